@@ -1,0 +1,22 @@
+// The R3000A interpreter: interrupts, exceptions, load and branch delays.
+#pragma once
+#include "core/state.h"
+#include "core/types.h"
+
+extern int cpu_exc_taken;
+extern u32 n_irq;
+extern u32 dly_reg, dly_val;
+
+void irq_raise(int line);
+int cpu_irq_pending(void);
+void cpu_exception(int code, int in_delay);
+void cpu_reset(void);
+void step(int check_irq);
+void cpu_step(void);
+void cpu_block_interp(void);
+
+int rc_is_branch(u32 word);
+int rc_is_term(u32 word);
+u32 *rc_code_ptr(u32 addr);
+
+void cpu_state(StateFn fn);

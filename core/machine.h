@@ -1,0 +1,101 @@
+// The whole emulated console in one record, reached through P, and the guest
+// memory bus that every non-RAM access goes through.
+#pragma once
+#include "core/types.h"
+
+struct Cpu {
+  u32 r[32];
+  u32 hi, lo;
+  u32 pc;
+  u32 next_pc;
+  u32 cur_pc;
+  u32 cop0[32];
+  u32 in_delay;
+  u32 branch_pending;
+  u32 load_reg;
+  u32 load_val;
+  u64 cycles;
+};
+
+struct GteRegs {
+  u32 data[32];
+  u32 ctrl[32];
+};
+
+struct RootCounter {
+  u32 counter;
+  u32 mode;
+  u32 target;
+  u64 stamp;
+};
+
+struct Machine {
+  Cpu cpu;
+  GteRegs gte;
+  u8 ram[2097152];
+  u8 bios[524288];
+  u8 scratch[1024];
+  u32 i_stat;
+  u32 i_mask;
+  u32 memctl[9];
+  u32 ram_size;
+  u32 cache_ctl;
+  u32 dma_madr[7];
+  u32 dma_bcr[7];
+  u32 dma_chcr[7];
+  u32 dpcr;
+  u32 dicr;
+  RootCounter timers[3];
+  u32 scanline;
+  u64 next_line;
+  u32 vblank_flag;
+  u32 vblank_count;
+  u32 trace_level;
+};
+
+// System-control register indexes.
+enum { COP0_BADVADDR = 8, COP0_SR = 12, COP0_CAUSE = 13, COP0_EPC = 14, COP0_PRID = 15 };
+
+extern Machine *P;
+extern int cpu_cyc;
+
+// Guest memory bus.
+u32 mem_read32(u32 addr);
+u16 mem_read16(u32 addr);
+u8 mem_read8(u32 addr);
+void mem_write32(u32 addr, u32 v);
+void mem_write16(u32 addr, u16 v);
+void mem_write8(u32 addr, u8 v);
+
+// I/O entry of the bus (physical 0x1F801000-0x1F802FFF), with the record and
+// replay of hardware accesses used while a readable function is verified.
+u32 rc_io_read(u32 phys, int size);
+void rc_io_write(u32 phys, u32 v, int size);
+
+struct IoLogEntry {
+  u32 addr;
+  u32 value;
+  u32 size;
+  u32 is_write;
+  u32 first;
+  u32 end;
+};
+struct DmaNote {
+  u32 addr;
+  u32 value;
+};
+
+extern IoLogEntry *iolog;
+extern u32 nio, capio;
+extern DmaNote *dmalog;
+extern u32 ndma, capdma;
+extern u32 iopos;
+extern int io_err;
+extern int rc_io_mode;  // 0 normal, 1 record, 2 replay
+extern int rc_atomic;   // 1 while verifying: no device time, no interrupts
+extern int game_in_c;   // 1 while a readable function runs
+
+void rc_dma_note(u32 addr, u32 value);
+
+// The host shell's per-frame step; null until installed.
+extern void (*game_vblank_hook)(void);

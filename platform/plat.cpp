@@ -1,0 +1,171 @@
+#include "platform/plat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+double plat_ms(void) {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+u32 plat_ticks(void) { return (u32)(u64)plat_ms(); }
+
+void plat_sleep_ms(u32 ms) {
+  timespec ts = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+struct PlatThread {
+  pthread_t th;
+  PlatThreadFn fn;
+  void *arg;
+};
+
+static void *thread_entry(void *p) {
+  PlatThread *t = (PlatThread *)p;
+  t->fn(t->arg);
+  return nullptr;
+}
+
+PlatThread *plat_thread_start(PlatThreadFn fn, void *arg) {
+  PlatThread *t = (PlatThread *)calloc(1, sizeof(PlatThread));
+  if (!t) return nullptr;
+  t->fn = fn;
+  t->arg = arg;
+  if (pthread_create(&t->th, nullptr, thread_entry, t) != 0) {
+    free(t);
+    return nullptr;
+  }
+  return t;
+}
+
+void plat_thread_join(PlatThread *t) {
+  if (!t) return;
+  pthread_join(t->th, nullptr);
+  free(t);
+}
+
+struct PlatEvent {
+  pthread_mutex_t mu;
+  pthread_cond_t cv;
+  int set;
+};
+
+PlatEvent *plat_event_new(void) {
+  PlatEvent *e = (PlatEvent *)calloc(1, sizeof(PlatEvent));
+  if (!e) return nullptr;
+  pthread_mutex_init(&e->mu, nullptr);
+  pthread_condattr_t ca;
+  pthread_condattr_init(&ca);
+  pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
+  pthread_cond_init(&e->cv, &ca);
+  pthread_condattr_destroy(&ca);
+  return e;
+}
+
+void plat_event_free(PlatEvent *e) {
+  if (!e) return;
+  pthread_cond_destroy(&e->cv);
+  pthread_mutex_destroy(&e->mu);
+  free(e);
+}
+
+void plat_event_set(PlatEvent *e) {
+  pthread_mutex_lock(&e->mu);
+  e->set = 1;
+  pthread_cond_signal(&e->cv);
+  pthread_mutex_unlock(&e->mu);
+}
+
+void plat_event_wait(PlatEvent *e) {
+  pthread_mutex_lock(&e->mu);
+  while (!e->set) pthread_cond_wait(&e->cv, &e->mu);
+  e->set = 0;
+  pthread_mutex_unlock(&e->mu);
+}
+
+int plat_event_wait_ms(PlatEvent *e, u32 ms) {
+  timespec dl;
+  clock_gettime(CLOCK_MONOTONIC, &dl);
+  dl.tv_sec += ms / 1000;
+  dl.tv_nsec += (long)(ms % 1000) * 1000000L;
+  if (dl.tv_nsec >= 1000000000L) {
+    dl.tv_sec++;
+    dl.tv_nsec -= 1000000000L;
+  }
+  pthread_mutex_lock(&e->mu);
+  int rc = 0;
+  while (!e->set && rc == 0) rc = pthread_cond_timedwait(&e->cv, &e->mu, &dl);
+  int got = e->set;
+  e->set = 0;
+  pthread_mutex_unlock(&e->mu);
+  return got;
+}
+
+int plat_cpu_count(void) {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? (int)n : 1;
+}
+
+int plat_find(const char *dir, const char *pattern, PlatFound *out, int max) {
+  DIR *d = opendir(dir && *dir ? dir : ".");
+  if (!d) return 0;
+  int n = 0;
+  while (dirent *e = readdir(d)) {
+    if (n >= max) break;
+    if (fnmatch(pattern, e->d_name, FNM_CASEFOLD) != 0) continue;
+    if (strlen(e->d_name) >= sizeof(out[0].name)) continue;
+    char path[PATH_MAX];
+    if (snprintf(path, sizeof path, "%s/%s", dir && *dir ? dir : ".", e->d_name) >= (int)sizeof path) continue;
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    snprintf(out[n].name, sizeof out[n].name, "%s", e->d_name);
+    out[n].size = (u64)st.st_size;
+    n++;
+  }
+  closedir(d);
+  std::sort(out, out + n, [](const PlatFound &a, const PlatFound &b) { return strcmp(a.name, b.name) < 0; });
+  return n;
+}
+
+const char *plat_program_dir(void) {
+  static char dir[PATH_MAX];
+  if (!dir[0]) {
+    ssize_t n = readlink("/proc/self/exe", dir, sizeof dir - 1);
+    if (n <= 0) {
+      strcpy(dir, ".");
+    } else {
+      dir[n] = 0;
+      char *slash = strrchr(dir, '/');
+      if (slash && slash != dir) *slash = 0;
+      else strcpy(dir, slash ? "/" : ".");
+    }
+  }
+  return dir;
+}
+
+int plat_replace_file(const char *src, const char *dst) { return rename(src, dst) == 0; }
+
+void plat_exit(int code) {
+  fflush(stdout);
+  fflush(stderr);
+  _exit(code);
+}

@@ -1,0 +1,46 @@
+// The host services the program needs, on POSIX: clocks, threads, events,
+// processor count, file search, the program's folder, atomic file replace.
+#pragma once
+#include "core/types.h"
+
+// Monotonic time in milliseconds (fractional), and a 32-bit millisecond tick
+// that wraps like the console-era tick counters the pacing code expects.
+double plat_ms(void);
+u32 plat_ticks(void);
+void plat_sleep_ms(u32 ms);
+
+// Threads: start returns null when the thread could not be started.
+struct PlatThread;
+typedef void (*PlatThreadFn)(void *arg);
+PlatThread *plat_thread_start(PlatThreadFn fn, void *arg);
+void plat_thread_join(PlatThread *t);
+
+// Auto-reset events: a set wakes one waiter, which resets the event.
+struct PlatEvent;
+PlatEvent *plat_event_new(void);
+void plat_event_free(PlatEvent *e);
+void plat_event_set(PlatEvent *e);
+void plat_event_wait(PlatEvent *e);
+// Returns 1 when the event was set, 0 on time-out.
+int plat_event_wait_ms(PlatEvent *e, u32 ms);
+
+// Processors this process may run on (honours the affinity mask).
+int plat_cpu_count(void);
+
+// Files of a folder whose names match a shell pattern (case-insensitive),
+// sorted by name so the result does not depend on the file system's order.
+struct PlatFound {
+  char name[256];
+  u64 size;
+};
+int plat_find(const char *dir, const char *pattern, PlatFound *out, int max);
+
+// Folder holding the running program, without a trailing slash.
+const char *plat_program_dir(void);
+
+// Move src over dst in one step (same file system); 1 on success.
+int plat_replace_file(const char *src, const char *dst);
+
+// Ends the process at once, without running static destructors, for ends
+// that can happen while other threads still run.
+[[noreturn]] void plat_exit(int code);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configure, build and run the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+cmake -S . -B "$BUILD" -G Ninja ${CMAKE_ARGS:-}
+cmake --build "$BUILD"
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
