@@ -57,6 +57,9 @@ struct Machine {
 enum { COP0_BADVADDR = 8, COP0_SR = 12, COP0_CAUSE = 13, COP0_EPC = 14, COP0_PRID = 15 };
 
 extern Machine *P;
+
+// The bus and the cycle charge are also called from generated C blocks.
+extern "C" {
 extern int cpu_cyc;
 
 // Guest memory bus.
@@ -66,6 +69,7 @@ u8 mem_read8(u32 addr);
 void mem_write32(u32 addr, u32 v);
 void mem_write16(u32 addr, u16 v);
 void mem_write8(u32 addr, u8 v);
+}
 
 // I/O entry of the bus (physical 0x1F801000-0x1F802FFF), with the record and
 // replay of hardware accesses used while a readable function is verified.
