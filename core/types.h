@@ -1,7 +1,7 @@
-// Fixed-size integer names used across the whole program.
+// Fixed-size integer names used across the whole program (C and C++).
 #pragma once
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 typedef uint8_t u8;
 typedef uint16_t u16;
