@@ -1,18 +1,408 @@
-// Stand-in until guest time and the I/O decoder are built.
+// Guest time and the wiring around it. Devices have no clocks of their own:
+// after every block the frame loop calls hw_tick, which brings scanlines, the
+// root counters, the two device event slots and the sound clock up to the
+// processor's cycle counter. The I/O decoder and the DMA engine live here too,
+// since they are what connects the devices' register functions to the bus.
 #include "core/hw.h"
+
+#include "core/cpu.h"
+#include "core/machine.h"
+#include "devices/cdrom.h"
+#include "devices/mdec.h"
+#include "devices/sio.h"
+#include "devices/spu.h"
+#include "graphics/gpu.h"
 
 u32 hw_hz = 50;
 u32 hw_vbl_line = 288;
 u64 sched_at[2];
 u64 next_spu;
 
-void hw_set_ntsc(int) {}
-void hw_reset(void) {}
-void hw_tick(void) {}
-void sched_add(int slot, u64 cycle) { sched_at[slot & 1] = cycle; }
-void tmr_update(int) {}
-u32 io_read(u32, int) { return 0; }
-void io_write(u32, u32, int) {}
-void dma_run(int) {}
-void dma_finish(int) {}
-void hw_state(StateFn) {}
+static u32 nlines = 314;
+static u32 line_cyc = 2157;
+
+// One sound sample every 768 cycles: 33,868,800 / 768 = 44,100 a second.
+enum { SPU_CYC = 768 };
+
+// Root counter mode bits.
+enum {
+  TM_RESET_AT_TARGET = 1u << 3,
+  TM_IRQ_TARGET = 1u << 4,
+  TM_IRQ_OVERFLOW = 1u << 5,
+  TM_CLOCK_A = 1u << 8,  // counter 0: dot clock; counter 1: scanlines
+  TM_CLOCK_B = 1u << 9,  // counter 2: system clock / 8
+  TM_IRQ_READY = 1u << 10,
+  TM_HIT_TARGET = 1u << 11,
+  TM_HIT_OVERFLOW = 1u << 12,
+};
+
+enum { IRQ_VBLANK = 0, IRQ_DMA = 3, IRQ_TIMER0 = 4 };
+
+void hw_set_ntsc(int ntsc) {
+  hw_hz = ntsc ? 60 : 50;
+  hw_vbl_line = ntsc ? 240 : 288;
+  nlines = ntsc ? 263 : 314;
+  line_cyc = ntsc ? 2146 : 2157;
+}
+
+void hw_reset(void) {
+  Machine *m = P;
+  m->i_stat = 0;
+  m->i_mask = 0;
+  for (int c = 0; c < 7; c++) m->dma_madr[c] = m->dma_bcr[c] = m->dma_chcr[c] = 0;
+  m->dpcr = 0x07654321;
+  m->dicr = 0;
+  for (RootCounter &t : m->timers) t = RootCounter{};
+  m->scanline = 0;
+  m->next_line = line_cyc;
+  m->vblank_flag = 0;
+  next_spu = SPU_CYC;
+  sched_at[0] = sched_at[1] = 0;
+  spu_reset();
+  mdec_reset();
+  gpu_reset();
+  cd_reset();
+  sio_reset();
+}
+
+void sched_add(int slot, u64 cycle) {
+  if (slot == 0 || slot == 1) sched_at[slot] = cycle;
+}
+
+// ---------------------------------------------------------------------------
+// Root counters
+
+static inline u32 tmr_eff_target(const RootCounter &t) { return t.target ? t.target : 0x10000; }
+
+// Counter 1 in scanline mode is stepped from the scanline loop instead.
+static inline int tmr_counts_lines(int n) { return n == 1 && (P->timers[1].mode & TM_CLOCK_A); }
+
+static void tmr_count_line(void) {
+  RootCounter &t = P->timers[1];
+  u32 c = t.counter + 1;
+  int due = 0;
+  if (c == tmr_eff_target(t)) {
+    t.mode |= TM_HIT_TARGET;
+    due = (t.mode & TM_IRQ_TARGET) != 0;
+    if (t.mode & TM_RESET_AT_TARGET) c = 0;
+  }
+  if (c > 0xFFFF) {
+    t.mode |= TM_HIT_OVERFLOW;
+    c = 0;
+    if (t.mode & TM_IRQ_OVERFLOW) due = 1;
+  }
+  t.counter = c;
+  if (due) irq_raise(IRQ_TIMER0 + 1);
+}
+
+// Counting rate in 1/256 counts per CPU cycle.
+static inline u64 tmr_rate(int n, u32 mode) {
+  if (n == 0 && (mode & TM_CLOCK_A)) return 100;
+  if (n == 2 && (mode & TM_CLOCK_B)) return 32;
+  return 256;
+}
+
+void tmr_update(int n) {
+  if (n < 0 || n > 2 || tmr_counts_lines(n)) return;
+  RootCounter &t = P->timers[n];
+  u64 now = P->cpu.cycles;
+  if (now <= t.stamp) return;
+  u64 rate = tmr_rate(n, t.mode);
+  u64 scaled = (now - t.stamp) * rate;
+  u64 counts = scaled >> 8;
+  if (!counts) return;
+  // Only the cycles that made whole counts are consumed; the rest carries.
+  t.stamp += (scaled & ~(u64)255) / rate;
+
+  const u32 eff = tmr_eff_target(t);
+  while (counts) {
+    u32 stop = ((t.mode & TM_RESET_AT_TARGET) && t.counter < eff) ? eff : 0x10000;
+    if (t.counter + counts < stop) {
+      t.counter += (u32)counts;
+      if (t.counter == eff) t.mode |= TM_HIT_TARGET;
+      return;
+    }
+    counts -= stop - t.counter;
+    int target_due = 0;
+    if (stop >= eff) {
+      t.mode |= TM_HIT_TARGET;
+      target_due = (t.mode & TM_IRQ_TARGET) != 0;
+    }
+    int raise = target_due;
+    if (stop == 0x10000 || (stop == 0xFFFF && (t.mode & TM_RESET_AT_TARGET))) {
+      t.mode |= TM_HIT_OVERFLOW;
+      if (t.mode & TM_IRQ_OVERFLOW) raise = 1;
+    }
+    t.counter = 0;
+    if (raise) {
+      irq_raise(IRQ_TIMER0 + n);
+      t.mode &= ~TM_IRQ_READY;
+    }
+    // From 0 every lap to the next stop is the same, and raising a line or
+    // setting a flag twice is the same as once: skip the repeated laps so a
+    // long-untouched counter with a small target costs no more than one lap.
+    u32 lap = (t.mode & TM_RESET_AT_TARGET) ? eff : 0x10000;
+    if (counts > 2 * (u64)lap) counts = lap + counts % lap;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// DMA
+
+static inline u32 dicr_with_master(u32 d) {
+  u32 flags = (d >> 24) & (d >> 16) & 0x7F;
+  u32 on = (d & (1u << 15)) || ((d & (1u << 23)) && flags);
+  return (d & 0x7FFFFFFF) | (on << 31);
+}
+
+static void dicr_write(u32 v) {
+  u32 d = P->dicr;
+  u32 flags = d & 0x7F000000 & ~v;
+  P->dicr = dicr_with_master((v & 0x00FF803F) | flags);
+}
+
+void dma_finish(int channel) {
+  if (channel < 0 || channel > 6) return;
+  Machine *m = P;
+  m->dma_chcr[channel] &= ~((1u << 24) | (1u << 28));
+  u32 old = m->dicr;
+  u32 d = old;
+  if (d & (1u << (16 + channel))) d |= 1u << (24 + channel);
+  d = dicr_with_master(d);
+  m->dicr = d;
+  if ((d >> 31) && !(old >> 31)) irq_raise(IRQ_DMA);
+}
+
+// Links n words from the top address downward into an empty ordering table.
+static void dma_otc(u32 addr, u32 bcr) {
+  u32 n = bcr & 0xFFFF;
+  if (!n) n = 0x10000;
+  int note = rc_io_mode == 1;
+  for (u32 i = 0; i < n; i++) {
+    u32 a = (addr - 4 * i) & 0x1FFFFC;
+    u32 v = (i + 1 == n) ? 0x00FFFFFF : ((a - 4) & 0x1FFFFC);
+    u8 *p = P->ram + a;
+    p[0] = (u8)v;
+    p[1] = (u8)(v >> 8);
+    p[2] = (u8)(v >> 16);
+    p[3] = (u8)(v >> 24);
+    if (note) rc_dma_note(a, v);
+  }
+}
+
+void dma_run(int channel) {
+  if (channel < 0 || channel > 6) return;
+  Machine *m = P;
+  u32 addr = m->dma_madr[channel] & 0xFFFFFC;
+  u32 bcr = m->dma_bcr[channel];
+  u32 chcr = m->dma_chcr[channel];
+  switch (channel) {
+    case 0: mdec_dma_in(addr, bcr); break;
+    case 1:
+      // The decoder finishes this one itself once enough output is ready.
+      if (!mdec_dma_out(addr, bcr)) return;
+      break;
+    case 2: gpu_dma(addr, bcr, chcr); break;
+    case 3: cd_dma(addr, bcr); break;
+    case 4: spu_dma(addr, bcr, chcr); break;
+    case 5: break;
+    case 6: dma_otc(addr, bcr); break;
+  }
+  dma_finish(channel);
+}
+
+static void dma_chcr_write(int channel, u32 v) {
+  if (channel == 6) v = (v & 0x51000000) | 2;
+  P->dma_chcr[channel] = v;
+  int start = (v >> 24) & 1;
+  int triggered = ((v >> 9) & 3) || (v & (1u << 28)) || channel == 6;
+  if (start && triggered) dma_run(channel);
+}
+
+// ---------------------------------------------------------------------------
+// I/O decode
+
+static u32 io_read_word(u32 a) {
+  Machine *m = P;
+  if (a >= 0x1F801000 && a <= 0x1F801020) return m->memctl[(a - 0x1F801000) >> 2];
+  if (a == 0x1F801060) return m->ram_size;
+  if (a >= 0x1F801050 && a <= 0x1F80105F) return a == 0x1F801054 ? 5 : 0;
+  if (a == 0x1F801070) return m->i_stat;
+  if (a == 0x1F801074) return m->i_mask;
+  if (a >= 0x1F801080 && a < 0x1F8010F0) {
+    int c = (a - 0x1F801080) >> 4;
+    switch (a & 0xC) {
+      case 0: return m->dma_madr[c];
+      case 4: return m->dma_bcr[c];
+      case 8: return m->dma_chcr[c];
+      default: return 0;
+    }
+  }
+  if (a == 0x1F8010F0) return m->dpcr;
+  if (a == 0x1F8010F4) return m->dicr;
+  if (a >= 0x1F801100 && a < 0x1F801130) {
+    int n = (a - 0x1F801100) >> 4;
+    RootCounter &t = m->timers[n];
+    switch (a & 0xC) {
+      case 0: tmr_update(n); return t.counter;
+      case 4: {
+        tmr_update(n);
+        u32 v = t.mode;
+        t.mode &= ~(TM_HIT_TARGET | TM_HIT_OVERFLOW);
+        return v;
+      }
+      case 8: return t.target;
+      default: return 0;
+    }
+  }
+  switch (a) {
+    case 0x1F801810: return gpu_read();
+    case 0x1F801814: return gpu_stat();
+    case 0x1F801820: return mdec_read(0);
+    case 0x1F801824: return mdec_read(1);
+  }
+  if (a >= 0x1F801C00 && a <= 0x1F801FFF) return spu_read(a) | (u32)spu_read(a + 2) << 16;
+  return 0;
+}
+
+u32 io_read(u32 a, int size) {
+  if ((a & ~3u) == 0x1F801800) return cd_read(a & 3);
+  if (size == 2 && a >= 0x1F801C00 && a <= 0x1F801FFF) return spu_read(a);
+  if (a >= 0x1F801040 && a <= 0x1F80104F) return sio_read(a, size);
+  return io_read_word(a & ~3u) >> (8 * (a & 3));
+}
+
+static void io_write_word(u32 a, u32 v) {
+  Machine *m = P;
+  if (a >= 0x1F801000 && a <= 0x1F801020) {
+    m->memctl[(a - 0x1F801000) >> 2] = v;
+    return;
+  }
+  if (a == 0x1F801060) {
+    m->ram_size = v;
+    return;
+  }
+  if (a == 0x1F801070) {
+    m->i_stat &= v;
+    return;
+  }
+  if (a == 0x1F801074) {
+    m->i_mask = v & 0x7FF;
+    return;
+  }
+  if (a >= 0x1F801080 && a < 0x1F8010F0) {
+    int c = (a - 0x1F801080) >> 4;
+    switch (a & 0xC) {
+      case 0: m->dma_madr[c] = v & 0xFFFFFF; break;
+      case 4: m->dma_bcr[c] = v; break;
+      case 8: dma_chcr_write(c, v); break;
+    }
+    return;
+  }
+  if (a == 0x1F8010F0) {
+    m->dpcr = v;
+    return;
+  }
+  if (a == 0x1F8010F4) {
+    dicr_write(v);
+    return;
+  }
+  if (a >= 0x1F801100 && a < 0x1F801130) {
+    int n = (a - 0x1F801100) >> 4;
+    RootCounter &t = m->timers[n];
+    switch (a & 0xC) {
+      case 0:
+        tmr_update(n);
+        t.counter = v & 0xFFFF;
+        break;
+      case 4:
+        tmr_update(n);
+        t.mode = (v & 0x3FF) | TM_IRQ_READY;
+        t.counter = 0;
+        t.stamp = m->cpu.cycles;
+        break;
+      case 8:
+        tmr_update(n);
+        t.target = v & 0xFFFF;
+        break;
+    }
+    return;
+  }
+  switch (a) {
+    case 0x1F801810: gpu_gp0(v); break;
+    case 0x1F801814: gpu_gp1(v); break;
+    case 0x1F801820: mdec_write(0, v); break;
+    case 0x1F801824: mdec_write(1, v); break;
+  }
+}
+
+void io_write(u32 a, u32 v, int size) {
+  if ((a & ~3u) == 0x1F801800) {
+    cd_write(a & 3, (u8)v);
+    return;
+  }
+  if (a >= 0x1F801C00 && a <= 0x1F801FFF) {
+    if (size == 4) {
+      spu_write(a, (u16)v);
+      spu_write(a + 2, (u16)(v >> 16));
+    } else {
+      spu_write(a & ~1u, (u16)v);
+    }
+    return;
+  }
+  if (a >= 0x1F801040 && a <= 0x1F80104F) {
+    sio_write(a, v);
+    return;
+  }
+  if (size != 4) v <<= 8 * (a & 3);
+  io_write_word(a & ~3u, v);
+}
+
+// ---------------------------------------------------------------------------
+// The clock
+
+static void hw_lines(u64 now) {
+  Machine *m = P;
+  while (now >= m->next_line) {
+    m->next_line += line_cyc;
+    m->scanline++;
+    if (m->timers[1].mode & TM_CLOCK_A) tmr_count_line();
+    if (m->scanline == hw_vbl_line) {
+      irq_raise(IRQ_VBLANK);
+      gpu_vblank();
+      m->vblank_flag = 1;
+      m->vblank_count++;
+    }
+    if (m->scanline >= nlines) m->scanline = 0;
+  }
+}
+
+void hw_tick(void) {
+  Machine *m = P;
+  const u64 now = m->cpu.cycles;
+  if (now >= m->next_line) hw_lines(now);
+  // Cleared before the handler runs, so the handler may schedule itself anew
+  // (for a later tick: each slot is looked at once per tick).
+  if (sched_at[0] && sched_at[0] <= now) {
+    sched_at[0] = 0;
+    cd_tick();
+  }
+  if (sched_at[1] && sched_at[1] <= now) {
+    sched_at[1] = 0;
+    sio_tick();
+  }
+  while (now >= next_spu) {
+    next_spu += SPU_CYC;
+    spu_tick();
+  }
+  // Counters without an interrupt are computed when the guest looks at them.
+  if (m->timers[0].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) tmr_update(0);
+  if ((m->timers[1].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) && !(m->timers[1].mode & TM_CLOCK_A))
+    tmr_update(1);
+  if (m->timers[2].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) tmr_update(2);
+}
+
+void hw_state(StateFn fn) {
+  fn(sched_at, sizeof sched_at);
+  fn(&next_spu, sizeof next_spu);
+}
