@@ -84,3 +84,11 @@ TEST(Platform, ClockIsMonotonicAndCpuCountPositive) {
   EXPECT_GE(plat_cpu_count(), 1);
   EXPECT_NE(plat_program_dir()[0], 0);
 }
+
+#include "core/crc32.h"
+
+TEST(Hashes, Crc32KnownValuesAndContinuation) {
+  EXPECT_EQ(crc32("123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(crc32("", 0), 0u);
+  EXPECT_EQ(crc32("56789", 5, crc32("1234", 4)), 0xCBF43926u);
+}
