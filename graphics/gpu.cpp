@@ -1,6 +1,8 @@
 // Stand-in until the GPU is built: always ready, draws nothing.
 #include "graphics/gpu.h"
 
+u32 gpu_flips;
+
 void gpu_reset(void) {}
 u32 gpu_stat(void) { return 0x1C000000; }
 void gpu_gp0(u32) {}

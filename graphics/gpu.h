@@ -11,3 +11,6 @@ u32 gpu_read(void);
 void gpu_dma(u32 madr, u32 bcr, u32 chcr);
 void gpu_vblank(void);
 void gpu_state(StateFn fn, int loading);
+
+// Display-start changes so far: the graphics side counts frames by these.
+extern u32 gpu_flips;
