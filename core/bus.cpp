@@ -1,6 +1,11 @@
-// Stand-in until the bus is built: the machine record and flat RAM access.
-#include "core/machine.h"
+// The guest memory bus: address folding, the region chain, and the I/O entry
+// with its time advance for polling readable code and the record/replay logs
+// of the readable-function check.
+#include <cstdlib>
+#include <cstring>
+
 #include "core/hw.h"
+#include "core/machine.h"
 
 static Machine machine_storage;
 Machine *P = &machine_storage;
@@ -17,12 +22,142 @@ int rc_atomic;
 int game_in_c;
 void (*game_vblank_hook)(void);
 
-u32 mem_read32(u32 a) { u32 v = 0; for (int i = 0; i < 4; i++) v |= (u32)P->ram[(a + i) & 0x1FFFFF] << (8 * i); return v; }
-u16 mem_read16(u32 a) { return (u16)(P->ram[a & 0x1FFFFF] | P->ram[(a + 1) & 0x1FFFFF] << 8); }
-u8 mem_read8(u32 a) { return P->ram[a & 0x1FFFFF]; }
-void mem_write32(u32 a, u32 v) { for (int i = 0; i < 4; i++) P->ram[(a + i) & 0x1FFFFF] = (u8)(v >> (8 * i)); }
-void mem_write16(u32 a, u16 v) { P->ram[a & 0x1FFFFF] = (u8)v; P->ram[(a + 1) & 0x1FFFFF] = (u8)(v >> 8); }
-void mem_write8(u32 a, u8 v) { P->ram[a & 0x1FFFFF] = v; }
-u32 rc_io_read(u32 phys, int size) { return io_read(phys, size); }
-void rc_io_write(u32 phys, u32 v, int size) { io_write(phys, v, size); }
-void rc_dma_note(u32, u32) {}
+u32 (*rc_io_dev_read)(u32 phys, int size) = io_read;
+void (*rc_io_dev_write)(u32 phys, u32 v, int size) = io_write;
+
+const u32 seg_mask[8] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                         0x7FFFFFFF, 0x1FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+
+static inline u32 fold(u32 a) { return a & seg_mask[a >> 29]; }
+static inline int isolated(void) { return (P->cpu.cop0[COP0_SR] & 0x10000) != 0; }
+
+// Reads of `n` bytes from a region of `size` bytes: aligned accesses never
+// cross the end, the rare unaligned ones (coprocessor-2 transfers) wrap.
+static inline u32 region_read(const u8 *base, u32 off, u32 size, int n) {
+  if (off + (u32)n <= size) {
+    u32 v = 0;
+    memcpy(&v, base + off, (size_t)n);
+    return v;
+  }
+  u32 v = 0;
+  for (int i = 0; i < n; i++) v |= (u32)base[(off + (u32)i) & (size - 1)] << (8 * i);
+  return v;
+}
+
+static inline void region_write(u8 *base, u32 off, u32 size, int n, u32 v) {
+  if (off + (u32)n <= size) {
+    memcpy(base + off, &v, (size_t)n);
+    return;
+  }
+  for (int i = 0; i < n; i++) base[(off + (u32)i) & (size - 1)] = (u8)(v >> (8 * i));
+}
+
+static inline u32 bus_read(u32 a, int n) {
+  u32 p = fold(a);
+  if (p < 0x00800000) return region_read(P->ram, p & 0x1FFFFF, 0x200000, n);
+  if ((p & ~0x7FFFFu) == 0x1FC00000) return region_read(P->bios, p & 0x7FFFF, 0x80000, n);
+  if ((p & ~0x3FFu) == 0x1F800000) return region_read(P->scratch, p & 0x3FF, 0x400, n);
+  if (p >= 0x1F801000 && p <= 0x1F802FFF) return rc_io_read(p, n);
+  if (n == 4 && a == 0xFFFE0130) return P->cache_ctl;
+  if ((p & 0xFF800000) == 0x1F000000) return n == 4 ? 0xFFFFFFFFu : n == 2 ? 0xFFFFu : 0xFFu;
+  return 0;
+}
+
+static inline void bus_write(u32 a, u32 v, int n) {
+  if (isolated()) return;
+  u32 p = fold(a);
+  if (p < 0x00800000) {
+    region_write(P->ram, p & 0x1FFFFF, 0x200000, n, v);
+  } else if ((p & ~0x3FFu) == 0x1F800000) {
+    region_write(P->scratch, p & 0x3FF, 0x400, n, v);
+  } else if (p >= 0x1F801000 && p <= 0x1F802FFF) {
+    rc_io_write(p, v, n);
+  } else if (n == 4 && a == 0xFFFE0130) {
+    P->cache_ctl = v;
+  }
+}
+
+u32 mem_read32(u32 a) { return bus_read(a, 4); }
+u16 mem_read16(u32 a) { return (u16)bus_read(a, 2); }
+u8 mem_read8(u32 a) { return (u8)bus_read(a, 1); }
+void mem_write32(u32 a, u32 v) { bus_write(a, v, 4); }
+void mem_write16(u32 a, u16 v) { bus_write(a, v, 2); }
+void mem_write8(u32 a, u8 v) { bus_write(a, v, 1); }
+
+// A log that cannot grow ends the check as a mismatch: io_err tells it.
+static int grow(void **buf, u32 *cap, u32 first, size_t elem) {
+  u32 n = *cap ? *cap * 2 : first;
+  void *b = realloc(*buf, (size_t)n * elem);
+  if (!b) {
+    io_err = 1;
+    return 0;
+  }
+  *buf = b;
+  *cap = n;
+  return 1;
+}
+
+static IoLogEntry *io_append(u32 addr, u32 value, u32 size, u32 is_write) {
+  if (nio == capio && !grow((void **)&iolog, &capio, 256, sizeof(IoLogEntry))) return nullptr;
+  IoLogEntry *e = &iolog[nio++];
+  *e = {addr, value, size, is_write, is_write ? ndma : 0, is_write ? ndma : 0};
+  return e;
+}
+
+void rc_dma_note(u32 addr, u32 value) {
+  if (ndma == capdma && !grow((void **)&dmalog, &capdma, 4096, sizeof(DmaNote))) return;
+  dmalog[ndma++] = {addr, value};
+}
+
+u32 rc_io_read(u32 phys, int size) {
+  if (game_in_c && !rc_io_mode && !rc_atomic) {
+    // Readable code spinning on a status register must see the devices move.
+    P->cpu.cycles += 4 * (u64)cpu_cyc;
+    hw_tick();
+    if (P->vblank_flag && game_vblank_hook && !rc_atomic) {
+      P->vblank_flag = 0;
+      game_vblank_hook();
+    }
+  }
+  if (rc_io_mode == 2) {
+    if (iopos < nio) {
+      const IoLogEntry &e = iolog[iopos];
+      if (!e.is_write && e.addr == phys && e.size == (u32)size) {
+        iopos++;
+        return e.value;
+      }
+    }
+    io_err = 1;
+    return 0;
+  }
+  u32 v = rc_io_dev_read(phys, size);
+  if (rc_io_mode == 1) io_append(phys, v, (u32)size, 0);
+  return v;
+}
+
+void rc_io_write(u32 phys, u32 v, int size) {
+  if (rc_io_mode == 1) {
+    u32 at = nio;
+    int logged = io_append(phys, v, (u32)size, 1) != nullptr;
+    rc_io_dev_write(phys, v, size);
+    // The log may have moved while the DMA filled it; index, not pointer.
+    if (logged) iolog[at].end = ndma;
+    return;
+  }
+  if (rc_io_mode == 2) {
+    if (iopos < nio) {
+      const IoLogEntry &e = iolog[iopos];
+      if (e.is_write && e.addr == phys && e.size == (u32)size && e.value == v) {
+        for (u32 i = e.first; i < e.end && i < ndma; i++) {
+          u32 w = dmalog[i].value;
+          memcpy(P->ram + (dmalog[i].addr & 0x1FFFFC), &w, 4);
+        }
+        iopos++;
+        return;
+      }
+    }
+    io_err = 1;
+    return;
+  }
+  rc_io_dev_write(phys, v, size);
+}

@@ -1,19 +1,479 @@
-// Stand-in until the interpreter is built.
+// The R3000A interpreter: one instruction per step with the console's load
+// and branch delays, exception and interrupt entry, and the block
+// interpreter that the dispatcher falls back on.
 #include "core/cpu.h"
+
+#include <cstring>
+
 #include "core/machine.h"
+#include "graphics/gte.h"
 
 int cpu_exc_taken;
 u32 n_irq;
 u32 dly_reg, dly_val;
 
 void irq_raise(int line) { P->i_stat |= 1u << line; }
-int cpu_irq_pending(void) { return 0; }
-void cpu_exception(int, int) {}
-void cpu_reset(void) {}
-void step(int) {}
-void cpu_step(void) {}
-void cpu_block_interp(void) {}
-int rc_is_branch(u32) { return 0; }
-int rc_is_term(u32) { return 0; }
-u32 *rc_code_ptr(u32) { return nullptr; }
-void cpu_state(StateFn) {}
+
+static inline void refresh_ip2(Cpu &c) {
+  if (P->i_stat & P->i_mask)
+    c.cop0[COP0_CAUSE] |= 0x400;
+  else
+    c.cop0[COP0_CAUSE] &= ~0x400u;
+}
+
+int cpu_irq_pending(void) {
+  Cpu &c = P->cpu;
+  refresh_ip2(c);
+  return (c.cop0[COP0_SR] & 1) && (c.cop0[COP0_CAUSE] & c.cop0[COP0_SR] & 0xFF00);
+}
+
+void cpu_exception(int code, int in_delay) {
+  Cpu &c = P->cpu;
+  cpu_exc_taken = 1;
+  u32 sr = c.cop0[COP0_SR];
+  c.cop0[COP0_SR] = (sr & ~0x3Fu) | ((sr & 0xF) << 2);
+  u32 cause = c.cop0[COP0_CAUSE] & ~0x8000007Cu;
+  cause |= (u32)code << 2;
+  if (in_delay) cause |= 0x80000000u;
+  c.cop0[COP0_CAUSE] = cause;
+  c.cop0[COP0_EPC] = in_delay ? c.cur_pc - 4 : c.cur_pc;
+  c.pc = (sr & 0x400000) ? 0xBFC00180 : 0x80000080;
+  c.next_pc = c.pc + 4;
+}
+
+void cpu_reset(void) {
+  Cpu &c = P->cpu;
+  memset(&c, 0, sizeof c);
+  c.pc = 0xBFC00000;
+  c.next_pc = 0xBFC00004;
+  c.cop0[COP0_PRID] = 2;
+  c.cop0[COP0_SR] = 0x00400000;
+  dly_reg = dly_val = 0;
+}
+
+u32 *rc_code_ptr(u32 addr) {
+  u32 p = addr & seg_mask[addr >> 29];
+  if (p < 0x00800000) return (u32 *)(P->ram + (p & 0x1FFFFC));
+  if ((p & ~0x7FFFFu) == 0x1FC00000) return (u32 *)(P->bios + (p & 0x7FFFC));
+  return nullptr;
+}
+
+// RAM inline, everything else through the bus. Callers have checked
+// alignment, so a RAM access never crosses the end.
+static inline u32 ld32(u32 a) {
+  u32 p = a & seg_mask[a >> 29];
+  if (p < 0x00800000) {
+    u32 v;
+    memcpy(&v, P->ram + (p & 0x1FFFFF), 4);
+    return v;
+  }
+  return mem_read32(a);
+}
+static inline u32 ld16(u32 a) {
+  u32 p = a & seg_mask[a >> 29];
+  if (p < 0x00800000) {
+    u16 v;
+    memcpy(&v, P->ram + (p & 0x1FFFFF), 2);
+    return v;
+  }
+  return mem_read16(a);
+}
+static inline u32 ld8(u32 a) {
+  u32 p = a & seg_mask[a >> 29];
+  if (p < 0x00800000) return P->ram[p & 0x1FFFFF];
+  return mem_read8(a);
+}
+static inline void st32(const Cpu &c, u32 a, u32 v) {
+  u32 p = a & seg_mask[a >> 29];
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000))
+    memcpy(P->ram + (p & 0x1FFFFF), &v, 4);
+  else
+    mem_write32(a, v);
+}
+static inline void st16(const Cpu &c, u32 a, u32 v) {
+  u32 p = a & seg_mask[a >> 29];
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
+    u16 h = (u16)v;
+    memcpy(P->ram + (p & 0x1FFFFF), &h, 2);
+  } else {
+    mem_write16(a, (u16)v);
+  }
+}
+static inline void st8(const Cpu &c, u32 a, u32 v) {
+  u32 p = a & seg_mask[a >> 29];
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000))
+    P->ram[p & 0x1FFFFF] = (u8)v;
+  else
+    mem_write8(a, (u8)v);
+}
+
+static inline u32 fetch(u32 pc) {
+  u32 *w = rc_code_ptr(pc);
+  return w ? *w : mem_read32(pc);
+}
+
+static inline void commit_load(Cpu &c) {
+  if (c.load_reg) {
+    c.r[c.load_reg] = c.load_val;
+    c.load_reg = 0;
+  }
+}
+
+static inline void delay_load(u32 reg, u32 v) {
+  if (reg) {
+    dly_reg = reg;
+    dly_val = v;
+  }
+}
+
+void step(int check_irq) {
+  Cpu &c = P->cpu;
+  c.cur_pc = c.pc;
+  c.in_delay = c.branch_pending;
+  c.branch_pending = 0;
+
+  if (check_irq) {
+    refresh_ip2(c);
+    u32 sr = c.cop0[COP0_SR];
+    if ((sr & 1) && (c.cop0[COP0_CAUSE] & sr & 0xFF00)) {
+      // The console runs a GTE command even when the interrupt is taken
+      // before it; the firmware's handler then steps over it.
+      u32 w = fetch(c.pc & ~3u);
+      if ((w & 0xFE000000) == 0x4A000000) gte_command(w);
+      commit_load(c);
+      cpu_exception(0, (int)c.in_delay);
+      n_irq++;
+      c.in_delay = 0;
+      return;
+    }
+  }
+
+  if (c.pc & 3) {
+    c.cop0[COP0_BADVADDR] = c.pc;
+    cpu_exception(4, (int)c.in_delay);
+    return;
+  }
+  const u32 w = fetch(c.pc);
+  const u32 pc = c.cur_pc;
+  c.pc = c.next_pc;
+  c.next_pc += 4;
+  c.cycles += (u64)cpu_cyc;
+  dly_reg = 0;
+
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  const u32 vs = c.r[rs], vt = c.r[rt];
+  commit_load(c);
+  const u32 imm = (u32)(s32)(s16)w;  // sign-extended immediate
+  const u32 immu = w & 0xFFFF;
+  u32 *r = c.r;
+
+  switch (w >> 26) {
+    case 0x00:
+      switch (w & 0x3F) {
+        case 0x00: r[rd] = vt << ((w >> 6) & 31); break;
+        case 0x02: r[rd] = vt >> ((w >> 6) & 31); break;
+        case 0x03: r[rd] = (u32)((s32)vt >> ((w >> 6) & 31)); break;
+        case 0x04: r[rd] = vt << (vs & 31); break;
+        case 0x06: r[rd] = vt >> (vs & 31); break;
+        case 0x07: r[rd] = (u32)((s32)vt >> (vs & 31)); break;
+        case 0x08:
+          c.next_pc = vs;
+          c.branch_pending = 1;
+          break;
+        case 0x09:
+          r[rd] = pc + 8;
+          c.next_pc = vs;
+          c.branch_pending = 1;
+          break;
+        case 0x0C: cpu_exception(8, (int)c.in_delay); break;
+        case 0x0D: cpu_exception(9, (int)c.in_delay); break;
+        case 0x10: r[rd] = c.hi; break;
+        case 0x11: c.hi = vs; break;
+        case 0x12: r[rd] = c.lo; break;
+        case 0x13: c.lo = vs; break;
+        case 0x18: {
+          s64 m = (s64)(s32)vs * (s64)(s32)vt;
+          c.lo = (u32)m;
+          c.hi = (u32)((u64)m >> 32);
+          break;
+        }
+        case 0x19: {
+          u64 m = (u64)vs * vt;
+          c.lo = (u32)m;
+          c.hi = (u32)(m >> 32);
+          break;
+        }
+        case 0x1A:
+          if (vt == 0) {
+            c.hi = vs;
+            c.lo = (s32)vs < 0 ? 1u : 0xFFFFFFFFu;
+          } else if (vs == 0x80000000u && vt == 0xFFFFFFFFu) {
+            c.hi = 0;
+            c.lo = 0x80000000u;
+          } else {
+            c.lo = (u32)((s32)vs / (s32)vt);
+            c.hi = (u32)((s32)vs % (s32)vt);
+          }
+          break;
+        case 0x1B:
+          if (vt == 0) {
+            c.hi = vs;
+            c.lo = 0xFFFFFFFFu;
+          } else {
+            c.lo = vs / vt;
+            c.hi = vs % vt;
+          }
+          break;
+        case 0x20: {
+          s32 s;
+          if (__builtin_add_overflow((s32)vs, (s32)vt, &s))
+            cpu_exception(12, (int)c.in_delay);
+          else
+            r[rd] = (u32)s;
+          break;
+        }
+        case 0x21: r[rd] = vs + vt; break;
+        case 0x22: {
+          s32 s;
+          if (__builtin_sub_overflow((s32)vs, (s32)vt, &s))
+            cpu_exception(12, (int)c.in_delay);
+          else
+            r[rd] = (u32)s;
+          break;
+        }
+        case 0x23: r[rd] = vs - vt; break;
+        case 0x24: r[rd] = vs & vt; break;
+        case 0x25: r[rd] = vs | vt; break;
+        case 0x26: r[rd] = vs ^ vt; break;
+        case 0x27: r[rd] = ~(vs | vt); break;
+        case 0x2A: r[rd] = (s32)vs < (s32)vt; break;
+        case 0x2B: r[rd] = vs < vt; break;
+        default: cpu_exception(10, (int)c.in_delay); break;
+      }
+      break;
+    case 0x01: {
+      // Bit 0 of rt picks BGEZ over BLTZ; rt 16/17 (bits 1-3 clear) link.
+      int taken = (rt & 1) ? (s32)vs >= 0 : (s32)vs < 0;
+      if ((rt & 0x1E) == 0x10) r[31] = pc + 8;
+      if (taken) {
+        c.next_pc = pc + 4 + (imm << 2);
+        c.branch_pending = 1;
+      }
+      break;
+    }
+    case 0x02:
+      c.next_pc = ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2);
+      c.branch_pending = 1;
+      break;
+    case 0x03:
+      r[31] = pc + 8;
+      c.next_pc = ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2);
+      c.branch_pending = 1;
+      break;
+    case 0x04:
+      if (vs == vt) {
+        c.next_pc = pc + 4 + (imm << 2);
+        c.branch_pending = 1;
+      }
+      break;
+    case 0x05:
+      if (vs != vt) {
+        c.next_pc = pc + 4 + (imm << 2);
+        c.branch_pending = 1;
+      }
+      break;
+    case 0x06:
+      if ((s32)vs <= 0) {
+        c.next_pc = pc + 4 + (imm << 2);
+        c.branch_pending = 1;
+      }
+      break;
+    case 0x07:
+      if ((s32)vs > 0) {
+        c.next_pc = pc + 4 + (imm << 2);
+        c.branch_pending = 1;
+      }
+      break;
+    case 0x08: {
+      s32 s;
+      if (__builtin_add_overflow((s32)vs, (s32)imm, &s))
+        cpu_exception(12, (int)c.in_delay);
+      else
+        r[rt] = (u32)s;
+      break;
+    }
+    case 0x09: r[rt] = vs + imm; break;
+    case 0x0A: r[rt] = (s32)vs < (s32)imm; break;
+    case 0x0B: r[rt] = vs < imm; break;
+    case 0x0C: r[rt] = vs & immu; break;
+    case 0x0D: r[rt] = vs | immu; break;
+    case 0x0E: r[rt] = vs ^ immu; break;
+    case 0x0F: r[rt] = immu << 16; break;
+    case 0x10:  // coprocessor 0
+      switch (rs) {
+        case 0x00: delay_load(rt, c.cop0[rd]); break;
+        case 0x04:
+          if (rd == COP0_CAUSE)
+            c.cop0[COP0_CAUSE] = (c.cop0[COP0_CAUSE] & ~0x300u) | (vt & 0x300);
+          else
+            c.cop0[rd] = vt;
+          break;
+        case 0x10:
+          if ((w & 0x3F) == 0x10) {
+            u32 sr = c.cop0[COP0_SR];
+            c.cop0[COP0_SR] = (sr & ~0xFu) | ((sr >> 2) & 0xF);
+          }
+          break;
+        default: break;
+      }
+      break;
+    case 0x12:  // coprocessor 2, the GTE
+      if (w & (1u << 25)) {
+        gte_command(w);
+      } else {
+        switch (rs) {
+          case 0x00: delay_load(rt, gte_read_data((int)rd)); break;
+          case 0x02: delay_load(rt, gte_read_ctrl((int)rd)); break;
+          case 0x04: gte_write_data((int)rd, vt); break;
+          case 0x06: gte_write_ctrl((int)rd, vt); break;
+          default: break;
+        }
+      }
+      break;
+    case 0x20: delay_load(rt, (u32)(s32)(s8)ld8(vs + imm)); break;
+    case 0x21: {
+      u32 a = vs + imm;
+      if (a & 1) {
+        c.cop0[COP0_BADVADDR] = a;
+        cpu_exception(4, (int)c.in_delay);
+      } else {
+        delay_load(rt, (u32)(s32)(s16)ld16(a));
+      }
+      break;
+    }
+    case 0x22: {  // LWL: merges into the value after the previous load's commit
+      u32 a = vs + imm, sh = (a & 3) * 8;
+      u32 m = ld32(a & ~3u);
+      delay_load(rt, (r[rt] & (0x00FFFFFFu >> sh)) | (m << (24 - sh)));
+      break;
+    }
+    case 0x23: {
+      u32 a = vs + imm;
+      if (a & 3) {
+        c.cop0[COP0_BADVADDR] = a;
+        cpu_exception(4, (int)c.in_delay);
+      } else {
+        delay_load(rt, ld32(a));
+      }
+      break;
+    }
+    case 0x24: delay_load(rt, ld8(vs + imm)); break;
+    case 0x25: {
+      u32 a = vs + imm;
+      if (a & 1) {
+        c.cop0[COP0_BADVADDR] = a;
+        cpu_exception(4, (int)c.in_delay);
+      } else {
+        delay_load(rt, ld16(a));
+      }
+      break;
+    }
+    case 0x26: {  // LWR
+      u32 a = vs + imm, sh = (a & 3) * 8;
+      u32 m = ld32(a & ~3u);
+      delay_load(rt, (r[rt] & ~(0xFFFFFFFFu >> sh)) | (m >> sh));
+      break;
+    }
+    case 0x28: st8(c, vs + imm, vt); break;
+    case 0x29: {
+      u32 a = vs + imm;
+      if (a & 1) {
+        c.cop0[COP0_BADVADDR] = a;
+        cpu_exception(5, (int)c.in_delay);
+      } else {
+        st16(c, a, vt);
+      }
+      break;
+    }
+    case 0x2A: {  // SWL: the bytes from the aligned word's start up to a
+      u32 a = vs + imm, k = a & 3, base = a & ~3u;
+      u32 p = base & seg_mask[base >> 29];
+      if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
+        u32 m = ld32(base), sh = k * 8;
+        st32(c, base, (m & ~(0xFFFFFFFFu >> (24 - sh))) | (vt >> (24 - sh)));
+      } else {
+        for (u32 i = 0; i <= k; i++) mem_write8(base + i, (u8)(vt >> (8 * (3 - k + i))));
+      }
+      break;
+    }
+    case 0x2B: {
+      u32 a = vs + imm;
+      if (a & 3) {
+        c.cop0[COP0_BADVADDR] = a;
+        cpu_exception(5, (int)c.in_delay);
+      } else {
+        st32(c, a, vt);
+      }
+      break;
+    }
+    case 0x2E: {  // SWR: the bytes from a up to the aligned word's end
+      u32 a = vs + imm, k = a & 3, base = a & ~3u;
+      u32 p = base & seg_mask[base >> 29];
+      if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
+        u32 m = ld32(base), sh = k * 8;
+        st32(c, base, (m & ~(0xFFFFFFFFu << sh)) | (vt << sh));
+      } else {
+        for (u32 i = k; i < 4; i++) mem_write8(base + i, (u8)(vt >> (8 * (i - k))));
+      }
+      break;
+    }
+    case 0x32: {  // LWC2
+      u32 a = vs + imm;
+      gte_write_data((int)rt, mem_read32(a));
+      gte_vsrc((int)rt, a);
+      break;
+    }
+    case 0x3A: mem_write32(vs + imm, gte_read_data((int)rt)); break;
+    default: cpu_exception(10, (int)c.in_delay); break;
+  }
+  r[0] = 0;
+  c.load_reg = dly_reg;
+  c.load_val = dly_val;
+}
+
+void cpu_step(void) { step(1); }
+
+int rc_is_branch(u32 w) {
+  u32 op = w >> 26;
+  if (op >= 1 && op <= 7) return 1;
+  return op == 0 && ((w & 0x3F) == 8 || (w & 0x3F) == 9);
+}
+
+int rc_is_term(u32 w) {
+  u32 op = w >> 26;
+  if (op == 0x10) return ((w >> 21) & 31) != 0;
+  return op == 0 && ((w & 0x3F) == 12 || (w & 0x3F) == 13);
+}
+
+void cpu_block_interp(void) {
+  cpu_exc_taken = 0;
+  const u32 *cp = rc_code_ptr(P->cpu.pc);
+  u32 w = cp ? *cp : 0;
+  step(rc_atomic ? 0 : 1);
+  if (!cp || cpu_exc_taken || rc_is_term(w)) return;
+  int branch = rc_is_branch(w);
+  for (int n = 1;; n++) {
+    // A branch or jump as the 64th still brings its delay slot in.
+    if (n >= 64 && !branch) return;
+    cp = rc_code_ptr(P->cpu.pc);
+    w = cp ? *cp : 0;
+    step(0);
+    if (cpu_exc_taken || branch || !cp || rc_is_term(w)) return;
+    branch = rc_is_branch(w);
+  }
+}
+
+void cpu_state(StateFn fn) {
+  fn(&dly_reg, 4);
+  fn(&dly_val, 4);
+}

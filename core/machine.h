@@ -101,5 +101,13 @@ extern int game_in_c;   // 1 while a readable function runs
 
 void rc_dma_note(u32 addr, u32 value);
 
+// The device side of the I/O entry: io_read/io_write of the decoder; tests
+// point them at a fake device.
+extern u32 (*rc_io_dev_read)(u32 phys, int size);
+extern void (*rc_io_dev_write)(u32 phys, u32 v, int size);
+
+// Address folding masks by segment (address >> 29), for inlined RAM paths.
+extern const u32 seg_mask[8];
+
 // The host shell's per-frame step; null until installed.
 extern void (*game_vblank_hook)(void);
