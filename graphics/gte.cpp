@@ -34,7 +34,7 @@ static u32 vsrc[3];
 
 enum { PC_BUCKETS = 32768, PC_WAYS = 8, OCC_SIZE = 32768, OCC_PROBES = 64, PC_MAX_AGE = 4 };
 
-static PreciseVertex pc[PC_BUCKETS][PC_WAYS];
+alignas(64) static PreciseVertex pc[PC_BUCKETS][PC_WAYS];
 static u32 prec_seq;
 
 struct Occurrence {
@@ -263,6 +263,11 @@ static inline double clampd(double v, double lo, double hi) { return v < lo ? lo
 // Redoes vertex n's projection in floating point and caches it under the SXY
 // word the integer projection produced, when both agree.
 static void precise_store(int n, s32 sx, s32 sy) {
+  // The bucket is cold more often than not: fetch it while the identity's
+  // own table probe and the floating-point work go on.
+  PreciseVertex *b = pc[pc_bucket(dr(14))];
+  for (size_t o = 0; o < sizeof pc[0]; o += 64) __builtin_prefetch((const char *)b + o);
+  __builtin_prefetch((const char *)b + sizeof pc[0] - 1);
   u32 id = 0;
   if (vsrc[n]) {
     gte_rtp_known++;
@@ -284,7 +289,6 @@ static void precise_store(int n, s32 sx, s32 sy) {
 
   u32 key = dr(14);
   f32 w = divides ? (f32)d : 0.0f;
-  PreciseVertex *b = pc[pc_bucket(key)];
   u32 now = P->vblank_count;
   int slot = -1;
   for (int i = 0; i < PC_WAYS && slot < 0; i++)

@@ -1,0 +1,46 @@
+// Throughput of the geometry coprocessor's busiest commands, the perspective
+// projections with their precise-cache store included.
+#include <chrono>
+#include <cstdio>
+
+#include "core/machine.h"
+#include "graphics/gpu.h"
+#include "graphics/gte.h"
+
+static double ns_per_command(u32 word, bool from_memory, int count) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < count; i++) {
+    // A moving model so keys spread over the cache as in a real frame.
+    for (int r = 0; r < 6; r += 2) {
+      gte_write_data(r, (u32)((i * 7 + r * 13) & 0x3FF) | (u32)((i * 3 + r) & 0x3FF) << 16);
+      gte_write_data(r + 1, (u32)((i * 5 + r) & 0x7FF));
+      if (from_memory) gte_vsrc(r, 0x80100000u + (u32)(i & 0xFFF) * 24 + r * 4);
+    }
+    gte_command(word);
+    if ((i & 0xFFF) == 0xFFF) {
+      gpu_flips++;
+      P->vblank_count++;
+    }
+  }
+  auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::nano>(t1 - t0).count() / count;
+}
+
+int main() {
+  const u32 ctrl[32] = {0x0F800100, 0x00000200, 0x0F8000C0, 0xFF800010, 0x0000F000, 100, -50u, 3000,
+                        0x08000400, 0x0200F000, 0x10000800, 0x0000F800, 0x00000C00, 200, 300, 400,
+                        0x10000C00, 0x00000800, 0x08001000, 0x0C000400, 0x00000800, 0xFF, 0x80, 0x40,
+                        160u << 16, 120u << 16, 300, 0xFFFFF000, 0x01400000, 0x155, 0x100, 0};
+  for (int i = 0; i < 32; i++) gte_write_ctrl(i, ctrl[i]);
+  gte_write_data(6, 0x30808080);
+  gte_write_data(8, 0x800);
+  const int n = 2000000;
+  struct {
+    const char *name;
+    u32 word;
+    bool mem;
+  } runs[] = {{"RTPT, source known", 0x80030, true}, {"RTPT, source unknown", 0x80030, false},
+              {"RTPS", 0x80001, true}, {"NCDT", 0x80016, false}, {"MVMVA", 0x80012, false}};
+  for (auto &r : runs) printf("%-22s %7.1f ns/command\n", r.name, ns_per_command(r.word, r.mem, n));
+  return 0;
+}
