@@ -6,6 +6,7 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
+#include "graphics/gte.h"
 
 namespace {
 
@@ -327,12 +328,15 @@ TEST_F(Interp, InterruptNeedsEnableAndMask) {
 }
 
 TEST_F(Interp, InterruptAtGteCommandKeepsEpc) {
-  code({0x4A000000 | 0x0012, NOP});  // a GTE command word (MVMVA)
+  code({0x4A000028, NOP});  // SQR: MAC1 = IR1 * IR1
+  gte_write_data(9, 3);
+  gte_write_data(25, 0);
   cop0[COP0_SR] = 0x101;
   cop0[COP0_CAUSE] = 0x100;
   run(1);
   EXPECT_EQ(P->cpu.pc, 0x80000080u);
   EXPECT_EQ(cop0[COP0_EPC], BASE);
+  EXPECT_EQ(gte_read_data(25), 9u);  // the command ran anyway
 }
 
 TEST_F(Interp, BlockBoundaries) {
