@@ -1,0 +1,814 @@
+// Disc image reader: detection, cue sheets, ISO 9660 tree and the completion
+// of 2,048-byte sectors into raw mode 2 form 1 sectors.
+#include "devices/disc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <strings.h>
+#include <sys/types.h>
+
+#include "platform/plat.h"
+
+DiscImage D0;
+DiscImage D1;
+u8 raw_synth;
+
+static const u8 SYNC[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+static const char *const KIND_LABEL[5] = {"?", "CHD", "BIN/CUE", "BIN seul", "ISO"};
+
+// A real disc holds at most 99 minutes; cue sheet times beyond that are not
+// a disc and would size the sector-kind map from nothing.
+static const s64 DISC_MAX_SECTORS = 99 * 60 * 75;
+
+// Values of the sector-kind map.
+enum { SK_NONE, SK_DATA, SK_LAST, SK_VOLDESC, SK_FORM2, SK_MOVIE, SK_MOVIE_LAST };
+
+// ---------------------------------------------------------------- helpers
+
+static u32 le32(const u8 *p) { return p[0] | p[1] << 8 | p[2] << 16 | (u32)p[3] << 24; }
+static u32 be32(const u8 *p) { return (u32)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+static u64 sectors_of(u64 bytes) { return (bytes + 2047) / 2048; }
+
+static s64 file_size(FILE *f) {
+  if (fseeko(f, 0, SEEK_END) != 0) return -1;
+  return (s64)ftello(f);
+}
+
+static int read_at(FILE *f, s64 off, void *dst, size_t n) {
+  if (off < 0 || fseeko(f, (off_t)off, SEEK_SET) != 0) return 0;
+  return fread(dst, 1, n, f) == n;
+}
+
+static void swap16(u8 *p, int n) {
+  for (int i = 0; i + 1 < n; i += 2) std::swap(p[i], p[i + 1]);
+}
+
+static const char *last_sep(const char *path) {
+  const char *a = strrchr(path, '/'), *b = strrchr(path, '\\');
+  return a > b ? a : b;
+}
+
+static const char *base_name(const char *path) {
+  const char *s = last_sep(path);
+  return s ? s + 1 : path;
+}
+
+// ---------------------------------------------------------------- EDC / ECC
+
+static u32 edc_t[256];
+static u8 ecc_f[256], ecc_b[256];
+static int ecc_ready;
+
+static void ecc_init(void) {
+  for (u32 i = 0; i < 256; i++) {
+    u32 e = i;
+    for (int k = 0; k < 8; k++) e = (e >> 1) ^ (e & 1 ? 0xD8018001u : 0);
+    edc_t[i] = e;
+    u32 j = (i << 1) ^ (i & 0x80 ? 0x11D : 0);
+    ecc_f[i] = (u8)j;
+    ecc_b[i ^ j] = (u8)i;
+  }
+  ecc_ready = 1;
+}
+
+static u32 edc_of(const u8 *p, int n) {
+  u32 e = 0;
+  for (int i = 0; i < n; i++) e = (e >> 8) ^ edc_t[(e ^ p[i]) & 0xFF];
+  return e;
+}
+
+// One parity set (P or Q) over the 2,064 bytes from the header, seen as
+// 16-bit words split into two byte planes.
+static void ecc_part(const u8 *src, int major_n, int minor_n, int major_mul, int minor_inc, u8 *dst) {
+  int size = major_n * minor_n;
+  for (int major = 0; major < major_n; major++) {
+    int idx = (major >> 1) * major_mul + (major & 1);
+    u8 a = 0, b = 0;
+    for (int minor = 0; minor < minor_n; minor++) {
+      u8 v = src[idx];
+      idx += minor_inc;
+      if (idx >= size) idx -= size;
+      a ^= v;
+      b ^= v;
+      a = ecc_f[a];
+    }
+    a = ecc_b[ecc_f[a] ^ b];
+    dst[major] = a;
+    dst[major + major_n] = a ^ b;
+  }
+}
+
+static void sub_header(const DiscImage *d, u32 lba, const u8 *data, u8 sh[4]) {
+  memset(sh, 0, 4);
+  u8 k = (lba >= 150 && lba - 150 < d->kind_map_len) ? d->kind_map[lba - 150] : (u8)SK_NONE;
+  switch (k) {
+    case SK_DATA: sh[2] = 0x08; break;
+    case SK_LAST: sh[2] = 0x89; break;
+    case SK_VOLDESC: sh[2] = 0x09; break;
+    case SK_FORM2: sh[2] = 0x20; break;
+    case SK_MOVIE:
+    case SK_MOVIE_LAST: {
+      static const u8 frame_head[4] = {0x60, 0x01, 0x01, 0x80};
+      int any = 0;
+      for (int i = 0; i < 2048 && !any; i++) any = data[i] != 0;
+      if (memcmp(data, frame_head, 4) == 0) sh[0] = 1, sh[1] = 1, sh[2] = 0x48;
+      else if (any) sh[0] = 1, sh[1] = 1, sh[2] = 0x64, sh[3] = 1;
+      else sh[0] = 1;
+      if (k == SK_MOVIE_LAST && sh[2]) sh[2] |= 0x80;
+      break;
+    }
+    default: break;
+  }
+}
+
+// Completes a sector whose 2,048 user bytes are at 24..2071.
+static void complete_sector(const DiscImage *d, u32 lba, u8 *s) {
+  if (!ecc_ready) ecc_init();
+  memcpy(s, SYNC, 12);
+  u32 m = lba / 4500, sec = lba / 75 % 60, f = lba % 75;
+  s[12] = (u8)((m / 10 % 10) << 4 | m % 10);
+  s[13] = (u8)((sec / 10) << 4 | sec % 10);
+  s[14] = (u8)((f / 10) << 4 | f % 10);
+  s[15] = 2;
+  sub_header(d, lba, s + 24, s + 16);
+  memcpy(s + 20, s + 16, 4);
+  memset(s + 2072, 0, 280);
+  if (s[18] & 0x20) return;  // form 2 carries no EDC/ECC here
+  u32 e = edc_of(s + 16, 2056);
+  s[2072] = (u8)e, s[2073] = (u8)(e >> 8), s[2074] = (u8)(e >> 16), s[2075] = (u8)(e >> 24);
+  u8 head[4];
+  memcpy(head, s + 12, 4);
+  memset(s + 12, 0, 4);
+  ecc_part(s + 12, 86, 24, 2, 86, s + 2076);
+  ecc_part(s + 12, 52, 43, 86, 88, s + 2248);
+  memcpy(s + 12, head, 4);
+}
+
+// ---------------------------------------------------------------- open / close
+
+void img_close(DiscImage *d) {
+  free(d->kind_map);
+  // The CHD container has no reader yet, so no CHD handle is ever held.
+  for (int i = 0; i < d->nfiles; i++)
+    if (d->files[i]) fclose(d->files[i]);
+  memset(d, 0, sizeof *d);
+}
+
+static FILE *add_file(DiscImage *d, const char *path) {
+  if (d->nfiles >= DISC_MAX_FILES) return nullptr;
+  FILE *f = fopen(path, "rb");
+  if (f) d->files[d->nfiles++] = f;
+  return f;
+}
+
+static void settle(DiscStream *s) {
+  if (!s || s->length != 0) return;
+  s64 size = file_size(s->file);
+  s64 n = size < 0 ? 0 : (size - (s64)s->data_offset) / s->sector_size - (s64)s->file_sector;
+  s->length = (s32)std::clamp<s64>(n, 0, INT32_MAX);
+}
+
+static DiscStream *stream_of(DiscImage *d, u32 lba) {
+  for (int i = 0; i < d->nstreams; i++) {
+    DiscStream *s = &d->streams[i];
+    if ((s64)lba >= s->first && (s64)lba < (s64)s->first + s->length) return s;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- reading
+
+static int chd_frame(DiscImage *, u32, u8 *) { return 0; }
+
+int img_read_raw(DiscImage *d, u32 lba, u8 *buf) {
+  raw_synth = 0;
+  if (d->kind == DISC_CHD) {
+    for (int t = 1; t <= d->ntracks; t++) {
+      s64 st = d->chd_start[t];
+      if ((s64)lba < st || (s64)lba >= st + d->chd_frames[t]) continue;
+      if (!chd_frame(d, (u32)(lba - st + d->chd_frame[t]), buf)) break;
+      if (d->track_audio[t]) swap16(buf, 2352);
+      return 1;
+    }
+    memset(buf, 0, 2352);
+    return 0;
+  }
+  DiscStream *s = stream_of(d, lba);
+  if (s) {
+    s64 off = ((s64)lba - s->first + s->file_sector) * s->sector_size + s->data_offset;
+    if (s->sector_size == 2352) {
+      if (read_at(s->file, off, buf, 2352)) {
+        if (s->swap) swap16(buf, 2352);
+        return 1;
+      }
+    } else if (read_at(s->file, off, buf + 24, 2048)) {
+      complete_sector(d, lba, buf);
+      raw_synth = 1;
+      return 1;
+    }
+  }
+  memset(buf, 0, 2352);
+  return 0;
+}
+
+int img_user(DiscImage *d, int n, void *dst) {
+  if (d->kind == DISC_CLOSED || n < 0) return 0;
+  u8 raw[2352];
+  if (!img_read_raw(d, (u32)n + 150, raw)) return 0;
+  memcpy(dst, raw + 24, 2048);
+  return 1;
+}
+
+// ---------------------------------------------------------------- ISO 9660
+
+static void mark(DiscImage *d, u64 first, u64 count, u8 v, u8 last) {
+  if (!d->kind_map || count == 0) return;
+  u64 end = first + count;
+  for (u64 i = first; i < end && i < d->kind_map_len; i++) d->kind_map[i] = v;
+  if (end - 1 < d->kind_map_len) d->kind_map[end - 1] = last;
+}
+
+struct DaFile {
+  u32 start, size;
+};
+
+struct IsoWalk {
+  DaFile da[99];
+  int nda;
+  u64 end;  // highest end sector of the files other than .DA
+  // Directory extents already walked: a damaged tree that points back at
+  // itself would otherwise be walked again and again.
+  u32 seen[4096];
+  int nseen;
+};
+
+static void iso_scan(DiscImage *d, IsoWalk *w, u32 extent, u32 size, int depth) {
+  if (depth > 8 || size > 1048576) return;
+  for (int i = 0; i < w->nseen; i++)
+    if (w->seen[i] == extent) return;
+  if (w->nseen >= (int)(sizeof w->seen / sizeof w->seen[0])) return;
+  w->seen[w->nseen++] = extent;
+  u32 nsec = (u32)sectors_of(size);
+  mark(d, extent, nsec, SK_DATA, SK_LAST);
+  u8 sec[2048];
+  for (u32 k = 0; k < nsec; k++) {
+    if (!img_user(d, (int)(extent + k), sec)) return;
+    for (u32 off = 0; off + 33 < 2048;) {
+      const u8 *r = sec + off;
+      u32 len = r[0], nl = r[32];
+      if (len == 0 || off + 33 + nl > 2048) break;
+      off += len;
+      if (nl == 1 && r[33] < 2) continue;
+      u32 ext = le32(r + 2), sz = le32(r + 10);
+      if (r[25] & 2) {
+        iso_scan(d, w, ext, sz, depth + 1);
+        continue;
+      }
+      char name[40];
+      u32 n = 0;
+      for (; n < nl && n < 39 && r[33 + n] != ';'; n++) name[n] = (char)toupper(r[33 + n]);
+      name[n] = 0;
+      const char *dot = strrchr(name, '.');
+      const char *ext_s = dot ? dot : "";
+      u64 cnt = sectors_of(sz);
+      if (!strcmp(ext_s, ".DA")) {
+        if (w->nda < 99) w->da[w->nda++] = {ext, sz};
+        continue;
+      }
+      if (!strcmp(ext_s, ".STR") || !strcmp(ext_s, ".XA")) {
+        if (d->nmovies < DISC_MAX_MOVIES) {
+          d->movies[d->nmovies][0] = ext;
+          d->movies[d->nmovies][1] = (u32)(ext + cnt);
+          d->nmovies++;
+        }
+        mark(d, ext, cnt ? cnt : 1, SK_MOVIE, SK_MOVIE_LAST);
+      } else {
+        mark(d, ext, cnt ? cnt : 1, SK_DATA, SK_LAST);
+      }
+      w->end = std::max<u64>(w->end, ext + cnt);
+    }
+  }
+}
+
+// Reads the primary volume descriptor; 1 when sector 16 holds one.
+static int read_pvd(DiscImage *d, u8 *pvd) { return img_user(d, 16, pvd) && memcmp(pvd + 1, "CD001", 5) == 0; }
+
+static void iso_prepare(DiscImage *d) {
+  s64 len = 0;
+  int any = 0;
+  for (int i = 0; i < d->nstreams; i++) {
+    const DiscStream *s = &d->streams[i];
+    if (s->sector_size != 2048) continue;
+    any = 1;
+    len = std::max<s64>(len, (s64)s->first + s->length - 150);
+  }
+  if (!any || len <= 0) return;
+  d->kind_map = (u8 *)calloc((size_t)len, 1);
+  if (!d->kind_map) return;
+  d->kind_map_len = (u32)len;
+  mark(d, 0, 12, SK_DATA, SK_DATA);
+  mark(d, 12, 4, SK_FORM2, SK_FORM2);
+  u8 v[2048];
+  if (!img_user(d, 16, v)) return;
+  mark(d, 16, 1, SK_VOLDESC, v[0] == 255 ? SK_LAST : SK_VOLDESC);
+  if (v[0] != 255) {
+    u8 t[2048];
+    for (int n = 17; n <= 47 && img_user(d, n, t); n++) {
+      mark(d, n, 1, SK_VOLDESC, t[0] == 255 ? SK_LAST : SK_VOLDESC);
+      if (t[0] == 255) break;
+    }
+  }
+  if (memcmp(v + 1, "CD001", 5) != 0) return;
+  u64 cnt = sectors_of(le32(v + 132));
+  const u32 tables[4] = {le32(v + 140), le32(v + 144), be32(v + 148), be32(v + 152)};
+  for (u32 t : tables)
+    if (t) mark(d, t, cnt, SK_DATA, SK_LAST);
+}
+
+static void walk_tree(DiscImage *d, IsoWalk *w) {
+  u8 pvd[2048];
+  if (read_pvd(d, pvd)) iso_scan(d, w, le32(pvd + 158), le32(pvd + 166), 0);
+}
+
+static void toc_from_fs(DiscImage *d) {
+  d->ntracks = 1;
+  d->track_start[1] = d->track_pregap[1] = 150;
+  d->track_audio[1] = 0;
+  IsoWalk *w = (IsoWalk *)calloc(1, sizeof(IsoWalk));
+  if (!w) return;
+  walk_tree(d, w);
+  std::stable_sort(w->da, w->da + w->nda, [](const DaFile &a, const DaFile &b) { return a.start < b.start; });
+  u64 e = std::max<u64>(w->end, 150);
+  for (int i = 0; i < w->nda && d->ntracks < 99; i++) {
+    u32 s = w->da[i].start;
+    if (s < e || (i > 0 && s == w->da[i - 1].start)) continue;
+    int t = ++d->ntracks;
+    d->track_start[t] = s + 150;
+    d->track_pregap[t] = s;
+    d->track_audio[t] = 1;
+    d->leadout = (u32)std::max<u64>(d->leadout, (u64)s + 150 + sectors_of(w->da[i].size));
+  }
+  free(w);
+}
+
+int img_iso_find(DiscImage *d, const char *name, int *first, u32 *size) {
+  u8 sec[2048];
+  if (!img_user(d, 16, sec)) return 0;
+  u32 root = le32(sec + 158);
+  u64 nsec = sectors_of(le32(sec + 166));
+  size_t len = strlen(name);
+  for (u64 k = 0; k < nsec; k++) {
+    if (!img_user(d, (int)(root + k), sec)) return 0;
+    // Bounded like the tree walk: a damaged record must not take the
+    // name comparison past the sector.
+    for (u32 off = 0; off + 33 < 2048;) {
+      const u8 *r = sec + off;
+      u32 rl = r[0], nl = r[32];
+      if (rl == 0 || off + 33 + nl > 2048) break;
+      if (nl >= len && memcmp(r + 33, name, len) == 0 && (nl == len || r[33 + len] == ';')) {
+        *first = (int)le32(r + 2);
+        *size = le32(r + 10);
+        return 1;
+      }
+      off += rl;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- cue sheets
+
+// m:s:f into sectors; -1 when the text is not a time.
+static s64 parse_msf(const char *p) {
+  s64 v[3];
+  for (int i = 0; i < 3; i++) {
+    if (*p < '0' || *p > '9') return -1;
+    s64 x = 0;
+    for (int n = 0; *p >= '0' && *p <= '9'; p++, n++) {
+      if (n >= 9) return -1;
+      x = x * 10 + (*p - '0');
+    }
+    v[i] = x;
+    if (i < 2 && *p++ != ':') return -1;
+  }
+  return v[0] * 4500 + v[1] * 75 + v[2];
+}
+
+static const char *skip_blanks(const char *p) {
+  while (*p == ' ' || *p == '\t') p++;
+  return p;
+}
+
+// First word of a line equals w.
+static const char *word_is(const char *p, const char *w) {
+  size_t n = strlen(w);
+  if (strncmp(p, w, n) != 0 || (p[n] && p[n] != ' ' && p[n] != '\t')) return nullptr;
+  return skip_blanks(p + n);
+}
+
+static int wave_data(FILE *f, u32 *offset) {
+  u8 h[8];
+  if (!read_at(f, 0, h, 4) || memcmp(h, "RIFF", 4) != 0) return 0;
+  for (s64 off = 12; read_at(f, off, h, 8);) {
+    u32 sz = le32(h + 4);
+    if (memcmp(h, "data", 4) == 0) {
+      if (off + 8 > UINT32_MAX) return 0;
+      *offset = (u32)(off + 8);
+      return 1;
+    }
+    off += (s64)sz + (sz & 1) + 8;
+  }
+  return 0;
+}
+
+static int open_cue(DiscImage *d, const char *cue) {
+  FILE *f = fopen(cue, "r");
+  if (!f) return 0;
+  d->kind = DISC_CUE;
+  char folder[4096] = "";
+  if (const char *s = last_sep(cue)) {
+    size_t n = (size_t)(s - cue + 1);
+    if (n >= sizeof folder) {
+      fclose(f);
+      return 0;
+    }
+    memcpy(folder, cue, n);
+    folder[n] = 0;
+  }
+  u8 has_start[100] = {0}, has_pregap[100] = {0};
+  s64 pending = 0;
+  DiscStream *cur = nullptr;
+  int track = 0, file_lines = 0, lineno = 0, ok = 1, told = 0;
+  char line[1024];
+  while (ok && fgets(line, sizeof line, f)) {
+    lineno++;
+    line[strcspn(line, "\r\n")] = 0;
+    const char *p = line;
+    while (*p == ' ' || *p == '\t' || *p == '\xEF' || *p == '\xBB' || *p == '\xBF') p++;
+    const char *a;
+    if ((a = word_is(p, "FILE"))) {
+      char name[1024];
+      size_t n;
+      if (*a == '"') {
+        const char *q = strchr(a + 1, '"');
+        if (!q) {
+          ok = 0;
+          break;
+        }
+        n = (size_t)(q - a - 1);
+        memcpy(name, a + 1, n);
+        a = q + 1;
+      } else {
+        n = strcspn(a, " \t");
+        memcpy(name, a, n);
+        a += n;
+      }
+      name[n] = 0;
+      const char *type = skip_blanks(a);
+      char path[4096];
+      int abs = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
+      if (snprintf(path, sizeof path, "%s%s", abs ? "" : folder, name) >= (int)sizeof path) {
+        ok = 0;
+        break;
+      }
+      settle(cur);
+      if (d->nstreams >= DISC_MAX_STREAMS) {
+        ok = 0;
+        break;
+      }
+      DiscStream ns = {};
+      ns.first = cur ? cur->first + cur->length : 150;
+      ns.sector_size = 2352;
+      ns.swap = strncmp(type, "MOTOROLA", 8) == 0;
+      if (ns.first - 150 > DISC_MAX_SECTORS) {
+        fprintf(stderr, "[cd] %s ligne %d : la piste commence au-delà de 99 minutes, plus loin que la fin d'un disque\n", cue, lineno);
+        ok = 0, told = 1;
+        break;
+      }
+      ns.file = add_file(d, path);
+      if (!ns.file) {
+        fprintf(stderr, "[cd] fichier du .cue introuvable : %s\n", path);
+        ok = 0, told = 1;
+        break;
+      }
+      if (strncmp(type, "WAVE", 4) == 0 && !wave_data(ns.file, &ns.data_offset)) {
+        fprintf(stderr, "[cd] .wav illisible : %s\n", path);
+        ok = 0, told = 1;
+        break;
+      }
+      d->streams[d->nstreams] = ns;
+      cur = &d->streams[d->nstreams++];
+      file_lines++;
+    } else if ((a = word_is(p, "TRACK"))) {
+      char *e;
+      long n = strtol(a, &e, 10);
+      if (e == a || n < 1 || n > 99 || !cur) {
+        ok = 0;
+        break;
+      }
+      const char *type = skip_blanks(e);
+      if (strstr(type, "/2336") || strstr(type, "/2328") || strstr(type, "CDG")) {
+        fprintf(stderr, "[cd] piste %d : format %s non géré\n", (int)n, type);
+        ok = 0, told = 1;
+        break;
+      }
+      track = (int)n;
+      d->track_audio[track] = strncmp(type, "AUDIO", 5) == 0;
+      if (strstr(type, "/2048")) cur->sector_size = 2048;
+      pending = 0;
+      d->ntracks = std::max(d->ntracks, track);
+    } else if ((a = word_is(p, "PREGAP"))) {
+      pending = std::max<s64>(parse_msf(a), 0);
+      if (pending > DISC_MAX_SECTORS) {
+        fprintf(stderr, "[cd] %s ligne %d : temps au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
+        ok = 0, told = 1;
+      }
+    } else if ((a = word_is(p, "INDEX"))) {
+      char *e;
+      long i = strtol(a, &e, 10);
+      if (e == a || track == 0) continue;
+      s64 t = parse_msf(skip_blanks(e));
+      if (t < 0) continue;
+      if (t > DISC_MAX_SECTORS) {
+        fprintf(stderr, "[cd] %s ligne %d : temps au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
+        ok = 0, told = 1;
+        break;
+      }
+      s64 at = t - (s64)cur->file_sector + cur->first;
+      if (i == 0) {
+        d->track_pregap[track] = (u32)at;
+        has_pregap[track] = 1;
+      } else if (i == 1 && pending == 0) {
+        d->track_start[track] = (u32)at;
+        has_start[track] = 1;
+        if (!has_pregap[track]) d->track_pregap[track] = (u32)at, has_pregap[track] = 1;
+      } else if (i == 1) {
+        // The pregap is not in the file: cut the stream and leave a hole.
+        if (d->nstreams >= DISC_MAX_STREAMS) {
+          ok = 0;
+          break;
+        }
+        DiscStream ns = *cur;
+        cur->length = (s32)(t - (s64)cur->file_sector);
+        ns.file_sector = (u32)t;
+        ns.first = (s32)(pending + at);
+        ns.length = 0;
+        d->streams[d->nstreams] = ns;
+        cur = &d->streams[d->nstreams++];
+        if (!has_pregap[track]) d->track_pregap[track] = (u32)at, has_pregap[track] = 1;
+        d->track_start[track] = (u32)ns.first;
+        has_start[track] = 1;
+      }
+    }
+  }
+  if (ok && ferror(f)) ok = 0;
+  fclose(f);
+  if (!ok) {
+    if (!told && file_lines) fprintf(stderr, "[cd] %s ligne %d : ligne du .cue illisible\n", cue, lineno);
+    return 0;
+  }
+  settle(cur);
+  if (file_lines == 0 || d->ntracks == 0) return 0;
+  for (int t = 1; t <= d->ntracks; t++)
+    if (!has_start[t]) {
+      fprintf(stderr, "[cd] %s : la piste %d n'a pas d'INDEX 01\n", cue, t);
+      return 0;
+    }
+  d->leadout = (u32)((s64)cur->first + cur->length);
+  iso_prepare(d);
+  if (d->ntracks == 1 && !d->track_audio[1] && d->track_start[1] == 150) {
+    u32 lead = d->leadout;
+    toc_from_fs(d);
+    d->leadout = std::max(d->leadout, lead);
+  } else if (d->kind_map) {
+    IsoWalk *w = (IsoWalk *)calloc(1, sizeof(IsoWalk));
+    if (w) walk_tree(d, w);
+    free(w);
+  }
+  return 1;
+}
+
+// The cue sheet describing an image: same stem first, else any sheet of the
+// folder that names the image's file.
+static int find_cue(const char *path, char *out, size_t cap) {
+  const char *dot = strrchr(path, '.');
+  const char *sep = last_sep(path);
+  if (dot && (!sep || dot > sep)) {
+    static const char *const ext[3] = {".cue", ".CUE", ".Cue"};
+    for (const char *e : ext) {
+      if (snprintf(out, cap, "%.*s%s", (int)(dot - path), path, e) >= (int)cap) break;
+      if (FILE *f = fopen(out, "r")) {
+        fclose(f);
+        return 1;
+      }
+    }
+  }
+  char dir[4096] = "";
+  if (sep) {
+    if ((size_t)(sep - path + 1) >= sizeof dir) return 0;
+    memcpy(dir, path, (size_t)(sep - path + 1));
+    dir[sep - path + 1] = 0;
+  }
+  enum { MAX_CUES = 256 };
+  PlatFound *found = (PlatFound *)calloc(MAX_CUES, sizeof(PlatFound));
+  if (!found) return 0;
+  int n = plat_find(dir, "*.cue", found, MAX_CUES);
+  int hit = 0;
+  for (int i = 0; i < n && !hit; i++) {
+    if (snprintf(out, cap, "%s%s", dir, found[i].name) >= (int)cap) continue;
+    FILE *f = fopen(out, "r");
+    if (!f) continue;
+    char line[1024];
+    while (!hit && fgets(line, sizeof line, f)) {
+      const char *a = word_is(skip_blanks(line), "FILE");
+      if (!a || *a != '"') continue;
+      const char *q = strchr(a + 1, '"');
+      if (!q) continue;
+      std::string_view name(a + 1, (size_t)(q - a - 1));
+      size_t cut = name.find_last_of("/\\");
+      if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+      const char *mine = base_name(path);
+      hit = name.size() == strlen(mine) && strncasecmp(name.data(), mine, name.size()) == 0;
+    }
+    fclose(f);
+  }
+  free(found);
+  return hit;
+}
+
+static int open_single(DiscImage *d, const char *path, u16 sector_size) {
+  img_close(d);
+  FILE *f = add_file(d, path);
+  if (!f) return 0;
+  s64 size = file_size(f);
+  DiscStream *s = &d->streams[d->nstreams++];
+  s->file = f;
+  s->first = 150;
+  s->sector_size = sector_size;
+  s->length = (s32)std::clamp<s64>(size / sector_size, 0, INT32_MAX - 150);
+  d->kind = sector_size == 2048 ? DISC_ISO : DISC_BIN;
+  d->leadout = (u32)s->length + 150;
+  if (sector_size == 2048) iso_prepare(d);
+  toc_from_fs(d);
+  return 1;
+}
+
+// No CHD reader is built in yet: say so rather than "unreadable".
+static int open_chd(DiscImage *d, const char *path) {
+  (void)d;
+  fprintf(stderr, "[cd] image CHD pas encore lisible par cette version : %s (utiliser un .bin/.cue ou un .iso)\n", path);
+  return 0;
+}
+
+void disc_chd_layout(DiscImage *d, const s32 (*tracks)[5], int count) {
+  s64 addr = 150, frame = 0;
+  for (int i = 0; i < count; i++) {
+    int n = tracks[i][0];
+    s64 frames = tracks[i][1], pregap = tracks[i][2];
+    int stored = tracks[i][3] != 0;
+    if (n < 1 || n > 99) continue;
+    if (!stored) addr += pregap;
+    d->chd_start[n] = (s32)addr;
+    d->track_pregap[n] = (u32)addr;
+    d->track_start[n] = (u32)(stored ? addr + pregap : addr);
+    d->chd_frame[n] = (s32)frame;
+    d->chd_frames[n] = (s32)frames;
+    d->track_audio[n] = tracks[i][4] != 0;
+    addr += frames;
+    frame += (frames + 3) & ~(s64)3;
+    d->ntracks = std::max(d->ntracks, n);
+  }
+  d->leadout = (u32)addr;
+}
+
+int img_open(DiscImage *d, const char *path) {
+  img_close(d);
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  u8 head[16];
+  size_t got = fread(head, 1, sizeof head, f);
+  s64 size = file_size(f);
+  u8 id[5];
+  int iso = size >= 0x8800 && size % 2048 == 0 && read_at(f, 0x8001, id, 5) && memcmp(id, "CD001", 5) == 0;
+  fclose(f);
+  if (got >= 8 && memcmp(head, "MComprHD", 8) == 0) {
+    if (open_chd(d, path)) return 1;
+    img_close(d);
+    return 0;
+  }
+  int bin = got >= 12 && memcmp(head, SYNC, 12) == 0 && size % 2352 == 0;
+  if (iso || bin) {
+    char cue[4096];
+    if (find_cue(path, cue, sizeof cue)) {
+      if (open_cue(d, cue)) return 1;
+      img_close(d);
+    }
+    return open_single(d, path, iso ? 2048 : 2352);
+  }
+  if (size >= 0 && size < 1048576 && open_cue(d, path)) return 1;
+  img_close(d);
+  return 0;
+}
+
+// ---------------------------------------------------------------- game disc
+
+int cd_open(const char *path) { return img_open(&D0, path); }
+int cd_read_raw(u32 lba, u8 *buf) { return img_read_raw(&D0, lba, buf); }
+int cd_read_sector_user(int n, void *dst) { return img_user(&D0, n, dst); }
+int cd_other_read_user(int n, void *dst) { return D1.kind ? img_user(&D1, n, dst) : 0; }
+int iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&D0, name, first, size); }
+
+int cd_image_boot(const char *path, char *buf, int size) {
+  static DiscImage tmp;
+  if (size > 0) buf[0] = 0;
+  DiscImage *d = &D0;
+  if (path) {
+    if (!img_open(&tmp, path)) return 0;
+    d = &tmp;
+  }
+  int first;
+  u32 bytes;
+  char text[2048];
+  int found = 0;
+  if (img_iso_find(d, "SYSTEM.CNF", &first, &bytes) && img_user(d, first, text)) {
+    text[2047] = 0;
+    if (const char *p = strstr(text, "cdrom:")) {
+      p += 6;
+      while (*p == '/' || *p == '\\') p++;
+      int n = 0;
+      while (n < size - 1 && p[n] && p[n] != ';' && p[n] != '\r' && p[n] != '\n') buf[n] = p[n], n++;
+      if (size > 0) buf[n] = 0;
+      found = n > 0;
+    }
+  }
+  if (path) img_close(&tmp);
+  return found;
+}
+
+const char *cd_disc_kind(void) {
+  static char text[80];
+  const DiscImage *d = &D0;
+  int k = d->kind >= 0 && d->kind <= 4 ? d->kind : 0;
+  if (k == DISC_CUE)
+    snprintf(text, sizeof text, "BIN/CUE (%d fichier%s, %d piste%s)", d->nfiles, d->nfiles > 1 ? "s" : "", d->ntracks,
+             d->ntracks > 1 ? "s" : "");
+  else
+    snprintf(text, sizeof text, "%s (%d piste%s)", KIND_LABEL[k], d->ntracks, d->ntracks > 1 ? "s" : "");
+  return text;
+}
+
+static int in_stream(DiscImage *d, u32 lba, int raw_only) {
+  const DiscStream *s = stream_of(d, lba);
+  return s && (!raw_only || s->sector_size == 2352);
+}
+
+const char *cd_disc_info(void) {
+  static char text[200];
+  DiscImage *d = &D0;
+  int audio = 0, missing = 0, small = d->kind == DISC_ISO;
+  for (int t = 1; t <= d->ntracks; t++) {
+    if (!d->track_audio[t]) continue;
+    audio = 1;
+    if (d->kind != DISC_CHD) {
+      int held = 0;
+      for (int i = 0; i < d->nstreams; i++) {
+        const DiscStream *s = &d->streams[i];
+        s64 l = d->track_start[t];
+        held |= s->sector_size == 2352 && l >= s->first && l < (s64)s->first + s->length;
+      }
+      missing |= !held;
+    }
+  }
+  for (int i = 0; i < d->nstreams; i++) small |= d->streams[i].sector_size == 2048;
+  int m = missing || (!audio && (d->kind == DISC_BIN || d->kind == DISC_ISO));
+  const char *films = "films sans son (pas de secteurs XA)";
+  int fl = small && d->nmovies > 0;
+  if (m && small)
+    snprintf(text, sizeof text, "Image .iso : pas de musique (pas de pistes audio CD)%s%s", fl ? ", " : "", fl ? films : "");
+  else if (m)
+    snprintf(text, sizeof text, "Pas de musique : image sans pistes audio CD (seulement la piste de données)");
+  else if (fl)
+    snprintf(text, sizeof text, "Image .iso : %s", films);
+  else
+    text[0] = 0;
+  return text;
+}
+
+void cd_print_toc(FILE *out) {
+  DiscImage *d = &D0;
+  fprintf(out, "format : %s\n", cd_disc_kind());
+  for (int t = 1; t <= d->ntracks; t++) {
+    u32 end = t < d->ntracks ? d->track_pregap[t + 1] : d->leadout;
+    int absent = d->kind != DISC_CHD && !in_stream(d, d->track_start[t], 0);
+    fprintf(out, "piste %2d %s début %6u prégap %3u fin %6u%s\n", t, d->track_audio[t] ? "audio  " : "données",
+            d->track_start[t], d->track_start[t] - d->track_pregap[t], end, absent ? "  (absente de l'image)" : "");
+  }
+  for (int i = 0; i < d->nmovies; i++)
+    fprintf(out, "film (.STR/.XA) : secteurs %u..%u\n", d->movies[i][0],
+            d->movies[i][1] > d->movies[i][0] ? d->movies[i][1] - 1 : d->movies[i][0]);
+  const char *info = cd_disc_info();
+  fprintf(out, "fin du disque %u ; %s\n", d->leadout, *info ? info : "rien ne manque");
+}

@@ -1,0 +1,445 @@
+// Disc image reader against discs made at build time (tests/tools/mkdisc.py),
+// with libcdio's cd-info/iso-info as outside oracles for track starts and
+// file extents, and an independent ECMA-130 check of completed sectors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/disc.h"
+
+namespace {
+
+const std::string FX = ZEL_BINARY_DIR "/tests/discs/fixtures/";
+const std::string TOOLS = ZEL_SOURCE_DIR "/tests/tools/";
+
+std::string run(const std::string &cmd) {
+  std::string out;
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void spit(const std::string &path, const std::string &data) {
+  std::ofstream f(path, std::ios::binary);
+  f << data;
+}
+
+std::string temp_dir() {
+  char tmpl[] = "/tmp/zeldiscXXXXXX";
+  char *d = mkdtemp(tmpl);
+  return d ? std::string(d) + "/" : "";
+}
+
+// One file or folder of an ISO 9660 listing ("ls -lR" form of libcdio).
+struct Entry {
+  std::string path;  // upper case, from the root, no version
+  u32 lsn, size;
+  bool dir;
+};
+
+std::vector<Entry> listing(const std::string &text) {
+  std::vector<Entry> out;
+  std::regex folder(R"(^(/.*/|/):$)");
+  std::regex entry(R"(^\s+([d-]) \[LSN\s+(\d+)\]\s+(\d+) .* (\S+)$)");
+  std::string dir = "/", line;
+  std::istringstream in(text);
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, m, folder)) dir = m[1];
+    else if (std::regex_match(line, m, entry)) {
+      std::string name = m[4];
+      if (name == "." || name == "..") continue;
+      for (char &c : name) c = (char)toupper((unsigned char)c);
+      std::string d = dir;
+      for (char &c : d) c = (char)toupper((unsigned char)c);
+      out.push_back({d + name, (u32)std::stoul(m[2]), (u32)std::stoul(m[3]), m[1] == "d"});
+    }
+  }
+  return out;
+}
+
+std::vector<Entry> iso_listing(const std::string &iso) {
+  return listing(run("iso-info --no-header -l -i '" + iso + "' 2>/dev/null"));
+}
+
+// cd-info's track list: track number -> absolute start (LSN + 150); 170 is
+// the lead-out.
+std::map<int, u32> cdinfo_tracks(const std::string &cue, std::map<int, bool> *audio = nullptr) {
+  std::map<int, u32> out;
+  std::string text = run("cd-info --no-header --no-device-info --no-cddb --no-analyze --cue-file '" + cue + "' 2>&1");
+  std::regex row(R"(^\s*(\d+): \d\d:\d\d:\d\d\s+(\d+) (\S+).*$)");
+  std::istringstream in(text);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line))
+    if (std::regex_match(line, m, row)) {
+      int t = std::stoi(m[1]);
+      out[t] = (u32)std::stoul(m[2]) + 150;
+      if (audio) (*audio)[t] = m[3] == "audio";
+    }
+  return out;
+}
+
+std::string read_sector(DiscImage *d, u32 lba, int *ok = nullptr) {
+  std::string s(2352, '\0');
+  int r = img_read_raw(d, lba, (u8 *)s.data());
+  if (ok) *ok = r;
+  return s;
+}
+
+std::string toc_text() {
+  char *buf = nullptr;
+  size_t len = 0;
+  FILE *f = open_memstream(&buf, &len);
+  cd_print_toc(f);
+  fclose(f);
+  std::string s(buf, len);
+  free(buf);
+  return s;
+}
+
+struct Sub {
+  u8 file, chan, submode, coding;
+};
+
+// What a completed sector's sub-header must be, from the listing alone.
+std::map<u32, Sub> expected_subheaders(const std::vector<Entry> &files) {
+  std::map<u32, Sub> want;
+  for (const Entry &e : files) {
+    u32 n = e.size ? (e.size + 2047) / 2048 : 1;
+    std::string ext = e.path.substr(e.path.rfind('.') == std::string::npos ? e.path.size() : e.path.rfind('.'));
+    if (ext == ".DA") continue;
+    bool movie = !e.dir && (ext == ".STR" || ext == ".XA");
+    for (u32 k = 0; k < n; k++) {
+      bool last = k + 1 == n;
+      if (!movie) want[e.lsn + k] = {0, 0, (u8)(last ? 0x89 : 0x08), 0};
+      else want[e.lsn + k] = {1, 0xFF, (u8)(last ? 0x80 : 0), 0xFF};  // judged from contents below
+    }
+  }
+  return want;
+}
+
+class Disc : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    img_close(&D0);
+    img_close(&D1);
+  }
+};
+
+// ------------------------------------------------------------ ISO images
+
+TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
+  std::string iso = FX + "iso/game.iso";
+  auto files = iso_listing(iso);
+  ASSERT_GT(files.size(), 10u) << "iso-info gave no listing";
+  std::map<std::string, Entry> by;
+  for (auto &e : files) by[e.path] = e;
+
+  ASSERT_EQ(cd_open(iso.c_str()), 1);
+  EXPECT_EQ(D0.kind, DISC_ISO);
+  EXPECT_STREQ(cd_disc_kind(), "ISO (3 pistes)");
+  EXPECT_STREQ(cd_disc_info(),
+               "Image .iso : pas de musique (pas de pistes audio CD), films sans son (pas de secteurs XA)");
+
+  // The .DA files laid out after the data become audio tracks, each with 150
+  // sectors of pregap.
+  u32 da2 = by.at("/MUSIC/TRACK02.DA").lsn, da3 = by.at("/MUSIC/TRACK03.DA").lsn;
+  ASSERT_EQ(D0.ntracks, 3);
+  EXPECT_EQ(D0.track_start[1], 150u);
+  EXPECT_EQ(D0.track_audio[1], 0);
+  EXPECT_EQ(D0.track_start[2], da2 + 150);
+  EXPECT_EQ(D0.track_pregap[2], da2);
+  EXPECT_EQ(D0.track_start[3], da3 + 150);
+  EXPECT_EQ(D0.track_audio[3], 1);
+  u32 iso_sectors = (u32)(slurp(iso).size() / 2048);
+  EXPECT_EQ(D0.leadout, std::max(iso_sectors + 150, da3 + 150 + 1));
+
+  // Root files equal libcdio's extents; version suffixes match, case does.
+  for (const char *name : {"SYSTEM.CNF", "SLUS_000.01", "EMPTY.DAT"}) {
+    int first = -1;
+    u32 size = 0;
+    ASSERT_EQ(iso_find(name, &first, &size), 1) << name;
+    EXPECT_EQ((u32)first, by.at(std::string("/") + name).lsn) << name;
+    EXPECT_EQ(size, by.at(std::string("/") + name).size) << name;
+  }
+  int first;
+  u32 size;
+  EXPECT_EQ(iso_find("system.cnf", &first, &size), 0);
+  EXPECT_EQ(iso_find("SYSTEM", &first, &size), 0);
+  EXPECT_EQ(iso_find("BIG.DAT", &first, &size), 0);  // only the root is searched
+
+  // Movie ranges: the .STR and .XA files of the whole tree, libcdio's extents.
+  ASSERT_EQ(D0.nmovies, 3);
+  const char *movies[3] = {"/MOV/INTRO.STR", "/MOV/SILENT.XA", "/MOV/VOICE.XA"};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(D0.movies[i][0], by.at(movies[i]).lsn);
+    EXPECT_EQ(D0.movies[i][1], by.at(movies[i]).lsn + (by.at(movies[i]).size + 2047) / 2048);
+  }
+
+  char boot[64];
+  EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
+  EXPECT_STREQ(boot, "SLUS_000.01");
+  char small[5];
+  EXPECT_EQ(cd_image_boot(iso.c_str(), small, sizeof small), 1);  // temporary handle, cut to fit
+  EXPECT_STREQ(small, "SLUS");
+  EXPECT_EQ(D0.kind, DISC_ISO);
+
+  std::string toc = toc_text();
+  EXPECT_NE(toc.find("format : ISO (3 pistes)\npiste  1 données début    150 prégap   0 fin "), std::string::npos) << toc;
+  char line[128];
+  snprintf(line, sizeof line, "film (.STR/.XA) : secteurs %u..%u\n", by.at(movies[0]).lsn, by.at(movies[0]).lsn + 5);
+  EXPECT_NE(toc.find(line), std::string::npos) << toc;
+  EXPECT_NE(toc.find("fin du disque " + std::to_string(D0.leadout) + " ; Image .iso : pas de musique"), std::string::npos);
+}
+
+TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
+  std::string iso = FX + "iso/game.iso";
+  auto files = iso_listing(iso);
+  ASSERT_EQ(cd_open(iso.c_str()), 1);
+  auto want = expected_subheaders(files);
+  int ok;
+  // System area, volume descriptors.
+  std::string s = read_sector(&D0, 150, &ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(raw_synth, 1);
+  EXPECT_EQ((u8)s[18], 0x08);
+  s = read_sector(&D0, 150 + 12);
+  EXPECT_EQ((u8)s[18], 0x20);
+  EXPECT_EQ(s.substr(2072), std::string(280, '\0'));  // form 2: no EDC/ECC
+  s = read_sector(&D0, 150 + 16);
+  EXPECT_EQ((u8)s[18], 0x09);
+  EXPECT_EQ(s.substr(0, 16), std::string("\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x02\x16\x02", 16));
+  s = read_sector(&D0, 150 + 17);
+  EXPECT_EQ((u8)s[18], 0x89);  // the set terminator
+
+  for (auto &[lsn, sub] : want) {
+    s = read_sector(&D0, lsn + 150);
+    const u8 *h = (const u8 *)s.data() + 16;
+    EXPECT_EQ(std::string(s, 16, 4), std::string(s, 20, 4)) << lsn;
+    if (sub.chan != 0xFF) {
+      EXPECT_EQ(h[2], sub.submode) << "sector " << lsn;
+      EXPECT_EQ(h[0] | h[1] | h[3], 0) << "sector " << lsn;
+      continue;
+    }
+    const u8 *u = (const u8 *)s.data() + 24;
+    bool head = u[0] == 0x60 && u[1] == 1 && u[2] == 1 && u[3] == 0x80;
+    bool any = false;
+    for (int i = 0; i < 2048; i++) any |= u[i] != 0;
+    u8 sm = head ? 0x48 : any ? 0x64 : 0;
+    if (sm) sm |= sub.submode;
+    EXPECT_EQ(h[0], 1) << lsn;
+    EXPECT_EQ(h[1], head || any ? 1 : 0) << lsn;
+    EXPECT_EQ(h[2], sm) << lsn;
+    EXPECT_EQ(h[3], !head && any ? 1 : 0) << lsn;
+  }
+  // The .DA data is marked by nothing: an all-zero sub-header, still with
+  // EDC and ECC.
+  s = read_sector(&D0, D0.track_pregap[2] + 150);
+  EXPECT_EQ(std::string(s, 16, 8), std::string(8, '\0'));
+  EXPECT_NE(std::string(s, 2072, 4), std::string(4, '\0'));
+}
+
+// Every completed sector of every 2,048-byte disc passes an ECMA-130 check
+// written apart from the reader.
+TEST_F(Disc, CompletedSectorsPassAnIndependentEcma130Check) {
+  std::string dir = temp_dir();
+  for (const char *img : {"iso/game.iso", "stem/game.iso", "isoaudio/game.iso"}) {
+    ASSERT_EQ(img_open(&D1, (FX + img).c_str()), 1) << img;
+    std::string all;
+    u32 n = (u32)(slurp(FX + img).size() / 2048);
+    for (u32 lba = 150; lba < 150 + n; lba++) {
+      int ok;
+      all += read_sector(&D1, lba, &ok);
+      ASSERT_EQ(ok, 1) << img << " " << lba;
+    }
+    spit(dir + "dump.bin", all);
+    std::string out = run("python3 " + TOOLS + "ecma130.py check " + dir + "dump.bin 150");
+    // Form 2: the four system-area sectors and the three of VOICE.XA.
+    EXPECT_EQ(out, "form1 " + std::to_string(n - 7) + " form2 7 bad 0\n") << img;
+  }
+  // The fixtures' own raw sectors (made by the tool) also pass, which keeps
+  // the checker honest in the other direction.
+  std::string own = run("python3 " + TOOLS + "ecma130.py check " + FX + "bin/game.bin");
+  EXPECT_EQ(own.substr(0, 6), "form1 ");
+  EXPECT_NE(own.find(" form2 0 bad 0"), std::string::npos) << own;
+  system(("rm -rf " + dir).c_str());
+}
+
+// ------------------------------------------------------------ cue sheets
+
+// Track starts of one-file sheets equal cd-info's. libcdio takes a PREGAP as
+// already inside the file, where this reader inserts it: that sheet's later
+// addresses are cd-info's plus the pregap.
+TEST_F(Disc, CueTrackStartsEqualCdInfo) {
+  struct Case {
+    const char *image, *oracle;
+    int kind, files, tracks;
+    u32 shift_from2;
+  } cases[] = {
+      {"mixed/mixed.cue", "mixed/mixed.cue", DISC_CUE, 1, 3, 0},
+      {"pregap/pregap.cue", "pregap/pregap.cue", DISC_CUE, 1, 2, 150},
+      {"multi/multi.cue", "multi/flat/flat.cue", DISC_CUE, 4, 4, 0},
+      {"../tooldisc/tooldisc.cue", "../tooldisc/tooldisc.cue", DISC_CUE, 1, 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.image);
+    std::map<int, bool> audio;
+    auto want = cdinfo_tracks(FX + c.oracle, &audio);
+    ASSERT_EQ((int)want.size(), c.tracks + 1) << "cd-info gave no track list";
+    ASSERT_EQ(img_open(&D0, (FX + c.image).c_str()), 1);
+    EXPECT_EQ(D0.kind, c.kind);
+    EXPECT_EQ(D0.nfiles, c.files);
+    ASSERT_EQ(D0.ntracks, c.tracks);
+    for (int t = 1; t <= c.tracks; t++) {
+      EXPECT_EQ(D0.track_start[t], want[t] + (t >= 2 ? c.shift_from2 : 0)) << "track " << t;
+      EXPECT_EQ(D0.track_audio[t], audio[t] ? 1 : 0) << "track " << t;
+    }
+    EXPECT_EQ(D0.leadout, want[170] + c.shift_from2);
+  }
+}
+
+TEST_F(Disc, CueFormsReadTheSameAudio) {
+  // MOTOROLA comes back byte-swapped into little-endian, WAVE from its data
+  // chunk: the three audio tracks of the sheet hold one tone.
+  ASSERT_EQ(cd_open((FX + "multi/multi.cue").c_str()), 1);
+  EXPECT_STREQ(cd_disc_kind(), "BIN/CUE (4 fichiers, 4 pistes)");
+  EXPECT_STREQ(cd_disc_info(), "");
+  std::string tone = slurp(FX + "multi/t2.bin");
+  ASSERT_EQ(tone.size(), 150u * 2352);
+  for (int t = 2; t <= 4; t++)
+    for (u32 k : {0u, 1u, 149u}) {
+      int ok;
+      std::string s = read_sector(&D0, D0.track_start[t] + k, &ok);
+      EXPECT_EQ(ok, 1);
+      EXPECT_EQ(raw_synth, 0);
+      EXPECT_TRUE(s == tone.substr(k * 2352, 2352)) << "track " << t << " sector " << k;
+    }
+  int ok;
+  read_sector(&D0, D0.leadout, &ok);
+  EXPECT_EQ(ok, 0);
+
+  // A PREGAP not in the file: 150 addresses no stream holds, then the rest
+  // of the file shifted by 150.
+  ASSERT_EQ(cd_open((FX + "pregap/pregap.cue").c_str()), 1);
+  u32 data = D0.track_pregap[2];
+  EXPECT_EQ(D0.track_start[2] - data, 150u);
+  std::string s = read_sector(&D0, data, &ok);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(s, std::string(2352, '\0'));
+  read_sector(&D0, data + 149, &ok);
+  EXPECT_EQ(ok, 0);
+  std::string bin = slurp(FX + "pregap/pregap.bin");
+  EXPECT_TRUE(read_sector(&D0, data + 150) == bin.substr((data - 150) * 2352, 2352));
+  char line[80];
+  snprintf(line, sizeof line, "piste  2 audio   début %6u prégap 150", data + 150);
+  EXPECT_NE(toc_text().find(line), std::string::npos) << toc_text();
+
+  // INDEX 00 inside the file gives the pregap; a track with INDEX 01 alone
+  // has none.
+  ASSERT_EQ(cd_open((FX + "mixed/mixed.cue").c_str()), 1);
+  EXPECT_EQ(D0.track_start[2] - D0.track_pregap[2], 150u);
+  EXPECT_EQ(D0.track_start[3], D0.track_pregap[3]);
+  snprintf(line, sizeof line, "piste  3 audio   début %6u prégap   0", D0.track_start[3]);
+  EXPECT_NE(toc_text().find(line), std::string::npos) << toc_text();
+}
+
+TEST_F(Disc, ImagesFindTheirCueSheets) {
+  std::string out;
+  // Same stem: the ISO opens through its sheet, with the tree's tracks.
+  ASSERT_EQ(cd_open((FX + "stem/game.iso").c_str()), 1);
+  EXPECT_EQ(D0.kind, DISC_CUE);
+  EXPECT_EQ(D0.ntracks, 3);
+  EXPECT_EQ(D0.nmovies, 3);
+  // A broken same-stem sheet: the ISO still opens, alone.
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(cd_open((FX + "stembad/game.iso").c_str()), 1);
+  out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(D0.kind, DISC_ISO);
+  EXPECT_NE(out.find("game.cue ligne 2"), std::string::npos) << out;
+  // Another sheet of the folder names the raw BIN (behind a folder part).
+  ASSERT_EQ(cd_open((FX + "other/Game.bin").c_str()), 1);
+  EXPECT_EQ(D0.kind, DISC_CUE);
+  EXPECT_STREQ(cd_disc_kind(), "BIN/CUE (2 fichiers, 2 pistes)");
+  // The raw BIN alone: tracks from its tree.
+  ASSERT_EQ(cd_open((FX + "bin/game.bin").c_str()), 1);
+  EXPECT_EQ(D0.kind, DISC_BIN);
+  EXPECT_STREQ(cd_disc_kind(), "BIN seul (3 pistes)");
+  EXPECT_EQ(D0.kind_map, nullptr);
+  EXPECT_EQ(D0.nmovies, 3);
+  char boot[64];
+  EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
+  EXPECT_STREQ(boot, "SLUS_000.01");
+  // A 2,048-byte data track with an audio track: the tree is walked for the
+  // movies, and the audio plays, so only the movies lack sound.
+  ASSERT_EQ(cd_open((FX + "isoaudio/game.cue").c_str()), 1);
+  EXPECT_EQ(D0.ntracks, 2);
+  EXPECT_EQ(D0.track_start[2] - D0.track_pregap[2], 30u);
+  EXPECT_EQ(D0.nmovies, 3);
+  EXPECT_STREQ(cd_disc_info(), "Image .iso : films sans son (pas de secteurs XA)");
+}
+
+TEST_F(Disc, MadeDiscsBootTheirProgram) {
+  std::string dir = ZEL_BINARY_DIR "/tests/discs/tooldisc/";
+  for (const char *img : {"tooldisc.iso", "tooldisc.bin", "tooldisc.cue"}) {
+    char boot[64];
+    ASSERT_EQ(cd_image_boot((dir + img).c_str(), boot, sizeof boot), 1) << img;
+    EXPECT_STREQ(boot, "TOOL.EXE");
+  }
+  ASSERT_EQ(cd_open((dir + "tooldisc.cue").c_str()), 1);
+  int first;
+  u32 size;
+  ASSERT_EQ(iso_find("TOOL.EXE", &first, &size), 1);
+  std::string exe = slurp(TOOLS + "ecma130.py");
+  ASSERT_EQ(size, exe.size());
+  char sec[2048];
+  ASSERT_EQ(cd_read_sector_user(first, sec), 1);
+  EXPECT_EQ(std::string(sec, 2048), exe.substr(0, 2048));
+  EXPECT_EQ(cd_other_read_user(first, sec), 0);  // no other disc open
+}
+
+// ------------------------------------------------------------ CHD layout
+
+TEST_F(Disc, ChdTrackListLaysOutTheDisc) {
+  const s32 tracks[4][5] = {
+      {1, 1001, 0, 0, 0},      // data
+      {2, 15000, 150, 1, 1},   // pregap stored in the container
+      {0, 77, 0, 0, 1},        // not a track number: skipped
+      {3, 500, 150, 0, 1},     // pregap not stored: addresses skip it
+  };
+  disc_chd_layout(&D1, tracks, 4);
+  EXPECT_EQ(D1.ntracks, 3);
+  EXPECT_EQ(D1.chd_start[1], 150);
+  EXPECT_EQ(D1.track_start[1], 150u);
+  EXPECT_EQ(D1.chd_frames[1], 1001);
+  EXPECT_EQ(D1.chd_frame[2], 1004);  // frames rounded up to a multiple of 4
+  EXPECT_EQ(D1.chd_start[2], 1151);
+  EXPECT_EQ(D1.track_pregap[2], 1151u);
+  EXPECT_EQ(D1.track_start[2], 1301u);
+  EXPECT_EQ(D1.chd_start[3], 1151 + 15000 + 150);
+  EXPECT_EQ(D1.track_start[3], (u32)D1.chd_start[3]);
+  EXPECT_EQ(D1.chd_frame[3], 16004);
+  EXPECT_EQ(D1.leadout, (u32)(D1.chd_start[3] + 500));
+  EXPECT_EQ(D1.track_audio[3], 1);
+}
+
+}  // namespace
