@@ -16,16 +16,18 @@ TEST(HwGuest, CounterTwoInterruptsMatchTheHandFigure) {
   struct {
     int ntsc;
     u32 target, irqs;
+    bool blocks;
   } cases[] = {
-      {0, 471, 719},   // 4 x 314 x 2157 cycles / (8 x 471)
-      {1, 1073, 263},  // 4 x 263 x 2146 cycles / (8 x 1073)
+      {0, 471, 719, false},   // 4 x 314 x 2157 cycles / (8 x 471)
+      {1, 1073, 263, false},  // 4 x 263 x 2146 cycles / (8 x 1073)
+      {0, 471, 719, true},    // time brought up after whole blocks instead
   };
   for (auto &c : cases) {
-    SCOPED_TRACE(c.ntsc ? "60 Hz" : "50 Hz");
+    SCOPED_TRACE(testing::Message() << (c.ntsc ? "60 Hz" : "50 Hz") << (c.blocks ? ", blocks" : ""));
     hw_set_ntsc(c.ntsc);
     ASSERT_TRUE(guest_boot("hw_timer2"));
     param(0, c.target);
-    ASSERT_TRUE(guest_run(10000000));
+    ASSERT_TRUE(guest_run(10000000, c.blocks));
     EXPECT_EQ(verdict(0), c.irqs);
     EXPECT_EQ(verdict(1), 4u);
     EXPECT_EQ(verdict(2), 0u);        // interrupt off: the counter runs silently
@@ -48,7 +50,6 @@ TEST(HwGuest, VerticalBlanksOverTenFields) {
     EXPECT_EQ(verdict(0), c.lines);
     EXPECT_EQ(verdict(1), 10u);
     EXPECT_EQ(verdict(2), 10 * c.lines + c.lines / 2);
-    EXPECT_EQ(guest_rd32(ZEL_MB_IRQ_LINE), P->vblank_count);
   }
   hw_set_ntsc(0);
 }

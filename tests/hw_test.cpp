@@ -393,3 +393,24 @@ TEST(HwDma, OrderingTableClearLinksDownward) {
   EXPECT_EQ(ram32(0x0), 0x1FFFFCu);
   EXPECT_EQ(ram32(0x1FFFFC), 0x00FFFFFFu);
 }
+
+TEST(HwDma, OrderingTableClearIsNotedWhileRecording) {
+  power_on(0);
+  nio = ndma = 0;
+  rc_io_mode = 1;
+  wr(dma_reg(6, 0), 0x1000);
+  wr(dma_reg(6, 4), 3);
+  rc_io_write(dma_reg(6, 8), 0x11000002, 4);
+  rc_io_mode = 0;
+  ASSERT_EQ(ndma, 3u);
+  const DmaNote want[] = {{0x1000, 0xFFC}, {0xFFC, 0xFF8}, {0xFF8, 0x00FFFFFF}};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(dmalog[i].addr, want[i].addr);
+    EXPECT_EQ(dmalog[i].value, want[i].value);
+  }
+  // The write that started the transfer spans its words in the access log.
+  ASSERT_GE(nio, 1u);
+  EXPECT_EQ(iolog[nio - 1].first, 0u);
+  EXPECT_EQ(iolog[nio - 1].end, 3u);
+  nio = ndma = 0;
+}
