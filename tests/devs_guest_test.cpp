@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "devices/sio.h"
 #include "devices/spu.h"
 #include "guest_run.h"
 
@@ -23,12 +24,15 @@ bool rom_boot(const char *name) {
 
 // Runs until the ROM marks itself done; each slice also hands the sound made
 // so far to `sound` (when given), as the host shell does once a frame.
-bool rom_run(u64 max_steps, std::vector<s16> *sound = nullptr) {
+// With pad, the pad holds pad(n) from the n-th vertical blank on, as a
+// scripted headless run sets it.
+bool rom_run(u64 max_steps, std::vector<s16> *sound = nullptr, u16 (*pad)(u32) = nullptr) {
   s16 buf[2 * 4096];
   for (u64 done = 0; done < max_steps; done += 4096) {
     for (int i = 0; i < 4096; i++) {
       cpu_step();
       hw_tick();
+      if (pad) pad_buttons = pad(P->vblank_count);
     }
     if (sound)
       for (int n; (n = spu_out_pull(buf, 4096)) > 0;) sound->insert(sound->end(), buf, buf + 2 * n);
@@ -98,4 +102,67 @@ TEST(DevsGuest, SpuNotes) {
   EXPECT_NEAR(ns[1].hz, 787.5, 1);
   EXPECT_NEAR(ns[0].peak, 16381, 2);
   EXPECT_NEAR(ns[1].peak, 8190, 2);
+}
+
+namespace {
+u16 script(u32 vbl) {
+  if (vbl >= 10 && vbl <= 12) return 1u << 14;  // cross
+  if (vbl == 20) return (1u << 3) | (1u << 10);  // start + L1
+  return 0;
+}
+std::string tmp_card() {
+  char t[] = "/tmp/zeldevsXXXXXX";
+  return std::string(mkdtemp(t)) + "/carte.mcd";
+}
+std::vector<u8> slurp(const std::string &p) {
+  std::vector<u8> v(CARD_SIZE + 1);
+  FILE *f = fopen(p.c_str(), "rb");
+  if (!f) return {};
+  v.resize(fread(v.data(), 1, v.size(), f));
+  fclose(f);
+  return v;
+}
+}  // namespace
+
+TEST(DevsGuest, PadPolledWithInterrupts) {
+  std::string card = tmp_card();
+  card_open(card.c_str());
+  ASSERT_TRUE(rom_boot("devs_pad"));
+  ASSERT_TRUE(rom_run(40000000, nullptr, script));
+  pad_buttons = 0;
+  EXPECT_EQ(verdict(0), 60u);
+  EXPECT_EQ(verdict(1), 60u);
+  EXPECT_EQ(verdict(2), 1u);
+  EXPECT_EQ(verdict(3), 0x47u);
+  // Poll k runs just after vertical blank k + 1.
+  std::vector<u8> img = slurp(card);
+  ASSERT_EQ(img.size(), (size_t)CARD_SIZE);
+  for (u32 k = 0; k < 60; k++) {
+    EXPECT_EQ(verdict(4 + (int)k), script(k + 1)) << k;
+    EXPECT_EQ(img[128 * 0x40 + 2 * k] | img[128 * 0x40 + 2 * k + 1] << 8, script(k + 1)) << k;
+  }
+  system(("rm -rf " + card.substr(0, card.rfind('/'))).c_str());
+}
+
+TEST(DevsGuest, CardFramesWrittenInPlace) {
+  std::string card = tmp_card();
+  card_open(card.c_str());
+  std::vector<u8> before = slurp(card);
+  ASSERT_EQ(before.size(), (size_t)CARD_SIZE);
+  ASSERT_TRUE(rom_boot("devs_card"));
+  ASSERT_TRUE(rom_run(20000000));
+  EXPECT_EQ(verdict(1), 1u);
+  EXPECT_EQ(verdict(2), 1u);
+  EXPECT_EQ(verdict(3), 0x4Eu);
+  EXPECT_EQ(verdict(4), 0xFFu);
+  EXPECT_EQ(verdict(5), 1u);
+  EXPECT_EQ(verdict(6), 0u);
+  EXPECT_EQ(verdict(7), 0xFFu);
+  EXPECT_EQ(verdict(8), 1u);
+  std::vector<u8> after = slurp(card);
+  ASSERT_EQ(after.size(), (size_t)CARD_SIZE);
+  for (u32 f : {0x80u, 0x81u, 0x3FFu})
+    for (u32 i = 0; i < 128; i++) before[128 * f + i] = (u8)(f * 7 + i * 3 + 1);
+  EXPECT_TRUE(after == before);  // exactly those frames changed
+  system(("rm -rf " + card.substr(0, card.rfind('/'))).c_str());
 }
