@@ -1,0 +1,60 @@
+// Interpreter throughput on a loop of typical guest work (ALU, loads and
+// stores, a multiply, a taken branch), stepped singly and by blocks.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "core/cpu.h"
+#include "core/machine.h"
+
+static u32 R(u32 fn, u32 rs, u32 rt, u32 rd, u32 sa = 0) { return rs << 21 | rt << 16 | rd << 11 | sa << 6 | fn; }
+static u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
+
+static void setup() {
+  memset(P, 0, sizeof *P);
+  cpu_reset();
+  P->cpu.cop0[COP0_SR] = 0;
+  const u32 code[] = {
+      I(0x23, 4, 8, 0),      // lw t0, 0(a0)
+      I(0x23, 4, 9, 4),      // lw t1, 4(a0)
+      R(0x21, 8, 10, 10),    // addu t2, t0, t2
+      R(0x00, 0, 9, 11, 3),  // sll t3, t1, 3
+      R(0x26, 10, 11, 10),   // xor t2, t2, t3
+      R(0x18, 8, 9, 0),      // mult t0, t1
+      R(0x12, 0, 0, 12),     // mflo t4
+      I(0x2B, 4, 12, 8),     // sw t4, 8(a0)
+      I(0x09, 4, 4, 4),      // addiu a0, a0, 4
+      I(0x0C, 4, 4, 0xFFC),  // andi a0, a0, 0xFFC (wrap in a 4 KiB window)
+      I(0x0F, 0, 13, 0x8002),// lui t5, 0x8002
+      R(0x25, 4, 13, 4),     // or a0, a0, t5
+      I(0x09, 5, 5, 0xFFFF), // addiu a1, a1, -1
+      I(0x05, 5, 0, 0xFFF2), // bne a1, zero, loop
+      0,                     // nop
+      I(0x05, 0, 0, 0xFFFF), // spin: bne zero, zero, -1 (never taken)
+  };
+  for (u32 i = 0; i < sizeof code / 4; i++) mem_write32(0x80010000 + 4 * i, code[i]);
+  P->cpu.pc = 0x80010000;
+  P->cpu.next_pc = 0x80010004;
+  P->cpu.r[4] = 0x80020000;
+  P->cpu.r[5] = 1 << 30;
+}
+
+static double mips(bool blocks, u64 steps) {
+  setup();
+  auto t0 = std::chrono::steady_clock::now();
+  if (blocks) {
+    while (P->cpu.cycles < steps * (u64)cpu_cyc) cpu_block_interp();
+  } else {
+    for (u64 i = 0; i < steps; i++) cpu_step();
+  }
+  auto t1 = std::chrono::steady_clock::now();
+  double instr = (double)(P->cpu.cycles / (u64)cpu_cyc);
+  return instr / std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+int main() {
+  const u64 n = 200000000;
+  printf("interpreter, single steps  %7.1f million instructions/s\n", mips(false, n));
+  printf("interpreter, blocks        %7.1f million instructions/s\n", mips(true, n));
+  return 0;
+}
