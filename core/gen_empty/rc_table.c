@@ -1,0 +1,6 @@
+/* The block table when no translated blocks were generated: every block is
+   interpreted. */
+#include "core/recomp.h"
+
+RBlock rc_blocks[1];
+const int rc_nblocks = 0;

@@ -1,0 +1,42 @@
+// Translated blocks: the dispatcher, the block table and its lookup, the
+// execution profile; and the block collector with the C generator.
+#pragma once
+#include "core/recomp.h"
+#include "core/types.h"
+
+extern "C" {
+extern RBlock rc_blocks[];
+extern const int rc_nblocks;
+}
+
+extern int rc_mode;  // 0 interpreter, 1 block interpreter, 2 translated blocks
+extern u64 rc_hits;
+extern u64 rc_misses;
+extern int rc_profiling;
+extern int rc_collecting;
+
+void cpu_block(void);
+// Tests swap in a table of their own (null restores the generated one).
+void rc_use_table(const RBlock *blocks, int n);
+const RBlock *rc_find(u32 pc);
+void prof(u32 pc, u32 words);
+void rc_profile_save(const char *path);
+
+// Collector and generator.
+struct CBlock {
+  u32 pc;
+  u32 n;
+  u32 hash;
+  u32 off;
+};
+extern CBlock *cb;
+extern u32 ncb;
+extern u32 *pool;
+
+void collect(u32 pc);
+int cadd(u32 pc, const u32 *words, u32 n);
+void rc_collect_load(const char *path);
+u32 rc_collect_save(const char *path);
+int rc_generate(const char *folder);
+// Drops every collected block (tests and tools start from an empty set).
+void rc_collect_clear(void);

@@ -1,0 +1,659 @@
+// Block collector and C generator: notes the blocks the dispatcher had to
+// interpret, keeps them with their words, and writes them out as C functions
+// that reproduce the interpreter's cycle, delay-slot and exception rules.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/cpu.h"
+#include "core/machine.h"
+#include "core/rc.h"
+
+int rc_collecting;
+
+CBlock *cb;
+u32 ncb;
+static u32 capcb;
+u32 *pool;
+static u32 npool, cappool;
+static u32 *cset;
+static u32 csmask;
+
+static const char MAGIC[8] = {'Z', 'E', 'L', 'R', 'C', '0', '1', 0};
+
+// ---------------------------------------------------------------- collection
+
+static u32 word_hash(const u32 *w, u32 n) {
+  u32 h = 0x811C9DC5u;
+  for (u32 i = 0; i < n; i++) {
+    h = (h ^ w[i]) * 16777619u;
+    h ^= h >> 15;
+  }
+  return h;
+}
+
+static inline u32 cset_key(u32 pc, u32 h) { return ((pc >> 2) * 0x9E3779B1u) ^ (h * 40503u); }
+
+static int same_block(const CBlock *b, u32 pc, u32 h, const u32 *w, u32 n) {
+  return b->pc == pc && b->hash == h && b->n == n && memcmp(pool + b->off, w, n * 4) == 0;
+}
+
+static int cset_grow(void) {
+  u32 slots = cset ? (csmask + 1) * 2 : 65536;
+  u32 *t = (u32 *)calloc(slots, sizeof(u32));
+  if (!t) return 0;
+  free(cset);
+  cset = t;
+  csmask = slots - 1;
+  for (u32 i = 0; i < ncb; i++) {
+    u32 s = cset_key(cb[i].pc, cb[i].hash) & csmask;
+    while (cset[s]) s = (s + 1) & csmask;
+    cset[s] = i + 1;
+  }
+  return 1;
+}
+
+int cadd(u32 pc, const u32 *words, u32 n) {
+  u32 h = word_hash(words, n);
+  if (cset) {
+    u32 s = cset_key(pc, h) & csmask;
+    while (cset[s]) {
+      if (same_block(&cb[cset[s] - 1], pc, h, words, n)) return 0;
+      s = (s + 1) & csmask;
+    }
+  }
+  if (!cset || 2 * ncb + 2 > csmask)
+    if (!cset_grow()) return 0;
+  if (ncb == capcb) {
+    u32 cap = capcb ? capcb * 2 : 4096;
+    CBlock *t = (CBlock *)realloc(cb, sizeof(CBlock) * cap);
+    if (!t) return 0;
+    cb = t;
+    capcb = cap;
+  }
+  if (npool + n > cappool) {
+    u32 cap = cappool ? cappool : 65536;
+    while (npool + n > cap) cap *= 2;
+    u32 *t = (u32 *)realloc(pool, sizeof(u32) * cap);
+    if (!t) return 0;
+    pool = t;
+    cappool = cap;
+  }
+  memcpy(pool + npool, words, n * 4);
+  cb[ncb] = CBlock{pc, n, h, npool};
+  npool += n;
+  u32 s = cset_key(pc, h) & csmask;
+  while (cset[s]) s = (s + 1) & csmask;
+  cset[s] = ++ncb;
+  return 1;
+}
+
+void rc_collect_clear(void) {
+  ncb = 0;
+  npool = 0;
+  if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
+}
+
+// Bytes from a guest address to the end of its code region (RAM image or
+// BIOS), 0 when the address is in neither.
+static u32 code_room(u32 a) {
+  u32 seg = a >> 29;
+  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
+  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
+  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
+  return 0;
+}
+
+static int valid_word(u32 w) {
+  u32 op = w >> 26;
+  if (op == 0) {
+    u32 f = w & 63;
+    return f == 0 || (f >= 2 && f <= 4) || (f >= 6 && f <= 9) || f == 12 || f == 13 || (f >= 16 && f <= 19) ||
+           (f >= 24 && f <= 27) || (f >= 32 && f <= 39) || f == 42 || f == 43;
+  }
+  return (op >= 1 && op <= 16) || op == 18 || (op >= 32 && op <= 38) || (op >= 40 && op <= 43) || op == 46 ||
+         op == 50 || op == 58;
+}
+
+static u32 branch_target(u32 b, u32 baddr) {
+  u32 op = b >> 26;
+  u32 slot = baddr + 4;
+  if (op == 2 || op == 3) return (slot & 0xF0000000u) | ((b & 0x03FFFFFFu) << 2);
+  return slot + ((u32)(s32)(s16)(b & 0xFFFF) << 2);
+}
+
+void collect(u32 pc) {
+  u32 stack[64];
+  int sp = 0;
+  stack[sp++] = pc;
+  for (int steps = 0; steps < 64 && sp > 0; steps++) {
+    int before = sp;
+    u32 a = stack[--sp];
+    if (a & 3) continue;
+    const u32 *mem = rc_code_ptr(a);
+    u32 room = code_room(a);
+    if (!mem || room == 0) continue;
+    u32 maxw = room < 256 ? room / 4 : 64;
+    u32 n = 0;
+    int kind = 0;  // 0 dropped, 1 branch end, 2 terminating/64 words, 3 invalid
+    for (u32 i = 0;; i++) {
+      if (i >= maxw) {
+        if (maxw == 64) {
+          n = 64;
+          kind = 2;
+        }
+        break;
+      }
+      u32 w = mem[i];
+      if (!valid_word(w)) {
+        n = i + 1;
+        kind = 3;
+        break;
+      }
+      if (rc_is_branch(w)) {
+        if (i <= 62 && i + 1 < maxw && !rc_is_branch(mem[i + 1])) {
+          n = i + 2;
+          kind = 1;
+        }
+        break;
+      }
+      if (rc_is_term(w)) {
+        n = i + 1;
+        kind = 2;
+        break;
+      }
+    }
+    if (kind == 0) continue;
+    if (!cadd(a, mem, n)) continue;
+    if (before > 62) continue;
+    if (kind == 2) {
+      stack[sp++] = a + 256;
+    } else if (kind == 1) {
+      u32 b = mem[n - 2];
+      u32 op = b >> 26;
+      u32 baddr = a + 4 * (n - 2);
+      int cond = op == 1 || (op >= 4 && op <= 7);
+      if (op == 2 || cond) stack[sp++] = branch_target(b, baddr);
+      int call = op == 3 || (op == 0 && (b & 63) == 9);
+      if ((cond || call) && sp < 62) stack[sp++] = a + 4 * n;
+    }
+  }
+}
+
+// ------------------------------------------------------------ block list file
+
+void rc_collect_load(const char *path) {
+  rc_collecting = 1;
+  FILE *f = fopen(path, "rb");
+  if (!f) return;
+  char magic[8];
+  u32 count;
+  if (fread(magic, 1, 8, f) != 8 || memcmp(magic, MAGIC, 8) != 0 || fread(&count, 4, 1, f) != 1) {
+    fclose(f);
+    return;
+  }
+  u32 words[64];
+  for (u32 k = 0; k < count; k++) {
+    u32 hdr[2];
+    if (fread(hdr, 4, 2, f) != 2 || hdr[1] > 64 || fread(words, 4, hdr[1], f) != hdr[1]) break;
+    // An empty block would never advance the pc, and one running past its
+    // region would make the dispatcher compare words beyond it: refuse both.
+    u32 pc = hdr[0], n = hdr[1];
+    if (n == 0 || (pc & 3) || code_room(pc) < n * 4) continue;
+    cadd(pc, words, n);
+  }
+  fclose(f);
+}
+
+u32 rc_collect_save(const char *path) {
+  FILE *f = fopen(path, "wb");
+  if (!f) return 0;
+  fwrite(MAGIC, 1, 8, f);
+  fwrite(&ncb, 4, 1, f);
+  for (u32 i = 0; i < ncb; i++) {
+    fwrite(&cb[i].pc, 4, 1, f);
+    fwrite(&cb[i].n, 4, 1, f);
+    fwrite(pool + cb[i].off, 4, cb[i].n, f);
+  }
+  fclose(f);
+  return ncb;
+}
+
+// ---------------------------------------------------------------- generator
+
+static FILE *g;
+static int acc;
+static u32 pend;
+static char reg[4][16];
+static int regi;
+static const char *Sx, *Tx;
+
+static const char *const RNAME[32] = {"zero", "at", "v0", "v1", "a0", "a1", "a2", "a3", "t0", "t1", "t2",
+                                      "t3",   "t4", "t5", "t6", "t7", "s0", "s1", "s2", "s3", "s4", "s5",
+                                      "s6",   "s7", "t8", "t9", "k0", "k1", "gp", "sp", "fp", "ra"};
+
+static const struct {
+  const char *SP[64];
+  const char *PR[64];
+} dis_names = {
+    {"sll", nullptr, "srl",  "sra",   "sllv", nullptr, "srlv", "srav", "jr",    "jalr",  nullptr, nullptr, "syscall",
+     "break", nullptr, nullptr, "mfhi", "mthi", "mflo", "mtlo", nullptr, nullptr, nullptr, nullptr, "mult", "multu",
+     "div",  "divu", nullptr, nullptr, nullptr, nullptr, "add", "addu", "sub", "subu", "and", "or", "xor", "nor",
+     nullptr, nullptr, "slt", "sltu"},
+    {nullptr, nullptr, "j",  "jal", "beq", "bne", "blez", "bgtz", "addi", "addiu", "slti", "sltiu", "andi",
+     "ori",   "xori",  "lui", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lb", "lh", "lwl", "lw", "lbu", "lhu",
+     "lwr",   nullptr, "sb", "sh", "swl", "sw", nullptr, nullptr, "swr", nullptr, nullptr, nullptr, "lwc2",
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "swc2"},
+};
+
+static const char *regtext(u32 n) {
+  char *b = reg[regi++ & 3];
+  if (n == 0)
+    snprintf(b, 16, "0u");
+  else
+    snprintf(b, 16, "r[%u]", n);
+  return b;
+}
+
+static void dis(u32 w, u32 addr, char *out, size_t cap) {
+  u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31;
+  u32 f = w & 63;
+  s32 simm = (s16)(w & 0xFFFF);
+  u32 target = branch_target(w, addr);
+  if (w == 0) {
+    snprintf(out, cap, "nop");
+    return;
+  }
+  if (op == 0 && valid_word(w)) {
+    const char *m = dis_names.SP[f];
+    if (f <= 3)
+      snprintf(out, cap, "%s %s, %s, %u", m, RNAME[rd], RNAME[rt], sa);
+    else if (f <= 7)
+      snprintf(out, cap, "%s %s, %s, %s", m, RNAME[rd], RNAME[rt], RNAME[rs]);
+    else if (f == 8)
+      snprintf(out, cap, "jr %s", RNAME[rs]);
+    else if (f == 9)
+      snprintf(out, cap, "jalr %s, %s", RNAME[rd], RNAME[rs]);
+    else if (f == 12 || f == 13)
+      snprintf(out, cap, "%s", m);
+    else if (f == 17 || f == 19)
+      snprintf(out, cap, "%s %s", m, RNAME[rs]);
+    else if (f == 16 || f == 18)
+      snprintf(out, cap, "%s %s", m, RNAME[rd]);
+    else if (f >= 24 && f <= 27)
+      snprintf(out, cap, "%s %s, %s", m, RNAME[rs], RNAME[rt]);
+    else
+      snprintf(out, cap, "%s %s, %s, %s", m, RNAME[rd], RNAME[rs], RNAME[rt]);
+    return;
+  }
+  if (op == 1) {
+    const char *m = (rt == 16 || rt == 17) ? ((w >> 16) & 1 ? "bgezal" : "bltzal") : ((w >> 16) & 1 ? "bgez" : "bltz");
+    snprintf(out, cap, "%s %s, 0x%08x", m, RNAME[rs], target);
+  } else if (op == 2 || op == 3) {
+    snprintf(out, cap, "%s 0x%08x", op == 2 ? "j" : "jal", target);
+  } else if (op == 6 || op == 7) {
+    snprintf(out, cap, "%s %s, 0x%08x", dis_names.PR[op], RNAME[rs], target);
+  } else if (op == 4 || op == 5) {
+    snprintf(out, cap, "%s %s, %s, 0x%08x", dis_names.PR[op], RNAME[rs], RNAME[rt], target);
+  } else if (op >= 8 && op <= 14) {
+    s32 imm = op >= 12 ? (s32)(w & 0xFFFF) : simm;
+    snprintf(out, cap, "%s %s, %s, %d", dis_names.PR[op], RNAME[rt], RNAME[rs], imm);
+  } else if (op == 15) {
+    snprintf(out, cap, "lui %s, 0x%04x", RNAME[rt], w & 0xFFFF);
+  } else if (op == 16) {
+    snprintf(out, cap, "cop0 %s %u (%08x)", RNAME[rt], rd, w);
+  } else if (op == 18) {
+    if (w & (1u << 25))
+      snprintf(out, cap, "gte 0x%07x", w & 0x1FFFFFF);
+    else
+      snprintf(out, cap, "cop2 %08x", w);
+  } else if (valid_word(w) && dis_names.PR[op]) {
+    snprintf(out, cap, "%s %s, %d(%s)", dis_names.PR[op], (op == 50 || op == 58) ? "gte" : RNAME[rt], simm,
+             RNAME[rs]);
+  } else {
+    snprintf(out, cap, ".word 0x%08x", w);
+  }
+}
+
+static void put(u32 d, const char *fmt, ...) {
+  if (d == 0) return;
+  fprintf(g, "    r[%u] = ", d);
+  va_list ap;
+  va_start(ap, fmt);
+  vfprintf(g, fmt, ap);
+  va_end(ap);
+  fputs(";\n", g);
+}
+
+static void charge(void) {
+  fprintf(g, "    CY(%d);\n", acc);
+  acc = 0;
+}
+
+// The exception exit. A fault in the delay slot reports the branch's taken
+// flag, so an untaken branch's slot faults like the interpreter's (EPC at the
+// slot, BD clear).
+static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
+  fprintf(g, "{ CY(%d); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
+          in_slot ? "tk" : "0");
+}
+
+// Returns 0 when the instruction ended the function (exception exit).
+static int gen_ins(u32 w, u32 A, int in_slot) {
+  u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31;
+  u32 f = w & 63, imm16 = w & 0xFFFF;
+  u32 simm = (u32)(s32)(s16)imm16;
+  const char *S = Sx, *T = Tx;
+
+  if (!valid_word(w)) {
+    fputs("    ", g);
+    exc_exit(acc, "", 10, A, in_slot);
+    return 0;
+  }
+  switch (op) {
+    case 0:
+      switch (f) {
+        case 0: if (w) put(rd, "%s << %u", T, sa); break;
+        case 2: put(rd, "%s >> %u", T, sa); break;
+        case 3: put(rd, "(u32)((s32)%s >> %u)", T, sa); break;
+        case 4: put(rd, "%s << (%s & 31)", T, S); break;
+        case 6: put(rd, "%s >> (%s & 31)", T, S); break;
+        case 7: put(rd, "(u32)((s32)%s >> (%s & 31))", T, S); break;
+        case 8: fprintf(g, "    tg = %s;\n", S); break;
+        case 9: fprintf(g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
+        case 12: fputs("    ", g); exc_exit(acc, "", 8, A, in_slot); return 0;
+        case 13: fputs("    ", g); exc_exit(acc, "", 9, A, in_slot); return 0;
+        case 16: put(rd, "c->hi"); break;
+        case 17: fprintf(g, "    c->hi = %s;\n", S); break;
+        case 18: put(rd, "c->lo"); break;
+        case 19: fprintf(g, "    c->lo = %s;\n", S); break;
+        case 24:
+          fprintf(g, "    { s64 m = (s64)(s32)%s * (s32)%s; c->lo = (u32)m; c->hi = (u32)(m >> 32); }\n", S, T);
+          break;
+        case 25:
+          fprintf(g, "    { u64 m = (u64)%s * %s; c->lo = (u32)m; c->hi = (u32)(m >> 32); }\n", S, T);
+          break;
+        case 26:
+          fprintf(g,
+                  "    { u32 x = %s, y = %s;\n"
+                  "      if (y == 0) { c->hi = x; c->lo = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
+                  "      else if (x == 0x80000000u && y == 0xffffffffu) { c->hi = 0; c->lo = 0x80000000u; }\n"
+                  "      else { c->lo = (u32)((s32)x / (s32)y); c->hi = (u32)((s32)x %% (s32)y); } }\n",
+                  S, T);
+          break;
+        case 27:
+          fprintf(g,
+                  "    { u32 x = %s, y = %s; if (y == 0) { c->hi = x; c->lo = 0xffffffffu; } else { c->lo = x / y; "
+                  "c->hi = x %% y; } }\n",
+                  S, T);
+          break;
+        case 32:
+        case 34:
+          fprintf(g, "    v = %s %c %s; if (%s(%s ^ %s) & (%s ^ v) & 0x80000000u) ", S, f == 32 ? '+' : '-', T,
+                  f == 32 ? "~" : "", S, T, S);
+          exc_exit(acc, "", 12, A, in_slot);
+          put(rd, "v");
+          break;
+        case 33: put(rd, "%s + %s", S, T); break;
+        case 35: put(rd, "%s - %s", S, T); break;
+        case 36: put(rd, "%s & %s", S, T); break;
+        case 37: put(rd, "%s | %s", S, T); break;
+        case 38: put(rd, "%s ^ %s", S, T); break;
+        case 39: put(rd, "~(%s | %s)", S, T); break;
+        case 42: put(rd, "(s32)%s < (s32)%s", S, T); break;
+        case 43: put(rd, "%s < %s", S, T); break;
+      }
+      break;
+    case 1:
+      fprintf(g, "    tk = (s32)%s %s 0;\n", S, (w >> 16) & 1 ? ">=" : "<");
+      if (rt == 16 || rt == 17) put(31, "0x%08xu", A + 8);
+      break;
+    case 2: break;
+    case 3: put(31, "0x%08xu", A + 8); break;
+    case 4: fprintf(g, "    tk = %s == %s;\n", S, T); break;
+    case 5: fprintf(g, "    tk = %s != %s;\n", S, T); break;
+    case 6: fprintf(g, "    tk = (s32)%s <= 0;\n", S); break;
+    case 7: fprintf(g, "    tk = (s32)%s > 0;\n", S); break;
+    case 8:
+      fprintf(g, "    v = %s + 0x%08xu; if (~(%s ^ 0x%08xu) & (%s ^ v) & 0x80000000u) ", S, simm, S, simm, S);
+      exc_exit(acc, "", 12, A, in_slot);
+      put(rt, "v");
+      break;
+    case 9: put(rt, "%s + 0x%08xu", S, simm); break;
+    case 10: put(rt, "(s32)%s < %d", S, (s32)simm); break;
+    case 11: put(rt, "%s < 0x%08xu", S, simm); break;
+    case 12: put(rt, "%s & 0x%04xu", S, imm16); break;
+    case 13: put(rt, "%s | 0x%04xu", S, imm16); break;
+    case 14: put(rt, "%s ^ 0x%04xu", S, imm16); break;
+    case 15: put(rt, "0x%08xu", imm16 << 16); break;
+    case 16:
+      if (rs == 0) {
+        fprintf(g, "    ld = c->cop0[%u];\n", rd);
+      } else if (rs == 4) {
+        if (rd == 13)
+          fprintf(g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
+        else
+          fprintf(g, "    c->cop0[%u] = %s;\n", rd, T);
+      } else if (rs == 16 && f == 16) {
+        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n", g);
+      }
+      break;
+    case 18:
+      if (w & (1u << 25))
+        fprintf(g, "    gte_command(0x%08xu);\n", w);
+      else if (rs == 0)
+        fprintf(g, "    ld = gte_read_data(%u);\n", rd);
+      else if (rs == 2)
+        fprintf(g, "    ld = gte_read_ctrl(%u);\n", rd);
+      else if (rs == 4)
+        fprintf(g, "    gte_write_data(%u, %s);\n", rd, T);
+      else if (rs == 6)
+        fprintf(g, "    gte_write_ctrl(%u, %s);\n", rd, T);
+      break;
+    case 32:
+    case 33:
+    case 35:
+    case 36:
+    case 37: {
+      static const char *const LD[6] = {"(u32)(s32)(s8)LB(a)", "(u32)(s32)(s16)LH(a)", nullptr, "LW(a)", "LB(a)",
+                                        "LH(a)"};
+      charge();
+      fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
+      int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
+      if (mask) {
+        fprintf(g, "    if (a & %d) ", mask);
+        exc_exit(0, "c->cop0[8] = a; ", 4, A, in_slot);
+      }
+      fprintf(g, "    ld = %s;\n", LD[op - 32]);
+      break;
+    }
+    case 34:
+    case 38: {
+      charge();
+      char v[16];
+      if (rt == 0)
+        snprintf(v, sizeof v, "0u");
+      else
+        snprintf(v, sizeof v, "r[%u]", rt);
+      fprintf(g, "    a = %s + 0x%08xu; w = LW(a & ~3u); v = %s;\n", S, simm, v);
+      if (op == 34)
+        fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
+              "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
+              "ld = w; }\n",
+              g);
+      else
+        fputs("    switch (a & 3) { case 0: ld = w; break; case 1: ld = (v & 0xff000000u) | (w >> 8); break;\n        "
+              "             case 2: ld = (v & 0xffff0000u) | (w >> 16); break; default: ld = (v & 0xffffff00u) | (w "
+              ">> 24); }\n",
+              g);
+      break;
+    }
+    case 40:
+    case 41:
+    case 43: {
+      charge();
+      fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
+      int mask = op == 41 ? 1 : op == 43 ? 3 : 0;
+      if (mask) {
+        fprintf(g, "    if (a & %d) ", mask);
+        exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
+      }
+      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
+              T);
+      break;
+    }
+    case 42:
+    case 46:
+      charge();
+      fprintf(g, "    a = %s + 0x%08xu; w = LW(a & ~3u); t = %s;\n", S, simm, T);
+      if (op == 42)
+        fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
+              "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
+              "t; }\n",
+              g);
+      else
+        fputs("    switch (a & 3) { case 0: v = t; break; case 1: v = (w & 0x000000ffu) | (t << 8); break;\n          "
+              "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
+              "24); }\n",
+              g);
+      fputs("    SW(a & ~3u, v);\n", g);
+      break;
+    case 50:
+      charge();
+      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LW(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
+      break;
+    case 58:
+      charge();
+      fprintf(g, "    a = %s + 0x%08xu; SW(a, gte_read_data(%u));\n", S, simm, rt);
+      break;
+  }
+  return 1;
+}
+
+static u32 delayed_dest(u32 w) {
+  u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31;
+  if ((op >= 32 && op <= 38)) return rt;
+  if (op == 16 && rs == 0) return rt;
+  if (op == 18 && !(w & (1u << 25)) && (rs == 0 || rs == 2)) return rt;
+  return 0;
+}
+
+static void gen_block(const CBlock *b, int variant) {
+  const u32 *words = pool + b->off;
+  u32 pc = b->pc, n = b->n;
+  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 *r = c->r, s, t, a, v, w, ld = 0, tg = 0; int tk = 1;\n", pc,
+          variant);
+  acc = 0;
+  pend = 0;
+  if (n == 0) {
+    fprintf(g, "    c->pc = 0x%08xu;\n    c->next_pc = c->pc + 4;\n    c->load_reg = 0; c->load_val = ld;\n}\n\n", pc);
+    return;
+  }
+  int ends_branch = n >= 2 && rc_is_branch(words[n - 2]);
+  for (u32 i = 0; i < n; i++) {
+    u32 w = words[i], A = pc + 4 * i;
+    char text[64];
+    dis(w, A, text, sizeof text);
+    fprintf(g, "    /* %08x: %s */\n", A, text);
+    acc += 1;
+    u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
+    Sx = regtext(rs);
+    Tx = regtext(rt);
+    if (pend) {
+      if (rs == pend) {
+        fprintf(g, "    s = r[%u];\n", pend);
+        Sx = "s";
+      }
+      if (rt == pend) {
+        fprintf(g, "    t = r[%u];\n", pend);
+        Tx = "t";
+      }
+      fprintf(g, "    r[%u] = ld;\n", pend);
+      pend = 0;
+    }
+    int in_slot = ends_branch && i == n - 1;
+    if (!gen_ins(w, A, in_slot)) {
+      fputs("}\n\n", g);
+      return;
+    }
+    pend = delayed_dest(w);
+    if (ends_branch && i == n - 2) {
+      u32 op = w >> 26;
+      if (op == 2 || op == 3)
+        fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
+      else if (op != 0)
+        fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
+    }
+  }
+  if (acc) fprintf(g, "    CY(%d);\n", acc);
+  if (ends_branch)
+    fputs("    c->pc = tg;\n", g);
+  else
+    fprintf(g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
+  fputs("    c->next_pc = c->pc + 4;\n", g);
+  fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n}\n\n", pend);
+}
+
+static int cmp_cb(const void *x, const void *y) {
+  const CBlock *a = (const CBlock *)x, *b = (const CBlock *)y;
+  if (a->pc != b->pc) return a->pc < b->pc ? -1 : 1;
+  return a->off < b->off ? -1 : a->off > b->off ? 1 : 0;
+}
+
+int rc_generate(const char *folder) {
+  u32 N = ncb;
+  if (N == 0) return 0;
+  qsort(cb, N, sizeof(CBlock), cmp_cb);
+  // The sort moved rows: the duplicate set must follow them.
+  if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
+  for (u32 i = 0; i < N; i++) {
+    u32 s = cset_key(cb[i].pc, cb[i].hash) & csmask;
+    while (cset[s]) s = (s + 1) & csmask;
+    cset[s] = i + 1;
+  }
+  int *variant = (int *)malloc(sizeof(int) * N);
+  if (!variant) return -1;
+  for (u32 i = 0; i < N; i++) variant[i] = (i > 0 && cb[i - 1].pc == cb[i].pc) ? variant[i - 1] + 1 : 0;
+  char path[1024];
+  u32 nparts = (N + 1499) / 1500;
+  for (u32 p = 0; p < nparts; p++) {
+    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(g = fopen(path, "w"))) {
+      free(variant);
+      return -1;
+    }
+    fputs("/* Généré par zelnative --gen-c depuis le disque du joueur : ne pas mettre dans un dépôt. */\n"
+          "#include \"recomp.h\"\n\n",
+          g);
+    u32 lo = p * 1500, hi = lo + 1500 < N ? lo + 1500 : N;
+    for (u32 i = lo; i < hi; i++) {
+      const CBlock *b = &cb[i];
+      fprintf(g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
+      for (u32 k = 0; k < b->n; k++) fprintf(g, "%s0x%08x", k ? "," : "", pool[b->off + k]);
+      fputs("};\n", g);
+      gen_block(b, variant[i]);
+    }
+    fprintf(g, "const RBlock rc_part%03u[] = {\n", p);
+    for (u32 i = lo; i < hi; i++)
+      fprintf(g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,
+              variant[i]);
+    fputs("};\n", g);
+    fclose(g);
+    g = nullptr;
+  }
+  free(variant);
+  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
+  fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
+  for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
+  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\n", N, N);
+  fputs("__attribute__((constructor)) static void rc_fill(void) {\n", g);
+  for (u32 p = 0; p < nparts; p++) {
+    u32 rows = (p + 1) * 1500 < N ? 1500 : N - p * 1500;
+    fprintf(g, "    memcpy(rc_blocks + %u, rc_part%03u, %u * sizeof(RBlock));\n", p * 1500, p, rows);
+  }
+  fputs("}\n", g);
+  fclose(g);
+  g = nullptr;
+  return (int)N;
+}

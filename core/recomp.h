@@ -1,0 +1,100 @@
+/* Runtime interface of the translated blocks. Generated C files are compiled
+   against these names and nothing else; the program's own C++ sees the same
+   layout through core/machine.h (rc.cpp checks the two agree). */
+#ifndef ZEL_RECOMP_H
+#define ZEL_RECOMP_H
+
+#include <string.h>
+
+#include "core/types.h"
+
+#ifdef __cplusplus
+#include "core/machine.h"
+extern "C" {
+#else
+typedef struct Cpu {
+  u32 r[32];
+  u32 hi, lo;
+  u32 pc;
+  u32 next_pc;
+  u32 cur_pc;
+  u32 cop0[32];
+  u32 in_delay;
+  u32 branch_pending;
+  u32 load_reg;
+  u32 load_val;
+  u64 cycles;
+} Cpu;
+_Static_assert(sizeof(Cpu) == 304, "processor record layout");
+extern int cpu_cyc;
+u32 mem_read32(u32 addr);
+u16 mem_read16(u32 addr);
+u8 mem_read8(u32 addr);
+void mem_write32(u32 addr, u32 v);
+void mem_write16(u32 addr, u16 v);
+void mem_write8(u32 addr, u8 v);
+void gte_command(u32 word);
+u32 gte_read_data(int reg);
+void gte_write_data(int reg, u32 value);
+u32 gte_read_ctrl(int reg);
+void gte_write_ctrl(int reg, u32 value);
+void gte_vsrc(int reg, u32 addr);
+#endif
+
+typedef struct RBlock {
+  u32 pc;
+  u32 n;
+  const u32 *words;
+  void (*fn)(Cpu *);
+} RBlock;
+
+void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
+
+/* Guest RAM follows the processor and GTE records in the machine record, so a
+   block reaches it from its own Cpu pointer without a global load. */
+#define RC_RAM_OFFSET 560u
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The RAM fast path: segments 0, 4 and 5 below the scratchpad/I-O window. */
+#define RC_IS_RAM(a) ((((a) & 0x1F800000u) == 0) && ((0x31u >> ((a) >> 29)) & 1u))
+#define RC_RAM(c) ((u8 *)(c) + RC_RAM_OFFSET)
+#define RC_SR_ISOLATED(c) ((c)->cop0[12] & 0x10000u)
+
+#define CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
+
+static inline u32 rc_lw(Cpu *c, u32 a) {
+  if (RC_IS_RAM(a)) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
+  return mem_read32(a);
+}
+static inline u32 rc_lh(Cpu *c, u32 a) {
+  if (RC_IS_RAM(a)) { u16 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 2); return v; }
+  return mem_read16(a);
+}
+static inline u32 rc_lb(Cpu *c, u32 a) {
+  if (RC_IS_RAM(a)) return RC_RAM(c)[a & 0x1FFFFFu];
+  return mem_read8(a);
+}
+static inline void rc_sw(Cpu *c, u32 a, u32 v) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); return; }
+  mem_write32(a, v);
+}
+static inline void rc_sh(Cpu *c, u32 a, u16 v) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); return; }
+  mem_write16(a, v);
+}
+static inline void rc_sb(Cpu *c, u32 a, u8 v) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) RC_RAM(c)[a & 0x1FFFFFu] = v; return; }
+  mem_write8(a, v);
+}
+
+#define LW(a) rc_lw(c, (a))
+#define LH(a) rc_lh(c, (a))
+#define LB(a) rc_lb(c, (a))
+#define SW(a, v) rc_sw(c, (a), (v))
+#define SH(a, v) rc_sh(c, (a), (v))
+#define SB(a, v) rc_sb(c, (a), (v))
+
+#endif

@@ -1,0 +1,432 @@
+// Translated blocks: generated C must behave exactly like the block
+// interpreter. Blocks are generated, compiled with the system's C compiler
+// into a shared object and run side by side with the interpreter.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/machine.h"
+#include "core/rc.h"
+
+namespace {
+
+std::string temp_dir() {
+  char tmpl[] = "/tmp/zelrcXXXXXX";
+  return mkdtemp(tmpl);
+}
+
+std::string slurp(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+void put_words(u32 pc, const std::vector<u32> &w) {
+  for (size_t i = 0; i < w.size(); i++) memcpy(P->ram + ((pc + 4 * i) & 0x1FFFFF), &w[i], 4);
+}
+
+// Encoders for the handful of forms the hand-written cases use.
+u32 R(u32 f, u32 rs, u32 rt, u32 rd, u32 sa = 0) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | f; }
+u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFF); }
+
+// Generates C for the collected blocks, compiles it and loads it; the block
+// functions are then found through the part tables.
+struct Compiled {
+  void *so = nullptr;
+  std::vector<RBlock> rows;
+  ~Compiled() {
+    if (so) dlclose(so);
+  }
+  const RBlock *find(u32 pc, int variant = 0) const {
+    for (const RBlock &b : rows)
+      if (b.pc == pc && variant-- == 0) return &b;
+    return nullptr;
+  }
+};
+
+bool compile_collected(Compiled &out, std::string *dir_out = nullptr) {
+  std::string dir = temp_dir();
+  int n = rc_generate(dir.c_str());
+  if (n <= 0) return false;
+  std::string cmd = "cc -O1 -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
+  int parts = (n + 1499) / 1500;
+  for (int p = 0; p < parts; p++) {
+    char name[32];
+    snprintf(name, sizeof name, "/rc_%03d.c", p);
+    cmd += " " + dir + name;
+  }
+  if (system(cmd.c_str()) != 0) return false;
+  out.so = dlopen((dir + "/b.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!out.so) {
+    fprintf(stderr, "%s\n", dlerror());
+    return false;
+  }
+  for (int p = 0; p < parts; p++) {
+    char sym[32];
+    snprintf(sym, sizeof sym, "rc_part%03d", p);
+    const RBlock *t = (const RBlock *)dlsym(out.so, sym);
+    if (!t) return false;
+    int rows = (p + 1) * 1500 <= n ? 1500 : n - p * 1500;
+    out.rows.insert(out.rows.end(), t, t + rows);
+  }
+  if (dir_out) *dir_out = dir;
+  return true;
+}
+
+struct Snap {
+  Cpu cpu;
+  std::vector<u8> data;
+};
+
+const u32 DATA = 0x00100000;  // RAM offset of the scratch area loads and stores use
+const u32 DATA_LEN = 0x1000;
+
+Snap snap() {
+  Snap s;
+  s.cpu = P->cpu;
+  s.data.assign(P->ram + DATA, P->ram + DATA + DATA_LEN);
+  return s;
+}
+
+void restore(const Snap &s) {
+  P->cpu = s.cpu;
+  memcpy(P->ram + DATA, s.data.data(), DATA_LEN);
+}
+
+// Everything a translated block must leave as the interpreter leaves it.
+std::string diff(const Snap &a, const Snap &b) {
+  std::string out;
+  char line[128];
+  for (int i = 0; i < 32; i++)
+    if (a.cpu.r[i] != b.cpu.r[i]) {
+      snprintf(line, sizeof line, " r%d %08x/%08x", i, a.cpu.r[i], b.cpu.r[i]);
+      out += line;
+    }
+  auto cmp = [&](const char *n, u64 x, u64 y) {
+    if (x != y) {
+      snprintf(line, sizeof line, " %s %llx/%llx", n, (unsigned long long)x, (unsigned long long)y);
+      out += line;
+    }
+  };
+  cmp("hi", a.cpu.hi, b.cpu.hi);
+  cmp("lo", a.cpu.lo, b.cpu.lo);
+  cmp("pc", a.cpu.pc, b.cpu.pc);
+  cmp("next_pc", a.cpu.next_pc, b.cpu.next_pc);
+  cmp("cycles", a.cpu.cycles, b.cpu.cycles);
+  cmp("load_reg", a.cpu.load_reg, b.cpu.load_reg);
+  if (a.cpu.load_reg) cmp("load_val", a.cpu.load_val, b.cpu.load_val);
+  for (int k : {8, 12, 13, 14}) cmp(k == 8 ? "badvaddr" : k == 12 ? "sr" : k == 13 ? "cause" : "epc", a.cpu.cop0[k], b.cpu.cop0[k]);
+  if (a.data != b.data) out += " ram";
+  return out;
+}
+
+class RcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memset(P, 0, sizeof(Machine));
+    cpu_reset();
+    P->cpu.cop0[12] = 0;  // exceptions go to RAM, interrupts off
+    rc_collect_clear();
+  }
+};
+
+// Runs the block at pc once through the interpreter and once as generated
+// code, from the same state, and returns their differences.
+std::string run_both(const RBlock *b, u32 pc, const Snap &start) {
+  restore(start);
+  P->cpu.pc = pc;
+  P->cpu.next_pc = pc + 4;
+  Snap s0 = snap();
+  cpu_block_interp();
+  Snap si = snap();
+  restore(s0);
+  b->fn(&P->cpu);
+  Snap sg = snap();
+  return diff(si, sg);
+}
+
+TEST_F(RcTest, HandWrittenBlocksMatchTheInterpreter) {
+  // Each case: words at a pc of its own; registers start from a fixed pattern.
+  struct Case {
+    const char *what;
+    std::vector<u32> w;
+  };
+  const u32 base = 28;  // r28 points into the scratch area
+  std::vector<Case> cases = {
+      {"load then use of the loaded register", {I(35, base, 2, 0), R(33, 2, 2, 2), R(33, 2, 0, 3), 0}},
+      {"load delay: second instruction sees the old value", {I(35, base, 2, 4), R(33, 2, 0, 3), R(33, 2, 0, 4)}},
+      {"load then overwrite in the delay slot", {I(35, base, 2, 8), I(9, 0, 2, 5), R(33, 2, 0, 6)}},
+      {"store in the load delay slot stores the old value", {I(35, base, 5, 12), I(43, base, 5, 16), 0}},
+      {"lwr/lwl pair combines", {I(38, base, 7, 1), I(34, base, 7, 4), R(33, 7, 0, 8)}},
+      {"swl/swr", {I(42, base, 9, 21), I(46, base, 10, 26), 0}},
+      {"add overflow leaves rd and traps", {I(15, 0, 4, 0x7fff), R(32, 4, 4, 5)}},
+      {"addi overflow", {I(15, 0, 4, 0x7fff), I(8, 4, 6, 0x7fff), I(8, 6, 6, 0x7fff)}},
+      {"misaligned lw", {I(35, base, 2, 2)}},
+      {"misaligned sh", {I(41, base, 2, 3)}},
+      {"syscall ends the block", {I(9, 0, 2, 1), 12}},
+      {"break", {13}},
+      {"reserved instruction", {I(9, 0, 2, 1), 0xFC000000u}},
+      {"div by zero, negative", {I(9, 0, 2, 0xfff9), R(26, 2, 0, 0), R(16, 0, 0, 3), R(18, 0, 0, 4)}},
+      {"div min/-1", {I(15, 0, 2, 0x8000), I(9, 0, 3, 0xffff), R(26, 2, 3, 0), R(16, 0, 0, 4), R(18, 0, 0, 5)}},
+      {"taken beq with load in the slot", {I(4, 0, 0, 4), I(35, base, 2, 0)}},
+      {"untaken bne with overflow in the slot", {I(15, 0, 4, 0x7fff), I(5, 0, 0, 4), R(32, 4, 4, 5)}},
+      {"taken bne with overflow in the slot", {I(15, 0, 4, 0x7fff), I(5, 4, 0, 4), R(32, 4, 4, 5)}},
+      {"bltzal links even when not taken", {I(1, 0, 16, 8), 0}},
+      {"jal", {(3u << 26) | 0x4000, I(9, 0, 2, 7)}},
+      {"jr through a register loaded just before", {I(15, 0, 9, 0x8001), R(8, 9, 0, 0), 0}},
+      {"jalr", {I(15, 0, 9, 0x8001), R(9, 9, 0, 17), 0}},
+      {"mtc0 cause keeps all but the software bits", {I(9, 0, 2, 0x7fff), (16u << 26) | (4u << 21) | (2u << 16) | (13u << 11)}},
+      {"mfc0 load delay", {(16u << 26) | (0u << 21) | (2u << 16) | (12u << 11), R(33, 2, 0, 3), R(33, 2, 0, 4)}},
+      {"rfe", {(16u << 26) | (16u << 21) | 16}},
+      {"shifts", {I(9, 0, 2, 0x8123), R(3, 0, 2, 3, 4), R(2, 0, 2, 4, 31), R(0, 0, 2, 5, 1), R(7, 2, 2, 6), R(4, 3, 2, 7)}},
+  };
+  std::vector<u32> pcs;
+  for (size_t i = 0; i < cases.size(); i++) {
+    u32 pc = 0x80010000u + (u32)i * 0x100;
+    pcs.push_back(pc);
+    put_words(pc, cases[i].w);
+    P->cpu.pc = pc;
+    collect(pc);
+  }
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  std::mt19937 rng(7);
+  for (size_t i = 0; i < cases.size(); i++) {
+    const RBlock *b = c.find(pcs[i]);
+    ASSERT_NE(b, nullptr) << cases[i].what;
+    Snap start = snap();
+    for (int k = 1; k < 32; k++) start.cpu.r[k] = rng();
+    start.cpu.r[28] = 0x80000000u | DATA | 0x100;
+    start.cpu.r[4] = 0x12345;
+    for (auto &byte : start.data) byte = (u8)rng();
+    EXPECT_EQ(run_both(b, pcs[i], start), "") << cases[i].what;
+  }
+}
+
+// Random straight-line and branching blocks, including faults, compared at
+// every block boundary.
+TEST_F(RcTest, RandomBlocksMatchTheInterpreter) {
+  std::mt19937 rng(12345);
+  auto pick = [&](int n) { return (u32)(rng() % (u32)n); };
+  auto reg = [&]() { return 1 + pick(27); };  // r1..r27, r28 is the data base
+  auto ins = [&]() -> u32 {
+    switch (pick(12)) {
+      case 0: return R(33 + 2 * pick(2), reg(), reg(), reg());                 // addu/subu
+      case 1: return R(36 + pick(4), reg(), reg(), reg());                     // and/or/xor/nor
+      case 2: return R(42 + pick(2), reg(), reg(), reg());                     // slt/sltu
+      case 3: return R(pick(2) ? 0 : 2 + pick(2), 0, reg(), reg(), pick(32));  // shifts
+      case 4: return R(pick(3) == 0 ? 4 : 6 + pick(2), reg(), reg(), reg());  // variable shifts
+      case 5: return I(9 + pick(6), reg(), reg(), rng());                      // immediates
+      case 6: return R(24 + pick(4), reg(), reg(), 0);                         // mult/div
+      case 7: return R(16 + 2 * pick(2), 0, 0, reg());                         // mfhi/mflo
+      case 8: {                                                                // loads
+        static const u32 ops[] = {32, 33, 34, 35, 36, 37, 38};
+        u32 off = pick(0x400) & (pick(8) ? ~3u : ~0u);
+        return I(ops[pick(7)], 28, reg(), off);
+      }
+      case 9: {  // stores
+        static const u32 ops[] = {40, 41, 42, 43, 46};
+        u32 off = pick(0x400) & (pick(8) ? ~3u : ~0u);
+        return I(ops[pick(5)], 28, reg(), off);
+      }
+      case 10: return pick(4) ? R(32 + 2 * pick(2), reg(), reg(), reg()) : I(8, reg(), reg(), rng());  // add/sub/addi
+      default: return I(15, 0, reg(), rng());                                                           // lui
+    }
+  };
+  const int N = 3000;
+  std::vector<u32> pcs;
+  for (int i = 0; i < N; i++) {
+    u32 pc = 0x80010000u + (u32)i * 0x100;
+    std::vector<u32> w;
+    int len = 1 + (int)pick(20);
+    for (int k = 0; k < len; k++) w.push_back(ins());
+    if (pick(3)) {  // end with a branch and its delay slot
+      static const u32 br[] = {1, 2, 3, 4, 5, 6, 7};
+      u32 op = br[pick(7)];
+      u32 b = op == 2 || op == 3 ? (op << 26) | (pick(1 << 20)) : I(op, reg(), op == 1 ? (pick(2) ? 16 : 0) | pick(2) : reg(), rng());
+      if (pick(8) == 0) b = pick(2) ? R(8, reg(), 0, 0) : R(9, reg(), 0, reg());
+      w.push_back(b);
+      w.push_back(ins());
+    }
+    pcs.push_back(pc);
+    put_words(pc, w);
+    collect(pc);
+  }
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  int compared = 0, failures = 0;
+  for (int i = 0; i < N; i++) {
+    const RBlock *b = c.find(pcs[i]);
+    ASSERT_NE(b, nullptr);
+    Snap start = snap();
+    for (int k = 1; k < 32; k++) start.cpu.r[k] = pick(4) ? rng() : pick(3) - 1;
+    start.cpu.r[28] = 0x80000000u | DATA | 0x200;
+    start.cpu.hi = rng();
+    start.cpu.lo = rng();
+    std::string d = run_both(b, pcs[i], start);
+    compared++;
+    if (!d.empty() && failures++ < 10) ADD_FAILURE() << "block " << std::hex << pcs[i] << ":" << d;
+  }
+  EXPECT_EQ(failures, 0);
+  printf("%d random blocks compared, %d differences\n", compared, failures);
+}
+
+TEST_F(RcTest, CollectorRefusesBranchesWithoutRoomForTheirSlot) {
+  // A branch as the 64th word, and a branch in a delay slot: no block.
+  std::vector<u32> w(63, 0x24420001u);  // addiu v0, v0, 1
+  w.push_back(I(4, 0, 0, 1));
+  w.push_back(0);
+  put_words(0x80020000u, w);
+  collect(0x80020000u);
+  EXPECT_EQ(ncb, 0u);
+  put_words(0x80030000u, {I(4, 0, 0, 1), I(5, 0, 0, 1), 0});
+  collect(0x80030000u);
+  EXPECT_EQ(ncb, 0u);
+  // 70 straight-line words: a 64-word block, then the rest from a + 256.
+  std::vector<u32> s(70, 0x24420001u);
+  s.push_back(12);  // syscall ends the second block
+  put_words(0x80040000u, s);
+  collect(0x80040000u);
+  ASSERT_EQ(ncb, 2u);
+  EXPECT_EQ(cb[0].n, 64u);
+  EXPECT_EQ(cb[1].pc, 0x80040100u);
+  EXPECT_EQ(cb[1].n, 7u);
+}
+
+TEST_F(RcTest, BlockListRoundTripAndDamagedEntries) {
+  put_words(0x80010000u, {I(9, 0, 2, 1), 12});
+  put_words(0x80010100u, {I(9, 0, 2, 2), 13});
+  put_words(0x80010200u, {I(9, 0, 2, 3), R(8, 31, 0, 0), 0});
+  for (u32 pc : {0x80010000u, 0x80010100u, 0x80010200u}) collect(pc);
+  ASSERT_EQ(ncb, 3u);
+  std::string dir = temp_dir();
+  std::string path = dir + "/blocs.bin";
+  EXPECT_EQ(rc_collect_save(path.c_str()), 3u);
+  rc_collect_clear();
+  rc_collect_load(path.c_str());
+  EXPECT_EQ(ncb, 3u);
+  rc_collect_load(path.c_str());
+  EXPECT_EQ(ncb, 3u);  // nothing new the second time
+  EXPECT_EQ(rc_collecting, 1);
+
+  // A list with an empty block, a block running off the end of RAM, a block
+  // outside RAM and BIOS, and a cut-short last entry: only the good one stays.
+  std::string bad = dir + "/bad.bin";
+  FILE *f = fopen(bad.c_str(), "wb");
+  u32 words[] = {0x24420001u, 0x24420001u};
+  auto entry = [&](u32 pc, u32 n) {
+    fwrite(&pc, 4, 1, f);
+    fwrite(&n, 4, 1, f);
+    for (u32 k = 0; k < n; k++) fwrite(&words[k % 2], 4, 1, f);
+  };
+  fwrite("ZELRC01", 1, 8, f);
+  u32 count = 5;
+  fwrite(&count, 4, 1, f);
+  entry(0x80050000u, 0);
+  entry(0x801FFFFCu, 2);
+  entry(0x1F800000u, 2);
+  entry(0x80050000u, 2);
+  u32 pc = 0x80060000u, n = 2;
+  fwrite(&pc, 4, 1, f);
+  fwrite(&n, 4, 1, f);
+  fclose(f);
+  rc_collect_clear();
+  rc_collect_load(bad.c_str());
+  ASSERT_EQ(ncb, 1u);
+  EXPECT_EQ(cb[0].pc, 0x80050000u);
+  system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(RcTest, GeneratorSplitsPartsAndNamesVariants) {
+  // 1,501 blocks: two part files, the second with one row; a pc whose words
+  // changed becomes variant 1.
+  for (u32 i = 0; i < 1500; i++) {
+    u32 w[2] = {I(9, 0, 2, i), 12};
+    cadd(0x80010000u + 8 * i, w, 2);
+  }
+  u32 other[2] = {I(9, 0, 3, 1), 12};
+  cadd(0x80010000u, other, 2);
+  std::string dir = temp_dir();
+  ASSERT_EQ(rc_generate(dir.c_str()), 1501);
+  std::string p0 = slurp(dir + "/rc_000.c"), p1 = slurp(dir + "/rc_001.c"), t = slurp(dir + "/rc_table.c");
+  EXPECT_EQ(p0.rfind("/* Généré par zelnative --gen-c depuis le disque du joueur : ne pas mettre dans un dépôt. */\n"
+                     "#include \"recomp.h\"\n\n",
+                     0),
+            0u);
+  EXPECT_NE(p0.find("static void b_80010000_0(Cpu *c) {"), std::string::npos);
+  EXPECT_NE(p0.find("static void b_80010000_1(Cpu *c) {"), std::string::npos);
+  EXPECT_NE(p0.find("    { 0x80010000u, 2, w_80010000_1, b_80010000_1 },\n"), std::string::npos);
+  EXPECT_NE(p1.find("const RBlock rc_part001[] = {\n    { 0x80012ef8u, 2, w_80012ef8_0, b_80012ef8_0 },\n};\n"),
+            std::string::npos);
+  EXPECT_NE(t.find("RBlock rc_blocks[1501];\nconst int rc_nblocks = 1501;\n"), std::string::npos);
+  EXPECT_NE(t.find("    memcpy(rc_blocks + 1500, rc_part001, 1 * sizeof(RBlock));\n"), std::string::npos);
+  EXPECT_EQ(slurp(dir + "/rc_002.c"), "");
+  system(("rm -rf " + dir).c_str());
+  rc_collect_clear();
+  EXPECT_EQ(rc_generate(dir.c_str()), 0);
+}
+
+TEST_F(RcTest, DispatcherPicksTheVariantMatchingMemory) {
+  const u32 pc = 0x80010000u;
+  put_words(pc, {I(9, 0, 2, 1), 12});
+  collect(pc);
+  put_words(pc, {I(9, 0, 2, 2), 12});
+  collect(pc);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  EXPECT_EQ(rc_find(pc), c.find(pc, 1));
+  put_words(pc, {I(9, 0, 2, 1), 12});
+  EXPECT_EQ(rc_find(pc), c.find(pc, 0));
+  put_words(pc, {I(9, 0, 2, 3), 12});  // self-modified: no variant matches
+  EXPECT_EQ(rc_find(pc), nullptr);
+  EXPECT_EQ(rc_find(0x1F800000u), nullptr);
+
+  // Through the dispatcher: translated in mode 2, interpreted in mode 1 and
+  // never entered right after a load.
+  put_words(pc, {I(9, 0, 2, 2), 12});
+  rc_mode = 2;
+  rc_hits = 0;
+  P->cpu.pc = pc;
+  P->cpu.next_pc = pc + 4;
+  cpu_block();
+  EXPECT_EQ(rc_hits, 1u);
+  EXPECT_EQ(P->cpu.r[2], 2u);
+  rc_mode = 1;
+  P->cpu.pc = pc;
+  P->cpu.next_pc = pc + 4;
+  cpu_block();
+  EXPECT_EQ(rc_hits, 1u);
+  rc_mode = 2;
+  P->cpu.pc = pc;
+  P->cpu.next_pc = pc + 4;
+  P->cpu.load_reg = 5;
+  cpu_block();
+  EXPECT_EQ(rc_hits, 1u);
+  rc_use_table(nullptr, 0);
+}
+
+TEST_F(RcTest, ProfileCountsWordsOfEnteredBlocks) {
+  std::string dir = temp_dir();
+  rc_profile_save((dir + "/empty.txt").c_str());
+  EXPECT_EQ(slurp(dir + "/empty.txt"), "");
+  for (int i = 0; i < 10; i++) prof(0x80010000u, 12);
+  rc_profile_save((dir + "/p.txt").c_str());
+  EXPECT_EQ(slurp(dir + "/p.txt"), "80010000 120\n");
+  system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace
