@@ -1,8 +1,67 @@
-// Readable functions: native versions of guest routines, found by address
-// and code checksum.
+// Readable functions: hand-written native versions of guest routines,
+// registered by guest address and the CRC-32 of the routine's words, run in
+// place of that code and checked against it on demand.
 #pragma once
 #include "core/types.h"
 
+struct GameEntry {
+  u32 addr;
+  u32 nwords;
+  u32 crc;
+  u32 reserved;
+  void (*fn)(void);
+  const char *name;
+  u32 mask;
+  u32 decl;
+};
+
+// Every registry table, in the alphabetical order of the source files, ended
+// by a null entry; each table ends with a row whose fn is null.
+extern const GameEntry *const game_tables[];
+
+struct GameRec {
+  const GameEntry *entry;
+  u64 calls;
+  u64 ok;
+  u64 mism;
+  u64 guest_instr;
+  u64 guest_runs;
+  int too_long;
+  int excluded;
+  u8 *marks;
+};
+
+extern GameRec *gs;
+extern int ngs;
+
+extern int game_on;
+extern int game_verify;
+extern const char *game_verify_only;
+extern const char *game_cur;
+extern int rc_no_override;
+
+void game_init(void);
 // Runs (or verifies) the readable function registered at pc when its guest
 // code is in memory; 1 when it ran.
 int game_try(u32 pc);
+u32 game_call(u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3);
+u32 game_call_ra(u32 ra, u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3);
+u32 game_syscall(u32 n);
+
+// Verification, report and call counting.
+void verify(GameRec *r);
+void game_report(void);
+void game_cover_load(const char *path);
+void game_cover_save(const char *path);
+// Work done at every block entry before the dispatch (coverage marks, call
+// counting); 1 when the filter saw nothing to do.
+void game_cover_step(u32 pc);
+// During a verification's replay: counts one block of the readable
+// function's guest calls and abandons the replay when the budget is spent.
+void verify_count_block(void);
+// 1 when the sampling rule asks for this call to be verified.
+int game_verify_due(const GameRec *r);
+
+// Tests register tables of their own (null restores game_tables); the
+// registry is rebuilt on the next game_try.
+void game_use_tables(const GameEntry *const *tables);

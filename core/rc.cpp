@@ -31,6 +31,14 @@ void rc_exc(Cpu *c, int code, u32 pc, int in_delay) {
   cpu_exception(code, in_delay);
 }
 
+u32 rc_code_room(u32 a) {
+  u32 seg = a >> 29;
+  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
+  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
+  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
+  return 0;
+}
+
 static inline u32 rc_slot(u32 pc) { return (pc >> 2) * 0x9E3779B1u; }
 
 void rc_use_table(const RBlock *blocks, int n) {

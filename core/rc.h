@@ -19,6 +19,9 @@ void cpu_block(void);
 // Tests swap in a table of their own (null restores the generated one).
 void rc_use_table(const RBlock *blocks, int n);
 const RBlock *rc_find(u32 pc);
+// Bytes from a guest address to the end of its code region (the 2 MiB RAM
+// image or the BIOS), 0 outside both: bounds every walk over guest code.
+u32 rc_code_room(u32 addr);
 void prof(u32 pc, u32 words);
 void rc_profile_save(const char *path);
 

@@ -95,16 +95,6 @@ void rc_collect_clear(void) {
   if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
 }
 
-// Bytes from a guest address to the end of its code region (RAM image or
-// BIOS), 0 when the address is in neither.
-static u32 code_room(u32 a) {
-  u32 seg = a >> 29;
-  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
-  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
-  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
-  return 0;
-}
-
 static int valid_word(u32 w) {
   u32 op = w >> 26;
   if (op == 0) {
@@ -132,7 +122,7 @@ void collect(u32 pc) {
     u32 a = stack[--sp];
     if (a & 3) continue;
     const u32 *mem = rc_code_ptr(a);
-    u32 room = code_room(a);
+    u32 room = rc_code_room(a);
     if (!mem || room == 0) continue;
     u32 maxw = room < 256 ? room / 4 : 64;
     u32 n = 0;
@@ -200,7 +190,7 @@ void rc_collect_load(const char *path) {
     // An empty block would never advance the pc, and one running past its
     // region would make the dispatcher compare words beyond it: refuse both.
     u32 pc = hdr[0], n = hdr[1];
-    if (n == 0 || (pc & 3) || code_room(pc) < n * 4) continue;
+    if (n == 0 || (pc & 3) || rc_code_room(pc) < n * 4) continue;
     cadd(pc, words, n);
   }
   fclose(f);

@@ -1,0 +1,317 @@
+// Verification of readable functions against the guest routines they
+// replace, the end-of-run report, and the counting of listed guest routines.
+#include <csetjmp>
+#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/cpu.h"
+#include "core/crc32.h"
+#include "core/game.h"
+#include "core/machine.h"
+#include "core/rc.h"
+
+int game_verify;
+const char *game_verify_only;
+
+static GameRec *cov_g;
+static u8 *snap0, *snap1;
+static u8 scr0[1024], scr1[1024];
+static u64 vbudget;
+static jmp_buf vjmp;
+
+enum : u64 { MAX_BLOCKS = 20000000 };
+
+struct CoverRec {
+  u32 addr;
+  u32 n;
+  u32 crc;
+  char tag[12];
+  char name[40];
+  u64 count;
+};
+static CoverRec *cov;
+static int ncov, capcov;
+static int *covh;
+static u32 covmask;
+static u8 covbits[8192];
+static int game_covering;
+
+int game_verify_due(const GameRec *r) {
+  if (!game_verify || r->excluded || r->too_long > 2) return 0;
+  u64 v = r->ok + r->mism;
+  return v < 40 || (r->calls % 64 == 0 && v < 120);
+}
+
+void verify_count_block(void) {
+  if (vbudget == 0) longjmp(vjmp, 1);
+  vbudget--;
+}
+
+static void mark_words(GameRec *r, u32 pc) {
+  const GameEntry *e = r->entry;
+  const u32 *code = rc_code_ptr(pc);
+  if (!code || !r->marks) return;
+  u32 k = (pc - e->addr) / 4;
+  for (u32 i = 0; i < 64 && k + i < e->nwords; i++) {
+    r->marks[k + i] = 1;
+    u32 w = code[i];
+    if (rc_is_branch(w)) {
+      if (k + i + 1 < e->nwords) r->marks[k + i + 1] = 1;
+      return;
+    }
+    if (rc_is_term(w)) return;
+  }
+}
+
+void game_cover_step(u32 pc) {
+  if (cov_g) {
+    const GameEntry *e = cov_g->entry;
+    if (pc >= e->addr && pc - e->addr < 4 * e->nwords) mark_words(cov_g, pc);
+  }
+  if (!game_covering || rc_no_override > 0) return;
+  u32 b = (pc >> 2) & 0xFFFF;
+  if (!(covbits[b >> 3] & (1u << (b & 7)))) return;
+  const u32 *code = rc_code_ptr(pc);
+  if (!code) return;
+  u32 room = rc_code_room(pc) / 4;
+  for (u32 s = ((pc >> 2) * 0x9E3779B1u) & covmask; covh[s] >= 0; s = (s + 1) & covmask) {
+    CoverRec *c = &cov[covh[s]];
+    // A damaged list may name more words than the region holds: never count it.
+    if (c->addr != pc || c->n > room) continue;
+    if ((c->n == 0 ? 0 : crc32(code, 4 * (size_t)c->n)) == c->crc) c->count++;
+  }
+}
+
+static void normalise_gte(GteRegs *g) {
+  for (int i : {1, 3, 5, 8, 9, 10, 11}) g->data[i] = (u32)(s32)(s16)g->data[i];
+  g->data[7] &= 0xFFFF;
+  for (int i = 16; i <= 19; i++) g->data[i] &= 0xFFFF;
+}
+
+// The first difference between the readable function's end state (the
+// machine now) and the guest routine's, or null when they agree.
+static const char *compare(const GameEntry *e, const Cpu &A, Cpu B, const GteRegs &G, u32 sp, char *msg,
+                           size_t cap) {
+  Cpu *c = &P->cpu;
+  if (B.load_reg) B.r[B.load_reg] = B.load_val;
+  for (int i = 1; i < 32; i++) {
+    if (i == 26 || i == 27) continue;
+    int kept = (i >= 16 && i <= 23) || i == 28 || i == 30;
+    int check = ((e->mask >> i) & 1) || i == 29 || i == 31 || (kept && B.r[i] == A.r[i]);
+    if (check && c->r[i] != B.r[i]) {
+      snprintf(msg, cap, "registre %d : %08x au lieu de %08x", i, c->r[i], B.r[i]);
+      return msg;
+    }
+  }
+  if (c->pc != B.pc) {
+    snprintf(msg, cap, "retour %08x au lieu de %08x", c->pc, B.pc);
+    return msg;
+  }
+  if (iopos != nio || io_err) {
+    snprintf(msg, cap, "accès au matériel différents (%d/%d rejoués)", (int)iopos, (int)nio);
+    return msg;
+  }
+  GteRegs g1 = P->gte, g2 = G;
+  normalise_gte(&g1);
+  normalise_gte(&g2);
+  if (memcmp(&g1, &g2, sizeof g1) != 0) return "état du GTE différent";
+  // Windows that legitimately differ: the stack below the entry sp and the
+  // kernel's current thread record.
+  u32 st_lo = 1, st_hi = 0;
+  if ((sp & 0x1F800000u) == 0) {
+    st_hi = sp & 0x1FFFFF;
+    st_lo = st_hi >= 0x4000 ? st_hi - 0x4000 : 0;
+  }
+  u32 tptr;
+  memcpy(&tptr, P->ram + 0x108, 4);
+  u32 trec;
+  memcpy(&trec, P->ram + (tptr & 0x1FFFFC), 4);
+  u32 th_lo = trec & 0x1FFFFF, th_hi = th_lo + 192;
+  for (u32 page = 0; page < 0x200000; page += 4096) {
+    if (memcmp(P->ram + page, snap1 + page, 4096) == 0) continue;
+    for (u32 o = page; o < page + 4096; o++) {
+      if (P->ram[o] == snap1[o]) continue;
+      if ((o >= st_lo && o < st_hi) || (o >= th_lo && o < th_hi)) continue;
+      snprintf(msg, cap, "RAM %08x : %02x au lieu de %02x", 0x80000000u + o, P->ram[o], snap1[o]);
+      return msg;
+    }
+  }
+  if ((sp & 0x1FFFFC00u) != 0x1F800000u && memcmp(P->scratch, scr1, sizeof scr1) != 0) return "scratchpad différent";
+  return nullptr;
+}
+
+static void put_back(const Cpu &B, const GteRegs &G) {
+  P->cpu = B;
+  P->gte = G;
+  memcpy(P->ram, snap1, sizeof P->ram);
+  memcpy(P->scratch, scr1, sizeof scr1);
+}
+
+static void report_mismatch(GameRec *r, const char *msg) {
+  r->mism++;
+  if (r->mism <= 3)
+    fprintf(stderr, "LISIBLE %s (%08x) appel %llu : %s\n", r->entry->name, r->entry->addr,
+            (unsigned long long)r->calls, msg);
+}
+
+// The replay's escape (longjmp from a guest call that spent its budget)
+// crosses the readable function's native frames and the guest-call loops:
+// those frames hold no object with a destructor, so nothing is skipped.
+void verify(GameRec *r) {
+  Cpu *c = &P->cpu;
+  const GameEntry *e = r->entry;
+  if (!snap0) snap0 = (u8 *)malloc(sizeof P->ram);
+  if (!snap1) snap1 = (u8 *)malloc(sizeof P->ram);
+  if (!r->marks) r->marks = (u8 *)calloc(e->nwords, 1);
+  if (!snap0 || !snap1) return;  // no room to verify: the guest routine runs unchecked
+  u32 ra = c->r[31], sp = c->r[29];
+  static Cpu A, B;
+  static GteRegs GA, GB;
+  A = *c;
+  GA = P->gte;
+  memcpy(snap0, P->ram, sizeof P->ram);
+  memcpy(scr0, P->scratch, sizeof scr0);
+
+  nio = ndma = 0;
+  io_err = 0;
+  rc_no_override++;
+  rc_atomic = 1;
+  rc_io_mode = 1;
+  cov_g = r;
+  u64 blocks = 0;
+  while (!(c->pc == ra && c->r[29] == sp)) {
+    if (blocks++ >= MAX_BLOCKS) {
+      cov_g = nullptr;
+      rc_io_mode = 0;
+      rc_no_override--;
+      rc_atomic = 0;
+      r->too_long++;
+      fprintf(stderr, "LISIBLE %s : origine trop longue, appel pas vérifié%s\n", e->name,
+              r->too_long >= 3 ? " (abandon)" : "");
+      return;
+    }
+    cpu_block();
+  }
+  cov_g = nullptr;
+  B = *c;
+  GB = P->gte;
+  memcpy(snap1, P->ram, sizeof P->ram);
+  memcpy(scr1, P->scratch, sizeof scr1);
+  r->guest_instr += cpu_cyc ? (B.cycles - A.cycles) / (u64)cpu_cyc : 1;
+  r->guest_runs++;
+
+  *c = A;
+  P->gte = GA;
+  memcpy(P->ram, snap0, sizeof P->ram);
+  memcpy(P->scratch, scr0, sizeof scr0);
+  rc_io_mode = 2;
+  iopos = 0;
+  vbudget = MAX_BLOCKS;
+  static int saved_in_c;
+  static const char *saved_cur;
+  saved_in_c = game_in_c;
+  saved_cur = game_cur;
+  if (setjmp(vjmp) != 0) {
+    game_in_c = saved_in_c;
+    game_cur = saved_cur;
+    rc_no_override--;
+    rc_io_mode = 0;
+    rc_atomic = 0;
+    report_mismatch(r, "version lisible trop longue (boucle ?)");
+    put_back(B, GB);
+    return;
+  }
+  game_in_c = 1;
+  game_cur = e->name;
+  e->fn();
+  game_in_c = saved_in_c;
+  game_cur = saved_cur;
+  rc_no_override--;
+  rc_io_mode = 0;
+  rc_atomic = 0;
+  c->r[31] = ra;
+  c->pc = ra;
+  c->next_pc = ra + 4;
+  u64 cost = (u64)(e->decl ? e->decl : e->nwords) * (u64)cpu_cyc;
+  if (c->cycles - A.cycles < cost) c->cycles = A.cycles + cost;
+
+  char buf[96];
+  const char *msg = compare(e, A, B, GB, sp, buf, sizeof buf);
+  if (!msg) {
+    r->ok++;
+    return;
+  }
+  report_mismatch(r, msg);
+  put_back(B, GB);
+}
+
+void game_report(void) {
+  if (!gs) game_init();
+  int called = 0;
+  for (int i = 0; i < ngs; i++) {
+    GameRec *r = &gs[i];
+    const GameEntry *e = r->entry;
+    if (r->calls) called++;
+    if (!game_verify || r->excluded) continue;
+    u32 marked = 0;
+    if (r->marks)
+      for (u32 k = 0; k < e->nwords; k++) marked += r->marks[k];
+    fprintf(stderr,
+            "  %-28s %08x  appels %8llu  vérifiés %3llu  écarts %llu%s  origine %.0f instr./appel (déclaré %u)  "
+            "couvert %u%%\n",
+            e->name, e->addr, (unsigned long long)r->calls, (unsigned long long)r->ok, (unsigned long long)r->mism,
+            r->too_long >= 3 ? "  (trop longue)" : "", r->guest_runs ? (double)r->guest_instr / (double)r->guest_runs : 0.0,
+            e->decl, e->nwords ? 100 * marked / e->nwords : 0);
+    if (r->too_long == 1 || r->too_long == 2) fprintf(stderr, "    %d appel(s) trop long(s), pas vérifié(s)\n", r->too_long);
+  }
+  fprintf(stderr, "fonctions lisibles : %d, appelées : %d\n", ngs, called);
+}
+
+void game_cover_load(const char *path) {
+  FILE *f = fopen(path, "r");
+  if (!f) {
+    fprintf(stderr, "couverture : %s illisible\n", path);
+    return;
+  }
+  char line[256];
+  while (fgets(line, sizeof line, f)) {
+    CoverRec c = {};
+    if (sscanf(line, "%11s %x %u %x %39s", c.tag, &c.addr, &c.n, &c.crc, c.name) != 5) continue;
+    if (ncov == capcov) {
+      int cap = capcov ? capcov * 2 : 1024;
+      CoverRec *t = (CoverRec *)realloc(cov, sizeof(CoverRec) * (size_t)cap);
+      if (!t) break;
+      cov = t;
+      capcov = cap;
+    }
+    cov[ncov++] = c;
+  }
+  fclose(f);
+  u32 slots = 64;
+  while (slots < 4u * (u32)ncov) slots <<= 1;
+  int *h = (int *)malloc(sizeof(int) * slots);
+  if (!h) return;
+  free(covh);
+  covh = h;
+  covmask = slots - 1;
+  for (u32 i = 0; i < slots; i++) covh[i] = -1;
+  for (int i = 0; i < ncov; i++) {
+    u32 s = ((cov[i].addr >> 2) * 0x9E3779B1u) & covmask;
+    while (covh[s] >= 0) s = (s + 1) & covmask;
+    covh[s] = i;
+    u32 b = (cov[i].addr >> 2) & 0xFFFF;
+    covbits[b >> 3] |= (u8)(1u << (b & 7));
+  }
+  game_covering = 1;
+}
+
+void game_cover_save(const char *path) {
+  FILE *f = fopen(path, "w");
+  if (!f) return;
+  for (int i = 0; i < ncov; i++)
+    fprintf(f, "%s %08X %u %08X %s %llu\n", cov[i].tag, cov[i].addr, cov[i].n, cov[i].crc, cov[i].name,
+            (unsigned long long)cov[i].count);
+  fclose(f);
+}
