@@ -166,3 +166,35 @@ TEST(DevsGuest, CardFramesWrittenInPlace) {
   EXPECT_TRUE(after == before);  // exactly those frames changed
   system(("rm -rf " + card.substr(0, card.rfind('/'))).c_str());
 }
+
+TEST(DevsGuest, MdecPictureIntoRam) {
+  std::vector<u8> orig = guest_file("devs_mdec_picture.rgb");
+  ASSERT_EQ(orig.size(), 48u * 32 * 3);
+  ASSERT_TRUE(rom_boot("devs_mdec"));
+  ASSERT_TRUE(rom_run(20000000));
+  EXPECT_EQ(verdict(0), 1u);
+  EXPECT_EQ(verdict(1), 1u);
+  EXPECT_EQ(verdict(2), 6u * 128);
+  EXPECT_EQ(verdict(3), 0u);
+  const u8 *o24 = P->ram + 0x60000;
+  const u8 *o15 = P->ram + 0x70000;
+  double sum = 0;
+  int worst = 0;
+  for (int m = 0; m < 6; m++)  // macroblocks column by column
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++) {
+        const u8 *p = o24 + 768 * m + 3 * (16 * y + x);
+        int px = (m / 2) * 16 + x, py = (m % 2) * 16 + y;
+        for (int c = 0; c < 3; c++) {
+          int e = std::abs(p[c] - orig[3 * (48 * py + px) + c]);
+          sum += e;
+          worst = std::max(worst, e);
+        }
+        u16 h = (u16)(o15[512 * m + 2 * (16 * y + x)] | o15[512 * m + 2 * (16 * y + x) + 1] << 8);
+        ASSERT_EQ(h, (p[0] >> 3) | (p[1] >> 3) << 5 | (p[2] >> 3) << 10) << m << " " << x << " " << y;
+      }
+  // Lossy, but close on a smooth picture: what is left is mostly the 2 x 2
+  // pixels that share one chroma sample on the gradients (about 2 a channel).
+  EXPECT_LT(sum / (48 * 32 * 3), 3.0);
+  EXPECT_LE(worst, 16);
+}
