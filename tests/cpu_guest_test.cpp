@@ -10,6 +10,7 @@ TEST(CpuGuest, ChecksPassInTheInterpreter) {
     ASSERT_TRUE(guest_run(2000000, blocks)) << "the program did not finish";
     u32 checks = guest_rd32(ZEL_MB_VERDICT), fails = guest_rd32(ZEL_MB_VERDICT + 4);
     EXPECT_GT(checks, 150u);
+    if (!blocks) printf("[ guest    ] %u processor checks, %u failed\n", checks, fails);
     EXPECT_EQ(fails, 0u) << (blocks ? "block interpreter" : "single steps");
     for (u32 i = 0; i < fails && i < 80; i++) {
       u32 at = ZEL_MB_VERDICT + 8 + 12 * i;
