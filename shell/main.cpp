@@ -1,7 +1,4 @@
-// Program entry; start-up proper lives in the shell's start-up module.
-#include <cstdio>
+// Program entry.
+#include "shell/startup.h"
 
-int main(int, char **) {
-  fprintf(stderr, "zelnative : démarrage pas encore disponible\n");
-  return 1;
-}
+int main(int argc, char **argv) { return zel_main(argc, argv); }

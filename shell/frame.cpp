@@ -1,0 +1,297 @@
+#include "shell/frame.h"
+
+#include <cstring>
+
+#include "core/cpu.h"
+#include "core/game.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "core/rc.h"
+#include "devices/disc.h"
+#include "devices/sio.h"
+#include "devices/spu.h"
+#include "graphics/gpu.h"
+#include "graphics/gte.h"
+#include "platform/plat.h"
+#include "shell/headless.h"
+#include "shell/options.h"
+#include "shell/version.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
+
+int booted;
+int skip_intro;
+int intro_ff;
+
+int hl_f = 1;
+FILE *hl_hf;
+FILE *hl_wf;
+u32 hl_wav_n;
+double hl_t0;
+
+int jg_live;
+u32 jg_flips, jg_spins;
+u32 jg_until;
+int jauge_on;
+
+char notice_txt[200];
+u32 notice_t;
+int notice_ms;
+
+volatile double wl_last;
+volatile int wl_menu_open;
+FILE *wlog;
+
+namespace {
+
+u32 ram32(u32 addr) {
+  u32 v;
+  memcpy(&v, P->ram + (addr & 0x1FFFFC), 4);
+  return v;
+}
+
+// Intro routines the game calls from its start sequence: each row is the
+// routine's address, the return address of that call, and the call
+// instruction eight bytes before the return address that proves it.
+struct IntroSkip {
+  u32 pc, ra, at, word;
+  int ends_ff;
+};
+const IntroSkip INTRO[] = {
+    {0x8005AF54, 0x8005AF14, 0x8005AF0C, 0x0C016BD5, 0},
+    {0x8005BA0C, 0x8005AF2C, 0x8005AF24, 0x0C016E83, 0},
+    {0x800687B0, 0x8005AF14, 0x8005AF0C, 0x0C01A1EC, 1},
+};
+
+void intro_skip(Cpu *c) {
+  for (const IntroSkip &s : INTRO) {
+    if (c->pc != s.pc || c->r[31] != s.ra || ram32(s.at) != s.word) continue;
+    c->pc = s.ra;
+    c->next_pc = s.ra + 4;
+    if (s.ends_ff) intro_ff = 0;
+    return;
+  }
+}
+
+// --hasard: each random combination is held 3 frames, then released 5.
+const char *const HZ_COMBOS[16] = {"UP",     "DOWN", "LEFT", "RIGHT",    "CROSS",  "CROSS",      "CROSS",       "START",
+                                   "CIRCLE", "TRIANGLE", "SQUARE", "L1", "R1", "LEFT+CROSS", "RIGHT+CROSS", "UP+CROSS"};
+u32 hz_x;
+u16 hz_cur;
+
+const char *const RACE_FILES[9] = {"SBC1.BIN", "SBC2.BIN", "FREE.BIN", "BP.BIN", "HP.BIN",
+                                   "OMT.BIN",  "TM.BIN",   "VS.BIN",   "COMB.BIN"};
+const u32 RIDERS_OF[9] = {0x80090DF0, 0x8009B9A8, 0x800A3DA0, 0x8009FE24, 0, 0x8009C128, 0, 0, 0};
+int race_init;
+u8 race_sig[9][32];
+int race_have[9];
+
+void wav_append(const s16 *frames, int n) {
+  u8 buf[4096 * 4];
+  for (int i = 0; i < 2 * n; i++) {
+    buf[2 * i] = (u8)frames[i];
+    buf[2 * i + 1] = (u8)((u16)frames[i] >> 8);
+  }
+  fwrite(buf, 4, (size_t)n, hl_wf);
+  hl_wav_n += (u32)n;
+}
+
+}  // namespace
+
+void run_frame(void) {
+  Cpu *c = &P->cpu;
+  P->vblank_flag = 0;
+  while (!P->vblank_flag) {
+    // The BIOS's start-up shell: return from it at once.
+    if (!booted && !opt.fastboot && c->pc == 0x80030000) {
+      booted = 1;
+      c->pc = c->r[31];
+      c->next_pc = c->r[31] + 4;
+    }
+    if (skip_intro && c->pc >= 0x8005AF54 && c->pc <= 0x800687B0) intro_skip(c);
+    if (rc_mode) cpu_block();
+    else cpu_step();
+    hw_tick();
+  }
+}
+
+u64 state_hash(void) {
+  u64 h = 0x14650FB0739D0383ull;
+  auto step = [&h](u64 w) { h = (h ^ w) * 0x100000001B3ull; };
+  for (u32 i = 0; i < sizeof P->ram; i += 8) {
+    u64 w;
+    memcpy(&w, P->ram + i, 8);
+    step(w);
+  }
+  for (u32 r : P->cpu.r) step(r);
+  step(P->cpu.pc);
+  step(P->cpu.cycles);
+  return h;
+}
+
+void hl_vblank(void) {
+  int f = hl_f;
+  if (f > opt.headless) return;
+
+  s16 snd[4096 * 2];
+  int nsnd = spu_out_pull(snd, 4096);
+  if (hl_wf && nsnd > 0) wav_append(snd, nsnd);
+
+  for (int i = 0; i < opt.npoke; i++) {
+    const OptPoke &p = opt.pokes[i];
+    if (p.frame != f) continue;
+    u32 a = p.addr & 0x1FFFFE;
+    P->ram[a] = (u8)p.value;
+    P->ram[a + 1] = (u8)(p.value >> 8);
+  }
+
+  jauge_tick();
+
+  // --vbench: time whole frames from its frame to the last. Pictures join
+  // the measured work once the frame capture exists.
+  static double vb_t0;
+  if (opt.vbench && f >= opt.vbench) {
+    if (f == opt.vbench) vb_t0 = plat_ms();
+    int n = f - opt.vbench;
+    if (f == opt.headless && n > 0) {
+      double ms = (plat_ms() - vb_t0) / n;
+      printf("vbench : %d VBlank, %.2f ms par VBlank (%.0f VBlank/s)\n", n, ms, ms > 0 ? 1000.0 / ms : 0.0);
+    }
+  }
+
+  if (f % 100 == 0 || (f <= 29 && P->trace_level)) {
+    Cpu *c = &P->cpu;
+    printf("image %d pc=%08x istat=%03x imask=%03x sr=%08x irqs=%u vs=%u t=%ld msflips %u rtp %u/%u\n", f, c->pc,
+           P->i_stat, P->i_mask, c->cop0[COP0_SR], n_irq, ram32(0x8004F6C4), (long)(plat_ms() - hl_t0), gpu_flips,
+           gte_rtp_known, gte_rtp_total);
+    if (f % 100 == 0) {
+      if (rc_mode)
+        printf("  blocs : %llu traduits, %llu interprétés\n", (unsigned long long)rc_hits,
+               (unsigned long long)rc_misses);
+      n_irq = 0;
+    }
+  }
+
+  if (hl_hf)
+    fprintf(hl_hf, "%d %016llx %08x %llu\n", f, (unsigned long long)state_hash(), P->cpu.pc,
+            (unsigned long long)P->cpu.cycles);
+
+  if (f % 500 == 0 && P->trace_level) spu_debug();
+
+  hl_f = f + 1;
+  if (f >= opt.headless) {
+    hl_end_jump();
+    return;
+  }
+  hl_pad(f + 1);
+}
+
+void hl_pad(int frame) {
+  pad_buttons = script_pad(frame);
+  // --menu-key entries are applied here once the settings menu exists.
+}
+
+u16 script_pad(int f) {
+  u16 b = 0;
+  for (int i = 0; i < opt.npress; i++)
+    if (opt.press[i].from <= f && f <= opt.press[i].to) b |= opt.press[i].buttons;
+  if (opt.hz_from <= f && f <= opt.hz_to) {
+    int d = f - opt.hz_from;
+    if (d % 8 == 0) {
+      u32 x = hz_x ? hz_x : (u32)opt.hz_seed * 0x9E3779B1u + 12345u;
+      x ^= x << 13;
+      x ^= x >> 17;
+      int combo = (int)(x & 15);
+      x ^= x << 5;
+      hz_x = x;
+      hz_cur = parse_buttons(HZ_COMBOS[combo]);
+    }
+    if (d % 8 <= 2) b |= hz_cur;
+  }
+  return b;
+}
+
+void notice(const char *text) {
+  snprintf(notice_txt, sizeof notice_txt, "%s", text);
+  notice_t = plat_ticks();
+  notice_ms = 0;
+}
+
+int race_ovl(void) {
+  if (!race_init) {
+    race_init = 1;
+    for (int i = 0; i < 9; i++) {
+      int first = 0;
+      u32 size = 0;
+      u8 sec[2048];
+      if (iso_find(RACE_FILES[i], &first, &size) && size >= 32 && cd_read_sector_user(first, sec)) {
+        memcpy(race_sig[i], sec, 32);
+        race_have[i] = 1;
+      }
+    }
+  }
+  u32 at = zel_ovl & 0x1FFFFF;
+  if (at > sizeof P->ram - 32) return -1;
+  for (int i = 0; i < 9; i++)
+    if (race_have[i] && !memcmp(P->ram + at, race_sig[i], 32)) return i;
+  return -1;
+}
+
+void jauge_tick(void) {
+  if (!jauge_on && !opt.jg_trace) return;
+  int ov = zel_version == 0 ? race_ovl() : -1;
+  // HP, TM, VS and COMB keep no rider record the gauge can follow.
+  u32 ptr = ov >= 0 && !(0x1D0 >> ov & 1) ? ram32(RIDERS_OF[ov]) : 0;
+  if (ptr < 0x80010000 || ptr >= 0x801F0000) {
+    jg_live = 0;
+    jg_until = 0;
+    return;
+  }
+  u16 st;
+  memcpy(&st, P->ram + ((ptr + 0x1A) & 0x1FFFFE), 2);
+  int state = (s16)st;
+  u32 flips = ram32(ptr + 0x744), spins = ram32(ptr + 0x748), held = ram32(ptr + 0x754);
+  if (opt.jg_trace)
+    fprintf(stderr, "jauge %u état %d salto %d vrille %d tenu %u\n", P->vblank_count, state, (int)flips, (int)spins,
+            held);
+  if (state == 2) {
+    jg_live = held != 0;
+    if (held) {
+      jg_flips = flips;
+      jg_spins = spins;
+      jg_until = P->vblank_count + 20;
+    }
+  } else {
+    jg_live = 0;
+  }
+}
+
+void wl_check(WatchState *w, double now, FILE *log) {
+  if (wl_last == 0 || wl_menu_open) {
+    w->reported = 0;
+    return;
+  }
+  double d = now - wl_last;
+  if (d < 2000) {
+    if (w->reported > 0) {
+      fprintf(log, "reprise après %.1f s\n", w->reported / 1000);
+      fflush(log);
+      w->reported = 0;
+    }
+    return;
+  }
+  if (w->reported == 0 || d >= w->reported + 5000) {
+    fprintf(log, "BLOQUÉ depuis %.1f s : image %u, pc %08x, ra %08x, fonction lisible : %s\n", d / 1000,
+            P->vblank_count, P->cpu.pc, P->cpu.r[31], game_cur ? game_cur : "aucune");
+    fflush(log);
+    w->reported = d;
+  }
+}
+
+void wl_watch(void *) {
+  WatchState w = {};
+  for (;;) {
+    plat_sleep_ms(500);
+    wl_check(&w, plat_ms(), wlog);
+  }
+}

@@ -1,0 +1,52 @@
+// One emulated video frame, the headless per-frame step, the scripted pad,
+// the trick gauge's data, the race-overlay recogniser and the hang watch.
+#pragma once
+#include <cstdio>
+
+#include "core/types.h"
+
+// Frame-skip state.
+extern int booted;      // the BIOS start-up shell has been passed
+extern int skip_intro;  // skip the game's intro sequence
+extern int intro_ff;    // fast-forward until the intro is skipped
+
+// Headless run.
+extern int hl_f;       // frame number, from 1
+extern FILE *hl_hf;    // --hash file
+extern FILE *hl_wf;    // --wav file
+extern u32 hl_wav_n;   // stereo frames written to it
+extern double hl_t0;   // ms at the start of the run, for the status lines
+
+// Trick gauge data, read by the window drawing.
+extern int jg_live;
+extern u32 jg_flips, jg_spins;
+extern u32 jg_until;
+extern int jauge_on;   // the gauge setting
+
+// On-screen notice.
+extern char notice_txt[200];
+extern u32 notice_t;
+extern int notice_ms;
+
+// Hang watch inputs (windowed).
+extern volatile double wl_last;   // ms of the last windowed step; 0 before it
+extern volatile int wl_menu_open; // 1 while the settings menu is open
+extern FILE *wlog;                // log file, or null
+
+void run_frame(void);
+void hl_vblank(void);
+void hl_pad(int frame);
+u16 script_pad(int frame);
+void notice(const char *text);
+void jauge_tick(void);
+int race_ovl(void);
+void wl_watch(void *arg);
+
+// Hash of guest RAM, the general registers, pc and the cycle counter.
+u64 state_hash(void);
+
+// One look of the hang watch at time now (ms); writes at most one line.
+struct WatchState {
+  double reported;  // duration of the hang last reported (ms), 0 = none
+};
+void wl_check(WatchState *w, double now, FILE *log);

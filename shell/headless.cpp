@@ -1,0 +1,95 @@
+#include "shell/headless.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include "core/rc.h"
+#include "core/game.h"
+#include "core/machine.h"
+#include "devices/sio.h"
+#include "platform/plat.h"
+#include "shell/frame.h"
+#include "shell/options.h"
+
+namespace {
+
+// The last frame's step jumps here. Every C++ frame between hl_run's setjmp
+// and that longjmp (the frame function, the dispatcher, readable functions
+// and their guest calls, the per-frame step) must hold no object with a
+// destructor: longjmp skips destructors, so such an object would leak or
+// leave its state half-done.
+jmp_buf hl_jb;
+volatile int hl_jb_on;
+
+void put32(u8 *p, u32 v) {
+  for (int i = 0; i < 4; i++) p[i] = (u8)(v >> (8 * i));
+}
+
+}  // namespace
+
+void hl_end_jump(void) {
+  if (!hl_jb_on) return;
+  hl_jb_on = 0;
+  longjmp(hl_jb, 1);
+}
+
+void hl_wav_header(FILE *f, unsigned n) {
+  u8 h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+              0,   0,   0,   0,   0, 0, 0, 0, 4,   0,   16,  0,   'd', 'a', 't', 'a'};
+  put32(h + 4, 36 + 4 * n);
+  put32(h + 24, 44100);
+  put32(h + 28, 176400);
+  put32(h + 40, 4 * n);
+  fseek(f, 0, SEEK_SET);
+  fwrite(h, 1, sizeof h, f);
+}
+
+int hl_run(void (*frame)(void)) {
+  hl_hf = opt.hashf ? fopen(opt.hashf, "w") : nullptr;
+  if (opt.hashf && !hl_hf) fprintf(stderr, "--hash %s : fichier impossible à créer\n", opt.hashf);
+  hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
+  if (opt.wav && !hl_wf) fprintf(stderr, "--wav %s : fichier impossible à créer\n", opt.wav);
+  hl_wav_n = 0;
+  if (hl_wf) {
+    u8 room[44] = {};
+    fwrite(room, 1, sizeof room, hl_wf);
+  }
+  hl_t0 = plat_ms();
+  game_vblank_hook = hl_vblank;
+  hl_f = 1;
+  hl_pad(1);
+  // --loadstate joins here with quick save states; --savestate after each
+  // frame of the loop below.
+
+  if (setjmp(hl_jb) == 0) {
+    hl_jb_on = 1;
+    while (hl_f <= opt.headless) {
+      frame();
+      hl_vblank();
+    }
+  }
+
+  hl_jb_on = 0;
+  // The recorder's close and the --menu-shot picture join here with their
+  // modules.
+  if (hl_hf) fclose(hl_hf);
+  hl_hf = nullptr;
+  game_report();
+  if (opt.cover_out) game_cover_save(opt.cover_out);
+  if (opt.profile) rc_profile_save(opt.profile);
+  if (opt.collect) {
+    u32 n = rc_collect_save(opt.collect);
+    fprintf(stderr, "%u blocs notés dans %s\n", n, opt.collect);
+  }
+  if (opt.gen_c) {
+    int n = rc_generate(opt.gen_c);
+    fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt.gen_c);
+  }
+  if (hl_wf) {
+    hl_wav_header(hl_wf, hl_wav_n);
+    fclose(hl_wf);
+    hl_wf = nullptr;
+  }
+  fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,375 @@
+#include "shell/options.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+Options opt;
+
+namespace {
+
+enum { NOMATCH, TAKEN, REFUSED };
+
+// Decimal number at the start of s; a text that is not a number gives 0, and
+// out-of-range values are clamped instead of overflowing.
+int num(const char *s) {
+  long v = strtol(s, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return (int)v;
+}
+
+void bad(const char *option, const char *arg, const char *form) {
+  fprintf(stderr, "option %s : argument « %s » mal formé (attendu %s), ignoré\n", option, arg, form);
+}
+
+// Copies a path into a fixed field; an over-long path is refused rather than
+// cut, since a cut path would name some other file.
+int put_path(char *dst, const char *src, const char *option) {
+  size_t n = strlen(src);
+  if (n >= OPT_PATH) {
+    fprintf(stderr, "option %s : chemin trop long (%d caractères au plus) : %s\n", option, OPT_PATH - 1, src);
+    return 0;
+  }
+  memcpy(dst, src, n + 1);
+  return 1;
+}
+
+// "F:FILE" into a picture or dump entry; 1 when the word had a colon.
+int frame_file(OptShot *e, const char *arg, const char *option, int *refused) {
+  const char *c = strchr(arg, ':');
+  if (!c) {
+    bad(option, arg, "F:fichier");
+    return 0;
+  }
+  e->frame = num(arg);
+  if (!put_path(e->file, c + 1, option)) {
+    *refused = 1;
+    return 0;
+  }
+  return 1;
+}
+
+typedef int (*OptFn)(Options *o, const char *name, char **a);
+
+int o_bios(Options *o, const char *, char **a) { o->bios = a[0]; return TAKEN; }
+int o_logo(Options *o, const char *, char **) { o->fastboot = 1; return TAKEN; }
+int o_toc(Options *o, const char *, char **) { o->toc = 1; return TAKEN; }
+int o_wav(Options *o, const char *, char **a) { o->wav = a[0]; return TAKEN; }
+int o_card(Options *o, const char *, char **a) { o->card = a[0]; return TAKEN; }
+int o_music(Options *o, const char *, char **a) { o->music_cli = a[0]; return TAKEN; }
+int o_menu_shot(Options *o, const char *, char **a) {
+  o->menu_shot_tab = num(a[0]);
+  o->menu_shot_file = a[1];
+  return TAKEN;
+}
+int o_menu_ligne(Options *o, const char *, char **a) { o->ms_ligne = num(a[0]); return TAKEN; }
+int o_menu_taille(Options *o, const char *name, char **a) {
+  int w = 0, h = 0;
+  if (sscanf(a[0], "%dx%d", &w, &h) < 2 || w < 320 || h < 240) {
+    bad(name, a[0], "LxH, au moins 320x240");
+    w = 960, h = 720;
+  }
+  o->ms_w = w, o->ms_h = h;
+  return TAKEN;
+}
+int o_format(Options *o, const char *, char **a) {
+  int v = num(a[0]);
+  o->format = v < 0 || v > 2 ? 0 : v;
+  return TAKEN;
+}
+int o_menu_key(Options *o, const char *name, char **a) {
+  if (o->nmk >= 16) return NOMATCH;
+  int f, t, c;
+  if (sscanf(a[0], "%d:%d:%d", &f, &t, &c) == 3) {
+    o->mk_f[o->nmk] = f, o->mk_t[o->nmk] = t, o->mk_c[o->nmk] = c;
+    o->nmk++;
+  } else {
+    bad(name, a[0], "F:onglet:ligne");
+  }
+  return TAKEN;
+}
+int o_no_cd_audio(Options *o, const char *, char **) { o->spu_no_cd = 1; return TAKEN; }
+int o_savestate(Options *o, const char *name, char **a) {
+  const char *c = strchr(a[0], ':');
+  if (!c) {
+    bad(name, a[0], "F:fichier");
+    return TAKEN;
+  }
+  if (!put_path(o->st_save_path, c + 1, name)) return REFUSED;
+  o->st_save_f = num(a[0]);
+  return TAKEN;
+}
+int o_loadstate(Options *o, const char *, char **a) { o->st_load_path = a[0]; return TAKEN; }
+int o_passer_intro(Options *o, const char *, char **) { o->passer_intro = 1; return TAKEN; }
+int o_jauge(Options *o, const char *, char **) { o->jauge = 1; return TAKEN; }
+int o_trace_jauge(Options *o, const char *, char **) { o->jg_trace = 1; return TAKEN; }
+int o_ecran(Options *o, const char *name, char **a) {
+  if (o->neshots >= 64) return NOMATCH;
+  int refused = 0;
+  if (frame_file(&o->eshots[o->neshots], a[0], name, &refused)) o->neshots++;
+  return refused ? REFUSED : TAKEN;
+}
+int o_headless(Options *o, const char *, char **a) { o->headless = num(a[0]); return TAKEN; }
+int o_record(Options *o, const char *, char **a) { o->record = a[0]; return TAKEN; }
+int o_client(Options *o, const char *name, char **a) {
+  int w = 0, h = 0;
+  if (sscanf(a[0], "%dx%d", &w, &h) < 2) {
+    bad(name, a[0], "LxH");
+    w = h = 0;
+  }
+  o->cli_w = w, o->cli_h = h;
+  return TAKEN;
+}
+int o_fenetre_test(Options *o, const char *name, char **a) {
+  o->wt_n = num(a[0]);
+  const char *c = strchr(a[0], ':');
+  if (!c) return TAKEN;
+  if (!put_path(o->wt_dir, c + 1, name)) return REFUSED;
+  // A colon among the first three characters belongs to a drive letter, not
+  // to the step count.
+  char *last = strrchr(o->wt_dir, ':');
+  if (last && last - o->wt_dir >= 3) {
+    o->wt_step = num(last + 1);
+    *last = 0;
+  }
+  return TAKEN;
+}
+int o_trace(Options *o, const char *, char **) { o->trace_level++; return TAKEN; }
+int o_scale(Options *o, const char *, char **a) { o->scale = num(a[0]); return TAKEN; }
+int o_no_subpixel(Options *o, const char *, char **) { o->no_subpixel = 1; return TAKEN; }
+int o_no_perspective(Options *o, const char *, char **) { o->no_perspective = 1; return TAKEN; }
+int o_no_hdtex(Options *o, const char *, char **) { o->no_hdtex = 1; return TAKEN; }
+int o_hdtex(Options *o, const char *, char **) { o->hdtex = 1; return TAKEN; }
+int o_arbres(Options *o, const char *, char **) { o->arbres = 1; return TAKEN; }
+int o_no_arbres(Options *o, const char *, char **) { o->arbres = 0; return TAKEN; }
+int o_no_textes(Options *o, const char *, char **) { o->no_textes = 1; return TAKEN; }
+int o_no_ciel(Options *o, const char *, char **) { o->no_ciel = 1; return TAKEN; }
+int o_poke(Options *o, const char *name, char **a) {
+  if (o->npoke >= 32) return NOMATCH;
+  const char *c1 = strchr(a[0], ':');
+  const char *c2 = c1 ? strchr(c1 + 1, ':') : nullptr;
+  if (!c2) {
+    bad(name, a[0], "F:adresse:valeur");
+    return TAKEN;
+  }
+  OptPoke *p = &o->pokes[o->npoke++];
+  p->frame = num(a[0]);
+  p->addr = (u32)strtoul(c1 + 1, nullptr, 16);
+  p->value = (u16)strtoul(c2 + 1, nullptr, 16);
+  return TAKEN;
+}
+int o_neige(Options *o, const char *, char **) { o->neige = 1; return TAKEN; }
+int o_eclairage(Options *o, const char *, char **) { o->eclairage = 1; return TAKEN; }
+int o_vitesse(Options *o, const char *, char **) { o->vitesse = 1; return TAKEN; }
+int o_interp(Options *o, const char *, char **) { o->interp = 1; return TAKEN; }
+int o_vbench(Options *o, const char *, char **a) { o->vbench = num(a[0]); return TAKEN; }
+int o_ibench(Options *o, const char *, char **a) {
+  o->ibench = num(a[0]);
+  o->interp = 1;
+  o->gpu_interp_display = 1;
+  return TAKEN;
+}
+int ishot(Options *o, const char *name, char **a, int timed) {
+  if (o->nishots >= 256) return NOMATCH;
+  const char *c1 = strchr(a[0], ':');
+  const char *c2 = c1 ? strchr(c1 + 1, ':') : nullptr;
+  if (!c2) {
+    bad(name, a[0], "F:T:fichier");
+    return TAKEN;
+  }
+  OptIshot *e = &o->ishots[o->nishots];
+  if (!put_path(e->file, c2 + 1, name)) return REFUSED;
+  e->frame = num(a[0]);
+  e->timed = timed;
+  e->time = strtod(c1 + 1, nullptr);
+  o->nishots++;
+  return TAKEN;
+}
+int o_ishot(Options *o, const char *name, char **a) { return ishot(o, name, a, 0); }
+int o_tshot(Options *o, const char *name, char **a) { return ishot(o, name, a, 1); }
+int o_cpu(Options *o, const char *name, char **a) {
+  int v = num(a[0]);
+  // No cycles per instruction would freeze guest time and never end a frame.
+  if (v < 1) bad(name, a[0], "un nombre de cycles d'au moins 1");
+  else o->cpu_cyc = v;
+  return TAKEN;
+}
+int o_exec(Options *o, const char *, char **a) {
+  o->rc_mode = !strcmp(a[0], "interp") ? 0 : !strcmp(a[0], "blocs") ? 1 : 2;
+  return TAKEN;
+}
+int o_collect(Options *o, const char *, char **a) { o->collect = a[0]; return TAKEN; }
+int o_gen_c(Options *o, const char *, char **a) { o->gen_c = a[0]; return TAKEN; }
+int o_hash(Options *o, const char *, char **a) { o->hashf = a[0]; return TAKEN; }
+int o_couverture(Options *o, const char *, char **a) {
+  o->cover_in = a[0];
+  o->cover_out = a[1];
+  return TAKEN;
+}
+int o_verifier(Options *o, const char *, char **) { o->game_verify = 1; return TAKEN; }
+int o_verifier_seul(Options *o, const char *, char **a) {
+  o->game_verify = 1;
+  o->game_verify_only = a[0];
+  return TAKEN;
+}
+int o_sans_lisible(Options *o, const char *, char **) { o->game_on = 0; return TAKEN; }
+int o_profile(Options *o, const char *, char **a) {
+  o->rc_profiling = 1;
+  o->profile = a[0];
+  return TAKEN;
+}
+int o_shot(Options *o, const char *name, char **a) {
+  if (o->nshots >= 256) return NOMATCH;
+  int refused = 0;
+  if (frame_file(&o->shots[o->nshots], a[0], name, &refused)) o->nshots++;
+  return refused ? REFUSED : TAKEN;
+}
+int dump(Options *o, const char *name, char **a, int depth) {
+  if (o->nd2 >= 64) return NOMATCH;
+  int refused = 0;
+  if (frame_file(&o->d2f[o->nd2], a[0], name, &refused)) {
+    o->d2f[o->nd2++].depth = depth;
+    if (o->gpu_d2on < depth) o->gpu_d2on = depth;
+  }
+  return refused ? REFUSED : TAKEN;
+}
+int o_dump2d(Options *o, const char *name, char **a) { return dump(o, name, a, 1); }
+int o_dump3d(Options *o, const char *name, char **a) { return dump(o, name, a, 2); }
+int o_hasard(Options *o, const char *, char **a) {
+  o->hz_from = num(a[0]);
+  const char *d = strchr(a[0], '-');
+  o->hz_to = d ? num(d + 1) : o->hz_from;
+  const char *c = strchr(a[0], ':');
+  if (c) o->hz_seed = num(c + 1);
+  return TAKEN;
+}
+int o_press(Options *o, const char *name, char **a) {
+  if (o->npress >= 256) return NOMATCH;
+  const char *c = strchr(a[0], ':');
+  if (!c) {
+    bad(name, a[0], "F[-G]:BOUTONS");
+    return TAKEN;
+  }
+  OptPress *p = &o->press[o->npress++];
+  p->from = num(a[0]);
+  const char *d = strchr(a[0], '-');
+  p->to = d && d < c ? num(d + 1) : p->from;
+  p->buttons = parse_buttons(c + 1);
+  return TAKEN;
+}
+
+struct OptRow {
+  const char *name;
+  int nargs;
+  OptFn fn;
+};
+
+// The 56 options, in matching order.
+const OptRow OPTS[] = {
+    {"--bios", 1, o_bios},
+    {"--logo", 0, o_logo},
+    {"--toc", 0, o_toc},
+    {"--wav", 1, o_wav},
+    {"--card", 1, o_card},
+    {"--musiques-de", 1, o_music},
+    {"--menu-shot", 2, o_menu_shot},
+    {"--menu-ligne", 1, o_menu_ligne},
+    {"--menu-taille", 1, o_menu_taille},
+    {"--format", 1, o_format},
+    {"--menu-key", 1, o_menu_key},
+    {"--no-cd-audio", 0, o_no_cd_audio},
+    {"--savestate", 1, o_savestate},
+    {"--loadstate", 1, o_loadstate},
+    {"--passer-intro", 0, o_passer_intro},
+    {"--jauge", 0, o_jauge},
+    {"--trace-jauge", 0, o_trace_jauge},
+    {"--ecran", 1, o_ecran},
+    {"--headless", 1, o_headless},
+    {"--record", 1, o_record},
+    {"--client", 1, o_client},
+    {"--fenetre-test", 1, o_fenetre_test},
+    {"--trace", 0, o_trace},
+    {"--scale", 1, o_scale},
+    {"--no-subpixel", 0, o_no_subpixel},
+    {"--no-perspective", 0, o_no_perspective},
+    {"--no-hdtex", 0, o_no_hdtex},
+    {"--hdtex", 0, o_hdtex},
+    {"--arbres", 0, o_arbres},
+    {"--no-arbres", 0, o_no_arbres},
+    {"--no-textes", 0, o_no_textes},
+    {"--no-ciel", 0, o_no_ciel},
+    {"--poke", 1, o_poke},
+    {"--neige", 0, o_neige},
+    {"--eclairage", 0, o_eclairage},
+    {"--vitesse", 0, o_vitesse},
+    {"--interp", 0, o_interp},
+    {"--vbench", 1, o_vbench},
+    {"--ibench", 1, o_ibench},
+    {"--ishot", 1, o_ishot},
+    {"--tshot", 1, o_tshot},
+    {"--cpu", 1, o_cpu},
+    {"--exec", 1, o_exec},
+    {"--collect", 1, o_collect},
+    {"--gen-c", 1, o_gen_c},
+    {"--hash", 1, o_hash},
+    {"--couverture", 2, o_couverture},
+    {"--verifier", 0, o_verifier},
+    {"--verifier-seulement", 1, o_verifier_seul},
+    {"--sans-lisible", 0, o_sans_lisible},
+    {"--profile", 1, o_profile},
+    {"--shot", 1, o_shot},
+    {"--dump-2d", 1, o_dump2d},
+    {"--dump-3d", 1, o_dump3d},
+    {"--hasard", 1, o_hasard},
+    {"--press", 1, o_press},
+};
+static_assert(sizeof OPTS / sizeof OPTS[0] == 56);
+
+struct ButtonName {
+  const char *name;
+  u16 bit;
+};
+const ButtonName BNAMES[14] = {
+    {"CROSS", 0x4000}, {"CIRCLE", 0x2000}, {"SQUARE", 0x8000}, {"TRIANGLE", 0x1000}, {"START", 0x0008},
+    {"SELECT", 0x0001}, {"L2", 0x0100},    {"UP", 0x0010},     {"DOWN", 0x0040},     {"LEFT", 0x0080},
+    {"RIGHT", 0x0020},  {"L1", 0x0400},    {"R1", 0x0800},     {"R2", 0x0200},
+};
+
+}  // namespace
+
+u16 parse_buttons(const char *text) {
+  char buf[256];
+  snprintf(buf, sizeof buf, "%s", text);
+  u16 b = 0;
+  char *piece = buf;
+  for (;;) {
+    char *end = piece + strcspn(piece, "+,");
+    char sep = *end;
+    *end = 0;
+    for (const ButtonName &n : BNAMES)
+      if (!strcmp(piece, n.name)) b |= n.bit;
+    if (!sep) break;
+    piece = end + 1;
+  }
+  return b;
+}
+
+int opt_parse(Options *o, int argc, char **argv) {
+  for (int i = 1; i < argc; i++) {
+    int taken = 0;
+    for (const OptRow &row : OPTS) {
+      if (strcmp(argv[i], row.name) != 0 || i + row.nargs >= argc) continue;
+      int r = row.fn(o, row.name, argv + i + 1);
+      if (r == REFUSED) return 0;
+      if (r == TAKEN) {
+        i += row.nargs;
+        taken = 1;
+      }
+      break;
+    }
+    if (!taken) o->disc = argv[i];
+  }
+  return 1;
+}

@@ -1,0 +1,168 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/rc.h"
+#include "core/cpu.h"
+#include "core/game.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "devices/disc.h"
+#include "devices/spu.h"
+#include "graphics/gpu.h"
+#include "platform/plat.h"
+#include "shell/frame.h"
+#include "shell/headless.h"
+#include "shell/options.h"
+#include "shell/version.h"
+
+namespace {
+
+const char TITLE[] = "Brivanta 2 Korvo natif";
+const char NO_DISC[] =
+    "Aucun disque : glisser le .chd du Korvo sur zelnative.exe, ou le mettre à côté de l'exe.\n"
+    "Options : --bios scph5502.bin, --headless N --shot F:img.png --press F-G:START";
+
+int korvo_present;
+
+// The first 524,288 bytes of path, when the file holds that many.
+int bios_try(const char *path, u8 *dst) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  static u8 buf[524288];
+  size_t n = fread(buf, 1, sizeof buf, f);
+  fclose(f);
+  if (n != sizeof buf) return 0;
+  memcpy(dst, buf, sizeof buf);
+  return 1;
+}
+
+int has_marker(const u8 *sec) {
+  for (int i = 0; i + 8 <= 2048; i++)
+    if (!memcmp(sec + i, "ZELKORVO", 8)) return 1;
+  return 0;
+}
+
+}  // namespace
+
+void msg_box(const char *, const char *) {}
+
+int find_disc(const char *dir, char *out, size_t cap) {
+  static const char *const patterns[] = {"*.chd", "*.cue", "*.bin", "*.iso"};
+  std::vector<PlatFound> found(4096);
+  for (const char *pat : patterns) {
+    int n = plat_find(dir, pat, found.data(), (int)found.size());
+    int pick = -1;
+    for (int i = 0; i < n; i++) {
+      const PlatFound &e = found[i];
+      // Small .bin files are BIOS images or block lists, not discs.
+      if (!strcmp(pat, "*.bin") && (strstr(e.name, "zelnative") || e.size < 16777216)) continue;
+      if (pick < 0) pick = i;
+      if (strstr(e.name, "Korvo")) {
+        pick = i;
+        break;
+      }
+    }
+    if (pick >= 0) return snprintf(out, cap, "%s%s", dir, found[pick].name) < (int)cap;
+  }
+  return 0;
+}
+
+int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
+  if (bios_opt && bios_try(bios_opt, dst)) return 1;
+  const char *folders[] = {exe_dir, "bios/", "", "bios/", "../emu/sys/", "../../emu/sys/", "../../../emu/sys/"};
+  char sub[1024];
+  snprintf(sub, sizeof sub, "%sbios/", exe_dir);
+  folders[1] = sub;
+  for (const char *const *name = version_bios(); *name; name++) {
+    for (const char *dir : folders) {
+      char path[1100];
+      if (snprintf(path, sizeof path, "%s%s", dir, *name) >= (int)sizeof path) continue;
+      if (bios_try(path, dst)) return 1;
+    }
+  }
+  return 0;
+}
+
+int zel_main(int argc, char **argv) {
+  if (!opt_parse(&opt, argc, argv)) return 1;
+  cpu_cyc = opt.cpu_cyc;
+  rc_mode = opt.rc_mode;
+  rc_profiling = opt.rc_profiling;
+  game_on = opt.game_on;
+  game_verify = opt.game_verify;
+  game_verify_only = opt.game_verify_only;
+  spu_no_cd = opt.spu_no_cd;
+  gpu_d2on = opt.gpu_d2on;
+  gpu_interp_display = opt.gpu_interp_display;
+  P->trace_level = opt.trace_level;
+  int windowed = opt.headless < 0;
+
+  if (opt.cover_in) game_cover_load(opt.cover_in);
+  if (opt.collect) rc_collect_load(opt.collect);
+  if (opt.gen_c && !opt.disc) {
+    int n = rc_generate(opt.gen_c);
+    fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt.gen_c);
+    return n < 1 ? 1 : 0;
+  }
+
+  static char exe_dir[4096];
+  snprintf(exe_dir, sizeof exe_dir, "%s/", plat_program_dir());
+
+  static char found[4096 + 256];
+  const char *disc = opt.disc;
+  if (!disc) {
+    if (!find_disc(exe_dir, found, sizeof found)) {
+      fprintf(stderr, "%s\n", NO_DISC);
+      msg_box(TITLE, NO_DISC);
+      return 1;
+    }
+    disc = found;
+  }
+
+  if (!cd_open(disc)) {
+    fprintf(stderr, "disque illisible : %s\n", disc);
+    if (windowed) msg_box("Disque illisible", disc);
+    return 1;
+  }
+  version_detect(disc);
+  version_set_exe_dir(exe_dir);
+
+  if (opt.toc) {
+    cd_print_toc(stdout);
+    fflush(stdout);
+    return 0;
+  }
+  if (windowed || P->trace_level) fprintf(stderr, "disque : %s\n", cd_disc_kind());
+  const char *info = cd_disc_info();
+  if (info && *info) fprintf(stderr, "attention : %s\n", info);
+
+  if (!bios_load(opt.bios, exe_dir, P->bios)) {
+    const char *text = hw_hz == 60
+                           ? "BIOS PlayStation introuvable : mettre scph1001.bin (BIOS américain) à côté de zelnative.exe."
+                           : "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) à côté de zelnative.exe.";
+    fprintf(stderr, "%s\n", text);
+    if (windowed) msg_box(TITLE, text);
+    return 1;
+  }
+
+  // The memory card (--card), the settings file, the other edition's music
+  // and substitutions, and the options laid over the settings join here
+  // with their modules.
+
+  u8 sec[2048];
+  if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
+
+  jauge_on = opt.jauge;
+  skip_intro = zel_version == 0 && opt.passer_intro;
+  intro_ff = windowed ? skip_intro : 0;
+
+  cpu_reset();
+  hw_reset();
+
+  if (!windowed) return hl_run(run_frame);
+  fprintf(stderr, "zelnative : le mode fenêtré n'est pas encore disponible ; lancer avec --headless N\n");
+  return 1;
+}

@@ -1,0 +1,23 @@
+// Start-up: command line, disc and BIOS search, console reset, then the
+// headless or the windowed branch.
+#pragma once
+#include <cstddef>
+
+#include "core/types.h"
+
+// The program's whole run; gives the exit code.
+int zel_main(int argc, char **argv);
+
+// Looks for the game disc in dir (ending in "/", or empty for the current
+// folder); 1 with its full path in out.
+int find_disc(const char *dir, char *out, size_t cap);
+
+// Loads the 512 KiB BIOS image into dst: the --bios file first (may be
+// null), else the names of the video standard in the usual folders.
+int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
+
+// Shows a start-up failure to a player who may not see the error stream.
+// No window layer exists yet, so the line already printed on the error
+// stream is all there is; the window layer shows a message box here when a
+// display exists, never in an unattended run.
+void msg_box(const char *title, const char *text);

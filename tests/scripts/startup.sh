@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Start-up failures and --toc, run as a player would: the program alone in a
+# folder, then with a small test disc and no BIOS image anywhere.
+set -u
+prog=$1
+t=$(mktemp -d /tmp/zelstartXXXXXX)
+trap 'rm -rf "$t"' EXIT
+fail() { echo "ÉCHEC : $*"; exit 1; }
+
+mkdir "$t/vide" "$t/run"
+cp "$prog" "$t/vide/zelnative"
+(cd "$t/run" && "$t/vide/zelnative" --headless 5) >"$t/out" 2>"$t/err"
+[ $? -eq 1 ] || fail "sans disque : code de sortie"
+grep -q "^Aucun disque : glisser le .chd du Korvo sur zelnative.exe" "$t/err" || fail "sans disque : message"
+grep -q "^Options : --bios scph5502.bin, --headless N --shot F:img.png --press F-G:START$" "$t/err" || fail "sans disque : options"
+
+(cd "$t/run" && "$t/vide/zelnative" --headless) >"$t/out" 2>"$t/err"
+[ $? -eq 1 ] || fail "--headless seul : code de sortie"
+grep -qx "disque illisible : --headless" "$t/err" || fail "--headless seul : message"
+
+mkdir "$t/iso"
+printf 'BOOT = cdrom:\\SCES_582.37;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n' >"$t/iso/SYSTEM.CNF"
+printf 'x' >"$t/iso/SCES_582.37"
+genisoimage -quiet -o "$t/disc.iso" -V BRIVANTA2 "$t/iso" || fail "genisoimage"
+
+(cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --headless 5) >"$t/out" 2>"$t/err"
+[ $? -eq 1 ] || fail "sans BIOS : code de sortie"
+grep -qx "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) à côté de zelnative.exe." "$t/err" ||
+  fail "sans BIOS : message"
+
+(cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --toc) >"$t/out" 2>"$t/err"
+[ $? -eq 0 ] || fail "--toc : code de sortie"
+[ -s "$t/out" ] || fail "--toc : table vide"
+
+# The disc beside the program is found without being named.
+cp "$t/disc.iso" "$t/vide/jeu.iso"
+(cd "$t/run" && "$t/vide/zelnative" --toc) >"$t/out" 2>"$t/err"
+[ $? -eq 0 ] || fail "disque à côté du programme : code de sortie"
+
+(cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --shot "5:$(printf 'a%.0s' $(seq 300))") >"$t/out" 2>"$t/err"
+[ $? -eq 1 ] || fail "chemin trop long : code de sortie"
+grep -q "chemin trop long" "$t/err" || fail "chemin trop long : message"
+echo "ok"

@@ -1,0 +1,447 @@
+// Command line, scripted pad, headless step and loop, disc and BIOS search,
+// hang watch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/machine.h"
+#include "devices/sio.h"
+#include "shell/frame.h"
+#include "shell/headless.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+
+namespace {
+
+std::vector<std::string> words(const std::string &line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// Parses "zelnative <line>" into a fresh record; the error stream is kept.
+struct Parsed {
+  std::unique_ptr<Options> o{new Options()};
+  std::vector<std::string> store;
+  int ok = 0;
+  std::string err;
+};
+std::unique_ptr<Parsed> parse(std::vector<std::string> w) {
+  auto p = std::make_unique<Parsed>();
+  p->store = std::move(w);
+  p->store.insert(p->store.begin(), "zelnative");
+  std::vector<char *> argv;
+  for (std::string &s : p->store) argv.push_back(s.data());
+  testing::internal::CaptureStderr();
+  p->ok = opt_parse(p->o.get(), (int)argv.size(), argv.data());
+  p->err = testing::internal::GetCapturedStderr();
+  return p;
+}
+
+std::string str(const char *s) { return s ? s : "(null)"; }
+
+std::string temp_dir() {
+  char t[] = "/tmp/zelshellXXXXXX";
+  return mkdtemp(t);
+}
+
+void make_file(const std::string &path, long size) {
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(ftruncate(fileno(f), size), 0);
+  fclose(f);
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+TEST(Options, TableOfCommandLines) {
+  const std::string longp(300, 'a');
+  struct Case {
+    std::string line;
+    int ok;
+    const char *err;  // expected part of the error stream, or null for none
+    std::function<void(const Options &)> check;
+  };
+  const Case cases[] = {
+      {"--headless", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(str(o.disc), "--headless");
+         EXPECT_EQ(o.headless, -1);
+       }},
+      {"a.iso --headless 250 --hash h.txt b.iso", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.headless, 250);
+         EXPECT_EQ(str(o.hashf), "h.txt");
+         EXPECT_EQ(str(o.disc), "b.iso");
+       }},
+      {"--headless abc", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 0); }},
+      {"--press 10-20:START+CROSS --press 10:SELECT --press 10", 1, "mal formé",
+       [](const Options &o) {
+         ASSERT_EQ(o.npress, 2);
+         EXPECT_EQ(o.press[0].from, 10);
+         EXPECT_EQ(o.press[0].to, 20);
+         EXPECT_EQ(o.press[0].buttons, 0x4008);
+         EXPECT_EQ(o.press[1].to, 10);
+         EXPECT_EQ(o.press[1].buttons, 0x0001);
+         EXPECT_EQ(o.disc, nullptr);
+       }},
+      {"--poke 5:80010001:beef --poke 6:8001", 1, "--poke",
+       [](const Options &o) {
+         ASSERT_EQ(o.npoke, 1);
+         EXPECT_EQ(o.pokes[0].frame, 5);
+         EXPECT_EQ(o.pokes[0].addr, 0x80010001u);
+         EXPECT_EQ(o.pokes[0].value, 0xBEEF);
+       }},
+      {"--hasard 100-200:7", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.hz_from, 100);
+         EXPECT_EQ(o.hz_to, 200);
+         EXPECT_EQ(o.hz_seed, 7);
+       }},
+      {"--hasard 50", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.hz_to, 50);
+         EXPECT_EQ(o.hz_seed, 1);
+       }},
+      {"--format 5 --scale 9 --exec blocs --cpu 3", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.format, 0);
+         EXPECT_EQ(o.scale, 9);
+         EXPECT_EQ(o.rc_mode, 1);
+         EXPECT_EQ(o.cpu_cyc, 3);
+       }},
+      {"--exec interp --format 2", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.rc_mode, 0);
+         EXPECT_EQ(o.format, 2);
+       }},
+      {"--exec rapide --cpu 0", 1, "--cpu",
+       [](const Options &o) {
+         EXPECT_EQ(o.rc_mode, 2);
+         EXPECT_EQ(o.cpu_cyc, 2);
+       }},
+      {"--menu-taille 100x100 --client nimporte", 1, "--menu-taille",
+       [](const Options &o) {
+         EXPECT_EQ(o.ms_w, 960);
+         EXPECT_EQ(o.ms_h, 720);
+         EXPECT_EQ(o.cli_w, 0);
+       }},
+      {"--menu-taille 1280x960 --client 800x600 --menu-key 10:2:3 --menu-key 11:2", 1, "--menu-key",
+       [](const Options &o) {
+         EXPECT_EQ(o.ms_w, 1280);
+         EXPECT_EQ(o.cli_h, 600);
+         ASSERT_EQ(o.nmk, 1);
+         EXPECT_EQ(o.mk_c[0], 3);
+       }},
+      {"--fenetre-test 3:C:/x/y:10", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.wt_n, 3);
+         EXPECT_STREQ(o.wt_dir, "C:/x/y");
+         EXPECT_EQ(o.wt_step, 10);
+       }},
+      {"--fenetre-test 3:C:/x", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_STREQ(o.wt_dir, "C:/x");
+         EXPECT_EQ(o.wt_step, 25);
+       }},
+      {"--savestate 5:s.etat --loadstate l.etat --savestate sans-deux-points", 1, "--savestate",
+       [](const Options &o) {
+         EXPECT_EQ(o.st_save_f, 5);
+         EXPECT_STREQ(o.st_save_path, "s.etat");
+         EXPECT_EQ(str(o.st_load_path), "l.etat");
+       }},
+      {"--savestate 5:" + longp, 0, "chemin trop long", nullptr},
+      {"--shot 3:" + longp, 0, "chemin trop long", nullptr},
+      {"--ishot 4:0.5:" + longp, 0, "chemin trop long", nullptr},
+      {"--fenetre-test 2:" + longp, 0, "chemin trop long", nullptr},
+      {"--ecran 7:e.png --shot 3:a.png --ishot 4:0.5:i.png --tshot 5:1.5", 1, "--tshot",
+       [](const Options &o) {
+         ASSERT_EQ(o.neshots, 1);
+         ASSERT_EQ(o.nshots, 1);
+         EXPECT_EQ(o.shots[0].frame, 3);
+         EXPECT_STREQ(o.shots[0].file, "a.png");
+         ASSERT_EQ(o.nishots, 1);
+         EXPECT_EQ(o.ishots[0].timed, 0);
+         EXPECT_DOUBLE_EQ(o.ishots[0].time, 0.5);
+       }},
+      {"--dump-3d 4:d.bin --dump-2d 5:e.bin", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.nd2, 2);
+         EXPECT_EQ(o.gpu_d2on, 2);
+       }},
+      {"--trace --trace --arbres --no-arbres --ibench 3 --sans-lisible", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(o.trace_level, 2u);
+         EXPECT_EQ(o.arbres, 0);
+         EXPECT_EQ(o.interp, 1);
+         EXPECT_EQ(o.gpu_interp_display, 1);
+         EXPECT_EQ(o.game_on, 0);
+       }},
+      {"--couverture in out --menu-shot 2 m.png --verifier-seulement a,b", 1, nullptr,
+       [](const Options &o) {
+         EXPECT_EQ(str(o.cover_out), "out");
+         EXPECT_EQ(o.menu_shot_tab, 2);
+         EXPECT_EQ(o.game_verify, 1);
+         EXPECT_EQ(str(o.game_verify_only), "a,b");
+       }},
+      {"--couverture in", 1, nullptr, [](const Options &o) { EXPECT_EQ(str(o.disc), "in"); }},
+      {"--headless 99999999999 --vbench -5", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 2147483647); }},
+      {"", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.disc, nullptr); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 80));
+    auto p = parse(words(c.line));
+    EXPECT_EQ(p->ok, c.ok);
+    if (c.err) EXPECT_NE(p->err.find(c.err), std::string::npos) << p->err;
+    else EXPECT_EQ(p->err, "");
+    if (c.check) c.check(*p->o);
+  }
+}
+
+TEST(Options, FullTableTurnsTheWordIntoTheDiscPath) {
+  std::vector<std::string> w;
+  for (int i = 0; i < 257; i++) {
+    w.push_back("--shot");
+    w.push_back(std::to_string(i) + ":s.png");
+  }
+  auto p = parse(w);
+  EXPECT_EQ(p->o->nshots, 256);
+  EXPECT_EQ(str(p->o->disc), "256:s.png");  // "--shot" was the path first, then its word
+}
+
+TEST(Options, ButtonLists) {
+  EXPECT_EQ(parse_buttons("START+CROSS"), 0x4008);
+  EXPECT_EQ(parse_buttons("L1,R1+L2,R2"), 0x0F00);
+  EXPECT_EQ(parse_buttons("start+CROSS+NOPE+"), 0x4000);
+  EXPECT_EQ(parse_buttons(""), 0);
+  std::string longlist(300, '+');
+  longlist += "CROSS";  // beyond the first 255 bytes
+  EXPECT_EQ(parse_buttons(longlist.c_str()), 0);
+}
+
+TEST(ScriptPad, PressesAndRandomCombinations) {
+  opt = Options();
+  auto p = parse(words("--press 5-10:CROSS --press 8-12:START --hasard 100-200:1"));
+  opt = *p->o;
+  EXPECT_EQ(script_pad(4), 0);
+  EXPECT_EQ(script_pad(5), 0x4000);
+  EXPECT_EQ(script_pad(7), 0x4000);
+  EXPECT_EQ(script_pad(8), 0x4008);
+  EXPECT_EQ(script_pad(10), 0x4008);
+  EXPECT_EQ(script_pad(11), 0x0008);
+  EXPECT_EQ(script_pad(13), 0);
+  // Seed 1 gives the combinations UP+CROSS, UP+CROSS, UP, LEFT+CROSS on frames
+  // 100, 108, 116, 124, each held three frames and released five.
+  const u16 combo[4] = {0x4010, 0x4010, 0x0010, 0x4080};
+  for (int f = 100; f < 132; f++) EXPECT_EQ(script_pad(f), (f - 100) % 8 <= 2 ? combo[(f - 100) / 8] : 0) << f;
+  opt = Options();
+}
+
+namespace {
+
+u16 pads[256];
+void quiet_frame() { pads[hl_f & 255] = pad_buttons; }
+
+// Stands for a readable function whose guest call spans many frames: the
+// per-frame step is called from deep inside it and the run must end there.
+int deep_returns;
+volatile int deep_go = 1;
+void deep_call(int depth) {
+  if (depth) return deep_call(depth - 1);
+  while (deep_go) game_vblank_hook();
+}
+void deep_frame() {
+  deep_call(5);
+  deep_returns++;
+}
+
+struct HlRun {
+  int code;
+  std::string out;
+};
+HlRun run_headless(const std::string &line, void (*frame)()) {
+  opt = Options();
+  auto p = parse(words(line));
+  opt = *p->o;
+  P->trace_level = opt.trace_level;
+  testing::internal::CaptureStdout();
+  int code = hl_run(frame);
+  std::string out = testing::internal::GetCapturedStdout();
+  opt = Options();
+  return {code, out};
+}
+
+int count(const std::string &s, const std::string &what) {
+  int n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) n++;
+  return n;
+}
+
+}  // namespace
+
+TEST(Headless, StatusLinesHashesPokesAndPresses) {
+  std::string d = temp_dir();
+  memset(P->ram, 0, sizeof P->ram);
+  HlRun r = run_headless("--headless 250 --hash " + d + "/h.txt --press 3-4:CROSS --poke 2:80001235:beef", quiet_frame);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(count(r.out, "\nimage ") + (r.out.rfind("image ", 0) == 0), 2);
+  EXPECT_NE(r.out.find("image 100 pc="), std::string::npos);
+  EXPECT_NE(r.out.find("image 200 pc="), std::string::npos);
+  std::string h = slurp(d + "/h.txt");
+  EXPECT_EQ(count(h, "\n"), 250);
+  EXPECT_EQ(h.rfind("1 ", 0), 0u);
+  // The poke lands at the even address below, after frame 2's work.
+  EXPECT_EQ(P->ram[0x1234], 0xEF);
+  EXPECT_EQ(P->ram[0x1235], 0xBE);
+  EXPECT_EQ(pads[2], 0);
+  EXPECT_EQ(pads[3], 0x4000);
+  EXPECT_EQ(pads[4], 0x4000);
+  EXPECT_EQ(pads[5], 0);
+
+  // With --trace the first 29 frames print status lines too.
+  r = run_headless("--headless 40 --trace", quiet_frame);
+  EXPECT_EQ(count(r.out, "image "), 29);
+  P->trace_level = 0;
+  system(("rm -rf " + d).c_str());
+}
+
+TEST(Headless, TheLastFrameEndsTheRunFromInsideAGuestCall) {
+  std::string d = temp_dir();
+  deep_returns = 0;
+  HlRun r = run_headless("--headless 3 --hash " + d + "/h.txt --wav " + d + "/s.wav", deep_frame);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(deep_returns, 0);
+  EXPECT_EQ(count(slurp(d + "/h.txt"), "\n"), 3);
+  // The end steps ran: the sound file has its header though no sound came.
+  std::string wav = slurp(d + "/s.wav");
+  ASSERT_EQ(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ((u8)wav[4], 36);
+  EXPECT_EQ((u8)wav[40], 0);
+
+  // No frame at all still ends cleanly.
+  r = run_headless("--headless 0 --hash " + d + "/z.txt", deep_frame);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(slurp(d + "/z.txt"), "");
+  system(("rm -rf " + d).c_str());
+}
+
+TEST(Headless, VbenchOverNoFramePrintsNoRate) {
+  HlRun r = run_headless("--headless 5 --vbench 5", quiet_frame);
+  EXPECT_EQ(r.out.find("vbench"), std::string::npos);
+  r = run_headless("--headless 5 --vbench 2", quiet_frame);
+  EXPECT_NE(r.out.find("vbench : 3 VBlank, "), std::string::npos);
+}
+
+TEST(Headless, WavHeaderCountsFrames) {
+  FILE *f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  hl_wav_header(f, 1000);
+  rewind(f);
+  u8 h[44];
+  ASSERT_EQ(fread(h, 1, 44, f), 44u);
+  fclose(f);
+  auto le32 = [&](int at) { return h[at] | h[at + 1] << 8 | h[at + 2] << 16 | (u32)h[at + 3] << 24; };
+  EXPECT_EQ(le32(4), 36u + 4000u);
+  EXPECT_EQ(le32(24), 44100u);
+  EXPECT_EQ(le32(28), 176400u);
+  EXPECT_EQ(le32(40), 4000u);
+  EXPECT_EQ(h[22], 2);
+  EXPECT_EQ(h[34], 16);
+}
+
+TEST(Startup, DiscSearch) {
+  const long big = 20 << 20;
+  char out[4096];
+  std::string d = temp_dir() + "/";
+  EXPECT_EQ(find_disc(d.c_str(), out, sizeof out), 0);
+
+  // Small .bin files and the block list never count, however big.
+  make_file(d + "bios.bin", 524288);
+  make_file(d + "zelnative_blocs.bin", big);
+  EXPECT_EQ(find_disc(d.c_str(), out, sizeof out), 0);
+
+  make_file(d + "a.bin", big);
+  make_file(d + "b Korvo.bin", big);
+  make_file(d + "c Korvo.bin", big);
+  ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
+  EXPECT_EQ(std::string(out), d + "b Korvo.bin");
+
+  make_file(d + "z.iso", 40000);
+  make_file(d + "y.cue", 100);
+  ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
+  EXPECT_EQ(std::string(out), d + "y.cue");
+
+  make_file(d + "x.chd", 100);
+  ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
+  EXPECT_EQ(std::string(out), d + "x.chd");
+  system(("rm -rf " + d).c_str());
+}
+
+TEST(Startup, BiosImage) {
+  std::string d = temp_dir() + "/";
+  std::unique_ptr<u8[]> bios(new u8[524288]);
+  make_file(d + "short.bin", 300000);
+  EXPECT_EQ(bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 0);
+
+  // A longer file loads its first 512 KiB.
+  FILE *f = fopen((d + "long.bin").c_str(), "wb");
+  for (int i = 0; i < 1048576; i++) fputc(i < 524288 ? 0x11 : 0x22, f);
+  fclose(f);
+  ASSERT_EQ(bios_load((d + "long.bin").c_str(), d.c_str(), bios.get()), 1);
+  EXPECT_EQ(bios[524287], 0x11);
+
+  // A failed --bios falls back to the names of the video standard.
+  mkdir((d + "bios").c_str(), 0755);
+  f = fopen((d + "bios/scph1002.bin").c_str(), "wb");
+  for (int i = 0; i < 524288; i++) fputc(0x33, f);
+  fclose(f);
+  ASSERT_EQ(bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 1);
+  EXPECT_EQ(bios[0], 0x33);
+  system(("rm -rf " + d).c_str());
+}
+
+TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
+  FILE *log = tmpfile();
+  ASSERT_NE(log, nullptr);
+  WatchState w = {};
+  wl_last = 0;
+  wl_check(&w, 5000, log);  // before the first frame
+  wl_last = 1000;
+  wl_menu_open = 1;
+  for (double t = 1500; t <= 9000; t += 500) wl_check(&w, t, log);  // menu open: silent
+  wl_menu_open = 0;
+  for (double t = 1500; t <= 8000; t += 500) wl_check(&w, t, log);  // a 7-second stall
+  wl_last = 8100;
+  wl_check(&w, 8500, log);
+  wl_check(&w, 9000, log);
+  rewind(log);
+  std::string text;
+  char line[256];
+  while (fgets(line, sizeof line, log)) text += line;
+  fclose(log);
+  EXPECT_EQ(count(text, "BLOQUÉ depuis "), 2);
+  EXPECT_NE(text.find("BLOQUÉ depuis 2.0 s"), std::string::npos);
+  EXPECT_NE(text.find("BLOQUÉ depuis 7.0 s"), std::string::npos);
+  EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
+  EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
+  wl_last = 0;
+}
