@@ -2,7 +2,7 @@
 # Start-up failures and --toc, run as a player would: the program alone in a
 # folder, then with a small test disc and no BIOS image anywhere.
 set -u
-prog=$1
+prog=$(realpath "$1")
 t=$(mktemp -d /tmp/zelstartXXXXXX)
 trap 'rm -rf "$t"' EXIT
 fail() { echo "ÉCHEC : $*"; exit 1; }

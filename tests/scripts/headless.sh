@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Whole-program headless runs on the test boot ROMs: status lines, repeatable
+# state hashes, and scripted presses and pokes that change exactly the frames
+# they name.
+set -u
+prog=$(realpath "$1")
+build=$(realpath "$2")
+pad_rom=$build/tests/guest/shell_pad.rom
+idle_rom=$build/tests/guest/shell_idle.rom
+t=$(mktemp -d /tmp/zelheadlessXXXXXX)
+trap 'rm -rf "$t"' EXIT
+fail() { echo "ÉCHEC : $*"; exit 1; }
+
+# Until the CD drive reads it, the disc only has to open at start-up.
+mkdir "$t/iso"
+printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >"$t/iso/SYSTEM.CNF"
+genisoimage -quiet -o "$t/disc.iso" "$t/iso" || fail "genisoimage"
+cd "$t"
+
+run() {  # run NAME ARGS...: exit code in $t/NAME.rc, output in $t/NAME.out
+  local name=$1
+  shift
+  "$prog" disc.iso "$@" >"$name.out" 2>"$name.err"
+  echo $? >"$name.rc"
+}
+lines_differing() { diff <(cut -d' ' -f1,2 "$1") <(cut -d' ' -f1,2 "$2") | grep '^<' | cut -d' ' -f2 | tr '\n' ' '; }
+
+run a --bios "$pad_rom" --headless 250 --hash a.txt
+[ "$(cat a.rc)" = 0 ] || fail "code de sortie $(cat a.rc) : $(cat a.err)"
+[ "$(grep -c '^image ' a.out)" = 2 ] || fail "lignes d'état : $(cat a.out)"
+grep -Eq '^image 100 pc=[0-9a-f]{8} istat=[0-9a-f]{3} imask=[0-9a-f]{3} sr=[0-9a-f]{8} irqs=[0-9]+ vs=[0-9]+ t=[0-9]+ msflips [0-9]+ rtp [0-9]+/[0-9]+$' a.out ||
+  fail "ligne d'état de l'image 100 : $(cat a.out)"
+grep -q '^image 200 pc=' a.out || fail "ligne d'état de l'image 200"
+grep -q '^  blocs : [0-9]* traduits, [0-9]* interprétés$' a.out || fail "ligne des blocs"
+[ "$(wc -l <a.txt)" = 250 ] || fail "fichier d'empreintes : $(wc -l <a.txt) lignes"
+grep -Eq '^250 [0-9a-f]{16} [0-9a-f]{8} [0-9]+$' a.txt || fail "ligne d'empreinte"
+
+run b --bios "$pad_rom" --headless 250 --hash b.txt
+cmp -s a.txt b.txt || fail "deux exécutions, deux fichiers d'empreintes différents"
+
+run p --bios "$pad_rom" --headless 250 --hash p.txt --press 10-12:START --press 100:CROSS+L1
+[ "$(lines_differing a.txt p.txt)" = "10 11 12 100 " ] || fail "--press change les images $(lines_differing a.txt p.txt)"
+
+# The pad ROM rewrites the pad word every frame, so a poke there shows in one
+# frame only.
+run k --bios "$pad_rom" --headless 50 --hash k.txt --poke 7:80001405:12
+head -50 a.txt >a50.txt
+[ "$(lines_differing a50.txt k.txt)" = "7 " ] || fail "--poke change les images $(lines_differing a50.txt k.txt)"
+
+run i --bios "$idle_rom" --headless 30 --trace
+[ "$(cat i.rc)" = 0 ] || fail "ROM sans manette : code de sortie $(cat i.rc)"
+[ "$(grep -c '^image ' i.out)" = 29 ] || fail "--trace : $(grep -c '^image ' i.out) lignes d'état"
+
+run r --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash r.txt
+run s --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash s.txt
+cmp -s r.txt s.txt || fail "--hasard n'est pas reproductible"
+[ -n "$(lines_differing a50.txt <(head -40 r.txt))" ] || fail "--hasard n'appuie sur rien"
+echo ok
