@@ -90,6 +90,7 @@ int hl_run(void (*frame)(void)) {
     fclose(hl_wf);
     hl_wf = nullptr;
   }
+  game_vblank_hook = nullptr;
   fflush(stdout);
   return 0;
 }

@@ -71,13 +71,13 @@ int find_disc(const char *dir, char *out, size_t cap) {
 
 int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
   if (bios_opt && bios_try(bios_opt, dst)) return 1;
-  const char *folders[] = {exe_dir, "bios/", "", "bios/", "../emu/sys/", "../../emu/sys/", "../../../emu/sys/"};
-  char sub[1024];
-  snprintf(sub, sizeof sub, "%sbios/", exe_dir);
-  folders[1] = sub;
+  char sub[4200];
+  int sub_ok = snprintf(sub, sizeof sub, "%sbios/", exe_dir) < (int)sizeof sub;
+  const char *folders[] = {exe_dir, sub_ok ? sub : nullptr, "", "bios/", "../emu/sys/", "../../emu/sys/", "../../../emu/sys/"};
   for (const char *const *name = version_bios(); *name; name++) {
     for (const char *dir : folders) {
-      char path[1100];
+      char path[4300];
+      if (!dir) continue;
       if (snprintf(path, sizeof path, "%s%s", dir, *name) >= (int)sizeof path) continue;
       if (bios_try(path, dst)) return 1;
     }
