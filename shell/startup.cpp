@@ -10,6 +10,7 @@
 #include "core/hw.h"
 #include "core/machine.h"
 #include "devices/disc.h"
+#include "devices/sio.h"
 #include "devices/spu.h"
 #include "platform/plat.h"
 #include "shell/frame.h"
@@ -145,9 +146,16 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
 
-  // The memory card (--card), the settings file, the other edition's music
-  // and substitutions, and the options laid over the settings join here
-  // with their modules.
+  // A headless run has a card only when one is named.
+  if (opt.card) {
+    card_open(opt.card);
+  } else if (windowed) {
+    char card[4200];
+    if (snprintf(card, sizeof card, "%scarte_memoire_1.mcd", exe_dir) < (int)sizeof card) card_open(card);
+  }
+
+  // The settings file, the other edition's music and substitutions, and the
+  // options laid over the settings join here with their modules.
 
   u8 sec[2048];
   if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;

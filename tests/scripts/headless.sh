@@ -55,4 +55,8 @@ run r --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash r.txt
 run s --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash s.txt
 cmp -s r.txt s.txt || fail "--hasard n'est pas reproductible"
 [ -n "$(lines_differing a50.txt <(head -40 r.txt))" ] || fail "--hasard n'appuie sur rien"
+# A named memory card is made at start-up; a headless run makes none otherwise.
+run c --bios "$idle_rom" --headless 1 --card carte.mcd
+[ "$(stat -c %s carte.mcd 2>/dev/null)" = 131072 ] || fail "--card : carte pas créée"
+[ -z "$(ls "$(dirname "$prog")"/*.mcd 2>/dev/null)" ] || fail "une carte est apparue à côté du programme"
 echo ok
