@@ -131,6 +131,8 @@ u64 state_hash(void) {
 
 void hl_vblank(void) {
   int f = hl_f;
+  // The modified edition's menu patches run first, on every call, once the
+  // settings menu exists.
   if (f > opt.headless) return;
 
   s16 snd[4096 * 2];
@@ -145,6 +147,8 @@ void hl_vblank(void) {
     P->ram[a + 1] = (u8)(p.value >> 8);
   }
 
+  // Pictures and the recorder (before the pokes), the quick-save wait, menu
+  // pictures and dumps join this step with their modules.
   jauge_tick();
 
   // --vbench: time whole frames from its frame to the last. Pictures join
