@@ -139,6 +139,7 @@ void hl_vblank(void) {
   int nsnd = spu_out_pull(snd, 4096);
   if (hl_wf && nsnd > 0) wav_append(snd, nsnd);
 
+  // The recorder joins here, before the pokes.
   for (int i = 0; i < opt.npoke; i++) {
     const OptPoke &p = opt.pokes[i];
     if (p.frame != f) continue;
@@ -147,8 +148,8 @@ void hl_vblank(void) {
     P->ram[a + 1] = (u8)(p.value >> 8);
   }
 
-  // Pictures and the recorder (before the pokes), the quick-save wait, menu
-  // pictures and dumps join this step with their modules.
+  // Pictures, the quick-save wait, menu pictures and dumps join here with
+  // their modules.
   jauge_tick();
 
   // --vbench: time whole frames from its frame to the last. Pictures join
