@@ -443,6 +443,10 @@ static int open_cue(DiscImage *d, const char *cue) {
   DiscStream *cur = nullptr;
   int track = 0, file_lines = 0, lineno = 0, ok = 1, told = 0;
   char line[1024];
+  auto too_long = [&] {
+    fprintf(stderr, "[cd] %s ligne %d : au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
+    ok = 0, told = 1;
+  };
   while (ok && fgets(line, sizeof line, f)) {
     lineno++;
     line[strcspn(line, "\r\n")] = 0;
@@ -479,15 +483,15 @@ static int open_cue(DiscImage *d, const char *cue) {
         ok = 0;
         break;
       }
-      DiscStream ns = {};
-      ns.first = cur ? cur->first + cur->length : 150;
-      ns.sector_size = 2352;
-      ns.swap = strncmp(type, "MOTOROLA", 8) == 0;
-      if (ns.first - 150 > DISC_MAX_SECTORS) {
-        fprintf(stderr, "[cd] %s ligne %d : la piste commence au-delà de 99 minutes, plus loin que la fin d'un disque\n", cue, lineno);
-        ok = 0, told = 1;
+      s64 first = cur ? (s64)cur->first + cur->length : 150;
+      if (first - 150 > DISC_MAX_SECTORS) {
+        too_long();
         break;
       }
+      DiscStream ns = {};
+      ns.first = (s32)first;
+      ns.sector_size = 2352;
+      ns.swap = strncmp(type, "MOTOROLA", 8) == 0;
       ns.file = add_file(d, path);
       if (!ns.file) {
         fprintf(stderr, "[cd] fichier du .cue introuvable : %s\n", path);
@@ -522,10 +526,7 @@ static int open_cue(DiscImage *d, const char *cue) {
       d->ntracks = std::max(d->ntracks, track);
     } else if ((a = word_is(p, "PREGAP"))) {
       pending = std::max<s64>(parse_msf(a), 0);
-      if (pending > DISC_MAX_SECTORS) {
-        fprintf(stderr, "[cd] %s ligne %d : temps au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
-        ok = 0, told = 1;
-      }
+      if (pending > DISC_MAX_SECTORS) too_long();
     } else if ((a = word_is(p, "INDEX"))) {
       char *e;
       long i = strtol(a, &e, 10);
@@ -533,8 +534,7 @@ static int open_cue(DiscImage *d, const char *cue) {
       s64 t = parse_msf(skip_blanks(e));
       if (t < 0) continue;
       if (t > DISC_MAX_SECTORS) {
-        fprintf(stderr, "[cd] %s ligne %d : temps au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
-        ok = 0, told = 1;
+        too_long();
         break;
       }
       s64 at = t - (s64)cur->file_sector + cur->first;
@@ -549,6 +549,10 @@ static int open_cue(DiscImage *d, const char *cue) {
         // The pregap is not in the file: cut the stream and leave a hole.
         if (d->nstreams >= DISC_MAX_STREAMS) {
           ok = 0;
+          break;
+        }
+        if (pending + at - 150 > DISC_MAX_SECTORS) {
+          too_long();
           break;
         }
         DiscStream ns = *cur;
@@ -567,7 +571,7 @@ static int open_cue(DiscImage *d, const char *cue) {
   if (ok && ferror(f)) ok = 0;
   fclose(f);
   if (!ok) {
-    if (!told && file_lines) fprintf(stderr, "[cd] %s ligne %d : ligne du .cue illisible\n", cue, lineno);
+    if (!told) fprintf(stderr, "[cd] %s ligne %d : ligne du .cue illisible\n", cue, lineno);
     return 0;
   }
   settle(cur);

@@ -263,6 +263,7 @@ TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
 // written apart from the reader.
 TEST_F(Disc, CompletedSectorsPassAnIndependentEcma130Check) {
   std::string dir = temp_dir();
+  std::string first;
   for (const char *img : {"iso/game.iso", "stem/game.iso", "isoaudio/game.iso"}) {
     ASSERT_EQ(img_open(&D1, (FX + img).c_str()), 1) << img;
     std::string all;
@@ -272,16 +273,21 @@ TEST_F(Disc, CompletedSectorsPassAnIndependentEcma130Check) {
       all += read_sector(&D1, lba, &ok);
       ASSERT_EQ(ok, 1) << img << " " << lba;
     }
-    spit(dir + "dump.bin", all);
-    std::string out = run("python3 " + TOOLS + "ecma130.py check " + dir + "dump.bin 150");
-    // Form 2: the four system-area sectors and the three of VOICE.XA.
-    EXPECT_EQ(out, "form1 " + std::to_string(n - 7) + " form2 7 bad 0\n") << img;
+    if (first.empty()) {
+      first = all;
+      spit(dir + "dump.bin", all);
+      std::string out = run("python3 " + TOOLS + "ecma130.py check " + dir + "dump.bin 150");
+      // Form 2: the four system-area sectors and the three of VOICE.XA.
+      EXPECT_EQ(out, "form1 " + std::to_string(n - 7) + " form2 7 bad 0\n") << img;
+    } else {
+      // Opened through a cue sheet, the same sectors complete the same way.
+      EXPECT_TRUE(all == first) << img;
+    }
   }
-  // The fixtures' own raw sectors (made by the tool) also pass, which keeps
-  // the checker honest in the other direction.
-  std::string own = run("python3 " + TOOLS + "ecma130.py check " + FX + "bin/game.bin");
-  EXPECT_EQ(own.substr(0, 6), "form1 ");
-  EXPECT_NE(own.find(" form2 0 bad 0"), std::string::npos) << own;
+  // A flipped bit is seen, so the checker does check.
+  first[150 * 2352 + 700] ^= 4;
+  spit(dir + "dump.bin", first.substr(150 * 2352, 2352));
+  EXPECT_EQ(run("python3 " + TOOLS + "ecma130.py check " + dir + "dump.bin 300"), "sector 300: EDC\nform1 0 form2 0 bad 1\n");
   system(("rm -rf " + dir).c_str());
 }
 
@@ -440,6 +446,174 @@ TEST_F(Disc, ChdTrackListLaysOutTheDisc) {
   EXPECT_EQ(D1.chd_frame[3], 16004);
   EXPECT_EQ(D1.leadout, (u32)(D1.chd_start[3] + 500));
   EXPECT_EQ(D1.track_audio[3], 1);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ damaged images
+
+namespace {
+
+// Bad sheets: each refused with a French message naming what is wrong.
+TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
+  std::string dir = temp_dir();
+  spit(dir + "d.bin", std::string(20 * 2352, '\0'));
+  spit(dir + "n.wav", "RIFX" + std::string(100, '\0'));
+  spit(dir + "e.wav", std::string("RIFF\x20\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(16, '\1'));
+  std::string many;
+  for (int i = 0; i < 130; i++) many += "FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  std::string pregaps = "FILE \"d.bin\" BINARY\n";
+  for (int t = 1; t <= 20; t++) pregaps += "  TRACK " + std::to_string(t) + " AUDIO\n    PREGAP 30:00:00\n    INDEX 01 00:00:00\n";
+  const std::string T1 = "  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+  struct Case {
+    std::string sheet, message;
+  } cases[] = {
+      {"FILE \"nothere.bin\" BINARY\n" + T1, "[cd] fichier du .cue introuvable : " + dir + "nothere.bin\n"},
+      {"FILE \"d.bin BINARY\n" + T1, "c.cue ligne 1 : ligne du .cue illisible"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 00 MODE2/2352\n", "c.cue ligne 2 : ligne du .cue illisible"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 100 AUDIO\n", "c.cue ligne 2 : ligne du .cue illisible"},
+      {"  TRACK 01 AUDIO\nFILE \"d.bin\" BINARY\n", "c.cue ligne 1 : ligne du .cue illisible"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 MODE2/2336\n", "[cd] piste 1 : format MODE2/2336 non géré\n"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 02 CDG\n", "[cd] piste 2 : format CDG non géré\n"},
+      {"FILE \"d.bin\" BINARY\n" + T1 + "  TRACK 02 AUDIO\n    INDEX 00 00:00:10\n", "la piste 2 n'a pas d'INDEX 01"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    PREGAP 120:00:00\n", "c.cue ligne 3 : au-delà de 99 minutes"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 99:59:74\n", "c.cue ligne 3 : au-delà de 99 minutes"},
+      {pregaps, "c.cue ligne 13 : au-delà de 99 minutes"},  // the fourth 30-minute gap passes the end
+      {"FILE \"n.wav\" WAVE\n" + T1, "[cd] .wav illisible : " + dir + "n.wav\n"},
+      {"FILE \"e.wav\" WAVE\n" + T1, "[cd] .wav illisible : " + dir + "e.wav\n"},
+      {many, "[cd] fichier du .cue introuvable : " + dir + "d.bin\n"},  // the 101st file
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sheet.substr(0, 60));
+    spit(dir + "c.cue", c.sheet);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(img_open(&D0, (dir + "c.cue").c_str()), 0);
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(D0.kind, DISC_CLOSED);
+    EXPECT_EQ(D0.nfiles, 0);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+  // The limit itself is a disc: 99 minutes of pregap still opens.
+  spit(dir + "c.cue", "FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    PREGAP 99:00:00\n    INDEX 01 00:00:00\n");
+  EXPECT_EQ(img_open(&D0, (dir + "c.cue").c_str()), 1);
+  EXPECT_EQ(D0.track_start[1], 150u + 99 * 4500);
+  system(("rm -rf " + dir).c_str());
+}
+
+// A copy of the game ISO with some bytes changed.
+struct Patched {
+  std::string dir, iso, data;
+  std::map<std::string, Entry> by;
+  Patched() : dir(temp_dir()), iso(dir + "game.iso"), data(slurp(FX + "iso/game.iso")) {
+    for (auto &e : iso_listing(FX + "iso/game.iso")) by[e.path] = e;
+  }
+  ~Patched() { system(("rm -rf " + dir).c_str()); }
+  u8 *sector(u32 lsn) { return (u8 *)data.data() + (size_t)lsn * 2048; }
+  // Offset of the record named name (with its ";1") in a directory sector.
+  int record(u32 lsn, const std::string &name) {
+    u8 *s = sector(lsn);
+    for (int off = 0; off + 33 < 2048 && s[off];) {
+      if (s[off + 32] == name.size() + 2 && memcmp(s + off + 33, (name + ";1").data(), name.size() + 2) == 0) return off;
+      off += s[off];
+    }
+    return -1;
+  }
+  void save() { spit(iso, data); }
+};
+
+void put32(u8 *p, u32 v) {
+  for (int i = 0; i < 4; i++) p[i] = (u8)(v >> (8 * i)), p[7 - i] = (u8)(v >> (8 * i));
+}
+
+TEST_F(Disc, LoopingDirectoriesAreWalkedOnce) {
+  Patched p;
+  u32 root = p.by.at("/DATA").lsn - 2, mov = p.by.at("/MOV").lsn;
+  // /MOV/INTRO.STR becomes a folder that is the root again, and the rest of
+  // the /MOV sector 50 folders that are /MOV itself: walked naively, eight
+  // levels of 50-way self reference never end.
+  int intro = p.record(mov, "INTRO.STR");
+  ASSERT_GT(intro, 0);
+  u8 *s = p.sector(mov);
+  s[intro + 25] |= 2;
+  put32(s + intro + 2, root);
+  int off = intro + s[intro];
+  memset(s + off, 0, 2048 - off);
+  for (int i = 0; i < 50 && off + 36 < 2048; i++, off += 36) {
+    u8 *r = s + off;
+    r[0] = 36;
+    put32(r + 2, mov);
+    put32(r + 10, 2048);
+    r[25] = 2;
+    r[32] = 3;
+    snprintf((char *)r + 33, 4, "D%02d", i);
+  }
+  p.save();
+  ASSERT_EQ(cd_open(p.iso.c_str()), 1);
+  EXPECT_EQ(D0.nmovies, 0);
+  EXPECT_EQ(D0.ntracks, 3);  // the rest of the tree was still walked
+  char boot[64];
+  EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
+}
+
+TEST_F(Disc, DamagedRootRecordsStayInsideTheSector) {
+  Patched p;
+  u32 root = p.by.at("/DATA").lsn - 2;
+  int last = p.record(root, "SYSTEM.CNF");
+  ASSERT_GT(last, 0);
+  // The last record now leads to one at byte 2030, whose name would run
+  // past the sector.
+  u8 *s = p.sector(root);
+  s[last] = (u8)(2030 - last);
+  memset(s + 2030, 0, 18);
+  s[2030] = 18;
+  p.save();
+  ASSERT_EQ(cd_open(p.iso.c_str()), 1);
+  int first;
+  u32 size;
+  EXPECT_EQ(iso_find("SYSTEM.CNF", &first, &size), 1);
+  EXPECT_EQ(iso_find("ZZZZZZZZZZZZZZZZZZZZZZZ", &first, &size), 0);
+}
+
+TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
+  std::string dir = temp_dir();
+  std::string iso = slurp(FX + "iso/game.iso"), bin = slurp(FX + "bin/game.bin");
+  // An ISO cut after its tree: opens, and what lay past the cut reads as
+  // failures that leave the destination untouched.
+  spit(dir + "cut.iso", iso.substr(0, 100 * 2048));
+  ASSERT_EQ(img_open(&D1, (dir + "cut.iso").c_str()), 1);
+  EXPECT_EQ(D1.kind, DISC_ISO);
+  char sec[2048];
+  memset(sec, 0x5A, sizeof sec);
+  EXPECT_EQ(cd_other_read_user(150, sec), 0);
+  EXPECT_EQ(sec[0], 0x5A);
+  EXPECT_EQ(cd_other_read_user(-1, sec), 0);
+  u8 raw[2352];
+  memset(raw, 0x5A, sizeof raw);
+  EXPECT_EQ(img_read_raw(&D1, 0xFFFFFFFFu, raw), 0);
+  EXPECT_EQ(raw[100], 0);
+  // A raw BIN cut before its root directory: one data track, no boot file.
+  spit(dir + "cut.bin", bin.substr(0, 20 * 2352));
+  ASSERT_EQ(img_open(&D1, (dir + "cut.bin").c_str()), 1);
+  EXPECT_EQ(D1.ntracks, 1);
+  char boot[64] = "x";
+  EXPECT_EQ(cd_image_boot((dir + "cut.bin").c_str(), boot, sizeof boot), 0);
+  EXPECT_STREQ(boot, "");
+  // Cut inside a sector, too short to be an ISO, a CHD, a missing path,
+  // garbage: nothing opens.
+  spit(dir + "mid.bin", bin.substr(0, 20 * 2352 + 1000));
+  spit(dir + "short.iso", iso.substr(0, 16 * 2048));
+  spit(dir + "game.chd", std::string("MComprHD\0\0\0\x7c\0\0\0\x05", 16) + std::string(200, '\0'));
+  spit(dir + "junk.img", std::string(3000, '\xC3'));
+  for (const char *name : {"mid.bin", "short.iso", "game.chd", "missing.cue", "junk.img"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(img_open(&D1, (dir + name).c_str()), 0) << name;
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(D1.kind, DISC_CLOSED) << name;
+    if (!strcmp(name, "game.chd")) {
+      EXPECT_NE(out.find("image CHD pas encore lisible"), std::string::npos) << out;
+    }
+  }
+  system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

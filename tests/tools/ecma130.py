@@ -81,13 +81,18 @@ def _q_vector(nq):  # word indices of Q-vector Nq (45 components)
     return [(44 * mq + 43 * nq) % 1118 for mq in range(43)] + [1118 + nq, 1144 + nq]
 
 
+_P_VECTORS = [_p_vector(n) for n in range(43)]
+_Q_VECTORS = [_q_vector(n) for n in range(26)]
+
+
 def _syndromes(sec, words, plane):
     n = len(words)
     s0 = s1 = 0
     for k, w in enumerate(words):
         v = sec[12 + 2 * w + plane]
-        s0 ^= v
-        s1 ^= gmul(EXP[n - 1 - k], v)
+        if v:
+            s0 ^= v
+            s1 ^= EXP[LOG[v] + n - 1 - k]
     return s0, s1
 
 
@@ -156,11 +161,11 @@ def check_sector(sec, lba):
     s = bytearray(sec)
     s[12:16] = b"\0\0\0\0"
     for plane in (0, 1):
-        for np_ in range(43):
-            if _syndromes(s, _p_vector(np_), plane) != (0, 0):
+        for vec in _P_VECTORS:
+            if _syndromes(s, vec, plane) != (0, 0):
                 return "form1", "P parity"
-        for nq in range(26):
-            if _syndromes(s, _q_vector(nq), plane) != (0, 0):
+        for vec in _Q_VECTORS:
+            if _syndromes(s, vec, plane) != (0, 0):
                 return "form1", "Q parity"
     return "form1", None
 
