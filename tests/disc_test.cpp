@@ -3,6 +3,7 @@
 // file extents, and an independent ECMA-130 check of completed sectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -560,10 +561,17 @@ TEST_F(Disc, DamagedRootRecordsStayInsideTheSector) {
   u32 root = p.by.at("/DATA").lsn - 2;
   int last = p.record(root, "SYSTEM.CNF");
   ASSERT_GT(last, 0);
-  // The last record now leads to one at byte 2030, whose name would run
-  // past the sector.
+  // Filler records after the last one lead to one at byte 2030, whose name
+  // would run past the sector.
   u8 *s = p.sector(root);
-  s[last] = (u8)(2030 - last);
+  for (int off = last + s[last]; off < 2030;) {
+    int len = std::min(255, 2030 - off);
+    memset(s + off, 0, len);
+    s[off] = (u8)len;
+    s[off + 32] = 1;
+    s[off + 33] = 'Q';
+    off += len;
+  }
   memset(s + 2030, 0, 18);
   s[2030] = 18;
   p.save();
