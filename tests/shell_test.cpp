@@ -13,8 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/crc32.h"
+#include "core/game.h"
+#include "core/lisible.h"
 #include "core/machine.h"
+#include "core/rc.h"
 #include "devices/sio.h"
+#include "guest_run.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
 #include "shell/options.h"
@@ -341,6 +346,57 @@ TEST(Headless, TheLastFrameEndsTheRunFromInsideAGuestCall) {
   r = run_headless("--headless 0 --hash " + d + "/z.txt", deep_frame);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(slurp(d + "/z.txt"), "");
+  system(("rm -rf " + d).c_str());
+}
+
+namespace {
+
+// A readable function whose guest call never returns by itself: the guest
+// routine it calls spins, so only the end of the run gets out of it.
+u32 spin_addr;
+int looper_returned;
+void looper_() {
+  game_call(spin_addr, 0, 0, 0, 0, 0);
+  looper_returned = 1;
+}
+
+}  // namespace
+
+TEST(Headless, RunEndsInsideAReadableFunctionsGuestCall) {
+  // The readable-function test program publishes its routines' addresses
+  // (pairs of address and word count), then waits for the go word.
+  const u32 V = ZEL_MB_VERDICT;
+  ASSERT_TRUE(guest_boot("lisible"));
+  for (int i = 0; i < 1000000 && guest_rd32(V + 4 * 101) != 0x52454459; i++) {
+    cpu_step();
+    hw_tick();
+  }
+  ASSERT_EQ(guest_rd32(V + 4 * 101), 0x52454459u);
+  const int LOOPER = 6, SPIN = 7;
+  u32 looper = guest_rd32(V + 8 * LOOPER), looper_words = guest_rd32(V + 8 * LOOPER + 4);
+  spin_addr = guest_rd32(V + 8 * SPIN);
+  static GameEntry t[2];
+  t[0] = GameEntry{looper, looper_words, crc32(P->ram + (looper & 0x1FFFFF), 4 * looper_words), 0, looper_, "looper", 4, 0};
+  t[1] = GameEntry{};
+  static const GameEntry *const tables[] = {t, nullptr};
+  game_use_tables(tables);
+  game_on = 1;
+  game_verify = 0;
+  rc_no_override = 0;
+  guest_wr32(V + 4 * 103, 1);  // one round of calls
+  guest_wr32(V + 4 * 104, 1);  // including the looper
+  guest_wr32(V + 4 * 102, 0x474F2121);
+
+  std::string d = temp_dir();
+  looper_returned = 0;
+  HlRun r = run_headless("--headless 4 --hash " + d + "/h.txt", run_frame);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(looper_returned, 0);
+  EXPECT_STREQ(game_cur, "looper");  // the run ended with the readable function still running
+  EXPECT_EQ(count(slurp(d + "/h.txt"), "\n"), 4);
+  game_use_tables(nullptr);
+  game_cur = nullptr;
+  game_in_c = 0;
   system(("rm -rf " + d).c_str());
 }
 
