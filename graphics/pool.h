@@ -1,0 +1,31 @@
+// The worker pool every parallel picture pass runs on: the calling thread
+// and up to 14 parked workers, one job at a time.
+#pragma once
+#include "core/types.h"
+#include "platform/plat.h"
+
+// A job: participant `part` of `nparts` does its own share of the work
+// (bands of 8 rows, interleaved rows or contiguous ranges).
+typedef void (*PartFn)(int part, int nparts);
+
+// Participants of the current pool, the calling thread included (1..15).
+extern int nthreads;
+
+// Start the workers, once per process; later calls return at once.
+void threads_start(void);
+// Run job on every participant and return when all are done. With one
+// participant it runs inline as job(0, 1). Callers on different threads are
+// served one after the other.
+void gpu_parallel(PartFn job);
+
+// Participants for a machine of `cpus` processors: one fewer, 1 to 15.
+int pool_size_for(int cpus);
+
+// Test hooks. pool_fix_participants fixes the participant count (1..15,
+// starting missing workers; 0 returns to the count chosen at start-up) so
+// the threaded path runs on any machine. pool_thread_start replaces the
+// thread creation so a failing start can be tried. Not user options.
+void pool_fix_participants(int n);
+extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
+// Workers running (participant 0, the caller, is not one of them).
+int pool_workers(void);

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "graphics/pool.h"
+
+namespace {
+
+// Rows of a 1024-row target marked with the part that drew them.
+int rows[1024];
+std::atomic<int> calls;
+std::mutex ids_mu;
+std::set<std::thread::id> ids;
+
+void band_job(int part, int nparts) {
+  calls++;
+  {
+    std::lock_guard<std::mutex> g(ids_mu);
+    ids.insert(std::this_thread::get_id());
+  }
+  for (int y = 0; y < 1024; y++)
+    if (((y >> 3) % nparts) == part) rows[y] = rows[y] * 100 + part + 1;
+}
+
+void check_bands(int n) {
+  for (int y = 0; y < 1024; y++) ASSERT_EQ(rows[y], ((y >> 3) % n) + 1) << "row " << y << " of " << n;
+}
+
+}  // namespace
+
+TEST(Pool, ParticipantsPerProcessorCount) {
+  const int table[][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {8, 7}, {16, 15}, {17, 15}, {64, 15}};
+  for (auto &t : table) EXPECT_EQ(pool_size_for(t[0]), t[1]) << t[0] << " processors";
+}
+
+// Every row is drawn exactly once, by the part its 8-row band belongs to, on
+// as many distinct threads as there are participants.
+TEST(Pool, BandsCoverEveryRowOnceForEachParticipantCount) {
+  for (int n : {1, 2, 3, 8, 15}) {
+    pool_fix_participants(n);
+    ASSERT_EQ(nthreads, n);
+    memset(rows, 0, sizeof rows);
+    calls = 0;
+    ids.clear();
+    gpu_parallel(band_job);
+    EXPECT_EQ(calls.load(), n);
+    EXPECT_EQ((int)ids.size(), n);
+    check_bands(n);
+  }
+  pool_fix_participants(0);
+  memset(rows, 0, sizeof rows);
+  gpu_parallel(band_job);
+  check_bands(nthreads);
+}
+
+namespace {
+std::atomic<int> in_a, in_b, overlap;
+void job_a(int, int) {
+  in_a++;
+  if (in_b.load()) overlap++;
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+  in_a--;
+}
+void job_b(int, int) {
+  in_b++;
+  if (in_a.load()) overlap++;
+  std::this_thread::sleep_for(std::chrono::microseconds(20));
+  in_b--;
+}
+}  // namespace
+
+// Two threads submitting jobs at once: each job runs whole, never mixed.
+TEST(Pool, JobsFromTwoThreadsNeverOverlap) {
+  pool_fix_participants(4);
+  overlap = 0;
+  std::thread t([] {
+    for (int i = 0; i < 300; i++) gpu_parallel(job_a);
+  });
+  for (int i = 0; i < 300; i++) gpu_parallel(job_b);
+  t.join();
+  EXPECT_EQ(overlap.load(), 0);
+  pool_fix_participants(0);
+}
+
+// First use from several threads at once starts the workers exactly once.
+TEST(Pool, FirstStartFromManyThreadsStartsOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::vector<std::thread> ts;
+        for (int i = 0; i < 6; i++) ts.emplace_back([] { threads_start(); });
+        for (auto &t : ts) t.join();
+        int c = plat_cpu_count();
+        int want = c < 3 ? 1 : pool_size_for(c);
+        memset(rows, 0, sizeof rows);
+        gpu_parallel(band_job);
+        bool ok = nthreads == want && pool_workers() == want - 1 && rows[0] == 1;
+        for (int y = 0; y < 1024 && ok; y++) ok = rows[y] == ((y >> 3) % want) + 1;
+        exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+int starts_left;
+PlatThread *start_then_fail(PlatThreadFn fn, void *arg) {
+  if (starts_left-- <= 0) return nullptr;
+  return plat_thread_start(fn, arg);
+}
+}  // namespace
+
+// A worker that cannot be started ends the pool at the workers running.
+TEST(Pool, FailedWorkerStartKeepsTheWorkersAlreadyRunning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Only two workers can ever be made, whatever is asked for.
+        starts_left = 2;
+        pool_thread_start = start_then_fail;
+        pool_fix_participants(15);
+        bool ok = pool_workers() == 2 && nthreads == 3;
+        memset(rows, 0, sizeof rows);
+        gpu_parallel(band_job);
+        for (int y = 0; y < 1024 && ok; y++) ok = rows[y] == ((y >> 3) % 3) + 1;
+        exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
