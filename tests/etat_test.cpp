@@ -1,0 +1,356 @@
+// Quick save states: the file's layout, the refusals with their texts, the
+// all-or-nothing load, and a mutation run of the loader on damaged copies.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/crc32.h"
+#include "core/etat.h"
+#include "devices/disc.h"
+#include "devices/mdec.h"
+#include "devices/sio.h"
+#include "devices/spu.h"
+#include "guest_run.h"
+
+namespace {
+
+const std::string DIR = ZEL_BINARY_DIR "/tests/etat_tmp/";
+const std::string DISC_A = ZEL_BINARY_DIR "/tests/discs/fixtures/iso/game.iso";
+const std::string DISC_B = ZEL_BINARY_DIR "/tests/discs/tooldisc/tooldisc.iso";
+
+std::vector<u8> slurp(const std::string &path) {
+  std::vector<u8> d;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return d;
+  u8 buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+  fclose(f);
+  return d;
+}
+
+void spill(const std::string &path, const std::vector<u8> &d) {
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  if (!d.empty()) ASSERT_EQ(fwrite(d.data(), 1, d.size(), f), d.size());
+  fclose(f);
+}
+
+u32 rd32(const std::vector<u8> &d, size_t at) { return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | (u32)d[at + 3] << 24; }
+u64 rd64(const std::vector<u8> &d, size_t at) { return rd32(d, at) | (u64)rd32(d, at + 4) << 32; }
+void wr32(std::vector<u8> &d, size_t at, u32 v) {
+  for (int i = 0; i < 4; i++) d[at + i] = (u8)(v >> (8 * i));
+}
+
+// Everything a load may change, machine record and device sections alike.
+struct Whole {
+  std::vector<u8> record, image;
+  bool operator==(const Whole &o) const { return record == o.record && image == o.image; }
+};
+Whole whole() {
+  Whole w;
+  w.record.assign((const u8 *)P, (const u8 *)P + sizeof *P);
+  snapshot(0);
+  w.image.assign(sb, sb + sb_len);
+  return w;
+}
+
+// A machine part way through a guest program, with work in the devices: a
+// decoder command collecting words, voices keyed on, a pad transfer begun.
+void busy_machine() {
+  img_close(&D0);
+  hw_set_ntsc(0);
+  ASSERT_TRUE(guest_boot("hw_timer2"));
+  guest_wr32(ZEL_MB_VERDICT + 4 * 128, 471);
+  for (int i = 0; i < 30000; i++) {
+    cpu_step();
+    hw_tick();
+  }
+  mdec_write(0, 0x30000010);
+  for (u32 i = 0; i < 5; i++) mdec_write(0, 0x12345678 * i);
+  for (int v = 0; v < 4; v++) {
+    spu_write(0x1F801C00 + 16 * v, 0x3FFF);
+    spu_write(0x1F801C04 + 16 * v, 0x1000);
+    spu_write(0x1F801C08 + 16 * v, 0x00FF);
+  }
+  spu_write(0x1F801DAA, 0xC000);
+  spu_write(0x1F801D88, 0x000F);
+  sio_write(0x1F80104A, 0x1003);
+  sio_write(0x1F801040, 0x01);
+  for (int i = 0; i < 3000; i++) {
+    cpu_step();
+    hw_tick();
+  }
+}
+
+class Etat : public testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir(DIR.c_str(), 0755);
+    busy_machine();
+  }
+  void TearDown() override { img_close(&D0); }
+};
+
+TEST_F(Etat, FileLayoutFieldByField) {
+  P->cpu.pc = 0x80012344;
+  P->cpu.load_reg = 7;
+  P->cpu.cycles = 0x123456789ull;
+  P->gte.ctrl[31] = 0xCAFE;
+  P->ram[0x1FFFFF] = 0x5A;
+  P->scratch[0] = 0xA5;
+  P->dicr = 0x00FF0000;
+  P->timers[2].target = 471;
+  P->timers[2].stamp = 0x1234567ull;
+  P->cpu.cycles = 0x123456789ull;
+  P->next_line = P->cpu.cycles + 100;
+  P->vblank_count = 77;
+  const std::string path = DIR + "layout.etat";
+  ASSERT_TRUE(etat_sauver(path.c_str(), 4321)) << etat_erreur;
+  std::vector<u8> f = slurp(path);
+  ASSERT_GT(f.size(), 32u + 304 + 256 + 2097152 + 1272);
+  EXPECT_EQ(std::string((const char *)f.data(), 8), std::string("ZELETAT\0", 8));
+  EXPECT_EQ(rd32(f, 8), 1u);
+  EXPECT_EQ(rd32(f, 12), 2623280u);
+  EXPECT_EQ(rd32(f, 16), 304u);
+  EXPECT_EQ(rd32(f, 20), 256u);
+  EXPECT_EQ(rd32(f, 24), 0u);  // no disc
+  EXPECT_EQ(rd32(f, 28), 4321u);
+  const size_t cpu = 32, gte = cpu + 304, ram = gte + 256, io = ram + 2097152;
+  EXPECT_EQ(rd32(f, cpu + 136), 0x80012344u);
+  EXPECT_EQ(rd32(f, cpu + 284), 7u);
+  EXPECT_EQ(rd32(f, cpu + 292), 0u);
+  EXPECT_EQ(rd64(f, cpu + 296), 0x123456789ull);
+  EXPECT_EQ(rd32(f, gte + 252), 0xCAFEu);
+  EXPECT_EQ(f[ram + 0x1FFFFF], 0x5A);
+  EXPECT_EQ(f[io], 0xA5);
+  EXPECT_EQ(rd32(f, io + 1164), 0x00FF0000u);
+  EXPECT_EQ(rd32(f, io + 1168 + 48 + 8), 471u);
+  EXPECT_EQ(rd32(f, io + 1168 + 48 + 12), 0u);
+  EXPECT_EQ(rd64(f, io + 1168 + 48 + 16), 0x1234567ull);
+  EXPECT_EQ(rd64(f, io + 1240), 0u);
+  EXPECT_EQ(rd32(f, io + 1248), P->scanline);
+  EXPECT_EQ(rd32(f, io + 1252), 0u);
+  EXPECT_EQ(rd64(f, io + 1256), 0x123456789ull + 100);
+  EXPECT_EQ(rd32(f, io + 1268), 77u);
+  // The state buffer holds exactly the file.
+  EXPECT_EQ(sb_len, f.size());
+  EXPECT_EQ(memcmp(sb, f.data(), f.size()), 0);
+  EXPECT_FALSE(access((path + ".tmp").c_str(), F_OK) == 0);
+}
+
+TEST_F(Etat, LoadPutsBackEverythingAndHandsBackTheValue) {
+  const std::string path = DIR + "aller_retour.etat";
+  Whole saved = whole();
+  ASSERT_TRUE(etat_sauver(path.c_str(), 6)) << etat_erreur;
+  for (int i = 0; i < 20000; i++) {
+    cpu_step();
+    hw_tick();
+  }
+  mdec_reset();
+  Whole later = whole();
+  ASSERT_FALSE(later == saved);
+  int value = -1;
+  ASSERT_TRUE(etat_charger(path.c_str(), &value)) << etat_erreur;
+  EXPECT_EQ(value, 6);
+  // The state buffer keeps the machine of just before the load.
+  EXPECT_EQ(std::vector<u8>(sb, sb + sb_len), later.image);
+  EXPECT_TRUE(whole() == saved);
+  EXPECT_TRUE(etat_charger(path.c_str(), nullptr));
+}
+
+TEST_F(Etat, RefusedFilesLeaveTheMachineAlone) {
+  const std::string good = DIR + "bon.etat", bad = DIR + "abime.etat";
+  ASSERT_TRUE(etat_sauver(good.c_str(), 1));
+  const std::vector<u8> f = slurp(good);
+  const size_t io = 32 + 304 + 256 + 2097152;
+  struct Case {
+    const char *what;
+    std::vector<u8> data;
+    const char *text;
+  } cases[] = {
+      {"32 octets", std::vector<u8>(f.begin(), f.begin() + 32), "fichier illisible"},
+      {"vide", {}, "fichier illisible"},
+      {"33 octets", std::vector<u8>(f.begin(), f.begin() + 33), "fichier tronqué ou abîmé : rien n'a changé"},
+      {"coupé d'un octet", std::vector<u8>(f.begin(), f.end() - 1), "fichier tronqué ou abîmé : rien n'a changé"},
+      {"coupé dans la RAM", std::vector<u8>(f.begin(), f.begin() + 1000000),
+       "fichier tronqué ou abîmé : rien n'a changé"},
+      {"un octet de plus", f, "fichier tronqué ou abîmé : rien n'a changé"},
+      {"magie", f, "ce n'est pas une sauvegarde rapide de cet exe"},
+      {"version", f, "ce n'est pas une sauvegarde rapide de cet exe"},
+      {"taille", f, "sauvegarde d'une autre version de l'exe"},
+      {"processeur", f, "sauvegarde d'une autre version de l'exe"},
+      {"GTE", f, "sauvegarde d'une autre version de l'exe"},
+      {"disque", f, "sauvegarde faite avec un autre disque"},
+      {"registre différé", f, "fichier tronqué ou abîmé : rien n'a changé"},
+      {"compteur", f, "fichier tronqué ou abîmé : rien n'a changé"},
+      {"ligne suivante", f, "fichier tronqué ou abîmé : rien n'a changé"},
+  };
+  cases[5].data.push_back(0);
+  cases[6].data[3] = 'e';
+  wr32(cases[7].data, 8, 2);
+  wr32(cases[8].data, 12, 2623272);
+  wr32(cases[9].data, 16, 300);
+  wr32(cases[10].data, 20, 128);
+  wr32(cases[11].data, 24, 0x1234);
+  wr32(cases[12].data, 32 + 284, 32);
+  wr32(cases[13].data, io + 1168 + 24, 0x10000);
+  wr32(cases[14].data, io + 1256 + 4, 0x100);
+  // Another machine than the one saved, so a partial load would show.
+  for (int i = 0; i < 5000; i++) {
+    cpu_step();
+    hw_tick();
+  }
+  const Whole before = whole();
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    spill(bad, c.data);
+    int value = -7;
+    EXPECT_FALSE(etat_charger(bad.c_str(), &value));
+    EXPECT_STREQ(etat_erreur, c.text);
+    EXPECT_EQ(value, -7);
+    EXPECT_TRUE(whole() == before);
+  }
+  EXPECT_FALSE(etat_charger((DIR + "absent.etat").c_str(), nullptr));
+  EXPECT_STREQ(etat_erreur, "pas de sauvegarde rapide");
+  EXPECT_FALSE(etat_charger(DIR.c_str(), nullptr));
+  EXPECT_STREQ(etat_erreur, "fichier illisible");
+  EXPECT_TRUE(whole() == before);
+  // The refusals changed nothing the good file needs.
+  EXPECT_TRUE(etat_charger(good.c_str(), nullptr));
+}
+
+TEST_F(Etat, FailedSavesKeepTheOlderFile) {
+  // A target that cannot be replaced: a folder holding a file.
+  const std::string dir_target = DIR + "dossier.etat";
+  mkdir(dir_target.c_str(), 0755);
+  spill(dir_target + "/garde", {1, 2, 3});
+  EXPECT_FALSE(etat_sauver(dir_target.c_str(), 1));
+  EXPECT_STREQ(etat_erreur, "fichier impossible à remplacer");
+  EXPECT_NE(access((dir_target + ".tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(slurp(dir_target + "/garde"), std::vector<u8>({1, 2, 3}));
+
+  EXPECT_FALSE(etat_sauver((DIR + "manque/x.etat").c_str(), 1));
+  EXPECT_STREQ(etat_erreur, "fichier impossible à écrire");
+
+  // A path whose temporary name would not fit: cut, it could be the target.
+  std::string deep = DIR;
+  while (deep.size() < 700) {
+    deep += std::string(60, 'd') + "/";
+    mkdir(deep.c_str(), 0755);
+  }
+  std::string target = deep + std::string(796 - deep.size(), 'e');
+  ASSERT_EQ(target.size(), 796u);
+  spill(target, {9, 9});
+  EXPECT_FALSE(etat_sauver(target.c_str(), 1));
+  EXPECT_STREQ(etat_erreur, "fichier impossible à écrire");
+  EXPECT_EQ(slurp(target), std::vector<u8>({9, 9}));
+  std::string fits = deep + std::string(795 - deep.size(), 'f');
+  EXPECT_TRUE(etat_sauver(fits.c_str(), 1)) << etat_erreur;
+
+  // Replacing an older save works in one step.
+  const std::string path = DIR + "remplace.etat";
+  spill(path, {1});
+  ASSERT_TRUE(etat_sauver(path.c_str(), 3));
+  EXPECT_EQ(rd32(slurp(path), 28), 3u);
+}
+
+TEST_F(Etat, DiscIdentity) {
+  ASSERT_TRUE(cd_open(DISC_A.c_str()));
+  u8 s16[2048], root[2048];
+  ASSERT_TRUE(cd_read_sector_user(16, s16));
+  u32 lba = s16[158] | s16[159] << 8 | s16[160] << 16 | (u32)s16[161] << 24;
+  ASSERT_TRUE(cd_read_sector_user((int)lba, root));
+  u8 h[32];
+  head_fill(h, 5);
+  EXPECT_EQ(h[24] | h[25] << 8 | h[26] << 16 | (u32)h[27] << 24, crc32(root, 2048, crc32(s16, 2048)));
+
+  const std::string a = DIR + "disque_a.etat", none = DIR + "sans_disque.etat";
+  ASSERT_TRUE(etat_sauver(a.c_str(), 1));
+  ASSERT_TRUE(cd_open(DISC_B.c_str()));
+  const Whole before = whole();
+  EXPECT_FALSE(etat_charger(a.c_str(), nullptr));
+  EXPECT_STREQ(etat_erreur, "sauvegarde faite avec un autre disque");
+  EXPECT_TRUE(whole() == before);
+
+  // Without a readable disc the identity is 0, and such a save loads only
+  // while no disc can be read.
+  img_close(&D0);
+  ASSERT_TRUE(etat_sauver(none.c_str(), 1));
+  EXPECT_EQ(rd32(slurp(none), 24), 0u);
+  EXPECT_TRUE(etat_charger(none.c_str(), nullptr));
+  ASSERT_TRUE(cd_open(DISC_A.c_str()));
+  EXPECT_FALSE(etat_charger(none.c_str(), nullptr));
+  EXPECT_STREQ(etat_erreur, "sauvegarde faite avec un autre disque");
+  EXPECT_TRUE(etat_charger(a.c_str(), nullptr));
+}
+
+// Damaged copies of a real file: each is refused with the machine unchanged,
+// or taken whole; a taken one then runs for a while (under AddressSanitizer
+// this is where an unbounded index would show). ETAT_FUZZ_SECONDS makes the
+// run longer than the few hundred copies of the ordinary suite.
+TEST_F(Etat, DamagedCopies) {
+  const std::string good = DIR + "graine.etat", bad = DIR + "mutant.etat", base = DIR + "base.etat";
+  ASSERT_TRUE(etat_sauver(good.c_str(), 1));
+  const std::vector<u8> f = slurp(good);
+  // Copies are loaded over a later machine, so that a partial load shows.
+  for (int i = 0; i < 5000; i++) {
+    cpu_step();
+    hw_tick();
+  }
+  ASSERT_TRUE(etat_sauver(base.c_str(), 1));
+  const size_t body = 32 + 304 + 256 + 2097152 + 1272;  // device sections from here
+  const char *env = getenv("ETAT_FUZZ_SECONDS");
+  const double seconds = env ? atof(env) : 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  std::mt19937 rng(1234);
+  int refused = 0, taken = 0, n = 0;
+  for (;; n++) {
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (seconds > 0 ? spent >= seconds : n >= 200) break;
+    std::vector<u8> m = f;
+    auto pick = [&](size_t lo) { return lo + rng() % (m.size() - lo); };
+    int kind = rng() % 6;
+    size_t lo = (rng() % 4) ? body : 32;  // mostly the device sections
+    if (kind == 0) {
+      m.resize(pick(32));
+    } else if (kind == 1) {
+      for (int i = 0, k = 1 + rng() % 3; i < k; i++) m.push_back((u8)rng());
+    } else {
+      static const u32 odd[] = {0, 1, 0xFF, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+      for (int i = 0, k = 1 + rng() % 8; i < k; i++) {
+        size_t at = pick(lo) & ~(size_t)3;
+        if (at + 4 > m.size()) continue;
+        if (kind == 2)
+          m[at + rng() % 4] ^= (u8)(1 << (rng() % 8));
+        else if (kind == 3)
+          wr32(m, at, odd[rng() % 8]);
+        else
+          wr32(m, at, rng());
+      }
+    }
+    spill(bad, m);
+    const Whole before = whole();
+    if (!etat_charger(bad.c_str(), nullptr)) {
+      refused++;
+      ASSERT_TRUE(whole() == before) << "copie " << n << " : " << etat_erreur;
+      continue;
+    }
+    taken++;
+    for (int i = 0; i < 2000; i++) {
+      cpu_step();
+      hw_tick();
+    }
+    ASSERT_TRUE(etat_charger(base.c_str(), nullptr));
+  }
+  printf("[ etat ] %d copies abîmées : %d refusées, %d prises\n", n, refused, taken);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
