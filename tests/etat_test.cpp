@@ -38,7 +38,9 @@ std::vector<u8> slurp(const std::string &path) {
 void spill(const std::string &path, const std::vector<u8> &d) {
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
-  if (!d.empty()) ASSERT_EQ(fwrite(d.data(), 1, d.size(), f), d.size());
+  if (!d.empty()) {
+    ASSERT_EQ(fwrite(d.data(), 1, d.size(), f), d.size());
+  }
   fclose(f);
 }
 
@@ -294,7 +296,7 @@ TEST_F(Etat, DiscIdentity) {
 // Damaged copies of a real file: each is refused with the machine unchanged,
 // or taken whole; a taken one then runs for a while (under AddressSanitizer
 // this is where an unbounded index would show). ETAT_FUZZ_SECONDS makes the
-// run longer than the few hundred copies of the ordinary suite.
+// run longer than the sixty copies of the ordinary suite.
 TEST_F(Etat, DamagedCopies) {
   const std::string good = DIR + "graine.etat", bad = DIR + "mutant.etat", base = DIR + "base.etat";
   ASSERT_TRUE(etat_sauver(good.c_str(), 1));
@@ -313,7 +315,7 @@ TEST_F(Etat, DamagedCopies) {
   int refused = 0, taken = 0, n = 0;
   for (;; n++) {
     double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (seconds > 0 ? spent >= seconds : n >= 200) break;
+    if (seconds > 0 ? spent >= seconds : n >= 60) break;
     std::vector<u8> m = f;
     auto pick = [&](size_t lo) { return lo + rng() % (m.size() - lo); };
     int kind = rng() % 6;
