@@ -55,6 +55,17 @@ run r --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash r.txt
 run s --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash s.txt
 cmp -s r.txt s.txt || fail "--hasard n'est pas reproductible"
 [ -n "$(lines_differing a50.txt <(head -40 r.txt))" ] || fail "--hasard n'appuie sur rien"
+# The sound capture: a WAV header whose sizes match the samples written.
+run w --bios "$idle_rom" --headless 10 --wav son.wav
+python3 - son.wav <<'PY' || fail "--wav : en-tête incohérent"
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+n = len(d) - 44
+assert n > 0 and n % 4 == 0 and d[:4] == b"RIFF" and d[8:16] == b"WAVEfmt " and d[36:40] == b"data"
+assert struct.unpack("<I", d[4:8])[0] == 36 + n and struct.unpack("<I", d[40:44])[0] == n
+assert struct.unpack("<HHIIHH", d[20:36]) == (1, 2, 44100, 176400, 4, 16)
+PY
+
 # A named memory card is made at start-up; a headless run makes none otherwise.
 run c --bios "$idle_rom" --headless 1 --card carte.mcd
 [ "$(stat -c %s carte.mcd 2>/dev/null)" = 131072 ] || fail "--card : carte pas créée"
