@@ -12,9 +12,8 @@ trap 'rm -rf "$t"' EXIT
 fail() { echo "ÉCHEC : $*"; exit 1; }
 
 # Until the CD drive reads it, the disc only has to open at start-up.
-mkdir "$t/iso"
-printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >"$t/iso/SYSTEM.CNF"
-genisoimage -quiet -o "$t/disc.iso" "$t/iso" || fail "genisoimage"
+disc=$build/tests/discs/shell_boot/shell_boot
+cp "$disc.iso" "$t/disc.iso" || fail "disque de test absent"
 cd "$t"
 
 run() {  # run NAME ARGS...: exit code in $t/NAME.rc, output in $t/NAME.out
@@ -55,6 +54,10 @@ run r --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash r.txt
 run s --bios "$pad_rom" --headless 40 --hasard 5-30:3 --hash s.txt
 cmp -s r.txt s.txt || fail "--hasard n'est pas reproductible"
 [ -n "$(lines_differing a50.txt <(head -40 r.txt))" ] || fail "--hasard n'appuie sur rien"
+# The same run from the raw image and its cue sheet.
+"$prog" "$disc.cue" --bios "$pad_rom" --headless 250 --hash cue.txt >cue.out 2>&1 || fail "image .bin/.cue : $(cat cue.out)"
+cmp -s a.txt cue.txt || fail "image .bin/.cue : empreintes différentes"
+
 # The sound capture: a WAV header whose sizes match the samples written.
 run w --bios "$idle_rom" --headless 10 --wav son.wav
 python3 - son.wav <<'PY' || fail "--wav : en-tête incohérent"

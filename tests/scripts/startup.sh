@@ -18,10 +18,7 @@ grep -q "^Options : --bios scph5502.bin, --headless N --shot F:img.png --press F
 [ $? -eq 1 ] || fail "--headless seul : code de sortie"
 grep -qx "disque illisible : --headless" "$t/err" || fail "--headless seul : message"
 
-mkdir "$t/iso"
-printf 'BOOT = cdrom:\\SCES_582.37;1\r\nTCB = 4\r\nEVENT = 10\r\nSTACK = 801FFFF0\r\n' >"$t/iso/SYSTEM.CNF"
-printf 'x' >"$t/iso/SCES_582.37"
-genisoimage -quiet -o "$t/disc.iso" -V BRIVANTA2 "$t/iso" || fail "genisoimage"
+cp "$(realpath "$2")/tests/discs/shell_boot/shell_boot.iso" "$t/disc.iso" || fail "disque de test absent"
 
 (cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --headless 5) >"$t/out" 2>"$t/err"
 [ $? -eq 1 ] || fail "sans BIOS : code de sortie"
