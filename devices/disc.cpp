@@ -1,5 +1,7 @@
 // Disc image reader: detection, cue sheets, ISO 9660 tree and the completion
 // of 2,048-byte sectors into raw mode 2 form 1 sectors.
+// Disc images pass 4 GiB: file offsets are 64-bit on every target.
+#define _FILE_OFFSET_BITS 64
 #include "devices/disc.h"
 
 #include <algorithm>

@@ -232,6 +232,14 @@ TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
   EXPECT_EQ(s.substr(0, 16), std::string("\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x02\x16\x02", 16));
   s = read_sector(&D0, 150 + 17);
   EXPECT_EQ((u8)s[18], 0x89);  // the set terminator
+  // Path tables, as the volume descriptor places them (one sector each here).
+  u8 pvd[2048];
+  ASSERT_EQ(cd_read_sector_user(16, pvd), 1);
+  u32 l_table = pvd[140] | pvd[141] << 8 | pvd[142] << 16 | (u32)pvd[143] << 24;
+  u32 m_table = (u32)pvd[148] << 24 | pvd[149] << 16 | pvd[150] << 8 | pvd[151];
+  ASSERT_TRUE(l_table > 17 && m_table > 17 && l_table != m_table);
+  EXPECT_EQ((u8)read_sector(&D0, 150 + l_table)[18], 0x89);
+  EXPECT_EQ((u8)read_sector(&D0, 150 + m_table)[18], 0x89);
 
   for (auto &[lsn, sub] : want) {
     s = read_sector(&D0, lsn + 150);
@@ -621,6 +629,32 @@ TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
       EXPECT_NE(out.find("image CHD pas encore lisible"), std::string::npos) << out;
     }
   }
+  system(("rm -rf " + dir).c_str());
+}
+
+// Offsets past 4 GiB: a sparse raw BIN of 5 GiB serves its last sectors.
+TEST_F(Disc, SectorsPastFourGibibytesRead) {
+  std::string dir = temp_dir();
+  std::string path = dir + "big.bin";
+  const u64 sectors = (5ull << 30) / 2352;
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::string first(2352, '\0'), last(2352, '\x5C');
+  memcpy(first.data(), "\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00", 12);
+  fwrite(first.data(), 1, first.size(), f);
+  bool sparse = fseeko(f, (off_t)((sectors - 1) * 2352), SEEK_SET) == 0 && fwrite(last.data(), 1, 2352, f) == 2352;
+  fclose(f);
+  if (!sparse) {
+    system(("rm -rf " + dir).c_str());
+    GTEST_SKIP() << "no room for a sparse 5 GiB file";
+  }
+  ASSERT_EQ(img_open(&D1, path.c_str()), 1);
+  EXPECT_EQ(D1.kind, DISC_BIN);
+  EXPECT_EQ(D1.leadout, (u32)sectors + 150);
+  int ok;
+  EXPECT_TRUE(read_sector(&D1, (u32)sectors + 149, &ok) == last);
+  EXPECT_EQ(ok, 1);
+  img_close(&D1);
   system(("rm -rf " + dir).c_str());
 }
 
