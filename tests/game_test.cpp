@@ -10,6 +10,7 @@
 #include "core/lisible.h"
 #include "core/rc.h"
 #include "guest_run.h"
+#include "lisible_fns.h"
 
 namespace {
 
@@ -22,34 +23,13 @@ const u32 V = ZEL_MB_VERDICT;
 
 Cpu &C() { return P->cpu; }
 
-// Readable versions. The faulty ones are wrong on purpose.
-void sum_() { C().r[2] = C().r[4] + C().r[5] + C().r[6] + C().r[7]; }
-void double_bad_() { C().r[2] = C().r[4] * 2 + 1; }
-void store_bad_() {
-  wr32(C().r[4], C().r[5] + 1);
-  C().r[2] = 0;
-}
-void caller_() {
-  u32 a0 = C().r[4];
-  C().r[29] -= 24;
-  u32 v = game_call(addr_[SUM], 4, a0, 1, 2, 3);
-  C().r[29] += 24;
-  C().r[2] = v + 1;
-}
-void poll_() {
-  u32 v = 0;
-  for (int i = 0; i < 4; i++) v = rd32(0x1F801074);
-  C().r[2] = v;
-}
-void poll_short_() {
-  u32 v = 0;
-  for (int i = 0; i < 3; i++) v = rd32(0x1F801074);
-  C().r[2] = v;
-}
-void looper_() {
-  game_call(addr_[SPIN], 0, 0, 0, 0, 0);
-  C().r[2] = 0;
-}
+void sum_() { lis_sum_(); }
+void double_bad_() { lis_double_bad_(); }
+void store_bad_() { lis_store_bad_(); }
+void caller_() { lis_caller_(); }
+void poll_() { lis_poll_(); }
+void poll_short_() { lis_poll_short_(); }
+void looper_() { lis_looper_(); }
 
 u32 code_crc(int r) { return crc32(P->ram + (addr_[r] & 0x1FFFFF), 4 * nwords_[r]); }
 
@@ -72,6 +52,8 @@ bool boot_lisible() {
     nwords_[i] = guest_rd32(V + 8 * i + 4);
   }
   data_addr = guest_rd32(V + 4 * 100);
+  lis_sum_addr = addr_[SUM];
+  lis_spin_addr = addr_[SPIN];
   return true;
 }
 
