@@ -434,3 +434,56 @@ TEST_F(RcTest, ProfileCountsWordsOfEnteredBlocks) {
 }
 
 }  // namespace
+
+#include "guest_run.h"
+#include "shell/frame.h"
+
+namespace {
+
+// Whole frames of a test ROM in the three execution modes: the block
+// interpreter and translated blocks end every frame at the same block
+// boundary (same state hash each frame); the instruction interpreter ends
+// frames between instructions but leaves the same memory once the program
+// is done.
+TEST_F(RcTest, FramesAgreeAcrossExecModes) {
+  auto boot = [] {
+    memset(P, 0, sizeof *P);
+    ASSERT_TRUE(guest_load_rom("lisible_rom"));
+    cpu_reset();
+    hw_reset();
+  };
+  const int FRAMES = 8;
+  boot();
+  rc_mode = 1;
+  rc_collecting = 1;
+  for (int f = 0; f < FRAMES; f++) run_frame();
+  rc_collecting = 0;
+  ASSERT_EQ(guest_rd32(ZEL_MB_DONE), ZEL_DONE_MAGIC) << "the program must finish within the frames";
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+
+  std::vector<u64> hashes[3];
+  std::vector<u8> ram[3];
+  for (int mode = 0; mode < 3; mode++) {
+    boot();
+    rc_mode = mode;
+    rc_hits = 0;
+    for (int f = 0; f < FRAMES; f++) {
+      run_frame();
+      hashes[mode].push_back(state_hash());
+    }
+    ram[mode].assign(P->ram, P->ram + sizeof P->ram);
+    if (mode == 2) {
+      EXPECT_GT(rc_hits, 1000u);
+    }
+  }
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
+  EXPECT_EQ(hashes[1], hashes[2]);
+  EXPECT_TRUE(ram[0] == ram[1]);
+  EXPECT_TRUE(ram[1] == ram[2]);
+  EXPECT_EQ(guest_rd32(ZEL_MB_VERDICT), 30000u);
+}
+
+}  // namespace

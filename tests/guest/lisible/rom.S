@@ -12,7 +12,7 @@ _reset:
         move  $s0, $zero              # k
         move  $s2, $zero              # running sum
         lui   $s3, 0x8000             # mailbox base
-        li    $s4, 3000               # calls of each routine
+        li    $s4, 30000              # calls of each routine (a few frames)
 loop:
         move  $a0, $s0
         li    $a1, 2

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The translated-block loop as a player's build would run it: collect the
+# blocks of a run, write them as C, build the program again with them, and
+# run the same frames: the per-frame hashes must equal the block
+# interpreter's, and the run must have taken translated blocks.
+set -u
+prog=$(realpath "$1")
+build=$(realpath "$2")
+src=$(realpath "$(dirname "$0")/../..")
+rom=$build/tests/guest/lisible_rom.rom
+t=$(mktemp -d /tmp/zelrcXXXXXX)
+trap 'rm -rf "$t"' EXIT
+fail() { echo "ÉCHEC : $*"; exit 1; }
+
+mkdir "$t/iso"
+printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >"$t/iso/SYSTEM.CNF"
+genisoimage -quiet -o "$t/disc.iso" "$t/iso" || fail "genisoimage"
+cd "$t"
+
+"$prog" disc.iso --bios "$rom" --headless 100 --exec blocs --hash blocs.txt --collect blocs.bin >blocs.out 2>&1 ||
+  fail "exécution --collect : $(cat blocs.out)"
+[ -s blocs.bin ] || fail "pas de liste de blocs"
+mkdir gen
+"$prog" --collect blocs.bin --gen-c gen >gen.out 2>&1 || fail "--gen-c : $(cat gen.out)"
+grep -q "blocs traduits en C dans gen" gen.out || fail "--gen-c : $(cat gen.out)"
+[ -f gen/rc_table.c ] && [ -f gen/rc_000.c ] || fail "fichiers générés absents"
+
+cmake -S "$src" -B b2 -G Ninja -DZEL_GENERATED_DIR="$t/gen" -DBUILD_TESTING=OFF >cmake.out 2>&1 || fail "cmake : $(tail cmake.out)"
+cmake --build b2 --target zelnative >build.out 2>&1 || fail "compilation avec les blocs : $(tail -20 build.out)"
+
+b2/zelnative disc.iso --bios "$rom" --headless 100 --hash rc.txt >rc.out 2>&1 || fail "exécution traduite : $(cat rc.out)"
+cmp -s blocs.txt rc.txt || fail "empreintes différentes entre blocs interprétés et traduits"
+grep -Eq '^  blocs : [1-9][0-9]* traduits' rc.out || fail "aucun bloc traduit pris : $(grep blocs rc.out)"
+echo "blocs traduits : $(grep -E '^  blocs' rc.out | tail -1)"
