@@ -267,8 +267,10 @@ TEST_F(RcTest, RandomBlocksMatchTheInterpreter) {
     }
     pcs.push_back(pc);
     put_words(pc, w);
+    // Exactly the block the interpreter runs: up to the branch's slot, or 64
+    // words (the rest up to the next program are nops).
+    cadd(pc, rc_code_ptr(pc), w.size() > (size_t)len ? (u32)w.size() : 64);
   }
-  for (u32 pc : pcs) collect(pc);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   int compared = 0, failures = 0;
