@@ -1,8 +1,115 @@
-// GPU: command ports, VRAM, display.
+// GPU: command ports GP0/GP1, status, VRAM transfers, display registers,
+// the primitive records every drawing command turns into, and the rasteriser.
 #pragma once
 #include "core/state.h"
 #include "core/types.h"
 
+typedef int32_t i32;
+typedef int64_t i64;
+
+// One vertex of a primitive. Positions xs/ys/xp/yp are in 1/256 pixel.
+struct GpuVertex {
+  i32 x, y;
+  i32 r, g, b;
+  i32 u, v;
+  i32 xs, ys;  // drawn position (what the rasteriser uses)
+  i32 xp, yp;  // precise position (equal to xs/ys unless a projection matched)
+  f32 depth;   // view depth, >= 1 for a three-dimensional vertex, else 0
+  u32 tag;     // identity for in-between frames, 0 = none
+  f32 view_x, view_y, view_z;
+  f32 src_x, src_y, src_z;
+  i32 precise;
+};
+
+enum { PRIM_TRI = 0, PRIM_RECT = 1, PRIM_FILL = 2 };
+
+// One decoded primitive, self-contained so it can be drawn again later by any
+// thread with the same result. Plain data: copied by value into every queue.
+struct GpuPrim {
+  i32 kind;
+  i32 tp_x, tp_y, tp_depth;
+  i32 pclut_x, pclut_y;
+  i32 tw_mx, tw_ox, tw_my, tw_oy;
+  i32 smode;
+  i32 mask_set, mask_check;
+  i32 pdx1, pdy1, pdx2, pdy2;
+  GpuVertex v[3];
+  i32 bias[3];
+  i32 gouraud, textured, rawtex, semi, dithered, persp;
+  i32 box_x0, box_y0, box_x1, box_y1;
+  i32 w, h;
+  i32 hflip, vflip;
+  u16 fill;
+  // Annotations of the higher-resolution copy; zero from the builders.
+  i32 hd_first, hd_col, hd_row, hd_cols, hd_rows;
+  const u16 *img;
+  i32 img_u, img_v, img_w, img_h, img_scale;
+  i32 sky;
+  i32 cls;
+};
+
+// One entry of the 2-D primitive list written by the graphics dump.
+struct Dump2dEntry {
+  i32 x, y, w, h;
+  i32 page_x, page_y, page_depth;
+  i32 clut_x, clut_y;
+  i32 umin, vmin, umax, vmax;
+  i32 kind;  // 0 triangle, 1 rectangle, 3 three-dimensional triangle
+  i32 semi, raw;
+  i32 r, g, b;
+};
+static_assert(sizeof(Dump2dEntry) == 76, "dump entry is 19 words");
+
+// The GPU registers. Shared by the GPU modules (core, command decoder,
+// primitive set-up); nothing outside graphics/ should touch them.
+struct GpuState {
+  i32 stat_;
+  i32 tex_x, tex_y, tex_depth, semi_mode, dither, draw_display, tex_disable;
+  i32 flip_x, flip_y;
+  i32 tw_mask_x, tw_mask_y, tw_off_x, tw_off_y;
+  i32 da_x1, da_y1, da_x2, da_y2;
+  i32 off_x, off_y;
+  i32 set_mask, check_mask;
+  i32 disp_x, disp_y;
+  i32 h1, h2, v1, v2;
+  i32 disp_mode, disp_off;
+  i32 dma_dir, irq;
+  u32 cmd[16];
+  i32 ncmd, need;
+  i32 poly_line;
+  i32 load_active, load_x, load_y, load_w, load_h, load_i;
+  i32 store_active, store_x, store_y, store_w, store_h, store_i;
+  u32 read_latch;
+  i32 pg_x, pg_y, pg_depth;
+  i32 clut_x, clut_y;
+};
+extern GpuState gpu_regs;
+
+enum { VRAM_W = 1024, VRAM_H = 512 };
+
+extern u16 *gpu_vram;       // native VRAM, 1024 x 512, RGB555 + mask bit
+extern const u16 *tex_src;  // VRAM texels are read from (native, or a snapshot)
+extern u32 gpu_flips;       // display-start changes: the graphics frame count
+extern int gpu_d2on;        // 0 no dump list, 1 textured 2-D, 2 also 3-D triangles
+
+// Switches set by the host shell.
+extern int gpu_subpixel, gpu_perspective, gpu_interp, gpu_record;
+extern int gpu_interp_display;
+
+// Higher-resolution copy and its batch queue. At x1 there is no copy.
+extern int gpu_scale;
+extern u16 *gpu_hvram;
+extern GpuPrim *batch;
+extern int nbatch, batch_cap, hv_stale;
+enum { BATCH_N = 8192 };
+
+// 2-D dump lists: d2c is the one being filled, the other holds the last frame.
+enum { D2_MAX = 16384 };
+extern Dump2dEntry gpu_d2[2][D2_MAX];
+extern int gpu_d2n[2];
+extern int gpu_d2c;
+
+// Ports and lifecycle.
 void gpu_reset(void);
 u32 gpu_stat(void);
 void gpu_gp0(u32 word);
@@ -11,6 +118,27 @@ u32 gpu_read(void);
 void gpu_dma(u32 madr, u32 bcr, u32 chcr);
 void gpu_vblank(void);
 void gpu_state(StateFn fn, int loading);
+void gpu_display_rect(int *x, int *y, int *w, int *h, int *is24);
+void gpu_draw_offset(int *x, int *y);
+int gpu_dump2d(const char *path);
 
-// Display-start changes so far: the graphics side counts frames by these.
-extern u32 gpu_flips;
+// Draw the queued primitives into the higher-resolution copy now.
+void gpu_flush(void);
+void render_list(GpuPrim *list, int n, u16 *target);
+
+// Command decoder: a complete drawing command in the FIFO, or one word of a
+// poly-line while one is being received.
+void gpu_draw_cmd(void);
+void gpu_polyline_word(u32 w);
+void gpu_polyline_restart(void);
+struct PreciseCandidate;
+extern int (*gpu_precise_src)(u32 word, PreciseCandidate out[8]);
+
+// Primitive set-up and submission.
+void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi);
+void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
+void submit(const GpuPrim *p);
+void prim_regs(GpuPrim *p);
+
+// Rasteriser: rows Y with (Y >> 3) mod nparts == part.
+void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);

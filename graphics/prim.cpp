@@ -1,0 +1,201 @@
+// Primitive records: triangle set-up, lines as one-pixel rectangles, and the
+// submission of every finished record to its destinations (2-D dump list,
+// native VRAM, higher-resolution batch).
+#include <cstdlib>
+#include <initializer_list>
+#include <cstring>
+
+#include "graphics/gpu.h"
+
+#define R gpu_regs
+
+int gpu_scale = 1;
+u16 *gpu_hvram;
+GpuPrim *batch;
+int nbatch, batch_cap, hv_stale;
+
+// The register part every builder copies into its record.
+void prim_regs(GpuPrim *p) {
+  p->tp_x = R.pg_x;
+  p->tp_y = R.pg_y;
+  p->tp_depth = R.pg_depth;
+  p->pclut_x = R.clut_x;
+  p->pclut_y = R.clut_y;
+  p->tw_mx = R.tw_mask_x * 8;
+  p->tw_ox = (R.tw_mask_x & R.tw_off_x) * 8;
+  p->tw_my = R.tw_mask_y * 8;
+  p->tw_oy = (R.tw_mask_y & R.tw_off_y) * 8;
+  p->smode = R.semi_mode;
+  p->mask_set = R.set_mask;
+  p->mask_check = R.check_mask;
+  p->pdx1 = R.da_x1;
+  p->pdy1 = R.da_y1;
+  p->pdx2 = R.da_x2 < 1023 ? R.da_x2 : 1023;
+  p->pdy2 = R.da_y2 < 511 ? R.da_y2 : 511;
+}
+
+void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi) {
+  int minx = a->x, maxx = a->x, miny = a->y, maxy = a->y;
+  for (const GpuVertex *q : {b, c}) {
+    if (q->x < minx) minx = q->x;
+    if (q->x > maxx) maxx = q->x;
+    if (q->y < miny) miny = q->y;
+    if (q->y > maxy) maxy = q->y;
+  }
+  if (maxx - minx > 1023 || maxy - miny > 511) return;
+  GpuPrim p;
+  memset(&p, 0, sizeof p);
+  p.kind = PRIM_TRI;
+  p.v[0] = *a;
+  p.v[1] = *b;
+  p.v[2] = *c;
+  i64 d = (i64)(b->xs - a->xs) * (c->ys - a->ys);
+  i64 e = (i64)(b->ys - a->ys) * (c->xs - a->xs);
+  if (d == e) return;
+  if (d < e) {
+    p.v[1] = *c;
+    p.v[2] = *b;
+  }
+  const GpuVertex &A = p.v[0], &B = p.v[1], &C = p.v[2];
+  int x0 = A.xs, x1 = A.xs, y0 = A.ys, y1 = A.ys;
+  for (const GpuVertex *q : {&B, &C}) {
+    if (q->xs < x0) x0 = q->xs;
+    if (q->xs > x1) x1 = q->xs;
+    if (q->ys < y0) y0 = q->ys;
+    if (q->ys > y1) y1 = q->ys;
+  }
+  p.box_x0 = x0 >> 8;
+  p.box_x1 = (x1 + 255) >> 8;
+  p.box_y0 = y0 >> 8;
+  p.box_y1 = (y1 + 255) >> 8;
+  // Top-left rule: of two triangles sharing an edge exactly one owns a
+  // sample lying on it.
+  auto bias = [](const GpuVertex &from, const GpuVertex &to) {
+    return (to.ys > from.ys || (to.ys == from.ys && to.xs <= from.xs)) ? -1 : 0;
+  };
+  p.bias[0] = bias(B, C);
+  p.bias[1] = bias(C, A);
+  p.bias[2] = bias(A, B);
+  p.gouraud = gouraud;
+  p.textured = textured;
+  p.rawtex = raw;
+  p.semi = semi;
+  p.dithered = R.dither && (gouraud || (textured && !raw));
+  p.persp = textured && gpu_perspective && A.depth > 0 && B.depth > 0 && C.depth > 0;
+  prim_regs(&p);
+  // The powder-snow classifier joins here at x2 to x4.
+  p.cls = 0;
+  submit(&p);
+}
+
+void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi) {
+  int dx = b->x - a->x, dy = b->y - a->y;
+  int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx > 1023 || ady > 511) return;
+  GpuPrim p;
+  memset(&p, 0, sizeof p);
+  p.kind = PRIM_RECT;
+  p.w = 1;
+  p.h = 1;
+  p.rawtex = 1;
+  p.semi = semi;
+  p.dithered = R.dither && shaded;
+  prim_regs(&p);
+  int n = adx > ady ? adx : ady;
+  for (int i = 0; i <= n; i++) {
+    int x = n ? a->x + (i * dx) / n : a->x;
+    int y = n ? a->y + (i * dy) / n : a->y;
+    if (x < R.da_x1 || x > R.da_x2 || y < R.da_y1 || y > R.da_y2) continue;
+    GpuVertex &v = p.v[0];
+    v.x = x;
+    v.y = y;
+    v.xs = v.xp = x * 256;
+    v.ys = v.yp = y * 256;
+    if (shaded && n > 0) {
+      v.r = a->r + ((b->r - a->r) * i) / n;
+      v.g = a->g + ((b->g - a->g) * i) / n;
+      v.b = a->b + ((b->b - a->b) * i) / n;
+    } else {
+      v.r = a->r;
+      v.g = a->g;
+      v.b = a->b;
+    }
+    submit(&p);
+  }
+}
+
+static void dump_entry(const GpuPrim *p) {
+  Dump2dEntry *list = gpu_d2[gpu_d2c];
+  int &n = gpu_d2n[gpu_d2c];
+  if (n >= D2_MAX) return;
+  int three_d = 0;
+  if (p->kind == PRIM_TRI)
+    three_d = p->v[0].depth > 0 || p->v[1].depth > 0 || p->v[2].depth > 0;
+  if (three_d && gpu_d2on == 1) return;
+  Dump2dEntry &e = list[n++];
+  const GpuVertex &v = p->v[0];
+  e.page_x = p->tp_x;
+  e.page_y = p->tp_y;
+  e.page_depth = p->tp_depth;
+  e.clut_x = p->pclut_x;
+  e.clut_y = p->pclut_y;
+  e.semi = p->semi;
+  e.raw = p->rawtex;
+  e.r = v.r;
+  e.g = v.g;
+  e.b = v.b;
+  e.kind = three_d ? 3 : p->kind;
+  if (p->kind == PRIM_RECT) {
+    e.x = v.x;
+    e.y = v.y;
+    e.w = p->w;
+    e.h = p->h;
+    e.umin = v.u;
+    e.vmin = v.v;
+    e.umax = p->hflip ? v.u - (p->w - 1) : v.u + (p->w - 1);
+    e.vmax = p->vflip ? v.v - (p->h - 1) : v.v + (p->h - 1);
+  } else {
+    e.x = p->box_x0;
+    e.y = p->box_y0;
+    e.w = p->box_x1 - p->box_x0;
+    e.h = p->box_y1 - p->box_y0;
+    e.umin = e.umax = v.u;
+    e.vmin = e.vmax = v.v;
+    for (int k = 1; k < 3; k++) {
+      const GpuVertex &q = p->v[k];
+      if (q.u < e.umin) e.umin = q.u;
+      if (q.u > e.umax) e.umax = q.u;
+      if (q.v < e.vmin) e.vmin = q.v;
+      if (q.v > e.vmax) e.vmax = q.v;
+    }
+  }
+}
+
+void submit(const GpuPrim *p) {
+  if (gpu_d2on && p->textured && (p->kind == PRIM_TRI || p->kind == PRIM_RECT)) dump_entry(p);
+  // Native first and at once: the game may read back what it just drew.
+  draw_prim(gpu_vram, VRAM_W, 1, p, 0, 1);
+  if (!gpu_hvram) return;
+  if (nbatch == batch_cap * BATCH_N) {
+    if (nbatch > 0 && !hv_stale) render_list(batch, nbatch, gpu_hvram);
+    nbatch = 0;
+    if (!batch) {
+      batch = (GpuPrim *)malloc(sizeof(GpuPrim) * BATCH_N);
+      batch_cap = batch ? 1 : 0;
+      if (!batch) return;
+    }
+  }
+  batch[nbatch++] = *p;
+}
+
+void gpu_flush(void) {
+  if (nbatch > 0 && !hv_stale && gpu_hvram) render_list(batch, nbatch, gpu_hvram);
+  nbatch = 0;
+}
+
+// Draws a list into a higher-resolution target; recognition passes and the
+// worker pool split join this as they are added.
+void render_list(GpuPrim *list, int n, u16 *target) {
+  if (n == 0 || !target) return;
+  for (int i = 0; i < n; i++) draw_prim(target, VRAM_W * gpu_scale, gpu_scale, &list[i], 0, 1);
+}

@@ -1,0 +1,445 @@
+// Rasteriser: draws one primitive record into a VRAM buffer. Spans are
+// solved per row from integer edge functions; the pixel loops are template
+// instances per texture depth, shading, dithering, blending and perspective,
+// so no per-pixel test depends on anything but the pixel itself.
+#include <cstring>
+
+#include "graphics/gpu.h"
+
+static const int dith[4][4] = {{-4, 0, -3, 1}, {2, -2, 3, -1}, {-3, 1, -4, 0}, {3, -1, 2, -2}};
+
+// min((t5 * C) >> 7, 31) for C 0..255: texture colour modulation.
+struct ModTable {
+  u8 t[256][32];
+  constexpr ModTable() : t() {
+    for (int c = 0; c < 256; c++)
+      for (int v = 0; v < 32; v++) {
+        int m = (v * c) >> 7;
+        t[c][v] = (u8)(m > 31 ? 31 : m);
+      }
+  }
+};
+static constexpr ModTable modt;
+
+static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
+static inline bool in_part(int y, int part, int nparts) { return nparts == 1 || ((y >> 3) % nparts) == part; }
+
+// Texture addressing of one primitive.
+struct Tex {
+  const u16 *vram;
+  const u16 *clut;  // CLUT row
+  int clx;
+  int tpx, tpy;
+  int nmx, ox, nmy, oy;  // u' = (u & nmx) | ox
+};
+
+static void tex_init(Tex *t, const GpuPrim *p) {
+  t->vram = tex_src;
+  t->clut = tex_src + (p->pclut_y & 511) * VRAM_W;
+  t->clx = p->pclut_x;
+  t->tpx = p->tp_x;
+  t->tpy = p->tp_y;
+  t->nmx = ~p->tw_mx & 0xFF;
+  t->ox = p->tw_ox;
+  t->nmy = ~p->tw_my & 0xFF;
+  t->oy = p->tw_oy;
+}
+
+// D: 1 4-bit CLUT, 2 8-bit CLUT, 3 15-bit direct.
+template <int D>
+static inline u16 fetch(const Tex &t, int u, int v) {
+  u = (u & t.nmx) | t.ox;
+  v = (v & t.nmy) | t.oy;
+  const u16 *row = t.vram + (((v + t.tpy) & 511) << 10);
+  if (D == 1) {
+    u16 w = row[(t.tpx + (u >> 2)) & 1023];
+    return t.clut[(t.clx + ((w >> ((u & 3) << 2)) & 15)) & 1023];
+  }
+  if (D == 2) {
+    u16 w = row[(t.tpx + (u >> 1)) & 1023];
+    return t.clut[(t.clx + ((w >> ((u & 1) << 3)) & 0xFF)) & 1023];
+  }
+  return row[(t.tpx + u) & 1023];
+}
+
+static inline u16 modulate(u16 t, int r, int g, int b) {
+  return (u16)(modt.t[r][t & 31] | modt.t[g][(t >> 5) & 31] << 5 | modt.t[b][(t >> 10) & 31] << 10 | (t & 0x8000));
+}
+
+static inline int mod_dither(int t5, int c, int d) { return clamp31(((((t5 * 8) * c) >> 7) + d) >> 3); }
+
+static inline u16 modulate_d(u16 t, int r, int g, int b, int d) {
+  return (u16)(mod_dither(t & 31, r, d) | mod_dither((t >> 5) & 31, g, d) << 5 |
+               mod_dither((t >> 10) & 31, b, d) << 10 | (t & 0x8000));
+}
+
+static inline u16 flat_pixel(int r, int g, int b) { return (u16)((r >> 3) | (g >> 3) << 5 | (b >> 3) << 10); }
+
+// M: semi-transparency mode 0-3.
+template <int M>
+static inline u16 blend(u16 bk, u16 f) {
+  int br = bk & 31, bg = (bk >> 5) & 31, bb = (bk >> 10) & 31;
+  int fr = f & 31, fg = (f >> 5) & 31, fb = (f >> 10) & 31;
+  int r, g, b;
+  if (M == 0) {
+    r = (br + fr) >> 1;
+    g = (bg + fg) >> 1;
+    b = (bb + fb) >> 1;
+  } else if (M == 1) {
+    r = br + fr > 31 ? 31 : br + fr;
+    g = bg + fg > 31 ? 31 : bg + fg;
+    b = bb + fb > 31 ? 31 : bb + fb;
+  } else if (M == 2) {
+    r = br - fr < 0 ? 0 : br - fr;
+    g = bg - fg < 0 ? 0 : bg - fg;
+    b = bb - fb < 0 ? 0 : bb - fb;
+  } else {
+    r = br + (fr >> 2) > 31 ? 31 : br + (fr >> 2);
+    g = bg + (fg >> 2) > 31 ? 31 : bg + (fg >> 2);
+    b = bb + (fb >> 2) > 31 ? 31 : bb + (fb >> 2);
+  }
+  return (u16)(r | g << 5 | b << 10 | (f & 0x8000));
+}
+
+// SEMI: 0 opaque, 1-4 mode + 1. A textured pixel blends only when its texel
+// has bit 15 set.
+template <int SEMI, bool TEX>
+static inline void put(u16 *d, u16 f, u16 mchk, u16 mset) {
+  u16 bk = *d;
+  if (bk & mchk) return;
+  if (SEMI && (!TEX || (f & 0x8000))) f = blend<(SEMI > 0 ? SEMI - 1 : 0)>(bk, f);
+  *d = f | mset;
+}
+
+// ---------------------------------------------------------------- fills
+
+static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
+  if (p->h <= 0 || p->w <= 0) return;
+  int x = p->v[0].x & 1023, w = p->w > 1024 ? 1024 : p->w;
+  u16 c = p->fill;
+  for (int j = 0; j < p->h; j++) {
+    int ny = (p->v[0].y + j) & 511;
+    for (int k = 0; k < s; k++) {
+      int Y = ny * s + k;
+      if (!in_part(Y, part, nparts)) continue;
+      u16 *row = buf + (size_t)Y * stride;
+      int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
+      u16 *d = row + x * s;
+      for (int i = 0; i < first * s; i++) d[i] = c;
+      for (int i = 0; i < (w - first) * s; i++) row[i] = c;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- rectangles
+
+struct RectCtx {
+  Tex t;
+  int r, g, b;
+  u16 mchk, mset;
+  int ustep;
+};
+
+// One target row of a rectangle: native pixels px0..px1 of native row py,
+// each written into s horizontal pixels. D 0 untextured, else texture depth.
+template <int D, int SEMI, bool DITH>
+static void rect_row(const RectCtx &c, u16 *row, int s, int px0, int px1, int u0, int v, int py) {
+  const int *drow = dith[py & 3];
+  int u = u0;
+  for (int px = px0; px <= px1; px++, u += c.ustep) {
+    u16 f;
+    if (D) {
+      u16 t = fetch<D>(c.t, u, v);
+      if (!t) continue;
+      f = DITH ? modulate_d(t, c.r, c.g, c.b, drow[px & 3]) : modulate(t, c.r, c.g, c.b);
+    } else {
+      int d = DITH ? drow[px & 3] : 0;
+      f = flat_pixel(clamp255(c.r + d), clamp255(c.g + d), clamp255(c.b + d));
+    }
+    u16 *dst = row + px * s;
+    for (int k = 0; k < s; k++) put<SEMI, (D != 0)>(dst + k, f, c.mchk, c.mset);
+  }
+}
+
+typedef void (*RectRowFn)(const RectCtx &, u16 *, int, int, int, int, int, int);
+
+template <int D, int SEMI>
+struct RectRows {
+  static constexpr RectRowFn fn[2] = {rect_row<D, SEMI, false>, rect_row<D, SEMI, true>};
+};
+template <int D>
+struct RectBySemi {
+  static constexpr const RectRowFn *fn[5] = {RectRows<D, 0>::fn, RectRows<D, 1>::fn, RectRows<D, 2>::fn,
+                                             RectRows<D, 3>::fn, RectRows<D, 4>::fn};
+};
+static constexpr const RectRowFn *const *rect_fns[4] = {RectBySemi<0>::fn, RectBySemi<1>::fn, RectBySemi<2>::fn,
+                                                        RectBySemi<3>::fn};
+
+static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
+  const GpuVertex &v = p->v[0];
+  int x0 = v.x, y0 = v.y, x1 = v.x + p->w - 1, y1 = v.y + p->h - 1;
+  if (x0 < p->pdx1) x0 = p->pdx1;
+  if (y0 < p->pdy1) y0 = p->pdy1;
+  if (x1 > p->pdx2) x1 = p->pdx2;
+  if (y1 > p->pdy2) y1 = p->pdy2;
+  if (x0 > x1 || y0 > y1) return;
+  RectCtx c;
+  int D = 0;
+  if (p->textured) {
+    tex_init(&c.t, p);
+    D = (p->tp_depth & 3) >= 2 ? 3 : (p->tp_depth & 3) + 1;
+  }
+  if (p->textured && p->rawtex) c.r = c.g = c.b = 128;  // identity modulation
+  else {
+    c.r = clamp255(v.r);
+    c.g = clamp255(v.g);
+    c.b = clamp255(v.b);
+  }
+  bool dit = p->dithered && !(p->textured && p->rawtex);
+  c.mchk = p->mask_check ? 0x8000 : 0;
+  c.mset = p->mask_set ? 0x8000 : 0;
+  c.ustep = p->hflip ? -1 : 1;
+  int semi = p->semi ? (p->smode & 3) + 1 : 0;
+  RectRowFn fn = rect_fns[D][semi][dit ? 1 : 0];
+  int du0 = x0 - v.x;
+  int u0 = p->hflip ? v.u - du0 : v.u + du0;
+  for (int py = y0; py <= y1; py++) {
+    int dv = py - v.y;
+    int tv = p->vflip ? v.v - dv : v.v + dv;
+    for (int k = 0; k < s; k++) {
+      int Y = py * s + k;
+      if (!in_part(Y, part, nparts)) continue;
+      fn(c, buf + (size_t)Y * stride, s, x0, x1, u0, tv, py);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- triangles
+
+// Everything a span needs, fixed for the whole triangle.
+struct TriCtx {
+  Tex t;
+  int r, g, b;  // flat colour
+  u16 mchk, mset;
+  double drx, dgx, dbx, dux, dvx, dqx;  // steps per pixel in x
+  double umin, umax, vmin, vmax;        // perspective clamp
+};
+
+// Attribute values at the span's first pixel.
+struct SpanStart {
+  double r, g, b, u, v, q;
+};
+
+static inline double clampd(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+// D 0 untextured, else texture depth; the dither row has period `period`.
+template <int D, bool GOUR, bool DITH, int SEMI, bool PERSP>
+static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, const int *drow, int period) {
+  double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
+  int ph = 0;
+  u16 *d = row + x0;
+  for (int n = x1 - x0 + 1; n > 0; n--, d++) {
+    int cr = c.r, cg = c.g, cb = c.b;
+    if (GOUR) {
+      cr = clamp255((int)r);
+      cg = clamp255((int)g);
+      cb = clamp255((int)b);
+    }
+    int dv = 0;
+    if (DITH) {
+      dv = drow[ph];
+      ph++;
+      ph &= -(int)(ph < period);
+    }
+    u16 f;
+    bool draw = true;
+    if (D) {
+      double fu, fv;
+      if (PERSP) {
+        fu = clampd(u / q + 0.0001, c.umin, c.umax);
+        fv = clampd(v / q + 0.0001, c.vmin, c.vmax);
+      } else {
+        fu = u + 0.0001;
+        fv = v + 0.0001;
+      }
+      u16 t = fetch<D>(c.t, (int)fu, (int)fv);
+      draw = t != 0;
+      f = DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
+    } else {
+      f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
+    }
+    if (draw) put<SEMI, (D != 0)>(d, f, c.mchk, c.mset);
+    if (GOUR) {
+      r += c.drx;
+      g += c.dgx;
+      b += c.dbx;
+    }
+    if (D) {
+      u += c.dux;
+      v += c.dvx;
+      if (PERSP) q += c.dqx;
+    }
+  }
+}
+
+typedef void (*TriSpanFn)(const TriCtx &, u16 *, int, int, SpanStart, const int *, int);
+
+template <int D, bool GOUR, bool DITH, int SEMI>
+struct TriP {
+  static constexpr TriSpanFn fn[2] = {tri_span<D, GOUR, DITH, SEMI, false>, tri_span<D, GOUR, DITH, SEMI, true>};
+};
+template <int D, bool GOUR, bool DITH>
+struct TriS {
+  static constexpr const TriSpanFn *fn[5] = {TriP<D, GOUR, DITH, 0>::fn, TriP<D, GOUR, DITH, 1>::fn,
+                                             TriP<D, GOUR, DITH, 2>::fn, TriP<D, GOUR, DITH, 3>::fn,
+                                             TriP<D, GOUR, DITH, 4>::fn};
+};
+template <int D>
+struct TriG {
+  static constexpr const TriSpanFn *const *fn[4] = {TriS<D, false, false>::fn, TriS<D, false, true>::fn,
+                                                    TriS<D, true, false>::fn, TriS<D, true, true>::fn};
+};
+// Untextured spans have no perspective: their second entry is never chosen.
+static constexpr const TriSpanFn *const *const *tri_fns[4] = {TriG<0>::fn, TriG<1>::fn, TriG<2>::fn, TriG<3>::fn};
+
+static inline i64 ceil_div(i64 n, i64 d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+static inline i64 floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
+  int X0 = (p->box_x0 - 1) * s, X1 = (p->box_x1 + 1) * s;
+  int Y0 = (p->box_y0 - 1) * s, Y1 = (p->box_y1 + 1) * s;
+  if (X0 < p->pdx1 * s) X0 = p->pdx1 * s;
+  if (Y0 < p->pdy1 * s) Y0 = p->pdy1 * s;
+  if (X1 > (p->pdx2 + 1) * s - 1) X1 = (p->pdx2 + 1) * s - 1;
+  if (Y1 > (p->pdy2 + 1) * s - 1) Y1 = (p->pdy2 + 1) * s - 1;
+  if (X0 > X1 || Y0 > Y1) return;
+
+  // Vertices in 1/512 of a target pixel; samples at pixel centres of the
+  // target, which at x1 are the integer positions.
+  const GpuVertex *V = p->v;
+  i64 vx[3], vy[3];
+  for (int k = 0; k < 3; k++) {
+    vx[k] = (i64)V[k].xs * 2 * s;
+    vy[k] = (i64)V[k].ys * 2 * s;
+  }
+  i64 sx0 = (i64)X0 * 512 + 256 - 256 * s, sy0 = (i64)Y0 * 512 + 256 - 256 * s;
+  // Edge k runs from vertex (k+1)%3 to (k+2)%3: E0 = B->C, E1 = C->A, E2 = A->B.
+  i64 e0[3], ex[3], ey[3], thr[3];
+  for (int k = 0; k < 3; k++) {
+    int a = (k + 1) % 3, b = (k + 2) % 3;
+    i64 dx = vx[b] - vx[a], dy = vy[b] - vy[a];
+    e0[k] = dx * (sy0 - vy[a]) - dy * (sx0 - vx[a]);
+    ex[k] = -dy * 512;
+    ey[k] = dx * 512;
+    thr[k] = -(i64)p->bias[k];  // E + bias >= 0
+  }
+  double area = (double)(e0[0] + e0[1] + e0[2]);
+  if (area <= 0) return;
+
+  TriCtx c;
+  bool tex = p->textured != 0;
+  bool raw = tex && p->rawtex;
+  bool gour = p->gouraud && !raw;
+  bool dit = p->dithered && !raw;
+  bool persp = tex && p->persp;
+  int D = 0;
+  if (tex) {
+    tex_init(&c.t, p);
+    D = (p->tp_depth & 3) >= 2 ? 3 : (p->tp_depth & 3) + 1;
+  }
+  if (raw) c.r = c.g = c.b = 128;
+  else {
+    c.r = clamp255(V[0].r);
+    c.g = clamp255(V[0].g);
+    c.b = clamp255(V[0].b);
+  }
+  c.mchk = p->mask_check ? 0x8000 : 0;
+  c.mset = p->mask_set ? 0x8000 : 0;
+
+  // Attribute planes: value = (E0 a_A + E1 a_B + E2 a_C) / area.
+  auto plane = [&](double aA, double aB, double aC, double *at0, double *dx, double *dy) {
+    *at0 = ((double)e0[0] * aA + (double)e0[1] * aB + (double)e0[2] * aC) / area;
+    *dx = ((double)ex[0] * aA + (double)ex[1] * aB + (double)ex[2] * aC) / area;
+    *dy = ((double)ey[0] * aA + (double)ey[1] * aB + (double)ey[2] * aC) / area;
+  };
+  double r0 = 0, g0 = 0, b0 = 0, u0 = 0, v0 = 0, q0 = 1;
+  double rdy = 0, gdy = 0, bdy = 0, udy = 0, vdy = 0, qdy = 0;
+  c.drx = c.dgx = c.dbx = c.dux = c.dvx = c.dqx = 0;
+  if (gour) {
+    plane(V[0].r, V[1].r, V[2].r, &r0, &c.drx, &rdy);
+    plane(V[0].g, V[1].g, V[2].g, &g0, &c.dgx, &gdy);
+    plane(V[0].b, V[1].b, V[2].b, &b0, &c.dbx, &bdy);
+  }
+  if (tex) {
+    if (persp) {
+      double q[3] = {1.0 / V[0].depth, 1.0 / V[1].depth, 1.0 / V[2].depth};
+      plane(q[0], q[1], q[2], &q0, &c.dqx, &qdy);
+      plane(V[0].u * q[0], V[1].u * q[1], V[2].u * q[2], &u0, &c.dux, &udy);
+      plane(V[0].v * q[0], V[1].v * q[1], V[2].v * q[2], &v0, &c.dvx, &vdy);
+    } else {
+      plane(V[0].u, V[1].u, V[2].u, &u0, &c.dux, &udy);
+      plane(V[0].v, V[1].v, V[2].v, &v0, &c.dvx, &vdy);
+    }
+    int umin = V[0].u, umax = V[0].u, vmin = V[0].v, vmax = V[0].v;
+    for (int k = 1; k < 3; k++) {
+      if (V[k].u < umin) umin = V[k].u;
+      if (V[k].u > umax) umax = V[k].u;
+      if (V[k].v < vmin) vmin = V[k].v;
+      if (V[k].v > vmax) vmax = V[k].v;
+    }
+    c.umin = umin;
+    c.umax = umax;
+    c.vmin = vmin;
+    c.vmax = vmax;
+  }
+  int semi = p->semi ? (p->smode & 3) + 1 : 0;
+  TriSpanFn fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][persp ? 1 : 0];
+
+  // The dither entry belongs to the native pixel: a row's pattern repeats
+  // every 4 native pixels, i.e. every 4 s target pixels.
+  int period = 4 * s;
+  int drow[16];
+  for (int Y = Y0; Y <= Y1; Y++) {
+    if (!in_part(Y, part, nparts)) continue;
+    i64 dyr = Y - Y0;
+    i64 lo = X0, hi = X1;
+    for (int k = 0; k < 3 && lo <= hi; k++) {
+      i64 e = e0[k] + ey[k] * dyr, a = ex[k];
+      // e + a (X - X0) >= thr
+      if (a > 0) {
+        i64 m = ceil_div(thr[k] - e, a);
+        if (m > X1 - X0 + 1) m = X1 - X0 + 1;
+        if (X0 + m > lo) lo = X0 + m;
+      } else if (a < 0) {
+        i64 m = floor_div(e - thr[k], -a);
+        if (m < -1) m = -1;
+        if (X0 + m < hi) hi = X0 + m;
+      } else if (e < thr[k]) {
+        hi = lo - 1;
+      }
+    }
+    if (lo > hi) continue;
+    double ox = (double)(lo - X0), oy = (double)dyr;
+    SpanStart st;
+    st.r = r0 + rdy * oy + c.drx * ox;
+    st.g = g0 + gdy * oy + c.dgx * ox;
+    st.b = b0 + bdy * oy + c.dbx * ox;
+    st.u = u0 + udy * oy + c.dux * ox;
+    st.v = v0 + vdy * oy + c.dvx * ox;
+    st.q = q0 + qdy * oy + c.dqx * ox;
+    if (dit) {
+      const int *dr = dith[(Y / s) & 3];
+      for (int i = 0; i < period; i++) drow[i] = dr[(((int)lo + i) / s) & 3];
+    }
+    fn(c, buf + (size_t)Y * stride, (int)lo, (int)hi, st, drow, period);
+  }
+}
+
+void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts) {
+  switch (p->kind) {
+    case PRIM_TRI: draw_tri(buf, stride, scale, p, part, nparts); break;
+    case PRIM_RECT: draw_rect(buf, stride, scale, p, part, nparts); break;
+    case PRIM_FILL: draw_fill(buf, stride, scale, p, part, nparts); break;
+  }
+}

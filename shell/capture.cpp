@@ -1,0 +1,140 @@
+// Frame capture: converts the displayed VRAM area into the frame picture, and
+// writes pictures as PNG (stored deflate blocks, no compression library).
+#include "shell/capture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/gpu.h"
+
+u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
+u32 *fb = fb_bufs[0];
+int fb_w, fb_h;
+
+static u32 c15[32768];
+
+static void c15_build(void) {
+  if (c15[32767]) return;
+  for (u32 v = 0; v < 32768; v++) c15[v] = (v & 31) << 19 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 3;
+}
+
+void grab(void) {
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  if (w <= 0) {
+    fb_w = 320;
+    fb_h = 240;
+    memset(fb, 0, sizeof(u32) * 320 * 240);
+    return;
+  }
+  if (h > 576) h = 576;
+  gpu_flush();
+  // The displayed area may run past the right or bottom edge of VRAM: both
+  // wrap, like the console's display fetch.
+  c15_build();
+  fb_w = w;
+  fb_h = h;
+  for (int i = 0; i < h; i++) {
+    const u16 *row = gpu_vram + ((y + i) & 511) * VRAM_W;
+    u32 *out = fb + (size_t)i * w;
+    if (is24) {
+      const u8 *bytes = (const u8 *)row;
+      for (int j = 0; j < w; j++) {
+        int o = 2 * x + 3 * j;
+        out[j] = (u32)bytes[o & 2047] << 16 | (u32)bytes[(o + 1) & 2047] << 8 | bytes[(o + 2) & 2047];
+      }
+    } else {
+      for (int j = 0; j < w; j++) out[j] = c15[row[(x + j) & 1023] & 0x7FFF];
+    }
+  }
+}
+
+static u32 crc_table[256];
+
+static u32 crc32_update(u32 crc, const u8 *p, size_t n) {
+  if (!crc_table[1])
+    for (u32 i = 0; i < 256; i++) {
+      u32 c = i;
+      for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      crc_table[i] = c;
+    }
+  for (size_t i = 0; i < n; i++) crc = crc_table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return crc;
+}
+
+static void be32(u8 *p, u32 v) {
+  p[0] = (u8)(v >> 24);
+  p[1] = (u8)(v >> 16);
+  p[2] = (u8)(v >> 8);
+  p[3] = (u8)v;
+}
+
+void chunk(FILE *f, const char *type, const u8 *data, u32 len) {
+  u8 head[8];
+  be32(head, len);
+  memcpy(head + 4, type, 4);
+  fwrite(head, 1, 8, f);
+  if (len) fwrite(data, 1, len, f);
+  u32 crc = crc32_update(0xFFFFFFFFu, (const u8 *)type, 4);
+  crc = crc32_update(crc, data, len) ^ 0xFFFFFFFFu;
+  u8 tail[4];
+  be32(tail, crc);
+  fwrite(tail, 1, 4, f);
+}
+
+void save_png_buf(const char *path, const u32 *pix, int w, int h) {
+  FILE *f = fopen(path, "wb");
+  if (!f) return;
+  size_t rowb = 1 + 3 * (size_t)w, raw = rowb * h;
+  size_t blocks = raw / 65535 + 1;
+  size_t zlen = 2 + raw + 5 * blocks + 4;
+  u8 *z = (u8 *)malloc(zlen);
+  if (!z) {
+    fclose(f);
+    return;
+  }
+  // zlib stream of stored blocks; the raw image is produced row by row
+  // straight into the blocks, with the Adler-32 taken on the way.
+  u8 *o = z;
+  *o++ = 0x78;
+  *o++ = 0x01;
+  u32 a1 = 1, a2 = 0;
+  size_t left = raw, pos = 0;  // pos: byte index in the raw image
+  do {
+    size_t n = left < 65535 ? left : 65535;
+    left -= n;
+    *o++ = left == 0 ? 1 : 0;
+    *o++ = (u8)n;
+    *o++ = (u8)(n >> 8);
+    *o++ = (u8)~n;
+    *o++ = (u8)(~n >> 8);
+    for (size_t i = 0; i < n; i++, pos++) {
+      size_t r = pos / rowb, c = pos % rowb;
+      u8 b;
+      if (c == 0) b = 0;
+      else {
+        u32 p = pix[r * w + (c - 1) / 3];
+        int ch = (int)((c - 1) % 3);
+        b = (u8)(p >> (16 - 8 * ch));
+      }
+      *o++ = b;
+      a1 = (a1 + b) % 65521;
+      a2 = (a2 + a1) % 65521;
+    }
+  } while (left > 0);
+  be32(o, a2 << 16 | a1);
+  o += 4;
+  static const u8 sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  fwrite(sig, 1, 8, f);
+  u8 ihdr[13];
+  be32(ihdr, (u32)w);
+  be32(ihdr + 4, (u32)h);
+  ihdr[8] = 8;
+  ihdr[9] = 2;
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;
+  chunk(f, "IHDR", ihdr, 13);
+  chunk(f, "IDAT", z, (u32)(o - z));
+  chunk(f, "IEND", nullptr, 0);
+  fclose(f);
+  free(z);
+}
