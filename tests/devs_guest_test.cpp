@@ -198,3 +198,56 @@ TEST(DevsGuest, MdecPictureIntoRam) {
   EXPECT_LT(sum / (48 * 32 * 3), 3.0);
   EXPECT_LE(worst, 16);
 }
+
+#include "core/etat.h"
+
+namespace {
+void run_steps(u64 n, std::vector<s16> *sound) {
+  s16 buf[2 * 4096];
+  for (u64 i = 0; i < n; i++) {
+    cpu_step();
+    hw_tick();
+    if ((i & 4095) == 4095 || i + 1 == n)
+      for (int k; (k = spu_out_pull(buf, 4096)) > 0;) sound->insert(sound->end(), buf, buf + 2 * k);
+  }
+}
+}  // namespace
+
+// A quick save taken in the middle of a note, and one in the middle of the
+// card ROM's transfers, carry on exactly as the run that was not interrupted.
+TEST(DevsGuest, QuickSaveResumesSoundAndCardTransfers) {
+  std::string d = tmp_card();
+  std::string dir = d.substr(0, d.rfind('/')), st = dir + "/q.etat";
+  ASSERT_TRUE(rom_boot("devs_spu"));
+  std::vector<s16> sound, first, again;
+  run_steps(5000000, &sound);  // within the first note
+  ASSERT_GT(sound.size(), 0u);
+  ASSERT_EQ(etat_sauver(st.c_str(), 7), 1) << etat_erreur;
+  run_steps(3000000, &first);
+  int value = 0;
+  ASSERT_EQ(etat_charger(st.c_str(), &value), 1) << etat_erreur;
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(spu_out_avail(), 0);
+  run_steps(3000000, &again);
+  EXPECT_GT(first.size(), 2u * 4000);
+  EXPECT_TRUE(first == again);
+
+  card_open(d.c_str());
+  ASSERT_TRUE(rom_boot("devs_card"));
+  std::vector<s16> none;
+  run_steps(420000, &none);  // after the first vertical blank: transfers under way
+  ASSERT_TRUE(sio_read(0x1F80104A, 2) & 2);  // the card is selected
+  ASSERT_EQ(etat_sauver(st.c_str(), 1), 1) << etat_erreur;
+  ASSERT_TRUE(rom_run(20000000));
+  std::vector<u32> v1;
+  for (int i = 0; i < 9; i++) v1.push_back(verdict(i));
+  std::vector<u8> img1 = slurp(d);
+  ASSERT_EQ(etat_charger(st.c_str(), nullptr), 1) << etat_erreur;
+  EXPECT_NE(guest_rd32(ZEL_MB_DONE), ZEL_DONE_MAGIC);
+  ASSERT_TRUE(rom_run(20000000));
+  for (int i = 0; i < 9; i++) EXPECT_EQ(verdict(i), v1[i]) << i;
+  EXPECT_EQ(v1[2], 1u);
+  EXPECT_EQ(v1[5], 1u);
+  EXPECT_TRUE(slurp(d) == img1);
+  system(("rm -rf " + dir).c_str());
+}
