@@ -9,6 +9,7 @@
 
 #include "devices/sio.h"
 #include "devices/spu.h"
+#include "graphics/gpu.h"
 #include "guest_run.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(DevsGuest, CardFramesWrittenInPlace) {
   system(("rm -rf " + card.substr(0, card.rfind('/'))).c_str());
 }
 
-TEST(DevsGuest, MdecPictureIntoRam) {
+TEST(DevsGuest, MdecPictureIntoRamAndVram) {
   std::vector<u8> orig = guest_file("devs_mdec_picture.rgb");
   ASSERT_EQ(orig.size(), 48u * 32 * 3);
   ASSERT_TRUE(rom_boot("devs_mdec"));
@@ -193,6 +194,18 @@ TEST(DevsGuest, MdecPictureIntoRam) {
         u16 h = (u16)(o15[512 * m + 2 * (16 * y + x)] | o15[512 * m + 2 * (16 * y + x) + 1] << 8);
         ASSERT_EQ(h, (p[0] >> 3) | (p[1] >> 3) << 5 | (p[2] >> 3) << 10) << m << " " << x << " " << y;
       }
+  // The 15-bit picture also went into VRAM at (0, 0) and is on show.
+  for (int m = 0; m < 6; m++)
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++) {
+        u16 h = (u16)(o15[512 * m + 2 * (16 * y + x)] | o15[512 * m + 2 * (16 * y + x) + 1] << 8);
+        ASSERT_EQ(gpu_vram[VRAM_W * ((m % 2) * 16 + y) + (m / 2) * 16 + x], h) << m << " " << x << " " << y;
+      }
+  int dx, dy, dw, dh, is24;
+  gpu_display_rect(&dx, &dy, &dw, &dh, &is24);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, 0);
+  EXPECT_EQ(is24, 0);
   // Lossy, but close on a smooth picture: what is left is mostly the 2 x 2
   // pixels that share one chroma sample on the gradients (about 2 a channel).
   EXPECT_LT(sum / (48 * 32 * 3), 3.0);
