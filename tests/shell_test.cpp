@@ -18,12 +18,14 @@
 #include "core/lisible.h"
 #include "core/machine.h"
 #include "core/rc.h"
+#include "devices/disc.h"
 #include "devices/sio.h"
 #include "guest_run.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "shell/version.h"
 
 namespace {
 
@@ -500,4 +502,111 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
   EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
   wl_last = 0;
+}
+
+namespace {
+
+void put_words(u32 addr, std::initializer_list<u32> words) {
+  for (u32 w : words) {
+    memcpy(P->ram + (addr & 0x1FFFFF), &w, 4);
+    addr += 4;
+  }
+}
+
+// A start sequence that calls one intro routine at target from 0x8005AF0C,
+// then the BIOS's start-up shell, then marks that it got past both. Markers:
+// 0x80000100 past both, 0x80000104 the intro routine ran, 0x80000108 the
+// shell ran.
+void frame_skip_program(u32 target) {
+  memset(P, 0, sizeof *P);
+  cpu_reset();
+  hw_reset();
+  u32 jal = 0x0C000000 | (target >> 2 & 0x3FFFFFF);
+  put_words(0x8005AF00, {0x3C108000, 0, 0, jal, 0, 0x0C00C000, 0, 0x24090001, 0xAE090100, 0x1000FFFF, 0});
+  put_words(target, {0x240A0001, 0xAE0A0104, 0x03E00008, 0});
+  put_words(0x80030000, {0x240B0001, 0xAE0B0108, 0x1000FFFF, 0});
+  P->cpu.pc = 0x8005AF00;
+  P->cpu.next_pc = 0x8005AF04;
+}
+
+}  // namespace
+
+TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
+  struct Case {
+    u32 target;
+    int logo, skip;
+    u8 past, intro, shell;
+    int ff_after;
+  };
+  const Case cases[] = {
+      {0x8005AF54, 0, 1, 1, 0, 0, 1},
+      {0x8005BA0C, 0, 1, 1, 1, 0, 1},  // called from the wrong place: the routine runs
+      {0x800687B0, 0, 1, 1, 0, 0, 0},  // the last intro routine ends the fast-forward
+      {0x8005AF54, 0, 0, 1, 1, 0, 1},
+      {0x8005AF54, 1, 1, 0, 0, 1, 1},  // --logo: the shell runs (and never returns here)
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.target << " logo " << c.logo << " skip " << c.skip);
+    opt = Options();
+    opt.fastboot = (u8)c.logo;
+    booted = 0;
+    skip_intro = c.skip;
+    intro_ff = 1;
+    frame_skip_program(c.target);
+    for (int i = 0; i < 3; i++) run_frame();
+    EXPECT_EQ(P->ram[0x100], c.past);
+    EXPECT_EQ(P->ram[0x104], c.intro);
+    EXPECT_EQ(P->ram[0x108], c.shell);
+    EXPECT_EQ(intro_ff, c.ff_after);
+    EXPECT_EQ(booted, !c.logo);
+  }
+  // Once passed, the shell is never skipped again.
+  frame_skip_program(0x8005AF54);
+  skip_intro = 0;
+  run_frame();
+  EXPECT_EQ(P->ram[0x108], 1);
+  booted = skip_intro = intro_ff = 0;
+}
+
+TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
+  // The first call reads the signatures from the disc open at that time.
+  ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
+  memset(P, 0, sizeof *P);
+  const char *sbc1 = "SBC1 race overlay signature for the shell tests";
+  const char *hp = "HP race overlay signature, thirty-two bytes and more";
+  u8 *ovl = P->ram + (zel_ovl & 0x1FFFFF);
+  EXPECT_EQ(race_ovl(), -1);
+  memcpy(ovl, hp, 32);
+  EXPECT_EQ(race_ovl(), 4);
+  memcpy(ovl, sbc1, 32);
+  EXPECT_EQ(race_ovl(), 0);
+
+  auto w32 = [](u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFF), &v, 4); };
+  w32(0x80090DF0, 0x80100000);  // the SBC1 overlay's player rider
+  w32(0x8010001A, 2);           // in the air
+  w32(0x80100744, 3);
+  w32(0x80100748, 1);
+  w32(0x80100754, 9);           // holding a trick
+  jauge_on = 1;
+  P->vblank_count = 500;
+  jauge_tick();
+  EXPECT_EQ(jg_live, 1);
+  EXPECT_EQ(jg_flips, 3u);
+  EXPECT_EQ(jg_spins, 1u);
+  EXPECT_EQ(jg_until, 520u);
+  w32(0x8010001A, 0);  // landed: the last trick stays shown until it passes
+  jauge_tick();
+  EXPECT_EQ(jg_live, 0);
+  EXPECT_EQ(jg_until, 520u);
+  w32(0x80090DF0, 0x80200000);  // a pointer outside RAM hides the gauge
+  jauge_tick();
+  EXPECT_EQ(jg_until, 0u);
+
+  w32(0x80090DF0, 0x80100000);
+  w32(0x8010001A, 2);
+  memcpy(ovl, hp, 32);  // no gauge in the HP overlay
+  jauge_tick();
+  EXPECT_EQ(jg_live, 0);
+  EXPECT_EQ(jg_until, 0u);
+  jauge_on = 0;
 }
