@@ -396,29 +396,72 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   int semi = p->semi ? (p->smode & 3) + 1 : 0;
   TriSpanFn fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][persp ? 1 : 0];
 
+  // Each edge bounds the row's span on one side: X >= X0 + m (rising
+  // edge) or X <= X0 + m (falling edge), with m an exact ceiling or floor
+  // quotient that an integer DDA carries from row to row without dividing.
+  struct EdgeWalk {
+    int side;  // 1 lower bound, -1 upper bound, 0 none (e only tested)
+    i64 q, r, d, qs, rs;  // quotient, remainder, divisor, per-row steps
+    i64 e, ey, t;         // for side 0: value, per-row step, threshold
+  } walk[3];
+  for (int k = 0; k < 3; k++) {
+    EdgeWalk &w = walk[k];
+    i64 a = ex[k];
+    w.e = e0[k], w.ey = ey[k], w.t = thr[k];
+    if (a > 0) {
+      // m = ceil(N / a), N = t - e falling by ey each row; N = q a - r.
+      w.side = 1;
+      w.d = a;
+      i64 n = thr[k] - e0[k];
+      w.q = ceil_div(n, a);
+      w.r = w.q * a - n;
+      w.qs = floor_div(ey[k], a);
+      w.rs = ey[k] - w.qs * a;
+    } else if (a < 0) {
+      // m = floor(M / b), M = e - t rising by ey each row; M = q b + r.
+      w.side = -1;
+      w.d = -a;
+      i64 m = e0[k] - thr[k];
+      w.q = floor_div(m, w.d);
+      w.r = m - w.q * w.d;
+      w.qs = floor_div(ey[k], w.d);
+      w.rs = ey[k] - w.qs * w.d;
+    } else {
+      w.side = 0;
+    }
+  }
+
   // The dither entry belongs to the native pixel: a row's pattern repeats
   // every 4 native pixels, i.e. every 4 s target pixels.
   int period = 4 * s;
   int drow[16];
   for (int Y = Y0; Y <= Y1; Y++) {
-    if (!in_part(Y, part, nparts)) continue;
-    i64 dyr = Y - Y0;
     i64 lo = X0, hi = X1;
-    for (int k = 0; k < 3 && lo <= hi; k++) {
-      i64 e = e0[k] + ey[k] * dyr, a = ex[k];
-      // e + a (X - X0) >= thr
-      if (a > 0) {
-        i64 m = ceil_div(thr[k] - e, a);
-        if (m > X1 - X0 + 1) m = X1 - X0 + 1;
-        if (X0 + m > lo) lo = X0 + m;
-      } else if (a < 0) {
-        i64 m = floor_div(e - thr[k], -a);
-        if (m < -1) m = -1;
-        if (X0 + m < hi) hi = X0 + m;
-      } else if (e < thr[k]) {
-        hi = lo - 1;
+    for (int k = 0; k < 3; k++) {
+      EdgeWalk &w = walk[k];
+      if (w.side > 0) {
+        if (X0 + w.q > lo) lo = X0 + w.q;
+        w.q -= w.qs;
+        w.r += w.rs;
+        if (w.r >= w.d) {
+          w.r -= w.d;
+          w.q -= 1;
+        }
+      } else if (w.side < 0) {
+        if (X0 + w.q < hi) hi = X0 + w.q;
+        w.q += w.qs;
+        w.r += w.rs;
+        if (w.r >= w.d) {
+          w.r -= w.d;
+          w.q += 1;
+        }
+      } else {
+        if (w.e < w.t) hi = lo - 1;
+        w.e += w.ey;
       }
     }
+    if (!in_part(Y, part, nparts)) continue;
+    i64 dyr = Y - Y0;
     if (lo > hi) continue;
     double ox = (double)(lo - X0), oy = (double)dyr;
     SpanStart st;
@@ -430,7 +473,11 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     st.q = q0 + qdy * oy + c.dqx * ox;
     if (dit) {
       const int *dr = dith[(Y / s) & 3];
-      for (int i = 0; i < period; i++) drow[i] = dr[(((int)lo + i) / s) & 3];
+      if (s == 1) {
+        for (int i = 0; i < 4; i++) drow[i] = dr[((int)lo + i) & 3];
+      } else {
+        for (int i = 0; i < period; i++) drow[i] = dr[(((int)lo + i) / s) & 3];
+      }
     }
     fn(c, buf + (size_t)Y * stride, (int)lo, (int)hi, st, drow, period);
   }

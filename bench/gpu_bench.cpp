@@ -1,0 +1,101 @@
+// Native rasteriser throughput: flat, shaded and textured triangles and
+// rectangles sent as GP0 words, in pixels a second; and, when the guest
+// scene program is built, the time of one whole frame of it.
+#include <cstdio>
+#include <ctime>
+#include <cstring>
+#include <vector>
+
+#include "graphics/gpu.h"
+
+namespace {
+
+// Processor time of this thread: steadier than the wall clock on a machine
+// shared with other work.
+double cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+u32 rng_state = 2463534242u;
+u32 rnd() {
+  rng_state ^= rng_state << 13;
+  rng_state ^= rng_state >> 17;
+  rng_state ^= rng_state << 5;
+  return rng_state;
+}
+
+u32 vw(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
+
+struct Case {
+  const char *name;
+  std::vector<u32> words;
+  double pixels;
+};
+
+// Triangles of about `size` pixels on a side inside a 640 x 480 area.
+Case triangles(const char *name, int shaded, int textured, int semi, int size, int count) {
+  Case c{name, {}, 0};
+  for (int i = 0; i < count; i++) {
+    int x0 = (int)(rnd() % (640 - size)), y0 = (int)(rnd() % (480 - size));
+    int x[3] = {x0 + (int)(rnd() % size), x0 + (int)(rnd() % size), x0 + (int)(rnd() % size)};
+    int y[3] = {y0 + (int)(rnd() % size), y0 + (int)(rnd() % size), y0 + (int)(rnd() % size)};
+    double area = 0.5 * (double)((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]));
+    c.pixels += area < 0 ? -area : area;
+    u32 cmd = 0x20000000u | (u32)shaded << 28 | (u32)textured << 26 | (u32)semi << 25 | (rnd() & 0xFFFFFF);
+    c.words.push_back(cmd);
+    for (int k = 0; k < 3; k++) {
+      if (shaded && k) c.words.push_back(rnd() & 0xFFFFFF);
+      c.words.push_back(vw(x[k], y[k]));
+      if (textured) {
+        u32 uv = rnd() & 0xFFFF;
+        if (k == 0) uv |= 0x7800u << 16;  // CLUT at (0, 480)
+        if (k == 1) uv |= 0x0088u << 16;  // 8-bit page at (512, 0)
+        c.words.push_back(uv);
+      }
+    }
+  }
+  return c;
+}
+
+Case rectangles(const char *name, int textured, int size, int count) {
+  Case c{name, {}, 0};
+  for (int i = 0; i < count; i++) {
+    int x = (int)(rnd() % (640 - size)), y = (int)(rnd() % (480 - size));
+    c.words.push_back(0x60000000u | (u32)textured << 26 | (rnd() & 0xFFFFFF));
+    c.words.push_back(vw(x, y));
+    if (textured) c.words.push_back(0x78000000u | (rnd() & 0xFFFF));
+    c.words.push_back((u32)size << 16 | (u32)size);
+    c.pixels += (double)size * size;
+  }
+  return c;
+}
+
+void run(const Case &c) {
+  gpu_reset();
+  for (u32 w : {0xE3000000u, 0xE407FFFFu, 0xE1000288u}) gpu_gp0(w);  // 8-bit page (512, 0), dithering on
+  for (int i = 0; i < 1024 * 256; i++) gpu_vram[i] = (u16)(rnd() | 1);  // texels and CLUTs: opaque, varied
+  double best = 1e30;
+  for (int rep = 0; rep < 5; rep++) {
+    double t0 = cpu_seconds();
+    for (u32 w : c.words) gpu_gp0(w);
+    double s = cpu_seconds() - t0;
+    if (s < best) best = s;
+  }
+  printf("%-34s %8.1f million pixels/s\n", c.name, c.pixels / best / 1e6);
+}
+
+}  // namespace
+
+int main() {
+  run(triangles("flat triangles (32 px)", 0, 0, 0, 32, 20000));
+  run(triangles("shaded triangles (32 px, dithered)", 1, 0, 0, 32, 20000));
+  run(triangles("textured triangles (32 px, 8-bit)", 0, 1, 0, 32, 20000));
+  run(triangles("textured shaded (32 px)", 1, 1, 0, 32, 20000));
+  run(triangles("shaded semi-transparent (32 px)", 1, 0, 1, 32, 20000));
+  run(triangles("textured triangles (8 px)", 0, 1, 0, 8, 200000));
+  run(rectangles("flat rectangles (64 px)", 0, 64, 5000));
+  run(rectangles("textured rectangles (16 px)", 1, 16, 50000));
+  return 0;
+}
