@@ -2,11 +2,16 @@
 // rectangles sent as GP0 words, in pixels a second; and, when the guest
 // scene program is built, the time of one whole frame of it.
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <cstring>
 #include <vector>
 
+#include "core/cpu.h"
+#include "core/hw.h"
+#include "core/machine.h"
 #include "graphics/gpu.h"
+#include "shell/frame.h"
 
 namespace {
 
@@ -86,16 +91,55 @@ void run(const Case &c) {
   printf("%-34s %8.1f million pixels/s\n", c.name, c.pixels / best / 1e6);
 }
 
+// The guest scene ROM: the whole machine for one video frame (the guest
+// projects, sorts and sends the cube, then waits for the vertical blank),
+// and the GPU's share: the frame's clear and ordering table sent again.
+void scene(const char *build) {
+  char path[4096];
+  snprintf(path, sizeof path, "%s/tests/guest/gpu_scene.rom", build);
+  FILE *f = fopen(path, "rb");
+  if (!f) {
+    printf("scène GPU : %s absent\n", path);
+    return;
+  }
+  memset(P, 0, sizeof *P);
+  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  fclose(f);
+  if (n != sizeof P->bios) return;
+  cpu_reset();
+  hw_reset();
+  for (int i = 0; i < 10; i++) run_frame();
+  const int frames = 100;
+  double t0 = cpu_seconds();
+  for (int i = 0; i < frames; i++) run_frame();
+  double whole = (cpu_seconds() - t0) / frames;
+  // Draw the last frame again: its ordering table is still in guest RAM.
+  const u32 ot_head = 0x80050000u + 4 * 255;
+  double best = 1e30;
+  for (int rep = 0; rep < 200; rep++) {
+    double t1 = cpu_seconds();
+    for (u32 w : {0x02000000u, 0u, 240u << 16 | 320u}) gpu_gp0(w);
+    gpu_dma(ot_head, 0, 0x01000401);
+    double s = cpu_seconds() - t1;
+    if (s < best) best = s;
+  }
+  printf("%-34s %8.2f ms (machine), %.3f ms (GPU: clear and ordering table)\n", "guest scene, one frame", whole * 1e3,
+         best * 1e3);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
   run(triangles("flat triangles (32 px)", 0, 0, 0, 32, 20000));
   run(triangles("shaded triangles (32 px, dithered)", 1, 0, 0, 32, 20000));
   run(triangles("textured triangles (32 px, 8-bit)", 0, 1, 0, 32, 20000));
   run(triangles("textured shaded (32 px)", 1, 1, 0, 32, 20000));
   run(triangles("shaded semi-transparent (32 px)", 1, 0, 1, 32, 20000));
   run(triangles("textured triangles (8 px)", 0, 1, 0, 8, 200000));
+  run(triangles("shaded triangles (200 px)", 1, 0, 0, 200, 500));
+  run(triangles("textured shaded (200 px)", 1, 1, 0, 200, 500));
   run(rectangles("flat rectangles (64 px)", 0, 64, 5000));
   run(rectangles("textured rectangles (16 px)", 1, 16, 50000));
+  scene(argc > 1 ? argv[1] : "build");
   return 0;
 }

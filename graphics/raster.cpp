@@ -242,9 +242,11 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
   for (int n = x1 - x0 + 1; n > 0; n--, d++) {
     int cr = c.r, cg = c.g, cb = c.b;
     if (GOUR) {
-      cr = clamp255((int)r);
-      cg = clamp255((int)g);
-      cb = clamp255((int)b);
+      // Untextured pixels clamp once, after the dither; texture modulation
+      // indexes its table by the channel, so it clamps here.
+      cr = D ? clamp255((int)r) : (int)r;
+      cg = D ? clamp255((int)g) : (int)g;
+      cb = D ? clamp255((int)b) : (int)b;
     }
     int dv = 0;
     if (DITH) {
@@ -267,7 +269,8 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
       draw = t != 0;
       f = DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
     } else {
-      f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
+      f = (DITH || GOUR) ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv))
+                         : flat_pixel(cr, cg, cb);
     }
     if (draw) put<SEMI, (D != 0)>(d, f, c.mchk, c.mset);
     if (GOUR) {

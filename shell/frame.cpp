@@ -13,6 +13,7 @@
 #include "graphics/gpu.h"
 #include "graphics/gte.h"
 #include "platform/plat.h"
+#include "shell/capture.h"
 #include "shell/headless.h"
 #include "shell/options.h"
 #include "shell/version.h"
@@ -148,14 +149,25 @@ void hl_vblank(void) {
     P->ram[a + 1] = (u8)(p.value >> 8);
   }
 
-  // Pictures, the quick-save wait, menu pictures and dumps join here with
-  // their modules.
+  for (int i = 0; i < opt.nshots; i++) {
+    const OptShot &s = opt.shots[i];
+    if (s.frame != f) continue;
+    grab();
+    save_png_buf(s.file, fb, fb_w, fb_h);
+  }
+
+  // The quick-save wait joins here with its module.
   jauge_tick();
 
-  // --vbench: time whole frames from its frame to the last. Pictures join
-  // the measured work once the frame capture exists.
+  // Menu pictures (--ecran) join here with the settings menu's drawing.
+  for (int i = 0; i < opt.nd2; i++)
+    if (opt.d2f[i].frame == f) gpu_dump2d(opt.d2f[i].file);
+
+  // --vbench: time whole frames, picture taking included, from its frame to
+  // the last.
   static double vb_t0;
   if (opt.vbench && f >= opt.vbench) {
+    grab();
     if (f == opt.vbench) vb_t0 = plat_ms();
     int n = f - opt.vbench;
     if (f == opt.headless && n > 0) {

@@ -12,6 +12,7 @@
 #include "devices/disc.h"
 #include "devices/sio.h"
 #include "devices/spu.h"
+#include "graphics/gpu.h"
 #include "platform/plat.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
@@ -95,6 +96,8 @@ int zel_main(int argc, char **argv) {
   game_verify = opt.game_verify;
   game_verify_only = opt.game_verify_only;
   spu_no_cd = opt.spu_no_cd;
+  gpu_d2on = opt.gpu_d2on;
+  gpu_interp_display = opt.gpu_interp_display;
   P->trace_level = opt.trace_level;
   int windowed = opt.headless < 0;
 
