@@ -93,35 +93,56 @@ void save_png_buf(const char *path, const u32 *pix, int w, int h) {
     fclose(f);
     return;
   }
-  // zlib stream of stored blocks; the raw image is produced row by row
-  // straight into the blocks, with the Adler-32 taken on the way.
+  // zlib stream of stored blocks: the raw image is produced row by row
+  // straight into the blocks, a block header wherever 65,535 bytes are full.
   u8 *o = z;
   *o++ = 0x78;
   *o++ = 0x01;
-  u32 a1 = 1, a2 = 0;
-  size_t left = raw, pos = 0;  // pos: byte index in the raw image
-  do {
+  size_t left = raw, room = 0;
+  auto block = [&]() {
     size_t n = left < 65535 ? left : 65535;
     left -= n;
+    room = n;
     *o++ = left == 0 ? 1 : 0;
     *o++ = (u8)n;
     *o++ = (u8)(n >> 8);
     *o++ = (u8)~n;
     *o++ = (u8)(~n >> 8);
-    for (size_t i = 0; i < n; i++, pos++) {
-      size_t r = pos / rowb, c = pos % rowb;
-      u8 b;
-      if (c == 0) b = 0;
-      else {
-        u32 p = pix[r * w + (c - 1) / 3];
-        int ch = (int)((c - 1) % 3);
-        b = (u8)(p >> (16 - 8 * ch));
-      }
-      *o++ = b;
-      a1 = (a1 + b) % 65521;
-      a2 = (a2 + a1) % 65521;
+  };
+  if (raw == 0) block();
+  auto put = [&](u8 b) {
+    if (room == 0) block();
+    *o++ = b;
+    room--;
+  };
+  for (int y = 0; y < h; y++) {
+    put(0);
+    const u32 *row = pix + (size_t)y * w;
+    for (int x = 0; x < w; x++) {
+      put((u8)(row[x] >> 16));
+      put((u8)(row[x] >> 8));
+      put((u8)row[x]);
     }
-  } while (left > 0);
+  }
+  // Adler-32 of the raw image, read back from the blocks; the sums are
+  // reduced every 5,552 bytes, the most that cannot overflow 32 bits.
+  u32 a1 = 1, a2 = 0;
+  const u8 *q = z + 2;
+  for (size_t done = 0; done < raw;) {
+    size_t n = (size_t)q[1] | (size_t)q[2] << 8;
+    q += 5;
+    done += n;
+    while (n > 0) {
+      size_t k = n < 5552 ? n : 5552;
+      n -= k;
+      while (k--) {
+        a1 += *q++;
+        a2 += a1;
+      }
+      a1 %= 65521;
+      a2 %= 65521;
+    }
+  }
   be32(o, a2 << 16 | a1);
   o += 4;
   static const u8 sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

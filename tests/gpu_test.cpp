@@ -731,3 +731,62 @@ TEST(Capture, PngWriterRoundTrips) {
   EXPECT_EQ(got, big);
   save_png_buf("/nonexistent-dir/x.png", &one, 1, 1);  // skipped silently
 }
+
+// The rasteriser draws any scale and any band split; the split must not
+// change a pixel, and a rectangle without HD data is its native pixels
+// replicated into s x s blocks.
+TEST(Raster, BandsAndScaledBlocks) {
+  fresh_gpu();
+  gp0({0xE3000000, 0xE407FFFF, 0xE100020A});
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) gpu_vram[y * VRAM_W + 640 + x] = (u16)(1 + x * 37 + y * 91);
+  std::vector<GpuPrim> prims;
+  GpuPrim p;
+  memset(&p, 0, sizeof p);
+  prim_regs(&p);
+  p.kind = PRIM_RECT;
+  p.textured = 1;
+  p.tp_x = 640, p.tp_depth = 2;
+  p.v[0] = vert(20 * 256, 30 * 256, 100, 128, 200, 3, 5);
+  p.w = 16, p.h = 16;
+  p.semi = 1, p.smode = 1;
+  prims.push_back(p);
+  p.kind = PRIM_FILL;
+  p.v[0].x = 1008, p.v[0].y = 500, p.w = 32, p.h = 20, p.fill = 0x1234;
+  prims.push_back(p);
+  // Triangles: taken from the set-up through the batch of a stand-in target.
+  static u16 target[VRAM_W * VRAM_H];
+  gpu_hvram = target;
+  nbatch = 0;
+  GpuVertex a = vert(5 * 256 + 40, 3 * 256, 255, 0, 0, 0, 0), b = vert(60 * 256, 20 * 256 + 99, 0, 255, 0, 63, 10),
+            c = vert(25 * 256, 57 * 256, 0, 0, 255, 20, 63);
+  tri(&a, &b, &c, 1, 1, 0, 0);
+  tri(&a, &b, &c, 1, 0, 0, 1);
+  for (int i = 0; i < nbatch; i++) prims.push_back(batch[i]);
+  nbatch = 0;
+  gpu_hvram = nullptr;
+  ASSERT_EQ(prims.size(), 4u);
+
+  for (int s : {1, 2, 3}) {
+    int W = VRAM_W * s, H = VRAM_H * s;
+    std::vector<u16> whole((size_t)W * H, 0x0421), split((size_t)W * H, 0x0421);
+    for (const GpuPrim &q : prims) draw_prim(whole.data(), W, s, &q, 0, 1);
+    for (const GpuPrim &q : prims)
+      for (int part = 0; part < 3; part++) draw_prim(split.data(), W, s, &q, part, 3);
+    EXPECT_TRUE(whole == split) << "scale " << s;
+    if (s == 1) continue;
+    // The rectangle and the fill: every block equals the native pixel.
+    std::vector<u16> native((size_t)VRAM_W * VRAM_H, 0x0421);
+    draw_prim(native.data(), VRAM_W, 1, &prims[0], 0, 1);
+    draw_prim(native.data(), VRAM_W, 1, &prims[1], 0, 1);
+    std::vector<u16> big((size_t)W * H, 0x0421);
+    draw_prim(big.data(), W, s, &prims[0], 0, 1);
+    draw_prim(big.data(), W, s, &prims[1], 0, 1);
+    int bad = 0;
+    for (int y = 0; y < VRAM_H; y++)
+      for (int x = 0; x < VRAM_W; x++)
+        for (int k = 0; k < s * s; k++)
+          bad += big[(size_t)(y * s + k / s) * W + x * s + k % s] != native[(size_t)y * VRAM_W + x];
+    EXPECT_EQ(bad, 0) << "scale " << s;
+  }
+}
