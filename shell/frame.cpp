@@ -30,6 +30,10 @@ FILE *hl_wf;
 u32 hl_wav_n;
 double hl_t0;
 
+int etat_game_on = -1;
+int etat_wait;
+int st_saved;
+
 int jg_live;
 u32 jg_flips, jg_spins;
 u32 jg_until;
@@ -150,16 +154,23 @@ void hl_vblank(void) {
   }
 
   for (int i = 0; i < opt.nshots; i++) {
-    const OptShot &s = opt.shots[i];
-    if (s.frame != f) continue;
+    if (opt.shots[i].frame != f) continue;
     grab();
-    save_png_buf(s.file, fb, fb_w, fb_h);
+    save_png_buf(opt.shots[i].file, fb, fb_w, fb_h);
   }
 
-  // The quick-save wait joins here with its module.
+  // A quick save waits for the frame to end; from the third step on, the
+  // readable functions stop so that a guest call spanning frames can finish.
+  if (opt.st_save_f >= 0 && f >= opt.st_save_f && !st_saved) {
+    if (etat_wait++ >= 2 && etat_game_on < 0) {
+      etat_game_on = game_on;
+      game_on = 0;
+    }
+  }
+
   jauge_tick();
 
-  // Menu pictures (--ecran) join here with the settings menu's drawing.
+  // Menu pictures join here with the settings menu.
   for (int i = 0; i < opt.nd2; i++)
     if (opt.d2f[i].frame == f) gpu_dump2d(opt.d2f[i].file);
 

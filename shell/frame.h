@@ -17,6 +17,12 @@ extern FILE *hl_wf;    // --wav file
 extern u32 hl_wav_n;   // stereo frames written to it
 extern double hl_t0;   // ms at the start of the run, for the status lines
 
+// Quick-save wait: game_on kept aside while a save request waits (-1 none),
+// and the per-frame steps waited so far.
+extern int etat_game_on;
+extern int etat_wait;
+extern int st_saved;  // the --savestate save has been made
+
 // Trick gauge data, read by the window drawing.
 extern int jg_live;
 extern u32 jg_flips, jg_spins;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/rc.h"
+#include "core/etat.h"
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
@@ -23,6 +24,26 @@ volatile int hl_jb_on;
 
 void put32(u8 *p, u32 v) {
   for (int i = 0; i < 4; i++) p[i] = (u8)(v >> (8 * i));
+}
+
+// The --savestate save, between frames, with the readable functions given
+// back first if the wait had stopped them.
+void save_now(void) {
+  st_saved = 1;
+  if (etat_game_on >= 0) game_on = etat_game_on;
+  etat_game_on = -1;
+  etat_wait = 0;
+  if (etat_sauver(opt.st_save_path, hl_f))
+    printf("état sauvé : %s, reprise à l'image %d\n", opt.st_save_path, hl_f);
+  else
+    fprintf(stderr, "--savestate %s : %s\n", opt.st_save_path, etat_erreur);
+}
+
+void close_outputs(void) {
+  if (hl_hf) fclose(hl_hf);
+  if (hl_wf) fclose(hl_wf);
+  hl_hf = hl_wf = nullptr;
+  game_vblank_hook = nullptr;
 }
 
 }  // namespace
@@ -58,14 +79,25 @@ int hl_run(void (*frame)(void)) {
   game_vblank_hook = hl_vblank;
   hl_f = 1;
   hl_pad(1);
-  // --loadstate joins here with quick save states; --savestate after each
-  // frame of the loop below.
+  if (opt.st_load_path) {
+    int value = 0;
+    if (!etat_charger(opt.st_load_path, &value)) {
+      fprintf(stderr, "--loadstate %s : %s\n", opt.st_load_path, etat_erreur);
+      close_outputs();
+      return 1;
+    }
+    booted = 1;
+    hl_f = value;
+    hl_pad(hl_f);
+    printf("état chargé : %s, reprise à l'image %d\n", opt.st_load_path, hl_f);
+  }
 
   if (setjmp(hl_jb) == 0) {
     hl_jb_on = 1;
     while (hl_f <= opt.headless) {
       frame();
       hl_vblank();
+      if (opt.st_save_f >= 0 && !st_saved && hl_f > opt.st_save_f) save_now();
     }
   }
 

@@ -163,6 +163,10 @@ int zel_main(int argc, char **argv) {
   u8 sec[2048];
   if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
 
+  // Until the settings exist, a headless run takes its switches from the
+  // command line alone.
+  if (!windowed) gpu_interp = opt.interp;
+  gpu_record = windowed || opt.menu_shot_file;
   jauge_on = opt.jauge;
   skip_intro = zel_version == 0 && opt.passer_intro;
   intro_ff = windowed ? skip_intro : 0;

@@ -402,6 +402,42 @@ TEST(Headless, RunEndsInsideAReadableFunctionsGuestCall) {
   system(("rm -rf " + d).c_str());
 }
 
+namespace {
+
+// A guest call that spans frames 1 to 4 on the first frame, noting game_on
+// after each step.
+int game_on_seen[8];
+int spans;
+void spanning_frame() {
+  if (spans++) return;
+  for (int i = 1; i <= 4; i++) {
+    game_vblank_hook();
+    game_on_seen[i] = game_on;
+  }
+}
+
+}  // namespace
+
+TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
+  std::string d = temp_dir();
+  memset(P, 0, sizeof *P);
+  spans = 0;
+  st_saved = 0;
+  etat_wait = 0;
+  etat_game_on = -1;
+  game_on = 1;
+  HlRun r = run_headless("--headless 6 --savestate 2:" + d + "/q.etat", spanning_frame);
+  EXPECT_EQ(r.code, 0);
+  // Waiting since frame 2, the third waiting step (frame 4) stops them.
+  EXPECT_EQ(game_on_seen[3], 1);
+  EXPECT_EQ(game_on_seen[4], 0);
+  EXPECT_EQ(game_on, 1);  // given back before the save
+  EXPECT_NE(r.out.find("état sauvé : " + d + "/q.etat, reprise à l'image 6\n"), std::string::npos) << r.out;
+  EXPECT_EQ(etat_game_on, -1);
+  st_saved = 0;
+  system(("rm -rf " + d).c_str());
+}
+
 TEST(Headless, VbenchOverNoFramePrintsNoRate) {
   HlRun r = run_headless("--headless 5 --vbench 5", quiet_frame);
   EXPECT_EQ(r.out.find("vbench"), std::string::npos);

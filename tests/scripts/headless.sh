@@ -58,6 +58,18 @@ cmp -s r.txt s.txt || fail "--hasard n'est pas reproductible"
 "$prog" "$disc.cue" --bios "$pad_rom" --headless 250 --hash cue.txt >cue.out 2>&1 || fail "image .bin/.cue : $(cat cue.out)"
 cmp -s a.txt cue.txt || fail "image .bin/.cue : empreintes différentes"
 
+# A quick save after frame 5 resumes at frame 6 with exactly the same states.
+run qs --bios "$pad_rom" --headless 10 --savestate 5:q.etat --shot 3:p.png --dump-2d 4:d.bin
+grep -qx "état sauvé : q.etat, reprise à l'image 6" qs.out || fail "--savestate : $(cat qs.out qs.err)"
+run ql --bios "$pad_rom" --headless 10 --loadstate q.etat --hash ql.txt
+grep -qx "état chargé : q.etat, reprise à l'image 6" ql.out || fail "--loadstate : $(cat ql.out ql.err)"
+cmp -s ql.txt <(sed -n 6,10p a.txt) || fail "--loadstate : empreintes des images 6 à 10 différentes"
+run qf --bios "$pad_rom" --headless 10 --loadstate absent.etat --hash qf.txt
+[ "$(cat qf.rc)" = 1 ] || fail "--loadstate d'un fichier absent : code de sortie $(cat qf.rc)"
+grep -q "^--loadstate absent.etat : " qf.err || fail "--loadstate d'un fichier absent : message"
+[ "$(head -c 8 p.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "--shot : pas d'image PNG"
+[ -s d.bin ] || fail "--dump-2d : rien d'écrit"
+
 # The sound capture: a WAV header whose sizes match the samples written.
 run w --bios "$idle_rom" --headless 10 --wav son.wav
 python3 - son.wav <<'PY' || fail "--wav : en-tête incohérent"
