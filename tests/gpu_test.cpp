@@ -790,3 +790,52 @@ TEST(Raster, BandsAndScaledBlocks) {
     EXPECT_EQ(bad, 0) << "scale " << s;
   }
 }
+
+// The decoder against the coprocessor's own cache: vertices projected by RTPS
+// come back with their unrounded positions, depths and identities.
+TEST(Gpu, PolygonVerticesFromTheCoprocessorsProjections) {
+  fresh_gpu();
+  gp0({0xE3000000, 0xE407FFFF});
+  P->vblank_count = 9000;  // older cache entries are out of date
+  for (int i = 0; i < 32; i++) {
+    gte_write_data(i, 0);
+    gte_write_ctrl(i, 0);
+  }
+  gte_write_ctrl(0, 0x1000);
+  gte_write_ctrl(2, 0x1000);
+  gte_write_ctrl(4, 0x1000);
+  gte_write_ctrl(7, 3000);                // TRZ
+  gte_write_ctrl(24, 160u << 16 | 0x8000);  // OFX 160.5
+  gte_write_ctrl(25, 120u << 16 | 0x8000);  // OFY 120.5
+  gte_write_ctrl(26, 1000);               // H
+  const s16 pos[3][2] = {{0, 0}, {300, 0}, {0, 300}};
+  u32 words[3];
+  for (int k = 0; k < 3; k++) {
+    gte_write_data(0, (u32)(u16)pos[k][0] | (u32)(u16)pos[k][1] << 16);
+    gte_write_data(1, 0);
+    gte_vsrc(0, 0x80120000 + 8 * k);
+    gte_command(0x00180001);  // RTPS
+    words[k] = gte_read_data(14);
+  }
+  gpu_subpixel = 1;
+  gpu_interp = 1;
+  auto v = decode_triangle(words[0], words[1], words[2]);
+  ASSERT_EQ(v.size(), 3u);
+  for (const GpuVertex &q : v) {
+    EXPECT_EQ(q.precise, 1);
+    EXPECT_FLOAT_EQ(q.depth, 3000.0f);
+    EXPECT_NE(q.tag, 0u);
+    EXPECT_EQ(q.xs, q.xp);
+  }
+  // (0, 0) lands on the offset itself: 160.5, 120.5 exactly.
+  bool found = false;
+  for (const GpuVertex &q : v)
+    if (q.xp == (i32)(160.5 * 256) && q.yp == (i32)(120.5 * 256)) found = true;
+  EXPECT_TRUE(found);
+  // (300, 0): 160.5 + 100 = 260.5.
+  found = false;
+  for (const GpuVertex &q : v)
+    if (q.xp == (i32)(260.5 * 256)) found = true;
+  EXPECT_TRUE(found);
+  gpu_subpixel = gpu_interp = 0;
+}
