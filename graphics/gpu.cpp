@@ -8,6 +8,8 @@
 
 #include "core/hw.h"
 #include "core/machine.h"
+#include "enhance/fx.h"
+#include "graphics/hires.h"
 
 GpuState gpu_regs;
 static u16 vram_buf[VRAM_W * VRAM_H];
@@ -119,7 +121,10 @@ static void vram_copy(void) {
   rect_words(R.cmd[1], R.cmd[3], &sx, &sy, &w, &h);
   rect_words(R.cmd[2], R.cmd[3], &dx, &dy, &w, &h);
   int s = gpu_hvram ? gpu_scale : 1;
-  if (gpu_hvram) gpu_flush();
+  if (gpu_hvram) {
+    gpu_flush();
+    fx_clear_rect(gpu_hvram, gpu_scale, dx, dy, w, h);
+  }
   size_t need = (size_t)w * h * s * s;
   if (copy_cap < need) {
     free(copy_tmp);
@@ -188,6 +193,7 @@ static void run_command(void) {
     rect_words(R.cmd[1], R.cmd[2], &R.load_x, &R.load_y, &R.load_w, &R.load_h);
     R.load_i = 0;
     R.load_active = 1;
+    if (gpu_hvram) fx_clear_rect(gpu_hvram, gpu_scale, R.load_x, R.load_y, R.load_w, R.load_h);
   } else if (code >= 0xC0 && code <= 0xDF) {
     rect_words(R.cmd[1], R.cmd[2], &R.store_x, &R.store_y, &R.store_w, &R.store_h);
     R.store_i = 0;
@@ -257,8 +263,9 @@ static void display_start(u32 w) {
       gpu_d2c ^= 1;
       gpu_d2n[gpu_d2c] = 0;
     }
-    // Frame records (in-between pictures) close and rotate here once they
-    // exist; until then a flip leaves the batch alone.
+    // Frame records (in-between pictures) close here once they exist, before
+    // the batch is drawn or dropped, and rotate after.
+    hv_flip();
   }
   R.disp_x = x;
   R.disp_y = y;
@@ -470,6 +477,11 @@ void gpu_state(StateFn fn, int loading) {
   tex_src = vram_buf;
   // The higher-resolution copy, when one exists, is rebuilt from the loaded
   // VRAM by the scale change; frame records restart empty.
+  if (gpu_hvram) {
+    int s = gpu_scale;
+    gpu_scale = 0;
+    gpu_set_scale(s);
+  }
 }
 
 int gpu_dump2d(const char *path) {

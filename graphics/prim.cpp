@@ -6,13 +6,9 @@
 #include <cstring>
 
 #include "graphics/gpu.h"
+#include "graphics/hires.h"
 
 #define R gpu_regs
-
-int gpu_scale = 1;
-u16 *gpu_hvram;
-GpuPrim *batch;
-int nbatch, batch_cap, hv_stale;
 
 // The register part every builder copies into its record.
 void prim_regs(GpuPrim *p) {
@@ -175,27 +171,5 @@ void submit(const GpuPrim *p) {
   if (gpu_d2on && p->textured && (p->kind == PRIM_TRI || p->kind == PRIM_RECT)) dump_entry(p);
   // Native first and at once: the game may read back what it just drew.
   draw_prim(gpu_vram, VRAM_W, 1, p, 0, 1);
-  if (!gpu_hvram) return;
-  if (nbatch == batch_cap * BATCH_N) {
-    if (nbatch > 0 && !hv_stale) render_list(batch, nbatch, gpu_hvram);
-    nbatch = 0;
-    if (!batch) {
-      batch = (GpuPrim *)malloc(sizeof(GpuPrim) * BATCH_N);
-      batch_cap = batch ? 1 : 0;
-      if (!batch) return;
-    }
-  }
-  batch[nbatch++] = *p;
-}
-
-void gpu_flush(void) {
-  if (nbatch > 0 && !hv_stale && gpu_hvram) render_list(batch, nbatch, gpu_hvram);
-  nbatch = 0;
-}
-
-// Draws a list into a higher-resolution target; recognition passes and the
-// worker pool split join this as they are added.
-void render_list(GpuPrim *list, int n, u16 *target) {
-  if (n == 0 || !target) return;
-  for (int i = 0; i < n; i++) draw_prim(target, VRAM_W * gpu_scale, gpu_scale, &list[i], 0, 1);
+  if (gpu_hvram) hv_queue(p);
 }

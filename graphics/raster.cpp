@@ -2,9 +2,13 @@
 // solved per row from integer edge functions; the pixel loops are template
 // instances per texture depth, shading, dithering, blending and perspective,
 // so no per-pixel test depends on anything but the pixel itself.
+#include <cmath>
 #include <cstring>
 
+#include "enhance/ciel.h"
+#include "enhance/fx.h"
 #include "graphics/gpu.h"
+#include "graphics/hdtex.h"
 
 static const int dith[4][4] = {{-4, 0, -3, 1}, {2, -2, 3, -1}, {-3, 1, -4, 0}, {3, -1, 2, -2}};
 
@@ -112,6 +116,31 @@ static inline void put(u16 *d, u16 f, u16 mchk, u16 mset) {
   *d = f | mset;
 }
 
+// Run-time forms of fetch and put, for the higher-resolution paths that
+// sample hooks per pixel.
+static inline u16 fetch_rt(const Tex &t, int D, int u, int v) {
+  return D == 1 ? fetch<1>(t, u, v) : D == 2 ? fetch<2>(t, u, v) : fetch<3>(t, u, v);
+}
+
+static inline void put_rt(int semi, bool tex, u16 *d, u16 f, u16 mchk, u16 mset) {
+  switch (semi) {
+    case 0: put<0, false>(d, f, mchk, mset); break;
+    case 1: tex ? put<1, true>(d, f, mchk, mset) : put<1, false>(d, f, mchk, mset); break;
+    case 2: tex ? put<2, true>(d, f, mchk, mset) : put<2, false>(d, f, mchk, mset); break;
+    case 3: tex ? put<3, true>(d, f, mchk, mset) : put<3, false>(d, f, mchk, mset); break;
+    default: tex ? put<4, true>(d, f, mchk, mset) : put<4, false>(d, f, mchk, mset); break;
+  }
+}
+
+// Surface planes cleared over n pixels of row Y from column X.
+static inline void fx_zero(int stride, int Y, int X, int n) {
+  size_t o = (size_t)Y * stride + X;
+  for (int i = 0; i < n; i++) {
+    fx_cur->depth[o + i] = 0;
+    fx_cur->code[o + i] = 0;
+  }
+}
+
 // ---------------------------------------------------------------- fills
 
 static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
@@ -128,6 +157,10 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
       u16 *d = row + x * s;
       for (int i = 0; i < first * s; i++) d[i] = c;
       for (int i = 0; i < (w - first) * s; i++) row[i] = c;
+      if (s >= 2 && fx_cur) {
+        fx_zero(stride, Y, x * s, first * s);
+        fx_zero(stride, Y, 0, (w - first) * s);
+      }
     }
   }
 }
@@ -163,6 +196,40 @@ static void rect_row(const RectCtx &c, u16 *row, int s, int px0, int px1, int u0
 }
 
 typedef void (*RectRowFn)(const RectCtx &, u16 *, int, int, int, int, int, int);
+
+// Sampled path: every target pixel samples the HD data at its own position
+// inside the texel; where the hook has nothing, the native texel. No dither.
+static void rect_sampled_row(const RectCtx &c, const GpuPrim *p, int D, int semi, u16 *row, int stride, int s,
+                             int Y, int px0, int px1, int u0, int tv) {
+  int ky = Y % s;
+  double vf = p->vflip ? tv + 1 - (ky + 0.5) / s : tv + (ky + 0.5) / s;
+  int u = u0;
+  for (int px = px0; px <= px1; px++, u += c.ustep) {
+    for (int kx = 0; kx < s; kx++) {
+      double uf = p->hflip ? u + 1 - (kx + 0.5) / s : u + (kx + 0.5) / s;
+      u16 t;
+      if (!hd_tex(p, uf, vf, &t)) t = fetch_rt(c.t, D, u, tv);
+      if (!t) continue;
+      u16 f = modulate(t, c.r, c.g, c.b);
+      int X = px * s + kx;
+      put_rt(semi, true, row + X, f, c.mchk, c.mset);
+      if (fx_cur && !(semi && (t & 0x8000))) fx_zero(stride, Y, X, 1);
+    }
+  }
+}
+
+// Planes under the blocks of one drawn row: cleared where the pixel was
+// neither transparent nor semi-transparent.
+static void rect_planes_row(const RectCtx &c, int D, int semi, int stride, int s, int Y, int px0, int px1, int u0,
+                            int tv) {
+  int u = u0;
+  for (int px = px0; px <= px1; px++, u += c.ustep) {
+    u16 t = D ? fetch_rt(c.t, D, u, tv) : 0;
+    if (D && !t) continue;
+    if (semi && (!D || (t & 0x8000))) continue;
+    fx_zero(stride, Y, px * s, s);
+  }
+}
 
 template <int D, int SEMI>
 struct RectRows {
@@ -202,6 +269,8 @@ static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   c.ustep = p->hflip ? -1 : 1;
   int semi = p->semi ? (p->smode & 3) + 1 : 0;
   RectRowFn fn = rect_fns[D][semi][dit ? 1 : 0];
+  bool sampled = s >= 2 && D && (p->hd_first || p->img);
+  bool planes = s >= 2 && fx_cur;
   int du0 = x0 - v.x;
   int u0 = p->hflip ? v.u - du0 : v.u + du0;
   for (int py = y0; py <= y1; py++) {
@@ -210,7 +279,12 @@ static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
     for (int k = 0; k < s; k++) {
       int Y = py * s + k;
       if (!in_part(Y, part, nparts)) continue;
+      if (sampled) {
+        rect_sampled_row(c, p, D, semi, buf + (size_t)Y * stride, stride, s, Y, x0, x1, u0, tv);
+        continue;
+      }
       fn(c, buf + (size_t)Y * stride, s, x0, x1, u0, tv, py);
+      if (planes) rect_planes_row(c, D, semi, stride, s, Y, x0, x1, u0, tv);
     }
   }
 }
@@ -306,6 +380,100 @@ struct TriG {
 // Untextured spans have no perspective: their second entry is never chosen.
 static constexpr const TriSpanFn *const *const *tri_fns[4] = {TriG<0>::fn, TriG<1>::fn, TriG<2>::fn, TriG<3>::fn};
 
+// Higher-resolution span with the per-pixel hooks: fractional texels from HD
+// data or the repainted background, the surface planes, the dither of the
+// target pixel, and u, v clamped to the vertices' range. Slower than the
+// template spans; used only when one of these applies.
+struct TriHi {
+  const GpuPrim *p;
+  int D, semi;
+  bool gour, dit, persp, uvclamp;
+  int frac;  // 0 native texels, 1 hd_tex, 2 ciel_tex
+  int part, stride;
+  int X0, Y0, X1, Y1;
+  const i64 *e0, *ex, *ey;
+  double inv_area;
+  bool planes, fx_on;
+  FxTri fx;
+};
+
+static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int x1, SpanStart a, const int *drow,
+                        int period) {
+  double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
+  int ph = 0;
+  for (int X = x0; X <= x1; X++) {
+    int cr = c.r, cg = c.g, cb = c.b;
+    if (h.gour) {
+      cr = clamp255((int)r);
+      cg = clamp255((int)g);
+      cb = clamp255((int)b);
+    }
+    int dv = 0;
+    if (h.dit) {
+      dv = drow[ph];
+      if (++ph == period) ph = 0;
+    }
+    u16 f, t = 0;
+    bool draw = true;
+    if (h.D) {
+      double fu, fv;
+      if (h.persp) {
+        fu = u / q + 0.0001;
+        fv = v / q + 0.0001;
+      } else {
+        fu = u + 0.0001;
+        fv = v + 0.0001;
+      }
+      if (h.persp || h.uvclamp) {
+        fu = clampd(fu, c.umin, c.umax);
+        fv = clampd(fv, c.vmin, c.vmax);
+      }
+      int got = 0;
+      if (h.frac == 2) got = ciel_tex(h.p->tp_x, fu, fv, X, Y, &t);
+      else if (h.frac == 1) got = hd_tex(h.p, fu, fv, &t);
+      if (!got) t = fetch_rt(c.t, h.D, (int)fu, (int)fv);
+      draw = t != 0;
+      f = h.dit ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
+    } else {
+      f = h.dit ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
+    }
+    if (draw) {
+      put_rt(h.semi, h.D != 0, row + X, f, c.mchk, c.mset);
+      if (h.planes) {
+        if (!h.fx_on) {
+          const f32 z[3] = {h.p->v[0].depth, h.p->v[1].depth, h.p->v[2].depth};
+          const GpuVertex *const tails[3] = {&h.p->v[0], &h.p->v[1], &h.p->v[2]};
+          fx_tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
+          fx_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
+          h.fx_on = true;
+        }
+        if (!(h.semi && (!h.D || (t & 0x8000)))) {
+          size_t o = (size_t)Y * h.stride + X;
+          FxTri &ft = h.fx;
+          if (ft.kind == 0 || ft.kind == 3) {
+            fx_cur->depth[o] = 0;
+            fx_cur->code[o] = ft.kind == 3 ? 0x08000000u : 0;
+          } else {
+            double w = ft.d0 + ft.dx * (X - h.X0) + ft.dy * (Y - h.Y0);
+            fx_cur->depth[o] = (float)w;
+            fx_cur->code[o] = ft.kind == 1 ? ft.code : fx_snow_px(&ft, w, X - h.X0, Y - h.Y0);
+          }
+        }
+      }
+    }
+    if (h.gour) {
+      r += c.drx;
+      g += c.dgx;
+      b += c.dbx;
+    }
+    if (h.D) {
+      u += c.dux;
+      v += c.dvx;
+      if (h.persp) q += c.dqx;
+    }
+  }
+}
+
 static inline i64 ceil_div(i64 n, i64 d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 static inline i64 floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
@@ -339,13 +507,25 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   }
   double area = (double)(e0[0] + e0[1] + e0[2]);
   if (area <= 0) return;
+  // Crack-free edges: opaque 3-D triangles at x2 to x4 also draw samples up
+  // to half a target pixel outside each edge, so a mesh whose vertices were
+  // moved to sub-pixel positions shows no gaps along its shared edges.
+  bool hi = s >= 2;
+  bool crack = hi && !p->semi && V[0].depth > 0 && V[1].depth > 0 && V[2].depth > 0 && (gpu_interp || gpu_subpixel);
+  if (crack)
+    for (int k = 0; k < 3; k++) {
+      int a = (k + 1) % 3, b = (k + 2) % 3;
+      double dx = (double)(vx[b] - vx[a]), dy = (double)(vy[b] - vy[a]);
+      thr[k] -= (i64)(256.0 * std::sqrt(dx * dx + dy * dy));
+    }
 
   TriCtx c;
   bool tex = p->textured != 0;
   bool raw = tex && p->rawtex;
   bool gour = p->gouraud && !raw;
-  bool dit = p->dithered && !raw;
+  bool dit = p->dithered && !raw && !(hi && (gpu_hdtex || p->sky));
   bool persp = tex && p->persp;
+  int frac = hi && tex ? (p->sky ? 2 : (p->hd_first || p->img) ? 1 : 0) : 0;
   int D = 0;
   if (tex) {
     tex_init(&c.t, p);
@@ -391,10 +571,11 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
       if (V[k].v < vmin) vmin = V[k].v;
       if (V[k].v > vmax) vmax = V[k].v;
     }
+    // Fractional sampling reaches the far side of the last texel.
     c.umin = umin;
-    c.umax = umax;
+    c.umax = umax + (frac ? 0.999 : 0);
     c.vmin = vmin;
-    c.vmax = vmax;
+    c.vmax = vmax + (frac ? 0.999 : 0);
   }
   int semi = p->semi ? (p->smode & 3) + 1 : 0;
   TriSpanFn fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][persp ? 1 : 0];
@@ -435,9 +616,35 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   }
 
   // The dither entry belongs to the native pixel: a row's pattern repeats
-  // every 4 native pixels, i.e. every 4 s target pixels.
-  int period = 4 * s;
+  // every 4 native pixels, i.e. every 4 s target pixels. A powder-snow
+  // surface dithers per target pixel instead.
+  bool pixel_dither = hi && p->cls != 0;
+  int period = pixel_dither ? 4 : 4 * s;
   int drow[16];
+  TriHi h;
+  bool slow = frac || (hi && fx_cur) || (dit && pixel_dither) || (crack && tex && !persp);
+  if (slow) {
+    h.p = p;
+    h.D = D;
+    h.semi = semi;
+    h.gour = gour;
+    h.dit = dit;
+    h.persp = persp;
+    h.uvclamp = crack;
+    h.frac = frac;
+    h.part = part;
+    h.stride = stride;
+    h.X0 = X0;
+    h.Y0 = Y0;
+    h.X1 = X1;
+    h.Y1 = Y1;
+    h.e0 = e0;
+    h.ex = ex;
+    h.ey = ey;
+    h.inv_area = 1.0 / area;
+    h.planes = hi && fx_cur;
+    h.fx_on = false;
+  }
   for (int Y = Y0; Y <= Y1; Y++) {
     i64 lo = X0, hi = X1;
     for (int k = 0; k < 3; k++) {
@@ -474,7 +681,10 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     st.u = u0 + udy * oy + c.dux * ox;
     st.v = v0 + vdy * oy + c.dvx * ox;
     st.q = q0 + qdy * oy + c.dqx * ox;
-    if (dit) {
+    if (dit && pixel_dither) {
+      const int *dr = dith[Y & 3];
+      for (int i = 0; i < period; i++) drow[i] = dr[((int)lo + i) & 3];
+    } else if (dit) {
       const int *dr = dith[(Y / s) & 3];
       if (s == 1) {
         for (int i = 0; i < 4; i++) drow[i] = dr[((int)lo + i) & 3];
@@ -482,7 +692,8 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
         for (int i = 0; i < period; i++) drow[i] = dr[(((int)lo + i) / s) & 3];
       }
     }
-    fn(c, buf + (size_t)Y * stride, (int)lo, (int)hi, st, drow, period);
+    if (slow) tri_span_hi(c, h, buf + (size_t)Y * stride, Y, (int)lo, (int)hi, st, drow, period);
+    else fn(c, buf + (size_t)Y * stride, (int)lo, (int)hi, st, drow, period);
   }
 }
 

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/gpu.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/hires.h"
+#include "shell/frame.h"
 
 u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
 u32 *fb = fb_bufs[0];
@@ -18,7 +21,49 @@ static void c15_build(void) {
   for (u32 v = 0; v < 32768; v++) c15[v] = (v & 31) << 19 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 3;
 }
 
+// One conversion from a higher-resolution copy, shared with the workers;
+// every field already multiplied by the scale.
+static struct {
+  const u16 *src;
+  int pitch, scale, x, y, w, h;
+} cv;
+
+void conv_part(int part, int n) {
+  int rows = 512 * cv.scale;
+  bool wraps = cv.pitch < cv.x + cv.w;
+  for (int r = part; r < cv.h; r += n) {
+    const u16 *row = cv.src + (size_t)((cv.y + r) % rows) * cv.pitch;
+    u32 *out = fb + (size_t)r * cv.w;
+    if (wraps)
+      for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
+    else
+      for (int i = 0; i < cv.w; i++) out[i] = c15[row[cv.x + i] & 0x7FFF];
+  }
+}
+
+void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
+  PipeLock g;
+  c15_build();
+  fb_w = w * scale;
+  fb_h = h * scale;
+  cv.src = src;
+  cv.pitch = VRAM_W * scale;
+  cv.scale = scale;
+  cv.x = x * scale;
+  cv.y = y * scale;
+  cv.w = fb_w;
+  cv.h = fb_h;
+  gpu_parallel(conv_part);
+  fx_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  if (scale > 1 && fx_speed) {
+    vit_course = race_ovl() >= 0;
+    vit_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  }
+}
+
 void grab(void) {
+  // The conversion and the post passes use the pipeline state and the pool.
+  PipeLock g;
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
   if (w <= 0) {
@@ -28,7 +73,12 @@ void grab(void) {
     return;
   }
   if (h > 576) h = 576;
+  gpu_hv_refresh();
   gpu_flush();
+  if (gpu_hvram && !is24) {
+    grab_from(gpu_hvram, gpu_scale, x, y, w, h);
+    return;
+  }
   // The displayed area may run past the right or bottom edge of VRAM: both
   // wrap, like the console's display fetch.
   c15_build();

@@ -13,6 +13,10 @@ extern u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
 
 // Make fb from the current display.
 void grab(void);
+// Make fb from a higher-resolution copy at scale (native rectangle) and run
+// the post passes over it.
+void grab_from(const u16 *src, int scale, int x, int y, int w, int h);
+void conv_part(int part, int n);
 // Write a 24-bit PNG of w x h pixels 0x00RRGGBB; a file that cannot be
 // created is skipped silently.
 void save_png_buf(const char *path, const u32 *pix, int w, int h);

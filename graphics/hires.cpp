@@ -1,0 +1,213 @@
+// Higher-resolution pipeline. Every primitive is drawn natively at once (the
+// game reads VRAM back) and queued here; the queue is drawn into the copy in
+// one parallel pass when it fills, at a flip while frames are recorded,
+// before VRAM transfers and when a picture is taken.
+#include "graphics/hires.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "enhance/ciel.h"
+#include "enhance/fx.h"
+#include "graphics/hdtex.h"
+#include "graphics/recog.h"
+
+int gpu_scale = 1;
+u16 *gpu_hvram;
+GpuPrim *batch;
+int nbatch, batch_cap, hv_stale;
+int hd_pass;
+double gpu_perf[8];
+int gpu_perf_on;
+GpuPrim *run_list;
+int run_n;
+u16 *run_buf;
+
+static std::mutex pipe_mu;
+static thread_local int pipe_depth;
+
+void gpu_pipe_lock(void) {
+  if (pipe_depth++ == 0) pipe_mu.lock();
+}
+
+void gpu_pipe_unlock(void) {
+  if (--pipe_depth == 0) pipe_mu.unlock();
+}
+
+double gp_now(void) { return plat_ms(); }
+
+// Native rows part, part + n, ...: each pixel into its s x s block; one
+// output row is made, the other s - 1 rows of the block are copies of it.
+void hv_rebuild_part(int part, int nparts) {
+  int s = gpu_scale, stride = VRAM_W * s;
+  for (int y = part; y < VRAM_H; y += nparts) {
+    const u16 *src = gpu_vram + (size_t)y * VRAM_W;
+    u16 *row = gpu_hvram + (size_t)y * s * stride;
+    for (int x = 0; x < VRAM_W; x++)
+      for (int k = 0; k < s; k++) row[x * s + k] = src[x];
+    for (int k = 1; k < s; k++) memcpy(row + (size_t)k * stride, row, stride * sizeof(u16));
+  }
+}
+
+static void draw_batch(void) {
+  if (nbatch > 0 && !hv_stale && gpu_hvram) render_list(batch, nbatch, gpu_hvram);
+  nbatch = 0;
+}
+
+void gpu_set_scale(int scale) {
+  PipeLock g;
+  draw_batch();
+  int s = scale < 1 ? 1 : (scale > 4 ? 4 : scale);
+  if (s == gpu_scale && (gpu_hvram != nullptr) == (s >= 2)) return;
+  free(gpu_hvram);
+  gpu_hvram = nullptr;
+  gpu_scale = s;
+  if (s < 2) return;
+  gpu_hvram = (u16 *)malloc((size_t)VRAM_W * VRAM_H * s * s * sizeof(u16));
+  if (!gpu_hvram) {
+    gpu_scale = 1;
+    return;
+  }
+  threads_start();
+  gpu_parallel(hv_rebuild_part);
+}
+
+void gpu_flush(void) {
+  PipeLock g;
+  draw_batch();
+}
+
+void gpu_hv_refresh(void) {
+  PipeLock g;
+  if (!hv_stale || !gpu_hvram) return;
+  hv_stale = 0;
+  gpu_interp_display = 0;
+  gpu_parallel(hv_rebuild_part);
+  fx_clear_rect(gpu_hvram, gpu_scale, 0, 0, VRAM_W, VRAM_H);
+  draw_batch();
+}
+
+void hv_queue(const GpuPrim *p) {
+  PipeLock g;
+  if (!gpu_hvram) return;
+  if (nbatch == batch_cap * BATCH_N) {
+    draw_batch();  // a stale batch is dropped, not drawn
+    if (!batch) {
+      batch = (GpuPrim *)malloc(sizeof(GpuPrim) * BATCH_N);
+      batch_cap = batch ? 1 : 0;
+      if (!batch) return;
+    }
+  }
+  batch[nbatch++] = *p;
+}
+
+void hv_flip(void) {
+  PipeLock g;
+  if (!gpu_record && !gpu_interp) return;
+  if (gpu_interp_display && gpu_hvram) {
+    nbatch = 0;
+    hv_stale = 1;
+    return;
+  }
+  draw_batch();
+}
+
+void run_part(int part, int nparts) {
+  int s = gpu_scale;
+  for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
+  if (fx_cur) fx_resolve(part, nparts);
+}
+
+// Texel box of a record; 0 when it leaves 0..255 (no recognition then).
+static int texel_box(const GpuPrim *p, int *umin, int *vmin, int *umax, int *vmax) {
+  const GpuVertex &v = p->v[0];
+  if (p->kind == PRIM_RECT) {
+    int u0 = p->hflip ? v.u - p->w + 1 : v.u;
+    int v0 = p->vflip ? v.v - p->h + 1 : v.v;
+    if (u0 < 0 || v0 < 0 || u0 + p->w > 256 || v0 + p->h > 256) return 0;
+    *umin = u0;
+    *vmin = v0;
+    *umax = u0 + p->w - 1;
+    *vmax = v0 + p->h - 1;
+    return 1;
+  }
+  *umin = *umax = v.u;
+  *vmin = *vmax = v.v;
+  for (int k = 1; k < 3; k++) {
+    const GpuVertex &q = p->v[k];
+    if (q.u < *umin) *umin = q.u;
+    if (q.u > *umax) *umax = q.u;
+    if (q.v < *vmin) *vmin = q.v;
+    if (q.v > *vmax) *vmax = q.v;
+  }
+  return 1;
+}
+
+static void recognise(GpuPrim *list, int n) {
+  static int tables_loaded;
+  if (!tables_loaded) {
+    hd_tables_load();
+    tables_loaded = 1;
+  }
+  hd_pass++;
+  hd_np = 0;
+  hd_nb = 0;
+  int trees = gpu_arbres && rec_tree_recipes() > 0;
+  int texts = gpu_hd2d && rec_text_recipes() > 0;
+  for (int i = 0; i < n; i++) {
+    GpuPrim *p = &list[i];
+    p->hd_first = 0;
+    p->img = nullptr;
+    if (!p->textured || (p->kind != PRIM_TRI && p->kind != PRIM_RECT)) continue;
+    if (p->tw_mx != 0 || p->tw_my != 0) continue;
+    int umin, vmin, umax, vmax;
+    if (!texel_box(p, &umin, &vmin, &umax, &vmax)) continue;
+    int three_d = p->kind == PRIM_TRI && (p->v[0].depth > 0 || p->v[1].depth > 0 || p->v[2].depth > 0);
+    if (three_d) {
+      if (trees && p->tp_depth == 0 && umax <= 255 && vmax <= 255 && umax - umin >= 13 && vmax - vmin >= 13)
+        rec_tree_step(p, umin, vmin, umax, vmax);
+    } else if (texts) {
+      rec_text_step(p, umin, vmin, umax, vmax);
+    }
+    if (p->img) continue;
+    if (gpu_hdtex) hd_tile_step(p, umin, vmin, umax, vmax);
+  }
+  if (hd_nb > 0) gpu_parallel(hd_build_part);
+}
+
+static int sky_prim(const GpuPrim *p) {
+  return gpu_scale > 1 && ciel_on && p->kind == PRIM_TRI && p->textured && p->tp_x >= 640 && p->tp_y == 0 &&
+         p->tp_depth == 1 && p->pclut_x == 768 && p->pclut_y == 511;
+}
+
+void render_list(GpuPrim *list, int n, u16 *target) {
+  if (n == 0 || !target) return;
+  PipeLock g;
+  double t0 = gpu_perf_on ? gp_now() : 0;
+  int base = target == gpu_hvram ? 0 : 4;
+  if ((gpu_hd2d || gpu_hdtex || gpu_arbres) && gpu_scale > 1) {
+    recognise(list, n);
+  } else {
+    for (int i = 0; i < n; i++) {
+      list[i].hd_first = 0;
+      list[i].img = nullptr;
+    }
+  }
+  if (gpu_perf_on) {
+    double t = gp_now();
+    gpu_perf[base] += t - t0;
+    t0 = t;
+  }
+  int nsky = 0;
+  for (int i = 0; i < n; i++) nsky += list[i].sky = sky_prim(&list[i]);
+  if (nsky && !ciel_prepare(tex_src))
+    for (int i = 0; i < n; i++) list[i].sky = 0;
+  run_list = list;
+  run_n = n;
+  run_buf = target;
+  fx_begin(target, gpu_scale);
+  gpu_parallel(run_part);
+  fx_end();
+  if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
+}

@@ -1,0 +1,42 @@
+// The higher-resolution copy of VRAM at x2 to x4: the scale, the copy, the
+// batch of primitives waiting for it, and the pass that draws a list of
+// primitives into a higher-resolution target on the worker pool.
+#pragma once
+#include "graphics/gpu.h"
+#include "graphics/pool.h"
+
+// Recognition pass counter: the recognition caches date their entries with it.
+extern int hd_pass;
+// Accumulated times (ms) and a count, written only while gpu_perf_on is set.
+extern double gpu_perf[8];
+extern int gpu_perf_on;
+// The draw job's arguments.
+extern GpuPrim *run_list;
+extern int run_n;
+extern u16 *run_buf;
+
+// Set the internal resolution (clamped to 1..4); x1 keeps no copy.
+void gpu_set_scale(int scale);
+// Rebuild a copy made stale while in-between pictures were shown.
+void gpu_hv_refresh(void);
+// Queue one primitive (already drawn natively) for the copy.
+void hv_queue(const GpuPrim *p);
+// A display-start change while frames are recorded: draw or drop the batch.
+void hv_flip(void);
+void run_part(int part, int nparts);
+void hv_rebuild_part(int part, int nparts);
+// Performance counter in milliseconds.
+double gp_now(void);
+
+// The pipeline lock: the pipeline state (batch, scale, copies, texel source,
+// recognition caches, effect planes, enhancement switches) is used by one
+// thread at a time. Re-entrant on the holding thread, so the entry points
+// can take it whether or not their caller already does.
+void gpu_pipe_lock(void);
+void gpu_pipe_unlock(void);
+struct PipeLock {
+  PipeLock() { gpu_pipe_lock(); }
+  ~PipeLock() { gpu_pipe_unlock(); }
+  PipeLock(const PipeLock &) = delete;
+  PipeLock &operator=(const PipeLock &) = delete;
+};
