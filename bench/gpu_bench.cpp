@@ -1,6 +1,8 @@
 // Native rasteriser throughput: flat, shaded and textured triangles and
 // rectangles sent as GP0 words, in pixels a second; and, when the guest
-// scene program is built, the time of one whole frame of it.
+// scene program is built, the time of one whole frame of it, also at x1 to
+// x4 with 1, 2, 4 and all processors drawing the higher-resolution copy.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +13,8 @@
 #include "core/hw.h"
 #include "core/machine.h"
 #include "graphics/gpu.h"
+#include "graphics/hires.h"
+#include "shell/capture.h"
 #include "shell/frame.h"
 
 namespace {
@@ -94,20 +98,26 @@ void run(const Case &c) {
 // The guest scene ROM: the whole machine for one video frame (the guest
 // projects, sorts and sends the cube, then waits for the vertical blank),
 // and the GPU's share: the frame's clear and ordering table sent again.
-void scene(const char *build) {
+// Loads the scene ROM and resets the machine; 0 when it is not built.
+int scene_load(const char *build) {
   char path[4096];
   snprintf(path, sizeof path, "%s/tests/guest/gpu_scene.rom", build);
   FILE *f = fopen(path, "rb");
   if (!f) {
     printf("scène GPU : %s absent\n", path);
-    return;
+    return 0;
   }
   memset(P, 0, sizeof *P);
   size_t n = fread(P->bios, 1, sizeof P->bios, f);
   fclose(f);
-  if (n != sizeof P->bios) return;
+  if (n != sizeof P->bios) return 0;
   cpu_reset();
   hw_reset();
+  return 1;
+}
+
+void scene(const char *build) {
+  if (!scene_load(build)) return;
   for (int i = 0; i < 10; i++) run_frame();
   const int frames = 100;
   double t0 = cpu_seconds();
@@ -127,6 +137,54 @@ void scene(const char *build) {
          best * 1e3);
 }
 
+double wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The guest scene with its picture taken every frame, at each internal
+// resolution and participant count. Wall clock: the copy is drawn and
+// converted by several threads. Two tables: the whole frame, and the
+// picture alone (the batch drawn into the copy, then converted).
+void scene_scaling(const char *build) {
+  if (!scene_load(build)) return;
+  int all = plat_cpu_count() > 15 ? 15 : plat_cpu_count();
+  const int parts[4] = {1, 2, 4, all};
+  double whole[4][4], pic[4][4];
+  for (int s = 1; s <= 4; s++)
+    for (int k = 0; k < 4; k++) {
+      pool_fix_participants(parts[k]);
+      gpu_set_scale(s);
+      for (int i = 0; i < 5; i++) {
+        run_frame();
+        grab();
+      }
+      const int frames = 60;
+      double tw = 0, tp = 0;
+      for (int i = 0; i < frames; i++) {
+        double t0 = wall_ms();
+        run_frame();
+        double t1 = wall_ms();
+        grab();
+        double t2 = wall_ms();
+        tw += t2 - t0;
+        tp += t2 - t1;
+      }
+      whole[s - 1][k] = tw / frames;
+      pic[s - 1][k] = tp / frames;
+    }
+  pool_fix_participants(0);
+  gpu_set_scale(1);
+  for (int t = 0; t < 2; t++) {
+    printf("guest scene, %s, ms (participants: 1, 2, 4, all = %d)\n", t ? "picture (copy drawn and converted)" : "whole frame with picture", all);
+    printf("  scale %8s %8s %8s %8s\n", "1", "2", "4", "all");
+    for (int s = 0; s < 4; s++) {
+      printf("  x%d    ", s + 1);
+      for (int k = 0; k < 4; k++) printf(" %8.3f", t ? pic[s][k] : whole[s][k]);
+      printf("\n");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -141,5 +199,6 @@ int main(int argc, char **argv) {
   run(rectangles("flat rectangles (64 px)", 0, 64, 5000));
   run(rectangles("textured rectangles (16 px)", 1, 16, 50000));
   scene(argc > 1 ? argv[1] : "build");
+  scene_scaling(argc > 1 ? argv[1] : "build");
   return 0;
 }

@@ -510,8 +510,8 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   // Crack-free edges: opaque 3-D triangles at x2 to x4 also draw samples up
   // to half a target pixel outside each edge, so a mesh whose vertices were
   // moved to sub-pixel positions shows no gaps along its shared edges.
-  bool hi = s >= 2;
-  bool crack = hi && !p->semi && V[0].depth > 0 && V[1].depth > 0 && V[2].depth > 0 && (gpu_interp || gpu_subpixel);
+  bool hires = s >= 2;
+  bool crack = hires && !p->semi && V[0].depth > 0 && V[1].depth > 0 && V[2].depth > 0 && (gpu_interp || gpu_subpixel);
   if (crack)
     for (int k = 0; k < 3; k++) {
       int a = (k + 1) % 3, b = (k + 2) % 3;
@@ -523,9 +523,9 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   bool tex = p->textured != 0;
   bool raw = tex && p->rawtex;
   bool gour = p->gouraud && !raw;
-  bool dit = p->dithered && !raw && !(hi && (gpu_hdtex || p->sky));
+  bool dit = p->dithered && !raw && !(hires && (gpu_hdtex || p->sky));
   bool persp = tex && p->persp;
-  int frac = hi && tex ? (p->sky ? 2 : (p->hd_first || p->img) ? 1 : 0) : 0;
+  int frac = hires && tex ? (p->sky ? 2 : (p->hd_first || p->img) ? 1 : 0) : 0;
   int D = 0;
   if (tex) {
     tex_init(&c.t, p);
@@ -618,11 +618,11 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   // The dither entry belongs to the native pixel: a row's pattern repeats
   // every 4 native pixels, i.e. every 4 s target pixels. A powder-snow
   // surface dithers per target pixel instead.
-  bool pixel_dither = hi && p->cls != 0;
+  bool pixel_dither = hires && p->cls != 0;
   int period = pixel_dither ? 4 : 4 * s;
   int drow[16];
   TriHi h;
-  bool slow = frac || (hi && fx_cur) || (dit && pixel_dither) || (crack && tex && !persp);
+  bool slow = frac || (hires && fx_cur) || (dit && pixel_dither) || (crack && tex && !persp);
   if (slow) {
     h.p = p;
     h.D = D;
@@ -642,7 +642,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     h.ex = ex;
     h.ey = ey;
     h.inv_area = 1.0 / area;
-    h.planes = hi && fx_cur;
+    h.planes = hires && fx_cur;
     h.fx_on = false;
   }
   for (int Y = Y0; Y <= Y1; Y++) {

@@ -13,6 +13,7 @@
 #include "devices/sio.h"
 #include "devices/spu.h"
 #include "graphics/gpu.h"
+#include "graphics/hires.h"
 #include "platform/plat.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
@@ -158,7 +159,8 @@ int zel_main(int argc, char **argv) {
   }
 
   // The settings file, the other edition's music and substitutions, and the
-  // options laid over the settings join here with their modules.
+  // other options laid over the settings join here with their modules.
+  gpu_set_scale(opt.scale > 0 ? opt.scale : 1);
 
   u8 sec[2048];
   if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
