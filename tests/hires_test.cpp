@@ -8,6 +8,7 @@
 
 #include "core/machine.h"
 #include "graphics/gpu.h"
+#include "graphics/hdtex.h"
 #include "graphics/hires.h"
 #include "shell/capture.h"
 
@@ -394,5 +395,26 @@ TEST(Hires, PictureAtX4) {
   gpu_gp1(0x08000011);  // 24-bit
   grab();
   EXPECT_EQ(fb_w, 320);
+  gpu_set_scale(1);
+}
+
+// At x2 to x4, HD textures turn dithering off for triangles (their texels
+// are sampled finer than the dither pattern); native VRAM keeps it.
+TEST(Hires, HdTexturesTurnTriangleDitherOffAtHigherScales) {
+  auto draw = [](int dither, int hdtex) {
+    fresh(2);
+    gpu_hdtex = hdtex;
+    gp0({0xE1000000u | (u32)dither << 9, 0x30204060, vword(10, 10), 0x00A0C0E0, vword(200, 30), 0x00102030,
+         vword(60, 180)});
+    gpu_flush();
+    gpu_hdtex = 0;
+    return std::vector<u16>(gpu_hvram, gpu_hvram + 2048 * 400);
+  };
+  std::vector<u16> plain = draw(0, 0);
+  EXPECT_NE(draw(1, 0), plain);
+  EXPECT_EQ(draw(1, 1), plain);
+  std::vector<u16> dithered_native(gpu_vram, gpu_vram + 1024 * 200);
+  draw(0, 1);
+  EXPECT_NE(std::vector<u16>(gpu_vram, gpu_vram + 1024 * 200), dithered_native);
   gpu_set_scale(1);
 }
