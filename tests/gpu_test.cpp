@@ -839,3 +839,63 @@ TEST(Gpu, PolygonVerticesFromTheCoprocessorsProjections) {
   EXPECT_TRUE(found);
   gpu_subpixel = gpu_interp = 0;
 }
+
+TEST(Raster, PerspectiveTexturing) {
+  fresh_gpu();
+  gp0({0xE3000000, 0xE407FFFF});
+  // 15-bit texture whose texel value is its u (plus 1, so none is 0), in
+  // the lower half of VRAM; triangles go in the upper half.
+  for (int y = 256; y < 512; y++)
+    for (int x = 0; x < 256; x++) gpu_vram[y * VRAM_W + 512 + x] = (u16)(x + 1);
+  gpu_regs.pg_x = 512, gpu_regs.pg_y = 256, gpu_regs.pg_depth = 2;
+  const size_t half = VRAM_W * 256 * sizeof(u16);
+  gpu_perspective = 1;
+  static u16 affine[VRAM_W * VRAM_H];
+  Rng rng{7};
+  // Equal depths: the same pixels as affine texturing.
+  for (int n = 0; n < 20; n++) {
+    GpuVertex v[3];
+    for (auto &q : v)
+      q = vert(rng.range(0, 200 * 256), rng.range(0, 200 * 256), 128, 128, 128, rng.range(0, 255),
+               rng.range(0, 255));
+    memset(gpu_vram, 0, half);
+    tri(&v[0], &v[1], &v[2], 0, 1, 1, 0);
+    memcpy(affine, gpu_vram, half);
+    for (auto &q : v) q.depth = 100;
+    memset(gpu_vram, 0, half);
+    tri(&v[0], &v[1], &v[2], 0, 1, 1, 0);
+    EXPECT_EQ(memcmp(affine, gpu_vram, half), 0) << n;
+  }
+  // Depths 1 and 3 along a row: half-way on screen the texture is at a
+  // quarter (u 16 of 64), where affine texturing would give 32.
+  GpuVertex a = vert(0, 100 * 256, 128, 128, 128, 0, 0), b = vert(128 * 256, 100 * 256, 128, 128, 128, 64, 0),
+            c = vert(0, 228 * 256, 128, 128, 128, 0, 64);
+  a.depth = 1, b.depth = 3, c.depth = 1;
+  memset(gpu_vram, 0, half);
+  tri(&a, &b, &c, 0, 1, 1, 0);
+  EXPECT_EQ(px(64, 100), 16 + 1);
+  a.depth = b.depth = c.depth = 0;
+  tri(&a, &b, &c, 0, 1, 1, 0);
+  EXPECT_EQ(px(64, 100), 32 + 1);
+  gpu_perspective = 0;
+}
+
+TEST(Gpu, DegenerateTrianglesAndFullDumpList) {
+  fresh_gpu();
+  gp0({0xE3000000, 0xE407FFFF});
+  gpu_d2on = 1;
+  static u16 before[VRAM_W * VRAM_H];
+  memcpy(before, gpu_vram, sizeof before);
+  gp0({0x2400FFFF, vword(10, 10), 0, vword(20, 20), 0, vword(30, 30), 0});  // collinear
+  gp0({0x2400FFFF, vword(0, 0), 0, vword(1024, 0), 0, vword(0, 5), 0});    // 1024 wide: refused
+  EXPECT_EQ(memcmp(before, gpu_vram, sizeof before), 0);
+  EXPECT_EQ(gpu_d2n[gpu_d2c], 0);
+  gpu_d2n[gpu_d2c] = D2_MAX - 1;
+  gpu_vram[640] = 0x1234;
+  gp0({0xE100010A});
+  gp0({0x6D000000, vword(40, 40), 0});
+  gp0({0x6D000000, vword(41, 40), 0});
+  EXPECT_EQ(gpu_d2n[gpu_d2c], D2_MAX);
+  EXPECT_NE(px(41, 40), 0);  // still drawn
+  gpu_d2on = 0;
+}
