@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/machine.h"
@@ -416,5 +418,72 @@ TEST(Hires, HdTexturesTurnTriangleDitherOffAtHigherScales) {
   std::vector<u16> dithered_native(gpu_vram, gpu_vram + 1024 * 200);
   draw(0, 1);
   EXPECT_NE(std::vector<u16>(gpu_vram, gpu_vram + 1024 * 200), dithered_native);
+  gpu_set_scale(1);
+}
+
+namespace {
+std::vector<u8> saved;
+size_t saved_pos;
+bool saved_loading;
+void state_fn(void *data, size_t size) {
+  if (saved_loading) {
+    memcpy(data, saved.data() + saved_pos, size);
+  } else {
+    saved.resize(saved_pos + size);
+    memcpy(saved.data() + saved_pos, data, size);
+  }
+  saved_pos += size;
+}
+}  // namespace
+
+// Loading a quick save rebuilds the copy from the loaded VRAM: the drawing
+// made after the save is gone from both VRAMs.
+TEST(Hires, QuickLoadRebuildsTheCopyFromLoadedVram) {
+  fresh(3);
+  Rng r{8};
+  load_textures(4);
+  random_rects(r, 50);
+  saved.clear();
+  saved_pos = 0;
+  saved_loading = false;
+  gpu_state(state_fn, 0);
+  EXPECT_EQ(nbatch, 0);
+  random_triangles(r, 100, true, false);
+  gpu_flush();
+  saved_pos = 0;
+  saved_loading = true;
+  gpu_state(state_fn, 1);
+  EXPECT_EQ(gpu_scale, 3);
+  EXPECT_EQ(replication_errors(), 0);
+  gpu_set_scale(1);
+}
+
+// The pipeline lock: a second thread that forces the scale for the length
+// of its work (as the settings preview does) never overlaps a picture
+// taking, which reads the copy at the scale it was made for.
+TEST(Hires, PipelineLockKeepsAForcedScaleAwayFromPictures) {
+  fresh(2);
+  gpu_gp1(0x08000001);
+  gpu_gp1(0x07000000 | 256 << 10 | 16);
+  gpu_gp1(0x03000000);
+  gp0({0x020000FF, vword(0, 0), 0x00F00140});
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::thread preview([&] {
+    while (!stop) {
+      PipeLock g;
+      int s = gpu_scale;
+      gpu_scale = 4;
+      std::this_thread::yield();
+      gpu_scale = s;
+    }
+  });
+  for (int i = 0; i < 200; i++) {
+    grab();
+    if (fb_w != 640 || fb[0] != 0xF80000) wrong++;
+  }
+  stop = true;
+  preview.join();
+  EXPECT_EQ(wrong.load(), 0);
   gpu_set_scale(1);
 }
