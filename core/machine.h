@@ -1,21 +1,8 @@
 // The whole emulated console in one record, reached through P, and the guest
 // memory bus that every non-RAM access goes through.
 #pragma once
+#include "core/guest_abi.h"
 #include "core/types.h"
-
-struct Cpu {
-  u32 r[32];
-  u32 hi, lo;
-  u32 pc;
-  u32 next_pc;
-  u32 cur_pc;
-  u32 cop0[32];
-  u32 in_delay;
-  u32 branch_pending;
-  u32 load_reg;
-  u32 load_val;
-  u64 cycles;
-};
 
 struct GteRegs {
   u32 data[32];
@@ -59,17 +46,6 @@ enum { COP0_BADVADDR = 8, COP0_SR = 12, COP0_CAUSE = 13, COP0_EPC = 14, COP0_PRI
 extern Machine *P;
 
 // The bus and the cycle charge are also called from generated C blocks.
-extern "C" {
-extern int cpu_cyc;
-
-// Guest memory bus.
-u32 mem_read32(u32 addr);
-u16 mem_read16(u32 addr);
-u8 mem_read8(u32 addr);
-void mem_write32(u32 addr, u32 v);
-void mem_write16(u32 addr, u16 v);
-void mem_write8(u32 addr, u8 v);
-}
 
 // I/O entry of the bus (physical 0x1F801000-0x1F802FFF), with the record and
 // replay of hardware accesses used while a readable function is verified.

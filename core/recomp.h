@@ -1,44 +1,15 @@
 /* Runtime interface of the translated blocks. Generated C files are compiled
-   against these names and nothing else; the program's own C++ sees the same
-   layout through core/machine.h (rc.cpp checks the two agree). */
+   against these names and nothing else. */
 #ifndef ZEL_RECOMP_H
 #define ZEL_RECOMP_H
 
 #include <string.h>
 
+#include "core/guest_abi.h"
 #include "core/types.h"
 
 #ifdef __cplusplus
-#include "core/machine.h"
 extern "C" {
-#else
-typedef struct Cpu {
-  u32 r[32];
-  u32 hi, lo;
-  u32 pc;
-  u32 next_pc;
-  u32 cur_pc;
-  u32 cop0[32];
-  u32 in_delay;
-  u32 branch_pending;
-  u32 load_reg;
-  u32 load_val;
-  u64 cycles;
-} Cpu;
-_Static_assert(sizeof(Cpu) == 304, "processor record layout");
-extern int cpu_cyc;
-u32 mem_read32(u32 addr);
-u16 mem_read16(u32 addr);
-u8 mem_read8(u32 addr);
-void mem_write32(u32 addr, u32 v);
-void mem_write16(u32 addr, u16 v);
-void mem_write8(u32 addr, u8 v);
-void gte_command(u32 word);
-u32 gte_read_data(int reg);
-void gte_write_data(int reg, u32 value);
-u32 gte_read_ctrl(int reg);
-void gte_write_ctrl(int reg, u32 value);
-void gte_vsrc(int reg, u32 addr);
 #endif
 
 typedef struct RBlock {

@@ -1,6 +1,7 @@
 // Geometry coprocessor (coprocessor 2): register file, commands and the
 // precise projections kept for exact vertices.
 #pragma once
+#include "core/guest_abi.h"
 #include "core/state.h"
 #include "core/types.h"
 
@@ -26,17 +27,9 @@ struct PreciseCandidate {
   s16 src_x, src_y, src_z;
 };
 
-// Entry points of the interpreter, the translated blocks and the readable
-// functions; C linkage for the generated blocks. A load from guest memory
-// calls gte_write_data then gte_vsrc.
-extern "C" {
-void gte_command(u32 word);
-u32 gte_read_data(int reg);
-void gte_write_data(int reg, u32 value);
-u32 gte_read_ctrl(int reg);
-void gte_write_ctrl(int reg, u32 value);
-void gte_vsrc(int reg, u32 addr);
-}
+// The six entry points (gte_command ... gte_vsrc) are declared in
+// core/guest_abi.h, shared with the generated blocks. A load from guest
+// memory calls gte_write_data then gte_vsrc.
 
 // Precise projections of a screen word stored at most 4 fields ago, newest
 // first; the result is the count.
