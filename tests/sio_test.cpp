@@ -85,6 +85,16 @@ void feed(void *d, size_t n) {
   state_pos += n;
 }
 
+// The FLAG byte lives for the whole program; a quick save carries it, which
+// lets a test start from the value a fresh program has.
+void set_card_flag(u8 v) {
+  state_bytes.clear();
+  sio_state(grab);
+  state_bytes[24] = v;
+  state_pos = 0;
+  sio_state(feed);
+}
+
 }  // namespace
 
 TEST(Sio, PadPollAnswersAndAcknowledges) {
@@ -175,6 +185,7 @@ TEST(Sio, CardReadWriteAndFile) {
   sio_reset();
   std::string d = tmpdir(), path = d + "/carte.mcd";
   card_open(path.c_str());
+  set_card_flag(8);
   std::vector<u8> file = slurp(path);
   ASSERT_EQ(file.size(), (size_t)CARD_SIZE);
   std::vector<Reply> r = xfer(read_cmd(0));
