@@ -495,7 +495,8 @@ int gpu_dump2d(const char *path) {
   };
   put32(n);
   for (int i = 0; i < n; i++) {
-    const i32 *e = &gpu_d2[which][i].x;
+    i32 e[19];
+    memcpy(e, &gpu_d2[which][i], sizeof e);
     for (int k = 0; k < 19; k++) put32(e[k]);
   }
   static u8 bytes[VRAM_W * VRAM_H * 2];
