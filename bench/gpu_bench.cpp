@@ -142,9 +142,10 @@ double wall_ms() {
 }
 
 // The guest scene with its picture taken every frame, at each internal
-// resolution and participant count. Wall clock: the copy is drawn and
-// converted by several threads. Two tables: the whole frame, and the
-// picture alone (the batch drawn into the copy, then converted).
+// resolution and participant count. Wall clock, as the copy is drawn and
+// converted by several threads; the best of 60 frames, which is steadier
+// than the mean on a machine shared with other work. Two tables: the whole
+// frame, and the picture alone (the batch drawn into the copy, converted).
 void scene_scaling(const char *build) {
   if (!scene_load(build)) return;
   int all = plat_cpu_count() > 15 ? 15 : plat_cpu_count();
@@ -159,23 +160,24 @@ void scene_scaling(const char *build) {
         grab();
       }
       const int frames = 60;
-      double tw = 0, tp = 0;
+      double tw = 1e30, tp = 1e30;
       for (int i = 0; i < frames; i++) {
         double t0 = wall_ms();
         run_frame();
         double t1 = wall_ms();
         grab();
         double t2 = wall_ms();
-        tw += t2 - t0;
-        tp += t2 - t1;
+        if (t2 - t0 < tw) tw = t2 - t0;
+        if (t2 - t1 < tp) tp = t2 - t1;
       }
-      whole[s - 1][k] = tw / frames;
-      pic[s - 1][k] = tp / frames;
+      whole[s - 1][k] = tw;
+      pic[s - 1][k] = tp;
     }
   pool_fix_participants(0);
   gpu_set_scale(1);
   for (int t = 0; t < 2; t++) {
-    printf("guest scene, %s, ms (participants: 1, 2, 4, all = %d)\n", t ? "picture (copy drawn and converted)" : "whole frame with picture", all);
+    printf("guest scene, %s, best ms (participants: 1, 2, 4, all = %d)\n",
+           t ? "picture (copy drawn and converted)" : "whole frame with picture", all);
     printf("  scale %8s %8s %8s %8s\n", "1", "2", "4", "all");
     for (int s = 0; s < 4; s++) {
       printf("  x%d    ", s + 1);
