@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program headless runs of the device test ROMs: the notes of the sound
 # ROM heard in --wav (frequency, length, loudness, with sox), the pad ROM's
-# polls following --press (it leaves them in a memory-card frame), and the
-# card ROM changing exactly the card-file frames it writes.
+# polls following --press (it leaves them in a memory-card frame), the card
+# ROM changing exactly the card-file frames it writes, and the movie ROM's
+# decoded picture in a --shot.
 set -u
 prog=$(realpath "$1")
 build=$(realpath "$2")
@@ -78,5 +79,27 @@ for f in range(16, 36):
 for f in (0x80, 0x81, 0x3FF):
     card[128 * f:128 * f + 128] = bytes((f * 7 + i * 3 + 1) & 0xFF for i in range(128))
 sys.exit(0 if open("card.mcd", "rb").read() == bytes(card) else 1)
+PY
+# The movie ROM shows its 48 x 32 picture at the top left of a black screen.
+"$prog" disc.iso --bios "$roms/devs_mdec.rom" --headless 10 --shot 5:movie.png >movie.out 2>&1 || fail "film : $(cat movie.out)"
+python3 - "$roms/devs_mdec_picture.rgb" <<'PY' || fail "film : image différente de l'originale"
+import struct, sys, zlib
+d = open("movie.png", "rb").read()
+p, idat = 8, b""
+while p < len(d):
+    n, t = struct.unpack(">I4s", d[p:p + 8])
+    if t == b"IHDR":
+        w, h, depth, kind = struct.unpack(">IIBB", d[p + 8:p + 18])
+    if t == b"IDAT":
+        idat += d[p + 8:p + 8 + n]
+    p += 12 + n
+raw = zlib.decompress(idat)
+if (depth, kind) != (8, 2) or w < 64 or h < 40:
+    sys.exit(1)
+orig = open(sys.argv[1], "rb").read()
+px = lambda x, y: raw[y * (1 + 3 * w) + 1 + 3 * x:y * (1 + 3 * w) + 4 + 3 * x]
+worst = max(abs(a - b) for y in range(32) for x in range(48) for a, b in zip(px(x, y), orig[3 * (48 * y + x):]))
+black = all(px(x, y) == b"\0\0\0" for y in range(40) for x in range(48, 64)) and all(px(x, 35) == b"\0\0\0" for x in range(48))
+sys.exit(0 if worst <= 24 and black else 1)
 PY
 echo ok
