@@ -222,6 +222,31 @@ TEST(Options, TableOfCommandLines) {
   }
 }
 
+TEST(Options, MalformedArgumentsNeverCrash) {
+  const char *names[] = {
+      "--bios", "--logo", "--toc", "--wav", "--card", "--musiques-de", "--menu-shot", "--menu-ligne", "--menu-taille",
+      "--format", "--menu-key", "--no-cd-audio", "--savestate", "--loadstate", "--passer-intro", "--jauge",
+      "--trace-jauge", "--ecran", "--headless", "--record", "--client", "--fenetre-test", "--trace", "--scale",
+      "--no-subpixel", "--no-perspective", "--no-hdtex", "--hdtex", "--arbres", "--no-arbres", "--no-textes",
+      "--no-ciel", "--poke", "--neige", "--eclairage", "--vitesse", "--interp", "--vbench", "--ibench", "--ishot",
+      "--tshot", "--cpu", "--exec", "--collect", "--gen-c", "--hash", "--couverture", "--verifier",
+      "--verifier-seulement", "--sans-lisible", "--profile", "--shot", "--dump-2d", "--dump-3d", "--hasard", "--press"};
+  const std::string args[] = {"", ":", "::", ":::", "-", "-:", "x", "1x", "x1", "99999999999999999999:a", "-5:-5:-5",
+                              "1:" + std::string(400, 'z'), std::string(400, ':'), "1-:+,+", "1:2:3:4:5"};
+  for (const char *n : names) {
+    for (const std::string &a : args) {
+      auto p = parse({n, a, a});
+      // Only an over-long path refuses the command line; the rest is taken
+      // or ignored with a message.
+      if (!p->ok) {
+        EXPECT_NE(p->err.find("chemin trop long"), std::string::npos) << n << " " << a;
+      }
+    }
+  }
+  auto alone = parse({"--poke"});
+  EXPECT_EQ(str(alone->o->disc), "--poke");
+}
+
 TEST(Options, FullTableTurnsTheWordIntoTheDiscPath) {
   std::vector<std::string> w;
   for (int i = 0; i < 257; i++) {
