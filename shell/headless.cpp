@@ -87,7 +87,7 @@ int hl_run(void (*frame)(void)) {
       return 1;
     }
     booted = 1;
-    hl_f = value;
+    hl_f = value < 1 ? 1 : value;  // a damaged header must not start before frame 1
     hl_pad(hl_f);
     printf("état chargé : %s, reprise à l'image %d\n", opt.st_load_path, hl_f);
   }

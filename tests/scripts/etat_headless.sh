@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Quick saves in whole headless runs: a run saved at frame F and a run loaded
+# from that file give the uninterrupted run's per-frame hashes from frame F + 1
+# on, the same last picture and the same sound, for each test ROM and each execution mode; a
+# file that cannot be loaded ends the run with 1 before the first frame.
+set -u
+prog=$(realpath "$1")
+build=$(realpath "$2")
+roms=$build/tests/guest
+t=$(mktemp -d /tmp/zeletatXXXXXX)
+trap 'rm -rf "$t"' EXIT
+fail() { echo "ÉCHEC : $*"; exit 1; }
+cd "$t"
+mkdir iso
+printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >iso/SYSTEM.CNF
+genisoimage -quiet -o disc.iso iso || fail "genisoimage"
+
+N=40
+# ROM, frames to save at, extra options.
+cases=(
+  "shell_pad|1 17|--press 10-12:START --press 20-25:CROSS+L1"
+  "devs_spu|9 25|"
+  "devs_pad|14|--press 5-30:CROSS"
+  "devs_mdec|2 21|"
+  "lisible_rom|13|"
+  "etat_devices|1 7 24 31|"
+  "gpu_scene|5 20|"
+)
+modes=("interp" "blocs" "")
+
+for c in "${cases[@]}"; do
+  IFS='|' read -r rom frames extra <<<"$c"
+  [ -f "$roms/$rom.rom" ] || fail "ROM absente : $rom"
+  for mode in "${modes[@]}"; do
+    ex=()
+    [ -n "$mode" ] && ex=(--exec "$mode")
+    tag="$rom ${mode:-défaut}"
+    # shellcheck disable=SC2086
+    "$prog" disc.iso --bios "$roms/$rom.rom" --headless $N "${ex[@]}" $extra --hash full.txt --shot $N:full.png \
+      --wav full.wav >full.out 2>&1 ||
+      fail "$tag : exécution entière : $(cat full.out)"
+    for F in $frames; do
+      rm -f st.etat
+      # shellcheck disable=SC2086
+      "$prog" disc.iso --bios "$roms/$rom.rom" --headless $N "${ex[@]}" $extra --savestate "$F:st.etat" \
+        --hash save.txt >save.out 2>&1 || fail "$tag : --savestate $F : $(cat save.out)"
+      grep -q "^état sauvé : st.etat, reprise à l'image $((F + 1))$" save.out || fail "$tag : $(cat save.out)"
+      cmp -s full.txt save.txt || fail "$tag : la sauvegarde à l'image $F change la suite"
+      # shellcheck disable=SC2086
+      "$prog" disc.iso --bios "$roms/$rom.rom" --headless $N "${ex[@]}" $extra --loadstate st.etat \
+        --hash load.txt --shot $N:load.png --wav load.wav >load.out 2>&1 || fail "$tag : --loadstate : $(cat load.out)"
+      grep -q "^état chargé : st.etat, reprise à l'image $((F + 1))$" load.out || fail "$tag : $(cat load.out)"
+      tail -n +$((F + 1)) full.txt >want.txt
+      cmp -s want.txt load.txt || fail "$tag : reprise à l'image $((F + 1)) : $(diff want.txt load.txt | head -4)"
+      cmp -s full.png load.png || fail "$tag : reprise à l'image $((F + 1)) : dernière image différente"
+      n=$(($(stat -c %s load.wav) - 44))
+      cmp -s <(tail -c "$n" full.wav) <(tail -c "$n" load.wav) ||
+        fail "$tag : reprise à l'image $((F + 1)) : son différent"
+    done
+  done
+done
+
+# Saving at the last frame's step: a run of 10 frames saved after frame 5
+# stores 6 and the loaded run does frames 6 to 10.
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --savestate 5:dix.etat --hash a.txt >a.out 2>&1 ||
+  fail "dix images : $(cat a.out)"
+[ "$(grep -c '^état sauvé' a.out)" = 1 ] || fail "une seule sauvegarde attendue : $(cat a.out)"
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate dix.etat --hash b.txt >b.out 2>&1 ||
+  fail "reprise : $(cat b.out)"
+[ "$(cut -d' ' -f1 b.txt | tr '\n' ' ')" = "6 7 8 9 10 " ] || fail "images reprises : $(cut -d' ' -f1 b.txt)"
+
+# A damaged frame number in the header cannot start the run before frame 1.
+cp dix.etat neg.etat
+printf '\x00\x00\x00\x80' | dd of=neg.etat bs=1 seek=28 conv=notrunc status=none
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 3 --loadstate neg.etat --hash n.txt >n.out 2>&1 ||
+  fail "numéro d'image négatif : $(cat n.out)"
+[ "$(cut -d' ' -f1 n.txt | tr '\n' ' ')" = "1 2 3 " ] || fail "numéro d'image négatif : $(cut -d' ' -f1 n.txt)"
+
+# Refusals: exit code 1, the file and the reason, no frame run.
+head -c 1000 dix.etat >court.etat
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate court.etat --hash c.txt >c.out 2>c.err
+[ $? = 1 ] || fail "fichier tronqué : code de sortie"
+grep -q "^--loadstate court.etat : fichier tronqué ou abîmé : rien n'a changé$" c.err || fail "$(cat c.err)"
+[ ! -s c.txt ] || fail "des images ont tourné après un refus"
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate absent.etat >d.out 2>d.err
+[ $? = 1 ] || fail "fichier absent : code de sortie"
+grep -q "^--loadstate absent.etat : pas de sauvegarde rapide$" d.err || fail "$(cat d.err)"
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --savestate 3:manque/x.etat >e.out 2>e.err ||
+  fail "une sauvegarde impossible arrête la course"
+grep -q "^--savestate manque/x.etat : fichier impossible à écrire$" e.err || fail "$(cat e.err)"
+echo ok
