@@ -344,7 +344,12 @@ static u8 *read_whole(const char *path, u64 *len) {
   u8 *b = nullptr;
   long long n = -1;
   if (fseeko(f, 0, SEEK_END) == 0) n = (long long)ftello(f);
-  if (n >= ETAT_HEADER + 1 && fseeko(f, 0, SEEK_SET) == 0) b = (u8 *)malloc((size_t)n);
+  // One byte is read before the block is asked for: what opens but cannot be
+  // read (a folder, whose length says nothing) needs no memory to be refused.
+  u8 first;
+  if (n >= ETAT_HEADER + 1 && fseeko(f, 0, SEEK_SET) == 0 && fread(&first, 1, 1, f) == 1 &&
+      fseeko(f, 0, SEEK_SET) == 0)
+    b = (u8 *)malloc((size_t)n);
   if (b && fread(b, 1, (size_t)n, f) != (size_t)n) {
     free(b);
     b = nullptr;
