@@ -1,10 +1,47 @@
-// CD-ROM drive.
+// CD-ROM drive: the controller's four byte registers, its command set and
+// answer timing, the sector clock (data, XA-ADPCM and CD audio), DMA
+// channel 3, and the other edition's music played in place of the game's.
 #pragma once
 #include "core/state.h"
 #include "core/types.h"
 
+struct DiscImage;
+
+// Register side, called by the I/O decoder, the DMA engine and the event
+// slot 0 of the timing step.
 u8 cd_read(int port);
 void cd_write(int port, u8 value);
 void cd_dma(u32 madr, u32 bcr);
 void cd_tick(void);
 void cd_reset(void);
+void cd_state(StateFn fn);
+
+// Queue an answer (INT number, response bytes) due `delay` cycles from now;
+// 0 when eight answers already wait and this one is dropped.
+int push(int irq, const u8 *bytes, unsigned length, u64 delay);
+int push1(int irq, u64 delay);
+
+// Track table of any image: the track holding sector n (1 when none), the
+// start (INDEX 01) and the end (next track's pregap, or the lead-out).
+int cd_track_of(const DiscImage *d, u32 n);
+u32 cd_track_start(const DiscImage *d, int t);
+u32 cd_track_end(const DiscImage *d, int t);
+
+// Where the drive reads or plays next, and whether it plays CD audio.
+u32 cd_play_lba(void);
+int cd_playing(void);
+
+// ---- Music from the other edition's disc (devices/musique.cpp)
+
+extern int sub_t;     // game track replaced now, 0 = none
+extern int sub_m;     // other disc's track playing in its place
+extern u32 sub_lba;   // next sector of the other disc
+extern int sub_gain;  // in 1/4096
+
+int cd_music_open(const char *path);
+void cd_music_close(void);
+void cd_music_map(const u8 *map);
+int cd_music_ready(void);
+void cd_music_enable(int on);
+void sub_begin(void);
+float track_rms(DiscImage *d, int t);

@@ -1,12 +1,24 @@
 // Edition of the game disc: which edition it is, its video standard, where the
-// race overlays load, and the BIOS names to look for.
+// race overlays load, and the BIOS names to look for; and the other regional
+// edition's disc, whose music can play in place of this disc's.
 #pragma once
 #include "core/types.h"
 
 extern int zel_version;  // 0 European, 1 US, 2 any other disc
 extern u32 zel_ovl;      // guest address the race overlays load at
+extern char disc_path[700];
+extern char boot_exe[64];
+extern char exe_dir[700];
+extern int music_disc_ver;  // edition of the opened other disc, -1 when none
+extern char music_ver[16];  // "US" or "PAL"
 
 void version_detect(const char *disc_path);
 void version_set_exe_dir(const char *dir);
 // Null-terminated list of BIOS file names for the current video standard.
 const char *const *version_bios(void);
+int version_other_open(void);
+int try_music(const char *path);
+int search_dir(const char *folder);
+int version_music_apply(void);
+const char *version_music_label(void);
+const char *version_name(int edition);

@@ -1,9 +1,11 @@
 # Boot ROM for tests: stands in for the console's firmware.
 #
 # Reset: set sp, then jump to the program whose entry the host placed in the
-# mailbox (ZEL_MB_ENTRY, with ZEL_MB_GP and ZEL_MB_SP); with no entry it
-# spins. Interrupts stay disabled and SR.BEV stays set, so every exception
-# comes to the vector at 0xBFC00180 below.
+# mailbox (ZEL_MB_ENTRY, with ZEL_MB_GP and ZEL_MB_SP); with no entry, boot
+# from the disc the way the console does (cdlib.c: SYSTEM.CNF's BOOT line
+# names the executable), and when that fails leave its error code in
+# ZEL_MB_CD_ERROR and spin. Interrupts stay disabled and SR.BEV stays set,
+# so every exception comes to the vector at 0xBFC00180 below.
 #
 # Exception vector: if ZEL_MB_HOOK is set, jump there (k0 = hook address,
 # everything else untouched; the program's handler returns by itself).
@@ -45,12 +47,16 @@ boot:
     lw    $t1, LO(ZEL_MB_ENTRY)($t0)
     lw    $gp, LO(ZEL_MB_GP)($t0)
     lw    $t2, LO(ZEL_MB_SP)($t0)
-    beqz  $t1, idle
+    beqz  $t1, from_disc
     beqz  $t2, 1f
     move  $sp, $t2
 1:  li    $t3, 1
     sw    $t3, LO(ZEL_MB_BOOTED)($t0)
     jr    $t1
+from_disc:
+    jal   cd_boot
+    li    $t0, ZEL_MB_CD_ERROR
+    sw    $v0, 0($t0)
 idle:
     b     idle
 

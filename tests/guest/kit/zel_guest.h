@@ -6,12 +6,14 @@
      RESULT    main's return value
      IRQ_COUNT interrupts taken by the boot ROM's handler
      EXC_COUNT other exceptions taken by the boot ROM's handler
-     ENTRY     where the boot ROM jumps after reset (0: it waits forever)
+     ENTRY     where the boot ROM jumps after reset (0: it boots from the
+               disc, and waits forever when that fails)
      GP, SP    gp and sp the boot ROM sets before that jump (SP 0: default)
      HOOK      when non-zero the boot ROM's vector jumps here for every
                exception, with k0 = HOOK and the rest untouched
      LAST_*    Cause, EPC and BadVaddr of the last exception the ROM took
-     BOOTED    1 once the boot ROM has jumped to ENTRY
+     BOOTED    1 once the boot ROM has jumped to ENTRY or the disc's program
+     CD_ERROR  why booting from the disc failed (cdlib.h, cd_boot)
      IRQ_LINE  11 words: interrupts counted per line (I_STAT bit)
      VERDICT   free area for the program's own results (256 words) */
 #ifndef ZEL_GUEST_H
@@ -29,6 +31,7 @@
 #define ZEL_MB_LAST_CAUSE 0x80001024
 #define ZEL_MB_LAST_EPC   0x80001028
 #define ZEL_MB_LAST_BADV  0x8000102C
+#define ZEL_MB_CD_ERROR   0x80001030
 #define ZEL_MB_IRQ_LINE   0x80001040
 #define ZEL_MB_VERDICT    0x80001400
 #define ZEL_DONE_MAGIC    0x454E4F44 /* "DONE" */

@@ -1,0 +1,130 @@
+// Music from the other edition's disc: which of its CD audio tracks plays in
+// place of the game's track, from where, and how loud, so that the swap is
+// heard at the game's own loudness and at the same point of the piece.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "core/machine.h"
+#include "devices/cdrom.h"
+#include "devices/disc.h"
+
+int sub_t, sub_m;
+u32 sub_lba;
+int sub_gain = 4096;
+
+static u8 mus_map[100];
+static int mus_on;
+static float rms0[100], rms1[100];
+
+static int track_in_raw_stream(const DiscImage *d, int t) {
+  for (int i = 0; i < d->nstreams; i++) {
+    const DiscStream &s = d->streams[i];
+    s64 l = d->track_start[t];
+    if (s.sector_size == 2352 && l >= s.first && l < (s64)s.first + s.length) return 1;
+  }
+  return 0;
+}
+
+void cd_music_close(void) {
+  img_close(&D1);
+  memset(rms1, 0, sizeof rms1);
+  sub_t = 0;
+}
+
+int cd_music_open(const char *path) {
+  cd_music_close();
+  if (!path || !img_open(&D1, path)) {
+    cd_music_close();
+    return 0;
+  }
+  int audio = 0, ok = 1;
+  for (int t = 1; t <= D1.ntracks; t++) {
+    if (!D1.track_audio[t]) continue;
+    audio = 1;
+    if (D1.kind != DISC_CHD && !track_in_raw_stream(&D1, t)) ok = 0;
+  }
+  if (!audio || !ok) {
+    cd_music_close();
+    return 0;
+  }
+  return 1;
+}
+
+void cd_music_map(const u8 *map) { memcpy(mus_map, map, sizeof mus_map); }
+int cd_music_ready(void) { return D1.kind != DISC_CLOSED; }
+
+void cd_music_enable(int on) {
+  mus_on = on;
+  if (cd_playing()) {
+    sub_t = 0;
+    sub_begin();
+  }
+}
+
+// Square root by Newton steps kept in single precision, so the measure is
+// the same wherever it is computed.
+static float newton_sqrt(double mean) {
+  if (mean <= 0) return 1.0f;
+  float x = 1.0f;
+  while ((double)x * x < mean) x *= 2.0f;
+  for (int i = 0; i < 30; i++) x = (float)((mean / x + x) / 2);
+  return x < 1.0f ? 1.0f : x;
+}
+
+float track_rms(DiscImage *d, int t) {
+  u32 s = cd_track_start(d, t), e = cd_track_end(d, t);
+  u32 len = e > s ? e - s : 0;
+  if (len < 512) return 1.0f;
+  u32 w = len / 128;
+  u32 x = 12345;
+  double sum = 0;
+  u64 count = 0;
+  u8 buf[2352];
+  for (u32 i = 0; i < 128; i++) {
+    x = x * 1103515245u + 12345u;
+    u32 first = s + i * w + (x >> 8) % (w - 3);
+    for (u32 k = 0; k < 4 && first + k < e; k++) {
+      if (!img_read_raw(d, first + k, buf)) continue;
+      for (int j = 0; j < 1176; j++) {
+        double v = (s16)(u16)(buf[2 * j] | buf[2 * j + 1] << 8);
+        sum += v * v;
+      }
+      count += 1176;
+    }
+  }
+  return newton_sqrt(count ? sum / (double)count : 0);
+}
+
+void sub_begin(void) {
+  sub_t = 0;
+  if (!mus_on || D1.kind == DISC_CLOSED) return;
+  u32 p = cd_play_lba();
+  int b = cd_track_of(&D0, p);
+  if (b < D0.ntracks && p >= D0.track_pregap[b + 1]) b++;
+  if (b < 2 || b > 99) return;
+  int c = mus_map[b];
+  if (!c || c > D1.ntracks) return;
+  u32 s = cd_track_start(&D0, b), e = cd_track_end(&D0, b);
+  u32 s1 = cd_track_start(&D1, c), e1 = cd_track_end(&D1, c);
+  if (e <= s || e1 <= s1) return;
+  u32 at;
+  if (p < s)
+    at = s1 - (s - p);
+  else
+    at = (u32)(s1 + (u64)(p - s) * (u64)(e1 - s1) / (u64)(e - s));
+  if (at >= e1) return;
+  clock_t c0 = clock();
+  if (rms0[b] == 0) rms0[b] = track_rms(&D0, b);
+  if (rms1[c] == 0) rms1[c] = track_rms(&D1, c);
+  float ratio = (rms0[b] < 64 || rms1[c] < 64) ? 1.0f : rms0[b] / rms1[c];
+  if (ratio < 0.25f) ratio = 0.25f;
+  if (ratio > 2.0f) ratio = 2.0f;
+  sub_lba = at;
+  sub_gain = (int)(ratio * 4096);
+  sub_t = b;
+  sub_m = c;
+  if (P->trace_level >= 1)
+    fprintf(stderr, "[cd] musique : piste %d du jeu -> piste %d de l'autre disque, gain %.2f (%.0f / %.0f, %ld ms)\n", b,
+            c, ratio, rms0[b], rms1[c], (long)((clock() - c0) * 1000 / CLOCKS_PER_SEC));
+}
