@@ -18,6 +18,7 @@
 #include "shell/frame.h"
 #include "shell/headless.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 namespace {
@@ -158,9 +159,16 @@ int zel_main(int argc, char **argv) {
     if (snprintf(card, sizeof card, "%scarte_memoire_1.mcd", exe_dir) < (int)sizeof card) card_open(card);
   }
 
-  // The settings file, the other edition's music and substitutions, and the
-  // other options laid over the settings join here with their modules.
+  // The settings file, the other edition's substitutions, and the other
+  // options laid over the settings join here with their modules.
   gpu_set_scale(opt.scale > 0 ? opt.scale : 1);
+
+  if (opt.music_cli) {
+    snprintf(cfg_music_path, sizeof cfg_music_path, "%s", opt.music_cli);
+    cfg.musiques_autre_version = 1;
+  }
+  if (cfg.musiques_autre_version && !version_music_apply())
+    fprintf(stderr, "musiques : autre version introuvable (%s)\n", cfg_music_path[0] ? cfg_music_path : "pas de chemin");
 
   u8 sec[2048];
   if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
