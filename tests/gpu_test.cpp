@@ -44,20 +44,6 @@ struct Rng {
   int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
 };
 
-GpuVertex vert(int xs, int ys, int r = 0, int g = 0, int b = 0, int u = 0, int v = 0) {
-  GpuVertex q;
-  memset(&q, 0, sizeof q);
-  q.x = xs >> 8;
-  q.y = ys >> 8;
-  q.xs = q.xp = xs;
-  q.ys = q.yp = ys;
-  q.r = r;
-  q.g = g;
-  q.b = b;
-  q.u = u;
-  q.v = v;
-  return q;
-}
 
 u32 vword(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
 
@@ -139,8 +125,8 @@ TEST(Gpu, FillRuleMeshCoversEveryPixelOnce) {
             gp0({0x22000008, vword(c[o[0]][0] >> 8, c[o[0]][1] >> 8), vword(c[o[1]][0] >> 8, c[o[1]][1] >> 8),
                  vword(c[o[2]][0] >> 8, c[o[2]][1] >> 8)});
           } else {
-            GpuVertex a = vert(c[o[0]][0], c[o[0]][1], 8), b = vert(c[o[1]][0], c[o[1]][1], 8),
-                      d = vert(c[o[2]][0], c[o[2]][1], 8);
+            GpuVertex a = test_vert(c[o[0]][0], c[o[0]][1], 8), b = test_vert(c[o[1]][0], c[o[1]][1], 8),
+                      d = test_vert(c[o[2]][0], c[o[2]][1], 8);
             tri(&a, &b, &d, 0, 0, 0, 1);
           }
         }
@@ -161,7 +147,7 @@ TEST(Gpu, FanOfThinTrianglesCoversOnce) {
   for (int i = 0; i < S; i++) ring.push_back({X0 * 256, (Y0 + S - i) * 256});
   for (size_t i = 0; i < ring.size(); i++) {
     auto p = ring[i], q = ring[(i + 1) % ring.size()];
-    GpuVertex a = vert(cx, cy, 8), b = vert(p.first, p.second, 8), c = vert(q.first, q.second, 8);
+    GpuVertex a = test_vert(cx, cy, 8), b = test_vert(p.first, p.second, 8), c = test_vert(q.first, q.second, 8);
     if (i & 1) tri(&a, &b, &c, 0, 0, 0, 1);
     else tri(&c, &a, &b, 0, 0, 0, 1);
   }
@@ -177,7 +163,7 @@ TEST(Gpu, WindingDoesNotChangeTheDrawing) {
   for (int n = 0; n < 40; n++) {
     GpuVertex v[3];
     for (auto &q : v)
-      q = vert(rng.range(0, 300 * 256), rng.range(300 * 256, 500 * 256), rng.range(0, 255), rng.range(0, 255),
+      q = test_vert(rng.range(0, 300 * 256), rng.range(300 * 256, 500 * 256), rng.range(0, 255), rng.range(0, 255),
                rng.range(0, 255), rng.range(0, 255), rng.range(0, 255));
     int perm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (int textured = 0; textured < 2; textured++) {
@@ -460,7 +446,7 @@ TEST(Gpu, DumpListAndFile) {
   gp0({0xE3000000, 0xE407FFFF, 0xE1000000 | 1u << 12});
   gp0({0x65000000, vword(10, 20), 0x7800102F, 0x00040008});  // textured rectangle, flipped in x
   gp0({0x60FF0000, vword(0, 0), 0x00010001});  // untextured: not listed
-  GpuVertex a = vert(0, 0, 1, 2, 3, 5, 6), b = vert(2560, 0, 0, 0, 0, 9, 6), c = vert(0, 2560, 0, 0, 0, 5, 12);
+  GpuVertex a = test_vert(0, 0, 1, 2, 3, 5, 6), b = test_vert(2560, 0, 0, 0, 0, 9, 6), c = test_vert(0, 2560, 0, 0, 0, 5, 12);
   a.depth = b.depth = c.depth = 10;
   tri(&a, &b, &c, 0, 1, 0, 0);  // three-dimensional: left out at level 1
   ASSERT_EQ(gpu_d2n[0], 1);
@@ -747,7 +733,7 @@ TEST(Raster, BandsAndScaledBlocks) {
   p.kind = PRIM_RECT;
   p.textured = 1;
   p.tp_x = 640, p.tp_depth = 2;
-  p.v[0] = vert(20 * 256, 30 * 256, 100, 128, 200, 3, 5);
+  p.v[0] = test_vert(20 * 256, 30 * 256, 100, 128, 200, 3, 5);
   p.w = 16, p.h = 16;
   p.semi = 1, p.smode = 1;
   prims.push_back(p);
@@ -758,8 +744,8 @@ TEST(Raster, BandsAndScaledBlocks) {
   static u16 target[VRAM_W * VRAM_H];
   gpu_hvram = target;
   nbatch = 0;
-  GpuVertex a = vert(5 * 256 + 40, 3 * 256, 255, 0, 0, 0, 0), b = vert(60 * 256, 20 * 256 + 99, 0, 255, 0, 63, 10),
-            c = vert(25 * 256, 57 * 256, 0, 0, 255, 20, 63);
+  GpuVertex a = test_vert(5 * 256 + 40, 3 * 256, 255, 0, 0, 0, 0), b = test_vert(60 * 256, 20 * 256 + 99, 0, 255, 0, 63, 10),
+            c = test_vert(25 * 256, 57 * 256, 0, 0, 255, 20, 63);
   tri(&a, &b, &c, 1, 1, 0, 0);
   tri(&a, &b, &c, 1, 0, 0, 1);
   for (int i = 0; i < nbatch; i++) prims.push_back(batch[i]);
@@ -856,7 +842,7 @@ TEST(Raster, PerspectiveTexturing) {
   for (int n = 0; n < 20; n++) {
     GpuVertex v[3];
     for (auto &q : v)
-      q = vert(rng.range(0, 200 * 256), rng.range(0, 200 * 256), 128, 128, 128, rng.range(0, 255),
+      q = test_vert(rng.range(0, 200 * 256), rng.range(0, 200 * 256), 128, 128, 128, rng.range(0, 255),
                rng.range(0, 255));
     memset(gpu_vram, 0, half);
     tri(&v[0], &v[1], &v[2], 0, 1, 1, 0);
@@ -868,8 +854,8 @@ TEST(Raster, PerspectiveTexturing) {
   }
   // Depths 1 and 3 along a row: half-way on screen the texture is at a
   // quarter (u 16 of 64), where affine texturing would give 32.
-  GpuVertex a = vert(0, 100 * 256, 128, 128, 128, 0, 0), b = vert(128 * 256, 100 * 256, 128, 128, 128, 64, 0),
-            c = vert(0, 228 * 256, 128, 128, 128, 0, 64);
+  GpuVertex a = test_vert(0, 100 * 256, 128, 128, 128, 0, 0), b = test_vert(128 * 256, 100 * 256, 128, 128, 128, 64, 0),
+            c = test_vert(0, 228 * 256, 128, 128, 128, 0, 64);
   a.depth = 1, b.depth = 3, c.depth = 1;
   memset(gpu_vram, 0, half);
   tri(&a, &b, &c, 0, 1, 1, 0);

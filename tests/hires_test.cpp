@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gpu_replay.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -64,21 +66,6 @@ void load_textures(u32 seed) {
   }
 }
 
-GpuVertex vert(int xs, int ys, int r, int g, int b, int u, int v, float depth = 0) {
-  GpuVertex q;
-  memset(&q, 0, sizeof q);
-  q.x = xs >> 8;
-  q.y = ys >> 8;
-  q.xs = q.xp = xs;
-  q.ys = q.yp = ys;
-  q.r = r;
-  q.g = g;
-  q.b = b;
-  q.u = u;
-  q.v = v;
-  q.depth = depth;
-  return q;
-}
 
 // Random triangles of every kind (flat, gouraud, dithered, textured at each
 // depth, raw, semi-transparent in every mode, masked), on sub-pixel or whole
@@ -91,7 +78,7 @@ void random_triangles(Rng &r, int n, bool subpixel, bool three_d, bool shaded = 
     for (auto &q : v) {
       int x = cx + r.range(-sz, sz), y = cy + r.range(-sz, sz);
       if (!subpixel) x &= ~255, y &= ~255;
-      q = vert(x, y, r.range(0, 255), r.range(0, 255), r.range(0, 255), r.range(0, 255), r.range(0, 255),
+      q = test_vert(x, y, r.range(0, 255), r.range(0, 255), r.range(0, 255), r.range(0, 255), r.range(0, 255),
                three_d ? (float)r.range(100, 4000) : 0.f);
     }
     int kind = r.range(0, 5);  // 0 flat 1 gouraud 2-4 textured 4/8/15-bit 5 raw 15-bit
@@ -263,7 +250,7 @@ int mesh_holes(int s, Rng r) {
       for (auto &tr : t) {
         GpuVertex v[3];
         for (int k = 0; k < 3; k++)
-          v[k] = vert(c[tr[k]][0] + r.range(-wob, wob), c[tr[k]][1] + r.range(-wob, wob), 200, 100, 50, 0, 0,
+          v[k] = test_vert(c[tr[k]][0] + r.range(-wob, wob), c[tr[k]][1] + r.range(-wob, wob), 200, 100, 50, 0, 0,
                       500.f + (float)r.range(0, 100));
         tri(&v[0], &v[1], &v[2], 0, 0, 0, 0);
       }

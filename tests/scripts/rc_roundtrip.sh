@@ -8,13 +8,9 @@ prog=$(realpath "$1")
 build=$(realpath "$2")
 src=$(realpath "$(dirname "$0")/../..")
 rom=$build/tests/guest/lisible_rom.rom
-t=$(mktemp -d /tmp/zelrcXXXXXX)
-trap 'rm -rf "$t"' EXIT
-fail() { echo "ÉCHEC : $*"; exit 1; }
-
-mkdir "$t/iso"
-printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >"$t/iso/SYSTEM.CNF"
-genisoimage -quiet -o "$t/disc.iso" "$t/iso" || fail "genisoimage"
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zelrc
+zel_start_disc "$t/disc.iso"
 cd "$t"
 
 "$prog" disc.iso --bios "$rom" --headless 100 --exec blocs --hash blocs.txt --collect blocs.bin >blocs.out 2>&1 ||

@@ -7,13 +7,9 @@ set -u
 build=$(realpath "$2")
 prog=$build/tests/zelnative_registre
 rom=$build/tests/guest/lisible_rom.rom
-t=$(mktemp -d /tmp/zelverifXXXXXX)
-trap 'rm -rf "$t"' EXIT
-fail() { echo "ÉCHEC : $*"; exit 1; }
-
-mkdir "$t/iso"
-printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >"$t/iso/SYSTEM.CNF"
-genisoimage -quiet -o "$t/disc.iso" "$t/iso" || fail "genisoimage"
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zelverif
+zel_start_disc "$t/disc.iso"
 cd "$t"
 rows=$build/tests/guest/lisible_rows.h
 addr() { grep "ROW_$1 " "$rows" | sed -E 's/.* 0x([0-9a-f]{8})u,.*/\1/'; }
