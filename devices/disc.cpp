@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <sys/types.h>
 
+#include "devices/chd.h"
 #include "platform/plat.h"
 
 DiscImage D0;
@@ -153,7 +154,7 @@ static void complete_sector(const DiscImage *d, u32 lba, u8 *s) {
 
 void img_close(DiscImage *d) {
   free(d->kind_map);
-  // The CHD container has no reader yet, so no CHD handle is ever held.
+  chd_close(d->chd);
   for (int i = 0; i < d->nfiles; i++)
     if (d->files[i]) fclose(d->files[i]);
   memset(d, 0, sizeof *d);
@@ -183,7 +184,7 @@ static DiscStream *stream_of(DiscImage *d, u32 lba) {
 
 // ---------------------------------------------------------------- reading
 
-static int chd_frame(DiscImage *, u32, u8 *) { return 0; }
+static int chd_frame(DiscImage *d, u32 frame, u8 *buf) { return chd_read_frame(d->chd, frame, buf); }
 
 int img_read_raw(DiscImage *d, u32 lba, u8 *buf) {
   raw_synth = 0;
@@ -662,11 +663,29 @@ static int open_single(DiscImage *d, const char *path, u16 sector_size) {
   return 1;
 }
 
-// No CHD reader is built in yet: say so rather than "unreadable".
 static int open_chd(DiscImage *d, const char *path) {
-  (void)d;
-  fprintf(stderr, "[cd] image CHD pas encore lisible par cette version : %s (utiliser un .bin/.cue ou un .iso)\n", path);
-  return 0;
+  ChdTrack t[CHD_MAX_TRACKS];
+  int n = 0;
+  d->chd = chd_open(path, t, &n);
+  if (!d->chd) {
+    fprintf(stderr, "[cd] image CHD illisible ou endommagée : %s\n", path);
+    return 0;
+  }
+  if (n == 0) {
+    fprintf(stderr, "[cd] image CHD sans piste de CD : %s\n", path);
+    return 0;
+  }
+  s32 rows[CHD_MAX_TRACKS][5];
+  for (int i = 0; i < n; i++) {
+    rows[i][0] = t[i].track;
+    rows[i][1] = t[i].frames;
+    rows[i][2] = t[i].pregap;
+    rows[i][3] = t[i].pregap_stored;
+    rows[i][4] = t[i].audio;
+  }
+  d->kind = DISC_CHD;
+  disc_chd_layout(d, rows, n);
+  return d->ntracks > 0;
 }
 
 void disc_chd_layout(DiscImage *d, const s32 (*tracks)[5], int count) {

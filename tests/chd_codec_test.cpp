@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "devices/flac.h"
@@ -20,18 +19,9 @@ std::vector<u8> slurp(const std::string &path) {
   return std::vector<u8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Made once per process in a folder of its own: test processes run in
-// parallel.
+// Made at build time (tests/guest/chd).
 const std::string &fixtures() {
-  static std::string dir;
-  static char tmpl[] = "/tmp/zelcodecXXXXXX";
-  if (dir.empty()) {
-    if (!mkdtemp(tmpl)) return dir = "!";
-    std::atexit([] { (void)!std::system((std::string("rm -rf ") + tmpl).c_str()); });
-    dir = tmpl;
-    std::string cmd = "python3 " ZEL_SOURCE_DIR "/tests/tools/codec_fixtures.py " + dir;
-    if (std::system(cmd.c_str()) != 0) dir = "!";
-  }
+  static const std::string dir = ZEL_BINARY_DIR "/tests/discs/codecs";
   return dir;
 }
 
@@ -51,7 +41,6 @@ int run(const std::string &codec, const std::vector<u8> &in, std::vector<u8> &ou
 
 TEST(ChdCodecs, RealEncoderStreams) {
   const std::string &dir = fixtures();
-  ASSERT_NE(dir, "!") << "fixture script failed";
   std::ifstream man(dir + "/manifest.txt");
   std::string line;
   int count = 0;
@@ -77,7 +66,6 @@ TEST(ChdCodecs, RealEncoderStreams) {
 // fail cleanly, never past the output (the sanitizer build catches reads).
 TEST(ChdCodecs, DamagedStreamsStayInBounds) {
   const std::string &dir = fixtures();
-  ASSERT_NE(dir, "!");
   const char *names[][2] = {{"z_sectors_l6", "inflate"}, {"lz_sectors_p6", "lzma"}, {"fl_sine_5b1152", "flac"}, {"fl_wasted_8b4608", "flac"},
                             {"fl_noise_0", "flac"}, {"z_text_fixed", "inflate"}, {"lz_text_xz", "lzma"}};
   for (auto &n : names) {

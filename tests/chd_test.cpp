@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "devices/chd.h"
-#include "fixture_dir.h"
 
 namespace {
 
 const std::string &discs() {
-  static std::string dir = fixture_dir("chd", "tests/tools/chd_discs.py",
-                                       {"tests/tools/chd_discs.py", "tests/tools/mkchd.py"});
+  static const std::string dir = ZEL_BINARY_DIR "/tests/discs/chd";
   return dir;
 }
 
@@ -62,7 +60,6 @@ void expect_tracks(const ChdTrack *t, int n, const std::vector<Tr> &want, const 
 }
 
 TEST(Chd, EveryCodecReadsBackItsFrames) {
-  ASSERT_FALSE(discs().empty());
   struct Case {
     const char *name;
     const std::vector<Tr> *tracks;
@@ -95,7 +92,6 @@ TEST(Chd, EveryCodecReadsBackItsFrames) {
 }
 
 TEST(Chd, OldTrackMetadataAndNone) {
-  ASSERT_FALSE(discs().empty());
   ChdTrack t[CHD_MAX_TRACKS];
   int n;
   ChdFile *f = chd_open((discs() + "/a_chtr.chd").c_str(), t, &n);
@@ -115,7 +111,6 @@ TEST(Chd, OldTrackMetadataAndNone) {
 }
 
 TEST(Chd, CacheHoldsEightHunksInTurn) {
-  ASSERT_FALSE(discs().empty());
   ChdTrack t[CHD_MAX_TRACKS];
   int n;
   ChdFile *f = chd_open((discs() + "/a_lz.chd").c_str(), t, &n);
@@ -149,7 +144,6 @@ int open_damaged(const std::vector<u8> &bytes, int *bad_frames = nullptr) {
 }
 
 TEST(Chd, DamagedHeadersRefuseToOpen) {
-  ASSERT_FALSE(discs().empty());
   const std::vector<u8> good = slurp(discs() + "/a_mixed.chd");
   ASSERT_EQ(open_damaged(good), 1);
   u64 map_at = be(good, 40, 8);
@@ -185,7 +179,6 @@ TEST(Chd, DamagedHeadersRefuseToOpen) {
 }
 
 TEST(Chd, DamagedMapsAndHunksFailCleanly) {
-  ASSERT_FALSE(discs().empty());
   const std::vector<u8> good = slurp(discs() + "/a_mixed.chd");
   u64 map_at = be(good, 40, 8), meta_at = be(good, 48, 8);
   // A metadata chain that loops on itself still opens.
@@ -218,7 +211,6 @@ TEST(Chd, DamagedMapsAndHunksFailCleanly) {
 }
 
 TEST(Chd, LengthFieldLargerThanTheHunkFails) {
-  ASSERT_FALSE(discs().empty());
   std::vector<u8> b = slurp(discs() + "/a_zl.chd");
   u64 map_at = be(b, 40, 8), data_at = be(b, map_at + 4, 6);
   // Hunk 0 is deflate: one byte of ECC bitmap, then the 2-byte length.

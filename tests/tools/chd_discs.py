@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Small BIN/CUE discs for the CHD reader tests, and their CHD conversions.
 
-    chd_discs.py OUTDIR
+    chd_discs.py OUTDIR [DISC_FIXTURES]
 
 Writes OUTDIR/a.cue (one BIN: a data track, an audio track whose pregap is in
 the file, an audio track with a PREGAP line), OUTDIR/b.cue (one BIN per
 track), and for each disc D and codec C a CHD OUTDIR/D_C.chd with its frames
 OUTDIR/D_C.frames (see mkchd.py). Also a_big.chd (27-frame hunks, so hunk
 lengths take 3 bytes), a_chtr.chd (old track metadata), a_noself.chd and a_norle.chd.
+With DISC_FIXTURES (the disc reader's test discs, mkdisc.py fixtures), also
+OUTDIR/from/CASE_C.chd for each raw cue sheet CASE listed in FROM, each codec.
 """
+import concurrent.futures
 import math
 import os
 import random
@@ -92,10 +95,21 @@ def mkchd(cue, name, *opts):
                     *opts], check=True)
 
 
-for disc in ("a", "b"):
-    for codec in ("zl", "lz", "fl", "none", "mixed"):
-        mkchd(disc + ".cue", "%s_%s" % (disc, codec), "--codec", codec)
-mkchd("a.cue", "a_big", "--codec", "mixed", "--hunk-frames", "27")
-mkchd("a.cue", "a_chtr", "--codec", "zl", "--meta", "CHTR")
-mkchd("a.cue", "a_noself", "--codec", "mixed", "--no-self")
-mkchd("a.cue", "a_norle", "--codec", "zl", "--no-rle")
+CODECS = ("zl", "lz", "fl", "none", "mixed")
+jobs = [(d + ".cue", "%s_%s" % (d, c), "--codec", c) for d in ("a", "b") for c in CODECS]
+jobs += [("a.cue", "a_big", "--codec", "mixed", "--hunk-frames", "27"),
+         ("a.cue", "a_chtr", "--codec", "zl", "--meta", "CHTR"),
+         ("a.cue", "a_noself", "--codec", "mixed", "--no-self"),
+         ("a.cue", "a_norle", "--codec", "zl", "--no-rle")]
+# The disc reader's raw cue sheets: data and audio in one file, PREGAP
+# lines, BINARY/MOTOROLA/WAVE files, a sheet naming "./Game.bin".
+FROM = {"mixed": "mixed/mixed.cue", "pregap": "pregap/pregap.cue", "multi": "multi/multi.cue",
+        "other": "other/sheet.cue"}
+if len(sys.argv) > 2:
+    os.makedirs(os.path.join(OUT, "from"), exist_ok=True)
+    for case, cue in FROM.items():
+        for c in CODECS:
+            jobs.append((os.path.join(os.path.abspath(sys.argv[2]), cue), os.path.join("from", "%s_%s" % (case, c)), "--codec", c))
+with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+    for f in [pool.submit(mkchd, *j) for j in jobs]:
+        f.result()

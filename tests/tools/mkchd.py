@@ -7,7 +7,7 @@
 The header, hunk map and track metadata are laid out here; the compressed
 hunk data comes from the real encoders: zlib and liblzma (through Python)
 and the flac command. Tracks of the cue sheet must be raw (MODE1/2352,
-MODE2/2352, AUDIO) in BINARY or MOTOROLA files. As CHD images keep them,
+MODE2/2352, AUDIO) in BINARY, MOTOROLA or WAVE files. As CHD images keep them,
 audio sectors are stored big-endian, each track is padded to a multiple of 4
 frames, and a pregap given by INDEX 00 is stored (PGTYPE "V..."), one given by
 PREGAP is not. --codec mixed cycles the hunks through cdlz, cdzl, cdfl and
@@ -43,22 +43,24 @@ def swap16(b):
 
 def parse_cue(path):
     folder = os.path.dirname(path)
-    tracks, cur_file, swap = [], None, False
+    tracks, cur_file, swap, wave = [], None, False, False
     for line in open(path, encoding="utf-8-sig", errors="replace"):
         w = line.strip()
         m = re.match(r'FILE\s+"([^"]*)"\s+(\S+)', w) or re.match(r"FILE\s+(\S+)\s+(\S+)", w)
         if m:
             cur_file = os.path.join(folder, m.group(1))
-            if m.group(2).upper() not in ("BINARY", "MOTOROLA"):
-                raise SystemExit("mkchd: only BINARY and MOTOROLA files: " + w)
-            swap = m.group(2).upper() == "MOTOROLA"
+            kind = m.group(2).upper()
+            if kind not in ("BINARY", "MOTOROLA", "WAVE"):
+                raise SystemExit("mkchd: only BINARY, MOTOROLA and WAVE files: " + w)
+            swap = kind == "MOTOROLA"
+            wave = kind == "WAVE"
             continue
         m = re.match(r"TRACK\s+(\d+)\s+(\S+)", w)
         if m:
             if m.group(2).upper() not in TYPES:
                 raise SystemExit("mkchd: track type not raw: " + w)
             tracks.append({"n": int(m.group(1)), "type": TYPES[m.group(2).upper()], "file": cur_file,
-                           "swap": swap, "idx": {}, "pregap_cmd": 0})
+                           "swap": swap, "wave": wave, "idx": {}, "pregap_cmd": 0})
             continue
         m = re.match(r"INDEX\s+(\d+)\s+(\S+)", w)
         if m and tracks:
@@ -69,11 +71,24 @@ def parse_cue(path):
     return tracks
 
 
+def wave_data(b):
+    """The samples of a RIFF WAVE file: the contents of its "data" chunk."""
+    at = 12
+    while at + 8 <= len(b):
+        size = int.from_bytes(b[at + 4:at + 8], "little")
+        if b[at:at + 4] == b"data":
+            return b[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    raise SystemExit("mkchd: no data chunk")
+
+
 def layout(tracks):
     """Per track: its frames' sector bytes as stored, and its metadata."""
     out = []
     for i, t in enumerate(tracks):
         data = open(t["file"], "rb").read()
+        if t["wave"]:
+            data = wave_data(data)
         if t["swap"]:
             data = swap16(data)
         begin = t["idx"].get(0, t["idx"][1])
