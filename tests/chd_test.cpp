@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "devices/chd.h"
@@ -129,11 +130,13 @@ TEST(Chd, CacheHoldsEightHunksInTurn) {
 // Opens a changed copy; reads every frame when it opens. Returns 1 when it
 // opened. Nothing may crash (the sanitizer build checks every access).
 int open_damaged(const std::vector<u8> &bytes, int *bad_frames = nullptr) {
-  std::string p = discs() + "/damaged.chd";
+  // One file a process: ctest runs the tests of this file in parallel.
+  std::string p = discs() + "/damaged" + std::to_string(getpid()) + ".chd";
   spit(p, bytes);
   ChdTrack t[CHD_MAX_TRACKS];
   int n;
   ChdFile *f = chd_open(p.c_str(), t, &n);
+  remove(p.c_str());
   if (!f) return 0;
   u8 buf[2352];
   int bad = 0;
