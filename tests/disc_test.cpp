@@ -626,7 +626,7 @@ TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
     std::string out = testing::internal::GetCapturedStderr();
     EXPECT_EQ(D1.kind, DISC_CLOSED) << name;
     if (!strcmp(name, "game.chd")) {
-      EXPECT_NE(out.find("image CHD pas encore lisible"), std::string::npos) << out;
+      EXPECT_NE(out.find("image CHD illisible"), std::string::npos) << out;
     }
   }
   system(("rm -rf " + dir).c_str());
