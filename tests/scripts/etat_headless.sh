@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Quick saves in whole headless runs: a run saved at frame F and a run loaded
 # from that file give the uninterrupted run's per-frame hashes from frame F + 1
-# on, the same last picture and the same sound, for each test ROM and each execution mode; a
+# on, the same last picture and the same sound, for each test ROM and each
+# execution mode (the drawing ROM also at x4); a
 # file that cannot be loaded ends the run with 1 before the first frame.
 set -u
 prog=$(realpath "$1")
@@ -25,6 +26,7 @@ cases=(
   "lisible_rom|13|"
   "etat_devices|1 7 24 31|"
   "gpu_scene|5 20|"
+  "gpu_scene|20|--scale 4"
 )
 modes=("interp" "blocs" "")
 
@@ -34,7 +36,7 @@ for c in "${cases[@]}"; do
   for mode in "${modes[@]}"; do
     ex=()
     [ -n "$mode" ] && ex=(--exec "$mode")
-    tag="$rom ${mode:-défaut}"
+    tag="$rom ${mode:-défaut} $extra"
     # shellcheck disable=SC2086
     "$prog" disc.iso --bios "$roms/$rom.rom" --headless $N "${ex[@]}" $extra --hash full.txt --shot $N:full.png \
       --wav full.wav >full.out 2>&1 ||
