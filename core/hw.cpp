@@ -405,4 +405,6 @@ void hw_tick(void) {
 void hw_state(StateFn fn) {
   fn(sched_at, sizeof sched_at);
   fn(&next_spu, sizeof next_spu);
+  // A damaged quick save must not leave the sound clock so far from the cycle counter that catching up stalls.
+  if (next_spu > P->cpu.cycles + (1u << 24) || next_spu + (1u << 24) < P->cpu.cycles) next_spu = P->cpu.cycles + SPU_CYC;
 }

@@ -44,6 +44,8 @@ void spill(const std::string &path, const std::vector<u8> &d) {
   fclose(f);
 }
 
+u64 next_spu_now() { return next_spu; }
+
 u32 rd32(const std::vector<u8> &d, size_t at) { return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | (u32)d[at + 3] << 24; }
 u64 rd64(const std::vector<u8> &d, size_t at) { return rd32(d, at) | (u64)rd32(d, at + 4) << 32; }
 void wr32(std::vector<u8> &d, size_t at, u32 v) {
@@ -226,6 +228,24 @@ TEST_F(Etat, RefusedFilesLeaveTheMachineAlone) {
   EXPECT_TRUE(whole() == before);
   // The refusals changed nothing the good file needs.
   EXPECT_TRUE(etat_charger(good.c_str(), nullptr));
+}
+
+// A sound clock far behind the cycle counter would make the next tick catch
+// up for hours; the loader brings it back next to the counter.
+TEST_F(Etat, DamagedSoundClockIsBroughtBack) {
+  const std::string path = DIR + "horloge.etat";
+  P->cpu.cycles = 1ull << 40;
+  P->next_line = P->cpu.cycles + 100;
+  ASSERT_TRUE(etat_sauver(path.c_str(), 1));
+  std::vector<u8> f = slurp(path);
+  const size_t next_spu = 32 + 304 + 256 + 2097152 + 1272 + 8 + 16;  // after cpu_state, hw_state's slots
+  wr32(f, next_spu, 0);
+  wr32(f, next_spu + 4, 0);
+  spill(path, f);
+  ASSERT_TRUE(etat_charger(path.c_str(), nullptr)) << etat_erreur;
+  EXPECT_GT(next_spu_now(), P->cpu.cycles);
+  EXPECT_LE(next_spu_now(), P->cpu.cycles + 768);
+  hw_tick();
 }
 
 TEST_F(Etat, FailedSavesKeepTheOlderFile) {
