@@ -90,7 +90,7 @@ struct Model {
   u16 is_rep[12], is_rep_g0[12], is_rep_g1[12], is_rep_g2[12];
   u16 is_rep0_long[12 << PB];
   u16 slot[4][64];
-  u16 spec[115];  // reverse trees of the distances of slots 4..13
+  u16 dist_special[115];  // reverse trees of the distances of slots 4..13
   u16 align[16];
   LenCoder len, rep_len;
   u16 literal[0x300 << LC];
@@ -173,7 +173,7 @@ int lzma_raw(const u8 *in, u32 in_len, u8 *out, u32 n) {
         int nb = (int)(slot >> 1) - 1;
         u32 d = (2 | (slot & 1)) << nb;
         if (slot < 14) {
-          d += tree_rev(r, m.spec + d - slot, nb);
+          d += tree_rev(r, m.dist_special + d - slot, nb);
         } else {
           d += direct(r, nb - 4) << 4;
           d += tree_rev(r, m.align, 4);
