@@ -27,10 +27,6 @@ u8 *sb;
 u64 sb_len, sb_cap, sb_pos;
 u8 sb_read, sb_err;
 
-// The drive's section. Until the drive module defines its own, this empty
-// one keeps the order of the sections; the drive's definition replaces it.
-__attribute__((weak)) void cd_state(StateFn) {}
-
 static const u8 MAGIC[8] = {'Z', 'E', 'L', 'E', 'T', 'A', 'T', 0};
 
 // ---------------------------------------------------------------- buffer
