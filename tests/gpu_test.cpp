@@ -11,6 +11,7 @@
 #include "core/hw.h"
 #include "core/machine.h"
 #include "gpu_replay.h"
+#include "state_buf.h"
 #include "graphics/gpu.h"
 #include "graphics/gte.h"
 #include "shell/capture.h"
@@ -354,18 +355,6 @@ TEST(Gpu, PolylineCompactionAndGp1Abort) {
 }
 
 namespace {
-std::vector<u8> state_buf;
-size_t state_pos;
-bool state_loading;
-void state_fn(void *data, size_t size) {
-  if (state_loading) {
-    memcpy(data, state_buf.data() + state_pos, size);
-  } else {
-    state_buf.resize(state_pos + size);
-    memcpy(state_buf.data() + state_pos, data, size);
-  }
-  state_pos += size;
-}
 void state_save() {
   state_buf.clear();
   state_pos = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gpu_replay.h"
+#include "state_buf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -409,18 +410,6 @@ TEST(Hires, HdTexturesTurnTriangleDitherOffAtHigherScales) {
 }
 
 namespace {
-std::vector<u8> saved;
-size_t saved_pos;
-bool saved_loading;
-void state_fn(void *data, size_t size) {
-  if (saved_loading) {
-    memcpy(data, saved.data() + saved_pos, size);
-  } else {
-    saved.resize(saved_pos + size);
-    memcpy(saved.data() + saved_pos, data, size);
-  }
-  saved_pos += size;
-}
 }  // namespace
 
 // Loading a quick save rebuilds the copy from the loaded VRAM: the drawing
@@ -430,15 +419,15 @@ TEST(Hires, QuickLoadRebuildsTheCopyFromLoadedVram) {
   Rng r{8};
   load_textures(4);
   random_rects(r, 50);
-  saved.clear();
-  saved_pos = 0;
-  saved_loading = false;
+  state_buf.clear();
+  state_pos = 0;
+  state_loading = false;
   gpu_state(state_fn, 0);
   EXPECT_EQ(nbatch, 0);
   random_triangles(r, 100, true, false);
   gpu_flush();
-  saved_pos = 0;
-  saved_loading = true;
+  state_pos = 0;
+  state_loading = true;
   gpu_state(state_fn, 1);
   EXPECT_EQ(gpu_scale, 3);
   EXPECT_EQ(replication_errors(), 0);
