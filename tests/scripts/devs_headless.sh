@@ -8,13 +8,10 @@ set -u
 prog=$(realpath "$1")
 build=$(realpath "$2")
 roms=$build/tests/guest
-t=$(mktemp -d /tmp/zeldevsXXXXXX)
-trap 'rm -rf "$t"' EXIT
-fail() { echo "ÉCHEC : $*"; exit 1; }
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zeldevs
 cd "$t"
-mkdir iso
-printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >iso/SYSTEM.CNF
-genisoimage -quiet -o disc.iso iso || fail "genisoimage"
+zel_start_disc disc.iso
 
 # Two notes of 25 frames (22,050 samples at 50 frames a second), 10 frames
 # apart: a 1,575 Hz square at half scale, then 787.5 Hz at a quarter.

@@ -8,13 +8,10 @@ set -u
 prog=$(realpath "$1")
 build=$(realpath "$2")
 roms=$build/tests/guest
-t=$(mktemp -d /tmp/zeletatXXXXXX)
-trap 'rm -rf "$t"' EXIT
-fail() { echo "ÉCHEC : $*"; exit 1; }
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zeletat
 cd "$t"
-mkdir iso
-printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >iso/SYSTEM.CNF
-genisoimage -quiet -o disc.iso iso || fail "genisoimage"
+zel_start_disc disc.iso
 
 N=40
 # ROM, frames to save at, extra options.

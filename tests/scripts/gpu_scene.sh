@@ -9,9 +9,8 @@ build=$(realpath "$2")
 rom=$build/tests/guest/gpu_scene.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 golden=61b43c149d4d2d6316d0de5181f17099094de601e4322bd2a986686bc062c05a
-t=$(mktemp -d /tmp/zelgpuXXXXXX)
-trap 'rm -rf "$t"' EXIT
-fail() { echo "ÉCHEC : $*"; exit 1; }
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zelgpu
 cd "$t"
 
 "$prog" "$disc" --bios "$rom" --headless 40 --shot 40:scene.png --shot 7:early.png --dump-2d 40:d2.bin \

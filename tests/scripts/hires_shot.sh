@@ -9,9 +9,8 @@ build=$(realpath "$2")
 rom=$build/tests/guest/gpu_scene.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 golden=38c6f52796d25154044a80e070337bf5fd8f745e3533b82e03f2df50dd41a85f
-t=$(mktemp -d /tmp/zelhiresXXXXXX)
-trap 'rm -rf "$t"' EXIT
-fail() { echo "ÉCHEC : $*"; exit 1; }
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zelhires
 cd "$t"
 
 shot() {  # shot NAME SCALE
