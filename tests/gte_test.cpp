@@ -22,21 +22,14 @@ struct HwCase {
   u32 out[64] = {};
 };
 
-// Cases where we deliberately differ from the console, each with its reason.
-struct Deviation {
-  int number;
-  const char *reason;
-};
-const Deviation kDeviations[] = {
-    // A far-colour translation (MVMVA field 2) is applied like the other
-    // translations; the console instead drops it together with the first
-    // column's products and keeps only the other two columns.
-    {256, "MVMVA with far-colour translation: console defect not reproduced"},
-};
-
-const char *deviation_reason(int number) {
-  for (const Deviation &d : kDeviations)
-    if (d.number == number) return d.reason;
+// Command forms where we deliberately differ from the console, each with its
+// reason. A form, not a case number, so any recording is judged alike.
+const char *deviation_reason(u32 word) {
+  // A far-colour translation (MVMVA with translation field 2) is applied like
+  // the other translations; the console instead drops it together with the
+  // first column's products and keeps only the other two columns.
+  if ((word & 0x3F) == 0x12 && ((word >> 13) & 3) == 2)
+    return "MVMVA with far-colour translation: console defect not reproduced";
   return nullptr;
 }
 
@@ -111,10 +104,9 @@ TEST(Gte, ReproducesConsoleRecordings) {
   int passed = 0, deviating = 0;
   for (const HwCase &c : cases) {
     std::string diff = run_case(c);
-    const char *reason = deviation_reason(c.number);
-    if (reason) {
+    if (deviation_reason(c.word)) {
+      // Such a case may still agree when the dropped column happens to be zero.
       deviating++;
-      EXPECT_FALSE(diff.empty()) << "Test " << c.number << " now matches the console; drop it from kDeviations";
       continue;
     }
     if (diff.empty())
