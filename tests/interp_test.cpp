@@ -205,6 +205,26 @@ TEST(InBetweenRender, SlidVerticesAndLeftOutPrimitives) {
   EXPECT_EQ(ilist[1].v[0].xs, 10 * 256 + 256);
 }
 
+TEST(InBetweenRender, MotionBeyondTheLimitIsNotTheVertexOwn) {
+  // A corner that moved up by 0x10000 (256 pixels) takes the motion of its
+  // neighbourhood instead of its own; one that moved 0xFFFF keeps its own.
+  for (int far : {0x10000, 0xFFFF}) {
+    fresh(2);
+    std::vector<STri> p = row(10, 6000), l = row(10, 6000, 256);
+    p[0].dy2 = far;
+    frame(p);
+    frame(l);
+    int x, y;
+    ASSERT_EQ(gpu_interp_render(0.5, &x, &y), 1) << far;
+    ASSERT_EQ(ir_back, 0.5) << far;
+    const GpuPrim &t = ilist[0];
+    i32 want_y = (recs[r_last].org_y + 120) * 256 + (far == 0xFFFF ? 0x8000 : 0);
+    int k = t.v[1].ys > t.v[2].ys ? 1 : 2;  // the set-up may have exchanged the two last corners
+    EXPECT_EQ(t.v[k].ys, want_y) << far;
+    EXPECT_EQ(t.v[k].xs, (10 + 1) * 256 - 128) << far;
+  }
+}
+
 TEST(InBetweenRender, UntaggedTrianglesBeforeTheLastTaggedFollowTheGrid) {
   fresh(2);
   // A 2-D triangle drawn before the tagged ones moves with them; one drawn
