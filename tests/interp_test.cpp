@@ -16,6 +16,7 @@
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
+#include "graphics/pool.h"
 #include "guest/kit/zel_guest.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
@@ -245,6 +246,31 @@ TEST(InBetweenRender, UntaggedTrianglesBeforeTheLastTaggedFollowTheGrid) {
   EXPECT_EQ(ilist[1].v[0].xs, 10 * 256 + 1024);
 }
 
+TEST(InBetweenRender, BackgroundWrapsAroundVram) {
+  // A display reaching past column 1023 and row 511: the background under
+  // the redrawn frame is its snapshot, each pixel an s x s block, wrapping
+  // like the display fetch.
+  fresh(3);
+  for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = (u16)(i * 2654435761u >> 17);
+  gpu_gp1(0x05000000 | 300u << 10 | 900);
+  for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = 0;  // the snapshot is what counts
+  int x, y;
+  ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
+  EXPECT_EQ(x, 900);
+  EXPECT_EQ(y, 300);
+  const u16 *snap = recs[r_last].vram;
+  long bad = 0;
+  for (int r = 0; r < 240; r++)
+    for (int c = 0; c < 320; c++) {
+      int nx = (900 + c) & 1023, ny = (300 + r) & 511;
+      for (int k = 0; k < 9; k++) {
+        int hx = nx * 3 + k % 3, hy = ny * 3 + k / 3;
+        bad += gpu_ivram[(size_t)hy * VRAM_W * 3 + hx] != snap[ny * VRAM_W + nx];
+      }
+    }
+  EXPECT_EQ(bad, 0);
+}
+
 TEST(FrameRecords, DrawingOrLoadingIntoTheShownPictureInvalidatesIt) {
   fresh(2);
   u32 field, period;
@@ -442,6 +468,13 @@ TEST(InBetweenMesh, HalfWayPictureIsTheProgramDrawnHalfWay) {
     grab_at(0, 0.5);
     EXPECT_EQ(ir_back, 0.5);
     std::vector<u32> mid = picture();
+    // The same picture whatever the number of participants.
+    for (int parts : {1, 8}) {
+      pool_fix_participants(parts);
+      grab_at(0, 0.5);
+      EXPECT_TRUE(picture() == mid) << parts << " participants";
+    }
+    pool_fix_participants(0);
     // The fraction from the position: the previous record's field is 0.
     grab_at(field + 1, -1);
     EXPECT_TRUE(picture() == mid);
