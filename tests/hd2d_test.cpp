@@ -172,6 +172,29 @@ TEST(Hd2dRender, RowColoursAndOversizedContours) {
   }
 }
 
+// Embolden by one texel (4 pixels at x4): the shape grows or shrinks by the
+// disc, and the 3 x 3 smoothing puts the edge at the grown mask's border.
+TEST(Hd2dRender, EmboldenGrowsAndThins) {
+  auto row16 = [](const Img &img) {
+    int first = -1, n = 0;
+    for (int x = 0; x < img.w; x++)
+      if (img.at(x, 16)) {
+        if (first < 0) first = x;
+        n++;
+      }
+    return std::make_pair(first, n);
+  };
+  Recipe bold(8, 8, {square(2, 2, 6, 6)});
+  bold.r.embolden = 16;
+  EXPECT_EQ(row16(draw(bold, 4)), std::make_pair(4, 24));
+  Recipe thin(8, 8, {square(1, 1, 7, 7)});
+  thin.r.embolden = -16;
+  EXPECT_EQ(row16(draw(thin, 4)), std::make_pair(8, 16));
+  // Below half a pixel at this scale: nothing changes.
+  bold.r.embolden = 1;
+  EXPECT_EQ(row16(draw(bold, 4)), std::make_pair(8, 16));
+}
+
 TEST(Hd2dCache, FindAndImagesOfRowsSharingAKey) {
   Recipe a(8, 8, {square(0, 0, 4, 8)}, 0x001F), b(8, 8, {square(4, 0, 8, 8)}, 0x03E0);
   a.r.signature = b.r.signature = 0x12345678;
