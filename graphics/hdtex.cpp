@@ -204,6 +204,14 @@ inline bool alike(u16 a, u16 m) {
 
 // One 4 x 4 block from a texel's 3 x 3 neighbourhood n[0..8] (4 the centre).
 void filter_block(const u16 n[9], u16 *out, int stride) {
+  // Flat neighbourhoods (most of a texture) give the value itself: one
+  // class, and the blend of equal values rounds back to them.
+  if (n[0] == n[4] && n[1] == n[4] && n[2] == n[4] && n[3] == n[4] && n[5] == n[4] && n[6] == n[4] &&
+      n[7] == n[4] && n[8] == n[4]) {
+    for (int k = 0; k < 4; k++)
+      for (int l = 0; l < 4; l++) out[k * stride + l] = n[4];
+    return;
+  }
   int cls[9], first[9], ncls = 0;
   for (int i = 0; i < 9; i++) {
     int c = 0;
