@@ -11,3 +11,20 @@ int rec_text_recipes(void);
 int rec_tree_recipes(void);
 void rec_text_step(GpuPrim *p, int umin, int vmin, int umax, int vmax);
 void rec_tree_step(GpuPrim *p, int umin, int vmin, int umax, int vmax);
+
+// Change hash of a texel box: the VRAM words behind it, then the palette.
+u64 rep_raw(int page_x, int page_y, int depth, int clut_x, int clut_y, int u, int v, int w, int h);
+// 1 when tree recipe `recipe` lies in the page (x, depth, y) at texel (x, y).
+int arb_try(const int page[3], int clut_x, int clut_y, int recipe, int x, int y);
+// FNV-1a-32 of the CLUT-resolved texels of a box, row by row.
+u32 rec_signature(int page_x, int page_y, int depth, int clut_x, int clut_y, int u, int v, int w, int h);
+
+// Where tree recipes were last found in texture pages, oldest first.
+struct ArbPlace {
+  u32 page_key, clut_key;
+  int16_t x, y, recipe;
+};
+extern ArbPlace arb_pl[32];
+extern int arb_npl;
+// Forget every cached verdict and place (tests).
+void rec_reset(void);
