@@ -16,6 +16,7 @@
 #include "shell/capture.h"
 #include "shell/headless.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
@@ -37,7 +38,7 @@ int st_saved;
 int jg_live;
 u32 jg_flips, jg_spins;
 u32 jg_until;
-int jauge_on;
+int &jauge_on = cfg.jauge_figures;
 
 char notice_txt[200];
 u32 notice_t;
