@@ -14,6 +14,7 @@
 #include "devices/spu.h"
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
+#include "platform/msgbox.h"
 #include "platform/plat.h"
 #include "enhance/ciel.h"
 #include "enhance/fx.h"
@@ -57,7 +58,7 @@ int has_marker(const u8 *sec) {
 
 }  // namespace
 
-void msg_box(const char *, const char *) {}
+void msg_box(const char *title, const char *text) { plat_msg_box(title, text); }
 
 void startup_switches(const Options *o, int windowed) {
   Settings &c = cfg;

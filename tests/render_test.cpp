@@ -1,15 +1,23 @@
-// Window drawing: picture placement, trick gauge, an empty tab, and what the
-// view takes from the main thread (notices, gauge, wide picture).
+// Window drawing: picture placement, trick gauge, an empty tab, what the
+// view takes from the main thread (notices, gauge, wide picture), and the
+// window test's pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/machine.h"
 #include "platform/canvas.h"
 #include "platform/plat.h"
+#include "shell/capture.h"
 #include "shell/frame.h"
 #include "shell/menu.h"
+#include "shell/options.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 
@@ -169,4 +177,41 @@ TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
   cfg = Settings();
   w3_n = w3_last = 0;
   w3_race = 0;
+}
+
+TEST(WindowTest, PicturesEveryStepAndInfoLines) {
+  char dir[] = "/tmp/zelwtXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  Options keep = opt;
+  snprintf(opt.wt_dir, sizeof opt.wt_dir, "%s", dir);
+  fb_w = 4;
+  fb_h = 2;
+  wt_saved = -1;
+  struct Case {
+    int step, frame;
+    bool saved;
+  } cases[] = {
+      {10, 20, true}, {10, 20, false},  // the same frame is saved once
+      {10, 21, false}, {10, 30, true},
+      {0, 25, true},  // no interval: the usual 25 (never a division by zero)
+      {-3, 26, false},
+  };
+  for (const Case &c : cases) {
+    opt.wt_step = c.step;
+    wt_f = c.frame;
+    std::string png = std::string(dir) + "/f_" + std::to_string(c.frame) + ".png";
+    unlink(png.c_str());
+    wt_dump(1);
+    EXPECT_EQ(access(png.c_str(), F_OK) == 0, c.saved) << c.step << " " << c.frame;
+  }
+  std::ifstream in(std::string(dir) + "/info.txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+  EXPECT_EQ(text.rfind("25 emu=", 0) == 0 || text.find("\n25 emu=") != std::string::npos, true);
+  EXPECT_NE(text.find(" fluide=1 large=0\n"), std::string::npos);
+  opt = keep;
+  wt_f = 0;
+  wt_saved = -1;
 }
