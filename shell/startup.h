@@ -22,8 +22,7 @@ struct Options;
 // enhancements.
 void startup_switches(const Options *o, int windowed);
 
-// Shows a start-up failure to a player who may not see the error stream.
-// No window layer exists yet, so the line already printed on the error
-// stream is all there is; the window layer shows a message box here when a
-// display exists, never in an unattended run.
+// Shows a start-up failure to a player who may not see the error stream:
+// a message box when a display exists, never in a run without one or in a
+// window test, and never holding the program more than a minute.
 void msg_box(const char *title, const char *text);
