@@ -2,13 +2,19 @@
 // writes pictures as PNG (stored deflate blocks, no compression library).
 #include "shell/capture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/machine.h"
 #include "enhance/fx.h"
 #include "enhance/vit.h"
 #include "graphics/hires.h"
+#include "platform/canvas.h"
 #include "shell/frame.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/render.h"
 
 u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
 u32 *fb = fb_bufs[0];
@@ -97,6 +103,99 @@ void grab(void) {
       for (int j = 0; j < w; j++) out[j] = c15[row[(x + j) & 1023] & 0x7FFF];
     }
   }
+}
+
+// In-between pictures come from the GPU's frame records, which a later step
+// builds: until then no record can make one (0), and every picture is the
+// ordinary one. With records: 1 gives the last record's vertical-blank count
+// and the frames between the last two records; 2 means only the last frame
+// can be redrawn.
+static int interp_info(u32 *last, u32 *dist) {
+  *last = *dist = 0;
+  return 0;
+}
+// Renders the in-between copy at fraction; 1 with its display corner.
+static int interp_render(double, const u16 **, int *, int *) { return 0; }
+
+void grab_at(double position, double fraction) {
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  u32 last, dist;
+  int info = w <= 0 || is24 ? 0 : interp_info(&last, &dist);
+  if (info == 0) {
+    grab();
+    return;
+  }
+  PipeLock g;
+  if (info == 2) fraction = 1;
+  else if (fraction < 0) fraction = (position - last) / dist;
+  if (h > 576) h = 576;
+  const u16 *src;
+  int cx, cy;
+  if (!interp_render(fraction, &src, &cx, &cy)) {
+    grab();
+    return;
+  }
+  vit_alpha = (float)fraction;
+  grab_from(src, gpu_scale, cx, cy, w, h);
+  vit_alpha = 1;
+}
+
+const u32 *rec_grab(double position, int *w, int *h) {
+  grab_at(position, -1);
+  *w = fb_w;
+  *h = fb_h;
+  return fb;
+}
+
+void menu_shot(const char *path, int tab) {
+  if (tab >= 0) {
+    menu_open = 1;
+    menu_tab = tab;
+    menu_cursor = opt.ms_ligne;
+  }
+  View v;
+  view_take(&v);
+  // The size was bounded when read; the preview's timing report joins here
+  // with the preview.
+  Canvas c;
+  if (cv_alloc(&c, opt.ms_w, opt.ms_h)) {
+    render(&c, fb, fb_w, fb_h, &v);
+    if (c.pitch == c.w) {
+      save_png_buf(path, c.px, c.w, c.h);
+    } else {
+      u32 *rows = (u32 *)malloc(sizeof(u32) * (size_t)c.w * (size_t)c.h);
+      if (rows) {
+        for (int r = 0; r < c.h; r++) memcpy(rows + (size_t)r * c.w, c.px + (size_t)r * c.pitch, sizeof(u32) * c.w);
+        save_png_buf(path, rows, c.w, c.h);
+        free(rows);
+      }
+    }
+    cv_free(&c);
+  }
+  menu_open = 0;
+}
+
+int wt_f, wt_saved = -1;
+
+void wt_dump(int smooth) {
+  // The interval was checked when read; a step below 1 would divide by zero.
+  int step = opt.wt_step >= 1 ? opt.wt_step : 25;
+  if (!opt.wt_dir[0] || wt_f % step != 0 || wt_f == wt_saved) return;
+  char path[OPT_PATH + 32];
+  snprintf(path, sizeof path, "%s/f_%d.png", opt.wt_dir, wt_f);
+  save_png_buf(path, fb, fb_w, fb_h);
+  wt_saved = wt_f;
+  snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
+  FILE *f = fopen(path, "a");
+  if (!f) return;
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  u32 last = 0, dist = 0;
+  int info = interp_info(&last, &dist);
+  fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", wt_f, P->vblank_count, x,
+          y, w, h, is24, info, last, dist, smooth, wide_now());
+  fclose(f);
 }
 
 static u32 crc_table[256];

@@ -19,6 +19,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/quality.h"
+#include "shell/render.h"
 #include "shell/settings.h"
 
 int running = 1;
@@ -34,8 +35,6 @@ double w_t0;
 u64 w_frame;
 int w_smooth;
 
-u32 w3_n, w3_seen, w3_last;
-int w3_race;
 
 namespace {
 
@@ -73,19 +72,6 @@ void menu_do(int action) {
 }
 
 }  // namespace
-
-int wide_format(void) { return cfg.format == 2 || (cfg.format == 0 && korvo_widescreen()); }
-
-int wide_now(void) { return wide_format() && w3_race && w3_n - w3_last < 12; }
-
-void wide_track(void) {
-  w3_n++;
-  if (gte_rtp_total != w3_seen) {
-    w3_seen = gte_rtp_total;
-    w3_last = w3_n;
-  }
-  if (wide_format()) w3_race = race_ovl() >= 0;
-}
 
 void menu_key(int action) { menu_do(action); }
 
@@ -251,7 +237,7 @@ void apply_window(void) {
     win_set_fullscreen(0);
     is_full = 0;
   }
-  win_wide = wide_format();
+  win_wide = wide_chosen();
   if (is_full) return;
   int w, h, cw, ch;
   window_size(win_wide, &w, &h);
@@ -267,7 +253,7 @@ void win_poll(void) {
   u16 pad = win_pad(&p, connected);
   pad_buttons = menu_open ? 0 : (u16)(pad | key_buttons | wt_pad);
   win_switches();
-  if (wide_format() != win_wide) apply_window();
+  if (wide_chosen() != win_wide) apply_window();
   int ff = 0;
   if (intro_ff) {
     if (P->vblank_count < 3001) ff = 1;

@@ -1,6 +1,7 @@
 // The windowed player's input and window form: keys and controller into the
 // console's pad word and menu actions, quick-save requests, the effective
-// picture switches, wide-picture tracking and the window's size.
+// picture switches and the window's size (the wide-picture tracking is the
+// drawing's, shell/render.h).
 #pragma once
 #include "core/types.h"
 
@@ -21,20 +22,6 @@ extern int win_wide;     // the window was last sized for 16:9
 extern double w_t0;  // ms at the pacing reference
 extern u64 w_frame;  // frames since w_t0
 extern int w_smooth; // in-between pictures are presented
-
-// Wide-picture tracking: frames counted, the projection count last seen,
-// the frame it last changed, and whether a race overlay is loaded.
-extern u32 w3_n, w3_seen, w3_last;
-extern int w3_race;
-
-// A wide format is chosen: format 2, or automatic with the modified
-// edition's 16:9 option.
-int wide_format(void);
-// The picture is shown 16:9 now: a wide format, a race, and projections in
-// the last 12 frames.
-int wide_now(void);
-// One frame of the tracking (both per-frame steps).
-void wide_track(void);
 
 // The window procedure's rules for one event (keys, close).
 void win_key(const WinEvent *e);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "core/etat.h"
 #include "core/game.h"
@@ -24,6 +23,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/quality.h"
+#include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/window.h"
 
@@ -33,35 +33,17 @@ namespace {
 
 const char TITLE[] = "Brivanta 2 Korvo - natif  (F1 : menu)";
 
-std::mutex ui_mu;
-
 // Hand-off to the presentation thread.
 PlatEvent *pr_ready, *pr_idle;
 int pr_on;
 struct {
   const u32 *pic;
   int w, h;
+  View view;
 } pr_job;
 
 // Back buffer of the presentation (its thread, or the main one without it).
 Canvas back;
-
-int wt_f;  // window-test frame
-
-// Stand-in for the window drawing until it joins: the picture alone, 4:3,
-// centred.
-void render_standin(Canvas *c, const u32 *pic, int pw, int ph) {
-  cv_fill(c, 0, 0, c->w, c->h, 0);
-  int dw = c->w, dh = c->w * 3 / 4;
-  if (dh > c->h) {
-    dh = c->h;
-    dw = c->h * 4 / 3;
-  }
-  cv_stretch(c, (c->w - dw) / 2, (c->h - dh) / 2, dw, dh, pic, pw, ph, pw, cfg.lissage);
-}
-
-// Stand-in for the window test's picture dump until it joins.
-void wt_dump_standin(void) {}
 
 void sound_step(void) {
   static s16 buf[SND_SLOT_FRAMES * 2];
@@ -72,23 +54,11 @@ void sound_step(void) {
   snd_submit(buf, n);
 }
 
-// Sleeps ms with the user-interface lock let go, so a waiting picture is
-// drawn meanwhile; finished pictures are shown on the way.
-void idle_ms(u32 ms) {
-  ui_unlock();
-  plat_sleep_ms(ms);
-  win_show_pending();
-  ui_lock();
-}
-
 }  // namespace
-
-void ui_lock(void) { ui_mu.lock(); }
-void ui_unlock(void) { ui_mu.unlock(); }
 
 int pace_behind(double elapsed_ms, u64 frame, int hz) { return elapsed_ms - frame * 1000.0 / hz > 250; }
 
-void present_now(const u32 *pic, int w, int h) {
+void present_now(const u32 *pic, int w, int h, const View *v) {
   int cw, ch;
   win_client_size(&cw, &ch);
   if (cw <= 0 || ch <= 0 || !pic || w <= 0 || h <= 0) return;
@@ -96,30 +66,29 @@ void present_now(const u32 *pic, int w, int h) {
     cv_free(&back);
     if (!cv_alloc(&back, cw, ch)) return;
   }
-  render_standin(&back, pic, w, h);
+  render(&back, pic, w, h, v);
   win_show(&back);
 }
 
 void presenter(void *) {
   for (;;) {
     plat_event_wait(pr_ready);
-    ui_lock();
-    present_now(pr_job.pic, pr_job.w, pr_job.h);
-    ui_unlock();
+    present_now(pr_job.pic, pr_job.w, pr_job.h, &pr_job.view);
     plat_event_set(pr_idle);
   }
 }
 
 void present(void) {
   if (!pr_on) {
-    present_now(fb, fb_w, fb_h);
+    View v;
+    view_take(&v);
+    present_now(fb, fb_w, fb_h, &v);
     return;
   }
   double t0 = plat_ms();
-  ui_unlock();
   plat_event_wait(pr_idle);
-  ui_lock();
   aq_wait += plat_ms() - t0;
+  view_take(&pr_job.view);
   pr_job.pic = fb;
   pr_job.w = fb_w;
   pr_job.h = fb_h;
@@ -199,7 +168,10 @@ void win_vblank(void) {
     if (menu_open) {
       grab();
       present();
-      idle_ms(20);
+      plat_sleep_ms(20);
+      win_show_pending();
+      // A menu pause is no stall: the next step must not report it.
+      wl_last.store(wlog ? plat_ms() : 0, std::memory_order_relaxed);
       w_t0 = plat_ms();
       w_frame = 0;
       aq_t0 = 0;
@@ -209,7 +181,7 @@ void win_vblank(void) {
     // is never chosen (win_poll) and every frame takes the normal path.
     double t0 = plat_ms();
     grab();
-    wt_dump_standin();
+    wt_dump(w_smooth);
     present();
     wl_show += plat_ms() - t0;
     wl_shown++;
@@ -220,7 +192,6 @@ void win_vblank(void) {
       return;
     }
     double wait0 = plat_ms(), now = wait0;
-    ui_unlock();
     for (;;) {
       double e = now - w_t0, t = w_frame * 1000.0 / hw_hz;
       if (e >= t) break;
@@ -230,7 +201,6 @@ void win_vblank(void) {
       }
       now = plat_ms();
     }
-    ui_lock();
     if (pace_behind(now - w_t0, w_frame, (int)hw_hz)) {
       w_t0 = plat_ms();
       w_frame = 0;
@@ -242,7 +212,6 @@ void win_vblank(void) {
 }
 
 int win_run(const char *exe_dir, const char *disc) {
-  ui_lock();
   if (opt.wt_n > 0) plat_msg_box_off();
   char path[800];
   if (!opt.collect && snprintf(path, sizeof path, "%szelnative_blocs.bin", exe_dir) < (int)sizeof path)
@@ -258,7 +227,6 @@ int win_run(const char *exe_dir, const char *disc) {
   }
   if (!win_open(TITLE, 640 + 320 * cfg.taille, 480 + 240 * cfg.taille)) {
     fprintf(stderr, "zelnative : impossible d'ouvrir la fenêtre ; lancer avec --headless N pour jouer sans écran\n");
-    ui_unlock();
     return 1;
   }
   apply_window();

@@ -13,24 +13,20 @@ int win_run(const char *exe_dir, const char *disc);
 // The windowed per-frame step (game_vblank_hook of windowed runs).
 void win_vblank(void);
 
-// Hands the picture fb to the presentation thread (or draws it at once when
-// there is none); fb then points at the other picture buffer.
+struct View;
+// Hands the picture fb with the view of this moment to the presentation
+// thread (or draws it at once when there is none); fb then points at the
+// other picture buffer.
 void present(void);
 // The presentation thread's body and one drawing of a picture to the window.
 void presenter(void *arg);
-void present_now(const u32 *pic, int w, int h);
+void present_now(const u32 *pic, int w, int h, const View *v);
 
 // Serves a waiting quick save or load between frames (notice and log line).
 void etat_service(void);
 
 // Ends the windowed run: settings saved, sound closed, log flushed, exit 0.
 [[noreturn]] void win_end(void);
-
-// The user-interface lock: the presentation thread draws while holding it,
-// the main thread holds it except while it waits, so the drawing never reads
-// the menu, settings, notice and gauge while the main thread changes them.
-void ui_lock(void);
-void ui_unlock(void);
 
 // Pacing of a normal frame: given the reference and frame count, how long to
 // wait (ms) is (frame / hz) - elapsed; gives 1 when the reference must

@@ -27,6 +27,19 @@ for mode in interp blocs; do
   cmp -s scene.png $mode.png || fail "--exec $mode : image différente"
 done
 
+# A default run draws with sub-pixel vertices and perspective-correct
+# textures; each --no- option turns its own switch off.
+for v in default no-subpixel no-perspective; do
+  extra=""
+  [ $v = default ] || extra="--$v"
+  "$prog" "$disc" --bios "$rom" $extra --headless 40 --shot 40:$v.png >$v.out 2>&1 || fail "$v : $(cat $v.out)"
+done
+cmp -s default.png scene.png && fail "par défaut : image d'origine, sommets et perspective non appliqués"
+cmp -s default.png no-subpixel.png && fail "--no-subpixel ne change rien"
+cmp -s default.png no-perspective.png && fail "--no-perspective ne change rien"
+cmp -s no-subpixel.png scene.png && fail "--no-subpixel coupe aussi la perspective"
+cmp -s no-perspective.png scene.png && fail "--no-perspective coupe aussi les sommets fins"
+
 # Dump: a count n, n entries of 76 bytes (the visible cube faces: textured
 # triangles, two a face), then 1 MiB of VRAM.
 n=$(od -An -t d4 -N 4 d2.bin | tr -d ' ')
