@@ -70,6 +70,10 @@ void snd_close(void) {
 
 int snd_is_open(void) { return dev != 0; }
 
+void snd_pause(int on) {
+  if (dev) SDL_PauseAudioDevice(dev, on);
+}
+
 int snd_queued(void) {
   int busy = 0;
   for (Slot &s : slots) busy += !s.done.load(std::memory_order_acquire);
@@ -95,6 +99,7 @@ int snd_open(void) { return 0; }
 void snd_close(void) {}
 int snd_is_open(void) { return 0; }
 int snd_queued(void) { return 0; }
+void snd_pause(int) {}
 int snd_submit(const s16 *, int) { return 0; }
 
 #endif

@@ -17,3 +17,5 @@ int snd_is_open(void);
 int snd_submit(const s16 *lr, int n);
 // Slots still queued or playing.
 int snd_queued(void);
+// Holds (1) or resumes (0) the playing; held, nothing drains the queue.
+void snd_pause(int on);

@@ -104,11 +104,22 @@ void flush_pending(void) {
 
 // A real vertical sync makes a run of presents last a refresh period each;
 // a virtual or software display returns at once.
+// A GL renderer drawn by the processor (a virtual X server has no other)
+// offers a vertical sync that waits for nothing real.
+int gl_in_software(void) {
+  typedef const unsigned char *(*GetString)(unsigned);
+  GetString get = (GetString)SDL_GL_GetProcAddress("glGetString");
+  if (!get || !SDL_GL_GetCurrentContext()) return 0;
+  const char *r = (const char *)get(0x1F01);  // the renderer's name
+  return r && (strstr(r, "llvmpipe") || strstr(r, "softpipe") || strstr(r, "Software") || strstr(r, "swrast"));
+}
+
 int probe_vsync(void) {
   SDL_RendererInfo ri;
   if (SDL_GetRendererInfo(ren, &ri) != 0 || !(ri.flags & SDL_RENDERER_PRESENTVSYNC) ||
-      (ri.flags & SDL_RENDERER_SOFTWARE))
+      (ri.flags & SDL_RENDERER_SOFTWARE) || !strncmp(ri.name, "software", 8))
     return 0;
+  if (!strncmp(ri.name, "opengl", 6) && gl_in_software()) return 0;
   draw_texture();
   double t0 = plat_ms();
   for (int i = 0; i < 6; i++) draw_texture();
@@ -251,6 +262,7 @@ int win_show(const Canvas *pic) {
 
 int win_present_on_thread(void) { return 0; }
 int win_vsync(void) { return vsync_real; }
+void win_show_pending(void) { flush_pending(); }
 
 #else
 
@@ -271,5 +283,6 @@ void win_client_size(int *w, int *h) { *w = *h = 0; }
 int win_show(const Canvas *) { return 0; }
 int win_present_on_thread(void) { return 0; }
 int win_vsync(void) { return 0; }
+void win_show_pending(void) {}
 
 #endif

@@ -54,6 +54,9 @@ void win_client_size(int *w, int *h);
 // which). Gives 1 when shown or kept.
 int win_show(const Canvas *pic);
 int win_present_on_thread(void);
+// Main thread: shows a finished picture that waits, if any (also done by
+// win_next_event).
+void win_show_pending(void);
 // 1 when presentation waits for the display's refresh (a real vertical
 // sync); 0 under software drawing or a virtual display.
 int win_vsync(void);

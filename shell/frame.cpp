@@ -46,8 +46,8 @@ char notice_txt[200];
 u32 notice_t;
 int notice_ms;
 
-volatile double wl_last;
-volatile int wl_menu_open;
+std::atomic<double> wl_last;
+std::atomic<int> wl_menu_open;
 FILE *wlog;
 
 namespace {
@@ -335,11 +335,12 @@ void jauge_tick(void) {
 }
 
 void wl_check(WatchState *w, double now, FILE *log) {
-  if (wl_last == 0 || wl_menu_open) {
+  double last = wl_last.load(std::memory_order_relaxed);
+  if (last == 0 || wl_menu_open.load(std::memory_order_relaxed)) {
     w->reported = 0;
     return;
   }
-  double d = now - wl_last;
+  double d = now - last;
   if (d < 2000) {
     if (w->reported > 0) {
       fprintf(log, "reprise après %.1f s\n", w->reported / 1000);
@@ -349,8 +350,12 @@ void wl_check(WatchState *w, double now, FILE *log) {
     return;
   }
   if (w->reported == 0 || d >= w->reported + 5000) {
+    // The machine's words are the main thread's, stuck or not: read once
+    // each, without tearing, and possibly stale.
+    const char *fn = __atomic_load_n(&game_cur, __ATOMIC_RELAXED);
     fprintf(log, "BLOQUÉ depuis %.1f s : image %u, pc %08x, ra %08x, fonction lisible : %s\n", d / 1000,
-            P->vblank_count, P->cpu.pc, P->cpu.r[31], game_cur ? game_cur : "aucune");
+            __atomic_load_n(&P->vblank_count, __ATOMIC_RELAXED), __atomic_load_n(&P->cpu.pc, __ATOMIC_RELAXED),
+            __atomic_load_n(&P->cpu.r[31], __ATOMIC_RELAXED), fn ? fn : "aucune");
     fflush(log);
     w->reported = d;
   }

@@ -28,6 +28,7 @@
 #include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
+#include "shell/wloop.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ int has_marker(const u8 *sec) {
 
 }  // namespace
 
-void msg_box(const char *title, const char *text) { plat_msg_box(title, text); }
+void msg_box(const char *title, const char *text) {
+  if (opt.wt_n <= 0) plat_msg_box(title, text);
+}
 
 void startup_switches(const Options *o, int windowed) {
   Settings &c = cfg;
@@ -250,6 +253,5 @@ int zel_main(int argc, char **argv) {
   hw_reset();
 
   if (!windowed) return hl_run(run_frame);
-  fprintf(stderr, "zelnative : le mode fenêtré n'est pas encore disponible ; lancer avec --headless N\n");
-  return 1;
+  return win_run(exe_dir, disc);
 }

@@ -22,7 +22,7 @@ struct Options;
 // enhancements.
 void startup_switches(const Options *o, int windowed);
 
-// Shows a start-up failure to a player who may not see the error stream, in
-// a message box when a display exists (never in a run without one); the
-// line is already on the error stream.
+// Shows a start-up failure to a player who may not see the error stream:
+// a message box when a display exists, never in a run without one or in a
+// window test, and never holding the program more than a minute.
 void msg_box(const char *title, const char *text);
