@@ -16,6 +16,7 @@
 #include "shell/capture.h"
 #include "shell/headless.h"
 #include "shell/options.h"
+#include "shell/record.h"
 #include "shell/version.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
@@ -101,6 +102,15 @@ void wav_append(const s16 *frames, int n) {
   hl_wav_n += (u32)n;
 }
 
+// The recorder's picture at a fractional position: the current picture until
+// in-between pictures exist.
+const u32 *rec_pick(double, int *w, int *h) {
+  grab();
+  *w = fb_w;
+  *h = fb_h;
+  return fb;
+}
+
 }  // namespace
 
 void run_frame(void) {
@@ -144,7 +154,7 @@ void hl_vblank(void) {
   int nsnd = spu_out_pull(snd, 4096);
   if (hl_wf && nsnd > 0) wav_append(snd, nsnd);
 
-  // The recorder joins here, before the pokes.
+  if (record_wants(f)) record_vblank(f, 0, rec_pick, snd, nsnd > 0 ? nsnd : 0);
   for (int i = 0; i < opt.npoke; i++) {
     const OptPoke &p = opt.pokes[i];
     if (p.frame != f) continue;

@@ -11,6 +11,7 @@
 #include "platform/plat.h"
 #include "shell/frame.h"
 #include "shell/options.h"
+#include "shell/record.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ int hl_run(void (*frame)(void)) {
   }
 
   hl_jb_on = 0;
-  // The recorder's close and the --menu-shot picture join here with their
-  // modules.
+  record_close();
+  // The --menu-shot picture joins here with its module.
   if (hl_hf) fclose(hl_hf);
   hl_hf = nullptr;
   game_report();

@@ -18,6 +18,7 @@
 #include "shell/frame.h"
 #include "shell/headless.h"
 #include "shell/options.h"
+#include "shell/record.h"
 #include "shell/settings.h"
 #include "shell/version.h"
 
@@ -162,6 +163,7 @@ int zel_main(int argc, char **argv) {
   // The settings file, the other edition's substitutions, and the other
   // options laid over the settings join here with their modules.
   gpu_set_scale(opt.scale > 0 ? opt.scale : 1);
+  if (opt.record && !record_parse(opt.record)) fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
 
   if (opt.music_cli) {
     snprintf(cfg_music_path, sizeof cfg_music_path, "%s", opt.music_cli);
