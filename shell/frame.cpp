@@ -17,6 +17,7 @@
 #include "shell/headless.h"
 #include "shell/options.h"
 #include "shell/record.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
@@ -38,7 +39,7 @@ int st_saved;
 int jg_live;
 u32 jg_flips, jg_spins;
 u32 jg_until;
-int jauge_on;
+int &jauge_on = cfg.jauge_figures;
 
 char notice_txt[200];
 u32 notice_t;

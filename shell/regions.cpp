@@ -5,6 +5,7 @@
 
 #include "devices/disc.h"
 #include "devices/spu.h"
+#include "shell/menu.h"
 #include "shell/version.h"
 
 int reg_title, reg_panels, reg_loadmus;
@@ -309,19 +310,19 @@ void regions_ini_save(FILE *f) {
           reg_title, reg_panels, reg_loadmus);
 }
 
-int regions_menu_count(void) { return zel_version > 1 ? 0 : 3; }
-
-const char *regions_menu_label(int i) {
+int regions_menu_lines(MenuLine *l) {
+  if (zel_version > 1) return 0;
   static const char *const labels[3] = {"Écran titre", "Panneaux publicitaires", "Musique de chargement"};
-  return i >= 0 && i < 3 ? labels[i] : "";
-}
-
-const char *regions_menu_value(int i) {
-  const int *set[3] = {&reg_title, &reg_panels, &reg_loadmus};
-  if (i < 0 || i > 2) return "";
-  if (!*set[i]) return "d'origine";
-  if (other_ver == -1) return "autre version introuvable";
-  return other_ver == 1 ? "de la version US" : "de la version PAL";
+  const int set[3] = {reg_title, reg_panels, reg_loadmus};
+  for (int i = 0; i < 3; i++) {
+    const char *v = !set[i]            ? "d'origine"
+                    : other_ver == -1 ? "autre version introuvable"
+                    : other_ver == 1  ? "de la version US"
+                                      : "de la version PAL";
+    snprintf(l[i].label, sizeof l[i].label, "%s", labels[i]);
+    snprintf(l[i].value, sizeof l[i].value, "%s", v);
+  }
+  return 3;
 }
 
 void regions_menu_toggle(int i) {

@@ -9,6 +9,8 @@
 #include "core/types.h"
 #include "devices/spu.h"  // the sound hooks and the voices they take over
 
+struct MenuLine;
+
 // The three settings (0 or 1) and the other disc's edition (-1 none).
 extern int reg_title, reg_panels, reg_loadmus;
 extern int other_ver;
@@ -26,11 +28,11 @@ void regions_sector(u32 lba, u8 *sector);
 // The settings file's three keys.
 int regions_ini(const char *key, int value);
 void regions_ini_save(FILE *f);
-// The VERSIONS tab: three lines (none for a disc of neither edition).
-int regions_menu_count(void);
-const char *regions_menu_label(int i);
-const char *regions_menu_value(int i);
-void regions_menu_toggle(int i);
+// The VERSIONS tab: fills lines (room for 16) and gives their count, three
+// (none for a disc of neither edition).
+int regions_menu_lines(MenuLine *lines);
+// Flips the setting of one VERSIONS line and rebuilds.
+void regions_menu_toggle(int line);
 
 // Building blocks, open for tests and benchmarks.
 // Voice v plays the sample data (whole ADPCM blocks) from its start.

@@ -11,6 +11,7 @@
 
 #include "cd_drive.h"
 #include "devices/spu.h"
+#include "shell/menu.h"
 #include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -211,8 +212,11 @@ TEST(Regions, TitleScreenServedThroughTheDrive) {
     size_t n = std::min<size_t>(2048, want.size() - 2048 * s);
     EXPECT_TRUE(std::equal(on.begin(), on.begin() + (long)n, want.begin() + 2048 * s)) << "secteur " << s;
   }
-  EXPECT_STREQ(regions_menu_value(0), "de la version US");
-  EXPECT_STREQ(regions_menu_value(1), "d'origine");
+  MenuLine lines[16];
+  ASSERT_EQ(regions_menu_lines(lines), 3);
+  EXPECT_STREQ(lines[0].label, "Écran titre");
+  EXPECT_STREQ(lines[0].value, "de la version US");
+  EXPECT_STREQ(lines[1].value, "d'origine");
   reg_title = 0;
   regions_apply();
   p.remove();

@@ -12,14 +12,17 @@ golden=61b43c149d4d2d6316d0de5181f17099094de601e4322bd2a986686bc062c05a
 source "$(dirname "$0")/lib/common.sh"
 zel_scratch zelgpu
 cd "$t"
+# The reviewed picture is the console's own drawing: whole-pixel vertices,
+# affine textures.
+orig="--no-subpixel --no-perspective"
 
-"$prog" "$disc" --bios "$rom" --headless 40 --shot 40:scene.png --shot 7:early.png --dump-2d 40:d2.bin \
+"$prog" "$disc" --bios "$rom" $orig --headless 40 --shot 40:scene.png --shot 7:early.png --dump-2d 40:d2.bin \
   >run.out 2>&1 || fail "code de sortie $? : $(cat run.out)"
 [ "$(sha256sum <scene.png | cut -d' ' -f1)" = "$golden" ] || fail "image de l'image 40 différente de la référence"
 cmp -s scene.png early.png && fail "la scène ne bouge pas"
 
 for mode in interp blocs; do
-  "$prog" "$disc" --bios "$rom" --headless 40 --shot 40:$mode.png --exec $mode >$mode.out 2>&1 ||
+  "$prog" "$disc" --bios "$rom" $orig --headless 40 --shot 40:$mode.png --exec $mode >$mode.out 2>&1 ||
     fail "--exec $mode : $(cat $mode.out)"
   cmp -s scene.png $mode.png || fail "--exec $mode : image différente"
 done
