@@ -136,6 +136,8 @@ extern int (*gpu_precise_src)(u32 word, PreciseCandidate out[8]);
 
 // Primitive set-up and submission.
 void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi);
+// Winding, pixel box and biases of a triangle record; 0 when it has no area.
+int tri_setup(GpuPrim *p);
 void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
 void submit(const GpuPrim *p);
 void prim_regs(GpuPrim *p);

@@ -7,6 +7,7 @@
 
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
+#include "graphics/interp.h"
 
 #define R gpu_regs
 
@@ -30,6 +31,41 @@ void prim_regs(GpuPrim *p) {
   p->pdy2 = R.da_y2 < 511 ? R.da_y2 : 511;
 }
 
+// Winding, pixel box and fill-rule biases from the drawn positions; also
+// redone when the vertices of a recorded triangle move. 0: no area.
+int tri_setup(GpuPrim *p) {
+  GpuVertex *a = &p->v[0], *b = &p->v[1], *c = &p->v[2];
+  i64 d = (i64)(b->xs - a->xs) * (c->ys - a->ys);
+  i64 e = (i64)(b->ys - a->ys) * (c->xs - a->xs);
+  if (d == e) return 0;
+  if (d < e) {
+    GpuVertex t = *b;
+    *b = *c;
+    *c = t;
+  }
+  const GpuVertex &A = p->v[0], &B = p->v[1], &C = p->v[2];
+  int x0 = A.xs, x1 = A.xs, y0 = A.ys, y1 = A.ys;
+  for (const GpuVertex *q : {&B, &C}) {
+    if (q->xs < x0) x0 = q->xs;
+    if (q->xs > x1) x1 = q->xs;
+    if (q->ys < y0) y0 = q->ys;
+    if (q->ys > y1) y1 = q->ys;
+  }
+  p->box_x0 = x0 >> 8;
+  p->box_x1 = (x1 + 255) >> 8;
+  p->box_y0 = y0 >> 8;
+  p->box_y1 = (y1 + 255) >> 8;
+  // Top-left rule: of two triangles sharing an edge exactly one owns a
+  // sample lying on it.
+  auto bias = [](const GpuVertex &from, const GpuVertex &to) {
+    return (to.ys > from.ys || (to.ys == from.ys && to.xs <= from.xs)) ? -1 : 0;
+  };
+  p->bias[0] = bias(B, C);
+  p->bias[1] = bias(C, A);
+  p->bias[2] = bias(A, B);
+  return 1;
+}
+
 void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi) {
   int minx = a->x, maxx = a->x, miny = a->y, maxy = a->y;
   for (const GpuVertex *q : {b, c}) {
@@ -45,33 +81,8 @@ void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, in
   p.v[0] = *a;
   p.v[1] = *b;
   p.v[2] = *c;
-  i64 d = (i64)(b->xs - a->xs) * (c->ys - a->ys);
-  i64 e = (i64)(b->ys - a->ys) * (c->xs - a->xs);
-  if (d == e) return;
-  if (d < e) {
-    p.v[1] = *c;
-    p.v[2] = *b;
-  }
+  if (!tri_setup(&p)) return;
   const GpuVertex &A = p.v[0], &B = p.v[1], &C = p.v[2];
-  int x0 = A.xs, x1 = A.xs, y0 = A.ys, y1 = A.ys;
-  for (const GpuVertex *q : {&B, &C}) {
-    if (q->xs < x0) x0 = q->xs;
-    if (q->xs > x1) x1 = q->xs;
-    if (q->ys < y0) y0 = q->ys;
-    if (q->ys > y1) y1 = q->ys;
-  }
-  p.box_x0 = x0 >> 8;
-  p.box_x1 = (x1 + 255) >> 8;
-  p.box_y0 = y0 >> 8;
-  p.box_y1 = (y1 + 255) >> 8;
-  // Top-left rule: of two triangles sharing an edge exactly one owns a
-  // sample lying on it.
-  auto bias = [](const GpuVertex &from, const GpuVertex &to) {
-    return (to.ys > from.ys || (to.ys == from.ys && to.xs <= from.xs)) ? -1 : 0;
-  };
-  p.bias[0] = bias(B, C);
-  p.bias[1] = bias(C, A);
-  p.bias[2] = bias(A, B);
   p.gouraud = gouraud;
   p.textured = textured;
   p.rawtex = raw;
@@ -171,5 +182,6 @@ void submit(const GpuPrim *p) {
   if (gpu_d2on && p->textured && (p->kind == PRIM_TRI || p->kind == PRIM_RECT)) dump_entry(p);
   // Native first and at once: the game may read back what it just drew.
   draw_prim(gpu_vram, VRAM_W, 1, p, 0, 1);
+  if (gpu_record || gpu_interp) rec_append(p);
   if (gpu_hvram) hv_queue(p);
 }

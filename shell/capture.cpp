@@ -8,6 +8,7 @@
 #include "enhance/fx.h"
 #include "enhance/vit.h"
 #include "graphics/hires.h"
+#include "graphics/interp.h"
 #include "shell/frame.h"
 
 u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
@@ -97,6 +98,38 @@ void grab(void) {
       for (int j = 0; j < w; j++) out[j] = c15[row[(x + j) & 1023] & 0x7FFF];
     }
   }
+}
+
+int grab_interp(double position, double fraction) {
+  PipeLock g;
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  if (w <= 0 || is24) return 0;
+  u32 field = 0, period = 1;
+  int kind = gpu_interp_info(&field, &period);
+  if (kind == 0) return 0;
+  if (kind == 2)
+    fraction = 1;
+  else if (fraction < 0)
+    fraction = (position - (double)field) / period;
+  if (h > 576) h = 576;
+  int ix, iy;
+  if (!gpu_interp_render(fraction, &ix, &iy)) return 0;
+  vit_alpha = (float)(fraction < 0 ? 0 : fraction > 1 ? 1 : fraction);
+  grab_from(gpu_ivram, iv_scale, ix, iy, w, h);
+  vit_alpha = 1;
+  return 1;
+}
+
+void grab_at(double position, double fraction) {
+  PipeLock g;
+  if (!grab_interp(position, fraction)) grab();
+}
+
+void rec_grab(double position, int *w, int *h) {
+  grab_at(position, -1);
+  *w = fb_w;
+  *h = fb_h;
 }
 
 static u32 crc_table[256];

@@ -17,6 +17,16 @@ void grab(void);
 // the post passes over it.
 void grab_from(const u16 *src, int scale, int x, int y, int w, int h);
 void conv_part(int part, int n);
+// Make fb as the in-between picture at `position` (vertical blanks,
+// fractional) from the GPU's frame records; with a negative fraction the
+// fraction comes from the position (0 the previous record, 1 the last).
+// Returns 0, fb untouched, when no picture can be made from the records (the
+// display is off or 24-bit, no record, or the drawing failed).
+int grab_interp(double position, double fraction);
+// grab_interp, or the live picture (grab) when it cannot be made.
+void grab_at(double position, double fraction);
+// grab_at with the fraction from the position; fb's size for the recorder.
+void rec_grab(double position, int *w, int *h);
 // Write a 24-bit PNG of w x h pixels 0x00RRGGBB; a file that cannot be
 // created is skipped silently.
 void save_png_buf(const char *path, const u32 *pix, int w, int h);

@@ -1,0 +1,574 @@
+// Frame records and in-between pictures. The game shows a race at 25 pictures
+// a second; the last two finished frames are kept as primitive lists whose 3-D
+// vertices carry an identity, so a picture between them is the last frame
+// drawn again with each vertex slid back along its own motion, textures read
+// from the VRAM as it was when that frame was shown.
+#include "graphics/interp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/machine.h"
+#include "graphics/hires.h"
+
+#define R gpu_regs
+
+FrameRecord recs[3] = {{nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
+                       {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
+                       {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr}};
+int r_cur = 0, r_last = -1, r_prev = -1;
+u16 *gpu_ivram;
+int iv_scale;
+GpuPrim *ilist;
+int icap, ilist_n;
+double ir_back;
+int rr_mode, rr_n;
+u32 rr_tag;
+
+namespace {
+
+enum { PROBES = 64, MOVED_LIMIT = 0x3000, MOTION_LIMIT = 0xFFFF, FILL_PASSES = 48 };
+
+MotionEntry *dmap;
+u32 dgen;
+// Motion grid over the displayed area: mean (dx, dy, dz) per cell, and the
+// cell marks (0 empty, 1 known, 2 filled in the running pass).
+double gd[GRID_N][GRID_N][3];
+int gn[GRID_N][GRID_N];
+
+// The background job's arguments.
+struct {
+  const FrameRecord *rec;
+  int w, h, s;
+} bg;
+
+// ---- vertex table ---------------------------------------------------------
+
+inline u32 tag_slot(u32 tag) { return (tag * 0x9E3779B1u) >> 17; }
+
+const TagEntry *tag_find(const FrameRecord *r, u32 tag) {
+  u32 s = tag_slot(tag), gen = (u32)r->gen;
+  for (int i = 0; i < PROBES; i++) {
+    const TagEntry &e = r->vtab[(s + i) & (REC_TAGS - 1)];
+    if (e.gen != gen) return nullptr;
+    if (e.tag == tag) return &e;
+  }
+  return nullptr;
+}
+
+void tag_put(FrameRecord *r, u32 tag, i32 x, i32 y, f32 depth) {
+  u32 s = tag_slot(tag), gen = (u32)r->gen;
+  for (int i = 0; i < PROBES; i++) {
+    TagEntry &e = r->vtab[(s + i) & (REC_TAGS - 1)];
+    if (e.gen != gen) {
+      e = {tag, gen, x, y, depth};
+      return;
+    }
+    if (e.tag == tag) return;  // the first occurrence of a vertex wins
+  }
+}
+
+// ---- motion map -----------------------------------------------------------
+
+inline u32 motion_slot(i32 x, i32 y) { return (((u32)x * 0x9E3779B1u) ^ ((u32)y * 0x85EBCA77u)) >> 16; }
+
+const MotionEntry *motion_find(i32 x, i32 y) {
+  u32 s = motion_slot(x, y);
+  for (int i = 0; i < PROBES; i++) {
+    const MotionEntry &e = dmap[(s + i) & (MOTION_N - 1)];
+    if (e.gen != dgen) return nullptr;
+    if (e.x == x && e.y == y) return &e;
+  }
+  return nullptr;
+}
+
+void motion_put(i32 x, i32 y, double dx, double dy, double dz) {
+  u32 s = motion_slot(x, y);
+  for (int i = 0; i < PROBES; i++) {
+    MotionEntry &e = dmap[(s + i) & (MOTION_N - 1)];
+    if (e.gen != dgen) {
+      e = {x, y, dgen, dx, dy, dz};
+      return;
+    }
+    if (e.x == x && e.y == y) return;
+  }
+}
+
+// ---- in-between picture ---------------------------------------------------
+
+// The displayed size the motion grid spans, with fallbacks for a display that
+// is off or programmed out of range.
+void grid_size(int *w, int *h) {
+  static const int hres[4] = {256, 320, 512, 640};
+  int W = (R.disp_mode & 0x40) ? 368 : hres[R.disp_mode & 3];
+  if (R.disp_off || W <= 0) W = 320;
+  int H = R.v2 - R.v1;
+  if (H < 1 || H > 300) H = 256;
+  if (R.disp_mode & 0x20) H *= 2;
+  if (H < 1 || H > 512) H = 240;
+  *w = W;
+  *h = H;
+}
+
+// Cell coordinate of a drawn position relative to the display start.
+inline double cell_of(i32 rel, int size) { return (double)rel / 256.0 * (double)GRID_N / size; }
+
+// Known cells hold their mean motion; empty cells take the mean of their known
+// neighbours, ring after ring. 0 when no vertex fell on the grid.
+int grid_build(const FrameRecord *L, int W, int H) {
+  static int cnt[GRID_N][GRID_N];
+  memset(gd, 0, sizeof gd);
+  memset(gn, 0, sizeof gn);
+  memset(cnt, 0, sizeof cnt);
+  int any = 0;
+  i32 ox = L->org_x * 256, oy = L->org_y * 256;
+  for (int i = 0; i < L->count; i++) {
+    const GpuPrim &p = L->prims[i];
+    if (p.kind != PRIM_TRI) continue;
+    for (const GpuVertex &v : p.v) {
+      if (!v.tag) continue;
+      const MotionEntry *m = motion_find(v.xs, v.ys);
+      if (!m) continue;
+      int c = (int)cell_of(v.xs - ox, W), r = (int)cell_of(v.ys - oy, H);
+      if (c < 0 || c >= GRID_N || r < 0 || r >= GRID_N) continue;
+      gd[r][c][0] += m->dx;
+      gd[r][c][1] += m->dy;
+      gd[r][c][2] += m->dz;
+      cnt[r][c]++;
+      any = 1;
+    }
+  }
+  if (!any) return 0;
+  for (int r = 0; r < GRID_N; r++)
+    for (int c = 0; c < GRID_N; c++)
+      if (cnt[r][c]) {
+        for (int k = 0; k < 3; k++) gd[r][c][k] /= cnt[r][c];
+        gn[r][c] = 1;
+      }
+  for (int pass = 0; pass < FILL_PASSES; pass++) {
+    int lonely = 0;
+    for (int r = 0; r < GRID_N; r++)
+      for (int c = 0; c < GRID_N; c++) {
+        if (gn[r][c]) continue;
+        double sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int j = r - 1; j <= r + 1; j++)
+          for (int i = c - 1; i <= c + 1; i++) {
+            if (j < 0 || j >= GRID_N || i < 0 || i >= GRID_N || gn[j][i] != 1) continue;
+            for (int k = 0; k < 3; k++) sum[k] += gd[j][i][k];
+            n++;
+          }
+        if (!n) {
+          lonely = 1;
+          continue;
+        }
+        for (int k = 0; k < 3; k++) gd[r][c][k] = sum[k] / n;
+        gn[r][c] = 2;
+      }
+    for (auto &row : gn)
+      for (int &m : row)
+        if (m == 2) m = 1;
+    if (!lonely) break;
+  }
+  return 1;
+}
+
+void grid_motion(i32 rx, i32 ry, int W, int H, double out[3]) {
+  auto axis = [](double v, int *i0, int *i1, double *f) {
+    if (!(v >= 0)) v = 0;
+    if (v > GRID_N - 1) v = GRID_N - 1;
+    *i0 = (int)v;
+    *i1 = *i0 > GRID_N - 2 ? *i0 : *i0 + 1;
+    *f = v - *i0;
+  };
+  int c0, c1, r0, r1;
+  double fx, fy;
+  axis(cell_of(rx, W) - 0.5, &c0, &c1, &fx);
+  axis(cell_of(ry, H) - 0.5, &r0, &r1, &fy);
+  for (int k = 0; k < 3; k++)
+    out[k] = (1 - fx) * (1 - fy) * gd[r0][c0][k] + fx * (1 - fy) * gd[r0][c1][k] + (1 - fx) * fy * gd[r1][c0][k] +
+             fx * fy * gd[r1][c1][k];
+}
+
+// What sliding needs to know about the frame.
+struct Slide {
+  double b;
+  int grid, last_tagged, W, H;
+  i32 ox, oy;
+};
+
+// Moves the triangle's vertices back by b times their motion; 0 when the
+// moved triangle has no area (it is left out).
+int slide(GpuPrim *q, int index, const Slide &S) {
+  double mv[3][3];
+  int own[3], nf = 0, nz = 0, tagged = 0;
+  double A[3] = {0, 0, 0};
+  for (int k = 0; k < 3; k++) {
+    const GpuVertex &v = q->v[k];
+    tagged |= v.tag != 0;
+    const MotionEntry *m = motion_find(v.xs, v.ys);
+    own[k] = m != nullptr;
+    if (!m) continue;
+    mv[k][0] = m->dx;
+    mv[k][1] = m->dy;
+    mv[k][2] = m->dz;
+    A[0] += m->dx;
+    A[1] += m->dy;
+    nf++;
+    if (m->dz != 0) {
+      A[2] += m->dz;
+      nz++;
+    }
+  }
+  if (nf) {
+    A[0] /= nf;
+    A[1] /= nf;
+    A[2] = nz ? A[2] / nz : 0;
+  }
+  int before = index < S.last_tagged;
+  if (!nf && !(S.grid && (tagged || before))) return 1;
+  for (int k = 0; k < 3; k++) {
+    if (own[k]) continue;
+    const GpuVertex &v = q->v[k];
+    if (S.grid && (v.tag || before)) {
+      grid_motion(v.xs - S.ox, v.ys - S.oy, S.W, S.H, mv[k]);
+    } else {
+      for (int j = 0; j < 3; j++) mv[k][j] = nf ? A[j] : 0;
+    }
+    // Later triangles sharing this corner move it the same way: no cracks.
+    motion_put(v.xs, v.ys, mv[k][0], mv[k][1], mv[k][2]);
+  }
+  for (int k = 0; k < 3; k++) {
+    GpuVertex &v = q->v[k];
+    v.xs = (i32)trunc(v.xs - S.b * mv[k][0] + 0.5);
+    v.ys = (i32)trunc(v.ys - S.b * mv[k][1] + 0.5);
+    if (v.depth > 0) {
+      double d = v.depth - S.b * mv[k][2];
+      if (d >= 1 - 1.0 / (1 << 25)) v.depth = (f32)d;
+    }
+  }
+  return tri_setup(q);
+}
+
+// The preview's forced settings on one triangle; 0 when it loses its area.
+int rr_apply(GpuPrim *q) {
+  int redo = 0;
+  if (rr_mode & 1) {
+    for (GpuVertex &v : q->v) {
+      v.xs = v.x * 256;
+      v.ys = v.y * 256;
+    }
+    redo = 1;
+  } else if (rr_mode & 2) {
+    for (GpuVertex &v : q->v) {
+      v.xs = v.xp;
+      v.ys = v.yp;
+    }
+    redo = 1;
+  }
+  if (rr_mode & 4) q->persp = 0;
+  if (rr_mode & 8) q->persp = q->textured && q->v[0].depth > 0 && q->v[1].depth > 0 && q->v[2].depth > 0;
+  if (rr_mode & 16) q->cls = 0;
+  return redo ? tri_setup(q) : 1;
+}
+
+int in_class(const GpuPrim *p, int cls) {
+  int deep = p->kind == PRIM_TRI && p->v[0].depth > 0;
+  switch (cls) {
+    case 1: return p->hd_first != 0;
+    case 2: return p->img && !deep;
+    case 3: return p->sky != 0;
+    case 4: return p->cls == 1;
+    case 5: return deep;
+    case 6: return p->img && deep;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- recording ------------------------------------------------------------
+
+void rec_append(const GpuPrim *p) {
+  PipeLock g;
+  FrameRecord *c = &recs[r_cur];
+  int room = 1;
+  if (c->count == c->cap) {
+    int cap = c->cap ? c->cap * 2 : REC_FIRST_CAP;
+    GpuPrim *grown = cap > c->cap ? (GpuPrim *)realloc(c->prims, (size_t)cap * sizeof(GpuPrim)) : nullptr;
+    if (grown) {
+      c->prims = grown;
+      c->cap = cap;
+    } else {
+      c->valid = 0;
+      room = 0;
+    }
+  }
+  if (room) c->prims[c->count++] = *p;
+  if (r_last < 0 || !recs[r_last].valid) return;
+  // The game drawing into the picture on screen: that picture can no longer
+  // be drawn again from its record.
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  if (w > 0 && R.da_x1 < x + w && R.da_x2 >= x && R.da_y1 < y + h && R.da_y2 >= y) recs[r_last].valid = 0;
+}
+
+void rec_vram_write(int x, int y, int w, int h) {
+  if (!gpu_record && !gpu_interp) return;
+  if (x <= R.da_x2 && x + w > R.da_x1 && y <= R.da_y2 && y + h > R.da_y1) recs[r_cur].valid = 0;
+  if (r_last < 0) return;
+  int dx, dy, dw, dh, is24;
+  gpu_display_rect(&dx, &dy, &dw, &dh, &is24);
+  if (dw > 0 && x < dx + dw && x + w > dx && y < dy + dh && y + h > dy) recs[r_last].valid = 0;
+}
+
+void rec_close(int org_x, int org_y) {
+  PipeLock g;
+  FrameRecord *c = &recs[r_cur];
+  c->org_x = org_x;
+  c->org_y = org_y;
+  c->vblank = P->vblank_count;
+  if (!c->vtab) c->vtab = (TagEntry *)calloc(REC_TAGS, sizeof(TagEntry));
+  if (!c->vram) c->vram = (u16 *)malloc((size_t)VRAM_W * VRAM_H * sizeof(u16));
+  if (c->vram)
+    memcpy(c->vram, gpu_vram, (size_t)VRAM_W * VRAM_H * sizeof(u16));
+  else
+    c->valid = 0;
+  if (!c->vtab) return;
+  c->gen = (i32)((u32)c->gen + 1);
+  if (c->gen == 0) {  // after 2^32 frames an old entry could pass for new
+    memset(c->vtab, 0, REC_TAGS * sizeof(TagEntry));
+    c->gen = 1;
+  }
+  i32 ox = org_x * 256, oy = org_y * 256;
+  for (int i = 0; i < c->count; i++) {
+    const GpuPrim &p = c->prims[i];
+    if (p.kind != PRIM_TRI) continue;
+    for (const GpuVertex &v : p.v)
+      if (v.tag) tag_put(c, v.tag, v.xs - ox, v.ys - oy, v.depth);
+  }
+}
+
+void rec_rotate(void) {
+  PipeLock g;
+  r_prev = r_last;
+  r_last = r_cur;
+  int n = 0;
+  while (n == r_prev || n == r_last) n++;
+  r_cur = n;
+  recs[n].count = 0;
+  recs[n].valid = 1;
+}
+
+void rec_forget(void) {
+  PipeLock g;
+  r_last = r_prev = -1;
+  for (FrameRecord &r : recs) r.count = 0;
+}
+
+// ---- pictures -------------------------------------------------------------
+
+int gpu_interp_info(u32 *field, u32 *period) {
+  PipeLock g;
+  if (!gpu_interp || r_last < 0) return 0;
+  const FrameRecord &L = recs[r_last];
+  if (!L.valid || L.count == 0 || !L.vtab || !L.vram) return 0;
+  *field = L.vblank;
+  *period = 1;
+  if (r_prev < 0 || !recs[r_prev].vtab) return 2;
+  u32 d = L.vblank - recs[r_prev].vblank;
+  if (d == 0 || d > 4) return 2;
+  *period = d;
+  return 1;
+}
+
+void bg_part(int part, int nparts) {
+  const FrameRecord *L = bg.rec;
+  int s = bg.s, W = bg.w, stride = VRAM_W * s, rows = VRAM_H * s;
+  if (W <= 0) return;
+  int x0 = (L->org_x * s) % stride, span = W * s;
+  int first = span <= stride - x0 ? span : stride - x0;  // the part before the right edge
+  for (int r = part; r < bg.h; r += nparts) {
+    const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
+    int y = ((L->org_y + r) * s) % rows;
+    u16 *row = gpu_ivram + (size_t)y * stride;
+    for (int c = 0; c < W; c++) {
+      u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
+      int at = x0 + c * s;
+      if (at + s <= stride) {
+        for (int k = 0; k < s; k++) row[at + k] = v;
+      } else {
+        for (int k = 0; k < s; k++) row[(at + k) % stride] = v;
+      }
+    }
+    for (int k = 1; k < s; k++) {
+      u16 *dst = gpu_ivram + (size_t)((y + k) % rows) * stride;
+      memcpy(dst + x0, row + x0, (size_t)first * sizeof(u16));
+      if (first < span) memcpy(dst, row, (size_t)(span - first) * sizeof(u16));
+    }
+  }
+}
+
+int gpu_interp_render(double t, int *x, int *y) {
+  PipeLock g;
+  if (r_last < 0) return 0;
+  const FrameRecord *L = &recs[r_last];
+  // Drawing without the frame's own texels would read freed or foreign VRAM.
+  if (!L->vram) return 0;
+  const FrameRecord *Pv = r_prev >= 0 ? &recs[r_prev] : nullptr;
+  double t0 = gpu_perf_on ? gp_now() : 0;
+
+  int s = gpu_scale;
+  if (!gpu_ivram || iv_scale != s) {
+    free(gpu_ivram);
+    iv_scale = 0;
+    gpu_ivram = (u16 *)calloc((size_t)VRAM_W * s * VRAM_H * s, sizeof(u16));
+    if (!gpu_ivram) return 0;
+    iv_scale = s;
+    threads_start();
+  }
+  if (icap < L->count) {
+    GpuPrim *grown = (GpuPrim *)realloc(ilist, (size_t)L->count * sizeof(GpuPrim));
+    if (!grown) return 0;
+    ilist = grown;
+    icap = L->count;
+  }
+
+  i32 ox = L->org_x * 256, oy = L->org_y * 256;
+  i64 tagged = 0, found = 0, moved = 0;
+  if (Pv && L->count > 0)
+    for (int i = 0; i < L->count; i++) {
+      const GpuPrim &p = L->prims[i];
+      if (p.kind != PRIM_TRI) continue;
+      for (const GpuVertex &v : p.v) {
+        if (!v.tag) continue;
+        tagged++;
+        if (!Pv->vtab) continue;
+        const TagEntry *e = tag_find(Pv, v.tag);
+        if (!e) continue;
+        found++;
+        i64 mx = (i64)(v.xs - ox) - e->x, my = (i64)(v.ys - oy) - e->y;
+        if (llabs(mx) > MOVED_LIMIT || llabs(my) > MOVED_LIMIT) moved++;
+      }
+    }
+
+  // Sliding needs most vertices found and few of them jumping far: a cut or a
+  // new scene would otherwise smear the last frame.
+  double tc = t >= 0 ? (t <= 1 ? t : 1) : 0;
+  double b = 0;
+  if (found > 0 && found * 10 >= tagged * 9 && moved * 10 < found * 4) b = 1 - tc;
+  if (b > 0 && !dmap) dmap = (MotionEntry *)calloc(MOTION_N, sizeof(MotionEntry));
+  if (!dmap) b = 0;
+  ir_back = b;
+
+  Slide S = {b, 0, -1, 0, 0, ox, oy};
+  grid_size(&S.W, &S.H);
+  if (b > 0) {
+    if (++dgen == 0) {
+      memset(dmap, 0, MOTION_N * sizeof(MotionEntry));
+      dgen = 1;
+    }
+    for (int i = 0; i < L->count; i++) {
+      const GpuPrim &p = L->prims[i];
+      if (p.kind != PRIM_TRI) continue;
+      for (const GpuVertex &v : p.v) {
+        if (!v.tag) continue;
+        const TagEntry *e = tag_find(Pv, v.tag);
+        if (!e) continue;
+        i64 mx = (i64)(v.xs - ox) - e->x, my = (i64)(v.ys - oy) - e->y;
+        if (llabs(mx) > MOTION_LIMIT || llabs(my) > MOTION_LIMIT) continue;
+        double dz = v.depth > 0 && e->depth > 0 ? (double)v.depth - e->depth : 0;
+        motion_put(v.xs, v.ys, (double)mx, (double)my, dz);
+      }
+    }
+    S.grid = grid_build(L, S.W, S.H);
+    for (int i = 0; i < L->count; i++) {
+      const GpuPrim &p = L->prims[i];
+      if (p.kind == PRIM_TRI && (p.v[0].tag || p.v[1].tag || p.v[2].tag)) S.last_tagged = i;
+    }
+  }
+
+  int n = 0;
+  for (int i = 0; i < L->count; i++) {
+    GpuPrim *q = &ilist[n];
+    *q = L->prims[i];
+    if (rr_mode && q->kind == PRIM_TRI && !rr_apply(q)) continue;
+    if (b > 0) {
+      // The full-screen clear would hide the background that stands in for
+      // what the slid primitives uncover.
+      if (q->kind == PRIM_FILL && q->v[0].x <= L->org_x && q->v[0].y <= L->org_y &&
+          q->v[0].x + q->w >= L->org_x + S.W && q->v[0].y + q->h >= L->org_y + S.H)
+        continue;
+      if (q->kind == PRIM_TRI && !slide(q, i, S)) continue;
+    }
+    n++;
+  }
+
+  if (gpu_perf_on) {
+    double t1 = gp_now();
+    gpu_perf[2] += t1 - t0;
+    t0 = t1;
+  }
+  int dx, dy, dw, dh, is24;
+  gpu_display_rect(&dx, &dy, &dw, &dh, &is24);
+  bg.rec = L;
+  bg.w = dw;
+  bg.h = dh > VRAM_H ? VRAM_H : dh;
+  bg.s = s;
+  gpu_parallel(bg_part);
+  if (gpu_perf_on) {
+    gpu_perf[3] += gp_now() - t0;
+    gpu_perf[6] += n;
+  }
+  tex_src = L->vram;
+  render_list(ilist, n, gpu_ivram);
+  tex_src = gpu_vram;
+  ilist_n = n;
+  *x = L->org_x;
+  *y = L->org_y;
+  return 1;
+}
+
+int gpu_rerender(int scale, int mode, int cls, double t, int *x, int *y, int box[4]) {
+  PipeLock g;
+  if (r_last < 0 || !recs[r_last].vram) return 0;
+  int saved = gpu_scale;
+  gpu_scale = scale < 1 ? 1 : (scale > 4 ? 4 : scale);
+  rr_mode = mode;
+  rr_tag = (u32)rr_n + 0x40000001u;
+  rr_n++;
+  int ok = gpu_interp_render(t, x, y);
+  rr_mode = 0;
+  gpu_scale = saved;
+  if (!ok) return 0;
+  box[0] = box[1] = 1 << 20;
+  box[2] = box[3] = -1;
+  int found = 0;
+  long long best = -1;
+  for (int i = 0; i < ilist_n; i++) {
+    const GpuPrim *p = &ilist[i];
+    if (!in_class(p, cls)) continue;
+    int b[4];
+    if (p->kind == PRIM_TRI) {
+      b[0] = p->box_x0, b[1] = p->box_y0, b[2] = p->box_x1, b[3] = p->box_y1;
+    } else {
+      b[0] = p->v[0].x, b[1] = p->v[0].y, b[2] = p->v[0].x + p->w, b[3] = p->v[0].y + p->h;
+    }
+    b[0] -= *x, b[2] -= *x, b[1] -= *y, b[3] -= *y;
+    if (cls == 2) {
+      long long area = (long long)(b[2] - b[0]) * (b[3] - b[1]);
+      if (!found || area > best) {
+        memcpy(box, b, sizeof b);
+        best = area;
+      }
+    } else {
+      if (b[0] < box[0]) box[0] = b[0];
+      if (b[1] < box[1]) box[1] = b[1];
+      if (b[2] > box[2]) box[2] = b[2];
+      if (b[3] > box[3]) box[3] = b[3];
+    }
+    found = 1;
+  }
+  return 1 | (found ? 2 : 0) | (ir_back > 0 ? 4 : 0);
+}
