@@ -103,15 +103,6 @@ void wav_append(const s16 *frames, int n) {
   hl_wav_n += (u32)n;
 }
 
-// The recorder's picture at a fractional position: the current picture until
-// in-between pictures exist.
-const u32 *rec_pick(double, int *w, int *h) {
-  grab();
-  *w = fb_w;
-  *h = fb_h;
-  return fb;
-}
-
 }  // namespace
 
 void run_frame(void) {
@@ -155,7 +146,7 @@ void hl_vblank(void) {
   int nsnd = spu_out_pull(snd, 4096);
   if (hl_wf && nsnd > 0) wav_append(snd, nsnd);
 
-  if (record_wants(f)) record_vblank(f, 0, rec_pick, snd, nsnd > 0 ? nsnd : 0);
+  if (record_wants(f)) record_vblank(f, 0, rec_grab, snd, nsnd > 0 ? nsnd : 0);
   for (int i = 0; i < opt.npoke; i++) {
     const OptPoke &p = opt.pokes[i];
     if (p.frame != f) continue;

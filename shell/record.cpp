@@ -6,6 +6,7 @@
 
 #include "core/hw.h"
 #include "core/machine.h"
+#include "shell/capture.h"
 #include "shell/headless.h"
 
 char rec_dir[260];
@@ -147,8 +148,8 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
   size_t bytes = (size_t)rec_W * (size_t)rec_H * 3;
   while (rec_k * s < d) {
     int w = 0, h = 0;
-    const u32 *pic = grab(P->vblank_count - 1 + rec_k * s - (d - 1), &w, &h);
-    record_fit(pic, w, h, wide, rec_canvas, rec_W, rec_H);
+    grab(P->vblank_count - 1 + rec_k * s - (d - 1), &w, &h);
+    record_fit(fb, w, h, wide, rec_canvas, rec_W, rec_H);
     if (fwrite(rec_canvas, 1, bytes, rec_v) != bytes) return write_failed("video.rgb");
     rec_frames++;
     rec_k++;

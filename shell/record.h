@@ -5,9 +5,9 @@
 
 enum { REC_MAX_W = 7680, REC_MAX_H = 4320 };
 
-// A picture of the run at a fractional vertical-blank position; gives the
-// picture (0x00RRGGBB rows) and its size.
-typedef const u32 *(*RecGrabFn)(double pos, int *w, int *h);
+// Makes the frame picture fb at a fractional vertical-blank position and
+// gives its size (rec_grab).
+typedef void (*RecGrabFn)(double pos, int *w, int *h);
 
 extern char rec_dir[260];  // empty: not recording
 extern int rec_from, rec_to;
