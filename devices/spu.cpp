@@ -54,10 +54,6 @@ u32 n_kon;
 static const int fpos[5] = {0, 60, 115, 98, 122};
 static const int fneg[5] = {0, 0, -52, -55, -60};
 
-// Without the other-edition substitutions linked in, no voice is taken over.
-__attribute__((weak)) u32 regions_spu_alt;
-__attribute__((weak)) void regions_spu_key_on(int, const u8 *, u32) {}
-__attribute__((weak)) int regions_spu_sample(int, u32) { return 0; }
 
 int ring_push(SampleRing *q, int left, int right) {
   if (q->w - q->r >= q->len) return 0;
@@ -90,27 +86,31 @@ static void irq_test(u32 a) {
   irq_raise(9);
 }
 
+void spu_adpcm(const u8 *b, s16 out[28], s16 *h1, s16 *h2) {
+  int shift = b[0] & 15, filter = (b[0] >> 4) & 7;
+  if (shift >= 13) shift = 9;
+  if (filter > 4) filter = 4;
+  int s1 = *h1, s2 = *h2;
+  for (int n = 0; n < 28; n++) {
+    int nib = (b[2 + n / 2] >> ((n & 1) * 4)) & 15;
+    int s = (s16)(u16)(nib << 12) >> shift;
+    s += (s1 * fpos[filter] + s2 * fneg[filter] + 32) >> 6;
+    s = clamp16(s);
+    out[n] = (s16)s;
+    s2 = s1;
+    s1 = s;
+  }
+  *h1 = (s16)s1;
+  *h2 = (s16)s2;
+}
+
 static void decode_block(SpuVoice *v) {
   u32 a = v->block & 0x7FFF0;
   irq_test(a);
   const u8 *b = spu_ram + a;
-  int shift = b[0] & 15, filter = (b[0] >> 4) & 7;
-  if (shift >= 13) shift = 9;
-  if (filter > 4) filter = 4;
   v->flags = b[1];
   if (v->flags & 4) v->loop = v->block;
-  int h1 = v->h1, h2 = v->h2;
-  for (int n = 0; n < 28; n++) {
-    int nib = (b[2 + n / 2] >> ((n & 1) * 4)) & 15;
-    int s = (s16)(u16)(nib << 12) >> shift;
-    s += (h1 * fpos[filter] + h2 * fneg[filter] + 32) >> 6;
-    s = clamp16(s);
-    v->smp[n] = (s16)s;
-    h2 = h1;
-    h1 = s;
-  }
-  v->h1 = (s16)h1;
-  v->h2 = (s16)h2;
+  spu_adpcm(b, v->smp, &v->h1, &v->h2);
 }
 
 // One envelope change of a rate with shift s and base step: exp_slow makes the

@@ -34,6 +34,10 @@ int spu_out_avail(void);
 void spu_debug(void);
 void spu_state(StateFn fn, int loading);
 
+// One 16-byte sound ADPCM block (shift and filter, flags, 28 4-bit samples)
+// into 28 samples; h1 and h2 are the last two decoded samples, carried over.
+void spu_adpcm(const u8 *block, s16 out[28], s16 *h1, s16 *h2);
+
 // Other-edition loading music (host shell): told of every key-on, and the
 // source of the samples of every voice whose bit is set in regions_spu_alt.
 extern u32 regions_spu_alt;

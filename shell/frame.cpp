@@ -17,6 +17,7 @@
 #include "shell/headless.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/record.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -146,7 +147,7 @@ void hl_vblank(void) {
   int nsnd = spu_out_pull(snd, 4096);
   if (hl_wf && nsnd > 0) wav_append(snd, nsnd);
 
-  // The recorder joins here, before the pokes.
+  if (record_wants(f)) record_vblank(f, 0, rec_grab, snd, nsnd > 0 ? nsnd : 0);
   for (int i = 0; i < opt.npoke; i++) {
     const OptPoke &p = opt.pokes[i];
     if (p.frame != f) continue;

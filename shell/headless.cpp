@@ -12,6 +12,7 @@
 #include "shell/capture.h"
 #include "shell/frame.h"
 #include "shell/options.h"
+#include "shell/record.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int hl_run(void (*frame)(void)) {
   }
 
   hl_jb_on = 0;
-  // The recorder's close joins here with the recorder.
+  record_close();
   if (opt.menu_shot_file) {
     grab();
     menu_shot(opt.menu_shot_file, opt.menu_shot_tab);

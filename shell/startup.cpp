@@ -25,6 +25,7 @@
 #include "shell/headless.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/record.h"
 #include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -248,6 +249,7 @@ int zel_main(int argc, char **argv) {
   regions_apply();
 
   startup_switches(&opt, windowed);
+  if (opt.record && !record_parse(opt.record)) fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
 
   cpu_reset();
   hw_reset();

@@ -18,7 +18,7 @@
 #include "shell/frame.h"
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/quality.h"
+#include "shell/aq.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 
@@ -201,19 +201,19 @@ u16 win_pad(const PadState *p, int connected) {
 
 void win_switches(void) {
   int scale = classic ? 1 : cfg.resolution + 1;
-  if (scale == 4 && (aq_mask & 8)) scale = 3;
+  if (scale == 4 && (aq_mask & AQ_X3)) scale = 3;
   if (scale != gpu_scale) {
     gpu_set_scale(scale);
     grab();
   }
   gpu_subpixel = cfg.sous_pixel && !classic;
   gpu_perspective = cfg.perspective && !classic;
-  gpu_interp = cfg.interpolation && !(aq_mask & 1);
+  gpu_interp = cfg.interpolation && !(aq_mask & AQ_INTERP);
   gpu_hdtex = cfg.textures_hd && !classic;
   gpu_hd2d = cfg.textes_redessines && !classic;
   ciel_on = ciel_cfg && !classic;
-  fx_snow = cfg.neige_poudreuse && !(aq_mask & 4) && !classic;
-  fx_light = cfg.eclairage_realiste && !(aq_mask & 2) && !classic;
+  fx_snow = cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !classic;
+  fx_light = cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !classic;
   gpu_arbres = cfg.arbres && !classic;
   fx_speed = cfg.sensation_vitesse && !classic;
   vit_gte_on = fx_speed && gpu_scale >= 2;

@@ -22,7 +22,7 @@
 #include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/quality.h"
+#include "shell/aq.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/window.h"

@@ -57,7 +57,9 @@ inline void fresh(const std::string &disc = EU) {
   init[S_STAT] = 0x02;
   init[S_VOL + 0] = init[S_VOL + 2] = init[S_VOL + 4] = init[S_VOL + 6] = 0x80;
   load_cd(init);
-  if (!disc.empty()) ASSERT_TRUE(cd_open(disc.c_str()));
+  if (!disc.empty()) {
+    ASSERT_TRUE(cd_open(disc.c_str()));
+  }
   spu_write(0x1F801DAA, 0xC001);  // on, unmuted, CD audio in
   spu_write(0x1F801DB0, 0x7FFF);
   spu_write(0x1F801DB2, 0x7FFF);

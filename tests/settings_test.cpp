@@ -227,9 +227,12 @@ TEST(Menu, WithoutTheModifiedEdition) {
   EXPECT_EQ(menu_tab, 9);
   EXPECT_EQ(menu_cursor, 0);
   EXPECT_STREQ(menu_tab_name(menu_tab), "VERSIONS");
+  EXPECT_EQ(lines().size(), 3u);  // the other edition's three substitutions
+  zel_version = 2;                // a disc of neither edition has none
   EXPECT_EQ(lines().size(), 0u);
   menu_input(MK_DOWN);  // no line: nothing moves
   EXPECT_EQ(menu_cursor, 0);
+  zel_version = 0;
   menu_input(MK_NEXT_TAB);
   EXPECT_EQ(menu_tab, 6);
 

@@ -1,0 +1,24 @@
+// The recorder: a stretch of a headless run as raw 60-picture-a-second RGB
+// video, its sound as a WAV file, and a one-line description.
+#pragma once
+#include "core/types.h"
+
+enum { REC_MAX_W = 7680, REC_MAX_H = 4320 };
+
+// Makes the frame picture fb at a fractional vertical-blank position and
+// gives its size (rec_grab).
+typedef void (*RecGrabFn)(double pos, int *w, int *h);
+
+extern char rec_dir[260];  // empty: not recording
+extern int rec_from, rec_to;
+extern int rec_W, rec_H;
+extern u32 rec_k, rec_frames, rec_wav_n;
+
+// Reads "F-G:DIR[:WxH]"; 1 when F is below G.
+int record_parse(const char *text);
+int record_wants(int frame);
+// After recorded frame n: its sound, then every output picture due by n.
+void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count);
+void record_close(void);
+// Fits a w x h picture into the W x H canvas of 3-byte RGB pixels.
+void record_fit(const u32 *pic, int w, int h, int wide, u8 *canvas, int W, int H);

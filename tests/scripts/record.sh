@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The recorder on the sound ROM (its notes play in the recorded stretch) at both video standards: 60 pictures a
+# second whatever the emulated rate, a video file of exactly that many
+# pictures, and the sound of the same frames as --wav gives it.
+set -u
+prog=$(realpath "$1")
+build=$(realpath "$2")
+rom=$build/tests/guest/devs_spu.rom
+source "$(dirname "$0")/lib/common.sh"
+zel_scratch zelrecord
+cd "$t"
+
+check() {  # check BOOT EXPECTED_PICTURES
+  local d
+  d=$(mktemp -d "$t/isoXXXXXX")
+  printf 'BOOT = cdrom:\\%s;1\r\n' "$1" >"$d/SYSTEM.CNF"
+  genisoimage -quiet -o "$1.iso" "$d" || fail "genisoimage"
+  mkdir -p "rec_$1"
+  "$prog" "$1.iso" --bios "$rom" --headless 140 --record 30-130:"rec_$1" --wav "$1.wav" >"$1.out" 2>&1 ||
+    fail "$1 : $(cat "$1".out)"
+  [ "$(cat "rec_$1/info.txt")" = "1920 1080 60 $2" ] || fail "$1 : info.txt « $(cat "rec_$1/info.txt") »"
+  [ "$(stat -c %s "rec_$1/video.rgb")" = $((1920 * 1080 * 3 * $2)) ] || fail "$1 : taille de video.rgb"
+  grep -q -- "--record : $2 images (1920 x 1080, 60 i/s)" "$1.out" || fail "$1 : résumé absent"
+  python3 - "rec_$1/audio.wav" "$1.wav" "$3" <<'PY' || fail "$1 : son"
+import sys, struct
+rec, full = (open(p, 'rb').read() for p in sys.argv[1:3])
+hz = int(sys.argv[3])
+riff, data = struct.unpack('<I', rec[4:8])[0], struct.unpack('<I', rec[40:44])[0]
+assert riff == 36 + data and len(rec) == 44 + data, (riff, data, len(rec))
+samples = rec[44:]
+# The recording holds frames 31 to 130 of the run: the --wav file's sound
+# from the end of frame 30 on, so its bytes appear there whole.
+assert abs(len(samples) // 4 - 100 * 44100 // hz) <= 44100 // hz + 1, len(samples)
+assert any(samples), "silence"
+assert samples in full[44:], "les échantillons diffèrent de --wav"
+PY
+}
+check SCES_582.37 120 50
+check SCUS_678.13 100 60
+
+# Refused arguments: the run goes on without recording.
+"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 9-3:x >bad.out 2>&1 || fail "argument refusé : sortie"
+grep -q -- "--record : attendu F-G:dossier\[:LxH\]" bad.out || fail "argument refusé : message"
+"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:big:99999x99999 >big.out 2>&1 || fail "taille : sortie"
+grep -q "trop grande" big.out || fail "taille trop grande : message"
+"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:absent/dossier >miss.out 2>&1 || fail "dossier : sortie"
+grep -q -- "--record : dossier illisible : absent/dossier" miss.out || fail "dossier absent : message"
+echo "enregistreur : 50 Hz 120 images, 60 Hz 100 images"
