@@ -39,7 +39,13 @@ extern u32 *pool;
 void collect(u32 pc);
 int cadd(u32 pc, const u32 *words, u32 n);
 void rc_collect_load(const char *path);
-u32 rc_collect_save(const char *path);
+// Writes the block list; the block count, or -1 with rc_collect_error set
+// (the file at path then as it was).
+long rc_collect_save(const char *path);
+extern const char *rc_collect_error;
+// 1 when path may be written as a block list: nothing there, an empty file,
+// or a block list already.
+int rc_collect_is_list(const char *path);
 int rc_generate(const char *folder);
 // Drops every collected block (tests and tools start from an empty set).
 void rc_collect_clear(void);
