@@ -203,3 +203,9 @@ FILE *plat_temp_beside(const char *target, char *tmp, size_t cap) {
   }
   return nullptr;
 }
+
+int plat_same_open_file(FILE *f, const char *path) {
+  struct stat sa, sb;
+  if (!f || !path || fstat(fileno(f), &sa) != 0 || stat(path, &sb) != 0) return 0;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

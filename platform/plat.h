@@ -59,3 +59,5 @@ int plat_same_file(const char *a, const char *b);
 // exist ("target.tmp", "target.tmp1", ...), so no other file is ever
 // truncated; its name goes to tmp. Null when none could be made.
 FILE *plat_temp_beside(const char *target, char *tmp, size_t cap);
+// 1 when the open file f is the file at path (same device and inode).
+int plat_same_open_file(FILE *f, const char *path);

@@ -698,13 +698,15 @@ TEST(Capture, PngWriterRoundTrips) {
   EXPECT_EQ(got, std::vector<u32>{0x123456});
   std::vector<u32> big(300 * 200);
   for (size_t i = 0; i < big.size(); i++) big[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
-  save_png_buf(path.c_str(), big.data(), 300, 200);
+  EXPECT_EQ(save_png_buf(path.c_str(), big.data(), 300, 200), 1);
   got = read_png(path, &w, &h, &nb);
   EXPECT_EQ(w, 300);
   EXPECT_EQ(h, 200);
   EXPECT_EQ(nb, 3);  // 180,200 bytes: two full blocks and a last one
   EXPECT_EQ(got, big);
-  save_png_buf("/nonexistent-dir/x.png", &one, 1, 1);  // skipped silently
+  // A missing folder, a full disc: nothing written, and the caller is told.
+  EXPECT_EQ(save_png_buf("/nonexistent-dir/x.png", &one, 1, 1), 0);
+  EXPECT_EQ(save_png_buf("/dev/full", big.data(), 300, 200), 0);
 }
 
 // The rasteriser draws any scale and any band split; the split must not
