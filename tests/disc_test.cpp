@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devices/disc.h"
+#include "iso_hostile.h"
 
 namespace {
 
@@ -618,6 +619,23 @@ TEST_F(Disc, LoopingDirectoriesAreWalkedOnce) {
   EXPECT_EQ(D0.ntracks, 3);  // the rest of the tree was still walked
   char boot[64];
   EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
+}
+
+// A tree built to make the walk slow (folders claiming 1 MiB that point at
+// one another, files claiming 4 GiB over the whole image): every folder
+// sector is still read, so the movie named in the last one is found. Its
+// time is measured by bench/iso_walk.cpp.
+TEST_F(Disc, HostileTreeIsWalkedWhole) {
+  std::string dir = temp_dir();
+  ASSERT_TRUE(iso_hostile::make(dir + "h.iso", 256, 20000, 19000));
+  ASSERT_EQ(img_open(&D1, (dir + "h.iso").c_str()), 1);
+  EXPECT_EQ(D1.kind, DISC_ISO);
+  ASSERT_EQ(D1.nmovies, 1);
+  EXPECT_EQ(D1.movies[0][0], 19000u);
+  ASSERT_EQ(D1.kind_map_len, 20000u);
+  EXPECT_EQ(D1.kind_map[16], 3);  // volume descriptor
+  img_close(&D1);
+  system(("rm -rf " + dir).c_str());
 }
 
 TEST_F(Disc, DamagedRootRecordsStayInsideTheSector) {
