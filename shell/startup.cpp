@@ -104,7 +104,8 @@ int outputs_ok(const char *disc, const char *card) {
   ok &= output_ok("--couverture", opt.cover_out, in, nin);
   ok &= output_ok("--menu-shot", opt.menu_shot_file, in, nin);
   for (int i = 0; i < opt.nshots; i++) ok &= output_ok("--shot", opt.shots[i].file, in, nin);
-  for (int i = 0; i < opt.nd2; i++) ok &= output_ok("--dump-2d", opt.d2f[i].file, in, nin);
+  for (int i = 0; i < opt.nd2; i++)
+    ok &= output_ok(opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file, in, nin);
   for (int i = 0; i < opt.nishots; i++) ok &= output_ok("--ishot", opt.ishots[i].file, in, nin);
   for (int i = 0; i < opt.neshots; i++) ok &= output_ok("--ecran", opt.eshots[i].file, in, nin);
   return ok;
