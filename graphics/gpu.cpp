@@ -333,18 +333,23 @@ static inline u32 ram32(u32 a) {
 
 void gpu_dma(u32 madr, u32 bcr, u32 chcr) {
   int mode = (chcr >> 9) & 3;
-  // A list that visits each node once sends at most what RAM holds; more
-  // words than that means a loop (which a damaged quick save can set up), and
-  // a block transfer larger than RAM only wraps around it. Either is cut
-  // there, so one transfer cannot keep a frame busy for minutes.
+  // A list that comes back to a node it already sent is a loop (the console
+  // would send it forever; a damaged quick save can set one up): it ends
+  // there, so every node goes once and one transfer cannot keep a frame busy
+  // for minutes. A block transfer larger than RAM only wraps around it: cut
+  // at RAM's size.
   const u32 max_words = sizeof P->ram / 4;
   if (mode == 2) {
-    u32 addr = madr & 0x1FFFFC, sent = 0;
-    for (int node = 0; node < 200001 && sent < max_words; node++) {
+    static u8 sent[sizeof P->ram / 4 / 8];
+    memset(sent, 0, sizeof sent);
+    u32 addr = madr & 0x1FFFFC;
+    for (int node = 0; node < 200001; node++) {
+      u32 w = addr >> 2;
+      if (sent[w >> 3] & (1u << (w & 7))) break;
+      sent[w >> 3] |= (u8)(1u << (w & 7));
       u32 head = ram32(addr);
       u32 n = head >> 24;
       for (u32 i = 1; i <= n; i++) gpu_gp0(ram32(addr + 4 * i));
-      sent += n;
       if (head & 0x800000) break;
       addr = head & 0x1FFFFC;
     }

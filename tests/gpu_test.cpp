@@ -276,10 +276,21 @@ TEST(Gpu, DmaLinkedListStopsAtEndBitAndAtLoops) {
   EXPECT_EQ(px(0, 300), 0x001F);
   EXPECT_EQ(px(50, 300), 0x03E0);
   EXPECT_EQ(px(60, 300), 0x0000);
-  // A list that points to itself is abandoned after its node limit.
+  // A list that points to itself is abandoned.
   w32(0x4000, 0x00004000);
   gpu_dma(0x4000, 0, 0x01000401);
-  SUCCEED();
+  // A loop is left when it comes back to a node already sent, so each node's
+  // commands go once: 0x5000 -> 0x5100 -> 0x5000, each node adding red 1 to
+  // one pixel (semi-transparent B+F), leaves red 2, not a saturated 31.
+  gp0({0xE1000020});
+  for (u32 a : {0x5000u, 0x5100u}) {
+    w32(a, 0x03000000 | (a == 0x5000u ? 0x5100 : 0x5000));
+    w32(a + 4, 0x62000008);
+    w32(a + 8, vword(0, 310));
+    w32(a + 12, 0x00010001);
+  }
+  gpu_dma(0x5000, 0, 0x01000401);
+  EXPECT_EQ(px(0, 310), 0x0002);
 }
 
 TEST(Gpu, StatusWord) {

@@ -57,7 +57,7 @@ std::vector<u8> slurp(const std::string &p) {
 
 void spit(const std::string &p, const std::vector<u8> &v) {
   FILE *f = fopen(p.c_str(), "wb");
-  fwrite(v.data(), 1, v.size(), f);
+  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
   fclose(f);
 }
 

@@ -24,6 +24,7 @@ run() {
   timeout 60 "$prog" "$@" >"$name.out" 2>"$name.err"
   local code=$?
   [ $code -ne 124 ] || fail "$name : bloqué"
+  ! grep -qE "runtime error|AddressSanitizer" "$name.err" || fail "$name : $(cat "$name.err")"
   [ $code -eq "$want" ] || fail "$name : code de sortie $code au lieu de $want : $(cat "$name.err")"
 }
 said() { grep -qF -- "$2" "$1.err" || fail "$1 : message « $2 » absent : $(cat "$1.err")"; }
