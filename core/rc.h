@@ -23,7 +23,8 @@ const RBlock *rc_find(u32 pc);
 // image or the BIOS), 0 outside both: bounds every walk over guest code.
 u32 rc_code_room(u32 addr);
 void prof(u32 pc, u32 words);
-void rc_profile_save(const char *path);
+// 1 when the whole profile was written.
+int rc_profile_save(const char *path);
 
 // Collector and generator.
 struct CBlock {

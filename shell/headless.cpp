@@ -121,7 +121,7 @@ int hl_run(void (*frame)(void)) {
   hl_hf = nullptr;
   game_report();
   if (opt.cover_out) game_cover_save(opt.cover_out);
-  if (opt.profile) rc_profile_save(opt.profile);
+  if (opt.profile && !rc_profile_save(opt.profile)) out_failed("--profile", opt.profile);
   if (opt.collect) {
     long n = rc_collect_save(opt.collect);
     if (n >= 0) {
