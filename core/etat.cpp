@@ -218,15 +218,23 @@ static void io_give(Machine &m, const IoPart &o) {
   m.vblank_count = o.vblank_count;
 }
 
+// |a - b| <= d without wrapping, whatever the file holds.
+static int near(u64 a, u64 b, u64 d) { return a >= b ? a - b <= d : b - a <= d; }
+
 // Values the console itself can never hold: a register index past r31, a
-// counter or target past 16 bits, or a next scanline so far from the cycle
-// counter (about half an hour of guest time) that catching up would stall the
-// program. Such a file is damaged.
+// counter or target past 16 bits, a next scanline more than about two frames
+// from the cycle counter (a running machine keeps it within one scanline, and
+// a frame would otherwise run for the whole distance), or a counter's time
+// stamp ahead of the clock (the counter would stand still until the clock
+// got there). Such a file is damaged. A stamp far behind is normal: counters
+// nobody reads are brought up to date only when read.
 static int io_sane(const IoPart &o, u64 cycles) {
-  const u64 far = 1ull << 36;
-  for (const RootCounter &t : o.timers)
+  const u64 line_far = 1ull << 21;
+  for (const RootCounter &t : o.timers) {
     if (t.counter > 0xFFFF || t.target > 0xFFFF) return 0;
-  if (o.next_line + far < cycles || o.next_line > cycles + far) return 0;
+    if (t.stamp > cycles && t.stamp - cycles > line_far) return 0;
+  }
+  if (!near(o.next_line, cycles, line_far)) return 0;
   return 1;
 }
 
@@ -300,18 +308,22 @@ void snapshot(int value) {
 // ---------------------------------------------------------------- files
 
 int etat_sauver(const char *path, int value) {
+  // The temporary file is moved over the target: a device, a folder or a pipe
+  // there would be replaced by a plain file.
+  int kind = plat_file_kind(path);
+  if (kind == PLAT_FOLDER || kind == PLAT_OTHER) {
+    etat_erreur = "fichier impossible à remplacer";
+    return 0;
+  }
   snapshot(value);
   if (sb_err) {
     etat_erreur = "mémoire insuffisante";
     return 0;
   }
-  // A name cut to fit could be the target itself, or another file.
+  // A name cut to fit could be the target itself, or another file; a name
+  // already taken is somebody's file and is never truncated.
   char tmp[800];
-  if (snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp) {
-    etat_erreur = "fichier impossible à écrire";
-    return 0;
-  }
-  FILE *f = fopen(tmp, "wb");
+  FILE *f = plat_temp_beside(path, tmp, sizeof tmp);
   if (!f) {
     etat_erreur = "fichier impossible à écrire";
     return 0;
@@ -332,6 +344,12 @@ int etat_sauver(const char *path, int value) {
 
 // The whole file in a fresh block, or null with the failure's text set.
 static u8 *read_whole(const char *path, u64 *len) {
+  // A pipe would block the open and a device never ends: only plain files.
+  int kind = plat_file_kind(path);
+  if (kind != PLAT_ABSENT && kind != PLAT_REGULAR) {
+    etat_erreur = "fichier illisible";
+    return nullptr;
+  }
   FILE *f = fopen(path, "rb");
   if (!f) {
     etat_erreur = "pas de sauvegarde rapide";

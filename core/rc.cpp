@@ -110,13 +110,15 @@ void prof(u32 pc, u32 words) {
   pf_n[s] += words;
 }
 
-void rc_profile_save(const char *path) {
+int rc_profile_save(const char *path) {
   FILE *f = fopen(path, "w");
-  if (!f) return;
+  if (!f) return 0;
   if (pf_mask)
     for (u32 s = 0; s < PF_SLOTS; s++)
       if (pf_pc[s]) fprintf(f, "%08x %llu\n", pf_pc[s], (unsigned long long)pf_n[s]);
-  fclose(f);
+  int ok = !ferror(f);
+  if (fclose(f) != 0) ok = 0;
+  return ok;
 }
 
 void cpu_block(void) {

@@ -23,7 +23,8 @@ const RBlock *rc_find(u32 pc);
 // image or the BIOS), 0 outside both: bounds every walk over guest code.
 u32 rc_code_room(u32 addr);
 void prof(u32 pc, u32 words);
-void rc_profile_save(const char *path);
+// 1 when the whole profile was written.
+int rc_profile_save(const char *path);
 
 // Collector and generator.
 struct CBlock {
@@ -39,7 +40,13 @@ extern u32 *pool;
 void collect(u32 pc);
 int cadd(u32 pc, const u32 *words, u32 n);
 void rc_collect_load(const char *path);
-u32 rc_collect_save(const char *path);
+// Writes the block list; the block count, or -1 with rc_collect_error set
+// (the file at path then as it was).
+long rc_collect_save(const char *path);
+extern const char *rc_collect_error;
+// 1 when path may be written as a block list: nothing there, an empty file,
+// or a block list already.
+int rc_collect_is_list(const char *path);
 int rc_generate(const char *folder);
 // Drops every collected block (tests and tools start from an empty set).
 void rc_collect_clear(void);

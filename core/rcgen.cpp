@@ -9,6 +9,7 @@
 #include "core/cpu.h"
 #include "core/machine.h"
 #include "core/rc.h"
+#include "platform/plat.h"
 
 int rc_collecting;
 
@@ -173,8 +174,24 @@ void collect(u32 pc) {
 
 // ------------------------------------------------------------ block list file
 
+const char *rc_collect_error = "";
+
+int rc_collect_is_list(const char *path) {
+  int kind = plat_file_kind(path);
+  if (kind == PLAT_ABSENT) return 1;
+  if (kind != PLAT_REGULAR) return 0;
+  FILE *f = fopen(path, "rb");
+  if (!f) return 0;
+  char magic[8];
+  size_t n = fread(magic, 1, 8, f);
+  fclose(f);
+  return n == 0 || (n == 8 && memcmp(magic, MAGIC, 8) == 0);
+}
+
 void rc_collect_load(const char *path) {
   rc_collecting = 1;
+  // A pipe would block the open and a device never ends.
+  if (plat_file_kind(path) != PLAT_REGULAR) return;
   FILE *f = fopen(path, "rb");
   if (!f) return;
   char magic[8];
@@ -196,18 +213,35 @@ void rc_collect_load(const char *path) {
   fclose(f);
 }
 
-u32 rc_collect_save(const char *path) {
-  FILE *f = fopen(path, "wb");
-  if (!f) return 0;
-  fwrite(MAGIC, 1, 8, f);
-  fwrite(&ncb, 4, 1, f);
-  for (u32 i = 0; i < ncb; i++) {
-    fwrite(&cb[i].pc, 4, 1, f);
-    fwrite(&cb[i].n, 4, 1, f);
-    fwrite(pool + cb[i].off, 4, cb[i].n, f);
+long rc_collect_save(const char *path) {
+  // Only a block list is replaced; the list is written whole under another
+  // name first, so a full disc leaves the older list as it was.
+  if (!rc_collect_is_list(path)) {
+    rc_collect_error = "ce fichier n'est pas une liste de blocs, il n'est pas remplacé";
+    return -1;
   }
-  fclose(f);
-  return ncb;
+  char tmp[4200];
+  FILE *f = plat_temp_beside(path, tmp, sizeof tmp);
+  if (!f) {
+    rc_collect_error = "fichier impossible à écrire";
+    return -1;
+  }
+  int ok = fwrite(MAGIC, 1, 8, f) == 8 && fwrite(&ncb, 4, 1, f) == 1;
+  for (u32 i = 0; i < ncb && ok; i++)
+    ok = fwrite(&cb[i].pc, 4, 1, f) == 1 && fwrite(&cb[i].n, 4, 1, f) == 1 &&
+         fwrite(pool + cb[i].off, 4, cb[i].n, f) == cb[i].n;
+  if (fclose(f) != 0) ok = 0;
+  if (!ok) {
+    remove(tmp);
+    rc_collect_error = "écriture incomplète, l'ancienne liste est gardée";
+    return -1;
+  }
+  if (!plat_replace_file(tmp, path)) {
+    remove(tmp);
+    rc_collect_error = "fichier impossible à remplacer";
+    return -1;
+  }
+  return (long)ncb;
 }
 
 // ---------------------------------------------------------------- generator
@@ -592,7 +626,17 @@ static int cmp_cb(const void *x, const void *y) {
   return a->off < b->off ? -1 : a->off > b->off ? 1 : 0;
 }
 
+// Closes a generated file; 0 when some of it was lost.
+static int gen_close(void) {
+  int ok = !ferror(g);
+  if (fclose(g) != 0) ok = 0;
+  g = nullptr;
+  return ok;
+}
+
 int rc_generate(const char *folder) {
+  // An empty name would put the files at the root of the file system.
+  if (!folder || !*folder) return -1;
   u32 N = ncb;
   if (N == 0) return 0;
   qsort(cb, N, sizeof(CBlock), cmp_cb);
@@ -629,8 +673,10 @@ int rc_generate(const char *folder) {
       fprintf(g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,
               variant[i]);
     fputs("};\n", g);
-    fclose(g);
-    g = nullptr;
+    if (!gen_close()) {
+      free(variant);
+      return -1;
+    }
   }
   free(variant);
   if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
@@ -643,7 +689,6 @@ int rc_generate(const char *folder) {
     fprintf(g, "    memcpy(rc_blocks + %u, rc_part%03u, %u * sizeof(RBlock));\n", p * 1500, p, rows);
   }
   fputs("}\n", g);
-  fclose(g);
-  g = nullptr;
+  if (!gen_close()) return -1;
   return (int)N;
 }

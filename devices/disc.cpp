@@ -162,16 +162,31 @@ void img_close(DiscImage *d) {
 
 static FILE *add_file(DiscImage *d, const char *path) {
   if (d->nfiles >= DISC_MAX_FILES) return nullptr;
+  // A folder reads as a file of absurd length, a device never ends, and a
+  // pipe blocks the open itself: only plain files are images.
+  if (plat_file_kind(path) != PLAT_REGULAR) return nullptr;
   FILE *f = fopen(path, "rb");
   if (f) d->files[d->nfiles++] = f;
   return f;
 }
 
-static void settle(DiscStream *s) {
+// Sectors a stream starting at first may hold before the disc passes 99
+// minutes.
+static s64 room_left(s64 first) { return std::max<s64>(DISC_MAX_SECTORS + 150 - first, 0); }
+
+static void too_big(const char *what) {
+  fprintf(stderr, "[cd] %s : plus long que 99 minutes, la fin de l'image est ignorée\n", what);
+}
+
+static void settle(DiscStream *s, const char *what) {
   if (!s || s->length != 0) return;
   s64 size = file_size(s->file);
   s64 n = size < 0 ? 0 : (size - (s64)s->data_offset) / s->sector_size - (s64)s->file_sector;
-  s->length = (s32)std::clamp<s64>(n, 0, INT32_MAX);
+  if (n > room_left(s->first)) {
+    too_big(what);
+    n = room_left(s->first);
+  }
+  s->length = (s32)std::max<s64>(n, 0);
 }
 
 static DiscStream *stream_of(DiscImage *d, u32 lba) {
@@ -242,22 +257,44 @@ struct IsoWalk {
   DaFile da[99];
   int nda;
   u64 end;  // highest end sector of the files other than .DA
-  // Directory extents already walked: a damaged tree that points back at
-  // itself would otherwise be walked again and again.
-  u32 seen[4096];
-  int nseen;
+  // One bit per logical sector of the image: directory sectors already read.
+  // A damaged tree that points back at itself, or many folders sharing the
+  // same sectors, is then read once, so the walk costs at most one read per
+  // sector of the image.
+  u8 *dir_seen;
+  u64 span;
+  // Map entries the walk may still write. The files of a sound image do not
+  // overlap, so they mark each sector about once; records pointing at the
+  // same huge extent again and again are not marked past this.
+  u64 mark_left;
 };
+
+// 1 when logical sector n was read as a directory sector already (or lies
+// beyond the image); otherwise notes it and gives 0.
+static int dir_seen(IsoWalk *w, u64 n) {
+  if (n >= w->span) return 1;
+  u8 bit = (u8)(1u << (n & 7));
+  if (w->dir_seen[n >> 3] & bit) return 1;
+  w->dir_seen[n >> 3] |= bit;
+  return 0;
+}
+
+static void walk_mark(DiscImage *d, IsoWalk *w, u64 first, u64 count, u8 v, u8 last) {
+  if (!d->kind_map || count == 0 || first >= d->kind_map_len) return;
+  u64 cost = std::min<u64>(first + count, d->kind_map_len) - first;
+  if (cost > w->mark_left) return;
+  w->mark_left -= cost;
+  mark(d, first, count, v, last);
+}
 
 static void iso_scan(DiscImage *d, IsoWalk *w, u32 extent, u32 size, int depth) {
   if (depth > 8 || size > 1048576) return;
-  for (int i = 0; i < w->nseen; i++)
-    if (w->seen[i] == extent) return;
-  if (w->nseen >= (int)(sizeof w->seen / sizeof w->seen[0])) return;
-  w->seen[w->nseen++] = extent;
+  if (dir_seen(w, extent)) return;
   u32 nsec = (u32)sectors_of(size);
-  mark(d, extent, nsec, SK_DATA, SK_LAST);
+  walk_mark(d, w, extent, nsec, SK_DATA, SK_LAST);
   u8 sec[2048];
   for (u32 k = 0; k < nsec; k++) {
+    if (k > 0 && dir_seen(w, (u64)extent + k)) continue;
     if (!img_user(d, (int)(extent + k), sec)) return;
     for (u32 off = 0; off + 33 < 2048;) {
       const u8 *r = sec + off;
@@ -287,9 +324,9 @@ static void iso_scan(DiscImage *d, IsoWalk *w, u32 extent, u32 size, int depth) 
           d->movies[d->nmovies][1] = (u32)(ext + cnt);
           d->nmovies++;
         }
-        mark(d, ext, cnt ? cnt : 1, SK_MOVIE, SK_MOVIE_LAST);
+        walk_mark(d, w, ext, cnt ? cnt : 1, SK_MOVIE, SK_MOVIE_LAST);
       } else {
-        mark(d, ext, cnt ? cnt : 1, SK_DATA, SK_LAST);
+        walk_mark(d, w, ext, cnt ? cnt : 1, SK_DATA, SK_LAST);
       }
       w->end = std::max<u64>(w->end, ext + cnt);
     }
@@ -331,6 +368,31 @@ static void iso_prepare(DiscImage *d) {
     if (t) mark(d, t, cnt, SK_DATA, SK_LAST);
 }
 
+// Logical sectors the streams reach: what the walk can read at all.
+static u64 disc_span(const DiscImage *d) {
+  s64 end = 0;
+  for (int i = 0; i < d->nstreams; i++) end = std::max<s64>(end, (s64)d->streams[i].first + d->streams[i].length - 150);
+  return (u64)end;
+}
+
+static IsoWalk *walk_new(const DiscImage *d) {
+  IsoWalk *w = (IsoWalk *)calloc(1, sizeof(IsoWalk));
+  if (!w) return nullptr;
+  w->span = disc_span(d);
+  w->dir_seen = (u8 *)calloc((size_t)(w->span / 8 + 1), 1);
+  if (!w->dir_seen) {
+    free(w);
+    return nullptr;
+  }
+  w->mark_left = 4 * (u64)d->kind_map_len + 65536;
+  return w;
+}
+
+static void walk_free(IsoWalk *w) {
+  if (w) free(w->dir_seen);
+  free(w);
+}
+
 static void walk_tree(DiscImage *d, IsoWalk *w) {
   u8 pvd[2048];
   if (read_pvd(d, pvd)) iso_scan(d, w, le32(pvd + 158), le32(pvd + 166), 0);
@@ -340,7 +402,7 @@ static void toc_from_fs(DiscImage *d) {
   d->ntracks = 1;
   d->track_start[1] = d->track_pregap[1] = 150;
   d->track_audio[1] = 0;
-  IsoWalk *w = (IsoWalk *)calloc(1, sizeof(IsoWalk));
+  IsoWalk *w = walk_new(d);
   if (!w) return;
   walk_tree(d, w);
   std::stable_sort(w->da, w->da + w->nda, [](const DaFile &a, const DaFile &b) { return a.start < b.start; });
@@ -354,7 +416,7 @@ static void toc_from_fs(DiscImage *d) {
     d->track_audio[t] = 1;
     d->leadout = (u32)std::max<u64>(d->leadout, (u64)s + 150 + sectors_of(w->da[i].size));
   }
-  free(w);
+  walk_free(w);
 }
 
 int img_iso_find(DiscImage *d, const char *name, int *first, u32 *size) {
@@ -397,6 +459,7 @@ static s64 parse_msf(const char *p) {
     v[i] = x;
     if (i < 2 && *p++ != ':') return -1;
   }
+  if (v[1] > 59 || v[2] > 74) return -1;
   return v[0] * 4500 + v[1] * 75 + v[2];
 }
 
@@ -450,6 +513,11 @@ static int open_cue(DiscImage *d, const char *cue) {
     fprintf(stderr, "[cd] %s ligne %d : au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
     ok = 0, told = 1;
   };
+  auto bad_time = [&](const char *text) {
+    fprintf(stderr, "[cd] %s ligne %d : temps « %s » invalide (attendu mm:ss:ii, ss < 60, ii < 75)\n", cue, lineno,
+            text);
+    ok = 0, told = 1;
+  };
   while (ok && fgets(line, sizeof line, f)) {
     lineno++;
     line[strcspn(line, "\r\n")] = 0;
@@ -481,7 +549,7 @@ static int open_cue(DiscImage *d, const char *cue) {
         ok = 0;
         break;
       }
-      settle(cur);
+      settle(cur, cue);
       if (d->nstreams >= DISC_MAX_STREAMS) {
         ok = 0;
         break;
@@ -495,6 +563,12 @@ static int open_cue(DiscImage *d, const char *cue) {
       ns.first = (s32)first;
       ns.sector_size = 2352;
       ns.swap = strncmp(type, "MOTOROLA", 8) == 0;
+      int kind = plat_file_kind(path);
+      if (kind == PLAT_FOLDER || kind == PLAT_OTHER) {
+        fprintf(stderr, "[cd] fichier du .cue qui n'est pas un fichier ordinaire : %s\n", path);
+        ok = 0, told = 1;
+        break;
+      }
       ns.file = add_file(d, path);
       if (!ns.file) {
         fprintf(stderr, "[cd] fichier du .cue introuvable : %s\n", path);
@@ -528,16 +602,27 @@ static int open_cue(DiscImage *d, const char *cue) {
       pending = 0;
       d->ntracks = std::max(d->ntracks, track);
     } else if ((a = word_is(p, "PREGAP"))) {
-      pending = std::max<s64>(parse_msf(a), 0);
-      if (pending > DISC_MAX_SECTORS) too_long();
+      pending = parse_msf(a);
+      if (pending < 0) bad_time(a);
+      else if (pending > DISC_MAX_SECTORS) too_long();
     } else if ((a = word_is(p, "INDEX"))) {
       char *e;
       long i = strtol(a, &e, 10);
       if (e == a || track == 0) continue;
       s64 t = parse_msf(skip_blanks(e));
-      if (t < 0) continue;
+      if (t < 0) {
+        bad_time(skip_blanks(e));
+        break;
+      }
       if (t > DISC_MAX_SECTORS) {
         too_long();
+        break;
+      }
+      // After a cut the stream starts inside its file: a time before that
+      // point would give an address below the stream's own start.
+      if (t < (s64)cur->file_sector) {
+        fprintf(stderr, "[cd] %s ligne %d : INDEX avant le début de la piste dans son fichier\n", cue, lineno);
+        ok = 0, told = 1;
         break;
       }
       s64 at = t - (s64)cur->file_sector + cur->first;
@@ -577,13 +662,20 @@ static int open_cue(DiscImage *d, const char *cue) {
     if (!told) fprintf(stderr, "[cd] %s ligne %d : ligne du .cue illisible\n", cue, lineno);
     return 0;
   }
-  settle(cur);
+  settle(cur, cue);
   if (file_lines == 0 || d->ntracks == 0) return 0;
-  for (int t = 1; t <= d->ntracks; t++)
+  for (int t = 1; t <= d->ntracks; t++) {
     if (!has_start[t]) {
       fprintf(stderr, "[cd] %s : la piste %d n'a pas d'INDEX 01\n", cue, t);
       return 0;
     }
+    // An INDEX 00 after INDEX 01 would make the pregap negative, shown as
+    // some four billion sectors.
+    if (d->track_pregap[t] > d->track_start[t]) {
+      fprintf(stderr, "[cd] %s : piste %d : INDEX 00 après INDEX 01\n", cue, t);
+      return 0;
+    }
+  }
   d->leadout = (u32)((s64)cur->first + cur->length);
   iso_prepare(d);
   if (d->ntracks == 1 && !d->track_audio[1] && d->track_start[1] == 150) {
@@ -591,9 +683,9 @@ static int open_cue(DiscImage *d, const char *cue) {
     toc_from_fs(d);
     d->leadout = std::max(d->leadout, lead);
   } else if (d->kind_map) {
-    IsoWalk *w = (IsoWalk *)calloc(1, sizeof(IsoWalk));
+    IsoWalk *w = walk_new(d);
     if (w) walk_tree(d, w);
-    free(w);
+    walk_free(w);
   }
   return 1;
 }
@@ -607,6 +699,7 @@ static int find_cue(const char *path, char *out, size_t cap) {
     static const char *const ext[3] = {".cue", ".CUE", ".Cue"};
     for (const char *e : ext) {
       if (snprintf(out, cap, "%.*s%s", (int)(dot - path), path, e) >= (int)cap) break;
+      if (plat_file_kind(out) != PLAT_REGULAR) continue;
       if (FILE *f = fopen(out, "r")) {
         fclose(f);
         return 1;
@@ -655,7 +748,12 @@ static int open_single(DiscImage *d, const char *path, u16 sector_size) {
   s->file = f;
   s->first = 150;
   s->sector_size = sector_size;
-  s->length = (s32)std::clamp<s64>(size / sector_size, 0, INT32_MAX - 150);
+  s64 n = std::max<s64>(size / sector_size, 0);
+  if (n > DISC_MAX_SECTORS) {
+    too_big(path);
+    n = DISC_MAX_SECTORS;
+  }
+  s->length = (s32)n;
   d->kind = sector_size == 2048 ? DISC_ISO : DISC_BIN;
   d->leadout = (u32)s->length + 150;
   if (sector_size == 2048) iso_prepare(d);
@@ -711,6 +809,12 @@ void disc_chd_layout(DiscImage *d, const s32 (*tracks)[5], int count) {
 
 int img_open(DiscImage *d, const char *path) {
   img_close(d);
+  int kind = plat_file_kind(path);
+  if (kind == PLAT_FOLDER || kind == PLAT_OTHER) {
+    fprintf(stderr, "[cd] %s : pas un fichier d'image (dossier ou périphérique)\n", path);
+    return 0;
+  }
+  if (kind != PLAT_REGULAR) return 0;
   FILE *f = fopen(path, "rb");
   if (!f) return 0;
   u8 head[16];

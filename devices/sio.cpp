@@ -9,6 +9,7 @@
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "platform/plat.h"
 
 u16 pad_buttons;
 
@@ -66,6 +67,17 @@ void card_open(const char *path) {
     return;
   }
   strcpy(card_path, path);
+  // A device or a folder is no card file: writing frames into it would be
+  // lost or worse. A pipe would block the open.
+  int kind = plat_file_kind(path);
+  if (kind == PLAT_FOLDER || kind == PLAT_OTHER) {
+    card_format(card);
+    card_mem_only = 1;
+    card_warned = 1;
+    fprintf(stderr, "[carte] %s n'est pas un fichier ordinaire : la partie continue avec une carte vierge en mémoire seulement\n",
+            path);
+    return;
+  }
   FILE *f = fopen(path, "rb");
   int absent = !f && errno == ENOENT;
   size_t got = 0;
@@ -83,6 +95,31 @@ void card_open(const char *path) {
     card_mem_only = 1;
     card_warn();
     return;
+  }
+  // A shorter file holds somebody's bytes (a damaged card, another kind of
+  // file): they are kept beside, under a name not yet taken, before the fresh
+  // card is written.
+  if (!absent && size > 0) {
+    char kept[sizeof card_path + 16];
+    int moved = 0;
+    for (int i = 0; i < 100 && !moved; i++) {
+      if (i) snprintf(kept, sizeof kept, "%s.ancien%d", path, i);
+      else snprintf(kept, sizeof kept, "%s.ancien", path);
+      if (plat_file_kind(kept) != PLAT_ABSENT) continue;
+      moved = rename(path, kept) == 0;
+      if (!moved) break;
+    }
+    if (!moved) {
+      card_mem_only = 1;
+      card_warned = 1;
+      fprintf(stderr,
+              "[carte] %s est plus court qu'une carte (%ld octets) et n'a pas pu être mis de côté : il n'est pas "
+              "touché, la partie continue avec une carte vierge en mémoire seulement\n",
+              path, size);
+      return;
+    }
+    fprintf(stderr, "[carte] %s est plus court qu'une carte (%ld octets) : gardé sous %s, nouvelle carte vierge\n", path,
+            size, kept);
   }
   FILE *o = fopen(path, "wb");
   int ok = o && fwrite(card, 1, CARD_SIZE, o) == CARD_SIZE;

@@ -14,8 +14,9 @@ void sio_reset(void);
 void sio_state(StateFn fn);
 
 // The memory card file: loaded at start-up (a fresh card is written when the
-// file is absent or shorter than a card); each frame the game writes goes
-// back into the file in place.
+// file is absent or shorter than a card; a shorter file is first kept beside
+// it as "FILE.ancien"); each frame the game writes goes back into the file in
+// place. What is not a plain file gives a card in memory only.
 enum { CARD_SIZE = 131072, CARD_FRAMES = 1024 };
 void card_open(const char *path);
 void card_save_sector(int frame);

@@ -339,9 +339,20 @@ static inline u32 ram32(u32 a) {
 
 void gpu_dma(u32 madr, u32 bcr, u32 chcr) {
   int mode = (chcr >> 9) & 3;
+  // A list that comes back to a node it already sent is a loop (the console
+  // would send it forever; a damaged quick save can set one up): it ends
+  // there, so every node goes once and one transfer cannot keep a frame busy
+  // for minutes. A block transfer larger than RAM only wraps around it: cut
+  // at RAM's size.
+  const u32 max_words = sizeof P->ram / 4;
   if (mode == 2) {
+    static u8 sent[sizeof P->ram / 4 / 8];
+    memset(sent, 0, sizeof sent);
     u32 addr = madr & 0x1FFFFC;
     for (int node = 0; node < 200001; node++) {
+      u32 w = addr >> 2;
+      if (sent[w >> 3] & (1u << (w & 7))) break;
+      sent[w >> 3] |= (u8)(1u << (w & 7));
       u32 head = ram32(addr);
       u32 n = head >> 24;
       for (u32 i = 1; i <= n; i++) gpu_gp0(ram32(addr + 4 * i));
@@ -358,6 +369,7 @@ void gpu_dma(u32 madr, u32 bcr, u32 chcr) {
     u32 blocks = bcr >> 16;
     count = (bcr & 0xFFFF) * (blocks ? blocks : 1);
   }
+  if (count > max_words) count = max_words;
   u32 addr = madr & 0x1FFFFC;
   if (chcr & 1) {
     for (u32 i = 0; i < count; i++, addr = (addr + 4) & 0x1FFFFC) gpu_gp0(ram32(addr));
@@ -512,6 +524,8 @@ int gpu_dump2d(const char *path) {
     bytes[2 * i + 1] = (u8)(vram_buf[i] >> 8);
   }
   fwrite(bytes, 1, sizeof bytes, f);
-  fclose(f);
-  return 1;
+  // A full disc must not pass for a written dump.
+  int ok = !ferror(f);
+  if (fclose(f) != 0) ok = 0;
+  return ok;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <pthread.h>
 #include <sched.h>
@@ -168,4 +169,43 @@ void plat_exit(int code) {
   fflush(stdout);
   fflush(stderr);
   _exit(code);
+}
+
+int plat_file_kind(const char *path) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return PLAT_ABSENT;
+  if (S_ISREG(st.st_mode)) return PLAT_REGULAR;
+  if (S_ISDIR(st.st_mode)) return PLAT_FOLDER;
+  return PLAT_OTHER;
+}
+
+int plat_same_file(const char *a, const char *b) {
+  struct stat sa, sb;
+  if (!a || !b || stat(a, &sa) != 0 || stat(b, &sb) != 0) return 0;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FILE *plat_temp_beside(const char *target, char *tmp, size_t cap) {
+  for (int i = 0; i < 1000; i++) {
+    int n = i ? snprintf(tmp, cap, "%s.tmp%d", target, i) : snprintf(tmp, cap, "%s.tmp", target);
+    if (n < 0 || (size_t)n >= cap) return nullptr;
+    int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    FILE *f = fdopen(fd, "wb");
+    if (!f) {
+      close(fd);
+      unlink(tmp);
+    }
+    return f;
+  }
+  return nullptr;
+}
+
+int plat_same_open_file(FILE *f, const char *path) {
+  struct stat sa, sb;
+  if (!f || !path || fstat(fileno(f), &sa) != 0 || stat(path, &sb) != 0) return 0;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -1,6 +1,9 @@
 // The host services the program needs, on POSIX: clocks, threads, events,
 // processor count, file search, the program's folder, atomic file replace.
 #pragma once
+#include <cstddef>
+#include <cstdio>
+
 #include "core/types.h"
 
 // Monotonic time in milliseconds (fractional), and a 32-bit millisecond tick
@@ -44,3 +47,17 @@ int plat_replace_file(const char *src, const char *dst);
 // Ends the process at once, without running static destructors, for ends
 // that can happen while other threads still run.
 [[noreturn]] void plat_exit(int code);
+
+// What a path names: PLAT_ABSENT when nothing is there (or it cannot be
+// looked at), PLAT_REGULAR for a plain file, PLAT_FOLDER, PLAT_OTHER for
+// devices, pipes and sockets. Links are followed.
+enum { PLAT_ABSENT = 0, PLAT_REGULAR = 1, PLAT_FOLDER = 2, PLAT_OTHER = 3 };
+int plat_file_kind(const char *path);
+// 1 when both paths exist and name the same file (same device and inode).
+int plat_same_file(const char *a, const char *b);
+// A new file beside target, created for writing under a name that did not
+// exist ("target.tmp", "target.tmp1", ...), so no other file is ever
+// truncated; its name goes to tmp. Null when none could be made.
+FILE *plat_temp_beside(const char *target, char *tmp, size_t cap);
+// 1 when the open file f is the file at path (same device and inode).
+int plat_same_open_file(FILE *f, const char *path);

@@ -13,6 +13,7 @@
 #include "graphics/interp.h"
 #include "platform/canvas.h"
 #include "shell/frame.h"
+#include "shell/headless.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/render.h"
@@ -152,12 +153,12 @@ void menu_shot(const char *path, int tab) {
   if (cv_alloc(&c, opt.ms_w, opt.ms_h)) {
     render(&c, fb, fb_w, fb_h, &v);
     if (c.pitch == c.w) {
-      save_png_buf(path, c.px, c.w, c.h);
+      if (!save_png_buf(path, c.px, c.w, c.h)) out_failed("--menu-shot", path);
     } else {
       u32 *rows = (u32 *)malloc(sizeof(u32) * (size_t)c.w * (size_t)c.h);
       if (rows) {
         for (int r = 0; r < c.h; r++) memcpy(rows + (size_t)r * c.w, c.px + (size_t)r * c.pitch, sizeof(u32) * c.w);
-        save_png_buf(path, rows, c.w, c.h);
+        if (!save_png_buf(path, rows, c.w, c.h)) out_failed("--menu-shot", path);
         free(rows);
       }
     }
@@ -221,16 +222,16 @@ void chunk(FILE *f, const char *type, const u8 *data, u32 len) {
   fwrite(tail, 1, 4, f);
 }
 
-void save_png_buf(const char *path, const u32 *pix, int w, int h) {
+int save_png_buf(const char *path, const u32 *pix, int w, int h) {
   FILE *f = fopen(path, "wb");
-  if (!f) return;
+  if (!f) return 0;
   size_t rowb = 1 + 3 * (size_t)w, raw = rowb * h;
   size_t blocks = raw / 65535 + 1;
   size_t zlen = 2 + raw + 5 * blocks + 4;
   u8 *z = (u8 *)malloc(zlen);
   if (!z) {
     fclose(f);
-    return;
+    return 0;
   }
   // zlib stream of stored blocks: the raw image is produced row by row
   // straight into the blocks, a block header wherever 65,535 bytes are full.
@@ -295,6 +296,9 @@ void save_png_buf(const char *path, const u32 *pix, int w, int h) {
   chunk(f, "IHDR", ihdr, 13);
   chunk(f, "IDAT", z, (u32)(o - z));
   chunk(f, "IEND", nullptr, 0);
-  fclose(f);
   free(z);
+  // The error flag keeps every failed write since the open.
+  int ok = !ferror(f);
+  if (fclose(f) != 0) ok = 0;
+  return ok;
 }

@@ -38,8 +38,8 @@ extern int wt_f, wt_saved;
 // The window test's picture and info line for the current test frame;
 // smooth is 1 while in-between pictures are being presented.
 void wt_dump(int smooth);
-// Write a 24-bit PNG of w x h pixels 0x00RRGGBB; a file that cannot be
-// created is skipped silently.
-void save_png_buf(const char *path, const u32 *pix, int w, int h);
+// Write a 24-bit PNG of w x h pixels 0x00RRGGBB; 1 when the whole file was
+// written, 0 when it could not be created or a write failed.
+int save_png_buf(const char *path, const u32 *pix, int w, int h);
 // One PNG chunk: length, type, data, CRC-32 over type and data.
 void chunk(FILE *f, const char *type, const u8 *data, u32 len);

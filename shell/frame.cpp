@@ -1,5 +1,6 @@
 #include "shell/frame.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/cpu.h"
@@ -159,7 +160,7 @@ void hl_vblank(void) {
   for (int i = 0; i < opt.nshots; i++) {
     if (opt.shots[i].frame != f) continue;
     grab();
-    save_png_buf(opt.shots[i].file, fb, fb_w, fb_h);
+    if (!save_png_buf(opt.shots[i].file, fb, fb_w, fb_h)) out_failed("--shot", opt.shots[i].file);
   }
 
   // A quick save waits for the frame to end; from the third step on, the
@@ -181,7 +182,8 @@ void hl_vblank(void) {
   }
 
   for (int i = 0; i < opt.nd2; i++)
-    if (opt.d2f[i].frame == f) gpu_dump2d(opt.d2f[i].file);
+    if (opt.d2f[i].frame == f && !gpu_dump2d(opt.d2f[i].file))
+      out_failed(opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file);
 
   // --vbench: time whole frames, picture taking included, from its frame to
   // the last.
@@ -189,10 +191,11 @@ void hl_vblank(void) {
   if (opt.vbench && f >= opt.vbench) {
     grab();
     if (f == opt.vbench) vb_t0 = plat_ms();
-    int n = f - opt.vbench;
+    // Wide: a frame number from the command line may be INT_MIN.
+    long long n = (long long)f - opt.vbench;
     if (f == opt.headless && n > 0) {
       double ms = (plat_ms() - vb_t0) / n;
-      printf("vbench : %d VBlank, %.2f ms par VBlank (%.0f VBlank/s)\n", n, ms, ms > 0 ? 1000.0 / ms : 0.0);
+      printf("vbench : %lld VBlank, %.2f ms par VBlank (%.0f VBlank/s)\n", n, ms, ms > 0 ? 1000.0 / ms : 0.0);
     }
   }
 
@@ -243,7 +246,7 @@ void hl_vblank(void) {
 
   if (f % 500 == 0 && P->trace_level) spu_debug();
 
-  hl_f = f + 1;
+  hl_f = f < INT_MAX ? f + 1 : f;  // the last frame ends the run below
   if (f >= opt.headless) {
     hl_end_jump();
     return;
@@ -266,7 +269,7 @@ u16 script_pad(int f) {
   for (int i = 0; i < opt.npress; i++)
     if (opt.press[i].from <= f && f <= opt.press[i].to) b |= opt.press[i].buttons;
   if (opt.hz_from <= f && f <= opt.hz_to) {
-    int d = f - opt.hz_from;
+    long long d = (long long)f - opt.hz_from;
     if (d % 8 == 0) {
       u32 x = hz_x ? hz_x : (u32)opt.hz_seed * 0x9E3779B1u + 12345u;
       x ^= x << 13;

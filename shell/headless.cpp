@@ -35,20 +35,26 @@ void save_now(void) {
   if (etat_game_on >= 0) game_on = etat_game_on;
   etat_game_on = -1;
   etat_wait = 0;
-  if (etat_sauver(opt.st_save_path, hl_f))
+  if (etat_sauver(opt.st_save_path, hl_f)) {
     printf("état sauvé : %s, reprise à l'image %d\n", opt.st_save_path, hl_f);
-  else
+  } else {
     fprintf(stderr, "--savestate %s : %s\n", opt.st_save_path, etat_erreur);
+    hl_failed = 1;
+  }
 }
 
-void close_outputs(void) {
-  if (hl_hf) fclose(hl_hf);
-  if (hl_wf) fclose(hl_wf);
-  hl_hf = hl_wf = nullptr;
-  game_vblank_hook = nullptr;
+// Closes an output file; 0 when something written to it was lost (a full
+// disc, a file-size limit), with the French line naming it.
+int close_checked(FILE *f, const char *option, const char *path) {
+  int ok = !ferror(f);
+  if (fclose(f) != 0) ok = 0;
+  if (!ok) out_failed(option, path);
+  return ok;
 }
 
 }  // namespace
+
+int hl_failed;
 
 void hl_end_jump(void) {
   if (!hl_jb_on) return;
@@ -67,25 +73,21 @@ void hl_wav_header(FILE *f, unsigned n) {
   fwrite(h, 1, sizeof h, f);
 }
 
+void out_failed(const char *option, const char *path) {
+  fprintf(stderr, "%s %s : écriture impossible ou incomplète (disque plein ? dossier absent ?)\n", option, path);
+  hl_failed = 1;
+}
+
 int hl_run(void (*frame)(void)) {
-  hl_hf = opt.hashf ? fopen(opt.hashf, "w") : nullptr;
-  if (opt.hashf && !hl_hf) fprintf(stderr, "--hash %s : fichier impossible à créer\n", opt.hashf);
-  hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
-  if (opt.wav && !hl_wf) fprintf(stderr, "--wav %s : fichier impossible à créer\n", opt.wav);
-  hl_wav_n = 0;
-  if (hl_wf) {
-    u8 room[44] = {};
-    fwrite(room, 1, sizeof room, hl_wf);
-  }
-  hl_t0 = plat_ms();
-  game_vblank_hook = hl_vblank;
+  hl_failed = 0;
   hl_f = 1;
   hl_pad(1);
+  // The outputs are opened only once the state is in: a refused load must
+  // leave the files of an earlier run as they were.
   if (opt.st_load_path) {
     int value = 0;
     if (!etat_charger(opt.st_load_path, &value)) {
       fprintf(stderr, "--loadstate %s : %s\n", opt.st_load_path, etat_erreur);
-      close_outputs();
       return 1;
     }
     booted = 1;
@@ -93,6 +95,17 @@ int hl_run(void (*frame)(void)) {
     hl_pad(hl_f);
     printf("état chargé : %s, reprise à l'image %d\n", opt.st_load_path, hl_f);
   }
+  hl_hf = opt.hashf ? fopen(opt.hashf, "w") : nullptr;
+  if (opt.hashf && !hl_hf) out_failed("--hash", opt.hashf);
+  hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
+  if (opt.wav && !hl_wf) out_failed("--wav", opt.wav);
+  hl_wav_n = 0;
+  if (hl_wf) {
+    u8 room[44] = {};
+    fwrite(room, 1, sizeof room, hl_wf);
+  }
+  hl_t0 = plat_ms();
+  game_vblank_hook = hl_vblank;
 
   if (setjmp(hl_jb) == 0) {
     hl_jb_on = 1;
@@ -109,25 +122,35 @@ int hl_run(void (*frame)(void)) {
     grab();
     menu_shot(opt.menu_shot_file, opt.menu_shot_tab);
   }
-  if (hl_hf) fclose(hl_hf);
+  if (hl_hf) close_checked(hl_hf, "--hash", opt.hashf);
   hl_hf = nullptr;
   game_report();
   if (opt.cover_out) game_cover_save(opt.cover_out);
-  if (opt.profile) rc_profile_save(opt.profile);
+  if (opt.profile && !rc_profile_save(opt.profile)) out_failed("--profile", opt.profile);
   if (opt.collect) {
-    u32 n = rc_collect_save(opt.collect);
-    fprintf(stderr, "%u blocs notés dans %s\n", n, opt.collect);
+    long n = rc_collect_save(opt.collect);
+    if (n >= 0) {
+      fprintf(stderr, "%ld blocs notés dans %s\n", n, opt.collect);
+    } else {
+      fprintf(stderr, "--collect %s : %s\n", opt.collect, rc_collect_error);
+      hl_failed = 1;
+    }
   }
   if (opt.gen_c) {
     int n = rc_generate(opt.gen_c);
-    fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt.gen_c);
+    if (n >= 0) {
+      fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt.gen_c);
+    } else {
+      fprintf(stderr, "--gen-c %s : dossier absent ou écriture impossible\n", opt.gen_c);
+      hl_failed = 1;
+    }
   }
   if (hl_wf) {
     hl_wav_header(hl_wf, hl_wav_n);
-    fclose(hl_wf);
+    close_checked(hl_wf, "--wav", opt.wav);
     hl_wf = nullptr;
   }
   game_vblank_hook = nullptr;
   fflush(stdout);
-  return 0;
+  return hl_failed ? 1 : 0;
 }

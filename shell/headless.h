@@ -12,3 +12,10 @@ void hl_end_jump(void);
 
 // Writes the 44-byte WAV header for n stereo frames at the file's start.
 void hl_wav_header(FILE *f, unsigned n);
+
+// Set when an output of the run could not be written whole: the run then
+// ends with exit code 1.
+extern int hl_failed;
+// Prints the French line naming an output that could not be written, and
+// sets hl_failed.
+void out_failed(const char *option, const char *path);

@@ -199,9 +199,17 @@ int o_ishot(Options *o, const char *name, char **a) { return ishot(o, name, a, 0
 int o_tshot(Options *o, const char *name, char **a) { return ishot(o, name, a, 1); }
 int o_cpu(Options *o, const char *name, char **a) {
   int v = num(a[0]);
-  // No cycles per instruction would freeze guest time and never end a frame.
-  if (v < 1) bad(name, a[0], "un nombre de cycles d'au moins 1");
-  else o->cpu_cyc = v;
+  // No cycles per instruction would freeze guest time and never end a frame;
+  // thousands would make every instruction catch up a frame's worth of sound
+  // and scanlines, and a run of a few frames would take minutes.
+  if (v < 1) {
+    bad(name, a[0], "un nombre de cycles d'au moins 1");
+  } else if (v > CPU_CYC_MAX) {
+    fprintf(stderr, "option %s : %s cycles par instruction, c'est trop : ramené à %d\n", name, a[0], CPU_CYC_MAX);
+    o->cpu_cyc = CPU_CYC_MAX;
+  } else {
+    o->cpu_cyc = v;
+  }
   return TAKEN;
 }
 int o_exec(Options *o, const char *, char **a) {
@@ -368,12 +376,21 @@ int opt_parse(Options *o, int argc, char **argv) {
   for (int i = 1; i < argc; i++) {
     int taken = 0;
     for (const OptRow &row : OPTS) {
-      if (strcmp(argv[i], row.name) != 0 || i + row.nargs >= argc) continue;
+      if (strcmp(argv[i], row.name) != 0) continue;
+      // Either way the word falls through to the disc path below; say why, or
+      // the run would only report an unreadable disc named like an option.
+      if (i + row.nargs >= argc) {
+        fprintf(stderr, "option %s : argument manquant, le mot est pris pour le disque\n", row.name);
+        break;
+      }
       int r = row.fn(o, row.name, argv + i + 1);
       if (r == REFUSED) return 0;
       if (r == TAKEN) {
         i += row.nargs;
         taken = 1;
+      } else {
+        fprintf(stderr, "option %s : nombre maximal atteint, celle-ci est ignorée et ses mots pris pour le disque\n",
+                row.name);
       }
       break;
     }

@@ -5,6 +5,7 @@
 #include "core/types.h"
 
 enum { OPT_PATH = 260 };  // size of every fixed path field, terminator included
+enum { CPU_CYC_MAX = 100 };  // the most --cpu accepts
 
 struct OptShot {  // --shot, --ecran, --dump-2d/--dump-3d
   int frame;

@@ -22,6 +22,7 @@ u8 *rec_canvas;
 // Stops recording after a failed write; what was written stays readable.
 void write_failed(const char *what) {
   fprintf(stderr, "--record : écriture impossible dans %s/%s : l'enregistrement s'arrête\n", rec_dir, what);
+  hl_failed = 1;
   record_close();
 }
 
@@ -128,6 +129,7 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
     rec_canvas = rec_a ? (u8 *)malloc((size_t)rec_W * (size_t)rec_H * 3) : nullptr;
     if (!rec_canvas) {
       fprintf(stderr, "--record : dossier illisible : %s\n", rec_dir);
+      hl_failed = 1;  // the run goes on, but does not end as a success
       if (rec_v) fclose(rec_v);
       if (rec_a) fclose(rec_a);
       rec_v = rec_a = nullptr;
@@ -174,7 +176,10 @@ void record_close(void) {
   } else {
     ok = 0;
   }
-  if (!ok) fprintf(stderr, "--record : écriture impossible dans %s : fichiers incomplets\n", rec_dir);
+  if (!ok) {
+    fprintf(stderr, "--record : écriture impossible dans %s : fichiers incomplets\n", rec_dir);
+    hl_failed = 1;
+  }
   fprintf(stderr, "--record : %u images (%d x %d, 60 i/s), %.2f s de son dans %s\n", rec_frames, rec_W, rec_H,
           rec_wav_n / 44100.0, rec_dir);
   free(rec_canvas);

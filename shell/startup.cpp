@@ -40,16 +40,85 @@ const char NO_DISC[] =
 
 int korvo_present;
 
-// The first 524,288 bytes of path, when the file holds that many.
-int bios_try(const char *path, u8 *dst) {
+// The BIOS file loaded, for the outputs that must never overwrite it.
+char bios_used[4300];
+
+// The first 524,288 bytes of path, when it is a plain file holding that many.
+// named_by_user: the --bios file, whose refusal is said (the search's misses
+// are not); a longer file is cut, and that is always said.
+int bios_try(const char *path, u8 *dst, int named_by_user) {
+  static const long long SIZE = 524288;
+  int kind = plat_file_kind(path);
+  if (kind != PLAT_REGULAR) {
+    if (named_by_user)
+      fprintf(stderr, "--bios %s : %s, autre BIOS cherché\n", path,
+              kind == PLAT_ABSENT ? "fichier introuvable" : "pas un fichier ordinaire (dossier ou périphérique)");
+    return 0;
+  }
   FILE *f = fopen(path, "rb");
-  if (!f) return 0;
+  if (!f) {
+    if (named_by_user) fprintf(stderr, "--bios %s : fichier illisible, autre BIOS cherché\n", path);
+    return 0;
+  }
   static u8 buf[524288];
   size_t n = fread(buf, 1, sizeof buf, f);
+  long long size = fseeko(f, 0, SEEK_END) == 0 ? (long long)ftello(f) : -1;
   fclose(f);
-  if (n != sizeof buf) return 0;
+  if (n != sizeof buf) {
+    if (named_by_user)
+      fprintf(stderr, "--bios %s : %lld octets, moins qu'un BIOS (%lld), autre BIOS cherché\n", path, size, SIZE);
+    return 0;
+  }
+  if (size != SIZE)
+    fprintf(stderr, "BIOS %s : %lld octets au lieu de %lld, seuls les %lld premiers sont pris\n", path, size, SIZE, SIZE);
   memcpy(dst, buf, sizeof buf);
+  snprintf(bios_used, sizeof bios_used, "%s", path);
   return 1;
+}
+
+// An input the run reads, that no output may overwrite.
+struct Input {
+  const char *what;  // French name for the message
+  const char *path;
+};
+
+// 1 when path, written by option, is none of the inputs (nor a file of the
+// disc image); otherwise says which one it is. keep: an input that is the
+// same option's own file (the block list is read and written back).
+int output_ok(const char *option, const char *path, const Input *in, int nin, const char *keep = nullptr) {
+  if (!path || !*path) return 1;
+  const char *hit = nullptr;
+  for (int i = 0; i < nin && !hit; i++)
+    if (in[i].path && in[i].path != keep && plat_same_file(path, in[i].path)) hit = in[i].what;
+  for (int i = 0; i < D0.nfiles && !hit; i++)
+    if (D0.files[i] && plat_same_open_file(D0.files[i], path)) hit = "un fichier du disque";
+  if (!hit) return 1;
+  fprintf(stderr, "%s %s : c'est %s, refusé pour ne pas l'écraser\n", option, path, hit);
+  return 0;
+}
+
+// Every output of the run checked against every input; 0 after a message.
+int outputs_ok(const char *disc, const char *card) {
+  const Input in[] = {
+      {"le disque", disc},          {"le BIOS", bios_used[0] ? bios_used : nullptr},
+      {"la carte mémoire", card},   {"la sauvegarde rapide à charger", opt.st_load_path},
+      {"la liste de blocs", opt.collect}, {"la liste de couverture", opt.cover_in},
+  };
+  const int nin = (int)(sizeof in / sizeof in[0]);
+  int ok = output_ok("--card", card, in, 2);
+  if (opt.st_save_f >= 0) ok &= output_ok("--savestate", opt.st_save_path, in, nin);
+  ok &= output_ok("--wav", opt.wav, in, nin);
+  ok &= output_ok("--hash", opt.hashf, in, nin);
+  ok &= output_ok("--collect", opt.collect, in, nin, opt.collect);
+  ok &= output_ok("--profile", opt.profile, in, nin);
+  ok &= output_ok("--couverture", opt.cover_out, in, nin);
+  ok &= output_ok("--menu-shot", opt.menu_shot_file, in, nin);
+  for (int i = 0; i < opt.nshots; i++) ok &= output_ok("--shot", opt.shots[i].file, in, nin);
+  for (int i = 0; i < opt.nd2; i++)
+    ok &= output_ok(opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file, in, nin);
+  for (int i = 0; i < opt.nishots; i++) ok &= output_ok("--ishot", opt.ishots[i].file, in, nin);
+  for (int i = 0; i < opt.neshots; i++) ok &= output_ok("--ecran", opt.eshots[i].file, in, nin);
+  return ok;
 }
 
 int has_marker(const u8 *sec) {
@@ -147,7 +216,8 @@ int find_disc(const char *dir, char *out, size_t cap) {
 }
 
 int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
-  if (bios_opt && bios_try(bios_opt, dst)) return 1;
+  bios_used[0] = 0;
+  if (bios_opt && bios_try(bios_opt, dst, 1)) return 1;
   char sub[4200];
   int sub_ok = snprintf(sub, sizeof sub, "%sbios/", exe_dir) < (int)sizeof sub;
   const char *folders[] = {exe_dir, sub_ok ? sub : nullptr, "", "bios/", "../emu/sys/", "../../emu/sys/", "../../../emu/sys/"};
@@ -156,7 +226,7 @@ int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
       char path[4300];
       if (!dir) continue;
       if (snprintf(path, sizeof path, "%s%s", dir, *name) >= (int)sizeof path) continue;
-      if (bios_try(path, dst)) return 1;
+      if (bios_try(path, dst, 0)) return 1;
     }
   }
   return 0;
@@ -176,10 +246,29 @@ int zel_main(int argc, char **argv) {
   P->trace_level = opt.trace_level;
   int windowed = opt.headless < 0;
 
-  if (opt.cover_in) game_cover_load(opt.cover_in);
+  // A device or a pipe as the list would be read forever or block.
+  int cover_kind = opt.cover_in ? plat_file_kind(opt.cover_in) : PLAT_ABSENT;
+  if (cover_kind == PLAT_FOLDER || cover_kind == PLAT_OTHER)
+    fprintf(stderr, "--couverture %s : pas un fichier ordinaire, ignoré\n", opt.cover_in);
+  else if (opt.cover_in)
+    game_cover_load(opt.cover_in);
+  // The list is written back at the end: refused now rather than after the
+  // whole run, when it names some other file.
+  if (opt.collect && !rc_collect_is_list(opt.collect)) {
+    fprintf(stderr, "--collect %s : ce fichier n'est pas une liste de blocs, il ne sera pas remplacé\n", opt.collect);
+    return 1;
+  }
   if (opt.collect) rc_collect_load(opt.collect);
+  if (opt.gen_c && !*opt.gen_c) {
+    fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
+    return 1;
+  }
   if (opt.gen_c && !opt.disc) {
     int n = rc_generate(opt.gen_c);
+    if (n < 0) {
+      fprintf(stderr, "--gen-c %s : dossier absent ou écriture impossible\n", opt.gen_c);
+      return 1;
+    }
     fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt.gen_c);
     return n < 1 ? 1 : 0;
   }
@@ -225,12 +314,15 @@ int zel_main(int argc, char **argv) {
   }
 
   // A headless run has a card only when one is named.
-  if (opt.card) {
-    card_open(opt.card);
-  } else if (windowed) {
-    char card[4200];
-    if (snprintf(card, sizeof card, "%scarte_memoire_1.mcd", exe_dir) < (int)sizeof card) card_open(card);
+  static char card[4200];
+  const char *card_path = opt.card;
+  if (!card_path && windowed && snprintf(card, sizeof card, "%scarte_memoire_1.mcd", exe_dir) < (int)sizeof card)
+    card_path = card;
+  if (!outputs_ok(disc, card_path)) {
+    if (windowed) msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
+    return 1;
   }
+  if (card_path) card_open(card_path);
 
   u8 sec[2048];
   if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "devices/disc.h"
+#include "iso_hostile.h"
 
 namespace {
 
@@ -491,7 +492,20 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
       {"FILE \"n.wav\" WAVE\n" + T1, "[cd] .wav illisible : " + dir + "n.wav\n"},
       {"FILE \"e.wav\" WAVE\n" + T1, "[cd] .wav illisible : " + dir + "e.wav\n"},
       {many, "[cd] fichier du .cue introuvable : " + dir + "d.bin\n"},  // the 101st file
+      {"FILE \"sub\" BINARY\n" + T1, "fichier du .cue qui n'est pas un fichier ordinaire : " + dir + "sub\n"},
+      {"FILE \"/dev/zero\" BINARY\n" + T1, "pas un fichier ordinaire : /dev/zero\n"},
+      {"FILE \"fifo\" BINARY\n" + T1, "pas un fichier ordinaire : " + dir + "fifo\n"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:99:99\n", "ligne 3 : temps « 00:99:99 » invalide"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:75\n", "ligne 3 : temps « 00:00:75 » invalide"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    PREGAP 00:60:00\n", "ligne 3 : temps « 00:60:00 » invalide"},
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 1:2\n", "ligne 3 : temps « 1:2 » invalide"},
+      {"FILE \"d.bin\" BINARY\n" + T1 + "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n    INDEX 00 00:00:15\n",
+       "c.cue : piste 2 : INDEX 00 après INDEX 01"},
+      {"FILE \"d.bin\" BINARY\n" + T1 + "  TRACK 02 AUDIO\n    PREGAP 00:00:02\n    INDEX 01 00:00:10\n"
+       "    INDEX 01 00:00:05\n",
+       "ligne 7 : INDEX avant le début de la piste"},
   };
+  system(("mkdir " + dir + "sub && mkfifo " + dir + "fifo").c_str());
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sheet.substr(0, 60));
     spit(dir + "c.cue", c.sheet);
@@ -506,6 +520,49 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
   spit(dir + "c.cue", "FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    PREGAP 99:00:00\n    INDEX 01 00:00:00\n");
   EXPECT_EQ(img_open(&D0, (dir + "c.cue").c_str()), 1);
   EXPECT_EQ(D0.track_start[1], 150u + 99 * 4500);
+  system(("rm -rf " + dir).c_str());
+}
+
+// What is not a plain file is never opened as a disc: a device never ends, a
+// pipe would block the open, a folder reads as nonsense. Each is refused at
+// once with a message.
+TEST_F(Disc, OnlyPlainFilesAreImages) {
+  std::string dir = temp_dir();
+  system(("mkfifo " + dir + "p.cue").c_str());
+  for (std::string path : {std::string("/dev/zero"), dir + "p.cue", dir}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(img_open(&D1, path.c_str()), 0) << path;
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("pas un fichier d'image"), std::string::npos) << out;
+    EXPECT_EQ(D1.kind, DISC_CLOSED);
+  }
+  // A same-stem sheet that is a pipe is passed over: the ISO opens alone.
+  system(("cp " + FX + "iso/game.iso " + dir + "g.iso && mkfifo " + dir + "g.cue").c_str());
+  EXPECT_EQ(img_open(&D1, (dir + "g.iso").c_str()), 1);
+  EXPECT_EQ(D1.kind, DISC_ISO);
+  img_close(&D1);
+  system(("rm -rf " + dir).c_str());
+}
+
+// A sheet whose last file runs past 99 minutes: the disc ends at the limit,
+// with a message.
+TEST_F(Disc, CueFilePastNinetyNineMinutesIsCut) {
+  std::string dir = temp_dir();
+  FILE *f = fopen((dir + "big.bin").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  bool sparse = fseeko(f, (off_t)(8ull << 30) - 1, SEEK_SET) == 0 && fputc(0, f) == 0;
+  fclose(f);
+  if (!sparse) {
+    system(("rm -rf " + dir).c_str());
+    GTEST_SKIP() << "no room for a sparse 8 GiB file";
+  }
+  spit(dir + "c.cue", "FILE \"big.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(img_open(&D1, (dir + "c.cue").c_str()), 1);
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("plus long que 99 minutes"), std::string::npos) << out;
+  EXPECT_EQ(D1.leadout, 150u + 99 * 4500);
+  img_close(&D1);
   system(("rm -rf " + dir).c_str());
 }
 
@@ -562,6 +619,23 @@ TEST_F(Disc, LoopingDirectoriesAreWalkedOnce) {
   EXPECT_EQ(D0.ntracks, 3);  // the rest of the tree was still walked
   char boot[64];
   EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
+}
+
+// A tree built to make the walk slow (folders claiming 1 MiB that point at
+// one another, files claiming 4 GiB over the whole image): every folder
+// sector is still read, so the movie named in the last one is found. Its
+// time is measured by bench/iso_walk.cpp.
+TEST_F(Disc, HostileTreeIsWalkedWhole) {
+  std::string dir = temp_dir();
+  ASSERT_TRUE(iso_hostile::make(dir + "h.iso", 256, 20000, 19000));
+  ASSERT_EQ(img_open(&D1, (dir + "h.iso").c_str()), 1);
+  EXPECT_EQ(D1.kind, DISC_ISO);
+  ASSERT_EQ(D1.nmovies, 1);
+  EXPECT_EQ(D1.movies[0][0], 19000u);
+  ASSERT_EQ(D1.kind_map_len, 20000u);
+  EXPECT_EQ(D1.kind_map[16], 3);  // volume descriptor
+  img_close(&D1);
+  system(("rm -rf " + dir).c_str());
 }
 
 TEST_F(Disc, DamagedRootRecordsStayInsideTheSector) {
@@ -632,28 +706,36 @@ TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
   system(("rm -rf " + dir).c_str());
 }
 
-// Offsets past 4 GiB: a sparse raw BIN of 5 GiB serves its last sectors.
-TEST_F(Disc, SectorsPastFourGibibytesRead) {
+// A sparse raw BIN of 5 GiB is longer than any disc: it is cut at 99 minutes
+// with a message, and the last sector before the cut still reads (its offset
+// passes 1 GiB, so offsets must not be 32-bit ones).
+TEST_F(Disc, ImagePastNinetyNineMinutesIsCut) {
   std::string dir = temp_dir();
   std::string path = dir + "big.bin";
-  const u64 sectors = (5ull << 30) / 2352;
+  const u64 sectors = (5ull << 30) / 2352, limit = 99 * 60 * 75;
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::string first(2352, '\0'), last(2352, '\x5C');
+  std::string first(2352, '\0'), last(2352, '\x5C'), end(2352, '\x3A');
   memcpy(first.data(), "\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00", 12);
   fwrite(first.data(), 1, first.size(), f);
-  bool sparse = fseeko(f, (off_t)((sectors - 1) * 2352), SEEK_SET) == 0 && fwrite(last.data(), 1, 2352, f) == 2352;
+  bool sparse = fseeko(f, (off_t)((limit - 1) * 2352), SEEK_SET) == 0 && fwrite(last.data(), 1, 2352, f) == 2352 &&
+                fseeko(f, (off_t)((sectors - 1) * 2352), SEEK_SET) == 0 && fwrite(end.data(), 1, 2352, f) == 2352;
   fclose(f);
   if (!sparse) {
     system(("rm -rf " + dir).c_str());
     GTEST_SKIP() << "no room for a sparse 5 GiB file";
   }
+  testing::internal::CaptureStderr();
   ASSERT_EQ(img_open(&D1, path.c_str()), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("plus long que 99 minutes"), std::string::npos) << err;
   EXPECT_EQ(D1.kind, DISC_BIN);
-  EXPECT_EQ(D1.leadout, (u32)sectors + 150);
+  EXPECT_EQ(D1.leadout, (u32)limit + 150);
   int ok;
-  EXPECT_TRUE(read_sector(&D1, (u32)sectors + 149, &ok) == last);
+  EXPECT_TRUE(read_sector(&D1, (u32)limit + 149, &ok) == last);
   EXPECT_EQ(ok, 1);
+  read_sector(&D1, (u32)sectors + 149, &ok);
+  EXPECT_EQ(ok, 0);
   img_close(&D1);
   system(("rm -rf " + dir).c_str());
 }

@@ -2,6 +2,7 @@
 // all-or-nothing load, and a mutation run of the loader on damaged copies.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -246,6 +247,80 @@ TEST_F(Etat, DamagedSoundClockIsBroughtBack) {
   EXPECT_GT(next_spu_now(), P->cpu.cycles);
   EXPECT_LE(next_spu_now(), P->cpu.cycles + 768);
   hw_tick();
+}
+
+// Clock fields a running machine can never hold: a next scanline far from
+// the cycle counter would run one frame for guest minutes, a counter stamped
+// ahead of the clock would stand still. Such files are refused; a counter
+// stamped long ago is normal (nobody read it) and loads.
+TEST_F(Etat, ClocksOutOfReachAreRefused) {
+  const std::string path = DIR + "horloges.etat";
+  P->cpu.cycles = 1ull << 40;
+  P->next_line = P->cpu.cycles + 100;
+  P->timers[2].stamp = 0;
+  ASSERT_TRUE(etat_sauver(path.c_str(), 1));
+  const std::vector<u8> good = slurp(path);
+  const size_t io = 32 + 304 + 256 + 2097152, next_line = io + 1256, stamp0 = io + 1168 + 16;
+  const u64 c = 1ull << 40;
+  struct Case {
+    size_t at;
+    u64 value;
+    bool loads;
+  } cases[] = {
+      {next_line, c + (1ull << 32), false},  // 2^32 cycles ahead
+      {next_line, 0xF00000000ull, false},
+      {next_line, c - (1ull << 32), false},  // far behind: a catch-up of guest minutes
+      {next_line, ~0ull, false},
+      {next_line, c + 677298, true},  // about a frame ahead
+      {stamp0, c + (1ull << 30), false},
+      {stamp0, ~0ull, false},
+      {stamp0, 0, true},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.at << " = " << k.value);
+    std::vector<u8> f = good;
+    wr32(f, k.at, (u32)k.value);
+    wr32(f, k.at + 4, (u32)(k.value >> 32));
+    spill(path, f);
+    const Whole before = whole();
+    EXPECT_EQ(etat_charger(path.c_str(), nullptr), k.loads ? 1 : 0) << etat_erreur;
+    if (!k.loads) {
+      EXPECT_STREQ(etat_erreur, "fichier tronqué ou abîmé : rien n'a changé");
+      EXPECT_TRUE(whole() == before);
+    }
+  }
+}
+
+// A quick save moves its temporary file over the target: a device or a pipe
+// there must be refused, not replaced by a plain file, and a file already
+// named like the temporary one is somebody's and stays as it is.
+TEST_F(Etat, SavesReplaceOnlyPlainFiles) {
+  const std::string dev = DIR + "peripherique", fifo = DIR + "tube";
+  unlink(dev.c_str());
+  unlink(fifo.c_str());
+  std::vector<std::string> targets = {fifo};
+  if (mknod(dev.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) targets.push_back(dev);  // as root only
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::string &t : targets) {
+    EXPECT_FALSE(etat_sauver(t.c_str(), 1)) << t;
+    EXPECT_STREQ(etat_erreur, "fichier impossible à remplacer");
+    struct stat st;
+    ASSERT_EQ(stat(t.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << t;
+    EXPECT_NE(access((t + ".tmp").c_str(), F_OK), 0);
+    unlink(t.c_str());
+  }
+  const std::string path = DIR + "voisin.etat";
+  spill(path + ".tmp", {7, 7, 7});
+  ASSERT_TRUE(etat_sauver(path.c_str(), 2)) << etat_erreur;
+  EXPECT_EQ(slurp(path + ".tmp"), std::vector<u8>({7, 7, 7}));
+  EXPECT_NE(access((path + ".tmp1").c_str(), F_OK), 0);
+  EXPECT_EQ(rd32(slurp(path), 28), 2u);
+  // Loading from a pipe is refused at once instead of waiting for a writer.
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  EXPECT_FALSE(etat_charger(fifo.c_str(), nullptr));
+  EXPECT_STREQ(etat_erreur, "fichier illisible");
+  unlink(fifo.c_str());
 }
 
 TEST_F(Etat, FailedSavesKeepTheOlderFile) {

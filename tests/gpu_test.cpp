@@ -276,10 +276,21 @@ TEST(Gpu, DmaLinkedListStopsAtEndBitAndAtLoops) {
   EXPECT_EQ(px(0, 300), 0x001F);
   EXPECT_EQ(px(50, 300), 0x03E0);
   EXPECT_EQ(px(60, 300), 0x0000);
-  // A list that points to itself is abandoned after its node limit.
+  // A list that points to itself is abandoned.
   w32(0x4000, 0x00004000);
   gpu_dma(0x4000, 0, 0x01000401);
-  SUCCEED();
+  // A loop is left when it comes back to a node already sent, so each node's
+  // commands go once: 0x5000 -> 0x5100 -> 0x5000, each node adding red 1 to
+  // one pixel (semi-transparent B+F), leaves red 2, not a saturated 31.
+  gp0({0xE1000020});
+  for (u32 a : {0x5000u, 0x5100u}) {
+    w32(a, 0x03000000 | (a == 0x5000u ? 0x5100 : 0x5000));
+    w32(a + 4, 0x62000008);
+    w32(a + 8, vword(0, 310));
+    w32(a + 12, 0x00010001);
+  }
+  gpu_dma(0x5000, 0, 0x01000401);
+  EXPECT_EQ(px(0, 310), 0x0002);
 }
 
 TEST(Gpu, StatusWord) {
@@ -698,13 +709,15 @@ TEST(Capture, PngWriterRoundTrips) {
   EXPECT_EQ(got, std::vector<u32>{0x123456});
   std::vector<u32> big(300 * 200);
   for (size_t i = 0; i < big.size(); i++) big[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
-  save_png_buf(path.c_str(), big.data(), 300, 200);
+  EXPECT_EQ(save_png_buf(path.c_str(), big.data(), 300, 200), 1);
   got = read_png(path, &w, &h, &nb);
   EXPECT_EQ(w, 300);
   EXPECT_EQ(h, 200);
   EXPECT_EQ(nb, 3);  // 180,200 bytes: two full blocks and a last one
   EXPECT_EQ(got, big);
-  save_png_buf("/nonexistent-dir/x.png", &one, 1, 1);  // skipped silently
+  // A missing folder, a full disc: nothing written, and the caller is told.
+  EXPECT_EQ(save_png_buf("/nonexistent-dir/x.png", &one, 1, 1), 0);
+  EXPECT_EQ(save_png_buf("/dev/full", big.data(), 300, 200), 0);
 }
 
 // The rasteriser draws any scale and any band split; the split must not

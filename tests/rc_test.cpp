@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -320,7 +324,7 @@ TEST_F(RcTest, BlockListRoundTripAndDamagedEntries) {
   ASSERT_EQ(ncb, 3u);
   std::string dir = temp_dir();
   std::string path = dir + "/blocs.bin";
-  EXPECT_EQ(rc_collect_save(path.c_str()), 3u);
+  EXPECT_EQ(rc_collect_save(path.c_str()), 3);
   rc_collect_clear();
   rc_collect_load(path.c_str());
   EXPECT_EQ(ncb, 3u);
@@ -383,6 +387,58 @@ TEST_F(RcTest, GeneratorSplitsPartsAndNamesVariants) {
   system(("rm -rf " + dir).c_str());
   rc_collect_clear();
   EXPECT_EQ(rc_generate(dir.c_str()), 0);
+}
+
+// The block list is written back over its own file only: another file is
+// never replaced, and a list that cannot be written whole (a file-size limit
+// here) leaves the older list as it was and says so.
+TEST_F(RcTest, BlockListNeverReplacesOtherFilesNorHidesShortWrites) {
+  std::string dir = temp_dir();
+  std::string text = dir + "/notes.txt", list = dir + "/blocs.bin";
+  FILE *f = fopen(text.c_str(), "w");
+  fputs("mes notes\n", f);
+  fclose(f);
+  u32 one[2] = {I(9, 0, 2, 1), 12};
+  cadd(0x80010000u, one, 2);
+  EXPECT_EQ(rc_collect_save(text.c_str()), -1);
+  EXPECT_STREQ(rc_collect_error, "ce fichier n'est pas une liste de blocs, il n'est pas remplacé");
+  EXPECT_EQ(slurp(text), "mes notes\n");
+  EXPECT_EQ(rc_collect_is_list(text.c_str()), 0);
+  EXPECT_EQ(rc_collect_is_list(dir.c_str()), 0);
+  EXPECT_EQ(rc_collect_is_list((dir + "/absent.bin").c_str()), 1);
+  ASSERT_EQ(rc_collect_save(list.c_str()), 1);
+  EXPECT_EQ(rc_collect_is_list(list.c_str()), 1);
+  std::string before = slurp(list);
+  // A stale temporary file of somebody else's is not touched either.
+  f = fopen((list + ".tmp").c_str(), "w");
+  fputs("autre\n", f);
+  fclose(f);
+  for (u32 i = 1; i < 2000; i++) {
+    u32 w[2] = {I(9, 0, 2, i), 12};
+    cadd(0x80020000u + 8 * i, w, 2);
+  }
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = {8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    long n = rc_collect_save(list.c_str());
+    _exit(n == -1 && !strcmp(rc_collect_error, "écriture incomplète, l'ancienne liste est gardée") ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(slurp(list), before);
+  EXPECT_EQ(slurp(list + ".tmp"), "autre\n");
+  EXPECT_NE(access((list + ".tmp1").c_str(), F_OK), 0);
+  // Without the limit the whole list goes through.
+  EXPECT_EQ(rc_collect_save(list.c_str()), 2000);
+  EXPECT_GT(slurp(list).size(), 8192u);
+  // An empty folder name would write at the root of the file system.
+  EXPECT_EQ(rc_generate(""), -1);
+  system(("rm -rf " + dir).c_str());
+  rc_collect_clear();
 }
 
 TEST_F(RcTest, DispatcherPicksTheVariantMatchingMemory) {

@@ -87,7 +87,7 @@ TEST(Options, TableOfCommandLines) {
     std::function<void(const Options &)> check;
   };
   const Case cases[] = {
-      {"--headless", 1, nullptr,
+      {"--headless", 1, "option --headless : argument manquant",
        [](const Options &o) {
          EXPECT_EQ(str(o.disc), "--headless");
          EXPECT_EQ(o.headless, -1);
@@ -230,7 +230,8 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_EQ(o.game_verify, 1);
          EXPECT_EQ(str(o.game_verify_only), "a,b");
        }},
-      {"--couverture in", 1, nullptr, [](const Options &o) { EXPECT_EQ(str(o.disc), "in"); }},
+      {"--couverture in", 1, "option --couverture : argument manquant",
+       [](const Options &o) { EXPECT_EQ(str(o.disc), "in"); }},
       {"--headless 99999999999 --vbench -5", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 2147483647); }},
       {"", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.disc, nullptr); }},
   };
@@ -278,6 +279,35 @@ TEST(Options, FullTableTurnsTheWordIntoTheDiscPath) {
   auto p = parse(w);
   EXPECT_EQ(p->o->nshots, 256);
   EXPECT_EQ(str(p->o->disc), "256:s.png");  // "--shot" was the path first, then its word
+  EXPECT_NE(p->err.find("option --shot : nombre maximal atteint, celle-ci est ignorée"), std::string::npos) << p->err;
+}
+
+// A word that names an option but is not taken as one says why before it
+// falls to the disc path; --cpu stays within what a frame can bear.
+TEST(Options, DroppedOptionsAreNamedAndCpuIsBounded) {
+  struct Case {
+    std::string line, disc, message;
+    int cpu;
+  } cases[] = {
+      {"--headless", "--headless", "option --headless : argument manquant, le mot est pris pour le disque", 2},
+      {"jeu.cue --bios", "--bios", "option --bios : argument manquant", 2},
+      {"--couverture a", "a", "option --couverture : argument manquant", 2},
+      {"jeu.cue --cpu 2147483647", "jeu.cue", "option --cpu : 2147483647 cycles par instruction, c'est trop : ramené à 100",
+       100},
+      {"jeu.cue --cpu 99999999999999", "jeu.cue", "ramené à 100", 100},
+      {"jeu.cue --cpu 100", "jeu.cue", "", 100},
+      {"jeu.cue --cpu 0", "jeu.cue", "mal formé", 2},
+  };
+  for (const Case &c : cases) {
+    auto p = parse(words(c.line));
+    EXPECT_EQ(p->ok, 1) << c.line;
+    EXPECT_EQ(str(p->o->disc), c.disc) << c.line;
+    EXPECT_EQ(p->o->cpu_cyc, c.cpu) << c.line;
+    if (c.message.empty())
+      EXPECT_EQ(p->err, "") << c.line;
+    else
+      EXPECT_NE(p->err.find(c.message), std::string::npos) << c.line << "\n" << p->err;
+  }
 }
 
 TEST(Options, ButtonLists) {
@@ -490,6 +520,23 @@ TEST(Headless, VbenchOverNoFramePrintsNoRate) {
   EXPECT_EQ(r.out.find("vbench"), std::string::npos);
   r = run_headless("--headless 5 --vbench 2", quiet_frame);
   EXPECT_NE(r.out.find("vbench : 3 VBlank, "), std::string::npos);
+}
+
+// Frame numbers from the command line may be anything an int holds: the
+// frame step works them out without overflowing (the sanitizer build checks).
+TEST(Headless, ExtremeFrameNumbersDoNotOverflow) {
+  HlRun r = run_headless("--headless 4 --vbench -2147483648", quiet_frame);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("vbench : 2147483652 VBlank"), std::string::npos) << r.out;
+  for (const char *line : {"--headless 30 --hasard -2147483648", "--headless 30 --hasard -99999999999-99999999999:5",
+                           "--headless 30 --hasard 5-2147483647:-2147483648"}) {
+    memset(pads, 0, sizeof pads);
+    r = run_headless(line, quiet_frame);
+    EXPECT_EQ(r.code, 0) << line;
+    int pressed = 0;
+    for (int f = 1; f <= 30; f++) pressed += pads[f] != 0;
+    EXPECT_GT(pressed, 0) << line;
+  }
 }
 
 TEST(Headless, WavHeaderCountsFrames) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +57,7 @@ std::vector<u8> slurp(const std::string &p) {
 
 void spit(const std::string &p, const std::vector<u8> &v) {
   FILE *f = fopen(p.c_str(), "wb");
-  fwrite(v.data(), 1, v.size(), f);
+  if (!v.empty()) fwrite(v.data(), 1, v.size(), f);
   fclose(f);
 }
 
@@ -252,8 +254,22 @@ TEST(Sio, CardFileSizes) {
   spit(d + "/short.mcd", std::vector<u8>(100000, 0x55));
   card_open((d + "/exact.mcd").c_str());
   EXPECT_EQ(slurp(d + "/exact.mcd"), exact);
+  // A shorter file gives a fresh card, its bytes kept beside under a new
+  // name, which an older kept copy does not stop.
+  spit(d + "/short.mcd.ancien", {1, 2, 3});
+  testing::internal::CaptureStderr();
   card_open((d + "/short.mcd").c_str());
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(slurp(d + "/short.mcd"), fresh);
+  EXPECT_EQ(slurp(d + "/short.mcd.ancien1"), std::vector<u8>(100000, 0x55));
+  EXPECT_EQ(slurp(d + "/short.mcd.ancien"), std::vector<u8>({1, 2, 3}));
+  EXPECT_NE(err.find("plus court qu'une carte (100000 octets) : gardé sous " + d + "/short.mcd.ancien1"), std::string::npos)
+      << err;
+  // An empty file holds nothing to keep.
+  spit(d + "/empty.mcd", {});
+  card_open((d + "/empty.mcd").c_str());
+  EXPECT_EQ(slurp(d + "/empty.mcd"), fresh);
+  EXPECT_EQ(access((d + "/empty.mcd.ancien").c_str(), F_OK), -1);
   // A longer file is used as it is and never truncated by a write.
   card_open((d + "/long.mcd").c_str());
   sio_reset();
@@ -264,6 +280,26 @@ TEST(Sio, CardFileSizes) {
   std::vector<u8> now = slurp(d + "/long.mcd");
   memcpy(mine.data() + 640, data, 128);
   EXPECT_EQ(now, mine);
+  system(("rm -rf " + d).c_str());
+}
+
+// A device, a pipe or a folder named as the card is never written: the game
+// plays on with a blank card in memory, and says so.
+TEST(Sio, CardThatIsNoFilePlaysOnInMemory) {
+  std::string d = tmpdir();
+  system(("mkfifo " + d + "/fifo").c_str());
+  for (std::string path : {std::string("/dev/zero"), d + "/fifo", d}) {
+    sio_reset();
+    testing::internal::CaptureStderr();
+    card_open(path.c_str());
+    u8 data[128] = {4, 5, 6};
+    std::vector<Reply> r = xfer(write_cmd(3, data));
+    EXPECT_EQ(r[137].v, 0x47);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path + " n'est pas un fichier ordinaire"), std::string::npos) << err;
+    r = xfer(read_cmd(3));
+    EXPECT_EQ(r[10].v, 4);
+  }
   system(("rm -rf " + d).c_str());
 }
 

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Fuzzes the hunk decoders and the CHD container with libFuzzer under
+# Fuzzes the hunk decoders, the CHD container, the ISO 9660 walk and the
+# cue-sheet parser with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Not part of the build or
 # the test suite. Needs clang and its runtime (Debian: clang, libclang-rt-14-dev).
 #
 #   bash tests/fuzz/run.sh [SECONDS_EACH] [TARGETS...]
 #
-# TARGETS: inflate lzma flac chd (default: all). Seeds come from the build's
-# fixtures (build/tests/discs/codecs and a small CHD made by mkchd.py); work
-# goes to build-fuzz/. A crash leaves its input there (crash-*) and stops.
+# TARGETS: inflate lzma flac chd iso cue (default: all). Seeds come from the
+# build's fixtures (build/tests/discs/codecs, a small CHD made by mkchd.py, a
+# small tree made by genisoimage, a few cue sheets); work goes to build-fuzz/.
+# A crash leaves its input there (crash-*) and stops.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECS=${1:-60}
 shift || true
-TARGETS=${*:-inflate lzma flac chd}
+TARGETS=${*:-inflate lzma flac chd iso cue}
 OUT=build-fuzz
 mkdir -p "$OUT"
 CXX=${CXX_FUZZ:-clang++}
@@ -50,12 +52,29 @@ PY
       for c in zl lz fl none mixed; do
         python3 tests/tools/mkchd.py "$OUT/chdseed/s.cue" "$OUT/corpus_chd/s_$c.chd" --codec $c --hunk-frames 2
       done ;;
+    iso)
+      src=tests/fuzz/fuzz_iso.cpp; def=
+      mkdir -p "$OUT/corpus_iso" "$OUT/isotree/A/B/C" "$OUT/isotree/MUS"
+      echo "BOOT = cdrom:\\MAIN.EXE;1" > "$OUT/isotree/SYSTEM.CNF"
+      head -c 5000 /dev/urandom > "$OUT/isotree/A/B/C/DEEP.DAT"
+      head -c 3000 /dev/urandom > "$OUT/isotree/MUS/T02.DA"
+      head -c 9000 /dev/urandom > "$OUT/isotree/MUS/FILM.STR"
+      genisoimage -quiet -o "$OUT/isoseed.iso" "$OUT/isotree"
+      # The harness puts its own 16 system-area sectors in front.
+      dd if="$OUT/isoseed.iso" of="$OUT/corpus_iso/tree" bs=2048 skip=16 count=32 status=none ;;
+    cue)
+      src=tests/fuzz/fuzz_cue.cpp; def=
+      mkdir -p "$OUT/corpus_cue"
+      printf 'FILE "a.bin" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n' > "$OUT/corpus_cue/one"
+      printf 'FILE "a.bin" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:00:05\n    INDEX 01 00:00:08\nFILE "b.wav" WAVE\n  TRACK 03 AUDIO\n    PREGAP 00:02:00\n    INDEX 01 00:00:00\n' > "$OUT/corpus_cue/three"
+      printf 'REM x\nFILE a.bin MOTOROLA\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    PREGAP 00:00:10\n    INDEX 01 00:00:12\n' > "$OUT/corpus_cue/cut" ;;
     *) echo "unknown target $t"; exit 1 ;;
   esac
   srcs="$src devices/inflate.cpp devices/lzma.cpp devices/flac.cpp"
   [ "$t" = chd ] && srcs="$srcs devices/chd.cpp"
+  [ "$t" = iso ] || [ "$t" = cue ] && srcs="$srcs devices/chd.cpp devices/disc.cpp platform/plat.cpp"
   $CXX $FLAGS $def $srcs -o "$OUT/fuzz_$t"
   echo "== $t: $SECS s"
-  (cd "$OUT" && ./fuzz_$t -max_total_time="$SECS" -max_len=65536 -timeout=10 -print_final_stats=1 \
+  (cd "$OUT" && ./fuzz_$t -max_total_time="$SECS" -max_len=65536 -timeout=10 -print_final_stats=1 -close_fd_mask=2 \
      -artifact_prefix="./$t-" corpus_$t 2>&1 | grep -E "^(#[0-9]+ +DONE|stat::|==|SUMMARY|Done)" || true)
 done

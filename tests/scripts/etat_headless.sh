@@ -84,7 +84,9 @@ grep -q "^--loadstate court.etat : fichier tronqué ou abîmé : rien n'a chang�
 "$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate absent.etat >d.out 2>d.err
 [ $? = 1 ] || fail "fichier absent : code de sortie"
 grep -q "^--loadstate absent.etat : pas de sauvegarde rapide$" d.err || fail "$(cat d.err)"
-"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --savestate 3:manque/x.etat >e.out 2>e.err ||
-  fail "une sauvegarde impossible arrête la course"
+# An impossible save does not stop the run, but the run then ends with 1.
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --savestate 3:manque/x.etat --hash e.txt >e.out 2>e.err
+[ $? = 1 ] || fail "une sauvegarde impossible : code de sortie"
+[ "$(wc -l <e.txt)" = 10 ] || fail "une sauvegarde impossible arrête la course"
 grep -q "^--savestate manque/x.etat : fichier impossible à écrire$" e.err || fail "$(cat e.err)"
 echo ok

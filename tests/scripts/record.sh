@@ -43,6 +43,7 @@ check SCUS_678.13 100 60
 grep -q -- "--record : attendu F-G:dossier\[:LxH\]" bad.out || fail "argument refusé : message"
 "$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:big:99999x99999 >big.out 2>&1 || fail "taille : sortie"
 grep -q "trop grande" big.out || fail "taille trop grande : message"
-"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:absent/dossier >miss.out 2>&1 || fail "dossier : sortie"
+# A folder that cannot be written: the run goes on, and ends with 1.
+"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:absent/dossier >miss.out 2>&1 && fail "dossier : code 0"
 grep -q -- "--record : dossier illisible : absent/dossier" miss.out || fail "dossier absent : message"
 echo "enregistreur : 50 Hz 120 images, 60 Hz 100 images"
