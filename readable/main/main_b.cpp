@@ -516,6 +516,182 @@ static void clip_tri_gt_(void) {
 static void clip_tri_ft_project_(void) { gr(V0) = clip::project(0x80022C08, 3, 64, 32); }
 static void clip_tri_gt_project_(void) { gr(V0) = clip::project(0x80023998, 6, 72, 40); }
 
+// ---- Mesh subdivision --------------------------------------------------------------------
+
+namespace {
+
+constexpr u32 poly_ft3_set = 0x8002510C;
+constexpr u32 subdiv_gt3_top = 0x80025190;
+constexpr u32 RotAverageNclipColorCol3 = 0x80024A48, NormalColorCol3 = 0x80020350, ReadSZfifo3 = 0x800249C8;
+constexpr u32 project_double_sided = 0x800249E8;  // unregistered guest routine
+constexpr u32 gs_obj_semitrans = 0x8005AAE8;
+// Return addresses of the flat-textured step's four recursive calls.
+constexpr u32 subdiv_ft3_rets[4] = {0x80025094, 0x800250B4, 0x800250D4, 0x800250F4};
+// Deeper than any mesh the game divides (4^24 pieces a face); a work area
+// whose level count is 0 or absurd would otherwise recurse without end.
+constexpr u32 MAX_LEVELS = 24;
+
+// GsDivWork fields and vertex record fields.
+constexpr u32 CTX_LEVELS = 0x00, CTX_CLIP_W = 0x04, CTX_CLIP_H = 0x08, CTX_CLUT = 0x0C, CTX_PAGE = 0x0E,
+              CTX_COLOUR = 0x10, CTX_CODE = 0x13, CTX_ENTRY = 0x14, CTX_A = 0x18, CTX_B = 0x30, CTX_C = 0x48,
+              CTX_FRAME0 = 0x60;
+constexpr u32 VR_UV = 0x08, VR_COLOUR = 0x0C, VR_SXY = 0x10, VR_SZ = 0x14;
+constexpr u32 LF_M01 = 0x00, LF_M12 = 0x18, LF_M20 = 0x30, LF_V = 0x48, LF_RET = 0x54, LF_SIZE = 0x58;
+
+// A triangle wholly too near or wholly off one side of the clip window.
+static inline bool subdiv_rejected(u32 ctx, const u32 v[3]) {
+  u32 hz = (u32)((s32)gte_read_ctrl(C_H) >> 1);
+  if (rd32(v[0] + VR_SZ) < hz && rd32(v[1] + VR_SZ) < hz && rd32(v[2] + VR_SZ) < hz) return true;
+  s32 ox = (s32)gte_read_ctrl(C_OFX) >> 16, oy = (s32)gte_read_ctrl(C_OFY) >> 16;
+  s32 hw = (s32)(rd32(ctx + CTX_CLIP_W) >> 1), hh = (s32)(rd32(ctx + CTX_CLIP_H) >> 1);
+  s32 sx[3], sy[3];
+  for (int k = 0; k < 3; k++) sx[k] = rds16(v[k] + VR_SXY), sy[k] = rds16(v[k] + VR_SXY + 2);
+  auto all = [](const s32 *a, auto pred) { return pred(a[0]) && pred(a[1]) && pred(a[2]); };
+  return all(sx, [&](s32 x) { return x > addw(ox, hw); }) || all(sx, [&](s32 x) { return x < subw(ox, hw); }) ||
+         all(sy, [&](s32 y) { return y > addw(oy, hh); }) || all(sy, [&](s32 y) { return y < subw(oy, hh); });
+}
+
+// One flat-textured piece through the guest builder; the next packet comes
+// back in a0.
+static inline u32 ft3_piece(u32 packet, u32 ctx, u32 t0, u32 t1, u32 t2) {
+  gr(T0) = t0, gr(T1) = t1, gr(T2) = t2;
+  gcall(poly_ft3_set, packet, ctx);
+  return gr(A0);
+}
+
+// The flat-textured step on level frame l at depth d; ret is what it records
+// in the next frame before descending.
+static u32 subdiv_ft3(u32 packet, u32 ctx, u32 d, u32 l, u32 ret) {
+  u32 v[3] = {rd32(l + LF_V), rd32(l + LF_V + 4), rd32(l + LF_V + 8)};
+  if (subdiv_rejected(ctx, v) || d >= MAX_LEVELS) return packet;
+  u32 m01 = l + LF_M01, m12 = l + LF_M12, m20 = l + LF_M20;
+  for (u32 f = 0; f < 6; f += 2) {
+    wr16(m01 + f, (u16)((rds16(v[0] + f) + rds16(v[1] + f)) >> 1));
+    wr16(m12 + f, (u16)((rds16(v[1] + f) + rds16(v[2] + f)) >> 1));
+    wr16(m20 + f, (u16)((rds16(v[2] + f) + rds16(v[0] + f)) >> 1));
+  }
+  gte_load_vertex(0, m01);
+  gte_load_vertex(1, m12);
+  gte_load_vertex(2, m20);
+  gte_command(RTPT);
+  for (u32 f = VR_UV; f <= VR_UV + 1; f++) {
+    wr8(m01 + f, (u8)((rd8(v[0] + f) + rd8(v[1] + f)) >> 1));
+    wr8(m12 + f, (u8)((rd8(v[1] + f) + rd8(v[2] + f)) >> 1));
+    wr8(m20 + f, (u8)((rd8(v[2] + f) + rd8(v[0] + f)) >> 1));
+  }
+  d++;
+  if (d == rd32(ctx + CTX_LEVELS)) {
+    wr32(m01 + VR_SXY, gd(SXY0));
+    wr32(m12 + VR_SXY, gd(SXY1));
+    wr32(m20 + VR_SXY, gd(SXY2));
+    packet = ft3_piece(packet, ctx, v[1], m12, m01);
+    packet = ft3_piece(packet, ctx, m01, m12, m20);
+    packet = ft3_piece(packet, ctx, v[0], m01, m20);
+    return ft3_piece(packet, ctx, v[2], m20, m12);
+  }
+  wr32(m01 + VR_SZ, gd(SZ1));
+  wr32(m12 + VR_SZ, gd(SZ2));
+  wr32(m20 + VR_SZ, gd(SZ3));
+  wr32(m01 + VR_SXY, gd(SXY0));
+  wr32(m12 + VR_SXY, gd(SXY1));
+  wr32(m20 + VR_SXY, gd(SXY2));
+  u32 n = l + LF_SIZE;
+  wr32(n + LF_RET, ret);
+  const u32 pieces[4][3] = {{v[0], m01, m20}, {v[1], m12, m01}, {v[2], m20, m12}, {m01, m12, m20}};
+  for (int j = 0; j < 4; j++) {
+    for (u32 k = 0; k < 3; k++) wr32(n + LF_V + 4 * k, pieces[j][k]);
+    packet = subdiv_ft3(packet, ctx, d, n, subdiv_ft3_rets[j]);
+  }
+  return packet;
+}
+
+// The mesh walk: each visible face projected, lit and handed to the
+// subdivision with the work area set up. gouraud selects the 28-byte faces
+// with three normals, divided through the guest step.
+static inline void draw_mesh(bool gouraud) {
+  u32 faces = gr(A0), verts = gr(A1), normals = gr(A2), packet = gr(A3);
+  u32 count = stack_arg(4), shift = stack_arg(5), ot = stack_arg(6), ctx = stack_arg(7);
+  frame_down(136);
+  u32 sp = gr(SP);
+  wr32(sp + 0x40, gouraud ? 0x34808080u : 0x24808080u);
+  u32 a = ctx + CTX_A, b = ctx + CTX_B, c = ctx + CTX_C;
+  wr32(ctx + 0xA8, a);
+  wr32(ctx + 0xAC, b);
+  wr32(ctx + 0xB0, c);
+  wr32(sp + 0x50, ctx + CTX_FRAME0);
+  u32 face = faces;
+  for (u32 i = 0; i < count; i++, face += gouraud ? 28 : 24) {
+    const u32 vi[3] = {rd16(face + 0x12), rd16(face + (gouraud ? 0x16 : 0x14)), rd16(face + (gouraud ? 0x1A : 0x16))};
+    const u32 rec[3] = {a, b, c};
+    for (int k = 0; k < 3; k++) {
+      wr32(rec[k], rd32(verts + 8 * vi[k]));
+      wr32(rec[k] + 4, rd32(verts + 8 * vi[k] + 4));
+    }
+    if (!gouraud && (rd8(face + 2) & 2)) {
+      u32 z = gcall_here(project_double_sided, a, b, c, a + VR_SXY, b + VR_SXY, c + VR_SXY, sp + 0x4C, sp + 0x48);
+      wr16(sp + 0x44, (u16)z);
+      u32 n = normals + 8 * rd16(face + 0x10);
+      gcall_here(NormalColorCol3, n, n, n, sp + 0x40, ctx + CTX_COLOUR, b + VR_COLOUR, c + VR_COLOUR);
+    } else {
+      u32 na, nb, nc, ca;
+      if (gouraud) {
+        na = normals + 8 * rd16(face + 0x10), nb = normals + 8 * rd16(face + 0x14), nc = normals + 8 * rd16(face + 0x18);
+        ca = a + VR_COLOUR;
+      } else {
+        na = nb = nc = normals + 8 * rd16(face + 0x10);
+        ca = ctx + CTX_COLOUR;
+      }
+      s32 r = (s32)gcall_here(RotAverageNclipColorCol3, a, b, c, na, nb, nc, sp + 0x40, a + VR_SXY, b + VR_SXY,
+                              c + VR_SXY, ca, b + VR_COLOUR, c + VR_COLOUR, sp + 0x44, sp + 0x48);
+      if (r <= 0) continue;
+    }
+    gcall(ReadSZfifo3, a + VR_SZ, b + VR_SZ, c + VR_SZ);
+    u32 otz = rd16(sp + 0x44);
+    wr32(ctx + CTX_ENTRY, rd32(ot + 4) + (((otz - rd32(ot + 8)) >> (shift & 31)) << 2));
+    wr8(ctx + CTX_CODE, (u8)(rd8(face + 3) | (rd32(gs_obj_semitrans) << 1)));
+    wr16(ctx + CTX_CLUT, rd16(face + 6));
+    wr16(ctx + CTX_PAGE, rd16(face + 0x0A));
+    wr32(a + VR_UV, rd32(face + 4));
+    wr32(b + VR_UV, rd32(face + 8));
+    wr32(c + VR_UV, rd32(face + 0x0C));
+    if (gouraud) {
+      // Through the guest step, which records the call sentinel: put the
+      // guest's own return address in its place.
+      packet = gcall(subdiv_gt3_top, packet, ctx);
+      if (rd32(ctx + 0x10C) == 0xFFFFFFF0u) wr32(ctx + 0x10C, 0x80024D40);
+    } else {
+      packet = subdiv_ft3(packet, ctx, 0, ctx + CTX_FRAME0, 0x80024978);
+    }
+  }
+  frame_up(136);
+  gr(V0) = packet;
+  gr(T0) = count;
+}
+
+}  // namespace
+
+static void draw_mesh_ft3_(void) { draw_mesh(false); }
+static void draw_mesh_gt3_(void) { draw_mesh(true); }
+
+// a3 <- the first level frame, a2 <- depth 0, then the step.
+static void subdiv_ft3_top_(void) {
+  u32 ctx = gr(A1), ret = gr(RA);
+  gr(A3) = ctx + CTX_FRAME0;
+  gr(A2) = 0;
+  u32 packet = subdiv_ft3(gr(A0), ctx, 0, ctx + CTX_FRAME0, ret);
+  gr(V0) = gr(A0) = packet;
+  gr(A2) = 0;
+  gr(A3) = ctx + CTX_FRAME0;
+}
+
+static void subdiv_ft3_(void) {
+  u32 depth = gr(A2), level = gr(A3);
+  u32 packet = subdiv_ft3(gr(A0), gr(A1), depth, level, gr(RA));
+  gr(V0) = gr(A0) = packet;
+  gr(A2) = depth;
+  gr(A3) = level;
+}
+
 const GameEntry game_main_b[] = {
     GAME_ENTRY(ApplyMatrixLV),
     GAME_ENTRY(TransMatrix),
@@ -555,5 +731,9 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(clip_tri_gt_project),
     GAME_ENTRY(clip_tri_gt),
     GAME_ENTRY(clip_lerp_gt),
+    GAME_ENTRY(draw_mesh_ft3),
+    GAME_ENTRY(draw_mesh_gt3),
+    GAME_ENTRY(subdiv_ft3_top),
+    GAME_ENTRY(subdiv_ft3),
     GAME_TABLE_END,
 };
