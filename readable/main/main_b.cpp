@@ -5,6 +5,7 @@
 #include "readable/kit.h"
 #include "readable/rows/main_b.h"
 #include "readable/main/clip.h"
+#include "readable/main/div.h"
 
 namespace {
 
@@ -527,82 +528,16 @@ constexpr u32 project_double_sided = 0x800249E8;  // unregistered guest routine
 constexpr u32 gs_obj_semitrans = 0x8005AAE8;
 // Return addresses of the flat-textured step's four recursive calls.
 constexpr u32 subdiv_ft3_rets[4] = {0x80025094, 0x800250B4, 0x800250D4, 0x800250F4};
-// Deeper than any mesh the game divides (4^24 pieces a face); a work area
-// whose level count is 0 or absurd would otherwise recurse without end.
-constexpr u32 MAX_LEVELS = 24;
-
-// GsDivWork fields and vertex record fields.
-constexpr u32 CTX_LEVELS = 0x00, CTX_CLIP_W = 0x04, CTX_CLIP_H = 0x08, CTX_CLUT = 0x0C, CTX_PAGE = 0x0E,
-              CTX_COLOUR = 0x10, CTX_CODE = 0x13, CTX_ENTRY = 0x14, CTX_A = 0x18, CTX_B = 0x30, CTX_C = 0x48,
-              CTX_FRAME0 = 0x60;
+// GsDivWork fields.
+constexpr u32 CTX_CLUT = 0x0C, CTX_PAGE = 0x0E, CTX_COLOUR = 0x10, CTX_CODE = 0x13, CTX_ENTRY = 0x14, CTX_A = 0x18,
+              CTX_B = 0x30, CTX_C = 0x48, CTX_FRAME0 = 0x60;
 constexpr u32 VR_UV = 0x08, VR_COLOUR = 0x0C, VR_SXY = 0x10, VR_SZ = 0x14;
-constexpr u32 LF_M01 = 0x00, LF_M12 = 0x18, LF_M20 = 0x30, LF_V = 0x48, LF_RET = 0x54, LF_SIZE = 0x58;
 
-// A triangle wholly too near or wholly off one side of the clip window.
-static inline bool subdiv_rejected(u32 ctx, const u32 v[3]) {
-  u32 hz = (u32)((s32)gte_read_ctrl(C_H) >> 1);
-  if (rd32(v[0] + VR_SZ) < hz && rd32(v[1] + VR_SZ) < hz && rd32(v[2] + VR_SZ) < hz) return true;
-  s32 ox = (s32)gte_read_ctrl(C_OFX) >> 16, oy = (s32)gte_read_ctrl(C_OFY) >> 16;
-  s32 hw = (s32)(rd32(ctx + CTX_CLIP_W) >> 1), hh = (s32)(rd32(ctx + CTX_CLIP_H) >> 1);
-  s32 sx[3], sy[3];
-  for (int k = 0; k < 3; k++) sx[k] = rds16(v[k] + VR_SXY), sy[k] = rds16(v[k] + VR_SXY + 2);
-  auto all = [](const s32 *a, auto pred) { return pred(a[0]) && pred(a[1]) && pred(a[2]); };
-  return all(sx, [&](s32 x) { return x > addw(ox, hw); }) || all(sx, [&](s32 x) { return x < subw(ox, hw); }) ||
-         all(sy, [&](s32 y) { return y > addw(oy, hh); }) || all(sy, [&](s32 y) { return y < subw(oy, hh); });
-}
-
-// One flat-textured piece through the guest builder; the next packet comes
-// back in a0.
-static inline u32 ft3_piece(u32 packet, u32 ctx, u32 t0, u32 t1, u32 t2) {
-  gr(T0) = t0, gr(T1) = t1, gr(T2) = t2;
-  gcall(poly_ft3_set, packet, ctx);
-  return gr(A0);
-}
-
-// The flat-textured step on level frame l at depth d; ret is what it records
-// in the next frame before descending.
-static u32 subdiv_ft3(u32 packet, u32 ctx, u32 d, u32 l, u32 ret) {
-  u32 v[3] = {rd32(l + LF_V), rd32(l + LF_V + 4), rd32(l + LF_V + 8)};
-  if (subdiv_rejected(ctx, v) || d >= MAX_LEVELS) return packet;
-  u32 m01 = l + LF_M01, m12 = l + LF_M12, m20 = l + LF_M20;
-  for (u32 f = 0; f < 6; f += 2) {
-    wr16(m01 + f, (u16)((rds16(v[0] + f) + rds16(v[1] + f)) >> 1));
-    wr16(m12 + f, (u16)((rds16(v[1] + f) + rds16(v[2] + f)) >> 1));
-    wr16(m20 + f, (u16)((rds16(v[2] + f) + rds16(v[0] + f)) >> 1));
-  }
-  gte_load_vertex(0, m01);
-  gte_load_vertex(1, m12);
-  gte_load_vertex(2, m20);
-  gte_command(RTPT);
-  for (u32 f = VR_UV; f <= VR_UV + 1; f++) {
-    wr8(m01 + f, (u8)((rd8(v[0] + f) + rd8(v[1] + f)) >> 1));
-    wr8(m12 + f, (u8)((rd8(v[1] + f) + rd8(v[2] + f)) >> 1));
-    wr8(m20 + f, (u8)((rd8(v[2] + f) + rd8(v[0] + f)) >> 1));
-  }
-  d++;
-  if (d == rd32(ctx + CTX_LEVELS)) {
-    wr32(m01 + VR_SXY, gd(SXY0));
-    wr32(m12 + VR_SXY, gd(SXY1));
-    wr32(m20 + VR_SXY, gd(SXY2));
-    packet = ft3_piece(packet, ctx, v[1], m12, m01);
-    packet = ft3_piece(packet, ctx, m01, m12, m20);
-    packet = ft3_piece(packet, ctx, v[0], m01, m20);
-    return ft3_piece(packet, ctx, v[2], m20, m12);
-  }
-  wr32(m01 + VR_SZ, gd(SZ1));
-  wr32(m12 + VR_SZ, gd(SZ2));
-  wr32(m20 + VR_SZ, gd(SZ3));
-  wr32(m01 + VR_SXY, gd(SXY0));
-  wr32(m12 + VR_SXY, gd(SXY1));
-  wr32(m20 + VR_SXY, gd(SXY2));
-  u32 n = l + LF_SIZE;
-  wr32(n + LF_RET, ret);
-  const u32 pieces[4][3] = {{v[0], m01, m20}, {v[1], m12, m01}, {v[2], m20, m12}, {m01, m12, m20}};
-  for (int j = 0; j < 4; j++) {
-    for (u32 k = 0; k < 3; k++) wr32(n + LF_V + 4 * k, pieces[j][k]);
-    packet = subdiv_ft3(packet, ctx, d, n, subdiv_ft3_rets[j]);
-  }
-  return packet;
+// The flat-textured step: u and v averaged, leaves through poly_ft3_set.
+constexpr u32 ft3_bytes[2] = {8, 9};
+constexpr div::Tri subdiv_ft3_kind = {ft3_bytes, 2, poly_ft3_set, subdiv_ft3_rets};
+static inline u32 subdiv_ft3(u32 packet, u32 ctx, u32 d, u32 l, u32 ret) {
+  return div::tri(subdiv_ft3_kind, packet, ctx, d, l, ret);
 }
 
 // The mesh walk: each visible face projected, lit and handed to the
