@@ -59,6 +59,9 @@ struct Tri {
   int nbytes;
   u32 builder;       // guest packet builder of the leaves
   const u32 *back;   // return addresses of the four recursive calls
+  // A file-static builder of the leaves in place of the guest one (records
+  // t[0..2]); returns the next packet.
+  u32 (*emit)(u32 packet, u32 w, const u32 *t) = nullptr;
 };
 
 static inline u32 tri(const Tri &k, u32 packet, u32 w, u32 d, u32 f, u32 ret) {
@@ -84,7 +87,7 @@ static inline u32 tri(const Tri &k, u32 packet, u32 w, u32 d, u32 f, u32 ret) {
   if (d == rd32(w + W_LEVELS)) {
     for (int i = 0; i < 3; i++) wr32(m[i] + VR_SXY, gte_read_data(SXY0 + i));
     const u32 leaves[4][3] = {{p[1], m12, m01}, {m01, m12, m20}, {p[0], m01, m20}, {p[2], m20, m12}};
-    for (const auto &t : leaves) packet = guest_piece(k.builder, packet, w, t, 3);
+    for (const auto &t : leaves) packet = k.emit ? k.emit(packet, w, t) : guest_piece(k.builder, packet, w, t, 3);
     return packet;
   }
   for (int i = 0; i < 3; i++) {
