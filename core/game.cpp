@@ -21,6 +21,8 @@ static int game_ready;
 static const GameEntry *const *tables = game_tables;
 
 int game_on = 1;
+void (*game_access_hook)(u32 addr, int size, u32 value, int write);
+u32 (*game_call_mock)(u32 addr, u32 ra);
 const char *game_cur;
 int rc_no_override;
 
@@ -53,7 +55,16 @@ static int in_list(const char *list, const char *name) {
   return 0;
 }
 
+// Builds the registry with its bit filter; whoever asks first (the first
+// dispatch or the report) gets both.
 void game_init(void) {
+  for (int i = 0; i < ngs; i++) free(gs[i].marks);
+  free(gs);
+  free(gh);
+  gs = nullptr;
+  gh = nullptr;
+  ngs = 0;
+  memset(gbits, 0, sizeof gbits);
   int count = 0;
   for (int t = 0; tables[t]; t++)
     for (const GameEntry *e = tables[t]; e->fn; e++) count++;
@@ -80,6 +91,8 @@ void game_init(void) {
       u32 s = gslot(e->addr) & ghmask;
       while (gh[s] >= 0) s = (s + 1) & ghmask;
       gh[s] = j;
+      u32 b = (e->addr >> 2) & 0xFFFF;
+      gbits[b >> 3] |= (u8)(1u << (b & 7));
     }
   ngs = count;
   game_ready = 1;
@@ -96,13 +109,7 @@ static u32 code_crc(u32 pc, u32 n, int *ok) {
 int game_try(u32 pc) {
   game_cover_step(pc);
   if (!game_on || rc_no_override > 0) return 0;
-  if (!game_ready) {
-    game_init();
-    for (int i = 0; i < ngs; i++) {
-      u32 b = (gs[i].entry->addr >> 2) & 0xFFFF;
-      gbits[b >> 3] |= (u8)(1u << (b & 7));
-    }
-  }
+  if (!game_ready) game_init();
   u32 b = (pc >> 2) & 0xFFFF;
   if (!(gbits[b >> 3] & (1u << (b & 7)))) return 0;
   GameRec *r = nullptr;
@@ -118,12 +125,15 @@ int game_try(u32 pc) {
   }
   if (!r) return 0;
   r->calls++;
-  if (game_verify_due(r)) {
-    verify(r);
-    return 1;
-  }
+  // A verification that cannot take its snapshots leaves the guest routine
+  // to run as guest code.
+  if (game_verify_due(r)) return verify(r);
+  game_run_entry(r->entry);
+  return 1;
+}
+
+void game_run_entry(const GameEntry *e) {
   Cpu *c = &P->cpu;
-  const GameEntry *e = r->entry;
   u32 ra = c->r[31];
   u64 start = c->cycles;
   int prev_in_c = game_in_c;
@@ -138,7 +148,6 @@ int game_try(u32 pc) {
   c->next_pc = ra + 4;
   u64 cost = (u64)(e->decl ? e->decl : e->nwords) * (u64)cpu_cyc;
   if (c->cycles - start < cost) c->cycles = start + cost;
-  return 1;
 }
 
 // Runs guest blocks until done(). Device time and the per-frame step go on
@@ -167,6 +176,11 @@ u32 game_call_ra(u32 ra, u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3) {
   if (n >= 3) c->r[6] = a2;
   if (n >= 4) c->r[7] = a3;
   u32 ret = ra ? ra : SENTINEL;
+  if (game_call_mock) {
+    c->r[31] = ret;
+    c->r[2] = game_call_mock(addr, ret);
+    return c->r[2];
+  }
   c->r[31] = ret;
   c->pc = addr;
   c->next_pc = addr + 4;

@@ -2,6 +2,8 @@
 // registered by guest address and the CRC-32 of the routine's words, run in
 // place of that code and checked against it on demand.
 #pragma once
+#include <cstddef>
+
 #include "core/types.h"
 
 struct GameEntry {
@@ -48,8 +50,10 @@ u32 game_call(u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3);
 u32 game_call_ra(u32 ra, u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3);
 u32 game_syscall(u32 n);
 
-// Verification, report and call counting.
-void verify(GameRec *r);
+// Verification, report and call counting. verify runs the entry checked
+// against its guest routine; 0 when it ran nothing (no room for its
+// snapshots), the guest routine then runs as guest code.
+int verify(GameRec *r);
 void game_report(void);
 void game_cover_load(const char *path);
 void game_cover_save(const char *path);
@@ -61,6 +65,21 @@ void game_cover_step(u32 pc);
 void verify_count_block(void);
 // 1 when the sampling rule asks for this call to be verified.
 int game_verify_due(const GameRec *r);
+
+// Runs one entry's function as the dispatcher does once the entry matched:
+// pc and ra return to the ra it was entered with, the declared cost is
+// charged. game_try calls it; tests call it directly.
+void game_run_entry(const GameEntry *e);
+
+// Test seams, null in the program. game_access_hook sees every access of the
+// readable functions' accessors; game_call_mock, when set, answers every
+// guest call (address, return address) in place of running guest code.
+extern void (*game_access_hook)(u32 addr, int size, u32 value, int write);
+extern u32 (*game_call_mock)(u32 addr, u32 ra);
+// The verifier's allocator of its RAM snapshots (malloc; tests make it fail).
+extern void *(*game_verify_alloc)(size_t size);
+// Frees the verifier's snapshots; the next verification allocates them again.
+void verify_release(void);
 
 // Tests register tables of their own (null restores game_tables); the
 // registry is rebuilt on the next game_try.

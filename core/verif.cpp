@@ -159,13 +159,21 @@ static void report_mismatch(GameRec *r, const char *msg) {
 // The replay's escape (longjmp from a guest call that spent its budget)
 // crosses the readable function's native frames and the guest-call loops:
 // those frames hold no object with a destructor, so nothing is skipped.
-void verify(GameRec *r) {
+void *(*game_verify_alloc)(size_t size) = malloc;
+
+void verify_release(void) {
+  free(snap0);
+  free(snap1);
+  snap0 = snap1 = nullptr;
+}
+
+int verify(GameRec *r) {
   Cpu *c = &P->cpu;
   const GameEntry *e = r->entry;
-  if (!snap0) snap0 = (u8 *)malloc(sizeof P->ram);
-  if (!snap1) snap1 = (u8 *)malloc(sizeof P->ram);
+  if (!snap0) snap0 = (u8 *)game_verify_alloc(sizeof P->ram);
+  if (!snap1) snap1 = (u8 *)game_verify_alloc(sizeof P->ram);
+  if (!snap0 || !snap1) return 0;  // no room to verify: the guest routine runs unchecked
   if (!r->marks) r->marks = (u8 *)calloc(e->nwords, 1);
-  if (!snap0 || !snap1) return;  // no room to verify: the guest routine runs unchecked
   u32 ra = c->r[31], sp = c->r[29];
   static Cpu A, B;
   static GteRegs GA, GB;
@@ -190,7 +198,7 @@ void verify(GameRec *r) {
       r->too_long++;
       fprintf(stderr, "LISIBLE %s : origine trop longue, appel pas vérifié%s\n", e->name,
               r->too_long >= 3 ? " (abandon)" : "");
-      return;
+      return 1;
     }
     cpu_block();
   }
@@ -221,7 +229,7 @@ void verify(GameRec *r) {
     rc_atomic = 0;
     report_mismatch(r, "version lisible trop longue (boucle ?)");
     put_back(B, GB);
-    return;
+    return 1;
   }
   game_in_c = 1;
   game_cur = e->name;
@@ -241,10 +249,11 @@ void verify(GameRec *r) {
   const char *msg = compare(e, A, B, GB, sp, buf, sizeof buf);
   if (!msg) {
     r->ok++;
-    return;
+    return 1;
   }
   report_mismatch(r, msg);
   put_back(B, GB);
+  return 1;
 }
 
 void game_report(void) {

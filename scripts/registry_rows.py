@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Writes the committed registry row files of the readable functions.
+
+    python3 scripts/registry_rows.py ROWS.tsv TABLES.tsv [OUT_DIR]
+
+ROWS.tsv holds one line per registry entry (table, index_in_table, name,
+function, addr, nwords, crc, mask, decl, ...), TABLES.tsv one line per table
+(table, game_tables_index, entries, file, ...). Only those columns are read;
+anything else in the lists stays out of the project. OUT_DIR defaults to
+readable/rows of this checkout.
+
+Output, one header per table (readable/rows/<file>.h), readable/rows/tables.h
+and readable/rows/all.h (every row file, for the tests):
+  GAME_ROWS_<file>(X)       X(<file>, <name>) for every row, in table order
+  GAME_ROW_<file>_<name>(F) F(addr, nwords, crc, has_crc, mask, decl, name, function)
+  GAME_TABLE_LIST(X)        X(<file>, <entries>) for every table, in game_tables order
+The build reads only these files; run the script again when the lists change.
+"""
+import csv
+import os
+import re
+import sys
+
+IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+# Table symbols that would clash with a function of the runtime.
+RENAMED = {"game_init": "game_init_table"}
+
+
+def symbol(table):
+    return RENAMED.get(table, table)
+
+
+def fail(msg):
+    sys.exit("registry_rows: " + msg)
+
+
+def read(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        fail("usage: registry_rows.py ROWS.tsv TABLES.tsv [OUT_DIR]")
+    rows = read(sys.argv[1])
+    tables = read(sys.argv[2])
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[3] if len(sys.argv) == 4 else os.path.join(here, "..", "readable", "rows")
+    os.makedirs(out, exist_ok=True)
+
+    tables.sort(key=lambda t: int(t["game_tables_index"]))
+    by_table = {t["table"]: [] for t in tables}
+    for r in rows:
+        if r["table"] not in by_table:
+            fail("row %s names unknown table %s" % (r["name"], r["table"]))
+        by_table[r["table"]].append(r)
+
+    for i, t in enumerate(tables):
+        if int(t["game_tables_index"]) != i or t["table"] != "game_" + t["file"]:
+            fail("table list out of order at %s" % t["table"])
+        if not IDENT.match(t["file"]):
+            fail("table file %s is not an identifier" % t["file"])
+        trows = sorted(by_table[t["table"]], key=lambda r: int(r["index_in_table"]))
+        if [int(r["index_in_table"]) for r in trows] != list(range(len(trows))):
+            fail("%s: row positions are not 0..n-1" % t["table"])
+        if len(trows) != int(t["entries"]):
+            fail("%s: %d rows, the table list says %s" % (t["table"], len(trows), t["entries"]))
+        names = set()
+        lines = []
+        for r in trows:
+            for col in ("name", "function"):
+                if not IDENT.match(r[col]):
+                    fail("%s: %s %r is not an identifier" % (t["table"], col, r[col]))
+            if r["name"] in names:
+                fail("%s: name %s twice" % (t["table"], r["name"]))
+            names.add(r["name"])
+            crc = r["crc"].strip()
+            lines.append(
+                "#define GAME_ROW_%s_%s(F) F(0x%08xu, %du, 0x%08xu, %d, 0x%xu, %du, %s, %s)"
+                % (t["file"], r["name"], int(r["addr"], 16), int(r["nwords"]), int(crc, 16) if crc else 0,
+                   1 if crc else 0, int(r["mask"], 16), int(r["decl"]), r["name"], r["function"]))
+        text = ["// Registry rows of game_%s (%d), in table order: address, words, CRC-32 (and"
+                % (t["file"], len(trows)),
+                "// whether it is known), result mask, declared cost, name, function.",
+                "// Written by scripts/registry_rows.py; do not edit.",
+                "#pragma once", "",
+                "#define GAME_ROWS_%s(X)%s" % (t["file"], " \\" if trows else "")]
+        for k, r in enumerate(trows):
+            text.append("  X(%s, %s)%s" % (t["file"], r["name"], " \\" if k + 1 < len(trows) else ""))
+        text.append("")
+        text += lines
+        with open(os.path.join(out, t["file"] + ".h"), "w", encoding="utf-8") as f:
+            f.write("\n".join(text) + "\n")
+
+    text = ["// Every registry table of the readable functions, in game_tables order, with",
+            "// its number of rows. Written by scripts/registry_rows.py; do not edit.",
+            "#pragma once", "", '#include "core/game.h"', "",
+            "#define GAME_TABLE_LIST(X) \\"]
+    for k, t in enumerate(tables):
+        text.append("  X(%s, %s)%s" % (t["file"], t["entries"], " \\" if k + 1 < len(tables) else ""))
+    text.append("")
+    text.append("#define GAME_TABLE_COUNT %d" % len(tables))
+    text.append("#define GAME_ROW_COUNT %d" % len(rows))
+    text.append("")
+    text.append("// Table symbols: game_<file>, except game_init_table (game_init builds the")
+    text.append("// runtime registry).")
+    for t in tables:
+        text.append("extern const GameEntry %s[];" % symbol(t["table"]))
+    with open(os.path.join(out, "tables.h"), "w", encoding="utf-8") as f:
+        f.write("\n".join(text) + "\n")
+    text = ["// Every row file, for the tests that check the registry against them.",
+            "// Written by scripts/registry_rows.py; do not edit.", "#pragma once", "",
+            '#include "readable/rows/tables.h"']
+    text += ['#include "readable/rows/%s.h"' % t["file"] for t in tables]
+    with open(os.path.join(out, "all.h"), "w", encoding="utf-8") as f:
+        f.write("\n".join(text) + "\n")
+    print("registry_rows: %d tables, %d rows into %s" % (len(tables), len(rows), os.path.normpath(out)))
+
+
+if __name__ == "__main__":
+    main()
