@@ -6,7 +6,7 @@
 #
 #   bash tests/fuzz/run.sh [SECONDS_EACH] [TARGETS...]
 #
-# TARGETS: inflate lzma flac chd iso cue (default: all). Seeds come from the
+# TARGETS: inflate lzma flac chd iso cue regions (default: all). Seeds come from the
 # build's fixtures (build/tests/discs/codecs, a small CHD made by mkchd.py, a
 # small tree made by genisoimage, a few cue sheets); work goes to build-fuzz/.
 # A crash leaves its input there (crash-*) and stops.
@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECS=${1:-60}
 shift || true
-TARGETS=${*:-inflate lzma flac chd iso cue}
+TARGETS=${*:-inflate lzma flac chd iso cue regions}
 OUT=build-fuzz
 mkdir -p "$OUT"
 CXX=${CXX_FUZZ:-clang++}
@@ -68,13 +68,32 @@ PY
       printf 'FILE "a.bin" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n' > "$OUT/corpus_cue/one"
       printf 'FILE "a.bin" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:00:05\n    INDEX 01 00:00:08\nFILE "b.wav" WAVE\n  TRACK 03 AUDIO\n    PREGAP 00:02:00\n    INDEX 01 00:00:00\n' > "$OUT/corpus_cue/three"
       printf 'REM x\nFILE a.bin MOTOROLA\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    PREGAP 00:00:10\n    INDEX 01 00:00:12\n' > "$OUT/corpus_cue/cut" ;;
+    regions)
+      src=tests/fuzz/fuzz_regions.cpp; def=
+      mkdir -p "$OUT/corpus_regions" "$OUT/regtree/ETC" "$OUT/regtree/DATA/CRSFBD" "$OUT/regtree/SOUND/ETC"
+      python3 - "$OUT/regtree" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+def fbd(w1, h1, w2, h2):
+    return b"FB" + struct.pack("<9H", 1, 0, 0, w1, h1, 0, h1, w2, h2) + bytes(2 * (w1 * h1 + w2 * h2))
+for n in ("ZELT1E", "ZELT1A", "ZELT2E", "ZELT2A"):
+    open(os.path.join(d, "ETC", n + ".FBD"), "wb").write(fbd(16, 8, 16, 4))
+for n in ("HS", "TS", "AS3"):
+    open(os.path.join(d, "DATA/CRSFBD", n + ".FBD"), "wb").write(fbd(8, 8, 0, 0))
+open(os.path.join(d, "SOUND/ETC/SEL_SE.VB"), "wb").write(bytes(38100))
+PY
+      genisoimage -quiet -o "$OUT/regseed.iso" "$OUT/regtree"
+      # One byte for the edition, then the same image twice (from sector 16).
+      dd if="$OUT/regseed.iso" bs=2048 skip=16 status=none > "$OUT/regbody"
+      { printf '\x00'; cat "$OUT/regbody" "$OUT/regbody"; } > "$OUT/corpus_regions/pair" ;;
     *) echo "unknown target $t"; exit 1 ;;
   esac
   srcs="$src devices/inflate.cpp devices/lzma.cpp devices/flac.cpp"
   [ "$t" = chd ] && srcs="$srcs devices/chd.cpp"
   [ "$t" = iso ] || [ "$t" = cue ] && srcs="$srcs devices/chd.cpp devices/disc.cpp platform/plat.cpp"
+  [ "$t" = regions ] && srcs="$src shell/regions.cpp"
   $CXX $FLAGS $def $srcs -o "$OUT/fuzz_$t"
   echo "== $t: $SECS s"
-  (cd "$OUT" && ./fuzz_$t -max_total_time="$SECS" -max_len=65536 -timeout=10 -print_final_stats=1 -close_fd_mask=2 \
+  (cd "$OUT" && ./fuzz_$t -max_total_time="$SECS" -max_len=$([ "$t" = regions ] && echo 400000 || echo 65536) -timeout=10 -print_final_stats=1 -close_fd_mask=2 \
      -artifact_prefix="./$t-" corpus_$t 2>&1 | grep -E "^(#[0-9]+ +DONE|stat::|==|SUMMARY|Done)" || true)
 done
