@@ -57,7 +57,7 @@ const GameEntry *const game_tables[] = {
     // game_main_a,
     game_main_b,
     game_main_c,
-    // game_main_d,
+    game_main_d,
     game_main_e,
     // game_main_f,
     game_main_g,
