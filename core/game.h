@@ -78,6 +78,8 @@ extern void (*game_access_hook)(u32 addr, int size, u32 value, int write);
 extern u32 (*game_call_mock)(u32 addr, u32 ra);
 // The verifier's allocator of its RAM snapshots (malloc; tests make it fail).
 extern void *(*game_verify_alloc)(size_t size);
+// Frees the verifier's snapshots; the next verification allocates them again.
+void verify_release(void);
 
 // Tests register tables of their own (null restores game_tables); the
 // registry is rebuilt on the next game_try.

@@ -161,6 +161,12 @@ static void report_mismatch(GameRec *r, const char *msg) {
 // those frames hold no object with a destructor, so nothing is skipped.
 void *(*game_verify_alloc)(size_t size) = malloc;
 
+void verify_release(void) {
+  free(snap0);
+  free(snap1);
+  snap0 = snap1 = nullptr;
+}
+
 int verify(GameRec *r) {
   Cpu *c = &P->cpu;
   const GameEntry *e = r->entry;

@@ -9,7 +9,8 @@ function, addr, nwords, crc, mask, decl, ...), TABLES.tsv one line per table
 anything else in the lists stays out of the project. OUT_DIR defaults to
 readable/rows of this checkout.
 
-Output, one header per table (readable/rows/<file>.h) and readable/rows/tables.h:
+Output, one header per table (readable/rows/<file>.h), readable/rows/tables.h
+and readable/rows/all.h (every row file, for the tests):
   GAME_ROWS_<file>(X)       X(<file>, <name>) for every row, in table order
   GAME_ROW_<file>_<name>(F) F(addr, nwords, crc, has_crc, mask, decl, name, function)
   GAME_TABLE_LIST(X)        X(<file>, <entries>) for every table, in game_tables order
@@ -106,6 +107,12 @@ def main():
     for t in tables:
         text.append("extern const GameEntry %s[];" % symbol(t["table"]))
     with open(os.path.join(out, "tables.h"), "w", encoding="utf-8") as f:
+        f.write("\n".join(text) + "\n")
+    text = ["// Every row file, for the tests that check the registry against them.",
+            "// Written by scripts/registry_rows.py; do not edit.", "#pragma once", "",
+            '#include "readable/rows/tables.h"']
+    text += ['#include "readable/rows/%s.h"' % t["file"] for t in tables]
+    with open(os.path.join(out, "all.h"), "w", encoding="utf-8") as f:
         f.write("\n".join(text) + "\n")
     print("registry_rows: %d tables, %d rows into %s" % (len(tables), len(rows), os.path.normpath(out)))
 

@@ -304,4 +304,42 @@ TEST_F(GameTest, CallCountingListCountsMatchingCodeOnly) {
   system((std::string("rm -rf ") + dir).c_str());
 }
 
+TEST_F(GameTest, ReportBeforeTheFirstDispatchLeavesTheRegistryWorking) {
+  static GameEntry t[2];
+  static int ran;
+  ran = 0;
+  t[0] = row(SUM, [] { ran++; sum_(); }, "sum");
+  t[1] = GameEntry{};
+  static const GameEntry *const tables[] = {t, nullptr};
+  game_use_tables(tables);
+  testing::internal::CaptureStderr();
+  game_report();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(call_at(addr_[SUM]), 1);
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(GameTest, VerificationWithoutRoomLetsTheGuestRoutineRun) {
+  static GameEntry t[2];
+  static int ran;
+  ran = 0;
+  t[0] = row(SUM, [] { ran++; sum_(); }, "sum");
+  t[1] = GameEntry{};
+  static const GameEntry *const tables[] = {t, nullptr};
+  game_use_tables(tables);
+  game_verify = 1;
+  verify_release();
+  game_verify_alloc = [](size_t) -> void * { return nullptr; };
+  C().r[4] = 1, C().r[5] = 2, C().r[6] = 3, C().r[7] = 4;
+  int took = call_at(addr_[SUM]);
+  game_verify_alloc = malloc;
+  EXPECT_EQ(took, 0) << "nothing ran: the dispatcher must run the guest code";
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(C().pc, addr_[SUM]);
+  // The guest routine then runs as guest code and returns.
+  for (int i = 0; i < 100 && C().pc != 0x80001F00u; i++) cpu_step();
+  EXPECT_EQ(C().pc, 0x80001F00u);
+  EXPECT_EQ(C().r[2], 10u);
+}
+
 }  // namespace

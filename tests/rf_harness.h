@@ -1,0 +1,251 @@
+// Test harness of the readable functions: a fixture machine, arguments, a
+// direct call as the dispatcher makes it, guest callees mocked through the
+// real registry, scripted I/O reads with the log of every I/O access (the
+// verifier's recording), and a trace of every guest access.
+//
+//   RfFixture (a gtest fixture): zeroed machine, sp near the top of RAM.
+//   rf_args({a0, a1, a2, a3, stack4, ...});
+//   RfMock &m = rf_mock(0x800297A0, {1});     // jr ra; nop + a registered entry
+//   u32 v0 = rf_call("GetGraphType");         // the live entry of that name
+//   m.calls[0].a[0], rf_calls (every mocked call in order), rf_io_log(), rf_trace
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/crc32.h"
+#include "core/game.h"
+#include "core/hw.h"
+#include "core/machine.h"
+
+constexpr u32 RF_SP = 0x801FFF00u;   // sp of a fixture call
+constexpr u32 RF_RET = 0x80001F00u;  // the caller's return address
+constexpr u32 RF_GP = 0x800505B4u;
+
+inline u32 rf_rd32(u32 a) {
+  u32 v;
+  memcpy(&v, P->ram + (a & 0x1FFFFC), 4);
+  return v;
+}
+inline void rf_wr32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
+inline u16 rf_rd16(u32 a) {
+  u16 v;
+  memcpy(&v, P->ram + (a & 0x1FFFFE), 2);
+  return v;
+}
+inline void rf_wr16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
+inline u8 rf_rd8(u32 a) { return P->ram[a & 0x1FFFFF]; }
+inline void rf_wr8(u32 a, u8 v) { P->ram[a & 0x1FFFFF] = v; }
+
+// ---- Live entries ------------------------------------------------------------
+
+// The entry registered under name in the program's tables (null if none).
+inline const GameEntry *rf_entry(const char *name) {
+  for (int t = 0; game_tables[t]; t++)
+    for (const GameEntry *e = game_tables[t]; e->fn; e++)
+      if (strcmp(e->name, name) == 0) return e;
+  return nullptr;
+}
+
+// ---- Mocked callees ----------------------------------------------------------
+
+struct RfCall {
+  u32 addr;
+  u32 a[4];
+  u32 sp, ra;
+  u32 stack[4];  // sp+16 .. sp+28 at the call
+};
+
+struct RfMock {
+  u32 addr;
+  std::vector<u32> results;       // v0 of call k (the last repeats; none: 0)
+  std::function<void(RfMock &)> action;  // run at each call, after recording
+  std::vector<RfCall> calls;
+};
+
+inline std::deque<RfMock> &rf_mocks() {
+  static std::deque<RfMock> m;
+  return m;
+}
+// Every mocked call in order, across mocks.
+inline std::vector<RfCall> rf_calls;
+
+inline void rf_mock_fn(void) {
+  u32 pc = P->cpu.pc;
+  for (RfMock &m : rf_mocks()) {
+    if (m.addr != pc) continue;
+    Cpu &c = P->cpu;
+    RfCall k{pc, {c.r[4], c.r[5], c.r[6], c.r[7]}, c.r[29], c.r[31], {}};
+    for (int i = 0; i < 4; i++) k.stack[i] = rf_rd32(c.r[29] + 16 + 4 * (u32)i);
+    size_t n = m.calls.size();
+    m.calls.push_back(k);
+    rf_calls.push_back(k);
+    if (!m.results.empty()) c.r[2] = m.results[n < m.results.size() ? n : m.results.size() - 1];
+    else c.r[2] = 0;
+    if (m.action) m.action(m);
+    return;
+  }
+  ADD_FAILURE() << "no mock at " << std::hex << pc;
+}
+
+// The test table (mocks) ahead of the program's tables.
+inline void rf_install_mocks() {
+  static std::vector<GameEntry> table;
+  static std::vector<const GameEntry *> tables;
+  table.clear();
+  for (const RfMock &m : rf_mocks()) {
+    u32 crc = crc32(P->ram + (m.addr & 0x1FFFFF), 8);
+    table.push_back(GameEntry{m.addr, 2, crc, 0, rf_mock_fn, "mock", 0x4, 2});
+  }
+  table.push_back(GameEntry{});
+  tables.clear();
+  tables.push_back(table.data());
+  for (int t = 0; game_tables[t]; t++) tables.push_back(game_tables[t]);
+  tables.push_back(nullptr);
+  game_use_tables(tables.data());
+}
+
+// Mocks the guest routine at addr: `jr ra; nop` there and a registered entry
+// that records its arguments and answers results in turn.
+inline RfMock &rf_mock(u32 addr, std::vector<u32> results = {}, std::function<void(RfMock &)> action = {}) {
+  rf_wr32(addr, 0x03E00008u);
+  rf_wr32(addr + 4, 0);
+  rf_mocks().push_back(RfMock{addr, std::move(results), std::move(action), {}});
+  rf_install_mocks();
+  return rf_mocks().back();
+}
+inline RfMock &rf_mock_at(u32 addr) {
+  for (RfMock &m : rf_mocks())
+    if (m.addr == addr) return m;
+  static RfMock none;
+  ADD_FAILURE() << "no mock at " << std::hex << addr;
+  return none;
+}
+
+// ---- Scripted I/O and the access log -----------------------------------------
+
+struct RfIo {
+  u32 addr, value, size, write;
+  bool operator==(const RfIo &o) const {
+    return addr == o.addr && value == o.value && size == o.size && write == o.write;
+  }
+};
+inline std::ostream &operator<<(std::ostream &os, const RfIo &io) {
+  char b[64];
+  snprintf(b, sizeof b, "%s%u %08x=%08x", io.write ? "W" : "R", io.size * 8, io.addr, io.value);
+  return os << b;
+}
+
+// Reads answered by the script (in order for each address; the last value
+// repeats; an address without one reads 0); writes go nowhere.
+inline std::vector<std::pair<u32, std::vector<u32>>> rf_io_script;
+inline u32 rf_io_fake_read(u32 phys, int) {
+  for (auto &s : rf_io_script)
+    if (s.first == phys && !s.second.empty()) {
+      u32 v = s.second.front();
+      if (s.second.size() > 1) s.second.erase(s.second.begin());
+      return v;
+    }
+  return 0;
+}
+inline void rf_io_fake_write(u32, u32, int) {}
+
+// Starts the log of I/O accesses (the verifier's recording). With fake set,
+// reads come from rf_io_script and writes reach no device.
+inline void rf_io_begin(bool fake = true) {
+  nio = ndma = 0;
+  io_err = 0;
+  rc_io_mode = 1;
+  if (fake) {
+    rc_io_dev_read = rf_io_fake_read;
+    rc_io_dev_write = rf_io_fake_write;
+  }
+}
+inline std::vector<RfIo> rf_io_log() {
+  std::vector<RfIo> v;
+  for (u32 i = 0; i < nio; i++) v.push_back({iolog[i].addr, iolog[i].value, iolog[i].size, iolog[i].is_write});
+  return v;
+}
+inline void rf_io_end() {
+  rc_io_mode = 0;
+  rc_io_dev_read = io_read;
+  rc_io_dev_write = io_write;
+}
+
+// ---- Access trace --------------------------------------------------------------
+
+inline std::vector<RfIo> rf_trace;
+inline void rf_trace_hook(u32 a, int size, u32 v, int write) { rf_trace.push_back({a, v, (u32)size, (u32)write}); }
+inline void rf_trace_begin() {
+  rf_trace.clear();
+  game_access_hook = rf_trace_hook;
+}
+inline void rf_trace_end() { game_access_hook = nullptr; }
+
+// ---- Machine, arguments, calls ---------------------------------------------------
+
+inline void rf_reset_machine() {
+  memset(P, 0, sizeof *P);
+  rc_io_mode = rc_atomic = game_in_c = 0;
+  rc_no_override = 0;
+  hw_reset();
+  P->cpu.r[29] = RF_SP;
+  P->cpu.r[28] = RF_GP;
+  P->cpu.r[31] = RF_RET;
+  P->cpu.cop0[12] = 0x40000000u;  // coprocessor 2 usable
+}
+
+// a0..a3, then sp+16, sp+20, ... of the current sp.
+inline void rf_args(std::initializer_list<u32> args) {
+  int i = 0;
+  for (u32 a : args) {
+    if (i < 4) P->cpu.r[4 + i] = a;
+    else rf_wr32(P->cpu.r[29] + 16 + 4 * (u32)(i - 4), a);
+    i++;
+  }
+}
+
+// Calls e as the dispatcher does once its code matched; returns v0. The
+// caller's sp, ra and pc must come back as they were.
+inline u32 rf_call(const GameEntry *e) {
+  if (!e) {
+    ADD_FAILURE() << "entry not registered";
+    return 0;
+  }
+  Cpu &c = P->cpu;
+  u32 sp = c.r[29];
+  c.pc = e->addr;
+  c.next_pc = e->addr + 4;
+  c.r[31] = RF_RET;
+  game_run_entry(e);
+  EXPECT_EQ(c.r[29], sp) << e->name << " moved sp";
+  EXPECT_EQ(c.pc, RF_RET) << e->name;
+  return c.r[2];
+}
+inline u32 rf_call(const char *name) {
+  const GameEntry *e = rf_entry(name);
+  if (!e) ADD_FAILURE() << name << " not registered";
+  return e ? rf_call(e) : 0;
+}
+
+class RfFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_io_script.clear();
+    rf_reset_machine();
+  }
+  void TearDown() override {
+    rf_io_end();
+    rf_trace_end();
+    game_call_mock = nullptr;
+    rf_mocks().clear();
+    game_use_tables(nullptr);
+  }
+};
