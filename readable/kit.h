@@ -65,6 +65,10 @@ enum GuestReg : int {
 
 static inline u32 &gr(int n) { return P->cpu.r[n]; }
 
+// The status register (coprocessor 0 register 12); a register, so written
+// even while the cache is isolated.
+static inline u32 &cop0_sr(void) { return P->cpu.cop0[12]; }
+
 // Stack argument k (k >= 4) of the routine, at sp+16+4(k-4) of the sp it was
 // entered with: read it before the function moves sp.
 static inline u32 stack_arg(int k) { return rd32(gr(SP) + 16 + 4 * (u32)(k - 4)); }
@@ -161,8 +165,15 @@ static inline s32 grem(s32 a, s32 b) {
 static inline u32 gdivu(u32 a, u32 b) { return b ? a / b : 0xFFFFFFFFu; }
 static inline u32 gremu(u32 a, u32 b) { return b ? a % b : a; }
 
-// Arithmetic shift right of a 32-bit value (fixed point: products >> 12).
-static inline s32 sra(s32 v, int n) { return v >> n; }
+// Guest 32-bit arithmetic wraps: products, sums and negations of s32 go
+// through u32 (never signed overflow on the host).
+static inline s32 mulw(s32 a, s32 b) { return (s32)((u32)a * (u32)b); }
+static inline s32 addw(s32 a, s32 b) { return (s32)((u32)a + (u32)b); }
+static inline s32 subw(s32 a, s32 b) { return (s32)((u32)a - (u32)b); }
+static inline s32 negw(s32 a) { return (s32)(0u - (u32)a); }
+static inline s32 shlw(s32 a, int n) { return (s32)((u32)a << n); }
+// Fixed point: the wrapped product shifted right arithmetically by 12.
+static inline s32 fmul12(s32 a, s32 b) { return mulw(a, b) >> 12; }
 
 // ---- Ordering-table link -------------------------------------------------
 // The four forms of the link rule. A file keeps one, under the name its

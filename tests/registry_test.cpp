@@ -37,8 +37,7 @@ const std::vector<Table> &catalogue() {
 
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
-const std::set<std::string> waiting = {"main_b", "main_e", "main_g", "main_h", "main_i", "main_k", "prims",
-                                       "libgpu", "libgte", "matrices"};
+const std::set<std::string> waiting = {"main_b", "main_e", "main_g", "main_h", "main_i", "main_k", "prims"};
 
 TEST(Registry, RowFilesMatchTheTableList) {
   const auto &c = catalogue();
@@ -49,13 +48,17 @@ TEST(Registry, RowFilesMatchTheTableList) {
   for (size_t t = 0; t < c.size(); t++) {
     const Table &tab = c[t];
     EXPECT_EQ((int)tab.rows.size(), tab.listed) << tab.file;
-    if (t) EXPECT_LT(std::string(c[t - 1].file), std::string(tab.file)) << "game_tables order";
+    if (t) {
+      EXPECT_LT(std::string(c[t - 1].file), std::string(tab.file)) << "game_tables order";
+    }
     std::set<std::string> names;
     for (const Row &r : tab.rows) {
       EXPECT_TRUE(names.insert(r.name).second) << tab.file << " " << r.name;
       EXPECT_EQ(r.addr & 3, 0u) << r.name;
       EXPECT_GT(r.nwords, 0u) << r.name;
-      if (r.has_crc) EXPECT_TRUE(code.insert({r.addr, r.crc}).second) << "two rows for one code: " << r.name;
+      if (r.has_crc) {
+        EXPECT_TRUE(code.insert({r.addr, r.crc}).second) << "two rows for one code: " << r.name;
+      }
     }
     total += tab.rows.size();
   }
@@ -103,10 +106,11 @@ TEST(Registry, LiveTablesAreTheirRowsInOrder) {
       auto f = symbol_of.emplace(g->fn, r.fn);
       EXPECT_EQ(f.first->second, r.fn) << r.name << ": one function under two symbols";
     }
-    if (waiting.count(tab.file))
+    if (waiting.count(tab.file)) {
       EXPECT_LT(n, tab.rows.size()) << tab.file << " is complete: take it off the waiting list";
-    else
+    } else {
       EXPECT_EQ(n, tab.rows.size()) << tab.file << " is incomplete";
+    }
   }
   EXPECT_GE(live, 10);
 }

@@ -13,12 +13,20 @@ constexpr u32 gpu_graph_type = 0x8004E390;
 constexpr u32 gpu_debug_level = 0x8004E392;
 constexpr u32 gpu_vram_w = 0x8004E394;
 constexpr u32 gpu_vram_h = 0x8004E396;
+constexpr u32 gpu_alarm_deadline = 0x8004E4A8;
+constexpr u32 gpu_alarm_count = 0x8004E4AC;
 constexpr u32 OT_END_LINK = 0x0004E44C;
+constexpr u32 vsync_wait = 0x8003BE30;
+
+// Slots of the routine table in use, read afresh at every call.
+constexpr u32 SLOT_ADDQUE = 8, SLOT_DMA_LIST = 24, SLOT_LOAD_IMAGE = 32, SLOT_CLEAR_OTAG = 44;
+static inline u32 gpu_slot(u32 off) { return rd32(rd32(gpu_routines_ptr) + off); }
 
 // At debug level 2 and above every library call announces itself through
 // the game's print routine; the message texts are game data.
-static inline void debug_message(u32 msg, u32 a1, u32 a2) {
-  if (rd8(gpu_debug_level) >= 2) gcall(rd32(gpu_print_fn), msg, a1, a2);
+template <class... A>
+static inline void debug_message(u32 msg, A... args) {
+  if (rd8(gpu_debug_level) >= 2) gcall(rd32(gpu_print_fn), msg, args...);
 }
 
 }  // namespace
@@ -66,9 +74,33 @@ static void ClearOTag_(void) {
 static void ClearOTagR_(void) {
   u32 ot = gr(A0), n = gr(A1);
   debug_message(0x8001154C, ot, n);
-  gcall(rd32(rd32(gpu_routines_ptr) + 44), ot, n);
+  gcall(gpu_slot(SLOT_CLEAR_OTAG), ot, n);
   wr32(ot, OT_END_LINK);
   gr(V0) = ot;
+}
+
+// Queues the chain's DMA through the request routine, with no parameter copy.
+static void DrawOTag_(void) {
+  u32 chain = gr(A0);
+  debug_message(0x80011564, chain);
+  u32 worker = gpu_slot(SLOT_DMA_LIST);
+  gr(V0) = gcall(gpu_slot(SLOT_ADDQUE), worker, chain, 0, 0);
+}
+
+// Arms the library's 240-vertical-blank time-out.
+static void set_alarm_(void) {
+  u32 now = gcall(vsync_wait, 0xFFFFFFFFu);
+  wr32(gpu_alarm_deadline, now + 240);
+  wr32(gpu_alarm_count, 0);
+}
+
+// Checks the rectangle here (not through the registered entry), then hands
+// the upload to the request routine with an 8-byte copy of the RECT.
+static void LoadImage_(void) {
+  u32 rect = gr(A0), pixels = gr(A1);
+  checkRECT(0x80011510, rect);
+  u32 worker = gpu_slot(SLOT_LOAD_IMAGE);
+  gr(V0) = gcall(gpu_slot(SLOT_ADDQUE), worker, rect, 8, pixels);
 }
 
 const GameEntry game_libgpu[] = {
@@ -76,5 +108,8 @@ const GameEntry game_libgpu[] = {
     GAME_ENTRY(checkRECT),
     GAME_ENTRY(ClearOTag),
     GAME_ENTRY(ClearOTagR),
+    GAME_ENTRY(DrawOTag),
+    GAME_ENTRY(set_alarm),
+    GAME_ENTRY(LoadImage),
     GAME_TABLE_END,
 };

@@ -1,8 +1,466 @@
-// Readable functions of the table game_main_b.
+// Readable functions of the table game_main_b: the geometry library's
+// matrices, fixed-point trigonometry and GTE transforms, the view-volume
+// clipper's helpers and the mesh subdivision.
 #define GAME_FILE main_b
 #include "readable/kit.h"
 #include "readable/rows/main_b.h"
 
+namespace {
+
+// Geometry-library tables in guest RAM (game data).
+constexpr u32 sin_cos_table = 0x80048FAC;      // u32[4096]: sine low, cosine high
+constexpr u32 sin_quarter_table = 0x80048138;  // s16[1025]
+constexpr u32 sqrt_table = 0x800488FC;         // s16, indexed 64..255
+constexpr u32 inv_sqrt_table = 0x80048A90;     // s16, indexed 64..255
+constexpr u32 init_geom_saved_ra = 0x8004896C;
+constexpr u32 exception_hook_saved_ra = 0x800505BC;
+constexpr u32 install_exception_hook = 0x800257B0;
+constexpr u32 sin_1 = 0x8001F6E8;
+
+// GTE command words.
+constexpr u32 MVMVA_RV0 = 0x4A486012;      // rotation x V0, sf
+constexpr u32 MVMVA_RIR = 0x4A41E012;      // rotation x IR
+constexpr u32 MVMVA_RIR_SF = 0x4A49E012;   // rotation x IR, sf
+constexpr u32 MVMVA_RV0_TR = 0x4A480012;   // rotation x V0 + TR, sf
+constexpr u32 RTPS = 0x4A180001, RTPT = 0x4A280030;
+constexpr u32 NCLIP = 0x4B400006, AVSZ3 = 0x4B58002D, AVSZ4 = 0x4B68002E;
+constexpr u32 NCCS = 0x4B08041B, NCCT = 0x4B18043F;
+constexpr u32 SQR = 0x4AA00428, GPF = 0x4B90003D;
+
+// GTE registers by name.
+enum { IR0 = 8, IR1 = 9, IR2 = 10, IR3 = 11, SXY0 = 12, SXY1 = 13, SXY2 = 14, SZ1 = 17, SZ2 = 18, SZ3 = 19,
+       RGB0 = 20, RGB1 = 21, RGB2 = 22, MAC0 = 24, MAC1 = 25, MAC2 = 26, MAC3 = 27, LZCS = 30, LZCR = 31,
+       OTZ = 7, RGBC = 6 };
+enum { C_TRX = 5, C_OFX = 24, C_OFY = 25, C_H = 26, C_DQA = 27, C_DQB = 28, C_ZSF3 = 29, C_ZSF4 = 30,
+       C_FLAG = 31 };
+
+static inline u32 gd(int r) { return gte_read_data(r); }
+
+// Sine and cosine for the rotations: the table entry of |angle|, the sine
+// negated for a negative angle.
+struct SinCos {
+  s32 s, c;
+};
+static inline SinCos sin_cos(s32 angle) {
+  u32 e = rd32(sin_cos_table + 4 * ((u32)(angle < 0 ? negw(angle) : angle) & 0xFFF));
+  s32 s = (s16)e;
+  return {angle < 0 ? -s : s, (s32)e >> 16};
+}
+
+// The table index of the square-root tables for a value whose leading-bit
+// count is b: the value brought to 64..255 by an even shift.
+static inline s32 root_index(s32 a, u32 b) {
+  return b < 24 ? a >> (24 - (b & ~1u)) : shlw(a, (int)((b + 8) & 0x1E));
+}
+static inline s32 root_table(u32 base, s32 n) { return rds16((base + 2u * (u32)n) & ~1u); }
+
+static inline u32 leading_bits(u32 a) {
+  gte_write_data(LZCS, a);
+  return gd(LZCR);
+}
+
+// Rows i and j (byte offsets) of m turned by (s, c).
+static inline void rotate_rows(u32 m, u32 i, u32 j, s32 s, s32 c) {
+  s32 a[3], b[3];
+  for (u32 k = 0; k < 3; k++) a[k] = rds16(m + i + 2 * k);
+  for (u32 k = 0; k < 3; k++) b[k] = rds16(m + j + 2 * k);
+  for (u32 k = 0; k < 3; k++) wr16(m + i + 2 * k, (u16)(subw(mulw(c, a[k]), mulw(s, b[k])) >> 12));
+  for (u32 k = 0; k < 3; k++) wr16(m + j + 2 * k, (u16)(addw(mulw(s, a[k]), mulw(c, b[k])) >> 12));
+}
+
+// The 32-bit value cut into its quotient and remainder by 32768, both
+// rounded toward zero, for the 16-bit GTE.
+static inline s32 high15(s32 a) { return a >= 0 ? a >> 15 : negw(negw(a) >> 15); }
+static inline s32 low15(s32 a) { return a >= 0 ? a & 0x7FFF : negw(negw(a) & 0x7FFF); }
+
+}  // namespace
+
+// ---- Matrices -------------------------------------------------------------------
+
+static void ApplyMatrixLV_(void) {
+  u32 m = gr(A0), v = gr(A1), r = gr(A2);
+  for (int i = 0; i < 5; i++) gte_write_ctrl(i, rd32(m + 4 * (u32)i));
+  s32 x = rds32(v), y = rds32(v + 4), z = rds32(v + 8);
+  gte_write_data(IR1, (u32)high15(x));
+  gte_write_data(IR2, (u32)high15(y));
+  gte_write_data(IR3, (u32)high15(z));
+  gte_command(MVMVA_RIR);
+  u32 h1 = gd(MAC1), h2 = gd(MAC2), h3 = gd(MAC3);
+  gte_write_data(IR1, (u32)low15(x));
+  gte_write_data(IR2, (u32)low15(y));
+  gte_write_data(IR3, (u32)low15(z));
+  gte_command(MVMVA_RIR_SF);
+  wr32(r, gd(MAC1) + 8 * h1);
+  wr32(r + 4, gd(MAC2) + 8 * h2);
+  wr32(r + 8, gd(MAC3) + 8 * h3);
+  gr(V0) = r;
+}
+
+static void TransMatrix_(void) {
+  u32 m = gr(A0), v = gr(A1);
+  u32 x = rd32(v), y = rd32(v + 4), z = rd32(v + 8);
+  wr32(m + 20, x);
+  wr32(m + 24, y);
+  wr32(m + 28, z);
+  gr(V0) = m;
+}
+
+// Column c scaled by s[c] / 4096; m[2][2] goes back as a word, so the pad
+// takes the top half of the scaled value.
+static void ScaleMatrix_(void) {
+  u32 m = gr(A0), v = gr(A1);
+  s32 s[3] = {rds32(v), rds32(v + 4), rds32(v + 8)};
+  for (u32 k = 0; k < 8; k++) wr16(m + 2 * k, (u16)fmul12(rds16(m + 2 * k), s[k % 3]));
+  wr32(m + 16, (u32)fmul12(rds16(m + 16), s[2]));
+  gr(V0) = m;
+}
+
+static void SetRotMatrix_(void) {
+  u32 m = gr(A0);
+  for (int i = 0; i < 5; i++) gte_write_ctrl(i, rd32(m + 4 * (u32)i));
+}
+
+static void SetTransMatrix_(void) {
+  u32 m = gr(A0);
+  for (int i = 0; i < 3; i++) gte_write_ctrl(C_TRX + i, rd32(m + 20 + 4 * (u32)i));
+}
+
+static void ReadGeomOffset_(void) {
+  wr32(gr(A0), (u32)((s32)gte_read_ctrl(C_OFX) >> 16));
+  wr32(gr(A1), (u32)((s32)gte_read_ctrl(C_OFY) >> 16));
+}
+
+static void ReadGeomScreen_(void) { gr(V0) = gte_read_ctrl(C_H); }
+
+// m.R = Rx(vx) x Ry(vy) x Rz(vz), stored element by element in the guest's
+// order.
+static void RotMatrix_(void) {
+  u32 a = gr(A0), m = gr(A1);
+  s32 vx = rds16(a), vy = rds16(a + 2), vz = rds16(a + 4);
+  SinCos x = sin_cos(vx), y = sin_cos(vy), z = sin_cos(vz);
+  wr16(m + 4, (u16)y.s);
+  wr16(m + 10, (u16)(negw(mulw(x.s, y.c)) >> 12));
+  wr16(m + 16, (u16)fmul12(x.c, y.c));
+  wr16(m + 0, (u16)fmul12(y.c, z.c));
+  wr16(m + 2, (u16)(negw(mulw(y.c, z.s)) >> 12));
+  s32 k1 = fmul12(z.c, -y.s);
+  wr16(m + 6, (u16)subw(fmul12(z.s, x.c), fmul12(k1, x.s)));
+  wr16(m + 12, (u16)addw(fmul12(x.s, z.s), fmul12(k1, x.c)));
+  s32 k2 = fmul12(z.s, -y.s);
+  wr16(m + 8, (u16)addw(fmul12(x.c, z.c), fmul12(k2, x.s)));
+  wr16(m + 14, (u16)subw(fmul12(x.s, z.c), fmul12(k2, x.c)));
+  gr(V0) = m;
+}
+
+static void RotMatrixX_(void) {
+  SinCos t = sin_cos((s32)gr(A0));
+  rotate_rows(gr(A1), 6, 12, t.s, t.c);
+  gr(V0) = gr(A1);
+}
+
+static void RotMatrixY_(void) {
+  SinCos t = sin_cos((s32)gr(A0));
+  rotate_rows(gr(A1), 0, 12, -t.s, t.c);
+  gr(V0) = gr(A1);
+}
+
+static void RotMatrixZ_(void) {
+  SinCos t = sin_cos((s32)gr(A0));
+  rotate_rows(gr(A1), 0, 6, t.s, t.c);
+  gr(V0) = gr(A1);
+}
+
+// ---- Trigonometry and roots ---------------------------------------------------------
+
+static void rsin_(void) {
+  s32 a = (s32)gr(A0);
+  frame_down(24);
+  s32 v = a < 0 ? negw((s32)gcall(sin_1, (u32)negw(a) & 0xFFF)) : (s32)gcall(sin_1, (u32)a & 0xFFF);
+  frame_up(24);
+  gr(V0) = (u32)v;
+}
+
+// Out-of-range angles read past the quarter table, as the guest does.
+static inline s32 quarter(s32 i) { return rds16(sin_quarter_table + 2u * (u32)i); }
+
+static void sin_1_(void) {
+  s32 a = (s32)gr(A0);
+  s32 v;
+  if (a <= 1024) v = quarter(a);
+  else if (a <= 2048) v = quarter(2048 - a);
+  else if ((u32)a <= 3072) v = -quarter(subw(a, 2048));
+  else v = -quarter(subw(4096, a));
+  gr(V0) = (u32)v;
+}
+
+static void rcos_(void) {
+  s32 a = (s32)gr(A0);
+  s32 i = (a < 0 ? negw(a) : a) & 0xFFF;
+  s32 v;
+  if (i <= 1024) v = quarter(1024 - i);
+  else if (i <= 2048) v = -quarter(i - 1024);
+  else if (i <= 3072) v = -quarter(3072 - i);
+  else v = quarter(i - 3072);
+  gr(V0) = (u32)v;
+}
+
+static void SquareRoot0_(void) {
+  s32 a = (s32)gr(A0);
+  u32 b = leading_bits((u32)a);
+  if (b == 32) {
+    gr(V0) = 0;
+    return;
+  }
+  s32 e = root_table(sqrt_table, root_index(a, b));
+  gr(V0) = ((u32)e << (15 - (b >> 1))) >> 12;
+}
+
+static void SquareRoot12_(void) {
+  s32 a = (s32)gr(A0);
+  u32 b = leading_bits((u32)a);
+  if (b == 32) {
+    gr(V0) = 0;
+    return;
+  }
+  s32 e = root_table(sqrt_table, root_index(a, b));
+  s32 k = 9 - (s32)(b >> 1);
+  gr(V0) = k >= 0 ? (u32)e << k : (u32)e >> -k;
+}
+
+// (t0, t1, t2) scaled to length 4096 through the GTE; registers in and out
+// as the hand-written guest routine has them.
+static void normalize_t012(void) {
+  u32 x = gr(T0), y = gr(T1), z = gr(T2);
+  gte_write_data(IR1, x);
+  gte_write_data(IR2, y);
+  gte_write_data(IR3, z);
+  gte_command(SQR);
+  u32 d = gd(MAC1) + gd(MAC2) + gd(MAC3);
+  u32 f = leading_bits(d);
+  s32 l = root_table(inv_sqrt_table, root_index((s32)d, f));
+  gte_write_data(IR0, (u32)l);
+  gte_write_data(IR1, x);
+  gte_write_data(IR2, y);
+  gte_write_data(IR3, z);
+  gte_command(GPF);
+  int s = (int)((15 - (f >> 1)) & 31);
+  gr(T0) = (u32)((s32)gd(MAC1) >> s);
+  gr(T1) = (u32)((s32)gd(MAC2) >> s);
+  gr(T2) = (u32)((s32)gd(MAC3) >> s);
+  gr(V0) = d;
+  gr(V1) = f & ~1u;
+}
+
+// ---- GTE transforms -------------------------------------------------------------------
+
+// Enables the GTE and sets its projection defaults after the guest's hook
+// installer has run (which records the sentinel as its return address: the
+// guest's own call leaves 0x8001F904 there).
+static void InitGeom_(void) {
+  wr32(init_geom_saved_ra, gr(RA));
+  gcall(install_exception_hook);
+  wr32(exception_hook_saved_ra, 0x8001F904);
+  cop0_sr() |= 0x40000000u;
+  gte_write_ctrl(C_ZSF3, 341);
+  gte_write_ctrl(C_ZSF4, 256);
+  gte_write_ctrl(C_H, 1000);
+  gte_write_ctrl(C_DQA, (u32)-4194);
+  gte_write_ctrl(C_DQB, 0x1400000);
+  gte_write_ctrl(C_OFX, 0);
+  gte_write_ctrl(C_OFY, 0);
+}
+
+static void NormalColorCol_(void) {
+  u32 nrm = gr(A0), c = gr(A1), out = gr(A2);
+  gte_load_vertex(0, nrm);
+  gte_write_data(RGBC, rd32(c));
+  gte_command(NCCS);
+  wr32(out, gd(RGB2));
+}
+
+static void NormalColorCol3_(void) {
+  u32 n0 = gr(A0), n1 = gr(A1), n2 = gr(A2), c = gr(A3);
+  u32 o0 = stack_arg(4), o1 = stack_arg(5), o2 = stack_arg(6);
+  gte_load_vertex(0, n0);
+  gte_load_vertex(1, n1);
+  gte_load_vertex(2, n2);
+  gte_write_data(RGBC, rd32(c));
+  gte_command(NCCT);
+  wr32(o0, gd(RGB0));
+  wr32(o1, gd(RGB1));
+  wr32(o2, gd(RGB2));
+}
+
+static void RotTransSV_(void) {
+  u32 v = gr(A0), r = gr(A1), flag = gr(A2);
+  gte_load_vertex(0, v);
+  gte_command(MVMVA_RV0_TR);
+  wr32(r + 4, gd(IR3));  // vz and the pad: IR3 sign-extended
+  wr16(r, (u16)gd(IR1));
+  wr16(r + 2, (u16)gd(IR2));
+  u32 f = gte_read_ctrl(C_FLAG);
+  wr32(flag, f);
+  gr(V0) = f;
+}
+
+static void RotTransPers_(void) {
+  u32 v = gr(A0), sxy = gr(A1), p = gr(A2), flag = gr(A3);
+  gte_load_vertex(0, v);
+  gte_command(RTPS);
+  wr32(sxy, gd(SXY2));
+  wr32(p, gd(IR0));
+  wr32(flag, gte_read_ctrl(C_FLAG));
+  gr(V0) = gd(SZ3) >> 2;
+}
+
+static void RotTransPers4_(void) {
+  u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), v3 = gr(A3);
+  u32 sxy0 = stack_arg(4), sxy1 = stack_arg(5), sxy2 = stack_arg(6), sxy3 = stack_arg(7);
+  u32 p = stack_arg(8), flag = stack_arg(9);
+  gte_load_vertex(0, v0);
+  gte_load_vertex(1, v1);
+  gte_load_vertex(2, v2);
+  gte_command(RTPT);
+  wr32(sxy0, gd(SXY0));
+  wr32(sxy1, gd(SXY1));
+  wr32(sxy2, gd(SXY2));
+  u32 f1 = gte_read_ctrl(C_FLAG);
+  gte_load_vertex(0, v3);
+  gte_command(RTPS);
+  wr32(sxy3, gd(SXY2));
+  wr32(p, gd(IR0));
+  wr32(flag, f1 | gte_read_ctrl(C_FLAG));
+  gr(V0) = gd(SZ3) >> 2;
+}
+
+static void RotAverageNclip3_(void) {
+  u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), sxy0 = gr(A3);
+  u32 sxy1 = stack_arg(4), sxy2 = stack_arg(5), p = stack_arg(6), otz = stack_arg(7), flag = stack_arg(8);
+  gte_load_vertex(0, v0);
+  gte_load_vertex(1, v1);
+  gte_load_vertex(2, v2);
+  gte_command(RTPT);
+  wr32(flag, gte_read_ctrl(C_FLAG));
+  gte_command(NCLIP);
+  s32 r = (s32)gd(MAC0);
+  if (r > 0) {
+    wr32(sxy0, gd(SXY0));
+    wr32(sxy1, gd(SXY1));
+    wr32(sxy2, gd(SXY2));
+    wr32(p, gd(IR0));
+    gte_command(AVSZ3);
+    wr32(otz, gd(OTZ));
+  }
+  gr(V0) = (u32)r;
+}
+
+static void RotAverageNclip4_(void) {
+  u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), v3 = gr(A3);
+  u32 sxy0 = stack_arg(4), sxy1 = stack_arg(5), sxy2 = stack_arg(6), sxy3 = stack_arg(7);
+  u32 p = stack_arg(8), otz = stack_arg(9), flag = stack_arg(10);
+  gte_load_vertex(0, v0);
+  gte_load_vertex(1, v1);
+  gte_load_vertex(2, v2);
+  gte_command(RTPT);
+  u32 f1 = gte_read_ctrl(C_FLAG);
+  wr32(flag, f1);
+  gte_command(NCLIP);
+  s32 r = (s32)gd(MAC0);
+  if (r > 0) {
+    wr32(sxy0, gd(SXY0));
+    wr32(sxy1, gd(SXY1));
+    wr32(sxy2, gd(SXY2));
+    gte_load_vertex(0, v3);
+    gte_command(RTPS);
+    wr32(sxy3, gd(SXY2));
+    u32 f2 = gte_read_ctrl(C_FLAG);
+    wr32(p, gd(IR0));
+    wr32(flag, f1 | f2);
+    gte_command(AVSZ4);
+    wr32(otz, gd(OTZ));
+  }
+  gr(V0) = (u32)r;
+}
+
+static void RotTrans_(void) {
+  u32 v = gr(A0), r = gr(A1), flag = gr(A2);
+  gte_load_vertex(0, v);
+  gte_command(MVMVA_RV0_TR);
+  wr32(r, gd(MAC1));
+  wr32(r + 4, gd(MAC2));
+  wr32(r + 8, gd(MAC3));
+  u32 f = gte_read_ctrl(C_FLAG);
+  wr32(flag, f);
+  gr(V0) = f;
+}
+
+static void ReadSZfifo3_(void) {
+  wr32(gr(A0), gd(SZ1));
+  wr32(gr(A1), gd(SZ2));
+  wr32(gr(A2), gd(SZ3));
+}
+
+// The normal of vertex 0 is loaded whatever the winding: a back face leaves
+// VXY0 from the normal and VZ0 from the vertex.
+static void RotAverageNclipColorCol3_(void) {
+  u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), n0 = gr(A3);
+  u32 n1 = stack_arg(4), n2 = stack_arg(5), c = stack_arg(6);
+  u32 sxy0 = stack_arg(7), sxy1 = stack_arg(8), sxy2 = stack_arg(9);
+  u32 c0 = stack_arg(10), c1 = stack_arg(11), c2 = stack_arg(12), otz = stack_arg(13), flag = stack_arg(14);
+  gte_load_vertex(0, v0);
+  gte_load_vertex(1, v1);
+  gte_load_vertex(2, v2);
+  gte_command(RTPT);
+  wr32(flag, gte_read_ctrl(C_FLAG));
+  gte_command(NCLIP);
+  s32 r = (s32)gd(MAC0);
+  gte_load_vxy(0, n0);
+  if (r > 0) {
+    gte_write_data(1, rd32(n0 + 4));
+    gte_load_vertex(1, n1);
+    gte_load_vertex(2, n2);
+    gte_write_data(RGBC, rd32(c));
+    gte_command(NCCT);
+    wr32(sxy0, gd(SXY0));
+    wr32(sxy1, gd(SXY1));
+    wr32(sxy2, gd(SXY2));
+    wr32(c0, gd(RGB0));
+    wr32(c1, gd(RGB1));
+    wr32(c2, gd(RGB2));
+    gte_command(AVSZ3);
+    wr32(otz, gd(OTZ));
+  }
+  gr(V0) = (u32)r;
+}
+
 const GameEntry game_main_b[] = {
+    GAME_ENTRY(ApplyMatrixLV),
+    GAME_ENTRY(TransMatrix),
+    GAME_ENTRY(ScaleMatrix),
+    GAME_ENTRY(SetRotMatrix),
+    GAME_ENTRY(SetTransMatrix),
+    GAME_ENTRY(ReadGeomOffset),
+    GAME_ENTRY(ReadGeomScreen),
+    GAME_ENTRY(RotMatrix),
+    GAME_ENTRY(RotMatrixX),
+    GAME_ENTRY(RotMatrixY),
+    GAME_ENTRY(RotMatrixZ),
+    GAME_ENTRY(rsin),
+    GAME_ENTRY(sin_1),
+    GAME_ENTRY(rcos),
+    GAME_ENTRY(SquareRoot0),
+    GAME_ENTRY(normalize_t012),
+    GAME_ENTRY(SquareRoot12),
+    GAME_ENTRY(InitGeom),
+    GAME_ENTRY(NormalColorCol),
+    GAME_ENTRY(NormalColorCol3),
+    GAME_ENTRY(RotTransSV),
+    GAME_ENTRY(RotTransPers),
+    GAME_ENTRY(RotTransPers4),
+    GAME_ENTRY(RotAverageNclip3),
+    GAME_ENTRY(RotAverageNclip4),
+    GAME_ENTRY(RotTrans),
+    GAME_ENTRY(ReadSZfifo3),
+    GAME_ENTRY(RotAverageNclipColorCol3),
     GAME_TABLE_END,
 };
