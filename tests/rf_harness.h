@@ -119,6 +119,19 @@ inline RfMock &rf_mock(u32 addr, std::vector<u32> results = {}, std::function<vo
   rf_install_mocks();
   return rf_mocks().back();
 }
+// A guest callee answered by its readable function (by registered name), so
+// a chain of readable functions runs through guest calls as in the game.
+inline RfMock &rf_mock_readable(u32 addr, const char *name) {
+  return rf_mock(addr, {}, [name](RfMock &) {
+    const GameEntry *e = nullptr;
+    for (int t = 0; game_tables[t] && !e; t++)
+      for (const GameEntry *g = game_tables[t]; g->fn; g++)
+        if (strcmp(g->name, name) == 0) e = g;
+    if (e) game_run_entry(e);
+    else ADD_FAILURE() << name << " not registered";
+  });
+}
+
 inline RfMock &rf_mock_at(u32 addr) {
   for (RfMock &m : rf_mocks())
     if (m.addr == addr) return m;

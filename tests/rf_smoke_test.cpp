@@ -78,41 +78,44 @@ void randomise(u64 seed) {
   rf_io_script.clear();
 }
 
+// One call on one random state; false when it spent its budget.
+bool run_once(const GameEntry *e, u64 seed) {
+  rf_reset_machine();
+  randomise(seed);
+  rf_io_begin(true);
+  game_call_mock = random_callee;
+  accesses = 0;
+  spent = false;
+  started = std::chrono::steady_clock::now();
+  game_access_hook = budget_hook;
+  if (setjmp(out) == 0) {
+    P->cpu.pc = e->addr;
+    P->cpu.r[31] = RF_RET;
+    game_run_entry(e);
+  } else {
+    // Left through the budget: the dispatcher's bookkeeping is undone.
+    game_in_c = 0;
+    game_cur = nullptr;
+  }
+  game_access_hook = nullptr;
+  game_call_mock = nullptr;
+  rf_io_end();
+  return !spent;
+}
+
 TEST(ReadableSmoke, EveryFunctionSurvivesRandomState) {
-  int checked = 0;
-  static int trials = 6;
+  const int trials = 6;
+  int checked = 0, spent_calls = 0;
   for (int t = 0; game_tables[t]; t++)
     for (const GameEntry *e = game_tables[t]; e->fn; e++) {
       for (int k = 0; k < trials; k++) {
-        rf_reset_machine();
-        randomise((u64)e->addr * 131 + (u64)k);
-        rf_io_begin(true);
-        game_call_mock = random_callee;
-        accesses = 0;
-        spent = false;
-        started = std::chrono::steady_clock::now();
-        game_access_hook = budget_hook;
-        static const GameEntry *cur;
-        cur = e;
-        if (setjmp(out) == 0) {
-          P->cpu.pc = cur->addr;
-          P->cpu.r[31] = RF_RET;
-          game_run_entry(cur);
-        } else {
-          // Left through the budget: the dispatcher's bookkeeping is undone.
-          game_in_c = 0;
-          game_cur = nullptr;
-        }
-        game_access_hook = nullptr;
-        game_call_mock = nullptr;
-        rf_io_end();
-        SCOPED_TRACE(e->name);
-        EXPECT_EQ(game_in_c, 0);
+        if (!run_once(e, (u64)e->addr * 131 + (u64)k)) spent_calls++;
+        ASSERT_EQ(game_in_c, 0) << e->name;
       }
       checked++;
     }
-  RecordProperty("functions", checked);
-  std::printf("smoke: %d readable functions, %d random states each\n", checked, trials);
+  std::printf("smoke: %d readable functions, %d random states each, %d calls stopped by the budget\n", checked,
+              trials, spent_calls);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #define GAME_FILE main_b
 #include "readable/kit.h"
 #include "readable/rows/main_b.h"
+#include "readable/main/clip.h"
 
 namespace {
 
@@ -433,6 +434,88 @@ static void RotAverageNclipColorCol3_(void) {
   gr(V0) = (u32)r;
 }
 
+// ---- View-volume clipping ----------------------------------------------------------
+
+// The clipping context, stored relative to gp in the guest's order. A zero
+// divisor (never passed by the game) gives the console's quotient.
+static void clip_setup_(void) {
+  u32 pool = gr(A0);
+  s32 w = (s32)gr(A1), ht = (s32)gr(A2), h = (s32)gr(A3);
+  u32 near = stack_arg(4), far = stack_arg(5);
+  u32 gp = gr(GP);
+  s32 half_w = w / 2, half_h = ht / 2;
+  wr32(gp + 0x00, pool);
+  wr32(gp + 0x6C, near);
+  wr32(gp + 0x68, far);
+  wr32(gp + 0x5C, (u32)gdiv(shlw(h, 12), half_w));
+  wr32(gp + 0x64, (u32)gdiv(shlw(h, 12), half_h));
+  wr32(gp + 0x58, (u32)gdiv(shlw(half_w, 12), h));
+  s32 yext = gdiv(shlw(half_h, 12), h);
+  wr32(gp + 0x60, (u32)yext);
+  gr(V0) = (u32)yext;
+}
+
+// out = a x wa + b x wb through the GTE's interpolation (GPF then GPL, sf);
+// v0 is LZCR as the guest reads it between the two commands.
+static void blend_svector_(void) {
+  u32 a = gr(A0), b = gr(A1), wa = gr(A2), wb = gr(A3), out = stack_arg(4);
+  u32 xy = rd32(a), z = rd32(a + 4);
+  gte_write_data(IR0, (u32)(s32)(s16)wa);
+  gte_write_data(IR1, (u32)(s32)(s16)xy);
+  gte_write_data(IR2, (u32)(s32)(s16)(xy >> 16));
+  gte_write_data(IR3, (u32)(s32)(s16)z);
+  gte_command(0x4B98003D);
+  gr(V0) = gd(LZCR);
+  xy = rd32(b), z = rd32(b + 4);
+  gte_write_data(IR0, (u32)(s32)(s16)wb);
+  gte_write_data(IR1, (u32)(s32)(s16)xy);
+  gte_write_data(IR2, (u32)(s32)(s16)(xy >> 16));
+  gte_write_data(IR3, (u32)(s32)(s16)z);
+  gte_command(0x4BA8003E);
+  wr32(out, (gd(IR1) & 0xFFFF) | (gd(IR2) << 16));
+  wr32(out + 4, gd(IR3));
+}
+
+// The same for c unsigned bytes, without shift; IR3 is left alone for two.
+static inline void blend_bytes(int c) {
+  u32 a = gr(A0), b = gr(A1), wa = gr(A2), wb = gr(A3), out = stack_arg(4);
+  gte_write_data(IR0, (u32)(s32)(s16)wa);
+  for (int k = 0; k < c; k++) gte_write_data(IR1 + k, rd8(a + (u32)k));
+  gte_command(0x4B90003D);
+  gr(V0) = gd(LZCR);
+  gte_write_data(IR0, (u32)(s32)(s16)wb);
+  for (int k = 0; k < c; k++) gte_write_data(IR1 + k, rd8(b + (u32)k));
+  gte_command(0x4BA0003E);
+  for (int k = 0; k < c; k++) wr8(out + (u32)k, (u8)((s32)gd(MAC1 + k) >> 12));
+}
+
+static void blend_uv_(void) { blend_bytes(2); }
+static void blend_rgb_(void) { blend_bytes(3); }
+
+static void clip_lerp_ft_(void) {
+  gr(V0) = clip::lerp(gr(A0), gr(A1), gr(A2), (s32)gr(A3), (s32)stack_arg(4), clip::LERP_UV);
+}
+
+static void clip_lerp_gt_(void) {
+  gr(V0) = clip::lerp(gr(A0), gr(A1), gr(A2), (s32)gr(A3), (s32)stack_arg(4), clip::LERP_UV | clip::LERP_RGB);
+}
+
+static void clip_tri_ft_(void) {
+  u32 p[3] = {gr(A0), gr(A1), gr(A2)};
+  u32 uv[3] = {gr(A3), stack_arg(4), stack_arg(5)};
+  gr(V0) = clip::triangle(p, uv, nullptr, stack_arg(6), 0x80022F24);
+}
+
+static void clip_tri_gt_(void) {
+  u32 p[3] = {gr(A0), gr(A1), gr(A2)};
+  u32 uv[3] = {gr(A3), stack_arg(4), stack_arg(5)};
+  u32 rgb[3] = {stack_arg(6), stack_arg(7), stack_arg(8)};
+  gr(V0) = clip::triangle(p, uv, rgb, stack_arg(9), 0x80023D98);
+}
+
+static void clip_tri_ft_project_(void) { gr(V0) = clip::project(0x80022C08, 3, 64, 32); }
+static void clip_tri_gt_project_(void) { gr(V0) = clip::project(0x80023998, 6, 72, 40); }
+
 const GameEntry game_main_b[] = {
     GAME_ENTRY(ApplyMatrixLV),
     GAME_ENTRY(TransMatrix),
@@ -462,5 +545,15 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(RotTrans),
     GAME_ENTRY(ReadSZfifo3),
     GAME_ENTRY(RotAverageNclipColorCol3),
+    GAME_ENTRY(clip_setup),
+    GAME_ENTRY(blend_svector),
+    GAME_ENTRY(blend_uv),
+    GAME_ENTRY(blend_rgb),
+    GAME_ENTRY(clip_tri_ft_project),
+    GAME_ENTRY(clip_tri_ft),
+    GAME_ENTRY(clip_lerp_ft),
+    GAME_ENTRY(clip_tri_gt_project),
+    GAME_ENTRY(clip_tri_gt),
+    GAME_ENTRY(clip_lerp_gt),
     GAME_TABLE_END,
 };

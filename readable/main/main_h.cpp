@@ -2,6 +2,7 @@
 #define GAME_FILE main_h
 #include "readable/kit.h"
 #include "readable/rows/main_h.h"
+#include "readable/main/tmd_sort.h"
 
 namespace {
 
@@ -40,8 +41,37 @@ static void cordic_atan_(void) {
   gr(V0) = (u32)z;
 }
 
+// Lit flat triangles: one normal, lit by NCCS after the depth; the link is
+// inline (length form).
+static void tmd_sort_f3_(void) {
+  using namespace tmd;
+  Sort s = args(true);
+  u32 prim = s.prim, p = s.packet;
+  for (u32 i = 0; i < s.count; i++, prim += 16) {
+    u32 nv0 = rd32(prim + 8);
+    load(0, s.verts, nv_vertex(nv0));
+    load(1, s.verts, rd16(prim + 12));
+    load(2, s.verts, rd16(prim + 14));
+    gte_command(0x4A280030);  // RTPT
+    gte_write_data(RGBC, rule_a(rd32(prim + 4)));
+    if (overflowed() || back_facing(0x4B400006)) continue;
+    gte_command(0x4B58002D);  // AVSZ3
+    load(0, s.normals, nv_normal(nv0));
+    u32 e = entry(s);
+    gte_command(0x4B08041B);  // NCCS
+    ot_link_len(e, p, 4u << 24);
+    wr32(p + 8, gte_read_data(SXY0));
+    wr32(p + 12, gte_read_data(SXY1));
+    wr32(p + 16, gte_read_data(SXY2));
+    wr32(p + 4, gte_read_data(RGB2));
+    p += 20;
+  }
+  gr(V0) = p;
+}
+
 const GameEntry game_main_h[] = {
     GAME_ENTRY(gpu_get_info),
     GAME_ENTRY(cordic_atan),
+    GAME_ENTRY(tmd_sort_f3),
     GAME_TABLE_END,
 };

@@ -1,8 +1,83 @@
-// Readable functions of the table game_prims.
+// Readable functions of the table game_prims: the packet builders that end
+// every leaf polygon of the division and subdivision routines. Their own
+// register convention: packet in a0, polygon record in a1, vertex records in
+// t0..t3; the next free packet comes back in a0.
 #define GAME_FILE prims
 #include "readable/kit.h"
 #include "readable/rows/prims.h"
 
+namespace {
+
+// Polygon record fields and vertex record fields.
+constexpr u32 W_CLUT = 12, W_TPAGE = 14, W_COLOUR = 16, W_CODE = 19, W_ENTRY = 20;
+constexpr u32 V_UV = 8, V_COLOUR = 12, V_CODE = 15, V_XY = 16;
+
+// The clearing form of the link rule.
+static inline void link_prim(u32 e, u32 p, u32 n) { ot_link_clearing(e, p, n); }
+
+// The vertex records named by t0..t3.
+static inline u32 vtx(int k) { return gr(T0 + k); }
+
+}  // namespace
+
+static void poly_ft3_set(void) {
+  u32 p = gr(A0), w = gr(A1);
+  wr32(p + 12, rd16(vtx(0) + V_UV) + ((u32)rd16(w + W_CLUT) << 16));
+  wr32(p + 20, rd16(vtx(1) + V_UV) + ((u32)rd16(w + W_TPAGE) << 16));
+  wr32(p + 28, rd16(vtx(2) + V_UV));
+  wr32(p + 4, rd32(w + W_COLOUR));
+  for (u32 k = 0; k < 3; k++) wr32(p + 8 + 8 * k, rd32(vtx((int)k) + V_XY));
+  link_prim(rd32(w + W_ENTRY), p, 7);
+  gr(A0) = p + 32;
+}
+
+// Vertex 0's colour word takes the command code before anything is stored.
+static void poly_g3_set(void) {
+  u32 p = gr(A0), w = gr(A1);
+  u8 code = rd8(w + W_CODE);
+  wr8(vtx(0) + V_CODE, code);
+  for (u32 k = 0; k < 3; k++) wr32(p + 8 + 8 * k, rd32(vtx((int)k) + V_XY));
+  u32 e = rd32(w + W_ENTRY);
+  u32 t = rd32(e);
+  wr32(e, p & 0x00FFFFFFu);
+  for (u32 k = 0; k < 3; k++) wr32(p + 4 + 8 * k, rd32(vtx((int)k) + V_COLOUR));
+  wr32(p, t | (6u << 24));
+  gr(A0) = p + 28;
+}
+
+static void poly_ft4_set(void) {
+  u32 p = gr(A0), w = gr(A1);
+  wr32(p + 12, rd16(vtx(0) + V_UV) + ((u32)rd16(w + W_CLUT) << 16));
+  wr32(p + 20, rd16(vtx(1) + V_UV) + ((u32)rd16(w + W_TPAGE) << 16));
+  wr32(p + 28, rd16(vtx(2) + V_UV));
+  wr32(p + 36, rd16(vtx(3) + V_UV));
+  wr32(p + 4, rd32(w + W_COLOUR));
+  for (u32 k = 0; k < 4; k++) wr32(p + 8 + 8 * k, rd32(vtx((int)k) + V_XY));
+  link_prim(rd32(w + W_ENTRY), p, 9);
+  gr(A0) = p + 40;
+}
+
+static void poly_gt4_set(void) {
+  u32 p = gr(A0), w = gr(A1);
+  u8 code = rd8(w + W_CODE);
+  wr32(p + 12, rd16(vtx(0) + V_UV) + ((u32)rd16(w + W_CLUT) << 16));
+  wr32(p + 24, rd16(vtx(1) + V_UV) + ((u32)rd16(w + W_TPAGE) << 16));
+  wr32(p + 36, rd16(vtx(2) + V_UV));
+  wr32(p + 48, rd16(vtx(3) + V_UV));
+  wr8(vtx(0) + V_CODE, code);
+  for (u32 k = 0; k < 4; k++) wr32(p + 8 + 12 * k, rd32(vtx((int)k) + V_XY));
+  u32 e = rd32(w + W_ENTRY);
+  u32 t = rd32(e);
+  wr32(e, p & 0x00FFFFFFu);
+  for (u32 k = 0; k < 4; k++) wr32(p + 4 + 12 * k, rd32(vtx((int)k) + V_COLOUR));
+  wr32(p, t | (12u << 24));
+  gr(A0) = p + 52;
+}
+
 const GameEntry game_prims[] = {
+    GAME_ENTRY(poly_ft3_set),
+    GAME_ENTRY(poly_g3_set),
+    GAME_ENTRY(poly_ft4_set),
+    GAME_ENTRY(poly_gt4_set),
     GAME_TABLE_END,
 };

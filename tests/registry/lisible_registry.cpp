@@ -1,6 +1,7 @@
 // The test build of the program: the registry holds readable versions of the
 // test ROM's routines (tests/guest/lisible), exact and deliberately wrong,
-// so that whole-program runs with --verifier can be checked.
+// ahead of the game's whole registry (whose entries never match the test
+// ROM's code), so that whole-program runs with --verifier can be checked.
 #include "core/game.h"
 #include "lisible_fns.h"
 #include "lisible_rows.h"
@@ -21,12 +22,15 @@ const GameEntry game_lisible_rom[] = {
     {ROW_POLL, 0, poll_, "poll", 0x4, 0},
     {0, 0, 0, 0, nullptr, nullptr, 0, 0},
 };
-const GameEntry *const tables[] = {game_lisible_rom, nullptr};
+const GameEntry *tables[256] = {game_lisible_rom};
 
 struct Install {
   Install() {
     u32 sum[] = {ROW_SUM};
     lis_sum_addr = sum[0];
+    int n = 1;
+    for (int t = 0; game_tables[t] && n < 255; t++) tables[n++] = game_tables[t];
+    tables[n] = nullptr;
     game_use_tables(tables);
   }
 } install;

@@ -25,5 +25,7 @@ for f in sum caller poll; do
     fail "ligne du rapport pour $f : $(grep "  $f " v.err)"
 done
 grep -Eq '^  double +[0-9a-f]{8}  appels +[0-9]+  vérifiés +0  écarts [0-9]+ ' v.err || fail "ligne du rapport pour double"
-grep -qx "fonctions lisibles : 5, appelées : 5" v.err || fail "dernière ligne du rapport : $(tail -1 v.err)"
+# The game's registry is linked too: its functions are counted, none is called.
+n=$(sed -nE 's/^fonctions lisibles : ([0-9]+), appelées : 5$/\1/p' v.err)
+[ -n "$n" ] && [ "$n" -gt 5 ] || fail "dernière ligne du rapport : $(tail -1 v.err)"
 exit 0

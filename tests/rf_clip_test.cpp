@@ -1,0 +1,183 @@
+// View-volume clipping: the triangle, polygon and interpolation routines
+// chained through guest calls answered by their readable versions, on the
+// emulated GTE with an identity view.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 POOL = 0x80110000u, LIST = 0x80111000u, SV = 0x80112000u, UV = 0x80112100u, RGB = 0x80112200u;
+constexpr u32 GP = 0x800505B4u;
+
+class Clip : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    // Identity rotation, no translation.
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(26, 256);
+    // pool, W 320, Ht 240, H 256, near 100, far 5000
+    rf_args({POOL, 320, 240, 256, 100, 5000});
+    EXPECT_EQ(rf_call("clip_setup"), 1920u);
+    for (auto [addr, name] : std::initializer_list<std::pair<u32, const char *>>{
+             {0x800211AC, "RotTrans"}, {0x8002050C, "RotTransPers"}, {0x80021B28, "blend_svector"},
+             {0x80021C38, "blend_uv"}, {0x80021C98, "blend_rgb"}, {0x80023724, "clip_lerp_ft"},
+             {0x80024598, "clip_lerp_gt"}, {0x80022F24, "clip_poly_ft"}, {0x80023D98, "clip_poly_gt"},
+             {0x80022C08, "clip_tri_ft"}, {0x80023998, "clip_tri_gt"}, {0x800221CC, "clip_poly_g"},
+             {0x80021E38, "clip_tri_g"}})
+      rf_mock_readable(addr, name);
+    for (u32 i = 0; i < 20; i++) rf_wr32(LIST + 4 * i, 0xEEEEEEEE);
+  }
+  void vertex(int k, s16 x, s16 y, s16 z) {
+    rf_wr32(SV + 8 * (u32)k, ((u32)(u16)y << 16) | (u16)x);
+    rf_wr32(SV + 8 * (u32)k + 4, (u16)z);
+    rf_wr16(UV + 2 * (u32)k, (u16)(0x1010 * (k + 1)));
+    rf_wr32(RGB + 4 * (u32)k, 0x80000000u | (0x40u << (8 * k)));
+  }
+  u32 tri_ft() {
+    rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, LIST});
+    return rf_call("clip_tri_ft");
+  }
+  u32 slot(int k) { return POOL + 44 * (u32)k; }
+};
+
+TEST_F(Clip, SetupStoresTheContextAndSurvivesZeroDivisors) {
+  EXPECT_EQ(rf_rd32(GP), POOL);
+  EXPECT_EQ(rf_rd32(GP + 0x58), 2560u);
+  EXPECT_EQ(rf_rd32(GP + 0x5C), 6553u);
+  EXPECT_EQ(rf_rd32(GP + 0x64), 8738u);
+  EXPECT_EQ(rf_rd32(GP + 0x6C), 100u);
+  EXPECT_EQ(rf_rd32(GP + 0x68), 5000u);
+  rf_args({POOL, 1, 240, 0, 100, 5000});
+  rf_call("clip_setup");
+  EXPECT_EQ(rf_rd32(GP + 0x5C), 0xFFFFFFFFu) << "0 / 0 as the console divides";
+  EXPECT_EQ(rf_rd32(GP + 0x60), 0xFFFFFFFFu);
+}
+
+TEST_F(Clip, TriangleInsideStaysWhole) {
+  vertex(0, -50, -40, 1000);
+  vertex(1, 60, -30, 1200);
+  vertex(2, 0, 70, 900);
+  EXPECT_EQ(tri_ft(), 3u);
+  for (int k = 0; k < 3; k++) EXPECT_EQ(rf_rd32(LIST + 4 * (u32)k), slot(k));
+  EXPECT_EQ(rf_rd32(slot(1) + 16), 1200u) << "view z";
+  EXPECT_EQ(rf_rd32(slot(1) + 36), 1200u * 2560 >> 12) << "x extent";
+  EXPECT_EQ(rf_rd16(slot(2) + 32), 0x3030);
+}
+
+TEST_F(Clip, NearPlaneCutsOneVertex) {
+  vertex(0, 0, 0, 50);  // in front of the near depth 100
+  vertex(1, 100, 0, 300);
+  vertex(2, 0, 100, 300);
+  ASSERT_EQ(tri_ft(), 4u);
+  EXPECT_EQ(rf_rd32(LIST + 0), slot(3));
+  EXPECT_EQ(rf_rd32(LIST + 4), slot(1));
+  EXPECT_EQ(rf_rd32(LIST + 8), slot(2));
+  EXPECT_EQ(rf_rd32(LIST + 12), slot(4));
+  // The new vertices lie on the near plane, between P0 and P1 (P2).
+  // t = (50 << 12) / 250 = 819; the GTE's blend truncates.
+  EXPECT_NEAR((s32)rf_rd32(slot(3) + 16), 100, 1);
+  EXPECT_NEAR((s32)rf_rd32(slot(4) + 16), 100, 1);
+  EXPECT_NEAR((s16)rf_rd16(slot(3)), 20, 1) << "a fifth of the way to P1";
+  EXPECT_NEAR((s16)rf_rd16(slot(4) + 2), 20, 1);
+  // Texture coordinates blended with the same weight: 0x10 -> 0x20 at 1/5.
+  EXPECT_EQ(rf_rd8(slot(3) + 32), 0x13);
+}
+
+TEST_F(Clip, BeyondFarGivesNothingAndProjectionProjectsTheRest) {
+  vertex(0, 0, 0, 6000);
+  vertex(1, 10, 0, 6000);
+  vertex(2, 0, 10, 7000);
+  EXPECT_EQ(tri_ft(), 0u);
+  // Projected variant, gouraud textured: every result vertex gets its screen xy.
+  vertex(0, -50, -40, 1000);
+  vertex(1, 60, -30, 1200);
+  vertex(2, 0, 70, 900);
+  rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, RGB, RGB + 4, RGB + 8, LIST});
+  EXPECT_EQ(rf_call("clip_tri_gt_project"), 3u);
+  // (-50, -40) * 256 / 1000 = (-12.8, -10.24), rounded down by the GTE.
+  EXPECT_EQ(rf_rd32(slot(0) + 24), ((u32)(u16)-11 << 16) | (u16)-13);
+  EXPECT_EQ(rf_rd32(slot(2) + 28), rf_rd32(RGB + 8));
+}
+
+TEST_F(Clip, PolygonClipperOfNothingWritesNothing) {
+  for (s32 n : {0, -3}) {
+    rf_trace_begin();
+    rf_args({(u32)n, LIST});
+    EXPECT_EQ(rf_call("clip_poly_ft"), 0u);
+    rf_trace_end();
+    for (const RfIo &a : rf_trace) EXPECT_FALSE(a.write) << a;
+  }
+}
+
+TEST_F(Clip, ColourSetCallsItsOwnInterpolator) {
+  // The colour set's interpolator is guest code without a readable version:
+  // the clipper's calls of it are the behaviour.
+  RfMock &lerp = rf_mock(0x800229CC);
+  vertex(0, 0, 0, 50);
+  vertex(1, 100, 0, 300);
+  vertex(2, 0, 100, 300);
+  rf_args({SV, SV + 8, SV + 16, RGB, RGB + 4, RGB + 8, LIST});
+  EXPECT_EQ(rf_call("clip_tri_g"), 4u);
+  ASSERT_EQ(lerp.calls.size(), 2u);
+  EXPECT_EQ(lerp.calls[0].a[0], slot(0)) << "A is the vertex outside";
+  EXPECT_EQ(lerp.calls[0].a[1], slot(1));
+  EXPECT_EQ(lerp.calls[0].a[2], slot(3));
+  EXPECT_EQ((s32)lerp.calls[0].a[3], 100 - 50) << "num: near - A.z";
+  EXPECT_EQ((s32)lerp.calls[0].stack[0], 300 - 50) << "den at sp+16";
+  EXPECT_EQ(lerp.calls[1].a[0], slot(0));
+  EXPECT_EQ(lerp.calls[1].a[1], slot(2));
+  EXPECT_EQ(lerp.calls[1].a[2], slot(4));
+  EXPECT_EQ(rf_rd32(slot(0) + 28), rf_rd32(RGB));
+}
+
+TEST_F(Clip, BlendsWeighAndSignExtend) {
+  rf_wr32(SV, ((u32)(u16)-100 << 16) | 200);
+  rf_wr32(SV + 4, (u16)-300);
+  rf_wr32(SV + 8, ((u32)(u16)100 << 16) | 0);
+  rf_wr32(SV + 12, (u16)100);
+  rf_args({SV, SV + 8, 1024, 3072, SV + 16});  // a/4 + 3b/4
+  rf_call("blend_svector");
+  EXPECT_EQ((s16)rf_rd16(SV + 16), 50);
+  EXPECT_EQ((s16)rf_rd16(SV + 18), 50);
+  EXPECT_EQ((s16)rf_rd16(SV + 20), 0);
+  rf_args({SV, SV + 8, 4096, 0, SV + 16});
+  rf_call("blend_svector");
+  EXPECT_EQ(rf_rd16(SV + 22), 0xFFFF) << "a negative z signs the pad";
+
+  gte_write_data(11, 77);
+  rf_wr32(UV, 0x00FF2010);
+  rf_wr32(UV + 4, 0x00003050);
+  rf_args({UV, UV + 4, 2048, 2048, UV + 8});
+  rf_call("blend_uv");
+  EXPECT_EQ(rf_rd16(UV + 8), 0x2830);
+  // IR3 is not loaded: the commands run on the 77 it held (saturating).
+  EXPECT_EQ(gte_read_data(11), 32767u);
+  rf_args({UV, UV + 4, 2048, 2048, UV + 8});
+  rf_call("blend_rgb");
+  EXPECT_EQ(rf_rd8(UV + 10), 0x7F);
+}
+
+TEST_F(Clip, InterpolatorEnds) {
+  vertex(0, 0, 0, 50);
+  vertex(1, 100, 0, 300);
+  vertex(2, 0, 0, 0);
+  for (int k = 0; k < 2; k++) {
+    for (u32 i = 0; i < 8; i++) rf_wr8(slot(k) + i, rf_rd8(SV + 8 * (u32)k + i));
+    rf_wr16(slot(k) + 32, (u16)(0x1010 * (k + 1)));
+  }
+  // den = 0: t = 0, the record is A again.
+  rf_args({slot(0), slot(1), slot(5), 7, 0});
+  rf_call("clip_lerp_ft");
+  EXPECT_EQ(rf_rd32(slot(5)), rf_rd32(slot(0)));
+  EXPECT_EQ(rf_rd32(slot(5) + 16), 50u);
+  // num = den: t = 4096, the record is B.
+  rf_args({slot(0), slot(1), slot(6), 250, 250});
+  u32 ey = rf_call("clip_lerp_ft");
+  EXPECT_EQ(ey, rf_rd32(slot(6) + 40));
+  EXPECT_EQ(rf_rd32(slot(6)), rf_rd32(slot(1)));
+  EXPECT_EQ(rf_rd16(slot(6) + 32), 0x2020);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// TMD sorters and triangle renderers on the emulated GTE: what gets linked,
+// what a rejected primitive leaves behind, and the colour rules.
+#include <cstring>
+
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 VERTS = 0x80130000u, NORMALS = 0x80130400u, PRIM = 0x80131000u, PKT = 0x80132000u;
+constexpr u32 HDR = 0x80133000u, OT = 0x80134000u;
+
+// Vertex indices 0..3: a front-facing square (screen y down: 0,1,2 clockwise),
+// 4: a vertex too near to project, 5..6 the square's other winding.
+class Sort : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(7, 1000);  // TRZ
+    gte_write_ctrl(26, 256);  // H
+    gte_write_ctrl(29, 341);
+    gte_write_ctrl(30, 256);
+    // Light and colour matrices: one light straight at the normals, white.
+    gte_write_ctrl(8, 0x1000);  // L11
+    gte_write_ctrl(12, 0x1000);
+    gte_write_ctrl(16, 0x1000);
+    gte_write_ctrl(18, 0x1000 << 16);
+    gte_write_ctrl(20, 0x1000);
+    put_vertex(VERTS, 0, -50, -50, 0);
+    put_vertex(VERTS, 1, 50, -50, 0);
+    put_vertex(VERTS, 2, -50, 50, 0);
+    put_vertex(VERTS, 3, 50, 50, 0);
+    put_vertex(VERTS, 4, 0, 0, -990);
+    for (int k = 0; k < 4; k++) put_vertex(NORMALS, k, 0, 0, 4096);
+    rf_wr32(HDR + 4, OT);
+    rf_wr32(HDR + 8, 0);
+    for (u32 i = 0; i < 1024; i++) rf_wr32(OT + 4 * i, (OT + 4 * i + 4) & 0xFFFFFF);
+    for (u32 i = 0; i < 64; i++) rf_wr32(PKT + 4 * i, 0xCCCCCCCC);
+  }
+  void put_vertex(u32 base, int k, s16 x, s16 y, s16 z) {
+    rf_wr32(base + 8 * (u32)k, ((u32)(u16)y << 16) | (u16)x);
+    rf_wr32(base + 8 * (u32)k + 4, (u16)z);
+  }
+  u32 nv(u32 normal, u32 vertex) { return vertex << 16 | normal; }
+  // A record of each kind with vertices v[0..3] and mode byte m.
+  u32 record(const std::string &kind, const int v[4], u8 mode, u32 at = PRIM) {
+    for (u32 i = 0; i < 9; i++) rf_wr32(at + 4 * i, 0);
+    rf_wr8(at + 3, mode);
+    for (u32 k = 0; k < 4; k++) rf_wr32(at + 4 + 4 * k, 0x11110000u * (k + 1) + 0x0101 * (k + 1));
+    if (kind == "render_ft3") {
+      rf_wr32(at + 16, 0x00405060);
+      rf_wr16(at + 20, (u16)v[0]), rf_wr16(at + 22, (u16)v[1]), rf_wr16(at + 24, (u16)v[2]);
+      return 28;
+    }
+    if (kind == "render_ft3_lit") {
+      rf_wr32(at + 16, nv(0, (u32)v[0]));
+      rf_wr16(at + 20, (u16)v[1]), rf_wr16(at + 22, (u16)v[2]);
+      return 24;
+    }
+    if (kind == "render_gt3_lit") {
+      for (u32 k = 0; k < 3; k++) rf_wr32(at + 16 + 4 * k, nv(k, (u32)v[k]));
+      return 28;
+    }
+    if (kind == "tmd_sort_f3") {
+      rf_wr32(at + 4, 0x00405060u | (u32)mode << 24);
+      rf_wr32(at + 8, nv(0, (u32)v[0]));
+      rf_wr16(at + 12, (u16)v[1]), rf_wr16(at + 14, (u16)v[2]);
+      return 16;
+    }
+    // tmd_sort_ft4_lit
+    rf_wr32(at + 20, nv(0, (u32)v[0]));
+    rf_wr16(at + 24, (u16)v[1]), rf_wr16(at + 26, (u16)v[2]), rf_wr16(at + 28, (u16)v[3]);
+    return 32;
+  }
+  // Runs the sorter over count records; returns v0.
+  u32 run(const std::string &kind, u32 count, u32 shift = 2) {
+    if (kind == "render_ft3") rf_args({PRIM, VERTS, PKT, count, shift, HDR, 0});
+    else rf_args({PRIM, VERTS, NORMALS, PKT, count, shift, HDR, 0});
+    return rf_call(kind.c_str());
+  }
+};
+
+const char *const KINDS[] = {"tmd_sort_f3", "tmd_sort_ft4_lit", "render_ft3", "render_ft3_lit", "render_gt3_lit"};
+u32 packet_size(const std::string &k) {
+  return k == "tmd_sort_f3" ? 20 : k == "tmd_sort_ft4_lit" ? 40 : k == "render_gt3_lit" ? 40 : 32;
+}
+u32 tag_length(const std::string &k) {
+  return k == "tmd_sort_f3" ? 4 : k == "tmd_sort_ft4_lit" ? 9 : k == "render_gt3_lit" ? 9 : 7;
+}
+
+TEST_F(Sort, CountZeroTouchesNothing) {
+  for (const char *k : KINDS) {
+    GteRegs before = P->gte;
+    rf_trace_begin();
+    EXPECT_EQ(run(k, 0), PKT) << k;
+    rf_trace_end();
+    for (const RfIo &a : rf_trace) EXPECT_FALSE(a.write) << k << " " << a;
+    EXPECT_EQ(memcmp(&before, &P->gte, sizeof before), 0) << k << ": no GTE command";
+  }
+}
+
+TEST_F(Sort, TwoAcceptedPrimitivesInOneEntryChainBackwards) {
+  const int front[4] = {0, 1, 2, 3};
+  for (const char *k : KINDS) {
+    SetUp();
+    SCOPED_TRACE(k);
+    u32 size = record(k, front, 0x24);
+    record(k, front, 0x24, PRIM + size);
+    u32 psize = packet_size(k);
+    EXPECT_EQ(run(k, 2), PKT + 2 * psize);
+    // Depth 1000 everywhere: otz = 1000 * zsf >> 12, entry (otz >> 2).
+    u32 otz = (u32)(strstr(k, "ft4") ? 1000 * 256 * 4 : 1000 * 341 * 3) >> 12;
+    u32 e = OT + 4 * (otz >> 2);
+    EXPECT_EQ(rf_rd32(e), (PKT + psize) & 0xFFFFFF) << "the second packet first";
+    EXPECT_EQ(rf_rd32(PKT + psize), (tag_length(k) << 24) | (PKT & 0xFFFFFF));
+    EXPECT_EQ(rf_rd32(PKT), (tag_length(k) << 24) | ((e + 4) & 0xFFFFFF)) << "the entry's old next";
+    EXPECT_EQ(rf_rd32(PKT + 8), ((u32)(u16)-13 << 16) | (u16)-13) << "screen xy of vertex 0";
+  }
+}
+
+TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
+  const int back[4] = {0, 2, 1, 3};
+  struct Case {
+    const char *kind;
+    std::vector<u32> written;  // packet words written before the rejection
+  } cases[] = {{"tmd_sort_f3", {}}, {"render_ft3", {12, 20, 28}}, {"render_ft3_lit", {12, 20, 28}},
+               {"render_gt3_lit", {}}, {"tmd_sort_ft4_lit", {}}};
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.kind);
+    record(c.kind, back, 0x24);
+    EXPECT_EQ(run(c.kind, 1), PKT) << "the packet pointer stays";
+    for (u32 off = 0; off < 40; off += 4) {
+      bool w = std::find(c.written.begin(), c.written.end(), off) != c.written.end();
+      if (w) EXPECT_NE(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+      else EXPECT_EQ(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+    }
+  }
+  // The fourth vertex too near: the three screen words and the texture words
+  // are in the packet, no link.
+  SetUp();
+  const int near4[4] = {0, 1, 2, 4};
+  record("tmd_sort_ft4_lit", near4, 0x2C);
+  EXPECT_EQ(run("tmd_sort_ft4_lit", 1), PKT);
+  EXPECT_EQ(rf_rd32(PKT + 8), ((u32)(u16)-13 << 16) | (u16)-13);
+  EXPECT_NE(rf_rd32(PKT + 24), 0xCCCCCCCCu);
+  EXPECT_NE(rf_rd32(PKT + 36), 0xCCCCCCCCu);
+  EXPECT_EQ(rf_rd32(PKT), 0xCCCCCCCCu) << "no tag";
+  EXPECT_EQ(rf_rd32(PKT + 32), 0xCCCCCCCCu);
+}
+
+TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
+  const int front[4] = {0, 1, 2, 3};
+  struct Case {
+    const char *kind;
+    u8 mode;
+    u32 semi;
+    u8 want_code;
+  } cases[] = {
+      {"render_ft3", 0x25, 0, 0x24},      // rule C drops bit 0
+      {"render_ft3", 0x25, 1, 0x26},
+      {"render_ft3_lit", 0x25, 0, 0x25},  // rule B keeps it
+      {"render_ft3_lit", 0x24, 1, 0x26},
+      {"tmd_sort_ft4_lit", 0x2D, 1, 0x2F},
+      {"render_gt3_lit", 0x34, 1, 0x36},
+      {"tmd_sort_f3", 0x20, 1, 0x22},     // rule A ORs s << 25 into the colour word
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(testing::Message() << c.kind << " mode " << (int)c.mode << " semi " << c.semi);
+    rf_wr32(0x8005AAE8, c.semi);
+    record(c.kind, front, c.mode);
+    run(c.kind, 1);
+    EXPECT_EQ(rf_rd8(PKT + 7), c.want_code);
+  }
+}
+
+}  // namespace
