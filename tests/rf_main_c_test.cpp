@@ -285,7 +285,9 @@ TEST_F(MainC, ControlShadowAndLowLevelSends) {
   rf_call("gpu_ctl");
   EXPECT_EQ(rf_rd8(0x80054E44 + 8), 9);
   for (u32 i = 0; i < 256; i++)
-    if (i != 8) ASSERT_EQ(rf_rd8(0x80054E44 + i), 0xEE) << i;
+    if (i != 8) {
+      ASSERT_EQ(rf_rd8(0x80054E44 + i), 0xEE) << i;
+    }
   rf_args({0x80100000});
   rf_call("gpu_dma_list");
   rf_wr32(0x80100000, 0x11);
