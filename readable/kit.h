@@ -9,7 +9,9 @@
 // and ends with its table: GAME_ENTRY(<name>) for each row it has a function
 // for, in row order, then GAME_TABLE_END. Rows whose functions belong to a
 // later step are simply not listed yet; a table becomes live once its name is
-// uncommented in readable/tables.cpp.
+// uncommented in readable/tables.cpp. Bodies that several files serve (the
+// clipper, the division steps, the TMD sorters' skeleton in readable/main/)
+// live once in a header of static inline functions, included after the kit.
 //
 //   #define GAME_FILE libgpu
 //   #include "readable/kit.h"

@@ -59,6 +59,7 @@ struct RfCall {
   u32 a[4];
   u32 sp, ra;
   u32 stack[4];  // sp+16 .. sp+28 at the call
+  u32 t[4];      // t0..t3 (vertex records of the hand-written builders)
 };
 
 struct RfMock {
@@ -80,7 +81,7 @@ inline void rf_mock_fn(void) {
   for (RfMock &m : rf_mocks()) {
     if (m.addr != pc) continue;
     Cpu &c = P->cpu;
-    RfCall k{pc, {c.r[4], c.r[5], c.r[6], c.r[7]}, c.r[29], c.r[31], {}};
+    RfCall k{pc, {c.r[4], c.r[5], c.r[6], c.r[7]}, c.r[29], c.r[31], {}, {c.r[8], c.r[9], c.r[10], c.r[11]}};
     for (int i = 0; i < 4; i++) k.stack[i] = rf_rd32(c.r[29] + 16 + 4 * (u32)i);
     size_t n = m.calls.size();
     m.calls.push_back(k);

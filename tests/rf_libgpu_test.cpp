@@ -126,4 +126,62 @@ TEST_F(LibGpu, CheckRectReportsWhatTheDebugLevelAsks) {
   }
 }
 
+TEST_F(LibGpu, RequestsGoThroughTheRoutineTable) {
+  const u32 ADDQUE = 0x80073000u, DMA_LIST = 0x80073100u, LOAD = 0x80073200u;
+  rf_wr32(ROUTINES + 8, ADDQUE);
+  rf_wr32(ROUTINES + 24, DMA_LIST);
+  rf_wr32(ROUTINES + 32, LOAD);
+  RfMock &addque = rf_mock(ADDQUE, {0, 5});
+  rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  rf_args({OT});
+  EXPECT_EQ(rf_call("DrawOTag"), 0u);
+  // The announcement, then the request: DMA-list worker, the chain, no copy.
+  ASSERT_EQ(rf_calls.size(), 2u);
+  EXPECT_EQ(rf_calls[0].a[0], 0x80011564u);
+  EXPECT_EQ(rf_calls[0].a[1], OT);
+  EXPECT_EQ(addque.calls[0].a[0], DMA_LIST);
+  EXPECT_EQ(addque.calls[0].a[1], OT);
+  EXPECT_EQ(addque.calls[0].a[2], 0u);
+  EXPECT_EQ(addque.calls[0].a[3], 0u);
+
+  // LoadImage checks the rectangle itself (level 2 reports it), then queues
+  // the load worker with an 8-byte copy of the RECT.
+  rf_calls.clear();
+  const u32 RECT = 0x80090000u, PIX = 0x80091000u;
+  rf_args({RECT, PIX});
+  EXPECT_EQ(rf_call("LoadImage"), 5u) << "the request routine's answer";
+  ASSERT_EQ(rf_calls.size(), 3u);
+  EXPECT_EQ(rf_calls[0].a[0], 0x80011500u);
+  EXPECT_EQ(rf_calls[0].a[1], 0x80011510u) << "LoadImage's own name";
+  EXPECT_EQ(rf_calls[1].a[0], 0x800114ECu);
+  EXPECT_EQ(rf_calls[2].addr, ADDQUE);
+  EXPECT_EQ(rf_calls[2].a[0], LOAD);
+  EXPECT_EQ(rf_calls[2].a[1], RECT);
+  EXPECT_EQ(rf_calls[2].a[2], 8u);
+  EXPECT_EQ(rf_calls[2].a[3], PIX);
+}
+
+TEST_F(LibGpu, AlarmArmsTwoHundredFortyBlanks) {
+  RfMock &vsync = rf_mock(0x8003BE30, {1000});
+  rf_wr32(0x8004E4AC, 77);
+  rf_call("set_alarm");
+  ASSERT_EQ(vsync.calls.size(), 1u);
+  EXPECT_EQ(vsync.calls[0].a[0], 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd32(0x8004E4A8), 1240u);
+  EXPECT_EQ(rf_rd32(0x8004E4AC), 0u);
+}
+
+TEST_F(LibGpu, GpuInfoAsksThenReadsThroughTheRegisterWords) {
+  rf_wr32(0x8004E460, 0x1F801810);
+  rf_wr32(0x8004E464, 0x1F801814);
+  rf_io_script = {{0x1F801810, {0xFF000007}}};
+  rf_io_begin();
+  rf_args({7});
+  EXPECT_EQ(rf_call("gpu_get_info"), 7u) << "24 bits of the answer";
+  std::vector<RfIo> want = {{0x1F801814, 0x10000007, 4, 1}, {0x1F801810, 0xFF000007, 4, 0}};
+  EXPECT_EQ(rf_io_log(), want);
+  rf_io_end();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csetjmp>
+#include <cstdlib>
 #include <string>
 
 #include "rf_harness.h"
@@ -104,7 +105,9 @@ bool run_once(const GameEntry *e, u64 seed) {
 }
 
 TEST(ReadableSmoke, EveryFunctionSurvivesRandomState) {
-  const int trials = 6;
+  // ZEL_SMOKE_TRIALS asks for more states (a sanitizer run); 6 in ctest.
+  const char *env = getenv("ZEL_SMOKE_TRIALS");
+  const int trials = env && atoi(env) > 0 ? atoi(env) : 6;
   int checked = 0, spent_calls = 0;
   for (int t = 0; game_tables[t]; t++)
     for (const GameEntry *e = game_tables[t]; e->fn; e++) {

@@ -177,4 +177,86 @@ TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
   }
 }
 
+// PMD blocks: ready-made packets per buffer, vertices after them.
+struct PmdKind {
+  const char *name;
+  u32 rec, vtx, pkt, len, nverts;
+};
+const PmdKind PMD_KINDS[] = {{"pmd_sort_g3", 80, 56, 28, 6, 3}, {"pmd_sort_ft3", 88, 64, 32, 7, 3},
+                             {"pmd_sort_ft4", 112, 80, 40, 9, 4}};
+constexpr u32 BLOCK = 0x80135000u;
+
+class Pmd : public Sort {
+ protected:
+  // Block of n records whose vertices copy the listed indices of VERTS.
+  void block(const PmdKind &k, u16 n, std::vector<std::vector<int>> prims) {
+    rf_wr16(BLOCK, n);
+    rf_wr16(BLOCK + 2, 0);
+    for (u32 r = 0; r < prims.size(); r++) {
+      u32 rec = BLOCK + 4 + k.rec * r;
+      for (u32 i = 0; i < k.vtx; i += 4) rf_wr32(rec + i, 0xCCCCCCCC);
+      for (u32 v = 0; v < k.nverts; v++) {
+        rf_wr32(rec + k.vtx + 8 * v, rf_rd32(VERTS + 8 * (u32)prims[r][v]));
+        rf_wr32(rec + k.vtx + 8 * v + 4, rf_rd32(VERTS + 8 * (u32)prims[r][v] + 4));
+      }
+    }
+  }
+  void run_pmd(const PmdKind &k, u32 buffer, u32 keep) {
+    rf_args({BLOCK, OT, 14 - 2, buffer, keep});
+    rf_call(k.name);
+  }
+};
+
+TEST_F(Pmd, CountsBuffersAndChainOrder) {
+  for (const PmdKind &k : PMD_KINDS) {
+    SetUp();
+    SCOPED_TRACE(k.name);
+    block(k, 0, {{0, 1, 2, 3}, {0, 1, 2, 3}});  // N = 0 still sorts one
+    run_pmd(k, 1, 0);
+    u32 rec0 = BLOCK + 4;
+    EXPECT_EQ(rf_rd32(rec0 + 8), 0xCCCCCCCCu) << "buffer 0 untouched";
+    EXPECT_EQ(rf_rd32(rec0 + k.pkt + 8), ((u32)(u16)-13 << 16) | (u16)-13) << "buffer 1 written";
+    EXPECT_EQ(rf_rd32(BLOCK + 4 + k.rec + k.pkt + 8), 0xCCCCCCCCu) << "one primitive only";
+    SetUp();
+    block(k, 2, {{0, 1, 2, 3}, {0, 1, 2, 3}});
+    run_pmd(k, 0, 0);
+    u32 otz = (u32)(k.nverts == 4 ? 1000 * 256 * 4 : 1000 * 341 * 3) >> 12;
+    u32 e = OT + 4 * (otz >> 2);
+    u32 second = BLOCK + 4 + k.rec;
+    EXPECT_EQ(rf_rd32(e), second & 0xFFFFFF) << "the later one first";
+    EXPECT_EQ(rf_rd32(second), (k.len << 24) | (rec0 & 0xFFFFFF));
+    EXPECT_EQ(rf_rd32(rec0) >> 24, k.len);
+  }
+}
+
+TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
+  struct Case {
+    int kind;
+    std::vector<int> verts;
+    u32 keep;
+    bool linked;
+  } cases[] = {
+      {0, {0, 1, 1}, 1, true},    // G3 with back faces kept: no normal clip
+      {1, {0, 1, 1}, 1, false},   // FT3: MAC0 = 0 dropped
+      {2, {0, 1, 1, 3}, 1, false},
+      {0, {0, 2, 1}, 1, true},    // back face kept
+      {1, {0, 2, 1}, 1, true},
+      {1, {0, 2, 1}, 0, false},
+      {0, {0, 1, 2}, 0, true},
+      {0, {0, 1, 4}, 0, false},   // too near: divide overflow
+      {2, {4, 1, 2, 3}, 0, false},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    const PmdKind &k = PMD_KINDS[c.kind];
+    SCOPED_TRACE(testing::Message() << k.name << " keep " << c.keep << " verts " << c.verts[0] << c.verts[1] << c.verts[2]);
+    std::vector<int> v = c.verts;
+    if (v.size() < 4) v.push_back(3);
+    block(k, 1, {v});
+    run_pmd(k, 0, c.keep);
+    EXPECT_EQ(rf_rd32(BLOCK + 4 + 8) != 0xCCCCCCCCu, c.linked) << "screen words";
+    EXPECT_EQ(rf_rd32(BLOCK + 4) >> 24 == k.len, c.linked) << "tag";
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "readable/kit.h"
 #include "readable/rows/main_b.h"
 #include "readable/main/clip.h"
+#include "readable/main/div.h"
 
 namespace {
 
@@ -516,6 +517,116 @@ static void clip_tri_gt_(void) {
 static void clip_tri_ft_project_(void) { gr(V0) = clip::project(0x80022C08, 3, 64, 32); }
 static void clip_tri_gt_project_(void) { gr(V0) = clip::project(0x80023998, 6, 72, 40); }
 
+// ---- Mesh subdivision --------------------------------------------------------------------
+
+namespace {
+
+constexpr u32 poly_ft3_set = 0x8002510C;
+constexpr u32 subdiv_gt3_top = 0x80025190;
+constexpr u32 RotAverageNclipColorCol3 = 0x80024A48, NormalColorCol3 = 0x80020350, ReadSZfifo3 = 0x800249C8;
+constexpr u32 project_double_sided = 0x800249E8;  // unregistered guest routine
+constexpr u32 gs_obj_semitrans = 0x8005AAE8;
+// Return addresses of the flat-textured step's four recursive calls.
+constexpr u32 subdiv_ft3_rets[4] = {0x80025094, 0x800250B4, 0x800250D4, 0x800250F4};
+// GsDivWork fields.
+constexpr u32 CTX_CLUT = 0x0C, CTX_PAGE = 0x0E, CTX_COLOUR = 0x10, CTX_CODE = 0x13, CTX_ENTRY = 0x14, CTX_A = 0x18,
+              CTX_B = 0x30, CTX_C = 0x48, CTX_FRAME0 = 0x60;
+constexpr u32 VR_UV = 0x08, VR_COLOUR = 0x0C, VR_SXY = 0x10, VR_SZ = 0x14;
+
+// The flat-textured step: u and v averaged, leaves through poly_ft3_set.
+constexpr u32 ft3_bytes[2] = {8, 9};
+constexpr div::Tri subdiv_ft3_kind = {ft3_bytes, 2, poly_ft3_set, subdiv_ft3_rets};
+static inline u32 subdiv_ft3(u32 packet, u32 ctx, u32 d, u32 l, u32 ret) {
+  return div::tri(subdiv_ft3_kind, packet, ctx, d, l, ret);
+}
+
+// The mesh walk: each visible face projected, lit and handed to the
+// subdivision with the work area set up. gouraud selects the 28-byte faces
+// with three normals, divided through the guest step.
+static inline void draw_mesh(bool gouraud) {
+  u32 faces = gr(A0), verts = gr(A1), normals = gr(A2), packet = gr(A3);
+  u32 count = stack_arg(4), shift = stack_arg(5), ot = stack_arg(6), ctx = stack_arg(7);
+  frame_down(136);
+  u32 sp = gr(SP);
+  wr32(sp + 0x40, gouraud ? 0x34808080u : 0x24808080u);
+  u32 a = ctx + CTX_A, b = ctx + CTX_B, c = ctx + CTX_C;
+  wr32(ctx + 0xA8, a);
+  wr32(ctx + 0xAC, b);
+  wr32(ctx + 0xB0, c);
+  wr32(sp + 0x50, ctx + CTX_FRAME0);
+  u32 face = faces;
+  for (u32 i = 0; i < count; i++, face += gouraud ? 28 : 24) {
+    const u32 vi[3] = {rd16(face + 0x12), rd16(face + (gouraud ? 0x16 : 0x14)), rd16(face + (gouraud ? 0x1A : 0x16))};
+    const u32 rec[3] = {a, b, c};
+    for (int k = 0; k < 3; k++) {
+      wr32(rec[k], rd32(verts + 8 * vi[k]));
+      wr32(rec[k] + 4, rd32(verts + 8 * vi[k] + 4));
+    }
+    if (!gouraud && (rd8(face + 2) & 2)) {
+      u32 z = gcall_here(project_double_sided, a, b, c, a + VR_SXY, b + VR_SXY, c + VR_SXY, sp + 0x4C, sp + 0x48);
+      wr16(sp + 0x44, (u16)z);
+      u32 n = normals + 8 * rd16(face + 0x10);
+      gcall_here(NormalColorCol3, n, n, n, sp + 0x40, ctx + CTX_COLOUR, b + VR_COLOUR, c + VR_COLOUR);
+    } else {
+      u32 na, nb, nc, ca;
+      if (gouraud) {
+        na = normals + 8 * rd16(face + 0x10), nb = normals + 8 * rd16(face + 0x14), nc = normals + 8 * rd16(face + 0x18);
+        ca = a + VR_COLOUR;
+      } else {
+        na = nb = nc = normals + 8 * rd16(face + 0x10);
+        ca = ctx + CTX_COLOUR;
+      }
+      s32 r = (s32)gcall_here(RotAverageNclipColorCol3, a, b, c, na, nb, nc, sp + 0x40, a + VR_SXY, b + VR_SXY,
+                              c + VR_SXY, ca, b + VR_COLOUR, c + VR_COLOUR, sp + 0x44, sp + 0x48);
+      if (r <= 0) continue;
+    }
+    gcall(ReadSZfifo3, a + VR_SZ, b + VR_SZ, c + VR_SZ);
+    u32 otz = rd16(sp + 0x44);
+    wr32(ctx + CTX_ENTRY, rd32(ot + 4) + (((otz - rd32(ot + 8)) >> (shift & 31)) << 2));
+    wr8(ctx + CTX_CODE, (u8)(rd8(face + 3) | (rd32(gs_obj_semitrans) << 1)));
+    wr16(ctx + CTX_CLUT, rd16(face + 6));
+    wr16(ctx + CTX_PAGE, rd16(face + 0x0A));
+    wr32(a + VR_UV, rd32(face + 4));
+    wr32(b + VR_UV, rd32(face + 8));
+    wr32(c + VR_UV, rd32(face + 0x0C));
+    if (gouraud) {
+      // Through the guest step, which records the call sentinel: put the
+      // guest's own return address in its place.
+      packet = gcall(subdiv_gt3_top, packet, ctx);
+      if (rd32(ctx + 0x10C) == 0xFFFFFFF0u) wr32(ctx + 0x10C, 0x80024D40);
+    } else {
+      packet = subdiv_ft3(packet, ctx, 0, ctx + CTX_FRAME0, 0x80024978);
+    }
+  }
+  frame_up(136);
+  gr(V0) = packet;
+  gr(T0) = count;
+}
+
+}  // namespace
+
+static void draw_mesh_ft3_(void) { draw_mesh(false); }
+static void draw_mesh_gt3_(void) { draw_mesh(true); }
+
+// a3 <- the first level frame, a2 <- depth 0, then the step.
+static void subdiv_ft3_top_(void) {
+  u32 ctx = gr(A1), ret = gr(RA);
+  gr(A3) = ctx + CTX_FRAME0;
+  gr(A2) = 0;
+  u32 packet = subdiv_ft3(gr(A0), ctx, 0, ctx + CTX_FRAME0, ret);
+  gr(V0) = gr(A0) = packet;
+  gr(A2) = 0;
+  gr(A3) = ctx + CTX_FRAME0;
+}
+
+static void subdiv_ft3_(void) {
+  u32 depth = gr(A2), level = gr(A3);
+  u32 packet = subdiv_ft3(gr(A0), gr(A1), depth, level, gr(RA));
+  gr(V0) = gr(A0) = packet;
+  gr(A2) = depth;
+  gr(A3) = level;
+}
+
 const GameEntry game_main_b[] = {
     GAME_ENTRY(ApplyMatrixLV),
     GAME_ENTRY(TransMatrix),
@@ -555,5 +666,9 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(clip_tri_gt_project),
     GAME_ENTRY(clip_tri_gt),
     GAME_ENTRY(clip_lerp_gt),
+    GAME_ENTRY(draw_mesh_ft3),
+    GAME_ENTRY(draw_mesh_gt3),
+    GAME_ENTRY(subdiv_ft3_top),
+    GAME_ENTRY(subdiv_ft3),
     GAME_TABLE_END,
 };

@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/main_h.h"
 #include "readable/main/tmd_sort.h"
+#include "readable/main/div.h"
 
 namespace {
 
@@ -69,9 +70,22 @@ static void tmd_sort_f3_(void) {
   gr(V0) = p;
 }
 
+// Flat triangles divided to the object's level; the leaves through the
+// unregistered guest builder. R is the ra the routine was entered with.
+namespace {
+constexpr u32 div_emit_f3_back[4] = {0x80037F70, 0x80037F90, 0x80037FB0, 0x80037FD0};
+constexpr div::Tri div_emit_f3_kind = {nullptr, 0, 0x80037FE8, div_emit_f3_back};
+}  // namespace
+
+static void div_emit_f3_(void) {
+  u32 packet = div::tri(div_emit_f3_kind, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA));
+  gr(V0) = gr(A0) = packet;
+}
+
 const GameEntry game_main_h[] = {
     GAME_ENTRY(gpu_get_info),
     GAME_ENTRY(cordic_atan),
+    GAME_ENTRY(div_emit_f3),
     GAME_ENTRY(tmd_sort_f3),
     GAME_TABLE_END,
 };

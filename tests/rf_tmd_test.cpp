@@ -1,0 +1,196 @@
+// The TMD reader's unpacker and the object sorter's dispatch of runs to the
+// handlers, with the library's guest callees mocked.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 PRIM = 0x80190000u, OUT = 0x80191000u;
+constexpr u32 PRINTF = 0x80044D50u, MEMSET = 0x80044D20u, DEBUG = 0x800297B0u;
+
+class Tmd : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_mock(MEMSET, {}, [](RfMock &) {
+      for (u32 i = 0; i < P->cpu.r[6]; i++) rf_wr8(P->cpu.r[4] + i, (u8)P->cpu.r[5]);
+    });
+  }
+};
+
+TEST_F(Tmd, UnpackReadsTheFormsFields) {
+  RfMock &print = rf_mock(PRINTF);
+  rf_mock(DEBUG, {0});
+  for (u32 i = 0; i < 30; i++) rf_wr32(OUT + 4 * i, 0xEEEEEEEE);
+  // Flat lit triangle, semi-transparent: colour 10, 20, 30; normal 7; vertices 1, 2, 3.
+  rf_wr32(PRIM, 0x22000304);
+  rf_wr32(PRIM + 4, 0x001E140A);
+  rf_wr32(PRIM + 8, 0x00010007);
+  rf_wr32(PRIM + 12, 0x00030002);
+  rf_args({PRIM, OUT});
+  EXPECT_EQ(rf_call("tmd_unpack"), 16u);
+  EXPECT_EQ(rf_rd32(OUT), 0x22000304u) << "bit 25 kept";
+  for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(OUT + 4 + 4 * i), 0x001E140Au) << i;
+  EXPECT_EQ(rf_rd32(OUT + 16), 0u) << "no fourth colour";
+  EXPECT_EQ(rf_rd16(OUT + 104), 1);
+  EXPECT_EQ(rf_rd16(OUT + 108), 3);
+  EXPECT_EQ(rf_rd16(OUT + 110), 0) << "no fourth vertex";
+  for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd16(OUT + 112 + 2 * i), 7);
+  EXPECT_TRUE(print.calls.empty());
+
+  // Gouraud textured quadrilateral, unlit: uv, CLUT, page, strided colours.
+  rf_wr32(PRIM, 0x3D010A0C);
+  for (u32 i = 0; i < 4; i++) rf_wr32(PRIM + 4 + 4 * i, (i == 0 ? 0x7801u << 16 : i == 1 ? 0x011Au << 16 : 0) | (0x0101u * (i + 1)));
+  for (u32 i = 0; i < 4; i++) rf_wr32(PRIM + 20 + 4 * i, 0x00102030u + i);
+  for (u32 i = 0; i < 4; i++) rf_wr16(PRIM + 36 + 2 * i, (u16)(10 + i));
+  rf_mocks()[2].results = {2};  // debug level 2 prints the kind's name
+  rf_args({PRIM, OUT});
+  EXPECT_EQ(rf_call("tmd_unpack"), 44u);
+  EXPECT_EQ(rf_rd32(OUT + 16), 0x00102033u);
+  EXPECT_EQ(rf_rd16(OUT + 20), 0x011A);
+  EXPECT_EQ(rf_rd16(OUT + 22), 0x7801);
+  EXPECT_EQ(rf_rd16(OUT + 30), 0x0404);
+  EXPECT_EQ(rf_rd16(OUT + 110), 13);
+  EXPECT_EQ(rf_rd16(OUT + 112), 0) << "unlit: no normals";
+  ASSERT_EQ(print.calls.size(), 1u);
+  EXPECT_EQ(print.calls[0].a[0], 0x80011724u);
+
+  // Unknown kind: reported whatever the debug level, -1.
+  print.calls.clear();
+  rf_wr32(PRIM, 0x22000305);
+  rf_args({PRIM, OUT});
+  EXPECT_EQ(rf_call("tmd_unpack"), 0xFFFFFFFFu);
+  ASSERT_EQ(print.calls.size(), 1u);
+  EXPECT_EQ(print.calls[0].a[0], 0x8001172Cu);
+  EXPECT_EQ(print.calls[0].a[1], 0x20000305u);
+  EXPECT_EQ(print.calls[0].sp, RF_SP - 32) << "inside the routine's frame";
+}
+
+constexpr u32 OBJ = 0x801A0000u, ENTRY = 0x801A0100u, PRIMS = 0x801A1000u, WORK = 0x1F800000u, HDR = 0x801A2000u;
+constexpr u32 H = 0x801B0000u;  // mocked handlers: H + 16 k
+
+class SortObject : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    // Every handler slot k of gs_tmd_handlers names mock k.
+    for (u32 k = 0; k < 76; k++) {
+      rf_wr32(0x8004E4C0 + 4 * k, H + 16 * k);
+      rf_mock(H + 16 * k, {0x80300000u + k});
+    }
+    rf_wr32(OBJ + 8, ENTRY);
+    rf_wr32(ENTRY + 0, 0x801C0000);  // vertices
+    rf_wr32(ENTRY + 8, 0x801C1000);  // normals
+    rf_wr32(ENTRY + 16, PRIMS);
+    rf_wr32(0x80058E0C, 0x80200000);
+    rf_wr32(0x80059150, 320);
+    rf_wr32(0x80059158, 240);
+  }
+  // Run of count primitives of a mode, at q; returns the next run's address.
+  u32 run(u32 q, u8 mode, u16 count, u32 size, u8 flag = 0) {
+    rf_wr16(q, count);
+    rf_wr8(q + 2, flag);
+    rf_wr8(q + 3, mode);
+    return q + size * count;
+  }
+  u32 sort(u32 attr, u32 total) {
+    rf_wr32(OBJ, attr);
+    rf_wr32(ENTRY + 20, total);
+    rf_args({OBJ, HDR, 3, WORK});
+    return rf_call("GsSortObject4J");
+  }
+  u32 slot_of(const RfCall &c) { return (c.addr - H) / 16; }
+};
+
+TEST_F(SortObject, RunsGoToTheirKindsHandlers) {
+  u32 q = run(PRIMS, 0x24, 2, 24);     // FT3, lit: slot (0x8004E500 - base) / 4 = 16
+  q = run(q, 0x26, 1, 24);             // the same kind, semi-transparent: a run of its own
+  run(q, 0x2D, 3, 32);                 // NFT4, unlit: slot 54
+  sort(0, 6);
+  ASSERT_EQ(rf_calls.size(), 3u);
+  EXPECT_EQ(slot_of(rf_calls[0]), 16u);
+  EXPECT_EQ(slot_of(rf_calls[1]), 16u);
+  EXPECT_EQ(slot_of(rf_calls[2]), (0x8004E598u - 0x8004E4C0u) / 4);
+  // Lit convention: a0 q, a1 vertices, a2 normals, a3 packets; count, shift, header, work on the stack.
+  EXPECT_EQ(rf_calls[0].a[0], PRIMS);
+  EXPECT_EQ(rf_calls[0].a[2], 0x801C1000u);
+  EXPECT_EQ(rf_calls[0].a[3], 0x80200000u);
+  EXPECT_EQ(rf_calls[0].stack[0], 2u);
+  EXPECT_EQ(rf_calls[0].stack[1], 3u);
+  EXPECT_EQ(rf_calls[0].stack[2], HDR);
+  EXPECT_EQ(rf_calls[0].stack[3], WORK);
+  EXPECT_EQ(rf_calls[0].sp, RF_SP - 88);
+  EXPECT_EQ(rf_calls[1].a[0], PRIMS + 48);
+  EXPECT_EQ(rf_calls[1].a[3], 0x80300000u + 16) << "the packet pointer the first handler returned";
+  // Unlit convention: a2 packets, a3 count; shift, header, work.
+  EXPECT_EQ(rf_calls[2].a[2], 0x80300000u + 16);
+  EXPECT_EQ(rf_calls[2].a[3], 3u);
+  EXPECT_EQ(rf_calls[2].stack[0], 3u);
+  EXPECT_EQ(rf_calls[2].stack[2], WORK);
+  EXPECT_EQ(rf_rd32(0x80058E0C), 0x80300000u + 54);
+}
+
+TEST_F(SortObject, ColumnsDivisionAndGradation) {
+  struct Case {
+    u32 attr, global_mode;
+    u8 flag;
+    u32 slot;  // handler slot for a G3 run
+  } cases[] = {
+      {0, 0, 0, 8},                           // G3 table at slot 8, column 0
+      {0, 1, 0, 9},                           // global mode 1
+      {1u << 6 | 1u << 5 | 1u << 3, 1, 0, 10},  // lighting off wins
+      {1u << 5 | 1u << 3, 0, 0, 9},           // own lighting, mode bit set
+      {1u << 5, 1, 0, 8},                     // own lighting, mode 0
+      {3u << 9, 0, 0, 11},                    // division: second half
+      {0, 1, 4, (0x8004E5CCu - 0x8004E4C0u) / 4 + 1},  // gradation table, column 1
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    rf_wr32(0x8005AE58, c.global_mode);
+    rf_wr32(WORK, 0x12345678);
+    run(PRIMS, 0x30, 1, 20, c.flag);
+    sort(c.attr, 1);
+    ASSERT_EQ(rf_calls.size(), 1u) << c.attr;
+    EXPECT_EQ(slot_of(rf_calls[0]), c.slot) << std::hex << c.attr;
+    if ((c.attr >> 9) & 7) {
+      EXPECT_EQ(P->scratch[0], 3);
+    }
+  }
+  // Gradation on a textured kind changes nothing: FT3 has no gradation table.
+  SetUp();
+  run(PRIMS, 0x24, 1, 24, 4);
+  sort(0, 1);
+  EXPECT_EQ(slot_of(rf_calls[0]), 16u);
+}
+
+TEST_F(SortObject, SkippedObjectsAndDroppedStores) {
+  run(PRIMS, 0x20, 1, 16);
+  rf_wr32(0x80058E14, 0xAAAA);
+  sort(0x80000007u, 1);
+  EXPECT_TRUE(rf_calls.empty());
+  EXPECT_EQ(rf_rd32(0x80058E14), 0xAAAAu) << "bit 31: nothing stored";
+  // Isolated cache: the globals keep their values and so does the packet pointer.
+  rf_wr32(0x80058378, 1);  // lighting off from before
+  P->cpu.cop0[12] |= 0x10000;
+  sort(0, 1);
+  P->cpu.cop0[12] &= ~0x10000u;
+  ASSERT_EQ(rf_calls.size(), 1u);
+  EXPECT_EQ(slot_of(rf_calls[0]), 2u) << "column from the old globals";
+  EXPECT_EQ(rf_rd32(0x80058E0C), 0x80200000u);
+  // No primitives: nothing sorted.
+  rf_calls.clear();
+  sort(0, 0);
+  EXPECT_TRUE(rf_calls.empty());
+  // An unknown kind is reported and ends the object; so does a run of 0.
+  RfMock &print = rf_mock(PRINTF);
+  run(PRIMS, 0x40, 1, 16);
+  sort(0, 1);
+  ASSERT_EQ(print.calls.size(), 1u);
+  EXPECT_EQ(print.calls[0].a[1], 0x40u);
+  EXPECT_EQ(print.calls[0].a[2], PRIMS);
+  rf_calls.clear();
+  run(PRIMS, 0x20, 0, 16);
+  sort(0, 5);
+  EXPECT_EQ(rf_calls.size(), 1u) << "one call, then the run of 0 stops the walk";
+}
+
+}  // namespace
