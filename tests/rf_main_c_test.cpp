@@ -970,7 +970,7 @@ std::vector<u32> chain(u32 entry, size_t limit = 100) {
   return v;
 }
 
-class Subdiv : public MainC {
+class MainCSubdiv : public MainC {
  protected:
   static constexpr u32 CTX = 0x80100000, PK = 0x80120000, ENTRY = 0x80110000;
   void SetUp() override {
@@ -1006,7 +1006,7 @@ class Subdiv : public MainC {
   }
 };
 
-TEST_F(Subdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
+TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
   struct {
     u32 levels, packets;
   } cases[] = {{1, 4}, {2, 16}, {3, 64}};
@@ -1030,7 +1030,7 @@ TEST_F(Subdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
   EXPECT_EQ(rf_rd32(CTX + 0x10C), RF_RET);
 }
 
-TEST_F(Subdiv, LeafOrderAndGouraudPackets) {
+TEST_F(MainCSubdiv, LeafOrderAndGouraudPackets) {
   run(1);
   // Leaf 0 is (V1, m12, m01): vertex 1's texture word carries the CLUT.
   EXPECT_EQ(rf_rd32(PK + 0x0C), (0x7C00u << 16) | 0x2120);
@@ -1046,7 +1046,7 @@ TEST_F(Subdiv, LeafOrderAndGouraudPackets) {
   EXPECT_EQ(rf_rd32(PK + 120 + 0x08), rf_rd32(CTX + 0x48 + 16));
 }
 
-TEST_F(Subdiv, RejectedTrianglesMakeNoPackets) {
+TEST_F(MainCSubdiv, RejectedTrianglesMakeNoPackets) {
   struct {
     const char *why;
     s16 dx;
@@ -1092,7 +1092,7 @@ TEST_F(MainC, MidpointsFloorTowardMinusInfinity) {
   EXPECT_EQ((s16)rf_rd16(CTX + 0x64), -2);
 }
 
-class Sorter : public MainC {
+class MainCSorter : public MainC {
  protected:
   static constexpr u32 VT = 0x80100000, NT = 0x80101000, REC = 0x80102000, PK = 0x80104000;
   static constexpr u32 OTH = 0x80105000, ORG = 0x80106000;
@@ -1120,7 +1120,7 @@ class Sorter : public MainC {
   }
 };
 
-TEST_F(Sorter, GouraudTrianglesAreCulledByWindingAndSortedByDepth) {
+TEST_F(MainCSorter, GouraudTrianglesAreCulledByWindingAndSortedByDepth) {
   // Front-facing, back-facing (1 and 2 swapped), front-facing farther back.
   const u32 tris[3][3] = {{0, 1, 2}, {0, 2, 1}, {4, 1, 2}};
   for (u32 i = 0; i < 3; i++) {
@@ -1146,7 +1146,7 @@ TEST_F(Sorter, GouraudTrianglesAreCulledByWindingAndSortedByDepth) {
   EXPECT_EQ(rf_rd32(PK), 0xEEEEEEEEu);
 }
 
-TEST_F(Sorter, TwoPrimitivesOfOneDepthChainNewestFirst) {
+TEST_F(MainCSorter, TwoPrimitivesOfOneDepthChainNewestFirst) {
   for (u32 i = 0; i < 2; i++) {
     rf_wr32(REC + 20 * i + 4, 0x30000000);
     for (u32 k = 0; k < 3; k++) rf_wr32(REC + 20 * i + 8 + 4 * k, nv(k, k));
@@ -1158,7 +1158,7 @@ TEST_F(Sorter, TwoPrimitivesOfOneDepthChainNewestFirst) {
   EXPECT_EQ(chain(e), (std::vector<u32>{PK + 28, PK}));
 }
 
-TEST_F(Sorter, FlatTexturedQuadsKeepEarlyStoresWhenDropped) {
+TEST_F(MainCSorter, FlatTexturedQuadsKeepEarlyStoresWhenDropped) {
   // Record: texture words, colour, vertex numbers 0,1 / 2 / 3.
   auto quad = [&](u32 i, u16 v0, u16 v1, u16 v2, u16 v3, u8 mode) {
     u32 r = REC + 32 * i;
@@ -1184,7 +1184,7 @@ TEST_F(Sorter, FlatTexturedQuadsKeepEarlyStoresWhenDropped) {
   EXPECT_EQ(rf_rd32(PK + 36), 0x7C000003u);
 }
 
-TEST_F(Sorter, LitQuadsLinkAndLight) {
+TEST_F(MainCSorter, LitQuadsLinkAndLight) {
   // G4: a front-facing quad; the second has its fourth vertex far off screen (FLAG set).
   put_vertex(VT + 40, 32000, 32000, -990);
   const u32 quads[2][4] = {{0, 1, 2, 3}, {0, 1, 2, 5}};

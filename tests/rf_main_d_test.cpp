@@ -151,7 +151,7 @@ TEST_F(MainD, Init3DGivesInitGeomItsOwnReturnAddress) {
 
 // ---- Coordinate systems ----
 
-class Coords : public MainD {
+class MainDCoords : public MainD {
  protected:
   static constexpr u32 SWAP = 7, M = 0x80100000;
   // Records at 0x80110000 + 0x100 i, each with its cached matrix tagged by i.
@@ -172,7 +172,7 @@ class Coords : public MainD {
   RfMock *mul;
 };
 
-TEST_F(Coords, LocalWorldWalkRecomputesOnlyChangedLevels) {
+TEST_F(MainDCoords, LocalWorldWalkRecomputesOnlyChangedLevels) {
   struct {
     const char *what;
     u32 flags[3];  // child, parent, root (root has no super)
@@ -204,7 +204,7 @@ TEST_F(Coords, LocalWorldWalkRecomputesOnlyChangedLevels) {
   }
 }
 
-TEST_F(Coords, LoopingChainEndsAtTheArraysEnd) {
+TEST_F(MainDCoords, LoopingChainEndsAtTheArraysEnd) {
   link(0, 3, rec(1));
   link(1, 3, rec(0));
   rf_wr32(0x8005AE58, 0x1234);  // the global after the chain array
@@ -466,7 +466,7 @@ void gte_scene() {
   gte_write_ctrl(30, 256);
 }
 
-class Pmd : public MainD {
+class MainDPmd : public MainD {
  protected:
   static constexpr u32 BLOCK = 0x80100000, OT = 0x80110000;
   void SetUp() override {
@@ -487,7 +487,7 @@ class Pmd : public MainD {
   }
 };
 
-TEST_F(Pmd, TrianglesWriteTheActiveBuffersPacket) {
+TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
   const s16 front[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
   const s16 back[3][3] = {{0, 0, 0}, {0, 100, 0}, {100, 0, 0}};
   const s16 flat[3][3] = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
@@ -524,7 +524,7 @@ TEST_F(Pmd, TrianglesWriteTheActiveBuffersPacket) {
   }
 }
 
-TEST_F(Pmd, QuadrilateralsProjectTheirFourthVertex) {
+TEST_F(MainDPmd, QuadrilateralsProjectTheirFourthVertex) {
   const u32 r = BLOCK + 4;
   const s16 v[4][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}};
   for (u32 k = 0; k < 4; k++) put_vertex(r + 104 + 8 * k, v[k][0], v[k][1], v[k][2]);
@@ -538,7 +538,7 @@ TEST_F(Pmd, QuadrilateralsProjectTheirFourthVertex) {
 
 // ---- Polygon division ----
 
-class Div : public MainD {
+class MainDDiv : public MainD {
  protected:
   static constexpr u32 W = 0x1F800000, PK = 0x80120000;
   void SetUp() override {
@@ -568,7 +568,7 @@ class Div : public MainD {
   static inline std::vector<std::vector<u32>> leaves;
 };
 
-TEST_F(Div, TrianglesDivideIntoFourPerLevelInLeafOrder) {
+TEST_F( MainDDiv, TrianglesDivideIntoFourPerLevelInLeafOrder) {
   struct {
     u32 level, packets;
   } cases[] = {{1, 4}, {2, 16}};
@@ -614,7 +614,7 @@ TEST_F(Div, TrianglesDivideIntoFourPerLevelInLeafOrder) {
   EXPECT_EQ(rf_call("div_emit_g3"), PK);
 }
 
-TEST_F(Div, QuadrilateralsDivideAroundTheirCentre) {
+TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   work(1);
   record(W + 24, 1, -1, 1000, 0);
   record(W + 48, 2, -1, 1000, 0);
@@ -646,7 +646,7 @@ TEST_F(Div, QuadrilateralsDivideAroundTheirCentre) {
   EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
 }
 
-TEST_F(Div, HandlersCullThenLinkOneEntryPerPrimitive) {
+TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
   const u32 PRIM = 0x80100000, VT = 0x80101000, OTH = 0x80102000;
   rf_wr32(OTH + 4, 0x80110000);
   rf_wr32(OTH + 8, 8);

@@ -6,6 +6,7 @@
 #define GAME_FILE main_c
 #include "readable/kit.h"
 #include "readable/rows/main_c.h"
+#include "readable/main/div.h"
 
 namespace {
 
@@ -1050,11 +1051,10 @@ void GsMulCoord3_() { mul_coord(gr(A0), gr(A1), true); }
 
 // ---- Gouraud-textured mesh subdivision ----
 
-// Beyond seven levels the pieces could not fit in guest RAM; a level word of
-// 0 or above that would recurse without end, so the walk stops there.
-const u32 MAX_SUBDIV_DEPTH = 7;
-
-u32 subdiv_gt3_prim(u32 p, u32 ctx, u32 t0, u32 t1, u32 t2) {
+// One gouraud-textured piece, as the guest routine at 0x8002559C builds it:
+// the entry's top byte cleared, the length ORed into its old word.
+u32 subdiv_gt3_prim(u32 p, u32 ctx, const u32 *t) {
+  u32 t0 = t[0], t1 = t[1], t2 = t[2];
   wr32(p + 0x0C, rd16(t0 + 8) | ((u32)rd16(ctx + 0x0C) << 16));
   wr32(p + 0x18, rd16(t1 + 8) | ((u32)rd16(ctx + 0x0E) << 16));
   wr32(p + 0x24, rd16(t2 + 8));
@@ -1072,74 +1072,11 @@ u32 subdiv_gt3_prim(u32 p, u32 ctx, u32 t0, u32 t1, u32 t2) {
   return p + 40;
 }
 
-// 1 when the triangle lies wholly nearer than half the projection distance
-// or wholly beyond one side of the screen rectangle.
-bool tri_rejected(u32 ctx, const u32 v[3]) {
-  u32 hz = (u32)((s32)gte_read_ctrl(26) >> 1);
-  if (rd32(v[0] + 0x14) < hz && rd32(v[1] + 0x14) < hz && rd32(v[2] + 0x14) < hz) return true;
-  s32 ox = (s32)gte_read_ctrl(24) >> 16, oy = (s32)gte_read_ctrl(25) >> 16;
-  u32 hw = rd32(ctx + 4) >> 1, hh = rd32(ctx + 8) >> 1;
-  s32 right = (s32)((u32)ox + hw), left = (s32)((u32)ox - hw);
-  s32 bottom = (s32)((u32)oy + hh), top = (s32)((u32)oy - hh);
-  bool r = true, l = true, d = true, u = true;
-  for (int i = 0; i < 3; i++) {
-    s32 sx = rds16(v[i] + 0x10), sy = rds16(v[i] + 0x12);
-    r = r && sx > right;
-    l = l && sx < left;
-    d = d && sy > bottom;
-    u = u && sy < top;
-  }
-  return r || l || d || u;
-}
+const u32 subdiv_gt3_bytes[5] = {8, 9, 12, 13, 14};  // u, v, r, g, b
+const u32 subdiv_gt3_rets[4] = {0x80025524, 0x80025544, 0x80025564, 0x80025584};
+const div::Tri subdiv_gt3_kind = {subdiv_gt3_bytes, 5, 0, subdiv_gt3_rets, subdiv_gt3_prim};
 
-u32 subdiv_gt3(u32 packet, u32 ctx, u32 d, u32 L, u32 ret) {
-  u32 v[3] = {rd32(L + 0x48), rd32(L + 0x4C), rd32(L + 0x50)};
-  if (tri_rejected(ctx, v)) return packet;
-  u32 m01 = L, m12 = L + 0x18, m20 = L + 0x30;
-  for (u32 o = 0; o < 6; o += 2) {
-    wr16(m01 + o, (u16)((rds16(v[0] + o) + rds16(v[1] + o)) >> 1));
-    wr16(m12 + o, (u16)((rds16(v[1] + o) + rds16(v[2] + o)) >> 1));
-    wr16(m20 + o, (u16)((rds16(v[2] + o) + rds16(v[0] + o)) >> 1));
-  }
-  gte_load_vertex(0, m01);
-  gte_load_vertex(1, m12);
-  gte_load_vertex(2, m20);
-  gte_command(RTPT);
-  static const u32 bytes[5] = {8, 9, 12, 13, 14};
-  for (u32 o : bytes) {
-    wr8(m01 + o, (u8)((rd8(v[0] + o) + rd8(v[1] + o)) >> 1));
-    wr8(m12 + o, (u8)((rd8(v[1] + o) + rd8(v[2] + o)) >> 1));
-    wr8(m20 + o, (u8)((rd8(v[2] + o) + rd8(v[0] + o)) >> 1));
-  }
-  d++;
-  if (d == rd32(ctx)) {
-    wr32(m01 + 0x10, gte_read_data(12));
-    wr32(m12 + 0x10, gte_read_data(13));
-    wr32(m20 + 0x10, gte_read_data(14));
-    packet = subdiv_gt3_prim(packet, ctx, v[1], m12, m01);
-    packet = subdiv_gt3_prim(packet, ctx, m01, m12, m20);
-    packet = subdiv_gt3_prim(packet, ctx, v[0], m01, m20);
-    packet = subdiv_gt3_prim(packet, ctx, v[2], m20, m12);
-    return packet;
-  }
-  if (d >= MAX_SUBDIV_DEPTH) return packet;
-  wr32(m01 + 0x14, gte_read_data(17));
-  wr32(m12 + 0x14, gte_read_data(18));
-  wr32(m20 + 0x14, gte_read_data(19));
-  wr32(m01 + 0x10, gte_read_data(12));
-  wr32(m12 + 0x10, gte_read_data(13));
-  wr32(m20 + 0x10, gte_read_data(14));
-  u32 n = L + 0x58;
-  wr32(n + 0x54, ret);
-  const u32 sub[4][3] = {{v[0], m01, m20}, {v[1], m12, m01}, {v[2], m20, m12}, {m01, m12, m20}};
-  for (u32 j = 0; j < 4; j++) {
-    wr32(n + 0x48, sub[j][0]);
-    wr32(n + 0x4C, sub[j][1]);
-    wr32(n + 0x50, sub[j][2]);
-    packet = subdiv_gt3(packet, ctx, d, n, 0x80025524 + 32 * j);
-  }
-  return packet;
-}
+u32 subdiv_gt3(u32 packet, u32 ctx, u32 d, u32 l, u32 ret) { return div::tri(subdiv_gt3_kind, packet, ctx, d, l, ret); }
 
 void subdiv_gt3_top_() {
   u32 ctx = gr(A1);

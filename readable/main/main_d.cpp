@@ -4,6 +4,7 @@
 #define GAME_FILE main_d
 #include "readable/kit.h"
 #include "readable/rows/main_d.h"
+#include "readable/main/div.h"
 
 namespace {
 
@@ -683,32 +684,6 @@ static void pmd_sort_gt4_(void) {
 
 namespace {
 
-// Beyond seven levels the pieces could not fit in guest RAM; a level word
-// outside 1..7 would recurse without end, so the division stops there.
-const u32 MAX_DIV_DEPTH = 7;
-
-// 1 when the polygon lies wholly nearer than half the projection distance
-// or wholly beyond one side of the screen rectangle.
-bool div_reject(u32 w, const u32 *v, int n) {
-  u32 hz = (u32)((s32)gte_read_ctrl(26) >> 1);
-  bool near = true;
-  for (int i = 0; i < n; i++) near = near && rd32(v[i] + 20) < hz;
-  if (near) return true;
-  s32 ox = (s32)gte_read_ctrl(24) >> 16, oy = (s32)gte_read_ctrl(25) >> 16;
-  u32 hw = rd32(w + 4) >> 1, hh = rd32(w + 8) >> 1;
-  s32 right = (s32)((u32)ox + hw), left = (s32)((u32)ox - hw);
-  s32 bottom = (s32)((u32)oy + hh), top = (s32)((u32)oy - hh);
-  bool r = true, l = true, d = true, u = true;
-  for (int i = 0; i < n; i++) {
-    s32 sx = rds16(v[i] + 16), sy = rds16(v[i] + 18);
-    r = r && sx > right;
-    l = l && sx < left;
-    d = d && sy > bottom;
-    u = u && sy < top;
-  }
-  return r || l || d || u;
-}
-
 void div_work_init(u32 w) {
   wr32(w + 168, w + 24);
   wr32(w + 172, w + 48);
@@ -731,66 +706,13 @@ u32 div_entry(u32 ot, u32 depth, u32 shift) { return rd32(ot + 4) + 4 * ((depth 
 
 u32 semitrans2(void) { return rd32(GS_OBJ_SEMITRANS) * 2; }
 
-u16 mid16(u32 a, u32 b) { return (u16)((rds16(a) + rds16(b)) >> 1); }
-u8 mid8(u32 a, u32 b) { return (u8)((rd8(a) + rd8(b)) >> 1); }
-
-// A leaf packet builder of the game's own convention: vertex records in
-// t0..t2 (t3 for quadrilaterals), next packet back in a0.
-u32 build(u32 fn, u32 k, u32 w, const u32 *rec, int n) {
-  for (int i = 0; i < n; i++) gr(T0 + i) = rec[i];
-  gcall(fn, k, w);
-  return gr(A0);
-}
-
 const u32 div_emit_g3_back[4] = {0x8003836C, 0x8003838C, 0x800383AC, 0x800383CC};
-
-u32 div_emit_g3(u32 k, u32 w, u32 d, u32 f, u32 ret) {
-  u32 p[3] = {rd32(f + 72), rd32(f + 76), rd32(f + 80)};
-  if (div_reject(w, p, 3)) return k;
-  u32 m01 = f, m12 = f + 24, m20 = f + 48;
-  for (u32 o = 0; o < 6; o += 2) {
-    wr16(m01 + o, mid16(p[0] + o, p[1] + o));
-    wr16(m12 + o, mid16(p[1] + o, p[2] + o));
-    wr16(m20 + o, mid16(p[2] + o, p[0] + o));
-  }
-  gte_load_vertex(0, m01);
-  gte_load_vertex(1, m12);
-  gte_load_vertex(2, m20);
-  gte_command(RTPT);
-  for (u32 o = 12; o < 15; o++) {
-    wr8(m01 + o, mid8(p[0] + o, p[1] + o));
-    wr8(m12 + o, mid8(p[1] + o, p[2] + o));
-    wr8(m20 + o, mid8(p[2] + o, p[0] + o));
-  }
-  d++;
-  if (rd32(w) == d) {
-    wr32(f + 16, gte_read_data(12));
-    wr32(f + 40, gte_read_data(13));
-    wr32(f + 64, gte_read_data(14));
-    const u32 leaf[4][3] = {{p[1], m12, m01}, {m01, m12, m20}, {p[0], m01, m20}, {p[2], m20, m12}};
-    for (int i = 0; i < 4; i++) k = build(G_POLY_G3_SET, k, w, leaf[i], 3);
-    return k;
-  }
-  if (d >= MAX_DIV_DEPTH) return k;
-  const u32 mids[3] = {m01, m12, m20};
-  for (int i = 0; i < 3; i++) {
-    wr32(mids[i] + 20, gte_read_data(17 + i));
-    wr32(mids[i] + 16, gte_read_data(12 + i));
-  }
-  wr32(f + 172, ret);
-  const u32 sub[4][3] = {{p[0], m01, m20}, {p[1], m12, m01}, {p[2], m20, m12}, {m01, m12, m20}};
-  for (int i = 0; i < 4; i++) {
-    wr32(f + 160, sub[i][0]);
-    wr32(f + 164, sub[i][1]);
-    wr32(f + 168, sub[i][2]);
-    k = div_emit_g3(k, w, d, f + 88, div_emit_g3_back[i]);
-  }
-  return k;
-}
+const u32 div_emit_g3_bytes[3] = {12, 13, 14};  // r, g, b
+const div::Tri div_emit_g3_kind = {div_emit_g3_bytes, 3, G_POLY_G3_SET, div_emit_g3_back};
 
 }  // namespace
 
-static void div_emit_g3_(void) { gr(V0) = gr(A0) = div_emit_g3(gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
+static void div_emit_g3_(void) { gr(V0) = gr(A0) = div::tri(div_emit_g3_kind, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
 
 static void gs_div_nf3_(void) {
   u32 prim = gr(A0), vt = gr(A1), pk = gr(A2), count = gr(A3);
@@ -897,57 +819,8 @@ void div_quad_uv(u32 w, u32 prim) {
 }
 
 const u32 div_emit_ft4_back[4] = {0x80038CC8, 0x80038CF0, 0x80038D18, 0x80038D40};
-
-u32 div_emit_ft4(u32 k, u32 w, u32 d, u32 f, u32 ret) {
-  u32 p[4] = {rd32(f + 120), rd32(f + 124), rd32(f + 128), rd32(f + 132)};
-  if (div_reject(w, p, 4)) return k;
-  u32 m01 = f, m02 = f + 24, m13 = f + 48, m23 = f + 72, mc = f + 96;
-  for (u32 o = 0; o < 6; o += 2) {
-    wr16(m01 + o, mid16(p[0] + o, p[1] + o));
-    wr16(m02 + o, mid16(p[0] + o, p[2] + o));
-    wr16(m13 + o, mid16(p[1] + o, p[3] + o));
-    wr16(m23 + o, mid16(p[2] + o, p[3] + o));
-    wr16(mc + o, (u16)((rds16(p[0] + o) + rds16(p[1] + o) + rds16(p[2] + o) + rds16(p[3] + o)) >> 2));
-  }
-  gte_load_vertex(0, m01);
-  gte_load_vertex(1, m02);
-  gte_load_vertex(2, mc);
-  gte_command(RTPT);
-  auto bytes = [&](u32 o) {
-    wr8(m01 + o, mid8(p[0] + o, p[1] + o));
-    wr8(m02 + o, mid8(p[0] + o, p[2] + o));
-    wr8(m13 + o, mid8(p[1] + o, p[3] + o));
-    wr8(m23 + o, mid8(p[2] + o, p[3] + o));
-    wr8(mc + o, (u8)((rd8(p[0] + o) + rd8(p[1] + o) + rd8(p[2] + o) + rd8(p[3] + o)) >> 2));
-  };
-  bytes(8);
-  wr32(f + 16, gte_read_data(12));
-  wr32(f + 40, gte_read_data(13));
-  wr32(f + 112, gte_read_data(14));
-  wr32(f + 20, gte_read_data(17));
-  wr32(f + 44, gte_read_data(18));
-  wr32(f + 116, gte_read_data(19));
-  gte_load_vertex(0, m13);
-  gte_load_vertex(1, m23);
-  gte_command(RTPT);
-  bytes(9);
-  wr32(f + 64, gte_read_data(12));
-  wr32(f + 88, gte_read_data(13));
-  const u32 q[4][4] = {{p[0], m01, m02, mc}, {p[1], m13, m01, mc}, {p[2], m02, m23, mc}, {p[3], m23, m13, mc}};
-  if (rd32(w) == d + 1) {
-    for (int i = 0; i < 4; i++) k = build(G_POLY_FT4_SET, k, w, q[i], 4);
-    return k;
-  }
-  if (d + 1 >= MAX_DIV_DEPTH) return k;
-  wr32(f + 68, gte_read_data(17));
-  wr32(f + 92, gte_read_data(18));
-  wr32(f + 276, ret);
-  for (int i = 0; i < 4; i++) {
-    for (int j = 0; j < 4; j++) wr32(f + 260 + 4 * (u32)j, q[i][j]);
-    k = div_emit_ft4(k, w, d + 1, f + 140, div_emit_ft4_back[i]);
-  }
-  return k;
-}
+const u32 div_emit_ft4_u[1] = {8}, div_emit_ft4_v[1] = {9};
+const div::Quad div_emit_ft4_kind = {div_emit_ft4_u, 1, div_emit_ft4_v, 1, false, G_POLY_FT4_SET, div_emit_ft4_back};
 
 // Lit quadrilateral handlers: arguments and loop shared, the lighting and
 // the copies their own.
@@ -967,7 +840,7 @@ u32 normal_at(const QuadLit &q, u32 off) { return q.nt + 8 * rd16(q.prim + off);
 
 }  // namespace
 
-static void div_emit_ft4_(void) { gr(V0) = gr(A0) = div_emit_ft4(gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
+static void div_emit_ft4_(void) { gr(V0) = gr(A0) = div::quad(div_emit_ft4_kind, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
 
 static void gs_div_ft4_(void) {
   QuadLit q = quad_lit_begin(128);
