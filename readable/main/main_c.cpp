@@ -7,6 +7,7 @@
 #include "readable/kit.h"
 #include "readable/rows/main_c.h"
 #include "readable/main/div.h"
+#include "readable/main/tmd_sort.h"
 
 namespace {
 
@@ -115,7 +116,6 @@ enum : u32 {
   GS_SWAP_COUNT = 0x8005AE78,
   GS_ACTIVE_BUFF = 0x8005AE7C,
   GS_OFFSET_MODE = 0x8005AE84,
-  GS_OBJ_SEMITRANS = 0x8005AAE8,
   // TMD reader state.
   TMD_VERT_TABLE = 0x80054F4C,
   TMD_NORM_TABLE = 0x80054F50,
@@ -1092,109 +1092,83 @@ void subdiv_gt3_() { gr(V0) = gr(A0) = subdiv_gt3(gr(A0), gr(A1), gr(A2), gr(A3)
 // The sorters' copy of the link rule: the length form, given a count.
 void ot_link(u32 e, u32 p, u32 n) { ot_link_len(e, p, n << 24); }
 
-bool flag_bad(void) { return (s32)gte_read_ctrl(31) < 0; }
-
-struct OtRef {
-  u32 org, offset, shift;
-  u32 entry(void) const {
-    u32 otz = gte_read_data(7);
-    return org + ((((otz - offset) >> (shift & 31)) & 0xFFFF) << 2);
-  }
-};
-
-u32 semitrans(void) { return rd32(GS_OBJ_SEMITRANS); }
-u32 rule_b(u32 rec) { return ((rd8(rec + 3) | (semitrans() << 1)) << 24) | 0x808080; }
+u32 sxy(int k) { return gte_read_data(tmd::SXY0 + k); }
+u32 rgb(int k) { return gte_read_data(tmd::RGB0 + k); }
+// The normal clip's result, after the stores a member makes before its test.
+bool mac0_back(void) { return (s32)gte_read_data(tmd::MAC0) <= 0; }
 
 void tmd_sort_g3_() {
-  u32 rec = gr(A0), vt = gr(A1), nt = gr(A2), pk = gr(A3), sp = gr(SP);
-  u32 count = rd32(sp + 16), shift = rd32(sp + 20), ot = rd32(sp + 24);
-  OtRef o{rd32(ot + 4), rd32(ot + 8), shift};
-  for (u32 i = 0; i < count; i++, rec += 20) {
-    for (u32 k = 0; k < 3; k++) gte_load_vertex((int)k, vt + 8 * rd16(rec + 10 + 4 * k));
+  tmd::Sort s = tmd::args(true);
+  u32 pk = s.packet;
+  for (u32 i = 0; i < s.count; i++, s.prim += 20) {
+    for (int k = 0; k < 3; k++) tmd::load(k, s.verts, tmd::nv_vertex(rd32(s.prim + 8 + 4 * (u32)k)));
     gte_command(RTPT);
-    if (flag_bad()) continue;
+    if (tmd::overflowed()) continue;
     gte_command(NCLIP);
-    gte_write_data(6, rd32(rec + 4) | (semitrans() << 25));
-    if ((s32)gte_read_data(24) <= 0) continue;
+    gte_write_data(tmd::RGBC, tmd::rule_a(rd32(s.prim + 4)));
+    if (mac0_back()) continue;
     gte_command(AVSZ3);
-    for (u32 k = 0; k < 3; k++) gte_load_vertex((int)k, nt + 8 * rd16(rec + 8 + 4 * k));
-    u32 e = o.entry();
+    for (int k = 0; k < 3; k++) tmd::load(k, s.normals, tmd::nv_normal(rd32(s.prim + 8 + 4 * (u32)k)));
+    u32 e = tmd::entry(s);
     gte_command(NCCT);
     ot_link(e, pk, 6);
-    wr32(pk + 8, gte_read_data(12));
-    wr32(pk + 16, gte_read_data(13));
-    wr32(pk + 24, gte_read_data(14));
-    wr32(pk + 4, gte_read_data(20));
-    wr32(pk + 12, gte_read_data(21));
-    wr32(pk + 20, gte_read_data(22));
+    for (int k = 0; k < 3; k++) wr32(pk + 8 + 8 * (u32)k, sxy(k));
+    for (int k = 0; k < 3; k++) wr32(pk + 4 + 8 * (u32)k, rgb(k));
     pk += 28;
   }
   gr(V0) = pk;
 }
 
 void tmd_sort_g4_() {
-  u32 rec = gr(A0), vt = gr(A1), nt = gr(A2), pk = gr(A3), sp = gr(SP);
-  u32 count = rd32(sp + 16), shift = rd32(sp + 20), ot = rd32(sp + 24);
-  OtRef o{rd32(ot + 4), rd32(ot + 8), shift};
-  for (u32 i = 0; i < count; i++, rec += 24) {
-    for (u32 k = 0; k < 3; k++) gte_load_vertex((int)k, vt + 8 * rd16(rec + 10 + 4 * k));
+  tmd::Sort s = tmd::args(true);
+  u32 pk = s.packet;
+  for (u32 i = 0; i < s.count; i++, s.prim += 24) {
+    auto nv = [&](u32 k) { return rd32(s.prim + 8 + 4 * k); };
+    for (u32 k = 0; k < 3; k++) tmd::load((int)k, s.verts, tmd::nv_vertex(nv(k)));
     gte_command(RTPT);
-    if (flag_bad()) continue;
+    if (tmd::overflowed()) continue;
     gte_command(NCLIP);
-    gte_load_vertex(0, vt + 8 * rd16(rec + 22));
-    if ((s32)gte_read_data(24) <= 0) continue;
-    wr32(pk + 8, gte_read_data(12));
-    wr32(pk + 16, gte_read_data(13));
-    wr32(pk + 24, gte_read_data(14));
+    tmd::load(0, s.verts, tmd::nv_vertex(nv(3)));
+    if (mac0_back()) continue;
+    for (int k = 0; k < 3; k++) wr32(pk + 8 + 8 * (u32)k, sxy(k));
     gte_command(RTPS);
-    gte_write_data(6, rd32(rec + 4) | (semitrans() << 25));
-    gte_load_vertex(1, nt + 8 * rd16(rec + 12));
-    gte_load_vertex(2, nt + 8 * rd16(rec + 16));
-    if (flag_bad()) continue;
+    gte_write_data(tmd::RGBC, tmd::rule_a(rd32(s.prim + 4)));
+    tmd::load(1, s.normals, tmd::nv_normal(nv(1)));
+    tmd::load(2, s.normals, tmd::nv_normal(nv(2)));
+    if (tmd::overflowed()) continue;
     gte_command(AVSZ4);
-    gte_load_vertex(0, nt + 8 * rd16(rec + 20));
-    u32 e = o.entry();
+    tmd::load(0, s.normals, tmd::nv_normal(nv(3)));
+    u32 e = tmd::entry(s);
     gte_command(NCCS);
-    wr32(pk + 28, gte_read_data(22));
-    gte_load_vertex(0, nt + 8 * rd16(rec + 8));
+    wr32(pk + 28, rgb(2));
+    tmd::load(0, s.normals, tmd::nv_normal(nv(0)));
     gte_command(NCCT);
     ot_link(e, pk, 8);
-    wr32(pk + 32, gte_read_data(14));
-    wr32(pk + 4, gte_read_data(20));
-    wr32(pk + 12, gte_read_data(21));
-    wr32(pk + 20, gte_read_data(22));
+    wr32(pk + 32, sxy(2));
+    for (int k = 0; k < 3; k++) wr32(pk + 4 + 8 * (u32)k, rgb(k));
     pk += 36;
   }
   gr(V0) = pk;
 }
 
 void tmd_sort_ft4_() {
-  u32 rec = gr(A0), vt = gr(A1), pk = gr(A2), count = gr(A3), sp = gr(SP);
-  u32 shift = rd32(sp + 16), ot = rd32(sp + 20);
-  OtRef o{rd32(ot + 4), rd32(ot + 8), shift};
-  for (u32 i = 0; i < count; i++, rec += 32) {
-    gte_load_vertex(0, vt + 8 * rd16(rec + 24));
-    gte_load_vertex(1, vt + 8 * rd16(rec + 26));
-    gte_load_vertex(2, vt + 8 * rd16(rec + 28));
+  tmd::Sort s = tmd::args(false);
+  u32 pk = s.packet;
+  for (u32 i = 0; i < s.count; i++, s.prim += 32) {
+    for (u32 k = 0; k < 3; k++) tmd::load((int)k, s.verts, rd16(s.prim + 24 + 2 * k));
     gte_command(RTPT);
-    u32 code = (rd8(rec + 3) | (semitrans() << 1)) & 0xFF;
-    wr32(pk + 4, (rd32(rec + 20) & 0xFFFFFF) | ((code >> 1) << 25));
-    if (flag_bad()) continue;
+    wr32(pk + 4, tmd::rule_c(rd32(s.prim + 20), rd8(s.prim + 3)));
+    if (tmd::overflowed()) continue;
     gte_command(NCLIP);
-    gte_load_vertex(0, vt + 8 * rd16(rec + 30));
-    if ((s32)gte_read_data(24) <= 0) continue;
-    wr32(pk + 8, gte_read_data(12));
-    wr32(pk + 16, gte_read_data(13));
-    wr32(pk + 24, gte_read_data(14));
+    tmd::load(0, s.verts, rd16(s.prim + 30));
+    if (mac0_back()) continue;
+    for (int k = 0; k < 3; k++) wr32(pk + 8 + 8 * (u32)k, sxy(k));
     gte_command(RTPS);
-    wr32(pk + 12, rd32(rec + 4));
-    wr32(pk + 20, rd32(rec + 8));
-    wr32(pk + 28, rd32(rec + 12));
-    wr32(pk + 36, rd32(rec + 16));
-    if (flag_bad()) continue;
+    for (u32 k = 0; k < 4; k++) wr32(pk + 12 + 8 * k, rd32(s.prim + 4 + 4 * k));
+    if (tmd::overflowed()) continue;
     gte_command(AVSZ4);
-    u32 e = o.entry();
-    wr32(pk + 32, gte_read_data(14));
+    u32 e = tmd::entry(s);
+    wr32(pk + 32, sxy(2));
     ot_link(e, pk, 9);
     pk += 40;
   }
@@ -1202,40 +1176,33 @@ void tmd_sort_ft4_() {
 }
 
 void tmd_sort_gt4_() {
-  u32 rec = gr(A0), vt = gr(A1), nt = gr(A2), pk = gr(A3), sp = gr(SP);
-  u32 count = rd32(sp + 16), shift = rd32(sp + 20), ot = rd32(sp + 24);
-  OtRef o{rd32(ot + 4), rd32(ot + 8), shift};
-  for (u32 i = 0; i < count; i++, rec += 36) {
-    for (u32 k = 0; k < 3; k++) gte_load_vertex((int)k, vt + 8 * rd16(rec + 22 + 4 * k));
+  tmd::Sort s = tmd::args(true);
+  u32 pk = s.packet;
+  for (u32 i = 0; i < s.count; i++, s.prim += 36) {
+    auto nv = [&](u32 k) { return rd32(s.prim + 20 + 4 * k); };
+    for (u32 k = 0; k < 3; k++) tmd::load((int)k, s.verts, tmd::nv_vertex(nv(k)));
     gte_command(RTPT);
-    gte_write_data(6, rule_b(rec));
-    if (flag_bad()) continue;
+    gte_write_data(tmd::RGBC, tmd::rule_b(rd8(s.prim + 3)));
+    if (tmd::overflowed()) continue;
     gte_command(NCLIP);
-    gte_load_vertex(0, vt + 8 * rd16(rec + 34));
-    if ((s32)gte_read_data(24) <= 0) continue;
-    wr32(pk + 8, gte_read_data(12));
-    wr32(pk + 20, gte_read_data(13));
-    wr32(pk + 32, gte_read_data(14));
+    tmd::load(0, s.verts, tmd::nv_vertex(nv(3)));
+    if (mac0_back()) continue;
+    for (int k = 0; k < 3; k++) wr32(pk + 8 + 12 * (u32)k, sxy(k));
     gte_command(RTPS);
-    gte_load_vertex(1, nt + 8 * rd16(rec + 24));
-    gte_load_vertex(2, nt + 8 * rd16(rec + 28));
-    if (flag_bad()) continue;
+    tmd::load(1, s.normals, tmd::nv_normal(nv(1)));
+    tmd::load(2, s.normals, tmd::nv_normal(nv(2)));
+    if (tmd::overflowed()) continue;
     gte_command(AVSZ4);
-    gte_load_vertex(0, nt + 8 * rd16(rec + 32));
-    u32 e = o.entry();
+    tmd::load(0, s.normals, tmd::nv_normal(nv(3)));
+    u32 e = tmd::entry(s);
     gte_command(NCCS);
-    wr32(pk + 12, rd32(rec + 4));
-    wr32(pk + 24, rd32(rec + 8));
-    wr32(pk + 36, rd32(rec + 12));
-    wr32(pk + 48, rd32(rec + 16));
-    wr32(pk + 40, gte_read_data(22));
-    gte_load_vertex(0, nt + 8 * rd16(rec + 20));
+    for (u32 k = 0; k < 4; k++) wr32(pk + 12 + 12 * k, rd32(s.prim + 4 + 4 * k));
+    wr32(pk + 40, rgb(2));
+    tmd::load(0, s.normals, tmd::nv_normal(nv(0)));
     gte_command(NCCT);
     ot_link(e, pk, 12);
-    wr32(pk + 44, gte_read_data(14));
-    wr32(pk + 4, gte_read_data(20));
-    wr32(pk + 16, gte_read_data(21));
-    wr32(pk + 28, gte_read_data(22));
+    wr32(pk + 44, sxy(2));
+    for (int k = 0; k < 3; k++) wr32(pk + 4 + 12 * (u32)k, rgb(k));
     pk += 52;
   }
   gr(V0) = pk;
