@@ -12,9 +12,10 @@ namespace div {
 
 constexpr u32 W_LEVELS = 0x00, W_CLIP_W = 0x04, W_CLIP_H = 0x08;
 constexpr u32 VR_SXY = 0x10, VR_SZ = 0x14;
-// Deeper than any level the game asks (1..7); a level word of 0 or an
-// absurd one would otherwise recurse without end.
-constexpr u32 MAX_LEVELS = 24;
+// The deepest level the game asks (1..7); one level more would need 4^8
+// packets, all of guest RAM. A level word of 0 or beyond would recurse
+// without end (4^n pieces), so the division stops there without packets.
+constexpr u32 MAX_LEVELS = 7;
 
 enum { SXY0 = 12, SXY1 = 13, SXY2 = 14, SZ1 = 17, SZ2 = 18, SZ3 = 19 };
 

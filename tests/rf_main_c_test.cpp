@@ -1,0 +1,1216 @@
+// The graphics library's packets, request queue, environments, image
+// transfers and TMD reader, the matrix product, the arc tangent, the
+// graphics system's set-up, the gouraud subdivision and the TMD sorters, with
+// their guest callees mocked and the real GTE.
+#include <cmath>
+
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 ROUTINES = 0x80071000u;  // the library's routine table
+constexpr u32 PRINT = 0x80070000u;
+constexpr u32 GP0 = 0x1F801810u, GP1 = 0x1F801814u;
+constexpr u32 MADR2 = 0x1F8010A0u, BCR2 = 0x1F8010A4u, CHCR2 = 0x1F8010A8u;
+constexpr u32 MADR6 = 0x1F8010E0u, BCR6 = 0x1F8010E4u, CHCR6 = 0x1F8010E8u, DPCR = 0x1F8010F0u;
+constexpr u32 QUEUE = 0x800592E8u, QWR = 0x8004E494u, QRD = 0x8004E498u;
+
+RfIo W(u32 a, u32 v) { return {a, v, 4, 1}; }
+RfIo Rd(u32 a, u32 v) { return {a, v, 4, 0}; }
+
+class MainC : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_wr32(0x8004E388, ROUTINES);
+    rf_wr32(0x8004E38C, PRINT);
+    const u32 regs[] = {GP0, GP1, MADR2, BCR2, CHCR2, MADR6, BCR6, CHCR6, DPCR};
+    for (u32 i = 0; i < 9; i++) rf_wr32(0x8004E460 + 4 * i, regs[i]);
+    rf_wr16(0x8004E394, 1024);
+    rf_wr16(0x8004E396, 512);
+  }
+  // Writes from the I/O log, in order.
+  static std::vector<RfIo> writes() {
+    std::vector<RfIo> w;
+    for (const RfIo &io : rf_io_log())
+      if (io.write) w.push_back(io);
+    return w;
+  }
+  static std::vector<u32> args0(const RfMock &m) {
+    std::vector<u32> v;
+    for (const RfCall &c : m.calls) v.push_back(c.a[0]);
+    return v;
+  }
+};
+
+// ---- Ordering tables and packets ----
+
+TEST_F(MainC, ClutAndTexturePageIds) {
+  struct {
+    s32 x, y;
+    u32 want;
+  } cluts[] = {{0, 480, 0x7800}, {32, 0, 2}, {1008, 511, 0x7FFF}, {-16, 0, 0x3F}};
+  for (auto &c : cluts) {
+    rf_args({(u32)c.x, (u32)c.y});
+    EXPECT_EQ(rf_call("GetClut"), c.want) << c.x << "," << c.y;
+  }
+  struct {
+    u32 type;
+    u32 tp, abr, x, y, want;
+    size_t type_calls;
+  } pages[] = {
+      {0, 2, 0, 640, 256, 0x11A, 2}, {1, 2, 0, 640, 256, 0x42A, 1}, {2, 2, 0, 640, 256, 0x42A, 2},
+      {0, 1, 3, 960, 512, 0x8EF, 2}, {3, 0, 1, 64, 0, 0x21, 2},
+  };
+  for (auto &c : pages) {
+    rf_mocks().clear();
+    RfMock &t = rf_mock(0x800297A0, {c.type});
+    rf_args({c.tp, c.abr, c.x, c.y});
+    EXPECT_EQ(rf_call("GetTPage"), c.want) << "type " << c.type;
+    EXPECT_EQ(t.calls.size(), c.type_calls) << "the graph type is asked again unless it was 1";
+  }
+}
+
+TEST_F(MainC, AddPrimLinksNewestFirstAndKeepsLengths) {
+  const u32 E = 0x80100000, P1 = 0x80100100, P2 = 0x80100200;
+  rf_wr32(E, 0xAB123456);
+  rf_wr32(P1, 0x09000000);
+  rf_wr32(P2, 0x04FFFFFF);
+  rf_args({E, P1});
+  rf_call("AddPrim");
+  rf_args({E, P2});
+  rf_call("AddPrim");
+  EXPECT_EQ(rf_rd32(E), 0xAB000000u | (P2 & 0xFFFFFF)) << "the entry keeps its top byte";
+  EXPECT_EQ(rf_rd32(P2), 0x04000000u | (P1 & 0xFFFFFF));
+  EXPECT_EQ(rf_rd32(P1), 0x09123456u);
+  // A packet linked into itself: the entry is read again after the packet's store.
+  rf_wr32(E, 0x05001234);
+  rf_args({E, E});
+  rf_call("AddPrim");
+  EXPECT_EQ(rf_rd32(E), 0x05000000u | (E & 0xFFFFFF));
+}
+
+TEST_F(MainC, PacketSettersAndDrawModes) {
+  const u32 P = 0x80100000;
+  struct {
+    const char *fn;
+    u8 len, code;
+  } setters[] = {{"SetPolyFT4", 9, 0x2C}, {"SetPolyGT4", 12, 0x3C}, {"SetSprt", 4, 0x64}};
+  for (auto &s : setters) {
+    rf_wr32(P, 0x00123456);
+    rf_wr32(P + 4, 0x00808080);
+    rf_args({P});
+    rf_call(s.fn);
+    EXPECT_EQ(rf_rd32(P), 0x00123456u | (u32)s.len << 24) << s.fn;
+    EXPECT_EQ(rf_rd32(P + 4), 0x00808080u | (u32)s.code << 24) << s.fn;
+  }
+  struct {
+    u32 type, dfe, dtd, tpage, want;
+  } modes[] = {
+      {0, 1, 1, 0xFFFF, 0xE10009FFu | 0x600}, {0, 0, 0, 0x12A, 0xE100012Au},
+      {1, 1, 0, 0xFFFF, 0xE10027FFu | 0x1000}, {2, 0, 1, 0x42A, 0xE100042Au | 0x800},
+  };
+  for (auto &m : modes) {
+    rf_mocks().clear();
+    rf_mock(0x800297A0, {m.type});
+    rf_wr32(P, 0x00ABCDEF);
+    rf_args({P, m.dfe, m.dtd, m.tpage});
+    rf_call("SetDrawTPage");
+    EXPECT_EQ(rf_rd32(P), 0x01ABCDEFu) << "length 1, address bits kept";
+    EXPECT_EQ(rf_rd32(P + 4), m.want) << "type " << m.type;
+    rf_wr8(0x8004E390, (u8)m.type);
+    rf_args({m.dfe, m.dtd, m.tpage});
+    EXPECT_EQ(rf_call("get_mode"), m.want) << "get_mode, type " << m.type;
+  }
+  // SetDrawMode: the words of get_mode_ and get_tw_, the window address from the stack.
+  rf_mocks().clear();
+  RfMock &gm = rf_mock(0x8002ACC4, {0xE1000111});
+  RfMock &tw = rf_mock(0x8002AEF8, {0});
+  rf_args({P, 1, 0, 0xABCD1234, 0});
+  rf_call("SetDrawMode");
+  EXPECT_EQ(rf_rd8(P + 3), 2);
+  EXPECT_EQ(rf_rd32(P + 4), 0xE1000111u);
+  EXPECT_EQ(rf_rd32(P + 8), 0u);
+  EXPECT_EQ(gm.calls[0].a[2], 0x1234u) << "tpage taken as 16 bits";
+  EXPECT_EQ(tw.calls[0].a[0], 0u);
+}
+
+TEST_F(MainC, TextureWindowWords) {
+  const u32 R = 0x80100000;
+  struct {
+    s16 x, y, w, h;
+    u32 want;
+  } cases[] = {
+      {8, 16, 8, 8, 0xE2000000u | 31 | (31 << 5) | (1 << 10) | (2 << 15)},
+      {0, 0, 0, 0, 0xE2000000u},
+      {0x1F8, 0x2F0, 256, 1, 0xE2000000u | 0 | (31 << 5) | (31 << 10) | (30 << 15)},
+  };
+  for (auto &c : cases) {
+    rf_wr16(R, (u16)c.x);
+    rf_wr16(R + 2, (u16)c.y);
+    rf_wr16(R + 4, (u16)c.w);
+    rf_wr16(R + 6, (u16)c.h);
+    rf_args({R});
+    EXPECT_EQ(rf_call("get_tw"), c.want) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+  rf_args({0});
+  EXPECT_EQ(rf_call("get_tw"), 0u);
+}
+
+// ---- GPU request queue ----
+
+TEST_F(MainC, RequestQueuedCopiesItsParameterBlock) {
+  const u32 ROUTINE = 0x80073000, PARAM = 0x80100000;
+  for (u32 i = 0; i < 21; i++) rf_wr32(PARAM + 4 * i, 0x1000 + i);
+  struct {
+    u32 len, copied;
+  } cases[] = {{64, 16}, {2, 0}, {0, 0}, {8, 2}};
+  for (auto &c : cases) {
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 i = 0; i < 6144; i += 4) rf_wr32(QUEUE + i, 0xCCCCCCCC);
+    rf_mock(0x8002C1E4);
+    rf_mock(0x8002C218, {0});
+    RfMock &mask = rf_mock(0x8003C190, {0x55});
+    rf_mock(0x8003C074);
+    RfMock &run = rf_mock(0x8002BC54);
+    rf_wr8(0x8004E391, 1);
+    rf_wr32(QWR, 5);
+    rf_wr32(QRD, 4);
+    rf_args({ROUTINE, PARAM, c.len, 0x77});
+    rf_io_begin();
+    EXPECT_EQ(rf_call("gpu_addque2"), 2u) << "waiting after the runner: (6 - 4) & 63";
+    const u32 s = QUEUE + 96 * 5;
+    for (u32 i = 0; i < 16; i++)
+      EXPECT_EQ(rf_rd32(s + 12 + 4 * i), i < c.copied ? 0x1000 + i : 0xCCCCCCCCu) << "len " << c.len << " word " << i;
+    EXPECT_EQ(rf_rd32(s + 4), c.len ? s + 12 : PARAM) << c.len;
+    EXPECT_EQ(rf_rd32(s + 8), 0x77u);
+    EXPECT_EQ(rf_rd32(s + 0), ROUTINE);
+    EXPECT_EQ(rf_rd32(QWR), 6u);
+    EXPECT_EQ(args0(mask), (std::vector<u32>{0, 0x55})) << "the saved mask is restored";
+    EXPECT_EQ(run.calls.size(), 1u);
+    EXPECT_EQ(rf_calls.back().addr, 0x8002BC54u) << "the runner is called last";
+    rf_io_end();
+  }
+}
+
+TEST_F(MainC, RequestRunsAtOnceWhenIdleAndWaitsForTheGpu) {
+  const u32 ROUTINE = 0x80073000;
+  RfMock &r = rf_mock(ROUTINE);
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8003C190);
+  RfMock &cb = rf_mock(0x8003C074);
+  rf_wr32(QWR, 9);
+  rf_wr32(QRD, 3);  // requests waiting, but the queue is off: at once all the same
+  rf_io_script = {{GP1, {0, 0, 0x04000000}}};
+  rf_io_begin();
+  rf_args({ROUTINE, 0x1234, 8, 0x99});
+  EXPECT_EQ(rf_call("gpu_addque2"), 0u);
+  ASSERT_EQ(r.calls.size(), 1u);
+  EXPECT_EQ(r.calls[0].a[0], 0x1234u);
+  EXPECT_EQ(r.calls[0].a[1], 0x99u);
+  EXPECT_TRUE(cb.calls.empty());
+  EXPECT_EQ(rf_rd32(0x8004E484), ROUTINE);
+  EXPECT_EQ(rf_rd32(0x8004E488), 0x1234u);
+  EXPECT_EQ(rf_rd32(0x8004E48C), 0x99u);
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(GP1, 0), Rd(GP1, 0), Rd(GP1, 0x04000000)}));
+}
+
+TEST_F(MainC, FullRingTimesOutWithoutWriting) {
+  rf_mock(0x8002C1E4);
+  RfMock &alarm = rf_mock(0x8002C218, {0, 0, 1});
+  RfMock &run = rf_mock(0x8002BC54);
+  RfMock &mask = rf_mock(0x8003C190);
+  rf_wr8(0x8004E391, 1);
+  rf_wr32(QWR, 3);
+  rf_wr32(QRD, 4);
+  rf_args({0x80073000, 0x80100000, 8, 0});
+  EXPECT_EQ(rf_call("gpu_addque2"), 0xFFFFFFFFu);
+  EXPECT_EQ(alarm.calls.size(), 3u);
+  EXPECT_EQ(run.calls.size(), 2u) << "the runner between alarm checks";
+  EXPECT_TRUE(mask.calls.empty());
+  EXPECT_EQ(rf_rd32(QWR), 3u);
+  EXPECT_EQ(rf_rd32(QUEUE + 96 * 3), 0u);
+}
+
+TEST_F(MainC, SyncWithoutWaitingCountsWhatIsLeft) {
+  rf_mock(0x8002BC54);
+  struct {
+    u32 wr, rd, chcr, stat, want;
+  } cases[] = {
+      {0, 0, 0, 0x04000000, 0}, {0, 0, 0x01000000, 0x04000000, 1}, {0, 0, 0, 0, 1},
+      {7, 4, 0x01000000, 0, 3}, {1, 2, 0, 0x04000000, 63},
+  };
+  for (auto &c : cases) {
+    rf_wr32(QWR, c.wr);
+    rf_wr32(QRD, c.rd);
+    rf_io_script = {{CHCR2, {c.chcr}}, {GP1, {c.stat}}};
+    rf_io_begin();
+    rf_args({1});
+    EXPECT_EQ(rf_call("gpu_sync"), c.want) << c.wr << "-" << c.rd << " chcr " << c.chcr << " stat " << c.stat;
+    // GPUSTAT is read only when channel 2 is idle.
+    EXPECT_EQ(rf_io_log().size(), c.chcr ? 1u : 2u);
+    rf_io_end();
+  }
+}
+
+TEST_F(MainC, SyncWaitsUnderTheAlarm) {
+  rf_mock(0x8002C1E4);
+  RfMock &run = rf_mock(0x8002BC54, {}, [](RfMock &m) {
+    if (m.calls.size() == 2) rf_wr32(QRD, rf_rd32(QWR));  // the runner drains the ring
+  });
+  rf_mock(0x8002C218, {0});
+  rf_wr32(QWR, 2);
+  rf_io_script = {{CHCR2, {0x01000000, 0}}, {GP1, {0x04000000}}};
+  rf_io_begin();
+  rf_args({0});
+  EXPECT_EQ(rf_call("gpu_sync"), 0u);
+  EXPECT_EQ(run.calls.size(), 2u);
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(CHCR2, 0x01000000), Rd(CHCR2, 0), Rd(GP1, 0x04000000)}));
+  rf_io_end();
+  // A GPU that never gets ready: -1 once the alarm fires.
+  rf_mocks().clear();
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {0, 0, 1});
+  rf_io_script = {{CHCR2, {0}}, {GP1, {0}}};
+  rf_io_begin();
+  rf_args({0});
+  EXPECT_EQ(rf_call("gpu_sync"), 0xFFFFFFFFu);
+}
+
+TEST_F(MainC, ControlShadowAndLowLevelSends) {
+  for (u32 i = 0; i < 256; i++) rf_wr8(0x80054E44 + i, 0xEE);
+  rf_io_begin();
+  rf_args({0x08000009});
+  rf_call("gpu_ctl");
+  EXPECT_EQ(rf_rd8(0x80054E44 + 8), 9);
+  for (u32 i = 0; i < 256; i++)
+    if (i != 8) {
+      ASSERT_EQ(rf_rd8(0x80054E44 + i), 0xEE) << i;
+    }
+  rf_args({0x80100000});
+  rf_call("gpu_dma_list");
+  rf_wr32(0x80100000, 0x11);
+  rf_wr32(0x80100004, 0x22);
+  rf_args({0x80100000, 2});
+  EXPECT_EQ(rf_call("gpu_cwb"), 0u);
+  EXPECT_EQ(writes(), (std::vector<RfIo>{W(GP1, 0x08000009), W(GP1, 0x04000002), W(MADR2, 0x80100000), W(BCR2, 0),
+                                         W(CHCR2, 0x01000401), W(GP1, 0x04000000), W(GP0, 0x11), W(GP0, 0x22)}));
+}
+
+TEST_F(MainC, ClearOtagStartsChannelSixFromTheLastEntry) {
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {0});
+  rf_io_script = {{DPCR, {0x00000800}}, {CHCR6, {0x01000000, 0}}};
+  rf_io_begin();
+  rf_args({0x80100000, 256});
+  EXPECT_EQ(rf_call("gpu_clear_otag"), 256u);
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(DPCR, 0x800), W(DPCR, 0x08000800), W(CHCR6, 0), W(MADR6, 0x80100000 + 1020),
+                                            W(BCR6, 256), W(CHCR6, 0x11000002), Rd(CHCR6, 0x01000000), Rd(CHCR6, 0)}));
+  rf_io_end();
+  rf_mocks().clear();
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {1});
+  rf_io_script = {{CHCR6, {0x01000000}}};
+  rf_io_begin();
+  rf_args({0x80100000, 4});
+  EXPECT_EQ(rf_call("gpu_clear_otag"), 0xFFFFFFFFu);
+}
+
+TEST_F(MainC, ResetAndVersionProbe) {
+  RfMock &mask = rf_mock(0x8003C190, {0x1234});
+  RfMock &memset = rf_mock(0x8002C460);
+  RfMock &version = rf_mock(0x8002C384, {2});
+  struct {
+    u32 mode;
+    std::vector<RfIo> io;
+    size_t memsets;
+    u32 v0;
+  } cases[] = {
+      {0, {W(CHCR2, 0x401), Rd(DPCR, 0), W(DPCR, 0x800), W(GP1, 0)}, 2, 2},
+      {3, {W(CHCR2, 0x401), Rd(DPCR, 0), W(DPCR, 0x800), W(GP1, 0x02000000), W(GP1, 0x01000000)}, 0, 0},
+      {2, {}, 0, 0},
+  };
+  for (auto &c : cases) {
+    mask.calls.clear();
+    memset.calls.clear();
+    version.calls.clear();
+    rf_wr32(QWR, 5);
+    rf_wr32(QRD, 7);
+    rf_io_begin();
+    rf_args({c.mode});
+    EXPECT_EQ(rf_call("gpu_lib_reset"), c.v0) << c.mode;
+    EXPECT_EQ(rf_io_log(), c.io) << c.mode;
+    EXPECT_EQ(memset.calls.size(), c.memsets);
+    EXPECT_EQ(version.calls.size(), c.mode == 0 ? 1u : 0u) << "only mode 0 asks the version";
+    EXPECT_EQ(args0(mask), (std::vector<u32>{0, 0x1234}));
+    EXPECT_EQ(rf_rd32(QWR), 0u);
+    EXPECT_EQ(rf_rd32(QRD), 0u);
+    rf_io_end();
+  }
+  struct {
+    u32 mode, answer, stat;
+    u32 want;
+    std::vector<RfIo> writes;
+  } probes[] = {
+      {0, 2, 0, 3, {W(GP1, 0x10000007)}},
+      {8, 2, 0, 4, {W(GP1, 0x10000007), W(GP1, 0x09000001)}},
+      {0, 1, 0x000000FF, 0, {W(GP1, 0x10000007), W(GP0, 0xE10010FF)}},
+      {0, 1, 0x1000, 1, {W(GP1, 0x10000007), W(GP0, 0xE1001000)}},
+      {8, 0, 0x1000, 2, {W(GP1, 0x10000007), W(GP0, 0xE1001000), W(GP1, 0x20000504)}},
+  };
+  for (auto &p : probes) {
+    rf_io_script = {{GP0, {p.answer, 0}}, {GP1, {p.stat}}};
+    rf_io_begin();
+    rf_args({p.mode});
+    EXPECT_EQ(rf_call("gpu_version"), p.want) << p.mode << " " << p.answer;
+    EXPECT_EQ(writes(), p.writes);
+    rf_io_end();
+  }
+}
+
+TEST_F(MainC, ResetGraphKeepsTheGpuInModeThree) {
+  rf_mock(0x80044D50);
+  rf_mock(0x8002C460, {}, [](RfMock &) {
+    for (u32 i = 0; i < P->cpu.r[6]; i++) rf_wr8(P->cpu.r[4] + i, (u8)P->cpu.r[5]);
+  });
+  rf_mock(0x8003C014);
+  RfMock &cw = rf_mock(0x8003CB3C);
+  RfMock &reset = rf_mock(0x8002BF40, {0});
+  rf_wr32(0x8004E410, 0x00000400);
+  rf_wr32(0x8004E424, 0x00000200);
+  rf_wr8(0x8004E392, 2);
+  rf_args({3});
+  EXPECT_EQ(rf_call("ResetGraph"), 0u);
+  EXPECT_EQ(reset.calls[0].a[0], 3u);
+  EXPECT_EQ(reset.calls[0].sp, RF_SP - 32);
+  EXPECT_EQ(cw.calls[0].a[0], ROUTINES & 0xFFFFFF);
+  EXPECT_EQ(rf_rd8(0x8004E390), 0);
+  EXPECT_EQ(rf_rd8(0x8004E391), 1);
+  EXPECT_EQ(rf_rd8(0x8004E392), 0) << "the state record is cleared";
+  EXPECT_EQ(rf_rd16(0x8004E394), 1024);
+  EXPECT_EQ(rf_rd16(0x8004E396), 512);
+  EXPECT_EQ(rf_rd32(0x8004E3FC), 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd32(0x8004E3A0 + 88), 0xFFFFFFFFu);
+}
+
+// ---- Drawing and display environments ----
+
+TEST_F(MainC, CornerAndOffsetWords) {
+  struct {
+    const char *fn;
+    u8 type;
+    s32 x, y;
+    u32 want;
+  } cases[] = {
+      {"get_cs", 0, -5, 600, 0xE307FC00}, {"get_ce", 0, 2000, 10, 0xE4002BFF}, {"get_cs", 1, 5, 600, 0xE31FF005},
+      {"get_ofs", 0, -1, -1, 0xE53FFFFF}, {"get_ofs", 2, 0x1234, 0x567, 0xE5567234}, {"get_ofs", 0, 1024, 2047, 0xE53FFC00},
+  };
+  for (auto &c : cases) {
+    rf_wr8(0x8004E390, c.type);
+    rf_args({(u32)c.x, (u32)c.y});
+    EXPECT_EQ(rf_call(c.fn), c.want) << c.fn << " type " << (int)c.type << " " << c.x << "," << c.y;
+  }
+}
+
+TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  rf_mock(0x8003CB0C, {1});
+  rf_mock(0x80044D10, {}, [](RfMock &) {
+    for (u32 i = 0; i < P->cpu.r[6]; i++) rf_wr8(P->cpu.r[4] + i, rf_rd8(P->cpu.r[5] + i));
+  });
+  for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+  rf_args({ENV, 0, 0, 320});
+  rf_wr32(RF_SP + 16, 240);
+  EXPECT_EQ(rf_call("SetDefDispEnv"), ENV);
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("PutDispEnv"), ENV);
+  EXPECT_EQ(args0(ctl), (std::vector<u32>{0x05000000, 0x06C60260, 0x07040C13, 0x08000009}));
+  EXPECT_EQ(rf_rd8(ENV + 18), 1);
+  ctl.calls.clear();
+  rf_args({ENV});
+  rf_call("PutDispEnv");
+  EXPECT_EQ(args0(ctl), (std::vector<u32>{0x05000000}));
+  // Screen area at the limits: horizontal and vertical ranges clamp.
+  ctl.calls.clear();
+  rf_wr16(ENV + 8, (u16)-20);
+  rf_wr16(ENV + 10, 400);
+  rf_wr16(ENV + 12, 4);
+  rf_wr16(ENV + 14, 0);
+  rf_args({ENV});
+  rf_call("PutDispEnv");
+  ASSERT_EQ(ctl.calls.size(), 3u);
+  EXPECT_EQ(ctl.calls[1].a[0], 0x06000000u + ((580u << 12) & 0xFFF000) + (500 & 0xFFE));
+  EXPECT_EQ(ctl.calls[2].a[0], 0x07000000u + ((312u << 10) & 0xFFC00) + 310);
+}
+
+TEST_F(MainC, DrawEnvironmentFillForms) {
+  const u32 ENV = 0x80100000, PK = 0x80100100;
+  rf_mock(0x8002AD1C, {0xE3000000});
+  rf_mock(0x8002ADE8, {0xE4000000});
+  rf_mock(0x8002AEB4, {0xE5000000});
+  rf_mock(0x8002ACC4, {0xE1000000});
+  rf_mock(0x8002AEF8, {0xE2000000});
+  struct {
+    s16 x, y, w, h, ox, oy;
+    u8 clear;
+    u32 w28, w32, w36;
+    u8 len;
+  } cases[] = {
+      {0, 0, 320, 240, 0, 0, 1, 0x02030201, 0, (240u << 16) | 320, 9},
+      {0, 0, 256, 240, 5, 5, 1, 0x02030201, 0, (240u << 16) | 256, 9},
+      {8, 0, 64, 240, 100, 7, 1, 0x60030201, ((u32)(u16)-7 << 16) | (u16)-92, (240u << 16) | 64, 9},
+      {0, 0, 2048, 600, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {0, 0, 320, 240, 0, 0, 0, 0xAAAAAAAA, 0xAAAAAAAA, 0xAAAAAAAA, 6},
+  };
+  for (auto &c : cases) {
+    for (u32 i = 0; i < 64; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
+    rf_wr16(ENV + 0, (u16)c.x);
+    rf_wr16(ENV + 2, (u16)c.y);
+    rf_wr16(ENV + 4, (u16)c.w);
+    rf_wr16(ENV + 6, (u16)c.h);
+    rf_wr16(ENV + 8, (u16)c.ox);
+    rf_wr16(ENV + 10, (u16)c.oy);
+    rf_wr8(ENV + 24, c.clear);
+    rf_wr8(ENV + 25, 1);
+    rf_wr8(ENV + 26, 2);
+    rf_wr8(ENV + 27, 3);
+    rf_args({PK, ENV});
+    rf_call("SetDrawEnv");
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    EXPECT_EQ(rf_rd8(PK + 3), c.len);
+    EXPECT_EQ(rf_rd32(PK + 4), 0xE3000000u);
+    EXPECT_EQ(rf_rd32(PK + 24), 0xE6000000u);
+    EXPECT_EQ(rf_rd32(PK + 28), c.w28);
+    EXPECT_EQ(rf_rd32(PK + 32), c.w32);
+    EXPECT_EQ(rf_rd32(PK + 36), c.w36);
+  }
+  EXPECT_EQ(rf_mock_at(0x8002ADE8).calls[0].a[0], 319u) << "bottom-right corner";
+}
+
+TEST_F(MainC, DefaultDrawEnvironmentDrawsOnDisplayOnlyForShortPictures) {
+  const u32 ENV = 0x80100000;
+  struct {
+    u32 mode;
+    s32 h;
+    u8 dfe;
+  } cases[] = {{0, 240, 1}, {0, 256, 1}, {0, 257, 0}, {0, 480, 0}, {1, 288, 1}, {1, 289, 0}, {0, -1, 1}};
+  for (auto &c : cases) {
+    rf_mocks().clear();
+    rf_mock(0x8003CB0C, {c.mode});
+    rf_args({ENV, 0, 0, 320, (u32)c.h});
+    EXPECT_EQ(rf_call("SetDefDrawEnv"), ENV);
+    EXPECT_EQ(rf_rd8(ENV + 23), c.dfe) << "mode " << c.mode << " h " << c.h;
+    EXPECT_EQ(rf_rd16(ENV + 20), 10);
+    EXPECT_EQ(rf_rd8(ENV + 22), 1);
+  }
+}
+
+// ---- Image transfers ----
+
+TEST_F(MainC, LoadImageSplitsWordsBetweenCpuAndDma) {
+  const u32 RECT = 0x80100000, PIX = 0x80110000;
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {0});
+  struct {
+    s16 w, h;
+    u32 cpu_words, blocks;
+    s32 v0;
+  } cases[] = {{1, 1, 1, 0, 0}, {32, 1, 0, 1, 0}, {33, 1, 1, 1, 0}, {16, 3, 8, 1, 0}, {0, 5, 0, 0, -1}, {5, -2, 0, 0, -1}};
+  for (auto &c : cases) {
+    rf_wr16(RECT + 4, (u16)c.w);
+    rf_wr16(RECT + 6, (u16)c.h);
+    rf_io_script = {{GP1, {0x04000000}}};
+    rf_io_begin();
+    rf_args({RECT, PIX});
+    EXPECT_EQ((s32)rf_call("gpu_load_image"), c.v0);
+    std::vector<RfIo> w = writes();
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    if (c.v0 < 0) {
+      EXPECT_TRUE(w.empty());
+      rf_io_end();
+      continue;
+    }
+    size_t gp0 = 0;
+    for (const RfIo &io : w) gp0 += io.addr == GP0;
+    EXPECT_EQ(gp0, 4 + c.cpu_words);
+    if (c.blocks) {
+      ASSERT_GE(w.size(), 4u);
+      EXPECT_EQ(w[w.size() - 4], W(GP1, 0x04000002));
+      EXPECT_EQ(w[w.size() - 3], W(MADR2, PIX + 4 * c.cpu_words));
+      EXPECT_EQ(w[w.size() - 2], W(BCR2, (c.blocks << 16) | 16));
+      EXPECT_EQ(w[w.size() - 1], W(CHCR2, 0x01000201));
+    } else {
+      EXPECT_EQ(w.back().addr, GP0);
+    }
+    rf_io_end();
+  }
+}
+
+TEST_F(MainC, StoreImageReadsTheRestByCpu) {
+  const u32 RECT = 0x80100000, BUF = 0x80110000;
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {0});
+  rf_wr16(RECT + 4, 3);
+  rf_wr16(RECT + 6, 1);
+  rf_io_script = {{GP1, {0x0C000000}}, {GP0, {0x11112222, 0x33334444}}};
+  rf_io_begin();
+  rf_args({RECT, BUF});
+  EXPECT_EQ(rf_call("gpu_store_image"), 0u);
+  EXPECT_EQ(rf_rd32(BUF), 0x11112222u);
+  EXPECT_EQ(rf_rd32(BUF + 4), 0x33334444u);
+  EXPECT_EQ(writes().back(), W(GP0, 0x00010003));
+}
+
+TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
+  const u32 RECT = 0x80100000, Q = 0x80054E00;
+  RfMock &dma = rf_mock(0x8002B8D4);
+  rf_mock(0x8002B920, {}, [](RfMock &) { P->cpu.r[2] = 0x100 | P->cpu.r[4]; });
+  struct {
+    s16 x, w, h;
+    u32 c;
+    bool shortform;
+    u32 wh;
+  } cases[] = {
+      {0, 1024, 512, 0x000000FF, false, (511u << 16) | 1023},
+      {0, 960, 512, 0x80FFFFFF, true, (511u << 16) | 960},
+      {64, 64, 1, 0, true, (1u << 16) | 64},
+      {8, 64, 1, 0, false, (1u << 16) | 64},
+  };
+  for (auto &c : cases) {
+    rf_wr16(RECT, (u16)c.x);
+    rf_wr16(RECT + 2, 0);
+    rf_wr16(RECT + 4, (u16)c.w);
+    rf_wr16(RECT + 6, (u16)c.h);
+    rf_io_script = {{GP1, {0x7FF}}};
+    rf_io_begin();
+    rf_args({RECT, c.c});
+    EXPECT_EQ(rf_call("gpu_clear"), 0u);
+    rf_io_end();
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.w);
+    EXPECT_EQ(rf_rd32(RECT + 4), c.wh) << "clamped in place";
+    u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | 0x7FF;
+    if (c.shortform) {
+      EXPECT_EQ(rf_rd32(Q), 0x05FFFFFFu);
+      EXPECT_EQ(rf_rd32(Q + 8), mode);
+      EXPECT_EQ(rf_rd32(Q + 12), (c.c & 0xFFFFFF) | 0x02000000u);
+      EXPECT_EQ(rf_rd32(Q + 20), c.wh);
+    } else {
+      EXPECT_EQ(rf_rd32(Q), 0x08054E24u);
+      EXPECT_EQ(rf_rd32(Q + 20), mode);
+      EXPECT_EQ(rf_rd32(Q + 24), (c.c & 0xFFFFFF) | 0x60000000u);
+      EXPECT_EQ(rf_rd32(Q + 32), c.wh);
+      EXPECT_EQ(rf_rd32(Q + 36), 0x03FFFFFFu);
+    }
+    EXPECT_EQ(dma.calls.back().a[0], Q);
+  }
+  EXPECT_EQ(rf_rd32(Q + 40), 0xE3000103u) << "the GPU's own drawing area and offset restored";
+  EXPECT_EQ(rf_rd32(Q + 44), 0xE4000104u);
+  EXPECT_EQ(rf_rd32(Q + 48), 0xE5000105u);
+}
+
+TEST_F(MainC, ImageFrontEndsQueueTheirWorkers) {
+  const u32 RECT = 0x80100000, ADD = 0x80075000;
+  rf_wr32(ROUTINES + 8, ADD);
+  for (u32 s = 12; s <= 32; s += 4) rf_wr32(ROUTINES + s, 0x80076000 + s);
+  RfMock &add = rf_mock(ADD, {7});
+  RfMock &check = rf_mock(0x80029924);
+  rf_wr32(RECT, 0x00200010);
+  rf_wr32(RECT + 4, 0x00080004);
+  rf_args({RECT, 255, 0, 0});
+  EXPECT_EQ(rf_call("ClearImage"), 7u);
+  EXPECT_EQ(check.calls.back().a[0], 0x80011504u);
+  RfCall c = add.calls.back();
+  EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 12, RECT, 8, 0xFF}));
+  rf_args({RECT, 0x80110000});
+  rf_call("StoreImage");
+  c = add.calls.back();
+  EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 28, RECT, 8, 0x80110000}));
+  rf_args({RECT, 0x30, 0x40});
+  rf_call("MoveImage");
+  c = add.calls.back();
+  EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 24, 0x8004E438, 20, 0}));
+  EXPECT_EQ(rf_rd32(0x8004E440), 0x00200010u);
+  EXPECT_EQ(rf_rd32(0x8004E444), 0x00400030u);
+  EXPECT_EQ(rf_rd32(0x8004E448), 0x00080004u);
+  size_t n = add.calls.size();
+  for (u32 wh : {0x00080000u, 0x00000004u}) {
+    rf_wr32(RECT + 4, wh);
+    rf_args({RECT, 0, 0});
+    EXPECT_EQ(rf_call("MoveImage"), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(add.calls.size(), n) << "an empty rectangle queues nothing";
+}
+
+// ---- TMD reader ----
+
+TEST_F(MainC, TmdObjectTablesAndPrimitiveUnpacking) {
+  const u32 TMD = 0x80100000, OUT = 0x80110000;
+  rf_wr32(TMD + 8, 2);
+  const u32 e = TMD + 12 + 28;  // object 1
+  rf_wr32(e + 0, 0x100);
+  rf_wr32(e + 8, 0x200);
+  rf_wr32(e + 16, 0x300);
+  rf_wr32(e + 20, 5);
+  const u32 OUTS = 0x80054F4C;  // the reader's own words: vertex, normal, primitive tables
+  for (u32 level : {0u, 2u}) {
+    rf_mocks().clear();
+    RfMock &dbg = rf_mock(0x800297B0, {level});
+    RfMock &pr = rf_mock(0x80044D50);
+    rf_args({TMD, 1, OUTS + 8, OUTS, OUTS + 4});
+    EXPECT_EQ(rf_call("tmd_get_object"), 5u);
+    EXPECT_EQ(dbg.calls.size(), 5u);
+    EXPECT_EQ(pr.calls.size(), level == 2 ? 5u : 0u);
+    if (level == 2) {
+      EXPECT_EQ(pr.calls[1].stack[0], 1u) << "object index as fifth argument";
+      EXPECT_EQ(pr.calls[1].sp, RF_SP - 56);
+      EXPECT_EQ(pr.calls[4].a[1], 0x300u);
+    }
+  }
+  rf_mocks().clear();
+  RfMock &get = rf_mock(0x8002C910, {5});
+  rf_args({TMD, 1});
+  EXPECT_EQ(rf_call("tmd_open_object"), 5u);
+  EXPECT_EQ((std::vector<u32>{get.calls[0].a[0], get.calls[0].a[1], get.calls[0].a[2], get.calls[0].a[3], get.calls[0].stack[0]}),
+            (std::vector<u32>{TMD, 1, 0x80054F54, 0x80054F4C, 0x80054F50}));
+  EXPECT_EQ(get.calls[0].sp, RF_SP - 32);
+  EXPECT_EQ(rf_rd32(0x80054F4C), TMD + 12 + 0x100);
+  EXPECT_EQ(rf_rd32(0x80054F50), TMD + 12 + 0x200);
+  EXPECT_EQ(rf_rd32(0x80054F54), TMD + 12 + 0x300);
+  EXPECT_EQ(rf_rd32(0x80054F58), 5u);
+
+  // A flat triangle: vertex numbers 1, 2, 3; no normal numbers; the fourth
+  // vertex and all normals read record 0.
+  const u32 VT = TMD + 12 + 0x100, NT = TMD + 12 + 0x200;
+  for (u32 i = 0; i < 4; i++) {
+    rf_wr32(VT + 8 * i, 0x00010001u * (i + 1) * 10);
+    rf_wr32(VT + 8 * i + 4, 100 + i);
+    rf_wr32(NT + 8 * i, 0x00020002u * (i + 7));
+    rf_wr32(NT + 8 * i + 4, 200 + i);
+  }
+  rf_mocks().clear();
+  RfMock &unpack = rf_mock(0x8002CAA8, {16}, [](RfMock &) {
+    u32 out = P->cpu.r[5];
+    for (u32 i = 0; i < 120; i += 4) rf_wr32(out + i, 0);
+    rf_wr16(out + 104, 1);
+    rf_wr16(out + 106, 2);
+    rf_wr16(out + 108, 3);
+  });
+  rf_args({OUT});
+  EXPECT_EQ(rf_call("tmd_next_prim"), OUT);
+  EXPECT_EQ(unpack.calls[0].a[0], TMD + 12 + 0x300);
+  EXPECT_EQ(rf_rd32(0x80054F54), TMD + 12 + 0x310);
+  for (u32 i = 0; i < 4; i++) {
+    u32 v = i < 3 ? i + 1 : 0;
+    EXPECT_EQ(rf_rd32(OUT + 32 + 8 * i), rf_rd32(VT + 8 * v)) << i;
+    EXPECT_EQ(rf_rd16(OUT + 36 + 8 * i), rf_rd16(VT + 8 * v + 4)) << i;
+    EXPECT_EQ(rf_rd32(OUT + 64 + 8 * i), rf_rd32(NT)) << i;
+  }
+  EXPECT_EQ(rf_rd32(OUT + 96), VT);
+  EXPECT_EQ(rf_rd32(OUT + 100), NT);
+  unpack.results = {0xFFFFFFFFu};
+  rf_args({OUT});
+  EXPECT_EQ(rf_call("tmd_next_prim"), 0u);
+  EXPECT_EQ(rf_rd32(0x80054F54), TMD + 12 + 0x310) << "an unknown kind does not advance";
+}
+
+// ---- Matrix product and arc tangent ----
+
+struct Mat {
+  s16 m[3][3];
+  s16 pad;
+  s32 t[3];
+};
+void put_matrix(u32 a, const Mat &m) {
+  for (int i = 0; i < 9; i++) rf_wr16(a + 2 * (u32)i, (u16)m.m[i / 3][i % 3]);
+  rf_wr16(a + 18, (u16)m.pad);
+  for (int i = 0; i < 3; i++) rf_wr32(a + 20 + 4 * (u32)i, (u32)m.t[i]);
+}
+s16 elem(u32 a, int r, int c) { return (s16)rf_rd16(a + 2 * (u32)(3 * r + c)); }
+
+TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
+  const u32 A = 0x80100000, B = 0x80100040;
+  Mat a = {{{4096, 0, 0}, {0, 2048, -2048}, {100, 300, -4096}}, 0x1111, {1, 2, 3}};
+  Mat b = {{{-4096, 1000, 7}, {0, 4096, 512}, {2048, -3000, 4096}}, 0x2222, {4, 5, 6}};
+  auto product = [](const Mat &x, const Mat &y, int r, int c) {
+    s64 s = 0;
+    for (int k = 0; k < 3; k++) s += (s64)x.m[r][k] * y.m[k][c];
+    return (s16)(s >> 12);
+  };
+  put_matrix(A, a);
+  put_matrix(B, b);
+  rf_args({A, B});
+  EXPECT_EQ(rf_call("MulMatrix2"), B);
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) EXPECT_EQ(elem(B, r, c), product(a, b, r, c)) << r << c;
+  EXPECT_EQ(rf_rd16(B + 18), product(a, b, 2, 2) < 0 ? 0xFFFF : 0) << "the pad takes the sign of m[2][2]";
+  EXPECT_EQ((s32)rf_rd32(B + 20), 4) << "translation untouched";
+  EXPECT_EQ(elem(A, 1, 2), -2048) << "m0 unchanged";
+  // Squared in place.
+  put_matrix(A, a);
+  rf_args({A, A});
+  EXPECT_EQ(rf_call("MulMatrix"), A);
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) EXPECT_EQ(elem(A, r, c), product(a, a, r, c)) << r << c;
+}
+
+TEST_F(MainC, ArcTangentAgainstTheFormula) {
+  const u32 A = 0x8004CFAC;
+  for (u32 k = 0; k <= 1024; k++) rf_wr16(A + 2 * k, (u16)lround(std::atan(k / 1024.0) * 2048 / M_PI));
+  auto ratan2 = [](s32 y, s32 x) {
+    rf_args({(u32)y, (u32)x});
+    return (s32)rf_call("ratan2");
+  };
+  EXPECT_EQ(ratan2(0, 0), 0);
+  EXPECT_EQ(ratan2(0, -5), 2048);
+  EXPECT_EQ(ratan2(-5, 0), -1024);
+  EXPECT_EQ(ratan2(3, 3), 1024 - 512);
+  EXPECT_EQ(ratan2(0x300000, 0x400000), ratan2(3, 4)) << "x shifted down rather than y up";
+  for (s32 y = -3000; y <= 3000; y += 97)
+    for (s32 x = -3000; x <= 3000; x += 89) {
+      double want = std::atan2((double)y, (double)x) * 2048 / M_PI;
+      EXPECT_NEAR(ratan2(y, x), want, 2.0) << y << "," << x;
+    }
+  // The extremes reach no host trap: a zero divisor gives the console's quotient.
+  ratan2(INT32_MIN, INT32_MIN);
+  ratan2(0, INT32_MIN);
+  ratan2(INT32_MIN, 0);
+}
+
+TEST_F(MainC, ExceptionHookCopiesItsCodeInsideACriticalSection) {
+  const u32 TABLE = 0x80080000, DEST = 0x80081000;
+  rf_wr32(TABLE + 24, DEST);
+  for (u32 i = 0; i < 16; i++) rf_wr32(0x80025818 + 4 * i, 0xC0DE0000 + i);
+  rf_mock(0x8003CBFC);
+  RfMock &b0 = rf_mock(0xB0, {TABLE}, [](RfMock &) { EXPECT_EQ(P->cpu.r[9], 0x56u); });
+  rf_mock(0x8003CB2C);
+  rf_mock(0x8003CC0C);
+  rf_call("install_exception_hook");
+  EXPECT_EQ(b0.calls.size(), 1u);
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8003CBFC, 0xB0, 0x8003CB2C, 0x8003CC0C}));
+  for (u32 i = 0; i < 14; i++) EXPECT_EQ(rf_rd32(DEST + 4 * i), 0xC0DE0000 + i);
+  EXPECT_EQ(rf_rd32(DEST + 56), 0u) << "14 words only";
+  EXPECT_EQ(rf_rd32(0x800505BC), RF_RET);
+}
+
+// ---- Graphics system set-up ----
+
+TEST_F(MainC, GraphicsSystemParameters) {
+  struct {
+    u32 w, h;
+    u16 aspect;
+  } cases[] = {{320, 240, 4096}, {640, 480, 4096}, {256, 240, 5120}, {320, 480, 8192}};
+  for (auto &c : cases) {
+    rf_args({c.w | 0xABCD0000, c.h});
+    rf_call("gs_init_params");
+    EXPECT_EQ(rf_rd16(0x80059290), c.aspect) << c.w << "x" << c.h;
+    EXPECT_EQ(rf_rd32(0x80059150), c.w);
+    EXPECT_EQ(rf_rd16(0x800592B4), c.w);
+    EXPECT_EQ(rf_rd16(0x800592B6), c.h);
+  }
+  EXPECT_EQ(rf_rd16(0x80059160), 4096);
+  EXPECT_EQ(rf_rd16(0x80058E70), 0) << "light matrix has no rotation";
+  EXPECT_EQ(rf_rd32(0x80054F60), 0x03000000u);
+  EXPECT_EQ(rf_rd32(0x80054F64), 0x02000000u);
+  EXPECT_EQ(rf_rd32(0x8005AE78), 1u);
+  // A width of 0 takes the console's quotient, not a host trap.
+  rf_args({0, 240});
+  rf_call("gs_init_params");
+}
+
+TEST_F(MainC, OffsetGoesToTheGteOrTheDrawingEnvironment) {
+  RfMock &geom = rf_mock(0x8002E34C);
+  RfMock &put = rf_mock(0x80029F2C);
+  rf_wr16(0x80058370, 0);
+  rf_wr16(0x80058372, 0);
+  rf_wr16(0x80058374, 0);
+  rf_wr16(0x80058376, 240);
+  // GTE-offset mode, buffer 0 drawn: the origin of buffer 1.
+  rf_args({160, 120});
+  rf_call("GsSetOffset");
+  ASSERT_EQ(geom.calls.size(), 1u);
+  EXPECT_EQ(geom.calls[0].a[0], 160u);
+  EXPECT_EQ(geom.calls[0].a[1], 360u);
+  EXPECT_EQ(rf_rd32(0x80058F58), (360u << 16) | 160);
+  EXPECT_TRUE(put.calls.empty());
+  // GPU-offset mode, buffer 1 drawn: the centre plus buffer 1's origin.
+  rf_wr16(0x8005AE84, 4);
+  rf_wr16(0x8005AE7C, 1);
+  rf_wr16(0x80058E08, 160);
+  rf_wr16(0x80058E0A, 120);
+  rf_call("GsSetDrawBuffOffset");
+  EXPECT_EQ(geom.calls.size(), 1u);
+  ASSERT_EQ(put.calls.size(), 1u);
+  EXPECT_EQ(rf_rd16(0x80058EE8), 160);
+  EXPECT_EQ(rf_rd16(0x80058EEA), 360);
+  EXPECT_EQ(rf_rd32(0x80058F58), 0u);
+}
+
+TEST_F(MainC, SwapsAlternateBuffersAndCountNeverReachesZero) {
+  rf_mock(0x8002A184);
+  rf_mock(0x8002981C);
+  rf_mock(0x8002E36C);
+  rf_mock(0x8002E238);
+  rf_wr16(0x80058370, 0);
+  rf_wr16(0x80058372, 320);
+  rf_wr32(0x8005AE78, 0xFFFFFFFE);
+  rf_call("GsSwapDispBuff");
+  EXPECT_EQ(rf_rd16(0x8005AE7C), 1);
+  EXPECT_EQ(rf_rd16(0x80058F40), 0) << "shows the buffer drawn until now";
+  EXPECT_EQ(rf_rd32(0x8005AE78), 0xFFFFFFFFu);
+  rf_call("GsSwapDispBuff");
+  EXPECT_EQ(rf_rd16(0x8005AE7C), 0);
+  EXPECT_EQ(rf_rd16(0x80058F40), 320);
+  EXPECT_EQ(rf_rd32(0x8005AE78), 1u);
+  EXPECT_EQ(rf_mock_at(0x8002981C).calls[0].a[0], 1u);
+}
+
+TEST_F(MainC, ScreenClearPacketOfTheActiveBuffer) {
+  const u32 OTH = 0x80100000;
+  RfMock &add = rf_mock(0x80028D3C);
+  rf_wr32(OTH + 16, 0x80120000);
+  rf_wr32(0x80059150, 320);
+  rf_wr32(0x80059158, 240);
+  rf_wr16(0x80058372, 512);
+  rf_wr16(0x80058376, 16);
+  rf_wr16(0x8005AE7C, 1);
+  rf_wr8(0x80058F51, 1);
+  rf_args({1, 2, 3, OTH});
+  rf_call("GsSortClear");
+  const u32 Q = 0x80054F70;
+  EXPECT_EQ(rf_rd32(Q + 4), 0x00030201u);
+  EXPECT_EQ(rf_rd32(Q + 8), (16u << 16) | 512);
+  EXPECT_EQ(rf_rd32(Q + 12), (240u << 16) | 480) << "24-bit: 1.5 VRAM pixels per screen pixel";
+  EXPECT_EQ(add.calls[0].a[0], 0x80120000u);
+  EXPECT_EQ(add.calls[0].a[1], Q);
+}
+
+TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
+  for (u32 a : {0x8002DCA0u, 0x8002F7D4u, 0x8002DE88u, 0x8002E36Cu, 0x8002E238u}) rf_mock(a);
+  rf_args({0x10140, 0x200F0, 0x30004, 0x40001, 0x50001});
+  rf_call("GsInitGraph");
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8002DCA0, 0x8002F7D4, 0x8002DE88, 0x8002E36C, 0x8002E238}));
+  EXPECT_EQ(rf_calls[0].a[0], 0x140u);
+  EXPECT_EQ(rf_calls[0].a[3], 1u);
+  EXPECT_EQ(rf_calls[0].stack[0], 1u);
+  EXPECT_EQ(rf_calls[0].sp, RF_SP - 40);
+  EXPECT_EQ(rf_calls[2].a[1], 0xF0u);
+}
+
+// ---- Coordinate systems ----
+
+TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
+  const u32 C = 0x80100000, SUP = 0x80100100;
+  rf_wr16(0x80059160, 4096);
+  for (u32 super : {0u, 1u, SUP}) {
+    rf_wr32(SUP + 76, 0xDDDD);
+    rf_wr32(C, 0xFFFF);
+    rf_args({super, C});
+    rf_call("GsInitCoordinate2");
+    EXPECT_EQ(rf_rd32(C), 0u);
+    EXPECT_EQ(rf_rd32(C + 72), super);
+    EXPECT_EQ(rf_rd16(C + 4), 4096);
+    EXPECT_EQ(rf_rd32(SUP + 76), super == SUP ? C : 0xDDDDu);
+  }
+}
+
+TEST_F(MainC, LightMatrixIsComputedBetweenPushAndPop) {
+  const u32 M = 0x80100000;
+  rf_wr16(0x80058E70, 1234);
+  RfMock &mul = rf_mock(0x8002EB20, {}, [](RfMock &) { EXPECT_EQ(rf_rd16(P->cpu.r[4]), 1234); });
+  for (u32 a : {0x8001FEACu, 0x8001FF4Cu, 0x8002ED40u}) rf_mock(a);
+  rf_args({M});
+  rf_call("GsSetLightMatrix");
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8001FEAC, 0x8002EB20, 0x8001FF4C, 0x8002ED40}));
+  EXPECT_EQ(mul.calls[0].a[0], RF_SP - 64 + 16);
+  EXPECT_EQ(mul.calls[0].a[1], M);
+  EXPECT_EQ(rf_calls[3].a[0], RF_SP - 64 + 16);
+}
+
+// ---- GTE scenes: subdivision and TMD sorters ----
+
+// Identity rotation, the model 1000 units ahead, the screen centre at
+// (160, 120), a projection distance of 1000.
+void gte_scene() {
+  gte_write_ctrl(0, 0x1000);
+  gte_write_ctrl(1, 0);
+  gte_write_ctrl(2, 0x1000);
+  gte_write_ctrl(3, 0);
+  gte_write_ctrl(4, 0x1000);
+  gte_write_ctrl(5, 0);
+  gte_write_ctrl(6, 0);
+  gte_write_ctrl(7, 1000);
+  gte_write_ctrl(24, 160 << 16);
+  gte_write_ctrl(25, 120 << 16);
+  gte_write_ctrl(26, 1000);
+  gte_write_ctrl(29, 341);
+  gte_write_ctrl(30, 256);
+}
+
+void put_vertex(u32 a, s16 x, s16 y, s16 z) {
+  rf_wr16(a, (u16)x);
+  rf_wr16(a + 2, (u16)y);
+  rf_wr16(a + 4, (u16)z);
+  rf_wr16(a + 6, 0);
+}
+
+// Packets reachable from an ordering-table entry, first to last.
+std::vector<u32> chain(u32 entry, size_t limit = 100) {
+  std::vector<u32> v;
+  for (u32 p = rf_rd32(entry) & 0xFFFFFF; p != 0 && p != 0xFFFFFF && v.size() < limit; p = rf_rd32(0x80000000u | p) & 0xFFFFFF)
+    v.push_back(0x80000000u | p);
+  return v;
+}
+
+class MainCSubdiv : public MainC {
+ protected:
+  static constexpr u32 CTX = 0x80100000, PK = 0x80120000, ENTRY = 0x80110000;
+  void SetUp() override {
+    MainC::SetUp();
+    gte_scene();
+    rf_wr32(CTX + 4, 320);
+    rf_wr32(CTX + 8, 240);
+    rf_wr16(CTX + 0x0C, 0x7C00);
+    rf_wr16(CTX + 0x0E, 0x0015);
+    rf_wr8(CTX + 0x13, 0x34);
+    rf_wr32(CTX + 0x14, ENTRY);
+    rf_wr32(ENTRY, 0x00ABCDEF);
+    triangle(CTX + 0x18, 0x10, -100, -80, 0, 1000);
+    triangle(CTX + 0x30, 0x20, 100, -80, 0, 1000);
+    triangle(CTX + 0x48, 0x30, 0, 90, 0, 1000);
+    rf_wr32(CTX + 0xA8, CTX + 0x18);
+    rf_wr32(CTX + 0xAC, CTX + 0x30);
+    rf_wr32(CTX + 0xB0, CTX + 0x48);
+  }
+  // A vertex record: position, texture, colour, its projection.
+  static void triangle(u32 rec, u8 tag, s16 x, s16 y, s16 z, u32 sz) {
+    put_vertex(rec, x, y, z);
+    rf_wr8(rec + 8, tag);
+    rf_wr8(rec + 9, tag + 1);
+    rf_wr32(rec + 12, 0x00404040u + tag);
+    rf_wr32(rec + 16, ((u32)(u16)(120 + y) << 16) | (u16)(160 + x));
+    rf_wr32(rec + 20, sz);
+  }
+  u32 run(u32 levels) {
+    rf_wr32(CTX, levels);
+    rf_args({PK, CTX});
+    return rf_call("subdiv_gt3_top");
+  }
+};
+
+TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
+  struct {
+    u32 levels, packets;
+  } cases[] = {{1, 4}, {2, 16}, {3, 64}};
+  for (auto &c : cases) {
+    rf_wr32(ENTRY, 0x00FFFFFF);
+    EXPECT_EQ(run(c.levels), PK + 40 * c.packets) << c.levels;
+    EXPECT_EQ(P->cpu.r[4], PK + 40 * c.packets);
+    EXPECT_EQ(P->cpu.r[6], 0u);
+    EXPECT_EQ(P->cpu.r[7], CTX + 0x60);
+    std::vector<u32> got = chain(ENTRY);
+    ASSERT_EQ(got.size(), c.packets) << c.levels;
+    for (u32 i = 0; i < c.packets; i++) EXPECT_EQ(got[i], PK + 40 * (c.packets - 1 - i)) << "newest first";
+    EXPECT_EQ(rf_rd32(PK), 0x09FFFFFFu) << "the first piece keeps the entry's old link";
+    EXPECT_EQ(rf_rd8(PK + 3), 9);
+  }
+  // Level 2 records the entry's return address for its first level; level 1 writes nothing there.
+  rf_wr32(CTX + 0x10C, 0x5555);
+  run(1);
+  EXPECT_EQ(rf_rd32(CTX + 0x10C), 0x5555u);
+  run(2);
+  EXPECT_EQ(rf_rd32(CTX + 0x10C), RF_RET);
+}
+
+TEST_F(MainCSubdiv, LeafOrderAndGouraudPackets) {
+  run(1);
+  // Leaf 0 is (V1, m12, m01): vertex 1's texture word carries the CLUT.
+  EXPECT_EQ(rf_rd32(PK + 0x0C), (0x7C00u << 16) | 0x2120);
+  EXPECT_EQ(rf_rd32(PK + 0x08), rf_rd32(CTX + 0x30 + 16));
+  EXPECT_EQ(rf_rd32(PK + 0x04), 0x34404060u) << "V1's colour word now carries the code";
+  // m01 is the midpoint of vertices 0 and 1: (0, -80, 0), texture (0x18, 0x19).
+  const u32 m01 = CTX + 0x60;
+  EXPECT_EQ((s16)rf_rd16(m01), 0);
+  EXPECT_EQ((s16)rf_rd16(m01 + 2), -80);
+  EXPECT_EQ(rf_rd8(m01 + 8), 0x18);
+  EXPECT_EQ(rf_rd32(m01 + 16), (40u << 16) | 160) << "projected at the screen centre column";
+  // Leaf 3 is (V2, m20, m12), 120 bytes on.
+  EXPECT_EQ(rf_rd32(PK + 120 + 0x08), rf_rd32(CTX + 0x48 + 16));
+}
+
+TEST_F(MainCSubdiv, RejectedTrianglesMakeNoPackets) {
+  struct {
+    const char *why;
+    s16 dx;
+    u32 sz;
+    u32 packets;
+  } cases[] = {
+      {"visible", 0, 1000, 4},
+      {"all nearer than H/2", 0, 499, 0},
+      {"one vertex deep enough", 0, 0, 4},
+      {"left of the screen", -400, 1000, 0},
+      {"straddles the left edge", -200, 1000, 4},
+  };
+  for (auto &c : cases) {
+    rf_wr32(ENTRY, 0);
+    triangle(CTX + 0x18, 0x10, -100 + c.dx, -80, 0, c.sz);
+    triangle(CTX + 0x30, 0x20, 100 + c.dx, -80, 0, c.sz);
+    triangle(CTX + 0x48, 0x30, 0 + c.dx, 90, 0, std::string(c.why) == "one vertex deep enough" ? 600 : c.sz);
+    EXPECT_EQ(run(1), PK + 40 * c.packets) << c.why;
+  }
+  // A level word of 0 would never reach a leaf: it ends without packets.
+  EXPECT_EQ(run(0), PK);
+}
+
+TEST_F(MainC, MidpointsFloorTowardMinusInfinity) {
+  // Through the gouraud subdivision's first level.
+  gte_scene();
+  const u32 CTX = 0x80100000;
+  rf_wr32(CTX + 4, 0x7FFFFFFF);
+  rf_wr32(CTX + 8, 0x7FFFFFFF);
+  rf_wr32(CTX + 0x14, 0x80110000);
+  put_vertex(CTX + 0x18, -3, 32767, -1);
+  put_vertex(CTX + 0x30, 0, 32767, -2);
+  put_vertex(CTX + 0x48, 5, 0, 0);
+  for (u32 r : {0x18u, 0x30u, 0x48u}) rf_wr32(CTX + r + 20, 5000);
+  rf_wr32(CTX + 0xA8, CTX + 0x18);
+  rf_wr32(CTX + 0xAC, CTX + 0x30);
+  rf_wr32(CTX + 0xB0, CTX + 0x48);
+  rf_wr32(CTX, 1);
+  rf_args({0x80120000, CTX});
+  rf_call("subdiv_gt3_top");
+  EXPECT_EQ((s16)rf_rd16(CTX + 0x60), -2);
+  EXPECT_EQ((s16)rf_rd16(CTX + 0x62), 32767);
+  EXPECT_EQ((s16)rf_rd16(CTX + 0x64), -2);
+}
+
+class MainCSorter : public MainC {
+ protected:
+  static constexpr u32 VT = 0x80100000, NT = 0x80101000, REC = 0x80102000, PK = 0x80104000;
+  static constexpr u32 OTH = 0x80105000, ORG = 0x80106000;
+  void SetUp() override {
+    MainC::SetUp();
+    gte_scene();
+    put_vertex(VT + 0, 0, 0, 0);
+    put_vertex(VT + 8, 100, 0, 0);
+    put_vertex(VT + 16, 0, 100, 0);
+    put_vertex(VT + 24, 100, 100, 0);
+    put_vertex(VT + 32, 0, 0, 5000);  // far behind: a different depth
+    for (u32 i = 0; i < 4; i++) put_vertex(NT + 8 * i, 0, 0, -4096);
+    rf_wr32(OTH + 4, ORG);
+    rf_wr32(OTH + 8, 0);
+    for (u32 i = 0; i < 1024; i += 4) rf_wr32(ORG + i, 0);
+    for (u32 i = 0; i < 1024; i += 4) rf_wr32(PK + i, 0xEEEEEEEE);
+  }
+  // The lit sorters' arguments: count, shift, header on the stack.
+  void lit(u32 count, u32 shift = 2) { rf_args({REC, VT, NT, PK, count, shift, OTH, 0x1F800000}); }
+  static u32 nv(u32 n, u32 v) { return n | (v << 16); }
+  static u32 entry_of(u32 pk) {
+    for (u32 i = 0; i < 1024; i += 4)
+      if ((rf_rd32(ORG + i) & 0xFFFFFF) == (pk & 0xFFFFFF)) return ORG + i;
+    return 0;
+  }
+};
+
+TEST_F(MainCSorter, GouraudTrianglesAreCulledByWindingAndSortedByDepth) {
+  // Front-facing, back-facing (1 and 2 swapped), front-facing farther back.
+  const u32 tris[3][3] = {{0, 1, 2}, {0, 2, 1}, {4, 1, 2}};
+  for (u32 i = 0; i < 3; i++) {
+    rf_wr32(REC + 20 * i + 4, 0x30102030);
+    for (u32 k = 0; k < 3; k++) rf_wr32(REC + 20 * i + 8 + 4 * k, nv(k, tris[i][k]));
+  }
+  lit(3);
+  EXPECT_EQ(rf_call("tmd_sort_g3"), PK + 56) << "two packets of 28 bytes";
+  u32 e0 = entry_of(PK), e1 = entry_of(PK + 28);
+  ASSERT_NE(e0, 0u);
+  ASSERT_NE(e1, 0u);
+  EXPECT_GT(e1, e0) << "the farther triangle goes to a deeper entry";
+  EXPECT_EQ(e0, ORG + 4 * (((341u * 3000) >> 12) >> 2));
+  EXPECT_EQ(rf_rd8(PK + 3), 6);
+  EXPECT_EQ(rf_rd32(PK + 8), (120u << 16) | 160);
+  EXPECT_EQ(rf_rd32(PK + 16), (120u << 16) | 260);
+  EXPECT_EQ(rf_rd32(PK + 24), (220u << 16) | 160);
+  EXPECT_EQ(rf_rd8(PK + 7), 0x30) << "NCCT keeps the code of RGBC";
+  // count 0: nothing happens.
+  for (u32 i = 0; i < 1024; i += 4) rf_wr32(PK + i, 0xEEEEEEEE);
+  lit(0);
+  EXPECT_EQ(rf_call("tmd_sort_g3"), PK);
+  EXPECT_EQ(rf_rd32(PK), 0xEEEEEEEEu);
+}
+
+TEST_F(MainCSorter, TwoPrimitivesOfOneDepthChainNewestFirst) {
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr32(REC + 20 * i + 4, 0x30000000);
+    for (u32 k = 0; k < 3; k++) rf_wr32(REC + 20 * i + 8 + 4 * k, nv(k, k));
+  }
+  lit(2);
+  rf_call("tmd_sort_g3");
+  u32 e = entry_of(PK + 28);
+  ASSERT_NE(e, 0u);
+  EXPECT_EQ(chain(e), (std::vector<u32>{PK + 28, PK}));
+}
+
+TEST_F(MainCSorter, FlatTexturedQuadsKeepEarlyStoresWhenDropped) {
+  // Record: texture words, colour, vertex numbers 0,1 / 2 / 3.
+  auto quad = [&](u32 i, u16 v0, u16 v1, u16 v2, u16 v3, u8 mode) {
+    u32 r = REC + 32 * i;
+    for (u32 k = 0; k < 4; k++) rf_wr32(r + 4 + 4 * k, 0x7C000000u + k);
+    rf_wr32(r + 20, 0x00102030u | ((u32)mode << 24));
+    rf_wr16(r + 24, v0);
+    rf_wr16(r + 26, v1);
+    rf_wr16(r + 28, v2);
+    rf_wr16(r + 30, v3);
+    rf_wr8(r + 3, mode);
+  };
+  quad(0, 0, 2, 1, 3, 0x2D);  // back-facing
+  rf_wr32(0x8005AAE8, 1);
+  rf_args({REC, VT, PK, 1, 2, OTH});
+  EXPECT_EQ(rf_call("tmd_sort_ft4"), PK);
+  EXPECT_EQ(rf_rd32(PK + 4), 0x2E102030u) << "rule C: bit 0 cleared, semi-transparency set";
+  EXPECT_EQ(rf_rd32(PK + 8), 0xEEEEEEEEu);
+  quad(0, 0, 1, 2, 3, 0x2C);
+  rf_args({REC, VT, PK, 1, 2, OTH});
+  EXPECT_EQ(rf_call("tmd_sort_ft4"), PK + 40);
+  EXPECT_EQ(rf_rd8(PK + 3), 9);
+  EXPECT_EQ(rf_rd32(PK + 32), (220u << 16) | 260) << "the fourth vertex by RTPS";
+  EXPECT_EQ(rf_rd32(PK + 36), 0x7C000003u);
+}
+
+TEST_F(MainCSorter, LitQuadsLinkAndLight) {
+  // G4: a front-facing quad; the second has its fourth vertex far off screen (FLAG set).
+  put_vertex(VT + 40, 32000, 32000, -990);
+  const u32 quads[2][4] = {{0, 1, 2, 3}, {0, 1, 2, 5}};
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr32(REC + 24 * i + 4, 0x38808080);
+    for (u32 k = 0; k < 4; k++) rf_wr32(REC + 24 * i + 8 + 4 * k, nv(k, quads[i][k]));
+  }
+  lit(2);
+  EXPECT_EQ(rf_call("tmd_sort_g4"), PK + 36) << "the overflowing quad is dropped after its screen words";
+  EXPECT_EQ(rf_rd8(PK + 3), 8);
+  EXPECT_EQ(rf_rd32(PK + 32), (220u << 16) | 260);
+  EXPECT_EQ(rf_rd32(PK + 36 + 8), (120u << 16) | 160) << "dropped quad's early stores stay";
+  EXPECT_EQ(rf_rd32(PK + 36), 0xEEEEEEEEu) << "and it has no tag";
+  // GT4: the same front-facing quad; texture words copied, grey lit by rule B.
+  for (u32 k = 0; k < 4; k++) {
+    rf_wr32(REC + 4 + 4 * k, 0x11000000u + k);
+    rf_wr32(REC + 20 + 4 * k, nv(k, k));
+  }
+  rf_wr8(REC + 3, 0x3D);
+  rf_wr32(0x8005AAE8, 0);
+  lit(1);
+  EXPECT_EQ(rf_call("tmd_sort_gt4"), PK + 52);
+  EXPECT_EQ(rf_rd8(PK + 3), 12);
+  EXPECT_EQ(rf_rd32(PK + 48), 0x11000003u);
+  EXPECT_EQ(rf_rd32(PK + 44), (220u << 16) | 260);
+  EXPECT_EQ(rf_rd8(PK + 7), 0x3D) << "rule B keeps bit 0";
+}
+
+}  // namespace

@@ -1,0 +1,683 @@
+// Geometry registers, bit counts, the graphics system's buffers and headers,
+// coordinate systems, cameras and lights, object linking, PMD objects and
+// polygon division, with their guest callees mocked and the real GTE.
+#include <cmath>
+
+#include "rf_harness.h"
+
+namespace {
+
+class MainD : public RfFixture {
+ protected:
+  static std::vector<u32> order() {
+    std::vector<u32> v;
+    for (const RfCall &c : rf_calls) v.push_back(c.addr);
+    return v;
+  }
+};
+
+void put_vertex(u32 a, s16 x, s16 y, s16 z) {
+  rf_wr16(a, (u16)x);
+  rf_wr16(a + 2, (u16)y);
+  rf_wr16(a + 4, (u16)z);
+  rf_wr16(a + 6, 0);
+}
+
+// ---- Geometry registers and bit counts ----
+
+TEST_F(MainD, MatrixRegistersAndTransposition) {
+  const u32 M = 0x80100000, N = 0x80100040;
+  for (u32 i = 0; i < 5; i++) rf_wr32(M + 4 * i, 0x00010001u * (i + 1));
+  rf_args({M});
+  rf_call("SetLightMatrix");
+  rf_args({M});
+  rf_call("SetColorMatrix");
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(gte_read_ctrl(8 + i), 0x00010001u * (u32)(i + 1));
+    EXPECT_EQ(gte_read_ctrl(16 + i), 0x00010001u * (u32)(i + 1));
+  }
+  rf_args({(u32)-3, 255, 16});
+  rf_call("SetBackColor");
+  EXPECT_EQ(gte_read_ctrl(13), (u32)-48);
+  EXPECT_EQ(gte_read_ctrl(14), 255u * 16);
+  rf_args({0x9000});
+  rf_call("SetGeomScreen");
+  EXPECT_EQ(gte_read_ctrl(26), 0xFFFF9000u);
+  // Transpose into another record, then onto itself (element by element).
+  for (u32 i = 0; i < 9; i++) rf_wr16(M + 2 * i, (u16)(i + 1));
+  rf_args({M, N});
+  EXPECT_EQ(rf_call("TransposeMatrix"), N);
+  const u16 t[9] = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+  for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(N + 2 * i), t[i]) << i;
+  rf_args({M, M});
+  rf_call("TransposeMatrix");
+  const u16 self[9] = {1, 4, 7, 4, 5, 8, 7, 8, 9};
+  for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(M + 2 * i), self[i]) << i;
+}
+
+TEST_F(MainD, BitCountsAgainstHostArithmetic) {
+  auto bits = [](u32 a) {
+    rf_args({a});
+    return rf_call("bit_length");
+  };
+  auto lzc = [](u32 a) {
+    rf_args({a});
+    return rf_call("Lzc");
+  };
+  for (u32 a : {0u, 1u, 2u, 3u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x00012345u}) {
+    u32 want = (s32)a > 0 ? 32 - (u32)__builtin_clz(a) : 0;
+    EXPECT_EQ(bits(a), want) << std::hex << a;
+  }
+  for (u32 a = 1; a < 0x40000000u; a = a * 3 + 1) {
+    EXPECT_EQ(bits(a), 32 - (u32)__builtin_clz(a)) << a;
+    EXPECT_EQ(lzc(a), (u32)__builtin_clz(a)) << a;
+    EXPECT_EQ(lzc(~a), (u32)__builtin_clz(a)) << "leading ones of " << ~a;
+  }
+  EXPECT_EQ(lzc(0), 32u);
+  EXPECT_EQ(lzc(0xFFFFFFFF), 32u);
+}
+
+TEST_F(MainD, DepthFifoIsStoredAsWords) {
+  for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)i);
+  rf_args({0x80100000, 0x80100004, 0x80100008, 0x8010000C});
+  rf_call("ReadSZfifo4");
+  for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd32(0x80100000 + 4 * i), (u32)(u16)(1000 * i)) << i;
+}
+
+// ---- Buffers and ordering-table headers ----
+
+TEST_F(MainD, OrderingTableHeaders) {
+  const u32 H = 0x80100000, ORG = 0x80110000;
+  RfMock &clr = rf_mock(0x80029DC0, {ORG});
+  RfMock &draw = rf_mock(0x80029EB8, {42});
+  struct {
+    u32 length, entries;
+  } cases[] = {{0, 1}, {8, 256}, {33, 2}};
+  for (auto &c : cases) {
+    rf_wr32(H, c.length);
+    rf_wr32(H + 4, ORG);
+    rf_args({0x12345, 0xFFFF0007, H});
+    EXPECT_EQ(rf_call("GsClearOt"), ORG);
+    EXPECT_EQ(rf_rd32(H + 8), 0x2345u);
+    EXPECT_EQ(rf_rd32(H + 12), 7u);
+    EXPECT_EQ(rf_rd32(H + 16), ORG + 4 * c.entries - 4) << c.length;
+    EXPECT_EQ(clr.calls.back().a[0], ORG);
+    EXPECT_EQ(clr.calls.back().a[1], c.entries) << c.length;
+  }
+  rf_args({H});
+  EXPECT_EQ(rf_call("GsDrawOt"), 42u);
+  EXPECT_EQ(draw.calls[0].a[0], ORG + 4);
+}
+
+TEST_F(MainD, DisplayBuffersAndScreenCentre) {
+  rf_mock(0x8002E36C);
+  RfMock &off = rf_mock(0x8002E238);
+  for (u16 mode : {0, 4}) {
+    rf_wr16(0x8005AE84, mode);
+    rf_args({0, 0, 0, 240});
+    rf_call("GsDefDispBuff");
+    EXPECT_EQ(rf_rd16(0x80058376), 240);
+    EXPECT_EQ(rf_rd32(0x8005839C), 0u);
+    EXPECT_EQ(rf_rd32(0x800583A0), mode ? 0u : (240u << 16)) << "buffer offsets only in GTE-offset mode";
+  }
+  EXPECT_EQ(order(), (std::vector<u32>{0x8002E36C, 0x8002E238, 0x8002E36C, 0x8002E238}));
+  rf_wr32(0x80059150, 321);
+  rf_wr32(0x80059158, 240);
+  rf_call("gs_init_screen");
+  EXPECT_EQ(rf_rd16(0x80058E08), 160);
+  EXPECT_EQ(rf_rd16(0x80058E0A), 120);
+  EXPECT_EQ(rf_rd32(0x8005AE64), 10u);
+  EXPECT_EQ(rf_rd32(0x80059284), 0x3FFFu);
+  EXPECT_EQ(off.calls.size(), 3u);
+}
+
+TEST_F(MainD, Init3DGivesInitGeomItsOwnReturnAddress) {
+  RfMock &geom = rf_mock(0x8001F8F4);
+  RfMock &ofs = rf_mock(0x8002E34C);
+  gte_write_ctrl(21, 5);
+  rf_wr32(0x80058F58, 0x12345678);
+  rf_call("GsInit3D");
+  ASSERT_EQ(geom.calls.size(), 1u);
+  EXPECT_EQ(geom.calls[0].ra, 0x8002F7E4u);
+  EXPECT_EQ(geom.calls[0].sp, RF_SP - 24);
+  EXPECT_EQ(gte_read_ctrl(21), 0u);
+  EXPECT_EQ(ofs.calls[0].a[0], 0u);
+  EXPECT_EQ(rf_rd32(0x80058F58), 0u);
+  EXPECT_EQ(P->cpu.r[1], 0x80060000u);
+  rf_args({0x80123456});
+  rf_call("GsSetWorkBase");
+  EXPECT_EQ(rf_rd32(0x80058E0C), 0x80123456u);
+}
+
+// ---- Coordinate systems ----
+
+class MainDCoords : public MainD {
+ protected:
+  static constexpr u32 SWAP = 7, M = 0x80100000;
+  // Records at 0x80110000 + 0x100 i, each with its cached matrix tagged by i.
+  static u32 rec(u32 i) { return 0x80110000 + 0x100 * i; }
+  void SetUp() override {
+    MainD::SetUp();
+    rf_wr32(0x8005AE78, SWAP);
+    for (u32 i = 0; i < 4; i++) {
+      rf_wr32(rec(i) + 4, 0xC0000000 + i);   // coord
+      rf_wr32(rec(i) + 36, 0xCA000000 + i);  // cached
+    }
+    mul = &rf_mock(0x8002E8E8, {}, [](RfMock &) { rf_wr32(P->cpu.r[4], rf_rd32(P->cpu.r[4]) + 1); });
+  }
+  void link(u32 i, u32 flag, u32 super) {
+    rf_wr32(rec(i), flag);
+    rf_wr32(rec(i) + 72, super);
+  }
+  RfMock *mul;
+};
+
+TEST_F(MainDCoords, LocalWorldWalkRecomputesOnlyChangedLevels) {
+  struct {
+    const char *what;
+    u32 flags[3];  // child, parent, root (root has no super)
+    u32 m0;        // m's first word afterwards
+    std::vector<u32> recomputed;
+  } cases[] = {
+      {"root changed", {0, 0, 0}, 0xC0000002 + 2, {1, 0}},
+      {"only the child changed", {0, 3, 3}, 0xCA000001 + 1, {0}},
+      {"nothing changed, root older", {3, 3, 3}, 0xCA000000, {}},
+      {"child computed this period", {SWAP, 0, 0}, 0xCA000000, {}},
+      {"parent computed this period", {0, SWAP, 3}, 0xCA000001 + 1, {0}},
+      {"root computed this period", {3, 3, SWAP}, 0xC0000002 + 2, {1, 0}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (u32 i = 0; i < 3; i++) rf_wr32(rec(i) + 36, 0xCA000000 + i);
+    link(0, c.flags[0], rec(1));
+    link(1, c.flags[1], rec(2));
+    link(2, c.flags[2], 0);
+    mul->calls.clear();
+    rf_args({rec(0), M});
+    rf_call("GsGetLw");
+    EXPECT_EQ(rf_rd32(M), c.m0);
+    std::vector<u32> got;
+    for (const RfCall &k : mul->calls) got.push_back((k.a[1] - 4 - rec(0)) / 0x100);
+    EXPECT_EQ(got, c.recomputed);
+    for (u32 i : c.recomputed) EXPECT_EQ(rf_rd32(rec(i)), SWAP) << "flag of level " << i;
+    EXPECT_EQ(rf_rd32(0x8005ADD8), rec(0));
+  }
+}
+
+TEST_F(MainDCoords, LoopingChainEndsAtTheArraysEnd) {
+  link(0, 3, rec(1));
+  link(1, 3, rec(0));
+  rf_wr32(0x8005AE58, 0x1234);  // the global after the chain array
+  rf_args({rec(0), M});
+  rf_call("GsGetLw");
+  EXPECT_EQ(rf_rd32(M), 0xCA000000u);
+  EXPECT_EQ(rf_rd32(0x8005AE58), 0x1234u) << "the lighting mode is not overwritten";
+  EXPECT_TRUE(mul->calls.empty());
+}
+
+TEST_F(MainD, ViewFittingAndAxisRotations) {
+  const u32 V = 0x80100000, Q = 0x80100100;
+  const s32 big[6] = {0x12345, -5, 7, -0x11111, 0, 100};
+  for (u32 i = 0; i < 6; i++) rf_wr32(V + 4 * i, (u32)big[i]);
+  rf_args({V});
+  EXPECT_EQ(rf_call("gs_max_abs6"), 0x12345u);
+  rf_wr32(V + 8, 0x80000000);
+  rf_args({V});
+  EXPECT_EQ(rf_call("gs_max_abs6"), 0x12345u) << "|INT_MIN| counts as the smallest";
+  rf_wr32(V + 8, 7);
+  RfMock &mx = rf_mock(0x8002FCF4, {0x12345});
+  RfMock &bl = rf_mock(0x8002FDBC, {17});
+  rf_args({V, Q});
+  EXPECT_EQ(rf_call("gs_view_fit"), 25u);
+  EXPECT_EQ(bl.calls[0].a[0], 0x12345u);
+  EXPECT_EQ(mx.calls[0].a[0], V);
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ((s32)rf_rd32(Q + 4 * i), big[i] >> 2) << i;
+
+  const u32 M = 0x80100200;
+  for (u32 i = 0; i < 9; i++) rf_wr16(0x80059160 + 2 * i, i % 4 == 0 ? 4096 : 0);
+  struct {
+    u32 axis;
+    s16 want[9];
+  } axes[] = {
+      {'X', {4096, 0, 0, 0, 40, -30, 0, 30, 40}}, {'x', {4096, 0, 0, 0, 40, -30, 0, 30, 40}},
+      {'Y', {40, 0, 30, 0, 4096, 0, -30, 0, 40}}, {'z', {40, -30, 0, 30, 40, 0, 0, 0, 4096}},
+      {'w', {4096, 0, 0, 0, 4096, 0, 0, 0, 4096}}, {0, {4096, 0, 0, 0, 4096, 0, 0, 0, 4096}},
+  };
+  for (auto &a : axes) {
+    rf_args({M, 30, 40, a.axis});
+    rf_call("rot_matrix_axis");
+    for (u32 i = 0; i < 9; i++) EXPECT_EQ((s16)rf_rd16(M + 2 * i), a.want[i]) << (char)a.axis << " " << i;
+  }
+  // A twist of 0 asks for sine and cosine but writes nothing.
+  RfMock &mul = rf_mock(0x8002EB20);
+  RfMock &cs = rf_mock(0x8001F778, {4096});
+  rf_mock(0x8001F6AC, {0});
+  rf_args({M, 0});
+  rf_call("gs_rot_z");
+  EXPECT_EQ(cs.calls.size(), 1u);
+  EXPECT_TRUE(mul.calls.empty());
+  rf_args({M, 360 * 1024});
+  rf_call("gs_rot_z");
+  EXPECT_EQ(cs.calls.back().a[0], 1024u) << "1/4096 degree to 1/4096 turn";
+  EXPECT_EQ(mul.calls[0].a[1], RF_SP - 64 + 16);
+}
+
+TEST_F(MainD, FlatLightRowsAndColourColumns) {
+  const u32 LT = 0x80100000, LIGHT = 0x80058E70, COLOR = 0x80058F60;
+  for (u32 i = 0; i < 9; i++) {
+    rf_wr16(LIGHT + 2 * i, (u16)(100 + i));
+    rf_wr16(COLOR + 2 * i, (u16)(200 + i));
+  }
+  RfMock &root = rf_mock(0x8001F97C, {}, [](RfMock &) {
+    P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]);
+  });
+  rf_mock(0x8002F484, {}, [](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(P->cpu.r[4] + i, rf_rd32(COLOR + i));
+  });
+  RfMock &set = rf_mock(0x8002F41C, {}, [](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(COLOR + i, rf_rd32(P->cpu.r[4] + i));
+  });
+  rf_wr32(LT + 4, 4096);
+  rf_wr8(LT + 12, 255);
+  rf_wr8(LT + 14, 128);
+  rf_args({1, LT});
+  EXPECT_EQ(rf_call("GsSetFlatLight"), 0u);
+  EXPECT_EQ(root.calls[0].a[0], 4096u * 4096);
+  const s16 light[9] = {100, 101, 102, 0, -4096, 0, 106, 107, 108};
+  const s16 color[9] = {200, 4096, 202, 203, 0, 205, 206, 2056, 208};
+  for (u32 i = 0; i < 9; i++) {
+    EXPECT_EQ((s16)rf_rd16(LIGHT + 2 * i), light[i]) << i;
+    EXPECT_EQ((s16)rf_rd16(COLOR + 2 * i), color[i]) << i;
+  }
+  // A zero direction changes no light.
+  set.calls.clear();
+  rf_wr32(LT + 4, 0);
+  rf_args({0, LT});
+  EXPECT_EQ(rf_call("GsSetFlatLight"), 0xFFFFFFFFu);
+  EXPECT_TRUE(set.calls.empty());
+  EXPECT_EQ((s16)rf_rd16(LIGHT), 100);
+  // A root of 0 from a wrapped sum: the console's quotient, no host trap.
+  rf_wr32(LT, 0x10000);
+  rf_args({2, LT});
+  EXPECT_EQ(rf_call("GsSetFlatLight"), 0xFFFFFFFFu);
+}
+
+TEST_F(MainD, LightModeAmbientAndRelocation) {
+  RfMock &pr = rf_mock(0x80044D50);
+  for (u32 mode : {3u, 4u, 0xFFFFFFFFu}) {
+    rf_wr32(0x8005AE58, 9);
+    rf_args({mode});
+    rf_call("GsSetLightMode");
+    EXPECT_EQ(rf_rd32(0x8005AE58), mode <= 3 ? mode : 9u);
+  }
+  ASSERT_EQ(pr.calls.size(), 2u);
+  EXPECT_EQ(pr.calls[0].a[0], 0x80011778u);
+  EXPECT_EQ(pr.calls[0].a[1], 4u);
+  RfMock &back = rf_mock(0x8002F738);
+  rf_args({0x80, (u32)-32, 0xFFF});
+  rf_call("GsSetAmbient");
+  EXPECT_EQ((std::vector<u32>{back.calls[0].a[0], back.calls[0].a[1], back.calls[0].a[2]}),
+            (std::vector<u32>{8, (u32)-2, 0xFF}));
+
+  const u32 T = 0x80100000;
+  rf_wr32(T, 0);
+  rf_wr32(T + 4, 2);
+  for (u32 i = 0; i < 2; i++)
+    for (u32 o : {0u, 8u, 16u}) rf_wr32(T + 8 + 28 * i + o, 0x100 * (i + 1) + o);
+  for (int k = 0; k < 2; k++) {
+    rf_args({T});
+    rf_call("GsMapModelingData");
+  }
+  EXPECT_EQ(rf_rd32(T), 1u);
+  EXPECT_EQ(rf_rd32(T + 8 + 28 + 16), T + 8 + 0x210) << "relocated once";
+  EXPECT_EQ(rf_rd32(T + 8 + 4), 0u) << "counts untouched";
+}
+
+TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
+  const u32 RV = 0x80100000;
+  const s32 rv[8] = {10, 20, 30, 10, 520, 30, 0, 0};
+  for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+  rf_mock(0x8002FE28);
+  rf_mock(0x8002FC04, {}, [](RfMock &) {
+    for (u32 i = 0; i < 24; i += 4) rf_wr32(P->cpu.r[5] + i, rf_rd32(P->cpu.r[4] + i));
+  });
+  rf_mock(0x8001F97C, {}, [](RfMock &) { P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]); });
+  RfMock &axis = rf_mock(0x8002FEE0);
+  rf_mock(0x8002EB20);
+  RfMock &apply = rf_mock(0x8001FD4C);
+  rf_args({RV});
+  EXPECT_EQ(rf_call("GsSetRefView2"), 0u);
+  ASSERT_EQ(axis.calls.size(), 1u);
+  EXPECT_EQ(axis.calls[0].a[3], (u32)'x');
+  EXPECT_EQ((s32)axis.calls[0].a[1], 4096) << "-(f1 - f4) * 4096 / B";
+  EXPECT_EQ(axis.calls[0].a[2], 0u);
+  EXPECT_EQ(apply.calls[0].a[2], 0x80059234u);
+  EXPECT_EQ((s32)rf_rd32(RF_SP - 192 + 144), -10);
+  // Coincident points: 1, and the saved matrix is left alone.
+  rf_wr32(0x80058E20, 0x5A5A);
+  rf_wr32(RV + 16, 20);
+  rf_args({RV});
+  EXPECT_EQ(rf_call("GsSetRefView2"), 1u);
+  EXPECT_EQ(rf_rd32(0x80058E20), 0x5A5Au);
+}
+
+// ---- Object linking ----
+
+TEST_F(MainD, TmdPrimitiveRuns) {
+  const u32 TAB = 0x80100000, OBJ = 0x80100100, PR = 0x80110000;
+  // Two flat triangles, a semi-transparent one, a gradation one, a textured quad.
+  const u32 heads[5] = {0x20000304, 0x20000304, 0x22000304, 0x20040304, 0x2C000709};
+  const u32 sizes[5] = {16, 16, 16, 24, 32};
+  u32 a = PR;
+  u32 at[5];
+  for (u32 i = 0; i < 5; i++) {
+    at[i] = a;
+    rf_wr32(a, heads[i]);
+    a += sizes[i];
+  }
+  rf_wr32(TAB + 28 + 16, PR);
+  rf_wr32(TAB + 28 + 20, 5);
+  rf_args({TAB, OBJ, 1});
+  rf_call("GsLinkObject4");
+  EXPECT_EQ(rf_rd32(OBJ + 8), TAB + 28);
+  const u16 runs[5] = {2, 0x0304, 1, 1, 1};
+  for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd16(at[i]), runs[i]) << i;
+  // No primitives: 0 at the table.
+  rf_wr32(TAB + 28 + 20, 0);
+  rf_args({TAB, OBJ, 1});
+  rf_call("GsLinkObject4");
+  EXPECT_EQ(rf_rd16(PR), 0);
+  // An unlisted mode is reported and read again; the runs still add up.
+  RfMock &pr = rf_mock(0x80044D50);
+  rf_wr32(PR, 0x20000304);
+  rf_wr32(PR + 16, 0x00000000);
+  rf_wr32(TAB + 28 + 20, 3);
+  rf_args({TAB, OBJ, 1});
+  rf_call("GsLinkObject4");
+  EXPECT_EQ(pr.calls.size(), 2u);
+  EXPECT_EQ(rf_rd16(PR), 1);
+  EXPECT_EQ(rf_rd16(PR + 16), 2);
+}
+
+// ---- PMD objects ----
+
+TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
+  const u32 MODEL = 0x80100000, OBJS = 0x80110000, OT = 0x80120000;
+  rf_wr32(MODEL + 8, 0x403);
+  rf_wr32(MODEL + 12, 3);
+  rf_wr32(MODEL + 16, 2);  // object 0: two blocks
+  rf_wr32(MODEL + 20, 0x100);
+  rf_wr32(MODEL + 24, 0x201);
+  rf_wr32(MODEL + 28, 0xFFFFFFFF);  // object 1: count -1, 4 bytes
+  rf_wr32(MODEL + 32, 0);           // object 2
+  rf_args({MODEL, OBJS});
+  EXPECT_EQ(rf_call("GsLinkObject3"), 3u);
+  const u32 ents[3] = {MODEL + 16, MODEL + 28, MODEL + 32};
+  for (u32 i = 0; i < 3; i++) {
+    EXPECT_EQ(rf_rd32(OBJS + 24 * i + 8), MODEL);
+    EXPECT_EQ(rf_rd32(OBJS + 24 * i + 12), ents[i]) << i;
+    EXPECT_EQ(rf_rd32(OBJS + 24 * i + 16), MODEL + 0x400);
+  }
+  rf_wr32(MODEL + 12, 0xFFFFFFFE);
+  rf_wr32(OBJS + 8, 0);
+  rf_args({MODEL, OBJS});
+  EXPECT_EQ(rf_call("GsLinkObject3"), 0xFFFFFFFEu);
+  EXPECT_EQ(rf_rd32(OBJS + 8), 0u);
+  rf_wr32(OBJS + 8, MODEL);
+
+  rf_wr16(MODEL + 0x102, 2);           // GT3, separate vertices
+  rf_wr16(MODEL + 0x200, 0);
+  rf_wr16(MODEL + 0x202, 0x20 | 10);  // GT3 shared, double-sided
+  rf_wr32(OT + 4, 0x80130000);
+  rf_wr16(0x8005AE7C, 1);
+  RfMock &sep = rf_mock(0x80031A34);
+  RfMock &shared = rf_mock(0x80032258);
+  rf_wr32(OBJS, 0);
+  rf_args({OBJS, OT, 3});
+  rf_call("GsSortObject3");
+  ASSERT_EQ(sep.calls.size(), 1u);
+  ASSERT_EQ(shared.calls.size(), 1u);
+  const RfCall &s = sep.calls[0], &h = shared.calls[0];
+  EXPECT_EQ((std::vector<u32>{s.a[0], s.a[1], s.a[2], s.a[3], s.stack[0]}),
+            (std::vector<u32>{MODEL + 0x100, 0x80130000, 11, 1, 0}));
+  EXPECT_EQ((std::vector<u32>{h.a[0], h.a[1], h.a[2], h.a[3], h.stack[0], h.stack[1]}),
+            (std::vector<u32>{MODEL + 0x200, MODEL + 0x400, 0x80130000, 11, 1, 1}));
+  EXPECT_EQ(s.sp, RF_SP - 64);
+  rf_wr32(OBJS, 0x80000000);
+  rf_args({OBJS, OT, 3});
+  rf_call("GsSortObject3");
+  EXPECT_EQ(sep.calls.size(), 1u) << "display off";
+}
+
+// Identity rotation, the model 1000 ahead, centre (160, 120), H 1000.
+void gte_scene() {
+  gte_write_ctrl(0, 0x1000);
+  gte_write_ctrl(1, 0);
+  gte_write_ctrl(2, 0x1000);
+  gte_write_ctrl(3, 0);
+  gte_write_ctrl(4, 0x1000);
+  gte_write_ctrl(5, 0);
+  gte_write_ctrl(6, 0);
+  gte_write_ctrl(7, 1000);
+  gte_write_ctrl(24, 160 << 16);
+  gte_write_ctrl(25, 120 << 16);
+  gte_write_ctrl(26, 1000);
+  gte_write_ctrl(29, 341);
+  gte_write_ctrl(30, 256);
+}
+
+class MainDPmd : public MainD {
+ protected:
+  static constexpr u32 BLOCK = 0x80100000, OT = 0x80110000;
+  void SetUp() override {
+    MainD::SetUp();
+    gte_scene();
+    for (u32 i = 0; i < 0x4000; i += 4) rf_wr32(OT + i, 0);
+  }
+  // A GT3 record: its three vertices at +80.
+  static void gt3(u32 i, const s16 v[3][3]) {
+    u32 r = BLOCK + 4 + 104 * i;
+    for (u32 k = 0; k < 3; k++) put_vertex(r + 80 + 8 * k, v[k][0], v[k][1], v[k][2]);
+    rf_wr32(r, 0xAAAAAAAA);
+    rf_wr32(r + 40, 0xBBBBBBBB);
+  }
+  u32 sort(const char *fn, u32 buf, u32 keep, u32 shift = 2) {
+    rf_args({BLOCK, OT, 14 - shift, buf, keep});
+    return rf_call(fn);
+  }
+};
+
+TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
+  const s16 front[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
+  const s16 back[3][3] = {{0, 0, 0}, {0, 100, 0}, {100, 0, 0}};
+  const s16 flat[3][3] = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
+  struct {
+    const char *what;
+    const s16 (*v)[3];
+    u32 buf, keep, count;
+    bool linked;
+  } cases[] = {
+      {"front, buffer 0", front, 0, 0, 1, true},
+      {"front, buffer 1", front, 1, 0, 1, true},
+      {"back face", back, 0, 0, 1, false},
+      {"back face kept", back, 0, 1, 1, true},
+      {"degenerate, kept faces", flat, 0, 1, 1, false},
+      {"count 0 sorts one", front, 0, 0, 0, true},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    gt3(0, c.v);
+    rf_wr16(BLOCK, (u16)c.count);
+    rf_wr16(BLOCK + 2, 2);
+    sort("pmd_sort_gt3", c.buf, c.keep);
+    u32 pk = BLOCK + 4 + (c.buf ? 40 : 0), other = BLOCK + 4 + (c.buf ? 0 : 40);
+    EXPECT_EQ(rf_rd32(other), c.buf ? 0xAAAAAAAAu : 0xBBBBBBBBu) << "the other buffer's packet is untouched";
+    if (!c.linked) {
+      EXPECT_EQ(rf_rd32(pk), c.buf ? 0xBBBBBBBBu : 0xAAAAAAAAu);
+      continue;
+    }
+    EXPECT_EQ(rf_rd8(pk + 3), 9);
+    EXPECT_EQ(rf_rd32(pk + 8), (120u << 16) | 160);
+    u32 otz = gte_read_data(7);
+    EXPECT_EQ(rf_rd32(OT + 4 * (otz >> 2)), pk & 0xFFFFFF) << "indexed by OTZ >> shift";
+    rf_wr32(OT + 4 * (otz >> 2), 0);
+  }
+}
+
+TEST_F(MainDPmd, QuadrilateralsProjectTheirFourthVertex) {
+  const u32 r = BLOCK + 4;
+  const s16 v[4][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}};
+  for (u32 k = 0; k < 4; k++) put_vertex(r + 104 + 8 * k, v[k][0], v[k][1], v[k][2]);
+  rf_wr16(BLOCK, 1);
+  sort("pmd_sort_gt4", 1, 0);
+  const u32 pk = r + 52;
+  EXPECT_EQ(rf_rd8(pk + 3), 12);
+  EXPECT_EQ(rf_rd32(pk + 44), (220u << 16) | 260);
+  EXPECT_EQ(rf_rd32(pk + 32), (220u << 16) | 160);
+}
+
+// ---- Polygon division ----
+
+class MainDDiv : public MainD {
+ protected:
+  static constexpr u32 W = 0x1F800000, PK = 0x80120000;
+  void SetUp() override {
+    MainD::SetUp();
+    gte_scene();
+    rf_wr32(0x8005AAE8, 0);
+    builder = &rf_mock(0x800383E4, {}, [](RfMock &) { P->cpu.r[4] += 28; });
+    builder4 = &rf_mock(0x80038D58, {}, [](RfMock &) { P->cpu.r[4] += 40; });
+    leaves.clear();
+  }
+  static void wr(u32 a, u32 v) { mem_write32(a, v); }
+  static u32 rd(u32 a) { return mem_read32(a); }
+  static void record(u32 rec, s16 x, s16 y, u32 sz, u8 r) {
+    mem_write16(rec, (u16)x);
+    mem_write16(rec + 2, (u16)y);
+    mem_write16(rec + 4, 0);
+    mem_write8(rec + 12, r);
+    wr(rec + 16, ((u32)(u16)(120 + y) << 16) | (u16)(160 + x));
+    wr(rec + 20, sz);
+  }
+  void work(u32 level) {
+    wr(W, level);
+    wr(W + 4, 320);
+    wr(W + 8, 240);
+  }
+  RfMock *builder, *builder4;
+  static inline std::vector<std::vector<u32>> leaves;
+};
+
+TEST_F( MainDDiv, TrianglesDivideIntoFourPerLevelInLeafOrder) {
+  struct {
+    u32 level, packets;
+  } cases[] = {{1, 4}, {2, 16}};
+  for (auto &c : cases) {
+    work(c.level);
+    record(W + 24, -100, -80, 1000, 10);
+    record(W + 48, 100, -80, 1000, 20);
+    record(W + 72, 0, 90, 1000, 31);
+    wr(W + 96 + 72, W + 24);
+    wr(W + 96 + 76, W + 48);
+    wr(W + 96 + 80, W + 72);
+    builder->calls.clear();
+    std::vector<std::vector<u32>> seen;
+    builder->action = [&seen](RfMock &) {
+      seen.push_back({P->cpu.r[8], P->cpu.r[9], P->cpu.r[10], P->cpu.r[5]});
+      P->cpu.r[4] += 28;
+    };
+    rf_args({PK, W, 0, W + 96});
+    EXPECT_EQ(rf_call("div_emit_g3"), PK + 28 * c.packets);
+    EXPECT_EQ(P->cpu.r[4], PK + 28 * c.packets);
+    ASSERT_EQ(seen.size(), c.packets);
+    if (c.level == 1) {
+      const u32 F = W + 96, m01 = F, m12 = F + 24, m20 = F + 48;
+      EXPECT_EQ(seen[0], (std::vector<u32>{W + 48, m12, m01, W}));
+      EXPECT_EQ(seen[1], (std::vector<u32>{m01, m12, m20, W}));
+      EXPECT_EQ(seen[2], (std::vector<u32>{W + 24, m01, m20, W}));
+      EXPECT_EQ(seen[3], (std::vector<u32>{W + 72, m20, m12, W}));
+      EXPECT_EQ(mem_read8(m01 + 12), 15) << "colour midpoint";
+      EXPECT_EQ(mem_read8(m12 + 12), 25);
+    } else {
+      EXPECT_EQ(rd(W + 96 + 172), RF_RET) << "the entry's return address for the next level";
+    }
+  }
+  // Wholly nearer than H / 2, or beyond the right edge: nothing.
+  work(1);
+  for (u32 rec : {W + 24u, W + 48u, W + 72u}) wr(rec + 20, 400);
+  rf_args({PK, W, 0, W + 96});
+  EXPECT_EQ(rf_call("div_emit_g3"), PK);
+  // A level word of 0 never reaches a leaf: the division ends without packets.
+  work(0);
+  for (u32 rec : {W + 24u, W + 48u, W + 72u}) wr(rec + 20, 1000);
+  rf_args({PK, W, 0, W + 96});
+  EXPECT_EQ(rf_call("div_emit_g3"), PK);
+}
+
+TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
+  work(1);
+  record(W + 24, 1, -1, 1000, 0);
+  record(W + 48, 2, -1, 1000, 0);
+  record(W + 72, 3, -1, 1000, 0);
+  record(W + 96, 3, -2, 1000, 0);
+  mem_write8(W + 24 + 8, 10);
+  mem_write8(W + 48 + 8, 20);
+  mem_write8(W + 72 + 8, 30);
+  mem_write8(W + 96 + 8, 41);
+  for (u32 i = 0; i < 4; i++) wr(W + 120 + 120 + 4 * i, W + 24 + 24 * i);
+  std::vector<std::vector<u32>> seen;
+  builder4->action = [&seen](RfMock &) {
+    seen.push_back({P->cpu.r[8], P->cpu.r[9], P->cpu.r[10], P->cpu.r[11]});
+    P->cpu.r[4] += 40;
+  };
+  rf_args({PK, W, 0, W + 120});
+  EXPECT_EQ(rf_call("div_emit_ft4"), PK + 160);
+  const u32 F = W + 120, m01 = F, m02 = F + 24, m13 = F + 48, m23 = F + 72, mc = F + 96;
+  const u32 p0 = W + 24, p1 = W + 48, p2 = W + 72, p3 = W + 96;
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], (std::vector<u32>{p0, m01, m02, mc}));
+  EXPECT_EQ(seen[1], (std::vector<u32>{p1, m13, m01, mc}));
+  EXPECT_EQ(seen[2], (std::vector<u32>{p2, m02, m23, mc}));
+  EXPECT_EQ(seen[3], (std::vector<u32>{p3, m23, m13, mc}));
+  EXPECT_EQ((s16)mem_read16(mc), 2) << "(1 + 2 + 3 + 3) >> 2";
+  EXPECT_EQ((s16)mem_read16(mc + 2), -2) << "(-1 - 1 - 1 - 2) >> 2 floors";
+  EXPECT_EQ(mem_read8(mc + 8), 25);
+  EXPECT_EQ(mem_read8(m23 + 8), 35);
+  EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
+}
+
+TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
+  const u32 PRIM = 0x80100000, VT = 0x80101000, OTH = 0x80102000;
+  rf_wr32(OTH + 4, 0x80110000);
+  rf_wr32(OTH + 8, 8);
+  RfMock &proj = rf_mock(0x8002063C, {1, 0}, [](RfMock &m) {
+    rf_wr16(m.calls.back().stack[3], 200);  // *otz
+  });
+  rf_mock(0x800249C8);
+  RfMock &emit = rf_mock(0x80037CD0, {PK + 64});
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr32(PRIM + 16 * i, 0x21000304);
+    rf_wr32(PRIM + 16 * i + 4, 0x21405060);
+    rf_wr16(PRIM + 16 * i + 8, 1);
+  }
+  put_vertex(VT + 8, 7, 8, 9);
+  rf_wr32(0x8005AAE8, 1);
+  rf_args({PRIM, VT, PK, 2, 4, OTH, W});
+  EXPECT_EQ(rf_call("gs_div_nf3"), PK + 64);
+  EXPECT_EQ(proj.calls.size(), 2u);
+  ASSERT_EQ(emit.calls.size(), 1u) << "the second primitive faces away";
+  EXPECT_EQ((std::vector<u32>{emit.calls[0].a[0], emit.calls[0].a[1], emit.calls[0].a[2], emit.calls[0].a[3]}),
+            (std::vector<u32>{PK, W, 0, W + 96}));
+  EXPECT_EQ(rd(W + 20), 0x80110000u + 4 * ((200 - 8) >> 4));
+  EXPECT_EQ(rd(W + 16), 0x23405060u) << "semi-transparency in the code byte";
+  EXPECT_EQ(mem_read16(W + 24 + 2), 8);
+  EXPECT_EQ(rd(W + 168), W + 24);
+  // A count of 0: the packet address back, and in gs_div_g4_ t0 = W + 120, t1 = 0.
+  rf_args({PRIM, VT, 0x80103000, PK, 0, 4, OTH, W});
+  EXPECT_EQ(rf_call("gs_div_g4"), PK);
+  EXPECT_EQ(P->cpu.r[8], W + 120);
+  EXPECT_EQ(P->cpu.r[9], 0u);
+  EXPECT_EQ(rd(W + 252), W + 96);
+}
+
+}  // namespace
