@@ -28,6 +28,7 @@
 #include "shell/window.h"
 
 char etat_path[700];
+void (*win_step_hook)(void);
 
 namespace {
 
@@ -189,6 +190,7 @@ void win_vblank(void) {
       w_t0 = plat_ms();
       w_frame = 0;
       aq_t0 = 0;
+      if (win_step_hook) win_step_hook();
       return;
     }
     double wait0 = plat_ms(), now = wait0;
@@ -207,6 +209,7 @@ void win_vblank(void) {
     }
     aq_wait += now - wait0;
     aq_tick();
+    if (win_step_hook) win_step_hook();
     return;
   }
 }
