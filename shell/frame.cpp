@@ -195,6 +195,33 @@ void hl_vblank(void) {
     }
   }
 
+  // --ibench: the cost of an in-between picture, measured as two pictures a
+  // frame (half-way and at the frame) from its frame on.
+  static double ib_total, ib_worst;
+  static int ib_n;
+  if (opt.ibench && f >= (opt.ibench > 1 ? opt.ibench : 1)) {
+    double t0 = plat_ms();
+    grab_at(P->vblank_count - 0.5, -1);
+    grab_at(P->vblank_count, -1);
+    double ms = (plat_ms() - t0) / 2;
+    ib_total += ms;
+    ib_n++;
+    if (ms > ib_worst) ib_worst = ms;
+    if (f == opt.headless) {
+      double avg = ib_total / ib_n;
+      printf("ibench : %d images, %.2f ms par image interpolée (%.0f images/s), pire %.2f ms\n", ib_n, avg,
+             avg > 0 ? 1000.0 / avg : 0.0, ib_worst);
+    }
+  }
+
+  for (int i = 0; i < opt.nishots; i++) {
+    const OptIshot &e = opt.ishots[i];
+    if (e.frame != f) continue;
+    if (e.timed) grab_at(P->vblank_count - e.time, -1);
+    else grab_at(0, e.time);
+    save_png_buf(e.file, fb, fb_w, fb_h);
+  }
+
   if (f % 100 == 0 || (f <= 29 && P->trace_level)) {
     Cpu *c = &P->cpu;
     printf("image %d pc=%08x istat=%03x imask=%03x sr=%08x irqs=%u vs=%u t=%ld msflips %u rtp %u/%u\n", f, c->pc,

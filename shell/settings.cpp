@@ -66,6 +66,9 @@ void settings_load(const char *dir) {
   }
   FILE *f = fopen(ini_path, "r");
   if (!f) return;
+  // A file saved by a text editor may begin with a byte-order mark.
+  int c0 = fgetc(f), c1 = fgetc(f), c2 = fgetc(f);
+  if (!(c0 == 0xEF && c1 == 0xBB && c2 == 0xBF)) rewind(f);
   char line[801];
   while (fgets(line, sizeof line, f)) {
     size_t n = strlen(line);

@@ -129,6 +129,7 @@ TEST(Settings, OutOfRangeAndMalformedLines) {
       {"lissage=oui\n", &Settings::lissage, 0},      {"lissage\n", &Settings::lissage, 0},
       {"=1\nlissage 1\n", &Settings::lissage, 0},    {"Lissage=1\n", &Settings::lissage, 0},
       {"lissage=1\r\n", &Settings::lissage, 1},      {"volume=3\r\nformat=1", &Settings::format, 1},
+      {"\xEF\xBB\xBFvolume=3\n", &Settings::volume, 3}, {"vo", &Settings::volume, 10},
   };
   for (const Case &c : cases) {
     load(c.text);

@@ -3,7 +3,8 @@
 # drawing: the panel, its frame and the chosen line's box stand where the
 # layout puts them at two picture sizes; an --ecran picture wider than 4:3
 # has black bars at its sides and one taller than 4:3 above and below;
-# a --menu-key change shows in the next menu picture, on its line only.
+# a --menu-key change shows in the next menu picture, on its line only;
+# in-between pictures fall back to the frame's own picture.
 set -u
 prog=$(realpath "$1")
 build=$(realpath "$2")
@@ -25,6 +26,12 @@ run small --menu-shot 8 small.png --menu-ligne 2 --menu-taille 800x600
 run key --menu-shot 8 key.png --menu-ligne 2 --menu-taille 800x600 --menu-key 5:8:1
 run wide --ecran 10:wide.png --menu-taille 1280x720
 run tall --ecran 10:tall.png --menu-taille 640x720
+
+# Until frame records exist, in-between pictures are the frame's own picture.
+run inter --shot 8:s.png --ishot 8:0.5:i.png --tshot 8:1.5:t.png --ibench 4
+cmp -s s.png i.png || fail "--ishot : pas l'image de l'image 8"
+cmp -s s.png t.png || fail "--tshot : pas l'image de l'image 8"
+grep -q "^ibench : 9 images, " inter.out || fail "--ibench : $(cat inter.out)"
 
 python3 - <<'PY' || fail "images du menu"
 import sys, zlib, struct
