@@ -28,9 +28,14 @@ namespace {
 
 const int FRAMES = 1000;  // 20 s at 50 Hz
 std::vector<double> stamps;
-double wait0;
+double wait0, enter, in_step;
 
-void step_hook(void) {
+void step_hook(int leaving) {
+  if (!leaving) {
+    enter = plat_ms();
+    return;
+  }
+  if (!stamps.empty()) in_step += plat_ms() - enter;
   stamps.push_back(plat_ms());
   if (stamps.size() == 1) wait0 = aq_wait;
   if (wt_f < FRAMES) return;
@@ -39,16 +44,18 @@ void step_hook(void) {
   double total = stamps.back() - stamps.front();
   std::vector<double> s = d;
   std::sort(s.begin(), s.end());
-  printf("RESULT %.3f %.3f %.3f %.3f\n", total / d.size(), s[s.size() * 99 / 100], s.back(),
-         (total - (aq_wait - wait0)) / d.size());
+  double waited = aq_wait - wait0;
+  printf("RESULT %.3f %.3f %.3f %.3f %.3f\n", total / d.size(), s[s.size() * 99 / 100], s.back(),
+         (total - waited) / d.size(), (in_step - waited) / d.size());
   fflush(stdout);
 }
 
 int child_window(const char *disc, const char *rom, const char *dir) {
   win_step_hook = step_hook;
   std::string wt = std::to_string(FRAMES) + ":" + dir + "/wt:100000";
-  const char *argv[] = {"zelnative", disc, "--bios", rom, "--fenetre-test", wt.c_str(), nullptr};
-  return zel_main(6, (char **)argv);
+  // At x1, like the headless run it is compared with.
+  const char *argv[] = {"zelnative", disc, "--bios", rom, "--fenetre-test", wt.c_str(), "--scale", "1", nullptr};
+  return zel_main(8, (char **)argv);
 }
 
 int child_present(void) {
@@ -144,17 +151,18 @@ int main(int argc, char **argv) {
   if (v) sscanf(v, "vbench : %*d VBlank, %lf", &hl_ms);
 
   std::string out = run(self + " --fenetre " + disc + " " + rom + " " + dir + " 2>/dev/null");
-  double mean = 0, p99 = 0, worst = 0, work = 0;
+  double mean = 0, p99 = 0, worst = 0, work = 0, step = 0;
   const char *r = strstr(out.c_str(), "RESULT ");
-  if (r) sscanf(r, "RESULT %lf %lf %lf %lf", &mean, &p99, &worst, &work);
+  if (r) sscanf(r, "RESULT %lf %lf %lf %lf %lf", &mean, &p99, &worst, &work, &step);
   std::string log = run("cat " + dir + "/zelnative.log");
   int saccades = 0;
   for (size_t at = log.find("saccade"); at != std::string::npos; at = log.find("saccade", at + 1)) saccades++;
   printf("rythme fenêtré (%d images, 50 Hz) : écart moyen %.3f ms (période 20 ms, %+.2f %%), 99e centile %.2f ms, pire %.2f ms, "
          "%d lignes « saccade »\n",
          FRAMES, mean, (mean - 20) / 20 * 100, p99, worst, saccades);
-  printf("travail du fil principal par image : fenêtré %.2f ms, sans fenêtre %.2f ms (%+.0f %%)\n", work, hl_ms,
-         hl_ms > 0 ? (work - hl_ms) / hl_ms * 100 : 0.0);
+  printf("travail du fil principal par image : fenêtré %.2f ms (dont pas fenêtré hors attentes %.2f ms), sans fenêtre "
+         "%.2f ms (%+.0f %%)\n",
+         work, step, hl_ms, hl_ms > 0 ? (work - hl_ms) / hl_ms * 100 : 0.0);
   fflush(stdout);
   printf("%s", run(self + " --presenter 2>/dev/null").c_str());
 

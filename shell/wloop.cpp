@@ -28,7 +28,7 @@
 #include "shell/window.h"
 
 char etat_path[700];
-void (*win_step_hook)(void);
+void (*win_step_hook)(int leaving);
 
 namespace {
 
@@ -135,6 +135,7 @@ void etat_service(void) {
 }
 
 void win_vblank(void) {
+  if (win_step_hook) win_step_hook(0);
   korvo_hide_tick();
   int cw, ch;
   win_client_size(&cw, &ch);
@@ -190,7 +191,7 @@ void win_vblank(void) {
       w_t0 = plat_ms();
       w_frame = 0;
       aq_t0 = 0;
-      if (win_step_hook) win_step_hook();
+      if (win_step_hook) win_step_hook(1);
       return;
     }
     double wait0 = plat_ms(), now = wait0;
@@ -209,7 +210,7 @@ void win_vblank(void) {
     }
     aq_wait += now - wait0;
     aq_tick();
-    if (win_step_hook) win_step_hook();
+    if (win_step_hook) win_step_hook(1);
     return;
   }
 }
