@@ -21,6 +21,13 @@ mkdir app wt
 cp "$prog" app/zelnative
 printf 'volume=5\ninconnu=1\n' >app/zelnative.ini
 
+# Without a display the windowed run says so and ends with 1, at once.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 app/zelnative "$disc" --bios "$rom" >nodisp.out 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "sans écran : code $rc : $(cat nodisp.out)"
+grep -q 'impossible d.ouvrir la fenêtre' nodisp.out || fail "sans écran : $(cat nodisp.out)"
+rm -f app/zelnative.log
+
 # A free display number, chosen by the server itself.
 xv_pid=
 stop_all() {
