@@ -24,6 +24,10 @@ SDL_Renderer *ren;
 SDL_Texture *tex;
 int tex_w, tex_h;
 int vsync_real;
+// Drawing through the window's own surface in place of the renderer, when
+// the renderer would only be the processor drawing GL: a plain copy to the
+// display costs a third of that.
+int surface_mode;
 int full;
 int saved_x, saved_y, saved_w, saved_h;
 
@@ -66,7 +70,29 @@ int vk_of(SDL_Keycode k) {
   }
 }
 
+void draw_surface(void) {
+  SDL_Surface *ws = SDL_GetWindowSurface(win);
+  if (!ws) return;
+  if (shown.empty() || tex_w <= 0) {
+    SDL_FillRect(ws, nullptr, 0);
+  } else {
+    SDL_Surface *src = SDL_CreateRGBSurfaceWithFormatFrom(shown.data(), tex_w, tex_h, 32, tex_w * 4, SDL_PIXELFORMAT_RGB888);
+    if (src) {
+      if (ws->w != tex_w || ws->h != tex_h) SDL_FillRect(ws, nullptr, 0);
+      SDL_Rect r = {0, 0, ws->w, ws->h};
+      if (ws->w == tex_w && ws->h == tex_h) SDL_BlitSurface(src, nullptr, ws, nullptr);
+      else SDL_BlitScaled(src, nullptr, ws, &r);
+      SDL_FreeSurface(src);
+    }
+  }
+  SDL_UpdateWindowSurface(win);
+}
+
 void draw_texture(void) {
+  if (surface_mode) {
+    draw_surface();
+    return;
+  }
   SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
   SDL_RenderClear(ren);
   if (tex) SDL_RenderCopy(ren, tex, nullptr, nullptr);
@@ -75,7 +101,7 @@ void draw_texture(void) {
 
 // Shows the newest finished picture, if one waits.
 void flush_pending(void) {
-  if (!ren) return;
+  if (!ren && !surface_mode) return;
   int w, h;
   {
     std::lock_guard<std::mutex> lk(pend_mu);
@@ -84,6 +110,12 @@ void flush_pending(void) {
     shown.swap(pend);
     w = pend_w;
     h = pend_h;
+  }
+  if (surface_mode) {
+    tex_w = w;
+    tex_h = h;
+    draw_surface();
+    return;
   }
   if (!tex || w != tex_w || h != tex_h) {
     if (tex) SDL_DestroyTexture(tex);
@@ -151,12 +183,23 @@ int win_open(const char *title, int cw, int ch) {
   }
   ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!ren) ren = SDL_CreateRenderer(win, -1, 0);
-  if (!ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo ri;
+  if (ren && SDL_GetRendererInfo(ren, &ri) == 0 &&
+      ((ri.flags & SDL_RENDERER_SOFTWARE) || (!strncmp(ri.name, "opengl", 6) && gl_in_software()))) {
+    SDL_DestroyRenderer(ren);
+    ren = nullptr;
+  }
   if (!ren) {
-    fprintf(stderr, "fenêtre : %s\n", SDL_GetError());
-    SDL_DestroyWindow(win);
-    win = nullptr;
-    return 0;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(win)) {
+      fprintf(stderr, "fenêtre : %s\n", SDL_GetError());
+      SDL_DestroyWindow(win);
+      win = nullptr;
+      return 0;
+    }
+    surface_mode = 1;
+    vsync_real = 0;
+    return 1;
   }
   vsync_real = probe_vsync();
   if (!vsync_real) SDL_RenderSetVSync(ren, 0);
@@ -170,6 +213,9 @@ void win_close(void) {
   tex = nullptr;
   ren = nullptr;
   win = nullptr;
+  surface_mode = 0;
+  shown.clear();
+  tex_w = tex_h = 0;
 }
 
 int win_is_open(void) { return win != nullptr; }

@@ -12,6 +12,8 @@
 #include "graphics/hires.h"
 #include "graphics/interp.h"
 #include "platform/canvas.h"
+#include "platform/plat.h"
+#include "shell/aq.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
 #include "shell/menu.h"
@@ -61,11 +63,18 @@ void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
   cv.y = y * scale;
   cv.w = fb_w;
   cv.h = fb_h;
+  double t0 = perf_on ? plat_ms() : 0;
   gpu_parallel(conv_part);
+  double t1 = perf_on ? plat_ms() : 0;
   fx_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   if (scale > 1 && fx_speed) {
     vit_course = race_ovl() >= 0;
     vit_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  }
+  if (perf_on) {
+    double t2 = plat_ms();
+    pf[2] += t1 - t0;
+    pf[3] += t2 - t1;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "shell/wloop.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/etat.h"
@@ -12,6 +14,7 @@
 #include "devices/disc.h"
 #include "devices/spu.h"
 #include "graphics/gpu.h"
+#include "graphics/hires.h"
 #include "platform/canvas.h"
 #include "platform/msgbox.h"
 #include "platform/plat.h"
@@ -28,6 +31,7 @@
 #include "shell/window.h"
 
 char etat_path[700];
+void (*win_step_hook)(int leaving);
 
 namespace {
 
@@ -44,6 +48,9 @@ struct {
 
 // Back buffer of the presentation (its thread, or the main one without it).
 Canvas back;
+// PERF totals of the presentation thread, moved into the report's by the
+// main thread.
+std::atomic<double> pr_stretch, pr_blit;
 
 void sound_step(void) {
   static s16 buf[SND_SLOT_FRAMES * 2];
@@ -66,8 +73,14 @@ void present_now(const u32 *pic, int w, int h, const View *v) {
     cv_free(&back);
     if (!cv_alloc(&back, cw, ch)) return;
   }
+  double t0 = perf_on ? plat_ms() : 0;
   render(&back, pic, w, h, v);
+  double t1 = perf_on ? plat_ms() : 0;
   win_show(&back);
+  if (perf_on) {
+    pr_stretch.fetch_add(t1 - t0, std::memory_order_relaxed);
+    pr_blit.fetch_add(plat_ms() - t1, std::memory_order_relaxed);
+  }
 }
 
 void presenter(void *) {
@@ -133,8 +146,40 @@ void etat_service(void) {
   log_line(text);
 }
 
+// Leaves the step: with PERF on its end time starts the next emulation total.
+void step_out(void) {
+  if (perf_on) pf_out = plat_ms();
+  if (win_step_hook) win_step_hook(1);
+}
+
+// A picture taken and shown; the grab's time goes to the PERF totals.
+void show(double t0, void (*take)(double), double pos) {
+  double g0 = plat_ms();
+  take(pos);
+  if (perf_on) {
+    pf[7] += plat_ms() - g0;
+    pf_shown++;
+  }
+  wt_dump(w_smooth);
+  present();
+  wl_show += plat_ms() - t0;
+  wl_shown++;
+}
+
+void take_live(double) { grab(); }
+void take_between(double pos) { grab_at(pos, -1); }
+
 void win_vblank(void) {
+  if (win_step_hook) win_step_hook(0);
   korvo_hide_tick();
+  if (perf_on) {
+    if (pf_out > 0) pf[0] += plat_ms() - pf_out;
+    if (++pf_n % 250 == 0) {
+      pf[4] += pr_stretch.exchange(0, std::memory_order_relaxed);
+      pf[5] += pr_blit.exchange(0, std::memory_order_relaxed);
+      perf_report();
+    }
+  }
   int cw, ch;
   win_client_size(&cw, &ch);
   log_step(plat_ms(), cw, ch);
@@ -151,7 +196,10 @@ void win_vblank(void) {
   if (opt.wt_n > 0) {
     wt_f++;
     wt_pad = script_pad(wt_f);
-    if (wt_f > opt.wt_n) win_end();
+    if (wt_f > opt.wt_n) {
+      perf_report();
+      win_end();
+    }
     if (wt_f == opt.st_save_f) {
       snprintf(etat_path, sizeof etat_path, "%s", opt.st_save_path);
       etat_req = 1;
@@ -177,18 +225,29 @@ void win_vblank(void) {
       aq_t0 = 0;
       continue;
     }
-    // In-between pictures come with their own step; until then smooth mode
-    // is never chosen (win_poll) and every frame takes the normal path.
-    double t0 = plat_ms();
-    grab();
-    wt_dump(w_smooth);
-    present();
-    wl_show += plat_ms() - t0;
-    wl_shown++;
+    if (w_smooth) {
+      // Pictures between emulated frames until the next frame is due.
+      double now = plat_ms(), due = hw_hz * (now - w_t0) / 1000.0, phase = 0;
+      if (due - w_frame > 12) {
+        w_t0 = now;
+        w_frame = 0;
+      } else if (due > w_frame) {
+        step_out();
+        return;
+      } else {
+        phase = due - w_frame;
+      }
+      show(now, take_between, P->vblank_count + phase);
+      gpu_interp_display = 1;
+      aq_tick();
+      continue;
+    }
+    show(plat_ms(), take_live, 0);
     if (intro_ff || turbo) {
       w_t0 = plat_ms();
       w_frame = 0;
       aq_t0 = 0;
+      step_out();
       return;
     }
     double wait0 = plat_ms(), now = wait0;
@@ -206,7 +265,9 @@ void win_vblank(void) {
       w_frame = 0;
     }
     aq_wait += now - wait0;
+    if (perf_on) pf[6] += now - wait0;
     aq_tick();
+    step_out();
     return;
   }
 }
@@ -218,6 +279,9 @@ int win_run(const char *exe_dir, const char *disc) {
     rc_collect_load(path);
   snprintf(etat_path, sizeof etat_path, "%szelnative_rapide.etat", exe_dir);
   log_open(exe_dir, disc);
+  // Read before the presentation thread starts, which times its work with it.
+  perf_on = gpu_perf_on = getenv("PERF") != nullptr;
+  pf_t0 = plat_ms();
   const char *info = cd_disc_info();
   if (info && *info) {
     char text[200];

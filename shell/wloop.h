@@ -12,6 +12,9 @@ int win_run(const char *exe_dir, const char *disc);
 
 // The windowed per-frame step (game_vblank_hook of windowed runs).
 void win_vblank(void);
+// Called as each windowed step starts (0) and returns (1), when set
+// (benchmarks).
+extern void (*win_step_hook)(int leaving);
 
 struct View;
 // Hands the picture fb with the view of this moment to the presentation

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
+#include "platform/msgbox.h"
 #include "platform/pad.h"
 #include "platform/plat.h"
 #include "platform/sound.h"
@@ -258,4 +260,19 @@ TEST(Sound, QueueKeepsAtMostNineSlotsAndNeverWaits) {
   EXPECT_EQ(snd_submit(frame.data(), 0), 0);
   snd_close();
   EXPECT_EQ(snd_submit(frame.data(), 882), 0);
+}
+
+TEST(MessageBox, NeverShownOrWaitedForWithoutADisplay) {
+  const char *d = getenv("DISPLAY");
+  std::string saved = d ? d : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_EQ(plat_has_display(), 0);
+  double t0 = plat_ms();
+  plat_msg_box("Brivanta 2 Korvo natif", "essai");
+  EXPECT_LT(plat_ms() - t0, 100.0);
+  WinEvent e;
+  EXPECT_EQ(win_open("essai", 320, 240), 0);  // no display: no window, and a clear line
+  EXPECT_EQ(win_next_event(&e), 0);
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }

@@ -69,9 +69,12 @@ static void show_init(void) {
 }
 
 static void show(unsigned frames, unsigned buttons) {
-  fill(0x401010, 0, 0, 320, 240); /* dark blue (GP0 colours are 0xBBGGRR) */
-  if (buttons & 0x4000) fill(0xFFFFFF, 96, 56, 128, 128);
-  if (buttons & 0x0008) fill(0x00FF00, 0, 200, 320, 32);
+  /* The same commands whatever the buttons, so the sound stays in step
+     with a run that presses nothing. GP0 colours are 0xBBGGRR. */
+  unsigned cross = 0u - ((buttons >> 14) & 1), start = 0u - ((buttons >> 3) & 1);
+  fill(0x401010, 0, 0, 320, 240);
+  fill((0xFFFFFF & cross) | (0x401010 & ~cross), 96, 56, 128, 128);
+  fill((0x00FF00 & start) | (0x401010 & ~start), 0, 200, 320, 32);
   SPU(0x4) = 0x0400 + ((frames * 37) & 0x7FF);
 }
 #endif

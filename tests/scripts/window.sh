@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# A real window on a virtual X server: the window-test ROM shows the pad and
+# plays a tone; keys typed into the window reach the console for the span
+# they are held, F5 and F9 save and reload, F1 shows the menu panel, the
+# sound device receives the same samples as a headless --wav of the same
+# ROM (scaled by the volume setting), the log has its header and a rate
+# line, and the settings file is rewritten at the end.
+set -u
+prog=$(realpath "$1")
+build=$(realpath "$2")
+rom=$build/tests/guest/shell_win.rom
+disc=$build/tests/discs/shell_boot/shell_boot.iso
+source "$(dirname "$0")/lib/common.sh"
+for tool in Xvfb xdotool import convert python3; do
+  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
+done
+zel_scratch zelwin
+cd "$t"
+# The program keeps its settings, log and quick save beside itself.
+mkdir app wt
+cp "$prog" app/zelnative
+printf 'volume=5\ninconnu=1\n' >app/zelnative.ini
+
+# Without a display the windowed run says so and ends with 1, at once.
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 app/zelnative "$disc" --bios "$rom" >nodisp.out 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "sans écran : code $rc : $(cat nodisp.out)"
+grep -q 'impossible d.ouvrir la fenêtre' nodisp.out || fail "sans écran : $(cat nodisp.out)"
+rm -f app/zelnative.log
+
+# A free display number, chosen by the server itself.
+xv_pid=
+stop_all() {
+  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
+  [ -n "$xv_pid" ] && kill "$xv_pid" 2>/dev/null
+  rm -rf "$t"
+}
+trap stop_all EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.err &
+xv_pid=$!
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || fail "Xvfb ne démarre pas : $(cat xvfb.err)"
+export DISPLAY=:$(cat display.txt)
+
+PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
+  timeout 120 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 >run.out 2>run.err &
+run_pid=$!
+wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+[ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+t0=$(date +%s.%N)
+at() {  # at SECONDS: sleep until that many seconds after the window appeared
+  local now
+  now=$(date +%s.%N)
+  sleep "$(python3 -c "print(max(0.0, $t0 + $1 - $now))")"
+}
+at 2
+xdotool keydown x
+at 4
+xdotool keyup x
+at 5
+xdotool key F5
+at 6
+xdotool key F9
+at 7
+xdotool key F1
+at 8
+import -window "$wid" menu.png || fail "capture de la fenêtre"
+xdotool key F1
+wait "$run_pid"
+rc=$?
+run_pid=
+[ "$rc" = 0 ] || fail "code de sortie $rc : $(tail -5 run.err)"
+# PERF: a report every 250 frames and one at the end of the test.
+[ "$(grep -c '^perf image [0-9]* : [0-9]* VBlank, [0-9]* affichées' run.err)" -ge 3 ] ||
+  fail "rapports PERF absents : $(grep -c perf run.err)"
+
+# Pictures: CROSS (a white square) in one span of test frames only.
+for f in wt/f_*.png; do
+  n=${f#wt/f_}
+  n=${n%.png}
+  printf '%s ' "$n"
+  convert "$f" -gravity center -crop 1x1+0+0 -depth 8 txt:- | tail -1 | grep -q '#F8F8F8' && echo 1 || echo 0
+done | sort -n >cross.txt
+python3 - <<'PY' || fail "les touches dans les images : $(tr '\n' ' ' <cross.txt)"
+rows = [tuple(map(int, l.split())) for l in open("cross.txt")]
+assert len(rows) >= 100, len(rows)
+on = [n for n, c in rows if c]
+assert on, "jamais de CROIX"
+first, last = min(on), max(on)
+span = [c for n, c in rows if first <= n <= last]
+assert all(span), "CROIX interrompue"
+# Two seconds held: at full speed about 100 frames; a loaded machine runs
+# slower, so only the order is checked tightly.
+assert 10 <= last - first <= 160, (first, last)
+assert first >= 10, first
+assert any(n > last + 50 for n, c in rows), "rien après la CROIX"
+PY
+
+# The menu panel in the window: gold frame and panel colour where the
+# layout puts them.
+convert menu.png -depth 8 rgb:menu.rgb
+read -r W H < <(identify -format '%w %h\n' menu.png)
+python3 - "$W" "$H" <<'PY' || fail "le panneau du menu"
+import sys
+W, H = int(sys.argv[1]), int(sys.argv[2])
+d = open("menu.rgb", "rb").read()
+px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
+pw, ph = W * 86 // 100, H * 82 // 100
+L, T = (W - pw) // 2, (H - ph) // 2
+gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
+assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
+assert px(L + pw - 1, T + ph // 2) == gold
+assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
+assert px(L - 3, T + ph // 2) != panel
+n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
+assert n > W * H // 3, n
+PY
+
+log=app/zelnative.log
+[ -f "$log" ] || fail "pas de journal"
+grep -q '^zelnative (compilé le .*), lancé le [0-9-]* [0-9:]*, [0-9]* cœurs$' "$log" || fail "en-tête : $(head -3 "$log")"
+grep -q '^disque : ' "$log" || fail "ligne du disque"
+grep -q '^réglages : résolution x2, fluide 1, sous-pixel 1, perspective 1, format 0, plein écran 0, neige 0, éclairage 0$' "$log" ||
+  fail "ligne des réglages : $(sed -n 3p "$log")"
+python3 - "$log" <<'PY' || fail "ligne de cadence : $(grep 'images du jeu' "$log")"
+import re, sys
+rates = [float(m.group(1)) for m in re.finditer(r"^image \d+ : ([\d.]+) images du jeu/s \(50 voulues\), [\d.]+ affichées/s, "
+         r"pire écart \d+ ms \(image \d+\), affichage [\d.]+ ms/image, écran 320x240, normal, fenêtre 640x480$",
+         open(sys.argv[1]).read(), re.M)]
+# Paced to 50 a second, never above; a loaded machine may fall below.
+assert rates and 0 < max(rates) <= 52, rates
+PY
+save=$(grep -n ' : Sauvegarde rapide faite   (F5)$' "$log" | head -1 | cut -d: -f1)
+load=$(grep -n ' : Sauvegarde rapide rechargée   (Maj+F5, F9)$' "$log" | head -1 | cut -d: -f1)
+[ -n "$save" ] && [ -n "$load" ] && [ "$save" -lt "$load" ] || fail "lignes de sauvegarde rapide : $(grep -i sauvegarde "$log")"
+[ -f app/zelnative_rapide.etat ] || fail "pas de sauvegarde rapide"
+
+# Settings rewritten at the end: every key in order, the unknown one gone.
+grep -q '^volume=5$' app/zelnative.ini || fail "volume perdu : $(cat app/zelnative.ini)"
+grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
+[ "$(head -1 app/zelnative.ini)" = plein_ecran=0 ] || fail "fichier de réglages : $(head -3 app/zelnative.ini)"
+
+# Sound: pieces of what the device received are found in the headless
+# --wav of the same ROM at half volume.
+"$prog" "$disc" --bios "$rom" --headless 700 --wav ref.wav >ref.out 2>&1 || fail "exécution sans fenêtre : $(tail -3 ref.out)"
+python3 - <<'PY' || fail "le son"
+import struct
+ref = open("ref.wav", "rb").read()[44:]
+s = struct.unpack("<%dh" % (len(ref) // 2), ref)
+half = struct.pack("<%dh" % len(s), *[int(v * 5 / 10) for v in s])
+dev = open("son.raw", "rb").read()
+probe, found, tried = 1024, 0, 0
+for off in range(0, len(dev) - probe, 4 * 4410):
+    piece = dev[off:off + probe]
+    if piece.count(b"\0" * 32):  # silence between queued sounds
+        continue
+    tried += 1
+    found += half.find(piece) >= 0
+assert tried >= 20, tried
+assert found >= tried * 0.9, (found, tried)
+PY
+echo "fenêtre : OK"
