@@ -15,7 +15,10 @@
 #include "platform/plat.h"
 #include "shell/capture.h"
 #include "shell/headless.h"
+#include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/render.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
@@ -37,7 +40,7 @@ int st_saved;
 int jg_live;
 u32 jg_flips, jg_spins;
 u32 jg_until;
-int jauge_on;
+int &jauge_on = cfg.jauge_figures;
 
 char notice_txt[200];
 u32 notice_t;
@@ -136,8 +139,7 @@ u64 state_hash(void) {
 
 void hl_vblank(void) {
   int f = hl_f;
-  // The modified edition's menu patches run first, on every call, once the
-  // settings menu exists.
+  korvo_hide_tick();
   if (f > opt.headless) return;
 
   s16 snd[4096 * 2];
@@ -169,8 +171,14 @@ void hl_vblank(void) {
   }
 
   jauge_tick();
+  wide_track();
 
-  // Menu pictures join here with the settings menu.
+  for (int i = 0; i < opt.neshots; i++) {
+    if (opt.eshots[i].frame != f) continue;
+    grab();
+    menu_shot(opt.eshots[i].file, -1);
+  }
+
   for (int i = 0; i < opt.nd2; i++)
     if (opt.d2f[i].frame == f) gpu_dump2d(opt.d2f[i].file);
 
@@ -244,7 +252,12 @@ void hl_vblank(void) {
 
 void hl_pad(int frame) {
   pad_buttons = script_pad(frame);
-  // --menu-key entries are applied here once the settings menu exists.
+  for (int i = 0; i < opt.nmk; i++) {
+    if (opt.mk_f[i] != frame) continue;
+    menu_tab = opt.mk_t[i];
+    menu_cursor = opt.mk_c[i];
+    menu_input(MK_CHANGE);
+  }
 }
 
 u16 script_pad(int f) {

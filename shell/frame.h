@@ -27,7 +27,7 @@ extern int st_saved;  // the --savestate save has been made
 extern int jg_live;
 extern u32 jg_flips, jg_spins;
 extern u32 jg_until;
-extern int jauge_on;   // the gauge setting
+extern int &jauge_on;  // the gauge setting (cfg.jauge_figures)
 
 // On-screen notice.
 extern char notice_txt[200];
