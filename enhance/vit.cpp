@@ -64,7 +64,7 @@ void vit_reset(void) {
   memset(gr, 0, sizeof gr);
   ng = 0;
   gcur = -1;
-  gflip = 0;
+  gflip = gpu_flips;
   air_init = 0;
   rs = 0x2545F491u;
   memset(&vst, 0, sizeof vst);
@@ -607,6 +607,7 @@ static void analyse(void) {
 
 void vit_analyse_now(void) {
   analyse();
+  gflip = gpu_flips;
   ng = 0;
   gcur = -1;
   vit_gte_dirty = 1;
