@@ -1007,4 +1007,12 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
 }
 
 const float *fx_fog_colour(void) { return fogc; }
+
+void fx_reset(void) {
+  fx_forget();
+  fogc[0] = 200;
+  fogc[1] = 212;
+  fogc[2] = 228;
+  reuse.valid = 0;
+}
 void fx_reuse_forget(void) { reuse.valid = 0; }

@@ -81,5 +81,7 @@ int fx_band_count(int band);
 // The fog colour (R, G, B) the post pass has reached; forget the stored picture.
 const float *fx_fog_colour(void);
 void fx_reuse_forget(void);
+// Back to the start-up state: classifier cache, maps, fog colour, stored picture.
+void fx_reset(void);
 // Performance counter in milliseconds.
 double now_ms(void);
