@@ -677,6 +677,10 @@ static double skysum[16][4];
 static float fogc[3] = {200, 212, 228};
 static float *ab;
 static size_t ab_n;
+// Sparkle of every picture pixel (0 for pixels that are not snow), read by
+// the glow of the colour pass in place of eight codes per snow pixel.
+static u8 *spkbuf;
+static size_t spkbuf_n;
 
 static struct {
   u32 *pic;
@@ -719,25 +723,36 @@ static void fog_init(void) {
 
 static inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Plane offset of picture pixel (i, j); both inside the picture.
-static inline size_t poff(int i, int j) {
-  int c = pp.x + j;
-  if (pp.wrap) c %= pp.W;
-  return pp.rows[i] + (size_t)c;
-}
-static inline float dep(int i, int j) { return pp.pl->depth[poff(i, j)]; }
+// The planes as a post-pass job reads them: locals, so that writes to the
+// picture never force the compiler to read the parameters again.
+struct PlaneView {
+  const float *D;
+  const u32 *K;
+  const size_t *rows;
+  int x, W, wrap;
+  inline size_t off(int i, int j) const {
+    int c = x + j;
+    if (wrap) c %= W;
+    return rows[i] + (size_t)c;
+  }
+};
+static inline PlaneView plane_view(void) { return {pp.pl->depth, pp.pl->code, pp.rows, pp.x, pp.W, pp.wrap}; }
 
 static void ao_part(int part, int nparts) {
-  int f = pp.f, w = pp.w, h = pp.h, s = pp.s;
-  for (int ay = part; ay < pp.ah; ay += nparts) {
+  const PlaneView v = plane_view();
+  const int f = pp.f, w = pp.w, h = pp.h, s = pp.s, aw = pp.aw, ah = pp.ah;
+  const float aor = pp.aor, H = pp.H;
+  float *occ = pp.occ, *cdep = pp.cdep;
+  auto dep = [&](int i, int j) { return v.D[v.off(i, j)]; };
+  for (int ay = part; ay < ah; ay += nparts) {
     int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
-    for (int i = 0; i < pp.aw; i++) {
+    for (int i = 0; i < aw; i++) {
       int C = clampi(f / 2 + f * i, 0, w - 1);
       float E = dep(t, C);
-      size_t ao = (size_t)ay * pp.aw + i;
-      pp.cdep[ao] = E;
+      size_t ao = (size_t)ay * aw + i;
+      cdep[ao] = E;
       if (E <= 0) {
-        pp.occ[ao] = 0;
+        occ[ao] = 0;
         continue;
       }
       auto slope = [&](float a, float b) {
@@ -752,49 +767,70 @@ static void ao_part(int part, int nparts) {
       };
       float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
       float sy = slope(dep(tu, C), dep(td, C)) / f;
-      const float(*dir)[3] = aodir[bayer[(ay & 3) * 4 + (i & 3)]];
-      float R = pp.aor * pp.H * s * E;
+      const float(*d8)[3] = aodir[bayer[(ay & 3) * 4 + (i & 3)]];
+      float R = aor * H * s * E;
       R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
-      float sum = 0;
+      float lat = R / (E * H * s), sum = 0;
       for (int k = 0; k < 8; k++) {
-        int ox = (int)(dir[k][0] * R), oy = (int)(dir[k][1] * R);
+        int ox = (int)(d8[k][0] * R), oy = (int)(d8[k][1] * R);
         float Z = dep(clampi(t + oy, 0, h - 1), clampi(C + ox, 0, w - 1));
         if (Z <= 0) continue;
         float pv = E + sx * ox + sy * oy;
         if (Z <= 1.002f * pv) continue;
         float d = (pv > 0 ? 1 / pv : 4 / E) - 1 / Z;
-        float l = dir[k][2] * R / (E * pp.H * s);
-        float occ = (d / (l + 1) - 0.15f) * 1.6f;
-        occ = occ < 0 ? 0 : occ > 1 ? 1 : occ;
-        float range = 2 - d / pp.aor;
+        float l = d8[k][2] * lat;
+        float o = (d / (l + 1) - 0.15f) * 1.6f;
+        o = o < 0 ? 0 : o > 1 ? 1 : o;
+        float range = 2 - d / aor;
         range = range < 0 ? 0 : range > 1 ? 1 : range;
-        sum += occ * range;
+        sum += o * range;
       }
-      pp.occ[ao] = sum / 8;
+      occ[ao] = sum / 8;
     }
   }
 }
 
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
+static void spark_part(int part, int nparts) {
+  const PlaneView v = plane_view();
+  const int w = pp.w;
+  u8 *out = spkbuf;
+  for (int i = part; i < pp.h; i += nparts) {
+    u8 *row = out + (size_t)i * w;
+    if (!v.wrap || v.x + w <= v.W) {
+      const u32 *k = v.K + v.off(i, 0);
+      for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
+    } else {
+      for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(v.K[v.off(i, j)]);
+    }
+  }
+}
+
 static void color_part(int part, int nparts) {
-  int c = pp.light ? pp.f : 1, w = pp.w, h = pp.h;
-  int nm = (h + c - 1) / c;
+  const PlaneView v = plane_view();
+  const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
+  const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
+  const float ex = pp.exp, aok = pp.aok, fz0 = pp.fz0, fzs = pp.fzs;
+  const float *occ = pp.occ, *cdep = pp.cdep;
+  const int *col = pp.col;
+  u32 *const pic = pp.pic;
+  const float fr = fogc[0], fg = fogc[1], fb = fogc[2];
+  const int nm = (h + c - 1) / c;
   float *blur = blurbuf[part < 15 ? part : 15];
   double bin[4] = {0, 0, 0, 0};
-  const float ex = pp.exp;
   for (int m = part; m < nm; m += nparts) {
-    if (pp.light) {
-      for (int i = 0; i < pp.aw; i++) {
-        float u = pp.cdep[(size_t)m * pp.aw + i], acc = 0;
+    if (light) {
+      for (int i = 0; i < aw; i++) {
+        float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
         int cnt = 0;
         for (int r = m - 1; r <= m + 2; r++) {
-          if (r < 0 || r >= pp.ah) continue;
+          if (r < 0 || r >= ah) continue;
+          const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
           for (int q = i - 1; q <= i + 2; q++) {
-            if (q < 0 || q >= pp.aw) continue;
-            size_t o = (size_t)r * pp.aw + q;
-            if (fabsf(pp.cdep[o] - u) <= 0.08f * u) {
-              acc += pp.occ[o];
+            if (q < 0 || q >= aw) continue;
+            if (fabsf(cd[q] - u) <= tol) {
+              acc += oc[q];
               cnt++;
             }
           }
@@ -803,14 +839,16 @@ static void color_part(int part, int nparts) {
       }
     }
     for (int i = m * c; i < m * c + c && i < h; i++) {
-      u32 *row = pp.pic + (size_t)i * w;
+      u32 *row = pic + (size_t)i * w;
+      bool inner_row = i >= 2 && i < h - 2;
       for (int j = 0; j < w; j++) {
-        size_t o = poff(i, j);
-        float D = pp.pl->depth[o];
-        u32 k = pp.pl->code[o], px = row[j];
+        size_t o = v.off(i, j);
+        float D = v.D[o];
+        u32 k = v.K[o], px = row[j];
+        if (!(k & 0x80000000u) && !light && dbg != 7) continue;  // nothing to do without a surface
         int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
-        float ao = pp.light ? blur[pp.col[j]] : 0;
-        if (pp.dbg == 7) {
+        float ao = light ? blur[col[j]] : 0;
+        if (dbg == 7) {
           if (D > 0) {
             int grey = clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255);
             row[j] = (u32)grey * 0x010101u;
@@ -819,24 +857,23 @@ static void color_part(int part, int nparts) {
           }
           continue;
         }
-        if (pp.dbg == 8 && pp.light) {
+        if (dbg == 8 && light) {
           row[j] = (u32)(int)((1 - ao) * 255) * 0x010101u;
           continue;
         }
         if (k & 0x80000000u) {
           float r = (float)R, g = (float)G, b = (float)B;
           bool snowpx = (k & 0x40000000u) != 0;
-          if (snowpx && pp.snow) {
+          if (snowpx && snow) {
             float p = (float)(k & 255) / 128, spk = (float)((k >> 8) & 255) / 255, glow = 0;
-            if (j >= 2 && j < w - 2 && i >= 2 && i < h - 2) {
-              int n1 = sparkle_of(pp.pl->code[poff(i, j - 1)]) + sparkle_of(pp.pl->code[poff(i, j + 1)]) +
-                       sparkle_of(pp.pl->code[poff(i - 1, j)]) + sparkle_of(pp.pl->code[poff(i + 1, j)]);
-              int n2 = sparkle_of(pp.pl->code[poff(i, j - 2)]) + sparkle_of(pp.pl->code[poff(i, j + 2)]) +
-                       sparkle_of(pp.pl->code[poff(i - 2, j)]) + sparkle_of(pp.pl->code[poff(i + 2, j)]);
+            if (inner_row && j >= 2 && j < w - 2) {
+              const u8 *sp = spkbuf + (size_t)i * w + j;
+              int n1 = sp[-1] + sp[1] + sp[-w] + sp[w];
+              int n2 = sp[-2] + sp[2] + sp[-2 * w] + sp[2 * w];
               glow = (0.45f * n1 + 0.18f * n2) / 255;
             }
             float br = r, bg = g, bb = b;
-            if (pp.dbg == 5) br = bg = bb = 150;
+            if (dbg == 5) br = bg = bb = 150;
             if (p < 1) {
               r = br * ex * (1 - 1.06f * (1 - p));
               g = bg * ex * (1 - 1.01f * (1 - p));
@@ -855,30 +892,30 @@ static void color_part(int part, int nparts) {
               b += 1.02f * K;
             }
           }
-          if (pp.light) {
-            float a = 1 - pp.aok * ao;
+          if (light) {
+            float a = 1 - aok * ao;
             if (!(k & 0x10000000u) && a < 1) {
               g *= a;
               r *= 1 - 1.1f * (1 - a);
               b *= 1 - (snowpx ? 0.7f : 0.85f) * (1 - a);
             }
-            if (D > 0 && 1 / D > pp.fz0) {
-              float t = (1 / D - pp.fz0) * 32 / pp.fzs, fog;
+            if (D > 0 && 1 / D > fz0) {
+              float t = (1 / D - fz0) * 32 / fzs, fog;
               if (t >= 256) fog = fogt[256];
               else {
                 int ti = (int)t;
                 fog = fogt[ti] + (fogt[ti + 1] - fogt[ti]) * (t - ti);
               }
-              r += (fogc[0] - r) * fog;
-              g += (fogc[1] - g) * fog;
-              b += (fogc[2] - b) * fog;
+              r += (fr - r) * fog;
+              g += (fg - g) * fog;
+              b += (fb - b) * fog;
             }
           }
           int R2 = clampi((int)(r + 0.5f), 0, 255), G2 = clampi((int)(g + 0.5f), 0, 255),
               B2 = clampi((int)(b + 0.5f), 0, 255);
           row[j] = (u32)R2 << 16 | (u32)G2 << 8 | (u32)B2;
-        } else if (pp.light && (i & 3) == 0 && (j & 3) == 0 && i > h / 5 && i < h / 2 &&
-                   (k & 0x77FFFFFFu) == 0 && D == 0) {
+        } else if (light && (i & 3) == 0 && (j & 3) == 0 && i > h / 5 && i < h / 2 && (k & 0x77FFFFFFu) == 0 &&
+                   D == 0) {
           bin[0] += R;
           bin[1] += G;
           bin[2] += B;
@@ -969,6 +1006,15 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   memset(skysum, 0, sizeof skysum);
   fog_init();
+  if (snow) {
+    if (spkbuf_n < n) {
+      u8 *g = (u8 *)realloc(spkbuf, n);
+      if (!g) return;
+      spkbuf = g;
+      spkbuf_n = n;
+    }
+    gpu_parallel(spark_part);
+  }
   gpu_parallel(color_part);
   if (live) {
     if (reuse.cap < n) {

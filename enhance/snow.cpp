@@ -66,7 +66,7 @@ static inline float q5(float t) { return ((6 * t - 15) * t + 10) * t * t * t; }
 static inline float dq5(float t) { return 30 * t * t * (t - 1) * (t - 1); }
 static inline int wrap(int i) { return i & 1023; }
 
-float snow_noise(int k, float P, float Q, float *dP, float *dQ) {
+__attribute__((always_inline)) static inline float noise(int k, float P, float Q, float *dP, float *dQ) {
   float fix = floorf(P), fiy = floorf(Q);
   int ix = (int)fix, iy = (int)fiy;
   float fx = P - fix, fy = Q - fiy;
@@ -84,6 +84,8 @@ float snow_noise(int k, float P, float Q, float *dP, float *dQ) {
   *dQ = dq5(fy) * ((d01 - d00) + k4 * sx) + blend(g00[0], g10[0], g01[0], g11[0]);
   return blend(d00, d10, d01, d11);
 }
+
+float snow_noise(int k, float P, float Q, float *dP, float *dQ) { return noise(k, P, Q, dP, dQ); }
 
 // log2 from the float's bits, good to about 0.01.
 static inline float fast_log2(float v) {
@@ -138,7 +140,7 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
     f32 ck = RC[k], sk = RSN[k];
     f32 P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * k;
     f32 dP, dQ;
-    snow_noise(k, P, Q, &dP, &dQ);
+    noise(k, P, Q, &dP, &dQ);
     f32 a = 1.6f * fade * sp.p[k];
     G1 += a * (ck * dQ + sk * dP);
     G2 += a * (ck * dP - sk * dQ);
@@ -168,7 +170,7 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   for (int lv = L; lv <= L + 1; lv++) {
     f32 wt = lv == L ? 1 - (v->lod - L) : v->lod - L;
     if (wt <= 0.001f) continue;
-    f32 cell = ldexpf(1.0f, lv) * sp.cs;
+    f32 cell = (f32)(1u << (lv < 31 ? lv : 31)) * sp.cs;
     f32 fa = floorf(A / cell), fb = floorf(B / cell);
     u32 cA = (u32)(i32)fa, cB = (u32)(i32)fb;
     u32 u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = (u32)lv * 0xBEEADBF1u;

@@ -75,34 +75,40 @@ void range(int part, int nparts, int n, int align, int *a, int *b) {
 }
 
 void fill_rows(int r0, int r1, bool copy) {
-  int w = dp.w;
+  const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, haszb = dp.haszb, hw = dp.hw, hh = dp.hh;
+  const float *D = dp.pl ? dp.pl->depth : nullptr;
+  const u32 *K = dp.pl ? dp.pl->code : nullptr;
+  const u32 *pic = dp.pic;
+  u32 *cp = src, *hp = half();
+  float *Z = zb;
   for (int i = r0; i < r1; i++) {
-    if (dp.haszb) {
-      float *z = zb + (size_t)i * w;
+    if (haszb) {
+      float *z = Z + (size_t)i * w;
+      const float *drw = D + drow[i];
+      const u32 *krw = K + drow[i];
       for (int j = 0; j < w; j++) {
-        int c = dp.x + j;
-        if (dp.wrap) c %= dp.W;
-        size_t o = drow[i] + (size_t)c;
-        float D = dp.pl->depth[o];
-        z[j] = D > 0 ? 1 / D : (dp.pl->code[o] & 0x08000000u) ? 1e30f : -1.0f;
+        int c = x + j;
+        if (wrap) c %= W;
+        float d = drw[c];
+        z[j] = d > 0 ? 1 / d : (krw[c] & 0x08000000u) ? 1e30f : -1.0f;
       }
     }
-    if (copy) memcpy(src + (size_t)i * w, dp.pic + (size_t)i * w, sizeof(u32) * w);
+    if (copy) memcpy(cp + (size_t)i * w, pic + (size_t)i * w, sizeof(u32) * w);
   }
   if (!copy) return;
-  u32 *hp = half();
-  for (int i = r0 / 2; i < r1 / 2 && i < dp.hh; i++)
-    for (int j = 0; j < dp.hw; j++) {
-      size_t a = (size_t)(2 * i) * w + 2 * j, b = a + w;
-      u32 p[4] = {dp.pic[a], dp.pic[a + 1], dp.pic[b], dp.pic[b + 1]};
-      u32 out = 0;
-      for (int sh = 0; sh < 24; sh += 8) {
-        u32 sum = ((p[0] >> sh) & 255) + ((p[1] >> sh) & 255) + ((p[2] >> sh) & 255) + ((p[3] >> sh) & 255);
-        out |= ((sum + 2) / 4) << sh;
-      }
-      if (dp.haszb && (zb[a] < 0 || zb[a + 1] < 0 || zb[b] < 0 || zb[b + 1] < 0)) out |= 1u << 24;
-      hp[(size_t)i * dp.hw + j] = out;
+  for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
+    const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
+    const float *z0 = Z + (size_t)(2 * i) * w, *z1 = z0 + w;
+    u32 *out = hp + (size_t)i * hw;
+    for (int j = 0; j < hw; j++) {
+      u32 p0 = a0[2 * j], p1 = a0[2 * j + 1], p2 = a1[2 * j], p3 = a1[2 * j + 1];
+      u32 rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
+      u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
+      u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      if (haszb && (z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0)) o |= 1u << 24;
+      out[j] = o;
     }
+  }
 }
 
 void copy_part(int part, int nparts) {
@@ -118,15 +124,20 @@ void zb_part(int part, int nparts) {
 }
 
 void blur_part(int part, int nparts) {
-  int a, b, w = dp.w, h = dp.h, s = dp.s;
-  range(part, nparts, dp.hh, 1, &a, &b);
-  const u32 *hp = half();
-  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f));
+  int a, b;
+  const int w = dp.w, h = dp.h, s = dp.s, hw = dp.hw, hh = dp.hh, haszb = dp.haszb;
+  const float hx = dp.hx, hy = dp.hy, B = dp.B, V = dp.V;
+  range(part, nparts, hh, 1, &a, &b);
+  const u32 *hp = half(), *cp = src;
+  const float *Z = zb;
+  u32 *pic = dp.pic;
+  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f)), kL = B / diag;
+  float cx = w / 2.0f, cy = h / 2.0f;
   for (int i = a; i < b; i++)
-    for (int j = 0; j < dp.hw; j++) {
+    for (int j = 0; j < hw; j++) {
       float X = 2 * j + 1, Y = 2 * i + 1;
-      float ddx = dp.hx - X, ddy = dp.hy - Y, dist2 = ddx * ddx + ddy * ddy;
-      float L = dp.B / diag * dist2;
+      float ddx = hx - X, ddy = hy - Y, dist2 = ddx * ddx + ddy * ddy;
+      float L = kL * dist2;
       float acc[3] = {0, 0, 0}, wsum = 0;
       bool tap = false;
       if (L > s / 2.0f) {
@@ -135,9 +146,9 @@ void blur_part(int part, int nparts) {
         float ux = dl > 0 ? ddx / dl : 0, uy = dl > 0 ? ddy / dl : 0;
         for (int m = 1; m <= n; m++) {
           float px = X + ux * m * L / n, py = Y + uy * m * L / n;
-          int hx = (int)(px / 2), hy = (int)(py / 2);
-          if (px < 0 || py < 0 || hx >= dp.hw || hy >= dp.hh) continue;
-          u32 t = hp[(size_t)hy * dp.hw + hx];
+          int tx = (int)(px / 2), ty = (int)(py / 2);
+          if (px < 0 || py < 0 || tx >= hw || ty >= hh) continue;
+          u32 t = hp[(size_t)ty * hw + tx];
           if (t & (1u << 24)) continue;
           float wt = 2 * n - 2 * (m - 1);
           acc[0] += wt * (t >> 16 & 255);
@@ -147,20 +158,17 @@ void blur_part(int part, int nparts) {
           tap = true;
         }
       }
-      float rx = (X - w / 2.0f) / (w / 2.0f), ry = (Y - h / 2.0f) / (h / 2.0f), r2 = rx * rx + ry * ry;
-      float f = 1 - 0.4f * dp.V * r2 * r2;
+      float rx = (X - cx) / cx, ry = (Y - cy) / cy, r2 = rx * rx + ry * ry;
+      float f = 1 - 0.4f * V * r2 * r2;
       if (!tap && f >= 0.999f) continue;
-      for (int k = 0; k < 4; k++) {
-        size_t o = (size_t)(2 * i + (k >> 1)) * w + 2 * j + (k & 1);
-        if (dp.haszb && zb[o] < 0) continue;
-        u32 own = src[o];
-        u32 out = 0;
-        for (int c = 0; c < 3; c++) {
-          int sh = 16 - 8 * c;
-          float v = (acc[c] + 8 * (own >> sh & 255)) * f / (wsum + 8);
-          out |= (u32)clampi((int)v, 0, 255) << sh;
-        }
-        dp.pic[o] = out;
+      float k = f / (wsum + 8);
+      for (int q = 0; q < 4; q++) {
+        size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
+        if (haszb && Z[o] < 0) continue;
+        u32 own = cp[o];
+        int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
+            bl = (int)((acc[2] + 8 * (own & 255)) * k);
+        pic[o] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(g, 0, 255) << 8 | (u32)clampi(bl, 0, 255);
       }
     }
 }
