@@ -46,13 +46,13 @@ static inline float rnd(void) {
   return (float)(rs >> 8) * (1.0f / 16777216.0f);
 }
 
-static void vtune(void) {
+void vit_tune(void) {
   static std::atomic<int> done;
   if (done.exchange(1)) return;
   if (const char *e = getenv("VIT_TUNE")) tune_apply(vit_T, VT_N, e);
 }
 
-static int dbg_frame(void) {
+int vit_dbg_frame(void) {
   if (vit_dbg == -2) {
     const char *e = getenv("VIT_DBG");
     vit_dbg = e ? atoi(e) : -1;
@@ -368,8 +368,8 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
 // ---- analysis ----------------------------------------------------------------
 
 static void analyse(void) {
-  vtune();
-  int dbg = dbg_frame();
+  vit_tune();
+  int dbg = vit_dbg_frame();
   if (!air_init) {
     for (int i = 0; i < VIT_AIR; i++) {
       vit_air[i].rank = (i + 0.5f) / (float)VIT_AIR;

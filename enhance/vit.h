@@ -82,6 +82,9 @@ void drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
 // The projection hook: the control registers and one transformed vertex.
 void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
+// VIT_TUNE applied (once); the frame VIT_DBG names (-1 without it), read once.
+void vit_tune(void);
+int vit_dbg_frame(void);
 // Back to the start-up state (no capture, no analysis, seed restored), for
 // the tests and a fresh run.
 void vit_reset(void);

@@ -366,10 +366,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     prof_mode = e ? atoi(e) : 0;
   }
   double t0 = prof_mode ? tnow() : 0;
-  if (const char *e = getenv("VIT_TUNE")) {
-    static std::atomic<int> done;
-    if (!done.exchange(1)) tune_apply(vit_T, VT_N, e);
-  }
+  vit_tune();
   if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vst.ready || !vit_course) return;
   u32 now = P ? P->vblank_count : 0;
   if (now - vst.frame > 12) return;
@@ -424,8 +421,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   int mx = Wn > 0 ? ((Wn + (dox - x / s) % Wn) % Wn) : 0, my = Hn > 0 ? ((Hn + (doy - y / s) % Hn) % Hn) : 0;
   dp.cx = s * (vst.ofx + mx);
   dp.cy = s * (vst.ofy + my);
-  int dbg = -1;
-  if (const char *e = getenv("VIT_DBG")) dbg = atoi(e);
+  int dbg = vit_dbg_frame();
   const VitCamera &C = vit_cams[vit_cc];
   if (dbg >= 0)
     fprintf(stderr,

@@ -356,7 +356,9 @@ TEST(FxDefer, AFullBandShadesWhileDrawing) {
     t.code = 0xC0000080u;
     fx_defer(&t, 3, 0, 0, 1, 1);
     deferred += t.kind == 1;
-    if (i < 16384) EXPECT_EQ(t.code, 0xE0000000u + (u32)i) << i;
+    if (i < 16384) {
+      EXPECT_EQ(t.code, 0xE0000000u + (u32)i) << i;
+    }
   }
   EXPECT_EQ(deferred, 16384);
   EXPECT_EQ(t.kind, 2) << "the 16,385th is shaded while drawing";
