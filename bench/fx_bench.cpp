@@ -7,7 +7,10 @@
 //   snow      drawing with powder snow (classified, deferred, resolved) minus planes
 //   fx_post   the surface post pass on the frame picture (snow and lighting)
 //   analysis  a field of emulation with the GTE captured and analysed minus without
+// With one participant the figures are the main thread's processor time.
 //   vit_post  the speed post pass on the frame picture
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,7 +32,15 @@
 
 namespace {
 
+// With one participant every job runs on this thread: its processor time is
+// the work itself, whatever else the machine runs. With more, the wall clock.
+int use_cpu;
 double wall_ms() {
+  if (use_cpu) {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -79,14 +90,12 @@ Run measure(int scale, int snow, int light, int speed) {
   if (!boot(scale, snow, light, speed)) return r;
   std::vector<double> draw, field, post, vpost;
   for (int i = 0; i < 80; i++) {
-    memset(gpu_perf, 0, sizeof gpu_perf);
-    gpu_perf_on = 1;
     double t0 = wall_ms();
     run_frame();
+    double tf = wall_ms();
     gpu_flush();
     double t1 = wall_ms();
-    gpu_perf_on = 0;
-    double d = gpu_perf[0] + gpu_perf[1];
+    double d = t1 - tf;
     int x, y, w, h, is24;
     gpu_display_rect(&x, &y, &w, &h, &is24);
     // The picture without post passes, then each pass on it alone.
@@ -106,7 +115,7 @@ Run measure(int scale, int snow, int light, int speed) {
     double t4 = wall_ms();
     if (i < 20) continue;
     draw.push_back(d);
-    field.push_back(t1 - t0 - d);
+    field.push_back(tf - t0);
     post.push_back(t3 - t2);
     vpost.push_back(t4 - t3);
   }
@@ -131,6 +140,7 @@ int main(int argc, char **argv) {
     for (int parts : {1, 8}) {
       if (only && s != only) continue;
       pool_fix_participants(parts);
+      use_cpu = parts == 1;
       Run off = measure(s, 0, 0, 0);
       Run planes = measure(s, 0, 1, 0);
       Run snow = measure(s, 1, 1, 0);
