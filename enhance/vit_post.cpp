@@ -142,10 +142,10 @@ void blur_part(int part, int nparts) {
       bool tap = false;
       if (L > s / 2.0f) {
         int n = L > 3 * s ? 3 : 2;
-        float dl = sqrtf(dist2);
-        float ux = dl > 0 ? ddx / dl : 0, uy = dl > 0 ? ddy / dl : 0;
+        float dl = sqrtf(dist2), step = dl > 0 ? L / (n * dl) : 0;
+        float ux = ddx * step, uy = ddy * step;
         for (int m = 1; m <= n; m++) {
-          float px = X + ux * m * L / n, py = Y + uy * m * L / n;
+          float px = X + ux * m, py = Y + uy * m;
           int tx = (int)(px / 2), ty = (int)(py / 2);
           if (px < 0 || py < 0 || tx >= hw || ty >= hh) continue;
           u32 t = hp[(size_t)ty * hw + tx];
