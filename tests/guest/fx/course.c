@@ -197,12 +197,7 @@ static void draw_frame(int buf, int cam) {
   set_rot(16);
   int first = (cam + NEAR_Z + CHUNK - 1) / CHUNK, last = (cam + FAR_Z) / CHUNK;
   for (int r = last; r >= first; r--) {
-#ifdef ONE_CHUNK
-    if (r != first + 1) continue;
-    draw_chunk(0, r * CHUNK, cam);
-#else
     for (int c = -1; c <= 1; c++) draw_chunk(c * CHUNK, r * CHUNK, cam);
-#endif
     if (r % 3 == 0) draw_sign(650, r * CHUNK, cam);
   }
   draw_rider();
