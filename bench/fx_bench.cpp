@@ -1,0 +1,156 @@
+// Added cost per frame of the surface and speed effects on the snow-course
+// ROM (white Gouraud ground in 4 x 4-cell chunks, a textured sign, a small
+// rider, a 2-D panel, a camera moving 2,000 units a second), at x2 and x4
+// with 1 and 8 participants. Wall clock, median of 60 frames after 20 of
+// warm-up:
+//   planes    drawing the live copy with the planes (lighting on) minus without
+//   snow      drawing with powder snow (classified, deferred, resolved) minus planes
+//   fx_post   the surface post pass on the frame picture (snow and lighting)
+//   analysis  a field of emulation with the GTE captured and analysed minus without
+// With one participant the figures are the main thread's processor time.
+//   vit_post  the speed post pass on the frame picture
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/gpu.h"
+#include "graphics/gte.h"
+#include "graphics/hires.h"
+#include "graphics/pool.h"
+#include "shell/capture.h"
+#include "shell/frame.h"
+
+namespace {
+
+// With one participant every job runs on this thread: its processor time is
+// the work itself, whatever else the machine runs. With more, the wall clock.
+int use_cpu;
+double wall_ms() {
+  if (use_cpu) {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const char *build_dir;
+
+int boot(int scale, int snow, int light, int speed) {
+  char path[4096];
+  snprintf(path, sizeof path, "%s/tests/guest/fx_course.rom", build_dir);
+  FILE *f = fopen(path, "rb");
+  if (!f) {
+    printf("piste de neige : %s absent\n", path);
+    return 0;
+  }
+  memset(P, 0, sizeof *P);
+  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  fclose(f);
+  if (n != sizeof P->bios) return 0;
+  gpu_set_scale(1);
+  gpu_interp = gpu_record = gpu_perspective = 0;
+  gpu_subpixel = 1;
+  gte_state([](void *, size_t) {}, 1);
+  cpu_reset();
+  hw_reset();
+  vit_reset();
+  fx_reset();
+  gpu_set_scale(scale);
+  fx_snow = snow;
+  fx_light = light;
+  fx_speed = speed;
+  vit_gte_on = speed;
+  return 1;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Run {
+  double draw, field, post, vpost;
+};
+
+// Medians of the copy's drawing per frame, the field's emulation (drawing
+// excluded), and the two post passes.
+Run measure(int scale, int snow, int light, int speed) {
+  Run r = {0, 0, 0, 0};
+  if (!boot(scale, snow, light, speed)) return r;
+  std::vector<double> draw, field, post, vpost;
+  for (int i = 0; i < 80; i++) {
+    double t0 = wall_ms();
+    run_frame();
+    double tf = wall_ms();
+    gpu_flush();
+    double t1 = wall_ms();
+    double d = t1 - tf;
+    int x, y, w, h, is24;
+    gpu_display_rect(&x, &y, &w, &h, &is24);
+    // The picture without post passes, then each pass on it alone.
+    int sn = fx_snow, li = fx_light, sp = fx_speed;
+    fx_snow = fx_light = fx_speed = 0;
+    grab();
+    fx_snow = sn;
+    fx_light = li;
+    fx_speed = sp;
+    fx_reuse_forget();
+    double t2 = wall_ms();
+    fx_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
+    double t3 = wall_ms();
+    vit_course = 1;
+    if (speed) vit_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
+    vit_course = 0;
+    double t4 = wall_ms();
+    if (i < 20) continue;
+    draw.push_back(d);
+    field.push_back(tf - t0);
+    post.push_back(t3 - t2);
+    vpost.push_back(t4 - t3);
+  }
+  r.draw = median(draw);
+  r.field = median(field);
+  r.post = median(post);
+  r.vpost = median(vpost);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  build_dir = argc > 1 ? argv[1] : "build";
+  printf("surface and speed effects, snow course, added ms per frame (median of 60)\n");
+  printf("  %-5s %-5s %8s %8s %8s %9s %9s %8s\n", "scale", "parts", "planes", "snow", "fx_post", "analysis", "vit_post",
+         "total");
+  threads_start();
+  // An optional second argument keeps one scale (for profiling).
+  int only = argc > 2 ? atoi(argv[2]) : 0;
+  for (int s : {2, 4})
+    for (int parts : {1, 8}) {
+      if (only && s != only) continue;
+      pool_fix_participants(parts);
+      use_cpu = parts == 1;
+      Run off = measure(s, 0, 0, 0);
+      Run planes = measure(s, 0, 1, 0);
+      Run snow = measure(s, 1, 1, 0);
+      Run speed = measure(s, 0, 0, 1);
+      Run all = measure(s, 1, 1, 1);
+      double a = planes.draw - off.draw, b = snow.draw - planes.draw, c = snow.post, d = speed.field - off.field,
+             e = speed.vpost;
+      double total = all.draw - off.draw + all.post + all.vpost + (all.field - off.field);
+      printf("  x%-4d %-5d %8.2f %8.2f %8.2f %9.2f %9.2f %8.2f\n", s, parts, a, b, c, d, e, total);
+    }
+  pool_fix_participants(0);
+  return 0;
+}
