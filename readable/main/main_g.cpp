@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr u32 printf_ = 0x80044D50, memset_ = 0x80044D20, GetGraphDebug = 0x800297B0;
+constexpr u32 g_printf = 0x80044D50, memset_ = 0x80044D20, GetGraphDebug = 0x800297B0;
 
 // ---- TMD primitive forms -------------------------------------------------------------
 
@@ -74,12 +74,12 @@ static void tmd_unpack_(void) {
   for (const TmdForm &row : tmd_forms)
     if (row.header == key) f = &row;
   if (!f) {
-    gcall(printf_, 0x8001172C, rd32(out) & 0xFDFFFFFFu);
+    gcall(g_printf, 0x8001172C, rd32(out) & 0xFDFFFFFFu);
     frame_up(32);
     gr(V0) = 0xFFFFFFFFu;
     return;
   }
-  if (gcall(GetGraphDebug) == 2) gcall(printf_, f->name);
+  if (gcall(GetGraphDebug) == 2) gcall(g_printf, f->name);
   for (u32 i = 0; i < f->verts; i++) {
     if (f->colour >= 0) {
       u32 c = prim + (u32)f->colour + (u32)f->colour_stride * i;
@@ -138,7 +138,7 @@ static void GsSortObject4J_(void) {
     for (const PrimKind &row : gs_prim_kinds)
       if (row.code == kind) k = &row;
     if (!k) {
-      gcall(printf_, 0x800118FC, kind, q);
+      gcall(g_printf, 0x800118FC, kind, q);
       break;
     }
     u32 count = rd16(q), size, v;
@@ -171,10 +171,224 @@ static void GsSortObject4J_(void) {
 static void clip_poly_ft_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80023724); }
 static void clip_poly_gt_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80024598); }
 
+
+// ---- C library ----------------------------------------------------------------------
+
+// A firmware function with the caller's argument registers as they are.
+static void printf_(void) {
+  gr(T1) = 0x3F;
+  gr(T2) = 0xA0;
+  gr(V0) = gcall(0xA0);
+}
+
+namespace {
+
+constexpr u32 conv_defaults = 0x800505A8, hex_upper = 0x80012058, hex_lower = 0x8001206C;
+constexpr u32 memmove_ = 0x800455CC, strlen_ = 0x80044CF0, memchr_ = 0x800455BC;
+
+static inline bool is_digit(u8 c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// The text of a conversion is built downward in the frame, ending just below
+// frame + 528, and copied out with the guest memmove.
+static void sprintf_(void) {
+  u32 entry = gr(SP);
+  u32 dst = gr(A0), fmt = gr(A1);
+  wr32(entry + 4, gr(A1));
+  wr32(entry + 8, gr(A2));
+  wr32(entry + 12, gr(A3));
+  frame_down(584);
+  const u32 end = gr(SP) + 528;
+  u32 arg = entry + 8;
+  u32 count = 0;
+  for (;;) {
+    u8 c = rd8(fmt);
+    if (c == 0) break;
+    if (c != '%') {
+      wr8(dst + count, c);
+      count++;
+      fmt++;
+      continue;
+    }
+    u32 d0 = rd32(conv_defaults);
+    u32 flags = d0 & 0xFF;
+    u8 sign = (u8)(d0 >> 8);
+    s32 width = rds32(conv_defaults + 4), prec = rds32(conv_defaults + 8);
+    u32 p = fmt + 1;
+    for (c = rd8(p);; c = rd8(++p)) {
+      if (c == ' ') sign = ' ';
+      else if (c == '#') flags |= 0x04;
+      else if (c == '+') flags |= 0x02;
+      else if (c == '-') flags |= 0x01;
+      else if (c == '0') flags |= 0x08;
+      else break;
+    }
+    if (c == '*') {
+      s32 w = rds32(arg);
+      arg += 4;
+      width = w < 0 ? negw(w) : w;
+      if (w < 0) flags |= 0x01;
+      c = rd8(++p);
+    } else if (c >= '1' && c <= '9') {
+      for (; is_digit(c); c = rd8(++p)) width = addw(mulw(width, 10), c - '0');
+    }
+    if (c == '.') {
+      c = rd8(++p);
+      if (c == '*') {
+        prec = rds32(arg);
+        arg += 4;
+        c = rd8(++p);
+      } else {
+        for (; is_digit(c); c = rd8(++p)) prec = addw(mulw(prec, 10), c - '0');
+      }
+      if (prec >= 0) flags |= 0x10;
+    }
+    if (flags & 0x01) flags &= ~0x08u;
+    for (; c == 'L' || c == 'l' || c == 'h'; c = rd8(++p))
+      if (c == 'h') flags |= 0x20;
+    u8 k = c;
+    bool known = k == '%' || k == 'X' || k == 'c' || k == 'd' || k == 'i' || k == 'n' || k == 'o' || k == 'p' ||
+                 k == 's' || k == 'u' || k == 'x';
+    if (!known) {
+      fmt = p;
+      break;
+    }
+    if (k == '%') {
+      wr8(dst + count, '%');
+      count++;
+      fmt = p + 1;
+      continue;
+    }
+    u32 t = end;  // start of the text
+    s32 len = 0;
+    switch (k) {
+      case 'c':
+        wr8(--t, (u8)rd32(arg));
+        len = 1;
+        break;
+      case 'd':
+      case 'i':
+      case 'u': {
+        u32 v = rd32(arg);
+        u8 s = 0;
+        if (k == 'u') {
+          if (flags & 0x20) v &= 0xFFFF;
+        } else {
+          if (flags & 0x20) v = (u32)(s32)(s16)v;
+          if ((s32)v >= 0) s = (flags & 0x02) ? '+' : sign;
+          else v = 0u - v, s = '-';
+        }
+        s32 m;
+        if (flags & 0x10) m = prec;
+        else if (flags & 0x08) m = width - (s ? 1 : 0);
+        else m = prec;
+        if (!(flags & 0x10) && m < 1) m = 1;
+        for (; v; v /= 10) wr8(--t, (u8)('0' + v % 10));
+        s32 n = (s32)(end - t);
+        if (n < m) {
+          while ((s32)(end - t) < m) wr8(--t, '0');
+        } else {
+          m = n;
+        }
+        if (s) {
+          wr8(--t, s);
+          len = m + 1;
+        } else {
+          len = m;
+        }
+        break;
+      }
+      case 'o': {
+        u32 v = rd32(arg);
+        if (flags & 0x20) v &= 0xFFFF;
+        for (; v; v >>= 3) wr8(--t, (u8)('0' + (v & 7)));
+        if ((flags & 0x04) && t != end && rd8(t) != '0') wr8(--t, '0');
+        s32 m = (flags & 0x10) ? prec : ((flags & 0x08) ? width : prec);
+        if (!(flags & 0x10) && m < 1) m = 1;
+        while ((s32)(end - t) < m) wr8(--t, '0');
+        len = (s32)(end - t);
+        break;
+      }
+      case 'x':
+      case 'X':
+      case 'p': {
+        u32 table = k == 'x' ? hex_lower : hex_upper;
+        if (k == 'p') {
+          flags |= 0x50;
+          prec = 8;
+        }
+        s32 m = prec;
+        if (!(flags & 0x10)) {
+          if (flags & 0x08) m = (flags & 0x04) ? width - 2 : width;
+          if (m < 1) m = 1;
+        }
+        u32 v = rd32(arg);
+        if (flags & 0x20) v &= 0xFFFF;
+        for (; v; v >>= 4) wr8(--t, rd8(table + (v & 15)));
+        s32 n = (s32)(end - t);
+        if (n < m) {
+          while ((s32)(end - t) < m) wr8(--t, '0');
+        } else {
+          m = n;
+        }
+        if (flags & 0x04) {
+          wr8(--t, k);
+          wr8(--t, '0');
+          len = m + 2;
+        } else {
+          len = m;
+        }
+        break;
+      }
+      case 's': {
+        u32 s = rd32(arg);
+        if (flags & 0x04) {
+          s32 n = rd8(s);
+          s++;
+          len = ((flags & 0x10) && prec < n) ? prec : n;
+        } else if (flags & 0x10) {
+          u32 r = gcall_here(memchr_, s, 0, (u32)prec);
+          len = r ? (s32)(r - s) : prec;
+        } else {
+          len = (s32)gcall_here(strlen_, s);
+        }
+        t = s;
+        break;
+      }
+      case 'n': {
+        u32 at = rd32(arg);
+        if (flags & 0x20) wr16(at, (u16)count);
+        else wr32(at, count);
+        arg += 4;
+        fmt = p + 1;
+        continue;
+      }
+    }
+    if (!(flags & 0x01))
+      for (s32 i = len; i < width; i++) wr8(dst + count++, ' ');
+    gcall_here(memmove_, dst + count, t, (u32)len);
+    if ((flags & 0x01) && len < width) {
+      for (s32 i = len; i < width; i++) wr8(dst + count + (u32)i, ' ');
+      count += (u32)width;
+    } else {
+      count += (u32)len;
+    }
+    arg += 4;
+    fmt = p + 1;
+  }
+  wr8(dst + count, 0);
+  wr32(entry + 4, fmt);
+  frame_up(584);
+  gr(V0) = count;
+}
+
 const GameEntry game_main_g[] = {
     GAME_ENTRY(tmd_unpack),
     GAME_ENTRY(GsSortObject4J),
     GAME_ENTRY(clip_poly_ft),
     GAME_ENTRY(clip_poly_gt),
+    GAME_ENTRY(printf),
+    GAME_ENTRY(sprintf),
     GAME_TABLE_END,
 };
