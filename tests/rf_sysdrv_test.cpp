@@ -164,6 +164,46 @@ TEST_F(SysDrv, StreamRingHandsOutAndReleasesFrames) {
   EXPECT_EQ(rf_rd32(0x80059180), 0u);
 }
 
+TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050578u})
+    rf_wr32(a, SCR + (a & 0xFF));  // the registers as plain words: the source is memory
+  rf_wr32(0x80058394, 1);          // no position bytes
+  rf_wr32(0x8005AE74, SRC);
+  // Two sectors of frame 7, then a sector with a bad tag.
+  for (u32 k = 0; k < 3; k++) {
+    u32 sec = SRC + 2048 * k;
+    rf_wr16(sec, k < 2 ? 0x0160 : 0x0161);
+    rf_wr16(sec + 4, (u16)k);
+    rf_wr16(sec + 6, 2);
+    rf_wr32(sec + 8, 7);
+    for (u32 i = 32; i < 2048; i += 4) rf_wr32(sec + i, 0x01010101u * (k + 1) + i);
+  }
+  rf_mock(0x80040B2C, {1});  // CdSync: data ready
+  rf_mock(0x800445F4, {}, [](RfMock &) {
+    u32 d = P->cpu.r[4], s = P->cpu.r[5], n = P->cpu.r[6];
+    for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
+  });
+  rf_mock_readable(0x80043934, "st_data_callback");
+  rf_mock_readable(0x80043B64, "st_clear_status");
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd32(0x80050590), 10u);
+  EXPECT_EQ(rf_rd16(RING), 3) << "sector loaded";
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd16(RING), 2) << "the frame is ready at its first slot";
+  EXPECT_EQ(rf_rd32(0x800592B8), 2u);
+  EXPECT_EQ(rf_rd32(0x8005AAF4), 2u);
+  EXPECT_EQ(rf_rd32(0x800573FC), 7u);
+  for (u32 k = 0; k < 2; k++)
+    EXPECT_EQ(memcmp(P->ram + ((RING + 32 * N + 2016 * k) & 0x1FFFFF), P->ram + ((SRC + 2048 * k + 32) & 0x1FFFFF), 2016), 0) << k;
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd32(0x80050590), 5u) << "bad tag";
+  EXPECT_EQ(rf_rd16(RING + 64), 0);
+  EXPECT_EQ(rf_rd32(0x800592B8), 0u) << "the memory source restarts";
+}
+
 TEST_F(SysDrv, KeyStatusFromKeyWordAndEnvelope) {
   constexpr u32 SPU = 0x1F801C00u;
   rf_wr32(0x8004FC08, SPU);

@@ -172,6 +172,182 @@ static void clip_poly_ft_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x800
 static void clip_poly_gt_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80024598); }
 
 
+// ---- CD streaming: one sector into the ring --------------------------------------
+
+namespace st {
+
+constexpr u32 ring = 0x8005AE90, ring_size = 0x8005AEA0, write = 0x8005AAF4, frame_start = 0x8005AAFC;
+constexpr u32 cur = 0x80057400, data_addr = 0x8005AE8C, frame = 0x80058368, sector = 0x8005838C;
+constexpr u32 mode = 0x80058390, no_header = 0x80058394, func2 = 0x80058E18, skipped = 0x80058E48;
+constexpr u32 next_channel = 0x80058E90, start_frame = 0x80058E94, channel = 0x80059048;
+constexpr u32 dma_busy = 0x80059180, mem_count = 0x800592B8, mem_source = 0x8005AE74;
+constexpr u32 end_frame = 0x8005AE80, mask = 0x8005AE88, status = 0x80050590;
+constexpr u32 cd_reg0 = 0x80050548, cd_reg2 = 0x80050550, cd_reg3 = 0x80050554;
+constexpr u32 delay_reg = 0x80050558, com_delay_reg = 0x8005055C, busy_chcr_reg = 0x80050568;
+constexpr u32 dma_chcr_reg = 0x80050578;
+constexpr u32 CdSync = 0x80040B2C, dma_start = 0x80044628, mem_copy = 0x800445F4;
+constexpr u32 clear_status = 0x80043B64, data_callback = 0x80043934;
+
+static inline void counted(void) {
+  if (rd32(mem_source)) wr32(mem_count, rd32(mem_count) + 1);
+}
+static inline void set_status(u32 v) { wr32(status, v); }
+
+// From the memory source, or by DMA channel 3 from the drive (the transfer
+// settings at sp+16..24 of the handler's frame).
+static inline void fetch(u32 dest, u32 words, u32 off, u32 chcr, u32 irq) {
+  u32 src = rd32(mem_source);
+  if (src) gcall_here(mem_copy, dest, src + off + 2048 * rd32(mem_count), words, irq);
+  else gcall_here(dma_start, 3, dest, 0, words, chcr, irq, 0);
+}
+
+static inline void drop_frame(void) {
+  wr32(frame, 0);
+  wr16(sector, 0);
+  u32 first = rd32(frame_start);
+  gcall_here(clear_status, first, rd32(write) - first);
+  wr32(write, rd32(frame_start));
+  wr16(rd32(cur), 0);
+}
+
+static inline void call_func2(void) {
+  wr32(mask, 1);
+  u32 f = rd32(func2);
+  if (f) gcall_here(f);
+}
+
+static inline void sector_in(void) {
+  const u32 sp = gr(SP);
+  if (rd32(dma_busy) == 1) return;
+  if (rd32(mode) && (rd32(rd32(busy_chcr_reg)) & 0x01000000)) {
+    wr32(skipped, 1);
+    counted();
+    set_status(1);
+    return;
+  }
+  if (gcall_here(CdSync, 1, sp + 48) == 5) return;
+  if (rd8(sp + 48) & 4) {
+    set_status(3);
+    return;
+  }
+  u32 slot = rd32(ring) + 32 * rd32(write);
+  wr32(cur, slot);
+  if (rd16(slot)) {
+    counted();
+    set_status(4);
+    return;
+  }
+  wr8(rd32(cd_reg0), 0);
+  wr8(rd32(cd_reg3), 0);
+  wr8(rd32(cd_reg0), 0);
+  wr8(rd32(cd_reg3), 0x80);
+  wr32(rd32(delay_reg), 0x20943);
+  wr32(rd32(com_delay_reg), 0x1323);
+  if (!rd32(no_header)) {
+    for (u32 i = 0; i < 4; i++) wr8(sp + 40 + i, rd8(rd32(cd_reg2)));
+    for (int i = 0; i < 8; i++) rd8(rd32(cd_reg2));
+  }
+  fetch(rd32(cur), 8, 0, 0x11000000, 0);
+  while (rd32(rd32(dma_chcr_reg)) & 0x01000000) {
+  }
+  slot = rd32(cur);
+  for (u32 i = 0; i < 4; i++) wr8(slot + 28 + i, rd8(sp + 40 + i));
+  wr32(rd32(delay_reg), 0x20843);
+  wr32(rd32(com_delay_reg), 0x1325);
+
+  u32 frame_no = rd32(slot + 8) & 0xFFFF;
+  if (rd32(mask) == 1 && rd32(start_frame)) {
+    if (frame_no != rd32(start_frame)) {
+      wr16(slot, 0);
+      counted();
+      return;
+    }
+    wr32(mask, 0);
+  }
+  if (rd16(slot) != 0x0160 || ((rd16(slot + 2) >> 10) & 0x1Fu) != rd32(channel)) {
+    if (rd32(mem_source)) wr32(mem_count, 0);
+    set_status(5);
+    wr16(slot, 0);
+    return;
+  }
+  u32 index = rd16(slot + 4);
+  if ((s32)rds16(sector) != (s32)index || (rd32(frame) && rd32(frame) != frame_no)) {
+    drop_frame();
+    counted();
+    set_status(6);
+    return;
+  }
+  if (index == 0) {
+    wr16(sector, 0);
+    wr32(frame, frame_no);
+    u32 end = rd32(end_frame);
+    if (end && rd32(frame) >= end) {
+      drop_frame();
+      call_func2();
+      counted();
+      set_status(7);
+      return;
+    }
+    if (rd32(ring_size) - rd32(write) - 1 < rd16(slot + 6)) {
+      if (!rd32(end_frame)) {
+        wr16(slot, 1);
+        call_func2();
+        counted();
+        set_status(8);
+        return;
+      }
+      u32 first = rd32(ring);
+      if (rds16(first)) {
+        wr16(slot, 0);
+        counted();
+        set_status(9);
+        return;
+      }
+      wr16(slot, 1);
+      wr32(write, 0);
+      for (u32 i = 0; i < 32; i += 4) wr32(first + i, rd32(slot + i));
+      wr32(cur, first);
+      slot = first;
+    }
+    wr32(frame_start, rd32(write));
+  }
+  set_status(10);
+  wr16(sector, (u16)(rd16(sector) + 1));
+  u32 data = rd32(ring) + 32 * rd32(ring_size) + 2016 * rd32(write);
+  wr32(data_addr, data);
+  u32 chcr;
+  if (rd32(mode)) {
+    wr32(rd32(delay_reg), 0x20943);
+    wr32(rd32(com_delay_reg), 0x1323);
+    chcr = 0x11000000;
+  } else {
+    wr32(rd32(delay_reg), 0x21020843);
+    chcr = 0x11400100;
+  }
+  bool last = (u32)(rd16(slot + 6) - 1) == rd16(slot + 4);
+  if (last) wr32(dma_busy, 1);
+  fetch(rd32(data_addr), 504, 32, chcr, last ? 1 : 0);
+  if (rd32(mem_source)) wr32(mem_count, rd32(mem_count) + 1);
+  if (last) {
+    wr16(sector, 0);
+    wr32(frame, 0);
+    wr32(channel, rd32(next_channel));
+  }
+  wr32(rd32(com_delay_reg), 0x1325);
+  wr16(rd32(cur), 3);
+  wr32(write, rd32(write) + 1);
+  if (rd32(mem_source) && rd32(dma_busy)) gcall_here(data_callback);
+}
+
+}  // namespace st
+
+// The streaming ring's data-ready handler.
+static void StCdInterrupt_(void) {
+  frame_down(64);
+  st::sector_in();
+  frame_up(64);
+}
+
 // ---- C library ----------------------------------------------------------------------
 
 // A firmware function with the caller's argument registers as they are.
@@ -388,6 +564,7 @@ const GameEntry game_main_g[] = {
     GAME_ENTRY(GsSortObject4J),
     GAME_ENTRY(clip_poly_ft),
     GAME_ENTRY(clip_poly_gt),
+    GAME_ENTRY(StCdInterrupt),
     GAME_ENTRY(printf),
     GAME_ENTRY(sprintf),
     GAME_TABLE_END,
