@@ -1,6 +1,6 @@
 // Readable functions of the table game_main_j: the CD library's completion
 // wait, its file search over the disc's path table and directories, and its
-// multi-sector read.
+// multi-sector read, and the game's load queue.
 #define GAME_FILE main_j
 #include "readable/kit.h"
 #include "readable/rows/main_j.h"
@@ -217,11 +217,115 @@ static void CdRead_(void) {
   frame_up(24);
 }
 
+
+// ---- Load queue ------------------------------------------------------------------------
+
+namespace {
+
+constexpr u32 cdq_time = 0x80045688, cdq_expect = 0x8004568C, cdq_n_intr = 0x80045690;
+constexpr u32 cdq_n_error = 0x80045694, cdq_n_resync = 0x80045698, cdq_read = 0x800456A0;
+constexpr u32 cdq_slots = 0x80050628, cd_file_table = 0x800583E8;
+constexpr u32 cdq_start_read = 0x80014028, cdq_ready_callback = 0x80014110;
+constexpr u32 tim_upload = 0x8001ED48, image_load = 0x8001EFB0, DrawSync = 0x800298B8;
+constexpr u32 heap_alloc = 0x8001F270, heap_alloc_high = 0x8001F35C, heap_free = 0x8001F448;
+constexpr u32 CdGetSector = 0x80040F44;
+
+static inline u32 cdq_slot(u32 i) { return cdq_slots + 32 * i; }
+
+// The loaded buffer through an upload routine, then freed when asked.
+static inline void cdq_upload(u32 slot, u32 routine) {
+  u32 dest = rd32(slot + 4);
+  gcall_here(routine, dest);
+  gcall_here(DrawSync, 0);
+  if (rd32(slot + 12) & 0x100) gcall_here(heap_free, rd32(slot + 4));
+  wr32(slot + 12, 0);
+}
+
+}  // namespace
+
+static void cdq_update_(void) {
+  frame_down(24);
+  s32 result = 0;
+  do {
+    u32 r = rd32(cdq_read);
+    u32 slot = cdq_slot(r);
+    if (rd32(slot + 12) & 1) {
+      if (rd32(cdq_expect) && subw((s32)gcall_here(vsync_wait, 0xFFFFFFFFu), rds32(cdq_time)) >= 181)
+        gcall_here(cdq_start_read, r);
+    } else {
+      if (rd32(slot + 12) & 2) cdq_upload(slot, tim_upload);
+      if (rd32(slot + 12) & 4) cdq_upload(slot, image_load);
+      u32 n = (u32)grem(addw((s32)r, 1), 20);
+      u32 next = cdq_slot(n);
+      if (rd32(next + 12) == 0) break;
+      wr32(cdq_read, n);
+      if (rd32(next + 4) == 0) {
+        u32 size = rd32(cd_file_table + 8 * rd32(next + 16) + 4);
+        u32 block = gcall_here((rd32(next + 12) & 0x106) ? heap_alloc_high : heap_alloc, size);
+        wr32(next, block);
+        wr32(next + 4, block);
+        if (block == 0) {
+          result = -2;
+          break;
+        }
+      }
+      u32 notify = rd32(next + 8);
+      if (notify) wr32(notify, rd32(next + 4));
+      gcall_here(cdq_start_read, rd32(cdq_read));
+    }
+    for (u32 i = 0; i < 20; i++) result += rd32(cdq_slot(i) + 12) != 0;
+  } while (false);
+  frame_up(24);
+  gr(V0) = (u32)result;
+}
+
+static void cdq_ready_callback_(void) {
+  u32 state = gr(A0) & 0xFF;
+  frame_down(2088);
+  const u32 pos = gr(SP) + 16, head = gr(SP) + 24;
+  gcall_here(CdReadyCallback, 0);
+  wr32(cdq_n_intr, rd32(cdq_n_intr) + 1);
+  if (state == 1) {
+    gcall_here(CdGetSector, head, 3);
+    s32 s = (s32)gcall_here(CdPosToInt, head);
+    u32 slot = cdq_slot(rd32(cdq_read));
+    if (s != rds32(slot + 24)) {
+      gcall_here(CdIntToPos, rd32(slot + 24), pos);
+      gcall_here(CdReadyCallback, cdq_ready_callback);
+      gcall_here(cd_control, 0x06, pos, 0);
+      wr32(cdq_n_resync, rd32(cdq_n_resync) + 1);
+    } else {
+      u32 left = rd32(slot + 28);
+      u32 n = left <= 2048 ? left : 2048;
+      u32 words = (u32)(((s32)n + 3) / 4);
+      gcall_here(CdGetSector, rd32(slot), words);
+      wr32(slot, rd32(slot) + 4 * words);
+      wr32(slot + 28, rd32(slot + 28) - n);
+      if (rds32(slot + 28) > 0) {
+        gcall_here(CdReadyCallback, cdq_ready_callback);
+        wr32(slot + 24, rd32(slot + 24) + 1);
+        wr32(cdq_expect, rd32(slot + 24));
+        wr32(cdq_time, gcall_here(vsync_wait, 0xFFFFFFFFu));
+      } else {
+        wr32(slot + 12, rd32(slot + 12) & 0xFFFE);
+        gcall_here(cd_control, 0x09, 0, 0);
+        wr32(cdq_expect, 0);
+      }
+    }
+  } else if (state == 5) {
+    wr32(cdq_n_error, rd32(cdq_n_error) + 1);
+    gcall_here(cdq_start_read, rd32(cdq_read));
+  }
+  frame_up(2088);
+}
+
 const GameEntry game_main_j[] = {
     GAME_ENTRY(CD_sync),
     GAME_ENTRY(CdSearchFile),
     GAME_ENTRY(CD_cachefile),
     GAME_ENTRY(cd_read_retry),
     GAME_ENTRY(CdRead),
+    GAME_ENTRY(cdq_update),
+    GAME_ENTRY(cdq_ready_callback),
     GAME_TABLE_END,
 };
