@@ -253,3 +253,88 @@ TEST_F(SysDrv, CardPatchSwapsTheFirmwareWordsAndIsolationDropsTheStores) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr u32 VREGS = 0x80160000u, REC = 0x80170000u;
+
+class VoiceAttr : public RfFixture {
+ protected:
+  RfMock *pitch = nullptr, *addr = nullptr;
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_wr32(0x8004FC08, VREGS);  // the registers as plain words, to read them back
+    for (u32 v = 0; v < 24; v++) rf_wr16(0x8004F7D0 + 2 * v, 0xC000);
+    pitch = &rf_mock(0x800403F4, {0x1234});
+    addr = &rf_mock(0x8003EF48);
+  }
+  u16 reg(u32 v, u32 off) { return rf_rd16(VREGS + 16 * v + off); }
+  u32 set(u32 voices, u32 mask, s32 first = 0, s32 last = 23) {
+    rf_wr32(REC, voices);
+    rf_wr32(REC + 4, mask);
+    rf_args({REC, (u32)first, (u32)last});
+    return rf_call("_SpuSetVoiceAttr");
+  }
+};
+
+TEST_F(VoiceAttr, RowsInOrderAndTheirFields) {
+  rf_wr16(REC + 8, 200);
+  rf_wr16(REC + 10, (u16)-5);
+  rf_wr16(REC + 12, 3);
+  rf_wr16(REC + 14, 8);
+  rf_wr16(REC + 20, 0x1000);
+  rf_wr16(REC + 22, 0x3C05);
+  rf_wr16(REC + 24, 0x4000);
+  rf_wr32(REC + 28, 0x2000);
+  rf_wr32(REC + 32, 0x3000);
+  rf_wr32(REC + 36, 5);
+  rf_wr32(REC + 40, 5);
+  rf_wr32(REC + 44, 7);
+  rf_wr16(REC + 48, 300);
+  rf_wr16(REC + 50, 20);
+  rf_wr16(REC + 52, 100);
+  rf_wr16(REC + 54, 40);
+  rf_wr16(REC + 56, 9);
+  rf_wr16(REC + 58, 0x1122);
+  rf_wr16(REC + 60, 0x3344);
+  // Mask 0: every row, every mode read.
+  EXPECT_EQ(set(1u << 2, 0), 0u);
+  EXPECT_EQ(reg(2, 4), 0x1234) << "the note's pitch replaces the plain pitch";
+  ASSERT_EQ(pitch->calls.size(), 1u);
+  EXPECT_EQ(pitch->calls[0].a[0], 0x40u) << "the sample note stored first is the base";
+  EXPECT_EQ(pitch->calls[0].a[2], 0x3Cu);
+  EXPECT_EQ(pitch->calls[0].a[3], 0x05u);
+  EXPECT_EQ(rf_rd16(0x8004F7D0 + 4), 0x4000);
+  EXPECT_EQ(reg(2, 0), 0xA07F) << "sweep mode 3, volume clamped";
+  EXPECT_EQ(reg(2, 2), 0xFFFB & 0x7FFF) << "mode 8: direct";
+  ASSERT_EQ(addr->calls.size(), 2u);
+  EXPECT_EQ(addr->calls[0].a[0], 8u * 2 + 7) << "loop first";
+  EXPECT_EQ(addr->calls[1].a[0], 8u * 2 + 3);
+  EXPECT_EQ(reg(2, 8), (0xFF << 8) | (15 << 4) | 9) << "attack 127 exponential, decay 15, level 9";
+  EXPECT_EQ(reg(2, 10), ((100 | 0x200) << 6) | 31 | 0x20);
+  EXPECT_EQ(reg(1, 8), 0) << "voice not selected";
+
+  // Raw ADSR word, then its high byte replaced; attack mode without its bit: linear.
+  EXPECT_EQ(set(1u << 3, 0x20800), 0u);
+  EXPECT_EQ(reg(3, 8), (127 << 8) | 0x22);
+  // Pitch and note without the sample note: the base note kept.
+  pitch->calls.clear();
+  EXPECT_EQ(set(1u << 4, 0x30), 0u);
+  EXPECT_EQ(pitch->calls[0].a[0], 0xC0u);
+  // Volume mode 0 read: direct.
+  rf_wr16(REC + 12, 0);
+  EXPECT_EQ(set(1u << 5, 0x5), 0u);
+  EXPECT_EQ(reg(5, 0), 200);
+}
+
+TEST_F(VoiceAttr, RangesAreCheckedAndCut) {
+  rf_wr16(REC + 20, 0x777);
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 20, 30), 0u);
+  for (u32 v = 0; v < 24; v++) EXPECT_EQ(reg(v, 4), v >= 20 ? 0x777 : 0) << v;
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 5, 4), (u32)-3);
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 24, 30), (u32)-3);
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 0, -1), (u32)-3);
+  EXPECT_EQ(reg(4, 4), 0) << "nothing written";
+}
+
+}  // namespace

@@ -172,6 +172,97 @@ static void clip_poly_ft_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x800
 static void clip_poly_gt_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80024598); }
 
 
+// ---- Sound library: voice attributes ---------------------------------------------
+
+namespace spu {
+
+constexpr u32 regs = 0x8004FC08, base_note = 0x8004F7D0;
+constexpr u32 note_to_pitch = 0x800403F4, set_addr_reg = 0x8003EF48;
+
+// A voice volume: a sweep when the mode is read and is 1..7, else direct.
+static inline u16 volume(bool use_mode, u32 rec, u32 voff, u32 moff) {
+  if (use_mode) {
+    u16 mode = rd16(rec + moff);
+    if (mode >= 1 && mode <= 7) {
+      s32 v = rds16(rec + voff);
+      v = v < 0 ? 0 : v > 127 ? 127 : v;
+      return (u16)((((u32)mode << 12) + 0x7000u) | (u32)v);
+    }
+  }
+  return rd16(rec + voff) & 0x7FFF;
+}
+
+static inline u16 clamp(u16 v, u16 top) { return v > top ? top : v; }
+
+static inline u32 sustain_bits(s32 mode) {
+  switch (mode) {
+    case 1: return 0x000;
+    case 5: return 0x200;
+    case 7: return 0x300;
+    default: return 0x100;
+  }
+}
+
+}  // namespace spu
+
+static void _SpuSetVoiceAttr_(void) {
+  using namespace spu;
+  u32 rec = gr(A0);
+  s32 first = (s32)gr(A1), last = (s32)gr(A2);
+  frame_down(80);
+  u32 mask = rd32(rec + 4);
+  if (first > 23 || last < 0 || last < first) {
+    frame_up(80);
+    gr(V0) = (u32)-3;
+    return;
+  }
+  auto on = [mask](u32 bit) { return mask == 0 || (mask & bit); };
+  for (s32 v = first < 0 ? 0 : first; v <= (last > 23 ? 23 : last); v++) {
+    if (!(rd32(rec) & (1u << v))) continue;
+    auto reg = [v](u32 off) { return rd32(regs) + 16 * (u32)v + off; };
+    if (on(0x10)) wr16(reg(4), rd16(rec + 20));
+    if (on(0x40)) wr16(base_note + 2 * (u32)v, rd16(rec + 24));
+    if (on(0x20)) {
+      u16 base = rd16(base_note + 2 * (u32)v), note = rd16(rec + 22);
+      u32 p = gcall_here(note_to_pitch, base >> 8, base & 0xFF, note >> 8, note & 0xFF);
+      wr16(reg(4), (u16)p);
+    }
+    if (on(0x20000)) wr16(reg(8), rd16(rec + 58));
+    if (on(0x40000)) wr16(reg(10), rd16(rec + 60));
+    if (on(0x1)) wr16(reg(0), volume(on(0x4), rec, 8, 12));
+    if (on(0x2)) wr16(reg(2), volume(on(0x8), rec, 10, 14));
+    if (on(0x10000)) gcall_here(set_addr_reg, 8 * (u32)v + 7, rd32(rec + 32));
+    if (on(0x80)) gcall_here(set_addr_reg, 8 * (u32)v + 3, rd32(rec + 28));
+    if (on(0x800)) {
+      u32 rate = clamp(rd16(rec + 48), 127);
+      if (on(0x100) && rds32(rec + 36) == 5) rate |= 0x80;
+      u16 r = rd16(reg(8));
+      wr16(reg(8), (u16)((rate << 8) | (r & 0xFFu)));
+    }
+    if (on(0x1000)) {
+      u16 r = rd16(reg(8));
+      wr16(reg(8), (u16)((r & ~0xF0u) | (u32)clamp(rd16(rec + 50), 15) << 4));
+    }
+    if (on(0x8000)) {
+      u16 r = rd16(reg(8));
+      wr16(reg(8), (u16)((r & ~0xFu) | clamp(rd16(rec + 56), 15)));
+    }
+    if (on(0x2000)) {
+      u32 m = on(0x200) ? sustain_bits(rds32(rec + 40)) : 0;
+      u16 r = rd16(reg(10));
+      wr16(reg(10), (u16)(((clamp(rd16(rec + 52), 127) | m) << 6) | (r & 0x3Fu)));
+    }
+    if (on(0x4000)) {
+      u32 bits = clamp(rd16(rec + 54), 31);
+      if (on(0x400) && rds32(rec + 44) == 7) bits |= 0x20;
+      u16 r = rd16(reg(10));
+      wr16(reg(10), (u16)((r & ~0x3Fu) | bits));
+    }
+  }
+  frame_up(80);
+  gr(V0) = 0;
+}
+
 // ---- CD streaming: one sector into the ring --------------------------------------
 
 namespace st {
@@ -564,6 +655,7 @@ const GameEntry game_main_g[] = {
     GAME_ENTRY(GsSortObject4J),
     GAME_ENTRY(clip_poly_ft),
     GAME_ENTRY(clip_poly_gt),
+    GAME_ENTRY(_SpuSetVoiceAttr),
     GAME_ENTRY(StCdInterrupt),
     GAME_ENTRY(printf),
     GAME_ENTRY(sprintf),
