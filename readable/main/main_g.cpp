@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr u32 printf_ = 0x80044D50, memset_ = 0x80044D20, GetGraphDebug = 0x800297B0;
+constexpr u32 g_printf = 0x80044D50, memset_ = 0x80044D20, GetGraphDebug = 0x800297B0;
 
 // ---- TMD primitive forms -------------------------------------------------------------
 
@@ -74,12 +74,12 @@ static void tmd_unpack_(void) {
   for (const TmdForm &row : tmd_forms)
     if (row.header == key) f = &row;
   if (!f) {
-    gcall(printf_, 0x8001172C, rd32(out) & 0xFDFFFFFFu);
+    gcall(g_printf, 0x8001172C, rd32(out) & 0xFDFFFFFFu);
     frame_up(32);
     gr(V0) = 0xFFFFFFFFu;
     return;
   }
-  if (gcall(GetGraphDebug) == 2) gcall(printf_, f->name);
+  if (gcall(GetGraphDebug) == 2) gcall(g_printf, f->name);
   for (u32 i = 0; i < f->verts; i++) {
     if (f->colour >= 0) {
       u32 c = prim + (u32)f->colour + (u32)f->colour_stride * i;
@@ -138,7 +138,7 @@ static void GsSortObject4J_(void) {
     for (const PrimKind &row : gs_prim_kinds)
       if (row.code == kind) k = &row;
     if (!k) {
-      gcall(printf_, 0x800118FC, kind, q);
+      gcall(g_printf, 0x800118FC, kind, q);
       break;
     }
     u32 count = rd16(q), size, v;
@@ -171,10 +171,493 @@ static void GsSortObject4J_(void) {
 static void clip_poly_ft_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80023724); }
 static void clip_poly_gt_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80024598); }
 
+
+// ---- Sound library: voice attributes ---------------------------------------------
+
+namespace spu {
+
+constexpr u32 regs = 0x8004FC08, base_note = 0x8004F7D0;
+constexpr u32 note_to_pitch = 0x800403F4, set_addr_reg = 0x8003EF48;
+
+// A voice volume: a sweep when the mode is read and is 1..7, else direct.
+static inline u16 volume(bool use_mode, u32 rec, u32 voff, u32 moff) {
+  if (use_mode) {
+    u16 mode = rd16(rec + moff);
+    if (mode >= 1 && mode <= 7) {
+      s32 v = rds16(rec + voff);
+      v = v < 0 ? 0 : v > 127 ? 127 : v;
+      return (u16)((((u32)mode << 12) + 0x7000u) | (u32)v);
+    }
+  }
+  return rd16(rec + voff) & 0x7FFF;
+}
+
+static inline u16 clamp(u16 v, u16 top) { return v > top ? top : v; }
+
+static inline u32 sustain_bits(s32 mode) {
+  switch (mode) {
+    case 1: return 0x000;
+    case 5: return 0x200;
+    case 7: return 0x300;
+    default: return 0x100;
+  }
+}
+
+}  // namespace spu
+
+static void _SpuSetVoiceAttr_(void) {
+  using namespace spu;
+  u32 rec = gr(A0);
+  s32 first = (s32)gr(A1), last = (s32)gr(A2);
+  frame_down(80);
+  u32 mask = rd32(rec + 4);
+  if (first > 23 || last < 0 || last < first) {
+    frame_up(80);
+    gr(V0) = (u32)-3;
+    return;
+  }
+  auto on = [mask](u32 bit) { return mask == 0 || (mask & bit); };
+  for (s32 v = first < 0 ? 0 : first; v <= (last > 23 ? 23 : last); v++) {
+    if (!(rd32(rec) & (1u << v))) continue;
+    auto reg = [v](u32 off) { return rd32(regs) + 16 * (u32)v + off; };
+    if (on(0x10)) wr16(reg(4), rd16(rec + 20));
+    if (on(0x40)) wr16(base_note + 2 * (u32)v, rd16(rec + 24));
+    if (on(0x20)) {
+      u16 base = rd16(base_note + 2 * (u32)v), note = rd16(rec + 22);
+      u32 p = gcall_here(note_to_pitch, base >> 8, base & 0xFF, note >> 8, note & 0xFF);
+      wr16(reg(4), (u16)p);
+    }
+    if (on(0x20000)) wr16(reg(8), rd16(rec + 58));
+    if (on(0x40000)) wr16(reg(10), rd16(rec + 60));
+    if (on(0x1)) wr16(reg(0), volume(on(0x4), rec, 8, 12));
+    if (on(0x2)) wr16(reg(2), volume(on(0x8), rec, 10, 14));
+    if (on(0x10000)) gcall_here(set_addr_reg, 8 * (u32)v + 7, rd32(rec + 32));
+    if (on(0x80)) gcall_here(set_addr_reg, 8 * (u32)v + 3, rd32(rec + 28));
+    if (on(0x800)) {
+      u32 rate = clamp(rd16(rec + 48), 127);
+      if (on(0x100) && rds32(rec + 36) == 5) rate |= 0x80;
+      u16 r = rd16(reg(8));
+      wr16(reg(8), (u16)((rate << 8) | (r & 0xFFu)));
+    }
+    if (on(0x1000)) {
+      u16 r = rd16(reg(8));
+      wr16(reg(8), (u16)((r & ~0xF0u) | (u32)clamp(rd16(rec + 50), 15) << 4));
+    }
+    if (on(0x8000)) {
+      u16 r = rd16(reg(8));
+      wr16(reg(8), (u16)((r & ~0xFu) | clamp(rd16(rec + 56), 15)));
+    }
+    if (on(0x2000)) {
+      u32 m = on(0x200) ? sustain_bits(rds32(rec + 40)) : 0;
+      u16 r = rd16(reg(10));
+      wr16(reg(10), (u16)(((clamp(rd16(rec + 52), 127) | m) << 6) | (r & 0x3Fu)));
+    }
+    if (on(0x4000)) {
+      u32 bits = clamp(rd16(rec + 54), 31);
+      if (on(0x400) && rds32(rec + 44) == 7) bits |= 0x20;
+      u16 r = rd16(reg(10));
+      wr16(reg(10), (u16)((r & ~0x3Fu) | bits));
+    }
+  }
+  frame_up(80);
+  gr(V0) = 0;
+}
+
+// ---- CD streaming: one sector into the ring --------------------------------------
+
+namespace st {
+
+constexpr u32 ring = 0x8005AE90, ring_size = 0x8005AEA0, write = 0x8005AAF4, frame_start = 0x8005AAFC;
+constexpr u32 cur = 0x80057400, data_addr = 0x8005AE8C, frame = 0x80058368, sector = 0x8005838C;
+constexpr u32 mode = 0x80058390, no_header = 0x80058394, func2 = 0x80058E18, skipped = 0x80058E48;
+constexpr u32 next_channel = 0x80058E90, start_frame = 0x80058E94, channel = 0x80059048;
+constexpr u32 dma_busy = 0x80059180, mem_count = 0x800592B8, mem_source = 0x8005AE74;
+constexpr u32 end_frame = 0x8005AE80, mask = 0x8005AE88, status = 0x80050590;
+constexpr u32 cd_reg0 = 0x80050548, cd_reg2 = 0x80050550, cd_reg3 = 0x80050554;
+constexpr u32 delay_reg = 0x80050558, com_delay_reg = 0x8005055C, busy_chcr_reg = 0x80050568;
+constexpr u32 dma_chcr_reg = 0x80050578;
+constexpr u32 CdSync = 0x80040B2C, dma_start = 0x80044628, mem_copy = 0x800445F4;
+constexpr u32 clear_status = 0x80043B64, data_callback = 0x80043934;
+
+static inline void counted(void) {
+  if (rd32(mem_source)) wr32(mem_count, rd32(mem_count) + 1);
+}
+static inline void set_status(u32 v) { wr32(status, v); }
+
+// From the memory source, or by DMA channel 3 from the drive (the transfer
+// settings at sp+16..24 of the handler's frame).
+static inline void fetch(u32 dest, u32 words, u32 off, u32 chcr, u32 irq) {
+  u32 src = rd32(mem_source);
+  if (src) gcall_here(mem_copy, dest, src + off + 2048 * rd32(mem_count), words, irq);
+  else gcall_here(dma_start, 3, dest, 0, words, chcr, irq, 0);
+}
+
+static inline void drop_frame(void) {
+  wr32(frame, 0);
+  wr16(sector, 0);
+  u32 first = rd32(frame_start);
+  gcall_here(clear_status, first, rd32(write) - first);
+  wr32(write, rd32(frame_start));
+  wr16(rd32(cur), 0);
+}
+
+static inline void call_func2(void) {
+  wr32(mask, 1);
+  u32 f = rd32(func2);
+  if (f) gcall_here(f);
+}
+
+static inline void sector_in(void) {
+  const u32 sp = gr(SP);
+  if (rd32(dma_busy) == 1) return;
+  if (rd32(mode) && (rd32(rd32(busy_chcr_reg)) & 0x01000000)) {
+    wr32(skipped, 1);
+    counted();
+    set_status(1);
+    return;
+  }
+  if (gcall_here(CdSync, 1, sp + 48) == 5) return;
+  if (rd8(sp + 48) & 4) {
+    set_status(3);
+    return;
+  }
+  u32 slot = rd32(ring) + 32 * rd32(write);
+  wr32(cur, slot);
+  if (rd16(slot)) {
+    counted();
+    set_status(4);
+    return;
+  }
+  wr8(rd32(cd_reg0), 0);
+  wr8(rd32(cd_reg3), 0);
+  wr8(rd32(cd_reg0), 0);
+  wr8(rd32(cd_reg3), 0x80);
+  wr32(rd32(delay_reg), 0x20943);
+  wr32(rd32(com_delay_reg), 0x1323);
+  if (!rd32(no_header)) {
+    for (u32 i = 0; i < 4; i++) wr8(sp + 40 + i, rd8(rd32(cd_reg2)));
+    for (int i = 0; i < 8; i++) rd8(rd32(cd_reg2));
+  }
+  fetch(rd32(cur), 8, 0, 0x11000000, 0);
+  while (rd32(rd32(dma_chcr_reg)) & 0x01000000) {
+  }
+  slot = rd32(cur);
+  for (u32 i = 0; i < 4; i++) wr8(slot + 28 + i, rd8(sp + 40 + i));
+  wr32(rd32(delay_reg), 0x20843);
+  wr32(rd32(com_delay_reg), 0x1325);
+
+  u32 frame_no = rd32(slot + 8) & 0xFFFF;
+  if (rd32(mask) == 1 && rd32(start_frame)) {
+    if (frame_no != rd32(start_frame)) {
+      wr16(slot, 0);
+      counted();
+      return;
+    }
+    wr32(mask, 0);
+  }
+  if (rd16(slot) != 0x0160 || ((rd16(slot + 2) >> 10) & 0x1Fu) != rd32(channel)) {
+    if (rd32(mem_source)) wr32(mem_count, 0);
+    set_status(5);
+    wr16(slot, 0);
+    return;
+  }
+  u32 index = rd16(slot + 4);
+  if ((s32)rds16(sector) != (s32)index || (rd32(frame) && rd32(frame) != frame_no)) {
+    drop_frame();
+    counted();
+    set_status(6);
+    return;
+  }
+  if (index == 0) {
+    wr16(sector, 0);
+    wr32(frame, frame_no);
+    u32 end = rd32(end_frame);
+    if (end && rd32(frame) >= end) {
+      drop_frame();
+      call_func2();
+      counted();
+      set_status(7);
+      return;
+    }
+    if (rd32(ring_size) - rd32(write) - 1 < rd16(slot + 6)) {
+      if (!rd32(end_frame)) {
+        wr16(slot, 1);
+        call_func2();
+        counted();
+        set_status(8);
+        return;
+      }
+      u32 first = rd32(ring);
+      if (rds16(first)) {
+        wr16(slot, 0);
+        counted();
+        set_status(9);
+        return;
+      }
+      wr16(slot, 1);
+      wr32(write, 0);
+      for (u32 i = 0; i < 32; i += 4) wr32(first + i, rd32(slot + i));
+      wr32(cur, first);
+      slot = first;
+    }
+    wr32(frame_start, rd32(write));
+  }
+  set_status(10);
+  wr16(sector, (u16)(rd16(sector) + 1));
+  u32 data = rd32(ring) + 32 * rd32(ring_size) + 2016 * rd32(write);
+  wr32(data_addr, data);
+  u32 chcr;
+  if (rd32(mode)) {
+    wr32(rd32(delay_reg), 0x20943);
+    wr32(rd32(com_delay_reg), 0x1323);
+    chcr = 0x11000000;
+  } else {
+    wr32(rd32(delay_reg), 0x21020843);
+    chcr = 0x11400100;
+  }
+  bool last = (u32)(rd16(slot + 6) - 1) == rd16(slot + 4);
+  if (last) wr32(dma_busy, 1);
+  fetch(rd32(data_addr), 504, 32, chcr, last ? 1 : 0);
+  if (rd32(mem_source)) wr32(mem_count, rd32(mem_count) + 1);
+  if (last) {
+    wr16(sector, 0);
+    wr32(frame, 0);
+    wr32(channel, rd32(next_channel));
+  }
+  wr32(rd32(com_delay_reg), 0x1325);
+  wr16(rd32(cur), 3);
+  wr32(write, rd32(write) + 1);
+  if (rd32(mem_source) && rd32(dma_busy)) gcall_here(data_callback);
+}
+
+}  // namespace st
+
+// The streaming ring's data-ready handler.
+static void StCdInterrupt_(void) {
+  frame_down(64);
+  st::sector_in();
+  frame_up(64);
+}
+
+// ---- C library ----------------------------------------------------------------------
+
+// A firmware function with the caller's argument registers as they are.
+static void printf_(void) {
+  gr(T1) = 0x3F;
+  gr(T2) = 0xA0;
+  gr(V0) = gcall(0xA0);
+}
+
+namespace {
+
+constexpr u32 conv_defaults = 0x800505A8, hex_upper = 0x80012058, hex_lower = 0x8001206C;
+constexpr u32 memmove_ = 0x800455CC, strlen_ = 0x80044CF0, memchr_ = 0x800455BC;
+
+static inline bool is_digit(u8 c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// The text of a conversion is built downward in the frame, ending just below
+// frame + 528, and copied out with the guest memmove.
+static void sprintf_(void) {
+  u32 entry = gr(SP);
+  u32 dst = gr(A0), fmt = gr(A1);
+  wr32(entry + 4, gr(A1));
+  wr32(entry + 8, gr(A2));
+  wr32(entry + 12, gr(A3));
+  frame_down(584);
+  const u32 end = gr(SP) + 528;
+  u32 arg = entry + 8;
+  u32 count = 0;
+  for (;;) {
+    u8 c = rd8(fmt);
+    if (c == 0) break;
+    if (c != '%') {
+      wr8(dst + count, c);
+      count++;
+      fmt++;
+      continue;
+    }
+    u32 d0 = rd32(conv_defaults);
+    u32 flags = d0 & 0xFF;
+    u8 sign = (u8)(d0 >> 8);
+    s32 width = rds32(conv_defaults + 4), prec = rds32(conv_defaults + 8);
+    u32 p = fmt + 1;
+    for (c = rd8(p);; c = rd8(++p)) {
+      if (c == ' ') sign = ' ';
+      else if (c == '#') flags |= 0x04;
+      else if (c == '+') flags |= 0x02;
+      else if (c == '-') flags |= 0x01;
+      else if (c == '0') flags |= 0x08;
+      else break;
+    }
+    if (c == '*') {
+      s32 w = rds32(arg);
+      arg += 4;
+      width = w < 0 ? negw(w) : w;
+      if (w < 0) flags |= 0x01;
+      c = rd8(++p);
+    } else if (c >= '1' && c <= '9') {
+      for (; is_digit(c); c = rd8(++p)) width = addw(mulw(width, 10), c - '0');
+    }
+    if (c == '.') {
+      c = rd8(++p);
+      if (c == '*') {
+        prec = rds32(arg);
+        arg += 4;
+        c = rd8(++p);
+      } else {
+        for (; is_digit(c); c = rd8(++p)) prec = addw(mulw(prec, 10), c - '0');
+      }
+      if (prec >= 0) flags |= 0x10;
+    }
+    if (flags & 0x01) flags &= ~0x08u;
+    for (; c == 'L' || c == 'l' || c == 'h'; c = rd8(++p))
+      if (c == 'h') flags |= 0x20;
+    u8 k = c;
+    bool known = k == '%' || k == 'X' || k == 'c' || k == 'd' || k == 'i' || k == 'n' || k == 'o' || k == 'p' ||
+                 k == 's' || k == 'u' || k == 'x';
+    if (!known) {
+      fmt = p;
+      break;
+    }
+    if (k == '%') {
+      wr8(dst + count, '%');
+      count++;
+      fmt = p + 1;
+      continue;
+    }
+    u32 t = end;  // start of the text
+    s32 len = 0;
+    switch (k) {
+      case 'c':
+        wr8(--t, (u8)rd32(arg));
+        len = 1;
+        break;
+      case 'd':
+      case 'i':
+      case 'u': {
+        u32 v = rd32(arg);
+        u8 s = 0;
+        if (k == 'u') {
+          if (flags & 0x20) v &= 0xFFFF;
+        } else {
+          if (flags & 0x20) v = (u32)(s32)(s16)v;
+          if ((s32)v >= 0) s = (flags & 0x02) ? '+' : sign;
+          else v = 0u - v, s = '-';
+        }
+        s32 m;
+        if (flags & 0x10) m = prec;
+        else if (flags & 0x08) m = width - (s ? 1 : 0);
+        else m = prec;
+        if (!(flags & 0x10) && m < 1) m = 1;
+        for (; v; v /= 10) wr8(--t, (u8)('0' + v % 10));
+        s32 n = (s32)(end - t);
+        if (n < m) {
+          while ((s32)(end - t) < m) wr8(--t, '0');
+        } else {
+          m = n;
+        }
+        if (s) {
+          wr8(--t, s);
+          len = m + 1;
+        } else {
+          len = m;
+        }
+        break;
+      }
+      case 'o': {
+        u32 v = rd32(arg);
+        if (flags & 0x20) v &= 0xFFFF;
+        for (; v; v >>= 3) wr8(--t, (u8)('0' + (v & 7)));
+        if ((flags & 0x04) && t != end && rd8(t) != '0') wr8(--t, '0');
+        s32 m = (flags & 0x10) ? prec : ((flags & 0x08) ? width : prec);
+        if (!(flags & 0x10) && m < 1) m = 1;
+        while ((s32)(end - t) < m) wr8(--t, '0');
+        len = (s32)(end - t);
+        break;
+      }
+      case 'x':
+      case 'X':
+      case 'p': {
+        u32 table = k == 'x' ? hex_lower : hex_upper;
+        if (k == 'p') {
+          flags |= 0x50;
+          prec = 8;
+        }
+        s32 m = prec;
+        if (!(flags & 0x10)) {
+          if (flags & 0x08) m = (flags & 0x04) ? width - 2 : width;
+          if (m < 1) m = 1;
+        }
+        u32 v = rd32(arg);
+        if (flags & 0x20) v &= 0xFFFF;
+        for (; v; v >>= 4) wr8(--t, rd8(table + (v & 15)));
+        s32 n = (s32)(end - t);
+        if (n < m) {
+          while ((s32)(end - t) < m) wr8(--t, '0');
+        } else {
+          m = n;
+        }
+        if (flags & 0x04) {
+          wr8(--t, k);
+          wr8(--t, '0');
+          len = m + 2;
+        } else {
+          len = m;
+        }
+        break;
+      }
+      case 's': {
+        u32 s = rd32(arg);
+        if (flags & 0x04) {
+          s32 n = rd8(s);
+          s++;
+          len = ((flags & 0x10) && prec < n) ? prec : n;
+        } else if (flags & 0x10) {
+          u32 r = gcall_here(memchr_, s, 0, (u32)prec);
+          len = r ? (s32)(r - s) : prec;
+        } else {
+          len = (s32)gcall_here(strlen_, s);
+        }
+        t = s;
+        break;
+      }
+      case 'n': {
+        u32 at = rd32(arg);
+        if (flags & 0x20) wr16(at, (u16)count);
+        else wr32(at, count);
+        arg += 4;
+        fmt = p + 1;
+        continue;
+      }
+    }
+    if (!(flags & 0x01))
+      for (s32 i = len; i < width; i++) wr8(dst + count++, ' ');
+    gcall_here(memmove_, dst + count, t, (u32)len);
+    if ((flags & 0x01) && len < width) {
+      for (s32 i = len; i < width; i++) wr8(dst + count + (u32)i, ' ');
+      count += (u32)width;
+    } else {
+      count += (u32)len;
+    }
+    arg += 4;
+    fmt = p + 1;
+  }
+  wr8(dst + count, 0);
+  wr32(entry + 4, fmt);
+  frame_up(584);
+  gr(V0) = count;
+}
+
 const GameEntry game_main_g[] = {
     GAME_ENTRY(tmd_unpack),
     GAME_ENTRY(GsSortObject4J),
     GAME_ENTRY(clip_poly_ft),
     GAME_ENTRY(clip_poly_gt),
+    GAME_ENTRY(_SpuSetVoiceAttr),
+    GAME_ENTRY(StCdInterrupt),
+    GAME_ENTRY(printf),
+    GAME_ENTRY(sprintf),
     GAME_TABLE_END,
 };

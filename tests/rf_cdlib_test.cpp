@@ -1,0 +1,327 @@
+// The CD library's readable functions on our emulated drive: the file search
+// walks the test disc's path table and directory, the read brings the file's
+// sectors by DMA from the drive. The library's translated routines (command
+// issue, set-up of the directory table, the read's data callback and its
+// wait) are stood in for by small host versions that follow the game's
+// routines; the interrupt reaches the readable handler whenever the drive
+// raises it outside a callback.
+#include "cd_drive.h"
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 PATH = 0x80100000u, REC = 0x80100100u, POS = 0x80100200u, HDR = 0x80100300u;
+constexpr u32 BUF = 0x80110000u, SECBUF = 0x80056BF8u;
+constexpr u32 SYNC_CB = 0x80050184u, READY_CB = 0x80050188u, SYNC_INTR = 0x80050460u;
+constexpr u32 READ_LEFT = 0x800504B0u, READ_START = 0x800504B8u, READ_LAST = 0x800504B4u;
+constexpr u32 CD_ISSUE = 0x80041C00u, CD_CONTROL = 0x80040B7Cu, CD_READ_SECTORS = 0x80043134u;
+constexpr u32 CD_READ_SYNC = 0x800436E4u, HANDLER = 0x80042730u;
+
+int in_irq = 0;
+int steps = 0;
+
+u32 call(u32 addr, std::initializer_list<u32> a) {
+  u32 v[4] = {0, 0, 0, 0};
+  int n = 0;
+  for (u32 x : a) v[n++] = x;
+  return game_call(addr, n, v[0], v[1], v[2], v[3]);
+}
+u32 now() { return (u32)(P->cpu.cycles / 564480); }
+
+// One event of the drive; its interrupt goes to the handler unless a
+// callback is running (the waits then poll the drive themselves).
+void tick() {
+  if (++steps > 200000) return;
+  if (sched_at[0]) cdt::run_to(sched_at[0]);
+  else P->cpu.cycles += 10000;
+  if ((P->i_stat & 4) && !in_irq) {
+    P->i_stat &= ~4u;
+    in_irq = 1;
+    call(HANDLER, {});
+    in_irq = 0;
+  }
+}
+
+void set_ret(u32 v) { P->cpu.r[2] = v; }
+// DATA/CHECK.BIN on the disc, by our own disc layer: first sector and size.
+bool find_check(int *first, u32 *size) {
+  int dir;
+  u32 dsize;
+  u8 sec[2048];
+  if (!iso_find("DATA", &dir, &dsize) || !cd_read_sector_user(dir, sec)) return false;
+  for (u32 off = 0; off + 33 < 2048 && sec[off];) {
+    if (sec[off + 32] >= 9 && memcmp(sec + off + 33, "CHECK.BIN", 9) == 0) {
+      memcpy(first, sec + off + 2, 4);
+      memcpy(size, sec + off + 10, 4);
+      return true;
+    }
+    off += sec[off];
+  }
+  return false;
+}
+std::string get_name(u32 at) {
+  std::string s;
+  for (u8 c; (c = rf_rd8(at + (u32)s.size())) != 0 && s.size() < 64;) s += (char)c;
+  return s;
+}
+
+class CdLib : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    cdt::fresh(cdt::EU);
+    rf_reset_machine_keep_drive();
+    in_irq = steps = 0;
+    for (u32 k = 0; k < 4; k++) rf_wr32(0x80050448 + 4 * k, 0x1F801800 + k);
+    rf_wr32(0x80050458, 0x1F801020);
+    rf_wr32(0x8005047C, 0x1F801018);
+    rf_wr32(0x80050480, 0x1F8010F0);
+    rf_wr32(0x80050484, 0x1F8010B0);
+    rf_wr32(0x80050488, 0x1F8010B4);
+    rf_wr32(0x8005048C, 0x1F8010B8);
+    for (u32 c = 0; c < 32; c++) rf_wr32(0x80050348 + 4 * c, 1);  // every acknowledge carries the status
+    rf_wr32(0x800503C8 + 4 * 0x02, 3);
+    rf_wr32(0x800503C8 + 4 * 0x0E, 1);
+    rf_wr32(0x80050248 + 4 * 0x09, 1);  // pause: acknowledge, then completion
+    rf_wr32(0x800502C8 + 4 * 0x06, 1);
+    rf_wr32(0x800500FC + 4 * 0x06, 1);
+    rf_wr16(SYNC_INTR, 2);
+    rf_wr32(0x80050494, 1);  // the directory table is to be built
+    rf_wr16(0x80011FB8, '.');  // the game's names of a directory and its parent
+    rf_wr32(0x80011FBC, '.' | '.' << 8);
+    cd_write(0, 1);
+    cd_write(2, 0x1F);
+    cd_write(0, 0);
+
+    struct {
+      u32 addr;
+      const char *name;
+    } readable[] = {
+        {0x800416B4, "CD_sync"},       {0x80041934, "CD_ready"},     {0x8004112C, "CD_getintr"},
+        {0x800420A4, "CD_flush"},      {0x80040CB4, "CdControlF"},   {0x80040FA8, "CdIntToPos"},
+        {0x800410AC, "CdPosToInt"},    {0x80040F44, "CdGetSector"},  {0x80042620, "CD_getsector"},
+        {0x80042DE0, "CD_searchdir"},  {0x80042AE0, "cd_namecmp"},   {0x80042E88, "CD_cachefile"},
+        {0x800433E8, "cd_read_retry"}, {0x80043604, "CdRead"},       {0x80042730, "CD_intr_handler"},
+    };
+    for (auto &r : readable) rf_mock_readable(r.addr, r.name);
+
+    rf_mock(0x8003BE30, {}, [](RfMock &) {  // vsync_wait(-1): the time passes
+      tick();
+      set_ret(now());
+    });
+    rf_mock(0x8003C168, {}, [](RfMock &) { set_ret((u32)in_irq); });
+    rf_mock(0x80044D50);  // printf
+    rf_mock(0x80044C88);  // puts
+    rf_mock(0x80044CC0, {}, [](RfMock &) { set_ret(cmp(P->cpu.r[4], P->cpu.r[5], 0x7FFFFFFF)); });
+    rf_mock(0x80044CD0, {}, [](RfMock &) { set_ret(cmp(P->cpu.r[4], P->cpu.r[5], P->cpu.r[6])); });
+    rf_mock(0x80040B4C, {}, [](RfMock &) { swap_word(SYNC_CB); });
+    rf_mock(0x80040B64, {}, [](RfMock &) { swap_word(READY_CB); });
+    rf_mock(0x800409C0, {}, [](RfMock &) { set_ret(rf_rd8(0x80050194)); });
+    rf_mock(0x800409D0, {}, [](RfMock &) { set_ret(rf_rd8(0x800501A4)); });
+    rf_mock(0x800409F0, {0x800501A0});
+    rf_mock(0x80040A6C, {}, [](RfMock &) { set_ret(call(0x800420A4, {})); });
+    rf_mock(0x80040B2C, {}, [](RfMock &) { set_ret(call(0x80041934, {P->cpu.r[4], P->cpu.r[5]})); });
+    rf_mock(CD_ISSUE, {}, [](RfMock &) { issue(); });
+    rf_mock(CD_CONTROL, {}, [](RfMock &) { set_ret(control(P->cpu.r[4], P->cpu.r[5], P->cpu.r[6])); });
+    rf_mock(0x80040DE0, {}, [](RfMock &) {
+      u32 c = P->cpu.r[4], p = P->cpu.r[5], res = P->cpu.r[6];
+      set_ret(control(c, p, res) && call(0x800416B4, {0, res}) == 2);
+    });
+    rf_mock(CD_READ_SECTORS, {}, [](RfMock &) {
+      u32 n = P->cpu.r[4], sector = P->cpu.r[5], dst = P->cpu.r[6];
+      call(0x80040FA8, {sector, POS});
+      control(0x02, POS, 0);
+      call(0x80043604, {n, dst, 0x80});
+      set_ret(call(CD_READ_SYNC, {0, 0}) == 0);
+    });
+    rf_mock(CD_READ_SYNC, {}, [](RfMock &) { read_sync(); });
+    rf_mock(0x800431D4, {}, [](RfMock &) { read_ready(); });
+    rf_mock(0x80042B00, {}, [](RfMock &) { new_media(); });
+  }
+
+  // The fixture's fresh machine, keeping the drive that fresh() loaded.
+  static void rf_reset_machine_keep_drive() {
+    P->cpu.r[29] = RF_SP;
+    P->cpu.r[28] = RF_GP;
+    P->cpu.r[31] = RF_RET;
+    P->cpu.cop0[12] = 0x40000000u;
+  }
+
+  static u32 cmp(u32 a, u32 b, u32 n) {
+    for (u32 i = 0; i < n; i++) {
+      u8 x = rf_rd8(a + i), y = rf_rd8(b + i);
+      if (x != y) return (u32)((int)x - (int)y);
+      if (!x) break;
+    }
+    return 0;
+  }
+  static void swap_word(u32 at) {
+    u32 old = rf_rd32(at);
+    rf_wr32(at, P->cpu.r[4]);
+    set_ret(old);
+  }
+
+  // The library's command issuer.
+  static void issue() {
+    u32 cmd = P->cpu.r[4] & 0xFF, param = P->cpu.r[5], result = P->cpu.r[6], nowait = P->cpu.r[7];
+    u32 np = rf_rd32(0x800503C8 + 4 * cmd);
+    if (np && !param) return set_ret((u32)-2);
+    call(0x800416B4, {0, 0});
+    if (cmd == 0x02)
+      for (u32 i = 0; i < 4; i++) rf_wr8(0x800501A0 + i, rf_rd8(param + i));
+    if (cmd == 0x0E) rf_wr8(0x800501A4, rf_rd8(param));
+    rf_wr8(SYNC_INTR, 0);
+    if (rf_rd32(0x800502C8 + 4 * cmd)) rf_wr8(0x80050461, 0);
+    cd_write(0, 0);
+    for (u32 i = 0; i < np; i++) cd_write(2, rf_rd8(param + i));
+    rf_wr8(0x800501A5, (u8)cmd);
+    cd_write(1, (u8)cmd);
+    if (nowait) return set_ret(0);
+    while (rf_rd8(SYNC_INTR) == 0 && steps < 200000) {
+      if (in_irq) {
+        steps++;
+        if (sched_at[0]) cdt::run_to(sched_at[0]);
+        P->i_stat &= ~4u;
+        call(HANDLER, {});
+      } else {
+        tick();
+      }
+    }
+    if (result)
+      for (u32 i = 0; i < 8; i++) rf_wr8(result + i, rf_rd8(0x80054FD0 + i));
+    set_ret(rf_rd8(SYNC_INTR) == 5 ? (u32)-1 : 0);
+  }
+
+  static u32 control(u32 cmd, u32 param, u32 result) {
+    for (int k = 0; k < 4; k++) {
+      if (param && rf_rd32(0x800500FC + 4 * cmd) && call(CD_ISSUE, {2, param, 0, 0}) != 0) continue;
+      if (call(CD_ISSUE, {cmd, param, result, 0}) == 0) return 1;
+    }
+    return 0;
+  }
+
+  static void read_ready() {
+    u32 state = P->cpu.r[4] & 0xFF, result = P->cpu.r[5];
+    s32 left = (s32)rf_rd32(READ_LEFT);
+    if (state == 1 && left > 0) {
+      s32 words = (s32)rf_rd32(0x800504AC);
+      if (words == 512) {
+        call(0x80040F44, {HDR, 3});
+        if (call(0x800410AC, {HDR}) != rf_rd32(0x800504BC)) rf_wr32(READ_LEFT, (u32)-1);
+      }
+      u32 ptr = rf_rd32(0x800504A4);
+      call(0x80040F44, {ptr, (u32)words});
+      rf_wr32(0x800504A4, ptr + 4 * (u32)words);
+      rf_wr32(READ_LEFT, rf_rd32(READ_LEFT) - 1);
+      rf_wr32(0x800504BC, rf_rd32(0x800504BC) + 1);
+    } else {
+      rf_wr32(READ_LEFT, (u32)-1);
+    }
+    rf_wr32(READ_LAST, now());
+    if ((s32)rf_rd32(READ_LEFT) < 0) call(0x800433E8, {1});
+    bool late = now() > rf_rd32(READ_START) + 1200;
+    if (late) rf_wr32(READ_LEFT, (u32)-1);
+    if (rf_rd32(READ_LEFT) == 0 || late) {
+      rf_wr32(SYNC_CB, rf_rd32(0x800504C0));
+      rf_wr32(READY_CB, rf_rd32(0x800504C4));
+      control(0x09, 0, 0);
+      u32 cb = rf_rd32(0x80050498);
+      if (cb) call(cb, {rf_rd32(READ_LEFT) ? 5u : 2u, result});
+    }
+  }
+
+  static void read_sync() {
+    u32 mode = P->cpu.r[4], result = P->cpu.r[5];
+    s32 ans;
+    do {
+      u32 t = call(0x8003BE30, {0xFFFFFFFF});
+      s32 left = (s32)rf_rd32(READ_LEFT);
+      if (t > rf_rd32(READ_START) + 1200) ans = -1;
+      else if (left < 0 || t > rf_rd32(READ_LAST) + 60) {
+        call(0x800433E8, {1});
+        ans = (s32)rf_rd32(0x8005049C);
+      } else {
+        ans = left;
+      }
+    } while (mode == 0 && ans > 0 && steps < 200000);
+    call(0x80040B2C, {1, result});
+    set_ret((u32)ans);
+  }
+
+  // The directory table from the volume descriptor and the path table.
+  static void new_media() {
+    if (!call(CD_READ_SECTORS, {1, 16, SECBUF})) return set_ret(0);
+    if (memcmp(P->ram + (SECBUF & 0x1FFFFF) + 1, "CD001", 5) != 0) return set_ret(0);
+    u32 pt = rf_rd32(SECBUF + 140);
+    if (!call(CD_READ_SECTORS, {1, pt, SECBUF})) return set_ret(0);
+    u32 off = 0, i = 0;
+    while (off < 2048 && rf_rd8(SECBUF + off) && i < 128) {
+      u32 nl = rf_rd8(SECBUF + off), rec = 0x800555F8 + 44 * i;
+      rf_wr32(rec, i + 1);
+      rf_wr32(rec + 4, rf_rd8(SECBUF + off + 6));
+      u32 sec = 0;
+      for (int b = 0; b < 4; b++) sec |= (u32)rf_rd8(SECBUF + off + 2 + (u32)b) << (8 * b);
+      rf_wr32(rec + 8, sec);
+      for (u32 k = 0; k < nl; k++) rf_wr8(rec + 12 + k, rf_rd8(SECBUF + off + 8 + k));
+      rf_wr8(rec + 12 + nl, 0);
+      off += 8 + nl + (nl & 1);
+      i++;
+    }
+    if (i < 128) rf_wr32(0x800555F8 + 44 * i + 4, 0);
+    rf_wr32(0x80050490, 0);
+    set_ret(1);
+  }
+
+  u32 search(const std::string &path) {
+    for (size_t i = 0; i <= path.size(); i++) rf_wr8(PATH + (u32)i, i < path.size() ? (u8)path[i] : 0);
+    for (u32 i = 0; i < 24; i++) rf_wr8(REC + i, 0xEE);
+    rf_args({REC, PATH});
+    return rf_call("CdSearchFile");
+  }
+};
+
+TEST_F(CdLib, SearchFindsFilesOnTheTestDiscAndMissesOthers) {
+  int first;
+  u32 size;
+  ASSERT_TRUE(find_check(&first, &size));
+  u32 rec = search("\\DATA\\CHECK.BIN;1");
+  ASSERT_NE(rec, 0u);
+  EXPECT_EQ((rec - 0x80054FF8u) % 24, 0u) << "a record of the directory cache";
+  EXPECT_EQ(rf_rd32(REC + 4), size);
+  EXPECT_EQ(rf_rd32(REC + 4), 10000u);
+  EXPECT_EQ(get_name(REC + 8), "CHECK.BIN;1");
+  rf_wr32(POS, rf_rd32(REC));
+  rf_args({POS});
+  EXPECT_EQ(rf_call("CdPosToInt"), (u32)first);
+
+  EXPECT_EQ(search("\\DATA\\MISSING.BIN;1"), 0u);
+  EXPECT_EQ(search("\\NODIR\\CHECK.BIN;1"), 0u);
+  EXPECT_EQ(search("DATA\\CHECK.BIN;1"), 0u) << "no leading backslash";
+  EXPECT_EQ(search("\\" + std::string(40, 'A') + "\\CHECK.BIN;1"), 0u) << "a component longer than the buffer";
+  ASSERT_TRUE(iso_find("SYSTEM.CNF", &first, &size));
+  ASSERT_NE(search("\\SYSTEM.CNF;1"), 0u) << "the root, another directory for the cache";
+  EXPECT_EQ(rf_rd32(REC + 4), size);
+  EXPECT_EQ(rf_rd32(0x80050490), 1u) << "the root's directory is cached";
+  EXPECT_EQ(rf_rd32(READY_CB), 0u) << "the reads left the callbacks as they found them";
+}
+
+TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
+  ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
+  u32 size = rf_rd32(REC + 4), sectors = (size + 2047) / 2048;
+  ASSERT_EQ(control(0x02, REC, 0), 1u);
+  for (u32 i = 0; i < sectors * 2048; i++) rf_wr8(BUF + i, 0xEE);
+  rf_args({sectors, BUF, 0x80});
+  ASSERT_EQ(rf_call("CdRead"), 1u);
+  EXPECT_EQ(rf_rd32(0x800504AC), 512u) << "whole user data, header checked";
+  EXPECT_EQ(call(CD_READ_SYNC, {0, 0}), 0u);
+  EXPECT_EQ(rf_rd32(READ_LEFT), 0u);
+  int first;
+  u32 isize;
+  ASSERT_TRUE(find_check(&first, &isize));
+  std::vector<u8> want(sectors * 2048);
+  for (u32 k = 0; k < sectors; k++) ASSERT_TRUE(cd_read_sector_user(first + (int)k, want.data() + 2048 * k));
+  EXPECT_EQ(memcmp(P->ram + (BUF & 0x1FFFFF), want.data(), size), 0);
+  EXPECT_EQ(rf_rd8(BUF + 100), want[100]);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The CD library's interrupt decoding and position conversions, the waits'
+// order of states, the streaming ring's hand-out and release, the sound
+// library's key status and the card patches, on fixture data.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 REG = 0x1F801800u;
+
+class SysDrv : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    for (u32 k = 0; k < 4; k++) rf_wr32(0x80050448 + 4 * k, REG + k);
+  }
+  // One interrupt of the given kind with the given answer bytes.
+  u32 intr(u32 kind, std::vector<u32> answer) {
+    rf_io_script.clear();
+    rf_io_script.push_back({REG + 3, {kind, kind}});
+    std::vector<u32> more;
+    for (size_t i = 0; i < answer.size(); i++) more.push_back(0x20);
+    more.push_back(0);
+    rf_io_script.push_back({REG + 0, more});
+    rf_io_script.push_back({REG + 1, answer});
+    rf_io_begin();
+    u32 r = rf_call("CD_getintr");
+    rf_io_end();
+    return r;
+  }
+};
+
+TEST_F(SysDrv, PositionsAndSectorNumbers) {
+  struct Case {
+    u32 sector;
+    u8 m, s, f;
+  } cases[] = {{0, 0x00, 0x02, 0x00}, {1, 0x00, 0x02, 0x01}, {74, 0x00, 0x02, 0x74}, {75, 0x00, 0x03, 0x00},
+               {4350, 0x01, 0x00, 0x00}, {329849, 0x73, 0x19, 0x74}};
+  constexpr u32 P0 = 0x80100000u;
+  for (const Case &c : cases) {
+    rf_wr32(P0, 0xAA000000);
+    rf_args({c.sector, P0});
+    EXPECT_EQ(rf_call("CdIntToPos"), P0);
+    EXPECT_EQ(rf_rd32(P0), (u32)c.m | (u32)c.s << 8 | (u32)c.f << 16 | 0xAA000000u) << c.sector << ": fourth byte kept";
+    rf_args({P0});
+    EXPECT_EQ(rf_call("CdPosToInt"), c.sector);
+  }
+}
+
+TEST_F(SysDrv, InterruptKindsAndStates) {
+  // Data ready with a one-byte answer: the error bits do not count.
+  EXPECT_EQ(intr(1, {0x11}), 4u);
+  EXPECT_EQ(rf_rd8(0x80050461), 1);
+  EXPECT_EQ(intr(1, {0x11, 0x00}), 4u);
+  EXPECT_EQ(rf_rd8(0x80050461), 5);
+  // Acknowledge of a command whose acknowledge carries no status.
+  rf_wr32(0x80050194, 0x02);
+  rf_wr8(0x800501A5, 0x09);
+  rf_wr32(0x80050248 + 4 * 0x09, 1);
+  rf_wr32(0x8005019C, 0);
+  EXPECT_EQ(intr(3, {0x13}), 1u);
+  EXPECT_EQ(rf_rd32(0x80050194), 0x02u) << "status unchanged";
+  EXPECT_EQ(rf_rd8(0x80050460), 3) << "completion to follow, no error";
+  // The shell opening is counted once.
+  rf_wr32(0x80050348 + 4 * 0x09, 1);
+  EXPECT_EQ(intr(2, {0x12}), 2u);
+  EXPECT_EQ(intr(2, {0x12}), 2u);
+  EXPECT_EQ(rf_rd32(0x8005019C), 1u);
+  EXPECT_EQ(rf_rd8(0x80050460), 5);
+  // Error: both states, both results, and the answer's remaining bytes zero.
+  for (u32 i = 0; i < 8; i++) rf_wr8(0x80054FD8 + i, 0xEE);
+  EXPECT_EQ(intr(5, {0x03, 0x80}), 6u);
+  EXPECT_EQ(rf_rd8(0x80050460), 5);
+  EXPECT_EQ(rf_rd8(0x80050461), 5);
+  EXPECT_EQ(rf_rd32(0x80054FD8), 0x8003u);
+  EXPECT_EQ(rf_rd32(0x80054FDC), 0u);
+  // Nothing pending: only the flag register is read.
+  rf_io_script.clear();
+  rf_io_begin();
+  EXPECT_EQ(rf_call("CD_getintr"), 0u);
+  rf_io_end();
+  EXPECT_EQ(rf_io_log().size(), 2u);
+}
+
+TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
+  rf_mock(0x8003BE30, {100});
+  rf_mock(0x8003C168, {0});
+  rf_wr8(0x80050461, 1);
+  rf_wr8(0x80050462, 4);
+  rf_wr32(0x80054FE0, 0x11223344);
+  rf_args({1, 0x80100000});
+  EXPECT_EQ(rf_call("CD_ready"), 4u);
+  EXPECT_EQ(rf_rd32(0x80100000), 0x11223344u);
+  EXPECT_EQ(rf_rd8(0x80050461), 1) << "the data state waits for the next call";
+  rf_args({1, 0});
+  EXPECT_EQ(rf_call("CD_ready"), 1u);
+  rf_args({1, 0});
+  EXPECT_EQ(rf_call("CD_ready"), 0u) << "test mode, nothing yet";
+  // The completion wait turns an error into 2 after reporting it once.
+  rf_wr8(0x80050460, 5);
+  rf_args({0, 0});
+  EXPECT_EQ(rf_call("CD_sync"), 5u);
+  EXPECT_EQ(rf_rd8(0x80050460), 2);
+}
+
+TEST_F(SysDrv, WaitTimesOutAfter960Blanks) {
+  u32 t = 0;
+  rf_mock(0x8003BE30, {}, [&t](RfMock &) { P->cpu.r[2] = t++ * 100; });
+  rf_mock(0x8003C168, {0});
+  RfMock &puts = rf_mock(0x80044C88);
+  RfMock &printf = rf_mock(0x80044D50);
+  RfMock &flush = rf_mock(0x800420A4);
+  rf_wr8(0x80050460, 0);
+  rf_args({0, 0});
+  EXPECT_EQ(rf_call("CD_sync"), (u32)-1);
+  EXPECT_EQ(puts.calls.size(), 1u);
+  ASSERT_EQ(printf.calls.size(), 1u);
+  EXPECT_EQ(printf.calls[0].a[1], 0x80011D84u) << "the waiting routine's name";
+  EXPECT_EQ(flush.calls.size(), 1u);
+}
+
+TEST_F(SysDrv, StreamRingHandsOutAndReleasesFrames) {
+  constexpr u32 RING = 0x80120000u, N = 8;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  auto slot = [](u32 i) { return RING + 32 * i; };
+  auto data = [](u32 i) { return RING + 32 * N + 2016 * i; };
+  // A wrap mark at slot 6, the frame at slot 0 (3 sectors) ready.
+  rf_wr32(0x8005AB04, 6);
+  rf_wr16(slot(6), 1);
+  rf_wr16(slot(0), 2);
+  rf_wr16(slot(0) + 6, 3);
+  rf_wr16(slot(1), 3);
+  rf_wr16(slot(2), 3);
+  rf_wr32(0x8005AE80, 99);  // an end frame: the mark is cleared
+  constexpr u32 PD = 0x80100000u, PH = 0x80100004u;
+  rf_args({PD, PH});
+  EXPECT_EQ(rf_call("StGetNext"), 0u);
+  EXPECT_EQ(rf_rd32(PD), data(0));
+  EXPECT_EQ(rf_rd32(PH), slot(0));
+  EXPECT_EQ(rf_rd16(slot(0)), 4);
+  EXPECT_EQ(rf_rd16(slot(6)), 0);
+  rf_args({PD, PH});
+  EXPECT_EQ(rf_call("StGetNext"), 1u) << "handed out already";
+  rf_args({data(1)});
+  EXPECT_EQ(rf_call("StFreeRing"), 1u) << "not a frame's first slot";
+  rf_args({data(0)});
+  EXPECT_EQ(rf_call("StFreeRing"), 0u);
+  for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd16(slot(i)), 0) << i;
+  EXPECT_EQ(rf_rd32(0x8005AB04), 3u);
+  // The data callback marks the assembled frame ready and calls the reader.
+  rf_wr32(0x8005AAFC, 3);
+  rf_wr32(0x8005AAF4, 5);
+  rf_wr32(slot(3) + 28, 0x00240100);
+  rf_wr32(slot(3) + 8, 42);
+  rf_wr32(0x80059180, 1);
+  RfMock &f1 = rf_mock(0x80070000);
+  rf_wr32(0x80058E10, 0x80070000);
+  rf_call("st_data_callback");
+  EXPECT_EQ(rf_rd16(slot(3)), 2);
+  EXPECT_EQ(rf_rd32(0x800573F8), 0x00240100u);
+  EXPECT_EQ(rf_rd32(0x800573FC), 42u);
+  EXPECT_EQ(rf_rd32(0x8005AAFC), 5u);
+  EXPECT_EQ(f1.calls.size(), 1u);
+  EXPECT_EQ(rf_rd32(0x80059180), 0u);
+}
+
+TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050578u})
+    rf_wr32(a, SCR + (a & 0xFF));  // the registers as plain words: the source is memory
+  rf_wr32(0x80058394, 1);          // no position bytes
+  rf_wr32(0x8005AE74, SRC);
+  // Two sectors of frame 7, then a sector with a bad tag.
+  for (u32 k = 0; k < 3; k++) {
+    u32 sec = SRC + 2048 * k;
+    rf_wr16(sec, k < 2 ? 0x0160 : 0x0161);
+    rf_wr16(sec + 4, (u16)k);
+    rf_wr16(sec + 6, 2);
+    rf_wr32(sec + 8, 7);
+    for (u32 i = 32; i < 2048; i += 4) rf_wr32(sec + i, 0x01010101u * (k + 1) + i);
+  }
+  rf_mock(0x80040B2C, {1});  // CdSync: data ready
+  rf_mock(0x800445F4, {}, [](RfMock &) {
+    u32 d = P->cpu.r[4], s = P->cpu.r[5], n = P->cpu.r[6];
+    for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
+  });
+  rf_mock_readable(0x80043934, "st_data_callback");
+  rf_mock_readable(0x80043B64, "st_clear_status");
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd32(0x80050590), 10u);
+  EXPECT_EQ(rf_rd16(RING), 3) << "sector loaded";
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd16(RING), 2) << "the frame is ready at its first slot";
+  EXPECT_EQ(rf_rd32(0x800592B8), 2u);
+  EXPECT_EQ(rf_rd32(0x8005AAF4), 2u);
+  EXPECT_EQ(rf_rd32(0x800573FC), 7u);
+  for (u32 k = 0; k < 2; k++)
+    EXPECT_EQ(memcmp(P->ram + ((RING + 32 * N + 2016 * k) & 0x1FFFFF), P->ram + ((SRC + 2048 * k + 32) & 0x1FFFFF), 2016), 0) << k;
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd32(0x80050590), 5u) << "bad tag";
+  EXPECT_EQ(rf_rd16(RING + 64), 0);
+  EXPECT_EQ(rf_rd32(0x800592B8), 0u) << "the memory source restarts";
+}
+
+TEST_F(SysDrv, KeyStatusFromKeyWordAndEnvelope) {
+  constexpr u32 SPU = 0x1F801C00u;
+  rf_wr32(0x8004FC08, SPU);
+  rf_wr32(0x8004F7A0, 0x3);  // voices 0 and 1 keyed on
+  struct Case {
+    u32 voices, env, want;
+    size_t reads;
+  } cases[] = {{0x1, 5, 1, 1}, {0x1, 0, 3, 1}, {0x4, 5, 2, 1}, {0x4, 0, 0, 1},
+               {0x6, 7, 1, 1}, {0x1000000, 7, (u32)-1, 0}, {0, 7, (u32)-1, 0}};
+  for (const Case &c : cases) {
+    u32 v = 0;
+    while (c.voices && !(c.voices & (1u << v))) v++;
+    rf_io_script = {{SPU + 16 * v + 12, {c.env}}};
+    rf_io_begin();
+    rf_args({c.voices});
+    EXPECT_EQ(rf_call("SpuGetKeyStatus"), c.want) << std::hex << c.voices;
+    rf_io_end();
+    EXPECT_EQ(rf_io_log().size(), c.reads);
+  }
+}
+
+TEST_F(SysDrv, CardPatchSwapsTheFirmwareWordsAndIsolationDropsTheStores) {
+  constexpr u32 TABLE = 0x80001000u, BASE = 0x80002000u;
+  rf_wr32(TABLE + 0x16C, BASE);
+  RfMock &b0 = rf_mock(0xB0, {TABLE});
+  RfMock &enter = rf_mock(0x8003CBFC);
+  RfMock &flush = rf_mock(0x8003CB2C);
+  for (u32 k = 0; k < 5; k++) {
+    rf_wr32(BASE + 0x9C8 + 4 * k, 0xF0 + k);
+    rf_wr32(0x80044A28 + 4 * k, 0x60 + k);
+  }
+  rf_call("_patch_card2");
+  for (u32 k = 0; k < 5; k++) {
+    EXPECT_EQ(rf_rd32(BASE + 0x9C8 + 4 * k), 0x60 + k);
+    EXPECT_EQ(rf_rd32(0x80044A28 + 4 * k), 0xF0 + k);
+  }
+  EXPECT_EQ(rf_rd32(0x800505EC), RF_RET);
+  ASSERT_EQ(b0.calls.size(), 1u);
+  EXPECT_EQ(b0.calls[0].t[1], 0x57u);
+  EXPECT_EQ(b0.calls[0].ra, 0x80044A74u);
+  EXPECT_EQ(enter.calls[0].ra, 0x80044A68u);
+  EXPECT_EQ(flush.calls[0].ra, 0x80044AB0u);
+  P->cpu.cop0[12] |= 0x10000;
+  rf_call("_patch_card2");
+  P->cpu.cop0[12] &= ~0x10000u;
+  EXPECT_EQ(rf_rd32(BASE + 0x9C8), 0x60u) << "isolated: nothing written";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr u32 VREGS = 0x80160000u, REC = 0x80170000u;
+
+class VoiceAttr : public RfFixture {
+ protected:
+  RfMock *pitch = nullptr, *addr = nullptr;
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_wr32(0x8004FC08, VREGS);  // the registers as plain words, to read them back
+    for (u32 v = 0; v < 24; v++) rf_wr16(0x8004F7D0 + 2 * v, 0xC000);
+    pitch = &rf_mock(0x800403F4, {0x1234});
+    addr = &rf_mock(0x8003EF48);
+  }
+  u16 reg(u32 v, u32 off) { return rf_rd16(VREGS + 16 * v + off); }
+  u32 set(u32 voices, u32 mask, s32 first = 0, s32 last = 23) {
+    rf_wr32(REC, voices);
+    rf_wr32(REC + 4, mask);
+    rf_args({REC, (u32)first, (u32)last});
+    return rf_call("_SpuSetVoiceAttr");
+  }
+};
+
+TEST_F(VoiceAttr, RowsInOrderAndTheirFields) {
+  rf_wr16(REC + 8, 200);
+  rf_wr16(REC + 10, (u16)-5);
+  rf_wr16(REC + 12, 3);
+  rf_wr16(REC + 14, 8);
+  rf_wr16(REC + 20, 0x1000);
+  rf_wr16(REC + 22, 0x3C05);
+  rf_wr16(REC + 24, 0x4000);
+  rf_wr32(REC + 28, 0x2000);
+  rf_wr32(REC + 32, 0x3000);
+  rf_wr32(REC + 36, 5);
+  rf_wr32(REC + 40, 5);
+  rf_wr32(REC + 44, 7);
+  rf_wr16(REC + 48, 300);
+  rf_wr16(REC + 50, 20);
+  rf_wr16(REC + 52, 100);
+  rf_wr16(REC + 54, 40);
+  rf_wr16(REC + 56, 9);
+  rf_wr16(REC + 58, 0x1122);
+  rf_wr16(REC + 60, 0x3344);
+  // Mask 0: every row, every mode read.
+  EXPECT_EQ(set(1u << 2, 0), 0u);
+  EXPECT_EQ(reg(2, 4), 0x1234) << "the note's pitch replaces the plain pitch";
+  ASSERT_EQ(pitch->calls.size(), 1u);
+  EXPECT_EQ(pitch->calls[0].a[0], 0x40u) << "the sample note stored first is the base";
+  EXPECT_EQ(pitch->calls[0].a[2], 0x3Cu);
+  EXPECT_EQ(pitch->calls[0].a[3], 0x05u);
+  EXPECT_EQ(rf_rd16(0x8004F7D0 + 4), 0x4000);
+  EXPECT_EQ(reg(2, 0), 0xA07F) << "sweep mode 3, volume clamped";
+  EXPECT_EQ(reg(2, 2), 0xFFFB & 0x7FFF) << "mode 8: direct";
+  ASSERT_EQ(addr->calls.size(), 2u);
+  EXPECT_EQ(addr->calls[0].a[0], 8u * 2 + 7) << "loop first";
+  EXPECT_EQ(addr->calls[1].a[0], 8u * 2 + 3);
+  EXPECT_EQ(reg(2, 8), (0xFF << 8) | (15 << 4) | 9) << "attack 127 exponential, decay 15, level 9";
+  EXPECT_EQ(reg(2, 10), ((100 | 0x200) << 6) | 31 | 0x20);
+  EXPECT_EQ(reg(1, 8), 0) << "voice not selected";
+
+  // Raw ADSR word, then its high byte replaced; attack mode without its bit: linear.
+  EXPECT_EQ(set(1u << 3, 0x20800), 0u);
+  EXPECT_EQ(reg(3, 8), (127 << 8) | 0x22);
+  // Pitch and note without the sample note: the base note kept.
+  pitch->calls.clear();
+  EXPECT_EQ(set(1u << 4, 0x30), 0u);
+  EXPECT_EQ(pitch->calls[0].a[0], 0xC0u);
+  // Volume mode 0 read: direct.
+  rf_wr16(REC + 12, 0);
+  EXPECT_EQ(set(1u << 5, 0x5), 0u);
+  EXPECT_EQ(reg(5, 0), 200);
+}
+
+TEST_F(VoiceAttr, RangesAreCheckedAndCut) {
+  rf_wr16(REC + 20, 0x777);
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 20, 30), 0u);
+  for (u32 v = 0; v < 24; v++) EXPECT_EQ(reg(v, 4), v >= 20 ? 0x777 : 0) << v;
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 5, 4), (u32)-3);
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 24, 30), (u32)-3);
+  EXPECT_EQ(set(0xFFFFFFFF, 0x10, 0, -1), (u32)-3);
+  EXPECT_EQ(reg(4, 4), 0) << "nothing written";
+}
+
+}  // namespace
