@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/machine.h"
+#include "core/recomp.h"
 #include "graphics/gte.h"
 
 int cpu_exc_taken;
@@ -85,9 +86,10 @@ static inline u32 ld8(u32 a) {
 }
 static inline void st32(const Cpu &c, u32 a, u32 v) {
   u32 p = a & seg_mask[a >> 29];
-  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000))
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     memcpy(P->ram + (p & 0x1FFFFF), &v, 4);
-  else
+    RC_WGEN_BUMP(p & 0x1FFFFF);
+  } else
     mem_write32(a, v);
 }
 static inline void st16(const Cpu &c, u32 a, u32 v) {
@@ -95,15 +97,17 @@ static inline void st16(const Cpu &c, u32 a, u32 v) {
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     u16 h = (u16)v;
     memcpy(P->ram + (p & 0x1FFFFF), &h, 2);
+    RC_WGEN_BUMP(p & 0x1FFFFF);
   } else {
     mem_write16(a, (u16)v);
   }
 }
 static inline void st8(const Cpu &c, u32 a, u32 v) {
   u32 p = a & seg_mask[a >> 29];
-  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000))
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     P->ram[p & 0x1FFFFF] = (u8)v;
-  else
+    RC_WGEN_BUMP(p & 0x1FFFFF);
+  } else
     mem_write8(a, (u8)v);
 }
 

@@ -93,16 +93,26 @@ static u32 code_crc(u32 pc, u32 n, int *ok) {
   return *ok ? crc32(p, 4 * (size_t)n) : 0;
 }
 
+static void game_ready_up(void) {
+  game_init();
+  for (int i = 0; i < ngs; i++) {
+    u32 b = (gs[i].entry->addr >> 2) & 0xFFFF;
+    gbits[b >> 3] |= (u8)(1u << (b & 7));
+  }
+}
+
+const u8 *game_filter(void) {
+  static const u8 none[8192] = {};
+  if (game_cover_busy()) return nullptr;
+  if (!game_on || rc_no_override > 0) return none;
+  if (!game_ready) game_ready_up();
+  return gbits;
+}
+
 int game_try(u32 pc) {
   game_cover_step(pc);
   if (!game_on || rc_no_override > 0) return 0;
-  if (!game_ready) {
-    game_init();
-    for (int i = 0; i < ngs; i++) {
-      u32 b = (gs[i].entry->addr >> 2) & 0xFFFF;
-      gbits[b >> 3] |= (u8)(1u << (b & 7));
-    }
-  }
+  if (!game_ready) game_ready_up();
   u32 b = (pc >> 2) & 0xFFFF;
   if (!(gbits[b >> 3] & (1u << (b & 7)))) return 0;
   GameRec *r = nullptr;

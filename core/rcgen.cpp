@@ -542,6 +542,13 @@ static void gen_block(const CBlock *b, int variant) {
     return;
   }
   int ends_branch = n >= 2 && rc_is_branch(words[n - 2]);
+  // Entered with a load still pending (the previous block's last word): the
+  // first instruction reads the old register values, then the load lands.
+  {
+    u32 rs = (words[0] >> 21) & 31, rt = (words[0] >> 16) & 31;
+    fprintf(g, "    s = %s; t = %s;\n    if (c->load_reg) { r[c->load_reg] = c->load_val; c->load_reg = 0; }\n",
+            regtext(rs), regtext(rt));
+  }
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
@@ -549,8 +556,8 @@ static void gen_block(const CBlock *b, int variant) {
     fprintf(g, "    /* %08x: %s */\n", A, text);
     acc += 1;
     u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
-    Sx = regtext(rs);
-    Tx = regtext(rt);
+    Sx = i ? regtext(rs) : "s";
+    Tx = i ? regtext(rt) : "t";
     if (pend) {
       if (rs == pend) {
         fprintf(g, "    s = r[%u];\n", pend);
@@ -636,7 +643,7 @@ int rc_generate(const char *folder) {
   if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
   fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
   for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
-  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\n", N, N);
+  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);
   fputs("__attribute__((constructor)) static void rc_fill(void) {\n", g);
   for (u32 p = 0; p < nparts; p++) {
     u32 rows = (p + 1) * 1500 < N ? 1500 : N - p * 1500;

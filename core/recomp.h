@@ -21,6 +21,13 @@ typedef struct RBlock {
 
 void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 
+/* Store generation of each 4 KiB page of guest RAM: every store of the
+   processor bumps its page, so a block whose pages kept their generation
+   still holds the words it was compared with. */
+#define RC_WGEN_PAGES 512
+extern u32 rc_wgen[RC_WGEN_PAGES];
+#define RC_WGEN_BUMP(off) (rc_wgen[(off) >> 12]++)
+
 /* Guest RAM follows the processor and GTE records in the machine record, so a
    block reaches it from its own Cpu pointer without a global load. */
 #define RC_RAM_OFFSET 560u
@@ -49,15 +56,15 @@ static inline u32 rc_lb(Cpu *c, u32 a) {
   return mem_read8(a);
 }
 static inline void rc_sw(Cpu *c, u32 a, u32 v) {
-  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); return; }
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
   mem_write32(a, v);
 }
 static inline void rc_sh(Cpu *c, u32 a, u16 v) {
-  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); return; }
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
   mem_write16(a, v);
 }
 static inline void rc_sb(Cpu *c, u32 a, u8 v) {
-  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) RC_RAM(c)[a & 0x1FFFFFu] = v; return; }
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
   mem_write8(a, v);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/machine.h"
 #include "graphics/gpu.h"
+#include "platform/plat.h"
 
 u32 gte_rtp_total;
 u32 gte_rtp_known;
@@ -34,8 +35,41 @@ static u32 vsrc[3];
 
 enum { PC_BUCKETS = 32768, PC_WAYS = 8, OCC_SIZE = 32768, OCC_PROBES = 64, PC_MAX_AGE = 4 };
 
-alignas(64) static PreciseVertex pc[PC_BUCKETS][PC_WAYS];
+// A bucket keeps its keys and sequence numbers in its first cache line, so a
+// store that finds no entry of its key (the common case) reads one line and
+// writes the chosen entry's.
+struct PreciseEntry {
+  u32 identity, field;
+  f32 depth, x, y, view_x, view_y;
+  u32 src_xy;
+  u16 src_z;
+};
+struct alignas(64) PreciseBucket {
+  u32 key[PC_WAYS];
+  u32 seq[PC_WAYS];  // 0: never used
+  PreciseEntry e[PC_WAYS];
+};
+// 12 MiB read at random: on large pages (allocated with the first projection;
+// without memory the projections are simply not cached).
+static PreciseBucket *pc;
+static int pc_tried;
 static u32 prec_seq;
+
+static inline PreciseBucket *pc_table(void) {
+  if (!pc && !pc_tried) {
+    pc_tried = 1;
+    pc = (PreciseBucket *)plat_big_table(sizeof(PreciseBucket) * PC_BUCKETS);
+  }
+  return pc;
+}
+
+// The integer result of one projection, for its floating-point redo.
+struct Projection {
+  int n;
+  s32 sx, sy;
+  u32 key;
+  s64 raw1, raw2, raw3;
+};
 
 struct Occurrence {
   u32 id;
@@ -231,11 +265,13 @@ static inline void dpcs(u32 color) {
 
 // The vertex's identity: its model address and data, told apart from other
 // projections of the same vertex within the frame by an occurrence count.
-static u32 vertex_identity(u32 addr, u32 vxy, u16 vz) {
+static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
   u32 h = (addr * 0x9E3779B1u) ^ (vxy * 0x85EBCA77u) ^ ((u32)vz * 0xC2B2AE3Du);
-  u32 id = h ^ (h >> 15);
-  if (h == 0) id = 1;
+  return h == 0 ? 1 : h ^ (h >> 15);
+}
 
+static u32 vertex_identity(u32 addr, u32 vxy, u16 vz) {
+  u32 id = identity_hash(addr, vxy, vz);
   u32 k = 0;
   u32 s = (id * 0x9E3779B1u) >> 17;
   for (int p = 0; p < OCC_PROBES; p++) {
@@ -260,14 +296,12 @@ static inline u32 pc_bucket(u32 key) { return (key * 0x9E3779B1u) >> 17; }
 
 static inline double clampd(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Redoes vertex n's projection in floating point and caches it under the SXY
-// word the integer projection produced, when both agree.
-static void precise_store(int n, s32 sx, s32 sy) {
-  // The bucket is cold more often than not: fetch it while the identity's
-  // own table probe and the floating-point work go on.
-  PreciseVertex *b = pc[pc_bucket(dr(14))];
-  for (size_t o = 0; o < sizeof pc[0]; o += 64) __builtin_prefetch((const char *)b + o);
-  __builtin_prefetch((const char *)b + sizeof pc[0] - 1);
+// Redoes a projection in floating point and caches it under the SXY word the
+// integer projection produced, when both agree.
+static void precise_store(const Projection &p) {
+  const int n = p.n;
+  if (!pc) return;
+  PreciseBucket *b = &pc[pc_bucket(p.key)];
   u32 id = 0;
   if (vsrc[n]) {
     gte_rtp_known++;
@@ -275,68 +309,74 @@ static void precise_store(int n, s32 sx, s32 sy) {
   }
 
   double h = (u16)cr(26);
-  double d = clampd((double)raw[3] / 4096.0, 0.0, 65535.0);
+  double d = clampd((double)p.raw3 * (1.0 / 4096.0), 0.0, 65535.0);
   bool divides = 2.0 * d > h;
   double f = divides ? h / d : 1.9999847412109375;
-  double div = sf ? 4096.0 : 1.0;
   double lo = lm ? 0.0 : -32768.0;
-  double irx = clampd((double)raw[1] / div, lo, 32767.0);
-  double iry = clampd((double)raw[2] / div, lo, 32767.0);
-  double x = clampd(f * irx + (s32)cr(24) / 65536.0, -1024.0, 1023.0);
-  double y = clampd(f * iry + (s32)cr(25) / 65536.0, -1024.0, 1023.0);
-  if (x < sx - 1 || x > sx + 2 || y < sy - 1 || y > sy + 2) return;
+  double irx = clampd(sf ? (double)p.raw1 * (1.0 / 4096.0) : (double)p.raw1, lo, 32767.0);
+  double iry = clampd(sf ? (double)p.raw2 * (1.0 / 4096.0) : (double)p.raw2, lo, 32767.0);
+  double x = clampd(f * irx + (s32)cr(24) * (1.0 / 65536.0), -1024.0, 1023.0);
+  double y = clampd(f * iry + (s32)cr(25) * (1.0 / 65536.0), -1024.0, 1023.0);
+  if (x < p.sx - 1 || x > p.sx + 2 || y < p.sy - 1 || y > p.sy + 2) return;
   gte_hproj = (f32)h;
 
-  u32 key = dr(14);
+  const u32 key = p.key;
   f32 w = divides ? (f32)d : 0.0f;
   u32 now = P->vblank_count;
+  u32 hits = 0;
+  for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->key[i] == key) << i;
   int slot = -1;
-  for (int i = 0; i < PC_WAYS && slot < 0; i++)
-    if (b[i].key == key && b[i].identity == id) slot = i;
-  for (int i = 0; i < PC_WAYS && slot < 0; i++)
-    if (b[i].key == key && now - b[i].field <= PC_MAX_AGE && 19 * w < 20 * b[i].depth && 19 * b[i].depth < 20 * w)
-      slot = i;
+  for (u32 m = hits; m && slot < 0; m &= m - 1) {
+    int i = __builtin_ctz(m);
+    if (b->e[i].identity == id) slot = i;
+  }
+  for (u32 m = hits; m && slot < 0; m &= m - 1) {
+    int i = __builtin_ctz(m);
+    const PreciseEntry &e = b->e[i];
+    if (now - e.field <= PC_MAX_AGE && 19 * w < 20 * e.depth && 19 * e.depth < 20 * w) slot = i;
+  }
   if (slot < 0) {
     slot = 0;
     for (int i = 1; i < PC_WAYS; i++)
-      if (b[i].seq < b[slot].seq) slot = i;
+      if (b->seq[i] < b->seq[slot]) slot = i;
   }
 
-  PreciseVertex &e = b[slot];
-  e.seq = ++prec_seq;
-  e.key = key;
+  b->seq[slot] = ++prec_seq;
+  b->key[slot] = key;
+  PreciseEntry &e = b->e[slot];
   e.field = now;
   e.identity = id;
   e.x = (f32)x;
   e.y = (f32)y;
   e.depth = w;
-  e.view_x = (f32)((double)raw[1] / 4096.0);
-  e.view_y = (f32)((double)raw[2] / 4096.0);
+  e.view_x = (f32)((double)p.raw1 * (1.0 / 4096.0));
+  e.view_y = (f32)((double)p.raw2 * (1.0 / 4096.0));
   e.src_xy = dr(2 * n);
   e.src_z = (u16)dr(2 * n + 1);
 }
 
-static inline bool pc_live(const PreciseVertex &e, u32 word, u32 now) {
-  return e.seq != 0 && e.key == word && now - e.field <= PC_MAX_AGE;
+static inline bool pc_live(const PreciseBucket *b, int i, u32 word, u32 now) {
+  return b->seq[i] != 0 && b->key[i] == word && now - b->e[i].field <= PC_MAX_AGE;
 }
 
 int gte_precise_all(u32 word, PreciseCandidate out[8]) {
   gte_prec_lookups++;
-  const PreciseVertex *b = pc[pc_bucket(word)];
+  if (!pc) return 0;
+  const PreciseBucket *b = &pc[pc_bucket(word)];
   u32 now = P->vblank_count;
   u32 seqs[PC_WAYS];
   int count = 0;
   for (int i = 0; i < PC_WAYS; i++) {
-    const PreciseVertex &e = b[i];
-    if (!pc_live(e, word, now)) continue;
+    if (!pc_live(b, i, word, now)) continue;
+    const PreciseEntry &e = b->e[i];
     // Newest first; an equal number keeps the earlier-found answer first.
     int at = count;
-    while (at > 0 && seqs[at - 1] < e.seq) {
+    while (at > 0 && seqs[at - 1] < b->seq[i]) {
       seqs[at] = seqs[at - 1];
       out[at] = out[at - 1];
       at--;
     }
-    seqs[at] = e.seq;
+    seqs[at] = b->seq[i];
     out[at] = {e.x, e.y, e.depth, e.identity, e.view_x, e.view_y, (s16)e.src_xy, (s16)(e.src_xy >> 16), (s16)e.src_z};
     count++;
   }
@@ -346,13 +386,15 @@ int gte_precise_all(u32 word, PreciseCandidate out[8]) {
 
 int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
   gte_prec_lookups++;
-  const PreciseVertex *b = pc[pc_bucket(word)];
+  if (!pc) return 0;
+  const PreciseBucket *b = &pc[pc_bucket(word)];
   u32 now = P->vblank_count;
-  const PreciseVertex *best = nullptr;
+  int bi = -1;
   for (int i = 0; i < PC_WAYS; i++)
-    if (pc_live(b[i], word, now) && (!best || b[i].seq > best->seq)) best = &b[i];
-  if (!best) return 0;
+    if (pc_live(b, i, word, now) && (bi < 0 || b->seq[i] > b->seq[bi])) bi = i;
+  if (bi < 0) return 0;
   gte_prec_hits++;
+  const PreciseEntry *best = &b->e[bi];
   *x = best->x;
   *y = best->y;
   *depth = best->depth;
@@ -362,7 +404,7 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
 
 // ---- perspective transformation -------------------------------------------
 
-static void rtp(int n, bool last) {
+static void rtp(int n, bool last, Projection *out) {
   s32 m[9], v[3];
   s64 t[3];
   load_mat(m, 0);
@@ -441,7 +483,12 @@ static void rtp(int n, bool last) {
     dr(8) = (u32)i0;
   }
 
-  precise_store(n, (s32)sx, (s32)sy);
+  // The floating-point redo comes after the command's integer work: start
+  // fetching the cache line and the occurrence slot it will need now.
+  u32 key = dr(14);
+  *out = Projection{n, (s32)sx, (s32)sy, key, raw[1], raw[2], raw[3]};
+  if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
+  if (vsrc[n]) __builtin_prefetch(&occ[(identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) * 0x9E3779B1u) >> 17], 1);
 }
 
 // ---- commands -------------------------------------------------------------
@@ -537,7 +584,12 @@ void gte_command(u32 word) {
   sf = (word >> 19) & 1;
   lm = (word >> 10) & 1;
   switch (word & 0x3F) {
-    case 0x01: rtp(0, true); break;
+    case 0x01: {
+      Projection p;
+      rtp(0, true, &p);
+      precise_store(p);
+      break;
+    }
     case 0x06: cmd_nclip(); break;
     case 0x0C: cmd_op(); break;
     case 0x10: dpcs(dr(6)); break;
@@ -594,11 +646,16 @@ void gte_command(u32 word) {
       break;
     case 0x2D: cmd_avsz(lo16(cr(29)), (u16)dr(17) + (u16)dr(18) + (u16)dr(19)); break;
     case 0x2E: cmd_avsz(lo16(cr(30)), (u16)dr(16) + (u16)dr(17) + (u16)dr(18) + (u16)dr(19)); break;
-    case 0x30:
-      rtp(0, false);
-      rtp(1, false);
-      rtp(2, true);
+    case 0x30: {
+      // The three integer projections first, so that the three cache lines
+      // are fetched together; the floating-point redos then go in order.
+      Projection p[3];
+      rtp(0, false, &p[0]);
+      rtp(1, false, &p[1]);
+      rtp(2, true, &p[2]);
+      for (const Projection &q : p) precise_store(q);
       break;
+    }
     case 0x3D: cmd_gpf(); break;
     case 0x3E: cmd_gpl(); break;
     case 0x3F:
@@ -702,7 +759,7 @@ void gte_state(StateFn fn, int loading) {
   fn(vsrc, 12);
   fn(&prec_seq, 4);
   if (loading) {
-    memset(pc, 0, sizeof pc);
+    if (pc) memset(pc, 0, sizeof(PreciseBucket) * PC_BUCKETS);
     memset(occ, 0, sizeof occ);
   }
 }

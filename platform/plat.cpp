@@ -11,6 +11,7 @@
 #include <fnmatch.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,4 +169,16 @@ void plat_exit(int code) {
   fflush(stdout);
   fflush(stderr);
   _exit(code);
+}
+
+void *plat_big_table(size_t n) {
+  const size_t huge = 2u << 20;
+  n = (n + huge - 1) & ~(huge - 1);
+  void *p = aligned_alloc(huge, n);
+  if (!p) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, n, MADV_HUGEPAGE);  // only advice: without it the table still works
+#endif
+  memset(p, 0, n);
+  return p;
 }

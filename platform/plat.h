@@ -1,6 +1,8 @@
 // The host services the program needs, on POSIX: clocks, threads, events,
 // processor count, file search, the program's folder, atomic file replace.
 #pragma once
+#include <cstddef>
+
 #include "core/types.h"
 
 // Monotonic time in milliseconds (fractional), and a 32-bit millisecond tick
@@ -44,3 +46,9 @@ int plat_replace_file(const char *src, const char *dst);
 // Ends the process at once, without running static destructors, for ends
 // that can happen while other threads still run.
 [[noreturn]] void plat_exit(int code);
+
+// Zeroed memory for a large table read at random (n bytes, 2 MiB aligned),
+// backed by large pages where the host offers them so that scattered reads
+// do not each miss the address translation cache; null when out of memory.
+// Never freed.
+void *plat_big_table(size_t n);
