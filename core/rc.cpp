@@ -252,6 +252,8 @@ static u32 idle_len(u32 pc) {
   return 0;
 }
 
+static inline u32 field(const u32 &f) { return __atomic_load_n(&f, __ATOMIC_RELAXED); }
+
 void cpu_run(u32 watch_lo, u32 watch_hi) {
   Cpu *c = &P->cpu;
   const u8 *gf = rc_atomic ? nullptr : game_filter();
@@ -274,13 +276,16 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
     if (!first && (c->cycles >= until || rc_io_seen || (pc - watch_lo <= watch_hi - watch_lo && watch_lo <= watch_hi))) return;
     const u32 sr = c->cop0[COP0_SR];
     const u64 before = c->cycles;
-    if ((c->branch_pending | (pc & 3)) || ((sr & 1) && (c->cop0[COP0_CAUSE] & sr & 0xFF00)) ||
-        (!c->load_reg && ((gf[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1))) {
+    // One load per field: blocks have just stored them singly, and a wider
+    // load over two fresh stores waits for both to reach the cache.
+    const u32 lr = field(c->load_reg), bp = field(c->branch_pending);
+    if ((bp | (pc & 3)) || ((sr & 1) && (c->cop0[COP0_CAUSE] & sr & 0xFF00)) ||
+        (!lr && ((gf[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1))) {
       cpu_block();
       if (game_ran) return;
       continue;
     }
-    if (c->load_reg) {
+    if (lr) {
       // No readable function and no count at such an entry, as in cpu_block:
       // the block runs as the interpreter would run it.
       if (load_entry < 0) load_entry = &rc_load_entry != nullptr;
@@ -305,10 +310,10 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
       cpu_block_interp();
     }
     // An idle loop: the iterations up to the next event, counted at once.
-    if (c->pc == pc && !c->load_reg && !c->branch_pending && !rc_io_seen && c->cycles < until &&
-        !(pc - watch_lo <= watch_hi - watch_lo && watch_lo <= watch_hi)) {
+    if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !field(c->load_reg) && !field(c->branch_pending) &&
+        !rc_io_seen && c->cycles < until && !(pc - watch_lo <= watch_hi - watch_lo && watch_lo <= watch_hi)) {
       u64 cost = c->cycles - before;
-      u32 n = cost <= 7 * (u64)cpu_cyc ? idle_len(pc) : 0;  // no idle loop is longer
+      u32 n = idle_len(pc);  // idle loops are 7 words at most
       if (n && cost == (u64)n * (u64)cpu_cyc && (!b || b->n == n)) {
         u64 k = (until - c->cycles + cost - 1) / cost;
         c->cycles += k * cost;

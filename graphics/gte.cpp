@@ -172,10 +172,17 @@ static inline void ir_from_mac(void) {
 static inline void mvm(const s32 m[9], const s32 v[3], const s64 t[3]) {
   int shift = sf ? 12 : 0;
   for (int i = 0; i < 3; i++) {
-    s64 s = acc(0, t[i] * 0x1000, i + 1);
-    s = acc(s, (s64)m[3 * i] * v[0], i + 1);
-    s = acc(s, (s64)m[3 * i + 1] * v[1], i + 1);
-    s = acc(s, (s64)m[3 * i + 2] * v[2], i + 1);
+    s64 s;
+    if (t[i] >= -(1LL << 30) && t[i] < (1LL << 30)) {
+      // A translation below 2^30 and three 16-bit products keep every
+      // partial sum inside 44 bits: no flag can rise and nothing wraps.
+      s = t[i] * 0x1000 + (s64)m[3 * i] * v[0] + (s64)m[3 * i + 1] * v[1] + (s64)m[3 * i + 2] * v[2];
+    } else {
+      s = acc(0, t[i] * 0x1000, i + 1);
+      s = acc(s, (s64)m[3 * i] * v[0], i + 1);
+      s = acc(s, (s64)m[3 * i + 1] * v[1], i + 1);
+      s = acc(s, (s64)m[3 * i + 2] * v[2], i + 1);
+    }
     raw[i + 1] = s;
     set_mac(i + 1, s >> shift);
   }
@@ -241,7 +248,7 @@ static inline void light_color(void) {
 }
 
 // The normal-colour core for vertex n.
-static inline void normal_core(int n) {
+__attribute__((noinline)) static void normal_core(int n) {
   static const s64 zero[3] = {0, 0, 0};
   s32 m[9], v[3];
   load_mat(m, 8);
@@ -298,7 +305,7 @@ static inline double clampd(double v, double lo, double hi) { return v < lo ? lo
 
 // Redoes a projection in floating point and caches it under the SXY word the
 // integer projection produced, when both agree.
-static void precise_store(const Projection &p) {
+__attribute__((noinline)) static void precise_store(const Projection &p) {
   const int n = p.n;
   if (!pc) return;
   PreciseBucket *b = &pc[pc_bucket(p.key)];
@@ -404,7 +411,7 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
 
 // ---- perspective transformation -------------------------------------------
 
-static void rtp(int n, bool last, Projection *out) {
+__attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
   s32 m[9], v[3];
   s64 t[3];
   load_mat(m, 0);
@@ -512,24 +519,51 @@ static void cmd_op(void) {
   ir_from_mac();
 }
 
+// One row of a matrix product: translation x 0x1000 + a.x + b.y + c.z, with
+// the overflow flags of MACn at each partial sum.
+static inline s64 mac_row(int n, s64 t, s32 a, s32 b, s32 c, s32 x, s32 y, s32 z) {
+  // A translation below 2^30 and three 16-bit products keep every partial
+  // sum inside 44 bits: no flag can rise and nothing wraps.
+  if (t >= -(1LL << 30) && t < (1LL << 30)) return t * 0x1000 + (s64)a * x + (s64)b * y + (s64)c * z;
+  s64 s = acc(0, t * 0x1000, n);
+  s = acc(s, (s64)a * x, n);
+  s = acc(s, (s64)b * y, n);
+  return acc(s, (s64)c * z, n);
+}
+
 static void cmd_mvmva(u32 word) {
-  s32 m[9], v[3];
-  s64 t[3] = {0, 0, 0};
+  const u32 *cw = P->gte.ctrl;
   int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
+  s32 m11, m12, m13, m21, m22, m23, m31, m32, m33;
   if (mx == 3) {
     s32 r = (s32)(dr(6) & 0xFF);
-    s32 r13 = mat_elem(0, 2), r22 = mat_elem(0, 4);
-    s32 g[9] = {-r << 4, r << 4, ir(0), r13, r13, r13, r22, r22, r22};
-    memcpy(m, g, sizeof m);
+    s32 r13 = lo16(cw[1]), r22 = lo16(cw[2]);
+    m11 = -r << 4, m12 = r << 4, m13 = ir(0);
+    m21 = m22 = m23 = r13;
+    m31 = m32 = m33 = r22;
   } else {
-    load_mat(m, mx * 8);
+    const u32 *b = cw + mx * 8;
+    m11 = lo16(b[0]), m12 = hi16(b[0]), m13 = lo16(b[1]), m21 = hi16(b[1]), m22 = lo16(b[2]);
+    m23 = hi16(b[2]), m31 = lo16(b[3]), m32 = hi16(b[3]), m33 = lo16(b[4]);
   }
-  if (vx == 3)
-    load_ir(v);
-  else
-    load_vec(v, vx);
-  if (tx != 3) load_trans(t, tx == 0 ? 5 : tx == 1 ? 13 : 21);
-  mvm(m, v, t);
+  s32 x, y, z;
+  if (vx == 3) {
+    x = ir(1), y = ir(2), z = ir(3);
+  } else {
+    x = lo16(dr(2 * vx)), y = hi16(dr(2 * vx)), z = lo16(dr(2 * vx + 1));
+  }
+  s64 t1 = 0, t2 = 0, t3 = 0;
+  if (tx != 3) {
+    const u32 *t = cw + (tx == 0 ? 5 : tx == 1 ? 13 : 21);
+    t1 = (s32)t[0], t2 = (s32)t[1], t3 = (s32)t[2];
+  }
+  int shift = sf ? 12 : 0;
+  raw[1] = mac_row(1, t1, m11, m12, m13, x, y, z);
+  raw[2] = mac_row(2, t2, m21, m22, m23, x, y, z);
+  raw[3] = mac_row(3, t3, m31, m32, m33, x, y, z);
+  set_mac(1, raw[1] >> shift);
+  set_mac(2, raw[2] >> shift);
+  set_mac(3, raw[3] >> shift);
   ir_from_mac();
 }
 
