@@ -159,18 +159,28 @@ int main(int argc, char **argv) {
   std::string build = argc > 1 ? argv[1] : "build-bench";
   guest_dir = build + "/tests/guest";
 
-  // --- compute kernel
-  Run interp = run_mode(0);
-  Run blocks = run_mode(1);
+  // --- compute kernel: the modes interleaved, best of three each (the
+  // machine is shared, single runs are noisy)
   std::vector<RBlock> rows;
   if (!translate(rows, [] { run_mode(1); })) {
     fprintf(stderr, "bench_rc : traduction impossible (guest programs built? %s)\n", guest_dir.c_str());
     return 1;
   }
+  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp;
+  u64 hits = 0;
+  auto best = [](Run &b, const Run &r) {
+    if (r.seconds < b.seconds) b = r;
+  };
+  for (int rep = 0; rep < 3; rep++) {
+    best(interp, run_mode(0));
+    best(blocks, run_mode(1));
+    rc_use_table(rows.data(), (int)rows.size());
+    rc_hits = 0;
+    best(trans, run_mode(2));
+    hits = rc_hits;
+    rc_use_table(nullptr, 0);
+  }
   rc_use_table(rows.data(), (int)rows.size());
-  rc_hits = 0;
-  Run trans = run_mode(2);
-  u64 hits = rc_hits;
   // BENCH_RC_PROFILE=n: the translated kernel n more times, for a profiler.
   if (const char *e = getenv("BENCH_RC_PROFILE")) {
     for (int i = atoi(e); i > 0; i--) run_mode(2);
@@ -208,15 +218,20 @@ int main(int argc, char **argv) {
   bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result;
   if (!same) printf("RESULTS DIFFER\n");
 
-  // --- spin loop
-  double s0 = spin(0), s1 = spin(1), s_none = spin(2);
+  // --- spin loop, interleaved, best of three
   std::vector<RBlock> spin_rows;
   if (!translate(spin_rows, spin_collect)) return 1;
-  rc_use_table(rows.data(), (int)rows.size());
-  double s_lacking = spin(2);
-  rc_use_table(spin_rows.data(), (int)spin_rows.size());
-  rc_hits = 0;
-  double s_held = spin(2);
+  double s0 = 0, s1 = 0, s_none = 0, s_lacking = 0, s_held = 0;
+  for (int rep = 0; rep < 3; rep++) {
+    rc_use_table(nullptr, 0);
+    s0 = std::max(s0, spin(0));
+    s1 = std::max(s1, spin(1));
+    s_none = std::max(s_none, spin(2));
+    rc_use_table(rows.data(), (int)rows.size());
+    s_lacking = std::max(s_lacking, spin(2));
+    rc_use_table(spin_rows.data(), (int)spin_rows.size());
+    s_held = std::max(s_held, spin(2));
+  }
   rc_use_table(nullptr, 0);
   printf("two-instruction spin loop at %08x, %llu instructions (million instructions/s)\n", SPIN_PC,
          (unsigned long long)SPIN_INSTR);
@@ -230,10 +245,14 @@ int main(int argc, char **argv) {
   std::vector<RBlock> aligned;
   for (u32 i = 0; i < 470; i++) aligned.push_back(RBlock{0x80100000u + i * 256, 0, no_words, nop_block});
   memset(P, 0, sizeof *P);
-  rc_use_table(aligned.data(), (int)aligned.size());
-  double hit = find_ns(0x80100000u, 20000000), miss = find_ns(0x80100004u, 20000000);
-  rc_use_table(aligned.data(), 0);
-  double empty = find_ns(0x80100000u, 20000000);
+  double hit = 1e9, miss = 1e9, empty = 1e9;
+  for (int rep = 0; rep < 3; rep++) {
+    rc_use_table(aligned.data(), (int)aligned.size());
+    hit = std::min(hit, find_ns(0x80100000u, 20000000));
+    miss = std::min(miss, find_ns(0x80100004u, 20000000));
+    rc_use_table(aligned.data(), 0);
+    empty = std::min(empty, find_ns(0x80100000u, 20000000));
+  }
   rc_use_table(nullptr, 0);
   printf("block index, 470 blocks at 256-byte aligned pcs: found %.2f ns, missing %.2f ns, empty table %.2f ns\n", hit,
          miss, empty);

@@ -34,6 +34,8 @@ struct Slot {
   u32 gen;         // rc_wgen sum of the pages when `hit` was found
   u64 run;         // run_no when `hit` was found
   const RBlock *hit;
+  u16 pg0, pg1;    // rc_wgen pages of the first and last word (RC_WGEN_PAGES: none)
+  u32 idle;        // `hit` is an idle loop of this many words (0: not one)
 };
 static Slot *slots;
 static u32 smask;
@@ -47,7 +49,8 @@ static u64 *pf_n;
 static u8 pf_mask;
 
 extern "C" {
-u32 rc_wgen[RC_WGEN_PAGES];
+// One more than the pages: the never-stored page of words outside RAM.
+u32 rc_wgen[RC_WGEN_PAGES + 1];
 }
 int rc_io_seen;
 static int game_ran;
@@ -57,14 +60,6 @@ enum { PF_SLOTS = 131072 };
 void rc_exc(Cpu *c, int code, u32 pc, int in_delay) {
   c->cur_pc = pc;
   cpu_exception(code, in_delay);
-}
-
-u32 rc_code_room(u32 a) {
-  u32 seg = a >> 29;
-  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
-  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
-  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
-  return 0;
 }
 
 // Multiplicative hashing keeps its good bits at the top: the slot is taken
@@ -89,7 +84,7 @@ static int build_index(void) {
   }
   Slot *t = (Slot *)malloc(sizeof(Slot) * (size_t)slots_n);
   if (!t) return 0;
-  for (int i = 0; i < slots_n; i++) t[i] = Slot{0, -1, 0, 0, 0, nullptr};
+  for (int i = 0; i < slots_n; i++) t[i] = Slot{0, -1, 0, 0, 0, nullptr, 0, 0, 0};
   slots = t;
   smask = (u32)slots_n - 1;
   sshift = 32 - bits;
@@ -107,7 +102,16 @@ static int build_index(void) {
     slots[s].pc = pc;
     slots[s].row = i;
     slots[s].last = last;
+    slots[s].pg0 = slots[s].pg1 = RC_WGEN_PAGES;
     sbits[(pc >> 5) & 0x1FFF] |= (u8)(1u << ((pc >> 2) & 7));
+  }
+  for (u32 s = 0; s <= smask; s++) {
+    Slot &e = slots[s];
+    u32 p = e.pc & seg_mask[e.pc >> 29];
+    if (e.row < 0 || p >= 0x00800000) continue;
+    u32 o = p & 0x1FFFFF;
+    e.pg0 = (u16)(o >> 12);
+    e.pg1 = o + e.last < 0x200000 ? (u16)((o + e.last) >> 12) : (u16)RC_WGEN_PAGES;
   }
   return 1;
 }
@@ -150,14 +154,17 @@ static inline u32 page_gen(u32 pc, u32 last) {
   return rc_wgen[o >> 12] + rc_wgen[((o + last) >> 12) & (RC_WGEN_PAGES - 1)];
 }
 
-static inline const RBlock *run_find(u32 pc) {
-  Slot *e = find_slot(pc);
-  if (!e) return nullptr;
-  u32 gen = page_gen(pc, e->last);
+static u32 idle_len(u32 pc);
+
+// The slot's answer, compared again unless it was found in this run and no
+// store of the processor hit its pages since.
+static inline const RBlock *run_check(Slot *e, u32 pc) {
+  u32 gen = rc_wgen[e->pg0] + rc_wgen[e->pg1];
   if (e->run == run_no && e->gen == gen) return e->hit;
   e->hit = match(e, pc);
   e->run = run_no;
   e->gen = gen;
+  e->idle = e->hit && idle_len(pc) == e->hit->n ? e->hit->n : 0;
   return e->hit;
 }
 
@@ -254,6 +261,22 @@ static u32 idle_len(u32 pc) {
 
 static inline u32 field(const u32 &f) { return __atomic_load_n(&f, __ATOMIC_RELAXED); }
 
+// Counts forward the iterations of an idle loop of n words that just ran
+// once at pc (cost cycles) up to the first one that reaches `until`.
+static inline void idle_forward(Cpu *c, u32 n, u64 cost, u64 until, const RBlock *b, u32 pc) {
+  if (cost != (u64)n * (u64)cpu_cyc || field(c->load_reg) || field(c->branch_pending) || rc_io_seen ||
+      c->cycles >= until)
+    return;
+  u64 k = (until - c->cycles + cost - 1) / cost;
+  c->cycles += k * cost;
+  if (b) {
+    rc_hits += k;
+    if (rc_profiling) prof(pc, (u32)(k * n));
+  } else if (rc_mode == 2) {
+    rc_misses += k;
+  }
+}
+
 void cpu_run(u32 watch_lo, u32 watch_hi) {
   Cpu *c = &P->cpu;
   const u8 *gf = rc_atomic ? nullptr : game_filter();
@@ -268,14 +291,21 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
     return;
   }
   const u64 until = hw_next_event();
+  const int translated = rc_mode == 2;
+  if (translated) {
+    if (ntab < 0) ntab = rc_nblocks;
+    if (ntab > 0 && !slots) build_index();
+    if (load_entry < 0) load_entry = &rc_load_entry != nullptr;
+  }
+  const int watching = watch_lo <= watch_hi;
+  auto watched = [&](u32 pc) { return watching && pc - watch_lo <= watch_hi - watch_lo; };
   run_no++;
   rc_io_seen = 0;
   game_ran = 0;
   for (int first = 1;; first = 0) {
     const u32 pc = c->pc;
-    if (!first && (c->cycles >= until || rc_io_seen || (pc - watch_lo <= watch_hi - watch_lo && watch_lo <= watch_hi))) return;
+    if (!first && (c->cycles >= until || rc_io_seen || watched(pc))) return;
     const u32 sr = c->cop0[COP0_SR];
-    const u64 before = c->cycles;
     // One load per field: blocks have just stored them singly, and a wider
     // load over two fresh stores waits for both to reach the cache.
     const u32 lr = field(c->load_reg), bp = field(c->branch_pending);
@@ -285,44 +315,51 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
       if (game_ran) return;
       continue;
     }
+    Slot *e = nullptr;
+    if (translated && slots && sbit(pc))
+      for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
+        if (slots[s].row < 0) break;
+        if (slots[s].pc == pc) {
+          e = &slots[s];
+          break;
+        }
+      }
     if (lr) {
       // No readable function and no count at such an entry, as in cpu_block:
       // the block runs as the interpreter would run it.
-      if (load_entry < 0) load_entry = &rc_load_entry != nullptr;
-      const RBlock *b = rc_mode == 2 && load_entry ? run_find(pc) : nullptr;
+      const RBlock *b = e && load_entry ? run_check(e, pc) : nullptr;
       if (b) b->fn(c);
-      else cpu_block_interp();
+      else cpu_block_interp_quiet();
       continue;
     }
-    const RBlock *b = nullptr;
-    if (rc_mode == 2) {
-      b = run_find(pc);
-      if (b) {
+    const u64 before = c->cycles;
+    if (e) {
+      if (const RBlock *b = run_check(e, pc)) {
         rc_hits++;
         if (rc_profiling) prof(pc, b->n);
         b->fn(c);
-      } else {
-        rc_misses++;
+        if (e->idle && c->pc == pc && !watched(pc)) idle_forward(c, e->idle, c->cycles - before, until, b, pc);
+        continue;
       }
     }
-    if (!b) {
-      if (rc_collecting) collect(pc);
-      cpu_block_interp();
-    }
-    // An idle loop: the iterations up to the next event, counted at once.
-    if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !field(c->load_reg) && !field(c->branch_pending) &&
-        !rc_io_seen && c->cycles < until && !(pc - watch_lo <= watch_hi - watch_lo && watch_lo <= watch_hi)) {
-      u64 cost = c->cycles - before;
-      u32 n = idle_len(pc);  // idle loops are 7 words at most
-      if (n && cost == (u64)n * (u64)cpu_cyc && (!b || b->n == n)) {
-        u64 k = (until - c->cycles + cost - 1) / cost;
-        c->cycles += k * cost;
-        if (b) {
-          rc_hits += k;
-          if (rc_profiling) prof(pc, (u32)(k * n));
-        } else if (rc_mode == 2) {
-          rc_misses += k;
-        }
+    if (translated) rc_misses++;
+    if (rc_collecting) collect(pc);
+    cpu_block_interp_quiet();
+    // A short loop back to itself may be idle; one that is not is seen again
+    // and again: remember it while its words cannot have changed.
+    if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !watched(pc)) {
+      static u32 busy_pc = 1, busy_gen, busy_pg0, busy_pg1;
+      static u64 busy_run;
+      if (pc == busy_pc && busy_run == run_no && busy_gen == rc_wgen[busy_pg0] + rc_wgen[busy_pg1]) continue;
+      if (u32 n = idle_len(pc)) {
+        idle_forward(c, n, c->cycles - before, until, nullptr, pc);
+      } else {
+        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF;
+        busy_pg0 = p < 0x00800000 ? o >> 12 : RC_WGEN_PAGES;
+        busy_pg1 = p < 0x00800000 ? ((o + 28) >> 12) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
+        busy_pc = pc;
+        busy_run = run_no;
+        busy_gen = rc_wgen[busy_pg0] + rc_wgen[busy_pg1];
       }
     }
   }

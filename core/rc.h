@@ -36,7 +36,13 @@ void rc_use_table(const RBlock *blocks, int n);
 const RBlock *rc_find(u32 pc);
 // Bytes from a guest address to the end of its code region (the 2 MiB RAM
 // image or the BIOS), 0 outside both: bounds every walk over guest code.
-u32 rc_code_room(u32 addr);
+static inline u32 rc_code_room(u32 a) {
+  u32 seg = a >> 29;
+  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
+  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
+  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
+  return 0;
+}
 void prof(u32 pc, u32 words);
 void rc_profile_save(const char *path);
 

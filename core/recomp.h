@@ -25,7 +25,7 @@ void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
    processor bumps its page, so a block whose pages kept their generation
    still holds the words it was compared with. */
 #define RC_WGEN_PAGES 512
-extern u32 rc_wgen[RC_WGEN_PAGES];
+extern u32 rc_wgen[];
 #define RC_WGEN_BUMP(off) (rc_wgen[(off) >> 12]++)
 
 /* Guest RAM follows the processor and GTE records in the machine record, so a
