@@ -87,7 +87,10 @@ static bool translate(std::vector<RBlock> &rows, void (*workload)()) {
     int rowsn = (p + 1) * 1500 <= n ? 1500 : n - p * 1500;
     rows.insert(rows.end(), t, t + rowsn);
   }
-  system(("rm -rf " + dir).c_str());
+  if (getenv("BENCH_RC_KEEP"))
+    fprintf(stderr, "generated C kept in %s\n", dir.c_str());
+  else
+    system(("rm -rf " + dir).c_str());
   return true;
 }
 

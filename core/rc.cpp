@@ -25,14 +25,14 @@ static int load_entry = -1;  // 1: blocks may be entered with a load pending
 // One slot per distinct pc of the table. A run of blocks (cpu_run) keeps the
 // last answer of the word comparison in the slot: it stands while no store of
 // the processor hit the pages of the pc's words (rc_wgen) within the same run
-// (run_no); every other writer of RAM (DMA, readable functions, quick saves,
+// (rc_run_no); every other writer of RAM (DMA, readable functions, quick saves,
 // the host) only acts between runs or ends the run.
 struct Slot {
   u32 pc;
   int row;         // first row of the pc, -1 = empty slot
   u32 last;        // byte offset of the last word of the longest variant
   u32 gen;         // rc_wgen sum of the pages when `hit` was found
-  u64 run;         // run_no when `hit` was found
+  u64 run;         // rc_run_no when `hit` was found
   const RBlock *hit;
   u16 pg0, pg1;    // rc_wgen pages of the first and last word (RC_WGEN_PAGES: none)
   u32 idle;        // `hit` is an idle loop of this many words (0: not one)
@@ -43,7 +43,6 @@ static int sshift;
 // Address filter: bit ((pc >> 2) & 0xFFFF) set for every pc of the table, so
 // that a pc without a block costs one bit test whatever the table holds.
 static u8 sbits[8192];
-static u64 run_no;
 static u32 *pf_pc;
 static u64 *pf_n;
 static u8 pf_mask;
@@ -51,8 +50,12 @@ static u8 pf_mask;
 extern "C" {
 // One more than the pages: the never-stored page of words outside RAM.
 u32 rc_wgen[RC_WGEN_PAGES + 1];
-}
+u64 rc_self_until;
+u32 rc_self_runs;
 int rc_io_seen;
+u64 rc_run_no;
+const u8 *rc_gfilter;
+}
 static int game_ran;
 
 enum { PF_SLOTS = 131072 };
@@ -160,9 +163,9 @@ static u32 idle_len(u32 pc);
 // store of the processor hit its pages since.
 static inline const RBlock *run_check(Slot *e, u32 pc) {
   u32 gen = rc_wgen[e->pg0] + rc_wgen[e->pg1];
-  if (e->run == run_no && e->gen == gen) return e->hit;
+  if (e->run == rc_run_no && e->gen == gen) return e->hit;
   e->hit = match(e, pc);
-  e->run = run_no;
+  e->run = rc_run_no;
   e->gen = gen;
   e->idle = e->hit && idle_len(pc) == e->hit->n ? e->hit->n : 0;
   return e->hit;
@@ -299,7 +302,8 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
   }
   const int watching = watch_lo <= watch_hi;
   auto watched = [&](u32 pc) { return watching && pc - watch_lo <= watch_hi - watch_lo; };
-  run_no++;
+  rc_run_no++;
+  rc_gfilter = gf;
   rc_io_seen = 0;
   game_ran = 0;
   for (int first = 1;; first = 0) {
@@ -337,7 +341,16 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
       if (const RBlock *b = run_check(e, pc)) {
         rc_hits++;
         if (rc_profiling) prof(pc, b->n);
+        // A loop back to itself may go round inside the block (each round
+        // an entry as this one), unless it is idle and counted forward below.
+        rc_self_until = e->idle || watching || rc_profiling ? 0 : until;
+        rc_self_runs = 0;
         b->fn(c);
+        rc_self_until = 0;
+        if (rc_self_runs) {
+          rc_hits += rc_self_runs;
+          if (rc_profiling) prof(pc, rc_self_runs * b->n);
+        }
         if (e->idle && c->pc == pc && !watched(pc)) idle_forward(c, e->idle, c->cycles - before, until, b, pc);
         continue;
       }
@@ -350,7 +363,7 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
     if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !watched(pc)) {
       static u32 busy_pc = 1, busy_gen, busy_pg0, busy_pg1;
       static u64 busy_run;
-      if (pc == busy_pc && busy_run == run_no && busy_gen == rc_wgen[busy_pg0] + rc_wgen[busy_pg1]) continue;
+      if (pc == busy_pc && busy_run == rc_run_no && busy_gen == rc_wgen[busy_pg0] + rc_wgen[busy_pg1]) continue;
       if (u32 n = idle_len(pc)) {
         idle_forward(c, n, c->cycles - before, until, nullptr, pc);
       } else {
@@ -358,7 +371,7 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         busy_pg0 = p < 0x00800000 ? o >> 12 : RC_WGEN_PAGES;
         busy_pg1 = p < 0x00800000 ? ((o + 28) >> 12) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
         busy_pc = pc;
-        busy_run = run_no;
+        busy_run = rc_run_no;
         busy_gen = rc_wgen[busy_pg0] + rc_wgen[busy_pg1];
       }
     }

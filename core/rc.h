@@ -28,9 +28,8 @@ void cpu_block(void);
 // (an empty range when watch_lo > watch_hi), for callers that act at
 // given addresses.
 void cpu_run(u32 watch_lo = 1, u32 watch_hi = 0);
-// Set by every access to an I/O register (it may move hardware events, start
-// a transfer into RAM or raise an interrupt).
-extern int rc_io_seen;
+// rc_io_seen (recomp.h) is set by every access to an I/O register that may
+// move hardware events, start a transfer into RAM or raise an interrupt.
 // Tests swap in a table of their own (null restores the generated one).
 void rc_use_table(const RBlock *blocks, int n);
 const RBlock *rc_find(u32 pc);

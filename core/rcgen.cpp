@@ -530,6 +530,26 @@ static u32 delayed_dest(u32 w) {
   return 0;
 }
 
+// Rows of the part file being written: a block may go straight on into
+// another block of the same file.
+static u32 part_lo, part_hi;
+
+// Row of the first variant at pc in the part being written, or -1.
+static int part_row(u32 pc) {
+  u32 lo = part_lo, hi = part_hi;
+  while (lo < hi) {
+    u32 mid = (lo + hi) / 2;
+    if (cb[mid].pc < pc) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < part_hi && cb[lo].pc == pc ? (int)lo : -1;
+}
+
+static int ram_pc(u32 pc) {
+  u32 seg = pc >> 29;
+  return (pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5);
+}
+
 static void gen_block(const CBlock *b, int variant) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
@@ -542,6 +562,42 @@ static void gen_block(const CBlock *b, int variant) {
     return;
   }
   int ends_branch = n >= 2 && rc_is_branch(words[n - 2]);
+  // A block whose branch goes back to its own start runs again at once while
+  // the run of blocks that entered it allows (rc_self_until): nothing but a
+  // hardware event, an I/O access or a store into its own words could make
+  // the next entry differ, and it has no status-register write, and it hands
+  // no load over.
+  // Likewise a block may go straight on into the block at its branch's
+  // target or fall-through when that block is in the same file, is the first
+  // variant at its pc, holds the words in memory (compared once a run, then
+  // kept while its pages keep their generation), and no readable function
+  // is registered at its pc.
+  int self = 0, chain = 0;
+  u32 next[2] = {0, 0};
+  if (ends_branch && delayed_dest(words[n - 1]) == 0) {
+    u32 b = words[n - 2], op = b >> 26, at = pc + 4 * (n - 2);
+    chain = op == 2 || op == 3 || (op >= 4 && op <= 7) || op == 1;
+    for (u32 i = 0; i < n && chain; i++)
+      if ((words[i] >> 26) == 16) chain = 0;
+    if (chain) {
+      next[0] = branch_target(b, at);
+      if (op != 2 && op != 3) next[1] = at + 8;
+      // Linking branches write the link register: a pass again would not
+      // start from the same state, so they never loop onto themselves.
+      int links = op == 3 || (op == 1 && ((b >> 16) & 0x1E) == 0x10);
+      self = next[0] == pc && !links;
+    }
+  }
+  u32 seg = pc >> 29, pg0 = RC_WGEN_PAGES, pg1 = RC_WGEN_PAGES;
+  if ((pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5)) {
+    pg0 = (pc & 0x1FFFFFu) >> 12;
+    pg1 = ((pc & 0x1FFFFFu) + 4 * n - 4) >> 12;
+  }
+  if (self) {
+    if (pg0 < RC_WGEN_PAGES)
+      fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
+    fputs("top:\n", g);
+  }
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
   {
@@ -590,7 +646,34 @@ static void gen_block(const CBlock *b, int variant) {
   else
     fprintf(g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
   fputs("    c->next_pc = c->pc + 4;\n", g);
-  fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n}\n\n", pend);
+  fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n", pend);
+  if (chain) {
+    fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", g);
+    if (self) {
+      char same[64] = "";
+      if (pg0 < RC_WGEN_PAGES) snprintf(same, sizeof same, " && rc_wgen[%u] + rc_wgen[%u] == g0", pg0, pg1);
+      fprintf(g, "        if (tg == 0x%08xu%s) { rc_self_runs++; goto top; }\n", pc, same);
+    }
+    for (int k = 0; k < 2; k++) {
+      u32 t = next[k];
+      if (!t || (self && t == pc) || (t & 3) || !ram_pc(t)) continue;
+      int row = part_row(t);
+      if (row < 0 || cb[row].n == 0) continue;
+      // A short loop onto itself may be idle: the run counts those forward.
+      const u32 *tw = pool + cb[row].off;
+      if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
+          branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
+        continue;
+      u32 o = t & 0x1FFFFFu, tn = cb[row].n;
+      if (o + 4 * tn > 0x200000u) continue;
+      fprintf(g,
+              "        if (tg == 0x%08xu && RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x)) "
+              "{ rc_self_runs++; b_%08x_0(c); return; }\n",
+              t, t, t, t, tn, o >> 12, (o + 4 * tn - 4) >> 12, t, t);
+    }
+    fputs("    }\n", g);
+  }
+  fputs("}\n\n", g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
@@ -624,6 +707,15 @@ int rc_generate(const char *folder) {
           "#include \"recomp.h\"\n\n",
           g);
     u32 lo = p * 1500, hi = lo + 1500 < N ? lo + 1500 : N;
+    part_lo = lo;
+    part_hi = hi;
+    // Every block may be gone on into from another of the file.
+    for (u32 i = lo; i < hi; i++) {
+      fprintf(g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
+      if (variant[i] == 0) fprintf(g, "static RcSeen v_%08x;\n", cb[i].pc);
+      if (variant[i] == 0) fprintf(g, "static const u32 w_%08x_0[%u];\n", cb[i].pc, cb[i].n);
+    }
+    fputs("\n", g);
     for (u32 i = lo; i < hi; i++) {
       const CBlock *b = &cb[i];
       fprintf(g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);

@@ -28,6 +28,24 @@ void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 extern u32 rc_wgen[];
 #define RC_WGEN_BUMP(off) (rc_wgen[(off) >> 12]++)
 
+/* A block that branches back to its own start runs again at once while the
+   cycle count is below rc_self_until (0: return after one pass), no I/O
+   register was touched (rc_io_seen) and its pages kept their generation;
+   each extra pass counts one in rc_self_runs. */
+extern u64 rc_self_until;
+extern u32 rc_self_runs;
+extern int rc_io_seen;
+
+/* Going on into another block of the file: the run's number, the readable
+   functions' address filter of the run (a set bit: the dispatcher must look
+   at that pc), and when the target's words were last found in memory. */
+typedef struct RcSeen {
+  u64 run;
+  u32 gen;
+} RcSeen;
+extern u64 rc_run_no;
+extern const u8 *rc_gfilter;
+
 /* Guest RAM follows the processor and GTE records in the machine record, so a
    block reaches it from its own Cpu pointer without a global load. */
 #define RC_RAM_OFFSET 560u
@@ -42,6 +60,19 @@ extern u32 rc_wgen[];
 #define RC_SR_ISOLATED(c) ((c)->cop0[12] & 0x10000u)
 
 #define CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
+
+#define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
+
+/* The n words at RAM address t are still `words`: compared once a run, then
+   trusted while the pages pg0 and pg1 keep their store generation. */
+static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen) {
+  u32 gen = rc_wgen[pg0] + rc_wgen[pg1];
+  if (seen->run == rc_run_no && seen->gen == gen) return 1;
+  if (memcmp(RC_RAM(c) + (t & 0x1FFFFFu), words, 4 * (size_t)n) != 0) return 0;
+  seen->run = rc_run_no;
+  seen->gen = gen;
+  return 1;
+}
 
 static inline u32 rc_lw(Cpu *c, u32 a) {
   if (RC_IS_RAM(a)) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
