@@ -318,7 +318,7 @@ static void put(u32 d, const char *fmt, ...) {
 }
 
 static void charge(void) {
-  fprintf(g, "    CY(%d);\n", acc);
+  fprintf(g, "    due += %d;\n", acc);
   acc = 0;
 }
 
@@ -326,7 +326,7 @@ static void charge(void) {
 // flag, so an untaken branch's slot faults like the interpreter's (EPC at the
 // slot, BD clear).
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
-  fprintf(g, "{ CY(%d); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
+  fprintf(g, "{ CY(due + %d); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
           in_slot ? "tk" : "0");
 }
 
@@ -447,8 +447,8 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 35:
     case 36:
     case 37: {
-      static const char *const LD[6] = {"(u32)(s32)(s8)LB(a)", "(u32)(s32)(s16)LH(a)", nullptr, "LW(a)", "LB(a)",
-                                        "LH(a)"};
+      static const char *const LD[6] = {"(u32)(s32)(s8)LBD(a)", "(u32)(s32)(s16)LHD(a)", nullptr, "LWD(a)", "LBD(a)",
+                                        "LHD(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
@@ -467,7 +467,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         snprintf(v, sizeof v, "0u");
       else
         snprintf(v, sizeof v, "r[%u]", rt);
-      fprintf(g, "    a = %s + 0x%08xu; w = LW(a & ~3u); v = %s;\n", S, simm, v);
+      fprintf(g, "    a = %s + 0x%08xu; w = LWD(a & ~3u); v = %s;\n", S, simm, v);
       if (op == 34)
         fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
               "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
@@ -490,14 +490,14 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
       }
-      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
+      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SBD" : op == 41 ? "SHD" : "SWD", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
               T);
       break;
     }
     case 42:
     case 46:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; w = LW(a & ~3u); t = %s;\n", S, simm, T);
+      fprintf(g, "    a = %s + 0x%08xu; w = LWD(a & ~3u); t = %s;\n", S, simm, T);
       if (op == 42)
         fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
               "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
@@ -508,15 +508,15 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
               "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
               "24); }\n",
               g);
-      fputs("    SW(a & ~3u, v);\n", g);
+      fputs("    SWD(a & ~3u, v);\n", g);
       break;
     case 50:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LW(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
+      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LWD(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
       break;
     case 58:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; SW(a, gte_read_data(%u));\n", S, simm, rt);
+      fprintf(g, "    a = %s + 0x%08xu; SWD(a, gte_read_data(%u));\n", S, simm, rt);
       break;
   }
   return 1;
@@ -553,7 +553,7 @@ static int ram_pc(u32 pc) {
 static void gen_block(const CBlock *b, int variant) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
-  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 *r = c->r, s, t, a, v, w, ld = 0, tg = 0; int tk = 1;\n", pc,
+  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 *r = c->r, s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", pc,
           variant);
   acc = 0;
   pend = 0;
@@ -596,7 +596,7 @@ static void gen_block(const CBlock *b, int variant) {
   if (self) {
     if (pg0 < RC_WGEN_PAGES)
       fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
-    fputs("top:\n", g);
+    fputs("top:\n    due = 0;\n", g);
   }
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
@@ -640,7 +640,7 @@ static void gen_block(const CBlock *b, int variant) {
         fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
     }
   }
-  if (acc) fprintf(g, "    CY(%d);\n", acc);
+  fprintf(g, "    CY(due + %d);\n", acc);
   if (ends_branch)
     fputs("    c->pc = tg;\n", g);
   else

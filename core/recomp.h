@@ -99,6 +99,50 @@ static inline void rc_sb(Cpu *c, u32 a, u8 v) {
   mem_write8(a, v);
 }
 
+/* The same with the block's uncharged instructions (due): charged only when
+   the access leaves RAM, so that a device sees the time of the access. */
+static inline void rc_flush(Cpu *c, u32 *due) {
+  c->cycles += (u64)*due * (u64)cpu_cyc;
+  *due = 0;
+}
+static inline u32 rc_lw_d(Cpu *c, u32 a, u32 *due) {
+  if (RC_IS_RAM(a)) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
+  rc_flush(c, due);
+  return mem_read32(a);
+}
+static inline u32 rc_lh_d(Cpu *c, u32 a, u32 *due) {
+  if (RC_IS_RAM(a)) { u16 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 2); return v; }
+  rc_flush(c, due);
+  return mem_read16(a);
+}
+static inline u32 rc_lb_d(Cpu *c, u32 a, u32 *due) {
+  if (RC_IS_RAM(a)) return RC_RAM(c)[a & 0x1FFFFFu];
+  rc_flush(c, due);
+  return mem_read8(a);
+}
+static inline void rc_sw_d(Cpu *c, u32 a, u32 v, u32 *due) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
+  rc_flush(c, due);
+  mem_write32(a, v);
+}
+static inline void rc_sh_d(Cpu *c, u32 a, u16 v, u32 *due) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
+  rc_flush(c, due);
+  mem_write16(a, v);
+}
+static inline void rc_sb_d(Cpu *c, u32 a, u8 v, u32 *due) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
+  rc_flush(c, due);
+  mem_write8(a, v);
+}
+
+#define LWD(a) rc_lw_d(c, (a), &due)
+#define LHD(a) rc_lh_d(c, (a), &due)
+#define LBD(a) rc_lb_d(c, (a), &due)
+#define SWD(a, v) rc_sw_d(c, (a), (v), &due)
+#define SHD(a, v) rc_sh_d(c, (a), (v), &due)
+#define SBD(a, v) rc_sb_d(c, (a), (v), &due)
+
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))
 #define LB(a) rc_lb(c, (a))
