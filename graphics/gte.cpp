@@ -69,6 +69,7 @@ struct Projection {
   s32 sx, sy;
   u32 key;
   s64 raw1, raw2, raw3;
+  u32 idh;  // identity_hash of a vertex whose source is known
 };
 
 struct Occurrence {
@@ -277,8 +278,8 @@ static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
   return h == 0 ? 1 : h ^ (h >> 15);
 }
 
-static u32 vertex_identity(u32 addr, u32 vxy, u16 vz) {
-  u32 id = identity_hash(addr, vxy, vz);
+// id: identity_hash of the vertex's address and data.
+static u32 vertex_identity(u32 id) {
   u32 k = 0;
   u32 s = (id * 0x9E3779B1u) >> 17;
   for (int p = 0; p < OCC_PROBES; p++) {
@@ -312,7 +313,7 @@ __attribute__((noinline)) static void precise_store(const Projection &p) {
   u32 id = 0;
   if (vsrc[n]) {
     gte_rtp_known++;
-    id = vertex_identity(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1));
+    id = vertex_identity(p.idh);
   }
 
   double h = (u16)cr(26);
@@ -493,9 +494,10 @@ __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
   // The floating-point redo comes after the command's integer work: start
   // fetching the cache line and the occurrence slot it will need now.
   u32 key = dr(14);
-  *out = Projection{n, (s32)sx, (s32)sy, key, raw[1], raw[2], raw[3]};
+  u32 idh = vsrc[n] ? identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) : 0;
+  *out = Projection{n, (s32)sx, (s32)sy, key, raw[1], raw[2], raw[3], idh};
   if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
-  if (vsrc[n]) __builtin_prefetch(&occ[(identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) * 0x9E3779B1u) >> 17], 1);
+  if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
 }
 
 // ---- commands -------------------------------------------------------------
