@@ -169,6 +169,18 @@ static inline void ir_from_mac(void) {
   set_ir(3, (s32)dr(27), lm);
 }
 
+// One row of a matrix product: translation x 0x1000 + a.x + b.y + c.z, with
+// the overflow flags of MACn at each partial sum.
+static inline s64 mac_row(int n, s64 t, s32 a, s32 b, s32 c, s32 x, s32 y, s32 z) {
+  // A translation below 2^30 and three 16-bit products keep every partial
+  // sum inside 44 bits: no flag can rise and nothing wraps.
+  if (t >= -(1LL << 30) && t < (1LL << 30)) return t * 0x1000 + (s64)a * x + (s64)b * y + (s64)c * z;
+  s64 s = acc(0, t * 0x1000, n);
+  s = acc(s, (s64)a * x, n);
+  s = acc(s, (s64)b * y, n);
+  return acc(s, (s64)c * z, n);
+}
+
 // MAC1-3 = translation x 0x1000 + m . v.
 static inline void mvm(const s32 m[9], const s32 v[3], const s64 t[3]) {
   int shift = sf ? 12 : 0;
@@ -413,12 +425,15 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
 // ---- perspective transformation -------------------------------------------
 
 __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
-  s32 m[9], v[3];
-  s64 t[3];
-  load_mat(m, 0);
-  load_vec(v, n);
-  load_trans(t, 5);
-  mvm(m, v, t);
+  const u32 *cw = P->gte.ctrl;
+  const s32 vx = lo16(dr(2 * n)), vy = hi16(dr(2 * n)), vz = lo16(dr(2 * n + 1));
+  const int shift = sf ? 12 : 0;
+  raw[1] = mac_row(1, (s32)cw[5], lo16(cw[0]), hi16(cw[0]), lo16(cw[1]), vx, vy, vz);
+  raw[2] = mac_row(2, (s32)cw[6], hi16(cw[1]), lo16(cw[2]), hi16(cw[2]), vx, vy, vz);
+  raw[3] = mac_row(3, (s32)cw[7], lo16(cw[3]), hi16(cw[3]), lo16(cw[4]), vx, vy, vz);
+  set_mac(1, raw[1] >> shift);
+  set_mac(2, raw[2] >> shift);
+  set_mac(3, raw[3] >> shift);
   set_ir(1, (s32)dr(25), lm);
   set_ir(2, (s32)dr(26), lm);
 
@@ -519,18 +534,6 @@ static void cmd_op(void) {
   set_mac(2, (d3 * i1 - d1 * i3) >> shift);
   set_mac(3, (d1 * i2 - d2 * i1) >> shift);
   ir_from_mac();
-}
-
-// One row of a matrix product: translation x 0x1000 + a.x + b.y + c.z, with
-// the overflow flags of MACn at each partial sum.
-static inline s64 mac_row(int n, s64 t, s32 a, s32 b, s32 c, s32 x, s32 y, s32 z) {
-  // A translation below 2^30 and three 16-bit products keep every partial
-  // sum inside 44 bits: no flag can rise and nothing wraps.
-  if (t >= -(1LL << 30) && t < (1LL << 30)) return t * 0x1000 + (s64)a * x + (s64)b * y + (s64)c * z;
-  s64 s = acc(0, t * 0x1000, n);
-  s = acc(s, (s64)a * x, n);
-  s = acc(s, (s64)b * y, n);
-  return acc(s, (s64)c * z, n);
 }
 
 static void cmd_mvmva(u32 word) {
