@@ -35,7 +35,8 @@ struct Slot {
   u64 run;         // rc_run_no when `hit` was found
   const RBlock *hit;
   u16 pg0, pg1;    // rc_wgen pages of the first and last word (RC_WGEN_PAGES: none)
-  u32 idle;        // `hit` is an idle loop of this many words (0: not one)
+  u32 idle;        // `idle_of` is an idle loop of this many words (0: not one)
+  const RBlock *idle_of;
 };
 static Slot *slots;
 static u32 smask;
@@ -87,7 +88,7 @@ static int build_index(void) {
   }
   Slot *t = (Slot *)malloc(sizeof(Slot) * (size_t)slots_n);
   if (!t) return 0;
-  for (int i = 0; i < slots_n; i++) t[i] = Slot{0, -1, 0, 0, 0, nullptr, 0, 0, 0};
+  for (int i = 0; i < slots_n; i++) t[i] = Slot{0, -1, 0, 0, 0, nullptr, 0, 0, 0, nullptr};
   slots = t;
   smask = (u32)slots_n - 1;
   sshift = 32 - bits;
@@ -113,8 +114,8 @@ static int build_index(void) {
     u32 p = e.pc & seg_mask[e.pc >> 29];
     if (e.row < 0 || p >= 0x00800000) continue;
     u32 o = p & 0x1FFFFF;
-    e.pg0 = (u16)(o >> 12);
-    e.pg1 = o + e.last < 0x200000 ? (u16)((o + e.last) >> 12) : (u16)RC_WGEN_PAGES;
+    e.pg0 = (u16)(o >> RC_WGEN_SHIFT);
+    e.pg1 = o + e.last < 0x200000 ? (u16)((o + e.last) >> RC_WGEN_SHIFT) : (u16)RC_WGEN_PAGES;
   }
   return 1;
 }
@@ -154,10 +155,10 @@ static inline u32 page_gen(u32 pc, u32 last) {
   u32 p = pc & seg_mask[pc >> 29];
   if (p >= 0x00800000) return 0;
   u32 o = p & 0x1FFFFF;
-  return rc_wgen[o >> 12] + rc_wgen[((o + last) >> 12) & (RC_WGEN_PAGES - 1)];
+  return rc_wgen[o >> RC_WGEN_SHIFT] + rc_wgen[((o + last) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1)];
 }
 
-static u32 idle_len(u32 pc);
+static u32 idle_words(const u32 *w, u32 avail, u32 pc);
 
 // The slot's answer, compared again unless it was found in this run and no
 // store of the processor hit its pages since.
@@ -167,7 +168,11 @@ static inline const RBlock *run_check(Slot *e, u32 pc) {
   e->hit = match(e, pc);
   e->run = rc_run_no;
   e->gen = gen;
-  e->idle = e->hit && idle_len(pc) == e->hit->n ? e->hit->n : 0;
+  // Whether the block is an idle loop depends on its words alone.
+  if (e->hit != e->idle_of) {
+    e->idle_of = e->hit;
+    e->idle = e->hit && idle_words(e->hit->words, e->hit->n, pc) == e->hit->n ? e->hit->n : 0;
+  }
   return e->hit;
 }
 
@@ -236,9 +241,8 @@ void cpu_block(void) {
 // Running it again from the state it leaves gives that same state, so the
 // iterations up to the next hardware event can be counted instead of run.
 // 0 for anything else.
-static u32 idle_len(u32 pc) {
-  const u32 *w = rc_code_ptr(pc);
-  if (!w || rc_code_room(pc) < 32) return 0;
+static u32 idle_words(const u32 *w, u32 avail, u32 pc) {
+  if (!w || avail < 2) return 0;
   // Linking forms are left out: the link register may be what the next
   // iteration tests or loads through.
   auto self_branch = [pc](u32 b, u32 at) {
@@ -252,7 +256,7 @@ static u32 idle_len(u32 pc) {
   u32 op = w[0] >> 26, base = (w[0] >> 21) & 31, rt = (w[0] >> 16) & 31;
   int load = op == 0x20 || op == 0x21 || op == 0x23 || op == 0x24 || op == 0x25;
   if (!load || rt == 0 || rt == base || w[1] != 0) return 0;
-  for (u32 i = 2; i < 6; i++) {
+  for (u32 i = 2; i < 6 && i + 1 < avail; i++) {
     u32 x = w[i], xop = x >> 26, xs = (x >> 21) & 31, xt = (x >> 16) & 31, xd = (x >> 11) & 31, f = x & 63;
     if (self_branch(x, pc + 4 * i)) return w[i + 1] == 0 ? i + 2 : 0;
     int rework = x == 0 || (xop >= 0x09 && xop <= 0x0E && xs == rt && xt == rt) ||
@@ -260,6 +264,12 @@ static u32 idle_len(u32 pc) {
     if (!rework) return 0;
   }
   return 0;
+}
+
+// The same for the words in memory at pc.
+static u32 idle_len(u32 pc) {
+  u32 room = rc_code_room(pc) / 4;
+  return idle_words(rc_code_ptr(pc), room < 7 ? room : 7, pc);
 }
 
 static inline u32 field(const u32 &f) { return __atomic_load_n(&f, __ATOMIC_RELAXED); }
@@ -368,8 +378,8 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         idle_forward(c, n, c->cycles - before, until, nullptr, pc);
       } else {
         u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF;
-        busy_pg0 = p < 0x00800000 ? o >> 12 : RC_WGEN_PAGES;
-        busy_pg1 = p < 0x00800000 ? ((o + 28) >> 12) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
+        busy_pg0 = p < 0x00800000 ? o >> RC_WGEN_SHIFT : RC_WGEN_PAGES;
+        busy_pg1 = p < 0x00800000 ? ((o + 28) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
         busy_pc = pc;
         busy_run = rc_run_no;
         busy_gen = rc_wgen[busy_pg0] + rc_wgen[busy_pg1];

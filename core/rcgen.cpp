@@ -590,8 +590,8 @@ static void gen_block(const CBlock *b, int variant) {
   }
   u32 seg = pc >> 29, pg0 = RC_WGEN_PAGES, pg1 = RC_WGEN_PAGES;
   if ((pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5)) {
-    pg0 = (pc & 0x1FFFFFu) >> 12;
-    pg1 = ((pc & 0x1FFFFFu) + 4 * n - 4) >> 12;
+    pg0 = (pc & 0x1FFFFFu) >> RC_WGEN_SHIFT;
+    pg1 = ((pc & 0x1FFFFFu) + 4 * n - 4) >> RC_WGEN_SHIFT;
   }
   if (self) {
     if (pg0 < RC_WGEN_PAGES)
@@ -669,7 +669,7 @@ static void gen_block(const CBlock *b, int variant) {
       fprintf(g,
               "        if (tg == 0x%08xu && RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x)) "
               "{ rc_self_runs++; b_%08x_0(c); return; }\n",
-              t, t, t, t, tn, o >> 12, (o + 4 * tn - 4) >> 12, t, t);
+              t, t, t, t, tn, o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t, t);
     }
     fputs("    }\n", g);
   }

@@ -21,12 +21,14 @@ typedef struct RBlock {
 
 void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 
-/* Store generation of each 4 KiB page of guest RAM: every store of the
+/* Store generation of each 256-byte page of guest RAM: every store of the
    processor bumps its page, so a block whose pages kept their generation
-   still holds the words it was compared with. */
-#define RC_WGEN_PAGES 512
+   still holds the words it was compared with. Pages this small keep a loop's
+   stores into nearby data from costing it its proof. */
+#define RC_WGEN_SHIFT 8
+#define RC_WGEN_PAGES (0x200000u >> RC_WGEN_SHIFT)
 extern u32 rc_wgen[];
-#define RC_WGEN_BUMP(off) (rc_wgen[(off) >> 12]++)
+#define RC_WGEN_BUMP(off) (rc_wgen[(off) >> RC_WGEN_SHIFT]++)
 
 /* A block that branches back to its own start runs again at once while the
    cycle count is below rc_self_until (0: return after one pass), no I/O
