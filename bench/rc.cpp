@@ -238,7 +238,8 @@ int main(int argc, char **argv) {
   rc_use_table(nullptr, 0);
   printf("two-instruction spin loop at %08x, %llu instructions (million instructions/s)\n", SPIN_PC,
          (unsigned long long)SPIN_INSTR);
-  printf("  interpreter %.1f, block interpreter %.1f, translated: table holding it %.1f, lacking it %.1f, no table %.1f\n",
+  printf("  interpreter %.1f, block interpreter %.1f, translated: table holding it %.1f, lacking it (the kernel's table,\n"
+         "  another block's words at that pc) %.1f, no table %.1f\n",
          s0, s1, s_held, s_lacking, s_none);
   printf("  ROW spin, block interpreter vs interpreter: %.2fx (goal >= 1)\n", s1 / s0);
   printf("  ROW spin, translated vs every other mode: %.2fx the best other (goal >= 1); lacking vs no table %.2fx (goal >= 1)\n",
