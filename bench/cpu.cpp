@@ -1,11 +1,14 @@
 // Interpreter throughput on a loop of typical guest work (ALU, loads and
 // stores, a multiply, a taken branch), stepped singly and by blocks.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "core/cpu.h"
+#include "core/hw.h"
 #include "core/machine.h"
+#include "core/rc.h"
 
 static u32 R(u32 fn, u32 rs, u32 rt, u32 rd, u32 sa = 0) { return rs << 21 | rt << 16 | rd << 11 | sa << 6 | fn; }
 static u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
@@ -39,13 +42,33 @@ static void setup() {
   P->cpu.r[5] = 1 << 30;
 }
 
-static double mips(bool blocks, u64 steps) {
+// way 0: single steps; 1: the block interpreter; 2: single steps with a
+// tick after each and 3: runs of blocks with a tick after each, as the frame
+// loop drives the instruction and the block interpreter.
+static double mips(int way, u64 steps) {
   setup();
+  hw_reset();
+  rc_mode = 1;
   auto t0 = std::chrono::steady_clock::now();
-  if (blocks) {
-    while (P->cpu.cycles < steps * (u64)cpu_cyc) cpu_block_interp();
-  } else {
-    for (u64 i = 0; i < steps; i++) cpu_step();
+  const u64 end = steps * (u64)cpu_cyc;
+  switch (way) {
+    case 0:
+      for (u64 i = 0; i < steps; i++) cpu_step();
+      break;
+    case 1:
+      while (P->cpu.cycles < end) cpu_block_interp();
+      break;
+    case 2:
+      for (u64 i = 0; i < steps; i++) {
+        cpu_step();
+        hw_tick();
+      }
+      break;
+    default:
+      while (P->cpu.cycles < end) {
+        cpu_run();
+        hw_tick();
+      }
   }
   auto t1 = std::chrono::steady_clock::now();
   double instr = (double)(P->cpu.cycles / (u64)cpu_cyc);
@@ -53,8 +76,16 @@ static double mips(bool blocks, u64 steps) {
 }
 
 int main() {
-  const u64 n = 200000000;
-  printf("interpreter, single steps  %7.1f million instructions/s\n", mips(false, n));
-  printf("interpreter, blocks        %7.1f million instructions/s\n", mips(true, n));
+  const u64 n = 100000000;
+  printf("interpreter, single steps  %7.1f million instructions/s\n", mips(0, n));
+  printf("interpreter, blocks        %7.1f million instructions/s\n", mips(1, n));
+  double steps = 0, runs = 0;
+  for (int rep = 0; rep < 3; rep++) {  // interleaved, best of three
+    steps = std::max(steps, mips(2, n));
+    runs = std::max(runs, mips(3, n));
+  }
+  printf("as the frame loop runs them: steps and ticks %.1f, runs of blocks and ticks %.1f million instructions/s\n",
+         steps, runs);
+  printf("  ROW block interpreter vs interpreter on this loop: %.2fx faster (goal >= 1.5)\n", runs / steps);
   return 0;
 }

@@ -1,4 +1,4 @@
-// Throughput of the geometry coprocessor's busiest commands, the perspective
+// Time of the geometry coprocessor's busiest commands, the perspective
 // projections with their precise-cache store included.
 #include <chrono>
 #include <cstdio>
@@ -7,7 +7,8 @@
 #include "graphics/gpu.h"
 #include "graphics/gte.h"
 
-static double ns_per_command(u32 word, bool from_memory, int count) {
+// Nanoseconds per iteration of: new inputs, then the command (word 0: none).
+static double ns_per_iteration(u32 word, bool from_memory, int count) {
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < count; i++) {
     // A moving model so keys spread over the cache as in a real frame.
@@ -16,7 +17,7 @@ static double ns_per_command(u32 word, bool from_memory, int count) {
       gte_write_data(r + 1, (u32)((i * 5 + r) & 0x7FF));
       if (from_memory) gte_vsrc(r, 0x80100000u + (u32)(i & 0xFFF) * 24 + r * 4);
     }
-    gte_command(word);
+    if (word) gte_command(word);
     if ((i & 0xFFF) == 0xFFF) {
       gpu_flips++;
       P->vblank_count++;
@@ -39,8 +40,22 @@ int main() {
     const char *name;
     u32 word;
     bool mem;
-  } runs[] = {{"RTPT, source known", 0x80030, true}, {"RTPT, source unknown", 0x80030, false},
-              {"RTPS", 0x80001, true}, {"NCDT", 0x80016, false}, {"MVMVA", 0x80012, false}};
-  for (auto &r : runs) printf("%-22s %7.1f ns/command\n", r.name, ns_per_command(r.word, r.mem, n));
+    double goal;
+  } runs[] = {{"RTPT, source known", 0x80030, true, 60}, {"RTPT, source unknown", 0x80030, false, 0},
+              {"RTPS", 0x80001, true, 0},           {"NCDT", 0x80016, false, 0},
+              {"MVMVA", 0x80012, false, 10}};
+  // The command's own time: the loop that only writes the inputs is timed
+  // too and taken off; best of three.
+  for (auto &r : runs) {
+    double best = 1e9;
+    for (int k = 0; k < 3; k++) {
+      double with = ns_per_iteration(r.word, r.mem, n), without = ns_per_iteration(0, r.mem, n);
+      if (with - without < best) best = with - without;
+    }
+    if (r.goal > 0)
+      printf("%-22s %7.1f ns/command   ROW goal <= %.0f ns\n", r.name, best, r.goal);
+    else
+      printf("%-22s %7.1f ns/command\n", r.name, best);
+  }
   return 0;
 }

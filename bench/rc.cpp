@@ -1,8 +1,16 @@
-// Guest instructions per second of the three execution modes on a
-// compute-heavy guest program, beside the same program under qemu-mipsel
-// (user mode) and compiled natively for the host.
+// Speed of the three execution modes, each beside its anchor:
+// - a compute-heavy guest program (interpreter, block interpreter,
+//   translated blocks) beside the same program under qemu-mipsel (user mode)
+//   and compiled natively for the host, both timed without start-up (N runs
+//   minus one run);
+// - a two-instruction spin loop at a 256-byte aligned pc in every mode, with
+//   a table that holds it, one that lacks it and none;
+// - the block index on 470 blocks at aligned pcs beside an empty table;
+// - whole headless runs of a guest that only waits for vertical blanks,
+//   against real time.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,36 +34,40 @@ struct Run {
   u32 result;
 };
 
+// The frame loop's way of running guest code in each mode.
+static void run_some(int mode) {
+  if (mode == 0) {
+    for (int i = 0; i < 4096; i++) {
+      cpu_step();
+      hw_tick();
+    }
+  } else {
+    for (int i = 0; i < 1024; i++) {
+      cpu_run();
+      hw_tick();
+    }
+  }
+}
+
 // Boots the kernel and runs it to the end in the given mode.
 static Run run_mode(int mode) {
   Run r = {0, 0, 0};
   if (!guest_boot("bench_kernel")) return r;
   rc_mode = mode;
   double t0 = now_s();
-  if (mode == 0) {
-    while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC)
-      for (int i = 0; i < 4096; i++) {
-        cpu_step();
-        hw_tick();
-      }
-  } else {
-    while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC)
-      for (int i = 0; i < 1024; i++) {
-        cpu_block();
-        hw_tick();
-      }
-  }
+  while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode);
   r.seconds = now_s() - t0;
   r.instr = P->cpu.cycles / (u64)cpu_cyc;
   r.result = guest_rd32(ZEL_MB_RESULT);
   return r;
 }
 
-// Collects the kernel's blocks, writes them as C and loads them compiled.
-static bool translate(std::vector<RBlock> &rows) {
+// Collects the blocks of whatever runs, writes them as C and loads them
+// compiled.
+static bool translate(std::vector<RBlock> &rows, void (*workload)()) {
   rc_collect_clear();
   rc_collecting = 1;
-  run_mode(1);
+  workload();
   rc_collecting = 0;
   char tmpl[] = "/tmp/zelbenchXXXXXX";
   std::string dir = mkdtemp(tmpl);
@@ -75,45 +87,195 @@ static bool translate(std::vector<RBlock> &rows) {
     int rowsn = (p + 1) * 1500 <= n ? 1500 : n - p * 1500;
     rows.insert(rows.end(), t, t + rowsn);
   }
-  system(("rm -rf " + dir).c_str());
+  if (getenv("BENCH_RC_KEEP"))
+    fprintf(stderr, "generated C kept in %s\n", dir.c_str());
+  else
+    system(("rm -rf " + dir).c_str());
   return true;
+}
+
+// Seconds of a shell command, best of three.
+static double time_cmd(const std::string &cmd) {
+  double best = 1e9;
+  for (int i = 0; i < 3; i++) {
+    double t0 = now_s();
+    if (system(cmd.c_str()) != 0) return -1;
+    double t = now_s() - t0;
+    if (t < best) best = t;
+  }
+  return best;
+}
+
+// ------------------------------------------------------------- spin loop
+
+static u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
+
+enum : u32 { SPIN_PC = 0x80010000 };  // 256-byte aligned, as the case
+static const u64 SPIN_INSTR = 100000000;
+
+// bne a1, zero, self; addiu a1, a1, -1: the count runs down in the delay slot.
+static void spin_setup() {
+  memset(P, 0, sizeof *P);
+  rc_io_mode = rc_atomic = game_in_c = 0;
+  cpu_reset();
+  hw_reset();
+  P->cpu.cop0[COP0_SR] = 0;
+  guest_wr32(SPIN_PC, I(0x05, 5, 0, 0xFFFF));
+  guest_wr32(SPIN_PC + 4, I(0x09, 5, 5, 0xFFFF));
+  guest_wr32(SPIN_PC + 8, I(0x04, 0, 0, 0xFFFF));  // then: b self; nop (idle)
+  P->cpu.pc = SPIN_PC;
+  P->cpu.next_pc = SPIN_PC + 4;
+  P->cpu.r[5] = (u32)(SPIN_INSTR / 2);
+}
+
+static double spin(int mode) {
+  spin_setup();
+  rc_mode = mode;
+  double t0 = now_s();
+  while (P->cpu.pc != SPIN_PC + 8) run_some(mode);
+  double t = now_s() - t0;
+  return (double)(P->cpu.cycles / (u64)cpu_cyc) / t / 1e6;
+}
+
+static void spin_collect() {
+  spin_setup();
+  rc_mode = 1;
+  P->cpu.r[5] = 100;
+  while (P->cpu.pc != SPIN_PC + 8) run_some(1);
+}
+
+// --------------------------------------------------------- the block index
+
+static void nop_block(Cpu *) {}
+static const u32 no_words[1] = {0};
+
+static double find_ns(u32 first, int n_lookups) {
+  double t0 = now_s();
+  u32 sink = 0;
+  for (int i = 0; i < n_lookups; i++) sink += rc_find(first + (u32)(i % 470) * 256) != nullptr;
+  double t = now_s() - t0;
+  if (sink == 12345) printf(" ");
+  return t / n_lookups * 1e9;
 }
 
 int main(int argc, char **argv) {
   std::string build = argc > 1 ? argv[1] : "build-bench";
   guest_dir = build + "/tests/guest";
-  Run interp = run_mode(0);
-  Run blocks = run_mode(1);
+
+  // --- compute kernel: the modes interleaved, best of three each (the
+  // machine is shared, single runs are noisy)
   std::vector<RBlock> rows;
-  if (!translate(rows)) {
+  if (!translate(rows, [] { run_mode(1); })) {
     fprintf(stderr, "bench_rc : traduction impossible (guest programs built? %s)\n", guest_dir.c_str());
     return 1;
   }
-  rc_use_table(rows.data(), (int)rows.size());
-  rc_hits = 0;
-  Run trans = run_mode(2);
-  double t0 = now_s();
-  u32 native_result = kernel(BENCH_ITERATIONS);
-  double native_s = now_s() - t0;
-  t0 = now_s();
-  std::string q = "qemu-mipsel " + guest_dir + "/bench_kernel_linux > /dev/null";
-  int qrc = system(q.c_str());
-  double qemu_s = now_s() - t0;
-
-  printf("guest program: %llu instructions, result %08x (native %08x)\n", (unsigned long long)interp.instr,
-         interp.result, native_result);
-  printf("%-22s %10s %12s %10s\n", "mode", "seconds", "Minstr/s", "vs interp");
-  auto line = [&](const char *name, double s) {
-    printf("%-22s %10.3f %12.1f %10.2f\n", name, s, interp.instr / s / 1e6, interp.seconds / s);
+  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp;
+  u64 hits = 0;
+  auto best = [](Run &b, const Run &r) {
+    if (r.seconds < b.seconds) b = r;
   };
+  for (int rep = 0; rep < 3; rep++) {
+    best(interp, run_mode(0));
+    best(blocks, run_mode(1));
+    rc_use_table(rows.data(), (int)rows.size());
+    rc_hits = 0;
+    best(trans, run_mode(2));
+    hits = rc_hits;
+    rc_use_table(nullptr, 0);
+  }
+  rc_use_table(rows.data(), (int)rows.size());
+  // BENCH_RC_PROFILE=n: the translated kernel n more times, for a profiler.
+  if (const char *e = getenv("BENCH_RC_PROFILE")) {
+    for (int i = atoi(e); i > 0; i--) run_mode(2);
+    return 0;
+  }
+  rc_use_table(nullptr, 0);
+  double native_s = 1e9;
+  u32 native_result = 0;
+  for (int i = 0; i < 5; i++) {
+    double t0 = now_s();
+    u32 res = kernel(BENCH_ITERATIONS);  // later runs start from the first's buffers
+    double t = now_s() - t0;
+    if (i == 0) native_result = res;
+    if (t < native_s) native_s = t;
+  }
+  const int QN = 11;
+  std::string q = "qemu-mipsel " + guest_dir + "/bench_kernel_linux";
+  double q1 = time_cmd(q + " 1 > /dev/null"), qn = time_cmd(q + " " + std::to_string(QN) + " > /dev/null");
+  double qemu_s = q1 > 0 && qn > 0 ? (qn - q1) / (QN - 1) : -1;
+
+  printf("compute kernel: %llu guest instructions, result %08x (native %08x)\n", (unsigned long long)interp.instr,
+         interp.result, native_result);
+  printf("  %-30s %9s %10s\n", "mode", "seconds", "Minstr/s");
+  auto line = [&](const char *name, double s) { printf("  %-30s %9.4f %10.1f\n", name, s, interp.instr / s / 1e6); };
   line("interpreter", interp.seconds);
   line("block interpreter", blocks.seconds);
   line("translated blocks", trans.seconds);
-  if (qrc == 0) line("qemu-mipsel (user)", qemu_s);
+  if (qemu_s > 0) line("qemu-mipsel (user, no start-up)", qemu_s);
   line("native host code", native_s);
-  printf("translated blocks taken: %llu, %zu blocks in the table\n", (unsigned long long)rc_hits, rows.size());
-  if (qrc == 0) printf("translated / qemu: %.2f   translated / native: %.3f\n", qemu_s / trans.seconds, native_s / trans.seconds);
+  printf("  translated blocks taken: %llu, %zu blocks in the table\n", (unsigned long long)hits, rows.size());
+  if (qemu_s > 0)
+    printf("  ROW translated vs qemu-mipsel: %.2fx its speed (goal >= 1)   vs native: %.3fx\n", qemu_s / trans.seconds,
+           native_s / trans.seconds);
+  printf("  ROW block interpreter vs interpreter: %.2fx faster (goal >= 1.5)\n", interp.seconds / blocks.seconds);
   bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result;
   if (!same) printf("RESULTS DIFFER\n");
+
+  // --- spin loop, interleaved, best of three
+  std::vector<RBlock> spin_rows;
+  if (!translate(spin_rows, spin_collect)) return 1;
+  double s0 = 0, s1 = 0, s_none = 0, s_lacking = 0, s_held = 0;
+  for (int rep = 0; rep < 3; rep++) {
+    rc_use_table(nullptr, 0);
+    s0 = std::max(s0, spin(0));
+    s1 = std::max(s1, spin(1));
+    s_none = std::max(s_none, spin(2));
+    rc_use_table(rows.data(), (int)rows.size());
+    s_lacking = std::max(s_lacking, spin(2));
+    rc_use_table(spin_rows.data(), (int)spin_rows.size());
+    s_held = std::max(s_held, spin(2));
+  }
+  rc_use_table(nullptr, 0);
+  printf("two-instruction spin loop at %08x, %llu instructions (million instructions/s)\n", SPIN_PC,
+         (unsigned long long)SPIN_INSTR);
+  printf("  interpreter %.1f, block interpreter %.1f, translated: table holding it %.1f, lacking it (the kernel's table,\n"
+         "  another block's words at that pc) %.1f, no table %.1f\n",
+         s0, s1, s_held, s_lacking, s_none);
+  printf("  ROW spin, block interpreter vs interpreter: %.2fx (goal >= 1)\n", s1 / s0);
+  printf("  ROW spin, translated vs every other mode: %.2fx the best other (goal >= 1); lacking vs no table %.2fx (goal >= 1)\n",
+         s_held / std::max(std::max(s0, s1), std::max(s_none, s_lacking)), s_lacking / s_none);
+
+  // --- the block index
+  std::vector<RBlock> aligned;
+  for (u32 i = 0; i < 470; i++) aligned.push_back(RBlock{0x80100000u + i * 256, 0, no_words, nop_block});
+  memset(P, 0, sizeof *P);
+  double hit = 1e9, miss = 1e9, empty = 1e9;
+  for (int rep = 0; rep < 3; rep++) {
+    rc_use_table(aligned.data(), (int)aligned.size());
+    hit = std::min(hit, find_ns(0x80100000u, 20000000));
+    miss = std::min(miss, find_ns(0x80100004u, 20000000));
+    rc_use_table(aligned.data(), 0);
+    empty = std::min(empty, find_ns(0x80100000u, 20000000));
+  }
+  rc_use_table(nullptr, 0);
+  printf("block index, 470 blocks at 256-byte aligned pcs: found %.2f ns, missing %.2f ns, empty table %.2f ns\n", hit,
+         miss, empty);
+  printf("  ROW index: missing vs empty table %.2fx the time (goal <= 1, within noise)\n", miss / empty);
+
+  // --- headless run of a guest that only waits for vertical blanks
+  std::string prog = build + "/zelnative", rom = guest_dir + "/shell_idle.rom",
+              disc = build + "/tests/discs/shell_boot/shell_boot.iso";
+  auto hl = [&](int frames) {
+    return time_cmd(prog + " " + disc + " --bios " + rom + " --headless " + std::to_string(frames) + " > /dev/null 2>&1");
+  };
+  const int F = 3000;
+  double h1 = hl(1), hn = hl(F + 1);
+  if (h1 > 0 && hn > 0) {
+    double per_frame = (hn - h1) / F;
+    printf("headless, guest waiting for vertical blanks: %.3f ms a frame\n", per_frame * 1e3);
+    printf("  ROW headless idle frames: %.1fx real time at x1 (goal >= 30)\n", (1.0 / 50) / per_frame);
+  } else {
+    printf("headless run unavailable (%s)\n", prog.c_str());
+  }
   return same ? 0 : 1;
 }

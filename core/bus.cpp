@@ -6,6 +6,7 @@
 
 #include "core/hw.h"
 #include "core/machine.h"
+#include "core/rc.h"
 
 static Machine machine_storage;
 Machine *P = &machine_storage;
@@ -68,6 +69,8 @@ static inline void bus_write(u32 a, u32 v, int n) {
   u32 p = fold(a);
   if (p < 0x00800000) {
     region_write(P->ram, p & 0x1FFFFF, 0x200000, n, v);
+    RC_WGEN_BUMP(p & 0x1FFFFF);
+    RC_WGEN_BUMP(((p & 0x1FFFFF) + (u32)n - 1) & 0x1FFFFF);  // a wrapping access ends on page 0
   } else if ((p & ~0x3FFu) == 0x1F800000) {
     region_write(P->scratch, p & 0x3FF, 0x400, n, v);
   } else if (p >= 0x1F801000 && p <= 0x1F802FFF) {
@@ -110,6 +113,9 @@ void rc_dma_note(u32 addr, u32 value) {
 }
 
 u32 rc_io_read(u32 phys, int size) {
+  // Reading the interrupt registers changes nothing: a run of blocks may go
+  // on past it (a loop polling them waits for the next hardware event).
+  if ((phys & ~7u) != 0x1F801070 || game_in_c || rc_io_mode) rc_io_seen = 1;
   if (game_in_c && !rc_io_mode && !rc_atomic) {
     // Readable code spinning on a status register must see the devices move.
     P->cpu.cycles += 4 * (u64)cpu_cyc;
@@ -136,6 +142,7 @@ u32 rc_io_read(u32 phys, int size) {
 }
 
 void rc_io_write(u32 phys, u32 v, int size) {
+  rc_io_seen = 1;
   if (rc_io_mode == 1) {
     u32 at = nio;
     int logged = io_append(phys, v, (u32)size, 1) != nullptr;

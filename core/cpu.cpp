@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/machine.h"
+#include "core/rc.h"
+#include "core/recomp.h"
 #include "graphics/gte.h"
 
 int cpu_exc_taken;
@@ -85,9 +87,10 @@ static inline u32 ld8(u32 a) {
 }
 static inline void st32(const Cpu &c, u32 a, u32 v) {
   u32 p = a & seg_mask[a >> 29];
-  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000))
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     memcpy(P->ram + (p & 0x1FFFFF), &v, 4);
-  else
+    RC_WGEN_BUMP(p & 0x1FFFFF);
+  } else
     mem_write32(a, v);
 }
 static inline void st16(const Cpu &c, u32 a, u32 v) {
@@ -95,15 +98,17 @@ static inline void st16(const Cpu &c, u32 a, u32 v) {
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     u16 h = (u16)v;
     memcpy(P->ram + (p & 0x1FFFFF), &h, 2);
+    RC_WGEN_BUMP(p & 0x1FFFFF);
   } else {
     mem_write16(a, (u16)v);
   }
 }
 static inline void st8(const Cpu &c, u32 a, u32 v) {
   u32 p = a & seg_mask[a >> 29];
-  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000))
+  if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     P->ram[p & 0x1FFFFF] = (u8)v;
-  else
+    RC_WGEN_BUMP(p & 0x1FFFFF);
+  } else
     mem_write8(a, (u8)v);
 }
 
@@ -126,13 +131,16 @@ static inline void delay_load(u32 reg, u32 v) {
   }
 }
 
-void step(int check_irq) {
+// One instruction. wp, when not null, is the host address of the word at pc
+// (the caller found it already), saving the address decode of the fetch.
+template <bool CHECK_IRQ>
+__attribute__((always_inline)) static inline void step_at(const u32 *wp) {
   Cpu &c = P->cpu;
   c.cur_pc = c.pc;
   c.in_delay = c.branch_pending;
   c.branch_pending = 0;
 
-  if (check_irq) {
+  if (CHECK_IRQ) {
     refresh_ip2(c);
     u32 sr = c.cop0[COP0_SR];
     if ((sr & 1) && (c.cop0[COP0_CAUSE] & sr & 0xFF00)) {
@@ -153,7 +161,7 @@ void step(int check_irq) {
     cpu_exception(4, (int)c.in_delay);
     return;
   }
-  const u32 w = fetch(c.pc);
+  const u32 w = wp ? *wp : fetch(c.pc);
   const u32 pc = c.cur_pc;
   c.pc = c.next_pc;
   c.next_pc += 4;
@@ -441,7 +449,14 @@ void step(int check_irq) {
   c.load_val = dly_val;
 }
 
-void cpu_step(void) { step(1); }
+void step(int check_irq) {
+  if (check_irq)
+    step_at<true>(nullptr);
+  else
+    step_at<false>(nullptr);
+}
+
+void cpu_step(void) { step_at<true>(nullptr); }
 
 int rc_is_branch(u32 w) {
   u32 op = w >> 26;
@@ -455,23 +470,46 @@ int rc_is_term(u32 w) {
   return op == 0 && ((w & 0x3F) == 12 || (w & 0x3F) == 13);
 }
 
-void cpu_block_interp(void) {
+template <bool CHECK_IRQ>
+static void block_interp(void) {
+  Cpu &c = P->cpu;
   cpu_exc_taken = 0;
-  const u32 *cp = rc_code_ptr(P->cpu.pc);
+  u32 pc = c.pc;
+  const u32 *cp = rc_code_ptr(pc);
+  // Words left in the code region from cp on: the following instructions
+  // are read straight from there while the pc goes on word by word.
+  u32 left = cp ? rc_code_room(pc) / 4 : 0;
   u32 w = cp ? *cp : 0;
-  step(rc_atomic ? 0 : 1);
+  const u32 *wp = (pc & 3) ? nullptr : cp;
+  step_at<CHECK_IRQ>(wp);
   if (!cp || cpu_exc_taken || rc_is_term(w)) return;
   int branch = rc_is_branch(w);
   for (int n = 1;; n++) {
     // A branch or jump as the 64th still brings its delay slot in.
     if (n >= 64 && !branch) return;
-    cp = rc_code_ptr(P->cpu.pc);
+    if (c.pc == pc + 4 && left > 1) {
+      cp++;
+      left--;
+    } else {
+      cp = rc_code_ptr(c.pc);
+      left = cp ? rc_code_room(c.pc) / 4 : 0;
+    }
+    pc = c.pc;
     w = cp ? *cp : 0;
-    step(0);
+    step_at<false>((pc & 3) ? nullptr : cp);
     if (cpu_exc_taken || branch || !cp || rc_is_term(w)) return;
     branch = rc_is_branch(w);
   }
 }
+
+void cpu_block_interp(void) {
+  if (rc_atomic)
+    block_interp<false>();
+  else
+    block_interp<true>();
+}
+
+void cpu_block_interp_quiet(void) { block_interp<false>(); }
 
 void cpu_state(StateFn fn) {
   fn(&dly_reg, 4);

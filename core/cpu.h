@@ -14,6 +14,9 @@ void cpu_reset(void);
 void step(int check_irq);
 void cpu_step(void);
 void cpu_block_interp(void);
+// The same for a caller that has just found no interrupt due (Cause bit 10
+// up to date): the first instruction skips the interrupt test.
+void cpu_block_interp_quiet(void);
 
 int rc_is_branch(u32 word);
 int rc_is_term(u32 word);

@@ -106,6 +106,14 @@ static u32 code_crc(u32 pc, u32 n, int *ok) {
   return *ok ? crc32(p, 4 * (size_t)n) : 0;
 }
 
+const u8 *game_filter(void) {
+  static const u8 none[8192] = {};
+  if (game_cover_busy()) return nullptr;
+  if (!game_on || rc_no_override > 0) return none;
+  if (!game_ready) game_init();
+  return gbits;
+}
+
 int game_try(u32 pc) {
   game_cover_step(pc);
   if (!game_on || rc_no_override > 0) return 0;

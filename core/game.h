@@ -50,6 +50,13 @@ u32 game_call(u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3);
 u32 game_call_ra(u32 ra, u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3);
 u32 game_syscall(u32 n);
 
+// The address filter of game_try for a run of blocks: bit ((pc >> 2) &
+// 0xFFFF) clear means game_try does nothing at pc (all clear while readable
+// functions are off). Null when every block entry must go through game_try
+// (coverage marks or call counting running). Valid until a readable function
+// runs or game_on, rc_no_override or the tables change.
+const u8 *game_filter(void);
+
 // Verification, report and call counting. verify runs the entry checked
 // against its guest routine; 0 when it ran nothing (no room for its
 // snapshots), the guest routine then runs as guest code.
@@ -60,6 +67,8 @@ void game_cover_save(const char *path);
 // Work done at every block entry before the dispatch (coverage marks, call
 // counting); 1 when the filter saw nothing to do.
 void game_cover_step(u32 pc);
+// 1 while game_cover_step has work at some addresses.
+int game_cover_busy(void);
 // During a verification's replay: counts one block of the readable
 // function's guest calls and abandons the replay when the budget is spent.
 void verify_count_block(void);

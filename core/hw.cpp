@@ -402,6 +402,35 @@ void hw_tick(void) {
   if (m->timers[2].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) tmr_update(2);
 }
 
+// The first cycle at which hw_tick has anything to do. Below it a tick only
+// brings interrupt-enabled counters forward by whole counts without reaching
+// a target or a wrap, which a later tick does the same in one go; the dot
+// clock is the exception (its stamp rounds at every update), so with its
+// interrupt on every tick counts and the answer is "now".
+static u64 tmr_due(int n) {
+  const RootCounter &t = P->timers[n];
+  u64 rate = tmr_rate(n, t.mode);
+  if (rate == 100 || t.counter >= 0x10000) return 0;
+  u32 eff = tmr_eff_target(t);
+  u32 stop = ((t.mode & TM_RESET_AT_TARGET) && t.counter < eff) ? eff : 0x10000;
+  u32 next = (eff > t.counter && eff < stop) ? eff : stop;
+  return t.stamp + (u64)(next - t.counter) * (256 / rate);
+}
+
+u64 hw_next_event(void) {
+  Machine *m = P;
+  u64 t = m->next_line;
+  if (sched_at[0] && sched_at[0] < t) t = sched_at[0];
+  if (sched_at[1] && sched_at[1] < t) t = sched_at[1];
+  if (next_spu < t) t = next_spu;
+  for (int n = 0; n < 3; n++)
+    if ((m->timers[n].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) && !tmr_counts_lines(n)) {
+      u64 d = tmr_due(n);
+      if (d < t) t = d;
+    }
+  return t;
+}
+
 void hw_state(StateFn fn) {
   fn(sched_at, sizeof sched_at);
   fn(&next_spu, sizeof next_spu);

@@ -12,6 +12,9 @@ extern u64 next_spu;
 void hw_set_ntsc(int ntsc);
 void hw_reset(void);
 void hw_tick(void);
+// First cycle at which hw_tick has work: ticks skipped before it change
+// nothing that a tick at or after it would not do the same.
+u64 hw_next_event(void);
 void sched_add(int slot, u64 cycle);
 void tmr_update(int n);
 u32 io_read(u32 phys, int size);

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/cpu.h"
 #include "core/game.h"
+#include "core/hw.h"
 #include "core/machine.h"
 
 static_assert(sizeof(Cpu) == 304 && offsetof(Cpu, cycles) == 296, "generated blocks rely on this layout");
@@ -18,11 +20,44 @@ int rc_profiling;
 
 static const RBlock *tab = rc_blocks;
 static int ntab = -1;  // -1: the generated table
-static int *hidx;
-static int hmask;
+static int load_entry = -1;  // 1: blocks may be entered with a load pending
+
+// One slot per distinct pc of the table. A run of blocks (cpu_run) keeps the
+// last answer of the word comparison in the slot: it stands while no store of
+// the processor hit the pages of the pc's words (rc_wgen) within the same run
+// (rc_run_no); every other writer of RAM (DMA, readable functions, quick saves,
+// the host) only acts between runs or ends the run.
+struct Slot {
+  u32 pc;
+  int row;         // first row of the pc, -1 = empty slot
+  u32 last;        // byte offset of the last word of the longest variant
+  u32 gen;         // rc_wgen sum of the pages when `hit` was found
+  u64 run;         // rc_run_no when `hit` was found
+  const RBlock *hit;
+  u16 pg0, pg1;    // rc_wgen pages of the first and last word (RC_WGEN_PAGES: none)
+  u32 idle;        // `idle_of` is an idle loop of this many words (0: not one)
+  const RBlock *idle_of;
+};
+static Slot *slots;
+static u32 smask;
+static int sshift;
+// Address filter: bit ((pc >> 2) & 0xFFFF) set for every pc of the table, so
+// that a pc without a block costs one bit test whatever the table holds.
+static u8 sbits[8192];
 static u32 *pf_pc;
 static u64 *pf_n;
 static u8 pf_mask;
+
+extern "C" {
+// One more than the pages: the never-stored page of words outside RAM.
+u32 rc_wgen[RC_WGEN_PAGES + 1];
+u64 rc_self_until;
+u32 rc_self_runs;
+int rc_io_seen;
+u64 rc_run_no;
+const u8 *rc_gfilter;
+}
+static int game_ran;
 
 enum { PF_SLOTS = 131072 };
 
@@ -31,63 +66,114 @@ void rc_exc(Cpu *c, int code, u32 pc, int in_delay) {
   cpu_exception(code, in_delay);
 }
 
-u32 rc_code_room(u32 a) {
-  u32 seg = a >> 29;
-  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
-  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
-  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
-  return 0;
-}
-
-static inline u32 rc_slot(u32 pc) { return (pc >> 2) * 0x9E3779B1u; }
+// Multiplicative hashing keeps its good bits at the top: the slot is taken
+// from there, so pcs that share their low bits (aligned loops) spread out.
+static inline u32 rc_slot(u32 pc) { return ((pc >> 2) * 0x9E3779B1u) >> sshift; }
+static inline int sbit(u32 pc) { return (sbits[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1; }
 
 void rc_use_table(const RBlock *blocks, int n) {
   tab = blocks ? blocks : rc_blocks;
   ntab = blocks ? n : rc_nblocks;
-  free(hidx);
-  hidx = nullptr;
+  load_entry = blocks ? 1 : -1;
+  free(slots);
+  slots = nullptr;
+  memset(sbits, 0, sizeof sbits);
 }
 
 static int build_index(void) {
-  int slots = 1;
-  while (slots < 2 * ntab + 16) slots <<= 1;
-  int *idx = (int *)malloc(sizeof(int) * (size_t)slots);
-  if (!idx) return 0;
-  for (int i = 0; i < slots; i++) idx[i] = -1;
-  int mask = slots - 1;
-  for (int i = 0; i < ntab; i++) {
-    if (i > 0 && tab[i].pc == tab[i - 1].pc) continue;
-    u32 s = rc_slot(tab[i].pc) & (u32)mask;
-    while (idx[s] >= 0) s = (s + 1) & (u32)mask;
-    idx[s] = i;
+  int slots_n = 1, bits = 0;
+  while (slots_n < 2 * ntab + 16) {
+    slots_n <<= 1;
+    bits++;
   }
-  hidx = idx;
-  hmask = mask;
+  Slot *t = (Slot *)malloc(sizeof(Slot) * (size_t)slots_n);
+  if (!t) return 0;
+  for (int i = 0; i < slots_n; i++) t[i] = Slot{0, -1, 0, 0, 0, nullptr, 0, 0, 0, nullptr};
+  slots = t;
+  smask = (u32)slots_n - 1;
+  sshift = 32 - bits;
+  for (int i = 0; i < ntab; i++) {
+    u32 pc = tab[i].pc;
+    u32 last = tab[i].n ? 4 * (tab[i].n - 1) : 0;
+    if (i > 0 && pc == tab[i - 1].pc) {
+      u32 s = rc_slot(pc);
+      while (slots[s].pc != pc || slots[s].row < 0) s = (s + 1) & smask;
+      if (last > slots[s].last) slots[s].last = last;
+      continue;
+    }
+    u32 s = rc_slot(pc);
+    while (slots[s].row >= 0) s = (s + 1) & smask;
+    slots[s].pc = pc;
+    slots[s].row = i;
+    slots[s].last = last;
+    slots[s].pg0 = slots[s].pg1 = RC_WGEN_PAGES;
+    sbits[(pc >> 5) & 0x1FFF] |= (u8)(1u << ((pc >> 2) & 7));
+  }
+  for (u32 s = 0; s <= smask; s++) {
+    Slot &e = slots[s];
+    u32 p = e.pc & seg_mask[e.pc >> 29];
+    if (e.row < 0 || p >= 0x00800000) continue;
+    u32 o = p & 0x1FFFFF;
+    e.pg0 = (u16)(o >> RC_WGEN_SHIFT);
+    e.pg1 = o + e.last < 0x200000 ? (u16)((o + e.last) >> RC_WGEN_SHIFT) : (u16)RC_WGEN_PAGES;
+  }
   return 1;
 }
 
-const RBlock *rc_find(u32 pc) {
+static inline Slot *find_slot(u32 pc) {
   if (ntab < 0) ntab = rc_nblocks;
   if (ntab == 0) return nullptr;
   // Without an index (allocation failed) translated blocks are simply not used.
-  if (!hidx && !build_index()) return nullptr;
-  u32 s = rc_slot(pc) & (u32)hmask;
-  int row;
-  for (;;) {
-    row = hidx[s];
-    if (row < 0) return nullptr;
-    if (tab[row].pc == pc) break;
-    s = (s + 1) & (u32)hmask;
+  if (!slots && !build_index()) return nullptr;
+  if (!sbit(pc)) return nullptr;
+  for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
+    Slot *e = &slots[s];
+    if (e->row < 0) return nullptr;
+    if (e->pc == pc) return e;
   }
+}
+
+// The first row of the pc whose words are the words in memory.
+static const RBlock *match(const Slot *e, u32 pc) {
   const u32 *mem = rc_code_ptr(pc);
   if (!mem) return nullptr;
-  for (; row < ntab && tab[row].pc == pc; row++) {
+  for (int row = e->row; row < ntab && tab[row].pc == pc; row++) {
     const RBlock *b = &tab[row];
-    u32 i = 0;
-    while (i < b->n && b->words[i] == mem[i]) i++;
-    if (i == b->n) return b;
+    if (memcmp(b->words, mem, 4 * (size_t)b->n) == 0) return b;
   }
   return nullptr;
+}
+
+const RBlock *rc_find(u32 pc) {
+  const Slot *e = find_slot(pc);
+  return e ? match(e, pc) : nullptr;
+}
+
+// Sum of the store generations of the pages that hold the words from pc to
+// pc + last (two pages at most; BIOS words are never stored to).
+static inline u32 page_gen(u32 pc, u32 last) {
+  u32 p = pc & seg_mask[pc >> 29];
+  if (p >= 0x00800000) return 0;
+  u32 o = p & 0x1FFFFF;
+  return rc_wgen[o >> RC_WGEN_SHIFT] + rc_wgen[((o + last) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1)];
+}
+
+static u32 idle_words(const u32 *w, u32 avail, u32 pc);
+
+// The slot's answer, compared again unless it was found in this run and no
+// store of the processor hit its pages since.
+static inline const RBlock *run_check(Slot *e, u32 pc) {
+  u32 gen = rc_wgen[e->pg0] + rc_wgen[e->pg1];
+  if (e->run == rc_run_no && e->gen == gen) return e->hit;
+  e->hit = match(e, pc);
+  e->run = rc_run_no;
+  e->gen = gen;
+  // Whether the block is an idle loop depends on its words alone.
+  if (e->hit != e->idle_of) {
+    e->idle_of = e->hit;
+    e->idle = e->hit && idle_words(e->hit->words, e->hit->n, pc) == e->hit->n ? e->hit->n : 0;
+  }
+  return e->hit;
 }
 
 void prof(u32 pc, u32 words) {
@@ -132,7 +218,10 @@ void cpu_block(void) {
     return;
   }
   u32 pc = c->pc;
-  if (game_try(pc)) return;
+  if (game_try(pc)) {
+    game_ran = 1;
+    return;
+  }
   if (rc_mode == 2) {
     if (const RBlock *b = rc_find(pc)) {
       rc_hits++;
@@ -144,4 +233,159 @@ void cpu_block(void) {
   }
   if (rc_collecting) collect(pc);
   cpu_block_interp();
+}
+
+// Length of the block at pc when it is a loop that can change nothing but
+// the clock once it has run once: a branch or jump to itself with an empty
+// delay slot, or a poll: a load, an empty load-delay slot, steps that only
+// rework the loaded register from itself, and such a branch (waiting on a
+// variable or a status bit that only the hardware or an interrupt may change).
+// Running it again from the state it leaves gives that same state, so the
+// iterations up to the next hardware event can be counted instead of run.
+// 0 for anything else.
+static u32 idle_words(const u32 *w, u32 avail, u32 pc) {
+  if (!w || avail < 2) return 0;
+  // Linking forms are left out: the link register may be what the next
+  // iteration tests or loads through.
+  auto self_branch = [pc](u32 b, u32 at) {
+    u32 op = b >> 26;
+    if (op == 2) return (((at + 4) & 0xF0000000u) | ((b & 0x03FFFFFFu) << 2)) == pc;
+    if (op == 1 && ((b >> 16) & 0x1E) == 0x10) return false;
+    if (op == 1 || (op >= 4 && op <= 7)) return at + 4 + ((u32)(s32)(s16)(b & 0xFFFF) << 2) == pc;
+    return op == 0 && (b & 0xFC1FFFFFu) == 8;  // jr rs: the run checks that rs held pc
+  };
+  if (self_branch(w[0], pc) && w[1] == 0) return 2;
+  u32 op = w[0] >> 26, base = (w[0] >> 21) & 31, rt = (w[0] >> 16) & 31;
+  int load = op == 0x20 || op == 0x21 || op == 0x23 || op == 0x24 || op == 0x25;
+  if (!load || rt == 0 || rt == base || w[1] != 0) return 0;
+  for (u32 i = 2; i < 6 && i + 1 < avail; i++) {
+    u32 x = w[i], xop = x >> 26, xs = (x >> 21) & 31, xt = (x >> 16) & 31, xd = (x >> 11) & 31, f = x & 63;
+    if (self_branch(x, pc + 4 * i)) return w[i + 1] == 0 ? i + 2 : 0;
+    int rework = x == 0 || (xop >= 0x09 && xop <= 0x0E && xs == rt && xt == rt) ||
+                 (xop == 0 && (f == 0 || f == 2 || f == 3) && xs == 0 && xt == rt && xd == rt);
+    if (!rework) return 0;
+  }
+  return 0;
+}
+
+// The same for the words in memory at pc.
+static u32 idle_len(u32 pc) {
+  u32 room = rc_code_room(pc) / 4;
+  return idle_words(rc_code_ptr(pc), room < 7 ? room : 7, pc);
+}
+
+static inline u32 field(const u32 &f) { return __atomic_load_n(&f, __ATOMIC_RELAXED); }
+
+// Counts forward the iterations of an idle loop of n words that just ran
+// once at pc (cost cycles) up to the first one that reaches `until`.
+static inline void idle_forward(Cpu *c, u32 n, u64 cost, u64 until, const RBlock *b, u32 pc) {
+  if (cost != (u64)n * (u64)cpu_cyc || field(c->load_reg) || field(c->branch_pending) || rc_io_seen ||
+      c->cycles >= until)
+    return;
+  u64 k = (until - c->cycles + cost - 1) / cost;
+  c->cycles += k * cost;
+  if (b) {
+    rc_hits += k;
+    if (rc_profiling) prof(pc, (u32)(k * n));
+  } else if (rc_mode == 2) {
+    rc_misses += k;
+  }
+}
+
+void cpu_run(u32 watch_lo, u32 watch_hi) {
+  Cpu *c = &P->cpu;
+  const u8 *gf = rc_atomic ? nullptr : game_filter();
+  if (!gf) {
+    cpu_block();
+    return;
+  }
+  // The interrupt line as the first block entry would refresh it; between
+  // hardware events only the blocks' own status writes can change the test.
+  if (cpu_irq_pending()) {
+    cpu_block_interp();
+    return;
+  }
+  const u64 until = hw_next_event();
+  const int translated = rc_mode == 2;
+  if (translated) {
+    if (ntab < 0) ntab = rc_nblocks;
+    if (ntab > 0 && !slots) build_index();
+    if (load_entry < 0) load_entry = &rc_load_entry != nullptr;
+  }
+  const int watching = watch_lo <= watch_hi;
+  auto watched = [&](u32 pc) { return watching && pc - watch_lo <= watch_hi - watch_lo; };
+  rc_run_no++;
+  rc_gfilter = gf;
+  rc_io_seen = 0;
+  game_ran = 0;
+  for (int first = 1;; first = 0) {
+    const u32 pc = c->pc;
+    if (!first && (c->cycles >= until || rc_io_seen || watched(pc))) return;
+    const u32 sr = c->cop0[COP0_SR];
+    // One load per field: blocks have just stored them singly, and a wider
+    // load over two fresh stores waits for both to reach the cache.
+    const u32 lr = field(c->load_reg), bp = field(c->branch_pending);
+    if ((bp | (pc & 3)) || ((sr & 1) && (c->cop0[COP0_CAUSE] & sr & 0xFF00)) ||
+        (!lr && ((gf[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1))) {
+      cpu_block();
+      if (game_ran) return;
+      continue;
+    }
+    Slot *e = nullptr;
+    if (translated && slots && sbit(pc))
+      for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
+        if (slots[s].row < 0) break;
+        if (slots[s].pc == pc) {
+          e = &slots[s];
+          break;
+        }
+      }
+    if (lr) {
+      // No readable function and no count at such an entry, as in cpu_block:
+      // the block runs as the interpreter would run it.
+      const RBlock *b = e && load_entry ? run_check(e, pc) : nullptr;
+      if (b) b->fn(c);
+      else cpu_block_interp_quiet();
+      continue;
+    }
+    const u64 before = c->cycles;
+    if (e) {
+      if (const RBlock *b = run_check(e, pc)) {
+        rc_hits++;
+        if (rc_profiling) prof(pc, b->n);
+        // A loop back to itself may go round inside the block (each round
+        // an entry as this one), unless it is idle and counted forward below.
+        rc_self_until = e->idle || watching || rc_profiling ? 0 : until;
+        rc_self_runs = 0;
+        b->fn(c);
+        rc_self_until = 0;
+        if (rc_self_runs) {
+          rc_hits += rc_self_runs;
+          if (rc_profiling) prof(pc, rc_self_runs * b->n);
+        }
+        if (e->idle && c->pc == pc && !watched(pc)) idle_forward(c, e->idle, c->cycles - before, until, b, pc);
+        continue;
+      }
+    }
+    if (translated) rc_misses++;
+    if (rc_collecting) collect(pc);
+    cpu_block_interp_quiet();
+    // A short loop back to itself may be idle; one that is not is seen again
+    // and again: remember it while its words cannot have changed.
+    if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !watched(pc)) {
+      static u32 busy_pc = 1, busy_gen, busy_pg0, busy_pg1;
+      static u64 busy_run;
+      if (pc == busy_pc && busy_run == rc_run_no && busy_gen == rc_wgen[busy_pg0] + rc_wgen[busy_pg1]) continue;
+      if (u32 n = idle_len(pc)) {
+        idle_forward(c, n, c->cycles - before, until, nullptr, pc);
+      } else {
+        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF;
+        busy_pg0 = p < 0x00800000 ? o >> RC_WGEN_SHIFT : RC_WGEN_PAGES;
+        busy_pg1 = p < 0x00800000 ? ((o + 28) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
+        busy_pc = pc;
+        busy_run = rc_run_no;
+        busy_gen = rc_wgen[busy_pg0] + rc_wgen[busy_pg1];
+      }
+    }
+  }
 }

@@ -7,6 +7,10 @@
 extern "C" {
 extern RBlock rc_blocks[];
 extern const int rc_nblocks;
+// Defined by tables whose blocks may be entered with a load pending (they
+// land it after their first instruction's operands are read); tables made by
+// an older generator lack it and are entered only without one.
+extern const int rc_load_entry __attribute__((weak));
 }
 
 extern int rc_mode;  // 0 interpreter, 1 block interpreter, 2 translated blocks
@@ -16,12 +20,28 @@ extern int rc_profiling;
 extern int rc_collecting;
 
 void cpu_block(void);
+// Runs blocks as cpu_block does, one after another, as long as hw_tick has
+// nothing to do between them: up to the next hardware event, the first
+// access to an I/O register or the first readable function. The caller then
+// runs hw_tick, exactly as after a single cpu_block. The run also stops
+// before any block after the first whose pc lies in watch_lo..watch_hi
+// (an empty range when watch_lo > watch_hi), for callers that act at
+// given addresses.
+void cpu_run(u32 watch_lo = 1, u32 watch_hi = 0);
+// rc_io_seen (recomp.h) is set by every access to an I/O register that may
+// move hardware events, start a transfer into RAM or raise an interrupt.
 // Tests swap in a table of their own (null restores the generated one).
 void rc_use_table(const RBlock *blocks, int n);
 const RBlock *rc_find(u32 pc);
 // Bytes from a guest address to the end of its code region (the 2 MiB RAM
 // image or the BIOS), 0 outside both: bounds every walk over guest code.
-u32 rc_code_room(u32 addr);
+static inline u32 rc_code_room(u32 a) {
+  u32 seg = a >> 29;
+  u32 p = seg == 4 ? (a & 0x7FFFFFFFu) : seg == 5 ? (a & 0x1FFFFFFFu) : a;
+  if (p < 0x00800000u) return 0x200000u - (p & 0x1FFFFFu);
+  if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
+  return 0;
+}
 void prof(u32 pc, u32 words);
 // 1 when the whole profile was written.
 int rc_profile_save(const char *path);

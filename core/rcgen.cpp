@@ -352,7 +352,7 @@ static void put(u32 d, const char *fmt, ...) {
 }
 
 static void charge(void) {
-  fprintf(g, "    CY(%d);\n", acc);
+  fprintf(g, "    due += %d;\n", acc);
   acc = 0;
 }
 
@@ -360,7 +360,7 @@ static void charge(void) {
 // flag, so an untaken branch's slot faults like the interpreter's (EPC at the
 // slot, BD clear).
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
-  fprintf(g, "{ CY(%d); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
+  fprintf(g, "{ CY(due + %d); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
           in_slot ? "tk" : "0");
 }
 
@@ -481,8 +481,8 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 35:
     case 36:
     case 37: {
-      static const char *const LD[6] = {"(u32)(s32)(s8)LB(a)", "(u32)(s32)(s16)LH(a)", nullptr, "LW(a)", "LB(a)",
-                                        "LH(a)"};
+      static const char *const LD[6] = {"(u32)(s32)(s8)LBD(a)", "(u32)(s32)(s16)LHD(a)", nullptr, "LWD(a)", "LBD(a)",
+                                        "LHD(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
@@ -501,7 +501,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         snprintf(v, sizeof v, "0u");
       else
         snprintf(v, sizeof v, "r[%u]", rt);
-      fprintf(g, "    a = %s + 0x%08xu; w = LW(a & ~3u); v = %s;\n", S, simm, v);
+      fprintf(g, "    a = %s + 0x%08xu; w = LWD(a & ~3u); v = %s;\n", S, simm, v);
       if (op == 34)
         fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
               "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
@@ -524,14 +524,14 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
       }
-      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
+      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SBD" : op == 41 ? "SHD" : "SWD", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
               T);
       break;
     }
     case 42:
     case 46:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; w = LW(a & ~3u); t = %s;\n", S, simm, T);
+      fprintf(g, "    a = %s + 0x%08xu; w = LWD(a & ~3u); t = %s;\n", S, simm, T);
       if (op == 42)
         fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
               "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
@@ -542,15 +542,15 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
               "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
               "24); }\n",
               g);
-      fputs("    SW(a & ~3u, v);\n", g);
+      fputs("    SWD(a & ~3u, v);\n", g);
       break;
     case 50:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LW(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
+      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LWD(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
       break;
     case 58:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; SW(a, gte_read_data(%u));\n", S, simm, rt);
+      fprintf(g, "    a = %s + 0x%08xu; SWD(a, gte_read_data(%u));\n", S, simm, rt);
       break;
   }
   return 1;
@@ -564,10 +564,30 @@ static u32 delayed_dest(u32 w) {
   return 0;
 }
 
+// Rows of the part file being written: a block may go straight on into
+// another block of the same file.
+static u32 part_lo, part_hi;
+
+// Row of the first variant at pc in the part being written, or -1.
+static int part_row(u32 pc) {
+  u32 lo = part_lo, hi = part_hi;
+  while (lo < hi) {
+    u32 mid = (lo + hi) / 2;
+    if (cb[mid].pc < pc) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < part_hi && cb[lo].pc == pc ? (int)lo : -1;
+}
+
+static int ram_pc(u32 pc) {
+  u32 seg = pc >> 29;
+  return (pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5);
+}
+
 static void gen_block(const CBlock *b, int variant) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
-  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 *r = c->r, s, t, a, v, w, ld = 0, tg = 0; int tk = 1;\n", pc,
+  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 *r = c->r, s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", pc,
           variant);
   acc = 0;
   pend = 0;
@@ -576,6 +596,49 @@ static void gen_block(const CBlock *b, int variant) {
     return;
   }
   int ends_branch = n >= 2 && rc_is_branch(words[n - 2]);
+  // A block whose branch goes back to its own start runs again at once while
+  // the run of blocks that entered it allows (rc_self_until): nothing but a
+  // hardware event, an I/O access or a store into its own words could make
+  // the next entry differ, and it has no status-register write, and it hands
+  // no load over.
+  // Likewise a block may go straight on into the block at its branch's
+  // target or fall-through when that block is in the same file, is the first
+  // variant at its pc, holds the words in memory (compared once a run, then
+  // kept while its pages keep their generation), and no readable function
+  // is registered at its pc.
+  int self = 0, chain = 0;
+  u32 next[2] = {0, 0};
+  if (ends_branch && delayed_dest(words[n - 1]) == 0) {
+    u32 b = words[n - 2], op = b >> 26, at = pc + 4 * (n - 2);
+    chain = op == 2 || op == 3 || (op >= 4 && op <= 7) || op == 1;
+    for (u32 i = 0; i < n && chain; i++)
+      if ((words[i] >> 26) == 16) chain = 0;
+    if (chain) {
+      next[0] = branch_target(b, at);
+      if (op != 2 && op != 3) next[1] = at + 8;
+      // Linking branches write the link register: a pass again would not
+      // start from the same state, so they never loop onto themselves.
+      int links = op == 3 || (op == 1 && ((b >> 16) & 0x1E) == 0x10);
+      self = next[0] == pc && !links;
+    }
+  }
+  u32 seg = pc >> 29, pg0 = RC_WGEN_PAGES, pg1 = RC_WGEN_PAGES;
+  if ((pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5)) {
+    pg0 = (pc & 0x1FFFFFu) >> RC_WGEN_SHIFT;
+    pg1 = ((pc & 0x1FFFFFu) + 4 * n - 4) >> RC_WGEN_SHIFT;
+  }
+  if (self) {
+    if (pg0 < RC_WGEN_PAGES)
+      fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
+    fputs("top:\n    due = 0;\n", g);
+  }
+  // Entered with a load still pending (the previous block's last word): the
+  // first instruction reads the old register values, then the load lands.
+  {
+    u32 rs = (words[0] >> 21) & 31, rt = (words[0] >> 16) & 31;
+    fprintf(g, "    s = %s; t = %s;\n    if (c->load_reg) { r[c->load_reg] = c->load_val; c->load_reg = 0; }\n",
+            regtext(rs), regtext(rt));
+  }
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
@@ -583,8 +646,8 @@ static void gen_block(const CBlock *b, int variant) {
     fprintf(g, "    /* %08x: %s */\n", A, text);
     acc += 1;
     u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
-    Sx = regtext(rs);
-    Tx = regtext(rt);
+    Sx = i ? regtext(rs) : "s";
+    Tx = i ? regtext(rt) : "t";
     if (pend) {
       if (rs == pend) {
         fprintf(g, "    s = r[%u];\n", pend);
@@ -611,13 +674,40 @@ static void gen_block(const CBlock *b, int variant) {
         fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
     }
   }
-  if (acc) fprintf(g, "    CY(%d);\n", acc);
+  fprintf(g, "    CY(due + %d);\n", acc);
   if (ends_branch)
     fputs("    c->pc = tg;\n", g);
   else
     fprintf(g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
   fputs("    c->next_pc = c->pc + 4;\n", g);
-  fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n}\n\n", pend);
+  fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n", pend);
+  if (chain) {
+    fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", g);
+    if (self) {
+      char same[64] = "";
+      if (pg0 < RC_WGEN_PAGES) snprintf(same, sizeof same, " && rc_wgen[%u] + rc_wgen[%u] == g0", pg0, pg1);
+      fprintf(g, "        if (tg == 0x%08xu%s) { rc_self_runs++; goto top; }\n", pc, same);
+    }
+    for (int k = 0; k < 2; k++) {
+      u32 t = next[k];
+      if (!t || (self && t == pc) || (t & 3) || !ram_pc(t)) continue;
+      int row = part_row(t);
+      if (row < 0 || cb[row].n == 0) continue;
+      // A short loop onto itself may be idle: the run counts those forward.
+      const u32 *tw = pool + cb[row].off;
+      if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
+          branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
+        continue;
+      u32 o = t & 0x1FFFFFu, tn = cb[row].n;
+      if (o + 4 * tn > 0x200000u) continue;
+      fprintf(g,
+              "        if (tg == 0x%08xu && RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x)) "
+              "{ rc_self_runs++; b_%08x_0(c); return; }\n",
+              t, t, t, t, tn, o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t, t);
+    }
+    fputs("    }\n", g);
+  }
+  fputs("}\n\n", g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
@@ -661,6 +751,15 @@ int rc_generate(const char *folder) {
           "#include \"recomp.h\"\n\n",
           g);
     u32 lo = p * 1500, hi = lo + 1500 < N ? lo + 1500 : N;
+    part_lo = lo;
+    part_hi = hi;
+    // Every block may be gone on into from another of the file.
+    for (u32 i = lo; i < hi; i++) {
+      fprintf(g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
+      if (variant[i] == 0) fprintf(g, "static RcSeen v_%08x;\n", cb[i].pc);
+      if (variant[i] == 0) fprintf(g, "static const u32 w_%08x_0[%u];\n", cb[i].pc, cb[i].n);
+    }
+    fputs("\n", g);
     for (u32 i = lo; i < hi; i++) {
       const CBlock *b = &cb[i];
       fprintf(g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
@@ -682,7 +781,7 @@ int rc_generate(const char *folder) {
   if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
   fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
   for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
-  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\n", N, N);
+  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);
   fputs("__attribute__((constructor)) static void rc_fill(void) {\n", g);
   for (u32 p = 0; p < nparts; p++) {
     u32 rows = (p + 1) * 1500 < N ? 1500 : N - p * 1500;

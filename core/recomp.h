@@ -21,6 +21,33 @@ typedef struct RBlock {
 
 void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 
+/* Store generation of each 256-byte page of guest RAM: every store of the
+   processor bumps its page, so a block whose pages kept their generation
+   still holds the words it was compared with. Pages this small keep a loop's
+   stores into nearby data from costing it its proof. */
+#define RC_WGEN_SHIFT 8
+#define RC_WGEN_PAGES (0x200000u >> RC_WGEN_SHIFT)
+extern u32 rc_wgen[];
+#define RC_WGEN_BUMP(off) (rc_wgen[(off) >> RC_WGEN_SHIFT]++)
+
+/* A block that branches back to its own start runs again at once while the
+   cycle count is below rc_self_until (0: return after one pass), no I/O
+   register was touched (rc_io_seen) and its pages kept their generation;
+   each extra pass counts one in rc_self_runs. */
+extern u64 rc_self_until;
+extern u32 rc_self_runs;
+extern int rc_io_seen;
+
+/* Going on into another block of the file: the run's number, the readable
+   functions' address filter of the run (a set bit: the dispatcher must look
+   at that pc), and when the target's words were last found in memory. */
+typedef struct RcSeen {
+  u64 run;
+  u32 gen;
+} RcSeen;
+extern u64 rc_run_no;
+extern const u8 *rc_gfilter;
+
 /* Guest RAM follows the processor and GTE records in the machine record, so a
    block reaches it from its own Cpu pointer without a global load. */
 #define RC_RAM_OFFSET 560u
@@ -36,6 +63,19 @@ void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 
 #define CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
 
+#define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
+
+/* The n words at RAM address t are still `words`: compared once a run, then
+   trusted while the pages pg0 and pg1 keep their store generation. */
+static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen) {
+  u32 gen = rc_wgen[pg0] + rc_wgen[pg1];
+  if (seen->run == rc_run_no && seen->gen == gen) return 1;
+  if (memcmp(RC_RAM(c) + (t & 0x1FFFFFu), words, 4 * (size_t)n) != 0) return 0;
+  seen->run = rc_run_no;
+  seen->gen = gen;
+  return 1;
+}
+
 static inline u32 rc_lw(Cpu *c, u32 a) {
   if (RC_IS_RAM(a)) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
   return mem_read32(a);
@@ -49,17 +89,61 @@ static inline u32 rc_lb(Cpu *c, u32 a) {
   return mem_read8(a);
 }
 static inline void rc_sw(Cpu *c, u32 a, u32 v) {
-  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); return; }
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
   mem_write32(a, v);
 }
 static inline void rc_sh(Cpu *c, u32 a, u16 v) {
-  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); return; }
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
   mem_write16(a, v);
 }
 static inline void rc_sb(Cpu *c, u32 a, u8 v) {
-  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) RC_RAM(c)[a & 0x1FFFFFu] = v; return; }
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
   mem_write8(a, v);
 }
+
+/* The same with the block's uncharged instructions (due): charged only when
+   the access leaves RAM, so that a device sees the time of the access. */
+static inline void rc_flush(Cpu *c, u32 *due) {
+  c->cycles += (u64)*due * (u64)cpu_cyc;
+  *due = 0;
+}
+static inline u32 rc_lw_d(Cpu *c, u32 a, u32 *due) {
+  if (RC_IS_RAM(a)) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
+  rc_flush(c, due);
+  return mem_read32(a);
+}
+static inline u32 rc_lh_d(Cpu *c, u32 a, u32 *due) {
+  if (RC_IS_RAM(a)) { u16 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 2); return v; }
+  rc_flush(c, due);
+  return mem_read16(a);
+}
+static inline u32 rc_lb_d(Cpu *c, u32 a, u32 *due) {
+  if (RC_IS_RAM(a)) return RC_RAM(c)[a & 0x1FFFFFu];
+  rc_flush(c, due);
+  return mem_read8(a);
+}
+static inline void rc_sw_d(Cpu *c, u32 a, u32 v, u32 *due) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
+  rc_flush(c, due);
+  mem_write32(a, v);
+}
+static inline void rc_sh_d(Cpu *c, u32 a, u16 v, u32 *due) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
+  rc_flush(c, due);
+  mem_write16(a, v);
+}
+static inline void rc_sb_d(Cpu *c, u32 a, u8 v, u32 *due) {
+  if (RC_IS_RAM(a)) { if (!RC_SR_ISOLATED(c)) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); } return; }
+  rc_flush(c, due);
+  mem_write8(a, v);
+}
+
+#define LWD(a) rc_lw_d(c, (a), &due)
+#define LHD(a) rc_lh_d(c, (a), &due)
+#define LBD(a) rc_lb_d(c, (a), &due)
+#define SWD(a, v) rc_sw_d(c, (a), (v), &due)
+#define SHD(a, v) rc_sh_d(c, (a), (v), &due)
+#define SBD(a, v) rc_sb_d(c, (a), (v), &due)
 
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))

@@ -65,6 +65,8 @@ static void mark_words(GameRec *r, u32 pc) {
   }
 }
 
+int game_cover_busy(void) { return cov_g != nullptr || game_covering; }
+
 void game_cover_step(u32 pc) {
   if (cov_g) {
     const GameEntry *e = cov_g->entry;

@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "enhance/vit.h"
 #include "graphics/gpu.h"
+#include "platform/plat.h"
 
 u32 gte_rtp_total;
 u32 gte_rtp_known;
@@ -35,8 +36,42 @@ static u32 vsrc[3];
 
 enum { PC_BUCKETS = 32768, PC_WAYS = 8, OCC_SIZE = 32768, OCC_PROBES = 64, PC_MAX_AGE = 4 };
 
-alignas(64) static PreciseVertex pc[PC_BUCKETS][PC_WAYS];
+// A bucket keeps its keys and sequence numbers in its first cache line, so a
+// store that finds no entry of its key (the common case) reads one line and
+// writes the chosen entry's.
+struct PreciseEntry {
+  u32 identity, field;
+  f32 depth, x, y, view_x, view_y;
+  u32 src_xy;
+  u16 src_z;
+};
+struct alignas(64) PreciseBucket {
+  u32 key[PC_WAYS];
+  u32 seq[PC_WAYS];  // 0: never used
+  PreciseEntry e[PC_WAYS];
+};
+// 12 MiB read at random: on large pages (allocated with the first projection;
+// without memory the projections are simply not cached).
+static PreciseBucket *pc;
+static int pc_tried;
 static u32 prec_seq;
+
+static inline PreciseBucket *pc_table(void) {
+  if (!pc && !pc_tried) {
+    pc_tried = 1;
+    pc = (PreciseBucket *)plat_big_table(sizeof(PreciseBucket) * PC_BUCKETS);
+  }
+  return pc;
+}
+
+// The integer result of one projection, for its floating-point redo.
+struct Projection {
+  int n;
+  s32 sx, sy;
+  u32 key;
+  s64 raw1, raw2, raw3;
+  u32 idh;  // identity_hash of a vertex whose source is known
+};
 
 struct Occurrence {
   u32 id;
@@ -135,14 +170,33 @@ static inline void ir_from_mac(void) {
   set_ir(3, (s32)dr(27), lm);
 }
 
+// One row of a matrix product: translation x 0x1000 + a.x + b.y + c.z, with
+// the overflow flags of MACn at each partial sum.
+static inline s64 mac_row(int n, s64 t, s32 a, s32 b, s32 c, s32 x, s32 y, s32 z) {
+  // A translation below 2^30 and three 16-bit products keep every partial
+  // sum inside 44 bits: no flag can rise and nothing wraps.
+  if (t >= -(1LL << 30) && t < (1LL << 30)) return t * 0x1000 + (s64)a * x + (s64)b * y + (s64)c * z;
+  s64 s = acc(0, t * 0x1000, n);
+  s = acc(s, (s64)a * x, n);
+  s = acc(s, (s64)b * y, n);
+  return acc(s, (s64)c * z, n);
+}
+
 // MAC1-3 = translation x 0x1000 + m . v.
 static inline void mvm(const s32 m[9], const s32 v[3], const s64 t[3]) {
   int shift = sf ? 12 : 0;
   for (int i = 0; i < 3; i++) {
-    s64 s = acc(0, t[i] * 0x1000, i + 1);
-    s = acc(s, (s64)m[3 * i] * v[0], i + 1);
-    s = acc(s, (s64)m[3 * i + 1] * v[1], i + 1);
-    s = acc(s, (s64)m[3 * i + 2] * v[2], i + 1);
+    s64 s;
+    if (t[i] >= -(1LL << 30) && t[i] < (1LL << 30)) {
+      // A translation below 2^30 and three 16-bit products keep every
+      // partial sum inside 44 bits: no flag can rise and nothing wraps.
+      s = t[i] * 0x1000 + (s64)m[3 * i] * v[0] + (s64)m[3 * i + 1] * v[1] + (s64)m[3 * i + 2] * v[2];
+    } else {
+      s = acc(0, t[i] * 0x1000, i + 1);
+      s = acc(s, (s64)m[3 * i] * v[0], i + 1);
+      s = acc(s, (s64)m[3 * i + 1] * v[1], i + 1);
+      s = acc(s, (s64)m[3 * i + 2] * v[2], i + 1);
+    }
     raw[i + 1] = s;
     set_mac(i + 1, s >> shift);
   }
@@ -208,7 +262,7 @@ static inline void light_color(void) {
 }
 
 // The normal-colour core for vertex n.
-static inline void normal_core(int n) {
+__attribute__((noinline)) static void normal_core(int n) {
   static const s64 zero[3] = {0, 0, 0};
   s32 m[9], v[3];
   load_mat(m, 8);
@@ -232,11 +286,13 @@ static inline void dpcs(u32 color) {
 
 // The vertex's identity: its model address and data, told apart from other
 // projections of the same vertex within the frame by an occurrence count.
-static u32 vertex_identity(u32 addr, u32 vxy, u16 vz) {
+static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
   u32 h = (addr * 0x9E3779B1u) ^ (vxy * 0x85EBCA77u) ^ ((u32)vz * 0xC2B2AE3Du);
-  u32 id = h ^ (h >> 15);
-  if (h == 0) id = 1;
+  return h == 0 ? 1 : h ^ (h >> 15);
+}
 
+// id: identity_hash of the vertex's address and data.
+static u32 vertex_identity(u32 id) {
   u32 k = 0;
   u32 s = (id * 0x9E3779B1u) >> 17;
   for (int p = 0; p < OCC_PROBES; p++) {
@@ -261,83 +317,87 @@ static inline u32 pc_bucket(u32 key) { return (key * 0x9E3779B1u) >> 17; }
 
 static inline double clampd(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Redoes vertex n's projection in floating point and caches it under the SXY
-// word the integer projection produced, when both agree.
-static void precise_store(int n, s32 sx, s32 sy) {
-  // The bucket is cold more often than not: fetch it while the identity's
-  // own table probe and the floating-point work go on.
-  PreciseVertex *b = pc[pc_bucket(dr(14))];
-  for (size_t o = 0; o < sizeof pc[0]; o += 64) __builtin_prefetch((const char *)b + o);
-  __builtin_prefetch((const char *)b + sizeof pc[0] - 1);
+// Redoes a projection in floating point and caches it under the SXY word the
+// integer projection produced, when both agree.
+__attribute__((noinline)) static void precise_store(const Projection &p) {
+  const int n = p.n;
+  if (!pc) return;
+  PreciseBucket *b = &pc[pc_bucket(p.key)];
   u32 id = 0;
   if (vsrc[n]) {
     gte_rtp_known++;
-    id = vertex_identity(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1));
+    id = vertex_identity(p.idh);
   }
 
   double h = (u16)cr(26);
-  double d = clampd((double)raw[3] / 4096.0, 0.0, 65535.0);
+  double d = clampd((double)p.raw3 * (1.0 / 4096.0), 0.0, 65535.0);
   bool divides = 2.0 * d > h;
   double f = divides ? h / d : 1.9999847412109375;
-  double div = sf ? 4096.0 : 1.0;
   double lo = lm ? 0.0 : -32768.0;
-  double irx = clampd((double)raw[1] / div, lo, 32767.0);
-  double iry = clampd((double)raw[2] / div, lo, 32767.0);
-  double x = clampd(f * irx + (s32)cr(24) / 65536.0, -1024.0, 1023.0);
-  double y = clampd(f * iry + (s32)cr(25) / 65536.0, -1024.0, 1023.0);
-  if (x < sx - 1 || x > sx + 2 || y < sy - 1 || y > sy + 2) return;
+  double irx = clampd(sf ? (double)p.raw1 * (1.0 / 4096.0) : (double)p.raw1, lo, 32767.0);
+  double iry = clampd(sf ? (double)p.raw2 * (1.0 / 4096.0) : (double)p.raw2, lo, 32767.0);
+  double x = clampd(f * irx + (s32)cr(24) * (1.0 / 65536.0), -1024.0, 1023.0);
+  double y = clampd(f * iry + (s32)cr(25) * (1.0 / 65536.0), -1024.0, 1023.0);
+  if (x < p.sx - 1 || x > p.sx + 2 || y < p.sy - 1 || y > p.sy + 2) return;
   gte_hproj = (f32)h;
 
-  u32 key = dr(14);
+  const u32 key = p.key;
   f32 w = divides ? (f32)d : 0.0f;
   u32 now = P->vblank_count;
+  u32 hits = 0;
+  for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->key[i] == key) << i;
   int slot = -1;
-  for (int i = 0; i < PC_WAYS && slot < 0; i++)
-    if (b[i].key == key && b[i].identity == id) slot = i;
-  for (int i = 0; i < PC_WAYS && slot < 0; i++)
-    if (b[i].key == key && now - b[i].field <= PC_MAX_AGE && 19 * w < 20 * b[i].depth && 19 * b[i].depth < 20 * w)
-      slot = i;
+  for (u32 m = hits; m && slot < 0; m &= m - 1) {
+    int i = __builtin_ctz(m);
+    if (b->e[i].identity == id) slot = i;
+  }
+  for (u32 m = hits; m && slot < 0; m &= m - 1) {
+    int i = __builtin_ctz(m);
+    const PreciseEntry &e = b->e[i];
+    if (now - e.field <= PC_MAX_AGE && 19 * w < 20 * e.depth && 19 * e.depth < 20 * w) slot = i;
+  }
   if (slot < 0) {
     slot = 0;
     for (int i = 1; i < PC_WAYS; i++)
-      if (b[i].seq < b[slot].seq) slot = i;
+      if (b->seq[i] < b->seq[slot]) slot = i;
   }
 
-  PreciseVertex &e = b[slot];
-  e.seq = ++prec_seq;
-  e.key = key;
+  b->seq[slot] = ++prec_seq;
+  b->key[slot] = key;
+  PreciseEntry &e = b->e[slot];
   e.field = now;
   e.identity = id;
   e.x = (f32)x;
   e.y = (f32)y;
   e.depth = w;
-  e.view_x = (f32)((double)raw[1] / 4096.0);
-  e.view_y = (f32)((double)raw[2] / 4096.0);
+  e.view_x = (f32)((double)p.raw1 * (1.0 / 4096.0));
+  e.view_y = (f32)((double)p.raw2 * (1.0 / 4096.0));
   e.src_xy = dr(2 * n);
   e.src_z = (u16)dr(2 * n + 1);
 }
 
-static inline bool pc_live(const PreciseVertex &e, u32 word, u32 now) {
-  return e.seq != 0 && e.key == word && now - e.field <= PC_MAX_AGE;
+static inline bool pc_live(const PreciseBucket *b, int i, u32 word, u32 now) {
+  return b->seq[i] != 0 && b->key[i] == word && now - b->e[i].field <= PC_MAX_AGE;
 }
 
 int gte_precise_all(u32 word, PreciseCandidate out[8]) {
   gte_prec_lookups++;
-  const PreciseVertex *b = pc[pc_bucket(word)];
+  if (!pc) return 0;
+  const PreciseBucket *b = &pc[pc_bucket(word)];
   u32 now = P->vblank_count;
   u32 seqs[PC_WAYS];
   int count = 0;
   for (int i = 0; i < PC_WAYS; i++) {
-    const PreciseVertex &e = b[i];
-    if (!pc_live(e, word, now)) continue;
+    if (!pc_live(b, i, word, now)) continue;
+    const PreciseEntry &e = b->e[i];
     // Newest first; an equal number keeps the earlier-found answer first.
     int at = count;
-    while (at > 0 && seqs[at - 1] < e.seq) {
+    while (at > 0 && seqs[at - 1] < b->seq[i]) {
       seqs[at] = seqs[at - 1];
       out[at] = out[at - 1];
       at--;
     }
-    seqs[at] = e.seq;
+    seqs[at] = b->seq[i];
     out[at] = {e.x, e.y, e.depth, e.identity, e.view_x, e.view_y, (s16)e.src_xy, (s16)(e.src_xy >> 16), (s16)e.src_z};
     count++;
   }
@@ -347,13 +407,15 @@ int gte_precise_all(u32 word, PreciseCandidate out[8]) {
 
 int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
   gte_prec_lookups++;
-  const PreciseVertex *b = pc[pc_bucket(word)];
+  if (!pc) return 0;
+  const PreciseBucket *b = &pc[pc_bucket(word)];
   u32 now = P->vblank_count;
-  const PreciseVertex *best = nullptr;
+  int bi = -1;
   for (int i = 0; i < PC_WAYS; i++)
-    if (pc_live(b[i], word, now) && (!best || b[i].seq > best->seq)) best = &b[i];
-  if (!best) return 0;
+    if (pc_live(b, i, word, now) && (bi < 0 || b->seq[i] > b->seq[bi])) bi = i;
+  if (bi < 0) return 0;
   gte_prec_hits++;
+  const PreciseEntry *best = &b->e[bi];
   *x = best->x;
   *y = best->y;
   *depth = best->depth;
@@ -363,13 +425,16 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
 
 // ---- perspective transformation -------------------------------------------
 
-static void rtp(int n, bool last) {
-  s32 m[9], v[3];
-  s64 t[3];
-  load_mat(m, 0);
-  load_vec(v, n);
-  load_trans(t, 5);
-  mvm(m, v, t);
+__attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
+  const u32 *cw = P->gte.ctrl;
+  const s32 vx = lo16(dr(2 * n)), vy = hi16(dr(2 * n)), vz = lo16(dr(2 * n + 1));
+  const int shift = sf ? 12 : 0;
+  raw[1] = mac_row(1, (s32)cw[5], lo16(cw[0]), hi16(cw[0]), lo16(cw[1]), vx, vy, vz);
+  raw[2] = mac_row(2, (s32)cw[6], hi16(cw[1]), lo16(cw[2]), hi16(cw[2]), vx, vy, vz);
+  raw[3] = mac_row(3, (s32)cw[7], lo16(cw[3]), hi16(cw[3]), lo16(cw[4]), vx, vy, vz);
+  set_mac(1, raw[1] >> shift);
+  set_mac(2, raw[2] >> shift);
+  set_mac(3, raw[3] >> shift);
   set_ir(1, (s32)dr(25), lm);
   set_ir(2, (s32)dr(26), lm);
 
@@ -442,9 +507,13 @@ static void rtp(int n, bool last) {
     dr(8) = (u32)i0;
   }
 
-  precise_store(n, (s32)sx, (s32)sy);
-  if (vit_gte_on.load(std::memory_order_relaxed))
-    vit_rtp(&cr(0), raw[1] / 4096.0, raw[2] / 4096.0, raw[3] / 4096.0, (s32)sx, (s32)sy);
+  // The floating-point redo comes after the command's integer work: start
+  // fetching the cache line and the occurrence slot it will need now.
+  u32 key = dr(14);
+  u32 idh = vsrc[n] ? identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) : 0;
+  *out = Projection{n, (s32)sx, (s32)sy, key, raw[1], raw[2], raw[3], idh};
+  if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
+  if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
 }
 
 // ---- commands -------------------------------------------------------------
@@ -469,23 +538,38 @@ static void cmd_op(void) {
 }
 
 static void cmd_mvmva(u32 word) {
-  s32 m[9], v[3];
-  s64 t[3] = {0, 0, 0};
+  const u32 *cw = P->gte.ctrl;
   int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
+  s32 m11, m12, m13, m21, m22, m23, m31, m32, m33;
   if (mx == 3) {
     s32 r = (s32)(dr(6) & 0xFF);
-    s32 r13 = mat_elem(0, 2), r22 = mat_elem(0, 4);
-    s32 g[9] = {-r << 4, r << 4, ir(0), r13, r13, r13, r22, r22, r22};
-    memcpy(m, g, sizeof m);
+    s32 r13 = lo16(cw[1]), r22 = lo16(cw[2]);
+    m11 = -r << 4, m12 = r << 4, m13 = ir(0);
+    m21 = m22 = m23 = r13;
+    m31 = m32 = m33 = r22;
   } else {
-    load_mat(m, mx * 8);
+    const u32 *b = cw + mx * 8;
+    m11 = lo16(b[0]), m12 = hi16(b[0]), m13 = lo16(b[1]), m21 = hi16(b[1]), m22 = lo16(b[2]);
+    m23 = hi16(b[2]), m31 = lo16(b[3]), m32 = hi16(b[3]), m33 = lo16(b[4]);
   }
-  if (vx == 3)
-    load_ir(v);
-  else
-    load_vec(v, vx);
-  if (tx != 3) load_trans(t, tx == 0 ? 5 : tx == 1 ? 13 : 21);
-  mvm(m, v, t);
+  s32 x, y, z;
+  if (vx == 3) {
+    x = ir(1), y = ir(2), z = ir(3);
+  } else {
+    x = lo16(dr(2 * vx)), y = hi16(dr(2 * vx)), z = lo16(dr(2 * vx + 1));
+  }
+  s64 t1 = 0, t2 = 0, t3 = 0;
+  if (tx != 3) {
+    const u32 *t = cw + (tx == 0 ? 5 : tx == 1 ? 13 : 21);
+    t1 = (s32)t[0], t2 = (s32)t[1], t3 = (s32)t[2];
+  }
+  int shift = sf ? 12 : 0;
+  raw[1] = mac_row(1, t1, m11, m12, m13, x, y, z);
+  raw[2] = mac_row(2, t2, m21, m22, m23, x, y, z);
+  raw[3] = mac_row(3, t3, m31, m32, m33, x, y, z);
+  set_mac(1, raw[1] >> shift);
+  set_mac(2, raw[2] >> shift);
+  set_mac(3, raw[3] >> shift);
   ir_from_mac();
 }
 
@@ -535,12 +619,24 @@ static void cmd_intpl(void) {
   color_push();
 }
 
+// A finished projection: its precise copy, and the speed effects' capture.
+static inline void projected(const Projection &p) {
+  precise_store(p);
+  if (vit_gte_on.load(std::memory_order_relaxed))
+    vit_rtp(&cr(0), p.raw1 / 4096.0, p.raw2 / 4096.0, p.raw3 / 4096.0, p.sx, p.sy);
+}
+
 void gte_command(u32 word) {
   flag = 0;
   sf = (word >> 19) & 1;
   lm = (word >> 10) & 1;
   switch (word & 0x3F) {
-    case 0x01: rtp(0, true); break;
+    case 0x01: {
+      Projection p;
+      rtp(0, true, &p);
+      projected(p);
+      break;
+    }
     case 0x06: cmd_nclip(); break;
     case 0x0C: cmd_op(); break;
     case 0x10: dpcs(dr(6)); break;
@@ -597,11 +693,16 @@ void gte_command(u32 word) {
       break;
     case 0x2D: cmd_avsz(lo16(cr(29)), (u16)dr(17) + (u16)dr(18) + (u16)dr(19)); break;
     case 0x2E: cmd_avsz(lo16(cr(30)), (u16)dr(16) + (u16)dr(17) + (u16)dr(18) + (u16)dr(19)); break;
-    case 0x30:
-      rtp(0, false);
-      rtp(1, false);
-      rtp(2, true);
+    case 0x30: {
+      // The three integer projections first, so that the three cache lines
+      // are fetched together; the floating-point redos then go in order.
+      Projection p[3];
+      rtp(0, false, &p[0]);
+      rtp(1, false, &p[1]);
+      rtp(2, true, &p[2]);
+      for (const Projection &q : p) projected(q);
       break;
+    }
     case 0x3D: cmd_gpf(); break;
     case 0x3E: cmd_gpl(); break;
     case 0x3F:
@@ -706,7 +807,7 @@ void gte_state(StateFn fn, int loading) {
   fn(vsrc, 12);
   fn(&prec_seq, 4);
   if (loading) {
-    memset(pc, 0, sizeof pc);
+    if (pc) memset(pc, 0, sizeof(PreciseBucket) * PC_BUCKETS);
     memset(occ, 0, sizeof occ);
   }
 }

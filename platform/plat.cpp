@@ -12,6 +12,7 @@
 #include <fnmatch.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,4 +209,16 @@ int plat_same_open_file(FILE *f, const char *path) {
   struct stat sa, sb;
   if (!f || !path || fstat(fileno(f), &sa) != 0 || stat(path, &sb) != 0) return 0;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void *plat_big_table(size_t n) {
+  const size_t huge = 2u << 20;
+  n = (n + huge - 1) & ~(huge - 1);
+  void *p = aligned_alloc(huge, n);
+  if (!p) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, n, MADV_HUGEPAGE);  // only advice: without it the table still works
+#endif
+  memset(p, 0, n);
+  return p;
 }

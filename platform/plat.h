@@ -61,3 +61,9 @@ int plat_same_file(const char *a, const char *b);
 FILE *plat_temp_beside(const char *target, char *tmp, size_t cap);
 // 1 when the open file f is the file at path (same device and inode).
 int plat_same_open_file(FILE *f, const char *path);
+
+// Zeroed memory for a large table read at random (n bytes, 2 MiB aligned),
+// backed by large pages where the host offers them so that scattered reads
+// do not each miss the address translation cache; null when out of memory.
+// Never freed.
+void *plat_big_table(size_t n);

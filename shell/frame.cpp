@@ -119,8 +119,12 @@ void run_frame(void) {
       c->next_pc = c->r[31] + 4;
     }
     if (skip_intro && c->pc >= 0x8005AF54 && c->pc <= 0x800687B0) intro_skip(c);
-    if (rc_mode) cpu_block();
-    else cpu_step();
+    // Blocks run on up to the next hardware event, stopping where the checks
+    // above must look.
+    if (!rc_mode) cpu_step();
+    else if (!booted && !opt.fastboot) skip_intro ? cpu_block() : cpu_run(0x80030000, 0x80030000);
+    else if (skip_intro) cpu_run(0x8005AF54, 0x800687B0);
+    else cpu_run();
     hw_tick();
   }
 }

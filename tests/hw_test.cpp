@@ -414,3 +414,81 @@ TEST(HwDma, OrderingTableClearIsNotedWhileRecording) {
   EXPECT_EQ(iolog[nio - 1].end, 3u);
   nio = ndma = 0;
 }
+
+// The frame loop skips the ticks before hw_next_event. For root counters
+// with their interrupts on (every clock source, reset at target or not, a
+// count that lands on its target exactly), guest time advanced in uneven
+// blocks must give the same counters, flags and interrupt lines at every
+// tick that is not skipped, and at the end, as ticking after every block.
+TEST(HwTime, TicksSkippedBeforeTheNextEventChangeNothing) {
+  struct Case {
+    int n;
+    u32 mode, target, count;
+    u32 block;  // longest block, in cycles
+  } cases[] = {
+      {0, 0x058, 700, 0, 37},      // system clock, target interrupt, reset at target
+      {0, 0x150, 900, 10, 37},     // dot clock, target interrupt, free running
+      {1, 0x030, 0, 0xFF00, 37},   // system clock, both interrupts, wraps
+      {2, 0x258, 300, 150, 37},    // clock / 8, target interrupt, reset at target
+      {2, 0x210, 40, 0, 37},       // clock / 8, free running past its target
+      {0, 0x010, 5000, 4990, 1},   // without reset, a tick lands on the target: flag
+      {2, 0x210, 3000, 0, 1},      // the same at clock / 8
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    struct Seen {
+      u64 cycles;
+      u32 i_stat, counter, mode;
+    };
+    auto go = [&](bool skip) {
+      std::vector<Seen> seen;
+      power_on();
+      wr(tmr_reg(c.n, 8), c.target);
+      wr(tmr_reg(c.n, 4), c.mode);
+      wr(tmr_reg(c.n, 0), c.count);
+      u64 next = hw_next_event();
+      u32 x = 12345;
+      while (P->cpu.cycles < 400000) {
+        x = x * 1103515245u + 12345u;
+        P->cpu.cycles += 1 + (x >> 16) % c.block;
+        if (skip && P->cpu.cycles < next) continue;
+        hw_tick();
+        next = hw_next_event();
+        const RootCounter &t = P->timers[c.n];
+        seen.push_back({P->cpu.cycles, P->i_stat, t.counter, t.mode});
+      }
+      hw_tick();
+      seen.push_back({P->cpu.cycles, P->i_stat, rd(tmr_reg(c.n, 0)), rd(tmr_reg(c.n, 4))});
+      return seen;
+    };
+    std::vector<Seen> every = go(false), skipping = go(true);
+    // The dot clock rounds at every update: with its interrupt on, no tick
+    // may be skipped.
+    if (c.n == 0 && (c.mode & 0x100))
+      ASSERT_EQ(skipping.size(), every.size());
+    else
+      ASSERT_LT(skipping.size() * 2, every.size());
+    // A tick that raised a line or set a flag must not have been skipped: the
+    // processor looks at the lines between blocks.
+    size_t at = 0;
+    for (size_t i = 1; i + 1 < every.size(); i++) {
+      if (every[i].i_stat == every[i - 1].i_stat && every[i].mode == every[i - 1].mode) continue;
+      while (at < skipping.size() && skipping[at].cycles < every[i].cycles) at++;
+      ASSERT_LT(at, skipping.size());
+      EXPECT_EQ(skipping[at].cycles, every[i].cycles) << "a change at this cycle was ticked late";
+    }
+    EXPECT_EQ(every.back().i_stat, skipping.back().i_stat);
+    EXPECT_EQ(every.back().counter, skipping.back().counter);
+    EXPECT_EQ(every.back().mode, skipping.back().mode);
+    every.pop_back();
+    skipping.pop_back();
+    size_t k = 0;
+    for (const Seen &s : skipping) {
+      while (k < every.size() && every[k].cycles < s.cycles) k++;
+      ASSERT_LT(k, every.size());
+      EXPECT_EQ(every[k].i_stat, s.i_stat) << "cycle " << s.cycles;
+      EXPECT_EQ(every[k].counter, s.counter) << "cycle " << s.cycles;
+      EXPECT_EQ(every[k].mode, s.mode) << "cycle " << s.cycles;
+    }
+  }
+}

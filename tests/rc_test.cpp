@@ -148,11 +148,14 @@ class RcTest : public ::testing::Test {
 };
 
 // Runs the block at pc once through the interpreter and once as generated
-// code, from the same state, and returns their differences.
-std::string run_both(const RBlock *b, u32 pc, const Snap &start) {
+// code, from the same state, and returns their differences. A block is
+// entered with no delay slot due, and either no load pending or the load of
+// the previous block's last word (register load_reg gets load_val after the
+// first instruction has read its operands).
+std::string run_both(const RBlock *b, u32 pc, const Snap &start, u32 load_reg = 0, u32 load_val = 0) {
   restore(start);
-  // A translated block is only ever entered with no load or delay slot due.
-  P->cpu.load_reg = 0;
+  P->cpu.load_reg = load_reg;
+  P->cpu.load_val = load_val;
   P->cpu.branch_pending = 0;
   P->cpu.pc = pc;
   P->cpu.next_pc = pc + 4;
@@ -286,7 +289,9 @@ TEST_F(RcTest, RandomBlocksMatchTheInterpreter) {
     start.cpu.r[28] = 0x80000000u | DATA | 0x200;
     start.cpu.hi = rng();
     start.cpu.lo = rng();
-    std::string d = run_both(b, pcs[i], start);
+    // Every other block is entered with a load landing after its first word.
+    u32 lr = i & 1 ? reg() : 0;
+    std::string d = run_both(b, pcs[i], start, lr, rng());
     compared++;
     if (!d.empty() && failures++ < 10) ADD_FAILURE() << "block " << std::hex << pcs[i] << ":" << d;
   }
@@ -542,6 +547,120 @@ TEST_F(RcTest, FramesAgreeAcrossExecModes) {
   EXPECT_TRUE(ram[0] == ram[1]);
   EXPECT_TRUE(ram[1] == ram[2]);
   EXPECT_EQ(guest_rd32(ZEL_MB_VERDICT), 30000u);
+}
+
+}  // namespace
+
+namespace {
+
+// Machine state a frame leaves: RAM, registers, pc and cycles (the per-frame
+// hash), the interrupt and status registers, the clocks and root counters.
+u64 frame_print() {
+  u64 h = state_hash();
+  auto mix = [&h](u64 v) { h = (h ^ v) * 0x100000001B3ull; };
+  for (u32 v : {P->i_stat, P->i_mask, P->scanline, P->cpu.cop0[12], P->cpu.cop0[13], P->cpu.cop0[14]}) mix(v);
+  for (const RootCounter &t : P->timers) {
+    mix(t.counter);
+    mix(t.mode);
+    mix(t.stamp);
+  }
+  mix(P->next_line);
+  mix(sched_at[0]);
+  mix(sched_at[1]);
+  mix(next_spu);
+  return h;
+}
+
+// The frame loop runs blocks on up to the next hardware event (skipping the
+// ticks that would do nothing, counting idle loops forward, entering
+// translated blocks with a load pending): every frame must end exactly as
+// with one block and one tick at a time, in the block interpreter and with
+// translated blocks, for programs that poll the interrupt status, wait in
+// idle loops, use the root counters' interrupts and drive every device.
+TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
+  const int FRAMES = 12;
+  for (const char *rom : {"etat_devices", "shell_idle", "lisible_rom"}) {
+    SCOPED_TRACE(rom);
+    auto frames = [&](bool runs) {
+      std::vector<u64> out;
+      memset(P, 0, sizeof *P);
+      EXPECT_TRUE(guest_load_rom(rom));
+      cpu_reset();
+      hw_reset();
+      for (int f = 0; f < FRAMES; f++) {
+        if (runs) {
+          run_frame();
+        } else {
+          P->vblank_flag = 0;
+          while (!P->vblank_flag) {
+            cpu_block();
+            hw_tick();
+          }
+        }
+        out.push_back(frame_print());
+      }
+      return out;
+    };
+    rc_mode = 1;
+    rc_collect_clear();
+    rc_collecting = 1;
+    std::vector<u64> one = frames(false);
+    rc_collecting = 0;
+    EXPECT_EQ(frames(true), one);
+
+    Compiled c;
+    ASSERT_TRUE(compile_collected(c));
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    rc_mode = 2;
+    rc_hits = 0;
+    EXPECT_EQ(frames(false), one);
+    EXPECT_EQ(frames(true), one);
+    EXPECT_GT(rc_hits, 100u);
+    rc_use_table(nullptr, 0);
+  }
+  rc_mode = 2;
+}
+
+// A store into a translated block's words, within one run of blocks and
+// after the block already ran in it, sends the next entry to the words now
+// in memory: B adds 1, A rewrites B to add 100 and jumps back to it.
+TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
+  const u32 A = 0x80010000, B = 0x80010200, END = 0x80010300;
+  auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(B, {I(9, 2, 2, 1), j(A), 0});
+    put_words(A, {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1), I(43, 8, 10, 0x200), j(B), 0});
+    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+    P->cpu.r[8] = A;
+    P->cpu.r[10] = I(9, 2, 2, 100);
+    P->cpu.pc = B;
+    P->cpu.next_pc = B + 4;
+  };
+  load();
+  rc_mode = 1;
+  rc_collecting = 1;
+  while (P->cpu.pc != END) cpu_block();
+  rc_collecting = 0;
+  EXPECT_EQ(P->cpu.r[2], 101u);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  ASSERT_NE(c.find(B, 1), nullptr) << "both forms of B are translated";
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  load();
+  rc_hits = 0;
+  // One run takes the whole program (the next hardware event is hundreds of
+  // cycles away), unless call counting left on by another test makes every
+  // block a run of its own.
+  for (int i = 0; i < 100 && P->cpu.pc != END; i++) cpu_run();
+  EXPECT_EQ(P->cpu.pc, END);
+  EXPECT_EQ(P->cpu.r[2], 101u);
+  EXPECT_GE(rc_hits, 4u);
+  rc_use_table(nullptr, 0);
 }
 
 }  // namespace

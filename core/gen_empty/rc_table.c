@@ -4,3 +4,4 @@
 
 RBlock rc_blocks[1];
 const int rc_nblocks = 0;
+const int rc_load_entry = 1;
