@@ -627,6 +627,334 @@ static void subdiv_ft3_(void) {
   gr(A3) = level;
 }
 
+// ---- Load jobs and image uploads -------------------------------------------
+
+namespace {
+constexpr u32 cdq_add = 0x80013BD0;
+constexpr u32 load_image = 0x80029B7C;
+}  // namespace
+
+// The sixteen words of a load job, from the highest down.
+static inline void loadjob_clear(u32 job) {
+  for (int k = 15; k >= 0; k--) wr32(job + 4 * (u32)k, 0);
+}
+
+static void loadjob_reset_(void) {
+  u32 job = gr(A0), flag = gr(A1);
+  loadjob_clear(job);
+  wr32(job + 0, 0);
+  wr32(job + 4, 0);
+  wr32(job + 8, flag ? 0xFFFFFFFFu : 0);
+  gr(V0) = 3;
+}
+
+static void loadjob_menu_(void) {
+  u32 job = gr(A0), v = gr(A1);
+  loadjob_clear(job);
+  wr32(job + 0, 1);
+  gcall(cdq_add, 91, 0, 0, 0x104);
+  gcall(cdq_add, 92, 0, job + 8, 1);
+  gcall(cdq_add, 19, 0, job + 12, 1);
+  gcall(cdq_add, 20, 0, job + 16, 1);
+  wr32(job + 20, (u32)(s32)(s16)v);
+  gcall(cdq_add, 23, 0, job + 24, 1);
+  gcall(cdq_add, 24, 0, job + 28, 1);
+  gr(V0) = 6;
+}
+
+static void loadjob_event_(void) {
+  u32 job = gr(A0), v = gr(A1);
+  loadjob_clear(job);
+  wr32(job + 0, 2);
+  wr32(job + 4, 0x4000);
+  if (rd32(0x80057420) == 0) wr16(0x8005741C, (u16)rd32(0x80057458));
+  gcall(cdq_add, 93, 0, 0, 0x104);
+  u32 f = 94;
+  if (rd16(0x8005742A) != 0 && rd32(0x80057420) != 0) f = 95;
+  gcall(cdq_add, f, 0, job + 8, 1);
+  u32 kind = rd32(0x80057420);
+  s32 third = -1;
+  switch (kind) {
+    case 0: third = rds16(0x80010C58 + 2 * (u32)(s32)rds16(0x8005741C)); break;
+    case 2: case 3: case 4: third = 96; break;
+    case 5: third = 97; break;
+    case 7: third = 98; break;
+    case 8: third = 99; break;
+    default: break;
+  }
+  if (kind <= 8 && kind != 1 && kind != 6) gcall(cdq_add, (u32)third, 0, job + 12, 1);
+  wr32(job + 16, (u32)(s32)(s16)v);
+  gr(V0) = 6;
+}
+
+// The rectangle handed to LoadImage lives in the guest frame (sp+16), since
+// LoadImage reads it from guest memory.
+static inline void rect_copy(u32 dst, u32 src) {
+  for (u32 k = 0; k < 8; k += 2) wr16(dst + k, rd16(src + k));
+}
+
+// A TIM: the colour table whatever its size, the pixels when not empty. With
+// place, the four overrides count where they are >= 0.
+static u32 tim_send(u32 tim, bool place, s32 cx, s32 cy, s32 px, s32 py) {
+  u32 r = gr(SP) + 16;
+  u32 result = 0;
+  u32 block = tim + 8;
+  if (rd32(tim + 4) & 8u) {
+    rect_copy(r, tim + 12);
+    if (place && cx >= 0) wr16(r + 0, (u16)cx);
+    if (place && cy >= 0) wr16(r + 2, (u16)cy);
+    gcall(load_image, r, tim + 20);
+    result = 2;
+    block = tim + 20 + 2u * (u32)mulw(rds16(r + 4), rds16(r + 6));
+  }
+  rect_copy(r, block + 4);
+  if (place && px >= 0) wr16(r + 0, (u16)px);
+  if (place && py >= 0) wr16(r + 2, (u16)py);
+  if (rds16(r + 4) > 0 && rds16(r + 6) > 0) {
+    gcall(load_image, r, block + 12);
+    result += 1;
+  }
+  return result;
+}
+
+static void tim_load_(void) {
+  u32 tim = gr(A0);
+  s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
+  frame_down(48);
+  u32 result = tim_send(tim, true, cx, cy, px, py);
+  frame_up(48);
+  gr(V0) = result;
+}
+
+// The two rectangles of an Image2 block already copied to sp+16 and sp+24.
+static u32 image2_send(u32 img) {
+  u32 sp = gr(SP);
+  u32 data = img + 20;
+  u32 result = 0;
+  if (rds16(sp + 20) > 0 && rds16(sp + 22) > 0) {
+    gcall(load_image, sp + 16, data);
+    data += 2u * (u32)mulw(rds16(sp + 20), rds16(sp + 22));
+    result = 2;
+  }
+  if (rds16(sp + 28) > 0 && rds16(sp + 30) > 0) {
+    gcall(load_image, sp + 24, data);
+    result += 1;
+  }
+  return result ? result : 0xFFFFFFFFu;
+}
+
+static void image_load_(void) {
+  u32 img = gr(A0);
+  frame_down(48);
+  for (u32 k = 0; k < 16; k += 2) wr16(gr(SP) + 16 + k, rd16(img + 4 + k));
+  u32 result = image2_send(img);
+  frame_up(48);
+  gr(V0) = result;
+}
+
+static void UploadImage_(void) {
+  u32 img = gr(A0);
+  s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
+  frame_down(48);
+  u32 sp = gr(SP);
+  for (u32 k = 0; k < 16; k += 2) wr16(sp + 16 + k, rd16(img + 4 + k));
+  if (cx >= 0) wr16(sp + 16, (u16)cx);
+  if (cy >= 0) wr16(sp + 18, (u16)cy);
+  if (px >= 0) wr16(sp + 24, (u16)px);
+  if (py >= 0) wr16(sp + 26, (u16)py);
+  u32 result = image2_send(img);
+  frame_up(48);
+  gr(V0) = result;
+}
+
+// ---- The game heap ---------------------------------------------------------
+// Blocks of a 16-byte header (prev, next, size, used) tiling the heap in
+// address order; sizes compare unsigned and sums wrap, as the game's own.
+
+namespace {
+constexpr u32 heap_first = 0x800592BC, heap_last = 0x8005AE5C, heap_end = 0x8005AB00, heap_count = 0x80058F54;
+enum { H_PREV = 0, H_NEXT = 4, H_SIZE = 8, H_USED = 12 };
+}  // namespace
+
+static inline u32 heap_need(u32 size) { return (size + 15u) & 0xFFFFFFF0u; }
+static inline void heap_count_add(u32 d) { wr32(heap_count, rd32(heap_count) + d); }
+
+static void heap_init_(void) {
+  u32 start = (gr(A0) + 15u) & 0xFFFFFFF0u, end = gr(A1) & 0xFFFFFFF0u;
+  wr32(heap_end, end);
+  wr32(heap_last, start);
+  wr32(heap_first, start);
+  wr32(start + H_PREV, 0);
+  wr32(start + H_NEXT, 0);
+  wr32(start + H_SIZE, end - start - 16);
+  wr32(start + H_USED, 0);
+  wr32(heap_count, 0);
+}
+
+// First fit along next (from the bottom) or prev (from the top).
+static inline u32 heap_find(u32 b, u32 need, u32 link) {
+  for (;;) {
+    if (rd32(b + H_USED) == 0 && rd32(b + H_SIZE) >= need) return b;
+    b = rd32(b + link);
+    if (!b) return 0;
+  }
+}
+
+static void heap_alloc_(void) {
+  u32 need = heap_need(gr(A0));
+  u32 b = heap_find(rd32(heap_first), need, H_NEXT);
+  if (!b) {
+    gr(V0) = 0;
+    return;
+  }
+  u32 size = rd32(b + H_SIZE);
+  if (need + 16 < size) {
+    u32 n = b + 16 + need;
+    wr32(n + H_PREV, b);
+    u32 nn = rd32(b + H_NEXT);
+    wr32(n + H_NEXT, nn);
+    wr32(n + H_USED, 0);
+    wr32(n + H_SIZE, size - need - 16);
+    wr32(b + H_NEXT, n);
+    wr32(b + H_SIZE, need);
+    if (nn == 0) wr32(heap_last, n);
+    else wr32(nn + H_PREV, n);
+  }
+  wr32(b + H_USED, 1);
+  heap_count_add(1);
+  gr(V0) = b + 16;
+}
+
+static void heap_alloc_high_(void) {
+  u32 need = heap_need(gr(A0));
+  u32 b = heap_find(rd32(heap_last), need, H_PREV);
+  if (!b) {
+    gr(V0) = 0;
+    return;
+  }
+  u32 size = rd32(b + H_SIZE);
+  if (need + 16 < size) {
+    u32 n = b + size - need;
+    wr32(n + H_PREV, b);
+    wr32(n + H_SIZE, need);
+    u32 nn = rd32(b + H_NEXT);
+    wr32(n + H_NEXT, nn);
+    wr32(b + H_NEXT, n);
+    wr32(b + H_USED, 0);
+    wr32(b + H_SIZE, size - need - 16);
+    if (nn == 0) wr32(heap_last, n);
+    else wr32(nn + H_PREV, n);
+    b = n;
+  }
+  wr32(b + H_USED, 1);
+  heap_count_add(1);
+  gr(V0) = b + 16;
+}
+
+static void heap_free_(void) {
+  u32 a = gr(A0);
+  if (a == 0) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  u32 b = a - 16;
+  u32 p = rd32(b + H_PREV), n = rd32(b + H_NEXT);
+  bool pf = p != 0 && rd32(p + H_USED) == 0;
+  bool nf = n != 0 && rd32(n + H_USED) == 0;
+  if (pf && nf) {
+    u32 nn = rd32(n + H_NEXT);
+    wr32(p + H_NEXT, nn);
+    wr32(p + H_SIZE, rd32(p + H_SIZE) + rd32(b + H_SIZE) + rd32(n + H_SIZE) + 32);
+    if (nn == 0) wr32(heap_last, p);
+    else wr32(nn + H_PREV, p);
+    wr32(p + H_USED, 0);
+  } else if (pf) {
+    wr32(p + H_NEXT, n);
+    wr32(p + H_SIZE, rd32(p + H_SIZE) + rd32(b + H_SIZE) + 16);
+    if (n == 0) wr32(heap_last, p);
+    else wr32(n + H_PREV, p);
+    wr32(p + H_USED, 0);
+  } else if (nf) {
+    u32 nn = rd32(n + H_NEXT);
+    wr32(b + H_NEXT, nn);
+    wr32(b + H_SIZE, rd32(b + H_SIZE) + rd32(n + H_SIZE) + 16);
+    if (nn == 0) wr32(heap_last, b);
+    else wr32(nn + H_PREV, b);
+    wr32(b + H_USED, 0);
+  } else {
+    wr32(b + H_USED, 0);
+  }
+  heap_count_add(0xFFFFFFFFu);
+  gr(V0) = 0;
+}
+
+// In place only: grows into a free (not allocated) next block, else shrinks;
+// the caller keeps the old block when 0 comes back. The links of the block
+// after the split are kept true (its prev, or heap_last when there is none),
+// and a rest too small for a header is not split off: a header written there
+// would overlay the next block's.
+static void heap_resize_(void) {
+  u32 a = gr(A0), want = gr(A1);
+  u32 b = a - 16;
+  if (rd32(b + H_USED) == 0) {
+    gr(V0) = 0;
+    return;
+  }
+  u32 size = rd32(b + H_SIZE);
+  if (want == size) {
+    gr(V0) = a;
+    return;
+  }
+  u32 need = heap_need(want);
+  u32 n = rd32(b + H_NEXT);
+  if (n != 0 && rd32(n + H_USED) != 1) {
+    u32 total = size + rd32(n + H_SIZE) + 16;
+    if (total < need) {
+      gr(V0) = 0;
+      return;
+    }
+    u32 nn = rd32(n + H_NEXT);
+    if (total - need < 16) {
+      wr32(b + H_NEXT, nn);
+      wr32(b + H_SIZE, total);
+      if (nn == 0) wr32(heap_last, b);
+      else wr32(nn + H_PREV, b);
+      gr(V0) = a;
+      return;
+    }
+    u32 f = a + need;
+    wr32(f + H_PREV, b);
+    wr32(f + H_NEXT, nn);
+    wr32(f + H_USED, 0);
+    wr32(f + H_SIZE, total - need - 16);
+    wr32(b + H_NEXT, f);
+    wr32(b + H_SIZE, need);
+    if (nn == 0) wr32(heap_last, f);
+    else wr32(nn + H_PREV, f);
+    gr(V0) = a;
+    return;
+  }
+  if (size < want) {
+    gr(V0) = 0;
+    return;
+  }
+  if (size - need < 16) {
+    gr(V0) = a;
+    return;
+  }
+  u32 f = a + need;
+  wr32(f + H_PREV, b);
+  u32 fn = rd32(b + H_NEXT);
+  wr32(f + H_NEXT, fn);
+  wr32(f + H_USED, 0);
+  wr32(f + H_SIZE, size - need - 16);
+  wr32(b + H_NEXT, f);
+  wr32(b + H_SIZE, need);
+  if (fn == 0) wr32(heap_last, f);
+  else wr32(fn + H_PREV, f);
+  gr(V0) = a;
+}
+
 const GameEntry game_main_b[] = {
     GAME_ENTRY(ApplyMatrixLV),
     GAME_ENTRY(TransMatrix),
@@ -670,5 +998,16 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(draw_mesh_gt3),
     GAME_ENTRY(subdiv_ft3_top),
     GAME_ENTRY(subdiv_ft3),
+    GAME_ENTRY(loadjob_reset),
+    GAME_ENTRY(loadjob_menu),
+    GAME_ENTRY(loadjob_event),
+    GAME_ENTRY(tim_load),
+    GAME_ENTRY(image_load),
+    GAME_ENTRY(UploadImage),
+    GAME_ENTRY(heap_init),
+    GAME_ENTRY(heap_alloc),
+    GAME_ENTRY(heap_alloc_high),
+    GAME_ENTRY(heap_free),
+    GAME_ENTRY(heap_resize),
     GAME_TABLE_END,
 };
