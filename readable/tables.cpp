@@ -54,7 +54,7 @@ const GameEntry *const game_tables[] = {
     game_libgpu,
     game_libgte,
     // game_libspu,
-    // game_main_a,
+    game_main_a,
     game_main_b,
     // game_main_c,
     // game_main_d,

@@ -6,6 +6,7 @@
 #include "readable/rows/main_b.h"
 #include "readable/main/clip.h"
 #include "readable/main/div.h"
+#include "readable/main/tim.h"
 
 namespace {
 
@@ -687,41 +688,11 @@ static void loadjob_event_(void) {
   gr(V0) = 6;
 }
 
-// The rectangle handed to LoadImage lives in the guest frame (sp+16), since
-// LoadImage reads it from guest memory.
-static inline void rect_copy(u32 dst, u32 src) {
-  for (u32 k = 0; k < 8; k += 2) wr16(dst + k, rd16(src + k));
-}
-
-// A TIM: the colour table whatever its size, the pixels when not empty. With
-// place, the four overrides count where they are >= 0.
-static u32 tim_send(u32 tim, bool place, s32 cx, s32 cy, s32 px, s32 py) {
-  u32 r = gr(SP) + 16;
-  u32 result = 0;
-  u32 block = tim + 8;
-  if (rd32(tim + 4) & 8u) {
-    rect_copy(r, tim + 12);
-    if (place && cx >= 0) wr16(r + 0, (u16)cx);
-    if (place && cy >= 0) wr16(r + 2, (u16)cy);
-    gcall(load_image, r, tim + 20);
-    result = 2;
-    block = tim + 20 + 2u * (u32)mulw(rds16(r + 4), rds16(r + 6));
-  }
-  rect_copy(r, block + 4);
-  if (place && px >= 0) wr16(r + 0, (u16)px);
-  if (place && py >= 0) wr16(r + 2, (u16)py);
-  if (rds16(r + 4) > 0 && rds16(r + 6) > 0) {
-    gcall(load_image, r, block + 12);
-    result += 1;
-  }
-  return result;
-}
-
 static void tim_load_(void) {
   u32 tim = gr(A0);
   s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
   frame_down(48);
-  u32 result = tim_send(tim, true, cx, cy, px, py);
+  u32 result = tim::send(tim, true, cx, cy, px, py);
   frame_up(48);
   gr(V0) = result;
 }
@@ -955,6 +926,148 @@ static void heap_resize_(void) {
   gr(V0) = a;
 }
 
+// ---- Pads and the link cable -----------------------------------------------
+
+namespace {
+constexpr u32 pad_buf = 0x80058E98, pad_buf2 = 0x80059240, pad_params = 0x80058302, pad_misc = 0x80048058;
+constexpr u32 link_state = 0x8005AE9C, link_fd_read = 0x800509D8, link_fd_write = 0x800509DC;
+constexpr u32 link_tx = 0x800509E0, link_rx = 0x800509E8, link_timeouts = 0x800509F0;
+constexpr u32 link_device_name = 0x80010C50;
+constexpr u32 enter_critical = 0x8003CBFC, exit_critical = 0x8003CC0C, bios_open = 0x8003CC1C;
+constexpr u32 init_pad = 0x8003CD68, card_start = 0x8003D0A4, start_pad = 0x8003CDF4;
+constexpr u32 add_driver = 0x8003D1C4, sio_control = 0x8003D804;
+constexpr u32 bios_read = 0x8003CC3C, bios_write = 0x8003CC4C;
+constexpr u32 link_wait_other = 0x8001C014, link_answer = 0x8001C0C8, link_sio_callback = 0x8001C134;
+constexpr u32 link_reset = 0x8001BFD4;
+const u16 pad_param_values[13] = {128, 128, 24, 96, 128, 128, 24, 96, 128, 8, 100, 8, 200};
+}  // namespace
+
+static void pads_init_(void) {
+  for (u32 i = 0; i < 34; i++) {
+    wr8(pad_buf2 + i, 0);
+    wr8(pad_buf2 + 34 + i, 0);
+  }
+  for (u32 i = 0; i < 13; i++) wr16(pad_params + 2 * i, pad_param_values[i]);
+  gcall(init_pad, pad_buf, 34u, pad_buf + 34, 34u);
+  gcall(card_start, pad_buf2, 34u, pad_buf2 + 34, 34u);
+  gcall(start_pad);
+}
+
+// One port's buttons (1 = held; a digital pad's first byte in bits 8-15) and
+// its report; 0xFFFF0000 when no controller answered.
+static void ReadPads_(void) {
+  u32 buf = pad_buf + 34 * gr(A0), rep = gr(A1);
+  if (rd8(buf) != 0) {
+    if (rep)
+      for (u32 k = 0; k < 5; k++) wr8(rep + k, 0);
+    gr(V0) = 0xFFFF0000u;
+    return;
+  }
+  if (rep) wr8(rep + 4, rd8(buf + 1));
+  u32 w = 0;
+  if (rd8(buf + 1) == 0x41) w = ~(((u32)rd8(buf + 2) << 8) | rd8(buf + 3)) & 0xFFFFu;
+  if (rd8(buf + 1) == 0x12) {
+    if (rep) {
+      wr8(rep + 0, rd8(buf + 4));
+      wr8(rep + 1, rd8(buf + 5));
+      wr8(rep + 2, (u8)~rd8(buf + 2));
+      wr8(rep + 3, (u8)~rd8(buf + 3));
+    }
+    w &= ~3u;
+  } else if (rep) {
+    for (u32 k = 0; k < 4; k++) wr8(rep + k, 0);
+  }
+  gr(V0) = w;
+}
+
+static void pad_misc_clear_(void) {
+  for (u32 k = 0; k < 8; k++) wr8(pad_misc + k, 0);
+}
+
+static void pads_aux_reset_(void) {
+  wr16(pad_buf2, 0x4001);
+  wr8(pad_buf2 + 2, 0);
+  for (u32 k = 0; k < 8; k++) wr8(pad_misc + k, 0);
+  wr16(pad_buf2 + 34, 0x4001);
+  wr8(pad_buf2 + 36, 0);
+}
+
+static void link_open_(void) {
+  wr32(link_fd_read, 0xFFFFFFFFu);
+  wr32(link_fd_write, 0xFFFFFFFFu);
+  wr32(link_timeouts, 500000);
+  wr32(link_timeouts + 4, 500000);
+  gcall(add_driver);
+  gcall(enter_critical);
+  wr32(link_fd_read, gcall(bios_open, link_device_name, 1u));
+  wr32(link_fd_write, gcall(bios_open, link_device_name, 2u));
+  gcall(exit_critical);
+  gcall(sio_control, 1u, 3u, 2073600u);
+  gcall(sio_control, 1u, 4u, 8u);
+  gcall(sio_control, 4u, 0u, link_sio_callback);
+  gcall(link_reset);
+}
+
+// One 8-byte packet each way (the value seven times, then 0xDD); side 1
+// sends first. A failed first transfer (state -1) skips the second.
+static void link_exchange_(void) {
+  s32 timeout = (s32)gr(A0);
+  u8 v = (u8)gr(A1);
+  for (u32 k = 0; k < 7; k++) wr8(link_tx + k, v);
+  wr8(link_tx + 7, 0xDD);
+  u32 t = timeout < 0 ? 5000000u : (u32)timeout;
+  wr32(link_timeouts, t);
+  wr32(link_timeouts + 4, t);
+  s32 side = rds32(link_state);
+  if (side != 1 && side != 2) {
+    gr(V0) = 0;
+    return;
+  }
+  if (side == 1) {
+    gcall(bios_write, rd32(link_fd_write), link_tx, 8u);
+    if (rds32(link_state) != -1) gcall(bios_read, rd32(link_fd_read), link_rx, 8u);
+  } else {
+    gcall(bios_read, rd32(link_fd_read), link_rx, 8u);
+    if (rds32(link_state) != -1) gcall(bios_write, rd32(link_fd_write), link_tx, 8u);
+  }
+  gr(V0) = rd8(link_rx);
+}
+
+static inline u32 link_status(void) { return gcall(sio_control, 0u, 0u, 0u); }
+
+static void link_connect_(void) {
+  s32 timeout = (s32)gr(A0);
+  u32 t = timeout < 0 ? 500000u : (u32)timeout;
+  s32 st = rds32(link_state);
+  if (st == 3) {
+    if ((link_status() & 0x180) == 0x80) gcall(link_wait_other, t);
+  } else if (st == 0) {
+    wr32(link_state, 3);
+    if ((link_status() & 0x180) == 0x180) {
+      gcall(sio_control, 1u, 1u, 2u);
+      gcall(link_wait_other, t);
+    } else if ((link_status() & 0x180) == 0x100) {
+      gcall(sio_control, 1u, 1u, 1u);
+      gcall(link_answer);
+    } else {
+      wr32(link_state, 0);
+      gcall(sio_control, 1u, 1u, 3u);
+    }
+  } else {
+    if ((link_status() & 0x180) == 0x180) {
+      wr32(link_state, 0);
+      gcall(sio_control, 1u, 1u, 3u);
+    }
+  }
+  gr(V0) = rd32(link_state);
+}
+
+static void link_reset_(void) {
+  wr32(link_state, 0);
+  gcall(sio_control, 2u, 0u, 0u);
+  gcall(sio_control, 1u, 1u, 3u);
+}
+
 const GameEntry game_main_b[] = {
     GAME_ENTRY(ApplyMatrixLV),
     GAME_ENTRY(TransMatrix),
@@ -1009,5 +1122,13 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(heap_alloc_high),
     GAME_ENTRY(heap_free),
     GAME_ENTRY(heap_resize),
+    GAME_ENTRY(pads_init),
+    GAME_ENTRY(ReadPads),
+    GAME_ENTRY(pad_misc_clear),
+    GAME_ENTRY(pads_aux_reset),
+    GAME_ENTRY(link_open),
+    GAME_ENTRY(link_exchange),
+    GAME_ENTRY(link_connect),
+    GAME_ENTRY(link_reset),
     GAME_TABLE_END,
 };

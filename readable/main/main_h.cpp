@@ -4,6 +4,7 @@
 #include "readable/rows/main_h.h"
 #include "readable/main/tmd_sort.h"
 #include "readable/main/div.h"
+#include "readable/main/tim.h"
 
 namespace {
 
@@ -82,10 +83,162 @@ static void div_emit_f3_(void) {
   gr(V0) = gr(A0) = packet;
 }
 
+// ---- Image upload and the link cable's second player ---------------------------
+
+static void tim_upload_(void) {
+  u32 t = gr(A0);
+  frame_down(40);
+  u32 result = tim::send(t, false, -1, -1, -1, -1);
+  frame_up(40);
+  gr(V0) = result;
+}
+
+// ---- Sprites ---------------------------------------------------------------
+
+namespace {
+constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778;
+}  // namespace
+
+// The plain form of the link rule.
+static inline void ot_link(u32 e, u32 p) { ot_link_plain(e, p); }
+
+static void sprite16_add_(void) {
+  u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
+  u32 info = stack_arg(4);
+  u8 bright = (u8)stack_arg(5);
+  wr8(p + 3, 3);
+  wr8(p + 7, 0x7C);
+  wr16(p + 8, (u16)x);
+  wr16(p + 10, (u16)y);
+  wr8(p + 6, bright);
+  wr8(p + 5, bright);
+  wr8(p + 4, bright);
+  wr8(p + 12, rd8(info + 0));
+  wr8(p + 13, rd8(info + 1));
+  wr16(p + 14, rd16(info + 2));
+  ot_link(e, p);
+  gr(V0) = p + 16;
+}
+
+// A textured quadrilateral turned by angle about its centre and scaled
+// (256 = 1.0).
+static void sprite_rot_add_(void) {
+  u32 e = gr(A0), p = gr(A1), info = gr(A2);
+  s32 x = (s32)gr(A3), y = (s32)stack_arg(4);
+  u32 angle = stack_arg(5);
+  s32 scale = (s32)stack_arg(6);
+  u32 colour = stack_arg(7);
+  s32 w = rds16(info + 2), h = rds16(info + 4);
+  s32 sn = (s32)gcall(rsin, angle);
+  s32 cs = (s32)gcall(rcos, angle);
+  wr8(p + 3, 9);
+  wr8(p + 7, 0x2C);
+  wr16(p + 14, rd16(info + 6));
+  wr16(p + 22, rd16(info + 8));
+  if (colour) {
+    wr8(p + 4, rd8(colour + 0));
+    wr8(p + 5, rd8(colour + 1));
+    wr8(p + 6, rd8(colour + 2));
+    if (rd8(colour + 3)) wr8(p + 7, rd8(p + 7) | 2);
+  } else {
+    wr8(p + 6, 128);
+    wr8(p + 5, 128);
+    wr8(p + 4, 128);
+  }
+  u8 u = rd8(info + 0), v = rd8(info + 1);
+  wr8(p + 12, u);
+  wr8(p + 28, u);
+  wr8(p + 20, (u8)(u + (u8)w));
+  wr8(p + 36, (u8)(u + (u8)w));
+  wr8(p + 13, v);
+  wr8(p + 21, v);
+  wr8(p + 29, (u8)(v + (u8)h));
+  wr8(p + 37, (u8)(v + (u8)h));
+  s32 left = mulw(negw(w / 2), scale) >> 8, right = mulw((w + 1) / 2, scale) >> 8;
+  s32 top = mulw(negw(h / 2), scale) >> 8, bottom = mulw((h + 1) / 2, scale) >> 8;
+  const s32 dxs[4] = {left, right, left, right}, dys[4] = {top, top, bottom, bottom};
+  for (u32 k = 0; k < 4; k++) {
+    s32 dx = dxs[k], dy = dys[k];
+    wr16(p + 8 + 8 * k, (u16)addw(x, subw(mulw(dx, cs), mulw(dy, sn)) >> 12));
+    wr16(p + 10 + 8 * k, (u16)addw(y, addw(mulw(dx, sn), mulw(dy, cs)) >> 12));
+  }
+  ot_link(e, p);
+  gr(V0) = p + 40;
+}
+
+// The picture in three strips (heights h/2..h, h/3..h/2, 0..h/3 from the
+// bottom), each one step further right at its top than at its bottom.
+static void sprite_skew3_add_(void) {
+  u32 e = gr(A0), p0 = gr(A1);
+  s32 step = (s32)gr(A2), x = (s32)gr(A3), y = (s32)stack_arg(4);
+  u32 info = stack_arg(5);
+  s32 h = rds16(info + 4);
+  for (s32 k = 0; k < 3; k++) {
+    u32 p = p0 + 40 * (u32)k;
+    s32 t = k + 2;
+    u16 left = (u16)addw(x, mulw(k, step));
+    u16 right = (u16)(left + (u16)step);
+    wr8(p + 3, 9);
+    wr8(p + 7, 0x2C);
+    wr16(p + 8, right);
+    wr16(p + 24, left);
+    wr16(p + 32, (u16)(rd16(info + 2) + rd16(p + 24)));
+    wr16(p + 16, (u16)(rd16(info + 2) + rd16(p + 8)));
+    u16 top = (u16)(k < 2 ? y + h / t : y);
+    u16 bottom = (u16)(y + h / (t - 1));
+    wr16(p + 18, top);
+    wr16(p + 10, top);
+    wr16(p + 34, bottom);
+    wr16(p + 26, bottom);
+    wr8(p + 28, rd8(info + 0));
+    wr8(p + 12, rd8(info + 0));
+    wr8(p + 36, (u8)(rd8(info + 0) + rd8(info + 2)));
+    wr8(p + 20, (u8)(rd8(info + 0) + rd8(info + 2)));
+    wr8(p + 21, (u8)(rd8(info + 1) + (k < 2 ? h / t : 0)));
+    wr8(p + 13, rd8(p + 21));
+    wr8(p + 37, (u8)(rd8(info + 1) + h / (t - 1)));
+    wr8(p + 29, (u8)(rd8(info + 1) + h / (t - 1)));
+    wr16(p + 14, rd16(info + 6));
+    wr8(p + 6, 128);
+    wr8(p + 5, 128);
+    wr8(p + 4, 128);
+    wr16(p + 22, rd16(info + 8));
+    ot_link(e, p);
+  }
+  gr(V0) = p0 + 120;
+}
+
+// The other console's choices, left in the record at the start of the
+// reserve above the heap, become the second player's.
+static void link_apply_p2_(void) {
+  u32 rec = gr(A0);
+  s32 c = rds16(rec + 10), e = rds16(rec + 12);
+  if (rd32(rec) == 0) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  wr32(rec + 4, 1);
+  u32 r = rd8(rec + 9);
+  wr16(0x80057412, (u16)c);
+  wr16(0x80057414, (u16)e);
+  wr16(0x80057416, 0);
+  wr16(0x80057418, 0);
+  s32 v;
+  if (c > 4) v = c + 16;
+  else v = e % 4 == 3 ? e / 4 + 18 : 6 * (e / 4);
+  wr16(0x8005741A, (u16)v);
+  gr(V0) = r;
+}
+
 const GameEntry game_main_h[] = {
     GAME_ENTRY(gpu_get_info),
     GAME_ENTRY(cordic_atan),
     GAME_ENTRY(div_emit_f3),
     GAME_ENTRY(tmd_sort_f3),
+    GAME_ENTRY(tim_upload),
+    GAME_ENTRY(sprite16_add),
+    GAME_ENTRY(sprite_rot_add),
+    GAME_ENTRY(sprite_skew3_add),
+    GAME_ENTRY(link_apply_p2),
     GAME_TABLE_END,
 };
