@@ -926,6 +926,111 @@ static void heap_resize_(void) {
   gr(V0) = a;
 }
 
+// ---- Fonts and windows -----------------------------------------------------
+
+// The plain form of the link rule.
+static inline void add_prim(u32 e, u32 p) { ot_link_plain(e, p); }
+
+static void font_init_(void) {
+  s32 x = (s32)gr(A0), y = (s32)gr(A1);
+  u32 cx = gr(A2), cy = gr(A3);
+  wr32(0x8005AE68, (u32)((x % 64) * 4));
+  wr32(0x8005AE70, (u32)(y % 256));
+  wr16(0x800592A8, (u16)(((cx >> 4) & 0x3F) | (cy << 6)));
+  wr8(0x8005AE62, 128);
+  wr16(0x8005AE60, 0x8080);
+  wr32(0x80058E54, 0x00F00140);
+  wr16(0x8005AAF0, (u16)((((u32)x >> 6) & 15) | (((u32)y >> 4) & 0x10)));
+  wr32(0x8005836C, 0);
+}
+
+static void text_set_param_(void) { wr32(0x8005836C, gr(A0)); }
+
+// A bevelled frame (light strip top-left, darker bottom-right, two corner
+// pieces) over a shaded background, and the draw mode: six packets in a
+// 132-byte block.
+static void draw_window_(void) {
+  u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
+  u32 w = stack_arg(4), h = stack_arg(5), margin = stack_arg(6), colour = stack_arg(7);
+  u32 d = stack_arg(8), flags = stack_arg(9);
+  u16 top = (u16)(y - margin), bottom = (u16)(y + h + margin);
+  const u32 A = p, B = p + 28, C = p + 56, D = p + 72, E = p + 88, F = p + 124;
+  wr8(A + 3, 6);
+  wr8(A + 7, 0x4C);
+  wr32(A + 24, 0x55555555);
+  wr8(B + 3, 6);
+  wr8(B + 7, 0x4C);
+  wr32(B + 24, 0x55555555);
+  wr8(C + 3, 3);
+  wr8(C + 7, 0x40);
+  wr8(D + 3, 3);
+  wr8(D + 7, 0x40);
+  struct Put {
+    u16 v;
+    u32 at[3];
+    int n;
+  };
+  const Put puts[8] = {
+      {(u16)(x - 4), {p + 64, p + 12, p + 8}, 3},
+      {(u16)(x - 2), {p + 68, p + 36, p + 16}, 3},
+      {top, {p + 82, p + 22, p + 18}, 3},
+      {(u16)(top + 2), {p + 86, p + 50, p + 14}, 3},
+      {(u16)(x + w + 4), {p + 84, p + 48, p + 44}, 3},
+      {(u16)(x + w + 2), {p + 80, p + 40, p + 20}, 3},
+      {bottom, {p + 70, p + 42, p + 38}, 3},
+      {(u16)(bottom - 2), {p + 66, p + 46, 0}, 2},
+  };
+  for (const Put &q : puts)
+    for (int k = 0; k < q.n; k++) wr16(q.at[k], q.v);
+  u8 ca = (u8)((d * 255) >> 7), cb = (u8)((d * 5) >> 2), cc = (u8)((d * 13) >> 3);
+  for (u32 k = 0; k < 3; k++) wr8(A + 4 + k, ca);
+  wr16(A + 10, (u16)(bottom - 2));
+  for (u32 k = 0; k < 3; k++) wr8(B + 4 + k, cb);
+  for (u32 k = 0; k < 3; k++) {
+    wr8(C + 4 + k, cc);
+    wr8(D + 4 + k, cc);
+  }
+  add_prim(e, C);
+  add_prim(e, D);
+  add_prim(e, A);
+  add_prim(e, B);
+  wr16(p + 96, (u16)(x - 3));
+  wr16(p + 98, (u16)(top + 1));
+  wr16(p + 104, (u16)(x + w + 4));
+  wr16(p + 106, (u16)(top + 1));
+  wr16(p + 112, (u16)(x - 3));
+  wr16(p + 114, (u16)(bottom + 1));
+  wr16(p + 120, (u16)(x + w + 4));
+  wr16(p + 122, (u16)(bottom + 1));
+  u32 cw = rd32(colour);
+  wr32(p + 116, cw);
+  wr32(p + 92, cw);
+  for (u32 i = 0; i < 3; i++) {
+    u8 full = (u8)((rd8(colour + i) * d) >> 7);
+    wr8(p + 116 + i, full);
+    wr8(p + 92 + i, full);
+  }
+  u8 half0 = (u8)((rd8(colour + 0) * d) >> 8);
+  wr8(p + 108, half0);
+  wr8(p + 100, half0);
+  u8 half1 = (u8)((rd8(colour + 1) * d) >> 8);
+  wr8(p + 109, half1);
+  wr8(p + 101, half1);
+  wr8(p + 91, 8);
+  wr8(p + 95, 0x38);
+  u8 half2 = (u8)((rd8(colour + 2) * d) >> 8);
+  wr8(p + 110, half2);
+  wr8(p + 102, half2);
+  if (flags & 0x80) wr8(p + 95, 0x3A);
+  add_prim(e, E);
+  wr8(F + 3, 1);
+  u32 t = gcall_frame(48, 0x800297A0u);
+  bool newer = t == 1 || gcall_frame(48, 0x800297A0u) == 2;
+  wr32(F + 4, (newer ? 0xE1000800u : 0xE1000200u) | ((flags & 3) << 5));
+  add_prim(e, F);
+  gr(V0) = p + 132;
+}
+
 // ---- Pads and the link cable -----------------------------------------------
 
 namespace {
@@ -1122,6 +1227,9 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(heap_alloc_high),
     GAME_ENTRY(heap_free),
     GAME_ENTRY(heap_resize),
+    GAME_ENTRY(font_init),
+    GAME_ENTRY(text_set_param),
+    GAME_ENTRY(draw_window),
     GAME_ENTRY(pads_init),
     GAME_ENTRY(ReadPads),
     GAME_ENTRY(pad_misc_clear),
