@@ -17,6 +17,408 @@ constexpr u32 sprite_add = 0x800129C0, tpage_add = 0x80012BDC;
 // The plain form of the link rule.
 static inline void ot_link(u32 e, u32 p) { ot_link_plain(e, p); }
 
+// ---- Game sound --------------------------------------------------------------
+
+namespace {
+constexpr u32 sfx_next_voice = 0x80047C04, bank_load_job = 0x8004802C, bank_loading = 0x800508A8;
+constexpr u32 cd_volume = 0x800582F8, bank1_volume = 0x800582FA, sfx_volume = 0x800582FC;
+constexpr u32 voice23_volume = 0x800582FE, bank1_pitch = 0x80058300, sound_common = 0x800583A8;
+constexpr u32 bank0 = 0x800592C4, bank1 = 0x800592D8;
+constexpr u32 spu_dma_close = 0x8003F184, spu_init = 0x8003F164, spu_set_mute = 0x8003F210;
+constexpr u32 spu_set_transfer_mode = 0x8003F860, spu_set_common_attr = 0x8003F9C8;
+constexpr u32 spu_set_voice_attr = 0x8003FD5C, spu_set_noise_voice = 0x8003F268;
+constexpr u32 spu_set_key_on_with_attr = 0x8003F6E0, spu_set_key = 0x8003F4E4, spu_get_key_status = 0x8003F714;
+constexpr u32 sound_set_volumes = 0x80015F54, heap_free = 0x8001F448, cmdq_add_bank1 = 0x80016AB0;
+constexpr u32 cd_mix = 0x80040F24, cd_control_f = 0x80040CB4, cd_pos_to_int = 0x800410AC, cd_control = 0x80040B7C;
+constexpr u32 cmdq_keyoff = 0x8005AE6C;
+}  // namespace
+
+// A voice volume kept to 0..0x3FFF, from the low 16 bits taken signed.
+static inline u16 volume_clamp(u32 x) {
+  s16 v = (s16)x;
+  if (v <= 0) return 0;
+  return v >= 0x3FFF ? 0x3FFF : (u16)v;
+}
+// Bank-0 sounds: the volume scaled by sfx_volume, or voice23_volume for voice
+// 23 alone.
+static inline u16 bank0_volume(u32 volume, u32 voices, bool by_voice) {
+  s32 scale = rds16(by_voice && voices == 0x800000 ? voice23_volume : sfx_volume);
+  return volume_clamp(((u32)mulw((s32)volume, scale) >> 2) - 1);
+}
+static inline u32 bank_sound(u32 bank, u32 sound) { return rd32(bank) + rd32(rd32(bank + 8) + 4 * sound); }
+
+static void sound_init_(void) {
+  gcall(spu_dma_close);
+  gcall(spu_init);
+  gcall(spu_set_mute, 0u);
+  gcall(spu_set_transfer_mode, 0u);
+  wr32(sound_common + 0, 0x23CF);
+  wr16(sound_common + 4, 0x3FFF);
+  wr16(sound_common + 6, 0x3FFF);
+  wr16(sound_common + 8, 0);
+  wr16(sound_common + 10, 0);
+  wr16(sound_common + 16, 0x7FFF);
+  wr16(sound_common + 18, 0x7FFF);
+  wr32(sound_common + 20, 0);
+  wr32(sound_common + 24, 1);
+  wr32(sound_common + 36, 0);
+  gcall(spu_set_common_attr, sound_common);
+  frame_down(112);
+  u32 r = gr(SP) + 16;
+  wr32(r + 4, 0xFF1F);
+  wr16(r + 8, 0x2FFF);
+  wr16(r + 10, 0x2FFF);
+  wr16(r + 20, 0x1000);
+  wr32(r + 44, 3);
+  wr32(r + 0, 0xFFFFFF);
+  wr16(r + 12, 0);
+  wr16(r + 14, 0);
+  wr32(r + 36, 1);
+  wr32(r + 40, 1);
+  wr16(r + 48, 0);
+  wr16(r + 50, 0);
+  wr16(r + 52, 0);
+  wr16(r + 54, 0);
+  wr16(r + 56, 15);
+  gcall(spu_set_voice_attr, r);
+  frame_up(112);
+  gcall(spu_set_noise_voice, 0u, 0xFFFFFFu);
+  gcall(sound_set_volumes, 192u, 192u, 192u);
+  wr32(cmdq_keyoff, 0);
+  wr16(bank_loading, 0);
+}
+
+// A bank-0 sound on the next of voices 0..7, the counter advanced after the
+// key-on.
+static void sfx_play_(void) {
+  u32 sound = gr(A0), volume = gr(A1);
+  if (rds16(bank_loading) == 0 && (s32)sound < rds32(bank0 + 12)) {
+    frame_down(88);
+    u32 r = gr(SP) + 16;
+    wr32(r + 4, 0x93);
+    wr16(r + 20, 1486);
+    wr32(r + 0, 1u << (rd8(sfx_next_voice) & 31));
+    u16 v = bank0_volume(volume, 0, false);
+    wr16(r + 8, v);
+    wr16(r + 10, v);
+    wr32(r + 28, bank_sound(bank0, sound));
+    gcall(spu_set_key_on_with_attr, r);
+    frame_up(88);
+    wr32(sfx_next_voice, (u32)grem(addw(rds32(sfx_next_voice), 1), 8));
+  }
+  gr(V0) = rd32(sfx_next_voice);
+}
+
+static void sfx_play_on_(void) {
+  u32 pitch = gr(A0), voices = gr(A1), sound = gr(A2), volume = gr(A3);
+  if (rds16(bank_loading) != 0 || (s32)sound >= rds32(bank0 + 12)) return;
+  frame_down(88);
+  u32 r = gr(SP) + 16;
+  wr32(r + 0, voices);
+  wr32(r + 4, 0x93);
+  wr16(r + 20, pitch ? (u16)pitch : rd16(bank1_pitch));
+  u16 v = bank0_volume(volume, voices, true);
+  wr16(r + 8, v);
+  wr16(r + 10, v);
+  wr32(r + 28, bank_sound(bank0, sound));
+  gcall(spu_set_key_on_with_attr, r);
+  frame_up(88);
+}
+
+static void voice_set_volume_(void) {
+  u32 voices = gr(A0), volume = gr(A1);
+  frame_down(88);
+  u32 r = gr(SP) + 16;
+  wr32(r + 4, 3);
+  wr32(r + 0, voices);
+  u16 v = bank0_volume(volume, voices, true);
+  wr16(r + 8, v);
+  wr16(r + 10, v);
+  gcall(spu_set_voice_attr, r);
+  frame_up(88);
+}
+
+static void bank1_play_(void) {
+  u32 voices = gr(A0), sound = gr(A1);
+  if (rds16(bank_loading) != 0) return;
+  frame_down(88);
+  u32 r = gr(SP) + 16;
+  wr16(r + 20, rd16(bank1_pitch));
+  wr32(r + 0, voices);
+  wr32(r + 4, 0x93);
+  u16 v = volume_clamp((u32)rd16(bank1_volume) * 32 - 1);
+  wr16(r + 8, v);
+  wr16(r + 10, v);
+  wr32(r + 28, bank_sound(bank1, sound));
+  gcall(spu_set_key_on_with_attr, r);
+  frame_up(88);
+}
+
+// The CD mix record at sp+16: h, 0, h, 0 (stored from the last byte).
+static inline void cd_mix_half(u32 at, s16 volume) {
+  u8 h = (u8)(volume / 2);
+  wr8(at + 3, 0);
+  wr8(at + 1, 0);
+  wr8(at + 2, h);
+  wr8(at + 0, h);
+}
+
+// Arguments of 256 or more keep their volumes.
+static void sound_set_volumes_(void) {
+  u32 sfx = gr(A0), b1 = gr(A1), cd = gr(A2);
+  if (!(sfx & 0xFF00)) wr16(sfx_volume, (u16)sfx);
+  if (!(b1 & 0xFF00)) wr16(bank1_volume, (u16)b1);
+  if (!(cd & 0xFF00)) {
+    wr16(voice23_volume, (u16)cd);
+    wr16(cd_volume, (u16)cd);
+  }
+  frame_down(32);
+  cd_mix_half(gr(SP) + 16, rds16(cd_volume));
+  gcall(cd_mix, gr(SP) + 16);
+  frame_up(32);
+}
+
+// Frees the bank-load job once loading is over; non-zero while it goes on.
+static void stream_poll_(void) {
+  if (rds16(bank_loading) == 0 && rd32(bank_load_job) != 0) {
+    gcall(heap_free, rd32(bank_load_job));
+    wr32(bank_load_job, 0);
+  }
+  gr(V0) = (u32)(s32)rds16(bank_loading);
+}
+
+// ---- Sound and command queues --------------------------------------------------
+
+namespace {
+constexpr u32 sndq_slots = 0x80059008, sndq_read = 0x80058E50, sndq_write = 0x8005AAF8;
+constexpr u32 cmdq_slots = 0x80058F88, cmdq_read = 0x80058E4C, cmdq_write = 0x8005AAEC;
+}  // namespace
+
+static void sndq_clear_(void) {
+  wr32(sndq_read, 0);
+  wr32(sndq_write, 0);
+  for (int k = 63; k >= 0; k--) wr8(sndq_slots + (u32)k, 0xFF);
+}
+
+// Voice 17 takes the next queued bank-1 sound once it is silent.
+static void sndq_update_(void) {
+  u32 slot = sndq_slots + rd32(sndq_read);
+  u8 sound = rd8(slot);
+  if (sound == 0xFF) return;
+  if (gcall(spu_get_key_status, 0x20000u) == 1) return;
+  gcall(cmdq_add_bank1, 0x20000u, (u32)sound);
+  wr8(sndq_slots + rd32(sndq_read), 0xFF);
+  wr32(sndq_read, (u32)grem(addw(rds32(sndq_read), 1), 64));
+}
+
+static void cmdq_clear_(void) {
+  wr32(cmdq_write, 0);
+  wr32(cmdq_read, 0);
+  for (u32 k = 0; k < 16; k++) {
+    u32 e = cmdq_slots + 8 * k;
+    wr32(e + 0, 255);
+    wr8(e + 4, 0xFF);
+    wr8(e + 5, 0);
+  }
+  wr32(cmdq_keyoff, 0);
+}
+
+static void cmdq_add_(void) {
+  u32 sound = gr(A0), volume = gr(A1);
+  u32 e = cmdq_slots + 8 * rd32(cmdq_write);
+  if (rds16(bank_loading) != 0 || (s32)sound >= rds32(bank0 + 12) || rd32(e) != 255) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  wr8(e + 4, (u8)sound);
+  wr32(e + 0, 0);
+  wr8(e + 5, (u8)volume);
+  wr32(cmdq_write, (u32)grem(addw(rds32(cmdq_write), 1), 16));
+  gr(V0) = 0;
+}
+
+// All voices of the frame keyed off together, given their attributes, then
+// keyed on together.
+static void cmdq_process_(void) {
+  u32 bits = 0;
+  s32 c = rds32(sfx_next_voice);
+  for (s32 i = rds32(cmdq_read); i != rds32(cmdq_write); i = grem(i + 1, 16)) {
+    u32 kind = rd32(cmdq_slots + 8 * (u32)i);
+    u32 voice = 0;
+    if (kind == 0) {
+      c = grem(addw(c, 1), 8);
+      voice = 1u << (c & 31);
+    } else if (kind == 1) {
+      voice = 0x8000;
+    } else if (kind >= 16 && kind != 255) {
+      voice = kind;
+    }
+    if (voice) {
+      bits |= voice;
+      wr32(cmdq_keyoff, rd32(cmdq_keyoff) | voice);
+    }
+  }
+  gcall(spu_set_key, 0u, rd32(cmdq_keyoff));
+  frame_down(96);
+  u32 r = gr(SP) + 16;
+  while (rd32(cmdq_read) != rd32(cmdq_write)) {
+    u32 e = cmdq_slots + 8 * rd32(cmdq_read);
+    u32 kind = rd32(e);
+    if (kind != 255) {
+      u32 bank = 0;
+      if (kind == 0 || kind == 1) {
+        if (kind == 0) {
+          s32 v = grem(addw(rds32(sfx_next_voice), 1), 8);
+          wr32(r + 0, 1u << (v & 31));
+          wr32(sfx_next_voice, (u32)v);
+          wr32(r + 4, 0x93);
+          wr16(r + 20, 1486);
+        } else {
+          wr32(r + 0, 0x8000);
+          wr32(r + 4, 0x93);
+          wr16(r + 20, rd16(e + 6));
+        }
+        s32 f = mulw(rds16(sfx_volume), rd8(e + 5)) >> 2;
+        u16 v = f < 2 ? 0 : (u16)(f - 1 < 0x3FFF ? f - 1 : 0x3FFF);
+        wr16(r + 8, v);
+        wr16(r + 10, v);
+        bank = bank0;
+      } else if (kind >= 16) {
+        wr32(r + 0, kind);
+        wr32(r + 4, 0x93);
+        wr16(r + 20, rd16(bank1_pitch));
+        s32 g = shlw(rds16(bank1_volume), 5);
+        u16 v = g < 1 ? 0 : (u16)((u32)(g - 1) < 0x3FFF ? (u32)(g - 1) : 0x3FFF);
+        wr16(r + 8, v);
+        wr16(r + 10, v);
+        bank = bank1;
+      }
+      if (bank) {
+        wr32(r + 28, bank_sound(bank, rd8(e + 4)));
+        gcall(spu_set_voice_attr, r);
+      }
+      bits |= rd32(r);
+      wr32(e, 255);
+    }
+    wr32(cmdq_read, (u32)grem(addw(rds32(cmdq_read), 1), 16));
+  }
+  frame_up(96);
+  gcall(spu_set_key, 1u, bits);
+  wr32(cmdq_keyoff, 0);
+}
+
+// ---- CD audio ----------------------------------------------------------------
+
+namespace {
+constexpr u32 cdda_state = 0x800509BC, cdda_saved_state = 0x800509D0, cdda_play_count = 0x800509C0;
+constexpr u32 cdda_fade_step = 0x800509C4, cdda_fade_volume = 0x800509C8;
+constexpr u32 cdda_track_starts = 0x800508B0, cdda_track_ends = 0x80050918, cdda_playlist = 0x80050980;
+constexpr u32 cdda_last_report = 0x800509A4, cdda_pos = 0x800509AC, cdda_pos_marked = 0x800509B0;
+constexpr u32 cdda_end_pos = 0x800509B4, cdda_end_sector = 0x800509B8, cdda_resume_pos = 0x800509CC;
+constexpr u32 cdda_end_early = 0x80048044;
+}  // namespace
+
+static void cdda_stop_(void) {
+  gcall(cd_control_f, 9u, 0u);
+  wr32(cdda_state, 0);
+}
+
+static inline void pos_from_report(u32 dst, u32 rep) {
+  wr8(dst + 0, rd8(rep + 3));
+  wr8(dst + 1, rd8(rep + 4));
+  wr8(dst + 2, rd8(rep + 5));
+  wr8(dst + 3, rd8(rep + 1));
+}
+static inline void copy4(u32 dst, u32 src) {
+  for (u32 k = 0; k < 4; k++) wr8(dst + k, rd8(src + k));
+}
+
+// The CD's position reports during CD-audio play: pause, fade, and the
+// track's end (stop, repeat or the next of the playlist).
+static void cdda_report_(void) {
+  u32 rep = gr(A1);
+  frame_down(40);
+  u32 sp = gr(SP);
+  s32 state = rds32(cdda_state);
+  if (state == 6) {
+    if (gcall(cd_control, 1u, 0u, sp + 24) == 1 && (rd8(sp + 24) & 0x80)) {
+      if (gcall(cd_control, 0x11u, 0u, sp + 24) == 1) {
+        wr8(cdda_resume_pos + 0, rd8(sp + 29));
+        wr8(cdda_resume_pos + 1, rd8(sp + 30));
+        wr8(cdda_resume_pos + 2, rd8(sp + 31));
+        wr8(cdda_resume_pos + 3, rd8(sp + 24));
+        gcall(cd_control_f, 9u, 0u);
+      } else {
+        copy4(cdda_resume_pos, cdda_track_starts + 4 * (u32)rd8(0x800509B7));
+        gcall(cd_control_f, 9u, 0u, cdda_resume_pos);
+      }
+    }
+    if (rds32(cdda_state) != 6) {
+      wr32(cdda_saved_state, rd32(cdda_state));
+      wr32(cdda_state, 6);
+    }
+    frame_up(40);
+    return;
+  }
+  if (state == 0) {
+    gcall(cd_control_f, 9u, 0u);
+    frame_up(40);
+    return;
+  }
+  if (state == 3) {
+    s32 fv = rds32(cdda_fade_volume);
+    wr8(sp + 19, 0);
+    wr8(sp + 17, 0);
+    wr8(sp + 18, (u8)(fv / 2));
+    wr8(sp + 16, (u8)(fv / 2));
+    gcall(cd_mix, sp + 16);
+    s32 step = rds32(cdda_fade_step);
+    if (rds32(cdda_fade_volume) <= 32) step /= 2;
+    wr32(cdda_fade_volume, (u32)subw(rds32(cdda_fade_volume), step));
+    if (rds32(cdda_fade_volume) < 1) {
+      gcall(cd_control_f, 9u, 0u);
+      wr32(cdda_state, 0);
+    }
+  }
+  for (u32 k = 0; k < 8; k++) wr8(cdda_last_report + k, rd8(rep + k));
+  if (rd8(rep + 4) & 0x80) {
+    pos_from_report(cdda_pos_marked, rep);
+    frame_up(40);
+    return;
+  }
+  pos_from_report(cdda_pos, rep);
+  if ((s32)gcall(cd_pos_to_int, cdda_pos) <= rds32(cdda_end_sector)) {
+    frame_up(40);
+    return;
+  }
+  switch (rds32(cdda_state)) {
+    case 1:
+    case 3:
+      gcall(cd_control_f, 9u, 0u);
+      wr32(cdda_state, 0);
+      break;
+    case 2:
+      gcall(cd_control_f, 3u, cdda_track_starts + 4 * (u32)rd8(0x800509B7));
+      wr32(cdda_play_count, rd32(cdda_play_count) + 1);
+      break;
+    case 5: {
+      s32 n = rds32(cdda_play_count);
+      wr32(cdda_play_count, n < 8 ? (u32)(n + 1) : 0u);
+      u32 t = rd32(cdda_playlist + 4 * rd32(cdda_play_count));
+      copy4(cdda_end_pos, cdda_track_ends + 4 * t);
+      wr8(cdda_end_pos + 3, (u8)t);
+      u32 end = gcall(cd_pos_to_int, cdda_end_pos);
+      if (rd32(cdda_end_early)) end -= 75;
+      wr32(cdda_end_sector, end);
+      gcall(cd_control_f, 3u, cdda_track_starts + 4 * t);
+      break;
+    }
+    default:
+      break;
+  }
+  frame_up(40);
+}
+
 // ---- Load queue ------------------------------------------------------------
 
 namespace {
@@ -370,6 +772,20 @@ static void card_close_events_(void) {
 }
 
 const GameEntry game_main_a[] = {
+    GAME_ENTRY(sound_init),
+    GAME_ENTRY(sfx_play),
+    GAME_ENTRY(sfx_play_on),
+    GAME_ENTRY(voice_set_volume),
+    GAME_ENTRY(bank1_play),
+    GAME_ENTRY(sound_set_volumes),
+    GAME_ENTRY(stream_poll),
+    GAME_ENTRY(sndq_clear),
+    GAME_ENTRY(sndq_update),
+    GAME_ENTRY(cmdq_clear),
+    GAME_ENTRY(cmdq_add),
+    GAME_ENTRY(cmdq_process),
+    GAME_ENTRY(cdda_stop),
+    GAME_ENTRY(cdda_report),
     GAME_ENTRY(program_load),
     GAME_ENTRY(cdq_add),
     GAME_ENTRY(gs_env_save),

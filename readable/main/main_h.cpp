@@ -83,6 +83,67 @@ static void div_emit_f3_(void) {
   gr(V0) = gr(A0) = packet;
 }
 
+// ---- Game sound and queues ---------------------------------------------------
+
+namespace {
+constexpr u32 sound_muted = 0x80047C08, bank_loading = 0x800508A8, bank1_count = 0x800592D8 + 12;
+constexpr u32 sndq_slots = 0x80059008, sndq_write = 0x8005AAF8;
+constexpr u32 cmdq_slots = 0x80058F88, cmdq_write = 0x8005AAEC;
+constexpr u32 cdda_state = 0x800509BC, cdda_fade_step = 0x800509C4, cdda_fade_volume = 0x800509C8;
+constexpr u32 cd_volume = 0x800582F8;
+}  // namespace
+
+static void sound_mute_(void) {
+  if (rds16(sound_muted) != 0) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  wr16(sound_muted, 1);
+  gr(V0) = 0;
+}
+
+static void sound_unmute_(void) {
+  if (rds16(sound_muted) == 0) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  wr16(sound_muted, 0);
+  gr(V0) = 0;
+}
+
+static void sndq_add_(void) {
+  u32 w = rd32(sndq_write);
+  if (rd8(sndq_slots + w) != 0xFF) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  wr8(sndq_slots + w, (u8)gr(A0));
+  wr32(sndq_write, (u32)grem(addw((s32)w, 1), 64));
+  gr(V0) = 0;
+}
+
+static void cmdq_add_bank1_(void) {
+  u32 voices = gr(A0), sound = gr(A1);
+  u32 e = cmdq_slots + 8 * rd32(cmdq_write);
+  if (rds16(bank_loading) != 0 || (s32)sound >= rds32(bank1_count) || rd32(e) != 255) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  wr8(e + 4, (u8)sound);
+  wr32(e + 0, voices);
+  wr8(cmdq_slots + 8 * rd32(cmdq_write) + 5, 128);
+  wr32(cmdq_write, (u32)grem(addw(rds32(cmdq_write), 1), 16));
+  gr(V0) = 0;
+}
+
+static void cdda_fade_out_(void) {
+  s32 st = rds32(cdda_state);
+  if (st != 1 && st != 2) return;
+  wr32(cdda_fade_step, gr(A0));
+  wr32(cdda_state, 3);
+  wr32(cdda_fade_volume, (u32)(s32)rds16(cd_volume));
+}
+
 // ---- Image upload and the link cable's second player ---------------------------
 
 static void tim_upload_(void) {
@@ -235,6 +296,11 @@ const GameEntry game_main_h[] = {
     GAME_ENTRY(cordic_atan),
     GAME_ENTRY(div_emit_f3),
     GAME_ENTRY(tmd_sort_f3),
+    GAME_ENTRY(sound_mute),
+    GAME_ENTRY(sound_unmute),
+    GAME_ENTRY(sndq_add),
+    GAME_ENTRY(cmdq_add_bank1),
+    GAME_ENTRY(cdda_fade_out),
     GAME_ENTRY(tim_upload),
     GAME_ENTRY(sprite16_add),
     GAME_ENTRY(sprite_rot_add),
