@@ -291,6 +291,145 @@ static void link_apply_p2_(void) {
   gr(V0) = r;
 }
 
+// ---- Race set-up and autosave ----------------------------------------------------
+
+namespace {
+constexpr u32 cdq_add = 0x80013BD0, rand_fn = 0x80044D30;
+constexpr u32 rider_variant_group = 0x80010AB4, rider_files = 0x80011158, rider_files_mode3 = 0x80011174;
+constexpr u32 link_state = 0x8005AE9C, alt_models = 0x8005742A;
+}  // namespace
+
+static inline s32 rider_file(u32 i) { return rds32(rider_files + 4 * i); }
+static inline s32 rider_file3(u32 i) { return rds32(rider_files_mode3 + 4 * i); }
+
+// Riders 4 to 6 have their own model files; riders 2 and 3 take theirs from
+// the record's variant under the alternative-models switch, except on a
+// link game's other side.
+static u32 rider_model_file(u32 sel, u32 job, s32 rider, s32 rider1, s32 rider2, u32 s, u32 def) {
+  if (rider == 6) return s | 0xDC;
+  if (rider == 5) return s | 0xDA;
+  if (rider == 4) return s | 0xD8;
+  if (rd32(job + 44) > 1 || rd16(alt_models) == 0) return def;
+  s32 x = s ? rider2 : rider1;
+  if (x == 3) return (u32)(rds16(sel + 10 * s + 4) + 225);
+  if (x == 2) return (u32)(rds16(sel + 10 * s + 4) + 222);
+  return def;
+}
+
+// The files of a two-player race (one console or two), queued into the
+// job's notify words.
+static void race_queue_files_2p_(void) {
+  u32 job = gr(A0), sel = gr(A1);
+  s32 e = rds16(sel + 0), l = rds16(sel + 4), o = rds16(sel + 6);
+  s32 g = rds16(sel + 10), u = rds16(sel + 14), w = rds16(sel + 16), d = rds16(sel + 20);
+  u32 mode = rd32(sel + 24);
+  s32 r = (s32)gcall(rand_fn);
+  s32 b = rds16(rider_variant_group + 2 * (u32)e);
+  u32 first = mode == 3 && (d == 0 || d == 9) ? (d == 0 ? 293u : 294u) : (u32)(d + 257);
+  gcall(cdq_add, first, 0u, 0u, 0x104u);
+  gcall(cdq_add, 297u, 0u, 0u, 0x104u);
+  u32 G, H;
+  if (mode == 3) {
+    gcall(cdq_add, (u32)(d + 283), 0u, job + 12, 1u);
+    gcall(cdq_add, (u32)(e > 4 ? rider_file((u32)e) : rider_file3((u32)e)), 0u, job + 16, 1u);
+    G = (u32)(g > 4 ? rider_file((u32)g) + 7 : rider_file3((u32)g) + 5);
+    H = 238;
+  } else {
+    gcall(cdq_add, (u32)(d + 239), 0u, job + 12, 1u);
+    gcall(cdq_add, (u32)rider_file((u32)e), 0u, job + 16, 1u);
+    G = (u32)(rider_file((u32)g) + 7);
+    H = (u32)(r % 4 + 4 * b + 229);
+  }
+  gcall(cdq_add, G, 0u, job + 20, 1u);
+  gcall(cdq_add, H, 0u, job + 24, 1u);
+  gcall(cdq_add, 237u, 0u, job + 28, 1u);
+  u32 ls = rd32(link_state);
+  u32 s1 = ls >= 2 && ls != 3 ? 1 : 0;
+  gcall(cdq_add, rider_model_file(sel, job, e, e, g, s1, (u32)(9 * e + 3 * l + o + 180)), 0u, job + 36, 1u);
+  u32 s2 = rd32(link_state) != 2 ? 1 : 0;
+  gcall(cdq_add, rider_model_file(sel, job, g, e, g, s2, (u32)(9 * g + 3 * u + w + 180)), 0u, job + 40, 1u);
+  gcall(cdq_add, 228u, 0u, job + 32, 1u);
+}
+
+namespace {
+constexpr u32 AS_FRAME = 4304;
+constexpr u32 set_def_draw_env = 0x80027F6C, set_def_disp_env = 0x8002803C, put_draw_env = 0x80029F2C;
+constexpr u32 put_disp_env = 0x8002A184, clear_otag = 0x80029D08, draw_otag = 0x80029EB8;
+constexpr u32 draw_sync = 0x800298B8, set_disp_mask = 0x8002981C, text_add = 0x80012CA0;
+constexpr u32 read_pads = 0x8001B51C, vsync_wait = 0x8003BE30, as_finish = 0x800187E8, card_save = 0x800189EC;
+}  // namespace
+
+// One line of text through text_add, its last five arguments in the frame's
+// outgoing words.
+static u32 as_text(u32 ot, u32 packet, u32 x, u32 y, u32 text, u32 colour) {
+  u32 sp = gr(SP);
+  wr32(sp + 16, x);
+  wr32(sp + 20, y);
+  wr32(sp + 24, text);
+  wr32(sp + 28, colour);
+  wr32(sp + 32, 0);
+  return gcall(text_add, ot, packet, sp + 4256, 0x733Eu);
+}
+
+static inline void as_show(u32 ot, u32 p) {
+  gcall(as_finish, ot, p);
+  gcall(draw_otag, ot);
+  gcall(draw_sync, 0u);
+  gcall(set_disp_mask, 1u);
+}
+
+// Saves the game data to the card under a message, shows the outcome and
+// waits a fixed count of frames or for a newly pressed button.
+static void autosave_(void) {
+  frame_down(AS_FRAME);
+  u32 sp = gr(SP);
+  for (u32 k = 0; k < 8; k++) wr8(sp + 4256 + k, rd8(0x80010020 + k));
+  for (u32 k = 0; k < 8; k++) wr8(sp + 4264 + k, rd8(0x80010028 + k));
+  if (rd16(0x80058050) == 0 || rd32(0x80058054) == 0) {
+    frame_up(AS_FRAME);
+    return;
+  }
+  wr32(sp + 16, 256);
+  gcall(set_def_draw_env, sp + 40, 0u, 0u, 320u);
+  wr8(sp + 40 + 22, 0);
+  wr8(sp + 40 + 24, 1);
+  wr8(sp + 40 + 25, 0);
+  wr8(sp + 40 + 26, 0);
+  wr8(sp + 40 + 27, 0);
+  wr32(sp + 16, 256);
+  gcall(set_def_disp_env, sp + 136, 0u, 0u, 320u);
+  gcall(put_draw_env, sp + 40);
+  gcall(put_disp_env, sp + 136);
+  u32 ot = sp + 4272;
+  gcall(clear_otag, ot, 1u);
+  u32 p = as_text(ot, sp + 160, 176, 192, 0x80010260, sp + 4264);
+  as_show(ot, p);
+  s32 st = (s32)gcall(card_save);
+  gcall(clear_otag, ot, 1u);
+  u32 frames;
+  if (st < 0) {
+    u32 x = 112, text = 0x800102A4;
+    if (st == -1) x = 100, text = 0x80010270;
+    else if (st == -2 || st == -3 || st == -7) x = 32, text = 0x80010280;
+    p = as_text(ot, sp + 160, x, 114, text, sp + 4268);
+    p = as_text(ot, p, 108, 138, 0x800102B4, sp + 4268);
+    p = as_text(ot, p, 104, 162, 0x800102C4, sp + 4268);
+    frames = 179;
+  } else {
+    p = as_text(ot, sp + 160, 160, 192, 0x800102D4, sp + 4264);
+    frames = 119;
+  }
+  as_show(ot, p);
+  u32 prev = 0xFFFFFFFFu;
+  for (u32 i = 0; i < frames; i++) {
+    u32 c = gcall(read_pads, 0u, 0u);
+    if (c & ~prev) break;
+    gcall(vsync_wait, 0u);
+    prev = c;
+  }
+  frame_up(AS_FRAME);
+}
+
 const GameEntry game_main_h[] = {
     GAME_ENTRY(gpu_get_info),
     GAME_ENTRY(cordic_atan),
@@ -306,5 +445,7 @@ const GameEntry game_main_h[] = {
     GAME_ENTRY(sprite_rot_add),
     GAME_ENTRY(sprite_skew3_add),
     GAME_ENTRY(link_apply_p2),
+    GAME_ENTRY(race_queue_files_2p),
+    GAME_ENTRY(autosave),
     GAME_TABLE_END,
 };
