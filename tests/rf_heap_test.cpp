@@ -197,6 +197,7 @@ TEST_F(Heap, ResizeInPlace) {
 // fails exactly when the model finds no room.
 TEST_F(Heap, RandomRunsFollowTheModel) {
   std::mt19937 rng(1234);
+  int failures = 0;
   for (int run = 0; run < 4; run++) {
     const u32 start = 0x80100000u + 16u * (rng() % 8), end = start + 0x8000u + 16u * (rng() % 64);
     call1("heap_init", start, end);
@@ -212,6 +213,7 @@ TEST_F(Heap, RandomRunsFollowTheModel) {
         u32 got = call1(high ? "heap_alloc_high" : "heap_alloc", size);
         ASSERT_EQ(got, want) << "run " << run << " op " << op;
         if (got) live.push_back(got);
+        else failures++;
       } else if (kind < 8) {
         size_t k = rng() % live.size();
         m.free_(live[k]);
@@ -237,6 +239,7 @@ TEST_F(Heap, RandomRunsFollowTheModel) {
     expect_heap(m, "all freed");
     EXPECT_EQ(m.b.size(), 1u) << "everything freed coalesces into one block";
   }
+  EXPECT_GT(failures, 50) << "the runs reach exhaustion";
 }
 
 }  // namespace
