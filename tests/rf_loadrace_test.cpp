@@ -93,10 +93,10 @@ TEST_F(LoadQueue, UploadsTheImageOnceAndFreesItsBuffer) {
   EXPECT_EQ(rf_rd32(slot(1) + 12), 1u);
 }
 
-class GameSound : public RfFixture {};
+class BankStream : public RfFixture {};
 class RaceSetup : public RfFixture {};
 
-TEST_F(GameSound, BankStreamTakesTheLastSectorAndPlaysTheEndSound) {
+TEST_F(BankStream, TakesTheLastSectorAndPlaysTheEndSound) {
   constexpr u32 JOB = 0x80140000u, OFFS = 0x80100000u;
   rf_wr32(0x8004802C, JOB);
   rf_wr16(0x800508A8, 2);

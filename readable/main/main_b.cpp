@@ -6,6 +6,7 @@
 #include "readable/rows/main_b.h"
 #include "readable/main/clip.h"
 #include "readable/main/div.h"
+#include "readable/main/tim.h"
 
 namespace {
 
@@ -627,6 +628,551 @@ static void subdiv_ft3_(void) {
   gr(A3) = level;
 }
 
+// ---- Load jobs and image uploads -------------------------------------------
+
+namespace {
+constexpr u32 cdq_add = 0x80013BD0;
+constexpr u32 load_image = 0x80029B7C;
+}  // namespace
+
+// The sixteen words of a load job, from the highest down.
+static inline void loadjob_clear(u32 job) {
+  for (int k = 15; k >= 0; k--) wr32(job + 4 * (u32)k, 0);
+}
+
+static void loadjob_reset_(void) {
+  u32 job = gr(A0), flag = gr(A1);
+  loadjob_clear(job);
+  wr32(job + 0, 0);
+  wr32(job + 4, 0);
+  wr32(job + 8, flag ? 0xFFFFFFFFu : 0);
+  gr(V0) = 3;
+}
+
+static void loadjob_menu_(void) {
+  u32 job = gr(A0), v = gr(A1);
+  loadjob_clear(job);
+  wr32(job + 0, 1);
+  gcall(cdq_add, 91, 0, 0, 0x104);
+  gcall(cdq_add, 92, 0, job + 8, 1);
+  gcall(cdq_add, 19, 0, job + 12, 1);
+  gcall(cdq_add, 20, 0, job + 16, 1);
+  wr32(job + 20, (u32)(s32)(s16)v);
+  gcall(cdq_add, 23, 0, job + 24, 1);
+  gcall(cdq_add, 24, 0, job + 28, 1);
+  gr(V0) = 6;
+}
+
+static void loadjob_event_(void) {
+  u32 job = gr(A0), v = gr(A1);
+  loadjob_clear(job);
+  wr32(job + 0, 2);
+  wr32(job + 4, 0x4000);
+  if (rd32(0x80057420) == 0) wr16(0x8005741C, (u16)rd32(0x80057458));
+  gcall(cdq_add, 93, 0, 0, 0x104);
+  u32 f = 94;
+  if (rd16(0x8005742A) != 0 && rd32(0x80057420) != 0) f = 95;
+  gcall(cdq_add, f, 0, job + 8, 1);
+  u32 kind = rd32(0x80057420);
+  s32 third = -1;
+  switch (kind) {
+    case 0: third = rds16(0x80010C58 + 2 * (u32)(s32)rds16(0x8005741C)); break;
+    case 2: case 3: case 4: third = 96; break;
+    case 5: third = 97; break;
+    case 7: third = 98; break;
+    case 8: third = 99; break;
+    default: break;
+  }
+  if (kind <= 8 && kind != 1 && kind != 6) gcall(cdq_add, (u32)third, 0, job + 12, 1);
+  wr32(job + 16, (u32)(s32)(s16)v);
+  gr(V0) = 6;
+}
+
+static void tim_load_(void) {
+  u32 tim = gr(A0);
+  s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
+  frame_down(48);
+  u32 result = tim::send(tim, true, cx, cy, px, py);
+  frame_up(48);
+  gr(V0) = result;
+}
+
+// The two rectangles of an Image2 block already copied to sp+16 and sp+24.
+static u32 image2_send(u32 img) {
+  u32 sp = gr(SP);
+  u32 data = img + 20;
+  u32 result = 0;
+  if (rds16(sp + 20) > 0 && rds16(sp + 22) > 0) {
+    gcall(load_image, sp + 16, data);
+    data += 2u * (u32)mulw(rds16(sp + 20), rds16(sp + 22));
+    result = 2;
+  }
+  if (rds16(sp + 28) > 0 && rds16(sp + 30) > 0) {
+    gcall(load_image, sp + 24, data);
+    result += 1;
+  }
+  return result ? result : 0xFFFFFFFFu;
+}
+
+static void image_load_(void) {
+  u32 img = gr(A0);
+  frame_down(48);
+  for (u32 k = 0; k < 16; k += 2) wr16(gr(SP) + 16 + k, rd16(img + 4 + k));
+  u32 result = image2_send(img);
+  frame_up(48);
+  gr(V0) = result;
+}
+
+static void UploadImage_(void) {
+  u32 img = gr(A0);
+  s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
+  frame_down(48);
+  u32 sp = gr(SP);
+  for (u32 k = 0; k < 16; k += 2) wr16(sp + 16 + k, rd16(img + 4 + k));
+  if (cx >= 0) wr16(sp + 16, (u16)cx);
+  if (cy >= 0) wr16(sp + 18, (u16)cy);
+  if (px >= 0) wr16(sp + 24, (u16)px);
+  if (py >= 0) wr16(sp + 26, (u16)py);
+  u32 result = image2_send(img);
+  frame_up(48);
+  gr(V0) = result;
+}
+
+// ---- The game heap ---------------------------------------------------------
+// Blocks of a 16-byte header (prev, next, size, used) tiling the heap in
+// address order; sizes compare unsigned and sums wrap, as the game's own.
+
+namespace {
+constexpr u32 heap_first = 0x800592BC, heap_last = 0x8005AE5C, heap_end = 0x8005AB00, heap_count = 0x80058F54;
+enum { H_PREV = 0, H_NEXT = 4, H_SIZE = 8, H_USED = 12 };
+}  // namespace
+
+static inline u32 heap_need(u32 size) { return (size + 15u) & 0xFFFFFFF0u; }
+static inline void heap_count_add(u32 d) { wr32(heap_count, rd32(heap_count) + d); }
+
+static void heap_init_(void) {
+  u32 start = (gr(A0) + 15u) & 0xFFFFFFF0u, end = gr(A1) & 0xFFFFFFF0u;
+  wr32(heap_end, end);
+  wr32(heap_last, start);
+  wr32(heap_first, start);
+  wr32(start + H_PREV, 0);
+  wr32(start + H_NEXT, 0);
+  wr32(start + H_SIZE, end - start - 16);
+  wr32(start + H_USED, 0);
+  wr32(heap_count, 0);
+}
+
+// First fit along next (from the bottom) or prev (from the top).
+static inline u32 heap_find(u32 b, u32 need, u32 link) {
+  for (;;) {
+    if (rd32(b + H_USED) == 0 && rd32(b + H_SIZE) >= need) return b;
+    b = rd32(b + link);
+    if (!b) return 0;
+  }
+}
+
+static void heap_alloc_(void) {
+  u32 need = heap_need(gr(A0));
+  u32 b = heap_find(rd32(heap_first), need, H_NEXT);
+  if (!b) {
+    gr(V0) = 0;
+    return;
+  }
+  u32 size = rd32(b + H_SIZE);
+  if (need + 16 < size) {
+    u32 n = b + 16 + need;
+    wr32(n + H_PREV, b);
+    u32 nn = rd32(b + H_NEXT);
+    wr32(n + H_NEXT, nn);
+    wr32(n + H_USED, 0);
+    wr32(n + H_SIZE, size - need - 16);
+    wr32(b + H_NEXT, n);
+    wr32(b + H_SIZE, need);
+    if (nn == 0) wr32(heap_last, n);
+    else wr32(nn + H_PREV, n);
+  }
+  wr32(b + H_USED, 1);
+  heap_count_add(1);
+  gr(V0) = b + 16;
+}
+
+static void heap_alloc_high_(void) {
+  u32 need = heap_need(gr(A0));
+  u32 b = heap_find(rd32(heap_last), need, H_PREV);
+  if (!b) {
+    gr(V0) = 0;
+    return;
+  }
+  u32 size = rd32(b + H_SIZE);
+  if (need + 16 < size) {
+    u32 n = b + size - need;
+    wr32(n + H_PREV, b);
+    wr32(n + H_SIZE, need);
+    u32 nn = rd32(b + H_NEXT);
+    wr32(n + H_NEXT, nn);
+    wr32(b + H_NEXT, n);
+    wr32(b + H_USED, 0);
+    wr32(b + H_SIZE, size - need - 16);
+    if (nn == 0) wr32(heap_last, n);
+    else wr32(nn + H_PREV, n);
+    b = n;
+  }
+  wr32(b + H_USED, 1);
+  heap_count_add(1);
+  gr(V0) = b + 16;
+}
+
+static void heap_free_(void) {
+  u32 a = gr(A0);
+  if (a == 0) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  u32 b = a - 16;
+  u32 p = rd32(b + H_PREV), n = rd32(b + H_NEXT);
+  bool pf = p != 0 && rd32(p + H_USED) == 0;
+  bool nf = n != 0 && rd32(n + H_USED) == 0;
+  if (pf && nf) {
+    u32 nn = rd32(n + H_NEXT);
+    wr32(p + H_NEXT, nn);
+    wr32(p + H_SIZE, rd32(p + H_SIZE) + rd32(b + H_SIZE) + rd32(n + H_SIZE) + 32);
+    if (nn == 0) wr32(heap_last, p);
+    else wr32(nn + H_PREV, p);
+    wr32(p + H_USED, 0);
+  } else if (pf) {
+    wr32(p + H_NEXT, n);
+    wr32(p + H_SIZE, rd32(p + H_SIZE) + rd32(b + H_SIZE) + 16);
+    if (n == 0) wr32(heap_last, p);
+    else wr32(n + H_PREV, p);
+    wr32(p + H_USED, 0);
+  } else if (nf) {
+    u32 nn = rd32(n + H_NEXT);
+    wr32(b + H_NEXT, nn);
+    wr32(b + H_SIZE, rd32(b + H_SIZE) + rd32(n + H_SIZE) + 16);
+    if (nn == 0) wr32(heap_last, b);
+    else wr32(nn + H_PREV, b);
+    wr32(b + H_USED, 0);
+  } else {
+    wr32(b + H_USED, 0);
+  }
+  heap_count_add(0xFFFFFFFFu);
+  gr(V0) = 0;
+}
+
+// In place only: grows into a free (not allocated) next block, else shrinks;
+// the caller keeps the old block when 0 comes back. The links of the block
+// after the split are kept true (its prev, or heap_last when there is none),
+// and a rest too small for a header is not split off: a header written there
+// would overlay the next block's.
+static void heap_resize_(void) {
+  u32 a = gr(A0), want = gr(A1);
+  u32 b = a - 16;
+  if (rd32(b + H_USED) == 0) {
+    gr(V0) = 0;
+    return;
+  }
+  u32 size = rd32(b + H_SIZE);
+  if (want == size) {
+    gr(V0) = a;
+    return;
+  }
+  u32 need = heap_need(want);
+  u32 n = rd32(b + H_NEXT);
+  if (n != 0 && rd32(n + H_USED) != 1) {
+    u32 total = size + rd32(n + H_SIZE) + 16;
+    if (total < need) {
+      gr(V0) = 0;
+      return;
+    }
+    u32 nn = rd32(n + H_NEXT);
+    if (total - need < 16) {
+      wr32(b + H_NEXT, nn);
+      wr32(b + H_SIZE, total);
+      if (nn == 0) wr32(heap_last, b);
+      else wr32(nn + H_PREV, b);
+      gr(V0) = a;
+      return;
+    }
+    u32 f = a + need;
+    wr32(f + H_PREV, b);
+    wr32(f + H_NEXT, nn);
+    wr32(f + H_USED, 0);
+    wr32(f + H_SIZE, total - need - 16);
+    wr32(b + H_NEXT, f);
+    wr32(b + H_SIZE, need);
+    if (nn == 0) wr32(heap_last, f);
+    else wr32(nn + H_PREV, f);
+    gr(V0) = a;
+    return;
+  }
+  if (size < want) {
+    gr(V0) = 0;
+    return;
+  }
+  if (size - need < 16) {
+    gr(V0) = a;
+    return;
+  }
+  u32 f = a + need;
+  wr32(f + H_PREV, b);
+  u32 fn = rd32(b + H_NEXT);
+  wr32(f + H_NEXT, fn);
+  wr32(f + H_USED, 0);
+  wr32(f + H_SIZE, size - need - 16);
+  wr32(b + H_NEXT, f);
+  wr32(b + H_SIZE, need);
+  if (fn == 0) wr32(heap_last, f);
+  else wr32(fn + H_PREV, f);
+  gr(V0) = a;
+}
+
+// ---- Fonts and windows -----------------------------------------------------
+
+// The plain form of the link rule.
+static inline void add_prim(u32 e, u32 p) { ot_link_plain(e, p); }
+
+static void font_init_(void) {
+  s32 x = (s32)gr(A0), y = (s32)gr(A1);
+  u32 cx = gr(A2), cy = gr(A3);
+  wr32(0x8005AE68, (u32)((x % 64) * 4));
+  wr32(0x8005AE70, (u32)(y % 256));
+  wr16(0x800592A8, (u16)(((cx >> 4) & 0x3F) | (cy << 6)));
+  wr8(0x8005AE62, 128);
+  wr16(0x8005AE60, 0x8080);
+  wr32(0x80058E54, 0x00F00140);
+  wr16(0x8005AAF0, (u16)((((u32)x >> 6) & 15) | (((u32)y >> 4) & 0x10)));
+  wr32(0x8005836C, 0);
+}
+
+static void text_set_param_(void) { wr32(0x8005836C, gr(A0)); }
+
+// A bevelled frame (light strip top-left, darker bottom-right, two corner
+// pieces) over a shaded background, and the draw mode: six packets in a
+// 132-byte block.
+static void draw_window_(void) {
+  u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
+  u32 w = stack_arg(4), h = stack_arg(5), margin = stack_arg(6), colour = stack_arg(7);
+  u32 d = stack_arg(8), flags = stack_arg(9);
+  u16 top = (u16)(y - margin), bottom = (u16)(y + h + margin);
+  const u32 A = p, B = p + 28, C = p + 56, D = p + 72, E = p + 88, F = p + 124;
+  wr8(A + 3, 6);
+  wr8(A + 7, 0x4C);
+  wr32(A + 24, 0x55555555);
+  wr8(B + 3, 6);
+  wr8(B + 7, 0x4C);
+  wr32(B + 24, 0x55555555);
+  wr8(C + 3, 3);
+  wr8(C + 7, 0x40);
+  wr8(D + 3, 3);
+  wr8(D + 7, 0x40);
+  struct Put {
+    u16 v;
+    u32 at[3];
+    int n;
+  };
+  const Put puts[8] = {
+      {(u16)(x - 4), {p + 64, p + 12, p + 8}, 3},
+      {(u16)(x - 2), {p + 68, p + 36, p + 16}, 3},
+      {top, {p + 82, p + 22, p + 18}, 3},
+      {(u16)(top + 2), {p + 86, p + 50, p + 14}, 3},
+      {(u16)(x + w + 4), {p + 84, p + 48, p + 44}, 3},
+      {(u16)(x + w + 2), {p + 80, p + 40, p + 20}, 3},
+      {bottom, {p + 70, p + 42, p + 38}, 3},
+      {(u16)(bottom - 2), {p + 66, p + 46, 0}, 2},
+  };
+  for (const Put &q : puts)
+    for (int k = 0; k < q.n; k++) wr16(q.at[k], q.v);
+  u8 ca = (u8)((d * 255) >> 7), cb = (u8)((d * 5) >> 2), cc = (u8)((d * 13) >> 3);
+  for (u32 k = 0; k < 3; k++) wr8(A + 4 + k, ca);
+  wr16(A + 10, (u16)(bottom - 2));
+  for (u32 k = 0; k < 3; k++) wr8(B + 4 + k, cb);
+  for (u32 k = 0; k < 3; k++) {
+    wr8(C + 4 + k, cc);
+    wr8(D + 4 + k, cc);
+  }
+  add_prim(e, C);
+  add_prim(e, D);
+  add_prim(e, A);
+  add_prim(e, B);
+  wr16(p + 96, (u16)(x - 3));
+  wr16(p + 98, (u16)(top + 1));
+  wr16(p + 104, (u16)(x + w + 4));
+  wr16(p + 106, (u16)(top + 1));
+  wr16(p + 112, (u16)(x - 3));
+  wr16(p + 114, (u16)(bottom + 1));
+  wr16(p + 120, (u16)(x + w + 4));
+  wr16(p + 122, (u16)(bottom + 1));
+  u32 cw = rd32(colour);
+  wr32(p + 116, cw);
+  wr32(p + 92, cw);
+  for (u32 i = 0; i < 3; i++) {
+    u8 full = (u8)((rd8(colour + i) * d) >> 7);
+    wr8(p + 116 + i, full);
+    wr8(p + 92 + i, full);
+  }
+  u8 half0 = (u8)((rd8(colour + 0) * d) >> 8);
+  wr8(p + 108, half0);
+  wr8(p + 100, half0);
+  u8 half1 = (u8)((rd8(colour + 1) * d) >> 8);
+  wr8(p + 109, half1);
+  wr8(p + 101, half1);
+  wr8(p + 91, 8);
+  wr8(p + 95, 0x38);
+  u8 half2 = (u8)((rd8(colour + 2) * d) >> 8);
+  wr8(p + 110, half2);
+  wr8(p + 102, half2);
+  if (flags & 0x80) wr8(p + 95, 0x3A);
+  add_prim(e, E);
+  wr8(F + 3, 1);
+  u32 t = gcall_frame(48, 0x800297A0u);
+  bool newer = t == 1 || gcall_frame(48, 0x800297A0u) == 2;
+  wr32(F + 4, (newer ? 0xE1000800u : 0xE1000200u) | ((flags & 3) << 5));
+  add_prim(e, F);
+  gr(V0) = p + 132;
+}
+
+// ---- Pads and the link cable -----------------------------------------------
+
+namespace {
+constexpr u32 pad_buf = 0x80058E98, pad_buf2 = 0x80059240, pad_params = 0x80058302, pad_misc = 0x80048058;
+constexpr u32 link_state = 0x8005AE9C, link_fd_read = 0x800509D8, link_fd_write = 0x800509DC;
+constexpr u32 link_tx = 0x800509E0, link_rx = 0x800509E8, link_timeouts = 0x800509F0;
+constexpr u32 link_device_name = 0x80010C50;
+constexpr u32 enter_critical = 0x8003CBFC, exit_critical = 0x8003CC0C, bios_open = 0x8003CC1C;
+constexpr u32 init_pad = 0x8003CD68, card_start = 0x8003D0A4, start_pad = 0x8003CDF4;
+constexpr u32 add_driver = 0x8003D1C4, sio_control = 0x8003D804;
+constexpr u32 bios_read = 0x8003CC3C, bios_write = 0x8003CC4C;
+constexpr u32 link_wait_other = 0x8001C014, link_answer = 0x8001C0C8, link_sio_callback = 0x8001C134;
+constexpr u32 link_reset = 0x8001BFD4;
+const u16 pad_param_values[13] = {128, 128, 24, 96, 128, 128, 24, 96, 128, 8, 100, 8, 200};
+}  // namespace
+
+static void pads_init_(void) {
+  for (u32 i = 0; i < 34; i++) {
+    wr8(pad_buf2 + i, 0);
+    wr8(pad_buf2 + 34 + i, 0);
+  }
+  for (u32 i = 0; i < 13; i++) wr16(pad_params + 2 * i, pad_param_values[i]);
+  gcall(init_pad, pad_buf, 34u, pad_buf + 34, 34u);
+  gcall(card_start, pad_buf2, 34u, pad_buf2 + 34, 34u);
+  gcall(start_pad);
+}
+
+// One port's buttons (1 = held; a digital pad's first byte in bits 8-15) and
+// its report; 0xFFFF0000 when no controller answered.
+static void ReadPads_(void) {
+  u32 buf = pad_buf + 34 * gr(A0), rep = gr(A1);
+  if (rd8(buf) != 0) {
+    if (rep)
+      for (u32 k = 0; k < 5; k++) wr8(rep + k, 0);
+    gr(V0) = 0xFFFF0000u;
+    return;
+  }
+  if (rep) wr8(rep + 4, rd8(buf + 1));
+  u32 w = 0;
+  if (rd8(buf + 1) == 0x41) w = ~(((u32)rd8(buf + 2) << 8) | rd8(buf + 3)) & 0xFFFFu;
+  if (rd8(buf + 1) == 0x12) {
+    if (rep) {
+      wr8(rep + 0, rd8(buf + 4));
+      wr8(rep + 1, rd8(buf + 5));
+      wr8(rep + 2, (u8)~rd8(buf + 2));
+      wr8(rep + 3, (u8)~rd8(buf + 3));
+    }
+    w &= ~3u;
+  } else if (rep) {
+    for (u32 k = 0; k < 4; k++) wr8(rep + k, 0);
+  }
+  gr(V0) = w;
+}
+
+static void pad_misc_clear_(void) {
+  for (u32 k = 0; k < 8; k++) wr8(pad_misc + k, 0);
+}
+
+static void pads_aux_reset_(void) {
+  wr16(pad_buf2, 0x4001);
+  wr8(pad_buf2 + 2, 0);
+  for (u32 k = 0; k < 8; k++) wr8(pad_misc + k, 0);
+  wr16(pad_buf2 + 34, 0x4001);
+  wr8(pad_buf2 + 36, 0);
+}
+
+static void link_open_(void) {
+  wr32(link_fd_read, 0xFFFFFFFFu);
+  wr32(link_fd_write, 0xFFFFFFFFu);
+  wr32(link_timeouts, 500000);
+  wr32(link_timeouts + 4, 500000);
+  gcall(add_driver);
+  gcall(enter_critical);
+  wr32(link_fd_read, gcall(bios_open, link_device_name, 1u));
+  wr32(link_fd_write, gcall(bios_open, link_device_name, 2u));
+  gcall(exit_critical);
+  gcall(sio_control, 1u, 3u, 2073600u);
+  gcall(sio_control, 1u, 4u, 8u);
+  gcall(sio_control, 4u, 0u, link_sio_callback);
+  gcall(link_reset);
+}
+
+// One 8-byte packet each way (the value seven times, then 0xDD); side 1
+// sends first. A failed first transfer (state -1) skips the second.
+static void link_exchange_(void) {
+  s32 timeout = (s32)gr(A0);
+  u8 v = (u8)gr(A1);
+  for (u32 k = 0; k < 7; k++) wr8(link_tx + k, v);
+  wr8(link_tx + 7, 0xDD);
+  u32 t = timeout < 0 ? 5000000u : (u32)timeout;
+  wr32(link_timeouts, t);
+  wr32(link_timeouts + 4, t);
+  s32 side = rds32(link_state);
+  if (side != 1 && side != 2) {
+    gr(V0) = 0;
+    return;
+  }
+  if (side == 1) {
+    gcall(bios_write, rd32(link_fd_write), link_tx, 8u);
+    if (rds32(link_state) != -1) gcall(bios_read, rd32(link_fd_read), link_rx, 8u);
+  } else {
+    gcall(bios_read, rd32(link_fd_read), link_rx, 8u);
+    if (rds32(link_state) != -1) gcall(bios_write, rd32(link_fd_write), link_tx, 8u);
+  }
+  gr(V0) = rd8(link_rx);
+}
+
+static inline u32 link_status(void) { return gcall(sio_control, 0u, 0u, 0u); }
+
+static void link_connect_(void) {
+  s32 timeout = (s32)gr(A0);
+  u32 t = timeout < 0 ? 500000u : (u32)timeout;
+  s32 st = rds32(link_state);
+  if (st == 3) {
+    if ((link_status() & 0x180) == 0x80) gcall(link_wait_other, t);
+  } else if (st == 0) {
+    wr32(link_state, 3);
+    if ((link_status() & 0x180) == 0x180) {
+      gcall(sio_control, 1u, 1u, 2u);
+      gcall(link_wait_other, t);
+    } else if ((link_status() & 0x180) == 0x100) {
+      gcall(sio_control, 1u, 1u, 1u);
+      gcall(link_answer);
+    } else {
+      wr32(link_state, 0);
+      gcall(sio_control, 1u, 1u, 3u);
+    }
+  } else {
+    if ((link_status() & 0x180) == 0x180) {
+      wr32(link_state, 0);
+      gcall(sio_control, 1u, 1u, 3u);
+    }
+  }
+  gr(V0) = rd32(link_state);
+}
+
+static void link_reset_(void) {
+  wr32(link_state, 0);
+  gcall(sio_control, 2u, 0u, 0u);
+  gcall(sio_control, 1u, 1u, 3u);
+}
+
 const GameEntry game_main_b[] = {
     GAME_ENTRY(ApplyMatrixLV),
     GAME_ENTRY(TransMatrix),
@@ -670,5 +1216,27 @@ const GameEntry game_main_b[] = {
     GAME_ENTRY(draw_mesh_gt3),
     GAME_ENTRY(subdiv_ft3_top),
     GAME_ENTRY(subdiv_ft3),
+    GAME_ENTRY(loadjob_reset),
+    GAME_ENTRY(loadjob_menu),
+    GAME_ENTRY(loadjob_event),
+    GAME_ENTRY(tim_load),
+    GAME_ENTRY(image_load),
+    GAME_ENTRY(UploadImage),
+    GAME_ENTRY(heap_init),
+    GAME_ENTRY(heap_alloc),
+    GAME_ENTRY(heap_alloc_high),
+    GAME_ENTRY(heap_free),
+    GAME_ENTRY(heap_resize),
+    GAME_ENTRY(font_init),
+    GAME_ENTRY(text_set_param),
+    GAME_ENTRY(draw_window),
+    GAME_ENTRY(pads_init),
+    GAME_ENTRY(ReadPads),
+    GAME_ENTRY(pad_misc_clear),
+    GAME_ENTRY(pads_aux_reset),
+    GAME_ENTRY(link_open),
+    GAME_ENTRY(link_exchange),
+    GAME_ENTRY(link_connect),
+    GAME_ENTRY(link_reset),
     GAME_TABLE_END,
 };

@@ -74,10 +74,46 @@ static void poly_gt4_set(void) {
   gr(A0) = p + 52;
 }
 
+// A textured sprite at the head of an ordering-table entry, all three
+// channels at one brightness.
+static void sprite_add_(void) {
+  u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
+  u32 info = stack_arg(4);
+  u8 bright = (u8)stack_arg(5);
+  wr8(p + 3, 4);
+  wr8(p + 7, 0x64);
+  wr16(p + 16, rd16(info + 2));
+  wr16(p + 18, rd16(info + 4));
+  wr8(p + 4, bright);
+  wr8(p + 5, bright);
+  wr8(p + 6, bright);
+  wr16(p + 8, (u16)x);
+  wr16(p + 10, (u16)y);
+  wr8(p + 12, rd8(info + 0));
+  wr8(p + 13, rd8(info + 1));
+  wr16(p + 14, rd16(info + 6));
+  ot_link_plain(e, p);
+  gr(V0) = p + 20;
+}
+
+// A draw-mode packet; the newer GPUs (types 1 and 2) keep bit 13 of the id.
+static void tpage_add_(void) {
+  u32 e = gr(A0), p = gr(A1), id = gr(A2);
+  wr8(p + 3, 1);
+  u32 mask;
+  if (gcall(0x800297A0u) == 1) mask = 0x27FF;
+  else mask = gcall(0x800297A0u) == 2 ? 0x27FFu : 0x9FFu;
+  wr32(p + 4, (id & mask) | 0xE1000000u);
+  ot_link_plain(e, p);
+  gr(V0) = p + 8;
+}
+
 const GameEntry game_prims[] = {
     GAME_ENTRY(poly_ft3_set),
     GAME_ENTRY(poly_g3_set),
     GAME_ENTRY(poly_ft4_set),
     GAME_ENTRY(poly_gt4_set),
+    GAME_ENTRY(sprite_add),
+    GAME_ENTRY(tpage_add),
     GAME_TABLE_END,
 };

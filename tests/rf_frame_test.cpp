@@ -1,0 +1,276 @@
+// The game's frame set-up, sprite builders, texts, numbers, reveal effect
+// and windows: packets checked byte by byte where the layout is the
+// behaviour, guest callees mocked.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 OT = 0x80080000, PK = 0x80081000, INFO = 0x80082000, FONT = 0x80082100, COL = 0x80082200;
+constexpr u32 GET_GRAPH_TYPE = 0x800297A0, RSIN = 0x8001F6AC, RCOS = 0x8001F778;
+
+using Frame = RfFixture;
+
+void info(u8 u, u8 v, u16 w, u16 h, u16 clut, u16 tpage) {
+  rf_wr8(INFO, u);
+  rf_wr8(INFO + 1, v);
+  rf_wr16(INFO + 2, w);
+  rf_wr16(INFO + 4, h);
+  rf_wr16(INFO + 6, clut);
+  rf_wr16(INFO + 8, tpage);
+}
+// The packets linked into entry e, from the head.
+std::vector<u32> chain(u32 e) {
+  std::vector<u32> v;
+  for (u32 a = rf_rd32(e) & 0xFFFFFF; a != 0xFFFFFF && v.size() < 64; a = rf_rd32(0x80000000 | a) & 0xFFFFFF)
+    v.push_back(0x80000000 | a);
+  return v;
+}
+
+TEST_F(Frame, SpritesAndDrawMode) {
+  rf_wr32(OT, 0x00FFFFFF);
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  rf_args({OT, PK, 100, 50, INFO, 0x1FF});
+  EXPECT_EQ(rf_call("sprite_add"), PK + 20);
+  EXPECT_EQ(rf_rd32(PK), 0x04FFFFFFu) << "length 4, linked to the old head";
+  EXPECT_EQ(rf_rd32(PK + 4), 0x64FFFFFFu);
+  EXPECT_EQ(rf_rd32(PK + 8), (50u << 16) | 100);
+  EXPECT_EQ(rf_rd32(PK + 12), 0x7F402010u);
+  EXPECT_EQ(rf_rd32(PK + 16), (8u << 16) | 24);
+  EXPECT_EQ(rf_rd32(OT), PK & 0xFFFFFF);
+
+  rf_args({OT, PK + 20, 1, 2, INFO, 0, 1});
+  EXPECT_EQ(rf_call("sprite_add_rgb"), PK + 40);
+  EXPECT_EQ(rf_rd32(PK + 24), 0x66808080u) << "grey and semi-transparent";
+  rf_wr8(COL, 10);
+  rf_wr8(COL + 1, 20);
+  rf_wr8(COL + 2, 30);
+  rf_args({OT, PK + 20, 1, 2, INFO, COL, 0});
+  rf_call("sprite_add_rgb");
+  EXPECT_EQ(rf_rd32(PK + 24), 0x641E140Au);
+
+  rf_wr16(INFO + 2, 0x7F41);
+  rf_args({OT, PK + 40, 7, 9, INFO, 200});
+  EXPECT_EQ(rf_call("sprite16_add"), PK + 56);
+  EXPECT_EQ(rf_rd32(PK + 44), 0x7CC8C8C8u);
+  EXPECT_EQ(rf_rd32(PK + 52), 0x7F412010u);
+
+  // The texture-page id keeps bit 13 only on the newer GPUs.
+  struct Case {
+    std::vector<u32> types;
+    u32 word;
+  } cases[] = {{{1}, 0xE10027FFu}, {{0, 2}, 0xE10027FFu}, {{0, 0}, 0xE10009FFu}};
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    RfMock &gt = rf_mock(GET_GRAPH_TYPE, c.types);
+    rf_args({OT, PK + 60, 0xFFFF});
+    EXPECT_EQ(rf_call("tpage_add"), PK + 68);
+    EXPECT_EQ(rf_rd32(PK + 64), c.word);
+    EXPECT_EQ(gt.calls.size(), c.types.size());
+  }
+  EXPECT_EQ(rf_rd32(OT), (PK + 60) & 0xFFFFFF) << "the last packet heads the entry";
+}
+
+TEST_F(Frame, RotatedAndShearedSprites) {
+  rf_mock(RSIN, {0});
+  rf_mock(RCOS, {4096});
+  info(0, 0, 5, 3, 1, 2);
+  rf_wr32(OT, 0x00FFFFFF);
+  rf_args({OT, PK, INFO, 100, 50, 0, 256, 0});
+  EXPECT_EQ(rf_call("sprite_rot_add"), PK + 40);
+  const u32 want[4][2] = {{98, 49}, {103, 49}, {98, 52}, {103, 52}};
+  for (u32 k = 0; k < 4; k++) {
+    EXPECT_EQ(rf_rd16(PK + 8 + 8 * k), want[k][0]) << k;
+    EXPECT_EQ(rf_rd16(PK + 10 + 8 * k), want[k][1]) << k;
+  }
+  EXPECT_EQ(rf_rd8(PK + 7), 0x2Cu);
+  EXPECT_EQ(rf_rd8(PK + 20), 5u);
+  EXPECT_EQ(rf_rd8(PK + 37), 3u);
+  for (u8 semi : {0, 1}) {
+    rf_wr32(COL, 0x00102030u | ((u32)semi << 24));
+    rf_args({OT, PK, INFO, 100, 50, 0, 256, COL});
+    rf_call("sprite_rot_add");
+    EXPECT_EQ(rf_rd32(PK + 4), (semi ? 0x2E000000u : 0x2C000000u) | 0x102030u);
+  }
+
+  info(8, 16, 40, 90, 3, 4);
+  rf_args({OT, PK, 2, 10, 20, INFO});
+  EXPECT_EQ(rf_call("sprite_skew3_add"), PK + 120);
+  const u16 ys[3][2] = {{20 + 45, 20 + 90}, {20 + 30, 20 + 45}, {20, 20 + 30}};
+  for (u32 k = 0; k < 3; k++) {
+    u32 q = PK + 40 * k;
+    EXPECT_EQ(rf_rd16(q + 10), ys[k][0]) << k;
+    EXPECT_EQ(rf_rd16(q + 26), ys[k][1]) << k;
+    EXPECT_EQ(rf_rd16(q + 24), 10 + 2 * k) << "bottom left";
+    EXPECT_EQ(rf_rd16(q + 8), 12 + 2 * k) << "top left, one step right";
+    EXPECT_EQ(rf_rd16(q + 16), 52 + 2 * k);
+    EXPECT_EQ(rf_rd8(q + 13), (u8)(ys[k][0] - 20 + 16));
+  }
+}
+
+TEST_F(Frame, TextsAndNumbers) {
+  // Font picture at (640, 256), 8 x 12 cells.
+  rf_wr16(FONT, 640);
+  rf_wr16(FONT + 2, 256);
+  rf_wr16(FONT + 4, 8);
+  rf_wr16(FONT + 6, 12);
+  rf_mock(GET_GRAPH_TYPE, {1});
+  const u32 STR = 0x80083000;
+  rf_wr8(STR, 0);
+  rf_args({OT, PK, FONT, 0x1234, 10, 20, STR, 0, 0});
+  EXPECT_EQ(rf_call("text_add"), PK + 8) << "an empty string: the draw mode only";
+  EXPECT_EQ(rf_rd32(PK + 4), 0xE100001Au);
+
+  rf_wr8(STR, 'A');
+  rf_wr8(STR + 1, 'B');
+  rf_wr8(STR + 2, 0);
+  rf_wr32(COL, 0x20506070);
+  rf_args({OT, PK, FONT, 0x1234, 10, 20, STR, COL, 0x82});
+  EXPECT_EQ(rf_call("text_add"), PK + 48);
+  EXPECT_EQ(rf_rd8(PK + 7), 0x66u) << "semi-transparent glyphs";
+  EXPECT_EQ(rf_rd8(PK + 12), 8u) << "0x41 - 0x20 = glyph 0x21: column 1";
+  EXPECT_EQ(rf_rd8(PK + 13), 24u) << "row 2";
+  EXPECT_EQ(rf_rd16(PK + 28), 18u) << "x advances by the cell width";
+  EXPECT_EQ(rf_rd32(PK + 44), 0xE100005Au) << "blend mode 2";
+
+  struct Case {
+    const char *fn;
+    std::vector<u32> args;
+    std::vector<std::pair<u16, u8>> glyphs;  // x, u
+  } cases[] = {
+      {"number_add", {0, 0}, {{10, 0}}},
+      {"number_add", {1234, 0}, {{10, 8}, {18, 16}, {26, 24}, {34, 32}}},
+      {"number_add_right", {7, 3, 0}, {{26, 56}}},
+      {"number_add_right", {1234, 2, 0}, {{18, 32}, {10, 24}}},
+      {"number_add_right", {5, 0, 0}, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<u32> a = {OT, PK, FONT, 0x1234, 10, 20};
+    a.insert(a.end(), c.args.begin(), c.args.end());
+    P->cpu.r[4] = a[0];
+    P->cpu.r[5] = a[1];
+    P->cpu.r[6] = a[2];
+    P->cpu.r[7] = a[3];
+    for (size_t i = 4; i < a.size(); i++) rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), a[i]);
+    EXPECT_EQ(rf_call(c.fn), PK + 20 * (u32)c.glyphs.size() + 8) << c.fn;
+    for (size_t i = 0; i < c.glyphs.size(); i++) {
+      EXPECT_EQ(rf_rd16(PK + 20 * (u32)i + 8), c.glyphs[i].first) << c.fn << " " << i;
+      EXPECT_EQ(rf_rd8(PK + 20 * (u32)i + 12), c.glyphs[i].second) << c.fn << " " << i;
+    }
+  }
+}
+
+TEST_F(Frame, RevealGhostsThenSettles) {
+  RfMock &sa = rf_mock(0x800129C0, {PK + 20}), &ta = rf_mock(0x80012BDC, {PK + 28});
+  info(0, 64, 16, 16, 5, 6);
+  const u32 STR = 0x80083000;
+  rf_wr8(STR, 0x12);  // column 2, row 1
+  rf_wr8(STR + 1, 3);
+  struct Case {
+    s32 m;
+    u32 result;
+    size_t sprites;
+  } cases[] = {{-1, PK, 0}, {10, PK + 240, 0}, {11, PK + 28, 1}};
+  for (const Case &c : cases) {
+    sa.calls.clear();
+    rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, (u32)c.m});
+    EXPECT_EQ(rf_call("text_reveal"), c.result) << c.m;
+    EXPECT_EQ(sa.calls.size(), c.sprites) << c.m;
+  }
+  ASSERT_EQ(sa.calls.size(), 1u);
+  EXPECT_EQ(sa.calls[0].a[2], 103u);
+  u32 local = sa.calls[0].stack[0];
+  EXPECT_EQ(rf_rd8(local), 32u);
+  EXPECT_EQ(rf_rd8(local + 1), 80u);
+  EXPECT_EQ(sa.calls[0].stack[1], 128u);
+  EXPECT_EQ(ta.calls[0].a[2], 6u);
+  // e = g: six quadrilaterals of the glyph's own size, linked one entry on.
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});
+  rf_call("text_reveal");
+  EXPECT_EQ(chain(OT + 4).size(), 6u);
+  EXPECT_EQ(rf_rd16(PK + 40 * 5 + 8), 103u);
+  EXPECT_EQ(rf_rd16(PK + 40 * 5 + 32), 119u);
+  EXPECT_EQ(rf_rd32(PK + 4), 0x2E181818u);
+}
+
+TEST_F(Frame, WindowPacketsAndColours) {
+  rf_mock(GET_GRAPH_TYPE, {1});
+  rf_wr32(OT, 0x00FFFFFF);
+  rf_wr32(COL, 0x00406080);
+  rf_args({OT, PK, 50, 60, 100, 40, 4, COL, 128, 0x82});
+  EXPECT_EQ(rf_call("draw_window"), PK + 132);
+  EXPECT_EQ(rf_rd32(PK + 4), 0x4CFFFFFFu) << "A: 255";
+  EXPECT_EQ(rf_rd32(PK + 32), 0x4CA0A0A0u) << "B: 160";
+  EXPECT_EQ(rf_rd32(PK + 60), 0x40D0D0D0u) << "C: 208";
+  EXPECT_EQ(rf_rd32(PK + 92), 0x3A406080u) << "E full colour, semi-transparent";
+  EXPECT_EQ(rf_rd32(PK + 100), 0x00203040u & 0xFFFFFF) << "E half colour";
+  EXPECT_EQ(rf_rd32(PK + 128), 0xE1000840u);
+  EXPECT_EQ(rf_rd16(PK + 8), 46u);
+  EXPECT_EQ(rf_rd16(PK + 10), 60u + 40 + 4 - 2);
+  EXPECT_EQ(rf_rd16(PK + 18), 56u);
+  // The GPU meets F, E, B, A, D, C.
+  std::vector<u32> want = {PK + 124, PK + 88, PK + 28, PK, PK + 72, PK + 56};
+  EXPECT_EQ(chain(OT), want);
+}
+
+TEST_F(Frame, ResolutionDoubleBuffersAndTheSaveArea) {
+  RfMock &init = rf_mock(0x8002EE20);
+  struct Case {
+    u32 w, h;
+    u8 interlace;
+    u16 buf_y1;
+  } cases[] = {{640, 480, 1, 0}, {320, 240, 0, 256}};
+  for (const Case &c : cases) {
+    rf_args({c.w, c.h});
+    rf_call("gs_set_resolution");
+    EXPECT_EQ(rf_rd8(0x80058F50), c.interlace);
+    EXPECT_EQ(rf_rd16(0x80058374 + 2), c.buf_y1);
+    EXPECT_EQ(rf_rd16(0x80058EE8), c.w / 2);
+    EXPECT_EQ(rf_rd32(0x80059158), c.h);
+  }
+  EXPECT_EQ(init.calls.size(), 2u);
+
+  for (u32 i = 0; i < 92; i++) rf_wr8(0x80058EE0 + i, (u8)i);
+  rf_wr32(0x80058370, 0x11112222);
+  rf_call("gs_env_save");
+  for (u32 i = 0; i < 92; i++) rf_wr8(0x80058EE0 + i, 0);
+  rf_wr32(0x80058370, 0);
+  rf_call("gs_env_restore");
+  EXPECT_EQ(rf_rd8(0x80058EE0 + 91), 91u);
+  EXPECT_EQ(rf_rd32(0x80058370), 0x11112222u);
+
+  const u32 DB = 0x80084000;
+  RfMock &dr = rf_mock(0x80027F6C), &di = rf_mock(0x8002803C);
+  RfMock &alloc = rf_mock(0x8001F270, {0x80100000, 0x80108000});
+  rf_args({DB, 0x8000});
+  rf_call("db_init");
+  ASSERT_EQ(dr.calls.size(), 2u);
+  EXPECT_EQ(dr.calls[0].a[2], 256u);
+  EXPECT_EQ(dr.calls[0].stack[0], 256u) << "the fifth argument";
+  EXPECT_EQ(di.calls[1].a[0], DB + 216);
+  EXPECT_EQ(di.calls[1].a[2], 256u);
+  EXPECT_EQ(rf_rd8(DB + 24), 1u);
+  EXPECT_EQ(rf_rd16(DB + 106), 255u);
+  EXPECT_EQ(rf_rd32(DB + 116), 0x80100000u);
+  EXPECT_EQ(rf_rd32(DB + 240), 0x80108000u);
+  EXPECT_EQ(alloc.calls[1].a[0], 0x8000u);
+  rf_args({DB, DB + 200});
+  rf_call("db_init2");
+  EXPECT_EQ(dr.calls[3].a[0], DB + 92);
+  EXPECT_EQ(rf_rd16(DB + 200 + 34), 256u);
+}
+
+TEST_F(Frame, FontSetUp) {
+  rf_args({640 + 5, 256 + 3, 512 + 32, 480});
+  rf_call("font_init");
+  EXPECT_EQ(rf_rd32(0x8005AE68), 20u);
+  EXPECT_EQ(rf_rd32(0x8005AE70), 3u);
+  EXPECT_EQ(rf_rd16(0x800592A8), (u16)(34 | (480 << 6)));
+  EXPECT_EQ(rf_rd16(0x8005AAF0), 10u | 0x10u);
+  EXPECT_EQ(rf_rd32(0x80058E54), 0x00F00140u);
+  rf_args({77});
+  rf_call("text_set_param");
+  EXPECT_EQ(rf_rd32(0x8005836C), 77u);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The game's image uploaders and load jobs: a TIM and an Image2 block of
+// ours reach our emulated GPU's VRAM through a LoadImage that feeds GP0, and
+// the load jobs queue their files in order.
+#include "graphics/gpu.h"
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 LOAD_IMAGE = 0x80029B7C, CDQ_ADD = 0x80013BD0;
+constexpr u32 IMG = 0x80090000;
+
+// LoadImage as the GPU sees it: the CPU-to-VRAM command, the rectangle and
+// the pixels, two to a word.
+void gp0_load(RfMock &m) {
+  u32 r = m.calls.back().a[0], px = m.calls.back().a[1];
+  u32 x = rf_rd16(r), y = rf_rd16(r + 2), w = rf_rd16(r + 4), h = rf_rd16(r + 6);
+  mem_write32(0x1F801810, 0xA0000000u);
+  mem_write32(0x1F801810, (y << 16) | x);
+  mem_write32(0x1F801810, (h << 16) | w);
+  for (u32 i = 0; i < (w * h + 1) / 2; i++) mem_write32(0x1F801810, rf_rd32(px + 4 * i));
+}
+
+u16 vram(int x, int y) { return gpu_vram[(size_t)y * VRAM_W + (size_t)x]; }
+
+void put16(u32 a, std::initializer_list<u16> v) {
+  for (u16 h : v) {
+    rf_wr16(a, h);
+    a += 2;
+  }
+}
+
+// A 4-bit TIM: 16 colours at (cx, cy), 4 x 2 halfwords of pixels at (px, py).
+void make_tim(bool clut) {
+  rf_wr32(IMG, 0x10);
+  rf_wr32(IMG + 4, clut ? 8 : 0);
+  u32 a = IMG + 8;
+  if (clut) {
+    rf_wr32(a, 12 + 32);
+    put16(a + 4, {320, 480, 16, 1});
+    for (u32 i = 0; i < 16; i++) rf_wr16(a + 12 + 2 * i, (u16)(0x1000 + i));
+    a += 12 + 32;
+  }
+  rf_wr32(a, 12 + 16);
+  put16(a + 4, {512, 256, 4, 2});
+  for (u32 i = 0; i < 8; i++) rf_wr16(a + 12 + 2 * i, (u16)(0x2000 + i));
+}
+
+using Image = RfFixture;
+
+TEST_F(Image, TimReachesVram) {
+  rf_mock(LOAD_IMAGE, {}, gp0_load);
+  make_tim(true);
+  rf_args({IMG});
+  EXPECT_EQ(rf_call("tim_upload"), 3u);
+  for (int i = 0; i < 16; i++) EXPECT_EQ(vram(320 + i, 480), 0x1000 + i) << i;
+  for (int i = 0; i < 8; i++) EXPECT_EQ(vram(512 + i % 4, 256 + i / 4), 0x2000 + i) << i;
+
+  // Placed elsewhere: the colours at (0, 500), the pixels at x 600 with the
+  // TIM's own y (a negative override keeps it).
+  rf_args({IMG, 0, 500, 600, 0xFFFFFFFF});
+  EXPECT_EQ(rf_call("tim_load"), 3u);
+  EXPECT_EQ(vram(5, 500), 0x1005);
+  EXPECT_EQ(vram(601, 257), 0x2005);
+
+  // No colour table; then an empty pixel block.
+  make_tim(false);
+  rf_args({IMG});
+  EXPECT_EQ(rf_call("tim_upload"), 1u);
+  rf_wr16(IMG + 8 + 8, 0);
+  rf_args({IMG});
+  EXPECT_EQ(rf_call("tim_upload"), 0u);
+}
+
+TEST_F(Image, Image2ReachesVram) {
+  rf_mock(LOAD_IMAGE, {}, gp0_load);
+  put16(IMG + 4, {768, 300, 4, 1, 640, 100, 2, 2});
+  for (u32 i = 0; i < 8; i++) rf_wr16(IMG + 20 + 2 * i, (u16)(0x3000 + i));
+  rf_args({IMG});
+  EXPECT_EQ(rf_call("image_load"), 3u);
+  EXPECT_EQ(vram(771, 300), 0x3003);
+  EXPECT_EQ(vram(641, 101), 0x3007);
+  rf_args({IMG, 0xFFFFFFFF, 301, 700, 0xFFFFFFFF});
+  EXPECT_EQ(rf_call("UploadImage"), 3u);
+  EXPECT_EQ(vram(769, 301), 0x3001);
+  EXPECT_EQ(vram(700, 101), 0x3006);
+  put16(IMG + 8, {0});
+  put16(IMG + 18, {0});
+  rf_args({IMG});
+  EXPECT_EQ(rf_call("image_load"), 0xFFFFFFFFu) << "both rectangles empty";
+  EXPECT_EQ(rf_mock_at(LOAD_IMAGE).calls.size(), 4u);
+}
+
+TEST_F(Image, LoadJobsQueueTheirFiles) {
+  const u32 JOB = 0x80095000;
+  RfMock &add = rf_mock(CDQ_ADD);
+  for (u32 k = 0; k < 16; k++) rf_wr32(JOB + 4 * k, 0xEEEEEEEE);
+  rf_args({JOB, 1});
+  EXPECT_EQ(rf_call("loadjob_reset"), 3u);
+  EXPECT_EQ(rf_rd32(JOB + 8), 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd32(JOB + 60), 0u);
+
+  rf_args({JOB, 0xFFFF});
+  EXPECT_EQ(rf_call("loadjob_menu"), 6u);
+  std::vector<std::vector<u32>> want = {{91, 0, 0, 0x104}, {92, 0, JOB + 8, 1}, {19, 0, JOB + 12, 1},
+                                        {20, 0, JOB + 16, 1}, {23, 0, JOB + 24, 1}, {24, 0, JOB + 28, 1}};
+  ASSERT_EQ(add.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++)
+    EXPECT_EQ((std::vector<u32>{add.calls[i].a[0], add.calls[i].a[1], add.calls[i].a[2], add.calls[i].a[3]}), want[i]);
+  EXPECT_EQ(rf_rd32(JOB + 0), 1u);
+  EXPECT_EQ(rf_rd32(JOB + 20), 0xFFFFFFFFu) << "sign-extended";
+
+  struct Case {
+    u32 mode, alt;
+    u32 second;
+    s32 third;  // -1: none
+  } cases[] = {{0, 0, 94, 33}, {1, 1, 95, -1}, {3, 0, 94, 96}, {5, 1, 95, 97}, {6, 0, 94, -1}, {8, 0, 94, 99}, {9, 0, 94, -1}};
+  rf_wr16(0x80010C58 + 2 * 4, 33);
+  for (const Case &c : cases) {
+    add.calls.clear();
+    rf_wr32(0x80057420, c.mode);
+    rf_wr16(0x8005742A, (u16)c.alt);
+    rf_wr32(0x80057458, 0x12340004);
+    rf_wr16(0x8005741C, 4);
+    rf_args({JOB, 7});
+    EXPECT_EQ(rf_call("loadjob_event"), 6u);
+    ASSERT_GE(add.calls.size(), 2u);
+    EXPECT_EQ(add.calls[0].a[0], 93u);
+    EXPECT_EQ(add.calls[1].a[0], c.second) << c.mode;
+    if (c.third < 0) {
+      EXPECT_EQ(add.calls.size(), 2u) << c.mode;
+    } else {
+      ASSERT_EQ(add.calls.size(), 3u) << c.mode;
+      EXPECT_EQ(add.calls[2].a[0], (u32)c.third) << c.mode;
+      EXPECT_EQ(add.calls[2].a[2], JOB + 12);
+    }
+    EXPECT_EQ(rf_rd32(JOB + 4), 0x4000u);
+    EXPECT_EQ(rf_rd32(JOB + 16), 7u);
+  }
+}
+
+TEST_F(Image, ProgramLoadQueuesAndSetsTheHeapUp) {
+  const u32 HEAP_INIT = 0x8001F220;
+  RfMock &add = rf_mock(CDQ_ADD), &hi = rf_mock(HEAP_INIT);
+  rf_wr32(0x80010030, 0x80080000);
+  rf_wr32(0x80010078 + 4 * 3, 42);
+  rf_wr32(0x800100B0 + 4 * 3, 0x800C0000);
+  rf_args({3, 0x4000});
+  EXPECT_EQ(rf_call("program_load"), 0x801F1E00u - 0x4000);
+  ASSERT_EQ(add.calls.size(), 1u);
+  EXPECT_EQ(add.calls[0].a[0], 42u);
+  EXPECT_EQ(add.calls[0].a[1], 0x80080000u);
+  EXPECT_EQ(add.calls[0].a[3], 1u);
+  ASSERT_EQ(hi.calls.size(), 1u);
+  EXPECT_EQ(hi.calls[0].a[0], 0x800C0000u);
+  EXPECT_EQ(hi.calls[0].a[1], 0x801F1E00u - 0x4000);
+}
+
+TEST_F(Image, QueueSlotsFillInTurnAndRefuseABusySlot) {
+  rf_wr32(0x800583E8 + 8 * 7 + 4, 5000);
+  rf_wr32(0x8004569C, 19);
+  rf_args({7, 0x80100000, 0x80090000, 0x102});
+  EXPECT_EQ(rf_call("cdq_add"), 5000u);
+  EXPECT_EQ(rf_rd32(0x8004569C), 0u) << "the slot after 19 is 0";
+  EXPECT_EQ(rf_rd32(0x80050628 + 12), 0x103u);
+  EXPECT_EQ(rf_rd32(0x80050628 + 20), 5000u);
+  EXPECT_EQ(rf_rd32(0x80050628 + 4), 0x80100000u);
+  rf_wr32(0x80050628 + 32 + 12, 1);  // slot 1 busy, slot 2 free
+  rf_args({7, 0, 0, 0});
+  EXPECT_EQ(rf_call("cdq_add"), 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd32(0x8004569C), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The start-up program's unpacker, colour tables, image uploader, pattern
+// picker and data reset, with their guest callees mocked (the unpacker's
+// allocator is the readable heap itself).
+#include <random>
+
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 HEAP_ALLOC = 0x8001F270, LOAD_IMAGE = 0x80029B7C, STORE_IMAGE = 0x80029BE0, DRAW_SYNC = 0x800298B8;
+constexpr u32 VSYNC = 0x8003BE30, RSIN = 0x8001F6AC, RCOS = 0x8001F778, RAND = 0x80044D30;
+constexpr u32 SRC = 0x80080000, OUTW = 0x8007FFF0;
+
+void put_bytes(u32 a, const std::vector<u8> &v) {
+  for (size_t i = 0; i < v.size(); i++) rf_wr8(a + (u32)i, v[i]);
+}
+std::vector<u8> lzp(u32 size, std::vector<u8> items, char version = '1') {
+  std::vector<u8> f = {'L', 'z', 'P', (u8)version, (u8)size, (u8)(size >> 8), (u8)(size >> 16), (u8)(size >> 24)};
+  f.insert(f.end(), items.begin(), items.end());
+  return f;
+}
+
+// A plain greedy coder of the format, to round-trip real data.
+std::vector<u8> lzp_encode(const std::vector<u8> &in) {
+  std::vector<u8> items, lit;
+  auto flush = [&] {
+    for (size_t i = 0; i < lit.size(); i += 128) {
+      size_t n = std::min<size_t>(128, lit.size() - i);
+      items.push_back((u8)(n - 1));
+      items.insert(items.end(), lit.begin() + (long)i, lit.begin() + (long)(i + n));
+    }
+    lit.clear();
+  };
+  for (size_t p = 0; p < in.size();) {
+    size_t best = 0, dist = 0;
+    for (size_t d = 1; d <= 512 && d <= p; d++) {
+      size_t l = 0;
+      while (l < 65 && p + l < in.size() && in[p + l - d] == in[p + l]) l++;
+      if (l > best) best = l, dist = d;
+    }
+    if (best >= 2) {
+      flush();
+      items.push_back((u8)(0x80 | ((best - 2) << 1) | ((dist - 1) >> 8)));
+      items.push_back((u8)(dist - 1));
+      p += best;
+    } else {
+      lit.push_back(in[p++]);
+    }
+  }
+  flush();
+  return lzp((u32)in.size(), items);
+}
+
+class Init : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_args({0x80100000, 0x80180000});
+    rf_call("heap_init");
+    rf_mock_readable(HEAP_ALLOC, "heap_alloc");
+  }
+  u32 unpack(const std::vector<u8> &f) {
+    put_bytes(SRC, f);
+    rf_wr32(OUTW, 0xCAFEF00D);
+    rf_args({SRC, OUTW});
+    return rf_call("init_lzp_unpack");
+  }
+  std::string out(u32 n) {
+    std::string s;
+    for (u32 i = 0; i < n; i++) s += (char)rf_rd8(rf_rd32(OUTW) + i);
+    return s;
+  }
+};
+
+TEST_F(Init, LzpHandMadeFiles) {
+  struct Case {
+    const char *what;
+    std::vector<u8> file;
+    u32 result;
+    std::string want;
+  } cases[] = {
+      {"literals then a match that overlaps its source", lzp(8, {0x02, 'a', 'b', 'c', 0x86, 0x02}), 8, "abcabcab"},
+      {"distance 1 repeats the last byte", lzp(6, {0x00, 'x', 0x88, 0x00}), 6, "xxxxxx"},
+      {"the last item may run past the size", lzp(3, {0x04, 'h', 'e', 'l', 'l', 'o'}), 3, "hello"},
+      {"the longest match: 65 bytes", lzp(66, {0x00, 'q', 0xFE, 0x00}), 66, std::string(66, 'q')},
+      {"size 0", lzp(0, {}), 0, ""},
+  };
+  for (const Case &c : cases) {
+    u32 r = unpack(c.file);
+    EXPECT_EQ(r, c.result) << c.what;
+    ASSERT_NE(rf_rd32(OUTW), 0xCAFEF00Du) << c.what;
+    EXPECT_EQ(out((u32)c.want.size()), c.want) << c.what;
+  }
+  // The buffer carries 1 KiB of slack for the last item's overrun.
+  u32 buf = rf_rd32(OUTW);
+  EXPECT_EQ(rf_rd32(buf - 16 + 8), 1024u) << "size 0 still takes 1 KiB";
+
+  // Distance 259: 0x87 0x02 reaches back 259 bytes.
+  std::vector<u8> items = {0x7F};
+  for (int i = 0; i < 128; i++) items.push_back((u8)i);
+  items.push_back(0x7F);
+  for (int i = 0; i < 128; i++) items.push_back((u8)(128 + i));
+  items.push_back(0x02);
+  items.insert(items.end(), {0xA0, 0xA1, 0xA2});
+  items.insert(items.end(), {0x87, 0x02});
+  EXPECT_EQ(unpack(lzp(264, items)), 264u);
+  buf = rf_rd32(OUTW);
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(rf_rd8(buf + 259 + k), rf_rd8(buf + k)) << k;
+}
+
+TEST_F(Init, LzpBadFilesWriteNothing) {
+  struct Case {
+    std::vector<u8> file;
+    u32 result;
+  } cases[] = {
+      {{'X', 'z', 'P', '1', 8, 0, 0, 0}, 0xFFFFFFFFu},
+      {{'L', 'X', 'P', '1', 8, 0, 0, 0}, 0xFFFFFFFFu},
+      {{'L', 'z', 'p', '1', 8, 0, 0, 0}, 0xFFFFFFFFu},
+      {{'L', 'z', 'P', '2', 8, 0, 0, 0}, 0xFFFFFFFEu},
+      {lzp(0x100000, {0x00, 'a'}), 0xFFFFFFFFu},     // larger than the heap
+      {lzp(0xFFFFFF00u, {0x00, 'a'}), 0xFFFFFFFFu},  // a request that would wrap
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(unpack(c.file), c.result);
+    EXPECT_EQ(rf_rd32(OUTW), 0xCAFEF00Du) << "the result word is kept";
+    EXPECT_EQ(rf_rd32(0x80058F54), 0u) << "nothing allocated";
+  }
+}
+
+TEST_F(Init, LzpRoundTripsCodedData) {
+  std::mt19937 rng(7);
+  std::vector<u8> data;
+  for (int i = 0; i < 20000; i++) {
+    if (rng() % 4 == 0 && data.size() > 600) {
+      size_t from = data.size() - 1 - rng() % 500, n = 2 + rng() % 100;
+      for (size_t k = 0; k < n; k++) data.push_back(data[from + k]);
+    } else {
+      data.push_back((u8)(rng() % 7));
+    }
+  }
+  std::vector<u8> f = lzp_encode(data);
+  ASSERT_LT(f.size(), data.size());
+  EXPECT_EQ(unpack(f), (u32)data.size());
+  u32 buf = rf_rd32(OUTW);
+  for (size_t i = 0; i < data.size(); i++) ASSERT_EQ(rf_rd8(buf + (u32)i), data[i]) << i;
+}
+
+TEST_F(Init, UploadImageMarksColoursAndSendsBoth) {
+  const u32 IMG = 0x80090000;
+  std::vector<u16> hw = {0, 0, 768, 509, 16, 1, 640, 0, 4, 2};  // word, CLUT rect, pixel rect
+  for (size_t i = 0; i < hw.size(); i++) rf_wr16(IMG + 2 * (u32)i, hw[i]);
+  std::vector<u16> clut = {0x0000, 0x7FFF, 0x0001, 0x1234};
+  for (u32 i = 0; i < 16; i++) rf_wr16(IMG + 20 + 2 * i, i < clut.size() ? clut[i] : 0);
+  for (u32 i = 0; i < 8; i++) rf_wr16(IMG + 52 + 2 * i, (u16)(0x0000 + i));
+  std::vector<std::vector<u16>> rects;
+  rf_mock(LOAD_IMAGE, {}, [&](RfMock &m) {
+    u32 r = m.calls.back().a[0];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+  });
+  rf_args({IMG, 0xFFFFFFFF, 511, 0xFFFFFFFF, 100});
+  EXPECT_EQ(rf_call("init_upload_image"), 3u);
+  EXPECT_EQ(rf_rd16(IMG + 20), 0x0000u);
+  EXPECT_EQ(rf_rd16(IMG + 22), 0xFFFFu);
+  EXPECT_EQ(rf_rd16(IMG + 24), 0x8001u);
+  EXPECT_EQ(rf_rd16(IMG + 26), 0x9234u);
+  EXPECT_EQ(rf_rd16(IMG + 54), 0x0001u) << "pixels are sent unchanged";
+  const RfMock &li = rf_mock_at(LOAD_IMAGE);
+  ASSERT_EQ(li.calls.size(), 2u);
+  EXPECT_EQ(li.calls[0].a[1], IMG + 20);
+  EXPECT_EQ(li.calls[1].a[1], IMG + 52);
+  EXPECT_EQ(rects[0], (std::vector<u16>{768, 511, 16, 1})) << "a negative override keeps the block's x";
+  EXPECT_EQ(rects[1], (std::vector<u16>{640, 100, 4, 2}));
+
+  // Both rectangles empty: -1 and no upload.
+  rf_wr16(IMG + 8, 0);
+  rf_wr16(IMG + 18, 0);
+  rf_args({IMG, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+  EXPECT_EQ(rf_call("init_upload_image"), 0xFFFFFFFFu);
+  EXPECT_EQ(li.calls.size(), 2u);
+}
+
+TEST_F(Init, NegativeClutInvertsNonzeroColours) {
+  rf_mock(STORE_IMAGE, {}, [](RfMock &m) {
+    u32 buf = m.calls.back().a[1];
+    for (u32 i = 0; i < 256; i++) rf_wr16(buf + 2 * i, i == 0 ? 0x001F : i == 1 ? 0x0000 : (u16)i);
+  });
+  std::vector<u16> sent;
+  rf_mock(LOAD_IMAGE, {}, [&](RfMock &m) {
+    u32 r = m.calls.back().a[0], buf = m.calls.back().a[1];
+    EXPECT_EQ(rf_rd16(r + 2), 510u);
+    for (u32 i = 0; i < 256; i++) sent.push_back(rf_rd16(buf + 2 * i));
+  });
+  rf_mock(DRAW_SYNC);
+  rf_call("init_make_negative_clut");
+  ASSERT_EQ(sent.size(), 256u);
+  EXPECT_EQ(sent[0], 0xFFE0u);
+  EXPECT_EQ(sent[1], 0x0000u);
+  EXPECT_EQ(sent[2], (u16)(~2u | 0x8000u));
+  ASSERT_EQ(rf_calls.size(), 4u);
+  EXPECT_EQ(rf_calls[1].addr, DRAW_SYNC) << "the read is waited for before the colours change";
+}
+
+TEST_F(Init, PickPatternRows) {
+  const u32 REC = 0x80090000, RES = 0x80091000;
+  rf_mock(RSIN, {}, [](RfMock &) { P->cpu.r[2] = 4096; });
+  rf_mock(RCOS, {}, [](RfMock &) { P->cpu.r[2] = (u32)-4096; });
+  rf_mock(RAND, {1001, 2002, 3003, 4004, 5});
+  struct Case {
+    u32 c0, c1;
+    s32 count;
+    u32 res, length;
+    std::vector<s32> rec0;
+  } cases[] = {
+      {3, 5, 2, 9, 960, {384 + 320, -384 + 240, 4096, 512}},      // 8 % 7 = 1: the curve
+      {9, 0, 2, 7, 672, {160 - 96, 240, 4096, 512}},              // 2
+      {11, 0, 2, 7, 752, {160 - 107, 240, -1024, 512}},           // 4
+      {12, 0, 2, 7, 720, {(4096 >> 5) + 160, 240, 0, 512}},       // 5
+      {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}},  // 6
+      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}},  // 0: random
+      {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}},  // negative: random
+  };
+  RfMock &vs = rf_mock(VSYNC);
+  for (const Case &c : cases) {
+    vs.results = {c.c0, c.c1};
+    vs.calls.clear();
+    rf_args({REC, RES, (u32)c.count});
+    EXPECT_EQ(rf_call("init_pick_pattern"), c.length) << c.c0;
+    EXPECT_EQ(rf_rd32(RES), c.res) << c.c0;
+    ASSERT_EQ(vs.calls.size(), 2u);
+    EXPECT_EQ(vs.calls[0].a[0], 0xFFFFFFFFu);
+    EXPECT_EQ(vs.calls[1].a[0], 1u);
+    for (int k = 0; k < 4; k++) EXPECT_EQ((s32)rf_rd32(REC + 4 * (u32)k), c.rec0[(size_t)k]) << c.c0 << " word " << k;
+  }
+  // Row 3 calls rand once even for no record; its half bit picks w3.
+  rf_mock_at(RAND).results = {7};
+  size_t before = rf_mock_at(RAND).calls.size();
+  vs.results = {3, 0};
+  vs.calls.clear();
+  rf_args({REC, RES, 0});
+  EXPECT_EQ(rf_call("init_pick_pattern"), 720u);
+  EXPECT_EQ(rf_mock_at(RAND).calls.size(), before + 1);
+  vs.calls.clear();
+  rf_args({REC, RES, 1});
+  rf_call("init_pick_pattern");
+  EXPECT_EQ(rf_rd32(REC + 12), 512u) << "an odd draw gives 512";
+  EXPECT_EQ(rf_rd32(REC + 0), 161u);
+}
+
+TEST_F(Init, ResetGameDataFromTheTemplate) {
+  const u32 STR = 0x80070000;
+  for (u32 a = 0x80057408; a < 0x80058364; a++) rf_wr8(a, 0xAA);
+  for (u32 a = 0x8005F0F8; a < 0x8005F6C8; a++) rf_wr8(a, (u8)(a * 7));
+  const char *name = "CHAMPION";
+  for (u32 i = 0; i <= 8; i++) rf_wr8(STR + i, (u8)name[i]);
+  for (u32 j = 0; j < 10; j++) rf_wr32(0x8005F5D0 + 4 * j, STR);
+  for (u32 a : {0x8005F664u, 0x8005F668u, 0x8005F66Cu, 0x8005F694u}) rf_wr32(a, STR + 4);
+  rf_call("init_reset_game_data");
+  EXPECT_EQ(rf_rd16(0x80057416), 1u);
+  EXPECT_EQ(rf_rd32(0x80057420), 1u);
+  EXPECT_EQ(rf_rd16(0x80057432), 9u);
+  EXPECT_EQ(rf_rd16(0x80057440), 15u);
+  EXPECT_EQ(rf_rd16(0x80057452), 0xFFFFu);
+  EXPECT_EQ(rf_rd16(0x80057456), 0xAAAAu) << "not written";
+  for (u32 k = 0; k < 8; k++) {
+    u32 s = 0x80057464 + 168 * k;
+    EXPECT_EQ(rf_rd16(s + 2), 0xFFFFu);
+    EXPECT_EQ(rf_rd8(s + 100), 0u);
+    EXPECT_EQ(rf_rd16(s + 166), 0xFFFFu);
+  }
+  u32 r9 = 0x800579A4 + 192 * 9;
+  EXPECT_EQ(rf_rd32(r9 + 4), rf_rd32(0x8005F0F8 + 12 * 9 + 4));
+  EXPECT_EQ(rf_rd8(r9 + 12 + 9), rf_rd8(0x8005F170 + 36 * 9 + 9));
+  EXPECT_EQ(rf_rd8(r9 + 12 + 10), 0xAAu) << "bytes 10 and 11 of an entry are kept";
+  EXPECT_EQ(rf_rd8(r9 + 124), 'C');
+  EXPECT_EQ(rf_rd8(r9 + 131), 'N');
+  EXPECT_EQ(rf_rd8(r9 + 132), 0u);
+  EXPECT_EQ(rf_rd8(r9 + 158), 0u);
+  EXPECT_EQ(rf_rd32(0x80058280), 800u);
+  EXPECT_EQ(rf_rd8(0x8005825C + 40), 'P');
+  EXPECT_EQ(rf_rd8(0x80058124 + 36), 'P');
+  EXPECT_EQ(rf_rd16(0x800582C8 + 16 + 6), rf_rd16(0x8005F698 + 16 + 6));
+  EXPECT_EQ(rf_rd16(0x800582C8 + 10), 0xAAAAu) << "not written";
+  EXPECT_EQ(rf_rd32(0x80058360), 0u);
+}
+
+}  // namespace

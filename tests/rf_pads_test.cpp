@@ -1,0 +1,221 @@
+// The game's pad decoding, card events and link cable against hand-made pad
+// buffers and packets, with the firmware and driver calls mocked.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 PAD0 = 0x80058E98, REP = 0x80090000;
+constexpr u32 LINK_STATE = 0x8005AE9C, TX = 0x800509E0, RX = 0x800509E8, TIMEOUTS = 0x800509F0;
+constexpr u32 SIO = 0x8003D804, BREAD = 0x8003CC3C, BWRITE = 0x8003CC4C;
+constexpr u32 WAIT_OTHER = 0x8001C014, ANSWER = 0x8001C0C8;
+
+using Pads = RfFixture;
+
+TEST_F(Pads, ReadPadsDecodesEachKindOfController) {
+  struct Case {
+    const char *what;
+    u32 port;
+    std::vector<u8> buf;  // status, type, buttons, buttons, mouse x, mouse y
+    bool report;
+    u32 word;
+    std::vector<u8> rep;
+  } cases[] = {
+      {"digital, second byte bit 0 held, no report", 0, {0, 0x41, 0xFF, 0xFE, 9, 9}, false, 0x0001, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+      {"digital, first byte bit 3 held", 1, {0, 0x41, 0xF7, 0xFF, 9, 9}, true, 0x0800, {0, 0, 0, 0, 0x41}},
+      {"mouse: buttons in the report only", 0, {0, 0x12, 0xF0, 0xFC, 5, 0xFB}, true, 0, {5, 0xFB, 0x0F, 0x03, 0x12}},
+      {"another type keeps its type byte", 0, {0, 0x73, 0x00, 0x00, 1, 1}, true, 0, {0, 0, 0, 0, 0x73}},
+      {"no controller", 1, {0xFF, 0x41, 0, 0, 1, 1}, true, 0xFFFF0000u, {0, 0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    for (u32 i = 0; i < c.buf.size(); i++) rf_wr8(PAD0 + 34 * c.port + i, c.buf[i]);
+    for (u32 i = 0; i < 5; i++) rf_wr8(REP + i, 0xAA);
+    rf_args({c.port, c.report ? REP : 0});
+    EXPECT_EQ(rf_call("ReadPads"), c.word) << c.what;
+    for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd8(REP + i), c.rep[i]) << c.what << " byte " << i;
+  }
+}
+
+TEST_F(Pads, StartUpAndResetsFillTheBuffers) {
+  RfMock &init = rf_mock(0x8003CD68), &card = rf_mock(0x8003D0A4), &start = rf_mock(0x8003CDF4);
+  rf_wr8(0x80059240 + 33, 7);
+  rf_call("pads_init");
+  EXPECT_EQ(rf_rd8(0x80059240 + 33), 0u);
+  EXPECT_EQ(rf_rd16(0x80058302 + 2 * 12), 200u);
+  EXPECT_EQ(rf_rd16(0x80058302 + 2 * 2), 24u);
+  ASSERT_EQ(rf_calls.size(), 3u);
+  EXPECT_EQ(init.calls[0].a[0], PAD0);
+  EXPECT_EQ(init.calls[0].a[2], PAD0 + 34);
+  EXPECT_EQ(card.calls[0].a[0], 0x80059240u);
+  EXPECT_EQ(card.calls[0].a[3], 34u);
+  EXPECT_EQ(start.calls.size(), 1u);
+
+  for (u32 i = 0; i < 8; i++) rf_wr8(0x80048058 + i, 0xFF);
+  rf_call("pads_aux_reset");
+  EXPECT_EQ(rf_rd16(0x80059240), 0x4001u);
+  EXPECT_EQ(rf_rd16(0x80059262), 0x4001u);
+  EXPECT_EQ(rf_rd32(0x80048058 + 4), 0u);
+  rf_wr8(0x80048058 + 7, 1);
+  rf_call("pad_misc_clear");
+  EXPECT_EQ(rf_rd8(0x80048058 + 7), 0u);
+}
+
+TEST_F(Pads, CardEventsOpenEightThenEnableThem) {
+  const u32 EV = 0x80091000;
+  rf_mock(0x8003CBFC);
+  rf_mock(0x8003CC0C);
+  RfMock &open = rf_mock(0x8003CB7C, {0xF1000001, 0xF1000002, 0xF1000003, 0xF1000004, 0xF1000005, 0xF1000006,
+                                       0xF1000007, 0xF1000008});
+  RfMock &en = rf_mock(0x8003CBAC), &close = rf_mock(0x8003CB8C);
+  rf_args({EV});
+  rf_call("card_open_events");
+  ASSERT_EQ(open.calls.size(), 8u);
+  const u32 spec[4] = {4, 0x8000, 0x100, 0x2000};
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(open.calls[i].a[0], i < 4 ? 0xF4000001u : 0xF0000011u);
+    EXPECT_EQ(open.calls[i].a[1], spec[i & 3]);
+    EXPECT_EQ(open.calls[i].a[2], 0x2000u);
+    EXPECT_EQ(en.calls[i].a[0], 0xF1000001u + i);
+  }
+  EXPECT_EQ(rf_calls[9].addr, 0x8003CC0Cu) << "enabled only after the critical section";
+  rf_args({EV});
+  rf_call("card_close_events");
+  ASSERT_EQ(close.calls.size(), 8u);
+  EXPECT_EQ(close.calls[7].a[0], 0xF1000008u);
+}
+
+TEST_F(Pads, LinkOpenOpensBothWaysAndResets) {
+  rf_mock(0x8003D1C4);
+  rf_mock(0x8003CBFC);
+  rf_mock(0x8003CC0C);
+  RfMock &open = rf_mock(0x8003CC1C, {5, 6});
+  RfMock &sio = rf_mock(SIO);
+  rf_mock_readable(0x8001BFD4, "link_reset");
+  rf_wr32(LINK_STATE, 2);
+  rf_call("link_open");
+  EXPECT_EQ(rf_rd32(0x800509D8), 5u);
+  EXPECT_EQ(rf_rd32(0x800509DC), 6u);
+  EXPECT_EQ(open.calls[0].a[0], 0x80010C50u);
+  EXPECT_EQ(open.calls[1].a[1], 2u);
+  EXPECT_EQ(rf_rd32(TIMEOUTS + 4), 500000u);
+  std::vector<std::vector<u32>> want = {{1, 3, 2073600}, {1, 4, 8}, {4, 0, 0x8001C134}, {2, 0, 0}, {1, 1, 3}};
+  ASSERT_EQ(sio.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++)
+    EXPECT_EQ((std::vector<u32>{sio.calls[i].a[0], sio.calls[i].a[1], sio.calls[i].a[2]}), want[i]) << i;
+  EXPECT_EQ(rf_rd32(LINK_STATE), 0u);
+}
+
+// The 8-byte packet: the value seven times and 0xDD; side 1 writes first,
+// side 2 reads first; a failed first transfer skips the second.
+TEST_F(Pads, LinkExchangePacketsBySide) {
+  rf_wr32(0x800509D8, 11);
+  rf_wr32(0x800509DC, 12);
+  auto fill_rx = [](RfMock &) {
+    for (u32 i = 0; i < 8; i++) rf_wr8(RX + i, (u8)(0x60 + i));
+  };
+  RfMock &rd = rf_mock(BREAD, {8}, fill_rx), &wrm = rf_mock(BWRITE, {8});
+  struct Case {
+    s32 state;
+    s32 fail_to;  // the state the first transfer leaves (0: unchanged)
+    std::vector<u32> order;
+    u32 result;
+  } cases[] = {
+      {1, 0, {BWRITE, BREAD}, 0x60},
+      {2, 0, {BREAD, BWRITE}, 0x60},
+      {1, -1, {BWRITE}, 0x55},
+      {0, 0, {}, 0},
+      {3, 0, {}, 0},
+  };
+  for (const Case &c : cases) {
+    rf_calls.clear();
+    rd.calls.clear();
+    wrm.calls.clear();
+    rf_wr8(RX, 0x55);
+    rf_wr32(LINK_STATE, (u32)c.state);
+    wrm.action = c.fail_to ? std::function<void(RfMock &)>([&](RfMock &) { rf_wr32(LINK_STATE, (u32)c.fail_to); }) : nullptr;
+    rf_args({0xFFFFFFFF, 0x1A7});
+    EXPECT_EQ(rf_call("link_exchange"), c.result) << c.state;
+    ASSERT_EQ(rf_calls.size(), c.order.size()) << c.state;
+    for (size_t i = 0; i < c.order.size(); i++) EXPECT_EQ(rf_calls[i].addr, c.order[i]);
+    for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd8(TX + i), 0xA7u);
+    EXPECT_EQ(rf_rd8(TX + 7), 0xDDu);
+    EXPECT_EQ(rf_rd32(TIMEOUTS), 5000000u);
+    EXPECT_EQ(rf_rd32(TIMEOUTS + 4), 5000000u);
+  }
+  wrm.action = nullptr;
+  rf_calls.clear();
+  rf_wr32(LINK_STATE, 1);
+  rf_args({1, 1});
+  rf_call("link_exchange");
+  ASSERT_FALSE(rf_calls.empty());
+  EXPECT_EQ(rf_calls[0].a[0], 12u) << "the write handle";
+  EXPECT_EQ(rf_calls[0].a[1], TX);
+  EXPECT_EQ(rf_calls[0].a[2], 8u);
+  rf_wr32(LINK_STATE, 2);
+  rf_args({1234, 1});
+  rf_call("link_exchange");
+  EXPECT_EQ(rf_rd32(TIMEOUTS), 1234u);
+  EXPECT_EQ(rd.calls.back().a[0], 11u) << "the read handle";
+}
+
+TEST_F(Pads, LinkConnectFollowsTheOtherConsolesLines) {
+  struct Case {
+    const char *what;
+    u32 state;
+    std::vector<u32> status;
+    u32 end_state;
+    std::vector<u32> calls;  // SIO control sets (a2) and link routines, in order
+  } cases[] = {
+      {"idle, neither line: back to idle with DTR and RTS", 0, {0, 0}, 0, {SIO, SIO, SIO}},
+      {"idle, both lines: RTS only then wait", 0, {0x180}, 3, {SIO, SIO, WAIT_OTHER}},
+      {"idle, CTS only: DTR only then answer", 0, {0, 0x100}, 3, {SIO, SIO, SIO, ANSWER}},
+      {"connecting, DSR only: wait again", 3, {0x80}, 3, {SIO, WAIT_OTHER}},
+      {"connecting, both: nothing", 3, {0x180}, 3, {SIO}},
+      {"connected, both lines: back to idle", 1, {0x180}, 0, {SIO, SIO}},
+      {"connected, one line: stays", 2, {0x80}, 2, {SIO}},
+  };
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(SIO, c.status);
+    RfMock &wait = rf_mock(WAIT_OTHER);
+    rf_mock(ANSWER);
+    rf_wr32(LINK_STATE, c.state);
+    rf_args({0xFFFFFFFF});
+    EXPECT_EQ(rf_call("link_connect"), c.end_state) << c.what;
+    ASSERT_EQ(rf_calls.size(), c.calls.size()) << c.what;
+    for (size_t i = 0; i < c.calls.size(); i++) EXPECT_EQ(rf_calls[i].addr, c.calls[i]) << c.what << " " << i;
+    if (!wait.calls.empty()) {
+      EXPECT_EQ(wait.calls[0].a[0], 500000u) << c.what;
+    }
+  }
+}
+
+TEST_F(Pads, SecondPlayerTakenFromTheRecord) {
+  const u32 REC = 0x801EDE00;
+  struct Case {
+    s16 c, e;
+    u16 want;
+  } cases[] = {{2, 7, 19}, {2, 5, 6}, {2, -1, 0}, {5, 0, 21}, {0, 11, 20}};
+  for (const Case &k : cases) {
+    rf_wr32(REC, 1);
+    rf_wr8(REC + 9, 0x33);
+    rf_wr16(REC + 10, (u16)k.c);
+    rf_wr16(REC + 12, (u16)k.e);
+    rf_wr16(0x80057416, 0xFFFF);
+    rf_wr16(0x80057418, 0xFFFF);
+    rf_args({REC});
+    EXPECT_EQ(rf_call("link_apply_p2"), 0x33u);
+    EXPECT_EQ(rf_rd16(0x8005741A), k.want) << k.c << " " << k.e;
+    EXPECT_EQ(rf_rd16(0x80057412), (u16)k.c);
+    EXPECT_EQ(rf_rd16(0x80057416), 0u);
+    EXPECT_EQ(rf_rd16(0x80057418), 0u);
+    EXPECT_EQ(rf_rd32(REC + 4), 1u);
+  }
+  rf_wr32(REC, 0);
+  rf_wr32(REC + 4, 0);
+  rf_args({REC});
+  EXPECT_EQ(rf_call("link_apply_p2"), 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd32(REC + 4), 0u);
+}
+
+}  // namespace

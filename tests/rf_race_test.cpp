@@ -1,0 +1,94 @@
+// The two orchestrators of the main program: the two-player race's file
+// queue and the autosave screen, each as the sequence of guest calls it makes.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 CDQ_ADD = 0x80013BD0, RAND = 0x80044D30;
+
+using Race = RfFixture;
+
+TEST_F(Race, TwoPlayerFilesInOrder) {
+  const u32 JOB = 0x80090000, SEL = 0x80057408;
+  RfMock &add = rf_mock(CDQ_ADD);
+  rf_mock(RAND, {7});
+  for (u32 i = 0; i < 7; i++) rf_wr32(0x80011158 + 4 * i, 100 + i);
+  rf_wr16(0x80010AB4 + 2 * 1, 2);  // rider 1's variant group
+  const u16 sel[11] = {1, 0, 2, 0, 0, 5, 0, 1, 1, 0, 4};
+  for (u32 i = 0; i < 11; i++) rf_wr16(SEL + 2 * i, sel[i]);
+  rf_wr32(SEL + 24, 0);  // mode
+  rf_wr32(0x8005AE9C, 0);  // no link
+  rf_args({JOB, SEL});
+  rf_call("race_queue_files_2p");
+  std::vector<std::vector<u32>> want = {
+      {261, 0x104, 0},  {297, 0x104, 0},       {243, 1, JOB + 12},   {101, 1, JOB + 16}, {105 + 7, 1, JOB + 20},
+      {3 + 8 + 229, 1, JOB + 24}, {237, 1, JOB + 28}, {9 + 6 + 180, 1, JOB + 36}, {0xDB, 1, JOB + 40},
+      {228, 1, JOB + 32}};
+  ASSERT_EQ(add.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(add.calls[i].a[0], want[i][0]) << i;
+    EXPECT_EQ(add.calls[i].a[1], 0u) << i;
+    EXPECT_EQ(add.calls[i].a[3], want[i][1]) << i;
+    EXPECT_EQ(add.calls[i].a[2], want[i][2]) << i;
+  }
+  EXPECT_EQ(rf_calls[0].addr, RAND) << "the random draw comes first";
+
+  // Mode 3 on course 9 with rider 3 on the alternative models: its own
+  // first file, the mode's rider files and the variant's model.
+  add.calls.clear();
+  rf_wr16(SEL + 0, 3);
+  rf_wr16(SEL + 4, 2);
+  rf_wr16(SEL + 20, 9);
+  rf_wr32(SEL + 24, 3);
+  rf_wr16(0x8005742A, 1);
+  for (u32 i = 0; i < 5; i++) rf_wr32(0x80011174 + 4 * i, 50 + i);
+  rf_args({JOB, SEL});
+  rf_call("race_queue_files_2p");
+  ASSERT_EQ(add.calls.size(), 10u);
+  EXPECT_EQ(add.calls[0].a[0], 294u);
+  EXPECT_EQ(add.calls[2].a[0], 9u + 283);
+  EXPECT_EQ(add.calls[3].a[0], 53u);
+  EXPECT_EQ(add.calls[5].a[0], 238u);
+  EXPECT_EQ(add.calls[7].a[0], 2u + 225) << "rider 3, variant 2";
+}
+
+TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
+  const u32 DRAW_ENV = 0x80027F6C, DISP_ENV = 0x8002803C, PUT_DRAW = 0x80029F2C, PUT_DISP = 0x8002A184;
+  const u32 CLEAR = 0x80029D08, DRAW = 0x80029EB8, SYNC = 0x800298B8, MASK = 0x8002981C, TEXT = 0x80012CA0;
+  const u32 PADS = 0x8001B51C, VSYNC = 0x8003BE30, FINISH = 0x800187E8, CARD = 0x800189EC;
+  for (u32 a : {DRAW_ENV, DISP_ENV, PUT_DRAW, PUT_DISP, CLEAR, DRAW, SYNC, MASK, VSYNC, FINISH}) rf_mock(a);
+  RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 100; });
+  rf_mock(CARD, {(u32)-2});
+  RfMock &pads = rf_mock(PADS, {0x10, 0x10, 0x00, 0x20, 0x40});
+
+  // Nothing without both the request and the permission.
+  rf_wr16(0x80058050, 1);
+  rf_call("autosave");
+  EXPECT_TRUE(rf_calls.empty());
+
+  rf_wr32(0x80058054, 1);
+  for (u32 k = 0; k < 8; k++) rf_wr8(0x80010020 + k, (u8)(0x11 * k));
+  rf_call("autosave");
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  std::vector<u32> want = {DRAW_ENV, DISP_ENV, PUT_DRAW, PUT_DISP, CLEAR, TEXT, FINISH, DRAW, SYNC, MASK, CARD,
+                           CLEAR,    TEXT,     TEXT,     TEXT,     FINISH, DRAW, SYNC,   MASK, PADS, VSYNC,
+                           PADS,     VSYNC,    PADS,     VSYNC,    PADS};
+  EXPECT_EQ(order, want) << "a button held at the start never ends the wait";
+  const u32 sp = RF_SP - 4304;
+  EXPECT_EQ(rf_calls[0].a[0], sp + 40);
+  EXPECT_EQ(rf_calls[0].stack[0], 256u) << "the height";
+  ASSERT_EQ(text.calls.size(), 4u);
+  EXPECT_EQ(text.calls[0].stack[0], 176u);
+  EXPECT_EQ(text.calls[0].stack[2], 0x80010260u);
+  EXPECT_EQ(text.calls[1].stack[0], 32u) << "status -2";
+  EXPECT_EQ(text.calls[1].stack[2], 0x80010280u);
+  EXPECT_EQ(text.calls[1].stack[3], sp + 4268);
+  EXPECT_EQ(text.calls[2].a[1], text.calls[1].a[1] + 100) << "lines chain through the packet buffer";
+  EXPECT_EQ(text.calls[0].a[2], sp + 4256);
+  EXPECT_EQ(text.calls[0].a[3], 0x733Eu);
+  EXPECT_EQ(rf_rd8(sp + 4256 + 7), 0x77u) << "the font rectangle copied into the frame";
+  EXPECT_EQ(pads.calls[0].a[0], 0u);
+}
+
+}  // namespace

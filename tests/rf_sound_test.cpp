@@ -1,0 +1,241 @@
+// The game's sound layer, its two queues and CD-audio control, with the
+// sound and CD library routines mocked: the records handed to them are read
+// at the call.
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 NEXT_VOICE = 0x80047C04, LOADING = 0x800508A8, SFX_VOL = 0x800582FC, V23_VOL = 0x800582FE;
+constexpr u32 B1_VOL = 0x800582FA, CD_VOL = 0x800582F8, B1_PITCH = 0x80058300;
+constexpr u32 BANK0 = 0x800592C4, BANK1 = 0x800592D8, OFFS0 = 0x80070000, OFFS1 = 0x80070100;
+constexpr u32 KEY_ON_ATTR = 0x8003F6E0, SET_ATTR = 0x8003FD5C, SET_KEY = 0x8003F4E4, KEY_STATUS = 0x8003F714;
+constexpr u32 CD_MIX = 0x80040F24, CONTROL_F = 0x80040CB4, POS_TO_INT = 0x800410AC;
+constexpr u32 CMDQ_READ = 0x80058E4C, CMDQ_WRITE = 0x8005AAEC, KEYOFF = 0x8005AE6C;
+
+// What a voice-settings record said at the call.
+struct Rec {
+  u32 voices, mask, pitch, vol_l, vol_r, addr;
+};
+std::vector<Rec> recs;
+void take_rec(RfMock &m) {
+  u32 r = m.calls.back().a[0];
+  recs.push_back({rf_rd32(r), rf_rd32(r + 4), rf_rd16(r + 20), rf_rd16(r + 8), rf_rd16(r + 10), rf_rd32(r + 28)});
+}
+
+class GameSound : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    recs.clear();
+    rf_wr32(BANK0, 0x1010);
+    rf_wr32(BANK0 + 8, OFFS0);
+    rf_wr32(BANK0 + 12, 10);
+    rf_wr32(BANK1, 0x8000);
+    rf_wr32(BANK1 + 8, OFFS1);
+    rf_wr32(BANK1 + 12, 4);
+    for (u32 i = 0; i < 10; i++) rf_wr32(OFFS0 + 4 * i, 0x100 * i);
+    for (u32 i = 0; i < 4; i++) rf_wr32(OFFS1 + 4 * i, 0x40 * i);
+    rf_wr16(SFX_VOL, 192);
+    rf_wr16(B1_PITCH, 0x0800);
+    rf_mock(KEY_ON_ATTR, {}, take_rec);
+    rf_mock(SET_ATTR, {}, take_rec);
+  }
+};
+
+TEST_F(GameSound, SfxRoundRobinAndVolumes) {
+  for (u32 k = 0; k < 8; k++) {
+    rf_args({3, 4});
+    EXPECT_EQ(rf_call("sfx_play"), (k + 1) % 8);
+    EXPECT_EQ(recs.back().voices, 1u << k);
+  }
+  EXPECT_EQ(recs[0].vol_l, 191u);
+  EXPECT_EQ(recs[0].pitch, 1486u);
+  EXPECT_EQ(recs[0].addr, 0x1010u + 0x300);
+  EXPECT_EQ(recs[0].mask, 0x93u);
+  rf_wr16(SFX_VOL, 3);
+  rf_args({3, 1});
+  rf_call("sfx_play");
+  EXPECT_EQ(recs.back().vol_r, 0u) << "(3 >> 2) - 1 clamps to 0";
+  rf_wr16(SFX_VOL, 255);
+  rf_args({3, 300});
+  rf_call("sfx_play");
+  EXPECT_EQ(recs.back().vol_r, 0x3FFFu);
+  size_t n = recs.size();
+  rf_args({10, 4});
+  EXPECT_EQ(rf_call("sfx_play"), 2u) << "a sound past the bank: nothing, the counter still";
+  rf_wr16(LOADING, 2);
+  rf_args({1, 4});
+  rf_call("sfx_play");
+  EXPECT_EQ(recs.size(), n);
+
+  rf_wr16(LOADING, 0);
+  rf_wr16(V23_VOL, 64);
+  rf_args({0, 0x800000, 2, 100});
+  rf_call("sfx_play_on");
+  EXPECT_EQ(recs.back().pitch, 0x0800u) << "pitch 0 takes bank 1's";
+  EXPECT_EQ(recs.back().vol_l, 100u * 64 / 4 - 1) << "voice 23 alone: its own scale";
+  rf_args({0x1000, 0x10, 2, 100});
+  rf_call("sfx_play_on");
+  EXPECT_EQ(recs.back().pitch, 0x1000u);
+  EXPECT_EQ(recs.back().vol_l, 100u * 255 / 4 - 1);
+
+  rf_wr16(B1_VOL, 100);
+  rf_args({0x20000, 3});
+  rf_call("bank1_play");
+  EXPECT_EQ(recs.back().addr, 0x8000u + 0xC0);
+  EXPECT_EQ(recs.back().vol_l, 3199u) << "bank 1: its volume x 32 - 1";
+}
+
+TEST_F(GameSound, VolumesMuteAndPoll) {
+  RfMock &mix = rf_mock(CD_MIX, {}, [](RfMock &m) {
+    u32 a = m.calls.back().a[0];
+    EXPECT_EQ(rf_rd32(a), 0x007F007Fu);
+  });
+  rf_wr16(SFX_VOL, 7);
+  rf_args({0x100, 50, 255});
+  rf_call("sound_set_volumes");
+  EXPECT_EQ(rf_rd16(SFX_VOL), 7u);
+  EXPECT_EQ(rf_rd16(B1_VOL), 50u);
+  EXPECT_EQ(rf_rd16(V23_VOL), 255u);
+  EXPECT_EQ(rf_rd16(CD_VOL), 255u);
+  EXPECT_EQ(mix.calls.size(), 1u);
+
+  std::vector<std::pair<const char *, u32>> seq = {
+      {"sound_mute", 0}, {"sound_mute", 0xFFFFFFFF}, {"sound_unmute", 0}, {"sound_unmute", 0xFFFFFFFF}};
+  for (auto &s : seq) EXPECT_EQ(rf_call(s.first), s.second) << s.first;
+
+  RfMock &fr = rf_mock(0x8001F448);
+  rf_wr32(0x8004802C, 0x80100010);
+  rf_wr16(LOADING, 2);
+  EXPECT_EQ(rf_call("stream_poll"), 2u);
+  EXPECT_TRUE(fr.calls.empty());
+  rf_wr16(LOADING, 0);
+  EXPECT_EQ(rf_call("stream_poll"), 0u);
+  EXPECT_EQ(rf_call("stream_poll"), 0u);
+  ASSERT_EQ(fr.calls.size(), 1u) << "the job is freed once";
+  EXPECT_EQ(fr.calls[0].a[0], 0x80100010u);
+}
+
+TEST_F(GameSound, CommandQueueKeysAFrameTogether) {
+  RfMock &key = rf_mock(SET_KEY);
+  rf_call("cmdq_clear");
+  rf_wr32(NEXT_VOICE, 6);
+  for (u32 k = 0; k < 3; k++) {
+    rf_args({5, 200});
+    EXPECT_EQ(rf_call("cmdq_add"), 0u);
+  }
+  rf_args({0x20000, 2});
+  EXPECT_EQ(rf_call("cmdq_add_bank1"), 0u);
+  rf_args({0x20000, 4});
+  EXPECT_EQ(rf_call("cmdq_add_bank1"), 0xFFFFFFFFu) << "past bank 1's count";
+  rf_call("cmdq_process");
+  ASSERT_EQ(key.calls.size(), 2u);
+  EXPECT_EQ(key.calls[0].a[0], 0u);
+  EXPECT_EQ(key.calls[0].a[1], 0x20083u) << "keyed off first";
+  EXPECT_EQ(key.calls[1].a[0], 1u);
+  EXPECT_EQ(key.calls[1].a[1], 0x20083u);
+  EXPECT_EQ(rf_rd32(NEXT_VOICE), 1u);
+  EXPECT_EQ(rf_rd32(KEYOFF), 0u);
+  ASSERT_EQ(recs.size(), 4u);
+  EXPECT_EQ(recs[0].voices, 0x80u);
+  EXPECT_EQ(recs[0].vol_l, 9599u);
+  EXPECT_EQ(recs[3].voices, 0x20000u);
+  EXPECT_EQ(recs[3].pitch, 0x0800u);
+  EXPECT_EQ(recs[3].addr, 0x8000u + 0x80);
+
+  // Sixteen fit, the seventeenth is refused; an empty frame still keys.
+  for (u32 k = 0; k < 16; k++) {
+    rf_args({1, 1});
+    EXPECT_EQ(rf_call("cmdq_add"), 0u) << k;
+  }
+  rf_args({1, 1});
+  EXPECT_EQ(rf_call("cmdq_add"), 0xFFFFFFFFu);
+  rf_call("cmdq_process");
+  key.calls.clear();
+  rf_call("cmdq_process");
+  ASSERT_EQ(key.calls.size(), 2u);
+  EXPECT_EQ(key.calls[1].a[1], 0u);
+  rf_wr16(LOADING, 2);
+  rf_args({1, 1});
+  EXPECT_EQ(rf_call("cmdq_add"), 0xFFFFFFFFu) << "banks loading";
+}
+
+TEST_F(GameSound, SoundQueueFeedsVoice17WhenSilent) {
+  rf_call("sndq_clear");
+  rf_call("cmdq_clear");
+  for (u32 s : {2u, 3u}) {
+    rf_args({s});
+    EXPECT_EQ(rf_call("sndq_add"), 0u);
+  }
+  RfMock &st = rf_mock(KEY_STATUS, {1, 3});
+  RfMock &add = rf_mock(0x80016AB0);
+  rf_call("sndq_update");
+  EXPECT_TRUE(add.calls.empty()) << "voice 17 still sounding";
+  rf_call("sndq_update");
+  ASSERT_EQ(add.calls.size(), 1u) << "status 3: keyed on, envelope 0";
+  EXPECT_EQ(add.calls[0].a[0], 0x20000u);
+  EXPECT_EQ(add.calls[0].a[1], 2u);
+  EXPECT_EQ(st.calls[0].a[0], 0x20000u);
+  EXPECT_EQ(rf_rd8(0x80059008), 0xFFu);
+  EXPECT_EQ(rf_rd32(0x80058E50), 1u);
+  // A full queue refuses.
+  for (u32 k = 0; k < 63; k++) {
+    rf_args({1});
+    rf_call("sndq_add");
+  }
+  rf_args({1});
+  EXPECT_EQ(rf_call("sndq_add"), 0xFFFFFFFFu);
+}
+
+TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
+  const u32 STATE = 0x800509BC, REP = 0x80054FD8;
+  std::vector<u32> mixes;
+  rf_mock(CD_MIX, {}, [&](RfMock &m) { mixes.push_back(rf_rd8(m.calls.back().a[0])); });
+  RfMock &cf = rf_mock(CONTROL_F);
+  RfMock &pos = rf_mock(POS_TO_INT, {100});
+  for (u32 st : {0u, 3u, 5u, 6u}) {
+    rf_wr32(STATE, st);
+    rf_args({10});
+    rf_call("cdda_fade_out");
+    EXPECT_EQ(rf_rd32(STATE), st);
+  }
+  rf_wr32(STATE, 1);
+  rf_wr16(CD_VOL, 100);
+  rf_args({10});
+  rf_call("cdda_fade_out");
+  EXPECT_EQ(rf_rd32(STATE), 3u);
+  rf_wr32(0x800509B8, 1000);  // the end is far
+  for (int k = 0; k < 20 && rf_rd32(STATE) == 3; k++) {
+    rf_args({1, REP});
+    rf_call("cdda_report");
+  }
+  std::vector<u32> want = {50, 45, 40, 35, 30, 25, 20, 15, 12, 10, 7, 5, 2};  // step 5 from 32 down
+  EXPECT_EQ(mixes, want);
+  EXPECT_EQ(rf_rd32(STATE), 0u);
+
+  // State 5 walks the playlist 1..8, 0.
+  pos.calls.clear();
+  rf_wr32(0x800509B8, 50);
+  rf_wr32(STATE, 5);
+  rf_wr32(0x800509C0, 7);
+  for (u32 i = 0; i < 9; i++) rf_wr32(0x80050980 + 4 * i, 10 + i);
+  std::vector<u32> idx;
+  for (int k = 0; k < 3; k++) {
+    rf_wr32(0x800509B8, 50);
+    rf_args({1, REP});
+    rf_call("cdda_report");
+    idx.push_back(rf_rd32(0x800509C0));
+  }
+  EXPECT_EQ(idx, (std::vector<u32>{8, 0, 1}));
+  EXPECT_EQ(rf_rd8(0x800509B7), 11u) << "the current track";
+  EXPECT_EQ(cf.calls.back().a[0], 3u);
+  EXPECT_EQ(cf.calls.back().a[1], 0x800508B0u + 4 * 11);
+  EXPECT_EQ(pos.calls.size(), 6u);
+  rf_wr32(STATE, 0);
+  size_t n = cf.calls.size();
+  rf_args({1, REP});
+  rf_call("cdda_report");
+  EXPECT_EQ(cf.calls.size(), n + 1) << "stopped: pause again";
+}
+
+}  // namespace
