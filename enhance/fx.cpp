@@ -4,6 +4,8 @@
 
 FxPlanes *fx_cur;
 int fx_speed;
+int fx_snow;
+int fx_light;
 
 void fx_begin(const u16 *, int) { fx_cur = nullptr; }
 void fx_end(void) { fx_cur = nullptr; }

@@ -21,6 +21,8 @@ struct FxTri {
 
 extern FxPlanes *fx_cur;  // planes of the pass being drawn, or null
 extern int fx_speed;      // sensation_vitesse
+extern int fx_snow;       // neige_poudreuse
+extern int fx_light;      // eclairage_realiste
 
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);

@@ -3,5 +3,6 @@
 
 float vit_alpha = 1;
 int vit_course;
+int vit_gte_on;
 
 void vit_post(u32 *, const u16 *, int, int, int, int, int) {}

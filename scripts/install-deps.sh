@@ -9,4 +9,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   gcc-mipsel-linux-gnu binutils-mipsel-linux-gnu libc6-dev-mipsel-cross qemu-user \
   genisoimage libcdio-utils sox flac xz-utils python3 \
   libsdl2-dev libfreetype-dev fonts-dejavu-core \
-  zlib1g-dev liblzma-dev libflac-dev
+  zlib1g-dev liblzma-dev libflac-dev \
+  xvfb xdotool imagemagick

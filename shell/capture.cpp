@@ -2,14 +2,20 @@
 // writes pictures as PNG (stored deflate blocks, no compression library).
 #include "shell/capture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/machine.h"
 #include "enhance/fx.h"
 #include "enhance/vit.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
+#include "platform/canvas.h"
 #include "shell/frame.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/render.h"
 
 u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
 u32 *fb = fb_bufs[0];
@@ -126,10 +132,61 @@ void grab_at(double position, double fraction) {
   if (!grab_interp(position, fraction)) grab();
 }
 
-void rec_grab(double position, int *w, int *h) {
+const u32 *rec_grab(double position, int *w, int *h) {
   grab_at(position, -1);
   *w = fb_w;
   *h = fb_h;
+  return fb;
+}
+
+void menu_shot(const char *path, int tab) {
+  if (tab >= 0) {
+    menu_open = 1;
+    menu_tab = tab;
+    menu_cursor = opt.ms_ligne;
+  }
+  View v;
+  view_take(&v);
+  // The size was bounded when read; the preview's timing report joins here
+  // with the preview.
+  Canvas c;
+  if (cv_alloc(&c, opt.ms_w, opt.ms_h)) {
+    render(&c, fb, fb_w, fb_h, &v);
+    if (c.pitch == c.w) {
+      save_png_buf(path, c.px, c.w, c.h);
+    } else {
+      u32 *rows = (u32 *)malloc(sizeof(u32) * (size_t)c.w * (size_t)c.h);
+      if (rows) {
+        for (int r = 0; r < c.h; r++) memcpy(rows + (size_t)r * c.w, c.px + (size_t)r * c.pitch, sizeof(u32) * c.w);
+        save_png_buf(path, rows, c.w, c.h);
+        free(rows);
+      }
+    }
+    cv_free(&c);
+  }
+  menu_open = 0;
+}
+
+int wt_f, wt_saved = -1;
+
+void wt_dump(int smooth) {
+  // The interval was checked when read; a step below 1 would divide by zero.
+  int step = opt.wt_step >= 1 ? opt.wt_step : 25;
+  if (!opt.wt_dir[0] || wt_f % step != 0 || wt_f == wt_saved) return;
+  char path[OPT_PATH + 32];
+  snprintf(path, sizeof path, "%s/f_%d.png", opt.wt_dir, wt_f);
+  save_png_buf(path, fb, fb_w, fb_h);
+  wt_saved = wt_f;
+  snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
+  FILE *f = fopen(path, "a");
+  if (!f) return;
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  u32 last = 0, dist = 0;
+  int info = gpu_interp_info(&last, &dist);
+  fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", wt_f, P->vblank_count, x,
+          y, w, h, is24, info, last, dist, smooth, wide_now());
+  fclose(f);
 }
 
 static u32 crc_table[256];

@@ -26,7 +26,18 @@ int grab_interp(double position, double fraction);
 // grab_interp, or the live picture (grab) when it cannot be made.
 void grab_at(double position, double fraction);
 // grab_at with the fraction from the position; fb's size for the recorder.
-void rec_grab(double position, int *w, int *h);
+const u32 *rec_grab(double position, int *w, int *h);
+// Draws the window picture with the settings menu on tab (a negative tab:
+// the picture alone) at the --menu-taille size over the current fb and
+// saves it as PNG.
+void menu_shot(const char *path, int tab);
+
+// Window test (--fenetre-test): the test frame, counted by the windowed
+// step, and the last one saved.
+extern int wt_f, wt_saved;
+// The window test's picture and info line for the current test frame;
+// smooth is 1 while in-between pictures are being presented.
+void wt_dump(int smooth);
 // Write a 24-bit PNG of w x h pixels 0x00RRGGBB; a file that cannot be
 // created is skipped silently.
 void save_png_buf(const char *path, const u32 *pix, int w, int h);

@@ -15,7 +15,10 @@
 #include "platform/plat.h"
 #include "shell/capture.h"
 #include "shell/headless.h"
+#include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/render.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
@@ -37,14 +40,14 @@ int st_saved;
 int jg_live;
 u32 jg_flips, jg_spins;
 u32 jg_until;
-int jauge_on;
+int &jauge_on = cfg.jauge_figures;
 
 char notice_txt[200];
 u32 notice_t;
 int notice_ms;
 
-volatile double wl_last;
-volatile int wl_menu_open;
+std::atomic<double> wl_last;
+std::atomic<int> wl_menu_open;
 FILE *wlog;
 
 namespace {
@@ -136,8 +139,7 @@ u64 state_hash(void) {
 
 void hl_vblank(void) {
   int f = hl_f;
-  // The modified edition's menu patches run first, on every call, once the
-  // settings menu exists.
+  korvo_hide_tick();
   if (f > opt.headless) return;
 
   s16 snd[4096 * 2];
@@ -169,8 +171,14 @@ void hl_vblank(void) {
   }
 
   jauge_tick();
+  wide_track();
 
-  // Menu pictures join here with the settings menu.
+  for (int i = 0; i < opt.neshots; i++) {
+    if (opt.eshots[i].frame != f) continue;
+    grab();
+    menu_shot(opt.eshots[i].file, -1);
+  }
+
   for (int i = 0; i < opt.nd2; i++)
     if (opt.d2f[i].frame == f) gpu_dump2d(opt.d2f[i].file);
 
@@ -244,7 +252,12 @@ void hl_vblank(void) {
 
 void hl_pad(int frame) {
   pad_buttons = script_pad(frame);
-  // --menu-key entries are applied here once the settings menu exists.
+  for (int i = 0; i < opt.nmk; i++) {
+    if (opt.mk_f[i] != frame) continue;
+    menu_tab = opt.mk_t[i];
+    menu_cursor = opt.mk_c[i];
+    menu_input(MK_CHANGE);
+  }
 }
 
 u16 script_pad(int f) {
@@ -323,11 +336,12 @@ void jauge_tick(void) {
 }
 
 void wl_check(WatchState *w, double now, FILE *log) {
-  if (wl_last == 0 || wl_menu_open) {
+  double last = wl_last.load(std::memory_order_relaxed);
+  if (last == 0 || wl_menu_open.load(std::memory_order_relaxed)) {
     w->reported = 0;
     return;
   }
-  double d = now - wl_last;
+  double d = now - last;
   if (d < 2000) {
     if (w->reported > 0) {
       fprintf(log, "reprise après %.1f s\n", w->reported / 1000);
@@ -337,8 +351,12 @@ void wl_check(WatchState *w, double now, FILE *log) {
     return;
   }
   if (w->reported == 0 || d >= w->reported + 5000) {
+    // The machine's words are the main thread's, stuck or not: read once
+    // each, without tearing, and possibly stale.
+    const char *fn = __atomic_load_n(&game_cur, __ATOMIC_RELAXED);
     fprintf(log, "BLOQUÉ depuis %.1f s : image %u, pc %08x, ra %08x, fonction lisible : %s\n", d / 1000,
-            P->vblank_count, P->cpu.pc, P->cpu.r[31], game_cur ? game_cur : "aucune");
+            __atomic_load_n(&P->vblank_count, __ATOMIC_RELAXED), __atomic_load_n(&P->cpu.pc, __ATOMIC_RELAXED),
+            __atomic_load_n(&P->cpu.r[31], __ATOMIC_RELAXED), fn ? fn : "aucune");
     fflush(log);
     w->reported = d;
   }

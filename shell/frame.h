@@ -1,6 +1,7 @@
 // One emulated video frame, the headless per-frame step, the scripted pad,
 // the trick gauge's data, the race-overlay recogniser and the hang watch.
 #pragma once
+#include <atomic>
 #include <cstdio>
 
 #include "core/types.h"
@@ -27,7 +28,7 @@ extern int st_saved;  // the --savestate save has been made
 extern int jg_live;
 extern u32 jg_flips, jg_spins;
 extern u32 jg_until;
-extern int jauge_on;   // the gauge setting
+extern int &jauge_on;  // the gauge setting (cfg.jauge_figures)
 
 // On-screen notice.
 extern char notice_txt[200];
@@ -35,8 +36,9 @@ extern u32 notice_t;
 extern int notice_ms;
 
 // Hang watch inputs (windowed).
-extern volatile double wl_last;   // ms of the last windowed step; 0 before it
-extern volatile int wl_menu_open; // 1 while the settings menu is open
+// The watch thread reads them while the main thread writes: relaxed atomics.
+extern std::atomic<double> wl_last;  // ms of the last windowed step; 0 before it
+extern std::atomic<int> wl_menu_open; // 1 while the settings menu is open
 extern FILE *wlog;                // log file, or null
 
 void run_frame(void);

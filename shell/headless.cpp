@@ -9,6 +9,7 @@
 #include "core/machine.h"
 #include "devices/sio.h"
 #include "platform/plat.h"
+#include "shell/capture.h"
 #include "shell/frame.h"
 #include "shell/options.h"
 
@@ -102,8 +103,11 @@ int hl_run(void (*frame)(void)) {
   }
 
   hl_jb_on = 0;
-  // The recorder's close and the --menu-shot picture join here with their
-  // modules.
+  // The recorder's close joins here with the recorder.
+  if (opt.menu_shot_file) {
+    grab();
+    menu_shot(opt.menu_shot_file, opt.menu_shot_tab);
+  }
   if (hl_hf) fclose(hl_hf);
   hl_hf = nullptr;
   game_report();

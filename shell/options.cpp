@@ -65,10 +65,14 @@ int o_menu_shot(Options *o, const char *, char **a) {
   return TAKEN;
 }
 int o_menu_ligne(Options *o, const char *, char **a) { o->ms_ligne = num(a[0]); return TAKEN; }
+// Largest picture a size option may ask for: buffers of that many pixels
+// are made from it.
+enum { SIZE_MAX_W = 7680, SIZE_MAX_H = 4320 };
+
 int o_menu_taille(Options *o, const char *name, char **a) {
   int w = 0, h = 0;
-  if (sscanf(a[0], "%dx%d", &w, &h) < 2 || w < 320 || h < 240) {
-    bad(name, a[0], "LxH, au moins 320x240");
+  if (sscanf(a[0], "%dx%d", &w, &h) < 2 || w < 320 || h < 240 || w > SIZE_MAX_W || h > SIZE_MAX_H) {
+    bad(name, a[0], "LxH, de 320x240 à 7680x4320");
     w = 960, h = 720;
   }
   o->ms_w = w, o->ms_h = h;
@@ -115,8 +119,8 @@ int o_headless(Options *o, const char *, char **a) { o->headless = num(a[0]); re
 int o_record(Options *o, const char *, char **a) { o->record = a[0]; return TAKEN; }
 int o_client(Options *o, const char *name, char **a) {
   int w = 0, h = 0;
-  if (sscanf(a[0], "%dx%d", &w, &h) < 2) {
-    bad(name, a[0], "LxH");
+  if (sscanf(a[0], "%dx%d", &w, &h) < 2 || w < 1 || h < 1 || w > SIZE_MAX_W || h > SIZE_MAX_H) {
+    bad(name, a[0], "LxH, de 1x1 à 7680x4320");
     w = h = 0;
   }
   o->cli_w = w, o->cli_h = h;
@@ -131,7 +135,11 @@ int o_fenetre_test(Options *o, const char *name, char **a) {
   // to the step count.
   char *last = strrchr(o->wt_dir, ':');
   if (last && last - o->wt_dir >= 3) {
-    o->wt_step = num(last + 1);
+    int step = num(last + 1);
+    // Pictures are saved every STEP frames: none or a negative step has no
+    // meaning, so the usual interval stands.
+    if (step < 1) bad(name, a[0], "un intervalle d'au moins 1 image");
+    else o->wt_step = step;
     *last = 0;
   }
   return TAKEN;

@@ -1,5 +1,123 @@
-// Stand-in until the settings file and menu are built: the initial values.
+// The settings record and its file. The file is plain "key=value" lines the
+// player may edit by hand, so reading it is forgiving: a malformed line is
+// skipped and an out-of-range value falls back to a safe one.
 #include "shell/settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "enhance/ciel.h"
+#include "platform/plat.h"
+#include "shell/regions.h"
 
 Settings cfg;
 char cfg_music_path[700];
+char ini_path[700];
+
+namespace {
+
+// Fields whose value only means on or off, by key; the others are read by
+// hand below with their own ranges.
+struct Switch {
+  const char *key;
+  int Settings::*field;
+};
+const Switch SWITCHES[] = {
+    {"plein_ecran", &Settings::plein_ecran},
+    {"lissage", &Settings::lissage},
+    {"sous_pixel", &Settings::sous_pixel},
+    {"perspective", &Settings::perspective},
+    {"interpolation", &Settings::interpolation},
+    {"textures_hd", &Settings::textures_hd},
+    {"textes_redessines", &Settings::textes_redessines},
+    {"passer_intro", &Settings::passer_intro},
+    {"jauge_figures", &Settings::jauge_figures},
+    {"musiques_autre_version", &Settings::musiques_autre_version},
+    {"neige_poudreuse", &Settings::neige_poudreuse},
+    {"eclairage_realiste", &Settings::eclairage_realiste},
+    {"entree_korvo_jeu", &Settings::entree_korvo_jeu},
+    {"musique_menus_continue", &Settings::musique_menus_continue},
+    {"qualite_auto", &Settings::qualite_auto},
+    {"arbres", &Settings::arbres},
+    {"sensation_vitesse", &Settings::sensation_vitesse},
+};
+
+int in(int v, int lo, int hi, int otherwise) { return v >= lo && v <= hi ? v : otherwise; }
+
+void take(const char *key, int v) {
+  if (regions_ini(key, v)) return;
+  if (!strcmp(key, "format")) cfg.format = in(v, 0, 2, 0);
+  else if (!strcmp(key, "volume")) cfg.volume = in(v, 0, 10, 10);
+  else if (!strcmp(key, "taille")) cfg.taille = in(v, 0, 3, 0);
+  else if (!strcmp(key, "resolution")) cfg.resolution = in(v, 1, 4, 2) - 1;
+  else if (!strcmp(key, "fonds_realistes")) ciel_cfg = v != 0;
+  else
+    for (const Switch &s : SWITCHES)
+      if (!strcmp(key, s.key)) cfg.*s.field = v != 0;
+}
+
+}  // namespace
+
+void settings_load(const char *dir) {
+  if (snprintf(ini_path, sizeof ini_path, "%szelnative.ini", dir) >= (int)sizeof ini_path) {
+    // A path that does not fit would name another file: keep no file at all.
+    ini_path[0] = 0;
+    return;
+  }
+  FILE *f = fopen(ini_path, "r");
+  if (!f) return;
+  // A file saved by a text editor may begin with a byte-order mark.
+  int c0 = fgetc(f), c1 = fgetc(f), c2 = fgetc(f);
+  if (!(c0 == 0xEF && c1 == 0xBB && c2 == 0xBF)) rewind(f);
+  char line[801];
+  while (fgets(line, sizeof line, f)) {
+    size_t n = strlen(line);
+    // The rest of an over-long line is dropped, not read as a line of its own.
+    if (n == sizeof line - 1 && line[n - 1] != '\n') {
+      int c;
+      while ((c = fgetc(f)) != EOF && c != '\n') {
+      }
+    }
+    static const char MUSIC[] = "musiques_de=";
+    if (!strncmp(line, MUSIC, sizeof MUSIC - 1)) {
+      const char *p = line + sizeof MUSIC - 1;
+      size_t k = strcspn(p, "\r\n");
+      if (k > sizeof cfg_music_path - 1) k = sizeof cfg_music_path - 1;
+      memcpy(cfg_music_path, p, k);
+      cfg_music_path[k] = 0;
+      continue;
+    }
+    char key[64];
+    int v;
+    if (sscanf(line, "%63[^=]=%d", key, &v) == 2) take(key, v);
+  }
+  fclose(f);
+}
+
+void settings_save(void) {
+  if (!ini_path[0]) return;
+  // Written beside and moved over the old file, so a full disc or a crash
+  // mid-write never leaves the player with half a settings file.
+  char tmp[sizeof ini_path + 8];
+  snprintf(tmp, sizeof tmp, "%s.tmp", ini_path);
+  FILE *f = fopen(tmp, "w");
+  if (!f) return;
+  const Settings &c = cfg;
+  fprintf(f,
+          "plein_ecran=%d\nformat=%d\nlissage=%d\nvolume=%d\ntaille=%d\nresolution=%d\nsous_pixel=%d\nperspective=%d\n"
+          "interpolation=%d\ntextures_hd=%d\ntextes_redessines=%d\npasser_intro=%d\njauge_figures=%d\n",
+          c.plein_ecran, c.format, c.lissage, c.volume, c.taille, c.resolution + 1, c.sous_pixel, c.perspective,
+          c.interpolation, c.textures_hd, c.textes_redessines, c.passer_intro, c.jauge_figures);
+  // A line break inside the path would start a line of its own in the file.
+  fprintf(f, "musiques_autre_version=%d\nmusiques_de=%.*s\n", c.musiques_autre_version,
+          (int)strcspn(cfg_music_path, "\r\n"), cfg_music_path);
+  fprintf(f, "fonds_realistes=%d\n", ciel_cfg);
+  fprintf(f, "neige_poudreuse=%d\neclairage_realiste=%d\n", c.neige_poudreuse, c.eclairage_realiste);
+  fprintf(f, "entree_korvo_jeu=%d\n", c.entree_korvo_jeu);
+  fprintf(f, "musique_menus_continue=%d\nqualite_auto=%d\n", c.musique_menus_continue, c.qualite_auto);
+  fprintf(f, "arbres=%d\n", c.arbres);
+  fprintf(f, "sensation_vitesse=%d\n", c.sensation_vitesse);
+  regions_ini_save(f);
+  int bad = ferror(f);
+  if (fclose(f) != 0 || bad || !plat_replace_file(tmp, ini_path)) remove(tmp);
+}

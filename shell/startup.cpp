@@ -14,12 +14,21 @@
 #include "devices/spu.h"
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
+#include "platform/msgbox.h"
 #include "platform/plat.h"
+#include "enhance/ciel.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/hdtex.h"
+#include "graphics/recog.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
+#include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
+#include "shell/wloop.h"
 
 namespace {
 
@@ -50,7 +59,70 @@ int has_marker(const u8 *sec) {
 
 }  // namespace
 
-void msg_box(const char *, const char *) {}
+void msg_box(const char *title, const char *text) {
+  if (opt.wt_n <= 0) plat_msg_box(title, text);
+}
+
+void startup_switches(const Options *o, int windowed) {
+  Settings &c = cfg;
+  int scale;
+  if (o->scale > 0) {
+    scale = o->scale > 4 ? 4 : o->scale;
+    c.resolution = scale - 1;
+  } else if (windowed) {
+    scale = c.resolution + 1;
+  } else {
+    scale = 1;
+    c.resolution = 0;
+  }
+  gpu_set_scale(scale);
+
+  if (o->no_subpixel) c.sous_pixel = 0;
+  if (o->no_perspective) c.perspective = 0;
+  if (o->no_hdtex) c.textures_hd = 0;
+  if (o->no_textes) c.textes_redessines = 0;
+
+  // Headless pictures are compared across runs: no trees unless asked.
+  if (!windowed) c.arbres = 0;
+  if (o->arbres >= 0) c.arbres = o->arbres;
+
+  // A player turns snow and lighting on in the menu; the options only serve
+  // headless captures.
+  if (windowed) {
+    if (o->vitesse) c.sensation_vitesse = 1;
+  } else {
+    c.neige_poudreuse = o->neige;
+    c.eclairage_realiste = o->eclairage;
+    c.sensation_vitesse = o->vitesse;
+  }
+  fx_snow = c.neige_poudreuse;
+  fx_light = c.eclairage_realiste;
+  vit_gte_on = gpu_scale >= 2 && c.sensation_vitesse;
+
+  if (!windowed) c.interpolation = o->interp;
+
+  if (o->no_ciel) ciel_cfg = 0;
+  ciel_on = ciel_cfg;
+  ciel_sync = !windowed;
+
+  gpu_interp = c.interpolation;
+  if (o->format >= 0) c.format = o->format;
+
+  gpu_record = windowed || o->menu_shot_file;
+
+  if (o->passer_intro) c.passer_intro = 1;
+  skip_intro = zel_version == 0 && c.passer_intro;
+  intro_ff = windowed ? skip_intro : 0;
+
+  if (o->jauge) c.jauge_figures = 1;
+
+  gpu_subpixel = c.sous_pixel;
+  gpu_perspective = c.perspective;
+  gpu_hd2d = c.textes_redessines;
+  gpu_hdtex = c.textures_hd;
+  gpu_arbres = c.arbres;
+  fx_speed = c.sensation_vitesse;
+}
 
 int find_disc(const char *dir, char *out, size_t cap) {
   static const char *const patterns[] = {"*.chd", "*.cue", "*.bin", "*.iso"};
@@ -159,9 +231,13 @@ int zel_main(int argc, char **argv) {
     if (snprintf(card, sizeof card, "%scarte_memoire_1.mcd", exe_dir) < (int)sizeof card) card_open(card);
   }
 
-  // The settings file, the other edition's substitutions, and the other
-  // options laid over the settings join here with their modules.
-  gpu_set_scale(opt.scale > 0 ? opt.scale : 1);
+  u8 sec[2048];
+  if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
+  menu_init(korvo_present);
+
+  // --hdtex is laid before the file is read: a windowed run's file decides.
+  if (opt.hdtex) cfg.textures_hd = 1;
+  if (windowed) settings_load(exe_dir);
 
   if (opt.music_cli) {
     snprintf(cfg_music_path, sizeof cfg_music_path, "%s", opt.music_cli);
@@ -169,22 +245,13 @@ int zel_main(int argc, char **argv) {
   }
   if (cfg.musiques_autre_version && !version_music_apply())
     fprintf(stderr, "musiques : autre version introuvable (%s)\n", cfg_music_path[0] ? cfg_music_path : "pas de chemin");
+  regions_apply();
 
-  u8 sec[2048];
-  if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
-
-  // Until the settings exist, a headless run takes its switches from the
-  // command line alone.
-  if (!windowed) gpu_interp = opt.interp;
-  gpu_record = windowed || opt.menu_shot_file;
-  jauge_on = opt.jauge;
-  skip_intro = zel_version == 0 && opt.passer_intro;
-  intro_ff = windowed ? skip_intro : 0;
+  startup_switches(&opt, windowed);
 
   cpu_reset();
   hw_reset();
 
   if (!windowed) return hl_run(run_frame);
-  fprintf(stderr, "zelnative : le mode fenêtré n'est pas encore disponible ; lancer avec --headless N\n");
-  return 1;
+  return win_run(exe_dir, disc);
 }

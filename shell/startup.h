@@ -16,8 +16,13 @@ int find_disc(const char *dir, char *out, size_t cap);
 // null), else the names of the video standard in the usual folders.
 int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
 
-// Shows a start-up failure to a player who may not see the error stream.
-// No window layer exists yet, so the line already printed on the error
-// stream is all there is; the window layer shows a message box here when a
-// display exists, never in an unattended run.
+struct Options;
+// Lays the options over the settings (read from the file in a windowed run)
+// and copies the result into the switches of the graphics and the picture
+// enhancements.
+void startup_switches(const Options *o, int windowed);
+
+// Shows a start-up failure to a player who may not see the error stream:
+// a message box when a display exists, never in a run without one or in a
+// window test, and never holding the program more than a minute.
 void msg_box(const char *title, const char *text);

@@ -168,6 +168,28 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_STREQ(o.wt_dir, "C:/x");
          EXPECT_EQ(o.wt_step, 25);
        }},
+      // Sizes that would ask for enormous buffers, and a picture interval of
+      // no frames, are refused in favour of the usual values.
+      {"--menu-taille 7681x4320", 1, "--menu-taille",
+       [](const Options &o) {
+         EXPECT_EQ(o.ms_w, 960);
+         EXPECT_EQ(o.ms_h, 720);
+       }},
+      {"--menu-taille 7680x4320 --client 2147483647x2", 1, "--client",
+       [](const Options &o) {
+         EXPECT_EQ(o.ms_w, 7680);
+         EXPECT_EQ(o.ms_h, 4320);
+         EXPECT_EQ(o.cli_w, 0);
+         EXPECT_EQ(o.cli_h, 0);
+       }},
+      {"--client -640x480", 1, "--client", [](const Options &o) { EXPECT_EQ(o.cli_w, 0); }},
+      {"--client 7680x4320", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.cli_w, 7680); }},
+      {"--fenetre-test 3:/tmp/x:0", 1, "--fenetre-test",
+       [](const Options &o) {
+         EXPECT_STREQ(o.wt_dir, "/tmp/x");
+         EXPECT_EQ(o.wt_step, 25);
+       }},
+      {"--fenetre-test 3:/tmp/x:-5", 1, "--fenetre-test", [](const Options &o) { EXPECT_EQ(o.wt_step, 25); }},
       {"--savestate 5:s.etat --loadstate l.etat --savestate sans-deux-points", 1, "--savestate",
        [](const Options &o) {
          EXPECT_EQ(o.st_save_f, 5);

@@ -13,8 +13,10 @@ source "$(dirname "$0")/lib/common.sh"
 zel_scratch zelhires
 cd "$t"
 
+# The reviewed picture is drawn with whole-pixel vertices and affine
+# textures, the console's own way, enlarged.
 shot() {  # shot NAME SCALE
-  "$prog" "$disc" --bios "$rom" --headless 40 --scale "$2" --shot 40:"$1".png >"$1".out 2>&1 ||
+  "$prog" "$disc" --bios "$rom" --no-subpixel --no-perspective --headless 40 --scale "$2" --shot 40:"$1".png >"$1".out 2>&1 ||
     fail "--scale $2 : $(cat "$1".out)"
 }
 shot x1 1

@@ -1,0 +1,215 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Largest canvas side accepted: far beyond any screen, small enough that
+// w * h * 4 never overflows.
+const int CV_MAX = 16384;
+
+
+bool clip(const Canvas *c, int &x0, int &y0, int &x1, int &y1) {
+  if (!c || !c->px) return false;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, c->w);
+  y1 = std::min(y1, c->h);
+  return x0 < x1 && y0 < y1;
+}
+
+inline void put(Canvas *c, int x, int y, u32 rgb) {
+  if ((unsigned)x < (unsigned)c->w && (unsigned)y < (unsigned)c->h) c->px[(size_t)y * c->pitch + x] = rgb;
+}
+
+// One axis of a resampling: for each target index, the first source index and
+// 16.16 weights of the source samples that make it (summing to 65,536).
+struct Taps {
+  std::vector<int> first;
+  std::vector<int> count;
+  std::vector<int> w;  // count[i] weights per target, at stride `stride`
+  int stride = 0;
+};
+
+// Tent filter as wide as one source pixel when enlarging (bilinear) and as
+// one target pixel when reducing (an average of the covered area).
+void make_taps(Taps &t, int src, int dst) {
+  double scale = (double)src / dst;
+  double width = scale > 1 ? scale : 1;
+  t.stride = (int)(2 * width) + 3;
+  t.first.assign(dst, 0);
+  t.count.assign(dst, 0);
+  t.w.assign((size_t)dst * t.stride, 0);
+  std::vector<double> f(t.stride);
+  for (int i = 0; i < dst; i++) {
+    double centre = (i + 0.5) * scale - 0.5;
+    int lo = (int)std::floor(centre - width) + 1;
+    int hi = (int)std::floor(centre + width);
+    lo = std::max(lo, 0);
+    hi = std::min(hi, src - 1);
+    if (hi < lo) lo = hi = std::min(std::max((int)(centre + 0.5), 0), src - 1);
+    int n = std::min(hi - lo + 1, t.stride);
+    double sum = 0;
+    for (int k = 0; k < n; k++) {
+      double d = std::fabs(lo + k - centre) / width;
+      f[k] = d < 1 ? 1 - d : 0;
+      sum += f[k];
+    }
+    if (sum <= 0) {
+      for (int k = 0; k < n; k++) f[k] = 0;
+      f[0] = sum = 1;
+    }
+    int *w = &t.w[(size_t)i * t.stride];
+    int acc = 0, big = 0;
+    for (int k = 0; k < n; k++) {
+      w[k] = (int)(f[k] / sum * 65536 + 0.5);
+      acc += w[k];
+      if (w[k] > w[big]) big = k;
+    }
+    w[big] += 65536 - acc;  // exact unity gain: flat areas keep their colour
+    t.first[i] = lo;
+    t.count[i] = n;
+  }
+}
+
+}  // namespace
+
+int cv_alloc(Canvas *c, int w, int h) {
+  *c = Canvas{};
+  if (w <= 0 || h <= 0 || w > CV_MAX || h > CV_MAX) return 0;
+  u32 *p = (u32 *)calloc((size_t)w * (size_t)h, sizeof(u32));
+  if (!p) return 0;
+  *c = Canvas{p, w, h, w};
+  return 1;
+}
+
+void cv_free(Canvas *c) {
+  free(c->px);
+  *c = Canvas{};
+}
+
+Canvas cv_wrap(u32 *px, int w, int h, int pitch) { return Canvas{px, w, h, pitch}; }
+
+u32 cv_rgb(int r, int g, int b) { return (u32)(r & 255) << 16 | (u32)(g & 255) << 8 | (u32)(b & 255); }
+
+void cv_fill(Canvas *c, int x0, int y0, int x1, int y1, u32 rgb) {
+  if (!clip(c, x0, y0, x1, y1)) return;
+  for (int y = y0; y < y1; y++) std::fill_n(c->px + (size_t)y * c->pitch + x0, x1 - x0, rgb);
+}
+
+void cv_frame(Canvas *c, int x0, int y0, int x1, int y1, u32 rgb) {
+  if (x1 <= x0 || y1 <= y0) return;
+  cv_fill(c, x0, y0, x1, y0 + 1, rgb);
+  cv_fill(c, x0, y1 - 1, x1, y1, rgb);
+  cv_fill(c, x0, y0, x0 + 1, y1, rgb);
+  cv_fill(c, x1 - 1, y0, x1, y1, rgb);
+}
+
+void cv_line(Canvas *c, int x0, int y0, int x1, int y1, u32 rgb) {
+  if (!c || !c->px) return;
+  long dx = std::labs((long)x1 - x0), dy = -std::labs((long)y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  long err = dx + dy;
+  for (;;) {
+    put(c, x0, y0, rgb);
+    if (x0 == x1 && y0 == y1) break;
+    long e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void cv_dim(Canvas *c, int x0, int y0, int x1, int y1) {
+  if (!clip(c, x0, y0, x1, y1)) return;
+  for (int y = y0; y < y1; y++) {
+    u32 *p = c->px + (size_t)y * c->pitch;
+    for (int x = x0; x < x1; x++) p[x] = (p[x] >> 2) & 0x3F3F3F;
+  }
+}
+
+void cv_stretch(Canvas *c, int dx, int dy, int dw, int dh, const u32 *src, int sw, int sh, int spitch, int smooth) {
+  if (!c || !c->px || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+  int x1 = (int)std::min<long>((long)dx + dw, c->w), y1 = (int)std::min<long>((long)dy + dh, c->h);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  if (!smooth) {
+    thread_local std::vector<int> col;
+    col.resize(x1 - x0);
+    for (int x = x0; x < x1; x++) col[x - x0] = (int)(((2LL * (x - dx) + 1) * sw) / (2LL * dw));
+    for (int y = y0; y < y1; y++) {
+      int sy = (int)(((2LL * (y - dy) + 1) * sh) / (2LL * dh));
+      const u32 *s = src + (size_t)sy * spitch;
+      u32 *d = c->px + (size_t)y * c->pitch;
+      for (int x = x0; x < x1; x++) d[x] = s[col[x - x0]];
+    }
+    return;
+  }
+
+  thread_local Taps tx, ty;
+  thread_local std::vector<u32> row;  // one horizontally resampled source row, 3 channels x 16 bits
+  make_taps(tx, sw, dw);
+  make_taps(ty, sh, dh);
+  int n = x1 - x0;
+  // Horizontal pass on demand: each source row once, kept in a small ring.
+  thread_local std::vector<u32> ring;
+  thread_local std::vector<int> ring_row;
+  int slots = ty.stride;
+  ring.assign((size_t)slots * n * 3, 0);
+  ring_row.assign(slots, -1);
+  for (int y = y0; y < y1; y++) {
+    int ti = y - dy;
+    int f = ty.first[ti], cnt = ty.count[ti];
+    const int *wy = &ty.w[(size_t)ti * ty.stride];
+    u32 *d = c->px + (size_t)y * c->pitch;
+    u64 acc[3];
+    // Make sure every source row this target row needs is resampled.
+    for (int k = 0; k < cnt; k++) {
+      int sr = f + k, slot = sr % slots;
+      if (ring_row[slot] == sr) continue;
+      ring_row[slot] = sr;
+      const u32 *s = src + (size_t)sr * spitch;
+      u32 *o = &ring[(size_t)slot * n * 3];
+      for (int x = x0; x < x1; x++) {
+        int xi = x - dx;
+        const int *wx = &tx.w[(size_t)xi * tx.stride];
+        const u32 *sp = s + tx.first[xi];
+        u32 r = 0, g = 0, b = 0;
+        for (int j = 0, m = tx.count[xi]; j < m; j++) {
+          u32 p = sp[j];
+          r += ((p >> 16) & 255) * (u32)wx[j];
+          g += ((p >> 8) & 255) * (u32)wx[j];
+          b += (p & 255) * (u32)wx[j];
+        }
+        // 8.16 results kept as 8.8 to stay inside 32 bits in the next pass.
+        o[0] = r >> 8;
+        o[1] = g >> 8;
+        o[2] = b >> 8;
+        o += 3;
+      }
+    }
+    for (int x = 0; x < n; x++) {
+      acc[0] = acc[1] = acc[2] = 0;
+      for (int k = 0; k < cnt; k++) {
+        const u32 *o = &ring[((size_t)((f + k) % slots) * n + x) * 3];
+        acc[0] += (u64)o[0] * (u32)wy[k];
+        acc[1] += (u64)o[1] * (u32)wy[k];
+        acc[2] += (u64)o[2] * (u32)wy[k];
+      }
+      u32 r = (u32)std::min<u64>((acc[0] + (1u << 23)) >> 24, 255);
+      u32 g = (u32)std::min<u64>((acc[1] + (1u << 23)) >> 24, 255);
+      u32 b = (u32)std::min<u64>((acc[2] + (1u << 23)) >> 24, 255);
+      d[x0 + x] = r << 16 | g << 8 | b;
+    }
+  }
+}

@@ -1,0 +1,9 @@
+// Message boxes for a player who may not see the error stream.
+#pragma once
+
+// Shows the text with an OK button, only when a display exists and boxes
+// are allowed; never holds the program for long: the
+// caller goes on after a minute as if the box had been closed.
+void plat_msg_box(const char *title, const char *text);
+// Forbids boxes for the rest of the run (unattended runs: window tests).
+void plat_msg_box_off(void);

@@ -1,0 +1,110 @@
+#include "shell/log.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/game.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "core/rc.h"
+#include "devices/cdrom.h"
+#include "devices/chd.h"
+#include "devices/disc.h"
+#include "graphics/gpu.h"
+#include "platform/plat.h"
+#include "shell/frame.h"
+#include "shell/menu.h"
+#include "shell/settings.h"
+#include "shell/window.h"
+
+double wl_show;
+u32 wl_shown;
+
+namespace {
+
+u32 wl_n;
+double wl_worst;
+u32 wl_worst_f;
+double wl_t5;
+u64 note_misses;
+u32 note_hunks;
+double note_show;
+
+}  // namespace
+
+void log_open(const char *dir, const char *disc) {
+  char path[800];
+  if (snprintf(path, sizeof path, "%szelnative.log", dir) >= (int)sizeof path) return;
+  wlog = fopen(path, "w");
+  if (!wlog) return;
+  char when[64];
+  time_t t = time(nullptr);
+  struct tm lt;
+  localtime_r(&t, &lt);
+  strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &lt);
+  fprintf(wlog,
+          "zelnative (compilé le %s %s), lancé le %s, %u cœurs\ndisque : %s\nréglages : résolution x%d, fluide %d, "
+          "sous-pixel %d, perspective %d, format %d, plein écran %d, neige %d, éclairage %d\n",
+          __DATE__, __TIME__, when, (unsigned)plat_cpu_count(), disc, cfg.resolution + 1, cfg.interpolation,
+          cfg.sous_pixel, cfg.perspective, cfg.format, cfg.plein_ecran, cfg.neige_poudreuse, cfg.eclairage_realiste);
+  fprintf(wlog, "format du disque : %s\n", cd_disc_kind());
+  const char *info = cd_disc_info();
+  if (info && *info)
+    fprintf(wlog, "attention : %s%s\n", info,
+            cd_music_ready() ? " ; musiques de l'autre version jouées"
+                             : " ; pour avoir de la musique, mettre l'autre version du jeu (.chd ou .bin/.cue) à côté "
+                               "(onglet SON)");
+  fflush(wlog);
+  plat_thread_start(wl_watch, nullptr);
+}
+
+void log_step(double now, int cw, int ch) {
+  if (!wlog) return;
+  double last = wl_last.load(std::memory_order_relaxed);
+  if (last == 0) {
+    wl_t5 = now;
+  } else {
+    double dt = now - last;
+    wl_n++;
+    if (dt > wl_worst) {
+      wl_worst = dt;
+      wl_worst_f = P->vblank_count;
+    }
+    if (dt > 100 && !menu_open)
+      fprintf(wlog,
+              "saccade : image %u, %.0f ms depuis la précédente (fonction lisible : %s, pc %08x ; pendant ce temps : "
+              "%llu blocs interprétés, %u blocs du disque décodés, %.0f ms d'affichage)\n",
+              P->vblank_count, dt, game_cur ? game_cur : "aucune", P->cpu.pc,
+              (unsigned long long)(rc_misses - note_misses), chd_hunks - note_hunks, wl_show - note_show);
+    note_misses = rc_misses;
+    note_hunks = chd_hunks;
+    note_show = wl_show;
+    double period = now - wl_t5;
+    if (period >= 5000) {
+      int x, y, w, h, is24;
+      gpu_display_rect(&x, &y, &w, &h, &is24);
+      fprintf(wlog,
+              "image %u : %.1f images du jeu/s (%d voulues), %.1f affichées/s, pire écart %.0f ms (image %u), "
+              "affichage %.1f ms/image, écran %dx%d%s, %s, fenêtre %ldx%ld%s\n",
+              P->vblank_count, wl_n * 1000.0 / period, (int)hw_hz, wl_shown * 1000.0 / period, wl_worst, wl_worst_f,
+              wl_shown ? wl_show / wl_shown : 0.0, w, h, is24 ? " 24 bits" : "", w_smooth ? "fluide" : "normal",
+              (long)cw, (long)ch, win_wide ? " (16:9)" : "");
+      fflush(wlog);
+      wl_t5 = now;
+      wl_shown = wl_n = 0;
+      wl_worst = 0;
+      wl_show = note_show = 0;
+    }
+  }
+  wl_last.store(now, std::memory_order_relaxed);
+}
+
+void log_line(const char *text) {
+  if (!wlog) return;
+  fprintf(wlog, "image %u : %s\n", P->vblank_count, text);
+  fflush(wlog);
+}
+
+void log_flush(void) {
+  if (wlog) fflush(wlog);
+}

@@ -1,0 +1,222 @@
+// Window drawing: picture, settings menu, trick gauge, notices.
+#include "shell/render.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/machine.h"
+#include "enhance/apercu.h"
+#include "graphics/gte.h"
+#include "platform/plat.h"
+#include "platform/text.h"
+#include "shell/frame.h"
+#include "shell/settings.h"
+
+u32 w3_n, w3_seen, w3_last;
+int w3_race;
+
+int wide_chosen(void) { return cfg.format == 2 || (cfg.format == 0 && korvo_widescreen()); }
+
+void wide_track(void) {
+  w3_n++;
+  if (gte_rtp_total != w3_seen) {
+    w3_seen = gte_rtp_total;
+    w3_last = w3_n;
+  }
+  if (wide_chosen()) w3_race = race_ovl() >= 0;
+}
+
+int wide_now(void) { return wide_chosen() && w3_race && w3_n - w3_last < 12; }
+
+void view_take(View *v) {
+  v->menu_open = menu_open;
+  v->tab = menu_tab;
+  v->cursor = menu_cursor;
+  v->korvo = korvo;
+  v->ntabs = menu_ntabs();
+  v->nlines = menu_open ? menu_lines(v->lines) : 0;
+  snprintf(v->auto_status, sizeof v->auto_status, "%s", menu_auto_status);
+  v->lissage = cfg.lissage;
+  v->wide = wide_now();
+  v->preview_wide = cfg.format == 2 ? 1 : cfg.format == 0 ? korvo_widescreen() : 0;
+  v->race = race_ovl() >= 0;
+  v->gauge = jg_until != 0 && cfg.jauge_figures && P->vblank_count <= jg_until;
+  v->jg_live = jg_live;
+  v->jg_flips = (int)jg_flips;
+  v->jg_spins = (int)jg_spins;
+  v->notice = notice_t != 0 && plat_ticks() - notice_t <= (notice_ms ? 10000u : 2000u);
+  snprintf(v->notice_txt, sizeof v->notice_txt, "%s", notice_txt);
+}
+
+namespace {
+
+// Fonts for one client height.
+struct Fonts {
+  int h = -1;
+  Font *big = nullptr, *txt = nullptr, *small = nullptr;
+};
+Fonts fonts;
+
+void fonts_for(int H) {
+  if (fonts.h == H) return;
+  font_close(fonts.big);
+  font_close(fonts.txt);
+  font_close(fonts.small);
+  int base = H < 360 ? 12 : H / 30;
+  fonts.big = font_open(2 * base, 700);
+  fonts.txt = font_open(base, 600);
+  fonts.small = font_open(3 * base / 4, 400);
+  fonts.h = H;
+}
+
+const char NOTE_GAME[] = "Effet à la scène suivante (16:9 et chocs : tout de suite). Sauvé avec la carte mémoire.";
+const char NOTE_CONFORT[] =
+    "F5 (R3 + LB) : sauvegarde rapide    Maj+F5, F9 (R3 + RB) : la recharger    (carte mémoire non comprise)";
+const char NOTE_OTHER[] =
+    "F2 (stick droit) : graphismes d'origine / nouveaux    Alt+Entrée, F11 : plein écran    Tab : accéléré";
+const char KEYS[] =
+    "Haut/Bas : choisir    Gauche/Droite, Entrée (A) : changer    Q/E (LB/RB) : onglet    Échap, F1 (L3+R3) : fermer";
+
+void menu(Canvas *c, const View *v) {
+  const int W = c->w, H = c->h;
+  const int pw = W * 86 / 100, ph = H * 82 / 100;
+  const int L = (W - pw) / 2, T = (H - ph) / 2, R = L + pw, B = T + ph;
+  cv_fill(c, L, T, R, B, RGB_PANEL);
+  cv_frame(c, L, T, R, B, RGB_GOLD);
+  const int m = H * 82 / 1800, x0 = L + m, pad = H * 82 / 3600;
+
+  text_draw(c, fonts.big, x0, T + pad, v->korvo ? "BRIVANTA 2 KORVO" : "BRIVANTA 2", RGB_GOLD);
+
+  int x = x0, ty = T + H * 82 / 7200 + 2 * m;
+  for (int i = v->korvo ? 0 : 6; i < v->ntabs; i++) {
+    const char *name = menu_tab_name(i);
+    int tw = text_width(fonts.txt, name);
+    if (i == v->tab) {
+      cv_fill(c, x - 6, ty - 2, x + tw + 6, ty + H / 30 + 4, RGB_GOLD);
+      text_draw(c, fonts.txt, x, ty, name, RGB_PANEL);
+    } else {
+      text_draw(c, fonts.txt, x, ty, name, RGB_TAB);
+    }
+    x += tw + m;
+  }
+
+  const int n = v->nlines;
+  const int xr = R - m;
+  int vend = xr, pv = 0;
+  if (v->tab == 6) {
+    int widest = 0;
+    for (int i = 0; i < n; i++) {
+      int w = text_width(fonts.txt, v->lines[i].label) + text_width(fonts.txt, v->lines[i].value);
+      if (w > widest) widest = w;
+    }
+    int room = pw - 3 * m - widest;
+    pv = room < W * 86 / 200 ? room : W * 86 / 200;
+    if (pv >= W * 86 / 500) vend = xr - pv - pad;
+    else pv = 0;
+  }
+
+  const int s = H * 82 / 5400, y0 = T + 3 * m + s, yb = B - s, k = 3 * m / 5;
+  const int yn = yb - 3 * m / 10 - 2 * k;
+  const int status = v->auto_status[0] != 0;
+  // An unrecognised disc has no VERSIONS line: no rows to share the room.
+  int rh = m;
+  if (n > 0) {
+    int share = (yn - s - y0 - (status ? 2 * k : 0)) / n;
+    if (share < rh) rh = share;
+  }
+  for (int i = 0; i < n; i++) {
+    int y = y0 + i * rh;
+    int chosen = i == v->cursor;
+    if (chosen) cv_fill(c, L + pad, y - 2, vend + pad, y + rh - 4, RGB_CHOSEN);
+    const MenuLine &l = v->lines[i];
+    text_draw(c, fonts.txt, x0, y, l.label, chosen ? RGB_WHITE : RGB_LINE);
+    u32 vc = !strcmp(l.value, "ON") ? RGB_ON : !strcmp(l.value, "OFF") ? RGB_OFF : RGB_GOLD;
+    text_draw(c, fonts.txt, vend - text_width(fonts.txt, l.value), y, l.value, vc);
+  }
+
+  if (pv > 0) {
+    apercu_maj(v->cursor, v->preview_wide, v->race);
+    apercu_dessine(c, xr - pv, y0, xr, yn - pad - (status ? 2 * k : 0), fonts.txt, fonts.small, v->lissage);
+  }
+
+  if (status) {
+    char line[256];
+    snprintf(line, sizeof line, "Réglage automatique en cours : %s   (CONFORT : Qualité automatique)", v->auto_status);
+    text_draw(c, fonts.small, x0, yb - 4 * k, line, RGB_GOLD);
+  }
+  const char *note = v->tab >= 0 && v->tab < 6 ? NOTE_GAME : v->tab == 8 ? NOTE_CONFORT : NOTE_OTHER;
+  text_draw(c, fonts.small, x0, yn, note, RGB_HELP);
+  text_draw(c, fonts.small, x0, yb - k, KEYS, RGB_HELP);
+}
+
+// One arm of the gauge: the rectangle [ax0, ax1) x [ay0, ay1), filled from
+// the centre side by v out of 50 (the whole arm from 50 up).
+void arm(Canvas *c, int ax0, int ay0, int ax1, int ay1, int dirx, int diry, int len, int v) {
+  cv_fill(c, ax0, ay0, ax1, ay1, RGB_BAR);
+  int f = v >= 50 ? len : v <= 0 ? 0 : len * v / 50;
+  u32 col = v <= 50 ? RGB_GOLD : RGB_HOT;
+  if (f > 0) {
+    if (dirx > 0) cv_fill(c, ax0, ay0, ax0 + f, ay1, col);
+    if (dirx < 0) cv_fill(c, ax1 - f, ay0, ax1, ay1, col);
+    if (diry > 0) cv_fill(c, ax0, ay0, ax1, ay0 + f, col);
+    if (diry < 0) cv_fill(c, ax0, ay1 - f, ax1, ay1, col);
+  }
+  for (int t = 1; t <= 4; t++) {
+    int at = len * t / 5;
+    if (dirx > 0) cv_line(c, ax0 + at, ay0, ax0 + at, ay1 - 1, RGB_TICK);
+    if (dirx < 0) cv_line(c, ax1 - 1 - at, ay0, ax1 - 1 - at, ay1 - 1, RGB_TICK);
+    if (diry > 0) cv_line(c, ax0, ay0 + at, ax1 - 1, ay0 + at, RGB_TICK);
+    if (diry < 0) cv_line(c, ax0, ay1 - 1 - at, ax1 - 1, ay1 - 1 - at, RGB_TICK);
+  }
+  cv_frame(c, ax0, ay0, ax1, ay1, RGB_TICK);
+}
+
+void gauge(Canvas *c, const View *v, int x, int y, int dh) {
+  const int s = dh / 13, b = dh / 240, d = ((dh / 64) | 1) / 2;
+  const int base = y + dh - dh / 24;
+  const int cx0 = x + dh / 24 + s, cy0 = base - s - 2 * d;
+  const int cx1 = cx0 + 2 * d + 1, cy1 = base - s + 1;
+  const int e = b + 1;
+  cv_fill(c, cx0 - e, cy0 - s - e, cx1 + e, cy1 + s + e, RGB_PANEL);
+  cv_fill(c, cx0 - s - e, cy0 - e, cx1 + s + e, cy1 + e, RGB_PANEL);
+  arm(c, cx0, cy0 - s, cx1, cy0, 0, -1, s, v->jg_flips);
+  arm(c, cx0, cy1, cx1, cy1 + s, 0, 1, s, -v->jg_flips);
+  arm(c, cx1, cy0, cx1 + s, cy1, 1, 0, s, v->jg_spins);
+  arm(c, cx0 - s, cy0, cx0, cy1, -1, 0, s, -v->jg_spins);
+  cv_fill(c, cx0, cy0, cx1, cy1, v->jg_live ? RGB_GOLD : RGB_TICK);
+}
+
+void notice_box(Canvas *c, const View *v) {
+  int u = c->h / 30;
+  int tw = text_width(fonts.txt, v->notice_txt);
+  cv_fill(c, u - 10, u - 6, u + tw + 10, 2 * u + 8, RGB_PANEL);
+  cv_frame(c, u - 10, u - 6, u + tw + 10, 2 * u + 8, RGB_GOLD);
+  text_draw(c, fonts.txt, u, u, v->notice_txt, RGB_GOLD);
+}
+
+}  // namespace
+
+void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v) {
+  const int W = c->w, H = c->h;
+  if (W <= 0 || H <= 0) return;
+  fonts_for(H);
+  cv_fill(c, 0, 0, W, H, 0);
+
+  // The largest 4:3 (or 16:9) area the client holds, centred: bars above
+  // and below a narrow client, at the sides of a wide one.
+  long long dw = W, dh = v->wide ? (long long)W * 9 / 16 : (long long)W * 3 / 4;
+  if (dh > H) {
+    dh = H;
+    dw = v->wide ? (long long)H * 16 / 9 : (long long)H * 4 / 3;
+  }
+  const int x = (W - (int)dw) / 2, y = (H - (int)dh) / 2;
+  if (pic && pw > 0 && ph > 0) cv_stretch(c, x, y, (int)dw, (int)dh, pic, pw, ph, pw, v->lissage);
+
+  if (v->menu_open) {
+    cv_dim(c, x, y, x + (int)dw, y + (int)dh);
+    menu(c, v);
+    return;
+  }
+  if (v->gauge) gauge(c, v, x, y, (int)dh);
+  if (v->notice) notice_box(c, v);
+}

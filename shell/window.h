@@ -1,0 +1,43 @@
+// The windowed player's input and window form: keys and controller into the
+// console's pad word and menu actions, quick-save requests, the effective
+// picture switches and the window's size (the wide-picture tracking is the
+// drawing's, shell/render.h).
+#pragma once
+#include "core/types.h"
+
+struct WinEvent;
+struct PadState;
+
+// Main-thread state.
+extern int running;      // 1 until the window is closed
+extern int turbo;        // Tab held
+extern int classic;      // the console's own graphics (F2)
+extern int etat_req;     // quick-save request from keys or pad: 0, 1 save, 2 load
+extern u16 key_buttons;  // pad bits held on the keyboard
+extern u16 wt_pad;       // the window test's scripted pad
+extern int is_full;      // the window is in full-screen form
+extern int win_wide;     // the window was last sized for 16:9
+
+// Pacing (owned by the per-frame step, reset here when smooth mode changes).
+extern double w_t0;  // ms at the pacing reference
+extern u64 w_frame;  // frames since w_t0
+extern int w_smooth; // in-between pictures are presented
+
+// The window procedure's rules for one event (keys, close).
+void win_key(const WinEvent *e);
+// One poll of the controller (connected 0 when none): gives its pad bits,
+// serving its menu, quick-save and graphics gestures.
+u16 win_pad(const PadState *p, int connected);
+// Pumps events, polls the controller, rebuilds pad_buttons and the
+// effective switches.
+void win_poll(void);
+// A menu action through the menu, re-applying the window and restarting the
+// automatic quality when a display setting changed.
+void menu_key(int action);
+// Brings the window to the chosen full-screen state and size.
+void apply_window(void);
+// Client size for the settings (taille, wide) and --client.
+void window_size(int wide, int *w, int *h);
+// Writes the effective switches from the settings, classic and the automatic
+// quality's mask.
+void win_switches(void);

@@ -1,0 +1,251 @@
+#include "shell/wloop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/etat.h"
+#include "core/game.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "core/rc.h"
+#include "devices/cdrom.h"
+#include "devices/disc.h"
+#include "devices/spu.h"
+#include "graphics/gpu.h"
+#include "platform/canvas.h"
+#include "platform/msgbox.h"
+#include "platform/plat.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "shell/capture.h"
+#include "shell/frame.h"
+#include "shell/log.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/quality.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/window.h"
+
+char etat_path[700];
+
+namespace {
+
+const char TITLE[] = "Brivanta 2 Korvo - natif  (F1 : menu)";
+
+// Hand-off to the presentation thread.
+PlatEvent *pr_ready, *pr_idle;
+int pr_on;
+struct {
+  const u32 *pic;
+  int w, h;
+  View view;
+} pr_job;
+
+// Back buffer of the presentation (its thread, or the main one without it).
+Canvas back;
+
+void sound_step(void) {
+  static s16 buf[SND_SLOT_FRAMES * 2];
+  int n = spu_out_pull(buf, SND_SLOT_FRAMES);
+  if (n <= 0 || !snd_is_open()) return;
+  int vol = cfg.volume < 0 ? 0 : cfg.volume > 10 ? 10 : cfg.volume;
+  for (int i = 0; i < 2 * n; i++) buf[i] = (s16)(buf[i] * vol / 10);
+  snd_submit(buf, n);
+}
+
+}  // namespace
+
+int pace_behind(double elapsed_ms, u64 frame, int hz) { return elapsed_ms - frame * 1000.0 / hz > 250; }
+
+void present_now(const u32 *pic, int w, int h, const View *v) {
+  int cw, ch;
+  win_client_size(&cw, &ch);
+  if (cw <= 0 || ch <= 0 || !pic || w <= 0 || h <= 0) return;
+  if (back.w != cw || back.h != ch) {
+    cv_free(&back);
+    if (!cv_alloc(&back, cw, ch)) return;
+  }
+  render(&back, pic, w, h, v);
+  win_show(&back);
+}
+
+void presenter(void *) {
+  for (;;) {
+    plat_event_wait(pr_ready);
+    present_now(pr_job.pic, pr_job.w, pr_job.h, &pr_job.view);
+    plat_event_set(pr_idle);
+  }
+}
+
+void present(void) {
+  if (!pr_on) {
+    View v;
+    view_take(&v);
+    present_now(fb, fb_w, fb_h, &v);
+    return;
+  }
+  double t0 = plat_ms();
+  plat_event_wait(pr_idle);
+  aq_wait += plat_ms() - t0;
+  view_take(&pr_job.view);
+  pr_job.pic = fb;
+  pr_job.w = fb_w;
+  pr_job.h = fb_h;
+  fb = fb == fb_bufs[0] ? fb_bufs[1] : fb_bufs[0];
+  plat_event_set(pr_ready);
+}
+
+void win_end(void) {
+  settings_save();
+  snd_close();
+  log_flush();
+  fflush(stdout);
+  plat_exit(0);
+}
+
+void etat_service(void) {
+  int req = menu_action ? menu_action : etat_req;
+  menu_action = 0;
+  if (!req) return;
+  etat_req = 0;
+  if (etat_game_on >= 0) game_on = etat_game_on;
+  etat_game_on = -1;
+  etat_wait = 0;
+  char text[220];
+  if (req == 1) {
+    if (etat_sauver(etat_path, (int)P->vblank_count))
+      snprintf(text, sizeof text, "Sauvegarde rapide faite   (F5)");
+    else
+      snprintf(text, sizeof text, "Sauvegarde rapide impossible : %s", etat_erreur);
+  } else {
+    if (etat_charger(etat_path, nullptr)) {
+      booted = 1;
+      jg_until = 0;
+      w_t0 = plat_ms();
+      w_frame = 0;
+      snprintf(text, sizeof text, "Sauvegarde rapide rechargée   (Maj+F5, F9)");
+    } else {
+      snprintf(text, sizeof text, "Pas de chargement : %s", etat_erreur);
+    }
+  }
+  notice(text);
+  log_line(text);
+}
+
+void win_vblank(void) {
+  korvo_hide_tick();
+  int cw, ch;
+  win_client_size(&cw, &ch);
+  log_step(plat_ms(), cw, ch);
+  wide_track();
+  jauge_tick();
+  if (etat_req || menu_action) {
+    if (etat_wait++ >= 2 && etat_game_on < 0) {
+      etat_game_on = game_on;
+      game_on = 0;
+    }
+  }
+  sound_step();
+  w_frame++;
+  if (opt.wt_n > 0) {
+    wt_f++;
+    wt_pad = script_pad(wt_f);
+    if (wt_f > opt.wt_n) win_end();
+    if (wt_f == opt.st_save_f) {
+      snprintf(etat_path, sizeof etat_path, "%s", opt.st_save_path);
+      etat_req = 1;
+    }
+    if (wt_f == 2 && opt.st_load_path) {
+      snprintf(etat_path, sizeof etat_path, "%s", opt.st_load_path);
+      etat_req = 2;
+    }
+  }
+  for (;;) {
+    win_poll();
+    wl_menu_open.store(menu_open, std::memory_order_relaxed);
+    if (!running) win_end();
+    if (menu_open) {
+      grab();
+      present();
+      plat_sleep_ms(20);
+      win_show_pending();
+      // A menu pause is no stall: the next step must not report it.
+      wl_last.store(wlog ? plat_ms() : 0, std::memory_order_relaxed);
+      w_t0 = plat_ms();
+      w_frame = 0;
+      aq_t0 = 0;
+      continue;
+    }
+    // In-between pictures come with their own step; until then smooth mode
+    // is never chosen (win_poll) and every frame takes the normal path.
+    double t0 = plat_ms();
+    grab();
+    wt_dump(w_smooth);
+    present();
+    wl_show += plat_ms() - t0;
+    wl_shown++;
+    if (intro_ff || turbo) {
+      w_t0 = plat_ms();
+      w_frame = 0;
+      aq_t0 = 0;
+      return;
+    }
+    double wait0 = plat_ms(), now = wait0;
+    for (;;) {
+      double e = now - w_t0, t = w_frame * 1000.0 / hw_hz;
+      if (e >= t) break;
+      if (t - e > 2) {
+        win_show_pending();
+        plat_sleep_ms(1);
+      }
+      now = plat_ms();
+    }
+    if (pace_behind(now - w_t0, w_frame, (int)hw_hz)) {
+      w_t0 = plat_ms();
+      w_frame = 0;
+    }
+    aq_wait += now - wait0;
+    aq_tick();
+    return;
+  }
+}
+
+int win_run(const char *exe_dir, const char *disc) {
+  if (opt.wt_n > 0) plat_msg_box_off();
+  char path[800];
+  if (!opt.collect && snprintf(path, sizeof path, "%szelnative_blocs.bin", exe_dir) < (int)sizeof path)
+    rc_collect_load(path);
+  snprintf(etat_path, sizeof etat_path, "%szelnative_rapide.etat", exe_dir);
+  log_open(exe_dir, disc);
+  const char *info = cd_disc_info();
+  if (info && *info) {
+    char text[200];
+    snprintf(text, sizeof text, "%s%s", info, cd_music_ready() ? " (musiques de l'autre version)" : "");
+    notice(text);
+    notice_ms = 1;
+  }
+  if (!win_open(TITLE, 640 + 320 * cfg.taille, 480 + 240 * cfg.taille)) {
+    fprintf(stderr, "zelnative : impossible d'ouvrir la fenêtre ; lancer avec --headless N pour jouer sans écran\n");
+    return 1;
+  }
+  apply_window();
+  snd_open();
+  w_t0 = plat_ms();
+  w_frame = 0;
+  pr_ready = plat_event_new();
+  pr_idle = plat_event_new();
+  if (pr_ready && pr_idle) {
+    plat_event_set(pr_idle);
+    pr_on = plat_thread_start(presenter, nullptr) != nullptr;
+  }
+  aq_status();
+  win_poll();
+  game_vblank_hook = win_vblank;
+  while (running) {
+    run_frame();
+    win_vblank();
+    etat_service();
+  }
+  win_end();
+}

@@ -1,0 +1,34 @@
+// The windowed run: set-up, the frame loop with its quick-save service, the
+// windowed per-frame step (pacing, sound, menu pause, window test) and the
+// hand-off of each picture to the presentation thread.
+#pragma once
+#include "core/types.h"
+
+extern char etat_path[700];  // quick-save file of the windowed run
+
+// Sets up the window and its services and runs until the window closes;
+// never returns when the window opened (the process ends), else gives 1.
+int win_run(const char *exe_dir, const char *disc);
+
+// The windowed per-frame step (game_vblank_hook of windowed runs).
+void win_vblank(void);
+
+struct View;
+// Hands the picture fb with the view of this moment to the presentation
+// thread (or draws it at once when there is none); fb then points at the
+// other picture buffer.
+void present(void);
+// The presentation thread's body and one drawing of a picture to the window.
+void presenter(void *arg);
+void present_now(const u32 *pic, int w, int h, const View *v);
+
+// Serves a waiting quick save or load between frames (notice and log line).
+void etat_service(void);
+
+// Ends the windowed run: settings saved, sound closed, log flushed, exit 0.
+[[noreturn]] void win_end(void);
+
+// Pacing of a normal frame: given the reference and frame count, how long to
+// wait (ms) is (frame / hz) - elapsed; gives 1 when the reference must
+// restart because emulation fell more than 0.25 s behind.
+int pace_behind(double elapsed_ms, u64 frame, int hz);

@@ -1,0 +1,217 @@
+// Window drawing: picture placement, trick gauge, an empty tab, what the
+// view takes from the main thread (notices, gauge, wide picture), and the
+// window test's pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/machine.h"
+#include "platform/canvas.h"
+#include "platform/plat.h"
+#include "shell/capture.h"
+#include "shell/frame.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct Pic {
+  Canvas c{};
+  explicit Pic(int w, int h) { EXPECT_TRUE(cv_alloc(&c, w, h)); }
+  ~Pic() { cv_free(&c); }
+  u32 at(int x, int y) const { return c.px[(size_t)y * c.pitch + x]; }
+};
+
+View closed_view() {
+  View v;
+  memset(&v, 0, sizeof v);
+  v.ntabs = 10;
+  v.tab = 6;
+  return v;
+}
+
+}  // namespace
+
+TEST(Render, PictureBoxedAtFourThirdsOrSixteenNinths) {
+  std::vector<u32> grey(320 * 240, 0x808080);
+  View v = closed_view();
+  struct Case {
+    int W, H, wide;
+    int x0, y0, x1, y1;  // drawn picture [x0, x1) x [y0, y1)
+  } cases[] = {
+      {1280, 720, 0, 160, 0, 1120, 720},  // wider than 4:3: pillar boxes
+      {640, 720, 0, 0, 120, 640, 600},    // narrower: letter boxes
+      {1280, 720, 1, 0, 0, 1280, 720},    // 16:9 fills a 16:9 client
+      {1280, 960, 1, 0, 120, 1280, 840},
+  };
+  for (const Case &k : cases) {
+    Pic p(k.W, k.H);
+    v.wide = k.wide;
+    render(&p.c, grey.data(), 320, 240, &v);
+    int mx = (k.x0 + k.x1) / 2, my = (k.y0 + k.y1) / 2;
+    EXPECT_EQ(p.at(k.x0, my), 0x808080u) << k.W << "x" << k.H;
+    EXPECT_EQ(p.at(k.x1 - 1, my), 0x808080u) << k.W << "x" << k.H;
+    EXPECT_EQ(p.at(mx, k.y0), 0x808080u) << k.W << "x" << k.H;
+    EXPECT_EQ(p.at(mx, k.y1 - 1), 0x808080u) << k.W << "x" << k.H;
+    if (k.x0 > 0) EXPECT_EQ(p.at(k.x0 - 1, my), 0u);
+    if (k.x1 < k.W) EXPECT_EQ(p.at(k.x1, my), 0u);
+    if (k.y0 > 0) EXPECT_EQ(p.at(mx, k.y0 - 1), 0u);
+    if (k.y1 < k.H) EXPECT_EQ(p.at(mx, k.y1), 0u);
+  }
+  // The menu dims the picture behind it.
+  Pic p(640, 480);
+  v.wide = 0;
+  v.menu_open = 1;
+  render(&p.c, grey.data(), 320, 240, &v);
+  EXPECT_EQ(p.at(2, 2), 0x202020u);
+}
+
+TEST(Render, TrickGaugeArms) {
+  const int W = 640, H = 480, dh = 480, x = 0, y = 0;
+  const int s = dh / 13, d = ((dh / 64) | 1) / 2;
+  const int base = y + dh - dh / 24;
+  const int cx0 = x + dh / 24 + s, cy0 = base - s - 2 * d, cx1 = cx0 + 2 * d + 1, cy1 = base - s + 1;
+  const int mx = cx0 + d, my = cy0 + d;  // the arms' middle column and row
+
+  View v = closed_view();
+  v.gauge = 1;
+  v.jg_flips = 75;  // up arm full and hot, down arm empty
+  v.jg_spins = -10;  // left arm a fifth, gold; right arm empty
+  v.jg_live = 1;
+  Pic p(W, H);
+  render(&p.c, nullptr, 0, 0, &v);
+  EXPECT_EQ(p.at(mx, my), (u32)RGB_GOLD) << "centre while held";
+  EXPECT_EQ(p.at(mx, cy0 - 2), (u32)RGB_HOT);
+  EXPECT_EQ(p.at(mx, cy0 - s + 1), (u32)RGB_HOT) << "the whole arm";
+  EXPECT_EQ(p.at(mx, cy0 - s), (u32)RGB_TICK) << "arm frame";
+  EXPECT_EQ(p.at(mx, cy1 + 2), (u32)RGB_BAR);
+  EXPECT_EQ(p.at(cx0 - 2, my), (u32)RGB_GOLD);
+  EXPECT_EQ(p.at(cx0 - s / 5 + 1, my), (u32)RGB_GOLD);
+  EXPECT_EQ(p.at(cx0 - s / 5 - 2, my), (u32)RGB_BAR) << "a fifth only";
+  EXPECT_EQ(p.at(cx1 + 2, my), (u32)RGB_BAR);
+  EXPECT_EQ(p.at(cx1 + s + 1, my), (u32)RGB_PANEL) << "backing";
+  EXPECT_EQ(p.at(cx1 + s + (dh / 240) + 2, my), 0u) << "beyond the backing";
+
+  v.jg_live = 0;
+  v.menu_open = 0;
+  render(&p.c, nullptr, 0, 0, &v);
+  EXPECT_EQ(p.at(mx, my), (u32)RGB_TICK) << "centre idle";
+  v.gauge = 0;
+  render(&p.c, nullptr, 0, 0, &v);
+  EXPECT_EQ(p.at(mx, cy0 - 2), 0u);
+}
+
+TEST(Render, TabWithoutLines) {
+  // An unrecognised disc has no VERSIONS line: the tab still draws.
+  View v = closed_view();
+  v.menu_open = 1;
+  v.tab = 9;
+  v.nlines = 0;
+  v.cursor = 0;
+  Pic p(640, 480);
+  render(&p.c, nullptr, 0, 0, &v);
+  const int L = (640 - 640 * 86 / 100) / 2, T = (480 - 480 * 82 / 100) / 2;
+  EXPECT_EQ(p.at(L, T), (u32)RGB_GOLD);
+  EXPECT_EQ(p.at(L + 1, T + 1), (u32)RGB_PANEL);
+  // No chosen-line box anywhere.
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++) ASSERT_NE(p.at(x, y), (u32)RGB_CHOSEN) << x << "," << y;
+}
+
+TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
+  View v;
+  notice("Graphismes d'origine   (F2)");
+  view_take(&v);
+  EXPECT_EQ(v.notice, 1);
+  EXPECT_STREQ(v.notice_txt, "Graphismes d'origine   (F2)");
+  notice_t = plat_ticks() - 2100;
+  view_take(&v);
+  EXPECT_EQ(v.notice, 0) << "gone after 2 s";
+  notice_ms = 1;
+  view_take(&v);
+  EXPECT_EQ(v.notice, 1) << "long notices stay 10 s";
+  notice_t = plat_ticks() - 10100;
+  view_take(&v);
+  EXPECT_EQ(v.notice, 0);
+  notice_t = 0;
+  notice_ms = 0;
+
+  cfg.jauge_figures = 1;
+  jg_until = P->vblank_count + 1;
+  view_take(&v);
+  EXPECT_EQ(v.gauge, 1);
+  cfg.jauge_figures = 0;
+  view_take(&v);
+  EXPECT_EQ(v.gauge, 0) << "setting off";
+  cfg.jauge_figures = 1;
+  jg_until = 0;
+  view_take(&v);
+  EXPECT_EQ(v.gauge, 0) << "no trick yet";
+  cfg.jauge_figures = 0;
+
+  // 16:9 only with a wide format, in a race, while the game projects.
+  menu_init(0);
+  cfg.format = 2;
+  w3_race = 1;
+  w3_last = 100;
+  w3_n = 111;
+  EXPECT_EQ(wide_now(), 1);
+  w3_n = 112;
+  EXPECT_EQ(wide_now(), 0) << "no projection for 12 frames";
+  w3_n = 105;
+  w3_race = 0;
+  EXPECT_EQ(wide_now(), 0) << "menus stay 4:3";
+  w3_race = 1;
+  cfg.format = 0;
+  EXPECT_EQ(wide_now(), 0) << "automatic without the modified edition";
+  cfg.format = 1;
+  EXPECT_EQ(wide_now(), 0);
+  cfg = Settings();
+  w3_n = w3_last = 0;
+  w3_race = 0;
+}
+
+TEST(WindowTest, PicturesEveryStepAndInfoLines) {
+  char dir[] = "/tmp/zelwtXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  Options keep = opt;
+  snprintf(opt.wt_dir, sizeof opt.wt_dir, "%s", dir);
+  fb_w = 4;
+  fb_h = 2;
+  wt_saved = -1;
+  struct Case {
+    int step, frame;
+    bool saved;
+  } cases[] = {
+      {10, 20, true}, {10, 20, false},  // the same frame is saved once
+      {10, 21, false}, {10, 30, true},
+      {0, 25, true},  // no interval: the usual 25 (never a division by zero)
+      {-3, 26, false},
+  };
+  for (const Case &c : cases) {
+    opt.wt_step = c.step;
+    wt_f = c.frame;
+    std::string png = std::string(dir) + "/f_" + std::to_string(c.frame) + ".png";
+    unlink(png.c_str());
+    wt_dump(1);
+    EXPECT_EQ(access(png.c_str(), F_OK) == 0, c.saved) << c.step << " " << c.frame;
+  }
+  std::ifstream in(std::string(dir) + "/info.txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+  EXPECT_EQ(text.rfind("25 emu=", 0) == 0 || text.find("\n25 emu=") != std::string::npos, true);
+  EXPECT_NE(text.find(" fluide=1 large=0\n"), std::string::npos);
+  opt = keep;
+  wt_f = 0;
+  wt_saved = -1;
+}

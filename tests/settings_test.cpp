@@ -1,0 +1,531 @@
+// Settings file, settings menu model, the modified edition's game options
+// and code patches, and the options laid over the settings at start-up.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/machine.h"
+#include "enhance/ciel.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/gpu.h"
+#include "graphics/hdtex.h"
+#include "graphics/hires.h"
+#include "graphics/recog.h"
+#include "shell/frame.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/regions.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/version.h"
+
+namespace {
+
+std::string tmp_dir() {
+  char t[] = "/tmp/zelsetXXXXXX";
+  return std::string(mkdtemp(t)) + "/";
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+// Every setting back to its initial value, no file known.
+void fresh() {
+  cfg = Settings();
+  cfg_music_path[0] = 0;
+  ini_path[0] = 0;
+  ciel_cfg = 1;
+  regions_ini("ecran_titre_autre_version", 0);
+  regions_ini("panneaux_autre_version", 0);
+  regions_ini("musique_chargement_autre_version", 0);
+}
+
+// Loads a file holding text from a fresh state.
+void load(const std::string &text) {
+  fresh();
+  std::string d = tmp_dir();
+  put(d + "zelnative.ini", text);
+  settings_load(d.c_str());
+}
+
+const char DEFAULT_FILE[] =
+    "plein_ecran=0\nformat=0\nlissage=0\nvolume=10\ntaille=0\nresolution=2\nsous_pixel=1\nperspective=1\n"
+    "interpolation=1\ntextures_hd=0\ntextes_redessines=1\npasser_intro=0\njauge_figures=0\n"
+    "musiques_autre_version=0\nmusiques_de=\nfonds_realistes=1\nneige_poudreuse=0\neclairage_realiste=0\n"
+    "entree_korvo_jeu=0\nmusique_menus_continue=1\nqualite_auto=1\narbres=1\nsensation_vitesse=0\n"
+    "ecran_titre_autre_version=0\npanneaux_autre_version=0\nmusique_chargement_autre_version=0\n";
+
+}  // namespace
+
+TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
+  fresh();
+  std::string d = tmp_dir();
+  settings_load(d.c_str());  // no file yet: initial values, path remembered
+  EXPECT_EQ(std::string(ini_path), d + "zelnative.ini");
+  settings_save();
+  EXPECT_EQ(slurp(d + "zelnative.ini"), DEFAULT_FILE);
+
+  // Every field away from its initial value, an unknown key, a path with
+  // spaces: all come back, the unknown key is not written.
+  Settings want;
+  int *w = &want.plein_ecran;
+  const int changed[21] = {1, 2, 1, 3, 3, 3, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1};
+  for (int i = 0; i < 21; i++) w[i] = changed[i];
+  put(d + "zelnative.ini", "inconnu=5\n");
+  fresh();
+  settings_load(d.c_str());
+  cfg = want;
+  ciel_cfg = 0;
+  regions_ini("panneaux_autre_version", 1);
+  snprintf(cfg_music_path, sizeof cfg_music_path, "/jeux/autre version/disque us.cue");
+  settings_save();
+  std::string text = slurp(d + "zelnative.ini");
+  EXPECT_EQ(text.find("inconnu"), std::string::npos);
+  EXPECT_NE(text.find("\nresolution=4\n"), std::string::npos);
+
+  fresh();
+  settings_load(d.c_str());
+  EXPECT_EQ(memcmp(&cfg, &want, sizeof cfg), 0);
+  EXPECT_EQ(ciel_cfg, 0);
+  EXPECT_STREQ(cfg_music_path, "/jeux/autre version/disque us.cue");
+  settings_save();
+  EXPECT_EQ(slurp(d + "zelnative.ini"), text);
+  EXPECT_NE(text.find("\npanneaux_autre_version=1\n"), std::string::npos);
+  EXPECT_NE(access((d + "zelnative.ini.tmp").c_str(), F_OK), 0) << "temporary file left behind";
+  fresh();
+}
+
+TEST(Settings, OutOfRangeAndMalformedLines) {
+  struct Case {
+    const char *text;
+    int Settings::*field;
+    int want;
+  } cases[] = {
+      {"resolution=0\n", &Settings::resolution, 1},  {"resolution=7\n", &Settings::resolution, 1},
+      {"resolution=1\n", &Settings::resolution, 0},  {"resolution=4\n", &Settings::resolution, 3},
+      {"volume=-3\n", &Settings::volume, 10},        {"volume=0\n", &Settings::volume, 0},
+      {"volume=11\n", &Settings::volume, 10},        {"format=3\n", &Settings::format, 0},
+      {"format=2\n", &Settings::format, 2},          {"taille=9\n", &Settings::taille, 0},
+      {"taille=3\n", &Settings::taille, 3},          {"lissage=7\n", &Settings::lissage, 1},
+      {"arbres=0\n", &Settings::arbres, 0},          {"lissage=1\nlissage=0\n", &Settings::lissage, 0},
+      {"lissage=oui\n", &Settings::lissage, 0},      {"lissage\n", &Settings::lissage, 0},
+      {"=1\nlissage 1\n", &Settings::lissage, 0},    {"Lissage=1\n", &Settings::lissage, 0},
+      {"lissage=1\r\n", &Settings::lissage, 1},      {"volume=3\r\nformat=1", &Settings::format, 1},
+      {"\xEF\xBB\xBFvolume=3\n", &Settings::volume, 3}, {"vo", &Settings::volume, 10},
+  };
+  for (const Case &c : cases) {
+    load(c.text);
+    EXPECT_EQ(cfg.*c.field, c.want) << c.text;
+  }
+  load("fonds_realistes=0\n");
+  EXPECT_EQ(ciel_cfg, 0);
+  fresh();
+}
+
+TEST(Settings, MusicPathLine) {
+  load("musiques_de=D:\\mes jeux\\autre.cue\r\nvolume=4\r\n");
+  EXPECT_STREQ(cfg_music_path, "D:\\mes jeux\\autre.cue");
+  EXPECT_EQ(cfg.volume, 4);
+
+  // A path of 780 bytes fills the line; 699 are kept, and nothing of its
+  // tail is read as a line of its own.
+  std::string tail = "volume=2";
+  std::string longp(780 - tail.size(), 'p');
+  load("musiques_de=" + longp + tail + "\nformat=2\n");
+  EXPECT_EQ(strlen(cfg_music_path), 699u);
+  EXPECT_EQ(cfg.volume, 10);
+  EXPECT_EQ(cfg.format, 2);
+
+  // A line far longer than the reader's line: its tail is not a key either.
+  load("musiques_de=" + std::string(2000, 'q') + "\nvolume=2\nx" + std::string(900, 'y') + "\nvolume=5\n");
+  EXPECT_EQ(strlen(cfg_music_path), 699u);
+  EXPECT_EQ(cfg.volume, 5);
+
+  // A line break that reached the path from elsewhere never starts a line
+  // of its own in the file.
+  fresh();
+  std::string d = tmp_dir();
+  settings_load(d.c_str());
+  snprintf(cfg_music_path, sizeof cfg_music_path, "a.cue\nvolume=0");
+  settings_save();
+  fresh();
+  settings_load(d.c_str());
+  EXPECT_STREQ(cfg_music_path, "a.cue");
+  EXPECT_EQ(cfg.volume, 10);
+  fresh();
+}
+
+TEST(Settings, NothingWrittenWithoutAFileOrAWritableFolder) {
+  fresh();
+  settings_save();  // headless: no path, nothing happens
+  std::string d = tmp_dir() + "absent/";
+  settings_load(d.c_str());
+  settings_save();
+  EXPECT_NE(access((d + "zelnative.ini").c_str(), F_OK), 0);
+  fresh();
+}
+
+namespace {
+
+u32 rd(u32 a) {
+  u32 v;
+  memcpy(&v, P->ram + (a & 0x1FFFFF), 4);
+  return v;
+}
+void wr(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFF), &v, 4); }
+
+std::vector<MenuLine> lines() {
+  std::vector<MenuLine> l(MENU_MAX_LINES);
+  l.resize(menu_lines(l.data()));
+  return l;
+}
+
+struct MenuReset {
+  MenuReset() { reset(); }
+  ~MenuReset() {
+    reset();
+    menu_init(0);
+  }
+  static void reset() {
+    fresh();
+    menu_open = menu_cursor = menu_action = 0;
+    memset(P->ram, 0, sizeof P->ram);
+  }
+};
+
+}  // namespace
+
+TEST(Menu, WithoutTheModifiedEdition) {
+  MenuReset r;
+  zel_version = 0;
+  menu_init(0);
+  EXPECT_EQ(menu_tab, 6);
+  EXPECT_EQ(lines().size(), 15u);
+  EXPECT_STREQ(lines()[3].value, "x2");
+
+  // Tabs 0-5 are skipped both ways, and changing tab returns to line 0.
+  menu_cursor = 4;
+  menu_input(MK_PREV_TAB);
+  EXPECT_EQ(menu_tab, 9);
+  EXPECT_EQ(menu_cursor, 0);
+  EXPECT_STREQ(menu_tab_name(menu_tab), "VERSIONS");
+  EXPECT_EQ(lines().size(), 0u);
+  menu_input(MK_DOWN);  // no line: nothing moves
+  EXPECT_EQ(menu_cursor, 0);
+  menu_input(MK_NEXT_TAB);
+  EXPECT_EQ(menu_tab, 6);
+
+  menu_tab = 8;
+  std::vector<MenuLine> l = lines();
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_STREQ(l[4].label, "Musique des menus continue");
+  EXPECT_STREQ(l[5].label, "Qualité automatique (si l'image saccade)");
+  // Only the automatic quality reports a change.
+  for (int i = 0; i < 6; i++) {
+    menu_cursor = i;
+    EXPECT_EQ(menu_input(MK_RIGHT), i == 5) << i;
+  }
+  EXPECT_EQ(cfg.musique_menus_continue, 0);
+  EXPECT_EQ(cfg.qualite_auto, 0);
+  EXPECT_EQ(cfg.entree_korvo_jeu, 0);
+  // The quick-save lines act on change only, close the menu and ask.
+  menu_open = 1;
+  menu_cursor = 2;
+  menu_input(MK_LEFT);
+  EXPECT_EQ(menu_action, 0);
+  menu_input(MK_CHANGE);
+  EXPECT_EQ(menu_action, 1);
+  EXPECT_EQ(menu_open, 0);
+  menu_cursor = 3;
+  menu_input(MK_CHANGE);
+  EXPECT_EQ(menu_action, 2);
+
+  // Up from the first line wraps to the last.
+  menu_cursor = 0;
+  menu_input(MK_UP);
+  EXPECT_EQ(menu_cursor, 5);
+
+  // Sound: the volume stays within 0..10.
+  menu_tab = 7;
+  menu_cursor = 0;
+  for (int i = 0; i < 3; i++) menu_input(MK_RIGHT);
+  EXPECT_EQ(cfg.volume, 10);
+  EXPECT_STREQ(lines()[0].value, "100 %");
+  for (int i = 0; i < 12; i++) menu_input(MK_LEFT);
+  EXPECT_EQ(cfg.volume, 0);
+  zel_version = 2;
+  EXPECT_EQ(lines().size(), 1u);
+  zel_version = 0;
+
+  // Picture settings report a change; stepped lines wrap both ways.
+  menu_tab = 6;
+  menu_cursor = 3;
+  EXPECT_EQ(menu_input(MK_LEFT), 1);
+  EXPECT_EQ(cfg.resolution, 0);
+  EXPECT_EQ(menu_input(MK_LEFT), 1);
+  EXPECT_EQ(cfg.resolution, 3);
+  menu_cursor = 1;
+  menu_input(MK_LEFT);
+  EXPECT_EQ(cfg.format, 2);
+  menu_cursor = 8;
+  menu_input(MK_CHANGE);
+  EXPECT_EQ(ciel_cfg, 0);
+  EXPECT_STREQ(lines()[8].value, "d'origine (pixels)");
+
+  // Closing saves: the file appears once a path is known.
+  std::string d = tmp_dir();
+  settings_load(d.c_str());
+  menu_open = 1;
+  menu_input(MK_CLOSE);
+  EXPECT_EQ(menu_open, 0);
+  EXPECT_NE(slurp(d + "zelnative.ini").find("resolution=4\n"), std::string::npos);
+  EXPECT_EQ(menu_input(99), 0);
+}
+
+TEST(Menu, WithTheModifiedEdition) {
+  MenuReset r;
+  menu_init(1);
+  EXPECT_EQ(menu_tab, 0);
+  EXPECT_STREQ(menu_tab_name(0), "COMP");
+  menu_input(MK_PREV_TAB);
+  EXPECT_EQ(menu_tab, 9);
+  menu_input(MK_NEXT_TAB);
+  EXPECT_EQ(menu_tab, 0);
+
+  // Game options: ON with the bit clear, except options 5 and 18; option 32
+  // is bit 15 of the halfword.
+  menu_tab = 5;  // GAME: 11, 12, 8, 14, 2, 5, 32
+  std::vector<MenuLine> l = lines();
+  ASSERT_EQ(l.size(), 7u);
+  EXPECT_STREQ(l[5].label, "WIDESCREEN 16:9");
+  EXPECT_STREQ(l[0].value, "ON");
+  EXPECT_STREQ(l[5].value, "OFF");
+  EXPECT_STREQ(l[6].value, "ON");
+  wr(0x80057438, 1u << 11 | 1u << 5 | 1u << 18);
+  wr(0x80057440, 0x8000);
+  l = lines();
+  EXPECT_STREQ(l[0].value, "OFF");
+  EXPECT_STREQ(l[5].value, "ON");
+  EXPECT_STREQ(l[6].value, "OFF");
+  EXPECT_EQ(korvo_bit_on(18), 1);
+  EXPECT_EQ(korvo_widescreen(), 1);
+  menu_cursor = 6;
+  menu_input(MK_CHANGE);
+  EXPECT_EQ(rd(0x80057440) & 0xFFFF, 0u);
+  menu_cursor = 7;  // beyond the tab: nothing
+  menu_input(MK_CHANGE);
+  EXPECT_EQ(rd(0x80057438), 1u << 11 | 1u << 5 | 1u << 18);
+
+  menu_tab = 8;
+  l = lines();
+  ASSERT_EQ(l.size(), 7u);
+  EXPECT_STREQ(l[4].label, "Entrée KORVO du menu du jeu");
+  EXPECT_STREQ(l[4].value, "cachée (ce menu la remplace)");
+  menu_cursor = 4;
+  EXPECT_EQ(menu_input(MK_CHANGE), 0);
+  EXPECT_EQ(cfg.entree_korvo_jeu, 1);
+  menu_cursor = 6;
+  EXPECT_EQ(menu_input(MK_CHANGE), 1);
+}
+
+TEST(Menu, OptionPatchesTouchOnlyTheirWords) {
+  MenuReset r;
+  menu_init(1);
+  // Guest memory full of a pattern; the three code words in their original
+  // form, except where a case says otherwise.
+  auto fill = [] {
+    for (u32 a = 0; a < sizeof P->ram; a += 4) wr(0x80000000 + a, a * 2654435761u);
+    wr(0x80057438, 0);
+    wr(0x80028BF4, 0x27BDFFE0);
+    wr(0x80028BF8, 0xAFBF001C);
+    wr(0x80059288, 0x1000);
+  };
+  auto changed = [](const std::vector<u8> &before) {
+    std::vector<u32> at;
+    for (u32 a = 0; a < sizeof P->ram; a += 4)
+      if (memcmp(P->ram + a, before.data() + a, 4)) at.push_back(0x80000000 + a);
+    return at;
+  };
+  auto toggle = [](int tab, int line) {
+    menu_tab = tab;
+    menu_cursor = line;
+    menu_input(MK_CHANGE);
+  };
+
+  fill();
+  std::vector<u8> before(P->ram, P->ram + sizeof P->ram);
+  toggle(5, 5);  // option 5
+  EXPECT_EQ(changed(before), (std::vector<u32>{0x80057438, 0x80059288}));
+  EXPECT_EQ(rd(0x80059288), 0xC00u);
+  toggle(5, 5);
+  EXPECT_EQ(rd(0x80059288), 0x1000u);
+
+  fill();
+  wr(0x80059288, 0x1234);  // not the code we know: left alone
+  before.assign(P->ram, P->ram + sizeof P->ram);
+  toggle(5, 5);
+  EXPECT_EQ(changed(before), (std::vector<u32>{0x80057438}));
+
+  fill();
+  before.assign(P->ram, P->ram + sizeof P->ram);
+  toggle(0, 6);  // COMP line 6 is option 4
+  EXPECT_EQ(changed(before), (std::vector<u32>{0x80028BF4, 0x80028BF8, 0x80057438}));
+  EXPECT_EQ(rd(0x80028BF4), 0x0801CDC5u);
+  EXPECT_EQ(rd(0x80028BF8), 0u);
+  toggle(0, 6);
+  EXPECT_EQ(rd(0x80028BF4), 0x27BDFFE0u);
+  EXPECT_EQ(rd(0x80028BF8), 0xAFBF001Cu);
+
+  fill();
+  before.assign(P->ram, P->ram + sizeof P->ram);
+  toggle(0, 0);  // option 22: its bit only
+  EXPECT_EQ(changed(before), (std::vector<u32>{0x80057438}));
+  EXPECT_EQ(rd(0x80057438), 1u << 22);
+}
+
+TEST(Menu, HiddenEntryPatch) {
+  MenuReset r;
+  // In the first range: the call form, and the stored-2 form; outside every
+  // range the same words stay.
+  auto plant = [](u32 j) {
+    wr(j, 0x240C004C);
+    wr(j + 4, 0x240D004C);
+    wr(j + 8, 0x0C012345);
+    wr(j + 24, 0x08054321);
+    wr(j + 40, 0x24080002);
+    wr(j + 44, 0x3C018006);
+    wr(j + 48, 0xAC281234);
+  };
+  plant(0x800654A8);
+  plant(0x80070000);
+  // The last words of a range are not scanned: j + 28 must stay within it.
+  wr(0x8006F71C - 24, 0x24080002);
+  wr(0x8006F71C - 20, 0x3C010000);
+  wr(0x8006F71C - 16, 0xAC280000);
+  std::vector<u8> before(P->ram, P->ram + sizeof P->ram);
+
+  menu_init(0);
+  korvo_hide_tick();
+  EXPECT_EQ(memcmp(P->ram, before.data(), sizeof P->ram), 0) << "without the modified edition";
+  menu_init(1);
+  cfg.entree_korvo_jeu = 1;
+  korvo_hide_tick();
+  EXPECT_EQ(memcmp(P->ram, before.data(), sizeof P->ram), 0) << "entry kept";
+  cfg.entree_korvo_jeu = 0;
+  korvo_hide_tick();
+  EXPECT_EQ(rd(0x800654A8 + 8), 0x08054321u);
+  EXPECT_EQ(rd(0x800654A8 + 40), 0x24080000u);
+  EXPECT_EQ(rd(0x80070000 + 8), 0x0C012345u);
+  EXPECT_EQ(rd(0x80070000 + 40), 0x24080002u);
+  EXPECT_EQ(rd(0x8006F71C - 24), 0x24080002u);
+  std::vector<u8> once(P->ram, P->ram + sizeof P->ram);
+  korvo_hide_tick();
+  EXPECT_EQ(memcmp(P->ram, once.data(), sizeof P->ram), 0) << "second scan";
+}
+
+namespace {
+
+struct Switches {
+  int sub, persp, hd2d, hdtex, arbres, speed, snow, light, gte, ciel, interp, scale, record;
+  bool operator==(const Switches &) const = default;
+};
+Switches now() {
+  return {gpu_subpixel, gpu_perspective, gpu_hd2d, gpu_hdtex, gpu_arbres, fx_speed, fx_snow,
+          fx_light,     vit_gte_on,      ciel_on,  gpu_interp, gpu_scale, gpu_record};
+}
+std::ostream &operator<<(std::ostream &o, const Switches &s) {
+  return o << s.sub << s.persp << s.hd2d << s.hdtex << s.arbres << s.speed << s.snow << s.light << s.gte << s.ciel
+           << s.interp << " x" << s.scale << " rec " << s.record;
+}
+
+Switches run_switches(const std::string &line, int windowed, const Settings &from = Settings()) {
+  std::vector<std::string> w = {"zelnative"};
+  std::istringstream in(line);
+  for (std::string s; in >> s;) w.push_back(s);
+  std::vector<char *> argv;
+  for (std::string &s : w) argv.push_back(s.data());
+  static Options o;
+  o = Options();
+  testing::internal::CaptureStderr();
+  opt_parse(&o, (int)argv.size(), argv.data());
+  testing::internal::GetCapturedStderr();
+  fresh();
+  cfg = from;
+  startup_switches(&o, windowed);
+  Switches s = now();
+  gpu_set_scale(1);
+  return s;
+}
+
+}  // namespace
+
+TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
+  // sub persp hd2d hdtex arbres speed snow light gte ciel interp scale record
+  struct Case {
+    const char *line;
+    int windowed;
+    Switches want;
+  } cases[] = {
+      {"", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
+      {"", 1, {1, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 2, 1}},
+      {"--no-subpixel", 0, {0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
+      {"--no-perspective", 0, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
+      {"--no-textes", 0, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
+      {"--hdtex --no-hdtex", 1, {1, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 2, 1}},
+      {"--no-arbres", 1, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 2, 1}},
+      {"--no-arbres --arbres", 0, {1, 1, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0}},
+      {"--no-ciel", 1, {1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 1, 2, 1}},
+      {"--neige --eclairage --vitesse --scale 2", 0, {1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 2, 0}},
+      {"--vitesse", 0, {1, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}},  // no capture at x1
+      {"--neige --eclairage", 1, {1, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 2, 1}},
+      {"--vitesse --scale 9", 1, {1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 4, 1}},
+      {"--interp", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}},
+      {"--ibench 3", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}},
+      {"--menu-shot 6 m.png", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(run_switches(c.line, c.windowed), c.want) << c.line << " " << c.windowed;
+
+  // A windowed run keeps what its file said unless an option says otherwise.
+  Settings file;
+  file.sous_pixel = 0;
+  file.textures_hd = 1;
+  file.neige_poudreuse = 1;
+  file.resolution = 0;
+  file.interpolation = 0;
+  EXPECT_EQ(run_switches("", 1, file), (Switches{0, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(run_switches("--no-hdtex --scale 3", 1, file), (Switches{0, 1, 1, 0, 1, 0, 1, 0, 0, 1, 0, 3, 1}));
+  EXPECT_EQ(cfg.resolution, 2);
+  // A headless run never takes the file's snow or in-between frames.
+  EXPECT_EQ(run_switches("", 0, file), (Switches{0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0}));
+  EXPECT_EQ(cfg.resolution, 0);
+
+  run_switches("--format 2 --jauge --passer-intro", 0);
+  EXPECT_EQ(cfg.format, 2);
+  EXPECT_EQ(cfg.jauge_figures, 1);
+  EXPECT_EQ(jauge_on, 1);
+  EXPECT_EQ(cfg.passer_intro, 1);
+  EXPECT_EQ(intro_ff, 0);
+  EXPECT_EQ(ciel_sync, 1);
+  fresh();
+  skip_intro = 0;
+  gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = 0;
+  gpu_hd2d = gpu_arbres = gpu_hdtex = fx_speed = ciel_on = 0;
+}

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/game.h"
+#include "core/machine.h"
+#include "devices/sio.h"
+#include "platform/pad.h"
+#include "platform/plat.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "shell/frame.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "shell/window.h"
+#include "shell/wloop.h"
+
+namespace {
+
+// Window and menu state back to a closed menu on the AFFICHAGE tab, nothing
+// held, no request.
+struct WindowRules : ::testing::Test {
+  Settings saved_cfg;
+  void SetUp() override {
+    saved_cfg = cfg;
+    menu_init(0);
+    menu_open = 0;
+    menu_cursor = 0;
+    key_buttons = 0;
+    etat_req = 0;
+    turbo = classic = 0;
+    running = 1;
+    notice_txt[0] = 0;
+    PadState none{};
+    win_pad(&none, 0);
+  }
+  void TearDown() override {
+    cfg = saved_cfg;
+    menu_open = 0;
+    running = 1;
+    classic = 0;
+  }
+  static void key(int vk, int down, int repeat = 0, int shift = 0, int alt = 0) {
+    WinEvent e{};
+    e.type = WE_KEY;
+    e.key = vk;
+    e.down = down;
+    e.repeat = repeat;
+    e.shift = shift;
+    e.alt = alt;
+    win_key(&e);
+  }
+  static u16 pad(u16 buttons, s16 lx = 0, s16 ly = 0, u8 lt = 0, u8 rt = 0) {
+    PadState p{};
+    p.buttons = buttons;
+    p.lx = lx;
+    p.ly = ly;
+    p.lt = lt;
+    p.rt = rt;
+    return win_pad(&p, 1);
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowRules, KeysSetPadBitsOnlyWhileTheMenuIsClosed) {
+  struct {
+    int vk;
+    u16 bits;
+  } table[] = {{VK_UP, 0x0010}, {VK_DOWN, 0x0040}, {VK_LEFT, 0x0080}, {VK_RIGHT, 0x0020}, {'X', 0x4000},
+               {'C', 0x2000},   {'S', 0x8000},     {'D', 0x1000},     {VK_BACK, 0x0001},  {VK_RSHIFT, 0x0001},
+               {'Q', 0x0400},   {'E', 0x0800},     {'A', 0x0100},     {'Z', 0x0200},      {VK_RETURN, 0x0008},
+               {VK_LSHIFT, 0},  {'W', 0}};
+  for (auto &t : table) {
+    key(t.vk, 1);
+    EXPECT_EQ(key_buttons, t.bits) << t.vk;
+    key(t.vk, 0);
+    EXPECT_EQ(key_buttons, 0) << t.vk;
+  }
+  key('X', 1);
+  key(VK_F1, 1);  // opening the menu lets go of everything
+  EXPECT_EQ(menu_open, 1);
+  EXPECT_EQ(key_buttons, 0);
+  key(VK_DOWN, 1);
+  EXPECT_EQ(menu_cursor, 1);
+  EXPECT_EQ(key_buttons, 0);
+  key(VK_DOWN, 0);
+  key(VK_ESCAPE, 1);
+  EXPECT_EQ(menu_open, 0);
+  key(VK_RETURN, 1);  // held through the close: a fresh press counts again
+  EXPECT_EQ(key_buttons, 0x0008);
+}
+
+TEST_F(WindowRules, QuickSaveTurboGraphicsAndCloseKeys) {
+  key(VK_F5, 1);
+  EXPECT_EQ(etat_req, 1);
+  etat_req = 0;
+  key(VK_F5, 1, 1);  // held down: one save only
+  EXPECT_EQ(etat_req, 0);
+  key(VK_F5, 1, 0, 1);
+  EXPECT_EQ(etat_req, 2);
+  etat_req = 0;
+  key(VK_F9, 1);
+  EXPECT_EQ(etat_req, 2);
+  etat_req = 0;
+  menu_open = 1;  // works with the menu open too
+  key(VK_F5, 1);
+  EXPECT_EQ(etat_req, 1);
+  menu_open = 0;
+
+  key(VK_TAB, 1);
+  EXPECT_EQ(turbo, 1);
+  key(VK_TAB, 0);
+  EXPECT_EQ(turbo, 0);
+
+  key(VK_F2, 1);
+  EXPECT_EQ(classic, 1);
+  EXPECT_STREQ(notice_txt, "Graphismes d'origine   (F2)");
+  key(VK_F2, 1, 1);
+  EXPECT_EQ(classic, 0);
+  EXPECT_STREQ(notice_txt, "Nouveaux graphismes   (F2)");
+
+  // Keys with Alt are the system's, but their release still counts.
+  key('X', 1);
+  key('X', 0, 0, 0, 1);
+  EXPECT_EQ(key_buttons, 0);
+  key('C', 1, 0, 0, 1);
+  EXPECT_EQ(key_buttons, 0);
+
+  WinEvent close{};
+  close.type = WE_CLOSE;
+  win_key(&close);
+  EXPECT_EQ(running, 0);
+}
+
+TEST_F(WindowRules, ControllerGestures) {
+  const u16 R3 = PADB_RIGHT_THUMB, L3 = PADB_LEFT_THUMB, LB = PADB_LEFT_SHOULDER, RB = PADB_RIGHT_SHOULDER;
+  // R3 held with a tap of LB: a quick save, no graphics toggle at release.
+  EXPECT_EQ(pad(R3), 0);
+  EXPECT_EQ(pad(R3 | LB), 0);  // LB does not reach the console as L1
+  EXPECT_EQ(etat_req, 1);
+  pad(R3);
+  pad(0);
+  EXPECT_EQ(classic, 0);
+  etat_req = 0;
+  pad(R3);
+  pad(R3 | RB);
+  EXPECT_EQ(etat_req, 2);
+  pad(0);
+  EXPECT_EQ(classic, 0);
+  // A lone tap of R3 toggles the graphics.
+  pad(R3);
+  pad(0);
+  EXPECT_EQ(classic, 1);
+  // L3 + R3 opens the menu and sends neither to the console.
+  EXPECT_EQ(pad(L3), 0);
+  EXPECT_EQ(pad(L3 | R3), 0);
+  EXPECT_EQ(menu_open, 1);
+  EXPECT_EQ(pad(L3 | R3 | PADB_A), 0);
+  pad(0);
+  pad(PADB_DPAD_DOWN);
+  EXPECT_EQ(menu_cursor, 1);
+  pad(0);
+  pad(PADB_B | PADB_START);  // one close for the pair
+  EXPECT_EQ(menu_open, 0);
+  pad(0);
+  EXPECT_EQ(classic, 1);  // R3 inside L3+R3 was no tap
+
+  struct {
+    u16 b;
+    s16 lx, ly;
+    u8 lt, rt;
+    u16 want;
+  } table[] = {
+      {PADB_A, 0, 0, 0, 0, 0x4000},        {PADB_B, 0, 0, 0, 0, 0x2000},      {PADB_X, 0, 0, 0, 0, 0x8000},
+      {PADB_Y, 0, 0, 0, 0, 0x1000},        {PADB_START, 0, 0, 0, 0, 0x0008},  {PADB_BACK, 0, 0, 0, 0, 0x0001},
+      {LB, 0, 0, 0, 0, 0x0400},            {RB, 0, 0, 0, 0, 0x0800},          {PADB_DPAD_UP, 0, 0, 0, 0, 0x0010},
+      {0, -16001, 0, 0, 0, 0x0080},        {0, 16001, 0, 0, 0, 0x0020},       {0, -16000, 0, 0, 0, 0},
+      {0, 0, 16001, 0, 0, 0x0010},         {0, 0, -16001, 0, 0, 0x0040},      {0, 0, 0, 101, 0, 0x0100},
+      {0, 0, 0, 100, 101, 0x0200},
+  };
+  for (auto &t : table) {
+    EXPECT_EQ(pad(t.b, t.lx, t.ly, t.lt, t.rt), t.want) << t.b << " " << t.lx << " " << t.ly;
+    pad(0);
+  }
+  // Unplugged: nothing held, and the next plug starts fresh.
+  PadState p{};
+  EXPECT_EQ(win_pad(&p, 0), 0);
+}
+
+TEST(WindowSize, FollowsTheSizeTheFormatAndClient) {
+  Settings saved = cfg;
+  int want[4][4] = {{640, 480, 853, 480}, {960, 720, 1280, 720}, {1280, 960, 1706, 960}, {1600, 1200, 2133, 1200}};
+  for (int t = 0; t < 4; t++) {
+    cfg.taille = t;
+    int w, h;
+    window_size(0, &w, &h);
+    EXPECT_EQ(w, want[t][0]);
+    EXPECT_EQ(h, want[t][1]);
+    window_size(1, &w, &h);
+    EXPECT_EQ(w, want[t][2]);
+    EXPECT_EQ(h, want[t][3]);
+  }
+  opt.cli_w = 1000;
+  opt.cli_h = 500;
+  int w, h;
+  window_size(1, &w, &h);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 500);
+  opt.cli_w = opt.cli_h = 0;
+  cfg = saved;
+}
+
+TEST(WindowPacing, RestartsOnlyWhenFarBehind) {
+  EXPECT_FALSE(pace_behind(1000.0 + 250, 50, 50));
+  EXPECT_TRUE(pace_behind(1000.0 + 250.5, 50, 50));
+  EXPECT_FALSE(pace_behind(10, 60, 60));
+}
+
+TEST(WindowQuickSave, ServesOneRequestWithNoticeAndGivesGameBack) {
+  snprintf(etat_path, sizeof etat_path, "/nonexistent/dir/zelnative_rapide.etat");
+  game_on = 0;
+  etat_game_on = 1;
+  etat_wait = 3;
+  etat_req = 2;
+  etat_service();
+  EXPECT_EQ(game_on, 1);
+  EXPECT_EQ(etat_game_on, -1);
+  EXPECT_EQ(etat_wait, 0);
+  EXPECT_EQ(etat_req, 0);
+  EXPECT_EQ(strncmp(notice_txt, "Pas de chargement : ", 20), 0) << notice_txt;
+  menu_action = 1;  // the menu's request goes first
+  etat_req = 2;
+  etat_service();
+  EXPECT_EQ(strncmp(notice_txt, "Sauvegarde rapide impossible : ", 31), 0) << notice_txt;
+  EXPECT_EQ(menu_action, 0);
+  EXPECT_EQ(etat_req, 0);
+}
+
+TEST(Sound, QueueKeepsAtMostNineSlotsAndNeverWaits) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!snd_open()) GTEST_SKIP() << "no sound driver";
+  snd_pause(1);
+  std::vector<s16> frame(882 * 2, 1000);
+  int accepted = 0;
+  double t0 = plat_ms();
+  for (int i = 0; i < 14; i++) accepted += snd_submit(frame.data(), 882);
+  EXPECT_LT(plat_ms() - t0, 50.0);
+  EXPECT_EQ(accepted, 10);  // accepted while at most nine are queued
+  EXPECT_EQ(snd_queued(), 10);
+  snd_pause(0);
+  for (int i = 0; i < 400 && snd_queued() > 0; i++) plat_sleep_ms(10);
+  EXPECT_EQ(snd_queued(), 0);
+  EXPECT_EQ(snd_submit(frame.data(), 882), 1);
+  EXPECT_EQ(snd_submit(frame.data(), 0), 0);
+  snd_close();
+  EXPECT_EQ(snd_submit(frame.data(), 882), 0);
+}
