@@ -1,22 +1,1018 @@
-// Surface effects (the pipeline's and the picture's hooks; the planes and the
-// post passes join here). No planes exist yet, so fx_cur stays null.
+// Surface effects while drawing: the depth and surface-code planes beside the
+// higher-resolution copies, the powder-snow classifier, the repair of snow
+// triangles' model positions, and deferred snow shading (only the pixels
+// still visible at the end of a pass are shaded).
 #include "enhance/fx.h"
 
-FxPlanes *fx_cur;
-int fx_speed;
-int fx_snow;
-int fx_light;
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-void fx_begin(const u16 *, int) { fx_cur = nullptr; }
-void fx_end(void) { fx_cur = nullptr; }
-void fx_resolve(int, int) {}
-void fx_clear_rect(const u16 *, int, int, int, int, int) {}
-void fx_tri_begin(FxTri *t, const f32 *, const GpuVertex *const *, int, const i64 *, const i64 *, const i64 *,
-                  double, int) {
+#include "core/machine.h"
+#include "enhance/snow.h"
+#include "graphics/gte.h"
+#include "graphics/interp.h"
+#include "graphics/pool.h"
+
+FxPlanes *fx_cur;
+FxPlanes fx_gh, fx_gi;
+std::atomic<int> fx_speed;
+std::atomic<int> fx_snow;
+std::atomic<int> fx_light;
+
+TuneEntry fx_T[FT_N] = {
+    {"gs", 7},        {"ga", 0.025f}, {"h1", 420},   {"p1", 0},      {"h2", 110},   {"p2", 0.06f},
+    {"h3", 30},       {"p3", 0.16f},  {"h4", 10},    {"p4", 0.22f},  {"amb", 0.6f}, {"cs", 10},
+    {"sd", 0.85f},    {"st", 0.5f},   {"sl", 0.985f}, {"si", 1},     {"exp", 1.01f}, {"lx", -0.4f},
+    {"ly", -0.75f},   {"lz", 0.55f},  {"aor", 130},  {"aok", 0.5f},  {"fz0", 2500}, {"fzs", 9000},
+    {"fmx", 0.35f},   {"emin", 80},   {"sco", 0.3f}, {"dbg", 0},     {"dbf", 0}};
+
+double now_ms(void) {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void tune_apply(TuneEntry *t, int n, const char *text) {
+  char buf[512];
+  snprintf(buf, sizeof buf, "%s", text);  // at most 511 characters are used
+  char *save = nullptr;
+  for (char *item = strtok_r(buf, ",", &save); item; item = strtok_r(nullptr, ",", &save)) {
+    char *eq = strchr(item, '=');
+    if (!eq) continue;
+    *eq = 0;
+    for (int i = 0; i < n; i++)
+      if (!strcmp(item, t[i].name)) t[i].v.store((float)atof(eq + 1), std::memory_order_relaxed);
+  }
+}
+
+static void tune(void) {
+  static std::atomic<int> done;
+  if (done.exchange(1)) return;
+  if (const char *e = getenv("FX_TUNE")) tune_apply(fx_T, FT_N, e);
+}
+
+// ---- profiling (shared with the post pass) ---------------------------------
+
+static int prof = -1;
+static double pr_t0, pr_draw, pr_post;
+static int pr_nd, pr_np;
+
+static bool prof_on(void) {
+  if (prof < 0) prof = getenv("FX_PROF") ? 1 : 0;
+  return prof > 0;
+}
+
+// ---- the pass ---------------------------------------------------------------
+
+// Per-pass copies of what the workers read: written before the pool job.
+static int ps_snow, ps_dbg, ps_dbf_ok, ps_s;
+static float ps_hproj, ps_emin, ps_sco, ps_light[3];
+static u32 ps_vbl;
+
+enum { BANDS = 16, BAND_MAX = 16384, CELL_COLS = 4096 };
+static FxTri *ar[BANDS];
+static int dn[BANDS], bx0[BANDS], by0[BANDS], bx1[BANDS], by1[BANDS];
+static u32 *ck[BANDS], *cv[BANDS];
+static int *cyc[BANDS];
+
+static struct {
+  FxPlanes *pl;
+  int x, y, w, h, s;
+} clr;
+
+static void clear_part(int part, int nparts) {
+  int s = clr.s, W = 1024 * s, H = 512 * s;
+  for (int i = part; i < clr.h; i += nparts) {
+    size_t row = (size_t)((clr.y + i) % H) * W;
+    for (int j = 0; j < clr.w; j++) {
+      size_t o = row + (clr.x + j) % W;
+      clr.pl->depth[o] = 0;
+      clr.pl->code[o] = 0;
+    }
+  }
+}
+
+void fx_begin(const u16 *vram, int s) {
+  fx_cur = nullptr;
+  if (prof_on()) pr_t0 = now_ms();
+  if (s < 2 || !(fx_light || fx_snow || fx_speed)) return;
+  tune();
+  snow_tables();
+  snow_params(s);
+  ps_snow = fx_snow;
+  ps_dbg = (int)fxt(FT_DBG);
+  ps_vbl = P ? P->vblank_count : 0;
+  ps_dbf_ok = (double)ps_vbl >= fxt(FT_DBF);
+  ps_hproj = gte_hproj;
+  ps_emin = fxt(FT_EMIN);
+  ps_sco = fxt(FT_SCO);
+  ps_light[0] = fxt(FT_LX);
+  ps_light[1] = fxt(FT_LY);
+  ps_light[2] = fxt(FT_LZ);
+  ps_s = s;
+  if (!vram) return;
+  FxPlanes *pl;
+  if (vram == gpu_hvram) {
+    fx_gh.changes++;
+    if (gpu_interp) return;
+    pl = &fx_gh;
+  } else if (vram == gpu_ivram) {
+    fx_gi.changes++;
+    pl = &fx_gi;
+  } else {
+    return;
+  }
+  if (!pl->depth || !pl->code || pl->scale != s) {
+    free(pl->depth);
+    free(pl->code);
+    size_t n = (size_t)1024 * s * 512 * s;
+    pl->depth = (float *)calloc(n, sizeof(float));
+    pl->code = (u32 *)calloc(n, sizeof(u32));
+    pl->scale = 0;
+    if (!pl->depth || !pl->code) {
+      free(pl->depth);
+      free(pl->code);
+      pl->depth = nullptr;
+      pl->code = nullptr;
+      return;
+    }
+    pl->scale = s;
+  }
+  if (pl == &fx_gi) {
+    int x, y, w, h, is24;
+    gpu_display_rect(&x, &y, &w, &h, &is24);
+    if (w > 0) {
+      if (h > 512) h = 512;
+      if (w > 1024) w = 1024;
+      clr = {pl, x * s, y * s, w * s, h * s, s};
+      gpu_parallel(clear_part);
+    }
+  }
+  fx_cur = pl;
+}
+
+void fx_end(void) {
+  fx_cur = nullptr;
+  if (prof > 0) {
+    pr_draw += now_ms() - pr_t0;
+    pr_nd++;
+  }
+}
+
+void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h) {
+  FxPlanes *pl = vram && vram == gpu_hvram ? &fx_gh : vram && vram == gpu_ivram ? &fx_gi : nullptr;
+  if (!pl) return;
+  pl->changes++;
+  if (!pl->depth || pl->scale != s || w <= 0 || h <= 0 || s < 2) return;
+  if (w > 1024) w = 1024;
+  if (h > 512) h = 512;
+  int W = 1024 * s, H = 512 * s;
+  for (int i = 0; i < h * s; i++) {
+    size_t row = (size_t)(((y * s + i) % H + H) % H) * W;
+    for (int j = 0; j < w * s; j++) {
+      size_t o = row + ((x * s + j) % W + W) % W;
+      pl->depth[o] = 0;
+      pl->code[o] = 0;
+    }
+  }
+}
+
+FxPlanes *fx_info(const u16 *vram, int s) {
+  if (!vram) return nullptr;
+  if (vram == gpu_hvram) return !gpu_interp && fx_gh.depth && fx_gh.scale == s ? &fx_gh : nullptr;
+  if (vram == gpu_ivram) return fx_gi.depth && fx_gi.scale == s ? &fx_gi : nullptr;
+  return nullptr;
+}
+
+// ---- classifier -------------------------------------------------------------
+
+struct SnowCacheEntry {
+  u32 key, sig;
+  i32 verdict;
+};
+static SnowCacheEntry cache[4096];
+
+static u16 texel(const SnowProbe *p, int u, int v) {
+  u &= 255;
+  v &= 255;
+  int y = (v + p->page_y) & 511;
+  const u16 *row = gpu_vram + (size_t)y * VRAM_W;
+  if (p->depth == 0) {
+    u16 w = row[(p->page_x + u / 4) & 1023];
+    int idx = (w >> (4 * (u & 3))) & 15;
+    return gpu_vram[(size_t)(p->clut_y & 511) * VRAM_W + ((p->clut_x + idx) & 1023)];
+  }
+  if (p->depth == 1) {
+    u16 w = row[(p->page_x + u / 2) & 1023];
+    int idx = (w >> (8 * (u & 1))) & 255;
+    return gpu_vram[(size_t)(p->clut_y & 511) * VRAM_W + ((p->clut_x + idx) & 1023)];
+  }
+  return row[(p->page_x + u) & 1023];
+}
+
+int fx_classify(const SnowProbe *p) {
+  if (!p->all3d || p->semi) return 0;
+  for (int k = 0; k < 3; k++) {
+    int r = p->r[k], g = p->g[k], b = p->b[k];
+    int mn = r < g ? (r < b ? r : b) : (g < b ? g : b), mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    bool pass = p->textured ? (p->raw || (mx - mn <= 40 && mx >= 30 && b >= r - 25))
+                            : (mn >= 150 && mx - mn < 46 && b >= r - 10);
+    if (!pass) return 0;
+  }
+  if (!p->textured) return 1;
+  if (p->window) return 0;
+  int umin = p->u[0], umax = p->u[0], vmin = p->v[0], vmax = p->v[0];
+  for (int k = 1; k < 3; k++) {
+    if (p->u[k] < umin) umin = p->u[k];
+    if (p->u[k] > umax) umax = p->u[k];
+    if (p->v[k] < vmin) vmin = p->v[k];
+    if (p->v[k] > vmax) vmax = p->v[k];
+  }
+  u32 sig = 2166136261u;
+  for (int a = 0; a < 4; a++) {
+    int v = vmin + a * (vmax - vmin) / 3;
+    for (int b = 0; b < 4; b++) {
+      int u = umin + b * (umax - umin) / 3;
+      sig = (sig ^ texel(p, u, v)) * 16777619u;
+    }
+  }
+  u32 key = (u32)p->page_x * 0x466F45Du ^ (u32)p->page_y * 0x127409Fu ^ (u32)p->depth * 0x4F9FFB7u ^
+            (u32)p->clut_x * 0x9E3779B1u ^ (u32)p->clut_y * 0x9E37u ^
+            ((u32)umin | (u32)vmin << 8 | (u32)umax << 16 | (u32)vmax << 24) * 0x85EBCA77u;
+  if (!key) key = 1;
+  SnowCacheEntry &e = cache[(key * 0x9E3779B1u) >> 20];
+  if (e.key == key && e.sig == sig) return e.verdict;
+  int n = 0, dark = 0, coloured = 0, white = 0;
+  int su = (umax - umin) / 32 + 1, sv = (vmax - vmin) / 32 + 1;
+  for (int v = vmin; v <= vmax; v += sv)
+    for (int u = umin; u <= umax; u += su) {
+      u16 t = texel(p, u, v);
+      if (!t) continue;
+      int r = t & 31, g = (t >> 5) & 31, b = (t >> 10) & 31;
+      int mn = r < g ? (r < b ? r : b) : (g < b ? g : b), mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+      n++;
+      dark += mx < 12;
+      coloured += mx - mn >= 11 || r > b + 3;
+      white += mn >= 15 && mx - mn < 9 && b >= r - 2;
+    }
+  int verdict = n >= 4 && white * 100 >= 85 * n && coloured * 100 <= 4 * n && dark * 100 <= 5 * n;
+  e = {key, sig, verdict};
+  return verdict;
+}
+
+// ---- geometry helpers -------------------------------------------------------
+
+typedef double D3[3];
+static inline void sub(const double *a, const double *b, double *o) {
+  for (int i = 0; i < 3; i++) o[i] = a[i] - b[i];
+}
+static inline void cross(const double *a, const double *b, double *o) {
+  o[0] = a[1] * b[2] - a[2] * b[1];
+  o[1] = a[2] * b[0] - a[0] * b[2];
+  o[2] = a[0] * b[1] - a[1] * b[0];
+}
+static inline double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+static inline double len(const double *a) { return sqrt(dot(a, a)); }
+
+// Inverse of the 3 x 3 matrix with columns c0, c1, c2; 0 when |det| < 1e-9.
+static int inv_cols(const double *c0, const double *c1, const double *c2, double inv[9]) {
+  double r0[3], r1[3], r2[3];
+  cross(c1, c2, r0);
+  cross(c2, c0, r1);
+  cross(c0, c1, r2);
+  double det = dot(c0, r0);
+  if (fabs(det) < 1e-9) return 0;
+  for (int j = 0; j < 3; j++) {
+    inv[0 + j] = r0[j] / det;
+    inv[3 + j] = r1[j] / det;
+    inv[6 + j] = r2[j] / det;
+  }
+  return 1;
+}
+
+// m = [a b c] (columns) times inv.
+static void mat_cols(const double *a, const double *b, const double *c, const double inv[9], double m[9]) {
+  for (int r = 0; r < 3; r++)
+    for (int col = 0; col < 3; col++) m[r * 3 + col] = a[r] * inv[col] + b[r] * inv[3 + col] + c[r] * inv[6 + col];
+}
+
+static inline void mulv(const double m[9], const double *v, double *o) {
+  for (int r = 0; r < 3; r++) o[r] = m[r * 3] * v[0] + m[r * 3 + 1] * v[1] + m[r * 3 + 2] * v[2];
+}
+
+struct Tri3 {
+  D3 V[3], M[3], g1, g2, f1, f2, nv, nm;
+  double sc, emax2;
+  int rigid;  // normals valid and the three edge ratios within 4% of sc
+  double ratio[3];
+};
+
+static void tri3(const GpuVertex *const v[3], Tri3 *t) {
+  for (int k = 0; k < 3; k++) {
+    t->V[k][0] = v[k]->view_x;
+    t->V[k][1] = v[k]->view_y;
+    t->V[k][2] = v[k]->view_z;
+    t->M[k][0] = v[k]->src_x;
+    t->M[k][1] = v[k]->src_y;
+    t->M[k][2] = v[k]->src_z;
+  }
+  sub(t->V[1], t->V[0], t->g1);
+  sub(t->V[2], t->V[0], t->g2);
+  sub(t->M[1], t->M[0], t->f1);
+  sub(t->M[2], t->M[0], t->f2);
+  cross(t->g1, t->g2, t->nv);
+  cross(t->f1, t->f2, t->nm);
+  D3 g3, f3;
+  sub(t->g2, t->g1, g3);
+  sub(t->f2, t->f1, f3);
+  t->emax2 = std::max(dot(t->g1, t->g1), std::max(dot(t->g2, t->g2), dot(g3, g3)));
+  double lv = len(t->nv), lm = len(t->nm);
+  t->rigid = 0;
+  t->sc = 0;
+  t->ratio[0] = t->ratio[1] = t->ratio[2] = 0;
+  if (lv <= 1e-6 || lm <= 1e-6) return;
+  t->sc = sqrt(lv / lm);
+  t->ratio[0] = sqrt(dot(t->g1, t->g1) / (dot(t->f1, t->f1) + 1e-9));
+  t->ratio[1] = sqrt(dot(t->g2, t->g2) / (dot(t->f2, t->f2) + 1e-9));
+  t->ratio[2] = sqrt(dot(g3, g3) / (dot(f3, f3) + 1e-9));
+  t->rigid = 1;
+  for (double r : t->ratio)
+    if (fabs(r / t->sc - 1) > 0.04) t->rigid = 0;
+}
+
+// ---- view-to-model maps -----------------------------------------------------
+
+struct FxMap {
+  double m[9];
+  i32 tag;
+};
+static FxMap maps[8];
+static int nmaps;
+
+void fx_forget(void) {
+  memset(cache, 0, sizeof cache);
+  nmaps = 0;
+}
+
+int fx_maps(double m[8][9], int tags[8]) {
+  for (int i = 0; i < nmaps; i++) {
+    memcpy(m[i], maps[i].m, sizeof maps[i].m);
+    tags[i] = maps[i].tag;
+  }
+  return nmaps;
+}
+
+void fx_fix(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame) {
+  if (!a->precise || !b->precise || !c->precise) return;
+  const GpuVertex *const v[3] = {a, b, c};
+  Tri3 t;
+  tri3(v, &t);
+  i32 tag = (i32)frame;
+  if (t.rigid) {
+    if (t.emax2 < (double)fxt(FT_EMIN) * fxt(FT_EMIN)) return;
+    double inv[9], m[9], snm[3] = {t.sc * t.nm[0], t.sc * t.nm[1], t.sc * t.nm[2]};
+    if (!inv_cols(t.g1, t.g2, t.nv, inv)) return;
+    mat_cols(t.f1, t.f2, snm, inv, m);
+    double tol = 0.01 / t.sc;
+    for (int i = 0; i < nmaps; i++) {
+      if (maps[i].tag != tag) continue;
+      int same = 1;
+      for (int e = 0; e < 9 && same; e++) same = fabs(maps[i].m[e] - m[e]) < tol;
+      if (!same) continue;
+      FxMap keep = maps[i];
+      memmove(&maps[1], &maps[0], sizeof(FxMap) * i);
+      maps[0] = keep;
+      return;
+    }
+    int n = nmaps < 8 ? nmaps : 7;
+    memmove(&maps[1], &maps[0], sizeof(FxMap) * n);
+    memcpy(maps[0].m, m, sizeof m);
+    maps[0].tag = tag;
+    if (nmaps < 8) nmaps++;
+    return;
+  }
+  GpuVertex *w[3] = {a, b, c};
+  for (int i = 0; i < nmaps; i++) {
+    if (maps[i].tag != tag) continue;
+    for (int j = 0; j < 3; j++) {
+      D3 pred[3];
+      int agree[3] = {0, 0, 0}, any = 0;
+      for (int k = 0; k < 3; k++) {
+        if (k == j) continue;
+        D3 d, p, e;
+        sub(t.V[k], t.V[j], d);
+        mulv(maps[i].m, d, p);
+        for (int q = 0; q < 3; q++) pred[k][q] = t.M[j][q] + p[q];
+        sub(pred[k], t.M[k], e);
+        agree[k] = len(e) < 0.03 * len(p) + 1.5;
+        any |= agree[k];
+      }
+      if (!any) continue;
+      for (int k = 0; k < 3; k++) {
+        if (k == j || agree[k]) continue;
+        w[k]->src_x = (f32)pred[k][0];
+        w[k]->src_y = (f32)pred[k][1];
+        w[k]->src_z = (f32)pred[k][2];
+      }
+      return;
+    }
+  }
+}
+
+// ---- per-triangle set-up ----------------------------------------------------
+
+static std::atomic<int> nd_count;  // accepted snow triangles seen by the dbg 2 report
+
+void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls, const i64 e0[3], const i64 ex[3],
+                  const i64 ey[3], double a, int s) {
   t->kind = 0;
   t->code = 0;
-  t->d0 = t->dx = t->dy = 0;
+  t->x0 = t->y0 = 0;
+  t->w0 = t->wx = t->wy = 0;
+  if (!(z[0] > 0 && z[1] > 0 && z[2] > 0)) return;
+  t->w0 = a * (e0[0] / z[0] + e0[1] / z[1] + e0[2] / z[2]);
+  t->wx = a * (ex[0] / z[0] + ex[1] / z[1] + ex[2] / z[2]);
+  t->wy = a * (ey[0] / z[0] + ey[1] / z[1] + ey[2] / z[2]);
+  t->kind = 1;
+  t->code = 0x80000000u;
+  int matched = v[0]->precise && v[1]->precise && v[2]->precise;
+  Tri3 g;
+  if (matched) {
+    tri3(v, &g);
+    double r[3] = {len(g.V[0]), len(g.V[1]), len(g.V[2])};
+    double rmin = std::min(r[0], std::min(r[1], r[2])), rmax = std::max(r[0], std::max(r[1], r[2]));
+    if (ps_dbg == 6 && ps_dbf_ok && (z[0] > 12000 || z[1] > 12000 || z[2] > 12000))
+      fprintf(stderr, "loin mat=%d z=%.0f %.0f %.0f emax=%.0f V0=(%.0f %.0f) M0=(%.0f %.0f %.0f)\n", matched, z[0],
+              z[1], z[2], sqrt(g.emax2), g.V[0][0], g.V[0][1], g.M[0][0], g.M[0][1], g.M[0][2]);
+    if (rmax < 1.03 * rmin && g.emax2 > 0.04 * rmin * rmin) {
+      t->kind = 3;
+      t->code = 0x08000000u;
+      return;
+    }
+  }
+  bool snow = cls == 1 && ps_snow;
+  if (ps_dbg == 4 && cls != 1) t->code = 0xC0000020u;
+  if (!matched) {
+    if (snow) t->code = 0xC0000080u;
+    return;
+  }
+  double lnm2 = dot(g.nm, g.nm), lnv2 = dot(g.nv, g.nv);
+  double sco = ps_sco;
+  u32 small = lnm2 > 1e-9 && lnm2 * sco * sco * sco * sco > lnv2 ? 0x10000000u : 0;
+  t->code |= small;
+  if (!snow) return;
+  t->code = 0xC0000080u | small;
+  if (small || ps_hproj < 1) return;
+  double lv = sqrt(lnv2), lm = sqrt(lnm2);
+  if (lv < 1e-6 || lm < 1e-6) return;
+  if (!g.rigid) {
+    if (ps_dbg == 3) t->code = 0xC0000010u;
+    if (ps_dbg == 2 && ps_dbf_ok)
+      fprintf(stderr,
+              "%u incoherent : r=%.3f %.3f %.3f sc=%.3f V0=(%.0f %.0f %.0f) V1=(%.0f %.0f %.0f) V2=(%.0f %.0f %.0f) "
+              "M0=(%.0f %.0f %.0f) M1=(%.0f %.0f %.0f) M2=(%.0f %.0f %.0f)\n",
+              ps_vbl, g.ratio[0], g.ratio[1], g.ratio[2], g.sc, g.V[0][0], g.V[0][1], g.V[0][2], g.V[1][0], g.V[1][1],
+              g.V[1][2], g.V[2][0], g.V[2][1], g.V[2][2], g.M[0][0], g.M[0][1], g.M[0][2], g.M[1][0], g.M[1][1],
+              g.M[1][2], g.M[2][0], g.M[2][1], g.M[2][2]);
+    return;
+  }
+  D3 nv, nm;
+  for (int i = 0; i < 3; i++) {
+    nv[i] = g.nv[i] / lv;
+    nm[i] = g.nm[i] / lm;
+  }
+  if (dot(g.nv, g.V[0]) > 0)
+    for (int i = 0; i < 3; i++) {
+      nv[i] = -nv[i];
+      nm[i] = -nm[i];
+    }
+  if (g.emax2 < (double)ps_emin * ps_emin) {
+    if (ps_dbg == 3) t->code = 0xC0000030u;
+    if (ps_dbg == 2 && ps_dbf_ok)
+      fprintf(stderr, "%u exclu : nv=(%.2f %.2f %.2f) emax=%.0f sc=%.3f z=%.0f %.0f %.0f\n", ps_vbl, nv[0], nv[1],
+              nv[2], sqrt(g.emax2), g.sc, z[0], z[1], z[2]);
+    return;
+  }
+  double scnv[3] = {g.sc * nv[0], g.sc * nv[1], g.sc * nv[2]}, inv[9], m[9];
+  if (!inv_cols(g.g1, g.g2, scnv, inv)) return;
+  mat_cols(g.f1, g.f2, nm, inv, m);
+  double mv0[3] = {-g.V[0][0], -g.V[0][1], -g.V[0][2]}, e[3], L[3];
+  mulv(m, mv0, e);
+  double l0[3] = {ps_light[0], ps_light[1], ps_light[2]};
+  mulv(m, l0, L);
+  double ll = len(L);
+  if (ll < 1e-9) return;
+  for (int i = 0; i < 3; i++) {
+    t->eye[i] = (f32)(g.M[0][i] + e[i]);
+    t->light[i] = (f32)(L[i] / ll);
+    t->n[i] = (f32)nm[i];
+  }
+  double ax = fabs(nm[0]), ay = fabs(nm[1]), az = fabs(nm[2]);
+  if (ay >= ax && ay >= az) {
+    t->axis1 = 0;
+    t->axis2 = 2;
+  } else if (ax < az) {
+    t->axis1 = 0;
+    t->axis2 = 1;
+  } else {
+    t->axis1 = 2;
+    t->axis2 = 1;
+  }
+  for (int i = 0; i < 3; i++) {
+    t->t1[i] = i == t->axis1 ? 1.0f : 0.0f;
+    t->t2[i] = i == t->axis2 ? 1.0f : 0.0f;
+  }
+  for (int q = 0; q < 3; q++) {
+    double c0 = 0, cx = 0, cy = 0;
+    for (int k = 0; k < 3; k++) {
+      double mk = g.M[k][q] / z[k];
+      c0 += e0[k] * mk;
+      cx += ex[k] * mk;
+      cy += ey[k] * mk;
+    }
+    t->m0[q] = a * c0;
+    t->mx[q] = a * cx;
+    t->my[q] = a * cy;
+  }
+  t->sc = (f32)g.sc;
+  t->fp = (f32)(1.0 / (s * (double)ps_hproj));
+  t->kind = 2;
+  if (ps_dbg == 2 && ps_dbf_ok) {
+    int nd = nd_count.fetch_add(1);
+    if (nd <= 3000 && nd % 37 == 0)
+      fprintf(stderr,
+              "%u neige : n=(%.2f %.2f %.2f) nv=(%.2f %.2f %.2f) L=(%.2f %.2f %.2f) M0=(%.0f %.0f %.0f) emax=%.0f "
+              "sc=%.3f z=%.0f\n",
+              ps_vbl, t->n[0], t->n[1], t->n[2], nv[0], nv[1], nv[2], t->light[0], t->light[1], t->light[2], g.M[0][0],
+              g.M[0][1], g.M[0][2], sqrt(g.emax2), g.sc, z[0]);
+  }
 }
-void fx_defer(FxTri *, int, int, int, int, int) {}
-u32 fx_snow_px(FxTri *t, double, int, int) { return t->code; }
-void fx_post(u32 *, const u16 *, int, int, int, int, int) {}
+
+// ---- deferral ---------------------------------------------------------------
+
+void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1) {
+  if (t->kind != 2 || band < 0 || band >= BANDS) return;
+  if (!ar[band]) {
+    ar[band] = (FxTri *)malloc(sizeof(FxTri) * BAND_MAX);
+    ck[band] = (u32 *)malloc(sizeof(u32) * CELL_COLS);
+    cv[band] = (u32 *)malloc(sizeof(u32) * CELL_COLS);
+    cyc[band] = (int *)malloc(sizeof(int) * CELL_COLS);
+    if (!ar[band] || !ck[band] || !cv[band] || !cyc[band]) {
+      free(ar[band]);
+      free(ck[band]);
+      free(cv[band]);
+      free(cyc[band]);
+      ar[band] = nullptr;
+      ck[band] = cv[band] = nullptr;
+      cyc[band] = nullptr;
+      return;
+    }
+  }
+  if (dn[band] >= BAND_MAX) return;
+  t->x0 = x0;
+  t->y0 = y0;
+  int idx = dn[band]++;
+  ar[band][idx] = *t;
+  t->kind = 1;
+  t->code = 0xE0000000u + (u32)idx;
+  if (idx == 0) {
+    bx0[band] = x0;
+    by0[band] = y0;
+    bx1[band] = x1;
+    by1[band] = y1;
+  } else {
+    if (x0 < bx0[band]) bx0[band] = x0;
+    if (y0 < by0[band]) by0[band] = y0;
+    if (x1 > bx1[band]) bx1[band] = x1;
+    if (y1 > by1[band]) by1[band] = y1;
+  }
+}
+
+int fx_band_count(int band) { return band >= 0 && band < BANDS ? dn[band] : 0; }
+
+u32 fx_snow_px(FxTri *t, double w, int x, int y) {
+  SnowView v;
+  snow_view(t, w, x, y, &v);
+  return snow_px(t, &v, w, x, y);
+}
+
+static inline double wat(const FxTri *r, double x, double y) { return r->w0 + r->wx * x + r->wy * y; }
+
+void fx_resolve(int part, int nparts) {
+  if (part < 0 || part >= BANDS || dn[part] == 0) return;
+  FxPlanes *pl = fx_cur;
+  int s = ps_s;
+  // The band is emptied whatever happens, so no stale reference survives.
+  int n = dn[part];
+  dn[part] = 0;
+  if (!pl || s < 2) return;
+  int c = s == 2 ? 1 : 2;
+  if (bx1[part] >= 1024 * s || bx1[part] / c > CELL_COLS - 1 || bx0[part] < 0 || by0[part] < 0) return;
+  int W = 1024 * s;
+  const FxTri *list = ar[part];
+  u32 *CK = ck[part], *CV = cv[part];
+  int *CY = cyc[part];
+  for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
+  int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
+  for (int i = by0[part]; i <= y1; i++) {
+    if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
+    u32 *crow = pl->code + (size_t)i * W;
+    const float *drow = pl->depth + (size_t)i * W;
+    int h = s == 4 ? i / 2 : i;
+    int vrec = -1, vblk = -1, valt = -1;
+    SnowView view;
+    for (int j = bx0[part]; j <= bx1[part]; j++) {
+      u32 code = crow[j];
+      if ((code & 0x60000000u) != 0x60000000u) continue;
+      int cc = j / c;
+      if (CY[cc] == h && CK[cc] == code) {
+        crow[j] = CV[cc];
+        continue;
+      }
+      u32 idx = code & 0xFFFFFFu;
+      if ((int)idx >= n) {
+        crow[j] = 0xC0000080u;
+        continue;
+      }
+      const FxTri *R = &list[idx];
+      double px = s == 2 ? j - R->x0 : 2 * (j / 2) + 0.5 - R->x0;
+      double py = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
+      double F = wat(R, px, py), G = drow[j];
+      if (F <= G / 2) {
+        px = j - R->x0;
+        py = i - R->y0;
+        F = G;
+      }
+      double bx = 4 * (j / 4) + 1.5 - R->x0;
+      double Fb = wat(R, bx, py);
+      int alt = Fb <= F / 2;
+      if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
+        if (alt) snow_view(R, F, px, py, &view);
+        else snow_view(R, Fb, bx, py, &view);
+        vrec = (int)idx;
+        vblk = j / 4;
+        valt = alt;
+      }
+      u32 out = snow_px(R, &view, F, px, py);
+      crow[j] = out;
+      CK[cc] = code;
+      CV[cc] = out;
+      CY[cc] = h;
+    }
+  }
+}
+
+// ---- post pass --------------------------------------------------------------
+
+enum { MAX_ROWS = 2048, MAX_COLS = 4096, SIG_N = 4096 };
+
+static float aodir[16][8][3];
+static const int bayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+static float fogt[257];
+static float blurbuf[16][MAX_COLS];
+static double skysum[16][4];
+static float fogc[3] = {200, 212, 228};
+static float *ab;
+static size_t ab_n;
+
+static struct {
+  u32 *pic;
+  const FxPlanes *pl;
+  int s, x, w, h, f, aw, ah, wrap, W;
+  float *occ, *cdep;
+  size_t rows[MAX_ROWS];
+  int col[MAX_COLS];
+  int snow, light, dbg;
+  float aor, aok, fz0, fzs, exp, H;
+} pp;
+
+static struct {
+  int valid;
+  const FxPlanes *pl;
+  u32 changes;
+  int s, x, y, w, h, snow, light;
+  u32 sig[SIG_N];
+  u32 *pic;
+  size_t cap;
+} reuse;
+
+static void ao_init(void) {
+  static std::atomic<int> done;
+  if (done.load(std::memory_order_acquire)) return;
+  for (int r = 0; r < 16; r++)
+    for (int j = 0; j < 8; j++) {
+      double th = r * M_PI / 8 + j * 2.3999631, rho = sqrt((j + 0.5) / 8);
+      aodir[r][j][0] = (float)(rho * cos(th));
+      aodir[r][j][1] = (float)(rho * sin(th));
+      aodir[r][j][2] = (float)rho;
+    }
+  done.store(1, std::memory_order_release);
+}
+
+static void fog_init(void) {
+  float mx = fxt(FT_FMX);
+  for (int i = 0; i <= 256; i++) fogt[i] = (float)((1 - exp(-i / 32.0)) * mx);
+}
+
+static inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Plane offset of picture pixel (i, j); both inside the picture.
+static inline size_t poff(int i, int j) {
+  int c = pp.x + j;
+  if (pp.wrap) c %= pp.W;
+  return pp.rows[i] + (size_t)c;
+}
+static inline float dep(int i, int j) { return pp.pl->depth[poff(i, j)]; }
+
+static void ao_part(int part, int nparts) {
+  int f = pp.f, w = pp.w, h = pp.h, s = pp.s;
+  for (int ay = part; ay < pp.ah; ay += nparts) {
+    int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
+    for (int i = 0; i < pp.aw; i++) {
+      int C = clampi(f / 2 + f * i, 0, w - 1);
+      float E = dep(t, C);
+      size_t ao = (size_t)ay * pp.aw + i;
+      pp.cdep[ao] = E;
+      if (E <= 0) {
+        pp.occ[ao] = 0;
+        continue;
+      }
+      auto slope = [&](float a, float b) {
+        // a before, b after the centre: the smaller difference of the two.
+        if (a > 0 && b > 0) {
+          float l = E - a, r = b - E;
+          return fabsf(l) < fabsf(r) ? l : r;
+        }
+        if (a > 0) return E - a;
+        if (b > 0) return b - E;
+        return 0.0f;
+      };
+      float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
+      float sy = slope(dep(tu, C), dep(td, C)) / f;
+      const float(*dir)[3] = aodir[bayer[(ay & 3) * 4 + (i & 3)]];
+      float R = pp.aor * pp.H * s * E;
+      R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
+      float sum = 0;
+      for (int k = 0; k < 8; k++) {
+        int ox = (int)(dir[k][0] * R), oy = (int)(dir[k][1] * R);
+        float Z = dep(clampi(t + oy, 0, h - 1), clampi(C + ox, 0, w - 1));
+        if (Z <= 0) continue;
+        float pv = E + sx * ox + sy * oy;
+        if (Z <= 1.002f * pv) continue;
+        float d = (pv > 0 ? 1 / pv : 4 / E) - 1 / Z;
+        float l = dir[k][2] * R / (E * pp.H * s);
+        float occ = (d / (l + 1) - 0.15f) * 1.6f;
+        occ = occ < 0 ? 0 : occ > 1 ? 1 : occ;
+        float range = 2 - d / pp.aor;
+        range = range < 0 ? 0 : range > 1 ? 1 : range;
+        sum += occ * range;
+      }
+      pp.occ[ao] = sum / 8;
+    }
+  }
+}
+
+static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
+
+static void color_part(int part, int nparts) {
+  int c = pp.light ? pp.f : 1, w = pp.w, h = pp.h;
+  int nm = (h + c - 1) / c;
+  float *blur = blurbuf[part < 15 ? part : 15];
+  double bin[4] = {0, 0, 0, 0};
+  const float ex = pp.exp;
+  for (int m = part; m < nm; m += nparts) {
+    if (pp.light) {
+      for (int i = 0; i < pp.aw; i++) {
+        float u = pp.cdep[(size_t)m * pp.aw + i], acc = 0;
+        int cnt = 0;
+        for (int r = m - 1; r <= m + 2; r++) {
+          if (r < 0 || r >= pp.ah) continue;
+          for (int q = i - 1; q <= i + 2; q++) {
+            if (q < 0 || q >= pp.aw) continue;
+            size_t o = (size_t)r * pp.aw + q;
+            if (fabsf(pp.cdep[o] - u) <= 0.08f * u) {
+              acc += pp.occ[o];
+              cnt++;
+            }
+          }
+        }
+        blur[i] = cnt ? acc / cnt : 0;
+      }
+    }
+    for (int i = m * c; i < m * c + c && i < h; i++) {
+      u32 *row = pp.pic + (size_t)i * w;
+      for (int j = 0; j < w; j++) {
+        size_t o = poff(i, j);
+        float D = pp.pl->depth[o];
+        u32 k = pp.pl->code[o], px = row[j];
+        int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
+        float ao = pp.light ? blur[pp.col[j]] : 0;
+        if (pp.dbg == 7) {
+          if (D > 0) {
+            int grey = clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255);
+            row[j] = (u32)grey * 0x010101u;
+          } else {
+            row[j] = 0xC00000u;
+          }
+          continue;
+        }
+        if (pp.dbg == 8 && pp.light) {
+          row[j] = (u32)(int)((1 - ao) * 255) * 0x010101u;
+          continue;
+        }
+        if (k & 0x80000000u) {
+          float r = (float)R, g = (float)G, b = (float)B;
+          bool snowpx = (k & 0x40000000u) != 0;
+          if (snowpx && pp.snow) {
+            float p = (float)(k & 255) / 128, spk = (float)((k >> 8) & 255) / 255, glow = 0;
+            if (j >= 2 && j < w - 2 && i >= 2 && i < h - 2) {
+              int n1 = sparkle_of(pp.pl->code[poff(i, j - 1)]) + sparkle_of(pp.pl->code[poff(i, j + 1)]) +
+                       sparkle_of(pp.pl->code[poff(i - 1, j)]) + sparkle_of(pp.pl->code[poff(i + 1, j)]);
+              int n2 = sparkle_of(pp.pl->code[poff(i, j - 2)]) + sparkle_of(pp.pl->code[poff(i, j + 2)]) +
+                       sparkle_of(pp.pl->code[poff(i - 2, j)]) + sparkle_of(pp.pl->code[poff(i + 2, j)]);
+              glow = (0.45f * n1 + 0.18f * n2) / 255;
+            }
+            float br = r, bg = g, bb = b;
+            if (pp.dbg == 5) br = bg = bb = 150;
+            if (p < 1) {
+              r = br * ex * (1 - 1.06f * (1 - p));
+              g = bg * ex * (1 - 1.01f * (1 - p));
+              b = bb * ex * (1 - 0.9f * (1 - p));
+            } else {
+              r = br * ex * p;
+              g = bg * ex * p;
+              b = bb * ex * (1 + 0.96f * (p - 1));
+            }
+            if (spk + glow > 0) {
+              float lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255 * 1.4f - 0.2f;
+              lum = lum < 0.15f ? 0.15f : lum > 1 ? 1 : lum;
+              float K = lum * (spk + glow) * 255;
+              r += K;
+              g += K;
+              b += 1.02f * K;
+            }
+          }
+          if (pp.light) {
+            float a = 1 - pp.aok * ao;
+            if (!(k & 0x10000000u) && a < 1) {
+              g *= a;
+              r *= 1 - 1.1f * (1 - a);
+              b *= 1 - (snowpx ? 0.7f : 0.85f) * (1 - a);
+            }
+            if (D > 0 && 1 / D > pp.fz0) {
+              float t = (1 / D - pp.fz0) * 32 / pp.fzs, fog;
+              if (t >= 256) fog = fogt[256];
+              else {
+                int ti = (int)t;
+                fog = fogt[ti] + (fogt[ti + 1] - fogt[ti]) * (t - ti);
+              }
+              r += (fogc[0] - r) * fog;
+              g += (fogc[1] - g) * fog;
+              b += (fogc[2] - b) * fog;
+            }
+          }
+          int R2 = clampi((int)(r + 0.5f), 0, 255), G2 = clampi((int)(g + 0.5f), 0, 255),
+              B2 = clampi((int)(b + 0.5f), 0, 255);
+          row[j] = (u32)R2 << 16 | (u32)G2 << 8 | (u32)B2;
+        } else if (pp.light && (i & 3) == 0 && (j & 3) == 0 && i > h / 5 && i < h / 2 &&
+                   (k & 0x77FFFFFFu) == 0 && D == 0) {
+          bin[0] += R;
+          bin[1] += G;
+          bin[2] += B;
+          bin[3] += 1;
+        }
+      }
+    }
+  }
+  memcpy(skysum[part < 15 ? part : 15], bin, sizeof bin);
+}
+
+static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
+  int m = n < SIG_N ? n : SIG_N;
+  if (n == 1) sig[0] = pic[0];
+  else {
+    int q = n / m;
+    for (int i = 0; i < m; i++) sig[i] = pic[(size_t)q * i + (size_t)(7919u * (u32)i) % (u32)q];
+  }
+  *m_out = m;
+}
+
+void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
+  if (prof_on() && ++pr_np >= 100) {
+    fprintf(stderr, "fx : dessin %.2f ms (%d lots), retouche %.2f ms (%d images)\n", pr_draw / pr_np, pr_nd,
+            pr_post / pr_np, pr_np);
+    pr_draw = pr_post = 0;
+    pr_nd = pr_np = 0;
+  }
+  if (s <= 1 || !(fx_light || fx_snow) || !pic || w <= 0 || h <= 0) return;
+  double t0 = prof > 0 ? now_ms() : 0;
+  const FxPlanes *pl = nullptr;
+  if (vram && vram == gpu_hvram && fx_gh.depth && !gpu_interp) pl = &fx_gh;
+  else if (vram && vram == gpu_ivram && fx_gi.depth) pl = &fx_gi;
+  if (!pl || pl->scale != s) return;
+  tune();
+  int snow = fx_snow, light = fx_light;
+  size_t n = (size_t)w * h;
+  static u32 sig[SIG_N];
+  int m;
+  signature(pic, (int)(n < 0x7FFFFFFF ? n : 0x7FFFFFFF), sig, &m);
+  bool live = pl == &fx_gh;
+  if (live && reuse.valid && reuse.pl == pl && reuse.changes == pl->changes && reuse.s == s && reuse.x == x &&
+      reuse.y == y && reuse.w == w && reuse.h == h && reuse.snow == snow && reuse.light == light &&
+      !memcmp(reuse.sig, sig, sizeof(u32) * m)) {
+    memcpy(pic, reuse.pic, sizeof(u32) * n);
+    if (prof > 0) pr_post += now_ms() - t0;
+    return;
+  }
+  reuse.valid = 0;
+  if (h > MAX_ROWS || w > MAX_COLS) return;
+  int W = 1024 * s, H = 512 * s;
+  pp.pic = pic;
+  pp.pl = pl;
+  pp.s = s;
+  pp.x = ((x % W) + W) % W;
+  pp.w = w;
+  pp.h = h;
+  pp.W = W;
+  pp.wrap = pp.x + w > W;
+  for (int i = 0; i < h; i++) pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  pp.snow = snow;
+  pp.light = light;
+  pp.dbg = (int)fxt(FT_DBG);
+  pp.aor = fxt(FT_AOR);
+  pp.aok = fxt(FT_AOK);
+  pp.fz0 = fxt(FT_FZ0);
+  pp.fzs = fxt(FT_FZS);
+  pp.exp = fxt(FT_EXP);
+  pp.H = gte_hproj > 1 ? gte_hproj : 300;
+  pp.f = s == 2 ? 1 : s == 3 ? 2 : 4;
+  if (light) {
+    pp.aw = (w + pp.f - 1) / pp.f;
+    pp.ah = (h + pp.f - 1) / pp.f;
+    size_t need = 2 * (size_t)pp.aw * pp.ah;
+    if (ab_n < need) {
+      float *g = (float *)realloc(ab, need * sizeof(float));
+      if (!g) return;
+      ab = g;
+      ab_n = need;
+    }
+    pp.occ = ab;
+    pp.cdep = ab + (size_t)pp.aw * pp.ah;
+    for (int j = 0; j < w; j++) pp.col[j] = j / pp.f;
+    ao_init();
+    gpu_parallel(ao_part);
+  } else {
+    pp.aw = pp.ah = 0;
+  }
+  memset(skysum, 0, sizeof skysum);
+  fog_init();
+  gpu_parallel(color_part);
+  if (live) {
+    if (reuse.cap < n) {
+      u32 *g = (u32 *)realloc(reuse.pic, n * sizeof(u32));
+      if (g) {
+        reuse.pic = g;
+        reuse.cap = n;
+      }
+    }
+    if (reuse.cap >= n) {
+      memcpy(reuse.pic, pic, n * sizeof(u32));
+      memcpy(reuse.sig, sig, sizeof(u32) * m);
+      reuse.pl = pl;
+      reuse.changes = pl->changes;
+      reuse.s = s;
+      reuse.x = x;
+      reuse.y = y;
+      reuse.w = w;
+      reuse.h = h;
+      reuse.snow = snow;
+      reuse.light = light;
+      reuse.valid = 1;
+    }
+  }
+  if (light) {
+    double tot[4] = {0, 0, 0, 0};
+    for (auto &b : skysum)
+      for (int c = 0; c < 4; c++) tot[c] += b[c];
+    if (tot[3] > 50)
+      for (int c = 0; c < 3; c++) {
+        double a = tot[c] / tot[3];
+        fogc[c] += (float)(0.1 * (a + 0.25 * (255 - a) - fogc[c]));
+      }
+  }
+  if (prof > 0) pr_post += now_ms() - t0;
+}
+
+const float *fx_fog_colour(void) { return fogc; }
+
+void fx_reset(void) {
+  fx_forget();
+  fogc[0] = 200;
+  fogc[1] = 212;
+  fogc[2] = 228;
+  reuse.valid = 0;
+}
+void fx_reuse_forget(void) { reuse.valid = 0; }

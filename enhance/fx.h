@@ -1,35 +1,87 @@
 // Surface effects: per-pixel depth and surface-code planes written while the
-// higher-resolution copy is drawn, and the post passes over the picture.
+// higher-resolution copy is drawn, the powder-snow shading of those planes,
+// and the post pass that turns them into light, occlusion and fog.
 #pragma once
+#include <atomic>
+
 #include "graphics/gpu.h"
 
 // Planes of one higher-resolution copy, indexed like the copy.
 struct FxPlanes {
-  float *depth;  // inverse view depth
+  float *depth;  // inverse view depth, 0 = none
   u32 *code;     // surface code
-  int scale;
-  u32 changes;
+  int scale;     // 0 = not allocated
+  u32 changes;   // drawing passes and cleared rectangles on this copy
 };
 
-// Per-triangle set-up: what the rasteriser writes into the planes.
+// The triangle being drawn: what the rasteriser writes into the planes.
 struct FxTri {
-  int kind;  // 0 none, 1 fixed code, 2 powder snow, 3 no depth (code 0x08000000)
+  int kind;  // 0 none, 1 fixed code, 2 powder snow shaded per pixel, 3 far backdrop
   u32 code;
-  double d0, dx, dy;  // depth at (x0, y0) and its steps per pixel
+  double w0, wx, wy;  // inverse depth at (x0, y0) and its steps per pixel
+  double m0[3], mx[3], my[3];  // model position over depth, and its steps
+  f32 n[3], eye[3], light[3], t1[3], t2[3];
+  int axis1, axis2;
+  f32 sc, fp;
   int x0, y0;
 };
 
+// What the classifier looks at in one submitted triangle.
+struct SnowProbe {
+  i32 textured, raw, semi, gouraud;
+  i32 page_x, page_y, depth;  // depth 0 4-bit, 1 8-bit, 2 15-bit
+  i32 clut_x, clut_y, window;
+  i32 u[3], v[3], r[3], g[3], b[3];
+  i32 all3d;  // all three vertices have a depth and a matched precise vertex
+};
+
+struct TuneEntry {
+  const char *name;
+  std::atomic<float> v;
+};
+
+// The surface effects' tuning rows (FX_TUNE overrides them once).
+enum {
+  FT_GS, FT_GA, FT_H1, FT_P1, FT_H2, FT_P2, FT_H3, FT_P3, FT_H4, FT_P4, FT_AMB, FT_CS, FT_SD, FT_ST, FT_SL, FT_SI,
+  FT_EXP, FT_LX, FT_LY, FT_LZ, FT_AOR, FT_AOK, FT_FZ0, FT_FZS, FT_FMX, FT_EMIN, FT_SCO, FT_DBG, FT_DBF, FT_N
+};
+extern TuneEntry fx_T[FT_N];
+static inline float fxt(int i) { return fx_T[i].v.load(std::memory_order_relaxed); }
+
+// Applies `text` (name=value,...) to a table; the parser behind FX_TUNE and
+// VIT_TUNE.
+void tune_apply(TuneEntry *t, int n, const char *text);
+
 extern FxPlanes *fx_cur;  // planes of the pass being drawn, or null
-extern int fx_speed;      // sensation_vitesse
-extern int fx_snow;       // neige_poudreuse
-extern int fx_light;      // eclairage_realiste
+extern FxPlanes fx_gh, fx_gi;  // the live copy's and the in-between copy's planes
+// Switches, written by the main thread and read by the drawing workers.
+extern std::atomic<int> fx_speed;  // sensation_vitesse
+extern std::atomic<int> fx_snow;   // neige_poudreuse
+extern std::atomic<int> fx_light;  // eclairage_realiste
 
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);
 void fx_resolve(int part, int nparts);
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h);
+FxPlanes *fx_info(const u16 *vram, int s);
+int fx_classify(const SnowProbe *p);
+void fx_fix(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame);
 void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls, const i64 e0[3],
                   const i64 ex[3], const i64 ey[3], double a, int s);
 void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1);
 u32 fx_snow_px(FxTri *t, double w, int x, int y);
 void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
+
+// Classifier and map state, for the tests: forget everything learnt.
+void fx_forget(void);
+// The view-to-model maps of fx_fix, most recent first; the count.
+int fx_maps(double m[8][9], int tags[8]);
+// Records deferred in a band so far (for the tests).
+int fx_band_count(int band);
+// The fog colour (R, G, B) the post pass has reached; forget the stored picture.
+const float *fx_fog_colour(void);
+void fx_reuse_forget(void);
+// Back to the start-up state: classifier cache, maps, fog colour, stored picture.
+void fx_reset(void);
+// Performance counter in milliseconds.
+double now_ms(void);

@@ -1,8 +1,90 @@
-// Speed effects: the post pass over the picture during a race.
+// Speed effects: the camera and the rider's motion recovered from the
+// geometry coprocessor's perspective transforms, particles (air flakes,
+// powder spray, lens drops), and the post pass that draws them with a radial
+// blur and a vignette over the picture of a race.
 #pragma once
-#include "core/types.h"
+#include <atomic>
+
+#include "enhance/fx.h"
 
 extern float vit_alpha;  // time position of the picture being post-processed
 extern int vit_course;   // a race overlay is loaded
-extern int vit_gte_on;   // capture the projections for the speed effects
+extern std::atomic<int> vit_gte_on;  // capture the projections for the speed effects
+extern int vit_gte_dirty;  // a rotation or translation register changed since the last group
+
+struct VitGroup {
+  f32 rot[9], trans[3], ofx, ofy, h;
+  i32 n;
+  f32 sum[3], min[3], max[3];
+  i32 sx_min, sy_min, sx_max, sy_max;
+  f32 low, low_v[3];
+};
+
+struct VitCamera {
+  i32 valid;
+  f32 rot[9], inv[9];
+  i32 count;
+  f32 trans[64][3], sc[64];
+  i32 rider;
+  f32 centroid[3], box_min[3], box_max[3], feet[3];
+  f32 h, ofx, ofy;
+  u32 frame;
+};
+
+struct VitParticle {
+  f32 pos[3], prev[3], vel[3], age, life, size, brightness, rank;
+  i32 active;
+};
+
+struct LensDrop {
+  f32 x, y, size, age, life, ph[4];
+  i32 active;
+};
+
+// The analysis state the post pass and the tests read.
+struct VitState {
+  int ready;
+  u32 frame;  // vertical-blank count of the last motion analysis
+  float k;
+  float v[3], speed, yaw;
+  float upv[3];
+  int motion, consec, cut, W;
+  float dt, acc;
+  float h, ofx, ofy, tanx, tany;
+  float focus;
+  int focus_set;
+  int rider;
+  float feet[3], fwd[3], up2[3], lat[3];
+  float vy, vyr, prev_a;
+  int air_n, airborne;
+  float land;
+  float carry, prev_speed;
+  int native_w, native_h;
+};
+extern VitState vst;
+
+enum { VIT_AIR = 800, VIT_SPRAY = 1400, VIT_DROPS = 16, VIT_GROUPS = 1024 };
+extern VitParticle vit_air[VIT_AIR], vit_spr[VIT_SPRAY];
+extern LensDrop vit_drop[VIT_DROPS];
+extern VitCamera vit_cams[2];
+extern int vit_cc;
+
+enum {
+  VT_V0, VT_V1, VT_NAIR, VT_AMIN, VT_ZFAR, VT_TUBE, VT_FR, VT_FA, VT_SH, VT_COC, VT_FALL, VT_SP, VT_SPR, VT_SPA,
+  VT_LAND, VT_LENS, VT_RB, VT_VIG, VT_LS, VT_DBG, VT_N
+};
+extern TuneEntry vit_T[VT_N];
+static inline float vt(int i) { return vit_T[i].v.load(std::memory_order_relaxed); }
+
+void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h);
+void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
+void drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
+// The projection hook: the control registers and one transformed vertex.
+void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
+// Back to the start-up state (no capture, no analysis, seed restored), for
+// the tests and a fresh run.
+void vit_reset(void);
+// Runs the analysis of the captured frame now (as the first group of the next
+// frame would), for the tests.
+void vit_analyse_now(void);

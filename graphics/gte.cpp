@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/machine.h"
+#include "enhance/vit.h"
 #include "graphics/gpu.h"
 
 u32 gte_rtp_total;
@@ -442,6 +443,8 @@ static void rtp(int n, bool last) {
   }
 
   precise_store(n, (s32)sx, (s32)sy);
+  if (vit_gte_on.load(std::memory_order_relaxed))
+    vit_rtp(&cr(0), raw[1] / 4096.0, raw[2] / 4096.0, raw[3] / 4096.0, (s32)sx, (s32)sy);
 }
 
 // ---- commands -------------------------------------------------------------
@@ -679,6 +682,7 @@ u32 gte_read_ctrl(int reg) {
 
 void gte_write_ctrl(int reg, u32 value) {
   reg &= 31;
+  if (reg < 8) vit_gte_dirty = 1;
   if (ctrl_is_short(reg)) {
     cr(reg) = (u32)lo16(value);
   } else if (reg == 31) {

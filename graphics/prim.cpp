@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "enhance/fx.h"
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
@@ -66,6 +67,36 @@ int tri_setup(GpuPrim *p) {
   return 1;
 }
 
+// Powder-snow class of a triangle at x2 to x4; a snow triangle's model
+// positions are made to agree with its view-space shape.
+static int snow_class(GpuPrim *p) {
+  SnowProbe q;
+  q.textured = p->textured;
+  q.raw = p->rawtex;
+  q.semi = p->semi;
+  q.gouraud = p->gouraud;
+  q.page_x = p->tp_x;
+  q.page_y = p->tp_y;
+  q.depth = (p->tp_depth & 3) >= 2 ? 2 : p->tp_depth & 3;
+  q.clut_x = p->pclut_x;
+  q.clut_y = p->pclut_y;
+  q.window = p->tw_mx != 0 || p->tw_my != 0;
+  q.all3d = 1;
+  for (int k = 0; k < 3; k++) {
+    const GpuVertex &v = p->v[k];
+    const GpuVertex &c = p->gouraud ? v : p->v[0];
+    q.u[k] = v.u;
+    q.v[k] = v.v;
+    q.r[k] = c.r;
+    q.g[k] = c.g;
+    q.b[k] = c.b;
+    q.all3d &= v.depth > 0 && v.precise;
+  }
+  if (!fx_classify(&q)) return 0;
+  fx_fix(&p->v[0], &p->v[1], &p->v[2], gpu_flips);
+  return 1;
+}
+
 void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi) {
   int minx = a->x, maxx = a->x, miny = a->y, maxy = a->y;
   for (const GpuVertex *q : {b, c}) {
@@ -90,8 +121,7 @@ void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, in
   p.dithered = R.dither && (gouraud || (textured && !raw));
   p.persp = textured && gpu_perspective && A.depth > 0 && B.depth > 0 && C.depth > 0;
   prim_regs(&p);
-  // The powder-snow classifier joins here at x2 to x4.
-  p.cls = 0;
+  p.cls = gpu_hvram && fx_snow ? snow_class(&p) : 0;
   submit(&p);
 }
 

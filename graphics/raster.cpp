@@ -454,7 +454,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
             fx_cur->depth[o] = 0;
             fx_cur->code[o] = ft.kind == 3 ? 0x08000000u : 0;
           } else {
-            double w = ft.d0 + ft.dx * (X - h.X0) + ft.dy * (Y - h.Y0);
+            double w = ft.w0 + ft.wx * (X - h.X0) + ft.wy * (Y - h.Y0);
             fx_cur->depth[o] = (float)w;
             fx_cur->code[o] = ft.kind == 1 ? ft.code : fx_snow_px(&ft, w, X - h.X0, Y - h.Y0);
           }

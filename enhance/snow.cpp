@@ -1,0 +1,197 @@
+// Powder snow: a relief of four rotated gradient-noise octaves, a fine grain
+// and glints on facets of hashed cells, all in the snow mesh's model space
+// so they stay fixed to the ground. Detail fades with the pixel footprint.
+#include "enhance/snow.h"
+
+#include <cmath>
+#include <cstring>
+
+u16 PERM[1024];
+f32 PV[1024];
+SnowParams snow_par;
+
+static const f32 GD[16][2] = {{1, 0},         {0.924f, 0.383f},   {0.707f, 0.707f},   {0.383f, 0.924f},
+                              {0, 1},         {-0.383f, 0.924f},  {-0.707f, 0.707f},  {-0.924f, 0.383f},
+                              {-1, 0},        {-0.924f, -0.383f}, {-0.707f, -0.707f}, {-0.383f, -0.924f},
+                              {0, -1},        {0.383f, -0.924f},  {0.707f, -0.707f},  {0.924f, -0.383f}};
+static const f32 RC[4] = {1.0f, 0.4536f, -0.6536f, 0.8253f};
+static const f32 RSN[4] = {0.0f, 0.8912f, 0.7568f, -0.5646f};
+
+void snow_tables(void) {
+  static std::atomic<int> built;
+  if (built.load(std::memory_order_acquire)) return;
+  for (int i = 0; i < 1024; i++) PERM[i] = (u16)i;
+  u32 x = 0x9E3779B9u;
+  for (int i = 1024; i >= 2; i--) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    int j = (int)(x % (u32)i);
+    u16 t = PERM[i - 1];
+    PERM[i - 1] = PERM[j];
+    PERM[j] = t;
+  }
+  for (u32 i = 0; i < 1024; i++) {
+    u32 h = i * 0x8DA6B343u ^ 0x89CB909Au;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    PV[i] = (f32)((h >> 8) ^ (h >> 23)) * (1.0f / 16777216.0f);
+  }
+  built.store(1, std::memory_order_release);
+}
+
+void snow_params(int s) {
+  SnowParams &p = snow_par;
+  p.gs = fxt(FT_GS);
+  p.ga = fxt(FT_GA);
+  for (int k = 0; k < 4; k++) {
+    p.h[k] = fxt(FT_H1 + 2 * k);
+    p.p[k] = fxt(FT_P1 + 2 * k);
+    p.ihs[k] = 1.0f / p.h[k];
+  }
+  p.amb = fxt(FT_AMB);
+  p.cs = fxt(FT_CS);
+  p.sd = fxt(FT_SD);
+  p.st = fxt(FT_ST);
+  p.sl = fxt(FT_SL);
+  p.si = fxt(FT_SI);
+  p.igs = 1.0f / p.gs;
+  p.step = s >= 3 ? 1.5f : 1.0f;
+  p.dbg = (int)fxt(FT_DBG);
+}
+
+static inline float q5(float t) { return ((6 * t - 15) * t + 10) * t * t * t; }
+static inline float dq5(float t) { return 30 * t * t * (t - 1) * (t - 1); }
+static inline int wrap(int i) { return i & 1023; }
+
+float snow_noise(int k, float P, float Q, float *dP, float *dQ) {
+  float fix = floorf(P), fiy = floorf(Q);
+  int ix = (int)fix, iy = (int)fiy;
+  float fx = P - fix, fy = Q - fiy;
+  int a0 = PERM[wrap(2037 + 97 * k + iy)], a1 = PERM[wrap(2038 + 97 * k + iy)];
+  const f32 *g00 = GD[PERM[wrap(ix + a0)] & 15], *g10 = GD[PERM[wrap(ix + 1 + a0)] & 15];
+  const f32 *g01 = GD[PERM[wrap(ix + a1)] & 15], *g11 = GD[PERM[wrap(ix + 1 + a1)] & 15];
+  // Corner values: gradient (c, s) dotted with the offset, s along P, c along Q.
+  float d00 = g00[0] * fy + g00[1] * fx, d10 = g10[0] * fy + g10[1] * (fx - 1);
+  float d01 = g01[0] * (fy - 1) + g01[1] * fx, d11 = g11[0] * (fy - 1) + g11[1] * (fx - 1);
+  float sx = q5(fx), sy = q5(fy), k4 = d00 - d10 - d01 + d11;
+  auto blend = [&](float e00, float e10, float e01, float e11) {
+    return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
+  };
+  *dP = dq5(fx) * ((d10 - d00) + k4 * sy) + blend(g00[1], g10[1], g01[1], g11[1]);
+  *dQ = dq5(fy) * ((d01 - d00) + k4 * sx) + blend(g00[0], g10[0], g01[0], g11[0]);
+  return blend(d00, d10, d01, d11);
+}
+
+// log2 from the float's bits, good to about 0.01.
+static inline float fast_log2(float v) {
+  u32 b;
+  memcpy(&b, &v, 4);
+  int e = (int)((b >> 23) & 255) - 127;
+  float f = (float)(b & 0x7FFFFF) * (1.0f / 8388608.0f);
+  return (float)e + f * (1.3466f - 0.3466f * f);
+}
+
+void snow_view(const FxTri *t, double w, double x, double y, SnowView *out) {
+  double z = 1.0 / w;
+  f32 V[3];
+  for (int a = 0; a < 3; a++) V[a] = t->eye[a] - (f32)(z * (t->m0[a] + t->mx[a] * x + t->my[a] * y));
+  f32 d = sqrtf(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+  if (d < 0.001f) d = 0.001f;
+  for (f32 &c : V) c /= d;
+  f32 c = fabsf(t->n[0] * V[0] + t->n[1] * V[1] + t->n[2] * V[2]);
+  if (c < 0.06f) c = 0.06f;
+  out->footprint = (f32)z * t->fp * snow_par.step / sqrtf(sqrtf(c) * c);
+  out->inv2 = 0.5f / out->footprint;
+  f32 h[3] = {V[0] + t->light[0], V[1] + t->light[1], V[2] + t->light[2]};
+  f32 hl = sqrtf(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+  if (hl < 1e-9f) hl = 1e-9f;
+  for (int a = 0; a < 3; a++) out->half[a] = h[a] / hl;
+  f32 l = 3 * out->footprint / snow_par.cs;
+  out->lod = fast_log2(l > 1 ? l : 1);
+}
+
+static inline u32 mix(u32 x) {
+  x ^= x >> 15;
+  x *= 0x2C1B3C6Du;
+  x ^= x >> 12;
+  x *= 0x297A2D39u;
+  x ^= x >> 15;
+  return x;
+}
+static inline f32 rnd(u32 x) { return (f32)(x >> 8) * (1.0f / 16777216.0f); }
+static inline f32 dot3(const f32 *a, const f32 *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
+  const SnowParams &sp = snow_par;
+  if (sp.dbg == 1) return 0xC000FF28u;
+  double z = 1.0 / w;
+  f32 A = (f32)(t->sc * z * (t->m0[t->axis1] + t->mx[t->axis1] * x + t->my[t->axis1] * y));
+  f32 B = (f32)(t->sc * z * (t->m0[t->axis2] + t->mx[t->axis2] * x + t->my[t->axis2] * y));
+  f32 G1 = 0, G2 = 0;
+  for (int k = 0; k < 4; k++) {
+    f32 fade = sp.h[k] * v->inv2 - 1;
+    if (fade > 1) fade = 1;
+    if (fade <= 0 || sp.p[k] == 0) continue;
+    f32 ck = RC[k], sk = RSN[k];
+    f32 P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * k;
+    f32 dP, dQ;
+    snow_noise(k, P, Q, &dP, &dQ);
+    f32 a = 1.6f * fade * sp.p[k];
+    G1 += a * (ck * dQ + sk * dP);
+    G2 += a * (ck * dP - sk * dQ);
+  }
+  f32 N[3];
+  for (int a = 0; a < 3; a++) N[a] = t->n[a] - G1 * t->t1[a] - G2 * t->t2[a];
+  f32 nl = sqrtf(dot3(N, N));
+  for (f32 &c : N) c /= nl;
+  f32 lit = dot3(N, t->light), base = dot3(t->n, t->light);
+  f32 shade = (sp.amb + (1 - sp.amb) * (lit > 0 ? lit : 0)) / (sp.amb + (1 - sp.amb) * (base > 0 ? base : 0));
+  f32 g = sp.gs * v->inv2 - 1;
+  if (g > 1) g = 1;
+  if (g > 0) {
+    f32 X = sp.igs * B, Y = sp.igs * A, fX = floorf(X), fY = floorf(Y);
+    int ix = (int)fX, iy = (int)fY;
+    f32 fx = X - fX, fy = Y - fY;
+    int r0 = PERM[wrap(iy + 43)], r1 = PERM[wrap(iy + 44)];
+    f32 c00 = PV[PERM[wrap(ix + r0)]], c10 = PV[PERM[wrap(ix + 1 + r0)]];
+    f32 c01 = PV[PERM[wrap(ix + r1)]], c11 = PV[PERM[wrap(ix + 1 + r1)]];
+    f32 sx = (3 - 2 * fx) * fx * fx, sy = (3 - 2 * fy) * fy * fy;
+    f32 val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
+    shade *= 1 + (val - 0.5f) * 2 * sp.ga * g;
+  }
+  f32 sparkle = 0;
+  int L = (int)v->lod;
+  f32 r = 0.75f * v->footprint;
+  for (int lv = L; lv <= L + 1; lv++) {
+    f32 wt = lv == L ? 1 - (v->lod - L) : v->lod - L;
+    if (wt <= 0.001f) continue;
+    f32 cell = ldexpf(1.0f, lv) * sp.cs;
+    f32 fa = floorf(A / cell), fb = floorf(B / cell);
+    u32 cA = (u32)(i32)fa, cB = (u32)(i32)fb;
+    u32 u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = (u32)lv * 0xBEEADBF1u;
+    u32 hp = mix((lvh + 0x2188AB3Bu) ^ u);
+    if (rnd(hp) > sp.sd) continue;
+    u32 hA = mix((lvh + 0x43115676u) ^ u), hB = mix((lvh + 0x649A01B1u) ^ u);
+    f32 cx = (rnd(hA) * 0.6f + fa + 0.2f) * cell, cy = (rnd(hB) * 0.6f + fb + 0.2f) * cell;
+    f32 R = 0.05f * cell > r ? 0.05f * cell : r;
+    f32 q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / (R * R);
+    if (!(q < 1)) continue;
+    f32 tA = (rnd(hA * 0x9E3779B1u + 1) * 2 - 1) * sp.st, tB = (rnd(hB * 0x85EBCA77u + 7) * 2 - 1) * sp.st;
+    f32 F[3];
+    for (int a = 0; a < 3; a++) F[a] = N[a] + tA * t->t1[a] + tB * t->t2[a];
+    f32 e = dot3(F, v->half) / sqrtf(dot3(F, F));
+    if (e > sp.sl) {
+      f32 ep = (e - sp.sl) / (1 - sp.sl);
+      sparkle += (0.45f + 0.55f * rnd(hp * 0x2C9277B5u)) * (3 - 2 * ep) * ep * ep * wt * (1 - q) * (1 - q);
+    }
+  }
+  int spv = (int)(sparkle * sp.si * 255 + 0.5f);
+  if (spv > 255) spv = 255;
+  if (spv < 0) spv = 0;
+  int sh = (int)(shade * 128 + 0.5f);
+  sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
+  return 0xC0000000u | (u32)spv << 8 | (u32)sh;
+}

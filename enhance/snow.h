@@ -1,0 +1,28 @@
+// Powder-snow relief and sparkle: one surface code per snow pixel from the
+// triangle's model-space set-up.
+#pragma once
+#include "enhance/fx.h"
+
+struct SnowView {
+  f32 half[3];  // half vector between eye and light directions (model space)
+  f32 footprint, inv2, lod;
+};
+
+// Tuning values the shading reads, copied at each drawing pass.
+struct SnowParams {
+  float gs, ga, h[4], p[4], amb, cs, sd, st, sl, si;
+  float ihs[4], igs, step;
+  int dbg;
+};
+extern SnowParams snow_par;
+
+extern u16 PERM[1024];
+extern f32 PV[1024];
+
+void snow_tables(void);
+// Copies the tuning values for a pass at scale s.
+void snow_params(int s);
+void snow_view(const FxTri *t, double w, double x, double y, SnowView *out);
+u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y);
+// Gradient noise of octave k (0..3) at (P, Q) with its analytic derivatives.
+float snow_noise(int k, float P, float Q, float *dP, float *dQ);

@@ -1,0 +1,515 @@
+// Speed effects over the picture of a race: a radial blur towards the point
+// the camera heads for with a vignette, streaks of flakes and powder drawn
+// as capsules between a particle's last two positions, and drops on the
+// lens. The HUD (pixels without a 3-D surface) is never touched when the
+// planes say where it is.
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/machine.h"
+#include "enhance/vit.h"
+#include "graphics/pool.h"
+
+namespace {
+
+struct Seg {
+  f32 x0, y0, x1, y1, zt, zh, radius, alpha, R, G, B, powder, lng;
+  i32 bx0, by0, bx1, by1;
+};
+
+enum { MAXSEG = 2200, MAXDIM = 4096 };
+Seg seg[MAXSEG];
+int nseg;
+
+u32 *src;  // copy, then the half-resolution picture
+size_t src_cap;
+float *zb;
+size_t zb_cap;
+
+struct {
+  u32 *pic;
+  const FxPlanes *pl;
+  int s, x, y, w, h, W, wrap, haszb, copy;
+  int hw, hh;
+  float hx, hy;  // heading point
+  float cx, cy;  // projection centre
+  float B, V;
+  int dbg;
+} dp;
+size_t drow[MAXDIM];
+
+int prof_mode = -1;
+double ptimes[5][24];
+int pn;
+
+inline float S(float t) {
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  return (3 - 2 * t) * t * t;
+}
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+double cpu_ms(void) {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+double tnow(void) { return prof_mode == 2 ? cpu_ms() : now_ms(); }
+
+void run(PartFn fn) {
+  if (prof_mode == 2) fn(0, 1);
+  else gpu_parallel(fn);
+}
+
+inline u32 *half(void) { return src + (size_t)dp.w * dp.h; }
+
+void range(int part, int nparts, int n, int align, int *a, int *b) {
+  int per = (n + nparts - 1) / nparts;
+  per = (per + align - 1) / align * align;
+  *a = std::min(n, part * per);
+  *b = std::min(n, *a + per);
+}
+
+void fill_rows(int r0, int r1, bool copy) {
+  int w = dp.w;
+  for (int i = r0; i < r1; i++) {
+    if (dp.haszb) {
+      float *z = zb + (size_t)i * w;
+      for (int j = 0; j < w; j++) {
+        int c = dp.x + j;
+        if (dp.wrap) c %= dp.W;
+        size_t o = drow[i] + (size_t)c;
+        float D = dp.pl->depth[o];
+        z[j] = D > 0 ? 1 / D : (dp.pl->code[o] & 0x08000000u) ? 1e30f : -1.0f;
+      }
+    }
+    if (copy) memcpy(src + (size_t)i * w, dp.pic + (size_t)i * w, sizeof(u32) * w);
+  }
+  if (!copy) return;
+  u32 *hp = half();
+  for (int i = r0 / 2; i < r1 / 2 && i < dp.hh; i++)
+    for (int j = 0; j < dp.hw; j++) {
+      size_t a = (size_t)(2 * i) * w + 2 * j, b = a + w;
+      u32 p[4] = {dp.pic[a], dp.pic[a + 1], dp.pic[b], dp.pic[b + 1]};
+      u32 out = 0;
+      for (int sh = 0; sh < 24; sh += 8) {
+        u32 sum = ((p[0] >> sh) & 255) + ((p[1] >> sh) & 255) + ((p[2] >> sh) & 255) + ((p[3] >> sh) & 255);
+        out |= ((sum + 2) / 4) << sh;
+      }
+      if (dp.haszb && (zb[a] < 0 || zb[a + 1] < 0 || zb[b] < 0 || zb[b + 1] < 0)) out |= 1u << 24;
+      hp[(size_t)i * dp.hw + j] = out;
+    }
+}
+
+void copy_part(int part, int nparts) {
+  int a, b;
+  range(part, nparts, dp.h, 2, &a, &b);
+  fill_rows(a, b, true);
+}
+
+void zb_part(int part, int nparts) {
+  int a, b;
+  range(part, nparts, dp.h, 1, &a, &b);
+  fill_rows(a, b, false);
+}
+
+void blur_part(int part, int nparts) {
+  int a, b, w = dp.w, h = dp.h, s = dp.s;
+  range(part, nparts, dp.hh, 1, &a, &b);
+  const u32 *hp = half();
+  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f));
+  for (int i = a; i < b; i++)
+    for (int j = 0; j < dp.hw; j++) {
+      float X = 2 * j + 1, Y = 2 * i + 1;
+      float ddx = dp.hx - X, ddy = dp.hy - Y, dist2 = ddx * ddx + ddy * ddy;
+      float L = dp.B / diag * dist2;
+      float acc[3] = {0, 0, 0}, wsum = 0;
+      bool tap = false;
+      if (L > s / 2.0f) {
+        int n = L > 3 * s ? 3 : 2;
+        float dl = sqrtf(dist2);
+        float ux = dl > 0 ? ddx / dl : 0, uy = dl > 0 ? ddy / dl : 0;
+        for (int m = 1; m <= n; m++) {
+          float px = X + ux * m * L / n, py = Y + uy * m * L / n;
+          int hx = (int)(px / 2), hy = (int)(py / 2);
+          if (px < 0 || py < 0 || hx >= dp.hw || hy >= dp.hh) continue;
+          u32 t = hp[(size_t)hy * dp.hw + hx];
+          if (t & (1u << 24)) continue;
+          float wt = 2 * n - 2 * (m - 1);
+          acc[0] += wt * (t >> 16 & 255);
+          acc[1] += wt * (t >> 8 & 255);
+          acc[2] += wt * (t & 255);
+          wsum += wt;
+          tap = true;
+        }
+      }
+      float rx = (X - w / 2.0f) / (w / 2.0f), ry = (Y - h / 2.0f) / (h / 2.0f), r2 = rx * rx + ry * ry;
+      float f = 1 - 0.4f * dp.V * r2 * r2;
+      if (!tap && f >= 0.999f) continue;
+      for (int k = 0; k < 4; k++) {
+        size_t o = (size_t)(2 * i + (k >> 1)) * w + 2 * j + (k & 1);
+        if (dp.haszb && zb[o] < 0) continue;
+        u32 own = src[o];
+        u32 out = 0;
+        for (int c = 0; c < 3; c++) {
+          int sh = 16 - 8 * c;
+          float v = (acc[c] + 8 * (own >> sh & 255)) * f / (wsum + 8);
+          out |= (u32)clampi((int)v, 0, 255) << sh;
+        }
+        dp.pic[o] = out;
+      }
+    }
+}
+
+void project(const f32 *p, float *x, float *y) {
+  float k = vst.h * dp.s / p[2];
+  *x = dp.cx + p[0] * k;
+  *y = dp.cy + p[1] * k;
+}
+
+void add_seg(const VitParticle *p, float a, float b, float size, float alpha, float R, float G, float powder,
+             float near) {
+  if (nseg >= MAXSEG || alpha < 0.004f) return;
+  f32 tl[3], hd[3];
+  for (int j = 0; j < 3; j++) {
+    float d = p->pos[j] - p->prev[j];
+    tl[j] = p->prev[j] + d * (a - b);
+    hd[j] = p->prev[j] + d * a;
+  }
+  if (tl[2] < near && hd[2] < near) return;
+  if (tl[2] < near || hd[2] < near) {
+    f32 *in = tl[2] < near ? tl : hd, *out = tl[2] < near ? hd : tl;
+    float t = (near - out[2]) / (in[2] - out[2]);
+    for (int j = 0; j < 3; j++) in[j] = out[j] + (in[j] - out[j]) * t;
+    in[2] = near;
+  }
+  Seg &g = seg[nseg];
+  project(tl, &g.x0, &g.y0);
+  project(hd, &g.x1, &g.y1);
+  g.zt = tl[2];
+  g.zh = hd[2];
+  int s = dp.s;
+  float d = fabsf(1 - vst.focus / g.zh) * vt(VT_COC) * s / 8;
+  if (!(d <= 8.5f * s)) d = 8.5f * s;
+  float c = size * vst.h * s / g.zh;
+  float r = sqrtf(d * d + c * c + 0.36f);
+  float n = hypotf(g.x1 - g.x0, g.y1 - g.y0);
+  float q = powf(2 * r / (2 * r + n), vt(VT_LS));
+  if (r > 22.5f * s) return;
+  float al = (1 - S((r - 13.5f * s) / (9.0f * s))) * q * alpha * std::min((c * c + 0.5f) / (r * r), 1.0f);
+  if (!(al >= 0.004f)) return;
+  g.radius = 0.7f + r;
+  g.alpha = std::min(al, 0.95f);
+  g.R = R;
+  g.G = G;
+  g.B = 255;
+  g.powder = powder;
+  g.lng = n > 3 * r;
+  float x0 = floorf(std::min(g.x0, g.x1) - g.radius), x1 = ceilf(std::max(g.x0, g.x1) + g.radius);
+  float y0 = floorf(std::min(g.y0, g.y1) - g.radius), y1 = ceilf(std::max(g.y0, g.y1) + g.radius);
+  if (!(x1 >= 0 && y1 >= 0 && x0 <= dp.w - 1 && y0 <= dp.h - 1)) return;
+  g.bx0 = (int)std::max(x0, 0.0f);
+  g.by0 = (int)std::max(y0, 0.0f);
+  g.bx1 = (int)std::min(x1, (float)(dp.w - 1));
+  g.by1 = (int)std::min(y1, (float)(dp.h - 1));
+  nseg++;
+}
+
+void seg_part(int part, int nparts) {
+  int w = dp.w;
+  bool depth = dp.haszb && dp.dbg != 2;
+  for (int k = 0; k < nseg; k++) {
+    const Seg &g = seg[k];
+    float u = 1 - sqrtf(0.002f / g.alpha);
+    u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
+    float reach = sqrtf(u) * g.radius;
+    float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
+    int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
+    int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
+    int first = ya + ((part - ya) % nparts + nparts) % nparts;
+    for (int Y = first; Y <= yb; Y += nparts) {
+      float py = Y + 0.5f;
+      float t0 = 0, t1 = 1;
+      if (fabsf(dy) > 1e-6f) {
+        t0 = (py - reach - g.y0) / dy;
+        t1 = (py + reach - g.y0) / dy;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::max(t0, 0.0f);
+        t1 = std::min(t1, 1.0f);
+        if (t0 > t1) {
+          // The row only meets the round ends.
+          t0 = t1 = (py < std::min(g.y0, g.y1)) == (dy > 0) ? 0.0f : 1.0f;
+        }
+      }
+      float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
+      int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
+      u32 *row = dp.pic + (size_t)Y * w;
+      for (int X = X0; X <= X1; X++) {
+        float px = X + 0.5f;
+        float t = l2 > 1e-12f ? ((px - g.x0) * dx + (py - g.y0) * dy) / l2 : 0;
+        t = t < 0 ? 0 : t > 1 ? 1 : t;
+        float nx = g.x0 + dx * t, ny = g.y0 + dy * t;
+        float e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / (g.radius * g.radius);
+        if (e >= u) continue;
+        float A = g.alpha * (1 - e) * (1 - e);
+        if (g.lng > 0) A *= 0.4f + 0.6f * t;
+        if (depth) {
+          float scene = zb[(size_t)Y * w + X];
+          if (scene < 0) continue;
+          float q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
+          if (q <= 0) continue;
+          if (q < 1) A *= q;
+        }
+        float cr = g.R, cg = g.G, cb = g.B;
+        if (g.powder > 0) {
+          float o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
+          float wd = sg < 0 ? 1 : 1 - std::min(sg, 1.0f);
+          cr -= wd * 62;
+          cg -= wd * 52;
+          cb -= wd * 34;
+        }
+        u32 p = row[X];
+        int r = p >> 16 & 255, gg = p >> 8 & 255, b = p & 255;
+        r = (int)(r + (cr - r) * A);
+        gg = (int)(gg + (cg - gg) * A);
+        b = (int)(b + (cb - b) * A);
+        row[X] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(gg, 0, 255) << 8 | (u32)clampi(b, 0, 255);
+      }
+    }
+  }
+}
+
+void drop_part(int part, int nparts) {
+  static const float off[13][2] = {{0, 0},        {0.5f, 0},       {-0.5f, 0},       {0.25f, 0.43f}, {-0.25f, 0.43f},
+                                   {0.25f, -0.43f}, {-0.25f, -0.43f}, {0, 1},         {0, -1},        {0.87f, 0.5f},
+                                   {-0.87f, 0.5f},  {0.87f, -0.5f},  {-0.87f, -0.5f}};
+  int w = dp.w, h = dp.h, s = dp.s;
+  const u32 *hp = half();
+  for (const LensDrop &d : vit_drop) {
+    if (!d.active) continue;
+    float g = d.age / d.life, grow = S(g / 0.4f), fade = S((g - 0.55f) / 0.45f);
+    float u = (0.25f * grow + 0.8f) * d.size * h, cx = d.x * w, cy = d.y * h;
+    if (!(u > 0)) continue;
+    int y0 = std::max(0, (int)floorf(cy - 1.25f * u)), y1 = std::min(h - 1, (int)ceilf(cy + 1.25f * u));
+    int x0 = std::max(0, (int)floorf(cx - 1.25f * u)), x1 = std::min(w - 1, (int)ceilf(cx + 1.25f * u));
+    int first = y0 + ((part - y0) % nparts + nparts) % nparts;
+    float rad = (0.4f * u + s) / 2;
+    for (int Y = first; Y <= y1; Y += nparts)
+      for (int X = x0; X <= x1; X++) {
+        float xp = (X + 0.5f - cx) / u, yp = (Y + 0.5f - cy) / u, r2 = xp * xp + yp * yp;
+        if (r2 >= 1.6f) continue;
+        float rho = sqrtf(r2), th = atan2f(yp, xp);
+        float J = rho / (1 + 0.1f * sinf(3 * th + d.ph[0]) + 0.06f * sinf(5 * th + d.ph[1]) +
+                         0.05f * sinf(2 * th + d.ph[3]));
+        size_t o = (size_t)Y * w + X;
+        if (!(J < 1) || (dp.haszb && zb[o] < 0)) continue;
+        float k = (0.3f * J * J + 0.7f) * u;
+        float sx = (cx + k * xp) / 2, sy = (cy + k * yp) / 2;
+        float sum[3] = {0, 0, 0};
+        for (const auto &t : off) {
+          int hx = clampi((int)(sx + t[0] * rad), 0, dp.hw - 1), hy = clampi((int)(sy + t[1] * rad), 0, dp.hh - 1);
+          u32 p = hp[(size_t)hy * dp.hw + hx];
+          sum[0] += p >> 16 & 255;
+          sum[1] += p >> 8 & 255;
+          sum[2] += p & 255;
+        }
+        float c[3] = {sum[0] * 1.08f / 13, sum[1] * 1.08f / 13, sum[2] * 1.09f / 13};
+        float hl = expf(-60 * ((xp + 0.32f) * (xp + 0.32f) + (yp + 0.38f) * (yp + 0.38f)));
+        float P = S((J - 0.6f) / 0.33f) * (1 - S((J - 0.93f) / 0.07f));
+        float Q = 0.7f * (xp + yp) / (rho + 0.001f);
+        for (float &v : c) {
+          v = (1 - (0.06f - 0.06f * Q) * P) * v + std::max(Q, 0.0f) * P * 0.3f * (255 - v);
+          v += hl * (255 - v) * 0.25f;
+        }
+        if (grow < 1) {
+          float Yv = 0.55f + 0.45f * fabsf(cosf(3 * (th - d.ph[2])));
+          float Z = J < Yv ? 1 : S((Yv + 0.25f - J) / 0.25f);
+          float jj = (0.8f - 0.45f * J) * (1 - grow) * Z;
+          const float star[3] = {238, 243, 250};
+          for (int q = 0; q < 3; q++) c[q] += (star[q] - c[q]) * jj;
+        }
+        float al = (1 - S((J - 0.78f) / 0.22f)) * (1 - fade) * 0.85f;
+        u32 p = dp.pic[o];
+        int ch[3] = {(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255)};
+        u32 out = 0;
+        for (int q = 0; q < 3; q++) out |= (u32)clampi((int)(ch[q] + (c[q] - ch[q]) * al), 0, 255) << (16 - 8 * q);
+        dp.pic[o] = out;
+      }
+  }
+}
+
+void cross_at(float x, float y, u32 colour) {
+  int cx = (int)x, cy = (int)y;
+  for (int k = -6; k <= 6; k++) {
+    if (cy >= 0 && cy < dp.h && cx + k >= 0 && cx + k < dp.w) dp.pic[(size_t)cy * dp.w + cx + k] = colour;
+    if (cx >= 0 && cx < dp.w && cy + k >= 0 && cy + k < dp.h) dp.pic[(size_t)(cy + k) * dp.w + cx] = colour;
+  }
+}
+
+}  // namespace
+
+void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
+  if (prof_mode < 0) {
+    const char *e = getenv("VIT_PROF");
+    prof_mode = e ? atoi(e) : 0;
+  }
+  double t0 = prof_mode ? tnow() : 0;
+  if (const char *e = getenv("VIT_TUNE")) {
+    static std::atomic<int> done;
+    if (!done.exchange(1)) tune_apply(vit_T, VT_N, e);
+  }
+  if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vst.ready || !vit_course) return;
+  u32 now = P ? P->vblank_count : 0;
+  if (now - vst.frame > 12) return;
+  int W = 1024 * s, H = 512 * s;
+  dp.pic = pic;
+  dp.s = s;
+  dp.w = w;
+  dp.h = h;
+  dp.W = W;
+  dp.x = ((x % W) + W) % W;
+  dp.y = y;
+  dp.wrap = dp.x + w > W;
+  dp.hw = w / 2;
+  dp.hh = h / 2;
+  dp.dbg = (int)vt(VT_DBG);
+  for (int i = 0; i < h; i++) drow[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  dp.pl = fx_info(vram, s);
+  float k = vst.k;
+  dp.B = vt(VT_RB) * k * k;
+  dp.V = vt(VT_VIG) * k;
+  int drops = 0;
+  for (const LensDrop &d : vit_drop) drops += d.active;
+  dp.copy = drops > 0 || dp.V > 0.01f || dp.B > 0.002f;
+  if (dp.copy) {
+    size_t need = (size_t)w * h + (size_t)dp.hw * dp.hh;
+    if (src_cap < need) {
+      u32 *g = (u32 *)realloc(src, need * sizeof(u32));
+      if (!g) return;
+      src = g;
+      src_cap = need;
+    }
+  }
+  dp.haszb = 0;
+  if (dp.pl) {
+    size_t need = (size_t)w * h;
+    if (zb_cap < need) {
+      float *g = (float *)realloc(zb, need * sizeof(float));
+      if (g) {
+        zb = g;
+        zb_cap = need;
+      }
+    }
+    dp.haszb = zb_cap >= need;
+  }
+  if (dp.copy) run(copy_part);
+  else if (dp.haszb) run(zb_part);
+  double t1 = prof_mode ? tnow() : 0;
+  int Wn = w / s, Hn = h / s, dox, doy;
+  gpu_draw_offset(&dox, &doy);
+  vst.native_w = Wn;
+  vst.native_h = Hn;
+  int mx = Wn > 0 ? ((Wn + (dox - x / s) % Wn) % Wn) : 0, my = Hn > 0 ? ((Hn + (doy - y / s) % Hn) % Hn) : 0;
+  dp.cx = s * (vst.ofx + mx);
+  dp.cy = s * (vst.ofy + my);
+  int dbg = -1;
+  if (const char *e = getenv("VIT_DBG")) dbg = atoi(e);
+  const VitCamera &C = vit_cams[vit_cc];
+  if (dbg >= 0)
+    fprintf(stderr,
+            "post %u : off=(%d %d) X,Y=(%d %d) %dx%d ofs GTE=(%.1f %.1f) h=%.0f -> centre (%.0f %.0f) rider=%d "
+            "rc=(%.0f %.0f %.0f) lo=(%.0f %.0f %.0f) hi=(%.0f %.0f %.0f)\n",
+            now, dox, doy, x, y, w, h, vst.ofx, vst.ofy, vst.h, dp.cx, dp.cy, C.rider, C.centroid[0], C.centroid[1],
+            C.centroid[2], C.box_min[0], C.box_min[1], C.box_min[2], C.box_max[0], C.box_max[1], C.box_max[2]);
+  if (vst.v[2] > 100) {
+    dp.hx = dp.cx + vst.h * s * vst.v[0] / vst.v[2];
+    dp.hy = dp.cy + vst.h * s * vst.v[1] / vst.v[2];
+  } else {
+    dp.hx = w / 2.0f;
+    dp.hy = h / 2.0f;
+  }
+  dp.hx = std::min(std::max(dp.hx, 0.2f * w), 0.8f * w);
+  dp.hy = std::min(std::max(dp.hy, 0.2f * h), 0.8f * h);
+  if (dp.copy && (dp.B > 0.002f || dp.V > 0.01f)) run(blur_part);
+  double t2 = prof_mode ? tnow() : 0;
+  nseg = 0;
+  float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vst.W ? vst.W : 2);
+  float amin = vt(VT_AMIN), fa = vt(VT_FA), spa = vt(VT_SPA);
+  int nair = std::min((int)vt(VT_NAIR), (int)VIT_AIR), far = 0, nspr = 0;
+  if (vst.h > 0) {
+    float K = amin + (1 - amin) * k;
+    for (int i = 0; i < nair; i++) {
+      const VitParticle &p = vit_air[i];
+      far += p.pos[2] > 10;
+      float al = S((K - p.rank) / 0.08f) * S(p.age / 0.35f) * fa * p.brightness;
+      if (al > 0) add_seg(&p, a, b, p.size, al, 246, 249, 0, 35);
+    }
+    for (const VitParticle &p : vit_spr) {
+      if (!p.active) continue;
+      nspr++;
+      float g = p.age / p.life;
+      float al = spa * p.brightness * (1 - S((g - 0.35f) / 0.65f)) * S(g / 0.08f);
+      add_seg(&p, a, b, p.size, al, 250, 252, 1, 10);
+    }
+  }
+  if (dbg >= 0) {
+    fprintf(stderr, "post %u : %d traînées, air %d, poudreuse %d, k=%.2f, gouttes %d, info %s\n", now, nseg, far, nspr,
+            k, drops, dp.pl ? "oui" : "non");
+    for (int i = 0; i < nseg && i < 5; i++)
+      fprintf(stderr, "  seg (%.0f %.0f)-(%.0f %.0f) z %.0f r %.1f a %.3f\n", seg[i].x0, seg[i].y0, seg[i].x1,
+              seg[i].y1, seg[i].zh, seg[i].radius, seg[i].alpha);
+  }
+  if (prof_mode == 3) {
+    int nf = 0, np = 0;
+    double af = 0, ap = 0;
+    for (int i = 0; i < nseg; i++) {
+      double len = hypot(seg[i].x1 - seg[i].x0, seg[i].y1 - seg[i].y0);
+      double area = 2 * seg[i].radius * len + 3.14 * seg[i].radius * seg[i].radius;
+      if (seg[i].powder > 0) np++, ap += area;
+      else nf++, af += area;
+    }
+    fprintf(stderr, "surface %u : flocons %d %.0f px, poudreuse %d %.0f px\n", now, nf, af, np, ap);
+  }
+  if (nseg) run(seg_part);
+  double t3 = prof_mode ? tnow() : 0;
+  if (drops && dp.copy) run(drop_part);
+  double t4 = prof_mode ? tnow() : 0;
+  if (dp.dbg == 1) {
+    cross_at(dp.hx, dp.hy, 0xFF0000u);
+    if (vst.rider) {
+      f32 side[3];
+      for (int j = 0; j < 3; j++) side[j] = vst.feet[j] + 55 * vst.lat[j];
+      float px, py;
+      if (vst.feet[2] > 10) {
+        project(vst.feet, &px, &py);
+        cross_at(px, py, 0x00FF00u);
+      }
+      if (side[2] > 10) {
+        project(side, &px, &py);
+        cross_at(px, py, 0x0000FFu);
+      }
+    }
+  }
+  if (prof_mode) {
+    double t5 = tnow();
+    double v[5] = {t5 - t0, t1 - t0, t2 - t1, t3 - t2, t4 - t3};
+    for (int i = 0; i < 5; i++) ptimes[i][pn] = v[i];
+    if (++pn == 24) {
+      double mn[5], md[5];
+      for (int i = 0; i < 5; i++) {
+        std::sort(ptimes[i], ptimes[i] + 24);
+        mn[i] = ptimes[i][0];
+        md[i] = ptimes[i][12];
+      }
+      fprintf(stderr,
+              "vitesse : %.2f ms par image, médiane %.2f (profondeur et copie %.2f/%.2f, flou %.2f/%.2f, traînées "
+              "%.2f/%.2f, gouttes %.2f/%.2f ; %d traînées)\n",
+              mn[0], md[0], mn[1], md[1], mn[2], md[2], mn[3], md[3], mn[4], md[4], nseg);
+      pn = 0;
+    }
+  }
+}

@@ -1,0 +1,85 @@
+// The snow-course guest ROM run in-process with the surface and speed
+// effects on: the pictures do not depend on the worker pool's participant
+// count, and the workers that read the effects' switches and tuning do so
+// without a data race (this test is the one the ThreadSanitizer build runs).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/gpu.h"
+#include "graphics/gte.h"
+#include "graphics/hires.h"
+#include "graphics/pool.h"
+#include "shell/capture.h"
+#include "shell/frame.h"
+
+namespace {
+
+bool course_boot(int scale) {
+  std::string path = std::string(ZEL_GUEST_DIR) + "/fx_course.rom";
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  memset(P, 0, sizeof *P);
+  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  fclose(f);
+  if (n != sizeof P->bios) return false;
+  gpu_set_scale(1);
+  gpu_perspective = gpu_record = gpu_interp_display = gpu_interp = 0;
+  gpu_subpixel = 1;  // precise vertices: what the snow set-up reads
+  hv_stale = 0;
+  // The precise projections of an earlier run in this process would be
+  // found again: forget them as loading a state does.
+  gte_state([](void *, size_t) {}, 1);
+  cpu_reset();
+  hw_reset();
+  vit_reset();
+  fx_reset();
+  gpu_set_scale(scale);
+  fx_snow = fx_light = fx_speed = 1;
+  vit_gte_on = 1;
+  return true;
+}
+
+// The picture of the frame on screen with every effect, the speed pass
+// called as grab_from calls it during a race.
+std::vector<u32> picture(void) {
+  grab();
+  int x, y, w, h, is24;
+  gpu_display_rect(&x, &y, &w, &h, &is24);
+  vit_course = 1;
+  vit_post(fb, gpu_hvram, gpu_scale, x * gpu_scale, y * gpu_scale, fb_w, fb_h);
+  vit_course = 0;
+  return std::vector<u32>(fb, fb + (size_t)fb_w * fb_h);
+}
+
+TEST(FxCourse, SamePictureForOneTwoAndEightParticipants) {
+  for (int scale : {2, 4}) {
+    SCOPED_TRACE(scale);
+    std::vector<u32> ref;
+    for (int parts : {1, 2, 8}) {
+      pool_fix_participants(parts);
+      ASSERT_TRUE(course_boot(scale));
+      for (int i = 0; i < 24; i++) run_frame();
+      ASSERT_TRUE(vst.ready) << "the course is analysed";
+      EXPECT_GT(vst.k, 0.5f) << "at speed";
+      std::vector<u32> pic = picture();
+      if (ref.empty()) ref = pic;
+      else EXPECT_TRUE(pic == ref) << parts << " participants";
+    }
+  }
+  pool_fix_participants(0);
+  fx_snow = fx_light = fx_speed = 0;
+  vit_gte_on = 0;
+  vit_reset();
+  gpu_set_scale(1);
+}
+
+}  // namespace

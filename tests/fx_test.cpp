@@ -1,0 +1,846 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/hw.h"
+#include "core/machine.h"
+#include "enhance/fx.h"
+#include "enhance/snow.h"
+#include "enhance/vit.h"
+#include "graphics/gpu.h"
+#include "graphics/gte.h"
+#include "graphics/hires.h"
+#include "graphics/interp.h"
+#include "graphics/pool.h"
+
+namespace {
+
+// Restores the tuning rows a test changes.
+struct TuneGuard {
+  float fx[FT_N], vit[VT_N];
+  TuneGuard() {
+    for (int i = 0; i < FT_N; i++) fx[i] = fxt(i);
+    for (int i = 0; i < VT_N; i++) vit[i] = vt(i);
+  }
+  ~TuneGuard() {
+    for (int i = 0; i < FT_N; i++) fx_T[i].v = fx[i];
+    for (int i = 0; i < VT_N; i++) vit_T[i].v = vit[i];
+  }
+};
+
+struct Switches {
+  int snow = fx_snow, light = fx_light, speed = fx_speed, interp = gpu_interp;
+  ~Switches() {
+    fx_snow = snow;
+    fx_light = light;
+    fx_speed = speed;
+    gpu_interp = interp;
+  }
+};
+
+SnowProbe white_probe(int r, int g, int b) {
+  SnowProbe p;
+  memset(&p, 0, sizeof p);
+  p.all3d = 1;
+  p.gouraud = 1;
+  for (int k = 0; k < 3; k++) {
+    p.r[k] = r;
+    p.g[k] = g;
+    p.b[k] = b;
+  }
+  return p;
+}
+
+u16 rgb5(int r, int g, int b) { return (u16)(r | g << 5 | b << 10); }
+
+TEST(FxClassify, VertexColourRules) {
+  struct Case {
+    int r, g, b, semi, all3d, want;
+    const char *what;
+  } cases[] = {
+      {200, 200, 210, 0, 1, 1, "blanc bleuté"},
+      {200, 200, 189, 0, 1, 0, "b = r - 11"},
+      {200, 200, 190, 0, 1, 1, "b = r - 10"},
+      {149, 160, 170, 0, 1, 0, "trop sombre"},
+      {150, 195, 195, 0, 1, 1, "écart 45"},
+      {150, 196, 196, 0, 1, 0, "écart 46"},
+      {200, 200, 210, 1, 1, 0, "semi-transparent"},
+      {200, 200, 210, 0, 0, 0, "sans profondeur ni sommet précis"},
+  };
+  for (const Case &c : cases) {
+    SnowProbe p = white_probe(c.r, c.g, c.b);
+    p.semi = c.semi;
+    p.all3d = c.all3d;
+    EXPECT_EQ(fx_classify(&p), c.want) << c.what;
+  }
+}
+
+// A 15-bit texture at (768, 0) of 32 x 32 texels made by `texel`.
+template <class F>
+SnowProbe textured_probe(F texel) {
+  gpu_reset();
+  for (int v = 0; v < 32; v++)
+    for (int u = 0; u < 32; u++) gpu_vram[v * VRAM_W + 768 + u] = texel(u, v);
+  SnowProbe p = white_probe(128, 128, 128);
+  p.textured = 1;
+  p.page_x = 768;
+  p.depth = 2;
+  p.u[1] = 31;
+  p.v[2] = 31;
+  p.u[2] = 31;
+  return p;
+}
+
+TEST(FxClassify, TexelsDecideAndTheCacheFollowsTheTexels) {
+  fx_forget();
+  // Half transparent, half white: the opaque ones decide.
+  SnowProbe p = textured_probe([](int u, int) { return u & 1 ? rgb5(28, 28, 29) : (u16)0; });
+  EXPECT_EQ(fx_classify(&p), 1);
+  EXPECT_EQ(fx_classify(&p), 1) << "from the cache";
+  // Same key, other texels: the signature misses and the scan says no.
+  for (int v = 0; v < 32; v++)
+    for (int u = 0; u < 32; u++) gpu_vram[v * VRAM_W + 768 + u] = u & 1 ? rgb5(28, 4, 4) : 0;
+  EXPECT_EQ(fx_classify(&p), 0);
+  // Fewer than 4 opaque texels in the scan: never snow.
+  p = textured_probe([](int u, int v) { return u == 0 && v < 3 ? rgb5(30, 30, 30) : (u16)0; });
+  EXPECT_EQ(fx_classify(&p), 0);
+  // A texture window in force: never snow.
+  p = textured_probe([](int, int) { return rgb5(28, 28, 29); });
+  EXPECT_EQ(fx_classify(&p), 1);
+  p.window = 1;
+  EXPECT_EQ(fx_classify(&p), 0);
+  // Textured vertex colours: coloured modulation is refused unless raw.
+  p = textured_probe([](int, int) { return rgb5(28, 28, 29); });
+  for (int k = 0; k < 3; k++) p.r[k] = 200, p.b[k] = 100;
+  EXPECT_EQ(fx_classify(&p), 0);
+  p.raw = 1;
+  EXPECT_EQ(fx_classify(&p), 1);
+  fx_forget();
+}
+
+void set_tail(GpuVertex *v, double vx, double vy, double vz, double mx, double my, double mz) {
+  memset(v, 0, sizeof *v);
+  v->view_x = (f32)vx;
+  v->view_y = (f32)vy;
+  v->view_z = (f32)vz;
+  v->src_x = (f32)mx;
+  v->src_y = (f32)my;
+  v->src_z = (f32)mz;
+  v->depth = (f32)vz;
+  v->precise = 1;
+}
+
+// view = R (model) + t with R a rotation about y by `yaw` times `scale`.
+void rigid(GpuVertex *v, const double m[3][3], double yaw, double scale, double tz) {
+  double c = cos(yaw) * scale, s = sin(yaw) * scale;
+  for (int k = 0; k < 3; k++)
+    set_tail(&v[k], c * m[k][0] + s * m[k][2], scale * m[k][1], -s * m[k][0] + c * m[k][2] + tz, m[k][0], m[k][1],
+             m[k][2]);
+}
+
+TEST(FxFix, RigidTrianglesTeachMapsThatRepairOthers) {
+  fx_forget();
+  const double tri[3][3] = {{0, 0, 0}, {300, 0, 0}, {0, 0, 300}};
+  GpuVertex v[3];
+  rigid(v, tri, 0.3, 1.0, 2000);
+  fx_fix(&v[0], &v[1], &v[2], 7);
+  double m[8][9];
+  int tags[8];
+  ASSERT_EQ(fx_maps(m, tags), 1);
+  EXPECT_EQ(tags[0], 7);
+  // The map takes view to model: model x of a view step along the rotated x.
+  EXPECT_NEAR(m[0][0], cos(0.3), 1e-6);
+  // The same map again is not added twice.
+  rigid(v, tri, 0.3, 1.0, 2500);
+  fx_fix(&v[0], &v[1], &v[2], 7);
+  EXPECT_EQ(fx_maps(m, tags), 1);
+  // A triangle of the same mesh whose third model vertex is wrong: two
+  // vertices agree with the map, the third is repaired.
+  const double other[3][3] = {{600, 0, 0}, {900, 0, 0}, {600, 0, 300}};
+  rigid(v, other, 0.3, 1.0, 2000);
+  v[2].src_x = 5000;
+  v[2].src_z = -40;
+  fx_fix(&v[0], &v[1], &v[2], 7);
+  EXPECT_NEAR(v[2].src_x, 600, 0.01);
+  EXPECT_NEAR(v[2].src_z, 300, 0.01);
+  EXPECT_NEAR(v[0].src_x, 600, 1e-6) << "an agreeing vertex keeps its place";
+  // Maps of another frame are never used.
+  rigid(v, other, 0.3, 1.0, 2000);
+  v[2].src_x = 5000;
+  fx_fix(&v[0], &v[1], &v[2], 8);
+  EXPECT_EQ(v[2].src_x, 5000);
+  fx_forget();
+}
+
+TEST(FxFix, EightPlacesMostRecentFirst) {
+  fx_forget();
+  const double tri[3][3] = {{0, 0, 0}, {300, 0, 0}, {0, 0, 300}};
+  GpuVertex v[3];
+  for (int i = 0; i < 9; i++) {
+    rigid(v, tri, 0.1 * i, 1.0, 2000);
+    fx_fix(&v[0], &v[1], &v[2], 3);
+  }
+  double m[8][9];
+  int tags[8];
+  ASSERT_EQ(fx_maps(m, tags), 8);
+  EXPECT_NEAR(m[0][0], cos(0.8), 1e-6) << "newest first";
+  EXPECT_NEAR(m[7][0], cos(0.1), 1e-6) << "the first one dropped";
+  // Seen again: moved to the front unchanged.
+  rigid(v, tri, 0.3, 1.0, 2000);
+  fx_fix(&v[0], &v[1], &v[2], 3);
+  ASSERT_EQ(fx_maps(m, tags), 8);
+  EXPECT_NEAR(m[0][0], cos(0.3), 1e-6);
+  EXPECT_NEAR(m[1][0], cos(0.8), 1e-6);
+  // A short triangle (longest edge under emin) teaches nothing.
+  fx_forget();
+  const double tiny[3][3] = {{0, 0, 0}, {30, 0, 0}, {0, 0, 30}};
+  rigid(v, tiny, 0.2, 1.0, 2000);
+  fx_fix(&v[0], &v[1], &v[2], 3);
+  EXPECT_EQ(fx_maps(m, tags), 0);
+  fx_forget();
+}
+
+TEST(FxTune, ItemsSetOnlyKnownNames) {
+  TuneGuard keep;
+  float p1 = fxt(FT_P1), h2 = fxt(FT_H2), gs = fxt(FT_GS);
+  tune_apply(fx_T, FT_N, "p1=0.1,bogus=3,h2");
+  EXPECT_FLOAT_EQ(fxt(FT_P1), 0.1f);
+  EXPECT_EQ(fxt(FT_H2), h2);
+  EXPECT_EQ(fxt(FT_GS), gs);
+  EXPECT_NE(p1, 0.1f);
+  tune_apply(fx_T, FT_N, "GS=9,gs=3.5e0,,=,amb=");
+  EXPECT_FLOAT_EQ(fxt(FT_GS), 3.5f) << "names are case-sensitive";
+  EXPECT_EQ(fxt(FT_AMB), 0.0f) << "an empty value reads as 0";
+  // Only the first 511 characters count.
+  std::string longer(600, ' ');
+  longer.replace(505, 8, "sd=0.25,");
+  tune_apply(fx_T, FT_N, (std::string(500, 'x') + ",sd=0.5").c_str());
+  EXPECT_FLOAT_EQ(fxt(FT_SD), 0.5f);
+  tune_apply(fx_T, FT_N, (std::string(506, 'x') + ",sd=0.7").c_str());
+  EXPECT_FLOAT_EQ(fxt(FT_SD), 0.0f) << "cut at 511: sd= without its value";
+}
+
+// The machine at scale s with the effect switches given.
+void scale_with(int s, int snow, int light, int speed) {
+  gpu_set_scale(1);
+  gpu_reset();
+  gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = gpu_interp_display = 0;
+  hv_stale = 0;
+  gpu_set_scale(s);
+  fx_snow = snow;
+  fx_light = light;
+  fx_speed = speed;
+}
+
+TEST(FxPass, PlanesOnlyAtX2ToX4WithASwitchAndNotOnTheLiveCopyWithInBetweens) {
+  Switches keep;
+  scale_with(1, 1, 1, 1);
+  fx_begin(gpu_hvram, 1);
+  EXPECT_EQ(fx_cur, nullptr) << "x1";
+  fx_end();
+  scale_with(2, 0, 0, 0);
+  fx_begin(gpu_hvram, 2);
+  EXPECT_EQ(fx_cur, nullptr) << "all switches off";
+  fx_end();
+  scale_with(2, 0, 1, 0);
+  u32 before = fx_gh.changes;
+  fx_begin(gpu_hvram, 2);
+  EXPECT_EQ(fx_cur, &fx_gh);
+  fx_end();
+  EXPECT_EQ(fx_cur, nullptr);
+  EXPECT_EQ(fx_gh.changes, before + 1);
+  EXPECT_EQ(fx_info(gpu_hvram, 2), &fx_gh);
+  EXPECT_EQ(fx_info(gpu_hvram, 3), nullptr);
+  EXPECT_EQ(fx_info(gpu_vram, 2), nullptr);
+  gpu_interp = 1;
+  fx_begin(gpu_hvram, 2);
+  EXPECT_EQ(fx_cur, nullptr);
+  EXPECT_EQ(fx_gh.changes, before + 2) << "the counter still moves";
+  EXPECT_EQ(fx_info(gpu_hvram, 2), nullptr);
+  fx_end();
+  gpu_interp = 0;
+  // A cleared rectangle wraps at the VRAM edges and moves the counter.
+  fx_gh.depth[0] = 1;
+  fx_gh.code[(size_t)2047] = 5;
+  fx_gh.depth[(size_t)1023 * 2048 + 5] = 1;
+  fx_clear_rect(gpu_hvram, 2, 1020, 511, 8, 2);
+  EXPECT_EQ(fx_gh.depth[0], 0) << "row 0 column 0 of the wrapped rectangle";
+  EXPECT_EQ(fx_gh.code[(size_t)2047], 0u);
+  EXPECT_EQ(fx_gh.depth[(size_t)1023 * 2048 + 5], 0);
+  EXPECT_EQ(fx_gh.changes, before + 3);
+}
+
+// Barycentric planes of a triangle over the pixels from (0, 0), in the
+// rasteriser's convention: lambda_k = a (e0[k] + ex[k] x + ey[k] y).
+void planes_for(const double P[3][2], i64 e0[3], i64 ex[3], i64 ey[3], double *a) {
+  for (int k = 0; k < 3; k++) {
+    int i = (k + 1) % 3, j = (k + 2) % 3;
+    double dx = P[j][0] - P[i][0], dy = P[j][1] - P[i][1];
+    e0[k] = (i64)llround(dx * (0 - P[i][1]) - dy * (0 - P[i][0]));
+    ex[k] = (i64)llround(-dy);
+    ey[k] = (i64)llround(dx);
+  }
+  *a = 1.0 / (double)(e0[0] + e0[1] + e0[2]);
+}
+
+TEST(FxTri, FarBackdropPlainAndSnow) {
+  Switches keep;
+  scale_with(2, 1, 0, 0);
+  float h = gte_hproj;
+  gte_hproj = 300;  // the projection the pass copies
+  fx_begin(gpu_hvram, 2);
+  ASSERT_NE(fx_cur, nullptr);
+  const double P[3][2] = {{10, 10}, {110, 10}, {10, 110}};
+  i64 e0[3], ex[3], ey[3];
+  double a;
+  planes_for(P, e0, ex, ey, &a);
+  // Three vertices at 1000, 1010 and 1020 from the eye, edges of about 300.
+  GpuVertex v[3];
+  set_tail(&v[0], 0, 0, 1000, 0, 0, 0);
+  set_tail(&v[1], 300, 0, sqrt(1010.0 * 1010 - 300 * 300), 1, 0, 0);
+  set_tail(&v[2], 0, 300, sqrt(1020.0 * 1020 - 300 * 300), 0, 1, 0);
+  const GpuVertex *const t[3] = {&v[0], &v[1], &v[2]};
+  f32 z[3] = {v[0].depth, v[1].depth, v[2].depth};
+  FxTri ft;
+  fx_tri_begin(&ft, z, t, 0, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.kind, 3);
+  EXPECT_EQ(ft.code, 0x08000000u);
+  // A plain 3-D triangle: the inverse depth is 1/z at each vertex.
+  const double tri[3][3] = {{0, 0, 0}, {400, 0, 0}, {0, 0, 400}};
+  rigid(v, tri, 0.2, 1.0, 1500);
+  for (int k = 0; k < 3; k++) z[k] = v[k].depth;
+  fx_tri_begin(&ft, z, t, 0, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.kind, 1);
+  EXPECT_EQ(ft.code, 0x80000000u);
+  EXPECT_NEAR(ft.w0 + ft.wx * 110 + ft.wy * 10, 1.0 / z[1], 1e-9);
+  EXPECT_NEAR(ft.w0 + ft.wx * 10 + ft.wy * 110, 1.0 / z[2], 1e-9);
+  // No depth: nothing.
+  z[0] = 0;
+  fx_tri_begin(&ft, z, t, 1, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.kind, 0);
+  // Snow with a projection known: per-pixel relief; at a fifth of the
+  // scale it is a small-scale surface, flat.
+  for (int k = 0; k < 3; k++) z[k] = v[k].depth;
+  fx_tri_begin(&ft, z, t, 1, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.kind, 2);
+  EXPECT_EQ(ft.code, 0xC0000080u);
+  EXPECT_NEAR(ft.sc, 1.0, 1e-4);
+  fx_tri_begin(&ft, z, t, 0, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.kind, 1) << "not snow";
+  rigid(v, tri, 0.2, 0.2, 1500);
+  for (int k = 0; k < 3; k++) z[k] = v[k].depth;
+  fx_tri_begin(&ft, z, t, 1, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.kind, 1);
+  EXPECT_EQ(ft.code, 0xD0000080u);
+  fx_tri_begin(&ft, z, t, 0, e0, ex, ey, a, 2);
+  EXPECT_EQ(ft.code, 0x90000000u);
+  gte_hproj = h;
+  fx_end();
+}
+
+TEST(FxDefer, AFullBandShadesWhileDrawing) {
+  Switches keep;
+  scale_with(2, 1, 0, 0);
+  fx_begin(gpu_hvram, 2);
+  ASSERT_NE(fx_cur, nullptr);
+  FxTri t;
+  memset(&t, 0, sizeof t);
+  int deferred = 0;
+  for (int i = 0; i < 16385; i++) {
+    t.kind = 2;
+    t.code = 0xC0000080u;
+    fx_defer(&t, 3, 0, 0, 1, 1);
+    deferred += t.kind == 1;
+    if (i < 16384) EXPECT_EQ(t.code, 0xE0000000u + (u32)i) << i;
+  }
+  EXPECT_EQ(deferred, 16384);
+  EXPECT_EQ(t.kind, 2) << "the 16,385th is shaded while drawing";
+  EXPECT_EQ(fx_band_count(3), 16384);
+  t.kind = 1;
+  fx_defer(&t, 4, 0, 0, 1, 1);
+  EXPECT_EQ(fx_band_count(4), 0) << "only snow is deferred";
+  t.kind = 2;
+  fx_defer(&t, 16, 0, 0, 1, 1);
+  EXPECT_EQ(t.kind, 2) << "no band 16";
+  fx_resolve(3, 4);
+  EXPECT_EQ(fx_band_count(3), 0) << "emptied by its resolve";
+  fx_end();
+}
+
+// ---- snow ---------------------------------------------------------------------
+
+TEST(Snow, Tables) {
+  snow_tables();
+  std::vector<int> seen(1024);
+  for (int i = 0; i < 1024; i++) seen[PERM[i]]++;
+  for (int i = 0; i < 1024; i++) ASSERT_EQ(seen[i], 1) << i;
+  for (int i = 0; i < 1024; i++) {
+    ASSERT_GE(PV[i], 0.0f);
+    ASSERT_LT(PV[i], 1.0f);
+  }
+  // Fixed tables: the shuffle's first steps are those of xorshift32 from
+  // 0x9E3779B9.
+  u32 x = 0x9E3779B9u;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  EXPECT_EQ(PERM[1023], x % 1024);
+}
+
+TEST(Snow, AnalyticGradientMatchesFiniteDifferences) {
+  snow_tables();
+  const float h = 1e-3f;
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < 200; i++) {
+      float P = -37.3f + 0.731f * i + 0.05f * k, Q = 12.9f - 0.417f * i;
+      float dP, dQ, a, b, c, d;
+      snow_noise(k, P, Q, &dP, &dQ);
+      double np = (snow_noise(k, P + h, Q, &a, &b) - snow_noise(k, P - h, Q, &c, &d)) / (2.0 * h);
+      double nq = (snow_noise(k, P, Q + h, &a, &b) - snow_noise(k, P, Q - h, &c, &d)) / (2.0 * h);
+      // Away from cell edges, where float steps of h stay inside one cell.
+      float fx = P - floorf(P), fy = Q - floorf(Q);
+      if (fx < 0.01f || fx > 0.99f || fy < 0.01f || fy > 0.99f) continue;
+      ASSERT_NEAR(dP, np, 1e-3 * std::max(1.0, fabs(np)) + 2e-3) << k << " " << P << " " << Q;
+      ASSERT_NEAR(dQ, nq, 1e-3 * std::max(1.0, fabs(nq)) + 2e-3) << k << " " << P << " " << Q;
+    }
+}
+
+// A flat snow triangle lit from above, model axes = view axes.
+FxTri flat_snow(void) {
+  FxTri t;
+  memset(&t, 0, sizeof t);
+  t.kind = 2;
+  t.n[1] = 1;
+  t.eye[0] = 600;
+  t.eye[1] = 2000;
+  t.eye[2] = 2000;
+  t.light[0] = 0.6f;  // oblique: the relief shows to first order
+  t.light[1] = 0.8f;
+  t.t1[0] = 1;
+  t.t2[2] = 1;
+  t.axis1 = 0;
+  t.axis2 = 2;
+  t.sc = 1;
+  t.fp = 1 / 600.0f;
+  t.w0 = 1 / 2000.0;
+  t.m0[0] = 0.3;  // model x / z
+  t.m0[2] = 1.0;
+  t.mx[0] = 1 / 600.0;
+  t.my[2] = 1 / 600.0;
+  return t;
+}
+
+TEST(Snow, ShadeExactlyUnchangedFarAwayOrAtZeroStrength) {
+  TuneGuard keep;
+  snow_tables();
+  snow_params(2);
+  FxTri t = flat_snow();
+  for (int i = 0; i < 50; i++) {
+    SnowView v;
+    snow_view(&t, t.w0, i * 3.1, i * 1.7, &v);
+    v.footprint = 200;  // at least h2/2 and gs/2
+    v.inv2 = 0.5f / v.footprint;
+    EXPECT_EQ(snow_px(&t, &v, t.w0, i * 3.1, i * 1.7) & 255, 128u) << i;
+  }
+  // Near, with every octave and the grain at zero strength.
+  for (int k = FT_P1; k <= FT_P4; k += 2) fx_T[k].v = 0;
+  fx_T[FT_GA].v = 0;
+  snow_params(2);
+  for (int i = 0; i < 50; i++) {
+    SnowView v;
+    snow_view(&t, t.w0, i * 3.1, i * 1.7, &v);
+    ASSERT_LT(v.footprint, 5);
+    EXPECT_EQ(snow_px(&t, &v, t.w0, i * 3.1, i * 1.7) & 255, 128u) << i;
+  }
+}
+
+TEST(Snow, ReliefNearAndTheFirstOctaveOnlyWhenTuned) {
+  TuneGuard keep;
+  snow_tables();
+  snow_params(2);
+  FxTri t = flat_snow();
+  auto codes = [&] {
+    std::vector<u32> c;
+    for (int i = 0; i < 400; i++) {
+      SnowView v;
+      snow_view(&t, t.w0, i * 7.3, i * 2.1, &v);
+      c.push_back(snow_px(&t, &v, t.w0, i * 7.3, i * 2.1));
+    }
+    return c;
+  };
+  std::vector<u32> a = codes(), b = codes();
+  EXPECT_EQ(a, b) << "equal inputs, equal codes";
+  int varied = 0;
+  for (u32 c : a) {
+    EXPECT_EQ(c >> 30, 3u);
+    varied += (c & 255) != 128;
+  }
+  EXPECT_GT(varied, 300);
+  // Octaves 2-4 and the grain off: with p1 = 0 nothing is left.
+  for (int k = FT_P2; k <= FT_P4; k += 2) fx_T[k].v = 0;
+  fx_T[FT_GA].v = 0;
+  snow_params(2);
+  for (u32 c : codes()) EXPECT_EQ(c & 255, 128u);
+  fx_T[FT_P1].v = 0.1f;
+  snow_params(2);
+  int dunes = 0;
+  for (u32 c : codes()) dunes += (c & 255) != 128;
+  EXPECT_GT(dunes, 300) << "p1 > 0 adds the long dunes";
+}
+
+// ---- post pass ------------------------------------------------------------------
+
+struct PostFixture {
+  int s, w, h;
+  std::vector<u32> pic;
+  PostFixture(int scale, int w_, int h_, int snow, int light) : s(scale), w(w_), h(h_), pic((size_t)w_ * h_) {
+    scale_with(scale, snow, light, 0);
+    fx_begin(gpu_hvram, s);
+    fx_end();
+    fx_reuse_forget();
+  }
+  size_t at(int i, int j) const { return (size_t)i * 1024 * s + j; }
+  void post() { fx_post(pic.data(), gpu_hvram, s, 0, 0, w, h); }
+};
+
+TEST(FxPost, SnowExposureAndUntouchedPixels) {
+  Switches keep;
+  TuneGuard tk;
+  PostFixture f(2, 64, 48, 1, 0);
+  for (u32 &p : f.pic) p = 0x646464;  // 100, 100, 100
+  fx_gh.code[f.at(10, 10)] = 0xC0000080u;  // shade 128, no sparkle
+  fx_gh.depth[f.at(10, 10)] = 1 / 800.0f;
+  fx_gh.code[f.at(20, 20)] = 0x80000000u;  // plain 3-D
+  fx_gh.depth[f.at(20, 20)] = 1 / 800.0f;
+  f.post();
+  EXPECT_EQ(f.pic[10 * 64 + 10], 0x656565u) << "1.01 times brighter";
+  EXPECT_EQ(f.pic[20 * 64 + 20], 0x646464u);
+  EXPECT_EQ(f.pic[0], 0x646464u) << "no surface";
+  // The same call again: the stored picture, identical.
+  for (u32 &p : f.pic) p = 0x646464;
+  f.post();
+  EXPECT_EQ(f.pic[10 * 64 + 10], 0x656565u);
+  std::vector<u32> first = f.pic;
+  for (u32 &p : f.pic) p = 0x646464;
+  f.post();
+  EXPECT_EQ(f.pic, first);
+}
+
+TEST(FxPost, NoOcclusionAtZeroStrengthAndNoFogBeforeItsStart) {
+  Switches keep;
+  TuneGuard tk;
+  fx_T[FT_AOK].v = 0;
+  fx_T[FT_FZ0].v = 1e9f;
+  PostFixture f(3, 90, 60, 0, 1);
+  for (u32 &p : f.pic) p = 0x507090;
+  // A step: a near wall over a far floor, the kind of place that occludes.
+  for (int i = 0; i < 60; i++)
+    for (int j = 0; j < 90; j++) {
+      fx_gh.code[f.at(i, j)] = 0x80000000u;
+      fx_gh.depth[f.at(i, j)] = j < 45 ? 1 / 1000.0f : 1 / 1100.0f;
+    }
+  f.post();
+  for (u32 p : f.pic) ASSERT_EQ(p, 0x507090u);
+  // With the defaults, the same place darkens somewhere.
+  fx_T[FT_AOK].v = 0.5f;
+  for (u32 &p : f.pic) p = 0x507090;
+  fx_reuse_forget();
+  f.post();
+  int darker = 0;
+  for (u32 p : f.pic) darker += p != 0x507090u;
+  EXPECT_GT(darker, 0);
+}
+
+TEST(FxPost, FogColourNeedsMoreThanFiftySkySamples) {
+  Switches keep;
+  PostFixture f(2, 64, 64, 0, 1);
+  float before[3];
+  memcpy(before, fx_fog_colour(), sizeof before);
+  // Sky pixels are sampled on a 4 x 4 grid between h/5 and h/2: with 64
+  // rows that is rows 16..28, 4 rows of 16 = 64 samples; a 3-D band over
+  // most of them leaves fewer than 51.
+  for (u32 &p : f.pic) p = 0x3060FF;
+  for (int i = 0; i < 64; i++)
+    for (int j = 0; j < 64; j++)
+      if (j < 52) {
+        fx_gh.code[f.at(i, j)] = 0x80000000u;
+        fx_gh.depth[f.at(i, j)] = 1 / 500.0f;
+      }
+  f.post();
+  EXPECT_EQ(memcmp(before, fx_fog_colour(), sizeof before), 0);
+  for (int i = 0; i < 64; i++)
+    for (int j = 0; j < 64; j++) {
+      fx_gh.code[f.at(i, j)] = 0;
+      fx_gh.depth[f.at(i, j)] = 0;
+    }
+  fx_reuse_forget();
+  f.post();
+  const float *now = fx_fog_colour();
+  EXPECT_NEAR(now[2], before[2] + 0.1f * (255 - before[2]), 0.01f);
+  EXPECT_NEAR(now[0], before[0] + 0.1f * (48 + 0.25f * (255 - 48) - before[0]), 0.01f);
+}
+
+// Every picture size up to the limits, anywhere in the copy, wrapping at its
+// edges: no read outside the planes (run under the sanitizer builds), and
+// the limits leave the picture untouched.
+TEST(FxPost, SizesAndPositionsUpToTheLimits) {
+  Switches keep;
+  for (int s : {2, 4}) {
+    scale_with(s, 1, 1, 1);
+    fx_begin(gpu_hvram, s);
+    fx_end();
+    int W = 1024 * s, H = 512 * s;
+    for (size_t i = 0; i < (size_t)W * H; i += 7) {
+      fx_gh.code[i] = i % 3 ? 0xC0001280u : 0x80000000u;
+      fx_gh.depth[i] = 1 / (300.0f + (float)(i % 5000));
+    }
+    struct {
+      int x, y, w, h;
+    } cases[] = {{0, 0, 1, 1}, {W - 1, H - 1, 3, 3}, {W - 100, H - 50, 640, 480}, {0, 0, 4096, 2048},
+                 {W - 7, 3, 4096, 2048}, {5, 5, 4097, 10}, {5, 5, 10, 2049}};
+    for (auto c : cases) {
+      std::vector<u32> pic((size_t)c.w * c.h, 0x808080);
+      fx_reuse_forget();
+      fx_post(pic.data(), gpu_hvram, s, c.x, c.y, c.w, c.h);
+      if (c.w > 4096 || c.h > 2048) {
+        bool same = true;
+        for (u32 p : pic) same &= p == 0x808080u;
+        EXPECT_TRUE(same) << c.w << "x" << c.h;
+      }
+      vst.ready = 1;
+      vst.k = 1;
+      vst.frame = P->vblank_count;
+      vit_course = 1;
+      drop_add(0.5f, 0.5f, 1);
+      vit_post(pic.data(), gpu_hvram, s, c.x, c.y, c.w, c.h);
+      if (c.w > 4096) {
+        bool same = true;
+        for (u32 p : pic) same &= p == 0x808080u;
+        EXPECT_TRUE(same) << c.w << "x" << c.h;
+      }
+    }
+  }
+  vit_reset();
+  vit_course = 0;
+}
+
+// ---- speed analysis -----------------------------------------------------------
+
+// One frame of captures: the camera rotation (yaw about y) for world objects
+// at the given view translations, `nw` vertices each, and optionally a rider.
+void frame_of(double yaw, const std::vector<std::array<float, 3>> &world, int nw, bool rider,
+              const float rider_t[3] = nullptr) {
+  double c = cos(yaw), s = sin(yaw);
+  s16 rot[9] = {(s16)lround(4096 * c), 0, (s16)lround(4096 * s), 0, 4096, 0, (s16)lround(-4096 * s), 0,
+                (s16)lround(4096 * c)};
+  P->vblank_count++;
+  for (const auto &t : world) {
+    i32 tr[3] = {(i32)lround(t[0]), (i32)lround(t[1]), (i32)lround(t[2])};
+    vit_gte_group(rot, tr, 160 << 16, 120 << 16, 300);
+    for (int k = 0; k < nw; k++) vit_gte_vertex(t[0] + k, t[1] + 30, t[2] + 2 * k, 160, 120);
+  }
+  if (rider) {
+    s16 small[9];
+    for (int i = 0; i < 9; i++) small[i] = (s16)(rot[i] / 5);
+    float d[3] = {0, 120, 500};
+    const float *rt = rider_t ? rider_t : d;
+    i32 tr[3] = {(i32)rt[0], (i32)rt[1], (i32)rt[2]};
+    vit_gte_group(small, tr, 160 << 16, 120 << 16, 300);
+    for (int k = 0; k < 8; k++) vit_gte_vertex(rt[0] + (k & 1) * 20, rt[1] - (k & 2) * 30, rt[2] + (k & 4), 160, 120);
+  }
+}
+
+std::vector<std::array<float, 3>> world_at(float dz, float dy = 0) {
+  return {{-800, 200 + dy, 2000 - dz}, {0, 200 + dy, 3000 - dz}, {800, 200 + dy, 4000 - dz}};
+}
+
+struct VitFixture {
+  VitFixture() {
+    vit_reset();
+    hw_hz = 50;
+  }
+  ~VitFixture() { vit_reset(); }
+};
+
+TEST(VitAnalysis, CameraNeedsSupportAndTwoTranslations) {
+  VitFixture f;
+  frame_of(0, world_at(0), 12, false);
+  vit_analyse_now();
+  EXPECT_EQ(vit_cams[vit_cc].valid, 1);
+  EXPECT_EQ(vit_cams[vit_cc].count, 3);
+  EXPECT_NEAR(vit_cams[vit_cc].h, 300, 0);
+  // One translation only: a camera rotation but no valid record.
+  frame_of(0, {{0, 200, 3000}}, 40, false);
+  vit_analyse_now();
+  EXPECT_EQ(vit_cams[vit_cc].valid, 0);
+  // Support of 29 vertices or fewer: no camera.
+  frame_of(0, world_at(0), 9, false);
+  vit_analyse_now();
+  EXPECT_EQ(vit_cams[vit_cc].count, 0);
+}
+
+TEST(VitAnalysis, VelocityAndSpeedFactorAnchors) {
+  VitFixture f;
+  frame_of(0, world_at(0), 12, false);
+  vit_analyse_now();
+  P->vblank_count += 2;  // three fields later
+  frame_of(0, world_at(60), 12, false);
+  vit_analyse_now();
+  ASSERT_EQ(vst.motion, 1);
+  EXPECT_EQ(vst.W, 3);
+  EXPECT_NEAR(vst.v[2], 1000, 0.01) << "20 a field forward at 50 Hz";
+  EXPECT_NEAR(vst.v[0], 0, 0.01);
+  float target = (3 - 2 * (500.0f / 1800)) * (500.0f / 1800) * (500.0f / 1800);
+  EXPECT_NEAR(vst.k, 0.35f * target, 1e-4);
+  // Below v0 k falls back towards 0; past v1 it rises towards 1.
+  VitFixture g;
+  float z = 0;
+  for (int i = 0; i < 40; i++) {
+    frame_of(0, world_at(z), 12, false);
+    vit_analyse_now();
+    z += 8;  // 400 a second
+  }
+  EXPECT_LT(vst.k, 1e-4);
+  for (int i = 0; i < 40; i++) {
+    frame_of(0, world_at(z), 12, false);
+    vit_analyse_now();
+    z += 50;  // 2500 a second
+  }
+  EXPECT_GT(vst.k, 0.999f);
+}
+
+TEST(VitAnalysis, SharpTurnIsACutAndRespawnsTheFlakes) {
+  VitFixture f;
+  float z = 0;
+  for (int i = 0; i < 4; i++) {
+    frame_of(0, world_at(z), 12, false);
+    vit_analyse_now();
+    z += 30;
+  }
+  ASSERT_EQ(vst.cut, 0);
+  std::vector<VitParticle> before(vit_air, vit_air + VIT_AIR);
+  // |Rrel13 - Rrel31| = 2 sin(yaw) = 0.3.
+  double yaw = asin(0.15);
+  std::vector<std::array<float, 3>> turned;
+  for (auto t : world_at(z)) {
+    float x = (float)(cos(yaw) * t[0] + sin(yaw) * t[2]), zz = (float)(-sin(yaw) * t[0] + cos(yaw) * t[2]);
+    turned.push_back({x, t[1], zz});
+  }
+  frame_of(yaw, turned, 12, false);
+  vit_analyse_now();
+  EXPECT_EQ(vst.cut, 1);
+  EXPECT_EQ(vst.yaw, 0);
+  EXPECT_EQ(vst.consec, 1) << "smoothing starts again";
+  int moved = 0;
+  for (int i = 0; i < VIT_AIR; i++) moved += memcmp(&before[i].pos, &vit_air[i].pos, sizeof before[i].pos) != 0;
+  EXPECT_EQ(moved, VIT_AIR);
+  for (int i = 0; i < VIT_AIR; i++) ASSERT_EQ(vit_air[i].age, 1.0f) << "a near spawn";
+}
+
+TEST(VitParticles, AtMostFourDrops) {
+  VitFixture f;
+  for (int i = 0; i < 10; i++) drop_add(0.5f, 0.5f, 1);
+  int n = 0;
+  for (const LensDrop &d : vit_drop) n += d.active;
+  EXPECT_EQ(n, 4);
+}
+
+// A run with a rider: steady, then falling faster for a few fields, then
+// stopped dead along the vertical: the landing burst throws spray.
+int run_landing(std::vector<VitParticle> *spray_out, bool *was_air) {
+  float z = 0, y = 0, vy = 0;
+  int before = 0, after = 0;
+  *was_air = false;
+  for (int i = 0; i < 24; i++) {
+    if (i >= 8 && i < 16) vy += 0.6f;  // falling faster: view y grows
+    if (i == 16) vy = 0;               // landed
+    y += vy;
+    frame_of(0, world_at(z, -y), 12, true);
+    vit_analyse_now();
+    z += 30;
+    if (i == 15) {
+      *was_air = vst.airborne;
+      before = 0;
+      for (const VitParticle &p : vit_spr) before += p.active;
+    }
+    if (i == 16 || i == 17) {
+      after = 0;
+      for (const VitParticle &p : vit_spr) after += p.active;
+      if (after - before > 40) break;
+    }
+  }
+  if (spray_out) spray_out->assign(vit_spr, vit_spr + VIT_SPRAY);
+  return after - before;
+}
+
+TEST(VitParticles, LandingBurstAfterAirTime) {
+  VitFixture f;
+  bool air;
+  int burst = run_landing(nullptr, &air);
+  EXPECT_TRUE(air) << "airborne while falling faster";
+  EXPECT_GT(burst, 40) << "the landing throws a burst of spray";
+}
+
+TEST(VitParticles, DeterministicFromTheFixedSeed) {
+  VitFixture f;
+  std::vector<VitParticle> a, b;
+  bool air;
+  run_landing(&a, &air);
+  std::vector<VitParticle> air_a(vit_air, vit_air + VIT_AIR);
+  vit_reset();
+  run_landing(&b, &air);
+  EXPECT_EQ(memcmp(a.data(), b.data(), sizeof(VitParticle) * a.size()), 0);
+  EXPECT_EQ(memcmp(air_a.data(), vit_air, sizeof(VitParticle) * VIT_AIR), 0);
+}
+
+// ---- speed post pass ---------------------------------------------------------------
+
+TEST(VitPost, HudPixelsAreNeverTouched) {
+  Switches keep;
+  VitFixture f;
+  int s = 2, w = 320 * s, h = 240 * s;
+  scale_with(s, 0, 0, 1);
+  fx_begin(gpu_hvram, s);
+  fx_end();
+  // 3-D everywhere except a HUD box.
+  for (int i = 0; i < h; i++)
+    for (int j = 0; j < w; j++) {
+      size_t o = (size_t)i * 1024 * s + j;
+      bool hud = i >= 40 && i < 200 && j >= 40 && j < 400;
+      fx_gh.code[o] = hud ? 0 : 0x80000000u;
+      fx_gh.depth[o] = hud ? 0 : 1 / 400.0f;
+    }
+  // Speed, flakes and drops over the HUD box.
+  float z = 0;
+  for (int i = 0; i < 12; i++) {
+    frame_of(0, world_at(z), 12, true);
+    vit_analyse_now();
+    z += 50;
+  }
+  ASSERT_TRUE(vst.ready);
+  for (LensDrop &d : vit_drop) d.active = 0;
+  drop_add(0.3f, 0.25f, 1);
+  drop_add(0.5f, 0.6f, 1);
+  vit_course = 1;
+  std::vector<u32> pic((size_t)w * h);
+  for (size_t i = 0; i < pic.size(); i++) pic[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
+  std::vector<u32> orig = pic;
+  vit_post(pic.data(), gpu_hvram, s, 0, 0, w, h);
+  int changed = 0;
+  for (int i = 0; i < h; i++)
+    for (int j = 0; j < w; j++) {
+      size_t o = (size_t)i * w + j;
+      bool hud = i >= 40 && i < 200 && j >= 40 && j < 400;
+      if (hud) ASSERT_EQ(pic[o], orig[o]) << i << "," << j;
+      else changed += pic[o] != orig[o];
+    }
+  EXPECT_GT(changed, w * h / 4) << "blur and vignette elsewhere";
+  vit_course = 0;
+}
+
+}  // namespace
