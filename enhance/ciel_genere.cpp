@@ -26,6 +26,12 @@ struct CielRepaint {
   int sun;
   float *target;
   float *mist;
+  // The relief in front of the ridges (ZEL_CIEL_3D only; rpic null without).
+  float *ridge;
+  int side;
+  float *rsamp;
+  int *rlim;
+  u32 *rpic;
 };
 
 float hk[10];
@@ -567,6 +573,205 @@ void bicub3(const CielRepaint *r, const float *p, float sx, float sy, float *o) 
   }
 }
 
+// Catmull-Rom read of a plane at output position (x, y).
+float bicub(const CielRepaint *r, const float *plane, float x, float y) {
+  float sx = (x + 0.5f) / r->k - 0.5f, sy = (y + 0.5f) / r->k - 0.5f;
+  float g = floorf(sx), hh = floorf(sy);
+  float wx[4], wy[4];
+  cr_weights(sx - g, wx);
+  cr_weights(sy - hh, wy);
+  float o = 0;
+  for (int a = 0; a < 4; a++) {
+    const float *row = plane + (size_t)cl((int)hh - 1 + a, r->h) * r->w;
+    float v = 0;
+    for (int b = 0; b < 4; b++) v += wx[b] * row[wr((int)g - 1 + b, r->w)];
+    o += wy[a] * v;
+  }
+  return o;
+}
+
+// ---- the relief: a polar height field in front of the ridges ----
+
+constexpr int NS = 1536;
+constexpr float ELEV_RAD = 0.0015339808f;
+
+float row_elev(float row) { return row < 72 ? 3552 + 160 * row / 72 : 3712 + 128 * (row - 72) / 36.42857f; }
+float elev_row(float e) { return e < 3712 ? (e - 3552) * 72 / 160 : (e - 3712) * 36.42857f / 128 + 72; }
+float angle_row(float a) { return elev_row(4096 - 651.8986f * a); }
+float sample_r(int j) { return 0.3f + 1.5f * j / 1535; }
+
+// The ridge angle interpolated at source column x.
+float ridge_at(const CielRepaint *r, float x) {
+  float f0 = floorf(x), fr = x - f0;
+  float a = r->ridge[wr((int)f0, r->w)], b = r->ridge[wr((int)f0 + 1, r->w)];
+  return a + (b - a) * fr;
+}
+
+void ph_grid(CielRepaint *r, int c0, int c1) {
+  int w = r->w, k = r->k, WK = w * k;
+  float *P = (float *)malloc(sizeof(float) * w);
+  if (!P) {
+    // Without its table this part's columns have no relief.
+    for (int i = c0; i < c1; i++) memset(r->rsamp + (size_t)i * NS, 0, sizeof(float) * NS);
+    return;
+  }
+  for (int c = 0; c < w; c++) P[c] = tanf(r->ridge[c]) + 0.03f;
+  const float TAU = 2 * (float)M_PI;
+  for (int i = c0; i < c1; i++) {
+    float u = (i + 0.5f) * TAU / WK;
+    float m = tanf(ridge_at(r, (float)i / k - 0.5f));
+    int o = (int)floorf((i + 0.5f) / k);
+    float *hs = r->rsamp + (size_t)i * NS;
+    for (int j = 0; j < NS; j++) {
+      float rr = sample_r(j), g = rr > 1 ? 0.5f : 0.9f;
+      float Wc = 0;
+      for (int v = -40; v <= 40; v++) {
+        float C = (u - (o + v + 0.5f) * TAU / w) * (rr + 1) / 2;
+        float val = P[wr(o + v, w)] - sqrtf(1.96f * C * C + (rr - 1) * (rr - 1) * g * g);
+        if (val > Wc) Wc = val;
+      }
+      float A = rr * m + 0.03f, B = fminf(A, Wc);
+      if (!(B > 0)) {
+        hs[j] = B;
+        continue;
+      }
+      float detail = 0;
+      for (int n = 0; n < 6; n++) {
+        float scale = 8 * powf(0.5f, (float)n), amp = 0.04f * powf(0.35f, (float)n);
+        float F = fmaxf(0, 1 - fabsf(1.6f * gnoise(31.0f * n + 40 * u * (rr + 1) / 2 / scale, 40 * rr / (2.5f * scale),
+                                                   1 << 30, 101 + n)));
+        detail += (F * F - 0.45f) * amp;
+      }
+      float R = elev_row(4096 - 651.8986f * atanf((B - 0.03f) / rr));
+      float Dk = 0, Lk = 0.5f;
+      if (R >= 0 && R < r->h) {
+        Dk = bicub(r, r->dw, (float)i, R * k);
+        Lk = bicub(r, r->lum, (float)i, R * k);
+      }
+      float hgt = 0.006f * Dk + (1 - 0.6f * sstep((Lk - 0.7f) / 0.2f)) * clampf((m + 0.03f - B) / 0.03f, 0.3f, 1) * detail + B;
+      hs[j] = fmaxf(0, fminf(A, hgt));
+    }
+  }
+  free(P);
+}
+
+float rs_at(const CielRepaint *r, int col, int j) {
+  int WK = r->w * r->k;
+  j = j < 0 ? 0 : j > NS - 1 ? NS - 1 : j;
+  return r->rsamp[(size_t)wr(col, WK) * NS + j];
+}
+
+void ph_render(CielRepaint *r, int c0, int c1) {
+  int w = r->w, k = r->k, WK = w * k, HK = r->h * k;
+  const float TAU = 2 * (float)M_PI, e = TAU / WK;
+  float f = r->side ? 0.6179027f : -0.6179027f;
+  for (int i = c0; i < c1; i++) {
+    for (int y = 0; y < HK; y++) r->rpic[(size_t)y * WK + i] = 0;
+    r->rlim[i] = HK;
+    float horizon = (float)HK, phi = (i + 0.5f) * TAU / WK;
+    for (int j = 1; j <= 1534; j++) {
+      float hgt = rs_at(r, i, j), rr = sample_r(j);
+      float A = angle_row(atan2f(hgt - 0.03f, rr)) * k - 0.5f;
+      if (A >= horizon || hgt <= 0.0001f) continue;
+      float I = 0.7f * (rs_at(r, i + 8, j) - rs_at(r, i - 8, j)) / (16 * rr * e) +
+                0.3f * (rs_at(r, i + 1, j) - rs_at(r, i - 1, j)) / (2 * rr * e);
+      I = clampf(I, -2.5f, 2.5f);
+      float J = 0.7f * (rs_at(r, i, j + 8) - rs_at(r, i, j - 8)) / 0.01563518f +
+                0.3f * (rs_at(r, i, j + 1) - rs_at(r, i, j - 1)) / 0.0019543974f;
+      J = clampf(J, -2, 2);
+      float K = 1 / sqrtf(I * I + J * J + 1);
+      float L = fmaxf(0, 0.67769974f * K + 0.39864692f * I * K - f * J * K);
+      float M = 1;
+      if (L > 0) {
+        float cp = cosf(phi), sp = sinf(phi);
+        for (float N = 0.003f; N < 0.4f; N *= 1.25f) {
+          float gx = rr * cp - N * (0.39864692f * cp + f * sp), gy = rr * sp - N * (0.39864692f * sp - f * cp);
+          float dist = sqrtf(gx * gx + gy * gy), az = atan2f(gy, gx);
+          if (az < 0) az += TAU;
+          float idx = (dist - 0.3f) / 1.5f * 1535, hh = 0;
+          if (idx >= 0 && idx <= 1535) {
+            float cx = az * WK / TAU - 0.5f, c0f = floorf(cx), fx = cx - c0f;
+            int j0 = (int)idx;
+            float fy = idx - j0;
+            int ca = (int)c0f;
+            float a0 = rs_at(r, ca, j0), a1 = rs_at(r, ca + 1, j0), b0 = rs_at(r, ca, j0 + 1), b1 = rs_at(r, ca + 1, j0 + 1);
+            float top = a0 + (a1 - a0) * fx, bot = b0 + (b1 - b0) * fx;
+            hh = top + (bot - top) * fy;
+          }
+          M = fminf(M, 12 * (hgt + 0.0015f + 0.67769974f * N - hh) / N);
+          if (M <= 0) {
+            M = 0;
+            break;
+          }
+        }
+      }
+      float cov = sstep((hgt - 0.008f) / 0.032f) * 254;
+      float v = 15 * (hgt - (rs_at(r, i - 6, j) + rs_at(r, i + 6, j) + rs_at(r, i, j - 6) + rs_at(r, i, j + 6)) / 4) + 1;
+      int tone = v < 0.55f ? 110 : (int)(200 * fminf(v, 1.15f));
+      int lit = (int)(L * M * 255);
+      lit = lit < 0 ? 0 : lit > 255 ? 255 : lit;
+      u32 px = (u32)lit | (u32)tone << 8 | (u32)(int)(255 * K) << 16 | (u32)((int)cov + 1) << 24;
+      int y0 = (int)ceilf(A);
+      if (y0 < 0) y0 = 0;
+      int y1 = (int)ceilf(horizon);
+      if (y1 > HK) y1 = HK;
+      for (int y = y0; y < y1; y++) r->rpic[(size_t)y * WK + i] = px;
+      if (y0 < y1 && y0 < r->rlim[i]) r->rlim[i] = y0;
+      horizon = A;
+    }
+  }
+}
+
+void relief(CielRepaint *r) {
+  int w = r->w, h = r->h, k = r->k, WK = w * k;
+  r->ridge = (float *)ciel_calloc(w, sizeof(float));
+  float *raw = (float *)ciel_calloc(w, sizeof(float));
+  r->rsamp = (float *)ciel_calloc((size_t)WK * NS, sizeof(float));
+  r->rlim = (int *)ciel_calloc(WK, sizeof(int));
+  r->rpic = (u32 *)ciel_calloc((size_t)WK * h * k, sizeof(u32));
+  if (!r->ridge || !raw || !r->rsamp || !r->rlim || !r->rpic) {
+    free(r->ridge);
+    free(raw);
+    free(r->rsamp);
+    free(r->rlim);
+    free(r->rpic);
+    r->ridge = r->rsamp = nullptr;
+    r->rlim = nullptr;
+    r->rpic = nullptr;
+    return;
+  }
+  for (int x = 0; x < w; x++) {
+    int row = h;
+    for (int y = 0; y < h && row == h; y++) {
+      size_t i = (size_t)y * w + x;
+      if (r->sky[i] > 0.5f) continue;
+      float me = 0;
+      for (int yy = y; yy <= y + 3 && yy < h; yy++) me = fmaxf(me, r->edge[(size_t)yy * w + x]);
+      size_t up = i - (size_t)(y < 3 ? y : 3) * w;
+      const float *a = r->smooth + 3 * i, *b = r->smooth + 3 * up;
+      float d = fabsf(a[0] - b[0]) + fabsf(a[1] - b[1]) + fabsf(a[2] - b[2]);
+      if (me > 0.3f || r->dw[i] > 0.15f || (d > 0.15f && r->lum[i] < r->lum[up] + 0.03f)) row = y;
+    }
+    raw[x] = (4096 - row_elev((float)row)) * ELEV_RAD;
+  }
+  for (int x = 0; x < w; x++) r->ridge[x] = (2 * raw[x] + raw[wr(x - 1, w)] + raw[wr(x + 1, w)]) / 4;
+  free(raw);
+  double tot = 0;
+  for (int x = 0; x < w; x++) {
+    int rho = (int)floorf(angle_row(r->ridge[x]));
+    if (!(-4 < rho && rho + 3 < h)) continue;
+    float s = 0;
+    for (int y = rho + 3; y <= rho + 8; y++)
+      if (y >= 0 && y < h) s += r->lum[(size_t)y * w + x];
+    tot += -(s / 6 - 0.6f) * (r->ridge[wr(x + 2, w)] - r->ridge[wr(x - 2, w)]);
+  }
+  r->side = tot > 0;
+  run<ph_grid>(r, WK);
+  run<ph_render>(r, WK);
+  free(r->rsamp);
+  r->rsamp = nullptr;
+}
+
 void ph_rows(CielRepaint *r, int i0, int i1) {
   int w = r->w, k = r->k, W = w * k;
   for (int i = i0; i < i1; i++) {
@@ -579,7 +784,18 @@ void ph_rows(CielRepaint *r, int i0, int i1) {
       Tap t = tap(r, sx, sy);
       float E = bil(r, r->edge, t);
       float C = bil(r, r->clut, t);
-      if (!(E > 0.002f)) {
+      u32 rp = r->rpic ? r->rpic[(size_t)i * W + c] : 0;
+      float a = (rp >> 24) / 255.0f;
+      bool above = false;
+      if (r->rpic && rp == 0 && i < r->rlim[c]) {
+        // Just above the relief: the sky from a little above the ridge.
+        float R = angle_row(ridge_at(r, (float)c / k - 0.5f));
+        if ((i + 0.5f) / k >= R - 3) {
+          bicub3(r, r->smooth, sx, R - 3.5f + 0.5f / k - 0.5f, base);
+          above = true;
+        }
+      }
+      if (above || (!(a > 0) && !(E > 0.002f))) {
         memcpy(col, base, sizeof col);
       } else {
         float m = bil(r, r->sky, t);
@@ -626,18 +842,22 @@ void ph_rows(CielRepaint *r, int i0, int i1) {
         float pf = V <= 0.001f ? p0 : clampf((F - Ld) / V, 0, 1);
         float t0 = T + (1 - H) * (pf - p0) * (1 - m) + p0;
         float u = t0 + 0.05f * H * Y + (0.3f * G0 + 0.5f * Y) * (1 - 0.9f * H) * (0.6f - 0.3f * Z) * (1 - 0.6f * z);
+        if (a > 0) u += a * (0.03f * Y + sstep((V - 0.02f) / 0.08f) * (((rp >> 16 & 255) / 255.0f - 0.8f) * 0.6f + 0.15f * G0) + t0 - u);
         float hw = fminf(0.8f, 0.2f * z + 0.42f * (1 - Z) + 0.3f * (1 - m) * U + fmaxf(0.06f, 1.5f * rr * (2.5f * z + 1)));
         float f = sstep((u - (0.5f - hw)) / (2 * hw));
+        if (a > 0) f += (clampf(u, 0, 1) - f) * (1 - sstep((Lb - 0.7f) / 0.12f)) * a;
         float sh = 0.03f * G0 * (1 - z) + 0.275f * k * (0.5f * hx + 0.6f * hy) * (1 - m) * (1 - 0.6f * z);
+        if (a > 0) sh += a * (((rp >> 8 & 255) / 200.0f) * (1.15f * (rp & 255) / 255.0f + 0.3f) - 1 - sh);
         sh = clampf(sh, -0.7f, 0.5f);
         float fac[3];
         static const float POS[3] = {0.1f, 0.07f, 0.02f}, NEG[3] = {0.42f, 0.34f, 0.16f};
         for (int ch = 0; ch < 3; ch++) fac[ch] = 1 + sh * (sh >= 0 ? POS[ch] : NEG[ch]);
-        float Q = (1 - H) * sstep((Ld - 0.62f) / -0.17f) * sstep(((D[2] - D[0]) - 0.24f) / -0.1f);
+        float Q = (1 - H * (1 - a)) * sstep((Ld - 0.62f) / -0.17f) * sstep(((D[2] - D[0]) - 0.24f) / -0.1f);
         if ((1 - f) * Q > 0) {
           float mv = 0.6f * (1 - f) * Q;
           for (int ch = 0; ch < 3; ch++) fac[ch] += (1 + 0.8f * sh - fac[ch]) * mv;
         }
+        E += a * (1 - E);
         float X = 1 + (0.12f * Y + 0.06f * G0) * (1 - z) * Q;
         static const float TINT[3] = {0.93f, 0.98f, 1.1f};
         for (int ch = 0; ch < 3; ch++) {
@@ -665,6 +885,13 @@ void ph_err(CielRepaint *r, int y0, int y1) {
       }
       float diff[3];
       for (int ch = 0; ch < 3; ch++) diff[ch] = r->flow[3 * i + ch] - (float)(s[ch] / (k * k) / 255);
+      if (r->rpic) {
+        double cov = 0;
+        for (int a = 0; a < k; a += 2)
+          for (int b = 0; b < k; b += 2) cov += r->rpic[(size_t)(y * k + a) * W + (size_t)x * k + b] >> 24;
+        float m = 1 - 0.7f * (float)(cov / ((k / 2) * (k / 2) * 255.0));
+        for (int ch = 0; ch < 3; ch++) diff[ch] *= m;
+      }
       float tl = luma(diff);
       if (!r->second) {
         float Lb = luma(r->bm + 3 * i), Ld = luma(r->dm + 3 * i);
@@ -774,6 +1001,7 @@ void genere(const u32 *src, int w, int h, int k, u32 *out, float *mist) {
   run<ph_hgrad>(r, h);
   run<ph_lys>(r, h);
   if (w <= 768) skyline_haze(r);
+  if (getenv("ZEL_CIEL_3D")) relief(r);
   int flag;
   memcpy(&flag, &mist[1539], sizeof flag);
   if (flag != 1) r->hazep = r->glowp = nullptr;
@@ -787,4 +1015,7 @@ void genere(const u32 *src, int w, int h, int k, u32 *out, float *mist) {
   for (float **p : rgb) free(*p);
   free(planes);
   free(r->skyline);
+  free(r->ridge);
+  free(r->rlim);
+  free(r->rpic);
 }

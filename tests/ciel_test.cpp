@@ -130,6 +130,27 @@ TEST(Ciel, RepaintIsTheSameForAnyParticipantsAndRuns) {
   }
 }
 
+TEST(Ciel, ReliefOnlyBehindItsVariableAndTheSameForAnyParticipants) {
+  auto src = panorama(96, 64);
+  Repaint plain = repaint(src, 96, 64, 2);
+  setenv("ZEL_CIEL_3D", "1", 1);
+  Repaint one, many;
+  {
+    ParN p(1);
+    one = repaint(src, 96, 64, 2);
+  }
+  {
+    ParN p(8);
+    many = repaint(src, 96, 64, 2);
+  }
+  unsetenv("ZEL_CIEL_3D");
+  EXPECT_TRUE(one.out == many.out);
+  size_t changed = 0;
+  for (size_t i = 0; i < plain.out.size(); i++) changed += plain.out[i] != one.out[i];
+  EXPECT_GT(changed, 0u);
+  EXPECT_TRUE(repaint(src, 96, 64, 2).out == plain.out) << "nothing left behind";
+}
+
 TEST(Ciel, ThreadsThatCannotStartRunTheirPartInline) {
   auto src = panorama(96, 64);
   ParN p(8);
