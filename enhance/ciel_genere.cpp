@@ -772,15 +772,63 @@ void relief(CielRepaint *r) {
   r->rsamp = nullptr;
 }
 
+// The bicubic enlargement of smooth along one output row: the four source
+// rows are blended once per row, then each pixel blends four columns with
+// weights that repeat every k pixels.
+struct RowBicub {
+  float *v;   // w RGB values of the row blend
+  float *wx;  // 4 weights per phase 0..k-1
+  int *g;     // first source column per phase offset
+  bool ok;
+  RowBicub(const CielRepaint *r) {
+    v = (float *)malloc(sizeof(float) * 3 * r->w);
+    wx = (float *)malloc(sizeof(float) * 4 * r->k);
+    g = (int *)malloc(sizeof(int) * r->k);
+    ok = v && wx && g;
+    if (!ok) return;
+    for (int ph = 0; ph < r->k; ph++) {
+      float sx = (ph + 0.5f) / r->k - 0.5f, f = floorf(sx);
+      g[ph] = (int)f;
+      cr_weights(sx - f, wx + 4 * ph);
+    }
+  }
+  ~RowBicub() {
+    free(v);
+    free(wx);
+    free(g);
+  }
+  void row(const CielRepaint *r, float sy) {
+    float hh = floorf(sy), wy[4];
+    cr_weights(sy - hh, wy);
+    const float *rows[4];
+    for (int a = 0; a < 4; a++) rows[a] = r->smooth + 3 * (size_t)cl((int)hh - 1 + a, r->h) * r->w;
+    for (int x = 0; x < 3 * r->w; x++) v[x] = wy[0] * rows[0][x] + wy[1] * rows[1][x] + wy[2] * rows[2][x] + wy[3] * rows[3][x];
+  }
+  void at(const CielRepaint *r, int c, float *o) const {
+    int ph = c % r->k, g0 = c / r->k + g[ph] - 1;
+    const float *w4 = wx + 4 * ph;
+    o[0] = o[1] = o[2] = 0;
+    for (int b = 0; b < 4; b++) {
+      const float *p = v + 3 * wr(g0 + b, r->w);
+      o[0] += w4[b] * p[0];
+      o[1] += w4[b] * p[1];
+      o[2] += w4[b] * p[2];
+    }
+  }
+};
+
 void ph_rows(CielRepaint *r, int i0, int i1) {
   int w = r->w, k = r->k, W = w * k;
+  RowBicub rb(r);
   for (int i = i0; i < i1; i++) {
     float sy = (i + 0.5f) / k - 0.5f;
     u32 *orow = r->out + (size_t)i * W;
+    if (rb.ok) rb.row(r, sy);
     for (int c = 0; c < W; c++) {
       float sx = (c + 0.5f) / k - 0.5f;
       float base[3], col[3];
-      bicub3(r, r->smooth, sx, sy, base);
+      if (rb.ok) rb.at(r, c, base);
+      else bicub3(r, r->smooth, sx, sy, base);
       Tap t = tap(r, sx, sy);
       float E = bil(r, r->edge, t);
       float C = bil(r, r->clut, t);
@@ -919,16 +967,33 @@ void ph_fix(CielRepaint *r, int i0, int i1) {
   }
 }
 
+// Per output column: the skyline there and the sun's angular factor.
+void atmo_column(const CielRepaint *r, int c, float *sky, float *sun6) {
+  int w = r->w, k = r->k;
+  float sx = (c + 0.5f) / k - 0.5f;
+  float fx0 = floorf(sx), fr = sx - fx0;
+  float sk0 = r->skyline[wr((int)fx0, w)], sk1 = r->skyline[wr((int)fx0 + 1, w)];
+  *sky = sk0 + (sk1 - sk0) * fr;
+  float dx = sx - r->sun;
+  dx -= w * floorf(dx / w + 0.5f);
+  float cs = (1 + cosf(2 * (float)M_PI * dx / w)) / 2;
+  *sun6 = cs * cs * cs * cs * cs * cs;
+}
+
 void ph_atmo(CielRepaint *r, int i0, int i1) {
   int w = r->w, k = r->k, W = w * k;
+  float *cols = (float *)malloc(sizeof(float) * 2 * W);
+  if (cols)
+    for (int c = 0; c < W; c++) atmo_column(r, c, &cols[2 * c], &cols[2 * c + 1]);
   for (int i = i0; i < i1; i++) {
     float sy = (i + 0.5f) / k - 0.5f, u = (i + 0.5f) / k;
     u32 *row = r->out + (size_t)i * W;
     for (int c = 0; c < W; c++) {
       float sx = (c + 0.5f) / k - 0.5f;
-      float fx0 = floorf(sx), fr = sx - fx0;
-      float sk0 = r->skyline[wr((int)fx0, w)], sk1 = r->skyline[wr((int)fx0 + 1, w)];
-      float dist = fmaxf(0, sk0 + (sk1 - sk0) * fr - u);
+      float sky, sun6;
+      if (cols) sky = cols[2 * c], sun6 = cols[2 * c + 1];
+      else atmo_column(r, c, &sky, &sun6);
+      float dist = fmaxf(0, sky - u);
       Tap t = tap(r, sx, sy);
       float z = bil(r, r->hazep, t), U = bil(r, r->upper, t), gl = bil(r, r->glowp, t);
       float A = z * (1 - U) + 0.3f * expf(-dist / 18) * U;
@@ -938,10 +1003,7 @@ void ph_atmo(CielRepaint *r, int i0, int i1) {
         float hz = r->haze[ch];
         v[ch] += (hz - v[ch]) * (hz < v[ch] ? A / 2 : A);
       }
-      float dx = sx - r->sun;
-      dx -= w * floorf(dx / w + 0.5f);
-      float cs = (1 + cosf(2 * (float)M_PI * dx / w)) / 2;
-      float S = 0.2f * cs * cs * cs * cs * cs * cs * expf(-dist / 45) * U;
+      float S = 0.2f * sun6 * expf(-dist / 45) * U;
       float o[3];
       o[0] = v[0] + (1 - v[0]) * S + 0.22f * gl * (1 - U);
       o[1] = v[1] + (0.97f - v[1]) * S + 0.2134f * gl * (1 - U);
@@ -949,6 +1011,7 @@ void ph_atmo(CielRepaint *r, int i0, int i1) {
       row[c] = pack(o);
     }
   }
+  free(cols);
 }
 
 }  // namespace
