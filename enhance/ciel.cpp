@@ -109,7 +109,11 @@ void repaint_slot(CielSlot *s) {
   s->state.exchange(1, std::memory_order_acq_rel);
 }
 
-void pano_thread(void *arg) { repaint_slot((CielSlot *)arg); }
+void pano_thread(void *arg) {
+  // Beside the game, never in its way: the repaint's own threads inherit this.
+  plat_thread_background();
+  repaint_slot((CielSlot *)arg);
+}
 
 // Joins the finished background repaint (its slot is at 1).
 void reap(bool wait) {
