@@ -192,7 +192,10 @@ int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out) {
   double fx0 = floor(X), fy0 = floor(Y);
   int fx = (int)((X - fx0) * 256), fy = (int)((Y - fy0) * 256);
   long long x0 = (long long)fx0, y0 = (long long)fy0;
-  int c0 = (int)(((x0 % PW) + PW) % PW), c1 = c0 + 1 == PW ? 0 : c0 + 1;
+  // Texels stay within a page or two of the panorama: a division only when
+  // far outside it.
+  int c0 = x0 >= 0 && x0 < PW ? (int)x0 : x0 >= -PW && x0 < 0 ? (int)(x0 + PW) : (int)(((x0 % PW) + PW) % PW);
+  int c1 = c0 + 1 == PW ? 0 : c0 + 1;
   int r0 = y0 < 0 ? 0 : y0 > PH - 1 ? PH - 1 : (int)y0;
   int r1 = y0 + 1 < 0 ? 0 : y0 + 1 > PH - 1 ? PH - 1 : (int)(y0 + 1);
   const u32 *p = s->picture;
