@@ -118,17 +118,24 @@ TEST(CielCourse, OnlyTheBackdropChangesAndABackgroundRepaintIsUsedWhenDone) {
   ASSERT_EQ(ciel_slot_state(0), 1) << "the repaint ends";
   // The frame on screen may have been drawn in part before the end: the
   // following one is drawn whole with the repaint.
+  std::vector<u32> late;
   for (int i = 0; i < 2; i++) {
     run_frame();
+    late = picture();
     frames++;
   }
-  std::vector<u32> late = picture();
   EXPECT_EQ(ciel_current(), 0) << "in use two frames after the end";
-  // The same picture as a repaint made at once, at the same frame.
+  // The same picture as a repaint made at once, at the same frame, with a
+  // picture taken each frame as above (the mist drifts with the vertical
+  // blank at which a batch is drawn).
   ciel_reset();
   ciel_sync = 1;
   ASSERT_TRUE(boot(2));
-  std::vector<u32> at_once = run_to(frames);
+  std::vector<u32> at_once;
+  for (int i = 1; i <= frames; i++) {
+    run_frame();
+    if (i >= 2) at_once = picture();
+  }
   int nd = 0, fy = -1, fx = -1;
   for (size_t i = 0; i < late.size(); i++)
     if (late[i] != at_once[i]) {
