@@ -13,3 +13,21 @@ void apercu_dessine(Canvas *c, int left, int top, int right, int bottom, Font *t
 // Milliseconds of the last preview computation, and forgetting it.
 double apercu_ms(void);
 void apercu_oublie(void);
+
+// The pieces below are exposed for the tests.
+struct ApercuImage;
+// A detail of the full re-rendered picture centred on (cx, cy) (fractions)
+// covering zoom (0.1..1) of it, reduced by block averages to at most 1024
+// pixels across.
+void recadrer(ApercuImage *pic, double cx, double cy, double zoom);
+// Sets the full picture recadrer works from.
+void apercu_plein(const u32 *px, int w, int h);
+// Picture 0 ("sans") or 1 ("avec"), and what it holds.
+const ApercuImage *apercu_image(int i);
+void apercu_image_info(const ApercuImage *pic, const u32 **px, int *w, int *h, int *valide);
+const char *apercu_note(void);
+const char *apercu_etiquette(int i);
+int apercu_actuel(void);
+int apercu_relances(void);
+// The note cut into at most three lines of width pixels in font f.
+int note_lignes(Font *f, int width, char lines[3][160]);

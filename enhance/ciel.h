@@ -1,6 +1,8 @@
 // Repainted race backgrounds: the sky triangles of a race panorama are drawn
 // from a repainted picture when one is ready.
 #pragma once
+#include <stddef.h>
+
 #include "core/types.h"
 
 extern int ciel_on;    // drawn this run (the setting, unless the console's own graphics are chosen)
@@ -11,3 +13,40 @@ int ciel_prepare(const u16 *vram);
 // Texel of the repainted background for a sky triangle at texel (u, v) of
 // page page_x, for target pixel (px, py); 0 when none is current.
 int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out);
+
+// Repaints any w x h picture (0x00BBGGRR) at factor k into out (w*k x h*k);
+// with ZEL_CIEL_BRUME set the mist is laid over the whole output.
+void ciel_genere(const u32 *src, int w, int h, int k, u32 *out);
+
+// The repaint itself: out and the mist record of CIEL_MIST floats, which the
+// caller has zeroed. All-zero output and no mist when memory is short.
+enum { CIEL_MIST = 1540, CIEL_W = 768, CIEL_H = 256, CIEL_K = 8 };
+void genere(const u32 *src, int w, int h, int k, u32 *out, float *mist);
+
+// Shared pieces, exposed for the tools and the tests.
+float gnoise(float x, float y, int period, u32 seed);
+void mist_init(void);
+float mist_dens(const float *mist, float x, float y, float drift);
+// New w x h plane: (2r+1)-tap box filter, columns wrapping then rows clamped;
+// null when memory is short (the caller frees it).
+float *box_blur(const float *src, int w, int h, int r);
+// Runs fn(ctx, begin, end) over rows [0, n) on up to 16 participants; a part
+// whose thread cannot be started runs on the calling thread.
+typedef void (*CielRows)(void *ctx, int begin, int end);
+void par(void *ctx, CielRows fn, int n);
+// Participants par would use now.
+int par_participants(void);
+
+// Test hooks: participants forced (0: from the processor count), the working
+// memory allocator (zeroed blocks) and the thread starter, the repaint run by
+// ciel_prepare, and a return to the empty cache (waits for a running repaint).
+extern int ciel_par_n;
+extern void *(*ciel_calloc)(size_t n, size_t size);
+struct PlatThread;
+extern PlatThread *(*ciel_thread_start)(void (*fn)(void *), void *arg);
+extern void (*ciel_repaint)(const u32 *src, int w, int h, int k, u32 *out, float *mist);
+void ciel_reset(void);
+// State of cache slot i (0 never filled, -1 being repainted, 1 ready), and
+// the slot ciel_tex samples (-1 none).
+int ciel_slot_state(int i);
+int ciel_current(void);

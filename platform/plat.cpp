@@ -13,7 +13,9 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 double plat_ms(void) {
@@ -125,6 +127,12 @@ int plat_cpu_count(void) {
   }
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? (int)n : 1;
+}
+
+void plat_thread_background(void) {
+  // Linux keeps a nice value per thread, and threads started afterwards from
+  // this one inherit it. Failure only leaves the priority as it was.
+  setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
 }
 
 int plat_find(const char *dir, const char *pattern, PlatFound *out, int max) {

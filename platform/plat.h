@@ -27,6 +27,10 @@ void plat_event_wait(PlatEvent *e);
 // Returns 1 when the event was set, 0 on time-out.
 int plat_event_wait_ms(PlatEvent *e, u32 ms);
 
+// Lowers the calling thread's priority below the emulation's, for long work
+// beside the game; threads it starts afterwards are lowered too.
+void plat_thread_background(void);
+
 // Processors this process may run on (honours the affinity mask).
 int plat_cpu_count(void);
 

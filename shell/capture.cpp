@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/machine.h"
+#include "enhance/apercu.h"
 #include "enhance/fx.h"
 #include "enhance/vit.h"
 #include "graphics/hires.h"
@@ -156,11 +157,16 @@ void menu_shot(const char *path, int tab) {
   }
   View v;
   view_take(&v);
-  // The size was bounded when read; the preview's timing report joins here
-  // with the preview.
+  // The size was bounded when read.
   Canvas c;
   if (cv_alloc(&c, opt.ms_w, opt.ms_h)) {
     render(&c, fb, fb_w, fb_h, &v);
+    if (tab == 6 && getenv("APERCU_BENCH")) {
+      // The first computation pays for first-time buffers: time a second.
+      fprintf(stderr, "aperçu du menu (1er calcul) : %.1f ms\n", apercu_ms());
+      apercu_oublie();
+      render(&c, fb, fb_w, fb_h, &v);
+    }
     if (c.pitch == c.w) {
       if (!save_png_buf(path, c.px, c.w, c.h)) out_failed("--menu-shot", path);
     } else {
@@ -173,6 +179,7 @@ void menu_shot(const char *path, int tab) {
     }
     cv_free(&c);
   }
+  if (tab == 6) fprintf(stderr, "aperçu du menu : %.1f ms\n", apercu_ms());
   menu_open = 0;
 }
 

@@ -1,0 +1,226 @@
+// Settings preview: the crop, the note's lines, and on the race-backdrop
+// course the key that decides when to re-render and the sky retries while a
+// background is repainted on its own thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/hw.h"
+#include "core/machine.h"
+#include "enhance/apercu.h"
+#include "enhance/ciel.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/gpu.h"
+#include "graphics/gte.h"
+#include "graphics/hires.h"
+#include "graphics/interp.h"
+#include "platform/plat.h"
+#include "platform/text.h"
+#include "shell/capture.h"
+#include "shell/frame.h"
+
+namespace {
+
+struct Pic {
+  const u32 *px;
+  int w, h, valide;
+};
+Pic pic(int i) {
+  Pic p;
+  apercu_image_info(apercu_image(i), &p.px, &p.w, &p.h, &p.valide);
+  return p;
+}
+
+}  // namespace
+
+TEST(Apercu, Recadrer) {
+  const int W = 100, H = 80;
+  std::vector<u32> full((size_t)W * H);
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) full[(size_t)y * W + x] = (u32)x << 8 | (u32)y;
+  apercu_plein(full.data(), W, H);
+  struct Case {
+    const char *what;
+    double cx, cy, zoom;
+    int w, h, x0, y0;
+  } cases[] = {
+      {"whole", 0.5, 0.5, 1, 100, 80, 0, 0},
+      {"half, centred", 0.5, 0.5, 0.5, 50, 40, 25, 20},
+      {"pushed in from the left and top", 0, 0, 0.3, 30, 24, 0, 0},
+      {"pushed in from the right and bottom", 1, 1, 0.3, 30, 24, 70, 56},
+      {"zoom raised to a tenth", 0.5, 0.5, 0.01, 10, 8, 45, 36},
+      {"zoom lowered to one", 0.2, 0.7, 3, 100, 80, 0, 0},
+  };
+  ApercuImage *out = (ApercuImage *)apercu_image(0);
+  for (const Case &c : cases) {
+    recadrer(out, c.cx, c.cy, c.zoom);
+    Pic p = pic(0);
+    ASSERT_TRUE(p.valide) << c.what;
+    EXPECT_EQ(p.w, c.w) << c.what;
+    EXPECT_EQ(p.h, c.h) << c.what;
+    EXPECT_EQ(p.px[0], full[(size_t)c.y0 * W + c.x0]) << c.what;
+    EXPECT_EQ(p.px[(size_t)p.w * p.h - 1], full[(size_t)(c.y0 + c.h - 1) * W + c.x0 + c.w - 1]) << c.what;
+  }
+  // Wider than 1024: 3 x 3 block averages, channel by channel.
+  const int BW = 3000, BH = 9;
+  std::vector<u32> wide((size_t)BW * BH);
+  for (int y = 0; y < BH; y++)
+    for (int x = 0; x < BW; x++) wide[(size_t)y * BW + x] = (u32)(x % 3 * 30) << 16 | (u32)(y % 3) << 8 | 200;
+  apercu_plein(wide.data(), BW, BH);
+  recadrer(out, 0.5, 0.5, 1);
+  Pic p = pic(0);
+  ASSERT_TRUE(p.valide);
+  EXPECT_EQ(p.w, 1000);
+  EXPECT_EQ(p.h, 3);
+  EXPECT_EQ(p.px[0], (u32)30 << 16 | 1u << 8 | 200);
+}
+
+TEST(Apercu, NoteLines) {
+  Font *f = font_open(16, 400);
+  if (!f) GTEST_SKIP() << "no font";
+  char lines[3][160];
+  // A note shown with no pictures (the full-screen line) fits one wide line.
+  apercu_oublie();
+  apercu_maj(0, 0, 0);
+  ASSERT_STREQ(apercu_note(), "Pas d'aperçu : la même image, sur tout l'écran.");
+  EXPECT_EQ(note_lignes(f, 2000, lines), 1);
+  EXPECT_STREQ(lines[0], apercu_note());
+  // Narrower: cut at spaces, each line within the width, nothing lost.
+  int w = text_width(f, apercu_note()) / 2 + 10;
+  int n = note_lignes(f, w, lines);
+  ASSERT_EQ(n, 2);
+  EXPECT_LE(text_width(f, lines[0]), w);
+  EXPECT_EQ(std::string(lines[0]) + " " + lines[1], apercu_note());
+  // Far too narrow for three lines: the third ends with an ellipsis.
+  n = note_lignes(f, text_width(f, "Pas d'aperçu"), lines);
+  ASSERT_EQ(n, 3);
+  std::string third = lines[2];
+  ASSERT_GE(third.size(), 3u);
+  EXPECT_EQ(third.substr(third.size() - 3), "…");
+  font_close(f);
+}
+
+namespace {
+
+bool boot_course(int scale) {
+  std::string path = std::string(ZEL_GUEST_DIR) + "/ciel_course.rom";
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  memset(P, 0, sizeof *P);
+  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  fclose(f);
+  if (n != sizeof P->bios) return false;
+  gpu_set_scale(1);
+  gpu_perspective = gpu_interp_display = gpu_interp = 0;
+  gpu_subpixel = 1;
+  hv_stale = 0;
+  rec_forget();
+  gte_state([](void *, size_t) {}, 1);
+  cpu_reset();
+  hw_reset();
+  vit_reset();
+  fx_reset();
+  gpu_set_scale(scale);
+  gpu_record = 1;
+  return true;
+}
+
+std::atomic<int> hold;
+void slow_repaint(const u32 *src, int w, int h, int k, u32 *out, float *mist) {
+  while (hold.load()) plat_sleep_ms(2);
+  size_t n = (size_t)w * h * k * k;
+  for (size_t i = 0; i < n; i++) out[i] = 0x00C08040;
+  (void)src;
+  (void)mist;
+}
+
+struct Restore {
+  ~Restore() {
+    hold = 0;
+    ciel_reset();
+    ciel_repaint = genere;
+    ciel_on = 0;
+    ciel_sync = 0;
+    gpu_record = 0;
+    rec_forget();
+    gpu_set_scale(1);
+    apercu_oublie();
+  }
+};
+
+}  // namespace
+
+TEST(Apercu, KeyRetriesAndPictures) {
+  Restore restore;
+  ciel_reset();
+  ciel_repaint = slow_repaint;
+  ciel_on = 1;
+  ciel_sync = 1;
+  ASSERT_TRUE(boot_course(2));
+  for (int i = 0; i < 60; i++) run_frame();  // the panorama takes a while to upload
+  grab();
+
+  // Without change of line, setting or frame, nothing is rendered again.
+  apercu_oublie();
+  int n0 = rr_n;
+  apercu_maj(3, 0, 1);
+  EXPECT_EQ(rr_n, n0 + 2);
+  apercu_maj(3, 0, 1);
+  apercu_maj(3, 0, 1);
+  EXPECT_EQ(rr_n, n0 + 2);
+  EXPECT_STREQ(apercu_etiquette(1), "x2");
+  EXPECT_EQ(apercu_actuel(), 1);
+  apercu_maj(3, 1, 1);  // wide
+  EXPECT_EQ(rr_n, n0 + 4);
+  apercu_maj(4, 1, 1);  // another line
+  EXPECT_EQ(rr_n, n0 + 6);
+  run_frame();  // a new frame
+  apercu_maj(4, 1, 1);
+  EXPECT_EQ(rr_n, n0 + 8);
+
+  // The backgrounds line in a headless run: repainted at once, two pictures.
+  apercu_maj(8, 0, 1);
+  EXPECT_STREQ(apercu_note(), "Montagnes et ciel du fond redessinés en haute définition.");
+  EXPECT_EQ(apercu_relances(), 0);
+  Pic a = pic(1), s = pic(0);
+  ASSERT_TRUE(a.valide && s.valide);
+  ASSERT_EQ(a.w, s.w);
+  ASSERT_EQ(a.h, s.h);
+  EXPECT_NE(memcmp(a.px, s.px, sizeof(u32) * a.w * a.h), 0) << "the sky differs";
+
+  // Windowed: the repaint runs on its own thread; the preview tries again
+  // every 700 ms until it is there.
+  ciel_reset();
+  ciel_sync = 0;
+  hold = 1;
+  run_frame();
+  apercu_maj(8, 0, 1);
+  EXPECT_STREQ(apercu_note(), "Fond en cours de calcul…");
+  EXPECT_EQ(apercu_relances(), 12);
+  int n1 = rr_n;
+  apercu_maj(8, 0, 1);
+  EXPECT_EQ(rr_n, n1) << "not before 700 ms";
+  plat_sleep_ms(750);
+  apercu_maj(8, 0, 1);
+  EXPECT_EQ(rr_n, n1 + 2);
+  EXPECT_EQ(apercu_relances(), 11);
+  EXPECT_STREQ(apercu_note(), "Pas de fond de course dans cette image (visible en course).");
+  hold = 0;
+  while (ciel_slot_state(0) != 1) plat_sleep_ms(5);
+  plat_sleep_ms(750);
+  apercu_maj(8, 0, 1);
+  EXPECT_EQ(apercu_relances(), 0);
+  EXPECT_STREQ(apercu_note(), "Montagnes et ciel du fond redessinés en haute définition.");
+
+  // No frame record: only the note.
+  rec_forget();
+  apercu_maj(5, 0, 1);
+  EXPECT_STREQ(apercu_note(), "Pas encore d'image du jeu à montrer.");
+  EXPECT_FALSE(pic(0).valide && pic(1).valide);
+}
