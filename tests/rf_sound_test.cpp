@@ -490,3 +490,40 @@ TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DMA write ends in our DMA controller; the library's trap acknowledges the
+// channel and runs the sound library's completion, whose event the transfer
+// test then sees.
+TEST_F(RfSound, DmaCompletionReachesTheLibraryThroughTheTrap) {
+  chain();
+  rf_wr32(0x8004F6CC, 0x1F8010F4);  // the DMA interrupt register's address word
+  rf_wr32(0x8004F6F0, 0x1F801080);
+  call("_spu_init", {0});
+  static bool delivered;
+  delivered = false;
+  RfMock &deliver = rf_mock(0x8003E3F0, {}, [](RfMock &) { delivered = true; });
+  rf_mock(0x8003CB9C, {}, [](RfMock &) { P->cpu.r[2] = delivered; });
+  rf_mock_readable(0x8003E9F4, "spu_dma_done");
+  call("setDMA", {4, 0x8003E9F4});
+  EXPECT_EQ(P->dicr & 0x00FF0000u, 0x00900000u) << "channel 4 enabled, master enable on";
+
+  square_sample(SAMPLE);
+  call("SpuSetTransferStartAddr", {0x2000});
+  call("SpuWrite", {SAMPLE, 64});
+  EXPECT_NE(P->dicr & 0x10000000u, 0u) << "channel 4 finished";
+  EXPECT_EQ(spu_read(SPU + 0x1AA) & 0x30, 0x20) << "still in DMA write mode";
+  EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 0u);
+
+  call("trapDMA", {});
+  EXPECT_EQ(P->dicr & 0x7F000000u, 0u) << "acknowledged";
+  EXPECT_EQ(spu_read(SPU + 0x1AA) & 0x30, 0) << "transfer mode cleared";
+  ASSERT_EQ(deliver.calls.size(), 1u);
+  EXPECT_EQ(deliver.calls[0].a[0], 0xF0000009u);
+  EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 1u);
+  EXPECT_EQ(rf_rd32(DONE), 1u);
+  EXPECT_TRUE(rf_mock_at(PRINTF).calls.empty());
+}
+
+}  // namespace
