@@ -206,6 +206,11 @@ u32 game_call(u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3) { return game_cal
 u32 game_syscall(u32 n) {
   Cpu *c = &P->cpu;
   c->r[4] = n;
+  // A test that answers guest calls answers the exception handler too.
+  if (game_call_mock) {
+    c->r[2] = game_call_mock(0x80000080u, SYSCALL_RET);
+    return c->r[2];
+  }
   c->cur_pc = SYSCALL_RET;
   cpu_exception(8, 0);
   int prev_in_c = game_in_c;

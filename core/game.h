@@ -82,7 +82,8 @@ void game_run_entry(const GameEntry *e);
 
 // Test seams, null in the program. game_access_hook sees every access of the
 // readable functions' accessors; game_call_mock, when set, answers every
-// guest call (address, return address) in place of running guest code.
+// guest call (address, return address) and system call (the exception
+// vector, 0x80000080) in place of running guest code.
 extern void (*game_access_hook)(u32 addr, int size, u32 value, int write);
 extern u32 (*game_call_mock)(u32 addr, u32 ra);
 // The verifier's allocator of its RAM snapshots (malloc; tests make it fail).

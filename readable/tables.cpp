@@ -53,7 +53,7 @@ const GameEntry *const game_tables[] = {
     game_init_g,
     game_libgpu,
     game_libgte,
-    // game_libspu,
+    game_libspu,
     game_main_a,
     game_main_b,
     game_main_c,

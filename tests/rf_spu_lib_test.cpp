@@ -1,0 +1,529 @@
+// The sound library's transfers, keys and attributes: a sample of ours
+// copied into our sound processor by the library's own routines and played by
+// a voice they set up (pitch and loudness counted in the output), then the
+// register-level cases against scripted I/O.
+#include <cstdlib>
+
+#include "devices/spu.h"
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 REGS = 0x8004FC08, XADDR = 0x8004FC20, BY_IO = 0x8004FC24, DONE = 0x8004FC3C, CALLBACK = 0x8004FC40,
+              EVENT = 0x8004F79C, KEY_STATUS = 0x8004F7A0, XMODE = 0x8004F7A4, DEFER = 0x8004FC00,
+              OPENED = 0x8004FC04, DEF_KEYS = 0x8004F7C8, DEF_PENDING = 0x8004F7CC, SHADOW = 0x80058CD0,
+              BASE_NOTE = 0x8004F7D0;
+constexpr u32 PRINTF = 0x80044D50;
+constexpr u32 SPU = 0x1F801C00;
+constexpr u32 SAMPLE = 0x80100000, SETTINGS = 0x80101000;
+
+class RfSound : public RfFixture {
+ protected:
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_wr32(REGS, SPU);
+    rf_wr32(0x8004FC0C, 0x1F8010C0);  // channel 4 address, block, control
+    rf_wr32(0x8004FC10, 0x1F8010C4);
+    rf_wr32(0x8004FC14, 0x1F8010C8);
+    rf_wr32(0x8004FC18, 0x1F8010F0);  // DMA control
+    rf_wr32(0x8004FC1C, 0x1F801014);  // sound bus delay
+    rf_wr8(0x8004FC30, 3);
+  }
+  // The library's routines answer each other's guest calls, as in the game.
+  void chain() {
+    rf_mock_readable(0x8003F0E0, "_spu_Fw1ts");
+    rf_mock_readable(0x8003E828, "_spu_writeByIO");
+    rf_mock_readable(0x8003EB80, "_spu_t");
+    rf_mock_readable(0x8003F088, "spu_set_delay_write");
+    rf_mock_readable(0x8003EF48, "spu_set_addr_reg");
+    rf_mock_readable(0x8003EE10, "_spu_write");
+    rf_mock(PRINTF);
+  }
+};
+
+u32 call(const char *name, std::initializer_list<u32> args) {
+  rf_args(args);
+  return rf_call(name);
+}
+
+// Four ADPCM blocks of a square wave (14 samples high, 14 low), looping.
+void square_sample(u32 at) {
+  for (u32 b = 0; b < 4; b++) {
+    u8 blk[16] = {0};
+    blk[1] = b == 0 ? 0x04 : b == 3 ? 0x03 : 0x00;
+    for (int n = 0; n < 28; n++) blk[2 + n / 2] |= (u8)(((n < 14) ? 7 : 8) << ((n & 1) * 4));
+    for (u32 i = 0; i < 16; i++) rf_wr8(at + 16 * b + i, blk[i]);
+  }
+}
+
+std::vector<u8> sound_ram() {
+  static std::vector<u8> snap;
+  snap.clear();
+  spu_state([](void *d, size_t n) { snap.insert(snap.end(), (u8 *)d, (u8 *)d + n); }, 0);
+  return std::vector<u8>(snap.begin() + 1024, snap.begin() + 1024 + 524288);
+}
+
+struct Heard {
+  int crossings;
+  int peak;
+};
+// Left channel over n output frames: sign changes and the largest magnitude.
+Heard listen(int n) {
+  Heard h{0, 0};
+  int prev = 0;
+  s16 buf[2 * 1024];
+  for (int done = 0; done < n;) {
+    int k = 0;
+    for (; k < 1024 && done + k < n; k++) spu_tick();
+    int got = spu_out_pull(buf, k);
+    for (int i = 0; i < got; i++) {
+      int s = buf[2 * i];
+      if (abs(s) > h.peak) h.peak = abs(s);
+      if (s != 0) {
+        if (prev != 0 && (s > 0) != (prev > 0)) h.crossings++;
+        prev = s;
+      }
+    }
+    done += k;
+  }
+  return h;
+}
+
+TEST_F(RfSound, VoicePlaysOurSampleAtItsPitchAndLoudness) {
+  chain();
+  // Reset through the library: its initial block goes out by programmed I/O.
+  rf_wr32(0x8004FC48, 0x11223344);
+  EXPECT_EQ(call("_spu_init", {0}), 0u);
+  std::vector<u8> ram = sound_ram();
+  EXPECT_EQ(ram[0x1000], 0x44);
+  EXPECT_EQ(ram[0x1003], 0x11);
+  EXPECT_EQ(spu_read(SPU + 0x1AA), 0xC000) << "enabled, not muted";
+
+  // Our sample by DMA to 0x2000.
+  square_sample(SAMPLE);
+  EXPECT_EQ(call("SpuSetTransferMode", {0}), 0u);
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x2000}), 0x2000u);
+  EXPECT_EQ(call("SpuWrite", {SAMPLE, 64}), 64u);
+  EXPECT_EQ(rf_rd32(DONE), 0u) << "a DMA write is outstanding until its event is seen";
+  ram = sound_ram();
+  for (u32 i = 0; i < 64; i++) ASSERT_EQ(ram[0x2000 + i], rf_rd8(SAMPLE + i)) << i;
+
+  // Main volume by the common attributes, the voice by register writes, key on.
+  rf_wr32(SETTINGS, 0x3);
+  rf_wr16(SETTINGS + 4, 0x3FFF);
+  rf_wr16(SETTINGS + 6, 0x3FFF);
+  call("SpuSetCommonAttr", {SETTINGS});
+  auto play = [&](u16 pitch, u16 vol) {
+    call("SpuSetKey", {0, 1});
+    call("spu_write_reg", {0, vol, 0});
+    call("spu_write_reg", {1, vol, 0});
+    call("spu_write_reg", {2, pitch, 0});
+    call("spu_write_reg", {4, 0x000F, 0});  // fastest attack, full sustain
+    call("spu_write_reg", {5, 0, 0});
+    call("spu_set_addr_reg", {3, 0x2000});
+    call("spu_set_addr_reg", {7, 0x2000});
+    call("SpuSetKey", {1, 1});
+    listen(256);  // attack
+    return listen(8192);
+  };
+  Heard full = play(0x1000, 0x3FFF);
+  Heard half_pitch = play(0x0800, 0x3FFF);
+  Heard quiet = play(0x1000, 0x1FFF);
+  // 28-sample period at the native rate: two crossings per period.
+  EXPECT_NEAR(full.crossings, 2 * 8192 / 28, 3);
+  EXPECT_NEAR(half_pitch.crossings, 8192 / 28, 3);
+  EXPECT_GT(full.peak, 4000);
+  EXPECT_NEAR(quiet.peak * 2, full.peak, full.peak / 20);
+  EXPECT_EQ(rf_rd32(KEY_STATUS), 1u);
+  EXPECT_TRUE(rf_mock_at(PRINTF).calls.empty()) << "no wait ran out";
+
+  // Keyed off, the voice falls silent.
+  call("SpuSetKey", {0, 1});
+  listen(4096);
+  EXPECT_EQ(listen(1024).peak, 0);
+  EXPECT_EQ(rf_rd32(KEY_STATUS), 0u);
+}
+
+TEST_F(RfSound, ProgrammedWritesGoInChunksOf64AndIoModeIsCompleteAtOnce) {
+  chain();
+  call("_spu_init", {0});
+  for (u32 i = 0; i < 130; i++) rf_wr8(SAMPLE + i, (u8)(i * 7 + 1));
+  call("SpuSetTransferMode", {1});
+  EXPECT_EQ(rf_rd32(BY_IO), 1u);
+  call("SpuSetTransferStartAddr", {0x3000});
+  size_t fw = rf_mock_at(0x8003F0E0).calls.size();
+  EXPECT_EQ(call("SpuWrite", {SAMPLE, 130}), 130u);
+  EXPECT_EQ(rf_mock_at(0x8003F0E0).calls.size() - fw, 10u) << "one, then three per chunk of 64, 64 and 2";
+  std::vector<u8> ram = sound_ram();
+  for (u32 i = 0; i < 130; i++) ASSERT_EQ(ram[0x3000 + i], rf_rd8(SAMPLE + i)) << i;
+  EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 1u);
+
+  // A count of 0 still waits once and clears the transfer bits; no FIFO word.
+  rf_io_begin(true);
+  rf_io_script = {{SPU + 0x1AA, {0x0030}}};
+  fw = rf_mock_at(0x8003F0E0).calls.size();
+  call("_spu_writeByIO", {SAMPLE, 0});
+  rf_io_end();
+  EXPECT_EQ(rf_mock_at(0x8003F0E0).calls.size() - fw, 1u);
+  for (const RfIo &io : rf_io_log()) EXPECT_NE(io.addr, SPU + 0x1A8) << io;
+}
+
+TEST_F(RfSound, TransferAddressesRoundToTheUnitAndRefuseTheReservedArea) {
+  rf_wr32(0x8004FC2C, 2);
+  rf_wr32(0x8004FC34, 8);
+  rf_wr32(0x8004FC38, 7);
+  rf_mock_readable(0x8003EF48, "spu_set_addr_reg");
+  rf_wr16(XADDR, 0x1234);
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x100F}), 0u);
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x80000}), 0u);
+  EXPECT_EQ(rf_rd16(XADDR), 0x1234);
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x1011}), 0x1018u);
+  EXPECT_EQ(rf_rd16(XADDR), 0x203);
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x7FFF8}), 0x7FFF8u);
+
+  rf_io_begin(true);
+  EXPECT_EQ(call("spu_set_addr_reg", {0xFFFFFFFF, 0x1000}), 0x200u);
+  EXPECT_EQ(call("spu_set_addr_reg", {0xFFFFFFFE, 0x1001}), 0x1008u);
+  EXPECT_TRUE(rf_io_log().empty());
+  EXPECT_EQ(call("spu_set_addr_reg", {3, 0x2001}), 0x2008u);
+  rf_io_end();
+  ASSERT_EQ(rf_io_log().size(), 1u);
+  EXPECT_EQ(rf_io_log()[0], (RfIo{SPU + 6, 0x401, 2, 1}));
+}
+
+TEST_F(RfSound, DmaSetUpProgramsBlocksOf64BytesAndTimesOut) {
+  rf_mock(0x8003F088);
+  struct Case {
+    u32 bytes, bcr;
+  } cases[] = {{64, 0x10010}, {65, 0x20010}, {0, 0x10}, {130, 0x30010}};
+  for (const Case &c : cases) {
+    rf_io_begin(true);
+    rf_io_script = {{SPU + 0x1AA, {0x20}}};
+    EXPECT_EQ(call("_spu_t", {3, SAMPLE, c.bytes}), 0u);
+    rf_io_end();
+    auto log = rf_io_log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], (RfIo{0x1F8010C0, SAMPLE, 4, 1}));
+    EXPECT_EQ(log[log.size() - 2], (RfIo{0x1F8010C4, c.bcr, 4, 1})) << c.bytes;
+    EXPECT_EQ(log[log.size() - 1], (RfIo{0x1F8010C8, 0x01000201, 4, 1}));
+  }
+  // The direction never shows: one read and 3,840 more, then -2.
+  rf_io_script.clear();
+  rf_io_begin(true);
+  EXPECT_EQ(call("_spu_t", {3, SAMPLE, 64}), (u32)-2);
+  rf_io_end();
+  EXPECT_EQ(rf_io_log().size(), 3841u);
+  // The home area holds the four argument registers.
+  rf_args({2, 0x2000, 7, 9});
+  rf_io_begin(true);
+  rf_call("_spu_t");
+  rf_io_end();
+  for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd32(RF_SP + 4 * k), (std::vector<u32>{2, 0x2000, 7, 9})[k]);
+  EXPECT_EQ(rf_rd16(XADDR), 0x400);
+}
+
+TEST_F(RfSound, InitWaitThatRunsOutReportsAndGoesOn) {
+  rf_mock(0x8003F0E0);
+  rf_mock(PRINTF);
+  rf_io_begin(true);
+  rf_io_script = {{SPU + 0x1AE, {0x7FF}}};
+  EXPECT_EQ(call("_spu_init", {1}), 0u);
+  rf_io_end();
+  ASSERT_EQ(rf_mock_at(PRINTF).calls.size(), 1u);
+  EXPECT_EQ(rf_mock_at(PRINTF).calls[0].a[0], 0x80011A98u);
+  EXPECT_EQ(rf_mock_at(PRINTF).calls[0].a[1], 0x80011AA8u);
+  // Mode 1 leaves the voices and sound RAM alone.
+  for (const RfIo &io : rf_io_log())
+    if (io.write) EXPECT_FALSE(io.addr >= SPU && io.addr < SPU + 0x180) << io;
+  EXPECT_EQ(rf_rd16(XADDR), 0);
+  EXPECT_EQ(rf_rd32(DONE), 1u);
+}
+
+TEST_F(RfSound, ControlSwitchesClampAndKeepOtherBits) {
+  struct Case {
+    const char *fn;
+    u32 arg, before, v0;
+    int after;  // -1: no write
+  } cases[] = {
+      {"SpuSetNoiseClock", (u32)-5, 0xC0FF, 0, 0xC0FF & ~0x3F00},
+      {"SpuSetNoiseClock", 100, 0xC000, 63, 0xFF00},
+      {"SpuSetNoiseClock", 5, 0xFFFF, 5, 0xC5FF},
+      {"SpuSetMute", 1, 0xC000, 1, 0x8000},
+      {"SpuSetMute", 0, 0x8000, 0, 0xC000},
+      {"SpuSetMute", 2, 0x8000, 2, -1},
+  };
+  for (const Case &c : cases) {
+    rf_io_script = {{SPU + 0x1AA, {c.before}}};
+    rf_io_begin(true);
+    EXPECT_EQ(call(c.fn, {c.arg}), c.v0) << c.fn << " " << (s32)c.arg;
+    rf_io_end();
+    auto log = rf_io_log();
+    if (c.after < 0) {
+      EXPECT_TRUE(log.empty()) << c.fn;
+    } else {
+      ASSERT_EQ(log.size(), 2u) << c.fn;
+      EXPECT_EQ(log[1], (RfIo{SPU + 0x1AA, (u32)c.after, 2, 1})) << c.fn << " " << (s32)c.arg;
+    }
+  }
+}
+
+TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
+  const u32 EV = 0xF1000004;
+  rf_mock(0x8003CBFC);
+  rf_mock(0x8003CC0C);
+  RfMock &cb = rf_mock(0x8003C074, {0});
+  RfMock &open = rf_mock(0x8003CB7C, {EV});
+  RfMock &enable = rf_mock(0x8003CBAC);
+  rf_mock_readable(0x8003F140, "spu_set_dma_callback");
+  call("spu_dma_open", {});
+  call("spu_dma_open", {});
+  ASSERT_EQ(open.calls.size(), 1u);
+  EXPECT_EQ(open.calls[0].a[0], 0xF0000009u);
+  EXPECT_EQ(open.calls[0].a[1], 0x20u);
+  EXPECT_EQ(open.calls[0].a[2], 0x2000u);
+  EXPECT_EQ(enable.calls[0].a[0], EV);
+  EXPECT_EQ(cb.calls[0].a[0], 4u);
+  EXPECT_EQ(cb.calls[0].a[1], 0x8003E9F4u);
+  EXPECT_EQ(rf_rd32(EVENT), EV);
+
+  // Waiting: the event test repeats until it answers.
+  RfMock &test = rf_mock(0x8003CB9C, {0, 0, 1});
+  rf_wr32(DONE, 0);
+  EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 0u);
+  EXPECT_EQ(rf_rd32(DONE), 0u);
+  EXPECT_EQ(call("SpuIsTransferCompleted", {1}), 1u);
+  EXPECT_EQ(test.calls.size(), 3u);
+  EXPECT_EQ(test.calls[0].a[0], EV);
+  EXPECT_EQ(rf_rd32(DONE), 1u);
+  EXPECT_EQ(call("SpuIsTransferCompleted", {1}), 1u);
+  EXPECT_EQ(test.calls.size(), 3u) << "done: no event test";
+
+  // Completion: the transfer bits cleared, the event delivered (or the callback called).
+  RfMock &deliver = rf_mock(0x8003E3F0);
+  rf_mock(0x8003F0E0);
+  rf_io_begin(true);
+  rf_io_script = {{SPU + 0x1AA, {0xC020, 0xC000}}};
+  call("spu_dma_done", {});
+  rf_io_end();
+  EXPECT_EQ(rf_io_log()[1], (RfIo{SPU + 0x1AA, 0xC000, 2, 1}));
+  ASSERT_EQ(deliver.calls.size(), 1u);
+  EXPECT_EQ(deliver.calls[0].a[0], 0xF0000009u);
+  EXPECT_EQ(deliver.calls[0].a[1], 0x20u);
+  RfMock &user = rf_mock(0x80070000);
+  rf_wr32(CALLBACK, 0x80070000);
+  call("spu_dma_done", {});
+  ASSERT_EQ(user.calls.size(), 1u);
+  EXPECT_EQ(user.calls[0].a[0], 0xF0000000u);
+  EXPECT_EQ(deliver.calls.size(), 1u);
+
+  RfMock &close = rf_mock(0x8003CB8C);
+  RfMock &disable = rf_mock(0x8003F200);
+  call("spu_dma_close", {});
+  call("spu_dma_close", {});
+  EXPECT_EQ(close.calls.size(), 1u);
+  EXPECT_EQ(disable.calls.size(), 1u);
+  EXPECT_EQ(rf_rd32(OPENED), 0u);
+  EXPECT_EQ(rf_rd32(CALLBACK), 0u);
+}
+
+TEST_F(RfSound, KeysFollowTheDeferFlag) {
+  rf_io_begin(true);
+  call("SpuSetKey", {1, 0x01800003});
+  call("SpuSetKey", {2, 0xFF});
+  EXPECT_EQ(rf_rd32(KEY_STATUS), 0x00800003u);
+  call("SpuSetKey", {0, 0x1});
+  EXPECT_EQ(rf_rd32(KEY_STATUS), 0x00800002u);
+  rf_io_end();
+  std::vector<RfIo> want = {{SPU + 0x188, 3, 2, 1}, {SPU + 0x18A, 0x80, 2, 1}, {SPU + 0x18C, 1, 2, 1},
+                            {SPU + 0x18E, 0, 2, 1}};
+  EXPECT_EQ(rf_io_log(), want);
+
+  // Deferred: the shadow words, the pending bit, the other shadow word cleared.
+  rf_wr32(DEFER, 1);
+  rf_wr16(SHADOW + 0x18C, 0x000F);
+  rf_wr16(SHADOW + 0x18E, 0x0001);
+  rf_io_begin(true);
+  call("SpuSetKey", {1, 0x10003});
+  rf_io_end();
+  EXPECT_TRUE(rf_io_log().empty());
+  EXPECT_EQ(rf_rd16(SHADOW + 0x188), 3);
+  EXPECT_EQ(rf_rd16(SHADOW + 0x18A), 1);
+  EXPECT_EQ(rf_rd16(SHADOW + 0x18C), 0xC);
+  EXPECT_EQ(rf_rd16(SHADOW + 0x18E), 0);
+  EXPECT_EQ(rf_rd32(DEF_KEYS), 0x10003u);
+  EXPECT_EQ(rf_rd32(DEF_PENDING), 1u);
+  EXPECT_EQ(rf_rd32(KEY_STATUS), 0x00800002u);
+  P->cpu.cop0[12] |= 0x10000;
+  call("SpuSetKey", {0, 0x3});
+  EXPECT_EQ(rf_rd32(DEF_KEYS), 0x10003u);
+}
+
+TEST_F(RfSound, VoiceSwitchesReturnTheStateAndMarkDeferredGroups) {
+  struct Case {
+    u32 on, voices, lo, hi, defer;
+    u32 v0, lo_after, hi_after, pending;
+  } cases[] = {
+      {1, 0x010004, 202, 203, 0, 0x030005, 0x0005, 0x0003, 0},
+      {0, 0x020001, 202, 203, 0, 0x000000, 0x0000, 0x0000, 0},
+      {2, 0xFFFFFF, 202, 203, 0, 0x020001, 0x0001, 0x0002, 0},
+      {1, 0x000010, 200, 201, 1, 0x020011, 0x0011, 0x0002, 2},
+      {1, 0x000010, 204, 205, 1, 0x020011, 0x0011, 0x0002, 8},
+      {1, 0x000010, 202, 203, 1, 0x020011, 0x0011, 0x0002, 4},
+  };
+  for (const Case &c : cases) {
+    rf_wr32(DEFER, c.defer);
+    rf_wr32(DEF_PENDING, 0);
+    u32 base = c.defer ? SHADOW : SPU;
+    u32 lo_at = base + 2 * c.lo, hi_at = base + 2 * c.hi;
+    if (c.defer) {
+      rf_wr16(lo_at, 0x0001);
+      rf_wr16(hi_at, 0x0002);
+    } else {
+      rf_io_script = {{lo_at, {0x0001}}, {hi_at, {0x0002}}};
+    }
+    rf_io_begin(true);
+    EXPECT_EQ(call("_SpuSetAnyVoice", {c.on, c.voices, c.lo, c.hi}), c.v0) << c.on << " " << c.lo;
+    rf_io_end();
+    if (c.defer) {
+      EXPECT_EQ(rf_rd16(lo_at), c.lo_after);
+      EXPECT_EQ(rf_rd16(hi_at), c.hi_after);
+      EXPECT_EQ(rf_rd32(DEF_PENDING), c.pending) << c.lo;
+    } else if (c.on > 1) {
+      EXPECT_EQ(rf_io_log().size(), 2u) << "reads only";
+    } else {
+      auto log = rf_io_log();
+      ASSERT_EQ(log.size(), 6u);
+      EXPECT_EQ(log[3], (RfIo{lo_at, c.lo_after, 2, 1}));
+      EXPECT_EQ(log[5], (RfIo{hi_at, c.hi_after, 2, 1}));
+    }
+  }
+  // The noise entry is the switch on the noise pair.
+  RfMock &any = rf_mock(0x8003F28C, {0x55});
+  EXPECT_EQ(call("SpuSetNoiseVoice", {1, 0x30}), 0x55u);
+  EXPECT_EQ(any.calls[0].a[2], 202u);
+  EXPECT_EQ(any.calls[0].a[3], 203u);
+  EXPECT_EQ(any.calls[0].sp, RF_SP - 24);
+}
+
+TEST_F(RfSound, CommonAttributesByMask) {
+  struct Case {
+    u32 mask;
+    u16 mode_l;
+    s16 vol_l;
+    std::vector<RfIo> want;
+  } cases[] = {
+      // CD mix off: a read-modify-write of the control register only.
+      {0x200, 0, 0, {{SPU + 0x1AA, 0xC001, 2, 0}, {SPU + 0x1AA, 0xC000, 2, 1}}},
+      // Volume without its mode bit: the mode is not read, the value kept to 15 bits.
+      {0x1, 3, -2, {{SPU + 0x180, 0x7FFE, 2, 1}}},
+      {0x5, 3, 200, {{SPU + 0x180, 0xA07F, 2, 1}}},
+      {0x5, 8, 200, {{SPU + 0x180, 200, 2, 1}}},
+      {0x5, 1, -3, {{SPU + 0x180, 0x8000, 2, 1}}},
+  };
+  for (const Case &c : cases) {
+    for (u32 i = 0; i < 40; i += 4) rf_wr32(SETTINGS + i, 0);
+    rf_wr32(SETTINGS, c.mask);
+    rf_wr16(SETTINGS + 4, (u16)c.vol_l);
+    rf_wr16(SETTINGS + 8, c.mode_l);
+    rf_io_script = {{SPU + 0x1AA, {0xC001}}};
+    rf_io_begin(true);
+    call("SpuSetCommonAttr", {SETTINGS});
+    rf_io_end();
+    EXPECT_EQ(rf_io_log(), c.want) << std::hex << c.mask;
+  }
+  // Mask 0: all ten rows, in order.
+  for (u32 i = 0; i < 40; i += 4) rf_wr32(SETTINGS + i, 0);
+  rf_wr32(SETTINGS + 24, 1);
+  rf_io_begin(true);
+  call("SpuSetCommonAttr", {SETTINGS});
+  rf_io_end();
+  std::vector<u32> writes;
+  for (const RfIo &io : rf_io_log())
+    if (io.write) writes.push_back(io.addr - SPU);
+  EXPECT_EQ(writes, (std::vector<u32>{0x180, 0x182, 0x1B0, 0x1B2, 0x1B4, 0x1B6, 0x1AA, 0x1AA, 0x1AA, 0x1AA}));
+}
+
+TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
+  RfMock &range = rf_mock(0x8003FD84, {0xFFFFFFFD});
+  EXPECT_EQ(call("SpuSetVoiceAttr", {SETTINGS}), 0xFFFFFFFDu);
+  EXPECT_EQ(range.calls[0].a[0], SETTINGS);
+  EXPECT_EQ(range.calls[0].a[1], 0u);
+  EXPECT_EQ(range.calls[0].a[2], 23u);
+  EXPECT_EQ(range.calls[0].a[3], 0u);
+  EXPECT_EQ(range.calls[0].sp, RF_SP - 24);
+
+  rf_calls.clear();
+  rf_wr32(SETTINGS, 0x00C00001);
+  RfMock &attr = rf_mock(0x8003FD5C);
+  RfMock &key = rf_mock(0x8003F4E4);
+  call("SpuSetKeyOnWithAttr", {SETTINGS});
+  ASSERT_EQ(rf_calls.size(), 2u);
+  EXPECT_EQ(rf_calls[0].addr, 0x8003FD5Cu);
+  EXPECT_EQ(attr.calls[0].a[0], SETTINGS);
+  EXPECT_EQ(key.calls[0].a[0], 1u);
+  EXPECT_EQ(key.calls[0].a[1], 0x00C00001u);
+
+  // Start-up: callbacks, reset, base notes, event, reverb area, state cleared.
+  rf_calls.clear();
+  rf_mock(0x8003C014);
+  RfMock &init = rf_mock(0x8003E594);
+  rf_mock(0x8003E518);
+  RfMock &wreg = rf_mock(0x8003EF00);
+  rf_wr32(0x8004FC70, 0xFFFE);
+  rf_wr32(KEY_STATUS, 5);
+  rf_wr32(XMODE, 1);
+  rf_wr32(DEFER, 1);
+  rf_mock_readable(0x8003E420, "_SpuInit");
+  EXPECT_EQ(call("SpuInit", {}), 0u);
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8003E420, 0x8003C014, 0x8003E594, 0x8003E518, 0x8003EF00}));
+  EXPECT_EQ(init.calls[0].a[0], 0u);
+  EXPECT_EQ(wreg.calls[0].a[0], 209u);
+  EXPECT_EQ(wreg.calls[0].a[1], 0xFFFEu);
+  EXPECT_EQ(wreg.calls[0].a[2], 0u);
+  for (u32 v = 0; v < 24; v++) EXPECT_EQ(rf_rd16(BASE_NOTE + 2 * v), 0xC000);
+  EXPECT_EQ(rf_rd32(0x8004F7B0), 0xFFFEu);
+  EXPECT_EQ(rf_rd32(KEY_STATUS), 0u);
+  EXPECT_EQ(rf_rd32(XMODE), 0u);
+  EXPECT_EQ(rf_rd32(DEFER), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A DMA write ends in our DMA controller; the library's trap acknowledges the
+// channel and runs the sound library's completion, whose event the transfer
+// test then sees.
+TEST_F(RfSound, DmaCompletionReachesTheLibraryThroughTheTrap) {
+  chain();
+  rf_wr32(0x8004F6CC, 0x1F8010F4);  // the DMA interrupt register's address word
+  rf_wr32(0x8004F6F0, 0x1F801080);
+  call("_spu_init", {0});
+  static bool delivered;
+  delivered = false;
+  RfMock &deliver = rf_mock(0x8003E3F0, {}, [](RfMock &) { delivered = true; });
+  rf_mock(0x8003CB9C, {}, [](RfMock &) { P->cpu.r[2] = delivered; });
+  rf_mock_readable(0x8003E9F4, "spu_dma_done");
+  call("setDMA", {4, 0x8003E9F4});
+  EXPECT_EQ(P->dicr & 0x00FF0000u, 0x00900000u) << "channel 4 enabled, master enable on";
+
+  square_sample(SAMPLE);
+  call("SpuSetTransferStartAddr", {0x2000});
+  call("SpuWrite", {SAMPLE, 64});
+  EXPECT_NE(P->dicr & 0x10000000u, 0u) << "channel 4 finished";
+  EXPECT_EQ(spu_read(SPU + 0x1AA) & 0x30, 0x20) << "still in DMA write mode";
+  EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 0u);
+
+  call("trapDMA", {});
+  EXPECT_EQ(P->dicr & 0x7F000000u, 0u) << "acknowledged";
+  EXPECT_EQ(spu_read(SPU + 0x1AA) & 0x30, 0) << "transfer mode cleared";
+  ASSERT_EQ(deliver.calls.size(), 1u);
+  EXPECT_EQ(deliver.calls[0].a[0], 0xF0000009u);
+  EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 1u);
+  EXPECT_EQ(rf_rd32(DONE), 1u);
+  EXPECT_TRUE(rf_mock_at(PRINTF).calls.empty());
+}
+
+}  // namespace
