@@ -691,6 +691,7 @@ static struct {
   int col[MAX_COLS];
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
+  u32 *keep;  // where the finished rows are kept for reuse, or null
 } pp;
 
 static struct {
@@ -807,14 +808,18 @@ static void spark_part(int part, int nparts) {
   }
 }
 
-static void color_part(int part, int nparts) {
+// LIGHT and SNOW are the switches (2: read at run time), DBG whether a debug
+// view may be on: the common cases get their own copy of the loop with the
+// tests folded away.
+template <int LIGHT, int SNOW, int DBG>
+static void color_rows(int part, int nparts) {
   const PlaneView v = plane_view();
-  const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
+  const int light = LIGHT == 2 ? pp.light : LIGHT, snow = SNOW == 2 ? pp.snow : SNOW, dbg = DBG ? pp.dbg : 0;
   const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
   const float ex = pp.exp, aok = pp.aok, fz0 = pp.fz0, fzs = pp.fzs;
   const float *occ = pp.occ, *cdep = pp.cdep;
   const int *col = pp.col;
-  u32 *const pic = pp.pic;
+  u32 *const pic = pp.pic, *const keep = pp.keep;
   const float fr = fogc[0], fg = fogc[1], fb = fogc[2];
   const int nm = (h + c - 1) / c;
   float *blur = blurbuf[part < 15 ? part : 15];
@@ -841,11 +846,10 @@ static void color_part(int part, int nparts) {
     for (int i = m * c; i < m * c + c && i < h; i++) {
       u32 *row = pic + (size_t)i * w;
       bool inner_row = i >= 2 && i < h - 2;
-      for (int j = 0; j < w; j++) {
-        size_t o = v.off(i, j);
+      auto pixel = [&](int j, size_t o) __attribute__((always_inline)) {
         float D = v.D[o];
         u32 k = v.K[o], px = row[j];
-        if (!(k & 0x80000000u) && !light && dbg != 7) continue;  // nothing to do without a surface
+        if (!(k & 0x80000000u) && !light && dbg != 7) return;  // nothing to do without a surface
         int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
         float ao = light ? blur[col[j]] : 0;
         if (dbg == 7) {
@@ -855,11 +859,11 @@ static void color_part(int part, int nparts) {
           } else {
             row[j] = 0xC00000u;
           }
-          continue;
+          return;
         }
         if (dbg == 8 && light) {
           row[j] = (u32)(int)((1 - ao) * 255) * 0x010101u;
-          continue;
+          return;
         }
         if (k & 0x80000000u) {
           float r = (float)R, g = (float)G, b = (float)B;
@@ -921,10 +925,25 @@ static void color_part(int part, int nparts) {
           bin[2] += B;
           bin[3] += 1;
         }
+      };
+      if (!v.wrap) {
+        size_t o0 = v.off(i, 0);
+        for (int j = 0; j < w; j++) pixel(j, o0 + j);
+      } else {
+        for (int j = 0; j < w; j++) pixel(j, v.off(i, j));
       }
+      // Kept while the row is still in this processor's cache.
+      if (keep) memcpy(keep + (size_t)i * w, row, sizeof(u32) * w);
     }
   }
   memcpy(skysum[part < 15 ? part : 15], bin, sizeof bin);
+}
+
+static void color_part(int part, int nparts) {
+  if (pp.dbg) color_rows<2, 2, 1>(part, nparts);
+  else if (pp.light && pp.snow) color_rows<1, 1, 0>(part, nparts);
+  else if (pp.light) color_rows<1, 0, 0>(part, nparts);
+  else color_rows<0, 1, 0>(part, nparts);
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
@@ -1015,7 +1034,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     gpu_parallel(spark_part);
   }
-  gpu_parallel(color_part);
+  pp.keep = nullptr;
   if (live) {
     if (reuse.cap < n) {
       u32 *g = (u32 *)realloc(reuse.pic, n * sizeof(u32));
@@ -1024,8 +1043,11 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
         reuse.cap = n;
       }
     }
-    if (reuse.cap >= n) {
-      memcpy(reuse.pic, pic, n * sizeof(u32));
+    if (reuse.cap >= n) pp.keep = reuse.pic;
+  }
+  gpu_parallel(color_part);
+  if (live) {
+    if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);
       reuse.pl = pl;
       reuse.changes = pl->changes;
