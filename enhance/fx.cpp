@@ -4,6 +4,10 @@
 // still visible at the end of a pass are shaded).
 #include "enhance/fx.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -670,6 +674,9 @@ void fx_resolve(int part, int nparts) {
 enum { MAX_ROWS = 2048, MAX_COLS = 4096, SIG_N = 4096 };
 
 static float aodir[16][8][3];
+// The same directions split by component, so the sample maths runs as
+// vectors.
+static float aodx[16][8], aody[16][8], aorho[16][8];
 static const int bayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
 static float fogt[257];
 static float blurbuf[16][MAX_COLS];
@@ -713,6 +720,9 @@ static void ao_init(void) {
       aodir[r][j][0] = (float)(rho * cos(th));
       aodir[r][j][1] = (float)(rho * sin(th));
       aodir[r][j][2] = (float)rho;
+      aodx[r][j] = aodir[r][j][0];
+      aody[r][j] = aodir[r][j][1];
+      aorho[r][j] = aodir[r][j][2];
     }
   done.store(1, std::memory_order_release);
 }
@@ -738,6 +748,61 @@ struct PlaneView {
   }
 };
 static inline PlaneView plane_view(void) { return {pp.pl->depth, pp.pl->code, pp.rows, pp.x, pp.W, pp.wrap}; }
+
+// Weight of each of the eight occlusion samples around a centre of depth E
+// (+0 for a sample that does not occlude).
+void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
+                   float lat, float aor, float *c8) {
+  for (int k = 0; k < 8; k++) {
+    float z = Z[k];
+    float pv = E + sx * ox[k] + sy * oy[k];
+    if (z <= 0 || z <= 1.002f * pv) {
+      c8[k] = 0;
+      continue;
+    }
+    float d = (pv > 0 ? 1 / pv : 4 / E) - 1 / z;
+    float l = rho[k] * lat;
+    float o = (d / (l + 1) - 0.15f) * 1.6f;
+    o = o < 0 ? 0 : o > 1 ? 1 : o;
+    float range = 2 - d / aor;
+    range = range < 0 ? 0 : range > 1 ? 1 : range;
+    c8[k] = o * range;
+  }
+}
+
+#if defined(__SSE2__)
+// The same four lanes at a time: every operation is the single-precision one
+// of the scalar code in the same order, so the weights are identical; the
+// lanes that do not occlude are masked to +0 instead of branched around.
+static inline __m128 sel(__m128 m, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+static inline __m128 clamp01(__m128 v) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+  return sel(_mm_cmplt_ps(v, zero), zero, sel(_mm_cmpgt_ps(v, one), one, v));
+}
+void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+               float aor, float *c8) {
+  const __m128 vE = _mm_set1_ps(E), vsx = _mm_set1_ps(sx), vsy = _mm_set1_ps(sy), vlat = _mm_set1_ps(lat),
+               vaor = _mm_set1_ps(aor), one = _mm_set1_ps(1), zero = _mm_setzero_ps(), e4 = _mm_set1_ps(4 / E);
+  for (int h = 0; h < 8; h += 4) {
+    __m128 z = _mm_loadu_ps(Z + h);
+    __m128 fx = _mm_cvtepi32_ps(_mm_loadu_si128((const __m128i *)(ox + h)));
+    __m128 fy = _mm_cvtepi32_ps(_mm_loadu_si128((const __m128i *)(oy + h)));
+    __m128 pv = _mm_add_ps(_mm_add_ps(vE, _mm_mul_ps(vsx, fx)), _mm_mul_ps(vsy, fy));
+    __m128 use = _mm_and_ps(_mm_cmpnle_ps(z, zero), _mm_cmpnle_ps(z, _mm_mul_ps(_mm_set1_ps(1.002f), pv)));
+    __m128 d = _mm_sub_ps(sel(_mm_cmpgt_ps(pv, zero), _mm_div_ps(one, pv), e4), _mm_div_ps(one, z));
+    __m128 l = _mm_mul_ps(_mm_loadu_ps(rho + h), vlat);
+    __m128 o = clamp01(
+        _mm_mul_ps(_mm_sub_ps(_mm_div_ps(d, _mm_add_ps(l, one)), _mm_set1_ps(0.15f)), _mm_set1_ps(1.6f)));
+    __m128 range = clamp01(_mm_sub_ps(_mm_set1_ps(2), _mm_div_ps(d, vaor)));
+    _mm_storeu_ps(c8 + h, _mm_and_ps(use, _mm_mul_ps(o, range)));
+  }
+}
+#else
+void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+               float aor, float *c8) {
+  ao_weigh8_ref(Z, ox, oy, rho, E, sx, sy, lat, aor, c8);
+}
+#endif
 
 static void ao_part(int part, int nparts) {
   const PlaneView v = plane_view();
@@ -768,24 +833,23 @@ static void ao_part(int part, int nparts) {
       };
       float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
       float sy = slope(dep(tu, C), dep(td, C)) / f;
-      const float(*d8)[3] = aodir[bayer[(ay & 3) * 4 + (i & 3)]];
+      const int dir = bayer[(ay & 3) * 4 + (i & 3)];
+      const float *dx8 = aodx[dir], *dy8 = aody[dir], *rho8 = aorho[dir];
       float R = aor * H * s * E;
       R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
       float lat = R / (E * H * s), sum = 0;
+      // Gather the eight depths first, then weigh all eight without a
+      // branch (unused samples weigh +0, which leaves the sum unchanged),
+      // then add them up in order.
+      int ox[8], oy[8];
+      float Z[8], c8[8];
       for (int k = 0; k < 8; k++) {
-        int ox = (int)(d8[k][0] * R), oy = (int)(d8[k][1] * R);
-        float Z = dep(clampi(t + oy, 0, h - 1), clampi(C + ox, 0, w - 1));
-        if (Z <= 0) continue;
-        float pv = E + sx * ox + sy * oy;
-        if (Z <= 1.002f * pv) continue;
-        float d = (pv > 0 ? 1 / pv : 4 / E) - 1 / Z;
-        float l = d8[k][2] * lat;
-        float o = (d / (l + 1) - 0.15f) * 1.6f;
-        o = o < 0 ? 0 : o > 1 ? 1 : o;
-        float range = 2 - d / aor;
-        range = range < 0 ? 0 : range > 1 ? 1 : range;
-        sum += o * range;
+        ox[k] = (int)(dx8[k] * R);
+        oy[k] = (int)(dy8[k] * R);
       }
+      for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
+      ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
+      for (int k = 0; k < 8; k++) sum += c8[k];
       occ[ao] = sum / 8;
     }
   }
