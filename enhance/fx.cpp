@@ -872,6 +872,70 @@ static void spark_part(int part, int nparts) {
   }
 }
 
+// Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
+// depth. The sums run over all cells of the row at once, neighbour by
+// neighbour in the same order as a cell alone would take them, so each
+// cell's sum is the same; a neighbour that does not count adds +0.
+void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+  for (int i = 0; i < aw; i++) {
+    float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
+    int cnt = 0;
+    for (int r = m - 1; r <= m + 2; r++) {
+      if (r < 0 || r >= ah) continue;
+      const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
+      for (int q = i - 1; q <= i + 2; q++) {
+        if (q < 0 || q >= aw) continue;
+        if (fabsf(cd[q] - u) <= tol) {
+          acc += oc[q];
+          cnt++;
+        }
+      }
+    }
+    blur[i] = cnt ? acc / cnt : 0;
+  }
+}
+
+static float blur_acc[16][MAX_COLS], blur_cnt[16][MAX_COLS];
+
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
+#if defined(__SSE2__)
+  if (aw > MAX_COLS || slot < 0 || slot > 15) {
+    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
+    return;
+  }
+  float *acc = blur_acc[slot], *cnt = blur_cnt[slot];
+  const float *U = cdep + (size_t)m * aw;
+  for (int i = 0; i < aw; i++) acc[i] = cnt[i] = 0;
+  const __m128 k08 = _mm_set1_ps(0.08f), one = _mm_set1_ps(1),
+               absm = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  for (int r = m - 1; r <= m + 2; r++) {
+    if (r < 0 || r >= ah) continue;
+    const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
+    for (int dq = -1; dq <= 2; dq++) {
+      int lo = dq < 0 ? -dq : 0, hi = dq > 0 ? aw - dq : aw, i = lo;
+      for (; i + 4 <= hi; i += 4) {
+        __m128 u = _mm_loadu_ps(U + i), tol = _mm_mul_ps(k08, u);
+        __m128 diff = _mm_and_ps(absm, _mm_sub_ps(_mm_loadu_ps(cd + i + dq), u));
+        __m128 in = _mm_cmple_ps(diff, tol);
+        _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), _mm_and_ps(in, _mm_loadu_ps(oc + i + dq))));
+        _mm_storeu_ps(cnt + i, _mm_add_ps(_mm_loadu_ps(cnt + i), _mm_and_ps(in, one)));
+      }
+      for (; i < hi; i++) {
+        float u = U[i];
+        if (fabsf(cd[i + dq] - u) <= 0.08f * u) {
+          acc[i] += oc[i + dq];
+          cnt[i] += 1;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < aw; i++) blur[i] = cnt[i] != 0 ? acc[i] / cnt[i] : 0;
+#else
+  (void)slot;
+  ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
+#endif
+}
+
 // LIGHT and SNOW are the switches (2: read at run time), DBG whether a debug
 // view may be on: the common cases get their own copy of the loop with the
 // tests folded away.
@@ -889,24 +953,7 @@ static void color_rows(int part, int nparts) {
   float *blur = blurbuf[part < 15 ? part : 15];
   double bin[4] = {0, 0, 0, 0};
   for (int m = part; m < nm; m += nparts) {
-    if (light) {
-      for (int i = 0; i < aw; i++) {
-        float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
-        int cnt = 0;
-        for (int r = m - 1; r <= m + 2; r++) {
-          if (r < 0 || r >= ah) continue;
-          const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
-          for (int q = i - 1; q <= i + 2; q++) {
-            if (q < 0 || q >= aw) continue;
-            if (fabsf(cd[q] - u) <= tol) {
-              acc += oc[q];
-              cnt++;
-            }
-          }
-        }
-        blur[i] = cnt ? acc / cnt : 0;
-      }
-    }
+    if (light) ao_blur_row(cdep, occ, m, aw, ah, blur, part < 15 ? part : 15);
     for (int i = m * c; i < m * c + c && i < h; i++) {
       u32 *row = pic + (size_t)i * w;
       bool inner_row = i >= 2 && i < h - 2;

@@ -96,23 +96,8 @@ static inline float fast_log2(float v) {
   return (float)e + f * (1.3466f - 0.3466f * f);
 }
 
-void snow_view(const FxTri *t, double w, double x, double y, SnowView *out) {
-  double z = 1.0 / w;
-  f32 V[3];
-  for (int a = 0; a < 3; a++) V[a] = t->eye[a] - (f32)(z * (t->m0[a] + t->mx[a] * x + t->my[a] * y));
-  f32 d = sqrtf(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
-  if (d < 0.001f) d = 0.001f;
-  for (f32 &c : V) c /= d;
-  f32 c = fabsf(t->n[0] * V[0] + t->n[1] * V[1] + t->n[2] * V[2]);
-  if (c < 0.06f) c = 0.06f;
-  out->footprint = (f32)z * t->fp * snow_par.step / sqrtf(sqrtf(c) * c);
-  out->inv2 = 0.5f / out->footprint;
-  f32 h[3] = {V[0] + t->light[0], V[1] + t->light[1], V[2] + t->light[2]};
-  f32 hl = sqrtf(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-  if (hl < 1e-9f) hl = 1e-9f;
-  for (int a = 0; a < 3; a++) out->half[a] = h[a] / hl;
-  f32 l = 3 * out->footprint / snow_par.cs;
-  out->lod = fast_log2(l > 1 ? l : 1);
+// What follows from the footprint alone, shared by the pixels of a view.
+static void derive(SnowView *out) {
   const SnowParams &sp = snow_par;
   for (int k = 0; k < 4; k++) {
     f32 fade = sp.h[k] * out->inv2 - 1;
@@ -133,6 +118,29 @@ void snow_view(const FxTri *t, double w, double x, double y, SnowView *out) {
     out->gr2[i] = R * R;
     out->glv[i] = (u32)lv * 0xBEEADBF1u;
   }
+  out->from[0] = out->footprint;
+  out->from[1] = out->inv2;
+  out->from[2] = out->lod;
+}
+
+void snow_view(const FxTri *t, double w, double x, double y, SnowView *out) {
+  double z = 1.0 / w;
+  f32 V[3];
+  for (int a = 0; a < 3; a++) V[a] = t->eye[a] - (f32)(z * (t->m0[a] + t->mx[a] * x + t->my[a] * y));
+  f32 d = sqrtf(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]);
+  if (d < 0.001f) d = 0.001f;
+  for (f32 &c : V) c /= d;
+  f32 c = fabsf(t->n[0] * V[0] + t->n[1] * V[1] + t->n[2] * V[2]);
+  if (c < 0.06f) c = 0.06f;
+  out->footprint = (f32)z * t->fp * snow_par.step / sqrtf(sqrtf(c) * c);
+  out->inv2 = 0.5f / out->footprint;
+  f32 h[3] = {V[0] + t->light[0], V[1] + t->light[1], V[2] + t->light[2]};
+  f32 hl = sqrtf(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+  if (hl < 1e-9f) hl = 1e-9f;
+  for (int a = 0; a < 3; a++) out->half[a] = h[a] / hl;
+  f32 l = 3 * out->footprint / snow_par.cs;
+  out->lod = fast_log2(l > 1 ? l : 1);
+  derive(out);
 }
 
 static inline u32 mix(u32 x) {
@@ -151,6 +159,13 @@ static inline f32 dot3(const f32 *a, const f32 *b) { return a[0] * b[0] + a[1] *
 u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   const SnowParams &sp = snow_par;
   if (sp.dbg == 1) return 0xC000FF28u;
+  SnowView own;
+  if (v->from[0] != v->footprint || v->from[1] != v->inv2 || v->from[2] != v->lod) {
+    // A view changed by hand since it was made: derive again.
+    own = *v;
+    derive(&own);
+    v = &own;
+  }
   double z = 1.0 / w;
   f32 A = (f32)(t->sc * z * (t->m0[t->axis1] + t->mx[t->axis1] * x + t->my[t->axis1] * y));
   f32 B = (f32)(t->sc * z * (t->m0[t->axis2] + t->mx[t->axis2] * x + t->my[t->axis2] * y));

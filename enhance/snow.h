@@ -12,6 +12,7 @@ struct SnowView {
   f32 amp[4], grain;
   f32 gw[2], gcell[2], gr2[2];
   u32 glv[2];
+  f32 from[3];  // the footprint, inv2 and lod these were made from
 };
 
 // Tuning values the shading reads, copied at each drawing pass.
