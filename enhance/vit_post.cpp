@@ -13,6 +13,10 @@
 
 #include "core/machine.h"
 #include "enhance/vit.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "graphics/pool.h"
 
 namespace {
@@ -78,9 +82,23 @@ void range(int part, int nparts, int n, int align, int *a, int *b) {
 }
 
 // Scene depth of one row: 1/z, 1e30 for the far backdrop, -1 for the HUD.
-// Kept branch-free so that the compiler vectorises it.
+// Four at a time: the division is the same single-precision one, the lanes
+// without depth take the other value instead of a branch.
 inline void zrow(float *z, const float *d, const u32 *k, int n) {
-  for (int j = 0; j < n; j++) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), big = _mm_set1_ps(1e30f), hud = _mm_set1_ps(-1.0f);
+  const __m128i farbit = _mm_set1_epi32(0x08000000);
+  for (; j + 4 <= n; j += 4) {
+    __m128 v = _mm_loadu_ps(d + j);
+    __m128i kb = _mm_and_si128(_mm_loadu_si128((const __m128i *)(k + j)), farbit);
+    __m128 isfar = _mm_castsi128_ps(_mm_cmpeq_epi32(kb, farbit));
+    __m128 far = _mm_or_ps(_mm_and_ps(isfar, big), _mm_andnot_ps(isfar, hud));
+    __m128 pos = _mm_cmpgt_ps(v, zero);
+    _mm_storeu_ps(z + j, _mm_or_ps(_mm_and_ps(pos, _mm_div_ps(one, v)), _mm_andnot_ps(pos, far)));
+  }
+#endif
+  for (; j < n; j++) {
     float v = d[j];
     float far = (k[j] & 0x08000000u) ? 1e30f : -1.0f;
     z[j] = v > 0 ? 1 / v : far;
