@@ -7,8 +7,24 @@
 //   snow      drawing with powder snow (classified, deferred, resolved) minus planes
 //   fx_post   the surface post pass on the frame picture (snow and lighting)
 //   analysis  a field of emulation with the GTE captured and analysed minus without
-// With one participant the figures are the main thread's processor time.
 //   vit_post  the speed post pass on the frame picture
+// With one participant the figures are the main thread's processor time.
+// The last column is a checksum of every finished picture: a change made
+// for speed must leave it as it was (x2 edd70ebf0d75f030, x4 734460d930975c77
+// at 80 frames; with VIT_TUNE=lens=60 at x4, 8714fff185960cb3).
+//
+// Measured on an 8-core machine shared with ~20 other busy processes (load
+// 16-28), so the 8-participant wall clock is mostly the load; the
+// one-participant columns are processor time. Before -> after the speed
+// work (ms per frame):
+//   x2 1 part: snow 21.8 -> 17.8, fx_post 24.1 -> 12.5, vit_post 4.3 -> 3.9
+//   x4 1 part: snow 25.5 -> 24.9, fx_post 21.8 -> 17.8, vit_post 24.1 -> 16.1
+//   x2 8 parts: total 37.5 -> 38.0; x4 8 parts: 47.2 -> 50.3 (load-bound)
+// Instructions per frame under callgrind (`valgrind --tool=callgrind
+// bench_fx_bench build S 8 1`, inclusive, per frame the pass runs in):
+//              fx_post            snow resolve       vit_post
+//   x2    174.8M -> 129.4M   164.8M -> 162.2M    15.3M -> 14.6M
+//   x4    172.2M -> 128.8M   203.7M -> 206.2M    59.1M -> 56.6M
 #include <time.h>
 
 #include <algorithm>
@@ -142,7 +158,8 @@ Run measure(int scale, int snow, int light, int speed) {
 
 int main(int argc, char **argv) {
   build_dir = argc > 1 ? argv[1] : "build";
-  printf("surface and speed effects, snow course, added ms per frame (median of 60)\n");
+  if (argc > 3 && atoi(argv[3]) >= 4) frames = atoi(argv[3]);
+  printf("surface and speed effects, snow course, added ms per frame (median of %d)\n", frames - frames / 4);
   printf("  %-5s %-5s %8s %8s %8s %9s %9s %8s  %s\n", "scale", "parts", "planes", "snow", "fx_post", "analysis", "vit_post",
          "total", "pictures");
   threads_start();
@@ -150,7 +167,6 @@ int main(int argc, char **argv) {
   // A third the frames per measure, a fourth the participant count (a short
   // run under callgrind: `bench_fx_bench build 4 8 1`).
   int only = argc > 2 ? atoi(argv[2]) : 0;
-  if (argc > 3 && atoi(argv[3]) >= 4) frames = atoi(argv[3]);
   int only_parts = argc > 4 ? atoi(argv[4]) : 0;
   for (int s : {2, 4})
     for (int parts : {1, 8}) {
