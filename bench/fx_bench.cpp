@@ -7,8 +7,24 @@
 //   snow      drawing with powder snow (classified, deferred, resolved) minus planes
 //   fx_post   the surface post pass on the frame picture (snow and lighting)
 //   analysis  a field of emulation with the GTE captured and analysed minus without
-// With one participant the figures are the main thread's processor time.
 //   vit_post  the speed post pass on the frame picture
+// With one participant the figures are the main thread's processor time.
+// The last column is a checksum of every finished picture: a change made
+// for speed must leave it as it was (x2 edd70ebf0d75f030, x4 734460d930975c77
+// at 80 frames; with VIT_TUNE=lens=60 at x4, 8714fff185960cb3).
+//
+// Measured on an 8-core machine shared with ~20 other busy processes (load
+// 16-28), so the 8-participant wall clock is mostly the load; the
+// one-participant columns are processor time. Before -> after the speed
+// work (ms per frame):
+//   x2 1 part: snow 21.8 -> 17.8, fx_post 24.1 -> 12.5, vit_post 4.3 -> 3.9
+//   x4 1 part: snow 25.5 -> 24.9, fx_post 21.8 -> 17.8, vit_post 24.1 -> 16.1
+//   x2 8 parts: total 37.5 -> 38.0; x4 8 parts: 47.2 -> 50.3 (load-bound)
+// Instructions per frame under callgrind (`valgrind --tool=callgrind
+// bench_fx_bench build S 8 1`, inclusive, per frame the pass runs in):
+//              fx_post            snow resolve       vit_post
+//   x2    174.8M -> 129.4M   164.8M -> 162.2M    15.3M -> 14.6M
+//   x4    172.2M -> 128.8M   203.7M -> 206.2M    59.1M -> 56.6M
 #include <time.h>
 
 #include <algorithm>
@@ -45,6 +61,7 @@ double wall_ms() {
 }
 
 const char *build_dir;
+int frames = 80;  // per measure, the first quarter as warm-up
 
 int boot(int scale, int snow, int light, int speed) {
   char path[4096];
@@ -83,13 +100,23 @@ struct Run {
   double draw, field, post, vpost;
 };
 
+// FNV-1a over every finished picture of a run: equal before and after a
+// speed change means the change kept every output bit.
+u64 picsum = 1469598103934665603ull;
+void sum_pic(const u32 *p, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    picsum ^= p[i];
+    picsum *= 1099511628211ull;
+  }
+}
+
 // Medians of the copy's drawing per frame, the field's emulation (drawing
 // excluded), and the two post passes.
 Run measure(int scale, int snow, int light, int speed) {
   Run r = {0, 0, 0, 0};
   if (!boot(scale, snow, light, speed)) return r;
   std::vector<double> draw, field, post, vpost;
-  for (int i = 0; i < 80; i++) {
+  for (int i = 0; i < frames; i++) {
     double t0 = wall_ms();
     run_frame();
     double tf = wall_ms();
@@ -113,7 +140,8 @@ Run measure(int scale, int snow, int light, int speed) {
     if (speed) vit_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
     vit_course = 0;
     double t4 = wall_ms();
-    if (i < 20) continue;
+    sum_pic(fb, (size_t)fb_w * fb_h);
+    if (i < frames / 4) continue;
     draw.push_back(d);
     field.push_back(tf - t0);
     post.push_back(t3 - t2);
@@ -130,16 +158,22 @@ Run measure(int scale, int snow, int light, int speed) {
 
 int main(int argc, char **argv) {
   build_dir = argc > 1 ? argv[1] : "build";
-  printf("surface and speed effects, snow course, added ms per frame (median of 60)\n");
-  printf("  %-5s %-5s %8s %8s %8s %9s %9s %8s\n", "scale", "parts", "planes", "snow", "fx_post", "analysis", "vit_post",
-         "total");
+  if (argc > 3 && atoi(argv[3]) >= 4) frames = atoi(argv[3]);
+  printf("surface and speed effects, snow course, added ms per frame (median of %d)\n", frames - frames / 4);
+  printf("  %-5s %-5s %8s %8s %8s %9s %9s %8s  %s\n", "scale", "parts", "planes", "snow", "fx_post", "analysis", "vit_post",
+         "total", "pictures");
   threads_start();
   // An optional second argument keeps one scale (for profiling).
+  // A third the frames per measure, a fourth the participant count (a short
+  // run under callgrind: `bench_fx_bench build 4 8 1`).
   int only = argc > 2 ? atoi(argv[2]) : 0;
+  int only_parts = argc > 4 ? atoi(argv[4]) : 0;
   for (int s : {2, 4})
     for (int parts : {1, 8}) {
       if (only && s != only) continue;
+      if (only_parts && parts != only_parts) continue;
       pool_fix_participants(parts);
+      picsum = 1469598103934665603ull;
       use_cpu = parts == 1;
       Run off = measure(s, 0, 0, 0);
       Run planes = measure(s, 0, 1, 0);
@@ -149,7 +183,8 @@ int main(int argc, char **argv) {
       double a = planes.draw - off.draw, b = snow.draw - planes.draw, c = snow.post, d = speed.field - off.field,
              e = speed.vpost;
       double total = all.draw - off.draw + all.post + all.vpost + (all.field - off.field);
-      printf("  x%-4d %-5d %8.2f %8.2f %8.2f %9.2f %9.2f %8.2f\n", s, parts, a, b, c, d, e, total);
+      printf("  x%-4d %-5d %8.2f %8.2f %8.2f %9.2f %9.2f %8.2f  %016llx\n", s, parts, a, b, c, d, e, total,
+             (unsigned long long)picsum);
     }
   pool_fix_participants(0);
   return 0;

@@ -4,6 +4,10 @@
 // still visible at the end of a pass are shaded).
 #include "enhance/fx.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -670,6 +674,9 @@ void fx_resolve(int part, int nparts) {
 enum { MAX_ROWS = 2048, MAX_COLS = 4096, SIG_N = 4096 };
 
 static float aodir[16][8][3];
+// The same directions split by component, so the sample maths runs as
+// vectors.
+static float aodx[16][8], aody[16][8], aorho[16][8];
 static const int bayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
 static float fogt[257];
 static float blurbuf[16][MAX_COLS];
@@ -691,6 +698,7 @@ static struct {
   int col[MAX_COLS];
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
+  u32 *keep;  // where the finished rows are kept for reuse, or null
 } pp;
 
 static struct {
@@ -712,6 +720,9 @@ static void ao_init(void) {
       aodir[r][j][0] = (float)(rho * cos(th));
       aodir[r][j][1] = (float)(rho * sin(th));
       aodir[r][j][2] = (float)rho;
+      aodx[r][j] = aodir[r][j][0];
+      aody[r][j] = aodir[r][j][1];
+      aorho[r][j] = aodir[r][j][2];
     }
   done.store(1, std::memory_order_release);
 }
@@ -737,6 +748,61 @@ struct PlaneView {
   }
 };
 static inline PlaneView plane_view(void) { return {pp.pl->depth, pp.pl->code, pp.rows, pp.x, pp.W, pp.wrap}; }
+
+// Weight of each of the eight occlusion samples around a centre of depth E
+// (+0 for a sample that does not occlude).
+void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
+                   float lat, float aor, float *c8) {
+  for (int k = 0; k < 8; k++) {
+    float z = Z[k];
+    float pv = E + sx * ox[k] + sy * oy[k];
+    if (z <= 0 || z <= 1.002f * pv) {
+      c8[k] = 0;
+      continue;
+    }
+    float d = (pv > 0 ? 1 / pv : 4 / E) - 1 / z;
+    float l = rho[k] * lat;
+    float o = (d / (l + 1) - 0.15f) * 1.6f;
+    o = o < 0 ? 0 : o > 1 ? 1 : o;
+    float range = 2 - d / aor;
+    range = range < 0 ? 0 : range > 1 ? 1 : range;
+    c8[k] = o * range;
+  }
+}
+
+#if defined(__SSE2__)
+// The same four lanes at a time: every operation is the single-precision one
+// of the scalar code in the same order, so the weights are identical; the
+// lanes that do not occlude are masked to +0 instead of branched around.
+static inline __m128 sel(__m128 m, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+static inline __m128 clamp01(__m128 v) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+  return sel(_mm_cmplt_ps(v, zero), zero, sel(_mm_cmpgt_ps(v, one), one, v));
+}
+void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+               float aor, float *c8) {
+  const __m128 vE = _mm_set1_ps(E), vsx = _mm_set1_ps(sx), vsy = _mm_set1_ps(sy), vlat = _mm_set1_ps(lat),
+               vaor = _mm_set1_ps(aor), one = _mm_set1_ps(1), zero = _mm_setzero_ps(), e4 = _mm_set1_ps(4 / E);
+  for (int h = 0; h < 8; h += 4) {
+    __m128 z = _mm_loadu_ps(Z + h);
+    __m128 fx = _mm_cvtepi32_ps(_mm_loadu_si128((const __m128i *)(ox + h)));
+    __m128 fy = _mm_cvtepi32_ps(_mm_loadu_si128((const __m128i *)(oy + h)));
+    __m128 pv = _mm_add_ps(_mm_add_ps(vE, _mm_mul_ps(vsx, fx)), _mm_mul_ps(vsy, fy));
+    __m128 use = _mm_and_ps(_mm_cmpnle_ps(z, zero), _mm_cmpnle_ps(z, _mm_mul_ps(_mm_set1_ps(1.002f), pv)));
+    __m128 d = _mm_sub_ps(sel(_mm_cmpgt_ps(pv, zero), _mm_div_ps(one, pv), e4), _mm_div_ps(one, z));
+    __m128 l = _mm_mul_ps(_mm_loadu_ps(rho + h), vlat);
+    __m128 o = clamp01(
+        _mm_mul_ps(_mm_sub_ps(_mm_div_ps(d, _mm_add_ps(l, one)), _mm_set1_ps(0.15f)), _mm_set1_ps(1.6f)));
+    __m128 range = clamp01(_mm_sub_ps(_mm_set1_ps(2), _mm_div_ps(d, vaor)));
+    _mm_storeu_ps(c8 + h, _mm_and_ps(use, _mm_mul_ps(o, range)));
+  }
+}
+#else
+void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+               float aor, float *c8) {
+  ao_weigh8_ref(Z, ox, oy, rho, E, sx, sy, lat, aor, c8);
+}
+#endif
 
 static void ao_part(int part, int nparts) {
   const PlaneView v = plane_view();
@@ -767,24 +833,23 @@ static void ao_part(int part, int nparts) {
       };
       float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
       float sy = slope(dep(tu, C), dep(td, C)) / f;
-      const float(*d8)[3] = aodir[bayer[(ay & 3) * 4 + (i & 3)]];
+      const int dir = bayer[(ay & 3) * 4 + (i & 3)];
+      const float *dx8 = aodx[dir], *dy8 = aody[dir], *rho8 = aorho[dir];
       float R = aor * H * s * E;
       R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
       float lat = R / (E * H * s), sum = 0;
+      // Gather the eight depths first, then weigh all eight without a
+      // branch (unused samples weigh +0, which leaves the sum unchanged),
+      // then add them up in order.
+      int ox[8], oy[8];
+      float Z[8], c8[8];
       for (int k = 0; k < 8; k++) {
-        int ox = (int)(d8[k][0] * R), oy = (int)(d8[k][1] * R);
-        float Z = dep(clampi(t + oy, 0, h - 1), clampi(C + ox, 0, w - 1));
-        if (Z <= 0) continue;
-        float pv = E + sx * ox + sy * oy;
-        if (Z <= 1.002f * pv) continue;
-        float d = (pv > 0 ? 1 / pv : 4 / E) - 1 / Z;
-        float l = d8[k][2] * lat;
-        float o = (d / (l + 1) - 0.15f) * 1.6f;
-        o = o < 0 ? 0 : o > 1 ? 1 : o;
-        float range = 2 - d / aor;
-        range = range < 0 ? 0 : range > 1 ? 1 : range;
-        sum += o * range;
+        ox[k] = (int)(dx8[k] * R);
+        oy[k] = (int)(dy8[k] * R);
       }
+      for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
+      ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
+      for (int k = 0; k < 8; k++) sum += c8[k];
       occ[ao] = sum / 8;
     }
   }
@@ -807,45 +872,95 @@ static void spark_part(int part, int nparts) {
   }
 }
 
-static void color_part(int part, int nparts) {
+// Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
+// depth. The sums run over all cells of the row at once, neighbour by
+// neighbour in the same order as a cell alone would take them, so each
+// cell's sum is the same; a neighbour that does not count adds +0.
+void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+  for (int i = 0; i < aw; i++) {
+    float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
+    int cnt = 0;
+    for (int r = m - 1; r <= m + 2; r++) {
+      if (r < 0 || r >= ah) continue;
+      const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
+      for (int q = i - 1; q <= i + 2; q++) {
+        if (q < 0 || q >= aw) continue;
+        if (fabsf(cd[q] - u) <= tol) {
+          acc += oc[q];
+          cnt++;
+        }
+      }
+    }
+    blur[i] = cnt ? acc / cnt : 0;
+  }
+}
+
+static float blur_acc[16][MAX_COLS], blur_cnt[16][MAX_COLS];
+
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
+#if defined(__SSE2__)
+  if (aw > MAX_COLS || slot < 0 || slot > 15) {
+    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
+    return;
+  }
+  float *acc = blur_acc[slot], *cnt = blur_cnt[slot];
+  const float *U = cdep + (size_t)m * aw;
+  for (int i = 0; i < aw; i++) acc[i] = cnt[i] = 0;
+  const __m128 k08 = _mm_set1_ps(0.08f), one = _mm_set1_ps(1),
+               absm = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  for (int r = m - 1; r <= m + 2; r++) {
+    if (r < 0 || r >= ah) continue;
+    const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
+    for (int dq = -1; dq <= 2; dq++) {
+      int lo = dq < 0 ? -dq : 0, hi = dq > 0 ? aw - dq : aw, i = lo;
+      for (; i + 4 <= hi; i += 4) {
+        __m128 u = _mm_loadu_ps(U + i), tol = _mm_mul_ps(k08, u);
+        __m128 diff = _mm_and_ps(absm, _mm_sub_ps(_mm_loadu_ps(cd + i + dq), u));
+        __m128 in = _mm_cmple_ps(diff, tol);
+        _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), _mm_and_ps(in, _mm_loadu_ps(oc + i + dq))));
+        _mm_storeu_ps(cnt + i, _mm_add_ps(_mm_loadu_ps(cnt + i), _mm_and_ps(in, one)));
+      }
+      for (; i < hi; i++) {
+        float u = U[i];
+        if (fabsf(cd[i + dq] - u) <= 0.08f * u) {
+          acc[i] += oc[i + dq];
+          cnt[i] += 1;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < aw; i++) blur[i] = cnt[i] != 0 ? acc[i] / cnt[i] : 0;
+#else
+  (void)slot;
+  ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
+#endif
+}
+
+// LIGHT and SNOW are the switches (2: read at run time), DBG whether a debug
+// view may be on: the common cases get their own copy of the loop with the
+// tests folded away.
+template <int LIGHT, int SNOW, int DBG>
+static void color_rows(int part, int nparts) {
   const PlaneView v = plane_view();
-  const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
+  const int light = LIGHT == 2 ? pp.light : LIGHT, snow = SNOW == 2 ? pp.snow : SNOW, dbg = DBG ? pp.dbg : 0;
   const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
   const float ex = pp.exp, aok = pp.aok, fz0 = pp.fz0, fzs = pp.fzs;
   const float *occ = pp.occ, *cdep = pp.cdep;
   const int *col = pp.col;
-  u32 *const pic = pp.pic;
+  u32 *const pic = pp.pic, *const keep = pp.keep;
   const float fr = fogc[0], fg = fogc[1], fb = fogc[2];
   const int nm = (h + c - 1) / c;
   float *blur = blurbuf[part < 15 ? part : 15];
   double bin[4] = {0, 0, 0, 0};
   for (int m = part; m < nm; m += nparts) {
-    if (light) {
-      for (int i = 0; i < aw; i++) {
-        float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
-        int cnt = 0;
-        for (int r = m - 1; r <= m + 2; r++) {
-          if (r < 0 || r >= ah) continue;
-          const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
-          for (int q = i - 1; q <= i + 2; q++) {
-            if (q < 0 || q >= aw) continue;
-            if (fabsf(cd[q] - u) <= tol) {
-              acc += oc[q];
-              cnt++;
-            }
-          }
-        }
-        blur[i] = cnt ? acc / cnt : 0;
-      }
-    }
+    if (light) ao_blur_row(cdep, occ, m, aw, ah, blur, part < 15 ? part : 15);
     for (int i = m * c; i < m * c + c && i < h; i++) {
       u32 *row = pic + (size_t)i * w;
       bool inner_row = i >= 2 && i < h - 2;
-      for (int j = 0; j < w; j++) {
-        size_t o = v.off(i, j);
+      auto pixel = [&](int j, size_t o) __attribute__((always_inline)) {
         float D = v.D[o];
         u32 k = v.K[o], px = row[j];
-        if (!(k & 0x80000000u) && !light && dbg != 7) continue;  // nothing to do without a surface
+        if (!(k & 0x80000000u) && !light && dbg != 7) return;  // nothing to do without a surface
         int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
         float ao = light ? blur[col[j]] : 0;
         if (dbg == 7) {
@@ -855,11 +970,11 @@ static void color_part(int part, int nparts) {
           } else {
             row[j] = 0xC00000u;
           }
-          continue;
+          return;
         }
         if (dbg == 8 && light) {
           row[j] = (u32)(int)((1 - ao) * 255) * 0x010101u;
-          continue;
+          return;
         }
         if (k & 0x80000000u) {
           float r = (float)R, g = (float)G, b = (float)B;
@@ -921,10 +1036,25 @@ static void color_part(int part, int nparts) {
           bin[2] += B;
           bin[3] += 1;
         }
+      };
+      if (!v.wrap) {
+        size_t o0 = v.off(i, 0);
+        for (int j = 0; j < w; j++) pixel(j, o0 + j);
+      } else {
+        for (int j = 0; j < w; j++) pixel(j, v.off(i, j));
       }
+      // Kept while the row is still in this processor's cache.
+      if (keep) memcpy(keep + (size_t)i * w, row, sizeof(u32) * w);
     }
   }
   memcpy(skysum[part < 15 ? part : 15], bin, sizeof bin);
+}
+
+static void color_part(int part, int nparts) {
+  if (pp.dbg) color_rows<2, 2, 1>(part, nparts);
+  else if (pp.light && pp.snow) color_rows<1, 1, 0>(part, nparts);
+  else if (pp.light) color_rows<1, 0, 0>(part, nparts);
+  else color_rows<0, 1, 0>(part, nparts);
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
@@ -1015,7 +1145,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     gpu_parallel(spark_part);
   }
-  gpu_parallel(color_part);
+  pp.keep = nullptr;
   if (live) {
     if (reuse.cap < n) {
       u32 *g = (u32 *)realloc(reuse.pic, n * sizeof(u32));
@@ -1024,8 +1154,11 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
         reuse.cap = n;
       }
     }
-    if (reuse.cap >= n) {
-      memcpy(reuse.pic, pic, n * sizeof(u32));
+    if (reuse.cap >= n) pp.keep = reuse.pic;
+  }
+  gpu_parallel(color_part);
+  if (live) {
+    if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);
       reuse.pl = pl;
       reuse.changes = pl->changes;

@@ -83,5 +83,15 @@ const float *fx_fog_colour(void);
 void fx_reuse_forget(void);
 // Back to the start-up state: classifier cache, maps, fog colour, stored picture.
 void fx_reset(void);
+// Weights of the eight occlusion samples of one grid cell: the fast form the
+// post pass uses and the plain one it must equal bit for bit (for the tests).
+void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+               float aor, float *c8);
+void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
+                   float lat, float aor, float *c8);
+// One row of the blurred occlusion grid (slot: the caller's scratch, 0..15),
+// and the plain form it must equal bit for bit (for the tests).
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot);
+void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
 // Performance counter in milliseconds.
 double now_ms(void);

@@ -96,6 +96,33 @@ static inline float fast_log2(float v) {
   return (float)e + f * (1.3466f - 0.3466f * f);
 }
 
+// What follows from the footprint alone, shared by the pixels of a view.
+static void derive(SnowView *out) {
+  const SnowParams &sp = snow_par;
+  for (int k = 0; k < 4; k++) {
+    f32 fade = sp.h[k] * out->inv2 - 1;
+    if (fade > 1) fade = 1;
+    out->amp[k] = fade <= 0 || sp.p[k] == 0 ? 0 : 1.6f * fade * sp.p[k];
+  }
+  f32 g = sp.gs * out->inv2 - 1;
+  out->grain = g > 1 ? 1 : g;
+  int L = (int)out->lod;
+  f32 r = 0.75f * out->footprint;
+  for (int i = 0; i < 2; i++) {
+    int lv = L + i;
+    f32 wt = i == 0 ? 1 - (out->lod - L) : out->lod - L;
+    out->gw[i] = wt <= 0.001f ? 0 : wt;
+    f32 cell = (f32)(1u << (lv < 31 ? lv : 31)) * sp.cs;
+    f32 R = 0.05f * cell > r ? 0.05f * cell : r;
+    out->gcell[i] = cell;
+    out->gr2[i] = R * R;
+    out->glv[i] = (u32)lv * 0xBEEADBF1u;
+  }
+  out->from[0] = out->footprint;
+  out->from[1] = out->inv2;
+  out->from[2] = out->lod;
+}
+
 void snow_view(const FxTri *t, double w, double x, double y, SnowView *out) {
   double z = 1.0 / w;
   f32 V[3];
@@ -113,6 +140,7 @@ void snow_view(const FxTri *t, double w, double x, double y, SnowView *out) {
   for (int a = 0; a < 3; a++) out->half[a] = h[a] / hl;
   f32 l = 3 * out->footprint / snow_par.cs;
   out->lod = fast_log2(l > 1 ? l : 1);
+  derive(out);
 }
 
 static inline u32 mix(u32 x) {
@@ -126,22 +154,29 @@ static inline u32 mix(u32 x) {
 static inline f32 rnd(u32 x) { return (f32)(x >> 8) * (1.0f / 16777216.0f); }
 static inline f32 dot3(const f32 *a, const f32 *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// Everything that depends on the footprint only comes ready in the view;
+// what is left is the work that changes from pixel to pixel.
 u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   const SnowParams &sp = snow_par;
   if (sp.dbg == 1) return 0xC000FF28u;
+  SnowView own;
+  if (v->from[0] != v->footprint || v->from[1] != v->inv2 || v->from[2] != v->lod) {
+    // A view changed by hand since it was made: derive again.
+    own = *v;
+    derive(&own);
+    v = &own;
+  }
   double z = 1.0 / w;
   f32 A = (f32)(t->sc * z * (t->m0[t->axis1] + t->mx[t->axis1] * x + t->my[t->axis1] * y));
   f32 B = (f32)(t->sc * z * (t->m0[t->axis2] + t->mx[t->axis2] * x + t->my[t->axis2] * y));
   f32 G1 = 0, G2 = 0;
   for (int k = 0; k < 4; k++) {
-    f32 fade = sp.h[k] * v->inv2 - 1;
-    if (fade > 1) fade = 1;
-    if (fade <= 0 || sp.p[k] == 0) continue;
+    f32 a = v->amp[k];
+    if (a == 0) continue;
     f32 ck = RC[k], sk = RSN[k];
     f32 P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * k;
     f32 dP, dQ;
     noise(k, P, Q, &dP, &dQ);
-    f32 a = 1.6f * fade * sp.p[k];
     G1 += a * (ck * dQ + sk * dP);
     G2 += a * (ck * dP - sk * dQ);
   }
@@ -151,8 +186,7 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   for (f32 &c : N) c /= nl;
   f32 lit = dot3(N, t->light), base = dot3(t->n, t->light);
   f32 shade = (sp.amb + (1 - sp.amb) * (lit > 0 ? lit : 0)) / (sp.amb + (1 - sp.amb) * (base > 0 ? base : 0));
-  f32 g = sp.gs * v->inv2 - 1;
-  if (g > 1) g = 1;
+  f32 g = v->grain;
   if (g > 0) {
     f32 X = sp.igs * B, Y = sp.igs * A, fX = floorf(X), fY = floorf(Y);
     int ix = (int)fX, iy = (int)fY;
@@ -165,21 +199,18 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
     shade *= 1 + (val - 0.5f) * 2 * sp.ga * g;
   }
   f32 sparkle = 0;
-  int L = (int)v->lod;
-  f32 r = 0.75f * v->footprint;
-  for (int lv = L; lv <= L + 1; lv++) {
-    f32 wt = lv == L ? 1 - (v->lod - L) : v->lod - L;
-    if (wt <= 0.001f) continue;
-    f32 cell = (f32)(1u << (lv < 31 ? lv : 31)) * sp.cs;
+  for (int i = 0; i < 2; i++) {
+    f32 wt = v->gw[i];
+    if (wt == 0) continue;
+    f32 cell = v->gcell[i];
     f32 fa = floorf(A / cell), fb = floorf(B / cell);
     u32 cA = (u32)(i32)fa, cB = (u32)(i32)fb;
-    u32 u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = (u32)lv * 0xBEEADBF1u;
+    u32 u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = v->glv[i];
     u32 hp = mix((lvh + 0x2188AB3Bu) ^ u);
     if (rnd(hp) > sp.sd) continue;
     u32 hA = mix((lvh + 0x43115676u) ^ u), hB = mix((lvh + 0x649A01B1u) ^ u);
     f32 cx = (rnd(hA) * 0.6f + fa + 0.2f) * cell, cy = (rnd(hB) * 0.6f + fb + 0.2f) * cell;
-    f32 R = 0.05f * cell > r ? 0.05f * cell : r;
-    f32 q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / (R * R);
+    f32 q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / v->gr2[i];
     if (!(q < 1)) continue;
     f32 tA = (rnd(hA * 0x9E3779B1u + 1) * 2 - 1) * sp.st, tB = (rnd(hB * 0x85EBCA77u + 7) * 2 - 1) * sp.st;
     f32 F[3];

@@ -6,6 +6,13 @@
 struct SnowView {
   f32 half[3];  // half vector between eye and light directions (model space)
   f32 footprint, inv2, lod;
+  // What the footprint decides for every pixel sharing this view: the
+  // octaves' amplitudes (0 = off), the grain's weight, and per glint level
+  // its weight (0 = off), cell size, radius squared and hash seed.
+  f32 amp[4], grain;
+  f32 gw[2], gcell[2], gr2[2];
+  u32 glv[2];
+  f32 from[3];  // the footprint, inv2 and lod these were made from
 };
 
 // Tuning values the shading reads, copied at each drawing pass.

@@ -13,6 +13,10 @@
 
 #include "core/machine.h"
 #include "enhance/vit.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "graphics/pool.h"
 
 namespace {
@@ -26,7 +30,10 @@ enum { MAXSEG = 2200, MAXDIM = 4096 };
 Seg seg[MAXSEG];
 int nseg;
 
-u32 *src;  // copy, then the half-resolution picture
+// The half-resolution picture. The blur needs no full copy: each 2 x 2 block
+// reads its own pixels just before it writes them, and every other read
+// goes to this picture.
+u32 *src;
 size_t src_cap;
 float *zb;
 size_t zb_cap;
@@ -65,7 +72,7 @@ void run(PartFn fn) {
   else gpu_parallel(fn);
 }
 
-inline u32 *half(void) { return src + (size_t)dp.w * dp.h; }
+inline u32 *half(void) { return src; }
 
 void range(int part, int nparts, int n, int align, int *a, int *b) {
   int per = (n + nparts - 1) / nparts;
@@ -74,27 +81,50 @@ void range(int part, int nparts, int n, int align, int *a, int *b) {
   *b = std::min(n, *a + per);
 }
 
+// Scene depth of one row: 1/z, 1e30 for the far backdrop, -1 for the HUD.
+// Four at a time: the division is the same single-precision one, the lanes
+// without depth take the other value instead of a branch.
+inline void zrow(float *z, const float *d, const u32 *k, int n) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), big = _mm_set1_ps(1e30f), hud = _mm_set1_ps(-1.0f);
+  const __m128i farbit = _mm_set1_epi32(0x08000000);
+  for (; j + 4 <= n; j += 4) {
+    __m128 v = _mm_loadu_ps(d + j);
+    __m128i kb = _mm_and_si128(_mm_loadu_si128((const __m128i *)(k + j)), farbit);
+    __m128 isfar = _mm_castsi128_ps(_mm_cmpeq_epi32(kb, farbit));
+    __m128 far = _mm_or_ps(_mm_and_ps(isfar, big), _mm_andnot_ps(isfar, hud));
+    __m128 pos = _mm_cmpgt_ps(v, zero);
+    _mm_storeu_ps(z + j, _mm_or_ps(_mm_and_ps(pos, _mm_div_ps(one, v)), _mm_andnot_ps(pos, far)));
+  }
+#endif
+  for (; j < n; j++) {
+    float v = d[j];
+    float far = (k[j] & 0x08000000u) ? 1e30f : -1.0f;
+    z[j] = v > 0 ? 1 / v : far;
+  }
+}
+
 void fill_rows(int r0, int r1, bool copy) {
   const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, haszb = dp.haszb, hw = dp.hw, hh = dp.hh;
   const float *D = dp.pl ? dp.pl->depth : nullptr;
   const u32 *K = dp.pl ? dp.pl->code : nullptr;
   const u32 *pic = dp.pic;
-  u32 *cp = src, *hp = half();
+  u32 *hp = half();
   float *Z = zb;
-  for (int i = r0; i < r1; i++) {
-    if (haszb) {
+  if (haszb)
+    for (int i = r0; i < r1; i++) {
       float *z = Z + (size_t)i * w;
       const float *drw = D + drow[i];
       const u32 *krw = K + drow[i];
-      for (int j = 0; j < w; j++) {
-        int c = x + j;
-        if (wrap) c %= W;
-        float d = drw[c];
-        z[j] = d > 0 ? 1 / d : (krw[c] & 0x08000000u) ? 1e30f : -1.0f;
+      // Pieces up to the right edge of the copy, where a wrapping picture
+      // goes on from column 0.
+      for (int j = 0, c = x; j < w; c = 0) {
+        int n = wrap ? std::min(W - c, w - j) : w;
+        zrow(z + j, drw + c, krw + c, n);
+        j += n;
       }
     }
-    if (copy) memcpy(cp + (size_t)i * w, pic + (size_t)i * w, sizeof(u32) * w);
-  }
   if (!copy) return;
   for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
@@ -105,9 +135,13 @@ void fill_rows(int r0, int r1, bool copy) {
       u32 rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
-      if (haszb && (z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0)) o |= 1u << 24;
       out[j] = o;
     }
+    if (haszb)
+      for (int j = 0; j < hw; j++) {
+        bool hud = z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0;
+        out[j] |= (u32)hud << 24;
+      }
   }
 }
 
@@ -128,7 +162,7 @@ void blur_part(int part, int nparts) {
   const int w = dp.w, h = dp.h, s = dp.s, hw = dp.hw, hh = dp.hh, haszb = dp.haszb;
   const float hx = dp.hx, hy = dp.hy, B = dp.B, V = dp.V;
   range(part, nparts, hh, 1, &a, &b);
-  const u32 *hp = half(), *cp = src;
+  const u32 *hp = half();
   const float *Z = zb;
   u32 *pic = dp.pic;
   float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f)), kL = B / diag;
@@ -165,7 +199,7 @@ void blur_part(int part, int nparts) {
       for (int q = 0; q < 4; q++) {
         size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
         if (haszb && Z[o] < 0) continue;
-        u32 own = cp[o];
+        u32 own = pic[o];
         int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
             bl = (int)((acc[2] + 8 * (own & 255)) * k);
         pic[o] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(g, 0, 255) << 8 | (u32)clampi(bl, 0, 255);
@@ -391,7 +425,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   for (const LensDrop &d : vit_drop) drops += d.active;
   dp.copy = drops > 0 || dp.V > 0.01f || dp.B > 0.002f;
   if (dp.copy) {
-    size_t need = (size_t)w * h + (size_t)dp.hw * dp.hh;
+    size_t need = (size_t)dp.hw * dp.hh + 1;
     if (src_cap < need) {
       u32 *g = (u32 *)realloc(src, need * sizeof(u32));
       if (!g) return;
