@@ -27,6 +27,7 @@
 #include "platform/plat.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "tests/rom_firmware.h"
 
 namespace {
 
@@ -68,15 +69,11 @@ std::vector<u32> panorama() {
 bool course(const char *build, int scale) {
   char path[4096];
   snprintf(path, sizeof path, "%s/tests/guest/ciel_course.rom", build);
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    printf("course avec fond : %s absent\n", path);
+  bool absent;
+  if (!rom_firmware(path, &absent)) {
+    if (absent) printf("course avec fond : %s absent\n", path);
     return false;
   }
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return false;
   gpu_set_scale(1);
   gpu_perspective = gpu_interp_display = gpu_interp = 0;
   gpu_subpixel = 1;

@@ -19,6 +19,7 @@
 #include "graphics/interp.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "tests/rom_firmware.h"
 
 namespace {
 
@@ -29,15 +30,11 @@ double wall_ms() {
 int mesh_load(const char *build) {
   char path[4096];
   snprintf(path, sizeof path, "%s/tests/guest/interp_mesh.rom", build);
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    printf("maillage mobile : %s absent\n", path);
+  bool absent;
+  if (!rom_firmware(path, &absent)) {
+    if (absent) printf("maillage mobile : %s absent\n", path);
     return 0;
   }
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return 0;
   gpu_set_scale(1);
   gpu_interp = 1;
   rec_forget();
