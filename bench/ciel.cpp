@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
@@ -30,10 +31,6 @@
 #include "tests/rom_firmware.h"
 
 namespace {
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The synthetic panorama of the course ROM, as 15-bit colours made 8-bit.
 std::vector<u32> panorama() {

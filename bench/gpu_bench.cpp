@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
@@ -135,10 +136,6 @@ void scene(const char *build) {
   }
   printf("%-34s %8.2f ms (machine), %.3f ms (GPU: clear and ordering table)\n", "guest scene, one frame", whole * 1e3,
          best * 1e3);
-}
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The guest scene with its picture taken every frame, at each internal

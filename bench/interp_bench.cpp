@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
@@ -22,10 +23,6 @@
 #include "tests/rom_firmware.h"
 
 namespace {
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 int mesh_load(const char *build) {
   char path[4096];
