@@ -28,7 +28,7 @@
 #include "platform/plat.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
-#include "tests/rom_firmware.h"
+#include "tests/course_machine.h"
 
 namespace {
 
@@ -67,21 +67,10 @@ bool course(const char *build, int scale) {
   char path[4096];
   snprintf(path, sizeof path, "%s/tests/guest/ciel_course.rom", build);
   bool absent;
-  if (!rom_firmware(path, &absent)) {
+  if (!course_machine(path, scale, &absent)) {
     if (absent) printf("course avec fond : %s absent\n", path);
     return false;
   }
-  gpu_set_scale(1);
-  gpu_perspective = gpu_interp_display = gpu_interp = 0;
-  gpu_subpixel = 1;
-  hv_stale = 0;
-  rec_forget();
-  gte_state([](void *, size_t) {}, 1);
-  cpu_reset();
-  hw_reset();
-  vit_reset();
-  fx_reset();
-  gpu_set_scale(scale);
   return true;
 }
 

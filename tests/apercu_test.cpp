@@ -25,7 +25,7 @@
 #include "shell/capture.h"
 #include "shell/frame.h"
 
-#include "rom_firmware.h"
+#include "course_machine.h"
 
 namespace {
 
@@ -112,18 +112,7 @@ namespace {
 
 bool boot_course(int scale) {
   std::string path = std::string(ZEL_GUEST_DIR) + "/ciel_course.rom";
-  if (!rom_firmware(path)) return false;
-  gpu_set_scale(1);
-  gpu_perspective = gpu_interp_display = gpu_interp = 0;
-  gpu_subpixel = 1;
-  hv_stale = 0;
-  rec_forget();
-  gte_state([](void *, size_t) {}, 1);
-  cpu_reset();
-  hw_reset();
-  vit_reset();
-  fx_reset();
-  gpu_set_scale(scale);
+  if (!course_machine(path, scale)) return false;
   gpu_record = 1;
   return true;
 }
