@@ -24,10 +24,6 @@
 
 namespace {
 
-void gp0(std::initializer_list<u32> words) {
-  for (u32 w : words) gpu_gp0(w);
-}
-
 // ---- hand-made frames -------------------------------------------------------
 
 int shown_buf;  // the buffer on screen, 0 at (0, 0) or 1 at (0, 256)
