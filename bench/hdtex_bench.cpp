@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "bench_rand.h"
 #include "core/machine.h"
 #include "enhance/arbres.h"
 #include "graphics/gpu.h"
@@ -18,14 +19,6 @@
 #include "graphics/hires.h"
 
 namespace {
-
-u32 rng = 2463534242u;
-u32 rnd() {
-  rng ^= rng << 13;
-  rng ^= rng >> 17;
-  rng ^= rng << 5;
-  return rng;
-}
 
 u32 vw(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
 
@@ -88,7 +81,7 @@ double tile_builds(int participants) {
 double draw_cost(int hdtex) {
   gpu_hdtex = hdtex;
   std::vector<u32> words;
-  rng = 12345;
+  bench_rng = 12345;
   for (int i = 0; i < 400; i++) {
     int x = 20 + (int)(rnd() % 560), y = 20 + (int)(rnd() % 380), s = 20 + (int)(rnd() % 40);
     u32 clut = (u32)((480 << 6) | (rnd() % 16)) << 16;
