@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
@@ -27,12 +28,9 @@
 #include "platform/plat.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "tests/course_machine.h"
 
 namespace {
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The synthetic panorama of the course ROM, as 15-bit colours made 8-bit.
 std::vector<u32> panorama() {
@@ -68,26 +66,11 @@ std::vector<u32> panorama() {
 bool course(const char *build, int scale) {
   char path[4096];
   snprintf(path, sizeof path, "%s/tests/guest/ciel_course.rom", build);
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    printf("course avec fond : %s absent\n", path);
+  bool absent;
+  if (!course_machine(path, scale, &absent)) {
+    if (absent) printf("course avec fond : %s absent\n", path);
     return false;
   }
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return false;
-  gpu_set_scale(1);
-  gpu_perspective = gpu_interp_display = gpu_interp = 0;
-  gpu_subpixel = 1;
-  hv_stale = 0;
-  rec_forget();
-  gte_state([](void *, size_t) {}, 1);
-  cpu_reset();
-  hw_reset();
-  vit_reset();
-  fx_reset();
-  gpu_set_scale(scale);
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
+#include "bench_rand.h"
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
@@ -25,14 +27,6 @@ double cpu_seconds() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-u32 rng_state = 2463534242u;
-u32 rnd() {
-  rng_state ^= rng_state << 13;
-  rng_state ^= rng_state >> 17;
-  rng_state ^= rng_state << 5;
-  return rng_state;
 }
 
 u32 vw(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
@@ -135,10 +129,6 @@ void scene(const char *build) {
   }
   printf("%-34s %8.2f ms (machine), %.3f ms (GPU: clear and ordering table)\n", "guest scene, one frame", whole * 1e3,
          best * 1e3);
-}
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The guest scene with its picture taken every frame, at each internal

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
+#include "bench_rand.h"
 #include "core/machine.h"
 #include "enhance/arbres.h"
 #include "graphics/gpu.h"
@@ -17,18 +19,6 @@
 #include "graphics/hires.h"
 
 namespace {
-
-double now_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-u32 rng = 2463534242u;
-u32 rnd() {
-  rng ^= rng << 13;
-  rng ^= rng >> 17;
-  rng ^= rng << 5;
-  return rng;
-}
 
 u32 vw(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
 
@@ -77,9 +67,9 @@ double tile_builds(int participants) {
           list.push_back(p);
         }
     n = (int)list.size();
-    double t0 = now_ms();
+    double t0 = wall_ms();
     render_list(list.data(), n, gpu_hvram);
-    double t = now_ms() - t0;
+    double t = wall_ms() - t0;
     if (t < best) best = t;
   }
   gpu_hdtex = 0;
@@ -91,7 +81,7 @@ double tile_builds(int participants) {
 double draw_cost(int hdtex) {
   gpu_hdtex = hdtex;
   std::vector<u32> words;
-  rng = 12345;
+  bench_rng = 12345;
   for (int i = 0; i < 400; i++) {
     int x = 20 + (int)(rnd() % 560), y = 20 + (int)(rnd() % 380), s = 20 + (int)(rnd() % 40);
     u32 clut = (u32)((480 << 6) | (rnd() % 16)) << 16;
@@ -107,9 +97,9 @@ double draw_cost(int hdtex) {
   double best = 1e30;
   for (int rep = 0; rep < 5; rep++) {
     for (u32 w : words) gpu_gp0(w);
-    double t0 = now_ms();
+    double t0 = wall_ms();
     gpu_flush();  // tiles are built in the first round and reused after
-    double t = now_ms() - t0;
+    double t = wall_ms() - t0;
     if (rep && t < best) best = t;
   }
   gpu_hdtex = 0;
@@ -131,9 +121,9 @@ void trees() {
         else if (y > 3 && y <= h - 8 && std::abs(x - w / 2) <= hw)
           t[(size_t)y * w + x] = y % 12 < 2 ? shade(27, 28, 29) : shade(2 + (x * 7 + y) % 6, 10 + (x + y * 3) % 9, 4);
       }
-    double t0 = now_ms();
+    double t0 = wall_ms();
     u16 *p = arbres_render(t.data(), w, h, 4, &rc);
-    printf(" %.1f", now_ms() - t0);
+    printf(" %.1f", wall_ms() - t0);
     free(p);
   }
   printf("\n");
@@ -177,9 +167,9 @@ void texts() {
   for (int i = 0; i < 4; i++) {
     double best = 1e30;
     for (int rep = 0; rep < 5; rep++) {
-      double t0 = now_ms();
+      double t0 = wall_ms();
       u16 *p = render(&rows[i].r, 4);
-      double t = now_ms() - t0;
+      double t = wall_ms() - t0;
       free(p);
       if (t < best) best = t;
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
@@ -19,25 +20,18 @@
 #include "graphics/interp.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "tests/rom_firmware.h"
 
 namespace {
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 int mesh_load(const char *build) {
   char path[4096];
   snprintf(path, sizeof path, "%s/tests/guest/interp_mesh.rom", build);
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    printf("maillage mobile : %s absent\n", path);
+  bool absent;
+  if (!rom_firmware(path, &absent)) {
+    if (absent) printf("maillage mobile : %s absent\n", path);
     return 0;
   }
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return 0;
   gpu_set_scale(1);
   gpu_interp = 1;
   rec_forget();

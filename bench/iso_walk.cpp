@@ -8,12 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_clock.h"
 #include "devices/disc.h"
 #include "tests/iso_hostile.h"
-
-static double now_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 int main(int argc, char **argv) {
   std::string dir = argc > 1 ? std::string(argv[1]) + "/" : std::string("/tmp/");
@@ -27,14 +24,14 @@ int main(int argc, char **argv) {
       return 1;
     }
     static DiscImage d;
-    double t0 = now_ms();
+    double t0 = wall_ms();
     int ok = img_open(&d, path.c_str());
-    double open_ms = now_ms() - t0;
+    double open_ms = wall_ms() - t0;
     int movies = d.nmovies;
-    t0 = now_ms();
+    t0 = wall_ms();
     char sec[2048];
     for (unsigned n = 0; n < z.sectors; n++) img_user(&d, (int)n, sec);
-    double read_ms = now_ms() - t0;
+    double read_ms = wall_ms() - t0;
     img_close(&d);
     remove(path.c_str());
     printf("iso_walk : %5u dossiers hostiles, %6u secteurs : ouverture %8.1f ms (%s, %d film), lecture de chaque "

@@ -11,6 +11,7 @@
 #include "core/game.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "tests/lzp_coder.h"
 
 static double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -46,38 +47,6 @@ static u32 call(const GameEntry *e, u32 a0, u32 a1 = 0) {
   c.pc = e->addr;
   game_run_entry(e);
   return c.r[2];
-}
-
-// A greedy coder of the format, for test data of a realistic ratio.
-static std::vector<u8> lzp_encode(const std::vector<u8> &in) {
-  std::vector<u8> f = {'L', 'z', 'P', '1', (u8)in.size(), (u8)(in.size() >> 8), (u8)(in.size() >> 16), 0};
-  std::vector<u8> lit;
-  auto flush = [&] {
-    for (size_t i = 0; i < lit.size(); i += 128) {
-      size_t n = std::min<size_t>(128, lit.size() - i);
-      f.push_back((u8)(n - 1));
-      f.insert(f.end(), lit.begin() + (long)i, lit.begin() + (long)(i + n));
-    }
-    lit.clear();
-  };
-  for (size_t p = 0; p < in.size();) {
-    size_t best = 0, dist = 0;
-    for (size_t d = 1; d <= 512 && d <= p; d++) {
-      size_t l = 0;
-      while (l < 65 && p + l < in.size() && in[p + l - d] == in[p + l]) l++;
-      if (l > best) best = l, dist = d;
-    }
-    if (best >= 2) {
-      flush();
-      f.push_back((u8)(0x80 | ((best - 2) << 1) | ((dist - 1) >> 8)));
-      f.push_back((u8)(dist - 1));
-      p += best;
-    } else {
-      lit.push_back(in[p++]);
-    }
-  }
-  flush();
-  return f;
 }
 
 int main() {

@@ -25,6 +25,8 @@
 #include "shell/capture.h"
 #include "shell/frame.h"
 
+#include "course_machine.h"
+
 namespace {
 
 struct Pic {
@@ -110,23 +112,7 @@ namespace {
 
 bool boot_course(int scale) {
   std::string path = std::string(ZEL_GUEST_DIR) + "/ciel_course.rom";
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return false;
-  gpu_set_scale(1);
-  gpu_perspective = gpu_interp_display = gpu_interp = 0;
-  gpu_subpixel = 1;
-  hv_stale = 0;
-  rec_forget();
-  gte_state([](void *, size_t) {}, 1);
-  cpu_reset();
-  hw_reset();
-  vit_reset();
-  fx_reset();
-  gpu_set_scale(scale);
+  if (!course_machine(path, scale)) return false;
   gpu_record = 1;
   return true;
 }

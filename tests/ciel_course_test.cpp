@@ -23,29 +23,16 @@
 #include "shell/capture.h"
 #include "shell/frame.h"
 
+#include "course_machine.h"
+
 namespace {
 
 const int SKY_H = 40, FRAMES = 60;
 
 bool boot(int scale) {
   std::string path = std::string(ZEL_GUEST_DIR) + "/ciel_course.rom";
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return false;
-  gpu_set_scale(1);
-  gpu_perspective = gpu_record = gpu_interp_display = gpu_interp = 0;
-  gpu_subpixel = 1;
-  hv_stale = 0;
-  gte_state([](void *, size_t) {}, 1);
-  cpu_reset();
-  hw_reset();
-  vit_reset();
-  fx_reset();
-  gpu_set_scale(scale);
-  return true;
+  gpu_record = 0;  // the machine also forgets any frame records: none are kept here
+  return course_machine(path, scale);
 }
 
 std::vector<u32> picture(void) {

@@ -11,9 +11,32 @@
 //   png vram|display FILE      picture of VRAM or of the display (relative to the build dir)
 #pragma once
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
+#include "core/machine.h"
 #include "graphics/gpu.h"
+#include "graphics/hires.h"
+
+// Words straight to GP0, for drawing cases written in code.
+inline void gp0(std::initializer_list<u32> words) {
+  for (u32 w : words) gpu_gp0(w);
+}
+
+// A GP0 vertex or position word.
+inline u32 vword(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
+
+// A clean GPU at the given scale with no enhancement on, drawing area the
+// whole VRAM.
+inline void gpu_fresh(int scale) {
+  gpu_set_scale(1);
+  gpu_reset();
+  gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = gpu_interp_display = 0;
+  hv_stale = 0;
+  P->scanline = 0;
+  gpu_set_scale(scale);
+  gp0({0xE3000000, 0xE407FFFF, 0xE5000000});
+}
 
 // Runs the file; returns "" when every expectation held, else the failures
 // ("file:line: ..."), one a line.

@@ -28,10 +28,6 @@ void fresh_gpu() {
   P->vblank_count = 0;
 }
 
-void gp0(std::initializer_list<u32> words) {
-  for (u32 w : words) gpu_gp0(w);
-}
-
 u16 px(int x, int y) { return gpu_vram[(y & 511) * VRAM_W + (x & 1023)]; }
 
 struct Rng {
@@ -45,8 +41,6 @@ struct Rng {
   int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
 };
 
-
-u32 vword(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // text step recognising a hand-drawn texture inside the pipeline.
 #include <gtest/gtest.h>
 
+#include "gpu_replay.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -223,10 +225,6 @@ TEST(Hd2dCache, FindAndImagesOfRowsSharingAKey) {
 
 namespace {
 
-void gp0(std::initializer_list<u32> words) {
-  for (u32 w : words) gpu_gp0(w);
-}
-u32 vword(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
 u16 &vram(int x, int y) { return gpu_vram[(size_t)(y & 511) * VRAM_W + (x & 1023)]; }
 
 // A 16 x 8 "word" of 4-bit texels at texel (16, 8) of the page at (640, 0).

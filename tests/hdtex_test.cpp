@@ -2,6 +2,8 @@
 // the full tile table, and the tiles drawn through the pipeline.
 #include <gtest/gtest.h>
 
+#include "gpu_replay.h"
+
 #include <cstring>
 #include <initializer_list>
 #include <set>
@@ -14,19 +16,8 @@
 
 namespace {
 
-void gp0(std::initializer_list<u32> words) {
-  for (u32 w : words) gpu_gp0(w);
-}
-u32 vword(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
-
 void fresh(int scale) {
-  gpu_set_scale(1);
-  gpu_reset();
-  gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = gpu_interp_display = 0;
-  hv_stale = 0;
-  P->scanline = 0;
-  gpu_set_scale(scale);
-  gp0({0xE3000000, 0xE407FFFF, 0xE5000000});
+  gpu_fresh(scale);
   hd_reset();
 }
 

@@ -30,23 +30,6 @@ struct Rng {
   int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
 };
 
-void gp0(std::initializer_list<u32> words) {
-  for (u32 w : words) gpu_gp0(w);
-}
-
-u32 vword(int x, int y) { return (u32)(y & 0x7FF) << 16 | (u32)(x & 0x7FF); }
-
-// A clean GPU at the given scale, drawing area the whole VRAM.
-void fresh(int scale) {
-  gpu_set_scale(1);
-  gpu_reset();
-  gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = gpu_interp_display = 0;
-  hv_stale = 0;
-  P->scanline = 0;
-  gpu_set_scale(scale);
-  gp0({0xE3000000, 0xE407FFFF, 0xE5000000});
-}
-
 // Textures in the right half of VRAM: a 4-bit page at 640 with CLUTs on row
 // 480, an 8-bit page at 704 with a CLUT on row 481, a 15-bit page at 768.
 // Some texels are 0 (transparent) and some carry bit 15 (semi-transparent).
@@ -159,7 +142,7 @@ u64 hash_copy() {
 }  // namespace
 
 TEST(Hires, ScaleClampsAndCopyFollowsIt) {
-  fresh(1);
+  gpu_fresh(1);
   struct {
     int ask, scale;
     bool copy;
@@ -170,7 +153,7 @@ TEST(Hires, ScaleClampsAndCopyFollowsIt) {
     EXPECT_EQ(gpu_hvram != nullptr, c.copy) << c.ask;
   }
   // The same scale again only draws the batch: the copy keeps its drawing.
-  fresh(2);
+  gpu_fresh(2);
   gp0({0x02FF0000, vword(16, 16), 0x00100010});
   gpu_hvram[0] = 0x1234;  // a mark the native VRAM does not have
   u16 *before = gpu_hvram;
@@ -189,7 +172,7 @@ TEST(Hires, ScaleClampsAndCopyFollowsIt) {
 // at every scale the copy is the native VRAM replicated, pixel for pixel.
 TEST(Hires, RectanglesFillsAndTransfersReplicateExactly) {
   for (int s = 2; s <= 4; s++) {
-    fresh(s);
+    gpu_fresh(s);
     load_textures(77);
     Rng r{(u32)(1000 + s)};
     random_rects(r, 400);
@@ -207,7 +190,7 @@ TEST(Hires, RectanglesFillsAndTransfersReplicateExactly) {
 // channel lying exactly on a whole value may truncate one level apart.
 TEST(Hires, CentreOfEachBlockIsTheNativePixelAtX3) {
   for (int round = 0; round < 3; round++) {
-    fresh(3);
+    gpu_fresh(3);
     load_textures(5 + round);
     Rng r{(u32)(31 + round)};
     gpu_perspective = round == 2;
@@ -269,7 +252,7 @@ int mesh_holes(int s, Rng r) {
 }  // namespace
 
 TEST(Hires, ClosedMeshLeavesNoCracksAtX4) {
-  fresh(4);
+  gpu_fresh(4);
   gpu_subpixel = 0;
   int without = mesh_holes(4, Rng{42});
   gpu_subpixel = 1;
@@ -288,7 +271,7 @@ TEST(Hires, SameCopyForEveryParticipantCount) {
     for (int n : {1, 2, 3, 8, 15}) {
       pool_fix_participants(n);
       ASSERT_EQ(nthreads, n);
-      fresh(s);
+      gpu_fresh(s);
       load_textures(9);
       Rng r{1234};
       gpu_subpixel = 1;
@@ -309,7 +292,7 @@ TEST(Hires, SameCopyForEveryParticipantCount) {
 
 // The batch holds 8,192 primitives: the 8,193rd draws them and starts anew.
 TEST(Hires, FullBatchIsDrawnBeforeTheNextPrimitive) {
-  fresh(2);
+  gpu_fresh(2);
   for (int i = 0; i < BATCH_N; i++) gp0({0x68000000 | 0x0000F8, vword(i % 512, 300 + i / 512)});
   EXPECT_EQ(nbatch, BATCH_N);
   EXPECT_EQ(gpu_hvram[(size_t)600 * 2048], 0);
@@ -326,7 +309,7 @@ TEST(Hires, FullBatchIsDrawnBeforeTheNextPrimitive) {
 // While in-between pictures are shown the live copy goes stale at each flip;
 // the next live picture rebuilds it from VRAM, then draws what came since.
 TEST(Hires, StaleCopyIsRebuiltBeforeTheNextPicture) {
-  fresh(2);
+  gpu_fresh(2);
   gpu_record = 1;
   gpu_interp_display = 1;
   gp0({0x02001F00, vword(0, 0), 0x00100010});  // queued, then dropped at the flip
@@ -362,7 +345,7 @@ TEST(Hires, StaleCopyIsRebuiltBeforeTheNextPicture) {
 // picture made bigger when only rectangles were drawn; a 24-bit display is
 // always converted natively.
 TEST(Hires, PictureAtX4) {
-  fresh(1);
+  gpu_fresh(1);
   Rng r{5};
   load_textures(3);
   random_rects(r, 200);
@@ -392,7 +375,7 @@ TEST(Hires, PictureAtX4) {
 // are sampled finer than the dither pattern); native VRAM keeps it.
 TEST(Hires, HdTexturesTurnTriangleDitherOffAtHigherScales) {
   auto draw = [](int dither, int hdtex) {
-    fresh(2);
+    gpu_fresh(2);
     gpu_hdtex = hdtex;
     gp0({0xE1000000u | (u32)dither << 9, 0x30204060, vword(10, 10), 0x00A0C0E0, vword(200, 30), 0x00102030,
          vword(60, 180)});
@@ -415,7 +398,7 @@ namespace {
 // Loading a quick save rebuilds the copy from the loaded VRAM: the drawing
 // made after the save is gone from both VRAMs.
 TEST(Hires, QuickLoadRebuildsTheCopyFromLoadedVram) {
-  fresh(3);
+  gpu_fresh(3);
   Rng r{8};
   load_textures(4);
   random_rects(r, 50);
@@ -438,7 +421,7 @@ TEST(Hires, QuickLoadRebuildsTheCopyFromLoadedVram) {
 // of its work (as the settings preview does) never overlaps a picture
 // taking, which reads the copy at the scale it was made for.
 TEST(Hires, PipelineLockKeepsAForcedScaleAwayFromPictures) {
-  fresh(2);
+  gpu_fresh(2);
   gpu_gp1(0x08000001);
   gpu_gp1(0x07000000 | 256 << 10 | 16);
   gpu_gp1(0x03000000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gpu_replay.h"
+#include "rom_firmware.h"
 #include "state_buf.h"
 
 #include <cstdio>
@@ -22,10 +23,6 @@
 #include "shell/frame.h"
 
 namespace {
-
-void gp0(std::initializer_list<u32> words) {
-  for (u32 w : words) gpu_gp0(w);
-}
 
 // ---- hand-made frames -------------------------------------------------------
 
@@ -389,12 +386,7 @@ TEST(InBetweenRerender, ForcedScaleModesAndClassBox) {
 // in-between frames on.
 bool mesh_boot(const char *rom, int scale) {
   std::string path = std::string(ZEL_GUEST_DIR) + "/" + rom + ".rom";
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return false;
+  if (!rom_firmware(path)) return false;
   gpu_set_scale(1);
   gpu_subpixel = gpu_perspective = gpu_record = gpu_interp_display = 0;
   gpu_interp = 1;

@@ -247,6 +247,24 @@ inline u32 rf_call(const char *name) {
   return e ? rf_call(e) : 0;
 }
 
+// The geometry scene of the sorters' tests: identity rotation, the model 1000
+// units ahead, the screen centre at (160, 120), a projection distance of 1000.
+inline void rf_gte_scene() {
+  gte_write_ctrl(0, 0x1000);
+  gte_write_ctrl(1, 0);
+  gte_write_ctrl(2, 0x1000);
+  gte_write_ctrl(3, 0);
+  gte_write_ctrl(4, 0x1000);
+  gte_write_ctrl(5, 0);
+  gte_write_ctrl(6, 0);
+  gte_write_ctrl(7, 1000);
+  gte_write_ctrl(24, 160 << 16);
+  gte_write_ctrl(25, 120 << 16);
+  gte_write_ctrl(26, 1000);
+  gte_write_ctrl(29, 341);
+  gte_write_ctrl(30, 256);
+}
+
 class RfFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -937,24 +937,6 @@ TEST_F(MainC, LightMatrixIsComputedBetweenPushAndPop) {
 
 // ---- GTE scenes: subdivision and TMD sorters ----
 
-// Identity rotation, the model 1000 units ahead, the screen centre at
-// (160, 120), a projection distance of 1000.
-void gte_scene() {
-  gte_write_ctrl(0, 0x1000);
-  gte_write_ctrl(1, 0);
-  gte_write_ctrl(2, 0x1000);
-  gte_write_ctrl(3, 0);
-  gte_write_ctrl(4, 0x1000);
-  gte_write_ctrl(5, 0);
-  gte_write_ctrl(6, 0);
-  gte_write_ctrl(7, 1000);
-  gte_write_ctrl(24, 160 << 16);
-  gte_write_ctrl(25, 120 << 16);
-  gte_write_ctrl(26, 1000);
-  gte_write_ctrl(29, 341);
-  gte_write_ctrl(30, 256);
-}
-
 void put_vertex(u32 a, s16 x, s16 y, s16 z) {
   rf_wr16(a, (u16)x);
   rf_wr16(a + 2, (u16)y);
@@ -975,7 +957,7 @@ class MainCSubdiv : public MainC {
   static constexpr u32 CTX = 0x80100000, PK = 0x80120000, ENTRY = 0x80110000;
   void SetUp() override {
     MainC::SetUp();
-    gte_scene();
+    rf_gte_scene();
     rf_wr32(CTX + 4, 320);
     rf_wr32(CTX + 8, 240);
     rf_wr16(CTX + 0x0C, 0x7C00);
@@ -1072,7 +1054,7 @@ TEST_F(MainCSubdiv, RejectedTrianglesMakeNoPackets) {
 
 TEST_F(MainC, MidpointsFloorTowardMinusInfinity) {
   // Through the gouraud subdivision's first level.
-  gte_scene();
+  rf_gte_scene();
   const u32 CTX = 0x80100000;
   rf_wr32(CTX + 4, 0x7FFFFFFF);
   rf_wr32(CTX + 8, 0x7FFFFFFF);
@@ -1098,7 +1080,7 @@ class MainCSorter : public MainC {
   static constexpr u32 OTH = 0x80105000, ORG = 0x80106000;
   void SetUp() override {
     MainC::SetUp();
-    gte_scene();
+    rf_gte_scene();
     put_vertex(VT + 0, 0, 0, 0);
     put_vertex(VT + 8, 100, 0, 0);
     put_vertex(VT + 16, 0, 100, 0);

@@ -449,29 +449,12 @@ TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
   EXPECT_EQ(sep.calls.size(), 1u) << "display off";
 }
 
-// Identity rotation, the model 1000 ahead, centre (160, 120), H 1000.
-void gte_scene() {
-  gte_write_ctrl(0, 0x1000);
-  gte_write_ctrl(1, 0);
-  gte_write_ctrl(2, 0x1000);
-  gte_write_ctrl(3, 0);
-  gte_write_ctrl(4, 0x1000);
-  gte_write_ctrl(5, 0);
-  gte_write_ctrl(6, 0);
-  gte_write_ctrl(7, 1000);
-  gte_write_ctrl(24, 160 << 16);
-  gte_write_ctrl(25, 120 << 16);
-  gte_write_ctrl(26, 1000);
-  gte_write_ctrl(29, 341);
-  gte_write_ctrl(30, 256);
-}
-
 class MainDPmd : public MainD {
  protected:
   static constexpr u32 BLOCK = 0x80100000, OT = 0x80110000;
   void SetUp() override {
     MainD::SetUp();
-    gte_scene();
+    rf_gte_scene();
     for (u32 i = 0; i < 0x4000; i += 4) rf_wr32(OT + i, 0);
   }
   // A GT3 record: its three vertices at +80.
@@ -543,7 +526,7 @@ class MainDDiv : public MainD {
   static constexpr u32 W = 0x1F800000, PK = 0x80120000;
   void SetUp() override {
     MainD::SetUp();
-    gte_scene();
+    rf_gte_scene();
     rf_wr32(0x8005AAE8, 0);
     builder = &rf_mock(0x800383E4, {}, [](RfMock &) { P->cpu.r[4] += 28; });
     builder4 = &rf_mock(0x80038D58, {}, [](RfMock &) { P->cpu.r[4] += 40; });

@@ -33,37 +33,9 @@ python3 "$tools/panorama.py" pano.ppm 96 64 || fail "panorama"
 "$tool" pano.ppm big.png 4 || fail "ciel_peindre png"
 "$tool" absent.ppm x.ppm 2>/dev/null && fail "ciel_peindre sans entrée"
 
-python3 - <<'PY' || fail "images"
-import sys, zlib, struct
-def png(path):
-    d = open(path, 'rb').read()
-    assert d[:8] == b'\x89PNG\r\n\x1a\n', path
-    i, w, h, idat = 8, 0, 0, b''
-    while i < len(d):
-        n, t = struct.unpack('>I4s', d[i:i + 8])
-        body = d[i + 8:i + 8 + n]
-        if t == b'IHDR': w, h = struct.unpack('>II', body[:8])
-        if t == b'IDAT': idat += body
-        i += 12 + n
-    raw = zlib.decompress(idat)
-    stride = 1 + 3 * w
-    rows = []
-    prev = bytearray(3 * w)
-    for r in range(h):
-        f, line = raw[r * stride], bytearray(raw[r * stride + 1:(r + 1) * stride])
-        for x in range(3 * w):
-            a = line[x - 3] if x >= 3 else 0
-            b, c = prev[x], prev[x - 3] if x >= 3 else 0
-            if f == 1: line[x] = (line[x] + a) & 255
-            elif f == 2: line[x] = (line[x] + b) & 255
-            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return w, h, lambda x, y: int.from_bytes(rows[y][3 * x:3 * x + 3], 'big')
+zel_py - <<'PY' || fail "images"
+import sys
+from png import pixels as png
 
 bad = []
 # Only the sky lines (40 at x1, 80 and the edge line at x2) change.

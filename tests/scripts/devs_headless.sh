@@ -79,22 +79,14 @@ sys.exit(0 if open("card.mcd", "rb").read() == bytes(card) else 1)
 PY
 # The movie ROM shows its 48 x 32 picture at the top left of a black screen.
 "$prog" disc.iso --bios "$roms/devs_mdec.rom" --headless 10 --shot 5:movie.png >movie.out 2>&1 || fail "film : $(cat movie.out)"
-python3 - "$roms/devs_mdec_picture.rgb" <<'PY' || fail "film : image différente de l'originale"
-import struct, sys, zlib
-d = open("movie.png", "rb").read()
-p, idat = 8, b""
-while p < len(d):
-    n, t = struct.unpack(">I4s", d[p:p + 8])
-    if t == b"IHDR":
-        w, h, depth, kind = struct.unpack(">IIBB", d[p + 8:p + 18])
-    if t == b"IDAT":
-        idat += d[p + 8:p + 8 + n]
-    p += 12 + n
-raw = zlib.decompress(idat)
-if (depth, kind) != (8, 2) or w < 64 or h < 40:
+zel_py - "$roms/devs_mdec_picture.rgb" <<'PY' || fail "film : image différente de l'originale"
+import sys
+from png import rows
+w, h, r = rows("movie.png")  # 8-bit RGB or it fails
+if w < 64 or h < 40:
     sys.exit(1)
 orig = open(sys.argv[1], "rb").read()
-px = lambda x, y: raw[y * (1 + 3 * w) + 1 + 3 * x:y * (1 + 3 * w) + 4 + 3 * x]
+px = lambda x, y: r[y][3 * x:3 * x + 3]
 worst = max(abs(a - b) for y in range(32) for x in range(48) for a, b in zip(px(x, y), orig[3 * (48 * y + x):]))
 black = all(px(x, y) == b"\0\0\0" for y in range(40) for x in range(48, 64)) and all(px(x, 35) == b"\0\0\0" for x in range(48))
 sys.exit(0 if worst <= 24 and black else 1)

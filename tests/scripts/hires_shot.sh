@@ -24,20 +24,9 @@ shot x4 4
 shot x9 9
 cmp -s x4.png x9.png || fail "--scale 9 ne donne pas x4"
 
-python3 - x1.png x4.png <<'PY' || fail "comparaison des images"
-import sys, zlib, struct
-def png(path):
-    d = open(path, 'rb').read()
-    assert d[:8] == b'\x89PNG\r\n\x1a\n', path
-    i, w, h, idat = 8, 0, 0, b''
-    while i < len(d):
-        n, t = struct.unpack('>I4s', d[i:i + 8])
-        body = d[i + 8:i + 8 + n]
-        if t == b'IHDR': w, h = struct.unpack('>II', body[:8])
-        if t == b'IDAT': idat += body
-        i += 12 + n
-    raw = zlib.decompress(idat)
-    return w, h, [raw[r * (1 + 3 * w) + 1:(r + 1) * (1 + 3 * w)] for r in range(h)]
+zel_py - x1.png x4.png <<'PY' || fail "comparaison des images"
+import sys
+from png import rows as png
 w1, h1, a = png(sys.argv[1])
 w4, h4, b = png(sys.argv[2])
 if (w1, h1, w4, h4) != (320, 240, 1280, 960): sys.exit('tailles %dx%d et %dx%d' % (w1, h1, w4, h4))

@@ -22,23 +22,11 @@ cmp -s f0.png i4.png || fail "--tshot 0 n'est pas t = 1"
 cmp -s f1.png i2.png || fail "--tshot 1 n'est pas t = 0,5"
 cmp -s f2.png i0.png || fail "--tshot 2 n'est pas t = 0"
 
-python3 - i0.png i1.png i2.png i3.png i4.png <<'PY' || fail "images intermédiaires"
-import sys, zlib, struct
-def png(path):
-    d = open(path, 'rb').read()
-    i, w, h, idat = 8, 0, 0, b''
-    while i < len(d):
-        n, t = struct.unpack('>I4s', d[i:i + 8])
-        body = d[i + 8:i + 8 + n]
-        if t == b'IHDR': w, h = struct.unpack('>II', body[:8])
-        if t == b'IDAT': idat += body
-        i += 12 + n
-    raw = zlib.decompress(idat)
-    return w, h, [raw[r * (1 + 3 * w) + 1:(r + 1) * (1 + 3 * w)] for r in range(h)]
+zel_py - i0.png i1.png i2.png i3.png i4.png <<'PY' || fail "images intermédiaires"
+import sys
+from png import rows as png, differing as diff
 pics = [png(p) for p in sys.argv[1:]]
 if any(p[:2] != (640, 480) for p in pics): sys.exit('tailles %s' % [p[:2] for p in pics])
-def diff(a, b):
-    return sum(sum(1 for x in range(0, len(ra), 3) if ra[x:x + 3] != rb[x:x + 3]) for ra, rb in zip(a[2], b[2]))
 to_last = [diff(p, pics[-1]) for p in pics]
 to_first = [diff(p, pics[0]) for p in pics]
 print('écarts à t = 1 :', to_last, ' à t = 0 :', to_first)

@@ -33,21 +33,9 @@ cmp -s s.png i.png || fail "--ishot : pas l'image de l'image 8"
 cmp -s s.png t.png || fail "--tshot : pas l'image de l'image 8"
 grep -q "^ibench : 9 images, " inter.out || fail "--ibench : $(cat inter.out)"
 
-python3 - <<'PY' || fail "images du menu"
-import sys, zlib, struct
-def png(path):
-    d = open(path, 'rb').read()
-    assert d[:8] == b'\x89PNG\r\n\x1a\n', path
-    i, w, h, idat = 8, 0, 0, b''
-    while i < len(d):
-        n, t = struct.unpack('>I4s', d[i:i + 8])
-        body = d[i + 8:i + 8 + n]
-        if t == b'IHDR': w, h = struct.unpack('>II', body[:8])
-        if t == b'IDAT': idat += body
-        i += 12 + n
-    raw = zlib.decompress(idat)
-    rows = [raw[r * (1 + 3 * w) + 1:(r + 1) * (1 + 3 * w)] for r in range(h)]
-    return w, h, lambda x, y: int.from_bytes(rows[y][3 * x:3 * x + 3], 'big')
+zel_py - <<'PY' || fail "images du menu"
+import sys
+from png import pixels as png
 
 PANEL, GOLD, CHOSEN = 0x10121E, 0xF0C828, 0x32385A
 bad = []

@@ -11,13 +11,7 @@
 #define CLUT 0x80100800u
 #define UV ((volatile unsigned *)0x80100900u) /* three words v << 8 | u */
 
-#define CTC2(v, r) __asm__ volatile("ctc2 %0, $" #r "\n\tnop\n\tnop" ::"r"(v))
-#define MTC2(v, r) __asm__ volatile("mtc2 %0, $" #r "\n\tnop\n\tnop" ::"r"(v))
-#define MFC2(d, r) __asm__ volatile("mfc2 %0, $" #r "\n\tnop\n\tnop" : "=r"(d))
-#define RTPS() __asm__ volatile("nop\n\tnop\n\t.word 0x4A180001\n\tnop\n\tnop")
-
-static void gp0(unsigned w) { ZEL_R32(ZEL_GP0) = w; }
-static void gp1(unsigned w) { ZEL_R32(ZEL_GP1) = w; }
+#include "gte_rom.h"
 
 static void load(unsigned addr, int x, int y, int w, int h) {
   volatile unsigned *src = (volatile unsigned *)addr;

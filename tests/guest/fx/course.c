@@ -25,18 +25,7 @@
 #define FAR_Z 6400
 #define OVL 0x8005AEA8u
 
-#define CTC2(v, r) __asm__ volatile("ctc2 %0, $" #r "\n\tnop\n\tnop" ::"r"(v))
-#define MFC2(d, r) __asm__ volatile("mfc2 %0, $" #r "\n\tnop\n\tnop" : "=r"(d))
-#define RTPS() __asm__ volatile("nop\n\tnop\n\t.word 0x4A180001\n\tnop\n\tnop")
-
-static void gp0(unsigned w) { ZEL_R32(ZEL_GP0) = w; }
-static void gp1(unsigned w) { ZEL_R32(ZEL_GP1) = w; }
-
-static void vblank(void) {
-  while (!(ZEL_R32(ZEL_I_STAT) & 1)) {
-  }
-  ZEL_R32(ZEL_I_STAT) = ~1u;
-}
+#include "gte_rom.h"
 
 /* cos and sin of the pitch, 4096 = 1. */
 static const int PC = 4056, PS = 570;

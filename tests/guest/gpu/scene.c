@@ -12,13 +12,7 @@
 #define OT_N 256
 #define S 400            /* half the cube's edge */
 
-#define CTC2(v, r) __asm__ volatile("ctc2 %0, $" #r "\n\tnop\n\tnop" ::"r"(v))
-#define MTC2(v, r) __asm__ volatile("mtc2 %0, $" #r "\n\tnop\n\tnop" ::"r"(v))
-#define MFC2(d, r) __asm__ volatile("mfc2 %0, $" #r "\n\tnop\n\tnop" : "=r"(d))
-#define RTPS() __asm__ volatile("nop\n\tnop\n\t.word 0x4A180001\n\tnop\n\tnop")
-
-static void gp0(unsigned w) { ZEL_R32(ZEL_GP0) = w; }
-static void gp1(unsigned w) { ZEL_R32(ZEL_GP1) = w; }
+#include "gte_rom.h"
 
 static void dma2(unsigned madr, unsigned bcr, unsigned chcr) {
   ZEL_R32(ZEL_DPCR) |= 8u << 8;
@@ -27,12 +21,6 @@ static void dma2(unsigned madr, unsigned bcr, unsigned chcr) {
   ZEL_R32(ZEL_DMA_CHCR(2)) = chcr;
   while (ZEL_R32(ZEL_DMA_CHCR(2)) & (1u << 24)) {
   }
-}
-
-static void vblank(void) {
-  while (!(ZEL_R32(ZEL_I_STAT) & 1)) {
-  }
-  ZEL_R32(ZEL_I_STAT) = ~1u;
 }
 
 static volatile unsigned *const ot = (volatile unsigned *)OT;

@@ -19,3 +19,10 @@ zel_start_disc() {
   printf 'BOOT = cdrom:\\SCES_582.37;1\r\n' >"$d/SYSTEM.CNF"
   genisoimage -quiet -o "$1" "$d" || fail "genisoimage"
 }
+
+# zel_py ARGS...: python3 with lib/ on the module path (png.py reads the
+# program's pictures).
+zel_lib=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
+zel_py() {
+  PYTHONPATH="$zel_lib${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"
+}

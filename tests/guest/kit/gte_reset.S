@@ -1,4 +1,5 @@
-# Reset entry of the race-background ROM: coprocessor 2 usable, a stack, then C.
+# Reset entry of the ROMs that drive the geometry coprocessor from C:
+# coprocessor 2 usable, a stack, then rom_main.
     .set noreorder
     .section .reset, "ax"
     .globl _reset
