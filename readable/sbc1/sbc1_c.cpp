@@ -4,12 +4,17 @@
 #include "readable/rows/sbc1_c.h"
 #include "readable/race/engine.h"
 #include "readable/race/physics.h"
+#include "readable/race/record.h"
 
 using namespace race;
 
 static void sbc1_rider_update_(void) { eng_rider_update<Sbc1>(); }
+static void sbc1_slot_clear_(void) { eng_slot_clear<Sbc1>(); }
+static void sbc1_record_init_(void) { eng_record_init<Sbc1>(); }
 
 const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_rider_update),
+    GAME_ENTRY(sbc1_slot_clear),
+    GAME_ENTRY(sbc1_record_init),
     GAME_TABLE_END,
 };
