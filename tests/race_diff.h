@@ -34,7 +34,8 @@ struct TestMapRows : OverlayBase {
       {fn::groundHeight, 0x8006E08C},    {fn::camera_push, 0x80060878},  {fn::anim_set, 0x8006540C},
       {fn::particles_emit, 0x8007A028},  {fn::projectOnGround, 0x8006FAE8}, {fn::slopeAngle, 0x80070150},
       {fn::apply_gravity, 0x80061F04},   {fn::crash_penalty, 0x8006A5EC}, {fn::checksum, 0x8006A67C},
-      {fn::slot_clear, 0x80074EA8},
+      {fn::slot_clear, 0x80074EA8},      {fn::groundProbe, 0x8006F9F4},   {fn::seg_subdiv, 0x8006E390},
+      {fn::segment_exit, 0x8006EF98},
   };
   static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x800A0000}};
   static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}, {0x8008D000, 0x80092000, 0x8000}};

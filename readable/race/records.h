@@ -59,6 +59,7 @@ constexpr u32 VEL = 18656;          // s32 x3 (+18668 pads)
 constexpr u32 SPEED = 18672;
 constexpr u32 CRASH_SPEED = 18676;
 constexpr u32 EMITTER = 18700;
+constexpr u32 CONTACT_TOL = 18680;  // s32 height tolerance of the contact test
 constexpr u32 START_PLACE = 18708;
 constexpr u32 ENTRANT = 18712;
 }  // namespace rr
@@ -73,6 +74,8 @@ constexpr u32 VALID = 24;   // s32 height-valid flag (-1)
 constexpr u32 GROUND = 76;  // s32 ground height
 constexpr u32 CODE = 80;    // s32 contact code
 constexpr u32 PRIM = 84;    // s32 held triangle
+constexpr u32 CORNERS = 28; // three corners of 8 bytes (s16 x, y, z, pad), then corner 0 again at +52
+constexpr u32 NORMAL = 60;  // s32 nx, ny, nz
 }  // namespace cr
 
 // ---- RiderView (440 bytes) -------------------------------------------------------
@@ -100,6 +103,7 @@ constexpr u32 ATTR = 0, COORD = 4, MODEL = 8, ID = 20;
 namespace cs {
 constexpr u32 SIZE = 56;
 constexpr u32 ORIGIN = 0, NEIGHBOURS = 12, MODEL_A = 24, MODEL_B = 28, OBJECTS = 32;
+constexpr u32 WALLS = 20, EDGES = 22, WALL_LIST = 24, EDGE_LIST = 28, GROUND = 32, GROUND2 = 44;
 }
 
 // ---- RiderScoreEntry (168 bytes, eight), JumpScore (52), RaceSettings ----------
@@ -156,6 +160,7 @@ constexpr u32 view_effect = 0x8008FD84, kind_count = 0x8009103C, particle_colour
 // Rider physics.
 constexpr u32 gravity_fast = 0x8008ABB4, gravity_slow = 0x8008ABB8, gravity_air = 0x8008ABBC;
 constexpr u32 rider_params = 0x8008C818;
+constexpr u32 contact_margin = 0x8008FE80;
 // Jump scoring and the run record.
 constexpr u32 speed_scores = 0x8008C940, landing_scores = 0x8008C960, trick_values = 0x8008C90C;
 constexpr u32 trick_names = 0x8008CA90, flip_names = 0x8008CAC4;
@@ -185,6 +190,7 @@ constexpr u32 groundHeight = 0x8006DC8C, camera_push = 0x80060478, anim_set = 0x
 constexpr u32 particles_emit = 0x80079C28, projectOnGround = 0x8006F6E8, slopeAngle = 0x8006FD50;
 constexpr u32 apply_gravity = 0x80061B04;
 constexpr u32 crash_penalty = 0x8006A1EC, checksum = 0x8006A27C, slot_clear = 0x80074AA8;
+constexpr u32 groundProbe = 0x8006F5F4, seg_subdiv = 0x8006DF90, segment_exit = 0x8006EB98;
 // Without a readable version (the race flow's).
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;
 constexpr u32 track_setup_b = 0x8007FA78, view_effect = 0x80079694, seg_position = 0x8007EB44;

@@ -3,16 +3,31 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_b.h"
 #include "readable/race/engine.h"
+#include "readable/race/ground.h"
 #include "readable/race/record.h"
 
 using namespace race;
 
+static void sbc1_groundHeight_(void) { eng_ground_height<Sbc1>(); }
+static void sbc1_groundProbe_(void) { eng_ground_probe<Sbc1>(); }
+static void sbc1_findSegment_(void) { eng_find_segment<Sbc1>(); }
+static void sbc1_projectOnGround_(void) { eng_project_on_ground<Sbc1>(); }
+static void sbc1_slopeAngle_(void) { eng_slope_angle<Sbc1>(); }
+static void sbc1_groundContact_(void) { eng_ground_contact<Sbc1>(); }
+static void sbc1_placeInSegment_(void) { eng_place_in_segment<Sbc1>(); }
 static void sbc1_resetRecord_(void) { eng_reset_record<Sbc1>(); }
 static void sbc1_checksum_(void) { eng_checksum<Sbc1>(); }
 static void sbc1_8006A1EC_(void) { eng_crash_penalty<Sbc1>(); }
 static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
 
 const GameEntry game_sbc1_b[] = {
+    GAME_ENTRY(sbc1_groundHeight),
+    GAME_ENTRY(sbc1_groundProbe),
+    GAME_ENTRY(sbc1_findSegment),
+    GAME_ENTRY(sbc1_projectOnGround),
+    GAME_ENTRY(sbc1_slopeAngle),
+    GAME_ENTRY(sbc1_groundContact),
+    GAME_ENTRY(sbc1_placeInSegment),
     GAME_ENTRY(sbc1_resetRecord),
     GAME_ENTRY(sbc1_checksum),
     GAME_ENTRY(sbc1_8006A1EC),
