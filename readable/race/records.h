@@ -59,6 +59,9 @@ constexpr u32 VEL = 18656;          // s32 x3 (+18668 pads)
 constexpr u32 SPEED = 18672;
 constexpr u32 CRASH_SPEED = 18676;
 constexpr u32 EMITTER = 18700;
+constexpr u32 MARK_A = 18608, MARK_B = 18616;  // marks of the wall test
+constexpr u32 POST_TIMER = 1890, POST_LAST = 1892;
+constexpr u32 RIDER_NO = 18710;     // s8: 0 the player
 constexpr u32 CONTACT_TOL = 18680;  // s32 height tolerance of the contact test
 constexpr u32 START_PLACE = 18708;
 constexpr u32 ENTRANT = 18712;
@@ -161,6 +164,12 @@ constexpr u32 view_effect = 0x8008FD84, kind_count = 0x8009103C, particle_colour
 constexpr u32 gravity_fast = 0x8008ABB4, gravity_slow = 0x8008ABB8, gravity_air = 0x8008ABBC;
 constexpr u32 rider_params = 0x8008C818;
 constexpr u32 contact_margin = 0x8008FE80;
+// Collision mesh and walls.
+constexpr u32 col_vertices = 0x8008FE98, col_edges = 0x8008FE9C, col_count_a = 0x8008FEA0;
+constexpr u32 col_count_b = 0x8008FEA4, col_timer = 0x8008FEA8, cue_limit = 0x8008FEAC, cue_on = 0x8008FEB0;
+constexpr u32 cue_index = 0x8008FEB4, cue_rows = 0x8008FEB8, col_seen_count = 0x8008FEBC, col_seen = 0x8008FEC0;
+constexpr u32 col_flag = 0x80090FE8, zone_default_a = 0x80090FF8, zone_default_b = 0x80091008;
+constexpr u32 cue_row_table = 0x8008CC98;
 // Jump scoring and the run record.
 constexpr u32 speed_scores = 0x8008C940, landing_scores = 0x8008C960, trick_values = 0x8008C90C;
 constexpr u32 trick_names = 0x8008CA90, flip_names = 0x8008CAC4;
@@ -191,6 +200,8 @@ constexpr u32 particles_emit = 0x80079C28, projectOnGround = 0x8006F6E8, slopeAn
 constexpr u32 apply_gravity = 0x80061B04;
 constexpr u32 crash_penalty = 0x8006A1EC, checksum = 0x8006A27C, slot_clear = 0x80074AA8;
 constexpr u32 groundProbe = 0x8006F5F4, seg_subdiv = 0x8006DF90, segment_exit = 0x8006EB98;
+constexpr u32 post_hit = 0x80071478, wall_response = 0x8007232C, wall_response_b = 0x80072CA0;
+constexpr u32 col_seen_clear = 0x80071BA4, collide = 0x80070868, dist2d = 0x80087F24, segment_cross = 0x80071D38;
 // Without a readable version (the race flow's).
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;
 constexpr u32 track_setup_b = 0x8007FA78, view_effect = 0x80079694, seg_position = 0x8007EB44;
