@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_b.h"
 #include "readable/race/engine.h"
+#include "readable/race/camera.h"
 #include "readable/race/ground.h"
 #include "readable/race/record.h"
 
@@ -20,6 +21,8 @@ static void sbc1_checksum_(void) { eng_checksum<Sbc1>(); }
 static void sbc1_8006A1EC_(void) { eng_crash_penalty<Sbc1>(); }
 static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
 
+static void sbc1_80063780_(void) { eng_view_reset<Sbc1>(); }
+
 const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_groundHeight),
     GAME_ENTRY(sbc1_groundProbe),
@@ -32,5 +35,6 @@ const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_checksum),
     GAME_ENTRY(sbc1_8006A1EC),
     GAME_ENTRY(sbc1_trickName),
+    GAME_ENTRY(sbc1_80063780),
     GAME_TABLE_END,
 };
