@@ -49,6 +49,9 @@ constexpr u32 ROOT_COORD = 3160;    // GsCoordinate2: flag +3160, matrix +3164, 
 constexpr u32 ROOT_ANGLE_X = 3240;   // s16 flip angle
 constexpr u32 VIEW_FLIP = 3242;
 constexpr u32 WOBBLE_A = 1856, WOBBLE_B = 1858;
+constexpr u32 LATCHES = 1908;       // four RiderLatch of 12 bytes: spin, spin 2, flip, flip 2
+constexpr u32 HEADING_OFS = 3244;   // s16 heading offset of the root record
+constexpr u32 NO_XROT = 18684;      // s16: no x rotation in the air
 constexpr u32 TILT = 36;
 constexpr u32 SPLITS_USED = 3246;
 constexpr u32 REC_FRAMES = 3252;    // s32 frames whose pad word is recorded
@@ -177,6 +180,8 @@ constexpr u32 col_count_b = 0x8008FEA4, col_timer = 0x8008FEA8, cue_limit = 0x80
 constexpr u32 cue_index = 0x8008FEB4, cue_rows = 0x8008FEB8, col_seen_count = 0x8008FEBC, col_seen = 0x8008FEC0;
 constexpr u32 col_flag = 0x80090FE8, zone_default_a = 0x80090FF8, zone_default_b = 0x80091008;
 constexpr u32 cue_row_table = 0x8008CC98;
+// Orientation, latches, take-off.
+constexpr u32 jump_impulse = 0x8008ABC0;
 // Camera.
 constexpr u32 screen_ofs[2] = {0x80091038, 0x80091040}, view_reset = 0x800911D0;
 // Jump scoring and the run record.
@@ -196,6 +201,7 @@ constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158, packet_ptr = 0x80058
 constexpr u32 rider_mirror_flags = 0x80010CE4, point_values = 0x800480E0;
 // Routines of the main executable.
 constexpr u32 SquareRoot12 = 0x8001FCAC, RotMatrixY = 0x80020BAC, RotMatrixX = 0x80020A0C;
+constexpr u32 RotMatrixZ = 0x80020D4C;
 constexpr u32 ratan2 = 0x80025630, rsin = 0x8001F6AC, rcos = 0x8001F778;
 constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0, strcat = 0x80044CB0;
 constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60;
@@ -214,6 +220,8 @@ constexpr u32 groundProbe = 0x8006F5F4, seg_subdiv = 0x8006DF90, segment_exit = 
 constexpr u32 post_hit = 0x80071478, wall_response = 0x8007232C, wall_response_b = 0x80072CA0;
 constexpr u32 set_camera_mode = 0x800601E0, camera_follow = 0x80060CE0, camera_filter = 0x800604C4;
 constexpr u32 camera_first = 0x800606B4, camera_place = 0x8006146C;
+constexpr u32 axisLatch = 0x8006A78C, speed_number = 0x80076B6C, speed_label = 0x80075CD0;
+constexpr u32 rotate_vector = 0x80088F1C;
 constexpr u32 col_seen_clear = 0x80071BA4, collide = 0x80070868, dist2d = 0x80087F24, segment_cross = 0x80071D38;
 // Without a readable version (the race flow's).
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;

@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_a.h"
 #include "readable/race/engine.h"
+#include "readable/race/orient.h"
 #include "readable/race/camera.h"
 #include "readable/race/physics.h"
 
@@ -20,11 +21,14 @@ static void sbc1_update_camera_(void) { eng_update_camera<Sbc1>(); }
 static void sbc1_camera_follow_(void) { eng_camera_follow<Sbc1>(); }
 static void sbc1_camera_filter_(void) { eng_camera_filter<Sbc1>(); }
 
+static void sbc1_rider_nudge_(void) { eng_rider_nudge<Sbc1>(); }
+
 const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_apply_gravity),
     GAME_ENTRY(sbc1_limit_speed),
     GAME_ENTRY(sbc1_steer_velocity),
     GAME_ENTRY(sbc1_slope_average),
+    GAME_ENTRY(sbc1_rider_nudge),
     GAME_ENTRY(sbc1_init_camera),
     GAME_ENTRY(sbc1_camera_push),
     GAME_ENTRY(sbc1_set_camera_mode),

@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_b.h"
 #include "readable/race/engine.h"
+#include "readable/race/orient.h"
 #include "readable/race/camera.h"
 #include "readable/race/ground.h"
 #include "readable/race/record.h"
@@ -23,7 +24,16 @@ static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
 
 static void sbc1_80063780_(void) { eng_view_reset<Sbc1>(); }
 
+static void sbc1_riderMatrices_(void) { eng_rider_matrices<Sbc1>(); }
+static void sbc1_axisLatch_(void) { eng_axis_latch<Sbc1>(); }
+static void sbc1_riderAxes_(void) { eng_rider_axes<Sbc1>(); }
+static void sbc1_riderSpeed_(void) { eng_rider_speed<Sbc1>(); }
+
 const GameEntry game_sbc1_b[] = {
+    GAME_ENTRY(sbc1_riderMatrices),
+    GAME_ENTRY(sbc1_axisLatch),
+    GAME_ENTRY(sbc1_riderAxes),
+    GAME_ENTRY(sbc1_riderSpeed),
     GAME_ENTRY(sbc1_groundHeight),
     GAME_ENTRY(sbc1_groundProbe),
     GAME_ENTRY(sbc1_findSegment),
