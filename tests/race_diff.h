@@ -41,7 +41,8 @@ struct TestMapRows : OverlayBase {
       {fn::dist2d, 0x80088324},          {fn::segment_cross, 0x80072138}, {fn::set_camera_mode, 0x800605E0},
       {fn::camera_follow, 0x800610E0},   {fn::camera_filter, 0x800608C4}, {fn::camera_first, 0x80060AB4},
       {fn::camera_place, 0x8006186C},    {fn::axisLatch, 0x8006AB8C},     {fn::speed_number, 0x80076F6C},
-      {fn::speed_label, 0x800760D0},     {fn::rotate_vector, 0x8008931C},
+      {fn::speed_label, 0x800760D0},     {fn::rotate_vector, 0x8008931C}, {fn::placeInSegment, 0x80069410},
+      {fn::init_camera, 0x80060454},     {fn::riderStats, 0x8006564C},    {fn::resetRider, 0x80064450},
   };
   static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x800A0000}};
   static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}, {0x8008D000, 0x80092000, 0x8000}};

@@ -38,7 +38,7 @@ const std::vector<Table> &catalogue() {
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
 const std::set<std::string> waiting = {"main_b", "main_e", "main_g", "main_h", "main_i", "main_k", "prims", "sbc1_a", "sbc1_b", "sbc1_c",
-                                     "sbc1_d", "sbc1_e", "sbc1_f", "sbc1_h"};
+                                     "sbc1_d", "sbc1_e", "sbc1_f", "sbc1_g1", "sbc1_h"};
 
 TEST(Registry, RowFilesMatchTheTableList) {
   const auto &c = catalogue();

@@ -180,6 +180,9 @@ constexpr u32 col_count_b = 0x8008FEA4, col_timer = 0x8008FEA8, cue_limit = 0x80
 constexpr u32 cue_index = 0x8008FEB4, cue_rows = 0x8008FEB8, col_seen_count = 0x8008FEBC, col_seen = 0x8008FEC0;
 constexpr u32 col_flag = 0x80090FE8, zone_default_a = 0x80090FF8, zone_default_b = 0x80091008;
 constexpr u32 cue_row_table = 0x8008CC98;
+// Rider set-up and statistics.
+constexpr u32 rider_stat_table = 0x8008C9FC, start_x = 0x8008AD30, start_z = 0x8008ADF0;
+constexpr u32 extra_coord_ref = 0x8008FDC8, extra_coord = 0x8008FDD8;
 // Orientation, latches, take-off.
 constexpr u32 jump_impulse = 0x8008ABC0;
 // Camera.
@@ -222,6 +225,8 @@ constexpr u32 set_camera_mode = 0x800601E0, camera_follow = 0x80060CE0, camera_f
 constexpr u32 camera_first = 0x800606B4, camera_place = 0x8006146C;
 constexpr u32 axisLatch = 0x8006A78C, speed_number = 0x80076B6C, speed_label = 0x80075CD0;
 constexpr u32 rotate_vector = 0x80088F1C;
+constexpr u32 placeInSegment = 0x80069010, init_camera = 0x80060054, riderStats = 0x8006524C;
+constexpr u32 resetRider = 0x80064050;
 constexpr u32 col_seen_clear = 0x80071BA4, collide = 0x80070868, dist2d = 0x80087F24, segment_cross = 0x80071D38;
 // Without a readable version (the race flow's).
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;

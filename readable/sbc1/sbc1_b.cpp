@@ -7,6 +7,7 @@
 #include "readable/race/camera.h"
 #include "readable/race/ground.h"
 #include "readable/race/record.h"
+#include "readable/race/setup.h"
 
 using namespace race;
 
@@ -24,12 +25,16 @@ static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
 
 static void sbc1_80063780_(void) { eng_view_reset<Sbc1>(); }
 
+static void sbc1_resetRider_(void) { eng_reset_rider<Sbc1>(); }
+static void sbc1_riderStats_(void) { eng_rider_stats<Sbc1>(); }
 static void sbc1_riderMatrices_(void) { eng_rider_matrices<Sbc1>(); }
 static void sbc1_axisLatch_(void) { eng_axis_latch<Sbc1>(); }
 static void sbc1_riderAxes_(void) { eng_rider_axes<Sbc1>(); }
 static void sbc1_riderSpeed_(void) { eng_rider_speed<Sbc1>(); }
 
 const GameEntry game_sbc1_b[] = {
+    GAME_ENTRY(sbc1_resetRider),
+    GAME_ENTRY(sbc1_riderStats),
     GAME_ENTRY(sbc1_riderMatrices),
     GAME_ENTRY(sbc1_axisLatch),
     GAME_ENTRY(sbc1_riderAxes),
