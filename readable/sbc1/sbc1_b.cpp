@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_b.h"
 #include "readable/race/engine.h"
+#include "readable/race/objects.h"
 #include "readable/race/orient.h"
 #include "readable/race/camera.h"
 #include "readable/race/ground.h"
@@ -32,6 +33,8 @@ static void sbc1_axisLatch_(void) { eng_axis_latch<Sbc1>(); }
 static void sbc1_riderAxes_(void) { eng_rider_axes<Sbc1>(); }
 static void sbc1_riderSpeed_(void) { eng_rider_speed<Sbc1>(); }
 
+static void sbc1_anim_set_(void) { eng_anim_set<Sbc1>(); }
+
 const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_resetRider),
     GAME_ENTRY(sbc1_riderStats),
@@ -50,6 +53,7 @@ const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_checksum),
     GAME_ENTRY(sbc1_8006A1EC),
     GAME_ENTRY(sbc1_trickName),
+    GAME_ENTRY(sbc1_anim_set),
     GAME_ENTRY(sbc1_80063780),
     GAME_TABLE_END,
 };
