@@ -213,6 +213,99 @@ TEST(RaceAnimScript, ModelSlotExchange) {
   EXPECT_EQ(rf_rd32(ARR + ao::ID), 7u);
 }
 
+TEST(RaceAnimScript, SlotAndParentCommandsOfAMissingObjectDoNothing) {
+  RaceState st = script_state(0);
+  // Object 6 does not exist; object 7 has no parent yet.
+  st.w16(GRP + 2, 2);
+  st.w32(GRP + 8, header(2, 0, 2, 6));
+  st.w32(GRP + 12, 0x300);
+  st.w32(GRP + 16, header(2, 0, 3, 6));
+  st.w32(GRP + 20, 7);
+  st.w32(RF_SP + 20, 0);
+  RaceRun run = race_diff<TestMapRows>(eng_anim_group<Sbc1>, eng_anim_group<TestOv>, st, engine_mocks(),
+                                       {3, GRP, BLK, KEYS});
+  EXPECT_EQ(run.v0, GRP + 24);
+  for (const RfCall &k : run.calls) EXPECT_NE(k.addr, fn::swap_objects);
+  // A parent that does not exist leaves the object's parent as it was.
+  RaceState p = script_state(0);
+  p.w16(GRP + 2, 1);
+  p.w32(GRP + 8, header(2, 0, 3, 7));
+  p.w32(GRP + 12, 9);
+  p.w32(COORDS + 72, 0x1234);
+  race_run<Sbc1Map>(eng_anim_group<Sbc1>, p, engine_mocks(), {3, GRP, BLK, KEYS});
+  EXPECT_EQ(rf_rd32(COORDS + 72), 0x1234u);
+}
+
+TEST(RaceDrawObjects, StanceOrderSkipsAndTheShadowsTable) {
+  constexpr u32 R = 0x80100000u, OT = 0x80160000u;
+  for (s16 stance : {0, 42}) {
+    SCOPED_TRACE(stance);
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + rr::ANIM + ap::ENTRIES, ARR);
+    st.w32(R + rr::ANIM + ap::COUNT, 3);
+    st.w16(R + rr::REVERSE, (u16)stance);
+    st.w32(g::sort_shift, 7);
+    st.w32(OT + 4, 0x80170000u);
+    for (u32 i = 0; i < 3; i++) {
+      st.ptr(ARR + 24 * i + ao::COORD, COORDS + 80 * i);
+      st.w32(ARR + 24 * i + ao::ID, i == 1 ? 0xFFFFFFFFu : i);
+      st.w32(ARR + 24 * i + ao::MODEL, MODEL);
+      st.w32(ARR + 24 * i + ao::ATTR, 0x55);
+    }
+    RaceMocks mk = {{fn::reset_objects},   {mainx::GsGetLws},     {mainx::GsSetLsMatrix},
+                    {mainx::GsSortObject3}, {mainx::GsGetLs},     {fn::drawShadow, {}, [](const RfCall &k) {
+                                                                     EXPECT_EQ(rf_rd32(k.a[0] + 4), 0x80170010u);
+                                                                   }}};
+    RaceRun run = race_diff<TestMapRows>(eng_draw_objects<Sbc1>, eng_draw_objects<TestOv>, st, mk, {OT, R});
+    std::vector<u32> sorted;
+    for (const RfCall &k : run.calls)
+      if (k.addr == mainx::GsSortObject3) {
+        sorted.push_back(k.a[0]);
+        EXPECT_EQ(k.a[1], OT);
+        EXPECT_EQ(k.a[2], 10u);
+      }
+    const std::vector<u32> want = stance ? std::vector<u32>{ARR, ARR + 48} : std::vector<u32>{ARR + 48, ARR};
+    EXPECT_EQ(sorted, want);
+    EXPECT_EQ(run.calls.back().addr, fn::drawShadow);
+    EXPECT_EQ(run.calls.back().a[2], 10u);
+    race_run<Sbc1Map>(eng_draw_objects<Sbc1>, st, mk, {OT, R});
+    EXPECT_EQ(rf_rd32(OT + 4), 0x80170000u);
+    EXPECT_EQ(rf_rd32(ARR + ao::ATTR), 0u);
+    EXPECT_EQ(rf_rd32(ARR + 24 + ao::ATTR), 0x55u) << "a free entry is not drawn";
+  }
+}
+
+TEST(RaceDrawObjects, PerFrameResetAndAttachment) {
+  constexpr u32 R = 0x80100000u, SRC = 0x80170000u, PAR = 0x80180000u, ROOT = 0x80181000u;
+  RaceState st;
+  st.rider(R);
+  st.ptr(R + rr::ANIM + ap::ENTRIES, ARR);
+  st.w32(R + rr::ANIM + ap::COUNT, 2);
+  st.w32(R + rr::BODY_COORD, 1);
+  st.w32(R + rr::ROOT_COORD, 1);
+  for (u32 i = 0; i < 3; i++) {
+    st.ptr(ARR + 24 * i + ao::COORD, COORDS + 80 * i);
+    st.w32(COORDS + 80 * i, 1);
+  }
+  race_diff<TestMapRows>(eng_reset_objects<Sbc1>, eng_reset_objects<TestOv>, st, {}, {R});
+  race_run<Sbc1Map>(eng_reset_objects<Sbc1>, st, {}, {R});
+  EXPECT_EQ(rf_rd32(R + rr::BODY_COORD), 0u);
+  EXPECT_EQ(rf_rd32(R + rr::ROOT_COORD), 0u);
+  EXPECT_EQ(rf_rd32(COORDS + 80), 0u);
+  EXPECT_EQ(rf_rd32(COORDS + 160), 1u) << "past the entries in use";
+
+  RaceState at;
+  for (u32 i = 0; i < 4; i++) at.w32(SRC + 112 + 4 * i, 0x100 + i);
+  at.w16(SRC + 4740, (u16)-120);
+  at.ptr(SRC + 4736, ROOT);
+  race_diff<TestMapRows>(eng_attach_camera<Sbc1>, eng_attach_camera<TestOv>, at, {}, {BLK, SRC, PAR});
+  race_run<Sbc1Map>(eng_attach_camera<Sbc1>, at, {}, {BLK, SRC, PAR});
+  EXPECT_EQ(rf_rd32(BLK + 12), 0x103u);
+  EXPECT_EQ((s32)rf_rd32(ROOT + 28), -120);
+  EXPECT_EQ(rf_rd32(ROOT + 72), PAR);
+}
+
 // ---- The animation player ------------------------------------------------------------------
 
 TEST(RaceAnimSet, PlayContinueAndStepBack) {

@@ -166,16 +166,19 @@ static inline void anim_command_body(void) {
         gcall(mainx::TransMatrix, mat, q + 24);
       }
       break;
+    // The slot and parent commands need the object (and the parent): when
+    // one is missing they do nothing, rather than write through the scratch
+    // entry's or a null entry's stale coordinate pointer.
     case 2:
-      gcall(O::fn(fn::swap_objects), blk, keys, id, (u32)rd16(p));
+      if (found) gcall(O::fn(fn::swap_objects), blk, keys, id, (u32)rd16(p));
       break;
     case 3:
-      if (ctx != 2) {
+      if (ctx != 2 && found) {
         const u32 pid = rd32(p);
         const u32 c = rd32(e + ao::COORD);
         if (pid != 0 && pid != 0xFFFF) {
           const u32 pe = gcall(O::fn(fn::find_object), blk, pid);
-          wr32(c + 72, rd32(pe + ao::COORD));
+          if (pe) wr32(c + 72, rd32(pe + ao::COORD));
         } else {
           wr32(c + 72, 0);
         }
@@ -302,6 +305,58 @@ static inline void eng_anim_set(void) {
   wr32(b + 1256, m ? m : 1);
   wr32(b + 1244, (u32)playing);
   frame_up(64);
+}
+
+// a0 block, a1 source rider model record, a2 parent coordinates: the
+// block takes the record's pool and model and hangs its root under parent.
+template <class O>
+static inline void eng_attach_camera(void) {
+  const u32 b = gr(A0), s = gr(A1), par = gr(A2);
+  copy_words(b, s + 112, 4);
+  wr16(b + am::ROOT_Y, rd16(s + 4740));
+  wr32(b + am::ROOT_COORD, rd32(s + 4736));
+  const u32 root = rd32(b + am::ROOT_COORD);
+  wr32(root + 28, (u32)(s32)rds16(b + am::ROOT_Y));
+  wr32(rd32(b + am::ROOT_COORD) + 72, par);
+}
+
+// a0 rider: the flag words of its coordinate records and of its objects'.
+template <class O>
+static inline void eng_reset_objects(void) {
+  const u32 r = gr(A0);
+  const s32 count = rds32(r + O::rf(rr::ANIM) + ap::COUNT);
+  const u32 arr = rd32(r + O::rf(rr::ANIM) + ap::ENTRIES);
+  wr32(r + O::rf(rr::BODY_COORD), 0);
+  wr32(r + O::rf(rr::ROOT_COORD), 0);
+  for (s32 i = 0; i < count; i++) wr32(rd32(arr + ao::SIZE * (u32)i + ao::COORD), 0);
+}
+
+// a0 ordering-table header, a1 rider: its objects (in stance order) and its
+// shadow.
+template <class O>
+static inline void eng_draw_objects(void) {
+  const u32 ot = gr(A0), r = gr(A1);
+  const s32 count = rds32(r + O::rf(rr::ANIM) + ap::COUNT);
+  const u32 arr = rd32(r + O::rf(rr::ANIM) + ap::ENTRIES);
+  const s32 order = rds16(r + O::rf(rr::REVERSE));
+  const u32 shift = rd32(O::gl(g::sort_shift)) + 3;
+  frame_down(128);
+  const u32 sp = gr(SP);
+  gcall(O::fn(fn::reset_objects), r);
+  for (s32 k = 0; k < count; k++) {
+    const u32 e = arr + ao::SIZE * (u32)(order ? k : count - 1 - k);
+    if (rd32(e + ao::ID) == 0xFFFFFFFFu || rd32(e + ao::MODEL) == 0) continue;
+    wr32(e + ao::ATTR, 0);
+    gcall(mainx::GsGetLws, rd32(e + ao::COORD), sp + 48, sp + 16);
+    gcall(mainx::GsSetLsMatrix, sp + 16);
+    gcall(mainx::GsSortObject3, e, ot, shift);
+  }
+  gcall(mainx::GsGetLs, r + O::rf(rr::BODY_COORD), sp + 16);
+  gcall(mainx::GsSetLsMatrix, sp + 16);
+  wr32(ot + 4, rd32(ot + 4) + 16);
+  gcall(O::fn(fn::drawShadow), ot, r, shift);
+  wr32(ot + 4, rd32(ot + 4) - 16);
+  frame_up(128);
 }
 
 }  // namespace race

@@ -186,7 +186,7 @@ constexpr u32 extra_coord_ref = 0x8008FDC8, extra_coord = 0x8008FDD8;
 // Orientation, latches, take-off.
 constexpr u32 jump_impulse = 0x8008ABC0;
 // Scripted objects.
-constexpr u32 anim_lights = 0x80090D98;
+constexpr u32 anim_lights = 0x80090D98, sort_shift = 0x8008C2D8;
 // Camera.
 constexpr u32 screen_ofs[2] = {0x80091038, 0x80091040}, view_reset = 0x800911D0;
 // Jump scoring and the run record.
@@ -209,6 +209,7 @@ constexpr u32 SquareRoot12 = 0x8001FCAC, RotMatrixY = 0x80020BAC, RotMatrixX = 0
 constexpr u32 RotMatrixZ = 0x80020D4C;
 constexpr u32 RotMatrix = 0x8002077C, ScaleMatrix = 0x8002007C, TransMatrix = 0x8002004C;
 constexpr u32 GsSetFlatLight = 0x8002EF40, GsLinkObject3 = 0x80031390;
+constexpr u32 GsGetLws = 0x8003053C, GsGetLs = 0x80030268, GsSetLsMatrix = 0x8002E6D0, GsSortObject3 = 0x80031414;
 constexpr u32 ratan2 = 0x80025630, rsin = 0x8001F6AC, rcos = 0x8001F778;
 constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0, strcat = 0x80044CB0;
 constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60;
@@ -233,6 +234,7 @@ constexpr u32 placeInSegment = 0x80069010, init_camera = 0x80060054, riderStats 
 constexpr u32 resetRider = 0x80064050;
 constexpr u32 find_object = 0x8008A144, alloc_object = 0x8008A24C, swap_objects = 0x8008A3B4;
 constexpr u32 anim_group = 0x80089AB8, anim_command = 0x80089B5C, anim_group_undo = 0x8008A534;
+constexpr u32 reset_objects = 0x8005E93C, drawShadow = 0x8006ACA0;
 constexpr u32 anim_command_undo = 0x8008A5D8, obj_release = 0x8008A318, preset_packets = 0x80089250;
 constexpr u32 col_seen_clear = 0x80071BA4, collide = 0x80070868, dist2d = 0x80087F24, segment_cross = 0x80071D38;
 // Without a readable version (the race flow's).
