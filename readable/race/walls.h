@@ -87,7 +87,7 @@ static inline void eng_dist2d(void) {
   s32 a = (s16)gr(A0), b = (s16)gr(A1);
   if (a < 0) a = -a;
   if (b < 0) b = -b;
-  const u32 r = gcall(mainx::SquareRoot12, shlw(addw(a * a, b * b), 12));
+  const u32 r = gcall(mainx::SquareRoot12, shlw(addw(mulw(a, a), mulw(b, b)), 12));
   gr(V0) = (r >> 12) + ((r >> 11) & 1);
 }
 
@@ -96,7 +96,7 @@ template <class O>
 static inline void eng_length_2d(void) {
   const s32 a = (s16)gr(A0), b = (s16)gr(A1);
   frame_down(24);
-  const u32 v = gcall(mainx::SquareRoot0, a * a + b * b);
+  const u32 v = gcall(mainx::SquareRoot0, addw(mulw(a, a), mulw(b, b)));
   frame_up(24);
   gr(V0) = v;
 }
