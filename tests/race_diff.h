@@ -100,8 +100,8 @@ struct RaceState {
 // optional action (at the layout's addresses: it gets the call's arguments).
 struct RaceMock {
   u32 addr;
-  std::vector<u32> results;
-  std::function<void(const RfCall &)> action;
+  std::vector<u32> results = {};
+  std::function<void(const RfCall &)> action = {};
 };
 using RaceMocks = std::vector<RaceMock>;
 

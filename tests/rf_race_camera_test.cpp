@@ -122,7 +122,9 @@ TEST(RaceCameraFollow, PitchSampleAndHeight) {
     RaceRun run = race_diff<TestMapRows>(eng_camera_follow<Sbc1>, eng_camera_follow<TestOv>, st, atan_mocks(),
                                          {R, 0, 0});
     for (const RfCall &k : run.calls)
-      if (k.addr == fn::camera_filter) EXPECT_EQ((s32)k.a[1], c.want_p);
+      if (k.addr == fn::camera_filter) {
+        EXPECT_EQ((s32)k.a[1], c.want_p);
+      }
     race_run<Sbc1Map>(eng_camera_follow<Sbc1>, st, atan_mocks(), {R, 0, 0});
     EXPECT_EQ((s32)rf_rd32(V + rv::HEIGHT), c.want_height);
     EXPECT_EQ((s32)rf_rd32(V + rv::CAM_COORD + 28), c.want_height);
@@ -174,7 +176,9 @@ TEST(RaceCameraMode, TheModeTable) {
       EXPECT_EQ(rf_rd32(V + rv::PARENT), 0u);
     } else {
       EXPECT_EQ((s32)rf_rd32(V + rv::EYE + 8), c.eye_z);
-      if (c.applied) EXPECT_EQ(rf_rd32(V + rv::PARENT), V + rv::CAM_COORD);
+      if (c.applied) {
+        EXPECT_EQ(rf_rd32(V + rv::PARENT), V + rv::CAM_COORD);
+      }
     }
     EXPECT_EQ((s32)rf_rd32(V + rv::REF + 8), c.ref_z);
   }
