@@ -1,0 +1,27 @@
+// SBC1's table game_sbc1_e: instances of the race engine for SBC1's map.
+#define GAME_FILE sbc1_e
+#include "readable/kit.h"
+#include "readable/rows/sbc1_e.h"
+#include "readable/race/engine.h"
+#include "readable/race/orient.h"
+#include "readable/race/camera.h"
+#include "readable/race/record.h"
+
+using namespace race;
+
+static void sbc1_jump_score_(void) { eng_jump_score<Sbc1>(); }
+
+static void sbc1_next_camera_(void) { eng_next_camera<Sbc1>(); }
+static void sbc1_camera_clear_trail_(void) { eng_camera_clear_trail<Sbc1>(); }
+static void sbc1_camera_first_(void) { eng_camera_first<Sbc1>(); }
+
+static void sbc1_jump_start_(void) { eng_jump_start<Sbc1>(); }
+
+const GameEntry game_sbc1_e[] = {
+    GAME_ENTRY(sbc1_jump_start),
+    GAME_ENTRY(sbc1_jump_score),
+    GAME_ENTRY(sbc1_next_camera),
+    GAME_ENTRY(sbc1_camera_clear_trail),
+    GAME_ENTRY(sbc1_camera_first),
+    GAME_TABLE_END,
+};
