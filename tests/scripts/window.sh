@@ -47,7 +47,7 @@ PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
 run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 t0=$(date +%s.%N)
 at() {  # at SECONDS: sleep until that many seconds after the window appeared
   local now
@@ -55,18 +55,25 @@ at() {  # at SECONDS: sleep until that many seconds after the window appeared
   sleep "$(python3 -c "print(max(0.0, $t0 + $1 - $now))")"
 }
 at 2
-xdotool keydown x
+timeout 10 xdotool keydown x
 at 4
-xdotool keyup x
+timeout 10 xdotool keyup x
 at 5
-xdotool key F5
+timeout 10 xdotool key F5
 at 6
-xdotool key F9
+timeout 10 xdotool key F9
 at 7
-xdotool key F1
+timeout 10 xdotool key F1
 at 8
-import -window "$wid" menu.png || fail "capture de la fenêtre"
-xdotool key F1
+# The capture is bounded in time (a capture of a window that is being
+# redrawn can stall the X client): a few tries, each under a time limit.
+grabbed=
+for _ in 1 2 3; do
+  timeout 15 import -window "$wid" menu.png 2>/dev/null && { grabbed=1; break; }
+  sleep 0.5
+done
+[ -n "$grabbed" ] || fail "capture de la fenêtre"
+timeout 10 xdotool key F1
 wait "$run_pid"
 rc=$?
 run_pid=
