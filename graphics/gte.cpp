@@ -344,11 +344,32 @@ __attribute__((noinline)) static void precise_store(const Projection &p) {
   bool divides = 2.0 * d > h;
   double f = divides ? h / d : 1.9999847412109375;
   double lo = lm ? 0.0 : -32768.0;
-  double irx = clampd(sf ? (double)p.raw1 * (1.0 / 4096.0) : (double)p.raw1, lo, 32767.0);
-  double iry = clampd(sf ? (double)p.raw2 * (1.0 / 4096.0) : (double)p.raw2, lo, 32767.0);
+  // Scaling by 1.0 without sf leaves the value exactly as it is.
+  const double view_x = (double)p.raw1 * (1.0 / 4096.0), view_y = (double)p.raw2 * (1.0 / 4096.0);
+  const double scale = sf ? 1.0 / 4096.0 : 1.0;
+#ifdef __SSE2__
+  // x and y side by side. max(bound, v) and min(bound, v) return v unless
+  // it is strictly beyond the bound, exactly as clampd does.
+  double x, y;
+  {
+    __m128d v = _mm_mul_pd(_mm_set_pd((double)p.raw2, (double)p.raw1), _mm_set1_pd(scale));
+    v = _mm_min_pd(_mm_set1_pd(32767.0), _mm_max_pd(_mm_set1_pd(lo), v));
+    const __m128d off = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i *)&cr(24))), _mm_set1_pd(1.0 / 65536.0));
+    v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(f), v), off);
+    v = _mm_min_pd(_mm_set1_pd(1023.0), _mm_max_pd(_mm_set1_pd(-1024.0), v));
+    const __m128d low = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, p.sy - 1, p.sx - 1));
+    const __m128d high = _mm_add_pd(low, _mm_set1_pd(3.0));
+    if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(v, low), _mm_cmpgt_pd(v, high)))) return;
+    x = _mm_cvtsd_f64(v);
+    y = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+  }
+#else
+  double irx = clampd((double)p.raw1 * scale, lo, 32767.0);
+  double iry = clampd((double)p.raw2 * scale, lo, 32767.0);
   double x = clampd(f * irx + (s32)cr(24) * (1.0 / 65536.0), -1024.0, 1023.0);
   double y = clampd(f * iry + (s32)cr(25) * (1.0 / 65536.0), -1024.0, 1023.0);
   if ((x < p.sx - 1) | (x > p.sx + 2) | (y < p.sy - 1) | (y > p.sy + 2)) return;
+#endif
   gte_hproj = (f32)h;
 
   const u32 key = p.key;
@@ -389,8 +410,8 @@ __attribute__((noinline)) static void precise_store(const Projection &p) {
   e.x = (f32)x;
   e.y = (f32)y;
   e.depth = w;
-  e.view_x = (f32)((double)p.raw1 * (1.0 / 4096.0));
-  e.view_y = (f32)((double)p.raw2 * (1.0 / 4096.0));
+  e.view_x = (f32)view_x;
+  e.view_y = (f32)view_y;
   e.src_xy = dr(2 * n);
   e.src_z = (u16)dr(2 * n + 1);
 }
@@ -453,7 +474,7 @@ static inline void projection_out(int n, s32 sx, s32 sy, s64 r1, s64 r2, s64 r3,
   *out = Projection{n, sx, sy, key, r1, r2, r3, idh};
   if (pc_table()) {
     const char *b = (const char *)&pc[pc_bucket(key)];
-    for (int l = 0; l < (int)sizeof(PreciseBucket); l += 64) __builtin_prefetch(b + l, 1);
+    __builtin_prefetch(b, 1);
   }
   if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
 }

@@ -278,6 +278,7 @@ namespace {
 // overflow and wrapped, every saturation with its own flag.
 struct RefGte {
   u32 d[32], c[32];
+  s64 raw[3];  // the last projection's sums
   u32 flag = 0;
   int sf = 0, lm = 0;
 
@@ -330,7 +331,7 @@ struct RefGte {
   void rtp(int n, bool last) {
     s32 m[9];
     for (int k = 0; k < 9; k++) m[k] = (k & 1) ? hi(c[k >> 1]) : lo(c[k >> 1]);
-    s64 t[3] = {(s32)c[5], (s32)c[6], (s32)c[7]}, raw[3];
+    s64 t[3] = {(s32)c[5], (s32)c[6], (s32)c[7]};
     product(m, t, lo(d[2 * n]), hi(d[2 * n]), lo(d[2 * n + 1]), raw);
     ir(1);
     ir(2);
@@ -370,6 +371,23 @@ struct RefGte {
       for (int i = 0; i < 3; i++) t[i] = (s32)c[(tx == 0 ? 5 : tx == 1 ? 13 : 21) + i];
     product(m, t, x, y, z, raw);
     for (int n = 1; n <= 3; n++) ir(n);
+  }
+
+  // The floating-point redo of the last projection: whether it agrees with
+  // the integer screen position (and is kept), and what is kept.
+  bool redo(PreciseCandidate &out) const {
+    auto clamp = [](double v, double a, double b) { return v < a ? a : v > b ? b : v; };
+    double h = (u16)c[26], dd = clamp(raw[2] / 4096.0, 0, 65535);
+    bool divides = 2 * dd > h;
+    double f = divides ? h / dd : 1.9999847412109375, floor = lm ? 0 : -32768;
+    double ix = clamp(sf ? raw[0] / 4096.0 : (double)raw[0], floor, 32767);
+    double iy = clamp(sf ? raw[1] / 4096.0 : (double)raw[1], floor, 32767);
+    double x = clamp(f * ix + (s32)c[24] / 65536.0, -1024, 1023);
+    double y = clamp(f * iy + (s32)c[25] / 65536.0, -1024, 1023);
+    s32 sx = lo(d[14]), sy = hi(d[14]);
+    out.x = (f32)x, out.y = (f32)y, out.depth = divides ? (f32)dd : 0.0f;
+    out.view_x = (f32)(raw[0] / 4096.0), out.view_y = (f32)(raw[1] / 4096.0);
+    return x >= sx - 1 && x <= sx + 2 && y >= sy - 1 && y <= sy + 2;
   }
 
   void run(u32 word) {
@@ -427,6 +445,22 @@ TEST(Gte, FastPathsMatchPlainModel) {
     memcpy(ref.c, P->gte.ctrl, sizeof ref.c);
     ref.run(word);
     gte_command(word);
+    if ((word & 0x3F) == 0x01) {
+      // The newest precise projection under the screen word is this one,
+      // or, when the redo disagrees, whatever was there before.
+      PreciseCandidate want, got[8];
+      int count = gte_precise_all(P->gte.data[14], got);
+      if (ref.redo(want)) {
+        ASSERT_GE(count, 1);
+        EXPECT_TRUE(got[0].x == want.x && got[0].y == want.y && got[0].depth == want.depth &&
+                    got[0].view_x == want.view_x && got[0].view_y == want.view_y)
+            << "word " << std::hex << word << " x " << got[0].x << " (plain " << want.x << ") y " << got[0].y
+            << " (" << want.y << ") depth " << got[0].depth << " (" << want.depth << ")";
+      } else {
+        EXPECT_TRUE(count == 0 || got[0].x != want.x || got[0].y != want.y || got[0].depth != want.depth ||
+                    got[0].view_x != want.view_x);
+      }
+    }
     bool same = memcmp(ref.d, P->gte.data, sizeof ref.d) == 0 && ref.c[31] == P->gte.ctrl[31];
     if (!same) {
       mismatches++;
