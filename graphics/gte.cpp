@@ -472,13 +472,9 @@ static inline void projection_out(int n, s32 sx, s32 sy, s64 r1, s64 r2, s64 r3,
   const u32 key = dr(14);
   const u32 idh = vsrc[n] ? identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) : 0;
   *out = Projection{n, sx, sy, key, r1, r2, r3, idh};
-  if (pc_table()) {
-    const char *b = (const char *)&pc[pc_bucket(key)];
-    __builtin_prefetch(b, 1);
-  }
+  if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
   if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
 }
-
 
 __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
   const u32 *cw = P->gte.ctrl;
