@@ -2,6 +2,8 @@
 // projections with their precise-cache store included.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/machine.h"
 #include "graphics/gpu.h"
@@ -35,7 +37,9 @@ int main() {
   for (int i = 0; i < 32; i++) gte_write_ctrl(i, ctrl[i]);
   gte_write_data(6, 0x30808080);
   gte_write_data(8, 0x800);
-  const int n = 2000000;
+  // ZEL_GTE_BENCH_N: fewer iterations, for a run under an instruction counter.
+  const char *env = getenv("ZEL_GTE_BENCH_N");
+  const int n = env && atoi(env) > 0 ? atoi(env) : 2000000;
   struct {
     const char *name;
     u32 word;
@@ -46,7 +50,10 @@ int main() {
               {"MVMVA", 0x80012, false, 10}};
   // The command's own time: the loop that only writes the inputs is timed
   // too and taken off; best of three.
+  // ZEL_GTE_BENCH_ROW: only the rows whose name starts so.
+  const char *only = getenv("ZEL_GTE_BENCH_ROW");
   for (auto &r : runs) {
+    if (only && strncmp(r.name, only, strlen(only)) != 0) continue;
     double best = 1e9;
     for (int k = 0; k < 3; k++) {
       double with = ns_per_iteration(r.word, r.mem, n), without = ns_per_iteration(0, r.mem, n);

@@ -4,6 +4,9 @@
 #include "graphics/gte.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/machine.h"
 #include "enhance/vit.h"
@@ -165,6 +168,13 @@ static inline void set_ir(int n, s32 v, u32 lmv) {
 }
 
 static inline void ir_from_mac(void) {
+  // Usually nothing saturates: one combined range test instead of six.
+  const u32 lo = lm ? 0 : (u32)-0x8000, span = 0x7FFF - lo;
+  const u32 m1 = dr(25), m2 = dr(26), m3 = dr(27);
+  if (((m1 - lo > span) | (m2 - lo > span) | (m3 - lo > span)) == 0) {
+    dr(9) = m1, dr(10) = m2, dr(11) = m3;
+    return;
+  }
   set_ir(1, (s32)dr(25), lm);
   set_ir(2, (s32)dr(26), lm);
   set_ir(3, (s32)dr(27), lm);
@@ -334,18 +344,48 @@ __attribute__((noinline)) static void precise_store(const Projection &p) {
   bool divides = 2.0 * d > h;
   double f = divides ? h / d : 1.9999847412109375;
   double lo = lm ? 0.0 : -32768.0;
-  double irx = clampd(sf ? (double)p.raw1 * (1.0 / 4096.0) : (double)p.raw1, lo, 32767.0);
-  double iry = clampd(sf ? (double)p.raw2 * (1.0 / 4096.0) : (double)p.raw2, lo, 32767.0);
+  // Scaling by 1.0 without sf leaves the value exactly as it is.
+  const double view_x = (double)p.raw1 * (1.0 / 4096.0), view_y = (double)p.raw2 * (1.0 / 4096.0);
+  const double scale = sf ? 1.0 / 4096.0 : 1.0;
+#ifdef __SSE2__
+  // x and y side by side. max(bound, v) and min(bound, v) return v unless
+  // it is strictly beyond the bound, exactly as clampd does.
+  double x, y;
+  {
+    __m128d v = _mm_mul_pd(_mm_set_pd((double)p.raw2, (double)p.raw1), _mm_set1_pd(scale));
+    v = _mm_min_pd(_mm_set1_pd(32767.0), _mm_max_pd(_mm_set1_pd(lo), v));
+    const __m128d off = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i *)&cr(24))), _mm_set1_pd(1.0 / 65536.0));
+    v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(f), v), off);
+    v = _mm_min_pd(_mm_set1_pd(1023.0), _mm_max_pd(_mm_set1_pd(-1024.0), v));
+    const __m128d low = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, p.sy - 1, p.sx - 1));
+    const __m128d high = _mm_add_pd(low, _mm_set1_pd(3.0));
+    if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(v, low), _mm_cmpgt_pd(v, high)))) return;
+    x = _mm_cvtsd_f64(v);
+    y = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+  }
+#else
+  double irx = clampd((double)p.raw1 * scale, lo, 32767.0);
+  double iry = clampd((double)p.raw2 * scale, lo, 32767.0);
   double x = clampd(f * irx + (s32)cr(24) * (1.0 / 65536.0), -1024.0, 1023.0);
   double y = clampd(f * iry + (s32)cr(25) * (1.0 / 65536.0), -1024.0, 1023.0);
-  if (x < p.sx - 1 || x > p.sx + 2 || y < p.sy - 1 || y > p.sy + 2) return;
+  if ((x < p.sx - 1) | (x > p.sx + 2) | (y < p.sy - 1) | (y > p.sy + 2)) return;
+#endif
   gte_hproj = (f32)h;
 
   const u32 key = p.key;
   f32 w = divides ? (f32)d : 0.0f;
   u32 now = P->vblank_count;
   u32 hits = 0;
+#ifdef __SSE2__
+  {
+    const __m128i k = _mm_set1_epi32((int)key);
+    const __m128i a = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key), k);
+    const __m128i c = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key + 1), k);
+    hits = (u32)_mm_movemask_ps(_mm_castsi128_ps(a)) | (u32)_mm_movemask_ps(_mm_castsi128_ps(c)) << 4;
+  }
+#else
   for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->key[i] == key) << i;
+#endif
   int slot = -1;
   for (u32 m = hits; m && slot < 0; m &= m - 1) {
     int i = __builtin_ctz(m);
@@ -370,8 +410,8 @@ __attribute__((noinline)) static void precise_store(const Projection &p) {
   e.x = (f32)x;
   e.y = (f32)y;
   e.depth = w;
-  e.view_x = (f32)((double)p.raw1 * (1.0 / 4096.0));
-  e.view_y = (f32)((double)p.raw2 * (1.0 / 4096.0));
+  e.view_x = (f32)view_x;
+  e.view_y = (f32)view_y;
   e.src_xy = dr(2 * n);
   e.src_z = (u16)dr(2 * n + 1);
 }
@@ -424,6 +464,17 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
 }
 
 // ---- perspective transformation -------------------------------------------
+
+// The projection as the floating-point redo needs it. The redo comes after
+// the command's integer work: start fetching the cache line and the
+// occurrence slot it will need now.
+static inline void projection_out(int n, s32 sx, s32 sy, s64 r1, s64 r2, s64 r3, Projection *out) {
+  const u32 key = dr(14);
+  const u32 idh = vsrc[n] ? identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) : 0;
+  *out = Projection{n, sx, sy, key, r1, r2, r3, idh};
+  if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
+  if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
+}
 
 __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
   const u32 *cw = P->gte.ctrl;
@@ -507,13 +558,94 @@ __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
     dr(8) = (u32)i0;
   }
 
-  // The floating-point redo comes after the command's integer work: start
-  // fetching the cache line and the occurrence slot it will need now.
-  u32 key = dr(14);
-  u32 idh = vsrc[n] ? identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) : 0;
-  *out = Projection{n, (s32)sx, (s32)sy, key, raw[1], raw[2], raw[3], idh};
-  if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
-  if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
+  projection_out(n, (s32)sx, (s32)sy, raw[1], raw[2], raw[3], out);
+}
+
+// Camera constants of one perspective command, read once for its vertices.
+struct Camera {
+  s64 r11, r12, r13, r21, r22, r23, r31, r32, r33;
+  s64 tx, ty, tz;  // translation x 0x1000
+  s64 ofx, ofy, dqa, dqb;
+  u32 h;
+  s32 lo;  // IR floor: 0 with lm
+  int shift;
+  bool fast;  // every translation below 2^30: no MAC1-3 sum can overflow
+};
+
+static inline void camera_load(Camera &c) {
+  const u32 *cw = P->gte.ctrl;
+  c.r11 = lo16(cw[0]), c.r12 = hi16(cw[0]), c.r13 = lo16(cw[1]);
+  c.r21 = hi16(cw[1]), c.r22 = lo16(cw[2]), c.r23 = hi16(cw[2]);
+  c.r31 = lo16(cw[3]), c.r32 = hi16(cw[3]), c.r33 = lo16(cw[4]);
+  s64 tx = (s32)cw[5], ty = (s32)cw[6], tz = (s32)cw[7];
+  c.fast = ((u64)(tx + (1LL << 30)) | (u64)(ty + (1LL << 30)) | (u64)(tz + (1LL << 30))) < (1ULL << 31);
+  c.tx = tx * 0x1000, c.ty = ty * 0x1000, c.tz = tz * 0x1000;
+  c.ofx = (s32)cw[24], c.ofy = (s32)cw[25];
+  c.dqa = lo16(cw[27]), c.dqb = (s32)cw[28];
+  c.h = (u16)cw[26];
+  c.lo = lm ? 0 : -0x8000;
+  c.shift = sf ? 12 : 0;
+}
+
+// The common projection: nothing saturates but, at most, IR3 from a depth
+// past 0x7FFF and IR0. A handful of range tests prove it; anything else is left
+// untouched for rtp, which goes step by step. Returns whether it was done.
+static inline bool rtp_fast(const Camera &c, int n, bool last, Projection *out) {
+  u32 *d = P->gte.data;
+  const u32 w0 = d[2 * n], w1 = d[2 * n + 1];
+  const s64 vx = (s16)w0, vy = (s16)(w0 >> 16), vz = (s16)w1;
+  const s64 r1 = c.tx + c.r11 * vx + c.r12 * vy + c.r13 * vz;
+  const s64 r2 = c.ty + c.r21 * vx + c.r22 * vy + c.r23 * vz;
+  const s64 r3 = c.tz + c.r31 * vx + c.r32 * vy + c.r33 * vz;
+  const s32 m1 = (s32)(r1 >> c.shift), m2 = (s32)(r2 >> c.shift), m3 = (s32)(r3 >> c.shift);
+  const s64 z = r3 >> 12;
+  const u32 span = 0x7FFF - (u32)c.lo;
+  // IR1 and IR2 in range, SZ3 in range and large enough for the division.
+  if (((u32)m1 - (u32)c.lo > span) | ((u32)m2 - (u32)c.lo > span) | ((u64)z > 0xFFFF) | (c.h >= 2 * (u32)z))
+    return false;
+  const u32 sz = (u32)z;
+  const int zl = __builtin_clz(sz) - 16;
+  u32 dv = sz << zl;
+  const u32 u = unr.v[(dv - 0x7FC0) >> 7] + 0x101;
+  dv = (0x2000080 - dv * u) >> 8;
+  dv = (u * dv + 0x80) >> 8;
+  u64 qq = ((u64)(c.h << zl) * dv + 0x8000) >> 16;
+  const s64 q = qq > 0x1FFFF ? 0x1FFFF : (s64)qq;
+  // A screen coordinate inside +-1024 also keeps MAC0 inside 32 bits.
+  const s64 sx = (q * m1 + c.ofx) >> 16;
+  s64 mac0 = q * m2 + c.ofy;
+  const s64 sy = mac0 >> 16;
+  bool bad = ((u64)(sx + 1024) > 2047) | ((u64)(sy + 1024) > 2047);
+  s64 i0 = 0;
+  if (last) {
+    mac0 = q * c.dqa + c.dqb;
+    bad |= (u64)(mac0 + 0x80000000LL) > 0xFFFFFFFFull;
+    i0 = mac0 >> 12;
+  }
+  if (bad) return false;
+  if (last) {
+    // The depth-cue factor saturates often (far and near planes): cheaply.
+    flag |= (u32)((u64)i0 > 0x1000) << 12;
+    i0 = i0 < 0 ? 0 : i0 > 0x1000 ? 0x1000 : i0;
+  }
+
+  raw[1] = r1, raw[2] = r2, raw[3] = r3;
+  d[25] = (u32)m1, d[26] = (u32)m2, d[27] = (u32)m3;
+  d[9] = (u32)m1, d[10] = (u32)m2;
+  d[11] = (u32)(m3 < c.lo ? c.lo : m3 > 0x7FFF ? 0x7FFF : m3);
+  flag |= (u32)(sz > 0x7FFF) << 22;
+  d[16] = d[17], d[17] = d[18], d[18] = d[19], d[19] = sz;
+  d[24] = (u32)mac0;
+  if (last) d[8] = (u32)i0;
+  d[12] = d[13], d[13] = d[14];
+  d[14] = (u32)sy << 16 | ((u32)sx & 0xFFFF);
+  gte_rtp_total++;
+  projection_out(n, (s32)sx, (s32)sy, r1, r2, r3, out);
+  return true;
+}
+
+static inline void rtp_any(const Camera &c, int n, bool last, Projection *out) {
+  if (!c.fast || !rtp_fast(c, n, last, out)) rtp(n, last, out);
 }
 
 // ---- commands -------------------------------------------------------------
@@ -564,9 +696,16 @@ static void cmd_mvmva(u32 word) {
     t1 = (s32)t[0], t2 = (s32)t[1], t3 = (s32)t[2];
   }
   int shift = sf ? 12 : 0;
-  raw[1] = mac_row(1, t1, m11, m12, m13, x, y, z);
-  raw[2] = mac_row(2, t2, m21, m22, m23, x, y, z);
-  raw[3] = mac_row(3, t3, m31, m32, m33, x, y, z);
+  if (((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) < (1ULL << 31)) {
+    // See mac_row: no partial sum can overflow.
+    raw[1] = t1 * 0x1000 + (s64)m11 * x + (s64)m12 * y + (s64)m13 * z;
+    raw[2] = t2 * 0x1000 + (s64)m21 * x + (s64)m22 * y + (s64)m23 * z;
+    raw[3] = t3 * 0x1000 + (s64)m31 * x + (s64)m32 * y + (s64)m33 * z;
+  } else {
+    raw[1] = mac_row(1, t1, m11, m12, m13, x, y, z);
+    raw[2] = mac_row(2, t2, m21, m22, m23, x, y, z);
+    raw[3] = mac_row(3, t3, m31, m32, m33, x, y, z);
+  }
   set_mac(1, raw[1] >> shift);
   set_mac(2, raw[2] >> shift);
   set_mac(3, raw[3] >> shift);
@@ -632,8 +771,10 @@ void gte_command(u32 word) {
   lm = (word >> 10) & 1;
   switch (word & 0x3F) {
     case 0x01: {
+      Camera c;
+      camera_load(c);
       Projection p;
-      rtp(0, true, &p);
+      rtp_any(c, 0, true, &p);
       projected(p);
       break;
     }
@@ -696,10 +837,12 @@ void gte_command(u32 word) {
     case 0x30: {
       // The three integer projections first, so that the three cache lines
       // are fetched together; the floating-point redos then go in order.
+      Camera c;
+      camera_load(c);
       Projection p[3];
-      rtp(0, false, &p[0]);
-      rtp(1, false, &p[1]);
-      rtp(2, true, &p[2]);
+      rtp_any(c, 0, false, &p[0]);
+      rtp_any(c, 1, false, &p[1]);
+      rtp_any(c, 2, true, &p[2]);
       for (const Projection &q : p) projected(q);
       break;
     }

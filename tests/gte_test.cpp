@@ -270,3 +270,205 @@ TEST_F(GtePrecise, OverflowedDivisionAndDisagreement) {
   EXPECT_EQ(word, 60u << 16 | 50u);
   EXPECT_EQ(gte_precise_all(word, c), 0);
 }
+
+namespace {
+
+// A plain, step-by-step model of the perspective and matrix commands, kept
+// apart from the fast paths it checks: every partial sum tested for 44-bit
+// overflow and wrapped, every saturation with its own flag.
+struct RefGte {
+  u32 d[32], c[32];
+  s64 raw[3];  // the last projection's sums
+  u32 flag = 0;
+  int sf = 0, lm = 0;
+
+  static s32 lo(u32 w) { return (s16)w; }
+  static s32 hi(u32 w) { return (s16)(w >> 16); }
+
+  s64 add44(s64 sum, s64 term, int n) {
+    sum += term;
+    if (sum >= (1LL << 43)) flag |= 1u << (31 - n);
+    if (sum < -(1LL << 43)) flag |= 1u << (28 - n);
+    return (s64)((u64)sum << 20) >> 20;
+  }
+  s64 row(int n, s64 t, s64 a, s64 b, s64 cc, s64 x, s64 y, s64 z) {
+    s64 s = add44(0, t * 0x1000, n);
+    s = add44(s, a * x, n);
+    s = add44(s, b * y, n);
+    return add44(s, cc * z, n);
+  }
+  s32 sat(s64 v, s64 min, s64 max, int bit) {
+    if (v < min || v > max) flag |= 1u << bit;
+    return (s32)(v < min ? min : v > max ? max : v);
+  }
+  void mac0(s64 v) {
+    if (v > 0x7FFFFFFFLL) flag |= 1u << 16;
+    if (v < -0x80000000LL) flag |= 1u << 15;
+    d[24] = (u32)v;
+  }
+  // The three matrix rows into MAC1-3 and IR1-3 (IR3 judged by its own value).
+  void product(const s32 m[9], const s64 t[3], s64 x, s64 y, s64 z, s64 raw[3]) {
+    for (int i = 0; i < 3; i++) {
+      raw[i] = row(i + 1, t[i], m[3 * i], m[3 * i + 1], m[3 * i + 2], x, y, z);
+      d[25 + i] = (u32)(raw[i] >> (sf ? 12 : 0));
+    }
+  }
+  void ir(int n) { d[8 + n] = (u32)sat((s32)d[24 + n], lm ? 0 : -0x8000, 0x7FFF, 25 - n); }
+
+  static u32 divide(u32 h, u32 sz) {
+    int zl = 0;
+    while (((sz << zl) & 0x8000) == 0) zl++;
+    u32 dd = sz << zl;
+    u32 i = (dd - 0x7FC0) >> 7;
+    s32 b = (0x40000 / (s32)(i + 0x100) + 1) >> 1;
+    u32 u = (u32)(b - 0x101 > 0 ? b - 0x101 : 0) + 0x101;
+    dd = (0x2000080 - dd * u) >> 8;
+    dd = (u * dd + 0x80) >> 8;
+    u64 q = ((u64)(h << zl) * dd + 0x8000) >> 16;
+    return q > 0x1FFFF ? 0x1FFFF : (u32)q;
+  }
+
+  void rtp(int n, bool last) {
+    s32 m[9];
+    for (int k = 0; k < 9; k++) m[k] = (k & 1) ? hi(c[k >> 1]) : lo(c[k >> 1]);
+    s64 t[3] = {(s32)c[5], (s32)c[6], (s32)c[7]};
+    product(m, t, lo(d[2 * n]), hi(d[2 * n]), lo(d[2 * n + 1]), raw);
+    ir(1);
+    ir(2);
+    s64 z = raw[2] >> 12;
+    if (z < -0x8000 || z > 0x7FFF) flag |= 1u << 22;
+    s32 m3 = (s32)d[27];
+    d[11] = (u32)(m3 < (lm ? 0 : -0x8000) ? (lm ? 0 : -0x8000) : m3 > 0x7FFF ? 0x7FFF : m3);
+    u32 sz = (u32)sat(z, 0, 0xFFFF, 18);
+    d[16] = d[17], d[17] = d[18], d[18] = d[19], d[19] = sz;
+    u32 h = (u16)c[26], q = 0x1FFFF;
+    if (h < 2 * sz)
+      q = divide(h, sz);
+    else
+      flag |= 1u << 17;
+    s64 v = (s64)q * (s16)d[9] + (s32)c[24];
+    mac0(v);
+    s32 sx = sat(v >> 16, -0x400, 0x3FF, 14);
+    v = (s64)q * (s16)d[10] + (s32)c[25];
+    mac0(v);
+    s32 sy = sat(v >> 16, -0x400, 0x3FF, 13);
+    d[12] = d[13], d[13] = d[14], d[14] = (u32)sy << 16 | ((u32)sx & 0xFFFF);
+    if (last) {
+      v = (s64)q * lo(c[27]) + (s32)c[28];
+      mac0(v);
+      d[8] = (u32)sat(v >> 12, 0, 0x1000, 12);
+    }
+  }
+
+  void mvmva(u32 word) {
+    int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
+    s32 m[9];
+    for (int k = 0; k < 9; k++) m[k] = (k & 1) ? hi(c[8 * mx + (k >> 1)]) : lo(c[8 * mx + (k >> 1)]);
+    s64 x = vx == 3 ? (s16)d[9] : lo(d[2 * vx]), y = vx == 3 ? (s16)d[10] : hi(d[2 * vx]);
+    s64 z = vx == 3 ? (s16)d[11] : lo(d[2 * vx + 1]);
+    s64 t[3] = {0, 0, 0}, raw[3];
+    if (tx != 3)
+      for (int i = 0; i < 3; i++) t[i] = (s32)c[(tx == 0 ? 5 : tx == 1 ? 13 : 21) + i];
+    product(m, t, x, y, z, raw);
+    for (int n = 1; n <= 3; n++) ir(n);
+  }
+
+  // The floating-point redo of the last projection: whether it agrees with
+  // the integer screen position (and is kept), and what is kept.
+  bool redo(PreciseCandidate &out) const {
+    auto clamp = [](double v, double a, double b) { return v < a ? a : v > b ? b : v; };
+    double h = (u16)c[26], dd = clamp(raw[2] / 4096.0, 0, 65535);
+    bool divides = 2 * dd > h;
+    double f = divides ? h / dd : 1.9999847412109375, floor = lm ? 0 : -32768;
+    double ix = clamp(sf ? raw[0] / 4096.0 : (double)raw[0], floor, 32767);
+    double iy = clamp(sf ? raw[1] / 4096.0 : (double)raw[1], floor, 32767);
+    double x = clamp(f * ix + (s32)c[24] / 65536.0, -1024, 1023);
+    double y = clamp(f * iy + (s32)c[25] / 65536.0, -1024, 1023);
+    s32 sx = lo(d[14]), sy = hi(d[14]);
+    out.x = (f32)x, out.y = (f32)y, out.depth = divides ? (f32)dd : 0.0f;
+    out.view_x = (f32)(raw[0] / 4096.0), out.view_y = (f32)(raw[1] / 4096.0);
+    return x >= sx - 1 && x <= sx + 2 && y >= sy - 1 && y <= sy + 2;
+  }
+
+  void run(u32 word) {
+    flag = 0;
+    sf = (word >> 19) & 1;
+    lm = (word >> 10) & 1;
+    switch (word & 0x3F) {
+      case 0x01: rtp(0, true); break;
+      case 0x30: rtp(0, false), rtp(1, false), rtp(2, true); break;
+      case 0x12: mvmva(word); break;
+    }
+    if (flag & 0x7F87E000u) flag |= 1u << 31;
+    c[31] = flag;
+  }
+};
+
+}  // namespace
+
+// Random inputs, mostly in the ranges games use (where the fast paths run)
+// and partly anywhere (where they must step aside), against the plain model.
+TEST(Gte, FastPathsMatchPlainModel) {
+  u64 s = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return (u32)(s >> 16);
+  };
+  // A value that is usually small (a coordinate, a matrix element) and
+  // sometimes anything.
+  auto small = [&](u32 range) { return (next() & 7) ? (u32)((s32)(next() % (2 * range)) - (s32)range) : next(); };
+  int mismatches = 0;
+  for (int iter = 0; iter < 60000 && mismatches < 5; iter++) {
+    for (int r = 0; r < 6; r += 2) {
+      gte_write_data(r, (small(3000) & 0xFFFF) | small(3000) << 16);
+      gte_write_data(r + 1, small(3000));
+    }
+    for (int r = 8; r <= 11; r++) gte_write_data(r, small(0x7000));
+    for (int r = 16; r <= 19; r++) gte_write_data(r, next() & 0xFFFF);
+    for (int r = 12; r <= 14; r++) gte_write_data(r, next());
+    gte_write_data(6, next());
+    for (int r : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 16, 17, 18, 19, 20})
+      gte_write_ctrl(r, (small(0x1800) & 0xFFFF) | small(0x1800) << 16);
+    for (int r : {5, 6, 7, 13, 14, 15, 21, 22, 23}) gte_write_ctrl(r, (next() & 15) ? small(20000) : next());
+    gte_write_ctrl(7, (next() & 15) ? small(20000) + 25000 : next());
+    gte_write_ctrl(24, (next() & 15) ? small(400) << 16 | (next() & 0xFFFF) : next());
+    gte_write_ctrl(25, (next() & 15) ? small(300) << 16 | (next() & 0xFFFF) : next());
+    gte_write_ctrl(26, (next() & 7) ? 150 + next() % 900 : next());
+    gte_write_ctrl(27, next());
+    gte_write_ctrl(28, next());
+    static const u32 kWords[] = {0x00001, 0x80001, 0x00030, 0x80030, 0x00012, 0x80012};
+    u32 word = kWords[next() % 6] | ((next() & 1) << 10);
+    if ((word & 0x3F) == 0x12) word |= (next() % 3) << 17 | (next() & 3) << 15 | (next() & 3) << 13;
+
+    RefGte ref;
+    memcpy(ref.d, P->gte.data, sizeof ref.d);
+    memcpy(ref.c, P->gte.ctrl, sizeof ref.c);
+    ref.run(word);
+    gte_command(word);
+    if ((word & 0x3F) == 0x01) {
+      // The newest precise projection under the screen word is this one,
+      // or, when the redo disagrees, whatever was there before.
+      PreciseCandidate want, got[8];
+      int count = gte_precise_all(P->gte.data[14], got);
+      if (ref.redo(want)) {
+        ASSERT_GE(count, 1);
+        EXPECT_TRUE(got[0].x == want.x && got[0].y == want.y && got[0].depth == want.depth &&
+                    got[0].view_x == want.view_x && got[0].view_y == want.view_y)
+            << "word " << std::hex << word << " x " << got[0].x << " (plain " << want.x << ") y " << got[0].y
+            << " (" << want.y << ") depth " << got[0].depth << " (" << want.depth << ")";
+      } else {
+        EXPECT_TRUE(count == 0 || got[0].x != want.x || got[0].y != want.y || got[0].depth != want.depth ||
+                    got[0].view_x != want.view_x);
+      }
+    }
+    bool same = memcmp(ref.d, P->gte.data, sizeof ref.d) == 0 && ref.c[31] == P->gte.ctrl[31];
+    if (!same) {
+      mismatches++;
+      std::string diff;
+      for (int i = 0; i < 32; i++)
+        if (ref.d[i] != P->gte.data[i]) diff += " d" + std::to_string(i);
+      ADD_FAILURE() << "word " << std::hex << word << " flag " << P->gte.ctrl[31] << " (plain " << ref.c[31]
+                    << ") registers:" << diff;
+    }
+  }
+}
