@@ -750,6 +750,12 @@ static void gen_block(const CBlock *b, int variant) {
     if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
   if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
   fputs("(void)0)\n", g);
+  // Only a COP0 instruction of the block itself can change the status
+  // register while it runs.
+  int cop0 = 0;
+  for (u32 i = 0; i < n; i++)
+    if ((words[i] >> 26) == 16) cop0 = 1;
+  fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
   fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", pc,
           variant);
   // Entered with a load still pending (the previous block's last word): the
@@ -760,13 +766,14 @@ static void gen_block(const CBlock *b, int variant) {
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
   if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  if (!cop0) fputs("    const u32 iso = RC_SR_ISOLATED(c);\n", g);
   if (self) {
     if (pg0 < RC_WGEN_PAGES) fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
     fputs("top:\n    due = 0;\n", g);
   }
   if (body) fwrite(body, 1, blen, g);
   free(body);
-  fputs("}\n#undef SYNC\n\n", g);
+  fputs("}\n#undef SYNC\n#undef ISO\n\n", g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
