@@ -62,6 +62,11 @@ static Run run_mode(int mode) {
   return r;
 }
 
+// The translated kernel alone, n times: a profiler's toggle names this.
+__attribute__((noinline)) static void profile_translated(int n) {
+  for (; n > 0; n--) run_mode(2);
+}
+
 // Collects the blocks of whatever runs, writes them as C and loads them
 // compiled.
 static bool translate(std::vector<RBlock> &rows, void (*workload)()) {
@@ -174,7 +179,9 @@ int main(int argc, char **argv) {
   auto best = [](Run &b, const Run &r) {
     if (r.seconds < b.seconds) b = r;
   };
-  for (int rep = 0; rep < 3; rep++) {
+  // BENCH_RC_PROFILE=n: only the translated kernel, n times, for a profiler.
+  const char *profile_runs = getenv("BENCH_RC_PROFILE");
+  for (int rep = 0; rep < (profile_runs ? 0 : 3); rep++) {
     best(interp, run_mode(0));
     best(blocks, run_mode(1));
     rc_use_table(rows.data(), (int)rows.size());
@@ -184,9 +191,8 @@ int main(int argc, char **argv) {
     rc_use_table(nullptr, 0);
   }
   rc_use_table(rows.data(), (int)rows.size());
-  // BENCH_RC_PROFILE=n: the translated kernel n more times, for a profiler.
-  if (const char *e = getenv("BENCH_RC_PROFILE")) {
-    for (int i = atoi(e); i > 0; i--) run_mode(2);
+  if (profile_runs) {
+    profile_translated(atoi(profile_runs));
     return 0;
   }
   rc_use_table(nullptr, 0);

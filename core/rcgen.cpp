@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/cpu.h"
 #include "core/machine.h"
@@ -272,13 +273,30 @@ static const struct {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "swc2"},
 };
 
-static const char *regtext(u32 n) {
+// Guest registers live in host locals inside a block (R1..R31, HI, LO):
+// loaded once on entry, stored back on every way out and before every call
+// that may look at the processor record. The masks say which the block
+// reads or writes, so that only those are loaded and stored.
+static u32 used_regs, written_regs;
+static int uses_hilo, writes_hilo;
+
+static const char *rname(u32 n) {
   char *b = reg[regi++ & 3];
-  if (n == 0)
+  if (n == 0) {
     snprintf(b, 16, "0u");
-  else
-    snprintf(b, 16, "r[%u]", n);
+  } else {
+    snprintf(b, 16, "R%u", n);
+    used_regs |= 1u << n;
+  }
   return b;
+}
+
+static const char *regtext(u32 n) { return rname(n); }
+
+static const char *hilo(int hi, int write) {
+  uses_hilo = 1;
+  if (write) writes_hilo = 1;
+  return hi ? "HI" : "LO";
 }
 
 static void dis(u32 w, u32 addr, char *out, size_t cap) {
@@ -343,7 +361,9 @@ static void dis(u32 w, u32 addr, char *out, size_t cap) {
 
 static void put(u32 d, const char *fmt, ...) {
   if (d == 0) return;
-  fprintf(g, "    r[%u] = ", d);
+  fprintf(g, "    R%u = ", d);
+  used_regs |= 1u << d;
+  written_regs |= 1u << d;
   va_list ap;
   va_start(ap, fmt);
   vfprintf(g, fmt, ap);
@@ -360,7 +380,7 @@ static void charge(void) {
 // flag, so an untaken branch's slot faults like the interpreter's (EPC at the
 // slot, BD clear).
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
-  fprintf(g, "{ CY(due + %d); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
+  fprintf(g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
           in_slot ? "tk" : "0");
 }
 
@@ -389,28 +409,32 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         case 9: fprintf(g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
         case 12: fputs("    ", g); exc_exit(acc, "", 8, A, in_slot); return 0;
         case 13: fputs("    ", g); exc_exit(acc, "", 9, A, in_slot); return 0;
-        case 16: put(rd, "c->hi"); break;
-        case 17: fprintf(g, "    c->hi = %s;\n", S); break;
-        case 18: put(rd, "c->lo"); break;
-        case 19: fprintf(g, "    c->lo = %s;\n", S); break;
+        case 16: put(rd, "%s", hilo(1, 0)); break;
+        case 17: fprintf(g, "    %s = %s;\n", hilo(1, 1), S); break;
+        case 18: put(rd, "%s", hilo(0, 0)); break;
+        case 19: fprintf(g, "    %s = %s;\n", hilo(0, 1), S); break;
         case 24:
-          fprintf(g, "    { s64 m = (s64)(s32)%s * (s32)%s; c->lo = (u32)m; c->hi = (u32)(m >> 32); }\n", S, T);
+          hilo(0, 1);
+          fprintf(g, "    { s64 m = (s64)(s32)%s * (s32)%s; LO = (u32)m; HI = (u32)(m >> 32); }\n", S, T);
           break;
         case 25:
-          fprintf(g, "    { u64 m = (u64)%s * %s; c->lo = (u32)m; c->hi = (u32)(m >> 32); }\n", S, T);
+          hilo(0, 1);
+          fprintf(g, "    { u64 m = (u64)%s * %s; LO = (u32)m; HI = (u32)(m >> 32); }\n", S, T);
           break;
         case 26:
+          hilo(0, 1);
           fprintf(g,
                   "    { u32 x = %s, y = %s;\n"
-                  "      if (y == 0) { c->hi = x; c->lo = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
-                  "      else if (x == 0x80000000u && y == 0xffffffffu) { c->hi = 0; c->lo = 0x80000000u; }\n"
-                  "      else { c->lo = (u32)((s32)x / (s32)y); c->hi = (u32)((s32)x %% (s32)y); } }\n",
+                  "      if (y == 0) { HI = x; LO = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
+                  "      else if (x == 0x80000000u && y == 0xffffffffu) { HI = 0; LO = 0x80000000u; }\n"
+                  "      else { LO = (u32)((s32)x / (s32)y); HI = (u32)((s32)x %% (s32)y); } }\n",
                   S, T);
           break;
         case 27:
+          hilo(0, 1);
           fprintf(g,
-                  "    { u32 x = %s, y = %s; if (y == 0) { c->hi = x; c->lo = 0xffffffffu; } else { c->lo = x / y; "
-                  "c->hi = x %% y; } }\n",
+                  "    { u32 x = %s, y = %s; if (y == 0) { HI = x; LO = 0xffffffffu; } else { LO = x / y; "
+                  "HI = x %% y; } }\n",
                   S, T);
           break;
         case 32:
@@ -481,8 +505,8 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 35:
     case 36:
     case 37: {
-      static const char *const LD[6] = {"(u32)(s32)(s8)LBD(a)", "(u32)(s32)(s16)LHD(a)", nullptr, "LWD(a)", "LBD(a)",
-                                        "LHD(a)"};
+      static const char *const LD[6] = {"(u32)(s32)(s8)LBS(a)", "(u32)(s32)(s16)LHS(a)", nullptr, "LWS(a)", "LBS(a)",
+                                        "LHS(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
@@ -496,12 +520,8 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 34:
     case 38: {
       charge();
-      char v[16];
-      if (rt == 0)
-        snprintf(v, sizeof v, "0u");
-      else
-        snprintf(v, sizeof v, "r[%u]", rt);
-      fprintf(g, "    a = %s + 0x%08xu; w = LWD(a & ~3u); v = %s;\n", S, simm, v);
+      const char *v = rname(rt);
+      fprintf(g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); v = %s;\n", S, simm, v);
       if (op == 34)
         fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
               "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
@@ -524,14 +544,14 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
       }
-      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SBD" : op == 41 ? "SHD" : "SWD", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
+      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SBS" : op == 41 ? "SHS" : "SWS", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
               T);
       break;
     }
     case 42:
     case 46:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; w = LWD(a & ~3u); t = %s;\n", S, simm, T);
+      fprintf(g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); t = %s;\n", S, simm, T);
       if (op == 42)
         fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
               "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
@@ -542,15 +562,15 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
               "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
               "24); }\n",
               g);
-      fputs("    SWD(a & ~3u, v);\n", g);
+      fputs("    SWS(a & ~3u, v);\n", g);
       break;
     case 50:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LWD(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
+      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LWS(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
       break;
     case 58:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; SWD(a, gte_read_data(%u));\n", S, simm, rt);
+      fprintf(g, "    a = %s + 0x%08xu; SWS(a, gte_read_data(%u));\n", S, simm, rt);
       break;
   }
   return 1;
@@ -584,15 +604,16 @@ static int ram_pc(u32 pc) {
   return (pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5);
 }
 
+static int gen_failed;
+
 static void gen_block(const CBlock *b, int variant) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
-  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 *r = c->r, s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", pc,
-          variant);
   acc = 0;
   pend = 0;
   if (n == 0) {
-    fprintf(g, "    c->pc = 0x%08xu;\n    c->next_pc = c->pc + 4;\n    c->load_reg = 0; c->load_val = ld;\n}\n\n", pc);
+    fprintf(g, "static void b_%08x_%d(Cpu *c) {\n", pc, variant);
+    fprintf(g, "    c->pc = 0x%08xu;\n    c->next_pc = c->pc + 4;\n    c->load_reg = 0; c->load_val = 0;\n}\n\n", pc);
     return;
   }
   int ends_branch = n >= 2 && rc_is_branch(words[n - 2]);
@@ -627,18 +648,21 @@ static void gen_block(const CBlock *b, int variant) {
     pg0 = (pc & 0x1FFFFFu) >> RC_WGEN_SHIFT;
     pg1 = ((pc & 0x1FFFFFu) + 4 * n - 4) >> RC_WGEN_SHIFT;
   }
-  if (self) {
-    if (pg0 < RC_WGEN_PAGES)
-      fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
-    fputs("top:\n    due = 0;\n", g);
+  // The body first, into memory: which registers it touches decides the
+  // function's prologue and its write-back.
+  FILE *out = g;
+  char *body = nullptr;
+  size_t blen = 0;
+  g = open_memstream(&body, &blen);
+  if (!g) {
+    g = out;
+    gen_failed = 1;
+    return;
   }
-  // Entered with a load still pending (the previous block's last word): the
-  // first instruction reads the old register values, then the load lands.
-  {
-    u32 rs = (words[0] >> 21) & 31, rt = (words[0] >> 16) & 31;
-    fprintf(g, "    s = %s; t = %s;\n    if (c->load_reg) { r[c->load_reg] = c->load_val; c->load_reg = 0; }\n",
-            regtext(rs), regtext(rt));
-  }
+  used_regs = written_regs = 0;
+  uses_hilo = writes_hilo = 0;
+  u32 rs0 = (words[0] >> 21) & 31, rt0 = (words[0] >> 16) & 31;
+  int closed = 0;
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
@@ -649,21 +673,24 @@ static void gen_block(const CBlock *b, int variant) {
     Sx = i ? regtext(rs) : "s";
     Tx = i ? regtext(rt) : "t";
     if (pend) {
+      // Printed directly: the operand texts must stay as they are.
       if (rs == pend) {
-        fprintf(g, "    s = r[%u];\n", pend);
+        fprintf(g, "    s = R%u;\n", pend);
         Sx = "s";
       }
       if (rt == pend) {
-        fprintf(g, "    t = r[%u];\n", pend);
+        fprintf(g, "    t = R%u;\n", pend);
         Tx = "t";
       }
-      fprintf(g, "    r[%u] = ld;\n", pend);
+      fprintf(g, "    R%u = ld;\n", pend);
+      used_regs |= 1u << pend;
+      written_regs |= 1u << pend;
       pend = 0;
     }
     int in_slot = ends_branch && i == n - 1;
     if (!gen_ins(w, A, in_slot)) {
-      fputs("}\n\n", g);
-      return;
+      closed = 1;
+      break;
     }
     pend = delayed_dest(w);
     if (ends_branch && i == n - 2) {
@@ -674,40 +701,79 @@ static void gen_block(const CBlock *b, int variant) {
         fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
     }
   }
-  fprintf(g, "    CY(due + %d);\n", acc);
-  if (ends_branch)
-    fputs("    c->pc = tg;\n", g);
-  else
-    fprintf(g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
-  fputs("    c->next_pc = c->pc + 4;\n", g);
-  fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n", pend);
-  if (chain) {
-    fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", g);
+  if (!closed) {
+    fprintf(g, "    CY(due + %d);\n", acc);
+    if (ends_branch)
+      fputs("    c->pc = tg;\n", g);
+    else
+      fprintf(g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
+    fputs("    c->next_pc = c->pc + 4;\n", g);
+    fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n", pend);
     if (self) {
+      // Round again with the registers still in locals.
       char same[64] = "";
       if (pg0 < RC_WGEN_PAGES) snprintf(same, sizeof same, " && rc_wgen[%u] + rc_wgen[%u] == g0", pg0, pg1);
-      fprintf(g, "        if (tg == 0x%08xu%s) { rc_self_runs++; goto top; }\n", pc, same);
-    }
-    for (int k = 0; k < 2; k++) {
-      u32 t = next[k];
-      if (!t || (self && t == pc) || (t & 3) || !ram_pc(t)) continue;
-      int row = part_row(t);
-      if (row < 0 || cb[row].n == 0) continue;
-      // A short loop onto itself may be idle: the run counts those forward.
-      const u32 *tw = pool + cb[row].off;
-      if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
-          branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
-        continue;
-      u32 o = t & 0x1FFFFFu, tn = cb[row].n;
-      if (o + 4 * tn > 0x200000u) continue;
+      const char *s0 = rname(rs0), *t0 = rname(rt0);
       fprintf(g,
-              "        if (tg == 0x%08xu && RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x)) "
-              "{ rc_self_runs++; b_%08x_0(c); return; }\n",
-              t, t, t, t, tn, o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t, t);
+              "    if (c->cycles < rc_self_until && !rc_io_seen && tg == 0x%08xu%s) { rc_self_runs++; s = %s; t = %s; "
+              "goto top; }\n",
+              pc, same, s0, t0);
     }
-    fputs("    }\n", g);
+    fputs("    SYNC();\n", g);
+    if (chain) {
+      fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", g);
+      for (int k = 0; k < 2; k++) {
+        u32 t = next[k];
+        if (!t || (self && t == pc) || (t & 3) || !ram_pc(t)) continue;
+        int row = part_row(t);
+        if (row < 0 || cb[row].n == 0) continue;
+        // A short loop onto itself may be idle: the run counts those forward.
+        const u32 *tw = pool + cb[row].off;
+        if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
+            branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
+          continue;
+        u32 o = t & 0x1FFFFFu, tn = cb[row].n;
+        if (o + 4 * tn > 0x200000u) continue;
+        fprintf(g,
+                "        if (tg == 0x%08xu && RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, "
+                "&v_%08x)) { rc_self_runs++; b_%08x_0(c); return; }\n",
+                t, t, t, t, tn, o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t, t);
+      }
+      fputs("    }\n", g);
+    }
   }
-  fputs("}\n\n", g);
+  if (fclose(g) != 0) gen_failed = 1;
+  g = out;
+  // Write-back of what the block may have changed.
+  fputs("#define SYNC() (", g);
+  for (u32 k = 1; k < 32; k++)
+    if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
+  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
+  fputs("(void)0)\n", g);
+  // Only a COP0 instruction of the block itself can change the status
+  // register while it runs.
+  int cop0 = 0;
+  for (u32 i = 0; i < n; i++)
+    if ((words[i] >> 26) == 16) cop0 = 1;
+  fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
+  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", pc,
+          variant);
+  // Entered with a load still pending (the previous block's last word): the
+  // first instruction reads the old register values, then the load lands.
+  fprintf(g, "    s = %s%s%s; t = %s%s%s;\n", rs0 ? "c->r[" : "0u", rs0 ? std::to_string(rs0).c_str() : "",
+          rs0 ? "]" : "", rt0 ? "c->r[" : "0u", rt0 ? std::to_string(rt0).c_str() : "", rt0 ? "]" : "");
+  fputs("    if (c->load_reg) { c->r[c->load_reg] = c->load_val; c->load_reg = 0; }\n", g);
+  for (u32 k = 1; k < 32; k++)
+    if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
+  if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  if (!cop0) fputs("    const u32 iso = RC_SR_ISOLATED(c);\n", g);
+  if (self) {
+    if (pg0 < RC_WGEN_PAGES) fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
+    fputs("top:\n    due = 0;\n", g);
+  }
+  if (body) fwrite(body, 1, blen, g);
+  free(body);
+  fputs("}\n#undef SYNC\n#undef ISO\n\n", g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
@@ -729,6 +795,7 @@ int rc_generate(const char *folder) {
   if (!folder || !*folder) return -1;
   u32 N = ncb;
   if (N == 0) return 0;
+  gen_failed = 0;
   qsort(cb, N, sizeof(CBlock), cmp_cb);
   // The sort moved rows: the duplicate set must follow them.
   if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
@@ -772,7 +839,7 @@ int rc_generate(const char *folder) {
       fprintf(g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,
               variant[i]);
     fputs("};\n", g);
-    if (!gen_close()) {
+    if (!gen_close() || gen_failed) {
       free(variant);
       return -1;
     }

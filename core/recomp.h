@@ -145,6 +145,34 @@ static inline void rc_sb_d(Cpu *c, u32 a, u8 v, u32 *due) {
 #define SHD(a, v) rc_sh_d(c, (a), (v), &due)
 #define SBD(a, v) rc_sb_d(c, (a), (v), &due)
 
+/* The accessors of blocks that keep guest registers in locals: RAM is
+   reached inline; anything else first stores the registers back (SYNC, the
+   block's own write-back) and charges the uncharged instructions (due), so
+   that a device sees the processor as the interpreter would leave it. */
+static inline u32 rc_ram_lw(Cpu *c, u32 a) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
+static inline u32 rc_ram_lh(Cpu *c, u32 a) { u16 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 2); return v; }
+static inline u32 rc_ram_lb(Cpu *c, u32 a) { return RC_RAM(c)[a & 0x1FFFFFu]; }
+/* iso: the status register's cache-isolation bit, read once per block when
+   the block cannot change it. */
+static inline void rc_ram_sw(Cpu *c, u32 a, u32 v, u32 iso) {
+  if (!iso) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); RC_WGEN_BUMP(a & 0x1FFFFFu); }
+}
+static inline void rc_ram_sh(Cpu *c, u32 a, u16 v, u32 iso) {
+  if (!iso) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); RC_WGEN_BUMP(a & 0x1FFFFFu); }
+}
+static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
+  if (!iso) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); }
+}
+/* The same test as RC_IS_RAM, cheapest for the usual cached segment. */
+#define RC_INRAM(a) __builtin_expect((((a) & 0xDF800000u) == 0x80000000u) || (((a) & 0xFF800000u) == 0), 1)
+#define RC_OUT(e) (SYNC(), rc_flush(c, &due), e)
+#define LWS(a) (RC_INRAM(a) ? rc_ram_lw(c, (a)) : RC_OUT(mem_read32(a)))
+#define LHS(a) (RC_INRAM(a) ? rc_ram_lh(c, (a)) : RC_OUT((u32)mem_read16(a)))
+#define LBS(a) (RC_INRAM(a) ? rc_ram_lb(c, (a)) : RC_OUT((u32)mem_read8(a)))
+#define SWS(a, v) (RC_INRAM(a) ? rc_ram_sw(c, (a), (v), ISO()) : RC_OUT(mem_write32((a), (v))))
+#define SHS(a, v) (RC_INRAM(a) ? rc_ram_sh(c, (a), (v), ISO()) : RC_OUT(mem_write16((a), (v))))
+#define SBS(a, v) (RC_INRAM(a) ? rc_ram_sb(c, (a), (v), ISO()) : RC_OUT(mem_write8((a), (v))))
+
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))
 #define LB(a) rc_lb(c, (a))
