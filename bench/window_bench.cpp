@@ -18,7 +18,7 @@
 #include "platform/window.h"
 #include "shell/capture.h"
 #include "shell/menu.h"
-#include "shell/quality.h"
+#include "shell/aq.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
