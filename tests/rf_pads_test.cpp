@@ -69,10 +69,10 @@ TEST_F(Pads, CardEventsOpenEightThenEnableThem) {
   rf_args({EV});
   rf_call("card_open_events");
   ASSERT_EQ(open.calls.size(), 8u);
-  const u32 spec[4] = {4, 0x8000, 0x100, 0x2000};
+  const u32 modes[4] = {4, 0x8000, 0x100, 0x2000};
   for (u32 i = 0; i < 8; i++) {
     EXPECT_EQ(open.calls[i].a[0], i < 4 ? 0xF4000001u : 0xF0000011u);
-    EXPECT_EQ(open.calls[i].a[1], spec[i & 3]);
+    EXPECT_EQ(open.calls[i].a[1], modes[i & 3]);
     EXPECT_EQ(open.calls[i].a[2], 0x2000u);
     EXPECT_EQ(en.calls[i].a[0], 0xF1000001u + i);
   }
