@@ -1,0 +1,145 @@
+// The race engine: one source of readable functions that every race overlay
+// (SBC1, SBC2, BP, FREE, HP, OMT) runs with its own addresses. Include after
+// readable/kit.h; everything here is static inline or a template, so each
+// table file keeps its own copies of what it instantiates.
+//
+// How an engine routine is written. A routine is a function template on its
+// overlay O, in a header of readable/race/ (one per group of routines),
+// static inline, state in guest memory only (per-call context in host
+// locals, nothing file-static). Every overlay-dependent value is written as
+// its SBC1 value looked up through O:
+//   O::fn(0x8006f508)   an engine routine's guest address (gcall(O::fn(..)))
+//   O::gl(0x8008abb4)   a global's or a table's guest address
+//   O::rf(18656)        a RaceRider field offset (r + O::rf(rr::VEL))
+// Addresses of the main executable (below 0x8005AEA8: the libraries, the
+// main program's data such as the identity matrix) are written plain and are
+// never looked up: a lookup of one fails the build. The lookups are
+// consteval, so an address or offset that O's map does not define fails the
+// build in the instance that uses it: the compiler proves that each overlay
+// only runs with values its map defines. Offsets inside other records
+// (ContactRecord, RiderView, AnimModel...) are the same in every overlay and
+// stay plain. Differences beyond addresses are traits of the map (constexpr
+// members, default in OverlayBase) tested by if constexpr, never a copy of
+// the routine; file-static helpers the routine needs are templates too,
+// named as the game's routines are.
+//
+//   template <class O> static inline void eng_apply_gravity(void) {
+//     u32 r = gr(A0);
+//     s32 n = rds32(r + O::rf(rr::HOLD));
+//     s32 gy = rds32(O::gl(g::gravity_air));
+//     gcall(O::fn(fn::projectOnGround), ...);
+//   }
+//
+// How an overlay's registry file is written. readable/<overlay>/<file>.cpp
+// is an ordinary table file (readable/kit.h): GAME_FILE, the kit, its row
+// header, then this header and the engine headers it serves; each function
+// of the rows is a one-line instance of the engine routine for the
+// overlay's map, and the table lists them in row order:
+//
+//   #define GAME_FILE sbc1_a
+//   #include "readable/kit.h"
+//   #include "readable/rows/sbc1_a.h"
+//   #include "readable/race/engine.h"
+//   #include "readable/race/physics.h"
+//   using namespace race;
+//   static void sbc1_apply_gravity_(void) { eng_apply_gravity<Sbc1>(); }
+//   const GameEntry game_sbc1_a[] = {GAME_ENTRY(sbc1_apply_gravity), GAME_TABLE_END};
+//
+// A new overlay's map is a struct deriving from OverlayBase with its tables
+// (MapTable: exact pairs first, then runs that move a range by one offset;
+// a record moved as a whole is a run over its bytes) and is used as
+// Overlay<ItsMap>. tests/race_diff.h runs an instance for SBC1 and for
+// another map on the same state laid out at both layouts and compares what
+// they do: every engine routine passes it.
+#pragma once
+#include <cstddef>
+
+#include "readable/race/records.h"
+
+namespace race {
+
+// Main-executable code and data end here; overlays load above.
+constexpr u32 MAIN_END = 0x8005AEA8u;
+
+struct MapPair {
+  u32 from, to;
+};
+// [lo, hi) moved by `by` bytes.
+struct MapRun {
+  u32 lo, hi;
+  s32 by;
+};
+// One kind of rows of a map: exact pairs (routine pairs, exceptions) are
+// looked up before runs. identity: every value in [id_lo, id_hi) is itself.
+struct MapTable {
+  const MapPair *pairs = nullptr;
+  int npairs = 0;
+  const MapRun *runs = nullptr;
+  int nruns = 0;
+  bool identity = false;
+  u32 id_lo = 0, id_hi = 0;
+};
+
+// The lookup shared by the build-time lookups and by the tests' mapping of
+// traces: false when the table does not define v.
+constexpr bool map_try(const MapTable &t, u32 v, u32 *out) {
+  for (int i = 0; i < t.npairs; i++)
+    if (t.pairs[i].from == v) return *out = t.pairs[i].to, true;
+  for (int i = 0; i < t.nruns; i++)
+    if (v >= t.runs[i].lo && v < t.runs[i].hi) return *out = (u32)((s32)v + t.runs[i].by), true;
+  if (t.identity && v >= t.id_lo && v < t.id_hi) return *out = v, true;
+  return false;
+}
+
+// Never defined as constexpr: a lookup that reaches one of these is no
+// constant expression, and the build stops at the instance that made it.
+void race_overlay_map_does_not_define_this_address(void);
+void race_overlay_map_does_not_define_this_rider_field(void);
+void race_main_executable_addresses_are_never_looked_up(void);
+
+// Traits every map inherits; a near variant overrides the one it differs by.
+struct OverlayBase {
+  static constexpr u32 rider_size = rr::SIZE;
+};
+
+template <class M>
+struct Overlay : M {
+  using Map = M;
+  static consteval u32 fn(u32 a) {
+    if (a < MAIN_END) race_main_executable_addresses_are_never_looked_up();
+    u32 v = 0;
+    if (!map_try(M::fns, a, &v)) race_overlay_map_does_not_define_this_address();
+    return v;
+  }
+  static consteval u32 gl(u32 a) {
+    if (a < MAIN_END) race_main_executable_addresses_are_never_looked_up();
+    u32 v = 0;
+    if (!map_try(M::gls, a, &v)) race_overlay_map_does_not_define_this_address();
+    return v;
+  }
+  static consteval u32 rf(u32 off) {
+    u32 v = 0;
+    if (!map_try(M::rfs, off, &v)) race_overlay_map_does_not_define_this_rider_field();
+    return v;
+  }
+};
+
+// SBC1: the identity over the overlay's range and over the rider record.
+struct Sbc1Map : OverlayBase {
+  static constexpr const char *name = "sbc1";
+  static constexpr MapTable fns{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
+  static constexpr MapTable gls{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
+  static constexpr MapTable rfs{nullptr, 0, nullptr, 0, true, 0, rr::SIZE};
+};
+using Sbc1 = Overlay<Sbc1Map>;
+
+// ---- Small helpers of the rider physics -----------------------------------------
+
+// An angle difference wrapped into -2048..2047 (low 12 bits sign-extended).
+static inline s32 ang12(s32 a) { return (s32)((u32)a << 20) >> 20; }
+// Copies n words ascending, a word read then written.
+static inline void copy_words(u32 dst, u32 src, int n) {
+  for (int i = 0; i < n; i++) wr32(dst + 4 * (u32)i, rd32(src + 4 * (u32)i));
+}
+
+}  // namespace race

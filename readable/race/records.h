@@ -1,0 +1,178 @@
+// The race engine's guest records: field offsets of the records the engine,
+// the overlay's translated code and the host's trick gauge share, and the
+// SBC1 addresses of the engine's globals. Every value here is SBC1's: an
+// engine routine never uses one directly but through its overlay's map
+// (O::rf for a RaceRider field, O::gl for a global, O::fn for a routine),
+// so the same source runs at every overlay's layout (readable/race/engine.h).
+// Offsets are bytes from the record's start; guest memory is little-endian.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+
+namespace race {
+
+// ---- RaceRider (18,716 bytes in SBC1) -----------------------------------------
+namespace rr {
+constexpr u32 SIZE = 18716;
+constexpr u32 SEGMENT = 0;          // ptr, the CourseSegment stood on
+constexpr u32 SEG_ORIGIN = 4;       // s32 x3
+constexpr u32 SEG_NEIGHBOURS = 20;  // s16 x3
+constexpr u32 JUMP_STATE = 26;      // s16: 0 riding .. 5 after the take-off animation
+constexpr u32 SNAP_BUILD = 40;      // RiderSnapshot being built (the current one in the frame)
+constexpr u32 SNAP_CUR = 128;       // the previous frame's at the end of the frame
+constexpr u32 SNAP_PREV = 216;
+constexpr u32 SNAP_RAIL = 304;      // the rail layer's contact record
+constexpr u32 BODY_COORD = 392;     // GsCoordinate2: flag +392, matrix +396, translation +416
+constexpr u32 ANGLE_X = 472, HEADING = 474, ANGLE_Z = 476;
+constexpr u32 SHADOW_SPEED = 480;
+constexpr u32 ANIM = 484;           // AnimModel, 1,268 bytes
+constexpr u32 ANIM_LAST = 1732;     // s32 animation number last passed to the frame update
+constexpr u32 VIEW = 1752;          // ptr RiderView
+constexpr u32 STATS = 1756;         // 68-byte statistics block
+constexpr u32 SPEED_LIMIT = 1788;   // s32
+constexpr u32 SOUND_KIND = 1838;
+constexpr u32 ZONE_A = 1840, ZONE_B = 1842;
+constexpr u32 CRASH_SUB = 1844, CRASH_KIND = 1848, CRASH_KIND_START = 1852;
+constexpr u32 FLIPS = 1860, SPINS = 1864, HELD_TIME = 1876;
+constexpr u32 SIDE_MARKER = 1978, SWITCH = 1984, BANNER = 1992, ZONE_JUMP = 2012;
+constexpr u32 JUMP_SLOTS = 2120;    // ptr to the first of six (+3280)
+constexpr u32 JUMP_CUR = 2124;      // JumpScore
+constexpr u32 SLOTS_USED = 2178;    // s16
+constexpr u32 COMBOS = 2184;        // 13 x 72 bytes
+constexpr u32 PARAMS = 3120;        // ptr, the rider's row of the per-rider table
+constexpr u32 REVERSE = 3148;       // s16
+constexpr u32 HOLD = 3156;          // s32 hold counter
+constexpr u32 ROOT_COORD = 3160;    // GsCoordinate2: flag +3160, matrix +3164, translation y +3188
+constexpr u32 ROOT_ANGLE_X = 3240;
+constexpr u32 SPLITS_USED = 3246;
+constexpr u32 FRAME = 3256;         // s32 frame counter
+constexpr u32 RECORD = 3260;        // 15,348-byte run record
+constexpr u32 RECORD_SIZE = 15348;
+constexpr u32 RECORD_SLOTS = 3280;  // six JumpScore
+constexpr u32 RECORD_SPLITS = 3592;
+constexpr u32 FORCE = 18640;        // s32 x3
+constexpr u32 VEL = 18656;          // s32 x3 (+18668 pads)
+constexpr u32 SPEED = 18672;
+constexpr u32 CRASH_SPEED = 18676;
+constexpr u32 EMITTER = 18700;
+constexpr u32 START_PLACE = 18708;
+constexpr u32 ENTRANT = 18712;
+}  // namespace rr
+
+// ---- RiderSnapshot / ContactRecord (88 bytes) ----------------------------------
+namespace cr {
+constexpr u32 SIZE = 88;
+constexpr u32 PAD = 0, X = 4, Y = 8, Z = 12, W = 16;
+constexpr u32 SEG = 20;     // s16, negative = none
+constexpr u32 STAGE = 22;   // s16 contact state: 0 ground, 1 and 2 airborne
+constexpr u32 VALID = 24;   // s32 height-valid flag (-1)
+constexpr u32 GROUND = 76;  // s32 ground height
+constexpr u32 CODE = 80;    // s32 contact code
+constexpr u32 PRIM = 84;    // s32 held triangle
+}  // namespace cr
+
+// ---- RiderView (440 bytes) -------------------------------------------------------
+namespace rv {
+constexpr u32 MODE = 0, MODE_SAVED = 4, MODE_8 = 8, REFVIEW = 12, COORD = 52;
+constexpr u32 SLOPE_ALONG = 136, SLOPE_ACROSS = 200;  // 16 s32 each
+constexpr u32 SEGMENT = 420;
+}  // namespace rv
+
+// ---- AnimModel (1,268 bytes), AnimObjectPool (16), AnimObject (24) -------------
+namespace am {
+constexpr u32 SIZE = 1268;
+constexpr u32 POOL = 0, OBJECTS = 16, COORDS = 20, PARAMS = 24, ANIMS = 28, CMD_TABLE = 432;
+constexpr u32 GROUP_COUNT = 436, FIRST_GROUP = 840, ROOT_Y = 1260, ROOT_COORD = 1264;
+}  // namespace am
+namespace ap {
+constexpr u32 ENTRIES = 0, COUNT = 4, CAPACITY = 8, PMD = 12;
+}
+namespace ao {
+constexpr u32 SIZE = 24;
+constexpr u32 ATTR = 0, COORD = 4, MODEL = 8, ID = 20;
+}
+
+// ---- CourseSegment (56 bytes) ---------------------------------------------------
+namespace cs {
+constexpr u32 SIZE = 56;
+constexpr u32 ORIGIN = 0, NEIGHBOURS = 12, MODEL_A = 24, MODEL_B = 28, OBJECTS = 32;
+}
+
+// ---- RiderScoreEntry (168 bytes, eight), JumpScore (52), RaceSettings ----------
+namespace se {
+constexpr u32 SIZE = 168;
+constexpr u32 COUNT = 0, STATS = 12, SCORE0 = 14, SCORE1 = 16, RUNS = 18, RUN_SIZE = 68, LIST = 160;
+}
+namespace js {
+constexpr u32 SIZE = 52;
+}
+namespace rs {
+constexpr u32 RIDER = 0, STATS = 2, TEXTURE = 8, KIND = 20, TABLE_SEL = 36, MIRROR = 38;
+}
+
+// The static trick-combination table: trick, then up to three part codes.
+constexpr s16 COMBOS[13][4] = {
+    {23, 26, -1, -1}, {24, 26, 28, -1}, {25, 0, 22, -1}, {26, 0, 24, -1}, {28, 2, 22, -1},
+    {29, 2, 24, -1},  {27, 2, 28, -1},  {30, 0, 22, 28}, {31, 0, 24, 28}, {32, 2, 22, 26},
+    {33, 2, 22, 28},  {34, 0, 0, 22},   {35, 2, 2, 24},
+};
+
+// ---- The overlay address table: SBC1's global rows -----------------------------
+namespace g {
+constexpr u32 rider_ptrs = 0x80090DF0, view_flag = 0x80090DF4, segment_table = 0x80090DD0;
+constexpr u32 score_table = 0x80090FEC, race_settings = 0x80091034, race_options = 0x80091028;
+constexpr u32 status_flags = 0x80090DCC, entrant = 0x8008EA68;
+constexpr u32 obj_buffers[3] = {0x8008EAE8, 0x8008EDE8, 0x8008F7E8};
+constexpr u32 race_block_a = 0x8008EA60, race_block_b = 0x8008FD38;
+constexpr u32 ot_headers[2] = {0x8008FCF0, 0x8008FD04}, ot_blocks[2] = {0x8008FD18, 0x8008FD1C};
+constexpr u32 current_ot = 0x80090FE4, work_bases = 0x8008FAFC, views = 0x8008FD20;
+constexpr u32 screen_rect = 0x80090DFC, view_args[2] = {0x80090DD4, 0x800911B0};
+constexpr u32 clip_context = 0x80090AD8, screen_scale = 0x8008EA00, frame_interval = 0x8008EA5C;
+constexpr u32 race_counter = 0x8008C7A0, course_number = 0x8008FD48, course_colours = 0x8008C6E0;
+constexpr u32 dome_params = 0x8008C760, fade_tiles[2] = {0x8008FD4C, 0x8008FD5C};
+constexpr u32 fade_modes[2] = {0x8008FD6C, 0x8008FD78}, fade_flags[2] = {0x80091068, 0x80091030};
+constexpr u32 pad_state = 0x8008FFD0, pad_buffers[2] = {0x8008FFD4, 0x8008FFF8};
+constexpr u32 pad_flags[2] = {0x80091184, 0x80091188}, anim_sources[2] = {0x8008FDA0, 0x8008FDA4};
+constexpr u32 course_data = 0x8008FDA8, course_model[3] = {0x8008FDC4, 0x8008FDC8, 0x8008FDD8};
+constexpr u32 course_model_b = 0x8009118C, kind_model = 0x80091004;
+constexpr u32 track_blocks[2] = {0x80090DEC, 0x80090FF0};
+constexpr u32 hud_blocks[5] = {0x80090020, 0x80090024, 0x80090028, 0x8009002C, 0x80090030};
+constexpr u32 model_sources[2] = {0x8008FDB8, 0x8008FDC0}, anim_course_map = 0x8008C89D;
+constexpr u32 anim_cmd_tables[2] = {0x8008C7CC, 0x8008C7FC};
+constexpr u32 racer_tables[4] = {0x8008AEB0, 0x8008AED0, 0x8008B150, 0x8008B290};
+constexpr u32 racer_table_sel = 0x8008C908, rider_rows = 0x8008C818, stats_defaults = 0x8008AA70;
+constexpr u32 lights[3] = {0x80090FB0, 0x80090FC0, 0x80090FD0};
+constexpr u32 camera_event_mask = 0x8008E9E4, action_buttons = 0x8008E9DC, sky_slot = 0x8008C2DC;
+constexpr u32 course_mirror = 0x8008C904, kind_rows = 0x8008C2E0, course_specials = 0x8008FE80;
+constexpr u32 kind_setup[2] = {0x8008FE28, 0x8008C898}, start_option = 0x8008FD3C;
+constexpr u32 view_effect = 0x8008FD84, kind_count = 0x8009103C, particle_colour = 0x8008AAAC;
+// Rider physics.
+constexpr u32 gravity_fast = 0x8008ABB4, gravity_slow = 0x8008ABB8, gravity_air = 0x8008ABBC;
+constexpr u32 rider_params = 0x8008C818;
+}  // namespace g
+
+// Main-executable data the engine reads: one address in every overlay.
+namespace mainx {
+constexpr u32 identity_matrix = 0x80059160;
+constexpr u32 course_number = 0x80057458, race_mode = 0x80057420;
+constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158, packet_ptr = 0x80058E0C;
+constexpr u32 rider_mirror_flags = 0x80010CE4, point_values = 0x800480E0;
+// Routines of the main executable.
+constexpr u32 SquareRoot12 = 0x8001FCAC, RotMatrixY = 0x80020BAC, RotMatrixX = 0x80020A0C;
+constexpr u32 ratan2 = 0x80025630, rsin = 0x8001F6AC, rcos = 0x8001F778;
+}  // namespace mainx
+
+// SBC1's engine routines that engine code calls by address.
+namespace fn {
+constexpr u32 set_rotation = 0x80089044, findSegment = 0x8006F508, rider_step_rail = 0x8006C570;
+constexpr u32 groundHeight = 0x8006DC8C, camera_push = 0x80060478, anim_set = 0x8006500C;
+constexpr u32 particles_emit = 0x80079C28, projectOnGround = 0x8006F6E8, slopeAngle = 0x8006FD50;
+constexpr u32 apply_gravity = 0x80061B04;
+// Without a readable version (the race flow's).
+constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;
+constexpr u32 track_setup_b = 0x8007FA78, view_effect = 0x80079694, seg_position = 0x8007EB44;
+constexpr u32 kind_setup = 0x800804C0;
+}  // namespace fn
+
+}  // namespace race

@@ -1,0 +1,177 @@
+// Differential rig of the race engine: an engine routine instantiated for
+// SBC1 and for another overlay map runs on the same synthetic state, laid
+// out at SBC1's addresses and at the other map's; the access traces and the
+// guest calls must agree once SBC1's are mapped. A literal that escaped its
+// map (an address or rider field written plain) or a wrong row of a map shows
+// as an access or a call at the wrong place.
+//
+//   RaceState st;                       // written at SBC1 addresses
+//   st.rider(R); st.w32(R + 18656, 5000); st.ptr(R + 3120, 0x8008c818);
+//   RaceMocks mk{{0x8006f508, {0}}};    // callees by SBC1 address
+//   race_diff<TestOv>(race::eng_limit_speed<Sbc1>, race::eng_limit_speed<TestOv>, st, mk, {R, 0, 0, 0});
+//
+// The test map (TestOv) moves routines by pairs, globals by a run with an
+// exception, and the rider's fields by three runs (the contact records as a
+// whole, everything from the body coordinates on further still).
+#pragma once
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "rf_harness.h"
+#include "readable/kit.h"
+#include "readable/race/engine.h"
+
+namespace racetest {
+
+using namespace race;
+
+struct TestMapRows : OverlayBase {
+  static constexpr const char *name = "test";
+  static constexpr u32 rider_size = rr::SIZE + 16;
+  static constexpr MapPair fn_pairs[] = {
+      {fn::set_rotation, 0x80089544},    {fn::findSegment, 0x8006F908},  {fn::rider_step_rail, 0x8006C170},
+      {fn::groundHeight, 0x8006E08C},    {fn::camera_push, 0x80060878},  {fn::anim_set, 0x8006540C},
+      {fn::particles_emit, 0x8007A028},  {fn::projectOnGround, 0x8006FAE8}, {fn::slopeAngle, 0x80070150},
+      {fn::apply_gravity, 0x80061F04},
+  };
+  static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x80096000}};
+  static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}};
+  static constexpr MapRun rf_runs[] = {{0, 40, 0}, {40, 392, 8}, {392, rr::SIZE, 16}};
+  static constexpr MapTable fns{fn_pairs, (int)std::size(fn_pairs), nullptr, 0, false, 0, 0};
+  static constexpr MapTable gls{gl_pairs, (int)std::size(gl_pairs), gl_runs, (int)std::size(gl_runs), false, 0, 0};
+  static constexpr MapTable rfs{nullptr, 0, rf_runs, (int)std::size(rf_runs), false, 0, 0};
+};
+using TestOv = Overlay<TestMapRows>;
+
+// Where an SBC1 address lies at map M's layout, riders at the given bases.
+template <class M>
+u32 race_map_addr(u32 a, const std::vector<u32> &riders) {
+  for (u32 r : riders)
+    if (a >= r && a < r + rr::SIZE) {
+      u32 o = 0;
+      return map_try(M::rfs, a - r, &o) ? r + o : a;
+    }
+  if (a < MAIN_END || a >= 0x80200000u) return a;
+  u32 v = a;
+  if (map_try(M::fns, a, &v) || map_try(M::gls, a, &v)) return v;
+  return a;
+}
+
+// A synthetic state at SBC1's addresses.
+struct RaceState {
+  struct W {
+    u32 addr, value, size;
+    bool ptr;
+  };
+  std::vector<W> w;
+  std::vector<u32> riders;
+  void rider(u32 r) { riders.push_back(r); }
+  void w32(u32 a, u32 v) { w.push_back({a, v, 4, false}); }
+  void w16(u32 a, u16 v) { w.push_back({a, v, 2, false}); }
+  void ptr(u32 a, u32 target) { w.push_back({a, target, 4, true}); }
+  template <class M>
+  void lay() const {
+    for (const W &x : w) {
+      u32 a = race_map_addr<M>(x.addr, riders);
+      u32 v = x.ptr ? race_map_addr<M>(x.value, riders) : x.value;
+      if (x.size == 4) rf_wr32(a, v);
+      else rf_wr16(a, (u16)v);
+    }
+  }
+};
+
+// Guest callees by SBC1 address: v0 per call (the last repeats) and an
+// optional action (at the layout's addresses: it gets the call's arguments).
+struct RaceMock {
+  u32 addr;
+  std::vector<u32> results;
+  std::function<void(const RfCall &)> action;
+};
+using RaceMocks = std::vector<RaceMock>;
+
+struct RaceRun {
+  std::vector<RfIo> trace;
+  std::vector<RfCall> calls;
+  u32 v0, sp;
+};
+
+inline const RaceMocks *race_cur_mocks;
+inline std::map<u32, const RaceMock *> race_cur_by_addr;
+inline std::map<u32, size_t> race_cur_count;
+inline std::vector<RfCall> race_cur_calls;
+
+inline u32 race_mock_call(u32 addr, u32 ra) {
+  Cpu &c = P->cpu;
+  RfCall k{addr, {c.r[4], c.r[5], c.r[6], c.r[7]}, c.r[29], ra, {}, {}};
+  for (int i = 0; i < 4; i++) k.stack[i] = rf_rd32(c.r[29] + 16 + 4 * (u32)i);
+  race_cur_calls.push_back(k);
+  auto it = race_cur_by_addr.find(addr);
+  if (it == race_cur_by_addr.end()) {
+    ADD_FAILURE() << "unexpected guest call to " << std::hex << addr;
+    return 0;
+  }
+  const RaceMock &m = *it->second;
+  size_t n = race_cur_count[addr]++;
+  u32 v = m.results.empty() ? 0 : m.results[n < m.results.size() ? n : m.results.size() - 1];
+  c.r[2] = v;
+  if (m.action) m.action(k);
+  return c.r[2];
+}
+
+// Runs routine on st laid out for map M with the callees of mocks.
+template <class M>
+RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mocks, std::vector<u32> args) {
+  rf_reset_machine();
+  st.lay<M>();
+  race_cur_by_addr.clear();
+  race_cur_count.clear();
+  race_cur_calls.clear();
+  for (const RaceMock &m : mocks) race_cur_by_addr[race_map_addr<M>(m.addr, {})] = &m;
+  rf_args({});
+  for (size_t i = 0; i < args.size() && i < 4; i++) P->cpu.r[4 + i] = race_map_addr<M>(args[i], st.riders);
+  GameEntry e{0x80061000u, 1, 0, 0, routine, "race_diff", 0, 1};
+  game_call_mock = race_mock_call;
+  rf_trace_begin();
+  RaceRun run;
+  run.v0 = rf_call(&e);
+  rf_trace_end();
+  game_call_mock = nullptr;
+  run.trace = rf_trace;
+  run.calls = race_cur_calls;
+  run.sp = P->cpu.r[29];
+  return run;
+}
+
+// Runs both instances and checks that they agree once SBC1's run is mapped
+// to M's layout; returns SBC1's run for the caller's own checks.
+template <class M>
+RaceRun race_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, const RaceMocks &mocks,
+                  std::vector<u32> args) {
+  RaceRun a = race_run<Sbc1Map>(sbc1, st, mocks, args);
+  RaceRun b = race_run<M>(other, st, mocks, args);
+  auto map = [&](u32 v) { return race_map_addr<M>(v, st.riders); };
+  EXPECT_EQ(a.trace.size(), b.trace.size()) << "access counts differ";
+  for (size_t i = 0; i < a.trace.size() && i < b.trace.size(); i++) {
+    RfIo x = a.trace[i];
+    x.addr = map(x.addr);
+    if (x.size == 4) x.value = map(x.value);
+    if (!(x == b.trace[i])) {
+      ADD_FAILURE() << "access " << i << ": SBC1 " << a.trace[i] << " maps to " << x << ", the other map did "
+                    << b.trace[i];
+      break;
+    }
+  }
+  EXPECT_EQ(a.calls.size(), b.calls.size()) << "guest call counts differ";
+  for (size_t i = 0; i < a.calls.size() && i < b.calls.size(); i++) {
+    EXPECT_EQ(map(a.calls[i].addr), b.calls[i].addr) << "call " << i;
+    for (int k = 0; k < 4; k++) {
+      EXPECT_EQ(map(a.calls[i].a[k]), b.calls[i].a[k]) << "call " << i << " a" << k;
+      EXPECT_EQ(map(a.calls[i].stack[k]), b.calls[i].stack[k]) << "call " << i << " stack " << k;
+    }
+  }
+  EXPECT_EQ(a.v0 == 0 ? 0 : map(a.v0), b.v0 == 0 ? 0 : b.v0);
+  return a;
+}
+
+}  // namespace racetest
