@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_a.h"
 #include "readable/race/engine.h"
+#include "readable/race/flow.h"
 #include "readable/race/physics.h"
 
 using namespace race;
@@ -11,11 +12,35 @@ static void sbc1_apply_gravity_(void) { eng_apply_gravity<Sbc1>(); }
 static void sbc1_limit_speed_(void) { eng_limit_speed<Sbc1>(); }
 static void sbc1_steer_velocity_(void) { eng_steer_velocity<Sbc1>(); }
 static void sbc1_slope_average_(void) { eng_slope_average<Sbc1>(); }
+static void sbc1_alloc_race_(void) { eng_alloc_race<Sbc1>(); }
+static void sbc1_init_race_(void) { eng_init_race<Sbc1>(); }
+static void sbc1_init_rider_(void) { eng_init_rider<Sbc1>(); }
+static void sbc1_counter_(void) { eng_counter<Sbc1>(); }
+static void sbc1_set_setting_(void) { eng_set_setting<Sbc1>(); }
+static void sbc1_begin_frame_(void) { eng_begin_frame<Sbc1>(); }
+static void sbc1_draw_player_view_(void) { eng_draw_player_view<Sbc1>(); }
+static void sbc1_set_views_(void) { eng_set_views<Sbc1>(); }
+static void sbc1_draw_scenery_(void) { eng_draw_scenery<Sbc1>(); }
+static void sbc1_same_side_(void) { eng_same_side<Sbc1>(); }
+static void sbc1_draw_track_sprites_(void) { eng_draw_track_sprites<Sbc1>(); }
+static void sbc1_draw_shadows_(void) { eng_draw_shadows<Sbc1>(); }
 
 const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_apply_gravity),
     GAME_ENTRY(sbc1_limit_speed),
     GAME_ENTRY(sbc1_steer_velocity),
     GAME_ENTRY(sbc1_slope_average),
+    GAME_ENTRY(sbc1_alloc_race),
+    GAME_ENTRY(sbc1_init_race),
+    GAME_ENTRY(sbc1_init_rider),
+    GAME_ENTRY(sbc1_counter),
+    GAME_ENTRY(sbc1_set_setting),
+    GAME_ENTRY(sbc1_begin_frame),
+    GAME_ENTRY(sbc1_draw_player_view),
+    GAME_ENTRY(sbc1_set_views),
+    GAME_ENTRY(sbc1_draw_scenery),
+    GAME_ENTRY(sbc1_same_side),
+    GAME_ENTRY(sbc1_draw_track_sprites),
+    GAME_ENTRY(sbc1_draw_shadows),
     GAME_TABLE_END,
 };

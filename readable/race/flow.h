@@ -1,0 +1,12 @@
+// The race flow of the race engine: set-up and teardown, race start, the
+// race frame and its drawing, HUD, sounds, pause menu and results board.
+// Include after readable/race/engine.h.
+#pragma once
+
+#include "readable/race/setup.h"
+#include "readable/race/start.h"
+#include "readable/race/frame.h"
+#include "readable/race/scenery.h"
+#include "readable/race/sky.h"
+#include "readable/race/pixels.h"
+#include "readable/race/lights.h"

@@ -1,0 +1,43 @@
+// SBC1's table game_sbc1_b: instances of the race engine for SBC1's map.
+#define GAME_FILE sbc1_b
+#include "readable/kit.h"
+#include "readable/rows/sbc1_b.h"
+#include "readable/race/engine.h"
+#include "readable/race/flow.h"
+
+using namespace race;
+
+static void sbc1_loadRaceData_(void) { eng_loadRaceData<Sbc1>(); }
+static void sbc1_allocTrackBuffers_(void) { eng_allocTrackBuffers<Sbc1>(); }
+static void sbc1_initRace_(void) { eng_initRace<Sbc1>(); }
+static void sbc1_initRacers_(void) { eng_initRacers<Sbc1>(); }
+static void sbc1_buildTrackModel_(void) { eng_buildTrackModel<Sbc1>(); }
+static void sbc1_setupCourseSpecials_(void) { eng_setupCourseSpecials<Sbc1>(); }
+static void sbc1_initTrackObjects_(void) { eng_initTrackObjects<Sbc1>(); }
+static void sbc1_spawnSegment_(void) { eng_spawnSegment<Sbc1>(); }
+static void sbc1_poolAlloc_(void) { eng_poolAlloc<Sbc1>(); }
+static void sbc1_ringInit_(void) { eng_ringInit<Sbc1>(); }
+static void sbc1_nop(void) { eng_nop<Sbc1>(); }
+static void sbc1_initShadowPrim_(void) { eng_initShadowPrim<Sbc1>(); }
+static void sbc1_drawShadow_(void) { eng_drawShadow<Sbc1>(); }
+static void sbc1_mirrorTextures_(void) { eng_mirrorTextures<Sbc1>(); }
+static void sbc1_setupLights_(void) { eng_setupLights<Sbc1>(); }
+
+const GameEntry game_sbc1_b[] = {
+    GAME_ENTRY(sbc1_loadRaceData),
+    GAME_ENTRY(sbc1_allocTrackBuffers),
+    GAME_ENTRY(sbc1_initRace),
+    GAME_ENTRY(sbc1_initRacers),
+    GAME_ENTRY(sbc1_buildTrackModel),
+    GAME_ENTRY(sbc1_setupCourseSpecials),
+    GAME_ENTRY(sbc1_initTrackObjects),
+    GAME_ENTRY(sbc1_spawnSegment),
+    GAME_ENTRY(sbc1_poolAlloc),
+    GAME_ENTRY(sbc1_ringInit),
+    GAME_ENTRY(sbc1_nop),
+    GAME_ENTRY(sbc1_initShadowPrim),
+    GAME_ENTRY(sbc1_drawShadow),
+    GAME_ENTRY(sbc1_mirrorTextures),
+    GAME_ENTRY(sbc1_setupLights),
+    GAME_TABLE_END,
+};

@@ -1,0 +1,15 @@
+// SBC1's table game_sbc1_e: instances of the race engine for SBC1's map.
+#define GAME_FILE sbc1_e
+#include "readable/kit.h"
+#include "readable/rows/sbc1_e.h"
+#include "readable/race/engine.h"
+#include "readable/race/flow.h"
+
+using namespace race;
+
+static void sbc1_free_race(void) { eng_free_race<Sbc1>(); }
+
+const GameEntry game_sbc1_e[] = {
+    GAME_ENTRY(sbc1_free_race),
+    GAME_TABLE_END,
+};

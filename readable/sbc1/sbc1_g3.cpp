@@ -1,0 +1,15 @@
+// SBC1's table game_sbc1_g3: instances of the race engine for SBC1's map.
+#define GAME_FILE sbc1_g3
+#include "readable/kit.h"
+#include "readable/rows/sbc1_g3.h"
+#include "readable/race/engine.h"
+#include "readable/race/flow.h"
+
+using namespace race;
+
+static void sbc1_draw_sky_(void) { eng_draw_sky<Sbc1>(); }
+
+const GameEntry game_sbc1_g3[] = {
+    GAME_ENTRY(sbc1_draw_sky),
+    GAME_TABLE_END,
+};
