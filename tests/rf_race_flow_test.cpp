@@ -10,6 +10,7 @@
 #include "readable/race/sky.h"
 #include "readable/race/pixels.h"
 #include "readable/race/lights.h"
+#include "readable/race/hud.h"
 
 #include <cmath>
 
@@ -1206,6 +1207,198 @@ TEST(RaceFlowLights, RotationCacheSharedByBothRoutines) {
   EXPECT_EQ(b.calls[1].a[0], 0x80091048u);
   RaceRun c = DIFF(rotate_vector, r2, mk, {V, V});
   EXPECT_EQ(c.calls.size(), 4u);
+}
+
+// ---- HUD ---------------------------------------------------------------------------------
+
+TEST(RaceFlowHud, CopyAndLinkAndFontSlots) {
+  constexpr u32 E = 0x80160000u, SRC = 0x80161000u, PK = 0x80170000u;
+  RaceState st;
+  st.w32(E, 0xAA123456u);
+  st.w32(0x80058E0C, PK);
+  for (u32 i = 0; i < 5; i++) st.w32(SRC + 4 * i, 0x04000000u + i);
+  DIFF(add_sprt, st, RaceMocks{}, {E, SRC});
+  EXPECT_EQ(rd(PK), 0x04123456u);
+  EXPECT_EQ(rd(PK + 16), 0x04000004u);
+  EXPECT_EQ(rd(E), 0xAA000000u | (PK & 0xFFFFFF));
+  EXPECT_EQ(rd(0x80058E0C), PK + 20);
+  DIFF(add_mode, st, RaceMocks{}, {E, SRC});
+  EXPECT_EQ(rd(0x80058E0C), PK + 12);
+
+  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mlib::GetTPage, race::mlib::SetDrawMode});
+  set_results(mk, race::mlib::GetTPage, {0x25});
+  for (u32 used : {3u, 8u}) {
+    RaceState f;
+    f.w32(0x80090E0C, used);
+    for (u32 i = 4; i < 9; i++) f.w32(RF_SP + 16 + 4 * (i - 4), 100 + i);
+    RaceRun r = DIFF(sprite_add, f, mk, {0x145, 0x150, 0x300, 0x1CC});
+    if (used == 8) {
+      EXPECT_EQ(r.v0, 0xFFFFFFFFu);
+      EXPECT_TRUE(r.calls.empty());
+      EXPECT_EQ(rd(0x80090E0C), 8u);
+    } else {
+      const u32 slot = 0x80090E10 + 52 * 3;
+      EXPECT_EQ(r.v0, 3u);
+      EXPECT_EQ(rd(0x80090E0C), 4u);
+      EXPECT_EQ(rf_rd8(slot + 12), 20);  // (0x145 mod 64) x 4
+      EXPECT_EQ(rf_rd16(slot + 16), 104);
+      EXPECT_EQ(rf_rd16(slot + 32), 106);
+      EXPECT_EQ(rd(slot + 48), 0x1CCu);
+      EXPECT_EQ(r.calls[3].a[0], slot + 20);
+      EXPECT_EQ(r.calls[3].a[3], 0x25u);
+      EXPECT_EQ(r.calls[2].a[1], 108u);  // the rate
+      EXPECT_EQ(r.calls[2].a[2], 0x140u);
+    }
+  }
+  // The set-ups in their order.
+  RaceState h;
+  h.ptr(0x80090020, 0x80162000);
+  RaceMocks hm = mocks_of({race::mlib::font_init, race::mlib::text_set_param, 0x80076778, 0x80088BE8, 0x800764FC,
+                           0x8007663C, 0x80075A94});
+  set_results(hm, 0x80076778, {0, 1});
+  RaceRun i1 = DIFF(hud_init, h, hm, {});
+  std::vector<u32> glyphs;
+  for (const RfCall &k : i1.calls)
+    if (k.addr == 0x800764FC) glyphs.push_back(k.a[0]);
+  EXPECT_EQ(glyphs, (std::vector<u32>{0, 1, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(rd(0x8009100C), 1u);
+  EXPECT_EQ(i1.calls[4].a[0], 1u);
+  EXPECT_EQ(i1.calls[8].addr, 0x8007663Cu);
+  RaceRun i2 = DIFF(hud2_init, h, hm, {});
+  EXPECT_EQ(i2.calls.size(), 18u);
+  EXPECT_EQ(i2.calls[17].stack[3], (u32)-54);  // label 17's x
+  EXPECT_EQ(rd(0x80162004) & 0xFFFFFF, 0x3C642Cu);
+}
+
+TEST(RaceFlowHud, BannerFramesAndMarker) {
+  constexpr u32 C = 0x80160000u, TAG = 0x80161000u, PRIM = 0x80170000u;
+  struct Case {
+    s32 h;
+    u32 hold;
+    s32 after;
+    std::vector<u32> routines;
+  };
+  const u32 sk = race::mlib::sprite_skew3_add, a930 = 0x8007A930, ab0c = 0x8007AB0C;
+  const Case cases[] = {{-1, 0, -1, {}},         {0, 0, 1, {sk}},           {7, 0xFFFFFFFFu, 7, {sk}},
+                        {40, 0, 41, {sk, a930}}, {47, 0, 48, {ab0c, a930}}, {79, 0, 80, {ab0c, a930}},
+                        {80, 0, -1, {}}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(C, (u32)c.h);
+    st.w16(0x8008E908 + 4, 0xFFF0);
+    RaceMocks mk = mocks_of({sk, a930, ab0c});
+    set_results(mk, sk, {PRIM + 120});
+    set_results(mk, a930, {PRIM + 200});
+    set_results(mk, ab0c, {PRIM + 160});
+    RaceRun r = DIFF(banner_draw, st, mk, {TAG, PRIM, C, c.hold});
+    EXPECT_EQ(addrs(r), c.routines) << c.h;
+    EXPECT_EQ((s32)rd(C), c.after) << c.h;
+    EXPECT_EQ(r.v0, c.routines.empty() ? PRIM : c.routines.back() == sk ? PRIM + 120 : PRIM + 200) << c.h;
+    if (c.h == 0) EXPECT_EQ(r.calls[0].a[3], 160u);
+    if (c.h == 7) EXPECT_EQ(r.calls[0].a[2], 0xFFFFFFF0u);
+    if (c.h == 79) EXPECT_EQ(r.calls[1].a[2], (u32)-6912);
+  }
+  // The side marker: hidden at 200, then towards 160 or 80.
+  struct Slide {
+    s32 dir, pos, want;
+  };
+  for (Slide sl : {Slide{0, 200, 160}, Slide{1, 200, 160}, Slide{1, 160, 156}, Slide{1, 82, 80}, Slide{0, 80, 84}}) {
+    RaceState st;
+    st.w32(RF_SP + 16, 10);
+    RaceRun r = DIFF(marker_slide, st, mocks_of({0x8007617C}), {0x80160000, (u32)sl.dir, (u32)sl.pos, 5});
+    EXPECT_EQ((s32)r.v0, sl.want);
+    EXPECT_EQ(r.calls[0].a[1], (u32)(5 + sl.want));
+    EXPECT_EQ((s32)r.calls[0].a[2], -42);
+  }
+}
+
+TEST(RaceFlowHud, RacePanelModesAndGauge) {
+  constexpr u32 OT = 0x80160000u, SPL = 0x80161000u, SLOTS = 0x80162000u, T = 0x80163000u;
+  const u32 closing[] = {0x80077E80, 0x80076024};
+  struct Case {
+    s32 mode, count;
+    std::vector<u32> routines;
+  };
+  const Case cases[] = {
+      {-1, 1, {}},
+      {1, 1, {closing[0], closing[1]}},
+      {3, 2, {0x80077A64, 0x80075D8C, closing[0], closing[1]}},
+      {0, 1, {0x80077174, 0x800778F4, 0x8008882C, 0x8008882C, 0x80077A64, 0x80075D8C, closing[0], closing[1]}},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.ptr(0x80090DE8, T);
+    st.ptr(OT + 4, 0x80164000);
+    for (u32 i = 0; i < 13; i++) st.w32(T + 4 * i, 1000 + i);
+    for (u32 i = 0; i < 4; i++) st.w32(SPL + 4 * i, 100 * i * i);
+    st.w32(SLOTS + 20, 7);
+    st.w32(SLOTS + 52 + 20, 11);
+    const u32 a[] = {2, 0, 0, (u32)c.mode, 55};
+    for (u32 i = 0; i < 5; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
+    RaceMocks mk = mocks_of({0x80077174, 0x800778F4, 0x8008882C, 0x80077A64, 0x80075D8C, 0x80077E80, 0x80076024,
+                             0x8005F33C});
+    RaceRun r = DIFF(drawRaceHud, st, mk, {OT, SPL, (u32)c.count, SLOTS});
+    EXPECT_EQ(addrs(r), c.routines) << c.mode;
+    if (c.mode == -1) EXPECT_TRUE(std::none_of(r.trace.begin(), r.trace.end(), [](const RfIo &io) { return io.write; }));
+    for (const RfCall &k : r.calls) {
+      if (k.addr == 0x80077A64) EXPECT_EQ(k.a[3], 18u);
+      if (k.addr == 0x800778F4) EXPECT_EQ(k.a[3], 100u);
+      if (k.addr == 0x8008882C) EXPECT_EQ(k.a[0], 0x80164000u + 12);
+      if (k.addr == 0x80077E80) {
+        EXPECT_EQ(k.a[3], 1003u);
+        EXPECT_EQ(k.stack[1], 1012u);
+        EXPECT_EQ(k.stack[0], c.count >= 2 ? 1001u : 1000u);
+      }
+    }
+  }
+  struct G {
+    s32 kind, value, max, full;
+    u32 want;
+    bool routine;
+  };
+  const G gs[] = {{7, 100, 100, 200, 127, false}, {7, 101, 100, 200, 255, false}, {7, -1, 100, 200, 0, false},
+                  {2, 10, 100, 0, 0xFFFFFFFFu, false},  {5, 10, 100, 200, 77, true}};
+  for (const G &g : gs) {
+    RaceState st;
+    st.w32(0x8008E928 + 8 * (u32)g.kind, (u32)g.max);
+    st.w32(0x8008E928 + 8 * (u32)g.kind + 4, (u32)g.full);
+    RaceMocks mk = mocks_of({0x8007D6F0});
+    set_results(mk, 0x8007D6F0, {77});
+    RaceRun r = DIFF(gauge_level, st, mk, {(u32)g.kind, (u32)g.value});
+    EXPECT_EQ(r.v0, g.want) << g.kind << " " << g.value;
+    EXPECT_EQ(r.calls.size(), g.routine ? 1u : 0u);
+  }
+}
+
+TEST(RaceFlowHud, PerFrameEffects) {
+  for (auto [a, b, phase] : {std::tuple<u32, u32, s32>{0, 0, 0}, {0, 3, 6}, {1, 3, 7}}) {
+    RaceState st;
+    st.rider(R);
+    st.w32(0x8008EA50, (u32)phase);
+    RaceRun r = DIFF(rider_fx, st, mocks_of({0x8006BB44, 0x8006ABB8}), {0x80160000, R, a, b});
+    EXPECT_EQ(r.calls[0].a[1], R + 1992);
+    EXPECT_EQ(r.calls[0].a[2], a != b ? 0xFFFFFFFFu : 0u);
+    EXPECT_EQ(r.calls.size(), b == 3 ? 2u : 1u);
+  }
+  for (s16 mode : {1, 0}) {
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + 1752, VIEW);
+    st.ptr(0x80091034, ST);
+    st.w16(VIEW, (u16)mode);
+    st.w16(R + 1978, 200);
+    st.w16(R + 2178, 0);
+    st.w16(0x8008FD3C, 1);
+    st.ptr(R + 2120, 0x80160000);
+    RaceMocks mk = mocks_of({0x8006AC38, 0x8006B54C, 0x8006BE38});
+    set_results(mk, 0x8006AC38, {160});
+    RaceRun r = DIFF(rider_fx2, st, mk, {0x80170000, R, 0, 0});
+    EXPECT_EQ(rf_rd16(R + 1978), mode == 1 ? 160 : 200);
+    EXPECT_EQ(r.calls.size(), mode == 1 ? 3u : 2u);
+    const RfCall &hud = r.calls.back();
+    EXPECT_EQ(hud.addr, 0x8006BE38u);
+    EXPECT_EQ(hud.a[1], R + 3592);
+  }
 }
 
 }  // namespace

@@ -10,3 +10,4 @@
 #include "readable/race/sky.h"
 #include "readable/race/pixels.h"
 #include "readable/race/lights.h"
+#include "readable/race/hud.h"

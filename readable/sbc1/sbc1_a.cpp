@@ -24,6 +24,8 @@ static void sbc1_draw_scenery_(void) { eng_draw_scenery<Sbc1>(); }
 static void sbc1_same_side_(void) { eng_same_side<Sbc1>(); }
 static void sbc1_draw_track_sprites_(void) { eng_draw_track_sprites<Sbc1>(); }
 static void sbc1_draw_shadows_(void) { eng_draw_shadows<Sbc1>(); }
+static void sbc1_rider_fx_(void) { eng_rider_fx<Sbc1>(); }
+static void sbc1_rider_fx2_(void) { eng_rider_fx2<Sbc1>(); }
 
 const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_apply_gravity),
@@ -42,5 +44,7 @@ const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_same_side),
     GAME_ENTRY(sbc1_draw_track_sprites),
     GAME_ENTRY(sbc1_draw_shadows),
+    GAME_ENTRY(sbc1_rider_fx),
+    GAME_ENTRY(sbc1_rider_fx2),
     GAME_TABLE_END,
 };

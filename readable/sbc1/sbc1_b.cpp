@@ -22,6 +22,8 @@ static void sbc1_initShadowPrim_(void) { eng_initShadowPrim<Sbc1>(); }
 static void sbc1_drawShadow_(void) { eng_drawShadow<Sbc1>(); }
 static void sbc1_mirrorTextures_(void) { eng_mirrorTextures<Sbc1>(); }
 static void sbc1_setupLights_(void) { eng_setupLights<Sbc1>(); }
+static void sbc1_8006BB44_(void) { eng_8006BB44<Sbc1>(); }
+static void sbc1_drawRaceHud_(void) { eng_drawRaceHud<Sbc1>(); }
 
 const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_loadRaceData),
@@ -39,5 +41,7 @@ const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_drawShadow),
     GAME_ENTRY(sbc1_mirrorTextures),
     GAME_ENTRY(sbc1_setupLights),
+    GAME_ENTRY(sbc1_8006BB44),
+    GAME_ENTRY(sbc1_drawRaceHud),
     GAME_TABLE_END,
 };

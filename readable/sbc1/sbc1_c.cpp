@@ -18,6 +18,14 @@ static void sbc1_dome_init_(void) { eng_dome_init<Sbc1>(); }
 static void sbc1_clut_save_(void) { eng_clut_save<Sbc1>(); }
 static void sbc1_texture_scroll_(void) { eng_texture_scroll<Sbc1>(); }
 static void sbc1_clut_restore_(void) { eng_clut_restore<Sbc1>(); }
+static void sbc1_banner_draw_(void) { eng_banner_draw<Sbc1>(); }
+static void sbc1_gauge_level_(void) { eng_gauge_level<Sbc1>(); }
+static void sbc1_hud_init_(void) { eng_hud_init<Sbc1>(); }
+static void sbc1_hud2_init_(void) { eng_hud2_init<Sbc1>(); }
+static void sbc1_screen_sprite_set_(void) { eng_screen_sprite_set<Sbc1>(); }
+static void sbc1_screen_sprite2_set_(void) { eng_screen_sprite2_set<Sbc1>(); }
+static void sbc1_quad_set_(void) { eng_quad_set<Sbc1>(); }
+static void sbc1_sprite_add_(void) { eng_sprite_add<Sbc1>(); }
 
 const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_rider_update),
@@ -30,5 +38,13 @@ const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_clut_save),
     GAME_ENTRY(sbc1_texture_scroll),
     GAME_ENTRY(sbc1_clut_restore),
+    GAME_ENTRY(sbc1_banner_draw),
+    GAME_ENTRY(sbc1_gauge_level),
+    GAME_ENTRY(sbc1_hud_init),
+    GAME_ENTRY(sbc1_hud2_init),
+    GAME_ENTRY(sbc1_screen_sprite_set),
+    GAME_ENTRY(sbc1_screen_sprite2_set),
+    GAME_ENTRY(sbc1_quad_set),
+    GAME_ENTRY(sbc1_sprite_add),
     GAME_TABLE_END,
 };

@@ -8,8 +8,10 @@
 using namespace race;
 
 static void sbc1_free_race(void) { eng_free_race<Sbc1>(); }
+static void sbc1_marker_slide_(void) { eng_marker_slide<Sbc1>(); }
 
 const GameEntry game_sbc1_e[] = {
     GAME_ENTRY(sbc1_free_race),
+    GAME_ENTRY(sbc1_marker_slide),
     GAME_TABLE_END,
 };

@@ -10,10 +10,16 @@ using namespace race;
 static void sbc1_free_bufs_b(void) { eng_free_bufs_b<Sbc1>(); }
 static void sbc1_free_dome(void) { eng_free_dome<Sbc1>(); }
 static void sbc1_rotate_vector_l_(void) { eng_rotate_vector_l<Sbc1>(); }
+static void sbc1_draw_marker_(void) { eng_draw_marker<Sbc1>(); }
+static void sbc1_add_sprt_(void) { eng_add_sprt<Sbc1>(); }
+static void sbc1_add_mode_(void) { eng_add_mode<Sbc1>(); }
 
 const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_free_bufs_b),
     GAME_ENTRY(sbc1_free_dome),
     GAME_ENTRY(sbc1_rotate_vector_l),
+    GAME_ENTRY(sbc1_draw_marker),
+    GAME_ENTRY(sbc1_add_sprt),
+    GAME_ENTRY(sbc1_add_mode),
     GAME_TABLE_END,
 };
