@@ -33,10 +33,12 @@ struct TestMapRows : OverlayBase {
       {fn::set_rotation, 0x80089544},    {fn::findSegment, 0x8006F908},  {fn::rider_step_rail, 0x8006C170},
       {fn::groundHeight, 0x8006E08C},    {fn::camera_push, 0x80060878},  {fn::anim_set, 0x8006540C},
       {fn::particles_emit, 0x8007A028},  {fn::projectOnGround, 0x8006FAE8}, {fn::slopeAngle, 0x80070150},
-      {fn::apply_gravity, 0x80061F04},
+      {fn::apply_gravity, 0x80061F04},   {fn::crash_penalty, 0x8006A5EC}, {fn::checksum, 0x8006A67C},
+      {fn::slot_clear, 0x80074EA8},      {fn::groundProbe, 0x8006F9F4},   {fn::seg_subdiv, 0x8006E390},
+      {fn::segment_exit, 0x8006EF98},
   };
-  static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x80096000}};
-  static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}};
+  static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x800A0000}};
+  static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}, {0x8008D000, 0x80092000, 0x8000}};
   static constexpr MapRun rf_runs[] = {{0, 40, 0}, {40, 392, 8}, {392, rr::SIZE, 16}};
   static constexpr MapTable fns{fn_pairs, (int)std::size(fn_pairs), nullptr, 0, false, 0, 0};
   static constexpr MapTable gls{gl_pairs, (int)std::size(gl_pairs), gl_runs, (int)std::size(gl_runs), false, 0, 0};
@@ -69,6 +71,7 @@ struct RaceState {
   void rider(u32 r) { riders.push_back(r); }
   void w32(u32 a, u32 v) { w.push_back({a, v, 4, false}); }
   void w16(u32 a, u16 v) { w.push_back({a, v, 2, false}); }
+  void w8(u32 a, u8 v) { w.push_back({a, v, 1, false}); }
   void ptr(u32 a, u32 target) { w.push_back({a, target, 4, true}); }
   template <class M>
   void lay() const {
@@ -76,7 +79,8 @@ struct RaceState {
       u32 a = race_map_addr<M>(x.addr, riders);
       u32 v = x.ptr ? race_map_addr<M>(x.value, riders) : x.value;
       if (x.size == 4) rf_wr32(a, v);
-      else rf_wr16(a, (u16)v);
+      else if (x.size == 2) rf_wr16(a, (u16)v);
+      else rf_wr8(a, (u8)v);
     }
   }
 };

@@ -412,7 +412,7 @@ TEST(RaceDiffRig, MapsAreCompileTimeTables) {
   static_assert(Sbc1::gl(g::gravity_air) == g::gravity_air);
   static_assert(Sbc1::rf(18656) == 18656);
   static_assert(TestOv::fn(fn::findSegment) == 0x8006F908u);
-  static_assert(TestOv::gl(g::gravity_air) == 0x80096000u, "exception before the run");
+  static_assert(TestOv::gl(g::gravity_air) == 0x800A0000u, "exception before the run");
   static_assert(TestOv::gl(g::gravity_fast) == g::gravity_fast + 0x3000);
   static_assert(TestOv::rf(rr::VEL) == rr::VEL + 16 && TestOv::rf(rr::SNAP_CUR) == rr::SNAP_CUR + 8);
   // Undefined addresses fail the build: TestOv::fn(0x80070000), Sbc1::gl(0x80057458), Sbc1::rf(18716).

@@ -35,27 +35,31 @@ constexpr u32 SOUND_KIND = 1838;
 constexpr u32 ZONE_A = 1840, ZONE_B = 1842;
 constexpr u32 CRASH_SUB = 1844, CRASH_KIND = 1848, CRASH_KIND_START = 1852;
 constexpr u32 FLIPS = 1860, SPINS = 1864, HELD_TIME = 1876;
+constexpr u32 JUMP_FLIPS = 1868, JUMP_SPINS = 1872, TRICK_HOLD = 1880;  // of the jump being scored
 constexpr u32 SIDE_MARKER = 1978, SWITCH = 1984, BANNER = 1992, ZONE_JUMP = 2012;
 constexpr u32 JUMP_SLOTS = 2120;    // ptr to the first of six (+3280)
 constexpr u32 JUMP_CUR = 2124;      // JumpScore
 constexpr u32 SLOTS_USED = 2178;    // s16
 constexpr u32 COMBOS = 2184;        // 13 x 72 bytes
 constexpr u32 PARAMS = 3120;        // ptr, the rider's row of the per-rider table
+constexpr u32 TRICK_SLOTS = 3130;   // s16 trick and linked trick of slots 0 and 1 (+3130, +3132, +3134, +3136)
 constexpr u32 REVERSE = 3148;       // s16
 constexpr u32 HOLD = 3156;          // s32 hold counter
 constexpr u32 ROOT_COORD = 3160;    // GsCoordinate2: flag +3160, matrix +3164, translation y +3188
 constexpr u32 ROOT_ANGLE_X = 3240;
 constexpr u32 SPLITS_USED = 3246;
+constexpr u32 REC_FRAMES = 3252;    // s32 frames whose pad word is recorded
 constexpr u32 FRAME = 3256;         // s32 frame counter
 constexpr u32 RECORD = 3260;        // 15,348-byte run record
 constexpr u32 RECORD_SIZE = 15348;
 constexpr u32 RECORD_SLOTS = 3280;  // six JumpScore
-constexpr u32 RECORD_SPLITS = 3592;
+constexpr u32 RECORD_SPLITS = 3592;  // s32[4] score marks, then the pad words from +3608
 constexpr u32 FORCE = 18640;        // s32 x3
 constexpr u32 VEL = 18656;          // s32 x3 (+18668 pads)
 constexpr u32 SPEED = 18672;
 constexpr u32 CRASH_SPEED = 18676;
 constexpr u32 EMITTER = 18700;
+constexpr u32 CONTACT_TOL = 18680;  // s32 height tolerance of the contact test
 constexpr u32 START_PLACE = 18708;
 constexpr u32 ENTRANT = 18712;
 }  // namespace rr
@@ -70,6 +74,8 @@ constexpr u32 VALID = 24;   // s32 height-valid flag (-1)
 constexpr u32 GROUND = 76;  // s32 ground height
 constexpr u32 CODE = 80;    // s32 contact code
 constexpr u32 PRIM = 84;    // s32 held triangle
+constexpr u32 CORNERS = 28; // three corners of 8 bytes (s16 x, y, z, pad), then corner 0 again at +52
+constexpr u32 NORMAL = 60;  // s32 nx, ny, nz
 }  // namespace cr
 
 // ---- RiderView (440 bytes) -------------------------------------------------------
@@ -97,6 +103,7 @@ constexpr u32 ATTR = 0, COORD = 4, MODEL = 8, ID = 20;
 namespace cs {
 constexpr u32 SIZE = 56;
 constexpr u32 ORIGIN = 0, NEIGHBOURS = 12, MODEL_A = 24, MODEL_B = 28, OBJECTS = 32;
+constexpr u32 WALLS = 20, EDGES = 22, WALL_LIST = 24, EDGE_LIST = 28, GROUND = 32, GROUND2 = 44;
 }
 
 // ---- RiderScoreEntry (168 bytes, eight), JumpScore (52), RaceSettings ----------
@@ -106,6 +113,9 @@ constexpr u32 COUNT = 0, STATS = 12, SCORE0 = 14, SCORE1 = 16, RUNS = 18, RUN_SI
 }
 namespace js {
 constexpr u32 SIZE = 52;
+constexpr u32 SPEED_SC = 0, STANCE = 1, SPIN_DIR = 2, HOLD_SC = 3, TRICK1 = 4, TRICK2 = 5, LANDING = 6;
+constexpr u32 SPIN_PTS = 10, FLIP_PTS = 12, BONUS = 14, DIST = 16, TOTAL = 20, SPEED = 24;
+constexpr u32 COMBO1 = 28, COMBO2 = 30, SPINS = 32, FLIPS = 34, WOUND = 36, OPEN = 38, X = 40, Z = 44, PAD48 = 48;
 }
 namespace rs {
 constexpr u32 RIDER = 0, STATS = 2, TEXTURE = 8, KIND = 20, TABLE_SEL = 36, MIRROR = 38;
@@ -150,6 +160,14 @@ constexpr u32 view_effect = 0x8008FD84, kind_count = 0x8009103C, particle_colour
 // Rider physics.
 constexpr u32 gravity_fast = 0x8008ABB4, gravity_slow = 0x8008ABB8, gravity_air = 0x8008ABBC;
 constexpr u32 rider_params = 0x8008C818;
+constexpr u32 contact_margin = 0x8008FE80;
+// Jump scoring and the run record.
+constexpr u32 speed_scores = 0x8008C940, landing_scores = 0x8008C960, trick_values = 0x8008C90C;
+constexpr u32 trick_names = 0x8008CA90, flip_names = 0x8008CAC4;
+constexpr u32 txt_stance = 0x8008B694, txt_bonus = 0x8008B6A0, txt_degrees = 0x8008B6AC, txt_join = 0x8008B6B0;
+constexpr u32 course_id = 0x8008C904, score_marks = 0x80090DC8, race_status = 0x80090DCC;
+constexpr u32 record_ptr = 0x80090FF4, record_default = 0x8008AC38;
+constexpr u32 record_words[5] = {0x80091018, 0x80091020, 0x80091078, 0x80091010, 0x80091014};
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.
@@ -161,6 +179,8 @@ constexpr u32 rider_mirror_flags = 0x80010CE4, point_values = 0x800480E0;
 // Routines of the main executable.
 constexpr u32 SquareRoot12 = 0x8001FCAC, RotMatrixY = 0x80020BAC, RotMatrixX = 0x80020A0C;
 constexpr u32 ratan2 = 0x80025630, rsin = 0x8001F6AC, rcos = 0x8001F778;
+constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0, strcat = 0x80044CB0;
+constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60;
 }  // namespace mainx
 
 // SBC1's engine routines that engine code calls by address.
@@ -169,6 +189,8 @@ constexpr u32 set_rotation = 0x80089044, findSegment = 0x8006F508, rider_step_ra
 constexpr u32 groundHeight = 0x8006DC8C, camera_push = 0x80060478, anim_set = 0x8006500C;
 constexpr u32 particles_emit = 0x80079C28, projectOnGround = 0x8006F6E8, slopeAngle = 0x8006FD50;
 constexpr u32 apply_gravity = 0x80061B04;
+constexpr u32 crash_penalty = 0x8006A1EC, checksum = 0x8006A27C, slot_clear = 0x80074AA8;
+constexpr u32 groundProbe = 0x8006F5F4, seg_subdiv = 0x8006DF90, segment_exit = 0x8006EB98;
 // Without a readable version (the race flow's).
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;
 constexpr u32 track_setup_b = 0x8007FA78, view_effect = 0x80079694, seg_position = 0x8007EB44;

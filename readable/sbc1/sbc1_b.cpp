@@ -3,10 +3,23 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_b.h"
 #include "readable/race/engine.h"
+#include "readable/race/ground.h"
+#include "readable/race/record.h"
 #include "readable/race/flow.h"
 
 using namespace race;
 
+static void sbc1_groundHeight_(void) { eng_ground_height<Sbc1>(); }
+static void sbc1_groundProbe_(void) { eng_ground_probe<Sbc1>(); }
+static void sbc1_findSegment_(void) { eng_find_segment<Sbc1>(); }
+static void sbc1_projectOnGround_(void) { eng_project_on_ground<Sbc1>(); }
+static void sbc1_slopeAngle_(void) { eng_slope_angle<Sbc1>(); }
+static void sbc1_groundContact_(void) { eng_ground_contact<Sbc1>(); }
+static void sbc1_placeInSegment_(void) { eng_place_in_segment<Sbc1>(); }
+static void sbc1_resetRecord_(void) { eng_reset_record<Sbc1>(); }
+static void sbc1_checksum_(void) { eng_checksum<Sbc1>(); }
+static void sbc1_8006A1EC_(void) { eng_crash_penalty<Sbc1>(); }
+static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
 static void sbc1_loadRaceData_(void) { eng_loadRaceData<Sbc1>(); }
 static void sbc1_allocTrackBuffers_(void) { eng_allocTrackBuffers<Sbc1>(); }
 static void sbc1_initRace_(void) { eng_initRace<Sbc1>(); }
@@ -26,6 +39,17 @@ static void sbc1_8006BB44_(void) { eng_8006BB44<Sbc1>(); }
 static void sbc1_drawRaceHud_(void) { eng_drawRaceHud<Sbc1>(); }
 
 const GameEntry game_sbc1_b[] = {
+    GAME_ENTRY(sbc1_groundHeight),
+    GAME_ENTRY(sbc1_groundProbe),
+    GAME_ENTRY(sbc1_findSegment),
+    GAME_ENTRY(sbc1_projectOnGround),
+    GAME_ENTRY(sbc1_slopeAngle),
+    GAME_ENTRY(sbc1_groundContact),
+    GAME_ENTRY(sbc1_placeInSegment),
+    GAME_ENTRY(sbc1_resetRecord),
+    GAME_ENTRY(sbc1_checksum),
+    GAME_ENTRY(sbc1_8006A1EC),
+    GAME_ENTRY(sbc1_trickName),
     GAME_ENTRY(sbc1_loadRaceData),
     GAME_ENTRY(sbc1_allocTrackBuffers),
     GAME_ENTRY(sbc1_initRace),

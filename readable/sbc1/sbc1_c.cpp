@@ -3,12 +3,15 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_c.h"
 #include "readable/race/engine.h"
-#include "readable/race/flow.h"
 #include "readable/race/physics.h"
+#include "readable/race/record.h"
+#include "readable/race/flow.h"
 
 using namespace race;
 
 static void sbc1_rider_update_(void) { eng_rider_update<Sbc1>(); }
+static void sbc1_slot_clear_(void) { eng_slot_clear<Sbc1>(); }
+static void sbc1_record_init_(void) { eng_record_init<Sbc1>(); }
 static void sbc1_alloc_bufs_a_(void) { eng_alloc_bufs_a<Sbc1>(); }
 static void sbc1_alloc_bufs_b_(void) { eng_alloc_bufs_b<Sbc1>(); }
 static void sbc1_pads_clear_(void) { eng_pads_clear<Sbc1>(); }
@@ -29,6 +32,8 @@ static void sbc1_sprite_add_(void) { eng_sprite_add<Sbc1>(); }
 
 const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_rider_update),
+    GAME_ENTRY(sbc1_slot_clear),
+    GAME_ENTRY(sbc1_record_init),
     GAME_ENTRY(sbc1_alloc_bufs_a),
     GAME_ENTRY(sbc1_alloc_bufs_b),
     GAME_ENTRY(sbc1_pads_clear),

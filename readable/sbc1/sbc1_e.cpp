@@ -3,14 +3,17 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_e.h"
 #include "readable/race/engine.h"
+#include "readable/race/record.h"
 #include "readable/race/flow.h"
 
 using namespace race;
 
+static void sbc1_jump_score_(void) { eng_jump_score<Sbc1>(); }
 static void sbc1_free_race(void) { eng_free_race<Sbc1>(); }
 static void sbc1_marker_slide_(void) { eng_marker_slide<Sbc1>(); }
 
 const GameEntry game_sbc1_e[] = {
+    GAME_ENTRY(sbc1_jump_score),
     GAME_ENTRY(sbc1_free_race),
     GAME_ENTRY(sbc1_marker_slide),
     GAME_TABLE_END,
