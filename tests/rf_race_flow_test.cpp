@@ -11,6 +11,7 @@
 #include "readable/race/pixels.h"
 #include "readable/race/lights.h"
 #include "readable/race/hud.h"
+#include "readable/race/text.h"
 
 #include <cmath>
 
@@ -1399,6 +1400,179 @@ TEST(RaceFlowHud, PerFrameEffects) {
     EXPECT_EQ(hud.addr, 0x8006BE38u);
     EXPECT_EQ(hud.a[1], R + 3592);
   }
+}
+
+// ---- Text and points -------------------------------------------------------------------------
+
+TEST(RaceFlowText, GlyphsFromTheTemplateWhichIsRestored) {
+  constexpr u32 TAG = 0x80160000u, SPR = 0x80161000u, TXT = 0x80162000u;
+  struct Case {
+    const char *text;
+    u32 wrap;
+    s16 x, y;
+    std::vector<std::pair<u8, u8>> uv;  // per glyph
+    s16 end_x, end_y;
+  };
+  const Case cases[] = {
+      {"", 0, -10, 5, {}, -10, 5},
+      {" A", 0, -10, 5, {{4, 8}, {12, 32}}, 6, 5},
+      {"AA", 1, 144, 112, {{12, 32}, {12, 32}}, 144, -120},  // wraps at x 160, then past the bottom
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(0x80059150, 320);
+    st.w32(0x80059158, 240);
+    st.w32(SPR + 12, 0x00000804u);  // u0 4, v0 8
+    st.w32(SPR + 16, 0x000C0008u);  // cell 8 x 12
+    for (u32 i = 0; i <= strlen(c.text); i++) st.w32(TXT + 4 * (i / 4), 0);
+    u32 w = 0;
+    for (u32 i = 0; i < strlen(c.text); i++) w |= (u32)(u8)c.text[i] << 8 * i;
+    st.w32(TXT, w);
+    st.w32(RF_SP + 16, (u32)c.y);
+    st.w32(RF_SP + 20, 8);
+    st.w32(RF_SP + 24, 12);
+    st.w32(RF_SP + 28, c.wrap);
+    RaceMocks mk = mocks_of({0x80089690});
+    std::vector<std::pair<u8, u8>> seen;
+    mk[0].action = [&seen](const RfCall &k) { seen.push_back({rf_rd8(k.a[1] + 12), rf_rd8(k.a[1] + 13)}); };
+    RaceRun r = DIFF(text_sprt, st, mk, {TAG, SPR, TXT, (u32)c.x});
+    seen.resize(r.calls.size());
+    EXPECT_EQ(r.v0, strlen(c.text));
+    EXPECT_EQ(seen, c.uv) << c.text;
+    EXPECT_EQ((s16)rf_rd16(SPR + 8), c.end_x) << c.text;
+    EXPECT_EQ((s16)rf_rd16(SPR + 10), c.end_y) << c.text;
+    EXPECT_EQ(rd(SPR + 12), 0x0804u);  // put back
+  }
+  RaceState st;
+  st.w32(0x80059150, 320);
+  st.w32(0x80059158, 240);
+  const u32 slot = 0x80090E10 + 52;
+  st.w32(slot + 16, 0x000C0008u);
+  st.w32(slot + 32, 0x000C0008u);
+  st.w32(RF_SP + 16, 0xFFFFFFFFu);
+  RaceMocks mk = mocks_of({race::mlib::strlen, 0x800886BC, 0x80089714});
+  set_results(mk, race::mlib::strlen, {5});
+  RaceRun r = DIFF(print, st, mk, {TAG, 1, TXT, 0xFFFFFFFFu});
+  EXPECT_EQ((s32)r.calls[1].a[3], -16);
+  EXPECT_EQ(r.calls[1].stack[0], 0u);
+  EXPECT_EQ(r.calls[2].a[1], slot + 20);
+  st.w32(RF_SP + 16, 2);
+  RaceRun r2 = DIFF(print, st, mocks_of({0x800886BC, 0x80089714}), {TAG, 1, TXT, 3});
+  EXPECT_EQ((s32)r2.calls[0].a[3], 24 - 160);
+  EXPECT_EQ((s32)r2.calls[0].stack[0], 24 - 120);
+}
+
+TEST(RaceFlowText, PointValuesDigitsAndTotals) {
+  constexpr u32 TAG = 0x80160000u, PRIM = 0x80170000u;
+  struct V {
+    s32 value;
+    std::vector<u32> us;  // u of each digit drawn, in order (ones first)
+  };
+  for (const V &v : {V{7, {56}}, V{12345, {40, 32, 24, 16}}, V{100, {0, 0, 8}}}) {
+    RaceState st;
+    st.w32(RF_SP + 16, (u32)v.value);
+    st.w32(RF_SP + 20, 20);  // every element at natural size
+    RaceMocks mk = mocks_of({race::mlib::sprite_rot_add});
+    std::vector<u32> us;
+    mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
+    RaceRun r = DIFF(draw_points_value, st, mk, {TAG, PRIM, 100, 0});
+    ASSERT_EQ(r.calls.size(), v.us.size() + 1) << v.value;
+    EXPECT_EQ(std::vector<u32>(us.end() - (long)v.us.size(), us.end()), v.us) << v.value;
+    EXPECT_EQ(r.calls[0].a[3], 141u);
+    for (size_t i = 0; i < v.us.size(); i++) EXPECT_EQ(r.calls[i + 1].a[3], 128u - 8 * (u32)i) << v.value;
+  }
+  // Only the elements whose time has come: timer 2 shows the thousands
+  // (third frame), hundreds and tens, not yet the ones and the mark.
+  RaceState st;
+  st.w32(RF_SP + 16, 12345);
+  st.w32(RF_SP + 20, 2);
+  RaceRun r = DIFF(draw_points_value, st, mocks_of({race::mlib::sprite_rot_add}), {TAG, PRIM, 100, 0});
+  ASSERT_EQ(r.calls.size(), 3u);
+  EXPECT_EQ(r.calls[0].a[3], 120u);
+  EXPECT_EQ(r.calls[0].stack[2], 2208u);
+  EXPECT_EQ(r.calls[2].stack[2], 1472u);
+
+  for (auto [value, digits] : {std::pair<s32, u32>{0, 1}, {123456, 5}, {-45, 2}}) {
+    RaceState b;
+    b.w32(RF_SP + 16, (u32)value);
+    b.w32(RF_SP + 20, 256);
+    b.w32(0x8008BFCC, 0x000C0000u);  // digit width 12
+    b.w32(0x8008BFD8, 0x00100000u);  // mark width 16
+    RaceMocks mk = mocks_of({race::mlib::sprite_rot_add});
+    std::vector<u8> us;
+    mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
+    RaceRun br = DIFF(draw_big_number, b, mk, {TAG, PRIM, 0, 0});
+    ASSERT_EQ(br.calls.size(), digits + 1) << value;
+    EXPECT_EQ(br.calls[0].a[3], 30u);
+    EXPECT_EQ(br.calls[1].a[3], 14u);
+    EXPECT_EQ(br.calls[2 % br.calls.size()].a[3], digits > 1 ? 2u : 30u);
+    const u8 ones = us[us.size() - digits];
+    EXPECT_EQ(ones, (u8)(value == 0 ? 128 : value > 0 ? 128 + 72 : 128 - 60)) << value;
+  }
+  RaceState t;
+  t.w32(RF_SP + 16, 1234);
+  t.w16(0x8008E9CC, 8);
+  RaceMocks tm = mocks_of({race::mlib::sprite_add_rgb, race::mlib::tpage_add, race::mlib::number_add, race::mlib::text_add,
+                           race::mlib::number_add_right});
+  RaceRun tr = DIFF(draw_total_box, t, tm, {TAG, PRIM, 50, 7});
+  ASSERT_EQ(tr.calls.size(), 5u);
+  EXPECT_EQ(tr.calls[0].a[2], 82u);
+  EXPECT_EQ(tr.calls[2].stack[2], 3u);
+  EXPECT_EQ(tr.calls[4].stack[2], 12u);
+  t.w32(RF_SP + 16, (u32)-1);
+  EXPECT_EQ(DIFF(draw_total_box, t, tm, {TAG, PRIM, 50, 7}).v0, PRIM);
+}
+
+TEST(RaceFlowText, PointsPanelTimeline) {
+  constexpr u32 TAG = 0x80160000u, PRIM = 0x80170000u, VALS = 0x80161000u, CNT = 0x80162000u;
+  struct Case {
+    s32 t;
+    bool big;
+    u32 dx;
+    s32 y, scale;
+  };
+  const Case cases[] = {{0, false, 320, 0, 0}, {13, false, 1, 0, 0}, {14, false, 0, 0, 0}, {36, true, 0, -109, 1216},
+                        {51, true, 0, -64, 256}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(CNT, (u32)c.t);
+    for (u32 i = 0; i < 6; i++) st.w32(VALS + 4 * i, 10 * (i + 1));
+    RaceMocks mk = mocks_of({0x80081294, 0x80080DB8});
+    set_results(mk, 0x80081294, {PRIM + 400});
+    set_results(mk, 0x80080DB8, {PRIM + 800});
+    RaceRun r = DIFF(draw_points_panel, st, mk, {TAG, PRIM, VALS, CNT});
+    EXPECT_EQ(r.v0, PRIM + 800);
+    EXPECT_EQ(rd(CNT), (u32)c.t + 1);
+    EXPECT_EQ(r.calls.size(), c.big ? 2u : 1u);
+    const RfCall &row = r.calls.back();
+    EXPECT_EQ(row.a[3], c.dx) << c.t;
+    EXPECT_EQ((s32)row.stack[0], c.t - 14);
+    EXPECT_EQ(row.a[1], c.big ? PRIM + 400 : PRIM);
+    if (c.big) {
+      EXPECT_EQ((s32)r.calls[0].a[3], c.y);
+      EXPECT_EQ(r.calls[0].stack[0], 210u);
+      EXPECT_EQ((s32)r.calls[0].stack[1], c.scale);
+    }
+  }
+  RaceState st;
+  st.w32(CNT, (u32)-1);
+  RaceRun r = DIFF(draw_points_panel, st, RaceMocks{}, {TAG, PRIM, VALS, CNT});
+  EXPECT_EQ(r.v0, PRIM);
+  EXPECT_EQ(rd(CNT), (u32)-1);
+  // The row: values right to left with their times, headers, then the window.
+  RaceState rs;
+  for (u32 i = 0; i < 6; i++) rs.w32(VALS + 4 * i, i);
+  rs.w32(RF_SP + 16, 4);
+  RaceRun row = DIFF(draw_points_row, rs, mocks_of({0x80080FF4, race::mlib::sprite_add_rgb, race::mlib::tpage_add,
+                                                    race::mlib::draw_window}),
+                     {TAG, PRIM, VALS, 10});
+  ASSERT_EQ(row.calls.size(), 6u + 12 + 1);
+  EXPECT_EQ(row.calls[0].a[2], 105u);
+  EXPECT_EQ(row.calls[0].stack[0], 5u);
+  EXPECT_EQ((s32)row.calls[0].stack[1], -11);
+  EXPECT_EQ((s32)row.calls[5].a[2], -135);
+  EXPECT_EQ(row.calls.back().addr, race::mlib::draw_window);
+  EXPECT_EQ(row.calls.back().stack[0], 290u);
 }
 
 }  // namespace

@@ -11,3 +11,4 @@
 #include "readable/race/pixels.h"
 #include "readable/race/lights.h"
 #include "readable/race/hud.h"
+#include "readable/race/text.h"

@@ -13,6 +13,13 @@ static void sbc1_rotate_vector_l_(void) { eng_rotate_vector_l<Sbc1>(); }
 static void sbc1_draw_marker_(void) { eng_draw_marker<Sbc1>(); }
 static void sbc1_add_sprt_(void) { eng_add_sprt<Sbc1>(); }
 static void sbc1_add_mode_(void) { eng_add_mode<Sbc1>(); }
+static void sbc1_text_sprt_(void) { eng_text_sprt<Sbc1>(); }
+static void sbc1_print_(void) { eng_print<Sbc1>(); }
+static void sbc1_draw_points_panel_(void) { eng_draw_points_panel<Sbc1>(); }
+static void sbc1_draw_points_row_(void) { eng_draw_points_row<Sbc1>(); }
+static void sbc1_draw_points_value_(void) { eng_draw_points_value<Sbc1>(); }
+static void sbc1_draw_big_number_(void) { eng_draw_big_number<Sbc1>(); }
+static void sbc1_draw_total_box_(void) { eng_draw_total_box<Sbc1>(); }
 
 const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_free_bufs_b),
@@ -21,5 +28,12 @@ const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_draw_marker),
     GAME_ENTRY(sbc1_add_sprt),
     GAME_ENTRY(sbc1_add_mode),
+    GAME_ENTRY(sbc1_text_sprt),
+    GAME_ENTRY(sbc1_print),
+    GAME_ENTRY(sbc1_draw_points_panel),
+    GAME_ENTRY(sbc1_draw_points_row),
+    GAME_ENTRY(sbc1_draw_points_value),
+    GAME_ENTRY(sbc1_draw_big_number),
+    GAME_ENTRY(sbc1_draw_total_box),
     GAME_TABLE_END,
 };
