@@ -12,6 +12,7 @@
 #include "readable/race/lights.h"
 #include "readable/race/hud.h"
 #include "readable/race/text.h"
+#include "readable/race/particles.h"
 
 #include <cmath>
 
@@ -1573,6 +1574,211 @@ TEST(RaceFlowText, PointsPanelTimeline) {
   EXPECT_EQ((s32)row.calls[5].a[2], -135);
   EXPECT_EQ(row.calls.back().addr, race::mlib::draw_window);
   EXPECT_EQ(row.calls.back().stack[0], 290u);
+}
+
+// ---- Particles and course effects ------------------------------------------------------------
+
+constexpr u32 EM = 0x80160000u;  // an emitter of 8 particles, its array right behind
+
+RaceState emitter_state(s16 last_mode, s16 smoothed, s32 head) {
+  RaceState st;
+  st.ptr(EM, EM + 20);
+  st.w32(EM + 4, 8);
+  st.w32(EM + 8, (u32)head);
+  st.w16(EM + 12, (u16)smoothed);
+  st.w16(EM + 18, (u16)last_mode);
+  return st;
+}
+
+TEST(RaceFlowParticles, NewResetAndEmission) {
+  RaceMocks nm = mocks_of({race::mlib::heap_alloc});
+  set_results(nm, race::mlib::heap_alloc, {EM});
+  RaceState ns;
+  ns.w32(EM + 20 + 16, 99);
+  RaceRun n = DIFF(particles_new, ns, nm, {8, 0});
+  EXPECT_EQ(n.v0, EM);
+  EXPECT_EQ(n.calls[0].a[0], 180u);
+  EXPECT_EQ(rd(EM), EM + 20);
+  EXPECT_EQ(rf_rd16(EM + 18), 1);
+  EXPECT_EQ(rd(EM + 20 + 16), 0u);
+  EXPECT_EQ(rd(0x8009102C) & 0xFFFFFF, 0x7F7F7Fu);
+  set_results(nm, race::mlib::heap_alloc, {0});
+  RaceRun z = DIFF(particles_new, ns, nm, {8, 0});
+  EXPECT_EQ(z.v0, 0u);
+  for (const RfIo &io : z.trace) EXPECT_FALSE(io.write && io.addr < 0x100) << io;
+
+  struct Case {
+    const char *what;
+    s16 last_mode, smoothed;
+    s32 mode, dx, dz, prev_size;
+    s32 size, drift_x;
+  };
+  // Movement (30, 0, 40): length 50; offset after a reset = the movement.
+  const Case cases[] = {
+      {"first after reset, mode 1", 1, 0, 1, 30, 40, 0, 50 + 8 * 50, 30},
+      {"mode 2 doubles the movement", 1, 0, 2, 30, 40, 0, 100 + 8 * 50, 30},
+      {"mode 0: half the previous, no drift", 1, 0, 0, 30, 40, 300, 150, 0},
+      {"smoothed down from 600", 1, 600, 0, 30, 40, 200, 475, 0},
+      {"limited to 768", 1, 0, 1, 300, 400, 0, 768, 300},
+      {"other mode: size 0", 1, 0, 3, 30, 40, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = emitter_state(c.last_mode, c.smoothed, 3);
+    st.w32(EM + 20 + 20 * 3 + 16, (u32)c.prev_size);
+    st.w32(EM + 20 + 20 * 0, 0x00000064u);  // particle 0 at x 100
+    st.w32(EM + 20 + 8, 2);                  // drifting 2 in x
+    st.w32(RF_SP + 16, (u32)c.mode);
+    RaceMocks mk = {{race::mlib::SquareRoot0, {}, [](const RfCall &k) {
+                       P->cpu.r[2] = (u32)std::lround(std::sqrt((double)k.a[0]));
+                     }}};
+    DIFF(particles_emit, st, mk, {EM, (u32)c.dx, 5, (u32)c.dz});
+    const u32 q = EM + 20 + 20 * 4;
+    EXPECT_EQ(rd(EM + 8), 4u);
+    EXPECT_EQ((s32)rd(q + 16), c.size);
+    EXPECT_EQ((s16)rf_rd16(EM + 12), (s16)c.size);
+    EXPECT_EQ((s32)rd(q + 8), c.drift_x);
+    EXPECT_EQ((s16)rf_rd16(q), (s16)c.dx);
+    EXPECT_EQ((s16)rf_rd16(EM + 20), (s16)(100 - c.dx - 16));
+    EXPECT_EQ((s16)rf_rd16(EM + 20 + 2), -5);
+    EXPECT_EQ(rf_rd16(EM + 18), (u16)c.mode);
+    EXPECT_EQ((s16)rf_rd16(EM + 14), (s16)c.dx);
+  }
+  // After a frame of movement the offset is the change of movement.
+  RaceState st = emitter_state(1, 0, 0);
+  st.w16(EM + 14, 10);
+  st.w16(EM + 16, 10);
+  st.w32(RF_SP + 16, 1);
+  DIFF(particles_emit, st, mocks_of({race::mlib::SquareRoot0}), {EM, 30, 0, 40});
+  EXPECT_EQ(rf_rd16(EM + 20 + 20), 20);
+  EXPECT_EQ(rf_rd16(EM + 20 + 20 + 4), 30);
+
+  RaceState rs = emitter_state(0, 77, 5);
+  rs.w32(EM + 20 + 16, 9);
+  rs.w32(0x8009102C, 0x01020304u);
+  DIFF(particles_reset, rs, RaceMocks{}, {EM});
+  EXPECT_EQ(rd(EM + 8), 0u);
+  EXPECT_EQ(rf_rd16(EM + 12), 0);
+  EXPECT_EQ(rf_rd16(EM + 18), 1);
+  EXPECT_EQ(rd(EM + 20 + 16), 0u);
+  EXPECT_EQ(rd(0x8009102C), 0x01020304u);
+}
+
+TEST(RaceFlowParticles, TrailQuadsStandOnTheProjectedPuffs) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u;
+  for (s32 head : {0, 1}) {
+    RaceState st = emitter_state(1, 0, head);
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x80058E0C, PK);
+    for (u32 i = 0; i < 8; i++) {
+      const u32 p = EM + 20 + 20 * i;
+      st.w32(p + 0, 0x0000u | (u32)(u16)(s16)(-20 * (s32)i) << 16);  // x 0, y -20i
+      st.w32(p + 4, 3000 + 100 * i);                                 // z
+      st.w32(p + 16, i == 5 ? 0 : 256);
+    }
+    st.w32(EM + 20 + 20 * 7 + 4, 300);  // this one too near to draw (depth 75)
+    RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::GsGetLs, race::mlib::SetRotMatrix,
+                             race::mlib::SetTransMatrix, race::mlib::ReadGeomScreen, race::mlib::PopMatrix});
+    set_results(mk, race::mlib::ReadGeomScreen, {256});
+    mk[0].action = [](const RfCall &) {
+      for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
+      gte_write_ctrl(0, 0x1000);
+      gte_write_ctrl(2, 0x1000);
+      gte_write_ctrl(4, 0x1000);
+      gte_write_ctrl(24, 0);
+      gte_write_ctrl(25, 0);
+      gte_write_ctrl(26, 256);
+    };
+    RaceRun r = DIFF(particles_draw, st, mk, {OT, EM, 0x80190000});
+    const u32 drawn = (rd(0x80058E0C) - PK) / 40;
+    // Seven candidates (the newest is never drawn), the empty one and the near one skipped.
+    // With an odd head the near one is averaged with its newer neighbour and drawn.
+    const u32 want = head == 0 ? 5u : 6u;
+    EXPECT_EQ(drawn, want) << head;
+    for (u32 q = 0; q < drawn; q++) {
+      const u32 a = PK + 40 * q;
+      EXPECT_EQ(rf_rd8(a + 7), 0x2E);
+      EXPECT_EQ(rf_rd16(a + 22), 0x36);
+      const s32 w = (s16)rf_rd16(a + 16) - (s16)rf_rd16(a + 8);
+      EXPECT_GE(w, 0);
+      EXPECT_EQ((s16)rf_rd16(a + 8), -(w / 2));              // centred on x 0
+      EXPECT_EQ(rf_rd16(a + 26), rf_rd16(a + 34));           // standing on y
+      EXPECT_EQ(rf_rd16(a + 10), rf_rd16(a + 18));
+    }
+    EXPECT_EQ(r.calls.back().addr, race::mlib::PopMatrix);
+  }
+}
+
+TEST(RaceFlowParticles, EffectSegmentsQuadsAndPoints) {
+  struct V {
+    s32 kind, seg;
+    u32 want;
+  };
+  for (V v : {V{9, 52, 0xFFFFFFFFu}, V{9, 57, 0}, V{3, 100, 0xFFFFFFFFu}, V{0, 113, 0}, V{0, 130, 0xFFFFFFFFu},
+              V{8, 105, 0}, V{7, 47, 0xFFFFFFFFu}})
+    EXPECT_EQ(DIFF(fx_valid, RaceState{}, RaceMocks{}, {(u32)v.kind, (u32)v.seg}).v0, v.want) << v.kind << " " << v.seg;
+
+  for (u32 mirror : {0u, 0xFFFFu}) {
+    RaceState st;
+    for (u32 i = 0; i < 24; i++) {
+      st.w16(0x8008BF08 + 2 * i, (u16)(i + 1));
+      st.w16(0x8008BF38 + 2 * i, (u16)(100 + i));
+    }
+    DIFF(fx_quads_init, st, RaceMocks{}, {mirror});
+    const u32 r1 = 0x8009010C + 72;
+    EXPECT_EQ(rf_rd16(r1 + 66), 4);
+    EXPECT_EQ(rf_rd16(0x8009010C + 72 * 2 + 66), 2);
+    EXPECT_EQ(rf_rd16(r1 + 64), 128);
+    if (!mirror) {
+      EXPECT_EQ(rf_rd16(r1 + 0), 13);
+      EXPECT_EQ(rf_rd16(r1 + 8), 16);
+      EXPECT_EQ(rf_rd16(r1 + 32 + 4), 114);
+    } else {
+      EXPECT_EQ((s16)rf_rd16(r1 + 0), -16);
+      EXPECT_EQ(rf_rd16(r1 + 2), 17);
+      EXPECT_EQ((s16)rf_rd16(r1 + 8), -13);
+      EXPECT_EQ((s16)rf_rd16(r1 + 32 + 16), -121);
+    }
+  }
+  RaceMocks pm = mocks_of({race::mlib::heap_alloc, race::mlib::rand});
+  set_results(pm, race::mlib::heap_alloc, {0x80160000});
+  set_results(pm, race::mlib::rand, {0x4001, 3, 5});
+  RaceRun pr = DIFF(rpoints_init, RaceState{}, pm, {300});
+  EXPECT_EQ(pr.calls.size(), 1u + 900);
+  EXPECT_EQ(pr.calls[0].a[0], 3600u);
+  EXPECT_EQ(rf_rd16(0x80160000), 0x8002);
+  EXPECT_EQ(rd(0x80160000 + 12 * 299 + 8), 0x7FFFFFFFu);
+  EXPECT_EQ(rd(0x80090DD8), 300u);
+  set_results(pm, race::mlib::heap_alloc, {0});
+  EXPECT_EQ(DIFF(rpoints_init, RaceState{}, pm, {300}).calls.size(), 1u);
+  RaceState fr;
+  fr.w32(0x80090FE0, 0x80160000);
+  EXPECT_EQ(DIFF(free_rpoints, fr, mocks_of({race::mlib::heap_free}), {}).calls[0].a[0], 0x80160000u);
+
+  struct D {
+    s32 kind, seg;
+    std::vector<u32> calls;
+  };
+  const D ds[] = {{2, 10, {0x8007ECE4}}, {9, 143, {0x80080AD4, 0x80080B94}}, {9, 150, {}}, {7, 20, {0x800809E8}},
+                  {4, 10, {}}};
+  for (const D &d : ds) {
+    RaceState st;
+    st.w32(0x8008AA88, 0x000A0002u);
+    st.w32(0x8008AA8C, 0x008F0009u);
+    st.w32(0x8008AA90, 0x00140007u);
+    st.w32(0x8008AA94, 0x000A0004u);  // a kind without an effect
+    st.w32(0x8008C904, 0xFFFFFFFFu);
+    st.w32(0x80058E0C, 0x80180000u);
+    RaceMocks mk = mocks_of({0x8007ECE4, 0x80080AD4, 0x80080B94, 0x800809E8});
+    set_results(mk, 0x8007ECE4, {0x80180040u});
+    RaceRun r = DIFF(draw_fx, st, mk, {0x80170000, 5, (u32)d.kind, (u32)d.seg});
+    EXPECT_EQ(addrs(r), d.calls) << d.kind << " " << d.seg;
+    if (d.kind == 2) {
+      EXPECT_EQ(r.calls[0].a[1], 0xFFFFFFFFu);
+      EXPECT_EQ(r.calls[0].a[3], 5u);
+      EXPECT_EQ(rd(0x80058E0C), 0x80180040u);
+    }
+  }
 }
 
 }  // namespace

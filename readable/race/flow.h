@@ -12,3 +12,4 @@
 #include "readable/race/lights.h"
 #include "readable/race/hud.h"
 #include "readable/race/text.h"
+#include "readable/race/particles.h"

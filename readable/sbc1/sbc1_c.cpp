@@ -29,6 +29,12 @@ static void sbc1_screen_sprite_set_(void) { eng_screen_sprite_set<Sbc1>(); }
 static void sbc1_screen_sprite2_set_(void) { eng_screen_sprite2_set<Sbc1>(); }
 static void sbc1_quad_set_(void) { eng_quad_set<Sbc1>(); }
 static void sbc1_sprite_add_(void) { eng_sprite_add<Sbc1>(); }
+static void sbc1_particles_new_(void) { eng_particles_new<Sbc1>(); }
+static void sbc1_particles_reset_(void) { eng_particles_reset<Sbc1>(); }
+static void sbc1_particles_emit_(void) { eng_particles_emit<Sbc1>(); }
+static void sbc1_particles_draw_(void) { eng_particles_draw<Sbc1>(); }
+static void sbc1_rpoints_init_(void) { eng_rpoints_init<Sbc1>(); }
+static void sbc1_fx_quads_init_(void) { eng_fx_quads_init<Sbc1>(); }
 
 const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_rider_update),
@@ -51,5 +57,11 @@ const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_screen_sprite2_set),
     GAME_ENTRY(sbc1_quad_set),
     GAME_ENTRY(sbc1_sprite_add),
+    GAME_ENTRY(sbc1_particles_new),
+    GAME_ENTRY(sbc1_particles_reset),
+    GAME_ENTRY(sbc1_particles_emit),
+    GAME_ENTRY(sbc1_particles_draw),
+    GAME_ENTRY(sbc1_rpoints_init),
+    GAME_ENTRY(sbc1_fx_quads_init),
     GAME_TABLE_END,
 };

@@ -13,6 +13,7 @@ static void sbc1_free_ptr_(void) { eng_free_ptr<Sbc1>(); }
 static void sbc1_end_frame_(void) { eng_end_frame<Sbc1>(); }
 static void sbc1_draw_fade_(void) { eng_draw_fade<Sbc1>(); }
 static void sbc1_free_hud_bufs(void) { eng_free_hud_bufs<Sbc1>(); }
+static void sbc1_free_rpoints(void) { eng_free_rpoints<Sbc1>(); }
 
 const GameEntry game_sbc1_h[] = {
     GAME_ENTRY(sbc1_free_blocks),
@@ -21,5 +22,6 @@ const GameEntry game_sbc1_h[] = {
     GAME_ENTRY(sbc1_end_frame),
     GAME_ENTRY(sbc1_draw_fade),
     GAME_ENTRY(sbc1_free_hud_bufs),
+    GAME_ENTRY(sbc1_free_rpoints),
     GAME_TABLE_END,
 };
