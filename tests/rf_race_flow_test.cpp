@@ -13,6 +13,7 @@
 #include "readable/race/hud.h"
 #include "readable/race/text.h"
 #include "readable/race/particles.h"
+#include "readable/race/sound.h"
 
 #include <cmath>
 
@@ -1778,6 +1779,139 @@ TEST(RaceFlowParticles, EffectSegmentsQuadsAndPoints) {
       EXPECT_EQ(r.calls[0].a[3], 5u);
       EXPECT_EQ(rd(0x80058E0C), 0x80180040u);
     }
+  }
+}
+
+// ---- Sound cues ---------------------------------------------------------------------------------
+
+RaceState sound_state(s32 playing, s32 level) {
+  RaceState st;
+  st.w32(0x80090080, (u32)playing);
+  st.w32(0x8009007C, (u32)level);
+  st.w32(0x800582FC, 100);
+  for (u32 k = 0; k < 5; k++) {
+    st.w32(0x8008BE80 + 4 * k, 0x1000 + k);  // pitch
+    st.w32(0x8008BE94 + 4 * k, k);           // sample
+    st.w32(0x8008BEA8 + 4 * k, 224);         // J
+    st.w32(0x8008BEBC + 4 * k, 10);          // N
+    st.w32(0x8008BED0 + 4 * k, 8);           // M
+    st.w32(0x8008BEE4 + 4 * k, 16);          // D
+  }
+  st.w32(0x800592C4, 0x1000);
+  st.ptr(0x800592CC, 0x80160000);
+  for (u32 k = 0; k < 5; k++) st.w32(0x80160000 + 4 * k, 0x100 * k);
+  return st;
+}
+
+TEST(RaceFlowSound, SlideLevelsAndVoices) {
+  RaceMocks mk = mocks_of({race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetKey, race::mlib::SpuSetKeyOnWithAttr,
+                           race::mlib::SpuSetNoiseClock, race::mlib::rsin});
+  struct Case {
+    s32 speed, angle, kind;
+    u32 boost;
+    s32 m;
+  };
+  const Case cases[] = {
+      {300, 1500, 1, 0, 2 * 224 + ((224 * 411) >> 5)},   // speed 224, l folded to 548
+      {100, 767, 1, 0, 200 + ((100 * 575) >> 5)},         {100, 768, 1, 0, 200 + ((100 * 529) >> 5)},
+      {100, -1000, 1, 0xFFFFFFFFu, 7 * (200 + ((100 * 976) >> 5)) / 4},
+      {100, 0, 0, 0, 600 + ((100 * 32) >> 4)},  // rsin mocked 0
+  };
+  for (const Case &c : cases) {
+    RaceState st = sound_state(c.kind, 0);
+    st.w32(RF_SP + 16, c.boost);
+    RaceRun r = DIFF(slide_sound, st, mk, {(u32)c.speed, (u32)c.angle, 0xFFFFFFFFu, (u32)c.kind});
+    EXPECT_EQ((s32)r.v0, c.m) << c.speed << " " << c.angle;
+    EXPECT_EQ((s32)rd(0x8009007C), c.m / 2);
+  }
+  // Off the ground the level decays by a quarter a frame.
+  std::vector<s32> levels;
+  s32 level = 100;
+  for (int f = 0; f < 4; f++) {
+    RaceState st = sound_state(0, level);
+    RaceRun r = DIFF(slide_sound, st, mk, {100, 0, 0, 0});
+    EXPECT_EQ(r.v0, 0u);
+    level = (s32)rd(0x8009007C);
+    levels.push_back(level);
+  }
+  EXPECT_EQ(levels, (std::vector<s32>{75, 57, 43, 33}));
+  // A change of kind: voice 21 off, then on with the new sample, or left off for kind 2.
+  for (s32 kind : {3, 2}) {
+    RaceState st = sound_state(0, 50);
+    RaceRun r = DIFF(slide_sound, st, mk, {100, 0, 0, (u32)kind});
+    std::vector<u32> want = {race::mlib::SpuSetKey};
+    if (kind != 2) want.push_back(race::mlib::SpuSetKeyOnWithAttr);
+    want.push_back(race::mlib::SpuSetVoiceAttr);
+    want.push_back(race::mlib::SpuSetNoiseClock);
+    EXPECT_EQ(addrs(r), want) << kind;
+    EXPECT_EQ(rd(0x80090080), (u32)kind);
+    if (kind == 3) EXPECT_EQ(rd(r.calls[1].a[0] + 28), 0x1300u);
+    EXPECT_EQ(rd(r.calls[0].a[1]), 0u) << "key off";
+    EXPECT_EQ(r.calls[0].a[1], race::VOICE_SLIDE);
+  }
+  // The sound flag silences both voices.
+  RaceState quiet = sound_state(1, 0);
+  quiet.w32(0x80047C08, 1);
+  RaceMocks qm = mk;
+  std::vector<u32> vols;
+  qm[0].action = [&vols](const RfCall &k) { vols.push_back(rf_rd32(k.a[0] + 8)); };
+  DIFF(slide_sound, quiet, qm, {200, 100, 0xFFFFFFFFu, 1});
+  EXPECT_EQ(vols.back(), 0u);
+}
+
+TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
+  for (s32 kind : {0, 2}) {
+    RaceState st = sound_state(9, 9);
+    RaceRun r = DIFF(wind_start, st,
+                     mocks_of({race::mlib::SpuSetKeyOnWithAttr, race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetNoiseVoice,
+                               race::mlib::SpuSetNoiseClock, race::mlib::SpuSetKey}),
+                     {4, (u32)kind});
+    EXPECT_EQ(r.calls.size(), kind == 2 ? 4u : 5u);
+    EXPECT_EQ(rd(0x80090080), (u32)kind);
+    EXPECT_EQ(rd(0x80090078), 1486u);
+    EXPECT_EQ(rd(0x80090084), 50u);
+    const u32 rec = r.calls[0].a[0];
+    EXPECT_EQ(rd(rec), race::VOICE_WIND);
+    EXPECT_EQ(rd(rec + 4), 0xFF0Fu);
+    if (kind == 0) EXPECT_EQ(rf_rd16(rec + 56), 15);
+  }
+  struct Case {
+    s16 stage, mode, race_kind;
+    s32 rail;
+    u32 ground;
+    s32 kind;
+  };
+  const Case cases[] = {{0, 0, 1, 0, 0xFFFFFFFFu, 1}, {2, 0, 1, 0, 0, 1}, {0, 3, 1, 0, 0, 1},
+                        {0, 0, 5, -1, 0xFFFFFFFFu, 4}, {1, 0, 5, -1, 0, 1}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + 1752, VIEW);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, (u16)c.race_kind);
+    st.w16(R + 150, (u16)c.stage);
+    st.w16(VIEW, (u16)c.mode);
+    st.w32(R + 328, (u32)c.rail);
+    st.w16(R + 1838, 1);
+    st.w16(R + 474, 1000);
+    st.w32(R + 1828, 7);
+    RaceMocks mk = mocks_of({race::mlib::ratan2, 0x8007DBA8});
+    set_results(mk, race::mlib::ratan2, {3000});
+    RaceRun r = DIFF(rider_slide_sound, st, mk, {R, 150});
+    const RfCall &k = r.calls[1];
+    EXPECT_EQ(k.a[0], 150u);
+    EXPECT_EQ((s32)k.a[1], 2000);
+    EXPECT_EQ(k.a[2], c.ground);
+    EXPECT_EQ((s32)k.a[3], c.kind);
+    EXPECT_EQ(k.stack[0], 7u);
+  }
+  for (s32 n : {-1, 4}) {
+    RaceRun v = DIFF(play_voice, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
+    EXPECT_EQ(v.v0, 0xFFFFFFFFu);
+    EXPECT_EQ(v.calls.size(), n < 0 ? 0u : 1u);
+    RaceRun s2 = DIFF(say, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
+    EXPECT_EQ(s2.calls.size(), n < 0 ? 0u : 1u);
+    if (n >= 0) EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
   }
 }
 

@@ -13,3 +13,4 @@
 #include "readable/race/hud.h"
 #include "readable/race/text.h"
 #include "readable/race/particles.h"
+#include "readable/race/sound.h"

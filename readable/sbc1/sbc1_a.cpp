@@ -28,6 +28,7 @@ static void sbc1_rider_fx_(void) { eng_rider_fx<Sbc1>(); }
 static void sbc1_rider_fx2_(void) { eng_rider_fx2<Sbc1>(); }
 static void sbc1_fx_valid_(void) { eng_fx_valid<Sbc1>(); }
 static void sbc1_draw_fx_(void) { eng_draw_fx<Sbc1>(); }
+static void sbc1_rider_slide_sound_(void) { eng_rider_slide_sound<Sbc1>(); }
 
 const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_apply_gravity),
@@ -50,5 +51,6 @@ const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_rider_fx2),
     GAME_ENTRY(sbc1_fx_valid),
     GAME_ENTRY(sbc1_draw_fx),
+    GAME_ENTRY(sbc1_rider_slide_sound),
     GAME_TABLE_END,
 };

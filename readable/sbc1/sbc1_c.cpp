@@ -35,6 +35,8 @@ static void sbc1_particles_emit_(void) { eng_particles_emit<Sbc1>(); }
 static void sbc1_particles_draw_(void) { eng_particles_draw<Sbc1>(); }
 static void sbc1_rpoints_init_(void) { eng_rpoints_init<Sbc1>(); }
 static void sbc1_fx_quads_init_(void) { eng_fx_quads_init<Sbc1>(); }
+static void sbc1_slide_sound_(void) { eng_slide_sound<Sbc1>(); }
+static void sbc1_wind_start_(void) { eng_wind_start<Sbc1>(); }
 
 const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_rider_update),
@@ -63,5 +65,7 @@ const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_particles_draw),
     GAME_ENTRY(sbc1_rpoints_init),
     GAME_ENTRY(sbc1_fx_quads_init),
+    GAME_ENTRY(sbc1_slide_sound),
+    GAME_ENTRY(sbc1_wind_start),
     GAME_TABLE_END,
 };

@@ -11,10 +11,14 @@ using namespace race;
 static void sbc1_jump_score_(void) { eng_jump_score<Sbc1>(); }
 static void sbc1_free_race(void) { eng_free_race<Sbc1>(); }
 static void sbc1_marker_slide_(void) { eng_marker_slide<Sbc1>(); }
+static void sbc1_play_voice_(void) { eng_play_voice<Sbc1>(); }
+static void sbc1_say_(void) { eng_say<Sbc1>(); }
 
 const GameEntry game_sbc1_e[] = {
     GAME_ENTRY(sbc1_jump_score),
     GAME_ENTRY(sbc1_free_race),
     GAME_ENTRY(sbc1_marker_slide),
+    GAME_ENTRY(sbc1_play_voice),
+    GAME_ENTRY(sbc1_say),
     GAME_TABLE_END,
 };
