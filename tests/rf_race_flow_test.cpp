@@ -14,6 +14,7 @@
 #include "readable/race/text.h"
 #include "readable/race/particles.h"
 #include "readable/race/sound.h"
+#include "readable/race/menu.h"
 
 #include <cmath>
 
@@ -22,13 +23,14 @@ namespace {
 using namespace racetest;
 
 // The framework's test map with the flow's rows: every overlay routine moves
-// (the framework's pairs first), and the globals beyond its run move by
-// another offset so a global read through the wrong row shows.
+// (the framework's pairs first), and the framework's run of globals is
+// extended over all the globals the flow reaches (tables indexed by race
+// kind run far, so they move as a whole with their neighbours).
 struct FlowMapRows : TestMapRows {
   static constexpr MapRun fn_runs[] = {{MAIN_END, 0x8008A800u, 0x800}};
-  static constexpr MapRun gl_runs[] = {{0x8008A000u, 0x8008D000u, 0x3000}, {0x8008D000u, 0x80092000u, 0x5000}};
+  static constexpr MapRun gl_runs[] = {{0x8008A000u, 0x80092000u, 0x3000}};
   static constexpr MapTable fns{fn_pairs, (int)std::size(fn_pairs), fn_runs, 1, false, 0, 0};
-  static constexpr MapTable gls{gl_pairs, (int)std::size(gl_pairs), gl_runs, 2, false, 0, 0};
+  static constexpr MapTable gls{gl_pairs, (int)std::size(gl_pairs), gl_runs, 1, false, 0, 0};
 };
 using FlowOv = Overlay<FlowMapRows>;
 struct SameSizeRows : FlowMapRows {
@@ -1913,6 +1915,103 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     EXPECT_EQ(s2.calls.size(), n < 0 ? 0u : 1u);
     if (n >= 0) EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
   }
+}
+
+// ---- Pause menu ------------------------------------------------------------------------------------
+
+TEST(RaceFlowMenu, ChoicesCursorAndDrawing) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80160000u;
+  struct Case {
+    const char *what;
+    s32 cursor;
+    u32 now, before;
+    bool with_ot;
+    s32 result, cursor_after;
+    std::vector<u32> sounds;
+  };
+  // Entries 0, 2, 3 present, 1 absent.
+  const Case cases[] = {
+      {"cursor on an absent entry: Cross chooses the first present", 1, 0, 0x40, true, 0, 0, {18}},
+      {"Cross held", 2, 0x40, 0x40, true, -1, 2, {}},
+      {"Cross released", 2, 0, 0x40, true, 2, 2, {18}},
+      {"Start pressed", 2, 0x800, 0, true, -2, 2, {}},
+      {"Triangle released", 2, 0, 0x10, true, -2, 2, {}},
+      {"Circle pressed only", 2, 0x20, 0, true, -1, 2, {}},
+      {"Up skips the absent entry", 2, 0x1000, 0, true, -1, 0, {17}},
+      {"Up on the first wraps to the last", 0, 0x1000, 0, true, -1, 3, {17}},
+      {"Down on the last wraps to the first", 3, 0x4000, 0, true, -1, 0, {17}},
+      {"Down skips the absent entry", 0, 0x4000, 0, true, -1, 2, {17}},
+      {"Up and Down: both, Up first", 2, 0x5000, 0, true, -1, 2, {17, 17}},
+      {"choice wins over Up", 2, 0x1000, 0x40, true, 2, 2, {18}},
+      {"no header: no sound", 2, 0, 0x40, false, 2, 2, {}},
+      {"port 1 ignored", 2, 0x00400000, 0, true, -1, 2, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.w32(ENTRIES + 0, 0x80161000);
+    st.w32(ENTRIES + 8, 0x80161010);
+    st.w32(ENTRIES + 12, 0x80161020);
+    st.w32(0x8008FFC0, (u32)c.cursor);
+    st.w32(0x8009100C, 1);
+    st.w32(0x80090E10 + 52 + 16, 0x000C0008u);
+    st.ptr(OT + 4, 0x80171000);
+    st.w32(RF_SP + 16, 4);
+    st.w32(RF_SP + 20, c.now);
+    st.w32(RF_SP + 24, c.before);
+    RaceMocks mk = mocks_of({race::mlib::cmdq_add, 0x80088BE8, 0x800888C0});
+    RaceRun r = DIFF(menu, st, mk, {c.with_ot ? OT : 0, ENTRIES, 4, 2});
+    EXPECT_EQ((s32)r.v0, c.result);
+    EXPECT_EQ((s32)rd(0x8008FFC0), c.cursor_after);
+    std::vector<u32> sounds;
+    int prints = 0;
+    for (const RfCall &k : r.calls) {
+      if (k.addr == race::mlib::cmdq_add) sounds.push_back(k.a[0]);
+      if (k.addr == 0x800888C0) prints++;
+    }
+    EXPECT_EQ(sounds, c.sounds);
+    // Three present rows and the marker beside the cursor's.
+    EXPECT_EQ(prints, c.with_ot ? 4 : 0);
+  }
+  // Centred: rows 4, 5, 6 for the three present entries, the bar on the cursor's row.
+  for (s16 dir : {1, 0}) {
+    RaceState st;
+    st.w32(ENTRIES + 0, 0x80161000);
+    st.w32(ENTRIES + 8, 0x80161010);
+    st.w32(ENTRIES + 12, 0x80161020);
+    st.w32(0x8008FFC0, 2);
+    st.w32(0x8009100C, 1);
+    st.w32(0x80090E10 + 52 + 16, 0x000C0008u);
+    st.ptr(OT + 4, 0x80171000);
+    st.w32(0x80059158, 240);
+    st.w32(0x80058E0C, 0x80180000);
+    st.w16(0x8008CD10, (u16)dir);
+    st.w16(0x8008CD12, dir ? 250 : 5);
+    st.w32(RF_SP + 16, 4);
+    RaceMocks mk = mocks_of({race::mlib::cmdq_add, 0x80088BE8, 0x800888C0, race::mlib::GetTPage,
+                             race::mlib::SetDrawMode, 0x80089714});
+    RaceRun r = DIFF(menu, st, mk, {OT, ENTRIES, 4, 0xFFFF});
+    std::vector<u32> rows;
+    for (const RfCall &k : r.calls)
+      if (k.addr == 0x800888C0) rows.push_back(k.stack[0]);
+    EXPECT_EQ(rows, (std::vector<u32>{4, 5, 6}));
+    EXPECT_EQ(rf_rd16(0x8008CD12), dir ? 255 : 0);
+    EXPECT_EQ(rf_rd16(0x8008CD10), dir ? 0 : 0xFFFF);
+    const u32 bar = 0x80180000;
+    EXPECT_EQ(rd(bar + 4), dir ? 0x62FFFFFFu : 0x62000000u);
+    EXPECT_EQ((s16)rf_rd16(bar + 8), -128);
+    EXPECT_EQ((s16)rf_rd16(bar + 10), 5 * 12 - 120);
+    EXPECT_EQ(rf_rd16(bar + 12), 256);
+    EXPECT_EQ(rd(0x80171000) & 0xFFFFFF, bar & 0xFFFFFF);
+    EXPECT_EQ(rd(0x80058E0C), bar + 16);
+  }
+  RaceState ps;
+  DIFF(player_select, ps, RaceMocks{}, {3});
+  EXPECT_EQ(rd(0x8008FFC8), 0x8008CD18u + 3 * 696);
+  EXPECT_EQ(rd(0x80090DC8), 0x8008E848u + 36);
+  ps.w32(0x8008FFC0, 5);
+  DIFF(menu_cursor_clear, ps, RaceMocks{}, {});
+  EXPECT_EQ(rd(0x8008FFC0), 0u);
 }
 
 }  // namespace

@@ -14,3 +14,4 @@
 #include "readable/race/text.h"
 #include "readable/race/particles.h"
 #include "readable/race/sound.h"
+#include "readable/race/menu.h"

@@ -37,6 +37,8 @@ static void sbc1_rpoints_init_(void) { eng_rpoints_init<Sbc1>(); }
 static void sbc1_fx_quads_init_(void) { eng_fx_quads_init<Sbc1>(); }
 static void sbc1_slide_sound_(void) { eng_slide_sound<Sbc1>(); }
 static void sbc1_wind_start_(void) { eng_wind_start<Sbc1>(); }
+static void sbc1_menu_cursor_clear_(void) { eng_menu_cursor_clear<Sbc1>(); }
+static void sbc1_player_select_(void) { eng_player_select<Sbc1>(); }
 
 const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_rider_update),
@@ -67,5 +69,7 @@ const GameEntry game_sbc1_c[] = {
     GAME_ENTRY(sbc1_fx_quads_init),
     GAME_ENTRY(sbc1_slide_sound),
     GAME_ENTRY(sbc1_wind_start),
+    GAME_ENTRY(sbc1_menu_cursor_clear),
+    GAME_ENTRY(sbc1_player_select),
     GAME_TABLE_END,
 };

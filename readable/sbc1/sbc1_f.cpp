@@ -20,6 +20,7 @@ static void sbc1_draw_points_row_(void) { eng_draw_points_row<Sbc1>(); }
 static void sbc1_draw_points_value_(void) { eng_draw_points_value<Sbc1>(); }
 static void sbc1_draw_big_number_(void) { eng_draw_big_number<Sbc1>(); }
 static void sbc1_draw_total_box_(void) { eng_draw_total_box<Sbc1>(); }
+static void sbc1_menu_(void) { eng_menu<Sbc1>(); }
 
 const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_free_bufs_b),
@@ -35,5 +36,6 @@ const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_draw_points_value),
     GAME_ENTRY(sbc1_draw_big_number),
     GAME_ENTRY(sbc1_draw_total_box),
+    GAME_ENTRY(sbc1_menu),
     GAME_TABLE_END,
 };
