@@ -15,6 +15,7 @@
 #include "readable/race/particles.h"
 #include "readable/race/sound.h"
 #include "readable/race/menu.h"
+#include "readable/race/results.h"
 
 #include <cmath>
 
@@ -2012,6 +2013,165 @@ TEST(RaceFlowMenu, ChoicesCursorAndDrawing) {
   ps.w32(0x8008FFC0, 5);
   DIFF(menu_cursor_clear, ps, RaceMocks{}, {});
   EXPECT_EQ(rd(0x8008FFC0), 0u);
+}
+
+// ---- Results board ---------------------------------------------------------------------------------
+
+constexpr u32 BREC = 0x80160000u, SCORES = 0x80161000u, RANK = 0x80162000u;
+
+// Eight entrants in reverse order; entrant 5 (place 2) is the player; the
+// entrants at places 1 and 4 have a description line for run 0.
+RaceState board_state(s32 state, s32 idx, s32 target, s32 timer, s32 countdown) {
+  RaceState st;
+  st.w32(BREC + 0, (u32)state);
+  st.ptr(BREC + 4, SCORES);
+  st.w32(BREC + 8, 5);
+  st.w32(BREC + 16, (u32)idx);
+  st.w32(BREC + 20, (u32)target);
+  st.w32(BREC + 28, 12);
+  st.w32(BREC + 32, (u32)countdown);
+  st.w32(BREC + 36, (u32)timer);
+  st.w32(BREC + 40, 25);
+  for (u32 k = 0; k < 8; k++) {
+    st.w32(RANK + 4 * k, 7 - k);
+    st.w32(RANK + 32 + 4 * (7 - k), k);
+  }
+  st.w16(SCORES + 168 * 6 + 18, 0x41);  // place 1
+  st.w16(SCORES + 168 * 3 + 18, 0x42);  // place 4
+  st.w16(0x8008E9C8 + 6, 12);           // line height: E = 30
+  return st;
+}
+
+RaceMocks board_mocks() {
+  return mocks_of({race::mlib::sfx_play, race::mlib::sndq_add, race::mlib::sprite_add, race::mlib::tpage_add,
+                   race::mlib::draw_window, race::mlib::number_add, race::mlib::text_add, 0x800831F0});
+}
+
+TEST(RaceFlowResults, StateStepsAndChoices) {
+  struct Case {
+    const char *what;
+    s32 state, idx, timer, countdown;
+    u32 pad;
+    s32 next, idx_after, timer_after;
+    std::vector<u32> sounds;  // sfx numbers, then queued cues + 1000
+  };
+  // Offsets 0, 20, 70, 90, 110, 160, 180, 200, 220; the limit L is 2 (the first above 220 - 180).
+  const Case cases[] = {
+      {"idle, Confirm: slide out", 0, 0, 0, -1, 0x40, 5, 0, 25, {5}},
+      {"idle, Start also confirms", 0, 0, 0, -1, 0x800, 5, 0, 25, {5}},
+      {"idle, Down", 0, 0, 0, -1, 0x4000, 0, 1, 0, {1}},
+      {"idle, Up at the top does nothing", 0, 0, 0, -1, 0x1000, 0, 0, 0, {}},
+      {"idle, Up blocked lets Down act", 0, 0, 0, -1, 0x5000, 0, 1, 0, {1}},
+      {"idle, Down at the limit", 0, 2, 0, -1, 0x4000, 0, 2, 0, {}},
+      {"idle, transition with 3 frames left ignores Down", 0, 0, 0, 3, 0x4000, 0, 0, 0, {}},
+      {"wait: Confirm ignored above 49", 1, 0, 60, -1, 0x40, 1, 0, 59, {}},
+      {"wait: Confirm at 49", 1, 0, 49, -1, 0x40, 3, 0, 25, {}},
+      {"fade in running", 3, 0, 5, -1, 0, 3, 0, 4, {}},
+      {"fade in done", 3, 0, 0, -1, 0, 0, 0, 0, {}},
+      {"slide in done: cue of the player's place", 4, 0, 0, -1, 0, 0, 0, 0, {1019}},
+      {"slide out done", 5, 0, 0, -1, 0, -1, 0, 0, {}},
+      {"before the total, Confirm", 7, 0, 0, -1, 0x40, 8, 0, 15, {5}},
+      {"collapse done", 8, 0, 0, -1, 0, 9, 0, 17, {}},
+      {"total opened", 9, 0, 0, -1, 0, 10, 0, 0, {1032}},
+      {"final idle, Confirm", 10, 0, 0, -1, 0x40, 11, 0, 25, {5}},
+      {"finished stays", -1, 0, 0, -1, 0x40, -1, 0, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = board_state(c.state, c.idx, 20, c.timer, c.countdown);
+    st.w32(RF_SP + 16, RANK);
+    RaceRun r = DIFF(results_board, st, board_mocks(), {0x80170000, 0x80180000, c.pad, BREC});
+    EXPECT_EQ((s32)rd(BREC), c.next);
+    EXPECT_EQ((s32)rd(BREC + 16), c.idx_after);
+    EXPECT_EQ((s32)rd(BREC + 36), c.timer_after);
+    std::vector<u32> sounds;
+    for (const RfCall &k : r.calls) {
+      if (k.addr == race::mlib::sfx_play) sounds.push_back(k.a[0]);
+      if (k.addr == race::mlib::sndq_add) sounds.push_back(1000 + k.a[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+  }
+}
+
+TEST(RaceFlowResults, ScrollSyncTransitionsAndRows) {
+  // First call: the player's place 2 at offset 70 below 160: the list starts at the top.
+  RaceState st = board_state(0, 2, 4096, 0, -1);
+  st.w32(RF_SP + 16, RANK);
+  RaceRun r = DIFF(results_board, st, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+  EXPECT_EQ(rd(BREC + 16), 0u);
+  EXPECT_EQ(rd(BREC + 20), 0u);
+  EXPECT_EQ(rd(BREC + 24), 0u);
+  std::vector<u32> places;
+  for (const RfCall &k : r.calls)
+    if (k.addr == 0x800831F0) places.push_back(k.stack[0]);
+  // Rows until the position passes -174: two of them take a description's 30 more.
+  EXPECT_EQ(places, (std::vector<u32>{0, 1, 2, 3, 4, 5}));
+  // Scroll index 7 (offset 200): the first row within 140 pixels is index 2 (70).
+  RaceState far = board_state(0, 7, 4096, 0, -1);
+  far.w32(RF_SP + 16, RANK);
+  DIFF(results_board, far, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+  EXPECT_EQ(rd(BREC + 16), 2u);
+  EXPECT_EQ(rd(BREC + 20), 70u);
+  // A scroll index far outside the rows is kept to the last offset.
+  RaceState wild = board_state(0, 1000000, 4096, 0, -1);
+  wild.w32(RF_SP + 16, RANK);
+  DIFF(results_board, wild, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+  EXPECT_EQ(rd(BREC + 16), 3u);
+  // Down starts a 12-frame transition to the next row's offset, from the old target.
+  RaceState dn = board_state(0, 0, 0, 0, -1);
+  dn.w32(RF_SP + 16, RANK);
+  DIFF(results_board, dn, board_mocks(), {0x80170000, 0x80180000, 0x4000, BREC});
+  EXPECT_EQ(rd(BREC + 20), 20u);
+  EXPECT_EQ(rd(BREC + 24), 0u);
+  EXPECT_EQ(rd(BREC + 28), 12u);
+  EXPECT_EQ(rd(BREC + 32), 12u);
+  // The wait's Confirm starts the banner and asks for a re-synchronisation.
+  RaceState w = board_state(1, 2, 0, 10, -1);
+  w.w32(RF_SP + 16, RANK);
+  DIFF(results_board, w, board_mocks(), {0x80170000, 0x80180000, 0x40, BREC});
+  EXPECT_EQ(rd(BREC + 20), 4096u);
+  EXPECT_EQ(rd(BREC + 28), 60u);
+  EXPECT_EQ(rd(BREC + 44), 75u);
+}
+
+TEST(RaceFlowResults, ResultRowMarksAndTotal) {
+  constexpr u32 ENT = 0x80161000u;
+  struct Case {
+    u16 m0, m1;
+    s32 S;
+    std::vector<u32> calls;
+    u32 sum;
+  };
+  const u32 num = race::mlib::number_add, txt = race::mlib::text_add, spr = race::mlib::sprite_add,
+            tp = race::mlib::tpage_add, rgb = race::mlib::sprite_add_rgb, nr = race::mlib::number_add_right;
+  const Case cases[] = {
+      {120, 80, 0, {num, spr, tp, txt, spr, tp, nr, rgb, nr, rgb, nr, rgb}, 200},
+      {120, 0x8000, 0, {num, spr, tp, txt, spr, tp, nr, rgb, txt, rgb, txt, rgb}, 0},
+      {120, 80, 100, {num, spr, tp, txt, spr, tp, nr, rgb, 0x80083888}, 200},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w16(ENT + 12, 7);  // label 3, badge 1
+    st.w16(ENT + 14, c.m0);
+    st.w16(ENT + 16, c.m1);
+    st.w16(ENT + 154, 321);
+    st.w16(0x8008E9C8 + 4, 8);
+    for (u32 i = 0; i < 4; i++) st.w32(0x8008C1A4 + 4 * i, 0x80163000 + 16 * i);
+    st.w32(0x8008C118 + 10 * 2, 0x00100000);  // entrant 2's sprite 16 wide
+    const u32 a[] = {2, ENT + 12, 2, (u32)c.S};
+    for (u32 i = 0; i < 4; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
+    RaceRun r = DIFF(draw_result_row, st, mocks_of({num, txt, spr, tp, rgb, nr, 0x80083888}), {0x80170000, 0x80180000, 10, 20});
+    EXPECT_EQ(addrs(r), c.calls) << c.m1 << " " << c.S;
+    EXPECT_EQ(r.calls[0].stack[2], 3u);
+    EXPECT_EQ(r.calls[1].a[2], 74u);        // centred on X + 72
+    EXPECT_EQ(r.calls[3].stack[0], 126u);   // label 3 half a character further
+    EXPECT_EQ(r.calls[3].stack[2], 0x80163030u);
+    if (c.sum) {
+      const RfCall &t = c.S ? r.calls[6] : r.calls[10];
+      EXPECT_EQ(t.stack[2], c.sum);
+    }
+    if (c.S) EXPECT_EQ(r.calls.back().stack[0], 321u);
+  }
 }
 
 }  // namespace

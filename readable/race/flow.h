@@ -15,3 +15,4 @@
 #include "readable/race/particles.h"
 #include "readable/race/sound.h"
 #include "readable/race/menu.h"
+#include "readable/race/results.h"
