@@ -16,6 +16,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "rf_harness.h"
@@ -35,7 +36,17 @@ struct TestMapRows : OverlayBase {
       {fn::particles_emit, 0x8007A028},  {fn::projectOnGround, 0x8006FAE8}, {fn::slopeAngle, 0x80070150},
       {fn::apply_gravity, 0x80061F04},   {fn::crash_penalty, 0x8006A5EC}, {fn::checksum, 0x8006A67C},
       {fn::slot_clear, 0x80074EA8},      {fn::groundProbe, 0x8006F9F4},   {fn::seg_subdiv, 0x8006E390},
-      {fn::segment_exit, 0x8006EF98},
+      {fn::segment_exit, 0x8006EF98},    {fn::post_hit, 0x80071878},      {fn::wall_response, 0x8007272C},
+      {fn::wall_response_b, 0x800730A0}, {fn::col_seen_clear, 0x80071FA4}, {fn::collide, 0x80070C68},
+      {fn::dist2d, 0x80088324},          {fn::segment_cross, 0x80072138}, {fn::set_camera_mode, 0x800605E0},
+      {fn::camera_follow, 0x800610E0},   {fn::camera_filter, 0x800608C4}, {fn::camera_first, 0x80060AB4},
+      {fn::camera_place, 0x8006186C},    {fn::axisLatch, 0x8006AB8C},     {fn::speed_number, 0x80076F6C},
+      {fn::speed_label, 0x800760D0},     {fn::rotate_vector, 0x8008931C}, {fn::placeInSegment, 0x80069410},
+      {fn::init_camera, 0x80060454},     {fn::riderStats, 0x8006564C},    {fn::resetRider, 0x80064450},
+      {fn::find_object, 0x8008A544},     {fn::alloc_object, 0x8008A64C},  {fn::swap_objects, 0x8008A7B4},
+      {fn::anim_group, 0x80089EB8},      {fn::anim_command, 0x80089F5C},  {fn::anim_group_undo, 0x8008A934},
+      {fn::anim_command_undo, 0x8008A9D8}, {fn::obj_release, 0x8008A718}, {fn::preset_packets, 0x80089650},
+      {fn::reset_objects, 0x8005ED3C},   {fn::drawShadow, 0x8006B0A0},
   };
   static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x800A0000}};
   static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}, {0x8008D000, 0x80092000, 0x8000}};
@@ -101,6 +112,10 @@ struct RaceRun {
 };
 
 inline const RaceMocks *race_cur_mocks;
+// True while the other map's instance runs.
+inline bool race_cur_other;
+// A mocked callee answered by an engine routine of the running layout's map.
+#define RACE_ENGINE_MOCK(f) [](const RfCall &) { race_cur_other ? f<TestOv>() : f<Sbc1>(); }
 inline std::map<u32, const RaceMock *> race_cur_by_addr;
 inline std::map<u32, size_t> race_cur_count;
 inline std::vector<RfCall> race_cur_calls;
@@ -131,6 +146,7 @@ RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mo
   race_cur_by_addr.clear();
   race_cur_count.clear();
   race_cur_calls.clear();
+  race_cur_other = !std::is_same_v<M, Sbc1Map>;
   for (const RaceMock &m : mocks) race_cur_by_addr[race_map_addr<M>(m.addr, {})] = &m;
   rf_args({});
   for (size_t i = 0; i < args.size() && i < 4; i++) P->cpu.r[4 + i] = race_map_addr<M>(args[i], st.riders);

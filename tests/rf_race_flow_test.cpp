@@ -3,7 +3,7 @@
 // also runs through the differential rig against the test map, extended
 // with rows for the globals and routines the race flow reaches.
 #include "race_diff.h"
-#include "readable/race/setup.h"
+#include "readable/race/alloc.h"
 #include "readable/race/start.h"
 #include "readable/race/frame.h"
 #include "readable/race/scenery.h"

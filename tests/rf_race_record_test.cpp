@@ -41,8 +41,8 @@ RaceMocks score_mocks() {
            }},
           {mainx::SquareRoot0, {}, [](const RfCall &c) { P->cpu.r[2] = isqrt(c.a[0]); }},
           // The total and the penalty are the game's own routines: their readable versions.
-          {fn::checksum, {}, [](const RfCall &) { eng_checksum<Sbc1>(); }},
-          {fn::crash_penalty, {}, [](const RfCall &) { eng_crash_penalty<Sbc1>(); }}};
+          {fn::checksum, {}, RACE_ENGINE_MOCK(eng_checksum)},
+          {fn::crash_penalty, {}, RACE_ENGINE_MOCK(eng_crash_penalty)}};
 }
 
 struct ScoreCase {
@@ -164,7 +164,7 @@ constexpr u32 SETTINGS = 0x80160000u, NAMES = 0x80160100u, SAVED = 0x80170000u, 
 
 RaceMocks record_mocks() {
   return {{mainx::bzero, {}, [](const RfCall &c) { memset(P->ram + (c.a[0] & 0x1FFFFF), 0, c.a[1]); }},
-          {fn::slot_clear, {}, [](const RfCall &) { eng_slot_clear<Sbc1>(); }}};
+          {fn::slot_clear, {}, RACE_ENGINE_MOCK(eng_slot_clear)}};
 }
 
 TEST(RaceRecordInit, ClearsSetsUpAndTakesOverAMatchingImage) {

@@ -3,7 +3,7 @@
 // Include after readable/race/engine.h.
 #pragma once
 
-#include "readable/race/setup.h"
+#include "readable/race/alloc.h"
 #include "readable/race/start.h"
 #include "readable/race/frame.h"
 #include "readable/race/scenery.h"

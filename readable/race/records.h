@@ -46,7 +46,13 @@ constexpr u32 TRICK_SLOTS = 3130;   // s16 trick and linked trick of slots 0 and
 constexpr u32 REVERSE = 3148;       // s16
 constexpr u32 HOLD = 3156;          // s32 hold counter
 constexpr u32 ROOT_COORD = 3160;    // GsCoordinate2: flag +3160, matrix +3164, translation y +3188
-constexpr u32 ROOT_ANGLE_X = 3240;
+constexpr u32 ROOT_ANGLE_X = 3240;   // s16 flip angle
+constexpr u32 VIEW_FLIP = 3242;
+constexpr u32 WOBBLE_A = 1856, WOBBLE_B = 1858;
+constexpr u32 LATCHES = 1908;       // four RiderLatch of 12 bytes: spin, spin 2, flip, flip 2
+constexpr u32 HEADING_OFS = 3244;   // s16 heading offset of the root record
+constexpr u32 NO_XROT = 18684;      // s16: no x rotation in the air
+constexpr u32 TILT = 36;
 constexpr u32 SPLITS_USED = 3246;
 constexpr u32 REC_FRAMES = 3252;    // s32 frames whose pad word is recorded
 constexpr u32 FRAME = 3256;         // s32 frame counter
@@ -59,6 +65,9 @@ constexpr u32 VEL = 18656;          // s32 x3 (+18668 pads)
 constexpr u32 SPEED = 18672;
 constexpr u32 CRASH_SPEED = 18676;
 constexpr u32 EMITTER = 18700;
+constexpr u32 MARK_A = 18608, MARK_B = 18616;  // marks of the wall test
+constexpr u32 POST_TIMER = 1890, POST_LAST = 1892;
+constexpr u32 RIDER_NO = 18710;     // s8: 0 the player
 constexpr u32 CONTACT_TOL = 18680;  // s32 height tolerance of the contact test
 constexpr u32 START_PLACE = 18708;
 constexpr u32 ENTRANT = 18712;
@@ -82,7 +91,11 @@ constexpr u32 NORMAL = 60;  // s32 nx, ny, nz
 namespace rv {
 constexpr u32 MODE = 0, MODE_SAVED = 4, MODE_8 = 8, REFVIEW = 12, COORD = 52;
 constexpr u32 SLOPE_ALONG = 136, SLOPE_ACROSS = 200;  // 16 s32 each
-constexpr u32 SEGMENT = 420;
+constexpr u32 TRANSITION = 8, PROJECTION = 10, EYE = 12, REF = 24, ROLL = 36, PARENT = 40;
+constexpr u32 ANGLES = 44, CAM_COORD = 52, CAM_HEIGHT = 132, RISE_HEIGHT = 134;
+constexpr u32 PITCH_HIST = 264, PITCH_HIST_PTR = 272, PITCH = 276, YAW = 280, HEIGHT = 284;
+constexpr u32 SAMPLES = 300, NEWEST = 396, BUMP = 400;
+constexpr u32 SEGMENT = 420;  // the rider's segment index, refreshed by the cameras
 }  // namespace rv
 
 // ---- AnimModel (1,268 bytes), AnimObjectPool (16), AnimObject (24) -------------
@@ -161,6 +174,21 @@ constexpr u32 view_effect = 0x8008FD84, kind_count = 0x8009103C, particle_colour
 constexpr u32 gravity_fast = 0x8008ABB4, gravity_slow = 0x8008ABB8, gravity_air = 0x8008ABBC;
 constexpr u32 rider_params = 0x8008C818;
 constexpr u32 contact_margin = 0x8008FE80;
+// Collision mesh and walls.
+constexpr u32 col_vertices = 0x8008FE98, col_edges = 0x8008FE9C, col_count_a = 0x8008FEA0;
+constexpr u32 col_count_b = 0x8008FEA4, col_timer = 0x8008FEA8, cue_limit = 0x8008FEAC, cue_on = 0x8008FEB0;
+constexpr u32 cue_index = 0x8008FEB4, cue_rows = 0x8008FEB8, col_seen_count = 0x8008FEBC, col_seen = 0x8008FEC0;
+constexpr u32 col_flag = 0x80090FE8, zone_default_a = 0x80090FF8, zone_default_b = 0x80091008;
+constexpr u32 cue_row_table = 0x8008CC98;
+// Rider set-up and statistics.
+constexpr u32 rider_stat_table = 0x8008C9FC, start_x = 0x8008AD30, start_z = 0x8008ADF0;
+constexpr u32 extra_coord_ref = 0x8008FDC8, extra_coord = 0x8008FDD8;
+// Orientation, latches, take-off.
+constexpr u32 jump_impulse = 0x8008ABC0;
+// Scripted objects.
+constexpr u32 anim_lights = 0x80090D98, sort_shift = 0x8008C2D8;
+// Camera.
+constexpr u32 screen_ofs[2] = {0x80091038, 0x80091040}, view_reset = 0x800911D0;
 // Jump scoring and the run record.
 constexpr u32 speed_scores = 0x8008C940, landing_scores = 0x8008C960, trick_values = 0x8008C90C;
 constexpr u32 trick_names = 0x8008CA90, flip_names = 0x8008CAC4;
@@ -178,9 +206,15 @@ constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158, packet_ptr = 0x80058
 constexpr u32 rider_mirror_flags = 0x80010CE4, point_values = 0x800480E0;
 // Routines of the main executable.
 constexpr u32 SquareRoot12 = 0x8001FCAC, RotMatrixY = 0x80020BAC, RotMatrixX = 0x80020A0C;
+constexpr u32 RotMatrixZ = 0x80020D4C;
+constexpr u32 RotMatrix = 0x8002077C, ScaleMatrix = 0x8002007C, TransMatrix = 0x8002004C;
+constexpr u32 GsSetFlatLight = 0x8002EF40, GsLinkObject3 = 0x80031390;
+constexpr u32 GsGetLws = 0x8003053C, GsGetLs = 0x80030268, GsSetLsMatrix = 0x8002E6D0, GsSortObject3 = 0x80031414;
 constexpr u32 ratan2 = 0x80025630, rsin = 0x8001F6AC, rcos = 0x8001F778;
 constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0, strcat = 0x80044CB0;
 constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60;
+constexpr u32 GsSetProjection = 0x8002EF10, GsInitCoordinate2 = 0x8002E628, GsSetRefView2 = 0x8002F830;
+constexpr u32 GsSetRefView2L = 0x80030984, ReadGeomOffset = 0x800201FC;
 }  // namespace mainx
 
 // SBC1's engine routines that engine code calls by address.
@@ -191,6 +225,18 @@ constexpr u32 particles_emit = 0x80079C28, projectOnGround = 0x8006F6E8, slopeAn
 constexpr u32 apply_gravity = 0x80061B04;
 constexpr u32 crash_penalty = 0x8006A1EC, checksum = 0x8006A27C, slot_clear = 0x80074AA8;
 constexpr u32 groundProbe = 0x8006F5F4, seg_subdiv = 0x8006DF90, segment_exit = 0x8006EB98;
+constexpr u32 post_hit = 0x80071478, wall_response = 0x8007232C, wall_response_b = 0x80072CA0;
+constexpr u32 set_camera_mode = 0x800601E0, camera_follow = 0x80060CE0, camera_filter = 0x800604C4;
+constexpr u32 camera_first = 0x800606B4, camera_place = 0x8006146C;
+constexpr u32 axisLatch = 0x8006A78C, speed_number = 0x80076B6C, speed_label = 0x80075CD0;
+constexpr u32 rotate_vector = 0x80088F1C;
+constexpr u32 placeInSegment = 0x80069010, init_camera = 0x80060054, riderStats = 0x8006524C;
+constexpr u32 resetRider = 0x80064050;
+constexpr u32 find_object = 0x8008A144, alloc_object = 0x8008A24C, swap_objects = 0x8008A3B4;
+constexpr u32 anim_group = 0x80089AB8, anim_command = 0x80089B5C, anim_group_undo = 0x8008A534;
+constexpr u32 reset_objects = 0x8005E93C, drawShadow = 0x8006ACA0;
+constexpr u32 anim_command_undo = 0x8008A5D8, obj_release = 0x8008A318, preset_packets = 0x80089250;
+constexpr u32 col_seen_clear = 0x80071BA4, collide = 0x80070868, dist2d = 0x80087F24, segment_cross = 0x80071D38;
 // Without a readable version (the race flow's).
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;
 constexpr u32 track_setup_b = 0x8007FA78, view_effect = 0x80079694, seg_position = 0x8007EB44;

@@ -1,263 +1,218 @@
-// Race set-up and teardown of the race engine: the race's heap blocks, the
-// loading of its files (relocation, textures, models) and their freeing.
-// Include after readable/race/engine.h. The race routine itself stays guest
-// code: it ANDs the -1/0 results of these routines and skips the race when
-// any allocation failed, so a routine that fails returns 0 at once and
-// leaves what it already allocated stored for the teardown.
+// Rider set-up, reset and statistics of the race engine. Include after
+// readable/race/engine.h and readable/race/ground.h (probe_clear).
 #pragma once
 
 namespace race {
 
-// Main-program routines and data the race flow calls: one address in every
-// overlay, never looked up.
-namespace mlib {
-constexpr u32 heap_alloc = 0x8001F270, heap_free = 0x8001F448, memset = 0x80044D20;
-constexpr u32 rand = 0x80044D30, tim_load = 0x8001EE44, upload_image = 0x8001F0B4;
-constexpr u32 DrawSync = 0x800298B8, LoadImage = 0x80029B7C;
-constexpr u32 GsMapModelingData = 0x8002EE98, GsLinkObject4 = 0x8003285C;
-constexpr u32 GsInitCoordinate2 = 0x8002E628;
-constexpr u32 course_word = 0x80057458, race_mode = 0x80057420;
-constexpr u32 rider_mirror_flags = 0x80010CE4;
-}  // namespace mlib
-
-// A relocation-table file: entries still relative while byte +2 is 1..254.
+// a0 statistics block, a1 kind: the block from the rider's statistics
+// index and the kind's column of the statistics table. v0 the kind.
 template <class O>
-static inline void eng_reloc_table(void) {
-  const u32 f = gr(A0);
-  const u8 state = rd8(f + 2);
-  const u32 n = rd8(f + 3);
-  if (state != 0 && state != 255) {
-    for (u32 i = 0; i < n; i++) wr32(f + 4 + 4 * i, f + 4 * rd32(f + 4 + 4 * i));
-    wr8(f + 2, 0);
+static inline void eng_rider_stats(void) {
+  const u32 b = gr(A0), kind = gr(A1);
+  const u32 i = 10u * rd32(b);
+  const u32 col = kind == 1 ? 2 : (kind == 2 || kind == 3) ? 1 : 0;
+  const u32 t = O::gl(g::rider_stat_table);
+  const u32 l = rd8(t + 6 + i + col), st = rd8(t + 3 + i + col), v = rd8(t + i + col);
+  wr32(b + 60, (l * 11930465u) >> 20);
+  wr32(b + 36, 51534);
+  wr32(b + 40, 29448);
+  wr32(b + 48, 65536);
+  wr32(b + 56, 4);
+  const u32 tt = (((v * 40960u) / 36u) * 11u) / 17u * 110u;
+  wr32(b + 16, tt / 200);
+  wr32(b + 32, tt / 100);
+  wr32(b + 44, (((61440u * st + 245760u) / 324000u) * 30u) / 25u);
+  wr32(b + 52, (((102400u * st) / 324000u) * 30u) / 25u);
+  wr32(b + 4, tt / 1200);
+  wr32(b + 8, tt / 600);
+  wr32(b + 12, tt / 300);
+  const u32 u = tt / 100;
+  wr32(b + 20, u * 2 / 3);
+  wr32(b + 24, u * 5 / 6);
+  wr32(b + 28, u * 11 / 12);
+  wr32(b + 76, kind == 1 ? 1 : (kind == 2 || kind == 3) ? 2 : 0);
+  wr32(b + 64, (u32)(s32)rds8(t + 9 + i));
+  gr(V0) = kind;
+}
+
+// a0 rider, a1 reversed: the motion state reset.
+template <class O>
+static inline void eng_reset_rider(void) {
+  const u32 r = gr(A0), rev = gr(A1);
+  wr16(r + O::rf(472), 0);
+  wr16(r + O::rf(474), rev ? 2048 : 0);
+  wr32(r + O::rf(18680), 460);
+  wr16(r + O::rf(1888), 15);
+  wr16(r + O::rf(476), 0);
+  wr16(r + O::rf(3240), 0);
+  wr16(r + O::rf(3242), 0);
+  wr16(r + O::rf(3244), 0);
+  static constexpr u32 zw[] = {O::rf(18640), O::rf(18644), O::rf(18648), O::rf(18656), O::rf(18660),
+                               O::rf(18664), O::rf(18672), O::rf(18676), O::rf(480),   O::rf(1956),
+                               O::rf(1960),  O::rf(1844),  O::rf(1848),  O::rf(1852),  O::rf(1860),
+                               O::rf(1864),  O::rf(1868),  O::rf(1872),  O::rf(1876),  O::rf(1880)};
+  for (u32 o : zw) wr32(r + o, 0);
+  static constexpr u32 h3[] = {O::rf(1856), O::rf(1858), O::rf(1886), O::rf(1884), O::rf(1890), O::rf(1896),
+                               O::rf(1898), O::rf(1900), O::rf(1902), O::rf(1904), O::rf(1906)};
+  static constexpr u16 h3v[] = {0, 0, 0xFFFF, 0xFFFF, 0, 1, 0xFFFF, 0, 0, 0, 0};
+  for (u32 k = 0; k < 11; k++) wr16(r + h3[k], h3v[k]);
+  for (u32 e = 0; e < 4; e++) {
+    const u32 l = r + O::rf(rr::LATCHES) + 12 * e;
+    wr32(l, 0);
+    wr32(l + 4, 0);
+    wr16(l + 8, 0);
+    wr16(l + 10, 0);
   }
-  gr(V0) = n;
+  wr16(r + O::rf(26), 0);
+  wr16(r + O::rf(28), 0xFFFF);
+  wr32(r + O::rf(32), 0);
+  wr32(r + O::rf(36), 0);
+  static constexpr u32 rail[] = {O::rf(18684), O::rf(18686), O::rf(18688), O::rf(18690),
+                                 O::rf(18692), O::rf(18694), O::rf(18696)};
+  for (u32 o : rail) wr16(r + o, 0);
+  wr8(r + O::rf(18698), 0);
+  wr8(r + O::rf(18699), 0);
 }
 
-// An offset record of the animation file: pending while byte +1 is 2.
+// a0 rider, a1 its view block, a2 stance (non-zero: reversed), a3 jump
+// slots, stack: start choice, a value kept at +18704. The rider before its
+// race: coordinates, contact records, start place, view and camera,
+// statistics, trick combinations, run and rail fields, motion reset.
 template <class O>
-static inline void eng_reloc_offsets(void) {
-  const u32 rec = gr(A0);
-  if (rd8(rec + 1) != 2) {
-    gr(V0) = 0;
-    return;
-  }
-  const u32 n = rd32(rec + 4);
-  for (u32 i = 0; i < n; i++) wr32(rec + 8 + 4 * i, rd32(rec + 8 + 4 * i) + rec);
-  wr8(rec + 1, (u8)(0u - 2u));
-  gr(V0) = 0xFFFFFFFFu;
-}
-
-template <class O>
-static inline void eng_allocTrackBuffers(void) {
-  const u32 objs = (u32)rds32(rd32(O::gl(0x8008FDAC)) + 8);
-  u32 a = gcall(mlib::heap_alloc, 16u * objs);
-  wr32(O::gl(0x80090DEC), a);
-  bool ok = false;
-  if (a) {
-    const u32 segs = rd16(rd32(O::gl(0x8008FDB0)) + 4);
-    u32 b = gcall(mlib::heap_alloc, 80u * segs);
-    wr32(O::gl(0x80090FF0), b);
-    ok = b != 0;
-  }
-  gr(V0) = ok ? 0xFFFFFFFFu : 0;
-  gr(AT) = (O::gl(0x80090FF0) + 0x8000u) & 0xFFFF0000u;
-}
-
-// Allocates each size into its word in turn, stopping at the first failure.
-static inline u32 alloc_chain(const u32 *where, const u32 *size, int n) {
-  for (int i = 0; i < n; i++) {
-    u32 a = gcall(mlib::heap_alloc, size[i]);
-    wr32(where[i], a);
-    if (!a) return 0;
-  }
-  return 0xFFFFFFFFu;
-}
-
-template <class O>
-static inline void eng_alloc_bufs_a(void) {
-  const u32 where[2] = {O::gl(0x80090020), O::gl(0x80090024)};
-  const u32 size[2] = {360, 216};
-  gr(V0) = alloc_chain(where, size, 2);
-}
-
-template <class O>
-static inline void eng_alloc_bufs_b(void) {
-  const u32 where[3] = {O::gl(0x80090028), O::gl(0x8009002C), O::gl(0x80090030)};
-  const u32 size[3] = {180, 108, 36};
-  gr(V0) = alloc_chain(where, size, 3);
-}
-
-template <class O>
-static inline void eng_alloc_race(void) {
-  frame_down(64);
+static inline void eng_rider_setup(void) {
+  const u32 r = gr(A0), view = gr(A1), stance = gr(A2), slots = gr(A3);
+  const s32 choice = (s32)stack_arg(4);
+  const u32 gv = stack_arg(5);
+  frame_down(440);
   const u32 sp = gr(SP);
-  wr32(sp + 24, rd32(O::gl(0x8008AAAC)));
-  u32 rider = gcall(mlib::heap_alloc, O::rider_size);
-  wr32(O::gl(0x80090DF0), rider);
-  u32 blk_a = gcall(mlib::heap_alloc, 440);
-  wr32(O::gl(0x8008EA60), blk_a);
-  if (!rider || !blk_a) {
-    gr(V0) = 0;
-    frame_up(64);
-    return;
+  gcall(mainx::GsInitCoordinate2, 0, r + O::rf(rr::BODY_COORD));
+  gcall(mainx::GsInitCoordinate2, r + O::rf(rr::BODY_COORD), r + O::rf(rr::ROOT_COORD));
+  wr32(r + O::rf(rr::ROOT_COORD) + 28, (u32)-120);
+  probe_clear(r + O::rf(rr::SNAP_RAIL));
+  wr32(r + O::rf(rr::ROOT_COORD), 0);
+  probe_clear(r + O::rf(rr::SNAP_BUILD));
+  probe_clear(r + O::rf(rr::SNAP_CUR));
+  probe_clear(r + O::rf(rr::SNAP_PREV));
+  // Start place of the race kind.
+  const s32 kind = rds16(rd32(O::gl(g::race_settings)) + rs::KIND);
+  const u32 i = 12u * (u32)kind + (choice == -1 ? 0 : choice == 0 ? 4 : 8);
+  s32 x = rds32(O::gl(g::start_x) + i);
+  if (rds32(O::gl(g::course_id)) == -1) x = negw(x);
+  const s32 z = rds16(O::gl(g::start_z) + i);
+  wr32(sp + 16, (u32)z);
+  gcall(O::fn(fn::placeInSegment), r, 1, (s32)(s16)x, 0);
+  copy_words(r + O::rf(rr::SNAP_CUR), r + O::rf(rr::SNAP_BUILD), 22);
+  for (u32 k = 0; k < 3; k++) wr32(r + O::rf(rr::BODY_COORD) + 24 + 4 * k, 0);
+  wr32(r + O::rf(rr::BODY_COORD), 0);
+  // View and camera.
+  wr32(r + O::rf(rr::VIEW), view);
+  wr32(O::gl(g::view_reset), 0);
+  gcall(mainx::GsInitCoordinate2, 0, view + rv::CAM_COORD);
+  gcall(O::fn(fn::set_camera_mode), r, 0);
+  gcall(mainx::GsSetRefView2, view + rv::EYE);
+  wr32(sp + 16, 0);
+  wr32(sp + 20, 0);
+  gcall(O::fn(fn::init_camera), view, 0, 0, 0);
+  const u16 vm = rd16(view + rv::MODE);
+  wr16(view + 6, 0);
+  wr16(view + 8, 0xFFFF);
+  wr16(view + 2, vm);
+  wr16(view + 4, vm);
+  wr32(view + 424, 0);
+  wr32(view + 428, 0);
+  wr32(view + 432, 0);
+  wr32(view + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
+  // Statistics.
+  wr16(r + O::rf(1836), 0);
+  wr16(r + O::rf(1838), 0);
+  wr16(r + O::rf(1842), rd16(O::gl(g::zone_default_b)));
+  wr32(r + O::rf(1756), 0);
+  wr32(r + O::rf(1824), 0);
+  wr32(r + O::rf(1828), 0);
+  wr16(r + O::rf(1840), rd16(O::gl(g::zone_default_a)));
+  wr16(r + O::rf(1838), (u16)gcall(O::fn(fn::riderStats), r + O::rf(1756), (s32)rds16(r + O::rf(1836))));
+  // Trick and crash fields.
+  wr8(r + O::rf(1964), 0);
+  wr16(r + O::rf(1974), 0);
+  wr32(r + O::rf(1968), 0xFFFFFFFFu);
+  wr16(r + O::rf(1976), 1024);
+  wr16(r + O::rf(1972), (u16)-1024);
+  wr16(r + O::rf(1978), 1024);
+  wr16(r + O::rf(1980), 1024);
+  static constexpr u32 h0[] = {O::rf(1982), O::rf(1984), O::rf(1986), O::rf(1988), O::rf(1990)};
+  for (u32 o : h0) wr16(r + o, 0);
+  static constexpr u32 m1[] = {O::rf(1992), O::rf(1996), O::rf(2004), O::rf(2008), O::rf(2016), O::rf(2020),
+                               O::rf(2028), O::rf(2032), O::rf(2036), O::rf(2048), O::rf(2060)};
+  for (u32 o : m1) wr32(r + o, 0xFFFFFFFFu);
+  static constexpr u32 z0[] = {O::rf(2000), O::rf(2024), O::rf(2040), O::rf(2044), O::rf(2052),
+                               O::rf(2056), O::rf(2064), O::rf(2068), O::rf(2072)};
+  for (u32 o : z0) wr32(r + o, 0);
+  wr32(r + O::rf(2076), O::gl(g::extra_coord_ref));
+  gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
+  // Jump zones, sound zones and the current jump.
+  wr16(r + O::rf(2104), 0);
+  for (int k = 11; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
+  wr16(r + O::rf(2116), 0);
+  for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
+  static constexpr u32 b0[] = {O::rf(2128), O::rf(2129), O::rf(2127), O::rf(2130), O::rf(2126), O::rf(2131),
+                               O::rf(2132)};
+  for (u32 o : b0) wr8(r + o, 0);
+  static constexpr u32 h1[] = {O::rf(2134), O::rf(2136), O::rf(2138), O::rf(2140)};
+  for (u32 o : h1) wr16(r + o, 0);
+  wr32(r + O::rf(2144), 0);
+  wr32(r + O::rf(2148), 0);
+  wr16(r + O::rf(2152), 0xFFFF);
+  wr16(r + O::rf(2154), 0xFFFF);
+  static constexpr u32 h2[] = {O::rf(2156), O::rf(2158), O::rf(2172), O::rf(2160)};
+  for (u32 o : h2) wr16(r + o, 0);
+  wr16(r + O::rf(2162), 0xFFFF);
+  wr32(r + O::rf(2164), 0);
+  wr32(r + O::rf(2168), 0);
+  wr8(r + O::rf(2125), 0);
+  wr16(r + O::rf(2176), (u16)slots);
+  wr16(r + O::rf(2178), 0);
+  wr32(r + O::rf(2180), 0);
+  // Trick combinations.
+  const u32 cmb = r + O::rf(rr::COMBOS);
+  for (u32 j = 0; j < 13; j++) {
+    wr8(cmb + 72 * j, 0);
+    wr8(cmb + 72 * j + 2, 0);
+    wr16(cmb + 72 * j + 4, 0);
   }
-  const u32 settings = rd32(O::gl(0x80091034));
-  const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
-  u32 em = gcall(O::fn(0x80079B14), 8, colour);
-  rider = rd32(O::gl(0x80090DF0));
-  wr32(rider + O::rf(18700), em);
-  gcall(O::fn(0x8007A5D8), em);
-  rider = rd32(O::gl(0x80090DF0));
-  wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
-  wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
-  wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
-  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), 0, 0);
-  const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
-  for (u32 w : ot) {
-    u32 b = gcall(mlib::heap_alloc, 8384);
-    wr32(w, b);
-    if (!b) {
-      gr(V0) = 0;
-      frame_up(64);
-      return;
-    }
+  for (u32 j = 0; j < 13; j++) {
+    const u32 e = cmb + 72 * j;
+    const u32 n = j == 0 ? 1 : j <= 6 ? 2 : 3;
+    wr8(e + 1, 15);
+    wr8(e + 3, (u8)n);
+    wr16(e + 6, (u16)COMBOS[j][0]);
+    for (u32 p = 0; p < n; p++) wr32(e + 8 + 4 * p, rd16(O::gl(g::action_buttons) + (u32)COMBOS[j][1 + p]));
   }
-  u32 blk_b = gcall(mlib::heap_alloc, 80);
-  wr32(O::gl(0x8008FD38), blk_b);
-  if (!blk_b) {
-    gr(V0) = 0;
-    frame_up(64);
-    return;
-  }
-  const s32 course = (s16)rd16(mlib::course_word);
-  wr16(O::gl(0x8008FD48), (u16)course);
-  const u32 row = O::gl(0x8008C6E0) + 8u * (u32)course;
-  const u32 dome = O::gl(0x8008C760) + 4u * (u32)course;
-  gcall_here(O::fn(0x80078790), rd8(row + 4), rd8(row + 5), rd8(row + 6), (s32)rds16(dome),
-             (s32)rds16(dome + 2));
-  gr(V0) = 0xFFFFFFFFu;
-  frame_up(64);
-}
-
-template <class O>
-static inline void eng_loadRaceData(void) {
-  const u32 list = gr(A0), st = gr(A1);
-  frame_down(168);
-  const u32 sp = gr(SP);
-  const s32 kind = rds16(st + 20);
-  const s32 z = rds16(st + 8), y = rds16(st + 18);
-  const s32 b = rds16(st + 2), a = rds16(st + 12);
-  const s32 flag_p = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 0));
-  const s32 flag_s = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 10));
-  gcall_here(mlib::upload_image, rd32(list + 36), 768, 493, 576, 0);
-  gcall(mlib::DrawSync, 0);
-  gcall(mlib::heap_free, rd32(list + 36));
-  wr32(list + 36, 0);
-  const u32 arc = rd32(list + 32);
-  gcall(O::fn(0x80083DC0), arc);
-  auto tim = [&](s32 entry, u32 cy, u32 px, u32 py) {
-    gcall_here(mlib::tim_load, rd32(arc + 4 + 4 * (u32)entry), 768, cy, px, py);
-    gcall(mlib::DrawSync, 0);
-  };
-  tim(z + 3, 495, 512, 0);
-  tim(y + 3, 502, 512, 64);
-  if (b <= 8) tim(b / 3, 496, 512, 128);
-  if (a <= 8) tim(a / 3, 503, 544, 128);
-  gcall(mlib::heap_free, arc);
-  wr32(list + 32, 0);
-  if (z == 23) {
-    const u32 rect = sp + 24;
-    wr16(rect + 0, 768);
-    wr16(rect + 2, 495);
-    wr16(rect + 4, 256);
-    wr16(rect + 6, 1);
-    gcall(mlib::LoadImage, rect, 0x801F1E00u);
-    wr16(rect + 0, 512);
-    wr16(rect + 2, 0);
-    wr16(rect + 4, 64);
-    wr16(rect + 6, 64);
-    gcall(mlib::LoadImage, rect, 0x801F2000u);
-  }
-  gcall(O::fn(0x80064CA8), flag_p ? 0xFFFFFFFFu : 0u, flag_s ? 0xFFFFFFFFu : 0u);
-  wr32(O::gl(0x8008FDB8), rd32(list + 16));
-  gcall(O::fn(0x80083DC0), rd32(list + 16));
-  wr32(O::gl(0x8008FDBC), rd32(list + 20));
-  gcall(O::fn(0x80083DC0), rd32(list + 20));
-  const u32 anim = rd32(list + 20);
-  wr32(O::gl(0x8008FDA0), anim);
-  wr32(O::gl(0x8008FDA4), 0);
-  if (anim) {
-    const u32 n = rd8(anim + 3);
-    for (u32 i = 0; i < n; i++) gcall(O::fn(0x8008A4E0), rd32(anim + 4 + 4 * i));
-  }
-  const u32 course = rd32(list + 12);
-  wr32(O::gl(0x8008FDA8), course);
-  gcall(O::fn(0x80083DC0), course);
-  const u32 e1 = rd32(course + 8), e2 = rd32(course + 12);
-  wr32(O::gl(0x8008FDAC), rd32(course + 4));
-  wr32(O::gl(0x8008FDB0), e1);
-  wr32(O::gl(0x8008FDB4), e2);
-  gcall(O::fn(0x800706D0), e1, e2);
-  const u32 model = rd32(course + 4 + 4 * 5);
-  wr32(O::gl(0x8008FDC4), model);
-  gcall(mlib::GsMapModelingData, model + 4);
-  gcall(mlib::GsLinkObject4, model + 12, O::gl(0x8008FDC8), 0);
-  wr32(O::gl(0x8008FDC8), 0);
-  wr32(O::gl(0x8008FDCC), O::gl(0x8008FDD8));
-  const u32 model_b = rd32(course + 4 + 4 * 4);
-  wr32(O::gl(0x8009118C), model_b);
-  gcall(mlib::GsMapModelingData, model_b + 4);
-  u32 setup = 0, kmodel = 0;
-  if (kind == 9)
-    kmodel = rd32(course + 4 + 4 * 3);
-  else if (kind == 13)
-    kmodel = rd32(course + 4 + 4 * 26);
-  else if (kind == 3 || kind == 4)
-    setup = rd32(course + 4 + 4 * 3);
-  wr32(O::gl(0x8008FE28), setup);
-  wr32(O::gl(0x80091004), kmodel);
-  if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
-  gcall(O::fn(0x80063418));
-  frame_up(168);
-}
-
-template <class O>
-static inline void eng_free_blocks(void) {
-  const u32 list = gr(A0);
-  if (rd32(mlib::race_mode) > 1) return;
-  for (u32 off = 8; off <= 60; off += 4) {
-    const u32 b = rd32(list + off);
-    if (b != 0 && b < rd32(list + 4)) gcall(mlib::heap_free, b);
-  }
-}
-
-template <class O>
-static inline void eng_free_ptr(void) {
-  gcall(mlib::heap_free, gr(A0));
-}
-
-template <class O>
-static inline void eng_free_race(void) {
-  gcall(O::fn(0x8007A660), rd32(rd32(O::gl(0x80090DF0)) + O::rf(18700)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008EA60)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090DF0)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD18)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD38)));
-  gcall(O::fn(0x800795A0));
-}
-
-template <class O>
-static inline void eng_free_track_bufs(void) {
-  gcall(mlib::heap_free, rd32(O::gl(0x80090DEC)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090FF0)));
-}
-
-template <class O>
-static inline void eng_free_bufs_b(void) {
-  gcall(mlib::heap_free, rd32(O::gl(0x80090028)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8009002C)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090030)));
+  // Run and rail fields.
+  wr32(r + O::rf(rr::PARAMS), O::gl(g::rider_params));
+  wr16(r + O::rf(3124), 0);
+  wr16(r + O::rf(3126), 0);
+  wr16(r + O::rf(3128), 0xFFFF);
+  for (u32 k = 0; k < 8; k++) wr16(r + O::rf(3130) + 2 * k, 0);
+  wr16(r + O::rf(3146), 0xFFFF);
+  wr32(r + O::rf(rr::HOLD), 0);
+  wr16(r + O::rf(rr::REVERSE), stance ? 42 : 0);
+  wr16(r + O::rf(rr::START_PLACE), 1);
+  wr32(r + O::rf(rr::MARK_A), 0);
+  wr32(r + O::rf(18612), 0);
+  wr16(r + O::rf(rr::MARK_B), 0);
+  static constexpr u32 w0[] = {O::rf(18620), O::rf(18624), O::rf(18628), O::rf(18636)};
+  for (u32 o : w0) wr32(r + o, 0);
+  wr16(r + O::rf(18704), (u16)gv);
+  wr16(r + O::rf(18706), 0);
+  wr32(r + O::rf(rr::JUMP_SLOTS), r + O::rf(rr::RECORD_SLOTS));
+  wr8(r + O::rf(rr::RIDER_NO), 0);
+  wr8(r + O::rf(18711), 0);
+  wr16(r + O::rf(rr::SPLITS_USED), 0);
+  wr16(r + O::rf(3248), 0);
+  wr32(r + O::rf(rr::ENTRANT), 0);
+  wr32(r + O::rf(3152), (u32)(s32)rds16(r + O::rf(rr::REVERSE)));
+  gcall(O::fn(fn::resetRider), r, stance);
+  frame_up(440);
 }
 
 }  // namespace race

@@ -3,12 +3,22 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_b.h"
 #include "readable/race/engine.h"
+#include "readable/race/objects.h"
+#include "readable/race/orient.h"
+#include "readable/race/camera.h"
 #include "readable/race/ground.h"
 #include "readable/race/record.h"
+#include "readable/race/setup.h"
 #include "readable/race/flow.h"
 
 using namespace race;
 
+static void sbc1_resetRider_(void) { eng_reset_rider<Sbc1>(); }
+static void sbc1_riderStats_(void) { eng_rider_stats<Sbc1>(); }
+static void sbc1_riderMatrices_(void) { eng_rider_matrices<Sbc1>(); }
+static void sbc1_axisLatch_(void) { eng_axis_latch<Sbc1>(); }
+static void sbc1_riderAxes_(void) { eng_rider_axes<Sbc1>(); }
+static void sbc1_riderSpeed_(void) { eng_rider_speed<Sbc1>(); }
 static void sbc1_groundHeight_(void) { eng_ground_height<Sbc1>(); }
 static void sbc1_groundProbe_(void) { eng_ground_probe<Sbc1>(); }
 static void sbc1_findSegment_(void) { eng_find_segment<Sbc1>(); }
@@ -20,6 +30,8 @@ static void sbc1_resetRecord_(void) { eng_reset_record<Sbc1>(); }
 static void sbc1_checksum_(void) { eng_checksum<Sbc1>(); }
 static void sbc1_8006A1EC_(void) { eng_crash_penalty<Sbc1>(); }
 static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
+static void sbc1_anim_set_(void) { eng_anim_set<Sbc1>(); }
+static void sbc1_80063780_(void) { eng_view_reset<Sbc1>(); }
 static void sbc1_loadRaceData_(void) { eng_loadRaceData<Sbc1>(); }
 static void sbc1_allocTrackBuffers_(void) { eng_allocTrackBuffers<Sbc1>(); }
 static void sbc1_initRace_(void) { eng_initRace<Sbc1>(); }
@@ -39,6 +51,12 @@ static void sbc1_8006BB44_(void) { eng_8006BB44<Sbc1>(); }
 static void sbc1_drawRaceHud_(void) { eng_drawRaceHud<Sbc1>(); }
 
 const GameEntry game_sbc1_b[] = {
+    GAME_ENTRY(sbc1_resetRider),
+    GAME_ENTRY(sbc1_riderStats),
+    GAME_ENTRY(sbc1_riderMatrices),
+    GAME_ENTRY(sbc1_axisLatch),
+    GAME_ENTRY(sbc1_riderAxes),
+    GAME_ENTRY(sbc1_riderSpeed),
     GAME_ENTRY(sbc1_groundHeight),
     GAME_ENTRY(sbc1_groundProbe),
     GAME_ENTRY(sbc1_findSegment),
@@ -50,6 +68,8 @@ const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_checksum),
     GAME_ENTRY(sbc1_8006A1EC),
     GAME_ENTRY(sbc1_trickName),
+    GAME_ENTRY(sbc1_anim_set),
+    GAME_ENTRY(sbc1_80063780),
     GAME_ENTRY(sbc1_loadRaceData),
     GAME_ENTRY(sbc1_allocTrackBuffers),
     GAME_ENTRY(sbc1_initRace),

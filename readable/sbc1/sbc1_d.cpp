@@ -3,10 +3,19 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_d.h"
 #include "readable/race/engine.h"
+#include "readable/race/objects.h"
+#include "readable/race/walls.h"
 #include "readable/race/flow.h"
 
 using namespace race;
 
+static void sbc1_dist2d_(void) { eng_dist2d<Sbc1>(); }
+static void sbc1_init_objects_(void) { eng_init_objects<Sbc1>(); }
+static void sbc1_find_object_(void) { eng_find_object<Sbc1>(); }
+static void sbc1_alloc_object_(void) { eng_alloc_object<Sbc1>(); }
+static void sbc1_swap_objects_(void) { eng_swap_objects<Sbc1>(); }
+static void sbc1_anim_group_(void) { eng_anim_group<Sbc1>(); }
+static void sbc1_anim_command_(void) { eng_anim_command<Sbc1>(); }
 static void sbc1_reloc_table_(void) { eng_reloc_table<Sbc1>(); }
 static void sbc1_reloc_offsets_(void) { eng_reloc_offsets<Sbc1>(); }
 static void sbc1_set_view_(void) { eng_set_view<Sbc1>(); }
@@ -19,6 +28,13 @@ static void sbc1_rotate_vector_(void) { eng_rotate_vector<Sbc1>(); }
 static void sbc1_set_rotation_(void) { eng_set_rotation<Sbc1>(); }
 
 const GameEntry game_sbc1_d[] = {
+    GAME_ENTRY(sbc1_dist2d),
+    GAME_ENTRY(sbc1_init_objects),
+    GAME_ENTRY(sbc1_find_object),
+    GAME_ENTRY(sbc1_alloc_object),
+    GAME_ENTRY(sbc1_swap_objects),
+    GAME_ENTRY(sbc1_anim_group),
+    GAME_ENTRY(sbc1_anim_command),
     GAME_ENTRY(sbc1_reloc_table),
     GAME_ENTRY(sbc1_reloc_offsets),
     GAME_ENTRY(sbc1_set_view),

@@ -3,10 +3,14 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_f.h"
 #include "readable/race/engine.h"
+#include "readable/race/objects.h"
+#include "readable/race/walls.h"
 #include "readable/race/flow.h"
 
 using namespace race;
 
+static void sbc1_length_2d_(void) { eng_length_2d<Sbc1>(); }
+static void sbc1_anim_command_undo_(void) { eng_anim_command_undo<Sbc1>(); }
 static void sbc1_free_bufs_b(void) { eng_free_bufs_b<Sbc1>(); }
 static void sbc1_free_dome(void) { eng_free_dome<Sbc1>(); }
 static void sbc1_rotate_vector_l_(void) { eng_rotate_vector_l<Sbc1>(); }
@@ -23,6 +27,8 @@ static void sbc1_draw_total_box_(void) { eng_draw_total_box<Sbc1>(); }
 static void sbc1_menu_(void) { eng_menu<Sbc1>(); }
 
 const GameEntry game_sbc1_f[] = {
+    GAME_ENTRY(sbc1_length_2d),
+    GAME_ENTRY(sbc1_anim_command_undo),
     GAME_ENTRY(sbc1_free_bufs_b),
     GAME_ENTRY(sbc1_free_dome),
     GAME_ENTRY(sbc1_rotate_vector_l),

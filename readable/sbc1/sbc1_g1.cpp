@@ -1,0 +1,16 @@
+// SBC1's table game_sbc1_g1: instances of the race engine for SBC1's map.
+#define GAME_FILE sbc1_g1
+#include "readable/kit.h"
+#include "readable/rows/sbc1_g1.h"
+#include "readable/race/engine.h"
+#include "readable/race/ground.h"
+#include "readable/race/setup.h"
+
+using namespace race;
+
+static void sbc1_rider_setup_(void) { eng_rider_setup<Sbc1>(); }
+
+const GameEntry game_sbc1_g1[] = {
+    GAME_ENTRY(sbc1_rider_setup),
+    GAME_TABLE_END,
+};
