@@ -494,6 +494,8 @@ TEST(RaceFlowStart, RiderInitialiserAndModelSetUpRunThroughTheRig) {
   st.w32(SEGS + 56 + 12, 0x0003FFFFu);
   st.w32(R + 1788, 6400);
   st.w16(ENT + 100, 0xFFFF);
+  for (u32 snap : {40u, 128u, 216u, 304u})
+    for (u32 off = 0; off < 88; off += 4) st.w32(R + snap + off, 0xDEAD0000u + off);
   RaceMocks mk = mocks_of({0x8006524C, 0x80063780, 0x80060054, 0x8005F7BC, 0x8007EB44, race::mlib::rsin,
                            race::mlib::rcos, 0x8007A5D8, 0x80069010, 0x80064050, 0x80063B04});
   set_results(mk, 0x8007EB44, {1024});
@@ -504,7 +506,12 @@ TEST(RaceFlowStart, RiderInitialiserAndModelSetUpRunThroughTheRig) {
   EXPECT_EQ((s32)rd(R + 18656), 64 * -100);
   EXPECT_EQ(rd(R + 18672), 6400u);
   EXPECT_EQ(rd(VIEW + 420), 1u);
-  EXPECT_EQ(rd(R + 128 + 8), 2048u);
+  // The four snapshots as a reset leaves them (the placement, mocked, changes none).
+  for (u32 snap : {40u, 128u, 216u, 304u}) {
+    SCOPED_TRACE(snap);
+    const u32 want[][2] = {{0, 0}, {4, 0}, {8, 2048}, {12, 0}, {20, 0x0002FFFFu}, {24, 0}, {76, 0}, {80, 0}, {84, 0}};
+    for (auto [off, v] : want) EXPECT_EQ(rd(R + snap + off), v) << off;
+  }
   // Model set-up and a segment's groups.
   RaceState m;
   m.w32(0x8008FDA0, 0x80162000u);
