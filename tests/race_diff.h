@@ -46,7 +46,8 @@ struct TestMapRows : OverlayBase {
       {fn::find_object, 0x8008A544},     {fn::alloc_object, 0x8008A64C},  {fn::swap_objects, 0x8008A7B4},
       {fn::anim_group, 0x80089EB8},      {fn::anim_command, 0x80089F5C},  {fn::anim_group_undo, 0x8008A934},
       {fn::anim_command_undo, 0x8008A9D8}, {fn::obj_release, 0x8008A718}, {fn::preset_packets, 0x80089650},
-      {fn::reset_objects, 0x8005ED3C},   {fn::drawShadow, 0x8006B0A0},
+      {fn::reset_objects, 0x8005ED3C},   {fn::drawShadow, 0x8006B0A0},    {fn::rotate_vector_l, 0x8008903C},
+      {fn::length_2d, 0x800882CC},
   };
   static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x800A0000}};
   static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}, {0x8008D000, 0x80092000, 0x8000}};
@@ -100,8 +101,8 @@ struct RaceState {
 // optional action (at the layout's addresses: it gets the call's arguments).
 struct RaceMock {
   u32 addr;
-  std::vector<u32> results;
-  std::function<void(const RfCall &)> action;
+  std::vector<u32> results = {};
+  std::function<void(const RfCall &)> action = {};
 };
 using RaceMocks = std::vector<RaceMock>;
 

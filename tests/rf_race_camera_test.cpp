@@ -122,7 +122,9 @@ TEST(RaceCameraFollow, PitchSampleAndHeight) {
     RaceRun run = race_diff<TestMapRows>(eng_camera_follow<Sbc1>, eng_camera_follow<TestOv>, st, atan_mocks(),
                                          {R, 0, 0});
     for (const RfCall &k : run.calls)
-      if (k.addr == fn::camera_filter) EXPECT_EQ((s32)k.a[1], c.want_p);
+      if (k.addr == fn::camera_filter) {
+        EXPECT_EQ((s32)k.a[1], c.want_p);
+      }
     race_run<Sbc1Map>(eng_camera_follow<Sbc1>, st, atan_mocks(), {R, 0, 0});
     EXPECT_EQ((s32)rf_rd32(V + rv::HEIGHT), c.want_height);
     EXPECT_EQ((s32)rf_rd32(V + rv::CAM_COORD + 28), c.want_height);
@@ -174,7 +176,9 @@ TEST(RaceCameraMode, TheModeTable) {
       EXPECT_EQ(rf_rd32(V + rv::PARENT), 0u);
     } else {
       EXPECT_EQ((s32)rf_rd32(V + rv::EYE + 8), c.eye_z);
-      if (c.applied) EXPECT_EQ(rf_rd32(V + rv::PARENT), V + rv::CAM_COORD);
+      if (c.applied) {
+        EXPECT_EQ(rf_rd32(V + rv::PARENT), V + rv::CAM_COORD);
+      }
     }
     EXPECT_EQ((s32)rf_rd32(V + rv::REF + 8), c.ref_z);
   }
@@ -303,6 +307,112 @@ TEST(RaceCameraSamples, SetUpAndPush) {
     EXPECT_EQ(rf_rd32(V + rv::NEWEST), (u32)k);
     EXPECT_EQ(rf_rd32(V + rv::SAMPLES + 24 * (u32)k + 8), 9u);
   }
+}
+
+}  // namespace
+
+// ---- First-person camera ------------------------------------------------------------
+
+namespace {
+
+struct FirstCase {
+  const char *what;
+  u32 n, hold;
+  s16 pitch;
+  s32 yaw;
+  s16 heading, stance, stage;
+  s32 spin;
+  s32 dz, dy;          // rider minus the oldest sample, in its frame
+  s32 atan;            // cordic answer
+  s32 bump_on, bump_steps, bump_phase;
+  u32 want_n;
+  s16 want_pitch;
+  s32 want_yaw;
+  s32 want_steps, want_phase;
+};
+
+RaceMocks first_mocks(s32 atan) {
+  return {{fn::rotate_vector_l},
+          {fn::length_2d, {}, [](const RfCall &c) {
+             s32 a = (s16)c.a[0], b = (s16)c.a[1];
+             P->cpu.r[2] = (u32)std::lround(std::sqrt((double)a * a + (double)b * b));
+           }},
+          {mainx::cordic_atan, {(u32)atan}},
+          {mainx::RotMatrixX},
+          {mainx::RotMatrixY}};
+}
+
+TEST(RaceCameraFirst, PitchYawAndLandingBump) {
+  const FirstCase cases[] = {
+      {"standing still: sample 0, pitch snaps within 5", 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 9999, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"pitch moves 5 toward the sample", 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 9999, 0, 0, 0, 0, 95, 0, 0, 0},
+      {"heading 300 away on the ground: 170", 0, 0, 0, 0, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 170, 0, 0},
+      {"heading 169 away: taken", 0, 0, 0, 0, 169, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 169, 0, 0},
+      {"airborne with a spin: taken at once", 0, 0, 0, 0, 300, 0, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 300, 0, 0},
+      {"reversed stance: heading turned half", 0, 0, 0, 0, 2148, 42, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0},
+      {"a bump starts", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 0, 0, 10, -1},
+      {"bump step 8: +60", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 9, -1, 30, 60, 0, 8, -1},
+      {"bump steps done: the count goes down", 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 29, 0, 0, 0, 0},
+      {"count 0: bump cleared", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 5, -2, 0, 0, 0, 0, 0},
+      {"hold: kept", 7, 1, 123, 456, 2000, 0, 0, 0, 0, 0, 0, -1, 5, -1, 7, 123, 456, 5, -1},
+  };
+  for (const FirstCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + rr::VIEW, V);
+    st.ptr(V + rv::PITCH_HIST_PTR, V + rv::PITCH_HIST);
+    // The delayed samples are all 0: the pitch heads for 0.
+    st.w16(V + rv::PITCH, (u16)c.pitch);
+    st.w32(V + rv::YAW, (u32)c.yaw);
+    st.w16(R + rr::HEADING, (u16)c.heading);
+    st.w16(R + rr::REVERSE, (u16)c.stance);
+    st.w16(R + rr::SNAP_BUILD + cr::STAGE, (u16)c.stage);
+    st.w32(R + rr::SPINS, (u32)c.spin);
+    st.w32(R + rr::SNAP_BUILD + cr::Z, (u32)c.dz);
+    st.w32(R + rr::SNAP_BUILD + cr::Y, (u32)c.dy);
+    st.w32(V + rv::NEWEST, 3);
+    st.w32(V + rv::BUMP_ON, (u32)c.bump_on);
+    st.w32(V + rv::BUMP_STEPS, (u32)c.bump_steps);
+    st.w32(V + rv::BUMP_PHASE, (u32)c.bump_phase);
+    st.w32(V + rv::BUMP_LEVEL, 50);
+    st.w32(V + rv::EYE + 4, 40);
+    st.w16(V + rv::CAM_HEIGHT, 250);
+    RaceRun run = race_diff<TestMapRows>(eng_camera_first<Sbc1>, eng_camera_first<TestOv>, st,
+                                         first_mocks(c.atan), {R, c.n, c.hold});
+    EXPECT_EQ(run.v0, c.want_n);
+    race_run<Sbc1Map>(eng_camera_first<Sbc1>, st, first_mocks(c.atan), {R, c.n, c.hold});
+    EXPECT_EQ((s16)rf_rd16(V + rv::PITCH), c.want_pitch);
+    EXPECT_EQ((s32)rf_rd32(V + rv::YAW), c.want_yaw);
+    EXPECT_EQ((s32)rf_rd32(V + rv::BUMP_STEPS), c.want_steps);
+    EXPECT_EQ((s32)rf_rd32(V + rv::BUMP_PHASE), c.want_phase);
+    EXPECT_EQ((s32)rf_rd32(V + rv::CAM_COORD + 28), -40 - 250);
+  }
+}
+
+TEST(RaceCameraFirst, SlopeSampleAndPitchLimit) {
+  // A rise of 1000 over 1000 ahead: the cordic answer 512 (45 degrees) is
+  // 450 tenths; the history agrees at 450, the pitch moves 5 a frame from
+  // 800, and a stored pitch beyond 800 comes back to 800.
+  RaceState st;
+  st.rider(R);
+  st.ptr(R + rr::VIEW, V);
+  st.ptr(V + rv::PITCH_HIST_PTR, V + rv::PITCH_HIST);
+  for (u32 i = 0; i < 4; i++) st.w16(V + rv::PITCH_HIST + 2 * i, 900);
+  st.w16(V + rv::PITCH, 900);
+  st.w32(V + rv::NEWEST, 3);
+  st.w32(R + rr::SNAP_BUILD + cr::Z, (u32)-1000);
+  st.w32(R + rr::SNAP_BUILD + cr::Y, (u32)-1000);
+  RaceRun run = race_diff<TestMapRows>(eng_camera_first<Sbc1>, eng_camera_first<TestOv>, st, first_mocks(512),
+                                       {R, 0, 0});
+  const RfCall *atan = nullptr;
+  for (const RfCall &k : run.calls)
+    if (k.addr == mainx::cordic_atan) atan = &k;
+  ASSERT_NE(atan, nullptr);
+  EXPECT_EQ((s32)atan->a[0], -1000 * 4096 / 1000) << "rise x 4096 over the distance ahead";
+  race_run<Sbc1Map>(eng_camera_first<Sbc1>, st, first_mocks(512), {R, 0, 0});
+  EXPECT_EQ((s16)rf_rd16(V + rv::PITCH), 800);
+  EXPECT_EQ((s16)rf_rd16(V + rv::PITCH_HIST + 6), 450);
 }
 
 }  // namespace

@@ -245,7 +245,9 @@ TEST(RaceCollide, PostsOncePerStep) {
       EXPECT_EQ(k.stack[0], 5u) << "the post's kind";
       EXPECT_EQ(rf_rd32(k.a[3]), 500u);
       EXPECT_EQ(rf_rd32(k.a[3] + 4), 0x1234u) << "the given height";
-      if (c.count_after <= 64) EXPECT_EQ(rf_rd32(g::col_seen + 4 * (u32)(c.count_after - 1)), 2u);
+      if (c.count_after <= 64) {
+        EXPECT_EQ(rf_rd32(g::col_seen + 4 * (u32)(c.count_after - 1)), 2u);
+      }
     }
     if (c.want) {
       EXPECT_EQ(rf_rd16(R + rr::POST_TIMER), 250u);

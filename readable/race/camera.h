@@ -342,4 +342,130 @@ static inline void eng_update_camera(void) {
   gr(V0) = result;
 }
 
+// a0 rider, a1 landing-bump count, a2 hold flag: the first-person view
+// (heading, flip angle and the slope of the path just covered in the
+// rider's frame, plus the landing bump). v0 the new bump count.
+template <class O>
+static inline void eng_camera_first(void) {
+  const u32 r = gr(A0), hold = gr(A2);
+  s32 n = (s32)gr(A1);
+  const u32 v = rd32(r + O::rf(rr::VIEW));
+  frame_down(64);
+  const u32 sp = gr(SP);
+  const bool rev = rds16(r + O::rf(rr::REVERSE)) != 0;
+  s32 e = rds16(v + rv::PITCH);
+  s32 g = rds32(v + rv::YAW);
+  if (!hold) {
+    // Slope sample in the rider's frame.
+    const s32 k = rds32(v + rv::NEWEST);
+    const u32 od = v + rv::SAMPLES + 24 * (u32)(k < 3 ? k + 1 : 0);
+    const u32 cur = r + O::rf(rr::SNAP_BUILD);
+    wr32(sp + 16, subw(rds32(cur + cr::X), rds32(od)));
+    wr32(sp + 20, subw(rds32(cur + cr::Y), rds32(od + 4)));
+    wr32(sp + 24, subw(rds32(cur + cr::Z), rds32(od + 8)));
+    gcall(O::fn(fn::rotate_vector_l), sp + 16, sp + 16);
+    const s32 l = (s32)gcall(O::fn(fn::length_2d), (s32)rds16(sp + 16), (s32)rds16(sp + 24));
+    const s32 d = rds32(sp + 24) <= 0 ? l : negw(l);
+    s32 a = 0;
+    if (d != 0) {
+      s32 y = mulw(rds32(sp + 20), 4096);
+      y = d == -1 ? negw(y) : gdiv(y, d);
+      a = (s32)gcall(mainx::cordic_atan, y);
+    }
+    const s32 smp = mulw(rev ? negw(a) : a, 3600) >> 12;
+    // The delayed sample, as the chase camera's pitch filter keeps it.
+    const u32 hist = rd32(v + rv::PITCH_HIST_PTR);
+    s32 h[4];
+    for (u32 i = 0; i < 4; i++) h[i] = rds16(hist + 2 * i);
+    int side = 0;
+    bool agrees = true;
+    for (u32 i = 0; i < 4; i++) {
+      if (h[i] == e) continue;
+      const int sd = h[i] < e ? -1 : 1;
+      if (side == 0) side = sd;
+      else if (sd != side) agrees = false;
+    }
+    if (side != 0 && agrees)
+      for (u32 i = 0; i < 4; i++)
+        if (side < 0 ? h[i] < smp : h[i] > smp) {
+          for (u32 j = i; j < 4; j++) wr16(hist + 2 * j, (u16)smp);
+          break;
+        }
+    const s32 o = rds16(hist);
+    wr16(hist, rd16(hist + 2));
+    wr16(hist + 2, rd16(hist + 4));
+    wr16(hist + 4, rd16(hist + 6));
+    wr16(hist + 6, (u16)smp);
+    // Pitch toward the delayed sample.
+    s32 limit = 5, step = 5;
+    if (n != 0 && rds32(v + rv::BUMP_PHASE) != 0 && rds32(v + rv::BUMP_STEPS) <= 8) {
+      limit = 15;
+      step = n > 0 ? 15 : 5;
+    }
+    s32 p;
+    if (o < e) {
+      if (rds32(v + rv::BUMP_PHASE) == -1) wr32(v + rv::BUMP_PHASE, (u32)-2);
+      p = subw(e, o) > limit ? e - step : o;
+    } else {
+      if (rds32(v + rv::BUMP_PHASE) == -2) wr32(v + rv::BUMP_PHASE, 0);
+      p = subw(o, e) > limit ? e + step : o;
+    }
+    // Landing bump.
+    if (n < 1) {
+      wr32(v + rv::BUMP_ON, 0);
+      wr32(v + rv::BUMP_LEVEL, 0);
+      wr32(v + rv::BUMP_STEPS, 0);
+      wr32(v + rv::BUMP_PHASE, 0);
+      n = 0;
+    } else {
+      s32 c;
+      if (rd32(v + rv::BUMP_ON) == 0) {
+        wr32(v + rv::BUMP_LEVEL, 100);
+        wr32(v + rv::BUMP_STEPS, 10);
+        wr32(v + rv::BUMP_PHASE, (u32)-1);
+        wr32(v + rv::BUMP_ON, ~rd32(v + rv::BUMP_ON));
+        c = rds32(v + rv::BUMP_STEPS);
+      } else if (rds32(v + rv::BUMP_STEPS) != 0) {
+        wr32(v + rv::BUMP_STEPS, (u32)(rds32(v + rv::BUMP_STEPS) - 1));
+        c = rds32(v + rv::BUMP_STEPS);
+      } else {
+        const s32 lv = rds32(v + rv::BUMP_LEVEL);
+        wr32(v + rv::BUMP_LEVEL, (u32)subw(lv, lv < 10 ? lv : 10));
+        c = rds32(v + rv::BUMP_STEPS);
+      }
+      if (c == 0) n--;
+      if (c == 7 || c == 8) p += 60;
+    }
+    // Yaw toward the heading, at once while spinning in the air.
+    s32 t = rd16(r + O::rf(rr::HEADING));
+    if (rev) t -= 2048;
+    if (rds16(r + O::rf(rr::SNAP_BUILD) + cr::STAGE) == 0 || rd32(r + O::rf(rr::SPINS)) == 0) {
+      const s32 x = ang12(t - (s32)(g & 0xFFFF));
+      if (x < -169 || x > 169) t = x > 0 ? addw(g, 170) : subw(g, 170);
+    }
+    e = (s16)p;
+    e = e < -800 ? -800 : e > 800 ? 800 : e;
+    g = ang12(t);
+  }
+  copy_words(v + rv::CAM_COORD + 4, mainx::identity_matrix, 8);
+  const s32 ax = e * 4096 / 3600;
+  const s32 flip = rd16(r + O::rf(rr::ROOT_ANGLE_X));
+  wr16(v + rv::ANGLES, (u16)(ax + (rev ? -flip : flip)));
+  wr16(v + rv::ANGLES + 2, 0);
+  wr16(v + rv::ANGLES + 4, 0);
+  const u32 m = v + rv::CAM_COORD + 4;
+  gcall(mainx::RotMatrixX, ax, m);
+  gcall(mainx::RotMatrixY, g - rds16(r + O::rf(rr::HEADING_OFS)), m);
+  gcall(mainx::RotMatrixX, (s32)rds16(r + O::rf(rr::ROOT_ANGLE_X)), m);
+  gcall(mainx::RotMatrixY, (s32)rds16(r + O::rf(rr::HEADING_OFS)), m);
+  wr32(v + rv::CAM_COORD + 72, 0);
+  wr32(v + rv::CAM_COORD, 0);
+  wr16(v + rv::PITCH, (u16)e);
+  wr32(v + rv::YAW, (u32)g);
+  wr32(v + rv::CAM_COORD + 28, (u32)subw(negw(rds32(v + rv::EYE + 4)), rds16(v + rv::CAM_HEIGHT)));
+  wr32(v + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
+  frame_up(64);
+  gr(V0) = (u32)n;
+}
+
 }  // namespace race

@@ -95,6 +95,7 @@ constexpr u32 TRANSITION = 8, PROJECTION = 10, EYE = 12, REF = 24, ROLL = 36, PA
 constexpr u32 ANGLES = 44, CAM_COORD = 52, CAM_HEIGHT = 132, RISE_HEIGHT = 134;
 constexpr u32 PITCH_HIST = 264, PITCH_HIST_PTR = 272, PITCH = 276, YAW = 280, HEIGHT = 284;
 constexpr u32 SAMPLES = 300, NEWEST = 396, BUMP = 400;
+constexpr u32 BUMP_ON = 404, BUMP_LEVEL = 408, BUMP_STEPS = 412, BUMP_PHASE = 416;
 constexpr u32 SEGMENT = 420;  // the rider's segment index, refreshed by the cameras
 }  // namespace rv
 
@@ -206,7 +207,7 @@ constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158, packet_ptr = 0x80058
 constexpr u32 rider_mirror_flags = 0x80010CE4, point_values = 0x800480E0;
 // Routines of the main executable.
 constexpr u32 SquareRoot12 = 0x8001FCAC, RotMatrixY = 0x80020BAC, RotMatrixX = 0x80020A0C;
-constexpr u32 RotMatrixZ = 0x80020D4C;
+constexpr u32 RotMatrixZ = 0x80020D4C, cordic_atan = 0x8001F818;
 constexpr u32 RotMatrix = 0x8002077C, ScaleMatrix = 0x8002007C, TransMatrix = 0x8002004C;
 constexpr u32 GsSetFlatLight = 0x8002EF40, GsLinkObject3 = 0x80031390;
 constexpr u32 GsGetLws = 0x8003053C, GsGetLs = 0x80030268, GsSetLsMatrix = 0x8002E6D0, GsSortObject3 = 0x80031414;
@@ -229,7 +230,7 @@ constexpr u32 post_hit = 0x80071478, wall_response = 0x8007232C, wall_response_b
 constexpr u32 set_camera_mode = 0x800601E0, camera_follow = 0x80060CE0, camera_filter = 0x800604C4;
 constexpr u32 camera_first = 0x800606B4, camera_place = 0x8006146C;
 constexpr u32 axisLatch = 0x8006A78C, speed_number = 0x80076B6C, speed_label = 0x80075CD0;
-constexpr u32 rotate_vector = 0x80088F1C;
+constexpr u32 rotate_vector = 0x80088F1C, rotate_vector_l = 0x80088C3C, length_2d = 0x80087ECC;
 constexpr u32 placeInSegment = 0x80069010, init_camera = 0x80060054, riderStats = 0x8006524C;
 constexpr u32 resetRider = 0x80064050;
 constexpr u32 find_object = 0x8008A144, alloc_object = 0x8008A24C, swap_objects = 0x8008A3B4;
