@@ -16,6 +16,7 @@
 #include "readable/race/sound.h"
 #include "readable/race/menu.h"
 #include "readable/race/results.h"
+#include "readable/race/sorters.h"
 
 #include <cmath>
 
@@ -2179,6 +2180,97 @@ TEST(RaceFlowResults, ResultRowMarksAndTotal) {
     }
     if (c.S) EXPECT_EQ(r.calls.back().stack[0], 321u);
   }
+}
+
+// ---- Near sorter ------------------------------------------------------------------------------------
+// With the GTE cleared every projection overflows, so each face takes the
+// outcode test (all corners on the empty rectangle: kept) and the clipper,
+// mocked here to hand back a convex polygon of n corners.
+
+TEST(RaceFlowSorters, ClippedFacesFanOrSubdivide) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, NT = 0x80162000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  const s16 poly[6][2] = {{0, 0}, {100, 0}, {150, 50}, {100, 100}, {0, 100}, {-50, 50}};
+  struct Case {
+    s32 n, depth, near;
+    u32 records;
+    u32 quads, tris, subdivs;
+  };
+  const Case cases[] = {{3, 0, 0, 1, 0, 1, 0}, {4, 0, 0, 1, 1, 0, 0}, {5, 0, 0, 1, 1, 1, 0}, {6, 0, 0, 1, 2, 0, 0},
+                        {2, 0, 0, 1, 0, 0, 0}, {5, 2, 0, 1, 0, 0, 3}, {4, 0, 1, 1, 0, 0, 0}, {4, 0, 0, 0, 0, 0, 0},
+                        {3, 0, 0, 2, 0, 2, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " depth " << c.depth << " records " << c.records);
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x8005AE98, (u32)c.depth);
+    st.w32(0x80090DD4, (u32)c.near);
+    for (u32 i = 0; i < 6; i++) {
+      st.w32(CV + 44 * i + 24, (u16)poly[i][0] | (u32)(u16)poly[i][1] << 16);
+      st.w32(CV + 44 * i + 32, 0x1000 + i);
+    }
+    st.w32(REC + 4, 0x00110022u);   // uv0, CLUT 0x11
+    st.w32(REC + 8, 0x00330044u);   // uv1, page 0x33
+    st.w32(RF_SP + 16, c.records);
+    st.w32(RF_SP + 20, 3);
+    st.ptr(RF_SP + 24, OT);
+    st.w32(RF_SP + 28, WORK);
+    RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project, race::mlib::SetPolyFT4, race::mlib::header_ft3,
+                             race::mlib::subdiv_ft3_top});
+    const s32 n = c.n;
+    mk[0].action = [n](const RfCall &k) {
+      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+      for (s32 i = 0; i < n; i++) rf_wr32(list + 4 * (u32)i, CV + 44 * (u32)i);
+      P->cpu.r[2] = (u32)n;
+      (void)k;
+    };
+    set_results(mk, race::mlib::subdiv_ft3_top, {PK + 0x100, PK + 0x200, PK + 0x300});
+    RaceRun r = DIFF(sort_ft3, st, mk, {REC, VT, NT, PK});
+    u32 quads = 0, tris = 0, subdivs = 0;
+    for (const RfCall &k : r.calls) {
+      quads += k.addr == race::mlib::SetPolyFT4;
+      tris += k.addr == race::mlib::header_ft3;
+      if (k.addr == race::mlib::subdiv_ft3_top) {
+        subdivs++;
+        EXPECT_EQ(k.ra, 0x80087B40u);
+        EXPECT_EQ(k.a[1], WORK);
+      }
+    }
+    EXPECT_EQ(quads, c.quads);
+    EXPECT_EQ(tris, c.tris);
+    EXPECT_EQ(subdivs, c.subdivs);
+    EXPECT_EQ(rd(RF_SP + 16), 0u) << "the count is consumed";
+    EXPECT_EQ(r.v0, c.subdivs ? PK + 0x300 : PK + 40 * quads + 32 * tris);
+    if (quads) {
+      EXPECT_EQ(rf_rd8(PK + 7), 0x2C);
+      EXPECT_EQ(rd(PK + 8), rd(CV + 44 + 24));   // corner 0 = list entry 1
+      EXPECT_EQ(rd(PK + 24), rd(CV + 24));       // corner 2 = list entry 0
+      EXPECT_EQ(rf_rd16(PK + 14), 0x11);
+      EXPECT_EQ(rf_rd16(PK + 22), 0x33);
+      EXPECT_EQ(rd(ENTRIES) & 0xFFFFFF, (r.v0 - (tris ? 32 : 40)) & 0xFFFFFF);  // the last linked heads it
+    }
+    if (c.subdivs) {
+      EXPECT_EQ(rd(WORK + 0), 2u);
+      EXPECT_EQ(rd(WORK + 168), WORK + 24);
+      EXPECT_EQ(rd(WORK + 72 + 16), rd(CV + 24));  // third corner = list entry 0
+    }
+  }
+  // An edge-on polygon (all corners on one line) is dropped.
+  RaceState st;
+  st.ptr(OT + 4, ENTRIES);
+  for (u32 i = 0; i < 3; i++) st.w32(CV + 44 * i + 24, 10 * i);
+  st.w32(RF_SP + 16, 1);
+  st.ptr(RF_SP + 24, OT);
+  st.w32(RF_SP + 28, WORK);
+  RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project});
+  mk[0].action = [](const RfCall &) {
+    const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+    for (u32 i = 0; i < 3; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+    P->cpu.r[2] = 3;
+  };
+  RaceRun r = DIFF(sort_ft3, st, mk, {REC, VT, NT, PK});
+  EXPECT_EQ(r.v0, PK);
+  EXPECT_EQ(r.calls.size(), 1u);
 }
 
 }  // namespace

@@ -16,3 +16,4 @@
 #include "readable/race/sound.h"
 #include "readable/race/menu.h"
 #include "readable/race/results.h"
+#include "readable/race/sorters.h"

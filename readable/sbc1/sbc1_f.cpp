@@ -25,11 +25,13 @@ static void sbc1_draw_points_value_(void) { eng_draw_points_value<Sbc1>(); }
 static void sbc1_draw_big_number_(void) { eng_draw_big_number<Sbc1>(); }
 static void sbc1_draw_total_box_(void) { eng_draw_total_box<Sbc1>(); }
 static void sbc1_menu_(void) { eng_menu<Sbc1>(); }
+static void sbc1_sort_ft3_(void) { eng_sort_ft3<Sbc1>(); }
 
 const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_length_2d),
     GAME_ENTRY(sbc1_anim_command_undo),
     GAME_ENTRY(sbc1_free_bufs_b),
+    GAME_ENTRY(sbc1_sort_ft3),
     GAME_ENTRY(sbc1_free_dome),
     GAME_ENTRY(sbc1_rotate_vector_l),
     GAME_ENTRY(sbc1_draw_marker),
