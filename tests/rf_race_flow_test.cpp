@@ -2273,4 +2273,48 @@ TEST(RaceFlowSorters, ClippedFacesFanOrSubdivide) {
   EXPECT_EQ(r.calls.size(), 1u);
 }
 
+TEST(RaceFlowSorters, UnlitSorterTakesTheRecordsColour) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  const s16 poly[4][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (s32 depth : {0, 1}) {
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x8005AE98, (u32)depth);
+    for (u32 i = 0; i < 4; i++) st.w32(CV + 44 * i + 24, (u16)poly[i][0] | (u32)(u16)poly[i][1] << 16);
+    st.w32(REC + 16, 0x003264C8u);  // 200, 100, 50
+    st.w32(REC + 28 + 16, 0x003264C8u);
+    st.w32(RF_SP + 16, 3);
+    st.ptr(RF_SP + 20, OT);
+    st.w32(RF_SP + 24, WORK);
+    RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project, race::mlib::SetPolyFT4, race::mlib::header_ft3,
+                             race::mlib::subdiv_ft3_top});
+    mk[0].action = [](const RfCall &) {
+      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+      for (u32 i = 0; i < 4; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+      P->cpu.r[2] = 4;
+    };
+    set_results(mk, race::mlib::subdiv_ft3_top, {PK + 0x100, PK + 0x200, PK + 0x300, PK + 0x400});
+    RaceRun r = DIFF(sort_ft3_nl, st, mk, {REC, VT, PK, 2});
+    if (depth == 0) {
+      EXPECT_EQ(r.v0, PK + 80);  // one quadrilateral per record
+      EXPECT_EQ(rd(PK + 4), 0x2C6464C8u);
+      EXPECT_EQ(rd(PK + 44), 0x2C6464C8u);
+    } else {
+      u32 subdivs = 0;
+      for (const RfCall &k : r.calls)
+        if (k.addr == race::mlib::subdiv_ft3_top) {
+          subdivs++;
+          EXPECT_EQ(k.ra, 0x800854F0u);
+        }
+      EXPECT_EQ(subdivs, 4u);
+      EXPECT_EQ(rd(WORK + 16), 0x246464C8u);
+      EXPECT_EQ(rd(WORK + 24 + 12), 0x246464C8u);
+    }
+  }
+  RaceRun none = DIFF(sort_ft3_nl, RaceState{}, RaceMocks{}, {REC, VT, PK, 0});
+  EXPECT_EQ(none.v0, PK);
+  EXPECT_TRUE(none.trace.empty());
+}
+
 }  // namespace

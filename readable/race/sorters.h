@@ -174,4 +174,124 @@ static inline void eng_sort_ft3(void) {
   frame_up(232);
 }
 
+static inline void subdiv_face(u32 work, u32 rec, u32 colour, u32 entry, s32 depth) {
+  wr32(work + 0, (u32)depth);
+  wr32(work + 4, rd32(mlib::screen_w));
+  wr32(work + 8, rd32(mlib::screen_h));
+  wr16(work + 12, rd16(rec + 6));
+  wr16(work + 14, rd16(rec + 10));
+  wr32(work + 16, rd32(colour));
+  wr32(work + 168, work + 24);
+  wr32(work + 172, work + 48);
+  wr32(work + 176, work + 72);
+  wr32(work + 20, entry);
+}
+
+// The unlit kind: the colour word comes from the record (its blue from the
+// green byte) and is never lit.
+template <class O>
+static inline void eng_sort_ft3_nl(void) {
+  u32 rec = gr(A0);
+  const u32 vt = gr(A1);
+  u32 pk = gr(A2);
+  u32 count = gr(A3);
+  if (count == 0) {
+    gr(V0) = pk;
+    return;
+  }
+  const u32 shift = stack_arg(4), ot = stack_arg(5), work = stack_arg(6);
+  frame_down(264);
+  const u32 sp = gr(SP), colour = sp + 264 - 152, scr = sp + 264 - 144, sz = sp + 264 - 108, list = sp + 264 - 232;
+  for (; count != 0; rec += 28, count--) {
+    wr32(colour, rd8(rec + 16) | (u32)rd8(rec + 17) << 8 | (u32)rd8(rec + 17) << 16 | 0x24000000u);
+    const u32 v[3] = {vt + 8u * rd16(rec + 20), vt + 8u * rd16(rec + 22), vt + 8u * rd16(rec + 24)};
+    for (int k = 0; k < 3; k++) gte_load_vertex(k, v[k]);
+    gte_command(0x4A280030);
+    wr32(work + 0, gte_read_data(12));
+    wr32(work + 4, gte_read_data(13));
+    wr32(work + 8, gte_read_data(14));
+    const u32 flag = gte_read_ctrl(31);
+    gte_command(0x4B58002D);
+    for (u32 j = 0; j < 3; j++) wr32(sz + 4 * j, gte_read_data(17 + (int)j));
+    const s32 otz = (s32)gte_read_data(7);
+    if (otz < rds32(O::gl(0x80090DD4))) continue;
+    const u32 entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
+    bool direct;
+    if (flag & 0x80000000u) {
+      if (outcodes_drop<O>(work)) continue;
+      direct = false;
+    } else {
+      direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
+    }
+    const s32 depth = rds32(mlib::subdiv_depth);
+    if (direct) {
+      if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
+      if (depth != 0) {
+        for (u32 j = 0; j < 3; j++) wr32(scr + 8 * j, rd32(work + 4 * j));
+        subdiv_face(work, rec, colour, entry, depth);
+        for (u32 j = 0; j < 3; j++) {
+          const u32 c = work + 24 + 24 * j;
+          wr32(c + 0, rd32(v[j]));
+          wr32(c + 4, rd32(v[j] + 4));
+          wr32(c + 8, rd32(rec + 4 + 4 * j));
+          wr32(c + 12, rd32(colour));
+          wr32(c + 16, rd32(scr + 8 * j));
+          wr32(c + 20, rd32(sz + 4 * j));
+        }
+        pk = gcall_ra(O::fn(0x80085000), mlib::subdiv_ft3_top, pk, work);
+        continue;
+      }
+      const u32 s0 = rd32(work), s1 = rd32(work + 4), s2 = rd32(work + 8);
+      gcall(mlib::header_ft3, pk);
+      wr32(pk + 4, rd32(colour));
+      wr16(pk + 22, rd16(rec + 10));
+      wr16(pk + 14, rd16(rec + 6));
+      wr32(pk + 8, s0);
+      wr32(pk + 16, s1);
+      wr32(pk + 24, s2);
+      wr16(pk + 12, rd16(rec + 4));
+      wr16(pk + 20, rd16(rec + 8));
+      wr8(pk + 7, 0x24);
+      wr16(pk + 28, rd16(rec + 12));
+      ot_link_plain(entry, pk);
+      pk += 32;
+      continue;
+    }
+    const s32 n = (s32)gcall_here(mlib::clip_tri_ft_project, v[0], v[1], v[2], rec + 4, rec + 8, rec + 12, list);
+    if (n < 3) continue;
+    auto cvx = [&](s32 i) { return rd32(list + 4u * (u32)i); };
+    if (nclip_of(rd32(cvx(0) + 24), rd32(cvx(1) + 24), rd32(cvx(2) + 24)) <= 0) continue;
+    if (depth != 0) {
+      for (s32 k = 1; k <= n - 2; k++) {
+        subdiv_face(work, rec, colour, entry, depth);
+        subdiv_vertex_rgb(work + 24, cvx(k), colour);
+        subdiv_vertex_rgb(work + 48, cvx(k + 1), colour);
+        subdiv_vertex_rgb(work + 72, cvx(0), colour);
+        pk = gcall_ra(O::fn(0x800854F0), mlib::subdiv_ft3_top, pk, work);
+      }
+      continue;
+    }
+    for (s32 k = 1; k < n - 1;) {
+      const bool quad = k < n - 2;
+      if (quad)
+        gcall(mlib::SetPolyFT4, pk);
+      else
+        gcall(mlib::header_ft3, pk);
+      wr16(pk + 22, rd16(rec + 10));
+      wr16(pk + 14, rd16(rec + 6));
+      ft_vertex(pk, 0, cvx(k));
+      ft_vertex(pk, 1, cvx(k + 1));
+      ft_vertex(pk, 2, cvx(0));
+      if (quad) ft_vertex(pk, 3, cvx(k + 2));
+      wr32(pk + 4, rd32(colour));
+      wr8(pk + 7, quad ? 0x2C : 0x24);
+      ot_link_plain(entry, pk);
+      pk += quad ? 40 : 32;
+      k += quad ? 2 : 1;
+    }
+  }
+  gr(V0) = pk;
+  frame_up(264);
+}
+
 }  // namespace race
