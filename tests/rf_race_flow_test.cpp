@@ -2317,4 +2317,50 @@ TEST(RaceFlowSorters, UnlitSorterTakesTheRecordsColour) {
   EXPECT_TRUE(none.trace.empty());
 }
 
+TEST(RaceFlowSorters, GouraudSorterCarriesCornerColours) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, NT = 0x80162000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  const s16 poly[5][2] = {{0, 0}, {100, 0}, {150, 50}, {100, 100}, {0, 100}};
+  for (s32 depth : {0, 1}) {
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x8005AE98, (u32)depth);
+    for (u32 i = 0; i < 5; i++) {
+      st.w32(CV + 44 * i + 24, (u16)poly[i][0] | (u32)(u16)poly[i][1] << 16);
+      st.w32(CV + 44 * i + 28, 0x34000010u + i);
+    }
+    st.w32(RF_SP + 16, 1);
+    st.ptr(RF_SP + 24, OT);
+    st.w32(RF_SP + 28, WORK);
+    RaceMocks mk = mocks_of({race::mlib::clip_tri_gt_project, race::mlib::SetPolyGT4, race::mlib::header_gt3,
+                             race::mlib::subdiv_gt3_top});
+    mk[0].action = [](const RfCall &) {
+      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 20);
+      for (u32 i = 0; i < 5; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+      P->cpu.r[2] = 5;
+    };
+    set_results(mk, race::mlib::subdiv_gt3_top, {PK + 0x100, PK + 0x200, PK + 0x300});
+    RaceRun r = DIFF(sort_gt3, st, mk, {REC, VT, NT, PK});
+    const RfCall &clip = r.calls[0];
+    EXPECT_EQ(clip.stack[2], WORK);  // the three lit colours handed over
+    if (depth == 0) {
+      EXPECT_EQ(r.v0, PK + 52 + 40);  // a quadrilateral and a triangle
+      EXPECT_EQ(rf_rd8(PK + 7), 0x3C);
+      EXPECT_EQ(rd(PK + 4) & 0xFFFFFF, 0x000011u);  // corner 0 = list entry 1
+      EXPECT_EQ(rd(PK + 32), rd(CV + 24));           // corner 2 = list entry 0
+      EXPECT_EQ(rf_rd8(PK + 52 + 7), 0x34);
+    } else {
+      u32 subdivs = 0;
+      for (const RfCall &k : r.calls)
+        if (k.addr == race::mlib::subdiv_gt3_top) {
+          subdivs++;
+          EXPECT_EQ(k.ra, 0x800870C0u);
+        }
+      EXPECT_EQ(subdivs, 3u);
+      EXPECT_EQ(rd(WORK + 16), 0x34808080u);
+      EXPECT_EQ(rd(WORK + 72 + 12), 0x34000010u);  // each corner its own colour
+    }
+  }
+}
+
 }  // namespace

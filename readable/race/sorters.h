@@ -8,6 +8,8 @@ namespace race {
 namespace mlib {
 constexpr u32 subdiv_depth = 0x8005AE98, header_ft3 = 0x80028E54, clip_tri_ft_project = 0x80022AE8;
 constexpr u32 draw_mesh_ft3 = 0x800246D0, subdiv_ft3_top = 0x80024D90;
+constexpr u32 header_gt3 = 0x80028E7C, clip_tri_gt_project = 0x80023840, draw_mesh_gt3 = 0x80024B18;
+constexpr u32 subdiv_gt3_top = 0x80025190;
 }  // namespace mlib
 
 template <class O>
@@ -292,6 +294,120 @@ static inline void eng_sort_ft3_nl(void) {
   }
   gr(V0) = pk;
   frame_up(264);
+}
+
+static inline void gt_vertex(u32 at, u32 cv) {
+  wr32(at + 0, rd32(cv + 28));
+  wr32(at + 4, rd32(cv + 24));
+  wr16(at + 8, rd16(cv + 32));
+}
+
+static inline void subdiv_vertex(u32 sv, u32 cv) { subdiv_vertex_rgb(sv, cv, cv + 28); }
+
+// The gouraud kind: one lit colour per corner (NCCT), which the clipper
+// carries to the new corners.
+template <class O>
+static inline void eng_sort_gt3(void) {
+  u32 rec = gr(A0);
+  const u32 vt = gr(A1), nt = gr(A2);
+  u32 pk = gr(A3);
+  const u32 count_at = gr(SP) + 16;
+  const u32 shift = stack_arg(5), ot = stack_arg(6), work = stack_arg(7);
+  frame_down(248);
+  const u32 sp = gr(SP), colour = sp + 248 - 128, list = sp + 248 - 208;
+  for (; rd32(count_at) != 0; rec += 28, wr32(count_at, rd32(count_at) - 1)) {
+    wr32(colour, 0x34808080u);
+    const u32 v[3] = {vt + 8u * rd16(rec + 18), vt + 8u * rd16(rec + 22), vt + 8u * rd16(rec + 26)};
+    for (int k = 0; k < 3; k++) gte_load_vertex(k, v[k]);
+    gte_command(0x4A280030);
+    wr32(work + 0, gte_read_data(12));
+    wr32(work + 4, gte_read_data(13));
+    wr32(work + 8, gte_read_data(14));
+    const u32 flag = gte_read_ctrl(31);
+    gte_command(0x4B58002D);
+    const s32 otz = (s32)gte_read_data(7);
+    if (otz < rds32(O::gl(0x80090DD4))) continue;
+    const u32 entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
+    bool direct;
+    if (flag & 0x80000000u) {
+      if (outcodes_drop<O>(work)) continue;
+      direct = false;
+    } else {
+      direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
+    }
+    const s32 depth = rds32(mlib::subdiv_depth);
+    auto light = [&]() {
+      for (int k = 0; k < 3; k++) gte_load_vertex(k, nt + 8u * rd16(rec + 16 + 4 * (u32)k));
+      gte_write_data(6, rd32(colour));
+      gte_command(0x4B18043F);
+    };
+    if (direct) {
+      if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
+      if (depth != 0) {
+        wr32(work + 0, (u32)depth);
+        wr32(work + 4, rd32(mlib::screen_w));
+        wr32(work + 8, rd32(mlib::screen_h));
+        pk = gcall_here(mlib::draw_mesh_gt3, rec, vt, nt, pk, 1, shift, ot, work);
+        continue;
+      }
+      const u32 s0 = rd32(work), s1 = rd32(work + 4), s2 = rd32(work + 8);
+      gcall(mlib::header_gt3, pk);
+      light();
+      wr32(pk + 4, gte_read_data(20));
+      wr32(pk + 16, gte_read_data(21));
+      wr32(pk + 28, gte_read_data(22));
+      wr16(pk + 26, rd16(rec + 10));
+      wr16(pk + 14, rd16(rec + 6));
+      wr32(pk + 8, s0);
+      wr32(pk + 20, s1);
+      wr32(pk + 32, s2);
+      wr16(pk + 12, rd16(rec + 4));
+      wr16(pk + 24, rd16(rec + 8));
+      wr8(pk + 7, 0x34);
+      wr16(pk + 36, rd16(rec + 12));
+      ot_link_plain(entry, pk);
+      pk += 40;
+      continue;
+    }
+    light();
+    wr32(work + 0, gte_read_data(20));
+    wr32(work + 4, gte_read_data(21));
+    wr32(work + 8, gte_read_data(22));
+    const s32 n = (s32)gcall_here(mlib::clip_tri_gt_project, v[0], v[1], v[2], rec + 4, rec + 8, rec + 12, work,
+                                  work + 4, work + 8, list);
+    if (n < 3) continue;
+    auto cvx = [&](s32 i) { return rd32(list + 4u * (u32)i); };
+    if (nclip_of(rd32(cvx(0) + 24), rd32(cvx(1) + 24), rd32(cvx(2) + 24)) <= 0) continue;
+    if (depth != 0) {
+      for (s32 k = 1; k <= n - 2; k++) {
+        subdiv_face(work, rec, colour, entry, depth);
+        subdiv_vertex(work + 24, cvx(k));
+        subdiv_vertex(work + 48, cvx(k + 1));
+        subdiv_vertex(work + 72, cvx(0));
+        pk = gcall_ra(O::fn(0x800870C0), mlib::subdiv_gt3_top, pk, work);
+      }
+      continue;
+    }
+    for (s32 k = 1; k < n - 1;) {
+      const bool quad = k < n - 2;
+      if (quad)
+        gcall(mlib::SetPolyGT4, pk);
+      else
+        gcall(mlib::header_gt3, pk);
+      wr16(pk + 26, rd16(rec + 10));
+      wr16(pk + 14, rd16(rec + 6));
+      gt_vertex(pk + 4, cvx(k));
+      gt_vertex(pk + 16, cvx(k + 1));
+      gt_vertex(pk + 28, cvx(0));
+      if (quad) gt_vertex(pk + 40, cvx(k + 2));
+      wr8(pk + 7, quad ? 0x3C : 0x34);
+      ot_link_plain(entry, pk);
+      pk += quad ? 52 : 40;
+      k += quad ? 2 : 1;
+    }
+  }
+  gr(V0) = pk;
+  frame_up(248);
 }
 
 }  // namespace race
