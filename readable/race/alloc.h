@@ -1,0 +1,263 @@
+// Race allocation and teardown of the race engine: the race's heap blocks, the
+// loading of its files (relocation, textures, models) and their freeing.
+// Include after readable/race/engine.h. The race routine itself stays guest
+// code: it ANDs the -1/0 results of these routines and skips the race when
+// any allocation failed, so a routine that fails returns 0 at once and
+// leaves what it already allocated stored for the teardown.
+#pragma once
+
+namespace race {
+
+// Main-program routines and data the race flow calls: one address in every
+// overlay, never looked up.
+namespace mlib {
+constexpr u32 heap_alloc = 0x8001F270, heap_free = 0x8001F448, memset = 0x80044D20;
+constexpr u32 rand = 0x80044D30, tim_load = 0x8001EE44, upload_image = 0x8001F0B4;
+constexpr u32 DrawSync = 0x800298B8, LoadImage = 0x80029B7C;
+constexpr u32 GsMapModelingData = 0x8002EE98, GsLinkObject4 = 0x8003285C;
+constexpr u32 GsInitCoordinate2 = 0x8002E628;
+constexpr u32 course_word = 0x80057458, race_mode = 0x80057420;
+constexpr u32 rider_mirror_flags = 0x80010CE4;
+}  // namespace mlib
+
+// A relocation-table file: entries still relative while byte +2 is 1..254.
+template <class O>
+static inline void eng_reloc_table(void) {
+  const u32 f = gr(A0);
+  const u8 state = rd8(f + 2);
+  const u32 n = rd8(f + 3);
+  if (state != 0 && state != 255) {
+    for (u32 i = 0; i < n; i++) wr32(f + 4 + 4 * i, f + 4 * rd32(f + 4 + 4 * i));
+    wr8(f + 2, 0);
+  }
+  gr(V0) = n;
+}
+
+// An offset record of the animation file: pending while byte +1 is 2.
+template <class O>
+static inline void eng_reloc_offsets(void) {
+  const u32 rec = gr(A0);
+  if (rd8(rec + 1) != 2) {
+    gr(V0) = 0;
+    return;
+  }
+  const u32 n = rd32(rec + 4);
+  for (u32 i = 0; i < n; i++) wr32(rec + 8 + 4 * i, rd32(rec + 8 + 4 * i) + rec);
+  wr8(rec + 1, (u8)(0u - 2u));
+  gr(V0) = 0xFFFFFFFFu;
+}
+
+template <class O>
+static inline void eng_allocTrackBuffers(void) {
+  const u32 objs = (u32)rds32(rd32(O::gl(0x8008FDAC)) + 8);
+  u32 a = gcall(mlib::heap_alloc, 16u * objs);
+  wr32(O::gl(0x80090DEC), a);
+  bool ok = false;
+  if (a) {
+    const u32 segs = rd16(rd32(O::gl(0x8008FDB0)) + 4);
+    u32 b = gcall(mlib::heap_alloc, 80u * segs);
+    wr32(O::gl(0x80090FF0), b);
+    ok = b != 0;
+  }
+  gr(V0) = ok ? 0xFFFFFFFFu : 0;
+  gr(AT) = (O::gl(0x80090FF0) + 0x8000u) & 0xFFFF0000u;
+}
+
+// Allocates each size into its word in turn, stopping at the first failure.
+static inline u32 alloc_chain(const u32 *where, const u32 *size, int n) {
+  for (int i = 0; i < n; i++) {
+    u32 a = gcall(mlib::heap_alloc, size[i]);
+    wr32(where[i], a);
+    if (!a) return 0;
+  }
+  return 0xFFFFFFFFu;
+}
+
+template <class O>
+static inline void eng_alloc_bufs_a(void) {
+  const u32 where[2] = {O::gl(0x80090020), O::gl(0x80090024)};
+  const u32 size[2] = {360, 216};
+  gr(V0) = alloc_chain(where, size, 2);
+}
+
+template <class O>
+static inline void eng_alloc_bufs_b(void) {
+  const u32 where[3] = {O::gl(0x80090028), O::gl(0x8009002C), O::gl(0x80090030)};
+  const u32 size[3] = {180, 108, 36};
+  gr(V0) = alloc_chain(where, size, 3);
+}
+
+template <class O>
+static inline void eng_alloc_race(void) {
+  frame_down(64);
+  const u32 sp = gr(SP);
+  wr32(sp + 24, rd32(O::gl(0x8008AAAC)));
+  u32 rider = gcall(mlib::heap_alloc, O::rider_size);
+  wr32(O::gl(0x80090DF0), rider);
+  u32 blk_a = gcall(mlib::heap_alloc, 440);
+  wr32(O::gl(0x8008EA60), blk_a);
+  if (!rider || !blk_a) {
+    gr(V0) = 0;
+    frame_up(64);
+    return;
+  }
+  const u32 settings = rd32(O::gl(0x80091034));
+  const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
+  u32 em = gcall(O::fn(0x80079B14), 8, colour);
+  rider = rd32(O::gl(0x80090DF0));
+  wr32(rider + O::rf(18700), em);
+  gcall(O::fn(0x8007A5D8), em);
+  rider = rd32(O::gl(0x80090DF0));
+  wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
+  wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
+  wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
+  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), 0, 0);
+  const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
+  for (u32 w : ot) {
+    u32 b = gcall(mlib::heap_alloc, 8384);
+    wr32(w, b);
+    if (!b) {
+      gr(V0) = 0;
+      frame_up(64);
+      return;
+    }
+  }
+  u32 blk_b = gcall(mlib::heap_alloc, 80);
+  wr32(O::gl(0x8008FD38), blk_b);
+  if (!blk_b) {
+    gr(V0) = 0;
+    frame_up(64);
+    return;
+  }
+  const s32 course = (s16)rd16(mlib::course_word);
+  wr16(O::gl(0x8008FD48), (u16)course);
+  const u32 row = O::gl(0x8008C6E0) + 8u * (u32)course;
+  const u32 dome = O::gl(0x8008C760) + 4u * (u32)course;
+  gcall_here(O::fn(0x80078790), rd8(row + 4), rd8(row + 5), rd8(row + 6), (s32)rds16(dome),
+             (s32)rds16(dome + 2));
+  gr(V0) = 0xFFFFFFFFu;
+  frame_up(64);
+}
+
+template <class O>
+static inline void eng_loadRaceData(void) {
+  const u32 list = gr(A0), st = gr(A1);
+  frame_down(168);
+  const u32 sp = gr(SP);
+  const s32 kind = rds16(st + 20);
+  const s32 z = rds16(st + 8), y = rds16(st + 18);
+  const s32 b = rds16(st + 2), a = rds16(st + 12);
+  const s32 flag_p = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 0));
+  const s32 flag_s = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 10));
+  gcall_here(mlib::upload_image, rd32(list + 36), 768, 493, 576, 0);
+  gcall(mlib::DrawSync, 0);
+  gcall(mlib::heap_free, rd32(list + 36));
+  wr32(list + 36, 0);
+  const u32 arc = rd32(list + 32);
+  gcall(O::fn(0x80083DC0), arc);
+  auto tim = [&](s32 entry, u32 cy, u32 px, u32 py) {
+    gcall_here(mlib::tim_load, rd32(arc + 4 + 4 * (u32)entry), 768, cy, px, py);
+    gcall(mlib::DrawSync, 0);
+  };
+  tim(z + 3, 495, 512, 0);
+  tim(y + 3, 502, 512, 64);
+  if (b <= 8) tim(b / 3, 496, 512, 128);
+  if (a <= 8) tim(a / 3, 503, 544, 128);
+  gcall(mlib::heap_free, arc);
+  wr32(list + 32, 0);
+  if (z == 23) {
+    const u32 rect = sp + 24;
+    wr16(rect + 0, 768);
+    wr16(rect + 2, 495);
+    wr16(rect + 4, 256);
+    wr16(rect + 6, 1);
+    gcall(mlib::LoadImage, rect, 0x801F1E00u);
+    wr16(rect + 0, 512);
+    wr16(rect + 2, 0);
+    wr16(rect + 4, 64);
+    wr16(rect + 6, 64);
+    gcall(mlib::LoadImage, rect, 0x801F2000u);
+  }
+  gcall(O::fn(0x80064CA8), flag_p ? 0xFFFFFFFFu : 0u, flag_s ? 0xFFFFFFFFu : 0u);
+  wr32(O::gl(0x8008FDB8), rd32(list + 16));
+  gcall(O::fn(0x80083DC0), rd32(list + 16));
+  wr32(O::gl(0x8008FDBC), rd32(list + 20));
+  gcall(O::fn(0x80083DC0), rd32(list + 20));
+  const u32 anim = rd32(list + 20);
+  wr32(O::gl(0x8008FDA0), anim);
+  wr32(O::gl(0x8008FDA4), 0);
+  if (anim) {
+    const u32 n = rd8(anim + 3);
+    for (u32 i = 0; i < n; i++) gcall(O::fn(0x8008A4E0), rd32(anim + 4 + 4 * i));
+  }
+  const u32 course = rd32(list + 12);
+  wr32(O::gl(0x8008FDA8), course);
+  gcall(O::fn(0x80083DC0), course);
+  const u32 e1 = rd32(course + 8), e2 = rd32(course + 12);
+  wr32(O::gl(0x8008FDAC), rd32(course + 4));
+  wr32(O::gl(0x8008FDB0), e1);
+  wr32(O::gl(0x8008FDB4), e2);
+  gcall(O::fn(0x800706D0), e1, e2);
+  const u32 model = rd32(course + 4 + 4 * 5);
+  wr32(O::gl(0x8008FDC4), model);
+  gcall(mlib::GsMapModelingData, model + 4);
+  gcall(mlib::GsLinkObject4, model + 12, O::gl(0x8008FDC8), 0);
+  wr32(O::gl(0x8008FDC8), 0);
+  wr32(O::gl(0x8008FDCC), O::gl(0x8008FDD8));
+  const u32 model_b = rd32(course + 4 + 4 * 4);
+  wr32(O::gl(0x8009118C), model_b);
+  gcall(mlib::GsMapModelingData, model_b + 4);
+  u32 setup = 0, kmodel = 0;
+  if (kind == 9)
+    kmodel = rd32(course + 4 + 4 * 3);
+  else if (kind == 13)
+    kmodel = rd32(course + 4 + 4 * 26);
+  else if (kind == 3 || kind == 4)
+    setup = rd32(course + 4 + 4 * 3);
+  wr32(O::gl(0x8008FE28), setup);
+  wr32(O::gl(0x80091004), kmodel);
+  if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
+  gcall(O::fn(0x80063418));
+  frame_up(168);
+}
+
+template <class O>
+static inline void eng_free_blocks(void) {
+  const u32 list = gr(A0);
+  if (rd32(mlib::race_mode) > 1) return;
+  for (u32 off = 8; off <= 60; off += 4) {
+    const u32 b = rd32(list + off);
+    if (b != 0 && b < rd32(list + 4)) gcall(mlib::heap_free, b);
+  }
+}
+
+template <class O>
+static inline void eng_free_ptr(void) {
+  gcall(mlib::heap_free, gr(A0));
+}
+
+template <class O>
+static inline void eng_free_race(void) {
+  gcall(O::fn(0x8007A660), rd32(rd32(O::gl(0x80090DF0)) + O::rf(18700)));
+  gcall(mlib::heap_free, rd32(O::gl(0x8008EA60)));
+  gcall(mlib::heap_free, rd32(O::gl(0x80090DF0)));
+  gcall(mlib::heap_free, rd32(O::gl(0x8008FD18)));
+  gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
+  gcall(mlib::heap_free, rd32(O::gl(0x8008FD38)));
+  gcall(O::fn(0x800795A0));
+}
+
+template <class O>
+static inline void eng_free_track_bufs(void) {
+  gcall(mlib::heap_free, rd32(O::gl(0x80090DEC)));
+  gcall(mlib::heap_free, rd32(O::gl(0x80090FF0)));
+}
+
+template <class O>
+static inline void eng_free_bufs_b(void) {
+  gcall(mlib::heap_free, rd32(O::gl(0x80090028)));
+  gcall(mlib::heap_free, rd32(O::gl(0x8009002C)));
+  gcall(mlib::heap_free, rd32(O::gl(0x80090030)));
+}
+
+}  // namespace race

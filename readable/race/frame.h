@@ -1,0 +1,240 @@
+// The race frame of the race engine: opening and closing a frame, the
+// player's view (camera choice, scenery, sky, effects, the rider's objects),
+// the view layout, the fade and the pads. Include after readable/race/start.h.
+#pragma once
+
+namespace race {
+
+namespace mlib {
+constexpr u32 GsGetActiveBuff = 0x8002E228, GsSetWorkBase = 0x8002F820, ClearOTagR = 0x80029DC0;
+constexpr u32 ResetGraph = 0x800293F8, GsSwapDispBuff = 0x8002E574, GsSetOffset = 0x8002E3FC;
+constexpr u32 GsSetClip = 0x8002E4F4, GsSortClear = 0x8002E0EC, DrawOTag = 0x80029EB8;
+constexpr u32 sndq_update = 0x800167D4, cmdq_process = 0x80016B78, vsync_wait = 0x8003BE30;
+constexpr u32 GsScaleScreen = 0x8003085C, ReadGeomOffset = 0x800201FC, ReadGeomScreen = 0x8002021C;
+constexpr u32 clip_setup = 0x80020EEC, ReadPads = 0x8001B51C, packet_ptr = 0x80058E0C;
+constexpr u32 scratch = 0x1F800000;
+}  // namespace mlib
+
+template <class O>
+static inline void eng_begin_frame(void) {
+  frame_down(40);
+  const s32 i = (s16)gcall(mlib::GsGetActiveBuff);
+  gcall(mlib::GsSetWorkBase, rd32(O::gl(0x8008FAFC) + 4u * (u32)i));
+  const u32 h = O::gl(0x8008FCF0) + 20u * (u32)i;
+  wr32(O::gl(0x80090FE4), h);
+  gcall(mlib::ClearOTagR, rd32(h + 4), 2048);
+  frame_up(40);
+}
+
+template <class O>
+static inline void eng_end_frame(void) {
+  const u32 p = gr(A0), q = gr(A1), c = gr(A2);
+  frame_down(56);
+  gcall(O::fn(0x8005EBEC), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
+  const u32 e = gcall_here(O::fn(0x8005D6A4), rd32(O::gl(0x80090FE4)), 0, p, q, c);
+  if (p == q) gcall(O::fn(0x80080218));
+  gcall(mlib::vsync_wait, rd32(O::gl(0x8008EA5C)));
+  gcall(mlib::ResetGraph, 1);
+  gcall(mlib::GsSwapDispBuff);
+  const u32 views = O::gl(0x8008FD20);
+  gcall(mlib::GsSetOffset, (s32)rds16(views + 0), (s32)rds16(views + 2));
+  gcall(mlib::GsSetClip, views + 4);
+  const u32 ot = rd32(O::gl(0x80090FE4));
+  if (e == 0xFFFFFFFFu) {
+    const u32 row = O::gl(0x8008C6E0) + 8u * (u32)(s32)rds16(O::gl(0x8008FD48));
+    gcall(mlib::GsSortClear, rd8(row + 0), rd8(row + 1), rd8(row + 2), ot);
+  } else {
+    gcall_here(O::fn(0x8005DAC8), ot, 0, views + 4, 0, 0, 0);
+  }
+  gcall(mlib::DrawOTag, rd32(rd32(O::gl(0x80090FE4)) + 4) + 8188);
+  gcall(mlib::sndq_update);
+  gcall(mlib::cmdq_process);
+  frame_up(56);
+}
+
+template <class O>
+static inline void eng_draw_player_view(void) {
+  const u32 ot = gr(A0), n = gr(A1), p = gr(A2), q = gr(A3);
+  const u32 c = stack_arg(4);
+  frame_down(96);
+  const u32 R = rd32(O::gl(0x80090DF0) + 4 * n);
+  const u32 V = rd32(R + O::rf(1752));
+  const s32 k = rds32(R + O::rf(1848));
+  gcall(O::fn(0x8005EA98), ot, R, p, q);
+  if (p == q && p != 3) {
+    s32 M = rds16(V + 0);
+    auto ruleB = [&]() {
+      if (rds16(rd32(R + O::rf(18712)) + 100) < 0) {
+        gcall(O::fn(0x80060174), R);
+        M = rds16(V + 0);
+        gcall(O::fn(0x800601E0), R, M);
+      }
+    };
+    auto ruleA = [&]() {
+      if (M == 1) ruleB();
+    };
+    auto ruleC = [&]() {
+      if (k == 0) ruleB();
+    };
+    const u32 pressed = rd32(R + O::rf(128)) & ~rd32(R + O::rf(216)) & rd16(O::gl(0x8008E9E4));
+    if (rds16(R + O::rf(18686)) != 0) {
+      if (rds16(R + O::rf(18688)) == 0) {
+        wr16(V + 4, (u16)M);
+        ruleA();
+      }
+    } else if (pressed) {
+      if (p == 0 && M != 3 && M != 4) ruleC();
+    } else if (p == 5) {
+      ruleA();
+    } else if (rds16(R + O::rf(18688)) != 0) {
+      if (M != rds16(V + 4)) ruleC();
+    } else if (k != 0) {
+      if (rds32(R + O::rf(1852)) == 0) {
+        wr16(V + 4, (u16)M);
+        ruleA();
+      }
+    } else if (rds32(R + O::rf(1852)) != 0 && M != rds16(V + 4)) {
+      ruleB();
+    }
+  }
+  gcall(O::fn(0x80061694), R, p != q ? 0xFFFFFFFFu : 0u);
+  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), 1, rd32(V + 420));
+  gcall(mlib::GsScaleScreen, O::gl(0x8008EA00));
+  const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+  const u32 s = gcall(O::fn(0x8005DB88), kind, (s32)rds16(R + O::rf(60)));
+  const u32 work = mlib::scratch + 4 * rd32(O::gl(0x8008C2DC));
+  if (s == 0xFFFFFFFFu) gcall(O::fn(0x800789BC), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
+  if (rd32(O::gl(0x8008FD84)) != 0) {
+    const s32 M = rds16(V + 0);
+    s32 dx = 0, dy = 0, dz = 0;
+    u32 f = 0;
+    if (M != 3 && M != 5) {
+      dx = subw(rds32(R + O::rf(132)), rds32(R + O::rf(220)));
+      dy = subw(rds32(R + O::rf(136)), rds32(R + O::rf(224)));
+      dz = subw(rds32(R + O::rf(140)), rds32(R + O::rf(228)));
+      f = p != q ? 1 : 0;
+    }
+    gcall_here(O::fn(0x80079694), ot, dx, dy, dz, 1, work, f);
+  }
+  const u32 P = rd32(O::gl(0x80090DF0));
+  if (rd32(P + O::rf(3260)) != 0) {
+    bool draw = true;
+    if (n != 0) {
+      if (c == 0) {
+        draw = false;
+      } else {
+        for (u32 i = 0; i < 12; i += 4)
+          wr32(P + O::rf(416) + i, (u32)subw(rds32(P + O::rf(44) + i), rds32(R + O::rf(44) + i)));
+      }
+    } else {
+      const s32 M = rds16(V + 0);
+      if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(18686)) != 3) draw = false;
+      if (draw)
+        for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
+    }
+    if (draw) {
+      gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
+      gcall(O::fn(0x8005E448), ot, P);
+      for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
+    }
+  }
+  gcall(O::fn(0x8005E6D0), ot, R);
+  gr(V0) = s;
+  frame_up(96);
+}
+
+template <class O>
+static inline void eng_set_views(void) {
+  const u32 layout = gr(A0);
+  const u32 v = O::gl(0x8008FD20);
+  const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
+  wr32(v + 4, 0);
+  if (layout == 2) {
+    wr16(v + 0, (u16)(W / 2));
+    wr16(v + 2, (u16)(H / 4));
+    wr16(v + 8, (u16)W);
+    wr16(v + 10, (u16)(H / 2));
+    wr16(v + 12, 0);
+    wr16(v + 14, (u16)(H / 2));
+    wr16(v + 16, (u16)W);
+    wr16(v + 18, (u16)(H / 2));
+  } else if (layout == 1) {
+    wr16(v + 0, (u16)(W / 4));
+    wr16(v + 2, (u16)(H / 2));
+    wr16(v + 8, (u16)(W / 2));
+    wr16(v + 10, (u16)H);
+    wr16(v + 12, (u16)(W / 2));
+    wr16(v + 14, 0);
+    wr16(v + 16, (u16)(W / 2));
+    wr16(v + 18, (u16)H);
+  } else {
+    wr16(v + 0, (u16)(W / 2));
+    wr16(v + 2, (u16)(H / 2));
+    wr16(v + 8, (u16)W);
+    wr16(v + 10, (u16)H);
+  }
+}
+
+template <class O>
+static inline void eng_set_view(void) {
+  const u32 depth = gr(A0), b = gr(A1);
+  frame_down(40);
+  const u32 sp = gr(SP);
+  wr32(O::gl(0x80090DD4), depth);
+  wr32(O::gl(0x800911B0), b);
+  gcall(mlib::ReadGeomOffset, sp + 16, sp + 20);
+  const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
+  const s32 ox = rds32(sp + 16), oy = rds32(sp + 20);
+  const u32 r = O::gl(0x80090DFC);
+  wr32(r + 0, (u32)subw(ox, W / 2));
+  wr32(r + 4, (u32)subw(oy, H / 2));
+  wr32(r + 8, (u32)addw(ox, W / 2));
+  wr32(r + 12, (u32)addw(oy, H / 2));
+  const u32 d = gcall(mlib::ReadGeomScreen);
+  gcall_here(mlib::clip_setup, O::gl(0x80090AD8), W, H, d, 0, 32767);
+  frame_up(40);
+}
+
+template <class O>
+static inline void eng_draw_fade(void) {
+  const u32 ot = gr(A0);
+  const u8 level = (u8)gr(A1);
+  if (level == 0) return;
+  frame_down(24);
+  const u32 t = O::gl(0x8008FD4C);
+  wr8(t + 4, level);
+  wr8(t + 5, level);
+  wr8(t + 6, level);
+  const u32 pk = rd32(mlib::packet_ptr);
+  copy_words(pk, t, 4);
+  const u32 e3 = rd32(ot + 4) + 12;
+  ot_link_plain(e3, pk);
+  wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 16);
+  gcall(O::fn(0x80089714), e3, O::gl(0x8008FD6C));
+  frame_up(24);
+}
+
+template <class O>
+static inline void eng_pads_read(void) {
+  frame_down(32);
+  const u32 a = gcall(mlib::ReadPads, 0, O::gl(0x8008FFD4));
+  const u32 b = gcall(mlib::ReadPads, 1, O::gl(0x8008FFF8));
+  const u32 v = (b << 16) | (a & 0xFFFF);
+  wr32(O::gl(0x8008FFD0), v);
+  wr32(O::gl(0x80091184), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
+  wr32(O::gl(0x80091188), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
+  gr(V0) = v;
+  frame_up(32);
+}
+
+template <class O>
+static inline void eng_pads_clear(void) {
+  wr32(O::gl(0x8008FFD0), 0);
+  wr32(O::gl(0x80091184), 0);
+  wr32(O::gl(0x80091188), 0);
+}
+
+template <class O>
+static inline void eng_pads_hook(void) { gr(V0) = 0; }
+
+}  // namespace race

@@ -1,0 +1,393 @@
+// The race HUD of the race engine: template builders, the race-font slots,
+// the banner, side marker, race panel and gauge, and the two copy-and-link
+// routines every 2-D drawing of the race uses. Include after
+// readable/race/lights.h.
+#pragma once
+
+namespace race {
+
+namespace mlib {
+constexpr u32 SetSprt = 0x80028F08, SetPolyGT4 = 0x80028ECC;
+constexpr u32 font_init = 0x8001EC64, text_set_param = 0x8001ED38, sprite_skew3_add = 0x800136C4;
+}  // namespace mlib
+
+// The HUD's 2-D entry: tag 3 of the header's table.
+static inline u32 hud_tag(u32 ot) { return rd32(ot + 4) + 12; }
+
+// Copies n words from src to the primitive area and links the copy at the
+// head of entry e.
+static inline void add_prim_copy(u32 e, u32 src, u32 n) {
+  const u32 pk = rd32(mlib::packet_ptr);
+  copy_words(pk, src, (int)n);
+  ot_link_plain(e, pk);
+  wr32(mlib::packet_ptr, pk + 4 * n);
+}
+
+template <class O>
+static inline void eng_add_sprt(void) { add_prim_copy(gr(A0), gr(A1), 5); }
+template <class O>
+static inline void eng_add_mode(void) { add_prim_copy(gr(A0), gr(A1), 3); }
+
+// The texture fields of a 4-bit image at VRAM (vx, vy): u, v, CLUT id at
+// +12..+15 of a sprite; returns the texture page.
+static inline u32 hud_tex(u32 spr, s32 vx, s32 vy, s32 cx, s32 cy, u32 rate) {
+  wr16(spr + 14, (u16)gcall(mlib::GetClut, cx, cy));
+  wr8(spr + 12, (u8)((vx & 63) * 4));
+  wr8(spr + 13, (u8)vy);
+  return gcall(mlib::GetTPage, 0, rate, (u32)vx & ~63u, (u32)vy & ~255u);
+}
+
+static inline void hud_grey(u32 p) {
+  wr8(p + 4, 128);
+  wr8(p + 5, 128);
+  wr8(p + 6, 128);
+}
+
+// A sprite template and its draw mode: (vx, vy, cx, cy) from a1..sp+16, size
+// at sp+20/sp+24, rate at sp+36.
+static inline void hud_sprite(u32 spr, u32 dm, s32 vx, s32 vy, s32 cx, s32 cy, u32 w, u32 h, u32 rate) {
+  gcall(mlib::SetSprt, spr);
+  hud_grey(spr);
+  const u32 tp = hud_tex(spr, vx, vy, cx, cy, rate);
+  wr16(spr + 16, (u16)w);
+  wr16(spr + 18, (u16)h);
+  gcall_here(mlib::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
+}
+
+template <class O>
+static inline void eng_screen_sprite_set(void) {
+  const u32 e = gr(A0);
+  const s32 vx = (s32)gr(A1), vy = (s32)gr(A2), cx = (s32)gr(A3), cy = (s32)stack_arg(4);
+  const u32 w = stack_arg(5), h = stack_arg(6), m1 = stack_arg(7), m2 = stack_arg(8), rate = stack_arg(9);
+  frame_down(64);
+  hud_sprite(rd32(O::gl(0x80090028)) + 20 * e, rd32(O::gl(0x8009002C)) + 12 * e, vx, vy, cx, cy, w, h, rate);
+  const u32 m = rd32(O::gl(0x80090030)) + 4 * e;
+  wr16(m + 0, (u16)m1);
+  wr16(m + 2, (u16)m2);
+  frame_up(64);
+}
+
+template <class O>
+static inline void eng_screen_sprite2_set(void) {
+  const u32 e = gr(A0);
+  const s32 vx = (s32)gr(A1), vy = (s32)gr(A2), cx = (s32)gr(A3), cy = (s32)stack_arg(4);
+  const u32 w = stack_arg(5), h = stack_arg(6), x = stack_arg(7), y = stack_arg(8), rate = stack_arg(9);
+  frame_down(64);
+  const u32 spr = rd32(O::gl(0x80090020)) + 20 * e;
+  hud_sprite(spr, rd32(O::gl(0x80090024)) + 12 * e, vx, vy, cx, cy, w, h, rate);
+  wr16(spr + 8, (u16)x);
+  wr16(spr + 10, (u16)y);
+  frame_up(64);
+}
+
+template <class O>
+static inline void eng_quad_set(void) {
+  const u32 q = gr(A0);
+  const s32 vx = (s32)gr(A1), vy = (s32)gr(A2), cx = (s32)gr(A3), cy = (s32)stack_arg(4);
+  const u32 tw = stack_arg(5), th = stack_arg(6), w = stack_arg(7), h = stack_arg(8);
+  frame_down(56);
+  gcall(mlib::SetPolyGT4, q);
+  wr16(q + 14, (u16)gcall(mlib::GetClut, cx, cy));
+  wr16(q + 26, (u16)gcall(mlib::GetTPage, 0, 0, (u32)vx & ~63u, (u32)vy & ~255u));
+  const u8 u = (u8)((vx & 63) * 4), v = (u8)vy;
+  for (u32 i = 0; i < 4; i++) {
+    const u32 c = q + 4 + 12 * i;
+    wr8(c + 0, 128);
+    wr8(c + 1, 128);
+    wr8(c + 2, i < 2 ? 128 : 0);
+    wr16(c + 4, (u16)(i & 1 ? w : 0));
+    wr16(c + 6, (u16)(i & 2 ? h : 0));
+    wr8(c + 8, (u8)(i & 1 ? u + tw : u));
+    wr8(c + 9, (u8)(i & 2 ? v + th - 1 : v));
+  }
+  frame_up(56);
+}
+
+template <class O>
+static inline void eng_sprite_add(void) {
+  const s32 vx = (s16)gr(A0), vy = (s16)gr(A1), cx = (s16)gr(A2), cy = (s16)gr(A3);
+  const u32 w = stack_arg(4), h = stack_arg(5), sx = stack_arg(6), sy = stack_arg(7), rate = stack_arg(8);
+  const u32 count = O::gl(0x80090E0C);
+  const s32 n = rds32(count);
+  if (n >= 8) {
+    gr(V0) = 0xFFFFFFFFu;
+    return;
+  }
+  frame_down(80);
+  const u32 slot = O::gl(0x80090E10) + 52u * (u32)n;
+  hud_sprite(slot, slot + 20, vx, vy, cx, cy, w & 0xFFFF, h & 0xFFFF, rate);
+  wr32(slot + 36, (u32)vx);
+  wr32(slot + 40, (u32)vy);
+  wr32(slot + 44, (u32)cx);
+  wr32(slot + 48, (u32)cy);
+  wr16(slot + 32, (u16)sx);
+  wr16(slot + 34, (u16)sy);
+  wr32(count, (u32)(n + 1));
+  gr(V0) = (u32)n;
+  frame_up(80);
+}
+
+struct HudRow {
+  u16 vx, vy, cx, cy, w, h;
+  s16 a, b;
+};
+
+template <class O>
+static inline void eng_hud_init(void) {
+  frame_down(64);
+  gcall(mlib::font_init, 0x140, 0x150, 0x300, 0x1CC);
+  gcall(mlib::text_set_param, 32);
+  const u32 add = O::fn(0x80076778);
+  wr32(O::gl(0x80091000), gcall_here(add, 0x140, 0x150, 0x300, 0x1CC, 8, 8, 8, 8, 0));
+  const u32 s = gcall_here(add, 0x140, 0x100, 0x3E0, 0x1CC, 8, 12, 8, 12, 1);
+  wr32(O::gl(0x8009100C), s);
+  gcall_here(O::fn(0x80088BE8), s, 0, 128, 128, 128);
+  static constexpr HudRow glyphs[9] = {
+      {0x194, 0x13C, 0x360, 0x1CD, 8, 16, 8, 16},  {0x140, 0x1D0, 0x330, 0x1CC, 24, 24, 20, 24},
+      {0, 0, 0, 0, 0, 0, 0, 0},                    {0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24},
+      {0x194, 0x14C, 0x340, 0x1CC, 8, 12, 8, 12},  {0x180, 0x150, 0x3A0, 0x1CC, 8, 16, 8, 16},
+      {0x1AC, 0x14C, 0x3A0, 0x1CC, 8, 16, 8, 16},  {0x140, 0x190, 0x3B0, 0x1D0, 16, 16, 16, 16},
+      {0x168, 0x1A0, 0x3A0, 0x1D0, 8, 8, 8, 8},
+  };
+  auto glyph = [&](u32 i) {
+    const HudRow &g = glyphs[i];
+    gcall_here(O::fn(0x800764FC), i, g.vx, g.vy, g.cx, g.cy, g.w, g.h, (s32)g.a, (s32)g.b, 0);
+  };
+  glyph(0);
+  glyph(1);
+  glyph(3);
+  gcall_here(O::fn(0x8007663C), O::gl(0x80090034), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
+  for (u32 i = 4; i < 9; i++) glyph(i);
+  frame_up(64);
+}
+
+template <class O>
+static inline void eng_hud2_init(void) {
+  static constexpr HudRow labels[18] = {
+      {0x16A, 0x190, 0x310, 0x1CC, 24, 16, 112, 96},    {0x174, 0x190, 0x370, 0x1CC, 16, 16, -112, 80},
+      {0x1AC, 0x190, 0x3D0, 0x1CC, 16, 16, -132, 104},  {0x1A4, 0x100, 0x3B0, 0x1CC, 48, 12, 84, -112},
+      {0x1AA, 0x124, 0x3C0, 0x1CC, 24, 8, 60, -99},     {0x1AA, 0x12C, 0x3C0, 0x1CC, 24, 8, -152, -87},
+      {0x1AA, 0x134, 0x3C0, 0x1CC, 24, 8, -152, -78},   {0x19C, 0x134, 0x3C0, 0x1CC, 24, 8, -152, -69},
+      {0x1A4, 0x124, 0x3C0, 0x1CC, 24, 8, 60, -81},     {0x194, 0x130, 0x350, 0x1CC, 32, 12, -152, -100},
+      {0x190, 0x184, 0x390, 0x1CC, 64, 12, -144, -60},  {0x140, 0x0B0, 0x350, 0x1D3, 64, 12, -144, -100},
+      {0x140, 0x0E4, 0x390, 0x1D3, 64, 12, -144, -100}, {0x160, 0x190, 0x340, 0x1D0, 40, 12, 0, 0},
+      {0x140, 0x000, 0x300, 0x1D2, 40, 12, -152, -87},  {0x14A, 0x000, 0x310, 0x1D2, 64, 12, -152, -74},
+      {0x14A, 0x070, 0x3B0, 0x1D2, 88, 24, 64, -120},   {0x150, 0x0E4, 0x3A0, 0x1D3, 108, 20, -54, 24},
+  };
+  frame_down(80);
+  for (u32 i = 0; i < 18; i++) {
+    const HudRow &l = labels[i];
+    gcall_here(O::fn(0x80075A94), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
+    if (i == 0) {
+      const u32 spr = rd32(O::gl(0x80090020));
+      wr8(spr + 4, 44);
+      wr8(spr + 5, 100);
+      wr8(spr + 6, 60);
+    }
+  }
+  frame_up(80);
+}
+
+template <class O>
+static inline void eng_free_hud_bufs(void) {
+  gcall(mlib::heap_free, rd32(O::gl(0x80090020)));
+  gcall(mlib::heap_free, rd32(O::gl(0x80090024)));
+}
+
+template <class O>
+static inline void eng_draw_marker(void) {
+  const u32 ot = gr(A0), x = gr(A1), y = gr(A2);
+  frame_down(24);
+  const u32 spr = rd32(O::gl(0x80090020)) + 20 * 13;
+  wr16(spr + 8, (u16)x);
+  wr16(spr + 10, (u16)y);
+  gcall(O::fn(0x80089690), hud_tag(ot), spr);
+  gcall(O::fn(0x80089714), hud_tag(ot), rd32(O::gl(0x80090024)) + 12 * 13);
+  frame_up(24);
+}
+
+template <class O>
+static inline void eng_marker_slide(void) {
+  const u32 ot = gr(A0);
+  const s32 dir = (s32)gr(A1), pos = (s32)gr(A2), x0 = (s32)gr(A3), y0 = (s32)stack_arg(4);
+  frame_down(24);
+  s32 v = pos - 4 + (dir == 0 ? 8 : 0);
+  if (v < 81) v = 80;
+  if (v > 160) v = 160;
+  gcall(O::fn(0x8007617C), ot, addw(x0, v), subw(y0, 52));
+  gr(V0) = (u32)v;
+  frame_up(24);
+}
+
+template <class O>
+static inline void eng_banner_draw(void) {
+  const u32 tag = gr(A0), prim = gr(A1), counter = gr(A2), hold = gr(A3);
+  frame_down(64);
+  const u32 sp = gr(SP);
+  copy_words(sp + 24, O::gl(0x8008BD48), 2);
+  wr16(sp + 32, rd16(O::gl(0x8008BD48) + 8));
+  const s32 h = rds32(counter);
+  auto strips = [&](s32 skew, s32 x) {
+    return gcall_here(mlib::sprite_skew3_add, tag, prim, skew, x, (u32)-47, sp + 24);
+  };
+  const u32 a930 = O::fn(0x8007A930), ab0c = O::fn(0x8007AB0C);
+  u32 next = prim;
+  if (h < 0) {
+    gr(V0) = prim;
+    frame_up(64);
+    return;
+  }
+  if (h >= 80) {
+    wr32(counter, 0xFFFFFFFFu);
+    gr(V0) = prim;
+    frame_up(64);
+    return;
+  }
+  if (h <= 4) {
+    next = strips(6, 223 * (5 - h) / 5 - 63);
+  } else if (h <= 15) {
+    next = strips(rds16(O::gl(0x8008E908) + 2u * (u32)(h - 5)), -63);
+  } else if (h <= 35) {
+    next = strips(0, -63);
+  } else if (h <= 45) {
+    next = strips(0, -63);
+    next = gcall(a930, tag, next, 768 * (h - 46), 1024 * (h - 36));
+  } else {
+    next = gcall(ab0c, tag, prim, h - 46);
+    if (h <= 49)
+      next = gcall(a930, tag, next, 0, 57344 - 1024 * h);
+    else if (h <= 69)
+      next = gcall(a930, tag, next, 0, 6144);
+    else
+      next = gcall(a930, tag, next, 768 * (70 - h), 6144 * (80 - h) / 10);
+  }
+  const s32 c = rds32(counter);
+  if (c >= 0 && hold == 0) wr32(counter, (u32)(c + 1));
+  gr(V0) = next;
+  frame_up(64);
+}
+
+template <class O>
+static inline void eng_8006BB44(void) {
+  const u32 ot = gr(A0), counter = gr(A1), hold = gr(A2);
+  frame_down(24);
+  const u32 r = gcall(O::fn(0x8007A680), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
+  wr32(mlib::packet_ptr, r);
+  frame_up(24);
+}
+
+template <class O>
+static inline void eng_rider_fx(void) {
+  const u32 ot = gr(A0), rider = gr(A1), a = gr(A2), b = gr(A3);
+  frame_down(32);
+  const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
+  gcall(O::fn(0x8006BB44), ot, rider + O::rf(1992), hold);
+  const s32 phase = rds32(O::gl(0x8008EA50));
+  if (b == 3 && (phase == 6 || phase == 7)) gcall(O::fn(0x8006ABB8), ot, hold);
+  frame_up(32);
+}
+
+template <class O>
+static inline void eng_rider_fx2(void) {
+  const u32 ot = gr(A0), r = gr(A1), a = gr(A2), b = gr(A3);
+  frame_down(72);
+  const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
+  s32 k = rds16(r + O::rf(2178)) - 1;
+  if (k < 0) k = 0;
+  if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(0x80091034)) + 24) == 6) {
+    const u32 v = gcall_here(O::fn(0x8006AC38), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
+    wr16(r + O::rf(1978), (u16)v);
+  } else {
+    wr16(r + O::rf(1978), 200);
+  }
+  if (rds16(O::gl(0x8008FD3C)) != 0)
+    gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
+  if (b != 3)
+    gcall_here(O::fn(0x8006BE38), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
+               (s32)rds16(r + O::rf(2178)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
+  frame_up(72);
+}
+
+template <class O>
+static inline void eng_drawRaceHud(void) {
+  const u32 ot = gr(A0), splits = gr(A1), slots = gr(A3);
+  const s32 count = (s32)gr(A2);
+  const s32 n = (s32)stack_arg(4), dx = (s32)stack_arg(5), dy = (s32)stack_arg(6), mode = (s32)stack_arg(7);
+  s32 value = (s32)stack_arg(8);
+  if (mode == -1) return;
+  frame_down(104);
+  const u32 sp = gr(SP);
+  const s32 k = count < 3 ? count : 3;
+  auto points = [&]() {
+    s32 sum = 0;
+    for (s32 i = 0; i < n; i++) sum = addw(sum, rds32(slots + 52u * (u32)i + 20));
+    return sum;
+  };
+  auto split = [&](s32 j) { return rds32(splits + 4u * (u32)j); };
+  auto gauge_and_mode = [&](s32 v) {
+    wr32(sp + 16, 0xFFFFFFFFu);
+    gcall(O::fn(0x80077A64), ot, subw(dx, 160), subw(dy, 47), v);
+    gcall(O::fn(0x80075D8C), ot, subw(dx, 152), subw(dy, 60), mode);
+  };
+  if (mode == 1 || mode == 5) {
+  } else if (mode == 2) {
+    gauge_and_mode(value);
+  } else if (mode == 3) {
+    gauge_and_mode(points());
+  } else if (mode == 4) {
+    const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+    value = (s32)gcall(O::fn(0x8005F33C), kind, points(), subw(split(k), split(0)), value);
+    gauge_and_mode(value);
+  } else {
+    gcall(O::fn(0x80077174), ot, subw(dx, 118), subw(dy, 100), subw(split(k), split(0)));
+    const s32 ys[3] = {-87, -78, -69};
+    for (s32 j = 0; j < 3; j++) {
+      if (j < count) {
+        gcall(O::fn(0x800778F4), ot, (u32)-124, ys[j], subw(split(j + 1), split(j)));
+      } else {
+        wr32(sp + 16, (u32)ys[j]);
+        wr32(sp + 20, 0);
+        gcall(O::fn(0x8008882C), hud_tag(ot), rd32(O::gl(0x80091000)), O::gl(0x8008FE68), (u32)-124);
+      }
+    }
+    wr32(sp + 16, 0);
+    gcall(O::fn(0x80077A64), ot, (u32)-152, (u32)-47, points());
+    gcall(O::fn(0x80075D8C), ot, (u32)-152, (u32)-47, mode);
+  }
+  const u32 T = rd32(O::gl(0x80090DE8));
+  wr32(sp + 16, rd32(T + 4u * (u32)((k > 1 ? k : 1) - 1)));
+  wr32(sp + 20, rd32(T + 48));
+  gcall(O::fn(0x80077E80), ot, 84, (u32)-99, rd32(T + 12));
+  gcall(O::fn(0x80076024), ot, count);
+  frame_up(104);
+}
+
+template <class O>
+static inline void eng_gauge_level(void) {
+  const s32 kind = (s32)gr(A0), value = (s32)gr(A1);
+  if (value < 0) {
+    gr(V0) = 0;
+    return;
+  }
+  const u32 row = O::gl(0x8008E928) + 8u * (u32)kind;
+  if (rds32(row) < value) {
+    gr(V0) = 255;
+    return;
+  }
+  const s32 full = rds32(row + 4);
+  u32 routine = 0;
+  if (kind == 5) routine = O::fn(0x8007D6F0);
+  if (kind == 6) routine = O::fn(0x8007D77C);
+  if (kind == 8) routine = O::fn(0x8007D814);
+  if (kind == 9) routine = O::fn(0x8007D8A8);
+  if (routine) {
+    frame_down(24);
+    gcall(routine, value, full);
+    frame_up(24);
+    return;
+  }
+  // A full scale of 0 divides as the console does, without a fault.
+  gr(V0) = (u32)gdiv(mulw(value, 255), full);
+}
+
+}  // namespace race

@@ -1,0 +1,473 @@
+// Race start of the race engine: the race's globals, the ordering tables and
+// fades, the player's entrant, animated model and rider record, the track
+// model and the course's special tables. Include after readable/race/setup.h.
+#pragma once
+
+namespace race {
+
+namespace mlib {
+constexpr u32 SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
+constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778;
+constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890;
+constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158;
+}  // namespace mlib
+
+// A RiderSnapshot as a reset leaves it: position (0, 2048, 0), no segment,
+// contact stage 2.
+static inline void rider_snapshot_reset(u32 s) {
+  wr32(s + 0, 0);
+  wr32(s + 4, 0);
+  wr32(s + 8, 2048);
+  wr32(s + 12, 0);
+  wr16(s + 20, 0xFFFF);
+  wr16(s + 22, 2);
+  wr32(s + 24, 0);
+  wr32(s + 76, 0);
+  wr32(s + 80, 0);
+  wr32(s + 84, 0);
+}
+
+template <class O>
+static inline void eng_ringInit(void) {
+  const u32 h = gr(A0), first = gr(A1), len = gr(A2);
+  wr32(h + 4, first);
+  wr32(h + 0, len);
+  wr32(h + 16, first + (4u << (len & 31)) - 4);
+  wr32(h + 8, 0);
+  wr32(h + 12, 0);
+}
+
+// Saturating: an addition that would wrap leaves the counter as it was.
+template <class O>
+static inline void eng_counter(void) {
+  const u32 v = gr(A0), mode = gr(A1), c = O::gl(0x8008C7A0);
+  if (mode == 0)
+    wr32(c, v);
+  else if (mode == 1 && rd32(c) < ~v)
+    wr32(c, rd32(c) + v);
+  gr(V0) = rd32(c);
+}
+
+template <class O>
+static inline void eng_set_setting(void) {
+  const s32 n = (s32)gr(A0);
+  if (n >= 0 && n != 1) wr32(O::gl(0x8008EA5C), (u32)n);
+}
+
+template <class O>
+static inline void eng_nop(void) {}
+
+template <class O>
+static inline void eng_poolAlloc(void) {
+  const u32 pool = gr(A0), parent = gr(A1);
+  const s32 a = (s32)gr(A2), b = (s32)gr(A3);
+  const u32 entries = rd32(pool + 0), n = rd32(pool + 4);
+  const u32 flags = O::gl(0x80090DCC);
+  for (u32 i = 0; i < n; i++) {
+    const u32 c = rd32(entries + 24 * i + 4);
+    if (rd32(c + 72) != 0) continue;
+    wr32(c + 72, parent);
+    wr32(c + 0, 0);
+    wr32(c + 28, (u32)addw(rds32(c + 28), addw(a, b)));
+    u32 more = 0;
+    for (u32 j = i + 1; j < n; j++)
+      if (rd32(rd32(entries + 24 * j + 4) + 72) == 0) more++;
+    if (more) {
+      wr32(flags, rd32(flags) | 0x10u | ((more + 1) << 16));
+      gr(V0) = 0;
+    } else {
+      gr(V0) = c;
+    }
+    return;
+  }
+  wr32(flags, rd32(flags) | 0x2u);
+  gr(V0) = 0;
+}
+
+template <class O>
+static inline void eng_spawnSegment(void) {
+  const u32 model = gr(A0), parent = gr(A1), n = gr(A2), a = gr(A3);
+  const u32 b = stack_arg(4);
+  frame_down(64);
+  u32 ptr = rd32(rd32(model + 28 + 4 * n));
+  const s32 count = rds32(model + 436 + 4 * n);
+  const u32 g = rd32(model + 840 + 4 * n);
+  for (s32 i = 0; i < count; i++)
+    ptr = gcall_here(O::fn(0x80089AB8), g + (u32)i, ptr, model, rd32(model + 432), rd32(model + 12), 0);
+  const u32 root = gcall(O::fn(0x80064B94), model, parent, a, b);
+  wr32(model + 1264, root);
+  // No root found: the height stays 0 rather than a read through address 0.
+  wr16(model + 1260, root ? rd16(root + 28) : 0);
+  frame_up(64);
+}
+
+template <class O>
+static inline void eng_initTrackObjects(void) {
+  const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
+  frame_down(48);
+  const u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
+  u32 cmd;
+  u32 ha, hb;
+  if (percourse) {
+    const u32 src = rd32(O::gl(0x8008FDA4));
+    for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 * (u32)rd8(O::gl(0x8008C89D) + i)));
+    cmd = O::gl(0x8008C7FC);
+    ha = 0;
+    hb = 100;
+  } else {
+    const u32 src = rd32(O::gl(0x8008FDA0));
+    for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 + 4 * i));
+    cmd = O::gl(0x8008C7CC);
+    ha = 136;
+    hb = 120;
+  }
+  wr32(model + 1244, 0xFFFFFFFFu);
+  wr32(model + 1248, 0xFFFFFFFFu);
+  wr32(model + 1256, 1);
+  wr32(model + 12, d);
+  wr32(model + 432, cmd);
+  wr32(model + 1252, 0);
+  gcall_here(O::fn(0x80089944), model, rd32(model + 16), rd32(model + 20), rd32(model + 24), 32, d);
+  for (u32 i = 0; i < 100; i++) {
+    const u32 at = model + 32 + 4 * i;
+    const u32 rec = rd32(at);
+    wr32(model + 440 + 4 * i, rd32(rec + 4));
+    wr32(model + 844 + 4 * i, rd32(rd32(rec + 8) + 4));
+    wr32(at, rec + 8);
+  }
+  gcall_here(O::fn(0x80064ACC), model, parent, 1, ha, hb);
+  frame_up(48);
+}
+
+struct CourseSpecials {
+  s32 kind, limit, tables;
+  u32 t0;
+  s32 n0;
+  u32 t1;
+  s32 n1;
+};
+
+template <class O>
+static inline void eng_setupCourseSpecials(void) {
+  const s32 kind = (s32)gr(A0);
+  const bool mirror = gr(A1) == 0xFFFFFFFFu;
+  const u32 cs = O::gl(0x8008FE80);
+  const CourseSpecials rows[] = {
+      {0, 0x7FFF, 0, 0, 0, 0, 0},
+      {3, 512, 1, O::gl(0x8008CAE0), 2, 0, 0},
+      {5, 512, 2, O::gl(0x8008CB08), 5, O::gl(0x8008CB6C), 6},
+      {9, 0x7FFF, 1, O::gl(0x8008CBE4), 3, 0, 0},
+      {15, 0x7FFF, 2, O::gl(0x8008CC20), 4, O::gl(0x8008CC70), 2},
+  };
+  CourseSpecials r = {kind, 512, 0, 0, 0, 0, 0};
+  for (const CourseSpecials &c : rows)
+    if (c.kind == kind) r = c;
+  wr32(cs + 0, (u32)r.limit);
+  wr32(cs + 4, (u32)r.tables);
+  if (r.tables >= 1) wr32(cs + 8, r.t0);
+  if (r.tables >= 2) wr32(cs + 12, r.t1);
+  wr32(cs + 16, (u32)r.n0);
+  wr32(cs + 20, (u32)r.n1);
+  if (!mirror) return;
+  for (s32 t = 0; t < r.tables; t++) {
+    const u32 tab = rd32(cs + 8 + 4 * (u32)t);
+    const s32 n = rds32(cs + 16 + 4 * (u32)t);
+    for (s32 e = 0; e < n; e++) {
+      const u32 w = tab + 20 * (u32)e + 4;
+      wr32(w, (u32)negw(rds32(w)));
+    }
+  }
+}
+
+template <class O>
+static inline void eng_buildTrackModel(void) {
+  const u32 model = gr(A0), segs = gr(A1), n = gr(A2);
+  frame_down(88);
+  const u32 coords = rd32(O::gl(0x80090FF0));
+  for (u32 j = 0; j < n; j++) {
+    const u32 s = segs + 56 * j, c = coords + 80 * j;
+    gcall(mlib::GsInitCoordinate2, 0, c);
+    wr32(c + 24, rd32(s + 0));
+    wr32(c + 28, rd32(s + 4));
+    wr32(c + 32, rd32(s + 8));
+    wr32(c + 0, 0);
+    wr32(s + 24, rd32(s + 24) + s);
+    wr32(s + 28, rd32(s + 28) + s);
+  }
+  gcall(mlib::GsMapModelingData, model + 4);
+  const u32 objs = rd32(O::gl(0x80090DEC));
+  for (u32 j = 0; j < rd32(model + 8); j++) gcall(mlib::GsLinkObject4, model + 12 + 28 * j, objs + 16 * j, 0);
+  for (u32 j = 0; j < n; j++) {
+    const u32 s = segs + 56 * j;
+    for (u32 k = 0; k < 6; k++) {
+      const u32 slot = s + 32 + 4 * k;
+      const u32 m = rd32(slot);
+      // A first slot of 0 would point 16 bytes before the block: it stays "no object".
+      if (m == 0) continue;
+      const u32 obj = objs + 16 * m - 16;
+      wr32(slot, obj);
+      wr32(obj + 4, coords + 80 * j);
+      wr32(obj + 0, 0);
+    }
+  }
+  const u32 kind = (u32)(s32)rds16(rd32(O::gl(0x80091034)) + 20);
+  if (rd32(O::gl(0x8008C904)) == 0xFFFFFFFFu) {
+    gcall(O::fn(0x8006C35C), kind, 0xFFFFFFFFu);
+    gcall(O::fn(0x80074894));
+    gcall(O::fn(0x8007FA78), rd32(O::gl(0x8008FDA8)));
+    for (u32 j = 0; j < n; j++) {
+      const u32 s = segs + 56 * j, c = coords + 80 * j;
+      wr32(c + 24, rd32(s + 0));
+      wr32(c + 28, rd32(s + 4));
+      wr32(c + 32, rd32(s + 8));
+      wr32(c + 0, 0);
+    }
+  } else {
+    gcall(O::fn(0x8006C35C), kind, 0);
+  }
+  frame_up(88);
+}
+
+template <class O>
+static inline void eng_initRacers(void) {
+  const u32 ent = gr(A0);
+  const s32 n = (s32)gr(A2);
+  const u32 code = gr(A3);
+  const s32 e = (s32)stack_arg(4);
+  const u32 objs = stack_arg(5), coords = stack_arg(6), params = stack_arg(7);
+  frame_down(1080);
+  const u32 sp = gr(SP);
+  // The four set-up tables, copied into the frame as the guest does; the
+  // indexes below come from guest data and only ever read guest memory.
+  const u32 t1 = sp + 24, t2 = t1 + 32, t3 = t2 + 640, t4 = t3 + 320, keep = t4 + 20;
+  copy_words(t1, O::gl(0x8008AEB0), 8);
+  copy_words(t2, O::gl(0x8008AED0), 160);
+  copy_words(t3, O::gl(0x8008B150), 80);
+  copy_words(t4, O::gl(0x8008B290), 5);
+  wr32(keep, code);
+  const s32 k = rds16(rd32(O::gl(0x80091034)) + 20);
+  const s32 s = rds32(O::gl(0x8008C908));
+  const s32 r = n >= 0 ? n : -n - 1;
+  const s32 j = n < 0 ? -n : 0;
+  const u32 model = gcall(mlib::heap_alloc, 1268);
+  wr16(ent + 0, 1);
+  wr8(ent + 2, 255);
+  wr32(ent + 84, O::gl(0x8008C818) + 16u * (u32)r);
+  wr16(ent + 102, 0xFFFF);
+  wr8(ent + 3, (u8)r);
+  wr16(ent + 88, (u16)(j + 1));
+  wr8(ent + 90, (u8)j);
+  wr8(ent + 91, 0);
+  wr32(ent + 4, code);
+  wr32(ent + 72, 0);
+  wr32(ent + 76, 0);
+  gcall(O::fn(0x8006524C), ent + 4);
+  const u32 row = (u32)(10 * s + k);
+  wr16(ent + 94, rd16(t3 + 16 * row + 2 * (u32)r));
+  wr16(ent + 92, rd16(t1 + 2 * (u32)k));
+  wr32(ent + 108, 0);
+  wr16(ent + 98, 0);
+  wr16(ent + 96, 25);
+  wr32(ent + 104, (u32)gdiv(mulw(rds32(t2 + 32 * row + 4 * (u32)r), rds16(t4 + 2 * (u32)k)), 100));
+  wr16(ent + 100, (u16)(e != 0 ? e : -1));
+  // Without the temporary model there is nothing to set up or copy.
+  if (model) {
+    wr32(model + 16, objs);
+    wr32(model + 20, coords);
+    wr32(model + 24, params);
+    gcall(O::fn(0x8006491C), model, 0, n < 0 ? 1 : 0, 0);
+    copy_words(ent + 112, model, 4);
+    wr16(ent + 4740, rd16(model + 1260));
+    wr32(ent + 4736, rd32(model + 1264));
+    gcall(mlib::heap_free, model);
+  }
+  frame_up(1080);
+}
+
+template <class O>
+static inline void eng_init_rider(void) {
+  const u32 r = gr(A0), ent = gr(A1), reset = gr(A2), place = gr(A3);
+  frame_down(96);
+  const u32 sp = gr(SP), P = sp + 24, V = sp + 40;
+  const s32 h = rds16(ent + 0);
+  wr32(r + O::rf(18712), ent);
+  wr32(r + O::rf(3120), rd32(ent + 84));
+  wr16(r + O::rf(18708), rd16(ent + 88));
+  wr8(r + O::rf(18710), rd8(ent + 90));
+  wr8(r + O::rf(18711), rd8(ent + 91));
+  wr32(r + O::rf(1824), 0);
+  wr32(r + O::rf(1828), 0);
+  wr16(r + O::rf(1836), 0);
+  wr32(r + O::rf(1756), rd32(ent + 4));
+  wr16(r + O::rf(1838), (u16)gcall(O::fn(0x8006524C), r + O::rf(1756), 0));
+  gcall(O::fn(0x80063780), r);
+  const u32 view = rd32(r + O::rf(1752));
+  gcall_here(O::fn(0x80060054), view, 0, 0, 0, 0, 0);
+  wr16(view + 6, 0);
+  wr16(view + 8, 0xFFFF);
+  wr16(view + 2, 0);
+  wr16(view + 4, 0);
+  wr32(view + 420, (u32)h);
+  wr32(view + 424, 0);
+  wr32(view + 428, 0);
+  wr32(view + 432, 0);
+  gcall(O::fn(0x8005F7BC), r + O::rf(484), ent, r + O::rf(3160));
+  wr32(r + O::rf(1732), 1);
+  for (u32 i = 0; i < 16; i += 4) {
+    wr32(P + i, 0);
+    wr32(V + i, 0);
+  }
+  s32 heading, speed;
+  const bool reverse = rds16(r + O::rf(3148)) != 0;
+  if (place == 0xFFFFFFFFu) {
+    const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * (u32)h;
+    s32 m = rds16(seg + 12);
+    if (rds16(seg + 14) > m) m = rds16(seg + 14);
+    if (rds16(seg + 16) > m) m = rds16(seg + 16);
+    if (m < 0) m = -1;
+    const s32 a = (s32)gcall_here(O::fn(0x8007EB44), rd8(ent + 3), h, m, P, rd16(O::gl(0x8008C904)));
+    wr32(P + 0, (u32)subw(rds32(P + 0), rds32(seg + 0)));
+    wr32(P + 4, 0);
+    wr32(P + 8, (u32)subw(rds32(P + 8), rds32(seg + 8)));
+    const s32 w = rds32(r + O::rf(1788));
+    const s32 sn = (s32)gcall(mlib::rsin, a), cs = (s32)gcall(mlib::rcos, a);
+    wr32(V + 0, (u32)mulw(sn >> 6, negw(w >> 6)));
+    wr32(V + 4, rds16(r + O::rf(62)) == 0 ? rd32(r + O::rf(18660)) : 0);
+    wr32(V + 8, (u32)mulw(cs >> 6, negw(w >> 6)));
+    heading = reverse ? (a & 4095) - 2048 : a;
+    speed = w;
+  } else {
+    heading = reverse ? 2048 : 0;
+    speed = 0;
+  }
+  if (reset == 0xFFFFFFFFu) {
+    gcall(O::fn(0x8007A5D8), rd32(r + O::rf(18700)));
+    rider_snapshot_reset(r + O::rf(304));
+    rider_snapshot_reset(r + O::rf(40));
+    rider_snapshot_reset(r + O::rf(128));
+    rider_snapshot_reset(r + O::rf(216));
+    if (rds16(ent + 100) < 0) {
+      gcall_here(O::fn(0x80069010), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
+      copy_words(r + O::rf(128), r + O::rf(40), 22);
+    } else {
+      const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+      gcall(O::fn(0x80063B04), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
+    }
+  }
+  gcall(O::fn(0x80064050), r, (s32)rds16(r + O::rf(3148)));
+  wr16(r + O::rf(474), (u16)heading);
+  wr32(r + O::rf(18672), (u32)speed);
+  copy_words(r + O::rf(18656), V, 4);
+  frame_up(96);
+}
+
+template <class O>
+static inline void eng_init_race(void) {
+  const u32 kind = gr(A0), riderflag = gr(A1), option = gr(A2), effect = gr(A3);
+  const u32 recflag = stack_arg(4);
+  frame_down(80);
+  const u32 st = rd32(O::gl(0x80091034));
+  wr32(O::gl(0x8008EA54), 0);
+  const s32 g = rds16(st + 0);
+  gcall(O::fn(0x8005BB54), 0, 0);
+  wr32(O::gl(0x8008EA58), 0xFFFFFFFFu);
+  gcall(O::fn(0x8005BBF4), 2);
+  wr32(O::gl(0x8008C2DC), 0);
+  gcall(O::fn(0x80063758), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
+  gcall(O::fn(0x80063758), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
+  gcall(O::fn(0x8005BDC4), 0);
+  const u32 scores = rd32(O::gl(0x80090FEC));
+  for (s32 i = 0; i < 8; i++)
+    wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
+  const u32 ent = O::gl(0x8008EA68);
+  gcall_here(O::fn(0x80063C68), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
+             O::gl(0x8008EDE8), O::gl(0x8008F7E8));
+  wr8(ent + 91, 128);
+  wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
+  const u32 rider = rd32(O::gl(0x80090DF0));
+  gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, 6, 0, recflag);
+  gcall(O::fn(0x8005F3A4), rd32(O::gl(0x80090DF0)), ent, 0, 0);
+  const u32 row = O::gl(0x8008C2E0) + 60u * kind;
+  wr32(O::gl(0x8008FD40), row);
+  for (u32 i = 0; i < 10; i++) wr16(row + 6 * i + 4, rds8(row + 6 * i + 1) < 0 ? 0 : 0xFFFF);
+  wr32(O::gl(0x8008FD44), 0xFFFFFFFFu);
+  const s32 sw = rds32(mlib::screen_w), shh = rds32(mlib::screen_h);
+  const u32 flags[2] = {O::gl(0x80091068), O::gl(0x80091030)};
+  const u32 tiles[2] = {O::gl(0x8008FD4C), O::gl(0x8008FD5C)};
+  const u32 modes[2] = {O::gl(0x8008FD6C), O::gl(0x8008FD78)};
+  for (u32 p = 0; p < 2; p++) {
+    wr8(flags[p], 0);
+    const u32 t = tiles[p];
+    wr8(t + 3, 3);
+    wr8(t + 4, 0);
+    wr8(t + 5, 0);
+    wr8(t + 6, 0);
+    wr8(t + 7, 0x62);
+    wr16(t + 8, (u16)negw(sw / 2));
+    wr16(t + 10, (u16)negw(shh / 2));
+    wr16(t + 12, (u16)sw);
+    wr16(t + 14, (u16)shh);
+    const u32 tp = gcall(mlib::GetTPage, 0, p + 1, 0, 0);
+    gcall_here(mlib::SetDrawMode, modes[p], 0, 0, tp & 0xFFFF, 0);
+  }
+  const u32 recs = O::gl(0x800911B8);
+  wr32(recs + 0, 0);
+  wr32(recs + 4, 0);
+  wr32(recs + 8, O::gl(0x8008AA98));
+  wr32(recs + 12, 0);
+  wr32(recs + 16, 0);
+  wr32(recs + 20, O::gl(0x8008AAA4));
+  wr16(O::gl(0x8008FD3C), (u16)option);
+  wr32(O::gl(0x8008FD84), effect);
+  wr32(O::gl(0x8009103C), kind == 2 ? 6 : kind == 8 ? 10 : 12);
+  wr32(O::gl(0x8008EA00), 0x10001000u);
+  wr16(O::gl(0x8008EA04), 4096);
+  const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
+  for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
+  for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
+  gr(AT) = 0x80090000u;
+  frame_up(80);
+}
+
+template <class O>
+static inline void eng_initRace(void) {
+  const u32 st = gr(A0), mode = gr(A1), restart = gr(A2), effect = gr(A3);
+  frame_down(88);
+  const s32 kind = rds16(st + 20);
+  const s32 flag = rds16(mlib::rider_mirror_flags + 2u * (u32)(s32)rds16(st + 0));
+  const u32 opts = rd32(O::gl(0x80091028));
+  const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
+  const s32 shadows = rds16(opts + 2);
+  gcall(O::fn(0x800634C8), kind);
+  gcall(O::fn(0x80063510), kind);
+  gcall(O::fn(0x80089A10), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
+  if (mode >= 2 && mode <= 9 && mode != 6) {
+    gcall(O::fn(0x800748F0), rd32(O::gl(0x80090DF0)), st);
+    const u32 tag = rd32(O::gl(0x80090DF0)) + O::rf(3260);
+    wr8(tag + 0, 'U');
+    wr8(tag + 1, 'S');
+    wr8(tag + 2, 'E');
+    wr8(tag + 3, 'R');
+  }
+  const u32 recflag = mode == 6 ? 0 : 0xFFFFFFFFu;
+  gcall(O::fn(0x8007071C));
+  gcall_here(O::fn(0x8005B280), kind, flag ? 0xFFFFFFFFu : 0u, option, effect, recflag);
+  gcall(O::fn(0x80065244), restart);
+  gcall(O::fn(0x8006A8F4), shadows ? 0xFFFFFFFFu : 0u);
+  gcall(O::fn(0x80073D60));
+  gcall(O::fn(0x80074848), kind);
+  gcall(O::fn(0x80075584));
+  wr16(O::gl(0x80090DF4), 0);
+  gcall(O::fn(0x80080348), 0);
+  if ((kind == 3 || kind == 4) && rd32(O::gl(0x8008FE28)) != 0) {
+    gcall(O::fn(0x800804C0), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
+          rd16(O::gl(0x8008C904)));
+    wr32(O::gl(0x8008C898), 1);
+  }
+  gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
+  gcall(mlib::sndq_clear);
+  gcall(mlib::cmdq_clear);
+  frame_up(88);
+}
+
+}  // namespace race

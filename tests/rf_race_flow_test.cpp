@@ -1,0 +1,2366 @@
+// Race flow of the race engine: set-up and teardown, race start and the race
+// frame, on hand-built guest state with the callees mocked; every routine
+// also runs through the differential rig against the test map, extended
+// with rows for the globals and routines the race flow reaches.
+#include "race_diff.h"
+#include "readable/race/alloc.h"
+#include "readable/race/start.h"
+#include "readable/race/frame.h"
+#include "readable/race/scenery.h"
+#include "readable/race/sky.h"
+#include "readable/race/pixels.h"
+#include "readable/race/lights.h"
+#include "readable/race/hud.h"
+#include "readable/race/text.h"
+#include "readable/race/particles.h"
+#include "readable/race/sound.h"
+#include "readable/race/menu.h"
+#include "readable/race/results.h"
+#include "readable/race/sorters.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace racetest;
+
+// The framework's test map with the flow's rows: every overlay routine moves
+// (the framework's pairs first), and the framework's run of globals is
+// extended over all the globals the flow reaches (tables indexed by race
+// kind run far, so they move as a whole with their neighbours).
+struct FlowMapRows : TestMapRows {
+  static constexpr MapRun fn_runs[] = {{MAIN_END, 0x8008A800u, 0x800}};
+  static constexpr MapRun gl_runs[] = {{0x8008A000u, 0x80092000u, 0x3000}};
+  static constexpr MapTable fns{fn_pairs, (int)std::size(fn_pairs), fn_runs, 1, false, 0, 0};
+  static constexpr MapTable gls{gl_pairs, (int)std::size(gl_pairs), gl_runs, 1, false, 0, 0};
+};
+using FlowOv = Overlay<FlowMapRows>;
+struct SameSizeRows : FlowMapRows {
+  static constexpr u32 rider_size = rr::SIZE;
+  static constexpr MapRun rf_runs[] = {{0, rr::SIZE, 0}};
+  static constexpr MapTable rfs{nullptr, 0, rf_runs, 1, false, 0, 0};
+};
+using SameSizeOv = Overlay<SameSizeRows>;
+// For the sky, which calls no overlay routine: GTE flag words (0x8006xxxx)
+// read as routine addresses under the flow's run of routines.
+struct SkyMapRows : FlowMapRows {
+  static constexpr MapTable fns = TestMapRows::fns;
+};
+using SkyOv = Overlay<SkyMapRows>;
+
+constexpr u32 R = 0x80100000u;      // the player's rider
+constexpr u32 VIEW = 0x80140000u;   // its view block
+constexpr u32 ST = 0x80141000u;     // race settings
+constexpr u32 LIST = 0x80142000u;   // race file list
+constexpr u32 HEAP = 0x80150000u;   // blocks the mocked heap hands out
+constexpr u32 SP = RF_SP;
+
+// Every callee answers 0 unless given results.
+RaceMocks mocks_of(std::initializer_list<u32> addrs) {
+  RaceMocks m;
+  for (u32 a : addrs) m.push_back({a, {0}, {}});
+  return m;
+}
+void set_results(RaceMocks &m, u32 addr, std::vector<u32> r) {
+  for (RaceMock &x : m)
+    if (x.addr == addr) x.results = std::move(r);
+}
+std::vector<u32> addrs(const RaceRun &r) {
+  std::vector<u32> v;
+  for (const RfCall &c : r.calls) v.push_back(c.addr);
+  return v;
+}
+u32 rd(u32 a) { return rf_rd32(a); }
+
+// Runs the routine through the rig, then once more for SBC1 alone so that
+// guest memory afterwards is SBC1's layout for the caller's own checks.
+RaceRun diff_run(void (*sbc1)(void), void (*other)(void), const RaceState &st, const RaceMocks &mk,
+                 std::vector<u32> args) {
+  race_diff<FlowMapRows>(sbc1, other, st, mk, args);
+  return race_run<Sbc1Map>(sbc1, st, mk, args);
+}
+#define DIFF(name, st, mk, ...) diff_run(race::eng_##name<Sbc1>, race::eng_##name<FlowOv>, st, mk, __VA_ARGS__)
+
+// ---- Set-up and teardown ---------------------------------------------------------
+
+TEST(RaceFlowSetup, RelocationHappensOnceAndCountsAlways) {
+  constexpr u32 F = 0x80160000u;
+  RaceState st;
+  st.w32(F, 0x02010000u);  // state 1, 2 entries
+  st.w32(F + 4, 3);
+  st.w32(F + 8, 5);
+  RaceRun a = DIFF(reloc_table, st, RaceMocks{}, {F});
+  EXPECT_EQ(a.v0, 2u);
+  EXPECT_EQ(rd(F + 4), F + 12);
+  EXPECT_EQ(rd(F + 8), F + 20);
+  EXPECT_EQ(rf_rd8(F + 2), 0);
+  // Again on the relocated file: unchanged, still the count.
+  rf_args({F});
+  race::eng_reloc_table<Sbc1>();
+  EXPECT_EQ(P->cpu.r[2], 2u);
+  EXPECT_EQ(rd(F + 4), F + 12);
+  for (u8 state : {0, 255}) {
+    RaceState s2;
+    s2.w32(F, 0x01000000u | (u32)state << 16);
+    s2.w32(F + 4, 7);
+    race_run<Sbc1Map>(race::eng_reloc_table<Sbc1>, s2, {}, {F});
+    EXPECT_EQ(rd(F + 4), 7u) << (int)state;
+  }
+  // Offset records: pending only while byte +1 is 2, then -2.
+  RaceState s3;
+  s3.w32(F, 0x00000200u);
+  s3.w32(F + 4, 2);
+  s3.w32(F + 8, 16);
+  s3.w32(F + 12, 32);
+  RaceRun b = DIFF(reloc_offsets, s3, RaceMocks{}, {F});
+  EXPECT_EQ(b.v0, 0xFFFFFFFFu);
+  EXPECT_EQ(rd(F + 8), F + 16);
+  EXPECT_EQ(rf_rd8(F + 1), 0xFE);
+  rf_args({F});
+  race::eng_reloc_offsets<Sbc1>();
+  EXPECT_EQ(P->cpu.r[2], 0u);
+  EXPECT_EQ(rd(F + 8), F + 16);
+}
+
+TEST(RaceFlowSetup, AllocRaceStopsAtTheFirstMissingBlock) {
+  struct Case {
+    const char *what;
+    std::vector<u32> heap;
+    u32 v0;
+    bool emitter, dome;
+  };
+  const Case cases[] = {
+      {"all blocks", {R, VIEW, HEAP, HEAP + 0x3000, HEAP + 0x6000}, 0xFFFFFFFFu, true, true},
+      {"no rider: block a still asked for", {0, VIEW}, 0, false, false},
+      {"no block a", {R, 0}, 0, false, false},
+      {"second table block missing", {R, VIEW, HEAP, 0}, 0, true, false},
+      {"block b missing", {R, VIEW, HEAP, HEAP + 0x3000, 0}, 0, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, 6);
+    st.w32(0x8008AAAC, 0x11223344u);
+    st.w32(0x80057458, 0x00010002u);  // course 2
+    st.w32(0x8008C6E0 + 16 + 4, 0x00302010u);
+    st.w32(0x8008C760 + 8, 0xFFF60007u);
+    RaceMocks mk = mocks_of({race::mlib::heap_alloc, 0x80079B14, 0x8007A5D8, 0x8006491C, 0x80078790});
+    set_results(mk, race::mlib::heap_alloc, c.heap);
+    set_results(mk, 0x80079B14, {0x80170000u});
+    // The rig compares a routine's calls once mapped; the rider record's
+    // size is no address, so the diff runs on a map of SBC1's record size
+    // and the moved instance is checked to ask for its own.
+    race_diff<SameSizeRows>(race::eng_alloc_race<Sbc1>, race::eng_alloc_race<SameSizeOv>, st, mk, {});
+    EXPECT_EQ(race_run<FlowMapRows>(race::eng_alloc_race<FlowOv>, st, mk, {}).calls[0].a[0], FlowMapRows::rider_size);
+    RaceRun r = race_run<Sbc1Map>(race::eng_alloc_race<Sbc1>, st, mk, {});
+    EXPECT_EQ(r.v0, c.v0);
+    size_t n_heap = 0;
+    bool em = false, dome = false;
+    for (const RfCall &k : r.calls) {
+      if (k.addr == race::mlib::heap_alloc) n_heap++;
+      if (k.addr == 0x80079B14) {
+        em = true;
+        EXPECT_EQ(k.a[0], 8u);
+        EXPECT_EQ(k.a[1], r.sp - 64 + 24);  // kind 6: the colour copied to the frame
+      }
+      if (k.addr == 0x80078790) {
+        dome = true;
+        EXPECT_EQ(k.a[0], 0x10u);
+        EXPECT_EQ(k.a[1], 0x20u);
+        EXPECT_EQ(k.a[2], 0x30u);
+        EXPECT_EQ(k.a[3], 7u);
+        EXPECT_EQ(k.stack[0], 0xFFFFFFF6u);
+      }
+    }
+    EXPECT_EQ(n_heap, c.heap.size());
+    EXPECT_EQ(em, c.emitter);
+    EXPECT_EQ(dome, c.dome);
+    if (c.emitter) {
+      EXPECT_EQ(rd(R + 18700), 0x80170000u);
+      EXPECT_EQ(rd(R + 484 + 16), 0x8008EAE8u);
+      EXPECT_EQ(rd(SP - 64 + 24), 0x11223344u);
+    }
+  }
+}
+
+TEST(RaceFlowSetup, LoadRaceDataUploadsRelocatesAndLinks) {
+  struct Case {
+    s16 tex, code_b, code_a, kind;
+    std::vector<u32> board_entries;  // archive entries loaded as boards
+    bool from_memory;
+    u32 kind_model, kind_setup;
+  };
+  constexpr u32 ARC = 0x80160000u, COURSE = 0x80161000u, ANIM = 0x80162000u, MODELS = 0x80163000u;
+  const Case cases[] = {
+      {4, 3, 9, 9, {1}, false, 0x80168003u, 0},
+      {23, 8, 0, 3, {2, 0}, true, 0, 0x80168003u},
+      {1, -1, 2, 13, {0, 0}, false, 0x8016801Au, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.tex);
+    RaceState st;
+    st.w16(ST + 8, (u16)c.tex);
+    st.w16(ST + 18, 2);
+    st.w16(ST + 2, (u16)c.code_b);
+    st.w16(ST + 12, (u16)c.code_a);
+    st.w16(ST + 20, (u16)c.kind);
+    st.w16(ST + 0, 1);
+    st.w16(0x80010CE4 + 2, 1);  // rider 1's textures are mirrored
+    st.w32(LIST + 36, 0x80164000u);
+    st.w32(LIST + 32, ARC);
+    st.w32(LIST + 16, MODELS);
+    st.w32(LIST + 20, ANIM);
+    st.w32(LIST + 12, COURSE);
+    for (u32 i = 0; i < 30; i++) {
+      st.w32(ARC + 4 + 4 * i, 0x80165000u + i);
+      st.w32(COURSE + 4 + 4 * i, 0x80168000u + i);
+    }
+    st.w32(ANIM, 0x02000000u);  // two offset records
+    st.w32(ANIM + 4, 0x80169000u);
+    st.w32(ANIM + 8, 0x8016A000u);
+    RaceMocks mk = mocks_of({race::mlib::upload_image, race::mlib::DrawSync, race::mlib::heap_free, 0x80083DC0,
+                             race::mlib::tim_load, race::mlib::LoadImage, 0x80064CA8, 0x8008A4E0, 0x800706D0,
+                             race::mlib::GsMapModelingData, race::mlib::GsLinkObject4, 0x80063418});
+    set_results(mk, 0x80063418, {0xFFFFFFFFu});
+    RaceRun r = DIFF(loadRaceData, st, mk, {LIST, ST});
+    std::vector<u32> tims;
+    int loads = 0;
+    for (const RfCall &k : r.calls) {
+      if (k.addr == race::mlib::tim_load) tims.push_back(k.a[0] - 0x80165000u);
+      if (k.addr == race::mlib::LoadImage) loads++;
+      if (k.addr == 0x80064CA8) {
+        EXPECT_EQ(k.a[0], 0xFFFFFFFFu);
+        EXPECT_EQ(k.a[1], 0u);
+      }
+    }
+    std::vector<u32> want = {(u32)(c.tex + 3), 5};
+    for (u32 e : c.board_entries) want.push_back(e);
+    EXPECT_EQ(tims, want);
+    EXPECT_EQ(loads, c.from_memory ? 2 : 0);
+    EXPECT_EQ(r.calls.back().addr, 0x80063418u);
+    EXPECT_EQ(r.v0, 0xFFFFFFFFu);
+    EXPECT_EQ(rd(LIST + 32), 0u);
+    EXPECT_EQ(rd(LIST + 36), 0u);
+    EXPECT_EQ(rd(0x8008FDC4), 0x80168005u);
+    EXPECT_EQ(rd(0x8008FDCC), 0x8008FDD8u);
+    EXPECT_EQ(rd(0x80091004), c.kind_model);
+    EXPECT_EQ(rd(0x8008FE28), c.kind_setup);
+  }
+}
+
+TEST(RaceFlowSetup, BlocksAllocateInTurnAndFreeOnlyBelowTheLimit) {
+  RaceState st;
+  st.w32(0x8008FDAC, 0x80160000u);
+  st.w32(0x80160008u, 12);
+  st.w32(0x8008FDB0, 0x80161000u);
+  st.w16(0x80161004u, 7);
+  RaceMocks mk = mocks_of({race::mlib::heap_alloc});
+  set_results(mk, race::mlib::heap_alloc, {HEAP, 0});
+  RaceRun r = DIFF(allocTrackBuffers, st, mk, {});
+  EXPECT_EQ(r.v0, 0u);
+  ASSERT_EQ(r.calls.size(), 2u);
+  EXPECT_EQ(r.calls[0].a[0], 192u);
+  EXPECT_EQ(r.calls[1].a[0], 560u);
+  EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+  set_results(mk, race::mlib::heap_alloc, {0});
+  EXPECT_EQ(DIFF(allocTrackBuffers, st, mk, {}).calls.size(), 1u);
+  set_results(mk, race::mlib::heap_alloc, {HEAP, HEAP, 0});
+  RaceRun b = DIFF(alloc_bufs_b, RaceState{}, mk, {});
+  EXPECT_EQ(b.v0, 0u);
+  EXPECT_EQ(b.calls.size(), 3u);
+  set_results(mk, race::mlib::heap_alloc, {HEAP});
+  EXPECT_EQ(DIFF(alloc_bufs_a, RaceState{}, mk, {}).v0, 0xFFFFFFFFu);
+
+  for (u32 mode : {0u, 1u, 2u}) {
+    RaceState f;
+    f.w32(0x80057420, mode);
+    f.w32(LIST + 4, 0x80150000u);
+    f.w32(LIST + 8, 0x80140000u);
+    f.w32(LIST + 12, 0x80150000u);  // at the limit: kept
+    f.w32(LIST + 60, 0x80120000u);
+    RaceRun k = DIFF(free_blocks, f, mocks_of({race::mlib::heap_free}), {LIST});
+    EXPECT_EQ(k.calls.size(), mode <= 1 ? 2u : 0u) << mode;
+  }
+}
+
+TEST(RaceFlowSetup, TeardownFreesEveryBlockInOrder) {
+  RaceState st;
+  st.rider(R);
+  st.ptr(0x80090DF0, R);
+  st.w32(R + 18700, 0x80170000u);
+  st.w32(0x8008EA60, VIEW);
+  st.w32(0x8008FD18, HEAP);
+  st.w32(0x8008FD1C, HEAP + 0x3000);
+  st.w32(0x8008FD38, HEAP + 0x6000);
+  RaceRun r = DIFF(free_race, st, mocks_of({0x8007A660, race::mlib::heap_free, 0x800795A0}), {});
+  ASSERT_EQ(r.calls.size(), 7u);
+  const u32 want[] = {0x80170000u, VIEW, R, HEAP, HEAP + 0x3000, HEAP + 0x6000};
+  for (int i = 0; i < 6; i++) EXPECT_EQ(r.calls[i].a[0], want[i]) << i;
+  EXPECT_EQ(r.calls[0].addr, 0x8007A660u);
+  EXPECT_EQ(r.calls[6].addr, 0x800795A0u);
+  DIFF(free_track_bufs, RaceState{}, mocks_of({race::mlib::heap_free}), {});
+  DIFF(free_bufs_b, RaceState{}, mocks_of({race::mlib::heap_free}), {});
+  DIFF(free_ptr, RaceState{}, mocks_of({race::mlib::heap_free}), {HEAP});
+}
+
+// ---- Race start ---------------------------------------------------------------------
+
+TEST(RaceFlowStart, CounterSaturatesAndFrameIntervalIgnoresOne) {
+  struct Case {
+    u32 before, value, mode, after;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFAu, 5, 1, 0xFFFFFFFAu}, {0xFFFFFFF9u, 5, 1, 0xFFFFFFFEu}, {7, 3, 0, 3}, {7, 3, 2, 7}, {0, 0, 1, 0},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(0x8008C7A0, c.before);
+    RaceRun r = DIFF(counter, st, RaceMocks{}, {c.value, c.mode});
+    EXPECT_EQ(r.v0, c.after) << std::hex << c.before;
+  }
+  for (s32 n : {0, 1, 3, -1}) {
+    RaceState st;
+    st.w32(0x8008EA5C, 2);
+    DIFF(set_setting, st, RaceMocks{}, {(u32)n});
+    EXPECT_EQ(rd(0x8008EA5C), n == 1 || n < 0 ? 2u : (u32)n) << n;
+  }
+  DIFF(nop, RaceState{}, RaceMocks{}, {1});
+  RaceState st;
+  DIFF(ringInit, st, RaceMocks{}, {0x8008FCF0, HEAP, 11});
+  EXPECT_EQ(rd(0x8008FCF0 + 16), HEAP + 8188);
+  EXPECT_EQ(rd(0x8008FCF0), 11u);
+}
+
+TEST(RaceFlowStart, PoolAllocFindsTheOneRoot) {
+  constexpr u32 POOL = 0x80160000u, ENT = 0x80161000u, CO = 0x80162000u, PARENT = 0x80163000u;
+  struct Case {
+    std::vector<u32> parents;
+    u32 status, root_index;  // root_index 9 = none
+  };
+  const Case cases[] = {
+      {{PARENT, 0, PARENT}, 0, 1},
+      {{0, 0, PARENT, 0}, 0x00030010u, 9},
+      {{PARENT, PARENT}, 0x2, 9},
+      {{}, 0x2, 9},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(POOL, ENT);
+    st.w32(POOL + 4, (u32)c.parents.size());
+    for (u32 i = 0; i < c.parents.size(); i++) {
+      st.w32(ENT + 24 * i + 4, CO + 80 * i);
+      st.w32(CO + 80 * i + 72, c.parents[i]);
+      st.w32(CO + 80 * i + 28, 10);
+    }
+    RaceRun r = DIFF(poolAlloc, st, RaceMocks{}, {POOL, PARENT, 100, 36});
+    EXPECT_EQ(rd(0x80090DCC), c.status);
+    EXPECT_EQ(r.v0, c.root_index == 9 ? 0u : CO + 80 * c.root_index);
+    if (c.root_index != 9) EXPECT_EQ(rd(CO + 80 * c.root_index + 28), 146u);
+  }
+}
+
+TEST(RaceFlowStart, CourseSpecialsByKindAndMirror) {
+  struct Case {
+    s32 kind;
+    u32 limit, tables, n0, n1;
+  };
+  const Case cases[] = {{0, 0x7FFF, 0, 0, 0}, {3, 512, 1, 2, 0}, {5, 512, 2, 5, 6}, {9, 0x7FFF, 1, 3, 0},
+                        {15, 0x7FFF, 2, 4, 2}, {7, 512, 0, 0, 0}};
+  for (const Case &c : cases) {
+    RaceState st;
+    for (u32 a = 0x8008CAE0; a < 0x8008CC98; a += 20) st.w32(a + 4, 100);
+    RaceRun r = DIFF(setupCourseSpecials, st, RaceMocks{}, {(u32)c.kind, 0xFFFFFFFFu});
+    (void)r;
+    EXPECT_EQ(rd(0x8008FE80), c.limit);
+    EXPECT_EQ(rd(0x8008FE84), c.tables);
+    EXPECT_EQ(rd(0x8008FE90), c.n0);
+    EXPECT_EQ(rd(0x8008FE94), c.n1);
+    if (c.tables) {
+      const u32 t = rd(0x8008FE88);
+      for (u32 e = 0; e < c.n0; e++) EXPECT_EQ((s32)rd(t + 20 * e + 4), -100) << c.kind;
+      if (c.tables == 1) EXPECT_EQ(rd(t + 20 * c.n0 + 4), 100u);  // once, and only the entries in use
+    }
+  }
+}
+
+TEST(RaceFlowStart, EntrantFromANegativeRiderNumber) {
+  constexpr u32 ENT = 0x8008EA68u, MODEL = 0x80160000u;
+  RaceState st;
+  st.ptr(0x80091034, ST);
+  st.w16(ST + 20, 2);
+  st.w32(0x8008C908, 1);
+  // T2[12][2] = 3000, T4[2] = 50, T3[12][2] = 9, T1[2] = 4
+  st.w32(0x8008AED0 + 32 * 12 + 8, 3000);
+  st.w16(0x8008B290 + 4, 50);
+  st.w16(0x8008B150 + 16 * 12 + 4, 9);
+  st.w16(0x8008AEB0 + 4, 4);
+  st.w32(RF_SP + 16, 0);
+  st.ptr(RF_SP + 20, 0x8008EAE8);
+  st.ptr(RF_SP + 24, 0x8008EDE8);
+  st.ptr(RF_SP + 28, 0x8008F7E8);
+  RaceMocks mk = mocks_of({race::mlib::heap_alloc, race::mlib::heap_free, 0x8006524C, 0x8006491C});
+  set_results(mk, race::mlib::heap_alloc, {MODEL});
+  RaceRun r = DIFF(initRacers, st, mk, {ENT, 0, (u32)-3, 5});
+  EXPECT_EQ(rf_rd8(ENT + 3), 2);
+  EXPECT_EQ(rf_rd16(ENT + 88), 4);
+  EXPECT_EQ(rf_rd8(ENT + 90), 3);
+  EXPECT_EQ(rd(ENT + 84), 0x8008C818u + 32);
+  EXPECT_EQ(rd(ENT + 104), 1500u);
+  EXPECT_EQ(rf_rd16(ENT + 94), 9);
+  EXPECT_EQ(rf_rd16(ENT + 92), 4);
+  EXPECT_EQ((s16)rf_rd16(ENT + 100), -1);
+  bool kind1 = false;
+  for (const RfCall &k : r.calls)
+    if (k.addr == 0x8006491C) kind1 = k.a[2] == 1 && k.a[0] == MODEL;
+  EXPECT_TRUE(kind1);
+  // No heap for the temporary model: the entrant is written, nothing is read through 0.
+  set_results(mk, race::mlib::heap_alloc, {0});
+  RaceRun z = race_run<Sbc1Map>(race::eng_initRacers<Sbc1>, st, mk, {ENT, 0, 2, 5});
+  EXPECT_EQ(z.calls.size(), 2u);
+  EXPECT_EQ(rf_rd8(ENT + 3), 2);
+}
+
+// The start orchestrator: the run record by start mode, then the fixed order.
+TEST(RaceFlowStart, InitRaceSequenceAndRunRecordByMode) {
+  const u32 seq[] = {0x800634C8, 0x80063510, 0x80089A10, 0x8007071C, 0x8005B280, 0x80065244, 0x8006A8F4,
+                     0x80073D60, 0x80074848, 0x80075584, 0x80080348, 0x8007F4C8, race::mlib::sndq_clear,
+                     race::mlib::cmdq_clear};
+  for (u32 mode : {0u, 2u, 6u, 7u, 10u}) {
+    SCOPED_TRACE(mode);
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80090DF0, R);
+    st.w16(ST + 20, 1);
+    st.ptr(0x80091028, 0x80091100);
+    st.w16(0x80091102, 1);
+    RaceMocks mk = mocks_of({0x800748F0});
+    for (u32 a : seq) mk.push_back({a, {0}, {}});
+    RaceRun r = DIFF(initRace, st, mk, {ST, mode, 0, 0xFFFFFFFFu});
+    const bool rec = mode >= 2 && mode <= 9 && mode != 6;
+    std::vector<u32> want(std::begin(seq), std::end(seq));
+    if (rec) want.insert(want.begin() + 3, 0x800748F0);
+    EXPECT_EQ(addrs(r), want);
+    EXPECT_EQ(rd(R + 3260), rec ? 0x52455355u : 0u);
+    for (const RfCall &k : r.calls) {
+      if (k.addr == 0x8005B280) EXPECT_EQ(k.stack[0], mode == 6 ? 0u : 0xFFFFFFFFu);
+      if (k.addr == 0x8005B280) EXPECT_EQ(k.a[2], 0u);  // no start option given, none on a first start
+      if (k.addr == 0x8006A8F4) EXPECT_EQ(k.a[0], 0xFFFFFFFFu);
+    }
+  }
+}
+
+TEST(RaceFlowStart, InitRaceBuildsTablesFadesAndScale) {
+  for (auto [w, h] : {std::pair<u32, u32>{320, 240}, {512, 256}}) {
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80090DF0, R);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 0, 1);
+    st.w16(ST + 2, 6);
+    st.ptr(0x80090FEC, 0x80160000);
+    st.w32(0x80059150, w);
+    st.w32(0x80059158, h);
+    st.w32(0x8008C2D8, 2);
+    st.w16(0x8008C2E0 + 120 + 6, 0xFF00);  // kind 2: entry 1's byte +1 negative
+    st.w32(RF_SP + 16, 0xFFFFFFFFu);
+    RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
+                             race::mlib::GetTPage, race::mlib::SetDrawMode});
+    RaceRun r = DIFF(init_race, st, mk, {2, 0, 0xFFFFFFFFu, 0});
+    (void)r;
+    EXPECT_EQ((s16)rf_rd16(0x8008FD4C + 8), -(s32)w / 2);
+    EXPECT_EQ((s16)rf_rd16(0x8008FD5C + 10), -(s32)h / 2);
+    EXPECT_EQ(rf_rd16(0x8008FD4C + 12), w);
+    EXPECT_EQ(rf_rd8(0x8008FD4C + 7), 0x62);
+    EXPECT_EQ(rd(0x8009103C), 6u);
+    EXPECT_EQ(rf_rd16(0x80160000 + 168 + 12), 6);
+    EXPECT_EQ(rf_rd16(0x8008EA08), 1024);
+    EXPECT_EQ(rf_rd16(0x8008C2E0 + 120 + 4), 0xFFFF);
+    EXPECT_EQ(rf_rd16(0x8008C2E0 + 120 + 10), 0);
+    EXPECT_EQ(rd(0x800911C0), 0x8008AA98u);
+    EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+  }
+}
+
+TEST(RaceFlowStart, RiderInitialiserAndModelSetUpRunThroughTheRig) {
+  constexpr u32 ENT = 0x8008EA68u, MODEL = 0x80160000u, SEGS = 0x80161000u;
+  RaceState st;
+  st.rider(R);
+  st.ptr(R + 1752, VIEW);
+  st.ptr(0x80090DD0, SEGS);
+  st.w16(ENT + 0, 1);
+  st.w32(SEGS + 56 + 0, 1000);
+  st.w32(SEGS + 56 + 8, 2000);
+  st.w32(SEGS + 56 + 12, 0x0003FFFFu);
+  st.w32(R + 1788, 6400);
+  st.w16(ENT + 100, 0xFFFF);
+  for (u32 snap : {40u, 128u, 216u, 304u})
+    for (u32 off = 0; off < 88; off += 4) st.w32(R + snap + off, 0xDEAD0000u + off);
+  RaceMocks mk = mocks_of({0x8006524C, 0x80063780, 0x80060054, 0x8005F7BC, 0x8007EB44, race::mlib::rsin,
+                           race::mlib::rcos, 0x8007A5D8, 0x80069010, 0x80064050, 0x80063B04});
+  set_results(mk, 0x8007EB44, {1024});
+  set_results(mk, race::mlib::rsin, {4096});
+  RaceRun r = DIFF(init_rider, st, mk, {R, ENT, 0xFFFFFFFFu, 0xFFFFFFFFu});
+  (void)r;
+  EXPECT_EQ(rf_rd16(R + 474), 1024);
+  EXPECT_EQ((s32)rd(R + 18656), 64 * -100);
+  EXPECT_EQ(rd(R + 18672), 6400u);
+  EXPECT_EQ(rd(VIEW + 420), 1u);
+  // The four snapshots as a reset leaves them (the placement, mocked, changes none).
+  for (u32 snap : {40u, 128u, 216u, 304u}) {
+    SCOPED_TRACE(snap);
+    const u32 want[][2] = {{0, 0}, {4, 0}, {8, 2048}, {12, 0}, {20, 0x0002FFFFu}, {24, 0}, {76, 0}, {80, 0}, {84, 0}};
+    for (auto [off, v] : want) EXPECT_EQ(rd(R + snap + off), v) << off;
+  }
+  // Model set-up and a segment's groups.
+  RaceState m;
+  m.w32(0x8008FDA0, 0x80162000u);
+  for (u32 i = 0; i < 100; i++) m.w32(0x80162004u + 4 * i, 0x80163000u);
+  m.w32(0x80163004u, 2);
+  m.w32(0x80163008u, 0x80164000u);
+  m.w32(0x80164004u, 5);
+  RaceRun t = DIFF(initTrackObjects, m, mocks_of({0x80089944, 0x80064ACC}), {MODEL, 0, 0, 0});
+  EXPECT_EQ(rd(MODEL + 440), 2u);
+  EXPECT_EQ(rd(MODEL + 844), 5u);
+  EXPECT_EQ(rd(MODEL + 32), 0x80163008u);
+  EXPECT_EQ(t.calls[1].a[3], 136u);
+  RaceState s;
+  s.w32(MODEL + 28 + 4, 0x80165000u);
+  s.w32(0x80165000u, 0x80166000u);
+  s.w32(MODEL + 436 + 4, 2);
+  s.w32(MODEL + 840 + 4, 7);
+  RaceMocks sm = mocks_of({0x80089AB8, 0x80064B94});
+  set_results(sm, 0x80089AB8, {0x80166010u, 0x80166020u});
+  RaceRun g = DIFF(spawnSegment, s, sm, {MODEL, 0, 1, 136});
+  ASSERT_EQ(g.calls.size(), 3u);
+  EXPECT_EQ(g.calls[1].a[0], 8u);
+  EXPECT_EQ(g.calls[1].a[1], 0x80166010u);
+  EXPECT_EQ(rd(MODEL + 1264), 0u);
+  EXPECT_EQ(rf_rd16(MODEL + 1260), 0);
+}
+
+TEST(RaceFlowStart, TrackModelConvertsObjectSlots) {
+  constexpr u32 MODEL = 0x80160000u, SEGS = 0x80161000u, OBJS = 0x80162000u, COORDS = 0x80163000u;
+  RaceState st;
+  st.ptr(0x80090DEC, OBJS);
+  st.ptr(0x80090FF0, COORDS);
+  st.ptr(0x80091034, ST);
+  st.w32(MODEL + 8, 3);
+  st.w32(SEGS + 0, 11);
+  st.w32(SEGS + 32, 2);
+  st.w32(SEGS + 36, 0);
+  st.w32(SEGS + 40, 3);
+  st.w32(SEGS + 56 + 32, 0);  // a first slot of 0
+  st.w32(0x8008C904, 0xFFFFFFFFu);
+  RaceRun r = DIFF(buildTrackModel, st,
+                   mocks_of({race::mlib::GsInitCoordinate2, race::mlib::GsMapModelingData, race::mlib::GsLinkObject4,
+                             0x8006C35C, 0x80074894, 0x8007FA78}),
+                   {MODEL, SEGS, 2});
+  EXPECT_EQ(rd(SEGS + 32), OBJS + 16);
+  EXPECT_EQ(rd(SEGS + 36), 0u);
+  EXPECT_EQ(rd(SEGS + 40), OBJS + 32);
+  EXPECT_EQ(rd(OBJS + 32 + 4), COORDS);
+  EXPECT_EQ(rd(SEGS + 56 + 32), 0u);
+  EXPECT_EQ(rd(COORDS + 24), 11u);
+  EXPECT_EQ(rd(SEGS + 24), SEGS);
+  int links = 0;
+  for (const RfCall &k : r.calls) links += k.addr == race::mlib::GsLinkObject4;
+  EXPECT_EQ(links, 3);
+}
+
+// ---- The race frame -------------------------------------------------------------------
+
+TEST(RaceFlowFrame, PadsFadeAndViews) {
+  RaceMocks mk = mocks_of({race::mlib::ReadPads});
+  set_results(mk, race::mlib::ReadPads, {0x00010040u, 0x1000u});
+  RaceRun r = DIFF(pads_read, RaceState{}, mk, {});
+  EXPECT_EQ(r.v0, 0x10000040u);
+  EXPECT_EQ(rd(0x8008FFD0), 0x10000040u);
+  EXPECT_EQ(rd(0x80091184), 0xFFFFFFFFu);
+  EXPECT_EQ(rd(0x80091188), 0u);
+  DIFF(pads_clear, RaceState{}, RaceMocks{}, {});
+  EXPECT_EQ(DIFF(pads_hook, RaceState{}, RaceMocks{}, {5}).v0, 0u);
+
+  constexpr u32 OT = 0x80160000u, ENTRIES = 0x80161000u, PK = 0x80170000u;
+  for (u32 level : {0x100u, 255u}) {
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(ENTRIES + 12, 0x00ABCDEFu);
+    st.w32(0x80058E0C, PK);
+    st.w32(0x8008FD4C, 0x03000000u);
+    st.w32(0x8008FD4C + 4, 0x62000000u);
+    RaceRun f = DIFF(draw_fade, st, mocks_of({0x80089714}), {OT, level});
+    if (level == 0x100) {
+      EXPECT_TRUE(f.calls.empty());
+      EXPECT_EQ(rd(0x80058E0C), PK);
+    } else {
+      EXPECT_EQ(rd(PK + 4), 0x62FFFFFFu);
+      EXPECT_EQ(rd(PK), 0x03ABCDEFu);
+      EXPECT_EQ(rd(ENTRIES + 12), PK & 0xFFFFFFu);
+      EXPECT_EQ(rd(0x80058E0C), PK + 16);
+      ASSERT_EQ(f.calls.size(), 1u);
+      EXPECT_EQ(f.calls[0].a[0], ENTRIES + 12);
+    }
+  }
+  struct V {
+    u32 layout;
+    u16 ox, oy, w0, h0, v1[4];
+  };
+  const V views[] = {{2, 160, 60, 320, 120, {0, 120, 320, 120}},
+                     {1, 80, 120, 160, 240, {160, 0, 160, 240}},
+                     {0, 160, 120, 320, 240, {9, 9, 9, 9}}};
+  for (const V &v : views) {
+    RaceState st;
+    st.w32(0x80059150, 320);
+    st.w32(0x80059158, 240);
+    st.w32(0x8008FD20 + 4, 0x00050005u);
+    for (u32 i = 0; i < 4; i++) st.w16(0x8008FD20 + 12 + 2 * i, 9);
+    DIFF(set_views, st, RaceMocks{}, {v.layout});
+    EXPECT_EQ(rf_rd16(0x8008FD20), v.ox);
+    EXPECT_EQ(rf_rd16(0x8008FD22), v.oy);
+    EXPECT_EQ(rd(0x8008FD24), 0u);
+    EXPECT_EQ(rf_rd16(0x8008FD28), v.w0);
+    EXPECT_EQ(rf_rd16(0x8008FD2A), v.h0);
+    for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd16(0x8008FD2C + 2 * i), v.v1[i]) << v.layout;
+  }
+  RaceState sv;
+  sv.w32(0x80059150, 320);
+  sv.w32(0x80059158, 240);
+  RaceMocks vm = mocks_of({race::mlib::ReadGeomOffset, race::mlib::ReadGeomScreen, race::mlib::clip_setup});
+  vm[0].action = [](const RfCall &c) {
+    rf_wr32(c.a[0], 200);
+    rf_wr32(c.a[1], 130);
+  };
+  set_results(vm, race::mlib::ReadGeomScreen, {512});
+  RaceRun sr = DIFF(set_view, sv, vm, {100, 400});
+  EXPECT_EQ(rd(0x80090DFC), 40u);
+  EXPECT_EQ(rd(0x80090E08), 250u);
+  EXPECT_EQ(sr.calls[2].a[3], 512u);
+  EXPECT_EQ(sr.calls[2].stack[1], 32767u);
+}
+
+// The frame loop: open, then close with or without the sky.
+TEST(RaceFlowFrame, BeginAndEndFrameSequence) {
+  RaceState st;
+  st.rider(R);
+  st.ptr(0x80090DF0, R);
+  st.w32(0x8008FAFC + 4, 0x80180000u);
+  st.w32(0x8008FD04 + 4, 0x80181000u);
+  RaceMocks bm = mocks_of({race::mlib::GsGetActiveBuff, race::mlib::GsSetWorkBase, race::mlib::ClearOTagR});
+  set_results(bm, race::mlib::GsGetActiveBuff, {1});
+  RaceRun b = DIFF(begin_frame, st, bm, {});
+  EXPECT_EQ(rd(0x80090FE4), 0x8008FD04u);
+  EXPECT_EQ(b.calls[1].a[0], 0x80180000u);
+  EXPECT_EQ(b.calls[2].a[0], 0x80181000u);
+  EXPECT_EQ(b.calls[2].a[1], 2048u);
+
+  for (u32 sky : {0xFFFFFFFFu, 0u}) {
+    for (u32 p : {0u, 1u}) {
+      RaceState e = st;
+      e.ptr(0x80090FE4, 0x8008FD04);
+      e.w16(0x8008FD48, 1);
+      e.w32(0x8008C6E0 + 8, 0x00332211u);
+      e.w32(0x8008EA5C, 2);
+      RaceMocks em = mocks_of({0x8005EBEC, 0x8005D6A4, 0x80080218, race::mlib::vsync_wait, race::mlib::ResetGraph,
+                               race::mlib::GsSwapDispBuff, race::mlib::GsSetOffset, race::mlib::GsSetClip,
+                               race::mlib::GsSortClear, 0x8005DAC8, race::mlib::DrawOTag, race::mlib::sndq_update,
+                               race::mlib::cmdq_process});
+      set_results(em, 0x8005D6A4, {sky});
+      RaceRun r = DIFF(end_frame, e, em, {0, p, 0});
+      std::vector<u32> want = {0x8005EBEC, 0x8005D6A4};
+      if (p == 0) want.push_back(0x80080218);
+      for (u32 a : {race::mlib::vsync_wait, race::mlib::ResetGraph, race::mlib::GsSwapDispBuff,
+                    race::mlib::GsSetOffset, race::mlib::GsSetClip})
+        want.push_back(a);
+      want.push_back(sky ? race::mlib::GsSortClear : 0x8005DAC8u);
+      for (u32 a : {race::mlib::DrawOTag, race::mlib::sndq_update, race::mlib::cmdq_process}) want.push_back(a);
+      EXPECT_EQ(addrs(r), want);
+      for (const RfCall &k : r.calls) {
+        if (k.addr == race::mlib::GsSortClear) EXPECT_EQ(k.a[2], 0x33u);
+        if (k.addr == race::mlib::DrawOTag) EXPECT_EQ(k.a[0], 0x80181000u + 8188);
+        if (k.addr == race::mlib::vsync_wait) EXPECT_EQ(k.a[0], 2u);
+      }
+    }
+  }
+}
+
+TEST(RaceFlowFrame, PlayerViewCameraChoiceAndObjects) {
+  struct Case {
+    const char *what;
+    u32 p, q;
+    s16 mode, view8;
+    s32 k;
+    s16 r18686;
+    bool next_camera, objects;
+    u32 update_arg;
+  };
+  const Case cases[] = {
+      {"phases differ: no choice", 0, 1, 1, 0, 0, 1, false, true, 0xFFFFFFFFu},
+      {"forced camera in mode 1", 0, 0, 1, 0, 0, 1, true, true, 0},
+      {"mode 1, view +8 negative: rider hidden", 2, 2, 1, -1, 0, 0, false, false, 0},
+      {"unless +18686 is 3", 2, 2, 2, -1, 0, 3, false, true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr u32 ENT = 0x80160000u;
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80090DF0, R);
+    st.ptr(R + 1752, VIEW);
+    st.ptr(R + 18712, ENT);
+    st.ptr(0x80091034, ST);
+    st.w16(ENT + 100, 0xFFFF);
+    st.w16(VIEW + 0, (u16)c.mode);
+    st.w16(VIEW + 8, (u16)c.view8);
+    st.w32(R + 1848, (u32)c.k);
+    st.w16(R + 18686, (u16)c.r18686);
+    st.w32(R + 3260, 0x52455355u);
+    st.w32(R + 132, 50);
+    st.w32(R + 220, 20);
+    st.w32(0x8008FD84, 1);
+    st.w32(RF_SP + 16, 0);
+    RaceMocks mk = mocks_of({0x8005EA98, 0x80060174, 0x800601E0, 0x80061694, 0x8005DC2C,
+                             race::mlib::GsScaleScreen, 0x8005DB88, 0x800789BC, 0x80079694, 0x8007A058, 0x8005E448,
+                             0x8005E6D0});
+    set_results(mk, 0x8005DB88, {0xFFFFFFFFu});
+    RaceRun r = DIFF(draw_player_view, st, mk, {0, 0, c.p, c.q});
+    bool next = false, objs = false;
+    for (const RfCall &k : r.calls) {
+      next |= k.addr == 0x80060174;
+      objs |= k.addr == 0x8005E448;
+      if (k.addr == 0x80061694) EXPECT_EQ(k.a[1], c.update_arg);
+      if (k.addr == 0x80079694) EXPECT_EQ(k.a[1], 30u);
+    }
+    EXPECT_EQ(next, c.next_camera);
+    EXPECT_EQ(objs, c.objects);
+    EXPECT_EQ(r.v0, 0xFFFFFFFFu);
+    EXPECT_EQ(r.calls.back().addr, 0x8005E6D0u);
+  }
+}
+
+// ---- Scenery, track sprites and shadows --------------------------------------------
+
+TEST(RaceFlowScenery, ScreenSizeAndPlaneTests) {
+  struct Tri {
+    s16 x[3], y[3];
+    u32 want;
+  };
+  const Tri tris[] = {
+      {{0, 1023, 0}, {0, 0, 511}, 0xFFFFFFFFu},  {{0, 1024, 0}, {0, 0, 10}, 0},
+      {{0, 10, 0}, {0, 0, 512}, 0},              {{-600, 423, 0}, {-300, 211, 0}, 0xFFFFFFFFu},
+      {{-32768, 0, 0}, {0, 0, 0}, 0xFFFFFFFFu},  // the 16-bit spread wraps negative
+  };
+  constexpr u32 A = 0x80160000u;
+  for (const Tri &t : tris) {
+    RaceState st;
+    for (u32 i = 0; i < 3; i++) st.w32(A + 4 * i, (u16)t.x[i] | (u32)(u16)t.y[i] << 16);
+    EXPECT_EQ(DIFF(points_close, st, RaceMocks{}, {A, A + 4, A + 8}).v0, t.want) << t.x[1] << "," << t.y[2];
+  }
+  struct Side {
+    s32 a[3], t[3], b[3];
+    bool a_null;
+    u32 want;
+  };
+  const Side sides[] = {
+      {{0, 0, 0}, {0, 0, 500}, {0, 0, 0}, true, 0},           // B = 0
+      {{0, 0, 0}, {0, 0, 500}, {0, 0, 100}, true, 0xFFFFFFFFu},  // ahead
+      {{0, 0, 0}, {0, 0, -500}, {0, 0, 100}, true, 0},        // behind the plane through -B
+      {{0, 0, 50}, {0, 0, -40}, {0, 0, 100}, false, 0xFFFFFFFFu},
+      {{0, 0, 50}, {0, 0, -60}, {0, 0, 100}, false, 0},
+  };
+  for (const Side &c : sides) {
+    RaceState st;
+    for (u32 i = 0; i < 3; i++) {
+      st.w32(A + 4 * i, (u32)c.a[i]);
+      st.w32(A + 0x100 + 20 + 4 * i, (u32)c.t[i]);
+      st.w32(A + 0x200 + 4 * i, (u32)c.b[i]);
+    }
+    EXPECT_EQ(DIFF(same_side, st, RaceMocks{}, {c.a_null ? 0 : A, A + 0x100, A + 0x200}).v0, c.want);
+  }
+}
+
+TEST(RaceFlowScenery, WalkSetUpAndTrackSprites) {
+  constexpr u32 OT = 0x80160000u, LISTB = 0x80161000u, SEGS = 0x80162000u;
+  for (bool lone : {false, true}) {
+    RaceState st;
+    st.ptr(0x8008FD38, LISTB);
+    st.ptr(0x80090DD0, SEGS);
+    st.w32(0x8009103C, 12);
+    st.w32(SEGS + 56 * 4 + 12, lone ? 0xFFFFFFFFu : 0x00050003u);
+    st.w16(SEGS + 56 * 4 + 16, 0xFFFF);
+    st.w32(RF_SP + 16, 4);
+    RaceRun r = DIFF(draw_scenery, st, mocks_of({race::mlib::GsSetLightMatrix, 0x8005DD7C}), {OT, VIEW, R + 44, 1});
+    ASSERT_EQ(r.calls.size(), lone ? 2u : 4u);
+    const RfCall &main = r.calls.back();
+    EXPECT_EQ(main.a[3], 4u);
+    EXPECT_EQ(main.stack[2], 12u);
+    EXPECT_EQ(main.stack[3], 1u);
+    if (!lone) EXPECT_EQ(r.calls[1].a[3], 3u);
+    EXPECT_EQ(rd(LISTB + 76), 0xFFFFFFFFu);
+    EXPECT_EQ(rd(0x8008FD9C), 4u);
+  }
+  struct Case {
+    s16 kind, seg;
+    s32 on;
+    bool draws;
+    u32 mode;
+  };
+  const Case cases[] = {{3, 99, 1, true, 0},   {3, 110, 2, true, 0}, {3, 111, 1, false, 0}, {3, 148, 1, true, 1},
+                        {3, 100, 0, false, 0}, {3, 100, 3, false, 0}, {4, 83, 1, true, 0},  {4, 84, 1, false, 0}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, (u16)c.kind);
+    st.w32(ST + 24, (u32)c.on);
+    st.w16(R + 60, (u16)c.seg);
+    st.w32(OT + 4, 0x80170000u);
+    st.w32(0x8008C904, 0xFFFFFFFFu);
+    RaceMocks mk = mocks_of({0x80080788});
+    u32 seen = 0;
+    mk[0].action = [&](const RfCall &k) { seen = rf_rd32(k.a[0] + 4); };
+    RaceRun r = DIFF(draw_track_sprites, st, mk, {OT, R});
+    EXPECT_EQ(r.calls.size(), c.draws ? 1u : 0u) << c.kind << " " << c.seg;
+    EXPECT_EQ(rd(OT + 4), 0x80170000u);
+    if (c.draws) {
+      EXPECT_EQ(seen, 0x80170000u + (c.kind == 4 ? 192 : 32));
+      EXPECT_EQ(r.calls[0].a[1], c.mode);
+      EXPECT_EQ(r.calls[0].a[3], 0xFFFFFFFFu);
+    }
+  }
+}
+
+TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
+  RaceState st;
+  RaceMocks im = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mlib::GetTPage});
+  im[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x2C); };
+  set_results(im, race::mlib::GetClut, {0x7433});
+  set_results(im, race::mlib::GetTPage, {0x46});
+  st.w32(0x8008B4E0, 0x41424344u);
+  DIFF(initShadowPrim, st, im, {1});
+  EXPECT_EQ(rd(0x8008FE78), 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd8(0x8008FE6C), 34);
+  EXPECT_EQ(rd(0x8008FE40 + 4), 0x2C808080u);
+  EXPECT_EQ(rd(0x8008FE40 + 12), 0x74330060u);
+  EXPECT_EQ(rd(0x8008FE40 + 36), 0x2F8Fu);
+
+  constexpr u32 OT = 0x80160000u, ENTRIES = 0x80161000u, PK = 0x80170000u;
+  struct Case {
+    s16 air;
+    s32 rail;
+    u32 flag;
+    s16 dy;
+    bool linked;
+  };
+  const Case cases[] = {{0, -1, 0, 0, true}, {1, -1, 0, 300, true}, {1, 0, 0, 100, true}, {1, 0, 0x80000000u, 100, false}};
+  for (const Case &c : cases) {
+    RaceState s = st;
+    s.rider(R);
+    s.w16(R + 150, (u16)c.air);
+    s.w32(R + 328, (u32)c.rail);
+    s.w32(R + 380, 1300);
+    s.w32(R + 204, 1100);
+    s.w32(R + 136, 1000);
+    s.ptr(OT + 4, ENTRIES);
+    s.w32(0x80058E0C, PK);
+    s.w32(0x8008B4EC, 0x0000FFA0u);
+    s.w32(0x8008B4EC + 4, 0x0000FFA0u);
+    for (u32 i = 0; i < 10; i++) s.w32(0x8008FE40 + 4 * i, 0x09000000u + i);
+    RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::SetRotMatrix, race::mlib::RotTransPers4,
+                             race::mlib::PopMatrix});
+    set_results(mk, race::mlib::RotTransPers4, {80});
+    const u32 flag = c.flag;
+    for (RaceMock &m : mk)
+      if (m.addr == race::mlib::RotTransPers4)
+        m.action = [flag](const RfCall &) { rf_wr32(rf_rd32(P->cpu.r[29] + 36), flag); };
+    RaceRun r = DIFF(drawShadow, s, mk, {OT, R, 3});
+    const u32 sp = r.sp - 120;
+    EXPECT_EQ((s16)rf_rd16(sp + 40 + 2), c.dy);
+    EXPECT_EQ(rf_rd16(sp + 64), 0xFFA0);
+    EXPECT_EQ((s16)rf_rd16(sp + 64 + 2), c.dy);
+    EXPECT_EQ(rd(0x80058E0C), c.linked ? PK + 40 : PK);
+    EXPECT_EQ(rd(ENTRIES + 40), c.linked ? (PK & 0xFFFFFFu) : 0u);
+    if (c.linked) EXPECT_EQ(rf_rd8(PK + 7), 0x0B);
+  }
+  for (s16 mode : {0, 3}) {
+    RaceState s;
+    s.rider(R);
+    s.ptr(0x80090DF0, R);
+    s.ptr(R + 1752, VIEW);
+    s.w16(VIEW, (u16)mode);
+    RaceMocks mk = mocks_of({0x8006AA38});
+    set_results(mk, 0x8006AA38, {321});
+    RaceRun r = DIFF(draw_shadows, s, mk, {2, 1});
+    EXPECT_EQ(r.calls[0].a[2], mode == 3 ? 0u : 1u);
+    EXPECT_EQ(rd(R + 480), 321u);
+  }
+}
+
+// ---- Sky dome -------------------------------------------------------------------------
+
+s32 isin(s32 a) { return (s32)std::lround(4096.0 * std::sin(2 * M_PI * a / 4096.0)); }
+s32 icos(s32 a) { return (s32)std::lround(4096.0 * std::cos(2 * M_PI * a / 4096.0)); }
+RaceMocks trig() {
+  return {{race::mlib::rsin, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)isin((s32)c.a[0]); }},
+          {race::mlib::rcos, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)icos((s32)c.a[0]); }}};
+}
+
+constexpr u32 DOME = 0x80160000u;
+
+// Builds the dome for yaw base 0 and pitch offset d into DOME (SBC1 layout).
+void build_dome(s32 d) {
+  RaceState st;
+  st.w32(RF_SP + 16, (u32)d);
+  RaceMocks mk = trig();
+  mk.push_back({race::mlib::heap_alloc, {DOME}, {}});
+  RaceRun r = DIFF(dome_init, st, mk, {0x10, 0x20, 0x30, 0});
+  EXPECT_EQ(r.calls.size(), 1u + 160 * 5);
+}
+// The dome's words as built, for the states of the drawing (every run starts
+// from a cleared machine).
+std::vector<u32> dome_words() {
+  std::vector<u32> v;
+  for (u32 i = 0; i < 1280; i += 4) v.push_back(rd(DOME + i));
+  return v;
+}
+
+TEST(RaceFlowSky, DomeRingsFromTheCourseParameters) {
+  build_dome(0);
+  const s32 pitches[] = {3232, 3392, 3552, 3712, 3840, 3968, 4096, 4224, 4352, 4480};
+  for (u32 ring = 0; ring < 10; ring++)
+    for (u32 s : {0u, 5u}) {
+      const u32 e = DOME + 8 * (16 * ring + s);
+      const s32 yaw = 256 * (s32)s;
+      EXPECT_EQ((s16)rf_rd16(e + 2), (s16)isin(pitches[ring])) << ring;
+      EXPECT_EQ((s16)rf_rd16(e + 0), (s16)((isin(yaw) * icos(pitches[ring])) >> 12)) << ring;
+      EXPECT_EQ((s16)rf_rd16(e + 4), (s16)((icos(yaw) * icos(pitches[ring])) >> 12)) << ring;
+    }
+  EXPECT_EQ(rf_rd8(0x8009006E), 0x30);
+  EXPECT_EQ(rd(0x80090068), DOME);
+  build_dome(-640);  // the cap rings collapse onto the zenith
+  EXPECT_EQ((s16)rf_rd16(DOME + 8 * 16 * 2 + 2), -4096);
+  RaceState f;
+  f.w32(0x80090068, DOME);
+  RaceRun r = DIFF(free_dome, f, mocks_of({race::mlib::heap_free}), {});
+  EXPECT_EQ(r.calls[0].a[0], DOME);
+  EXPECT_EQ(rd(0x80090068), DOME);
+}
+
+struct SkyCount {
+  int tris = 0, flat = 0, tex = 0, bytes = 0;
+};
+
+// Draws the sky over the dome at DOME with the GTE looking along `look`
+// (third row of the rotation), and walks the sky entry's list.
+SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32 proj,
+                       std::vector<u32> *calls_out = nullptr) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u, WORK = 0x80172000u;
+  RaceState st;
+  for (u32 i = 0; i < dome.size(); i++) st.w32(DOME + 4 * i, dome[i]);
+  st.w32(0x80090068, DOME);
+  st.w32(0x8009006C, 0x00302010u);
+  st.w32(OT, 4);
+  st.w32(OT + 4, ENTRIES);
+  for (u32 i = 0; i < 16; i++) st.w32(ENTRIES + 4 * i, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK);
+  for (u32 i = 0; i < 8; i++) st.w32(0x80059220 + 4 * i, 0x11111111u * i);
+  RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::PopMatrix, race::mlib::ReadGeomScreen,
+                           race::mlib::GsSetProjection});
+  set_results(mk, race::mlib::ReadGeomScreen, {300});
+  mk[0].action = [look_y, look_z](const RfCall &) {
+    // Rows x = (1, 0, 0), y = (0, look_z, -look_y), z = (0, look_y, look_z) in 4.12.
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(1, 0);
+    gte_write_ctrl(2, (u32)(u16)look_z | (u32)(u16)(s16)-look_y << 16);
+    gte_write_ctrl(3, (u32)(u16)look_y << 16);
+    gte_write_ctrl(4, (u32)(u16)look_z);
+    gte_write_ctrl(24, 0);
+    gte_write_ctrl(25, 0);
+    gte_write_ctrl(26, 160);
+    gte_write_ctrl(5, 99);
+  };
+  race_diff<SkyMapRows>(race::eng_draw_sky<Sbc1>, race::eng_draw_sky<SkyOv>, st, mk, {OT, WORK, proj});
+  RaceRun r = race_run<Sbc1Map>(race::eng_draw_sky<Sbc1>, st, mk, {OT, WORK, proj});
+  if (calls_out)
+    for (const RfCall &c : r.calls) calls_out->push_back(c.addr == race::mlib::GsSetProjection ? c.a[0] : c.addr);
+  SkyCount n;
+  n.bytes = (int)(rd(0x80058E0C) - PK);
+  for (u32 i = 0; i < 15; i++) EXPECT_EQ(rd(ENTRIES + 4 * i), 0x00FFFFFFu) << "entry " << i;
+  EXPECT_EQ(rd(WORK + 240), ENTRIES + 60);
+  EXPECT_EQ(rd(WORK + 196), 7u);
+  u32 p = rd(ENTRIES + 60) & 0xFFFFFFu;
+  bool cap_seen = false;
+  while (p != 0xFFFFFFu) {
+    const u32 a = 0x80000000u | p;
+    const u8 code = rf_rd8(a + 7), len = rf_rd8(a + 3);
+    const int nv = code == 0x20 ? 3 : 4;
+    for (int v = 0; v < nv; v++) {
+      const u32 pos = rd(a + 8 + (code == 0x2C ? 8 : 4) * (u32)v);
+      EXPECT_NE(pos, race::DOME_NONE);
+    }
+    if (code == 0x20) {
+      n.tris++, cap_seen = true;
+      EXPECT_EQ(len, 4);
+      EXPECT_EQ(rd(a + 8), rd(WORK + 216));  // around the zenith
+      EXPECT_EQ(rd(a + 4) & 0xFFFFFF, 0x302010u);
+    } else if (code == 0x28) {
+      n.flat++;
+      EXPECT_FALSE(cap_seen) << "the cap is linked first, drawn last";
+      EXPECT_EQ(len, 5);
+      EXPECT_EQ(rd(a + 4) & 0xFFFFFF, 0x302010u);
+    } else {
+      EXPECT_EQ(code, 0x2C);
+      EXPECT_EQ(len, 9);
+      EXPECT_FALSE(cap_seen);
+      n.tex++;
+      EXPECT_EQ(rf_rd16(a + 14), 0x7FF0);
+      EXPECT_EQ(rd(a + 4) & 0xFFFFFF, 0x808080u);
+      const u16 tp = rf_rd16(a + 22);
+      EXPECT_EQ(tp & 0xF0, 0x80);
+      EXPECT_GE(tp & 15, 10);
+      EXPECT_LT((u32)rf_rd8(a + 12), 128u);
+    }
+    p = rd(a) & 0xFFFFFFu;
+  }
+  EXPECT_EQ(n.bytes, 20 * n.tris + 24 * n.flat + 40 * n.tex);
+  EXPECT_LE(n.tris, 16);
+  EXPECT_LE(n.flat, 32);
+  EXPECT_LE(n.tex, 96);
+  return n;
+}
+
+TEST(RaceFlowSky, PacketsOnTheDomeByInvariants) {
+  build_dome(0);
+  const std::vector<u32> dome = dome_words();
+  // Looking up: the cap lies ahead of the eye.
+  SkyCount up = draw_sky_with(dome, -4096, 0, 0xFFFFFFFFu);
+  EXPECT_EQ(up.tris, 16);
+  EXPECT_GT(up.flat, 0);
+  // Looking down: the zenith is behind the eye, no cap; part of the lower bands shows.
+  SkyCount down = draw_sky_with(dome, 4096, 0, 0xFFFFFFFFu);
+  EXPECT_EQ(down.tris, 0);
+  EXPECT_GT(down.tex, 0);
+  // Looking at the horizon: about half of every band.
+  SkyCount ahead = draw_sky_with(dome, 0, 4096, 0xFFFFFFFFu);
+  EXPECT_EQ(ahead.tris, 0);
+  EXPECT_GT(ahead.tex, 6);
+  EXPECT_LT(ahead.tex, 96);
+  // The projection distance: set for the sky and restored, only when asked.
+  std::vector<u32> calls;
+  draw_sky_with(dome, 0, 4096, 150, &calls);
+  EXPECT_EQ(calls, (std::vector<u32>{race::mlib::PushMatrix, race::mlib::ReadGeomScreen, 150, 300,
+                                     race::mlib::PopMatrix}));
+  calls.clear();
+  draw_sky_with(dome, 0, 4096, 0xFFFFFFFFu, &calls);
+  EXPECT_EQ(calls, (std::vector<u32>{race::mlib::PushMatrix, race::mlib::PopMatrix}));
+}
+
+// ---- CLUTs, textures and packet codes ----------------------------------------------------
+
+TEST(RaceFlowPixels, CopiesOfTheTwoCluts) {
+  constexpr u32 A = 0x800903A0u, B = 0x800903E0u;
+  struct Case {
+    s16 mode;
+    bool restore;
+    u32 to768, to784;
+  };
+  const Case cases[] = {{0, true, A, A}, {1, true, B, A}, {2, true, A, B}, {0, false, B, B}, {1, false, A, B},
+                        {2, false, B, A}, {-1, false, B, B}};
+  for (const Case &c : cases) {
+    RaceMocks mk = mocks_of({race::mlib::LoadImage});
+    set_results(mk, race::mlib::LoadImage, {1, 7});
+    std::vector<u32> xs;
+    mk[0].action = [&xs](const RfCall &k) { xs.push_back(rf_rd16(k.a[0])); };
+    RaceRun r = c.restore ? DIFF(clut_restore, RaceState{}, mk, {(u32)(u16)c.mode})
+                          : DIFF(upload_cluts, RaceState{}, mk, {(u32)(u16)c.mode});
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].a[1], c.to768) << c.mode << c.restore;
+    EXPECT_EQ(r.calls[1].a[1], c.to784) << c.mode << c.restore;
+    EXPECT_EQ(xs.back(), 784);
+    if (c.restore) EXPECT_EQ(r.v0, 7u);
+  }
+  RaceMocks sm = mocks_of({race::mlib::StoreImage, race::mlib::DrawSync});
+  set_results(sm, race::mlib::DrawSync, {5});
+  RaceRun s = DIFF(clut_save, RaceState{}, sm, {});
+  EXPECT_EQ(s.v0, 5u);
+  EXPECT_EQ(s.calls[1].a[1], B);
+}
+
+TEST(RaceFlowPixels, ScrollEverySecondCallAndTurnOnlyOnMinusOne) {
+  RaceMocks mk = mocks_of({race::mlib::StoreImage, race::mlib::MoveImage, race::mlib::LoadImage});
+  for (s16 before : {0, 1, -5}) {
+    RaceState st;
+    st.w16(0x8008E9C0, (u16)before);
+    RaceRun r = DIFF(texture_scroll, st, mk, {});
+    const bool moves = before + 1 > 1;
+    EXPECT_EQ(r.calls.size(), moves ? 3u : 0u) << before;
+    EXPECT_EQ((s16)rf_rd16(0x8008E9C0), moves ? 0 : before + 1);
+    if (moves) {
+      EXPECT_EQ(r.calls[1].a[1], 1010u);
+      EXPECT_EQ(r.calls[2].a[1], 0x80090258u);
+    }
+  }
+  RaceMocks tm = mocks_of({race::mlib::StoreImage, race::mlib::DrawSync, race::mlib::reverse8, race::mlib::reverse4,
+                           race::mlib::LoadImage});
+  struct Case {
+    u32 a0, a1;
+    std::vector<u32> routines;
+  };
+  const Case cases[] = {{1, 0, {}},
+                        {0xFFFFFFFFu, 0, {race::mlib::reverse8, race::mlib::reverse4}},
+                        {0xFFFFFFFFu, 0xFFFFFFFFu,
+                         {race::mlib::reverse8, race::mlib::reverse4, race::mlib::reverse8, race::mlib::reverse4}}};
+  for (const Case &c : cases) {
+    RaceState st;
+    for (u32 i = 0; i < 8; i++) st.w32(0x8008B2A4 + 4 * i, 0x1000 + i);
+    RaceRun r = DIFF(mirrorTextures, st, tm, {c.a0, c.a1});
+    std::vector<u32> got;
+    for (const RfCall &k : r.calls)
+      if (k.addr == race::mlib::reverse8 || k.addr == race::mlib::reverse4) got.push_back(k.addr);
+    EXPECT_EQ(got, c.routines);
+    EXPECT_EQ(r.calls.size(), 5 * c.routines.size());
+    if (c.routines.size() == 4) EXPECT_EQ(rd(r.calls[10].a[0]), 0x1002u);  // R1 third, after R0 and R2
+  }
+}
+
+TEST(RaceFlowPixels, PrimColourAndPacketCodes) {
+  RaceState st;
+  st.w32(0x80090E10 + 52 * 2 + 4, 0x2C000000u);
+  st.w32(RF_SP + 16, 0x33);
+  DIFF(set_prim_color, st, RaceMocks{}, {2, 1, 0x11, 0x22});
+  EXPECT_EQ(rd(0x80090E10 + 104 + 4), 0x2E332211u);
+  st.w32(0x80090E10 + 52 * 2 + 4, 0x2E000000u);
+  DIFF(set_prim_color, st, RaceMocks{}, {2, 0, 0x11, 0x22});
+  EXPECT_EQ(rd(0x80090E10 + 104 + 4), 0x2C332211u);
+
+  constexpr u32 OBJ = 0x80160000u, BASE = 0x80161000u, LISTP = 0x80162000u;
+  RaceState p;
+  p.ptr(OBJ + 8, BASE);
+  p.ptr(OBJ + 12, LISTP);
+  p.w32(LISTP, 3);
+  p.w32(LISTP + 4, 0x10);
+  p.w32(LISTP + 8, 0x400);
+  p.w32(LISTP + 12, 0x800);
+  p.w32(BASE + 0x10, 0x00110002u);   // FT4, table code, two primitives
+  p.w32(BASE + 0x400, 0x000C0001u);  // F3 of the short stride, code + 1
+  p.w32(BASE + 0x800, 0x00130000u);  // no primitive
+  DIFF(preset_packets, p, RaceMocks{}, {OBJ});
+  const u32 b = BASE + 0x10 + 11;
+  EXPECT_EQ(rf_rd8(b), 0x2C);
+  EXPECT_EQ(rf_rd8(b + 40), 0x2C);
+  EXPECT_EQ(rf_rd8(b + 112), 0x2C);
+  EXPECT_EQ(rf_rd8(b + 152), 0x2C);
+  EXPECT_EQ(rf_rd8(b + 224), 0);
+  EXPECT_EQ(rf_rd8(BASE + 0x400 + 11), 0x21);
+  EXPECT_EQ(rf_rd8(BASE + 0x400 + 31), 0x21);
+  EXPECT_EQ(rf_rd8(BASE + 0x800 + 11), 0);
+}
+
+// ---- Lights and rotation -------------------------------------------------------------------
+
+TEST(RaceFlowLights, LightsFogAndCopies) {
+  for (s32 kind : {6, 2}) {
+    RaceState st;
+    st.w32(0x8008AC58 + 12 * (u32)kind, 0x7F302010u);
+    st.w32(0x8008AC58 + 12 * (u32)kind + 8, 0x05000000u);
+    RaceMocks mk = mocks_of({race::mlib::GsSetFlatLight, race::mlib::GsSetAmbient, race::mlib::GsSetLightMode,
+                             race::mlib::set_fog});
+    RaceRun r = DIFF(setupLights, st, mk, {(u32)kind});
+    EXPECT_EQ(rd(0x800911D8), kind == 6 ? 1u : 0u);
+    EXPECT_EQ(r.calls[3].a[0], 0x47Fu);
+    EXPECT_EQ(r.calls[3].a[2], 0x405u);
+    EXPECT_EQ(r.calls[4].a[0], kind == 6 ? 1u : 0u);
+    EXPECT_EQ(r.calls.size(), kind == 6 ? 6u : 5u);
+    EXPECT_EQ(rd(0x80090FB0 + 16 + 0), (u32)-2);
+    EXPECT_EQ(rd(0x80090FB0 + 16 + 4), 1u);
+    EXPECT_EQ(rd(0x80090FB0 + 12), 0x302010u);
+    if (kind == 6) {
+      const u32 rec = r.calls[5].a[0];
+      EXPECT_EQ(rf_rd16(rec), 0xE400);
+      EXPECT_EQ(rd(rec + 4), 0x147AE14u);
+    }
+  }
+  RaceState st;
+  st.w32(0x80160000, 7);
+  st.w32(0x80090DA8, 99);
+  DIFF(set_lights, st, RaceMocks{}, {0x80160000, 0, 0x80160000});
+  EXPECT_EQ(rd(0x80090D98), 7u);
+  EXPECT_EQ(rd(0x80090DA8), 99u);
+  EXPECT_EQ(rd(0x80090DB8), 7u);
+}
+
+TEST(RaceFlowLights, RotationCacheSharedByBothRoutines) {
+  constexpr u32 ANG = 0x80160000u, V = 0x80161000u;
+  RaceState st;
+  st.w32(ANG, 0x0800'0BB8u);  // x 3000, y 2048
+  st.w32(ANG + 4, 5);
+  DIFF(set_rotation, st, RaceMocks{}, {ANG});
+  EXPECT_EQ((s16)rf_rd16(0x80091070), -1096);
+  EXPECT_EQ((s16)rf_rd16(0x80091072), -2048);
+  EXPECT_EQ((s16)rf_rd16(0x80091074), 5);
+  EXPECT_EQ(rd(0x80091048), 0u);  // the identity copy; the base matrix is cleared in the fixture
+  // Long first: it builds the opposite matrix and fills the cache, so the
+  // short routine that follows keeps its matrix.
+  RaceState r2;
+  r2.w32(0x80091070, 0x00020001u);
+  r2.w32(0x80091074, 3);
+  RaceMocks mk = mocks_of({race::mlib::RotMatrix, race::mlib::PushMatrix, race::mlib::PopMatrix,
+                           race::mlib::ApplyMatrixLV, race::mlib::ApplyMatrixSV});
+  std::vector<u32> cache_seen;
+  mk[0].action = [&](const RfCall &k) { cache_seen.push_back(rf_rd32(k.a[0])); };
+  RaceRun a = DIFF(rotate_vector_l, r2, mk, {V, V});
+  EXPECT_EQ(a.calls[0].addr, race::mlib::RotMatrix);
+  EXPECT_EQ(cache_seen.back(), 0xFFFEFFFFu);
+  EXPECT_EQ(rd(0x80090DE0), 0x00020001u);
+  RaceState r3 = r2;
+  r3.w32(0x80090DE0, 0x00020001u);
+  r3.w32(0x80090DE4, 3);
+  RaceRun b = DIFF(rotate_vector, r3, mk, {V, V});
+  EXPECT_EQ(b.calls.size(), 3u);
+  EXPECT_EQ(b.calls[1].a[0], 0x80091048u);
+  RaceRun c = DIFF(rotate_vector, r2, mk, {V, V});
+  EXPECT_EQ(c.calls.size(), 4u);
+}
+
+// ---- HUD ---------------------------------------------------------------------------------
+
+TEST(RaceFlowHud, CopyAndLinkAndFontSlots) {
+  constexpr u32 E = 0x80160000u, SRC = 0x80161000u, PK = 0x80170000u;
+  RaceState st;
+  st.w32(E, 0xAA123456u);
+  st.w32(0x80058E0C, PK);
+  for (u32 i = 0; i < 5; i++) st.w32(SRC + 4 * i, 0x04000000u + i);
+  DIFF(add_sprt, st, RaceMocks{}, {E, SRC});
+  EXPECT_EQ(rd(PK), 0x04123456u);
+  EXPECT_EQ(rd(PK + 16), 0x04000004u);
+  EXPECT_EQ(rd(E), 0xAA000000u | (PK & 0xFFFFFF));
+  EXPECT_EQ(rd(0x80058E0C), PK + 20);
+  DIFF(add_mode, st, RaceMocks{}, {E, SRC});
+  EXPECT_EQ(rd(0x80058E0C), PK + 12);
+
+  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mlib::GetTPage, race::mlib::SetDrawMode});
+  set_results(mk, race::mlib::GetTPage, {0x25});
+  for (u32 used : {3u, 8u}) {
+    RaceState f;
+    f.w32(0x80090E0C, used);
+    for (u32 i = 4; i < 9; i++) f.w32(RF_SP + 16 + 4 * (i - 4), 100 + i);
+    RaceRun r = DIFF(sprite_add, f, mk, {0x145, 0x150, 0x300, 0x1CC});
+    if (used == 8) {
+      EXPECT_EQ(r.v0, 0xFFFFFFFFu);
+      EXPECT_TRUE(r.calls.empty());
+      EXPECT_EQ(rd(0x80090E0C), 8u);
+    } else {
+      const u32 slot = 0x80090E10 + 52 * 3;
+      EXPECT_EQ(r.v0, 3u);
+      EXPECT_EQ(rd(0x80090E0C), 4u);
+      EXPECT_EQ(rf_rd8(slot + 12), 20);  // (0x145 mod 64) x 4
+      EXPECT_EQ(rf_rd16(slot + 16), 104);
+      EXPECT_EQ(rf_rd16(slot + 32), 106);
+      EXPECT_EQ(rd(slot + 48), 0x1CCu);
+      EXPECT_EQ(r.calls[3].a[0], slot + 20);
+      EXPECT_EQ(r.calls[3].a[3], 0x25u);
+      EXPECT_EQ(r.calls[2].a[1], 108u);  // the rate
+      EXPECT_EQ(r.calls[2].a[2], 0x140u);
+    }
+  }
+  // The set-ups in their order.
+  RaceState h;
+  h.ptr(0x80090020, 0x80162000);
+  RaceMocks hm = mocks_of({race::mlib::font_init, race::mlib::text_set_param, 0x80076778, 0x80088BE8, 0x800764FC,
+                           0x8007663C, 0x80075A94});
+  set_results(hm, 0x80076778, {0, 1});
+  RaceRun i1 = DIFF(hud_init, h, hm, {});
+  std::vector<u32> glyphs;
+  for (const RfCall &k : i1.calls)
+    if (k.addr == 0x800764FC) glyphs.push_back(k.a[0]);
+  EXPECT_EQ(glyphs, (std::vector<u32>{0, 1, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(rd(0x8009100C), 1u);
+  EXPECT_EQ(i1.calls[4].a[0], 1u);
+  EXPECT_EQ(i1.calls[8].addr, 0x8007663Cu);
+  RaceRun i2 = DIFF(hud2_init, h, hm, {});
+  EXPECT_EQ(i2.calls.size(), 18u);
+  EXPECT_EQ(i2.calls[17].stack[3], (u32)-54);  // label 17's x
+  EXPECT_EQ(rd(0x80162004) & 0xFFFFFF, 0x3C642Cu);
+}
+
+TEST(RaceFlowHud, BannerFramesAndMarker) {
+  constexpr u32 C = 0x80160000u, TAG = 0x80161000u, PRIM = 0x80170000u;
+  struct Case {
+    s32 h;
+    u32 hold;
+    s32 after;
+    std::vector<u32> routines;
+  };
+  const u32 sk = race::mlib::sprite_skew3_add, a930 = 0x8007A930, ab0c = 0x8007AB0C;
+  const Case cases[] = {{-1, 0, -1, {}},         {0, 0, 1, {sk}},           {7, 0xFFFFFFFFu, 7, {sk}},
+                        {40, 0, 41, {sk, a930}}, {47, 0, 48, {ab0c, a930}}, {79, 0, 80, {ab0c, a930}},
+                        {80, 0, -1, {}}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(C, (u32)c.h);
+    st.w16(0x8008E908 + 4, 0xFFF0);
+    RaceMocks mk = mocks_of({sk, a930, ab0c});
+    set_results(mk, sk, {PRIM + 120});
+    set_results(mk, a930, {PRIM + 200});
+    set_results(mk, ab0c, {PRIM + 160});
+    RaceRun r = DIFF(banner_draw, st, mk, {TAG, PRIM, C, c.hold});
+    EXPECT_EQ(addrs(r), c.routines) << c.h;
+    EXPECT_EQ((s32)rd(C), c.after) << c.h;
+    EXPECT_EQ(r.v0, c.routines.empty() ? PRIM : c.routines.back() == sk ? PRIM + 120 : PRIM + 200) << c.h;
+    if (c.h == 0) EXPECT_EQ(r.calls[0].a[3], 160u);
+    if (c.h == 7) EXPECT_EQ(r.calls[0].a[2], 0xFFFFFFF0u);
+    if (c.h == 79) EXPECT_EQ(r.calls[1].a[2], (u32)-6912);
+  }
+  // The side marker: hidden at 200, then towards 160 or 80.
+  struct Slide {
+    s32 dir, pos, want;
+  };
+  for (Slide sl : {Slide{0, 200, 160}, Slide{1, 200, 160}, Slide{1, 160, 156}, Slide{1, 82, 80}, Slide{0, 80, 84}}) {
+    RaceState st;
+    st.w32(RF_SP + 16, 10);
+    RaceRun r = DIFF(marker_slide, st, mocks_of({0x8007617C}), {0x80160000, (u32)sl.dir, (u32)sl.pos, 5});
+    EXPECT_EQ((s32)r.v0, sl.want);
+    EXPECT_EQ(r.calls[0].a[1], (u32)(5 + sl.want));
+    EXPECT_EQ((s32)r.calls[0].a[2], -42);
+  }
+}
+
+TEST(RaceFlowHud, RacePanelModesAndGauge) {
+  constexpr u32 OT = 0x80160000u, SPL = 0x80161000u, SLOTS = 0x80162000u, T = 0x80163000u;
+  const u32 closing[] = {0x80077E80, 0x80076024};
+  struct Case {
+    s32 mode, count;
+    std::vector<u32> routines;
+  };
+  const Case cases[] = {
+      {-1, 1, {}},
+      {1, 1, {closing[0], closing[1]}},
+      {3, 2, {0x80077A64, 0x80075D8C, closing[0], closing[1]}},
+      {0, 1, {0x80077174, 0x800778F4, 0x8008882C, 0x8008882C, 0x80077A64, 0x80075D8C, closing[0], closing[1]}},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.ptr(0x80090DE8, T);
+    st.ptr(OT + 4, 0x80164000);
+    for (u32 i = 0; i < 13; i++) st.w32(T + 4 * i, 1000 + i);
+    for (u32 i = 0; i < 4; i++) st.w32(SPL + 4 * i, 100 * i * i);
+    st.w32(SLOTS + 20, 7);
+    st.w32(SLOTS + 52 + 20, 11);
+    const u32 a[] = {2, 0, 0, (u32)c.mode, 55};
+    for (u32 i = 0; i < 5; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
+    RaceMocks mk = mocks_of({0x80077174, 0x800778F4, 0x8008882C, 0x80077A64, 0x80075D8C, 0x80077E80, 0x80076024,
+                             0x8005F33C});
+    RaceRun r = DIFF(drawRaceHud, st, mk, {OT, SPL, (u32)c.count, SLOTS});
+    EXPECT_EQ(addrs(r), c.routines) << c.mode;
+    if (c.mode == -1) EXPECT_TRUE(std::none_of(r.trace.begin(), r.trace.end(), [](const RfIo &io) { return io.write; }));
+    for (const RfCall &k : r.calls) {
+      if (k.addr == 0x80077A64) EXPECT_EQ(k.a[3], 18u);
+      if (k.addr == 0x800778F4) EXPECT_EQ(k.a[3], 100u);
+      if (k.addr == 0x8008882C) EXPECT_EQ(k.a[0], 0x80164000u + 12);
+      if (k.addr == 0x80077E80) {
+        EXPECT_EQ(k.a[3], 1003u);
+        EXPECT_EQ(k.stack[1], 1012u);
+        EXPECT_EQ(k.stack[0], c.count >= 2 ? 1001u : 1000u);
+      }
+    }
+  }
+  struct G {
+    s32 kind, value, max, full;
+    u32 want;
+    bool routine;
+  };
+  const G gs[] = {{7, 100, 100, 200, 127, false}, {7, 101, 100, 200, 255, false}, {7, -1, 100, 200, 0, false},
+                  {2, 10, 100, 0, 0xFFFFFFFFu, false},  {5, 10, 100, 200, 77, true}};
+  for (const G &g : gs) {
+    RaceState st;
+    st.w32(0x8008E928 + 8 * (u32)g.kind, (u32)g.max);
+    st.w32(0x8008E928 + 8 * (u32)g.kind + 4, (u32)g.full);
+    RaceMocks mk = mocks_of({0x8007D6F0});
+    set_results(mk, 0x8007D6F0, {77});
+    RaceRun r = DIFF(gauge_level, st, mk, {(u32)g.kind, (u32)g.value});
+    EXPECT_EQ(r.v0, g.want) << g.kind << " " << g.value;
+    EXPECT_EQ(r.calls.size(), g.routine ? 1u : 0u);
+  }
+}
+
+TEST(RaceFlowHud, PerFrameEffects) {
+  for (auto [a, b, phase] : {std::tuple<u32, u32, s32>{0, 0, 0}, {0, 3, 6}, {1, 3, 7}}) {
+    RaceState st;
+    st.rider(R);
+    st.w32(0x8008EA50, (u32)phase);
+    RaceRun r = DIFF(rider_fx, st, mocks_of({0x8006BB44, 0x8006ABB8}), {0x80160000, R, a, b});
+    EXPECT_EQ(r.calls[0].a[1], R + 1992);
+    EXPECT_EQ(r.calls[0].a[2], a != b ? 0xFFFFFFFFu : 0u);
+    EXPECT_EQ(r.calls.size(), b == 3 ? 2u : 1u);
+  }
+  for (s16 mode : {1, 0}) {
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + 1752, VIEW);
+    st.ptr(0x80091034, ST);
+    st.w16(VIEW, (u16)mode);
+    st.w16(R + 1978, 200);
+    st.w16(R + 2178, 0);
+    st.w16(0x8008FD3C, 1);
+    st.ptr(R + 2120, 0x80160000);
+    RaceMocks mk = mocks_of({0x8006AC38, 0x8006B54C, 0x8006BE38});
+    set_results(mk, 0x8006AC38, {160});
+    RaceRun r = DIFF(rider_fx2, st, mk, {0x80170000, R, 0, 0});
+    EXPECT_EQ(rf_rd16(R + 1978), mode == 1 ? 160 : 200);
+    EXPECT_EQ(r.calls.size(), mode == 1 ? 3u : 2u);
+    const RfCall &hud = r.calls.back();
+    EXPECT_EQ(hud.addr, 0x8006BE38u);
+    EXPECT_EQ(hud.a[1], R + 3592);
+  }
+}
+
+// ---- Text and points -------------------------------------------------------------------------
+
+TEST(RaceFlowText, GlyphsFromTheTemplateWhichIsRestored) {
+  constexpr u32 TAG = 0x80160000u, SPR = 0x80161000u, TXT = 0x80162000u;
+  struct Case {
+    const char *text;
+    u32 wrap;
+    s16 x, y;
+    std::vector<std::pair<u8, u8>> uv;  // per glyph
+    s16 end_x, end_y;
+  };
+  const Case cases[] = {
+      {"", 0, -10, 5, {}, -10, 5},
+      {" A", 0, -10, 5, {{4, 8}, {12, 32}}, 6, 5},
+      {"AA", 1, 144, 112, {{12, 32}, {12, 32}}, 144, -120},  // wraps at x 160, then past the bottom
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(0x80059150, 320);
+    st.w32(0x80059158, 240);
+    st.w32(SPR + 12, 0x00000804u);  // u0 4, v0 8
+    st.w32(SPR + 16, 0x000C0008u);  // cell 8 x 12
+    for (u32 i = 0; i <= strlen(c.text); i++) st.w32(TXT + 4 * (i / 4), 0);
+    u32 w = 0;
+    for (u32 i = 0; i < strlen(c.text); i++) w |= (u32)(u8)c.text[i] << 8 * i;
+    st.w32(TXT, w);
+    st.w32(RF_SP + 16, (u32)c.y);
+    st.w32(RF_SP + 20, 8);
+    st.w32(RF_SP + 24, 12);
+    st.w32(RF_SP + 28, c.wrap);
+    RaceMocks mk = mocks_of({0x80089690});
+    std::vector<std::pair<u8, u8>> seen;
+    mk[0].action = [&seen](const RfCall &k) { seen.push_back({rf_rd8(k.a[1] + 12), rf_rd8(k.a[1] + 13)}); };
+    RaceRun r = DIFF(text_sprt, st, mk, {TAG, SPR, TXT, (u32)c.x});
+    seen.resize(r.calls.size());
+    EXPECT_EQ(r.v0, strlen(c.text));
+    EXPECT_EQ(seen, c.uv) << c.text;
+    EXPECT_EQ((s16)rf_rd16(SPR + 8), c.end_x) << c.text;
+    EXPECT_EQ((s16)rf_rd16(SPR + 10), c.end_y) << c.text;
+    EXPECT_EQ(rd(SPR + 12), 0x0804u);  // put back
+  }
+  RaceState st;
+  st.w32(0x80059150, 320);
+  st.w32(0x80059158, 240);
+  const u32 slot = 0x80090E10 + 52;
+  st.w32(slot + 16, 0x000C0008u);
+  st.w32(slot + 32, 0x000C0008u);
+  st.w32(RF_SP + 16, 0xFFFFFFFFu);
+  RaceMocks mk = mocks_of({race::mlib::strlen, 0x800886BC, 0x80089714});
+  set_results(mk, race::mlib::strlen, {5});
+  RaceRun r = DIFF(print, st, mk, {TAG, 1, TXT, 0xFFFFFFFFu});
+  EXPECT_EQ((s32)r.calls[1].a[3], -16);
+  EXPECT_EQ(r.calls[1].stack[0], 0u);
+  EXPECT_EQ(r.calls[2].a[1], slot + 20);
+  st.w32(RF_SP + 16, 2);
+  RaceRun r2 = DIFF(print, st, mocks_of({0x800886BC, 0x80089714}), {TAG, 1, TXT, 3});
+  EXPECT_EQ((s32)r2.calls[0].a[3], 24 - 160);
+  EXPECT_EQ((s32)r2.calls[0].stack[0], 24 - 120);
+}
+
+TEST(RaceFlowText, PointValuesDigitsAndTotals) {
+  constexpr u32 TAG = 0x80160000u, PRIM = 0x80170000u;
+  struct V {
+    s32 value;
+    std::vector<u32> us;  // u of each digit drawn, in order (ones first)
+  };
+  for (const V &v : {V{7, {56}}, V{12345, {40, 32, 24, 16}}, V{100, {0, 0, 8}}}) {
+    RaceState st;
+    st.w32(RF_SP + 16, (u32)v.value);
+    st.w32(RF_SP + 20, 20);  // every element at natural size
+    RaceMocks mk = mocks_of({race::mlib::sprite_rot_add});
+    std::vector<u32> us;
+    mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
+    RaceRun r = DIFF(draw_points_value, st, mk, {TAG, PRIM, 100, 0});
+    ASSERT_EQ(r.calls.size(), v.us.size() + 1) << v.value;
+    EXPECT_EQ(std::vector<u32>(us.end() - (long)v.us.size(), us.end()), v.us) << v.value;
+    EXPECT_EQ(r.calls[0].a[3], 141u);
+    for (size_t i = 0; i < v.us.size(); i++) EXPECT_EQ(r.calls[i + 1].a[3], 128u - 8 * (u32)i) << v.value;
+  }
+  // Only the elements whose time has come: timer 2 shows the thousands
+  // (third frame), hundreds and tens, not yet the ones and the mark.
+  RaceState st;
+  st.w32(RF_SP + 16, 12345);
+  st.w32(RF_SP + 20, 2);
+  RaceRun r = DIFF(draw_points_value, st, mocks_of({race::mlib::sprite_rot_add}), {TAG, PRIM, 100, 0});
+  ASSERT_EQ(r.calls.size(), 3u);
+  EXPECT_EQ(r.calls[0].a[3], 120u);
+  EXPECT_EQ(r.calls[0].stack[2], 2208u);
+  EXPECT_EQ(r.calls[2].stack[2], 1472u);
+
+  for (auto [value, digits] : {std::pair<s32, u32>{0, 1}, {123456, 5}, {-45, 2}}) {
+    RaceState b;
+    b.w32(RF_SP + 16, (u32)value);
+    b.w32(RF_SP + 20, 256);
+    b.w32(0x8008BFCC, 0x000C0000u);  // digit width 12
+    b.w32(0x8008BFD8, 0x00100000u);  // mark width 16
+    RaceMocks mk = mocks_of({race::mlib::sprite_rot_add});
+    std::vector<u8> us;
+    mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
+    RaceRun br = DIFF(draw_big_number, b, mk, {TAG, PRIM, 0, 0});
+    ASSERT_EQ(br.calls.size(), digits + 1) << value;
+    EXPECT_EQ(br.calls[0].a[3], 30u);
+    EXPECT_EQ(br.calls[1].a[3], 14u);
+    EXPECT_EQ(br.calls[2 % br.calls.size()].a[3], digits > 1 ? 2u : 30u);
+    const u8 ones = us[us.size() - digits];
+    EXPECT_EQ(ones, (u8)(value == 0 ? 128 : value > 0 ? 128 + 72 : 128 - 60)) << value;
+  }
+  RaceState t;
+  t.w32(RF_SP + 16, 1234);
+  t.w16(0x8008E9CC, 8);
+  RaceMocks tm = mocks_of({race::mlib::sprite_add_rgb, race::mlib::tpage_add, race::mlib::number_add, race::mlib::text_add,
+                           race::mlib::number_add_right});
+  RaceRun tr = DIFF(draw_total_box, t, tm, {TAG, PRIM, 50, 7});
+  ASSERT_EQ(tr.calls.size(), 5u);
+  EXPECT_EQ(tr.calls[0].a[2], 82u);
+  EXPECT_EQ(tr.calls[2].stack[2], 3u);
+  EXPECT_EQ(tr.calls[4].stack[2], 12u);
+  t.w32(RF_SP + 16, (u32)-1);
+  EXPECT_EQ(DIFF(draw_total_box, t, tm, {TAG, PRIM, 50, 7}).v0, PRIM);
+}
+
+TEST(RaceFlowText, PointsPanelTimeline) {
+  constexpr u32 TAG = 0x80160000u, PRIM = 0x80170000u, VALS = 0x80161000u, CNT = 0x80162000u;
+  struct Case {
+    s32 t;
+    bool big;
+    u32 dx;
+    s32 y, scale;
+  };
+  const Case cases[] = {{0, false, 320, 0, 0}, {13, false, 1, 0, 0}, {14, false, 0, 0, 0}, {36, true, 0, -109, 1216},
+                        {51, true, 0, -64, 256}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w32(CNT, (u32)c.t);
+    for (u32 i = 0; i < 6; i++) st.w32(VALS + 4 * i, 10 * (i + 1));
+    RaceMocks mk = mocks_of({0x80081294, 0x80080DB8});
+    set_results(mk, 0x80081294, {PRIM + 400});
+    set_results(mk, 0x80080DB8, {PRIM + 800});
+    RaceRun r = DIFF(draw_points_panel, st, mk, {TAG, PRIM, VALS, CNT});
+    EXPECT_EQ(r.v0, PRIM + 800);
+    EXPECT_EQ(rd(CNT), (u32)c.t + 1);
+    EXPECT_EQ(r.calls.size(), c.big ? 2u : 1u);
+    const RfCall &row = r.calls.back();
+    EXPECT_EQ(row.a[3], c.dx) << c.t;
+    EXPECT_EQ((s32)row.stack[0], c.t - 14);
+    EXPECT_EQ(row.a[1], c.big ? PRIM + 400 : PRIM);
+    if (c.big) {
+      EXPECT_EQ((s32)r.calls[0].a[3], c.y);
+      EXPECT_EQ(r.calls[0].stack[0], 210u);
+      EXPECT_EQ((s32)r.calls[0].stack[1], c.scale);
+    }
+  }
+  RaceState st;
+  st.w32(CNT, (u32)-1);
+  RaceRun r = DIFF(draw_points_panel, st, RaceMocks{}, {TAG, PRIM, VALS, CNT});
+  EXPECT_EQ(r.v0, PRIM);
+  EXPECT_EQ(rd(CNT), (u32)-1);
+  // The row: values right to left with their times, headers, then the window.
+  RaceState rs;
+  for (u32 i = 0; i < 6; i++) rs.w32(VALS + 4 * i, i);
+  rs.w32(RF_SP + 16, 4);
+  RaceRun row = DIFF(draw_points_row, rs, mocks_of({0x80080FF4, race::mlib::sprite_add_rgb, race::mlib::tpage_add,
+                                                    race::mlib::draw_window}),
+                     {TAG, PRIM, VALS, 10});
+  ASSERT_EQ(row.calls.size(), 6u + 12 + 1);
+  EXPECT_EQ(row.calls[0].a[2], 105u);
+  EXPECT_EQ(row.calls[0].stack[0], 5u);
+  EXPECT_EQ((s32)row.calls[0].stack[1], -11);
+  EXPECT_EQ((s32)row.calls[5].a[2], -135);
+  EXPECT_EQ(row.calls.back().addr, race::mlib::draw_window);
+  EXPECT_EQ(row.calls.back().stack[0], 290u);
+}
+
+// ---- Particles and course effects ------------------------------------------------------------
+
+constexpr u32 EM = 0x80160000u;  // an emitter of 8 particles, its array right behind
+
+RaceState emitter_state(s16 last_mode, s16 smoothed, s32 head) {
+  RaceState st;
+  st.ptr(EM, EM + 20);
+  st.w32(EM + 4, 8);
+  st.w32(EM + 8, (u32)head);
+  st.w16(EM + 12, (u16)smoothed);
+  st.w16(EM + 18, (u16)last_mode);
+  return st;
+}
+
+TEST(RaceFlowParticles, NewResetAndEmission) {
+  RaceMocks nm = mocks_of({race::mlib::heap_alloc});
+  set_results(nm, race::mlib::heap_alloc, {EM});
+  RaceState ns;
+  ns.w32(EM + 20 + 16, 99);
+  RaceRun n = DIFF(particles_new, ns, nm, {8, 0});
+  EXPECT_EQ(n.v0, EM);
+  EXPECT_EQ(n.calls[0].a[0], 180u);
+  EXPECT_EQ(rd(EM), EM + 20);
+  EXPECT_EQ(rf_rd16(EM + 18), 1);
+  EXPECT_EQ(rd(EM + 20 + 16), 0u);
+  EXPECT_EQ(rd(0x8009102C) & 0xFFFFFF, 0x7F7F7Fu);
+  set_results(nm, race::mlib::heap_alloc, {0});
+  RaceRun z = DIFF(particles_new, ns, nm, {8, 0});
+  EXPECT_EQ(z.v0, 0u);
+  for (const RfIo &io : z.trace) EXPECT_FALSE(io.write && io.addr < 0x100) << io;
+
+  struct Case {
+    const char *what;
+    s16 last_mode, smoothed;
+    s32 mode, dx, dz, prev_size;
+    s32 size, drift_x;
+  };
+  // Movement (30, 0, 40): length 50; offset after a reset = the movement.
+  const Case cases[] = {
+      {"first after reset, mode 1", 1, 0, 1, 30, 40, 0, 50 + 8 * 50, 30},
+      {"mode 2 doubles the movement", 1, 0, 2, 30, 40, 0, 100 + 8 * 50, 30},
+      {"mode 0: half the previous, no drift", 1, 0, 0, 30, 40, 300, 150, 0},
+      {"smoothed down from 600", 1, 600, 0, 30, 40, 200, 475, 0},
+      {"limited to 768", 1, 0, 1, 300, 400, 0, 768, 300},
+      {"other mode: size 0", 1, 0, 3, 30, 40, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = emitter_state(c.last_mode, c.smoothed, 3);
+    st.w32(EM + 20 + 20 * 3 + 16, (u32)c.prev_size);
+    st.w32(EM + 20 + 20 * 0, 0x00000064u);  // particle 0 at x 100
+    st.w32(EM + 20 + 8, 2);                  // drifting 2 in x
+    st.w32(RF_SP + 16, (u32)c.mode);
+    RaceMocks mk = {{race::mlib::SquareRoot0, {}, [](const RfCall &k) {
+                       P->cpu.r[2] = (u32)std::lround(std::sqrt((double)k.a[0]));
+                     }}};
+    DIFF(particles_emit, st, mk, {EM, (u32)c.dx, 5, (u32)c.dz});
+    const u32 q = EM + 20 + 20 * 4;
+    EXPECT_EQ(rd(EM + 8), 4u);
+    EXPECT_EQ((s32)rd(q + 16), c.size);
+    EXPECT_EQ((s16)rf_rd16(EM + 12), (s16)c.size);
+    EXPECT_EQ((s32)rd(q + 8), c.drift_x);
+    EXPECT_EQ((s16)rf_rd16(q), (s16)c.dx);
+    EXPECT_EQ((s16)rf_rd16(EM + 20), (s16)(100 - c.dx - 16));
+    EXPECT_EQ((s16)rf_rd16(EM + 20 + 2), -5);
+    EXPECT_EQ(rf_rd16(EM + 18), (u16)c.mode);
+    EXPECT_EQ((s16)rf_rd16(EM + 14), (s16)c.dx);
+  }
+  // After a frame of movement the offset is the change of movement.
+  RaceState st = emitter_state(1, 0, 0);
+  st.w16(EM + 14, 10);
+  st.w16(EM + 16, 10);
+  st.w32(RF_SP + 16, 1);
+  DIFF(particles_emit, st, mocks_of({race::mlib::SquareRoot0}), {EM, 30, 0, 40});
+  EXPECT_EQ(rf_rd16(EM + 20 + 20), 20);
+  EXPECT_EQ(rf_rd16(EM + 20 + 20 + 4), 30);
+
+  RaceState rs = emitter_state(0, 77, 5);
+  rs.w32(EM + 20 + 16, 9);
+  rs.w32(0x8009102C, 0x01020304u);
+  DIFF(particles_reset, rs, RaceMocks{}, {EM});
+  EXPECT_EQ(rd(EM + 8), 0u);
+  EXPECT_EQ(rf_rd16(EM + 12), 0);
+  EXPECT_EQ(rf_rd16(EM + 18), 1);
+  EXPECT_EQ(rd(EM + 20 + 16), 0u);
+  EXPECT_EQ(rd(0x8009102C), 0x01020304u);
+}
+
+TEST(RaceFlowParticles, TrailQuadsStandOnTheProjectedPuffs) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u;
+  for (s32 head : {0, 1}) {
+    RaceState st = emitter_state(1, 0, head);
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x80058E0C, PK);
+    for (u32 i = 0; i < 8; i++) {
+      const u32 p = EM + 20 + 20 * i;
+      st.w32(p + 0, 0x0000u | (u32)(u16)(s16)(-20 * (s32)i) << 16);  // x 0, y -20i
+      st.w32(p + 4, 3000 + 100 * i);                                 // z
+      st.w32(p + 16, i == 5 ? 0 : 256);
+    }
+    st.w32(EM + 20 + 20 * 7 + 4, 300);  // this one too near to draw (depth 75)
+    RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::GsGetLs, race::mlib::SetRotMatrix,
+                             race::mlib::SetTransMatrix, race::mlib::ReadGeomScreen, race::mlib::PopMatrix});
+    set_results(mk, race::mlib::ReadGeomScreen, {256});
+    mk[0].action = [](const RfCall &) {
+      for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
+      gte_write_ctrl(0, 0x1000);
+      gte_write_ctrl(2, 0x1000);
+      gte_write_ctrl(4, 0x1000);
+      gte_write_ctrl(24, 0);
+      gte_write_ctrl(25, 0);
+      gte_write_ctrl(26, 256);
+    };
+    RaceRun r = DIFF(particles_draw, st, mk, {OT, EM, 0x80190000});
+    const u32 drawn = (rd(0x80058E0C) - PK) / 40;
+    // Seven candidates (the newest is never drawn), the empty one and the near one skipped.
+    // With an odd head the near one is averaged with its newer neighbour and drawn.
+    const u32 want = head == 0 ? 5u : 6u;
+    EXPECT_EQ(drawn, want) << head;
+    for (u32 q = 0; q < drawn; q++) {
+      const u32 a = PK + 40 * q;
+      EXPECT_EQ(rf_rd8(a + 7), 0x2E);
+      EXPECT_EQ(rf_rd16(a + 22), 0x36);
+      const s32 w = (s16)rf_rd16(a + 16) - (s16)rf_rd16(a + 8);
+      EXPECT_GE(w, 0);
+      EXPECT_EQ((s16)rf_rd16(a + 8), -(w / 2));              // centred on x 0
+      EXPECT_EQ(rf_rd16(a + 26), rf_rd16(a + 34));           // standing on y
+      EXPECT_EQ(rf_rd16(a + 10), rf_rd16(a + 18));
+    }
+    EXPECT_EQ(r.calls.back().addr, race::mlib::PopMatrix);
+  }
+}
+
+TEST(RaceFlowParticles, EffectSegmentsQuadsAndPoints) {
+  struct V {
+    s32 kind, seg;
+    u32 want;
+  };
+  for (V v : {V{9, 52, 0xFFFFFFFFu}, V{9, 57, 0}, V{3, 100, 0xFFFFFFFFu}, V{0, 113, 0}, V{0, 130, 0xFFFFFFFFu},
+              V{8, 105, 0}, V{7, 47, 0xFFFFFFFFu}})
+    EXPECT_EQ(DIFF(fx_valid, RaceState{}, RaceMocks{}, {(u32)v.kind, (u32)v.seg}).v0, v.want) << v.kind << " " << v.seg;
+
+  for (u32 mirror : {0u, 0xFFFFu}) {
+    RaceState st;
+    for (u32 i = 0; i < 24; i++) {
+      st.w16(0x8008BF08 + 2 * i, (u16)(i + 1));
+      st.w16(0x8008BF38 + 2 * i, (u16)(100 + i));
+    }
+    DIFF(fx_quads_init, st, RaceMocks{}, {mirror});
+    const u32 r1 = 0x8009010C + 72;
+    EXPECT_EQ(rf_rd16(r1 + 66), 4);
+    EXPECT_EQ(rf_rd16(0x8009010C + 72 * 2 + 66), 2);
+    EXPECT_EQ(rf_rd16(r1 + 64), 128);
+    if (!mirror) {
+      EXPECT_EQ(rf_rd16(r1 + 0), 13);
+      EXPECT_EQ(rf_rd16(r1 + 8), 16);
+      EXPECT_EQ(rf_rd16(r1 + 32 + 4), 114);
+    } else {
+      EXPECT_EQ((s16)rf_rd16(r1 + 0), -16);
+      EXPECT_EQ(rf_rd16(r1 + 2), 17);
+      EXPECT_EQ((s16)rf_rd16(r1 + 8), -13);
+      EXPECT_EQ((s16)rf_rd16(r1 + 32 + 16), -121);
+    }
+  }
+  RaceMocks pm = mocks_of({race::mlib::heap_alloc, race::mlib::rand});
+  set_results(pm, race::mlib::heap_alloc, {0x80160000});
+  set_results(pm, race::mlib::rand, {0x4001, 3, 5});
+  RaceRun pr = DIFF(rpoints_init, RaceState{}, pm, {300});
+  EXPECT_EQ(pr.calls.size(), 1u + 900);
+  EXPECT_EQ(pr.calls[0].a[0], 3600u);
+  EXPECT_EQ(rf_rd16(0x80160000), 0x8002);
+  EXPECT_EQ(rd(0x80160000 + 12 * 299 + 8), 0x7FFFFFFFu);
+  EXPECT_EQ(rd(0x80090DD8), 300u);
+  set_results(pm, race::mlib::heap_alloc, {0});
+  EXPECT_EQ(DIFF(rpoints_init, RaceState{}, pm, {300}).calls.size(), 1u);
+  RaceState fr;
+  fr.w32(0x80090FE0, 0x80160000);
+  EXPECT_EQ(DIFF(free_rpoints, fr, mocks_of({race::mlib::heap_free}), {}).calls[0].a[0], 0x80160000u);
+
+  struct D {
+    s32 kind, seg;
+    std::vector<u32> calls;
+  };
+  const D ds[] = {{2, 10, {0x8007ECE4}}, {9, 143, {0x80080AD4, 0x80080B94}}, {9, 150, {}}, {7, 20, {0x800809E8}},
+                  {4, 10, {}}};
+  for (const D &d : ds) {
+    RaceState st;
+    st.w32(0x8008AA88, 0x000A0002u);
+    st.w32(0x8008AA8C, 0x008F0009u);
+    st.w32(0x8008AA90, 0x00140007u);
+    st.w32(0x8008AA94, 0x000A0004u);  // a kind without an effect
+    st.w32(0x8008C904, 0xFFFFFFFFu);
+    st.w32(0x80058E0C, 0x80180000u);
+    RaceMocks mk = mocks_of({0x8007ECE4, 0x80080AD4, 0x80080B94, 0x800809E8});
+    set_results(mk, 0x8007ECE4, {0x80180040u});
+    RaceRun r = DIFF(draw_fx, st, mk, {0x80170000, 5, (u32)d.kind, (u32)d.seg});
+    EXPECT_EQ(addrs(r), d.calls) << d.kind << " " << d.seg;
+    if (d.kind == 2) {
+      EXPECT_EQ(r.calls[0].a[1], 0xFFFFFFFFu);
+      EXPECT_EQ(r.calls[0].a[3], 5u);
+      EXPECT_EQ(rd(0x80058E0C), 0x80180040u);
+    }
+  }
+}
+
+// ---- Sound cues ---------------------------------------------------------------------------------
+
+RaceState sound_state(s32 playing, s32 level) {
+  RaceState st;
+  st.w32(0x80090080, (u32)playing);
+  st.w32(0x8009007C, (u32)level);
+  st.w32(0x800582FC, 100);
+  for (u32 k = 0; k < 5; k++) {
+    st.w32(0x8008BE80 + 4 * k, 0x1000 + k);  // pitch
+    st.w32(0x8008BE94 + 4 * k, k);           // sample
+    st.w32(0x8008BEA8 + 4 * k, 224);         // J
+    st.w32(0x8008BEBC + 4 * k, 10);          // N
+    st.w32(0x8008BED0 + 4 * k, 8);           // M
+    st.w32(0x8008BEE4 + 4 * k, 16);          // D
+  }
+  st.w32(0x800592C4, 0x1000);
+  st.ptr(0x800592CC, 0x80160000);
+  for (u32 k = 0; k < 5; k++) st.w32(0x80160000 + 4 * k, 0x100 * k);
+  return st;
+}
+
+TEST(RaceFlowSound, SlideLevelsAndVoices) {
+  RaceMocks mk = mocks_of({race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetKey, race::mlib::SpuSetKeyOnWithAttr,
+                           race::mlib::SpuSetNoiseClock, race::mlib::rsin});
+  struct Case {
+    s32 speed, angle, kind;
+    u32 boost;
+    s32 m;
+  };
+  const Case cases[] = {
+      {300, 1500, 1, 0, 2 * 224 + ((224 * 411) >> 5)},   // speed 224, l folded to 548
+      {100, 767, 1, 0, 200 + ((100 * 575) >> 5)},         {100, 768, 1, 0, 200 + ((100 * 529) >> 5)},
+      {100, -1000, 1, 0xFFFFFFFFu, 7 * (200 + ((100 * 976) >> 5)) / 4},
+      {100, 0, 0, 0, 600 + ((100 * 32) >> 4)},  // rsin mocked 0
+  };
+  for (const Case &c : cases) {
+    RaceState st = sound_state(c.kind, 0);
+    st.w32(RF_SP + 16, c.boost);
+    RaceRun r = DIFF(slide_sound, st, mk, {(u32)c.speed, (u32)c.angle, 0xFFFFFFFFu, (u32)c.kind});
+    EXPECT_EQ((s32)r.v0, c.m) << c.speed << " " << c.angle;
+    EXPECT_EQ((s32)rd(0x8009007C), c.m / 2);
+  }
+  // Off the ground the level decays by a quarter a frame.
+  std::vector<s32> levels;
+  s32 level = 100;
+  for (int f = 0; f < 4; f++) {
+    RaceState st = sound_state(0, level);
+    RaceRun r = DIFF(slide_sound, st, mk, {100, 0, 0, 0});
+    EXPECT_EQ(r.v0, 0u);
+    level = (s32)rd(0x8009007C);
+    levels.push_back(level);
+  }
+  EXPECT_EQ(levels, (std::vector<s32>{75, 57, 43, 33}));
+  // A change of kind: voice 21 off, then on with the new sample, or left off for kind 2.
+  for (s32 kind : {3, 2}) {
+    RaceState st = sound_state(0, 50);
+    RaceRun r = DIFF(slide_sound, st, mk, {100, 0, 0, (u32)kind});
+    std::vector<u32> want = {race::mlib::SpuSetKey};
+    if (kind != 2) want.push_back(race::mlib::SpuSetKeyOnWithAttr);
+    want.push_back(race::mlib::SpuSetVoiceAttr);
+    want.push_back(race::mlib::SpuSetNoiseClock);
+    EXPECT_EQ(addrs(r), want) << kind;
+    EXPECT_EQ(rd(0x80090080), (u32)kind);
+    if (kind == 3) EXPECT_EQ(rd(r.calls[1].a[0] + 28), 0x1300u);
+    EXPECT_EQ(rd(r.calls[0].a[1]), 0u) << "key off";
+    EXPECT_EQ(r.calls[0].a[1], race::VOICE_SLIDE);
+  }
+  // The sound flag silences both voices.
+  RaceState quiet = sound_state(1, 0);
+  quiet.w32(0x80047C08, 1);
+  RaceMocks qm = mk;
+  std::vector<u32> vols;
+  qm[0].action = [&vols](const RfCall &k) { vols.push_back(rf_rd32(k.a[0] + 8)); };
+  DIFF(slide_sound, quiet, qm, {200, 100, 0xFFFFFFFFu, 1});
+  EXPECT_EQ(vols.back(), 0u);
+}
+
+TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
+  for (s32 kind : {0, 2}) {
+    RaceState st = sound_state(9, 9);
+    RaceRun r = DIFF(wind_start, st,
+                     mocks_of({race::mlib::SpuSetKeyOnWithAttr, race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetNoiseVoice,
+                               race::mlib::SpuSetNoiseClock, race::mlib::SpuSetKey}),
+                     {4, (u32)kind});
+    EXPECT_EQ(r.calls.size(), kind == 2 ? 4u : 5u);
+    EXPECT_EQ(rd(0x80090080), (u32)kind);
+    EXPECT_EQ(rd(0x80090078), 1486u);
+    EXPECT_EQ(rd(0x80090084), 50u);
+    const u32 rec = r.calls[0].a[0];
+    EXPECT_EQ(rd(rec), race::VOICE_WIND);
+    EXPECT_EQ(rd(rec + 4), 0xFF0Fu);
+    if (kind == 0) EXPECT_EQ(rf_rd16(rec + 56), 15);
+  }
+  struct Case {
+    s16 stage, mode, race_kind;
+    s32 rail;
+    u32 ground;
+    s32 kind;
+  };
+  const Case cases[] = {{0, 0, 1, 0, 0xFFFFFFFFu, 1}, {2, 0, 1, 0, 0, 1}, {0, 3, 1, 0, 0, 1},
+                        {0, 0, 5, -1, 0xFFFFFFFFu, 4}, {1, 0, 5, -1, 0, 1}};
+  for (const Case &c : cases) {
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + 1752, VIEW);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, (u16)c.race_kind);
+    st.w16(R + 150, (u16)c.stage);
+    st.w16(VIEW, (u16)c.mode);
+    st.w32(R + 328, (u32)c.rail);
+    st.w16(R + 1838, 1);
+    st.w16(R + 474, 1000);
+    st.w32(R + 1828, 7);
+    RaceMocks mk = mocks_of({race::mlib::ratan2, 0x8007DBA8});
+    set_results(mk, race::mlib::ratan2, {3000});
+    RaceRun r = DIFF(rider_slide_sound, st, mk, {R, 150});
+    const RfCall &k = r.calls[1];
+    EXPECT_EQ(k.a[0], 150u);
+    EXPECT_EQ((s32)k.a[1], 2000);
+    EXPECT_EQ(k.a[2], c.ground);
+    EXPECT_EQ((s32)k.a[3], c.kind);
+    EXPECT_EQ(k.stack[0], 7u);
+  }
+  for (s32 n : {-1, 4}) {
+    RaceRun v = DIFF(play_voice, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
+    EXPECT_EQ(v.v0, 0xFFFFFFFFu);
+    EXPECT_EQ(v.calls.size(), n < 0 ? 0u : 1u);
+    RaceRun s2 = DIFF(say, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
+    EXPECT_EQ(s2.calls.size(), n < 0 ? 0u : 1u);
+    if (n >= 0) EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
+  }
+}
+
+// ---- Pause menu ------------------------------------------------------------------------------------
+
+TEST(RaceFlowMenu, ChoicesCursorAndDrawing) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80160000u;
+  struct Case {
+    const char *what;
+    s32 cursor;
+    u32 now, before;
+    bool with_ot;
+    s32 result, cursor_after;
+    std::vector<u32> sounds;
+  };
+  // Entries 0, 2, 3 present, 1 absent.
+  const Case cases[] = {
+      {"cursor on an absent entry: Cross chooses the first present", 1, 0, 0x40, true, 0, 0, {18}},
+      {"Cross held", 2, 0x40, 0x40, true, -1, 2, {}},
+      {"Cross released", 2, 0, 0x40, true, 2, 2, {18}},
+      {"Start pressed", 2, 0x800, 0, true, -2, 2, {}},
+      {"Triangle released", 2, 0, 0x10, true, -2, 2, {}},
+      {"Circle pressed only", 2, 0x20, 0, true, -1, 2, {}},
+      {"Up skips the absent entry", 2, 0x1000, 0, true, -1, 0, {17}},
+      {"Up on the first wraps to the last", 0, 0x1000, 0, true, -1, 3, {17}},
+      {"Down on the last wraps to the first", 3, 0x4000, 0, true, -1, 0, {17}},
+      {"Down skips the absent entry", 0, 0x4000, 0, true, -1, 2, {17}},
+      {"Up and Down: both, Up first", 2, 0x5000, 0, true, -1, 2, {17, 17}},
+      {"choice wins over Up", 2, 0x1000, 0x40, true, 2, 2, {18}},
+      {"no header: no sound", 2, 0, 0x40, false, 2, 2, {}},
+      {"port 1 ignored", 2, 0x00400000, 0, true, -1, 2, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.w32(ENTRIES + 0, 0x80161000);
+    st.w32(ENTRIES + 8, 0x80161010);
+    st.w32(ENTRIES + 12, 0x80161020);
+    st.w32(0x8008FFC0, (u32)c.cursor);
+    st.w32(0x8009100C, 1);
+    st.w32(0x80090E10 + 52 + 16, 0x000C0008u);
+    st.ptr(OT + 4, 0x80171000);
+    st.w32(RF_SP + 16, 4);
+    st.w32(RF_SP + 20, c.now);
+    st.w32(RF_SP + 24, c.before);
+    RaceMocks mk = mocks_of({race::mlib::cmdq_add, 0x80088BE8, 0x800888C0});
+    RaceRun r = DIFF(menu, st, mk, {c.with_ot ? OT : 0, ENTRIES, 4, 2});
+    EXPECT_EQ((s32)r.v0, c.result);
+    EXPECT_EQ((s32)rd(0x8008FFC0), c.cursor_after);
+    std::vector<u32> sounds;
+    int prints = 0;
+    for (const RfCall &k : r.calls) {
+      if (k.addr == race::mlib::cmdq_add) sounds.push_back(k.a[0]);
+      if (k.addr == 0x800888C0) prints++;
+    }
+    EXPECT_EQ(sounds, c.sounds);
+    // Three present rows and the marker beside the cursor's.
+    EXPECT_EQ(prints, c.with_ot ? 4 : 0);
+  }
+  // Centred: rows 4, 5, 6 for the three present entries, the bar on the cursor's row.
+  for (s16 dir : {1, 0}) {
+    RaceState st;
+    st.w32(ENTRIES + 0, 0x80161000);
+    st.w32(ENTRIES + 8, 0x80161010);
+    st.w32(ENTRIES + 12, 0x80161020);
+    st.w32(0x8008FFC0, 2);
+    st.w32(0x8009100C, 1);
+    st.w32(0x80090E10 + 52 + 16, 0x000C0008u);
+    st.ptr(OT + 4, 0x80171000);
+    st.w32(0x80059158, 240);
+    st.w32(0x80058E0C, 0x80180000);
+    st.w16(0x8008CD10, (u16)dir);
+    st.w16(0x8008CD12, dir ? 250 : 5);
+    st.w32(RF_SP + 16, 4);
+    RaceMocks mk = mocks_of({race::mlib::cmdq_add, 0x80088BE8, 0x800888C0, race::mlib::GetTPage,
+                             race::mlib::SetDrawMode, 0x80089714});
+    RaceRun r = DIFF(menu, st, mk, {OT, ENTRIES, 4, 0xFFFF});
+    std::vector<u32> rows;
+    for (const RfCall &k : r.calls)
+      if (k.addr == 0x800888C0) rows.push_back(k.stack[0]);
+    EXPECT_EQ(rows, (std::vector<u32>{4, 5, 6}));
+    EXPECT_EQ(rf_rd16(0x8008CD12), dir ? 255 : 0);
+    EXPECT_EQ(rf_rd16(0x8008CD10), dir ? 0 : 0xFFFF);
+    const u32 bar = 0x80180000;
+    EXPECT_EQ(rd(bar + 4), dir ? 0x62FFFFFFu : 0x62000000u);
+    EXPECT_EQ((s16)rf_rd16(bar + 8), -128);
+    EXPECT_EQ((s16)rf_rd16(bar + 10), 5 * 12 - 120);
+    EXPECT_EQ(rf_rd16(bar + 12), 256);
+    EXPECT_EQ(rd(0x80171000) & 0xFFFFFF, bar & 0xFFFFFF);
+    EXPECT_EQ(rd(0x80058E0C), bar + 16);
+  }
+  RaceState ps;
+  DIFF(player_select, ps, RaceMocks{}, {3});
+  EXPECT_EQ(rd(0x8008FFC8), 0x8008CD18u + 3 * 696);
+  EXPECT_EQ(rd(0x80090DC8), 0x8008E848u + 36);
+  ps.w32(0x8008FFC0, 5);
+  DIFF(menu_cursor_clear, ps, RaceMocks{}, {});
+  EXPECT_EQ(rd(0x8008FFC0), 0u);
+}
+
+// ---- Results board ---------------------------------------------------------------------------------
+
+constexpr u32 BREC = 0x80160000u, SCORES = 0x80161000u, RANK = 0x80162000u;
+
+// Eight entrants in reverse order; entrant 5 (place 2) is the player; the
+// entrants at places 1 and 4 have a description line for run 0.
+RaceState board_state(s32 state, s32 idx, s32 target, s32 timer, s32 countdown) {
+  RaceState st;
+  st.w32(BREC + 0, (u32)state);
+  st.ptr(BREC + 4, SCORES);
+  st.w32(BREC + 8, 5);
+  st.w32(BREC + 16, (u32)idx);
+  st.w32(BREC + 20, (u32)target);
+  st.w32(BREC + 28, 12);
+  st.w32(BREC + 32, (u32)countdown);
+  st.w32(BREC + 36, (u32)timer);
+  st.w32(BREC + 40, 25);
+  for (u32 k = 0; k < 8; k++) {
+    st.w32(RANK + 4 * k, 7 - k);
+    st.w32(RANK + 32 + 4 * (7 - k), k);
+  }
+  st.w16(SCORES + 168 * 6 + 18, 0x41);  // place 1
+  st.w16(SCORES + 168 * 3 + 18, 0x42);  // place 4
+  st.w16(0x8008E9C8 + 6, 12);           // line height: E = 30
+  return st;
+}
+
+RaceMocks board_mocks() {
+  return mocks_of({race::mlib::sfx_play, race::mlib::sndq_add, race::mlib::sprite_add, race::mlib::tpage_add,
+                   race::mlib::draw_window, race::mlib::number_add, race::mlib::text_add, 0x800831F0});
+}
+
+TEST(RaceFlowResults, StateStepsAndChoices) {
+  struct Case {
+    const char *what;
+    s32 state, idx, timer, countdown;
+    u32 pad;
+    s32 next, idx_after, timer_after;
+    std::vector<u32> sounds;  // sfx numbers, then queued cues + 1000
+  };
+  // Offsets 0, 20, 70, 90, 110, 160, 180, 200, 220; the limit L is 2 (the first above 220 - 180).
+  const Case cases[] = {
+      {"idle, Confirm: slide out", 0, 0, 0, -1, 0x40, 5, 0, 25, {5}},
+      {"idle, Start also confirms", 0, 0, 0, -1, 0x800, 5, 0, 25, {5}},
+      {"idle, Down", 0, 0, 0, -1, 0x4000, 0, 1, 0, {1}},
+      {"idle, Up at the top does nothing", 0, 0, 0, -1, 0x1000, 0, 0, 0, {}},
+      {"idle, Up blocked lets Down act", 0, 0, 0, -1, 0x5000, 0, 1, 0, {1}},
+      {"idle, Down at the limit", 0, 2, 0, -1, 0x4000, 0, 2, 0, {}},
+      {"idle, transition with 3 frames left ignores Down", 0, 0, 0, 3, 0x4000, 0, 0, 0, {}},
+      {"wait: Confirm ignored above 49", 1, 0, 60, -1, 0x40, 1, 0, 59, {}},
+      {"wait: Confirm at 49", 1, 0, 49, -1, 0x40, 3, 0, 25, {}},
+      {"fade in running", 3, 0, 5, -1, 0, 3, 0, 4, {}},
+      {"fade in done", 3, 0, 0, -1, 0, 0, 0, 0, {}},
+      {"slide in done: cue of the player's place", 4, 0, 0, -1, 0, 0, 0, 0, {1019}},
+      {"slide out done", 5, 0, 0, -1, 0, -1, 0, 0, {}},
+      {"before the total, Confirm", 7, 0, 0, -1, 0x40, 8, 0, 15, {5}},
+      {"collapse done", 8, 0, 0, -1, 0, 9, 0, 17, {}},
+      {"total opened", 9, 0, 0, -1, 0, 10, 0, 0, {1032}},
+      {"final idle, Confirm", 10, 0, 0, -1, 0x40, 11, 0, 25, {5}},
+      {"finished stays", -1, 0, 0, -1, 0x40, -1, 0, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = board_state(c.state, c.idx, 20, c.timer, c.countdown);
+    st.w32(RF_SP + 16, RANK);
+    RaceRun r = DIFF(results_board, st, board_mocks(), {0x80170000, 0x80180000, c.pad, BREC});
+    EXPECT_EQ((s32)rd(BREC), c.next);
+    EXPECT_EQ((s32)rd(BREC + 16), c.idx_after);
+    EXPECT_EQ((s32)rd(BREC + 36), c.timer_after);
+    std::vector<u32> sounds;
+    for (const RfCall &k : r.calls) {
+      if (k.addr == race::mlib::sfx_play) sounds.push_back(k.a[0]);
+      if (k.addr == race::mlib::sndq_add) sounds.push_back(1000 + k.a[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+  }
+}
+
+TEST(RaceFlowResults, ScrollSyncTransitionsAndRows) {
+  // First call: the player's place 2 at offset 70 below 160: the list starts at the top.
+  RaceState st = board_state(0, 2, 4096, 0, -1);
+  st.w32(RF_SP + 16, RANK);
+  RaceRun r = DIFF(results_board, st, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+  EXPECT_EQ(rd(BREC + 16), 0u);
+  EXPECT_EQ(rd(BREC + 20), 0u);
+  EXPECT_EQ(rd(BREC + 24), 0u);
+  std::vector<u32> places;
+  for (const RfCall &k : r.calls)
+    if (k.addr == 0x800831F0) places.push_back(k.stack[0]);
+  // Rows until the position passes -174: two of them take a description's 30 more.
+  EXPECT_EQ(places, (std::vector<u32>{0, 1, 2, 3, 4, 5}));
+  // Scroll index 7 (offset 200): the first row within 140 pixels is index 2 (70).
+  RaceState far = board_state(0, 7, 4096, 0, -1);
+  far.w32(RF_SP + 16, RANK);
+  DIFF(results_board, far, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+  EXPECT_EQ(rd(BREC + 16), 2u);
+  EXPECT_EQ(rd(BREC + 20), 70u);
+  // A scroll index far outside the rows is kept to the last offset.
+  RaceState wild = board_state(0, 1000000, 4096, 0, -1);
+  wild.w32(RF_SP + 16, RANK);
+  DIFF(results_board, wild, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+  EXPECT_EQ(rd(BREC + 16), 3u);
+  // Down starts a 12-frame transition to the next row's offset, from the old target.
+  RaceState dn = board_state(0, 0, 0, 0, -1);
+  dn.w32(RF_SP + 16, RANK);
+  DIFF(results_board, dn, board_mocks(), {0x80170000, 0x80180000, 0x4000, BREC});
+  EXPECT_EQ(rd(BREC + 20), 20u);
+  EXPECT_EQ(rd(BREC + 24), 0u);
+  EXPECT_EQ(rd(BREC + 28), 12u);
+  EXPECT_EQ(rd(BREC + 32), 12u);
+  // The wait's Confirm starts the banner and asks for a re-synchronisation.
+  RaceState w = board_state(1, 2, 0, 10, -1);
+  w.w32(RF_SP + 16, RANK);
+  DIFF(results_board, w, board_mocks(), {0x80170000, 0x80180000, 0x40, BREC});
+  EXPECT_EQ(rd(BREC + 20), 4096u);
+  EXPECT_EQ(rd(BREC + 28), 60u);
+  EXPECT_EQ(rd(BREC + 44), 75u);
+}
+
+TEST(RaceFlowResults, ResultRowMarksAndTotal) {
+  constexpr u32 ENT = 0x80161000u;
+  struct Case {
+    u16 m0, m1;
+    s32 S;
+    std::vector<u32> calls;
+    u32 sum;
+  };
+  const u32 num = race::mlib::number_add, txt = race::mlib::text_add, spr = race::mlib::sprite_add,
+            tp = race::mlib::tpage_add, rgb = race::mlib::sprite_add_rgb, nr = race::mlib::number_add_right;
+  const Case cases[] = {
+      {120, 80, 0, {num, spr, tp, txt, spr, tp, nr, rgb, nr, rgb, nr, rgb}, 200},
+      {120, 0x8000, 0, {num, spr, tp, txt, spr, tp, nr, rgb, txt, rgb, txt, rgb}, 0},
+      {120, 80, 100, {num, spr, tp, txt, spr, tp, nr, rgb, 0x80083888}, 200},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    st.w16(ENT + 12, 7);  // label 3, badge 1
+    st.w16(ENT + 14, c.m0);
+    st.w16(ENT + 16, c.m1);
+    st.w16(ENT + 154, 321);
+    st.w16(0x8008E9C8 + 4, 8);
+    for (u32 i = 0; i < 4; i++) st.w32(0x8008C1A4 + 4 * i, 0x80163000 + 16 * i);
+    st.w32(0x8008C118 + 10 * 2, 0x00100000);  // entrant 2's sprite 16 wide
+    const u32 a[] = {2, ENT + 12, 2, (u32)c.S};
+    for (u32 i = 0; i < 4; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
+    RaceRun r = DIFF(draw_result_row, st, mocks_of({num, txt, spr, tp, rgb, nr, 0x80083888}), {0x80170000, 0x80180000, 10, 20});
+    EXPECT_EQ(addrs(r), c.calls) << c.m1 << " " << c.S;
+    EXPECT_EQ(r.calls[0].stack[2], 3u);
+    EXPECT_EQ(r.calls[1].a[2], 74u);        // centred on X + 72
+    EXPECT_EQ(r.calls[3].stack[0], 126u);   // label 3 half a character further
+    EXPECT_EQ(r.calls[3].stack[2], 0x80163030u);
+    if (c.sum) {
+      const RfCall &t = c.S ? r.calls[6] : r.calls[10];
+      EXPECT_EQ(t.stack[2], c.sum);
+    }
+    if (c.S) EXPECT_EQ(r.calls.back().stack[0], 321u);
+  }
+}
+
+// ---- Near sorter ------------------------------------------------------------------------------------
+// With the GTE cleared every projection overflows, so each face takes the
+// outcode test (all corners on the empty rectangle: kept) and the clipper,
+// mocked here to hand back a convex polygon of n corners.
+
+TEST(RaceFlowSorters, ClippedFacesFanOrSubdivide) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, NT = 0x80162000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  const s16 poly[6][2] = {{0, 0}, {100, 0}, {150, 50}, {100, 100}, {0, 100}, {-50, 50}};
+  struct Case {
+    s32 n, depth, near;
+    u32 records;
+    u32 quads, tris, subdivs;
+  };
+  const Case cases[] = {{3, 0, 0, 1, 0, 1, 0}, {4, 0, 0, 1, 1, 0, 0}, {5, 0, 0, 1, 1, 1, 0}, {6, 0, 0, 1, 2, 0, 0},
+                        {2, 0, 0, 1, 0, 0, 0}, {5, 2, 0, 1, 0, 0, 3}, {4, 0, 1, 1, 0, 0, 0}, {4, 0, 0, 0, 0, 0, 0},
+                        {3, 0, 0, 2, 0, 2, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " depth " << c.depth << " records " << c.records);
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x8005AE98, (u32)c.depth);
+    st.w32(0x80090DD4, (u32)c.near);
+    for (u32 i = 0; i < 6; i++) {
+      st.w32(CV + 44 * i + 24, (u16)poly[i][0] | (u32)(u16)poly[i][1] << 16);
+      st.w32(CV + 44 * i + 32, 0x1000 + i);
+    }
+    st.w32(REC + 4, 0x00110022u);   // uv0, CLUT 0x11
+    st.w32(REC + 8, 0x00330044u);   // uv1, page 0x33
+    st.w32(RF_SP + 16, c.records);
+    st.w32(RF_SP + 20, 3);
+    st.ptr(RF_SP + 24, OT);
+    st.w32(RF_SP + 28, WORK);
+    RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project, race::mlib::SetPolyFT4, race::mlib::header_ft3,
+                             race::mlib::subdiv_ft3_top});
+    const s32 n = c.n;
+    mk[0].action = [n](const RfCall &k) {
+      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+      for (s32 i = 0; i < n; i++) rf_wr32(list + 4 * (u32)i, CV + 44 * (u32)i);
+      P->cpu.r[2] = (u32)n;
+      (void)k;
+    };
+    set_results(mk, race::mlib::subdiv_ft3_top, {PK + 0x100, PK + 0x200, PK + 0x300});
+    RaceRun r = DIFF(sort_ft3, st, mk, {REC, VT, NT, PK});
+    u32 quads = 0, tris = 0, subdivs = 0;
+    for (const RfCall &k : r.calls) {
+      quads += k.addr == race::mlib::SetPolyFT4;
+      tris += k.addr == race::mlib::header_ft3;
+      if (k.addr == race::mlib::subdiv_ft3_top) {
+        subdivs++;
+        EXPECT_EQ(k.ra, 0x80087B40u);
+        EXPECT_EQ(k.a[1], WORK);
+      }
+    }
+    EXPECT_EQ(quads, c.quads);
+    EXPECT_EQ(tris, c.tris);
+    EXPECT_EQ(subdivs, c.subdivs);
+    EXPECT_EQ(rd(RF_SP + 16), 0u) << "the count is consumed";
+    EXPECT_EQ(r.v0, c.subdivs ? PK + 0x300 : PK + 40 * quads + 32 * tris);
+    if (quads) {
+      EXPECT_EQ(rf_rd8(PK + 7), 0x2C);
+      EXPECT_EQ(rd(PK + 8), rd(CV + 44 + 24));   // corner 0 = list entry 1
+      EXPECT_EQ(rd(PK + 24), rd(CV + 24));       // corner 2 = list entry 0
+      EXPECT_EQ(rf_rd16(PK + 14), 0x11);
+      EXPECT_EQ(rf_rd16(PK + 22), 0x33);
+      EXPECT_EQ(rd(ENTRIES) & 0xFFFFFF, (r.v0 - (tris ? 32 : 40)) & 0xFFFFFF);  // the last linked heads it
+    }
+    if (c.subdivs) {
+      EXPECT_EQ(rd(WORK + 0), 2u);
+      EXPECT_EQ(rd(WORK + 168), WORK + 24);
+      EXPECT_EQ(rd(WORK + 72 + 16), rd(CV + 24));  // third corner = list entry 0
+    }
+  }
+  // An edge-on polygon (all corners on one line) is dropped.
+  RaceState st;
+  st.ptr(OT + 4, ENTRIES);
+  for (u32 i = 0; i < 3; i++) st.w32(CV + 44 * i + 24, 10 * i);
+  st.w32(RF_SP + 16, 1);
+  st.ptr(RF_SP + 24, OT);
+  st.w32(RF_SP + 28, WORK);
+  RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project});
+  mk[0].action = [](const RfCall &) {
+    const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+    for (u32 i = 0; i < 3; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+    P->cpu.r[2] = 3;
+  };
+  RaceRun r = DIFF(sort_ft3, st, mk, {REC, VT, NT, PK});
+  EXPECT_EQ(r.v0, PK);
+  EXPECT_EQ(r.calls.size(), 1u);
+}
+
+TEST(RaceFlowSorters, UnlitSorterTakesTheRecordsColour) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  const s16 poly[4][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (s32 depth : {0, 1}) {
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x8005AE98, (u32)depth);
+    for (u32 i = 0; i < 4; i++) st.w32(CV + 44 * i + 24, (u16)poly[i][0] | (u32)(u16)poly[i][1] << 16);
+    st.w32(REC + 16, 0x003264C8u);  // 200, 100, 50
+    st.w32(REC + 28 + 16, 0x003264C8u);
+    st.w32(RF_SP + 16, 3);
+    st.ptr(RF_SP + 20, OT);
+    st.w32(RF_SP + 24, WORK);
+    RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project, race::mlib::SetPolyFT4, race::mlib::header_ft3,
+                             race::mlib::subdiv_ft3_top});
+    mk[0].action = [](const RfCall &) {
+      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+      for (u32 i = 0; i < 4; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+      P->cpu.r[2] = 4;
+    };
+    set_results(mk, race::mlib::subdiv_ft3_top, {PK + 0x100, PK + 0x200, PK + 0x300, PK + 0x400});
+    RaceRun r = DIFF(sort_ft3_nl, st, mk, {REC, VT, PK, 2});
+    if (depth == 0) {
+      EXPECT_EQ(r.v0, PK + 80);  // one quadrilateral per record
+      EXPECT_EQ(rd(PK + 4), 0x2C6464C8u);
+      EXPECT_EQ(rd(PK + 44), 0x2C6464C8u);
+    } else {
+      u32 subdivs = 0;
+      for (const RfCall &k : r.calls)
+        if (k.addr == race::mlib::subdiv_ft3_top) {
+          subdivs++;
+          EXPECT_EQ(k.ra, 0x800854F0u);
+        }
+      EXPECT_EQ(subdivs, 4u);
+      EXPECT_EQ(rd(WORK + 16), 0x246464C8u);
+      EXPECT_EQ(rd(WORK + 24 + 12), 0x246464C8u);
+    }
+  }
+  RaceRun none = DIFF(sort_ft3_nl, RaceState{}, RaceMocks{}, {REC, VT, PK, 0});
+  EXPECT_EQ(none.v0, PK);
+  EXPECT_TRUE(none.trace.empty());
+}
+
+TEST(RaceFlowSorters, GouraudSorterCarriesCornerColours) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, NT = 0x80162000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  const s16 poly[5][2] = {{0, 0}, {100, 0}, {150, 50}, {100, 100}, {0, 100}};
+  for (s32 depth : {0, 1}) {
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    st.w32(0x8005AE98, (u32)depth);
+    for (u32 i = 0; i < 5; i++) {
+      st.w32(CV + 44 * i + 24, (u16)poly[i][0] | (u32)(u16)poly[i][1] << 16);
+      st.w32(CV + 44 * i + 28, 0x34000010u + i);
+    }
+    st.w32(RF_SP + 16, 1);
+    st.ptr(RF_SP + 24, OT);
+    st.w32(RF_SP + 28, WORK);
+    RaceMocks mk = mocks_of({race::mlib::clip_tri_gt_project, race::mlib::SetPolyGT4, race::mlib::header_gt3,
+                             race::mlib::subdiv_gt3_top});
+    mk[0].action = [](const RfCall &) {
+      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 20);
+      for (u32 i = 0; i < 5; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+      P->cpu.r[2] = 5;
+    };
+    set_results(mk, race::mlib::subdiv_gt3_top, {PK + 0x100, PK + 0x200, PK + 0x300});
+    RaceRun r = DIFF(sort_gt3, st, mk, {REC, VT, NT, PK});
+    const RfCall &clip = r.calls[0];
+    EXPECT_EQ(clip.stack[2], WORK);  // the three lit colours handed over
+    if (depth == 0) {
+      EXPECT_EQ(r.v0, PK + 52 + 40);  // a quadrilateral and a triangle
+      EXPECT_EQ(rf_rd8(PK + 7), 0x3C);
+      EXPECT_EQ(rd(PK + 4) & 0xFFFFFF, 0x000011u);  // corner 0 = list entry 1
+      EXPECT_EQ(rd(PK + 32), rd(CV + 24));           // corner 2 = list entry 0
+      EXPECT_EQ(rf_rd8(PK + 52 + 7), 0x34);
+    } else {
+      u32 subdivs = 0;
+      for (const RfCall &k : r.calls)
+        if (k.addr == race::mlib::subdiv_gt3_top) {
+          subdivs++;
+          EXPECT_EQ(k.ra, 0x800870C0u);
+        }
+      EXPECT_EQ(subdivs, 3u);
+      EXPECT_EQ(rd(WORK + 16), 0x34808080u);
+      EXPECT_EQ(rd(WORK + 72 + 12), 0x34000010u);  // each corner its own colour
+    }
+  }
+}
+
+}  // namespace
