@@ -308,8 +308,11 @@ struct SpanStart {
 static inline double clampd(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 // D 0 untextured, else texture depth; the dither row has period `period`.
-template <int D, bool GOUR, bool DITH, int SEMI, bool PERSP>
+// UV 0 affine, 1 perspective (clamped to the vertices' u, v range), 2 affine
+// clamped the same way (crack-free edges reach past the texture's edge).
+template <int D, bool GOUR, bool DITH, int SEMI, int UV>
 static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, const int *drow, int period) {
+  constexpr bool PERSP = UV == 1;
   double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
   int ph = 0;
   u16 *d = row + x0;
@@ -335,6 +338,9 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
       if (PERSP) {
         fu = clampd(u / q + 0.0001, c.umin, c.umax);
         fv = clampd(v / q + 0.0001, c.vmin, c.vmax);
+      } else if (UV == 2) {
+        fu = clampd(u + 0.0001, c.umin, c.umax);
+        fv = clampd(v + 0.0001, c.vmin, c.vmax);
       } else {
         fu = u + 0.0001;
         fv = v + 0.0001;
@@ -364,7 +370,8 @@ typedef void (*TriSpanFn)(const TriCtx &, u16 *, int, int, SpanStart, const int 
 
 template <int D, bool GOUR, bool DITH, int SEMI>
 struct TriP {
-  static constexpr TriSpanFn fn[2] = {tri_span<D, GOUR, DITH, SEMI, false>, tri_span<D, GOUR, DITH, SEMI, true>};
+  static constexpr TriSpanFn fn[3] = {tri_span<D, GOUR, DITH, SEMI, 0>, tri_span<D, GOUR, DITH, SEMI, 1>,
+                                      tri_span<D, GOUR, DITH, SEMI, 2>};
 };
 template <int D, bool GOUR, bool DITH>
 struct TriS {
@@ -377,7 +384,8 @@ struct TriG {
   static constexpr const TriSpanFn *const *fn[4] = {TriS<D, false, false>::fn, TriS<D, false, true>::fn,
                                                     TriS<D, true, false>::fn, TriS<D, true, true>::fn};
 };
-// Untextured spans have no perspective: their second entry is never chosen.
+// Untextured spans have no perspective nor u, v clamp: only their first entry
+// is ever chosen.
 static constexpr const TriSpanFn *const *const *tri_fns[4] = {TriG<0>::fn, TriG<1>::fn, TriG<2>::fn, TriG<3>::fn};
 
 // Higher-resolution span with the per-pixel hooks: fractional texels from HD
@@ -578,7 +586,8 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     c.vmax = vmax + (frac ? 0.999 : 0);
   }
   int semi = p->semi ? (p->smode & 3) + 1 : 0;
-  TriSpanFn fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][persp ? 1 : 0];
+  int uvmode = persp ? 1 : (crack && tex) ? 2 : 0;
+  TriSpanFn fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][uvmode];
 
   // Each edge bounds the row's span on one side: X >= X0 + m (rising
   // edge) or X <= X0 + m (falling edge), with m an exact ceiling or floor
@@ -622,7 +631,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   int period = pixel_dither ? 4 : 4 * s;
   int drow[16];
   TriHi h;
-  bool slow = frac || (hires && fx_cur) || (dit && pixel_dither) || (crack && tex && !persp);
+  bool slow = frac || (hires && fx_cur) || (dit && pixel_dither);
   if (slow) {
     h.p = p;
     h.D = D;

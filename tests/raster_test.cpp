@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "gpu_replay.h"
+
+#include <vector>
+
+#include "enhance/fx.h"
+#include "graphics/gpu.h"
+#include "graphics/hdtex.h"
+
+namespace {
+
+struct Rng {
+  u32 s;
+  u32 next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
+};
+
+}  // namespace
+
+// Opaque 3-D triangles with crack-free edges draw through the fast spans
+// when no surface planes are being written, and through the per-pixel path
+// when they are. Both must put the same bits in the picture, whatever the
+// texture depth, shading, dither, mask bits and the pixels already there.
+TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
+  int old_hdtex = gpu_hdtex;
+  gpu_hdtex = 0;
+  for (int s : {2, 4}) {
+    gpu_fresh(s);
+    gpu_interp = 1;
+    Rng r{0x5EED0000u + (u32)s};
+    // Textures right of the triangles: 4-bit page at 640 (CLUTs row 480),
+    // 8-bit at 704 (CLUT row 481), 15-bit at 768; some texels 0, some with
+    // bit 15.
+    for (int y = 0; y < 256; y++)
+      for (int x = 640; x < 1024; x++) gpu_vram[y * VRAM_W + x] = (u16)r.next();
+    for (int i = 0; i < 256; i++) {
+      u16 c = (u16)r.next();
+      gpu_vram[480 * VRAM_W + i] = (i % 7 == 0) ? 0 : c;
+      gpu_vram[481 * VRAM_W + i] = (i % 11 == 0) ? 0 : c ^ 0x1234;
+    }
+    std::vector<GpuPrim> prims;
+    for (int i = 0; i < 400; i++) {
+      int cx = r.range(70, 560) * 256, cy = r.range(70, 400) * 256, sz = r.range(3, 60) * 256;
+      GpuVertex v[3];
+      for (auto &q : v)
+        q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
+                      r.range(0, 255), r.range(0, 255), r.range(0, 255), (float)r.range(100, 4000));
+      int kind = r.range(2, 5);  // textured 4/8/15-bit, raw 15-bit
+      gpu_regs.dither = r.range(0, 1);
+      gpu_regs.set_mask = r.range(0, 4) == 0;
+      gpu_regs.check_mask = r.range(0, 4) == 0;
+      gpu_regs.pg_y = 0;
+      gpu_regs.clut_x = 0;
+      gpu_regs.clut_y = 480;
+      if (kind == 2) gpu_regs.pg_x = 640, gpu_regs.pg_depth = 0, gpu_regs.clut_x = 16 * r.range(0, 15);
+      if (kind == 3) gpu_regs.pg_x = 704, gpu_regs.pg_depth = 1, gpu_regs.clut_y = 481;
+      if (kind >= 4) gpu_regs.pg_x = 768, gpu_regs.pg_depth = 2;
+      int n0 = nbatch;
+      tri(&v[0], &v[1], &v[2], r.range(0, 1), 1, kind == 5, 0);
+      for (int k = n0; k < nbatch; k++) prims.push_back(batch[k]);
+    }
+    gpu_regs.set_mask = gpu_regs.check_mask = gpu_regs.dither = 0;
+    nbatch = 0;
+    ASSERT_GT(prims.size(), 300u);
+
+    size_t n = (size_t)VRAM_W * s * VRAM_H * s;
+    std::vector<u16> fast(n), slow(n);
+    for (size_t i = 0; i < n; i++) fast[i] = slow[i] = (u16)r.next();
+    std::vector<float> depth(n);
+    std::vector<u32> code(n);
+    FxPlanes planes = {depth.data(), code.data(), s, 0};
+    FxPlanes *old_fx = fx_cur;
+    for (const GpuPrim &p : prims) {
+      fx_cur = nullptr;
+      draw_prim(fast.data(), VRAM_W * s, s, &p, 0, 1);
+      fx_cur = &planes;
+      draw_prim(slow.data(), VRAM_W * s, s, &p, 0, 1);
+    }
+    fx_cur = old_fx;
+    size_t bad = 0, first = 0;
+    for (size_t i = 0; i < n; i++)
+      if (fast[i] != slow[i] && !bad++) first = i;
+    EXPECT_EQ(bad, 0u) << "x" << s << ", first at (" << first % (VRAM_W * s) << ", " << first / (VRAM_W * s) << ")";
+  }
+  gpu_interp = 0;
+  gpu_hdtex = old_hdtex;
+  gpu_fresh(1);
+}
