@@ -58,6 +58,36 @@ static inline s32 nclip_of(u32 s0, u32 s1, u32 s2) {
   return (s32)gte_read_data(24);
 }
 
+// The three corners projected (RTPT), their screen words kept in work, and
+// the face's average depth (AVSZ3); gives the projection's flag word.
+static inline u32 project_face(const u32 v[3], u32 work) {
+  for (int k = 0; k < 3; k++) gte_load_vertex(k, v[k]);
+  gte_command(0x4A280030);
+  wr32(work + 0, gte_read_data(12));
+  wr32(work + 4, gte_read_data(13));
+  wr32(work + 8, gte_read_data(14));
+  const u32 flag = gte_read_ctrl(31);
+  gte_command(0x4B58002D);
+  return flag;
+}
+
+// Where a projected face goes: false when it is dropped (nearer than the
+// depth limit, or wholly outside); else its ordering-table entry, and
+// whether it is drawn whole (direct) or goes through the clipper.
+template <class O>
+static inline bool route_face(u32 work, u32 flag, u32 ot, u32 shift, u32 *entry, bool *direct) {
+  const s32 otz = (s32)gte_read_data(7);
+  if (otz < rds32(O::gl(0x80090DD4))) return false;
+  *entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
+  if (flag & 0x80000000u) {
+    if (outcodes_drop<O>(work)) return false;
+    *direct = false;
+  } else {
+    *direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
+  }
+  return true;
+}
+
 template <class O>
 static inline void eng_sort_ft3(void) {
   u32 rec = gr(A0);
@@ -70,23 +100,10 @@ static inline void eng_sort_ft3(void) {
   for (; rd32(count_at) != 0; rec += 24, wr32(count_at, rd32(count_at) - 1)) {
     wr32(colour, 0x24808080u);
     const u32 v[3] = {vt + 8u * rd16(rec + 18), vt + 8u * rd16(rec + 20), vt + 8u * rd16(rec + 22)};
-    for (int k = 0; k < 3; k++) gte_load_vertex(k, v[k]);
-    gte_command(0x4A280030);
-    wr32(work + 0, gte_read_data(12));
-    wr32(work + 4, gte_read_data(13));
-    wr32(work + 8, gte_read_data(14));
-    const u32 flag = gte_read_ctrl(31);
-    gte_command(0x4B58002D);
-    const s32 otz = (s32)gte_read_data(7);
-    if (otz < rds32(O::gl(0x80090DD4))) continue;
-    const u32 entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
+    const u32 flag = project_face(v, work);
+    u32 entry;
     bool direct;
-    if (flag & 0x80000000u) {
-      if (outcodes_drop<O>(work)) continue;
-      direct = false;
-    } else {
-      direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
-    }
+    if (!route_face<O>(work, flag, ot, shift, &entry, &direct)) continue;
     const s32 depth = rds32(mlib::subdiv_depth);
     auto light = [&]() {
       gte_load_vertex(0, nt + 8u * rd16(rec + 16));
@@ -207,24 +224,11 @@ static inline void eng_sort_ft3_nl(void) {
   for (; count != 0; rec += 28, count--) {
     wr32(colour, rd8(rec + 16) | (u32)rd8(rec + 17) << 8 | (u32)rd8(rec + 17) << 16 | 0x24000000u);
     const u32 v[3] = {vt + 8u * rd16(rec + 20), vt + 8u * rd16(rec + 22), vt + 8u * rd16(rec + 24)};
-    for (int k = 0; k < 3; k++) gte_load_vertex(k, v[k]);
-    gte_command(0x4A280030);
-    wr32(work + 0, gte_read_data(12));
-    wr32(work + 4, gte_read_data(13));
-    wr32(work + 8, gte_read_data(14));
-    const u32 flag = gte_read_ctrl(31);
-    gte_command(0x4B58002D);
+    const u32 flag = project_face(v, work);
     for (u32 j = 0; j < 3; j++) wr32(sz + 4 * j, gte_read_data(17 + (int)j));
-    const s32 otz = (s32)gte_read_data(7);
-    if (otz < rds32(O::gl(0x80090DD4))) continue;
-    const u32 entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
+    u32 entry;
     bool direct;
-    if (flag & 0x80000000u) {
-      if (outcodes_drop<O>(work)) continue;
-      direct = false;
-    } else {
-      direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
-    }
+    if (!route_face<O>(work, flag, ot, shift, &entry, &direct)) continue;
     const s32 depth = rds32(mlib::subdiv_depth);
     if (direct) {
       if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
@@ -318,23 +322,10 @@ static inline void eng_sort_gt3(void) {
   for (; rd32(count_at) != 0; rec += 28, wr32(count_at, rd32(count_at) - 1)) {
     wr32(colour, 0x34808080u);
     const u32 v[3] = {vt + 8u * rd16(rec + 18), vt + 8u * rd16(rec + 22), vt + 8u * rd16(rec + 26)};
-    for (int k = 0; k < 3; k++) gte_load_vertex(k, v[k]);
-    gte_command(0x4A280030);
-    wr32(work + 0, gte_read_data(12));
-    wr32(work + 4, gte_read_data(13));
-    wr32(work + 8, gte_read_data(14));
-    const u32 flag = gte_read_ctrl(31);
-    gte_command(0x4B58002D);
-    const s32 otz = (s32)gte_read_data(7);
-    if (otz < rds32(O::gl(0x80090DD4))) continue;
-    const u32 entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
+    const u32 flag = project_face(v, work);
+    u32 entry;
     bool direct;
-    if (flag & 0x80000000u) {
-      if (outcodes_drop<O>(work)) continue;
-      direct = false;
-    } else {
-      direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
-    }
+    if (!route_face<O>(work, flag, ot, shift, &entry, &direct)) continue;
     const s32 depth = rds32(mlib::subdiv_depth);
     auto light = [&]() {
       for (int k = 0; k < 3; k++) gte_load_vertex(k, nt + 8u * rd16(rec + 16 + 4 * (u32)k));
