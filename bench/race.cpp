@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/bench_call.h"
 #include "core/cpu.h"
 #include "core/game.h"
 #include "core/hw.h"
@@ -69,15 +70,8 @@ static double per_call_ns(void (*fn)(void), u32 a1, u32 a2, u32 a3, int iters) {
   for (int rep = 0; rep < 5; rep++) {
     double t0 = now_s();
     for (int i = 0; i < iters; i++) {
-      Cpu &c = P->cpu;
-      c.r[29] = 0x801FFF00;
-      c.r[4] = R;
-      c.r[5] = a1;
-      c.r[6] = a2;
-      c.r[7] = a3;
-      c.r[31] = 0x80001F00;
-      c.pc = e.addr;
-      game_run_entry(&e);
+      const u32 args[4] = {R, a1, a2, a3};
+      bench_call(&e, args, 4);
     }
     double dt = (now_s() - t0) / iters * 1e9;
     if (dt < best) best = dt;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/bench_call.h"
 #include "core/cpu.h"
 #include "core/game.h"
 #include "core/hw.h"
@@ -90,20 +91,10 @@ static double per_call_ns(void (*fn)(void), std::initializer_list<u32> args, int
   for (int rep = 0; rep < 5; rep++) {
     double t0 = now_s();
     for (int i = 0; i < iters; i++) {
-      Cpu &c = P->cpu;
       put32(0x80058E0C, PK);
       put32(CNT, 40);
       put32(R + 1992, 20);
-      c.r[29] = 0x801FFF00;
-      int k = 0;
-      for (u32 a : args) {
-        if (k < 4) c.r[4 + k] = a;
-        else put32(0x801FFF00 + 16 + 4 * (u32)(k - 4), a);
-        k++;
-      }
-      c.r[31] = 0x80001F00;
-      c.pc = e.addr;
-      game_run_entry(&e);
+      bench_call(&e, args.begin(), args.size());
     }
     double dt = (now_s() - t0) / iters * 1e9;
     if (dt < best) best = dt;

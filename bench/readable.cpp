@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_call.h"
 #include "core/cpu.h"
 #include "core/game.h"
 #include "core/hw.h"
@@ -67,15 +68,7 @@ static double per_call_ns(const GameEntry *e, const std::vector<u32> &args, int 
   for (int rep = 0; rep < 5; rep++) {
     double t0 = now_s();
     for (int i = 0; i < iters; i++) {
-      Cpu &c = P->cpu;
-      c.r[29] = 0x801FFF00;
-      for (size_t k = 0; k < args.size(); k++) {
-        if (k < 4) c.r[4 + k] = args[k];
-        else wr32(c.r[29] + 16 + 4 * (u32)(k - 4), args[k]);
-      }
-      c.r[31] = 0x80001F00;
-      c.pc = e->addr;
-      game_run_entry(e);
+      bench_call(e, args);
       if (!strcmp(e->name, "PushMatrix") && (i & 15) == 15) wr32(0x80048CA8, 0);
       if (!strcmp(e->name, "PopMatrix")) wr32(0x80048CA8, 320);
     }

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_call.h"
 #include "core/cpu.h"
 #include "core/game.h"
 #include "core/hw.h"
@@ -39,14 +40,8 @@ static u32 callee(u32 addr, u32) {
 }
 
 static u32 call(const GameEntry *e, u32 a0, u32 a1 = 0) {
-  Cpu &c = P->cpu;
-  c.r[29] = 0x801FFF00;
-  c.r[4] = a0;
-  c.r[5] = a1;
-  c.r[31] = 0x80001F00;
-  c.pc = e->addr;
-  game_run_entry(e);
-  return c.r[2];
+  const u32 args[2] = {a0, a1};
+  return bench_call(e, args, 2);
 }
 
 int main() {

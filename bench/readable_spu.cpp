@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_call.h"
 #include "core/cpu.h"
 #include "core/game.h"
 #include "core/hw.h"
@@ -39,12 +40,7 @@ static double per_call_ns(const GameEntry *e, const std::vector<u32> &args, int 
   for (int rep = 0; rep < 5; rep++) {
     double t0 = now_s();
     for (int i = 0; i < iters; i++) {
-      Cpu &c = P->cpu;
-      c.r[29] = 0x801FFF00;
-      for (size_t k = 0; k < args.size() && k < 4; k++) c.r[4 + k] = args[k];
-      c.r[31] = 0x80001F00;
-      c.pc = e->addr;
-      game_run_entry(e);
+      bench_call(e, args.data(), args.size() < 4 ? args.size() : 4);
     }
     double dt = (now_s() - t0) / iters * 1e9;
     if (dt < best) best = dt;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_call.h"
 #include "core/cpu.h"
 #include "core/game.h"
 #include "core/hw.h"
@@ -17,7 +18,6 @@ static double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-static void wr32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
 static void put_str(u32 a, const char *s) { memcpy(P->ram + (a & 0x1FFFFF), s, strlen(s) + 1); }
 
 static const GameEntry *entry(const char *name) {
@@ -47,15 +47,7 @@ static double per_call_ns(const GameEntry *e, const std::vector<u32> &args, int 
   for (int rep = 0; rep < 5; rep++) {
     double t0 = now_s();
     for (int i = 0; i < iters; i++) {
-      Cpu &c = P->cpu;
-      c.r[29] = 0x801FFF00;
-      for (size_t k = 0; k < args.size(); k++) {
-        if (k < 4) c.r[4 + k] = args[k];
-        else wr32(c.r[29] + 16 + 4 * (u32)(k - 4), args[k]);
-      }
-      c.r[31] = 0x80001F00;
-      c.pc = e->addr;
-      game_run_entry(e);
+      bench_call(e, args);
     }
     double dt = (now_s() - t0) / iters * 1e9;
     if (dt < best) best = dt;
