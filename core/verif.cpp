@@ -11,6 +11,7 @@
 #include "core/game.h"
 #include "core/machine.h"
 #include "core/rc.h"
+#include "platform/plat.h"
 
 int game_verify;
 const char *game_verify_only;
@@ -318,11 +319,19 @@ void game_cover_load(const char *path) {
   game_covering = 1;
 }
 
-void game_cover_save(const char *path) {
-  FILE *f = fopen(path, "w");
-  if (!f) return;
-  for (int i = 0; i < ncov; i++)
-    fprintf(f, "%s %08X %u %08X %s %llu\n", cov[i].tag, cov[i].addr, cov[i].n, cov[i].crc, cov[i].name,
-            (unsigned long long)cov[i].count);
-  fclose(f);
+int game_cover_save(const char *path) {
+  // Written whole under another name first: a full disc keeps the older list.
+  char tmp[4200];
+  FILE *f = plat_temp_beside(path, tmp, sizeof tmp);
+  if (!f) return 0;
+  int ok = 1;
+  for (int i = 0; i < ncov && ok; i++)
+    ok = fprintf(f, "%s %08X %u %08X %s %llu\n", cov[i].tag, cov[i].addr, cov[i].n, cov[i].crc, cov[i].name,
+                 (unsigned long long)cov[i].count) > 0;
+  if (fclose(f) != 0) ok = 0;
+  if (!ok || !plat_replace_file(tmp, path)) {
+    remove(tmp);
+    return 0;
+  }
+  return 1;
 }

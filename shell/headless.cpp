@@ -125,7 +125,7 @@ int hl_run(void (*frame)(void)) {
   if (hl_hf) close_checked(hl_hf, "--hash", opt.hashf);
   hl_hf = nullptr;
   game_report();
-  if (opt.cover_out) game_cover_save(opt.cover_out);
+  if (opt.cover_out && !game_cover_save(opt.cover_out)) out_failed("--couverture", opt.cover_out);
   if (opt.profile && !rc_profile_save(opt.profile)) out_failed("--profile", opt.profile);
   if (opt.collect) {
     long n = rc_collect_save(opt.collect);

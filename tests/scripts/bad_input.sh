@@ -109,10 +109,11 @@ for o in "--wav son.wav" "--hash h.txt" "--shot 3:p.png" "--dump-2d 3:d.bin"; do
   grep -qF -- "$1 ${2#*:} : écriture impossible ou incomplète" lim.err || fail "$1 sous limite : $(cat lim.err)"
 done
 run shot_nodir 1 disc.iso --bios bios.rom --headless 5 --shot 3:absent/p.png --dump-2d 4:absent/d.bin \
-  --profile absent/prof.txt
+  --profile absent/prof.txt --couverture couv.txt absent/couv.txt
 said shot_nodir "--shot absent/p.png : écriture impossible"
 said shot_nodir "--dump-2d absent/d.bin : écriture impossible"
 said shot_nodir "--profile absent/prof.txt : écriture impossible"
+said shot_nodir "--couverture absent/couv.txt : écriture impossible"
 run save_nodir 1 disc.iso --bios bios.rom --headless 5 --savestate 2:absent/q.etat
 said save_nodir "--savestate absent/q.etat : fichier impossible à écrire"
 
