@@ -357,7 +357,9 @@ TEST(RaceFlowStart, PoolAllocFindsTheOneRoot) {
     RaceRun r = DIFF(poolAlloc, st, RaceMocks{}, {POOL, PARENT, 100, 36});
     EXPECT_EQ(rd(0x80090DCC), c.status);
     EXPECT_EQ(r.v0, c.root_index == 9 ? 0u : CO + 80 * c.root_index);
-    if (c.root_index != 9) EXPECT_EQ(rd(CO + 80 * c.root_index + 28), 146u);
+    if (c.root_index != 9) {
+      EXPECT_EQ(rd(CO + 80 * c.root_index + 28), 146u);
+    }
   }
 }
 
@@ -380,7 +382,9 @@ TEST(RaceFlowStart, CourseSpecialsByKindAndMirror) {
     if (c.tables) {
       const u32 t = rd(0x8008FE88);
       for (u32 e = 0; e < c.n0; e++) EXPECT_EQ((s32)rd(t + 20 * e + 4), -100) << c.kind;
-      if (c.tables == 1) EXPECT_EQ(rd(t + 20 * c.n0 + 4), 100u);  // once, and only the entries in use
+      if (c.tables == 1) {
+        EXPECT_EQ(rd(t + 20 * c.n0 + 4), 100u);  // once, and only the entries in use
+      }
     }
   }
 }
@@ -444,9 +448,15 @@ TEST(RaceFlowStart, InitRaceSequenceAndRunRecordByMode) {
     EXPECT_EQ(addrs(r), want);
     EXPECT_EQ(rd(R + 3260), rec ? 0x52455355u : 0u);
     for (const RfCall &k : r.calls) {
-      if (k.addr == 0x8005B280) EXPECT_EQ(k.stack[0], mode == 6 ? 0u : 0xFFFFFFFFu);
-      if (k.addr == 0x8005B280) EXPECT_EQ(k.a[2], 0u);  // no start option given, none on a first start
-      if (k.addr == 0x8006A8F4) EXPECT_EQ(k.a[0], 0xFFFFFFFFu);
+      if (k.addr == 0x8005B280) {
+        EXPECT_EQ(k.stack[0], mode == 6 ? 0u : 0xFFFFFFFFu);
+      }
+      if (k.addr == 0x8005B280) {
+        EXPECT_EQ(k.a[2], 0u);  // no start option given, none on a first start
+      }
+      if (k.addr == 0x8006A8F4) {
+        EXPECT_EQ(k.a[0], 0xFFFFFFFFu);
+      }
     }
   }
 }
@@ -677,9 +687,15 @@ TEST(RaceFlowFrame, BeginAndEndFrameSequence) {
       for (u32 a : {race::mlib::DrawOTag, race::mlib::sndq_update, race::mlib::cmdq_process}) want.push_back(a);
       EXPECT_EQ(addrs(r), want);
       for (const RfCall &k : r.calls) {
-        if (k.addr == race::mlib::GsSortClear) EXPECT_EQ(k.a[2], 0x33u);
-        if (k.addr == race::mlib::DrawOTag) EXPECT_EQ(k.a[0], 0x80181000u + 8188);
-        if (k.addr == race::mlib::vsync_wait) EXPECT_EQ(k.a[0], 2u);
+        if (k.addr == race::mlib::GsSortClear) {
+          EXPECT_EQ(k.a[2], 0x33u);
+        }
+        if (k.addr == race::mlib::DrawOTag) {
+          EXPECT_EQ(k.a[0], 0x80181000u + 8188);
+        }
+        if (k.addr == race::mlib::vsync_wait) {
+          EXPECT_EQ(k.a[0], 2u);
+        }
       }
     }
   }
@@ -729,8 +745,12 @@ TEST(RaceFlowFrame, PlayerViewCameraChoiceAndObjects) {
     for (const RfCall &k : r.calls) {
       next |= k.addr == 0x80060174;
       objs |= k.addr == 0x8005E448;
-      if (k.addr == 0x80061694) EXPECT_EQ(k.a[1], c.update_arg);
-      if (k.addr == 0x80079694) EXPECT_EQ(k.a[1], 30u);
+      if (k.addr == 0x80061694) {
+        EXPECT_EQ(k.a[1], c.update_arg);
+      }
+      if (k.addr == 0x80079694) {
+        EXPECT_EQ(k.a[1], 30u);
+      }
     }
     EXPECT_EQ(next, c.next_camera);
     EXPECT_EQ(objs, c.objects);
@@ -796,7 +816,9 @@ TEST(RaceFlowScenery, WalkSetUpAndTrackSprites) {
     EXPECT_EQ(main.a[3], 4u);
     EXPECT_EQ(main.stack[2], 12u);
     EXPECT_EQ(main.stack[3], 1u);
-    if (!lone) EXPECT_EQ(r.calls[1].a[3], 3u);
+    if (!lone) {
+      EXPECT_EQ(r.calls[1].a[3], 3u);
+    }
     EXPECT_EQ(rd(LISTB + 76), 0xFFFFFFFFu);
     EXPECT_EQ(rd(0x8008FD9C), 4u);
   }
@@ -881,7 +903,9 @@ TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
     EXPECT_EQ((s16)rf_rd16(sp + 64 + 2), c.dy);
     EXPECT_EQ(rd(0x80058E0C), c.linked ? PK + 40 : PK);
     EXPECT_EQ(rd(ENTRIES + 40), c.linked ? (PK & 0xFFFFFFu) : 0u);
-    if (c.linked) EXPECT_EQ(rf_rd8(PK + 7), 0x0B);
+    if (c.linked) {
+      EXPECT_EQ(rf_rd8(PK + 7), 0x0B);
+    }
   }
   for (s16 mode : {0, 3}) {
     RaceState s;
@@ -1078,7 +1102,9 @@ TEST(RaceFlowPixels, CopiesOfTheTwoCluts) {
     EXPECT_EQ(r.calls[0].a[1], c.to768) << c.mode << c.restore;
     EXPECT_EQ(r.calls[1].a[1], c.to784) << c.mode << c.restore;
     EXPECT_EQ(xs.back(), 784);
-    if (c.restore) EXPECT_EQ(r.v0, 7u);
+    if (c.restore) {
+      EXPECT_EQ(r.v0, 7u);
+    }
   }
   RaceMocks sm = mocks_of({race::mlib::StoreImage, race::mlib::DrawSync});
   set_results(sm, race::mlib::DrawSync, {5});
@@ -1120,7 +1146,9 @@ TEST(RaceFlowPixels, ScrollEverySecondCallAndTurnOnlyOnMinusOne) {
       if (k.addr == race::mlib::reverse8 || k.addr == race::mlib::reverse4) got.push_back(k.addr);
     EXPECT_EQ(got, c.routines);
     EXPECT_EQ(r.calls.size(), 5 * c.routines.size());
-    if (c.routines.size() == 4) EXPECT_EQ(rd(r.calls[10].a[0]), 0x1002u);  // R1 third, after R0 and R2
+    if (c.routines.size() == 4) {
+      EXPECT_EQ(rd(r.calls[10].a[0]), 0x1002u);  // R1 third, after R0 and R2
+    }
   }
 }
 
@@ -1308,9 +1336,15 @@ TEST(RaceFlowHud, BannerFramesAndMarker) {
     EXPECT_EQ(addrs(r), c.routines) << c.h;
     EXPECT_EQ((s32)rd(C), c.after) << c.h;
     EXPECT_EQ(r.v0, c.routines.empty() ? PRIM : c.routines.back() == sk ? PRIM + 120 : PRIM + 200) << c.h;
-    if (c.h == 0) EXPECT_EQ(r.calls[0].a[3], 160u);
-    if (c.h == 7) EXPECT_EQ(r.calls[0].a[2], 0xFFFFFFF0u);
-    if (c.h == 79) EXPECT_EQ(r.calls[1].a[2], (u32)-6912);
+    if (c.h == 0) {
+      EXPECT_EQ(r.calls[0].a[3], 160u);
+    }
+    if (c.h == 7) {
+      EXPECT_EQ(r.calls[0].a[2], 0xFFFFFFF0u);
+    }
+    if (c.h == 79) {
+      EXPECT_EQ(r.calls[1].a[2], (u32)-6912);
+    }
   }
   // The side marker: hidden at 200, then towards 160 or 80.
   struct Slide {
@@ -1353,11 +1387,19 @@ TEST(RaceFlowHud, RacePanelModesAndGauge) {
                              0x8005F33C});
     RaceRun r = DIFF(drawRaceHud, st, mk, {OT, SPL, (u32)c.count, SLOTS});
     EXPECT_EQ(addrs(r), c.routines) << c.mode;
-    if (c.mode == -1) EXPECT_TRUE(std::none_of(r.trace.begin(), r.trace.end(), [](const RfIo &io) { return io.write; }));
+    if (c.mode == -1) {
+      EXPECT_TRUE(std::none_of(r.trace.begin(), r.trace.end(), [](const RfIo &io) { return io.write; }));
+    }
     for (const RfCall &k : r.calls) {
-      if (k.addr == 0x80077A64) EXPECT_EQ(k.a[3], 18u);
-      if (k.addr == 0x800778F4) EXPECT_EQ(k.a[3], 100u);
-      if (k.addr == 0x8008882C) EXPECT_EQ(k.a[0], 0x80164000u + 12);
+      if (k.addr == 0x80077A64) {
+        EXPECT_EQ(k.a[3], 18u);
+      }
+      if (k.addr == 0x800778F4) {
+        EXPECT_EQ(k.a[3], 100u);
+      }
+      if (k.addr == 0x8008882C) {
+        EXPECT_EQ(k.a[0], 0x80164000u + 12);
+      }
       if (k.addr == 0x80077E80) {
         EXPECT_EQ(k.a[3], 1003u);
         EXPECT_EQ(k.stack[1], 1012u);
@@ -1856,7 +1898,9 @@ TEST(RaceFlowSound, SlideLevelsAndVoices) {
     want.push_back(race::mlib::SpuSetNoiseClock);
     EXPECT_EQ(addrs(r), want) << kind;
     EXPECT_EQ(rd(0x80090080), (u32)kind);
-    if (kind == 3) EXPECT_EQ(rd(r.calls[1].a[0] + 28), 0x1300u);
+    if (kind == 3) {
+      EXPECT_EQ(rd(r.calls[1].a[0] + 28), 0x1300u);
+    }
     EXPECT_EQ(rd(r.calls[0].a[1]), 0u) << "key off";
     EXPECT_EQ(r.calls[0].a[1], race::VOICE_SLIDE);
   }
@@ -1884,7 +1928,9 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     const u32 rec = r.calls[0].a[0];
     EXPECT_EQ(rd(rec), race::VOICE_WIND);
     EXPECT_EQ(rd(rec + 4), 0xFF0Fu);
-    if (kind == 0) EXPECT_EQ(rf_rd16(rec + 56), 15);
+    if (kind == 0) {
+      EXPECT_EQ(rf_rd16(rec + 56), 15);
+    }
   }
   struct Case {
     s16 stage, mode, race_kind;
@@ -1922,7 +1968,9 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     EXPECT_EQ(v.calls.size(), n < 0 ? 0u : 1u);
     RaceRun s2 = DIFF(say, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
     EXPECT_EQ(s2.calls.size(), n < 0 ? 0u : 1u);
-    if (n >= 0) EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
+    if (n >= 0) {
+      EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
+    }
   }
 }
 
@@ -2178,7 +2226,9 @@ TEST(RaceFlowResults, ResultRowMarksAndTotal) {
       const RfCall &t = c.S ? r.calls[6] : r.calls[10];
       EXPECT_EQ(t.stack[2], c.sum);
     }
-    if (c.S) EXPECT_EQ(r.calls.back().stack[0], 321u);
+    if (c.S) {
+      EXPECT_EQ(r.calls.back().stack[0], 321u);
+    }
   }
 }
 
