@@ -367,6 +367,41 @@ TEST(RaceOpponents, NoSecondTrickLeftEndsTheDraw) {
   EXPECT_EQ((s16)rf_rd16(RF_SP - 432 + 336 + js::COMBO2), -1);
 }
 
+class RaceOpponentsLive : public RfFixture {};
+
+TEST_F(RaceOpponentsLive, TheRegisteredRunDrawsFromTheSharedSequence) {
+  // The weak rider's run once more, as the dispatcher enters it, its
+  // callees answered through the registry: the registered checksum and a
+  // scripted random sequence.
+  RaceState st;
+  opp_tables(st);
+  st.w16(ST + 0, 3);
+  st.w16(ST + 20, 10);
+  st.w16(skill_at(0, 0, 10, 1), 100);
+  for (u32 i = 0; i < 8; i++) scores(st, i, -1, -1);
+  st.lay<Sbc1Map>();
+  RfMock &rand = rf_mock(0x80044D30, {2, 0, 13, 3, 40, 1, 0, 10});
+  rf_mock(0x8006B944, {}, [](RfMock &) {
+    const u32 buf = P->cpu.r[5], n = P->cpu.r[6] ? 5 : 0;
+    for (u32 i = 0; i < n; i++) rf_wr8(buf + i, 'b');
+    rf_wr8(buf + n, 0);
+    P->cpu.r[2] = n;
+  });
+  rf_mock(mainx::strcat, {}, [](RfMock &) {
+    u32 d = P->cpu.r[4];
+    while (rf_rd8(d)) d++;
+    for (u32 s = P->cpu.r[5];; s++, d++) {
+      rf_wr8(d, rf_rd8(s));
+      if (!rf_rd8(s)) break;
+    }
+  });
+  rf_mock_readable(fn::checksum, "sbc1_checksum");
+  rf_args({0xFFFFFFFFu, 1, TX, R + rr::COMBOS});
+  EXPECT_EQ(rf_call("sbc1_opponent_run"), 82u);
+  EXPECT_EQ(rand.calls.size(), 8u);
+  EXPECT_EQ(guest_str(TEXT1), "bbbbb");
+}
+
 // ---- Filling and ranking passes ------------------------------------------------------------------------
 
 TEST(RaceOpponents, PassesMakeUpTheRunsTheyShould) {
