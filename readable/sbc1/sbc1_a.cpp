@@ -8,6 +8,7 @@
 #include "readable/race/camera.h"
 #include "readable/race/physics.h"
 #include "readable/race/flow.h"
+#include "readable/race/opponents.h"
 
 using namespace race;
 
@@ -19,6 +20,8 @@ static void sbc1_rider_nudge_(void) { eng_rider_nudge<Sbc1>(); }
 static void sbc1_reset_objects_(void) { eng_reset_objects<Sbc1>(); }
 static void sbc1_draw_objects_(void) { eng_draw_objects<Sbc1>(); }
 static void sbc1_attach_camera_(void) { eng_attach_camera<Sbc1>(); }
+static void sbc1_update_opponents_(void) { eng_update_opponents<Sbc1>(); }
+static void sbc1_update_ranking_(void) { eng_update_ranking<Sbc1>(); }
 static void sbc1_init_camera_(void) { eng_init_camera<Sbc1>(); }
 static void sbc1_camera_push_(void) { eng_camera_push<Sbc1>(); }
 static void sbc1_set_camera_mode_(void) { eng_set_camera_mode<Sbc1>(); }
@@ -52,6 +55,8 @@ const GameEntry game_sbc1_a[] = {
     GAME_ENTRY(sbc1_reset_objects),
     GAME_ENTRY(sbc1_draw_objects),
     GAME_ENTRY(sbc1_attach_camera),
+    GAME_ENTRY(sbc1_update_opponents),
+    GAME_ENTRY(sbc1_update_ranking),
     GAME_ENTRY(sbc1_init_camera),
     GAME_ENTRY(sbc1_camera_push),
     GAME_ENTRY(sbc1_set_camera_mode),

@@ -6,6 +6,7 @@
 #include "readable/race/objects.h"
 #include "readable/race/walls.h"
 #include "readable/race/flow.h"
+#include "readable/race/opponents.h"
 
 using namespace race;
 
@@ -16,6 +17,7 @@ static void sbc1_alloc_object_(void) { eng_alloc_object<Sbc1>(); }
 static void sbc1_swap_objects_(void) { eng_swap_objects<Sbc1>(); }
 static void sbc1_anim_group_(void) { eng_anim_group<Sbc1>(); }
 static void sbc1_anim_command_(void) { eng_anim_command<Sbc1>(); }
+static void sbc1_rank_riders_(void) { eng_rank_riders<Sbc1>(); }
 static void sbc1_reloc_table_(void) { eng_reloc_table<Sbc1>(); }
 static void sbc1_reloc_offsets_(void) { eng_reloc_offsets<Sbc1>(); }
 static void sbc1_set_view_(void) { eng_set_view<Sbc1>(); }
@@ -35,6 +37,7 @@ const GameEntry game_sbc1_d[] = {
     GAME_ENTRY(sbc1_swap_objects),
     GAME_ENTRY(sbc1_anim_group),
     GAME_ENTRY(sbc1_anim_command),
+    GAME_ENTRY(sbc1_rank_riders),
     GAME_ENTRY(sbc1_reloc_table),
     GAME_ENTRY(sbc1_reloc_offsets),
     GAME_ENTRY(sbc1_set_view),

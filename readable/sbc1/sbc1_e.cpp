@@ -7,11 +7,13 @@
 #include "readable/race/camera.h"
 #include "readable/race/record.h"
 #include "readable/race/flow.h"
+#include "readable/race/opponents.h"
 
 using namespace race;
 
 static void sbc1_jump_start_(void) { eng_jump_start<Sbc1>(); }
 static void sbc1_jump_score_(void) { eng_jump_score<Sbc1>(); }
+static void sbc1_opponents_reset(void) { eng_opponents_reset<Sbc1>(); }
 static void sbc1_next_camera_(void) { eng_next_camera<Sbc1>(); }
 static void sbc1_camera_clear_trail_(void) { eng_camera_clear_trail<Sbc1>(); }
 static void sbc1_camera_first_(void) { eng_camera_first<Sbc1>(); }
@@ -23,6 +25,7 @@ static void sbc1_say_(void) { eng_say<Sbc1>(); }
 const GameEntry game_sbc1_e[] = {
     GAME_ENTRY(sbc1_jump_start),
     GAME_ENTRY(sbc1_jump_score),
+    GAME_ENTRY(sbc1_opponents_reset),
     GAME_ENTRY(sbc1_next_camera),
     GAME_ENTRY(sbc1_camera_clear_trail),
     GAME_ENTRY(sbc1_camera_first),

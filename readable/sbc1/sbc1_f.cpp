@@ -6,11 +6,13 @@
 #include "readable/race/objects.h"
 #include "readable/race/walls.h"
 #include "readable/race/flow.h"
+#include "readable/race/opponents.h"
 
 using namespace race;
 
 static void sbc1_length_2d_(void) { eng_length_2d<Sbc1>(); }
 static void sbc1_anim_command_undo_(void) { eng_anim_command_undo<Sbc1>(); }
+static void sbc1_opp_spacing_(void) { eng_opp_spacing<Sbc1>(); }
 static void sbc1_free_bufs_b(void) { eng_free_bufs_b<Sbc1>(); }
 static void sbc1_free_dome(void) { eng_free_dome<Sbc1>(); }
 static void sbc1_rotate_vector_l_(void) { eng_rotate_vector_l<Sbc1>(); }
@@ -30,6 +32,7 @@ static void sbc1_sort_ft3_(void) { eng_sort_ft3<Sbc1>(); }
 const GameEntry game_sbc1_f[] = {
     GAME_ENTRY(sbc1_length_2d),
     GAME_ENTRY(sbc1_anim_command_undo),
+    GAME_ENTRY(sbc1_opp_spacing),
     GAME_ENTRY(sbc1_free_bufs_b),
     GAME_ENTRY(sbc1_sort_ft3),
     GAME_ENTRY(sbc1_free_dome),

@@ -4,6 +4,7 @@
 #include "readable/rows/sbc1_g3.h"
 #include "readable/race/engine.h"
 #include "readable/race/flow.h"
+#include "readable/race/near.h"
 
 using namespace race;
 
@@ -12,10 +13,12 @@ static void sbc1_results_board_(void) { eng_results_board<Sbc1>(); }
 static void sbc1_draw_result_row_(void) { eng_draw_result_row<Sbc1>(); }
 static void sbc1_sort_ft3_nl_(void) { eng_sort_ft3_nl<Sbc1>(); }
 static void sbc1_sort_gt3_(void) { eng_sort_gt3<Sbc1>(); }
+static void sbc1_sort_obj_near_(void) { eng_sort_obj_near<Sbc1>(); }
 
 const GameEntry game_sbc1_g3[] = {
     GAME_ENTRY(sbc1_sort_gt3),
     GAME_ENTRY(sbc1_sort_ft3_nl),
+    GAME_ENTRY(sbc1_sort_obj_near),
     GAME_ENTRY(sbc1_draw_sky),
     GAME_ENTRY(sbc1_results_board),
     GAME_ENTRY(sbc1_draw_result_row),
