@@ -37,8 +37,8 @@ const std::vector<Table> &catalogue() {
 
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
-const std::set<std::string> waiting = {"sbc1_a", "sbc1_b", "sbc1_d", "sbc1_e",
-                                      "sbc1_f", "sbc1_g1", "sbc1_g2", "sbc1_g3"};
+const std::set<std::string> waiting = {"sbc1_a", "sbc1_d", "sbc1_e",
+                                      "sbc1_f", "sbc1_g1", "sbc1_g3"};
 
 TEST(Registry, RowFilesMatchTheTableList) {
   const auto &c = catalogue();
