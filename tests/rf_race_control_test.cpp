@@ -5,6 +5,7 @@
 // combinations and their helpers. The whole routine and the combinations
 // run through the rig with a map that moves every overlay routine.
 #include <algorithm>
+#include <functional>
 
 #include "race_diff.h"
 #include "readable/race/zones.h"
@@ -389,6 +390,31 @@ TEST(RaceControl, LandingsCleanAndCrashed) {
   }
 }
 
+TEST(RaceControl, StanceFollowsTheTravelDirection) {
+  struct Case {
+    const char *what;
+    s16 prev_stage, timer;
+    s32 crash_sub;
+    u32 heading;
+    s32 stance, timer_after, switched;
+  } cases[] = {
+      {"landing backwards: switched at once", 1, 15, 0, 2048, 42, 15, -1},
+      {"landing backwards after a crash of sub-kind 4: not", 1, 15, 4, 2048, 0, 15, 0},
+      {"riding backwards: the timer runs", 0, 15, 0, 2048, 0, 14, 0},
+      {"riding backwards, the timer runs out", 0, 1, 0, 2048, 42, 0, 0},
+      {"riding forwards: the timer is set again", 0, 3, 0, 1024, 0, 15, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Rider r;
+    r.air(0, c.prev_stage).w16(pc::STANCE_TIMER, c.timer).w32(pc::CRASH_SUB, c.crash_sub);
+    frame(r, ctl_mocks(0, c.heading));
+    EXPECT_EQ(r16(pc::STANCE), c.stance);
+    EXPECT_EQ(r16(pc::STANCE_TIMER), c.timer_after);
+    EXPECT_EQ(r16(pc::SWITCHED), c.switched);
+  }
+}
+
 TEST(RaceControl, ZoneJumpRecordedAtTheLanding) {
   struct Case {
     const char *what;
@@ -421,6 +447,154 @@ TEST(RaceControl, ZoneJumpRecordedAtTheLanding) {
     EXPECT_EQ(r32(zf::ZONE_JUMP), 0);
     EXPECT_EQ(r32(pc::LAND_MARK), 90);
     EXPECT_EQ(rf_rd32(VIEW + 400), 0u) << "no shake after a quick jump";
+  }
+}
+
+// ---- The animation asked for --------------------------------------------------------------
+
+TEST(RaceControl, AnimationChoice) {
+  const u32 Pk = key(pc::K_POS), Nk = key(pc::K_NEG);
+  struct Case {
+    const char *what;
+    std::function<void(Rider &)> set;
+    u32 combo;
+    s32 anim, mode;
+  };
+  auto links = [](Rider &r) {  // 27 may follow 25
+    r.st.w16(g::trick_links, 25);
+    r.st.w16(g::trick_links + 2, 27);
+    r.st.w16(g::trick_links + 4, 0);
+  };
+  const Case cases[] = {
+      {"slow on the ground: the default", [](Rider &) {}, 0, 36, 2},
+      {"fast: 37", [](Rider &r) { r.w32(pc::SPEED, 30001); }, 0, 37, 2},
+      {"turning", [&](Rider &r) { r.pad(Pk, Pk).w32(pc::TURN, 3); }, 0, 41, 1},
+      {"turning in the switched stance", [&](Rider &r) { r.pad(Nk, Nk).w32(pc::TURN, -3).w16(pc::STANCE, 42); }, 0,
+       40 + 42, 1},
+      {"rotate counter", [](Rider &r) { r.pad(key(pc::K_UP)); }, 0, 42, 1},
+      {"first ground frame", [](Rider &r) { r.air(0, 1); }, 0, 2, 1},
+      {"after the landing pose ended", [](Rider &r) {
+         r.w16(pc::LONG_AIR, 0);
+         r.st.w32(BLK + pc::B_ANIM, 2);
+         r.st.w32(BLK + pc::B_PLAYING, 0xFFFFFFFFu);
+       }, 0, 3, 1},
+      {"jump state above 5: the default", [](Rider &r) { r.w16(pc::JUMP, 6); }, 0, 36, 2},
+      {"air without a trick", [](Rider &r) { r.air(2, 2); }, 0, 6, 2},
+      {"air, a new combination", [](Rider &r) { r.air(2, 2); }, 25, 25, 1},
+      {"air, held trick still playing", [](Rider &r) {
+         r.air(2, 2).w16(pc::TRICK0, 25).w16(pc::TRICK_HELD, -1);
+         r.st.w32(BLK + pc::B_PLAYING, 25);
+       }, 25, 25, 1},
+      {"air, a link keyed while the trick ends: its animation next", [&](Rider &r) {
+         links(r);
+         r.air(2, 2).w16(pc::TRICK0, 25);
+         r.st.w32(BLK + pc::B_ANIM, 25);
+         r.st.w32(BLK + pc::B_PLAYING, 0xFFFFFFFFu);
+       }, 27, 27, 1},
+      {"air, sequence ended", [](Rider &r) { r.air(2, 2).w16(pc::TRICK0, 25).w16(pc::TRICK_PHASE, 2); }, 0, 6, 2},
+      {"air, the sequence ending plays mode 3", [](Rider &r) { r.air(2, 2).w16(pc::TRICK0, 25).w16(pc::TRICK_PHASE, 1); },
+       0, 25, 3},
+      {"crash in the air", [](Rider &r) { r.air(2, 2).w32(pc::CRASH, 3); }, 0, 7, 2},
+      {"crash kind 1 on the ground", [](Rider &r) { r.w32(pc::CRASH, 1); }, 0, 8, 1},
+      {"crash sub-kind 4 on the ground, kind 1", [](Rider &r) { r.w32(pc::CRASH, 1).w32(pc::CRASH_SUB, 4); }, 0, 15,
+       1},
+      {"wobble counting", [](Rider &r) { r.w16(pc::WOBBLE, 3); }, 0, 13, 1},
+      {"wobble stopped by its slot", [&](Rider &r) { r.pad(Nk).w16(pc::WOBBLE, 3); }, 0, 36, 2},
+      {"wobble ran out: a crash", [](Rider &r) { r.w16(pc::WOBBLE, -1); }, 0, 10, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Rider r;
+    c.set(r);
+    Frame f = frame(r, ctl_mocks(c.combo));
+    EXPECT_EQ((s32)f.anim.a[1], c.anim);
+    EXPECT_EQ((s32)f.anim.a[2], c.mode);
+  }
+  // What the choices leave behind.
+  Rider r;
+  r.air(2, 2);
+  frame(r, ctl_mocks(25));
+  EXPECT_EQ(r16(pc::TRICK0), 25);
+  EXPECT_EQ(r16(pc::TRICK_HELD), -1);
+  Rider l;
+  links(l);
+  l.air(2, 2).w16(pc::TRICK0, 25);
+  l.st.w32(BLK + pc::B_ANIM, 25);
+  l.st.w32(BLK + pc::B_PLAYING, 0xFFFFFFFFu);
+  Frame f = frame(l, ctl_mocks(27));
+  EXPECT_EQ(r16(pc::LINK0), 27);
+  EXPECT_EQ(r16(pc::PART0), 1);
+  EXPECT_EQ(f.of(fn::say).at(0).a[0], 40u) << "the link announced (rand 0)";
+  Rider w;
+  w.w16(pc::WOBBLE, -1);
+  frame(w);
+  EXPECT_EQ(r32(pc::CRASH), 1);
+  EXPECT_EQ(r32(pc::CRASH_SUB), 1);
+  EXPECT_EQ(r32(pc::CRASH_TIMER), 60);
+}
+
+TEST(RaceControl, RailEntriesAndTricks) {
+  {
+    SCOPED_TRACE("slot 13 on the rail, side 0: entry 20 toward the rail's heading");
+    Rider r;
+    r.pad(key(pc::K_RAIL_A)).w16(pc::RAIL, 3).w16(pc::RAIL_HEADING, 100);
+    Frame f = frame(r);
+    EXPECT_EQ(f.anim.a[1], 20u);
+    EXPECT_EQ(f.anim.a[2], 1u);
+    EXPECT_EQ(f.anim.a[3], 8u);
+    EXPECT_EQ(r16(pc::RAIL), 1);
+    EXPECT_EQ(r16(pc::RAIL_TRICK), 1);
+    EXPECT_EQ(r16(pc::HEADING), 100 + 2048 - 4096);
+    EXPECT_EQ(f.of(fn::camera_clear_trail).size(), 1u);
+  }
+  {
+    SCOPED_TRACE("slot 11, side set: 64 asked at once, then kept in mode 3");
+    Rider r;
+    r.pad(key(pc::K_RAIL_B)).w16(pc::RAIL, 3).w16(pc::RAIL_SIDE, 1).w16(pc::STANCE, 42);
+    r.st.w32(BLK + pc::B_GROUP64, 0x77);
+    Frame f = frame(r);
+    std::vector<RfCall> a = f.of(fn::anim_set);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].a[1], 64u);
+    EXPECT_EQ(a[0].a[2], 1u);
+    EXPECT_EQ(a[0].a[3], 0x77u);
+    EXPECT_EQ(a[1].a[1], 64u);
+    EXPECT_EQ(a[1].a[2], 3u);
+    EXPECT_EQ(r16(pc::STANCE), 0);
+    EXPECT_EQ(r16(pc::RAIL), 2);
+    EXPECT_EQ(r16(pc::RAIL_TRICK), 3);
+  }
+  {
+    SCOPED_TRACE("the entry reaches position 7: on the rail, a quarter turn off its heading");
+    Rider r;
+    r.w16(pc::RAIL, 1).w16(pc::RAIL_TRICK, 1).w16(pc::RAIL_HEADING, 2000);
+    r.st.w32(BLK + pc::B_POS, 7);
+    frame(r);
+    EXPECT_EQ(r16(pc::RAIL), 3);
+    EXPECT_EQ(r16(pc::RAIL_TRICK), 0);
+    EXPECT_EQ(r16(pc::HEADING), 2000 + 1024 - 4096);
+  }
+  {
+    SCOPED_TRACE("the entry animation ended: off the rail, stance switched, half a turn");
+    Rider r;
+    r.w16(pc::RAIL, 1).w16(pc::RAIL_TRICK, 1).w16(pc::HEADING, 100);
+    r.st.w32(BLK + pc::B_PLAYING, 0xFFFFFFFFu);
+    frame(r);
+    EXPECT_EQ(r16(pc::RAIL), 0);
+    EXPECT_EQ(r16(pc::RAIL_TRICK), 0);
+    EXPECT_EQ(r16(pc::STANCE), 42);
+    EXPECT_EQ(r16(pc::HEADING), 100 - 2048);
+  }
+  {
+    SCOPED_TRACE("balancing on the rail: the pose restarts");
+    Rider r;
+    r.w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, 10);
+    Frame f = frame(r);
+    EXPECT_EQ(f.anim.a[1], 86u);
+    EXPECT_EQ(f.anim.a[2], 1u);
+    EXPECT_EQ(r16(pc::RAIL_FLAG), -1);
+    EXPECT_EQ(r16(pc::STANCE), 42);
+    EXPECT_EQ(rf_rd32(BLK + pc::B_PLAYING), 0xFFFFFFFFu);
   }
 }
 
