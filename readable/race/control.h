@@ -5,16 +5,17 @@
 //
 // The routine is one template for every overlay that has a copy of it. The
 // places where the later copies differ are hooks, each a trait of the map
-// with SBC1's behaviour as its default (ctl_trait below):
+// with SBC1's behaviour as its default (read by the ctl_* functions below):
 //   ctl_frame            guest frame bytes (368)
 //   ctl_ground_countdown the ground countdown that ends a pending zone jump
 //   ctl_nudge_arg        the launch nudges take a second argument 0
 //   ctl_say_shift        added to every fixed announcer cue
-//   ctl_fall_voice       the voice of a crash that begins (say, play by sub-kind)
+//   ctl_fall_voices      the voices of a crash that begins (say, play by sub-kind)
 //   ctl_half_tilts       tilts halved around the matrix build, the rail's
 //                        balance as the tilt on a rail, no z tilt in the air
 //   ctl_zone_landing     O::ctl_zone_landing(ctx, outcome) after a zone jump's
-//                        result is decided (the score voices of later copies)
+//                        result is decided (the score voices of later copies;
+//                        the context keeps the velocity z the heading read)
 // The phases are split over control_air.h (take-off, animation choice) and
 // control_land.h (landing, rails, request, end of frame).
 #pragma once
