@@ -222,7 +222,8 @@ static inline void ctl_enter(CtlCtx &c) {
   c.turn_amt = 0;
   c.hdiff = 0;
   c.tilt_x = rds16(CTL_RF(ANGLE_X));
-  c.tilt_z = rds16(CTL_RF(ANGLE_Z));
+  // The copies that halve the tilts keep no z tilt for the air.
+  if constexpr (!ctl_half_tilts<O>()) c.tilt_z = rds16(CTL_RF(ANGLE_Z));
   c.slope_x = c.slope_z = 0;
   c.no_nudge = rds16(c.r + O::rf(zf::SURFACE)) == 30;
   c.rider_no = rds8(c.r + O::rf(rr::RIDER_NO));
