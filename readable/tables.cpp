@@ -103,7 +103,7 @@ const GameEntry *const game_tables[] = {
     game_sbc1_e,
     game_sbc1_f,
     game_sbc1_g1,
-    // game_sbc1_g2,
+    game_sbc1_g2,
     game_sbc1_g3,
     game_sbc1_h,
     // game_sbc2_a,

@@ -197,6 +197,9 @@ constexpr u32 txt_stance = 0x8008B694, txt_bonus = 0x8008B6A0, txt_degrees = 0x8
 constexpr u32 course_id = 0x8008C904, score_marks = 0x80090DC8, race_status = 0x80090DCC;
 constexpr u32 record_ptr = 0x80090FF4, record_default = 0x8008AC38;
 constexpr u32 record_words[5] = {0x80091018, 0x80091020, 0x80091078, 0x80091010, 0x80091014};
+// Player control and zone edges.
+constexpr u32 turn_rate = 0x8008B2F4, carve_rate = 0x8008B2F8, jump_voices = 0x8008C9F4;
+constexpr u32 trick_links = 0x8008C970, zone_sounds = 0x8008BA2C;
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.
@@ -242,6 +245,12 @@ constexpr u32 col_seen_clear = 0x80071BA4, collide = 0x80070868, dist2d = 0x8008
 constexpr u32 end_frame_alt = 0x8005DAC8, place_rider = 0x80063B04, track_setup_a = 0x80074894;
 constexpr u32 track_setup_b = 0x8007FA78, view_effect = 0x80079694, seg_position = 0x8007EB44;
 constexpr u32 kind_setup = 0x800804C0;
+// Player control and zone edges.
+constexpr u32 readTrickCombos = 0x8006A2D4, rider_nudge = 0x800624BC, rider_nudge2 = 0x80062660;
+constexpr u32 jump_start = 0x80062458, limit_speed = 0x80061ECC, riderAxes = 0x8006A544;
+constexpr u32 steer_velocity = 0x8006213C, jump_score = 0x80069E4C, say = 0x800692C8, play_voice = 0x80069284;
+constexpr u32 slope_average = 0x800622F0, camera_clear_trail = 0x8006A8C0, riderMatrices = 0x80068E78;
+constexpr u32 zone_edges = 0x80070DA8;
 }  // namespace fn
 
 }  // namespace race

@@ -10,6 +10,7 @@
 #include "readable/race/record.h"
 #include "readable/race/setup.h"
 #include "readable/race/flow.h"
+#include "readable/race/tricks.h"
 
 using namespace race;
 
@@ -26,6 +27,7 @@ static void sbc1_projectOnGround_(void) { eng_project_on_ground<Sbc1>(); }
 static void sbc1_slopeAngle_(void) { eng_slope_angle<Sbc1>(); }
 static void sbc1_groundContact_(void) { eng_ground_contact<Sbc1>(); }
 static void sbc1_placeInSegment_(void) { eng_place_in_segment<Sbc1>(); }
+static void sbc1_readTrickCombos_(void) { eng_read_trick_combos<Sbc1>(); }
 static void sbc1_resetRecord_(void) { eng_reset_record<Sbc1>(); }
 static void sbc1_checksum_(void) { eng_checksum<Sbc1>(); }
 static void sbc1_8006A1EC_(void) { eng_crash_penalty<Sbc1>(); }
@@ -64,6 +66,7 @@ const GameEntry game_sbc1_b[] = {
     GAME_ENTRY(sbc1_slopeAngle),
     GAME_ENTRY(sbc1_groundContact),
     GAME_ENTRY(sbc1_placeInSegment),
+    GAME_ENTRY(sbc1_readTrickCombos),
     GAME_ENTRY(sbc1_resetRecord),
     GAME_ENTRY(sbc1_checksum),
     GAME_ENTRY(sbc1_8006A1EC),

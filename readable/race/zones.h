@@ -1,0 +1,173 @@
+// Zone edges of the race engine: edges of the collision mesh that a rider
+// crosses without being stopped, each changing one part of its state (the
+// surface under it, a second zone kind, the zone that picks its statistics,
+// jump zones, start cues, zone sounds). Include after readable/race/engine.h.
+#pragma once
+
+namespace race {
+
+namespace zf {
+// Rider fields of the zones (SBC1 offsets).
+constexpr u32 STATS_ZONE = 1836, STATS_RESULT = 1838, SURFACE = 1840, ZONE2 = 1842;
+constexpr u32 JUMP_ZONES = 2080, JUMP_ZONE_COUNT = 2104, SOUND_ZONES = 2106, SOUND_ZONE_COUNT = 2116;
+constexpr u32 SLOT_COUNT = 2176, SLOTS_USED = 2178, ZONE_JUMP = 2180, SLOT_MARK = 2008, ZONE_RESULT = 2012;
+constexpr u32 CRASH = 1848, ZONE_STATE = 3246, SOUND = 18711, VOICE_REC = 18712;
+}  // namespace zf
+// Main-executable routines the control and the zones call.
+namespace zlib {
+constexpr u32 cmdq_add = 0x800168EC, rand = 0x80044D30;
+}
+
+// A voice sample of the announcer's second bank (negative: none).
+template <class O>
+static inline void zone_play_voice(s32 sample) {
+  gcall(O::fn(fn::play_voice), sample);
+}
+
+// A jump zone crossed by rider r at the move's start pos: once per zone;
+// on the ground (or crashed) it opens the next jump slot at once, in the air
+// the slot waits for the landing.
+template <class O>
+static inline void zone_jump_entry(u32 r, u32 pos, u32 zone) {
+  const s32 n = rds16(r + O::rf(zf::JUMP_ZONE_COUNT));
+  for (s32 i = 0; i < n; i++)
+    if (rd16(r + O::rf(zf::JUMP_ZONES) + 2 * (u32)i) == (u16)zone) return;
+  if (rds32(r + O::rf(zf::ZONE_JUMP)) == 0 && rds16(r + O::rf(zf::SLOTS_USED)) < rds16(r + O::rf(zf::SLOT_COUNT))) {
+    if (rds16(r + O::rf(rr::SNAP_BUILD) + cr::STAGE) != 0 && rds32(r + O::rf(zf::CRASH)) == 0) {
+      wr32(r + O::rf(zf::ZONE_JUMP), 0xFFFFFFFFu);
+    } else {
+      const s32 u = rds16(r + O::rf(zf::SLOTS_USED));
+      wr16(r + O::rf(zf::SLOTS_USED), (u16)(u + 1));
+      const u32 s = rd32(r + O::rf(rr::JUMP_SLOTS)) + 52u * (u32)u;
+      gcall(O::fn(fn::slot_clear), s);
+      wr32(s + js::X, rd32(pos));
+      wr32(s + js::Z, rd32(pos + 8));
+      wr16(s + js::OPEN, 0);
+      wr32(r + O::rf(zf::SLOT_MARK), 0);
+      wr32(r + O::rf(zf::ZONE_RESULT), 0);
+    }
+  }
+  const s32 m = rds16(r + O::rf(zf::JUMP_ZONE_COUNT));
+  wr16(r + O::rf(zf::JUMP_ZONES) + 2 * (u32)m, (u16)zone);
+  // A full list keeps overwriting its twelfth entry.
+  if (m <= 10) wr16(r + O::rf(zf::JUMP_ZONE_COUNT), (u16)(m + 1));
+}
+
+// The next start cue: its voice when it is armed and under the limit, then
+// the index moves on (never past the second row) and the row is disarmed.
+template <class O>
+static inline void zone_start_next(void) {
+  const u32 row = rd32(O::gl(g::cue_rows)) + 6u * rd32(O::gl(g::cue_index));
+  if (rds16(row) < rds32(O::gl(g::cue_limit)) && rds32(O::gl(g::cue_on)) != 0 && rds16(row + 4) != 0)
+    zone_play_voice<O>(rds16(row + 2));
+  const s32 i = rds32(O::gl(g::cue_index));
+  wr32(O::gl(g::cue_index), (u32)i + 1);
+  wr16(rd32(O::gl(g::cue_rows)) + 6u * (u32)i + 4, 0);
+  if (i > 0) wr32(O::gl(g::cue_index), 1);
+}
+
+// A zone sound: a random one of three in race kind 8 (negative: silent),
+// else sound 32; in race kind 2 the first five different zones are counted
+// and the fifth is announced to the player.
+template <class O>
+static inline void zone_sound(u32 r, u32 zone, s32 rider_no, u32 sound) {
+  const s32 k = rds16(rd32(O::gl(g::race_settings)) + rs::KIND);
+  s32 f = 32;
+  if (k == 8) {
+    const s32 x = (s32)gcall(zlib::rand);
+    f = rds16(O::gl(g::zone_sounds) + 2u * (u32)grem(x, 3));
+    if (f < 0) return;
+  } else if (k == 2) {
+    const s32 n = rds16(r + O::rf(zf::SOUND_ZONE_COUNT));
+    if (n < 5) {
+      bool seen = false;
+      for (s32 i = 0; i < n && !seen; i++) seen = rd16(r + O::rf(zf::SOUND_ZONES) + 2 * (u32)i) == (u16)zone;
+      if (!seen) {
+        wr16(r + O::rf(zf::SOUND_ZONES) + 2 * (u32)n, (u16)zone);
+        wr16(r + O::rf(zf::SOUND_ZONE_COUNT), (u16)(n + 1));
+        if (n + 1 == 5 && rider_no == 0 && sound != 0) zone_play_voice<O>(33);
+      }
+    }
+  }
+  gcall(zlib::cmdq_add, f, rd8(r + O::rf(zf::SOUND)));
+}
+
+// Kinds of zone edges that are tested.
+static inline bool zone_kind_tested(u32 kind) {
+  if (kind < 25 || kind > 55) return false;
+  return !(kind == 32 || (kind >= 37 && kind <= 40) || (kind >= 44 && kind <= 48));
+}
+
+// a0 rider, a1 move start, a2 move end (x at +0, z at +8). Applies every
+// zone edge of the rider's segment that the move crosses, in list order,
+// then refreshes the statistics of a rider on the ground.
+template <class O>
+static inline void eng_zone_edges(void) {
+  const u32 r = gr(A0), a = gr(A1), b = gr(A2);
+  frame_down(192);
+  const u32 sp = gr(SP);
+  const s32 f = rds8(r + O::rf(rr::RIDER_NO));
+  const u32 s = rd8(r + O::rf(zf::SOUND));
+  const u32 seg = rd32(r + O::rf(rr::SEGMENT));
+  const u32 list = rd32(seg + cs::EDGE_LIST);
+  const u32 n = rd16(seg + cs::EDGES);
+  for (u32 j = 0; j < n; j++) {
+    const u32 h = list + 2 * j;
+    const u32 w = rd16(h);
+    const u32 e = rd32(O::gl(g::col_edges)) + 6 * w;
+    const u32 e0 = rd16(e), e2 = rd16(e + 2);
+    const bool mirrored = rds32(O::gl(g::course_id)) == -1;
+    const u32 p = mirrored ? e2 : e0, q = mirrored ? e0 : e2;
+    const u32 kind = rd16(e + 4);
+    if (!zone_kind_tested(kind)) continue;
+    const u32 verts = rd32(O::gl(g::col_vertices));
+    wr32(sp + 32, rd32(verts + 8 * p));
+    wr32(sp + 36, 0);
+    wr32(sp + 40, rd32(verts + 8 * p + 4));
+    wr32(sp + 48, rd32(verts + 8 * q));
+    wr32(sp + 52, 0);
+    wr32(sp + 56, rd32(verts + 8 * q + 4));
+    wr32(sp + 16, sp + 64);
+    const s32 x = (s32)gcall(O::fn(fn::segment_cross), sp + 32, sp + 48, a, b);
+    if (x != -1 && !(x == -2 && kind <= 54)) continue;
+    const bool front = x == -1;
+    const u32 zone = rd16(h);
+    if (kind <= 31) {
+      wr16(r + O::rf(zf::SURFACE), front ? (u16)kind : rd16(O::gl(g::zone_default_a)));
+    } else if (kind <= 36) {
+      wr16(r + O::rf(zf::ZONE2), front ? (u16)kind : rd16(O::gl(g::zone_default_b)));
+    } else if (kind <= 43) {
+      wr16(r + O::rf(zf::STATS_ZONE), !front ? 0 : kind == 41 ? 2 : kind == 42 ? 1 : 3);
+    } else if (kind == 51) {
+      if (front && f <= 0) zone_jump_entry<O>(r, a, zone);
+    } else if (kind == 52) {
+      if (front) {
+        if (rds16(r + O::rf(zf::ZONE_STATE)) == 3) wr16(r + O::rf(zf::ZONE_STATE), 4);
+        if (f >= 0) wr16(rd32(r + O::rf(zf::VOICE_REC)) + 102, 0);
+      }
+    } else if (kind == 53) {
+      if (front && f <= 0) {
+        wr32(O::gl(g::cue_limit), 4096);
+        wr32(O::gl(g::cue_on), 0xFFFFFFFFu);
+      }
+    } else if (kind == 54) {
+      if (front) {
+        if (s != 0 && f == 0) zone_start_next<O>();
+      } else if (f <= 0) {
+        const s32 i = subw(rds32(O::gl(g::cue_index)), 1);
+        wr32(O::gl(g::cue_index), (u32)(i < 0 ? 0 : i));
+      }
+    } else if (kind == 55) {
+      if (front && f <= 0) zone_sound<O>(r, zone, f, s);
+    }
+  }
+  if (rds16(r + O::rf(rr::SNAP_BUILD) + cr::STAGE) == 0) {
+    const u32 v = gcall(O::fn(fn::riderStats), r + O::rf(rr::STATS), rds16(r + O::rf(zf::STATS_ZONE)));
+    wr16(r + O::rf(zf::STATS_RESULT), (u16)v);
+  }
+  const s32 t = rds32(O::gl(g::col_timer));
+  if (t != 0 && f <= 0) wr32(O::gl(g::col_timer), subw(t, 1));
+  frame_up(192);
+}
+
+}  // namespace race

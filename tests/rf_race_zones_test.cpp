@@ -1,0 +1,311 @@
+// Zone edges on a hand-made mesh: what each zone kind does for a front and
+// a back crossing, per rider number, the statistics and the timer after the
+// pass; the start cues, jump zones and zone sounds behind them. Everything
+// runs through the rig with a map that moves every overlay routine.
+#include "race_diff.h"
+#include "readable/race/walls.h"
+#include "readable/race/zones.h"
+
+namespace {
+
+using namespace racetest;
+
+struct ZoneMapRows : TestMapRows {
+  static constexpr MapRun fn_runs[] = {{MAIN_END, 0x8008A800u, 0x800}};
+  static constexpr MapRun gl_runs[] = {{0x8008A000u, 0x80092000u, 0x3000}};
+  static constexpr MapTable fns{fn_pairs, (int)std::size(fn_pairs), fn_runs, 1, false, 0, 0};
+  static constexpr MapTable gls{gl_pairs, (int)std::size(gl_pairs), gl_runs, 1, false, 0, 0};
+};
+using ZoneOv = Overlay<ZoneMapRows>;
+
+constexpr u32 R = 0x80100000u;
+constexpr u32 SEG = 0x80120000u, LIST = 0x80120100u, VERTS = 0x80120200u, EDGES = 0x80120300u;
+constexpr u32 PTS = 0x80150000u, VOICE = 0x80151000u, CUES = 0x80152000u, SETTINGS = 0x80153000u;
+constexpr u32 SLOTS = 0x80154000u;
+constexpr u32 SAY = fn::play_voice, CMDQ = zlib::cmdq_add;
+
+// Every edge is the line from (0,0) to (0,1000), front side +x; the move
+// goes from x = 100 to x = -100 at z = 500 (a front crossing) or back.
+struct Zones {
+  std::vector<u16> kinds;
+  bool back = false;
+  s8 rider_no = 0;
+  u8 sound = 5;
+  s16 stage = 0;  // the current contact state: 0 on the ground
+  s16 zone_state = 3;
+  s32 cue_index = 0, race_kind = 0, col_timer = 3;
+  u32 rand = 0;
+};
+
+RaceState zone_state(const Zones &z) {
+  RaceState st;
+  st.rider(R);
+  st.ptr(R + rr::SEGMENT, SEG);
+  st.w16(SEG + cs::EDGES, (u16)z.kinds.size());
+  st.ptr(SEG + cs::EDGE_LIST, LIST);
+  st.ptr(g::col_vertices, VERTS);
+  st.ptr(g::col_edges, EDGES);
+  st.w32(VERTS + 8, 0);
+  st.w32(VERTS + 12, 1000);
+  for (u32 i = 0; i < z.kinds.size(); i++) {
+    st.w16(LIST + 2 * i, (u16)(i + 1));  // edge 0 unused: edge numbers are 1..n
+    st.w16(EDGES + 6 * (i + 1), 0);
+    st.w16(EDGES + 6 * (i + 1) + 2, 1);
+    st.w16(EDGES + 6 * (i + 1) + 4, z.kinds[i]);
+  }
+  st.w8(R + rr::RIDER_NO, (u8)z.rider_no);
+  st.w8(R + zf::SOUND, z.sound);
+  st.w16(R + rr::SNAP_BUILD + cr::STAGE, (u16)z.stage);
+  st.w16(R + zf::SURFACE, 9);
+  st.w16(R + zf::ZONE2, 9);
+  st.w16(R + zf::STATS_ZONE, 7);
+  st.w16(R + zf::ZONE_STATE, (u16)z.zone_state);
+  st.ptr(R + zf::VOICE_REC, VOICE);
+  st.w16(VOICE + 102, 0x55);
+  st.w32(g::zone_default_a, 3);
+  st.w32(g::zone_default_b, 76);
+  st.w32(g::col_timer, (u32)z.col_timer);
+  st.w32(g::cue_limit, 100);
+  st.w32(g::cue_on, 0);
+  st.w32(g::cue_index, (u32)z.cue_index);
+  st.ptr(g::cue_rows, CUES);
+  const s16 rows[3][3] = {{10, 21, -1}, {10, 22, -1}, {10, 23, -1}};
+  for (u32 i = 0; i < 3; i++)
+    for (u32 k = 0; k < 3; k++) st.w16(CUES + 6 * i + 2 * k, (u16)rows[i][k]);
+  st.ptr(g::race_settings, SETTINGS);
+  st.w16(SETTINGS + rs::KIND, (u16)z.race_kind);
+  const s16 sounds[3] = {-1, 40, 41};
+  for (u32 i = 0; i < 3; i++) st.w16(g::zone_sounds + 2 * i, (u16)sounds[i]);
+  st.w16(R + zf::SLOT_COUNT, 6);
+  st.ptr(R + rr::JUMP_SLOTS, SLOTS);
+  const s32 ax = z.back ? -100 : 100;
+  st.w32(PTS, (u32)ax);
+  st.w32(PTS + 8, 500);
+  st.w32(PTS + 16, (u32)-ax);
+  st.w32(PTS + 24, 500);
+  return st;
+}
+
+RaceMocks zone_mocks(u32 rand = 0) {
+  return {{fn::segment_cross, {}, RACE_ENGINE_MOCK(eng_segment_cross)},
+          {fn::riderStats, {0x1234}},
+          {fn::slot_clear},
+          {SAY},
+          {CMDQ},
+          {zlib::rand, {rand}}};
+}
+
+// The calls after the crossing tests, by address.
+std::vector<RfCall> other_calls(const RaceRun &run) {
+  std::vector<RfCall> v;
+  for (const RfCall &c : run.calls)
+    if (c.addr != fn::segment_cross) v.push_back(c);
+  return v;
+}
+
+RaceRun zone_run(const Zones &z) {
+  RaceState st = zone_state(z);
+  race_diff<ZoneMapRows>(eng_zone_edges<Sbc1>, eng_zone_edges<ZoneOv>, st, zone_mocks(z.rand), {R, PTS, PTS + 16});
+  return race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(z.rand), {R, PTS, PTS + 16});
+}
+
+s16 rd16s(u32 a) { return (s16)rf_rd16(a); }
+
+TEST(RaceZoneEdges, KindsAndTheirEffects) {
+  struct Case {
+    const char *what;
+    Zones z;
+    s16 surface, zone2, stats_zone, zone_state, voice102;
+    s32 cue_limit, cue_on, cue_index;
+  };
+  auto zs = [](std::vector<u16> k, auto f) {
+    Zones z;
+    z.kinds = std::move(k);
+    f(z);
+    return z;
+  };
+  auto none = [](Zones &) {};
+  auto back = [](Zones &z) { z.back = true; };
+  const Case cases[] = {
+      {"surface kind forward", zs({27}, none), 27, 9, 7, 3, 0x55, 100, 0, 0},
+      {"surface kind backward restores the default", zs({31}, back), 3, 9, 7, 3, 0x55, 100, 0, 0},
+      {"second kind forward and back", zs({34, 33}, none), 9, 33, 7, 3, 0x55, 100, 0, 0},
+      {"second kind backward", zs({36}, back), 9, 76, 7, 3, 0x55, 100, 0, 0},
+      {"41 then 43 forward: the last decides", zs({41, 43}, none), 9, 9, 3, 3, 0x55, 100, 0, 0},
+      {"42 forward", zs({42}, none), 9, 9, 1, 3, 0x55, 100, 0, 0},
+      {"41 backward", zs({41}, back), 9, 9, 0, 3, 0x55, 100, 0, 0},
+      {"untested kinds", zs({24, 32, 37, 40, 44, 48, 56}, none), 9, 9, 7, 3, 0x55, 100, 0, 0},
+      {"52 forward: state 3 to 4, voice record cleared", zs({52}, none), 9, 9, 7, 4, 0, 100, 0, 0},
+      {"52 forward with another state", zs({52}, [](Zones &z) { z.zone_state = 2; }), 9, 9, 7, 2, 0, 100, 0, 0},
+      {"52 by rider -1: no voice record", zs({52}, [](Zones &z) { z.rider_no = -1; }), 9, 9, 7, 4, 0x55, 100, 0,
+       0},
+      {"52 backward: nothing", zs({52}, back), 9, 9, 7, 3, 0x55, 100, 0, 0},
+      {"53 forward arms the cue", zs({53}, none), 9, 9, 7, 3, 0x55, 4096, -1, 0},
+      {"54 backward lowers the cue index", zs({54}, [](Zones &z) { z.back = true; z.cue_index = 2; }), 9, 9, 7, 3,
+       0x55, 100, 0, 1},
+      {"54 backward from 1 and 0 stops at 0", zs({54, 54, 54}, [](Zones &z) { z.back = true; z.cue_index = 1; }), 9,
+       9, 7, 3, 0x55, 100, 0, 0},
+      {"rider 1 changes kinds but no cue", zs({27, 34, 41, 52, 53, 54}, [](Zones &z) { z.rider_no = 1; z.cue_index = 1; }),
+       27, 34, 2, 4, 0, 100, 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceRun run = zone_run(c.z);
+    EXPECT_EQ(rd16s(R + zf::SURFACE), c.surface);
+    EXPECT_EQ(rd16s(R + zf::ZONE2), c.zone2);
+    EXPECT_EQ(rd16s(R + zf::STATS_ZONE), c.stats_zone);
+    EXPECT_EQ(rd16s(R + zf::ZONE_STATE), c.zone_state);
+    EXPECT_EQ(rd16s(VOICE + 102), c.voice102);
+    EXPECT_EQ((s32)rf_rd32(g::cue_limit), c.cue_limit);
+    EXPECT_EQ((s32)rf_rd32(g::cue_on), c.cue_on);
+    EXPECT_EQ((s32)rf_rd32(g::cue_index), c.cue_index);
+    size_t tested = 0;
+    for (u16 k : c.z.kinds) tested += zone_kind_tested(k);
+    EXPECT_EQ(run.calls.size() - other_calls(run).size(), tested);
+    // The statistics follow on the ground, from the zone kind the pass left.
+    std::vector<RfCall> o = other_calls(run);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(o[0].addr, fn::riderStats);
+    EXPECT_EQ(o[0].a[0], R + rr::STATS);
+    EXPECT_EQ((s32)o[0].a[1], c.stats_zone);
+    EXPECT_EQ(rf_rd16(R + zf::STATS_RESULT), 0x1234u);
+    EXPECT_EQ(rf_rd32(g::col_timer), c.z.rider_no <= 0 ? 2u : 3u);
+  }
+}
+
+TEST(RaceZoneEdges, NoEdgesInTheAirAndTheTimer) {
+  Zones z;
+  z.stage = 2;
+  RaceRun run = zone_run(z);
+  EXPECT_TRUE(run.calls.empty()) << "no statistics in the air";
+  EXPECT_EQ(rf_rd16(R + zf::STATS_RESULT), 0u);
+  EXPECT_EQ(rf_rd32(g::col_timer), 2u);
+  z.col_timer = 0;
+  zone_run(z);
+  EXPECT_EQ(rf_rd32(g::col_timer), 0u) << "not below 0";
+  // The intersection point's address is the fifth argument, in the frame.
+  z.kinds = {27};
+  z.stage = 0;
+  run = zone_run(z);
+  ASSERT_FALSE(run.calls.empty());
+  EXPECT_EQ(run.calls[0].stack[0], RF_SP - 192 + 64);
+  EXPECT_EQ(run.calls[0].a[0], RF_SP - 192 + 32);
+  EXPECT_EQ(run.calls[0].a[2], PTS);
+  EXPECT_EQ(run.sp, RF_SP);
+}
+
+TEST(RaceZoneEdges, StartCuesUseRowsZeroOneAndOne) {
+  Zones z;
+  z.kinds = {53, 54, 54, 54};
+  RaceRun run = zone_run(z);
+  std::vector<u32> voices;
+  for (const RfCall &c : other_calls(run))
+    if (c.addr == SAY) voices.push_back(c.a[0]);
+  // Row 1 is disarmed by its first use; the index stays at 1.
+  EXPECT_EQ(voices, (std::vector<u32>{21, 22}));
+  EXPECT_EQ(rf_rd32(g::cue_index), 1u);
+  EXPECT_EQ(rd16s(CUES + 4), 0);
+  EXPECT_EQ(rd16s(CUES + 10), 0);
+  EXPECT_EQ(rd16s(CUES + 16), -1);
+  // Without the arming kind 53 (cue_on 0) nothing is said, the index moves.
+  z.kinds = {54};
+  run = zone_run(z);
+  EXPECT_EQ(other_calls(run).size(), 1u);
+  EXPECT_EQ(rf_rd32(g::cue_index), 1u);
+  // A silent rider or another rider than the player moves nothing.
+  z.sound = 0;
+  zone_run(z);
+  EXPECT_EQ(rf_rd32(g::cue_index), 0u);
+}
+
+TEST(RaceZoneEdges, JumpZonesOpenSlotsOnceEach) {
+  // On the ground: a slot opened at once at the move's start, twice the
+  // same zone counts once.
+  Zones z;
+  z.kinds = {51, 51};
+  RaceState st = zone_state(z);
+  st.w16(LIST + 2, 1);  // both entries are edge 1
+  race_diff<ZoneMapRows>(eng_zone_edges<Sbc1>, eng_zone_edges<ZoneOv>, st, zone_mocks(), {R, PTS, PTS + 16});
+  RaceRun run = race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(), {R, PTS, PTS + 16});
+  std::vector<RfCall> o = other_calls(run);
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[0].addr, fn::slot_clear);
+  EXPECT_EQ(o[0].a[0], SLOTS);
+  EXPECT_EQ(rf_rd32(SLOTS + js::X), 100u);
+  EXPECT_EQ(rf_rd32(SLOTS + js::Z), 500u);
+  EXPECT_EQ(rf_rd16(R + zf::SLOTS_USED), 1u);
+  EXPECT_EQ(rf_rd16(R + zf::JUMP_ZONE_COUNT), 1u);
+  EXPECT_EQ(rf_rd16(R + zf::JUMP_ZONES), 1u);
+  // In the air: pending until the landing, no slot yet.
+  z.kinds = {51};
+  z.stage = 1;
+  run = zone_run(z);
+  EXPECT_TRUE(other_calls(run).empty());
+  EXPECT_EQ(rf_rd32(R + zf::ZONE_JUMP), 0xFFFFFFFFu);
+  EXPECT_EQ(rf_rd16(R + zf::SLOTS_USED), 0u);
+  // A rider number above 0 enters no jump zone.
+  z.rider_no = 1;
+  zone_run(z);
+  EXPECT_EQ(rf_rd16(R + zf::JUMP_ZONE_COUNT), 0u);
+  // A full list of twelve keeps overwriting its last entry.
+  z.rider_no = 0;
+  st = zone_state(z);
+  st.w16(R + zf::JUMP_ZONE_COUNT, 11);
+  st.w16(R + zf::SLOTS_USED, 6);
+  race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(), {R, PTS, PTS + 16});
+  EXPECT_EQ(rf_rd16(R + zf::JUMP_ZONE_COUNT), 11u);
+  EXPECT_EQ(rf_rd16(R + zf::JUMP_ZONES + 22), 1u);
+  EXPECT_EQ(rf_rd32(R + zf::ZONE_JUMP), 0u) << "no slot left: nothing pending";
+}
+
+TEST(RaceZoneEdges, ZoneSounds) {
+  struct Case {
+    const char *what;
+    s32 race_kind;
+    u32 rand;
+    std::vector<u32> sounds;
+  };
+  const Case cases[] = {
+      {"any race kind: 32", 0, 0, {32}},
+      {"race kind 8, a negative entry is silent", 8, 3, {}},
+      {"race kind 8, entry 1", 8, 4, {40}},
+      {"race kind 8, entry 2", 8, 5, {41}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Zones z;
+    z.kinds = {55};
+    z.race_kind = c.race_kind;
+    z.rand = c.rand;
+    RaceRun run = zone_run(z);
+    std::vector<u32> sounds;
+    for (const RfCall &k : other_calls(run))
+      if (k.addr == CMDQ) {
+        sounds.push_back(k.a[0]);
+        EXPECT_EQ(k.a[1], 5u);
+      }
+    EXPECT_EQ(sounds, c.sounds);
+  }
+  // Race kind 2: five different zones, the fifth announced once.
+  Zones z;
+  z.kinds = {55, 55, 55, 55, 55, 55};
+  z.race_kind = 2;
+  RaceState st = zone_state(z);
+  st.w16(LIST + 2, 1);  // the second entry repeats zone 1
+  RaceRun run = race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(), {R, PTS, PTS + 16});
+  int announced = 0, queued = 0;
+  for (const RfCall &k : other_calls(run)) {
+    announced += k.addr == SAY && k.a[0] == 33;
+    queued += k.addr == CMDQ;
+  }
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(queued, 6);
+  EXPECT_EQ(rf_rd16(R + zf::SOUND_ZONE_COUNT), 5u);
+  EXPECT_EQ(rf_rd16(R + zf::SOUND_ZONES + 8), 6u);
+  // Rider number 1 makes no zone sound.
+  z.rider_no = 1;
+  run = zone_run(z);
+  for (const RfCall &k : other_calls(run)) EXPECT_NE(k.addr, CMDQ);
+}
+
+}  // namespace
