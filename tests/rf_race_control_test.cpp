@@ -788,7 +788,9 @@ TEST(RaceControl, HooksOfTheLaterCopies) {
       EXPECT_EQ(c.sp, RF_SP - 352);
       EXPECT_EQ(c.stack[0], 0x11u);
     }
-    if (c.addr == fn::rider_nudge2) EXPECT_EQ(c.a[1], 0u);
+    if (c.addr == fn::rider_nudge2) {
+      EXPECT_EQ(c.a[1], 0u);
+    }
   }
   EXPECT_EQ(r16(pc::GROUND_COUNT), 1) << "no ground countdown";
   EXPECT_EQ(r32(zf::ZONE_JUMP), -1);
