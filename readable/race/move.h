@@ -224,8 +224,8 @@ static inline void eng_rider_move(void) {
 template <class O>
 static inline void eng_rider_step_rail(void) {
   const u32 r = gr(A0);
+  // The frame's sp+16 carries the fifth argument of the rail callees.
   frame_down(120);
-  const u32 sp = gr(SP);
   const u32 cur = r + O::rf(rr::SNAP_BUILD), prev = r + O::rf(rr::SNAP_CUR), rail = r + O::rf(rr::SNAP_RAIL);
   const u32 vel = r + O::rf(rr::VEL);
   const s32 e = rds32(r + O::rf(rr::SPEED));
