@@ -195,6 +195,8 @@ struct Ground {
   s32 x0;
   s16 seg1 = 0;      // the segment beyond x0, -1 off the course
   s32 proj_dx = 0;   // what the projection moves x by
+  bool rail = false;  // the contact test finds the rail layer at rail_h, its point at rail_y
+  s32 rail_h = 0, rail_y = 0;
 };
 // groundProbe fills the record as the real one does (point, segment,
 // height); projectOnGround stands the point on the ground.
@@ -222,7 +224,13 @@ RaceMocks ground_mocks(const Ground &gd) {
           {mainx::SquareRoot12, {}, sqrt12},
           {mainx::rcos, {2052}},
           {fn::wall_response, {}},
-          {fm::groundContact, {0}},
+          {fm::groundContact, {0}, [gd](const RfCall &) {
+             if (!gd.rail) return;
+             rf_wr32(at(RAIL + cr::VALID), 0xFFFFFFFFu);
+             rf_wr32(at(RAIL + cr::GROUND), (u32)gd.rail_h);
+             rf_wr32(at(RAIL + cr::Y), (u32)gd.rail_y);
+             rf_wr16(at(RAIL + cr::STAGE), 2);
+           }},
           {fn::collide, {0}},
           {fm::zone_edges, {}}};
 }
@@ -280,6 +288,10 @@ TEST(RaceRiderMove, MovesProbesAndRebuildsTheVelocity) {
       {"into the next segment: zone edges twice", air, {0, 0, 120, 1}, 0xFFFFFFFFu, {16010, 100, -8000}, -500, 2, 2},
       {"no horizontal velocity: speed 0, vy kept", {{100, -500, 200}, {0, 800, 0}, {0, 0, 0}, 2}, {0, 0, 1000},
        0xFFFFFFFFu, {0, 800, 0}, -498, 2, 1},
+      {"over the rail layer, 10 above it: y from the rail, still in the air", air,
+       {0, 0, 1000, 0, 0, true, -490, -480}, 0xFFFFFFFFu, {16010, 4000, -8000}, -490, 2, 1},
+      {"the rail layer 5 above the move: landed on it", air, {0, 0, 1000, 0, 0, true, -505, -480}, 0xFFFFFFFFu,
+       {16010, -2000, -8000}, -505, 0, 1},
       {"landing on a slope: the horizontal speed is kept",
        {{100, -10, 200}, {16000, 5000, -8000}, {0, 0, 0}, 2}, {0, 0, 1000, 0, -4}, 0xFFFFFFFFu,
        {INT32_MIN, 4343, INT32_MIN}, 0, 0, 1},
