@@ -48,6 +48,9 @@ struct TestMapRows : OverlayBase {
       {fn::anim_command_undo, 0x8008A9D8}, {fn::obj_release, 0x8008A718}, {fn::preset_packets, 0x80089650},
       {fn::reset_objects, 0x8005ED3C},   {fn::drawShadow, 0x8006B0A0},    {fn::rotate_vector_l, 0x8008903C},
       {fn::length_2d, 0x800882CC},
+      // rider_move, zone_edges, groundContact, rail find point / cross test / advance
+      {0x8006CF6C, 0x8006D36C}, {0x80070DA8, 0x800711A8}, {0x8006FF70, 0x80070370},
+      {0x8006CE5C, 0x8006D25C}, {0x800701BC, 0x800705BC}, {0x80070418, 0x80070818},
   };
   static constexpr MapPair gl_pairs[] = {{g::gravity_air, 0x800A0000}};
   static constexpr MapRun gl_runs[] = {{0x8008A000, 0x8008D000, 0x3000}, {0x8008D000, 0x80092000, 0x8000}};

@@ -305,4 +305,138 @@ static inline void eng_ground_contact(void) {
   gr(V0) = v0;
 }
 
+// ---- The triangle search of a segment's ground model ------------------------
+
+namespace tri {
+constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, vector_normalize = 0x8001FAAC;
+}
+
+// The polygon codes the ground models use: where a packet keeps its first
+// three vertex indices, and its size. Codes 32..61 whose bit is set in
+// 0x33333333 have a row; the others have none.
+struct TmdTri {
+  u8 v[3];
+  u8 size;
+};
+constexpr TmdTri TMD_TRIS[30] = {
+    {{10, 12, 14}, 16}, {{8, 10, 12}, 16}, {}, {}, {{18, 20, 22}, 24}, {{20, 22, 24}, 28}, {}, {},
+    {{10, 12, 14}, 20}, {{8, 10, 12}, 16}, {}, {}, {{22, 24, 26}, 32}, {{24, 26, 28}, 32}, {}, {},
+    {{10, 14, 18}, 20}, {{16, 18, 20}, 24}, {}, {}, {{18, 22, 26}, 28}, {{28, 30, 32}, 36}, {}, {},
+    {{10, 14, 18}, 24}, {{20, 22, 24}, 28}, {}, {}, {{18, 22, 26}, 36}, {{36, 38, 40}, 44},
+};
+static inline const TmdTri *tmd_tri(u32 code) {
+  if (code < 32 || code > 61 || !((0x33333333u >> (code - 32)) & 1)) return nullptr;
+  return &TMD_TRIS[code - 32];
+}
+
+// One 8-byte vertex: two words when both ends are word-aligned.
+static inline void copy_svec(u32 to, u32 from) {
+  if (((to | from) & 3) == 0) {
+    wr32(to, rd32(from));
+    wr32(to + 4, rd32(from + 4));
+  } else {
+    for (u32 i = 0; i < 8; i++) wr8(to + i, rd8(from + i));
+  }
+}
+
+// out = a x b on the GTE's outer product (no fractional shift).
+static inline void gte_outer(u32 a, u32 b, u32 out) {
+  gte_write_ctrl(0, rd32(a));
+  gte_write_ctrl(2, rd32(a + 4));
+  gte_write_ctrl(4, rd32(a + 8));
+  gte_write_data(11, rd32(b + 8));
+  gte_vsrc(11, b + 8);
+  gte_write_data(9, rd32(b));
+  gte_vsrc(9, b);
+  gte_write_data(10, rd32(b + 4));
+  gte_vsrc(10, b + 4);
+  gte_command(0x4B70000Cu);
+  wr32(out, gte_read_data(25));
+  wr32(out + 4, gte_read_data(26));
+  wr32(out + 8, gte_read_data(27));
+}
+
+// a0 TMD object, a1 segment-local point (s16 x at +0, z at +4), a2 contact
+// record. v0 the height under the point (high half, clamped) and the
+// polygon's place in the list (low half); 0x0000ffff when none holds it.
+// The caller's rotation matrix is kept around the outer products.
+template <class O>
+static inline void eng_seg_subdiv(void) {
+  const u32 t = gr(A0), l = gr(A1), p = gr(A2);
+  frame_down(104);
+  const u32 sp = gr(SP);
+  u32 e = rd32(t + 16);
+  const u32 verts = rd32(t);
+  const s32 n = rds32(t + 20);
+  gcall(tri::PushMatrix);
+  const u32 c0 = p + cr::CORNERS, c1 = c0 + 8, c2 = c0 + 16;
+  for (s32 i = 0; i < n; i++) {
+    // An unknown code leaves both the corners and the walk where they are.
+    if (const TmdTri *row = tmd_tri(rd8(e + 3))) {
+      for (u32 j = 0; j < 3; j++) copy_svec(c0 + 8 * j, verts + 8u * rd16(e + row->v[j]));
+      e += row->size;
+    }
+    bool inside = true;
+    for (u32 ax : {0u, 4u}) {
+      const s32 a = rds16(c0 + ax), b = rds16(c1 + ax), c = rds16(c2 + ax);
+      const s32 lo = a < b ? (a < c ? a : c) : (b < c ? b : c);
+      const s32 hi = a > b ? (a > c ? a : c) : (b > c ? b : c);
+      const s32 v = rds16(l + ax);
+      if (v < lo || v > hi) {
+        inside = false;
+        break;
+      }
+    }
+    if (!inside) continue;
+    copy_svec(c0 + 24, c0);
+    wr32(sp + 36, 0);
+    wr32(sp + 52, 0);
+    int zeros = 0;
+    for (u32 k = 0; k < 3 && inside; k++) {
+      const u32 ck = c0 + 8 * k, cn = ck + 8;
+      wr32(sp + 32, subw(rds16(cn), rds16(ck)));
+      wr32(sp + 40, subw(rds16(cn + 4), rds16(ck + 4)));
+      wr32(sp + 48, subw(rds16(l), rds16(ck)));
+      wr32(sp + 56, subw(rds16(l + 4), rds16(ck + 4)));
+      gte_outer(sp + 32, sp + 48, sp + 16);
+      const s32 v = rds32(sp + 20);
+      if (v < 0 || (v == 0 && ++zeros == 3)) inside = false;
+    }
+    if (!inside) continue;
+    for (u32 ax = 0; ax < 6; ax += 2) {
+      wr32(sp + 32 + 2 * ax, subw(rds16(c1 + ax), rds16(c0 + ax)));
+      wr32(sp + 48 + 2 * ax, subw(rds16(c2 + ax), rds16(c1 + ax)));
+    }
+    gte_outer(sp + 32, sp + 48, sp + 16);
+    s32 w[3] = {rds32(sp + 16), rds32(sp + 20), rds32(sp + 24)};
+    s32 m = 0;
+    for (s32 x : w) {
+      const s32 a = x < 0 ? negw(x) : x;
+      if (a > m) m = a;
+    }
+    if (m >= 16384 && m < 0x20000000) {
+      int s = 1;
+      while (s < 15 && m >= (16384 << s)) s++;
+      for (u32 j = 0; j < 3; j++) wr32(sp + 16 + 4 * j, (u32)(w[j] >> s));
+    }
+    gcall(tri::vector_normalize, sp + 16, sp + 16);
+    for (u32 j = 0; j < 3; j++) wr32(p + cr::NORMAL + 4 * j, rd32(sp + 16 + 4 * j));
+    const s32 nx = rds32(p + cr::NORMAL), ny = rds32(p + cr::NORMAL + 4), nz = rds32(p + cr::NORMAL + 8);
+    const s32 nyp = ny ? ny : 1;
+    const s32 lx = rds16(l), lz = rds16(l + 4);
+    s32 h = addw(addw(mulw(rds16(c0 + 2), nyp), mulw(subw(rds16(c0), lx), nx)), mulw(subw(rds16(c0 + 4), lz), nz));
+    h = ny == -1 ? negw(h) : gdiv(h, nyp);
+    if (h > 32767) h = 32767;
+    if (h < -32768) h = -32768;
+    gcall(tri::PopMatrix);
+    frame_up(104);
+    gr(V0) = ((u32)h << 16) | ((u32)i & 0xFFFFu);
+    return;
+  }
+  for (u32 j = 0; j < 4; j++) wr32(p + cr::NORMAL + 4 * j, 0);
+  gcall(tri::PopMatrix);
+  frame_up(104);
+  gr(V0) = 0x0000FFFFu;
+}
+
 }  // namespace race

@@ -3,6 +3,7 @@
 #include "readable/kit.h"
 #include "readable/rows/sbc1_e.h"
 #include "readable/race/engine.h"
+#include "readable/race/ground.h"
 #include "readable/race/orient.h"
 #include "readable/race/camera.h"
 #include "readable/race/record.h"
@@ -12,6 +13,7 @@
 using namespace race;
 
 static void sbc1_jump_start_(void) { eng_jump_start<Sbc1>(); }
+static void sbc1_seg_subdiv_(void) { eng_seg_subdiv<Sbc1>(); }
 static void sbc1_jump_score_(void) { eng_jump_score<Sbc1>(); }
 static void sbc1_opponents_reset(void) { eng_opponents_reset<Sbc1>(); }
 static void sbc1_next_camera_(void) { eng_next_camera<Sbc1>(); }
@@ -24,6 +26,7 @@ static void sbc1_say_(void) { eng_say<Sbc1>(); }
 
 const GameEntry game_sbc1_e[] = {
     GAME_ENTRY(sbc1_jump_start),
+    GAME_ENTRY(sbc1_seg_subdiv),
     GAME_ENTRY(sbc1_jump_score),
     GAME_ENTRY(sbc1_opponents_reset),
     GAME_ENTRY(sbc1_next_camera),
