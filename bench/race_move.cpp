@@ -32,7 +32,7 @@ constexpr u32 PRIMS = 0x80130400u, PR = 0x80150000u, L = 0x80150100u, RAIL = 0x8
 // the rest give 64.
 static u32 answer(u32 addr, u32) {
   u32 v = 64;
-  if (addr == fm::groundContact || addr == fn::collide) v = 0;
+  if (addr == fn::groundContact || addr == fn::collide) v = 0;
   return P->cpu.r[2] = v;
 }
 

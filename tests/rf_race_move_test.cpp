@@ -224,7 +224,7 @@ RaceMocks ground_mocks(const Ground &gd) {
           {mainx::SquareRoot12, {}, sqrt12},
           {mainx::rcos, {2052}},
           {fn::wall_response, {}},
-          {fm::groundContact, {0}, [gd](const RfCall &) {
+          {fn::groundContact, {0}, [gd](const RfCall &) {
              if (!gd.rail) return;
              rf_wr32(at(RAIL + cr::VALID), 0xFFFFFFFFu);
              rf_wr32(at(RAIL + cr::GROUND), (u32)gd.rail_h);
@@ -232,7 +232,7 @@ RaceMocks ground_mocks(const Ground &gd) {
              rf_wr16(at(RAIL + cr::STAGE), 2);
            }},
           {fn::collide, {0}},
-          {fm::zone_edges, {}}};
+          {fn::zone_edges, {}}};
 }
 
 struct Mover {
@@ -309,7 +309,7 @@ TEST(RaceRiderMove, MovesProbesAndRebuildsTheVelocity) {
     EXPECT_EQ(rf_rd32(CUR + cr::PAD), 0xBEEFu);
     EXPECT_EQ(rf_rd32(CUR + cr::VALID), 0xFFFFFFFFu);
     int zones = 0;
-    for (const RfCall &k : race_cur_calls) zones += k.addr == fm::zone_edges;
+    for (const RfCall &k : race_cur_calls) zones += k.addr == fn::zone_edges;
     EXPECT_EQ(zones, c.zone_calls);
     if (c.want_v0 == 0) {
       EXPECT_EQ(rf_rd32(CUR + cr::X), (u32)c.m.p0[0]) << "the previous record";
@@ -373,7 +373,7 @@ TEST(RaceRiderMove, WallTestsRunOffsetAgainstBothSegments) {
     RaceMocks mk = ground_mocks({0, 0, 120, 1});
     std::vector<u32> segs;
     for (RaceMock &m : mk) {
-      if (m.addr == fm::groundContact) m.results = c.contact;
+      if (m.addr == fn::groundContact) m.results = c.contact;
       if (m.addr == fn::collide) {
         m.results = c.collide;
         m.action = [&segs](const RfCall &k) {
@@ -390,9 +390,15 @@ TEST(RaceRiderMove, WallTestsRunOffsetAgainstBothSegments) {
     segs.clear();
     race_run<Sbc1Map>(eng_rider_move<Sbc1>, st, mk, {R, 0});
     ASSERT_EQ(segs.size(), c.want_collides);
-    if (segs.size() > 0) EXPECT_EQ(segs[0], SEGS) << "the previous segment";
-    if (segs.size() > 1) EXPECT_EQ(segs[1], SEGS + 56) << "the new segment";
-    if (c.want_v0 == 0) EXPECT_EQ(rf_rd32(R + rr::SEGMENT), 0xAAAAu) << "the rider's segment restored";
+    if (segs.size() > 0) {
+      EXPECT_EQ(segs[0], SEGS) << "the previous segment";
+    }
+    if (segs.size() > 1) {
+      EXPECT_EQ(segs[1], SEGS + 56) << "the new segment";
+    }
+    if (c.want_v0 == 0) {
+      EXPECT_EQ(rf_rd32(R + rr::SEGMENT), 0xAAAAu) << "the rider's segment restored";
+    }
   }
 }
 
@@ -480,15 +486,15 @@ RaceMocks rail_mocks(const Railer &q, const Track &tk) {
   };
   return {{mainx::ratan2, {(u32)q.travel, 1024}},
           {fn::col_seen_clear},
-          {fm::rail_find_point, tk.find},
-          {fm::rail_cross_test, tk.cross},
-          {fm::rail_advance, {}, advance},
+          {fn::rail_find_point, tk.find},
+          {fn::rail_cross_test, tk.cross},
+          {fn::rail_advance, {}, advance},
           {mainx::rsin, {}, trig(true)},
           {mainx::rcos, {}, trig(false)},
           {fn::groundProbe, {}, probe},
           {fn::collide},
-          {fm::zone_edges},
-          {fm::rider_move, {0xFFFFFFFFu}}};
+          {fn::zone_edges},
+          {fn::rider_move, {0xFFFFFFFFu}}};
 }
 
 int calls_to(u32 addr) {
@@ -534,7 +540,7 @@ TEST(RaceRailStep, CatchOrMoveFreely) {
     race_diff<TestMapRows>(eng_rider_step_rail<Sbc1>, eng_rider_step_rail<TestOv>, st, mk, {R});
     race_run<Sbc1Map>(eng_rider_step_rail<Sbc1>, st, mk, {R});
     EXPECT_EQ(calls_to(fn::col_seen_clear), 1);
-    EXPECT_EQ(calls_to(fm::rider_move), c.want_state < 0 ? 1 : 0);
+    EXPECT_EQ(calls_to(fn::rider_move), c.want_state < 0 ? 1 : 0);
     EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_STATE), c.want_state < 0 ? 0 : c.want_state);
     EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_TRICK), c.want_trick);
     EXPECT_EQ(rf_rd16(R + rm::STEP_FLAG), 0u);
@@ -549,8 +555,10 @@ TEST(RaceRailStep, CatchOrMoveFreely) {
     EXPECT_EQ(rf_rd32(R + rr::VEL), 6400u) << "along the rail at the speed";
     EXPECT_EQ(rf_rd32(R + rr::VEL + 8), 0u);
     EXPECT_EQ(calls_to(fn::collide), 1);
-    EXPECT_EQ(calls_to(fm::zone_edges), 1);
-    if (c.want_state == 3) EXPECT_EQ(rf_rd16(R + rr::HEADING), 0u) << "crosswise";
+    EXPECT_EQ(calls_to(fn::zone_edges), 1);
+    if (c.want_state == 3) {
+      EXPECT_EQ(rf_rd16(R + rr::HEADING), 0u) << "crosswise";
+    }
   }
 }
 
@@ -580,11 +588,13 @@ TEST(RaceRailStep, RidingAlongTheStretches) {
     RaceMocks mk = rail_mocks(c.q, c.tk);
     race_diff<TestMapRows>(eng_rider_step_rail<Sbc1>, eng_rider_step_rail<TestOv>, st, mk, {R});
     race_run<Sbc1Map>(eng_rider_step_rail<Sbc1>, st, mk, {R});
-    EXPECT_EQ(calls_to(fm::rider_move), 0);
+    EXPECT_EQ(calls_to(fn::rider_move), 0);
     EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_STATE), c.want_state);
     EXPECT_EQ((s8)rf_rd8(R + rm::RAIL_POINT), c.want_point);
     EXPECT_EQ((s32)rf_rd32(CUR + cr::Y), c.want_y);
-    if (c.tk.rail_seg < 0) EXPECT_EQ(rf_rd16(R + rm::RAIL_DIR) | rf_rd16(R + rm::RAIL_BALANCE), 0u);
+    if (c.tk.rail_seg < 0) {
+      EXPECT_EQ(rf_rd16(R + rm::RAIL_DIR) | rf_rd16(R + rm::RAIL_BALANCE), 0u);
+    }
     if (c.tk.seg < 0) {
       EXPECT_EQ(rf_rd32(CUR + cr::X), 123u);
       EXPECT_EQ(calls_to(fn::collide), 0);

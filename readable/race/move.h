@@ -27,12 +27,6 @@ constexpr u32 pad_slot2 = 0x8008E9E0, pad_slot3 = 0x8008E9E2, pad_slot11 = 0x800
 constexpr u32 wall_probe_dx = 0x8008CADC, wall_probe_dz = 0x8008CADE;
 }  // namespace gm
 
-// Routines the steps call that the engine names nowhere else yet.
-namespace fm {
-constexpr u32 rider_move = 0x8006CF6C, zone_edges = 0x80070DA8, groundContact = 0x8006FF70;
-constexpr u32 rail_find_point = 0x8006CE5C, rail_cross_test = 0x800701BC, rail_advance = 0x80070418;
-}  // namespace fm
-
 // A 12-bit angle difference made absolute and folded onto 0..1024.
 static inline s32 fold_quarter(s32 a) {
   a = ang12(a);
@@ -166,7 +160,7 @@ static inline void eng_rider_move(void) {
       }
     }
   }
-  if (!refuse && gcall(O::fn(fm::groundContact), r, prev, cur) != 0) refuse = true;
+  if (!refuse && gcall(O::fn(fn::groundContact), r, prev, cur) != 0) refuse = true;
   if (!refuse) {
     H = rds32(rail + cr::VALID) == -1 ? rds32(rail + cr::GROUND) : h;
     if (wall_pass<O>(r, rds16(prev + cr::SEG), H, sp) != 0 || wall_pass<O>(r, rds16(cur + cr::SEG), H, sp) != 0)
@@ -205,10 +199,10 @@ static inline void eng_rider_move(void) {
     wr32(r + O::rf(rr::SPEED), (u32)speed);
     wr32(r + O::rf(rr::VEL) + 8, (u32)nv[2]);
     wr32(cur + cr::Y, rd32(P1 + 4));
-    gcall(O::fn(fm::zone_edges), r, prev + cr::X, cur + cr::X);
+    gcall(O::fn(fn::zone_edges), r, prev + cr::X, cur + cr::X);
     if (rds16(prev + cr::SEG) != rds16(cur + cr::SEG)) {
       rider_point_segment<O>(r);
-      gcall(O::fn(fm::zone_edges), r, prev + cr::X, cur + cr::X);
+      gcall(O::fn(fn::zone_edges), r, prev + cr::X, cur + cr::X);
     }
     result = 0xFFFFFFFFu;
   } else {
@@ -255,7 +249,7 @@ static inline void eng_rider_step_rail(void) {
         if (rds32(pts) > c) continue;
         const s32 count = rds32(O::gl(gm::rail_sizes) + 4u * (u32)i);
         if (rds32(pts + 20u * (u32)subw(count, 1)) < c) continue;
-        const s32 k = (s32)gcall_here(O::fn(fm::rail_find_point), r, pts, prev + cr::X, i, c);
+        const s32 k = (s32)gcall_here(O::fn(fn::rail_find_point), r, pts, prev + cr::X, i, c);
         if (k >= 0) {
           wr8(r + O::rf(rm::RAIL_NO), (u8)i);
           wr8(r + O::rf(rm::RAIL_POINT), (u8)k);
@@ -271,7 +265,7 @@ static inline void eng_rider_step_rail(void) {
     }
     if (ok) {
       if (fold_quarter(subw(dir, rds16(r + O::rf(rr::HEADING)))) > 340) {
-        n = (s32)gcall(O::fn(fm::rail_cross_test), p1, p2, prev + cr::X, cur + cr::X);
+        n = (s32)gcall(O::fn(fn::rail_cross_test), p1, p2, prev + cr::X, cur + cr::X);
       } else if (rds16(r + O::rf(rm::RAIL_TRICK)) != 0) {
         ok = false;
       } else {
@@ -279,7 +273,7 @@ static inline void eng_rider_step_rail(void) {
         if (!(pressed & m13) && !(pressed & m11)) {
           ok = false;
         } else {
-          n = (s32)gcall(O::fn(fm::rail_cross_test), p1, p2, prev + cr::X, cur + cr::X);
+          n = (s32)gcall(O::fn(fn::rail_cross_test), p1, p2, prev + cr::X, cur + cr::X);
           if (n == 3) {
             n = (pressed & m13) ? 1 : 2;
             wr16(r + O::rf(rm::RAIL_TRICK), (u16)n);
@@ -299,7 +293,7 @@ static inline void eng_rider_step_rail(void) {
   }
   s32 ns = 0;
   if (!on_rail) {
-    gcall(O::fn(fm::rider_move), r, rd32(r + O::rf(rr::HOLD)));
+    gcall(O::fn(fn::rider_move), r, rd32(r + O::rf(rr::HOLD)));
   } else {
     wr32(cur + cr::CODE, 0);
     wr32(rail + cr::Y, 2048);
@@ -326,7 +320,7 @@ static inline void eng_rider_step_rail(void) {
       wr16(r + O::rf(rm::RAIL_BALANCE), (u16)(bal + step));
     }
     wr16(r + O::rf(rm::RAIL_DIR), (u16)dir);
-    const s32 m = (s32)gcall_here(O::fn(fm::rail_advance), p1, p2, cur + cr::X, cur + cr::X, e);
+    const s32 m = (s32)gcall_here(O::fn(fn::rail_advance), p1, p2, cur + cr::X, cur + cr::X, e);
     wr32(r + O::rf(rr::SPEED), (u32)e);
     const s32 nx = mulw(e >> 6, (s32)gcall(mainx::rsin, m) >> 6);
     const s32 nz = mulw(e >> 6, (s32)gcall(mainx::rcos, m) >> 6);
@@ -371,7 +365,7 @@ static inline void eng_rider_step_rail(void) {
       wr32(rail + cr::Y, rd32(cur + cr::Y));
       wr16(rail + cr::STAGE, rd16(cur + cr::STAGE));
       gcall(O::fn(fn::collide), r, prev + cr::X, cur + cr::X, rds32(cur + cr::GROUND));
-      gcall(O::fn(fm::zone_edges), r, prev + cr::X, cur + cr::X);
+      gcall(O::fn(fn::zone_edges), r, prev + cr::X, cur + cr::X);
     }
     ns = g;
     if (rds32(cur + cr::X) == rds32(p2) && rds32(cur + cr::Z) == rds32(p2 + 8)) {

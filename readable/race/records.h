@@ -251,6 +251,9 @@ constexpr u32 jump_start = 0x80062458, limit_speed = 0x80061ECC, riderAxes = 0x8
 constexpr u32 steer_velocity = 0x8006213C, jump_score = 0x80069E4C, say = 0x800692C8, play_voice = 0x80069284;
 constexpr u32 slope_average = 0x800622F0, camera_clear_trail = 0x8006A8C0, riderMatrices = 0x80068E78;
 constexpr u32 zone_edges = 0x80070DA8;
+// Rider movement and rails.
+constexpr u32 rider_move = 0x8006CF6C, groundContact = 0x8006FF70;
+constexpr u32 rail_find_point = 0x8006CE5C, rail_cross_test = 0x800701BC, rail_advance = 0x80070418;
 }  // namespace fn
 
 }  // namespace race
