@@ -15,6 +15,7 @@
 #include "core/machine.h"
 #include "readable/kit.h"
 #include "readable/race/engine.h"
+#include "bench/bench_race.h"
 #include "readable/race/walls.h"
 #include "readable/race/zones.h"
 #include "readable/race/tricks.h"
@@ -24,22 +25,6 @@
 
 using namespace race;
 
-// A second map: the routines, globals and rider fields moved.
-struct BenchMapRows : OverlayBase {
-  static constexpr MapRun fn_runs[] = {{0x8005B000, 0x80090000, 0x400}};
-  static constexpr MapRun gl_runs[] = {{0x80080000, 0x80098000, 0x2000}};
-  static constexpr MapRun rf_runs[] = {{0, 2044, 0}, {2044, rr::SIZE, 16}};
-  static constexpr MapTable fns{nullptr, 0, fn_runs, 1, false, 0, 0};
-  static constexpr MapTable gls{nullptr, 0, gl_runs, 1, false, 0, 0};
-  static constexpr MapTable rfs{nullptr, 0, rf_runs, 2, false, 0, 0};
-};
-using BenchOv = Overlay<BenchMapRows>;
-
-static double now_s() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-static void put32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
-static void put16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
 
 static u32 answer_0(u32, u32) { return P->cpu.r[2] = 0; }
 

@@ -18,15 +18,11 @@
 #include "core/machine.h"
 #include "readable/kit.h"
 #include "readable/race/engine.h"
+#include "bench/bench_race.h"
 #include "readable/race/flow.h"
 
 using namespace race;
 
-static double now_s() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-static void put32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
-static void put16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
 
 static u32 answer(u32 addr, u32) {
   // The next free primitive address for the 2-D builders, 0 otherwise.

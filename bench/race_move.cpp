@@ -13,16 +13,12 @@
 #include "core/machine.h"
 #include "readable/kit.h"
 #include "readable/race/engine.h"
+#include "bench/bench_race.h"
 #include "readable/race/ground.h"
 #include "readable/race/move.h"
 
 using namespace race;
 
-static double now_s() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-static void put32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
-static void put16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
 static void put8(u32 a, u8 v) { P->ram[a & 0x1FFFFF] = v; }
 
 constexpr u32 R = 0x80100000u, SEGS = 0x80120000u, TMD = 0x80130000u, VERTS = 0x80130100u;
