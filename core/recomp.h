@@ -61,7 +61,12 @@ extern const u8 *rc_gfilter;
 #define RC_RAM(c) ((u8 *)(c) + RC_RAM_OFFSET)
 #define RC_SR_ISOLATED(c) ((c)->cop0[12] & 0x10000u)
 
-#define CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
+#define RC_CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
+#define CY(n) RC_CY(n)
+/* Hooks of the code that keeps a loop's blocks in one function: what a way
+   out of it must add, and what a store into RAM must note. */
+#define LEAVE() ((void)0)
+#define OWN(a) ((void)0)
 
 #define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
 
@@ -165,13 +170,25 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
 }
 /* The same test as RC_IS_RAM, cheapest for the usual cached segment. */
 #define RC_INRAM(a) __builtin_expect((((a) & 0xDF800000u) == 0x80000000u) || (((a) & 0xFF800000u) == 0), 1)
-#define RC_OUT(e) (SYNC(), rc_flush(c, &due), e)
+#define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), e)
+#define RC_OUT(e) RC_OUT_BLOCK(e)
+#define RC_OUTV(e) RC_OUT(e)
 #define LWS(a) (RC_INRAM(a) ? rc_ram_lw(c, (a)) : RC_OUT(mem_read32(a)))
 #define LHS(a) (RC_INRAM(a) ? rc_ram_lh(c, (a)) : RC_OUT((u32)mem_read16(a)))
 #define LBS(a) (RC_INRAM(a) ? rc_ram_lb(c, (a)) : RC_OUT((u32)mem_read8(a)))
-#define SWS(a, v) (RC_INRAM(a) ? rc_ram_sw(c, (a), (v), ISO()) : RC_OUT(mem_write32((a), (v))))
-#define SHS(a, v) (RC_INRAM(a) ? rc_ram_sh(c, (a), (v), ISO()) : RC_OUT(mem_write16((a), (v))))
-#define SBS(a, v) (RC_INRAM(a) ? rc_ram_sb(c, (a), (v), ISO()) : RC_OUT(mem_write8((a), (v))))
+#define SWS(a, v) (RC_INRAM(a) ? (rc_ram_sw(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write32((a), (v))))
+#define SHS(a, v) (RC_INRAM(a) ? (rc_ram_sh(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write16((a), (v))))
+#define SBS(a, v) (RC_INRAM(a) ? (rc_ram_sb(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write8((a), (v))))
+
+/* A loop's blocks in one function keep the cycle count in a local (cyc, with
+   the cycles per instruction in cpc) and note in `leave` what ends the loop:
+   an access that touched an I/O register, a store into the loop's own words
+   (RAM offsets rg_lo up to rg_lo + rg_span). */
+#define RG_CY(n) (cyc += (u64)(n) * cpc)
+#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); u32 o_ = (e); cyc = c->cycles; leave |= (u32)rc_io_seen; o_; })
+#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); e; cyc = c->cycles; leave |= (u32)rc_io_seen; }))
+#define RG_OWN(a) ((void)(leave |= (((a) & 0x1FFFFFu) - rg_lo < rg_span)))
+#define RG_LEAVE() (rc_self_runs += hits)
 
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))
