@@ -940,7 +940,7 @@ static void gen_loop(int id) {
   for (u32 r : rows) {
     const CBlock *b = &cb[r];
     const u32 *words = pool + b->off;
-    fprintf(g, "L%08x:\n    due = 0; ld = 0;\n", b->pc);
+    fprintf(g, "L%08x:\n    n++; due = 0; ld = 0;\n", b->pc);
     acc = 0;
     pend = 0;
     if (!gen_words(words, b->pc, b->n, 1, 1)) continue;
@@ -952,9 +952,9 @@ static void gen_loop(int id) {
         // Each block's words are compared (or found unchanged) once per
         // entry of the loop, the first time it is reached.
         u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
-        fprintf(g, "    if (tg == 0x%08xu && cyc < until && !leave && ((ok >> %u) & 1 || ", t, bit);
+        fprintf(g, "    if (tg == 0x%08xu && n < lim && ((ok >> %u) & 1 || ", t, bit);
         chain_cond(t);
-        fprintf(g, " && (ok |= 1ull << %u))) { hits++; goto L%08x; }\n", bit, t);
+        fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
       }
     int self;
     u32 next[2];
@@ -963,7 +963,7 @@ static void gen_loop(int id) {
     for (int e = 0; e < 2; e++) {
       u32 t = next[e];
       if (!t || t == b->pc || chain_row(t) < 0 || loop_of[chain_row(t) - part_lo] == id) continue;
-      if (!opened) fputs("    if (cyc < until && !leave) {\n", g);
+      if (!opened) fputs("    if (n < lim) {\n", g);
       opened = 1;
       fputs("        ", g);
       chain_test(t);
@@ -979,28 +979,27 @@ static void gen_loop(int id) {
   for (u32 k = 1; k < 32; k++)
     if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
   if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
-  fputs("c->cycles = cyc, (void)0)\n", g);
-  fputs("#define ISO() iso\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
+  fputs("c->cycles = RG_CYCLES(), (void)0)\n", g);
+  fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef OWN\n#define OWN(a) RG_OWN(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
-  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, hits = 0, leave = 0; int tk = 1;\n"
-        "    u64 ok = 1ull << entry;\n"
-        "    const u64 cpc = cpu_cyc, until = rc_self_until;\n    u64 cyc = c->cycles;\n    void (*nx)(Cpu *) = 0;\n",
+  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n"
+        "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n",
         g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
   if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
-  fputs("    const u32 iso = RC_SR_ISOLATED(c);\n    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", g);
+  fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", g);
   fputs("    switch (entry) {\n", g);
   for (size_t k = 0; k < rows.size(); k++) fprintf(g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);
   fputs("    }\n", g);
   if (body) fwrite(body, 1, blen, g);
   free(body);
   fputs("out:\n    c->pc = tg;\n    c->next_pc = tg + 4;\n    c->load_reg = 0; c->load_val = ld;\n    SYNC();\n"
-        "    if (nx) { rc_self_runs += hits + 1; nx(c); return; }\n    rc_self_runs += hits;\n}\n",
+        "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n}\n",
         g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef OWN\n#define OWN(a) ((void)0)\n#undef LEAVE\n"
@@ -1009,7 +1008,8 @@ static void gen_loop(int id) {
   for (size_t k = 0; k < rows.size(); k++) {
     u32 pc = cb[rows[k]].pc;
     fprintf(g,
-            "static void b_%08x_0(Cpu *c) {\n    if (!c->load_reg && c->cycles < rc_self_until) g_%03d(c, %zu);\n"
+            "static void b_%08x_0(Cpu *c) {\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)) "
+            "g_%03d(c, %zu);\n"
             "    else s_%08x_0(c);\n}\n",
             pc, id, k, pc);
   }

@@ -169,7 +169,7 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
   if (!iso) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); }
 }
 /* The same test as RC_IS_RAM, cheapest for the usual cached segment. */
-#define RC_INRAM(a) __builtin_expect((((a) & 0xDF800000u) == 0x80000000u) || (((a) & 0xFF800000u) == 0), 1)
+#define RC_INRAM(a) (__builtin_expect(((a) & 0xDF800000u) == 0x80000000u, 1) || ((a) & 0xFF800000u) == 0)
 #define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), e)
 #define RC_OUT(e) RC_OUT_BLOCK(e)
 #define RC_OUTV(e) RC_OUT(e)
@@ -180,15 +180,36 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
 #define SHS(a, v) (RC_INRAM(a) ? (rc_ram_sh(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write16((a), (v))))
 #define SBS(a, v) (RC_INRAM(a) ? (rc_ram_sb(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write8((a), (v))))
 
-/* A loop's blocks in one function keep the cycle count in a local (cyc, with
-   the cycles per instruction in cpc) and note in `leave` what ends the loop:
-   an access that touched an I/O register, a store into the loop's own words
-   (RAM offsets rg_lo up to rg_lo + rg_span). */
-#define RG_CY(n) (cyc += (u64)(n) * cpc)
-#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); u32 o_ = (e); cyc = c->cycles; leave |= (u32)rc_io_seen; o_; })
-#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); e; cyc = c->cycles; leave |= (u32)rc_io_seen; }))
-#define RG_OWN(a) ((void)(leave |= (((a) & 0x1FFFFFu) - rg_lo < rg_span)))
-#define RG_LEAVE() (rc_self_runs += hits)
+/* A loop's blocks in one function count in one local, n: the instructions
+   since the cycle count `base` in the high bits, the blocks entered in the
+   low RG_BLOCK_BITS. A jump to another block of the loop needs n below lim,
+   the instructions left up to the run's next hardware event (at most
+   RG_MAX_INSNS, so that the block count cannot overflow into the
+   instruction count); lim drops to 0 for good once an access touched an I/O
+   register or a store hit the loop's own words (RAM offsets rg_lo up to
+   rg_lo + rg_span). The loop is entered only with the status register's
+   cache isolation off, which none of its blocks can change. */
+#define RG_BLOCK_BITS 24
+#define RG_MAX_INSNS (1u << 20)
+#define RG_CYCLES() (base + (n >> RG_BLOCK_BITS) * (u64)cpu_cyc)
+static inline u64 rg_limit(u64 base) {
+  u64 cpc = (u64)cpu_cyc, q = RG_MAX_INSNS;
+  if (base >= rc_self_until) return 0;
+  if (cpc && (rc_self_until - base + cpc - 1) / cpc < q) q = (rc_self_until - base + cpc - 1) / cpc;
+  return q << RG_BLOCK_BITS;
+}
+/* Around a call out of RAM: the cycles as the processor record holds them,
+   then a fresh base (a device may have moved the clock); the blocks entered
+   so far are counted out. */
+#define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
+                   lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
+#define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
+#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); u32 o_ = (e); RG_BACK(); o_; })
+#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); e; RG_BACK(); }))
+#define RG_OWN(a) (__builtin_expect(((a) & 0x1FFFFFu) - rg_lo < rg_span, 0) ? (void)(lim = 0) : (void)0)
+/* Blocks entered, less the one the loop was entered through (counted by
+   whoever entered it). */
+#define RG_LEAVE() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)) - 1)
 
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))
