@@ -952,6 +952,11 @@ static void gen_loop(int id) {
         // Each block's words are compared (or found unchanged) once per
         // entry of the loop, the first time it is reached.
         u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
+        // A block going round onto itself holds the words it was entered with.
+        if (in[e] == r) {
+          fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
+          continue;
+        }
         fprintf(g, "    if (tg == 0x%08xu && n < lim && ((ok >> %u) & 1 || ", t, bit);
         chain_cond(t);
         fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
