@@ -373,8 +373,12 @@ static void put(u32 d, const char *fmt, ...) {
   fputs(";\n", g);
 }
 
+// Inside a loop's function the count is a local already: instructions are
+// charged to it as they go, which keeps every addition a constant.
+static int loop_text;
+
 static void charge(void) {
-  fprintf(g, "    due += %d;\n", acc);
+  fprintf(g, loop_text ? "    CY(%d);\n" : "    due += %d;\n", acc);
   acc = 0;
 }
 
@@ -943,8 +947,11 @@ static void gen_loop(int id) {
     fprintf(g, "L%08x:\n    n++; due = 0; ld = 0;\n", b->pc);
     acc = 0;
     pend = 0;
-    if (!gen_words(words, b->pc, b->n, 1, 1)) continue;
-    fprintf(g, "    CY(due + %d);\n", acc);
+    loop_text = 1;
+    int open = gen_words(words, b->pc, b->n, 1, 1);
+    loop_text = 0;
+    if (!open) continue;
+    fprintf(g, "    CY(%d);\n", acc);
     u32 in[2];
     int k = loop_edges(r, in);
     for (int e = 0; e < k; e++)

@@ -169,7 +169,7 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
   if (!iso) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); }
 }
 /* The same test as RC_IS_RAM, cheapest for the usual cached segment. */
-#define RC_INRAM(a) (__builtin_expect(((a) & 0xDF800000u) == 0x80000000u, 1) || ((a) & 0xFF800000u) == 0)
+#define RC_INRAM(a) __builtin_expect(((((a) >> 23) & 0xBFu) == 0) & (((a) >> 23) != 0x40u), 1)
 #define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), e)
 #define RC_OUT(e) RC_OUT_BLOCK(e)
 #define RC_OUTV(e) RC_OUT(e)
