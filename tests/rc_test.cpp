@@ -581,19 +581,24 @@ TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
   const int FRAMES = 12;
   for (const char *rom : {"etat_devices", "shell_idle", "lisible_rom"}) {
     SCOPED_TRACE(rom);
-    auto frames = [&](bool runs) {
+    // runs: 0 one block and one tick at a time, 1 the frame loop (which
+    // watches the start-up shell's address until the game has started), 2
+    // the frame loop of a started game (no address watched, so blocks also
+    // go on into one another and into loops without the dispatcher).
+    auto frames = [&](int runs) {
       std::vector<u64> out;
       memset(P, 0, sizeof *P);
       EXPECT_TRUE(guest_load_rom(rom));
       cpu_reset();
       hw_reset();
       for (int f = 0; f < FRAMES; f++) {
-        if (runs) {
+        if (runs == 1) {
           run_frame();
         } else {
           P->vblank_flag = 0;
           while (!P->vblank_flag) {
-            cpu_block();
+            if (runs) cpu_run();
+            else cpu_block();
             hw_tick();
           }
         }
@@ -604,17 +609,19 @@ TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
     rc_mode = 1;
     rc_collect_clear();
     rc_collecting = 1;
-    std::vector<u64> one = frames(false);
+    std::vector<u64> one = frames(0);
     rc_collecting = 0;
-    EXPECT_EQ(frames(true), one);
+    EXPECT_EQ(frames(1), one);
+    EXPECT_EQ(frames(2), one);
 
     Compiled c;
     ASSERT_TRUE(compile_collected(c));
     rc_use_table(c.rows.data(), (int)c.rows.size());
     rc_mode = 2;
     rc_hits = 0;
-    EXPECT_EQ(frames(false), one);
-    EXPECT_EQ(frames(true), one);
+    EXPECT_EQ(frames(0), one);
+    EXPECT_EQ(frames(1), one);
+    EXPECT_EQ(frames(2), one);
     EXPECT_GT(rc_hits, 100u);
     rc_use_table(nullptr, 0);
   }
