@@ -821,9 +821,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // loops, a loop with an if inside) are also written as one function, each
 // block at a label: guest registers and the cycle count stay in host locals
 // from block to block and a branch to another block of the loop is a jump.
-// The function is entered through any of its blocks, with no load pending
-// and while the run lets blocks go on into one another (else that block runs
-// alone). A jump to another of its blocks is taken only when that block
+// The function is entered through any of its blocks, with no load pending,
+// with the cache isolation off, and while the run lets blocks go on into one
+// another (else that block runs alone). A jump to another of its blocks is taken only when that block
 // could be gone on into alone: its words in memory (compared the first time
 // it is reached in an entry, at most once a run while its pages keep their
 // generation) and no readable function at its pc, and neither the next

@@ -168,7 +168,8 @@ static inline void rc_ram_sh(Cpu *c, u32 a, u16 v, u32 iso) {
 static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
   if (!iso) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); }
 }
-/* The same test as RC_IS_RAM, cheapest for the usual cached segment. */
+/* The same test as RC_IS_RAM in one shift: address bits 31-23 are 0, 0x100
+   or 0x140. */
 #define RC_INRAM(a) __builtin_expect(((((a) >> 23) & 0xBFu) == 0) & (((a) >> 23) != 0x40u), 1)
 #define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), e)
 #define RC_OUT(e) RC_OUT_BLOCK(e)
