@@ -64,7 +64,9 @@ static Run run_mode(int mode) {
 
 // The translated kernel alone, n times: a profiler's toggle names this.
 __attribute__((noinline)) static void profile_translated(int n) {
-  for (; n > 0; n--) run_mode(2);
+  double best = 1e9;
+  for (; n > 0; n--) best = std::min(best, run_mode(2).seconds);
+  printf("translated kernel: best %.4f s\n", best);
 }
 
 // Collects the blocks of whatever runs, writes them as C and loads them
@@ -78,7 +80,11 @@ static bool translate(std::vector<RBlock> &rows, void (*workload)()) {
   std::string dir = mkdtemp(tmpl);
   int n = rc_generate(dir.c_str());
   if (n <= 0) return false;
-  std::string cmd = "cc -O2 -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
+  // The program's own flags for generated files; BENCH_RC_CFLAGS adds more
+  // (-g for a profiler).
+  const char *extra = getenv("BENCH_RC_CFLAGS");
+  std::string cmd = "cc -O2 -w -fno-strict-aliasing -shared -fPIC " + std::string(extra ? extra : "") +
+                    " -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
   int parts = (n + 1499) / 1500;
   for (int p = 0; p < parts; p++) cmd += " " + dir + "/rc_" + (p < 10 ? "00" : p < 100 ? "0" : "") + std::to_string(p) + ".c";
   if (system(cmd.c_str()) != 0) return false;

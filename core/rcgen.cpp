@@ -4,8 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/cpu.h"
 #include "core/machine.h"
@@ -371,8 +373,12 @@ static void put(u32 d, const char *fmt, ...) {
   fputs(";\n", g);
 }
 
+// Inside a loop's function the count is a local already: instructions are
+// charged to it as they go, which keeps every addition a constant.
+static int loop_text;
+
 static void charge(void) {
-  fprintf(g, "    due += %d;\n", acc);
+  fprintf(g, loop_text ? "    CY(%d);\n" : "    due += %d;\n", acc);
   acc = 0;
 }
 
@@ -604,15 +610,107 @@ static int ram_pc(u32 pc) {
   return (pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5);
 }
 
+// The instructions of a block, into g. The first one reads its operands from
+// s and t (the values from before a load the block may be entered with)
+// unless direct. 0 when an instruction ended the function (exception exit).
+static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direct) {
+  for (u32 i = 0; i < n; i++) {
+    u32 w = words[i], A = pc + 4 * i;
+    char text[64];
+    dis(w, A, text, sizeof text);
+    fprintf(g, "    /* %08x: %s */\n", A, text);
+    acc += 1;
+    u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
+    Sx = i || direct ? regtext(rs) : "s";
+    Tx = i || direct ? regtext(rt) : "t";
+    if (pend) {
+      // Printed directly: the operand texts must stay as they are.
+      if (rs == pend) {
+        fprintf(g, "    s = R%u;\n", pend);
+        Sx = "s";
+      }
+      if (rt == pend) {
+        fprintf(g, "    t = R%u;\n", pend);
+        Tx = "t";
+      }
+      fprintf(g, "    R%u = ld;\n", pend);
+      used_regs |= 1u << pend;
+      written_regs |= 1u << pend;
+      pend = 0;
+    }
+    int in_slot = ends_branch && i == n - 1;
+    if (!gen_ins(w, A, in_slot)) return 0;
+    pend = delayed_dest(w);
+    if (ends_branch && i == n - 2) {
+      u32 op = w >> 26;
+      if (op == 2 || op == 3)
+        fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
+      else if (op != 0)
+        fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
+    }
+  }
+  return 1;
+}
+
 static int gen_failed;
 
-static void gen_block(const CBlock *b, int variant) {
+// Whether the block may go straight on into other blocks of its file (see
+// gen_block), its branch's target and fall-through (0: none), and whether it
+// may loop onto itself.
+static int chain_info(const CBlock *cbk, u32 next[2], int *self) {
+  const u32 *words = pool + cbk->off;
+  u32 pc = cbk->pc, n = cbk->n;
+  next[0] = next[1] = 0;
+  *self = 0;
+  if (n < 2 || !rc_is_branch(words[n - 2]) || delayed_dest(words[n - 1]) != 0) return 0;
+  u32 b = words[n - 2], op = b >> 26, at = pc + 4 * (n - 2);
+  if (!(op == 2 || op == 3 || (op >= 4 && op <= 7) || op == 1)) return 0;
+  for (u32 i = 0; i < n; i++)
+    if ((words[i] >> 26) == 16) return 0;
+  next[0] = branch_target(b, at);
+  if (op != 2 && op != 3) next[1] = at + 8;
+  // Linking branches write the link register: a pass again would not
+  // start from the same state, so they never loop onto themselves.
+  int links = op == 3 || (op == 1 && ((b >> 16) & 0x1E) == 0x10);
+  *self = next[0] == pc && !links;
+  return 1;
+}
+
+// Row of the block at t that another block may go straight on into, or -1.
+static int chain_row(u32 t) {
+  if ((t & 3) || !ram_pc(t)) return -1;
+  int row = part_row(t);
+  // The first variant may have gone into the previous file.
+  if (row < 0 || cb[row].n == 0 || (row > 0 && cb[row - 1].pc == t)) return -1;
+  // A short loop onto itself may be idle: the run counts those forward.
+  const u32 *tw = pool + cb[row].off;
+  if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
+      branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
+    return -1;
+  if ((t & 0x1FFFFFu) + 4 * cb[row].n > 0x200000u) return -1;
+  return row;
+}
+
+// The condition under which a block going to t may enter the block at t
+// (chain_row) without the dispatcher.
+static void chain_cond(u32 t) {
+  u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
+  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x))", t, t, t, tn,
+          o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
+}
+static void chain_test(u32 t) {
+  fprintf(g, "if (tg == 0x%08xu && ", t);
+  chain_cond(t);
+  fputs(")", g);
+}
+
+static void gen_block(const CBlock *b, int variant, char prefix) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
   acc = 0;
   pend = 0;
   if (n == 0) {
-    fprintf(g, "static void b_%08x_%d(Cpu *c) {\n", pc, variant);
+    fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n", prefix, pc, variant);
     fprintf(g, "    c->pc = 0x%08xu;\n    c->next_pc = c->pc + 4;\n    c->load_reg = 0; c->load_val = 0;\n}\n\n", pc);
     return;
   }
@@ -627,22 +725,9 @@ static void gen_block(const CBlock *b, int variant) {
   // variant at its pc, holds the words in memory (compared once a run, then
   // kept while its pages keep their generation), and no readable function
   // is registered at its pc.
-  int self = 0, chain = 0;
-  u32 next[2] = {0, 0};
-  if (ends_branch && delayed_dest(words[n - 1]) == 0) {
-    u32 b = words[n - 2], op = b >> 26, at = pc + 4 * (n - 2);
-    chain = op == 2 || op == 3 || (op >= 4 && op <= 7) || op == 1;
-    for (u32 i = 0; i < n && chain; i++)
-      if ((words[i] >> 26) == 16) chain = 0;
-    if (chain) {
-      next[0] = branch_target(b, at);
-      if (op != 2 && op != 3) next[1] = at + 8;
-      // Linking branches write the link register: a pass again would not
-      // start from the same state, so they never loop onto themselves.
-      int links = op == 3 || (op == 1 && ((b >> 16) & 0x1E) == 0x10);
-      self = next[0] == pc && !links;
-    }
-  }
+  int self = 0;
+  u32 next[2];
+  int chain = chain_info(b, next, &self);
   u32 seg = pc >> 29, pg0 = RC_WGEN_PAGES, pg1 = RC_WGEN_PAGES;
   if ((pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5)) {
     pg0 = (pc & 0x1FFFFFu) >> RC_WGEN_SHIFT;
@@ -662,45 +747,7 @@ static void gen_block(const CBlock *b, int variant) {
   used_regs = written_regs = 0;
   uses_hilo = writes_hilo = 0;
   u32 rs0 = (words[0] >> 21) & 31, rt0 = (words[0] >> 16) & 31;
-  int closed = 0;
-  for (u32 i = 0; i < n; i++) {
-    u32 w = words[i], A = pc + 4 * i;
-    char text[64];
-    dis(w, A, text, sizeof text);
-    fprintf(g, "    /* %08x: %s */\n", A, text);
-    acc += 1;
-    u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
-    Sx = i ? regtext(rs) : "s";
-    Tx = i ? regtext(rt) : "t";
-    if (pend) {
-      // Printed directly: the operand texts must stay as they are.
-      if (rs == pend) {
-        fprintf(g, "    s = R%u;\n", pend);
-        Sx = "s";
-      }
-      if (rt == pend) {
-        fprintf(g, "    t = R%u;\n", pend);
-        Tx = "t";
-      }
-      fprintf(g, "    R%u = ld;\n", pend);
-      used_regs |= 1u << pend;
-      written_regs |= 1u << pend;
-      pend = 0;
-    }
-    int in_slot = ends_branch && i == n - 1;
-    if (!gen_ins(w, A, in_slot)) {
-      closed = 1;
-      break;
-    }
-    pend = delayed_dest(w);
-    if (ends_branch && i == n - 2) {
-      u32 op = w >> 26;
-      if (op == 2 || op == 3)
-        fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
-      else if (op != 0)
-        fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
-    }
-  }
+  int closed = !gen_words(words, pc, n, ends_branch, 0);
   if (!closed) {
     fprintf(g, "    CY(due + %d);\n", acc);
     if (ends_branch)
@@ -724,20 +771,11 @@ static void gen_block(const CBlock *b, int variant) {
       fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", g);
       for (int k = 0; k < 2; k++) {
         u32 t = next[k];
-        if (!t || (self && t == pc) || (t & 3) || !ram_pc(t)) continue;
-        int row = part_row(t);
-        if (row < 0 || cb[row].n == 0) continue;
-        // A short loop onto itself may be idle: the run counts those forward.
-        const u32 *tw = pool + cb[row].off;
-        if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
-            branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
-          continue;
-        u32 o = t & 0x1FFFFFu, tn = cb[row].n;
-        if (o + 4 * tn > 0x200000u) continue;
-        fprintf(g,
-                "        if (tg == 0x%08xu && RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, "
-                "&v_%08x)) { rc_self_runs++; b_%08x_0(c); return; }\n",
-                t, t, t, t, tn, o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t, t);
+        if (!t || (self && t == pc) || chain_row(t) < 0) continue;
+        fputs("        ", g);
+        chain_test(t);
+        fputs(" { rc_self_runs++; b_", g);
+        fprintf(g, "%08x_0(c); return; }\n", t);
       }
       fputs("    }\n", g);
     }
@@ -756,8 +794,9 @@ static void gen_block(const CBlock *b, int variant) {
   for (u32 i = 0; i < n; i++)
     if ((words[i] >> 26) == 16) cop0 = 1;
   fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
-  fprintf(g, "static void b_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", pc,
-          variant);
+  fputs("#define LEAVE() ((void)0)\n", g);
+  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", prefix,
+          pc, variant);
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
   fprintf(g, "    s = %s%s%s; t = %s%s%s;\n", rs0 ? "c->r[" : "0u", rs0 ? std::to_string(rs0).c_str() : "",
@@ -773,7 +812,220 @@ static void gen_block(const CBlock *b, int variant) {
   }
   if (body) fwrite(body, 1, blen, g);
   free(body);
-  fputs("}\n#undef SYNC\n#undef ISO\n\n", g);
+  fputs("}\n#undef SYNC\n#undef ISO\n#undef LEAVE\n\n", g);
+}
+
+// ------------------------------------------------------------------ loops
+//
+// Blocks of a file that branch to one another in a cycle (a loop, nested
+// loops, a loop with an if inside) are also written as one function, each
+// block at a label: guest registers and the cycle count stay in host locals
+// from block to block and a branch to another block of the loop is a jump.
+// The function is entered through any of its blocks, with no load pending,
+// with the cache isolation off, and while the run lets blocks go on into one
+// another (else that block runs alone). A jump to another of its blocks is taken only when that block
+// could be gone on into alone: its words in memory (compared the first time
+// it is reached in an entry, at most once a run while its pages keep their
+// generation) and no readable function at its pc, and neither the next
+// hardware event nor an access to an I/O register nor a store into the
+// loop's own words ended the going on. Each block entered counts as a block
+// gone on into.
+
+enum { LOOP_MAX_BLOCKS = 64 };  // one bit each in a 64-bit mask
+
+static u32 member_index(const std::vector<u32> &rows, u32 row) {
+  return (u32)(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
+}
+
+static std::vector<std::vector<u32>> loops;  // rows of each loop, first-found order
+static std::vector<int> loop_of;             // per row of the part: its loop, or -1
+static std::vector<int> tj_index, tj_low, tj_on;
+static std::vector<u32> tj_stack;
+static int tj_next;
+
+// Targets of row i (variant 0, may go on) inside the part that may be jumped
+// to from it within a loop: itself when it may loop onto itself, or another
+// block that may go on in turn.
+static int loop_edges(u32 i, u32 out[2]) {
+  int self;
+  u32 next[2];
+  int k = 0;
+  if (!chain_info(&cb[i], next, &self)) return 0;
+  for (int e = 0; e < 2; e++) {
+    u32 t = next[e];
+    if (!t) continue;
+    if (t == cb[i].pc) {
+      if (self) out[k++] = i;
+      continue;
+    }
+    int row = chain_row(t);
+    u32 nx[2];
+    int sf;
+    if (row >= 0 && chain_info(&cb[row], nx, &sf)) out[k++] = (u32)row;
+  }
+  return k;
+}
+
+static int loop_member(u32 i) {
+  if (i > 0 && cb[i - 1].pc == cb[i].pc) return 0;  // variants other than the first
+  const CBlock *b = &cb[i];
+  if (!ram_pc(b->pc) || (b->pc & 0x1FFFFFu) + 4 * b->n > 0x200000u) return 0;
+  u32 nx[2];
+  int sf;
+  return chain_info(b, nx, &sf);
+}
+
+static void tarjan(u32 v) {
+  tj_index[v - part_lo] = tj_low[v - part_lo] = tj_next++;
+  tj_stack.push_back(v);
+  tj_on[v - part_lo] = 1;
+  u32 out[2];
+  int k = loop_edges(v, out);
+  int self_edge = 0;
+  for (int e = 0; e < k; e++) {
+    u32 w = out[e];
+    if (w == v) self_edge = 1;
+    if (!loop_member(w)) continue;
+    if (tj_index[w - part_lo] < 0) {
+      tarjan(w);
+      tj_low[v - part_lo] = std::min(tj_low[v - part_lo], tj_low[w - part_lo]);
+    } else if (tj_on[w - part_lo]) {
+      tj_low[v - part_lo] = std::min(tj_low[v - part_lo], tj_index[w - part_lo]);
+    }
+  }
+  if (tj_low[v - part_lo] != tj_index[v - part_lo]) return;
+  std::vector<u32> comp;
+  u32 w;
+  do {
+    w = tj_stack.back();
+    tj_stack.pop_back();
+    tj_on[w - part_lo] = 0;
+    comp.push_back(w);
+  } while (w != v);
+  if ((comp.size() > 1 || self_edge) && comp.size() <= LOOP_MAX_BLOCKS) {
+    std::sort(comp.begin(), comp.end());
+    for (u32 r : comp) loop_of[r - part_lo] = (int)loops.size();
+    loops.push_back(comp);
+  }
+}
+
+static void find_loops(void) {
+  u32 n = part_hi - part_lo;
+  loops.clear();
+  loop_of.assign(n, -1);
+  tj_index.assign(n, -1);
+  tj_low.assign(n, 0);
+  tj_on.assign(n, 0);
+  tj_stack.clear();
+  tj_next = 0;
+  for (u32 i = part_lo; i < part_hi; i++)
+    if (loop_member(i) && tj_index[i - part_lo] < 0) tarjan(i);
+}
+
+static void gen_loop(int id) {
+  const std::vector<u32> &rows = loops[id];
+  u32 lo = 0xFFFFFFFFu, hi = 0;
+  for (u32 r : rows) {
+    u32 o = cb[r].pc & 0x1FFFFFu;
+    lo = std::min(lo, o);
+    hi = std::max(hi, o + 4 * cb[r].n);
+  }
+  FILE *out = g;
+  char *body = nullptr;
+  size_t blen = 0;
+  g = open_memstream(&body, &blen);
+  if (!g) {
+    g = out;
+    gen_failed = 1;
+    return;
+  }
+  used_regs = written_regs = 0;
+  uses_hilo = writes_hilo = 0;
+  for (u32 r : rows) {
+    const CBlock *b = &cb[r];
+    const u32 *words = pool + b->off;
+    fprintf(g, "L%08x:\n    n++; due = 0; ld = 0;\n", b->pc);
+    acc = 0;
+    pend = 0;
+    loop_text = 1;
+    int open = gen_words(words, b->pc, b->n, 1, 1);
+    loop_text = 0;
+    if (!open) continue;
+    fprintf(g, "    CY(%d);\n", acc);
+    u32 in[2];
+    int k = loop_edges(r, in);
+    for (int e = 0; e < k; e++)
+      if (loop_of[in[e] - part_lo] == id) {
+        // Each block's words are compared (or found unchanged) once per
+        // entry of the loop, the first time it is reached.
+        u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
+        // A block going round onto itself holds the words it was entered with.
+        if (in[e] == r) {
+          fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
+          continue;
+        }
+        fprintf(g, "    if (tg == 0x%08xu && n < lim && ((ok >> %u) & 1 || ", t, bit);
+        chain_cond(t);
+        fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
+      }
+    int self;
+    u32 next[2];
+    chain_info(b, next, &self);
+    int opened = 0;
+    for (int e = 0; e < 2; e++) {
+      u32 t = next[e];
+      if (!t || t == b->pc || chain_row(t) < 0 || loop_of[chain_row(t) - part_lo] == id) continue;
+      if (!opened) fputs("    if (n < lim) {\n", g);
+      opened = 1;
+      fputs("        ", g);
+      chain_test(t);
+      fprintf(g, " { nx = b_%08x_0; goto out; }\n", t);
+    }
+    if (opened) fputs("    }\n", g);
+    fputs("    goto out;\n", g);
+  }
+  if (fclose(g) != 0) gen_failed = 1;
+  g = out;
+
+  fputs("#define SYNC() (", g);
+  for (u32 k = 1; k < 32; k++)
+    if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
+  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
+  fputs("c->cycles = RG_CYCLES(), (void)0)\n", g);
+  fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef OWN\n#define OWN(a) RG_OWN(a)\n#undef LEAVE\n"
+        "#define LEAVE() RG_LEAVE()\n",
+        g);
+  fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
+  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n"
+        "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n",
+        g);
+  fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
+  for (u32 k = 1; k < 32; k++)
+    if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
+  if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", g);
+  fputs("    switch (entry) {\n", g);
+  for (size_t k = 0; k < rows.size(); k++) fprintf(g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);
+  fputs("    }\n", g);
+  if (body) fwrite(body, 1, blen, g);
+  free(body);
+  fputs("out:\n    c->pc = tg;\n    c->next_pc = tg + 4;\n    c->load_reg = 0; c->load_val = ld;\n    SYNC();\n"
+        "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n}\n",
+        g);
+  fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef OWN\n#define OWN(a) ((void)0)\n#undef LEAVE\n"
+        "#define LEAVE() ((void)0)\n",
+        g);
+  for (size_t k = 0; k < rows.size(); k++) {
+    u32 pc = cb[rows[k]].pc;
+    fprintf(g,
+            "static void b_%08x_0(Cpu *c) {\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)) "
+            "g_%03d(c, %zu);\n"
+            "    else s_%08x_0(c);\n}\n",
+            pc, id, k, pc);
+  }
+  fputs("\n", g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
@@ -817,9 +1069,13 @@ int rc_generate(const char *folder) {
     fputs("/* Généré par zelnative --gen-c depuis le disque du joueur : ne pas mettre dans un dépôt. */\n"
           "#include \"recomp.h\"\n\n",
           g);
+    // Packing guest registers into vector registers costs the loops far
+    // more in moves than it saves in stores.
+    fputs("#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC optimize(\"no-tree-slp-vectorize\")\n#endif\n\n", g);
     u32 lo = p * 1500, hi = lo + 1500 < N ? lo + 1500 : N;
     part_lo = lo;
     part_hi = hi;
+    find_loops();
     // Every block may be gone on into from another of the file.
     for (u32 i = lo; i < hi; i++) {
       fprintf(g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
@@ -832,8 +1088,9 @@ int rc_generate(const char *folder) {
       fprintf(g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
       for (u32 k = 0; k < b->n; k++) fprintf(g, "%s0x%08x", k ? "," : "", pool[b->off + k]);
       fputs("};\n", g);
-      gen_block(b, variant[i]);
+      gen_block(b, variant[i], loop_of[i - lo] >= 0 ? 's' : 'b');
     }
+    for (size_t k = 0; k < loops.size(); k++) gen_loop((int)k);
     fprintf(g, "const RBlock rc_part%03u[] = {\n", p);
     for (u32 i = lo; i < hi; i++)
       fprintf(g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,

@@ -61,7 +61,12 @@ extern const u8 *rc_gfilter;
 #define RC_RAM(c) ((u8 *)(c) + RC_RAM_OFFSET)
 #define RC_SR_ISOLATED(c) ((c)->cop0[12] & 0x10000u)
 
-#define CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
+#define RC_CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
+#define CY(n) RC_CY(n)
+/* Hooks of the code that keeps a loop's blocks in one function: what a way
+   out of it must add, and what a store into RAM must note. */
+#define LEAVE() ((void)0)
+#define OWN(a) ((void)0)
 
 #define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
 
@@ -163,15 +168,49 @@ static inline void rc_ram_sh(Cpu *c, u32 a, u16 v, u32 iso) {
 static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
   if (!iso) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); }
 }
-/* The same test as RC_IS_RAM, cheapest for the usual cached segment. */
-#define RC_INRAM(a) __builtin_expect((((a) & 0xDF800000u) == 0x80000000u) || (((a) & 0xFF800000u) == 0), 1)
-#define RC_OUT(e) (SYNC(), rc_flush(c, &due), e)
+/* The same test as RC_IS_RAM in one shift: address bits 31-23 are 0, 0x100
+   or 0x140. */
+#define RC_INRAM(a) __builtin_expect(((((a) >> 23) & 0xBFu) == 0) & (((a) >> 23) != 0x40u), 1)
+#define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), e)
+#define RC_OUT(e) RC_OUT_BLOCK(e)
+#define RC_OUTV(e) RC_OUT(e)
 #define LWS(a) (RC_INRAM(a) ? rc_ram_lw(c, (a)) : RC_OUT(mem_read32(a)))
 #define LHS(a) (RC_INRAM(a) ? rc_ram_lh(c, (a)) : RC_OUT((u32)mem_read16(a)))
 #define LBS(a) (RC_INRAM(a) ? rc_ram_lb(c, (a)) : RC_OUT((u32)mem_read8(a)))
-#define SWS(a, v) (RC_INRAM(a) ? rc_ram_sw(c, (a), (v), ISO()) : RC_OUT(mem_write32((a), (v))))
-#define SHS(a, v) (RC_INRAM(a) ? rc_ram_sh(c, (a), (v), ISO()) : RC_OUT(mem_write16((a), (v))))
-#define SBS(a, v) (RC_INRAM(a) ? rc_ram_sb(c, (a), (v), ISO()) : RC_OUT(mem_write8((a), (v))))
+#define SWS(a, v) (RC_INRAM(a) ? (rc_ram_sw(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write32((a), (v))))
+#define SHS(a, v) (RC_INRAM(a) ? (rc_ram_sh(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write16((a), (v))))
+#define SBS(a, v) (RC_INRAM(a) ? (rc_ram_sb(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write8((a), (v))))
+
+/* A loop's blocks in one function count in one local, n: the instructions
+   since the cycle count `base` in the high bits, the blocks entered in the
+   low RG_BLOCK_BITS. A jump to another block of the loop needs n below lim,
+   the instructions left up to the run's next hardware event (at most
+   RG_MAX_INSNS, so that the block count cannot overflow into the
+   instruction count); lim drops to 0 for good once an access touched an I/O
+   register or a store hit the loop's own words (RAM offsets rg_lo up to
+   rg_lo + rg_span). The loop is entered only with the status register's
+   cache isolation off, which none of its blocks can change. */
+#define RG_BLOCK_BITS 24
+#define RG_MAX_INSNS (1u << 20)
+#define RG_CYCLES() (base + (n >> RG_BLOCK_BITS) * (u64)cpu_cyc)
+static inline u64 rg_limit(u64 base) {
+  u64 cpc = (u64)cpu_cyc, q = RG_MAX_INSNS;
+  if (base >= rc_self_until) return 0;
+  if (cpc && (rc_self_until - base + cpc - 1) / cpc < q) q = (rc_self_until - base + cpc - 1) / cpc;
+  return q << RG_BLOCK_BITS;
+}
+/* Around a call out of RAM: the cycles as the processor record holds them,
+   then a fresh base (a device may have moved the clock); the blocks entered
+   so far are counted out. */
+#define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
+                   lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
+#define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
+#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); u32 o_ = (e); RG_BACK(); o_; })
+#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); e; RG_BACK(); }))
+#define RG_OWN(a) (__builtin_expect(((a) & 0x1FFFFFu) - rg_lo < rg_span, 0) ? (void)(lim = 0) : (void)0)
+/* Blocks entered, less the one the loop was entered through (counted by
+   whoever entered it). */
+#define RG_LEAVE() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)) - 1)
 
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))

@@ -581,19 +581,24 @@ TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
   const int FRAMES = 12;
   for (const char *rom : {"etat_devices", "shell_idle", "lisible_rom"}) {
     SCOPED_TRACE(rom);
-    auto frames = [&](bool runs) {
+    // runs: 0 one block and one tick at a time, 1 the frame loop (which
+    // watches the start-up shell's address until the game has started), 2
+    // the frame loop of a started game (no address watched, so blocks also
+    // go on into one another and into loops without the dispatcher).
+    auto frames = [&](int runs) {
       std::vector<u64> out;
       memset(P, 0, sizeof *P);
       EXPECT_TRUE(guest_load_rom(rom));
       cpu_reset();
       hw_reset();
       for (int f = 0; f < FRAMES; f++) {
-        if (runs) {
+        if (runs == 1) {
           run_frame();
         } else {
           P->vblank_flag = 0;
           while (!P->vblank_flag) {
-            cpu_block();
+            if (runs) cpu_run();
+            else cpu_block();
             hw_tick();
           }
         }
@@ -604,17 +609,19 @@ TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
     rc_mode = 1;
     rc_collect_clear();
     rc_collecting = 1;
-    std::vector<u64> one = frames(false);
+    std::vector<u64> one = frames(0);
     rc_collecting = 0;
-    EXPECT_EQ(frames(true), one);
+    EXPECT_EQ(frames(1), one);
+    EXPECT_EQ(frames(2), one);
 
     Compiled c;
     ASSERT_TRUE(compile_collected(c));
     rc_use_table(c.rows.data(), (int)c.rows.size());
     rc_mode = 2;
     rc_hits = 0;
-    EXPECT_EQ(frames(false), one);
-    EXPECT_EQ(frames(true), one);
+    EXPECT_EQ(frames(0), one);
+    EXPECT_EQ(frames(1), one);
+    EXPECT_EQ(frames(2), one);
     EXPECT_GT(rc_hits, 100u);
     rc_use_table(nullptr, 0);
   }
@@ -661,6 +668,84 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
   EXPECT_EQ(P->cpu.r[2], 101u);
   EXPECT_GE(rc_hits, 4u);
   rc_use_table(nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Nested loops translated as one function, run in runs of blocks, against
+// the same program one block and one tick at a time: the inner loop adds the
+// outer count and the number of interrupts taken so far into a table (which
+// thus records where each interrupt came); each outer round stores into the
+// inner loop's words an add or a subtract, as the count is even or odd (a
+// store into the loop's own code); vertical blank interrupts arrive while
+// the loops run.
+TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
+  const u32 S = 0x80010000, L0 = S + 20, L1 = L0 + 8, L2 = L1 + 36, END = L2 + 28;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADDU = R(33, 6, 3, 6);
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    // Interrupt handler: acknowledge everything, count, return.
+    put_words(0x80000080, {I(15, 0, 26, 0x1F80), I(43, 26, 0, 0x1070), I(9, 23, 23, 1), (16u << 26) | (27u << 16) | (14u << 11),
+                           0, R(8, 27, 0, 0), 0x42000010});
+    put_words(S, {I(15, 0, 8, 0x8001), I(13, 0, 3, 6000), I(15, 0, 9, ADDU >> 16), I(13, 9, 9, ADDU & 0xFFFF),
+                  I(13, 9, 10, 0),
+                  // L0: the table and the inner count
+                  I(15, 0, 4, 0x8002), I(13, 0, 5, 16),
+                  // L1: table[i] += outer count (or -=) + interrupts so far
+                  I(35, 4, 6, 0), 0, ADDU, R(33, 6, 23, 6), I(43, 4, 6, 0), I(9, 5, 5, 0xFFFF), I(9, 4, 4, 4),
+                  br(5, 5, 0, L1 + 28, L1), 0,
+                  // L2: next outer round, subtracting while the count is odd (the function field 0x21 becomes 0x23)
+                  I(9, 3, 3, 0xFFFF), I(12, 3, 12, 1), R(0, 0, 12, 12, 1), R(37, 9, 12, 10), I(43, 8, 10, L1 + 8 - S),
+                  br(5, 3, 0, L2 + 20, L0), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0});
+    P->cpu.cop0[12] = (1u << 10) | 1u;
+    P->i_mask = 1;
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  const int FRAMES = 4;
+  auto frames = [&](bool runs) {
+    std::vector<u64> out;
+    load();
+    for (int f = 0; f < FRAMES; f++) {
+      // The frame loop of a started game: runs of blocks with no address
+      // watched.
+      P->vblank_flag = 0;
+      while (!P->vblank_flag) {
+        if (runs) cpu_run();
+        else cpu_block();
+        hw_tick();
+      }
+      out.push_back(frame_print());
+    }
+    return out;
+  };
+  rc_mode = 1;
+  rc_collecting = 1;
+  std::vector<u64> want = frames(false);
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+  const u32 irqs = P->cpu.r[23];
+  EXPECT_GE(irqs, 2u) << "interrupts arrive while the loops run";
+  std::string dir;
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c, &dir));
+  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "the loops share a function";
+  system(("rm -rf " + dir).c_str());
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  rc_hits = 0;
+  EXPECT_EQ(frames(true), want);
+  EXPECT_EQ(P->cpu.r[23], irqs);
+  EXPECT_GT(rc_hits, 3000u * 16);
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
 }
 
 }  // namespace
