@@ -78,7 +78,7 @@ int mist_flag(const std::vector<float> &m) {
 
 // The sky mask through the developer's dump.
 std::vector<u8> sky_of(const std::vector<u32> &src, int w, int h) {
-  std::string path = testing::TempDir() + "ciel_masque.pgm";
+  std::string path = testing::TempDir() + "ciel_masque" + std::to_string(getpid()) + ".pgm";
   setenv("ZEL_CIEL_DUMP_CIEL", path.c_str(), 1);
   repaint(src, w, h, 1);
   unsetenv("ZEL_CIEL_DUMP_CIEL");
@@ -448,7 +448,7 @@ TEST_F(CielCache, SamplingWrapsAtTheSeamClampsRowsAndIsNeverZero) {
 }
 
 TEST_F(CielCache, SourceDumpAndLongDumpPaths) {
-  std::string dir = testing::TempDir() + "ciel_dump";
+  std::string dir = testing::TempDir() + "ciel_dump" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
   setenv("ZEL_CIEL_DUMP", dir.c_str(), 1);
   auto a = vram_with(0, 0x7FFF);
