@@ -315,7 +315,7 @@ static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
 }
 
 // id: identity_hash of the vertex's address and data.
-static u32 vertex_identity(u32 id) {
+static inline u32 vertex_identity(u32 id) {
   u32 k = 0;
   u32 s = (id * 0x9E3779B1u) >> 17;
   for (int p = 0; p < OCC_PROBES; p++) {
@@ -362,7 +362,7 @@ static inline u32 pc_key_hits(const PreciseBucket *b, u32 key) {
 }
 
 // A recent entry of the key at a close depth; -1 when there is none.
-__attribute__((noinline)) static int pc_close(const PreciseBucket *b, u32 hits, const PreciseStore &s) {
+static inline int pc_close(const PreciseBucket *b, u32 hits, const PreciseStore &s) {
   const f32 w = s.depth;
   for (u32 m = hits; m; m &= m - 1) {
     const int i = __builtin_ctz(m);
@@ -420,15 +420,11 @@ static inline void pc_insert(const PreciseStore &s) {
 // Redoes a command's projections in floating point and caches each under the
 // SXY word the integer projection produced, when both agree; then hands them
 // to the speed effects' capture.
+// idh: identity_hash of each vertex whose source is known, else 0.
 template <int SF, int LM>
-static void precise_redo(const Projection *p, int count) {
+static void precise_redo(const Projection *p, const u32 *idh, int count) {
   const u32 *d = P->gte.data;
   if (pc_table()) {
-    u32 idh[3];
-    for (int n = 0; n < count; n++) {
-      idh[n] = vsrc[n] ? identity_hash(vsrc[n], d[2 * n], (u16)d[2 * n + 1]) : 0;
-      if (idh[n]) __builtin_prefetch(&occ[(idh[n] * 0x9E3779B1u) >> 17], 1);
-    }
     const double h = (u16)cr(26);
     const u32 now = P->vblank_count;
 #ifdef __SSE2__
@@ -675,9 +671,15 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   constexpr int shift = SF ? 12 : 0;
   constexpr s32 lo = LM ? 0 : -0x8000;
   flag = 0;
+  u32 *d = P->gte.data;
+  // The vertices' identities need their occurrence slots: fetch them first.
+  u32 idh[N];
+  for (int n = 0; n < N; n++) {
+    idh[n] = vsrc[n] ? identity_hash(vsrc[n], d[2 * n], (u16)d[2 * n + 1]) : 0;
+    if (idh[n]) __builtin_prefetch(&occ[(idh[n] * 0x9E3779B1u) >> 17], 1);
+  }
   Camera c;
   camera_load(c);
-  u32 *d = P->gte.data;
   Projection p[N];
   u32 sz[N], q[N] = {};
   bool ok = c.fast;
@@ -713,7 +715,7 @@ __attribute__((noinline)) static void cmd_rtp(void) {
     for (int n = 0; n < N; n++) rtp(n, n == N - 1, &p[n]);
   }
   flag_store();
-  precise_redo<SF, LM>(p, N);
+  precise_redo<SF, LM>(p, idh, N);
 }
 
 template <int N>
