@@ -417,7 +417,14 @@ TEST(Gte, FastPathsMatchPlainModel) {
   };
   // A value that is usually small (a coordinate, a matrix element) and
   // sometimes anything.
-  auto small = [&](u32 range) { return (next() & 7) ? (u32)((s32)(next() % (2 * range)) - (s32)range) : next(); };
+  // The edges of the 16-bit fields and of the 2^30 translations the fast
+  // paths test against.
+  static const u32 kEdges[] = {0x8000,      0x7FFF,      0xFFFF,      0,           1,           0x80008000u, 0x7FFF8000u,
+                               0x40000000u, 0x3FFFFFFFu, 0xC0000000u, 0xBFFFFFFFu, 0x80000000u, 0x7FFFFFFFu};
+  auto small = [&](u32 range) {
+    if (next() & 7) return (u32)((s32)(next() % (2 * range)) - (s32)range);
+    return (next() & 1) ? next() : kEdges[next() % (sizeof kEdges / sizeof kEdges[0])];
+  };
   int mismatches = 0;
   for (int iter = 0; iter < 60000 && mismatches < 5; iter++) {
     for (int r = 0; r < 6; r += 2) {
@@ -437,6 +444,17 @@ TEST(Gte, FastPathsMatchPlainModel) {
     gte_write_ctrl(26, (next() & 7) ? 150 + next() % 900 : next());
     gte_write_ctrl(27, next());
     gte_write_ctrl(28, next());
+    // A matrix pair of -0x8000 twice by a vertex pair of -0x8000 twice: a
+    // sum of two products that leaves 32 bits.
+    if (next() % 32 == 0) {
+      const int row = next() % 3;
+      if (row == 0) gte_write_ctrl(0, 0x80008000u);
+      if (row == 1) gte_write_ctrl(1, (P->gte.ctrl[1] & 0xFFFF) | 0x80000000u), gte_write_ctrl(2, (P->gte.ctrl[2] & 0xFFFF0000u) | 0x8000u);
+      if (row == 2) gte_write_ctrl(3, 0x80008000u);
+      gte_write_data(2 * (next() % 3), 0x80008000u);
+      // A translation that brings the true sum back to 32 bits of zero.
+      if (next() & 1) gte_write_ctrl(5 + row, 0x80000 - (next() & 1));
+    }
     static const u32 kWords[] = {0x00001, 0x80001, 0x00030, 0x80030, 0x00012, 0x80012};
     u32 word = kWords[next() % 6] | ((next() & 1) << 10);
     if ((word & 0x3F) == 0x12) word |= (next() % 3) << 17 | (next() & 3) << 15 | (next() & 3) << 13;
