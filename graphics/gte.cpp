@@ -317,11 +317,11 @@ static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
 // id: identity_hash of the vertex's address and data.
 static inline u32 vertex_identity(u32 id) {
   u32 k = 0;
-  u32 s = (id * 0x9E3779B1u) >> 17;
+  const u32 s = (id * 0x9E3779B1u) >> 17, frame = gpu_flips;
   for (int p = 0; p < OCC_PROBES; p++) {
     Occurrence &o = occ[(s + p) & (OCC_SIZE - 1)];
-    if (o.frame != gpu_flips || o.id == 0) {
-      o = {id, gpu_flips, 1};
+    if (o.frame != frame || o.id == 0) {
+      o = {id, frame, 1};
       break;
     }
     if (o.id == id) {
@@ -453,7 +453,9 @@ static void precise_redo(const Projection *p, const u32 *idh, int count) {
       v = _mm_min_pd(_mm_set1_pd(32767.0), _mm_max_pd(_mm_set1_pd(lo), v));
       v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(f), v), off);
       v = _mm_min_pd(_mm_set1_pd(1023.0), _mm_max_pd(_mm_set1_pd(-1024.0), v));
-      const __m128d low = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, q.sy - 1, q.sx - 1));
+      // SX - 1 and SY - 1 from the screen word's two halves, sign-extended.
+      const __m128i sxy = _mm_cvtsi32_si128((int)q.key);
+      const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(_mm_srai_epi32(_mm_unpacklo_epi16(sxy, sxy), 16)), _mm_set1_pd(-1.0));
       const __m128d high = _mm_add_pd(low, _mm_set1_pd(3.0));
       if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(v, low), _mm_cmpgt_pd(v, high)))) continue;
       const __m128 xy = _mm_cvtpd_ps(v);
@@ -776,54 +778,39 @@ static void cmd_op(void) {
   ir_from_mac();
 }
 
-// The three rows with every partial sum checked, for a translation from 2^30.
-__attribute__((noinline)) static void mvm_checked(const s32 m[9], s64 t1, s64 t2, s64 t3, s32 x, s32 y, s32 z,
-                                                 s64 out[3]) {
-  out[0] = mac_row(1, t1, m[0], m[1], m[2], x, y, z);
-  out[1] = mac_row(2, t2, m[3], m[4], m[5], x, y, z);
-  out[2] = mac_row(3, t3, m[6], m[7], m[8], x, y, z);
-}
-
-__attribute__((noinline)) static void cmd_mvmva(u32 word) {
-  const u32 *cw = P->gte.ctrl;
-  u32 *d = P->gte.data;
-  const int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
-  // The matrix as five packed words, read element by element where it is used.
+// MVMVA's operands: the matrix as five packed words, the vector, the
+// translation.
+struct MvmvaInputs {
   u32 rows[5];
-  const u32 *mw = cw + mx * 8;
+  const u32 *mw;
+  s64 x, y, z;
+  const u32 *tw;
+};
+
+static inline void mvmva_inputs(u32 word, MvmvaInputs &in) {
+  static const u32 none[3] = {0, 0, 0};
+  const u32 *cw = P->gte.ctrl, *d = P->gte.data;
+  const int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
+  in.mw = cw + mx * 8;
   if (mx == 3) {
     const u32 r = d[6] & 0xFF, r13 = cw[1] & 0xFFFF, r22 = cw[2] & 0xFFFF;
-    rows[0] = ((0u - r) << 4 & 0xFFFF) | r << 20;
-    rows[1] = (d[8] & 0xFFFF) | r13 << 16;
-    rows[2] = r13 | r13 << 16;
-    rows[3] = r22 | r22 << 16;
-    rows[4] = r22;
-    mw = rows;
+    in.rows[0] = ((0u - r) << 4 & 0xFFFF) | r << 20;
+    in.rows[1] = (d[8] & 0xFFFF) | r13 << 16;
+    in.rows[2] = r13 | r13 << 16;
+    in.rows[3] = r22 | r22 << 16;
+    in.rows[4] = r22;
+    in.mw = in.rows;
   }
-  s64 x, y, z;
-  if (vx == 3) {
-    x = (s16)d[9], y = (s16)d[10], z = (s16)d[11];
-  } else {
-    x = lo16(d[2 * vx]), y = hi16(d[2 * vx]), z = lo16(d[2 * vx + 1]);
-  }
-  static const u32 none[3] = {0, 0, 0};
-  const u32 *tw = tx == 3 ? none : cw + 5 + 8 * tx;
-  const s64 t1 = (s32)tw[0], t2 = (s32)tw[1], t3 = (s32)tw[2];
-  const s64 m11 = lo16(mw[0]), m12 = hi16(mw[0]), m13 = lo16(mw[1]), m21 = hi16(mw[1]), m22 = lo16(mw[2]);
-  const s64 m23 = hi16(mw[2]), m31 = lo16(mw[3]), m32 = hi16(mw[3]), m33 = lo16(mw[4]);
-  s64 r1, r2, r3;
-  flag = 0;
-  if (((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) < (1ULL << 31)) {
-    // See mac_row: no partial sum can overflow.
-    r1 = t1 * 0x1000 + m11 * x + m12 * y + m13 * z;
-    r2 = t2 * 0x1000 + m21 * x + m22 * y + m23 * z;
-    r3 = t3 * 0x1000 + m31 * x + m32 * y + m33 * z;
-  } else {
-    const s32 m[9] = {(s32)m11, (s32)m12, (s32)m13, (s32)m21, (s32)m22, (s32)m23, (s32)m31, (s32)m32, (s32)m33};
-    s64 out[3];
-    mvm_checked(m, t1, t2, t3, (s32)x, (s32)y, (s32)z, out);
-    r1 = out[0], r2 = out[1], r3 = out[2];
-  }
+  if (vx == 3)
+    in.x = (s16)d[9], in.y = (s16)d[10], in.z = (s16)d[11];
+  else
+    in.x = lo16(d[2 * vx]), in.y = hi16(d[2 * vx]), in.z = lo16(d[2 * vx + 1]);
+  in.tw = tx == 3 ? none : cw + 5 + 8 * tx;
+}
+
+// MACn and IRn from the three sums, then FLAG.
+static inline void mvmva_out(s64 r1, s64 r2, s64 r3) {
+  u32 *d = P->gte.data;
   const int shift = sf ? 12 : 0;
   raw[1] = r1, raw[2] = r2, raw[3] = r3;
   const u32 m1 = (u32)(r1 >> shift), m2 = (u32)(r2 >> shift), m3 = (u32)(r3 >> shift);
@@ -837,6 +824,34 @@ __attribute__((noinline)) static void cmd_mvmva(u32 word) {
     set_ir(3, (s32)m3, lm);
   }
   flag_store();
+}
+
+// A translation from 2^30: every partial sum checked.
+__attribute__((noinline)) static void mvmva_checked(u32 word) {
+  MvmvaInputs in;
+  mvmva_inputs(word, in);
+  const u32 *m = in.mw;
+  const s32 x = (s32)in.x, y = (s32)in.y, z = (s32)in.z;
+  flag = 0;
+  const s64 r1 = mac_row(1, (s32)in.tw[0], lo16(m[0]), hi16(m[0]), lo16(m[1]), x, y, z);
+  const s64 r2 = mac_row(2, (s32)in.tw[1], hi16(m[1]), lo16(m[2]), hi16(m[2]), x, y, z);
+  const s64 r3 = mac_row(3, (s32)in.tw[2], lo16(m[3]), hi16(m[3]), lo16(m[4]), x, y, z);
+  mvmva_out(r1, r2, r3);
+}
+
+__attribute__((noinline)) static void cmd_mvmva(u32 word) {
+  MvmvaInputs in;
+  mvmva_inputs(word, in);
+  const s64 t1 = (s32)in.tw[0], t2 = (s32)in.tw[1], t3 = (s32)in.tw[2];
+  if (((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) >= (1ULL << 31))
+    return mvmva_checked(word);
+  // See mac_row: no partial sum can overflow.
+  const u32 *m = in.mw;
+  const s64 x = in.x, y = in.y, z = in.z;
+  flag = 0;
+  mvmva_out(t1 * 0x1000 + lo16(m[0]) * x + hi16(m[0]) * y + lo16(m[1]) * z,
+            t2 * 0x1000 + hi16(m[1]) * x + lo16(m[2]) * y + hi16(m[2]) * z,
+            t3 * 0x1000 + lo16(m[3]) * x + hi16(m[3]) * y + lo16(m[4]) * z);
 }
 
 static void cmd_sqr(void) {
