@@ -616,14 +616,6 @@ struct Camera {
   s64 ofx, ofy, dqa, dqb;
   u32 h;
   bool fast;  // every translation below 2^30: no MAC1-3 sum can overflow
-#ifdef __SSE2__
-  // The rows as 16-bit pairs for a multiply-add: (R11 R12) (R21 R22) (R31 R32)
-  // against (VX VY), and (R13 0) (R23 0) (R33 0) against (VZ -). Sums of
-  // 16-bit products are exact in doubles, as are the translations x 0x1000.
-  __m128i pairs_xy, pairs_z;
-  __m128d t12;
-  double t3;
-#endif
 };
 
 static inline void camera_load(Camera &c) {
@@ -637,39 +629,21 @@ static inline void camera_load(Camera &c) {
   c.ofx = (s32)cw[24], c.ofy = (s32)cw[25];
   c.dqa = lo16(cw[27]), c.dqb = (s32)cw[28];
   c.h = (u16)cw[26];
-#ifdef __SSE2__
-  const u32 xy[3] = {cw[0], cw[1] >> 16 | cw[2] << 16, cw[3]};
-  c.pairs_xy = _mm_set_epi32(0, (int)xy[2], (int)xy[1], (int)xy[0]);
-  c.pairs_z = _mm_set_epi32(0, (int)(cw[4] & 0xFFFF), (int)(cw[2] >> 16), (int)(cw[1] & 0xFFFF));
-  // The one pair whose multiply-add leaves 32 bits: -0x8000 twice, by a
-  // vertex of -0x8000 twice. Such a matrix goes step by step.
-  if (xy[0] == 0x80008000u || xy[1] == 0x80008000u || xy[2] == 0x80008000u) c.fast = false;
-  c.t12 = _mm_set_pd((double)c.ty, (double)c.tx);
-  c.t3 = (double)c.tz;
-#endif
 }
 
 // One vertex through the common projection: nothing saturates but, at most,
 // IR3 from a depth past 0x7FFF and IR0. A handful of range tests prove it;
-// anything else is left to rtp, which goes step by step. Nothing is written
-// here, so a command whose vertices are not all common redoes them all.
+// anything else is left to rtp, which goes step by step. No register is
+// written here (raw only, which rtp writes again), so a command whose
+// vertices are not all common redoes them all.
 template <int SF, int LM>
 static inline bool rtp_calc(const Camera &c, u32 w0, u32 w1, Projection &p, u32 &sz_out, u32 &q_out) {
   constexpr int shift = SF ? 12 : 0;
   constexpr u32 lo = LM ? 0 : (u32)-0x8000, span = 0x7FFF - lo;
-#ifdef __SSE2__
-  const __m128i xy = _mm_madd_epi16(c.pairs_xy, _mm_set1_epi32((int)w0));
-  const __m128i zz = _mm_madd_epi16(c.pairs_z, _mm_set1_epi32((int)w1));
-  const __m128d s12 = _mm_add_pd(_mm_add_pd(_mm_cvtepi32_pd(xy), _mm_cvtepi32_pd(zz)), c.t12);
-  const __m128d s3 = _mm_add_sd(_mm_add_sd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(xy, xy)), _mm_cvtepi32_pd(_mm_unpackhi_epi64(zz, zz))),
-                                _mm_set_sd(c.t3));
-  const s64 r1 = _mm_cvttsd_si64(s12), r2 = _mm_cvttsd_si64(_mm_unpackhi_pd(s12, s12)), r3 = _mm_cvttsd_si64(s3);
-#else
   const s64 vx = (s16)w0, vy = (s16)(w0 >> 16), vz = (s16)w1;
   const s64 r1 = c.tx + c.r11 * vx + c.r12 * vy + c.r13 * vz;
   const s64 r2 = c.ty + c.r21 * vx + c.r22 * vy + c.r23 * vz;
   const s64 r3 = c.tz + c.r31 * vx + c.r32 * vy + c.r33 * vz;
-#endif
   const s32 m1 = (s32)(r1 >> shift), m2 = (s32)(r2 >> shift);
   const s64 z = r3 >> 12;
   // IR1 and IR2 in range, SZ3 in range and large enough for the division.
@@ -686,6 +660,8 @@ static inline bool rtp_calc(const Camera &c, u32 w0, u32 w1, Projection &p, u32 
   const s64 sx = (q * m1 + c.ofx) >> 16, sy = (q * m2 + c.ofy) >> 16;
   if (((u64)(sx + 1024) > 2047) | ((u64)(sy + 1024) > 2047)) return false;
   const u32 key = (u32)sy << 16 | ((u32)sx & 0xFFFF);
+  // The last vertex's sums are the command's.
+  raw[1] = r1, raw[2] = r2, raw[3] = r3;
   // The bucket the redo will store into, fetched while the others compute
   // (a prefetch never faults, even before the cache exists).
   __builtin_prefetch((const void *)((uintptr_t)pc + pc_bucket(key) * sizeof(PreciseBucket)), 1);
@@ -721,7 +697,6 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   if (ok && (u64)(mac0 + 0x80000000LL) <= 0xFFFFFFFFull) {
     const s64 i0 = mac0 >> 12;
     const Projection &l = p[N - 1];
-    raw[1] = l.raw1, raw[2] = l.raw2, raw[3] = l.raw3;
     const s32 m1 = (s32)(l.raw1 >> shift), m2 = (s32)(l.raw2 >> shift), m3 = (s32)(l.raw3 >> shift);
     d[25] = (u32)m1, d[26] = (u32)m2, d[27] = (u32)m3;
     d[9] = (u32)m1, d[10] = (u32)m2;
