@@ -393,6 +393,10 @@ static inline void pc_insert(const PreciseStore &s) {
     // The oldest slot gives way and becomes the newest.
     slot = order & 7;
     order = order >> 3 | slot << 21;
+  } else if ((order >> 21) == (u32)same) {
+    // Already the newest (a vertex drawn again each frame, alone under its
+    // word): the order stays.
+    slot = (u32)same;
   } else {
     // The slot leaves its place in the order for the newest one. Its place:
     // the lowest 3-bit field of order ^ (slot in every field) that is zero.
@@ -438,8 +442,14 @@ static void precise_redo(const Projection *p, const u32 *idh, int count) {
         gte_rtp_known++;
         id = vertex_identity(idh[n]);
       }
-      const double r3 = (double)q.raw3 * (1.0 / 4096.0);
-      const double dd = r3 < 0.0 ? 0.0 : r3 > 65535.0 ? 65535.0 : r3;
+#ifdef __SSE2__
+      // max and min return the value unless it is strictly beyond the bound,
+      // exactly as clampd does (the value is never -0 nor NaN).
+      const double dd = _mm_cvtsd_f64(_mm_min_sd(_mm_max_sd(_mm_set_sd((double)q.raw3 * (1.0 / 4096.0)), _mm_setzero_pd()),
+                                                 _mm_set_sd(65535.0)));
+#else
+      const double dd = clampd((double)q.raw3 * (1.0 / 4096.0), 0.0, 65535.0);
+#endif
       const bool divides = 2.0 * dd > h;
       const double f = divides ? h / dd : 1.9999847412109375;
       const double lo = LM ? 0.0 : -32768.0;
