@@ -9,14 +9,35 @@
 #include "graphics/gpu.h"
 #include "graphics/gte.h"
 
+// A model of 4096 triangles drawn once per frame: vertex words spread over
+// a part of the screen, as a real frame's are.
+static u32 model_xy[4096 * 3], model_z[4096 * 3];
+
+static void model_build(void) {
+  for (u32 k = 0; k < 4096 * 3; k++) {
+    const u32 h = k * 0x9E3779B1u;
+    model_xy[k] = (((h >> 4) & 0x3FF) - 512) & 0xFFFF;
+    model_xy[k] |= (((h >> 14) & 0x3FF) - 512) << 16;
+    model_z[k] = ((h >> 22) & 0x3FF) - 512;
+  }
+}
+
 // Nanoseconds per iteration of: new inputs, then the command (word 0: none).
-static double ns_per_iteration(u32 word, bool from_memory, int count) {
+// crowded: the three vertices of a command and the next commands' land on
+// one or two screen words (a far object collapsing into a pixel), so every
+// store goes to the bucket the previous one just changed.
+static double ns_per_iteration(u32 word, bool from_memory, bool crowded, int count) {
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < count; i++) {
-    // A moving model so keys spread over the cache as in a real frame.
     for (int r = 0; r < 6; r += 2) {
-      gte_write_data(r, (u32)((i * 7 + r * 13) & 0x3FF) | (u32)((i * 3 + r) & 0x3FF) << 16);
-      gte_write_data(r + 1, (u32)((i * 5 + r) & 0x7FF));
+      if (crowded) {
+        gte_write_data(r, (u32)((i * 7 + r * 13) & 0x3FF) | (u32)((i * 3 + r) & 0x3FF) << 16);
+        gte_write_data(r + 1, (u32)((i * 5 + r) & 0x7FF));
+      } else {
+        const int k = (i & 0xFFF) * 3 + r / 2;
+        gte_write_data(r, model_xy[k]);
+        gte_write_data(r + 1, model_z[k]);
+      }
       if (from_memory) gte_vsrc(r, 0x80100000u + (u32)(i & 0xFFF) * 24 + r * 4);
     }
     if (word) gte_command(word);
@@ -40,14 +61,18 @@ int main() {
   // ZEL_GTE_BENCH_N: fewer iterations, for a run under an instruction counter.
   const char *env = getenv("ZEL_GTE_BENCH_N");
   const int n = env && atoi(env) > 0 ? atoi(env) : 2000000;
+  model_build();
   struct {
     const char *name;
     u32 word;
-    bool mem;
+    bool mem, crowded;
     double goal;
-  } runs[] = {{"RTPT, source known", 0x80030, true, 60}, {"RTPT, source unknown", 0x80030, false, 0},
-              {"RTPS", 0x80001, true, 0},           {"NCDT", 0x80016, false, 0},
-              {"MVMVA", 0x80012, false, 10}};
+  } runs[] = {{"RTPT, source known", 0x80030, true, false, 60},
+              {"RTPT, source unknown", 0x80030, false, false, 0},
+              {"RTPS", 0x80001, true, false, 0},
+              {"NCDT", 0x80016, false, false, 0},
+              {"MVMVA", 0x80012, false, false, 10},
+              {"RTPT, one screen word", 0x80030, true, true, 0}};
   // The command's own time: the loop that only writes the inputs is timed
   // too and taken off; best of three.
   // ZEL_GTE_BENCH_ROW: only the rows whose name starts so.
@@ -56,7 +81,7 @@ int main() {
     if (only && strncmp(r.name, only, strlen(only)) != 0) continue;
     double best = 1e9;
     for (int k = 0; k < 3; k++) {
-      double with = ns_per_iteration(r.word, r.mem, n), without = ns_per_iteration(0, r.mem, n);
+      double with = ns_per_iteration(r.word, r.mem, r.crowded, n), without = ns_per_iteration(0, r.mem, r.crowded, n);
       if (with - without < best) best = with - without;
     }
     if (r.goal > 0)

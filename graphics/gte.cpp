@@ -39,25 +39,34 @@ static u32 vsrc[3];
 
 enum { PC_BUCKETS = 32768, PC_WAYS = 8, OCC_SIZE = 32768, OCC_PROBES = 64, PC_MAX_AGE = 4 };
 
-// A bucket keeps its keys and sequence numbers in its first cache line, so a
-// store that finds no entry of its key (the common case) reads one line and
-// writes the chosen entry's.
+// A bucket keeps in its first cache line what a store decides by (the keys
+// and the slots' age order), so a store that finds no entry of its key (the
+// common case) reads one line and writes the chosen entry's, which is half a
+// line.
 struct PreciseEntry {
   u32 identity, field;
   f32 depth, x, y, view_x, view_y;
   u32 src_xy;
-  u16 src_z;
 };
+// The slots oldest first, 3 bits each from the low end, kept XOR this value
+// so that a zeroed bucket lists them 0 to 7: the order in which a fresh bucket
+// fills. Ages are kept as an order rather than as numbers from a counter,
+// which would wrap after 2^32 stores and then evict the newest entries.
+constexpr u32 ORDER_ZERO = 0 | 1 << 3 | 2 << 6 | 3 << 9 | 4 << 12 | 5 << 15 | 6 << 18 | 7 << 21;
 struct alignas(64) PreciseBucket {
   u32 key[PC_WAYS];
-  u32 seq[PC_WAYS];  // 0: never used
+  u32 order;  // XOR ORDER_ZERO
+  u32 used;   // bit i: slot i was written since the cache was emptied
+  u16 src_z[PC_WAYS];
+  u32 spare[2];
   PreciseEntry e[PC_WAYS];
 };
-// 12 MiB read at random: on large pages (allocated with the first projection;
+static_assert(sizeof(PreciseBucket) == 320, "a header line and eight half lines");
+// 10 MiB read at random: on large pages (allocated with the first projection;
 // without memory the projections are simply not cached).
 static PreciseBucket *pc;
 static int pc_tried;
-static u32 prec_seq;
+static u32 prec_seq;  // stores so far (saved; nothing compares it)
 
 static inline PreciseBucket *pc_table(void) {
   if (!pc && !pc_tried) {
@@ -69,11 +78,9 @@ static inline PreciseBucket *pc_table(void) {
 
 // The integer result of one projection, for its floating-point redo.
 struct Projection {
-  int n;
-  s32 sx, sy;
-  u32 key;
   s64 raw1, raw2, raw3;
-  u32 idh;  // identity_hash of a vertex whose source is known
+  s32 sx, sy;
+  u32 key;  // the SXY word
 };
 
 struct Occurrence {
@@ -178,6 +185,12 @@ static inline void ir_from_mac(void) {
   set_ir(1, (s32)dr(25), lm);
   set_ir(2, (s32)dr(26), lm);
   set_ir(3, (s32)dr(27), lm);
+}
+
+// The command's FLAG, bit 31 summing up the error bits.
+static inline void flag_store(void) {
+  if (flag & F_ERROR_MASK) flag |= F_ERROR;
+  cr(31) = flag;
 }
 
 // One row of a matrix product: translation x 0x1000 + a.x + b.y + c.z, with
@@ -302,13 +315,13 @@ static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
 }
 
 // id: identity_hash of the vertex's address and data.
-static u32 vertex_identity(u32 id) {
+static inline u32 vertex_identity(u32 id) {
   u32 k = 0;
-  u32 s = (id * 0x9E3779B1u) >> 17;
+  const u32 s = (id * 0x9E3779B1u) >> 17, frame = gpu_flips;
   for (int p = 0; p < OCC_PROBES; p++) {
     Occurrence &o = occ[(s + p) & (OCC_SIZE - 1)];
-    if (o.frame != gpu_flips || o.id == 0) {
-      o = {id, gpu_flips, 1};
+    if (o.frame != frame || o.id == 0) {
+      o = {id, frame, 1};
       break;
     }
     if (o.id == id) {
@@ -327,120 +340,176 @@ static inline u32 pc_bucket(u32 key) { return (key * 0x9E3779B1u) >> 17; }
 
 static inline double clampd(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Redoes a projection in floating point and caches it under the SXY word the
-// integer projection produced, when both agree.
-__attribute__((noinline)) static void precise_store(const Projection &p) {
-  const int n = p.n;
-  if (!pc) return;
-  PreciseBucket *b = &pc[pc_bucket(p.key)];
-  u32 id = 0;
-  if (vsrc[n]) {
-    gte_rtp_known++;
-    id = vertex_identity(p.idh);
-  }
+// One precise projection on its way into its bucket.
+struct PreciseStore {
+  u32 key, field, identity;
+  f32 x, y, depth, view_x, view_y;
+  u32 src_xy, src_z;
+};
 
-  double h = (u16)cr(26);
-  double d = clampd((double)p.raw3 * (1.0 / 4096.0), 0.0, 65535.0);
-  bool divides = 2.0 * d > h;
-  double f = divides ? h / d : 1.9999847412109375;
-  double lo = lm ? 0.0 : -32768.0;
-  // Scaling by 1.0 without sf leaves the value exactly as it is.
-  const double view_x = (double)p.raw1 * (1.0 / 4096.0), view_y = (double)p.raw2 * (1.0 / 4096.0);
-  const double scale = sf ? 1.0 / 4096.0 : 1.0;
+// Bit i: slot i holds the key (a never written slot holds key 0).
+static inline u32 pc_key_hits(const PreciseBucket *b, u32 key) {
 #ifdef __SSE2__
-  // x and y side by side. max(bound, v) and min(bound, v) return v unless
-  // it is strictly beyond the bound, exactly as clampd does.
-  double x, y;
-  {
-    __m128d v = _mm_mul_pd(_mm_set_pd((double)p.raw2, (double)p.raw1), _mm_set1_pd(scale));
-    v = _mm_min_pd(_mm_set1_pd(32767.0), _mm_max_pd(_mm_set1_pd(lo), v));
-    const __m128d off = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i *)&cr(24))), _mm_set1_pd(1.0 / 65536.0));
-    v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(f), v), off);
-    v = _mm_min_pd(_mm_set1_pd(1023.0), _mm_max_pd(_mm_set1_pd(-1024.0), v));
-    const __m128d low = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, p.sy - 1, p.sx - 1));
-    const __m128d high = _mm_add_pd(low, _mm_set1_pd(3.0));
-    if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(v, low), _mm_cmpgt_pd(v, high)))) return;
-    x = _mm_cvtsd_f64(v);
-    y = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
-  }
+  const __m128i k = _mm_set1_epi32((int)key);
+  const __m128i a = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key), k);
+  const __m128i c = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key + 1), k);
+  return (u32)_mm_movemask_ps(_mm_castsi128_ps(a)) | (u32)_mm_movemask_ps(_mm_castsi128_ps(c)) << 4;
 #else
-  double irx = clampd((double)p.raw1 * scale, lo, 32767.0);
-  double iry = clampd((double)p.raw2 * scale, lo, 32767.0);
-  double x = clampd(f * irx + (s32)cr(24) * (1.0 / 65536.0), -1024.0, 1023.0);
-  double y = clampd(f * iry + (s32)cr(25) * (1.0 / 65536.0), -1024.0, 1023.0);
-  if ((x < p.sx - 1) | (x > p.sx + 2) | (y < p.sy - 1) | (y > p.sy + 2)) return;
-#endif
-  gte_hproj = (f32)h;
-
-  const u32 key = p.key;
-  f32 w = divides ? (f32)d : 0.0f;
-  u32 now = P->vblank_count;
   u32 hits = 0;
-#ifdef __SSE2__
-  {
-    const __m128i k = _mm_set1_epi32((int)key);
-    const __m128i a = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key), k);
-    const __m128i c = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key + 1), k);
-    hits = (u32)_mm_movemask_ps(_mm_castsi128_ps(a)) | (u32)_mm_movemask_ps(_mm_castsi128_ps(c)) << 4;
-  }
-#else
   for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->key[i] == key) << i;
+  return hits;
 #endif
-  int slot = -1;
-  for (u32 m = hits; m && slot < 0; m &= m - 1) {
-    int i = __builtin_ctz(m);
-    if (b->e[i].identity == id) slot = i;
-  }
-  for (u32 m = hits; m && slot < 0; m &= m - 1) {
-    int i = __builtin_ctz(m);
-    const PreciseEntry &e = b->e[i];
-    if (now - e.field <= PC_MAX_AGE && 19 * w < 20 * e.depth && 19 * e.depth < 20 * w) slot = i;
-  }
-  if (slot < 0) {
-    slot = 0;
-    for (int i = 1; i < PC_WAYS; i++)
-      if (b->seq[i] < b->seq[slot]) slot = i;
-  }
-
-  b->seq[slot] = ++prec_seq;
-  b->key[slot] = key;
-  PreciseEntry &e = b->e[slot];
-  e.field = now;
-  e.identity = id;
-  e.x = (f32)x;
-  e.y = (f32)y;
-  e.depth = w;
-  e.view_x = (f32)view_x;
-  e.view_y = (f32)view_y;
-  e.src_xy = dr(2 * n);
-  e.src_z = (u16)dr(2 * n + 1);
 }
 
-static inline bool pc_live(const PreciseBucket *b, int i, u32 word, u32 now) {
-  return b->seq[i] != 0 && b->key[i] == word && now - b->e[i].field <= PC_MAX_AGE;
+// A recent entry of the key at a close depth; -1 when there is none.
+static inline int pc_close(const PreciseBucket *b, u32 hits, const PreciseStore &s) {
+  const f32 w = s.depth;
+  for (u32 m = hits; m; m &= m - 1) {
+    const int i = __builtin_ctz(m);
+    const PreciseEntry &e = b->e[i];
+    if (s.field - e.field <= PC_MAX_AGE && 19 * w < 20 * e.depth && 19 * e.depth < 20 * w) return i;
+  }
+  return -1;
+}
+
+static inline void pc_insert(const PreciseStore &s) {
+  PreciseBucket *b = &pc[pc_bucket(s.key)];
+  const u32 hits = pc_key_hits(b, s.key);
+  u32 order = b->order ^ ORDER_ZERO;
+  // The slot an entry of the key already holds: the same vertex first (a
+  // model redrawn frame after frame: the usual case), else a recent one at a
+  // close depth.
+  int same = -1;
+  for (u32 m = hits; m; m &= m - 1) {
+    const int i = __builtin_ctz(m);
+    if (b->e[i].identity == s.identity) {
+      same = i;
+      break;
+    }
+  }
+  if (same < 0 && hits) same = pc_close(b, hits, s);
+  u32 slot;
+  if (same < 0) {
+    // The oldest slot gives way and becomes the newest.
+    slot = order & 7;
+    order = order >> 3 | slot << 21;
+  } else if ((order >> 21) == (u32)same) {
+    // Already the newest (a vertex drawn again each frame, alone under its
+    // word): the order stays.
+    slot = (u32)same;
+  } else {
+    // The slot leaves its place in the order for the newest one. Its place:
+    // the lowest 3-bit field of order ^ (slot in every field) that is zero.
+    slot = (u32)same;
+    const u32 x = order ^ slot * 0x249249u;
+    const u32 at = (u32)__builtin_ctz(((x - 0x249249u) & ~x & 0x924924u) | 1u << 31) - 2;  // 3 x position
+    order = (order & ((1u << at) - 1)) | (order >> at >> 3) << at | slot << 21;
+  }
+  b->order = order ^ ORDER_ZERO;
+  b->used |= 1u << slot;
+  b->key[slot] = s.key;
+  b->src_z[slot] = (u16)s.src_z;
+  PreciseEntry &e = b->e[slot];
+  e.identity = s.identity;
+  e.field = s.field;
+  e.depth = s.depth;
+  e.x = s.x;
+  e.y = s.y;
+  e.view_x = s.view_x;
+  e.view_y = s.view_y;
+  e.src_xy = s.src_xy;
+  prec_seq++;
+}
+
+// Redoes a command's projections in floating point and caches each under the
+// SXY word the integer projection produced, when both agree; then hands them
+// to the speed effects' capture.
+// idh: identity_hash of each vertex whose source is known, else 0.
+template <int SF, int LM>
+static void precise_redo(const Projection *p, const u32 *idh, int count) {
+  const u32 *d = P->gte.data;
+  if (pc_table()) {
+    const double h = (u16)cr(26);
+    const u32 now = P->vblank_count;
+#ifdef __SSE2__
+    const __m128d off = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i *)&cr(24))), _mm_set1_pd(1.0 / 65536.0));
+#endif
+#pragma GCC unroll 1
+    for (int n = 0; n < count; n++) {
+      const Projection &q = p[n];
+      u32 id = 0;
+      if (idh[n]) {
+        gte_rtp_known++;
+        id = vertex_identity(idh[n]);
+      }
+#ifdef __SSE2__
+      // max and min return the value unless it is strictly beyond the bound,
+      // exactly as clampd does (the value is never -0 nor NaN).
+      const double dd = _mm_cvtsd_f64(_mm_min_sd(_mm_max_sd(_mm_set_sd((double)q.raw3 * (1.0 / 4096.0)), _mm_setzero_pd()),
+                                                 _mm_set_sd(65535.0)));
+#else
+      const double dd = clampd((double)q.raw3 * (1.0 / 4096.0), 0.0, 65535.0);
+#endif
+      const bool divides = 2.0 * dd > h;
+      const double f = divides ? h / dd : 1.9999847412109375;
+      const double lo = LM ? 0.0 : -32768.0;
+      // Scaling by 1.0 without sf leaves the value exactly as it is.
+      const double scale = SF ? 1.0 / 4096.0 : 1.0;
+#ifdef __SSE2__
+      // x and y side by side. max(bound, v) and min(bound, v) return v unless
+      // it is strictly beyond the bound, exactly as clampd does.
+      const __m128d r = _mm_set_pd((double)q.raw2, (double)q.raw1);
+      __m128d v = SF ? _mm_mul_pd(r, _mm_set1_pd(scale)) : r;
+      v = _mm_min_pd(_mm_set1_pd(32767.0), _mm_max_pd(_mm_set1_pd(lo), v));
+      v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(f), v), off);
+      v = _mm_min_pd(_mm_set1_pd(1023.0), _mm_max_pd(_mm_set1_pd(-1024.0), v));
+      // SX - 1 and SY - 1 from the screen word's two halves, sign-extended.
+      const __m128i sxy = _mm_cvtsi32_si128((int)q.key);
+      const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(_mm_srai_epi32(_mm_unpacklo_epi16(sxy, sxy), 16)), _mm_set1_pd(-1.0));
+      const __m128d high = _mm_add_pd(low, _mm_set1_pd(3.0));
+      if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(v, low), _mm_cmpgt_pd(v, high)))) continue;
+      const __m128 xy = _mm_cvtpd_ps(v);
+      const __m128 view = _mm_cvtpd_ps(_mm_mul_pd(r, _mm_set1_pd(1.0 / 4096.0)));
+      const f32 x = _mm_cvtss_f32(xy), y = _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, 1));
+      const f32 view_x = _mm_cvtss_f32(view), view_y = _mm_cvtss_f32(_mm_shuffle_ps(view, view, 1));
+#else
+      double irx = clampd((double)q.raw1 * scale, lo, 32767.0);
+      double iry = clampd((double)q.raw2 * scale, lo, 32767.0);
+      double xd = clampd(f * irx + (s32)cr(24) * (1.0 / 65536.0), -1024.0, 1023.0);
+      double yd = clampd(f * iry + (s32)cr(25) * (1.0 / 65536.0), -1024.0, 1023.0);
+      if ((xd < q.sx - 1) | (xd > q.sx + 2) | (yd < q.sy - 1) | (yd > q.sy + 2)) continue;
+      const f32 x = (f32)xd, y = (f32)yd;
+      const f32 view_x = (f32)((double)q.raw1 * (1.0 / 4096.0)), view_y = (f32)((double)q.raw2 * (1.0 / 4096.0));
+#endif
+      gte_hproj = (f32)h;
+      pc_insert({q.key, now, id, x, y, divides ? (f32)dd : 0.0f, view_x, view_y, d[2 * n], (u16)d[2 * n + 1]});
+    }
+  }
+  if (vit_gte_on.load(std::memory_order_relaxed))
+    for (int n = 0; n < count; n++)
+      vit_rtp(&cr(0), p[n].raw1 / 4096.0, p[n].raw2 / 4096.0, p[n].raw3 / 4096.0, p[n].sx, p[n].sy);
+}
+
+// Calls fn(slot) for the bucket's live entries of the word, newest first.
+template <class Fn>
+static inline void pc_each_live(u32 word, Fn fn) {
+  const PreciseBucket *b = &pc[pc_bucket(word)];
+  const u32 now = P->vblank_count, order = b->order ^ ORDER_ZERO;
+  for (int at = PC_WAYS - 1; at >= 0; at--) {
+    const int i = (order >> 3 * at) & 7;
+    if ((b->used >> i & 1) && b->key[i] == word && now - b->e[i].field <= PC_MAX_AGE && !fn(b, i)) return;
+  }
 }
 
 int gte_precise_all(u32 word, PreciseCandidate out[8]) {
   gte_prec_lookups++;
   if (!pc) return 0;
-  const PreciseBucket *b = &pc[pc_bucket(word)];
-  u32 now = P->vblank_count;
-  u32 seqs[PC_WAYS];
   int count = 0;
-  for (int i = 0; i < PC_WAYS; i++) {
-    if (!pc_live(b, i, word, now)) continue;
+  pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
-    // Newest first; an equal number keeps the earlier-found answer first.
-    int at = count;
-    while (at > 0 && seqs[at - 1] < b->seq[i]) {
-      seqs[at] = seqs[at - 1];
-      out[at] = out[at - 1];
-      at--;
-    }
-    seqs[at] = b->seq[i];
-    out[at] = {e.x, e.y, e.depth, e.identity, e.view_x, e.view_y, (s16)e.src_xy, (s16)(e.src_xy >> 16), (s16)e.src_z};
-    count++;
-  }
+    out[count++] = {e.x, e.y, e.depth, e.identity, e.view_x, e.view_y, (s16)e.src_xy, (s16)(e.src_xy >> 16), (s16)b->src_z[i]};
+    return true;
+  });
   if (count) gte_prec_hits++;
   return count;
 }
@@ -448,34 +517,23 @@ int gte_precise_all(u32 word, PreciseCandidate out[8]) {
 int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
   gte_prec_lookups++;
   if (!pc) return 0;
-  const PreciseBucket *b = &pc[pc_bucket(word)];
-  u32 now = P->vblank_count;
-  int bi = -1;
-  for (int i = 0; i < PC_WAYS; i++)
-    if (pc_live(b, i, word, now) && (bi < 0 || b->seq[i] > b->seq[bi])) bi = i;
-  if (bi < 0) return 0;
-  gte_prec_hits++;
-  const PreciseEntry *best = &b->e[bi];
-  *x = best->x;
-  *y = best->y;
-  *depth = best->depth;
-  *identity = best->identity;
-  return 1;
+  int found = 0;
+  pc_each_live(word, [&](const PreciseBucket *b, int i) {
+    const PreciseEntry &e = b->e[i];
+    *x = e.x;
+    *y = e.y;
+    *depth = e.depth;
+    *identity = e.identity;
+    found = 1;
+    return false;
+  });
+  gte_prec_hits += found;
+  return found;
 }
 
 // ---- perspective transformation -------------------------------------------
 
-// The projection as the floating-point redo needs it. The redo comes after
-// the command's integer work: start fetching the cache line and the
-// occurrence slot it will need now.
-static inline void projection_out(int n, s32 sx, s32 sy, s64 r1, s64 r2, s64 r3, Projection *out) {
-  const u32 key = dr(14);
-  const u32 idh = vsrc[n] ? identity_hash(vsrc[n], dr(2 * n), (u16)dr(2 * n + 1)) : 0;
-  *out = Projection{n, sx, sy, key, r1, r2, r3, idh};
-  if (pc_table()) __builtin_prefetch(&pc[pc_bucket(key)], 1);
-  if (idh) __builtin_prefetch(&occ[(idh * 0x9E3779B1u) >> 17], 1);
-}
-
+// One projection step by step, every flag as it comes.
 __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
   const u32 *cw = P->gte.ctrl;
   const s32 vx = lo16(dr(2 * n)), vy = hi16(dr(2 * n)), vz = lo16(dr(2 * n + 1));
@@ -558,7 +616,7 @@ __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
     dr(8) = (u32)i0;
   }
 
-  projection_out(n, (s32)sx, (s32)sy, raw[1], raw[2], raw[3], out);
+  *out = Projection{raw[1], raw[2], raw[3], (s32)sx, (s32)sy, dr(14)};
 }
 
 // Camera constants of one perspective command, read once for its vertices.
@@ -567,8 +625,6 @@ struct Camera {
   s64 tx, ty, tz;  // translation x 0x1000
   s64 ofx, ofy, dqa, dqb;
   u32 h;
-  s32 lo;  // IR floor: 0 with lm
-  int shift;
   bool fast;  // every translation below 2^30: no MAC1-3 sum can overflow
 };
 
@@ -583,69 +639,107 @@ static inline void camera_load(Camera &c) {
   c.ofx = (s32)cw[24], c.ofy = (s32)cw[25];
   c.dqa = lo16(cw[27]), c.dqb = (s32)cw[28];
   c.h = (u16)cw[26];
-  c.lo = lm ? 0 : -0x8000;
-  c.shift = sf ? 12 : 0;
 }
 
-// The common projection: nothing saturates but, at most, IR3 from a depth
-// past 0x7FFF and IR0. A handful of range tests prove it; anything else is left
-// untouched for rtp, which goes step by step. Returns whether it was done.
-static inline bool rtp_fast(const Camera &c, int n, bool last, Projection *out) {
-  u32 *d = P->gte.data;
-  const u32 w0 = d[2 * n], w1 = d[2 * n + 1];
+// One vertex through the common projection: nothing saturates but, at most,
+// IR3 from a depth past 0x7FFF and IR0. A handful of range tests prove it;
+// anything else is left to rtp, which goes step by step. No register is
+// written here (raw only, which rtp writes again), so a command whose
+// vertices are not all common redoes them all.
+template <int SF, int LM>
+static inline bool rtp_calc(const Camera &c, u32 w0, u32 w1, Projection &p, u32 &sz_out, u32 &q_out) {
+  constexpr int shift = SF ? 12 : 0;
+  constexpr u32 lo = LM ? 0 : (u32)-0x8000, span = 0x7FFF - lo;
   const s64 vx = (s16)w0, vy = (s16)(w0 >> 16), vz = (s16)w1;
   const s64 r1 = c.tx + c.r11 * vx + c.r12 * vy + c.r13 * vz;
   const s64 r2 = c.ty + c.r21 * vx + c.r22 * vy + c.r23 * vz;
   const s64 r3 = c.tz + c.r31 * vx + c.r32 * vy + c.r33 * vz;
-  const s32 m1 = (s32)(r1 >> c.shift), m2 = (s32)(r2 >> c.shift), m3 = (s32)(r3 >> c.shift);
+  const s32 m1 = (s32)(r1 >> shift), m2 = (s32)(r2 >> shift);
   const s64 z = r3 >> 12;
-  const u32 span = 0x7FFF - (u32)c.lo;
   // IR1 and IR2 in range, SZ3 in range and large enough for the division.
-  if (((u32)m1 - (u32)c.lo > span) | ((u32)m2 - (u32)c.lo > span) | ((u64)z > 0xFFFF) | (c.h >= 2 * (u32)z))
-    return false;
+  if (((u32)m1 - lo > span) | ((u32)m2 - lo > span) | ((u64)z > 0xFFFF) | (c.h >= 2 * (u32)z)) return false;
   const u32 sz = (u32)z;
   const int zl = __builtin_clz(sz) - 16;
   u32 dv = sz << zl;
   const u32 u = unr.v[(dv - 0x7FC0) >> 7] + 0x101;
   dv = (0x2000080 - dv * u) >> 8;
   dv = (u * dv + 0x80) >> 8;
-  u64 qq = ((u64)(c.h << zl) * dv + 0x8000) >> 16;
+  const u64 qq = ((u64)(c.h << zl) * dv + 0x8000) >> 16;
   const s64 q = qq > 0x1FFFF ? 0x1FFFF : (s64)qq;
   // A screen coordinate inside +-1024 also keeps MAC0 inside 32 bits.
-  const s64 sx = (q * m1 + c.ofx) >> 16;
-  s64 mac0 = q * m2 + c.ofy;
-  const s64 sy = mac0 >> 16;
-  bool bad = ((u64)(sx + 1024) > 2047) | ((u64)(sy + 1024) > 2047);
-  s64 i0 = 0;
-  if (last) {
-    mac0 = q * c.dqa + c.dqb;
-    bad |= (u64)(mac0 + 0x80000000LL) > 0xFFFFFFFFull;
-    i0 = mac0 >> 12;
-  }
-  if (bad) return false;
-  if (last) {
-    // The depth-cue factor saturates often (far and near planes): cheaply.
-    flag |= (u32)((u64)i0 > 0x1000) << 12;
-    i0 = i0 < 0 ? 0 : i0 > 0x1000 ? 0x1000 : i0;
-  }
-
+  const s64 sx = (q * m1 + c.ofx) >> 16, sy = (q * m2 + c.ofy) >> 16;
+  if (((u64)(sx + 1024) > 2047) | ((u64)(sy + 1024) > 2047)) return false;
+  const u32 key = (u32)sy << 16 | ((u32)sx & 0xFFFF);
+  // The last vertex's sums are the command's.
   raw[1] = r1, raw[2] = r2, raw[3] = r3;
-  d[25] = (u32)m1, d[26] = (u32)m2, d[27] = (u32)m3;
-  d[9] = (u32)m1, d[10] = (u32)m2;
-  d[11] = (u32)(m3 < c.lo ? c.lo : m3 > 0x7FFF ? 0x7FFF : m3);
-  flag |= (u32)(sz > 0x7FFF) << 22;
-  d[16] = d[17], d[17] = d[18], d[18] = d[19], d[19] = sz;
-  d[24] = (u32)mac0;
-  if (last) d[8] = (u32)i0;
-  d[12] = d[13], d[13] = d[14];
-  d[14] = (u32)sy << 16 | ((u32)sx & 0xFFFF);
-  gte_rtp_total++;
-  projection_out(n, (s32)sx, (s32)sy, r1, r2, r3, out);
+  // The bucket the redo will store into, fetched while the others compute
+  // (a prefetch never faults, even before the cache exists).
+  __builtin_prefetch((const void *)((uintptr_t)pc + pc_bucket(key) * sizeof(PreciseBucket)), 1);
+  p = Projection{r1, r2, r3, (s32)sx, (s32)sy, key};
+  sz_out = sz, q_out = (u32)q;
   return true;
 }
 
-static inline void rtp_any(const Camera &c, int n, bool last, Projection *out) {
-  if (!c.fast || !rtp_fast(c, n, last, out)) rtp(n, last, out);
+// RTPS (N = 1) and RTPT (N = 3) for one sf and lm.
+template <int N, int SF, int LM>
+__attribute__((noinline)) static void cmd_rtp(void) {
+  constexpr int shift = SF ? 12 : 0;
+  constexpr s32 lo = LM ? 0 : -0x8000;
+  flag = 0;
+  u32 *d = P->gte.data;
+  // The vertices' identities need their occurrence slots: fetch them first.
+  u32 idh[N];
+  for (int n = 0; n < N; n++) {
+    idh[n] = vsrc[n] ? identity_hash(vsrc[n], d[2 * n], (u16)d[2 * n + 1]) : 0;
+    if (idh[n]) __builtin_prefetch(&occ[(idh[n] * 0x9E3779B1u) >> 17], 1);
+  }
+  Camera c;
+  camera_load(c);
+  Projection p[N];
+  u32 sz[N], q[N] = {};
+  bool ok = c.fast;
+  // One vertex at a time, with the camera read from memory: three at once
+  // would not fit the registers.
+#pragma GCC unroll 1
+  for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
+  // The depth-cue factor of the last vertex; MAC0 must stay inside 32 bits.
+  const s64 mac0 = (s64)q[N - 1] * c.dqa + c.dqb;
+  if (ok && (u64)(mac0 + 0x80000000LL) <= 0xFFFFFFFFull) {
+    const s64 i0 = mac0 >> 12;
+    const Projection &l = p[N - 1];
+    const s32 m1 = (s32)(l.raw1 >> shift), m2 = (s32)(l.raw2 >> shift), m3 = (s32)(l.raw3 >> shift);
+    d[25] = (u32)m1, d[26] = (u32)m2, d[27] = (u32)m3;
+    d[9] = (u32)m1, d[10] = (u32)m2;
+    d[11] = (u32)(m3 < lo ? lo : m3 > 0x7FFF ? 0x7FFF : m3);
+    // IR0 saturates often (far and near planes): cheaply.
+    u32 f = (u32)((u64)i0 > 0x1000) << 12;
+    for (int n = 0; n < N; n++) f |= (sz[n] & 0x8000) << 7;  // IR3 flag: a depth past 0x7FFF
+    flag = f;
+    d[24] = (u32)mac0;
+    d[8] = (u32)(i0 < 0 ? 0 : i0 > 0x1000 ? 0x1000 : i0);
+    if (N == 1) {
+      d[16] = d[17], d[17] = d[18], d[18] = d[19], d[19] = sz[0];
+      d[12] = d[13], d[13] = d[14], d[14] = p[0].key;
+    } else {
+      d[16] = d[19], d[17] = sz[0], d[18] = sz[1], d[19] = sz[2];
+      d[12] = p[0].key, d[13] = p[1].key, d[14] = p[2].key;
+    }
+    gte_rtp_total += N;
+  } else {
+    for (int n = 0; n < N; n++) rtp(n, n == N - 1, &p[n]);
+  }
+  flag_store();
+  precise_redo<SF, LM>(p, idh, N);
+}
+
+template <int N>
+static inline void cmd_rtp_any(u32 word) {
+  switch ((word >> 18 & 2) | (word >> 10 & 1)) {
+    case 0: return cmd_rtp<N, 0, 0>();
+    case 1: return cmd_rtp<N, 0, 1>();
+    case 2: return cmd_rtp<N, 1, 0>();
+    default: return cmd_rtp<N, 1, 1>();
+  }
 }
 
 // ---- commands -------------------------------------------------------------
@@ -669,47 +763,80 @@ static void cmd_op(void) {
   ir_from_mac();
 }
 
-static void cmd_mvmva(u32 word) {
-  const u32 *cw = P->gte.ctrl;
-  int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
-  s32 m11, m12, m13, m21, m22, m23, m31, m32, m33;
+// MVMVA's operands: the matrix as five packed words, the vector, the
+// translation.
+struct MvmvaInputs {
+  u32 rows[5];
+  const u32 *mw;
+  s64 x, y, z;
+  const u32 *tw;
+};
+
+static inline void mvmva_inputs(u32 word, MvmvaInputs &in) {
+  static const u32 none[3] = {0, 0, 0};
+  const u32 *cw = P->gte.ctrl, *d = P->gte.data;
+  const int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
+  in.mw = cw + mx * 8;
   if (mx == 3) {
-    s32 r = (s32)(dr(6) & 0xFF);
-    s32 r13 = lo16(cw[1]), r22 = lo16(cw[2]);
-    m11 = -r << 4, m12 = r << 4, m13 = ir(0);
-    m21 = m22 = m23 = r13;
-    m31 = m32 = m33 = r22;
+    const u32 r = d[6] & 0xFF, r13 = cw[1] & 0xFFFF, r22 = cw[2] & 0xFFFF;
+    in.rows[0] = ((0u - r) << 4 & 0xFFFF) | r << 20;
+    in.rows[1] = (d[8] & 0xFFFF) | r13 << 16;
+    in.rows[2] = r13 | r13 << 16;
+    in.rows[3] = r22 | r22 << 16;
+    in.rows[4] = r22;
+    in.mw = in.rows;
+  }
+  if (vx == 3)
+    in.x = (s16)d[9], in.y = (s16)d[10], in.z = (s16)d[11];
+  else
+    in.x = lo16(d[2 * vx]), in.y = hi16(d[2 * vx]), in.z = lo16(d[2 * vx + 1]);
+  in.tw = tx == 3 ? none : cw + 5 + 8 * tx;
+}
+
+// MACn and IRn from the three sums, then FLAG.
+static inline void mvmva_out(s64 r1, s64 r2, s64 r3) {
+  u32 *d = P->gte.data;
+  const int shift = sf ? 12 : 0;
+  raw[1] = r1, raw[2] = r2, raw[3] = r3;
+  const u32 m1 = (u32)(r1 >> shift), m2 = (u32)(r2 >> shift), m3 = (u32)(r3 >> shift);
+  d[25] = m1, d[26] = m2, d[27] = m3;
+  const u32 lo = lm ? 0 : (u32)-0x8000, span = 0x7FFF - lo;
+  if (((m1 - lo > span) | (m2 - lo > span) | (m3 - lo > span)) == 0) {
+    d[9] = m1, d[10] = m2, d[11] = m3;
   } else {
-    const u32 *b = cw + mx * 8;
-    m11 = lo16(b[0]), m12 = hi16(b[0]), m13 = lo16(b[1]), m21 = hi16(b[1]), m22 = lo16(b[2]);
-    m23 = hi16(b[2]), m31 = lo16(b[3]), m32 = hi16(b[3]), m33 = lo16(b[4]);
+    set_ir(1, (s32)m1, lm);
+    set_ir(2, (s32)m2, lm);
+    set_ir(3, (s32)m3, lm);
   }
-  s32 x, y, z;
-  if (vx == 3) {
-    x = ir(1), y = ir(2), z = ir(3);
-  } else {
-    x = lo16(dr(2 * vx)), y = hi16(dr(2 * vx)), z = lo16(dr(2 * vx + 1));
-  }
-  s64 t1 = 0, t2 = 0, t3 = 0;
-  if (tx != 3) {
-    const u32 *t = cw + (tx == 0 ? 5 : tx == 1 ? 13 : 21);
-    t1 = (s32)t[0], t2 = (s32)t[1], t3 = (s32)t[2];
-  }
-  int shift = sf ? 12 : 0;
-  if (((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) < (1ULL << 31)) {
-    // See mac_row: no partial sum can overflow.
-    raw[1] = t1 * 0x1000 + (s64)m11 * x + (s64)m12 * y + (s64)m13 * z;
-    raw[2] = t2 * 0x1000 + (s64)m21 * x + (s64)m22 * y + (s64)m23 * z;
-    raw[3] = t3 * 0x1000 + (s64)m31 * x + (s64)m32 * y + (s64)m33 * z;
-  } else {
-    raw[1] = mac_row(1, t1, m11, m12, m13, x, y, z);
-    raw[2] = mac_row(2, t2, m21, m22, m23, x, y, z);
-    raw[3] = mac_row(3, t3, m31, m32, m33, x, y, z);
-  }
-  set_mac(1, raw[1] >> shift);
-  set_mac(2, raw[2] >> shift);
-  set_mac(3, raw[3] >> shift);
-  ir_from_mac();
+  flag_store();
+}
+
+// A translation from 2^30: every partial sum checked.
+__attribute__((noinline)) static void mvmva_checked(u32 word) {
+  MvmvaInputs in;
+  mvmva_inputs(word, in);
+  const u32 *m = in.mw;
+  const s32 x = (s32)in.x, y = (s32)in.y, z = (s32)in.z;
+  flag = 0;
+  const s64 r1 = mac_row(1, (s32)in.tw[0], lo16(m[0]), hi16(m[0]), lo16(m[1]), x, y, z);
+  const s64 r2 = mac_row(2, (s32)in.tw[1], hi16(m[1]), lo16(m[2]), hi16(m[2]), x, y, z);
+  const s64 r3 = mac_row(3, (s32)in.tw[2], lo16(m[3]), hi16(m[3]), lo16(m[4]), x, y, z);
+  mvmva_out(r1, r2, r3);
+}
+
+__attribute__((noinline)) static void cmd_mvmva(u32 word) {
+  MvmvaInputs in;
+  mvmva_inputs(word, in);
+  const s64 t1 = (s32)in.tw[0], t2 = (s32)in.tw[1], t3 = (s32)in.tw[2];
+  if (((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) >= (1ULL << 31))
+    return mvmva_checked(word);
+  // See mac_row: no partial sum can overflow.
+  const u32 *m = in.mw;
+  const s64 x = in.x, y = in.y, z = in.z;
+  flag = 0;
+  mvmva_out(t1 * 0x1000 + lo16(m[0]) * x + hi16(m[0]) * y + lo16(m[1]) * z,
+            t2 * 0x1000 + hi16(m[1]) * x + lo16(m[2]) * y + hi16(m[2]) * z,
+            t3 * 0x1000 + lo16(m[3]) * x + hi16(m[3]) * y + lo16(m[4]) * z);
 }
 
 static void cmd_sqr(void) {
@@ -758,31 +885,14 @@ static void cmd_intpl(void) {
   color_push();
 }
 
-// A finished projection: its precise copy, and the speed effects' capture.
-static inline void projected(const Projection &p) {
-  precise_store(p);
-  if (vit_gte_on.load(std::memory_order_relaxed))
-    vit_rtp(&cr(0), p.raw1 / 4096.0, p.raw2 / 4096.0, p.raw3 / 4096.0, p.sx, p.sy);
-}
-
-void gte_command(u32 word) {
+// The other commands.
+__attribute__((noinline)) static void cmd_rest(u32 word) {
   flag = 0;
-  sf = (word >> 19) & 1;
-  lm = (word >> 10) & 1;
   switch (word & 0x3F) {
-    case 0x01: {
-      Camera c;
-      camera_load(c);
-      Projection p;
-      rtp_any(c, 0, true, &p);
-      projected(p);
-      break;
-    }
     case 0x06: cmd_nclip(); break;
     case 0x0C: cmd_op(); break;
     case 0x10: dpcs(dr(6)); break;
     case 0x11: cmd_intpl(); break;
-    case 0x12: cmd_mvmva(word); break;
     case 0x13:
       normal_core(0);
       color_product();
@@ -834,18 +944,6 @@ void gte_command(u32 word) {
       break;
     case 0x2D: cmd_avsz(lo16(cr(29)), (u16)dr(17) + (u16)dr(18) + (u16)dr(19)); break;
     case 0x2E: cmd_avsz(lo16(cr(30)), (u16)dr(16) + (u16)dr(17) + (u16)dr(18) + (u16)dr(19)); break;
-    case 0x30: {
-      // The three integer projections first, so that the three cache lines
-      // are fetched together; the floating-point redos then go in order.
-      Camera c;
-      camera_load(c);
-      Projection p[3];
-      rtp_any(c, 0, false, &p[0]);
-      rtp_any(c, 1, false, &p[1]);
-      rtp_any(c, 2, true, &p[2]);
-      for (const Projection &q : p) projected(q);
-      break;
-    }
     case 0x3D: cmd_gpf(); break;
     case 0x3E: cmd_gpl(); break;
     case 0x3F:
@@ -859,8 +957,19 @@ void gte_command(u32 word) {
       // The console leaves FLAG alone on codes it does not know.
       return;
   }
-  if (flag & F_ERROR_MASK) flag |= F_ERROR;
-  cr(31) = flag;
+  flag_store();
+}
+
+// The busiest commands go straight to their own functions.
+void gte_command(u32 word) {
+  sf = (word >> 19) & 1;
+  lm = (word >> 10) & 1;
+  switch (word & 0x3F) {
+    case 0x01: return cmd_rtp_any<1>(word);
+    case 0x12: return cmd_mvmva(word);
+    case 0x30: return cmd_rtp_any<3>(word);
+    default: return cmd_rest(word);
+  }
 }
 
 // ---- register file --------------------------------------------------------

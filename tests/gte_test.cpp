@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -416,7 +417,14 @@ TEST(Gte, FastPathsMatchPlainModel) {
   };
   // A value that is usually small (a coordinate, a matrix element) and
   // sometimes anything.
-  auto small = [&](u32 range) { return (next() & 7) ? (u32)((s32)(next() % (2 * range)) - (s32)range) : next(); };
+  // The edges of the 16-bit fields and of the 2^30 translations the fast
+  // paths test against.
+  static const u32 kEdges[] = {0x8000,      0x7FFF,      0xFFFF,      0,           1,           0x80008000u, 0x7FFF8000u,
+                               0x40000000u, 0x3FFFFFFFu, 0xC0000000u, 0xBFFFFFFFu, 0x80000000u, 0x7FFFFFFFu};
+  auto small = [&](u32 range) {
+    if (next() & 7) return (u32)((s32)(next() % (2 * range)) - (s32)range);
+    return (next() & 1) ? next() : kEdges[next() % (sizeof kEdges / sizeof kEdges[0])];
+  };
   int mismatches = 0;
   for (int iter = 0; iter < 60000 && mismatches < 5; iter++) {
     for (int r = 0; r < 6; r += 2) {
@@ -436,6 +444,17 @@ TEST(Gte, FastPathsMatchPlainModel) {
     gte_write_ctrl(26, (next() & 7) ? 150 + next() % 900 : next());
     gte_write_ctrl(27, next());
     gte_write_ctrl(28, next());
+    // A matrix pair of -0x8000 twice by a vertex pair of -0x8000 twice: a
+    // sum of two products that leaves 32 bits.
+    if (next() % 32 == 0) {
+      const int row = next() % 3;
+      if (row == 0) gte_write_ctrl(0, 0x80008000u);
+      if (row == 1) gte_write_ctrl(1, (P->gte.ctrl[1] & 0xFFFF) | 0x80000000u), gte_write_ctrl(2, (P->gte.ctrl[2] & 0xFFFF0000u) | 0x8000u);
+      if (row == 2) gte_write_ctrl(3, 0x80008000u);
+      gte_write_data(2 * (next() % 3), 0x80008000u);
+      // A translation that brings the true sum back to 32 bits of zero.
+      if (next() & 1) gte_write_ctrl(5 + row, 0x80000 - (next() & 1));
+    }
     static const u32 kWords[] = {0x00001, 0x80001, 0x00030, 0x80030, 0x00012, 0x80012};
     u32 word = kWords[next() % 6] | ((next() & 1) << 10);
     if ((word & 0x3F) == 0x12) word |= (next() % 3) << 17 | (next() & 3) << 15 | (next() & 3) << 13;
@@ -469,6 +488,164 @@ TEST(Gte, FastPathsMatchPlainModel) {
         if (ref.d[i] != P->gte.data[i]) diff += " d" + std::to_string(i);
       ADD_FAILURE() << "word " << std::hex << word << " flag " << P->gte.ctrl[31] << " (plain " << ref.c[31]
                     << ") registers:" << diff;
+    }
+  }
+}
+
+namespace {
+
+// A plain model of the precise cache: eight entries per bucket with their
+// store numbers, which never wrap here.
+struct RefCache {
+  struct Entry {
+    u32 key, field, identity;
+    u64 seq;
+    PreciseCandidate c;
+  };
+  struct Occ {
+    u32 id, frame, count;
+  };
+  std::vector<Entry> e = std::vector<Entry>(32768 * 8);
+  std::vector<Occ> occ = std::vector<Occ>(32768);
+  u64 seq = 0;
+
+  static u32 bucket(u32 key) { return (key * 0x9E3779B1u) >> 17; }
+
+  u32 identity(u32 addr, u32 vxy, u16 vz) {
+    u32 h = (addr * 0x9E3779B1u) ^ (vxy * 0x85EBCA77u) ^ ((u32)vz * 0xC2B2AE3Du);
+    u32 id = h == 0 ? 1 : h ^ (h >> 15), k = 0, s = (id * 0x9E3779B1u) >> 17;
+    for (int p = 0; p < 64; p++) {
+      Occ &o = occ[(s + p) & 32767];
+      if (o.frame != gpu_flips || o.id == 0) {
+        o = {id, gpu_flips, 1};
+        break;
+      }
+      if (o.id == id) {
+        k = o.count++;
+        break;
+      }
+    }
+    u32 x = ((k + 1) * 0x27D4EB2Fu) ^ id;
+    if (x == 0) return 1;
+    u32 y = (x ^ (x >> 13)) * 0x165667B1u;
+    return y ^ (y >> 16);
+  }
+
+  void store(u32 key, u32 now, u32 id, const PreciseCandidate &c) {
+    Entry *b = &e[bucket(key) * 8];
+    int slot = -1;
+    for (int i = 0; i < 8 && slot < 0; i++)
+      if (b[i].key == key && b[i].identity == id) slot = i;
+    for (int i = 0; i < 8 && slot < 0; i++)
+      if (b[i].key == key && now - b[i].field <= 4 && 19 * c.depth < 20 * b[i].c.depth && 19 * b[i].c.depth < 20 * c.depth)
+        slot = i;
+    if (slot < 0) {
+      slot = 0;
+      for (int i = 1; i < 8; i++)
+        if (b[i].seq < b[slot].seq) slot = i;
+    }
+    b[slot] = {key, now, id, ++seq, c};
+    b[slot].c.identity = id;
+  }
+
+  std::vector<PreciseCandidate> all(u32 word, u32 now) const {
+    std::vector<const Entry *> live;
+    const Entry *b = &e[bucket(word) * 8];
+    for (int i = 0; i < 8; i++)
+      if (b[i].seq && b[i].key == word && now - b[i].field <= 4) live.push_back(&b[i]);
+    std::stable_sort(live.begin(), live.end(), [](const Entry *a, const Entry *c) { return a->seq > c->seq; });
+    std::vector<PreciseCandidate> out;
+    for (const Entry *x : live) out.push_back(x->c);
+    return out;
+  }
+};
+
+bool same_candidate(const PreciseCandidate &a, const PreciseCandidate &b) {
+  return a.x == b.x && a.y == b.y && a.depth == b.depth && a.identity == b.identity && a.view_x == b.view_x &&
+         a.view_y == b.view_y && a.src_x == b.src_x && a.src_y == b.src_y && a.src_z == b.src_z;
+}
+
+u32 g_state_seq;
+void load_seq(void *data, size_t size) {
+  // The last field of the section is the store counter.
+  memset(data, 0, size);
+  if (size == 4) memcpy(data, &g_state_seq, 4);
+}
+
+}  // namespace
+
+// Streams of projections crowding a few buckets (same words, words sharing a
+// bucket, the same vertices again, close and far depths, fields passing,
+// frames turning), checked against the plain model after random steps. The
+// store counter starts just short of wrapping around.
+TEST(Gte, PreciseCacheMatchesPlainModel) {
+  g_state_seq = 0xFFFFFF00u;
+  gte_state(load_seq, 1);
+  RefCache model;
+  // Screen words: two of one bucket, and two others.
+  std::vector<u32> words = {20u << 16 | 10u};
+  for (u32 sy = 0; words.size() < 2; sy++)
+    for (u32 sx = 0; sx < 1000 && words.size() < 2; sx++)
+      if (RefCache::bucket(sy << 16 | sx) == RefCache::bucket(words[0]) && (sy << 16 | sx) != words[0])
+        words.push_back(sy << 16 | sx);
+  words.push_back(5u << 16 | 300u);
+  words.push_back(0);
+  for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
+  gte_write_ctrl(0, 0x1000);
+  gte_write_ctrl(2, 0x1000);
+  gte_write_ctrl(4, 0x1000);
+  gte_write_ctrl(26, 1000);
+  P->vblank_count = 100;
+  gpu_flips = 7;
+  u64 s = 0x243F6A8885A308D3ull;
+  auto next = [&] {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return (u32)(s >> 16);
+  };
+  int mismatches = 0;
+  for (int step = 0; step < 20000 && mismatches < 5; step++) {
+    const u32 word = words[next() % words.size()];
+    gte_write_ctrl(24, (u32)(s16)word << 16);
+    gte_write_ctrl(25, (u32)(s16)(word >> 16) << 16);
+    gte_write_ctrl(7, 900 + next() % 4 * 20 + (next() % 8 == 0 ? next() % 3000 : 0));
+    const int count = next() % 4 == 0 ? 3 : 1;
+    u32 addr[3] = {0, 0, 0};
+    for (int n = 0; n < 3; n++) {
+      gte_write_data(2 * n, 0);
+      gte_write_data(2 * n + 1, (u32)((s32)(next() % 5) - 2));
+      if (next() % 3) gte_vsrc(2 * n, addr[n] = 0x80100000u + next() % 4 * 16);
+    }
+    RefGte ref;
+    memcpy(ref.d, P->gte.data, sizeof ref.d);
+    memcpy(ref.c, P->gte.ctrl, sizeof ref.c);
+    ref.sf = 1;
+    gte_command(count == 3 ? 0x80030 : 0x80001);
+    for (int n = 0; n < count; n++) {
+      ref.rtp(n, n == count - 1);
+      const u32 id = addr[n] ? model.identity(addr[n], ref.d[2 * n], (u16)ref.d[2 * n + 1]) : 0;
+      PreciseCandidate c;
+      if (!ref.redo(c)) continue;
+      c.src_x = (s16)ref.d[2 * n], c.src_y = (s16)(ref.d[2 * n] >> 16), c.src_z = (s16)ref.d[2 * n + 1];
+      model.store(ref.d[14], P->vblank_count, id, c);
+    }
+    if (next() % 16 == 0) P->vblank_count += 1 + next() % 2;
+    if (next() % 64 == 0) gpu_flips++;
+    if (next() % 4) continue;
+    for (u32 w : words) {
+      PreciseCandidate got[8];
+      const int n = gte_precise_all(w, got);
+      const std::vector<PreciseCandidate> want = model.all(w, P->vblank_count);
+      bool same = n == (int)want.size();
+      for (int i = 0; same && i < n; i++) same = same_candidate(got[i], want[i]);
+      f32 x, y, depth;
+      u32 id;
+      const int one = gte_precise(w, &x, &y, &depth, &id);
+      same = same && one == (n > 0) && (n == 0 || (x == want[0].x && depth == want[0].depth && id == want[0].identity));
+      if (!same) {
+        mismatches++;
+        ADD_FAILURE() << "step " << step << " word " << std::hex << w << ": " << std::dec << n << " entries, model "
+                      << want.size();
+      }
     }
   }
 }
