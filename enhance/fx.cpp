@@ -734,6 +734,16 @@ static void fog_init(void) {
 
 static inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// Fog at table position t (from the depth beyond the fog start), the table
+// read between its two nearest entries. A position below 0 (only with a
+// negative fog scale) reads no fog instead of before the table.
+static inline float fog_at(const float *ft, float t) {
+  if (t >= 256) return ft[256];
+  if (!(t >= 0)) return ft[0];
+  int ti = (int)t;
+  return ft[ti] + (ft[ti + 1] - ft[ti]) * (t - ti);
+}
+
 // The planes as a post-pass job reads them: locals, so that writes to the
 // picture never force the compiler to read the parameters again.
 struct PlaneView {
@@ -936,125 +946,291 @@ void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, flo
 #endif
 }
 
-// LIGHT and SNOW are the switches (2: read at run time), DBG whether a debug
-// view may be on: the common cases get their own copy of the loop with the
-// tests folded away.
-template <int LIGHT, int SNOW, int DBG>
-static void color_rows(int part, int nparts) {
+// ---- colour of one span of picture pixels -----------------------------------
+
+// Colour of pixel q of the span (a 3-D surface: bit 31 of its code).
+static inline __attribute__((always_inline)) void color_px(const FxColorSpan &a, int q) {
+  const float D = a.D[q];
+  const u32 k = a.K[q], px = a.px[q];
+  const int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
+  float r = (float)R, g = (float)G, b = (float)B;
+  const bool snowpx = (k & 0x40000000u) != 0;
+  if (snowpx && a.snow) {
+    float p = (float)(k & 255) / 128, spk = (float)((k >> 8) & 255) / 255, glow = 0;
+    const int j = a.j0 + q;
+    if (a.spk && j >= 2 && j < a.w - 2) {
+      const u8 *sp = a.spk + q;
+      const int w = a.w;
+      int n1 = sp[-1] + sp[1] + sp[-w] + sp[w];
+      int n2 = sp[-2] + sp[2] + sp[-2 * w] + sp[2 * w];
+      glow = (0.45f * n1 + 0.18f * n2) / 255;
+    }
+    float br = r, bg = g, bb = b;
+    if (a.grey) br = bg = bb = 150;
+    const float ex = a.ex;
+    if (p < 1) {
+      r = br * ex * (1 - 1.06f * (1 - p));
+      g = bg * ex * (1 - 1.01f * (1 - p));
+      b = bb * ex * (1 - 0.9f * (1 - p));
+    } else {
+      r = br * ex * p;
+      g = bg * ex * p;
+      b = bb * ex * (1 + 0.96f * (p - 1));
+    }
+    if (spk + glow > 0) {
+      float lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255 * 1.4f - 0.2f;
+      lum = lum < 0.15f ? 0.15f : lum > 1 ? 1 : lum;
+      float K = lum * (spk + glow) * 255;
+      r += K;
+      g += K;
+      b += 1.02f * K;
+    }
+  }
+  if (a.light) {
+    float al = 1 - a.aok * a.ao[q];
+    if (!(k & 0x10000000u) && al < 1) {
+      g *= al;
+      r *= 1 - 1.1f * (1 - al);
+      b *= 1 - (snowpx ? 0.7f : 0.85f) * (1 - al);
+    }
+    if (D > 0 && 1 / D > a.fz0) {
+      float fog = fog_at(a.fogt, (1 / D - a.fz0) * 32 / a.fzs);
+      r += (a.fogc[0] - r) * fog;
+      g += (a.fogc[1] - g) * fog;
+      b += (a.fogc[2] - b) * fog;
+    }
+  }
+  int R2 = clampi((int)(r + 0.5f), 0, 255), G2 = clampi((int)(g + 0.5f), 0, 255), B2 = clampi((int)(b + 0.5f), 0, 255);
+  a.px[q] = (u32)R2 << 16 | (u32)G2 << 8 | (u32)B2;
+}
+
+void fx_color_span_ref(const FxColorSpan &a) {
+  for (int q = 0; q < a.n; q++)
+    if (a.K[q] & 0x80000000u) color_px(a, q);
+}
+
+// The same for N pixels at a time, GCC vectors of N lanes: every lane goes
+// through the single-precision operations of color_px in the same order
+// (both sides of each choice, then a per-lane pick), so each pixel comes out
+// with the same bits. The fog table is read lane by lane.
+template <int N>
+struct Lanes {
+  typedef float F __attribute__((vector_size(4 * N)));
+  typedef int I __attribute__((vector_size(4 * N)));
+};
+
+#define VLOAD(type, name, from) \
+  type name;                      \
+  memcpy(&name, from, sizeof name)
+
+template <int N, int LIGHT, int SNOW>
+static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a, int q, bool glow_ok) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  VLOAD(I, K, a.K + q);
+  VLOAD(I, P, a.px + q);
+  const I is3d = K < 0;
+  {
+    int any = 0;
+    for (int l = 0; l < N; l++) any |= is3d[l];
+    if (!any) return;
+  }
+  const F r0 = __builtin_convertvector((P >> 16) & 255, F), g0 = __builtin_convertvector((P >> 8) & 255, F),
+          b0 = __builtin_convertvector(P & 255, F);
+  F r = r0, g = g0, b = b0;
+  const I snowm = (K & 0x40000000) != 0;
+  if (SNOW) {
+    const I sel = snowm & is3d;
+    int any = 0;
+    for (int l = 0; l < N; l++) any |= sel[l];
+    if (any) {
+      const F p = __builtin_convertvector(K & 255, F) / 128.0f;
+      const F spk = __builtin_convertvector((K >> 8) & 255, F) / 255.0f;
+      F sg = spk;
+      if (glow_ok) {
+        const u8 *sp = a.spk + q;
+        const int w = a.w;
+        I n1, n2;
+        for (int l = 0; l < N; l++) {
+          n1[l] = sp[l - 1] + sp[l + 1] + sp[l - w] + sp[l + w];
+          n2[l] = sp[l - 2] + sp[l + 2] + sp[l - 2 * w] + sp[l + 2 * w];
+        }
+        const F glow = (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
+        sg = spk + glow;
+      }
+      const F br = r0, bg = g0, bb = b0;
+      const float ex = a.ex;
+      const I lo = p < 1.0f;
+      const F rx = br * ex, gx = bg * ex, bx = bb * ex;
+      F rs = lo ? rx * (1.0f - 1.06f * (1.0f - p)) : rx * p;
+      F gs = lo ? gx * (1.0f - 1.01f * (1.0f - p)) : gx * p;
+      F bs = lo ? bx * (1.0f - 0.9f * (1.0f - p)) : bx * (1.0f + 0.96f * (p - 1.0f));
+      F lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255.0f * 1.4f - 0.2f;
+      lum = lum < 0.15f ? F{} + 0.15f : lum > 1.0f ? F{} + 1.0f : lum;
+      const F Kf = lum * sg * 255.0f;
+      const I lit = sg > 0.0f;
+      rs = lit ? rs + Kf : rs;
+      gs = lit ? gs + Kf : gs;
+      bs = lit ? bs + 1.02f * Kf : bs;
+      r = sel ? rs : r;
+      g = sel ? gs : g;
+      b = sel ? bs : b;
+    }
+  }
+  if (LIGHT) {
+    VLOAD(F, ao, a.ao + q);
+    const F al = 1.0f - a.aok * ao;
+    const I m = ((K & 0x10000000) == 0) & (al < 1.0f);
+    const F om = 1.0f - al, cs = snowm ? F{} + 0.7f : F{} + 0.85f;
+    g = m ? g * al : g;
+    r = m ? r * (1.0f - 1.1f * om) : r;
+    b = m ? b * (1.0f - cs * om) : b;
+    VLOAD(F, D, a.D + q);
+    const F inv = 1.0f / D;
+    const I fm = (D > 0.0f) & (inv > a.fz0) & is3d;
+    int any = 0;
+    for (int l = 0; l < N; l++) any |= fm[l];
+    if (any) {
+      const F t = (inv - a.fz0) * 32.0f / a.fzs;
+      F fog = {};
+      for (int l = 0; l < N; l++)
+        if (fm[l]) fog[l] = fog_at(a.fogt, t[l]);
+      r = fm ? r + (a.fogc[0] - r) * fog : r;
+      g = fm ? g + (a.fogc[1] - g) * fog : g;
+      b = fm ? b + (a.fogc[2] - b) * fog : b;
+    }
+  }
+  I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
+    B2 = __builtin_convertvector(b + 0.5f, I);
+  R2 = R2 < 0 ? I{} : R2 > 255 ? I{} + 255 : R2;
+  G2 = G2 < 0 ? I{} : G2 > 255 ? I{} + 255 : G2;
+  B2 = B2 < 0 ? I{} : B2 > 255 ? I{} + 255 : B2;
+  const I out = is3d ? (R2 << 16 | G2 << 8 | B2) : P;
+  memcpy(a.px + q, &out, sizeof out);
+}
+
+// Pixels whose glow must be looked up only inside the picture's inner
+// columns, so the vectors run over those and the few edge pixels go alone.
+template <int N, int LIGHT, int SNOW>
+static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan &a) {
+  int q0 = 0, q1 = a.n;
+  const bool glow = SNOW && a.spk;
+  if (glow) {
+    q0 = std::min(a.n, std::max(0, 2 - a.j0));
+    q1 = std::max(q0, std::min(a.n, a.w - 2 - a.j0));
+  }
+  for (int q = 0; q < q0; q++)
+    if (a.K[q] & 0x80000000u) color_px(a, q);
+  int q = q0;
+  for (; q + N <= q1; q += N) color_vec<N, LIGHT, SNOW>(a, q, glow);
+  for (; q < a.n; q++)
+    if (a.K[q] & 0x80000000u) color_px(a, q);
+}
+
+template <int LIGHT, int SNOW>
+__attribute__((target("avx2"))) static void color_span8(const FxColorSpan &a) {
+  color_span_n<8, LIGHT, SNOW>(a);
+}
+template <int LIGHT, int SNOW>
+static void color_span4(const FxColorSpan &a) {
+  color_span_n<4, LIGHT, SNOW>(a);
+}
+
+static bool have_avx2(void) {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+void fx_color_span(const FxColorSpan &a, int lanes) {
+  if (a.grey) {
+    fx_color_span_ref(a);
+    return;
+  }
+  bool wide = lanes == 8 || (lanes == 0 && have_avx2());
+  if (lanes == 1) fx_color_span_ref(a);
+  else if (a.light && a.snow) wide ? color_span8<1, 1>(a) : color_span4<1, 1>(a);
+  else if (a.light) wide ? color_span8<1, 0>(a) : color_span4<1, 0>(a);
+  else wide ? color_span8<0, 1>(a) : color_span4<0, 1>(a);
+}
+
+// Per picture column, the blurred occlusion of its grid column: one row per
+// part, so the colour pass reads it as a straight run.
+static float aoxbuf[16][MAX_COLS];
+
+static void color_part(int part, int nparts) {
   const PlaneView v = plane_view();
-  const int light = LIGHT == 2 ? pp.light : LIGHT, snow = SNOW == 2 ? pp.snow : SNOW, dbg = DBG ? pp.dbg : 0;
+  const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
   const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
-  const float ex = pp.exp, aok = pp.aok, fz0 = pp.fz0, fzs = pp.fzs;
   const float *occ = pp.occ, *cdep = pp.cdep;
   const int *col = pp.col;
   u32 *const pic = pp.pic, *const keep = pp.keep;
-  const float fr = fogc[0], fg = fogc[1], fb = fogc[2];
-  const int nm = (h + c - 1) / c;
-  float *blur = blurbuf[part < 15 ? part : 15];
+  const int nm = (h + c - 1) / c, slot = part < 15 ? part : 15;
+  float *blur = blurbuf[slot], *aox = aoxbuf[slot];
+  const float *aorow = blur;
+  FxColorSpan sp{};
+  sp.w = w;
+  sp.light = light;
+  sp.snow = snow;
+  sp.grey = dbg == 5;
+  sp.ex = pp.exp;
+  sp.aok = pp.aok;
+  sp.fz0 = pp.fz0;
+  sp.fzs = pp.fzs;
+  sp.fogt = fogt;
+  memcpy(sp.fogc, fogc, sizeof sp.fogc);
   double bin[4] = {0, 0, 0, 0};
   for (int m = part; m < nm; m += nparts) {
-    if (light) ao_blur_row(cdep, occ, m, aw, ah, blur, part < 15 ? part : 15);
+    if (light) {
+      ao_blur_row(cdep, occ, m, aw, ah, blur, slot);
+      if (c > 1) {
+        for (int j = 0; j < w; j++) aox[j] = blur[col[j]];
+        aorow = aox;
+      }
+    }
     for (int i = m * c; i < m * c + c && i < h; i++) {
       u32 *row = pic + (size_t)i * w;
-      bool inner_row = i >= 2 && i < h - 2;
-      auto pixel = [&](int j, size_t o) __attribute__((always_inline)) {
-        float D = v.D[o];
-        u32 k = v.K[o], px = row[j];
-        if (!(k & 0x80000000u) && !light && dbg != 7) return;  // nothing to do without a surface
-        int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
-        float ao = light ? blur[col[j]] : 0;
-        if (dbg == 7) {
-          if (D > 0) {
-            int grey = clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255);
-            row[j] = (u32)grey * 0x010101u;
-          } else {
-            row[j] = 0xC00000u;
-          }
-          return;
+      if (dbg == 7 || (dbg == 8 && light)) {
+        for (int j = 0; j < w; j++) {
+          float D = v.D[v.off(i, j)];
+          if (dbg == 8) row[j] = (u32)(int)((1 - aorow[j]) * 255) * 0x010101u;
+          else if (D > 0) row[j] = (u32)clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255) * 0x010101u;
+          else row[j] = 0xC00000u;
         }
-        if (dbg == 8 && light) {
-          row[j] = (u32)(int)((1 - ao) * 255) * 0x010101u;
-          return;
-        }
-        if (k & 0x80000000u) {
-          float r = (float)R, g = (float)G, b = (float)B;
-          bool snowpx = (k & 0x40000000u) != 0;
-          if (snowpx && snow) {
-            float p = (float)(k & 255) / 128, spk = (float)((k >> 8) & 255) / 255, glow = 0;
-            if (inner_row && j >= 2 && j < w - 2) {
-              const u8 *sp = spkbuf + (size_t)i * w + j;
-              int n1 = sp[-1] + sp[1] + sp[-w] + sp[w];
-              int n2 = sp[-2] + sp[2] + sp[-2 * w] + sp[2 * w];
-              glow = (0.45f * n1 + 0.18f * n2) / 255;
-            }
-            float br = r, bg = g, bb = b;
-            if (dbg == 5) br = bg = bb = 150;
-            if (p < 1) {
-              r = br * ex * (1 - 1.06f * (1 - p));
-              g = bg * ex * (1 - 1.01f * (1 - p));
-              b = bb * ex * (1 - 0.9f * (1 - p));
-            } else {
-              r = br * ex * p;
-              g = bg * ex * p;
-              b = bb * ex * (1 + 0.96f * (p - 1));
-            }
-            if (spk + glow > 0) {
-              float lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255 * 1.4f - 0.2f;
-              lum = lum < 0.15f ? 0.15f : lum > 1 ? 1 : lum;
-              float K = lum * (spk + glow) * 255;
-              r += K;
-              g += K;
-              b += 1.02f * K;
-            }
-          }
-          if (light) {
-            float a = 1 - aok * ao;
-            if (!(k & 0x10000000u) && a < 1) {
-              g *= a;
-              r *= 1 - 1.1f * (1 - a);
-              b *= 1 - (snowpx ? 0.7f : 0.85f) * (1 - a);
-            }
-            if (D > 0 && 1 / D > fz0) {
-              float t = (1 / D - fz0) * 32 / fzs, fog;
-              if (t >= 256) fog = fogt[256];
-              else {
-                int ti = (int)t;
-                fog = fogt[ti] + (fogt[ti + 1] - fogt[ti]) * (t - ti);
-              }
-              r += (fr - r) * fog;
-              g += (fg - g) * fog;
-              b += (fb - b) * fog;
-            }
-          }
-          int R2 = clampi((int)(r + 0.5f), 0, 255), G2 = clampi((int)(g + 0.5f), 0, 255),
-              B2 = clampi((int)(b + 0.5f), 0, 255);
-          row[j] = (u32)R2 << 16 | (u32)G2 << 8 | (u32)B2;
-        } else if (light && (i & 3) == 0 && (j & 3) == 0 && i > h / 5 && i < h / 2 && (k & 0x77FFFFFFu) == 0 &&
-                   D == 0) {
-          bin[0] += R;
-          bin[1] += G;
-          bin[2] += B;
-          bin[3] += 1;
-        }
-      };
-      if (!v.wrap) {
-        size_t o0 = v.off(i, 0);
-        for (int j = 0; j < w; j++) pixel(j, o0 + j);
       } else {
-        for (int j = 0; j < w; j++) pixel(j, v.off(i, j));
+        // The sky's colour from pixels no surface covers (which the spans
+        // below leave as they are).
+        if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
+          for (int j = 0; j < w; j += 4) {
+            size_t o = v.off(i, j);
+            u32 k = v.K[o], px = row[j];
+            if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
+              bin[0] += px >> 16 & 255;
+              bin[1] += px >> 8 & 255;
+              bin[2] += px & 255;
+              bin[3] += 1;
+            }
+          }
+        const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
+        // Pieces up to the right edge of the copy, where a wrapping picture
+        // goes on from column 0.
+        for (int j = 0, cc = v.x; j < w; cc = 0) {
+          int n = v.wrap ? std::min(v.W - cc, w - j) : w;
+          sp.D = v.D + v.rows[i] + cc;
+          sp.K = v.K + v.rows[i] + cc;
+          sp.px = row + j;
+          sp.ao = aorow + j;
+          sp.spk = spk ? spk + j : nullptr;
+          sp.j0 = j;
+          sp.n = n;
+          fx_color_span(sp, 0);
+          j += n;
+        }
       }
       // Kept while the row is still in this processor's cache.
       if (keep) memcpy(keep + (size_t)i * w, row, sizeof(u32) * w);
     }
   }
-  memcpy(skysum[part < 15 ? part : 15], bin, sizeof bin);
-}
-
-static void color_part(int part, int nparts) {
-  if (pp.dbg) color_rows<2, 2, 1>(part, nparts);
-  else if (pp.light && pp.snow) color_rows<1, 1, 0>(part, nparts);
-  else if (pp.light) color_rows<1, 0, 0>(part, nparts);
-  else color_rows<0, 1, 0>(part, nparts);
+  memcpy(skysum[slot], bin, sizeof bin);
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {

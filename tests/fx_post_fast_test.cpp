@@ -1,0 +1,127 @@
+// The vector forms of the post passes against the plain ones: every output
+// bit must be the same, for any mix of surfaces, switches and run lengths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "enhance/fx.h"
+
+namespace {
+
+u32 lcg(u32 &x) {
+  x = x * 1664525u + 1013904223u;
+  return x >> 8;
+}
+float uni(u32 &x, float lo, float hi) { return lo + (hi - lo) * (float)(lcg(x) & 0xFFFF) / 65535.0f; }
+
+std::vector<int> lane_widths() {
+  std::vector<int> v = {4};
+  if (__builtin_cpu_supports("avx2")) v.push_back(8);
+  return v;
+}
+
+// Pixels of every kind: no surface, plain 3-D, snow (with and without
+// shade below 1, sparkle), no-occlusion bit; depths empty, negative, near,
+// in the fog and past its end.
+struct SpanCase {
+  std::vector<float> D, ao, fogt;
+  std::vector<u32> K, px;
+  std::vector<u8> spk;
+  FxColorSpan a{};
+};
+void make_span(SpanCase &c, u32 &seed, int w, int n, int j0) {
+  c.D.resize(n);
+  c.K.resize(n);
+  c.px.resize(n);
+  c.ao.resize(n);
+  c.spk.resize((size_t)w * 5);
+  c.fogt.resize(257);
+  for (int t = 0; t <= 256; t++) c.fogt[t] = 0.35f * (1 - expf(-t / 32.0f));
+  for (int q = 0; q < n; q++) {
+    u32 r = lcg(seed);
+    const float dep[] = {0, -0.001f, 1e-5f, 1 / 3000.0f, 1 / 20000.0f, 1 / 1e6f};
+    c.D[q] = (r & 3) == 0 ? dep[lcg(seed) % 6] : uni(seed, 1 / 50000.0f, 1 / 100.0f);
+    u32 k = lcg(seed) << 8 ^ lcg(seed);
+    if ((r & 0x30) == 0) k &= 0x7FFFFFFFu;
+    else k |= 0x80000000u;
+    if ((r & 0x40) == 0) k &= ~0x10000000u;
+    if ((r & 0x180) == 0) k &= 0xFFFF00FFu;  // no sparkle
+    c.K[q] = k;
+    c.px[q] = lcg(seed) << 8 ^ lcg(seed);
+    c.ao[q] = (r & 0x600) == 0 ? 0 : uni(seed, 0, 1);
+  }
+  for (auto &b : c.spk) b = (lcg(seed) & 3) == 0 ? (u8)lcg(seed) : 0;
+  c.a.D = c.D.data();
+  c.a.K = c.K.data();
+  c.a.px = c.px.data();
+  c.a.ao = c.ao.data();
+  c.a.spk = (lcg(seed) & 3) ? c.spk.data() + 2 * w + j0 : nullptr;
+  c.a.w = w;
+  c.a.j0 = j0;
+  c.a.n = n;
+  c.a.ex = uni(seed, 0.9f, 1.1f);
+  c.a.aok = uni(seed, 0, 1);
+  c.a.fz0 = uni(seed, 1000, 5000);
+  c.a.fzs = (lcg(seed) & 7) == 0 ? -1000.0f : uni(seed, 100, 20000);
+  c.a.fogt = c.fogt.data();
+  c.a.fogc[0] = 200;
+  c.a.fogc[1] = 212;
+  c.a.fogc[2] = 228;
+}
+
+TEST(FxPostFast, ColourSpanEqualsThePlainOne) {
+  u32 seed = 4242;
+  int n_cases = 0;
+  for (int light = 0; light <= 1; light++)
+    for (int snow = 0; snow <= 1; snow++) {
+      if (!light && !snow) continue;
+      for (int n : {1, 3, 4, 7, 8, 9, 17, 64, 333}) {
+        for (int rep = 0; rep < 20; rep++) {
+          // The run somewhere in a picture row, reaching its edges or not.
+          int w = n + 4 + (int)(lcg(seed) % 8), j0 = (int)(lcg(seed) % (w - n + 1));
+          SpanCase c;
+          make_span(c, seed, w, n, j0);
+          c.a.light = light;
+          c.a.snow = snow;
+          c.a.grey = rep == 19;
+          std::vector<u32> in = c.px;
+          fx_color_span_ref(c.a);
+          std::vector<u32> want = c.px;
+          for (int lanes : lane_widths()) {
+            c.px = in;
+            c.a.px = c.px.data();
+            fx_color_span(c.a, lanes);
+            ASSERT_EQ(0, memcmp(want.data(), c.px.data(), sizeof(u32) * n))
+                << "light " << light << " snow " << snow << " n " << n << " rep " << rep << " lanes " << lanes;
+          }
+          n_cases++;
+        }
+      }
+    }
+  EXPECT_GT(n_cases, 500);
+}
+
+// A negative fog scale puts every pixel before the table: no fog, and no
+// read outside it.
+TEST(FxPostFast, NegativeFogScaleAddsNoFog) {
+  u32 seed = 9;
+  SpanCase c;
+  make_span(c, seed, 40, 32, 4);
+  for (int q = 0; q < 32; q++) {
+    c.D[q] = 1 / 90000.0f;
+    c.K[q] = 0x90000000u;  // 3-D, no occlusion, no snow
+    c.px[q] = 0x204060u;
+  }
+  c.a.light = 1;
+  c.a.snow = 0;
+  c.a.fz0 = 100;
+  c.a.fzs = -1;
+  for (int lanes : {1, 4}) {
+    fx_color_span(c.a, lanes);
+    for (int q = 0; q < 32; q++) ASSERT_EQ(0x204060u, c.px[q]) << q;
+  }
+}
+
+}  // namespace
