@@ -1013,6 +1013,7 @@ void fx_color_span_ref(const FxColorSpan &a) {
 // through the single-precision operations of color_px in the same order
 // (both sides of each choice, then a per-lane pick), so each pixel comes out
 // with the same bits. The fog table is read lane by lane.
+#pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
 template <int N>
 struct Lanes {
   typedef float F __attribute__((vector_size(4 * N)));
@@ -1050,11 +1051,13 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       if (glow_ok) {
         const u8 *sp = a.spk + q;
         const int w = a.w;
-        I n1, n2;
-        for (int l = 0; l < N; l++) {
-          n1[l] = sp[l - 1] + sp[l + 1] + sp[l - w] + sp[l + w];
-          n2[l] = sp[l - 2] + sp[l + 2] + sp[l - 2 * w] + sp[l + 2 * w];
-        }
+        typedef u8 B8 __attribute__((vector_size(N)));
+        auto at = [&](int d) __attribute__((always_inline)) {
+          B8 v;
+          memcpy(&v, sp + d, sizeof v);
+          return __builtin_convertvector(v, I);
+        };
+        const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
         const F glow = (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
         sg = spk + glow;
       }
@@ -1091,10 +1094,19 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
     int any = 0;
     for (int l = 0; l < N; l++) any |= fm[l];
     if (any) {
+      // fog_at lane by lane without a branch: both table entries read at
+      // index 0 where the table is not interpolated.
+      const float *ft = a.fogt;
       const F t = (inv - a.fz0) * 32.0f / a.fzs;
-      F fog = {};
-      for (int l = 0; l < N; l++)
-        if (fm[l]) fog[l] = fog_at(a.fogt, t[l]);
+      const I big = t >= 256.0f, in = (t >= 0.0f) & ~big & fm;
+      const I ti = __builtin_convertvector(in ? t : F{}, I);
+      F f0, f1;
+      for (int l = 0; l < N; l++) {
+        f0[l] = ft[ti[l]];
+        f1[l] = ft[ti[l] + 1];
+      }
+      F fog = f0 + (f1 - f0) * (t - __builtin_convertvector(ti, F));
+      fog = big ? F{} + ft[256] : in ? fog : F{} + ft[0];
       r = fm ? r + (a.fogc[0] - r) * fog : r;
       g = fm ? g + (a.fogc[1] - g) * fog : g;
       b = fm ? b + (a.fogc[2] - b) * fog : b;

@@ -80,6 +80,19 @@ void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h
 void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
 void drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
+// The radial blur and vignette of half-resolution rows r0..r1-1 of a
+// picture (half: its half-resolution copy with bit 24 on blocks touching the
+// HUD; zb: its depth picture, null without one): the fast form (lanes 0:
+// the widest the processor has; 4 or 8 to choose) or, with lanes 1, the
+// plain one it must equal bit for bit (for the tests).
+struct VitBlur {
+  u32 *pic;
+  const u32 *half;
+  const float *zb;
+  int w, h, s;
+  float hx, hy, B, V;
+};
+void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes);
 // The projection hook: the control registers and one transformed vertex.
 void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
 // VIT_TUNE applied (once); the frame VIT_DBG names (-1 without it), read once.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "core/machine.h"
 #include "enhance/vit.h"
@@ -157,54 +158,196 @@ void zb_part(int part, int nparts) {
   fill_rows(a, b, false);
 }
 
-void blur_part(int part, int nparts) {
-  int a, b;
-  const int w = dp.w, h = dp.h, s = dp.s, hw = dp.hw, hh = dp.hh, haszb = dp.haszb;
-  const float hx = dp.hx, hy = dp.hy, B = dp.B, V = dp.V;
-  range(part, nparts, hh, 1, &a, &b);
-  const u32 *hp = half();
-  const float *Z = zb;
-  u32 *pic = dp.pic;
-  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f)), kL = B / diag;
-  float cx = w / 2.0f, cy = h / 2.0f;
-  for (int i = a; i < b; i++)
-    for (int j = 0; j < hw; j++) {
-      float X = 2 * j + 1, Y = 2 * i + 1;
-      float ddx = hx - X, ddy = hy - Y, dist2 = ddx * ddx + ddy * ddy;
-      float L = kL * dist2;
-      float acc[3] = {0, 0, 0}, wsum = 0;
-      bool tap = false;
-      if (L > s / 2.0f) {
-        int n = L > 3 * s ? 3 : 2;
-        float dl = sqrtf(dist2), step = dl > 0 ? L / (n * dl) : 0;
-        float ux = ddx * step, uy = ddy * step;
-        for (int m = 1; m <= n; m++) {
-          float px = X + ux * m, py = Y + uy * m;
-          int tx = (int)(px / 2), ty = (int)(py / 2);
-          if (px < 0 || py < 0 || tx >= hw || ty >= hh) continue;
-          u32 t = hp[(size_t)ty * hw + tx];
-          if (t & (1u << 24)) continue;
-          float wt = 2 * n - 2 * (m - 1);
-          acc[0] += wt * (t >> 16 & 255);
-          acc[1] += wt * (t >> 8 & 255);
-          acc[2] += wt * (t & 255);
-          wsum += wt;
-          tap = true;
-        }
-      }
-      float rx = (X - cx) / cx, ry = (Y - cy) / cy, r2 = rx * rx + ry * ry;
-      float f = 1 - 0.4f * V * r2 * r2;
-      if (!tap && f >= 0.999f) continue;
-      float k = f / (wsum + 8);
-      for (int q = 0; q < 4; q++) {
-        size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
-        if (haszb && Z[o] < 0) continue;
-        u32 own = pic[o];
-        int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
-            bl = (int)((acc[2] + 8 * (own & 255)) * k);
-        pic[o] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(g, 0, 255) << 8 | (u32)clampi(bl, 0, 255);
-      }
+// One 2 x 2 block of the radial blur and vignette (block column j of
+// half-resolution row i).
+inline __attribute__((always_inline)) void blur_block(const VitBlur &a, int i, int j, float kL) {
+  const int w = a.w, h = a.h, s = a.s, hw = w / 2, hh = h / 2;
+  const float cx = w / 2.0f, cy = h / 2.0f;
+  float X = 2 * j + 1, Y = 2 * i + 1;
+  float ddx = a.hx - X, ddy = a.hy - Y, dist2 = ddx * ddx + ddy * ddy;
+  float L = kL * dist2;
+  float acc[3] = {0, 0, 0}, wsum = 0;
+  bool tap = false;
+  if (L > s / 2.0f) {
+    int n = L > 3 * s ? 3 : 2;
+    float dl = sqrtf(dist2), step = dl > 0 ? L / (n * dl) : 0;
+    float ux = ddx * step, uy = ddy * step;
+    for (int m = 1; m <= n; m++) {
+      float px = X + ux * m, py = Y + uy * m;
+      int tx = (int)(px / 2), ty = (int)(py / 2);
+      // Written so that a position too far to be a number of pixels (an
+      // extreme tuned blur) is outside too.
+      if (!(px >= 0) || !(py >= 0) || tx < 0 || ty < 0 || tx >= hw || ty >= hh) continue;
+      u32 t = a.half[(size_t)ty * hw + tx];
+      if (t & (1u << 24)) continue;
+      float wt = 2 * n - 2 * (m - 1);
+      acc[0] += wt * (t >> 16 & 255);
+      acc[1] += wt * (t >> 8 & 255);
+      acc[2] += wt * (t & 255);
+      wsum += wt;
+      tap = true;
     }
+  }
+  float rx = (X - cx) / cx, ry = (Y - cy) / cy, r2 = rx * rx + ry * ry;
+  float f = 1 - 0.4f * a.V * r2 * r2;
+  if (!tap && f >= 0.999f) return;
+  float k = f / (wsum + 8);
+  for (int q = 0; q < 4; q++) {
+    size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
+    if (a.zb && a.zb[o] < 0) continue;
+    u32 own = a.pic[o];
+    int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
+        bl = (int)((acc[2] + 8 * (own & 255)) * k);
+    a.pic[o] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(g, 0, 255) << 8 | (u32)clampi(bl, 0, 255);
+  }
+}
+
+inline float blur_kl(const VitBlur &a) {
+  const int w = a.w, h = a.h;
+  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f));
+  return a.B / diag;
+}
+
+// N blocks side by side as the lanes of GCC vectors: each lane goes through
+// the single-precision operations of blur_block in the same order (taps
+// that a lane does not take add nothing to it), so every pixel comes out
+// the same.
+template <int N>
+struct Lanes {
+  typedef float F __attribute__((vector_size(4 * N)));
+  typedef int I __attribute__((vector_size(4 * N)));
+};
+#pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
+// Each lane of the first or second half twice: the values of N/2 blocks
+// for the 2 x N/2 pixels they cover on a row.
+template <int H, class V>
+inline __attribute__((always_inline)) V twice(V v) {
+  if constexpr (sizeof(V) == 16) {
+    if constexpr (H == 0) return __builtin_shufflevector(v, v, 0, 0, 1, 1);
+    else return __builtin_shufflevector(v, v, 2, 2, 3, 3);
+  } else {
+    if constexpr (H == 0) return __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+    else return __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
+  }
+}
+
+template <int N>
+inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int j, float kL) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int w = a.w, h = a.h, s = a.s, hw = w / 2, hh = h / 2;
+  const float cx = w / 2.0f, cy = h / 2.0f;
+  I lane;
+  for (int l = 0; l < N; l++) lane[l] = l;
+  const F X = __builtin_convertvector(2 * (j + lane) + 1, F);
+  const float Y = 2 * i + 1;
+  const F ddx = a.hx - X;
+  const float ddy = a.hy - Y;
+  const F dist2 = ddx * ddx + ddy * ddy;
+  const F L = kL * dist2;
+  const I tapc = L > s / 2.0f;
+  F acc0 = {}, acc1 = {}, acc2 = {}, wsum = {};
+  I tap = {};
+  int any = 0;
+  for (int l = 0; l < N; l++) any |= tapc[l];
+  if (any) {
+    const I three = L > (float)(3 * s);
+    const I n = three ? I{} + 3 : I{} + 2;
+    const F nf = __builtin_convertvector(n, F);
+    F dl = {};
+    for (int l = 0; l < N; l++) dl[l] = __builtin_sqrtf(dist2[l]);
+    const F step = dl > 0.0f ? L / (nf * dl) : F{};
+    const F ux = ddx * step, uy = ddy * step;
+    for (int m = 1; m <= 3; m++) {
+      const I act = m == 3 ? tapc & three : tapc;
+      const F px = X + ux * (float)m, py = Y + uy * (float)m;
+      const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
+      I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
+      // Lanes without a tap read the first pixel instead (no branch).
+      const I at = ok ? ty * hw + tx : I{};
+      I t;
+      for (int l = 0; l < N; l++) t[l] = (int)a.half[at[l]];
+      ok &= (t & (1 << 24)) == 0;
+      const F wt = __builtin_convertvector(2 * n - 2 * (m - 1), F);
+      acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & 255, F) : acc0;
+      acc1 = ok ? acc1 + wt * __builtin_convertvector((t >> 8) & 255, F) : acc1;
+      acc2 = ok ? acc2 + wt * __builtin_convertvector(t & 255, F) : acc2;
+      wsum = ok ? wsum + wt : wsum;
+      tap |= ok;
+    }
+  }
+  const F rx = (X - cx) / cx;
+  const float ry = (Y - cy) / cy;
+  const F r2 = rx * rx + ry * ry;
+  const F f = 1.0f - 0.4f * a.V * r2 * r2;
+  const I doit = tap | !(f >= 0.999f);
+  any = 0;
+  for (int l = 0; l < N; l++) any |= doit[l];
+  if (!any) return;
+  const F k = f / (wsum + 8.0f);
+  auto half_row = [&](u32 *row, const float *zr, auto H) __attribute__((always_inline)) {
+    constexpr int h2 = decltype(H)::value;
+    I own;
+    memcpy(&own, row, sizeof own);
+    const F kk = twice<h2>(k);
+    const I r = __builtin_convertvector((twice<h2>(acc0) + __builtin_convertvector(8 * ((own >> 16) & 255), F)) * kk, I);
+    const I g = __builtin_convertvector((twice<h2>(acc1) + __builtin_convertvector(8 * ((own >> 8) & 255), F)) * kk, I);
+    const I b = __builtin_convertvector((twice<h2>(acc2) + __builtin_convertvector(8 * (own & 255), F)) * kk, I);
+    const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
+            bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
+    I wr = twice<h2>(doit);
+    if (zr) {
+      F z;
+      memcpy(&z, zr, sizeof z);
+      wr &= !(z < 0.0f);
+    }
+    const I out = wr ? (rc << 16 | gc << 8 | bc) : own;
+    memcpy(row, &out, sizeof out);
+  };
+  for (int q = 0; q < 2; q++) {
+    size_t o = (size_t)(2 * i + q) * w + 2 * j;
+    half_row(a.pic + o, a.zb ? a.zb + o : nullptr, std::integral_constant<int, 0>());
+    half_row(a.pic + o + N, a.zb ? a.zb + o + N : nullptr, std::integral_constant<int, 1>());
+  }
+}
+
+template <int N>
+inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &a, int r0, int r1) {
+  const float kL = blur_kl(a);
+  const int hw = a.w / 2;
+  for (int i = r0; i < r1; i++) {
+    int j = 0;
+    for (; j + N <= hw; j += N) blur_vec<N>(a, i, j, kL);
+    for (; j < hw; j++) blur_block(a, i, j, kL);
+  }
+}
+__attribute__((target("avx2"))) void blur_rows8(const VitBlur &a, int r0, int r1) { blur_rows_n<8>(a, r0, r1); }
+void blur_rows4(const VitBlur &a, int r0, int r1) { blur_rows_n<4>(a, r0, r1); }
+
+}  // namespace
+
+void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == 1) {
+    const float kL = blur_kl(a);
+    for (int i = r0; i < r1; i++)
+      for (int j = 0; j < a.w / 2; j++) blur_block(a, i, j, kL);
+  } else if (lanes == 8 || (lanes == 0 && avx2)) {
+    blur_rows8(a, r0, r1);
+  } else {
+    blur_rows4(a, r0, r1);
+  }
+}
+
+namespace {
+
+// Rows far from the heading point take more taps than those near it:
+// interleaved rows give every part the same mix (each block reads only the
+// half-resolution picture and its own pixels, so any split gives the same
+// picture).
+void blur_part(int part, int nparts) {
+  VitBlur v = {dp.pic, half(), dp.haszb ? zb : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
+  for (int i = part; i < dp.hh; i += nparts) vit_blur_rows(v, i, i + 1, 0);
 }
 
 void project(const f32 *p, float *x, float *y) {

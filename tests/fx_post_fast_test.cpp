@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "enhance/fx.h"
+#include "enhance/vit.h"
 
 namespace {
 
@@ -122,6 +123,42 @@ TEST(FxPostFast, NegativeFogScaleAddsNoFog) {
     fx_color_span(c.a, lanes);
     for (int q = 0; q < 32; q++) ASSERT_EQ(0x204060u, c.px[q]) << q;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The blur on a picture with HUD pixels, blocks flagged as touching them,
+// heading points anywhere, blur lengths from none to far past the picture.
+TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
+  u32 seed = 31337;
+  int n_cases = 0;
+  for (int s : {2, 3, 4})
+    for (int rep = 0; rep < 60; rep++) {
+      int w = 2 + (int)(lcg(seed) % 90), h = 2 + (int)(lcg(seed) % 40);
+      int hw = w / 2, hh = h / 2;
+      std::vector<u32> pic((size_t)w * h), half((size_t)hw * hh);
+      std::vector<float> zb((size_t)w * h);
+      for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
+      for (auto &p : half) p = (lcg(seed) & 0xFFFFFF) | ((lcg(seed) & 7) == 0 ? 1u << 24 : 0);
+      for (auto &z : zb) z = (lcg(seed) & 7) == 0 ? -1.0f : uni(seed, 10, 1e4f);
+      const float Bs[] = {0, 0.05f, 0.3f, 2, 40, 1e6f};
+      VitBlur a = {nullptr, half.data(), (lcg(seed) & 1) ? zb.data() : nullptr, w, h, s,
+                   uni(seed, -0.5f * w, 1.5f * w), uni(seed, -0.5f * h, 1.5f * h), Bs[lcg(seed) % 6],
+                   (lcg(seed) & 3) ? uni(seed, 0, 1) : 0};
+      std::vector<u32> want = pic;
+      a.pic = want.data();
+      vit_blur_rows(a, 0, hh, 1);
+      for (int lanes : lane_widths()) {
+        std::vector<u32> got = pic;
+        a.pic = got.data();
+        vit_blur_rows(a, 0, hh, lanes);
+        ASSERT_EQ(want, got) << "s " << s << " rep " << rep << " lanes " << lanes;
+      }
+      n_cases++;
+    }
+  EXPECT_EQ(180, n_cases);
 }
 
 }  // namespace
