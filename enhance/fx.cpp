@@ -814,60 +814,9 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
 }
 #endif
 
-static void ao_part(int part, int nparts) {
-  const PlaneView v = plane_view();
-  const int f = pp.f, w = pp.w, h = pp.h, s = pp.s, aw = pp.aw, ah = pp.ah;
-  const float aor = pp.aor, H = pp.H;
-  float *occ = pp.occ, *cdep = pp.cdep;
-  auto dep = [&](int i, int j) { return v.D[v.off(i, j)]; };
-  for (int ay = part; ay < ah; ay += nparts) {
-    int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
-    for (int i = 0; i < aw; i++) {
-      int C = clampi(f / 2 + f * i, 0, w - 1);
-      float E = dep(t, C);
-      size_t ao = (size_t)ay * aw + i;
-      cdep[ao] = E;
-      if (E <= 0) {
-        occ[ao] = 0;
-        continue;
-      }
-      auto slope = [&](float a, float b) {
-        // a before, b after the centre: the smaller difference of the two.
-        if (a > 0 && b > 0) {
-          float l = E - a, r = b - E;
-          return fabsf(l) < fabsf(r) ? l : r;
-        }
-        if (a > 0) return E - a;
-        if (b > 0) return b - E;
-        return 0.0f;
-      };
-      float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
-      float sy = slope(dep(tu, C), dep(td, C)) / f;
-      const int dir = bayer[(ay & 3) * 4 + (i & 3)];
-      const float *dx8 = aodx[dir], *dy8 = aody[dir], *rho8 = aorho[dir];
-      float R = aor * H * s * E;
-      R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
-      float lat = R / (E * H * s), sum = 0;
-      // Gather the eight depths first, then weigh all eight without a
-      // branch (unused samples weigh +0, which leaves the sum unchanged),
-      // then add them up in order.
-      int ox[8], oy[8];
-      float Z[8], c8[8];
-      for (int k = 0; k < 8; k++) {
-        ox[k] = (int)(dx8[k] * R);
-        oy[k] = (int)(dy8[k] * R);
-      }
-      for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
-      ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
-      for (int k = 0; k < 8; k++) sum += c8[k];
-      occ[ao] = sum / 8;
-    }
-  }
-}
-
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
-static void spark_part(int part, int nparts) {
+static void spark_rows(int part, int nparts) {
   const PlaneView v = plane_view();
   const int w = pp.w;
   u8 *out = spkbuf;
@@ -1165,6 +1114,167 @@ void fx_color_span(const FxColorSpan &a, int lanes) {
   else wide ? color_span8<0, 1>(a) : color_span4<0, 1>(a);
 }
 
+// Cell i of row ay of the occlusion grid.
+static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
+  const int f = g.f, w = g.w, h = g.h, s = g.s, aw = g.aw;
+  const float aor = g.aor, H = g.H;
+  auto dep = [&](int i, int j) {
+    int c = g.x + j;
+    if (g.wrap) c %= g.W;
+    return g.D[g.rows[i] + (size_t)c];
+  };
+  int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
+  {
+    int C = clampi(f / 2 + f * i, 0, w - 1);
+    float E = dep(t, C);
+    size_t ao = (size_t)ay * aw + i;
+    g.cdep[ao] = E;
+    if (E <= 0) {
+      g.occ[ao] = 0;
+      return;
+    }
+    auto slope = [&](float a, float b) {
+      // a before, b after the centre: the smaller difference of the two.
+      if (a > 0 && b > 0) {
+        float l = E - a, r = b - E;
+        return fabsf(l) < fabsf(r) ? l : r;
+      }
+      if (a > 0) return E - a;
+      if (b > 0) return b - E;
+      return 0.0f;
+    };
+    float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
+    float sy = slope(dep(tu, C), dep(td, C)) / f;
+    const int dir = bayer[(ay & 3) * 4 + (i & 3)];
+    const float *dx8 = aodx[dir], *dy8 = aody[dir], *rho8 = aorho[dir];
+    float R = aor * H * s * E;
+    R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
+    float lat = R / (E * H * s), sum = 0;
+    // Gather the eight depths first, then weigh all eight without a
+    // branch (unused samples weigh +0, which leaves the sum unchanged),
+    // then add them up in order.
+    int ox[8], oy[8];
+    float Z[8], c8[8];
+    for (int k = 0; k < 8; k++) {
+      ox[k] = (int)(dx8[k] * R);
+      oy[k] = (int)(dy8[k] * R);
+    }
+    for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
+    ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
+    for (int k = 0; k < 8; k++) sum += c8[k];
+    g.occ[ao] = sum / 8;
+  }
+}
+
+// N cells of a row side by side as the lanes of GCC vectors: each lane goes
+// through the single-precision operations of the plain form in the same
+// order (a sample that does not occlude adds +0, as there), so every cell
+// comes out the same. Rows of a wrapping picture go the plain way.
+template <int N>
+static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, int ay) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int f = g.f, w = g.w, h = g.h, s = g.s, aw = g.aw;
+  const float aor = g.aor, H = g.H, ff = (float)f;
+  const float *D = g.D + g.x;
+  const size_t *rows = g.rows;
+  const int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
+  const float *Dt = D + rows[t], *Du = D + rows[tu], *Dd = D + rows[td];
+  // The directions of each lane: cells i and i + 4 share one.
+  F dxv[8], dyv[8], rhov[8];
+  for (int k = 0; k < 8; k++)
+    for (int l = 0; l < N; l++) {
+      int dir = bayer[(ay & 3) * 4 + (l & 3)];
+      dxv[k][l] = aodx[dir][k];
+      dyv[k][l] = aody[dir][k];
+      rhov[k][l] = aorho[dir][k];
+    }
+  const float RH = aor * H * s;
+  const F absm = (F)(I{} + 0x7FFFFFFF);
+  I lane;
+  for (int l = 0; l < N; l++) lane[l] = l;
+  int i = 0;
+  for (; i + N <= aw; i += N) {
+    I C = f / 2 + f * (i + lane);
+    C = C > w - 1 ? I{} + (w - 1) : C;
+    const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
+    F E, a, b, u, d;
+    for (int l = 0; l < N; l++) {
+      E[l] = Dt[C[l]];
+      a[l] = Dt[Cl[l]];
+      b[l] = Dt[Cr[l]];
+      u[l] = Du[C[l]];
+      d[l] = Dd[C[l]];
+    }
+    const size_t ao = (size_t)ay * aw + i;
+    memcpy(g.cdep + ao, &E, sizeof E);
+    const I live = !(E <= 0.0f);
+    int any = 0;
+    for (int l = 0; l < N; l++) any |= live[l];
+    if (!any) {
+      const F zero = {};
+      memcpy(g.occ + ao, &zero, sizeof zero);
+      continue;
+    }
+    auto slope = [&](F a, F b) __attribute__((always_inline)) {
+      const F l = E - a, r = b - E;
+      const I ap = a > 0.0f, bp = b > 0.0f;
+      const F both = (F)((I)l & (I)absm) < (F)((I)r & (I)absm) ? l : r;
+      return ap & bp ? both : ap ? l : bp ? r : F{};
+    };
+    const F sx = slope(a, b) / ff, sy = slope(u, d) / ff;
+    F R = RH * E;
+    R = R < (float)(2 * f) ? F{} + (float)(2 * f) : R > (float)(40 * s) ? F{} + (float)(40 * s) : R;
+    const F lat = R / (E * H * (float)s);
+    F sum = {};
+    for (int k = 0; k < 8; k++) {
+      const I ox = __builtin_convertvector(dxv[k] * R, I), oy = __builtin_convertvector(dyv[k] * R, I);
+      I rr = t + oy, cc = C + ox;
+      rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
+      cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
+      F z;
+      for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
+      const F pv = E + sx * __builtin_convertvector(ox, F) + sy * __builtin_convertvector(oy, F);
+      const I use = (!(z <= 0.0f)) & (!(z <= 1.002f * pv));
+      const F dd = (pv > 0.0f ? 1.0f / pv : 4.0f / E) - 1.0f / z;
+      const F lt = rhov[k] * lat;
+      F o = (dd / (lt + 1.0f) - 0.15f) * 1.6f;
+      o = o < 0.0f ? F{} : o > 1.0f ? F{} + 1.0f : o;
+      F range = 2.0f - dd / aor;
+      range = range < 0.0f ? F{} : range > 1.0f ? F{} + 1.0f : range;
+      sum = sum + (use ? o * range : F{});
+    }
+    const F occ = live ? sum / 8.0f : F{};
+    memcpy(g.occ + ao, &occ, sizeof occ);
+  }
+  for (; i < aw; i++) ao_cell_plain(g, ay, i);
+}
+
+__attribute__((target("avx2"))) static void ao_row8(const FxAoGrid &g, int ay) { ao_row_n<8>(g, ay); }
+static void ao_row4(const FxAoGrid &g, int ay) { ao_row_n<4>(g, ay); }
+
+void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
+  ao_init();
+  if (lanes == 1 || g.wrap) {
+    for (int i = 0; i < g.aw; i++) ao_cell_plain(g, ay, i);
+  } else if (lanes == 8 || (lanes == 0 && have_avx2())) {
+    ao_row8(g, ay);
+  } else {
+    ao_row4(g, ay);
+  }
+}
+
+// The occlusion grid (with light) and the sparkle plane (with snow): neither
+// is read before the colour pass, so one pass makes both.
+static void prep_part(int part, int nparts) {
+  if (pp.light) {
+    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
+                        pp.aor, pp.H, pp.occ, pp.cdep};
+    for (int ay = part; ay < pp.ah; ay += nparts) fx_ao_row(g, ay, 0);
+  }
+  if (pp.snow) spark_rows(part, nparts);
+}
+
 // Per picture column, the blurred occlusion of its grid column: one row per
 // part, so the colour pass reads it as a straight run.
 static float aoxbuf[16][MAX_COLS];
@@ -1318,21 +1428,18 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     pp.cdep = ab + (size_t)pp.aw * pp.ah;
     for (int j = 0; j < w; j++) pp.col[j] = j / pp.f;
     ao_init();
-    gpu_parallel(ao_part);
   } else {
     pp.aw = pp.ah = 0;
   }
+  if (snow && spkbuf_n < n) {
+    u8 *g = (u8 *)realloc(spkbuf, n);
+    if (!g) return;
+    spkbuf = g;
+    spkbuf_n = n;
+  }
+  gpu_parallel(prep_part);
   memset(skysum, 0, sizeof skysum);
   fog_init();
-  if (snow) {
-    if (spkbuf_n < n) {
-      u8 *g = (u8 *)realloc(spkbuf, n);
-      if (!g) return;
-      spkbuf = g;
-      spkbuf_n = n;
-    }
-    gpu_parallel(spark_part);
-  }
   pp.keep = nullptr;
   if (live) {
     if (reuse.cap < n) {

@@ -114,5 +114,18 @@ struct FxColorSpan {
 // it must equal bit for bit (for the tests).
 void fx_color_span(const FxColorSpan &a, int lanes);
 void fx_color_span_ref(const FxColorSpan &a);
+// The occlusion grid over the depth plane D (row offsets `rows`, picture
+// column j at plane column x + j, wrapping at W when `wrap`): one row ay of
+// occ and cdep, the fast form (lanes 0: the widest the processor has; 4 or
+// 8 to choose) or, with lanes 1, the plain one it must equal bit for bit.
+struct FxAoGrid {
+  const float *D;
+  const size_t *rows;
+  int x, W, wrap;
+  int f, w, h, s, aw, ah;
+  float aor, H;
+  float *occ, *cdep;
+};
+void fx_ao_row(const FxAoGrid &g, int ay, int lanes);
 // Performance counter in milliseconds.
 double now_ms(void);

@@ -162,3 +162,38 @@ TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The occlusion grid over depth planes with holes (0), far and near
+// patches, at the three cell sizes, pictures narrower than a vector.
+TEST(FxPostFast, OcclusionRowEqualsThePlainOne) {
+  u32 seed = 2718;
+  for (int s : {2, 3, 4})
+    for (int rep = 0; rep < 25; rep++) {
+      const int f = s == 2 ? 1 : s == 3 ? 2 : 4;
+      int w = 1 + (int)(lcg(seed) % 120), h = 1 + (int)(lcg(seed) % 50), W = 256, x = (int)(lcg(seed) % 100);
+      std::vector<float> D((size_t)W * h);
+      float base = uni(seed, 1e-4f, 1e-2f);
+      for (auto &d : D) {
+        u32 r = lcg(seed) % 16;
+        d = r == 0 ? 0 : r == 1 ? -base : r < 4 ? base * uni(seed, 2, 4) : base * uni(seed, 0.9f, 1.1f);
+      }
+      std::vector<size_t> rows(h);
+      for (int i = 0; i < h; i++) rows[i] = (size_t)((i * 7 + 3) % h) * W;  // rows out of order, as a wrapped copy
+      int aw = (w + f - 1) / f, ah = (h + f - 1) / f;
+      std::vector<float> o1((size_t)aw * ah), c1(o1.size()), o2(o1.size()), c2(o1.size());
+      FxAoGrid g = {D.data(), rows.data(), x, W, 0, f, w, h, s, aw, ah, uni(seed, 20, 300), uni(seed, 100, 600),
+                    o1.data(), c1.data()};
+      for (int ay = 0; ay < ah; ay++) fx_ao_row(g, ay, 1);
+      for (int lanes : lane_widths()) {
+        g.occ = o2.data();
+        g.cdep = c2.data();
+        for (int ay = 0; ay < ah; ay++) fx_ao_row(g, ay, lanes);
+        ASSERT_EQ(0, memcmp(o1.data(), o2.data(), sizeof(float) * o1.size())) << s << " " << rep << " " << lanes;
+        ASSERT_EQ(0, memcmp(c1.data(), c2.data(), sizeof(float) * c1.size())) << s << " " << rep << " " << lanes;
+      }
+    }
+}
+
+}  // namespace
