@@ -994,9 +994,15 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
     int any = 0;
     for (int l = 0; l < N; l++) any |= sel[l];
     if (any) {
-      const F p = __builtin_convertvector(K & 255, F) / 128.0f;
-      const F spk = __builtin_convertvector((K >> 8) & 255, F) / 255.0f;
-      F sg = spk;
+      // Dividing by 128 is exact: the same as multiplying by its inverse.
+      const F p = __builtin_convertvector(K & 255, F) * (1.0f / 128);
+      // Glints are rare: where no lane has one (nor a neighbour's), every
+      // division below would give +0, and the glint colour is not added.
+      const I spi = (K >> 8) & 255;
+      F sg = {};
+      int spany = 0;
+      for (int l = 0; l < N; l++) spany |= spi[l];
+      if (spany) sg = __builtin_convertvector(spi, F) / 255.0f;
       if (glow_ok) {
         const u8 *sp = a.spk + q;
         const int w = a.w;
@@ -1007,8 +1013,10 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
           return __builtin_convertvector(v, I);
         };
         const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
-        const F glow = (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
-        sg = spk + glow;
+        int nany = 0;
+        for (int l = 0; l < N; l++) nany |= n1[l] | n2[l];
+        if (nany)
+          sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
       }
       const F br = r0, bg = g0, bb = b0;
       const float ex = a.ex;
@@ -1017,13 +1025,17 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       F rs = lo ? rx * (1.0f - 1.06f * (1.0f - p)) : rx * p;
       F gs = lo ? gx * (1.0f - 1.01f * (1.0f - p)) : gx * p;
       F bs = lo ? bx * (1.0f - 0.9f * (1.0f - p)) : bx * (1.0f + 0.96f * (p - 1.0f));
-      F lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255.0f * 1.4f - 0.2f;
-      lum = lum < 0.15f ? F{} + 0.15f : lum > 1.0f ? F{} + 1.0f : lum;
-      const F Kf = lum * sg * 255.0f;
-      const I lit = sg > 0.0f;
-      rs = lit ? rs + Kf : rs;
-      gs = lit ? gs + Kf : gs;
-      bs = lit ? bs + 1.02f * Kf : bs;
+      const I lit = (sg > 0.0f) & sel;
+      int lany = 0;
+      for (int l = 0; l < N; l++) lany |= lit[l];
+      if (lany) {
+        F lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255.0f * 1.4f - 0.2f;
+        lum = lum < 0.15f ? F{} + 0.15f : lum > 1.0f ? F{} + 1.0f : lum;
+        const F Kf = lum * sg * 255.0f;
+        rs = lit ? rs + Kf : rs;
+        gs = lit ? gs + Kf : gs;
+        bs = lit ? bs + 1.02f * Kf : bs;
+      }
       r = sel ? rs : r;
       g = sel ? gs : g;
       b = sel ? bs : b;

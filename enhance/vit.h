@@ -93,6 +93,25 @@ struct VitBlur {
   float hx, hy, B, V;
 };
 void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes);
+// A streak: tail (x0, y0) and head (x1, y1) in picture pixels, their view
+// depths, radius, alpha, colour, powder shading (0 or 1), long flag, and
+// the pixel box it may touch (inclusive, inside the picture).
+struct VitSeg {
+  f32 x0, y0, x1, y1, zt, zh, radius, alpha, R, G, B, powder, lng;
+  i32 bx0, by0, bx1, by1;
+};
+// Streaks seg[0..n-1] drawn in order over the rows of `part` (rows
+// interleaved among nparts), behind the scene of depth picture zb (null: no
+// depth test): the fast form (lanes 0: the widest the processor has; 4 or
+// 8 to choose) or, with lanes 1, the plain one it must equal bit for bit.
+struct VitStreaks {
+  u32 *pic;
+  const float *zb;
+  int w;
+  const VitSeg *seg;
+  int n;
+};
+void vit_streaks(const VitStreaks &a, int part, int nparts, int lanes);
 // The projection hook: the control registers and one transformed vertex.
 void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
 // VIT_TUNE applied (once); the frame VIT_DBG names (-1 without it), read once.

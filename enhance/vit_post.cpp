@@ -22,11 +22,7 @@
 
 namespace {
 
-struct Seg {
-  f32 x0, y0, x1, y1, zt, zh, radius, alpha, R, G, B, powder, lng;
-  i32 bx0, by0, bx1, by1;
-};
-
+typedef VitSeg Seg;
 enum { MAXSEG = 2200, MAXDIM = 4096 };
 Seg seg[MAXSEG];
 int nseg;
@@ -404,11 +400,117 @@ void add_seg(const VitParticle *p, float a, float b, float size, float alpha, fl
   nseg++;
 }
 
-void seg_part(int part, int nparts) {
-  int w = dp.w;
-  bool depth = dp.haszb && dp.dbg != 2;
-  for (int k = 0; k < nseg; k++) {
-    const Seg &g = seg[k];
+// Streak k's pixels on the rows of this part: a capsule from tail to head,
+// fading towards its rim, behind the scene where the scene is nearer.
+template <int N>
+inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &g, int part, int nparts) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int w = a.w;
+  const bool depth = a.zb != nullptr;
+  float u = 1 - sqrtf(0.002f / g.alpha);
+  u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
+  float reach = sqrtf(u) * g.radius;
+  float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
+  const bool along = l2 > 1e-12f;
+  const float rr = g.radius * g.radius;
+  int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
+  int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
+  int first = ya + ((part - ya) % nparts + nparts) % nparts;
+  I lane;
+  for (int l = 0; l < N; l++) lane[l] = l;
+  for (int Y = first; Y <= yb; Y += nparts) {
+    float py = Y + 0.5f;
+    float t0 = 0, t1 = 1;
+    if (fabsf(dy) > 1e-6f) {
+      t0 = (py - reach - g.y0) / dy;
+      t1 = (py + reach - g.y0) / dy;
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::max(t0, 0.0f);
+      t1 = std::min(t1, 1.0f);
+      if (t0 > t1) {
+        // The row only meets the round ends.
+        t0 = t1 = (py < std::min(g.y0, g.y1)) == (dy > 0) ? 0.0f : 1.0f;
+      }
+    }
+    float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
+    int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
+    u32 *row = a.pic + (size_t)Y * w;
+    const float *zr = depth ? a.zb + (size_t)Y * w : nullptr;
+    const float cy = (py - g.y0) * dy;
+    for (int X = X0; X <= X1; X += N) {
+      // The last pixels of the run through a buffer of N, so that no lane
+      // reads or writes past the row.
+      const int n = std::min(N, X1 - X + 1);
+      u32 pb[N] = {};
+      float zbuf[N] = {};
+      u32 *pp = row + X;
+      const float *zp = depth ? zr + X : nullptr;
+      if (n < N) {
+        memcpy(pb, pp, sizeof(u32) * n);
+        if (depth) memcpy(zbuf, zp, sizeof(float) * n);
+        pp = pb;
+        zp = zbuf;
+      }
+      const F px = __builtin_convertvector(X + lane, F) + 0.5f;
+      F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
+      t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
+      const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
+      const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
+      I keep = (!(e >= u)) & (lane < n);
+      F A = g.alpha * (1.0f - e) * (1.0f - e);
+      if (g.lng > 0) A = A * (0.4f + 0.6f * t);
+      if (depth) {
+        F scene;
+        memcpy(&scene, zp, sizeof scene);
+        keep &= !(scene < 0.0f);
+        const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
+        keep &= !(q <= 0.0f);
+        A = q < 1.0f ? A * q : A;
+      }
+      int any = 0;
+      for (int l = 0; l < N; l++) any |= keep[l];
+      if (any) {
+        F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
+        if (g.powder > 0) {
+          const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
+          const F wd = sg < 0.0f ? F{} + 1.0f : 1.0f - (sg > 1.0f ? F{} + 1.0f : sg);
+          cr = cr - wd * 62.0f;
+          cg = cg - wd * 52.0f;
+          cb = cb - wd * 34.0f;
+        }
+        I P;
+        memcpy(&P, pp, sizeof P);
+        const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
+                b = __builtin_convertvector(P & 255, F);
+        I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
+          bi = __builtin_convertvector(b + (cb - b) * A, I);
+        ri = ri < 0 ? I{} : ri > 255 ? I{} + 255 : ri;
+        gi = gi < 0 ? I{} : gi > 255 ? I{} + 255 : gi;
+        bi = bi < 0 ? I{} : bi > 255 ? I{} + 255 : bi;
+        const I out = keep ? (ri << 16 | gi << 8 | bi) : P;
+        memcpy(pp, &out, sizeof out);
+        if (n < N) memcpy(row + X, pb, sizeof(u32) * n);
+      }
+    }
+  }
+}
+
+template <int N>
+inline __attribute__((always_inline)) void streaks_n(const VitStreaks &a, int part, int nparts) {
+  for (int k = 0; k < a.n; k++) seg_one<N>(a, a.seg[k], part, nparts);
+}
+__attribute__((target("avx2"))) void streaks8(const VitStreaks &a, int part, int nparts) {
+  streaks_n<8>(a, part, nparts);
+}
+void streaks4(const VitStreaks &a, int part, int nparts) { streaks_n<4>(a, part, nparts); }
+
+// The plain form: pixel by pixel.
+void streaks_plain(const VitStreaks &a, int part, int nparts) {
+  int w = a.w;
+  bool depth = a.zb != nullptr;
+  for (int k = 0; k < a.n; k++) {
+    const VitSeg &g = a.seg[k];
     float u = 1 - sqrtf(0.002f / g.alpha);
     u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
     float reach = sqrtf(u) * g.radius;
@@ -432,7 +534,7 @@ void seg_part(int part, int nparts) {
       }
       float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
       int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
-      u32 *row = dp.pic + (size_t)Y * w;
+      u32 *row = a.pic + (size_t)Y * w;
       for (int X = X0; X <= X1; X++) {
         float px = X + 0.5f;
         float t = l2 > 1e-12f ? ((px - g.x0) * dx + (py - g.y0) * dy) / l2 : 0;
@@ -443,7 +545,7 @@ void seg_part(int part, int nparts) {
         float A = g.alpha * (1 - e) * (1 - e);
         if (g.lng > 0) A *= 0.4f + 0.6f * t;
         if (depth) {
-          float scene = zb[(size_t)Y * w + X];
+          float scene = a.zb[(size_t)Y * w + X];
           if (scene < 0) continue;
           float q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
           if (q <= 0) continue;
@@ -466,6 +568,22 @@ void seg_part(int part, int nparts) {
       }
     }
   }
+}
+
+}  // namespace
+
+void vit_streaks(const VitStreaks &a, int part, int nparts, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == 1) streaks_plain(a, part, nparts);
+  else if (lanes == 8 || (lanes == 0 && avx2)) streaks8(a, part, nparts);
+  else streaks4(a, part, nparts);
+}
+
+namespace {
+
+void seg_part(int part, int nparts) {
+  VitStreaks a = {dp.pic, dp.haszb && dp.dbg != 2 ? zb : nullptr, dp.w, seg, nseg};
+  vit_streaks(a, part, nparts, 0);
 }
 
 void drop_part(int part, int nparts) {

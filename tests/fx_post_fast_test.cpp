@@ -2,6 +2,7 @@
 // bit must be the same, for any mix of surfaces, switches and run lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -194,6 +195,56 @@ TEST(FxPostFast, OcclusionRowEqualsThePlainOne) {
         ASSERT_EQ(0, memcmp(c1.data(), c2.data(), sizeof(float) * c1.size())) << s << " " << rep << " " << lanes;
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Streaks of every shape (points, flat, steep, long, powder, partly or
+// wholly outside the picture) over a scene with HUD pixels and depths in
+// front of and behind them, drawn in order by one part of several.
+TEST(FxPostFast, StreaksEqualThePlainOnes) {
+  u32 seed = 1618;
+  for (int rep = 0; rep < 120; rep++) {
+    int w = 8 + (int)(lcg(seed) % 150), h = 8 + (int)(lcg(seed) % 60);
+    std::vector<u32> pic((size_t)w * h);
+    std::vector<float> zb((size_t)w * h);
+    for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
+    for (auto &z : zb) z = (lcg(seed) & 7) == 0 ? -1.0f : (lcg(seed) & 7) == 0 ? 1e30f : uni(seed, 5, 200);
+    std::vector<VitSeg> segs(1 + lcg(seed) % 12);
+    for (auto &g : segs) {
+      g.x0 = uni(seed, -20, w + 20.0f);
+      g.y0 = uni(seed, -20, h + 20.0f);
+      u32 kind = lcg(seed) % 4;
+      g.x1 = kind == 0 ? g.x0 : g.x0 + uni(seed, -40, 40);
+      g.y1 = kind == 0 ? g.y0 : kind == 1 ? g.y0 + uni(seed, -1e-7f, 1e-7f) : g.y0 + uni(seed, -40, 40);
+      g.zt = uni(seed, 10, 150);
+      g.zh = uni(seed, 10, 150);
+      g.radius = uni(seed, 0.8f, 12);
+      g.alpha = uni(seed, 0.004f, 0.95f);
+      g.R = 246;
+      g.G = 249;
+      g.B = 255;
+      g.powder = (float)(lcg(seed) & 1);
+      g.lng = (float)(lcg(seed) & 1);
+      g.bx0 = std::max(0, (int)floorf(std::min(g.x0, g.x1) - g.radius));
+      g.by0 = std::max(0, (int)floorf(std::min(g.y0, g.y1) - g.radius));
+      g.bx1 = std::min(w - 1, (int)ceilf(std::max(g.x0, g.x1) + g.radius));
+      g.by1 = std::min(h - 1, (int)ceilf(std::max(g.y0, g.y1) + g.radius));
+    }
+    int nparts = 1 + (int)(lcg(seed) % 4), part = (int)(lcg(seed) % nparts);
+    VitStreaks a = {nullptr, (lcg(seed) & 3) ? zb.data() : nullptr, w, segs.data(), (int)segs.size()};
+    std::vector<u32> want = pic;
+    a.pic = want.data();
+    vit_streaks(a, part, nparts, 1);
+    for (int lanes : lane_widths()) {
+      std::vector<u32> got = pic;
+      a.pic = got.data();
+      vit_streaks(a, part, nparts, lanes);
+      ASSERT_EQ(want, got) << "rep " << rep << " lanes " << lanes;
+    }
+  }
 }
 
 }  // namespace
