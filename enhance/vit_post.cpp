@@ -15,9 +15,6 @@
 #include "core/machine.h"
 #include "enhance/vit.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include "graphics/pool.h"
 
 namespace {
@@ -78,23 +75,36 @@ void range(int part, int nparts, int n, int align, int *a, int *b) {
   *b = std::min(n, *a + per);
 }
 
+template <int N>
+struct Lanes {
+  typedef float F __attribute__((vector_size(4 * N)));
+  typedef int I __attribute__((vector_size(4 * N)));
+};
+#pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
+// The even or odd lanes of two vectors, in order.
+template <int O, class V>
+inline __attribute__((always_inline)) V pick(V a, V b) {
+  if constexpr (sizeof(V) == 16) return __builtin_shufflevector(a, b, O, 2 + O, 4 + O, 6 + O);
+  else return __builtin_shufflevector(a, b, O, 2 + O, 4 + O, 6 + O, 8 + O, 10 + O, 12 + O, 14 + O);
+}
+
 // Scene depth of one row: 1/z, 1e30 for the far backdrop, -1 for the HUD.
-// Four at a time: the division is the same single-precision one, the lanes
+// N at a time: the division is the same single-precision one, the lanes
 // without depth take the other value instead of a branch.
-inline void zrow(float *z, const float *d, const u32 *k, int n) {
+template <int N>
+inline __attribute__((always_inline)) void zrow(float *z, const float *d, const u32 *k, int n) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
   int j = 0;
-#if defined(__SSE2__)
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), big = _mm_set1_ps(1e30f), hud = _mm_set1_ps(-1.0f);
-  const __m128i farbit = _mm_set1_epi32(0x08000000);
-  for (; j + 4 <= n; j += 4) {
-    __m128 v = _mm_loadu_ps(d + j);
-    __m128i kb = _mm_and_si128(_mm_loadu_si128((const __m128i *)(k + j)), farbit);
-    __m128 isfar = _mm_castsi128_ps(_mm_cmpeq_epi32(kb, farbit));
-    __m128 far = _mm_or_ps(_mm_and_ps(isfar, big), _mm_andnot_ps(isfar, hud));
-    __m128 pos = _mm_cmpgt_ps(v, zero);
-    _mm_storeu_ps(z + j, _mm_or_ps(_mm_and_ps(pos, _mm_div_ps(one, v)), _mm_andnot_ps(pos, far)));
+  for (; j + N <= n; j += N) {
+    F v;
+    I kb;
+    memcpy(&v, d + j, sizeof v);
+    memcpy(&kb, k + j, sizeof kb);
+    const F far = (kb & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
+    const F out = v > 0.0f ? 1.0f / v : far;
+    memcpy(z + j, &out, sizeof out);
   }
-#endif
   for (; j < n; j++) {
     float v = d[j];
     float far = (k[j] & 0x08000000u) ? 1e30f : -1.0f;
@@ -102,7 +112,12 @@ inline void zrow(float *z, const float *d, const u32 *k, int n) {
   }
 }
 
-void fill_rows(int r0, int r1, bool copy) {
+// The depth picture of rows r0..r1-1 and, with copy, their half-resolution
+// picture (integer sums: any grouping gives the same bits).
+template <int N>
+inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, bool copy) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
   const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, haszb = dp.haszb, hw = dp.hw, hh = dp.hh;
   const float *D = dp.pl ? dp.pl->depth : nullptr;
   const u32 *K = dp.pl ? dp.pl->code : nullptr;
@@ -118,7 +133,7 @@ void fill_rows(int r0, int r1, bool copy) {
       // goes on from column 0.
       for (int j = 0, c = x; j < w; c = 0) {
         int n = wrap ? std::min(W - c, w - j) : w;
-        zrow(z + j, drw + c, krw + c, n);
+        zrow<N>(z + j, drw + c, krw + c, n);
         j += n;
       }
     }
@@ -127,19 +142,48 @@ void fill_rows(int r0, int r1, bool copy) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
     const float *z0 = Z + (size_t)(2 * i) * w, *z1 = z0 + w;
     u32 *out = hp + (size_t)i * hw;
-    for (int j = 0; j < hw; j++) {
+    int j = 0;
+    for (; j + N <= hw; j += N) {
+      I l0, h0, l1, h1;
+      memcpy(&l0, a0 + 2 * j, sizeof l0);
+      memcpy(&h0, a0 + 2 * j + N, sizeof h0);
+      memcpy(&l1, a1 + 2 * j, sizeof l1);
+      memcpy(&h1, a1 + 2 * j + N, sizeof h1);
+      const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
+      const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
+      const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
+      I o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      if (haszb) {
+        F y0, y1, y2, y3;
+        memcpy(&y0, z0 + 2 * j, sizeof y0);
+        memcpy(&y1, z0 + 2 * j + N, sizeof y1);
+        memcpy(&y2, z1 + 2 * j, sizeof y2);
+        memcpy(&y3, z1 + 2 * j + N, sizeof y3);
+        const I m0 = y0 < 0.0f, m1 = y1 < 0.0f, m2 = y2 < 0.0f, m3 = y3 < 0.0f;
+        const I hud = pick<0>(m0, m1) | pick<1>(m0, m1) | pick<0>(m2, m3) | pick<1>(m2, m3);
+        o |= hud & (1 << 24);
+      }
+      memcpy(out + j, &o, sizeof o);
+    }
+    for (; j < hw; j++) {
       u32 p0 = a0[2 * j], p1 = a0[2 * j + 1], p2 = a1[2 * j], p3 = a1[2 * j + 1];
       u32 rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      if (haszb) {
+        bool hud = z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0;
+        o |= (u32)hud << 24;
+      }
       out[j] = o;
     }
-    if (haszb)
-      for (int j = 0; j < hw; j++) {
-        bool hud = z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0;
-        out[j] |= (u32)hud << 24;
-      }
   }
+}
+__attribute__((target("avx2"))) void fill_rows8(int r0, int r1, bool copy) { fill_rows_n<8>(r0, r1, copy); }
+void fill_rows4(int r0, int r1, bool copy) { fill_rows_n<4>(r0, r1, copy); }
+void fill_rows(int r0, int r1, bool copy) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) fill_rows8(r0, r1, copy);
+  else fill_rows4(r0, r1, copy);
 }
 
 void copy_part(int part, int nparts) {
@@ -208,12 +252,6 @@ inline float blur_kl(const VitBlur &a) {
 // the single-precision operations of blur_block in the same order (taps
 // that a lane does not take add nothing to it), so every pixel comes out
 // the same.
-template <int N>
-struct Lanes {
-  typedef float F __attribute__((vector_size(4 * N)));
-  typedef int I __attribute__((vector_size(4 * N)));
-};
-#pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
 // Each lane of the first or second half twice: the values of N/2 blocks
 // for the 2 x N/2 pixels they cover on a row.
 template <int H, class V>
