@@ -29,13 +29,13 @@ int nseg;
 // goes to this picture.
 u32 *src;
 size_t src_cap;
-float *zb;
-size_t zb_cap;
+// The planes (with the row table below) when the copy has them.
+VitDepth dd;
 
 struct {
   u32 *pic;
   const FxPlanes *pl;
-  int s, x, y, w, h, W, wrap, haszb, copy;
+  int s, x, y, w, h, W, wrap, hasdep, copy;
   int hw, hh;
   float hx, hy;  // heading point
   float cx, cy;  // projection centre
@@ -53,6 +53,25 @@ inline float S(float t) {
   return (3 - 2 * t) * t * t;
 }
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Picture pixel (i, j) in the planes, and what the speed effects read there:
+// the scene depth (1/z, 1e30 for the far backdrop, -1 where no 3-D surface
+// is: 2-D pixels, the HUD) and whether it has no 3-D surface.
+inline size_t dep_off(const VitDepth &d, int i, int j) {
+  int c = d.x + j;
+  if (c >= d.W) c %= d.W;
+  return d.rows[i] + (size_t)c;
+}
+inline float scene_of(float v, u32 k) { return v > 0 ? 1 / v : (k & 0x08000000u) ? 1e30f : -1.0f; }
+inline float scene_at(const VitDepth &d, int i, int j) {
+  size_t o = dep_off(d, i, j);
+  return scene_of(d.D[o], d.K[o]);
+}
+// The same as scene_at(d, i, j) < 0.
+inline bool hud_at(const VitDepth &d, int i, int j) {
+  size_t o = dep_off(d, i, j);
+  return !(d.D[o] > 0) && !(d.K[o] & 0x08000000u);
+}
 
 double cpu_ms(void) {
   timespec ts;
@@ -88,11 +107,10 @@ inline __attribute__((always_inline)) V pick(V a, V b) {
   else return __builtin_shufflevector(a, b, O, 2 + O, 4 + O, 6 + O, 8 + O, 10 + O, 12 + O, 14 + O);
 }
 
-// Scene depth of one row: 1/z, 1e30 for the far backdrop, -1 for the HUD.
-// N at a time: the division is the same single-precision one, the lanes
-// without depth take the other value instead of a branch.
+// Which pixels of a row have no 3-D surface (neither a depth nor the far
+// backdrop's code): -1 for those, else 0. N at a time.
 template <int N>
-inline __attribute__((always_inline)) void zrow(float *z, const float *d, const u32 *k, int n) {
+inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const u32 *k, int n) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   int j = 0;
@@ -101,46 +119,37 @@ inline __attribute__((always_inline)) void zrow(float *z, const float *d, const 
     I kb;
     memcpy(&v, d + j, sizeof v);
     memcpy(&kb, k + j, sizeof kb);
-    const F far = (kb & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
-    const F out = v > 0.0f ? 1.0f / v : far;
-    memcpy(z + j, &out, sizeof out);
+    const I out = (!(v > 0.0f)) & ((kb & 0x08000000) == 0);
+    memcpy(m + j, &out, sizeof out);
   }
-  for (; j < n; j++) {
-    float v = d[j];
-    float far = (k[j] & 0x08000000u) ? 1e30f : -1.0f;
-    z[j] = v > 0 ? 1 / v : far;
-  }
+  for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
 }
 
-// The depth picture of rows r0..r1-1 and, with copy, their half-resolution
-// picture (integer sums: any grouping gives the same bits).
+// The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
+// gives the same bits), bit 24 on blocks with a pixel that has no 3-D
+// surface when the planes are known.
+int hudm[16][2][MAXDIM];
 template <int N>
-inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, bool copy) {
-  typedef typename Lanes<N>::F F;
+inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot) {
   typedef typename Lanes<N>::I I;
-  const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, haszb = dp.haszb, hw = dp.hw, hh = dp.hh;
-  const float *D = dp.pl ? dp.pl->depth : nullptr;
-  const u32 *K = dp.pl ? dp.pl->code : nullptr;
+  const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, hasdep = dp.hasdep, hw = dp.hw, hh = dp.hh;
   const u32 *pic = dp.pic;
   u32 *hp = half();
-  float *Z = zb;
-  if (haszb)
-    for (int i = r0; i < r1; i++) {
-      float *z = Z + (size_t)i * w;
-      const float *drw = D + drow[i];
-      const u32 *krw = K + drow[i];
-      // Pieces up to the right edge of the copy, where a wrapping picture
-      // goes on from column 0.
-      for (int j = 0, c = x; j < w; c = 0) {
-        int n = wrap ? std::min(W - c, w - j) : w;
-        zrow<N>(z + j, drw + c, krw + c, n);
-        j += n;
-      }
-    }
-  if (!copy) return;
+  int *z0 = hudm[slot][0], *z1 = hudm[slot][1];
   for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
-    const float *z0 = Z + (size_t)(2 * i) * w, *z1 = z0 + w;
+    if (hasdep)
+      for (int q = 0; q < 2; q++) {
+        const float *drw = dd.D + drow[2 * i + q];
+        const u32 *krw = dd.K + drow[2 * i + q];
+        // Pieces up to the right edge of the copy, where a wrapping picture
+        // goes on from column 0.
+        for (int j = 0, c = x; j < w; c = 0) {
+          int n = wrap ? std::min(W - c, w - j) : w;
+          hudrow<N>((q ? z1 : z0) + j, drw + c, krw + c, n);
+          j += n;
+        }
+      }
     u32 *out = hp + (size_t)i * hw;
     int j = 0;
     for (; j + N <= hw; j += N) {
@@ -153,13 +162,12 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, bool copy
       const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
       const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       I o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
-      if (haszb) {
-        F y0, y1, y2, y3;
-        memcpy(&y0, z0 + 2 * j, sizeof y0);
-        memcpy(&y1, z0 + 2 * j + N, sizeof y1);
-        memcpy(&y2, z1 + 2 * j, sizeof y2);
-        memcpy(&y3, z1 + 2 * j + N, sizeof y3);
-        const I m0 = y0 < 0.0f, m1 = y1 < 0.0f, m2 = y2 < 0.0f, m3 = y3 < 0.0f;
+      if (hasdep) {
+        I m0, m1, m2, m3;
+        memcpy(&m0, z0 + 2 * j, sizeof m0);
+        memcpy(&m1, z0 + 2 * j + N, sizeof m1);
+        memcpy(&m2, z1 + 2 * j, sizeof m2);
+        memcpy(&m3, z1 + 2 * j + N, sizeof m3);
         const I hud = pick<0>(m0, m1) | pick<1>(m0, m1) | pick<0>(m2, m3) | pick<1>(m2, m3);
         o |= hud & (1 << 24);
       }
@@ -170,33 +178,25 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, bool copy
       u32 rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
-      if (haszb) {
-        bool hud = z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0;
+      if (hasdep) {
+        bool hud = z0[2 * j] || z0[2 * j + 1] || z1[2 * j] || z1[2 * j + 1];
         o |= (u32)hud << 24;
       }
       out[j] = o;
     }
   }
 }
-__attribute__((target("avx2"))) void fill_rows8(int r0, int r1, bool copy) { fill_rows_n<8>(r0, r1, copy); }
-void fill_rows4(int r0, int r1, bool copy) { fill_rows_n<4>(r0, r1, copy); }
-void fill_rows(int r0, int r1, bool copy) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) fill_rows8(r0, r1, copy);
-  else fill_rows4(r0, r1, copy);
-}
+__attribute__((target("avx2"))) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
+void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
 
 void copy_part(int part, int nparts) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
   int a, b;
   range(part, nparts, dp.h, 2, &a, &b);
-  fill_rows(a, b, true);
+  if (avx2) fill_rows8(a, b, part < 15 ? part : 15);
+  else fill_rows4(a, b, part < 15 ? part : 15);
 }
 
-void zb_part(int part, int nparts) {
-  int a, b;
-  range(part, nparts, dp.h, 1, &a, &b);
-  fill_rows(a, b, false);
-}
 
 // One 2 x 2 block of the radial blur and vignette (block column j of
 // half-resolution row i).
@@ -234,7 +234,7 @@ inline __attribute__((always_inline)) void blur_block(const VitBlur &a, int i, i
   float k = f / (wsum + 8);
   for (int q = 0; q < 4; q++) {
     size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
-    if (a.zb && a.zb[o] < 0) continue;
+    if (a.dep && hud_at(*a.dep, 2 * i + (q >> 1), 2 * j + (q & 1))) continue;
     u32 own = a.pic[o];
     int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
         bl = (int)((acc[2] + 8 * (own & 255)) * k);
@@ -319,7 +319,14 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
   for (int l = 0; l < N; l++) any |= doit[l];
   if (!any) return;
   const F k = f / (wsum + 8.0f);
-  auto half_row = [&](u32 *row, const float *zr, auto H) __attribute__((always_inline)) {
+  // Blocks without bit 24 have a 3-D surface at all four pixels; the others
+  // look at each.
+  I flag = {};
+  if (a.dep) {
+    memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
+    flag = (flag & (1 << 24)) != 0;
+  }
+  auto half_row = [&](u32 *row, int Y, int X, auto H) __attribute__((always_inline)) {
     constexpr int h2 = decltype(H)::value;
     I own;
     memcpy(&own, row, sizeof own);
@@ -330,18 +337,29 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
     const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
             bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
     I wr = twice<h2>(doit);
-    if (zr) {
-      F z;
-      memcpy(&z, zr, sizeof z);
-      wr &= !(z < 0.0f);
+    const I fl = twice<h2>(flag);
+    int any = 0;
+    for (int l = 0; l < N; l++) any |= fl[l];
+    if (any) {
+      const VitDepth &d = *a.dep;
+      if (d.x + X + N <= d.W) {
+        F v;
+        I kc;
+        memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
+        memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+        wr &= ~(fl & (!(v > 0.0f)) & ((kc & 0x08000000) == 0));
+      } else {
+        for (int l = 0; l < N; l++)
+          if (fl[l] && hud_at(d, Y, X + l)) wr[l] = 0;
+      }
     }
     const I out = wr ? (rc << 16 | gc << 8 | bc) : own;
     memcpy(row, &out, sizeof out);
   };
   for (int q = 0; q < 2; q++) {
     size_t o = (size_t)(2 * i + q) * w + 2 * j;
-    half_row(a.pic + o, a.zb ? a.zb + o : nullptr, std::integral_constant<int, 0>());
-    half_row(a.pic + o + N, a.zb ? a.zb + o + N : nullptr, std::integral_constant<int, 1>());
+    half_row(a.pic + o, 2 * i + q, 2 * j, std::integral_constant<int, 0>());
+    half_row(a.pic + o + N, 2 * i + q, 2 * j + N, std::integral_constant<int, 1>());
   }
 }
 
@@ -380,7 +398,7 @@ namespace {
 // half-resolution picture and its own pixels, so any split gives the same
 // picture).
 void blur_part(int part, int nparts) {
-  VitBlur v = {dp.pic, half(), dp.haszb ? zb : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
+  VitBlur v = {dp.pic, half(), dp.hasdep ? &dd : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
   for (int i = part; i < dp.hh; i += nparts) vit_blur_rows(v, i, i + 1, 0);
 }
 
@@ -445,7 +463,7 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   const int w = a.w;
-  const bool depth = a.zb != nullptr;
+  const bool depth = a.dep != nullptr;
   float u = 1 - sqrtf(0.002f / g.alpha);
   u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
   float reach = sqrtf(u) * g.radius;
@@ -474,21 +492,16 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
     float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
     int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
     u32 *row = a.pic + (size_t)Y * w;
-    const float *zr = depth ? a.zb + (size_t)Y * w : nullptr;
     const float cy = (py - g.y0) * dy;
     for (int X = X0; X <= X1; X += N) {
       // The last pixels of the run through a buffer of N, so that no lane
       // reads or writes past the row.
       const int n = std::min(N, X1 - X + 1);
       u32 pb[N] = {};
-      float zbuf[N] = {};
       u32 *pp = row + X;
-      const float *zp = depth ? zr + X : nullptr;
       if (n < N) {
         memcpy(pb, pp, sizeof(u32) * n);
-        if (depth) memcpy(zbuf, zp, sizeof(float) * n);
         pp = pb;
-        zp = zbuf;
       }
       const F px = __builtin_convertvector(X + lane, F) + 0.5f;
       F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
@@ -499,8 +512,15 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
       F A = g.alpha * (1.0f - e) * (1.0f - e);
       if (g.lng > 0) A = A * (0.4f + 0.6f * t);
       if (depth) {
-        F scene;
-        memcpy(&scene, zp, sizeof scene);
+        // The scene's depth, each lane's division the one of scene_of.
+        F v = {};
+        I kc = {};
+        for (int l = 0; l < n; l++) {
+          size_t o = dep_off(*a.dep, Y, X + l);
+          v[l] = a.dep->D[o];
+          kc[l] = (int)a.dep->K[o];
+        }
+        const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
         keep &= !(scene < 0.0f);
         const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
         keep &= !(q <= 0.0f);
@@ -546,7 +566,7 @@ void streaks4(const VitStreaks &a, int part, int nparts) { streaks_n<4>(a, part,
 // The plain form: pixel by pixel.
 void streaks_plain(const VitStreaks &a, int part, int nparts) {
   int w = a.w;
-  bool depth = a.zb != nullptr;
+  bool depth = a.dep != nullptr;
   for (int k = 0; k < a.n; k++) {
     const VitSeg &g = a.seg[k];
     float u = 1 - sqrtf(0.002f / g.alpha);
@@ -583,7 +603,7 @@ void streaks_plain(const VitStreaks &a, int part, int nparts) {
         float A = g.alpha * (1 - e) * (1 - e);
         if (g.lng > 0) A *= 0.4f + 0.6f * t;
         if (depth) {
-          float scene = a.zb[(size_t)Y * w + X];
+          float scene = scene_at(*a.dep, Y, X);
           if (scene < 0) continue;
           float q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
           if (q <= 0) continue;
@@ -620,7 +640,7 @@ void vit_streaks(const VitStreaks &a, int part, int nparts, int lanes) {
 namespace {
 
 void seg_part(int part, int nparts) {
-  VitStreaks a = {dp.pic, dp.haszb && dp.dbg != 2 ? zb : nullptr, dp.w, seg, nseg};
+  VitStreaks a = {dp.pic, dp.hasdep && dp.dbg != 2 ? &dd : nullptr, dp.w, seg, nseg};
   vit_streaks(a, part, nparts, 0);
 }
 
@@ -647,7 +667,7 @@ void drop_part(int part, int nparts) {
         float J = rho / (1 + 0.1f * sinf(3 * th + d.ph[0]) + 0.06f * sinf(5 * th + d.ph[1]) +
                          0.05f * sinf(2 * th + d.ph[3]));
         size_t o = (size_t)Y * w + X;
-        if (!(J < 1) || (dp.haszb && zb[o] < 0)) continue;
+        if (!(J < 1) || (dp.hasdep && hud_at(dd, Y, X))) continue;
         float k = (0.3f * J * J + 0.7f) * u;
         float sx = (cx + k * xp) / 2, sy = (cy + k * yp) / 2;
         float sum[3] = {0, 0, 0};
@@ -732,20 +752,10 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
       src_cap = need;
     }
   }
-  dp.haszb = 0;
-  if (dp.pl) {
-    size_t need = (size_t)w * h;
-    if (zb_cap < need) {
-      float *g = (float *)realloc(zb, need * sizeof(float));
-      if (g) {
-        zb = g;
-        zb_cap = need;
-      }
-    }
-    dp.haszb = zb_cap >= need;
-  }
+  // The scene's depth is read from the planes where it is needed.
+  dp.hasdep = dp.pl != nullptr;
+  if (dp.pl) dd = {dp.pl->depth, dp.pl->code, drow, dp.x, W};
   if (dp.copy) run(copy_part);
-  else if (dp.haszb) run(zb_part);
   double t1 = prof_mode ? tnow() : 0;
   int Wn = w / s, Hn = h / s, dox, doy;
   gpu_draw_offset(&dox, &doy);

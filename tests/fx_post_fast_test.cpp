@@ -130,6 +130,34 @@ TEST(FxPostFast, NegativeFogScaleAddsNoFog) {
 
 namespace {
 
+// Planes for a w x h picture: a copy W wide whose rows come out of order
+// and whose columns may wrap past its right edge; depths in front, behind,
+// none (HUD), and the far backdrop.
+struct Planes {
+  std::vector<float> D;
+  std::vector<u32> K;
+  std::vector<size_t> rows;
+  VitDepth dep{};
+  bool hud(int i, int j) const {
+    int c = (dep.x + j) % dep.W;
+    size_t o = rows[i] + c;
+    return !(D[o] > 0) && !(K[o] & 0x08000000u);
+  }
+};
+void make_planes(Planes &p, u32 &seed, int w, int h) {
+  int W = w + (int)(lcg(seed) % 40);
+  p.D.resize((size_t)W * h);
+  p.K.resize(p.D.size());
+  for (size_t o = 0; o < p.D.size(); o++) {
+    u32 r = lcg(seed) % 8;
+    p.D[o] = r == 0 ? 0 : r == 1 ? -1e-3f : uni(seed, 1 / 300.0f, 1 / 5.0f);
+    p.K[o] = (lcg(seed) & 3) == 0 ? 0x08000000u : 0;
+  }
+  p.rows.resize(h);
+  for (int i = 0; i < h; i++) p.rows[i] = (size_t)((i * 5 + 1) % h) * W;
+  p.dep = {p.D.data(), p.K.data(), p.rows.data(), (int)(lcg(seed) % W), W};
+}
+
 // The blur on a picture with HUD pixels, blocks flagged as touching them,
 // heading points anywhere, blur lengths from none to far past the picture.
 TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
@@ -140,12 +168,19 @@ TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
       int w = 2 + (int)(lcg(seed) % 90), h = 2 + (int)(lcg(seed) % 40);
       int hw = w / 2, hh = h / 2;
       std::vector<u32> pic((size_t)w * h), half((size_t)hw * hh);
-      std::vector<float> zb((size_t)w * h);
+      Planes pl;
+      make_planes(pl, seed, w, h);
+      const bool dep = lcg(seed) & 1;
       for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
-      for (auto &p : half) p = (lcg(seed) & 0xFFFFFF) | ((lcg(seed) & 7) == 0 ? 1u << 24 : 0);
-      for (auto &z : zb) z = (lcg(seed) & 7) == 0 ? -1.0f : uni(seed, 10, 1e4f);
+      // Bit 24 as the copy sets it: a block with a pixel of no 3-D surface.
+      for (int i = 0; i < hh; i++)
+        for (int j = 0; j < hw; j++) {
+          bool hud = pl.hud(2 * i, 2 * j) || pl.hud(2 * i, 2 * j + 1) || pl.hud(2 * i + 1, 2 * j) ||
+                     pl.hud(2 * i + 1, 2 * j + 1);
+          half[(size_t)i * hw + j] = (lcg(seed) & 0xFFFFFF) | (dep && hud ? 1u << 24 : 0);
+        }
       const float Bs[] = {0, 0.05f, 0.3f, 2, 40, 1e6f};
-      VitBlur a = {nullptr, half.data(), (lcg(seed) & 1) ? zb.data() : nullptr, w, h, s,
+      VitBlur a = {nullptr, half.data(), dep ? &pl.dep : nullptr, w, h, s,
                    uni(seed, -0.5f * w, 1.5f * w), uni(seed, -0.5f * h, 1.5f * h), Bs[lcg(seed) % 6],
                    (lcg(seed) & 3) ? uni(seed, 0, 1) : 0};
       std::vector<u32> want = pic;
@@ -209,9 +244,9 @@ TEST(FxPostFast, StreaksEqualThePlainOnes) {
   for (int rep = 0; rep < 120; rep++) {
     int w = 8 + (int)(lcg(seed) % 150), h = 8 + (int)(lcg(seed) % 60);
     std::vector<u32> pic((size_t)w * h);
-    std::vector<float> zb((size_t)w * h);
+    Planes pl;
+    make_planes(pl, seed, w, h);
     for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
-    for (auto &z : zb) z = (lcg(seed) & 7) == 0 ? -1.0f : (lcg(seed) & 7) == 0 ? 1e30f : uni(seed, 5, 200);
     std::vector<VitSeg> segs(1 + lcg(seed) % 12);
     for (auto &g : segs) {
       g.x0 = uni(seed, -20, w + 20.0f);
@@ -234,7 +269,7 @@ TEST(FxPostFast, StreaksEqualThePlainOnes) {
       g.by1 = std::min(h - 1, (int)ceilf(std::max(g.y0, g.y1) + g.radius));
     }
     int nparts = 1 + (int)(lcg(seed) % 4), part = (int)(lcg(seed) % nparts);
-    VitStreaks a = {nullptr, (lcg(seed) & 3) ? zb.data() : nullptr, w, segs.data(), (int)segs.size()};
+    VitStreaks a = {nullptr, (lcg(seed) & 3) ? &pl.dep : nullptr, w, segs.data(), (int)segs.size()};
     std::vector<u32> want = pic;
     a.pic = want.data();
     vit_streaks(a, part, nparts, 1);
