@@ -35,7 +35,7 @@ VitDepth dd;
 struct {
   u32 *pic;
   const FxPlanes *pl;
-  int s, x, y, w, h, W, wrap, hasdep, copy;
+  int s, x, y, w, h, W, wrap, hasdep, copy, do_blur, do_drops;
   int hw, hh;
   float hx, hy;  // heading point
   float cx, cy;  // projection centre
@@ -53,6 +53,17 @@ inline float S(float t) {
   return (3 - 2 * t) * t * t;
 }
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Rows y0..y1 (y0 >= 0) that belong to `part`: pairs of rows interleaved
+// among the parts, the pair of half-resolution row i going to part
+// i mod nparts. The blur, the streaks and the drops split the rows alike,
+// so one job does all three, each part on its own rows only.
+template <class Fn>
+inline void part_rows(int y0, int y1, int part, int nparts, Fn fn) {
+  int p0 = y0 >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
+  for (int P = first; 2 * P <= y1; P += nparts)
+    for (int Y = std::max(2 * P, y0); Y <= std::min(2 * P + 1, y1); Y++) fn(Y);
+}
 
 // Picture pixel (i, j) in the planes, and what the speed effects read there:
 // the scene depth (1/z, 1e30 for the far backdrop, -1 where no 3-D surface
@@ -472,10 +483,9 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
   const float rr = g.radius * g.radius;
   int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
   int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
-  int first = ya + ((part - ya) % nparts + nparts) % nparts;
   I lane;
   for (int l = 0; l < N; l++) lane[l] = l;
-  for (int Y = first; Y <= yb; Y += nparts) {
+  part_rows(ya, yb, part, nparts, [&](int Y) {
     float py = Y + 0.5f;
     float t0 = 0, t1 = 1;
     if (fabsf(dy) > 1e-6f) {
@@ -551,7 +561,7 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         if (n < N) memcpy(row + X, pb, sizeof(u32) * n);
       }
     }
-  }
+  });
 }
 
 template <int N>
@@ -575,8 +585,7 @@ void streaks_plain(const VitStreaks &a, int part, int nparts) {
     float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
     int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
     int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
-    int first = ya + ((part - ya) % nparts + nparts) % nparts;
-    for (int Y = first; Y <= yb; Y += nparts) {
+    part_rows(ya, yb, part, nparts, [&](int Y) {
       float py = Y + 0.5f;
       float t0 = 0, t1 = 1;
       if (fabsf(dy) > 1e-6f) {
@@ -624,7 +633,7 @@ void streaks_plain(const VitStreaks &a, int part, int nparts) {
         b = (int)(b + (cb - b) * A);
         row[X] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(gg, 0, 255) << 8 | (u32)clampi(b, 0, 255);
       }
-    }
+    });
   }
 }
 
@@ -657,9 +666,8 @@ void drop_part(int part, int nparts) {
     if (!(u > 0)) continue;
     int y0 = std::max(0, (int)floorf(cy - 1.25f * u)), y1 = std::min(h - 1, (int)ceilf(cy + 1.25f * u));
     int x0 = std::max(0, (int)floorf(cx - 1.25f * u)), x1 = std::min(w - 1, (int)ceilf(cx + 1.25f * u));
-    int first = y0 + ((part - y0) % nparts + nparts) % nparts;
     float rad = (0.4f * u + s) / 2;
-    for (int Y = first; Y <= y1; Y += nparts)
+    part_rows(y0, y1, part, nparts, [&](int Y) {
       for (int X = x0; X <= x1; X++) {
         float xp = (X + 0.5f - cx) / u, yp = (Y + 0.5f - cy) / u, r2 = xp * xp + yp * yp;
         if (r2 >= 1.6f) continue;
@@ -700,7 +708,17 @@ void drop_part(int part, int nparts) {
         for (int q = 0; q < 3; q++) out |= (u32)clampi((int)(ch[q] + (c[q] - ch[q]) * al), 0, 255) << (16 - 8 * q);
         dp.pic[o] = out;
       }
+    });
   }
+}
+
+// Blur, streaks and drops of this part's rows, in that order: each stage
+// reads only the half-resolution picture, the planes and the rows it
+// draws, so no part waits for another between them.
+void draw_part(int part, int nparts) {
+  if (dp.do_blur) blur_part(part, nparts);
+  if (nseg) seg_part(part, nparts);
+  if (dp.do_drops) drop_part(part, nparts);
 }
 
 void cross_at(float x, float y, u32 colour) {
@@ -781,7 +799,10 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   dp.hx = std::min(std::max(dp.hx, 0.2f * w), 0.8f * w);
   dp.hy = std::min(std::max(dp.hy, 0.2f * h), 0.8f * h);
-  if (dp.copy && (dp.B > 0.002f || dp.V > 0.01f)) run(blur_part);
+  // Timed, each stage is a job of its own; else one job draws all three.
+  dp.do_blur = dp.copy && (dp.B > 0.002f || dp.V > 0.01f);
+  dp.do_drops = drops && dp.copy;
+  if (dp.do_blur && prof_mode) run(blur_part);
   double t2 = prof_mode ? tnow() : 0;
   nseg = 0;
   float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vst.W ? vst.W : 2);
@@ -821,9 +842,13 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     fprintf(stderr, "surface %u : flocons %d %.0f px, poudreuse %d %.0f px\n", now, nf, af, np, ap);
   }
-  if (nseg) run(seg_part);
+  if (prof_mode) {
+    if (nseg) run(seg_part);
+  } else if (dp.do_blur || nseg || dp.do_drops) {
+    run(draw_part);
+  }
   double t3 = prof_mode ? tnow() : 0;
-  if (drops && dp.copy) run(drop_part);
+  if (dp.do_drops && prof_mode) run(drop_part);
   double t4 = prof_mode ? tnow() : 0;
   if (dp.dbg == 1) {
     cross_at(dp.hx, dp.hy, 0xFF0000u);
