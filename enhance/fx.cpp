@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/machine.h"
+#include "enhance/lanes.h"
 #include "enhance/snow.h"
 #include "graphics/gte.h"
 #include "graphics/interp.h"
@@ -695,6 +696,7 @@ static struct {
   int s, x, w, h, f, aw, ah, wrap, W;
   float *occ, *cdep;
   size_t rows[MAX_ROWS];
+  int rows32[MAX_ROWS];  // the same as int (every offset of a copy fits)
   int col[MAX_COLS];
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
@@ -963,11 +965,6 @@ void fx_color_span_ref(const FxColorSpan &a) {
 // (both sides of each choice, then a per-lane pick), so each pixel comes out
 // with the same bits. The fog table is read lane by lane.
 #pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
-template <int N>
-struct Lanes {
-  typedef float F __attribute__((vector_size(4 * N)));
-  typedef int I __attribute__((vector_size(4 * N)));
-};
 
 #define VLOAD(type, name, from) \
   type name;                      \
@@ -981,8 +978,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
   VLOAD(I, P, a.px + q);
   const I is3d = K < 0;
   {
-    int any = 0;
-    for (int l = 0; l < N; l++) any |= is3d[l];
+    const bool any = any_lane(is3d);
     if (!any) return;
   }
   const F r0 = __builtin_convertvector((P >> 16) & 255, F), g0 = __builtin_convertvector((P >> 8) & 255, F),
@@ -991,8 +987,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
   const I snowm = (K & 0x40000000) != 0;
   if (SNOW) {
     const I sel = snowm & is3d;
-    int any = 0;
-    for (int l = 0; l < N; l++) any |= sel[l];
+    const bool any = any_lane(sel);
     if (any) {
       // Dividing by 128 is exact: the same as multiplying by its inverse.
       const F p = __builtin_convertvector(K & 255, F) * (1.0f / 128);
@@ -1000,8 +995,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       // division below would give +0, and the glint colour is not added.
       const I spi = (K >> 8) & 255;
       F sg = {};
-      int spany = 0;
-      for (int l = 0; l < N; l++) spany |= spi[l];
+      const bool spany = any_lane(spi);
       if (spany) sg = __builtin_convertvector(spi, F) / 255.0f;
       if (glow_ok) {
         const u8 *sp = a.spk + q;
@@ -1013,9 +1007,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
           return __builtin_convertvector(v, I);
         };
         const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
-        int nany = 0;
-        for (int l = 0; l < N; l++) nany |= n1[l] | n2[l];
-        if (nany)
+        if (any_lane(n1 | n2))
           sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
       }
       const F br = r0, bg = g0, bb = b0;
@@ -1026,8 +1018,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       F gs = lo ? gx * (1.0f - 1.01f * (1.0f - p)) : gx * p;
       F bs = lo ? bx * (1.0f - 0.9f * (1.0f - p)) : bx * (1.0f + 0.96f * (p - 1.0f));
       const I lit = (sg > 0.0f) & sel;
-      int lany = 0;
-      for (int l = 0; l < N; l++) lany |= lit[l];
+      const bool lany = any_lane(lit);
       if (lany) {
         F lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255.0f * 1.4f - 0.2f;
         lum = lum < 0.15f ? F{} + 0.15f : lum > 1.0f ? F{} + 1.0f : lum;
@@ -1052,8 +1043,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
     VLOAD(F, D, a.D + q);
     const F inv = 1.0f / D;
     const I fm = (D > 0.0f) & (inv > a.fz0) & is3d;
-    int any = 0;
-    for (int l = 0; l < N; l++) any |= fm[l];
+    const bool any = any_lane(fm);
     if (any) {
       // fog_at lane by lane without a branch: both table entries read at
       // index 0 where the table is not interpolated.
@@ -1061,11 +1051,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       const F t = (inv - a.fz0) * 32.0f / a.fzs;
       const I big = t >= 256.0f, in = (t >= 0.0f) & ~big & fm;
       const I ti = __builtin_convertvector(in ? t : F{}, I);
-      F f0, f1;
-      for (int l = 0; l < N; l++) {
-        f0[l] = ft[ti[l]];
-        f1[l] = ft[ti[l] + 1];
-      }
+      const F f0 = gather_lanes<F>(ft, ti), f1 = gather_lanes<F>(ft + 1, ti);
       F fog = f0 + (f1 - f0) * (t - __builtin_convertvector(ti, F));
       fog = big ? F{} + ft[256] : in ? fog : F{} + ft[0];
       r = fm ? r + (a.fogc[0] - r) * fog : r;
@@ -1101,7 +1087,7 @@ static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan
 }
 
 template <int LIGHT, int SNOW>
-__attribute__((target("avx2"))) static void color_span8(const FxColorSpan &a) {
+__attribute__((target("avx2"), flatten)) static void color_span8(const FxColorSpan &a) {
   color_span_n<8, LIGHT, SNOW>(a);
 }
 template <int LIGHT, int SNOW>
@@ -1210,19 +1196,12 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     I C = f / 2 + f * (i + lane);
     C = C > w - 1 ? I{} + (w - 1) : C;
     const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
-    F E, a, b, u, d;
-    for (int l = 0; l < N; l++) {
-      E[l] = Dt[C[l]];
-      a[l] = Dt[Cl[l]];
-      b[l] = Dt[Cr[l]];
-      u[l] = Du[C[l]];
-      d[l] = Dd[C[l]];
-    }
+    const F E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr),
+            u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
     const size_t ao = (size_t)ay * aw + i;
     memcpy(g.cdep + ao, &E, sizeof E);
     const I live = !(E <= 0.0f);
-    int any = 0;
-    for (int l = 0; l < N; l++) any |= live[l];
+    const bool any = any_lane(live);
     if (!any) {
       const F zero = {};
       memcpy(g.occ + ao, &zero, sizeof zero);
@@ -1245,7 +1224,9 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
       cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
       F z;
-      for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
+      if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
+      else
+        for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
       const F pv = E + sx * __builtin_convertvector(ox, F) + sy * __builtin_convertvector(oy, F);
       const I use = (!(z <= 0.0f)) & (!(z <= 1.002f * pv));
       const F dd = (pv > 0.0f ? 1.0f / pv : 4.0f / E) - 1.0f / z;
@@ -1262,7 +1243,7 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
   for (; i < aw; i++) ao_cell_plain(g, ay, i);
 }
 
-__attribute__((target("avx2"))) static void ao_row8(const FxAoGrid &g, int ay) { ao_row_n<8>(g, ay); }
+__attribute__((target("avx2"), flatten)) static void ao_row8(const FxAoGrid &g, int ay) { ao_row_n<8>(g, ay); }
 static void ao_row4(const FxAoGrid &g, int ay) { ao_row_n<4>(g, ay); }
 
 void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
@@ -1280,11 +1261,24 @@ void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
 // is read before the colour pass, so one pass makes both.
 static void prep_part(int part, int nparts) {
   if (pp.light) {
-    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
+    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
                         pp.aor, pp.H, pp.occ, pp.cdep};
     for (int ay = part; ay < pp.ah; ay += nparts) fx_ao_row(g, ay, 0);
   }
   if (pp.snow) spark_rows(part, nparts);
+}
+
+// The finished row into the stored picture, which is only read at a later
+// call: written past the caches (no read of the old contents, no eviction
+// of the picture the next pass reads).
+static inline void keep_row(u32 *dst, const u32 *src, int n) {
+  int j = 0;
+#if defined(__SSE2__)
+  for (; j < n && ((uintptr_t)(dst + j) & 15); j++) dst[j] = src[j];
+  for (; j + 4 <= n; j += 4)
+    _mm_stream_si128((__m128i *)(dst + j), _mm_loadu_si128((const __m128i *)(src + j)));
+#endif
+  for (; j < n; j++) dst[j] = src[j];
 }
 
 // Per picture column, the blurred occlusion of its grid column: one row per
@@ -1361,10 +1355,14 @@ static void color_part(int part, int nparts) {
         }
       }
       // Kept while the row is still in this processor's cache.
-      if (keep) memcpy(keep + (size_t)i * w, row, sizeof(u32) * w);
+      if (keep) keep_row(keep + (size_t)i * w, row, w);
     }
   }
   memcpy(skysum[slot], bin, sizeof bin);
+#if defined(__SSE2__)
+  // The kept rows were written past the caches: done before the job is.
+  _mm_sfence();
+#endif
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
@@ -1415,7 +1413,10 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   pp.h = h;
   pp.W = W;
   pp.wrap = pp.x + w > W;
-  for (int i = 0; i < h; i++) pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  for (int i = 0; i < h; i++) {
+    pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+    pp.rows32[i] = (int)pp.rows[i];
+  }
   pp.snow = snow;
   pp.light = light;
   pp.dbg = (int)fxt(FT_DBG);

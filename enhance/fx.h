@@ -114,13 +114,15 @@ struct FxColorSpan {
 // it must equal bit for bit (for the tests).
 void fx_color_span(const FxColorSpan &a, int lanes);
 void fx_color_span_ref(const FxColorSpan &a);
-// The occlusion grid over the depth plane D (row offsets `rows`, picture
-// column j at plane column x + j, wrapping at W when `wrap`): one row ay of
-// occ and cdep, the fast form (lanes 0: the widest the processor has; 4 or
-// 8 to choose) or, with lanes 1, the plain one it must equal bit for bit.
+// The occlusion grid over the depth plane D (row offsets `rows`, also as
+// int in rows32 or null, picture column j at plane column x + j, wrapping at
+// W when `wrap`): one row ay of occ and cdep, the fast form (lanes 0: the
+// widest the processor has; 4 or 8 to choose) or, with lanes 1, the plain
+// one it must equal bit for bit.
 struct FxAoGrid {
   const float *D;
   const size_t *rows;
+  const int *rows32;
   int x, W, wrap;
   int f, w, h, s, aw, ah;
   float aor, H;

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "core/machine.h"
+#include "enhance/lanes.h"
 #include "enhance/vit.h"
 
 #include "graphics/pool.h"
@@ -105,11 +106,6 @@ void range(int part, int nparts, int n, int align, int *a, int *b) {
   *b = std::min(n, *a + per);
 }
 
-template <int N>
-struct Lanes {
-  typedef float F __attribute__((vector_size(4 * N)));
-  typedef int I __attribute__((vector_size(4 * N)));
-};
 #pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
 // The even or odd lanes of two vectors, in order.
 template <int O, class V>
@@ -197,7 +193,7 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
     }
   }
 }
-__attribute__((target("avx2"))) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
+__attribute__((target("avx2"), flatten)) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
 void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
 
 void copy_part(int part, int nparts) {
@@ -293,8 +289,7 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
   const I tapc = L > s / 2.0f;
   F acc0 = {}, acc1 = {}, acc2 = {}, wsum = {};
   I tap = {};
-  int any = 0;
-  for (int l = 0; l < N; l++) any |= tapc[l];
+  const bool any = any_lane(tapc);
   if (any) {
     const I three = L > (float)(3 * s);
     const I n = three ? I{} + 3 : I{} + 2;
@@ -310,8 +305,7 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
       // Lanes without a tap read the first pixel instead (no branch).
       const I at = ok ? ty * hw + tx : I{};
-      I t;
-      for (int l = 0; l < N; l++) t[l] = (int)a.half[at[l]];
+      const I t = gather_lanes<I>(a.half, at);
       ok &= (t & (1 << 24)) == 0;
       const F wt = __builtin_convertvector(2 * n - 2 * (m - 1), F);
       acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & 255, F) : acc0;
@@ -326,9 +320,7 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
   const F r2 = rx * rx + ry * ry;
   const F f = 1.0f - 0.4f * a.V * r2 * r2;
   const I doit = tap | !(f >= 0.999f);
-  any = 0;
-  for (int l = 0; l < N; l++) any |= doit[l];
-  if (!any) return;
+  if (!any_lane(doit)) return;
   const F k = f / (wsum + 8.0f);
   // Blocks without bit 24 have a 3-D surface at all four pixels; the others
   // look at each.
@@ -349,8 +341,7 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
             bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
     I wr = twice<h2>(doit);
     const I fl = twice<h2>(flag);
-    int any = 0;
-    for (int l = 0; l < N; l++) any |= fl[l];
+    const bool any = any_lane(fl);
     if (any) {
       const VitDepth &d = *a.dep;
       if (d.x + X + N <= d.W) {
@@ -384,7 +375,7 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &a, int r0,
     for (; j < hw; j++) blur_block(a, i, j, kL);
   }
 }
-__attribute__((target("avx2"))) void blur_rows8(const VitBlur &a, int r0, int r1) { blur_rows_n<8>(a, r0, r1); }
+__attribute__((target("avx2"), flatten)) void blur_rows8(const VitBlur &a, int r0, int r1) { blur_rows_n<8>(a, r0, r1); }
 void blur_rows4(const VitBlur &a, int r0, int r1) { blur_rows_n<4>(a, r0, r1); }
 
 }  // namespace
@@ -536,8 +527,7 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         keep &= !(q <= 0.0f);
         A = q < 1.0f ? A * q : A;
       }
-      int any = 0;
-      for (int l = 0; l < N; l++) any |= keep[l];
+      const bool any = any_lane(keep);
       if (any) {
         F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
         if (g.powder > 0) {
@@ -568,7 +558,7 @@ template <int N>
 inline __attribute__((always_inline)) void streaks_n(const VitStreaks &a, int part, int nparts) {
   for (int k = 0; k < a.n; k++) seg_one<N>(a, a.seg[k], part, nparts);
 }
-__attribute__((target("avx2"))) void streaks8(const VitStreaks &a, int part, int nparts) {
+__attribute__((target("avx2"), flatten)) void streaks8(const VitStreaks &a, int part, int nparts) {
   streaks_n<8>(a, part, nparts);
 }
 void streaks4(const VitStreaks &a, int part, int nparts) { streaks_n<4>(a, part, nparts); }

@@ -216,11 +216,15 @@ TEST(FxPostFast, OcclusionRowEqualsThePlainOne) {
         d = r == 0 ? 0 : r == 1 ? -base : r < 4 ? base * uni(seed, 2, 4) : base * uni(seed, 0.9f, 1.1f);
       }
       std::vector<size_t> rows(h);
-      for (int i = 0; i < h; i++) rows[i] = (size_t)((i * 7 + 3) % h) * W;  // rows out of order, as a wrapped copy
+      std::vector<int> rows32(h);
+      for (int i = 0; i < h; i++) {
+        rows[i] = (size_t)((i * 7 + 3) % h) * W;  // rows out of order, as a wrapped copy
+        rows32[i] = (int)rows[i];
+      }
       int aw = (w + f - 1) / f, ah = (h + f - 1) / f;
       std::vector<float> o1((size_t)aw * ah), c1(o1.size()), o2(o1.size()), c2(o1.size());
-      FxAoGrid g = {D.data(), rows.data(), x, W, 0, f, w, h, s, aw, ah, uni(seed, 20, 300), uni(seed, 100, 600),
-                    o1.data(), c1.data()};
+      FxAoGrid g = {D.data(), rows.data(), (rep & 1) ? rows32.data() : nullptr, x, W, 0, f, w, h, s, aw, ah,
+                    uni(seed, 20, 300), uni(seed, 100, 600), o1.data(), c1.data()};
       for (int ay = 0; ay < ah; ay++) fx_ao_row(g, ay, 1);
       for (int lanes : lane_widths()) {
         g.occ = o2.data();
