@@ -818,7 +818,10 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
 
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
-static void spark_rows(int part, int nparts) {
+template <int N>
+static inline __attribute__((always_inline)) void spark_rows_n(int part, int nparts) {
+  typedef typename Lanes<N>::I I;
+  typedef u8 B __attribute__((vector_size(N)));
   const PlaneView v = plane_view();
   const int w = pp.w;
   u8 *out = spkbuf;
@@ -826,11 +829,25 @@ static void spark_rows(int part, int nparts) {
     u8 *row = out + (size_t)i * w;
     if (!v.wrap || v.x + w <= v.W) {
       const u32 *k = v.K + v.off(i, 0);
-      for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
+      int j = 0;
+      for (; j + N <= w; j += N) {
+        I kv;
+        memcpy(&kv, k + j, sizeof kv);
+        const B b = __builtin_convertvector((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, B);
+        memcpy(row + j, &b, sizeof b);
+      }
+      for (; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
     } else {
       for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(v.K[v.off(i, j)]);
     }
   }
+}
+__attribute__((target("avx2"), flatten)) static void spark_rows8(int part, int nparts) {
+  spark_rows_n<8>(part, nparts);
+}
+static void spark_rows(int part, int nparts) {
+  if (__builtin_cpu_supports("avx2")) spark_rows8(part, nparts);
+  else spark_rows_n<4>(part, nparts);
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
@@ -858,28 +875,31 @@ void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah,
 
 static float blur_acc[16][MAX_COLS], blur_cnt[16][MAX_COLS];
 
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
-#if defined(__SSE2__)
-  if (aw > MAX_COLS || slot < 0 || slot > 15) {
-    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
-    return;
-  }
-  float *acc = blur_acc[slot], *cnt = blur_cnt[slot];
+template <int N>
+static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cdep, const float *occ, int m, int aw,
+                                                                int ah, float *blur, float *acc, float *cnt) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
   const float *U = cdep + (size_t)m * aw;
   for (int i = 0; i < aw; i++) acc[i] = cnt[i] = 0;
-  const __m128 k08 = _mm_set1_ps(0.08f), one = _mm_set1_ps(1),
-               absm = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   for (int r = m - 1; r <= m + 2; r++) {
     if (r < 0 || r >= ah) continue;
     const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
     for (int dq = -1; dq <= 2; dq++) {
       int lo = dq < 0 ? -dq : 0, hi = dq > 0 ? aw - dq : aw, i = lo;
-      for (; i + 4 <= hi; i += 4) {
-        __m128 u = _mm_loadu_ps(U + i), tol = _mm_mul_ps(k08, u);
-        __m128 diff = _mm_and_ps(absm, _mm_sub_ps(_mm_loadu_ps(cd + i + dq), u));
-        __m128 in = _mm_cmple_ps(diff, tol);
-        _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), _mm_and_ps(in, _mm_loadu_ps(oc + i + dq))));
-        _mm_storeu_ps(cnt + i, _mm_add_ps(_mm_loadu_ps(cnt + i), _mm_and_ps(in, one)));
+      for (; i + N <= hi; i += N) {
+        F u, c, o, ac, cn;
+        memcpy(&u, U + i, sizeof u);
+        memcpy(&c, cd + i + dq, sizeof c);
+        memcpy(&o, oc + i + dq, sizeof o);
+        memcpy(&ac, acc + i, sizeof ac);
+        memcpy(&cn, cnt + i, sizeof cn);
+        const F tol = 0.08f * u, diff = (F)((I)(c - u) & 0x7FFFFFFF);
+        const I in = diff <= tol;
+        ac = ac + (in ? o : F{});
+        cn = cn + (in ? F{} + 1.0f : F{});
+        memcpy(acc + i, &ac, sizeof ac);
+        memcpy(cnt + i, &cn, sizeof cn);
       }
       for (; i < hi; i++) {
         float u = U[i];
@@ -891,10 +911,19 @@ void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, flo
     }
   }
   for (int i = 0; i < aw; i++) blur[i] = cnt[i] != 0 ? acc[i] / cnt[i] : 0;
-#else
-  (void)slot;
-  ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
-#endif
+}
+__attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *cdep, const float *occ, int m, int aw,
+                                                                  int ah, float *blur, float *acc, float *cnt) {
+  ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur, acc, cnt);
+}
+
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
+  if (aw > MAX_COLS || slot < 0 || slot > 15) {
+    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
+    return;
+  }
+  if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
+  else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
 }
 
 // ---- colour of one span of picture pixels -----------------------------------

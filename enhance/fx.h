@@ -110,14 +110,14 @@ struct FxColorSpan {
   float fogc[3];
 };
 // Colour the 3-D pixels of a run: the fast form (lanes 0: the widest the
-// processor has; 4 or 8 to choose one, 1 the plain one) and the plain form
+// processor has; 4, or 8 where it has AVX2; 1 the plain one) and the plain form
 // it must equal bit for bit (for the tests).
 void fx_color_span(const FxColorSpan &a, int lanes);
 void fx_color_span_ref(const FxColorSpan &a);
 // The occlusion grid over the depth plane D (row offsets `rows`, also as
 // int in rows32 or null, picture column j at plane column x + j, wrapping at
 // W when `wrap`): one row ay of occ and cdep, the fast form (lanes 0: the
-// widest the processor has; 4 or 8 to choose) or, with lanes 1, the plain
+// widest the processor has; 4, or 8 where it has AVX2) or, with lanes 1, the plain
 // one it must equal bit for bit.
 struct FxAoGrid {
   const float *D;

@@ -91,7 +91,7 @@ struct VitDepth {
 // The radial blur and vignette of half-resolution rows r0..r1-1 of a
 // picture (half: its half-resolution copy, with bit 24 on the blocks that
 // have a pixel without 3-D surface; dep: its planes, null without them):
-// the fast form (lanes 0: the widest the processor has; 4 or 8 to choose)
+// the fast form (lanes 0: the widest the processor has; 4, or 8 where it has AVX2)
 // or, with lanes 1, the plain one it must equal bit for bit (for the tests).
 struct VitBlur {
   u32 *pic;
@@ -108,10 +108,10 @@ struct VitSeg {
   f32 x0, y0, x1, y1, zt, zh, radius, alpha, R, G, B, powder, lng;
   i32 bx0, by0, bx1, by1;
 };
-// Streaks seg[0..n-1] drawn in order over the rows of `part` (rows
+// Streaks seg[0..n-1] drawn in order over the rows of `part` (pairs of rows
 // interleaved among nparts), behind the scene of the planes dep (null: no
-// depth test): the fast form (lanes 0: the widest the processor has; 4 or
-// 8 to choose) or, with lanes 1, the plain one it must equal bit for bit.
+// depth test): the fast form (lanes 0: the widest the processor has; 4,
+// or 8 where it has AVX2) or, with lanes 1, the plain one it must equal bit for bit.
 struct VitStreaks {
   u32 *pic;
   const VitDepth *dep;

@@ -516,10 +516,16 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         // The scene's depth, each lane's division the one of scene_of.
         F v = {};
         I kc = {};
-        for (int l = 0; l < n; l++) {
-          size_t o = dep_off(*a.dep, Y, X + l);
-          v[l] = a.dep->D[o];
-          kc[l] = (int)a.dep->K[o];
+        const VitDepth &d = *a.dep;
+        if (n == N && d.x + X + N <= d.W) {
+          memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
+          memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+        } else {
+          for (int l = 0; l < n; l++) {
+            size_t o = dep_off(d, Y, X + l);
+            v[l] = d.D[o];
+            kc[l] = (int)d.K[o];
+          }
         }
         const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
         keep &= !(scene < 0.0f);
