@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/machine.h"
+#include "enhance/lanes.h"
 #include "enhance/snow.h"
 #include "graphics/gte.h"
 #include "graphics/interp.h"
@@ -695,6 +696,7 @@ static struct {
   int s, x, w, h, f, aw, ah, wrap, W;
   float *occ, *cdep;
   size_t rows[MAX_ROWS];
+  int rows32[MAX_ROWS];  // the same as int (every offset of a copy fits)
   int col[MAX_COLS];
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
@@ -733,6 +735,16 @@ static void fog_init(void) {
 }
 
 static inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Fog at table position t (from the depth beyond the fog start), the table
+// read between its two nearest entries. A position below 0 (only with a
+// negative fog scale) reads no fog instead of before the table.
+static inline float fog_at(const float *ft, float t) {
+  if (t >= 256) return ft[256];
+  if (!(t >= 0)) return ft[0];
+  int ti = (int)t;
+  return ft[ti] + (ft[ti + 1] - ft[ti]) * (t - ti);
+}
 
 // The planes as a post-pass job reads them: locals, so that writes to the
 // picture never force the compiler to read the parameters again.
@@ -804,60 +816,12 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
 }
 #endif
 
-static void ao_part(int part, int nparts) {
-  const PlaneView v = plane_view();
-  const int f = pp.f, w = pp.w, h = pp.h, s = pp.s, aw = pp.aw, ah = pp.ah;
-  const float aor = pp.aor, H = pp.H;
-  float *occ = pp.occ, *cdep = pp.cdep;
-  auto dep = [&](int i, int j) { return v.D[v.off(i, j)]; };
-  for (int ay = part; ay < ah; ay += nparts) {
-    int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
-    for (int i = 0; i < aw; i++) {
-      int C = clampi(f / 2 + f * i, 0, w - 1);
-      float E = dep(t, C);
-      size_t ao = (size_t)ay * aw + i;
-      cdep[ao] = E;
-      if (E <= 0) {
-        occ[ao] = 0;
-        continue;
-      }
-      auto slope = [&](float a, float b) {
-        // a before, b after the centre: the smaller difference of the two.
-        if (a > 0 && b > 0) {
-          float l = E - a, r = b - E;
-          return fabsf(l) < fabsf(r) ? l : r;
-        }
-        if (a > 0) return E - a;
-        if (b > 0) return b - E;
-        return 0.0f;
-      };
-      float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
-      float sy = slope(dep(tu, C), dep(td, C)) / f;
-      const int dir = bayer[(ay & 3) * 4 + (i & 3)];
-      const float *dx8 = aodx[dir], *dy8 = aody[dir], *rho8 = aorho[dir];
-      float R = aor * H * s * E;
-      R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
-      float lat = R / (E * H * s), sum = 0;
-      // Gather the eight depths first, then weigh all eight without a
-      // branch (unused samples weigh +0, which leaves the sum unchanged),
-      // then add them up in order.
-      int ox[8], oy[8];
-      float Z[8], c8[8];
-      for (int k = 0; k < 8; k++) {
-        ox[k] = (int)(dx8[k] * R);
-        oy[k] = (int)(dy8[k] * R);
-      }
-      for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
-      ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
-      for (int k = 0; k < 8; k++) sum += c8[k];
-      occ[ao] = sum / 8;
-    }
-  }
-}
-
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
-static void spark_part(int part, int nparts) {
+template <int N>
+static inline __attribute__((always_inline)) void spark_rows_n(int part, int nparts) {
+  typedef typename Lanes<N>::I I;
+  typedef u8 B __attribute__((vector_size(N)));
   const PlaneView v = plane_view();
   const int w = pp.w;
   u8 *out = spkbuf;
@@ -865,11 +829,25 @@ static void spark_part(int part, int nparts) {
     u8 *row = out + (size_t)i * w;
     if (!v.wrap || v.x + w <= v.W) {
       const u32 *k = v.K + v.off(i, 0);
-      for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
+      int j = 0;
+      for (; j + N <= w; j += N) {
+        I kv;
+        memcpy(&kv, k + j, sizeof kv);
+        const B b = __builtin_convertvector((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, B);
+        memcpy(row + j, &b, sizeof b);
+      }
+      for (; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
     } else {
       for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(v.K[v.off(i, j)]);
     }
   }
+}
+__attribute__((target("avx2"), flatten)) static void spark_rows8(int part, int nparts) {
+  spark_rows_n<8>(part, nparts);
+}
+static void spark_rows(int part, int nparts) {
+  if (__builtin_cpu_supports("avx2")) spark_rows8(part, nparts);
+  else spark_rows_n<4>(part, nparts);
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
@@ -897,28 +875,31 @@ void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah,
 
 static float blur_acc[16][MAX_COLS], blur_cnt[16][MAX_COLS];
 
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
-#if defined(__SSE2__)
-  if (aw > MAX_COLS || slot < 0 || slot > 15) {
-    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
-    return;
-  }
-  float *acc = blur_acc[slot], *cnt = blur_cnt[slot];
+template <int N>
+static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cdep, const float *occ, int m, int aw,
+                                                                int ah, float *blur, float *acc, float *cnt) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
   const float *U = cdep + (size_t)m * aw;
   for (int i = 0; i < aw; i++) acc[i] = cnt[i] = 0;
-  const __m128 k08 = _mm_set1_ps(0.08f), one = _mm_set1_ps(1),
-               absm = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   for (int r = m - 1; r <= m + 2; r++) {
     if (r < 0 || r >= ah) continue;
     const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
     for (int dq = -1; dq <= 2; dq++) {
       int lo = dq < 0 ? -dq : 0, hi = dq > 0 ? aw - dq : aw, i = lo;
-      for (; i + 4 <= hi; i += 4) {
-        __m128 u = _mm_loadu_ps(U + i), tol = _mm_mul_ps(k08, u);
-        __m128 diff = _mm_and_ps(absm, _mm_sub_ps(_mm_loadu_ps(cd + i + dq), u));
-        __m128 in = _mm_cmple_ps(diff, tol);
-        _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), _mm_and_ps(in, _mm_loadu_ps(oc + i + dq))));
-        _mm_storeu_ps(cnt + i, _mm_add_ps(_mm_loadu_ps(cnt + i), _mm_and_ps(in, one)));
+      for (; i + N <= hi; i += N) {
+        F u, c, o, ac, cn;
+        memcpy(&u, U + i, sizeof u);
+        memcpy(&c, cd + i + dq, sizeof c);
+        memcpy(&o, oc + i + dq, sizeof o);
+        memcpy(&ac, acc + i, sizeof ac);
+        memcpy(&cn, cnt + i, sizeof cn);
+        const F tol = 0.08f * u, diff = (F)((I)(c - u) & 0x7FFFFFFF);
+        const I in = diff <= tol;
+        ac = ac + (in ? o : F{});
+        cn = cn + (in ? F{} + 1.0f : F{});
+        memcpy(acc + i, &ac, sizeof ac);
+        memcpy(cnt + i, &cn, sizeof cn);
       }
       for (; i < hi; i++) {
         float u = U[i];
@@ -930,131 +911,487 @@ void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, flo
     }
   }
   for (int i = 0; i < aw; i++) blur[i] = cnt[i] != 0 ? acc[i] / cnt[i] : 0;
-#else
-  (void)slot;
-  ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
-#endif
+}
+__attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *cdep, const float *occ, int m, int aw,
+                                                                  int ah, float *blur, float *acc, float *cnt) {
+  ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur, acc, cnt);
 }
 
-// LIGHT and SNOW are the switches (2: read at run time), DBG whether a debug
-// view may be on: the common cases get their own copy of the loop with the
-// tests folded away.
-template <int LIGHT, int SNOW, int DBG>
-static void color_rows(int part, int nparts) {
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
+  if (aw > MAX_COLS || slot < 0 || slot > 15) {
+    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
+    return;
+  }
+  if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
+  else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
+}
+
+// ---- colour of one span of picture pixels -----------------------------------
+
+// Colour of pixel q of the span (a 3-D surface: bit 31 of its code).
+static inline __attribute__((always_inline)) void color_px(const FxColorSpan &a, int q) {
+  const float D = a.D[q];
+  const u32 k = a.K[q], px = a.px[q];
+  const int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
+  float r = (float)R, g = (float)G, b = (float)B;
+  const bool snowpx = (k & 0x40000000u) != 0;
+  if (snowpx && a.snow) {
+    float p = (float)(k & 255) / 128, spk = (float)((k >> 8) & 255) / 255, glow = 0;
+    const int j = a.j0 + q;
+    if (a.spk && j >= 2 && j < a.w - 2) {
+      const u8 *sp = a.spk + q;
+      const int w = a.w;
+      int n1 = sp[-1] + sp[1] + sp[-w] + sp[w];
+      int n2 = sp[-2] + sp[2] + sp[-2 * w] + sp[2 * w];
+      glow = (0.45f * n1 + 0.18f * n2) / 255;
+    }
+    float br = r, bg = g, bb = b;
+    if (a.grey) br = bg = bb = 150;
+    const float ex = a.ex;
+    if (p < 1) {
+      r = br * ex * (1 - 1.06f * (1 - p));
+      g = bg * ex * (1 - 1.01f * (1 - p));
+      b = bb * ex * (1 - 0.9f * (1 - p));
+    } else {
+      r = br * ex * p;
+      g = bg * ex * p;
+      b = bb * ex * (1 + 0.96f * (p - 1));
+    }
+    if (spk + glow > 0) {
+      float lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255 * 1.4f - 0.2f;
+      lum = lum < 0.15f ? 0.15f : lum > 1 ? 1 : lum;
+      float K = lum * (spk + glow) * 255;
+      r += K;
+      g += K;
+      b += 1.02f * K;
+    }
+  }
+  if (a.light) {
+    float al = 1 - a.aok * a.ao[q];
+    if (!(k & 0x10000000u) && al < 1) {
+      g *= al;
+      r *= 1 - 1.1f * (1 - al);
+      b *= 1 - (snowpx ? 0.7f : 0.85f) * (1 - al);
+    }
+    if (D > 0 && 1 / D > a.fz0) {
+      float fog = fog_at(a.fogt, (1 / D - a.fz0) * 32 / a.fzs);
+      r += (a.fogc[0] - r) * fog;
+      g += (a.fogc[1] - g) * fog;
+      b += (a.fogc[2] - b) * fog;
+    }
+  }
+  int R2 = clampi((int)(r + 0.5f), 0, 255), G2 = clampi((int)(g + 0.5f), 0, 255), B2 = clampi((int)(b + 0.5f), 0, 255);
+  a.px[q] = (u32)R2 << 16 | (u32)G2 << 8 | (u32)B2;
+}
+
+void fx_color_span_ref(const FxColorSpan &a) {
+  for (int q = 0; q < a.n; q++)
+    if (a.K[q] & 0x80000000u) color_px(a, q);
+}
+
+// The same for N pixels at a time, GCC vectors of N lanes: every lane goes
+// through the single-precision operations of color_px in the same order
+// (both sides of each choice, then a per-lane pick), so each pixel comes out
+// with the same bits. The fog table is read lane by lane.
+#pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
+
+#define VLOAD(type, name, from) \
+  type name;                      \
+  memcpy(&name, from, sizeof name)
+
+template <int N, int LIGHT, int SNOW>
+static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a, int q, bool glow_ok) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  VLOAD(I, K, a.K + q);
+  VLOAD(I, P, a.px + q);
+  const I is3d = K < 0;
+  {
+    const bool any = any_lane(is3d);
+    if (!any) return;
+  }
+  const F r0 = __builtin_convertvector((P >> 16) & 255, F), g0 = __builtin_convertvector((P >> 8) & 255, F),
+          b0 = __builtin_convertvector(P & 255, F);
+  F r = r0, g = g0, b = b0;
+  const I snowm = (K & 0x40000000) != 0;
+  if (SNOW) {
+    const I sel = snowm & is3d;
+    const bool any = any_lane(sel);
+    if (any) {
+      // Dividing by 128 is exact: the same as multiplying by its inverse.
+      const F p = __builtin_convertvector(K & 255, F) * (1.0f / 128);
+      // Glints are rare: where no lane has one (nor a neighbour's), every
+      // division below would give +0, and the glint colour is not added.
+      const I spi = (K >> 8) & 255;
+      F sg = {};
+      const bool spany = any_lane(spi);
+      if (spany) sg = __builtin_convertvector(spi, F) / 255.0f;
+      if (glow_ok) {
+        const u8 *sp = a.spk + q;
+        const int w = a.w;
+        typedef u8 B8 __attribute__((vector_size(N)));
+        auto at = [&](int d) __attribute__((always_inline)) {
+          B8 v;
+          memcpy(&v, sp + d, sizeof v);
+          return __builtin_convertvector(v, I);
+        };
+        const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
+        if (any_lane(n1 | n2))
+          sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
+      }
+      const F br = r0, bg = g0, bb = b0;
+      const float ex = a.ex;
+      const I lo = p < 1.0f;
+      const F rx = br * ex, gx = bg * ex, bx = bb * ex;
+      F rs = lo ? rx * (1.0f - 1.06f * (1.0f - p)) : rx * p;
+      F gs = lo ? gx * (1.0f - 1.01f * (1.0f - p)) : gx * p;
+      F bs = lo ? bx * (1.0f - 0.9f * (1.0f - p)) : bx * (1.0f + 0.96f * (p - 1.0f));
+      const I lit = (sg > 0.0f) & sel;
+      const bool lany = any_lane(lit);
+      if (lany) {
+        F lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255.0f * 1.4f - 0.2f;
+        lum = lum < 0.15f ? F{} + 0.15f : lum > 1.0f ? F{} + 1.0f : lum;
+        const F Kf = lum * sg * 255.0f;
+        rs = lit ? rs + Kf : rs;
+        gs = lit ? gs + Kf : gs;
+        bs = lit ? bs + 1.02f * Kf : bs;
+      }
+      r = sel ? rs : r;
+      g = sel ? gs : g;
+      b = sel ? bs : b;
+    }
+  }
+  if (LIGHT) {
+    VLOAD(F, ao, a.ao + q);
+    const F al = 1.0f - a.aok * ao;
+    const I m = ((K & 0x10000000) == 0) & (al < 1.0f);
+    const F om = 1.0f - al, cs = snowm ? F{} + 0.7f : F{} + 0.85f;
+    g = m ? g * al : g;
+    r = m ? r * (1.0f - 1.1f * om) : r;
+    b = m ? b * (1.0f - cs * om) : b;
+    VLOAD(F, D, a.D + q);
+    const F inv = 1.0f / D;
+    const I fm = (D > 0.0f) & (inv > a.fz0) & is3d;
+    const bool any = any_lane(fm);
+    if (any) {
+      // fog_at lane by lane without a branch: both table entries read at
+      // index 0 where the table is not interpolated.
+      const float *ft = a.fogt;
+      const F t = (inv - a.fz0) * 32.0f / a.fzs;
+      const I big = t >= 256.0f, in = (t >= 0.0f) & ~big & fm;
+      const I ti = __builtin_convertvector(in ? t : F{}, I);
+      const F f0 = gather_lanes<F>(ft, ti), f1 = gather_lanes<F>(ft + 1, ti);
+      F fog = f0 + (f1 - f0) * (t - __builtin_convertvector(ti, F));
+      fog = big ? F{} + ft[256] : in ? fog : F{} + ft[0];
+      r = fm ? r + (a.fogc[0] - r) * fog : r;
+      g = fm ? g + (a.fogc[1] - g) * fog : g;
+      b = fm ? b + (a.fogc[2] - b) * fog : b;
+    }
+  }
+  I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
+    B2 = __builtin_convertvector(b + 0.5f, I);
+  R2 = R2 < 0 ? I{} : R2 > 255 ? I{} + 255 : R2;
+  G2 = G2 < 0 ? I{} : G2 > 255 ? I{} + 255 : G2;
+  B2 = B2 < 0 ? I{} : B2 > 255 ? I{} + 255 : B2;
+  const I out = is3d ? (R2 << 16 | G2 << 8 | B2) : P;
+  memcpy(a.px + q, &out, sizeof out);
+}
+
+// Pixels whose glow must be looked up only inside the picture's inner
+// columns, so the vectors run over those and the few edge pixels go alone.
+template <int N, int LIGHT, int SNOW>
+static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan &a) {
+  int q0 = 0, q1 = a.n;
+  const bool glow = SNOW && a.spk;
+  if (glow) {
+    q0 = std::min(a.n, std::max(0, 2 - a.j0));
+    q1 = std::max(q0, std::min(a.n, a.w - 2 - a.j0));
+  }
+  for (int q = 0; q < q0; q++)
+    if (a.K[q] & 0x80000000u) color_px(a, q);
+  int q = q0;
+  for (; q + N <= q1; q += N) color_vec<N, LIGHT, SNOW>(a, q, glow);
+  for (; q < a.n; q++)
+    if (a.K[q] & 0x80000000u) color_px(a, q);
+}
+
+template <int LIGHT, int SNOW>
+__attribute__((target("avx2"), flatten)) static void color_span8(const FxColorSpan &a) {
+  color_span_n<8, LIGHT, SNOW>(a);
+}
+template <int LIGHT, int SNOW>
+static void color_span4(const FxColorSpan &a) {
+  color_span_n<4, LIGHT, SNOW>(a);
+}
+
+static bool have_avx2(void) {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+void fx_color_span(const FxColorSpan &a, int lanes) {
+  if (a.grey) {
+    fx_color_span_ref(a);
+    return;
+  }
+  bool wide = lanes == 8 || (lanes == 0 && have_avx2());
+  if (lanes == 1) fx_color_span_ref(a);
+  else if (a.light && a.snow) wide ? color_span8<1, 1>(a) : color_span4<1, 1>(a);
+  else if (a.light) wide ? color_span8<1, 0>(a) : color_span4<1, 0>(a);
+  else wide ? color_span8<0, 1>(a) : color_span4<0, 1>(a);
+}
+
+// Cell i of row ay of the occlusion grid.
+static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
+  const int f = g.f, w = g.w, h = g.h, s = g.s, aw = g.aw;
+  const float aor = g.aor, H = g.H;
+  auto dep = [&](int i, int j) {
+    int c = g.x + j;
+    if (g.wrap) c %= g.W;
+    return g.D[g.rows[i] + (size_t)c];
+  };
+  int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
+  {
+    int C = clampi(f / 2 + f * i, 0, w - 1);
+    float E = dep(t, C);
+    size_t ao = (size_t)ay * aw + i;
+    g.cdep[ao] = E;
+    if (E <= 0) {
+      g.occ[ao] = 0;
+      return;
+    }
+    auto slope = [&](float a, float b) {
+      // a before, b after the centre: the smaller difference of the two.
+      if (a > 0 && b > 0) {
+        float l = E - a, r = b - E;
+        return fabsf(l) < fabsf(r) ? l : r;
+      }
+      if (a > 0) return E - a;
+      if (b > 0) return b - E;
+      return 0.0f;
+    };
+    float sx = slope(dep(t, clampi(C - f, 0, w - 1)), dep(t, clampi(C + f, 0, w - 1))) / f;
+    float sy = slope(dep(tu, C), dep(td, C)) / f;
+    const int dir = bayer[(ay & 3) * 4 + (i & 3)];
+    const float *dx8 = aodx[dir], *dy8 = aody[dir], *rho8 = aorho[dir];
+    float R = aor * H * s * E;
+    R = R < 2 * f ? 2 * f : R > 40 * s ? 40 * s : R;
+    float lat = R / (E * H * s), sum = 0;
+    // Gather the eight depths first, then weigh all eight without a
+    // branch (unused samples weigh +0, which leaves the sum unchanged),
+    // then add them up in order.
+    int ox[8], oy[8];
+    float Z[8], c8[8];
+    for (int k = 0; k < 8; k++) {
+      ox[k] = (int)(dx8[k] * R);
+      oy[k] = (int)(dy8[k] * R);
+    }
+    for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
+    ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
+    for (int k = 0; k < 8; k++) sum += c8[k];
+    g.occ[ao] = sum / 8;
+  }
+}
+
+// N cells of a row side by side as the lanes of GCC vectors: each lane goes
+// through the single-precision operations of the plain form in the same
+// order (a sample that does not occlude adds +0, as there), so every cell
+// comes out the same. Rows of a wrapping picture go the plain way.
+template <int N>
+static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, int ay) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int f = g.f, w = g.w, h = g.h, s = g.s, aw = g.aw;
+  const float aor = g.aor, H = g.H, ff = (float)f;
+  const float *D = g.D + g.x;
+  const size_t *rows = g.rows;
+  const int t = clampi(f / 2 + f * ay, 0, h - 1), tu = clampi(t - f, 0, h - 1), td = clampi(t + f, 0, h - 1);
+  const float *Dt = D + rows[t], *Du = D + rows[tu], *Dd = D + rows[td];
+  // The directions of each lane: cells i and i + 4 share one.
+  F dxv[8], dyv[8], rhov[8];
+  for (int k = 0; k < 8; k++)
+    for (int l = 0; l < N; l++) {
+      int dir = bayer[(ay & 3) * 4 + (l & 3)];
+      dxv[k][l] = aodx[dir][k];
+      dyv[k][l] = aody[dir][k];
+      rhov[k][l] = aorho[dir][k];
+    }
+  const float RH = aor * H * s;
+  const F absm = (F)(I{} + 0x7FFFFFFF);
+  I lane;
+  for (int l = 0; l < N; l++) lane[l] = l;
+  int i = 0;
+  for (; i + N <= aw; i += N) {
+    I C = f / 2 + f * (i + lane);
+    C = C > w - 1 ? I{} + (w - 1) : C;
+    const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
+    const F E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr),
+            u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
+    const size_t ao = (size_t)ay * aw + i;
+    memcpy(g.cdep + ao, &E, sizeof E);
+    const I live = !(E <= 0.0f);
+    const bool any = any_lane(live);
+    if (!any) {
+      const F zero = {};
+      memcpy(g.occ + ao, &zero, sizeof zero);
+      continue;
+    }
+    auto slope = [&](F a, F b) __attribute__((always_inline)) {
+      const F l = E - a, r = b - E;
+      const I ap = a > 0.0f, bp = b > 0.0f;
+      const F both = (F)((I)l & (I)absm) < (F)((I)r & (I)absm) ? l : r;
+      return ap & bp ? both : ap ? l : bp ? r : F{};
+    };
+    const F sx = slope(a, b) / ff, sy = slope(u, d) / ff;
+    F R = RH * E;
+    R = R < (float)(2 * f) ? F{} + (float)(2 * f) : R > (float)(40 * s) ? F{} + (float)(40 * s) : R;
+    const F lat = R / (E * H * (float)s);
+    F sum = {};
+    for (int k = 0; k < 8; k++) {
+      const I ox = __builtin_convertvector(dxv[k] * R, I), oy = __builtin_convertvector(dyv[k] * R, I);
+      I rr = t + oy, cc = C + ox;
+      rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
+      cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
+      F z;
+      if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
+      else
+        for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
+      const F pv = E + sx * __builtin_convertvector(ox, F) + sy * __builtin_convertvector(oy, F);
+      const I use = (!(z <= 0.0f)) & (!(z <= 1.002f * pv));
+      const F dd = (pv > 0.0f ? 1.0f / pv : 4.0f / E) - 1.0f / z;
+      const F lt = rhov[k] * lat;
+      F o = (dd / (lt + 1.0f) - 0.15f) * 1.6f;
+      o = o < 0.0f ? F{} : o > 1.0f ? F{} + 1.0f : o;
+      F range = 2.0f - dd / aor;
+      range = range < 0.0f ? F{} : range > 1.0f ? F{} + 1.0f : range;
+      sum = sum + (use ? o * range : F{});
+    }
+    const F occ = live ? sum / 8.0f : F{};
+    memcpy(g.occ + ao, &occ, sizeof occ);
+  }
+  for (; i < aw; i++) ao_cell_plain(g, ay, i);
+}
+
+__attribute__((target("avx2"), flatten)) static void ao_row8(const FxAoGrid &g, int ay) { ao_row_n<8>(g, ay); }
+static void ao_row4(const FxAoGrid &g, int ay) { ao_row_n<4>(g, ay); }
+
+void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
+  ao_init();
+  if (lanes == 1 || g.wrap) {
+    for (int i = 0; i < g.aw; i++) ao_cell_plain(g, ay, i);
+  } else if (lanes == 8 || (lanes == 0 && have_avx2())) {
+    ao_row8(g, ay);
+  } else {
+    ao_row4(g, ay);
+  }
+}
+
+// The occlusion grid (with light) and the sparkle plane (with snow): neither
+// is read before the colour pass, so one pass makes both.
+static void prep_part(int part, int nparts) {
+  if (pp.light) {
+    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
+                        pp.aor, pp.H, pp.occ, pp.cdep};
+    for (int ay = part; ay < pp.ah; ay += nparts) fx_ao_row(g, ay, 0);
+  }
+  if (pp.snow) spark_rows(part, nparts);
+}
+
+// The finished row into the stored picture, which is only read at a later
+// call: written past the caches (no read of the old contents, no eviction
+// of the picture the next pass reads).
+static inline void keep_row(u32 *dst, const u32 *src, int n) {
+  int j = 0;
+#if defined(__SSE2__)
+  for (; j < n && ((uintptr_t)(dst + j) & 15); j++) dst[j] = src[j];
+  for (; j + 4 <= n; j += 4)
+    _mm_stream_si128((__m128i *)(dst + j), _mm_loadu_si128((const __m128i *)(src + j)));
+#endif
+  for (; j < n; j++) dst[j] = src[j];
+}
+
+// Per picture column, the blurred occlusion of its grid column: one row per
+// part, so the colour pass reads it as a straight run.
+static float aoxbuf[16][MAX_COLS];
+
+static void color_part(int part, int nparts) {
   const PlaneView v = plane_view();
-  const int light = LIGHT == 2 ? pp.light : LIGHT, snow = SNOW == 2 ? pp.snow : SNOW, dbg = DBG ? pp.dbg : 0;
+  const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
   const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
-  const float ex = pp.exp, aok = pp.aok, fz0 = pp.fz0, fzs = pp.fzs;
   const float *occ = pp.occ, *cdep = pp.cdep;
   const int *col = pp.col;
   u32 *const pic = pp.pic, *const keep = pp.keep;
-  const float fr = fogc[0], fg = fogc[1], fb = fogc[2];
-  const int nm = (h + c - 1) / c;
-  float *blur = blurbuf[part < 15 ? part : 15];
+  const int nm = (h + c - 1) / c, slot = part < 15 ? part : 15;
+  float *blur = blurbuf[slot], *aox = aoxbuf[slot];
+  const float *aorow = blur;
+  FxColorSpan sp{};
+  sp.w = w;
+  sp.light = light;
+  sp.snow = snow;
+  sp.grey = dbg == 5;
+  sp.ex = pp.exp;
+  sp.aok = pp.aok;
+  sp.fz0 = pp.fz0;
+  sp.fzs = pp.fzs;
+  sp.fogt = fogt;
+  memcpy(sp.fogc, fogc, sizeof sp.fogc);
   double bin[4] = {0, 0, 0, 0};
   for (int m = part; m < nm; m += nparts) {
-    if (light) ao_blur_row(cdep, occ, m, aw, ah, blur, part < 15 ? part : 15);
+    if (light) {
+      ao_blur_row(cdep, occ, m, aw, ah, blur, slot);
+      if (c > 1) {
+        for (int j = 0; j < w; j++) aox[j] = blur[col[j]];
+        aorow = aox;
+      }
+    }
     for (int i = m * c; i < m * c + c && i < h; i++) {
       u32 *row = pic + (size_t)i * w;
-      bool inner_row = i >= 2 && i < h - 2;
-      auto pixel = [&](int j, size_t o) __attribute__((always_inline)) {
-        float D = v.D[o];
-        u32 k = v.K[o], px = row[j];
-        if (!(k & 0x80000000u) && !light && dbg != 7) return;  // nothing to do without a surface
-        int R = px >> 16 & 255, G = px >> 8 & 255, B = px & 255;
-        float ao = light ? blur[col[j]] : 0;
-        if (dbg == 7) {
-          if (D > 0) {
-            int grey = clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255);
-            row[j] = (u32)grey * 0x010101u;
-          } else {
-            row[j] = 0xC00000u;
-          }
-          return;
+      if (dbg == 7 || (dbg == 8 && light)) {
+        for (int j = 0; j < w; j++) {
+          float D = v.D[v.off(i, j)];
+          if (dbg == 8) row[j] = (u32)(int)((1 - aorow[j]) * 255) * 0x010101u;
+          else if (D > 0) row[j] = (u32)clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255) * 0x010101u;
+          else row[j] = 0xC00000u;
         }
-        if (dbg == 8 && light) {
-          row[j] = (u32)(int)((1 - ao) * 255) * 0x010101u;
-          return;
-        }
-        if (k & 0x80000000u) {
-          float r = (float)R, g = (float)G, b = (float)B;
-          bool snowpx = (k & 0x40000000u) != 0;
-          if (snowpx && snow) {
-            float p = (float)(k & 255) / 128, spk = (float)((k >> 8) & 255) / 255, glow = 0;
-            if (inner_row && j >= 2 && j < w - 2) {
-              const u8 *sp = spkbuf + (size_t)i * w + j;
-              int n1 = sp[-1] + sp[1] + sp[-w] + sp[w];
-              int n2 = sp[-2] + sp[2] + sp[-2 * w] + sp[2 * w];
-              glow = (0.45f * n1 + 0.18f * n2) / 255;
-            }
-            float br = r, bg = g, bb = b;
-            if (dbg == 5) br = bg = bb = 150;
-            if (p < 1) {
-              r = br * ex * (1 - 1.06f * (1 - p));
-              g = bg * ex * (1 - 1.01f * (1 - p));
-              b = bb * ex * (1 - 0.9f * (1 - p));
-            } else {
-              r = br * ex * p;
-              g = bg * ex * p;
-              b = bb * ex * (1 + 0.96f * (p - 1));
-            }
-            if (spk + glow > 0) {
-              float lum = (0.3f * br + 0.59f * bg + 0.11f * bb) / 255 * 1.4f - 0.2f;
-              lum = lum < 0.15f ? 0.15f : lum > 1 ? 1 : lum;
-              float K = lum * (spk + glow) * 255;
-              r += K;
-              g += K;
-              b += 1.02f * K;
-            }
-          }
-          if (light) {
-            float a = 1 - aok * ao;
-            if (!(k & 0x10000000u) && a < 1) {
-              g *= a;
-              r *= 1 - 1.1f * (1 - a);
-              b *= 1 - (snowpx ? 0.7f : 0.85f) * (1 - a);
-            }
-            if (D > 0 && 1 / D > fz0) {
-              float t = (1 / D - fz0) * 32 / fzs, fog;
-              if (t >= 256) fog = fogt[256];
-              else {
-                int ti = (int)t;
-                fog = fogt[ti] + (fogt[ti + 1] - fogt[ti]) * (t - ti);
-              }
-              r += (fr - r) * fog;
-              g += (fg - g) * fog;
-              b += (fb - b) * fog;
-            }
-          }
-          int R2 = clampi((int)(r + 0.5f), 0, 255), G2 = clampi((int)(g + 0.5f), 0, 255),
-              B2 = clampi((int)(b + 0.5f), 0, 255);
-          row[j] = (u32)R2 << 16 | (u32)G2 << 8 | (u32)B2;
-        } else if (light && (i & 3) == 0 && (j & 3) == 0 && i > h / 5 && i < h / 2 && (k & 0x77FFFFFFu) == 0 &&
-                   D == 0) {
-          bin[0] += R;
-          bin[1] += G;
-          bin[2] += B;
-          bin[3] += 1;
-        }
-      };
-      if (!v.wrap) {
-        size_t o0 = v.off(i, 0);
-        for (int j = 0; j < w; j++) pixel(j, o0 + j);
       } else {
-        for (int j = 0; j < w; j++) pixel(j, v.off(i, j));
+        // The sky's colour from pixels no surface covers (which the spans
+        // below leave as they are).
+        if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
+          for (int j = 0; j < w; j += 4) {
+            size_t o = v.off(i, j);
+            u32 k = v.K[o], px = row[j];
+            if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
+              bin[0] += px >> 16 & 255;
+              bin[1] += px >> 8 & 255;
+              bin[2] += px & 255;
+              bin[3] += 1;
+            }
+          }
+        const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
+        // Pieces up to the right edge of the copy, where a wrapping picture
+        // goes on from column 0.
+        for (int j = 0, cc = v.x; j < w; cc = 0) {
+          int n = v.wrap ? std::min(v.W - cc, w - j) : w;
+          sp.D = v.D + v.rows[i] + cc;
+          sp.K = v.K + v.rows[i] + cc;
+          sp.px = row + j;
+          sp.ao = aorow + j;
+          sp.spk = spk ? spk + j : nullptr;
+          sp.j0 = j;
+          sp.n = n;
+          fx_color_span(sp, 0);
+          j += n;
+        }
       }
       // Kept while the row is still in this processor's cache.
-      if (keep) memcpy(keep + (size_t)i * w, row, sizeof(u32) * w);
+      if (keep) keep_row(keep + (size_t)i * w, row, w);
     }
   }
-  memcpy(skysum[part < 15 ? part : 15], bin, sizeof bin);
-}
-
-static void color_part(int part, int nparts) {
-  if (pp.dbg) color_rows<2, 2, 1>(part, nparts);
-  else if (pp.light && pp.snow) color_rows<1, 1, 0>(part, nparts);
-  else if (pp.light) color_rows<1, 0, 0>(part, nparts);
-  else color_rows<0, 1, 0>(part, nparts);
+  memcpy(skysum[slot], bin, sizeof bin);
+#if defined(__SSE2__)
+  // The kept rows were written past the caches: done before the job is.
+  _mm_sfence();
+#endif
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
@@ -1105,7 +1442,10 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   pp.h = h;
   pp.W = W;
   pp.wrap = pp.x + w > W;
-  for (int i = 0; i < h; i++) pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  for (int i = 0; i < h; i++) {
+    pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+    pp.rows32[i] = (int)pp.rows[i];
+  }
   pp.snow = snow;
   pp.light = light;
   pp.dbg = (int)fxt(FT_DBG);
@@ -1130,21 +1470,18 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     pp.cdep = ab + (size_t)pp.aw * pp.ah;
     for (int j = 0; j < w; j++) pp.col[j] = j / pp.f;
     ao_init();
-    gpu_parallel(ao_part);
   } else {
     pp.aw = pp.ah = 0;
   }
+  if (snow && spkbuf_n < n) {
+    u8 *g = (u8 *)realloc(spkbuf, n);
+    if (!g) return;
+    spkbuf = g;
+    spkbuf_n = n;
+  }
+  gpu_parallel(prep_part);
   memset(skysum, 0, sizeof skysum);
   fog_init();
-  if (snow) {
-    if (spkbuf_n < n) {
-      u8 *g = (u8 *)realloc(spkbuf, n);
-      if (!g) return;
-      spkbuf = g;
-      spkbuf_n = n;
-    }
-    gpu_parallel(spark_part);
-  }
   pp.keep = nullptr;
   if (live) {
     if (reuse.cap < n) {

@@ -93,5 +93,41 @@ void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rh
 // and the plain form it must equal bit for bit (for the tests).
 void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot);
 void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
+// A run of picture pixels for the colour pass: depth, code, pixel and
+// blurred occlusion of each (ao read only with light), the sparkle plane at
+// the run's first pixel (rows w apart; null where no glow is added: the two
+// rows at the top and bottom), j0 the picture column of the first pixel.
+struct FxColorSpan {
+  const float *D;
+  const u32 *K;
+  u32 *px;
+  const float *ao;
+  const u8 *spk;
+  int w, j0, n;
+  int light, snow, grey;  // grey: snow tinted on a plain grey base
+  float ex, aok, fz0, fzs;
+  const float *fogt;  // 257 entries
+  float fogc[3];
+};
+// Colour the 3-D pixels of a run: the fast form (lanes 0: the widest the
+// processor has; 4, or 8 where it has AVX2; 1 the plain one) and the plain form
+// it must equal bit for bit (for the tests).
+void fx_color_span(const FxColorSpan &a, int lanes);
+void fx_color_span_ref(const FxColorSpan &a);
+// The occlusion grid over the depth plane D (row offsets `rows`, also as
+// int in rows32 or null, picture column j at plane column x + j, wrapping at
+// W when `wrap`): one row ay of occ and cdep, the fast form (lanes 0: the
+// widest the processor has; 4, or 8 where it has AVX2) or, with lanes 1, the plain
+// one it must equal bit for bit.
+struct FxAoGrid {
+  const float *D;
+  const size_t *rows;
+  const int *rows32;
+  int x, W, wrap;
+  int f, w, h, s, aw, ah;
+  float aor, H;
+  float *occ, *cdep;
+};
+void fx_ao_row(const FxAoGrid &g, int ay, int lanes);
 // Performance counter in milliseconds.
 double now_ms(void);

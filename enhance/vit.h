@@ -80,6 +80,46 @@ void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h
 void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
 void drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
+// The planes as the speed effects read them: inverse depth D and surface
+// code K of picture pixel (i, j) at rows[i] + (x + j) mod W.
+struct VitDepth {
+  const float *D;
+  const u32 *K;
+  const size_t *rows;
+  int x, W;
+};
+// The radial blur and vignette of half-resolution rows r0..r1-1 of a
+// picture (half: its half-resolution copy, with bit 24 on the blocks that
+// have a pixel without 3-D surface; dep: its planes, null without them):
+// the fast form (lanes 0: the widest the processor has; 4, or 8 where it has AVX2)
+// or, with lanes 1, the plain one it must equal bit for bit (for the tests).
+struct VitBlur {
+  u32 *pic;
+  const u32 *half;
+  const VitDepth *dep;
+  int w, h, s;
+  float hx, hy, B, V;
+};
+void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes);
+// A streak: tail (x0, y0) and head (x1, y1) in picture pixels, their view
+// depths, radius, alpha, colour, powder shading (0 or 1), long flag, and
+// the pixel box it may touch (inclusive, inside the picture).
+struct VitSeg {
+  f32 x0, y0, x1, y1, zt, zh, radius, alpha, R, G, B, powder, lng;
+  i32 bx0, by0, bx1, by1;
+};
+// Streaks seg[0..n-1] drawn in order over the rows of `part` (pairs of rows
+// interleaved among nparts), behind the scene of the planes dep (null: no
+// depth test): the fast form (lanes 0: the widest the processor has; 4,
+// or 8 where it has AVX2) or, with lanes 1, the plain one it must equal bit for bit.
+struct VitStreaks {
+  u32 *pic;
+  const VitDepth *dep;
+  int w;
+  const VitSeg *seg;
+  int n;
+};
+void vit_streaks(const VitStreaks &a, int part, int nparts, int lanes);
 // The projection hook: the control registers and one transformed vertex.
 void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
 // VIT_TUNE applied (once); the frame VIT_DBG names (-1 without it), read once.

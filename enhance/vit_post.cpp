@@ -10,22 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "core/machine.h"
+#include "enhance/lanes.h"
 #include "enhance/vit.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include "graphics/pool.h"
 
 namespace {
 
-struct Seg {
-  f32 x0, y0, x1, y1, zt, zh, radius, alpha, R, G, B, powder, lng;
-  i32 bx0, by0, bx1, by1;
-};
-
+typedef VitSeg Seg;
 enum { MAXSEG = 2200, MAXDIM = 4096 };
 Seg seg[MAXSEG];
 int nseg;
@@ -35,13 +30,13 @@ int nseg;
 // goes to this picture.
 u32 *src;
 size_t src_cap;
-float *zb;
-size_t zb_cap;
+// The planes (with the row table below) when the copy has them.
+VitDepth dd;
 
 struct {
   u32 *pic;
   const FxPlanes *pl;
-  int s, x, y, w, h, W, wrap, haszb, copy;
+  int s, x, y, w, h, W, wrap, hasdep, copy, do_blur, do_drops;
   int hw, hh;
   float hx, hy;  // heading point
   float cx, cy;  // projection centre
@@ -59,6 +54,36 @@ inline float S(float t) {
   return (3 - 2 * t) * t * t;
 }
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Rows y0..y1 (y0 >= 0) that belong to `part`: pairs of rows interleaved
+// among the parts, the pair of half-resolution row i going to part
+// i mod nparts. The blur, the streaks and the drops split the rows alike,
+// so one job does all three, each part on its own rows only.
+template <class Fn>
+inline void part_rows(int y0, int y1, int part, int nparts, Fn fn) {
+  int p0 = y0 >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
+  for (int P = first; 2 * P <= y1; P += nparts)
+    for (int Y = std::max(2 * P, y0); Y <= std::min(2 * P + 1, y1); Y++) fn(Y);
+}
+
+// Picture pixel (i, j) in the planes, and what the speed effects read there:
+// the scene depth (1/z, 1e30 for the far backdrop, -1 where no 3-D surface
+// is: 2-D pixels, the HUD) and whether it has no 3-D surface.
+inline size_t dep_off(const VitDepth &d, int i, int j) {
+  int c = d.x + j;
+  if (c >= d.W) c %= d.W;
+  return d.rows[i] + (size_t)c;
+}
+inline float scene_of(float v, u32 k) { return v > 0 ? 1 / v : (k & 0x08000000u) ? 1e30f : -1.0f; }
+inline float scene_at(const VitDepth &d, int i, int j) {
+  size_t o = dep_off(d, i, j);
+  return scene_of(d.D[o], d.K[o]);
+}
+// The same as scene_at(d, i, j) < 0.
+inline bool hud_at(const VitDepth &d, int i, int j) {
+  size_t o = dep_off(d, i, j);
+  return !(d.D[o] > 0) && !(d.K[o] & 0x08000000u);
+}
 
 double cpu_ms(void) {
   timespec ts;
@@ -81,130 +106,302 @@ void range(int part, int nparts, int n, int align, int *a, int *b) {
   *b = std::min(n, *a + per);
 }
 
-// Scene depth of one row: 1/z, 1e30 for the far backdrop, -1 for the HUD.
-// Four at a time: the division is the same single-precision one, the lanes
-// without depth take the other value instead of a branch.
-inline void zrow(float *z, const float *d, const u32 *k, int n) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), big = _mm_set1_ps(1e30f), hud = _mm_set1_ps(-1.0f);
-  const __m128i farbit = _mm_set1_epi32(0x08000000);
-  for (; j + 4 <= n; j += 4) {
-    __m128 v = _mm_loadu_ps(d + j);
-    __m128i kb = _mm_and_si128(_mm_loadu_si128((const __m128i *)(k + j)), farbit);
-    __m128 isfar = _mm_castsi128_ps(_mm_cmpeq_epi32(kb, farbit));
-    __m128 far = _mm_or_ps(_mm_and_ps(isfar, big), _mm_andnot_ps(isfar, hud));
-    __m128 pos = _mm_cmpgt_ps(v, zero);
-    _mm_storeu_ps(z + j, _mm_or_ps(_mm_and_ps(pos, _mm_div_ps(one, v)), _mm_andnot_ps(pos, far)));
-  }
-#endif
-  for (; j < n; j++) {
-    float v = d[j];
-    float far = (k[j] & 0x08000000u) ? 1e30f : -1.0f;
-    z[j] = v > 0 ? 1 / v : far;
-  }
+#pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
+// The even or odd lanes of two vectors, in order.
+template <int O, class V>
+inline __attribute__((always_inline)) V pick(V a, V b) {
+  if constexpr (sizeof(V) == 16) return __builtin_shufflevector(a, b, O, 2 + O, 4 + O, 6 + O);
+  else return __builtin_shufflevector(a, b, O, 2 + O, 4 + O, 6 + O, 8 + O, 10 + O, 12 + O, 14 + O);
 }
 
-void fill_rows(int r0, int r1, bool copy) {
-  const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, haszb = dp.haszb, hw = dp.hw, hh = dp.hh;
-  const float *D = dp.pl ? dp.pl->depth : nullptr;
-  const u32 *K = dp.pl ? dp.pl->code : nullptr;
+// Which pixels of a row have no 3-D surface (neither a depth nor the far
+// backdrop's code): -1 for those, else 0. N at a time.
+template <int N>
+inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const u32 *k, int n) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  int j = 0;
+  for (; j + N <= n; j += N) {
+    F v;
+    I kb;
+    memcpy(&v, d + j, sizeof v);
+    memcpy(&kb, k + j, sizeof kb);
+    const I out = (!(v > 0.0f)) & ((kb & 0x08000000) == 0);
+    memcpy(m + j, &out, sizeof out);
+  }
+  for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
+}
+
+// The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
+// gives the same bits), bit 24 on blocks with a pixel that has no 3-D
+// surface when the planes are known.
+int hudm[16][2][MAXDIM];
+template <int N>
+inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot) {
+  typedef typename Lanes<N>::I I;
+  const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, hasdep = dp.hasdep, hw = dp.hw, hh = dp.hh;
   const u32 *pic = dp.pic;
   u32 *hp = half();
-  float *Z = zb;
-  if (haszb)
-    for (int i = r0; i < r1; i++) {
-      float *z = Z + (size_t)i * w;
-      const float *drw = D + drow[i];
-      const u32 *krw = K + drow[i];
-      // Pieces up to the right edge of the copy, where a wrapping picture
-      // goes on from column 0.
-      for (int j = 0, c = x; j < w; c = 0) {
-        int n = wrap ? std::min(W - c, w - j) : w;
-        zrow(z + j, drw + c, krw + c, n);
-        j += n;
-      }
-    }
-  if (!copy) return;
+  int *z0 = hudm[slot][0], *z1 = hudm[slot][1];
   for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
-    const float *z0 = Z + (size_t)(2 * i) * w, *z1 = z0 + w;
+    if (hasdep)
+      for (int q = 0; q < 2; q++) {
+        const float *drw = dd.D + drow[2 * i + q];
+        const u32 *krw = dd.K + drow[2 * i + q];
+        // Pieces up to the right edge of the copy, where a wrapping picture
+        // goes on from column 0.
+        for (int j = 0, c = x; j < w; c = 0) {
+          int n = wrap ? std::min(W - c, w - j) : w;
+          hudrow<N>((q ? z1 : z0) + j, drw + c, krw + c, n);
+          j += n;
+        }
+      }
     u32 *out = hp + (size_t)i * hw;
-    for (int j = 0; j < hw; j++) {
+    int j = 0;
+    for (; j + N <= hw; j += N) {
+      I l0, h0, l1, h1;
+      memcpy(&l0, a0 + 2 * j, sizeof l0);
+      memcpy(&h0, a0 + 2 * j + N, sizeof h0);
+      memcpy(&l1, a1 + 2 * j, sizeof l1);
+      memcpy(&h1, a1 + 2 * j + N, sizeof h1);
+      const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
+      const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
+      const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
+      I o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      if (hasdep) {
+        I m0, m1, m2, m3;
+        memcpy(&m0, z0 + 2 * j, sizeof m0);
+        memcpy(&m1, z0 + 2 * j + N, sizeof m1);
+        memcpy(&m2, z1 + 2 * j, sizeof m2);
+        memcpy(&m3, z1 + 2 * j + N, sizeof m3);
+        const I hud = pick<0>(m0, m1) | pick<1>(m0, m1) | pick<0>(m2, m3) | pick<1>(m2, m3);
+        o |= hud & (1 << 24);
+      }
+      memcpy(out + j, &o, sizeof o);
+    }
+    for (; j < hw; j++) {
       u32 p0 = a0[2 * j], p1 = a0[2 * j + 1], p2 = a1[2 * j], p3 = a1[2 * j + 1];
       u32 rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      if (hasdep) {
+        bool hud = z0[2 * j] || z0[2 * j + 1] || z1[2 * j] || z1[2 * j + 1];
+        o |= (u32)hud << 24;
+      }
       out[j] = o;
     }
-    if (haszb)
-      for (int j = 0; j < hw; j++) {
-        bool hud = z0[2 * j] < 0 || z0[2 * j + 1] < 0 || z1[2 * j] < 0 || z1[2 * j + 1] < 0;
-        out[j] |= (u32)hud << 24;
-      }
+  }
+}
+__attribute__((target("avx2"), flatten)) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
+void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
+
+void copy_part(int part, int nparts) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  int a, b;
+  range(part, nparts, dp.h, 2, &a, &b);
+  if (avx2) fill_rows8(a, b, part < 15 ? part : 15);
+  else fill_rows4(a, b, part < 15 ? part : 15);
+}
+
+
+// One 2 x 2 block of the radial blur and vignette (block column j of
+// half-resolution row i).
+inline __attribute__((always_inline)) void blur_block(const VitBlur &a, int i, int j, float kL) {
+  const int w = a.w, h = a.h, s = a.s, hw = w / 2, hh = h / 2;
+  const float cx = w / 2.0f, cy = h / 2.0f;
+  float X = 2 * j + 1, Y = 2 * i + 1;
+  float ddx = a.hx - X, ddy = a.hy - Y, dist2 = ddx * ddx + ddy * ddy;
+  float L = kL * dist2;
+  float acc[3] = {0, 0, 0}, wsum = 0;
+  bool tap = false;
+  if (L > s / 2.0f) {
+    int n = L > 3 * s ? 3 : 2;
+    float dl = sqrtf(dist2), step = dl > 0 ? L / (n * dl) : 0;
+    float ux = ddx * step, uy = ddy * step;
+    for (int m = 1; m <= n; m++) {
+      float px = X + ux * m, py = Y + uy * m;
+      int tx = (int)(px / 2), ty = (int)(py / 2);
+      // Written so that a position too far to be a number of pixels (an
+      // extreme tuned blur) is outside too.
+      if (!(px >= 0) || !(py >= 0) || tx < 0 || ty < 0 || tx >= hw || ty >= hh) continue;
+      u32 t = a.half[(size_t)ty * hw + tx];
+      if (t & (1u << 24)) continue;
+      float wt = 2 * n - 2 * (m - 1);
+      acc[0] += wt * (t >> 16 & 255);
+      acc[1] += wt * (t >> 8 & 255);
+      acc[2] += wt * (t & 255);
+      wsum += wt;
+      tap = true;
+    }
+  }
+  float rx = (X - cx) / cx, ry = (Y - cy) / cy, r2 = rx * rx + ry * ry;
+  float f = 1 - 0.4f * a.V * r2 * r2;
+  if (!tap && f >= 0.999f) return;
+  float k = f / (wsum + 8);
+  for (int q = 0; q < 4; q++) {
+    size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
+    if (a.dep && hud_at(*a.dep, 2 * i + (q >> 1), 2 * j + (q & 1))) continue;
+    u32 own = a.pic[o];
+    int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
+        bl = (int)((acc[2] + 8 * (own & 255)) * k);
+    a.pic[o] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(g, 0, 255) << 8 | (u32)clampi(bl, 0, 255);
   }
 }
 
-void copy_part(int part, int nparts) {
-  int a, b;
-  range(part, nparts, dp.h, 2, &a, &b);
-  fill_rows(a, b, true);
+inline float blur_kl(const VitBlur &a) {
+  const int w = a.w, h = a.h;
+  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f));
+  return a.B / diag;
 }
 
-void zb_part(int part, int nparts) {
-  int a, b;
-  range(part, nparts, dp.h, 1, &a, &b);
-  fill_rows(a, b, false);
+// N blocks side by side as the lanes of GCC vectors: each lane goes through
+// the single-precision operations of blur_block in the same order (taps
+// that a lane does not take add nothing to it), so every pixel comes out
+// the same.
+// Each lane of the first or second half twice: the values of N/2 blocks
+// for the 2 x N/2 pixels they cover on a row.
+template <int H, class V>
+inline __attribute__((always_inline)) V twice(V v) {
+  if constexpr (sizeof(V) == 16) {
+    if constexpr (H == 0) return __builtin_shufflevector(v, v, 0, 0, 1, 1);
+    else return __builtin_shufflevector(v, v, 2, 2, 3, 3);
+  } else {
+    if constexpr (H == 0) return __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+    else return __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
+  }
 }
 
-void blur_part(int part, int nparts) {
-  int a, b;
-  const int w = dp.w, h = dp.h, s = dp.s, hw = dp.hw, hh = dp.hh, haszb = dp.haszb;
-  const float hx = dp.hx, hy = dp.hy, B = dp.B, V = dp.V;
-  range(part, nparts, hh, 1, &a, &b);
-  const u32 *hp = half();
-  const float *Z = zb;
-  u32 *pic = dp.pic;
-  float diag = sqrtf((w / 2.0f) * (w / 2.0f) + (h / 2.0f) * (h / 2.0f)), kL = B / diag;
-  float cx = w / 2.0f, cy = h / 2.0f;
-  for (int i = a; i < b; i++)
-    for (int j = 0; j < hw; j++) {
-      float X = 2 * j + 1, Y = 2 * i + 1;
-      float ddx = hx - X, ddy = hy - Y, dist2 = ddx * ddx + ddy * ddy;
-      float L = kL * dist2;
-      float acc[3] = {0, 0, 0}, wsum = 0;
-      bool tap = false;
-      if (L > s / 2.0f) {
-        int n = L > 3 * s ? 3 : 2;
-        float dl = sqrtf(dist2), step = dl > 0 ? L / (n * dl) : 0;
-        float ux = ddx * step, uy = ddy * step;
-        for (int m = 1; m <= n; m++) {
-          float px = X + ux * m, py = Y + uy * m;
-          int tx = (int)(px / 2), ty = (int)(py / 2);
-          if (px < 0 || py < 0 || tx >= hw || ty >= hh) continue;
-          u32 t = hp[(size_t)ty * hw + tx];
-          if (t & (1u << 24)) continue;
-          float wt = 2 * n - 2 * (m - 1);
-          acc[0] += wt * (t >> 16 & 255);
-          acc[1] += wt * (t >> 8 & 255);
-          acc[2] += wt * (t & 255);
-          wsum += wt;
-          tap = true;
-        }
-      }
-      float rx = (X - cx) / cx, ry = (Y - cy) / cy, r2 = rx * rx + ry * ry;
-      float f = 1 - 0.4f * V * r2 * r2;
-      if (!tap && f >= 0.999f) continue;
-      float k = f / (wsum + 8);
-      for (int q = 0; q < 4; q++) {
-        size_t o = (size_t)(2 * i + (q >> 1)) * w + 2 * j + (q & 1);
-        if (haszb && Z[o] < 0) continue;
-        u32 own = pic[o];
-        int r = (int)((acc[0] + 8 * (own >> 16 & 255)) * k), g = (int)((acc[1] + 8 * (own >> 8 & 255)) * k),
-            bl = (int)((acc[2] + 8 * (own & 255)) * k);
-        pic[o] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(g, 0, 255) << 8 | (u32)clampi(bl, 0, 255);
+template <int N>
+inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int j, float kL) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int w = a.w, h = a.h, s = a.s, hw = w / 2, hh = h / 2;
+  const float cx = w / 2.0f, cy = h / 2.0f;
+  I lane;
+  for (int l = 0; l < N; l++) lane[l] = l;
+  const F X = __builtin_convertvector(2 * (j + lane) + 1, F);
+  const float Y = 2 * i + 1;
+  const F ddx = a.hx - X;
+  const float ddy = a.hy - Y;
+  const F dist2 = ddx * ddx + ddy * ddy;
+  const F L = kL * dist2;
+  const I tapc = L > s / 2.0f;
+  F acc0 = {}, acc1 = {}, acc2 = {}, wsum = {};
+  I tap = {};
+  const bool any = any_lane(tapc);
+  if (any) {
+    const I three = L > (float)(3 * s);
+    const I n = three ? I{} + 3 : I{} + 2;
+    const F nf = __builtin_convertvector(n, F);
+    F dl = {};
+    for (int l = 0; l < N; l++) dl[l] = __builtin_sqrtf(dist2[l]);
+    const F step = dl > 0.0f ? L / (nf * dl) : F{};
+    const F ux = ddx * step, uy = ddy * step;
+    for (int m = 1; m <= 3; m++) {
+      const I act = m == 3 ? tapc & three : tapc;
+      const F px = X + ux * (float)m, py = Y + uy * (float)m;
+      const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
+      I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
+      // Lanes without a tap read the first pixel instead (no branch).
+      const I at = ok ? ty * hw + tx : I{};
+      const I t = gather_lanes<I>(a.half, at);
+      ok &= (t & (1 << 24)) == 0;
+      const F wt = __builtin_convertvector(2 * n - 2 * (m - 1), F);
+      acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & 255, F) : acc0;
+      acc1 = ok ? acc1 + wt * __builtin_convertvector((t >> 8) & 255, F) : acc1;
+      acc2 = ok ? acc2 + wt * __builtin_convertvector(t & 255, F) : acc2;
+      wsum = ok ? wsum + wt : wsum;
+      tap |= ok;
+    }
+  }
+  const F rx = (X - cx) / cx;
+  const float ry = (Y - cy) / cy;
+  const F r2 = rx * rx + ry * ry;
+  const F f = 1.0f - 0.4f * a.V * r2 * r2;
+  const I doit = tap | !(f >= 0.999f);
+  if (!any_lane(doit)) return;
+  const F k = f / (wsum + 8.0f);
+  // Blocks without bit 24 have a 3-D surface at all four pixels; the others
+  // look at each.
+  I flag = {};
+  if (a.dep) {
+    memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
+    flag = (flag & (1 << 24)) != 0;
+  }
+  auto half_row = [&](u32 *row, int Y, int X, auto H) __attribute__((always_inline)) {
+    constexpr int h2 = decltype(H)::value;
+    I own;
+    memcpy(&own, row, sizeof own);
+    const F kk = twice<h2>(k);
+    const I r = __builtin_convertvector((twice<h2>(acc0) + __builtin_convertvector(8 * ((own >> 16) & 255), F)) * kk, I);
+    const I g = __builtin_convertvector((twice<h2>(acc1) + __builtin_convertvector(8 * ((own >> 8) & 255), F)) * kk, I);
+    const I b = __builtin_convertvector((twice<h2>(acc2) + __builtin_convertvector(8 * (own & 255), F)) * kk, I);
+    const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
+            bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
+    I wr = twice<h2>(doit);
+    const I fl = twice<h2>(flag);
+    const bool any = any_lane(fl);
+    if (any) {
+      const VitDepth &d = *a.dep;
+      if (d.x + X + N <= d.W) {
+        F v;
+        I kc;
+        memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
+        memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+        wr &= ~(fl & (!(v > 0.0f)) & ((kc & 0x08000000) == 0));
+      } else {
+        for (int l = 0; l < N; l++)
+          if (fl[l] && hud_at(d, Y, X + l)) wr[l] = 0;
       }
     }
+    const I out = wr ? (rc << 16 | gc << 8 | bc) : own;
+    memcpy(row, &out, sizeof out);
+  };
+  for (int q = 0; q < 2; q++) {
+    size_t o = (size_t)(2 * i + q) * w + 2 * j;
+    half_row(a.pic + o, 2 * i + q, 2 * j, std::integral_constant<int, 0>());
+    half_row(a.pic + o + N, 2 * i + q, 2 * j + N, std::integral_constant<int, 1>());
+  }
+}
+
+template <int N>
+inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &a, int r0, int r1) {
+  const float kL = blur_kl(a);
+  const int hw = a.w / 2;
+  for (int i = r0; i < r1; i++) {
+    int j = 0;
+    for (; j + N <= hw; j += N) blur_vec<N>(a, i, j, kL);
+    for (; j < hw; j++) blur_block(a, i, j, kL);
+  }
+}
+__attribute__((target("avx2"), flatten)) void blur_rows8(const VitBlur &a, int r0, int r1) { blur_rows_n<8>(a, r0, r1); }
+void blur_rows4(const VitBlur &a, int r0, int r1) { blur_rows_n<4>(a, r0, r1); }
+
+}  // namespace
+
+void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == 1) {
+    const float kL = blur_kl(a);
+    for (int i = r0; i < r1; i++)
+      for (int j = 0; j < a.w / 2; j++) blur_block(a, i, j, kL);
+  } else if (lanes == 8 || (lanes == 0 && avx2)) {
+    blur_rows8(a, r0, r1);
+  } else {
+    blur_rows4(a, r0, r1);
+  }
+}
+
+namespace {
+
+// Rows far from the heading point take more taps than those near it:
+// interleaved rows give every part the same mix (each block reads only the
+// half-resolution picture and its own pixels, so any split gives the same
+// picture).
+void blur_part(int part, int nparts) {
+  VitBlur v = {dp.pic, half(), dp.hasdep ? &dd : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
+  for (int i = part; i < dp.hh; i += nparts) vit_blur_rows(v, i, i + 1, 0);
 }
 
 void project(const f32 *p, float *x, float *y) {
@@ -261,19 +458,130 @@ void add_seg(const VitParticle *p, float a, float b, float size, float alpha, fl
   nseg++;
 }
 
-void seg_part(int part, int nparts) {
-  int w = dp.w;
-  bool depth = dp.haszb && dp.dbg != 2;
-  for (int k = 0; k < nseg; k++) {
-    const Seg &g = seg[k];
+// Streak k's pixels on the rows of this part: a capsule from tail to head,
+// fading towards its rim, behind the scene where the scene is nearer.
+template <int N>
+inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &g, int part, int nparts) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int w = a.w;
+  const bool depth = a.dep != nullptr;
+  float u = 1 - sqrtf(0.002f / g.alpha);
+  u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
+  float reach = sqrtf(u) * g.radius;
+  float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
+  const bool along = l2 > 1e-12f;
+  const float rr = g.radius * g.radius;
+  int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
+  int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
+  I lane;
+  for (int l = 0; l < N; l++) lane[l] = l;
+  part_rows(ya, yb, part, nparts, [&](int Y) {
+    float py = Y + 0.5f;
+    float t0 = 0, t1 = 1;
+    if (fabsf(dy) > 1e-6f) {
+      t0 = (py - reach - g.y0) / dy;
+      t1 = (py + reach - g.y0) / dy;
+      if (t0 > t1) std::swap(t0, t1);
+      t0 = std::max(t0, 0.0f);
+      t1 = std::min(t1, 1.0f);
+      if (t0 > t1) {
+        // The row only meets the round ends.
+        t0 = t1 = (py < std::min(g.y0, g.y1)) == (dy > 0) ? 0.0f : 1.0f;
+      }
+    }
+    float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
+    int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
+    u32 *row = a.pic + (size_t)Y * w;
+    const float cy = (py - g.y0) * dy;
+    for (int X = X0; X <= X1; X += N) {
+      // The last pixels of the run through a buffer of N, so that no lane
+      // reads or writes past the row.
+      const int n = std::min(N, X1 - X + 1);
+      u32 pb[N] = {};
+      u32 *pp = row + X;
+      if (n < N) {
+        memcpy(pb, pp, sizeof(u32) * n);
+        pp = pb;
+      }
+      const F px = __builtin_convertvector(X + lane, F) + 0.5f;
+      F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
+      t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
+      const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
+      const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
+      I keep = (!(e >= u)) & (lane < n);
+      F A = g.alpha * (1.0f - e) * (1.0f - e);
+      if (g.lng > 0) A = A * (0.4f + 0.6f * t);
+      if (depth) {
+        // The scene's depth, each lane's division the one of scene_of.
+        F v = {};
+        I kc = {};
+        const VitDepth &d = *a.dep;
+        if (n == N && d.x + X + N <= d.W) {
+          memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
+          memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+        } else {
+          for (int l = 0; l < n; l++) {
+            size_t o = dep_off(d, Y, X + l);
+            v[l] = d.D[o];
+            kc[l] = (int)d.K[o];
+          }
+        }
+        const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
+        keep &= !(scene < 0.0f);
+        const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
+        keep &= !(q <= 0.0f);
+        A = q < 1.0f ? A * q : A;
+      }
+      const bool any = any_lane(keep);
+      if (any) {
+        F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
+        if (g.powder > 0) {
+          const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
+          const F wd = sg < 0.0f ? F{} + 1.0f : 1.0f - (sg > 1.0f ? F{} + 1.0f : sg);
+          cr = cr - wd * 62.0f;
+          cg = cg - wd * 52.0f;
+          cb = cb - wd * 34.0f;
+        }
+        I P;
+        memcpy(&P, pp, sizeof P);
+        const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
+                b = __builtin_convertvector(P & 255, F);
+        I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
+          bi = __builtin_convertvector(b + (cb - b) * A, I);
+        ri = ri < 0 ? I{} : ri > 255 ? I{} + 255 : ri;
+        gi = gi < 0 ? I{} : gi > 255 ? I{} + 255 : gi;
+        bi = bi < 0 ? I{} : bi > 255 ? I{} + 255 : bi;
+        const I out = keep ? (ri << 16 | gi << 8 | bi) : P;
+        memcpy(pp, &out, sizeof out);
+        if (n < N) memcpy(row + X, pb, sizeof(u32) * n);
+      }
+    }
+  });
+}
+
+template <int N>
+inline __attribute__((always_inline)) void streaks_n(const VitStreaks &a, int part, int nparts) {
+  for (int k = 0; k < a.n; k++) seg_one<N>(a, a.seg[k], part, nparts);
+}
+__attribute__((target("avx2"), flatten)) void streaks8(const VitStreaks &a, int part, int nparts) {
+  streaks_n<8>(a, part, nparts);
+}
+void streaks4(const VitStreaks &a, int part, int nparts) { streaks_n<4>(a, part, nparts); }
+
+// The plain form: pixel by pixel.
+void streaks_plain(const VitStreaks &a, int part, int nparts) {
+  int w = a.w;
+  bool depth = a.dep != nullptr;
+  for (int k = 0; k < a.n; k++) {
+    const VitSeg &g = a.seg[k];
     float u = 1 - sqrtf(0.002f / g.alpha);
     u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
     float reach = sqrtf(u) * g.radius;
     float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
     int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
     int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
-    int first = ya + ((part - ya) % nparts + nparts) % nparts;
-    for (int Y = first; Y <= yb; Y += nparts) {
+    part_rows(ya, yb, part, nparts, [&](int Y) {
       float py = Y + 0.5f;
       float t0 = 0, t1 = 1;
       if (fabsf(dy) > 1e-6f) {
@@ -289,7 +597,7 @@ void seg_part(int part, int nparts) {
       }
       float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
       int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
-      u32 *row = dp.pic + (size_t)Y * w;
+      u32 *row = a.pic + (size_t)Y * w;
       for (int X = X0; X <= X1; X++) {
         float px = X + 0.5f;
         float t = l2 > 1e-12f ? ((px - g.x0) * dx + (py - g.y0) * dy) / l2 : 0;
@@ -300,7 +608,7 @@ void seg_part(int part, int nparts) {
         float A = g.alpha * (1 - e) * (1 - e);
         if (g.lng > 0) A *= 0.4f + 0.6f * t;
         if (depth) {
-          float scene = zb[(size_t)Y * w + X];
+          float scene = scene_at(*a.dep, Y, X);
           if (scene < 0) continue;
           float q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
           if (q <= 0) continue;
@@ -321,8 +629,24 @@ void seg_part(int part, int nparts) {
         b = (int)(b + (cb - b) * A);
         row[X] = (u32)clampi(r, 0, 255) << 16 | (u32)clampi(gg, 0, 255) << 8 | (u32)clampi(b, 0, 255);
       }
-    }
+    });
   }
+}
+
+}  // namespace
+
+void vit_streaks(const VitStreaks &a, int part, int nparts, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == 1) streaks_plain(a, part, nparts);
+  else if (lanes == 8 || (lanes == 0 && avx2)) streaks8(a, part, nparts);
+  else streaks4(a, part, nparts);
+}
+
+namespace {
+
+void seg_part(int part, int nparts) {
+  VitStreaks a = {dp.pic, dp.hasdep && dp.dbg != 2 ? &dd : nullptr, dp.w, seg, nseg};
+  vit_streaks(a, part, nparts, 0);
 }
 
 void drop_part(int part, int nparts) {
@@ -338,9 +662,8 @@ void drop_part(int part, int nparts) {
     if (!(u > 0)) continue;
     int y0 = std::max(0, (int)floorf(cy - 1.25f * u)), y1 = std::min(h - 1, (int)ceilf(cy + 1.25f * u));
     int x0 = std::max(0, (int)floorf(cx - 1.25f * u)), x1 = std::min(w - 1, (int)ceilf(cx + 1.25f * u));
-    int first = y0 + ((part - y0) % nparts + nparts) % nparts;
     float rad = (0.4f * u + s) / 2;
-    for (int Y = first; Y <= y1; Y += nparts)
+    part_rows(y0, y1, part, nparts, [&](int Y) {
       for (int X = x0; X <= x1; X++) {
         float xp = (X + 0.5f - cx) / u, yp = (Y + 0.5f - cy) / u, r2 = xp * xp + yp * yp;
         if (r2 >= 1.6f) continue;
@@ -348,7 +671,7 @@ void drop_part(int part, int nparts) {
         float J = rho / (1 + 0.1f * sinf(3 * th + d.ph[0]) + 0.06f * sinf(5 * th + d.ph[1]) +
                          0.05f * sinf(2 * th + d.ph[3]));
         size_t o = (size_t)Y * w + X;
-        if (!(J < 1) || (dp.haszb && zb[o] < 0)) continue;
+        if (!(J < 1) || (dp.hasdep && hud_at(dd, Y, X))) continue;
         float k = (0.3f * J * J + 0.7f) * u;
         float sx = (cx + k * xp) / 2, sy = (cy + k * yp) / 2;
         float sum[3] = {0, 0, 0};
@@ -381,7 +704,17 @@ void drop_part(int part, int nparts) {
         for (int q = 0; q < 3; q++) out |= (u32)clampi((int)(ch[q] + (c[q] - ch[q]) * al), 0, 255) << (16 - 8 * q);
         dp.pic[o] = out;
       }
+    });
   }
+}
+
+// Blur, streaks and drops of this part's rows, in that order: each stage
+// reads only the half-resolution picture, the planes and the rows it
+// draws, so no part waits for another between them.
+void draw_part(int part, int nparts) {
+  if (dp.do_blur) blur_part(part, nparts);
+  if (nseg) seg_part(part, nparts);
+  if (dp.do_drops) drop_part(part, nparts);
 }
 
 void cross_at(float x, float y, u32 colour) {
@@ -433,20 +766,10 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
       src_cap = need;
     }
   }
-  dp.haszb = 0;
-  if (dp.pl) {
-    size_t need = (size_t)w * h;
-    if (zb_cap < need) {
-      float *g = (float *)realloc(zb, need * sizeof(float));
-      if (g) {
-        zb = g;
-        zb_cap = need;
-      }
-    }
-    dp.haszb = zb_cap >= need;
-  }
+  // The scene's depth is read from the planes where it is needed.
+  dp.hasdep = dp.pl != nullptr;
+  if (dp.pl) dd = {dp.pl->depth, dp.pl->code, drow, dp.x, W};
   if (dp.copy) run(copy_part);
-  else if (dp.haszb) run(zb_part);
   double t1 = prof_mode ? tnow() : 0;
   int Wn = w / s, Hn = h / s, dox, doy;
   gpu_draw_offset(&dox, &doy);
@@ -472,7 +795,10 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   dp.hx = std::min(std::max(dp.hx, 0.2f * w), 0.8f * w);
   dp.hy = std::min(std::max(dp.hy, 0.2f * h), 0.8f * h);
-  if (dp.copy && (dp.B > 0.002f || dp.V > 0.01f)) run(blur_part);
+  // Timed, each stage is a job of its own; else one job draws all three.
+  dp.do_blur = dp.copy && (dp.B > 0.002f || dp.V > 0.01f);
+  dp.do_drops = drops && dp.copy;
+  if (dp.do_blur && prof_mode) run(blur_part);
   double t2 = prof_mode ? tnow() : 0;
   nseg = 0;
   float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vst.W ? vst.W : 2);
@@ -512,9 +838,13 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     fprintf(stderr, "surface %u : flocons %d %.0f px, poudreuse %d %.0f px\n", now, nf, af, np, ap);
   }
-  if (nseg) run(seg_part);
+  if (prof_mode) {
+    if (nseg) run(seg_part);
+  } else if (dp.do_blur || nseg || dp.do_drops) {
+    run(draw_part);
+  }
   double t3 = prof_mode ? tnow() : 0;
-  if (drops && dp.copy) run(drop_part);
+  if (dp.do_drops && prof_mode) run(drop_part);
   double t4 = prof_mode ? tnow() : 0;
   if (dp.dbg == 1) {
     cross_at(dp.hx, dp.hy, 0xFF0000u);

@@ -1,0 +1,49 @@
+// Vectors of N lanes for the picture passes (GCC vector extensions), with
+// the few operations the extensions lack. Code built for N = 8 runs only in
+// functions compiled for AVX2, where the AVX2 forms below are inlined; the
+// others work with any processor.
+#pragma once
+#include <cstring>
+
+#include "core/types.h"
+
+#pragma GCC diagnostic ignored "-Wpsabi"  // 8-lane vectors are only passed inside AVX2 code
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define ZEL_LANES_X86 1
+#endif
+
+template <int N>
+struct Lanes {
+  typedef float F __attribute__((vector_size(4 * N)));
+  typedef int I __attribute__((vector_size(4 * N)));
+};
+
+#if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) bool lanes_any8(__m256i v) { return !_mm256_testz_si256(v, v); }
+#endif
+
+// Whether any lane is nonzero.
+template <class I>
+static inline __attribute__((always_inline)) bool any_lane(I v) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) {
+    return lanes_any8((__m256i)v);
+  } else if constexpr (sizeof(I) == 16) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)v, _mm_setzero_si128())) != 0xFFFF;
+  }
+#endif
+  int any = 0;
+  for (unsigned l = 0; l < sizeof(I) / 4; l++) any |= v[l];
+  return any != 0;
+}
+
+// b[i[l]] in each lane (every index valid). Lane by lane: on the
+// processors at hand as fast as the gather instructions.
+template <class V, class T, class I>
+static inline __attribute__((always_inline)) V gather_lanes(const T *b, I i) {
+  V r;
+  for (unsigned l = 0; l < sizeof(I) / 4; l++) r[l] = b[i[l]];
+  return r;
+}
