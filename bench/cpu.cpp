@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/cpu.h"
@@ -76,7 +77,14 @@ static double mips(int way, u64 steps) {
 }
 
 int main() {
-  const u64 n = 100000000;
+  u64 n = 100000000;
+  // BENCH_CPU_WAY=k: only that way, once, for a profiler (BENCH_CPU_STEPS
+  // instructions).
+  if (const char *way = getenv("BENCH_CPU_WAY")) {
+    if (const char *steps = getenv("BENCH_CPU_STEPS")) n = strtoull(steps, nullptr, 10);
+    printf("way %d: %.1f million instructions/s\n", atoi(way), mips(atoi(way), n));
+    return 0;
+  }
   printf("interpreter, single steps  %7.1f million instructions/s\n", mips(0, n));
   printf("interpreter, blocks        %7.1f million instructions/s\n", mips(1, n));
   double steps = 0, runs = 0;
