@@ -776,22 +776,19 @@ static void block_interp(void) {
   }
   // The branch at cp ran; its delay slot follows, in sequence or not.
   cp++;
-  sync();
-  c.branch_pending = taken;
-  if (taken) c.next_pc = target;
-  const u32 pc = c.pc;
+  const u32 pc = pc0 + 4 * (u32)(cp - cp0);
   const u32 *sp = (u32)(cp - cp0) < room ? cp : rc_code_ptr(pc);
   if (sp) {
     const u32 w = *sp;
     int t2;
     u32 to2;
     if (!rc_is_branch(w) && quick_step(c, mem, w, pc, ld, &t2, &to2) == QUICK_DONE) {
+      c.cycles += (u64)(cp + 1 - base) * (u64)cpu_cyc;
       c.cur_pc = pc;
       c.in_delay = (u32)taken;
       c.branch_pending = 0;
-      c.pc = c.next_pc;
-      c.next_pc += 4;
-      c.cycles += (u64)cpu_cyc;
+      c.pc = taken ? target : pc + 4;
+      c.next_pc = c.pc + 4;
       c.load_reg = ld.reg;
       c.load_val = ld.val;
       dly_reg = ld.reg;
@@ -799,6 +796,9 @@ static void block_interp(void) {
       return;
     }
   }
+  sync();
+  c.branch_pending = taken;
+  if (taken) c.next_pc = target;
   full_step<false>(sp);
 }
 
