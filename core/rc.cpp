@@ -132,10 +132,14 @@ static int build_index(void) {
 }
 
 static inline Slot *find_slot(u32 pc) {
-  if (ntab < 0) ntab = rc_nblocks;
-  if (ntab == 0) return nullptr;
-  // Without an index (allocation failed) translated blocks are simply not used.
-  if (!slots && !build_index()) return nullptr;
+  // Once the index exists a pc without a block costs the filter's bit alone,
+  // no more than an empty table does.
+  if (!slots) {
+    if (ntab < 0) ntab = rc_nblocks;
+    if (ntab == 0) return nullptr;
+    // Without an index (allocation failed) translated blocks are simply not used.
+    if (!build_index()) return nullptr;
+  }
   if (!sbit(pc)) return nullptr;
   for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
     Slot *e = &slots[s];
