@@ -154,6 +154,8 @@ static const RBlock *match(const Slot *e, u32 pc) {
   if (!mem) return nullptr;
   for (int row = e->row; row < ntab && tab[row].pc == pc; row++) {
     const RBlock *b = &tab[row];
+    // Variants mostly differ from the first word on.
+    if (b->n && b->words[0] != mem[0]) continue;
     if (memcmp(b->words, mem, 4 * (size_t)b->n) == 0) return b;
   }
   return nullptr;
