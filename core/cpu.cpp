@@ -728,13 +728,22 @@ static void block_interp(void) {
     }
   }
   const u32 pc0 = c.pc;
-  const u32 *const cp0 = rc_code_ptr(pc0);
+  // Where pc0 lies in RAM or BIOS, and the words from there to the region's end.
+  const u32 *cp0 = nullptr;
+  u32 room = 0;
+  const u32 p0 = pc0 & seg_mask[pc0 >> 29];
+  if (p0 < 0x00800000) {
+    cp0 = (const u32 *)(P->ram + (p0 & 0x1FFFFC));
+    room = (0x200000 - (p0 & 0x1FFFFC)) / 4;
+  } else if ((p0 & ~0x7FFFFu) == 0x1FC00000) {
+    cp0 = (const u32 *)(P->bios + (p0 & 0x7FFFC));
+    room = (0x80000 - (p0 & 0x7FFFC)) / 4;
+  }
   if (!cp0 || c.branch_pending || (pc0 & 3) || c.next_pc != pc0 + 4) {
     full_steps(0, 0);
     return;
   }
   u8 *const mem = P->ram;
-  const u32 room = rc_code_room(pc0) / 4;
   const u32 *const end = cp0 + (room < 64 ? room : 64);
   const u32 *cp = cp0, *base = cp0;  // cycles are charged up to base
   Pending ld = {c.load_reg, c.load_val, dly_val};
