@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/cpu.h"
@@ -13,7 +14,7 @@
 static u32 R(u32 fn, u32 rs, u32 rt, u32 rd, u32 sa = 0) { return rs << 21 | rt << 16 | rd << 11 | sa << 6 | fn; }
 static u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
 
-static void setup() {
+static void setup(bool spin) {
   memset(P, 0, sizeof *P);
   cpu_reset();
   P->cpu.cop0[COP0_SR] = 0;
@@ -40,13 +41,20 @@ static void setup() {
   P->cpu.next_pc = 0x80010004;
   P->cpu.r[4] = 0x80020000;
   P->cpu.r[5] = 1 << 30;
+  if (spin) {  // bne a1, zero, self; addiu a1, a1, -1: a count run down in the delay slot
+    mem_write32(0x80010100, I(0x05, 5, 0, 0xFFFF));
+    mem_write32(0x80010104, I(0x09, 5, 5, 0xFFFF));
+    P->cpu.pc = 0x80010100;
+    P->cpu.next_pc = 0x80010104;
+  }
 }
 
 // way 0: single steps; 1: the block interpreter; 2: single steps with a
 // tick after each and 3: runs of blocks with a tick after each, as the frame
-// loop drives the instruction and the block interpreter.
+// loop drives the instruction and the block interpreter; 4 and 5: ways 2
+// and 3 on a two-instruction spin loop.
 static double mips(int way, u64 steps) {
-  setup();
+  setup(way >= 4);
   hw_reset();
   rc_mode = 1;
   auto t0 = std::chrono::steady_clock::now();
@@ -59,6 +67,7 @@ static double mips(int way, u64 steps) {
       while (P->cpu.cycles < end) cpu_block_interp();
       break;
     case 2:
+    case 4:
       for (u64 i = 0; i < steps; i++) {
         cpu_step();
         hw_tick();
@@ -76,7 +85,14 @@ static double mips(int way, u64 steps) {
 }
 
 int main() {
-  const u64 n = 100000000;
+  u64 n = 100000000;
+  // BENCH_CPU_WAY=k: only that way, once, for a profiler (BENCH_CPU_STEPS
+  // instructions).
+  if (const char *way = getenv("BENCH_CPU_WAY")) {
+    if (const char *steps = getenv("BENCH_CPU_STEPS")) n = strtoull(steps, nullptr, 10);
+    printf("way %d: %.1f million instructions/s\n", atoi(way), mips(atoi(way), n));
+    return 0;
+  }
   printf("interpreter, single steps  %7.1f million instructions/s\n", mips(0, n));
   printf("interpreter, blocks        %7.1f million instructions/s\n", mips(1, n));
   double steps = 0, runs = 0;
@@ -87,5 +103,13 @@ int main() {
   printf("as the frame loop runs them: steps and ticks %.1f, runs of blocks and ticks %.1f million instructions/s\n",
          steps, runs);
   printf("  ROW block interpreter vs interpreter on this loop: %.2fx faster (goal >= 1.5)\n", runs / steps);
+  double spin_steps = 0, spin_runs = 0;
+  for (int rep = 0; rep < 3; rep++) {
+    spin_steps = std::max(spin_steps, mips(4, n / 2));
+    spin_runs = std::max(spin_runs, mips(5, n / 2));
+  }
+  printf("two-instruction spin loop: steps and ticks %.1f, runs of blocks and ticks %.1f million instructions/s\n",
+         spin_steps, spin_runs);
+  printf("  ROW spin, block interpreter vs interpreter: %.2fx (goal >= 1)\n", spin_runs / spin_steps);
   return 0;
 }

@@ -122,7 +122,7 @@ static double time_cmd(const std::string &cmd) {
 static u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
 
 enum : u32 { SPIN_PC = 0x80010000 };  // 256-byte aligned, as the case
-static const u64 SPIN_INSTR = 100000000;
+static u64 SPIN_INSTR = 100000000;  // BENCH_RC_SPIN_N sets it for a profiler
 
 // bne a1, zero, self; addiu a1, a1, -1: the count runs down in the delay slot.
 static void spin_setup() {
@@ -199,6 +199,14 @@ int main(int argc, char **argv) {
   rc_use_table(rows.data(), (int)rows.size());
   if (profile_runs) {
     profile_translated(atoi(profile_runs));
+    return 0;
+  }
+  // BENCH_RC_SPIN=none or lacking: only the spin loop with no table or with
+  // the kernel's, once, for a profiler.
+  if (const char *which = getenv("BENCH_RC_SPIN")) {
+    if (const char *n = getenv("BENCH_RC_SPIN_N")) SPIN_INSTR = strtoull(n, nullptr, 10);
+    rc_use_table(std::string(which) == "lacking" ? rows.data() : nullptr, (int)rows.size());
+    printf("spin, %s: %.1f million instructions/s\n", which, spin(2));
     return 0;
   }
   rc_use_table(nullptr, 0);

@@ -470,36 +470,345 @@ int rc_is_term(u32 w) {
   return op == 0 && ((w & 0x3F) == 12 || (w & 0x3F) == 13);
 }
 
+// The load delay as a block walk carries it: the pending load (reg 0: none)
+// and the last value any load issued (dly_val), which a step leaves in
+// load_val even when no load is pending.
+struct Pending {
+  u32 reg, val, dly;
+};
+
+// What quick_step did.
+enum { QUICK_NO, QUICK_DONE, QUICK_BRANCH };
+
+// The instruction w at pc as step_at runs it, for the work that stays in RAM
+// and raises nothing: ALU, multiply and divide, branches and jumps, loads and
+// stores that hit RAM. Anything else (an exception due, the bus, the
+// coprocessors, system calls) gives QUICK_NO with nothing changed, for the
+// full step. The sequencing (pc, cycles) is the caller's; a branch or jump
+// gives QUICK_BRANCH with *target set when it is taken (else *taken 0).
+__attribute__((always_inline)) static inline int quick_step(Cpu &c, u8 *mem, u32 w, u32 pc, Pending &ld,
+                                                           int *taken, u32 *target) {
+  u32 *r = c.r;
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  const u32 vs = r[rs], vt = r[rt];
+  const u32 imm = (u32)(s32)(s16)w;
+  // The pending load lands after the operands were read; falling back to the
+  // full step puts the register back.
+  const u32 lr = ld.reg, kept = r[lr];
+  if (lr) r[lr] = ld.val;
+  u32 dreg = 0, off;
+  int done = QUICK_DONE;
+  auto ram = [](u32 a, u32 &o) {
+    u32 p = a & seg_mask[a >> 29];
+    o = p & 0x1FFFFF;
+    return p < 0x00800000;
+  };
+  auto ram_store = [&c, &ram](u32 a, u32 &o) { return ram(a, o) && !(c.cop0[COP0_SR] & 0x10000); };
+  auto load = [&ld, &dreg, rt](u32 v) {
+    if (rt) {
+      dreg = rt;
+      ld.dly = v;
+    }
+  };
+  auto jump = [&](int t, u32 to) {
+    done = QUICK_BRANCH;
+    *taken = t;
+    *target = to;
+  };
+  switch (w >> 26) {
+    case 0x00:
+      switch (w & 0x3F) {
+        case 0x00: r[rd] = vt << ((w >> 6) & 31); break;
+        case 0x02: r[rd] = vt >> ((w >> 6) & 31); break;
+        case 0x03: r[rd] = (u32)((s32)vt >> ((w >> 6) & 31)); break;
+        case 0x04: r[rd] = vt << (vs & 31); break;
+        case 0x06: r[rd] = vt >> (vs & 31); break;
+        case 0x07: r[rd] = (u32)((s32)vt >> (vs & 31)); break;
+        case 0x09: r[rd] = pc + 8; [[fallthrough]];
+        case 0x08: jump(1, vs); break;
+        case 0x10: r[rd] = c.hi; break;
+        case 0x11: c.hi = vs; break;
+        case 0x12: r[rd] = c.lo; break;
+        case 0x13: c.lo = vs; break;
+        case 0x18: {
+          s64 m = (s64)(s32)vs * (s64)(s32)vt;
+          c.lo = (u32)m;
+          c.hi = (u32)((u64)m >> 32);
+          break;
+        }
+        case 0x19: {
+          u64 m = (u64)vs * vt;
+          c.lo = (u32)m;
+          c.hi = (u32)(m >> 32);
+          break;
+        }
+        case 0x1A:
+          if (vt == 0) {
+            c.hi = vs;
+            c.lo = (s32)vs < 0 ? 1u : 0xFFFFFFFFu;
+          } else if (vs == 0x80000000u && vt == 0xFFFFFFFFu) {
+            c.hi = 0;
+            c.lo = 0x80000000u;
+          } else {
+            c.lo = (u32)((s32)vs / (s32)vt);
+            c.hi = (u32)((s32)vs % (s32)vt);
+          }
+          break;
+        case 0x1B:
+          if (vt == 0) {
+            c.hi = vs;
+            c.lo = 0xFFFFFFFFu;
+          } else {
+            c.lo = vs / vt;
+            c.hi = vs % vt;
+          }
+          break;
+        case 0x20: {
+          s32 v;
+          if (__builtin_add_overflow((s32)vs, (s32)vt, &v)) goto full;
+          r[rd] = (u32)v;
+          break;
+        }
+        case 0x21: r[rd] = vs + vt; break;
+        case 0x22: {
+          s32 v;
+          if (__builtin_sub_overflow((s32)vs, (s32)vt, &v)) goto full;
+          r[rd] = (u32)v;
+          break;
+        }
+        case 0x23: r[rd] = vs - vt; break;
+        case 0x24: r[rd] = vs & vt; break;
+        case 0x25: r[rd] = vs | vt; break;
+        case 0x26: r[rd] = vs ^ vt; break;
+        case 0x27: r[rd] = ~(vs | vt); break;
+        case 0x2A: r[rd] = (s32)vs < (s32)vt; break;
+        case 0x2B: r[rd] = vs < vt; break;
+        default: goto full;
+      }
+      break;
+    case 0x01:
+      // Bit 0 of rt picks BGEZ over BLTZ; rt 16/17 (bits 1-3 clear) link.
+      if ((rt & 0x1E) == 0x10) r[31] = pc + 8;
+      jump((rt & 1) ? (s32)vs >= 0 : (s32)vs < 0, pc + 4 + (imm << 2));
+      break;
+    case 0x03: r[31] = pc + 8; [[fallthrough]];
+    case 0x02: jump(1, ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2)); break;
+    case 0x04: jump(vs == vt, pc + 4 + (imm << 2)); break;
+    case 0x05: jump(vs != vt, pc + 4 + (imm << 2)); break;
+    case 0x06: jump((s32)vs <= 0, pc + 4 + (imm << 2)); break;
+    case 0x07: jump((s32)vs > 0, pc + 4 + (imm << 2)); break;
+    case 0x08: {
+      s32 v;
+      if (__builtin_add_overflow((s32)vs, (s32)imm, &v)) goto full;
+      r[rt] = (u32)v;
+      break;
+    }
+    case 0x09: r[rt] = vs + imm; break;
+    case 0x0A: r[rt] = (s32)vs < (s32)imm; break;
+    case 0x0B: r[rt] = vs < imm; break;
+    case 0x0C: r[rt] = vs & (w & 0xFFFF); break;
+    case 0x0D: r[rt] = vs | (w & 0xFFFF); break;
+    case 0x0E: r[rt] = vs ^ (w & 0xFFFF); break;
+    case 0x0F: r[rt] = w << 16; break;
+    case 0x20:  // LB
+      if (!ram(vs + imm, off)) goto full;
+      load((u32)(s32)(s8)mem[off]);
+      break;
+    case 0x21: {  // LH
+      u32 a = vs + imm;
+      if ((a & 1) || !ram(a, off)) goto full;
+      u16 h;
+      memcpy(&h, mem + off, 2);
+      load((u32)(s32)(s16)h);
+      break;
+    }
+    case 0x22: {  // LWL: merges into the register as the pending load left it
+      u32 a = vs + imm, sh = (a & 3) * 8, m;
+      if (!ram(a & ~3u, off)) goto full;
+      memcpy(&m, mem + off, 4);
+      load((r[rt] & (0x00FFFFFFu >> sh)) | (m << (24 - sh)));
+      break;
+    }
+    case 0x23: {  // LW
+      u32 a = vs + imm, m;
+      if ((a & 3) || !ram(a, off)) goto full;
+      memcpy(&m, mem + off, 4);
+      load(m);
+      break;
+    }
+    case 0x24:  // LBU
+      if (!ram(vs + imm, off)) goto full;
+      load(mem[off]);
+      break;
+    case 0x25: {  // LHU
+      u32 a = vs + imm;
+      if ((a & 1) || !ram(a, off)) goto full;
+      u16 h;
+      memcpy(&h, mem + off, 2);
+      load(h);
+      break;
+    }
+    case 0x26: {  // LWR
+      u32 a = vs + imm, sh = (a & 3) * 8, m;
+      if (!ram(a & ~3u, off)) goto full;
+      memcpy(&m, mem + off, 4);
+      load((r[rt] & ~(0xFFFFFFFFu >> sh)) | (m >> sh));
+      break;
+    }
+    case 0x28:  // SB
+      if (!ram_store(vs + imm, off)) goto full;
+      mem[off] = (u8)vt;
+      RC_WGEN_BUMP(off);
+      break;
+    case 0x29: {  // SH
+      u32 a = vs + imm;
+      if ((a & 1) || !ram_store(a, off)) goto full;
+      u16 h = (u16)vt;
+      memcpy(mem + off, &h, 2);
+      RC_WGEN_BUMP(off);
+      break;
+    }
+    case 0x2B: {  // SW
+      u32 a = vs + imm;
+      if ((a & 3) || !ram_store(a, off)) goto full;
+      memcpy(mem + off, &vt, 4);
+      RC_WGEN_BUMP(off);
+      break;
+    }
+    default: goto full;
+  }
+  r[0] = 0;
+  ld.reg = dreg;
+  ld.val = ld.dly;
+  return done;
+full:
+  r[lr] = kept;
+  return QUICK_NO;
+}
+
+// The full step, kept out of line so that the walk below keeps its state in
+// registers.
+template <bool CHECK_IRQ>
+__attribute__((noinline)) static void full_step(const u32 *wp) {
+  step_at<CHECK_IRQ>(wp);
+}
+
+// The rest of a block one full step at a time, n instructions in (the last
+// of them a branch or jump when `branch`).
+static void full_steps(int n, int branch) {
+  Cpu &c = P->cpu;
+  for (;; n++) {
+    // A branch or jump as the 64th still brings its delay slot in.
+    if (n >= 64 && !branch) return;
+    const u32 pc = c.pc;
+    const u32 *cp = rc_code_ptr(pc);
+    const u32 w = cp ? *cp : 0;
+    full_step<false>((pc & 3) ? nullptr : cp);
+    if (cpu_exc_taken || branch || !cp || rc_is_term(w)) return;
+    branch = rc_is_branch(w);
+  }
+}
+
+// One block from pc. Entered in sequence (no delay slot due, an aligned pc
+// in RAM or BIOS), the straight run of words up to the branch is walked with
+// the load delay in locals and pc and cycles implied by the position; then
+// the branch and its delay slot. Only what quick_step leaves (faults, the bus,
+// the coprocessors) takes the full step, and an unusual entry takes it all
+// the way.
 template <bool CHECK_IRQ>
 static void block_interp(void) {
   Cpu &c = P->cpu;
   cpu_exc_taken = 0;
-  u32 pc = c.pc;
-  const u32 *cp = rc_code_ptr(pc);
-  // Words left in the code region from cp on: the following instructions
-  // are read straight from there while the pc goes on word by word.
-  u32 left = cp ? rc_code_room(pc) / 4 : 0;
-  u32 w = cp ? *cp : 0;
-  const u32 *wp = (pc & 3) ? nullptr : cp;
-  step_at<CHECK_IRQ>(wp);
-  if (!cp || cpu_exc_taken || rc_is_term(w)) return;
-  int branch = rc_is_branch(w);
-  for (int n = 1;; n++) {
-    // A branch or jump as the 64th still brings its delay slot in.
-    if (n >= 64 && !branch) return;
-    if (c.pc == pc + 4 && left > 1) {
-      cp++;
-      left--;
-    } else {
-      cp = rc_code_ptr(c.pc);
-      left = cp ? rc_code_room(c.pc) / 4 : 0;
+  if (CHECK_IRQ) {
+    refresh_ip2(c);
+    u32 sr = c.cop0[COP0_SR];
+    if ((sr & 1) && (c.cop0[COP0_CAUSE] & sr & 0xFF00)) {
+      full_step<true>(nullptr);  // takes the interrupt: the block ends there
+      return;
     }
-    pc = c.pc;
-    w = cp ? *cp : 0;
-    step_at<false>((pc & 3) ? nullptr : cp);
-    if (cpu_exc_taken || branch || !cp || rc_is_term(w)) return;
-    branch = rc_is_branch(w);
   }
+  const u32 pc0 = c.pc;
+  // Where pc0 lies in RAM or BIOS, and the words from there to the region's end.
+  const u32 *cp0 = nullptr;
+  u32 room = 0;
+  const u32 p0 = pc0 & seg_mask[pc0 >> 29];
+  if (p0 < 0x00800000) {
+    cp0 = (const u32 *)(P->ram + (p0 & 0x1FFFFC));
+    room = (0x200000 - (p0 & 0x1FFFFC)) / 4;
+  } else if ((p0 & ~0x7FFFFu) == 0x1FC00000) {
+    cp0 = (const u32 *)(P->bios + (p0 & 0x7FFFC));
+    room = (0x80000 - (p0 & 0x7FFFC)) / 4;
+  }
+  if (!cp0 || c.branch_pending || (pc0 & 3) || c.next_pc != pc0 + 4) {
+    full_steps(0, 0);
+    return;
+  }
+  u8 *const mem = P->ram;
+  const u32 *const end = cp0 + (room < 64 ? room : 64);
+  const u32 *cp = cp0, *base = cp0;  // cycles are charged up to base
+  Pending ld = {c.load_reg, c.load_val, dly_val};
+  int taken = 0;
+  u32 target = 0;
+  // The state after the words from base up to cp ran in sequence.
+  auto sync = [&] {
+    const u32 pc = pc0 + 4 * (u32)(cp - cp0);
+    c.cycles += (u64)(cp - base) * (u64)cpu_cyc;
+    base = cp;
+    c.pc = pc;
+    c.next_pc = pc + 4;
+    if (cp != cp0) {
+      c.cur_pc = pc - 4;
+      c.in_delay = 0;
+    }
+    c.load_reg = ld.reg;
+    c.load_val = ld.val;
+    dly_reg = ld.reg;
+    dly_val = ld.dly;
+  };
+  for (;; cp++) {
+    if (cp == end) {
+      sync();
+      // 64 words in a row end the block; the region's end goes on word by word.
+      if (cp - cp0 < 64) full_steps((int)(cp - cp0), 0);
+      return;
+    }
+    const u32 w = *cp;
+    const u32 pc = pc0 + 4 * (u32)(cp - cp0);
+    int q = quick_step(c, mem, w, pc, ld, &taken, &target);
+    if (q == QUICK_DONE) continue;
+    if (q == QUICK_BRANCH) break;
+    sync();
+    full_step<false>(cp);
+    if (cpu_exc_taken || rc_is_term(w)) return;
+    ld = {c.load_reg, c.load_val, dly_val};
+    base = cp + 1;
+  }
+  // The branch at cp ran; its delay slot follows, in sequence or not.
+  cp++;
+  const u32 pc = pc0 + 4 * (u32)(cp - cp0);
+  const u32 *sp = (u32)(cp - cp0) < room ? cp : rc_code_ptr(pc);
+  if (sp) {
+    const u32 w = *sp;
+    int t2;
+    u32 to2;
+    if (!rc_is_branch(w) && quick_step(c, mem, w, pc, ld, &t2, &to2) == QUICK_DONE) {
+      c.cycles += (u64)(cp + 1 - base) * (u64)cpu_cyc;
+      c.cur_pc = pc;
+      c.in_delay = (u32)taken;
+      c.branch_pending = 0;
+      c.pc = taken ? target : pc + 4;
+      c.next_pc = c.pc + 4;
+      c.load_reg = ld.reg;
+      c.load_val = ld.val;
+      dly_reg = ld.reg;
+      dly_val = ld.dly;
+      return;
+    }
+  }
+  sync();
+  c.branch_pending = taken;
+  if (taken) c.next_pc = target;
+  full_step<false>(sp);
 }
 
 void cpu_block_interp(void) {

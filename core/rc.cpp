@@ -59,6 +59,16 @@ const u8 *rc_gfilter;
 }
 static int game_ran;
 
+// A pc that came back to itself in a few interpreted words, is no idle loop
+// and has no translated block: while its words and those of its slot's
+// variants keep their pages' store generation within the run (rc_run_no),
+// it is neither looked up nor examined again. The table only changes
+// between runs.
+static struct {
+  u32 pc = 1, pg0, pg1, gen;
+  u64 run;
+} busy;
+
 enum { PF_SLOTS = 131072 };
 
 void rc_exc(Cpu *c, int code, u32 pc, int in_delay) {
@@ -78,6 +88,7 @@ void rc_use_table(const RBlock *blocks, int n) {
   free(slots);
   slots = nullptr;
   memset(sbits, 0, sizeof sbits);
+  busy.pc = 1;
 }
 
 static int build_index(void) {
@@ -121,10 +132,14 @@ static int build_index(void) {
 }
 
 static inline Slot *find_slot(u32 pc) {
-  if (ntab < 0) ntab = rc_nblocks;
-  if (ntab == 0) return nullptr;
-  // Without an index (allocation failed) translated blocks are simply not used.
-  if (!slots && !build_index()) return nullptr;
+  // Once the index exists a pc without a block costs the filter's bit alone,
+  // no more than an empty table does.
+  if (!slots) {
+    if (ntab < 0) ntab = rc_nblocks;
+    if (ntab == 0) return nullptr;
+    // Without an index (allocation failed) translated blocks are simply not used.
+    if (!build_index()) return nullptr;
+  }
   if (!sbit(pc)) return nullptr;
   for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
     Slot *e = &slots[s];
@@ -139,6 +154,8 @@ static const RBlock *match(const Slot *e, u32 pc) {
   if (!mem) return nullptr;
   for (int row = e->row; row < ntab && tab[row].pc == pc; row++) {
     const RBlock *b = &tab[row];
+    // Variants mostly differ from the first word on.
+    if (b->n && b->words[0] != mem[0]) continue;
     if (memcmp(b->words, mem, 4 * (size_t)b->n) == 0) return b;
   }
   return nullptr;
@@ -331,8 +348,9 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
       if (game_ran) return;
       continue;
     }
+    const bool known_busy = pc == busy.pc && busy.run == rc_run_no && busy.gen == rc_wgen[busy.pg0] + rc_wgen[busy.pg1];
     Slot *e = nullptr;
-    if (translated && slots && sbit(pc))
+    if (translated && slots && !known_busy && sbit(pc))
       for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
         if (slots[s].row < 0) break;
         if (slots[s].pc == pc) {
@@ -372,19 +390,18 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
     cpu_block_interp_quiet();
     // A short loop back to itself may be idle; one that is not is seen again
     // and again: remember it while its words cannot have changed.
+    if (known_busy) continue;
     if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !watched(pc)) {
-      static u32 busy_pc = 1, busy_gen, busy_pg0, busy_pg1;
-      static u64 busy_run;
-      if (pc == busy_pc && busy_run == rc_run_no && busy_gen == rc_wgen[busy_pg0] + rc_wgen[busy_pg1]) continue;
       if (u32 n = idle_len(pc)) {
         idle_forward(c, n, c->cycles - before, until, nullptr, pc);
       } else {
-        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF;
-        busy_pg0 = p < 0x00800000 ? o >> RC_WGEN_SHIFT : RC_WGEN_PAGES;
-        busy_pg1 = p < 0x00800000 ? ((o + 28) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
-        busy_pc = pc;
-        busy_run = rc_run_no;
-        busy_gen = rc_wgen[busy_pg0] + rc_wgen[busy_pg1];
+        // The idle test read up to 7 words; a variant may be longer.
+        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF, span = e && e->last > 24 ? e->last : 24;
+        busy.pg0 = p < 0x00800000 ? o >> RC_WGEN_SHIFT : RC_WGEN_PAGES;
+        busy.pg1 = p < 0x00800000 ? ((o + span) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
+        busy.pc = pc;
+        busy.run = rc_run_no;
+        busy.gen = rc_wgen[busy.pg0] + rc_wgen[busy.pg1];
       }
     }
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "core/cpu.h"
@@ -422,4 +424,110 @@ TEST_F(Interp, ResetState) {
   EXPECT_EQ(P->cpu.cop0[COP0_PRID], 2u);
   EXPECT_EQ(P->cpu.cycles, 0u);
   EXPECT_EQ(P->cpu.r[31] | P->cpu.load_reg | P->cpu.branch_pending | P->cpu.cop0[COP0_CAUSE], 0u);
+}
+
+// A block run by the block interpreter leaves exactly the state of the same
+// instructions stepped one at a time: registers, every sequencing and delay
+// field, memory, the GTE. Random words with RAM, scratchpad and misaligned
+// accesses, coprocessor moves, faults and branches anywhere (delay slots
+// included), entered with a load pending or in a delay slot, and running
+// over the end of RAM into its mirror.
+TEST_F(Interp, BlocksMatchSingleSteps) {
+  std::mt19937 rng(2024);
+  auto pick = [&](u32 n) { return (u32)(rng() % n); };
+  // r10 and r11 stay the bases of RAM data and of the scratchpad.
+  auto reg = [&]() { u32 x = 1 + pick(26); return x == 10 || x == 11 ? x + 2 : x; };
+  auto ins = [&]() -> u32 {
+    switch (pick(14)) {
+      case 0: return R(0x20 + pick(12), reg(), reg(), reg());                     // add .. nor
+      case 1: return R(pick(2) ? 0x2A : 0x2B, reg(), reg(), reg());               // slt, sltu
+      case 2: return R(pick(8), pick(2) ? 0 : reg(), reg(), reg(), pick(32));     // shifts (some reserved)
+      case 3: return I(8 + pick(8), reg(), reg(), rng());                         // addi .. lui
+      case 4: return R(0x10 + pick(12), reg(), reg(), reg());                     // hi/lo moves, mult, div
+      case 5:
+      case 6: {  // loads and stores, mostly aligned, in RAM or in the scratchpad
+        static const u32 ops[] = {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x28, 0x29, 0x2A, 0x2B, 0x2E};
+        return I(ops[pick(12)], pick(4) ? 10 : 11, reg(), pick(0x400) & (pick(6) ? ~3u : ~0u));
+      }
+      case 7: return pick(2) ? MFC0(reg(), pick(2) ? 12 : 13) : NOP;
+      case 8: return 0x12u << 26 | (pick(2) ? 0u : 4u) << 21 | reg() << 16 | pick(32) << 11;  // mfc2, mtc2
+      case 9: return I(pick(2) ? 0x32 : 0x3A, 10, pick(32), pick(0x100) * 4);                 // lwc2, swc2
+      case 10: return pick(8) ? ADDU(reg(), reg(), reg()) : (pick(2) ? SYSCALL : 0xFC000000u);
+      case 11: return I(1 + pick(7), reg(), pick(2) ? reg() : (pick(2) ? 0x10 : 0) | pick(2), rng());  // branches, jumps
+      case 12: return pick(2) ? JR(reg()) : JALR(reg(), reg());
+      default: return ADDIU(reg(), reg(), rng());
+    }
+  };
+  struct Image {
+    Cpu cpu;
+    GteRegs gte;
+    u32 dly_reg, dly_val;
+    std::vector<u8> ram, scratch;
+  };
+  auto save = [] {
+    return Image{P->cpu, P->gte, dly_reg, dly_val, std::vector<u8>(P->ram, P->ram + sizeof P->ram),
+                 std::vector<u8>(P->scratch, P->scratch + sizeof P->scratch)};
+  };
+  auto load = [](const Image &m) {
+    P->cpu = m.cpu;
+    P->gte = m.gte;
+    dly_reg = m.dly_reg;
+    dly_val = m.dly_val;
+    memcpy(P->ram, m.ram.data(), sizeof P->ram);
+    memcpy(P->scratch, m.scratch.data(), sizeof P->scratch);
+  };
+  auto differs = [](const Image &a, const Image &b) {
+    const Cpu &x = a.cpu, &y = b.cpu;
+    return memcmp(x.r, y.r, sizeof x.r) || memcmp(x.cop0, y.cop0, sizeof x.cop0) || x.hi != y.hi || x.lo != y.lo ||
+           x.pc != y.pc || x.next_pc != y.next_pc || x.cur_pc != y.cur_pc || x.in_delay != y.in_delay ||
+           x.branch_pending != y.branch_pending || x.load_reg != y.load_reg || x.load_val != y.load_val ||
+           x.cycles != y.cycles || a.dly_reg != b.dly_reg || a.dly_val != b.dly_val || a.ram != b.ram ||
+           a.scratch != b.scratch || memcmp(&a.gte, &b.gte, sizeof a.gte);
+  };
+  int failures = 0;
+  for (int i = 0; i < 400 && failures < 5; i++) {
+    SetUp();
+    const u32 at = i % 5 == 4 ? 0x801FFFF0u - 4 * pick(8) : BASE;  // runs into the mirror of RAM
+    const int len = 1 + (int)pick(70);
+    for (int k = 0; k < len; k++) mem_write32(at + 4 * k, ins());
+    for (int k = 1; k < 32; k++) r[k] = pick(4) ? rng() : pick(3) - 1;
+    r[10] = DATA;
+    r[11] = 0x1F800000;
+    P->cpu.hi = rng();
+    P->cpu.lo = rng();
+    P->cpu.pc = at;
+    P->cpu.next_pc = at + 4;
+    if (pick(8) == 0) cop0[COP0_SR] = 0x10000;  // isolated cache: stores dropped
+    if (pick(3) == 0) {  // a load lands after the first instruction
+      P->cpu.load_reg = reg();
+      P->cpu.load_val = rng();
+    }
+    if (pick(6) == 0) {  // entered in a delay slot
+      P->cpu.branch_pending = 1;
+      P->cpu.next_pc = BASE + 0x800;
+    }
+    dly_val = rng();
+    const Image start = save();
+    cpu_block_interp();
+    const Image block = save();
+    // One step at a time up to where a block ends: after a fault, a
+    // terminating word, a branch's delay slot, a word outside RAM and BIOS,
+    // or 64 words (65 when the 64th is a branch).
+    load(start);
+    int steps = 0;
+    for (int branch = 0;;) {
+      const u32 *cp = rc_code_ptr(P->cpu.pc);
+      const u32 w = cp ? *cp : 0;
+      cpu_exc_taken = 0;
+      cpu_step();
+      steps++;
+      if (cpu_exc_taken || branch || !cp || rc_is_term(w)) break;
+      branch = rc_is_branch(w);
+      if (steps >= 64 && !branch) break;
+    }
+    if (differs(block, save())) {
+      failures++;
+      ADD_FAILURE() << "case " << i << ": " << steps << " instructions from " << std::hex << at;
+    }
+  }
 }

@@ -748,4 +748,60 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
   rc_mode = 2;
 }
 
+// A loop that found no translated block is not looked up again on each
+// round, yet the block is taken as soon as the loop's words change in the
+// same run or a table holding them comes in.
+TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
+  const u32 X = 0x80010000, END = 0x80010100;
+  const u32 by1 = I(9, 5, 5, 0xFFFF), by2 = I(9, 5, 5, 0xFFFE);  // addiu a1, a1, -1 / -2
+  const u32 spin = I(5, 5, 0, 0xFFFF);                            // bne a1, zero, X
+  auto load = [&](u32 count) {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    // X counts a1 down by one; then the code after it rewrites X to count
+    // by two and goes round once more.
+    put_words(X, {spin, by1, I(5, 11, 0, (END - X - 12) >> 2), 0, I(43, 8, 10, 4), I(9, 0, 11, 1), I(9, 0, 5, 10),
+                  (2u << 26) | ((X >> 2) & 0x03FFFFFF), 0});
+    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+    P->cpu.r[5] = count;
+    P->cpu.r[8] = X;
+    P->cpu.r[10] = by2;
+    P->cpu.pc = X;
+    P->cpu.next_pc = X + 4;
+  };
+  const u32 w1[] = {spin, by1}, w2[] = {spin, by2};
+  cadd(X, w1, 2);
+  cadd(X, w2, 2);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  const RBlock *b1 = c.find(X, 0), *b2 = c.find(X, 1);
+  ASSERT_NE(b2, nullptr);
+  rc_mode = 2;
+
+  // The table knows only the rewritten loop: 21 rounds missed, then 6 taken.
+  rc_use_table(b2, 1);
+  load(20);
+  rc_hits = 0;
+  int runs = 0;
+  for (; runs < 100 && P->cpu.pc != END; runs++) cpu_run();
+  EXPECT_EQ(P->cpu.pc, END);
+  EXPECT_EQ(P->cpu.r[5], 0xFFFFFFFEu);
+  EXPECT_EQ(rc_hits, 6u);
+  EXPECT_LE(runs, 2) << "the rewrite should fall within the run of the first loop";
+
+  // Missed under an empty table, taken once the table holds it.
+  rc_use_table(b1, 0);
+  load(100000);
+  rc_hits = 0;
+  cpu_run();
+  EXPECT_EQ(P->cpu.pc, X);
+  EXPECT_EQ(rc_hits, 0u);
+  rc_use_table(b1, 1);
+  cpu_run();
+  EXPECT_GT(rc_hits, 0u);
+  rc_use_table(nullptr, 0);
+}
+
 }  // namespace
