@@ -621,6 +621,24 @@ void fx_resolve(int part, int nparts) {
   int *CY = cyc[part];
   for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
+  // Cells are shaded four at a time. A cell waiting for its code holds the
+  // lane number with bit 29 in its cached value (never set in a snow code);
+  // the other pixel of the cell in the same row is filled in with it.
+  SnowLanes L;
+  memset(&L, 0, sizeof L);
+  u32 *dst[4], *dst2[4];
+  int dcell[4], nl = 0;
+  auto flush = [&]() {
+    if (!nl) return;
+    u32 out[4];
+    snow_px4(&L, out);
+    for (int l = 0; l < nl; l++) {
+      *dst[l] = out[l];
+      if (dst2[l]) *dst2[l] = out[l];
+      CV[dcell[l]] = out[l];
+    }
+    nl = 0;
+  };
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
     u32 *crow = pl->code + (size_t)i * W;
@@ -633,7 +651,9 @@ void fx_resolve(int part, int nparts) {
       if ((code & 0x60000000u) != 0x60000000u) continue;
       int cc = j / c;
       if (CY[cc] == h && CK[cc] == code) {
-        crow[j] = CV[cc];
+        u32 got = CV[cc];
+        if (got & 0x20000000u) dst2[got & 3] = &crow[j];
+        else crow[j] = got;
         continue;
       }
       u32 idx = code & 0xFFFFFFu;
@@ -660,12 +680,16 @@ void fx_resolve(int part, int nparts) {
         vblk = j / 4;
         valt = alt;
       }
-      u32 out = snow_px(R, &view, F, px, py);
-      crow[j] = out;
+      snow_lane(&L, nl, R, &view, F, px, py);
+      dst[nl] = &crow[j];
+      dst2[nl] = nullptr;
+      dcell[nl] = cc;
       CK[cc] = code;
-      CV[cc] = out;
+      CV[cc] = 0x20000000u | (u32)nl;
       CY[cc] = h;
+      if (++nl == 4) flush();
     }
+    flush();
   }
 }
 

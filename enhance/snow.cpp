@@ -3,6 +3,10 @@
 // so they stay fixed to the ground. Detail fades with the pixel footprint.
 #include "enhance/snow.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +20,16 @@ static const f32 GD[16][2] = {{1, 0},         {0.924f, 0.383f},   {0.707f, 0.707
                               {0, -1},        {0.383f, -0.924f},  {0.707f, -0.707f},  {0.924f, -0.383f}};
 static const f32 RC[4] = {1.0f, 0.4536f, -0.6536f, 0.8253f};
 static const f32 RSN[4] = {0.0f, 0.8912f, 0.7568f, -0.5646f};
+
+// The lookup chains of the noise folded into single tables (filled with
+// PERM and PV): a row hash per octave, the gradient of every permuted
+// entry, the grain's row hash and value. The gradient and value tables
+// repeat their first entry at the end, so a corner and its right-hand
+// neighbour come in one load.
+static u16 ROWK[4][1024];      // PERM[(2037 + 97k + i) mod 1024]
+static f32 GP[1025][2];        // GD[PERM[i mod 1024] mod 16]
+static u16 ROWG[1024];         // PERM[(i + 43) mod 1024]
+static f32 PVP[1025];          // PV[PERM[i mod 1024]]
 
 void snow_tables(void) {
   static std::atomic<int> built;
@@ -39,6 +53,14 @@ void snow_tables(void) {
     h *= 0x297A2D39u;
     PV[i] = (f32)((h >> 8) ^ (h >> 23)) * (1.0f / 16777216.0f);
   }
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < 1024; i++) ROWK[k][i] = PERM[(2037 + 97 * k + i) & 1023];
+  for (int i = 0; i <= 1024; i++) {
+    GP[i][0] = GD[PERM[i & 1023] & 15][0];
+    GP[i][1] = GD[PERM[i & 1023] & 15][1];
+    PVP[i] = PV[PERM[i & 1023]];
+  }
+  for (int i = 0; i < 1024; i++) ROWG[i] = PERM[(i + 43) & 1023];
   built.store(1, std::memory_order_release);
 }
 
@@ -227,4 +249,226 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   int sh = (int)(shade * 128 + 0.5f);
   sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
   return 0xC0000000u | (u32)spv << 8 | (u32)sh;
+}
+
+// ---- four pixels at a time --------------------------------------------------
+//
+// Every lane runs the operations of snow_px in the same order and precision;
+// where snow_px skips work for its pixel, the lane keeps its old value by a
+// select, so each code is the one snow_px gives. Work is skipped only when
+// no lane needs it.
+
+void snow_lane(SnowLanes *L, int l, const FxTri *t, const SnowView *v, double w, double x, double y) {
+  SnowView own;
+  if (v->from[0] != v->footprint || v->from[1] != v->inv2 || v->from[2] != v->lod) {
+    own = *v;
+    derive(&own);
+    v = &own;
+  }
+  double z = 1.0 / w;
+  L->A[l] = (f32)(t->sc * z * (t->m0[t->axis1] + t->mx[t->axis1] * x + t->my[t->axis1] * y));
+  L->B[l] = (f32)(t->sc * z * (t->m0[t->axis2] + t->mx[t->axis2] * x + t->my[t->axis2] * y));
+  for (int k = 0; k < 4; k++) L->amp[k][l] = v->amp[k];
+  L->grain[l] = v->grain;
+  for (int i = 0; i < 2; i++) {
+    L->gw[i][l] = v->gw[i];
+    L->gcell[i][l] = v->gcell[i];
+    L->gr2[i][l] = v->gr2[i];
+    L->glv[i][l] = v->glv[i];
+  }
+  for (int a = 0; a < 3; a++) {
+    L->n[a][l] = t->n[a];
+    L->t1[a][l] = t->t1[a];
+    L->t2[a][l] = t->t2[a];
+    L->light[a][l] = t->light[a];
+    L->half[a][l] = v->half[a];
+  }
+}
+
+typedef float v4f __attribute__((vector_size(16)));
+typedef int v4i __attribute__((vector_size(16)));
+typedef unsigned v4u __attribute__((vector_size(16)));
+
+static inline v4f ld4(const f32 *p) {
+  v4f v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline v4u ld4u(const u32 *p) {
+  v4u v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline v4f splat(f32 x) { return v4f{x, x, x, x}; }
+static inline v4f sel(v4i m, v4f a, v4f b) { return (v4f)(((v4i)a & m) | ((v4i)b & ~m)); }
+
+#if defined(__SSE2__)
+static inline bool any4(v4i m) { return _mm_movemask_ps((__m128)m) != 0; }
+// Truncation towards zero as (int) of a float does on this machine (out of
+// range gives 0x80000000).
+static inline v4i trunc4(v4f x) { return (v4i)_mm_cvttps_epi32((__m128)x); }
+static inline v4f tofloat4(v4i x) { return (v4f)_mm_cvtepi32_ps((__m128i)x); }
+static inline v4f sqrt4(v4f x) { return (v4f)_mm_sqrt_ps((__m128)x); }
+// floorf for every input: below 2^23 in magnitude from the truncation,
+// keeping the sign of a zero; larger values, infinities and NaN are their
+// own floor.
+static inline v4f floor4(v4f x) {
+  v4f f = tofloat4(trunc4(x));
+  f = sel(f > x, f - 1.0f, f);
+  f = (v4f)((v4i)f | ((v4i)x & (f == 0.0f) & (int)0x80000000u));
+  v4f ax = (v4f)((v4i)x & 0x7FFFFFFF);
+  return sel(ax < 8388608.0f, f, x);
+}
+#else
+static inline bool any4(v4i m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+static inline v4i trunc4(v4f x) { return v4i{(int)x[0], (int)x[1], (int)x[2], (int)x[3]}; }
+static inline v4f tofloat4(v4i x) { return v4f{(f32)x[0], (f32)x[1], (f32)x[2], (f32)x[3]}; }
+static inline v4f sqrt4(v4f x) { return v4f{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
+static inline v4f floor4(v4f x) { return v4f{floorf(x[0]), floorf(x[1]), floorf(x[2]), floorf(x[3])}; }
+#endif
+
+// Rows r0..r3 (one per lane) turned into columns c0..c3.
+static inline void transpose4(v4f r0, v4f r1, v4f r2, v4f r3, v4f *c0, v4f *c1, v4f *c2, v4f *c3) {
+#if defined(__SSE2__)
+  __m128 a = (__m128)r0, b = (__m128)r1, c = (__m128)r2, d = (__m128)r3;
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  *c0 = (v4f)a;
+  *c1 = (v4f)b;
+  *c2 = (v4f)c;
+  *c3 = (v4f)d;
+#else
+  *c0 = v4f{r0[0], r1[0], r2[0], r3[0]};
+  *c1 = v4f{r0[1], r1[1], r2[1], r3[1]};
+  *c2 = v4f{r0[2], r1[2], r2[2], r3[2]};
+  *c3 = v4f{r0[3], r1[3], r2[3], r3[3]};
+#endif
+}
+
+static inline v4f q5v(v4f t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
+static inline v4f dq5v(v4f t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
+static inline v4f blendv(v4f e00, v4f e10, v4f e01, v4f e11, v4f sx, v4f sy) {
+  return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
+}
+static inline v4u mix4(v4u x) {
+  x ^= x >> 15;
+  x *= 0x2C1B3C6Du;
+  x ^= x >> 12;
+  x *= 0x297A2D39u;
+  x ^= x >> 15;
+  return x;
+}
+static inline v4f rnd4(v4u x) { return tofloat4((v4i)(x >> 8)) * (1.0f / 16777216.0f); }
+static inline v4f dot3v(const v4f *a, const v4f *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The noise of octave k as noise() computes it, its derivatives only.
+static inline void noise4(int k, v4f P, v4f Q, v4f *dP, v4f *dQ) {
+  v4f fix = floor4(P), fiy = floor4(Q);
+  v4i ix = trunc4(fix), iy = trunc4(fiy);
+  v4f fx = P - fix, fy = Q - fiy;
+  const u16 *row = ROWK[k];
+  v4f r0[4], r1[4];
+  for (int l = 0; l < 4; l++) {
+    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
+    r0[l] = ld4(GP[(ix[l] + a0) & 1023]);
+    r1[l] = ld4(GP[(ix[l] + a1) & 1023]);
+  }
+  v4f c00, s00, c10, s10, c01, s01, c11, s11;
+  transpose4(r0[0], r0[1], r0[2], r0[3], &c00, &s00, &c10, &s10);
+  transpose4(r1[0], r1[1], r1[2], r1[3], &c01, &s01, &c11, &s11);
+  v4f d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - 1.0f);
+  v4f d01 = c01 * (fy - 1.0f) + s01 * fx, d11 = c11 * (fy - 1.0f) + s11 * (fx - 1.0f);
+  v4f sx = q5v(fx), sy = q5v(fy), k4 = d00 - d10 - d01 + d11;
+  *dP = dq5v(fx) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
+  *dQ = dq5v(fy) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
+}
+
+void snow_px4(const SnowLanes *L, u32 out[4]) {
+  const SnowParams &sp = snow_par;
+  if (sp.dbg == 1) {
+    for (int l = 0; l < 4; l++) out[l] = 0xC000FF28u;
+    return;
+  }
+  v4f A = ld4(L->A), B = ld4(L->B);
+  v4f G1 = splat(0), G2 = splat(0);
+  for (int k = 0; k < 4; k++) {
+    v4f a = ld4(L->amp[k]);
+    v4i on = a != 0.0f;
+    if (!any4(on)) continue;
+    f32 ck = RC[k], sk = RSN[k];
+    v4f P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * (f32)k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * (f32)k;
+    v4f dP, dQ;
+    noise4(k, P, Q, &dP, &dQ);
+    G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
+    G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
+  }
+  v4f N[3], n[3], t1[3], t2[3], light[3];
+  for (int c = 0; c < 3; c++) {
+    n[c] = ld4(L->n[c]);
+    t1[c] = ld4(L->t1[c]);
+    t2[c] = ld4(L->t2[c]);
+    light[c] = ld4(L->light[c]);
+    N[c] = n[c] - G1 * t1[c] - G2 * t2[c];
+  }
+  v4f nl = sqrt4(dot3v(N, N));
+  for (v4f &c : N) c /= nl;
+  v4f lit = dot3v(N, light), base = dot3v(n, light), zero = splat(0);
+  lit = sel(lit > 0.0f, lit, zero);
+  base = sel(base > 0.0f, base, zero);
+  v4f shade = (sp.amb + (1 - sp.amb) * lit) / (sp.amb + (1 - sp.amb) * base);
+  v4f g = ld4(L->grain);
+  v4i gon = g > 0.0f;
+  if (any4(gon)) {
+    v4f X = sp.igs * B, Y = sp.igs * A, fX = floor4(X), fY = floor4(Y);
+    v4i ix = trunc4(fX), iy = trunc4(fY);
+    v4f fx = X - fX, fy = Y - fY;
+    v4f c00, c10, c01, c11;
+    for (int l = 0; l < 4; l++) {
+      int r0 = ROWG[iy[l] & 1023], r1 = ROWG[(iy[l] + 1) & 1023];
+      const f32 *p0 = &PVP[(ix[l] + r0) & 1023], *p1 = &PVP[(ix[l] + r1) & 1023];
+      c00[l] = p0[0];
+      c10[l] = p0[1];
+      c01[l] = p1[0];
+      c11[l] = p1[1];
+    }
+    v4f sx = (3.0f - 2.0f * fx) * fx * fx, sy = (3.0f - 2.0f * fy) * fy * fy;
+    v4f val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
+    shade = sel(gon, shade * (1.0f + (val - 0.5f) * 2.0f * sp.ga * g), shade);
+  }
+  v4f sparkle = splat(0);
+  for (int i = 0; i < 2; i++) {
+    v4f wt = ld4(L->gw[i]);
+    v4i on = wt != 0.0f;
+    if (!any4(on)) continue;
+    v4f cell = ld4(L->gcell[i]);
+    v4f fa = floor4(A / cell), fb = floor4(B / cell);
+    v4u cA = (v4u)trunc4(fa), cB = (v4u)trunc4(fb);
+    v4u u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = ld4u(L->glv[i]);
+    v4u hp = mix4((lvh + 0x2188AB3Bu) ^ u);
+    on &= ~(rnd4(hp) > sp.sd);
+    if (!any4(on)) continue;
+    v4u hA = mix4((lvh + 0x43115676u) ^ u), hB = mix4((lvh + 0x649A01B1u) ^ u);
+    v4f cx = (rnd4(hA) * 0.6f + fa + 0.2f) * cell, cy = (rnd4(hB) * 0.6f + fb + 0.2f) * cell;
+    v4f q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / ld4(L->gr2[i]);
+    on &= q < 1.0f;
+    if (!any4(on)) continue;
+    v4f tA = (rnd4(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rnd4(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
+    v4f F[3], half[3];
+    for (int c = 0; c < 3; c++) {
+      F[c] = N[c] + tA * t1[c] + tB * t2[c];
+      half[c] = ld4(L->half[c]);
+    }
+    v4f e = dot3v(F, half) / sqrt4(dot3v(F, F));
+    on &= e > sp.sl;
+    v4f ep = (e - sp.sl) / (1 - sp.sl);
+    sparkle = sel(on, sparkle + (0.45f + 0.55f * rnd4(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
+                  sparkle);
+  }
+  for (int l = 0; l < 4; l++) {
+    int spv = (int)(sparkle[l] * sp.si * 255 + 0.5f);
+    if (spv > 255) spv = 255;
+    if (spv < 0) spv = 0;
+    int sh = (int)(shade[l] * 128 + 0.5f);
+    sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
+    out[l] = 0xC0000000u | (u32)spv << 8 | (u32)sh;
+  }
 }

@@ -31,5 +31,18 @@ void snow_tables(void);
 void snow_params(int s);
 void snow_view(const FxTri *t, double w, double x, double y, SnowView *out);
 u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y);
+// Four pixels shaded at once, each with its own triangle and view: what
+// snow_px reads, one lane per pixel. snow_lane fills a lane; snow_px4 gives
+// the four codes, every bit as snow_px would.
+struct SnowLanes {
+  f32 A[4], B[4];  // surface coordinates along axis1 and axis2
+  f32 amp[4][4];   // [octave][lane]
+  f32 grain[4];
+  f32 gw[2][4], gcell[2][4], gr2[2][4];
+  u32 glv[2][4];
+  f32 n[3][4], t1[3][4], t2[3][4], light[3][4], half[3][4];
+};
+void snow_lane(SnowLanes *L, int lane, const FxTri *t, const SnowView *v, double w, double x, double y);
+void snow_px4(const SnowLanes *L, u32 out[4]);
 // Gradient noise of octave k (0..3) at (P, Q) with its analytic derivatives.
 float snow_noise(int k, float P, float Q, float *dP, float *dQ);

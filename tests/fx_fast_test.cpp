@@ -217,4 +217,94 @@ TEST(FxFast, SnowShadingEqualsThePlainOne) {
   EXPECT_GT(shaded, 1000);
 }
 
+// A random snow triangle as the tests above draw them.
+FxTri rand_tri(u32 &seed) {
+  FxTri t;
+  memset(&t, 0, sizeof t);
+  t.kind = 2;
+  f32 nx = uni(seed, -0.3f, 0.3f), nz = uni(seed, -0.3f, 0.3f), nn = sqrtf(nx * nx + 1 + nz * nz);
+  t.n[0] = nx / nn;
+  t.n[1] = 1 / nn;
+  t.n[2] = nz / nn;
+  // Any of the three tangent frames fx_tri_begin chooses.
+  static const int ax[3][2] = {{0, 2}, {0, 1}, {2, 1}};
+  int f = (int)(lcg(seed) % 3);
+  t.axis1 = ax[f][0];
+  t.axis2 = ax[f][1];
+  t.t1[t.axis1] = 1;
+  t.t2[t.axis2] = 1;
+  t.light[0] = uni(seed, -0.7f, 0.7f);
+  t.light[1] = 0.7f;
+  t.light[2] = uni(seed, -0.3f, 0.3f);
+  for (int a = 0; a < 3; a++) t.eye[a] = uni(seed, -3000, 3000);
+  t.sc = uni(seed, 0.5f, 2);
+  t.fp = uni(seed, 0.0005f, 0.01f);
+  t.w0 = 1 / (double)uni(seed, 200, 40000);
+  for (int a = 0; a < 3; a++) {
+    t.m0[a] = uni(seed, -2, 2);
+    t.mx[a] = uni(seed, -0.01f, 0.01f);
+    t.my[a] = uni(seed, -0.01f, 0.01f);
+  }
+  return t;
+}
+
+TEST(FxFast, SnowShadingFourAtATimeEqualsThePlainOne) {
+  TuneKeep keep;
+  snow_tables();
+  u32 seed = 9898;
+  // Surface positions at the edges of the noise and cell arithmetic: signed
+  // zero, around 2^23 and 2^31, huge, infinite and not a number.
+  const double odd[] = {-0.0, 0.0, 8388607.5, -8388608.5, 16777217.0, -2147483904.0, 3e9, -1e30, INFINITY, NAN};
+  int glints = 0, shaded = 0;
+  for (int tune = 0; tune < 3; tune++) {
+    if (tune == 1) fx_T[FT_P1].v = 0.7f;
+    if (tune == 2) fx_T[FT_SD].v = 1;
+    for (int s : {2, 3, 4}) {
+      snow_params(s);
+      for (int n = 0; n < 3000; n++) {
+        FxTri t[4];
+        SnowView v[4];
+        double w[4], x[4], y[4];
+        SnowLanes L;
+        memset(&L, 0, sizeof L);
+        for (int l = 0; l < 4; l++) {
+          t[l] = rand_tri(seed);
+          w[l] = t[l].w0;
+          x[l] = uni(seed, 0, 64);
+          y[l] = uni(seed, 0, 64);
+          snow_view(&t[l], w[l], x[l], y[l], &v[l]);
+          if ((lcg(seed) & 15) == 0) {
+            // An odd position along one tangent axis, the view kept.
+            int a = (lcg(seed) & 1) ? t[l].axis1 : t[l].axis2;
+            t[l].m0[a] = odd[lcg(seed) % 10];
+            t[l].mx[a] = t[l].my[a] = 1;
+            x[l] = y[l] = -0.0;
+            w[l] = 1;
+          }
+          if ((lcg(seed) & 31) == 0) v[l].footprint *= 30;  // changed by hand
+          snow_lane(&L, l, &t[l], &v[l], w[l], x[l], y[l]);
+        }
+        u32 out[4];
+        snow_px4(&L, out);
+        for (int l = 0; l < 4; l++) {
+          u32 plain = plain_snow_px(&t[l], &v[l], w[l], x[l], y[l]);
+          ASSERT_EQ(out[l], plain) << "tune " << tune << " x" << s << " case " << n << " lane " << l;
+          glints += (plain >> 8 & 255) != 0;
+          shaded += (plain & 255) != 128;
+        }
+      }
+    }
+  }
+  EXPECT_GT(glints, 100);
+  EXPECT_GT(shaded, 1000);
+  // The diagnostic code for every lane.
+  fx_T[FT_DBG].v = 1;
+  snow_params(2);
+  SnowLanes L;
+  memset(&L, 0, sizeof L);
+  u32 out[4];
+  snow_px4(&L, out);
+  for (u32 c : out) EXPECT_EQ(c, 0xC000FF28u);
+}
+
 }  // namespace
