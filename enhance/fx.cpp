@@ -621,38 +621,80 @@ void fx_resolve(int part, int nparts) {
   int *CY = cyc[part];
   for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
-  // Cells are shaded four at a time. A cell waiting for its code holds the
-  // lane number with bit 29 in its cached value (never set in a snow code);
-  // the other pixel of the cell in the same row is filled in with it.
+  // Views and cells are worked out four at a time, a chunk of a row at once:
+  // the scan only notes what is to be computed. A cell waiting for its code
+  // holds its request number with bit 29 in the cached value (a bit never
+  // set in a snow code); the cell's other pixel in the row is filled in when
+  // the chunk is done.
+  enum { CHUNK = 64 };
+  struct Req {
+    const FxTri *R;
+    double F, px, py;
+    u32 *dst, *dst2;
+    int cell, view;
+  };
+  struct ViewReq {
+    const FxTri *R;
+    double w, x, y;
+  };
+  Req rq[CHUNK];
+  ViewReq vq[CHUNK + 1];
+  SnowView views[CHUNK + 4];
+  int nrq = 0, nvq = 0, vdone = 0;  // views before vdone are computed
   SnowLanes L;
   memset(&L, 0, sizeof L);
-  u32 *dst[4], *dst2[4];
-  int dcell[4], nl = 0;
   auto flush = [&]() {
-    if (!nl) return;
-    u32 out[4];
-    snow_px4(&L, out);
-    for (int l = 0; l < nl; l++) {
-      *dst[l] = out[l];
-      if (dst2[l]) *dst2[l] = out[l];
-      CV[dcell[l]] = out[l];
+    for (int v = vdone; v < nvq; v += 4) {
+      const FxTri *t[4];
+      double w[4], x[4], y[4];
+      SnowView *o[4];
+      for (int l = 0; l < 4; l++) {
+        int k = v + l < nvq ? v + l : v;
+        t[l] = vq[k].R;
+        w[l] = vq[k].w;
+        x[l] = vq[k].x;
+        y[l] = vq[k].y;
+        o[l] = &views[v + l];
+      }
+      snow_view4(t, w, x, y, o);
     }
-    nl = 0;
+    for (int r = 0; r < nrq; r += 4) {
+      int m = nrq - r < 4 ? nrq - r : 4;
+      for (int l = 0; l < m; l++) {
+        const Req &q = rq[r + l];
+        snow_lane(&L, l, q.R, &views[q.view], q.F, q.px, q.py);
+      }
+      u32 out[4];
+      snow_px4(&L, out);
+      for (int l = 0; l < m; l++) {
+        const Req &q = rq[r + l];
+        *q.dst = out[l];
+        if (q.dst2) *q.dst2 = out[l];
+        CV[q.cell] = out[l];
+      }
+    }
+    // The current view stays for the next requests.
+    if (nvq > 0) {
+      views[0] = views[nvq - 1];
+      vq[0] = vq[nvq - 1];
+      nvq = vdone = 1;
+    }
+    nrq = 0;
   };
+  const int cshift = c == 2 ? 1 : 0;
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
     u32 *crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i / 2 : i;
     int vrec = -1, vblk = -1, valt = -1;
-    SnowView view;
     for (int j = bx0[part]; j <= bx1[part]; j++) {
       u32 code = crow[j];
       if ((code & 0x60000000u) != 0x60000000u) continue;
-      int cc = j / c;
+      int cc = j >> cshift;
       if (CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
-        if (got & 0x20000000u) dst2[got & 3] = &crow[j];
+        if (got & 0x20000000u) rq[got & 0xFFFF].dst2 = &crow[j];
         else crow[j] = got;
         continue;
       }
@@ -674,20 +716,18 @@ void fx_resolve(int part, int nparts) {
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
       if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
-        if (alt) snow_view(R, F, px, py, &view);
-        else snow_view(R, Fb, bx, py, &view);
+        if (alt) vq[nvq] = {R, F, px, py};
+        else vq[nvq] = {R, Fb, bx, py};
+        nvq++;
         vrec = (int)idx;
         vblk = j / 4;
         valt = alt;
       }
-      snow_lane(&L, nl, R, &view, F, px, py);
-      dst[nl] = &crow[j];
-      dst2[nl] = nullptr;
-      dcell[nl] = cc;
+      rq[nrq] = {R, F, px, py, &crow[j], nullptr, cc, nvq - 1};
       CK[cc] = code;
-      CV[cc] = 0x20000000u | (u32)nl;
+      CV[cc] = 0x20000000u | (u32)nrq;
       CY[cc] = h;
-      if (++nl == 4) flush();
+      if (++nrq == CHUNK) flush();
     }
     flush();
   }

@@ -472,3 +472,88 @@ void snow_px4(const SnowLanes *L, u32 out[4]) {
     out[l] = 0xC0000000u | (u32)spv << 8 | (u32)sh;
   }
 }
+
+void snow_view4(const FxTri *const t[4], const double w[4], const double x[4], const double y[4],
+                SnowView *const out[4]) {
+  const SnowParams &sp = snow_par;
+  alignas(16) f32 Va[3][4], na[3][4], la[3][4], za[4], fpa[4];
+  for (int l = 0; l < 4; l++) {
+    const FxTri *T = t[l];
+    double z = 1.0 / w[l];
+    for (int a = 0; a < 3; a++) {
+      Va[a][l] = T->eye[a] - (f32)(z * (T->m0[a] + T->mx[a] * x[l] + T->my[a] * y[l]));
+      na[a][l] = T->n[a];
+      la[a][l] = T->light[a];
+    }
+    za[l] = (f32)z;
+    fpa[l] = T->fp;
+  }
+  v4f V[3], n[3], light[3];
+  for (int a = 0; a < 3; a++) {
+    V[a] = ld4(Va[a]);
+    n[a] = ld4(na[a]);
+    light[a] = ld4(la[a]);
+  }
+  v4f d = sqrt4(dot3v(V, V));
+  d = sel(d < 0.001f, splat(0.001f), d);
+  for (v4f &c : V) c /= d;
+  v4f c = (v4f)((v4i)dot3v(n, V) & 0x7FFFFFFF);
+  c = sel(c < 0.06f, splat(0.06f), c);
+  v4f foot = ld4(za) * ld4(fpa) * sp.step / sqrt4(sqrt4(c) * c);
+  v4f inv2 = 0.5f / foot;
+  v4f h[3] = {V[0] + light[0], V[1] + light[1], V[2] + light[2]};
+  v4f hl = sqrt4(dot3v(h, h));
+  hl = sel(hl < 1e-9f, splat(1e-9f), hl);
+  v4f half[3] = {h[0] / hl, h[1] / hl, h[2] / hl};
+  v4f lv3 = 3.0f * foot / sp.cs;
+  lv3 = sel(lv3 > 1.0f, lv3, splat(1.0f));
+  v4i bits = (v4i)lv3;
+  v4i e = ((bits >> 23) & 255) - 127;
+  v4f f = tofloat4(bits & 0x7FFFFF) * (1.0f / 8388608.0f);
+  v4f lod = tofloat4(e) + f * (1.3466f - 0.3466f * f);
+  // What derive() makes of the footprint.
+  v4f amp[4];
+  for (int k = 0; k < 4; k++) {
+    v4f fade = sp.h[k] * inv2 - 1.0f;
+    fade = sel(fade > 1.0f, splat(1.0f), fade);
+    amp[k] = sp.p[k] == 0 ? splat(0) : sel(fade <= 0.0f, splat(0), 1.6f * fade * sp.p[k]);
+  }
+  v4f g = sp.gs * inv2 - 1.0f;
+  v4f grain = sel(g > 1.0f, splat(1.0f), g);
+  v4i L = trunc4(lod);
+  v4f r = 0.75f * foot, fr = lod - tofloat4(L);
+  v4f gw[2], gcell[2], gr2[2];
+  v4u glv[2];
+  for (int i = 0; i < 2; i++) {
+    v4i lv = L + i;
+    v4f wt = i == 0 ? 1.0f - fr : fr;
+    gw[i] = sel(wt <= 0.001f, splat(0), wt);
+    // 2^min(lv, 31) built from its exponent: exact, as (f32)(1u << lv).
+    v4i lc = lv < 31;
+    lc = (lv & lc) | (31 & ~lc);
+    v4f cell = (v4f)((lc + 127) << 23) * sp.cs;
+    v4f R5 = 0.05f * cell;
+    v4f R = sel(R5 > r, R5, r);
+    gcell[i] = cell;
+    gr2[i] = R * R;
+    glv[i] = (v4u)lv * 0xBEEADBF1u;
+  }
+  for (int l = 0; l < 4; l++) {
+    SnowView *o = out[l];
+    for (int a = 0; a < 3; a++) o->half[a] = half[a][l];
+    o->footprint = foot[l];
+    o->inv2 = inv2[l];
+    o->lod = lod[l];
+    for (int k = 0; k < 4; k++) o->amp[k] = amp[k][l];
+    o->grain = grain[l];
+    for (int i = 0; i < 2; i++) {
+      o->gw[i] = gw[i][l];
+      o->gcell[i] = gcell[i][l];
+      o->gr2[i] = gr2[i][l];
+      o->glv[i] = glv[i][l];
+    }
+    o->from[0] = foot[l];
+    o->from[1] = inv2[l];
+    o->from[2] = lod[l];
+  }
+}

@@ -44,5 +44,9 @@ struct SnowLanes {
 };
 void snow_lane(SnowLanes *L, int lane, const FxTri *t, const SnowView *v, double w, double x, double y);
 void snow_px4(const SnowLanes *L, u32 out[4]);
+// Four views at once (lane l: triangle t[l], depth w[l] at (x[l], y[l])),
+// every bit as snow_view makes them.
+void snow_view4(const FxTri *const t[4], const double w[4], const double x[4], const double y[4],
+                SnowView *const out[4]);
 // Gradient noise of octave k (0..3) at (P, Q) with its analytic derivatives.
 float snow_noise(int k, float P, float Q, float *dP, float *dQ);

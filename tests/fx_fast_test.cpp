@@ -307,4 +307,42 @@ TEST(FxFast, SnowShadingFourAtATimeEqualsThePlainOne) {
   for (u32 c : out) EXPECT_EQ(c, 0xC000FF28u);
 }
 
+TEST(FxFast, SnowViewsFourAtATimeEqualThePlainOnes) {
+  TuneKeep keep;
+  snow_tables();
+  u32 seed = 31337;
+  const double odd_w[] = {0.0, -0.0, -1e-3, 1e-12, 1e12, INFINITY, NAN};
+  for (int tune = 0; tune < 2; tune++) {
+    if (tune == 1) fx_T[FT_P1].v = 0.7f;
+    for (int s : {2, 3, 4}) {
+      snow_params(s);
+      for (int n = 0; n < 5000; n++) {
+        FxTri t[4];
+        double w[4], x[4], y[4];
+        SnowView fast[4], plain[4];
+        const FxTri *tp[4];
+        SnowView *op[4];
+        for (int l = 0; l < 4; l++) {
+          t[l] = rand_tri(seed);
+          // Now and then the eye right on the surface point, a light along
+          // the view (half vector of zero length) or an odd depth.
+          if ((lcg(seed) & 31) == 0)
+            for (int a = 0; a < 3; a++) t[l].eye[a] = (f32)(t[l].m0[a] / t[l].w0);
+          if ((lcg(seed) & 31) == 0)
+            for (int a = 0; a < 3; a++) t[l].light[a] = -t[l].n[a];
+          w[l] = (lcg(seed) & 15) == 0 ? odd_w[lcg(seed) % 7] : t[l].w0 * uni(seed, 0.5f, 2);
+          x[l] = (lcg(seed) & 7) == 0 ? 0 : uni(seed, -10, 64);
+          y[l] = (lcg(seed) & 7) == 0 ? 0 : uni(seed, -10, 64);
+          tp[l] = &t[l];
+          op[l] = &fast[l];
+          snow_view(&t[l], w[l], x[l], y[l], &plain[l]);
+        }
+        snow_view4(tp, w, x, y, op);
+        for (int l = 0; l < 4; l++)
+          ASSERT_EQ(0, memcmp(&fast[l], &plain[l], sizeof(SnowView))) << "x" << s << " case " << n << " lane " << l;
+      }
+    }
+  }
+}
+
 }  // namespace
