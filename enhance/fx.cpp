@@ -621,63 +621,27 @@ void fx_resolve(int part, int nparts) {
   int *CY = cyc[part];
   for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
-  // Views and cells are worked out four at a time, a chunk of a row at once:
-  // the scan only notes what is to be computed. A cell waiting for its code
-  // holds its request number with bit 29 in the cached value (a bit never
-  // set in a snow code); the cell's other pixel in the row is filled in when
-  // the chunk is done.
+  // Cells are shaded four at a time, a chunk of a row at once: the scan only
+  // notes what is to be computed. A cell waiting for its code holds its
+  // request number with bit 29 in the cached value (a bit never set in a
+  // snow code); the cell's other pixel in the row is filled in when the
+  // chunk is done.
   enum { CHUNK = 64 };
-  struct Req {
-    const FxTri *R;
-    double F, px, py;
-    u32 *dst, *dst2;
-    int cell, view;
-  };
-  struct ViewReq {
-    const FxTri *R;
-    double w, x, y;
-  };
-  Req rq[CHUNK];
-  ViewReq vq[CHUNK + 1];
-  SnowView views[CHUNK + 4];
-  int nrq = 0, nvq = 0, vdone = 0;  // views before vdone are computed
-  SnowLanes L;
-  memset(&L, 0, sizeof L);
+  SnowCell rq[CHUNK];
+  u32 *dst[CHUNK], *dst2[CHUNK];
+  int dcell[CHUNK];
+  int nrq = 0;
   auto flush = [&]() {
-    for (int v = vdone; v < nvq; v += 4) {
-      const FxTri *t[4];
-      double w[4], x[4], y[4];
-      SnowView *o[4];
-      for (int l = 0; l < 4; l++) {
-        int k = v + l < nvq ? v + l : v;
-        t[l] = vq[k].R;
-        w[l] = vq[k].w;
-        x[l] = vq[k].x;
-        y[l] = vq[k].y;
-        o[l] = &views[v + l];
-      }
-      snow_view4(t, w, x, y, o);
-    }
     for (int r = 0; r < nrq; r += 4) {
       int m = nrq - r < 4 ? nrq - r : 4;
-      for (int l = 0; l < m; l++) {
-        const Req &q = rq[r + l];
-        snow_lane(&L, l, q.R, &views[q.view], q.F, q.px, q.py);
-      }
+      for (int l = m; l < 4; l++) rq[r + l] = rq[r];
       u32 out[4];
-      snow_px4(&L, out);
+      snow_cells4(&rq[r], out);
       for (int l = 0; l < m; l++) {
-        const Req &q = rq[r + l];
-        *q.dst = out[l];
-        if (q.dst2) *q.dst2 = out[l];
-        CV[q.cell] = out[l];
+        *dst[r + l] = out[l];
+        if (dst2[r + l]) *dst2[r + l] = out[l];
+        CV[dcell[r + l]] = out[l];
       }
-    }
-    // The current view stays for the next requests.
-    if (nvq > 0) {
-      views[0] = views[nvq - 1];
-      vq[0] = vq[nvq - 1];
-      nvq = vdone = 1;
     }
     nrq = 0;
   };
@@ -688,13 +652,14 @@ void fx_resolve(int part, int nparts) {
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i / 2 : i;
     int vrec = -1, vblk = -1, valt = -1;
+    double vw = 0, vx = 0, vy = 0;
     for (int j = bx0[part]; j <= bx1[part]; j++) {
       u32 code = crow[j];
       if ((code & 0x60000000u) != 0x60000000u) continue;
       int cc = j >> cshift;
       if (CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
-        if (got & 0x20000000u) rq[got & 0xFFFF].dst2 = &crow[j];
+        if (got & 0x20000000u) dst2[got & 0xFFFF] = &crow[j];
         else crow[j] = got;
         continue;
       }
@@ -716,14 +681,17 @@ void fx_resolve(int part, int nparts) {
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
       if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
-        if (alt) vq[nvq] = {R, F, px, py};
-        else vq[nvq] = {R, Fb, bx, py};
-        nvq++;
+        if (alt) vw = F, vx = px;
+        else vw = Fb, vx = bx;
+        vy = py;
         vrec = (int)idx;
         vblk = j / 4;
         valt = alt;
       }
-      rq[nrq] = {R, F, px, py, &crow[j], nullptr, cc, nvq - 1};
+      rq[nrq] = {R, vw, vx, vy, F, px, py};
+      dst[nrq] = &crow[j];
+      dst2[nrq] = nullptr;
+      dcell[nrq] = cc;
       CK[cc] = code;
       CV[cc] = 0x20000000u | (u32)nrq;
       CY[cc] = h;

@@ -251,39 +251,12 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   return 0xC0000000u | (u32)spv << 8 | (u32)sh;
 }
 
-// ---- four pixels at a time --------------------------------------------------
+// ---- four cells at a time ---------------------------------------------------
 //
-// Every lane runs the operations of snow_px in the same order and precision;
-// where snow_px skips work for its pixel, the lane keeps its old value by a
-// select, so each code is the one snow_px gives. Work is skipped only when
-// no lane needs it.
-
-void snow_lane(SnowLanes *L, int l, const FxTri *t, const SnowView *v, double w, double x, double y) {
-  SnowView own;
-  if (v->from[0] != v->footprint || v->from[1] != v->inv2 || v->from[2] != v->lod) {
-    own = *v;
-    derive(&own);
-    v = &own;
-  }
-  double z = 1.0 / w;
-  L->A[l] = (f32)(t->sc * z * (t->m0[t->axis1] + t->mx[t->axis1] * x + t->my[t->axis1] * y));
-  L->B[l] = (f32)(t->sc * z * (t->m0[t->axis2] + t->mx[t->axis2] * x + t->my[t->axis2] * y));
-  for (int k = 0; k < 4; k++) L->amp[k][l] = v->amp[k];
-  L->grain[l] = v->grain;
-  for (int i = 0; i < 2; i++) {
-    L->gw[i][l] = v->gw[i];
-    L->gcell[i][l] = v->gcell[i];
-    L->gr2[i][l] = v->gr2[i];
-    L->glv[i][l] = v->glv[i];
-  }
-  for (int a = 0; a < 3; a++) {
-    L->n[a][l] = t->n[a];
-    L->t1[a][l] = t->t1[a];
-    L->t2[a][l] = t->t2[a];
-    L->light[a][l] = t->light[a];
-    L->half[a][l] = v->half[a];
-  }
-}
+// Every lane runs the operations of snow_view and snow_px in the same order
+// and precision; where they skip work for their pixel, the lane keeps its
+// old value by a select, so each code is the one they give. Work is skipped
+// only when no lane needs it.
 
 typedef float v4f __attribute__((vector_size(16)));
 typedef int v4i __attribute__((vector_size(16)));
@@ -294,13 +267,9 @@ static inline v4f ld4(const f32 *p) {
   memcpy(&v, p, sizeof v);
   return v;
 }
-static inline v4u ld4u(const u32 *p) {
-  v4u v;
-  memcpy(&v, p, sizeof v);
-  return v;
-}
 static inline v4f splat(f32 x) { return v4f{x, x, x, x}; }
-static inline v4f sel(v4i m, v4f a, v4f b) { return (v4f)(((v4i)a & m) | ((v4i)b & ~m)); }
+// m ? a : b lane by lane (m all ones or all zeros per lane).
+static inline v4f sel(v4i m, v4f a, v4f b) { return m ? a : b; }
 
 #if defined(__SSE2__)
 static inline bool any4(v4i m) { return _mm_movemask_ps((__m128)m) != 0; }
@@ -361,7 +330,7 @@ static inline v4f rnd4(v4u x) { return tofloat4((v4i)(x >> 8)) * (1.0f / 1677721
 static inline v4f dot3v(const v4f *a, const v4f *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The noise of octave k as noise() computes it, its derivatives only.
-static inline void noise4(int k, v4f P, v4f Q, v4f *dP, v4f *dQ) {
+__attribute__((always_inline)) static inline void noise4(int k, v4f P, v4f Q, v4f *dP, v4f *dQ) {
   v4f fix = floor4(P), fiy = floor4(Q);
   v4i ix = trunc4(fix), iy = trunc4(fiy);
   v4f fx = P - fix, fy = Q - fiy;
@@ -382,16 +351,72 @@ static inline void noise4(int k, v4f P, v4f Q, v4f *dP, v4f *dQ) {
   *dQ = dq5v(fy) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
 }
 
-void snow_px4(const SnowLanes *L, u32 out[4]) {
+// What a view holds, one lane per pixel.
+struct ViewV {
+  v4f half[3], foot, inv2, lod, amp[4], grain, gw[2], gcell[2], gr2[2];
+  v4u glv[2];
+};
+// What the shading reads of the triangle and the pixel.
+struct ShadeV {
+  v4f A, B, n[3], t1[3], t2[3], light[3];
+};
+
+// snow_view from the eye vector V (before normalising), (f32) z and fp.
+__attribute__((always_inline)) static inline void view_body(v4f *V, const v4f *n, const v4f *light, v4f z, v4f fp, ViewV *o) {
   const SnowParams &sp = snow_par;
-  if (sp.dbg == 1) {
-    for (int l = 0; l < 4; l++) out[l] = 0xC000FF28u;
-    return;
+  v4f d = sqrt4(dot3v(V, V));
+  d = sel(d < 0.001f, splat(0.001f), d);
+  for (int a = 0; a < 3; a++) V[a] /= d;
+  v4f c = (v4f)((v4i)dot3v(n, V) & 0x7FFFFFFF);
+  c = sel(c < 0.06f, splat(0.06f), c);
+  v4f foot = z * fp * sp.step / sqrt4(sqrt4(c) * c);
+  v4f inv2 = 0.5f / foot;
+  v4f h[3] = {V[0] + light[0], V[1] + light[1], V[2] + light[2]};
+  v4f hl = sqrt4(dot3v(h, h));
+  hl = sel(hl < 1e-9f, splat(1e-9f), hl);
+  for (int a = 0; a < 3; a++) o->half[a] = h[a] / hl;
+  v4f lv3 = 3.0f * foot / sp.cs;
+  lv3 = sel(lv3 > 1.0f, lv3, splat(1.0f));
+  v4i bits = (v4i)lv3;
+  v4i e = ((bits >> 23) & 255) - 127;
+  v4f f = tofloat4(bits & 0x7FFFFF) * (1.0f / 8388608.0f);
+  v4f lod = tofloat4(e) + f * (1.3466f - 0.3466f * f);
+  o->foot = foot;
+  o->inv2 = inv2;
+  o->lod = lod;
+  // What derive() makes of the footprint.
+  for (int k = 0; k < 4; k++) {
+    v4f fade = sp.h[k] * inv2 - 1.0f;
+    fade = sel(fade > 1.0f, splat(1.0f), fade);
+    o->amp[k] = sp.p[k] == 0 ? splat(0) : sel(fade <= 0.0f, splat(0), 1.6f * fade * sp.p[k]);
   }
-  v4f A = ld4(L->A), B = ld4(L->B);
+  v4f g = sp.gs * inv2 - 1.0f;
+  o->grain = sel(g > 1.0f, splat(1.0f), g);
+  v4i L = trunc4(lod);
+  v4f r = 0.75f * foot, fr = lod - tofloat4(L);
+  for (int i = 0; i < 2; i++) {
+    v4i lv = L + i;
+    v4f wt = i == 0 ? 1.0f - fr : fr;
+    o->gw[i] = sel(wt <= 0.001f, splat(0), wt);
+    // 2^min(lv, 31) built from its exponent: exact, as (f32)(1u << lv).
+    v4i lc = lv < 31;
+    lc = (lv & lc) | (31 & ~lc);
+    v4f cell = (v4f)((lc + 127) << 23) * sp.cs;
+    v4f R5 = 0.05f * cell;
+    v4f R = sel(R5 > r, R5, r);
+    o->gcell[i] = cell;
+    o->gr2[i] = R * R;
+    o->glv[i] = (v4u)lv * 0xBEEADBF1u;
+  }
+}
+
+// snow_px after its view, four lanes.
+__attribute__((always_inline)) static inline void shade_body(const ShadeV &S, const ViewV &W, u32 out[4]) {
+  const SnowParams &sp = snow_par;
+  v4f A = S.A, B = S.B;
   v4f G1 = splat(0), G2 = splat(0);
   for (int k = 0; k < 4; k++) {
-    v4f a = ld4(L->amp[k]);
+    v4f a = W.amp[k];
     v4i on = a != 0.0f;
     if (!any4(on)) continue;
     f32 ck = RC[k], sk = RSN[k];
@@ -401,21 +426,15 @@ void snow_px4(const SnowLanes *L, u32 out[4]) {
     G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
     G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
   }
-  v4f N[3], n[3], t1[3], t2[3], light[3];
-  for (int c = 0; c < 3; c++) {
-    n[c] = ld4(L->n[c]);
-    t1[c] = ld4(L->t1[c]);
-    t2[c] = ld4(L->t2[c]);
-    light[c] = ld4(L->light[c]);
-    N[c] = n[c] - G1 * t1[c] - G2 * t2[c];
-  }
+  v4f N[3];
+  for (int c = 0; c < 3; c++) N[c] = S.n[c] - G1 * S.t1[c] - G2 * S.t2[c];
   v4f nl = sqrt4(dot3v(N, N));
   for (v4f &c : N) c /= nl;
-  v4f lit = dot3v(N, light), base = dot3v(n, light), zero = splat(0);
+  v4f lit = dot3v(N, S.light), base = dot3v(S.n, S.light), zero = splat(0);
   lit = sel(lit > 0.0f, lit, zero);
   base = sel(base > 0.0f, base, zero);
   v4f shade = (sp.amb + (1 - sp.amb) * lit) / (sp.amb + (1 - sp.amb) * base);
-  v4f g = ld4(L->grain);
+  v4f g = W.grain;
   v4i gon = g > 0.0f;
   if (any4(gon)) {
     v4f X = sp.igs * B, Y = sp.igs * A, fX = floor4(X), fY = floor4(Y);
@@ -436,28 +455,25 @@ void snow_px4(const SnowLanes *L, u32 out[4]) {
   }
   v4f sparkle = splat(0);
   for (int i = 0; i < 2; i++) {
-    v4f wt = ld4(L->gw[i]);
+    v4f wt = W.gw[i];
     v4i on = wt != 0.0f;
     if (!any4(on)) continue;
-    v4f cell = ld4(L->gcell[i]);
+    v4f cell = W.gcell[i];
     v4f fa = floor4(A / cell), fb = floor4(B / cell);
     v4u cA = (v4u)trunc4(fa), cB = (v4u)trunc4(fb);
-    v4u u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = ld4u(L->glv[i]);
+    v4u u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv[i];
     v4u hp = mix4((lvh + 0x2188AB3Bu) ^ u);
     on &= ~(rnd4(hp) > sp.sd);
     if (!any4(on)) continue;
     v4u hA = mix4((lvh + 0x43115676u) ^ u), hB = mix4((lvh + 0x649A01B1u) ^ u);
     v4f cx = (rnd4(hA) * 0.6f + fa + 0.2f) * cell, cy = (rnd4(hB) * 0.6f + fb + 0.2f) * cell;
-    v4f q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / ld4(L->gr2[i]);
+    v4f q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2[i];
     on &= q < 1.0f;
     if (!any4(on)) continue;
     v4f tA = (rnd4(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rnd4(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
-    v4f F[3], half[3];
-    for (int c = 0; c < 3; c++) {
-      F[c] = N[c] + tA * t1[c] + tB * t2[c];
-      half[c] = ld4(L->half[c]);
-    }
-    v4f e = dot3v(F, half) / sqrt4(dot3v(F, F));
+    v4f F[3];
+    for (int c = 0; c < 3; c++) F[c] = N[c] + tA * S.t1[c] + tB * S.t2[c];
+    v4f e = dot3v(F, W.half) / sqrt4(dot3v(F, F));
     on &= e > sp.sl;
     v4f ep = (e - sp.sl) / (1 - sp.sl);
     sparkle = sel(on, sparkle + (0.45f + 0.55f * rnd4(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
@@ -473,87 +489,59 @@ void snow_px4(const SnowLanes *L, u32 out[4]) {
   }
 }
 
-void snow_view4(const FxTri *const t[4], const double w[4], const double x[4], const double y[4],
-                SnowView *const out[4]) {
-  const SnowParams &sp = snow_par;
-  alignas(16) f32 Va[3][4], na[3][4], la[3][4], za[4], fpa[4];
+__attribute__((always_inline)) static inline void cells4(const SnowCell *c, u32 out[4]) {
+  if (snow_par.dbg == 1) {
+    for (int l = 0; l < 4; l++) out[l] = 0xC000FF28u;
+    return;
+  }
+  alignas(16) f32 Va[3][4], na[3][4], la[3][4], t1a[3][4], t2a[3][4], za[4], fpa[4], Aa[4], Ba[4];
   for (int l = 0; l < 4; l++) {
-    const FxTri *T = t[l];
-    double z = 1.0 / w[l];
+    const SnowCell &C = c[l];
+    const FxTri *T = C.t;
+    double z = 1.0 / C.vw;
     for (int a = 0; a < 3; a++) {
-      Va[a][l] = T->eye[a] - (f32)(z * (T->m0[a] + T->mx[a] * x[l] + T->my[a] * y[l]));
+      Va[a][l] = T->eye[a] - (f32)(z * (T->m0[a] + T->mx[a] * C.vx + T->my[a] * C.vy));
       na[a][l] = T->n[a];
       la[a][l] = T->light[a];
+      t1a[a][l] = T->t1[a];
+      t2a[a][l] = T->t2[a];
     }
     za[l] = (f32)z;
     fpa[l] = T->fp;
+    double zs = 1.0 / C.w;
+    int a1 = T->axis1, a2 = T->axis2;
+    Aa[l] = (f32)(T->sc * zs * (T->m0[a1] + T->mx[a1] * C.x + T->my[a1] * C.y));
+    Ba[l] = (f32)(T->sc * zs * (T->m0[a2] + T->mx[a2] * C.x + T->my[a2] * C.y));
   }
-  v4f V[3], n[3], light[3];
+  ShadeV S;
+  v4f V[3];
   for (int a = 0; a < 3; a++) {
     V[a] = ld4(Va[a]);
-    n[a] = ld4(na[a]);
-    light[a] = ld4(la[a]);
+    S.n[a] = ld4(na[a]);
+    S.light[a] = ld4(la[a]);
+    S.t1[a] = ld4(t1a[a]);
+    S.t2[a] = ld4(t2a[a]);
   }
-  v4f d = sqrt4(dot3v(V, V));
-  d = sel(d < 0.001f, splat(0.001f), d);
-  for (v4f &c : V) c /= d;
-  v4f c = (v4f)((v4i)dot3v(n, V) & 0x7FFFFFFF);
-  c = sel(c < 0.06f, splat(0.06f), c);
-  v4f foot = ld4(za) * ld4(fpa) * sp.step / sqrt4(sqrt4(c) * c);
-  v4f inv2 = 0.5f / foot;
-  v4f h[3] = {V[0] + light[0], V[1] + light[1], V[2] + light[2]};
-  v4f hl = sqrt4(dot3v(h, h));
-  hl = sel(hl < 1e-9f, splat(1e-9f), hl);
-  v4f half[3] = {h[0] / hl, h[1] / hl, h[2] / hl};
-  v4f lv3 = 3.0f * foot / sp.cs;
-  lv3 = sel(lv3 > 1.0f, lv3, splat(1.0f));
-  v4i bits = (v4i)lv3;
-  v4i e = ((bits >> 23) & 255) - 127;
-  v4f f = tofloat4(bits & 0x7FFFFF) * (1.0f / 8388608.0f);
-  v4f lod = tofloat4(e) + f * (1.3466f - 0.3466f * f);
-  // What derive() makes of the footprint.
-  v4f amp[4];
-  for (int k = 0; k < 4; k++) {
-    v4f fade = sp.h[k] * inv2 - 1.0f;
-    fade = sel(fade > 1.0f, splat(1.0f), fade);
-    amp[k] = sp.p[k] == 0 ? splat(0) : sel(fade <= 0.0f, splat(0), 1.6f * fade * sp.p[k]);
-  }
-  v4f g = sp.gs * inv2 - 1.0f;
-  v4f grain = sel(g > 1.0f, splat(1.0f), g);
-  v4i L = trunc4(lod);
-  v4f r = 0.75f * foot, fr = lod - tofloat4(L);
-  v4f gw[2], gcell[2], gr2[2];
-  v4u glv[2];
-  for (int i = 0; i < 2; i++) {
-    v4i lv = L + i;
-    v4f wt = i == 0 ? 1.0f - fr : fr;
-    gw[i] = sel(wt <= 0.001f, splat(0), wt);
-    // 2^min(lv, 31) built from its exponent: exact, as (f32)(1u << lv).
-    v4i lc = lv < 31;
-    lc = (lv & lc) | (31 & ~lc);
-    v4f cell = (v4f)((lc + 127) << 23) * sp.cs;
-    v4f R5 = 0.05f * cell;
-    v4f R = sel(R5 > r, R5, r);
-    gcell[i] = cell;
-    gr2[i] = R * R;
-    glv[i] = (v4u)lv * 0xBEEADBF1u;
-  }
-  for (int l = 0; l < 4; l++) {
-    SnowView *o = out[l];
-    for (int a = 0; a < 3; a++) o->half[a] = half[a][l];
-    o->footprint = foot[l];
-    o->inv2 = inv2[l];
-    o->lod = lod[l];
-    for (int k = 0; k < 4; k++) o->amp[k] = amp[k][l];
-    o->grain = grain[l];
-    for (int i = 0; i < 2; i++) {
-      o->gw[i] = gw[i][l];
-      o->gcell[i] = gcell[i][l];
-      o->gr2[i] = gr2[i][l];
-      o->glv[i] = glv[i][l];
-    }
-    o->from[0] = foot[l];
-    o->from[1] = inv2[l];
-    o->from[2] = lod[l];
-  }
+  S.A = ld4(Aa);
+  S.B = ld4(Ba);
+  ViewV W;
+  view_body(V, S.n, S.light, ld4(za), ld4(fpa), &W);
+  shade_body(S, W, out);
+}
+
+void snow_cells4_base(const SnowCell *c, u32 out[4]) { cells4(c, out); }
+
+// The same operations with the AVX2 instruction set (three-operand forms,
+// blends, 32-bit multiplies); no multiply-add is contracted, so the bits
+// are those of the baseline form.
+__attribute__((target("avx2"))) void snow_cells4_avx2(const SnowCell *c, u32 out[4]) { cells4(c, out); }
+
+bool snow_has_avx2(void) {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+void snow_cells4(const SnowCell *c, u32 out[4]) {
+  static void (*const form)(const SnowCell *, u32 *) = snow_has_avx2() ? snow_cells4_avx2 : snow_cells4_base;
+  form(c, out);
 }

@@ -31,22 +31,19 @@ void snow_tables(void);
 void snow_params(int s);
 void snow_view(const FxTri *t, double w, double x, double y, SnowView *out);
 u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y);
-// Four pixels shaded at once, each with its own triangle and view: what
-// snow_px reads, one lane per pixel. snow_lane fills a lane; snow_px4 gives
-// the four codes, every bit as snow_px would.
-struct SnowLanes {
-  f32 A[4], B[4];  // surface coordinates along axis1 and axis2
-  f32 amp[4][4];   // [octave][lane]
-  f32 grain[4];
-  f32 gw[2][4], gcell[2][4], gr2[2][4];
-  u32 glv[2][4];
-  f32 n[3][4], t1[3][4], t2[3][4], light[3][4], half[3][4];
+// One cell to shade: the triangle, where its view is taken (depth and
+// position) and where it is shaded. snow_cells4 gives four codes, each the
+// one snow_view at (vw, vx, vy) then snow_px at (w, x, y) would give.
+struct SnowCell {
+  const FxTri *t;
+  double vw, vx, vy;
+  double w, x, y;
 };
-void snow_lane(SnowLanes *L, int lane, const FxTri *t, const SnowView *v, double w, double x, double y);
-void snow_px4(const SnowLanes *L, u32 out[4]);
-// Four views at once (lane l: triangle t[l], depth w[l] at (x[l], y[l])),
-// every bit as snow_view makes them.
-void snow_view4(const FxTri *const t[4], const double w[4], const double x[4], const double y[4],
-                SnowView *const out[4]);
+void snow_cells4(const SnowCell *c, u32 out[4]);
+// Its two forms, for the tests: the baseline one, and the one for
+// processors with AVX2 (callable only when snow_has_avx2()).
+void snow_cells4_base(const SnowCell *c, u32 out[4]);
+void snow_cells4_avx2(const SnowCell *c, u32 out[4]);
+bool snow_has_avx2(void);
 // Gradient noise of octave k (0..3) at (P, Q) with its analytic derivatives.
 float snow_noise(int k, float P, float Q, float *dP, float *dQ);

@@ -248,101 +248,67 @@ FxTri rand_tri(u32 &seed) {
   return t;
 }
 
-TEST(FxFast, SnowShadingFourAtATimeEqualsThePlainOne) {
+// Four cells at a time, in both forms, against the plain view and shading:
+// views taken away from the shaded pixel, odd depths (zero, negative,
+// huge, infinite, not a number), the eye on the surface, a light along the
+// view, and surface positions at the edges of the noise and cell
+// arithmetic (signed zero, around 2^23 and 2^31, huge, infinite, NaN).
+TEST(FxFast, SnowCellsFourAtATimeEqualThePlainOnes) {
   TuneKeep keep;
   snow_tables();
   u32 seed = 9898;
-  // Surface positions at the edges of the noise and cell arithmetic: signed
-  // zero, around 2^23 and 2^31, huge, infinite and not a number.
+  const double odd_w[] = {0.0, -0.0, -1e-3, 1e-12, 1e12, INFINITY, NAN};
   const double odd[] = {-0.0, 0.0, 8388607.5, -8388608.5, 16777217.0, -2147483904.0, 3e9, -1e30, INFINITY, NAN};
-  int glints = 0, shaded = 0;
-  for (int tune = 0; tune < 3; tune++) {
-    if (tune == 1) fx_T[FT_P1].v = 0.7f;
-    if (tune == 2) fx_T[FT_SD].v = 1;
+  int glints = 0, shaded = 0, forms = snow_has_avx2() ? 2 : 1;
+  for (int tune = 0; tune < 4; tune++) {
+    if (tune == 1) fx_T[FT_P1].v = 0.7f;  // the first octave on
+    if (tune == 2) fx_T[FT_SD].v = 1;     // a glint candidate in every cell
+    if (tune == 3) fx_T[FT_DBG].v = 1;    // the diagnostic code
     for (int s : {2, 3, 4}) {
       snow_params(s);
       for (int n = 0; n < 3000; n++) {
         FxTri t[4];
-        SnowView v[4];
-        double w[4], x[4], y[4];
-        SnowLanes L;
-        memset(&L, 0, sizeof L);
+        SnowCell c[4];
         for (int l = 0; l < 4; l++) {
           t[l] = rand_tri(seed);
-          w[l] = t[l].w0;
-          x[l] = uni(seed, 0, 64);
-          y[l] = uni(seed, 0, 64);
-          snow_view(&t[l], w[l], x[l], y[l], &v[l]);
+          double w = t[l].w0, x = uni(seed, 0, 64), y = uni(seed, 0, 64);
+          if ((lcg(seed) & 31) == 0)
+            for (int a = 0; a < 3; a++) t[l].eye[a] = (f32)(t[l].m0[a] / t[l].w0);
+          if ((lcg(seed) & 31) == 0)
+            for (int a = 0; a < 3; a++) t[l].light[a] = -t[l].n[a];
           if ((lcg(seed) & 15) == 0) {
-            // An odd position along one tangent axis, the view kept.
+            // An odd position along one tangent axis.
             int a = (lcg(seed) & 1) ? t[l].axis1 : t[l].axis2;
             t[l].m0[a] = odd[lcg(seed) % 10];
             t[l].mx[a] = t[l].my[a] = 1;
-            x[l] = y[l] = -0.0;
-            w[l] = 1;
+            x = y = -0.0;
+            w = 1;
           }
-          if ((lcg(seed) & 31) == 0) v[l].footprint *= 30;  // changed by hand
-          snow_lane(&L, l, &t[l], &v[l], w[l], x[l], y[l]);
+          c[l] = {&t[l], w, x, y, w, x, y};
+          if (lcg(seed) & 1) {
+            // The view taken elsewhere: the block's centre, or an odd depth.
+            c[l].vx = x + uni(seed, -2, 2);
+            c[l].vw = (lcg(seed) & 15) == 0 ? odd_w[lcg(seed) % 7] : w * uni(seed, 0.9f, 1.1f);
+          }
         }
-        u32 out[4];
-        snow_px4(&L, out);
+        u32 out[2][4];
+        snow_cells4_base(c, out[0]);
+        if (forms == 2) snow_cells4_avx2(c, out[1]);
         for (int l = 0; l < 4; l++) {
-          u32 plain = plain_snow_px(&t[l], &v[l], w[l], x[l], y[l]);
-          ASSERT_EQ(out[l], plain) << "tune " << tune << " x" << s << " case " << n << " lane " << l;
-          glints += (plain >> 8 & 255) != 0;
-          shaded += (plain & 255) != 128;
+          SnowView v;
+          snow_view(&t[l], c[l].vw, c[l].vx, c[l].vy, &v);
+          u32 plain = plain_snow_px(&t[l], &v, c[l].w, c[l].x, c[l].y);
+          for (int f = 0; f < forms; f++)
+            ASSERT_EQ(out[f][l], plain) << "form " << f << " tune " << tune << " x" << s << " case " << n << " lane "
+                                        << l;
+          glints += (plain >> 8 & 255) != 0 && plain != 0xC000FF28u;
+          shaded += (plain & 255) != 128 && plain != 0xC000FF28u;
         }
       }
     }
   }
   EXPECT_GT(glints, 100);
   EXPECT_GT(shaded, 1000);
-  // The diagnostic code for every lane.
-  fx_T[FT_DBG].v = 1;
-  snow_params(2);
-  SnowLanes L;
-  memset(&L, 0, sizeof L);
-  u32 out[4];
-  snow_px4(&L, out);
-  for (u32 c : out) EXPECT_EQ(c, 0xC000FF28u);
-}
-
-TEST(FxFast, SnowViewsFourAtATimeEqualThePlainOnes) {
-  TuneKeep keep;
-  snow_tables();
-  u32 seed = 31337;
-  const double odd_w[] = {0.0, -0.0, -1e-3, 1e-12, 1e12, INFINITY, NAN};
-  for (int tune = 0; tune < 2; tune++) {
-    if (tune == 1) fx_T[FT_P1].v = 0.7f;
-    for (int s : {2, 3, 4}) {
-      snow_params(s);
-      for (int n = 0; n < 5000; n++) {
-        FxTri t[4];
-        double w[4], x[4], y[4];
-        SnowView fast[4], plain[4];
-        const FxTri *tp[4];
-        SnowView *op[4];
-        for (int l = 0; l < 4; l++) {
-          t[l] = rand_tri(seed);
-          // Now and then the eye right on the surface point, a light along
-          // the view (half vector of zero length) or an odd depth.
-          if ((lcg(seed) & 31) == 0)
-            for (int a = 0; a < 3; a++) t[l].eye[a] = (f32)(t[l].m0[a] / t[l].w0);
-          if ((lcg(seed) & 31) == 0)
-            for (int a = 0; a < 3; a++) t[l].light[a] = -t[l].n[a];
-          w[l] = (lcg(seed) & 15) == 0 ? odd_w[lcg(seed) % 7] : t[l].w0 * uni(seed, 0.5f, 2);
-          x[l] = (lcg(seed) & 7) == 0 ? 0 : uni(seed, -10, 64);
-          y[l] = (lcg(seed) & 7) == 0 ? 0 : uni(seed, -10, 64);
-          tp[l] = &t[l];
-          op[l] = &fast[l];
-          snow_view(&t[l], w[l], x[l], y[l], &plain[l]);
-        }
-        snow_view4(tp, w, x, y, op);
-        for (int l = 0; l < 4; l++)
-          ASSERT_EQ(0, memcmp(&fast[l], &plain[l], sizeof(SnowView))) << "x" << s << " case " << n << " lane " << l;
-      }
-    }
-  }
 }
 
 }  // namespace
