@@ -621,22 +621,23 @@ void fx_resolve(int part, int nparts) {
   int *CY = cyc[part];
   for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
-  // Cells are shaded four at a time, a chunk of a row at once: the scan only
+  // Cells are shaded four or eight at a time, a chunk of a row at once: the scan only
   // notes what is to be computed. A cell waiting for its code holds its
   // request number with bit 29 in the cached value (a bit never set in a
   // snow code); the cell's other pixel in the row is filled in when the
   // chunk is done.
   enum { CHUNK = 64 };
-  SnowCell rq[CHUNK];
+  SnowCell rq[CHUNK + 8];
   u32 *dst[CHUNK], *dst2[CHUNK];
   int dcell[CHUNK];
   int nrq = 0;
+  const int lanes = snow_lanes();
   auto flush = [&]() {
-    for (int r = 0; r < nrq; r += 4) {
-      int m = nrq - r < 4 ? nrq - r : 4;
-      for (int l = m; l < 4; l++) rq[r + l] = rq[r];
-      u32 out[4];
-      snow_cells4(&rq[r], out);
+    for (int r = 0; r < nrq; r += lanes) {
+      int m = nrq - r < lanes ? nrq - r : lanes;
+      for (int l = m; l < lanes; l++) rq[r + l] = rq[r];
+      u32 out[8];
+      snow_cells(&rq[r], out);
       for (int l = 0; l < m; l++) {
         *dst[r + l] = out[l];
         if (dst2[r + l]) *dst2[r + l] = out[l];

@@ -261,287 +261,149 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
 typedef float v4f __attribute__((vector_size(16)));
 typedef int v4i __attribute__((vector_size(16)));
 typedef unsigned v4u __attribute__((vector_size(16)));
-
-static inline v4f ld4(const f32 *p) {
-  v4f v;
-  memcpy(&v, p, sizeof v);
-  return v;
-}
-static inline v4f splat(f32 x) { return v4f{x, x, x, x}; }
-// m ? a : b lane by lane (m all ones or all zeros per lane).
-static inline v4f sel(v4i m, v4f a, v4f b) { return m ? a : b; }
+typedef float v8f __attribute__((vector_size(32)));
+typedef int v8i __attribute__((vector_size(32)));
+typedef unsigned v8u __attribute__((vector_size(32)));
 
 #if defined(__SSE2__)
-static inline bool any4(v4i m) { return _mm_movemask_ps((__m128)m) != 0; }
-// Truncation towards zero as (int) of a float does on this machine (out of
-// range gives 0x80000000).
-static inline v4i trunc4(v4f x) { return (v4i)_mm_cvttps_epi32((__m128)x); }
-static inline v4f tofloat4(v4i x) { return (v4f)_mm_cvtepi32_ps((__m128i)x); }
-static inline v4f sqrt4(v4f x) { return (v4f)_mm_sqrt_ps((__m128)x); }
-// floorf for every input: below 2^23 in magnitude from the truncation,
-// keeping the sign of a zero; larger values, infinities and NaN are their
-// own floor.
-static inline v4f floor4(v4f x) {
-  v4f f = tofloat4(trunc4(x));
-  f = sel(f > x, f - 1.0f, f);
-  f = (v4f)((v4i)f | ((v4i)x & (f == 0.0f) & (int)0x80000000u));
-  v4f ax = (v4f)((v4i)x & 0x7FFFFFFF);
-  return sel(ax < 8388608.0f, f, x);
-}
-#else
-static inline bool any4(v4i m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-static inline v4i trunc4(v4f x) { return v4i{(int)x[0], (int)x[1], (int)x[2], (int)x[3]}; }
-static inline v4f tofloat4(v4i x) { return v4f{(f32)x[0], (f32)x[1], (f32)x[2], (f32)x[3]}; }
-static inline v4f sqrt4(v4f x) { return v4f{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
-static inline v4f floor4(v4f x) { return v4f{floorf(x[0]), floorf(x[1]), floorf(x[2]), floorf(x[3])}; }
-#endif
-
 // Rows r0..r3 (one per lane) turned into columns c0..c3.
 static inline void transpose4(v4f r0, v4f r1, v4f r2, v4f r3, v4f *c0, v4f *c1, v4f *c2, v4f *c3) {
-#if defined(__SSE2__)
   __m128 a = (__m128)r0, b = (__m128)r1, c = (__m128)r2, d = (__m128)r3;
   _MM_TRANSPOSE4_PS(a, b, c, d);
   *c0 = (v4f)a;
   *c1 = (v4f)b;
   *c2 = (v4f)c;
   *c3 = (v4f)d;
+}
+#endif
+
+namespace lanes4 {
+typedef v4f F;
+typedef v4i I;
+typedef v4u U;
+enum { NL = 4 };
+static inline F ldv(const f32 *p) {
+  F v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline F splatv(f32 x) { return F{x, x, x, x}; }
+// m ? a : b lane by lane (m all ones or all zeros per lane).
+static inline F sel(I m, F a, F b) { return m ? a : b; }
+#if defined(__SSE2__)
+static inline bool anyv(I m) { return _mm_movemask_ps((__m128)m) != 0; }
+// Truncation towards zero as (int) of a float does on this machine (out of
+// range gives 0x80000000).
+static inline I truncv(F x) { return (I)_mm_cvttps_epi32((__m128)x); }
+static inline F tofloatv(I x) { return (F)_mm_cvtepi32_ps((__m128i)x); }
+static inline F sqrtv(F x) { return (F)_mm_sqrt_ps((__m128)x); }
+// floorf for every input: below 2^23 in magnitude from the truncation,
+// keeping the sign of a zero; larger values, infinities and NaN are their
+// own floor.
+static inline F floorv(F x) {
+  F f = tofloatv(truncv(x));
+  f = sel(f > x, f - 1.0f, f);
+  f = (F)((I)f | ((I)x & (f == 0.0f) & (int)0x80000000u));
+  F ax = (F)((I)x & 0x7FFFFFFF);
+  return sel(ax < 8388608.0f, f, x);
+}
 #else
-  *c0 = v4f{r0[0], r1[0], r2[0], r3[0]};
-  *c1 = v4f{r0[1], r1[1], r2[1], r3[1]};
-  *c2 = v4f{r0[2], r1[2], r2[2], r3[2]};
-  *c3 = v4f{r0[3], r1[3], r2[3], r3[3]};
+static inline bool anyv(I m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+static inline I truncv(F x) { return I{(int)x[0], (int)x[1], (int)x[2], (int)x[3]}; }
+static inline F tofloatv(I x) { return F{(f32)x[0], (f32)x[1], (f32)x[2], (f32)x[3]}; }
+static inline F sqrtv(F x) { return F{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
+static inline F floorv(F x) { return F{floorf(x[0]), floorf(x[1]), floorf(x[2]), floorf(x[3])}; }
+#endif
+// The gradients of the four corners of each lane's noise cell: the row
+// hash, then a corner and its right-hand neighbour in one load.
+static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
+                              F *s11) {
+  F r0[4], r1[4];
+  for (int l = 0; l < 4; l++) {
+    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
+    r0[l] = ldv(GP[(ix[l] + a0) & 1023]);
+    r1[l] = ldv(GP[(ix[l] + a1) & 1023]);
+  }
+#if defined(__SSE2__)
+  transpose4(r0[0], r0[1], r0[2], r0[3], c00, s00, c10, s10);
+  transpose4(r1[0], r1[1], r1[2], r1[3], c01, s01, c11, s11);
+#else
+  for (int l = 0; l < 4; l++) {
+    (*c00)[l] = r0[l][0], (*s00)[l] = r0[l][1], (*c10)[l] = r0[l][2], (*s10)[l] = r0[l][3];
+    (*c01)[l] = r1[l][0], (*s01)[l] = r1[l][1], (*c11)[l] = r1[l][2], (*s11)[l] = r1[l][3];
+  }
+#endif
+}
+#include "enhance/snow_cells.inl"
+}  // namespace lanes4
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define SNOW_WIDE 1
+// Eight lanes with the AVX2 instruction set. No multiply-add is contracted
+// (the set does not include it), so every lane gives the bits of the four-
+// lane form.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#include <immintrin.h>
+namespace lanes8 {
+typedef v8f F;
+typedef v8i I;
+typedef v8u U;
+enum { NL = 8 };
+static inline F ldv(const f32 *p) {
+  F v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline F splatv(f32 x) { return F{x, x, x, x, x, x, x, x}; }
+static inline F sel(I m, F a, F b) { return m ? a : b; }
+static inline bool anyv(I m) { return _mm256_movemask_ps((__m256)m) != 0; }
+static inline I truncv(F x) { return (I)_mm256_cvttps_epi32((__m256)x); }
+static inline F tofloatv(I x) { return (F)_mm256_cvtepi32_ps((__m256i)x); }
+static inline F sqrtv(F x) { return (F)_mm256_sqrt_ps((__m256)x); }
+// Rounding down: floorf exactly (signed zeros, large values, infinities).
+static inline F floorv(F x) { return (F)_mm256_round_ps((__m256)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
+                              F *s11) {
+  v4f r0[8], r1[8];
+  for (int l = 0; l < 8; l++) {
+    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
+    memcpy(&r0[l], GP[(ix[l] + a0) & 1023], 16);
+    memcpy(&r1[l], GP[(ix[l] + a1) & 1023], 16);
+  }
+  v4f lo[8], hi[8];
+  transpose4(r0[0], r0[1], r0[2], r0[3], &lo[0], &lo[1], &lo[2], &lo[3]);
+  transpose4(r0[4], r0[5], r0[6], r0[7], &hi[0], &hi[1], &hi[2], &hi[3]);
+  transpose4(r1[0], r1[1], r1[2], r1[3], &lo[4], &lo[5], &lo[6], &lo[7]);
+  transpose4(r1[4], r1[5], r1[6], r1[7], &hi[4], &hi[5], &hi[6], &hi[7]);
+  F *o[8] = {c00, s00, c10, s10, c01, s01, c11, s11};
+  for (int k = 0; k < 8; k++) *o[k] = (F)_mm256_set_m128((__m128)hi[k], (__m128)lo[k]);
+}
+#include "enhance/snow_cells.inl"
+}  // namespace lanes8
+void snow_cells_wide(const SnowCell *c, u32 *out) { lanes8::cells(c, out); }
+#pragma GCC pop_options
+#else
+void snow_cells_wide(const SnowCell *c, u32 *out) {
+  lanes4::cells(c, out);
+  lanes4::cells(c + 4, out + 4);
+}
+#endif
+
+int snow_lanes(void) { return snow_has_avx2() ? 8 : 4; }
+
+void snow_cells_base(const SnowCell *c, u32 *out) { lanes4::cells(c, out); }
+
+bool snow_has_avx2(void) {
+#ifdef SNOW_WIDE
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
 #endif
 }
 
-static inline v4f q5v(v4f t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
-static inline v4f dq5v(v4f t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
-static inline v4f blendv(v4f e00, v4f e10, v4f e01, v4f e11, v4f sx, v4f sy) {
-  return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
-}
-static inline v4u mix4(v4u x) {
-  x ^= x >> 15;
-  x *= 0x2C1B3C6Du;
-  x ^= x >> 12;
-  x *= 0x297A2D39u;
-  x ^= x >> 15;
-  return x;
-}
-static inline v4f rnd4(v4u x) { return tofloat4((v4i)(x >> 8)) * (1.0f / 16777216.0f); }
-static inline v4f dot3v(const v4f *a, const v4f *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// The noise of octave k as noise() computes it, its derivatives only.
-__attribute__((always_inline)) static inline void noise4(int k, v4f P, v4f Q, v4f *dP, v4f *dQ) {
-  v4f fix = floor4(P), fiy = floor4(Q);
-  v4i ix = trunc4(fix), iy = trunc4(fiy);
-  v4f fx = P - fix, fy = Q - fiy;
-  const u16 *row = ROWK[k];
-  v4f r0[4], r1[4];
-  for (int l = 0; l < 4; l++) {
-    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
-    r0[l] = ld4(GP[(ix[l] + a0) & 1023]);
-    r1[l] = ld4(GP[(ix[l] + a1) & 1023]);
-  }
-  v4f c00, s00, c10, s10, c01, s01, c11, s11;
-  transpose4(r0[0], r0[1], r0[2], r0[3], &c00, &s00, &c10, &s10);
-  transpose4(r1[0], r1[1], r1[2], r1[3], &c01, &s01, &c11, &s11);
-  v4f d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - 1.0f);
-  v4f d01 = c01 * (fy - 1.0f) + s01 * fx, d11 = c11 * (fy - 1.0f) + s11 * (fx - 1.0f);
-  v4f sx = q5v(fx), sy = q5v(fy), k4 = d00 - d10 - d01 + d11;
-  *dP = dq5v(fx) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
-  *dQ = dq5v(fy) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
-}
-
-// What a view holds, one lane per pixel.
-struct ViewV {
-  v4f half[3], foot, inv2, lod, amp[4], grain, gw[2], gcell[2], gr2[2];
-  v4u glv[2];
-};
-// What the shading reads of the triangle and the pixel.
-struct ShadeV {
-  v4f A, B, n[3], t1[3], t2[3], light[3];
-};
-
-// snow_view from the eye vector V (before normalising), (f32) z and fp.
-__attribute__((always_inline)) static inline void view_body(v4f *V, const v4f *n, const v4f *light, v4f z, v4f fp, ViewV *o) {
-  const SnowParams &sp = snow_par;
-  v4f d = sqrt4(dot3v(V, V));
-  d = sel(d < 0.001f, splat(0.001f), d);
-  for (int a = 0; a < 3; a++) V[a] /= d;
-  v4f c = (v4f)((v4i)dot3v(n, V) & 0x7FFFFFFF);
-  c = sel(c < 0.06f, splat(0.06f), c);
-  v4f foot = z * fp * sp.step / sqrt4(sqrt4(c) * c);
-  v4f inv2 = 0.5f / foot;
-  v4f h[3] = {V[0] + light[0], V[1] + light[1], V[2] + light[2]};
-  v4f hl = sqrt4(dot3v(h, h));
-  hl = sel(hl < 1e-9f, splat(1e-9f), hl);
-  for (int a = 0; a < 3; a++) o->half[a] = h[a] / hl;
-  v4f lv3 = 3.0f * foot / sp.cs;
-  lv3 = sel(lv3 > 1.0f, lv3, splat(1.0f));
-  v4i bits = (v4i)lv3;
-  v4i e = ((bits >> 23) & 255) - 127;
-  v4f f = tofloat4(bits & 0x7FFFFF) * (1.0f / 8388608.0f);
-  v4f lod = tofloat4(e) + f * (1.3466f - 0.3466f * f);
-  o->foot = foot;
-  o->inv2 = inv2;
-  o->lod = lod;
-  // What derive() makes of the footprint.
-  for (int k = 0; k < 4; k++) {
-    v4f fade = sp.h[k] * inv2 - 1.0f;
-    fade = sel(fade > 1.0f, splat(1.0f), fade);
-    o->amp[k] = sp.p[k] == 0 ? splat(0) : sel(fade <= 0.0f, splat(0), 1.6f * fade * sp.p[k]);
-  }
-  v4f g = sp.gs * inv2 - 1.0f;
-  o->grain = sel(g > 1.0f, splat(1.0f), g);
-  v4i L = trunc4(lod);
-  v4f r = 0.75f * foot, fr = lod - tofloat4(L);
-  for (int i = 0; i < 2; i++) {
-    v4i lv = L + i;
-    v4f wt = i == 0 ? 1.0f - fr : fr;
-    o->gw[i] = sel(wt <= 0.001f, splat(0), wt);
-    // 2^min(lv, 31) built from its exponent: exact, as (f32)(1u << lv).
-    v4i lc = lv < 31;
-    lc = (lv & lc) | (31 & ~lc);
-    v4f cell = (v4f)((lc + 127) << 23) * sp.cs;
-    v4f R5 = 0.05f * cell;
-    v4f R = sel(R5 > r, R5, r);
-    o->gcell[i] = cell;
-    o->gr2[i] = R * R;
-    o->glv[i] = (v4u)lv * 0xBEEADBF1u;
-  }
-}
-
-// snow_px after its view, four lanes.
-__attribute__((always_inline)) static inline void shade_body(const ShadeV &S, const ViewV &W, u32 out[4]) {
-  const SnowParams &sp = snow_par;
-  v4f A = S.A, B = S.B;
-  v4f G1 = splat(0), G2 = splat(0);
-  for (int k = 0; k < 4; k++) {
-    v4f a = W.amp[k];
-    v4i on = a != 0.0f;
-    if (!any4(on)) continue;
-    f32 ck = RC[k], sk = RSN[k];
-    v4f P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * (f32)k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * (f32)k;
-    v4f dP, dQ;
-    noise4(k, P, Q, &dP, &dQ);
-    G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
-    G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
-  }
-  v4f N[3];
-  for (int c = 0; c < 3; c++) N[c] = S.n[c] - G1 * S.t1[c] - G2 * S.t2[c];
-  v4f nl = sqrt4(dot3v(N, N));
-  for (v4f &c : N) c /= nl;
-  v4f lit = dot3v(N, S.light), base = dot3v(S.n, S.light), zero = splat(0);
-  lit = sel(lit > 0.0f, lit, zero);
-  base = sel(base > 0.0f, base, zero);
-  v4f shade = (sp.amb + (1 - sp.amb) * lit) / (sp.amb + (1 - sp.amb) * base);
-  v4f g = W.grain;
-  v4i gon = g > 0.0f;
-  if (any4(gon)) {
-    v4f X = sp.igs * B, Y = sp.igs * A, fX = floor4(X), fY = floor4(Y);
-    v4i ix = trunc4(fX), iy = trunc4(fY);
-    v4f fx = X - fX, fy = Y - fY;
-    v4f c00, c10, c01, c11;
-    for (int l = 0; l < 4; l++) {
-      int r0 = ROWG[iy[l] & 1023], r1 = ROWG[(iy[l] + 1) & 1023];
-      const f32 *p0 = &PVP[(ix[l] + r0) & 1023], *p1 = &PVP[(ix[l] + r1) & 1023];
-      c00[l] = p0[0];
-      c10[l] = p0[1];
-      c01[l] = p1[0];
-      c11[l] = p1[1];
-    }
-    v4f sx = (3.0f - 2.0f * fx) * fx * fx, sy = (3.0f - 2.0f * fy) * fy * fy;
-    v4f val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
-    shade = sel(gon, shade * (1.0f + (val - 0.5f) * 2.0f * sp.ga * g), shade);
-  }
-  v4f sparkle = splat(0);
-  for (int i = 0; i < 2; i++) {
-    v4f wt = W.gw[i];
-    v4i on = wt != 0.0f;
-    if (!any4(on)) continue;
-    v4f cell = W.gcell[i];
-    v4f fa = floor4(A / cell), fb = floor4(B / cell);
-    v4u cA = (v4u)trunc4(fa), cB = (v4u)trunc4(fb);
-    v4u u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv[i];
-    v4u hp = mix4((lvh + 0x2188AB3Bu) ^ u);
-    on &= ~(rnd4(hp) > sp.sd);
-    if (!any4(on)) continue;
-    v4u hA = mix4((lvh + 0x43115676u) ^ u), hB = mix4((lvh + 0x649A01B1u) ^ u);
-    v4f cx = (rnd4(hA) * 0.6f + fa + 0.2f) * cell, cy = (rnd4(hB) * 0.6f + fb + 0.2f) * cell;
-    v4f q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2[i];
-    on &= q < 1.0f;
-    if (!any4(on)) continue;
-    v4f tA = (rnd4(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rnd4(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
-    v4f F[3];
-    for (int c = 0; c < 3; c++) F[c] = N[c] + tA * S.t1[c] + tB * S.t2[c];
-    v4f e = dot3v(F, W.half) / sqrt4(dot3v(F, F));
-    on &= e > sp.sl;
-    v4f ep = (e - sp.sl) / (1 - sp.sl);
-    sparkle = sel(on, sparkle + (0.45f + 0.55f * rnd4(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
-                  sparkle);
-  }
-  for (int l = 0; l < 4; l++) {
-    int spv = (int)(sparkle[l] * sp.si * 255 + 0.5f);
-    if (spv > 255) spv = 255;
-    if (spv < 0) spv = 0;
-    int sh = (int)(shade[l] * 128 + 0.5f);
-    sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
-    out[l] = 0xC0000000u | (u32)spv << 8 | (u32)sh;
-  }
-}
-
-__attribute__((always_inline)) static inline void cells4(const SnowCell *c, u32 out[4]) {
-  if (snow_par.dbg == 1) {
-    for (int l = 0; l < 4; l++) out[l] = 0xC000FF28u;
-    return;
-  }
-  alignas(16) f32 Va[3][4], na[3][4], la[3][4], t1a[3][4], t2a[3][4], za[4], fpa[4], Aa[4], Ba[4];
-  for (int l = 0; l < 4; l++) {
-    const SnowCell &C = c[l];
-    const FxTri *T = C.t;
-    double z = 1.0 / C.vw;
-    for (int a = 0; a < 3; a++) {
-      Va[a][l] = T->eye[a] - (f32)(z * (T->m0[a] + T->mx[a] * C.vx + T->my[a] * C.vy));
-      na[a][l] = T->n[a];
-      la[a][l] = T->light[a];
-      t1a[a][l] = T->t1[a];
-      t2a[a][l] = T->t2[a];
-    }
-    za[l] = (f32)z;
-    fpa[l] = T->fp;
-    double zs = 1.0 / C.w;
-    int a1 = T->axis1, a2 = T->axis2;
-    Aa[l] = (f32)(T->sc * zs * (T->m0[a1] + T->mx[a1] * C.x + T->my[a1] * C.y));
-    Ba[l] = (f32)(T->sc * zs * (T->m0[a2] + T->mx[a2] * C.x + T->my[a2] * C.y));
-  }
-  ShadeV S;
-  v4f V[3];
-  for (int a = 0; a < 3; a++) {
-    V[a] = ld4(Va[a]);
-    S.n[a] = ld4(na[a]);
-    S.light[a] = ld4(la[a]);
-    S.t1[a] = ld4(t1a[a]);
-    S.t2[a] = ld4(t2a[a]);
-  }
-  S.A = ld4(Aa);
-  S.B = ld4(Ba);
-  ViewV W;
-  view_body(V, S.n, S.light, ld4(za), ld4(fpa), &W);
-  shade_body(S, W, out);
-}
-
-void snow_cells4_base(const SnowCell *c, u32 out[4]) { cells4(c, out); }
-
-// The same operations with the AVX2 instruction set (three-operand forms,
-// blends, 32-bit multiplies); no multiply-add is contracted, so the bits
-// are those of the baseline form.
-__attribute__((target("avx2"))) void snow_cells4_avx2(const SnowCell *c, u32 out[4]) { cells4(c, out); }
-
-bool snow_has_avx2(void) {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-void snow_cells4(const SnowCell *c, u32 out[4]) {
-  static void (*const form)(const SnowCell *, u32 *) = snow_has_avx2() ? snow_cells4_avx2 : snow_cells4_base;
+void snow_cells(const SnowCell *c, u32 *out) {
+  static void (*const form)(const SnowCell *, u32 *) = snow_has_avx2() ? snow_cells_wide : snow_cells_base;
   form(c, out);
 }

@@ -248,12 +248,12 @@ FxTri rand_tri(u32 &seed) {
   return t;
 }
 
-// Four cells at a time, in both forms, against the plain view and shading:
+// Four and eight cells at a time, in both forms, against the plain view and shading:
 // views taken away from the shaded pixel, odd depths (zero, negative,
 // huge, infinite, not a number), the eye on the surface, a light along the
 // view, and surface positions at the edges of the noise and cell
 // arithmetic (signed zero, around 2^23 and 2^31, huge, infinite, NaN).
-TEST(FxFast, SnowCellsFourAtATimeEqualThePlainOnes) {
+TEST(FxFast, SnowCellsManyAtATimeEqualThePlainOnes) {
   TuneKeep keep;
   snow_tables();
   u32 seed = 9898;
@@ -267,9 +267,9 @@ TEST(FxFast, SnowCellsFourAtATimeEqualThePlainOnes) {
     for (int s : {2, 3, 4}) {
       snow_params(s);
       for (int n = 0; n < 3000; n++) {
-        FxTri t[4];
-        SnowCell c[4];
-        for (int l = 0; l < 4; l++) {
+        FxTri t[8];
+        SnowCell c[8];
+        for (int l = 0; l < 8; l++) {
           t[l] = rand_tri(seed);
           double w = t[l].w0, x = uni(seed, 0, 64), y = uni(seed, 0, 64);
           if ((lcg(seed) & 31) == 0)
@@ -291,10 +291,11 @@ TEST(FxFast, SnowCellsFourAtATimeEqualThePlainOnes) {
             c[l].vw = (lcg(seed) & 15) == 0 ? odd_w[lcg(seed) % 7] : w * uni(seed, 0.9f, 1.1f);
           }
         }
-        u32 out[2][4];
-        snow_cells4_base(c, out[0]);
-        if (forms == 2) snow_cells4_avx2(c, out[1]);
-        for (int l = 0; l < 4; l++) {
+        u32 out[2][8];
+        snow_cells_base(c, out[0]);
+        snow_cells_base(c + 4, out[0] + 4);
+        if (forms == 2) snow_cells_wide(c, out[1]);
+        for (int l = 0; l < 8; l++) {
           SnowView v;
           snow_view(&t[l], c[l].vw, c[l].vx, c[l].vy, &v);
           u32 plain = plain_snow_px(&t[l], &v, c[l].w, c[l].x, c[l].y);
