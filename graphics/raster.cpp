@@ -535,6 +535,12 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
     if (!SEMI) tri_planes_row(h, Y, x0, x1);
     planes = false;
   }
+  // Undithered untextured colours are those of the plain span (a shaded
+  // channel clamped before or after adding no dither is the same).
+  if (D == 0 && !DITH) {
+    tri_span<0, GOUR, false, SEMI, 0>(c, row, x0, x1, a, drow, period);
+    return;
+  }
   double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
   const bool persp = h.persp, clamp = h.persp || h.uvclamp;
   int ph = 0;
