@@ -251,7 +251,7 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   return 0xC0000000u | (u32)spv << 8 | (u32)sh;
 }
 
-// ---- four cells at a time ---------------------------------------------------
+// ---- several cells at a time ------------------------------------------------
 //
 // Every lane runs the operations of snow_view and snow_px in the same order
 // and precision; where they skip work for their pixel, the lane keeps its
@@ -337,7 +337,7 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
 #include "enhance/snow_cells.inl"
 }  // namespace lanes4
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
 #define SNOW_WIDE 1
 // Eight lanes with the AVX2 instruction set. No multiply-add is contracted
 // (the set does not include it), so every lane gives the bits of the four-
