@@ -647,6 +647,7 @@ void fx_resolve(int part, int nparts) {
     nrq = 0;
   };
   const int cshift = c == 2 ? 1 : 0;
+  const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
     u32 *crow = pl->code + (size_t)i * W;
@@ -654,19 +655,27 @@ void fx_resolve(int part, int nparts) {
     int h = s == 4 ? i / 2 : i;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
-    for (int j = bx0[part]; j <= bx1[part]; j++) {
+    for (int j = jx0; j <= jx1; j++) {
       u32 code = crow[j];
       if ((code & 0x60000000u) != 0x60000000u) continue;
       int cc = j >> cshift;
+      // The second pixel of a two-column cell with the same code would find
+      // the cell just settled by the first: it takes the first's value.
+      u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
       if (CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
-        if (got & 0x20000000u) dst2[got & 0xFFFF] = &crow[j];
-        else crow[j] = got;
+        if (got & 0x20000000u) {
+          dst2[got & 0xFFFF] = &crow[j];
+        } else {
+          crow[j] = got;
+          if (pair) *pair = got, j++;
+        }
         continue;
       }
       u32 idx = code & 0xFFFFFFu;
       if ((int)idx >= n) {
         crow[j] = 0xC0000080u;
+        if (pair) *pair = 0xC0000080u, j++;
         continue;
       }
       const FxTri *R = &list[idx];
@@ -691,7 +700,8 @@ void fx_resolve(int part, int nparts) {
       }
       rq[nrq] = {R, vw, vx, vy, F, px, py};
       dst[nrq] = &crow[j];
-      dst2[nrq] = nullptr;
+      dst2[nrq] = pair;
+      if (pair) j++;
       dcell[nrq] = cc;
       CK[cc] = code;
       CV[cc] = 0x20000000u | (u32)nrq;
