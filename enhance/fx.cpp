@@ -621,11 +621,11 @@ void fx_resolve(int part, int nparts) {
   int *CY = cyc[part];
   for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
-  // Cells are shaded four or eight at a time, a chunk of a row at once: the scan only
-  // notes what is to be computed. A cell waiting for its code holds its
-  // request number with bit 29 in the cached value (a bit never set in a
-  // snow code); the cell's other pixel in the row is filled in when the
-  // chunk is done.
+  // Cells are shaded four or eight at a time, a chunk of a row at once: the
+  // scan only notes what is to be computed. A cell waiting for its code
+  // holds its request number with bit 29 in the cached value (a bit never
+  // set in a snow code); the cell's other pixel in the row is filled in
+  // when the chunk is done.
   enum { CHUNK = 64 };
   SnowCell rq[CHUNK + 8];
   u32 *dst[CHUNK], *dst2[CHUNK];
