@@ -622,24 +622,61 @@ void fx_resolve(int part, int nparts) {
   int *CY = cyc[part];
   for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
+  // Cells are shaded four or eight at a time, a chunk of a row at once: the
+  // scan only notes what is to be computed. A cell waiting for its code
+  // holds its request number with bit 29 in the cached value (a bit never
+  // set in a snow code); the cell's other pixel in the row is filled in
+  // when the chunk is done.
+  enum { CHUNK = 64 };
+  SnowCell rq[CHUNK + 8];
+  u32 *dst[CHUNK], *dst2[CHUNK];
+  int dcell[CHUNK];
+  int nrq = 0;
+  const int lanes = snow_lanes();
+  auto flush = [&]() {
+    for (int r = 0; r < nrq; r += lanes) {
+      int m = nrq - r < lanes ? nrq - r : lanes;
+      for (int l = m; l < lanes; l++) rq[r + l] = rq[r];
+      u32 out[8];
+      snow_cells(&rq[r], out);
+      for (int l = 0; l < m; l++) {
+        *dst[r + l] = out[l];
+        if (dst2[r + l]) *dst2[r + l] = out[l];
+        CV[dcell[r + l]] = out[l];
+      }
+    }
+    nrq = 0;
+  };
+  const int cshift = c == 2 ? 1 : 0;
+  const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
     u32 *crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i / 2 : i;
     int vrec = -1, vblk = -1, valt = -1;
-    SnowView view;
-    for (int j = bx0[part]; j <= bx1[part]; j++) {
+    double vw = 0, vx = 0, vy = 0;
+    for (int j = jx0; j <= jx1; j++) {
       u32 code = crow[j];
       if ((code & 0x60000000u) != 0x60000000u) continue;
-      int cc = j / c;
+      int cc = j >> cshift;
+      // The second pixel of a two-column cell with the same code would find
+      // the cell just settled by the first: it takes the first's value.
+      u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
       if (CY[cc] == h && CK[cc] == code) {
-        crow[j] = CV[cc];
+        u32 got = CV[cc];
+        if (got & 0x20000000u) {
+          dst2[got & 0xFFFF] = &crow[j];
+        } else {
+          crow[j] = got;
+          if (pair) *pair = got, j++;
+        }
         continue;
       }
       u32 idx = code & 0xFFFFFFu;
       if ((int)idx >= n) {
         crow[j] = 0xC0000080u;
+        if (pair) *pair = 0xC0000080u, j++;
         continue;
       }
       const FxTri *R = &list[idx];
@@ -655,18 +692,24 @@ void fx_resolve(int part, int nparts) {
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
       if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
-        if (alt) snow_view(R, F, px, py, &view);
-        else snow_view(R, Fb, bx, py, &view);
+        if (alt) vw = F, vx = px;
+        else vw = Fb, vx = bx;
+        vy = py;
         vrec = (int)idx;
         vblk = j / 4;
         valt = alt;
       }
-      u32 out = snow_px(R, &view, F, px, py);
-      crow[j] = out;
+      rq[nrq] = {R, vw, vx, vy, F, px, py};
+      dst[nrq] = &crow[j];
+      dst2[nrq] = pair;
+      if (pair) j++;
+      dcell[nrq] = cc;
       CK[cc] = code;
-      CV[cc] = out;
+      CV[cc] = 0x20000000u | (u32)nrq;
       CY[cc] = h;
+      if (++nrq == CHUNK) flush();
     }
+    flush();
   }
 }
 

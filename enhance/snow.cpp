@@ -3,6 +3,10 @@
 // so they stay fixed to the ground. Detail fades with the pixel footprint.
 #include "enhance/snow.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstring>
 
@@ -16,6 +20,16 @@ static const f32 GD[16][2] = {{1, 0},         {0.924f, 0.383f},   {0.707f, 0.707
                               {0, -1},        {0.383f, -0.924f},  {0.707f, -0.707f},  {0.924f, -0.383f}};
 static const f32 RC[4] = {1.0f, 0.4536f, -0.6536f, 0.8253f};
 static const f32 RSN[4] = {0.0f, 0.8912f, 0.7568f, -0.5646f};
+
+// The lookup chains of the noise folded into single tables (filled with
+// PERM and PV): a row hash per octave, the gradient of every permuted
+// entry, the grain's row hash and value. The gradient and value tables
+// repeat their first entry at the end, so a corner and its right-hand
+// neighbour come in one load.
+static u16 ROWK[4][1024];      // PERM[(2037 + 97k + i) mod 1024]
+static f32 GP[1025][2];        // GD[PERM[i mod 1024] mod 16]
+static u16 ROWG[1024];         // PERM[(i + 43) mod 1024]
+static f32 PVP[1025];          // PV[PERM[i mod 1024]]
 
 void snow_tables(void) {
   static std::atomic<int> built;
@@ -39,6 +53,14 @@ void snow_tables(void) {
     h *= 0x297A2D39u;
     PV[i] = (f32)((h >> 8) ^ (h >> 23)) * (1.0f / 16777216.0f);
   }
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < 1024; i++) ROWK[k][i] = PERM[(2037 + 97 * k + i) & 1023];
+  for (int i = 0; i <= 1024; i++) {
+    GP[i][0] = GD[PERM[i & 1023] & 15][0];
+    GP[i][1] = GD[PERM[i & 1023] & 15][1];
+    PVP[i] = PV[PERM[i & 1023]];
+  }
+  for (int i = 0; i < 1024; i++) ROWG[i] = PERM[(i + 43) & 1023];
   built.store(1, std::memory_order_release);
 }
 
@@ -227,4 +249,161 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
   int sh = (int)(shade * 128 + 0.5f);
   sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
   return 0xC0000000u | (u32)spv << 8 | (u32)sh;
+}
+
+// ---- several cells at a time ------------------------------------------------
+//
+// Every lane runs the operations of snow_view and snow_px in the same order
+// and precision; where they skip work for their pixel, the lane keeps its
+// old value by a select, so each code is the one they give. Work is skipped
+// only when no lane needs it.
+
+typedef float v4f __attribute__((vector_size(16)));
+typedef int v4i __attribute__((vector_size(16)));
+typedef unsigned v4u __attribute__((vector_size(16)));
+typedef float v8f __attribute__((vector_size(32)));
+typedef int v8i __attribute__((vector_size(32)));
+typedef unsigned v8u __attribute__((vector_size(32)));
+
+#if defined(__SSE2__)
+// Rows r0..r3 (one per lane) turned into columns c0..c3.
+static inline void transpose4(v4f r0, v4f r1, v4f r2, v4f r3, v4f *c0, v4f *c1, v4f *c2, v4f *c3) {
+  __m128 a = (__m128)r0, b = (__m128)r1, c = (__m128)r2, d = (__m128)r3;
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  *c0 = (v4f)a;
+  *c1 = (v4f)b;
+  *c2 = (v4f)c;
+  *c3 = (v4f)d;
+}
+#endif
+
+namespace lanes4 {
+typedef v4f F;
+typedef v4i I;
+typedef v4u U;
+enum { NL = 4 };
+static inline F ldv(const f32 *p) {
+  F v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline F splatv(f32 x) { return F{x, x, x, x}; }
+// m ? a : b lane by lane (m all ones or all zeros per lane).
+static inline F sel(I m, F a, F b) { return m ? a : b; }
+#if defined(__SSE2__)
+static inline bool anyv(I m) { return _mm_movemask_ps((__m128)m) != 0; }
+// Truncation towards zero as (int) of a float does on this machine (out of
+// range gives 0x80000000).
+static inline I truncv(F x) { return (I)_mm_cvttps_epi32((__m128)x); }
+static inline F tofloatv(I x) { return (F)_mm_cvtepi32_ps((__m128i)x); }
+static inline F sqrtv(F x) { return (F)_mm_sqrt_ps((__m128)x); }
+// floorf for every input: below 2^23 in magnitude from the truncation,
+// keeping the sign of a zero; larger values, infinities and NaN are their
+// own floor.
+static inline F floorv(F x) {
+  F f = tofloatv(truncv(x));
+  f = sel(f > x, f - 1.0f, f);
+  f = (F)((I)f | ((I)x & (f == 0.0f) & (int)0x80000000u));
+  F ax = (F)((I)x & 0x7FFFFFFF);
+  return sel(ax < 8388608.0f, f, x);
+}
+#else
+static inline bool anyv(I m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+static inline I truncv(F x) { return I{(int)x[0], (int)x[1], (int)x[2], (int)x[3]}; }
+static inline F tofloatv(I x) { return F{(f32)x[0], (f32)x[1], (f32)x[2], (f32)x[3]}; }
+static inline F sqrtv(F x) { return F{sqrtf(x[0]), sqrtf(x[1]), sqrtf(x[2]), sqrtf(x[3])}; }
+static inline F floorv(F x) { return F{floorf(x[0]), floorf(x[1]), floorf(x[2]), floorf(x[3])}; }
+#endif
+// The gradients of the four corners of each lane's noise cell: the row
+// hash, then a corner and its right-hand neighbour in one load.
+static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
+                              F *s11) {
+  F r0[4], r1[4];
+  for (int l = 0; l < 4; l++) {
+    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
+    r0[l] = ldv(GP[(ix[l] + a0) & 1023]);
+    r1[l] = ldv(GP[(ix[l] + a1) & 1023]);
+  }
+#if defined(__SSE2__)
+  transpose4(r0[0], r0[1], r0[2], r0[3], c00, s00, c10, s10);
+  transpose4(r1[0], r1[1], r1[2], r1[3], c01, s01, c11, s11);
+#else
+  for (int l = 0; l < 4; l++) {
+    (*c00)[l] = r0[l][0], (*s00)[l] = r0[l][1], (*c10)[l] = r0[l][2], (*s10)[l] = r0[l][3];
+    (*c01)[l] = r1[l][0], (*s01)[l] = r1[l][1], (*c11)[l] = r1[l][2], (*s11)[l] = r1[l][3];
+  }
+#endif
+}
+#include "enhance/snow_cells.inl"
+}  // namespace lanes4
+
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+#define SNOW_WIDE 1
+// Eight lanes with the AVX2 instruction set. No multiply-add is contracted
+// (the set does not include it), so every lane gives the bits of the four-
+// lane form.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#include <immintrin.h>
+namespace lanes8 {
+typedef v8f F;
+typedef v8i I;
+typedef v8u U;
+enum { NL = 8 };
+static inline F ldv(const f32 *p) {
+  F v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+static inline F splatv(f32 x) { return F{x, x, x, x, x, x, x, x}; }
+static inline F sel(I m, F a, F b) { return m ? a : b; }
+static inline bool anyv(I m) { return _mm256_movemask_ps((__m256)m) != 0; }
+static inline I truncv(F x) { return (I)_mm256_cvttps_epi32((__m256)x); }
+static inline F tofloatv(I x) { return (F)_mm256_cvtepi32_ps((__m256i)x); }
+static inline F sqrtv(F x) { return (F)_mm256_sqrt_ps((__m256)x); }
+// Rounding down: floorf exactly (signed zeros, large values, infinities).
+static inline F floorv(F x) { return (F)_mm256_round_ps((__m256)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
+                              F *s11) {
+  v4f r0[8], r1[8];
+  for (int l = 0; l < 8; l++) {
+    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
+    memcpy(&r0[l], GP[(ix[l] + a0) & 1023], 16);
+    memcpy(&r1[l], GP[(ix[l] + a1) & 1023], 16);
+  }
+  v4f lo[8], hi[8];
+  transpose4(r0[0], r0[1], r0[2], r0[3], &lo[0], &lo[1], &lo[2], &lo[3]);
+  transpose4(r0[4], r0[5], r0[6], r0[7], &hi[0], &hi[1], &hi[2], &hi[3]);
+  transpose4(r1[0], r1[1], r1[2], r1[3], &lo[4], &lo[5], &lo[6], &lo[7]);
+  transpose4(r1[4], r1[5], r1[6], r1[7], &hi[4], &hi[5], &hi[6], &hi[7]);
+  F *o[8] = {c00, s00, c10, s10, c01, s01, c11, s11};
+  for (int k = 0; k < 8; k++) *o[k] = (F)_mm256_set_m128((__m128)hi[k], (__m128)lo[k]);
+}
+#include "enhance/snow_cells.inl"
+}  // namespace lanes8
+void snow_cells_wide(const SnowCell *c, u32 *out) { lanes8::cells(c, out); }
+#pragma GCC pop_options
+#else
+void snow_cells_wide(const SnowCell *c, u32 *out) {
+  lanes4::cells(c, out);
+  lanes4::cells(c + 4, out + 4);
+}
+#endif
+
+int snow_lanes(void) { return snow_has_avx2() ? 8 : 4; }
+
+void snow_cells_base(const SnowCell *c, u32 *out) { lanes4::cells(c, out); }
+
+bool snow_has_avx2(void) {
+#ifdef SNOW_WIDE
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+void snow_cells(const SnowCell *c, u32 *out) {
+  static void (*const form)(const SnowCell *, u32 *) = snow_has_avx2() ? snow_cells_wide : snow_cells_base;
+  form(c, out);
 }

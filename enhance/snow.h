@@ -31,5 +31,21 @@ void snow_tables(void);
 void snow_params(int s);
 void snow_view(const FxTri *t, double w, double x, double y, SnowView *out);
 u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y);
+// One cell to shade: the triangle, where its view is taken (depth and
+// position) and where it is shaded. snow_cells gives snow_lanes() codes at
+// once, each the one snow_view at (vw, vx, vy) then snow_px at (w, x, y)
+// would give.
+struct SnowCell {
+  const FxTri *t;
+  double vw, vx, vy;
+  double w, x, y;
+};
+int snow_lanes(void);  // 8 on processors with AVX2, else 4
+void snow_cells(const SnowCell *c, u32 *out);
+// Its two forms, for the tests: four lanes with the baseline instructions,
+// eight with AVX2 (callable only when snow_has_avx2()).
+void snow_cells_base(const SnowCell *c, u32 *out);
+void snow_cells_wide(const SnowCell *c, u32 *out);
+bool snow_has_avx2(void);
 // Gradient noise of octave k (0..3) at (P, Q) with its analytic derivatives.
 float snow_noise(int k, float P, float Q, float *dP, float *dQ);

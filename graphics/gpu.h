@@ -144,3 +144,6 @@ void prim_regs(GpuPrim *p);
 
 // Rasteriser: rows Y with (Y >> 3) mod nparts == part.
 void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);
+// Test hook: nonzero draws every higher-resolution triangle that takes the
+// per-pixel hooks through the one general span, for comparison.
+extern int raster_plain_spans;

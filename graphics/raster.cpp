@@ -482,6 +482,136 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
   }
 }
 
+int raster_plain_spans;
+
+// Surface planes of a triangle over pixels x0..x1 of row Y, every one drawn.
+static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
+  const FxTri &ft = h.fx;
+  size_t o = (size_t)Y * h.stride;
+  float *dp = fx_cur->depth + o;
+  u32 *cp = fx_cur->code + o;
+  double dy = Y - h.Y0;
+  if (ft.kind == 1) {
+    const double w0 = ft.w0, wx = ft.wx, wy = ft.wy;
+    const u32 code = ft.code;
+    for (int X = x0; X <= x1; X++) {
+      dp[X] = (float)(w0 + wx * (X - h.X0) + wy * dy);
+      cp[X] = code;
+    }
+  } else if (ft.kind == 0 || ft.kind == 3) {
+    const u32 code = ft.kind == 3 ? 0x08000000u : 0;
+    for (int X = x0; X <= x1; X++) {
+      dp[X] = 0;
+      cp[X] = code;
+    }
+  } else {
+    for (int X = x0; X <= x1; X++) {
+      double w = ft.w0 + ft.wx * (X - h.X0) + ft.wy * dy;
+      dp[X] = (float)w;
+      cp[X] = fx_snow_px(&h.fx, w, X - h.X0, Y - h.Y0);
+    }
+  }
+}
+
+static void tri_planes_begin(TriHi &h) {
+  const f32 z[3] = {h.p->v[0].depth, h.p->v[1].depth, h.p->v[2].depth};
+  const GpuVertex *const tails[3] = {&h.p->v[0], &h.p->v[1], &h.p->v[2]};
+  fx_tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
+  fx_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
+  h.fx_on = true;
+}
+
+// The same span for native texels (no fractional sampling), as template
+// instances: every pixel gets the colour and plane values tri_span_hi gives
+// it. Untextured pixels are all drawn, so their planes are written for the
+// whole span at once.
+template <int D, bool GOUR, bool DITH, int SEMI>
+static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int x1, SpanStart a, const int *drow,
+                        int period) {
+  if (x0 > x1) return;
+  bool planes = h.planes;
+  if (D == 0 && planes) {
+    if (!h.fx_on) tri_planes_begin(h);
+    if (!SEMI) tri_planes_row(h, Y, x0, x1);
+    planes = false;
+  }
+  // Undithered untextured colours are those of the plain span (a shaded
+  // channel clamped before or after adding no dither is the same).
+  if (D == 0 && !DITH) {
+    tri_span<0, GOUR, false, SEMI, 0>(c, row, x0, x1, a, drow, period);
+    return;
+  }
+  double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
+  const bool persp = h.persp, clamp = h.persp || h.uvclamp;
+  int ph = 0;
+  for (int X = x0; X <= x1; X++) {
+    int cr = c.r, cg = c.g, cb = c.b;
+    if (GOUR) {
+      cr = clamp255((int)r);
+      cg = clamp255((int)g);
+      cb = clamp255((int)b);
+    }
+    int dv = 0;
+    if (DITH) {
+      dv = drow[ph];
+      if (++ph == period) ph = 0;
+    }
+    u16 f, t = 0;
+    bool draw = true;
+    if (D) {
+      double fu, fv;
+      if (persp) {
+        fu = u / q + 0.0001;
+        fv = v / q + 0.0001;
+      } else {
+        fu = u + 0.0001;
+        fv = v + 0.0001;
+      }
+      if (clamp) {
+        fu = clampd(fu, c.umin, c.umax);
+        fv = clampd(fv, c.vmin, c.vmax);
+      }
+      t = fetch<D>(c.t, (int)fu, (int)fv);
+      draw = t != 0;
+      f = DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
+    } else {
+      f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
+    }
+    if (draw) {
+      put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
+      if (D && planes) {
+        if (!h.fx_on) tri_planes_begin(h);
+        if (!(SEMI && (t & 0x8000))) tri_planes_row(h, Y, X, X);
+      }
+    }
+    if (GOUR) {
+      r += c.drx;
+      g += c.dgx;
+      b += c.dbx;
+    }
+    if (D) {
+      u += c.dux;
+      v += c.dvx;
+      if (persp) q += c.dqx;
+    }
+  }
+}
+
+typedef void (*TriSpanFxFn)(const TriCtx &, TriHi &, u16 *, int, int, int, SpanStart, const int *, int);
+template <int D, bool GOUR, bool DITH>
+struct TriFxS {
+  static constexpr TriSpanFxFn fn[5] = {tri_span_fx<D, GOUR, DITH, 0>, tri_span_fx<D, GOUR, DITH, 1>,
+                                        tri_span_fx<D, GOUR, DITH, 2>, tri_span_fx<D, GOUR, DITH, 3>,
+                                        tri_span_fx<D, GOUR, DITH, 4>};
+};
+template <int D>
+struct TriFxG {
+  static constexpr const TriSpanFxFn *fn[4] = {TriFxS<D, false, false>::fn, TriFxS<D, false, true>::fn,
+                                               TriFxS<D, true, false>::fn, TriFxS<D, true, true>::fn};
+};
+static constexpr const TriSpanFxFn *const *tri_fx_fns[4] = {TriFxG<0>::fn, TriFxG<1>::fn, TriFxG<2>::fn,
+                                                            TriFxG<3>::fn};
+
 static inline i64 ceil_div(i64 n, i64 d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 static inline i64 floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
@@ -632,6 +762,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   int drow[16];
   TriHi h;
   bool slow = frac || (hires && fx_cur) || (dit && pixel_dither);
+  TriSpanFxFn fxfn = tri_fx_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi];
   if (slow) {
     h.p = p;
     h.D = D;
@@ -701,7 +832,8 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
         for (int i = 0; i < period; i++) drow[i] = dr[(((int)lo + i) / s) & 3];
       }
     }
-    if (slow) tri_span_hi(c, h, buf + (size_t)Y * stride, Y, (int)lo, (int)hi, st, drow, period);
+    if (slow && !frac && !raster_plain_spans) fxfn(c, h, buf + (size_t)Y * stride, Y, (int)lo, (int)hi, st, drow, period);
+    else if (slow) tri_span_hi(c, h, buf + (size_t)Y * stride, Y, (int)lo, (int)hi, st, drow, period);
     else fn(c, buf + (size_t)Y * stride, (int)lo, (int)hi, st, drow, period);
   }
 }

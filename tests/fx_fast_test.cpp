@@ -217,4 +217,99 @@ TEST(FxFast, SnowShadingEqualsThePlainOne) {
   EXPECT_GT(shaded, 1000);
 }
 
+// A random snow triangle as the tests above draw them.
+FxTri rand_tri(u32 &seed) {
+  FxTri t;
+  memset(&t, 0, sizeof t);
+  t.kind = 2;
+  f32 nx = uni(seed, -0.3f, 0.3f), nz = uni(seed, -0.3f, 0.3f), nn = sqrtf(nx * nx + 1 + nz * nz);
+  t.n[0] = nx / nn;
+  t.n[1] = 1 / nn;
+  t.n[2] = nz / nn;
+  // Any of the three tangent frames fx_tri_begin chooses.
+  static const int ax[3][2] = {{0, 2}, {0, 1}, {2, 1}};
+  int f = (int)(lcg(seed) % 3);
+  t.axis1 = ax[f][0];
+  t.axis2 = ax[f][1];
+  t.t1[t.axis1] = 1;
+  t.t2[t.axis2] = 1;
+  t.light[0] = uni(seed, -0.7f, 0.7f);
+  t.light[1] = 0.7f;
+  t.light[2] = uni(seed, -0.3f, 0.3f);
+  for (int a = 0; a < 3; a++) t.eye[a] = uni(seed, -3000, 3000);
+  t.sc = uni(seed, 0.5f, 2);
+  t.fp = uni(seed, 0.0005f, 0.01f);
+  t.w0 = 1 / (double)uni(seed, 200, 40000);
+  for (int a = 0; a < 3; a++) {
+    t.m0[a] = uni(seed, -2, 2);
+    t.mx[a] = uni(seed, -0.01f, 0.01f);
+    t.my[a] = uni(seed, -0.01f, 0.01f);
+  }
+  return t;
+}
+
+// Four and eight cells at a time, in both forms, against the plain view and shading:
+// views taken away from the shaded pixel, odd depths (zero, negative,
+// huge, infinite, not a number), the eye on the surface, a light along the
+// view, and surface positions at the edges of the noise and cell
+// arithmetic (signed zero, around 2^23 and 2^31, huge, infinite, NaN).
+TEST(FxFast, SnowCellsManyAtATimeEqualThePlainOnes) {
+  TuneKeep keep;
+  snow_tables();
+  u32 seed = 9898;
+  const double odd_w[] = {0.0, -0.0, -1e-3, 1e-12, 1e12, INFINITY, NAN};
+  const double odd[] = {-0.0, 0.0, 8388607.5, -8388608.5, 16777217.0, -2147483904.0, 3e9, -1e30, INFINITY, NAN};
+  int glints = 0, shaded = 0, forms = snow_has_avx2() ? 2 : 1;
+  for (int tune = 0; tune < 4; tune++) {
+    if (tune == 1) fx_T[FT_P1].v = 0.7f;  // the first octave on
+    if (tune == 2) fx_T[FT_SD].v = 1;     // a glint candidate in every cell
+    if (tune == 3) fx_T[FT_DBG].v = 1;    // the diagnostic code
+    for (int s : {2, 3, 4}) {
+      snow_params(s);
+      for (int n = 0; n < 3000; n++) {
+        FxTri t[8];
+        SnowCell c[8];
+        for (int l = 0; l < 8; l++) {
+          t[l] = rand_tri(seed);
+          double w = t[l].w0, x = uni(seed, 0, 64), y = uni(seed, 0, 64);
+          if ((lcg(seed) & 31) == 0)
+            for (int a = 0; a < 3; a++) t[l].eye[a] = (f32)(t[l].m0[a] / t[l].w0);
+          if ((lcg(seed) & 31) == 0)
+            for (int a = 0; a < 3; a++) t[l].light[a] = -t[l].n[a];
+          if ((lcg(seed) & 15) == 0) {
+            // An odd position along one tangent axis.
+            int a = (lcg(seed) & 1) ? t[l].axis1 : t[l].axis2;
+            t[l].m0[a] = odd[lcg(seed) % 10];
+            t[l].mx[a] = t[l].my[a] = 1;
+            x = y = -0.0;
+            w = 1;
+          }
+          c[l] = {&t[l], w, x, y, w, x, y};
+          if (lcg(seed) & 1) {
+            // The view taken elsewhere: the block's centre, or an odd depth.
+            c[l].vx = x + uni(seed, -2, 2);
+            c[l].vw = (lcg(seed) & 15) == 0 ? odd_w[lcg(seed) % 7] : w * uni(seed, 0.9f, 1.1f);
+          }
+        }
+        u32 out[2][8];
+        snow_cells_base(c, out[0]);
+        snow_cells_base(c + 4, out[0] + 4);
+        if (forms == 2) snow_cells_wide(c, out[1]);
+        for (int l = 0; l < 8; l++) {
+          SnowView v;
+          snow_view(&t[l], c[l].vw, c[l].vx, c[l].vy, &v);
+          u32 plain = plain_snow_px(&t[l], &v, c[l].w, c[l].x, c[l].y);
+          for (int f = 0; f < forms; f++)
+            ASSERT_EQ(out[f][l], plain) << "form " << f << " tune " << tune << " x" << s << " case " << n << " lane "
+                                        << l;
+          glints += (plain >> 8 & 255) != 0 && plain != 0xC000FF28u;
+          shaded += (plain & 255) != 128 && plain != 0xC000FF28u;
+        }
+      }
+    }
+  }
+  EXPECT_GT(glints, 100);
+  EXPECT_GT(shaded, 1000);
+}
+
 }  // namespace

@@ -845,4 +845,140 @@ TEST(VitPost, HudPixelsAreNeverTouched) {
   vit_course = 0;
 }
 
+// The deferred shading, which gathers cells and shades them several at a
+// time, against the per-pixel rule it stands for: overlapping snow
+// triangles of all depths, pixels whose depth is off their triangle's
+// plane, references beyond the band's list and pixels of other surfaces,
+// at every scale with a two-column or two-row cell.
+u32 rnd32(u32 &x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
+}
+float unif(u32 &x, float lo, float hi) { return lo + (hi - lo) * (float)(rnd32(x) & 0xFFFF) / 65535.0f; }
+
+void plain_resolve(u32 *codes, const float *depth, int s, const std::vector<FxTri> &list, int bx0, int by0, int bx1,
+                   int by1) {
+  int W = 1024 * s, c = s == 2 ? 1 : 2;
+  std::vector<u32> CK(4096), CV(4096);
+  std::vector<int> CY(4096, -1);
+  for (int i = by0; i <= by1; i++) {
+    u32 *crow = codes + (size_t)i * W;
+    const float *drow = depth + (size_t)i * W;
+    int h = s == 4 ? i / 2 : i;
+    int vrec = -1, vblk = -1, valt = -1;
+    SnowView view;
+    for (int j = bx0; j <= bx1; j++) {
+      u32 code = crow[j];
+      if ((code & 0x60000000u) != 0x60000000u) continue;
+      int cc = j / c;
+      if (CY[cc] == h && CK[cc] == code) {
+        crow[j] = CV[cc];
+        continue;
+      }
+      u32 idx = code & 0xFFFFFFu;
+      if (idx >= list.size()) {
+        crow[j] = 0xC0000080u;
+        continue;
+      }
+      const FxTri *R = &list[idx];
+      auto wat = [&](double x, double y) { return R->w0 + R->wx * x + R->wy * y; };
+      double px = s == 2 ? j - R->x0 : 2 * (j / 2) + 0.5 - R->x0;
+      double py = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
+      double F = wat(px, py), G = drow[j];
+      if (F <= G / 2) {
+        px = j - R->x0;
+        py = i - R->y0;
+        F = G;
+      }
+      double bx = 4 * (j / 4) + 1.5 - R->x0;
+      double Fb = wat(bx, py);
+      int alt = Fb <= F / 2;
+      if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
+        if (alt) snow_view(R, F, px, py, &view);
+        else snow_view(R, Fb, bx, py, &view);
+        vrec = (int)idx;
+        vblk = j / 4;
+        valt = alt;
+      }
+      u32 out = snow_px(R, &view, F, px, py);
+      crow[j] = out;
+      CK[cc] = code;
+      CV[cc] = out;
+      CY[cc] = h;
+    }
+  }
+}
+
+TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
+  Switches keep;
+  u32 seed = 0xC0FFEE;
+  for (int s : {2, 3, 4}) {
+    scale_with(s, 1, 0, 0);
+    fx_begin(gpu_hvram, s);
+    ASSERT_NE(fx_cur, nullptr);
+    fx_resolve(0, 1);  // nothing left over in the band
+    int W = 1024 * s, X1 = 0, Y1 = 0;
+    std::vector<FxTri> list;
+    for (int n = 0; n < 40; n++) {
+      FxTri t;
+      memset(&t, 0, sizeof t);
+      t.kind = 2;
+      float nx = unif(seed, -0.3f, 0.3f), nz = unif(seed, -0.3f, 0.3f), nn = sqrtf(nx * nx + 1 + nz * nz);
+      t.n[0] = nx / nn;
+      t.n[1] = 1 / nn;
+      t.n[2] = nz / nn;
+      t.axis1 = 0;
+      t.axis2 = 2;
+      t.t1[0] = t.t2[2] = 1;
+      t.light[0] = unif(seed, -0.7f, 0.7f);
+      t.light[1] = 0.7f;
+      t.light[2] = unif(seed, -0.3f, 0.3f);
+      for (int a = 0; a < 3; a++) t.eye[a] = unif(seed, -3000, 3000);
+      t.sc = unif(seed, 0.5f, 2);
+      t.fp = unif(seed, 0.0005f, 0.01f) / s;
+      t.w0 = 1 / (double)unif(seed, 200, 40000);
+      t.wx = t.w0 * unif(seed, -2e-3f, 2e-3f);
+      t.wy = t.w0 * unif(seed, -2e-3f, 2e-3f);
+      for (int a = 0; a < 3; a++) {
+        t.m0[a] = unif(seed, -2, 2);
+        t.mx[a] = unif(seed, -0.01f, 0.01f) / s;
+        t.my[a] = unif(seed, -0.01f, 0.01f) / s;
+      }
+      int x0 = (int)(rnd32(seed) % (160u * s)) + 1, y0 = (int)(rnd32(seed) % (100u * s)) + 1;
+      int x1 = x0 + (int)(rnd32(seed) % (60u * s)), y1 = y0 + (int)(rnd32(seed) % (50u * s));
+      FxTri rec = t;
+      rec.x0 = x0;
+      rec.y0 = y0;
+      fx_defer(&t, 0, x0, y0, x1, y1);
+      ASSERT_EQ(t.kind, 1);
+      list.push_back(rec);
+      X1 = std::max(X1, x1);
+      Y1 = std::max(Y1, y1);
+      for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+          size_t o = (size_t)y * W + x;
+          u32 r = rnd32(seed) % 100;
+          double w = rec.w0 + rec.wx * (x - x0) + rec.wy * (y - y0);
+          fx_cur->depth[o] = (float)(r < 3 ? w * 3 : w);  // off the plane: shaded at the pixel
+          fx_cur->code[o] = r == 3 ? 0x80000000u : r == 4 ? 0xE0FFFFF0u : t.code;
+        }
+    }
+    std::vector<u32> codes(fx_cur->code, fx_cur->code + (size_t)W * 512 * s);
+    plain_resolve(codes.data(), fx_cur->depth, s, list, 1, 1, X1, Y1);
+    fx_resolve(0, 1);
+    size_t bad = 0, shaded = 0, first = 0;
+    for (int y = 0; y <= Y1; y++)
+      for (int x = 0; x <= X1; x++) {
+        size_t o = (size_t)y * W + x;
+        if (codes[o] != fx_cur->code[o] && !bad++) first = o;
+        shaded += (codes[o] & 0xC0000000u) == 0xC0000000u && (codes[o] & 255) != 128;
+      }
+    EXPECT_EQ(bad, 0u) << "x" << s << ", first at (" << first % W << ", " << first / W << ")";
+    EXPECT_GT(shaded, 1000u) << "x" << s;
+    fx_end();
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "gpu_replay.h"
 
+#include <cstring>
 #include <vector>
 
 #include "enhance/fx.h"
@@ -90,5 +91,87 @@ TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
   }
   gpu_interp = 0;
   gpu_hdtex = old_hdtex;
+  gpu_fresh(1);
+}
+
+// With surface planes written, triangles of every kind (untextured or
+// textured at each depth, flat or shaded, dithered per native or per target
+// pixel, opaque or each blending mode, mask bits, with and without depth)
+// put the same bits in the picture and in both planes through their
+// specialised spans as through the general one.
+TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
+  int old_hdtex = gpu_hdtex, old_snow = fx_snow;
+  gpu_hdtex = 0;
+  fx_snow = 0;
+  for (int s : {2, 3, 4}) {
+    gpu_fresh(s);
+    Rng r{0x91A7E000u + (u32)s};
+    for (int y = 0; y < 256; y++)
+      for (int x = 640; x < 1024; x++) gpu_vram[y * VRAM_W + x] = (u16)r.next();
+    for (int i = 0; i < 256; i++) {
+      u16 c = (u16)r.next();
+      gpu_vram[480 * VRAM_W + i] = (i % 7 == 0) ? 0 : c;
+      gpu_vram[481 * VRAM_W + i] = (i % 11 == 0) ? 0 : c ^ 0x1234;
+    }
+    std::vector<GpuPrim> prims;
+    for (int i = 0; i < 300; i++) {
+      int cx = r.range(70, 560) * 256, cy = r.range(70, 400) * 256, sz = r.range(3, 60) * 256;
+      float depth = r.range(0, 3) == 0 ? 0.0f : (float)r.range(100, 4000);
+      GpuVertex v[3];
+      for (auto &q : v)
+        q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
+                      r.range(0, 255), r.range(0, 255), r.range(0, 255), depth);
+      int kind = r.range(0, 5);  // untextured, 4/8/15-bit, raw 15-bit
+      gpu_regs.dither = r.range(0, 1);
+      gpu_regs.set_mask = r.range(0, 4) == 0;
+      gpu_regs.check_mask = r.range(0, 4) == 0;
+      gpu_regs.semi_mode = r.range(0, 3);
+      gpu_regs.pg_y = 0;
+      gpu_regs.clut_x = 0;
+      gpu_regs.clut_y = 480;
+      if (kind == 2) gpu_regs.pg_x = 640, gpu_regs.pg_depth = 0, gpu_regs.clut_x = 16 * r.range(0, 15);
+      if (kind == 3) gpu_regs.pg_x = 704, gpu_regs.pg_depth = 1, gpu_regs.clut_y = 481;
+      if (kind >= 4) gpu_regs.pg_x = 768, gpu_regs.pg_depth = 2;
+      int n0 = nbatch;
+      tri(&v[0], &v[1], &v[2], r.range(0, 1), kind >= 2, kind == 5, r.range(0, 2) == 0);
+      for (int k = n0; k < nbatch; k++) {
+        prims.push_back(batch[k]);
+        prims.back().cls = r.range(0, 2) == 0;  // dithered per target pixel
+      }
+    }
+    gpu_regs.set_mask = gpu_regs.check_mask = gpu_regs.dither = gpu_regs.semi_mode = 0;
+    nbatch = 0;
+    ASSERT_GT(prims.size(), 200u);
+
+    size_t n = (size_t)VRAM_W * s * VRAM_H * s;
+    std::vector<u16> pic[2];
+    std::vector<float> depth[2];
+    std::vector<u32> code[2];
+    FxPlanes planes[2];
+    for (int k = 0; k < 2; k++) {
+      pic[k].resize(n);
+      depth[k].assign(n, 0.5f);
+      code[k].assign(n, 7);
+      planes[k] = {depth[k].data(), code[k].data(), s, 0};
+    }
+    for (size_t i = 0; i < n; i++) pic[0][i] = pic[1][i] = (u16)r.next();
+    FxPlanes *old_fx = fx_cur;
+    for (const GpuPrim &p : prims)
+      for (int k = 0; k < 2; k++) {
+        raster_plain_spans = k;
+        fx_cur = &planes[k];
+        draw_prim(pic[k].data(), VRAM_W * s, s, &p, 0, 1);
+      }
+    raster_plain_spans = 0;
+    fx_cur = old_fx;
+    EXPECT_TRUE(pic[0] == pic[1]) << "picture at x" << s;
+    EXPECT_EQ(0, memcmp(depth[0].data(), depth[1].data(), n * sizeof(float))) << "depth at x" << s;
+    EXPECT_TRUE(code[0] == code[1]) << "codes at x" << s;
+    size_t written = 0;
+    for (size_t i = 0; i < n; i++) written += code[0][i] != 7;
+    EXPECT_GT(written, 10000u) << "x" << s;
+  }
+  gpu_hdtex = old_hdtex;
+  fx_snow = old_snow;
   gpu_fresh(1);
 }

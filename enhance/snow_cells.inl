@@ -1,0 +1,213 @@
+// The shading of several snow cells at once (snow.cpp), included once per
+// lane width. Before the include: F, I, U (float, int and unsigned vectors
+// of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv and
+// noise_rows for that width. Every lane runs the operations of snow_view
+// and snow_px in the same order and precision.
+static inline F q5v(F t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
+static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
+static inline F blendv(F e00, F e10, F e01, F e11, F sx, F sy) {
+  return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
+}
+static inline U mixv(U x) {
+  x ^= x >> 15;
+  x *= 0x2C1B3C6Du;
+  x ^= x >> 12;
+  x *= 0x297A2D39u;
+  x ^= x >> 15;
+  return x;
+}
+static inline F rndv(U x) { return tofloatv((I)(x >> 8)) * (1.0f / 16777216.0f); }
+static inline F dot3v(const F *a, const F *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The noise of octave k as noise() computes it, its derivatives only.
+__attribute__((always_inline)) static inline void noise_l(int k, F P, F Q, F *dP, F *dQ) {
+  F fix = floorv(P), fiy = floorv(Q);
+  I ix = truncv(fix), iy = truncv(fiy);
+  F fx = P - fix, fy = Q - fiy;
+  F c00, s00, c10, s10, c01, s01, c11, s11;
+  noise_rows(ROWK[k], ix, iy, &c00, &s00, &c10, &s10, &c01, &s01, &c11, &s11);
+  F d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - 1.0f);
+  F d01 = c01 * (fy - 1.0f) + s01 * fx, d11 = c11 * (fy - 1.0f) + s11 * (fx - 1.0f);
+  F sx = q5v(fx), sy = q5v(fy), k4 = d00 - d10 - d01 + d11;
+  *dP = dq5v(fx) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
+  *dQ = dq5v(fy) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
+}
+
+// What a view holds, one lane per pixel.
+struct ViewV {
+  F half[3], foot, inv2, lod, amp[4], grain, gw[2], gcell[2], gr2[2];
+  U glv[2];
+};
+// What the shading reads of the triangle and the pixel.
+struct ShadeV {
+  F A, B, n[3], t1[3], t2[3], light[3];
+};
+
+// snow_view from the eye vector V (before normalising), (f32) z and fp.
+__attribute__((always_inline)) static inline void view_body(F *V, const F *n, const F *light, F z, F fp, ViewV *o) {
+  const SnowParams &sp = snow_par;
+  F d = sqrtv(dot3v(V, V));
+  d = sel(d < 0.001f, splatv(0.001f), d);
+  for (int a = 0; a < 3; a++) V[a] /= d;
+  F c = (F)((I)dot3v(n, V) & 0x7FFFFFFF);
+  c = sel(c < 0.06f, splatv(0.06f), c);
+  F foot = z * fp * sp.step / sqrtv(sqrtv(c) * c);
+  F inv2 = 0.5f / foot;
+  F h[3] = {V[0] + light[0], V[1] + light[1], V[2] + light[2]};
+  F hl = sqrtv(dot3v(h, h));
+  hl = sel(hl < 1e-9f, splatv(1e-9f), hl);
+  for (int a = 0; a < 3; a++) o->half[a] = h[a] / hl;
+  F lv3 = 3.0f * foot / sp.cs;
+  lv3 = sel(lv3 > 1.0f, lv3, splatv(1.0f));
+  I bits = (I)lv3;
+  I e = ((bits >> 23) & 255) - 127;
+  F f = tofloatv(bits & 0x7FFFFF) * (1.0f / 8388608.0f);
+  F lod = tofloatv(e) + f * (1.3466f - 0.3466f * f);
+  o->foot = foot;
+  o->inv2 = inv2;
+  o->lod = lod;
+  // What derive() makes of the footprint.
+  for (int k = 0; k < 4; k++) {
+    F fade = sp.h[k] * inv2 - 1.0f;
+    fade = sel(fade > 1.0f, splatv(1.0f), fade);
+    o->amp[k] = sp.p[k] == 0 ? splatv(0) : sel(fade <= 0.0f, splatv(0), 1.6f * fade * sp.p[k]);
+  }
+  F g = sp.gs * inv2 - 1.0f;
+  o->grain = sel(g > 1.0f, splatv(1.0f), g);
+  I L = truncv(lod);
+  F r = 0.75f * foot, fr = lod - tofloatv(L);
+  for (int i = 0; i < 2; i++) {
+    I lv = L + i;
+    F wt = i == 0 ? 1.0f - fr : fr;
+    o->gw[i] = sel(wt <= 0.001f, splatv(0), wt);
+    // 2^min(lv, 31) built from its exponent: exact, as (f32)(1u << lv).
+    I lc = lv < 31;
+    lc = (lv & lc) | (31 & ~lc);
+    F cell = (F)((lc + 127) << 23) * sp.cs;
+    F R5 = 0.05f * cell;
+    F R = sel(R5 > r, R5, r);
+    o->gcell[i] = cell;
+    o->gr2[i] = R * R;
+    o->glv[i] = (U)lv * 0xBEEADBF1u;
+  }
+}
+
+// snow_px after its view, four lanes.
+__attribute__((always_inline)) static inline void shade_body(const ShadeV &S, const ViewV &W, u32 *out) {
+  const SnowParams &sp = snow_par;
+  F A = S.A, B = S.B;
+  F G1 = splatv(0), G2 = splatv(0);
+  for (int k = 0; k < 4; k++) {
+    F a = W.amp[k];
+    I on = a != 0.0f;
+    if (!anyv(on)) continue;
+    f32 ck = RC[k], sk = RSN[k];
+    F P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * (f32)k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * (f32)k;
+    F dP, dQ;
+    noise_l(k, P, Q, &dP, &dQ);
+    G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
+    G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
+  }
+  F N[3];
+  for (int c = 0; c < 3; c++) N[c] = S.n[c] - G1 * S.t1[c] - G2 * S.t2[c];
+  F nl = sqrtv(dot3v(N, N));
+  for (F &c : N) c /= nl;
+  F lit = dot3v(N, S.light), base = dot3v(S.n, S.light), zero = splatv(0);
+  lit = sel(lit > 0.0f, lit, zero);
+  base = sel(base > 0.0f, base, zero);
+  F shade = (sp.amb + (1 - sp.amb) * lit) / (sp.amb + (1 - sp.amb) * base);
+  F g = W.grain;
+  I gon = g > 0.0f;
+  if (anyv(gon)) {
+    F X = sp.igs * B, Y = sp.igs * A, fX = floorv(X), fY = floorv(Y);
+    I ix = truncv(fX), iy = truncv(fY);
+    F fx = X - fX, fy = Y - fY;
+    F c00, c10, c01, c11;
+    for (int l = 0; l < NL; l++) {
+      int r0 = ROWG[iy[l] & 1023], r1 = ROWG[(iy[l] + 1) & 1023];
+      const f32 *p0 = &PVP[(ix[l] + r0) & 1023], *p1 = &PVP[(ix[l] + r1) & 1023];
+      c00[l] = p0[0];
+      c10[l] = p0[1];
+      c01[l] = p1[0];
+      c11[l] = p1[1];
+    }
+    F sx = (3.0f - 2.0f * fx) * fx * fx, sy = (3.0f - 2.0f * fy) * fy * fy;
+    F val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
+    shade = sel(gon, shade * (1.0f + (val - 0.5f) * 2.0f * sp.ga * g), shade);
+  }
+  F sparkle = splatv(0);
+  for (int i = 0; i < 2; i++) {
+    F wt = W.gw[i];
+    I on = wt != 0.0f;
+    if (!anyv(on)) continue;
+    F cell = W.gcell[i];
+    F fa = floorv(A / cell), fb = floorv(B / cell);
+    U cA = (U)truncv(fa), cB = (U)truncv(fb);
+    U u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv[i];
+    U hp = mixv((lvh + 0x2188AB3Bu) ^ u);
+    on &= ~(rndv(hp) > sp.sd);
+    if (!anyv(on)) continue;
+    U hA = mixv((lvh + 0x43115676u) ^ u), hB = mixv((lvh + 0x649A01B1u) ^ u);
+    F cx = (rndv(hA) * 0.6f + fa + 0.2f) * cell, cy = (rndv(hB) * 0.6f + fb + 0.2f) * cell;
+    F q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2[i];
+    on &= q < 1.0f;
+    if (!anyv(on)) continue;
+    F tA = (rndv(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rndv(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
+    F Fc[3];
+    for (int c = 0; c < 3; c++) Fc[c] = N[c] + tA * S.t1[c] + tB * S.t2[c];
+    F e = dot3v(Fc, W.half) / sqrtv(dot3v(Fc, Fc));
+    on &= e > sp.sl;
+    F ep = (e - sp.sl) / (1 - sp.sl);
+    sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
+                  sparkle);
+  }
+  for (int l = 0; l < NL; l++) {
+    int spv = (int)(sparkle[l] * sp.si * 255 + 0.5f);
+    if (spv > 255) spv = 255;
+    if (spv < 0) spv = 0;
+    int sh = (int)(shade[l] * 128 + 0.5f);
+    sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
+    out[l] = 0xC0000000u | (u32)spv << 8 | (u32)sh;
+  }
+}
+
+__attribute__((always_inline)) static inline void cells(const SnowCell *c, u32 *out) {
+  if (snow_par.dbg == 1) {
+    for (int l = 0; l < NL; l++) out[l] = 0xC000FF28u;
+    return;
+  }
+  alignas(32) f32 Va[3][NL], na[3][NL], la[3][NL], t1a[3][NL], t2a[3][NL], za[NL], fpa[NL], Aa[NL], Ba[NL];
+  for (int l = 0; l < NL; l++) {
+    const SnowCell &C = c[l];
+    const FxTri *T = C.t;
+    double z = 1.0 / C.vw;
+    for (int a = 0; a < 3; a++) {
+      Va[a][l] = T->eye[a] - (f32)(z * (T->m0[a] + T->mx[a] * C.vx + T->my[a] * C.vy));
+      na[a][l] = T->n[a];
+      la[a][l] = T->light[a];
+      t1a[a][l] = T->t1[a];
+      t2a[a][l] = T->t2[a];
+    }
+    za[l] = (f32)z;
+    fpa[l] = T->fp;
+    double zs = 1.0 / C.w;
+    int a1 = T->axis1, a2 = T->axis2;
+    Aa[l] = (f32)(T->sc * zs * (T->m0[a1] + T->mx[a1] * C.x + T->my[a1] * C.y));
+    Ba[l] = (f32)(T->sc * zs * (T->m0[a2] + T->mx[a2] * C.x + T->my[a2] * C.y));
+  }
+  ShadeV S;
+  F V[3];
+  for (int a = 0; a < 3; a++) {
+    V[a] = ldv(Va[a]);
+    S.n[a] = ldv(na[a]);
+    S.light[a] = ldv(la[a]);
+    S.t1[a] = ldv(t1a[a]);
+    S.t2[a] = ldv(t2a[a]);
+  }
+  S.A = ldv(Aa);
+  S.B = ldv(Ba);
+  ViewV W;
+  view_body(V, S.n, S.light, ldv(za), ldv(fpa), &W);
+  shade_body(S, W, out);
+}
+
