@@ -124,6 +124,41 @@ static inline void commit_load(Cpu &c) {
   }
 }
 
+// The multiply and divide unit, shared by single steps and straight runs.
+// Division by zero and the one overflowing quotient give the console's
+// answers instead of trapping on the host.
+static inline void md_mult(Cpu &c, u32 vs, u32 vt) {
+  s64 m = (s64)(s32)vs * (s64)(s32)vt;
+  c.lo = (u32)m;
+  c.hi = (u32)((u64)m >> 32);
+}
+static inline void md_multu(Cpu &c, u32 vs, u32 vt) {
+  u64 m = (u64)vs * vt;
+  c.lo = (u32)m;
+  c.hi = (u32)(m >> 32);
+}
+static inline void md_div(Cpu &c, u32 vs, u32 vt) {
+  if (vt == 0) {
+    c.hi = vs;
+    c.lo = (s32)vs < 0 ? 1u : 0xFFFFFFFFu;
+  } else if (vs == 0x80000000u && vt == 0xFFFFFFFFu) {
+    c.hi = 0;
+    c.lo = 0x80000000u;
+  } else {
+    c.lo = (u32)((s32)vs / (s32)vt);
+    c.hi = (u32)((s32)vs % (s32)vt);
+  }
+}
+static inline void md_divu(Cpu &c, u32 vs, u32 vt) {
+  if (vt == 0) {
+    c.hi = vs;
+    c.lo = 0xFFFFFFFFu;
+  } else {
+    c.lo = vs / vt;
+    c.hi = vs % vt;
+  }
+}
+
 static inline void delay_load(u32 reg, u32 v) {
   if (reg) {
     dly_reg = reg;
@@ -199,39 +234,10 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
         case 0x11: c.hi = vs; break;
         case 0x12: r[rd] = c.lo; break;
         case 0x13: c.lo = vs; break;
-        case 0x18: {
-          s64 m = (s64)(s32)vs * (s64)(s32)vt;
-          c.lo = (u32)m;
-          c.hi = (u32)((u64)m >> 32);
-          break;
-        }
-        case 0x19: {
-          u64 m = (u64)vs * vt;
-          c.lo = (u32)m;
-          c.hi = (u32)(m >> 32);
-          break;
-        }
-        case 0x1A:
-          if (vt == 0) {
-            c.hi = vs;
-            c.lo = (s32)vs < 0 ? 1u : 0xFFFFFFFFu;
-          } else if (vs == 0x80000000u && vt == 0xFFFFFFFFu) {
-            c.hi = 0;
-            c.lo = 0x80000000u;
-          } else {
-            c.lo = (u32)((s32)vs / (s32)vt);
-            c.hi = (u32)((s32)vs % (s32)vt);
-          }
-          break;
-        case 0x1B:
-          if (vt == 0) {
-            c.hi = vs;
-            c.lo = 0xFFFFFFFFu;
-          } else {
-            c.lo = vs / vt;
-            c.hi = vs % vt;
-          }
-          break;
+        case 0x18: md_mult(c, vs, vt); break;
+        case 0x19: md_multu(c, vs, vt); break;
+        case 0x1A: md_div(c, vs, vt); break;
+        case 0x1B: md_divu(c, vs, vt); break;
         case 0x20: {
           s32 s;
           if (__builtin_add_overflow((s32)vs, (s32)vt, &s))
@@ -530,39 +536,10 @@ __attribute__((always_inline)) static inline int quick_step(Cpu &c, u8 *mem, u32
         case 0x11: c.hi = vs; break;
         case 0x12: r[rd] = c.lo; break;
         case 0x13: c.lo = vs; break;
-        case 0x18: {
-          s64 m = (s64)(s32)vs * (s64)(s32)vt;
-          c.lo = (u32)m;
-          c.hi = (u32)((u64)m >> 32);
-          break;
-        }
-        case 0x19: {
-          u64 m = (u64)vs * vt;
-          c.lo = (u32)m;
-          c.hi = (u32)(m >> 32);
-          break;
-        }
-        case 0x1A:
-          if (vt == 0) {
-            c.hi = vs;
-            c.lo = (s32)vs < 0 ? 1u : 0xFFFFFFFFu;
-          } else if (vs == 0x80000000u && vt == 0xFFFFFFFFu) {
-            c.hi = 0;
-            c.lo = 0x80000000u;
-          } else {
-            c.lo = (u32)((s32)vs / (s32)vt);
-            c.hi = (u32)((s32)vs % (s32)vt);
-          }
-          break;
-        case 0x1B:
-          if (vt == 0) {
-            c.hi = vs;
-            c.lo = 0xFFFFFFFFu;
-          } else {
-            c.lo = vs / vt;
-            c.hi = vs % vt;
-          }
-          break;
+        case 0x18: md_mult(c, vs, vt); break;
+        case 0x19: md_multu(c, vs, vt); break;
+        case 0x1A: md_div(c, vs, vt); break;
+        case 0x1B: md_divu(c, vs, vt); break;
         case 0x20: {
           s32 v;
           if (__builtin_add_overflow((s32)vs, (s32)vt, &v)) goto full;
