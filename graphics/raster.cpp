@@ -412,9 +412,10 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
   for (int X = x0; X <= x1; X++) {
     int cr = c.r, cg = c.g, cb = c.b;
     if (h.gour) {
-      cr = clamp255((int)r);
-      cg = clamp255((int)g);
-      cb = clamp255((int)b);
+      // As in the plain spans: untextured pixels clamp once, after the dither.
+      cr = h.D ? clamp255((int)r) : (int)r;
+      cg = h.D ? clamp255((int)g) : (int)g;
+      cb = h.D ? clamp255((int)b) : (int)b;
     }
     int dv = 0;
     if (h.dit) {
@@ -443,7 +444,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
       draw = t != 0;
       f = h.dit ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
     } else {
-      f = h.dit ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
+      f = flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv));
     }
     if (draw) {
       put_rt(h.semi, h.D != 0, row + X, f, c.mchk, c.mset);

@@ -27,7 +27,9 @@ struct Rng {
 // Opaque 3-D triangles with crack-free edges draw through the fast spans
 // when no surface planes are being written, and through the per-pixel path
 // when they are. Both must put the same bits in the picture, whatever the
-// texture depth, shading, dither, mask bits and the pixels already there.
+// texture depth, shading, dither, mask bits and the pixels already there;
+// shaded colours run past 0..255 near crack-free edges, where an untextured
+// pixel clamps only after its dither.
 TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
   int old_hdtex = gpu_hdtex;
   gpu_hdtex = 0;
@@ -49,10 +51,15 @@ TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
     for (int i = 0; i < 400; i++) {
       int cx = r.range(70, 560) * 256, cy = r.range(70, 400) * 256, sz = r.range(3, 60) * 256;
       GpuVertex v[3];
-      for (auto &q : v)
-        q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
-                      r.range(0, 255), r.range(0, 255), r.range(0, 255), (float)r.range(100, 4000));
-      int kind = r.range(2, 5);  // textured 4/8/15-bit, raw 15-bit
+      // Every other triangle small with colours at 0 and 255: steep shading.
+      bool steep = i & 1;
+      if (steep) sz = r.range(2, 6) * 256;
+      auto col = [&] { return steep ? 255 * r.range(0, 1) : r.range(0, 255); };
+      for (auto &q : v) {
+        int x = cx + r.range(-sz, sz), y = cy + r.range(-sz, sz), cr = col(), cg = col(), cb = col();
+        q = test_vert(x, y, cr, cg, cb, r.range(0, 255), r.range(0, 255), (float)r.range(100, 4000));
+      }
+      int kind = r.range(0, 5);  // untextured, textured 4/8/15-bit, raw 15-bit
       gpu_regs.dither = r.range(0, 1);
       gpu_regs.set_mask = r.range(0, 4) == 0;
       gpu_regs.check_mask = r.range(0, 4) == 0;
@@ -63,7 +70,7 @@ TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
       if (kind == 3) gpu_regs.pg_x = 704, gpu_regs.pg_depth = 1, gpu_regs.clut_y = 481;
       if (kind >= 4) gpu_regs.pg_x = 768, gpu_regs.pg_depth = 2;
       int n0 = nbatch;
-      tri(&v[0], &v[1], &v[2], r.range(0, 1), 1, kind == 5, 0);
+      tri(&v[0], &v[1], &v[2], r.range(0, 1), kind >= 2, kind == 5, 0);
       for (int k = n0; k < nbatch; k++) prims.push_back(batch[k]);
     }
     gpu_regs.set_mask = gpu_regs.check_mask = gpu_regs.dither = 0;
