@@ -64,6 +64,7 @@ int verify(GameRec *r);
 void game_report(void);
 void game_cover_load(const char *path);
 int game_cover_save(const char *path);  // 0 when the file could not be written whole
+void game_cover_end(void);               // forget the list: blocks are no longer counted
 // Work done at every block entry before the dispatch (coverage marks, call
 // counting); 1 when the filter saw nothing to do.
 void game_cover_step(u32 pc);

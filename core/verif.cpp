@@ -319,6 +319,17 @@ void game_cover_load(const char *path) {
   game_covering = 1;
 }
 
+void game_cover_end(void) {
+  free(cov);
+  free(covh);
+  cov = nullptr;
+  covh = nullptr;
+  ncov = capcov = 0;
+  covmask = 0;
+  memset(covbits, 0, sizeof covbits);
+  game_covering = 0;
+}
+
 int game_cover_save(const char *path) {
   // Written whole under another name first: a full disc keeps the older list.
   char tmp[4200];

@@ -304,7 +304,7 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
       // Lanes without a tap read the first pixel instead (no branch).
-      const I at = ok ? ty * hw + tx : I{};
+      const I at = (ok ? ty : I{}) * hw + (ok ? tx : I{});
       const I t = gather_lanes<I>(a.half, at);
       ok &= (t & (1 << 24)) == 0;
       const F wt = __builtin_convertvector(2 * n - 2 * (m - 1), F);
@@ -797,7 +797,8 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   dp.hy = std::min(std::max(dp.hy, 0.2f * h), 0.8f * h);
   // Timed, each stage is a job of its own; else one job draws all three.
   dp.do_blur = dp.copy && (dp.B > 0.002f || dp.V > 0.01f);
-  dp.do_drops = drops && dp.copy;
+  // A picture narrower or lower than two pixels has no half picture for drops to refract.
+  dp.do_drops = drops && dp.copy && dp.hw > 0 && dp.hh > 0;
   if (dp.do_blur && prof_mode) run(blur_part);
   double t2 = prof_mode ? tnow() : 0;
   nseg = 0;

@@ -26,7 +26,7 @@ std::vector<u8> slurp(const std::string &path) {
 void spit(const std::string &path, const std::vector<u8> &data) {
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  fwrite(data.data(), 1, data.size(), f);
+  if (!data.empty()) fwrite(data.data(), 1, data.size(), f);
   fclose(f);
 }
 

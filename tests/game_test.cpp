@@ -79,6 +79,7 @@ class GameTest : public ::testing::Test {
     rc_no_override = 0;
   }
   void TearDown() override {
+    game_cover_end();
     game_use_tables(nullptr);
     game_verify = 0;
     game_verify_only = nullptr;

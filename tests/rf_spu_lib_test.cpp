@@ -234,7 +234,9 @@ TEST_F(RfSound, InitWaitThatRunsOutReportsAndGoesOn) {
   EXPECT_EQ(rf_mock_at(PRINTF).calls[0].a[1], 0x80011AA8u);
   // Mode 1 leaves the voices and sound RAM alone.
   for (const RfIo &io : rf_io_log())
-    if (io.write) EXPECT_FALSE(io.addr >= SPU && io.addr < SPU + 0x180) << io;
+    if (io.write) {
+      EXPECT_FALSE(io.addr >= SPU && io.addr < SPU + 0x180) << io;
+    }
   EXPECT_EQ(rf_rd16(XADDR), 0);
   EXPECT_EQ(rf_rd32(DONE), 1u);
 }

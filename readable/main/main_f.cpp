@@ -226,11 +226,11 @@ static void dma_start_(void) {
   }
   u32 dicr = rd32(0x80050564) + 2;
   u8 b = rd8(dicr);
-  b = irq == 1 ? (u8)(b | (1u << ch)) : (u8)(b & ~(1u << ch));
+  b = irq == 1 ? (u8)(b | (1u << (ch & 31))) : (u8)(b & ~(1u << (ch & 31)));
   wr8(dicr, b);
   rd32(rd32(0x80050564));
   u32 dpcr = rd32(0x80050560);
-  wr32(dpcr, rd32(dpcr) | (8u << (4 * ch)));
+  wr32(dpcr, rd32(dpcr) | (8u << ((4 * ch) & 31)));
   wr32(0x1F801080u + 16 * ch, madr);
   wr32(0x1F801084u + 16 * ch, (hi << 16) | lo);
   while (!(rd8(rd32(0x80050548)) & 0x40)) {

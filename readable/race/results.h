@@ -197,7 +197,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
   // Banner.
   const s32 C = rds32(rec + 44), A = rds32(rec + 48);
   if (C > 0) {
-    const s32 b = A - C <= 24 ? (A - C) * 128 / 25 : C <= 24 ? C * 128 / 25 : 128;
+    const s32 b = subw(A, C) <= 24 ? gdiv(mulw(subw(A, C), 128), 25) : C <= 24 ? gdiv(mulw(C, 128), 25) : 128;
     const u32 br = banners + 10u * (u32)run;
     const s32 bw = rds16(br + 2), bh = rds16(br + 4);
     const u8 u = rd8(br), v = rd8(br + 1);
@@ -236,18 +236,20 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
     const s32 fc = rd16(mlib::frame_counter) & 31;
     prim = rb_sprite(ot, prim, x + 208, y + 43, R_(11), 48 + 9 * (fc < 16 ? 16 - fc : fc - 16));
   }
+  // Head offsets are guest words: sums wrap as the guest's do.
+  const s32 base = addw(addw(x, R), 16);
   auto hx = [&](u32 k) { return rds32(heads + 4 * k); };
-  prim = rb_sprite(ot, prim, x + R + 16 + hx(0), y + 64, R_(3), D);
-  prim = rb_sprite(ot, prim, x + R + 16 + hx(1), y + 64, R_(4), D);
-  prim = rb_sprite(ot, prim, x + R + 16 + hx(2), y + 64, R_(5), D);
+  prim = rb_sprite(ot, prim, addw(base, hx(0)), y + 64, R_(3), D);
+  prim = rb_sprite(ot, prim, addw(base, hx(1)), y + 64, R_(4), D);
+  prim = rb_sprite(ot, prim, addw(base, hx(2)), y + 64, R_(5), D);
   if (S == 0) {
-    prim = rb_sprite(ot, prim, x + R + 16 + hx(3), y + 64, R_(6), D);
-    prim = rb_sprite(ot, prim, x + R + 16 + hx(4), y + 64, R_(7), D);
+    prim = rb_sprite(ot, prim, addw(base, hx(3)), y + 64, R_(6), D);
+    prim = rb_sprite(ot, prim, addw(base, hx(4)), y + 64, R_(7), D);
   }
-  prim = rb_sprite(ot, prim, x + R - S + 16 + hx(5), y + 64, R_(8), D);
-  prim = rb_window(ot, prim, x + R + 16, y + 62, 288 - S, 16, colour, D);
+  prim = rb_sprite(ot, prim, addw(subw(base, S), hx(5)), y + 64, R_(8), D);
+  prim = rb_window(ot, prim, base, y + 62, 288 - S, 16, colour, D);
   if (S != 0) {
-    prim = rb_sprite(ot, prim, x + R - S + 16 + hx(6), y + 64, R_(9), 128);
+    prim = rb_sprite(ot, prim, addw(subw(base, S), hx(6)), y + 64, R_(9), 128);
     prim = rb_window(ot, prim, x + R - S + 328, y + 62, 64, 16, colour, D);
   }
   // Rows.

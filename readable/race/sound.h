@@ -79,9 +79,9 @@ static inline void eng_slide_sound(void) {
     if (kind == 1) {
       if (l >= 1024) l = 2048 - l;
       const s32 X = l <= 767 ? 3 * l / 4 : l <= 818 ? 614 - (4095 - 5 * l) / 3 : 2 * l - 1024;
-      m = addw(2 * a, mulw(a, X) >> 5);
+      m = addw(mulw(2, a), mulw(a, X) >> 5);
     } else {
-      m = addw(6 * a, mulw(a, ((s32)gcall(mlib::rsin, l) >> 5) + 32) >> 4);
+      m = addw(mulw(6, a), mulw(a, ((s32)gcall(mlib::rsin, l) >> 5) + 32) >> 4);
     }
     if (boost) m = gdiv(mulw(7, m), 4);
     wr32(lv, (u32)gdiv(addw(m, rds32(lv)), 2));
@@ -107,7 +107,7 @@ static inline void eng_slide_sound(void) {
     wr32(playing, (u32)kind);
   }
   if (ground) {
-    s32 w = addw(4 * a, mulw(a, ((s32)gcall(mlib::rsin, l) >> 5) + 16) >> 4);
+    s32 w = addw(mulw(4, a), mulw(a, ((s32)gcall(mlib::rsin, l) >> 5) + 16) >> 4);
     if (boost) w = gdiv(mulw(7, w), 4);
     wr32(nz, (u32)gdiv(addw(w, mulw(3, rds32(nz))), 4));
   } else {

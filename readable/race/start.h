@@ -262,7 +262,7 @@ static inline void eng_initRacers(void) {
   wr32(ent + 72, 0);
   wr32(ent + 76, 0);
   gcall(O::fn(0x8006524C), ent + 4);
-  const u32 row = (u32)(10 * s + k);
+  const u32 row = 10u * (u32)s + (u32)k;
   wr16(ent + 94, rd16(t3 + 16 * row + 2 * (u32)r));
   wr16(ent + 92, rd16(t1 + 2 * (u32)k));
   wr32(ent + 108, 0);
