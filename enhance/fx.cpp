@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1331,11 +1332,20 @@ void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
 
 // The occlusion grid (with light) and the sparkle plane (with snow): neither
 // is read before the colour pass, so one pass makes both.
+// Rows of the occlusion grid and units of the colour pass are handed out
+// one at a time to whichever participant is free: rows differ in cost, and
+// on a busy machine a participant may lose its processor for a while; with
+// fixed shares the others would wait for it. Neither row depends on which
+// participant makes it (the sky sums are whole numbers, exact in any order).
+static std::atomic<int> ao_next, color_next;
+
 static void prep_part(int part, int nparts) {
   if (pp.light) {
     const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
                         pp.aor, pp.H, pp.occ, pp.cdep};
-    for (int ay = part; ay < pp.ah; ay += nparts) fx_ao_row(g, ay, 0);
+    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
+         ay = ao_next.fetch_add(1, std::memory_order_relaxed))
+      fx_ao_row(g, ay, 0);
   }
   if (pp.snow) spark_rows(part, nparts);
 }
@@ -1379,7 +1389,9 @@ static void color_part(int part, int nparts) {
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   double bin[4] = {0, 0, 0, 0};
-  for (int m = part; m < nm; m += nparts) {
+  (void)nparts;
+  for (int m = color_next.fetch_add(1, std::memory_order_relaxed); m < nm;
+       m = color_next.fetch_add(1, std::memory_order_relaxed)) {
     if (light) {
       ao_blur_row(cdep, occ, m, aw, ah, blur, slot);
       if (c > 1) {
@@ -1522,6 +1534,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     spkbuf = g;
     spkbuf_n = n;
   }
+  ao_next.store(0, std::memory_order_relaxed);
   gpu_parallel(prep_part);
   memset(skysum, 0, sizeof skysum);
   fog_init();
@@ -1536,6 +1549,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     if (reuse.cap >= n) pp.keep = reuse.pic;
   }
+  color_next.store(0, std::memory_order_relaxed);
   gpu_parallel(color_part);
   if (live) {
     if (pp.keep) {

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,13 +100,6 @@ void run(PartFn fn) {
 
 inline u32 *half(void) { return src; }
 
-void range(int part, int nparts, int n, int align, int *a, int *b) {
-  int per = (n + nparts - 1) / nparts;
-  per = (per + align - 1) / align * align;
-  *a = std::min(n, part * per);
-  *b = std::min(n, *a + per);
-}
-
 #pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
 // The even or odd lanes of two vectors, in order.
 template <int O, class V>
@@ -196,12 +190,22 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
 __attribute__((target("avx2"), flatten)) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
 void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
 
+// Runs of 16 rows go to whichever participant is free, so one that loses
+// its processor for a while does not hold the others (each pair of rows
+// stands alone: any split gives the same picture).
+std::atomic<int> copy_next;
+enum { COPY_RUN = 16 };
+
 void copy_part(int part, int nparts) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  int a, b;
-  range(part, nparts, dp.h, 2, &a, &b);
-  if (avx2) fill_rows8(a, b, part < 15 ? part : 15);
-  else fill_rows4(a, b, part < 15 ? part : 15);
+  (void)nparts;
+  const int slot = part < 15 ? part : 15;
+  for (int a = copy_next.fetch_add(COPY_RUN, std::memory_order_relaxed); a < dp.h;
+       a = copy_next.fetch_add(COPY_RUN, std::memory_order_relaxed)) {
+    int b = std::min(dp.h, a + COPY_RUN);
+    if (avx2) fill_rows8(a, b, slot);
+    else fill_rows4(a, b, slot);
+  }
 }
 
 
@@ -769,7 +773,10 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   // The scene's depth is read from the planes where it is needed.
   dp.hasdep = dp.pl != nullptr;
   if (dp.pl) dd = {dp.pl->depth, dp.pl->code, drow, dp.x, W};
-  if (dp.copy) run(copy_part);
+  if (dp.copy) {
+    copy_next.store(0, std::memory_order_relaxed);
+    run(copy_part);
+  }
   double t1 = prof_mode ? tnow() : 0;
   int Wn = w / s, Hn = h / s, dox, doy;
   gpu_draw_offset(&dox, &doy);
