@@ -462,6 +462,26 @@ void add_seg(const VitParticle *p, float a, float b, float size, float alpha, fl
   nseg++;
 }
 
+// The columns of row centre py that a capsule of half-width reach can touch:
+// the segment's stretch on the band [py - reach, py + reach], widened by reach.
+static inline void capsule_cols(const VitSeg &g, float reach, float dx, float dy, float py, int *X0, int *X1) {
+  float t0 = 0, t1 = 1;
+  if (fabsf(dy) > 1e-6f) {
+    t0 = (py - reach - g.y0) / dy;
+    t1 = (py + reach - g.y0) / dy;
+    if (t0 > t1) std::swap(t0, t1);
+    t0 = std::max(t0, 0.0f);
+    t1 = std::min(t1, 1.0f);
+    if (t0 > t1) {
+      // The row only meets the round ends.
+      t0 = t1 = (py < std::min(g.y0, g.y1)) == (dy > 0) ? 0.0f : 1.0f;
+    }
+  }
+  float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
+  *X0 = std::max(g.bx0, (int)floorf(xa));
+  *X1 = std::min(g.bx1, (int)ceilf(xb));
+}
+
 // Streak k's pixels on the rows of this part: a capsule from tail to head,
 // fading towards its rim, behind the scene where the scene is nearer.
 template <int N>
@@ -482,20 +502,8 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
   for (int l = 0; l < N; l++) lane[l] = l;
   part_rows(ya, yb, part, nparts, [&](int Y) {
     float py = Y + 0.5f;
-    float t0 = 0, t1 = 1;
-    if (fabsf(dy) > 1e-6f) {
-      t0 = (py - reach - g.y0) / dy;
-      t1 = (py + reach - g.y0) / dy;
-      if (t0 > t1) std::swap(t0, t1);
-      t0 = std::max(t0, 0.0f);
-      t1 = std::min(t1, 1.0f);
-      if (t0 > t1) {
-        // The row only meets the round ends.
-        t0 = t1 = (py < std::min(g.y0, g.y1)) == (dy > 0) ? 0.0f : 1.0f;
-      }
-    }
-    float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
-    int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
+    int X0, X1;
+    capsule_cols(g, reach, dx, dy, py, &X0, &X1);
     u32 *row = a.pic + (size_t)Y * w;
     const float cy = (py - g.y0) * dy;
     for (int X = X0; X <= X1; X += N) {
@@ -587,20 +595,8 @@ void streaks_plain(const VitStreaks &a, int part, int nparts) {
     int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
     part_rows(ya, yb, part, nparts, [&](int Y) {
       float py = Y + 0.5f;
-      float t0 = 0, t1 = 1;
-      if (fabsf(dy) > 1e-6f) {
-        t0 = (py - reach - g.y0) / dy;
-        t1 = (py + reach - g.y0) / dy;
-        if (t0 > t1) std::swap(t0, t1);
-        t0 = std::max(t0, 0.0f);
-        t1 = std::min(t1, 1.0f);
-        if (t0 > t1) {
-          // The row only meets the round ends.
-          t0 = t1 = (py < std::min(g.y0, g.y1)) == (dy > 0) ? 0.0f : 1.0f;
-        }
-      }
-      float xa = std::min(g.x0 + dx * t0, g.x0 + dx * t1) - reach, xb = std::max(g.x0 + dx * t0, g.x0 + dx * t1) + reach;
-      int X0 = std::max(g.bx0, (int)floorf(xa)), X1 = std::min(g.bx1, (int)ceilf(xb));
+      int X0, X1;
+      capsule_cols(g, reach, dx, dy, py, &X0, &X1);
       u32 *row = a.pic + (size_t)Y * w;
       for (int X = X0; X <= X1; X++) {
         float px = X + 0.5f;
