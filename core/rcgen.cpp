@@ -704,6 +704,38 @@ static void chain_test(u32 t) {
   fputs(")", g);
 }
 
+// A function's body is generated into memory first: which registers it
+// touches decides its prologue and its write-back.
+static int body_open(FILE **out, char **body, size_t *blen) {
+  *out = g;
+  *body = nullptr;
+  *blen = 0;
+  g = open_memstream(body, blen);
+  if (!g) {
+    g = *out;
+    gen_failed = 1;
+    return 0;
+  }
+  used_regs = written_regs = 0;
+  uses_hilo = writes_hilo = 0;
+  return 1;
+}
+
+static void body_close(FILE *out) {
+  if (fclose(g) != 0) gen_failed = 1;
+  g = out;
+}
+
+// SYNC(): the registers the body wrote go back to the processor record,
+// then `tail` (more stores, each ending with ", ").
+static void put_sync(const char *tail) {
+  fputs("#define SYNC() (", g);
+  for (u32 k = 1; k < 32; k++)
+    if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
+  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
+  fprintf(g, "%s(void)0)\n", tail);
+}
+
 static void gen_block(const CBlock *b, int variant, char prefix) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
@@ -733,19 +765,10 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
     pg0 = (pc & 0x1FFFFFu) >> RC_WGEN_SHIFT;
     pg1 = ((pc & 0x1FFFFFu) + 4 * n - 4) >> RC_WGEN_SHIFT;
   }
-  // The body first, into memory: which registers it touches decides the
-  // function's prologue and its write-back.
-  FILE *out = g;
-  char *body = nullptr;
-  size_t blen = 0;
-  g = open_memstream(&body, &blen);
-  if (!g) {
-    g = out;
-    gen_failed = 1;
-    return;
-  }
-  used_regs = written_regs = 0;
-  uses_hilo = writes_hilo = 0;
+  FILE *out;
+  char *body;
+  size_t blen;
+  if (!body_open(&out, &body, &blen)) return;
   u32 rs0 = (words[0] >> 21) & 31, rt0 = (words[0] >> 16) & 31;
   int closed = !gen_words(words, pc, n, ends_branch, 0);
   if (!closed) {
@@ -780,14 +803,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
       fputs("    }\n", g);
     }
   }
-  if (fclose(g) != 0) gen_failed = 1;
-  g = out;
+  body_close(out);
   // Write-back of what the block may have changed.
-  fputs("#define SYNC() (", g);
-  for (u32 k = 1; k < 32; k++)
-    if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
-  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
-  fputs("(void)0)\n", g);
+  put_sync("");
   // Only a COP0 instruction of the block itself can change the status
   // register while it runs.
   int cop0 = 0;
@@ -930,17 +948,10 @@ static void gen_loop(int id) {
     lo = std::min(lo, o);
     hi = std::max(hi, o + 4 * cb[r].n);
   }
-  FILE *out = g;
-  char *body = nullptr;
-  size_t blen = 0;
-  g = open_memstream(&body, &blen);
-  if (!g) {
-    g = out;
-    gen_failed = 1;
-    return;
-  }
-  used_regs = written_regs = 0;
-  uses_hilo = writes_hilo = 0;
+  FILE *out;
+  char *body;
+  size_t blen;
+  if (!body_open(&out, &body, &blen)) return;
   for (u32 r : rows) {
     const CBlock *b = &cb[r];
     const u32 *words = pool + b->off;
@@ -984,14 +995,9 @@ static void gen_loop(int id) {
     if (opened) fputs("    }\n", g);
     fputs("    goto out;\n", g);
   }
-  if (fclose(g) != 0) gen_failed = 1;
-  g = out;
+  body_close(out);
 
-  fputs("#define SYNC() (", g);
-  for (u32 k = 1; k < 32; k++)
-    if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
-  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
-  fputs("c->cycles = RG_CYCLES(), (void)0)\n", g);
+  put_sync("c->cycles = RG_CYCLES(), ");
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef OWN\n#define OWN(a) RG_OWN(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
