@@ -92,9 +92,7 @@ u16 hz_cur;
 const char *const RACE_FILES[9] = {"SBC1.BIN", "SBC2.BIN", "FREE.BIN", "BP.BIN", "HP.BIN",
                                    "OMT.BIN",  "TM.BIN",   "VS.BIN",   "COMB.BIN"};
 const u32 RIDERS_OF[9] = {0x80090DF0, 0x8009B9A8, 0x800A3DA0, 0x8009FE24, 0, 0x8009C128, 0, 0, 0};
-int race_init;
 u8 race_sig[9][32];
-int race_have[9];
 
 void wav_append(const s16 *frames, int n) {
   u8 buf[4096 * 4];
@@ -107,6 +105,9 @@ void wav_append(const s16 *frames, int n) {
 }
 
 }  // namespace
+
+int race_init;
+int race_have[9];
 
 void run_frame(void) {
   Cpu *c = &P->cpu;

@@ -30,6 +30,10 @@ extern u32 jg_flips, jg_spins;
 extern u32 jg_until;
 extern int &jauge_on;  // the gauge setting (cfg.jauge_figures)
 
+// Race overlay signatures, read from the disc on the first race_ovl call.
+extern int race_init;
+extern int race_have[9];
+
 // On-screen notice.
 extern char notice_txt[200];
 extern u32 notice_t;

@@ -61,10 +61,10 @@ TEST(Render, PictureBoxedAtFourThirdsOrSixteenNinths) {
     EXPECT_EQ(p.at(k.x1 - 1, my), 0x808080u) << k.W << "x" << k.H;
     EXPECT_EQ(p.at(mx, k.y0), 0x808080u) << k.W << "x" << k.H;
     EXPECT_EQ(p.at(mx, k.y1 - 1), 0x808080u) << k.W << "x" << k.H;
-    if (k.x0 > 0) EXPECT_EQ(p.at(k.x0 - 1, my), 0u);
-    if (k.x1 < k.W) EXPECT_EQ(p.at(k.x1, my), 0u);
-    if (k.y0 > 0) EXPECT_EQ(p.at(mx, k.y0 - 1), 0u);
-    if (k.y1 < k.H) EXPECT_EQ(p.at(mx, k.y1), 0u);
+    if (k.x0 > 0) { EXPECT_EQ(p.at(k.x0 - 1, my), 0u); }
+    if (k.x1 < k.W) { EXPECT_EQ(p.at(k.x1, my), 0u); }
+    if (k.y0 > 0) { EXPECT_EQ(p.at(mx, k.y0 - 1), 0u); }
+    if (k.y1 < k.H) { EXPECT_EQ(p.at(mx, k.y1), 0u); }
   }
   // The menu dims the picture behind it.
   Pic p(640, 480);

@@ -699,8 +699,11 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
 }
 
 TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
-  // The first call reads the signatures from the disc open at that time.
+  // The first call reads the signatures from the disc open at that time
+  // (another test of this process may have made that call already).
   ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
+  race_init = 0;
+  memset(race_have, 0, sizeof race_have);
   memset(P, 0, sizeof *P);
   const char *sbc1 = "SBC1 race overlay signature for the shell tests";
   const char *hp = "HP race overlay signature, thirty-two bytes and more";
