@@ -5,7 +5,7 @@
 
 #include <cstring>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "core/machine.h"
@@ -680,6 +680,118 @@ static inline bool rtp_calc(const Camera &c, u32 w0, u32 w1, Projection &p, u32 
   return true;
 }
 
+#ifdef __SSE2__
+// The reciprocal seeds widened to 32 bits, for the lanes' table reads.
+static const struct UnrWide {
+  u32 v[257];
+  constexpr UnrWide() : v() {
+    for (int i = 0; i <= 256; i++) v[i] = unr.v[i] + 0x101u;
+  }
+} unr_wide;
+
+// rtp_calc for RTPT's three vertices at once, one vertex per 64-bit lane
+// (the fourth repeats the third, so every lane test holds for it alike).
+// Products are 32 x 32 -> 64 signed; where a shift right must be arithmetic
+// only its low 32 bits are used, which a logical shift gives alike. Same
+// answers as rtp_calc, checked against it by the tests.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // 256-bit values pass only between AVX2 functions
+// One matrix row for the four lanes: t + a.x + b.y + c.z.
+__attribute__((target("avx2"), always_inline)) static inline __m256i lanes_row(s64 t, s64 a, s64 b, s64 c, __m256i x,
+                                                                              __m256i y, __m256i z) {
+  return _mm256_add_epi64(
+      _mm256_add_epi64(_mm256_set1_epi64x(t), _mm256_mul_epi32(_mm256_set1_epi64x(a), x)),
+      _mm256_add_epi64(_mm256_mul_epi32(_mm256_set1_epi64x(b), y), _mm256_mul_epi32(_mm256_set1_epi64x(c), z)));
+}
+#pragma GCC diagnostic pop
+
+template <int SF, int LM>
+__attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u32 *d, Projection p[3], u32 sz_out[3],
+                                                      u32 q_out[3]) {
+  const __m256i w0 = _mm256_setr_epi64x(d[0], d[2], d[4], d[4]);
+  const __m256i w1 = _mm256_setr_epi64x(d[1], d[3], d[5], d[5]);
+  // Each coordinate sign-extended into its lane's low 32 bits.
+  const __m256i vx = _mm256_srai_epi32(_mm256_slli_epi32(w0, 16), 16);
+  const __m256i vy = _mm256_srai_epi32(w0, 16);
+  const __m256i vz = _mm256_srai_epi32(_mm256_slli_epi32(w1, 16), 16);
+  const __m256i r1 = lanes_row(c.tx, c.r11, c.r12, c.r13, vx, vy, vz);
+  const __m256i r2 = lanes_row(c.ty, c.r21, c.r22, c.r23, vx, vy, vz);
+  const __m256i r3 = lanes_row(c.tz, c.r31, c.r32, c.r33, vx, vy, vz);
+  const __m256i m1 = SF ? _mm256_srli_epi64(r1, 12) : r1, m2 = SF ? _mm256_srli_epi64(r2, 12) : r2;
+  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
+  // IR1 and IR2 in range: the low 32 bits, less the floor, below 2^16 (2^15
+  // with lm).
+  const __m256i lo = _mm256_set1_epi64x(LM ? 0 : 0x8000);
+  __m256i bad = _mm256_and_si256(
+      _mm256_or_si256(_mm256_srli_epi32(_mm256_add_epi32(m1, lo), LM ? 15 : 16),
+                      _mm256_srli_epi32(_mm256_add_epi32(m2, lo), LM ? 15 : 16)),
+      low32);
+  // The depth inside 0 to 0xFFFF: the sum inside 0 to 2^28.
+  bad = _mm256_or_si256(bad, _mm256_srli_epi64(r3, 28));
+  const __m256i sz = _mm256_srli_epi64(r3, 12);
+  const __m256i h = _mm256_set1_epi64x(c.h);
+  // Large enough for the division: 2 x SZ3 > H.
+  bad = _mm256_or_si256(bad, _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_add_epi64(sz, sz), h), low32));
+  if (!_mm256_testz_si256(bad, bad)) return false;
+  // The leading zeros of the 16-bit depth from its exponent as a float.
+  const __m256i e = _mm256_srli_epi64(_mm256_castps_si256(_mm256_cvtepi32_ps(sz)), 23);
+  const __m256i zl = _mm256_sub_epi64(_mm256_set1_epi64x(142), e);
+  __m256i dv = _mm256_sllv_epi64(sz, zl);
+  alignas(32) u64 at[4];
+  _mm256_store_si256((__m256i *)at, _mm256_srli_epi64(_mm256_sub_epi64(dv, _mm256_set1_epi64x(0x7FC0)), 7));
+  const u32 u0 = unr_wide.v[at[0]], u1 = unr_wide.v[at[1]], u2 = unr_wide.v[at[2]];
+  const __m256i u = _mm256_setr_epi64x(u0, u1, u2, u2);
+  // (0x2000080 - dv x u) wraps in 32 bits as the plain form's does.
+  dv = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi64x(0x2000080), _mm256_mul_epu32(dv, u)), 8);
+  dv = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epu32(u, dv), _mm256_set1_epi64x(0x80)), 8);
+  __m256i q = _mm256_srli_epi64(
+      _mm256_add_epi64(_mm256_mul_epu32(_mm256_sllv_epi64(h, zl), dv), _mm256_set1_epi64x(0x8000)), 16);
+  const __m256i qmax = _mm256_set1_epi64x(0x1FFFF);
+  q = _mm256_blendv_epi8(q, qmax, _mm256_cmpgt_epi64(q, qmax));
+  const __m256i mx = _mm256_add_epi64(_mm256_mul_epi32(q, m1), _mm256_set1_epi64x(c.ofx));
+  const __m256i my = _mm256_add_epi64(_mm256_mul_epi32(q, m2), _mm256_set1_epi64x(c.ofy));
+  // A screen coordinate inside +-1024: MAC0 + 2^26 inside 0 to 2^27 (which
+  // also keeps MAC0 inside 32 bits).
+  const __m256i edge = _mm256_set1_epi64x(1 << 26);
+  const __m256i out = _mm256_or_si256(_mm256_srli_epi64(_mm256_add_epi64(mx, edge), 27),
+                                      _mm256_srli_epi64(_mm256_add_epi64(my, edge), 27));
+  if (!_mm256_testz_si256(out, out)) return false;
+  const __m256i key = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(mx, 16), _mm256_set1_epi64x(0xFFFF)),
+                                      _mm256_and_si256(my, _mm256_set1_epi64x(0xFFFF0000)));
+  alignas(32) u64 a1[4], a2[4], a3[4], k[4], z[4], qs[4];
+  _mm256_store_si256((__m256i *)a1, r1);
+  _mm256_store_si256((__m256i *)a2, r2);
+  _mm256_store_si256((__m256i *)a3, r3);
+  _mm256_store_si256((__m256i *)k, key);
+  _mm256_store_si256((__m256i *)z, sz);
+  _mm256_store_si256((__m256i *)qs, q);
+  for (int n = 0; n < 3; n++) {
+    const u32 kk = (u32)k[n];
+    __builtin_prefetch((const void *)((uintptr_t)pc + pc_bucket(kk) * sizeof(PreciseBucket)), 1);
+    p[n] = Projection{(s64)a1[n], (s64)a2[n], (s64)a3[n], (s16)kk, (s16)(kk >> 16), kk};
+    sz_out[n] = (u32)z[n], q_out[n] = (u32)qs[n];
+  }
+  raw[1] = (s64)a1[2], raw[2] = (s64)a2[2], raw[3] = (s64)a3[2];
+  return true;
+}
+
+static bool lanes_wanted = true;
+static bool lanes_on(void) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && lanes_wanted;
+}
+#else
+static bool lanes_on(void) { return false; }
+#endif
+
+void gte_use_lanes(int on) {
+#ifdef __SSE2__
+  lanes_wanted = on != 0;
+#else
+  (void)on;
+#endif
+}
+
 // RTPS (N = 1) and RTPT (N = 3) for one sf and lm.
 template <int N, int SF, int LM>
 __attribute__((noinline)) static void cmd_rtp(void) {
@@ -700,8 +812,13 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   bool ok = c.fast;
   // One vertex at a time, with the camera read from memory: three at once
   // would not fit the registers.
+#ifdef __SSE2__
+  if (N == 3 && ok && lanes_on())
+    ok = rtp3_lanes<SF, LM>(c, d, p, sz, q);
+  else
+#endif
 #pragma GCC unroll 1
-  for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
+    for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
   // The depth-cue factor of the last vertex; MAC0 must stay inside 32 bits.
   const s64 mac0 = (s64)q[N - 1] * c.dqa + c.dqb;
   if (ok && (u64)(mac0 + 0x80000000LL) <= 0xFFFFFFFFull) {
