@@ -76,6 +76,13 @@ static inline PreciseBucket *pc_table(void) {
   return pc;
 }
 
+// The key line of a screen word's bucket, fetched ahead of its store (a
+// prefetch never faults, even before the cache exists).
+static inline void pc_fetch(u32 key) {
+  const char *b = (const char *)pc + ((key * 0x9E3779B1u) >> 17) * sizeof(PreciseBucket);
+  __builtin_prefetch(b, 1);
+}
+
 // The integer result of one projection, for its floating-point redo.
 struct Projection {
   s64 raw1, raw2, raw3;
@@ -421,14 +428,125 @@ static inline void pc_insert(const PreciseStore &s) {
   prec_seq++;
 }
 
+// A command's stores wait for the next perspective command (or the next
+// reader, or a save), so that their buckets, fetched when their screen words
+// were known, have arrived by then: the cache is 10 MiB read at random, and a
+// store made at once waits for memory. They are made in the same order with
+// the values taken at the time, so nothing can tell the difference.
+static PreciseStore pc_pending[3];
+static int pc_pending_count;
+
+static inline void pc_flush(void) {
+  for (int i = 0; i < pc_pending_count; i++) pc_insert(pc_pending[i]);
+  pc_pending_count = 0;
+}
+
+// Each redo flushes the previous command's stores first; a full queue
+// flushes itself all the same.
+static inline void pc_queue(const PreciseStore &s) {
+  if (pc_pending_count == 3) pc_flush();
+  pc_pending[pc_pending_count++] = s;
+}
+
 // Redoes a command's projections in floating point and caches each under the
 // SXY word the integer projection produced, when both agree; then hands them
 // to the speed effects' capture.
 // idh: identity_hash of each vertex whose source is known, else 0.
+// The lane forms (RTPT's three vertices at once) run where the processor
+// has AVX2; the tests turn them off to compare them with the plain path.
+static bool lanes_wanted = true;
+static inline bool lanes_on(void) {
+#ifdef __SSE2__
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && lanes_wanted;
+#else
+  return false;
+#endif
+}
+
+void gte_use_lanes(int on) { lanes_wanted = on != 0; }
+
+#ifdef __SSE2__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // 256-bit values pass only between AVX2 functions
+// Signed 64-bit lanes below 2^51 to doubles, exactly: added into the
+// mantissa of 1.5 x 2^52, which is then taken off.
+__attribute__((target("avx2"), always_inline)) static inline __m256d lanes_to_double(__m256i v) {
+  const __m256i magic = _mm256_set1_epi64x(0x4338000000000000LL);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic)), _mm256_castsi256_pd(magic));
+}
+#pragma GCC diagnostic pop
+
+// precise_redo's arithmetic for RTPT's three projections side by side, one
+// per 64-bit lane (the fourth repeats the third), in the same operations and
+// order, so every value comes out the same; the stores stay one by one, in
+// order.
+template <int SF, int LM>
+__attribute__((target("avx2"))) static void precise_redo3_lanes(const Projection *p, const u32 *idh) {
+  pc_flush();
+  const u32 *d = P->gte.data;
+  const double h = (u16)cr(26);
+  const u32 now = P->vblank_count;
+  const __m256d r1 = lanes_to_double(_mm256_setr_epi64x(p[0].raw1, p[1].raw1, p[2].raw1, p[2].raw1));
+  const __m256d r2 = lanes_to_double(_mm256_setr_epi64x(p[0].raw2, p[1].raw2, p[2].raw2, p[2].raw2));
+  const __m256d r3 = lanes_to_double(_mm256_setr_epi64x(p[0].raw3, p[1].raw3, p[2].raw3, p[2].raw3));
+  const __m256d dd = _mm256_min_pd(_mm256_max_pd(_mm256_mul_pd(r3, _mm256_set1_pd(1.0 / 4096.0)), _mm256_setzero_pd()),
+                                   _mm256_set1_pd(65535.0));
+  const __m256d hv = _mm256_set1_pd(h);
+  const __m256d divides = _mm256_cmp_pd(_mm256_add_pd(dd, dd), hv, _CMP_GT_OQ);
+  // Lanes that do not divide divide by 1 instead of 0 (their quotient is
+  // dropped): no division by zero is ever raised.
+  const __m256d f = _mm256_blendv_pd(_mm256_set1_pd(1.9999847412109375),
+                                     _mm256_div_pd(hv, _mm256_blendv_pd(_mm256_set1_pd(1.0), dd, divides)), divides);
+  const __m256d lo = _mm256_set1_pd(LM ? 0.0 : -32768.0), top = _mm256_set1_pd(32767.0);
+  __m256d vx = SF ? _mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0)) : r1;
+  __m256d vy = SF ? _mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0)) : r2;
+  vx = _mm256_min_pd(top, _mm256_max_pd(lo, vx));
+  vy = _mm256_min_pd(top, _mm256_max_pd(lo, vy));
+  const __m256d ofx = _mm256_set1_pd((s32)cr(24) * (1.0 / 65536.0)), ofy = _mm256_set1_pd((s32)cr(25) * (1.0 / 65536.0));
+  const __m256d left = _mm256_set1_pd(-1024.0), right = _mm256_set1_pd(1023.0);
+  vx = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vx), ofx)));
+  vy = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vy), ofy)));
+  // SX - 1 and SY - 1 to SX + 2 and SY + 2.
+  const __m256d lowx = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(p[0].sx, p[1].sx, p[2].sx, p[2].sx)),
+                                     _mm256_set1_pd(-1.0));
+  const __m256d lowy = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(p[0].sy, p[1].sy, p[2].sy, p[2].sy)),
+                                     _mm256_set1_pd(-1.0));
+  const __m256d three = _mm256_set1_pd(3.0);
+  const __m256d off_x = _mm256_or_pd(_mm256_cmp_pd(vx, lowx, _CMP_LT_OQ),
+                                     _mm256_cmp_pd(vx, _mm256_add_pd(lowx, three), _CMP_GT_OQ));
+  const __m256d off_y = _mm256_or_pd(_mm256_cmp_pd(vy, lowy, _CMP_LT_OQ),
+                                     _mm256_cmp_pd(vy, _mm256_add_pd(lowy, three), _CMP_GT_OQ));
+  const int disagree = _mm256_movemask_pd(_mm256_or_pd(off_x, off_y));
+  alignas(16) f32 x[4], y[4], depth[4], view_x[4], view_y[4];
+  _mm_store_ps(x, _mm256_cvtpd_ps(vx));
+  _mm_store_ps(y, _mm256_cvtpd_ps(vy));
+  _mm_store_ps(depth, _mm256_cvtpd_ps(_mm256_and_pd(dd, divides)));
+  _mm_store_ps(view_x, _mm256_cvtpd_ps(_mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0))));
+  _mm_store_ps(view_y, _mm256_cvtpd_ps(_mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0))));
+  for (int n = 0; n < 3; n++) {
+    u32 id = 0;
+    if (idh[n]) {
+      gte_rtp_known++;
+      id = vertex_identity(idh[n]);
+    }
+    if (disagree >> n & 1) continue;
+    gte_hproj = (f32)h;
+    pc_queue({p[n].key, now, id, x[n], y[n], depth[n], view_x[n], view_y[n], d[2 * n], (u16)d[2 * n + 1]});
+  }
+}
+#endif
+
 template <int SF, int LM>
 static void precise_redo(const Projection *p, const u32 *idh, int count) {
   const u32 *d = P->gte.data;
+#ifdef __SSE2__
+  if (count == 3 && lanes_on() && pc_table()) {
+    precise_redo3_lanes<SF, LM>(p, idh);
+  } else
+#endif
   if (pc_table()) {
+    pc_flush();
     const double h = (u16)cr(26);
     const u32 now = P->vblank_count;
 #ifdef __SSE2__
@@ -482,7 +600,7 @@ static void precise_redo(const Projection *p, const u32 *idh, int count) {
       const f32 view_x = (f32)((double)q.raw1 * (1.0 / 4096.0)), view_y = (f32)((double)q.raw2 * (1.0 / 4096.0));
 #endif
       gte_hproj = (f32)h;
-      pc_insert({q.key, now, id, x, y, divides ? (f32)dd : 0.0f, view_x, view_y, d[2 * n], (u16)d[2 * n + 1]});
+      pc_queue({q.key, now, id, x, y, divides ? (f32)dd : 0.0f, view_x, view_y, d[2 * n], (u16)d[2 * n + 1]});
     }
   }
   if (vit_gte_on.load(std::memory_order_relaxed))
@@ -504,6 +622,7 @@ static inline void pc_each_live(u32 word, Fn fn) {
 int gte_precise_all(u32 word, PreciseCandidate out[8]) {
   gte_prec_lookups++;
   if (!pc) return 0;
+  pc_flush();
   int count = 0;
   pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
@@ -517,6 +636,7 @@ int gte_precise_all(u32 word, PreciseCandidate out[8]) {
 int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
   gte_prec_lookups++;
   if (!pc) return 0;
+  pc_flush();
   int found = 0;
   pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
@@ -767,7 +887,7 @@ __attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u3
   _mm256_store_si256((__m256i *)qs, q);
   for (int n = 0; n < 3; n++) {
     const u32 kk = (u32)k[n];
-    __builtin_prefetch((const void *)((uintptr_t)pc + pc_bucket(kk) * sizeof(PreciseBucket)), 1);
+    pc_fetch(kk);
     p[n] = Projection{(s64)a1[n], (s64)a2[n], (s64)a3[n], (s16)kk, (s16)(kk >> 16), kk};
     sz_out[n] = (u32)z[n], q_out[n] = (u32)qs[n];
   }
@@ -775,22 +895,7 @@ __attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u3
   return true;
 }
 
-static bool lanes_wanted = true;
-static bool lanes_on(void) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 && lanes_wanted;
-}
-#else
-static bool lanes_on(void) { return false; }
 #endif
-
-void gte_use_lanes(int on) {
-#ifdef __SSE2__
-  lanes_wanted = on != 0;
-#else
-  (void)on;
-#endif
-}
 
 // RTPS (N = 1) and RTPT (N = 3) for one sf and lm.
 template <int N, int SF, int LM>
@@ -1169,6 +1274,11 @@ void gte_vsrc(int reg, u32 addr) {
 }
 
 void gte_state(StateFn fn, int loading) {
+  // A load empties the cache: the waiting stores go with it.
+  if (loading)
+    pc_pending_count = 0;
+  else
+    pc_flush();
   fn(&flag, 4);
   fn(&sf, 4);
   fn(&lm, 4);

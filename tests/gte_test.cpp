@@ -673,8 +673,12 @@ u32 state_seq() {
 
 // Runs the command once through the plain path and once through the lane
 // form from the same registers; the first difference found, or "".
-std::string lanes_vs_plain(u32 word) {
+// known: the vertices' sources, as a load from memory gives them (their
+// identities then differ between the two runs and are not compared).
+std::string lanes_vs_plain(u32 word, bool known = false) {
   u32 d0[32], c0[32];
+  u32 counted[2];
+  f32 hproj[2];
   memcpy(d0, P->gte.data, sizeof d0);
   memcpy(c0, P->gte.ctrl, sizeof c0);
   u32 out[2][64];
@@ -685,8 +689,13 @@ std::string lanes_vs_plain(u32 word) {
     memcpy(P->gte.data, d0, sizeof d0);
     memcpy(P->gte.ctrl, c0, sizeof c0);
     gte_use_lanes(form);
-    const u32 seq = state_seq();
+    const u32 seq = state_seq(), known0 = gte_rtp_known;
+    gte_hproj = -1;
+    if (known)
+      for (int r = 0; r < 6; r += 2) gte_vsrc(r, 0x80100000u + r * 4);
     gte_command(word);
+    counted[form] = gte_rtp_known - known0;
+    hproj[form] = gte_hproj;
     state[form] = state_bytes();
     // The store counter: as many stores by each form.
     const u32 stores = state_seq() - seq;
@@ -699,6 +708,8 @@ std::string lanes_vs_plain(u32 word) {
       PreciseCandidate all[8];
       found[form][n] = gte_precise_all(P->gte.data[12 + n], all);
       if (found[form][n]) got[form][n] = all[0];
+      // New identities: entries of no depth pile up instead of replacing.
+      if (known) got[form][n].identity = 0, found[form][n] = found[form][n] > 0;
     }
   }
   gte_use_lanes(1);
@@ -706,9 +717,10 @@ std::string lanes_vs_plain(u32 word) {
   for (int i = 0; i < 64; i++)
     if (out[0][i] != out[1][i]) diff += (i < 32 ? " d" : " c") + std::to_string(i & 31);
   if (state[0] != state[1]) diff += " saved-state";
+  if (counted[0] != counted[1] || hproj[0] != hproj[1]) diff += " counters";
   for (int n = 0; n < 3; n++)
     if (found[0][n] != found[1][n] ||
-        (found[0][n] && memcmp(&got[0][n], &got[1][n], sizeof(PreciseCandidate)) != 0))
+        (found[0][n] && !same_candidate(got[0][n], got[1][n])))
       diff += " precise" + std::to_string(n);
   return diff;
 }
@@ -749,7 +761,7 @@ TEST(Gte, LaneFormMatchesPlainPath) {
     gte_write_ctrl(27, pick(0x100));
     gte_write_ctrl(28, (next() & 3) ? 0x1400000 : next());
     const u32 word = 0x30 | (next() & 1) << 19 | (next() & 1) << 10;
-    const std::string diff = lanes_vs_plain(word);
+    const std::string diff = lanes_vs_plain(word, next() & 1);
     if (!diff.empty()) {
       failures++;
       ADD_FAILURE() << "iteration " << iter << " word " << std::hex << word << ":" << diff;
@@ -783,6 +795,45 @@ TEST(Gte, LaneFormMatchesPlainPath) {
         failures++;
         ADD_FAILURE() << "H " << std::hex << (edge ? 2 * z - 1 : (u32)pass.h) << " depth " << z << ":" << diff;
       }
+    }
+  }
+}
+
+// A projection's store is seen at once by each reader alone and counted by a
+// save made right after the command; a load right after drops it.
+TEST(Gte, PreciseStoreSeenByEveryReader) {
+  for (int reader = 0; reader < 4; reader++) {
+    for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(7, 1000);
+    gte_write_ctrl(26, 1000);
+    for (int n = 0; n < 3; n++) {
+      gte_write_data(2 * n, (u32)(40 * n + 7 * reader) | (u32)(11 * reader) << 16);
+      gte_write_data(2 * n + 1, 0);
+    }
+    const u32 seq = state_seq();
+    gte_command(0x80030);
+    const u32 word = P->gte.data[12 + reader];
+    PreciseCandidate all[8];
+    f32 x = 0, y, depth;
+    u32 id;
+    // Vertex n lands on (47 n, 11 n): H equals the depth.
+    if (reader == 0) {
+      EXPECT_EQ(gte_precise(word, &x, &y, &depth, &id), 1);
+      EXPECT_EQ(x, 0.0f);
+    } else if (reader == 1) {
+      ASSERT_GE(gte_precise_all(word, all), 1);
+      EXPECT_EQ(all[0].x, 47.0f);
+      EXPECT_EQ(all[0].y, 11.0f);
+    } else if (reader == 2) {
+      EXPECT_EQ(state_seq() - seq, 3u);
+    } else {
+      // A load made right after empties the cache of them.
+      g_state_seq = 0;
+      gte_state(load_seq, 1);
+      EXPECT_EQ(gte_precise_all(word, all), 0);
     }
   }
 }
