@@ -90,6 +90,14 @@ struct Projection {
   u32 key;  // the SXY word
 };
 
+// RTPT's three precise projections, computed in lanes beside the integer
+// ones: what precise_redo would store, and which of them disagree (bit n).
+struct PreciseLanes {
+  alignas(16) f32 x[4], y[4], depth[4], view_x[4], view_y[4];
+  f32 h;
+  int disagree;
+};
+
 struct Occurrence {
   u32 id;
   u32 frame;
@@ -466,86 +474,32 @@ static inline bool lanes_on(void) {
 
 void gte_use_lanes(int on) { lanes_wanted = on != 0; }
 
-#ifdef __SSE2__
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"  // 256-bit values pass only between AVX2 functions
-// Signed 64-bit lanes below 2^51 to doubles, exactly: added into the
-// mantissa of 1.5 x 2^52, which is then taken off.
-__attribute__((target("avx2"), always_inline)) static inline __m256d lanes_to_double(__m256i v) {
-  const __m256i magic = _mm256_set1_epi64x(0x4338000000000000LL);
-  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic)), _mm256_castsi256_pd(magic));
-}
-#pragma GCC diagnostic pop
 
-// precise_redo's arithmetic for RTPT's three projections side by side, one
-// per 64-bit lane (the fourth repeats the third), in the same operations and
-// order, so every value comes out the same; the stores stay one by one, in
-// order.
-template <int SF, int LM>
-__attribute__((target("avx2"))) static void precise_redo3_lanes(const Projection *p, const u32 *idh) {
+// RTPT's stores from the redo done in lanes (rtp3_lanes): the identities and
+// the stores one by one, in order.
+static void precise_store3(const PreciseLanes &pl, const Projection *p, const u32 *idh) {
   pc_flush();
   const u32 *d = P->gte.data;
-  const double h = (u16)cr(26);
   const u32 now = P->vblank_count;
-  const __m256d r1 = lanes_to_double(_mm256_setr_epi64x(p[0].raw1, p[1].raw1, p[2].raw1, p[2].raw1));
-  const __m256d r2 = lanes_to_double(_mm256_setr_epi64x(p[0].raw2, p[1].raw2, p[2].raw2, p[2].raw2));
-  const __m256d r3 = lanes_to_double(_mm256_setr_epi64x(p[0].raw3, p[1].raw3, p[2].raw3, p[2].raw3));
-  const __m256d dd = _mm256_min_pd(_mm256_max_pd(_mm256_mul_pd(r3, _mm256_set1_pd(1.0 / 4096.0)), _mm256_setzero_pd()),
-                                   _mm256_set1_pd(65535.0));
-  const __m256d hv = _mm256_set1_pd(h);
-  const __m256d divides = _mm256_cmp_pd(_mm256_add_pd(dd, dd), hv, _CMP_GT_OQ);
-  // Lanes that do not divide divide by 1 instead of 0 (their quotient is
-  // dropped): no division by zero is ever raised.
-  const __m256d f = _mm256_blendv_pd(_mm256_set1_pd(1.9999847412109375),
-                                     _mm256_div_pd(hv, _mm256_blendv_pd(_mm256_set1_pd(1.0), dd, divides)), divides);
-  const __m256d lo = _mm256_set1_pd(LM ? 0.0 : -32768.0), top = _mm256_set1_pd(32767.0);
-  __m256d vx = SF ? _mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0)) : r1;
-  __m256d vy = SF ? _mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0)) : r2;
-  vx = _mm256_min_pd(top, _mm256_max_pd(lo, vx));
-  vy = _mm256_min_pd(top, _mm256_max_pd(lo, vy));
-  const __m256d ofx = _mm256_set1_pd((s32)cr(24) * (1.0 / 65536.0)), ofy = _mm256_set1_pd((s32)cr(25) * (1.0 / 65536.0));
-  const __m256d left = _mm256_set1_pd(-1024.0), right = _mm256_set1_pd(1023.0);
-  vx = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vx), ofx)));
-  vy = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vy), ofy)));
-  // SX - 1 and SY - 1 to SX + 2 and SY + 2.
-  const __m256d lowx = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(p[0].sx, p[1].sx, p[2].sx, p[2].sx)),
-                                     _mm256_set1_pd(-1.0));
-  const __m256d lowy = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(p[0].sy, p[1].sy, p[2].sy, p[2].sy)),
-                                     _mm256_set1_pd(-1.0));
-  const __m256d three = _mm256_set1_pd(3.0);
-  const __m256d off_x = _mm256_or_pd(_mm256_cmp_pd(vx, lowx, _CMP_LT_OQ),
-                                     _mm256_cmp_pd(vx, _mm256_add_pd(lowx, three), _CMP_GT_OQ));
-  const __m256d off_y = _mm256_or_pd(_mm256_cmp_pd(vy, lowy, _CMP_LT_OQ),
-                                     _mm256_cmp_pd(vy, _mm256_add_pd(lowy, three), _CMP_GT_OQ));
-  const int disagree = _mm256_movemask_pd(_mm256_or_pd(off_x, off_y));
-  alignas(16) f32 x[4], y[4], depth[4], view_x[4], view_y[4];
-  _mm_store_ps(x, _mm256_cvtpd_ps(vx));
-  _mm_store_ps(y, _mm256_cvtpd_ps(vy));
-  _mm_store_ps(depth, _mm256_cvtpd_ps(_mm256_and_pd(dd, divides)));
-  _mm_store_ps(view_x, _mm256_cvtpd_ps(_mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0))));
-  _mm_store_ps(view_y, _mm256_cvtpd_ps(_mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0))));
   for (int n = 0; n < 3; n++) {
     u32 id = 0;
     if (idh[n]) {
       gte_rtp_known++;
       id = vertex_identity(idh[n]);
     }
-    if (disagree >> n & 1) continue;
-    gte_hproj = (f32)h;
-    pc_queue({p[n].key, now, id, x[n], y[n], depth[n], view_x[n], view_y[n], d[2 * n], (u16)d[2 * n + 1]});
+    if (pl.disagree >> n & 1) continue;
+    gte_hproj = pl.h;
+    pc_queue({p[n].key, now, id, pl.x[n], pl.y[n], pl.depth[n], pl.view_x[n], pl.view_y[n], d[2 * n], (u16)d[2 * n + 1]});
   }
 }
-#endif
 
+// pl: the redo already done in lanes, or null.
 template <int SF, int LM>
-static void precise_redo(const Projection *p, const u32 *idh, int count) {
+static void precise_redo(const Projection *p, const u32 *idh, int count, const PreciseLanes *pl) {
   const u32 *d = P->gte.data;
-#ifdef __SSE2__
-  if (count == 3 && lanes_on() && pc_table()) {
-    precise_redo3_lanes<SF, LM>(p, idh);
-  } else
-#endif
-  if (pc_table()) {
+  if (pl && pc_table()) {
+    precise_store3(*pl, p, idh);
+  } else if (pc_table()) {
     pc_flush();
     const double h = (u16)cr(26);
     const u32 now = P->vblank_count;
@@ -825,9 +779,64 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i lanes_row(s
 }
 #pragma GCC diagnostic pop
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // 256-bit values pass only between AVX2 functions
+// Signed 64-bit lanes below 2^51 to doubles, exactly: added into the
+// mantissa of 1.5 x 2^52, which is then taken off.
+__attribute__((target("avx2"), always_inline)) static inline __m256d lanes_to_double(__m256i v) {
+  const __m256i magic = _mm256_set1_epi64x(0x4338000000000000LL);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic)), _mm256_castsi256_pd(magic));
+}
+#pragma GCC diagnostic pop
+
+// precise_redo's arithmetic for RTPT's three projections, one per lane, in
+// the same operations and order, so every value comes out the same. r1-r3:
+// the sums; mx, my: the screen MAC0s, whose upper bits are SX and SY.
+template <int SF, int LM>
+__attribute__((target("avx2"), always_inline)) static inline void redo3_lanes(__m256i r1i, __m256i r2i, __m256i r3i,
+                                                                             __m256i mx, __m256i my, const Camera &c,
+                                                                             PreciseLanes &pl) {
+  const double h = c.h;
+  const __m256d r1 = lanes_to_double(r1i), r2 = lanes_to_double(r2i), r3 = lanes_to_double(r3i);
+  const __m256d dd = _mm256_min_pd(_mm256_max_pd(_mm256_mul_pd(r3, _mm256_set1_pd(1.0 / 4096.0)), _mm256_setzero_pd()),
+                                   _mm256_set1_pd(65535.0));
+  const __m256d hv = _mm256_set1_pd(h);
+  const __m256d divides = _mm256_cmp_pd(_mm256_add_pd(dd, dd), hv, _CMP_GT_OQ);
+  // Lanes that do not divide divide by 1 instead of 0 (their quotient is
+  // dropped): no division by zero is ever raised.
+  const __m256d f = _mm256_blendv_pd(_mm256_set1_pd(1.9999847412109375),
+                                     _mm256_div_pd(hv, _mm256_blendv_pd(_mm256_set1_pd(1.0), dd, divides)), divides);
+  const __m256d lo = _mm256_set1_pd(LM ? 0.0 : -32768.0), top = _mm256_set1_pd(32767.0);
+  __m256d vx = SF ? _mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0)) : r1;
+  __m256d vy = SF ? _mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0)) : r2;
+  vx = _mm256_min_pd(top, _mm256_max_pd(lo, vx));
+  vy = _mm256_min_pd(top, _mm256_max_pd(lo, vy));
+  const __m256d ofx = _mm256_set1_pd((double)c.ofx * (1.0 / 65536.0)), ofy = _mm256_set1_pd((double)c.ofy * (1.0 / 65536.0));
+  const __m256d left = _mm256_set1_pd(-1024.0), right = _mm256_set1_pd(1023.0);
+  vx = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vx), ofx)));
+  vy = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vy), ofy)));
+  // SX - 1 and SY - 1 to SX + 2 and SY + 2; SX = MAC0 >> 16, exactly
+  // floor(MAC0 / 65536).
+  const __m256d unit = _mm256_set1_pd(1.0 / 65536.0), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
+  const __m256d lowx = _mm256_sub_pd(_mm256_floor_pd(_mm256_mul_pd(lanes_to_double(mx), unit)), one);
+  const __m256d lowy = _mm256_sub_pd(_mm256_floor_pd(_mm256_mul_pd(lanes_to_double(my), unit)), one);
+  const __m256d off_x = _mm256_or_pd(_mm256_cmp_pd(vx, lowx, _CMP_LT_OQ),
+                                     _mm256_cmp_pd(vx, _mm256_add_pd(lowx, three), _CMP_GT_OQ));
+  const __m256d off_y = _mm256_or_pd(_mm256_cmp_pd(vy, lowy, _CMP_LT_OQ),
+                                     _mm256_cmp_pd(vy, _mm256_add_pd(lowy, three), _CMP_GT_OQ));
+  pl.disagree = _mm256_movemask_pd(_mm256_or_pd(off_x, off_y));
+  pl.h = (f32)h;
+  _mm_store_ps(pl.x, _mm256_cvtpd_ps(vx));
+  _mm_store_ps(pl.y, _mm256_cvtpd_ps(vy));
+  _mm_store_ps(pl.depth, _mm256_cvtpd_ps(_mm256_and_pd(dd, divides)));
+  _mm_store_ps(pl.view_x, _mm256_cvtpd_ps(_mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0))));
+  _mm_store_ps(pl.view_y, _mm256_cvtpd_ps(_mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0))));
+}
+
+// pl: the precise redo of the three, done here beside the integer work.
 template <int SF, int LM>
 __attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u32 *d, Projection p[3], u32 sz_out[3],
-                                                      u32 q_out[3]) {
+                                                      u32 q_out[3], PreciseLanes &pl) {
   const __m256i w0 = _mm256_setr_epi64x(d[0], d[2], d[4], d[4]);
   const __m256i w1 = _mm256_setr_epi64x(d[1], d[3], d[5], d[5]);
   // Each coordinate sign-extended into its lane's low 32 bits.
@@ -876,6 +885,7 @@ __attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u3
   const __m256i out = _mm256_or_si256(_mm256_srli_epi64(_mm256_add_epi64(mx, edge), 27),
                                       _mm256_srli_epi64(_mm256_add_epi64(my, edge), 27));
   if (!_mm256_testz_si256(out, out)) return false;
+  redo3_lanes<SF, LM>(r1, r2, r3, mx, my, c, pl);
   const __m256i key = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(mx, 16), _mm256_set1_epi64x(0xFFFF)),
                                       _mm256_and_si256(my, _mm256_set1_epi64x(0xFFFF0000)));
   alignas(32) u64 a1[4], a2[4], a3[4], k[4], z[4], qs[4];
@@ -917,9 +927,11 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   bool ok = c.fast;
   // One vertex at a time, with the camera read from memory: three at once
   // would not fit the registers.
+  PreciseLanes pl;
+  bool lane_redo = false;
 #ifdef __SSE2__
   if (N == 3 && ok && lanes_on())
-    ok = rtp3_lanes<SF, LM>(c, d, p, sz, q);
+    ok = lane_redo = rtp3_lanes<SF, LM>(c, d, p, sz, q, pl);
   else
 #endif
 #pragma GCC unroll 1
@@ -949,9 +961,10 @@ __attribute__((noinline)) static void cmd_rtp(void) {
     gte_rtp_total += N;
   } else {
     for (int n = 0; n < N; n++) rtp(n, n == N - 1, &p[n]);
+    lane_redo = false;
   }
   flag_store();
-  precise_redo<SF, LM>(p, idh, N);
+  precise_redo<SF, LM>(p, idh, N, lane_redo ? &pl : nullptr);
 }
 
 template <int N>
