@@ -925,8 +925,9 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   Projection p[N];
   u32 sz[N], q[N] = {};
   bool ok = c.fast;
-  // One vertex at a time, with the camera read from memory: three at once
-  // would not fit the registers.
+  // RTPT's three vertices side by side where the processor has the lanes,
+  // their precise redo with them; otherwise one vertex at a time, with the
+  // camera read from memory (three at once would not fit the registers).
   PreciseLanes pl;
   bool lane_redo = false;
 #ifdef __SSE2__
