@@ -5,7 +5,7 @@
 
 #include <cstring>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "core/machine.h"
@@ -76,11 +76,26 @@ static inline PreciseBucket *pc_table(void) {
   return pc;
 }
 
+// The key line of a screen word's bucket, fetched ahead of its store (a
+// prefetch never faults, even before the cache exists).
+static inline void pc_fetch(u32 key) {
+  const char *b = (const char *)pc + ((key * 0x9E3779B1u) >> 17) * sizeof(PreciseBucket);
+  __builtin_prefetch(b, 1);
+}
+
 // The integer result of one projection, for its floating-point redo.
 struct Projection {
   s64 raw1, raw2, raw3;
   s32 sx, sy;
   u32 key;  // the SXY word
+};
+
+// RTPT's three precise projections, computed in lanes beside the integer
+// ones: what precise_redo would store, and which of them disagree (bit n).
+struct PreciseLanes {
+  alignas(16) f32 x[4], y[4], depth[4], view_x[4], view_y[4];
+  f32 h;
+  int disagree;
 };
 
 struct Occurrence {
@@ -421,14 +436,71 @@ static inline void pc_insert(const PreciseStore &s) {
   prec_seq++;
 }
 
+// A command's stores wait for the next perspective command (or the next
+// reader, or a save), so that their buckets, fetched when their screen words
+// were known, have arrived by then: the cache is 10 MiB read at random, and a
+// store made at once waits for memory. They are made in the same order with
+// the values taken at the time, so nothing can tell the difference.
+static PreciseStore pc_pending[3];
+static int pc_pending_count;
+
+static inline void pc_flush(void) {
+  for (int i = 0; i < pc_pending_count; i++) pc_insert(pc_pending[i]);
+  pc_pending_count = 0;
+}
+
+// Each redo flushes the previous command's stores first; a full queue
+// flushes itself all the same.
+static inline void pc_queue(const PreciseStore &s) {
+  if (pc_pending_count == 3) pc_flush();
+  pc_pending[pc_pending_count++] = s;
+}
+
 // Redoes a command's projections in floating point and caches each under the
 // SXY word the integer projection produced, when both agree; then hands them
 // to the speed effects' capture.
 // idh: identity_hash of each vertex whose source is known, else 0.
-template <int SF, int LM>
-static void precise_redo(const Projection *p, const u32 *idh, int count) {
+// The lane forms (RTPT's three vertices at once) run where the processor
+// has AVX2; the tests turn them off to compare them with the plain path.
+static bool lanes_wanted = true;
+static inline bool lanes_on(void) {
+#ifdef __SSE2__
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && lanes_wanted;
+#else
+  return false;
+#endif
+}
+
+void gte_use_lanes(int on) { lanes_wanted = on != 0; }
+
+
+// RTPT's stores from the redo done in lanes (rtp3_lanes): the identities and
+// the stores one by one, in order.
+static void precise_store3(const PreciseLanes &pl, const Projection *p, const u32 *idh) {
+  pc_flush();
   const u32 *d = P->gte.data;
-  if (pc_table()) {
+  const u32 now = P->vblank_count;
+  for (int n = 0; n < 3; n++) {
+    u32 id = 0;
+    if (idh[n]) {
+      gte_rtp_known++;
+      id = vertex_identity(idh[n]);
+    }
+    if (pl.disagree >> n & 1) continue;
+    gte_hproj = pl.h;
+    pc_queue({p[n].key, now, id, pl.x[n], pl.y[n], pl.depth[n], pl.view_x[n], pl.view_y[n], d[2 * n], (u16)d[2 * n + 1]});
+  }
+}
+
+// pl: the redo already done in lanes, or null.
+template <int SF, int LM>
+static void precise_redo(const Projection *p, const u32 *idh, int count, const PreciseLanes *pl) {
+  const u32 *d = P->gte.data;
+  if (pl && pc_table()) {
+    precise_store3(*pl, p, idh);
+  } else if (pc_table()) {
+    pc_flush();
     const double h = (u16)cr(26);
     const u32 now = P->vblank_count;
 #ifdef __SSE2__
@@ -482,7 +554,7 @@ static void precise_redo(const Projection *p, const u32 *idh, int count) {
       const f32 view_x = (f32)((double)q.raw1 * (1.0 / 4096.0)), view_y = (f32)((double)q.raw2 * (1.0 / 4096.0));
 #endif
       gte_hproj = (f32)h;
-      pc_insert({q.key, now, id, x, y, divides ? (f32)dd : 0.0f, view_x, view_y, d[2 * n], (u16)d[2 * n + 1]});
+      pc_queue({q.key, now, id, x, y, divides ? (f32)dd : 0.0f, view_x, view_y, d[2 * n], (u16)d[2 * n + 1]});
     }
   }
   if (vit_gte_on.load(std::memory_order_relaxed))
@@ -504,6 +576,7 @@ static inline void pc_each_live(u32 word, Fn fn) {
 int gte_precise_all(u32 word, PreciseCandidate out[8]) {
   gte_prec_lookups++;
   if (!pc) return 0;
+  pc_flush();
   int count = 0;
   pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
@@ -517,6 +590,7 @@ int gte_precise_all(u32 word, PreciseCandidate out[8]) {
 int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
   gte_prec_lookups++;
   if (!pc) return 0;
+  pc_flush();
   int found = 0;
   pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
@@ -680,6 +754,159 @@ static inline bool rtp_calc(const Camera &c, u32 w0, u32 w1, Projection &p, u32 
   return true;
 }
 
+#ifdef __SSE2__
+// The reciprocal seeds widened to 32 bits, for the lanes' table reads.
+static const struct UnrWide {
+  u32 v[257];
+  constexpr UnrWide() : v() {
+    for (int i = 0; i <= 256; i++) v[i] = unr.v[i] + 0x101u;
+  }
+} unr_wide;
+
+// rtp_calc for RTPT's three vertices at once, one vertex per 64-bit lane
+// (the fourth repeats the third, so every lane test holds for it alike).
+// Products are 32 x 32 -> 64 signed; where a shift right must be arithmetic
+// only its low 32 bits are used, which a logical shift gives alike. Same
+// answers as rtp_calc, checked against it by the tests.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // 256-bit values pass only between AVX2 functions
+// One matrix row for the four lanes: t + a.x + b.y + c.z.
+__attribute__((target("avx2"), always_inline)) static inline __m256i lanes_row(s64 t, s64 a, s64 b, s64 c, __m256i x,
+                                                                              __m256i y, __m256i z) {
+  return _mm256_add_epi64(
+      _mm256_add_epi64(_mm256_set1_epi64x(t), _mm256_mul_epi32(_mm256_set1_epi64x(a), x)),
+      _mm256_add_epi64(_mm256_mul_epi32(_mm256_set1_epi64x(b), y), _mm256_mul_epi32(_mm256_set1_epi64x(c), z)));
+}
+#pragma GCC diagnostic pop
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // 256-bit values pass only between AVX2 functions
+// Signed 64-bit lanes below 2^51 to doubles, exactly: added into the
+// mantissa of 1.5 x 2^52, which is then taken off.
+__attribute__((target("avx2"), always_inline)) static inline __m256d lanes_to_double(__m256i v) {
+  const __m256i magic = _mm256_set1_epi64x(0x4338000000000000LL);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(v, magic)), _mm256_castsi256_pd(magic));
+}
+#pragma GCC diagnostic pop
+
+// precise_redo's arithmetic for RTPT's three projections, one per lane, in
+// the same operations and order, so every value comes out the same. r1-r3:
+// the sums; mx, my: the screen MAC0s, whose upper bits are SX and SY.
+template <int SF, int LM>
+__attribute__((target("avx2"), always_inline)) static inline void redo3_lanes(__m256i r1i, __m256i r2i, __m256i r3i,
+                                                                             __m256i mx, __m256i my, const Camera &c,
+                                                                             PreciseLanes &pl) {
+  const double h = c.h;
+  const __m256d r1 = lanes_to_double(r1i), r2 = lanes_to_double(r2i), r3 = lanes_to_double(r3i);
+  const __m256d dd = _mm256_min_pd(_mm256_max_pd(_mm256_mul_pd(r3, _mm256_set1_pd(1.0 / 4096.0)), _mm256_setzero_pd()),
+                                   _mm256_set1_pd(65535.0));
+  const __m256d hv = _mm256_set1_pd(h);
+  const __m256d divides = _mm256_cmp_pd(_mm256_add_pd(dd, dd), hv, _CMP_GT_OQ);
+  // Lanes that do not divide divide by 1 instead of 0 (their quotient is
+  // dropped): no division by zero is ever raised.
+  const __m256d f = _mm256_blendv_pd(_mm256_set1_pd(1.9999847412109375),
+                                     _mm256_div_pd(hv, _mm256_blendv_pd(_mm256_set1_pd(1.0), dd, divides)), divides);
+  const __m256d lo = _mm256_set1_pd(LM ? 0.0 : -32768.0), top = _mm256_set1_pd(32767.0);
+  __m256d vx = SF ? _mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0)) : r1;
+  __m256d vy = SF ? _mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0)) : r2;
+  vx = _mm256_min_pd(top, _mm256_max_pd(lo, vx));
+  vy = _mm256_min_pd(top, _mm256_max_pd(lo, vy));
+  const __m256d ofx = _mm256_set1_pd((double)c.ofx * (1.0 / 65536.0)), ofy = _mm256_set1_pd((double)c.ofy * (1.0 / 65536.0));
+  const __m256d left = _mm256_set1_pd(-1024.0), right = _mm256_set1_pd(1023.0);
+  vx = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vx), ofx)));
+  vy = _mm256_min_pd(right, _mm256_max_pd(left, _mm256_add_pd(_mm256_mul_pd(f, vy), ofy)));
+  // SX - 1 and SY - 1 to SX + 2 and SY + 2; SX = MAC0 >> 16, exactly
+  // floor(MAC0 / 65536).
+  const __m256d unit = _mm256_set1_pd(1.0 / 65536.0), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
+  const __m256d lowx = _mm256_sub_pd(_mm256_floor_pd(_mm256_mul_pd(lanes_to_double(mx), unit)), one);
+  const __m256d lowy = _mm256_sub_pd(_mm256_floor_pd(_mm256_mul_pd(lanes_to_double(my), unit)), one);
+  const __m256d off_x = _mm256_or_pd(_mm256_cmp_pd(vx, lowx, _CMP_LT_OQ),
+                                     _mm256_cmp_pd(vx, _mm256_add_pd(lowx, three), _CMP_GT_OQ));
+  const __m256d off_y = _mm256_or_pd(_mm256_cmp_pd(vy, lowy, _CMP_LT_OQ),
+                                     _mm256_cmp_pd(vy, _mm256_add_pd(lowy, three), _CMP_GT_OQ));
+  pl.disagree = _mm256_movemask_pd(_mm256_or_pd(off_x, off_y));
+  pl.h = (f32)h;
+  _mm_store_ps(pl.x, _mm256_cvtpd_ps(vx));
+  _mm_store_ps(pl.y, _mm256_cvtpd_ps(vy));
+  _mm_store_ps(pl.depth, _mm256_cvtpd_ps(_mm256_and_pd(dd, divides)));
+  _mm_store_ps(pl.view_x, _mm256_cvtpd_ps(_mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0))));
+  _mm_store_ps(pl.view_y, _mm256_cvtpd_ps(_mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0))));
+}
+
+// pl: the precise redo of the three, done here beside the integer work.
+template <int SF, int LM>
+__attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u32 *d, Projection p[3], u32 sz_out[3],
+                                                      u32 q_out[3], PreciseLanes &pl) {
+  const __m256i w0 = _mm256_setr_epi64x(d[0], d[2], d[4], d[4]);
+  const __m256i w1 = _mm256_setr_epi64x(d[1], d[3], d[5], d[5]);
+  // Each coordinate sign-extended into its lane's low 32 bits.
+  const __m256i vx = _mm256_srai_epi32(_mm256_slli_epi32(w0, 16), 16);
+  const __m256i vy = _mm256_srai_epi32(w0, 16);
+  const __m256i vz = _mm256_srai_epi32(_mm256_slli_epi32(w1, 16), 16);
+  const __m256i r1 = lanes_row(c.tx, c.r11, c.r12, c.r13, vx, vy, vz);
+  const __m256i r2 = lanes_row(c.ty, c.r21, c.r22, c.r23, vx, vy, vz);
+  const __m256i r3 = lanes_row(c.tz, c.r31, c.r32, c.r33, vx, vy, vz);
+  const __m256i m1 = SF ? _mm256_srli_epi64(r1, 12) : r1, m2 = SF ? _mm256_srli_epi64(r2, 12) : r2;
+  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
+  // IR1 and IR2 in range: the low 32 bits, less the floor, below 2^16 (2^15
+  // with lm).
+  const __m256i lo = _mm256_set1_epi64x(LM ? 0 : 0x8000);
+  __m256i bad = _mm256_and_si256(
+      _mm256_or_si256(_mm256_srli_epi32(_mm256_add_epi32(m1, lo), LM ? 15 : 16),
+                      _mm256_srli_epi32(_mm256_add_epi32(m2, lo), LM ? 15 : 16)),
+      low32);
+  // The depth inside 0 to 0xFFFF: the sum inside 0 to 2^28.
+  bad = _mm256_or_si256(bad, _mm256_srli_epi64(r3, 28));
+  const __m256i sz = _mm256_srli_epi64(r3, 12);
+  const __m256i h = _mm256_set1_epi64x(c.h);
+  // Large enough for the division: 2 x SZ3 > H.
+  bad = _mm256_or_si256(bad, _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_add_epi64(sz, sz), h), low32));
+  if (!_mm256_testz_si256(bad, bad)) return false;
+  // The leading zeros of the 16-bit depth from its exponent as a float.
+  const __m256i e = _mm256_srli_epi64(_mm256_castps_si256(_mm256_cvtepi32_ps(sz)), 23);
+  const __m256i zl = _mm256_sub_epi64(_mm256_set1_epi64x(142), e);
+  __m256i dv = _mm256_sllv_epi64(sz, zl);
+  alignas(32) u64 at[4];
+  _mm256_store_si256((__m256i *)at, _mm256_srli_epi64(_mm256_sub_epi64(dv, _mm256_set1_epi64x(0x7FC0)), 7));
+  const u32 u0 = unr_wide.v[at[0]], u1 = unr_wide.v[at[1]], u2 = unr_wide.v[at[2]];
+  const __m256i u = _mm256_setr_epi64x(u0, u1, u2, u2);
+  // (0x2000080 - dv x u) wraps in 32 bits as the plain form's does.
+  dv = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi64x(0x2000080), _mm256_mul_epu32(dv, u)), 8);
+  dv = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epu32(u, dv), _mm256_set1_epi64x(0x80)), 8);
+  __m256i q = _mm256_srli_epi64(
+      _mm256_add_epi64(_mm256_mul_epu32(_mm256_sllv_epi64(h, zl), dv), _mm256_set1_epi64x(0x8000)), 16);
+  const __m256i qmax = _mm256_set1_epi64x(0x1FFFF);
+  q = _mm256_blendv_epi8(q, qmax, _mm256_cmpgt_epi64(q, qmax));
+  const __m256i mx = _mm256_add_epi64(_mm256_mul_epi32(q, m1), _mm256_set1_epi64x(c.ofx));
+  const __m256i my = _mm256_add_epi64(_mm256_mul_epi32(q, m2), _mm256_set1_epi64x(c.ofy));
+  // A screen coordinate inside +-1024: MAC0 + 2^26 inside 0 to 2^27 (which
+  // also keeps MAC0 inside 32 bits).
+  const __m256i edge = _mm256_set1_epi64x(1 << 26);
+  const __m256i out = _mm256_or_si256(_mm256_srli_epi64(_mm256_add_epi64(mx, edge), 27),
+                                      _mm256_srli_epi64(_mm256_add_epi64(my, edge), 27));
+  if (!_mm256_testz_si256(out, out)) return false;
+  redo3_lanes<SF, LM>(r1, r2, r3, mx, my, c, pl);
+  const __m256i key = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(mx, 16), _mm256_set1_epi64x(0xFFFF)),
+                                      _mm256_and_si256(my, _mm256_set1_epi64x(0xFFFF0000)));
+  alignas(32) u64 a1[4], a2[4], a3[4], k[4], z[4], qs[4];
+  _mm256_store_si256((__m256i *)a1, r1);
+  _mm256_store_si256((__m256i *)a2, r2);
+  _mm256_store_si256((__m256i *)a3, r3);
+  _mm256_store_si256((__m256i *)k, key);
+  _mm256_store_si256((__m256i *)z, sz);
+  _mm256_store_si256((__m256i *)qs, q);
+  for (int n = 0; n < 3; n++) {
+    const u32 kk = (u32)k[n];
+    pc_fetch(kk);
+    p[n] = Projection{(s64)a1[n], (s64)a2[n], (s64)a3[n], (s16)kk, (s16)(kk >> 16), kk};
+    sz_out[n] = (u32)z[n], q_out[n] = (u32)qs[n];
+  }
+  raw[1] = (s64)a1[2], raw[2] = (s64)a2[2], raw[3] = (s64)a3[2];
+  return true;
+}
+
+#endif
+
 // RTPS (N = 1) and RTPT (N = 3) for one sf and lm.
 template <int N, int SF, int LM>
 __attribute__((noinline)) static void cmd_rtp(void) {
@@ -698,10 +925,18 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   Projection p[N];
   u32 sz[N], q[N] = {};
   bool ok = c.fast;
-  // One vertex at a time, with the camera read from memory: three at once
-  // would not fit the registers.
+  // RTPT's three vertices side by side where the processor has the lanes,
+  // their precise redo with them; otherwise one vertex at a time, with the
+  // camera read from memory (three at once would not fit the registers).
+  PreciseLanes pl;
+  bool lane_redo = false;
+#ifdef __SSE2__
+  if (N == 3 && ok && lanes_on())
+    ok = lane_redo = rtp3_lanes<SF, LM>(c, d, p, sz, q, pl);
+  else
+#endif
 #pragma GCC unroll 1
-  for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
+    for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
   // The depth-cue factor of the last vertex; MAC0 must stay inside 32 bits.
   const s64 mac0 = (s64)q[N - 1] * c.dqa + c.dqb;
   if (ok && (u64)(mac0 + 0x80000000LL) <= 0xFFFFFFFFull) {
@@ -727,9 +962,10 @@ __attribute__((noinline)) static void cmd_rtp(void) {
     gte_rtp_total += N;
   } else {
     for (int n = 0; n < N; n++) rtp(n, n == N - 1, &p[n]);
+    lane_redo = false;
   }
   flag_store();
-  precise_redo<SF, LM>(p, idh, N);
+  precise_redo<SF, LM>(p, idh, N, lane_redo ? &pl : nullptr);
 }
 
 template <int N>
@@ -1052,6 +1288,11 @@ void gte_vsrc(int reg, u32 addr) {
 }
 
 void gte_state(StateFn fn, int loading) {
+  // A load empties the cache: the waiting stores go with it.
+  if (loading)
+    pc_pending_count = 0;
+  else
+    pc_flush();
   fn(&flag, 4);
   fn(&sf, 4);
   fn(&lm, 4);

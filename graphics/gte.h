@@ -39,6 +39,10 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity);
 
 void gte_state(StateFn fn, int loading);
 
+// 0: the perspective commands take the plain path only (the tests compare
+// both forms); 1 (the default): the lane form where the processor has it.
+void gte_use_lanes(int on);
+
 extern u32 gte_rtp_total;     // perspective projections
 extern u32 gte_rtp_known;     // of them, with a known source address
 extern u32 gte_prec_lookups;  // lookups by the drawing-command decoder

@@ -649,3 +649,191 @@ TEST(Gte, PreciseCacheMatchesPlainModel) {
     }
   }
 }
+
+namespace {
+
+// The coprocessor's saved section (its inner values).
+std::vector<u8> *g_state_out;
+void save_bytes(void *data, size_t size) {
+  const u8 *b = (const u8 *)data;
+  g_state_out->insert(g_state_out->end(), b, b + size);
+}
+std::vector<u8> state_bytes() {
+  std::vector<u8> v;
+  g_state_out = &v;
+  gte_state(save_bytes, 0);
+  return v;
+}
+u32 state_seq() {
+  std::vector<u8> v = state_bytes();
+  u32 seq;
+  memcpy(&seq, v.data() + v.size() - 4, 4);
+  return seq;
+}
+
+// Runs the command once through the plain path and once through the lane
+// form from the same registers; the first difference found, or "".
+// known: the vertices' sources, as a load from memory gives them (their
+// identities then differ between the two runs and are not compared).
+std::string lanes_vs_plain(u32 word, bool known = false) {
+  u32 d0[32], c0[32];
+  u32 counted[2];
+  f32 hproj[2];
+  memcpy(d0, P->gte.data, sizeof d0);
+  memcpy(c0, P->gte.ctrl, sizeof c0);
+  u32 out[2][64];
+  std::vector<u8> state[2];
+  PreciseCandidate got[2][3];
+  int found[2][3];
+  for (int form = 0; form < 2; form++) {
+    memcpy(P->gte.data, d0, sizeof d0);
+    memcpy(P->gte.ctrl, c0, sizeof c0);
+    gte_use_lanes(form);
+    const u32 seq = state_seq(), known0 = gte_rtp_known;
+    gte_hproj = -1;
+    if (known)
+      for (int r = 0; r < 6; r += 2) gte_vsrc(r, 0x80100000u + r * 4);
+    gte_command(word);
+    counted[form] = gte_rtp_known - known0;
+    hproj[form] = gte_hproj;
+    state[form] = state_bytes();
+    // The store counter: as many stores by each form.
+    const u32 stores = state_seq() - seq;
+    memcpy(state[form].data() + state[form].size() - 4, &stores, 4);
+    memcpy(out[form], P->gte.data, 128);
+    memcpy(out[form] + 32, P->gte.ctrl, 128);
+    // The newest precise projection under each screen word: the one this
+    // run stored there (sources unknown, so the second run replaces it).
+    for (int n = 0; n < 3; n++) {
+      PreciseCandidate all[8];
+      found[form][n] = gte_precise_all(P->gte.data[12 + n], all);
+      if (found[form][n]) got[form][n] = all[0];
+      // New identities: entries of no depth pile up instead of replacing.
+      if (known) got[form][n].identity = 0, found[form][n] = found[form][n] > 0;
+    }
+  }
+  gte_use_lanes(1);
+  std::string diff;
+  for (int i = 0; i < 64; i++)
+    if (out[0][i] != out[1][i]) diff += (i < 32 ? " d" : " c") + std::to_string(i & 31);
+  if (state[0] != state[1]) diff += " saved-state";
+  if (counted[0] != counted[1] || hproj[0] != hproj[1]) diff += " counters";
+  for (int n = 0; n < 3; n++)
+    if (found[0][n] != found[1][n] ||
+        (found[0][n] && !same_candidate(got[0][n], got[1][n])))
+      diff += " precise" + std::to_string(n);
+  return diff;
+}
+
+}  // namespace
+
+// RTPT's three vertices computed side by side against the step-by-step
+// path: random cameras and vertices near the tests' edges (16-bit fields,
+// screen and depth limits, IR3 past 0x7FFF, division overflow, sz = 0, the
+// 2^30 translation), then every depth from 0 to 0xFFFF under a few H.
+TEST(Gte, LaneFormMatchesPlainPath) {
+  u64 s = 0x6A09E667F3BCC908ull;
+  auto next = [&] {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return (u32)(s >> 16);
+  };
+  static const u32 kEdges[] = {0x8000, 0x7FFF, 0xFFFF, 0, 1, 0x80008000u, 0x7FFF7FFFu, 0x40000000u, 0x3FFFFFFFu,
+                               0xC0000000u, 0xBFFFFFFFu, 0x10000, 0xFFFF0000u};
+  auto pick = [&](u32 range) {
+    if (next() & 7) return (u32)((s32)(next() % (2 * range)) - (s32)range);
+    return kEdges[next() % (sizeof kEdges / sizeof kEdges[0])];
+  };
+  P->vblank_count = 500;
+  int failures = 0;
+  for (int iter = 0; iter < 40000 && failures < 5; iter++) {
+    for (int r = 0; r < 6; r += 2) {
+      gte_write_data(r, (pick(4000) & 0xFFFF) | pick(4000) << 16);
+      gte_write_data(r + 1, pick(4000));
+    }
+    for (int r : {0, 1, 2, 3, 4}) gte_write_ctrl(r, (pick(0x1800) & 0xFFFF) | pick(0x1800) << 16);
+    gte_write_ctrl(5, pick(3000));
+    gte_write_ctrl(6, pick(3000));
+    // Depths around the division limit and past 0x7FFF.
+    gte_write_ctrl(7, (next() & 3) ? pick(20000) + 20000 : pick(0x10000));
+    gte_write_ctrl(24, pick(500) << 16 | (next() & 0xFFFF));
+    gte_write_ctrl(25, pick(400) << 16 | (next() & 0xFFFF));
+    gte_write_ctrl(26, (next() & 3) ? 100 + next() % 1500 : pick(0x10000));
+    gte_write_ctrl(27, pick(0x100));
+    gte_write_ctrl(28, (next() & 3) ? 0x1400000 : next());
+    const u32 word = 0x30 | (next() & 1) << 19 | (next() & 1) << 10;
+    const std::string diff = lanes_vs_plain(word, next() & 1);
+    if (!diff.empty()) {
+      failures++;
+      ADD_FAILURE() << "iteration " << iter << " word " << std::hex << word << ":" << diff;
+    }
+  }
+  // Identity matrix, depth = translation + VZ: every depth from -0x10000 to
+  // 0x1FFFF under odd and even H, then each depth with H = 2 x depth - 1,
+  // the division's last quotient (which now and then rounds past 0x1FFFF).
+  for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
+  gte_write_ctrl(0, 0x1000);
+  gte_write_ctrl(2, 0x1000);
+  gte_write_ctrl(4, 0x1000);
+  gte_write_ctrl(24, 160 << 16);
+  gte_write_ctrl(25, 120 << 16);
+  struct {
+    s32 h, base;
+  } passes[] = {{0, 0x8000},      {1, 0x8000},      {2, 0x8000},      {0x155, 0x8000}, {0x156, -0x8000},
+                {0x7FFF, 0x8000}, {0x8000, 0x8000}, {0xFFFE, 0x8000}, {0xFFFF, 0x18000}, {-1, 0}};
+  for (const auto &pass : passes) {
+    const bool edge = pass.h < 0;
+    for (u32 z = 0; z < (edge ? 0x8001u : 0x10000u) && failures < 10; z += edge ? 1 : 3) {
+      gte_write_ctrl(26, edge ? 2 * z - 1 : (u32)pass.h);
+      gte_write_ctrl(7, edge ? z : (u32)pass.base);
+      for (u32 n = 0; n < 3; n++) {
+        gte_write_data(2 * n, (u32)(n * 37 + z % 200) | (u32)(z % 300) << 16);
+        gte_write_data(2 * n + 1, edge ? n : (z + n - 0x8000) & 0xFFFF);
+      }
+      const u32 word = 0x80030 | (z & 1) << 10;
+      const std::string diff = lanes_vs_plain(word);
+      if (!diff.empty()) {
+        failures++;
+        ADD_FAILURE() << "H " << std::hex << (edge ? 2 * z - 1 : (u32)pass.h) << " depth " << z << ":" << diff;
+      }
+    }
+  }
+}
+
+// A projection's store is seen at once by each reader alone and counted by a
+// save made right after the command; a load right after drops it.
+TEST(Gte, PreciseStoreSeenByEveryReader) {
+  for (int reader = 0; reader < 4; reader++) {
+    for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(7, 1000);
+    gte_write_ctrl(26, 1000);
+    for (int n = 0; n < 3; n++) {
+      gte_write_data(2 * n, (u32)(40 * n + 7 * reader) | (u32)(11 * reader) << 16);
+      gte_write_data(2 * n + 1, 0);
+    }
+    const u32 seq = state_seq();
+    gte_command(0x80030);
+    const u32 word = P->gte.data[12 + reader];
+    PreciseCandidate all[8];
+    f32 x = 0, y, depth;
+    u32 id;
+    // Vertex n lands on (47 n, 11 n): H equals the depth.
+    if (reader == 0) {
+      EXPECT_EQ(gte_precise(word, &x, &y, &depth, &id), 1);
+      EXPECT_EQ(x, 0.0f);
+    } else if (reader == 1) {
+      ASSERT_GE(gte_precise_all(word, all), 1);
+      EXPECT_EQ(all[0].x, 47.0f);
+      EXPECT_EQ(all[0].y, 11.0f);
+    } else if (reader == 2) {
+      EXPECT_EQ(state_seq() - seq, 3u);
+    } else {
+      // A load made right after empties the cache of them.
+      g_state_seq = 0;
+      gte_state(load_seq, 1);
+      EXPECT_EQ(gte_precise_all(word, all), 0);
+    }
+  }
+}
