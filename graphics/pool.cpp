@@ -76,10 +76,12 @@ static void worker(int i) {
       continue;
     }
     // A start left set by a shared job this worker slept through can wake
-    // it once more after it ran a plain job: that job is not run twice.
-    if (c == served) continue;
+    // it once more after it ran a plain job, or during a plain job of fewer
+    // participants: neither is run by it then.
+    int n = job_n.load(std::memory_order_relaxed);
+    if (c == served || i >= n) continue;
     served = c;
-    job.load(std::memory_order_relaxed)(i, job_n.load(std::memory_order_relaxed));
+    job.load(std::memory_order_relaxed)(i, n);
     plat_event_set(wk_done[i]);
   }
 }

@@ -188,8 +188,8 @@ std::mutex late_mu;
 std::condition_variable late_cv;
 bool late_release, late_hold;
 std::atomic<int> late_timeouts;
-void hold_worker_one(int worker) {
-  if (worker != 1) return;
+void hold_worker_three(int worker) {
+  if (worker != 3) return;
   std::unique_lock<std::mutex> l(late_mu);
   if (!late_hold) return;
   late_hold = false;
@@ -198,8 +198,8 @@ void hold_worker_one(int worker) {
 }  // namespace
 
 // A worker that does not wake does not hold a shared job: its part is taken
-// by another participant, and the worker, once up, runs nothing twice and
-// serves the next jobs.
+// by another participant, and the worker, once up, runs nothing twice, joins
+// no plain job of fewer participants and serves the next jobs.
 TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   pool_fix_participants(4);
   want_n = nthreads;
@@ -207,7 +207,7 @@ TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   late_release = false;
   late_hold = true;
   late_timeouts = 0;
-  pool_worker_woken = hold_worker_one;
+  pool_worker_woken = hold_worker_three;
   for (auto &c : part_runs) c = 0;
   wrong_n = 0;
   gpu_parallel_shared(count_job, nullptr);  // would never return if it waited for worker 1
@@ -219,14 +219,19 @@ TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   for (int p = 0; p < want_n; p++) EXPECT_EQ(part_runs[p].load(), 1) << "part " << p;
   EXPECT_EQ(wrong_n.load(), 0);
   for (int rep = 0; rep < 50; rep++) {
-    for (auto &c : part_runs) c = 0;
-    gpu_parallel_shared(count_job, nullptr);
-    for (int p = 0; p < want_n; p++) ASSERT_EQ(part_runs[p].load(), 1) << "part " << p;
+    int n = rep < 10 ? 2 : 4;
+    pool_fix_participants(n);
+    want_n = n;
+    if (rep >= 10) {
+      for (auto &c : part_runs) c = 0;
+      gpu_parallel_shared(count_job, nullptr);
+      for (int p = 0; p < want_n; p++) ASSERT_EQ(part_runs[p].load(), 1) << "part " << p;
+    }
     memset(rows, 0, sizeof rows);
     ids.clear();
     gpu_parallel(band_job);
-    check_bands(want_n);
-    ASSERT_EQ((int)ids.size(), want_n);
+    check_bands(n);
+    ASSERT_EQ((int)ids.size(), n) << "rep " << rep;
   }
   pool_worker_woken = nullptr;
   EXPECT_EQ(late_timeouts.load(), 0);
