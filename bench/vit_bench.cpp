@@ -2,11 +2,14 @@
 // x4: the course runs with the speed effects on, the picture of every
 // fourth frame from 40 on is kept with the analysis state of its frame,
 // and vit_post is timed on a fresh copy of it, many times over, with 1 and
-// 8 participants. Wall clock; the minimum shows the pass on a quiet
-// machine, the median what the load left of it. The last column is a
+// 8 participants. One participant: processor time; eight: wall clock, the
+// minimum showing the pass on a quiet machine, the median what the load
+// left of it. The last column is a
 // checksum of every finished picture, equal for 1 and 8 participants and
 // before and after a change made for speed.
 //   vit_bench [build] [scale] [repeats]
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +31,16 @@
 
 namespace {
 
+// With one participant every job runs on this thread: its processor time
+// is the work itself, whatever else the machine runs. With more, the wall
+// clock.
+int use_cpu;
 double wall_ms() {
+  if (use_cpu) {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -136,6 +148,7 @@ int main(int argc, char **argv) {
     }
     for (int parts : {1, 8}) {
       pool_fix_participants(parts);
+      use_cpu = parts == 1;
       u64 sum = 1469598103934665603ull;
       std::vector<double> t;
       std::vector<u32> pic;

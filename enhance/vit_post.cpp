@@ -300,8 +300,7 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
     const I three = L > (float)(3 * s);
     const I n = three ? I{} + 3 : I{} + 2;
     const F nf = __builtin_convertvector(n, F);
-    F dl = {};
-    for (int l = 0; l < N; l++) dl[l] = __builtin_sqrtf(dist2[l]);
+    const F dl = sqrt_lanes(dist2);
     const F step = dl > 0.0f ? L / (nf * dl) : F{};
     const F ux = ddx * step, uy = ddy * step;
     for (int m = 1; m <= 3; m++) {
