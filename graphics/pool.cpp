@@ -65,6 +65,14 @@ static int take_parts(u64 c) {
   }
 }
 
+// Starts are passed down a tree (participant i starts 2i + 1 and 2i + 2):
+// setting a parked thread's event costs its setter some 15 microseconds on
+// a virtual machine, so the caller pays for two and the workers, as they
+// come up, for the rest.
+static void wake_children(int i, int n) {
+  for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) plat_event_set(wk_go[c]);
+}
+
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
   for (;;) {
@@ -72,6 +80,9 @@ static void worker(int i) {
     if (pool_worker_woken) pool_worker_woken(i);
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
+      // A job already handed out needs no more participants.
+      int n = job_n.load(std::memory_order_relaxed);
+      if ((int)(c & 0xFFFF) < n) wake_children(i, n);
       if (take_parts(c)) plat_event_set(shared_done);
       continue;
     }
@@ -81,6 +92,7 @@ static void worker(int i) {
     int n = job_n.load(std::memory_order_relaxed);
     if (c == served || i >= n) continue;
     served = c;
+    wake_children(i, n);
     job.load(std::memory_order_relaxed)(i, n);
     plat_event_set(wk_done[i]);
   }
@@ -135,7 +147,7 @@ void gpu_parallel(PartFn fn) {
     return;
   }
   publish(fn, n, 0);
-  for (int i = 1; i < n; i++) plat_event_set(wk_go[i]);
+  wake_children(0, n);
   fn(0, n);
   for (int i = 1; i < n; i++) plat_event_wait(wk_done[i]);
 }
@@ -150,7 +162,7 @@ void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
     return;
   }
   publish(fn, n, SHARED);
-  for (int i = 1; i < n; i++) plat_event_set(wk_go[i]);
+  wake_children(0, n);
   if (first) first();
   if (take_parts(claim.load(std::memory_order_acquire))) return;
   // The last part is a worker's, and that worker sets the event (perhaps
