@@ -21,7 +21,7 @@ enum { POOL_MAX = 16 };
 
 int nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
-void (*pool_worker_woken)(int worker);
+std::atomic<void (*)(int worker)> pool_worker_woken;
 
 static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
 static PlatEvent *shared_done;
@@ -77,7 +77,7 @@ static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
   for (;;) {
     plat_event_wait(wk_go[i]);
-    if (pool_worker_woken) pool_worker_woken(i);
+    if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
       // A job already handed out needs no more participants.

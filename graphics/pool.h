@@ -1,6 +1,8 @@
 // The worker pool every parallel picture pass runs on: the calling thread
 // and up to 14 parked workers, one job at a time.
 #pragma once
+#include <atomic>
+
 #include "core/types.h"
 #include "platform/plat.h"
 
@@ -36,6 +38,6 @@ int pool_size_for(int cpus);
 void pool_fix_participants(int n);
 extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
 // Called by a worker as it wakes (test hook, null by default).
-extern void (*pool_worker_woken)(int worker);
+extern std::atomic<void (*)(int worker)> pool_worker_woken;
 // Workers running (participant 0, the caller, is not one of them).
 int pool_workers(void);
