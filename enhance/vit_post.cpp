@@ -20,6 +20,8 @@
 
 #include "graphics/pool.h"
 
+int vit_run_rows;
+
 namespace {
 
 typedef VitSeg Seg;
@@ -958,7 +960,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   dp.do_blur = dp.copy && (dp.B > 0.002f || dp.V > 0.01f);
   // A picture narrower or lower than two pixels has no half picture for drops to refract.
   dp.do_drops = drops && dp.copy && dp.hw > 0 && dp.hh > 0;
-  run_rows = 4 * s;
+  run_rows = vit_run_rows > 0 ? std::min((vit_run_rows + 1) & ~1, (int)MAXDIM) : 4 * s;
   nruns = (h + run_rows - 1) / run_rows;
   double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
   if (prof_mode) {
