@@ -61,8 +61,8 @@ inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v;
 
 // Rows y0..y1 (y0 >= 0) that belong to `part`: pairs of rows interleaved
 // among the parts, the pair of half-resolution row i going to part
-// i mod nparts. The blur, the streaks and the drops split the rows alike,
-// so one job does all three, each part on its own rows only.
+// i mod nparts (the split of the timed stages, each a job of its own; the
+// untimed pass hands out runs of rows instead).
 template <class Fn>
 inline void part_rows(int y0, int y1, int part, int nparts, Fn fn) {
   int p0 = y0 >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
@@ -307,6 +307,8 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
     const F ux = ddx * step, uy = ddy * step;
     for (int m = 1; m <= 3; m++) {
       const I act = m == 3 ? tapc & three : tapc;
+      // Near the heading point no block of the run takes a third tap.
+      if (m == 3 && !any_lane(act)) break;
       const F px = X + ux * (float)m, py = Y + uy * (float)m;
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
