@@ -120,10 +120,15 @@ inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const 
   int j = 0;
   for (; j + N <= n; j += N) {
     F v;
-    I kb;
     memcpy(&v, d + j, sizeof v);
-    memcpy(&kb, k + j, sizeof kb);
-    const I out = (!(v > 0.0f)) & ((kb & 0x08000000) == 0);
+    I out = !(v > 0.0f);
+    // Codes are only read where a pixel has no depth: rows of 3-D surface
+    // alone leave the code plane untouched.
+    if (any_lane(out)) {
+      I kb;
+      memcpy(&kb, k + j, sizeof kb);
+      out &= (kb & 0x08000000) == 0;
+    }
     memcpy(m + j, &out, sizeof out);
   }
   for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
