@@ -559,7 +559,8 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         const VitDepth &d = *a.dep;
         if (n == N && d.x + X + N <= d.W) {
           memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
-          memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+          // The code only matters where there is no depth.
+          if (any_lane(!(v > 0.0f))) memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
         } else {
           for (int l = 0; l < n; l++) {
             size_t o = dep_off(d, Y, X + l);
