@@ -7,7 +7,9 @@
 // left of it. The last column is a
 // checksum of every finished picture, equal for 1 and 8 participants and
 // before and after a change made for speed.
-//   vit_bench [build] [scale] [repeats]
+//   vit_bench [build] [scale] [repeats] [participants]
+// (a scale or participant count of 0: both; one participant alone for
+// `valgrind --tool=callgrind --toggle-collect='vit_post*'`)
 #include <time.h>
 
 #include <algorithm>
@@ -107,6 +109,7 @@ int main(int argc, char **argv) {
   int only = argc > 2 ? atoi(argv[2]) : 0;
   int reps = argc > 3 ? atoi(argv[3]) : 30;
   if (reps < 1) reps = 1;
+  int only_parts = argc > 4 ? atoi(argv[4]) : 0;
   threads_start();
   printf("speed post pass alone, snow course, ms per picture (%d runs of each of 10 pictures)\n", reps);
   printf("  %-5s %-5s %8s %8s  %s\n", "scale", "parts", "min", "median", "pictures");
@@ -147,6 +150,7 @@ int main(int argc, char **argv) {
       shots.push_back(std::move(sh));
     }
     for (int parts : {1, 8}) {
+      if (only_parts && parts != only_parts) continue;
       pool_fix_participants(parts);
       use_cpu = parts == 1;
       u64 sum = 1469598103934665603ull;
