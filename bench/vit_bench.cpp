@@ -10,6 +10,16 @@
 //   vit_bench [build] [scale] [repeats] [participants]
 // (a scale or participant count of 0: both; one participant alone for
 // `valgrind --tool=callgrind --toggle-collect='vit_post*'`)
+//
+// Measured on an 8-core virtual machine shared with other busy processes
+// (load 7-18), three runs each, x4 (ms per picture), before -> after the
+// single shared job, runs of rows handed out as asked for and the start
+// tree of the pool:
+//   1 participant (processor time, min)   8.50 8.29 8.35 -> 7.48 7.71 6.67
+//   8 participants (wall min)             3.15 4.67 3.71 -> 2.69 2.77 2.34
+//   8 participants (wall median)          3.69 7.63 7.14 -> 3.74 4.85 4.21
+// Instructions of the pass under callgrind, 10 pictures at x2 and 10 at x4,
+// one participant: 619.8M -> 578.5M (blur 320.7M -> 270.0M).
 #include <time.h>
 
 #include <algorithm>
