@@ -22,7 +22,20 @@ struct Lanes {
 
 #if ZEL_LANES_X86
 static inline __attribute__((target("avx2"))) bool lanes_any8(__m256i v) { return !_mm256_testz_si256(v, v); }
+static inline __attribute__((target("avx2"))) __m256 lanes_sqrt8(__m256 v) { return _mm256_sqrt_ps(v); }
 #endif
+
+// The correctly rounded square root of each lane (as sqrtf).
+template <class F>
+static inline __attribute__((always_inline)) F sqrt_lanes(F v) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(F) == 32) return (F)lanes_sqrt8((__m256)v);
+  else if constexpr (sizeof(F) == 16) return (F)_mm_sqrt_ps((__m128)v);
+#endif
+  F r;
+  for (unsigned l = 0; l < sizeof(F) / 4; l++) r[l] = __builtin_sqrtf(v[l]);
+  return r;
+}
 
 // Whether any lane is nonzero.
 template <class I>

@@ -80,6 +80,9 @@ void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h
 void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
 void drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
+// Rows per run of the post pass's drawing job, rounded up to even (0: four
+// times the scale). A test hook: any length gives the same picture.
+extern int vit_run_rows;
 // The planes as the speed effects read them: inverse depth D and surface
 // code K of picture pixel (i, j) at rows[i] + (x + j) mod W.
 struct VitDepth {

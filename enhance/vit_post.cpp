@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 #include "core/machine.h"
@@ -18,6 +19,8 @@
 #include "enhance/vit.h"
 
 #include "graphics/pool.h"
+
+int vit_run_rows;
 
 namespace {
 
@@ -58,8 +61,8 @@ inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v;
 
 // Rows y0..y1 (y0 >= 0) that belong to `part`: pairs of rows interleaved
 // among the parts, the pair of half-resolution row i going to part
-// i mod nparts. The blur, the streaks and the drops split the rows alike,
-// so one job does all three, each part on its own rows only.
+// i mod nparts (the split of the timed stages, each a job of its own; the
+// untimed pass hands out runs of rows instead).
 template <class Fn>
 inline void part_rows(int y0, int y1, int part, int nparts, Fn fn) {
   int p0 = y0 >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
@@ -117,10 +120,15 @@ inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const 
   int j = 0;
   for (; j + N <= n; j += N) {
     F v;
-    I kb;
     memcpy(&v, d + j, sizeof v);
-    memcpy(&kb, k + j, sizeof kb);
-    const I out = (!(v > 0.0f)) & ((kb & 0x08000000) == 0);
+    I out = !(v > 0.0f);
+    // Codes are only read where a pixel has no depth: rows of 3-D surface
+    // alone leave the code plane untouched.
+    if (any_lane(out)) {
+      I kb;
+      memcpy(&kb, k + j, sizeof kb);
+      out &= (kb & 0x08000000) == 0;
+    }
     memcpy(m + j, &out, sizeof out);
   }
   for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
@@ -193,7 +201,7 @@ void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
 // Runs of 16 rows go to whichever participant is free, so one that loses
 // its processor for a while does not hold the others (each pair of rows
 // stands alone: any split gives the same picture).
-std::atomic<int> copy_next;
+std::atomic<int> copy_next, copied;  // rows handed out, rows done
 enum { COPY_RUN = 16 };
 
 void copy_part(int part, int nparts) {
@@ -205,6 +213,7 @@ void copy_part(int part, int nparts) {
     int b = std::min(dp.h, a + COPY_RUN);
     if (avx2) fill_rows8(a, b, slot);
     else fill_rows4(a, b, slot);
+    copied.fetch_add(b - a, std::memory_order_release);
   }
 }
 
@@ -298,12 +307,13 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
     const I three = L > (float)(3 * s);
     const I n = three ? I{} + 3 : I{} + 2;
     const F nf = __builtin_convertvector(n, F);
-    F dl = {};
-    for (int l = 0; l < N; l++) dl[l] = __builtin_sqrtf(dist2[l]);
+    const F dl = sqrt_lanes(dist2);
     const F step = dl > 0.0f ? L / (nf * dl) : F{};
     const F ux = ddx * step, uy = ddy * step;
     for (int m = 1; m <= 3; m++) {
       const I act = m == 3 ? tapc & three : tapc;
+      // Near the heading point no block of the run takes a third tap.
+      if (m == 3 && !any_lane(act)) break;
       const F px = X + ux * (float)m, py = Y + uy * (float)m;
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
@@ -482,22 +492,38 @@ static inline void capsule_cols(const VitSeg &g, float reach, float dx, float dy
   *X1 = std::min(g.bx1, (int)ceilf(xb));
 }
 
-// Streak k's pixels on the rows of this part: a capsule from tail to head,
-// fading towards its rim, behind the scene where the scene is nearer.
+// The rows a streak can touch: within its box and its y extent +- reach
+// (where its alpha falls below 0.002), and that reach.
+inline float seg_reach(const VitSeg &g, float *u_out) {
+  float u = 1 - sqrtf(0.002f / g.alpha);
+  u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
+  *u_out = u;
+  return sqrtf(u) * g.radius;
+}
+inline void seg_span(const VitSeg &g, float reach, int *ya, int *yb) {
+  *ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
+  *yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
+}
+
+// Streak g's pixels on the rows r0..r1-1 of this part: a capsule from tail
+// to head, fading towards its rim, behind the scene where the scene is
+// nearer.
 template <int N>
-inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &g, int part, int nparts) {
+inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &g, int r0, int r1, int part,
+                                                   int nparts) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   const int w = a.w;
   const bool depth = a.dep != nullptr;
-  float u = 1 - sqrtf(0.002f / g.alpha);
-  u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
-  float reach = sqrtf(u) * g.radius;
+  float u;
+  const float reach = seg_reach(g, &u);
   float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
   const bool along = l2 > 1e-12f;
   const float rr = g.radius * g.radius;
-  int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
-  int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
+  int ya, yb;
+  seg_span(g, reach, &ya, &yb);
+  ya = std::max(ya, r0);
+  yb = std::min(yb, r1 - 1);
   I lane;
   for (int l = 0; l < N; l++) lane[l] = l;
   part_rows(ya, yb, part, nparts, [&](int Y) {
@@ -522,6 +548,8 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
       const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
       const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
       I keep = (!(e >= u)) & (lane < n);
+      // Runs of a slanted capsule's column range often miss it entirely.
+      if (!any_lane(keep)) continue;
       F A = g.alpha * (1.0f - e) * (1.0f - e);
       if (g.lng > 0) A = A * (0.4f + 0.6f * t);
       if (depth) {
@@ -531,7 +559,8 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         const VitDepth &d = *a.dep;
         if (n == N && d.x + X + N <= d.W) {
           memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
-          memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+          // The code only matters where there is no depth.
+          if (any_lane(!(v > 0.0f))) memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
         } else {
           for (int l = 0; l < n; l++) {
             size_t o = dep_off(d, Y, X + l);
@@ -574,12 +603,26 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
 
 template <int N>
 inline __attribute__((always_inline)) void streaks_n(const VitStreaks &a, int part, int nparts) {
-  for (int k = 0; k < a.n; k++) seg_one<N>(a, a.seg[k], part, nparts);
+  for (int k = 0; k < a.n; k++) seg_one<N>(a, a.seg[k], 0, 1 << 30, part, nparts);
 }
 __attribute__((target("avx2"), flatten)) void streaks8(const VitStreaks &a, int part, int nparts) {
   streaks_n<8>(a, part, nparts);
 }
 void streaks4(const VitStreaks &a, int part, int nparts) { streaks_n<4>(a, part, nparts); }
+
+// The streaks list[0..n-1] (indices into a.seg, in drawing order) on rows
+// r0..r1-1 alone.
+template <int N>
+inline __attribute__((always_inline)) void streaks_rows_n(const VitStreaks &a, const int *list, int n, int r0, int r1) {
+  for (int k = 0; k < n; k++) seg_one<N>(a, a.seg[list[k]], r0, r1, 0, 1);
+}
+__attribute__((target("avx2"), flatten)) void streaks_rows8(const VitStreaks &a, const int *list, int n, int r0,
+                                                            int r1) {
+  streaks_rows_n<8>(a, list, n, r0, r1);
+}
+void streaks_rows4(const VitStreaks &a, const int *list, int n, int r0, int r1) {
+  streaks_rows_n<4>(a, list, n, r0, r1);
+}
 
 // The plain form: pixel by pixel.
 void streaks_plain(const VitStreaks &a, int part, int nparts) {
@@ -587,12 +630,11 @@ void streaks_plain(const VitStreaks &a, int part, int nparts) {
   bool depth = a.dep != nullptr;
   for (int k = 0; k < a.n; k++) {
     const VitSeg &g = a.seg[k];
-    float u = 1 - sqrtf(0.002f / g.alpha);
-    u = u < 0.05f ? 0.05f : u > 1 ? 1 : u;
-    float reach = sqrtf(u) * g.radius;
+    float u;
+    const float reach = seg_reach(g, &u);
     float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
-    int ya = std::max(g.by0, (int)floorf(std::min(g.y0, g.y1) - reach));
-    int yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
+    int ya, yb;
+    seg_span(g, reach, &ya, &yb);
     part_rows(ya, yb, part, nparts, [&](int Y) {
       float py = Y + 0.5f;
       int X0, X1;
@@ -649,18 +691,18 @@ void seg_part(int part, int nparts) {
   vit_streaks(a, part, nparts, 0);
 }
 
-void drop_part(int part, int nparts) {
+// Drop d on rows r0..r1-1 of this part.
+void drop_rows(const LensDrop &d, int r0, int r1, int part, int nparts) {
   static const float off[13][2] = {{0, 0},        {0.5f, 0},       {-0.5f, 0},       {0.25f, 0.43f}, {-0.25f, 0.43f},
                                    {0.25f, -0.43f}, {-0.25f, -0.43f}, {0, 1},         {0, -1},        {0.87f, 0.5f},
                                    {-0.87f, 0.5f},  {0.87f, -0.5f},  {-0.87f, -0.5f}};
   int w = dp.w, h = dp.h, s = dp.s;
   const u32 *hp = half();
-  for (const LensDrop &d : vit_drop) {
-    if (!d.active) continue;
+  {
     float g = d.age / d.life, grow = S(g / 0.4f), fade = S((g - 0.55f) / 0.45f);
     float u = (0.25f * grow + 0.8f) * d.size * h, cx = d.x * w, cy = d.y * h;
-    if (!(u > 0)) continue;
-    int y0 = std::max(0, (int)floorf(cy - 1.25f * u)), y1 = std::min(h - 1, (int)ceilf(cy + 1.25f * u));
+    if (!(u > 0)) return;
+    int y0 = std::max(r0, (int)floorf(cy - 1.25f * u)), y1 = std::min(std::min(h, r1) - 1, (int)ceilf(cy + 1.25f * u));
     int x0 = std::max(0, (int)floorf(cx - 1.25f * u)), x1 = std::min(w - 1, (int)ceilf(cx + 1.25f * u));
     float rad = (0.4f * u + s) / 2;
     part_rows(y0, y1, part, nparts, [&](int Y) {
@@ -708,13 +750,63 @@ void drop_part(int part, int nparts) {
   }
 }
 
-// Blur, streaks and drops of this part's rows, in that order: each stage
-// reads only the half-resolution picture, the planes and the rows it
-// draws, so no part waits for another between them.
-void draw_part(int part, int nparts) {
-  if (dp.do_blur) blur_part(part, nparts);
-  if (nseg) seg_part(part, nparts);
-  if (dp.do_drops) drop_part(part, nparts);
+void drop_part(int part, int nparts) {
+  for (const LensDrop &d : vit_drop)
+    if (d.active) drop_rows(d, 0, dp.h, part, nparts);
+}
+
+// The whole pass as one job, so the workers are woken once: the copy in
+// runs of rows handed out as asked for; then, once every row of the copy
+// and the streaks (built by the caller meanwhile) are ready, blur, streaks
+// and drops of runs of rows, each run in that order. Every stage reads only
+// the half-resolution picture, the planes and the pixels of its own run,
+// so any hand-out gives the same picture.
+std::atomic<int> draw_next, segs_ready;
+int run_rows, nruns;
+// The streaks each run of rows meets, in drawing order: run c's are
+// run_seg[run_first[c] .. run_first[c + 1] - 1].
+int run_first[MAXDIM + 1];
+int *run_seg;
+size_t run_seg_cap;
+
+inline void wait_until(const std::atomic<int> &v, int want) {
+  for (int k = 0; v.load(std::memory_order_acquire) < want; k++) {
+#if ZEL_LANES_X86
+    if (k < 2000) {
+      _mm_pause();
+      continue;
+    }
+#endif
+    std::this_thread::yield();
+  }
+}
+
+void draw_run(int c) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
+  if (dp.do_blur) {
+    VitBlur v = {dp.pic, half(), dp.hasdep ? &dd : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
+    vit_blur_rows(v, r0 / 2, std::min(r1 / 2, dp.hh), 0);
+  }
+  if (int n = run_first[c + 1] - run_first[c]) {
+    VitStreaks a = {dp.pic, dp.hasdep && dp.dbg != 2 ? &dd : nullptr, dp.w, seg, nseg};
+    if (avx2) streaks_rows8(a, run_seg + run_first[c], n, r0, r1);
+    else streaks_rows4(a, run_seg + run_first[c], n, r0, r1);
+  }
+  if (dp.do_drops)
+    for (const LensDrop &d : vit_drop)
+      if (d.active) drop_rows(d, r0, r1, 0, 1);
+}
+
+void vit_job(int part, int nparts) {
+  if (dp.copy) {
+    copy_part(part, nparts);
+    wait_until(copied, dp.h);
+  }
+  wait_until(segs_ready, 1);
+  for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
+       c = draw_next.fetch_add(1, std::memory_order_relaxed))
+    draw_run(c);
 }
 
 void cross_at(float x, float y, u32 colour) {
@@ -726,6 +818,86 @@ void cross_at(float x, float y, u32 colour) {
 }
 
 }  // namespace
+
+// The streaks of this picture from the particles, on the calling thread
+// (while the workers copy), then the lists of the streaks each run meets.
+void build_segs(void) {
+  u32 now = P ? P->vblank_count : 0;
+  float k = vst.k;
+  int dbg = vit_dbg_frame();
+  int drops = 0;
+  for (const LensDrop &d : vit_drop) drops += d.active;
+  nseg = 0;
+  float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vst.W ? vst.W : 2);
+  float amin = vt(VT_AMIN), fa = vt(VT_FA), spa = vt(VT_SPA);
+  int nair = std::min((int)vt(VT_NAIR), (int)VIT_AIR), far = 0, nspr = 0;
+  if (vst.h > 0) {
+    float K = amin + (1 - amin) * k;
+    for (int i = 0; i < nair; i++) {
+      const VitParticle &p = vit_air[i];
+      far += p.pos[2] > 10;
+      float al = S((K - p.rank) / 0.08f) * S(p.age / 0.35f) * fa * p.brightness;
+      if (al > 0) add_seg(&p, a, b, p.size, al, 246, 249, 0, 35);
+    }
+    for (const VitParticle &p : vit_spr) {
+      if (!p.active) continue;
+      nspr++;
+      float g = p.age / p.life;
+      float al = spa * p.brightness * (1 - S((g - 0.35f) / 0.65f)) * S(g / 0.08f);
+      add_seg(&p, a, b, p.size, al, 250, 252, 1, 10);
+    }
+  }
+  if (dbg >= 0) {
+    fprintf(stderr, "post %u : %d traînées, air %d, poudreuse %d, k=%.2f, gouttes %d, info %s\n", now, nseg, far, nspr,
+            k, drops, dp.pl ? "oui" : "non");
+    for (int i = 0; i < nseg && i < 5; i++)
+      fprintf(stderr, "  seg (%.0f %.0f)-(%.0f %.0f) z %.0f r %.1f a %.3f\n", seg[i].x0, seg[i].y0, seg[i].x1,
+              seg[i].y1, seg[i].zh, seg[i].radius, seg[i].alpha);
+  }
+  if (prof_mode == 3) {
+    int nf = 0, np = 0;
+    double af = 0, ap = 0;
+    for (int i = 0; i < nseg; i++) {
+      double len = hypot(seg[i].x1 - seg[i].x0, seg[i].y1 - seg[i].y0);
+      double area = 2 * seg[i].radius * len + 3.14 * seg[i].radius * seg[i].radius;
+      if (seg[i].powder > 0) np++, ap += area;
+      else nf++, af += area;
+    }
+    fprintf(stderr, "surface %u : flocons %d %.0f px, poudreuse %d %.0f px\n", now, nf, af, np, ap);
+  }
+  // The runs each streak meets (counted, then filled in drawing order).
+  int *first = run_first;
+  for (int c = 0; c <= nruns; c++) first[c] = 0;
+  for (int i = 0; i < nseg; i++) {
+    float u;
+    int ya, yb;
+    seg_span(seg[i], seg_reach(seg[i], &u), &ya, &yb);
+    for (int c = ya / run_rows; ya <= yb && c <= yb / run_rows; c++) first[c + 1]++;
+  }
+  for (int c = 0; c < nruns; c++) first[c + 1] += first[c];
+  size_t need = (size_t)first[nruns];
+  if (need > run_seg_cap) {
+    int *g = (int *)realloc(run_seg, need * sizeof(int));
+    if (g) {
+      run_seg = g;
+      run_seg_cap = need;
+    }
+  }
+  if (need > run_seg_cap) {
+    // No room for the lists: the picture goes without streaks.
+    for (int c = 0; c <= nruns; c++) first[c] = 0;
+  } else {
+    static int fill[MAXDIM + 1];
+    for (int c = 0; c < nruns; c++) fill[c] = first[c];
+    for (int i = 0; i < nseg; i++) {
+      float u;
+      int ya, yb;
+      seg_span(seg[i], seg_reach(seg[i], &u), &ya, &yb);
+      for (int c = ya / run_rows; ya <= yb && c <= yb / run_rows; c++) run_seg[fill[c]++] = i;
+    }
+  }
+  segs_ready.store(1, std::memory_order_release);
+}
 
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   if (prof_mode < 0) {
@@ -769,11 +941,6 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   // The scene's depth is read from the planes where it is needed.
   dp.hasdep = dp.pl != nullptr;
   if (dp.pl) dd = {dp.pl->depth, dp.pl->code, drow, dp.x, W};
-  if (dp.copy) {
-    copy_next.store(0, std::memory_order_relaxed);
-    run(copy_part);
-  }
-  double t1 = prof_mode ? tnow() : 0;
   int Wn = w / s, Hn = h / s, dox, doy;
   gpu_draw_offset(&dox, &doy);
   vst.native_w = Wn;
@@ -798,58 +965,39 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   dp.hx = std::min(std::max(dp.hx, 0.2f * w), 0.8f * w);
   dp.hy = std::min(std::max(dp.hy, 0.2f * h), 0.8f * h);
-  // Timed, each stage is a job of its own; else one job draws all three.
   dp.do_blur = dp.copy && (dp.B > 0.002f || dp.V > 0.01f);
   // A picture narrower or lower than two pixels has no half picture for drops to refract.
   dp.do_drops = drops && dp.copy && dp.hw > 0 && dp.hh > 0;
-  if (dp.do_blur && prof_mode) run(blur_part);
-  double t2 = prof_mode ? tnow() : 0;
-  nseg = 0;
-  float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vst.W ? vst.W : 2);
-  float amin = vt(VT_AMIN), fa = vt(VT_FA), spa = vt(VT_SPA);
-  int nair = std::min((int)vt(VT_NAIR), (int)VIT_AIR), far = 0, nspr = 0;
-  if (vst.h > 0) {
-    float K = amin + (1 - amin) * k;
-    for (int i = 0; i < nair; i++) {
-      const VitParticle &p = vit_air[i];
-      far += p.pos[2] > 10;
-      float al = S((K - p.rank) / 0.08f) * S(p.age / 0.35f) * fa * p.brightness;
-      if (al > 0) add_seg(&p, a, b, p.size, al, 246, 249, 0, 35);
-    }
-    for (const VitParticle &p : vit_spr) {
-      if (!p.active) continue;
-      nspr++;
-      float g = p.age / p.life;
-      float al = spa * p.brightness * (1 - S((g - 0.35f) / 0.65f)) * S(g / 0.08f);
-      add_seg(&p, a, b, p.size, al, 250, 252, 1, 10);
-    }
-  }
-  if (dbg >= 0) {
-    fprintf(stderr, "post %u : %d traînées, air %d, poudreuse %d, k=%.2f, gouttes %d, info %s\n", now, nseg, far, nspr,
-            k, drops, dp.pl ? "oui" : "non");
-    for (int i = 0; i < nseg && i < 5; i++)
-      fprintf(stderr, "  seg (%.0f %.0f)-(%.0f %.0f) z %.0f r %.1f a %.3f\n", seg[i].x0, seg[i].y0, seg[i].x1,
-              seg[i].y1, seg[i].zh, seg[i].radius, seg[i].alpha);
-  }
-  if (prof_mode == 3) {
-    int nf = 0, np = 0;
-    double af = 0, ap = 0;
-    for (int i = 0; i < nseg; i++) {
-      double len = hypot(seg[i].x1 - seg[i].x0, seg[i].y1 - seg[i].y0);
-      double area = 2 * seg[i].radius * len + 3.14 * seg[i].radius * seg[i].radius;
-      if (seg[i].powder > 0) np++, ap += area;
-      else nf++, af += area;
-    }
-    fprintf(stderr, "surface %u : flocons %d %.0f px, poudreuse %d %.0f px\n", now, nf, af, np, ap);
-  }
+  run_rows = vit_run_rows > 0 ? std::min((vit_run_rows + 1) & ~1, (int)MAXDIM) : 4 * s;
+  nruns = (h + run_rows - 1) / run_rows;
+  double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
   if (prof_mode) {
+    // Timed, each stage is a job of its own.
+    if (dp.copy) {
+      copy_next.store(0, std::memory_order_relaxed);
+      run(copy_part);
+    }
+    t1 = tnow();
+    if (dp.do_blur) run(blur_part);
+    t2 = tnow();
+    build_segs();
     if (nseg) run(seg_part);
-  } else if (dp.do_blur || nseg || dp.do_drops) {
-    run(draw_part);
+    t3 = tnow();
+    if (dp.do_drops) run(drop_part);
+    t4 = tnow();
+  } else {
+    copy_next.store(0, std::memory_order_relaxed);
+    copied.store(0, std::memory_order_relaxed);
+    draw_next.store(0, std::memory_order_relaxed);
+    segs_ready.store(0, std::memory_order_relaxed);
+    if (dp.copy) {
+      gpu_parallel_shared(vit_job, build_segs);
+    } else {
+      // Nothing to copy: the workers are only woken when there are streaks.
+      build_segs();
+      if (nseg) gpu_parallel_shared(vit_job, nullptr);
+    }
   }
-  double t3 = prof_mode ? tnow() : 0;
-  if (dp.do_drops && prof_mode) run(drop_part);
-  double t4 = prof_mode ? tnow() : 0;
   if (dp.dbg == 1) {
     cross_at(dp.hx, dp.hy, 0xFF0000u);
     if (vst.rider) {

@@ -70,7 +70,7 @@ void gpu_set_scale(int scale) {
     return;
   }
   threads_start();
-  gpu_parallel(hv_rebuild_part);
+  gpu_parallel_shared(hv_rebuild_part, nullptr);
 }
 
 void gpu_flush(void) {
@@ -83,7 +83,7 @@ void gpu_hv_refresh(void) {
   if (!hv_stale || !gpu_hvram) return;
   hv_stale = 0;
   gpu_interp_display = 0;
-  gpu_parallel(hv_rebuild_part);
+  gpu_parallel_shared(hv_rebuild_part, nullptr);
   fx_clear_rect(gpu_hvram, gpu_scale, 0, 0, VRAM_W, VRAM_H);
   draw_batch();
 }
@@ -173,7 +173,7 @@ static void recognise(GpuPrim *list, int n) {
     if (p->img) continue;
     if (gpu_hdtex) hd_tile_step(p, umin, vmin, umax, vmax);
   }
-  if (hd_nb > 0) gpu_parallel(hd_build_part);
+  if (hd_nb > 0) gpu_parallel_shared(hd_build_part, nullptr);
 }
 
 static int sky_prim(const GpuPrim *p) {
@@ -207,7 +207,9 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   run_n = n;
   run_buf = target;
   fx_begin(target, gpu_scale);
-  gpu_parallel(run_part);
+  // Each part is a set of bands drawn whole by one thread; a participant
+  // that is slow to wake leaves its bands to the first one free.
+  gpu_parallel_shared(run_part, nullptr);
   fx_end();
   if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
 }

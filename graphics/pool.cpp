@@ -2,34 +2,98 @@
 // join costs one signal and one wait per worker. Participant 0 is always the
 // caller. One lock serialises jobs, so the presentation thread's preview
 // passes and the main thread's passes never mix their participants.
+//
+// A shared job hands its parts to whichever participant asks first: the
+// caller does not wait for a worker that is slow to wake (a parked thread
+// can take a few hundred microseconds to get a processor), it takes that
+// worker's part itself, and the worker, once up, finds nothing left.
 #include "graphics/pool.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 enum { POOL_MAX = 16 };
 
 int nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
+std::atomic<void (*)(int worker)> pool_worker_woken;
 
 static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
+static PlatEvent *shared_done;
 static int nworkers;    // workers 1..nworkers exist
 static int auto_n = 1;  // the count chosen from the processors
-// What the workers run; written under pool_mu before their start events are
-// set, read by them after the wake-up, so the events order the accesses.
-static PartFn job;
-static int job_n = 1;
 static std::once_flag start_once;
 static std::mutex pool_mu;
+
+// The job the workers run, written under pool_mu before their start events
+// are set. A worker of a shared job may wake after the job is over (even
+// while the next one is being written), so the words are atomics and a
+// part is only taken by a compare-and-swap on `claim`, which names the job:
+// generation << 32 | shared << 31 | next part. A shared job cannot end
+// while one of its parts is still to be taken, so a worker that took a part
+// read the function of that very job.
+static std::atomic<PartFn> job;
+static std::atomic<int> job_n{1};
+static std::atomic<u64> claim;
+static std::atomic<int> parts_done;
+static u32 generation;
+
+static const u64 SHARED = 1ull << 31;
 
 int pool_size_for(int cpus) {
   int c = cpus < 2 ? 2 : (cpus > POOL_MAX ? POOL_MAX : cpus);
   return c - 1;
 }
 
+// Takes and runs the parts of the shared job `c` names until none is left.
+// Returns 1 when this thread finished the job's last part.
+static int take_parts(u64 c) {
+  int last = 0;
+  for (;;) {
+    int n = job_n.load(std::memory_order_relaxed);
+    int idx = (int)(c & 0xFFFF);
+    if (!(c & SHARED) || idx >= n) return last;
+    PartFn fn = job.load(std::memory_order_relaxed);
+    if (!claim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    fn(idx, n);
+    last = parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 == n;
+  }
+}
+
+// Starts are passed down a tree (participant i starts 2i + 1 and 2i + 2):
+// setting a parked thread's event costs its setter some 15 microseconds on
+// a virtual machine, so the caller pays for two and the workers, as they
+// come up, for the rest.
+static void wake_children(int i, int n) {
+  for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) plat_event_set(wk_go[c]);
+}
+
 static void worker(int i) {
+  u64 served = 0;  // the last plain job this worker ran
   for (;;) {
     plat_event_wait(wk_go[i]);
-    job(i, job_n);
+    if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
+    u64 c = claim.load(std::memory_order_acquire);
+    if (c & SHARED) {
+      // A job already handed out needs no more participants.
+      int n = job_n.load(std::memory_order_relaxed);
+      if ((int)(c & 0xFFFF) < n) wake_children(i, n);
+      if (take_parts(c)) plat_event_set(shared_done);
+      continue;
+    }
+    // A start left set by a shared job this worker slept through can wake
+    // it once more after it ran a plain job, or during a plain job of fewer
+    // participants: neither is run by it then.
+    int n = job_n.load(std::memory_order_relaxed);
+    if (c == served || i >= n) continue;
+    served = c;
+    wake_children(i, n);
+    job.load(std::memory_order_relaxed)(i, n);
     plat_event_set(wk_done[i]);
   }
 }
@@ -39,6 +103,8 @@ static void worker_entry(void *arg) { worker((int)(intptr_t)arg); }
 // Bring the workers up to index n - 1; a worker that cannot be started ends
 // the growth there. Returns the participants actually available.
 static int grow(int n) {
+  if (!shared_done) shared_done = plat_event_new();
+  if (!shared_done) return 1;
   while (nworkers + 1 < n) {
     int i = nworkers + 1;
     if (!wk_go[i]) wk_go[i] = plat_event_new();
@@ -62,6 +128,16 @@ static void start(void) {
 // presentation thread): the once-guard makes the second wait for the first.
 void threads_start(void) { std::call_once(start_once, start); }
 
+// Publishes the job under pool_mu; the events set afterwards order it
+// before the workers' reads.
+static void publish(PartFn fn, int n, u64 shared) {
+  job.store(fn, std::memory_order_relaxed);
+  job_n.store(n, std::memory_order_relaxed);
+  parts_done.store(0, std::memory_order_relaxed);
+  generation++;
+  claim.store((u64)generation << 32 | shared, std::memory_order_release);
+}
+
 void gpu_parallel(PartFn fn) {
   threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
@@ -70,11 +146,33 @@ void gpu_parallel(PartFn fn) {
     fn(0, 1);
     return;
   }
-  job = fn;
-  job_n = n;
-  for (int i = 1; i < n; i++) plat_event_set(wk_go[i]);
+  publish(fn, n, 0);
+  wake_children(0, n);
   fn(0, n);
   for (int i = 1; i < n; i++) plat_event_wait(wk_done[i]);
+}
+
+void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
+  threads_start();
+  std::lock_guard<std::mutex> g(pool_mu);
+  int n = nthreads;
+  if (n < 2) {
+    if (first) first();
+    fn(0, 1);
+    return;
+  }
+  publish(fn, n, SHARED);
+  wake_children(0, n);
+  if (first) first();
+  if (take_parts(claim.load(std::memory_order_acquire))) return;
+  // The last part is a worker's, and that worker sets the event (perhaps
+  // not yet): waiting on it also consumes it, so it never ends a later job.
+  for (int k = 0; k < 2000 && parts_done.load(std::memory_order_acquire) < n; k++) {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  }
+  plat_event_wait(shared_done);
 }
 
 void pool_fix_participants(int n) {

@@ -1,6 +1,8 @@
 // The worker pool every parallel picture pass runs on: the calling thread
 // and up to 14 parked workers, one job at a time.
 #pragma once
+#include <atomic>
+
 #include "core/types.h"
 #include "platform/plat.h"
 
@@ -18,6 +20,14 @@ void threads_start(void);
 // served one after the other.
 void gpu_parallel(PartFn job);
 
+// Run job's parts 0..nthreads-1, each once, on whichever participant is
+// free first, and return when all are done; first (when given) runs on the
+// calling thread once the workers are woken, before it takes parts. The
+// caller never waits for a worker still waking: for jobs whose parts are
+// not tied to a thread (work handed out as it is asked for, or any split
+// that gives the same result).
+void gpu_parallel_shared(PartFn job, void (*first)(void));
+
 // Participants for a machine of `cpus` processors: one fewer, 1 to 15.
 int pool_size_for(int cpus);
 
@@ -27,5 +37,7 @@ int pool_size_for(int cpus);
 // thread creation so a failing start can be tried. Not user options.
 void pool_fix_participants(int n);
 extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
+// Called by a worker as it wakes (test hook, null by default).
+extern std::atomic<void (*)(int worker)> pool_worker_woken;
 // Workers running (participant 0, the caller, is not one of them).
 int pool_workers(void);

@@ -845,6 +845,77 @@ TEST(VitPost, HudPixelsAreNeverTouched) {
   vit_course = 0;
 }
 
+// The pass hands runs of rows to whichever participant is free: blur,
+// streaks and drops come out as from one run over the whole picture for
+// any run length and participant count, on pictures whose height is no
+// multiple of a run, one row high or a few pixels wide, with a HUD box,
+// flakes, powder and drops over the seams.
+TEST(VitPost, SamePictureForAnyRunLengthAndParticipantCount) {
+  Switches keep;
+  VitFixture f;
+  int s = 2;
+  scale_with(s, 0, 0, 1);
+  fx_begin(gpu_hvram, s);
+  fx_end();
+  for (int i = 0; i < 480; i++)
+    for (int j = 0; j < 640; j++) {
+      size_t o = (size_t)i * 1024 * s + j;
+      bool hud = i >= 40 && i < 100 && j >= 40 && j < 300;
+      fx_gh.code[o] = hud ? 0 : 0x80000000u;
+      fx_gh.depth[o] = hud ? 0 : 1 / (300.0f + (float)((i * 7 + j * 3) % 200));
+    }
+  float z = 0;
+  for (int i = 0; i < 12; i++) {
+    frame_of(0, world_at(z), 12, true);
+    vit_analyse_now();
+    z += 50;
+  }
+  ASSERT_TRUE(vst.ready);
+  for (LensDrop &d : vit_drop) d.active = 0;
+  drop_add(0.3f, 0.25f, 1);
+  drop_add(0.5f, 0.6f, 1);
+  drop_add(0.7f, 0.9f, 1);
+  vit_course = 1;
+  const int sizes[][2] = {{640, 480}, {640, 477}, {333, 131}, {640, 1}, {5, 3}, {2, 480}};
+  for (auto &sz : sizes) {
+    int w = sz[0], h = sz[1];
+    std::vector<u32> orig((size_t)w * h);
+    for (size_t i = 0; i < orig.size(); i++) orig[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
+    std::vector<u32> first;
+    const int ways[][2] = {{4096, 1}, {0, 1}, {0, 3}, {0, 8}, {2, 8}, {6, 3}, {31, 8}};
+    for (auto &way : ways) {
+      int parts = way[1];
+      vit_run_rows = way[0];
+      pool_fix_participants(parts);
+      std::vector<u32> pic = orig;
+      vit_post(pic.data(), gpu_hvram, s, 0, 0, w, h);
+      if (first.empty()) {
+        first = pic;
+        if (w == 640 && h == 480) {
+          // Enough of each stage to see a seam: most pixels move, and the
+          // drops' rows differ from the blur alone.
+          size_t changed = 0, top = 0, bottom = 0;
+          for (size_t i = 0; i < pic.size(); i++) changed += pic[i] != orig[i];
+          for (int j = 0; j < w; j++) {
+            top += pic[j] != orig[j];
+            bottom += pic[(size_t)(h - 1) * w + j] != orig[(size_t)(h - 1) * w + j];
+          }
+          EXPECT_GT(changed, pic.size() / 2);
+          EXPECT_GT(top, (size_t)w / 2) << "the first row is blurred too";
+          EXPECT_GT(bottom, (size_t)w / 2) << "the last row is blurred too";
+        }
+      } else {
+        for (size_t i = 0; i < pic.size(); i++)
+          ASSERT_EQ(pic[i], first[i]) << w << "x" << h << ", runs of " << way[0] << ", " << parts
+                                      << " participants, pixel " << i;
+      }
+    }
+  }
+  vit_run_rows = 0;
+  pool_fix_participants(0);
+  vit_course = 0;
+}
+
 // The deferred shading, which gathers cells and shades them several at a
 // time, against the per-pixel rule it stands for: overlapping snow
 // triangles of all depths, pixels whose depth is off their triangle's

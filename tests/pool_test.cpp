@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -131,4 +132,108 @@ TEST(Pool, FailedWorkerStartKeepsTheWorkersAlreadyRunning) {
         exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+std::atomic<int> part_runs[16];
+std::atomic<int> wrong_n, first_calls, first_late;
+std::atomic<bool> first_done;
+std::thread::id caller_id;
+int want_n;
+void count_job(int part, int nparts) {
+  if (nparts != want_n || part < 0 || part >= nparts) wrong_n++;
+  else part_runs[part]++;
+  // The caller takes parts only after its first step.
+  if (std::this_thread::get_id() == caller_id && !first_done.load()) first_late++;
+}
+void first_step() {
+  first_calls++;
+  if (std::this_thread::get_id() != caller_id) first_late++;
+  first_done = true;
+}
+}  // namespace
+
+// Shared jobs run each part exactly once whatever thread takes it, mixed
+// with plain jobs (whose workers must not run them twice after sleeping
+// through a shared job), and the first step runs once, on the caller, before
+// the caller takes a part.
+TEST(Pool, SharedJobsRunEachPartOnce) {
+  caller_id = std::this_thread::get_id();
+  for (int n : {1, 2, 3, 8, 15}) {
+    pool_fix_participants(n);
+    want_n = nthreads;
+    for (int rep = 0; rep < 200; rep++) {
+      for (auto &c : part_runs) c = 0;
+      wrong_n = first_calls = first_late = 0;
+      first_done = rep % 2 == 0;  // no first step: nothing to wait for
+      gpu_parallel_shared(count_job, rep % 2 ? first_step : nullptr);
+      for (int p = 0; p < want_n; p++) ASSERT_EQ(part_runs[p].load(), 1) << n << " participants, part " << p;
+      ASSERT_EQ(wrong_n.load(), 0);
+      ASSERT_EQ(first_late.load(), 0);
+      ASSERT_EQ(first_calls.load(), rep % 2);
+      if (rep % 3 == 0) {
+        memset(rows, 0, sizeof rows);
+        calls = 0;
+        gpu_parallel(band_job);
+        ASSERT_EQ(calls.load(), want_n);
+        check_bands(want_n);
+      }
+    }
+  }
+  pool_fix_participants(0);
+}
+
+namespace {
+std::mutex late_mu;
+std::condition_variable late_cv;
+bool late_release, late_hold;
+std::atomic<int> late_timeouts;
+void hold_worker_three(int worker) {
+  if (worker != 3) return;
+  std::unique_lock<std::mutex> l(late_mu);
+  if (!late_hold) return;
+  late_hold = false;
+  if (!late_cv.wait_for(l, std::chrono::seconds(20), [] { return late_release; })) late_timeouts++;
+}
+}  // namespace
+
+// A worker that does not wake does not hold a shared job: its part is taken
+// by another participant, and the worker, once up, runs nothing twice, joins
+// no plain job of fewer participants and serves the next jobs.
+TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
+  pool_fix_participants(4);
+  want_n = nthreads;
+  caller_id = std::this_thread::get_id();
+  late_release = false;
+  late_hold = true;
+  late_timeouts = 0;
+  pool_worker_woken = hold_worker_three;
+  for (auto &c : part_runs) c = 0;
+  wrong_n = 0;
+  gpu_parallel_shared(count_job, nullptr);  // would never return if it waited for worker 1
+  {
+    std::lock_guard<std::mutex> l(late_mu);
+    late_release = true;
+  }
+  late_cv.notify_all();
+  for (int p = 0; p < want_n; p++) EXPECT_EQ(part_runs[p].load(), 1) << "part " << p;
+  EXPECT_EQ(wrong_n.load(), 0);
+  for (int rep = 0; rep < 50; rep++) {
+    int n = rep < 10 ? 2 : 4;
+    pool_fix_participants(n);
+    want_n = n;
+    if (rep >= 10) {
+      for (auto &c : part_runs) c = 0;
+      gpu_parallel_shared(count_job, nullptr);
+      for (int p = 0; p < want_n; p++) ASSERT_EQ(part_runs[p].load(), 1) << "part " << p;
+    }
+    memset(rows, 0, sizeof rows);
+    ids.clear();
+    gpu_parallel(band_job);
+    check_bands(n);
+    ASSERT_EQ((int)ids.size(), n) << "rep " << rep;
+  }
+  pool_worker_woken = nullptr;
+  EXPECT_EQ(late_timeouts.load(), 0);
+  pool_fix_participants(0);
 }
