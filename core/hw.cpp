@@ -369,9 +369,32 @@ void io_write(u32 a, u32 v, int size) {
 // ---------------------------------------------------------------------------
 // The clock
 
+// Line steps from the current line to the vertical blank's: the line number
+// counts up past the last line to 0, and the blank is the step that reaches
+// hw_vbl_line.
+static u32 steps_to_vbl(void) {
+  u32 s = P->scanline;
+  if (s < hw_vbl_line) return hw_vbl_line - s;
+  if (s < nlines) return nlines - s + hw_vbl_line;
+  return 1 + hw_vbl_line;
+}
+
 static void hw_lines(u64 now) {
   Machine *m = P;
   while (now >= m->next_line) {
+    // Lines before the blank's, while counter 1 does not count them, only
+    // move the line number: a lazy clock's many owed lines go at once.
+    if (!(m->timers[1].mode & TM_CLOCK_A)) {
+      u64 due = (now - m->next_line) / line_cyc + 1, skip = steps_to_vbl() - 1;
+      if (due < skip) skip = due;
+      if (skip > 1) {
+        m->next_line += skip * line_cyc;
+        u32 s = m->scanline;
+        if (s >= nlines) s = 0, skip--;
+        m->scanline = (u32)((s + skip) % nlines);
+        continue;
+      }
+    }
     m->next_line += line_cyc;
     m->scanline++;
     if (m->timers[1].mode & TM_CLOCK_A) tmr_count_line();
@@ -468,16 +491,8 @@ static u64 tmr_due(int n) {
   return t.stamp + (u64)(next - t.counter) * (256 / rate);
 }
 
-// When the vertical blank's line begins: the line number counts up past the
-// last line to 0, and the blank is the step that reaches hw_vbl_line.
-static u64 vbl_at(void) {
-  const Machine *m = P;
-  u32 s = m->scanline, k;
-  if (s < hw_vbl_line) k = hw_vbl_line - s;
-  else if (s < nlines) k = nlines - s + hw_vbl_line;
-  else k = 1 + hw_vbl_line;
-  return m->next_line + (u64)(k - 1) * line_cyc;
-}
+// When the vertical blank's line begins.
+static u64 vbl_at(void) { return P->next_line + (u64)(steps_to_vbl() - 1) * line_cyc; }
 
 u64 hw_next_event(void) {
   Machine *m = P;

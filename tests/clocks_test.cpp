@@ -87,7 +87,9 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
   rc_collecting = collect;
   for (int f = 0; f < frames; f++) {
     P->vblank_flag = 0;
-    while (!P->vblank_flag) {
+    // A clock that lost the blank must fail the test, not hang it.
+    const u64 give_up = P->cpu.cycles + 4 * 33868800 / 50;
+    while (!P->vblank_flag && P->cpu.cycles < give_up) {
       if (mode == 0) {
         cpu_step();
       } else {
@@ -96,6 +98,8 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
       }
       hw_tick();
     }
+    EXPECT_TRUE(P->vblank_flag) << "no vertical blank in frame " << f;
+    if (!P->vblank_flag) break;
     snapshot(0);
     t.images.push_back(fnv(sb, sb_len));
     if (f + 1 == frames) t.last.assign(sb, sb + sb_len);
