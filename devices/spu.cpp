@@ -325,6 +325,8 @@ void spu_reset(void) {
   memset(regs, 0, sizeof regs);
   memset(spu_ram, 0, sizeof spu_ram);
   memset(V, 0, sizeof V);
+  // The CD ring's frames go into quick saves whole: none may outlive a reset.
+  memset(cd_frames, 0, sizeof cd_frames);
   xfer_addr = endx = 0;
   voices_on = 0;
   cd_buf.w = cd_buf.r = 0;

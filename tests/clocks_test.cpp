@@ -122,8 +122,6 @@ TEST(LazyClocks, SameMachineAsTheEagerClockInEveryMode) {
   for (bool disc : {false, true}) {
     SCOPED_TRACE(disc ? "with CD audio" : "without disc");
     rc_collect_clear();
-    // (A table from the first run: a run after it is compared, as the very
-    // first run after the disc went in is not quite the same.)
     Trace ref = play(1, 0, disc, FRAMES, true);
     ASSERT_EQ(guest_rd32(ZEL_MB_DONE), ZEL_DONE_MAGIC) << "the program must finish within the frames";
     EXPECT_EQ(guest_rd32(ZEL_MB_VERDICT + 8), 160u);
@@ -133,7 +131,7 @@ TEST(LazyClocks, SameMachineAsTheEagerClockInEveryMode) {
     ASSERT_TRUE(tab.make());
     for (int mode = 0; mode < 3; mode++) {
       SCOPED_TRACE(mode);
-      Trace eager = play(mode, 0, disc, FRAMES);
+      Trace eager = mode == 1 ? ref : play(mode, 0, disc, FRAMES);
       Trace lazy = play(mode, 1, disc, FRAMES);
       EXPECT_EQ(lazy.images, eager.images);
       EXPECT_TRUE(lazy.last == eager.last);
