@@ -696,6 +696,7 @@ template <bool CHECK_IRQ>
 static void block_interp(void) {
   Cpu &c = P->cpu;
   cpu_exc_taken = 0;
+  if (!rc_atomic && c.cycles > rc_blk_at) rc_blk_at = c.cycles;
   if (CHECK_IRQ) {
     refresh_ip2(c);
     u32 sr = c.cop0[COP0_SR];

@@ -12,6 +12,7 @@
 #include "core/crc32.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "core/rc.h"
 #include "devices/cdrom.h"
 #include "devices/disc.h"
 #include "devices/mdec.h"
@@ -249,6 +250,8 @@ void machine(int loading) {
   Machine *m = P;
   u8 b[ETAT_IO];
   Sec s{b, 0, loading};
+  // What is saved is the clocks as the eager clock has them here.
+  if (!loading) hw_catch(rc_blk_at);
 
   Cpu c = m->cpu;
   if (!loading) cpu_fields(s, c);
@@ -290,6 +293,7 @@ void machine(int loading) {
   spu_state(st_io, loading);
   mdec_state(st_io, loading);
   sio_state(st_io);
+  if (loading) rc_blk_at = m->cpu.cycles;
 }
 
 void snapshot(int value) {

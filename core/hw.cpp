@@ -7,6 +7,7 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
+#include "core/rc.h"
 #include "devices/cdrom.h"
 #include "devices/mdec.h"
 #include "devices/sio.h"
@@ -14,6 +15,7 @@
 #include "graphics/gpu.h"
 
 u32 hw_hz = 50;
+int hw_lazy = 1;
 u32 hw_vbl_line = 288;
 u64 sched_at[2];
 u64 next_spu;
@@ -38,6 +40,9 @@ enum {
 
 enum { IRQ_VBLANK = 0, IRQ_DMA = 3, IRQ_TIMER0 = 4 };
 
+static void hw_lines(u64 now);
+static inline int lazy_on(void) { return hw_lazy && rc_marks_ok(); }
+
 void hw_set_ntsc(int ntsc) {
   hw_hz = ntsc ? 60 : 50;
   hw_vbl_line = ntsc ? 240 : 288;
@@ -57,6 +62,7 @@ void hw_reset(void) {
   m->next_line = line_cyc;
   m->vblank_flag = 0;
   next_spu = SPU_CYC;
+  rc_blk_at = 0;
   sched_at[0] = sched_at[1] = 0;
   spu_reset();
   mdec_reset();
@@ -266,6 +272,7 @@ static u32 io_read_word(u32 a) {
 }
 
 u32 io_read(u32 a, int size) {
+  hw_catch(rc_blk_at);
   if ((a & ~3u) == 0x1F801800) return cd_read(a & 3);
   if (size == 2 && a >= 0x1F801C00 && a <= 0x1F801FFF) return spu_read(a);
   if (a >= 0x1F801040 && a <= 0x1F80104F) return sio_read(a, size);
@@ -337,6 +344,7 @@ static void io_write_word(u32 a, u32 v) {
 }
 
 void io_write(u32 a, u32 v, int size) {
+  hw_catch(rc_blk_at);
   if ((a & ~3u) == 0x1F801800) {
     cd_write(a & 3, (u8)v);
     return;
@@ -361,9 +369,32 @@ void io_write(u32 a, u32 v, int size) {
 // ---------------------------------------------------------------------------
 // The clock
 
+// Line steps from the current line to the vertical blank's: the line number
+// counts up past the last line to 0, and the blank is the step that reaches
+// hw_vbl_line.
+static u32 steps_to_vbl(void) {
+  u32 s = P->scanline;
+  if (s < hw_vbl_line) return hw_vbl_line - s;
+  if (s < nlines) return nlines - s + hw_vbl_line;
+  return 1 + hw_vbl_line;
+}
+
 static void hw_lines(u64 now) {
   Machine *m = P;
   while (now >= m->next_line) {
+    // Lines before the blank's, while counter 1 does not count them, only
+    // move the line number: a lazy clock's many owed lines go at once.
+    if (!(m->timers[1].mode & TM_CLOCK_A)) {
+      u64 due = (now - m->next_line) / line_cyc + 1, skip = steps_to_vbl() - 1;
+      if (due < skip) skip = due;
+      if (skip > 1) {
+        m->next_line += skip * line_cyc;
+        u32 s = m->scanline;
+        if (s >= nlines) s = 0, skip--;
+        m->scanline = (u32)((s + skip) % nlines);
+        continue;
+      }
+    }
     m->next_line += line_cyc;
     m->scanline++;
     if (m->timers[1].mode & TM_CLOCK_A) tmr_count_line();
@@ -377,9 +408,48 @@ static void hw_lines(u64 now) {
   }
 }
 
+// The lazy clocks. A sound sample made while no voice plays and no CD frame
+// waits or can come is a silent frame and nothing else, and a scanline that
+// is not the vertical blank's, while root counter 1 raises nothing on lines,
+// only moves the line number and counter 1: neither needs a run of blocks to
+// end. They are owed instead, and brought up to date, exactly as the eager
+// clock would have left them, wherever they can be seen: at every hw_tick
+// (up to now), and at every device access and quick save (up to the start
+// of the block then running, rc_blk_at: the eager clock only ticks between
+// blocks).
+static inline int spu_can_owe(void) { return spu_quiet() && !cd_playing() && !cd_reading(); }
+
+static inline int lines_raise(void) {
+  const RootCounter &t = P->timers[1];
+  return (t.mode & TM_CLOCK_A) && (t.mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW));
+}
+
+// Sound samples due up to `upto`: silent ones in one step while nothing can
+// sound, else one by one.
+static void spu_until(u64 upto) {
+  while (upto >= next_spu) {
+    if (spu_quiet()) {
+      u64 k = (upto - next_spu) / SPU_CYC + 1;
+      next_spu += k * SPU_CYC;
+      spu_silent(k);
+      return;
+    }
+    next_spu += SPU_CYC;
+    spu_tick();
+  }
+}
+
+void hw_catch(u64 upto) {
+  // The eager clock owes nothing; its marks may run past a block's start.
+  if (!lazy_on()) return;
+  if (upto >= P->next_line) hw_lines(upto);
+  if (upto >= next_spu) spu_until(upto);
+}
+
 void hw_tick(void) {
   Machine *m = P;
   const u64 now = m->cpu.cycles;
+  rc_blk_at = now;
   if (now >= m->next_line) hw_lines(now);
   // Cleared before the handler runs, so the handler may schedule itself anew
   // (for a later tick: each slot is looked at once per tick).
@@ -391,9 +461,13 @@ void hw_tick(void) {
     sched_at[1] = 0;
     sio_tick();
   }
-  while (now >= next_spu) {
-    next_spu += SPU_CYC;
-    spu_tick();
+  if (hw_lazy) {
+    if (now >= next_spu) spu_until(now);
+  } else {
+    while (now >= next_spu) {
+      next_spu += SPU_CYC;
+      spu_tick();
+    }
   }
   // Counters without an interrupt are computed when the guest looks at them.
   if (m->timers[0].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) tmr_update(0);
@@ -417,12 +491,16 @@ static u64 tmr_due(int n) {
   return t.stamp + (u64)(next - t.counter) * (256 / rate);
 }
 
+// When the vertical blank's line begins.
+static u64 vbl_at(void) { return P->next_line + (u64)(steps_to_vbl() - 1) * line_cyc; }
+
 u64 hw_next_event(void) {
   Machine *m = P;
-  u64 t = m->next_line;
+  const int lazy = lazy_on();
+  u64 t = !lazy || lines_raise() ? m->next_line : vbl_at();
   if (sched_at[0] && sched_at[0] < t) t = sched_at[0];
   if (sched_at[1] && sched_at[1] < t) t = sched_at[1];
-  if (next_spu < t) t = next_spu;
+  if (next_spu < t && !(lazy && spu_can_owe())) t = next_spu;
   for (int n = 0; n < 3; n++)
     if ((m->timers[n].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) && !tmr_counts_lines(n)) {
       u64 d = tmr_due(n);

@@ -21,6 +21,7 @@ int rc_profiling;
 static const RBlock *tab = rc_blocks;
 static int ntab = -1;  // -1: the generated table
 static int load_entry = -1;  // 1: blocks may be entered with a load pending
+static int io_marks = -1;    // 1: the table's ways out note the block's start
 
 // One slot per distinct pc of the table. A run of blocks (cpu_run) keeps the
 // last answer of the word comparison in the slot: it stands while no store of
@@ -56,6 +57,20 @@ u32 rc_self_runs;
 int rc_io_seen;
 u64 rc_run_no;
 const u8 *rc_gfilter;
+u64 rc_blk_at;
+
+// A verification runs outside device time: its blocks note nothing, so that
+// its device accesses see the clocks as at the readable function's entry.
+void rc_io_at(const Cpu *c, u32 ix) {
+  u64 at = c->cycles - (u64)ix * (u64)cpu_cyc;
+  if (!rc_atomic && at > rc_blk_at) rc_blk_at = at;
+}
+}
+
+int rc_marks_ok(void) {
+  if (rc_mode != 2) return 1;
+  if (io_marks < 0) io_marks = &rc_io_marks != nullptr;
+  return io_marks;
 }
 static int game_ran;
 
@@ -85,6 +100,7 @@ void rc_use_table(const RBlock *blocks, int n) {
   tab = blocks ? blocks : rc_blocks;
   ntab = blocks ? n : rc_nblocks;
   load_entry = blocks ? 1 : -1;
+  io_marks = blocks ? 1 : -1;
   free(slots);
   slots = nullptr;
   memset(sbits, 0, sizeof sbits);
@@ -226,6 +242,7 @@ int rc_profile_save(const char *path) {
 
 void cpu_block(void) {
   Cpu *c = &P->cpu;
+  if (!rc_atomic && c->cycles > rc_blk_at) rc_blk_at = c->cycles;
   if (c->load_reg != 0 || c->branch_pending || (c->pc & 3)) {
     cpu_block_interp();
     return;

@@ -376,9 +376,13 @@ static void put(u32 d, const char *fmt, ...) {
 // Inside a loop's function the count is a local already: instructions are
 // charged to it as they go, which keeps every addition a constant.
 static int loop_text;
+// Place in its block of the instruction being written, from 1: a way out
+// tells the clocks where its block began (rc_ix, folded by the compiler).
+static u32 ins_no;
 
 static void charge(void) {
-  fprintf(g, loop_text ? "    CY(%d);\n" : "    due += %d;\n", acc);
+  fprintf(g, loop_text ? "    CY(%d);" : "    due += %d;", acc);
+  fprintf(g, " rc_ix = %u;\n", ins_no);
   acc = 0;
 }
 
@@ -620,6 +624,7 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
     dis(w, A, text, sizeof text);
     fprintf(g, "    /* %08x: %s */\n", A, text);
     acc += 1;
+    ins_no = i + 1;
     u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
     Sx = i || direct ? regtext(rs) : "s";
     Tx = i || direct ? regtext(rt) : "t";
@@ -813,8 +818,8 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
     if ((words[i] >> 26) == 16) cop0 = 1;
   fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
   fputs("#define LEAVE() ((void)0)\n", g);
-  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", prefix,
-          pc, variant);
+  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0; int tk = 1;\n",
+          prefix, pc, variant);
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
   fprintf(g, "    s = %s%s%s; t = %s%s%s;\n", rs0 ? "c->r[" : "0u", rs0 ? std::to_string(rs0).c_str() : "",
@@ -1003,7 +1008,7 @@ static void gen_loop(int id) {
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
-  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n"
+  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0; int tk = 1;\n"
         "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n",
         g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
@@ -1111,7 +1116,7 @@ int rc_generate(const char *folder) {
   if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
   fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
   for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
-  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);
+  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\nconst int rc_io_marks = 1;\n", N, N);
   fputs("__attribute__((constructor)) static void rc_fill(void) {\n", g);
   for (u32 p = 0; p < nparts; p++) {
     u32 rows = (p + 1) * 1500 < N ? 1500 : N - p * 1500;

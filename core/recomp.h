@@ -48,6 +48,13 @@ typedef struct RcSeen {
 extern u64 rc_run_no;
 extern const u8 *rc_gfilter;
 
+/* The cycle count at the start of the block now running, as far as the
+   clocks need it (a device access sees the sound and scanline clocks as they
+   stood there), and its note from a way out of a block: the way out knows
+   that the access is the block's rc_ix-th instruction, charged with it. */
+extern u64 rc_blk_at;
+void rc_io_at(const Cpu *c, u32 ix);
+
 /* Guest RAM follows the processor and GTE records in the machine record, so a
    block reaches it from its own Cpu pointer without a global load. */
 #define RC_RAM_OFFSET 560u
@@ -171,7 +178,10 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
 /* The same test as RC_IS_RAM in one shift: address bits 31-23 are 0, 0x100
    or 0x140. */
 #define RC_INRAM(a) __builtin_expect(((((a) >> 23) & 0xBFu) == 0) & (((a) >> 23) != 0x40u), 1)
-#define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), e)
+/* Blocks made before rc_ix existed give 0, "not known" (the table then says
+   so: rc_io_marks). */
+static const u32 rc_ix = 0;
+#define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), rc_io_at(c, rc_ix), e)
 #define RC_OUT(e) RC_OUT_BLOCK(e)
 #define RC_OUTV(e) RC_OUT(e)
 #define LWS(a) (RC_INRAM(a) ? rc_ram_lw(c, (a)) : RC_OUT(mem_read32(a)))
@@ -205,8 +215,8 @@ static inline u64 rg_limit(u64 base) {
 #define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
                    lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
 #define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
-#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); u32 o_ = (e); RG_BACK(); o_; })
-#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); e; RG_BACK(); }))
+#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); u32 o_ = (e); RG_BACK(); o_; })
+#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); e; RG_BACK(); }))
 #define RG_OWN(a) (__builtin_expect(((a) & 0x1FFFFFu) - rg_lo < rg_span, 0) ? (void)(lim = 0) : (void)0)
 /* Blocks entered, less the one the loop was entered through (counted by
    whoever entered it). */

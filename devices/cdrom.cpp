@@ -108,6 +108,7 @@ u32 cd_track_end(const DiscImage *d, int t) {
 
 u32 cd_play_lba(void) { return (u32)read_lba; }
 int cd_playing(void) { return playing; }
+int cd_reading(void) { return reading; }
 
 // ---------------------------------------------------------------- answers
 

@@ -30,6 +30,7 @@ u32 cd_track_end(const DiscImage *d, int t);
 // Where the drive reads or plays next, and whether it plays CD audio.
 u32 cd_play_lba(void);
 int cd_playing(void);
+int cd_reading(void);
 
 // ---- Music from the other edition's disc (devices/musique.cpp)
 

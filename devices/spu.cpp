@@ -50,6 +50,8 @@ static SampleRing out_buf = {out_frames, OUT_LEN, 0, 0};
 
 int spu_no_cd;
 u32 n_kon;
+// Some voice plays or waits to start (phase or pending set).
+static int voices_on;
 
 static const int fpos[5] = {0, 60, 115, 98, 122};
 static const int fneg[5] = {0, 0, -52, -55, -60};
@@ -173,6 +175,7 @@ static void key_on(int i) {
   v->counter = 0;
   v->pending = 1;
   endx &= ~(1u << i);
+  voices_on = 1;
 }
 
 static void fifo_write(u16 value) {
@@ -250,8 +253,22 @@ void spu_dma(u32 madr, u32 bcr, u32 chcr) {
   }
 }
 
+static int any_voice_on(void) {
+  for (const SpuVoice &v : V)
+    if (v.phase != 0 || v.pending) return 1;
+  return 0;
+}
+
+int spu_quiet(void) { return !voices_on && cd_buf.w == cd_buf.r; }
+
+void spu_silent(u64 k) {
+  u32 room = OUT_LEN - ring_count(&out_buf);
+  for (u64 n = k < room ? k : room; n; n--) ring_push(&out_buf, 0, 0);
+}
+
 void spu_tick(void) {
   s32 lsum = 0, rsum = 0;
+  int on = 0;
   for (int i = 0; i < NVOICE; i++) {
     SpuVoice *v = &V[i];
     if (v->phase == 0 && !v->pending) continue;
@@ -290,7 +307,9 @@ void spu_tick(void) {
       }
       decode_block(v);
     }
+    on |= v->phase != 0;
   }
+  voices_on = on;
   s16 cd[2];
   if (ring_pop(&cd_buf, cd) && (regs[R_CTRL] & 1) && !spu_no_cd) {
     lsum += (cd[0] * (s16)regs[R_CD_L]) >> 15;
@@ -306,7 +325,10 @@ void spu_reset(void) {
   memset(regs, 0, sizeof regs);
   memset(spu_ram, 0, sizeof spu_ram);
   memset(V, 0, sizeof V);
+  // The CD ring's frames go into quick saves whole: none may outlive a reset.
+  memset(cd_frames, 0, sizeof cd_frames);
   xfer_addr = endx = 0;
+  voices_on = 0;
   cd_buf.w = cd_buf.r = 0;
   out_buf.w = out_buf.r = 0;
 }
@@ -341,6 +363,7 @@ static void bound_after_load(void) {
     v.pending = v.pending != 0;
   }
   if (cd_buf.w - cd_buf.r > CD_LEN) cd_buf.r = cd_buf.w;
+  voices_on = any_voice_on();
 }
 
 void spu_state(StateFn fn, int loading) {

@@ -26,6 +26,12 @@ u16 spu_read(u32 addr);
 void spu_write(u32 addr, u16 value);
 void spu_dma(u32 madr, u32 bcr, u32 chcr);
 void spu_tick(void);
+// 1 while a sample would be silence and nothing else: no voice plays or waits
+// to start and no CD frame waits.
+int spu_quiet(void);
+// k samples made while quiet: k silent frames into the output ring (as many
+// as it has room for).
+void spu_silent(u64 k);
 void spu_reset(void);
 void spu_cd_push(int left, int right);
 int spu_cd_fill(void);

@@ -791,9 +791,10 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   EXPECT_EQ(rc_hits, 6u);
   EXPECT_LE(runs, 2) << "the rewrite should fall within the run of the first loop";
 
-  // Missed under an empty table, taken once the table holds it.
+  // Missed under an empty table, taken once the table holds it (a count that
+  // outlasts a run up to the vertical blank).
   rc_use_table(b1, 0);
-  load(100000);
+  load(10000000);
   rc_hits = 0;
   cpu_run();
   EXPECT_EQ(P->cpu.pc, X);
