@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/machine.h"
 #include "enhance/lanes.h"
@@ -89,15 +90,65 @@ static struct {
   int x, y, w, h, s;
 } clr;
 
+// Blocks b0..b1 of a row's mask.
+static inline u64 block_bits(int b0, int b1) {
+  if (b0 > b1) return 0;
+  return (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
+}
+
+static void zero_px(FxPlanes *pl, size_t o, int n) {
+  memset(pl->depth + o, 0, sizeof(float) * n);
+  memset(pl->code + o, 0, sizeof(u32) * n);
+}
+
+static void zero_blocks(FxPlanes *pl, int y, u64 bits) {
+  size_t row = (size_t)y * 1024 * pl->scale;
+  while (bits) {
+    int b = __builtin_ctzll(bits);
+    bits &= bits - 1;
+    zero_px(pl, row + 64 * (size_t)b, 64);
+  }
+}
+
+// A clear is mostly drawn over soon after (the sky fill under the ground):
+// whole blocks wait, and a block a run covers entirely is never cleared.
+void fx_zero_row(FxPlanes *pl, int y, int x, int n) {
+  if (n <= 0) return;
+  size_t row = (size_t)y * 1024 * pl->scale;
+  int b0 = (x + 63) >> 6, b1 = (x + n) >> 6;  // whole blocks b0 .. b1 - 1
+  if (!pl->pend || b0 >= b1) {
+    zero_px(pl, row + x, n);
+    return;
+  }
+  zero_px(pl, row + x, 64 * b0 - x);
+  zero_px(pl, row + 64 * (size_t)b1, x + n - 64 * b1);
+  pl->pend[y] |= block_bits(b0, b1 - 1);
+}
+
+void fx_settle_run(FxPlanes *pl, int y, int x0, int x1) {
+  u64 p = pl->pend[y], hit = p & block_bits(x0 >> 6, x1 >> 6);
+  if (!hit) return;
+  u64 full = block_bits((x0 + 63) >> 6, ((x1 + 1) >> 6) - 1);
+  zero_blocks(pl, y, hit & ~full);
+  pl->pend[y] = p & ~hit;
+}
+
+void fx_settle_part(FxPlanes *pl, int part, int nparts) {
+  if (!pl->pend) return;
+  for (int y = 0, n = 512 * pl->scale; y < n; y++) {
+    if (!pl->pend[y] || (nparts > 1 && ((y >> 3) % nparts) != part)) continue;
+    zero_blocks(pl, y, pl->pend[y]);
+    pl->pend[y] = 0;
+  }
+}
+
 static void clear_part(int part, int nparts) {
   int s = clr.s, W = 1024 * s, H = 512 * s;
+  int first = std::min(clr.w, W - clr.x);
   for (int i = part; i < clr.h; i += nparts) {
-    size_t row = (size_t)((clr.y + i) % H) * W;
-    for (int j = 0; j < clr.w; j++) {
-      size_t o = row + (clr.x + j) % W;
-      clr.pl->depth[o] = 0;
-      clr.pl->code[o] = 0;
-    }
+    int y = (clr.y + i) % H;
+    fx_zero_row(clr.pl, y, clr.x, first);
+    fx_zero_row(clr.pl, y, 0, clr.w - first);
   }
 }
 
@@ -134,15 +185,19 @@ void fx_begin(const u16 *vram, int s) {
   if (!pl->depth || !pl->code || pl->scale != s) {
     free(pl->depth);
     free(pl->code);
+    free(pl->pend);
     size_t n = (size_t)1024 * s * 512 * s;
     pl->depth = (float *)calloc(n, sizeof(float));
     pl->code = (u32 *)calloc(n, sizeof(u32));
+    pl->pend = (u64 *)calloc((size_t)512 * s, sizeof(u64));  // without it, clears are done at once
     pl->scale = 0;
     if (!pl->depth || !pl->code) {
       free(pl->depth);
       free(pl->code);
+      free(pl->pend);
       pl->depth = nullptr;
       pl->code = nullptr;
+      pl->pend = nullptr;
       return;
     }
     pl->scale = s;
@@ -161,6 +216,8 @@ void fx_begin(const u16 *vram, int s) {
 }
 
 void fx_end(void) {
+  // Whatever a pass left pending (drawn outside the participants' jobs).
+  if (fx_cur) fx_settle_part(fx_cur, 0, 1);
   fx_cur = nullptr;
   if (prof > 0) {
     pr_draw += now_ms() - pr_t0;
@@ -608,8 +665,11 @@ u32 fx_snow_px(FxTri *t, double w, int x, int y) {
 static inline double wat(const FxTri *r, double x, double y) { return r->w0 + r->wx * x + r->wy * y; }
 
 void fx_resolve(int part, int nparts) {
-  if (part < 0 || part >= BANDS || dn[part] == 0) return;
   FxPlanes *pl = fx_cur;
+  // The clears still pending in this share's rows first: what follows, and
+  // every reader after the pass, sees the planes whole.
+  if (pl) fx_settle_part(pl, part, nparts);
+  if (part < 0 || part >= BANDS || dn[part] == 0) return;
   int s = ps_s;
   // The band is emptied whatever happens, so no stale reference survives.
   int n = dn[part];
@@ -863,13 +923,13 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
 template <int N>
-static inline __attribute__((always_inline)) void spark_rows_n(int part, int nparts) {
+static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
   typedef typename Lanes<N>::I I;
   typedef u8 B __attribute__((vector_size(N)));
   const PlaneView v = plane_view();
   const int w = pp.w;
   u8 *out = spkbuf;
-  for (int i = part; i < pp.h; i += nparts) {
+  for (int i = i0; i < i1; i++) {
     u8 *row = out + (size_t)i * w;
     if (!v.wrap || v.x + w <= v.W) {
       const u32 *k = v.K + v.off(i, 0);
@@ -886,12 +946,11 @@ static inline __attribute__((always_inline)) void spark_rows_n(int part, int npa
     }
   }
 }
-__attribute__((target("avx2"), flatten)) static void spark_rows8(int part, int nparts) {
-  spark_rows_n<8>(part, nparts);
-}
-static void spark_rows(int part, int nparts) {
-  if (__builtin_cpu_supports("avx2")) spark_rows8(part, nparts);
-  else spark_rows_n<4>(part, nparts);
+__attribute__((target("avx2"), flatten)) static void spark_rows8(int i0, int i1) { spark_rows_n<8>(i0, i1); }
+// The sparkle plane over picture rows i0..i1 - 1.
+static void spark_rows(int i0, int i1) {
+  if (__builtin_cpu_supports("avx2")) spark_rows8(i0, i1);
+  else spark_rows_n<4>(i0, i1);
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
@@ -1330,26 +1389,6 @@ void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
   }
 }
 
-// The occlusion grid (with light) and the sparkle plane (with snow): neither
-// is read before the colour pass, so one pass makes both.
-// Rows of the occlusion grid and units of the colour pass are handed out
-// one at a time to whichever participant is free: rows differ in cost, and
-// on a busy machine a participant may lose its processor for a while; with
-// fixed shares the others would wait for it. Neither row depends on which
-// participant makes it (the sky sums are whole numbers, exact in any order).
-static std::atomic<int> ao_next, color_next;
-
-static void prep_part(int part, int nparts) {
-  if (pp.light) {
-    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
-                        pp.aor, pp.H, pp.occ, pp.cdep};
-    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
-         ay = ao_next.fetch_add(1, std::memory_order_relaxed))
-      fx_ao_row(g, ay, 0);
-  }
-  if (pp.snow) spark_rows(part, nparts);
-}
-
 // The finished row into the stored picture, which is only read at a later
 // call: written past the caches (no read of the old contents, no eviction
 // of the picture the next pass reads).
@@ -1367,82 +1406,154 @@ static inline void keep_row(u32 *dst, const u32 *src, int n) {
 // part, so the colour pass reads it as a straight run.
 static float aoxbuf[16][MAX_COLS];
 
-static void color_part(int part, int nparts) {
-  const PlaneView v = plane_view();
+// One unit of the colour pass: the c picture rows of occlusion grid row m
+// (one row without light). `bin` gathers the sky's colour.
+struct ColorCtx {
+  PlaneView v;
+  FxColorSpan sp;
+  float *blur, *aox;
+  int slot;
+  double bin[4];
+};
+
+static void color_unit(ColorCtx &x, int m) {
+  const PlaneView &v = x.v;
+  FxColorSpan &sp = x.sp;
   const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
-  const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
-  const float *occ = pp.occ, *cdep = pp.cdep;
-  const int *col = pp.col;
+  const int c = light ? pp.f : 1, w = pp.w, h = pp.h;
   u32 *const pic = pp.pic, *const keep = pp.keep;
-  const int nm = (h + c - 1) / c, slot = part < 15 ? part : 15;
-  float *blur = blurbuf[slot], *aox = aoxbuf[slot];
-  const float *aorow = blur;
-  FxColorSpan sp{};
-  sp.w = w;
-  sp.light = light;
-  sp.snow = snow;
-  sp.grey = dbg == 5;
+  const float *aorow = x.blur;
+  if (light) {
+    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur, x.slot);
+    if (c > 1) {
+      const int *col = pp.col;
+      for (int j = 0; j < w; j++) x.aox[j] = x.blur[col[j]];
+      aorow = x.aox;
+    }
+  }
+  for (int i = m * c; i < m * c + c && i < h; i++) {
+    u32 *row = pic + (size_t)i * w;
+    if (dbg == 7 || (dbg == 8 && light)) {
+      for (int j = 0; j < w; j++) {
+        float D = v.D[v.off(i, j)];
+        if (dbg == 8) row[j] = (u32)(int)((1 - aorow[j]) * 255) * 0x010101u;
+        else if (D > 0) row[j] = (u32)clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255) * 0x010101u;
+        else row[j] = 0xC00000u;
+      }
+    } else {
+      // The sky's colour from pixels no surface covers (which the spans
+      // below leave as they are).
+      if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
+        for (int j = 0; j < w; j += 4) {
+          size_t o = v.off(i, j);
+          u32 k = v.K[o], px = row[j];
+          if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
+            x.bin[0] += px >> 16 & 255;
+            x.bin[1] += px >> 8 & 255;
+            x.bin[2] += px & 255;
+            x.bin[3] += 1;
+          }
+        }
+      const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
+      // Pieces up to the right edge of the copy, where a wrapping picture
+      // goes on from column 0.
+      for (int j = 0, cc = v.x; j < w; cc = 0) {
+        int n = v.wrap ? std::min(v.W - cc, w - j) : w;
+        sp.D = v.D + v.rows[i] + cc;
+        sp.K = v.K + v.rows[i] + cc;
+        sp.px = row + j;
+        sp.ao = aorow + j;
+        sp.spk = spk ? spk + j : nullptr;
+        sp.j0 = j;
+        sp.n = n;
+        fx_color_span(sp, 0);
+        j += n;
+      }
+    }
+    // Kept while the row is still in this processor's cache.
+    if (keep) keep_row(keep + (size_t)i * w, row, w);
+  }
+}
+
+// The whole pass is one job of 2 nm tasks taken one at a time by whichever
+// participant is free (rows differ in cost, and on a busy machine a
+// participant may lose its processor for a while: with fixed shares the
+// others would wait for it). Task kinds: making unit m (its occlusion grid
+// row with light, its sparkle rows with snow) and colouring unit m, which
+// needs units m - 2 to m + 2 made. A unit is coloured a few tasks after it
+// is made, while its rows are still in a cache; the lag lets the units it
+// needs be done by then, so a participant seldom waits. Nothing depends on
+// which participant does a task (the sky sums are whole numbers, exact in
+// any order).
+static std::atomic<int> post_next;
+static std::atomic<u8> unit_made[MAX_ROWS];
+
+static void make_unit(int m) {
+  const int c = pp.light ? pp.f : 1;
+  if (pp.light) {
+    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
+                        pp.aor, pp.H, pp.occ, pp.cdep};
+    fx_ao_row(g, m, 0);
+  }
+  if (pp.snow) spark_rows(m * c, std::min(pp.h, m * c + c));
+  unit_made[m].store(1, std::memory_order_release);
+}
+
+static void wait_made(int m0, int m1) {
+  for (int m = m0; m <= m1; m++)
+    for (int spin = 0; !unit_made[m].load(std::memory_order_acquire); spin++) {
+      if (spin < 64) {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+      } else {
+        std::this_thread::yield();
+      }
+    }
+}
+
+static void post_part(int part, int nparts) {
+  ColorCtx x;
+  x.v = plane_view();
+  x.slot = part < 15 ? part : 15;
+  x.blur = blurbuf[x.slot];
+  x.aox = aoxbuf[x.slot];
+  memset(x.bin, 0, sizeof x.bin);
+  FxColorSpan &sp = x.sp;
+  sp = FxColorSpan{};
+  sp.w = pp.w;
+  sp.light = pp.light;
+  sp.snow = pp.snow;
+  sp.grey = pp.dbg == 5;
   sp.ex = pp.exp;
   sp.aok = pp.aok;
   sp.fz0 = pp.fz0;
   sp.fzs = pp.fzs;
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
-  double bin[4] = {0, 0, 0, 0};
-  (void)nparts;
-  for (int m = color_next.fetch_add(1, std::memory_order_relaxed); m < nm;
-       m = color_next.fetch_add(1, std::memory_order_relaxed)) {
-    if (light) {
-      ao_blur_row(cdep, occ, m, aw, ah, blur, slot);
-      if (c > 1) {
-        for (int j = 0; j < w; j++) aox[j] = blur[col[j]];
-        aorow = aox;
+  const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
+  const int L = std::min(2 * nparts + 3, nm), R = nm - L;
+  for (int t = post_next.fetch_add(1, std::memory_order_relaxed); t < 2 * nm;
+       t = post_next.fetch_add(1, std::memory_order_relaxed)) {
+    // The order: make 0 .. L - 1, then make L + j and colour j in turn,
+    // then colour the rest.
+    int colour;
+    if (t < L) {
+      make_unit(t);
+      continue;
+    } else if (t - L < 2 * R) {
+      if (!((t - L) & 1)) {
+        make_unit(L + (t - L) / 2);
+        continue;
       }
+      colour = (t - L) / 2;
+    } else {
+      colour = R + (t - L - 2 * R);
     }
-    for (int i = m * c; i < m * c + c && i < h; i++) {
-      u32 *row = pic + (size_t)i * w;
-      if (dbg == 7 || (dbg == 8 && light)) {
-        for (int j = 0; j < w; j++) {
-          float D = v.D[v.off(i, j)];
-          if (dbg == 8) row[j] = (u32)(int)((1 - aorow[j]) * 255) * 0x010101u;
-          else if (D > 0) row[j] = (u32)clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255) * 0x010101u;
-          else row[j] = 0xC00000u;
-        }
-      } else {
-        // The sky's colour from pixels no surface covers (which the spans
-        // below leave as they are).
-        if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
-          for (int j = 0; j < w; j += 4) {
-            size_t o = v.off(i, j);
-            u32 k = v.K[o], px = row[j];
-            if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
-              bin[0] += px >> 16 & 255;
-              bin[1] += px >> 8 & 255;
-              bin[2] += px & 255;
-              bin[3] += 1;
-            }
-          }
-        const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
-        // Pieces up to the right edge of the copy, where a wrapping picture
-        // goes on from column 0.
-        for (int j = 0, cc = v.x; j < w; cc = 0) {
-          int n = v.wrap ? std::min(v.W - cc, w - j) : w;
-          sp.D = v.D + v.rows[i] + cc;
-          sp.K = v.K + v.rows[i] + cc;
-          sp.px = row + j;
-          sp.ao = aorow + j;
-          sp.spk = spk ? spk + j : nullptr;
-          sp.j0 = j;
-          sp.n = n;
-          fx_color_span(sp, 0);
-          j += n;
-        }
-      }
-      // Kept while the row is still in this processor's cache.
-      if (keep) keep_row(keep + (size_t)i * w, row, w);
-    }
+    wait_made(std::max(0, colour - 2), std::min(nm - 1, colour + 2));
+    color_unit(x, colour);
   }
-  memcpy(skysum[slot], bin, sizeof bin);
+  memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
   _mm_sfence();
@@ -1534,8 +1645,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     spkbuf = g;
     spkbuf_n = n;
   }
-  ao_next.store(0, std::memory_order_relaxed);
-  gpu_parallel(prep_part);
   memset(skysum, 0, sizeof skysum);
   fog_init();
   pp.keep = nullptr;
@@ -1549,8 +1658,12 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     if (reuse.cap >= n) pp.keep = reuse.pic;
   }
-  color_next.store(0, std::memory_order_relaxed);
-  gpu_parallel(color_part);
+  {
+    const int c = light ? pp.f : 1, nm = (h + c - 1) / c;
+    for (int m = 0; m < nm; m++) unit_made[m].store(0, std::memory_order_relaxed);
+  }
+  post_next.store(0, std::memory_order_relaxed);
+  gpu_parallel(post_part);
   if (live) {
     if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);

@@ -12,7 +12,25 @@ struct FxPlanes {
   u32 *code;     // surface code
   int scale;     // 0 = not allocated
   u32 changes;   // drawing passes and cleared rectangles on this copy
+  // Per row, blocks of 64 pixels to be cleared before they are read or
+  // written (bit b: columns 64 b to 64 b + 63), or null where every clear is
+  // done at once. Only a drawing pass leaves blocks pending: its end clears
+  // what no surface covered.
+  u64 *pend;
 };
+
+// Clears n pixels of row y from column x: whole blocks are left pending
+// where the planes allow it.
+void fx_zero_row(FxPlanes *pl, int y, int x, int n);
+// Before every pixel x0..x1 of row y is written: pending blocks the run
+// covers whole need no clear any more, the others it touches are cleared now.
+void fx_settle_run(FxPlanes *pl, int y, int x0, int x1);
+static inline void fx_settle(FxPlanes *pl, int y, int x0, int x1) {
+  if (pl->pend && pl->pend[y]) fx_settle_run(pl, y, x0, x1);
+}
+// Clears the pending blocks of the rows of one participant's share (all
+// rows with nparts 1).
+void fx_settle_part(FxPlanes *pl, int part, int nparts);
 
 // The triangle being drawn: what the rasteriser writes into the planes.
 struct FxTri {
