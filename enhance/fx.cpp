@@ -90,56 +90,36 @@ static struct {
   int x, y, w, h, s;
 } clr;
 
-// Blocks b0..b1 of a row's mask.
-static inline u64 block_bits(int b0, int b1) {
-  if (b0 > b1) return 0;
-  return (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
-}
-
 static void zero_px(FxPlanes *pl, size_t o, int n) {
   memset(pl->depth + o, 0, sizeof(float) * n);
   memset(pl->code + o, 0, sizeof(u32) * n);
 }
 
-static void zero_blocks(FxPlanes *pl, int y, u64 bits) {
-  size_t row = (size_t)y * 1024 * pl->scale;
-  while (bits) {
-    int b = __builtin_ctzll(bits);
-    bits &= bits - 1;
-    zero_px(pl, row + 64 * (size_t)b, 64);
-  }
-}
-
-// A clear is mostly drawn over soon after (the sky fill under the ground):
-// whole blocks wait, and a block a run covers entirely is never cleared.
 void fx_zero_row(FxPlanes *pl, int y, int x, int n) {
   if (n <= 0) return;
   size_t row = (size_t)y * 1024 * pl->scale;
   int b0 = (x + 63) >> 6, b1 = (x + n) >> 6;  // whole blocks b0 .. b1 - 1
-  if (!pl->pend || b0 >= b1) {
+  if (!pl->dirty || b0 >= b1) {
     zero_px(pl, row + x, n);
     return;
   }
   zero_px(pl, row + x, 64 * b0 - x);
   zero_px(pl, row + 64 * (size_t)b1, x + n - 64 * b1);
-  pl->pend[y] |= block_bits(b0, b1 - 1);
-}
-
-void fx_settle_run(FxPlanes *pl, int y, int x0, int x1) {
-  u64 p = pl->pend[y], hit = p & block_bits(x0 >> 6, x1 >> 6);
-  if (!hit) return;
-  u64 full = block_bits((x0 + 63) >> 6, ((x1 + 1) >> 6) - 1);
-  zero_blocks(pl, y, hit & ~full);
-  pl->pend[y] = p & ~hit;
-}
-
-void fx_settle_part(FxPlanes *pl, int part, int nparts) {
-  if (!pl->pend) return;
-  for (int y = 0, n = 512 * pl->scale; y < n; y++) {
-    if (!pl->pend[y] || (nparts > 1 && ((y >> 3) % nparts) != part)) continue;
-    zero_blocks(pl, y, pl->pend[y]);
-    pl->pend[y] = 0;
+  u64 whole = (b1 - b0 == 64 ? ~0ull : ((1ull << (b1 - b0)) - 1)) << b0, bits = pl->dirty[y] & whole;
+  pl->dirty[y] &= ~whole;
+  // Runs of dirty blocks, each cleared at once.
+  while (bits) {
+    int b = __builtin_ctzll(bits);
+    u64 rest = ~(bits >> b);  // never 0 unless every block is dirty
+    int m = rest ? __builtin_ctzll(rest) : 64;
+    bits = b + m >= 64 ? 0 : bits & (~0ull << (b + m));
+    zero_px(pl, row + 64 * (size_t)b, 64 * m);
   }
+}
+
+// Everything may be written: the next clears clear it all.
+static void all_dirty(FxPlanes *pl) {
+  if (pl->dirty) memset(pl->dirty, 0xFF, sizeof(u64) * 512 * pl->scale);
 }
 
 static void clear_part(int part, int nparts) {
@@ -185,19 +165,19 @@ void fx_begin(const u16 *vram, int s) {
   if (!pl->depth || !pl->code || pl->scale != s) {
     free(pl->depth);
     free(pl->code);
-    free(pl->pend);
+    free(pl->dirty);
     size_t n = (size_t)1024 * s * 512 * s;
     pl->depth = (float *)calloc(n, sizeof(float));
     pl->code = (u32 *)calloc(n, sizeof(u32));
-    pl->pend = (u64 *)calloc((size_t)512 * s, sizeof(u64));  // without it, clears are done at once
+    pl->dirty = (u64 *)calloc((size_t)512 * s, sizeof(u64));  // without it, every clear is done
     pl->scale = 0;
     if (!pl->depth || !pl->code) {
       free(pl->depth);
       free(pl->code);
-      free(pl->pend);
+      free(pl->dirty);
       pl->depth = nullptr;
       pl->code = nullptr;
-      pl->pend = nullptr;
+      pl->dirty = nullptr;
       return;
     }
     pl->scale = s;
@@ -216,8 +196,6 @@ void fx_begin(const u16 *vram, int s) {
 }
 
 void fx_end(void) {
-  // Whatever a pass left pending (drawn outside the participants' jobs).
-  if (fx_cur) fx_settle_part(fx_cur, 0, 1);
   fx_cur = nullptr;
   if (prof > 0) {
     pr_draw += now_ms() - pr_t0;
@@ -665,11 +643,8 @@ u32 fx_snow_px(FxTri *t, double w, int x, int y) {
 static inline double wat(const FxTri *r, double x, double y) { return r->w0 + r->wx * x + r->wy * y; }
 
 void fx_resolve(int part, int nparts) {
-  FxPlanes *pl = fx_cur;
-  // The clears still pending in this share's rows first: what follows, and
-  // every reader after the pass, sees the planes whole.
-  if (pl) fx_settle_part(pl, part, nparts);
   if (part < 0 || part >= BANDS || dn[part] == 0) return;
+  FxPlanes *pl = fx_cur;
   int s = ps_s;
   // The band is emptied whatever happens, so no stale reference survives.
   int n = dn[part];
@@ -1696,6 +1671,8 @@ const float *fx_fog_colour(void) { return fogc; }
 
 void fx_reset(void) {
   fx_forget();
+  all_dirty(&fx_gh);
+  all_dirty(&fx_gi);
   fogc[0] = 200;
   fogc[1] = 212;
   fogc[2] = 228;

@@ -12,25 +12,22 @@ struct FxPlanes {
   u32 *code;     // surface code
   int scale;     // 0 = not allocated
   u32 changes;   // drawing passes and cleared rectangles on this copy
-  // Per row, blocks of 64 pixels to be cleared before they are read or
-  // written (bit b: columns 64 b to 64 b + 63), or null where every clear is
-  // done at once. Only a drawing pass leaves blocks pending: its end clears
-  // what no surface covered.
-  u64 *pend;
+  // Per row, blocks of 64 pixels that may hold something other than zero
+  // (bit b: columns 64 b to 64 b + 63), or null where this is not followed.
+  // A clear skips the blocks known to be zero: the sky a fill clears every
+  // frame, where nothing else is drawn, is cleared once.
+  u64 *dirty;
 };
 
-// Clears n pixels of row y from column x: whole blocks are left pending
-// where the planes allow it.
+// Clears n pixels of row y from column x (up to the copy's right edge).
 void fx_zero_row(FxPlanes *pl, int y, int x, int n);
-// Before every pixel x0..x1 of row y is written: pending blocks the run
-// covers whole need no clear any more, the others it touches are cleared now.
-void fx_settle_run(FxPlanes *pl, int y, int x0, int x1);
-static inline void fx_settle(FxPlanes *pl, int y, int x0, int x1) {
-  if (pl->pend && pl->pend[y]) fx_settle_run(pl, y, x0, x1);
+// Pixels x0..x1 of row y are being written (by whatever writes the planes
+// outside a clear).
+static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
+  if (!pl->dirty) return;
+  int b0 = x0 >> 6, b1 = x1 >> 6;
+  pl->dirty[y] |= (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
 }
-// Clears the pending blocks of the rows of one participant's share (all
-// rows with nparts 1).
-void fx_settle_part(FxPlanes *pl, int part, int nparts);
 
 // The triangle being drawn: what the rasteriser writes into the planes.
 struct FxTri {

@@ -458,7 +458,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
         }
         if (!(h.semi && (!h.D || (t & 0x8000)))) {
           size_t o = (size_t)Y * h.stride + X;
-          fx_settle(fx_cur, Y, X, X);
+          fx_mark(fx_cur, Y, X, X);
           FxTri &ft = h.fx;
           if (ft.kind == 0 || ft.kind == 3) {
             fx_cur->depth[o] = 0;
@@ -490,7 +490,7 @@ int raster_plain_spans;
 static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
   const FxTri &ft = h.fx;
   size_t o = (size_t)Y * h.stride;
-  fx_settle(fx_cur, Y, x0, x1);
+  fx_mark(fx_cur, Y, x0, x1);
   float *dp = fx_cur->depth + o;
   u32 *cp = fx_cur->code + o;
   double dy = Y - h.Y0;

@@ -183,13 +183,12 @@ TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
   gpu_fresh(1);
 }
 
-// A fill's clear of the planes may wait and be skipped where a triangle
-// then covers whole blocks of a row. Whatever is drawn over it afterwards
-// (triangles of every kind, transparent texels, blending, rectangles,
-// fills wrapping at the copy's edges), the planes at the end of the pass
-// are those of clears done at once, in one share or in three, and nothing
-// is left waiting.
-TEST(Raster, WaitingClearsLeaveThePlanesOfImmediateOnes) {
+// A clear of the planes skips the 64-pixel blocks known to hold only
+// zeros. Whatever is drawn (triangles of every kind through both kinds of
+// plane spans, transparent texels, blending, rectangles, fills wrapping at
+// the copy's edges), over two frames of the same drawing, in one share or
+// in three, the planes are those of clears that clear everything.
+TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
   int old_hdtex = gpu_hdtex, old_snow = fx_snow;
   gpu_hdtex = 0;
   fx_snow = 0;
@@ -242,41 +241,39 @@ TEST(Raster, WaitingClearsLeaveThePlanesOfImmediateOnes) {
     ASSERT_GT(kinds[1], 20);
     ASSERT_GT(kinds[2], 200);
 
-    // 0: clears at once; 1 and 2: waiting, drawn in one share or in three
-    // (each share settles its rows at its end, as a pass does).
+    // 0: every clear done; 1 and 2: blocks known to be zero skipped, drawn
+    // in one share or in three. Garbage everywhere at first.
     size_t n = (size_t)VRAM_W * s * VRAM_H * s;
     std::vector<float> depth[3];
     std::vector<u32> code[3];
-    std::vector<u64> pend[3];
+    std::vector<u64> dirty[3];
     std::vector<u16> pic(n);
     FxPlanes planes[3];
     for (int k = 0; k < 3; k++) {
       depth[k].assign(n, 0.5f);
       code[k].assign(n, 7);
-      pend[k].assign((size_t)VRAM_H * s, 0);
-      planes[k] = {depth[k].data(), code[k].data(), s, 0, k ? pend[k].data() : nullptr};
+      dirty[k].assign((size_t)VRAM_H * s, ~0ull);
+      planes[k] = {depth[k].data(), code[k].data(), s, 0, k ? dirty[k].data() : nullptr};
     }
     FxPlanes *old_fx = fx_cur;
-    for (int k = 0; k < 3; k++) {
-      int parts = k == 2 ? 3 : 1;
-      fx_cur = &planes[k];
-      for (int part = 0; part < parts; part++) {
-        for (size_t i = 0; i < prims.size(); i++) {
-          raster_plain_spans = (int)(i & 1);  // both kinds of plane spans
-          draw_prim(pic.data(), VRAM_W * s, s, &prims[i], part, parts);
-        }
-        fx_settle_part(&planes[k], part, parts);
+    for (int frame = 0; frame < 2; frame++) {
+      for (int k = 0; k < 3; k++) {
+        int parts = k == 2 ? 3 : 1;
+        fx_cur = &planes[k];
+        for (int part = 0; part < parts; part++)
+          for (size_t i = 0; i < prims.size(); i++) {
+            raster_plain_spans = (int)(i & 1);  // both kinds of plane spans
+            draw_prim(pic.data(), VRAM_W * s, s, &prims[i], part, parts);
+          }
+      }
+      for (int k = 1; k < 3; k++) {
+        EXPECT_EQ(0, memcmp(depth[0].data(), depth[k].data(), n * sizeof(float)))
+            << "depth at x" << s << " frame " << frame << " case " << k;
+        EXPECT_TRUE(code[0] == code[k]) << "codes at x" << s << " frame " << frame << " case " << k;
       }
     }
     raster_plain_spans = 0;
     fx_cur = old_fx;
-    for (int k = 1; k < 3; k++) {
-      EXPECT_EQ(0, memcmp(depth[0].data(), depth[k].data(), n * sizeof(float))) << "depth at x" << s << " case " << k;
-      EXPECT_TRUE(code[0] == code[k]) << "codes at x" << s << " case " << k;
-      size_t waiting = 0;
-      for (u64 b : pend[k]) waiting += b != 0;
-      EXPECT_EQ(waiting, 0u) << "x" << s << " case " << k;
-    }
     size_t cleared = 0, written = 0;
     for (size_t i = 0; i < n; i++) {
       cleared += code[0][i] == 0 && depth[0][i] == 0;
