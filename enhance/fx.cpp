@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "core/machine.h"
 #include "enhance/lanes.h"
@@ -777,6 +776,7 @@ static struct {
   size_t rows[MAX_ROWS];
   int rows32[MAX_ROWS];  // the same as int (every offset of a copy fits)
   int col[MAX_COLS];
+  int even;  // no row wraps: rows W apart
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
   u32 *keep;  // where the finished rows are kept for reuse, or null
@@ -1331,7 +1331,8 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
       cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
       F z;
-      if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
+      if (g.stride) z = gather_lanes<F>(D + rows[0], rr * g.stride + cc);
+      else if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
       else
         for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
       const F pv = E + sx * __builtin_convertvector(ox, F) + sy * __builtin_convertvector(oy, F);
@@ -1450,44 +1451,38 @@ static void color_unit(ColorCtx &x, int m) {
   }
 }
 
-// The whole pass is one job of 2 nm tasks taken one at a time by whichever
-// participant is free (rows differ in cost, and on a busy machine a
-// participant may lose its processor for a while: with fixed shares the
-// others would wait for it). Task kinds: making unit m (its occlusion grid
-// row with light, its sparkle rows with snow) and colouring unit m, which
-// needs units m - 2 to m + 2 made. A unit is coloured a few tasks after it
-// is made, while its rows are still in a cache; the lag lets the units it
-// needs be done by then, so a participant seldom waits. Nothing depends on
-// which participant does a task (the sky sums are whole numbers, exact in
-// any order).
-static std::atomic<int> post_next;
-static std::atomic<u8> unit_made[MAX_ROWS];
+// The occlusion grid (with light) and the sparkle plane (with snow): neither
+// is read before the colour pass, so one job makes both, and a second
+// colours. Rows of the grid, runs of sparkle rows and units of the colour
+// pass are handed out one at a time to whichever participant is free: rows
+// differ in cost, and on a busy machine a participant may lose its
+// processor for a while; with fixed shares the others would wait for it.
+// (A single job colouring each unit as soon as its neighbours were made
+// was slower: the scattered occlusion reads broke the colour pass's
+// streams, and a participant losing its processor held up all others.)
+// Nothing depends on which participant does a task (the sky sums are whole
+// numbers, exact in any order).
+enum { SPARK_RUN = 16 };
+static std::atomic<int> ao_next, spark_next, color_next;
 
-static void make_unit(int m) {
-  const int c = pp.light ? pp.f : 1;
+static void prep_part(int part, int nparts) {
+  (void)part;
+  (void)nparts;
   if (pp.light) {
     const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
-                        pp.aor, pp.H, pp.occ, pp.cdep};
-    fx_ao_row(g, m, 0);
+                        pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
+    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
+         ay = ao_next.fetch_add(1, std::memory_order_relaxed))
+      fx_ao_row(g, ay, 0);
   }
-  if (pp.snow) spark_rows(m * c, std::min(pp.h, m * c + c));
-  unit_made[m].store(1, std::memory_order_release);
+  if (pp.snow)
+    for (int i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed); i < pp.h;
+         i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed))
+      spark_rows(i, std::min(pp.h, i + SPARK_RUN));
 }
 
-static void wait_made(int m0, int m1) {
-  for (int m = m0; m <= m1; m++)
-    for (int spin = 0; !unit_made[m].load(std::memory_order_acquire); spin++) {
-      if (spin < 64) {
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
-      } else {
-        std::this_thread::yield();
-      }
-    }
-}
-
-static void post_part(int part, int nparts) {
+static void color_part(int part, int nparts) {
+  (void)nparts;
   ColorCtx x;
   x.v = plane_view();
   x.slot = part < 15 ? part : 15;
@@ -1507,27 +1502,9 @@ static void post_part(int part, int nparts) {
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
-  const int L = std::min(2 * nparts + 3, nm), R = nm - L;
-  for (int t = post_next.fetch_add(1, std::memory_order_relaxed); t < 2 * nm;
-       t = post_next.fetch_add(1, std::memory_order_relaxed)) {
-    // The order: make 0 .. L - 1, then make L + j and colour j in turn,
-    // then colour the rest.
-    int colour;
-    if (t < L) {
-      make_unit(t);
-      continue;
-    } else if (t - L < 2 * R) {
-      if (!((t - L) & 1)) {
-        make_unit(L + (t - L) / 2);
-        continue;
-      }
-      colour = (t - L) / 2;
-    } else {
-      colour = R + (t - L - 2 * R);
-    }
-    wait_made(std::max(0, colour - 2), std::min(nm - 1, colour + 2));
-    color_unit(x, colour);
-  }
+  for (int m = color_next.fetch_add(1, std::memory_order_relaxed); m < nm;
+       m = color_next.fetch_add(1, std::memory_order_relaxed))
+    color_unit(x, m);
   memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
@@ -1583,9 +1560,11 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   pp.h = h;
   pp.W = W;
   pp.wrap = pp.x + w > W;
+  pp.even = 1;
   for (int i = 0; i < h; i++) {
     pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
     pp.rows32[i] = (int)pp.rows[i];
+    pp.even &= pp.rows[i] == pp.rows[0] + (size_t)i * W;
   }
   pp.snow = snow;
   pp.light = light;
@@ -1620,6 +1599,9 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     spkbuf = g;
     spkbuf_n = n;
   }
+  ao_next.store(0, std::memory_order_relaxed);
+  spark_next.store(0, std::memory_order_relaxed);
+  gpu_parallel(prep_part);
   memset(skysum, 0, sizeof skysum);
   fog_init();
   pp.keep = nullptr;
@@ -1633,12 +1615,8 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     if (reuse.cap >= n) pp.keep = reuse.pic;
   }
-  {
-    const int c = light ? pp.f : 1, nm = (h + c - 1) / c;
-    for (int m = 0; m < nm; m++) unit_made[m].store(0, std::memory_order_relaxed);
-  }
-  post_next.store(0, std::memory_order_relaxed);
-  gpu_parallel(post_part);
+  color_next.store(0, std::memory_order_relaxed);
+  gpu_parallel(color_part);
   if (live) {
     if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);

@@ -142,6 +142,7 @@ struct FxAoGrid {
   int f, w, h, s, aw, ah;
   float aor, H;
   float *occ, *cdep;
+  int stride;  // rows[i] = rows[0] + i * stride for every row, or 0
 };
 void fx_ao_row(const FxAoGrid &g, int ay, int lanes);
 // Performance counter in milliseconds.
