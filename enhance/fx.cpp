@@ -900,7 +900,6 @@ static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) 
 template <int N>
 static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
   typedef typename Lanes<N>::I I;
-  typedef u8 B __attribute__((vector_size(N)));
   const PlaneView v = plane_view();
   const int w = pp.w;
   u8 *out = spkbuf;
@@ -912,8 +911,7 @@ static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
       for (; j + N <= w; j += N) {
         I kv;
         memcpy(&kv, k + j, sizeof kv);
-        const B b = __builtin_convertvector((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, B);
-        memcpy(row + j, &b, sizeof b);
+        narrow_u8<I>((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, row + j);
       }
       for (; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
     } else {
@@ -1107,12 +1105,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       if (glow_ok) {
         const u8 *sp = a.spk + q;
         const int w = a.w;
-        typedef u8 B8 __attribute__((vector_size(N)));
-        auto at = [&](int d) __attribute__((always_inline)) {
-          B8 v;
-          memcpy(&v, sp + d, sizeof v);
-          return __builtin_convertvector(v, I);
-        };
+        auto at = [&](int d) __attribute__((always_inline)) { return widen_u8<I>(sp + d); };
         const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
         if (any_lane(n1 | n2))
           sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enhance/fx.h"
+#include "enhance/lanes.h"
 #include "enhance/vit.h"
 
 namespace {
@@ -286,6 +287,25 @@ TEST(FxPostFast, StreaksEqualThePlainOnes) {
       vit_streaks(a, part, nparts, lanes);
       ASSERT_EQ(want, got) << "rep " << rep << " lanes " << lanes;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes to four lanes and back, as the sparkle plane and the glow use them
+// on processors without AVX2 (the eight-lane forms run in the tests above).
+TEST(FxPostFast, BytesToFourLanesAndBack) {
+  typedef Lanes<4>::I I;
+  const u8 in[4][4] = {{0, 1, 2, 3}, {255, 0, 128, 127}, {7, 200, 255, 255}, {0, 0, 0, 0}};
+  for (const auto &b : in) {
+    const I v = widen_u8<I>(b);
+    for (int l = 0; l < 4; l++) EXPECT_EQ(v[l], b[l]) << l;
+    u8 out[5] = {1, 1, 1, 1, 99};
+    narrow_u8<I>(v, out);
+    EXPECT_EQ(0, memcmp(out, b, 4));
+    EXPECT_EQ(out[4], 99) << "nothing past the lanes";
   }
 }
 
