@@ -24,7 +24,7 @@ void fx_zero_row(FxPlanes *pl, int y, int x, int n);
 // Pixels x0..x1 of row y are being written (by whatever writes the planes
 // outside a clear).
 static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
-  if (!pl->dirty) return;
+  if (!pl->dirty || x1 < x0) return;
   int b0 = x0 >> 6, b1 = x1 >> 6;
   pl->dirty[y] |= (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
 }
