@@ -89,15 +89,45 @@ static struct {
   int x, y, w, h, s;
 } clr;
 
+static void zero_px(FxPlanes *pl, size_t o, int n) {
+  memset(pl->depth + o, 0, sizeof(float) * n);
+  memset(pl->code + o, 0, sizeof(u32) * n);
+}
+
+void fx_zero_row(FxPlanes *pl, int y, int x, int n) {
+  if (n <= 0) return;
+  size_t row = (size_t)y * 1024 * pl->scale;
+  int b0 = (x + 63) >> 6, b1 = (x + n) >> 6;  // whole blocks b0 .. b1 - 1
+  if (!pl->dirty || b0 >= b1) {
+    zero_px(pl, row + x, n);
+    return;
+  }
+  zero_px(pl, row + x, 64 * b0 - x);
+  zero_px(pl, row + 64 * (size_t)b1, x + n - 64 * b1);
+  u64 whole = (b1 - b0 == 64 ? ~0ull : ((1ull << (b1 - b0)) - 1)) << b0, bits = pl->dirty[y] & whole;
+  pl->dirty[y] &= ~whole;
+  // Runs of dirty blocks, each cleared at once.
+  while (bits) {
+    int b = __builtin_ctzll(bits);
+    u64 rest = ~(bits >> b);  // never 0 unless every block is dirty
+    int m = rest ? __builtin_ctzll(rest) : 64;
+    bits = b + m >= 64 ? 0 : bits & (~0ull << (b + m));
+    zero_px(pl, row + 64 * (size_t)b, 64 * m);
+  }
+}
+
+// Everything may be written: the next clears clear it all.
+static void all_dirty(FxPlanes *pl) {
+  if (pl->dirty) memset(pl->dirty, 0xFF, sizeof(u64) * 512 * pl->scale);
+}
+
 static void clear_part(int part, int nparts) {
   int s = clr.s, W = 1024 * s, H = 512 * s;
+  int first = std::min(clr.w, W - clr.x);
   for (int i = part; i < clr.h; i += nparts) {
-    size_t row = (size_t)((clr.y + i) % H) * W;
-    for (int j = 0; j < clr.w; j++) {
-      size_t o = row + (clr.x + j) % W;
-      clr.pl->depth[o] = 0;
-      clr.pl->code[o] = 0;
-    }
+    int y = (clr.y + i) % H;
+    fx_zero_row(clr.pl, y, clr.x, first);
+    fx_zero_row(clr.pl, y, 0, clr.w - first);
   }
 }
 
@@ -134,15 +164,19 @@ void fx_begin(const u16 *vram, int s) {
   if (!pl->depth || !pl->code || pl->scale != s) {
     free(pl->depth);
     free(pl->code);
+    free(pl->dirty);
     size_t n = (size_t)1024 * s * 512 * s;
     pl->depth = (float *)calloc(n, sizeof(float));
     pl->code = (u32 *)calloc(n, sizeof(u32));
+    pl->dirty = (u64 *)calloc((size_t)512 * s, sizeof(u64));  // without it, every clear is done
     pl->scale = 0;
     if (!pl->depth || !pl->code) {
       free(pl->depth);
       free(pl->code);
+      free(pl->dirty);
       pl->depth = nullptr;
       pl->code = nullptr;
+      pl->dirty = nullptr;
       return;
     }
     pl->scale = s;
@@ -742,6 +776,7 @@ static struct {
   size_t rows[MAX_ROWS];
   int rows32[MAX_ROWS];  // the same as int (every offset of a copy fits)
   int col[MAX_COLS];
+  int even;  // no row wraps: rows W apart
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
   u32 *keep;  // where the finished rows are kept for reuse, or null
@@ -863,13 +898,12 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
 template <int N>
-static inline __attribute__((always_inline)) void spark_rows_n(int part, int nparts) {
+static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
   typedef typename Lanes<N>::I I;
-  typedef u8 B __attribute__((vector_size(N)));
   const PlaneView v = plane_view();
   const int w = pp.w;
   u8 *out = spkbuf;
-  for (int i = part; i < pp.h; i += nparts) {
+  for (int i = i0; i < i1; i++) {
     u8 *row = out + (size_t)i * w;
     if (!v.wrap || v.x + w <= v.W) {
       const u32 *k = v.K + v.off(i, 0);
@@ -877,8 +911,7 @@ static inline __attribute__((always_inline)) void spark_rows_n(int part, int npa
       for (; j + N <= w; j += N) {
         I kv;
         memcpy(&kv, k + j, sizeof kv);
-        const B b = __builtin_convertvector((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, B);
-        memcpy(row + j, &b, sizeof b);
+        narrow_u8<I>((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, row + j);
       }
       for (; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
     } else {
@@ -886,12 +919,11 @@ static inline __attribute__((always_inline)) void spark_rows_n(int part, int npa
     }
   }
 }
-__attribute__((target("avx2"), flatten)) static void spark_rows8(int part, int nparts) {
-  spark_rows_n<8>(part, nparts);
-}
-static void spark_rows(int part, int nparts) {
-  if (__builtin_cpu_supports("avx2")) spark_rows8(part, nparts);
-  else spark_rows_n<4>(part, nparts);
+__attribute__((target("avx2"), flatten)) static void spark_rows8(int i0, int i1) { spark_rows_n<8>(i0, i1); }
+// The sparkle plane over picture rows i0..i1 - 1.
+static void spark_rows(int i0, int i1) {
+  if (__builtin_cpu_supports("avx2")) spark_rows8(i0, i1);
+  else spark_rows_n<4>(i0, i1);
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
@@ -1073,12 +1105,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       if (glow_ok) {
         const u8 *sp = a.spk + q;
         const int w = a.w;
-        typedef u8 B8 __attribute__((vector_size(N)));
-        auto at = [&](int d) __attribute__((always_inline)) {
-          B8 v;
-          memcpy(&v, sp + d, sizeof v);
-          return __builtin_convertvector(v, I);
-        };
+        auto at = [&](int d) __attribute__((always_inline)) { return widen_u8<I>(sp + d); };
         const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
         if (any_lane(n1 | n2))
           sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
@@ -1297,7 +1324,8 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
       cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
       F z;
-      if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
+      if (g.stride) z = gather_lanes<F>(D + rows[0], rr * g.stride + cc);
+      else if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
       else
         for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
       const F pv = E + sx * __builtin_convertvector(ox, F) + sy * __builtin_convertvector(oy, F);
@@ -1330,26 +1358,6 @@ void fx_ao_row(const FxAoGrid &g, int ay, int lanes) {
   }
 }
 
-// The occlusion grid (with light) and the sparkle plane (with snow): neither
-// is read before the colour pass, so one pass makes both.
-// Rows of the occlusion grid and units of the colour pass are handed out
-// one at a time to whichever participant is free: rows differ in cost, and
-// on a busy machine a participant may lose its processor for a while; with
-// fixed shares the others would wait for it. Neither row depends on which
-// participant makes it (the sky sums are whole numbers, exact in any order).
-static std::atomic<int> ao_next, color_next;
-
-static void prep_part(int part, int nparts) {
-  if (pp.light) {
-    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
-                        pp.aor, pp.H, pp.occ, pp.cdep};
-    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
-         ay = ao_next.fetch_add(1, std::memory_order_relaxed))
-      fx_ao_row(g, ay, 0);
-  }
-  if (pp.snow) spark_rows(part, nparts);
-}
-
 // The finished row into the stored picture, which is only read at a later
 // call: written past the caches (no read of the old contents, no eviction
 // of the picture the next pass reads).
@@ -1367,82 +1375,130 @@ static inline void keep_row(u32 *dst, const u32 *src, int n) {
 // part, so the colour pass reads it as a straight run.
 static float aoxbuf[16][MAX_COLS];
 
-static void color_part(int part, int nparts) {
-  const PlaneView v = plane_view();
+// One unit of the colour pass: the c picture rows of occlusion grid row m
+// (one row without light). `bin` gathers the sky's colour.
+struct ColorCtx {
+  PlaneView v;
+  FxColorSpan sp;
+  float *blur, *aox;
+  int slot;
+  double bin[4];
+};
+
+static void color_unit(ColorCtx &x, int m) {
+  const PlaneView &v = x.v;
+  FxColorSpan &sp = x.sp;
   const int light = pp.light, snow = pp.snow, dbg = pp.dbg;
-  const int c = light ? pp.f : 1, w = pp.w, h = pp.h, aw = pp.aw, ah = pp.ah;
-  const float *occ = pp.occ, *cdep = pp.cdep;
-  const int *col = pp.col;
+  const int c = light ? pp.f : 1, w = pp.w, h = pp.h;
   u32 *const pic = pp.pic, *const keep = pp.keep;
-  const int nm = (h + c - 1) / c, slot = part < 15 ? part : 15;
-  float *blur = blurbuf[slot], *aox = aoxbuf[slot];
-  const float *aorow = blur;
-  FxColorSpan sp{};
-  sp.w = w;
-  sp.light = light;
-  sp.snow = snow;
-  sp.grey = dbg == 5;
+  const float *aorow = x.blur;
+  if (light) {
+    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur, x.slot);
+    if (c > 1) {
+      const int *col = pp.col;
+      for (int j = 0; j < w; j++) x.aox[j] = x.blur[col[j]];
+      aorow = x.aox;
+    }
+  }
+  for (int i = m * c; i < m * c + c && i < h; i++) {
+    u32 *row = pic + (size_t)i * w;
+    if (dbg == 7 || (dbg == 8 && light)) {
+      for (int j = 0; j < w; j++) {
+        float D = v.D[v.off(i, j)];
+        if (dbg == 8) row[j] = (u32)(int)((1 - aorow[j]) * 255) * 0x010101u;
+        else if (D > 0) row[j] = (u32)clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255) * 0x010101u;
+        else row[j] = 0xC00000u;
+      }
+    } else {
+      // The sky's colour from pixels no surface covers (which the spans
+      // below leave as they are).
+      if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
+        for (int j = 0; j < w; j += 4) {
+          size_t o = v.off(i, j);
+          u32 k = v.K[o], px = row[j];
+          if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
+            x.bin[0] += px >> 16 & 255;
+            x.bin[1] += px >> 8 & 255;
+            x.bin[2] += px & 255;
+            x.bin[3] += 1;
+          }
+        }
+      const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
+      // Pieces up to the right edge of the copy, where a wrapping picture
+      // goes on from column 0.
+      for (int j = 0, cc = v.x; j < w; cc = 0) {
+        int n = v.wrap ? std::min(v.W - cc, w - j) : w;
+        sp.D = v.D + v.rows[i] + cc;
+        sp.K = v.K + v.rows[i] + cc;
+        sp.px = row + j;
+        sp.ao = aorow + j;
+        sp.spk = spk ? spk + j : nullptr;
+        sp.j0 = j;
+        sp.n = n;
+        fx_color_span(sp, 0);
+        j += n;
+      }
+    }
+    // Kept while the row is still in this processor's cache.
+    if (keep) keep_row(keep + (size_t)i * w, row, w);
+  }
+}
+
+// The occlusion grid (with light) and the sparkle plane (with snow): neither
+// is read before the colour pass, so one job makes both, and a second
+// colours. Rows of the grid, runs of sparkle rows and units of the colour
+// pass are handed out one at a time to whichever participant is free: rows
+// differ in cost, and on a busy machine a participant may lose its
+// processor for a while; with fixed shares the others would wait for it.
+// (A single job colouring each unit as soon as its neighbours were made
+// was slower: the scattered occlusion reads broke the colour pass's
+// streams, and a participant losing its processor held up all others.)
+// Nothing depends on which participant does a task (the sky sums are whole
+// numbers, exact in any order).
+enum { SPARK_RUN = 16 };
+static std::atomic<int> ao_next, spark_next, color_next;
+
+static void prep_part(int part, int nparts) {
+  (void)part;
+  (void)nparts;
+  if (pp.light) {
+    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
+                        pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
+    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
+         ay = ao_next.fetch_add(1, std::memory_order_relaxed))
+      fx_ao_row(g, ay, 0);
+  }
+  if (pp.snow)
+    for (int i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed); i < pp.h;
+         i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed))
+      spark_rows(i, std::min(pp.h, i + SPARK_RUN));
+}
+
+static void color_part(int part, int nparts) {
+  (void)nparts;
+  ColorCtx x;
+  x.v = plane_view();
+  x.slot = part < 15 ? part : 15;
+  x.blur = blurbuf[x.slot];
+  x.aox = aoxbuf[x.slot];
+  memset(x.bin, 0, sizeof x.bin);
+  FxColorSpan &sp = x.sp;
+  sp = FxColorSpan{};
+  sp.w = pp.w;
+  sp.light = pp.light;
+  sp.snow = pp.snow;
+  sp.grey = pp.dbg == 5;
   sp.ex = pp.exp;
   sp.aok = pp.aok;
   sp.fz0 = pp.fz0;
   sp.fzs = pp.fzs;
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
-  double bin[4] = {0, 0, 0, 0};
-  (void)nparts;
+  const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
   for (int m = color_next.fetch_add(1, std::memory_order_relaxed); m < nm;
-       m = color_next.fetch_add(1, std::memory_order_relaxed)) {
-    if (light) {
-      ao_blur_row(cdep, occ, m, aw, ah, blur, slot);
-      if (c > 1) {
-        for (int j = 0; j < w; j++) aox[j] = blur[col[j]];
-        aorow = aox;
-      }
-    }
-    for (int i = m * c; i < m * c + c && i < h; i++) {
-      u32 *row = pic + (size_t)i * w;
-      if (dbg == 7 || (dbg == 8 && light)) {
-        for (int j = 0; j < w; j++) {
-          float D = v.D[v.off(i, j)];
-          if (dbg == 8) row[j] = (u32)(int)((1 - aorow[j]) * 255) * 0x010101u;
-          else if (D > 0) row[j] = (u32)clampi((int)(255 - 40 * log2(1 / (500 * D) + 1)), 0, 255) * 0x010101u;
-          else row[j] = 0xC00000u;
-        }
-      } else {
-        // The sky's colour from pixels no surface covers (which the spans
-        // below leave as they are).
-        if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
-          for (int j = 0; j < w; j += 4) {
-            size_t o = v.off(i, j);
-            u32 k = v.K[o], px = row[j];
-            if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
-              bin[0] += px >> 16 & 255;
-              bin[1] += px >> 8 & 255;
-              bin[2] += px & 255;
-              bin[3] += 1;
-            }
-          }
-        const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
-        // Pieces up to the right edge of the copy, where a wrapping picture
-        // goes on from column 0.
-        for (int j = 0, cc = v.x; j < w; cc = 0) {
-          int n = v.wrap ? std::min(v.W - cc, w - j) : w;
-          sp.D = v.D + v.rows[i] + cc;
-          sp.K = v.K + v.rows[i] + cc;
-          sp.px = row + j;
-          sp.ao = aorow + j;
-          sp.spk = spk ? spk + j : nullptr;
-          sp.j0 = j;
-          sp.n = n;
-          fx_color_span(sp, 0);
-          j += n;
-        }
-      }
-      // Kept while the row is still in this processor's cache.
-      if (keep) keep_row(keep + (size_t)i * w, row, w);
-    }
-  }
-  memcpy(skysum[slot], bin, sizeof bin);
+       m = color_next.fetch_add(1, std::memory_order_relaxed))
+    color_unit(x, m);
+  memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
   _mm_sfence();
@@ -1497,9 +1553,11 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   pp.h = h;
   pp.W = W;
   pp.wrap = pp.x + w > W;
+  pp.even = 1;
   for (int i = 0; i < h; i++) {
     pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
     pp.rows32[i] = (int)pp.rows[i];
+    pp.even &= pp.rows[i] == pp.rows[0] + (size_t)i * W;
   }
   pp.snow = snow;
   pp.light = light;
@@ -1535,6 +1593,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     spkbuf_n = n;
   }
   ao_next.store(0, std::memory_order_relaxed);
+  spark_next.store(0, std::memory_order_relaxed);
   gpu_parallel(prep_part);
   memset(skysum, 0, sizeof skysum);
   fog_init();
@@ -1583,6 +1642,8 @@ const float *fx_fog_colour(void) { return fogc; }
 
 void fx_reset(void) {
   fx_forget();
+  all_dirty(&fx_gh);
+  all_dirty(&fx_gi);
   fogc[0] = 200;
   fogc[1] = 212;
   fogc[2] = 228;

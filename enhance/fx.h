@@ -12,7 +12,22 @@ struct FxPlanes {
   u32 *code;     // surface code
   int scale;     // 0 = not allocated
   u32 changes;   // drawing passes and cleared rectangles on this copy
+  // Per row, blocks of 64 pixels that may hold something other than zero
+  // (bit b: columns 64 b to 64 b + 63), or null where this is not followed.
+  // A clear skips the blocks known to be zero: the sky a fill clears every
+  // frame, where nothing else is drawn, is cleared once.
+  u64 *dirty;
 };
+
+// Clears n pixels of row y from column x (up to the copy's right edge).
+void fx_zero_row(FxPlanes *pl, int y, int x, int n);
+// Pixels x0..x1 of row y are being written (by whatever writes the planes
+// outside a clear).
+static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
+  if (!pl->dirty || x1 < x0) return;
+  int b0 = x0 >> 6, b1 = x1 >> 6;
+  pl->dirty[y] |= (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
+}
 
 // The triangle being drawn: what the rasteriser writes into the planes.
 struct FxTri {
@@ -127,6 +142,7 @@ struct FxAoGrid {
   int f, w, h, s, aw, ah;
   float aor, H;
   float *occ, *cdep;
+  int stride;  // rows[i] = rows[0] + i * stride for every row, or 0
 };
 void fx_ao_row(const FxAoGrid &g, int ay, int lanes);
 // Performance counter in milliseconds.

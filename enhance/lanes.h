@@ -60,3 +60,49 @@ static inline __attribute__((always_inline)) V gather_lanes(const T *b, I i) {
   for (unsigned l = 0; l < sizeof(I) / 4; l++) r[l] = b[i[l]];
   return r;
 }
+
+#if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) __m256i lanes_widen8(const u8 *p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i *)p));
+}
+static inline __attribute__((target("avx2"))) void lanes_narrow8(__m256i v, u8 *out) {
+  const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  _mm_storel_epi64((__m128i *)out, _mm_packus_epi16(w, w));
+}
+#endif
+
+// The bytes p[0 .. lanes - 1], one a lane (the compilers turn the plain
+// conversion into one extract and insert per lane).
+template <class I>
+static inline __attribute__((always_inline)) I widen_u8(const u8 *p) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) {
+    return (I)lanes_widen8(p);
+  } else if constexpr (sizeof(I) == 16) {
+    int b;
+    memcpy(&b, p, 4);
+    const __m128i z = _mm_setzero_si128();
+    return (I)_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(b), z), z);
+  }
+#endif
+  I r;
+  for (unsigned l = 0; l < sizeof(I) / 4; l++) r[l] = p[l];
+  return r;
+}
+
+// Each lane (0 to 255) as a byte of out[0 .. lanes - 1].
+template <class I>
+static inline __attribute__((always_inline)) void narrow_u8(I v, u8 *out) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) {
+    lanes_narrow8((__m256i)v, out);
+    return;
+  } else if constexpr (sizeof(I) == 16) {
+    const __m128i w = _mm_packs_epi32((__m128i)v, (__m128i)v);
+    const int b = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
+    memcpy(out, &b, 4);
+    return;
+  }
+#endif
+  for (unsigned l = 0; l < sizeof(I) / 4; l++) out[l] = (u8)v[l];
+}

@@ -158,8 +158,8 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
       for (int i = 0; i < first * s; i++) d[i] = c;
       for (int i = 0; i < (w - first) * s; i++) row[i] = c;
       if (s >= 2 && fx_cur) {
-        fx_zero(stride, Y, x * s, first * s);
-        fx_zero(stride, Y, 0, (w - first) * s);
+        fx_zero_row(fx_cur, Y, x * s, first * s);
+        fx_zero_row(fx_cur, Y, 0, (w - first) * s);
       }
     }
   }
@@ -458,6 +458,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
         }
         if (!(h.semi && (!h.D || (t & 0x8000)))) {
           size_t o = (size_t)Y * h.stride + X;
+          fx_mark(fx_cur, Y, X, X);
           FxTri &ft = h.fx;
           if (ft.kind == 0 || ft.kind == 3) {
             fx_cur->depth[o] = 0;
@@ -489,6 +490,7 @@ int raster_plain_spans;
 static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
   const FxTri &ft = h.fx;
   size_t o = (size_t)Y * h.stride;
+  fx_mark(fx_cur, Y, x0, x1);
   float *dp = fx_cur->depth + o;
   u32 *cp = fx_cur->code + o;
   double dy = Y - h.Y0;

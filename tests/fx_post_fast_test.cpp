@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enhance/fx.h"
+#include "enhance/lanes.h"
 #include "enhance/vit.h"
 
 namespace {
@@ -209,7 +210,7 @@ TEST(FxPostFast, OcclusionRowEqualsThePlainOne) {
     for (int rep = 0; rep < 25; rep++) {
       const int f = s == 2 ? 1 : s == 3 ? 2 : 4;
       int w = 1 + (int)(lcg(seed) % 120), h = 1 + (int)(lcg(seed) % 50), W = 256, x = (int)(lcg(seed) % 100);
-      std::vector<float> D((size_t)W * h);
+      std::vector<float> D((size_t)W * (h + 1));
       float base = uni(seed, 1e-4f, 1e-2f);
       for (auto &d : D) {
         u32 r = lcg(seed) % 16;
@@ -217,14 +218,17 @@ TEST(FxPostFast, OcclusionRowEqualsThePlainOne) {
       }
       std::vector<size_t> rows(h);
       std::vector<int> rows32(h);
+      // Rows out of order, as a wrapped copy; every third case in order
+      // from the second, rows W apart and said so.
+      const bool even = rep % 3 == 2;
       for (int i = 0; i < h; i++) {
-        rows[i] = (size_t)((i * 7 + 3) % h) * W;  // rows out of order, as a wrapped copy
+        rows[i] = (size_t)(even ? i + 1 : (i * 7 + 3) % h) * W;
         rows32[i] = (int)rows[i];
       }
       int aw = (w + f - 1) / f, ah = (h + f - 1) / f;
       std::vector<float> o1((size_t)aw * ah), c1(o1.size()), o2(o1.size()), c2(o1.size());
       FxAoGrid g = {D.data(), rows.data(), (rep & 1) ? rows32.data() : nullptr, x, W, 0, f, w, h, s, aw, ah,
-                    uni(seed, 20, 300), uni(seed, 100, 600), o1.data(), c1.data()};
+                    uni(seed, 20, 300), uni(seed, 100, 600), o1.data(), c1.data(), even ? W : 0};
       for (int ay = 0; ay < ah; ay++) fx_ao_row(g, ay, 1);
       for (int lanes : lane_widths()) {
         g.occ = o2.data();
@@ -283,6 +287,25 @@ TEST(FxPostFast, StreaksEqualThePlainOnes) {
       vit_streaks(a, part, nparts, lanes);
       ASSERT_EQ(want, got) << "rep " << rep << " lanes " << lanes;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes to four lanes and back, as the sparkle plane and the glow use them
+// on processors without AVX2 (the eight-lane forms run in the tests above).
+TEST(FxPostFast, BytesToFourLanesAndBack) {
+  typedef Lanes<4>::I I;
+  const u8 in[4][4] = {{0, 1, 2, 3}, {255, 0, 128, 127}, {7, 200, 255, 255}, {0, 0, 0, 0}};
+  for (const auto &b : in) {
+    const I v = widen_u8<I>(b);
+    for (int l = 0; l < 4; l++) EXPECT_EQ(v[l], b[l]) << l;
+    u8 out[5] = {1, 1, 1, 1, 99};
+    narrow_u8<I>(v, out);
+    EXPECT_EQ(0, memcmp(out, b, 4));
+    EXPECT_EQ(out[4], 99) << "nothing past the lanes";
   }
 }
 

@@ -82,7 +82,7 @@ TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
     for (size_t i = 0; i < n; i++) fast[i] = slow[i] = (u16)r.next();
     std::vector<float> depth(n);
     std::vector<u32> code(n);
-    FxPlanes planes = {depth.data(), code.data(), s, 0};
+    FxPlanes planes = {depth.data(), code.data(), s, 0, nullptr};
     FxPlanes *old_fx = fx_cur;
     for (const GpuPrim &p : prims) {
       fx_cur = nullptr;
@@ -159,7 +159,7 @@ TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
       pic[k].resize(n);
       depth[k].assign(n, 0.5f);
       code[k].assign(n, 7);
-      planes[k] = {depth[k].data(), code[k].data(), s, 0};
+      planes[k] = {depth[k].data(), code[k].data(), s, 0, nullptr};
     }
     for (size_t i = 0; i < n; i++) pic[0][i] = pic[1][i] = (u16)r.next();
     FxPlanes *old_fx = fx_cur;
@@ -177,6 +177,110 @@ TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
     size_t written = 0;
     for (size_t i = 0; i < n; i++) written += code[0][i] != 7;
     EXPECT_GT(written, 10000u) << "x" << s;
+  }
+  gpu_hdtex = old_hdtex;
+  fx_snow = old_snow;
+  gpu_fresh(1);
+}
+
+// A clear of the planes skips the 64-pixel blocks known to hold only
+// zeros. Whatever is drawn (triangles of every kind through both kinds of
+// plane spans, transparent texels, blending, rectangles, fills wrapping at
+// the copy's edges), over two frames of the same drawing, in one share or
+// in three, the planes are those of clears that clear everything.
+TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
+  int old_hdtex = gpu_hdtex, old_snow = fx_snow;
+  gpu_hdtex = 0;
+  fx_snow = 0;
+  for (int s : {2, 3, 4}) {
+    gpu_fresh(s);
+    Rng r{0x2A17C000u + (u32)s};
+    for (int y = 0; y < 256; y++)
+      for (int x = 640; x < 1024; x++) gpu_vram[y * VRAM_W + x] = (u16)r.next();
+    for (int i = 0; i < 256; i++) gpu_vram[480 * VRAM_W + i] = (i % 5 == 0) ? 0 : (u16)r.next();
+    std::vector<GpuPrim> prims;
+    int kinds[3] = {0, 0, 0};
+    for (int i = 0; i < 400; i++) {
+      int n0 = nbatch, what = r.range(0, 9);
+      gpu_regs.semi_mode = r.range(0, 3);
+      gpu_regs.pg_x = 768;
+      gpu_regs.pg_y = 0;
+      gpu_regs.pg_depth = r.range(0, 1) ? 2 : 0;
+      gpu_regs.clut_x = 0;
+      gpu_regs.clut_y = 480;
+      if (what == 0) {
+        // A fill, sometimes past the right or bottom edge (it wraps).
+        int x = 16 * r.range(0, 63), y = r.range(0, 511), w = 16 * r.range(1, 40), h = r.range(1, 200);
+        gp0({0x02000000u | (r.next() & 0xFFFFFF), vword(x, y), (u32)h << 16 | (u32)w});
+      } else if (what == 1) {
+        // A rectangle, untextured or textured (transparent texels), opaque or blended.
+        int tex = r.range(0, 1), semi = r.range(0, 1);
+        gp0({0xE1000000u | 768 / 64 | (u32)gpu_regs.semi_mode << 5 | (u32)(gpu_regs.pg_depth == 2 ? 2 : 0) << 7});
+        u32 cmd = 0x60000000u | (tex ? 0x04000000u : 0) | (semi ? 0x02000000u : 0) | (r.next() & 0xFFFFFF);
+        int x = r.range(0, 600), y = r.range(0, 450), w = r.range(1, 150), h = r.range(1, 60);
+        if (tex) gp0({cmd, vword(x, y), 480u << 22 | (u32)r.range(0, 255) << 8 | (u32)r.range(0, 255), (u32)h << 16 | (u32)w});
+        else gp0({cmd, vword(x, y), (u32)h << 16 | (u32)w});
+      } else {
+        int cx = r.range(20, 600) * 256, cy = r.range(20, 480) * 256, sz = r.range(3, 200) * 256;
+        float depth = r.range(0, 3) == 0 ? 0.0f : (float)r.range(100, 4000);
+        GpuVertex v[3];
+        for (auto &q : v)
+          q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
+                        r.range(0, 255), r.range(0, 255), r.range(0, 255), depth);
+        tri(&v[0], &v[1], &v[2], r.range(0, 1), r.range(0, 2) == 0, 0, r.range(0, 4) == 0);
+      }
+      for (int k = n0; k < nbatch; k++) {
+        prims.push_back(batch[k]);
+        prims.back().cls = 0;
+        kinds[prims.back().kind == PRIM_FILL ? 0 : prims.back().kind == PRIM_RECT ? 1 : 2]++;
+      }
+    }
+    gpu_regs.semi_mode = 0;
+    nbatch = 0;
+    ASSERT_GT(kinds[0], 20);
+    ASSERT_GT(kinds[1], 20);
+    ASSERT_GT(kinds[2], 200);
+
+    // 0: every clear done; 1 and 2: blocks known to be zero skipped, drawn
+    // in one share or in three. Garbage everywhere at first.
+    size_t n = (size_t)VRAM_W * s * VRAM_H * s;
+    std::vector<float> depth[3];
+    std::vector<u32> code[3];
+    std::vector<u64> dirty[3];
+    std::vector<u16> pic(n);
+    FxPlanes planes[3];
+    for (int k = 0; k < 3; k++) {
+      depth[k].assign(n, 0.5f);
+      code[k].assign(n, 7);
+      dirty[k].assign((size_t)VRAM_H * s, ~0ull);
+      planes[k] = {depth[k].data(), code[k].data(), s, 0, k ? dirty[k].data() : nullptr};
+    }
+    FxPlanes *old_fx = fx_cur;
+    for (int frame = 0; frame < 2; frame++) {
+      for (int k = 0; k < 3; k++) {
+        int parts = k == 2 ? 3 : 1;
+        fx_cur = &planes[k];
+        for (int part = 0; part < parts; part++)
+          for (size_t i = 0; i < prims.size(); i++) {
+            raster_plain_spans = (int)(i & 1);  // both kinds of plane spans
+            draw_prim(pic.data(), VRAM_W * s, s, &prims[i], part, parts);
+          }
+      }
+      for (int k = 1; k < 3; k++) {
+        EXPECT_EQ(0, memcmp(depth[0].data(), depth[k].data(), n * sizeof(float)))
+            << "depth at x" << s << " frame " << frame << " case " << k;
+        EXPECT_TRUE(code[0] == code[k]) << "codes at x" << s << " frame " << frame << " case " << k;
+      }
+    }
+    raster_plain_spans = 0;
+    fx_cur = old_fx;
+    size_t cleared = 0, written = 0;
+    for (size_t i = 0; i < n; i++) {
+      cleared += code[0][i] == 0 && depth[0][i] == 0;
+      written += code[0][i] != 7 && code[0][i] != 0;
+    }
+    EXPECT_GT(cleared, n / 20) << "x" << s;
+    EXPECT_GT(written, n / 20) << "x" << s;
   }
   gpu_hdtex = old_hdtex;
   fx_snow = old_snow;
