@@ -107,7 +107,7 @@ void prepare_music(Music *m, const char *path) {
   u8 *a = read_file(0, path, nullptr, &a_len);
   u8 *b = a ? read_file(1, path, nullptr, &b_len) : nullptr;
   if (a && b && a_len > MUS_MIN && b_len > MUS_MIN && memcmp(a, b, MUS_COMMON) == 0) {
-    u32 k = a_len - MUS_COMMON < MUS_KEY ? a_len - MUS_COMMON : MUS_KEY;
+    u32 k = a_len - MUS_COMMON < (u32)MUS_KEY ? a_len - MUS_COMMON : (u32)MUS_KEY;
     m->key_len = k & ~15u;
     m->other_len = (b_len - MUS_COMMON) & ~15u;
     m->key = (u8 *)malloc(m->key_len);

@@ -138,7 +138,7 @@ TEST(LazyClocks, SameMachineAsTheEagerClockInEveryMode) {
       EXPECT_TRUE(lazy.sound == eager.sound);
       // The point of it: most runs no longer end at every sample (while
       // the drive plays, only at the lines).
-      if (mode) EXPECT_LT(lazy.runs * (disc ? 1 : 3), eager.runs);
+      if (mode) { EXPECT_LT(lazy.runs * (disc ? 1 : 3), eager.runs); }
     }
   }
   cfg.musique_menus_continue = resume;
