@@ -511,16 +511,21 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 35:
     case 36:
     case 37: {
-      static const char *const LD[6] = {"(u32)(s32)(s8)LBS(a)", "(u32)(s32)(s16)LHS(a)", nullptr, "LWS(a)", "LBS(a)",
-                                        "LHS(a)"};
+      static const char *const LD[6] = {"(u32)(s32)(s8)LB%c(a)", "(u32)(s32)(s16)LH%c(a)", nullptr, "LW%c(a)",
+                                        "LB%c(a)", "LH%c(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
+      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 4, A, in_slot);
       }
-      fprintf(g, "    ld = %s;\n", LD[op - 32]);
+      fputs("    ld = ", g);
+      fprintf(g, LD[op - 32], 'S');
+      fputs(";\n    } else ld = ", g);
+      fprintf(g, LD[op - 32], 'F');
+      fputs(";\n", g);
       break;
     }
     case 34:
@@ -546,12 +551,13 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = op == 41 ? 1 : op == 43 ? 3 : 0;
+      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
       }
-      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SBS" : op == 41 ? "SHS" : "SWS", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
-              T);
+      const char *st = op == 40 ? "SB" : op == 41 ? "SH" : "SW", *cast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
+      fprintf(g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
       break;
     }
     case 42:
@@ -695,7 +701,7 @@ static int chain_row(u32 t) {
 // (chain_row) without the dispatcher.
 static void chain_cond(u32 t) {
   u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
-  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x))", t, t, t, tn,
+  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, t, tn,
           o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
 }
 static void chain_test(u32 t) {
@@ -813,7 +819,7 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
     if ((words[i] >> 26) == 16) cop0 = 1;
   fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
   fputs("#define LEAVE() ((void)0)\n", g);
-  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n", prefix,
+  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, lp = RC_WGEN_NONE; int tk = 1;\n", prefix,
           pc, variant);
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
@@ -999,11 +1005,11 @@ static void gen_loop(int id) {
 
   put_sync("c->cycles = RG_CYCLES(), ");
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef OWN\n#define OWN(a) RG_OWN(a)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(off) RG_NOTE(off)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
-  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0; int tk = 1;\n"
+  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
         "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n",
         g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
@@ -1020,7 +1026,7 @@ static void gen_loop(int id) {
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n}\n",
         g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef OWN\n#define OWN(a) ((void)0)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(off) rc_wgen_note((off), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
         g);
   for (size_t k = 0; k < rows.size(); k++) {
