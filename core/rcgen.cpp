@@ -275,7 +275,7 @@ static const struct {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "swc2"},
 };
 
-// Guest registers live in host locals inside a block (R1..R31, HI, LO):
+// Guest registers live in host locals inside a block (R1..R31, HL):
 // loaded once on entry, stored back on every way out and before every call
 // that may look at the processor record. The masks say which the block
 // reads or writes, so that only those are loaded and stored.
@@ -295,10 +295,11 @@ static const char *rname(u32 n) {
 
 static const char *regtext(u32 n) { return rname(n); }
 
-static const char *hilo(int hi, int write) {
+// HI and LO share one host local, HL (HI in the high half): a product lands
+// in it whole, and a HI nobody reads costs no shift.
+static void hilo(int write) {
   uses_hilo = 1;
   if (write) writes_hilo = 1;
-  return hi ? "HI" : "LO";
 }
 
 static void dis(u32 w, u32 addr, char *out, size_t cap) {
@@ -415,32 +416,33 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         case 9: fprintf(g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
         case 12: fputs("    ", g); exc_exit(acc, "", 8, A, in_slot); return 0;
         case 13: fputs("    ", g); exc_exit(acc, "", 9, A, in_slot); return 0;
-        case 16: put(rd, "%s", hilo(1, 0)); break;
-        case 17: fprintf(g, "    %s = %s;\n", hilo(1, 1), S); break;
-        case 18: put(rd, "%s", hilo(0, 0)); break;
-        case 19: fprintf(g, "    %s = %s;\n", hilo(0, 1), S); break;
+        case 16: hilo(0); put(rd, "(u32)(HL >> 32)"); break;
+        case 17: hilo(1); fprintf(g, "    HL = (HL & 0xffffffffu) | (u64)%s << 32;\n", S); break;
+        case 18: hilo(0); put(rd, "(u32)HL"); break;
+        case 19: hilo(1); fprintf(g, "    HL = (HL & 0xffffffff00000000ull) | %s;\n", S); break;
         case 24:
-          hilo(0, 1);
-          fprintf(g, "    { s64 m = (s64)(s32)%s * (s32)%s; LO = (u32)m; HI = (u32)(m >> 32); }\n", S, T);
+          hilo(1);
+          fprintf(g, "    HL = (u64)((s64)(s32)%s * (s32)%s);\n", S, T);
           break;
         case 25:
-          hilo(0, 1);
-          fprintf(g, "    { u64 m = (u64)%s * %s; LO = (u32)m; HI = (u32)(m >> 32); }\n", S, T);
+          hilo(1);
+          fprintf(g, "    HL = (u64)%s * %s;\n", S, T);
           break;
         case 26:
-          hilo(0, 1);
+          hilo(1);
           fprintf(g,
-                  "    { u32 x = %s, y = %s;\n"
-                  "      if (y == 0) { HI = x; LO = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
-                  "      else if (x == 0x80000000u && y == 0xffffffffu) { HI = 0; LO = 0x80000000u; }\n"
-                  "      else { LO = (u32)((s32)x / (s32)y); HI = (u32)((s32)x %% (s32)y); } }\n",
+                  "    { u32 x = %s, y = %s, q, m;\n"
+                  "      if (y == 0) { m = x; q = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
+                  "      else if (x == 0x80000000u && y == 0xffffffffu) { m = 0; q = 0x80000000u; }\n"
+                  "      else { q = (u32)((s32)x / (s32)y); m = (u32)((s32)x %% (s32)y); }\n"
+                  "      HL = (u64)m << 32 | q; }\n",
                   S, T);
           break;
         case 27:
-          hilo(0, 1);
+          hilo(1);
           fprintf(g,
-                  "    { u32 x = %s, y = %s; if (y == 0) { HI = x; LO = 0xffffffffu; } else { LO = x / y; "
-                  "HI = x %% y; } }\n",
+                  "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
+                  "m = x %% y; } HL = (u64)m << 32 | q; }\n",
                   S, T);
           break;
         case 32:
@@ -738,7 +740,7 @@ static void put_sync(const char *tail) {
   fputs("#define SYNC() (", g);
   for (u32 k = 1; k < 32; k++)
     if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
-  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
+  if (writes_hilo) fputs("c->hi = (u32)(HL >> 32), c->lo = (u32)HL, ", g);
   fprintf(g, "%s(void)0)\n", tail);
 }
 
@@ -828,7 +830,7 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
   fputs("    if (c->load_reg) { c->r[c->load_reg] = c->load_val; c->load_reg = 0; }\n", g);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
-  if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  if (uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", g);
   if (!cop0) fputs("    const u32 iso = RC_SR_ISOLATED(c);\n", g);
   if (self) {
     if (pg0 < RC_WGEN_PAGES) fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
@@ -1015,7 +1017,7 @@ static void gen_loop(int id) {
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
-  if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  if (uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", g);
   fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", g);
   fputs("    switch (entry) {\n", g);
   for (size_t k = 0; k < rows.size(); k++) fprintf(g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);

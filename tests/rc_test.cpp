@@ -201,6 +201,8 @@ TEST_F(RcTest, HandWrittenBlocksMatchTheInterpreter) {
       {"mtc0 cause keeps all but the software bits", {I(9, 0, 2, 0x7fff), (16u << 26) | (4u << 21) | (2u << 16) | (13u << 11)}},
       {"mfc0 load delay", {(16u << 26) | (0u << 21) | (2u << 16) | (12u << 11), R(33, 2, 0, 3), R(33, 2, 0, 4)}},
       {"rfe", {(16u << 26) | (16u << 21) | 16}},
+      {"mthi/mtlo keep the other half", {I(9, 0, 2, 0x1234), R(17, 2, 0, 0), R(18, 0, 0, 3), R(16, 0, 0, 4), R(19, 4, 0, 0),
+                                          R(16, 0, 0, 5), R(18, 0, 0, 6)}},
       {"shifts", {I(9, 0, 2, 0x8123), R(3, 0, 2, 3, 4), R(2, 0, 2, 4, 31), R(0, 0, 2, 5, 1), R(7, 2, 2, 6), R(4, 3, 2, 7)}},
   };
   // All words are in place before collecting: the collector follows a block
