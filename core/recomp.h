@@ -215,10 +215,18 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
 #define RG_BLOCK_BITS 24
 #define RG_MAX_INSNS (1u << 20)
 #define RG_CYCLES() (base + (n >> RG_BLOCK_BITS) * (u64)cpu_cyc)
+/* The instructions up to the event, rounded up, at most RG_MAX_INSNS:
+   beyond that bound the division is not needed, and below it the dividend
+   fits 32 bits (a 64-bit division would cost the loop's every entry). */
 static inline u64 rg_limit(u64 base) {
-  u64 cpc = (u64)cpu_cyc, q = RG_MAX_INSNS;
+  u64 cpc = (u64)cpu_cyc, q = RG_MAX_INSNS, d;
   if (base >= rc_self_until) return 0;
-  if (cpc && (rc_self_until - base + cpc - 1) / cpc < q) q = (rc_self_until - base + cpc - 1) / cpc;
+  d = rc_self_until - base;
+  if (cpc && d < cpc * RG_MAX_INSNS) {
+    if (!(cpc & (cpc - 1))) q = (d + cpc - 1) >> __builtin_ctzll(cpc);
+    else if (cpc < 4096) q = ((u32)d + (u32)cpc - 1) / (u32)cpc;
+    else q = (d + cpc - 1) / cpc;
+  }
   return q << RG_BLOCK_BITS;
 }
 /* Around a call out of RAM: the cycles as the processor record holds them,

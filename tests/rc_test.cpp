@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -930,6 +931,31 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
   EXPECT_EQ(P->cpu.r[2], 901u);
   EXPECT_GT(rc_hits, 0u);
   rc_use_table(nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A loop's function may go on while its instruction count stays below
+// rg_limit: the instructions up to the next event, rounded up, at most
+// RG_MAX_INSNS, whatever the cycles per instruction.
+TEST(RcLoopLimit, InstructionsUpToTheEventRoundedUp) {
+  const int saved = cpu_cyc;
+  const u64 base = 1000;
+  for (int cpc : {1, 2, 3, 4, 5, 7, 8}) {
+    cpu_cyc = cpc;
+    const u64 c = (u64)cpc, far = c * RG_MAX_INSNS;
+    for (u64 d : {(u64)0, (u64)1, c - 1, c, c + 1, 3 * c + 2, far - c - 1, far - 1, far, far + 1, far * 5000}) {
+      rc_self_until = base + d;
+      u64 want = std::min<u64>((d + c - 1) / c, RG_MAX_INSNS) << RG_BLOCK_BITS;
+      EXPECT_EQ(rg_limit(base), want) << "cycles per instruction " << cpc << ", distance " << d;
+    }
+    rc_self_until = base - 1;
+    EXPECT_EQ(rg_limit(base), 0u);
+  }
+  cpu_cyc = saved;
+  rc_self_until = 0;
 }
 
 }  // namespace
