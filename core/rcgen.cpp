@@ -275,7 +275,7 @@ static const struct {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "swc2"},
 };
 
-// Guest registers live in host locals inside a block (R1..R31, HI, LO):
+// Guest registers live in host locals inside a block (R1..R31, HL):
 // loaded once on entry, stored back on every way out and before every call
 // that may look at the processor record. The masks say which the block
 // reads or writes, so that only those are loaded and stored.
@@ -295,10 +295,11 @@ static const char *rname(u32 n) {
 
 static const char *regtext(u32 n) { return rname(n); }
 
-static const char *hilo(int hi, int write) {
+// HI and LO share one host local, HL (HI in the high half): a product lands
+// in it whole, and a HI nobody reads costs no shift.
+static void hilo(int write) {
   uses_hilo = 1;
   if (write) writes_hilo = 1;
-  return hi ? "HI" : "LO";
 }
 
 static void dis(u32 w, u32 addr, char *out, size_t cap) {
@@ -419,32 +420,33 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         case 9: fprintf(g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
         case 12: fputs("    ", g); exc_exit(acc, "", 8, A, in_slot); return 0;
         case 13: fputs("    ", g); exc_exit(acc, "", 9, A, in_slot); return 0;
-        case 16: put(rd, "%s", hilo(1, 0)); break;
-        case 17: fprintf(g, "    %s = %s;\n", hilo(1, 1), S); break;
-        case 18: put(rd, "%s", hilo(0, 0)); break;
-        case 19: fprintf(g, "    %s = %s;\n", hilo(0, 1), S); break;
+        case 16: hilo(0); put(rd, "(u32)(HL >> 32)"); break;
+        case 17: hilo(1); fprintf(g, "    HL = (HL & 0xffffffffu) | (u64)%s << 32;\n", S); break;
+        case 18: hilo(0); put(rd, "(u32)HL"); break;
+        case 19: hilo(1); fprintf(g, "    HL = (HL & 0xffffffff00000000ull) | %s;\n", S); break;
         case 24:
-          hilo(0, 1);
-          fprintf(g, "    { s64 m = (s64)(s32)%s * (s32)%s; LO = (u32)m; HI = (u32)(m >> 32); }\n", S, T);
+          hilo(1);
+          fprintf(g, "    HL = (u64)((s64)(s32)%s * (s32)%s);\n", S, T);
           break;
         case 25:
-          hilo(0, 1);
-          fprintf(g, "    { u64 m = (u64)%s * %s; LO = (u32)m; HI = (u32)(m >> 32); }\n", S, T);
+          hilo(1);
+          fprintf(g, "    HL = (u64)%s * %s;\n", S, T);
           break;
         case 26:
-          hilo(0, 1);
+          hilo(1);
           fprintf(g,
-                  "    { u32 x = %s, y = %s;\n"
-                  "      if (y == 0) { HI = x; LO = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
-                  "      else if (x == 0x80000000u && y == 0xffffffffu) { HI = 0; LO = 0x80000000u; }\n"
-                  "      else { LO = (u32)((s32)x / (s32)y); HI = (u32)((s32)x %% (s32)y); } }\n",
+                  "    { u32 x = %s, y = %s, q, m;\n"
+                  "      if (y == 0) { m = x; q = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
+                  "      else if (x == 0x80000000u && y == 0xffffffffu) { m = 0; q = 0x80000000u; }\n"
+                  "      else { q = (u32)((s32)x / (s32)y); m = (u32)((s32)x %% (s32)y); }\n"
+                  "      HL = (u64)m << 32 | q; }\n",
                   S, T);
           break;
         case 27:
-          hilo(0, 1);
+          hilo(1);
           fprintf(g,
-                  "    { u32 x = %s, y = %s; if (y == 0) { HI = x; LO = 0xffffffffu; } else { LO = x / y; "
-                  "HI = x %% y; } }\n",
+                  "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
+                  "m = x %% y; } HL = (u64)m << 32 | q; }\n",
                   S, T);
           break;
         case 32:
@@ -515,16 +517,21 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 35:
     case 36:
     case 37: {
-      static const char *const LD[6] = {"(u32)(s32)(s8)LBS(a)", "(u32)(s32)(s16)LHS(a)", nullptr, "LWS(a)", "LBS(a)",
-                                        "LHS(a)"};
+      static const char *const LD[6] = {"(u32)(s32)(s8)LB%c(a)", "(u32)(s32)(s16)LH%c(a)", nullptr, "LW%c(a)",
+                                        "LB%c(a)", "LH%c(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
+      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 4, A, in_slot);
       }
-      fprintf(g, "    ld = %s;\n", LD[op - 32]);
+      fputs("    ld = ", g);
+      fprintf(g, LD[op - 32], 'S');
+      fputs(";\n    } else ld = ", g);
+      fprintf(g, LD[op - 32], 'F');
+      fputs(";\n", g);
       break;
     }
     case 34:
@@ -550,12 +557,13 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = op == 41 ? 1 : op == 43 ? 3 : 0;
+      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
       }
-      fprintf(g, "    %s(a, %s%s);\n", op == 40 ? "SBS" : op == 41 ? "SHS" : "SWS", op == 40 ? "(u8)" : op == 41 ? "(u16)" : "",
-              T);
+      const char *st = op == 40 ? "SB" : op == 41 ? "SH" : "SW", *cast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
+      fprintf(g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
       break;
     }
     case 42:
@@ -700,7 +708,7 @@ static int chain_row(u32 t) {
 // (chain_row) without the dispatcher.
 static void chain_cond(u32 t) {
   u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
-  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x))", t, t, t, tn,
+  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, t, tn,
           o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
 }
 static void chain_test(u32 t) {
@@ -737,7 +745,7 @@ static void put_sync(const char *tail) {
   fputs("#define SYNC() (", g);
   for (u32 k = 1; k < 32; k++)
     if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
-  if (writes_hilo) fputs("c->hi = HI, c->lo = LO, ", g);
+  if (writes_hilo) fputs("c->hi = (u32)(HL >> 32), c->lo = (u32)HL, ", g);
   fprintf(g, "%s(void)0)\n", tail);
 }
 
@@ -818,8 +826,8 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
     if ((words[i] >> 26) == 16) cop0 = 1;
   fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
   fputs("#define LEAVE() ((void)0)\n", g);
-  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0; int tk = 1;\n",
-          prefix, pc, variant);
+  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n", prefix,
+          pc, variant);
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
   fprintf(g, "    s = %s%s%s; t = %s%s%s;\n", rs0 ? "c->r[" : "0u", rs0 ? std::to_string(rs0).c_str() : "",
@@ -827,7 +835,7 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
   fputs("    if (c->load_reg) { c->r[c->load_reg] = c->load_val; c->load_reg = 0; }\n", g);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
-  if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  if (uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", g);
   if (!cop0) fputs("    const u32 iso = RC_SR_ISOLATED(c);\n", g);
   if (self) {
     if (pg0 < RC_WGEN_PAGES) fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
@@ -1004,17 +1012,17 @@ static void gen_loop(int id) {
 
   put_sync("c->cycles = RG_CYCLES(), ");
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef OWN\n#define OWN(a) RG_OWN(a)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(off) RG_NOTE(off)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
-  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0; int tk = 1;\n"
+  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
         "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n",
         g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
-  if (uses_hilo) fputs("    u32 HI = c->hi, LO = c->lo;\n", g);
+  if (uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", g);
   fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", g);
   fputs("    switch (entry) {\n", g);
   for (size_t k = 0; k < rows.size(); k++) fprintf(g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);
@@ -1025,7 +1033,7 @@ static void gen_loop(int id) {
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n}\n",
         g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef OWN\n#define OWN(a) ((void)0)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(off) rc_wgen_note((off), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
         g);
   for (size_t k = 0; k < rows.size(); k++) {

@@ -29,6 +29,19 @@ void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 #define RC_WGEN_PAGES (0x200000u >> RC_WGEN_SHIFT)
 extern u32 rc_wgen[];
 #define RC_WGEN_BUMP(off) (rc_wgen[(off) >> RC_WGEN_SHIFT]++)
+/* Generated code bumps a page once between two looks at the generations: a
+   second bump before anyone compared would tell nobody anything, and a loop
+   storing into one page would wait on the counter at every store. lp, a
+   local of each generated function, is the page bumped since the function
+   last looked (or called out); RC_WGEN_NONE: none. */
+#define RC_WGEN_NONE 0xFFFFFFFFu
+static inline void rc_wgen_note(u32 off, u32 *lp) {
+  u32 p = off >> RC_WGEN_SHIFT;
+  if (__builtin_expect(p != *lp, 0)) {
+    rc_wgen[p]++;
+    *lp = p;
+  }
+}
 
 /* A block that branches back to its own start runs again at once while the
    cycle count is below rc_self_until (0: return after one pass), no I/O
@@ -71,16 +84,18 @@ void rc_io_at(const Cpu *c, u32 ix);
 #define RC_CY(n) (c->cycles += (u64)(n) * (u64)cpu_cyc)
 #define CY(n) RC_CY(n)
 /* Hooks of the code that keeps a loop's blocks in one function: what a way
-   out of it must add, and what a store into RAM must note. */
+   out of it must add, and what a store at RAM offset off must note. */
 #define LEAVE() ((void)0)
-#define OWN(a) ((void)0)
+#define NOTE(off) rc_wgen_note((off), &lp)
 
 #define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
 
 /* The n words at RAM address t are still `words`: compared once a run, then
    trusted while the pages pg0 and pg1 keep their store generation. */
-static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen) {
+static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen, u32 *lp) {
   u32 gen = rc_wgen[pg0] + rc_wgen[pg1];
+  /* What is trusted from here on must see the caller's next store. */
+  *lp = RC_WGEN_NONE;
   if (seen->run == rc_run_no && seen->gen == gen) return 1;
   if (memcmp(RC_RAM(c) + (t & 0x1FFFFFu), words, 4 * (size_t)n) != 0) return 0;
   seen->run = rc_run_no;
@@ -164,32 +179,38 @@ static inline void rc_sb_d(Cpu *c, u32 a, u8 v, u32 *due) {
 static inline u32 rc_ram_lw(Cpu *c, u32 a) { u32 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 4); return v; }
 static inline u32 rc_ram_lh(Cpu *c, u32 a) { u16 v; memcpy(&v, RC_RAM(c) + (a & 0x1FFFFFu), 2); return v; }
 static inline u32 rc_ram_lb(Cpu *c, u32 a) { return RC_RAM(c)[a & 0x1FFFFFu]; }
-/* iso: the status register's cache-isolation bit, read once per block when
-   the block cannot change it. */
-static inline void rc_ram_sw(Cpu *c, u32 a, u32 v, u32 iso) {
-  if (!iso) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); RC_WGEN_BUMP(a & 0x1FFFFFu); }
-}
-static inline void rc_ram_sh(Cpu *c, u32 a, u16 v, u32 iso) {
-  if (!iso) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); RC_WGEN_BUMP(a & 0x1FFFFFu); }
-}
-static inline void rc_ram_sb(Cpu *c, u32 a, u8 v, u32 iso) {
-  if (!iso) { RC_RAM(c)[a & 0x1FFFFFu] = v; RC_WGEN_BUMP(a & 0x1FFFFFu); }
-}
+/* A store into RAM, dropped while the status register isolates the cache
+   (ISO(): read once per block when the block cannot change it). */
+#define RC_ST_RAM(f, a, v) (ISO() ? (void)0 : (f(c, (a), (v)), NOTE((a) & 0x1FFFFFu)))
+static inline void rc_ram_sw(Cpu *c, u32 a, u32 v) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); }
+static inline void rc_ram_sh(Cpu *c, u32 a, u16 v) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); }
+static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v; }
 /* The same test as RC_IS_RAM in one shift: address bits 31-23 are 0, 0x100
    or 0x140. */
 #define RC_INRAM(a) __builtin_expect(((((a) >> 23) & 0xBFu) == 0) & (((a) >> 23) != 0x40u), 1)
 /* Blocks made before rc_ix existed give 0, "not known" (the table then says
    so: rc_io_marks). */
 static const u32 rc_ix = 0;
-#define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), rc_io_at(c, rc_ix), e)
+#define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), rc_io_at(c, rc_ix), lp = RC_WGEN_NONE, e)
 #define RC_OUT(e) RC_OUT_BLOCK(e)
 #define RC_OUTV(e) RC_OUT(e)
 #define LWS(a) (RC_INRAM(a) ? rc_ram_lw(c, (a)) : RC_OUT(mem_read32(a)))
 #define LHS(a) (RC_INRAM(a) ? rc_ram_lh(c, (a)) : RC_OUT((u32)mem_read16(a)))
 #define LBS(a) (RC_INRAM(a) ? rc_ram_lb(c, (a)) : RC_OUT((u32)mem_read8(a)))
-#define SWS(a, v) (RC_INRAM(a) ? (rc_ram_sw(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write32((a), (v))))
-#define SHS(a, v) (RC_INRAM(a) ? (rc_ram_sh(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write16((a), (v))))
-#define SBS(a, v) (RC_INRAM(a) ? (rc_ram_sb(c, (a), (v), ISO()), OWN(a)) : RC_OUTV(mem_write8((a), (v))))
+#define SWS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sw, a, v) : RC_OUTV(mem_write32((a), (v))))
+#define SHS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sh, a, v) : RC_OUTV(mem_write16((a), (v))))
+#define SBS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sb, a, v) : RC_OUTV(mem_write8((a), (v))))
+/* The common case in one test: an address of RAM through segment 4 or 5
+   (bits 31-23 are 0x100 or 0x140) whose bits in m (the alignment) are 0.
+   Anything else (a misaligned address, RAM through segment 0, the I/O
+   window) takes the slow way, which sorts it out in the usual order. */
+#define RC_SLOW(a, m) __builtin_expect((((a) ^ 0x80000000u) & (0xDF800000u | (m))) != 0, 0)
+#define LWF(a) rc_ram_lw(c, (a))
+#define LHF(a) rc_ram_lh(c, (a))
+#define LBF(a) rc_ram_lb(c, (a))
+#define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
+#define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
+#define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)
 
 /* A loop's blocks in one function count in one local, n: the instructions
    since the cycle count `base` in the high bits, the blocks entered in the
@@ -198,15 +219,24 @@ static const u32 rc_ix = 0;
    RG_MAX_INSNS, so that the block count cannot overflow into the
    instruction count); lim drops to 0 for good once an access touched an I/O
    register or a store hit the loop's own words (RAM offsets rg_lo up to
-   rg_lo + rg_span). The loop is entered only with the status register's
+   rg_lo + rg_span). A page holding the loop's words is never the one
+   remembered as bumped, so every store into such a page is looked at. The loop is entered only with the status register's
    cache isolation off, which none of its blocks can change. */
 #define RG_BLOCK_BITS 24
 #define RG_MAX_INSNS (1u << 20)
 #define RG_CYCLES() (base + (n >> RG_BLOCK_BITS) * (u64)cpu_cyc)
+/* The instructions up to the event, rounded up, at most RG_MAX_INSNS:
+   beyond that bound the division is not needed, and below it the dividend
+   fits 32 bits (a 64-bit division would cost the loop's every entry). */
 static inline u64 rg_limit(u64 base) {
-  u64 cpc = (u64)cpu_cyc, q = RG_MAX_INSNS;
+  u64 cpc = (u64)cpu_cyc, q = RG_MAX_INSNS, d;
   if (base >= rc_self_until) return 0;
-  if (cpc && (rc_self_until - base + cpc - 1) / cpc < q) q = (rc_self_until - base + cpc - 1) / cpc;
+  d = rc_self_until - base;
+  if (cpc && d < cpc * RG_MAX_INSNS) {
+    if (!(cpc & (cpc - 1))) q = (d + cpc - 1) >> __builtin_ctzll(cpc);
+    else if (cpc < 4096) q = ((u32)d + (u32)cpc - 1) / (u32)cpc;
+    else q = (d + cpc - 1) / cpc;
+  }
   return q << RG_BLOCK_BITS;
 }
 /* Around a call out of RAM: the cycles as the processor record holds them,
@@ -215,9 +245,17 @@ static inline u64 rg_limit(u64 base) {
 #define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
                    lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
 #define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
-#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); u32 o_ = (e); RG_BACK(); o_; })
-#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); e; RG_BACK(); }))
-#define RG_OWN(a) (__builtin_expect(((a) & 0x1FFFFFu) - rg_lo < rg_span, 0) ? (void)(lim = 0) : (void)0)
+#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; u32 o_ = (e); RG_BACK(); o_; })
+#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; e; RG_BACK(); }))
+static inline void rg_wgen_note(u32 off, u32 *lp, u64 *lim, u32 lo, u32 span) {
+  u32 p = off >> RC_WGEN_SHIFT, p0 = lo >> RC_WGEN_SHIFT;
+  if (__builtin_expect(p != *lp, 0)) {
+    rc_wgen[p]++;
+    if (p - p0 > ((lo + span - 1) >> RC_WGEN_SHIFT) - p0) *lp = p;
+    else if (off - lo < span) *lim = 0;
+  }
+}
+#define RG_NOTE(off) rg_wgen_note((off), &lp, &lim, rg_lo, rg_span)
 /* Blocks entered, less the one the loop was entered through (counted by
    whoever entered it). */
 #define RG_LEAVE() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)) - 1)

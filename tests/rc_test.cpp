@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,8 @@ TEST_F(RcTest, HandWrittenBlocksMatchTheInterpreter) {
       {"mtc0 cause keeps all but the software bits", {I(9, 0, 2, 0x7fff), (16u << 26) | (4u << 21) | (2u << 16) | (13u << 11)}},
       {"mfc0 load delay", {(16u << 26) | (0u << 21) | (2u << 16) | (12u << 11), R(33, 2, 0, 3), R(33, 2, 0, 4)}},
       {"rfe", {(16u << 26) | (16u << 21) | 16}},
+      {"mthi/mtlo keep the other half", {I(9, 0, 2, 0x1234), R(17, 2, 0, 0), R(18, 0, 0, 3), R(16, 0, 0, 4), R(19, 4, 0, 0),
+                                          R(16, 0, 0, 5), R(18, 0, 0, 6)}},
       {"shifts", {I(9, 0, 2, 0x8123), R(3, 0, 2, 3, 4), R(2, 0, 2, 4, 31), R(0, 0, 2, 5, 1), R(7, 2, 2, 6), R(4, 3, 2, 7)}},
   };
   // All words are in place before collecting: the collector follows a block
@@ -803,6 +806,157 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   cpu_run();
   EXPECT_GT(rc_hits, 0u);
   rc_use_table(nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Loads and stores of a translated block reach RAM directly only where the
+// interpreter finds RAM: through every RAM segment, and at the bus anywhere
+// else (scratchpad, I/O, BIOS, past the end of RAM, other segments), each
+// seeded apart so that a wrong way reads another value. The block reads,
+// stores and reads back words, halves and bytes at t0.
+TEST_F(RcTest, AccessesReachRamOrTheBusAsTheInterpreter) {
+  const u32 X = 0x80010000;
+  const std::vector<u32> w = {I(35, 8, 10, 0), I(33, 8, 11, 2), I(36, 8, 12, 1), I(43, 8, 9, 4), I(35, 8, 13, 4),
+                              I(40, 8, 9, 9),  I(36, 8, 14, 9), I(41, 8, 9, 10), I(37, 8, 15, 10), 0};
+  // The block the interpreter runs: 64 words, nops after the accesses.
+  put_words(X, w);
+  cadd(X, rc_code_ptr(X), 64);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  const RBlock *b = c.find(X);
+  ASSERT_NE(b, nullptr);
+  const u32 bases[] = {0x80000000u | DATA, 0xA0000000u | DATA, DATA,                   // RAM, three segments
+                       0x807FFFFCu,                                                     // last word, then past RAM
+                       0x80800000u, 0xA0800000u, 0x00800000u,                           // past RAM
+                       0x1F800000u, 0x9F800000u, 0xBF800000u,                           // scratchpad
+                       0xBF801070u, 0x1F801070u,                                        // interrupt registers
+                       0xBFC00000u, 0x9FC00000u,                                        // BIOS
+                       0x20000000u | DATA, 0x40000000u | DATA, 0xC0000000u | DATA};  // other segments
+  for (u32 base : bases) {
+    for (int i = 0; i < 16; i++) {
+      P->ram[i] = (u8)(0xA0 + i);
+      P->ram[0x1FFFF0 + i] = (u8)(0x30 + i);
+      P->scratch[i] = (u8)(0x50 + i);
+      P->bios[i] = (u8)(0x70 + i);
+    }
+    P->i_mask = 0;
+    Snap start = snap();
+    start.cpu.r[8] = base;
+    start.cpu.r[9] = 0x89ABCDEFu;
+    for (size_t i = 0; i < start.data.size(); i++) start.data[i] = (u8)(i * 7);
+    EXPECT_EQ(run_both(b, X, start), "") << std::hex << base;
+  }
+}
+
+// The same store made by a block outside any loop (the way back to B goes
+// through a register jump, so no loop's function holds the blocks): its
+// bump of B's page must send B's next entry in the run to the new words.
+TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
+  const u32 A = 0x80010000, B = 0x80010200, END = 0x80010300;
+  auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(B, {I(9, 2, 2, 1), j(A), 0});
+    put_words(A, {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1), I(43, 8, 10, 0x200), R(8, 11, 0, 0), 0});
+    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+    P->cpu.r[8] = A;
+    P->cpu.r[10] = I(9, 2, 2, 100);
+    P->cpu.r[11] = B;
+    P->cpu.pc = B;
+    P->cpu.next_pc = B + 4;
+  };
+  load();
+  rc_mode = 1;
+  rc_collecting = 1;
+  while (P->cpu.pc != END) cpu_block();
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.r[2], 101u);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  load();
+  rc_hits = 0;
+  int runs = 0;
+  for (; runs < 100 && P->cpu.pc != END; runs++) cpu_run();
+  EXPECT_EQ(P->cpu.pc, END);
+  EXPECT_EQ(P->cpu.r[2], 101u);
+  EXPECT_EQ(runs, 1) << "the store and B's next entry fall within one run";
+  EXPECT_GE(rc_hits, 4u);
+  rc_use_table(nullptr, 0);
+}
+
+// A loop's function remembers the last page it bumped so that further stores
+// into it skip the bump; a page of the loop's own words is never remembered,
+// or a store into the loop's words after one into nearby data on the same
+// page would go unseen. Here each round stores into data on the loop's page,
+// then rewrites the loop's first word from adding 1 to adding 100.
+TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
+  const u32 X = 0x80010000, END = X + 24;
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(X, {I(9, 2, 2, 1), I(43, 8, 9, 0x80), I(43, 8, 10, 0), I(9, 5, 5, 0xFFFF), I(5, 5, 0, 0xFFFB), 0});
+    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+    P->cpu.r[5] = 10;
+    P->cpu.r[8] = X;
+    P->cpu.r[10] = I(9, 2, 2, 100);
+    P->cpu.pc = X;
+    P->cpu.next_pc = X + 4;
+  };
+  load();
+  rc_mode = 1;
+  rc_collecting = 1;
+  while (P->cpu.pc != END) cpu_block();
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.r[2], 901u);
+  std::string dir;
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c, &dir));
+  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "the loop has a function";
+  system(("rm -rf " + dir).c_str());
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  load();
+  rc_hits = 0;
+  for (int i = 0; i < 100 && P->cpu.pc != END; i++) cpu_run();
+  EXPECT_EQ(P->cpu.pc, END);
+  EXPECT_EQ(P->cpu.r[2], 901u);
+  EXPECT_GT(rc_hits, 0u);
+  rc_use_table(nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A loop's function may go on while its instruction count stays below
+// rg_limit: the instructions up to the next event, rounded up, at most
+// RG_MAX_INSNS, whatever the cycles per instruction.
+TEST(RcLoopLimit, InstructionsUpToTheEventRoundedUp) {
+  const int saved = cpu_cyc;
+  const u64 base = 1000;
+  for (int cpc : {1, 2, 3, 4, 5, 7, 8}) {
+    cpu_cyc = cpc;
+    const u64 c = (u64)cpc, far = c * RG_MAX_INSNS;
+    for (u64 d : {(u64)0, (u64)1, c - 1, c, c + 1, 3 * c + 2, far - c - 1, far - 1, far, far + 1, far * 5000}) {
+      rc_self_until = base + d;
+      u64 want = std::min<u64>((d + c - 1) / c, RG_MAX_INSNS) << RG_BLOCK_BITS;
+      EXPECT_EQ(rg_limit(base), want) << "cycles per instruction " << cpc << ", distance " << d;
+    }
+    rc_self_until = base - 1;
+    EXPECT_EQ(rg_limit(base), 0u);
+  }
+  cpu_cyc = saved;
+  rc_self_until = 0;
 }
 
 }  // namespace
