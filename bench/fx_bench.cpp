@@ -2,7 +2,7 @@
 // ROM (white Gouraud ground in 4 x 4-cell chunks, a textured sign, a small
 // rider, a 2-D panel, a camera moving 2,000 units a second), at x2 and x4
 // with 1 and 8 participants. Wall clock, median of 60 frames after 20 of
-// warm-up:
+// warm-up, the best of three sets of the five settings (BENCH_FX_REPS):
 //   planes    drawing the live copy with the planes (lighting on) minus without
 //   snow      drawing with powder snow (classified, deferred, resolved) minus planes
 //   fx_post   the surface post pass on the frame picture (snow and lighting)
@@ -156,10 +156,25 @@ Run measure(int scale, int snow, int light, int speed) {
 
 }  // namespace
 
+void keep_best(Run &b, const Run &r, int k) {
+  if (k == 0) {
+    b = r;
+    return;
+  }
+  b.draw = std::min(b.draw, r.draw);
+  b.field = std::min(b.field, r.field);
+  b.post = std::min(b.post, r.post);
+  b.vpost = std::min(b.vpost, r.vpost);
+}
+
 int main(int argc, char **argv) {
   build_dir = argc > 1 ? argv[1] : "build";
   if (argc > 3 && atoi(argv[3]) >= 4) frames = atoi(argv[3]);
-  printf("surface and speed effects, snow course, added ms per frame (median of %d)\n", frames - frames / 4);
+  // BENCH_FX_REPS: sets of the five settings per row (best median of each).
+  const char *rv = getenv("BENCH_FX_REPS");
+  int reps = rv && atoi(rv) > 0 ? atoi(rv) : 3;
+  printf("surface and speed effects, snow course, added ms per frame (median of %d, best of %d sets)\n",
+         frames - frames / 4, reps);
   printf("  %-5s %-5s %8s %8s %8s %9s %9s %8s  %s\n", "scale", "parts", "planes", "snow", "fx_post", "analysis", "vit_post",
          "total", "pictures");
   threads_start();
@@ -175,11 +190,21 @@ int main(int argc, char **argv) {
       pool_fix_participants(parts);
       picsum = 1469598103934665603ull;
       use_cpu = parts == 1;
-      Run off = measure(s, 0, 0, 0);
-      Run planes = measure(s, 0, 1, 0);
-      Run snow = measure(s, 1, 1, 0);
-      Run speed = measure(s, 0, 0, 1);
-      Run all = measure(s, 1, 1, 1);
+      // The five settings one after the other, `reps` times over; each
+      // figure is its best median, so a burst of load on the shared machine
+      // during one set does not decide a difference. The checksum covers
+      // the first set (the others draw the same pictures).
+      Run off{}, planes{}, snow{}, speed{}, all{};
+      u64 sum = 0;
+      for (int k = 0; k < reps; k++) {
+        keep_best(off, measure(s, 0, 0, 0), k);
+        keep_best(planes, measure(s, 0, 1, 0), k);
+        keep_best(snow, measure(s, 1, 1, 0), k);
+        keep_best(speed, measure(s, 0, 0, 1), k);
+        keep_best(all, measure(s, 1, 1, 1), k);
+        if (k == 0) sum = picsum;
+      }
+      picsum = sum;
       double a = planes.draw - off.draw, b = snow.draw - planes.draw, c = snow.post, d = speed.field - off.field,
              e = speed.vpost;
       double total = all.draw - off.draw + all.post + all.vpost + (all.field - off.field);
