@@ -40,6 +40,7 @@
 #include "graphics/pool.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "tests/course_machine.h"
 
 namespace {
 
@@ -57,26 +58,13 @@ double wall_ms() {
 }
 
 int boot(const char *build_dir, int scale) {
-  char path[4096];
-  snprintf(path, sizeof path, "%s/tests/guest/fx_course.rom", build_dir);
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    printf("piste de neige : %s absent\n", path);
+  std::string path = std::string(build_dir) + "/tests/guest/fx_course.rom";
+  bool absent = false;
+  gpu_record = 0;
+  if (!course_machine(path, scale, &absent)) {
+    if (absent) printf("piste de neige : %s absent\n", path.c_str());
     return 0;
   }
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
-  fclose(f);
-  if (n != sizeof P->bios) return 0;
-  gpu_set_scale(1);
-  gpu_interp = gpu_record = gpu_perspective = 0;
-  gpu_subpixel = 1;
-  gte_state([](void *, size_t) {}, 1);
-  cpu_reset();
-  hw_reset();
-  vit_reset();
-  fx_reset();
-  gpu_set_scale(scale);
   fx_snow = fx_light = 0;
   fx_speed = 1;
   vit_gte_on = 1;
