@@ -505,13 +505,14 @@ PreciseCandidate cand(f32 x, f32 y, f32 depth, u32 id = 0) {
 // the batch of a stand-in higher-resolution target.
 std::vector<GpuVertex> decode_triangle(u32 w0, u32 w1, u32 w2) {
   static u16 target[VRAM_W * VRAM_H];
+  u16 *kept = gpu_hvram;  // an earlier test's buffer, put back (not lost)
   gpu_hvram = target;
   nbatch = 0;
   gp0({0x20FFFFFF, w0, w1, w2});
   std::vector<GpuVertex> v;
   if (nbatch) v.assign(batch[nbatch - 1].v, batch[nbatch - 1].v + 3);
   nbatch = 0;
-  gpu_hvram = nullptr;
+  gpu_hvram = kept;
   return v;
 }
 }  // namespace
@@ -738,6 +739,7 @@ TEST(Raster, BandsAndScaledBlocks) {
   prims.push_back(p);
   // Triangles: taken from the set-up through the batch of a stand-in target.
   static u16 target[VRAM_W * VRAM_H];
+  u16 *kept = gpu_hvram;
   gpu_hvram = target;
   nbatch = 0;
   GpuVertex a = test_vert(5 * 256 + 40, 3 * 256, 255, 0, 0, 0, 0), b = test_vert(60 * 256, 20 * 256 + 99, 0, 255, 0, 63, 10),
@@ -746,7 +748,7 @@ TEST(Raster, BandsAndScaledBlocks) {
   tri(&a, &b, &c, 1, 0, 0, 1);
   for (int i = 0; i < nbatch; i++) prims.push_back(batch[i]);
   nbatch = 0;
-  gpu_hvram = nullptr;
+  gpu_hvram = kept;
   ASSERT_EQ(prims.size(), 4u);
 
   for (int s : {1, 2, 3}) {
