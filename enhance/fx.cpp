@@ -121,14 +121,23 @@ static void all_dirty(FxPlanes *pl) {
   if (pl->dirty) memset(pl->dirty, 0xFF, sizeof(u64) * 512 * pl->scale);
 }
 
+// Runs of rows handed out to whichever participant asks: a participant that
+// loses its processor holds up no fixed share of the clear.
+enum { CLEAR_RUN = 16 };
+static std::atomic<int> clear_next;
+
 static void clear_part(int part, int nparts) {
+  (void)part;
+  (void)nparts;
   int s = clr.s, W = 1024 * s, H = 512 * s;
   int first = std::min(clr.w, W - clr.x);
-  for (int i = part; i < clr.h; i += nparts) {
-    int y = (clr.y + i) % H;
-    fx_zero_row(clr.pl, y, clr.x, first);
-    fx_zero_row(clr.pl, y, 0, clr.w - first);
-  }
+  for (int i0 = clear_next.fetch_add(CLEAR_RUN, std::memory_order_relaxed); i0 < clr.h;
+       i0 = clear_next.fetch_add(CLEAR_RUN, std::memory_order_relaxed))
+    for (int i = i0; i < clr.h && i < i0 + CLEAR_RUN; i++) {
+      int y = (clr.y + i) % H;
+      fx_zero_row(clr.pl, y, clr.x, first);
+      fx_zero_row(clr.pl, y, 0, clr.w - first);
+    }
 }
 
 void fx_begin(const u16 *vram, int s) {
@@ -188,7 +197,8 @@ void fx_begin(const u16 *vram, int s) {
       if (h > 512) h = 512;
       if (w > 1024) w = 1024;
       clr = {pl, x * s, y * s, w * s, h * s, s};
-      gpu_parallel(clear_part);
+      clear_next.store(0, std::memory_order_relaxed);
+      gpu_parallel_shared(clear_part, nullptr);
     }
   }
   fx_cur = pl;
@@ -1478,6 +1488,8 @@ static void color_part(int part, int nparts) {
   (void)nparts;
   ColorCtx x;
   x.v = plane_view();
+  // The buffers are the part's, not the thread's: a participant that takes
+  // two parts runs them one after the other.
   x.slot = part < 15 ? part : 15;
   x.blur = blurbuf[x.slot];
   x.aox = aoxbuf[x.slot];
@@ -1594,7 +1606,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   ao_next.store(0, std::memory_order_relaxed);
   spark_next.store(0, std::memory_order_relaxed);
-  gpu_parallel(prep_part);
+  gpu_parallel_shared(prep_part, nullptr);
   memset(skysum, 0, sizeof skysum);
   fog_init();
   pp.keep = nullptr;
@@ -1609,7 +1621,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     if (reuse.cap >= n) pp.keep = reuse.pic;
   }
   color_next.store(0, std::memory_order_relaxed);
-  gpu_parallel(color_part);
+  gpu_parallel_shared(color_part, nullptr);
   if (live) {
     if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);

@@ -2,6 +2,7 @@
 // writes pictures as PNG (stored deflate blocks, no compression library).
 #include "shell/capture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,17 +40,29 @@ static struct {
   int pitch, scale, x, y, w, h;
 } cv;
 
-void conv_part(int part, int n) {
+static void conv_row(int r) {
   int rows = 512 * cv.scale;
-  bool wraps = cv.pitch < cv.x + cv.w;
-  for (int r = part; r < cv.h; r += n) {
-    const u16 *row = cv.src + (size_t)((cv.y + r) % rows) * cv.pitch;
-    u32 *out = fb + (size_t)r * cv.w;
-    if (wraps)
-      for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
-    else
-      for (int i = 0; i < cv.w; i++) out[i] = c15[row[cv.x + i] & 0x7FFF];
-  }
+  const u16 *row = cv.src + (size_t)((cv.y + r) % rows) * cv.pitch;
+  u32 *out = fb + (size_t)r * cv.w;
+  if (cv.pitch < cv.x + cv.w)
+    for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
+  else
+    for (int i = 0; i < cv.w; i++) out[i] = c15[row[cv.x + i] & 0x7FFF];
+}
+
+void conv_part(int part, int n) {
+  for (int r = part; r < cv.h; r += n) conv_row(r);
+}
+
+// Runs of rows go to whichever participant asks first, so one that loses
+// its processor holds up no fixed share of the picture.
+enum { CONV_RUN = 16 };
+static std::atomic<int> conv_next;
+
+static void conv_job(int, int) {
+  for (int r0 = conv_next.fetch_add(CONV_RUN, std::memory_order_relaxed); r0 < cv.h;
+       r0 = conv_next.fetch_add(CONV_RUN, std::memory_order_relaxed))
+    for (int r = r0; r < cv.h && r < r0 + CONV_RUN; r++) conv_row(r);
 }
 
 void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
@@ -65,7 +78,8 @@ void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
   cv.w = fb_w;
   cv.h = fb_h;
   double t0 = perf_on ? plat_ms() : 0;
-  gpu_parallel(conv_part);
+  conv_next.store(0, std::memory_order_relaxed);
+  gpu_parallel_shared(conv_job, nullptr);
   double t1 = perf_on ? plat_ms() : 0;
   fx_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   if (scale > 1 && fx_speed) {

@@ -4,9 +4,11 @@
 // without a data race (this test is the one the ThreadSanitizer build runs).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/cpu.h"
@@ -74,6 +76,33 @@ TEST(FxCourse, SamePictureForOneTwoAndEightParticipants) {
       if (ref.empty()) ref = pic;
       else EXPECT_TRUE(pic == ref) << parts << " participants";
     }
+  }
+  pool_fix_participants(0);
+  fx_snow = fx_light = fx_speed = 0;
+  vit_gte_on = 0;
+  vit_reset();
+  gpu_set_scale(1);
+}
+
+// Workers that wake late leave every part of a job to whoever is free
+// (often the caller alone), so one thread runs several parts in turn: the
+// post passes' per-part buffers and sky sums must not be the thread's. Two
+// frames, because the sky sums of one frame colour the fog of the next.
+TEST(FxCourse, SamePicturesWhenTheWorkersWakeLate) {
+  std::vector<u32> ref[2];
+  for (int late : {0, 1}) {
+    SCOPED_TRACE(late);
+    pool_fix_participants(late ? 8 : 1);
+    ASSERT_TRUE(course_boot(4));
+    for (int i = 0; i < 24; i++) run_frame();
+    if (late) pool_worker_woken = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(4)); };
+    for (int k = 0; k < 2; k++) {
+      if (k) run_frame();
+      std::vector<u32> pic = picture();
+      if (!late) ref[k] = pic;
+      else EXPECT_TRUE(pic == ref[k]) << "frame " << k;
+    }
+    pool_worker_woken = nullptr;
   }
   pool_fix_participants(0);
   fx_snow = fx_light = fx_speed = 0;
