@@ -43,8 +43,10 @@ static Slot *slots;
 static u32 smask;
 static int sshift;
 // Address filter: bit ((pc >> 2) & 0xFFFF) set for every pc of the table, so
-// that a pc without a block costs one bit test whatever the table holds.
+// that a pc without a block costs one bit test whatever the table holds
+// (all ones before the index is built, see find_slot).
 static u8 sbits[8192];
+[[maybe_unused]] static const int sbits_unbuilt = (memset(sbits, 0xFF, sizeof sbits), 1);
 static u32 *pf_pc;
 static u64 *pf_n;
 static u8 pf_mask;
@@ -103,7 +105,7 @@ void rc_use_table(const RBlock *blocks, int n) {
   io_marks = blocks ? 1 : -1;
   free(slots);
   slots = nullptr;
-  memset(sbits, 0, sizeof sbits);
+  memset(sbits, 0xFF, sizeof sbits);
   busy.pc = 1;
 }
 
@@ -115,6 +117,7 @@ static int build_index(void) {
   }
   Slot *t = (Slot *)malloc(sizeof(Slot) * (size_t)slots_n);
   if (!t) return 0;
+  memset(sbits, 0, sizeof sbits);
   for (int i = 0; i < slots_n; i++) t[i] = Slot{0, -1, 0, 0, 0, nullptr, 0, 0, 0, nullptr};
   slots = t;
   smask = (u32)slots_n - 1;
@@ -150,13 +153,18 @@ static int build_index(void) {
 static inline Slot *find_slot(u32 pc) {
   // Once the index exists a pc without a block costs the filter's bit alone,
   // no more than an empty table does.
+  // Until the index exists the filter is all ones ("look further"); an
+  // empty table, or an index that cannot be allocated (translated blocks are
+  // then simply not used), leaves it all zeros for good.
+  if (!sbit(pc)) return nullptr;
   if (!slots) {
     if (ntab < 0) ntab = rc_nblocks;
-    if (ntab == 0) return nullptr;
-    // Without an index (allocation failed) translated blocks are simply not used.
-    if (!build_index()) return nullptr;
+    if (ntab == 0 || !build_index()) {
+      memset(sbits, 0, sizeof sbits);
+      return nullptr;
+    }
+    if (!sbit(pc)) return nullptr;
   }
-  if (!sbit(pc)) return nullptr;
   for (u32 s = rc_slot(pc);; s = (s + 1) & smask) {
     Slot *e = &slots[s];
     if (e->row < 0) return nullptr;
