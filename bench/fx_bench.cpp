@@ -46,20 +46,12 @@
 #include "shell/capture.h"
 #include "shell/frame.h"
 #include "tests/course_machine.h"
+#include "bench_clock.h"
 
 namespace {
 
-// With one participant every job runs on this thread: its processor time is
-// the work itself, whatever else the machine runs. With more, the wall clock.
+// With one participant the passes are timed in processor time (pass_ms).
 int use_cpu;
-double wall_ms() {
-  if (use_cpu) {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-  }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 const char *build_dir;
 int frames = 80;  // per measure, the first quarter as warm-up
@@ -105,11 +97,11 @@ Run measure(int scale, int snow, int light, int speed) {
   if (!boot(scale, snow, light, speed)) return r;
   std::vector<double> draw, field, post, vpost;
   for (int i = 0; i < frames; i++) {
-    double t0 = wall_ms();
+    double t0 = pass_ms(use_cpu);
     run_frame();
-    double tf = wall_ms();
+    double tf = pass_ms(use_cpu);
     gpu_flush();
-    double t1 = wall_ms();
+    double t1 = pass_ms(use_cpu);
     double d = t1 - tf;
     int x, y, w, h, is24;
     gpu_display_rect(&x, &y, &w, &h, &is24);
@@ -121,13 +113,13 @@ Run measure(int scale, int snow, int light, int speed) {
     fx_light = li;
     fx_speed = sp;
     fx_reuse_forget();
-    double t2 = wall_ms();
+    double t2 = pass_ms(use_cpu);
     fx_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
-    double t3 = wall_ms();
+    double t3 = pass_ms(use_cpu);
     vit_course = 1;
     if (speed) vit_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
     vit_course = 0;
-    double t4 = wall_ms();
+    double t4 = pass_ms(use_cpu);
     sum_pic(fb, (size_t)fb_w * fb_h);
     if (i < frames / 4) continue;
     draw.push_back(d);

@@ -41,21 +41,12 @@
 #include "shell/capture.h"
 #include "shell/frame.h"
 #include "tests/course_machine.h"
+#include "bench_clock.h"
 
 namespace {
 
-// With one participant every job runs on this thread: its processor time
-// is the work itself, whatever else the machine runs. With more, the wall
-// clock.
+// With one participant the passes are timed in processor time (pass_ms).
 int use_cpu;
-double wall_ms() {
-  if (use_cpu) {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-  }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 int boot(const char *build_dir, int scale) {
   std::string path = std::string(build_dir) + "/tests/guest/fx_course.rom";
@@ -159,9 +150,9 @@ int main(int argc, char **argv) {
           restore(sh, s);
           pic = sh.pic;
           vit_course = 1;
-          double t0 = wall_ms();
+          double t0 = pass_ms(use_cpu);
           vit_post(pic.data(), gpu_hvram, s, sh.x, sh.y, sh.w, sh.h);
-          t.push_back(wall_ms() - t0);
+          t.push_back(pass_ms(use_cpu) - t0);
           vit_course = 0;
           if (r == 0)
             for (u32 v : pic) {
