@@ -41,7 +41,6 @@ enum {
 enum { IRQ_VBLANK = 0, IRQ_DMA = 3, IRQ_TIMER0 = 4 };
 
 static void hw_lines(u64 now);
-static inline int lazy_on(void) { return hw_lazy && rc_marks_ok(); }
 
 void hw_set_ntsc(int ntsc) {
   hw_hz = ntsc ? 60 : 50;
@@ -441,7 +440,7 @@ static void spu_until(u64 upto) {
 
 void hw_catch(u64 upto) {
   // The eager clock owes nothing; its marks may run past a block's start.
-  if (!lazy_on()) return;
+  if (!hw_lazy) return;
   if (upto >= P->next_line) hw_lines(upto);
   if (upto >= next_spu) spu_until(upto);
 }
@@ -496,7 +495,7 @@ static u64 vbl_at(void) { return P->next_line + (u64)(steps_to_vbl() - 1) * line
 
 u64 hw_next_event(void) {
   Machine *m = P;
-  const int lazy = lazy_on();
+  const int lazy = hw_lazy;
   u64 t = !lazy || lines_raise() ? m->next_line : vbl_at();
   if (sched_at[0] && sched_at[0] < t) t = sched_at[0];
   if (sched_at[1] && sched_at[1] < t) t = sched_at[1];

@@ -21,7 +21,6 @@ int rc_profiling;
 static const RBlock *tab = rc_blocks;
 static int ntab = -1;  // -1: the generated table
 static int load_entry = -1;  // 1: blocks may be entered with a load pending
-static int io_marks = -1;    // 1: the table's ways out note the block's start
 
 // One slot per distinct pc of the table. A run of blocks (cpu_run) keeps the
 // last answer of the word comparison in the slot: it stands while no store of
@@ -69,11 +68,6 @@ void rc_io_at(const Cpu *c, u32 ix) {
 }
 }
 
-int rc_marks_ok(void) {
-  if (rc_mode != 2) return 1;
-  if (io_marks < 0) io_marks = &rc_io_marks != nullptr;
-  return io_marks;
-}
 static int game_ran;
 
 // A pc that came back to itself in a few interpreted words, is no idle loop
@@ -102,7 +96,6 @@ void rc_use_table(const RBlock *blocks, int n) {
   tab = blocks ? blocks : rc_blocks;
   ntab = blocks ? n : rc_nblocks;
   load_entry = blocks ? 1 : -1;
-  io_marks = blocks ? 1 : -1;
   free(slots);
   slots = nullptr;
   memset(sbits, 0xFF, sizeof sbits);

@@ -11,11 +11,7 @@ extern const int rc_nblocks;
 // land it after their first instruction's operands are read); tables made by
 // an older generator lack it and are entered only without one.
 extern const int rc_load_entry __attribute__((weak));
-// Defined by tables whose ways out note the block's start (rc_io_at); the
-// lazy clocks wait for nothing only with such a table (or none in use).
-extern const int rc_io_marks __attribute__((weak));
 }
-int rc_marks_ok(void);
 
 extern int rc_mode;  // 0 interpreter, 1 block interpreter, 2 translated blocks
 extern u64 rc_hits;

@@ -1124,7 +1124,7 @@ int rc_generate(const char *folder) {
   if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
   fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
   for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
-  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\nconst int rc_io_marks = 1;\n", N, N);
+  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);
   fputs("__attribute__((constructor)) static void rc_fill(void) {\n", g);
   for (u32 p = 0; p < nparts; p++) {
     u32 rows = (p + 1) * 1500 < N ? 1500 : N - p * 1500;

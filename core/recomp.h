@@ -188,9 +188,6 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
 /* The same test as RC_IS_RAM in one shift: address bits 31-23 are 0, 0x100
    or 0x140. */
 #define RC_INRAM(a) __builtin_expect(((((a) >> 23) & 0xBFu) == 0) & (((a) >> 23) != 0x40u), 1)
-/* Blocks made before rc_ix existed give 0, "not known" (the table then says
-   so: rc_io_marks). */
-static const u32 rc_ix = 0;
 #define RC_OUT_BLOCK(e) (SYNC(), rc_flush(c, &due), rc_io_at(c, rc_ix), lp = RC_WGEN_NONE, e)
 #define RC_OUT(e) RC_OUT_BLOCK(e)
 #define RC_OUTV(e) RC_OUT(e)

@@ -5,4 +5,3 @@
 RBlock rc_blocks[1];
 const int rc_nblocks = 0;
 const int rc_load_entry = 1;
-const int rc_io_marks = 1;
