@@ -1,5 +1,8 @@
 // Time of the geometry coprocessor's busiest commands, the perspective
-// projections with their precise-cache store included.
+// projections with their precise-cache store included: what the commands
+// cost the emulation while the cache keeper keeps up with them (a command
+// waits for a keeper that lags behind), and, last, without a keeper, as on a
+// machine of one processor.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,18 +70,21 @@ int main() {
     u32 word;
     bool mem, crowded;
     double goal;
+    bool keeper = true;  // false: the commands keep the precise cache themselves
   } runs[] = {{"RTPT, source known", 0x80030, true, false, 60},
               {"RTPT, source unknown", 0x80030, false, false, 0},
               {"RTPS", 0x80001, true, false, 0},
               {"NCDT", 0x80016, false, false, 0},
               {"MVMVA", 0x80012, false, false, 10},
-              {"RTPT, one screen word", 0x80030, true, true, 0}};
+              {"RTPT, one screen word", 0x80030, true, true, 0},
+              {"RTPT, known, no keeper", 0x80030, true, false, 0, false}};
   // The command's own time: the loop that only writes the inputs is timed
   // too and taken off; best of three.
   // ZEL_GTE_BENCH_ROW: only the rows whose name starts so.
   const char *only = getenv("ZEL_GTE_BENCH_ROW");
   for (auto &r : runs) {
     if (only && strncmp(r.name, only, strlen(only)) != 0) continue;
+    gte_use_keeper(r.keeper);
     double best = 1e9;
     for (int k = 0; k < 3; k++) {
       double with = ns_per_iteration(r.word, r.mem, r.crowded, n), without = ns_per_iteration(0, r.mem, r.crowded, n);

@@ -3,7 +3,9 @@
 // GP0 decoder uses to draw exact vertices and to follow them across frames.
 #include "graphics/gte.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #ifdef __SSE2__
 #include <immintrin.h>
 #endif
@@ -35,18 +37,19 @@ enum : u32 {
 static u32 flag;
 static u32 sf, lm;
 static s64 raw[4];  // MAC1-MAC3 before the sf shift, 44-bit
-static u32 vsrc[3];
+alignas(16) static u32 vsrc[4];  // the fourth: room for a vector read
 
 enum { PC_BUCKETS = 32768, PC_WAYS = 8, OCC_SIZE = 32768, OCC_PROBES = 64, PC_MAX_AGE = 4 };
 
-// A bucket keeps in its first cache line what a store decides by (the keys
-// and the slots' age order), so a store that finds no entry of its key (the
-// common case) reads one line and writes the chosen entry's, which is half a
-// line.
+// A bucket keeps in its first two cache lines all a store chooses its slot
+// by: the keys, the identities, the slots' age order, and when and at what
+// depth each was stored. Those two lines are fetched as soon as the screen
+// word is known; the rest of the entry is only written by a store. A key is
+// kept as the low 17 bits of its hash: the bucket is the high 15, and the
+// hash is a bijection, so the two tell the word exactly.
 struct PreciseEntry {
-  u32 identity, field;
-  f32 depth, x, y, view_x, view_y;
-  u32 src_xy;
+  f32 x, y, view_x, view_y;
+  u32 src_xy, src_z;
 };
 // The slots oldest first, 3 bits each from the low end, kept XOR this value
 // so that a zeroed bucket lists them 0 to 7: the order in which a fresh bucket
@@ -54,19 +57,31 @@ struct PreciseEntry {
 // which would wrap after 2^32 stores and then evict the newest entries.
 constexpr u32 ORDER_ZERO = 0 | 1 << 3 | 2 << 6 | 3 << 9 | 4 << 12 | 5 << 15 | 6 << 18 | 7 << 21;
 struct alignas(64) PreciseBucket {
-  u32 key[PC_WAYS];
-  u32 order;  // XOR ORDER_ZERO
-  u32 used;   // bit i: slot i was written since the cache was emptied
-  u16 src_z[PC_WAYS];
-  u32 spare[2];
+  u32 identity[PC_WAYS];
+  u16 tag[PC_WAYS];  // the key's hash, low 16 bits
+  u32 order;         // XOR ORDER_ZERO
+  u8 used;           // bit i: slot i was written since the cache was emptied
+  u8 tag_hi;         // bit i: bit 16 of slot i's key hash
+  u8 spare[10];
+  u32 field[PC_WAYS];  // vertical-blank counter when stored
+  f32 depth[PC_WAYS];  // 0 when the division overflowed
   PreciseEntry e[PC_WAYS];
 };
-static_assert(sizeof(PreciseBucket) == 320, "a header line and eight half lines");
+static_assert(sizeof(PreciseBucket) == 320, "two header lines and three of entries");
 // 10 MiB read at random: on large pages (allocated with the first projection;
 // without memory the projections are simply not cached).
 static PreciseBucket *pc;
 static int pc_tried;
-static u32 prec_seq;  // stores so far (saved; nothing compares it)
+// What the cache keeper writes, or reads at every command, sits on lines of
+// its own, so that the other thread's accesses nearby do not keep taking them
+// away.
+template <class T>
+struct alignas(64) OwnLine {
+  T v;
+  char pad[64 - sizeof(T)];
+};
+static OwnLine<u32> prec_seq_line;
+static u32 &prec_seq = prec_seq_line.v;  // stores so far (saved; nothing compares it)
 
 static inline PreciseBucket *pc_table(void) {
   if (!pc && !pc_tried) {
@@ -76,11 +91,12 @@ static inline PreciseBucket *pc_table(void) {
   return pc;
 }
 
-// The key line of a screen word's bucket, fetched ahead of its store (a
-// prefetch never faults, even before the cache exists).
-static inline void pc_fetch(u32 key) {
-  const char *b = (const char *)pc + ((key * 0x9E3779B1u) >> 17) * sizeof(PreciseBucket);
+// The header lines of a bucket, fetched ahead of its store (a prefetch
+// never faults, even before the cache exists).
+static inline void pc_fetch(const PreciseBucket *tab, u32 bucket) {
+  const char *b = (const char *)tab + bucket * sizeof(PreciseBucket);
   __builtin_prefetch(b, 1);
+  __builtin_prefetch(b + 64, 1);
 }
 
 // The integer result of one projection, for its floating-point redo.
@@ -91,19 +107,81 @@ struct Projection {
 };
 
 // RTPT's three precise projections, computed in lanes beside the integer
-// ones: what precise_redo would store, and which of them disagree (bit n).
+// ones (a lane per vertex), and which of them disagree (bit n).
 struct PreciseLanes {
-  alignas(16) f32 x[4], y[4], depth[4], view_x[4], view_y[4];
+#ifdef __SSE2__
+  __m128 x, y, depth, view_x, view_y;
+#endif
   f32 h;
   int disagree;
 };
+
+// Projections on their way into the cache, with the vertices whose
+// occurrences they count, logged by the command in pages. A full page goes to
+// the cache keeper, a thread of its own (where the machine has more than one
+// processor), which plays the pages in order; anything that looks at the
+// cache or saves it first waits for the keeper, then plays the page being
+// filled: the same stores and counts in the same order, with the values of
+// their time, so nothing can tell the difference. The commands no longer
+// wait for the cache's memory (10 MiB read at random) nor do its work.
+enum { LOG_SIZE = 64, LOG_PAGES = 32 };  // commands per page, pages
+// A command's record: three lines, each value a column of four lanes (vertex
+// n in lane n; RTPS uses lane 0), written whole with streaming stores as the
+// lanes compute them, so the command never has to take a line back from the
+// keeper that read it.
+struct alignas(64) LogRecord {
+  f32 x[4], y[4], depth[4], view_x[4];
+  f32 view_y[4];
+  u32 key[4];
+  u32 idh[4];  // identity_hash of the vertex; 0: source unknown
+  u32 src_xy[4];
+  u32 src_z[4];
+  u32 field, flips;  // the vertical blanks and flips of the time
+  u32 count;         // vertices
+  u32 store;         // bit n: vertex n is stored (else counted only: the redo disagreed)
+  u32 bucket[4];     // of the key
+  u32 home[4];       // the identity's first occurrence slot
+};
+static_assert(sizeof(LogRecord) == 192, "three lines");
+struct alignas(64) PreciseLog {
+  LogRecord rec[LOG_SIZE];
+  int count;  // records, once handed to the keeper
+};
+static PreciseLog plog_pages[LOG_PAGES];
+static PreciseLog *plog = plog_pages;  // the page being filled
+static int plog_count;                 // its records (commands)
+// Pages handed to the keeper and pages it played, counted from the start;
+// the keeper plays page n from plog_pages[n % LOG_PAGES].
+static OwnLine<std::atomic<u32>> plog_handed_line, plog_played_line;
+static OwnLine<std::atomic<int>> keeper_asleep_line;
+static std::atomic<u32> &plog_handed = plog_handed_line.v, &plog_played = plog_played_line.v;
+static std::atomic<int> &keeper_asleep = keeper_asleep_line.v;
+static int keeper;  // 0: not started yet, 1: running, -1: none could be started
+static PlatThread *keeper_thread;  // runs for the life of the process
+static bool keeper_wanted = true;
+
+// Records are streamed past the caches for the keeper, and kept in them when
+// the commands play their own pages (they read them back soon).
+static inline bool log_streams(void) { return keeper > 0 && keeper_wanted; }
+
+static inline void log_put(LogRecord *to, const void *columns) {
+#ifdef __SSE2__
+  const __m128i *from = (const __m128i *)columns;
+  if (log_streams())
+    for (int i = 0; i < 12; i++) _mm_stream_si128((__m128i *)to + i, _mm_loadu_si128(from + i));
+  else
+    for (int i = 0; i < 12; i++) _mm_store_si128((__m128i *)to + i, _mm_loadu_si128(from + i));
+#else
+  memcpy(to, columns, sizeof *to);
+#endif
+}
 
 struct Occurrence {
   u32 id;
   u32 frame;
   u32 count;
 };
-static Occurrence occ[OCC_SIZE];
+alignas(64) static Occurrence occ[OCC_SIZE];  // the keeper's alone, as the cache is
 
 // Seed table of the reciprocal's Newton-Raphson step.
 struct UnrTable {
@@ -329,10 +407,12 @@ static inline u32 identity_hash(u32 addr, u32 vxy, u16 vz) {
   return h == 0 ? 1 : h ^ (h >> 15);
 }
 
-// id: identity_hash of the vertex's address and data.
-static inline u32 vertex_identity(u32 id) {
+static inline u32 occ_home(u32 id) { return (id * 0x9E3779B1u) >> 17; }
+
+// id: identity_hash of the vertex's address and data, s its occ_home; frame:
+// the flips when it was projected.
+static inline u32 vertex_identity(u32 id, u32 s, u32 frame) {
   u32 k = 0;
-  const u32 s = (id * 0x9E3779B1u) >> 17, frame = gpu_flips;
   for (int p = 0; p < OCC_PROBES; p++) {
     Occurrence &o = occ[(s + p) & (OCC_SIZE - 1)];
     if (o.frame != frame || o.id == 0) {
@@ -351,115 +431,196 @@ static inline u32 vertex_identity(u32 id) {
   return y ^ (y >> 16);
 }
 
-static inline u32 pc_bucket(u32 key) { return (key * 0x9E3779B1u) >> 17; }
+static inline u32 pc_hash(u32 key) { return key * 0x9E3779B1u; }
+static inline u32 pc_bucket(u32 key) { return pc_hash(key) >> 17; }
 
 static inline double clampd(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// One precise projection on its way into its bucket.
-struct PreciseStore {
-  u32 key, field, identity;
-  f32 x, y, depth, view_x, view_y;
-  u32 src_xy, src_z;
-};
-
 // Bit i: slot i holds the key (a never written slot holds key 0).
 static inline u32 pc_key_hits(const PreciseBucket *b, u32 key) {
+  const u32 h = pc_hash(key);
 #ifdef __SSE2__
-  const __m128i k = _mm_set1_epi32((int)key);
-  const __m128i a = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key), k);
-  const __m128i c = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->key + 1), k);
-  return (u32)_mm_movemask_ps(_mm_castsi128_ps(a)) | (u32)_mm_movemask_ps(_mm_castsi128_ps(c)) << 4;
+  const __m128i eq = _mm_cmpeq_epi16(_mm_load_si128((const __m128i *)b->tag), _mm_set1_epi16((short)h));
+  u32 hits = (u32)_mm_movemask_epi8(_mm_packs_epi16(eq, _mm_setzero_si128()));
 #else
   u32 hits = 0;
-  for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->key[i] == key) << i;
+  for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->tag[i] == (u16)h) << i;
+#endif
+  hits &= ~(b->tag_hi ^ (0u - (h >> 16 & 1)));
+  // An unwritten slot's zero tag stands for key 0 alone, not for every
+  // bucket's word whose hash ends in zeros.
+  return hits & (b->used | (key == 0 ? 0xFFu : 0u));
+}
+
+// Bit i: slot i holds the identity.
+static inline u32 pc_identity_hits(const PreciseBucket *b, u32 id) {
+#ifdef __SSE2__
+  const __m128i k = _mm_set1_epi32((int)id);
+  const __m128i lo = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->identity), k);
+  const __m128i hi = _mm_cmpeq_epi32(_mm_load_si128((const __m128i *)b->identity + 1), k);
+  return (u32)_mm_movemask_ps(_mm_castsi128_ps(lo)) | (u32)_mm_movemask_ps(_mm_castsi128_ps(hi)) << 4;
+#else
+  u32 hits = 0;
+  for (int i = 0; i < PC_WAYS; i++) hits |= (u32)(b->identity[i] == id) << i;
   return hits;
 #endif
 }
 
-// A recent entry of the key at a close depth; -1 when there is none.
-static inline int pc_close(const PreciseBucket *b, u32 hits, const PreciseStore &s) {
-  const f32 w = s.depth;
-  for (u32 m = hits; m; m &= m - 1) {
-    const int i = __builtin_ctz(m);
-    const PreciseEntry &e = b->e[i];
-    if (s.field - e.field <= PC_MAX_AGE && 19 * w < 20 * e.depth && 19 * e.depth < 20 * w) return i;
+// Bit i: slot i was stored at most PC_MAX_AGE fields before field, at a
+// depth within 5% of w.
+static inline u32 pc_recent_close(const PreciseBucket *b, u32 field, f32 w) {
+#ifdef __SSE2__
+  // Unsigned age <= PC_MAX_AGE, as signed compares with the top bit flipped.
+  const __m128i top = _mm_set1_epi32((int)0x80000000u), now = _mm_set1_epi32((int)field);
+  const __m128i limit = _mm_set1_epi32((int)(0x80000000u + PC_MAX_AGE));
+  const __m128 w19 = _mm_set1_ps(19 * w), w20 = _mm_set1_ps(20 * w);
+  u32 bits = 0;
+  for (int half = 0; half < 2; half++) {
+    const __m128i age = _mm_xor_si128(_mm_sub_epi32(now, _mm_load_si128((const __m128i *)b->field + half)), top);
+    const __m128 d = _mm_load_ps(b->depth + 4 * half);
+    const __m128 ok = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(age, limit)),
+                                    _mm_and_ps(_mm_cmplt_ps(w19, _mm_mul_ps(_mm_set1_ps(20), d)),
+                                               _mm_cmplt_ps(_mm_mul_ps(_mm_set1_ps(19), d), w20)));
+    bits |= (u32)_mm_movemask_ps(ok) << 4 * half;
   }
-  return -1;
+  return bits;
+#else
+  u32 bits = 0;
+  for (int i = 0; i < PC_WAYS; i++)
+    bits |= (u32)(field - b->field[i] <= PC_MAX_AGE && 19 * w < 20 * b->depth[i] && 19 * b->depth[i] < 20 * w) << i;
+  return bits;
+#endif
 }
 
-static inline void pc_insert(const PreciseStore &s) {
-  PreciseBucket *b = &pc[pc_bucket(s.key)];
-  const u32 hits = pc_key_hits(b, s.key);
+// Vertex n of a log record under the vertex identity id. The slot is chosen
+// from the header lines alone and without a branch, so that the stores of a
+// page run side by side.
+static inline void pc_insert(PreciseBucket *tab, const LogRecord &R, int n, u32 id) {
+  const u32 key = R.key[n], field = R.field;
+  const f32 depth = R.depth[n];
+  PreciseBucket *b = &tab[R.bucket[n]];
+  const u32 hits = pc_key_hits(b, key);
   u32 order = b->order ^ ORDER_ZERO;
   // The slot an entry of the key already holds: the same vertex first (a
   // model redrawn frame after frame: the usual case), else a recent one at a
-  // close depth.
-  int same = -1;
-  for (u32 m = hits; m; m &= m - 1) {
-    const int i = __builtin_ctz(m);
-    if (b->e[i].identity == s.identity) {
-      same = i;
-      break;
-    }
-  }
-  if (same < 0 && hits) same = pc_close(b, hits, s);
-  u32 slot;
-  if (same < 0) {
-    // The oldest slot gives way and becomes the newest.
-    slot = order & 7;
-    order = order >> 3 | slot << 21;
-  } else if ((order >> 21) == (u32)same) {
-    // Already the newest (a vertex drawn again each frame, alone under its
-    // word): the order stays.
-    slot = (u32)same;
-  } else {
-    // The slot leaves its place in the order for the newest one. Its place:
-    // the lowest 3-bit field of order ^ (slot in every field) that is zero.
-    slot = (u32)same;
-    const u32 x = order ^ slot * 0x249249u;
-    const u32 at = (u32)__builtin_ctz(((x - 0x249249u) & ~x & 0x924924u) | 1u << 31) - 2;  // 3 x position
-    order = (order & ((1u << at) - 1)) | (order >> at >> 3) << at | slot << 21;
-  }
+  // close depth; else the oldest slot gives way.
+  const u32 mine = hits & pc_identity_hits(b, id), close = hits & pc_recent_close(b, field, depth);
+  const u32 slot = mine ? (u32)__builtin_ctz(mine) : close ? (u32)__builtin_ctz(close) : order & 7;
+  // The slot leaves its place in the order and becomes the newest. Its place:
+  // the lowest 3-bit field of order ^ (slot in every field) that is zero.
+  const u32 x = order ^ slot * 0x249249u;
+  const u32 at = (u32)__builtin_ctz(((x - 0x249249u) & ~x & 0x924924u) | 1u << 31) - 2;  // 3 x position
+  order = (order & ((1u << at) - 1)) | (order >> at >> 3) << at | slot << 21;
   b->order = order ^ ORDER_ZERO;
   b->used |= 1u << slot;
-  b->key[slot] = s.key;
-  b->src_z[slot] = (u16)s.src_z;
+  const u32 h = pc_hash(key);
+  b->tag[slot] = (u16)h;
+  b->tag_hi = (u8)((b->tag_hi & ~(1u << slot)) | (h >> 16 & 1) << slot);
+  b->identity[slot] = id;
+  b->field[slot] = field;
+  b->depth[slot] = depth;
   PreciseEntry &e = b->e[slot];
-  e.identity = s.identity;
-  e.field = s.field;
-  e.depth = s.depth;
-  e.x = s.x;
-  e.y = s.y;
-  e.view_x = s.view_x;
-  e.view_y = s.view_y;
-  e.src_xy = s.src_xy;
+  e.x = R.x[n];
+  e.y = R.y[n];
+  e.view_x = R.view_x[n];
+  e.view_y = R.view_y[n];
+  e.src_xy = R.src_xy[n];
+  e.src_z = R.src_z[n];
   prec_seq++;
 }
 
-// A command's stores wait for the next perspective command (or the next
-// reader, or a save), so that their buckets, fetched when their screen words
-// were known, have arrived by then: the cache is 10 MiB read at random, and a
-// store made at once waits for memory. They are made in the same order with
-// the values taken at the time, so nothing can tell the difference.
-static PreciseStore pc_pending[3];
-static int pc_pending_count;
-
-static inline void pc_flush(void) {
-  for (int i = 0; i < pc_pending_count; i++) pc_insert(pc_pending[i]);
-  pc_pending_count = 0;
+// Records are logged only while the cache exists.
+static void plog_play(const PreciseLog &L, int count) {
+  PreciseBucket *const tab = pc;
+  for (int r = 0; r < count; r++) {
+    // The lines of a record a few ahead, fetched while these are stored.
+    if (r + 3 < count) {
+      const LogRecord &A = L.rec[r + 3];
+      for (u32 n = 0; n < A.count; n++) {
+        pc_fetch(tab, A.bucket[n]);
+        __builtin_prefetch(&occ[A.home[n]], 1);
+      }
+    }
+    const LogRecord &R = L.rec[r];
+    for (u32 n = 0; n < R.count; n++) {
+      const u32 id = R.idh[n] ? vertex_identity(R.idh[n], R.home[n], R.flips) : 0;
+      if (R.store >> n & 1) pc_insert(tab, R, (int)n, id);
+    }
+  }
 }
 
-// Each redo flushes the previous command's stores first; a full queue
-// flushes itself all the same.
-static inline void pc_queue(const PreciseStore &s) {
-  if (pc_pending_count == 3) pc_flush();
-  pc_pending[pc_pending_count++] = s;
+// A short wait for the other side of the log.
+static inline void plog_pause(int &spins) {
+#ifdef __SSE2__
+  _mm_pause();
+#endif
+  if (++spins > 4096) std::this_thread::yield();
 }
 
-// Redoes a command's projections in floating point and caches each under the
-// SXY word the integer projection produced, when both agree; then hands them
-// to the speed effects' capture.
-// idh: identity_hash of each vertex whose source is known, else 0.
+static void keeper_run(void *) {
+  u32 next = plog_played.load(std::memory_order_relaxed);
+  for (;;) {
+    // Pages come every few microseconds while a model is drawn: wait for
+    // the next one awake a little while, then asleep.
+    int spins = 0;
+    while (plog_handed.load(std::memory_order_acquire) == next && spins < 2048) {
+#ifdef __SSE2__
+      _mm_pause();
+#endif
+      spins++;
+    }
+    if (plog_handed.load(std::memory_order_acquire) == next) {
+      keeper_asleep.store(1);
+      if (plog_handed.load() == next) plog_handed.wait(next);
+      keeper_asleep.store(0, std::memory_order_relaxed);
+      continue;
+    }
+    const PreciseLog &L = plog_pages[next % LOG_PAGES];
+    plog_play(L, L.count);
+    plog_played.store(++next, std::memory_order_release);
+  }
+}
+
+// The full page goes to the keeper, or is played here without one.
+static void plog_hand(void) {
+  if (keeper == 0 && keeper_wanted) {
+    if (plat_cpu_count() > 1) keeper_thread = plat_thread_start(keeper_run, nullptr);
+    keeper = keeper_thread ? 1 : -1;
+  }
+  if (keeper < 0 || !keeper_wanted) {
+    plog_play(*plog, plog_count);
+    plog_count = 0;
+    return;
+  }
+  plog->count = plog_count;
+#ifdef __SSE2__
+  _mm_sfence();  // the streaming stores before the page is handed
+#endif
+  const u32 handed = plog_handed.load(std::memory_order_relaxed) + 1;
+  plog_handed.store(handed);
+  if (keeper_asleep.load()) plog_handed.notify_one();
+  // The next page is free once the keeper played what it held.
+  int spins = 0;
+  while (handed - plog_played.load(std::memory_order_acquire) >= LOG_PAGES) plog_pause(spins);
+  plog = &plog_pages[handed % LOG_PAGES];
+  plog_count = 0;
+}
+
+// Everything logged, in the cache: the keeper's pages, then the page being
+// filled.
+static void plog_drain(void) {
+  const u32 handed = plog_handed.load(std::memory_order_relaxed);
+  int spins = 0;
+  while (plog_played.load(std::memory_order_acquire) != handed) plog_pause(spins);
+  plog_play(*plog, plog_count);
+  plog_count = 0;
+}
+
+void gte_use_keeper(int on) {
+  if (pc) plog_drain();
+  keeper_wanted = on != 0;
+}
+
 // The lane forms (RTPT's three vertices at once) run where the processor
 // has AVX2; the tests turn them off to compare them with the plain path.
 static bool lanes_wanted = true;
@@ -474,46 +635,34 @@ static inline bool lanes_on(void) {
 
 void gte_use_lanes(int on) { lanes_wanted = on != 0; }
 
-
-// RTPT's stores from the redo done in lanes (rtp3_lanes): the identities and
-// the stores one by one, in order.
-static void precise_store3(const PreciseLanes &pl, const Projection *p, const u32 *idh) {
-  pc_flush();
-  const u32 *d = P->gte.data;
-  const u32 now = P->vblank_count;
-  for (int n = 0; n < 3; n++) {
-    u32 id = 0;
-    if (idh[n]) {
-      gte_rtp_known++;
-      id = vertex_identity(idh[n]);
-    }
-    if (pl.disagree >> n & 1) continue;
-    gte_hproj = pl.h;
-    pc_queue({p[n].key, now, id, pl.x[n], pl.y[n], pl.depth[n], pl.view_x[n], pl.view_y[n], d[2 * n], (u16)d[2 * n + 1]});
-  }
+// Makes room in the log for a command's records before the lanes write
+// them.
+static inline void plog_room(void) {
+  if (plog_count == LOG_SIZE) plog_hand();
 }
 
-// pl: the redo already done in lanes, or null.
 template <int SF, int LM>
-static void precise_redo(const Projection *p, const u32 *idh, int count, const PreciseLanes *pl) {
+static void precise_redo(const Projection *p, const u32 *idh, int count) {
   const u32 *d = P->gte.data;
-  if (pl && pc_table()) {
-    precise_store3(*pl, p, idh);
-  } else if (pc_table()) {
-    pc_flush();
+  if (pc_table()) {
+    alignas(64) LogRecord rec = {};
+    rec.field = P->vblank_count, rec.flips = gpu_flips, rec.count = (u32)count;
+    for (int n = 0; n < count; n++) {
+      gte_rtp_known += idh[n] != 0;
+      rec.idh[n] = idh[n];
+      rec.key[n] = p[n].key;
+      rec.bucket[n] = pc_bucket(p[n].key);
+      rec.home[n] = occ_home(idh[n]);
+      rec.src_xy[n] = d[2 * n];
+      rec.src_z[n] = (u16)d[2 * n + 1];
+    }
     const double h = (u16)cr(26);
-    const u32 now = P->vblank_count;
 #ifdef __SSE2__
     const __m128d off = _mm_mul_pd(_mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i *)&cr(24))), _mm_set1_pd(1.0 / 65536.0));
 #endif
 #pragma GCC unroll 1
     for (int n = 0; n < count; n++) {
       const Projection &q = p[n];
-      u32 id = 0;
-      if (idh[n]) {
-        gte_rtp_known++;
-        id = vertex_identity(idh[n]);
-      }
 #ifdef __SSE2__
       // max and min return the value unless it is strictly beyond the bound,
       // exactly as clampd does (the value is never -0 nor NaN).
@@ -554,8 +703,11 @@ static void precise_redo(const Projection *p, const u32 *idh, int count, const P
       const f32 view_x = (f32)((double)q.raw1 * (1.0 / 4096.0)), view_y = (f32)((double)q.raw2 * (1.0 / 4096.0));
 #endif
       gte_hproj = (f32)h;
-      pc_queue({q.key, now, id, x, y, divides ? (f32)dd : 0.0f, view_x, view_y, d[2 * n], (u16)d[2 * n + 1]});
+      rec.store |= 1u << n;
+      rec.x[n] = x, rec.y[n] = y, rec.depth[n] = divides ? (f32)dd : 0.0f;
+      rec.view_x[n] = view_x, rec.view_y[n] = view_y;
     }
+    log_put(&plog->rec[plog_count++], &rec);
   }
   if (vit_gte_on.load(std::memory_order_relaxed))
     for (int n = 0; n < count; n++)
@@ -566,21 +718,21 @@ static void precise_redo(const Projection *p, const u32 *idh, int count, const P
 template <class Fn>
 static inline void pc_each_live(u32 word, Fn fn) {
   const PreciseBucket *b = &pc[pc_bucket(word)];
-  const u32 now = P->vblank_count, order = b->order ^ ORDER_ZERO;
+  const u32 now = P->vblank_count, order = b->order ^ ORDER_ZERO, live = pc_key_hits(b, word) & b->used;
   for (int at = PC_WAYS - 1; at >= 0; at--) {
     const int i = (order >> 3 * at) & 7;
-    if ((b->used >> i & 1) && b->key[i] == word && now - b->e[i].field <= PC_MAX_AGE && !fn(b, i)) return;
+    if ((live >> i & 1) && now - b->field[i] <= PC_MAX_AGE && !fn(b, i)) return;
   }
 }
 
 int gte_precise_all(u32 word, PreciseCandidate out[8]) {
   gte_prec_lookups++;
   if (!pc) return 0;
-  pc_flush();
+  plog_drain();
   int count = 0;
   pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
-    out[count++] = {e.x, e.y, e.depth, e.identity, e.view_x, e.view_y, (s16)e.src_xy, (s16)(e.src_xy >> 16), (s16)b->src_z[i]};
+    out[count++] = {e.x, e.y, b->depth[i], b->identity[i], e.view_x, e.view_y, (s16)e.src_xy, (s16)(e.src_xy >> 16), (s16)e.src_z};
     return true;
   });
   if (count) gte_prec_hits++;
@@ -590,14 +742,14 @@ int gte_precise_all(u32 word, PreciseCandidate out[8]) {
 int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
   gte_prec_lookups++;
   if (!pc) return 0;
-  pc_flush();
+  plog_drain();
   int found = 0;
   pc_each_live(word, [&](const PreciseBucket *b, int i) {
     const PreciseEntry &e = b->e[i];
     *x = e.x;
     *y = e.y;
-    *depth = e.depth;
-    *identity = e.identity;
+    *depth = b->depth[i];
+    *identity = b->identity[i];
     found = 1;
     return false;
   });
@@ -715,6 +867,34 @@ static inline void camera_load(Camera &c) {
   c.h = (u16)cw[26];
 }
 
+// The camera of the last perspective command and the control words it was
+// read from (0-7, 24-28): read again only when they change, as a model's
+// vertices share one camera. The words themselves are compared, since a
+// quick-save load rewrites them without a register write.
+static Camera cam;
+static u32 cam_words[13];
+static bool cam_read;
+
+static inline const Camera &camera_now(void) {
+  const u32 *cw = P->gte.ctrl;
+#ifdef __SSE2__
+  const __m128i *a = (const __m128i *)cw, *b = (const __m128i *)cam_words;
+  __m128i x = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(a), _mm_loadu_si128(b)),
+                           _mm_xor_si128(_mm_loadu_si128(a + 1), _mm_loadu_si128(b + 1)));
+  x = _mm_or_si128(x, _mm_xor_si128(_mm_loadu_si128(a + 6), _mm_loadu_si128(b + 2)));
+  const bool same = _mm_movemask_epi8(_mm_cmpeq_epi32(x, _mm_setzero_si128())) == 0xFFFF && cw[28] == cam_words[12];
+#else
+  const bool same = memcmp(cw, cam_words, 32) == 0 && memcmp(cw + 24, cam_words + 8, 20) == 0;
+#endif
+  if (!same || !cam_read) {
+    memcpy(cam_words, cw, 32);
+    memcpy(cam_words + 8, cw + 24, 20);
+    camera_load(cam);
+    cam_read = true;
+  }
+  return cam;
+}
+
 // One vertex through the common projection: nothing saturates but, at most,
 // IR3 from a depth past 0x7FFF and IR0. A handful of range tests prove it;
 // anything else is left to rtp, which goes step by step. No register is
@@ -746,9 +926,6 @@ static inline bool rtp_calc(const Camera &c, u32 w0, u32 w1, Projection &p, u32 
   const u32 key = (u32)sy << 16 | ((u32)sx & 0xFFFF);
   // The last vertex's sums are the command's.
   raw[1] = r1, raw[2] = r2, raw[3] = r3;
-  // The bucket the redo will store into, fetched while the others compute
-  // (a prefetch never faults, even before the cache exists).
-  __builtin_prefetch((const void *)((uintptr_t)pc + pc_bucket(key) * sizeof(PreciseBucket)), 1);
   p = Projection{r1, r2, r3, (s32)sx, (s32)sy, key};
   sz_out = sz, q_out = (u32)q;
   return true;
@@ -826,19 +1003,25 @@ __attribute__((target("avx2"), always_inline)) static inline void redo3_lanes(__
                                      _mm256_cmp_pd(vy, _mm256_add_pd(lowy, three), _CMP_GT_OQ));
   pl.disagree = _mm256_movemask_pd(_mm256_or_pd(off_x, off_y));
   pl.h = (f32)h;
-  _mm_store_ps(pl.x, _mm256_cvtpd_ps(vx));
-  _mm_store_ps(pl.y, _mm256_cvtpd_ps(vy));
-  _mm_store_ps(pl.depth, _mm256_cvtpd_ps(_mm256_and_pd(dd, divides)));
-  _mm_store_ps(pl.view_x, _mm256_cvtpd_ps(_mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0))));
-  _mm_store_ps(pl.view_y, _mm256_cvtpd_ps(_mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0))));
+  pl.x = _mm256_cvtpd_ps(vx);
+  pl.y = _mm256_cvtpd_ps(vy);
+  pl.depth = _mm256_cvtpd_ps(_mm256_and_pd(dd, divides));
+  pl.view_x = _mm256_cvtpd_ps(_mm256_mul_pd(r1, _mm256_set1_pd(1.0 / 4096.0)));
+  pl.view_y = _mm256_cvtpd_ps(_mm256_mul_pd(r2, _mm256_set1_pd(1.0 / 4096.0)));
 }
 
-// pl: the precise redo of the three, done here beside the integer work.
+// RTPT whole, three vertices side by side: the common case (what rtp_calc
+// accepts, for all three, and MAC0 inside 32 bits), its registers, its
+// precise redo and its three log records. False, with nothing written,
+// when the command is not that case.
 template <int SF, int LM>
-__attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u32 *d, Projection p[3], u32 sz_out[3],
-                                                      u32 q_out[3], PreciseLanes &pl) {
-  const __m256i w0 = _mm256_setr_epi64x(d[0], d[2], d[4], d[4]);
-  const __m256i w1 = _mm256_setr_epi64x(d[1], d[3], d[5], d[5]);
+__attribute__((target("avx2"))) static bool rtpt_lanes(const Camera &c) {
+  constexpr int shift = SF ? 12 : 0;
+  constexpr s32 ir_lo = LM ? 0 : -0x8000;
+  u32 *d = P->gte.data;
+  const __m128i xy4 = _mm_setr_epi32((int)d[0], (int)d[2], (int)d[4], (int)d[4]);
+  const __m128i z4 = _mm_and_si128(_mm_setr_epi32((int)d[1], (int)d[3], (int)d[5], (int)d[5]), _mm_set1_epi32(0xFFFF));
+  const __m256i w0 = _mm256_cvtepu32_epi64(xy4), w1 = _mm256_cvtepu32_epi64(z4);
   // Each coordinate sign-extended into its lane's low 32 bits.
   const __m256i vx = _mm256_srai_epi32(_mm256_slli_epi32(w0, 16), 16);
   const __m256i vy = _mm256_srai_epi32(w0, 16);
@@ -866,9 +1049,9 @@ __attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u3
   const __m256i e = _mm256_srli_epi64(_mm256_castps_si256(_mm256_cvtepi32_ps(sz)), 23);
   const __m256i zl = _mm256_sub_epi64(_mm256_set1_epi64x(142), e);
   __m256i dv = _mm256_sllv_epi64(sz, zl);
-  alignas(32) u64 at[4];
-  _mm256_store_si256((__m256i *)at, _mm256_srli_epi64(_mm256_sub_epi64(dv, _mm256_set1_epi64x(0x7FC0)), 7));
-  const u32 u0 = unr_wide.v[at[0]], u1 = unr_wide.v[at[1]], u2 = unr_wide.v[at[2]];
+  alignas(32) u64 seed_at[4];
+  _mm256_store_si256((__m256i *)seed_at, _mm256_srli_epi64(_mm256_sub_epi64(dv, _mm256_set1_epi64x(0x7FC0)), 7));
+  const u32 u0 = unr_wide.v[seed_at[0]], u1 = unr_wide.v[seed_at[1]], u2 = unr_wide.v[seed_at[2]];
   const __m256i u = _mm256_setr_epi64x(u0, u1, u2, u2);
   // (0x2000080 - dv x u) wraps in 32 bits as the plain form's does.
   dv = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi64x(0x2000080), _mm256_mul_epu32(dv, u)), 8);
@@ -885,23 +1068,81 @@ __attribute__((target("avx2"))) static bool rtp3_lanes(const Camera &c, const u3
   const __m256i out = _mm256_or_si256(_mm256_srli_epi64(_mm256_add_epi64(mx, edge), 27),
                                       _mm256_srli_epi64(_mm256_add_epi64(my, edge), 27));
   if (!_mm256_testz_si256(out, out)) return false;
+  // The depth-cue factor of the last vertex; MAC0 must stay inside 32 bits.
+  const s64 mac0 = (s64)_mm256_extract_epi64(q, 2) * c.dqa + c.dqb;
+  if ((u64)(mac0 + 0x80000000LL) > 0xFFFFFFFFull) return false;
+
+  // The common case: the registers.
+  const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m128i key4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(mx, 16), _mm256_set1_epi64x(0xFFFF)),
+                      _mm256_and_si256(my, _mm256_set1_epi64x(0xFFFF0000))),
+      pick));
+  const __m128i sz4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(sz, pick));
+  const s64 a1 = _mm256_extract_epi64(r1, 2), a2 = _mm256_extract_epi64(r2, 2), a3 = _mm256_extract_epi64(r3, 2);
+  raw[1] = a1, raw[2] = a2, raw[3] = a3;
+  const s32 i1 = (s32)(a1 >> shift), i2 = (s32)(a2 >> shift), i3 = (s32)(a3 >> shift);
+  d[25] = (u32)i1, d[26] = (u32)i2, d[27] = (u32)i3;
+  d[9] = (u32)i1, d[10] = (u32)i2;
+  d[11] = (u32)(i3 < ir_lo ? ir_lo : i3 > 0x7FFF ? 0x7FFF : i3);
+  const s64 i0 = mac0 >> 12;
+  // IR0 saturates often (far and near planes); IR3's flag: a depth past
+  // 0x7FFF.
+  flag = (u32)((u64)i0 > 0x1000) << 12 |
+         (u32)((_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(sz4, 16))) & 7) != 0) << 22;
+  d[24] = (u32)mac0;
+  d[8] = (u32)(i0 < 0 ? 0 : i0 > 0x1000 ? 0x1000 : i0);
+  // The depth and screen FIFOs whole: SZ0 takes SZ3, SXY3 (never written)
+  // keeps what it holds.
+  _mm_storeu_si128((__m128i *)(d + 16), _mm_insert_epi32(_mm_slli_si128(sz4, 4), (int)d[19], 0));
+  _mm_storeu_si128((__m128i *)(d + 12), _mm_insert_epi32(key4, (int)d[15], 3));
+  gte_rtp_total += 3;
+  flag_store();
+
+  // The precise redo and the log: room was made before.
+  const int at = plog_count;
+  PreciseLanes pl;
   redo3_lanes<SF, LM>(r1, r2, r3, mx, my, c, pl);
-  const __m256i key = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi64(mx, 16), _mm256_set1_epi64x(0xFFFF)),
-                                      _mm256_and_si256(my, _mm256_set1_epi64x(0xFFFF0000)));
-  alignas(32) u64 a1[4], a2[4], a3[4], k[4], z[4], qs[4];
-  _mm256_store_si256((__m256i *)a1, r1);
-  _mm256_store_si256((__m256i *)a2, r2);
-  _mm256_store_si256((__m256i *)a3, r3);
-  _mm256_store_si256((__m256i *)k, key);
-  _mm256_store_si256((__m256i *)z, sz);
-  _mm256_store_si256((__m256i *)qs, q);
-  for (int n = 0; n < 3; n++) {
-    const u32 kk = (u32)k[n];
-    pc_fetch(kk);
-    p[n] = Projection{(s64)a1[n], (s64)a2[n], (s64)a3[n], (s16)kk, (s16)(kk >> 16), kk};
-    sz_out[n] = (u32)z[n], q_out[n] = (u32)qs[n];
+  if (pl.disagree != 7) gte_hproj = pl.h;
+  // The identities, as identity_hash gives them, where the source is known.
+  const __m128i addr = _mm_load_si128((const __m128i *)vsrc);
+  __m128i ih = _mm_xor_si128(_mm_xor_si128(_mm_mullo_epi32(addr, _mm_set1_epi32((int)0x9E3779B1u)),
+                                           _mm_mullo_epi32(xy4, _mm_set1_epi32((int)0x85EBCA77u))),
+                             _mm_mullo_epi32(z4, _mm_set1_epi32((int)0xC2B2AE3Du)));
+  const __m128i zero = _mm_setzero_si128();
+  ih = _mm_or_si128(_mm_xor_si128(ih, _mm_srli_epi32(ih, 15)), _mm_srli_epi32(_mm_cmpeq_epi32(ih, zero), 31));
+  ih = _mm_andnot_si128(_mm_cmpeq_epi32(addr, zero), ih);
+  gte_rtp_known += 3 - __builtin_popcount(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ih, zero))) & 7);
+  // The command's record, a column at a time.
+  const __m128i head = _mm_setr_epi32((int)P->vblank_count, (int)gpu_flips, 3, (int)(~pl.disagree & 7));
+  const __m128i golden = _mm_set1_epi32((int)0x9E3779B1u);
+  const __m128i bucket4 = _mm_srli_epi32(_mm_mullo_epi32(key4, golden), 17);
+  const __m128i home4 = _mm_srli_epi32(_mm_mullo_epi32(ih, golden), 17);
+  __m128i *to = (__m128i *)&plog->rec[at];
+  if (log_streams()) {
+    _mm_stream_ps((f32 *)to, pl.x), _mm_stream_ps((f32 *)(to + 1), pl.y), _mm_stream_ps((f32 *)(to + 2), pl.depth);
+    _mm_stream_ps((f32 *)(to + 3), pl.view_x), _mm_stream_ps((f32 *)(to + 4), pl.view_y);
+    _mm_stream_si128(to + 5, key4), _mm_stream_si128(to + 6, ih), _mm_stream_si128(to + 7, xy4);
+    _mm_stream_si128(to + 8, z4), _mm_stream_si128(to + 9, head), _mm_stream_si128(to + 10, bucket4);
+    _mm_stream_si128(to + 11, home4);
+  } else {
+    _mm_store_ps((f32 *)to, pl.x), _mm_store_ps((f32 *)(to + 1), pl.y), _mm_store_ps((f32 *)(to + 2), pl.depth);
+    _mm_store_ps((f32 *)(to + 3), pl.view_x), _mm_store_ps((f32 *)(to + 4), pl.view_y);
+    _mm_store_si128(to + 5, key4), _mm_store_si128(to + 6, ih), _mm_store_si128(to + 7, xy4);
+    _mm_store_si128(to + 8, z4), _mm_store_si128(to + 9, head), _mm_store_si128(to + 10, bucket4);
+    _mm_store_si128(to + 11, home4);
   }
-  raw[1] = (s64)a1[2], raw[2] = (s64)a2[2], raw[3] = (s64)a3[2];
+  plog_count = at + 1;
+  if (vit_gte_on.load(std::memory_order_relaxed)) {
+    alignas(32) s64 v1[4], v2[4], v3[4];
+    alignas(16) u32 k[4];
+    _mm256_store_si256((__m256i *)v1, r1);
+    _mm256_store_si256((__m256i *)v2, r2);
+    _mm256_store_si256((__m256i *)v3, r3);
+    _mm_store_si128((__m128i *)k, key4);
+    for (int n = 0; n < 3; n++)
+      vit_rtp(&cr(0), v1[n] / 4096.0, v2[n] / 4096.0, v3[n] / 4096.0, (s16)k[n], (s16)(k[n] >> 16));
+  }
   return true;
 }
 
@@ -912,31 +1153,21 @@ template <int N, int SF, int LM>
 __attribute__((noinline)) static void cmd_rtp(void) {
   constexpr int shift = SF ? 12 : 0;
   constexpr s32 lo = LM ? 0 : -0x8000;
+  plog_room();
+  const Camera &c = camera_now();
+#ifdef __SSE2__
+  // RTPT's three vertices side by side where the processor has the lanes.
+  if (N == 3 && c.fast && lanes_on() && pc_table() && rtpt_lanes<SF, LM>(c)) return;
+#endif
   flag = 0;
   u32 *d = P->gte.data;
-  // The vertices' identities need their occurrence slots: fetch them first.
   u32 idh[N];
-  for (int n = 0; n < N; n++) {
-    idh[n] = vsrc[n] ? identity_hash(vsrc[n], d[2 * n], (u16)d[2 * n + 1]) : 0;
-    if (idh[n]) __builtin_prefetch(&occ[(idh[n] * 0x9E3779B1u) >> 17], 1);
-  }
-  Camera c;
-  camera_load(c);
+  for (int n = 0; n < N; n++) idh[n] = vsrc[n] ? identity_hash(vsrc[n], d[2 * n], (u16)d[2 * n + 1]) : 0;
   Projection p[N];
   u32 sz[N], q[N] = {};
   bool ok = c.fast;
-  // RTPT's three vertices side by side where the processor has the lanes,
-  // their precise redo with them; otherwise one vertex at a time, with the
-  // camera read from memory (three at once would not fit the registers).
-  PreciseLanes pl;
-  bool lane_redo = false;
-#ifdef __SSE2__
-  if (N == 3 && ok && lanes_on())
-    ok = lane_redo = rtp3_lanes<SF, LM>(c, d, p, sz, q, pl);
-  else
-#endif
 #pragma GCC unroll 1
-    for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
+  for (int n = 0; n < N && ok; n++) ok = rtp_calc<SF, LM>(c, d[2 * n], d[2 * n + 1], p[n], sz[n], q[n]);
   // The depth-cue factor of the last vertex; MAC0 must stay inside 32 bits.
   const s64 mac0 = (s64)q[N - 1] * c.dqa + c.dqb;
   if (ok && (u64)(mac0 + 0x80000000LL) <= 0xFFFFFFFFull) {
@@ -962,10 +1193,9 @@ __attribute__((noinline)) static void cmd_rtp(void) {
     gte_rtp_total += N;
   } else {
     for (int n = 0; n < N; n++) rtp(n, n == N - 1, &p[n]);
-    lane_redo = false;
   }
   flag_store();
-  precise_redo<SF, LM>(p, idh, N, lane_redo ? &pl : nullptr);
+  precise_redo<SF, LM>(p, idh, N);
 }
 
 template <int N>
@@ -1288,11 +1518,15 @@ void gte_vsrc(int reg, u32 addr) {
 }
 
 void gte_state(StateFn fn, int loading) {
-  // A load empties the cache: the waiting stores go with it.
-  if (loading)
-    pc_pending_count = 0;
-  else
-    pc_flush();
+  // A load empties the cache: the records not played yet go with it (those
+  // the keeper plays meanwhile are emptied with it).
+  if (loading) {
+    int spins = 0;
+    while (plog_played.load(std::memory_order_acquire) != plog_handed.load(std::memory_order_relaxed)) plog_pause(spins);
+    plog_count = 0;
+  } else if (pc) {
+    plog_drain();
+  }
   fn(&flag, 4);
   fn(&sf, 4);
   fn(&lm, 4);

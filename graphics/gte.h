@@ -42,6 +42,10 @@ void gte_state(StateFn fn, int loading);
 // 0: the perspective commands take the plain path only (the tests compare
 // both forms); 1 (the default): the lane form where the processor has it.
 void gte_use_lanes(int on);
+// 1 (the default): the precise cache is kept by a thread of its own where the
+// machine has more than one processor; 0: by the commands themselves (the
+// tests compare both).
+void gte_use_keeper(int on);
 
 extern u32 gte_rtp_total;     // perspective projections
 extern u32 gte_rtp_known;     // of them, with a known source address

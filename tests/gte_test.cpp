@@ -578,18 +578,10 @@ void load_seq(void *data, size_t size) {
 // bucket, the same vertices again, close and far depths, fields passing,
 // frames turning), checked against the plain model after random steps. The
 // store counter starts just short of wrapping around.
-TEST(Gte, PreciseCacheMatchesPlainModel) {
+static void precise_cache_vs_model(const std::vector<u32> &words) {
   g_state_seq = 0xFFFFFF00u;
   gte_state(load_seq, 1);
   RefCache model;
-  // Screen words: two of one bucket, and two others.
-  std::vector<u32> words = {20u << 16 | 10u};
-  for (u32 sy = 0; words.size() < 2; sy++)
-    for (u32 sx = 0; sx < 1000 && words.size() < 2; sx++)
-      if (RefCache::bucket(sy << 16 | sx) == RefCache::bucket(words[0]) && (sy << 16 | sx) != words[0])
-        words.push_back(sy << 16 | sx);
-  words.push_back(5u << 16 | 300u);
-  words.push_back(0);
   for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
   gte_write_ctrl(0, 0x1000);
   gte_write_ctrl(2, 0x1000);
@@ -648,6 +640,39 @@ TEST(Gte, PreciseCacheMatchesPlainModel) {
       }
     }
   }
+}
+
+TEST(Gte, PreciseCacheMatchesPlainModel) {
+  // Screen words: two of one bucket, and two others.
+  std::vector<u32> words = {20u << 16 | 10u};
+  for (u32 sy = 0; words.size() < 2; sy++)
+    for (u32 sx = 0; sx < 1000 && words.size() < 2; sx++)
+      if (RefCache::bucket(sy << 16 | sx) == RefCache::bucket(words[0]) && (sy << 16 | sx) != words[0])
+        words.push_back(sy << 16 | sx);
+  words.push_back(5u << 16 | 300u);
+  words.push_back(0);
+  precise_cache_vs_model(words);
+}
+
+// Words whose hashes differ from a screen word's in one bit only (no two
+// screen words do, but a reader may be asked any word), and a screen word
+// whose hash ends in zeros as a never written slot's would: a bucket that
+// tells its words apart by part of their hash must still answer as the plain
+// model does.
+TEST(Gte, PreciseCacheTellsWordsOfCloseHashes) {
+  u32 inv = 0x9E3779B1u;  // the multiplier's inverse, by Newton's steps
+  for (int i = 0; i < 5; i++) inv *= 2 - 0x9E3779B1u * inv;
+  ASSERT_EQ(inv * 0x9E3779B1u, 1u);
+  // A word the projection can give: both halves 11-bit signed.
+  auto screen = [](u32 w) { return (s16)w >= -1024 && (s16)w < 1024 && (s16)(w >> 16) >= -1024 && (s16)(w >> 16) < 1024; };
+  const u32 w = 20u << 16 | 10u;
+  std::vector<u32> words = {w};
+  for (int bit : {16, 0, 15}) words.push_back((w * 0x9E3779B1u ^ 1u << bit) * inv);
+  for (u32 b = 1; b < 32768 && words.size() == 4; b++)
+    if (screen((b << 17) * inv)) words.push_back((b << 17) * inv);
+  ASSERT_EQ(words.size(), 5u);
+  EXPECT_EQ(RefCache::bucket(words[0]), RefCache::bucket(words[1]));
+  precise_cache_vs_model(words);
 }
 
 namespace {
@@ -836,4 +861,76 @@ TEST(Gte, PreciseStoreSeenByEveryReader) {
       EXPECT_EQ(gte_precise_all(word, all), 0);
     }
   }
+}
+
+// The cache kept by a thread of its own against the cache kept by the
+// commands: long runs of projections between reads (so that many pages of
+// records wait for the keeper when a reader comes), saves, a load while pages
+// are waiting, fields and frames passing; every answer and every saved byte
+// must be the same.
+TEST(Gte, KeeperThreadKeepsTheSameCache) {
+  std::vector<u32> seen[2];
+  for (int mode = 0; mode < 2; mode++) {
+    gte_use_keeper(mode);
+    g_state_seq = 0;
+    gte_state(load_seq, 1);
+    for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(26, 1000);
+    P->vblank_count = 100;
+    gpu_flips = 7;
+    u64 s = 0x13198A2E03707344ull;
+    auto next = [&] {
+      s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+      return (u32)(s >> 16);
+    };
+    std::vector<u32> words;
+    auto read_all = [&] {
+      for (u32 w : words) {
+        PreciseCandidate c[8];
+        const int n = gte_precise_all(w, c);
+        seen[mode].push_back((u32)n);
+        for (int i = 0; i < n; i++) {
+          u32 v[6];
+          memcpy(v, &c[i].x, 12);
+          v[3] = c[i].identity;
+          memcpy(v + 4, &c[i].view_x, 8);
+          seen[mode].insert(seen[mode].end(), v, v + 6);
+          seen[mode].push_back((u32)(u16)c[i].src_x | (u32)(u16)c[i].src_z << 16);
+        }
+      }
+    };
+    for (int step = 0; step < 40000; step++) {
+      gte_write_ctrl(7, 900 + next() % 400);
+      gte_write_ctrl(24, (next() % 64) << 16);
+      gte_write_ctrl(25, (next() % 64) << 16);
+      for (int n = 0; n < 3; n++) {
+        gte_write_data(2 * n, (next() % 41 - 20) & 0xFFFF);
+        gte_write_data(2 * n + 1, next() % 41 - 20);
+        if (next() % 4) gte_vsrc(2 * n, 0x80100000u + next() % 64 * 8);
+      }
+      const u32 flags = (next() & 1) << 19 | (next() & 1) << 10;
+      gte_command((next() % 8 ? kRtpt : kRtps & ~(1u << 19)) | flags);
+      if (words.size() < 48 && next() % 64 == 0) words.push_back(P->gte.data[14]);
+      if (next() % 32 == 0) P->vblank_count++;
+      if (next() % 256 == 0) gpu_flips++;
+      if (step % 1999 == 1998) read_all();
+      if (step % 7001 == 7000) {
+        const std::vector<u8> b = state_bytes();
+        seen[mode].insert(seen[mode].end(), b.begin(), b.end());
+      }
+      if (step == 25000) {
+        g_state_seq = 5;
+        gte_state(load_seq, 1);
+      }
+    }
+    read_all();
+    const std::vector<u8> b = state_bytes();
+    seen[mode].insert(seen[mode].end(), b.begin(), b.end());
+  }
+  gte_use_keeper(1);
+  ASSERT_GT(seen[0].size(), 1000u);
+  EXPECT_TRUE(seen[0] == seen[1]);
 }
