@@ -572,16 +572,11 @@ void load_seq(void *data, size_t size) {
   if (size == 4) memcpy(data, &g_state_seq, 4);
 }
 
-}  // namespace
-
-// Streams of projections crowding a few buckets (same words, words sharing a
-// bucket, the same vertices again, close and far depths, fields passing,
-// frames turning), checked against the plain model after random steps. The
-// store counter starts just short of wrapping around.
-static void precise_cache_vs_model(const std::vector<u32> &words) {
-  g_state_seq = 0xFFFFFF00u;
+// An emptied cache whose store counter starts at seq, and an identity camera
+// with H = 1000.
+void precise_run_start(u32 seq) {
+  g_state_seq = seq;
   gte_state(load_seq, 1);
-  RefCache model;
   for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
   gte_write_ctrl(0, 0x1000);
   gte_write_ctrl(2, 0x1000);
@@ -589,6 +584,17 @@ static void precise_cache_vs_model(const std::vector<u32> &words) {
   gte_write_ctrl(26, 1000);
   P->vblank_count = 100;
   gpu_flips = 7;
+}
+
+}  // namespace
+
+// Streams of projections crowding a few buckets (same words, words sharing a
+// bucket, the same vertices again, close and far depths, fields passing,
+// frames turning), checked against the plain model after random steps. The
+// store counter starts just short of wrapping around.
+static void precise_cache_vs_model(const std::vector<u32> &words) {
+  precise_run_start(0xFFFFFF00u);
+  RefCache model;
   u64 s = 0x243F6A8885A308D3ull;
   auto next = [&] {
     s ^= s << 13, s ^= s >> 7, s ^= s << 17;
@@ -872,15 +878,7 @@ TEST(Gte, KeeperThreadKeepsTheSameCache) {
   std::vector<u32> seen[2];
   for (int mode = 0; mode < 2; mode++) {
     gte_use_keeper(mode);
-    g_state_seq = 0;
-    gte_state(load_seq, 1);
-    for (int i = 0; i < 32; i++) gte_write_ctrl(i, 0);
-    gte_write_ctrl(0, 0x1000);
-    gte_write_ctrl(2, 0x1000);
-    gte_write_ctrl(4, 0x1000);
-    gte_write_ctrl(26, 1000);
-    P->vblank_count = 100;
-    gpu_flips = 7;
+    precise_run_start(0);
     u64 s = 0x13198A2E03707344ull;
     auto next = [&] {
       s ^= s << 13, s ^= s >> 7, s ^= s << 17;
