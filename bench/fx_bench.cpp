@@ -57,13 +57,7 @@ const char *build_dir;
 int frames = 80;  // per measure, the first quarter as warm-up
 
 int boot(int scale, int snow, int light, int speed) {
-  std::string path = std::string(build_dir) + "/tests/guest/fx_course.rom";
-  bool absent = false;
-  gpu_record = 0;
-  if (!course_machine(path, scale, &absent)) {
-    if (absent) printf("piste de neige : %s absent\n", path.c_str());
-    return 0;
-  }
+  if (!bench_course(build_dir, scale)) return 0;
   fx_snow = snow;
   fx_light = light;
   fx_speed = speed;

@@ -49,13 +49,7 @@ namespace {
 int use_cpu;
 
 int boot(const char *build_dir, int scale) {
-  std::string path = std::string(build_dir) + "/tests/guest/fx_course.rom";
-  bool absent = false;
-  gpu_record = 0;
-  if (!course_machine(path, scale, &absent)) {
-    if (absent) printf("piste de neige : %s absent\n", path.c_str());
-    return 0;
-  }
+  if (!bench_course(build_dir, scale)) return 0;
   fx_snow = fx_light = 0;
   fx_speed = 1;
   vit_gte_on = 1;

@@ -4,6 +4,7 @@
 // sub-pixel vertices, no in-between frames, the surface and speed effects
 // reset, at the scale. Frame recording is left as the caller set it.
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "core/cpu.h"
@@ -30,4 +31,15 @@ inline bool course_machine(const std::string &path, int scale, bool *absent = nu
   fx_reset();
   gpu_set_scale(scale);
   return true;
+}
+
+// The benchmarks' snow course, built beside the tests in build_dir, with no
+// frame recording; says so when the build has not made it.
+inline bool bench_course(const char *build_dir, int scale) {
+  const std::string path = std::string(build_dir) + "/tests/guest/fx_course.rom";
+  bool absent = false;
+  gpu_record = 0;
+  if (course_machine(path, scale, &absent)) return true;
+  if (absent) printf("piste de neige : %s absent\n", path.c_str());
+  return false;
 }
