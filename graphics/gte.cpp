@@ -91,8 +91,7 @@ static inline PreciseBucket *pc_table(void) {
   return pc;
 }
 
-// The header lines of a bucket, fetched ahead of its store (a prefetch
-// never faults, even before the cache exists).
+// The header lines of a bucket, fetched ahead of its store.
 static inline void pc_fetch(const PreciseBucket *tab, u32 bucket) {
   const char *b = (const char *)tab + bucket * sizeof(PreciseBucket);
   __builtin_prefetch(b, 1);
@@ -606,12 +605,17 @@ static void plog_hand(void) {
   plog_count = 0;
 }
 
-// Everything logged, in the cache: the keeper's pages, then the page being
-// filled.
-static void plog_drain(void) {
+// Until the keeper has played every page handed to it.
+static void plog_wait_keeper(void) {
   const u32 handed = plog_handed.load(std::memory_order_relaxed);
   int spins = 0;
   while (plog_played.load(std::memory_order_acquire) != handed) plog_pause(spins);
+}
+
+// Everything logged, in the cache: the keeper's pages, then the page being
+// filled.
+static void plog_drain(void) {
+  plog_wait_keeper();
   plog_play(*plog, plog_count);
   plog_count = 0;
 }
@@ -1521,8 +1525,7 @@ void gte_state(StateFn fn, int loading) {
   // A load empties the cache: the records not played yet go with it (those
   // the keeper plays meanwhile are emptied with it).
   if (loading) {
-    int spins = 0;
-    while (plog_played.load(std::memory_order_acquire) != plog_handed.load(std::memory_order_relaxed)) plog_pause(spins);
+    plog_wait_keeper();
     plog_count = 0;
   } else if (pc) {
     plog_drain();

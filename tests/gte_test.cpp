@@ -13,6 +13,15 @@
 
 namespace {
 
+// The tests' random sequences: xorshift, the high bits of each step.
+struct XorShift {
+  u64 s;
+  u32 operator()() {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return (u32)(s >> 16);
+  }
+};
+
 // One console recording: every register written, the command, every
 // register read back.
 struct HwCase {
@@ -410,11 +419,7 @@ struct RefGte {
 // Random inputs, mostly in the ranges games use (where the fast paths run)
 // and partly anywhere (where they must step aside), against the plain model.
 TEST(Gte, FastPathsMatchPlainModel) {
-  u64 s = 0x9E3779B97F4A7C15ull;
-  auto next = [&] {
-    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-    return (u32)(s >> 16);
-  };
+  XorShift next{0x9E3779B97F4A7C15ull};
   // A value that is usually small (a coordinate, a matrix element) and
   // sometimes anything.
   // The edges of the 16-bit fields and of the 2^30 translations the fast
@@ -595,11 +600,7 @@ void precise_run_start(u32 seq) {
 static void precise_cache_vs_model(const std::vector<u32> &words) {
   precise_run_start(0xFFFFFF00u);
   RefCache model;
-  u64 s = 0x243F6A8885A308D3ull;
-  auto next = [&] {
-    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-    return (u32)(s >> 16);
-  };
+  XorShift next{0x243F6A8885A308D3ull};
   int mismatches = 0;
   for (int step = 0; step < 20000 && mismatches < 5; step++) {
     const u32 word = words[next() % words.size()];
@@ -763,11 +764,7 @@ std::string lanes_vs_plain(u32 word, bool known = false) {
 // screen and depth limits, IR3 past 0x7FFF, division overflow, sz = 0, the
 // 2^30 translation), then every depth from 0 to 0xFFFF under a few H.
 TEST(Gte, LaneFormMatchesPlainPath) {
-  u64 s = 0x6A09E667F3BCC908ull;
-  auto next = [&] {
-    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-    return (u32)(s >> 16);
-  };
+  XorShift next{0x6A09E667F3BCC908ull};
   static const u32 kEdges[] = {0x8000, 0x7FFF, 0xFFFF, 0, 1, 0x80008000u, 0x7FFF7FFFu, 0x40000000u, 0x3FFFFFFFu,
                                0xC0000000u, 0xBFFFFFFFu, 0x10000, 0xFFFF0000u};
   auto pick = [&](u32 range) {
@@ -879,11 +876,7 @@ TEST(Gte, KeeperThreadKeepsTheSameCache) {
   for (int mode = 0; mode < 2; mode++) {
     gte_use_keeper(mode);
     precise_run_start(0);
-    u64 s = 0x13198A2E03707344ull;
-    auto next = [&] {
-      s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-      return (u32)(s >> 16);
-    };
+    XorShift next{0x13198A2E03707344ull};
     std::vector<u32> words;
     auto read_all = [&] {
       for (u32 w : words) {
