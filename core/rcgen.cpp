@@ -362,8 +362,55 @@ static void dis(u32 w, u32 addr, char *out, size_t cap) {
   }
 }
 
+// Multiplications by a constant that the guest's compiler spelt as shifts,
+// additions and subtractions (a slow multiplier made that the rule): within
+// a block, a register may be known as k times the value another register
+// holds (that register's version `ver`, counted per write). A chain of such
+// steps is written as one product, which the host computes in a few cycles
+// where the chain took as many as the guest's. Products are exact modulo
+// 2^32, as the shifts and sums were.
+struct Lin {
+  u32 base, ver, k;
+};
+static Lin lin[32];
+static int lin_on[32];
+static u32 rver[32];
+// The form put() gives the register it writes next (next_on), if any.
+static Lin next_lin;
+static int next_on;
+
+static void lin_reset(void) {
+  memset(lin_on, 0, sizeof lin_on);
+  next_on = 0;
+}
+
+// The form of register r read through text: 2 when it is a product of
+// another register, 1 when it is the register itself (or zero, base 0), 0
+// when it has none ("s", "t" and a pending load's old value are not the
+// register's own local).
+static int lin_of(u32 r, const char *text, Lin *out) {
+  char own[8];
+  snprintf(own, sizeof own, "R%u", r);
+  if (r == 0) {
+    *out = {0, 0, 0};
+    return 1;
+  }
+  if (strcmp(text, own) != 0) return 0;
+  if (lin_on[r] && rver[lin[r].base] == lin[r].ver) {
+    *out = lin[r];
+    return 2;
+  }
+  *out = {r, rver[r], 1};
+  return 1;
+}
+
 static void put(u32 d, const char *fmt, ...) {
   if (d == 0) return;
+  rver[d]++;
+  // A form over the register being written would name its old value.
+  lin_on[d] = next_on && next_lin.base != d;
+  lin[d] = next_lin;
+  next_on = 0;
   fprintf(g, "    R%u = ", d);
   used_regs |= 1u << d;
   written_regs |= 1u << d;
@@ -374,25 +421,52 @@ static void put(u32 d, const char *fmt, ...) {
   fputs(";\n", g);
 }
 
-// Inside a loop's function the count is a local already: instructions are
-// charged to it as they go, which keeps every addition a constant.
+// Inside a loop's function the count is a local already, charged once at
+// the end of each block: a way out in the middle adds the block's
+// instructions up to it (rc_ix) itself, so that the common path carries no
+// partial count for it.
 static int loop_text;
 // Place in its block of the instruction being written, from 1: a way out
 // tells the clocks where its block began (rc_ix, folded by the compiler).
 static u32 ins_no;
 
 static void charge(void) {
-  fprintf(g, loop_text ? "    CY(%d);" : "    due += %d;", acc);
+  if (!loop_text) {
+    fprintf(g, "    due += %d;", acc);
+    acc = 0;
+  }
   fprintf(g, " rc_ix = %u;\n", ins_no);
-  acc = 0;
 }
 
 // The exception exit. A fault in the delay slot reports the branch's taken
 // flag, so an untaken branch's slot faults like the interpreter's (EPC at the
-// slot, BD clear).
+// slot, BD clear). In a loop every instruction of the block up to the
+// faulting one is charged here.
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
-  fprintf(g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
-          in_slot ? "tk" : "0");
+  if (loop_text)
+    fprintf(g, "{ CY(%u); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", ins_no, prefix, code, addr,
+            in_slot ? "tk" : "0");
+  else
+    fprintf(g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
+            in_slot ? "tk" : "0");
+}
+
+// rd = a << sa (op '<'), a + b or a - b: when both sides are multiples of
+// one register's value, the result's form is kept for the next put(); when
+// a side was itself a product, the result is written as one here (1).
+static int put_lin(u32 d, u32 ra, const char *ta, u32 rb, const char *tb, char op, u32 sa) {
+  Lin a = {0, 0, 0}, b = {0, 0, 0};
+  int ka = lin_of(ra, ta, &a), kb = op == '<' ? 1 : lin_of(rb, tb, &b);
+  if (d == 0 || !ka || !kb) return 0;
+  if (ra == 0) a.base = b.base, a.ver = b.ver;
+  if (op != '<' && rb == 0) b.base = a.base, b.ver = a.ver;
+  if (a.base == 0 || (op != '<' && a.base != b.base)) return 0;
+  u32 k = op == '<' ? a.k << sa : op == '+' ? a.k + b.k : a.k - b.k;
+  next_lin = {a.base, a.ver, k};
+  next_on = 1;
+  if (ka < 2 && kb < 2) return 0;
+  put(d, "R%u * 0x%08xu", a.base, k);
+  return 1;
 }
 
 // Returns 0 when the instruction ended the function (exception exit).
@@ -410,7 +484,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
   switch (op) {
     case 0:
       switch (f) {
-        case 0: if (w) put(rd, "%s << %u", T, sa); break;
+        case 0: if (w && !put_lin(rd, rt, T, 0, "", '<', sa)) put(rd, "%s << %u", T, sa); break;
         case 2: put(rd, "%s >> %u", T, sa); break;
         case 3: put(rd, "(u32)((s32)%s >> %u)", T, sa); break;
         case 4: put(rd, "%s << (%s & 31)", T, S); break;
@@ -456,10 +530,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
           exc_exit(acc, "", 12, A, in_slot);
           put(rd, "v");
           break;
-        case 33: put(rd, "%s + %s", S, T); break;
-        case 35: put(rd, "%s - %s", S, T); break;
+        case 33: if (!put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s + %s", S, T); break;
+        case 35: if (!put_lin(rd, rs, S, rt, T, '-', 0)) put(rd, "%s - %s", S, T); break;
         case 36: put(rd, "%s & %s", S, T); break;
-        case 37: put(rd, "%s | %s", S, T); break;
+        case 37: if ((rs && rt) || !put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s | %s", S, T); break;  // or a move
         case 38: put(rd, "%s ^ %s", S, T); break;
         case 39: put(rd, "~(%s | %s)", S, T); break;
         case 42: put(rd, "(s32)%s < (s32)%s", S, T); break;
@@ -626,6 +700,7 @@ static int ram_pc(u32 pc) {
 // s and t (the values from before a load the block may be entered with)
 // unless direct. 0 when an instruction ended the function (exception exit).
 static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direct) {
+  lin_reset();
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
@@ -647,6 +722,8 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
         Tx = "t";
       }
       fprintf(g, "    R%u = ld;\n", pend);
+      rver[pend]++;
+      lin_on[pend] = 0;
       used_regs |= 1u << pend;
       written_regs |= 1u << pend;
       pend = 0;

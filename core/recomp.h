@@ -242,8 +242,12 @@ static inline u64 rg_limit(u64 base) {
 #define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
                    lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
 #define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
-#define RG_OUT(e) ({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; u32 o_ = (e); RG_BACK(); o_; })
-#define RG_OUTV(e) ((void)({ SYNC(); rc_flush(c, &due); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; e; RG_BACK(); }))
+/* The block's instructions up to the access are charged for the call, then
+   taken back from the fresh count: the end of the block charges them all. */
+#define RG_OUT(e) ({ CY(rc_ix); SYNC(); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; u32 o_ = (e); RG_BACK(); \
+                     n -= (u64)rc_ix << RG_BLOCK_BITS; o_; })
+#define RG_OUTV(e) ((void)({ CY(rc_ix); SYNC(); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; e; RG_BACK(); \
+                             n -= (u64)rc_ix << RG_BLOCK_BITS; }))
 static inline void rg_wgen_note(u32 off, u32 *lp, u64 *lim, u32 lo, u32 span) {
   u32 p = off >> RC_WGEN_SHIFT, p0 = lo >> RC_WGEN_SHIFT;
   if (__builtin_expect(p != *lp, 0)) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -232,6 +233,58 @@ TEST_F(RcTest, HandWrittenBlocksMatchTheInterpreter) {
 
 // Random straight-line and branching blocks, including faults, compared at
 // every block boundary.
+// N random blocks of ins() words (registers from reg()), some ending with a
+// branch and its slot, each compared once with the interpreter from random
+// registers; every other block is entered with a load landing after its
+// first word. Returns the number of blocks that differ (the first ten are
+// reported).
+int compare_random_blocks(std::mt19937 &rng, const std::function<u32()> &ins, const std::function<u32()> &reg,
+                          int N) {
+  auto pick = [&](int n) { return (u32)(rng() % (u32)n); };
+  std::vector<u32> pcs;
+  for (int i = 0; i < N; i++) {
+    u32 pc = 0x80010000u + (u32)i * 0x100;
+    std::vector<u32> w;
+    int len = 1 + (int)pick(20);
+    for (int k = 0; k < len; k++) w.push_back(ins());
+    if (pick(3)) {  // end with a branch and its delay slot
+      static const u32 br[] = {1, 2, 3, 4, 5, 6, 7};
+      u32 op = br[pick(7)];
+      u32 b = op == 2 || op == 3 ? (op << 26) | (pick(1 << 20)) : I(op, reg(), op == 1 ? (pick(2) ? 16 : 0) | pick(2) : reg(), rng());
+      if (pick(8) == 0) b = pick(2) ? R(8, reg(), 0, 0) : R(9, reg(), 0, reg());
+      w.push_back(b);
+      w.push_back(ins());
+    }
+    pcs.push_back(pc);
+    put_words(pc, w);
+    // Exactly the block the interpreter runs: up to the branch's slot, or 64
+    // words (the rest up to the next program are nops).
+    cadd(pc, rc_code_ptr(pc), w.size() > (size_t)len ? (u32)w.size() : 64);
+  }
+  Compiled c;
+  if (!compile_collected(c)) {
+    ADD_FAILURE() << "the blocks do not compile";
+    return N;
+  }
+  int failures = 0;
+  for (int i = 0; i < N; i++) {
+    const RBlock *b = c.find(pcs[i]);
+    if (!b) {
+      ADD_FAILURE() << "no block at " << std::hex << pcs[i];
+      return N;
+    }
+    Snap start = snap();
+    for (int k = 1; k < 32; k++) start.cpu.r[k] = pick(4) ? rng() : pick(3) - 1;
+    start.cpu.r[28] = 0x80000000u | DATA | 0x200;
+    start.cpu.hi = rng();
+    start.cpu.lo = rng();
+    u32 lr = i & 1 ? reg() : 0;
+    std::string d = run_both(b, pcs[i], start, lr, rng());
+    if (!d.empty() && failures++ < 10) ADD_FAILURE() << "block " << std::hex << pcs[i] << ":" << d;
+  }
+  return failures;
+}
+
 TEST_F(RcTest, RandomBlocksMatchTheInterpreter) {
   std::mt19937 rng(12345);
   auto pick = [&](int n) { return (u32)(rng() % (u32)n); };
@@ -260,46 +313,28 @@ TEST_F(RcTest, RandomBlocksMatchTheInterpreter) {
       default: return I(15, 0, reg(), rng());                                                           // lui
     }
   };
-  const int N = 2000;
-  std::vector<u32> pcs;
-  for (int i = 0; i < N; i++) {
-    u32 pc = 0x80010000u + (u32)i * 0x100;
-    std::vector<u32> w;
-    int len = 1 + (int)pick(20);
-    for (int k = 0; k < len; k++) w.push_back(ins());
-    if (pick(3)) {  // end with a branch and its delay slot
-      static const u32 br[] = {1, 2, 3, 4, 5, 6, 7};
-      u32 op = br[pick(7)];
-      u32 b = op == 2 || op == 3 ? (op << 26) | (pick(1 << 20)) : I(op, reg(), op == 1 ? (pick(2) ? 16 : 0) | pick(2) : reg(), rng());
-      if (pick(8) == 0) b = pick(2) ? R(8, reg(), 0, 0) : R(9, reg(), 0, reg());
-      w.push_back(b);
-      w.push_back(ins());
+  EXPECT_EQ(compare_random_blocks(rng, ins, reg, 2000), 0);
+}
+
+// Products spelt as shifts, sums, differences and moves over a few registers
+// (as a compiler writes a multiplication by a constant), with the registers
+// they build on overwritten half-way, loaded (the old value still read in the
+// delay slot) or zero: the translation folds such chains into products.
+TEST_F(RcTest, MultiplicationChainsMatchTheInterpreter) {
+  std::mt19937 rng(777);
+  auto pick = [&](int n) { return (u32)(rng() % (u32)n); };
+  auto reg = [&]() { return pick(8) ? 2 + pick(3) : pick(2) ? 0 : 1 + pick(6); };  // mostly r2..r4
+  auto ins = [&]() -> u32 {
+    switch (pick(10)) {
+      case 0: case 1: case 2: return R(0, 0, reg(), reg(), pick(32));   // sll
+      case 3: case 4: case 5: return R(33, reg(), reg(), reg());        // addu
+      case 6: case 7: return R(35, reg(), reg(), reg());                // subu
+      case 8: return pick(2) ? R(37, reg(), 0, reg()) : R(37, 0, reg(), reg());  // move
+      default:
+        return pick(2) ? I(35, 28, reg(), pick(0x100) * 4) : I(9, reg(), reg(), rng());  // lw, addiu
     }
-    pcs.push_back(pc);
-    put_words(pc, w);
-    // Exactly the block the interpreter runs: up to the branch's slot, or 64
-    // words (the rest up to the next program are nops).
-    cadd(pc, rc_code_ptr(pc), w.size() > (size_t)len ? (u32)w.size() : 64);
-  }
-  Compiled c;
-  ASSERT_TRUE(compile_collected(c));
-  int compared = 0, failures = 0;
-  for (int i = 0; i < N; i++) {
-    const RBlock *b = c.find(pcs[i]);
-    ASSERT_NE(b, nullptr);
-    Snap start = snap();
-    for (int k = 1; k < 32; k++) start.cpu.r[k] = pick(4) ? rng() : pick(3) - 1;
-    start.cpu.r[28] = 0x80000000u | DATA | 0x200;
-    start.cpu.hi = rng();
-    start.cpu.lo = rng();
-    // Every other block is entered with a load landing after its first word.
-    u32 lr = i & 1 ? reg() : 0;
-    std::string d = run_both(b, pcs[i], start, lr, rng());
-    compared++;
-    if (!d.empty() && failures++ < 10) ADD_FAILURE() << "block " << std::hex << pcs[i] << ":" << d;
-  }
-  EXPECT_EQ(failures, 0);
-  printf("%d random blocks compared, %d differences\n", compared, failures);
+  };
+  EXPECT_EQ(compare_random_blocks(rng, ins, reg, 1500), 0);
 }
 
 TEST_F(RcTest, CollectorRefusesBranchesWithoutRoomForTheirSlot) {
@@ -749,6 +784,62 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
   EXPECT_GT(rc_hits, 3000u * 16);
   rc_use_table(nullptr, 0);
   rc_mode = 2;
+}
+
+// Loops whose blocks read devices in their middle: the interrupt registers
+// (the loop goes on past them) and root counter 0, which counts the cycles
+// (the run ends after its block), each twice in a block. Every read must see
+// the clock of its own instruction, and the loops end on the same cycle, as
+// when the blocks run one at a time.
+TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
+  const u32 S = 0x80010000, L1 = S + 12, L2 = L1 + 32, END = L2 + 36;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(S, {I(15, 0, 16, 0x1F80), I(13, 0, 17, 3000), I(13, 0, 18, 400),
+                  // L1: interrupt status and mask read, summed (the first sum reads the old value)
+                  I(9, 9, 9, 1), I(35, 16, 12, 0x1070), I(9, 10, 10, 3), R(33, 11, 12, 11), I(35, 16, 12, 0x1074),
+                  I(9, 17, 17, 0xFFFF), br(5, 17, 0, L1 + 24, L1), R(33, 11, 12, 11),
+                  // L2: the counter read twice, mixed in
+                  I(9, 9, 9, 5), I(35, 16, 8, 0x1100), I(9, 10, 10, 7), R(33, 11, 8, 11), I(35, 16, 8, 0x1100),
+                  R(38, 11, 8, 11), I(9, 18, 18, 0xFFFF), br(5, 18, 0, L2 + 28, L2), R(33, 11, 8, 11),
+                  // END
+                  br(4, 0, 0, END, END), 0});
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  load();
+  rc_mode = 1;
+  rc_collecting = 1;
+  while (P->cpu.pc != END) {
+    cpu_block();
+    hw_tick();
+  }
+  rc_collecting = 0;
+  const Cpu want = P->cpu;
+  std::string dir;
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c, &dir));
+  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "the loops have a function";
+  system(("rm -rf " + dir).c_str());
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  load();
+  rc_hits = 0;
+  int runs_l1 = 0, runs = 0;
+  for (; P->cpu.pc != END; runs++) {
+    if (P->cpu.pc - L1 < L2 - L1) runs_l1++;
+    cpu_run();
+    hw_tick();
+  }
+  printf("runs %d l1 %d cycles %llu\n", runs, runs_l1, (unsigned long long)P->cpu.cycles);
+  for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+  EXPECT_EQ(P->cpu.cycles, want.cycles);
+  EXPECT_EQ(rc_hits, 3400u) << "every pass a translated block";
+  rc_use_table(nullptr, 0);
 }
 
 // A loop that found no translated block is not looked up again on each
