@@ -1467,11 +1467,17 @@ u32 gte_read_data(int reg) {
 
 void gte_write_data(int reg, u32 value) {
   reg &= 31;
+  // Plain words without a jump: behind a table jump on the register number,
+  // writing a command's inputs and running it took, from one process to the
+  // next, either its usual time or two to three times as much. The three
+  // vertex words (0, 2, 4) also forget their source; the spare fourth slot
+  // takes the clear for the others.
+  if (((0xF0008000u >> reg) & 1) == 0) {
+    dr(reg) = value;
+    vsrc[(0x15u >> reg) & 1 ? reg >> 1 : 3] = 0;
+    return;
+  }
   switch (reg) {
-    case 0: case 2: case 4:
-      dr(reg) = value;
-      vsrc[reg >> 1] = 0;
-      break;
     case 15:
       dr(12) = dr(13);
       dr(13) = dr(14);
@@ -1483,14 +1489,13 @@ void gte_write_data(int reg, u32 value) {
       dr(10) = ((value >> 5) & 31) << 7;
       dr(11) = ((value >> 10) & 31) << 7;
       break;
-    case 29: case 31: break;
     case 30: {
       dr(30) = value;
       u32 v = (s32)value < 0 ? ~value : value;
       dr(31) = v ? (u32)__builtin_clz(v) : 32;
       break;
     }
-    default: dr(reg) = value; break;
+    default: break;  // 29 and 31 are read-only
   }
 }
 

@@ -212,12 +212,14 @@ TEST_F(GtePrecise, IdentityRecursFrameByFrame) {
   EXPECT_EQ(c[0].identity, first);
   EXPECT_EQ(c[1].identity, second);
 
-  // A register written by a plain move forgets its source address.
+  // A register written by a plain move forgets its source address; a write
+  // of its z word does not.
   u32 known = gte_rtp_known, total = gte_rtp_total;
   for (int r = 0; r < 6; r += 2) {
     gte_write_data(r, 0);
     gte_vsrc(r, 0x80100000 + 8 * r);
   }
+  for (int r = 1; r < 6; r += 2) gte_write_data(r, 0);
   gte_write_data(2, 0);
   gte_command(kRtpt);
   EXPECT_EQ(gte_rtp_total - total, 3u);
