@@ -1233,34 +1233,18 @@ static void cmd_op(void) {
   ir_from_mac();
 }
 
-// MVMVA's operands: the matrix as five packed words, the vector, the
-// translation.
-struct MvmvaInputs {
-  u32 rows[5];
-  const u32 *mw;
-  s64 x, y, z;
-  const u32 *tw;
-};
-
-static inline void mvmva_inputs(u32 word, MvmvaInputs &in) {
-  static const u32 none[3] = {0, 0, 0};
-  const u32 *cw = P->gte.ctrl, *d = P->gte.data;
-  const int mx = (word >> 17) & 3, vx = (word >> 15) & 3, tx = (word >> 13) & 3;
-  in.mw = cw + mx * 8;
-  if (mx == 3) {
-    const u32 r = d[6] & 0xFF, r13 = cw[1] & 0xFFFF, r22 = cw[2] & 0xFFFF;
-    in.rows[0] = ((0u - r) << 4 & 0xFFFF) | r << 20;
-    in.rows[1] = (d[8] & 0xFFFF) | r13 << 16;
-    in.rows[2] = r13 | r13 << 16;
-    in.rows[3] = r22 | r22 << 16;
-    in.rows[4] = r22;
-    in.mw = in.rows;
-  }
+// MVMVA's vector (IR when vx is 3) and translation (none when tx is 3).
+static inline void mvmva_vector(int vx, s64 &x, s64 &y, s64 &z) {
+  const u32 *d = P->gte.data;
   if (vx == 3)
-    in.x = (s16)d[9], in.y = (s16)d[10], in.z = (s16)d[11];
+    x = (s16)d[9], y = (s16)d[10], z = (s16)d[11];
   else
-    in.x = lo16(d[2 * vx]), in.y = hi16(d[2 * vx]), in.z = lo16(d[2 * vx + 1]);
-  in.tw = tx == 3 ? none : cw + 5 + 8 * tx;
+    x = lo16(d[2 * vx]), y = hi16(d[2 * vx]), z = lo16(d[2 * vx + 1]);
+}
+
+static inline const u32 *mvmva_translation(int tx) {
+  static const u32 none[3] = {0, 0, 0};
+  return tx == 3 ? none : P->gte.ctrl + 5 + 8 * tx;
 }
 
 // MACn and IRn from the three sums, then FLAG.
@@ -1281,28 +1265,44 @@ static inline void mvmva_out(s64 r1, s64 r2, s64 r3) {
   flag_store();
 }
 
-// A translation from 2^30: every partial sum checked.
+// A translation from 2^30, or the fourth matrix (made of other registers):
+// every partial sum checked.
 __attribute__((noinline)) static void mvmva_checked(u32 word) {
-  MvmvaInputs in;
-  mvmva_inputs(word, in);
-  const u32 *m = in.mw;
-  const s32 x = (s32)in.x, y = (s32)in.y, z = (s32)in.z;
+  const u32 *cw = P->gte.ctrl, *d = P->gte.data;
+  const int mx = (word >> 17) & 3;
+  u32 rows[5];
+  const u32 *m = cw + mx * 8;
+  if (mx == 3) {
+    const u32 r = d[6] & 0xFF, r13 = cw[1] & 0xFFFF, r22 = cw[2] & 0xFFFF;
+    rows[0] = ((0u - r) << 4 & 0xFFFF) | r << 20;
+    rows[1] = (d[8] & 0xFFFF) | r13 << 16;
+    rows[2] = r13 | r13 << 16;
+    rows[3] = r22 | r22 << 16;
+    rows[4] = r22;
+    m = rows;
+  }
+  s64 vx, vy, vz;
+  mvmva_vector((word >> 15) & 3, vx, vy, vz);
+  const s32 x = (s32)vx, y = (s32)vy, z = (s32)vz;
+  const u32 *tw = mvmva_translation((word >> 13) & 3);
   flag = 0;
-  const s64 r1 = mac_row(1, (s32)in.tw[0], lo16(m[0]), hi16(m[0]), lo16(m[1]), x, y, z);
-  const s64 r2 = mac_row(2, (s32)in.tw[1], hi16(m[1]), lo16(m[2]), hi16(m[2]), x, y, z);
-  const s64 r3 = mac_row(3, (s32)in.tw[2], lo16(m[3]), hi16(m[3]), lo16(m[4]), x, y, z);
+  const s64 r1 = mac_row(1, (s32)tw[0], lo16(m[0]), hi16(m[0]), lo16(m[1]), x, y, z);
+  const s64 r2 = mac_row(2, (s32)tw[1], hi16(m[1]), lo16(m[2]), hi16(m[2]), x, y, z);
+  const s64 r3 = mac_row(3, (s32)tw[2], lo16(m[3]), hi16(m[3]), lo16(m[4]), x, y, z);
   mvmva_out(r1, r2, r3);
 }
 
+// The common case, straight from the registers.
 __attribute__((noinline)) static void cmd_mvmva(u32 word) {
-  MvmvaInputs in;
-  mvmva_inputs(word, in);
-  const s64 t1 = (s32)in.tw[0], t2 = (s32)in.tw[1], t3 = (s32)in.tw[2];
-  if (((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) >= (1ULL << 31))
+  const int mx = (word >> 17) & 3;
+  const u32 *tw = mvmva_translation((word >> 13) & 3);
+  const s64 t1 = (s32)tw[0], t2 = (s32)tw[1], t3 = (s32)tw[2];
+  if (mx == 3 || ((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) >= (1ULL << 31))
     return mvmva_checked(word);
   // See mac_row: no partial sum can overflow.
-  const u32 *m = in.mw;
-  const s64 x = in.x, y = in.y, z = in.z;
+  const u32 *m = P->gte.ctrl + mx * 8;
+  s64 x, y, z;
+  mvmva_vector((word >> 15) & 3, x, y, z);
   flag = 0;
   mvmva_out(t1 * 0x1000 + lo16(m[0]) * x + hi16(m[0]) * y + lo16(m[1]) * z,
             t2 * 0x1000 + hi16(m[1]) * x + lo16(m[2]) * y + hi16(m[2]) * z,
