@@ -92,6 +92,17 @@ bool compile_collected(Compiled &out, std::string *dir_out = nullptr) {
   return true;
 }
 
+// Compiles the collected blocks, which must hold a loop's function, and
+// takes them as the table of translated runs.
+void take_compiled_loops(Compiled &c) {
+  std::string dir;
+  ASSERT_TRUE(compile_collected(c, &dir));
+  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
+  system(("rm -rf " + dir).c_str());
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+}
+
 struct Snap {
   Cpu cpu;
   std::vector<u8> data;
@@ -771,13 +782,8 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
   ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
   const u32 irqs = P->cpu.r[23];
   EXPECT_GE(irqs, 2u) << "interrupts arrive while the loops run";
-  std::string dir;
   Compiled c;
-  ASSERT_TRUE(compile_collected(c, &dir));
-  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "the loops share a function";
-  system(("rm -rf " + dir).c_str());
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   rc_hits = 0;
   EXPECT_EQ(frames(true), want);
   EXPECT_EQ(P->cpu.r[23], irqs);
@@ -820,22 +826,17 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
   }
   rc_collecting = 0;
   const Cpu want = P->cpu;
-  std::string dir;
   Compiled c;
-  ASSERT_TRUE(compile_collected(c, &dir));
-  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "the loops have a function";
-  system(("rm -rf " + dir).c_str());
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   load();
   rc_hits = 0;
-  int runs_l1 = 0, runs = 0;
-  for (; P->cpu.pc != END; runs++) {
-    if (P->cpu.pc - L1 < L2 - L1) runs_l1++;
+  int runs_l1 = 0;
+  while (P->cpu.pc != END) {
+    runs_l1 += P->cpu.pc - L1 < L2 - L1;
     cpu_run();
     hw_tick();
   }
-  printf("runs %d l1 %d cycles %llu\n", runs, runs_l1, (unsigned long long)P->cpu.cycles);
+  EXPECT_LT(runs_l1, 100) << "the first loop goes on past its reads of the interrupt registers";
   for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
   EXPECT_EQ(P->cpu.cycles, want.cycles);
   EXPECT_EQ(rc_hits, 3400u) << "every pass a translated block";
@@ -1009,13 +1010,8 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
   while (P->cpu.pc != END) cpu_block();
   rc_collecting = 0;
   ASSERT_EQ(P->cpu.r[2], 901u);
-  std::string dir;
   Compiled c;
-  ASSERT_TRUE(compile_collected(c, &dir));
-  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "the loop has a function";
-  system(("rm -rf " + dir).c_str());
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   load();
   rc_hits = 0;
   for (int i = 0; i < 100 && P->cpu.pc != END; i++) cpu_run();
