@@ -802,6 +802,19 @@ TEST(VitParticles, DeterministicFromTheFixedSeed) {
 
 // ---- speed post pass ---------------------------------------------------------------
 
+// Twelve frames gathering speed for the analysis, then only the given drops
+// on the lens.
+static void speed_with_drops(std::initializer_list<std::pair<float, float>> drops) {
+  float z = 0;
+  for (int i = 0; i < 12; i++) {
+    frame_of(0, world_at(z), 12, true);
+    vit_analyse_now();
+    z += 50;
+  }
+  for (LensDrop &d : vit_drop) d.active = 0;
+  for (const auto &[x, y] : drops) drop_add(x, y, 1);
+}
+
 TEST(VitPost, HudPixelsAreNeverTouched) {
   Switches keep;
   VitFixture f;
@@ -818,16 +831,8 @@ TEST(VitPost, HudPixelsAreNeverTouched) {
       fx_gh.depth[o] = hud ? 0 : 1 / 400.0f;
     }
   // Speed, flakes and drops over the HUD box.
-  float z = 0;
-  for (int i = 0; i < 12; i++) {
-    frame_of(0, world_at(z), 12, true);
-    vit_analyse_now();
-    z += 50;
-  }
+  speed_with_drops({{0.3f, 0.25f}, {0.5f, 0.6f}});
   ASSERT_TRUE(vst.ready);
-  for (LensDrop &d : vit_drop) d.active = 0;
-  drop_add(0.3f, 0.25f, 1);
-  drop_add(0.5f, 0.6f, 1);
   vit_course = 1;
   std::vector<u32> pic((size_t)w * h);
   for (size_t i = 0; i < pic.size(); i++) pic[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
@@ -864,17 +869,8 @@ TEST(VitPost, SamePictureForAnyRunLengthAndParticipantCount) {
       fx_gh.code[o] = hud ? 0 : 0x80000000u;
       fx_gh.depth[o] = hud ? 0 : 1 / (300.0f + (float)((i * 7 + j * 3) % 200));
     }
-  float z = 0;
-  for (int i = 0; i < 12; i++) {
-    frame_of(0, world_at(z), 12, true);
-    vit_analyse_now();
-    z += 50;
-  }
+  speed_with_drops({{0.3f, 0.25f}, {0.5f, 0.6f}, {0.7f, 0.9f}});
   ASSERT_TRUE(vst.ready);
-  for (LensDrop &d : vit_drop) d.active = 0;
-  drop_add(0.3f, 0.25f, 1);
-  drop_add(0.5f, 0.6f, 1);
-  drop_add(0.7f, 0.9f, 1);
   vit_course = 1;
   const int sizes[][2] = {{640, 480}, {640, 477}, {333, 131}, {640, 1}, {5, 3}, {2, 480}};
   for (auto &sz : sizes) {
