@@ -431,11 +431,12 @@ static int loop_text;
 static u32 ins_no;
 
 static void charge(void) {
-  if (!loop_text) {
-    fprintf(g, "    due += %d;", acc);
-    acc = 0;
+  if (loop_text) {
+    fprintf(g, "    rc_ix = %u;\n", ins_no);
+    return;
   }
-  fprintf(g, " rc_ix = %u;\n", ins_no);
+  fprintf(g, "    due += %d; rc_ix = %u;\n", acc, ins_no);
+  acc = 0;
 }
 
 // The exception exit. A fault in the delay slot reports the branch's taken
