@@ -1293,7 +1293,7 @@ __attribute__((noinline)) static void mvmva_checked(u32 word) {
 }
 
 // The common case, straight from the registers.
-__attribute__((noinline)) static void cmd_mvmva(u32 word) {
+__attribute__((noinline, aligned(64))) static void cmd_mvmva(u32 word) {
   const int mx = (word >> 17) & 3;
   const u32 *tw = mvmva_translation((word >> 13) & 3);
   const s64 t1 = (s32)tw[0], t2 = (s32)tw[1], t3 = (s32)tw[2];
@@ -1430,8 +1430,12 @@ __attribute__((noinline)) static void cmd_rest(u32 word) {
   flag_store();
 }
 
-// The busiest commands go straight to their own functions.
-void gte_command(u32 word) {
+// The busiest commands go straight to their own functions. The entry points
+// the guest's code calls most, and MVMVA, start on a cache line of their
+// own: wherever the linker put them otherwise, the same loop of writes and
+// commands took from one build to the next one time or another (MVMVA 7.5,
+// 10 or up to 20 ns).
+__attribute__((aligned(64))) void gte_command(u32 word) {
   sf = (word >> 19) & 1;
   lm = (word >> 10) & 1;
   switch (word & 0x3F) {
@@ -1454,7 +1458,7 @@ static inline u32 orgb(void) {
   return out;
 }
 
-u32 gte_read_data(int reg) {
+__attribute__((aligned(64))) u32 gte_read_data(int reg) {
   reg &= 31;
   switch (reg) {
     case 1: case 3: case 5: case 8: case 9: case 10: case 11: return (u32)lo16(dr(reg));
@@ -1465,13 +1469,11 @@ u32 gte_read_data(int reg) {
   }
 }
 
-void gte_write_data(int reg, u32 value) {
+__attribute__((aligned(64))) void gte_write_data(int reg, u32 value) {
   reg &= 31;
-  // Plain words without a jump: behind a table jump on the register number,
-  // writing a command's inputs and running it took, from one process to the
-  // next, either its usual time or two to three times as much. The three
-  // vertex words (0, 2, 4) also forget their source; the spare fourth slot
-  // takes the clear for the others.
+  // Most words are plain: no table jump on the register number for them.
+  // The three vertex words (0, 2, 4) also forget their source; the spare
+  // fourth slot takes the clear for the others.
   if (((0xF0008000u >> reg) & 1) == 0) {
     dr(reg) = value;
     vsrc[(0x15u >> reg) & 1 ? reg >> 1 : 3] = 0;
