@@ -92,6 +92,21 @@ bool compile_collected(Compiled &out, std::string *dir_out = nullptr) {
   return true;
 }
 
+// The loaded program up to end one block at a time, its blocks collected.
+void collect_to(u32 end) {
+  rc_mode = 1;
+  rc_collecting = 1;
+  while (P->cpu.pc != end) cpu_block();
+  rc_collecting = 0;
+}
+
+// Runs of blocks up to end, at most 100 of them: how many it took.
+int runs_to(u32 end) {
+  int runs = 0;
+  for (; runs < 100 && P->cpu.pc != end; runs++) cpu_run();
+  return runs;
+}
+
 // Compiles the collected blocks, which must hold a loop's function, and
 // takes them as the table of translated runs.
 void take_compiled_loops(Compiled &c) {
@@ -697,10 +712,7 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
     P->cpu.next_pc = B + 4;
   };
   load();
-  rc_mode = 1;
-  rc_collecting = 1;
-  while (P->cpu.pc != END) cpu_block();
-  rc_collecting = 0;
+  collect_to(END);
   EXPECT_EQ(P->cpu.r[2], 101u);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
@@ -712,7 +724,7 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
   // One run takes the whole program (the next hardware event is hundreds of
   // cycles away), unless call counting left on by another test makes every
   // block a run of its own.
-  for (int i = 0; i < 100 && P->cpu.pc != END; i++) cpu_run();
+  runs_to(END);
   EXPECT_EQ(P->cpu.pc, END);
   EXPECT_EQ(P->cpu.r[2], 101u);
   EXPECT_GE(rc_hits, 4u);
@@ -879,8 +891,7 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   rc_use_table(b2, 1);
   load(20);
   rc_hits = 0;
-  int runs = 0;
-  for (; runs < 100 && P->cpu.pc != END; runs++) cpu_run();
+  const int runs = runs_to(END);
   EXPECT_EQ(P->cpu.pc, END);
   EXPECT_EQ(P->cpu.r[5], 0xFFFFFFFEu);
   EXPECT_EQ(rc_hits, 6u);
@@ -964,10 +975,7 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
     P->cpu.next_pc = B + 4;
   };
   load();
-  rc_mode = 1;
-  rc_collecting = 1;
-  while (P->cpu.pc != END) cpu_block();
-  rc_collecting = 0;
+  collect_to(END);
   ASSERT_EQ(P->cpu.r[2], 101u);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
@@ -975,8 +983,7 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
   rc_mode = 2;
   load();
   rc_hits = 0;
-  int runs = 0;
-  for (; runs < 100 && P->cpu.pc != END; runs++) cpu_run();
+  const int runs = runs_to(END);
   EXPECT_EQ(P->cpu.pc, END);
   EXPECT_EQ(P->cpu.r[2], 101u);
   EXPECT_EQ(runs, 1) << "the store and B's next entry fall within one run";
@@ -1005,16 +1012,13 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
     P->cpu.next_pc = X + 4;
   };
   load();
-  rc_mode = 1;
-  rc_collecting = 1;
-  while (P->cpu.pc != END) cpu_block();
-  rc_collecting = 0;
+  collect_to(END);
   ASSERT_EQ(P->cpu.r[2], 901u);
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   load();
   rc_hits = 0;
-  for (int i = 0; i < 100 && P->cpu.pc != END; i++) cpu_run();
+  runs_to(END);
   EXPECT_EQ(P->cpu.pc, END);
   EXPECT_EQ(P->cpu.r[2], 901u);
   EXPECT_GT(rc_hits, 0u);
