@@ -3,8 +3,9 @@
 //
 // How a table file is written. A file serves one registry table, game_<file>,
 // whose rows (address, words, CRC, mask, cost, name, function) are generated
-// into readable/rows/<file>.h by scripts/registry_rows.py and never typed by
-// hand. The file defines GAME_FILE, includes this kit and its row header,
+// at configure time from the committed lists readable/registry/*.tsv into
+// <build>/gen/readable/rows/<file>.h by scripts/registry_rows.py, and never
+// typed by hand. The file defines GAME_FILE, includes this kit and its row header,
 // defines its functions (file-static, named as the row's function column),
 // and ends with its table: GAME_ENTRY(<name>) for each row it has a function
 // for, in row order, then GAME_TABLE_END. Rows whose functions belong to a

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the committed registry row files of the readable functions.
+"""Writes the registry row headers of the readable functions.
 
-    python3 scripts/registry_rows.py ROWS.tsv TABLES.tsv [OUT_DIR]
+    python3 scripts/registry_rows.py ROWS.tsv TABLES.tsv OUT_DIR
 
 ROWS.tsv holds one line per registry entry (table, index_in_table, name,
-function, addr, nwords, crc, mask, decl, ...), TABLES.tsv one line per table
-(table, game_tables_index, entries, file, ...). Only those columns are read;
-anything else in the lists stays out of the project. OUT_DIR defaults to
-readable/rows of this checkout.
+function, addr, nwords, crc, mask, decl), TABLES.tsv one line per table
+(table, game_tables_index, entries, file); the lists kept in the project are
+readable/registry/rows.tsv and tables.tsv. Only those columns are read. The
+build runs this at configure time into <build>/gen/readable/rows, so the rows
+compiled in are always the committed lists; a file whose text is unchanged is
+not rewritten (nothing recompiles for nothing).
 
-Output, one header per table (readable/rows/<file>.h), readable/rows/tables.h
-and readable/rows/all.h (every row file, for the tests):
+Output, one header per table (<OUT_DIR>/<file>.h), <OUT_DIR>/tables.h
+and <OUT_DIR>/all.h (every row file, for the tests):
   GAME_ROWS_<file>(X)       X(<file>, <name>) for every row, in table order
   GAME_ROW_<file>_<name>(F) F(addr, nwords, crc, has_crc, mask, decl, name, function)
   GAME_TABLE_LIST(X)        X(<file>, <entries>) for every table, in game_tables order
-The build reads only these files; run the script again when the lists change.
 """
 import csv
 import os
@@ -39,13 +40,24 @@ def read(path):
         return list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
 
 
+def write(path, lines):
+    text = "\n".join(lines) + "\n"
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
-        fail("usage: registry_rows.py ROWS.tsv TABLES.tsv [OUT_DIR]")
+    if len(sys.argv) != 4:
+        fail("usage: registry_rows.py ROWS.tsv TABLES.tsv OUT_DIR")
     rows = read(sys.argv[1])
     tables = read(sys.argv[2])
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[3] if len(sys.argv) == 4 else os.path.join(here, "..", "readable", "rows")
+    out = sys.argv[3]
     os.makedirs(out, exist_ok=True)
 
     tables.sort(key=lambda t: int(t["game_tables_index"]))
@@ -89,8 +101,7 @@ def main():
             text.append("  X(%s, %s)%s" % (t["file"], r["name"], " \\" if k + 1 < len(trows) else ""))
         text.append("")
         text += lines
-        with open(os.path.join(out, t["file"] + ".h"), "w", encoding="utf-8") as f:
-            f.write("\n".join(text) + "\n")
+        write(os.path.join(out, t["file"] + ".h"), text)
 
     text = ["// Every registry table of the readable functions, in game_tables order, with",
             "// its number of rows. Written by scripts/registry_rows.py; do not edit.",
@@ -106,14 +117,12 @@ def main():
     text.append("// runtime registry).")
     for t in tables:
         text.append("extern const GameEntry %s[];" % symbol(t["table"]))
-    with open(os.path.join(out, "tables.h"), "w", encoding="utf-8") as f:
-        f.write("\n".join(text) + "\n")
+    write(os.path.join(out, "tables.h"), text)
     text = ["// Every row file, for the tests that check the registry against them.",
             "// Written by scripts/registry_rows.py; do not edit.", "#pragma once", "",
             '#include "readable/rows/tables.h"']
     text += ['#include "readable/rows/%s.h"' % t["file"] for t in tables]
-    with open(os.path.join(out, "all.h"), "w", encoding="utf-8") as f:
-        f.write("\n".join(text) + "\n")
+    write(os.path.join(out, "all.h"), text)
     print("registry_rows: %d tables, %d rows into %s" % (len(tables), len(rows), os.path.normpath(out)))
 
 
