@@ -7,10 +7,17 @@
 // overlay O, in a header of readable/race/ (one per group of routines),
 // static inline, state in guest memory only (per-call context in host
 // locals, nothing file-static). Every overlay-dependent value is written as
-// its SBC1 value looked up through O:
+// its value in the overlay the routine was first written for (its
+// reference), looked up through O:
 //   O::fn(0x8006f508)   an engine routine's guest address (gcall(O::fn(..)))
 //   O::gl(0x8008abb4)   a global's or a table's guest address
 //   O::rf(18656)        a RaceRider field offset (r + O::rf(rr::VEL))
+// Those are keyed by SBC1's values, the engine's reference. A routine that
+// some overlays copied from SBC2 or from FREE names that overlay's values and
+// says so: O::fn<Sbc2Ref>(a), O::gl<FreeRef>(a), O::rf<FreeRef>(off). Every
+// race overlay loads at one base, so the same number means another thing in
+// each reference, and each map keeps one set of tables per reference it
+// serves (fns/gls/rfs for SBC1, sbc2_fns... for SBC2, free_fns... for FREE).
 // Addresses of the main executable (below 0x8005AEA8: the libraries, the
 // main program's data such as the identity matrix) are written plain and are
 // never looked up: a lookup of one fails the build. The lookups are
@@ -102,24 +109,46 @@ struct OverlayBase {
   static constexpr u32 rider_size = rr::SIZE;
 };
 
+// The references a value can be keyed by. Each names the tables of a map that
+// serve its keys; a map without them cannot run a routine of that reference,
+// and the build says so at the instance.
+struct Sbc1Ref {
+  template <class M> static constexpr const MapTable &fns() { return M::fns; }
+  template <class M> static constexpr const MapTable &gls() { return M::gls; }
+  template <class M> static constexpr const MapTable &rfs() { return M::rfs; }
+};
+struct Sbc2Ref {
+  template <class M> static constexpr const MapTable &fns() { return M::sbc2_fns; }
+  template <class M> static constexpr const MapTable &gls() { return M::sbc2_gls; }
+  template <class M> static constexpr const MapTable &rfs() { return M::sbc2_rfs; }
+};
+struct FreeRef {
+  template <class M> static constexpr const MapTable &fns() { return M::free_fns; }
+  template <class M> static constexpr const MapTable &gls() { return M::free_gls; }
+  template <class M> static constexpr const MapTable &rfs() { return M::free_rfs; }
+};
+
 template <class M>
 struct Overlay : M {
   using Map = M;
+  template <class R = Sbc1Ref>
   static consteval u32 fn(u32 a) {
     if (a < MAIN_END) race_main_executable_addresses_are_never_looked_up();
     u32 v = 0;
-    if (!map_try(M::fns, a, &v)) race_overlay_map_does_not_define_this_address();
+    if (!map_try(R::template fns<M>(), a, &v)) race_overlay_map_does_not_define_this_address();
     return v;
   }
+  template <class R = Sbc1Ref>
   static consteval u32 gl(u32 a) {
     if (a < MAIN_END) race_main_executable_addresses_are_never_looked_up();
     u32 v = 0;
-    if (!map_try(M::gls, a, &v)) race_overlay_map_does_not_define_this_address();
+    if (!map_try(R::template gls<M>(), a, &v)) race_overlay_map_does_not_define_this_address();
     return v;
   }
+  template <class R = Sbc1Ref>
   static consteval u32 rf(u32 off) {
     u32 v = 0;
-    if (!map_try(M::rfs, off, &v)) race_overlay_map_does_not_define_this_rider_field();
+    if (!map_try(R::template rfs<M>(), off, &v)) race_overlay_map_does_not_define_this_rider_field();
     return v;
   }
 };
