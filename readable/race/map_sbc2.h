@@ -3,13 +3,11 @@
 // SBC1-keyed tables place SBC2's copies of the engine.
 #pragma once
 #include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 
-// SBC2's rider record holds 16 more bytes than SBC1's, inserted at +2044.
-constexpr u32 SBC2_RIDER_SIZE = rr::SIZE + 16;
-
-struct Sbc2Map : OverlayBase {
+struct Sbc2Map : Sbc2Traits {
   static constexpr const char *name = "sbc2";
   static constexpr u32 rider_size = SBC2_RIDER_SIZE;
   // Keyed by SBC1's values: SBC2's copies of the engine (not yet placed).
