@@ -16,6 +16,7 @@ static_assert(offsetof(Machine, ram) - offsetof(Machine, cpu) == RC_RAM_OFFSET, 
 int rc_mode = 2;
 u64 rc_hits;
 u64 rc_misses;
+u64 rc_chained;
 int rc_profiling;
 
 static const RBlock *tab = rc_blocks;
@@ -327,6 +328,33 @@ static inline void idle_forward(Cpu *c, u32 n, u64 cost, u64 until, const RBlock
   }
 }
 
+// A run that watches pcs must come back to the dispatcher at each of them,
+// yet blocks go on into one another (and round their loops) without it: the
+// run's filter is the readable functions' with the watched pcs' bits set as
+// well, so that a block going to a watched pc leaves the run there exactly as
+// it leaves at a pc with a readable function. The filter is kept while the
+// registry's bits and the watched range stay the same.
+static const u8 *watch_filter(const u8 *gf, u32 lo, u32 hi) {
+  static u8 bits[8192];
+  static const u8 *from;
+  static u32 gen, wlo = 1, whi;
+  if (from == gf && gen == game_filter_gen && wlo == lo && whi == hi) return bits;
+  memcpy(bits, gf, sizeof bits);
+  if (hi - lo >= 0x40000u) {
+    memset(bits, 0xFF, sizeof bits);
+  } else {
+    for (u32 pc = lo & ~3u;; pc += 4) {
+      bits[(pc >> 5) & 0x1FFF] |= (u8)(1u << ((pc >> 2) & 7));
+      if (hi - pc < 4) break;
+    }
+  }
+  from = gf;
+  gen = game_filter_gen;
+  wlo = lo;
+  whi = hi;
+  return bits;
+}
+
 void cpu_run(u32 watch_lo, u32 watch_hi) {
   Cpu *c = &P->cpu;
   const u8 *gf = rc_atomic ? nullptr : game_filter();
@@ -350,7 +378,7 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
   const int watching = watch_lo <= watch_hi;
   auto watched = [&](u32 pc) { return watching && pc - watch_lo <= watch_hi - watch_lo; };
   rc_run_no++;
-  rc_gfilter = gf;
+  rc_gfilter = watching ? watch_filter(gf, watch_lo, watch_hi) : gf;
   rc_io_seen = 0;
   game_ran = 0;
   for (int first = 1;; first = 0) {
@@ -391,12 +419,15 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         if (rc_profiling) prof(pc, b->n);
         // A loop back to itself may go round inside the block (each round
         // an entry as this one), unless it is idle and counted forward below.
-        rc_self_until = e->idle || watching || rc_profiling ? 0 : until;
+        // A run that starts on a watched pc runs that block once: going round
+        // would pass the pc unseen.
+        rc_self_until = e->idle || rc_profiling || watched(pc) ? 0 : until;
         rc_self_runs = 0;
         b->fn(c);
         rc_self_until = 0;
         if (rc_self_runs) {
           rc_hits += rc_self_runs;
+          rc_chained += rc_self_runs;
           if (rc_profiling) prof(pc, rc_self_runs * b->n);
         }
         if (e->idle && c->pc == pc && !watched(pc)) idle_forward(c, e->idle, c->cycles - before, until, b, pc);

@@ -855,6 +855,66 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
   rc_use_table(nullptr, 0);
 }
 
+// A run that watches a pc (as the frame loop watches the start-up shell's
+// address until the game has started) keeps its blocks going on into one
+// another and round their loops, and still comes back at every arrival at
+// the watched pc: here the second block of a loop, reached each time the
+// first one falls through (every 64 rounds) and always by a chained entry.
+TEST_F(RcTest, WatchedPcEndsEveryRunThatReachesItWithoutEndingChaining) {
+  const u32 S = 0x80010000, L = S + 8, M = L + 16, END = M + 24;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(S, {I(13, 0, 3, 3000), 0,
+                  // L: count down, round again while the low six bits are not all zero
+                  I(9, 3, 3, 0xFFFF), I(12, 3, 6, 63), br(5, 6, 0, L + 8, L), 0,
+                  // M: the watched block, counting its arrivals
+                  I(9, 4, 4, 1), br(5, 3, 0, M + 4, L), 0,
+                  // Reading root counter 0 ends the last run where the one-block run stops
+                  I(15, 0, 16, 0x1F80), I(35, 16, 12, 0x1100), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0});
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  load();
+  rc_mode = 1;
+  rc_collecting = 1;
+  int arrivals = 0;
+  while (P->cpu.pc != END) {
+    arrivals += P->cpu.pc == M;
+    cpu_block();
+    hw_tick();
+  }
+  rc_collecting = 0;
+  const Cpu want = P->cpu;
+  ASSERT_EQ(arrivals, 3000 / 64 + 1);
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
+  for (int watch : {0, 1}) {
+    SCOPED_TRACE(watch ? "watching the second block" : "watching nothing");
+    load();
+    rc_hits = rc_chained = 0;
+    int runs = 0, ended_at_m = 0;
+    while (P->cpu.pc != END) {
+      watch ? cpu_run(M, M) : cpu_run();
+      hw_tick();
+      runs++;
+      ended_at_m += P->cpu.pc == M;
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    if (watch) {
+      EXPECT_EQ(ended_at_m, arrivals) << "every arrival at the watched pc ends its run";
+    }
+    EXPECT_GT(rc_chained, rc_hits * 9 / 10) << "blocks go round and on into one another without the dispatcher";
+  }
+  rc_use_table(nullptr, 0);
+}
+
 // A loop that found no translated block is not looked up again on each
 // round, yet the block is taken as soon as the loop's words change in the
 // same run or a table holding them comes in.
