@@ -19,6 +19,9 @@ extern u64 rc_misses;
 // Of rc_hits, the entries made by blocks going on into blocks or round their
 // loops without the dispatcher.
 extern u64 rc_chained;
+// Rounds of idle loops counted forward instead of run (also in rc_hits or
+// rc_misses).
+extern u64 rc_idle_counted;
 extern int rc_profiling;
 extern int rc_collecting;
 

@@ -915,6 +915,85 @@ TEST_F(RcTest, WatchedPcEndsEveryRunThatReachesItWithoutEndingChaining) {
   rc_use_table(nullptr, 0);
 }
 
+// Loops that wait for the vertical blank by reading the interrupt status, in
+// the shapes compilers give them (the address built inside the loop, the
+// mask in a register, the test through a comparison), are counted forward to
+// the next hardware event, and the frames end exactly as one block at a time;
+// a loop that also counts its rounds is not idle and runs round by round.
+TEST_F(RcTest, InterruptStatusPollsAreCountedForwardExactly) {
+  const u32 S = 0x80010000, L = S + 12;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
+  // Each shape leaves the vertical-blank bit in v0 (2) when it falls through.
+  struct Shape {
+    const char *name;
+    std::vector<u32> words;  // the loop at L, its branch back last but one
+    bool idle;
+  };
+  const u32 LW = I(35, 4, 2, 0x1070), ANDI = I(12, 2, 2, 1);
+  const Shape shapes[] = {
+      {"address in a register", {LW, 0, ANDI, br(4, 2, 0, L + 12, L), 0}, true},
+      {"address built each round", {I(15, 0, 2, 0x1F80), I(13, 2, 2, 0x1070), I(35, 2, 2, 0), 0, ANDI, br(4, 2, 0, L + 20, L), 0}, true},
+      {"mask in a register", {LW, 0, R(36, 2, 5, 2), br(4, 2, 0, L + 12, L), 0}, true},
+      {"comparison", {LW, 0, I(12, 2, 3, 1), R(43, 0, 3, 3), br(4, 3, 0, L + 16, L), ANDI}, true},
+      {"counting its rounds", {LW, 0, I(9, 8, 8, 1), ANDI, br(4, 2, 0, L + 16, L), 0}, false},
+  };
+  for (const Shape &sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    const u32 AFTER = L + 4 * (u32)sh.words.size();
+    auto load = [&] {
+      memset(P, 0, sizeof *P);
+      cpu_reset();
+      hw_reset();
+      P->cpu.cop0[12] = 0;
+      put_words(S, {I(15, 0, 4, 0x1F80), I(13, 0, 5, 1), 0});
+      put_words(L, sh.words);
+      // Acknowledge, count the frame, wait again.
+      put_words(AFTER, {I(9, 0, 9, 0xFFFE), I(43, 4, 9, 0x1070), I(9, 16, 16, 1), j(L), 0});
+      P->cpu.pc = S;
+      P->cpu.next_pc = S + 4;
+    };
+    const int FRAMES = 3;
+    auto frames = [&](bool runs) {
+      std::vector<u64> out;
+      load();
+      for (int f = 0; f < FRAMES; f++) {
+        P->vblank_flag = 0;
+        while (!P->vblank_flag) {
+          if (runs) cpu_run();
+          else cpu_block();
+          hw_tick();
+        }
+        out.push_back(frame_print());
+      }
+      return out;
+    };
+    rc_collect_clear();
+    rc_mode = 1;
+    rc_collecting = 1;
+    const std::vector<u64> want = frames(false);
+    rc_collecting = 0;
+    ASSERT_GE(P->cpu.r[16], (u32)FRAMES - 1) << "the program sees the vertical blanks";
+    Compiled c;
+    ASSERT_TRUE(compile_collected(c));
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(mode == 2 ? "translated" : "block interpreter");
+      rc_mode = mode;
+      rc_hits = rc_misses = rc_idle_counted = 0;
+      EXPECT_EQ(frames(true), want);
+      const u64 rounds = rc_hits + rc_misses;
+      if (sh.idle) {
+        EXPECT_GT(rc_idle_counted, rounds * 99 / 100) << "rounds counted forward";
+      } else {
+        EXPECT_EQ(rc_idle_counted, 0u);
+      }
+    }
+    rc_use_table(nullptr, 0);
+  }
+  rc_mode = 2;
+}
+
 // A loop that found no translated block is not looked up again on each
 // round, yet the block is taken as soon as the loop's words change in the
 // same run or a table holding them comes in.
