@@ -34,8 +34,9 @@ struct Run {
   u32 result;
 };
 
-// The frame loop's way of running guest code in each mode.
-static void run_some(int mode) {
+// The frame loop's way of running guest code in each mode; watching, as it
+// runs before the game has started (the start-up shell's address watched).
+static void run_some(int mode, bool watching = false) {
   if (mode == 0) {
     for (int i = 0; i < 4096; i++) {
       cpu_step();
@@ -43,19 +44,19 @@ static void run_some(int mode) {
     }
   } else {
     for (int i = 0; i < 1024; i++) {
-      cpu_run();
+      watching ? cpu_run(0x80030000, 0x80030000) : cpu_run();
       hw_tick();
     }
   }
 }
 
 // Boots the kernel and runs it to the end in the given mode.
-static Run run_mode(int mode) {
+static Run run_mode(int mode, bool watching = false) {
   Run r = {0, 0, 0};
   if (!guest_boot("bench_kernel")) return r;
   rc_mode = mode;
   double t0 = now_s();
-  while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode);
+  while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode, watching);
   r.seconds = now_s() - t0;
   r.instr = P->cpu.cycles / (u64)cpu_cyc;
   r.result = guest_rd32(ZEL_MB_RESULT);
@@ -180,7 +181,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bench_rc : traduction impossible (guest programs built? %s)\n", guest_dir.c_str());
     return 1;
   }
-  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp;
+  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp, watched = interp;
   u64 hits = 0;
   auto best = [](Run &b, const Run &r) {
     if (r.seconds < b.seconds) b = r;
@@ -197,6 +198,7 @@ int main(int argc, char **argv) {
       rc_hits = 0;
       best(trans, run_mode(2));
       hits = rc_hits;
+      best(watched, run_mode(2, true));
     }
     rc_use_table(nullptr, 0);
   }
@@ -235,14 +237,19 @@ int main(int argc, char **argv) {
   line("interpreter", interp.seconds);
   line("block interpreter", blocks.seconds);
   line("translated blocks", trans.seconds);
+  line("translated, a pc watched", watched.seconds);
   if (qemu_s > 0) line("qemu-mipsel (user, no start-up)", qemu_s);
   line("native host code", native_s);
   printf("  translated blocks taken: %llu, %zu blocks in the table\n", (unsigned long long)hits, rows.size());
   if (qemu_s > 0)
     printf("  ROW translated vs qemu-mipsel: %.2fx its speed (goal >= 1)   vs native: %.3fx\n", qemu_s / trans.seconds,
            native_s / trans.seconds);
+  if (qemu_s > 0)
+    printf("  ROW translated while a pc is watched (before the game starts) vs qemu-mipsel: %.2fx (goal >= 1)\n",
+           qemu_s / watched.seconds);
   printf("  ROW block interpreter vs interpreter: %.2fx faster (goal >= 1.5)\n", interp.seconds / blocks.seconds);
-  bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result;
+  bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result &&
+              watched.result == trans.result;
   if (!same) printf("RESULTS DIFFER\n");
 
   // --- spin loop, interleaved, best of three
@@ -286,20 +293,28 @@ int main(int argc, char **argv) {
          miss, empty);
   printf("  ROW index: missing vs empty table %.2fx the time (goal <= 1, within noise)\n", miss / empty);
 
-  // --- headless run of a guest that only waits for vertical blanks
-  std::string prog = build + "/zelnative", rom = guest_dir + "/shell_idle.rom",
-              disc = build + "/tests/discs/shell_boot/shell_boot.iso";
-  auto hl = [&](int frames) {
-    return time_cmd(prog + " " + disc + " --bios " + rom + " --headless " + std::to_string(frames) + " > /dev/null 2>&1");
-  };
-  const int F = 3000;
-  double h1 = hl(1), hn = hl(F + 1);
-  if (h1 > 0 && hn > 0) {
-    double per_frame = (hn - h1) / F;
-    printf("headless, guest waiting for vertical blanks: %.3f ms a frame\n", per_frame * 1e3);
-    printf("  ROW headless idle frames: %.1fx real time at x1 (goal >= 30)\n", (1.0 / 50) / per_frame);
-  } else {
-    printf("headless run unavailable (%s)\n", prog.c_str());
+  // --- headless runs of a guest that only waits for vertical blanks, built
+  // optimised and not (its poll loop then builds the address every round)
+  std::string prog = build + "/zelnative", disc = build + "/tests/discs/shell_boot/shell_boot.iso";
+  for (const char *rom : {"shell_idle", "shell_idle_o0"}) {
+    auto hl = [&](int frames) {
+      return time_cmd(prog + " " + disc + " --bios " + guest_dir + "/" + rom + ".rom --headless " +
+                      std::to_string(frames) + " > /dev/null 2>&1");
+    };
+    // Enough frames that the run outlasts the start-up by a second or more.
+    int F = 3000;
+    double h1 = hl(1), hn = hl(F + 1);
+    while (h1 > 0 && hn > 0 && hn - h1 < 1.0 && F < 3000000) {
+      F *= 10;
+      hn = hl(F + 1);
+    }
+    if (h1 > 0 && hn > 0) {
+      double per_frame = (hn - h1) / F;
+      printf("headless, guest (%s) waiting for vertical blanks: %.3f ms a frame\n", rom, per_frame * 1e3);
+      printf("  ROW headless idle frames, %s: %.1fx real time at x1 (goal >= 200)\n", rom, (1.0 / 50) / per_frame);
+    } else {
+      printf("headless run unavailable (%s)\n", prog.c_str());
+    }
   }
   return same ? 0 : 1;
 }
