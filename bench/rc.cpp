@@ -19,6 +19,7 @@
 
 #include "core/rc.h"
 #include "kernel.h"
+#include "shapes.h"
 
 static std::string guest_dir;
 #define ZEL_GUEST_DIR guest_dir
@@ -50,10 +51,11 @@ static void run_some(int mode, bool watching = false) {
   }
 }
 
-// Boots the kernel and runs it to the end in the given mode.
-static Run run_mode(int mode, bool watching = false) {
+// Boots the kernel (or another guest program) and runs it to the end in
+// the given mode.
+static Run run_mode(int mode, bool watching = false, const char *program = "bench_kernel") {
   Run r = {0, 0, 0};
-  if (!guest_boot("bench_kernel")) return r;
+  if (!guest_boot(program)) return r;
   rc_mode = mode;
   double t0 = now_s();
   while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode, watching);
@@ -251,6 +253,49 @@ int main(int argc, char **argv) {
   bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result &&
               watched.result == trans.result;
   if (!same) printf("RESULTS DIFFER\n");
+
+  // --- work of other shapes: translated (best of five, by default and
+  // while a pc is watched) against qemu-mipsel and native code
+  static const char *const shape_names[SHAPE_COUNT] = {"sort", "checksum", "copy", "recurse", "switch"};
+  printf("other shapes (seconds; translated, watched, qemu-mipsel, native)\n");
+  std::string qs = "qemu-mipsel " + guest_dir + "/bench_shapes_linux ";
+  for (int k = 0; k < SHAPE_COUNT; k++) {
+    std::string program = std::string("bench_shape_") + shape_names[k];
+    std::vector<RBlock> srows;
+    static const char *current;
+    current = program.c_str();
+    if (!translate(srows, [] { run_mode(1, false, current); })) {
+      printf("  %s: translation failed\n", shape_names[k]);
+      same = false;
+      continue;
+    }
+    rc_use_table(srows.data(), (int)srows.size());
+    Run t = {1e9, 0, 0}, w = t;
+    for (int i = 0; i < 5; i++) {
+      best(t, run_mode(2, false, current));
+      best(w, run_mode(2, true, current));
+    }
+    rc_use_table(nullptr, 0);
+    double ns = 1e9;
+    u32 nres = 0;
+    for (int i = 0; i < 5; i++) {
+      double t0 = now_s();
+      nres = shape_kernel(k, SHAPE_ROUNDS);
+      ns = std::min(ns, now_s() - t0);
+    }
+    std::string qk = qs + std::to_string(k);
+    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(QN) + " > /dev/null");
+    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (QN - 1) : -1;
+    printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
+           t.seconds, w.seconds, qsec, ns, (unsigned long long)t.instr, t.result, nres);
+    if (qsec > 0)
+      printf("  ROW %s, translated vs qemu-mipsel: %.2fx, while a pc is watched %.2fx (goal >= 1); vs native %.3fx\n",
+             shape_names[k], qsec / t.seconds, qsec / w.seconds, ns / t.seconds);
+    if (t.result != nres || w.result != nres) {
+      printf("  %s: RESULTS DIFFER\n", shape_names[k]);
+      same = false;
+    }
+  }
 
   // --- spin loop, interleaved, best of three
   std::vector<RBlock> spin_rows;
