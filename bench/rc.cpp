@@ -19,6 +19,7 @@
 
 #include "core/rc.h"
 #include "kernel.h"
+#include "shapes.h"
 
 static std::string guest_dir;
 #define ZEL_GUEST_DIR guest_dir
@@ -34,8 +35,9 @@ struct Run {
   u32 result;
 };
 
-// The frame loop's way of running guest code in each mode.
-static void run_some(int mode) {
+// The frame loop's way of running guest code in each mode; watching, as it
+// runs before the game has started (the start-up shell's address watched).
+static void run_some(int mode, bool watching = false) {
   if (mode == 0) {
     for (int i = 0; i < 4096; i++) {
       cpu_step();
@@ -43,19 +45,20 @@ static void run_some(int mode) {
     }
   } else {
     for (int i = 0; i < 1024; i++) {
-      cpu_run();
+      watching ? cpu_run(0x80030000, 0x80030000) : cpu_run();
       hw_tick();
     }
   }
 }
 
-// Boots the kernel and runs it to the end in the given mode.
-static Run run_mode(int mode) {
+// Boots the kernel (or another guest program) and runs it to the end in
+// the given mode.
+static Run run_mode(int mode, bool watching = false, const char *program = "bench_kernel") {
   Run r = {0, 0, 0};
-  if (!guest_boot("bench_kernel")) return r;
+  if (!guest_boot(program)) return r;
   rc_mode = mode;
   double t0 = now_s();
-  while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode);
+  while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode, watching);
   r.seconds = now_s() - t0;
   r.instr = P->cpu.cycles / (u64)cpu_cyc;
   r.result = guest_rd32(ZEL_MB_RESULT);
@@ -180,7 +183,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bench_rc : traduction impossible (guest programs built? %s)\n", guest_dir.c_str());
     return 1;
   }
-  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp;
+  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp, watched = interp;
   u64 hits = 0;
   auto best = [](Run &b, const Run &r) {
     if (r.seconds < b.seconds) b = r;
@@ -197,6 +200,7 @@ int main(int argc, char **argv) {
       rc_hits = 0;
       best(trans, run_mode(2));
       hits = rc_hits;
+      best(watched, run_mode(2, true));
     }
     rc_use_table(nullptr, 0);
   }
@@ -235,15 +239,63 @@ int main(int argc, char **argv) {
   line("interpreter", interp.seconds);
   line("block interpreter", blocks.seconds);
   line("translated blocks", trans.seconds);
+  line("translated, a pc watched", watched.seconds);
   if (qemu_s > 0) line("qemu-mipsel (user, no start-up)", qemu_s);
   line("native host code", native_s);
   printf("  translated blocks taken: %llu, %zu blocks in the table\n", (unsigned long long)hits, rows.size());
   if (qemu_s > 0)
     printf("  ROW translated vs qemu-mipsel: %.2fx its speed (goal >= 1)   vs native: %.3fx\n", qemu_s / trans.seconds,
            native_s / trans.seconds);
+  if (qemu_s > 0)
+    printf("  ROW translated while a pc is watched (before the game starts) vs qemu-mipsel: %.2fx (goal >= 1)\n",
+           qemu_s / watched.seconds);
   printf("  ROW block interpreter vs interpreter: %.2fx faster (goal >= 1.5)\n", interp.seconds / blocks.seconds);
-  bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result;
+  bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result &&
+              watched.result == trans.result;
   if (!same) printf("RESULTS DIFFER\n");
+
+  // --- work of other shapes: translated (best of five, by default and
+  // while a pc is watched) against qemu-mipsel and native code
+  static const char *const shape_names[SHAPE_COUNT] = {"sort", "checksum", "copy", "recurse", "switch"};
+  printf("other shapes (seconds; translated, watched, qemu-mipsel, native)\n");
+  std::string qs = "qemu-mipsel " + guest_dir + "/bench_shapes_linux ";
+  for (int k = 0; k < SHAPE_COUNT; k++) {
+    std::string program = std::string("bench_shape_") + shape_names[k];
+    std::vector<RBlock> srows;
+    static const char *current;
+    current = program.c_str();
+    if (!translate(srows, [] { run_mode(1, false, current); })) {
+      printf("  %s: translation failed\n", shape_names[k]);
+      same = false;
+      continue;
+    }
+    rc_use_table(srows.data(), (int)srows.size());
+    Run t = {1e9, 0, 0}, w = t;
+    for (int i = 0; i < 5; i++) {
+      best(t, run_mode(2, false, current));
+      best(w, run_mode(2, true, current));
+    }
+    rc_use_table(nullptr, 0);
+    double ns = 1e9;
+    u32 nres = 0;
+    for (int i = 0; i < 5; i++) {
+      double t0 = now_s();
+      nres = shape_kernel(k, SHAPE_ROUNDS);
+      ns = std::min(ns, now_s() - t0);
+    }
+    std::string qk = qs + std::to_string(k);
+    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(QN) + " > /dev/null");
+    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (QN - 1) : -1;
+    printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
+           t.seconds, w.seconds, qsec, ns, (unsigned long long)t.instr, t.result, nres);
+    if (qsec > 0)
+      printf("  ROW %s, translated vs qemu-mipsel: %.2fx, while a pc is watched %.2fx (goal >= 1); vs native %.3fx\n",
+             shape_names[k], qsec / t.seconds, qsec / w.seconds, ns / t.seconds);
+    if (t.result != nres || w.result != nres) {
+      printf("  %s: RESULTS DIFFER\n", shape_names[k]);
+      same = false;
+    }
+  }
 
   // --- spin loop, interleaved, best of three
   std::vector<RBlock> spin_rows;
@@ -286,20 +338,28 @@ int main(int argc, char **argv) {
          miss, empty);
   printf("  ROW index: missing vs empty table %.2fx the time (goal <= 1, within noise)\n", miss / empty);
 
-  // --- headless run of a guest that only waits for vertical blanks
-  std::string prog = build + "/zelnative", rom = guest_dir + "/shell_idle.rom",
-              disc = build + "/tests/discs/shell_boot/shell_boot.iso";
-  auto hl = [&](int frames) {
-    return time_cmd(prog + " " + disc + " --bios " + rom + " --headless " + std::to_string(frames) + " > /dev/null 2>&1");
-  };
-  const int F = 3000;
-  double h1 = hl(1), hn = hl(F + 1);
-  if (h1 > 0 && hn > 0) {
-    double per_frame = (hn - h1) / F;
-    printf("headless, guest waiting for vertical blanks: %.3f ms a frame\n", per_frame * 1e3);
-    printf("  ROW headless idle frames: %.1fx real time at x1 (goal >= 30)\n", (1.0 / 50) / per_frame);
-  } else {
-    printf("headless run unavailable (%s)\n", prog.c_str());
+  // --- headless runs of a guest that only waits for vertical blanks, built
+  // optimised and not (its poll loop then builds the address every round)
+  std::string prog = build + "/zelnative", disc = build + "/tests/discs/shell_boot/shell_boot.iso";
+  for (const char *rom : {"shell_idle", "shell_idle_o0"}) {
+    auto hl = [&](int frames) {
+      return time_cmd(prog + " " + disc + " --bios " + guest_dir + "/" + rom + ".rom --headless " +
+                      std::to_string(frames) + " > /dev/null 2>&1");
+    };
+    // Enough frames that the run outlasts the start-up by a second or more.
+    int F = 3000;
+    double h1 = hl(1), hn = hl(F + 1);
+    while (h1 > 0 && hn > 0 && hn - h1 < 1.0 && F < 3000000) {
+      F *= 10;
+      hn = hl(F + 1);
+    }
+    if (h1 > 0 && hn > 0) {
+      double per_frame = (hn - h1) / F;
+      printf("headless, guest (%s) waiting for vertical blanks: %.3f ms a frame\n", rom, per_frame * 1e3);
+      printf("  ROW headless idle frames, %s: %.1fx real time at x1 (goal >= 200)\n", rom, (1.0 / 50) / per_frame);
+    } else {
+      printf("headless run unavailable (%s)\n", prog.c_str());
+    }
   }
   return same ? 0 : 1;
 }

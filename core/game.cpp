@@ -17,6 +17,7 @@ int ngs;
 static int *gh;
 static u32 ghmask;
 static u8 gbits[8192];
+u32 game_filter_gen;
 static int game_ready;
 static const GameEntry *const *tables = game_tables;
 
@@ -37,6 +38,7 @@ void game_use_tables(const GameEntry *const *t) {
   gh = nullptr;
   ngs = 0;
   memset(gbits, 0, sizeof gbits);
+  game_filter_gen++;
   game_ready = 0;
 }
 
@@ -95,6 +97,7 @@ void game_init(void) {
       gbits[b >> 3] |= (u8)(1u << (b & 7));
     }
   ngs = count;
+  game_filter_gen++;
   game_ready = 1;
 }
 

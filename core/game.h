@@ -56,6 +56,8 @@ u32 game_syscall(u32 n);
 // (coverage marks or call counting running). Valid until a readable function
 // runs or game_on, rc_no_override or the tables change.
 const u8 *game_filter(void);
+// Counts the changes of the filter's bits (each build or reset of the registry).
+extern u32 game_filter_gen;
 
 // Verification, report and call counting. verify runs the entry checked
 // against its guest routine; 0 when it ran nothing (no room for its

@@ -16,6 +16,8 @@ static_assert(offsetof(Machine, ram) - offsetof(Machine, cpu) == RC_RAM_OFFSET, 
 int rc_mode = 2;
 u64 rc_hits;
 u64 rc_misses;
+u64 rc_chained;
+u64 rc_idle_counted;
 int rc_profiling;
 
 static const RBlock *tab = rc_blocks;
@@ -271,17 +273,20 @@ void cpu_block(void) {
 }
 
 // Length of the block at pc when it is a loop that can change nothing but
-// the clock once it has run once: a branch or jump to itself with an empty
-// delay slot, or a poll: a load, an empty load-delay slot, steps that only
-// rework the loaded register from itself, and such a branch (waiting on a
-// variable or a status bit that only the hardware or an interrupt may change).
-// Running it again from the state it leaves gives that same state, so the
-// iterations up to the next hardware event can be counted instead of run.
-// 0 for anything else.
+// the clock once it has run once: a branch or jump back to its start, with
+// no store, no coprocessor, HI/LO or linking instruction, in which every
+// register read is either never written in the block or written earlier in
+// the same round (a load's value counting from the word after its delay
+// slot). Such a round computes the same registers from the same memory each
+// time: waiting on a variable or on the interrupt registers, which only the
+// hardware or an interrupt may change, at the next hardware event; the
+// rounds up to it can be counted instead of run. 0 for anything else.
+enum { IDLE_MAX_WORDS = 16 };
 static u32 idle_words(const u32 *w, u32 avail, u32 pc) {
   if (!w || avail < 2) return 0;
+  if (avail > IDLE_MAX_WORDS) avail = IDLE_MAX_WORDS;
   // Linking forms are left out: the link register may be what the next
-  // iteration tests or loads through.
+  // round tests or loads through.
   auto self_branch = [pc](u32 b, u32 at) {
     u32 op = b >> 26;
     if (op == 2) return (((at + 4) & 0xF0000000u) | ((b & 0x03FFFFFFu) << 2)) == pc;
@@ -289,24 +294,75 @@ static u32 idle_words(const u32 *w, u32 avail, u32 pc) {
     if (op == 1 || (op >= 4 && op <= 7)) return at + 4 + ((u32)(s32)(s16)(b & 0xFFFF) << 2) == pc;
     return op == 0 && (b & 0xFC1FFFFFu) == 8;  // jr rs: the run checks that rs held pc
   };
-  if (self_branch(w[0], pc) && w[1] == 0) return 2;
-  u32 op = w[0] >> 26, base = (w[0] >> 21) & 31, rt = (w[0] >> 16) & 31;
-  int load = op == 0x20 || op == 0x21 || op == 0x23 || op == 0x24 || op == 0x25;
-  if (!load || rt == 0 || rt == base || w[1] != 0) return 0;
-  for (u32 i = 2; i < 6 && i + 1 < avail; i++) {
-    u32 x = w[i], xop = x >> 26, xs = (x >> 21) & 31, xt = (x >> 16) & 31, xd = (x >> 11) & 31, f = x & 63;
-    if (self_branch(x, pc + 4 * i)) return w[i + 1] == 0 ? i + 2 : 0;
-    int rework = x == 0 || (xop >= 0x09 && xop <= 0x0E && xs == rt && xt == rt) ||
-                 (xop == 0 && (f == 0 || f == 2 || f == 3) && xs == 0 && xt == rt && xd == rt);
-    if (!rework) return 0;
+  // What one word reads and writes (register bit masks); false for a word
+  // that may do more than compute registers from registers and memory.
+  struct Use {
+    u32 reads, writes;
+    int load;
+  };
+  auto use = [](u32 x, Use *u) {
+    u32 op = x >> 26, s = (x >> 21) & 31, t = (x >> 16) & 31, d = (x >> 11) & 31, f = x & 63;
+    *u = {0, 0, 0};
+    if (op == 0) {
+      if (f == 0 || f == 2 || f == 3) *u = {1u << t, 1u << d, 0};
+      else if (f == 4 || f == 6 || f == 7 || (f >= 0x20 && f <= 0x27) || f == 0x2A || f == 0x2B)
+        *u = {1u << s | 1u << t, 1u << d, 0};
+      else if (f == 8) *u = {1u << s, 0, 0};  // jr
+      else return false;
+    } else if (op == 1) {
+      *u = {1u << s, 0, 0};
+    } else if (op == 2) {
+    } else if (op >= 4 && op <= 7) {
+      *u = {1u << s | 1u << t, 0, 0};
+    } else if (op >= 0x08 && op <= 0x0E) {
+      *u = {1u << s, 1u << t, 0};
+    } else if (op == 0x0F) {
+      *u = {0, 1u << t, 0};
+    } else if (op == 0x20 || op == 0x21 || op == 0x23 || op == 0x24 || op == 0x25) {
+      *u = {1u << s, 1u << t, 1};
+    } else {
+      return false;
+    }
+    u->reads &= ~1u;
+    u->writes &= ~1u;
+    return true;
+  };
+  auto branch = [](u32 x) {
+    u32 op = x >> 26;
+    return op == 1 || op == 2 || (op >= 4 && op <= 7) || (x & 0xFC00003Fu) == 8;
+  };
+  // The loop's end: a branch back to pc; any other branch leaves the loop or
+  // goes elsewhere in it.
+  u32 n = 0, all = 0;
+  Use us[IDLE_MAX_WORDS];
+  for (u32 i = 0; i + 1 < avail && !n; i++) {
+    if (!use(w[i], &us[i])) return 0;
+    all |= us[i].writes;
+    if (self_branch(w[i], pc + 4 * i)) n = i + 2;
+    else if (branch(w[i])) return 0;
   }
-  return 0;
+  // Its delay slot may hold no branch and no load (whose value would land
+  // in the next round).
+  if (!n || branch(w[n - 1]) || !use(w[n - 1], &us[n - 1]) || us[n - 1].load) return 0;
+  all |= us[n - 1].writes;
+  u32 done = 0, pending = 0;
+  for (u32 i = 0; i < n; i++) {
+    // A read of a register the block writes must come after its write.
+    if (us[i].reads & all & ~done) return 0;
+    // The word in a load's delay slot must leave its register alone.
+    if (pending && (us[i].writes & pending)) return 0;
+    done |= pending;
+    pending = 0;
+    if (us[i].load) pending = us[i].writes;
+    else done |= us[i].writes;
+  }
+  return n;
 }
 
 // The same for the words in memory at pc.
 static u32 idle_len(u32 pc) {
   u32 room = rc_code_room(pc) / 4;
-  return idle_words(rc_code_ptr(pc), room < 7 ? room : 7, pc);
+  return idle_words(rc_code_ptr(pc), room, pc);
 }
 
 static inline u32 field(const u32 &f) { return __atomic_load_n(&f, __ATOMIC_RELAXED); }
@@ -319,12 +375,40 @@ static inline void idle_forward(Cpu *c, u32 n, u64 cost, u64 until, const RBlock
     return;
   u64 k = (until - c->cycles + cost - 1) / cost;
   c->cycles += k * cost;
+  rc_idle_counted += k;
   if (b) {
     rc_hits += k;
     if (rc_profiling) prof(pc, (u32)(k * n));
   } else if (rc_mode == 2) {
     rc_misses += k;
   }
+}
+
+// A run that watches pcs must come back to the dispatcher at each of them,
+// yet blocks go on into one another (and round their loops) without it: the
+// run's filter is the readable functions' with the watched pcs' bits set as
+// well, so that a block going to a watched pc leaves the run there exactly as
+// it leaves at a pc with a readable function. The filter is kept while the
+// registry's bits and the watched range stay the same.
+static const u8 *watch_filter(const u8 *gf, u32 lo, u32 hi) {
+  static u8 bits[8192];
+  static const u8 *from;
+  static u32 gen, wlo = 1, whi;
+  if (from == gf && gen == game_filter_gen && wlo == lo && whi == hi) return bits;
+  memcpy(bits, gf, sizeof bits);
+  if (hi - lo >= 0x40000u) {
+    memset(bits, 0xFF, sizeof bits);
+  } else {
+    for (u32 pc = lo & ~3u;; pc += 4) {
+      bits[(pc >> 5) & 0x1FFF] |= (u8)(1u << ((pc >> 2) & 7));
+      if (hi - pc < 4) break;
+    }
+  }
+  from = gf;
+  gen = game_filter_gen;
+  wlo = lo;
+  whi = hi;
+  return bits;
 }
 
 void cpu_run(u32 watch_lo, u32 watch_hi) {
@@ -350,7 +434,7 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
   const int watching = watch_lo <= watch_hi;
   auto watched = [&](u32 pc) { return watching && pc - watch_lo <= watch_hi - watch_lo; };
   rc_run_no++;
-  rc_gfilter = gf;
+  rc_gfilter = watching ? watch_filter(gf, watch_lo, watch_hi) : gf;
   rc_io_seen = 0;
   game_ran = 0;
   for (int first = 1;; first = 0) {
@@ -391,12 +475,15 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         if (rc_profiling) prof(pc, b->n);
         // A loop back to itself may go round inside the block (each round
         // an entry as this one), unless it is idle and counted forward below.
-        rc_self_until = e->idle || watching || rc_profiling ? 0 : until;
+        // A run that starts on a watched pc runs that block once: going round
+        // would pass the pc unseen.
+        rc_self_until = e->idle || rc_profiling || watched(pc) ? 0 : until;
         rc_self_runs = 0;
         b->fn(c);
         rc_self_until = 0;
         if (rc_self_runs) {
           rc_hits += rc_self_runs;
+          rc_chained += rc_self_runs;
           if (rc_profiling) prof(pc, rc_self_runs * b->n);
         }
         if (e->idle && c->pc == pc && !watched(pc)) idle_forward(c, e->idle, c->cycles - before, until, b, pc);
@@ -409,12 +496,13 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
     // A short loop back to itself may be idle; one that is not is seen again
     // and again: remember it while its words cannot have changed.
     if (known_busy) continue;
-    if (c->pc == pc && c->cycles - before <= 7 * (u64)cpu_cyc && !watched(pc)) {
+    if (c->pc == pc && c->cycles - before <= IDLE_MAX_WORDS * (u64)cpu_cyc && !watched(pc)) {
       if (u32 n = idle_len(pc)) {
         idle_forward(c, n, c->cycles - before, until, nullptr, pc);
       } else {
-        // The idle test read up to 7 words; a variant may be longer.
-        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF, span = e && e->last > 24 ? e->last : 24;
+        // The idle test read up to IDLE_MAX_WORDS words; a variant may be longer.
+        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF, span = 4 * (IDLE_MAX_WORDS - 1);
+        if (e && e->last > span) span = e->last;
         busy.pg0 = p < 0x00800000 ? o >> RC_WGEN_SHIFT : RC_WGEN_PAGES;
         busy.pg1 = p < 0x00800000 ? ((o + span) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
         busy.pc = pc;

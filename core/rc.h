@@ -16,6 +16,12 @@ extern const int rc_load_entry __attribute__((weak));
 extern int rc_mode;  // 0 interpreter, 1 block interpreter, 2 translated blocks
 extern u64 rc_hits;
 extern u64 rc_misses;
+// Of rc_hits, the entries made by blocks going on into blocks or round their
+// loops without the dispatcher.
+extern u64 rc_chained;
+// Rounds of idle loops counted forward instead of run (also in rc_hits or
+// rc_misses).
+extern u64 rc_idle_counted;
 extern int rc_profiling;
 extern int rc_collecting;
 

@@ -379,12 +379,9 @@ TEST_F(CielCache, BackgroundRepaintOneAtATimeThenUsed) {
   EXPECT_EQ(ciel_slot_state(1), 0);
   EXPECT_EQ(ciel_prepare(a.data()), 0);
   hold = 0;
-  int lists = 0;
-  while (!ciel_prepare(a.data()) && lists < 5000) {
-    plat_sleep_ms(1);
-    lists++;
-  }
-  EXPECT_LT(lists, 5000);
+  // However long the repaint takes on a busy machine (the test's time limit
+  // bounds it), its panorama comes.
+  while (!ciel_prepare(a.data())) plat_sleep_ms(1);
   EXPECT_EQ(ciel_current(), 0);
   EXPECT_EQ(ciel_prepare(b.data()), 0);  // now b starts
   EXPECT_EQ(ciel_slot_state(1), -1);

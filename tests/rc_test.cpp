@@ -855,6 +855,145 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
   rc_use_table(nullptr, 0);
 }
 
+// A run that watches a pc (as the frame loop watches the start-up shell's
+// address until the game has started) keeps its blocks going on into one
+// another and round their loops, and still comes back at every arrival at
+// the watched pc: here the second block of a loop, reached each time the
+// first one falls through (every 64 rounds) and always by a chained entry.
+TEST_F(RcTest, WatchedPcEndsEveryRunThatReachesItWithoutEndingChaining) {
+  const u32 S = 0x80010000, L = S + 8, M = L + 16, END = M + 24;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(S, {I(13, 0, 3, 3000), 0,
+                  // L: count down, round again while the low six bits are not all zero
+                  I(9, 3, 3, 0xFFFF), I(12, 3, 6, 63), br(5, 6, 0, L + 8, L), 0,
+                  // M: the watched block, counting its arrivals
+                  I(9, 4, 4, 1), br(5, 3, 0, M + 4, L), 0,
+                  // Reading root counter 0 ends the last run where the one-block run stops
+                  I(15, 0, 16, 0x1F80), I(35, 16, 12, 0x1100), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0});
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  load();
+  rc_mode = 1;
+  rc_collecting = 1;
+  int arrivals = 0;
+  while (P->cpu.pc != END) {
+    arrivals += P->cpu.pc == M;
+    cpu_block();
+    hw_tick();
+  }
+  rc_collecting = 0;
+  const Cpu want = P->cpu;
+  ASSERT_EQ(arrivals, 3000 / 64 + 1);
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
+  for (int watch : {0, 1}) {
+    SCOPED_TRACE(watch ? "watching the second block" : "watching nothing");
+    load();
+    rc_hits = rc_chained = 0;
+    int runs = 0, ended_at_m = 0;
+    while (P->cpu.pc != END) {
+      watch ? cpu_run(M, M) : cpu_run();
+      hw_tick();
+      runs++;
+      ended_at_m += P->cpu.pc == M;
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    if (watch) {
+      EXPECT_EQ(ended_at_m, arrivals) << "every arrival at the watched pc ends its run";
+    }
+    EXPECT_GT(rc_chained, rc_hits * 9 / 10) << "blocks go round and on into one another without the dispatcher";
+  }
+  rc_use_table(nullptr, 0);
+}
+
+// Loops that wait for the vertical blank by reading the interrupt status, in
+// the shapes compilers give them (the address built inside the loop, the
+// mask in a register, the test through a comparison), are counted forward to
+// the next hardware event, and the frames end exactly as one block at a time;
+// a loop that also counts its rounds is not idle and runs round by round.
+TEST_F(RcTest, InterruptStatusPollsAreCountedForwardExactly) {
+  const u32 S = 0x80010000, L = S + 12;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
+  // Each shape leaves the vertical-blank bit in v0 (2) when it falls through.
+  struct Shape {
+    const char *name;
+    std::vector<u32> words;  // the loop at L, its branch back last but one
+    bool idle;
+  };
+  const u32 LW = I(35, 4, 2, 0x1070), ANDI = I(12, 2, 2, 1);
+  const Shape shapes[] = {
+      {"address in a register", {LW, 0, ANDI, br(4, 2, 0, L + 12, L), 0}, true},
+      {"address built each round", {I(15, 0, 2, 0x1F80), I(13, 2, 2, 0x1070), I(35, 2, 2, 0), 0, ANDI, br(4, 2, 0, L + 20, L), 0}, true},
+      {"mask in a register", {LW, 0, R(36, 2, 5, 2), br(4, 2, 0, L + 12, L), 0}, true},
+      {"comparison", {LW, 0, I(12, 2, 3, 1), R(43, 0, 3, 3), br(4, 3, 0, L + 16, L), ANDI}, true},
+      {"counting its rounds", {LW, 0, I(9, 8, 8, 1), ANDI, br(4, 2, 0, L + 16, L), 0}, false},
+  };
+  for (const Shape &sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    const u32 AFTER = L + 4 * (u32)sh.words.size();
+    auto load = [&] {
+      memset(P, 0, sizeof *P);
+      cpu_reset();
+      hw_reset();
+      P->cpu.cop0[12] = 0;
+      put_words(S, {I(15, 0, 4, 0x1F80), I(13, 0, 5, 1), 0});
+      put_words(L, sh.words);
+      // Acknowledge, count the frame, wait again.
+      put_words(AFTER, {I(9, 0, 9, 0xFFFE), I(43, 4, 9, 0x1070), I(9, 16, 16, 1), j(L), 0});
+      P->cpu.pc = S;
+      P->cpu.next_pc = S + 4;
+    };
+    const int FRAMES = 3;
+    auto frames = [&](bool runs) {
+      std::vector<u64> out;
+      load();
+      for (int f = 0; f < FRAMES; f++) {
+        P->vblank_flag = 0;
+        while (!P->vblank_flag) {
+          if (runs) cpu_run();
+          else cpu_block();
+          hw_tick();
+        }
+        out.push_back(frame_print());
+      }
+      return out;
+    };
+    rc_collect_clear();
+    rc_mode = 1;
+    rc_collecting = 1;
+    const std::vector<u64> want = frames(false);
+    rc_collecting = 0;
+    ASSERT_GE(P->cpu.r[16], (u32)FRAMES - 1) << "the program sees the vertical blanks";
+    Compiled c;
+    ASSERT_TRUE(compile_collected(c));
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    for (int mode : {1, 2}) {
+      SCOPED_TRACE(mode == 2 ? "translated" : "block interpreter");
+      rc_mode = mode;
+      rc_hits = rc_misses = rc_idle_counted = 0;
+      EXPECT_EQ(frames(true), want);
+      const u64 rounds = rc_hits + rc_misses;
+      if (sh.idle) {
+        EXPECT_GT(rc_idle_counted, rounds * 99 / 100) << "rounds counted forward";
+      } else {
+        EXPECT_EQ(rc_idle_counted, 0u);
+      }
+    }
+    rc_use_table(nullptr, 0);
+  }
+  rc_mode = 2;
+}
+
 // A loop that found no translated block is not looked up again on each
 // round, yet the block is taken as soon as the loop's words change in the
 // same run or a table holding them comes in.
