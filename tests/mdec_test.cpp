@@ -74,7 +74,10 @@ std::vector<s16> block(const std::vector<u16> &h, const u8 *table) {
   std::vector<s16> out(64);
   u32 pos = 0;
   EXPECT_EQ(rl_block(out.data(), h.data(), (u32)h.size(), &pos, table), 1);
-  EXPECT_EQ(pos, h.size());
+  // A block that reached coefficient 63 ends there: an end code after it is
+  // left to the next block, which skips it.
+  EXPECT_LE(pos, h.size());
+  for (size_t i = pos; i < h.size(); i++) EXPECT_EQ(h[i], 0xFE00) << "halfword " << i << " left unread";
   return out;
 }
 
@@ -153,6 +156,52 @@ TEST(Mdec, CoefficientPlacementAndQuantisation) {
   u32 pos = 0;
   EXPECT_EQ(rl_block(out, cut.data(), 3, &pos, tab), 0);
   EXPECT_EQ(pos, 0u);
+}
+
+TEST(Mdec, BlockFilledToTheLastCoefficientNeedsNoEndCode) {
+  mdec_reset();
+  u8 tab[64];
+  for (int i = 0; i < 64; i++) tab[i] = (u8)(3 + i % 5);
+  load_tables(tab, tab);
+  // Each block gives all 64 coefficients (runs of 0), with varied values.
+  auto full = [](int seed) {
+    std::vector<u16> h = {hw(2, seed)};
+    for (int k = 1; k < 64; k++) h.push_back(hw(0, ((k * 7 + seed) % 41) - 20));
+    return h;
+  };
+  // Some blocks also reach 63 through a run: coefficient 60, then a run of 2.
+  auto jump = [](int seed) { return std::vector<u16>{hw(1, seed), hw(59, 9), hw(2, -7)}; };
+  for (int depth : {1, 2}) {
+    int blocks = depth == 2 ? 12 : 3;  // two macroblocks, or three mono blocks
+    std::vector<u16> with, without;
+    for (int b = 0; b < blocks; b++) {
+      std::vector<u16> h = b % 3 == 1 ? jump(b * 11) : full(b * 13);
+      with.insert(with.end(), h.begin(), h.end());
+      with.push_back(0xFE00);
+      without.insert(without.end(), h.begin(), h.end());
+    }
+    std::vector<u32> out[2];
+    for (int v = 0; v < 2; v++) {
+      std::vector<u16> h = v ? without : with;
+      if (h.size() & 1) h.push_back(0xFE00);
+      send((depth == 2 ? 0x30000000u : 0x28000000u) | (u32)(h.size() / 2));
+      send_halfwords(h);
+      out[v] = drain();
+    }
+    ASSERT_EQ(out[0].size(), depth == 2 ? 384u : 48u) << "depth " << depth;
+    EXPECT_EQ(out[1], out[0]) << "depth " << depth;
+  }
+  // The block ends on its last coefficient: the halfword after it is the
+  // next block's first, even when the input stops right there.
+  std::vector<u16> one = full(5);
+  s16 a[64], b[64];
+  u32 pos = 0;
+  ASSERT_EQ(rl_block(a, one.data(), 64, &pos, tab), 1);
+  EXPECT_EQ(pos, 64u);
+  one.push_back(0xFE00);
+  pos = 0;
+  ASSERT_EQ(rl_block(b, one.data(), 65, &pos, tab), 1);
+  EXPECT_EQ(memcmp(a, b, sizeof a), 0);
 }
 
 TEST(Mdec, OutputSizesAndGreyLevels) {
