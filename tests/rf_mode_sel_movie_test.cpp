@@ -421,3 +421,200 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+using ModeSelDecoder = RfFixture;
+
+TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  RfMock &reset_cb = rf_mock(G_RESET_CB);
+  RfMock &print = rf_mock(0x80044D50);
+  struct Case {
+    u32 mode;
+    bool callback, printed;
+    std::vector<RfIo> io;
+  } cases[] = {
+      {1, false, false,
+       {{0x1F801824, 0x80000000, 4, 1}, {0x1F801088, 0, 4, 1}, {0x1F801098, 0, 4, 1}, {0x1F801098, 0, 4, 0},
+        {0x1F801824, 0x60000000, 4, 1}}},
+      {2, false, true, {}},
+      {0, true, false, {}},
+  };
+  for (const Case &c : cases) {
+    reset_cb.calls.clear();
+    print.calls.clear();
+    rf_io_begin(false);
+    rf_args({c.mode});
+    rf_call("DecDCTReset");
+    std::vector<RfIo> io = rf_io_log();
+    rf_io_end();
+    EXPECT_EQ(reset_cb.calls.size(), c.callback ? 1u : 0u) << c.mode;
+    ASSERT_EQ(print.calls.size(), c.printed ? 1u : 0u) << c.mode;
+    if (c.printed) {
+      EXPECT_EQ(print.calls[0].a[0], 0x80070A80u);
+      EXPECT_EQ(print.calls[0].a[1], 2u);
+    }
+    if (c.mode == 0) {
+      // The full reset loads both tables by channel 0: the decoder then
+      // decodes with them as with tables written through its register.
+      ASSERT_GE(io.size(), 5u);
+      EXPECT_EQ(std::vector<RfIo>(io.begin(), io.begin() + 4),
+                (std::vector<RfIo>{{0x1F801824, 0x80000000, 4, 1}, {0x1F801088, 0, 4, 1}, {0x1F801098, 0, 4, 1},
+                                   {0x1F801824, 0x60000000, 4, 1}}));
+      const RfIo in_tail[] = {{0x1F801824, 0, 4, 0},         {0x1F8010F0, 0, 4, 0},
+                              {0x1F8010F0, 0, 4, 1},         {0x1F801080, 0, 4, 1},
+                              {0x1F801084, 0x00010020, 4, 1}, {0x1F801820, 0, 4, 1},
+                              {0x1F801088, 0x01000201, 4, 1}};
+      ASSERT_EQ(io.size(), 4u + 2 * 7);
+      for (u32 k = 0; k < 2; k++)
+        for (u32 i = 0; i < 7; i++) {
+          RfIo w = in_tail[i];
+          const RfIo &g = io[4 + 7 * k + i];
+          if (i <= 2) w.value = g.value;  // the status and enable bits as they stand
+          if (i == 0) EXPECT_EQ(g.value & 0x20000000u, 0u) << "busy";
+          if (i == 3) w.value = (k ? IDCT : QUANT) + 4;
+          if (i == 5) w.value = k ? 0x60000000 : 0x40000001;
+          EXPECT_EQ(g, w) << "table " << k << " access " << i;
+        }
+      EXPECT_EQ(io[6].value | 0x88, io[6].value);
+    } else {
+      EXPECT_EQ(io, c.io) << c.mode;
+    }
+  }
+}
+
+TEST_F(ModeSelDecoder, WaitsGiveUpOnABusyDecoderAndChannel) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  RfMock &timeout = rf_mock(0x8006FBEC);
+  // A decode command still waiting for its parameters keeps the decoder busy;
+  // an output transfer asked before any output keeps channel 1 busy.
+  mdec_write(0, 0x30000010);
+  EXPECT_EQ(rf_call("MDEC_in_sync"), 0xFFFFFFFFu);
+  ASSERT_EQ(timeout.calls.size(), 1u);
+  EXPECT_EQ(timeout.calls[0].a[0], 0x80070A9Cu);
+  EXPECT_EQ(rf_call("MDEC_out_sync"), 0u);
+  rf_args({SLICE0, 384});
+  rf_call("MDEC_out");
+  EXPECT_NE(P->dma_chcr[1] & (1u << 24), 0u);
+  EXPECT_EQ(P->dma_madr[1], SLICE0 & 0xFFFFFF);
+  EXPECT_EQ(P->dma_bcr[1], 12u << 16 | 0x20);
+  EXPECT_EQ(rf_call("MDEC_out_sync"), 0xFFFFFFFFu);
+  ASSERT_EQ(timeout.calls.size(), 2u);
+  EXPECT_EQ(timeout.calls[1].a[0], 0x80070AACu);
+  // The transfer goes on regardless after a time-out, and the decoder, once
+  // reset, is free again.
+  mdec_write(1, 0x80000000);
+  EXPECT_EQ(rf_call("MDEC_in_sync"), 0u);
+  EXPECT_EQ(timeout.calls.size(), 2u);
+}
+
+TEST_F(ModeSelDecoder, DecodeCommandBitsFollowTheMode) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  struct Case {
+    u32 cmd, mode, want;
+  } cases[] = {{0x38000020, 3, 0x32000020}, {0x30000020, 0, 0x38000020}, {0x3A000020, 1, 0x30000020},
+               {0x30000020, 2, 0x3A000020}};
+  for (const Case &c : cases) {
+    mdec_write(1, 0x80000000);
+    rf_wr32(VLC0, c.cmd);
+    rf_args({VLC0, c.mode});
+    rf_call("DecDCTin");
+    EXPECT_EQ(rf_rd32(VLC0), c.want) << c.mode;
+    EXPECT_EQ(P->dma_madr[0], (VLC0 + 4) & 0xFFFFFF);
+    EXPECT_EQ(P->dma_bcr[0], 1u << 16 | 0x20);
+    EXPECT_EQ(mdec_read(1) & 0xFFFF, 0xFFFFu) << "32 words taken: the command is complete";
+  }
+}
+
+TEST_F(ModeSelDecoder, FrameFetchRemembersTheSizeAndGivesUpAfter2000Tries) {
+  rf_wr32(HEADER + 8, 10);
+  rf_wr16(HEADER + 16, 321);
+  rf_wr16(HEADER + 18, 200);
+  rf_wr32(0x80072244, 12);
+  RfMock &next = rf_mock(G_ST_NEXT, {1}, [](RfMock &m) {
+    if (m.calls.size() < 2000) return;
+    rf_wr32(P->cpu.r[4], FRAME);
+    rf_wr32(P->cpu.r[5], HEADER);
+  });
+  RfMock &clear = rf_mock(G_CLEAR_IMAGE);
+  for (u32 i = 0; i < 56; i++) rf_wr8(ENV + i, 0xEE);
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), 0u);
+  EXPECT_EQ(next.calls.size(), 2000u);
+  EXPECT_EQ(clear.calls.size(), 0u);
+  for (u32 i = 0; i < 56; i++) ASSERT_EQ(rf_rd8(ENV + i), 0xEEu);
+  EXPECT_EQ(rf_rd32(0x80072240), 0u);
+  // The 2000th try of the next call answers.
+  next.calls.clear();
+  next.results = {1};
+  rf_mock_at(G_ST_NEXT).results = {1};
+  next.action = [](RfMock &m) {
+    if (m.calls.size() < 2000) return;
+    P->cpu.r[2] = 0;
+    rf_wr32(P->cpu.r[4], FRAME);
+    rf_wr32(P->cpu.r[5], HEADER);
+  };
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
+  EXPECT_EQ(rf_rd32(0x80072240), 2u);
+  ASSERT_EQ(clear.calls.size(), 1u);
+  EXPECT_EQ(clear.calls[0].a[0], RF_SP - 48 + 24);
+  EXPECT_EQ((std::vector<u32>{rf_rd32(RF_SP - 48 + 24), rf_rd32(RF_SP - 48 + 28)}), (std::vector<u32>{0, 512u << 16 | 480}));
+  EXPECT_EQ((std::vector<u32>{clear.calls[0].a[1], clear.calls[0].a[2], clear.calls[0].a[3]}), (std::vector<u32>{0, 0, 0}));
+  // 321 pixels: 481 units; the rest of the environment untouched.
+  const u16 want[28] = {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE,
+                        0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 481,    200,    0xEEEE, 0xEEEE, 481,    200,
+                        0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 200,    0xEEEE, 0xEEEE};
+  for (u32 i = 0; i < 28; i++) EXPECT_EQ(rf_rd16(ENV + 2 * i), want[i]) << "halfword " << i;
+  // The same size again: no clearing.
+  next.calls.clear();
+  next.action = [](RfMock &) {
+    P->cpu.r[2] = 0;
+    rf_wr32(P->cpu.r[4], FRAME);
+    rf_wr32(P->cpu.r[5], HEADER);
+  };
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
+  EXPECT_EQ(next.calls.size(), 1u);
+  EXPECT_EQ(clear.calls.size(), 1u);
+}
+
+TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
+  RfMock &irq = rf_mock(0x80043C84);
+  RfMock &load = rf_mock(G_LOAD_IMAGE);
+  RfMock &out = rf_mock(G_OUT);
+  rf_args({ENV});
+  rf_mock(G_HEAP, {VLC0, VLC1, SLICE0, SLICE1});
+  rf_call("mode_sel_dec_init");
+  // 480 units wide in slices of 24: twenty slices, done on the twentieth.
+  for (int s = 1; s <= 20; s++) {
+    rf_wr32(0x80058E48, s == 3 ? 1 : 0);
+    rf_call("mode_sel_str_callback");
+    EXPECT_EQ(rf_rd32(ENV + 52), s == 20 ? 1u : 0u) << s;
+    EXPECT_EQ(rf_rd32(0x80058E48), 0u);
+    EXPECT_EQ(load.calls.back().a[1], s % 2 ? SLICE0 : SLICE1) << s;
+    EXPECT_EQ(load.calls.back().stack[0], (s == 20 ? 0u : 0u) | (u32)(8u << 16 | (u32)(24 * (s - 1))));
+    EXPECT_EQ(load.calls.back().stack[1], 240u << 16 | 24);
+  }
+  EXPECT_EQ(irq.calls.size(), 1u);
+  ASSERT_EQ(out.calls.size(), 19u);
+  for (u32 s = 0; s < 19; s++) {
+    EXPECT_EQ(out.calls[s].a[0], s % 2 ? SLICE0 : SLICE1);
+    EXPECT_EQ(out.calls[s].a[1], 24u * 240 / 2);
+  }
+  EXPECT_EQ(rf_rd32(ENV + 40), 1u);
+  EXPECT_EQ(rf_rd32(ENV + 44), 264u << 16);
+  rf_args({ENV});
+  rf_call("mode_sel_str_sync");
+  EXPECT_EQ(rf_rd32(ENV + 52), 0u);
+  EXPECT_EQ(rf_rd32(ENV + 40), 1u) << "a finished frame is only acknowledged";
+  // A frame that never finishes: the wait ends it itself.
+  rf_args({ENV});
+  rf_call("mode_sel_str_sync");
+  EXPECT_EQ(rf_rd32(ENV + 52), 0u);
+  EXPECT_EQ(rf_rd32(ENV + 40), 0u);
+  EXPECT_EQ(rf_rd32(ENV + 44), 8u << 16);
+}
+
+}  // namespace
