@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "devices/mdec.h"
+#include "mdec_matrix.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ const int ZIGZAG[64] = {0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 
                         3,  8,  12, 17, 25, 30, 41, 43, 9,  11, 18, 24, 31, 40, 44, 53,
                         10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38, 46, 51, 55, 60,
                         21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
-
-// The orthonormal DCT basis in 1/65536, as movie players upload it.
-std::vector<s16> dct_matrix() {
-  std::vector<s16> m(64);
-  for (int r = 0; r < 8; r++)
-    for (int j = 0; j < 8; j++) {
-      double a = r == 0 ? std::sqrt(1.0 / 8) : 0.5;
-      m[8 * r + j] = (s16)std::lround(a * std::cos((2 * j + 1) * r * M_PI / 16) * 65536);
-    }
-  return m;
-}
 
 // Float inverse DCT of raster-ordered coefficients, clamped like the decoder.
 void ref_idct(const double coef[64], double out[64]) {

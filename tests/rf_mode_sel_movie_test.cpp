@@ -8,6 +8,7 @@
 #include <map>
 
 #include "devices/mdec.h"
+#include "mdec_matrix.h"
 #include "rf_harness.h"
 
 namespace {
@@ -230,16 +231,6 @@ std::vector<u8> quant() {
   for (int i = 0; i < 64; i++) t[i] = (u8)(2 + i / 3), t[64 + i] = (u8)(3 + i / 2);
   return t;
 }
-std::vector<s16> idct() {
-  std::vector<s16> m(64);
-  for (int r = 0; r < 8; r++)
-    for (int j = 0; j < 8; j++) {
-      double a = r == 0 ? std::sqrt(1.0 / 8) : 0.5;
-      m[8 * r + j] = (s16)std::lround(a * std::cos((2 * j + 1) * r * M_PI / 16) * 65536);
-    }
-  return m;
-}
-
 void put_bytes(u32 a, const void *p, size_t n) { memcpy(P->ram + (a & 0x1FFFFF), p, n); }
 
 // The overlay's data: register pointers, the decoder's tables, the limit.
@@ -252,7 +243,7 @@ void overlay_data(const std::vector<u8> &source) {
   std::vector<u8> qt = quant();
   rf_wr32(QUANT, 0x40000001);
   put_bytes(QUANT + 4, qt.data(), 128);
-  std::vector<s16> m = idct();
+  std::vector<s16> m = dct_matrix();
   rf_wr32(IDCT, 0x60000000);
   put_bytes(IDCT + 4, m.data(), 128);
   put_bytes(SOURCE, source.data(), source.size());
@@ -266,7 +257,7 @@ std::vector<u8> register_picture(const Stream &s) {
   std::vector<u8> qt = quant();
   mdec_write(0, 0x40000001);
   for (int i = 0; i < 128; i += 4) mdec_write(0, qt[i] | qt[i + 1] << 8 | qt[i + 2] << 16 | (u32)qt[i + 3] << 24);
-  std::vector<s16> m = idct();
+  std::vector<s16> m = dct_matrix();
   mdec_write(0, 0x60000000);
   for (int i = 0; i < 64; i += 2) mdec_write(0, (u16)m[i] | (u32)(u16)m[i + 1] << 16);
   mdec_write(0, 0x32000000 | s.size);
@@ -472,7 +463,9 @@ TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
           RfIo w = in_tail[i];
           const RfIo &g = io[4 + 7 * k + i];
           if (i <= 2) w.value = g.value;  // the status and enable bits as they stand
-          if (i == 0) EXPECT_EQ(g.value & 0x20000000u, 0u) << "busy";
+          if (i == 0) {
+            EXPECT_EQ(g.value & 0x20000000u, 0u) << "busy";
+          }
           if (i == 3) w.value = (k ? IDCT : QUANT) + 4;
           if (i == 5) w.value = k ? 0x60000000 : 0x40000001;
           EXPECT_EQ(g, w) << "table " << k << " access " << i;

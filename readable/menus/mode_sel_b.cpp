@@ -4,6 +4,7 @@
 #define GAME_FILE mode_sel_b
 #include "readable/kit.h"
 #include "readable/rows/mode_sel_b.h"
+#include "readable/menus/movie_env.h"
 
 namespace {
 
@@ -58,15 +59,6 @@ enum : u32 {
   TXT_BAD_RESET = 0x80070A80,
   TXT_IN_SYNC = 0x80070A9C,
   TXT_OUT_SYNC = 0x80070AAC,
-  // MovieDecodeEnv fields.
-  ENV_VLC_BUF = 0,
-  ENV_VLC_INDEX = 8,
-  ENV_SLICE_BUF = 12,
-  ENV_SLICE_INDEX = 20,
-  ENV_AREA = 24,
-  ENV_AREA_INDEX = 40,
-  ENV_SLICE = 44,
-  ENV_DONE = 52,
 };
 
 static inline void link_prim(u32 e, u32 p) { ot_link_plain(e, p); }
@@ -193,17 +185,6 @@ static void mode_sel_dec_init_(void) {
   rect_set(env + ENV_SLICE, 0, 8, 24, 240);
 }
 
-// The end of a frame: the other display area is filled next, from its top
-// 8 lines down.
-static void frame_complete(u32 env) {
-  wr32(env + ENV_DONE, 1);
-  u32 a = rd32(env + ENV_AREA_INDEX) == 0 ? 1 : 0;
-  wr32(env + ENV_AREA_INDEX, a);
-  u32 r = env + ENV_AREA + 8 * a;
-  wr16(env + ENV_SLICE, rd16(r));
-  wr16(env + ENV_SLICE + 2, (u16)(rd16(r + 2) + 8));
-}
-
 static void mode_sel_str_callback(void) {
   const u32 env = MOVIE_ENV;
   if (rd32(STREAM_IRQ_PENDING)) {
@@ -223,7 +204,7 @@ static void mode_sel_str_callback(void) {
     s32 size = (s32)rds16(env + ENV_SLICE + 4) * rds16(env + ENV_SLICE + 6) / 2;
     gcall(G_DEC_DCT_OUT, rd32(env + ENV_SLICE_BUF + 4 * next), (u32)size);
   } else {
-    frame_complete(env);
+    movie_frame_complete(env);
   }
   gcall(G_LOAD_IMAGE, sp + 16, rd32(env + ENV_SLICE_BUF + 4 * id));
   frame_up(32);
