@@ -2,6 +2,7 @@
 // the link-cable exchange and the end of frame. Sounds, pads and the link
 // transfer are mocked; the unconnected link runs the main program's link
 // routines for real.
+#include "devices/sio.h"
 #include "readable/menus/mode_sel_codes.h"
 #include "rf_harness.h"
 
@@ -196,6 +197,65 @@ TEST_F(ModeSelInput, PadsGivePressesAndRepeatsFrameByFrame) {
   EXPECT_EQ(rf_calls[0].a[0], 0u);
   EXPECT_EQ(rf_calls[1].a[0], 1u);
   EXPECT_EQ(rf_calls[1].a[1], 0u);
+}
+
+// The pad polled through our serial port as the firmware's driver polls it,
+// its bytes in the driver's buffers: the main program's pad decoding and the
+// menu's pad step then run for real.
+std::vector<u8> poll_pad(bool second_slot) {
+  const u32 DATA = 0x1F801040, CTRL = 0x1F80104A;
+  u16 ctrl = second_slot ? 0x3002 : 0x1002;
+  sio_write(CTRL, ctrl);
+  std::vector<u8> got;
+  bool answered = true;
+  for (u8 b : {0x01, 0x42, 0x00, 0x00, 0x00}) {
+    P->i_stat = 0;
+    sio_write(DATA, b);
+    sio_tick();
+    bool ack = (P->i_stat & (1u << 7)) != 0;
+    got.push_back((u8)sio_read(DATA, 1));
+    sio_write(CTRL, ctrl | 0x10);
+    if (!ack && got.size() < 5) {  // the last byte ends the exchange unacknowledged
+      answered = false;
+      break;
+    }
+  }
+  sio_write(CTRL, 0);
+  P->i_stat = 0;
+  if (!answered || got.size() < 5) return {0xFF, 0, 0, 0};
+  return {0, got[1], got[3], got[4]};
+}
+
+TEST_F(ModeSelInput, PadThroughTheSerialPortDrivesTheCursor) {
+  rf_mock_readable(G_READ_PADS, "ReadPads");
+  RfMock &sfx = rf_mock(G_SFX);
+  auto frame = [&](u16 buttons) {
+    pad_buttons = buttons;
+    for (int port = 0; port < 2; port++) {
+      std::vector<u8> b = poll_pad(port == 1);
+      for (u32 i = 0; i < b.size(); i++) rf_wr8(0x80058E98 + 34 * (u32)port + i, b[i]);
+    }
+    rf_call("mode_sel_read_pads");
+  };
+  frame(0);
+  EXPECT_EQ(rf_rd16(PAD2_MISSING), 0xFFFFu) << "the second slot is empty";
+  frame(0x4000);  // cross
+  EXPECT_EQ(rf_rd16(PAD1_PRESSED), 0x40u);
+  EXPECT_EQ(rf_rd16(PAD1_HELD), 0x40u);
+  rf_args({0x23});
+  EXPECT_EQ(rf_call("mode_sel_cursor_input"), 0x23u) << "refused without a second pad";
+  ASSERT_EQ(sfx.calls.size(), 1u);
+  EXPECT_EQ(sfx.calls[0].a[0], 6u);
+  frame(0x4000 | 0x0008);  // cross still held, start pressed
+  EXPECT_EQ(rf_rd16(PAD1_PRESSED), 0x800u);
+  EXPECT_EQ(rf_rd16(PAD1_HELD), 0x840u);
+  rf_args({2});
+  EXPECT_EQ(rf_call("mode_sel_cursor_input"), 0xFFFF8002u);
+  frame(0x0010);  // up
+  EXPECT_EQ(rf_rd16(PAD1_PRESSED), 0x1000u);
+  rf_args({0});
+  EXPECT_EQ(rf_call("mode_sel_cursor_input"), 4u);
+  pad_buttons = 0;
 }
 
 // ---- Cursor-sequence codes ----------------------------------------------------------
