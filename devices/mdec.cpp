@@ -65,6 +65,9 @@ int rl_block(s16 out[64], const u16 *in, u32 count, u32 *pos, const u8 table[64]
   for (;;) {
     if (q == 0) coef[k] = sext10(h) * 2;
     else coef[zagzig[k]] = clampi(val, -1024, 1023);
+    // A block whose last coefficient is given needs no end code: the console
+    // outputs it as it stands, and the next halfword starts the next block.
+    if (k == 63) break;
     if (p >= count) return 0;
     h = in[p++];
     k += (int)(h >> 10) + 1;

@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "devices/mdec.h"
+#include "mdec_matrix.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ const int ZIGZAG[64] = {0,  1,  5,  6,  14, 15, 27, 28, 2,  4,  7,  13, 16, 26, 
                         3,  8,  12, 17, 25, 30, 41, 43, 9,  11, 18, 24, 31, 40, 44, 53,
                         10, 19, 23, 32, 39, 45, 52, 54, 20, 22, 33, 38, 46, 51, 55, 60,
                         21, 34, 37, 47, 50, 56, 59, 61, 35, 36, 48, 49, 57, 58, 62, 63};
-
-// The orthonormal DCT basis in 1/65536, as movie players upload it.
-std::vector<s16> dct_matrix() {
-  std::vector<s16> m(64);
-  for (int r = 0; r < 8; r++)
-    for (int j = 0; j < 8; j++) {
-      double a = r == 0 ? std::sqrt(1.0 / 8) : 0.5;
-      m[8 * r + j] = (s16)std::lround(a * std::cos((2 * j + 1) * r * M_PI / 16) * 65536);
-    }
-  return m;
-}
 
 // Float inverse DCT of raster-ordered coefficients, clamped like the decoder.
 void ref_idct(const double coef[64], double out[64]) {
@@ -74,7 +64,10 @@ std::vector<s16> block(const std::vector<u16> &h, const u8 *table) {
   std::vector<s16> out(64);
   u32 pos = 0;
   EXPECT_EQ(rl_block(out.data(), h.data(), (u32)h.size(), &pos, table), 1);
-  EXPECT_EQ(pos, h.size());
+  // A block that reached coefficient 63 ends there: an end code after it is
+  // left to the next block, which skips it.
+  EXPECT_LE(pos, h.size());
+  for (size_t i = pos; i < h.size(); i++) EXPECT_EQ(h[i], 0xFE00) << "halfword " << i << " left unread";
   return out;
 }
 
@@ -153,6 +146,52 @@ TEST(Mdec, CoefficientPlacementAndQuantisation) {
   u32 pos = 0;
   EXPECT_EQ(rl_block(out, cut.data(), 3, &pos, tab), 0);
   EXPECT_EQ(pos, 0u);
+}
+
+TEST(Mdec, BlockFilledToTheLastCoefficientNeedsNoEndCode) {
+  mdec_reset();
+  u8 tab[64];
+  for (int i = 0; i < 64; i++) tab[i] = (u8)(3 + i % 5);
+  load_tables(tab, tab);
+  // Each block gives all 64 coefficients (runs of 0), with varied values.
+  auto full = [](int seed) {
+    std::vector<u16> h = {hw(2, seed)};
+    for (int k = 1; k < 64; k++) h.push_back(hw(0, ((k * 7 + seed) % 41) - 20));
+    return h;
+  };
+  // Some blocks also reach 63 through a run: coefficient 60, then a run of 2.
+  auto jump = [](int seed) { return std::vector<u16>{hw(1, seed), hw(59, 9), hw(2, -7)}; };
+  for (int depth : {1, 2}) {
+    int blocks = depth == 2 ? 12 : 3;  // two macroblocks, or three mono blocks
+    std::vector<u16> with, without;
+    for (int b = 0; b < blocks; b++) {
+      std::vector<u16> h = b % 3 == 1 ? jump(b * 11) : full(b * 13);
+      with.insert(with.end(), h.begin(), h.end());
+      with.push_back(0xFE00);
+      without.insert(without.end(), h.begin(), h.end());
+    }
+    std::vector<u32> out[2];
+    for (int v = 0; v < 2; v++) {
+      std::vector<u16> h = v ? without : with;
+      if (h.size() & 1) h.push_back(0xFE00);
+      send((depth == 2 ? 0x30000000u : 0x28000000u) | (u32)(h.size() / 2));
+      send_halfwords(h);
+      out[v] = drain();
+    }
+    ASSERT_EQ(out[0].size(), depth == 2 ? 384u : 48u) << "depth " << depth;
+    EXPECT_EQ(out[1], out[0]) << "depth " << depth;
+  }
+  // The block ends on its last coefficient: the halfword after it is the
+  // next block's first, even when the input stops right there.
+  std::vector<u16> one = full(5);
+  s16 a[64], b[64];
+  u32 pos = 0;
+  ASSERT_EQ(rl_block(a, one.data(), 64, &pos, tab), 1);
+  EXPECT_EQ(pos, 64u);
+  one.push_back(0xFE00);
+  pos = 0;
+  ASSERT_EQ(rl_block(b, one.data(), 65, &pos, tab), 1);
+  EXPECT_EQ(memcmp(a, b, sizeof a), 0);
 }
 
 TEST(Mdec, OutputSizesAndGreyLevels) {

@@ -39,6 +39,15 @@ const std::vector<Table> &catalogue() {
 // list when its last function is written (the test then wants it whole).
 const std::set<std::string> waiting = {};
 
+// Rows built and tested with a constant of the game's own routine as a
+// parameter, never registered while that constant is unknown: their tables
+// stay short of them.
+const std::set<std::string> wanting_game_values = {
+    // mode_sel_code1, mode_sel_code2 (the codes' start card),
+    // mode_sel_square_code (the press count)
+    "mode_sel_a",
+};
+
 TEST(Registry, RowFilesMatchTheTableList) {
   const auto &c = catalogue();
   ASSERT_EQ((int)c.size(), 116);
@@ -106,7 +115,7 @@ TEST(Registry, LiveTablesAreTheirRowsInOrder) {
       auto f = symbol_of.emplace(g->fn, r.fn);
       EXPECT_EQ(f.first->second, r.fn) << r.name << ": one function under two symbols";
     }
-    if (waiting.count(tab.file)) {
+    if (waiting.count(tab.file) || wanting_game_values.count(tab.file)) {
       EXPECT_LT(n, tab.rows.size()) << tab.file << " is complete: take it off the waiting list";
     } else {
       EXPECT_EQ(n, tab.rows.size()) << tab.file << " is incomplete";

@@ -1,0 +1,613 @@
+// The mode selection overlay's movie player and decoder library against our
+// own movie decoder and DMA: a stream of ours (a code table of ours, stored
+// compressed as the overlay stores its own, and a 32 x 32 picture coded with
+// it) goes through the table build, the variable-length decoding, the
+// decoder's two channels and the slice callback, and must give the picture
+// that the same run-length data gives through the decoder's registers.
+#include <cmath>
+#include <map>
+
+#include "devices/mdec.h"
+#include "mdec_matrix.h"
+#include "rf_harness.h"
+
+namespace {
+
+constexpr u32 TABLE = 0x80072280, SOURCE = 0x80070C78, ENV = 0x80072248;
+constexpr u32 QUANT = 0x80070B34, IDCT = 0x80070BB8, MAXSIZE = 0x8006FD1C, VLC_STATE = 0x8007008C;
+constexpr u32 FRAME = 0x80140000, HEADER = 0x80148000;
+constexpr u32 VLC0 = 0x80100000, VLC1 = 0x80110000, SLICE0 = 0x80120000, SLICE1 = 0x80123000;
+constexpr u32 G_HEAP = 0x8001F270, G_LOAD_IMAGE = 0x80029B7C, G_CLEAR_IMAGE = 0x80029A4C;
+constexpr u32 G_ST_NEXT = 0x80043BA0, G_RESET_CB = 0x8003C014, G_DMA_CB = 0x8003C074, G_OUT = 0x8006F7A4;
+
+// ---- Our code table ------------------------------------------------------------
+
+struct AcCode {
+  u32 bits, len;            // the code, most significant bit first
+  std::vector<u16> out;     // the run-length codes it stands for
+};
+// First-table codes; the escape is 000001 followed by 16 raw bits, and the
+// second table holds the codes after eight zeros.
+const std::vector<AcCode> AC = {
+    {0b10, 2, {0xFE00}},
+    {0b110, 3, {0x0001}},
+    {0b111, 3, {0x03FF}},
+    {0b0110, 4, {0x0401}},
+    {0b0111, 4, {0x07FF}},
+    {0b0101, 4, {0x0001, 0x0002}},
+    {0b0100, 4, {0x0002, 0x03FE, 0xFE00}},
+    {0b0011, 4, {0x0C05, 0xFE00}},
+};
+const AcCode ESC = {0b000001, 6, {}};
+const std::vector<AcCode> AC2 = {{0b11, 2, {0x0803}}, {0b10, 2, {0x1403}}};  // after 00000000
+
+std::vector<u8> build_table() {
+  std::vector<u8> t(69632, 0);
+  auto put32 = [&](u32 off, u32 v) { memcpy(&t[off], &v, 4); };
+  // DC: luminance 4 bits of size, chrominance 3 bits of size.
+  for (u32 i = 0; i < 256; i++) {
+    if ((i >> 4) <= 8) put32(4 * i, 4 | (i >> 4) << 16);
+    if ((i >> 5) <= 6) put32(1024 + 4 * i, 3 | (i >> 5) << 16);
+  }
+  for (const AcCode &c : AC) {
+    u32 n = 1u << (13 - c.len);
+    for (u32 k = 0; k < n; k++) {
+      u32 idx = c.bits << (13 - c.len) | k;
+      put32(2048 + 8 * idx, (u32)c.out[0] << 16 | c.len);
+      put32(2048 + 8 * idx + 4, (c.out.size() > 1 ? c.out[1] : 0) | (u32)(c.out.size() > 2 ? c.out[2] : 0) << 16);
+    }
+  }
+  for (u32 k = 0; k < 128; k++) put32(2048 + 8 * (ESC.bits << 7 | k), 0x7C1Fu << 16 | ESC.len);
+  for (const AcCode &c : AC2)
+    for (u32 k = 0; k < (1u << (9 - c.len)); k++)
+      put32(67584 + 4 * (c.bits << (9 - c.len) | k), (u32)c.out[0] << 16 | c.len);
+  return t;
+}
+
+// The table as the overlay stores it: halfwords XORed with the one four
+// before, then runs of literals and copies from a distance back.
+std::vector<u8> compress(const std::vector<u8> &t) {
+  std::vector<u8> e = t;
+  for (size_t k = t.size() / 2 - 1; k >= 4; k--) {
+    u16 a, b;
+    memcpy(&a, &t[2 * k], 2);
+    memcpy(&b, &t[2 * (k - 4)], 2);
+    a ^= b;
+    memcpy(&e[2 * k], &a, 2);
+  }
+  std::vector<u8> s;
+  u32 d = 0;
+  std::vector<u8> lit;
+  auto flush = [&]() {
+    for (size_t i = 0; i < lit.size(); i += 240) {
+      if (d) {
+        s.push_back(0xF0);
+        d = 0;
+      }
+      size_t n = std::min<size_t>(240, lit.size() - i);
+      s.push_back((u8)(n - 1));
+      s.insert(s.end(), lit.begin() + (long)i, lit.begin() + (long)(i + n));
+    }
+    lit.clear();
+  };
+  size_t p = 0;
+  while (p < e.size()) {
+    u32 best = 0, bestd = 0;
+    std::vector<u32> cands = {d};
+    for (u32 c = 1; c <= 2048; c *= 2) cands.push_back(c);
+    for (u32 c : cands) {
+      if (!c || c > p) continue;
+      u32 n = 0;
+      while (n < 240 && p + n < e.size() && e[p + n] == e[p + n - c]) n++;
+      if (n > best + (c != d ? 2 : 0)) best = n, bestd = c;
+    }
+    if (best >= 4) {
+      flush();
+      if (bestd != d) {
+        u32 v = bestd + 0xF0FF;
+        s.push_back((u8)(v >> 8));
+        s.push_back((u8)v);
+        d = bestd;
+      }
+      s.push_back((u8)(best - 1));
+      p += best;
+    } else {
+      lit.push_back(e[p++]);
+    }
+  }
+  flush();
+  s.push_back(0xFF);
+  s.push_back(0xFF);
+  return s;
+}
+
+// ---- Our stream ----------------------------------------------------------------
+
+struct BitWriter {
+  std::vector<u16> hw;
+  u32 acc = 0, n = 0;
+  void put(u32 v, u32 len) {
+    for (u32 i = len; i-- > 0;) {
+      acc = acc << 1 | ((v >> i) & 1);
+      if (++n == 16) hw.push_back((u16)acc), acc = 0, n = 0;
+    }
+  }
+  // The end mark (ten bits) and ones after it, read ahead by the decoder.
+  void end(u32 mark) {
+    put(mark, 10);
+    while (n) put(1, 1);
+    hw.push_back(0xFFFF);
+    hw.push_back(0xFFFF);
+  }
+};
+
+u32 rng = 0x1234567;
+u32 next() {
+  rng ^= rng << 13;
+  rng ^= rng >> 17;
+  rng ^= rng << 5;
+  return rng;
+}
+
+struct Stream {
+  std::vector<u16> bits;  // the frame's data as the overlay reads it
+  std::vector<u16> rl;    // the run-length data it stands for
+  u32 size = 0;           // its length in words, after the command word
+};
+
+// 24 blocks (four macroblocks) in version 2 or 3.
+Stream make_stream(int version) {
+  const u32 q = 5;
+  BitWriter w;
+  std::vector<u16> rl;
+  s32 pred[3] = {0, 0, 0};
+  for (int blk = 0; blk < 24; blk++) {
+    int f = blk % 6 + 1;
+    if (version >= 3) {
+      s32 diff = (s32)(next() % 61) - 30;
+      if (f <= 2) diff = (s32)(next() % 41) - 20;
+      s32 &p = pred[f == 1 ? 0 : f == 2 ? 1 : 2];
+      p += diff;
+      u32 s = 0;
+      for (u32 a = (u32)std::abs(diff); a; a >>= 1) s++;
+      w.put(s, f <= 2 ? 3 : 4);
+      if (s) w.put(diff > 0 ? (u32)diff : (u32)(diff + (1 << s) - 1), s);
+      rl.push_back((u16)(q << 10 | ((u32)p & 0xFF) << 2));
+    } else {
+      u32 dc = next() % 0x3FF;
+      if (dc == 0x1FF) dc = 0x1FE;
+      w.put(dc, 10);
+      rl.push_back((u16)(q << 10 | dc));
+    }
+    // AC codes, keeping the coefficients within the block; the last ends it.
+    u32 k = 0;
+    for (;;) {
+      u32 pick = next() % 12;
+      if (k > 40) pick = 0;
+      const AcCode *c = nullptr;
+      if (pick < 8) c = &AC[pick];
+      if (pick == 8 || pick == 9) {
+        const AcCode &c2 = AC2[pick - 8];
+        w.put(0, 8);
+        w.put(c2.bits, c2.len);
+        rl.insert(rl.end(), c2.out.begin(), c2.out.end());
+        k += (c2.out[0] >> 10) + 1u;
+        continue;
+      }
+      if (pick >= 10) {
+        u16 v = (u16)((next() % 3) << 10 | (((next() % 61) - 30) & 0x3FF));
+        if (v == 0xFE00 || v == 0x7C1F) v = 0x0001;
+        w.put(ESC.bits, ESC.len);
+        w.put(v, 16);
+        rl.push_back(v);
+        k += (v >> 10) + 1;
+        continue;
+      }
+      w.put(c->bits, c->len);
+      rl.insert(rl.end(), c->out.begin(), c->out.end());
+      bool end = false;
+      for (u16 o : c->out) {
+        if (o == 0xFE00) end = true;
+        else k += (o >> 10) + 1u;
+      }
+      if (end) break;
+    }
+  }
+  w.end(version >= 3 ? 0x3FF : 0x1FF);
+  Stream s;
+  s.size = ((u32)(rl.size() + 1) / 2 + 31) / 32 * 32;
+  s.bits = {(u16)s.size, 0x3800, (u16)q, (u16)version};
+  s.bits.insert(s.bits.end(), w.hw.begin(), w.hw.end());
+  s.rl = {(u16)s.size, 0x3800};
+  s.rl.insert(s.rl.end(), rl.begin(), rl.end());
+  for (int i = 0; i < 65; i++) s.rl.push_back(0xFE00);
+  return s;
+}
+
+// ---- Decoder tables ---------------------------------------------------------------
+
+std::vector<u8> quant() {
+  std::vector<u8> t(128);
+  for (int i = 0; i < 64; i++) t[i] = (u8)(2 + i / 3), t[64 + i] = (u8)(3 + i / 2);
+  return t;
+}
+void put_bytes(u32 a, const void *p, size_t n) { memcpy(P->ram + (a & 0x1FFFFF), p, n); }
+
+// The overlay's data: register pointers, the decoder's tables, the limit.
+void overlay_data(const std::vector<u8> &source) {
+  const u32 ptr[9] = {0x1F801080, 0x1F801084, 0x1F801088, 0x1F801090, 0x1F801094,
+                      0x1F801098, 0x1F801820, 0x1F801824, 0x1F8010F0};
+  const u32 at[9] = {0x80070C3C, 0x80070C40, 0x80070C44, 0x80070C48, 0x80070C4C,
+                     0x80070C50, 0x80070C6C, 0x80070C70, 0x80070C74};
+  for (int i = 0; i < 9; i++) rf_wr32(at[i], ptr[i]);
+  std::vector<u8> qt = quant();
+  rf_wr32(QUANT, 0x40000001);
+  put_bytes(QUANT + 4, qt.data(), 128);
+  std::vector<s16> m = dct_matrix();
+  rf_wr32(IDCT, 0x60000000);
+  put_bytes(IDCT + 4, m.data(), 128);
+  put_bytes(SOURCE, source.data(), source.size());
+  rf_wr32(MAXSIZE, 0x8000);
+}
+
+// The picture of the run-length data through the decoder's registers, 24-bit,
+// laid out as the player places its slices: 32 rows of 96 bytes.
+std::vector<u8> register_picture(const Stream &s) {
+  mdec_write(1, 0x80000000);
+  std::vector<u8> qt = quant();
+  mdec_write(0, 0x40000001);
+  for (int i = 0; i < 128; i += 4) mdec_write(0, qt[i] | qt[i + 1] << 8 | qt[i + 2] << 16 | (u32)qt[i + 3] << 24);
+  std::vector<s16> m = dct_matrix();
+  mdec_write(0, 0x60000000);
+  for (int i = 0; i < 64; i += 2) mdec_write(0, (u16)m[i] | (u32)(u16)m[i + 1] << 16);
+  mdec_write(0, 0x32000000 | s.size);
+  for (u32 i = 0; i < s.size; i++) mdec_write(0, s.rl[2 + 2 * i] | (u32)s.rl[3 + 2 * i] << 16);
+  std::vector<u8> mb;
+  while (!(mdec_read(1) & 0x80000000u)) {
+    u32 v = mdec_read(0);
+    mb.insert(mb.end(), {(u8)v, (u8)(v >> 8), (u8)(v >> 16), (u8)(v >> 24)});
+  }
+  EXPECT_EQ(mb.size(), 4u * 768u);
+  std::vector<u8> pic(32 * 96);
+  for (u32 i = 0; i < 4 && mb.size() >= 4 * 768; i++)
+    for (u32 r = 0; r < 16; r++) memcpy(&pic[(16 * (i % 2) + r) * 96 + 48 * (i / 2)], &mb[768 * i + 48 * r], 48);
+  return pic;
+}
+
+using ModeSelMovie = RfFixture;
+
+TEST_F(ModeSelMovie, TableBuildExpandsTheStoredTableWhole) {
+  std::vector<u8> table = build_table(), source = compress(table);
+  overlay_data(source);
+  rf_args({TABLE});
+  rf_call("DecDCTvlcBuild");
+  std::vector<u8> got(P->ram + (TABLE & 0x1FFFFF), P->ram + (TABLE & 0x1FFFFF) + table.size());
+  EXPECT_TRUE(got == table) << "the built table differs";
+  EXPECT_EQ(rf_rd32(TABLE + 69632), 0u) << "written past the table";
+  // A hand-made source: literals, a copy at distance 2 twice in a row, a
+  // reset to literals, then the end.
+  std::vector<u8> small = {3, 1, 2, 3, 4, 0xF1, 0x01, 3, 1, 0xF0, 1, 9, 8, 0xFF, 0xFF};
+  for (u32 i = 0; i < 64; i++) rf_wr8(TABLE + i, 0xEE);
+  put_bytes(SOURCE, small.data(), small.size());
+  rf_args({TABLE});
+  rf_call("DecDCTvlcBuild");
+  // Expanded 1 2 3 4 3 4 3 4 3 4 9 8, then each halfword k+4 XOR halfword k.
+  const u16 want[8] = {0x0201, 0x0403, 0x0403, 0x0403, (u16)(0x0403 ^ 0x0201), (u16)(0x0809 ^ 0x0403),
+                       (u16)(0xEEEE ^ 0x0403), (u16)(0xEEEE ^ 0x0403)};
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd16(TABLE + 2 * i), want[i]) << "halfword " << i;
+}
+
+TEST_F(ModeSelMovie, StreamDecodesToTheRegisterPathPictureBitForBit) {
+  std::vector<u8> table = build_table(), source = compress(table);
+  for (int version : {2, 3}) {
+    SCOPED_TRACE(version);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    overlay_data(source);
+    Stream s = make_stream(version);
+    put_bytes(FRAME, s.bits.data(), 2 * s.bits.size());
+    rf_wr32(HEADER + 8, 37);
+    rf_wr16(HEADER + 16, 32);
+    rf_wr16(HEADER + 18, 32);
+    rf_wr32(0x80072244, 40);
+    std::vector<u8> vram(32 * 96, 0xCD);
+    std::vector<std::vector<u16>> rects;
+    rf_mock(G_HEAP, {VLC0, VLC1, SLICE0, SLICE1});
+    rf_mock(G_ST_NEXT, {1, 1, 0}, [](RfMock &) {
+      rf_wr32(P->cpu.r[4], FRAME);
+      rf_wr32(P->cpu.r[5], HEADER);
+    });
+    RfMock &clear = rf_mock(G_CLEAR_IMAGE);
+    rf_mock(G_LOAD_IMAGE, {}, [&](RfMock &m) {
+      u32 r = m.calls.back().a[0], src = m.calls.back().a[1];
+      std::vector<u16> rc = {rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)};
+      rects.push_back(rc);
+      for (u32 y = 0; y < rc[3]; y++)
+        for (u32 x = 0; x < 2u * rc[2]; x++)
+          if (y + rc[1] - 8 < 32 && 2u * rc[0] + x < 96) vram[(y + rc[1] - 8) * 96 + 2 * rc[0] + x] = rf_rd8(src + 2 * rc[2] * y + x);
+    });
+    RfMock &reset_cb = rf_mock(G_RESET_CB), &dma_cb = rf_mock(G_DMA_CB, {0x800F0000});
+    RfMock &out = rf_mock_readable(G_OUT, "DecDCTout");
+
+    rf_args({TABLE});
+    rf_call("DecDCTvlcBuild");
+    rf_args({ENV});
+    rf_call("mode_sel_dec_init");
+    rf_args({ENV});
+    ASSERT_EQ(rf_call("mode_sel_str_next"), FRAME);
+    EXPECT_EQ(rf_rd32(0x80072240), 3u);
+    ASSERT_EQ(clear.calls.size(), 1u);
+    EXPECT_EQ(rf_rd32(0x80083280), 32u);
+    EXPECT_EQ(rf_rd32(0x80083284), 32u);
+
+    P->cpu.cop0[12] = 0x40000000u;
+    rf_args({FRAME, VLC0, TABLE});
+    EXPECT_EQ(rf_call("DecDCTvlc2"), 0u);
+    EXPECT_EQ(P->cpu.cop0[12], 0x40020000u);
+    for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(VLC0 + 2 * (u32)i), s.rl[i]) << "run-length halfword " << i;
+    EXPECT_EQ(rf_rd16(VLC0 + 2 * (u32)s.rl.size()), 0u) << "written past the 65 end codes";
+
+    rf_args({0});
+    rf_call("DecDCTReset");
+    EXPECT_EQ(reset_cb.calls.size(), 1u);
+    rf_args({0x80068D94});
+    EXPECT_EQ(rf_call("DecDCToutCallback"), 0x800F0000u);
+    EXPECT_EQ(dma_cb.calls[0].a[0], 1u);
+    EXPECT_EQ(dma_cb.calls[0].a[1], 0x80068D94u);
+    rf_args({VLC0, 3});
+    rf_call("DecDCTin");
+    EXPECT_EQ(rf_rd32(VLC0), 0x32000000u | s.size);
+    rf_args({SLICE0, 24 * 32 / 2});
+    rf_call("DecDCTout");
+    // The decoder completes each slice at once; the callback runs as the
+    // completion interrupt would, until the frame is done.
+    for (int i = 0; i < 2; i++) {
+      EXPECT_EQ(P->dma_chcr[1] & (1u << 24), 0u) << "slice " << i << " not delivered";
+      rf_call("mode_sel_str_callback");
+    }
+    EXPECT_EQ(out.calls.size(), 1u);
+    EXPECT_EQ(out.calls[0].a[0], SLICE1);
+    EXPECT_EQ(out.calls[0].a[1], 384u);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (std::vector<u16>{0, 8, 24, 32}));
+    EXPECT_EQ(rects[1], (std::vector<u16>{24, 8, 24, 32}));
+    EXPECT_EQ(rf_rd32(ENV + 52), 1u);
+    rf_args({ENV});
+    rf_call("mode_sel_str_sync");
+    // Whole environment after the frame.
+    const u32 want_env[14] = {VLC0, VLC1, 0, SLICE0, SLICE1, 0, 0, 32u << 16 | 48, 256u << 16, 32u << 16 | 48,
+                              1, 264u << 16, 32u << 16 | 24, 0};
+    for (u32 i = 0; i < 14; i++) EXPECT_EQ(rf_rd32(ENV + 4 * i), want_env[i]) << "env word " << i;
+    std::vector<u8> want = register_picture(s);
+    EXPECT_TRUE(vram == want) << "the picture differs from the register path";
+  }
+}
+
+TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
+  std::vector<u8> table = build_table(), source = compress(table);
+  overlay_data(source);
+  Stream s = make_stream(3);
+  put_bytes(FRAME, s.bits.data(), 2 * s.bits.size());
+  rf_args({TABLE});
+  rf_call("DecDCTvlcBuild");
+  // A limit of 20 halfwords: the call stops right after the first DC value
+  // at or past it, and calls with 0 continue at the saved state.
+  rf_wr32(MAXSIZE, 10);
+  rf_args({FRAME, VLC0, TABLE});
+  u32 r = rf_call("DecDCTvlc2");
+  int calls = 1;
+  while (r == 1 && calls < 100) {
+    u32 at = rf_rd32(VLC_STATE + 4);
+    EXPECT_GE(at - VLC0, 2u * 10u);
+    rf_wr32(0x80190000, 0xDEADBEEF);
+    rf_args({0, 0x80190000, TABLE});
+    r = rf_call("DecDCTvlc2");
+    EXPECT_EQ(rf_rd32(0x80190000), 0xDEADBEEFu) << "a1 is not used when continuing";
+    calls++;
+  }
+  EXPECT_EQ(r, 0u);
+  EXPECT_GT(calls, 3);
+  for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(VLC0 + 2 * (u32)i), s.rl[i]) << "halfword " << i;
+}
+
+}  // namespace
+
+namespace {
+
+using ModeSelDecoder = RfFixture;
+
+TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  RfMock &reset_cb = rf_mock(G_RESET_CB);
+  RfMock &print = rf_mock(0x80044D50);
+  struct Case {
+    u32 mode;
+    bool callback, printed;
+    std::vector<RfIo> io;
+  } cases[] = {
+      {1, false, false,
+       {{0x1F801824, 0x80000000, 4, 1}, {0x1F801088, 0, 4, 1}, {0x1F801098, 0, 4, 1}, {0x1F801098, 0, 4, 0},
+        {0x1F801824, 0x60000000, 4, 1}}},
+      {2, false, true, {}},
+      {0, true, false, {}},
+  };
+  for (const Case &c : cases) {
+    reset_cb.calls.clear();
+    print.calls.clear();
+    rf_io_begin(false);
+    rf_args({c.mode});
+    rf_call("DecDCTReset");
+    std::vector<RfIo> io = rf_io_log();
+    rf_io_end();
+    EXPECT_EQ(reset_cb.calls.size(), c.callback ? 1u : 0u) << c.mode;
+    ASSERT_EQ(print.calls.size(), c.printed ? 1u : 0u) << c.mode;
+    if (c.printed) {
+      EXPECT_EQ(print.calls[0].a[0], 0x80070A80u);
+      EXPECT_EQ(print.calls[0].a[1], 2u);
+    }
+    if (c.mode == 0) {
+      // The full reset loads both tables by channel 0: the decoder then
+      // decodes with them as with tables written through its register.
+      ASSERT_GE(io.size(), 5u);
+      EXPECT_EQ(std::vector<RfIo>(io.begin(), io.begin() + 4),
+                (std::vector<RfIo>{{0x1F801824, 0x80000000, 4, 1}, {0x1F801088, 0, 4, 1}, {0x1F801098, 0, 4, 1},
+                                   {0x1F801824, 0x60000000, 4, 1}}));
+      const RfIo in_tail[] = {{0x1F801824, 0, 4, 0},         {0x1F8010F0, 0, 4, 0},
+                              {0x1F8010F0, 0, 4, 1},         {0x1F801080, 0, 4, 1},
+                              {0x1F801084, 0x00010020, 4, 1}, {0x1F801820, 0, 4, 1},
+                              {0x1F801088, 0x01000201, 4, 1}};
+      ASSERT_EQ(io.size(), 4u + 2 * 7);
+      for (u32 k = 0; k < 2; k++)
+        for (u32 i = 0; i < 7; i++) {
+          RfIo w = in_tail[i];
+          const RfIo &g = io[4 + 7 * k + i];
+          if (i <= 2) w.value = g.value;  // the status and enable bits as they stand
+          if (i == 0) {
+            EXPECT_EQ(g.value & 0x20000000u, 0u) << "busy";
+          }
+          if (i == 3) w.value = (k ? IDCT : QUANT) + 4;
+          if (i == 5) w.value = k ? 0x60000000 : 0x40000001;
+          EXPECT_EQ(g, w) << "table " << k << " access " << i;
+        }
+      EXPECT_EQ(io[6].value | 0x88, io[6].value);
+    } else {
+      EXPECT_EQ(io, c.io) << c.mode;
+    }
+  }
+}
+
+TEST_F(ModeSelDecoder, WaitsGiveUpOnABusyDecoderAndChannel) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  RfMock &timeout = rf_mock(0x8006FBEC);
+  // A decode command still waiting for its parameters keeps the decoder busy;
+  // an output transfer asked before any output keeps channel 1 busy.
+  mdec_write(0, 0x30000010);
+  EXPECT_EQ(rf_call("MDEC_in_sync"), 0xFFFFFFFFu);
+  ASSERT_EQ(timeout.calls.size(), 1u);
+  EXPECT_EQ(timeout.calls[0].a[0], 0x80070A9Cu);
+  EXPECT_EQ(rf_call("MDEC_out_sync"), 0u);
+  rf_args({SLICE0, 384});
+  rf_call("MDEC_out");
+  EXPECT_NE(P->dma_chcr[1] & (1u << 24), 0u);
+  EXPECT_EQ(P->dma_madr[1], SLICE0 & 0xFFFFFF);
+  EXPECT_EQ(P->dma_bcr[1], 12u << 16 | 0x20);
+  EXPECT_EQ(rf_call("MDEC_out_sync"), 0xFFFFFFFFu);
+  ASSERT_EQ(timeout.calls.size(), 2u);
+  EXPECT_EQ(timeout.calls[1].a[0], 0x80070AACu);
+  // The transfer goes on regardless after a time-out, and the decoder, once
+  // reset, is free again.
+  mdec_write(1, 0x80000000);
+  EXPECT_EQ(rf_call("MDEC_in_sync"), 0u);
+  EXPECT_EQ(timeout.calls.size(), 2u);
+}
+
+TEST_F(ModeSelDecoder, DecodeCommandBitsFollowTheMode) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  struct Case {
+    u32 cmd, mode, want;
+  } cases[] = {{0x38000020, 3, 0x32000020}, {0x30000020, 0, 0x38000020}, {0x3A000020, 1, 0x30000020},
+               {0x30000020, 2, 0x3A000020}};
+  for (const Case &c : cases) {
+    mdec_write(1, 0x80000000);
+    rf_wr32(VLC0, c.cmd);
+    rf_args({VLC0, c.mode});
+    rf_call("DecDCTin");
+    EXPECT_EQ(rf_rd32(VLC0), c.want) << c.mode;
+    EXPECT_EQ(P->dma_madr[0], (VLC0 + 4) & 0xFFFFFF);
+    EXPECT_EQ(P->dma_bcr[0], 1u << 16 | 0x20);
+    EXPECT_EQ(mdec_read(1) & 0xFFFF, 0xFFFFu) << "32 words taken: the command is complete";
+  }
+}
+
+TEST_F(ModeSelDecoder, FrameFetchRemembersTheSizeAndGivesUpAfter2000Tries) {
+  rf_wr32(HEADER + 8, 10);
+  rf_wr16(HEADER + 16, 321);
+  rf_wr16(HEADER + 18, 200);
+  rf_wr32(0x80072244, 12);
+  RfMock &next = rf_mock(G_ST_NEXT, {1}, [](RfMock &m) {
+    if (m.calls.size() < 2000) return;
+    rf_wr32(P->cpu.r[4], FRAME);
+    rf_wr32(P->cpu.r[5], HEADER);
+  });
+  RfMock &clear = rf_mock(G_CLEAR_IMAGE);
+  for (u32 i = 0; i < 56; i++) rf_wr8(ENV + i, 0xEE);
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), 0u);
+  EXPECT_EQ(next.calls.size(), 2000u);
+  EXPECT_EQ(clear.calls.size(), 0u);
+  for (u32 i = 0; i < 56; i++) ASSERT_EQ(rf_rd8(ENV + i), 0xEEu);
+  EXPECT_EQ(rf_rd32(0x80072240), 0u);
+  // The 2000th try of the next call answers.
+  next.calls.clear();
+  next.results = {1};
+  rf_mock_at(G_ST_NEXT).results = {1};
+  next.action = [](RfMock &m) {
+    if (m.calls.size() < 2000) return;
+    P->cpu.r[2] = 0;
+    rf_wr32(P->cpu.r[4], FRAME);
+    rf_wr32(P->cpu.r[5], HEADER);
+  };
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
+  EXPECT_EQ(rf_rd32(0x80072240), 2u);
+  ASSERT_EQ(clear.calls.size(), 1u);
+  EXPECT_EQ(clear.calls[0].a[0], RF_SP - 48 + 24);
+  EXPECT_EQ((std::vector<u32>{rf_rd32(RF_SP - 48 + 24), rf_rd32(RF_SP - 48 + 28)}), (std::vector<u32>{0, 512u << 16 | 480}));
+  EXPECT_EQ((std::vector<u32>{clear.calls[0].a[1], clear.calls[0].a[2], clear.calls[0].a[3]}), (std::vector<u32>{0, 0, 0}));
+  // 321 pixels: 481 units; the rest of the environment untouched.
+  const u16 want[28] = {0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE,
+                        0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 481,    200,    0xEEEE, 0xEEEE, 481,    200,
+                        0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 0xEEEE, 200,    0xEEEE, 0xEEEE};
+  for (u32 i = 0; i < 28; i++) EXPECT_EQ(rf_rd16(ENV + 2 * i), want[i]) << "halfword " << i;
+  // The same size again: no clearing.
+  next.calls.clear();
+  next.action = [](RfMock &) {
+    P->cpu.r[2] = 0;
+    rf_wr32(P->cpu.r[4], FRAME);
+    rf_wr32(P->cpu.r[5], HEADER);
+  };
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
+  EXPECT_EQ(next.calls.size(), 1u);
+  EXPECT_EQ(clear.calls.size(), 1u);
+}
+
+TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
+  RfMock &irq = rf_mock(0x80043C84);
+  RfMock &load = rf_mock(G_LOAD_IMAGE);
+  RfMock &out = rf_mock(G_OUT);
+  rf_args({ENV});
+  rf_mock(G_HEAP, {VLC0, VLC1, SLICE0, SLICE1});
+  rf_call("mode_sel_dec_init");
+  // 480 units wide in slices of 24: twenty slices, done on the twentieth.
+  for (int s = 1; s <= 20; s++) {
+    rf_wr32(0x80058E48, s == 3 ? 1 : 0);
+    rf_call("mode_sel_str_callback");
+    EXPECT_EQ(rf_rd32(ENV + 52), s == 20 ? 1u : 0u) << s;
+    EXPECT_EQ(rf_rd32(0x80058E48), 0u);
+    EXPECT_EQ(load.calls.back().a[1], s % 2 ? SLICE0 : SLICE1) << s;
+    EXPECT_EQ(load.calls.back().stack[0], (s == 20 ? 0u : 0u) | (u32)(8u << 16 | (u32)(24 * (s - 1))));
+    EXPECT_EQ(load.calls.back().stack[1], 240u << 16 | 24);
+  }
+  EXPECT_EQ(irq.calls.size(), 1u);
+  ASSERT_EQ(out.calls.size(), 19u);
+  for (u32 s = 0; s < 19; s++) {
+    EXPECT_EQ(out.calls[s].a[0], s % 2 ? SLICE0 : SLICE1);
+    EXPECT_EQ(out.calls[s].a[1], 24u * 240 / 2);
+  }
+  EXPECT_EQ(rf_rd32(ENV + 40), 1u);
+  EXPECT_EQ(rf_rd32(ENV + 44), 264u << 16);
+  rf_args({ENV});
+  rf_call("mode_sel_str_sync");
+  EXPECT_EQ(rf_rd32(ENV + 52), 0u);
+  EXPECT_EQ(rf_rd32(ENV + 40), 1u) << "a finished frame is only acknowledged";
+  // A frame that never finishes: the wait ends it itself.
+  rf_args({ENV});
+  rf_call("mode_sel_str_sync");
+  EXPECT_EQ(rf_rd32(ENV + 52), 0u);
+  EXPECT_EQ(rf_rd32(ENV + 40), 0u);
+  EXPECT_EQ(rf_rd32(ENV + 44), 8u << 16);
+}
+
+}  // namespace
