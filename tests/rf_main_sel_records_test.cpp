@@ -290,7 +290,7 @@ struct Glyph {
   u16 clut;
   u8 r, g, b;
 };
-void expect_glyph(u32 q, s16 y, const Glyph &w, const char *what, u32 k) {
+void expect_glyph(u32 q, s16 y, const Glyph &w, const char *what, u32 k, u16 gw = 8, u16 gh = 16) {
   EXPECT_EQ(rf_rd8(q + 3), 4) << what << " " << k;
   EXPECT_EQ(rf_rd8(q + 4), w.r) << what << " " << k;
   EXPECT_EQ(rf_rd8(q + 5), w.g) << what << " " << k;
@@ -301,8 +301,8 @@ void expect_glyph(u32 q, s16 y, const Glyph &w, const char *what, u32 k) {
   EXPECT_EQ(rf_rd8(q + 12), w.u) << what << " " << k;
   EXPECT_EQ(rf_rd8(q + 13), w.v) << what << " " << k;
   EXPECT_EQ(rf_rd16(q + 14), w.clut) << what << " " << k;
-  EXPECT_EQ(rf_rd16(q + 16), 8u) << what << " " << k;
-  EXPECT_EQ(rf_rd16(q + 18), 16u) << what << " " << k;
+  EXPECT_EQ(rf_rd16(q + 16), gw) << what << " " << k;
+  EXPECT_EQ(rf_rd16(q + 18), gh) << what << " " << k;
 }
 
 TEST_F(MselRecords, TimesAsEightGlyphs) {
@@ -370,6 +370,159 @@ TEST_F(MselRecords, PointsWithTheirSuffix) {
     EXPECT_EQ(tp[0].a[2], 30u);
     EXPECT_EQ(tp[1].a[1], PK + 68 + 20 * n);
     EXPECT_EQ(tp[1].a[2], 28u);
+    TearDown();
+  }
+}
+
+// ---- Trick records and best records ----
+
+TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
+  constexpr u32 TRICK_PANEL = 0x800781BC, BEST_PANEL = 0x800791B0;
+  struct Case {
+    s32 input;
+    bool leave;
+  } cases[] = {{-1, false}, {0x40, true}, {0x10, true}, {0x800, true}, {0x20, true}, {0x1000, false}, {0, false}};
+  for (const Case &k : cases) {
+    SetUp();
+    rf_mock(TRICK_PANEL, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 1000; });
+    rf_mock(BEST_PANEL, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 2000; });
+    rf_wr32(S + 0, 2);
+    rf_wr32(S + 8, 5);
+    rf_wr32(S + 12, 1);
+    rf_wr32(S + 16, 3);
+    rf_wr32(S + 20, 0);
+    rf_wr32(0x80048104 + 4 * 12, 0x80170000u);
+    rf_wr8(0x8007ADF3, 0x11);
+    rf_args({SLOT, PK, (u32)k.input, S, 30, 40});
+    EXPECT_EQ(rf_call("main_sel_trick_rec_screen"), PK + 128 + 1000) << k.input;
+    EXPECT_EQ((s32)rf_rd32(S + 8), k.leave ? -1 : 5) << k.input;
+    EXPECT_EQ(rf_rd32(S + 16), 2u);
+    EXPECT_EQ(rf_rd32(S + 20), 0u);
+    const RfCall t = calls_to(TEXT).at(0);
+    EXPECT_EQ(t.a[2], 0x8007ADE8u);
+    EXPECT_EQ(t.stack[0], 158u);
+    EXPECT_EQ(t.stack[1], 64u);
+    EXPECT_EQ(t.stack[2], 0x80170000u) << "title of block 2";
+    EXPECT_EQ(rf_rd32(t.stack[3]), 0x11808080u);
+    const RfCall tp = calls_to(TRICK_PANEL).at(0);
+    EXPECT_EQ(tp.a[2], 2u);
+    EXPECT_EQ(tp.a[3], 30u);
+    EXPECT_EQ(tp.stack[0], 40u);
+    EXPECT_EQ(tp.stack[1], 1u);
+    EXPECT_EQ(tp.stack[2], 0u);
+    EXPECT_EQ(calls_to(SPRITE).at(0).a[2], 46u);
+    EXPECT_EQ(calls_to(SPRITE).at(0).a[3], 56u);
+
+    rf_wr32(S + 0, 0);
+    rf_wr32(S + 4, 2);
+    rf_args({SLOT, PK, (u32)k.input, S, 30, 40});
+    EXPECT_EQ(rf_call("main_sel_best_rec_screen"), PK + 28 + 2000) << k.input;
+    EXPECT_EQ((s32)rf_rd32(S + 0), k.leave ? -1 : 0) << k.input;
+    const RfCall bp = calls_to(BEST_PANEL).at(0);
+    EXPECT_EQ(bp.a[2], 30u);
+    EXPECT_EQ(bp.a[3], 40u);
+    EXPECT_EQ(bp.stack[0], 2u);
+    EXPECT_EQ(bp.sp, RF_SP - 64);
+    TearDown();
+  }
+}
+
+TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
+  constexpr u32 T_ENTRY = 0x8007875C, T_LABEL = 0x80078B80, T_POINTS = 0x80078C08;
+  constexpr u32 B_ENTRY = 0x8007960C, B_LABEL = 0x80079A30, B_SCORE = 0x80079AF8;
+  for (u32 a : {T_ENTRY, T_LABEL, T_POINTS, B_ENTRY, B_LABEL, B_SCORE})
+    rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+  auto trace = [&](u32 from) {
+    std::vector<std::pair<u32, s32>> v;
+    for (size_t i = from; i < rf_calls.size(); i++)
+      if (rf_calls[i].addr != TPAGE) v.push_back({rf_calls[i].addr, (s32)rf_calls[i].a[3]});
+    return v;
+  };
+  rf_wr16(0x8007ADFE, 100);
+  rf_wr16(0x8007AE08, 72);
+  rf_wr32(0x80058124 + 104 + 12, 777);
+  rf_args({SLOT, PK, 1, 30, 0, 1, 60});
+  rf_call("main_sel_trick_rec_panel");
+  using V = std::vector<std::pair<u32, s32>>;
+  EXPECT_EQ(trace(0), (V{{SPRITE, 76}, {SPRITE, 76}, {WINDOW, 76}, {T_ENTRY, 98}, {T_POINTS, 98}, {WINDOW, 98},
+                         {T_LABEL, 120}, {WINDOW, 120}, {T_LABEL, 142}, {WINDOW, 142}, {T_ENTRY, 164},
+                         {T_POINTS, 164}, {WINDOW, 164}, {T_ENTRY, 186}, {T_POINTS, 186}, {WINDOW, 186}}));
+  EXPECT_EQ(calls_to(SPRITE)[1].a[2], 154u) << "the right part where the left ends";
+  EXPECT_EQ(calls_to(WINDOW)[0].stack[0], 172u);
+  const auto pts = rf_mock_at(T_POINTS).calls;
+  EXPECT_EQ(pts[1].a[2], 90u);
+  EXPECT_EQ(pts[1].stack[0], 777u);
+  EXPECT_EQ(pts[0].stack[1], 0u);
+  EXPECT_EQ(pts[1].stack[1], 1u) << "row 1 highlighted";
+  EXPECT_EQ(pts[1].stack[2], 0u);
+  EXPECT_EQ(rf_mock_at(T_LABEL).calls[0].stack[0], 0x80058124u + 104 + 36);
+  EXPECT_EQ(rf_mock_at(T_LABEL).calls[1].stack[0], 0x80058124u + 104 + 70);
+  EXPECT_EQ(rf_mock_at(T_ENTRY).calls[2].stack[1], 0x80058124u + 104 + 24);
+
+  for (u8 second : {(u8)0, (u8)'Z'}) {
+    const size_t from = rf_calls.size();
+    rf_wr8(0x800582A6, second);
+    rf_args({SLOT, PK, 30, 0, 7, 0});
+    rf_call("main_sel_best_rec_panel");
+    V want = {{SPRITE, 76},   {WINDOW, 76},   {B_ENTRY, 98},  {B_SCORE, 98},  {WINDOW, 98},
+              {B_ENTRY, 120}, {B_SCORE, 120}, {WINDOW, 120},  {B_ENTRY, 142}, {B_SCORE, 142},
+              {WINDOW, 142},  {SPRITE, 168},  {WINDOW, 168},  {B_LABEL, 190}, {WINDOW, 190}};
+    if (second) want.insert(want.end(), {{B_LABEL, 212}, {WINDOW, 212}});
+    EXPECT_EQ(trace(from), want) << (int)second;
+  }
+}
+
+TEST_F(MselRecords, BestLabelIsCutAt34Characters) {
+  constexpr u32 TXT = 0x80150000u;
+  for (u32 i = 0; i < 40; i++) rf_wr8(TXT + i, (u8)('a' + i % 26));
+  std::string seen;
+  rf_mock_at(TEXT).action = [&](RfMock &) {
+    for (u32 a = rf_rd32(P->cpu.r[29] + 24); rf_rd8(a); a++) seen += (char)rf_rd8(a);
+    P->cpu.r[2] = P->cpu.r[5] + 20;
+  };
+  rf_args({SLOT, PK, 50, 60, TXT});
+  EXPECT_EQ(rf_call("main_sel_best_rec_label"), PK + 20);
+  EXPECT_EQ(seen, "abcdefghijklmnopqrstuvwxyzabcdefgh");
+  const RfCall t = calls_to(TEXT).at(0);
+  EXPECT_EQ(t.a[2], 0x8007AFCCu);
+  EXPECT_EQ(t.stack[0], 50u);
+  EXPECT_EQ(t.stack[1], 62u);
+  EXPECT_EQ(t.stack[2], RF_SP - 104 + 56);
+  EXPECT_EQ(t.stack[3], 0x8007AFD4u);
+  seen.clear();
+  rf_args({SLOT, PK, 50, 60, TXT});
+  rf_call("main_sel_trick_rec_label");
+  EXPECT_EQ(seen.size(), 40u) << "the trick line runs to its zero";
+}
+
+TEST_F(MselRecords, BestValuesBehindTheirSeparator) {
+  struct Case {
+    u32 v;
+    std::vector<s32> us;  // u of each glyph right to left after the suffix; -1 the separator
+  } cases[] = {{7, {56, -1, 0}}, {805, {40, -1, 0, 64}}, {1000, {0, -1, 0, 0, 8}}, {0, {0, -1, 0}}};
+  for (const Case &k : cases) {
+    SetUp();
+    rf_wr8(0x8007AFE4, 99);
+    rf_wr8(0x8007AFE5, 77);
+    rf_wr16(0x8007AFE6, 4);
+    rf_wr16(0x8007AFE8, 6);
+    rf_wr16(0x8007AFEA, 0x4321);
+    rf_wr16(0x8007AFEC, 0x33);
+    rf_args({SLOT, PK, 100, 60, k.v, 0, 0});
+    const u32 n = (u32)k.us.size();
+    EXPECT_EQ(rf_call("main_sel_best_rec_score"), PK + 68 + 28 * n) << k.v;
+    const auto tp = calls_to(TPAGE);
+    ASSERT_EQ(tp.size(), 1 + n);
+    for (u32 i = 0; i < n; i++) {
+      const u32 q = PK + 68 + 28 * i;
+      const bool sep = k.us[i] < 0;
+      expect_glyph(q, sep ? 63 : 60,
+                   {(s16)(122 - 8 * (s32)i), (u8)(sep ? 99 : k.us[i]), (u8)(sep ? 77 : 176), (u16)(sep ? 0x4321 : 0x73FA),
+                    128, 128, 128},
+                   "value", i, sep ? 4 : 8, sep ? 6 : 16);
+      EXPECT_EQ(tp[1 + i].a[1], q + 20);
+      EXPECT_EQ(tp[1 + i].a[2], sep ? 0x33u : 28u);
+    }
     TearDown();
   }
 }

@@ -6,85 +6,21 @@
 #include "readable/rows/main_sel_f.h"
 #include "readable/menus/main_sel.h"
 #include "readable/menus/objects.h"
+#include "readable/menus/records.h"
 
 using namespace msel;
+using namespace msel::rec;
 
 namespace {
 
-constexpr u32 sprite_add = 0x800129C0, sprite16_add = 0x80012B58, tpage_add = 0x80012BDC, text_add = 0x80012CA0;
-constexpr u32 draw_window = 0x8001E09C, page_turn = 0x80075FA8, records_label = 0x8007796C;
+constexpr u32 page_turn = 0x80075FA8, records_label = 0x8007796C;
 constexpr u32 records_cursor = 0x80077D40, time_panel = 0x80076218, trick_panel = 0x80076874;
 constexpr u32 score_panel = 0x80076F00, record_entry = 0x80077360, draw_time = 0x80077784, draw_points = 0x800779F4;
-constexpr u32 course_records = 0x800579A4, title_texts = 0x80048104, game_tick = 0x80048100;
+constexpr u32 course_records = 0x800579A4;
 constexpr u32 PANELS[3] = {time_panel, trick_panel, score_panel};
 
 // RecordsScreenState fields.
 constexpr u32 RS_COURSE = 0, RS_STATE = 8, RS_PANEL = 12, RS_TIMER = 16, RS_HOLD = 20, RS_NEWS = 24;
-
-static inline s32 imin(s32 a, s32 b) { return a < b ? a : b; }
-static inline s32 imax(s32 a, s32 b) { return a > b ? a : b; }
-static inline u32 sfx128(u32 n) { return gcall(sfx_play, n, 128u); }
-
-// Moves three colour bytes toward a target by t / d.
-static inline void blend(u32 a, s32 target, s32 t, s32 d) {
-  for (u32 i = 0; i < 3; i++) {
-    const s32 b = rd8(a + i);
-    wr8(a + i, (u8)(b + gdiv(mulw(t, target - b), d)));
-  }
-}
-
-static inline u32 window(u32 slot, u32 p, s32 x, s32 y, s32 w, s32 h, u32 colour) {
-  return gcall_here(draw_window, slot, p, x, y, w, h, 3u, colour, 128u, 0u);
-}
-static inline u32 sprite(u32 slot, u32 p, s32 x, s32 y, u32 desc) {
-  p = gcall_here(sprite_add, slot, p, x, y, desc, 128u);
-  return gcall(tpage_add, slot, p, (u32)rd16(desc + 8));
-}
-
-// The panel's title sprite and window, pulsing while it holds news.
-static inline u32 panel_title(u32 slot, u32 p, s32 x, s32 y, u32 d, u32 s, bool flash) {
-  const u32 sp = gr(SP);
-  p = sprite(slot, p, x, y, d);
-  wr32(sp + 48, rd32(s));
-  if (flash) blend(sp + 48, 200, 32 - (s32)(rd32(game_tick) & 31), 32);
-  return window(slot, p, x, y, rds16(d + 2), rds16(d + 4), sp + 48);
-}
-
-// A row's window, brightened by the glow while it holds news.
-static inline u32 row_window(u32 slot, u32 p, s32 x, s32 y, u32 s, bool hl, s32 glow) {
-  const u32 sp = gr(SP);
-  wr32(sp + 48, rd32(s));
-  if (hl) blend(sp + 48, 255, glow, 255);
-  return window(slot, p, x, y, 272, 16, sp + 48);
-}
-
-// One 8 x 16 glyph rectangle; highlighted glyphs shimmer along the phase.
-static inline void char_sprite(u32 slot, u32 p, s32 x, s32 y, u32 u, u32 v, u32 clut, bool hl, s32 mode,
-                               s32 &phase) {
-  wr8(p + 3, 4);
-  wr8(p + 7, 0x64);
-  wr16(p + 16, 8);
-  wr16(p + 18, 16);
-  wr16(p + 8, (u16)x);
-  wr16(p + 10, (u16)y);
-  wr8(p + 12, (u8)u);
-  wr8(p + 13, (u8)v);
-  if (hl) {
-    const s32 f = phase;
-    if (mode == 1) {
-      const u8 h = (u8)(192 - 5 * f);
-      wr8(p + 4, h), wr8(p + 5, 192), wr8(p + 6, h);
-    } else {
-      const u8 h = (u8)(192 - 144 * f / 32);
-      wr8(p + 4, h), wr8(p + 5, h), wr8(p + 6, 192);
-    }
-    phase = (f + 2) % 32;
-  } else {
-    wr8(p + 4, 128), wr8(p + 5, 128), wr8(p + 6, 128);
-  }
-  wr16(p + 14, (u16)clut);
-  ot_link(slot, p);
-}
 
 // Rows laid out by the opening: 22 pixels apart when open, the first alone
 // when closed.
@@ -261,33 +197,9 @@ static void main_sel_score_panel_(void) {
   gr(V0) = p;
 }
 
-// Rank badge, four letters, icon and sub-icon of one row.
 static void main_sel_record_entry_(void) {
-  const u32 slot = gr(A0);
-  u32 p = gr(A1);
-  const s32 x = (s32)gr(A2), y = (s32)gr(A3);
-  const u32 k = stack_arg(4), r = stack_arg(5);
-  frame_down(248);
-  p = sprite(slot, p, x, y, 0x8007AD04 + 10 * k);
-  for (u32 n = 0; n < 4; n++) {
-    const u32 q = p + 16 * n, l = rd8(r + 4 + n);
-    wr8(q + 3, 3);
-    wr8(q + 7, 0x7C);
-    wr16(q + 8, (u16)(x + 96 + 16 * (s32)n));
-    wr16(q + 10, (u16)y);
-    wr8(q + 4, 128), wr8(q + 5, 128), wr8(q + 6, 128);
-    wr8(q + 12, (u8)(l << 4));
-    wr8(q + 13, (u8)((l & 0xF0) + 80));
-    wr16(q + 14, 0x7474);
-    ot_link(slot, q);
-  }
-  p = gcall(tpage_add, slot, p + 64, 28u);
-  const u32 icon = rd8(r + 8);
-  p = gcall_here(sprite16_add, slot, p, x + 162, y, 0x8007AD24 + 4 * icon, 128u);
-  p = gcall(tpage_add, slot, p, (u32)rd16(0x8007AD40 + 2 * icon));
-  if (icon < 5) p = sprite(slot, p, x + 182, y - 3, 0x8007AD50 + 10 * (u32)rd8(r + 9));
-  frame_up(248);
-  gr(V0) = p;
+  gr(V0) = record_row(gr(A0), gr(A1), (s32)gr(A2), (s32)gr(A3), stack_arg(4), stack_arg(5),
+                      {0x8007AD04, 0x8007AD24, 0x8007AD40, 0x8007AD50});
 }
 
 // m'ss"ttt, right to left.
@@ -332,28 +244,7 @@ static void main_sel_draw_time_(void) {
   frame_up(32);
 }
 
-// Points and their suffix, the digits right to left.
-static void main_sel_draw_points_(void) {
-  const u32 slot = gr(A0);
-  u32 p = gr(A1);
-  const s32 x = (s32)gr(A2), y = (s32)gr(A3);
-  u32 v = stack_arg(4);
-  const bool hl = stack_arg(5) != 0;
-  const s32 mode = (s32)stack_arg(6);
-  frame_down(64);
-  s32 phase = (s32)((rd32(game_tick) + 20) & 31);
-  const u32 d = 0x8007ADC8, du = rd8(d), dv = rd8(d + 1), dc = rd16(d + 6);
-  for (u32 i = 0; i < 3; i++) char_sprite(slot, p + 20 * i, x + 48 - 8 * (s32)i, y, du + 16 - 8 * i, dv, dc, hl, mode, phase);
-  p = gcall(tpage_add, slot, p + 60, 30u);
-  for (s32 dx = 22;; dx -= 8) {
-    char_sprite(slot, p, x + dx, y, 8 * (v % 10), 176, 0x73FA, hl, mode, phase);
-    p += 20;
-    if (v <= 9) break;
-    v /= 10;
-  }
-  gr(V0) = gcall(tpage_add, slot, p, 28u);
-  frame_up(64);
-}
+static void main_sel_draw_points_(void) { points(0x8007ADC8); }
 
 static void main_sel_anim_command_(void) { race::eng_anim_command<MainSel>(); }
 
