@@ -332,4 +332,223 @@ TEST_F(MselPanels, CourseLayerChoiceAndStates) {
   }
 }
 
+// ---- Statistics, boarder card and rider turn ----
+
+TEST_F(MselPanels, StatisticsBarSlices) {
+  constexpr u32 PAIR = 0x80100A00u, HEIGHTS = 0x8007A260, STAT_PRIM = 0x8007B234;
+  struct Case {
+    s16 len;
+    u32 right;
+    std::vector<std::array<s16, 2>> xs;  // x0, x1 of each slice
+  } cases[] = {
+      {0, 0, {}},
+      {8, 1, {{-60, -52}}},
+      {8, 0, {{-68, -60}}},
+      {9, 1, {{-60, -52}}},
+      {20, 1, {{-60, -52}, {-51, -43}, {-42, -40}}},
+      {20, 0, {{-68, -60}, {-77, -69}, {-80, -78}}},
+  };
+  for (const Case &k : cases) {
+    SetUp();
+    // Start (250, 10, 100), end (100, 60, 100): steps -15, 5, 0.
+    const u8 pair[8] = {250, 10, 100, 0, 100, 60, 100, 0};
+    for (u32 i = 0; i < 8; i++) rf_wr8(PAIR + i, pair[i]);
+    for (u32 j = 0; j < 4; j++) rf_wr16(HEIGHTS + 2 * j, (u16)(3 + 2 * j));
+    rf_args({OT, PK, 100, 90, (u32)k.len, k.right, PAIR});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_stat_bar"), PK + 24 * (u32)k.xs.size()) << k.len;
+    rf_trace_end();
+    std::set<u32> want;
+    for (u32 j = 0; j < k.xs.size(); j++) {
+      const u32 q = PK + 24 * j;
+      const s16 h = (s16)(3 + 2 * j);
+      const u8 b[8] = {5, (u8)(250 - 15 * j), (u8)(10 + 5 * j), 100, 0x2A};
+      EXPECT_EQ(rf_rd8(q + 3), b[0]);
+      EXPECT_EQ(rf_rd8(q + 4), b[1]) << k.len << " slice " << j;
+      EXPECT_EQ(rf_rd8(q + 5), b[2]);
+      EXPECT_EQ(rf_rd8(q + 6), b[3]);
+      EXPECT_EQ(rf_rd8(q + 7), b[4]);
+      const s16 xy[8] = {k.xs[j][0], (s16)(-38 - h), k.xs[j][1], (s16)(-38 - h), k.xs[j][0], -38, k.xs[j][1], -38};
+      for (u32 i = 0; i < 8; i++) EXPECT_EQ((s16)rf_rd16(q + 8 + 2 * i), xy[i]) << k.len << " slice " << j << " " << i;
+      EXPECT_EQ(rf_rd32(q) & 0xFFFFFF, j ? (q - 24) & 0xFFFFFF : 0u);
+      want.merge(span({{q, 24}}));
+    }
+    if (!k.xs.empty()) {
+      want.merge(span({{STAT_PRIM, 4}, {entry(56), 4}}));
+      EXPECT_EQ(rf_rd32(entry(56)), (PK + 24 * (u32)(k.xs.size() - 1)) & 0xFFFFFF);
+    }
+    EXPECT_EQ(diff(written(), want), "") << k.len;
+    TearDown();
+  }
+}
+
+TEST_F(MselPanels, StatisticsLabels) {
+  for (u32 f : {0u, 5u, 7u}) {
+    rf_args({OT, PK, 30, 200, f});
+    EXPECT_EQ(rf_call("main_sel_stat_label"), PK + 40);
+    const u8 u = f < 6 ? 160 : 112, v = f < 6 ? (u8)(12 * f) : 244;
+    expect_quad(PK, {0x09000000u, 127, 127, 127, 0x2C, (u16)clut_of(1008, 455), (u16)tpage_of(0, 576, 256),
+                     uv_rect(u, v, 79, 11), xy_rect(-130, 72, 80, 12)}, "label");
+    EXPECT_EQ(rf_rd32(entry(52)), PK & 0xFFFFFF);
+    EXPECT_EQ(rf_rd32(0x8007B230), PK);
+    rf_wr32(entry(52), 0);
+  }
+  rf_args({OT, PK, 30, 200, 8});
+  EXPECT_EQ(rf_call("main_sel_stat_label"), PK) << "no label 8";
+}
+
+class MselCardBody : public MselPanels {
+ protected:
+  static constexpr u32 LABEL = 0x8005CC78, SBAR = 0x8005C6F4, TITLE = 0x80063164, MODEL = 0x80064BC4;
+  void SetUp() override {
+    MselPanels::SetUp();
+    for (u32 a : {FRAME, PORTRAIT, NAME, TAG, LABEL, SBAR, TITLE, 0x8005C2ACu})
+      rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+    rf_mock(MODEL, {}, [](RfMock &) { rf_wr32(0x80058E0C, rf_rd32(0x80058E0C) + 400); });
+    rf_wr16(0x8007B310 + 4, 5);  // slot 2 shows rider 5
+    for (u32 i = 0; i < 6; i++) {
+      rf_wr16(0x8007B31C + 2 * i, (u16)(7 - i));
+      rf_wr16(0x8007B328 + 12 * 5 + 2 * i, (u16)(i + 1));
+      rf_wr16(0x8007B37C + 4 * i, (u16)(10 + 160 * (i / 3)));
+      rf_wr16(0x8007B37E + 4 * i, (u16)(100 + 16 * (i % 3)));
+    }
+  }
+  // Labels and bars in order: label x, y, id; bar x, y, length, direction, colours.
+  void expect_body(const std::vector<RfCall> &c, size_t at, const std::vector<s32> &lengths) {
+    for (u32 i = 0; i < 6; i++) {
+      const RfCall &l = c.at(at + 2 * i), &b = c.at(at + 2 * i + 1);
+      const u32 x = 10 + 160 * (i / 3), y = 100 + 16 * (i % 3);
+      EXPECT_EQ(l.addr, LABEL);
+      EXPECT_EQ(l.a[2], x);
+      EXPECT_EQ(l.a[3], y);
+      EXPECT_EQ(l.stack[0], 7 - i);
+      EXPECT_EQ(b.addr, SBAR);
+      EXPECT_EQ(b.a[1], l.a[1] + 40);
+      EXPECT_EQ(b.a[2], i < 3 ? x + 80 : x);
+      EXPECT_EQ(b.a[3], y);
+      EXPECT_EQ((s32)b.stack[0], lengths[i]) << i;
+      EXPECT_EQ(b.stack[1], i < 3 ? 0u : 1u);
+      EXPECT_EQ(b.stack[2], 0x8007B394u + 8 * (i % 3));
+    }
+  }
+  static std::vector<RfCall> drawn() {
+    std::vector<RfCall> v;
+    for (const RfCall &c : rf_calls)
+      if (c.addr != GETTPAGE && c.addr != GETCLUT && c.addr != ACTIVE && c.addr != SFX) v.push_back(c);
+    return v;
+  }
+};
+
+TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
+  rf_args({OT, PK, 0xFFFF0002u, 1});
+  EXPECT_EQ(rf_call("main_sel_draw_boarder_card"), PK + 40 * 16 + 400);
+  std::vector<RfCall> c = drawn();
+  ASSERT_EQ(c.size(), 17u);
+  EXPECT_EQ(c[0].addr, FRAME);
+  EXPECT_EQ(c[0].stack[0], 10u);
+  EXPECT_EQ(c[0].sp, RF_SP - 72);
+  EXPECT_EQ(c[1].addr, TITLE);
+  EXPECT_EQ(c[2].addr, PORTRAIT);
+  EXPECT_EQ(c[2].a[2], 220u);
+  EXPECT_EQ(c[2].stack[1], 5u);
+  EXPECT_EQ(c[3].addr, NAME);
+  EXPECT_EQ(c[3].a[2], 257u);
+  EXPECT_EQ(c[3].a[3], 58u);
+  expect_body(c, 4, {9, 18, 27, 36, 45, 54});
+  EXPECT_EQ(c[16].addr, MODEL);
+  EXPECT_EQ(c[16].a[0], OT);
+  EXPECT_EQ(c[16].a[1], 5u);
+  EXPECT_EQ(c[16].a[2], 0u);
+  EXPECT_EQ(c[16].a[3], 1u);
+  EXPECT_EQ(c[16].stack[0], 0x8007C400u);
+  EXPECT_EQ(c[16].stack[1], 0x8007C410u);
+
+  SetUp();
+  constexpr u32 STATS = 0x80100B00u;
+  for (u32 i = 0; i < 6; i++) rf_wr16(STATS + 2 * i, (u16)(i == 4 ? -3 : 11 * i));
+  rf_args({OT, PK, 2, STATS, 0xFFFF0000u});
+  EXPECT_EQ(rf_call("main_sel_draw_boarder_info"), PK + 40 * 14 + 400);
+  c = drawn();
+  ASSERT_EQ(c.size(), 15u);
+  EXPECT_EQ(c[0].addr, PORTRAIT) << "no frame";
+  EXPECT_EQ(c[0].sp, RF_SP - 80);
+  expect_body(c, 2, {0, 11, 22, 33, -3, 55});
+}
+
+TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
+  constexpr u32 ROT_Y = 0x8007C412, VOL = 0x800582FA, END = 0x8005BFD0, START = 0x80064B60;
+  constexpr u32 VOLS = 0x80015F54, BANK = 0x80015EA4;
+  struct Case {
+    s16 angle;
+    s16 vol;
+    u32 turning_frames;
+    std::vector<u32> vols;  // second argument of each volume call
+  } cases[] = {{-256, 230, 3, {255, 230}},  {0, 0, 1, {0}},          {4096 - 128, 100, 2, {150, 100}},
+               {-192, 204, 3, {254, 204}}, {-32, 205, 2, {255, 205}}, {-31, 1, 2, {51, 1}}};
+  for (const Case &k : cases) {
+    SetUp();
+    rf_wr32(MODE, 3);
+    rf_wr16(ROT_Y, (u16)k.angle);
+    rf_wr16(VOL, (u16)k.vol);
+    // Three frames of animation, then held.
+    rf_mock_at(MODEL).results = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    rf_mock_at(MODEL).action = [](RfMock &m) {
+      const RfCall &c = m.calls.back();
+      P->cpu.r[2] = c.a[2] == 1 && c.a[3] == 0 && m.calls.size() % 4 != 0 ? 1 : 0;
+    };
+    for (u32 a : {END, START, VOLS, BANK}) rf_mock(a);
+    rf_args({OT, 2});
+    rf_call("main_sel_rider_turn");
+    EXPECT_EQ(rf_rd16(ROT_Y) & 0xFFF, 0u);
+    const auto &m = rf_mock_at(MODEL).calls;
+    u32 turning = 0;
+    while (turning < m.size() && m[turning].a[2] == 0) turning++;
+    EXPECT_EQ(turning, k.turning_frames) << k.angle;
+    EXPECT_EQ(rf_mock_at(END).calls.size(), m.size());
+    // Stepped until the model says it has ended (the fourth call), then
+    // held for nine frames.
+    std::vector<u32> holds;
+    for (u32 i = turning; i < m.size(); i++) {
+      EXPECT_EQ(m[i].a[2], 1u);
+      EXPECT_EQ(m[i].stack[0], 0x8007C400u);
+      EXPECT_EQ(m[i].stack[1], 0x8007C410u);
+      holds.push_back(m[i].a[3]);
+    }
+    ASSERT_GE(holds.size(), 10u);
+    for (u32 i = 0; i + 9 < holds.size(); i++) EXPECT_EQ(holds[i], 0u) << i;
+    for (u32 i = 0; i < 9; i++) EXPECT_EQ(holds[holds.size() - 9 + i], i + 1);
+    EXPECT_EQ(rf_mock_at(START).calls.at(0).a[0], 5u);
+    EXPECT_EQ(rf_mock_at(START).calls.at(0).a[1], 1u);
+    EXPECT_EQ(rf_mock_at(BANK).calls.at(0).a[0], 0x10000u);
+    EXPECT_EQ(rf_mock_at(BANK).calls.at(0).a[1], 13u);
+    std::vector<u32> vols;
+    for (const RfCall &c : rf_mock_at(VOLS).calls) {
+      vols.push_back(c.a[1]);
+      EXPECT_EQ(c.a[0], 0xFFFFFFFFu);
+      EXPECT_EQ(c.a[2], 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(vols, k.vols) << k.angle;
+    // Each frame: background, frame, portrait, name, six labels and bars,
+    // the tag of two players, no title for rider 5.
+    std::vector<u32> frame;
+    for (const RfCall &c : drawn()) {
+      if (c.addr == MODEL) break;
+      frame.push_back(c.addr);
+    }
+    std::vector<u32> want = {0x8005C2ACu, FRAME, PORTRAIT, NAME};
+    for (u32 i = 0; i < 6; i++) want.push_back(LABEL), want.push_back(SBAR);
+    want.push_back(TAG);
+    EXPECT_EQ(frame, want);
+    const RfCall tag = rf_mock_at(TAG).calls.at(0);
+    EXPECT_EQ(tag.a[2], 16u);
+    EXPECT_EQ(tag.a[3], 32u);
+    EXPECT_EQ(tag.stack[0], 10u);
+    EXPECT_EQ(tag.stack[1], 2u);
+    EXPECT_EQ(tag.stack[2], 1u);
+    EXPECT_EQ(rf_mock_at(0x8005C2ACu).calls.at(0).a[2], 12u);
+    EXPECT_EQ(rf_mock_at(SBAR).calls.at(1).stack[0], 18u);
+    TearDown();
+  }
+}
+
 }  // namespace

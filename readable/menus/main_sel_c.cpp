@@ -1,6 +1,7 @@
 // Readable functions of the table game_main_sel_c: the menu's decorations
-// (prompt pieces, rider-screen pieces, title sprite, icon) and its effects
-// (palette cycle, screen shake, flying quads).
+// (prompt pieces, rider-screen pieces, title sprite, icon), its effects
+// (palette cycle, screen shake, flying quads), and the boarder card with its
+// statistics bars and labels.
 #define GAME_FILE main_sel_c
 #include "readable/kit.h"
 #include "readable/rows/main_sel_c.h"
@@ -15,6 +16,50 @@ constexpr u32 shake_step = 0x8007AFF0, shake_table = 0x8007A27C;
 constexpr u32 fly_step = 0x8007B268, fly_x = 0x8007B274, fly_y = 0x8007B280, fly_dx = 0x8007B28C;
 constexpr u32 fly_dy = 0x8007B298, fly_w = 0x8007B2A4, fly_h = 0x8007B2B0, fly_size = 0x8007B2BC;
 constexpr u32 fly_rot = 0x8007B2C8;
+constexpr u32 card_riders = 0x8007B310, stat_label_ids = 0x8007B31C, rider_stats = 0x8007B328;
+constexpr u32 stat_pos = 0x8007B37C, stat_colours = 0x8007B394, bar_heights = 0x8007A260, stat_prim = 0x8007B234;
+constexpr u32 card_model_pos = 0x8007C400, card_model_rot = 0x8007C410, prim_cursor = 0x80058E0C;
+constexpr u32 stat_bar = 0x8005C6F4, stat_label = 0x8005CC78, rider_frame = 0x80062D30, title_sprite = 0x80063164;
+constexpr u32 rider_portrait = 0x80063324, rider_name = 0x800637A4, draw_rider_model = 0x80064BC4;
+
+constexpr u8 LABEL_U[8] = {160, 160, 160, 160, 160, 160, 112, 112};
+constexpr u8 LABEL_V[8] = {0, 12, 24, 36, 48, 60, 232, 244};
+
+// One slice of a statistics bar: a semi-transparent flat quad standing on y.
+static inline void bar_slice(u32 ot, u32 buf, u32 p, u32 c, s32 j, s32 rs, s32 gs, s32 bs, s32 x0, s32 x1, s32 y,
+                             s32 h) {
+  wr32(stat_prim, p);
+  wr8(p + 3, 5);
+  wr8(p + 7, 0x28);
+  wr8(p + 7, rd8(p + 7) | 2);
+  wr8(p + 4, (u8)(rd8(c) + j * rs));
+  wr8(p + 5, (u8)(rd8(c + 1) + j * gs));
+  wr8(p + 6, (u8)(rd8(c + 2) + j * bs));
+  const s32 xs[4] = {x0, x1, x0, x1}, ys[4] = {y - h - 128, y - h - 128, y - 128, y - 128};
+  for (u32 i = 0; i < 4; i++) {
+    wr16(p + 8 + 4 * i, (u16)xs[i]);
+    wr16(p + 10 + 4 * i, (u16)ys[i]);
+  }
+  ot_add(ot, buf, 56, p);
+}
+
+// The card's body: portrait, name, six labelled bars, then the model, which
+// draws at prim_cursor. The caller has lowered the frame.
+template <class Stat>
+static inline u32 boarder_info(u32 ot, u32 k, u32 s, Stat stat) {
+  const u32 r = (u32)rds16(card_riders + 2 * s);
+  k = gcall_here(rider_portrait, ot, k, 220u, 16u, 10u, r);
+  k = gcall_here(rider_name, ot, k, 257u, 58u, 10u, r);
+  for (u32 i = 0; i < 6; i++) {
+    const s32 x = rds16(stat_pos + 4 * i), y = rds16(stat_pos + 4 * i + 2);
+    const u32 k3 = gcall_here(stat_label, ot, k, x, y, (u32)rds16(stat_label_ids + 2 * i));
+    k = gcall_here(stat_bar, ot, k3, i < 3 ? x + 80 : x, y, (u32)(s32)stat(i), i < 3 ? 0u : 1u,
+                   stat_colours + 8 * (i % 3));
+  }
+  wr32(prim_cursor, k);
+  gcall_here(draw_rider_model, ot, r, 0u, 1u, card_model_pos, card_model_rot);
+  return rd32(prim_cursor);
+}
 
 // A decoration quad: texture and screen rectangles, grey, link.
 struct Deco {
@@ -166,6 +211,78 @@ static void main_sel_fly_quad_(void) {
   gr(V0) = ended;
 }
 
+// A bar of g pixels in 9-pixel slices (8 wide and a gap), the colour a tenth
+// of the way toward the end colour per slice.
+static void main_sel_stat_bar_(void) {
+  const u32 ot = gr(A0), k = gr(A1);
+  const s32 x = (s32)gr(A2), y = (s32)gr(A3), g = s16v(stack_arg(4));
+  const bool right = s16v(stack_arg(5)) != 0;
+  const u32 c = stack_arg(6);
+  frame_down(128);
+  const u32 buf = active_buffer();
+  const s32 rs = ((s32)rd8(c + 4) - rd8(c)) / 10, gs = ((s32)rd8(c + 5) - rd8(c + 1)) / 10;
+  const s32 bs = ((s32)rd8(c + 6) - rd8(c + 2)) / 10;
+  const s32 n = g / 9, e = g - 9 * n;
+  s32 slices = 0;
+  if (g >= 9)
+    for (s32 j = 0; j < n; j++, slices++) {
+      const s32 x0 = right ? x - 160 + 9 * j : x - 160 - 9 * j - 8;
+      bar_slice(ot, buf, k + 24 * (u32)j, c, j, rs, gs, bs, x0, x0 + 8, y, rd16(bar_heights + 2 * (u32)j));
+    }
+  if (e != 0) {
+    const s32 x0 = right ? x - 160 + 9 * n : x - 160 - 9 * n - e;
+    bar_slice(ot, buf, k + 24 * (u32)n, c, n, rs, gs, bs, x0, x0 + e, y, rd16(bar_heights + 2 * (u32)n));
+    slices++;
+  }
+  frame_up(128);
+  gr(V0) = k + 24 * (u32)slices;
+}
+
+// Labels 0..7; another number has no picture and draws nothing.
+static void main_sel_stat_label_(void) {
+  const u32 ot = gr(A0), k = gr(A1);
+  const s32 x = (s32)gr(A2), y = (s32)gr(A3), f = s16v(stack_arg(4));
+  const u32 buf = active_buffer();
+  if (f < 0 || f > 7) {
+    gr(V0) = k;
+    return;
+  }
+  ft4_begin(piece_prim, k);
+  wr16(k + Q_TPAGE, (u16)tpage_id(0, 576, 256));
+  wr16(k + Q_CLUT, (u16)clut_id(1008, 455));
+  ft4_rgb(k, 127);
+  ft4_uv_rect(k, LABEL_U[f], LABEL_V[f], 79, 11);
+  ft4_xy_rect(k, x - 160, y - 128, 80, 12);
+  ot_add(ot, buf, 52, k);
+  gr(V0) = k + 40;
+}
+
+static void main_sel_draw_boarder_info_(void) {
+  const u32 ot = gr(A0), s = gr(A2), stats = gr(A3);
+  u32 k = gr(A1);
+  const bool framed = (stack_arg(4) & 0xFFFF) != 0;
+  frame_down(80);
+  if (framed) k = gcall_here(rider_frame, ot, k, 4u, 16u, 10u);
+  gr(V0) = boarder_info(ot, k, s, [stats](u32 i) { return rds16(stats + 2 * i); });
+  frame_up(80);
+}
+
+static void main_sel_draw_boarder_card_(void) {
+  const u32 ot = gr(A0), s = (u32)s16v(gr(A2));
+  u32 k = gr(A1);
+  const bool framed = gr(A3) != 0;
+  frame_down(72);
+  if (framed) {
+    k = gcall_here(rider_frame, ot, k, 4u, 16u, 10u);
+    k = gcall(title_sprite, ot, k);
+  }
+  const u32 slot = card_riders + 2 * s;
+  gr(V0) = boarder_info(ot, k, s, [slot](u32 i) {
+    return (s32)(s16)(9 * rds16(rider_stats + 12 * (u32)rds16(slot) + 2 * i));
+  });
+  frame_up(72);
+}
+
 const GameEntry game_main_sel_c[] = {
     GAME_ENTRY(main_sel_menu_pieces),
     GAME_ENTRY(main_sel_rider_pieces),
@@ -174,5 +291,9 @@ const GameEntry game_main_sel_c[] = {
     GAME_ENTRY(main_sel_cycle_palette),
     GAME_ENTRY(main_sel_shake_screen),
     GAME_ENTRY(main_sel_fly_quad),
+    GAME_ENTRY(main_sel_stat_bar),
+    GAME_ENTRY(main_sel_stat_label),
+    GAME_ENTRY(main_sel_draw_boarder_info),
+    GAME_ENTRY(main_sel_draw_boarder_card),
     GAME_TABLE_END,
 };
