@@ -68,7 +68,7 @@ const GameEntry *const game_tables[] = {
     game_main_sel_a,
     // game_main_sel_b,
     game_main_sel_c,
-    // game_main_sel_d,
+    game_main_sel_d,
     game_main_sel_e,
     game_main_sel_f,
     game_main_sel_g1,
