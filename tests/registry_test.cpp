@@ -37,7 +37,7 @@ const std::vector<Table> &catalogue() {
 
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
-const std::set<std::string> waiting = {"main_sel_a", "main_sel_d", "main_sel_g1"};
+const std::set<std::string> waiting = {"main_sel_a", "main_sel_d"};
 
 TEST(Registry, RowFilesMatchTheTableList) {
   const auto &c = catalogue();

@@ -202,4 +202,47 @@ TEST_F(MselModels, AnimationStepsThenHoldsItsLastFrame) {
   EXPECT_EQ(rf_rd32(ROOT), 0u);
 }
 
+TEST_F(MselModels, SetUpFromTheModelFile) {
+  constexpr u32 FILE_ = 0x80140000u, MAP = 0x8002EE98, INIT = 0x8002E628;
+  rf_mock(MAP);
+  rf_mock(INIT);
+  // Entry k holds 0x100 + 16k words; each animation record its length and
+  // first frame.
+  for (u32 k = 0; k < 48; k++) rf_wr32(FILE_ + 4 * k, 0x100 + 16 * k);
+  auto at = [](u32 k) { return FILE_ + 4 * (0x100 + 16 * k); };
+  const u32 models[7] = {9, 18, 27, 36, 39, 42, 45};
+  for (u32 r = 0; r < 7; r++)
+    for (u32 a = 0; a < 2; a++) {
+      rf_wr32(at(models[r] - 2 + a) + 4, 0xABCD0000u + 10 * r + a);
+      rf_wr32(at(models[r] - 2 + a) + 12, 100 + 10 * r + a);
+    }
+  for (u32 i = 0; i < 108; i += 4) rf_wr32(0x8007A2C0 + i, 0x01010101u * i);
+  rf_args({FILE_});
+  rf_call("main_sel_setup_models");
+  for (u32 i = 0; i < 108; i += 4) EXPECT_EQ(rf_rd32(0x8007B328 + i), 0x01010101u * i) << i;
+  const u16 ids[6] = {3, 4, 5, 6, 7, 0};
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd16(0x8007B31C + 2 * i), ids[i]);
+  const u32 colours[6] = {0x7F7F40, 0x7F0000, 0x607F60, 0x007F00, 0x4040C0, 0x00007F};
+  for (u32 n = 0; n < 6; n++) EXPECT_EQ(rf_rd32(0x8007B394 + 4 * n) & 0xFFFFFF, colours[n]) << n;
+  for (u32 t = 0; t < 4; t++)
+    for (u32 v = 0; v < 3; v++) {
+      EXPECT_EQ(rf_rd32(0x8007C488 + 12 * t + 4 * v), at(1 + 9 * t + 2 * v));
+      EXPECT_EQ(rf_rd32(0x8007C4B8 + 12 * t + 4 * v), at(2 + 9 * t + 2 * v));
+    }
+  ASSERT_EQ(rf_mock_at(MAP).calls.size(), 7u);
+  for (u32 r = 0; r < 7; r++) {
+    EXPECT_EQ(rf_rd32(0x8007C4E8 + 4 * r), at(models[r])) << r;
+    EXPECT_EQ(rf_mock_at(MAP).calls[r].a[0], at(models[r]) + 4);
+    EXPECT_EQ(rf_rd32(0x8007C504 + 4 * r), at(models[r] - 2));
+    EXPECT_EQ(rf_rd32(0x8007C520 + 4 * r), at(models[r] - 1));
+    for (u32 a = 0; a < 2; a++) {
+      EXPECT_EQ(rf_rd32(0x8007C450 + 8 * r + 4 * a), at(models[r] - 2 + a));
+      EXPECT_EQ(rf_rd16(0x8007C418 + 4 * r + 2 * a), 10 * r + a);
+      EXPECT_EQ(rf_rd16(0x8007C434 + 4 * r + 2 * a), 100 + 10 * r + a);
+    }
+  }
+  EXPECT_EQ(rf_mock_at(INIT).calls.at(0).a[1], 0x8007B3B4u);
+  EXPECT_EQ(order().back(), INIT);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// Readable functions of the table game_main_sel_g1: the menu's text printer.
+// Readable functions of the table game_main_sel_g1: the rider models' tables
+// from the menu's model file, and the menu's text printer.
 #define GAME_FILE main_sel_g1
 #include "readable/kit.h"
 #include "readable/rows/main_sel_g1.h"
@@ -9,6 +10,17 @@ using namespace msel;
 namespace {
 
 constexpr u32 glyph_prim = 0x8007B2F8;
+constexpr u32 stat_defaults = 0x8007A2C0, rider_stats = 0x8007B328, stat_label_ids = 0x8007B31C;
+constexpr u32 stat_colours = 0x8007B394, rider_root_coord = 0x8007B3B4, rider_anim_len = 0x8007C418;
+constexpr u32 rider_anim_first = 0x8007C434, rider_anims = 0x8007C450, rider_tim_a = 0x8007C488;
+constexpr u32 rider_tim_b = 0x8007C4B8, rider_tmd = 0x8007C4E8, rider_anim_a = 0x8007C504, rider_anim_b = 0x8007C520;
+constexpr u32 GsMapModelingData = 0x8002EE98, GsInitCoordinate2 = 0x8002E628;
+
+constexpr u8 STAT_COLOURS[6][3] = {{0x40, 0x7F, 0x7F}, {0x00, 0x00, 0x7F}, {0x60, 0x7F, 0x60},
+                                   {0x00, 0x7F, 0x00}, {0xC0, 0x40, 0x40}, {0x7F, 0x00, 0x00}};
+
+// Rider r's model entry in the file's table (its animations just before).
+static inline u32 model_entry(u32 r) { return r < 4 ? 9 + 9 * r : 27 + 3 * r; }
 
 constexpr s16 FONT_H[3] = {12, 12, 8}, FONT_TP_X[3] = {320, 384, 320}, FONT_TP_Y[3] = {0, 256, 0};
 constexpr s16 FONT_CLUT_X[3] = {992, 928, 784}, FONT_CLUT_Y[3] = {455, 463, 468};
@@ -24,6 +36,46 @@ static inline void set_rgb(u32 p, u8 r, u8 g, u8 b) {
 }
 
 }  // namespace
+
+// The tables of rider textures, models and animations from the model file
+// (a table of word offsets), and the statistics panels' defaults.
+static void main_sel_setup_models_(void) {
+  const u32 f = gr(A0);
+  frame_down(152);
+  auto entry = [f](u32 k) { return f + 4 * rd32(f + 4 * k); };
+  const bool iso = cop0_sr() & 0x10000;
+  if (!iso) {
+    for (u32 i = 0; i < 108; i += 4) wr32(rider_stats + i, rd32(stat_defaults + i));
+    for (u32 i = 0; i < 4; i++) wr16(stat_label_ids + 2 * i, (u16)(3 + i));
+    wr32(stat_label_ids + 8, 7);
+    for (u32 n = 0; n < 6; n++)
+      for (u32 c = 0; c < 3; c++) wr8(stat_colours + 4 * n + c, STAT_COLOURS[n][c]);
+  }
+  for (u32 t = 0; t < 4; t++)
+    for (u32 v = 0; v < 3; v++) {
+      wr32(rider_tim_a + 12 * t + 4 * v, entry(1 + 9 * t + 2 * v));
+      wr32(rider_tim_b + 12 * t + 4 * v, entry(2 + 9 * t + 2 * v));
+    }
+  for (u32 r = 0; r < 7; r++) wr32(rider_tmd + 4 * r, entry(model_entry(r)));
+  for (u32 r = 0; r < 7; r++) gcall(GsMapModelingData, rd32(rider_tmd + 4 * r) + 4);
+  for (u32 r = 0; r < 7; r++) {
+    wr32(rider_anim_a + 4 * r, entry(model_entry(r) - 2));
+    wr32(rider_anim_b + 4 * r, entry(model_entry(r) - 1));
+  }
+  gcall(GsInitCoordinate2, 0u, rider_root_coord);
+  if (!iso)
+    for (u32 r = 0; r < 7; r++) {
+      wr32(rider_anims + 8 * r, rd32(rider_anim_a + 4 * r));
+      wr32(rider_anims + 8 * r + 4, rd32(rider_anim_b + 4 * r));
+    }
+  for (u32 r = 0; r < 7; r++)
+    for (u32 a = 0; a < 2; a++) {
+      const u32 anim = rd32(rider_anims + 8 * r + 4 * a);
+      wr16(rider_anim_len + 4 * r + 2 * a, (u16)rd32(anim + 4));
+      wr16(rider_anim_first + 4 * r + 2 * a, (u16)rd32(anim + 12));
+    }
+  frame_up(152);
+}
 
 // One glyph quad per character but the space, 8 pixels a cell, in entry 5.
 static void main_sel_draw_text_(void) {
@@ -57,6 +109,7 @@ static void main_sel_draw_text_(void) {
 }
 
 const GameEntry game_main_sel_g1[] = {
+    GAME_ENTRY(main_sel_setup_models),
     GAME_ENTRY(main_sel_draw_text),
     GAME_TABLE_END,
 };
