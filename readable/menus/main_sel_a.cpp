@@ -120,6 +120,22 @@ static inline Pulse frame_pulse(u32 grow, u32 blink, u32 table, bool active) {
   return {buf, (s32)rd16(table + 2 * (u32)g)};
 }
 
+// A pulsing frame (a0 menu_ot, a1 packet, a2 x, a3 y, stack: state), bright
+// at its layer's state `on` and 10: w x h texels from (0, v) of the 8-bit page
+// at (448, 256), grown by the pulse's offset on every side.
+static inline void pulsing_frame(u32 global, u32 grow, u32 blink, u32 table, s32 on, u32 cluty, u32 v, s32 w,
+                                 s32 h) {
+  const u32 ot = gr(A0), k = gr(A1);
+  const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4));
+  const Pulse pl = frame_pulse(grow, blink, table, s == on);
+  const s32 f = pl.f;
+  panel_quad(global, ot, pl.buf, s == on || s == 10 ? 32740 : 32748, k,
+             {1, 448, 256, 768, cluty, 0, v, (u32)w - 1, v + (u32)h - 1, x - 160 - f, y - 128 - f, x - 160 + w + f,
+              y - 128 + h + f},
+             false, layer_grey(s, on));
+  gr(V0) = k + 40;
+}
+
 struct RiderArt {
   u32 tpx, u, v, cluty, name_u, name_v;
 };
@@ -453,15 +469,7 @@ static void main_sel_rider_bar_(void) {
 }
 
 static void main_sel_rider_frame_(void) {
-  const u32 ot = gr(A0), k = gr(A1);
-  const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4));
-  const Pulse pl = frame_pulse(rider_frame_grow, rider_frame_blink, rider_frame_table, s == 0);
-  const u32 buf = pl.buf;
-  const s32 f = pl.f;
-  panel_quad(rider_prim, ot, buf, s == 0 || s == 10 ? 32740 : 32748, k,
-             {1, 448, 256, 768, 450, 0, 0, 119, 31, x - 160 - f, y - 128 - f, x - 40 + f, y - 96 + f}, false,
-             layer_grey(s, 0));
-  gr(V0) = k + 40;
+  pulsing_frame(rider_prim, rider_frame_grow, rider_frame_blink, rider_frame_table, 0, 450, 0, 120, 32);
 }
 
 // A rider out of 0..6 has no picture: nothing is drawn.
@@ -542,15 +550,7 @@ static void main_sel_panel_bar_(void) {
 }
 
 static void main_sel_panel_frame_(void) {
-  const u32 ot = gr(A0), k = gr(A1);
-  const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4));
-  const Pulse pl = frame_pulse(panel_frame_grow, panel_frame_blink, panel_frame_table, s == 2);
-  const u32 buf = pl.buf;
-  const s32 f = pl.f;
-  panel_quad(panel_prim, ot, buf, s == 2 || s == 10 ? 32740 : 32748, k,
-             {1, 448, 256, 768, 452, 0, 192, 95, 255, x - 160 - f, y - 128 - f, x - 64 + f, y - 64 + f}, false,
-             layer_grey(s, 2));
-  gr(V0) = k + 40;
+  pulsing_frame(panel_prim, panel_frame_grow, panel_frame_blink, panel_frame_table, 2, 452, 192, 96, 64);
 }
 
 static void main_sel_panel_box_(void) {

@@ -148,16 +148,12 @@ static void main_sel_best_rec_label_(void) {
 
 // The value with its last digit behind a separator, each glyph with its page.
 static void main_sel_best_rec_score_(void) {
-  const u32 slot = gr(A0);
-  u32 p = gr(A1);
-  const s32 x = (s32)gr(A2), y = (s32)gr(A3);
-  u32 v = stack_arg(4);
-  const bool hl = stack_arg(5) != 0;
-  const s32 mode = (s32)stack_arg(6);
-  frame_down(88);
-  s32 phase = (s32)((rd32(game_tick) + 20) & 31);
-  s32 sx = x + 56;
-  p = suffix(slot, p, sx, y, 0x8007AFD8, hl, mode, phase);
+  Number nb = number_begin(88, 0x8007AFD8);
+  const u32 slot = nb.slot;
+  const s32 x = nb.x, y = nb.y, mode = nb.mode;
+  const bool hl = nb.hl;
+  u32 p = nb.p, v = nb.v;
+  s32 &phase = nb.phase;
   s32 gx = x + 22;
   for (u32 i = 1;; i++) {
     if (i == 2) {

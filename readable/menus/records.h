@@ -113,18 +113,32 @@ static inline u32 suffix(u32 slot, u32 p, s32 &x, s32 y, u32 d, bool hl, s32 mod
   return gcall(tpage_add, slot, p + 60, 30u);
 }
 
+// A number's arguments (a0 slot, a1 packet, a2 x, a3 y, stack: value,
+// highlight, colour mode), its frame lowered and its suffix drawn.
+struct Number {
+  u32 slot, p;
+  s32 x, y;
+  u32 v;
+  bool hl;
+  s32 mode, phase;
+};
+static inline Number number_begin(u32 frame, u32 suffix_desc) {
+  Number n{gr(A0), gr(A1), (s32)gr(A2), (s32)gr(A3), stack_arg(4), stack_arg(5) != 0, (s32)stack_arg(6), 0};
+  frame_down(frame);
+  n.phase = (s32)((rd32(game_tick) + 20) & 31);
+  s32 sx = n.x + 56;
+  n.p = suffix(n.slot, n.p, sx, n.y, suffix_desc, n.hl, n.mode, n.phase);
+  return n;
+}
+
 // Points and their suffix, the digits right to left from x + 22.
 static inline void points(u32 suffix_desc) {
-  const u32 slot = gr(A0);
-  u32 p = gr(A1);
-  const s32 x = (s32)gr(A2), y = (s32)gr(A3);
-  u32 v = stack_arg(4);
-  const bool hl = stack_arg(5) != 0;
-  const s32 mode = (s32)stack_arg(6);
-  frame_down(64);
-  s32 phase = (s32)((rd32(game_tick) + 20) & 31);
-  s32 sx = x + 56;
-  p = suffix(slot, p, sx, y, suffix_desc, hl, mode, phase);
+  Number nb = number_begin(64, suffix_desc);
+  const u32 slot = nb.slot;
+  const s32 x = nb.x, y = nb.y, mode = nb.mode;
+  const bool hl = nb.hl;
+  u32 p = nb.p, v = nb.v;
+  s32 &phase = nb.phase;
   for (s32 dx = 22;; dx -= 8) {
     glyph(slot, p, x + dx, y, 8 * (v % 10), 176, 0x73FA, 8, 16, hl, mode, phase);
     p += 20;
