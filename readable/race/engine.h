@@ -107,6 +107,8 @@ void race_main_executable_addresses_are_never_looked_up(void);
 // Traits every map inherits; a near variant overrides the one it differs by.
 struct OverlayBase {
   static constexpr u32 rider_size = rr::SIZE;
+  // Object commands: a model-part lookup routine links parts (0: slots are exchanged); the scratch frame's matrix and parameters.
+  static constexpr u32 anim_part_lookup = 0, anim_scratch_matrix = 40, anim_scratch_param = 72;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -102,6 +102,7 @@ static inline void eng_swap_objects(void) {
 template <class O, bool undo>
 static inline void anim_command_body(void) {
   const u32 cmd = gr(A0), blk = gr(A1), keys = gr(A2), ctx = stack_arg(4);
+  [[maybe_unused]] const u32 model = gr(A3);
   const u32 h = rd32(cmd);
   frame_down(168);
   const u32 sp = gr(SP);
@@ -116,8 +117,8 @@ static inline void anim_command_body(void) {
     mat = c + 4;
   } else {
     e = sp + 16;
-    mat = sp + 40;
-    q = sp + 72;
+    mat = sp + O::anim_scratch_matrix;
+    q = sp + O::anim_scratch_param;
   }
   const bool rel = h & (1u << 20), b21 = h & (1u << 21), b22 = h & (1u << 22), b23 = h & (1u << 23);
   u32 p = cmd + 4;
@@ -170,7 +171,16 @@ static inline void anim_command_body(void) {
     // one is missing they do nothing, rather than write through the scratch
     // entry's or a null entry's stale coordinate pointer.
     case 2:
-      if (found) gcall(O::fn(fn::swap_objects), blk, keys, id, (u32)rd16(p));
+      if constexpr (O::anim_part_lookup != 0) {
+        // A part is linked once; a key no part bears links nothing (the
+        // linker would prepare primitives at address 0).
+        if (rd32(e + 8) == 0) {
+          const u32 part = gcall(O::anim_part_lookup, model, keys, (u32)rd16(p));
+          if (part) gcall(0x8003285Cu, part, e, 0u);  // GsLinkObject4_
+        }
+      } else if (found) {
+        gcall(O::fn(fn::swap_objects), blk, keys, id, (u32)rd16(p));
+      }
       break;
     case 3:
       if (ctx != 2 && found) {
@@ -233,12 +243,17 @@ static inline void anim_group_body(void) {
     gr(V0) = grp;
     return;
   }
+  // Only the interpreter of the direction is looked up: a map may have no
+  // backwards one.
+  u32 command;
+  if constexpr (undo) command = O::fn(fn::anim_command_undo);
+  else command = O::fn(fn::anim_command);
   frame_down(64);
   const u32 sp = gr(SP);
   u32 c = grp + 8;
   for (u32 k = 0; k < count; k++) {
     wr32(sp + 16, ctx);
-    c = gcall(undo ? O::fn(fn::anim_command_undo) : O::fn(fn::anim_command), c, blk, keys, model);
+    c = gcall(command, c, blk, keys, model);
   }
   frame_up(64);
   gr(V0) = c;
