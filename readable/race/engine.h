@@ -107,6 +107,10 @@ void race_main_executable_addresses_are_never_looked_up(void);
 // Traits every map inherits; a near variant overrides the one it differs by.
 struct OverlayBase {
   static constexpr u32 rider_size = rr::SIZE;
+  // The end of frame keeps the player view's result in its own frame (SBC2).
+  static constexpr bool end_frame_stores_view_result = false;
+  // Texture x of the second HUD label sprite (SBC2 takes it 4 further).
+  static constexpr u16 hud2_label1_tex_x = 0x174;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that
