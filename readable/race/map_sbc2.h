@@ -11,7 +11,7 @@ namespace race {
 
 // Where SBC2 put the routines the engine calls (entry points, and the four
 // return points a sorter hands to the subdivision routine).
-constexpr MapPair SBC2_FN_PAIRS[] = {
+inline constexpr MapPair SBC2_FN_PAIRS[] = {
       {0x8005D6A4, 0x8005DC38}, {0x8005DAC8, 0x8005E1F0}, {0x8005E93C, 0x8005F0F8},
       {0x8005EBEC, 0x8005F4D8}, {0x8005F7BC, 0x80060548}, {0x80060054, 0x80061D9C},
       {0x800601E0, 0x80061F28}, {0x80060478, 0x800621C0}, {0x80061B04, 0x800638C0},
@@ -48,7 +48,7 @@ constexpr MapPair SBC2_FN_PAIRS[] = {
 };
 
 // Globals that lie outside the records below, each on its own.
-constexpr MapPair SBC2_GL_PAIRS[] = {
+inline constexpr MapPair SBC2_GL_PAIRS[] = {
     {0x80090DF4, 0x8009B9B4},  // view flag, after SBC2's three rider pointers
     {0x80091028, 0x8009BBE8},  // race options pointer
     {0x8008EA60, 0x8009145C},  // player's view block pointer
@@ -79,7 +79,7 @@ constexpr MapPair SBC2_GL_PAIRS[] = {
 // One row per record: every address inside it moves by the same amount.
 // Widths the record's contents give; a table of rows of unstated count runs
 // up to the next record.
-constexpr MapRun SBC2_GL_RUNS[] = {
+inline constexpr MapRun SBC2_GL_RUNS[] = {
     {0x8008AA88, 0x8008AA98, 0x279C},  // scene-effect (kind, sub-kind) pairs
     {0x8008ABB4, 0x8008ABBC, 0x293C},  // gravity by vertical velocity
     {0x8008ABBC, 0x8008ABC0, 0x293C},  // gravity on the ground
@@ -134,7 +134,7 @@ constexpr MapRun SBC2_GL_RUNS[] = {
 };
 
 // The rider record: 16 bytes of SBC2's own at +2044, the rest further on.
-constexpr MapRun SBC2_RF_RUNS[] = {{0, 2044, 0}, {2044, rr::SIZE, 16}};
+inline constexpr MapRun SBC2_RF_RUNS[] = {{0, 2044, 0}, {2044, rr::SIZE, 16}};
 
 struct Sbc2Map : Sbc2Traits {
   static constexpr const char *name = "sbc2";
@@ -157,7 +157,7 @@ using Sbc2 = Overlay<Sbc2Map>;
 
 // SBC2 keeps a second copy of the CLUT restore whose two saved CLUTs are
 // each other's: the same code under a map that swaps them.
-constexpr MapPair SBC2_CLUT_SWAP[] = {{0x800903A0, 0x8009AF98}, {0x800903E0, 0x8009AF58}};
+inline constexpr MapPair SBC2_CLUT_SWAP[] = {{0x800903A0, 0x8009AF98}, {0x800903E0, 0x8009AF58}};
 struct Sbc2ClutSwapMap : Sbc2Map {
   static constexpr MapTable gls{SBC2_CLUT_SWAP, (int)std::size(SBC2_CLUT_SWAP), nullptr, 0, false, 0, 0};
 };
