@@ -117,7 +117,7 @@ const GameEntry *const game_tables[] = {
     game_sbc2_de_sbc1_e,
     game_sbc2_de_sbc1_f,
     game_sbc2_de_sbc1_g3,
-    // game_sbc2_e,
+    game_sbc2_e,
     game_sbc2_f,
     game_sbc2_g,
     nullptr,

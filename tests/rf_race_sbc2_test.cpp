@@ -25,6 +25,15 @@ void (*fn_of(const char *name))(void) {
   return e ? e->fn : nullptr;
 }
 
+// The entry at a guest address (two SBC2 routines share a name).
+void (*fn_at(u32 addr))(void) {
+  for (int t = 0; game_tables[t]; t++)
+    for (const GameEntry *e = game_tables[t]; e->fn; e++)
+      if (e->addr == addr) return e->fn;
+  ADD_FAILURE() << std::hex << addr << " not registered";
+  return nullptr;
+}
+
 std::vector<RfIo> writes_of(const std::vector<RfIo> &t) {
   std::vector<RfIo> w;
   for (const RfIo &x : t)
@@ -264,6 +273,206 @@ TEST(RaceEngineFrames, RaceStartLeavesTheOverlaysValueInR1) {
   EXPECT_EQ(r.r[1], 0x80090000u);
   EXPECT_EQ(race_run<StartMapRows>(race::eng_init_race<StartOv>, st, {}, {2, 0, 0xFFFFFFFFu, 0}).r[1], 0x80093000u);
   race_mock_all = false;
+}
+
+// ---- SBC2's own: the computer riders' steering --------------------------------
+
+TEST(Sbc2Steering, HeadingToOtherPoint) {
+  struct Case {
+    s32 x0, z0, x1, z1;
+    u32 v0;
+    bool calls;
+  } cases[] = {
+      {0, 0, 0, 0, 0xFFFFFFFFu, false}, {0, 0, 0, 5, 0, false}, {0, 5, 0, 0, (u32)-2048, false},
+      {1, 2, 4, 8, (u32)-300, true},    {4, 8, 1, 2, 0xFFFFF000u, true},  // the negated angle taken as s16
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x1);
+    RaceMocks mk = {{race::mainx::ratan2, {c.x0 == 1 ? 300u : 0xFFFF1000u}}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_heading_to"), RaceState{}, mk,
+                                           {(u32)c.x0, (u32)c.z0, (u32)c.x1, (u32)c.z1});
+    EXPECT_EQ(r.v0, c.v0);
+    EXPECT_EQ(writes_of(r.trace), std::vector<RfIo>{});
+    ASSERT_EQ(r.calls.size(), c.calls ? 1u : 0u);
+    if (c.calls) {
+      EXPECT_EQ(r.calls[0].a[0], (u32)(c.x1 - c.x0));
+      EXPECT_EQ(r.calls[0].a[1], (u32)(c.z0 - c.z1));
+      EXPECT_EQ(r.calls[0].sp, SP - 24);
+    }
+  }
+}
+
+TEST(Sbc2Steering, PadWordFromPathBumpsAndSpeed) {
+  constexpr u32 PT = 0x80170000u, C = 1, SEG = 2, NEXT = 5;
+  constexpr u32 N = PT + 144 * SEG, M = PT + 144 * NEXT;
+  struct Case {
+    const char *what;
+    s32 x, z, h, speed, air, bump, mirror;
+    s16 prev_bump, decision, flags, ox, speed_pct;
+    u32 headings[3];  // motion, this point, next point
+    u32 v0;
+    bool draws;
+    u16 new_decision;
+  } cases[] = {
+      {"in the air", 10, 20, 0, 0, 1, 0, 0, 0, 0, 1, 0, 100, {0}, 0, false, 0},
+      {"bump kept, turn left", 10, 20, 0, 0, 0, 5, 0, 5, 1, 1, 0, 100, {0}, 0x8000, false, 0},
+      {"bump kept, turn right", 10, 20, 0, 0, 0, -5, 0, -5, 1, 1, 0, 100, {0}, 0x2000, false, 0},
+      {"new bump draws, no turn yet", 10, 20, 100, 0, 0, -5, 0, 0, 0, 1, 0, 100, {100, 100, 100}, 0x1000, true, 1},
+      {"target within reach", 2010, 2000, 0, 0, 0, 0, 0, 0, 0, 1, 10, 100, {0}, 0x40, false, 0},
+      {"target mirrored", -10, 2000, 0, 0, 0, 0, 1, 0, 0, 1, 10, 100, {0}, 0x40, false, 0},
+      {"target too close", 1810, 2000, 0, 0, 0, 0, 0, 0, 0, 1, 10, 100, {0}, 0, false, 0},
+      {"small error turns and keeps down", 10, 20, 500, 0, 0, 0, 0, 0, 0, 2, 0, 100, {500, 400, 300}, 0xC000, false, 0},
+      {"large error drops down, adds square", 10, 20, 1000, 0, 0, 0, 0, 0, 0, 2, 0, 100, {1000, 100, 100}, 0x8080, false, 0},
+      {"square alone is dropped", 10, 20, 0, 600, 0, 0, 0, 0, 0, 1, 0, 50, {0, 0, 0}, 0x1000, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.w32(0x8009AC50, PT);
+    st.w32(0x8009AC54 + 4 * C, 7);
+    st.w32(0x8009AC74 + 4 * C, 8);
+    st.w16(0x8009AC94 + 2 * C, (u16)c.prev_bump);
+    st.w16(0x8009ACA4 + 2 * C, (u16)c.decision);
+    st.w16(0x8008E5C8 + 2 * C, 50);
+    st.w32(N + 4 * C, 1000);
+    st.w32(N + 32 + 4 * C, 2000);
+    st.w16(N + 64 + 2 * C, (u16)c.ox);
+    st.w16(N + 96 + 2 * C, NEXT);
+    st.w16(N + 112 + 2 * C, (u16)c.speed_pct);
+    st.w16(N + 128 + 2 * C, (u16)c.flags);
+    st.w32(M + 4 * C, 3000);
+    st.w32(M + 32 + 4 * C, 4000);
+    const u32 stack[] = {0, (u32)c.h, (u32)c.speed, 1000, (u32)c.air, 0, (u32)c.bump, (u32)c.mirror};
+    for (u32 k = 0; k < 8; k++) st.w32(SP + 16 + 4 * k, stack[k]);
+    RaceMocks mk = {{0x8007FB78, {c.headings[0], c.headings[1], c.headings[2]}}, {race::mlib::rand, {142}}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_ai_pad"), st, mk, {C, SEG, (u32)c.x, (u32)c.z});
+    EXPECT_EQ(r.v0, c.v0);
+    std::vector<RfIo> w = {{0x8009AC54 + 4 * C, (u32)c.x, 4, 1}, {0x8009AC74 + 4 * C, (u32)c.z, 4, 1}};
+    if (c.draws) w.insert(w.end(), {{0x8009AC94 + 2 * C, (u16)c.bump, 2, 1}, {0x8009ACA4 + 2 * C, c.new_decision, 2, 1}});
+    EXPECT_EQ(writes_of(r.trace), w);
+    std::vector<u32> callees;
+    for (const RfCall &k : r.calls) {
+      callees.push_back(k.addr);
+      EXPECT_EQ(k.sp, SP - 88);
+    }
+    std::vector<u32> want = {0x8007FB78};
+    if (c.draws) want.push_back(race::mlib::rand);
+    if (c.headings[1] || c.headings[2] || std::string(c.what) == "square alone is dropped")
+      want.insert(want.end(), {0x8007FB78, 0x8007FB78});
+    EXPECT_EQ(callees, want);
+    EXPECT_EQ(r.calls[0].a[0], 7u);
+    EXPECT_EQ(r.calls[0].a[1], 8u);
+    if (want.size() >= 3) {
+      const RfCall &hn = r.calls.back();
+      EXPECT_EQ(hn.a[2], (u32)(c.mirror ? -3000 : 3000));
+      EXPECT_EQ(hn.a[3], 4000u);
+    }
+  }
+}
+
+TEST(Sbc2Steering, PathsInitClearsPositionsOnly) {
+  RaceState st;
+  for (u32 o = 0; o < 96; o += 4) st.w32(0x8009AC54 + o, 0x11111111u);
+  RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_paths_init"), st, {}, {0x80170000u});
+  std::vector<RfIo> w;
+  for (u32 o = 0; o < 64; o += 4) w.push_back({0x8009AC54 + o, 0, 4, 1});
+  w.push_back({0x8009AC50, 0x80170000u, 4, 1});
+  EXPECT_EQ(writes_of(r.trace), w);
+  EXPECT_EQ(r.calls.size(), 0u);
+}
+
+// ---- Announcements and the race font -----------------------------------------
+
+TEST(Sbc2Banners, TitleDropFallsAndShrinks) {
+  namespace m = race::mlib;
+  struct Case {
+    s32 step;
+    u32 hold;
+    s32 y, scale;
+  } cases[] = {{13, 0, -28, 320}, {14, 0, -29, 288}, {15, 0, -32, 256}, {40, 1, -32, 256}, {-1, 0, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    RaceState st;
+    st.w32(0x8008E650, 0x00100808u);
+    st.w32(0x8008E654, 0x7FC00020u);
+    st.w16(0x8008E658, 0x001B);
+    st.w32(0x80171000, (u32)c.step);
+    RaceMocks mk = {{m::sprite_rot_add, {0x80180028}}, {m::tpage_add, {0x80180030}}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_title_drop"), st, mk, {0x80160010, 0x80180000, 0x80171000, c.hold});
+    const u32 t = SP - 64 + 32;
+    std::vector<RfIo> w = {{t, 0x00100808u, 4, 1}, {t + 4, 0x7FC00020u, 4, 1}, {t + 8, 0x1B, 2, 1}};
+    if (c.step >= 0) {
+      w.insert(w.end(), {{SP - 64 + 16, (u32)c.y, 4, 1}, {SP - 64 + 20, 0, 4, 1}, {SP - 64 + 24, (u32)c.scale, 4, 1},
+                         {SP - 64 + 28, 0, 4, 1}});
+      if (!c.hold) w.push_back({0x80171000, (u32)c.step + 1, 4, 1});
+      ASSERT_EQ(r.calls.size(), 2u);
+      EXPECT_EQ(r.calls[0].addr, m::sprite_rot_add);
+      EXPECT_EQ(std::vector<u32>(r.calls[0].a, r.calls[0].a + 4), (std::vector<u32>{0x80160010, 0x80180000, t, 0}));
+      EXPECT_EQ(r.calls[1].addr, m::tpage_add);
+      EXPECT_EQ(std::vector<u32>(r.calls[1].a, r.calls[1].a + 3), (std::vector<u32>{0x80160010, 0x80180028, 0x1B}));
+      EXPECT_EQ(r.v0, 0x80180030u);
+    } else {
+      EXPECT_EQ(r.calls.size(), 0u);
+      EXPECT_EQ(r.v0, 0x80180000u);
+    }
+    EXPECT_EQ(writes_of(r.trace), w);
+  }
+}
+
+TEST(Sbc2Banners, StripSlidesShakesAndEnds) {
+  struct Case {
+    s32 step;
+    u32 flags, hold;
+    s32 skew, x;  // of the strip drawn; no strip when x is 0
+    s32 next;
+  } cases[] = {
+      {2, 1, 0, 6, 70, 3}, {7, 1, 0, -3, -63, 8},    {20, 1, 1, 0, -63, 20}, {40, 1, 0, 6, -241, 41},
+      {41, 1, 1, 0, 0, -1}, {3, 0, 0, 0, 0, 4},       {-1, 1, 0, 0, 0, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    RaceState st;
+    st.w16(0x800912DE + 2 * 7, (u16)-3);
+    st.w32(0x80171000, (u32)c.step);
+    st.w32(SP + 16, c.hold);
+    RaceMocks mk = {{0x800136C4 /* sprite_skew3_add */, {0x80180078}}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_strip_banner_draw"), st, mk,
+                                           {0x80160010, 0x80180000, c.flags, 0x80171000});
+    EXPECT_EQ(rf_rd32(0x80171000), (u32)c.next);
+    if (c.x) {
+      ASSERT_EQ(r.calls.size(), 1u);
+      EXPECT_EQ(std::vector<u32>(r.calls[0].a, r.calls[0].a + 4),
+                (std::vector<u32>{0x80160010, 0x80180000, (u32)c.skew, (u32)c.x}));
+      EXPECT_EQ(r.calls[0].stack[0], (u32)-64);
+      EXPECT_EQ(r.calls[0].stack[1], SP - 64 + 24);
+      EXPECT_EQ(r.v0, 0x80180078u);
+    } else {
+      EXPECT_EQ(r.calls.size(), 0u);
+      EXPECT_EQ(r.v0, 0x80180000u);
+    }
+  }
+}
+
+TEST(Sbc2Banners, FontSlotColourAndPrint) {
+  RaceState st;
+  RaceRun c = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_font_color"), st, {}, {2, 10, 20, 30});
+  const u32 slot = 0x8009B9D0 + 104;
+  EXPECT_EQ(writes_of(c.trace), (std::vector<RfIo>{{slot + 4, 10, 1, 1}, {slot + 5, 20, 1, 1}, {slot + 6, 30, 1, 1}}));
+  st.w16(slot + 32, (u16)-9);
+  st.w16(slot + 34, 14);
+  st.w32(SP + 16, 77);
+  st.w32(SP + 20, 5);
+  race_mock_all = true;
+  RaceRun p = race_run<Sbc2Map, Sbc2Ref>(fn_at(0x8008AFC8), st, {}, {0x80160010, 2, 0x80175000, 40});
+  race_mock_all = false;
+  ASSERT_EQ(p.calls.size(), 2u);
+  EXPECT_EQ(p.calls[0].addr, 0x8008AE58u);
+  EXPECT_EQ(std::vector<u32>(p.calls[0].a, p.calls[0].a + 4), (std::vector<u32>{0x80160010, slot, 0x80175000, 40}));
+  EXPECT_EQ(std::vector<u32>(p.calls[0].stack, p.calls[0].stack + 4), (std::vector<u32>{77, (u32)-9, 14, 5}));
+  EXPECT_EQ(p.calls[0].sp, SP - 48);
+  EXPECT_EQ(p.calls[1].addr, 0x8008BEB0u);
+  EXPECT_EQ(p.calls[1].a[0], 0x80160010u);
+  EXPECT_EQ(p.calls[1].a[1], slot + 20);
 }
 
 }  // namespace
