@@ -475,4 +475,119 @@ TEST(Sbc2Banners, FontSlotColourAndPrint) {
   EXPECT_EQ(p.calls[1].a[1], slot + 20);
 }
 
+// Every byte of the quadrilateral: tag (the entry's old link, length 9),
+// colour, code, corners, CLUT and page; the entry then points at it.
+TEST(Sbc2Banners, FrameIsOneRotatedQuad) {
+  struct Case {
+    u32 sin, cos, scale;
+    s16 xy[8];
+  } cases[] = {
+      {0, 4096, 4096, {-39, -47, 40, -47, -39, -16, 40, -16}},
+      {0, 4096, 2048, {-20, -40, 20, -40, -20, -24, 20, -24}},
+      {4096, 0, 4096, {15, -71, 15, 8, -16, -71, -16, 8}},
+  };
+  constexpr u32 OT = 0x80160010u, BUF = 0x80180000u;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.scale + c.sin);
+    RaceState st;
+    st.w32(OT, 0x00123456u);
+    RaceMocks mk = {{0x8001F6AC, {c.sin}}, {0x8001F778, {c.cos}}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_at(0x8007B818), st, mk, {OT, BUF, 1024, c.scale});
+    EXPECT_EQ(r.v0, BUF + 40);
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].a[0], 1024u);
+    EXPECT_EQ(r.calls[1].a[0], 1024u);
+    EXPECT_EQ(r.calls[0].sp, SP - 40);
+    u8 want[40] = {0x56, 0x34, 0x12, 9, 128, 128, 128, 0x2C};
+    const u8 uv[4][2] = {{0, 48}, {79, 48}, {0, 79}, {79, 79}};
+    for (int i = 0; i < 4; i++) {
+      want[8 + 8 * i] = (u8)c.xy[2 * i], want[9 + 8 * i] = (u8)((u16)c.xy[2 * i] >> 8);
+      want[10 + 8 * i] = (u8)c.xy[2 * i + 1], want[11 + 8 * i] = (u8)((u16)c.xy[2 * i + 1] >> 8);
+      want[12 + 8 * i] = uv[i][0], want[13 + 8 * i] = uv[i][1];
+    }
+    want[14] = 0x70, want[15] = 0x73, want[22] = 22;
+    for (u32 b = 0; b < 40; b++) EXPECT_EQ(rf_rd8(BUF + b), want[b]) << "byte " << b;
+    EXPECT_EQ(rf_rd32(OT), BUF & 0x00FFFFFFu);
+  }
+}
+
+// The 64 pieces and the draw mode, every byte; the drift drawn at step 0
+// only (128 draws), two GPU queries when the first answer is not 1.
+TEST(Sbc2Banners, ShatterFliesSixtyFourPieces) {
+  struct Case {
+    s32 step;
+    std::vector<u32> gpu;
+    u32 mode;
+  } cases[] = {{0, {1}, 0xE1000815u}, {0, {0, 2}, 0xE1000815u}, {3, {5, 0}, 0xE1000215u}};
+  constexpr u32 OT = 0x80160010u, BUF = 0x80180000u, SH = 0x8009BC48u;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    RaceState st;
+    for (u32 e = 0; e < 64; e++) st.w16(SH + 4 * e, (u16)(e % 7)), st.w16(SH + 4 * e + 2, (u16)-(s32)(e % 5));
+    std::vector<u32> draws;
+    for (u32 n = 0; n < 128; n++) draws.push_back(n * 37u);
+    RaceMocks mk = {{0x80044D30, draws}, {0x800297A0, c.gpu}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_at(0x8007B9F4), st, mk, {OT, BUF, (u32)c.step});
+    EXPECT_EQ(r.v0, BUF + 1032);
+    size_t rands = 0;
+    for (const RfCall &k : r.calls) rands += k.addr == 0x80044D30u;
+    EXPECT_EQ(rands, c.step == 0 ? 128u : 0u);
+    EXPECT_EQ(r.calls.size() - rands, c.gpu.size());
+    for (u32 i = 0; i < 4; i++)
+      for (u32 j = 0; j < 16; j++) {
+        const u32 e = 16 * i + j, q = BUF + 16 * e;
+        const s32 dx = c.step == 0 ? (s32)(2 * e * 37 % 48) - 24 : (s32)(e % 7);
+        const s32 dy = c.step == 0 ? (s32)((2 * e + 1) * 37 % 48) - 32 : -(s32)(e % 5);
+        EXPECT_EQ((s16)rf_rd16(SH + 4 * e), dx) << e;
+        EXPECT_EQ((s16)rf_rd16(SH + 4 * e + 2), dy) << e;
+        const u32 link = e == 0 ? 0u : (q - 16) & 0x00FFFFFFu;
+        EXPECT_EQ(rf_rd32(q), 0x03000000u | link) << e;
+        EXPECT_EQ(rf_rd32(q + 4), 0x74808080u) << e;
+        EXPECT_EQ((s16)rf_rd16(q + 8), -63 + 8 * (s32)j + c.step * dx) << e;
+        EXPECT_EQ((s16)rf_rd16(q + 10), c.step * c.step / 2 + 8 * (s32)i - 47 + c.step * dy) << e;
+        EXPECT_EQ(rf_rd32(q + 12), 0x733F0000u | (8 * i) << 8 | (128 + 8 * j)) << e;
+      }
+    EXPECT_EQ(rf_rd32(BUF + 1024), 0x01000000u | ((BUF + 1008) & 0x00FFFFFFu));
+    EXPECT_EQ(rf_rd32(BUF + 1028), c.mode);
+    EXPECT_EQ(rf_rd32(OT), (BUF + 1024) & 0x00FFFFFFu);
+  }
+}
+
+TEST(Sbc2Banners, SecondStripShowsItsSecondTemplateOnlyWhenAsked) {
+  struct Case {
+    s32 step;
+    u32 two;
+    std::vector<std::array<s32, 3>> pieces;  // skew, x, template offset in the frame
+  } cases[] = {
+      {2, 0, {{6, 80, 24}}},  // T1 80 wide: hw 40, (40 + 160) x 3 / 5 - 40
+      {20, 0, {{0, -40, 24}}},
+      {60, 0, {{0, -40, 24}}},
+      {38, 1, {{6, -120, 24}, {6, 84, 34}}},  // T2 60 wide: hw 30, (30 + 160) x 3 / 5 - 30
+      {45, 1, {{-3, -30, 34}}},
+      {60, 1, {{0, -30, 34}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step * 2 + c.two);
+    RaceState st;
+    st.w16(0x8008E65C + 2, 80);
+    st.w16(0x8008E65C + 4, 16);
+    st.w16(0x8008E65C + 12, 60);
+    st.w16(0x8008E65C + 14, 24);
+    st.w16(0x800912DE + 2 * 9, (u16)-3);
+    st.w32(0x80171000, (u32)c.step);
+    st.w32(SP + 16, 0);
+    RaceMocks mk = {{0x800136C4, {0x80180078, 0x801800F0}}};
+    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_strip_banner2_draw"), st, mk,
+                                           {0x80160010, 0x80180000, 0x80171000, c.two});
+    ASSERT_EQ(r.calls.size(), c.pieces.size());
+    for (size_t i = 0; i < c.pieces.size(); i++) {
+      EXPECT_EQ(r.calls[i].a[2], (u32)c.pieces[i][0]) << i;
+      EXPECT_EQ(r.calls[i].a[3], (u32)c.pieces[i][1]) << i;
+      EXPECT_EQ(r.calls[i].stack[0], (u32)(c.pieces[i][2] == 24 ? -40 : -44)) << i;
+      EXPECT_EQ(r.calls[i].stack[1], SP - 80 + (u32)c.pieces[i][2]) << i;
+    }
+    EXPECT_EQ(rf_rd32(0x80171000), (u32)c.step + 1);
+  }
+}
+
 }  // namespace

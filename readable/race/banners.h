@@ -8,7 +8,11 @@ namespace race {
 
 namespace bnr {
 constexpr u32 sprite_skew3_add = 0x800136C4, sprite_rot_add = 0x800133B0, tpage_add = 0x80012BDC;
+constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778, rand = 0x80044D30, GetGraphType = 0x800297A0;
 }  // namespace bnr
+
+// The packet keeps its length byte, the entry its top byte.
+static inline void ot_link(u32 e, u32 p) { ot_link_plain(e, p); }
 
 // A 10-byte sprite template copied to the frame as two words and an s16.
 static inline void copy_template(u32 dst, u32 src) {
@@ -117,6 +121,73 @@ static inline void eng_font_print(void) {
              (s32)rds16(slot + 34), v);
   gcall(O::template fn<Sbc2Ref>(0x8008BEB0), ot, slot + 20);
   frame_up(48);
+}
+
+// a0 OT entry, a1 buffer, a2 angle, a3 scale (4096 = 1.0): the banner as
+// one rotated textured quadrilateral. v0 the buffer end.
+template <class O>
+static inline void eng_banner_frame(void) {
+  const u32 ot = gr(A0), p = gr(A1), ang = gr(A2);
+  const s32 d = (s32)gr(A3);
+  frame_down(40);
+  const s32 s = (s32)gcall(bnr::rsin, ang), k = (s32)gcall(bnr::rcos, ang);
+  frame_up(40);
+  wr8(p + 3, 9);
+  wr8(p + 4, 128);
+  wr8(p + 5, 128);
+  wr8(p + 6, 128);
+  wr8(p + 7, 0x2C);
+  static constexpr u8 uv[4][2] = {{0, 48}, {79, 48}, {0, 79}, {79, 79}};
+  for (u32 i = 0; i < 4; i++) {
+    const s32 pp = mulw(d, (i & 1) ? 40 : -39) >> 12, q = mulw(d, (i & 2) ? 16 : -15) >> 12;
+    const u32 c = p + 8 + 8 * i;
+    wr16(c + 0, (u16)((s32)((u32)mulw(k, pp) - (u32)mulw(s, q)) >> 12));
+    wr16(c + 2, (u16)(((s32)((u32)mulw(s, pp) + (u32)mulw(k, q)) >> 12) - 32));
+    wr8(c + 4, uv[i][0]);
+    wr8(c + 5, uv[i][1]);
+  }
+  wr16(p + 14, 0x7370);
+  wr16(p + 22, 22);
+  ot_link(ot, p);
+  gr(V0) = p + 40;
+}
+
+// a0 OT entry, a1 buffer, a2 step: the banner in 64 flying pieces, their
+// drift drawn anew at step 0. v0 the buffer end.
+template <class O>
+static inline void eng_banner_shatter(void) {
+  const u32 ot = gr(A0), p = gr(A1);
+  const s32 c = (s32)gr(A2);
+  const u32 shards = O::template gl<Sbc2Ref>(0x8009BC48);
+  frame_down(48);
+  if (c == 0)
+    for (u32 e = 0; e < 64; e++) {
+      wr16(shards + 4 * e, (u16)(grem((s32)gcall(bnr::rand), 48) - 24));
+      wr16(shards + 4 * e + 2, (u16)(grem((s32)gcall(bnr::rand), 48) - 32));
+    }
+  for (u32 i = 0; i < 4; i++)
+    for (u32 j = 0; j < 16; j++) {
+      const u32 q = p + 256 * i + 16 * j, e = shards + 64 * i + 4 * j;
+      wr8(q + 3, 3);
+      wr8(q + 4, 128);
+      wr8(q + 5, 128);
+      wr8(q + 6, 128);
+      wr8(q + 7, 0x74);
+      wr16(q + 8, (u16)(-63 + 8 * (s32)j + mulw(c, rds16(e))));
+      wr16(q + 10, (u16)(mulw(c, c) / 2 + 8 * (s32)i - 47 + mulw(c, rds16(e + 2))));
+      wr8(q + 12, (u8)(128 + 8 * j));
+      wr8(q + 13, (u8)(8 * i));
+      wr16(q + 14, 0x733F);
+      ot_link(ot, q);
+    }
+  const u32 t = gcall(bnr::GetGraphType);
+  const bool first = t == 1 || gcall(bnr::GetGraphType) == 2;
+  frame_up(48);
+  const u32 m = p + 1024;
+  wr8(m + 3, 1);
+  wr32(m + 4, first ? 0xE1000815u : 0xE1000215u);
+  ot_link(ot, m);
+  gr(V0) = p + 1032;
 }
 
 // a0 text slot, a1..a3 its colour.

@@ -1,5 +1,5 @@
 // SBC2's table game_sbc2_e: the computer riders' steering, SBC2's own, and
-// the announcement strips, title drop and race font helpers.
+// the banners, announcement strips, title drop and race font helpers.
 #define GAME_FILE sbc2_e
 #include "readable/kit.h"
 #include "readable/rows/sbc2_e.h"
@@ -103,6 +103,8 @@ static void sbc2_ai_pad_(void) {
   done(w);
 }
 
+static void sbc2_banner_frame_(void) { eng_banner_frame<Sbc2>(); }
+static void sbc2_banner_shatter_(void) { eng_banner_shatter<Sbc2>(); }
 static void sbc2_strip_banner_draw_(void) { eng_strip_banner_draw<Sbc2>(); }
 static void sbc2_title_drop_(void) { eng_title_drop<Sbc2>(); }
 static void sbc2_strip_banner2_draw_(void) { eng_strip_banner2_draw<Sbc2>(); }
@@ -110,6 +112,8 @@ static void sbc2_print_(void) { eng_font_print<Sbc2>(); }
 static void sbc2_font_color_(void) { eng_font_color<Sbc2>(); }
 
 const GameEntry game_sbc2_e[] = {
+    GAME_ENTRY(sbc2_banner_frame),
+    GAME_ENTRY(sbc2_banner_shatter),
     GAME_ENTRY(sbc2_strip_banner_draw),
     GAME_ENTRY(sbc2_paths_init),
     GAME_ENTRY(sbc2_ai_pad),
