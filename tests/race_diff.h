@@ -10,6 +10,11 @@
 //   RaceMocks mk{{0x8006f508, {0}}};    // callees by SBC1 address
 //   race_diff<TestOv>(race::eng_limit_speed<Sbc1>, race::eng_limit_speed<TestOv>, st, mk, {R, 0, 0, 0});
 //
+// The reference is SBC1 unless given: race_diff<Sbc2Map, Sbc2Ref>(...) runs
+// a routine first written for SBC2 against another overlay's copy, the state
+// and the mocks then written at SBC2's addresses. With the row's result mask
+// as last argument every register it names is compared, not only v0.
+//
 // The test map (TestOv) moves routines by pairs, globals by a run with an
 // exception, and the rider's fields by three runs (the contact records as a
 // whole, everything from the body coordinates on further still).
@@ -22,6 +27,7 @@
 #include "rf_harness.h"
 #include "readable/kit.h"
 #include "readable/race/engine.h"
+#include "readable/race/map_sbc2.h"
 
 namespace racetest {
 
@@ -61,17 +67,30 @@ struct TestMapRows : OverlayBase {
 };
 using TestOv = Overlay<TestMapRows>;
 
-// Where an SBC1 address lies at map M's layout, riders at the given bases.
-template <class M>
+// A reference overlay: the map whose own values key R's tables.
+template <class R>
+struct RaceRef;
+template <>
+struct RaceRef<Sbc1Ref> {
+  using Map = Sbc1Map;
+};
+template <>
+struct RaceRef<Sbc2Ref> {
+  using Map = Sbc2Map;
+};
+
+// Where a reference address lies at map M's layout, riders at the given
+// bases.
+template <class M, class R = Sbc1Ref>
 u32 race_map_addr(u32 a, const std::vector<u32> &riders) {
   for (u32 r : riders)
-    if (a >= r && a < r + rr::SIZE) {
+    if (a >= r && a < r + RaceRef<R>::Map::rider_size) {
       u32 o = 0;
-      return map_try(M::rfs, a - r, &o) ? r + o : a;
+      return map_try(R::template rfs<M>(), a - r, &o) ? r + o : a;
     }
   if (a < MAIN_END || a >= 0x80200000u) return a;
   u32 v = a;
-  if (map_try(M::fns, a, &v) || map_try(M::gls, a, &v)) return v;
+  if (map_try(R::template fns<M>(), a, &v) || map_try(R::template gls<M>(), a, &v)) return v;
   return a;
 }
 
@@ -88,11 +107,11 @@ struct RaceState {
   void w16(u32 a, u16 v) { w.push_back({a, v, 2, false}); }
   void w8(u32 a, u8 v) { w.push_back({a, v, 1, false}); }
   void ptr(u32 a, u32 target) { w.push_back({a, target, 4, true}); }
-  template <class M>
+  template <class M, class R = Sbc1Ref>
   void lay() const {
     for (const W &x : w) {
-      u32 a = race_map_addr<M>(x.addr, riders);
-      u32 v = x.ptr ? race_map_addr<M>(x.value, riders) : x.value;
+      u32 a = race_map_addr<M, R>(x.addr, riders);
+      u32 v = x.ptr ? race_map_addr<M, R>(x.value, riders) : x.value;
       if (x.size == 4) rf_wr32(a, v);
       else if (x.size == 2) rf_wr16(a, (u16)v);
       else rf_wr8(a, (u8)v);
@@ -113,6 +132,7 @@ struct RaceRun {
   std::vector<RfIo> trace;
   std::vector<RfCall> calls;
   u32 v0, sp;
+  u32 r[32];  // the guest registers at the return
 };
 
 inline const RaceMocks *race_cur_mocks;
@@ -120,9 +140,12 @@ inline const RaceMocks *race_cur_mocks;
 inline bool race_cur_other;
 // A mocked callee answered by an engine routine of the running layout's map.
 #define RACE_ENGINE_MOCK(f) [](const RfCall &) { race_cur_other ? f<TestOv>() : f<Sbc1>(); }
+#define RACE_ENGINE_MOCK_ON(f, Ref, Other) [](const RfCall &) { race_cur_other ? f<Other>() : f<Ref>(); }
 inline std::map<u32, const RaceMock *> race_cur_by_addr;
 inline std::map<u32, size_t> race_cur_count;
 inline std::vector<RfCall> race_cur_calls;
+// While set, a callee without a mock answers 0 (still recorded and compared).
+inline bool race_mock_all;
 
 inline u32 race_mock_call(u32 addr, u32 ra) {
   Cpu &c = P->cpu;
@@ -131,6 +154,7 @@ inline u32 race_mock_call(u32 addr, u32 ra) {
   race_cur_calls.push_back(k);
   auto it = race_cur_by_addr.find(addr);
   if (it == race_cur_by_addr.end()) {
+    if (race_mock_all) return c.r[2] = 0;
     ADD_FAILURE() << "unexpected guest call to " << std::hex << addr;
     return 0;
   }
@@ -143,17 +167,17 @@ inline u32 race_mock_call(u32 addr, u32 ra) {
 }
 
 // Runs routine on st laid out for map M with the callees of mocks.
-template <class M>
+template <class M, class R = Sbc1Ref>
 RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mocks, std::vector<u32> args) {
   rf_reset_machine();
-  st.lay<M>();
+  st.lay<M, R>();
   race_cur_by_addr.clear();
   race_cur_count.clear();
   race_cur_calls.clear();
-  race_cur_other = !std::is_same_v<M, Sbc1Map>;
-  for (const RaceMock &m : mocks) race_cur_by_addr[race_map_addr<M>(m.addr, {})] = &m;
+  race_cur_other = !std::is_same_v<M, typename RaceRef<R>::Map>;
+  for (const RaceMock &m : mocks) race_cur_by_addr[race_map_addr<M, R>(m.addr, {})] = &m;
   rf_args({});
-  for (size_t i = 0; i < args.size() && i < 4; i++) P->cpu.r[4 + i] = race_map_addr<M>(args[i], st.riders);
+  for (size_t i = 0; i < args.size() && i < 4; i++) P->cpu.r[4 + i] = race_map_addr<M, R>(args[i], st.riders);
   GameEntry e{0x80061000u, 1, 0, 0, routine, "race_diff", 0, 1};
   game_call_mock = race_mock_call;
   rf_trace_begin();
@@ -164,17 +188,21 @@ RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mo
   run.trace = rf_trace;
   run.calls = race_cur_calls;
   run.sp = P->cpu.r[29];
+  for (int i = 0; i < 32; i++) run.r[i] = P->cpu.r[i];
   return run;
 }
 
-// Runs both instances and checks that they agree once SBC1's run is mapped
-// to M's layout; returns SBC1's run for the caller's own checks.
-template <class M>
+// Runs both instances and checks that they agree once the reference run is
+// mapped to M's layout: every access in order (so every byte written), every
+// guest call with its arguments and the sp it was made with, and the
+// registers of the result mask; returns the reference run for the caller's
+// own checks.
+template <class M, class R = Sbc1Ref>
 RaceRun race_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, const RaceMocks &mocks,
-                  std::vector<u32> args) {
-  RaceRun a = race_run<Sbc1Map>(sbc1, st, mocks, args);
-  RaceRun b = race_run<M>(other, st, mocks, args);
-  auto map = [&](u32 v) { return race_map_addr<M>(v, st.riders); };
+                  std::vector<u32> args, u32 mask = 0x4) {
+  RaceRun a = race_run<typename RaceRef<R>::Map, R>(sbc1, st, mocks, args);
+  RaceRun b = race_run<M, R>(other, st, mocks, args);
+  auto map = [&](u32 v) { return race_map_addr<M, R>(v, st.riders); };
   EXPECT_EQ(a.trace.size(), b.trace.size()) << "access counts differ";
   for (size_t i = 0; i < a.trace.size() && i < b.trace.size(); i++) {
     RfIo x = a.trace[i];
@@ -189,12 +217,16 @@ RaceRun race_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, 
   EXPECT_EQ(a.calls.size(), b.calls.size()) << "guest call counts differ";
   for (size_t i = 0; i < a.calls.size() && i < b.calls.size(); i++) {
     EXPECT_EQ(map(a.calls[i].addr), b.calls[i].addr) << "call " << i;
+    EXPECT_EQ(a.calls[i].sp, b.calls[i].sp) << "call " << i << " made from another frame";
     for (int k = 0; k < 4; k++) {
       EXPECT_EQ(map(a.calls[i].a[k]), b.calls[i].a[k]) << "call " << i << " a" << k;
       EXPECT_EQ(map(a.calls[i].stack[k]), b.calls[i].stack[k]) << "call " << i << " stack " << k;
     }
   }
   EXPECT_EQ(a.v0 == 0 ? 0 : map(a.v0), b.v0 == 0 ? 0 : b.v0);
+  for (int n = 1; n < 32; n++)
+    if (n != 2 && (mask >> n & 1)) EXPECT_EQ(map(a.r[n]), b.r[n]) << "result register " << n;
+  EXPECT_EQ(a.sp, b.sp);
   return a;
 }
 

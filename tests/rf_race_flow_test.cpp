@@ -655,7 +655,7 @@ TEST(RaceFlowFrame, BeginAndEndFrameSequence) {
   RaceState st;
   st.rider(R);
   st.ptr(0x80090DF0, R);
-  st.w32(0x8008FAFC + 4, 0x80180000u);
+  st.w32(0x8008FD2C + 4, 0x80180000u);
   st.w32(0x8008FD04 + 4, 0x80181000u);
   RaceMocks bm = mocks_of({race::mlib::GsGetActiveBuff, race::mlib::GsSetWorkBase, race::mlib::ClearOTagR});
   set_results(bm, race::mlib::GsGetActiveBuff, {1});

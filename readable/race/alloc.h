@@ -233,11 +233,14 @@ static inline void eng_free_blocks(void) {
 
 template <class O>
 static inline void eng_free_ptr(void) {
+  frame_down(24);
   gcall(mlib::heap_free, gr(A0));
+  frame_up(24);
 }
 
 template <class O>
 static inline void eng_free_race(void) {
+  frame_down(24);
   gcall(O::fn(0x8007A660), rd32(rd32(O::gl(0x80090DF0)) + O::rf(18700)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008EA60)));
   gcall(mlib::heap_free, rd32(O::gl(0x80090DF0)));
@@ -245,19 +248,24 @@ static inline void eng_free_race(void) {
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD38)));
   gcall(O::fn(0x800795A0));
+  frame_up(24);
 }
 
 template <class O>
 static inline void eng_free_track_bufs(void) {
+  frame_down(24);
   gcall(mlib::heap_free, rd32(O::gl(0x80090DEC)));
   gcall(mlib::heap_free, rd32(O::gl(0x80090FF0)));
+  frame_up(24);
 }
 
 template <class O>
 static inline void eng_free_bufs_b(void) {
+  frame_down(24);
   gcall(mlib::heap_free, rd32(O::gl(0x80090028)));
   gcall(mlib::heap_free, rd32(O::gl(0x8009002C)));
   gcall(mlib::heap_free, rd32(O::gl(0x80090030)));
+  frame_up(24);
 }
 
 }  // namespace race

@@ -109,6 +109,10 @@ struct OverlayBase {
   static constexpr u32 rider_size = rr::SIZE;
   // Object commands: a model-part lookup routine links parts (0: slots are exchanged); the scratch frame's matrix and parameters.
   static constexpr u32 anim_part_lookup = 0, anim_scratch_matrix = 40, anim_scratch_param = 72;
+  // The end of frame keeps the player view's result in its own frame (SBC2).
+  static constexpr bool end_frame_stores_view_result = false;
+  // Texture x of the second HUD label sprite (SBC2 takes it 4 further).
+  static constexpr u16 hud2_label1_tex_x = 0x174;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

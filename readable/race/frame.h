@@ -19,7 +19,7 @@ template <class O>
 static inline void eng_begin_frame(void) {
   frame_down(40);
   const s32 i = (s16)gcall(mlib::GsGetActiveBuff);
-  gcall(mlib::GsSetWorkBase, rd32(O::gl(0x8008FAFC) + 4u * (u32)i));
+  gcall(mlib::GsSetWorkBase, rd32(O::gl(0x8008FD2C) + 4u * (u32)i));
   const u32 h = O::gl(0x8008FCF0) + 20u * (u32)i;
   wr32(O::gl(0x80090FE4), h);
   gcall(mlib::ClearOTagR, rd32(h + 4), 2048);
@@ -32,6 +32,7 @@ static inline void eng_end_frame(void) {
   frame_down(56);
   gcall(O::fn(0x8005EBEC), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
   const u32 e = gcall_here(O::fn(0x8005D6A4), rd32(O::gl(0x80090FE4)), 0, p, q, c);
+  if constexpr (O::end_frame_stores_view_result) wr32(gr(SP) + 24, e);
   if (p == q) gcall(O::fn(0x80080218));
   gcall(mlib::vsync_wait, rd32(O::gl(0x8008EA5C)));
   gcall(mlib::ResetGraph, 1);

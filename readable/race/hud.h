@@ -177,7 +177,8 @@ static inline void eng_hud2_init(void) {
   frame_down(80);
   for (u32 i = 0; i < 18; i++) {
     const HudRow &l = labels[i];
-    gcall_here(O::fn(0x80075A94), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
+    const u32 vx = i == 1 ? O::hud2_label1_tex_x : l.vx;
+    gcall_here(O::fn(0x80075A94), i, vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
       const u32 spr = rd32(O::gl(0x80090020));
       wr8(spr + 4, 44);
@@ -190,8 +191,10 @@ static inline void eng_hud2_init(void) {
 
 template <class O>
 static inline void eng_free_hud_bufs(void) {
+  frame_down(24);
   gcall(mlib::heap_free, rd32(O::gl(0x80090020)));
   gcall(mlib::heap_free, rd32(O::gl(0x80090024)));
+  frame_up(24);
 }
 
 template <class O>

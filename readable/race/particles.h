@@ -199,7 +199,9 @@ static inline void eng_rpoints_init(void) {
 
 template <class O>
 static inline void eng_free_rpoints(void) {
+  frame_down(24);
   gcall(mlib::heap_free, rd32(O::gl(0x80090FE0)));
+  frame_up(24);
 }
 
 template <class O>

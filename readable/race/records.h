@@ -150,7 +150,7 @@ constexpr u32 status_flags = 0x80090DCC, entrant = 0x8008EA68;
 constexpr u32 obj_buffers[3] = {0x8008EAE8, 0x8008EDE8, 0x8008F7E8};
 constexpr u32 race_block_a = 0x8008EA60, race_block_b = 0x8008FD38;
 constexpr u32 ot_headers[2] = {0x8008FCF0, 0x8008FD04}, ot_blocks[2] = {0x8008FD18, 0x8008FD1C};
-constexpr u32 current_ot = 0x80090FE4, work_bases = 0x8008FAFC, views = 0x8008FD20;
+constexpr u32 current_ot = 0x80090FE4, work_bases = 0x8008FD2C, views = 0x8008FD20;
 constexpr u32 screen_rect = 0x80090DFC, view_args[2] = {0x80090DD4, 0x800911B0};
 constexpr u32 clip_context = 0x80090AD8, screen_scale = 0x8008EA00, frame_interval = 0x8008EA5C;
 constexpr u32 race_counter = 0x8008C7A0, course_number = 0x8008FD48, course_colours = 0x8008C6E0;

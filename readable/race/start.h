@@ -425,7 +425,7 @@ static inline void eng_init_race(void) {
   const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
   for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
-  gr(AT) = 0x80090000u;
+  gr(AT) = O::gl(0x80090000);
   frame_up(80);
 }
 
