@@ -10,4 +10,8 @@ constexpr u32 SBC2_RIDER_SIZE = rr::SIZE + 16;
 
 struct Sbc2Traits : OverlayBase {};
 
+// A rider field by its SBC2 offset, placed by O's SBC2-keyed rows.
+template <class O, u32 off>
+constexpr u32 s2f = O::template rf<Sbc2Ref>(off);
+
 }  // namespace race

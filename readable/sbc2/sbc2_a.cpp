@@ -1,0 +1,24 @@
+// SBC2's table game_sbc2_a: its race flow, drawing and HUD parts, as
+// instances of the race engine for SBC2's map.
+#define GAME_FILE sbc2_a
+#include "readable/kit.h"
+#include "readable/rows/sbc2_a.h"
+#include "readable/race/engine.h"
+#include "readable/race/map_sbc2.h"
+#include "readable/race/hud_kit.h"
+#include "readable/race/hud_race.h"
+#include "readable/race/edges.h"
+#include "readable/race/bump.h"
+
+using namespace race;
+
+static void sbc2_draw_hud_a_(void) { eng_draw_hud_a<Sbc2>(); }
+static void sbc2_draw_hud_b_(void) { eng_draw_hud_b<Sbc2>(); }
+static void sbc2_racerCollisions_(void) { eng_racerCollisions<Sbc2>(); }
+
+const GameEntry game_sbc2_a[] = {
+    GAME_ENTRY(sbc2_draw_hud_a),
+    GAME_ENTRY(sbc2_draw_hud_b),
+    GAME_ENTRY(sbc2_racerCollisions),
+    GAME_TABLE_END,
+};
