@@ -157,4 +157,23 @@ inline Sbc2Run sbc2_diff(void (*sbc2)(void), void (*moved)(void), const Sbc2Stat
   return a;
 }
 
+// A guest call as expected: its address and its arguments (past the fourth
+// on the callee's stack; past the eighth as the caller's frame still holds
+// them after the run).
+struct Want {
+  u32 addr;
+  std::vector<u32> args;
+};
+inline void expect_calls(const std::vector<RfCall> &got, const std::vector<Want> &want) {
+  EXPECT_EQ(got.size(), want.size()) << "guest calls";
+  for (size_t i = 0; i < got.size() && i < want.size(); i++) {
+    EXPECT_EQ(got[i].addr, want[i].addr) << "call " << i;
+    for (size_t k = 0; k < want[i].args.size(); k++)
+      EXPECT_EQ(k < 4 ? got[i].a[k] : k < 8 ? got[i].stack[k - 4] : rf_rd32(got[i].sp + 16 + 4 * (u32)(k - 4)),
+                want[i].args[k])
+          << "call " << i << " to " << std::hex << want[i].addr << std::dec << " argument " << k;
+  }
+}
+inline void expect_calls(const std::vector<Want> &want) { expect_calls(rf_calls, want); }
+
 }  // namespace sbc2test
