@@ -337,11 +337,14 @@ static inline void eng_short_edge_hit(void) {
   }
   frame_down(176);
   const u32 sp = gr(SP), S = sp + 48, E = sp + 56, L = sp + 64;
-  gr(V0) = 0;
   const s32 bx = rds32(pb), by = rds32(pb + 4), bz = rds32(pb + 8);
   const s32 dx32 = rds32(pd), dy = rds32(pd + 4), dz32 = rds32(pd + 8);
   const s32 ex = rds32(pe), ey = rds32(pe + 4), ez = rds32(pe + 8);
-  auto done = [&]() { frame_up(176); };
+  // A miss: v0 0.
+  auto done = [&]() {
+    gr(V0) = 0;
+    frame_up(176);
+  };
   if (!(ed_max(by, dy) >= subw(ey, allow))) return done();
   const s32 dx = (s16)subw(dx32, bx), dz = (s16)subw(dz32, bz);
   for (u32 k = 0; k < 2; k++) {
@@ -403,7 +406,7 @@ static inline void eng_short_edge_hit(void) {
     wr32(bs, 0);
   }
   gr(V0) = (u32)res;
-  done();
+  frame_up(176);
 }
 
 }  // namespace race
