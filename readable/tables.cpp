@@ -107,7 +107,7 @@ const GameEntry *const game_tables[] = {
     game_sbc1_g3,
     game_sbc1_h,
     game_sbc2_a,
-    // game_sbc2_b,
+    game_sbc2_b,
     game_sbc2_c,
     game_sbc2_d,
     // game_sbc2_de_sbc1_a,

@@ -37,7 +37,7 @@ const std::vector<Table> &catalogue() {
 
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
-const std::set<std::string> waiting = {"sbc2_a", "sbc2_c"};
+const std::set<std::string> waiting = {"sbc2_a", "sbc2_b", "sbc2_c"};
 
 TEST(Registry, RowFilesMatchTheTableList) {
   const auto &c = catalogue();

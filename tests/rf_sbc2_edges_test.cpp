@@ -18,30 +18,6 @@ constexpr u32 R = 0x80140000u, VIEW = 0x80138000u, ENT = 0x80137000u, SETTINGS =
 constexpr u32 SQRT0 = 0x8001F97C, SQRT12 = 0x8001FCAC, RATAN = 0x80025630, RSIN = 0x8001F6AC, RCOS = 0x8001F778;
 constexpr u32 CMDQ = 0x800168EC, SAY = 0x8006AFB8, BUMP = 0x80073714;
 
-// A guest write expected to stay: address, size in bytes, value.
-struct Put {
-  u32 addr, size, value;
-};
-
-void put(const Put &p) {
-  if (p.size == 4) rf_wr32(p.addr, p.value);
-  else if (p.size == 2) rf_wr16(p.addr, (u16)p.value);
-  else rf_wr8(p.addr, (u8)p.value);
-}
-u32 get(u32 addr, u32 size) { return size == 4 ? rf_rd32(addr) : size == 2 ? rf_rd16(addr) : rf_rd8(addr); }
-
-// Every write of the trace outside the stack lands in `want`, and every
-// entry of `want` holds its value.
-void expect_writes(const std::vector<Put> &want) {
-  for (const Put &p : want) EXPECT_EQ(get(p.addr, p.size), p.value) << std::hex << p.addr;
-  for (const RfIo &io : rf_trace) {
-    if (!io.write || io.addr >= RF_SP - 0x1000) continue;
-    bool ok = false;
-    for (const Put &p : want) ok = ok || (io.addr >= p.addr && io.addr < p.addr + p.size);
-    EXPECT_TRUE(ok) << "unexpected write " << io;
-  }
-}
-
 u32 run(const char *name, std::initializer_list<u32> args) {
   rf_args(args);
   rf_trace_begin();

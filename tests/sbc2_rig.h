@@ -176,4 +176,28 @@ inline void expect_calls(const std::vector<RfCall> &got, const std::vector<Want>
 }
 inline void expect_calls(const std::vector<Want> &want) { expect_calls(rf_calls, want); }
 
+// A guest write expected to stay: address, size in bytes, value.
+struct Put {
+  u32 addr, size, value;
+};
+
+inline void put(const Put &p) {
+  if (p.size == 4) rf_wr32(p.addr, p.value);
+  else if (p.size == 2) rf_wr16(p.addr, (u16)p.value);
+  else rf_wr8(p.addr, (u8)p.value);
+}
+inline u32 get(u32 addr, u32 size) { return size == 4 ? rf_rd32(addr) : size == 2 ? rf_rd16(addr) : rf_rd8(addr); }
+
+// Every write of the trace outside the stack lands in `want`, and every
+// entry of `want` holds its value.
+inline void expect_writes(const std::vector<Put> &want) {
+  for (const Put &p : want) EXPECT_EQ(get(p.addr, p.size), p.value) << std::hex << p.addr;
+  for (const RfIo &io : rf_trace) {
+    if (!io.write || io.addr >= RF_SP - 0x1000) continue;
+    bool ok = false;
+    for (const Put &p : want) ok = ok || (io.addr >= p.addr && io.addr < p.addr + p.size);
+    EXPECT_TRUE(ok) << "unexpected write " << io;
+  }
+}
+
 }  // namespace sbc2test

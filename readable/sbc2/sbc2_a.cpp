@@ -9,14 +9,21 @@
 #include "readable/race/hud_race.h"
 #include "readable/race/edges.h"
 #include "readable/race/bump.h"
+#include "readable/race/entrants.h"
 
 using namespace race;
 
+static void sbc2_player_rank_(void) { eng_player_rank<Sbc2>(); }
+static void sbc2_update_ranking_(void) { eng_update_ranking<Sbc2>(); }
+static void sbc2_gates_update_(void) { eng_gates_update<Sbc2>(); }
 static void sbc2_draw_hud_a_(void) { eng_draw_hud_a<Sbc2>(); }
 static void sbc2_draw_hud_b_(void) { eng_draw_hud_b<Sbc2>(); }
 static void sbc2_racerCollisions_(void) { eng_racerCollisions<Sbc2>(); }
 
 const GameEntry game_sbc2_a[] = {
+    GAME_ENTRY(sbc2_player_rank),
+    GAME_ENTRY(sbc2_update_ranking),
+    GAME_ENTRY(sbc2_gates_update),
     GAME_ENTRY(sbc2_draw_hud_a),
     GAME_ENTRY(sbc2_draw_hud_b),
     GAME_ENTRY(sbc2_racerCollisions),

@@ -7,6 +7,7 @@
 #include "readable/race/map_sbc2.h"
 #include "readable/race/hud_kit.h"
 #include "readable/race/hud_race.h"
+#include "readable/race/entrants.h"
 
 using namespace race;
 
@@ -20,6 +21,7 @@ static void sbc2_animIcon_(void) { eng_animIcon<Sbc2>(); }
 static void sbc2_drawArrow_(void) { eng_drawArrow<Sbc2>(); }
 static void sbc2_drawGaugeB_(void) { eng_drawGaugeB<Sbc2>(); }
 static void sbc2_drawRaceHud_(void) { eng_drawRaceHud<Sbc2>(); }
+static void sbc2_voiceIsOff_(void) { eng_voiceIsOff<Sbc2>(); }
 
 const GameEntry game_sbc2_c[] = {
     GAME_ENTRY(sbc2_drawSeconds),
@@ -32,5 +34,6 @@ const GameEntry game_sbc2_c[] = {
     GAME_ENTRY(sbc2_drawArrow),
     GAME_ENTRY(sbc2_drawGaugeB),
     GAME_ENTRY(sbc2_drawRaceHud),
+    GAME_ENTRY(sbc2_voiceIsOff),
     GAME_TABLE_END,
 };
