@@ -6,6 +6,7 @@
 #include "readable/race/engine.h"
 #include "readable/race/map_sbc2.h"
 #include "readable/race/entrants.h"
+#include "readable/race/cameras.h"
 
 using namespace race;
 
@@ -16,6 +17,9 @@ static void sbc2_rank_ahead_(void) { eng_rank_ahead<Sbc2>(); }
 static void sbc2_rider_rank_(void) { eng_rider_rank<Sbc2>(); }
 static void sbc2_place_at_start_(void) { eng_place_at_start<Sbc2>(); }
 static void sbc2_podium_(void) { eng_podium<Sbc2>(); }
+static void sbc2_camera_follow_(void) { eng_sbc2_camera_follow<Sbc2>(); }
+static void sbc2_update_camera_(void) { eng_sbc2_update_camera<Sbc2>(); }
+static void sbc2_start_camera_(void) { eng_start_camera<Sbc2>(); }
 
 const GameEntry game_sbc2_b[] = {
     GAME_ENTRY(sbc2_race_step),
@@ -25,5 +29,8 @@ const GameEntry game_sbc2_b[] = {
     GAME_ENTRY(sbc2_rider_rank),
     GAME_ENTRY(sbc2_place_at_start),
     GAME_ENTRY(sbc2_podium),
+    GAME_ENTRY(sbc2_camera_follow),
+    GAME_ENTRY(sbc2_update_camera),
+    GAME_ENTRY(sbc2_start_camera),
     GAME_TABLE_END,
 };

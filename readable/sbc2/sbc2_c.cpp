@@ -8,9 +8,11 @@
 #include "readable/race/hud_kit.h"
 #include "readable/race/hud_race.h"
 #include "readable/race/entrants.h"
+#include "readable/race/cameras.h"
 
 using namespace race;
 
+static void sbc2_riderRotMatrices_(void) { eng_riderRotMatrices<Sbc2>(); }
 static void sbc2_drawSeconds_(void) { eng_drawSeconds<Sbc2>(); }
 static void sbc2_drawPrims1E44_(void) { eng_drawPrims1E44<Sbc2>(); }
 static void sbc2_drawPrimsE078_(void) { eng_drawPrimsE078<Sbc2>(); }
@@ -24,6 +26,7 @@ static void sbc2_drawRaceHud_(void) { eng_drawRaceHud<Sbc2>(); }
 static void sbc2_voiceIsOff_(void) { eng_voiceIsOff<Sbc2>(); }
 
 const GameEntry game_sbc2_c[] = {
+    GAME_ENTRY(sbc2_riderRotMatrices),
     GAME_ENTRY(sbc2_drawSeconds),
     GAME_ENTRY(sbc2_drawPrims1E44),
     GAME_ENTRY(sbc2_drawPrimsE078),
