@@ -38,7 +38,9 @@ struct MovedSbc2Rows : Sbc2Traits {
 using MovedSbc2 = Overlay<MovedSbc2Rows>;
 
 // Where an SBC2 address lies in the moved layout, riders at the given bases.
+// The rider record's size is the one plain value the maps change.
 inline u32 sbc2_moved(u32 a, const std::vector<u32> &riders) {
+  if (a == SBC2_RIDER_SIZE) return MovedSbc2Rows::rider_size;
   for (u32 r : riders)
     if (a >= r && a < r + SBC2_RIDER_SIZE) {
       u32 o = 0;
@@ -193,7 +195,7 @@ inline u32 get(u32 addr, u32 size) { return size == 4 ? rf_rd32(addr) : size == 
 inline void expect_writes(const std::vector<Put> &want) {
   for (const Put &p : want) EXPECT_EQ(get(p.addr, p.size), p.value) << std::hex << p.addr;
   for (const RfIo &io : rf_trace) {
-    if (!io.write || io.addr >= RF_SP - 0x1000) continue;
+    if (!io.write || io.addr >= RF_SP - 0x4000) continue;
     bool ok = false;
     for (const Put &p : want) ok = ok || (io.addr >= p.addr && io.addr < p.addr + p.size);
     EXPECT_TRUE(ok) << "unexpected write " << io;

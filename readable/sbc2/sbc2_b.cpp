@@ -7,6 +7,7 @@
 #include "readable/race/map_sbc2.h"
 #include "readable/race/entrants.h"
 #include "readable/race/cameras.h"
+#include "readable/race/race_load.h"
 
 using namespace race;
 
@@ -16,6 +17,9 @@ static void sbc2_rank_race_(void) { eng_rank_race<Sbc2>(); }
 static void sbc2_rank_ahead_(void) { eng_rank_ahead<Sbc2>(); }
 static void sbc2_rider_rank_(void) { eng_rider_rank<Sbc2>(); }
 static void sbc2_place_at_start_(void) { eng_place_at_start<Sbc2>(); }
+static void sbc2_loadRaceData_(void) { eng_loadRaceData<Sbc2>(); }
+static void sbc2_upload_rider_tex_(void) { eng_upload_rider_tex<Sbc2>(); }
+static void sbc2_mirror_texture_(void) { eng_mirror_texture<Sbc2>(); }
 static void sbc2_podium_(void) { eng_podium<Sbc2>(); }
 static void sbc2_camera_follow_(void) { eng_sbc2_camera_follow<Sbc2>(); }
 static void sbc2_update_camera_(void) { eng_sbc2_update_camera<Sbc2>(); }
@@ -28,6 +32,9 @@ const GameEntry game_sbc2_b[] = {
     GAME_ENTRY(sbc2_rank_ahead),
     GAME_ENTRY(sbc2_rider_rank),
     GAME_ENTRY(sbc2_place_at_start),
+    GAME_ENTRY(sbc2_loadRacerTextures),
+    GAME_ENTRY(sbc2_upload_rider_tex),
+    GAME_ENTRY(sbc2_mirror_texture),
     GAME_ENTRY(sbc2_podium),
     GAME_ENTRY(sbc2_camera_follow),
     GAME_ENTRY(sbc2_update_camera),
