@@ -8,6 +8,7 @@
 #include "readable/race/entrants.h"
 #include "readable/race/cameras.h"
 #include "readable/race/race_load.h"
+#include "readable/race/race_start2.h"
 
 using namespace race;
 
@@ -20,6 +21,9 @@ static void sbc2_place_at_start_(void) { eng_place_at_start<Sbc2>(); }
 static void sbc2_loadRaceData_(void) { eng_loadRaceData<Sbc2>(); }
 static void sbc2_upload_rider_tex_(void) { eng_upload_rider_tex<Sbc2>(); }
 static void sbc2_mirror_texture_(void) { eng_mirror_texture<Sbc2>(); }
+static void sbc2_initRace_(void) { eng_initRace<Sbc2>(); }
+static void sbc2_initRacers_(void) { eng_initRacers<Sbc2>(); }
+static void sbc2_loadRacerModels_(void) { eng_loadRacerModels<Sbc2>(); }
 static void sbc2_podium_(void) { eng_podium<Sbc2>(); }
 static void sbc2_camera_follow_(void) { eng_sbc2_camera_follow<Sbc2>(); }
 static void sbc2_update_camera_(void) { eng_sbc2_update_camera<Sbc2>(); }
@@ -35,6 +39,9 @@ const GameEntry game_sbc2_b[] = {
     GAME_ENTRY(sbc2_loadRacerTextures),
     GAME_ENTRY(sbc2_upload_rider_tex),
     GAME_ENTRY(sbc2_mirror_texture),
+    GAME_ENTRY(sbc2_initRace),
+    GAME_ENTRY(sbc2_initRacers),
+    GAME_ENTRY(sbc2_loadRacerModels),
     GAME_ENTRY(sbc2_podium),
     GAME_ENTRY(sbc2_camera_follow),
     GAME_ENTRY(sbc2_update_camera),

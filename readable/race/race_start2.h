@@ -1,0 +1,152 @@
+// SBC2's race start: the start itself (records, lights, collisions, the
+// entrants and riders, the course's extras), one entrant with its schedule
+// and model, and a rider's animated model. Keyed by SBC2's values. Include
+// after readable/race/entrants.h.
+#pragma once
+
+namespace race {
+
+namespace rs {
+// SBC2's routines.
+constexpr u32 resetRecord = 0x800651A4, setupLights = 0x800651EC, set_lights = 0x8008C1AC;
+constexpr u32 record_init = 0x80075918, col_reset = 0x80071AE0, init_race = 0x8005B2AC, nop = 0x80066F88;
+constexpr u32 initShadowPrim = 0x8006BA88, menu_cursor_clear = 0x80074D88, player_select = 0x80075870;
+constexpr u32 pads_clear = 0x800765AC, clut_restore = 0x80081230, kind_setup = 0x800813A8;
+constexpr u32 fx_quads_init = 0x800803B0, init_objects = 0x8008C0E0, spawnSegment = 0x800667CC;
+constexpr u32 riderStats = 0x80066F90, loadRacerModels = 0x800666A4;
+// SBC2's globals.
+constexpr u32 lights = 0x8009BB70, race_options = 0x8009BBE8, clut_choice = 0x8009B9B4;
+constexpr u32 kind_model = 0x8009A9EC, kind_flag = 0x8008F278, course_mirror = 0x8008F2E4;
+constexpr u32 anims = 0x8009A968, models = 0x8009A980, commands = 0x8008F1AC, profiles = 0x8008F1F8;
+constexpr u32 mode_c = 0x8008F2E8, finish_table = 0x8008D7EC, base_table = 0x8008D80C, route_table = 0x8008DA8C;
+constexpr u32 percent_table = 0x8008DBCC;
+// The main program's.
+constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890, heap_alloc = 0x8001F270, heap_free = 0x8001F448;
+constexpr u32 mirror_flags = 0x80010CE4;
+}  // namespace rs
+
+template <class O>
+static inline void eng_initRace(void) {
+  const u32 S = gr(A0), mode = gr(A1), b = gr(A2), c = gr(A3);
+  const s32 f = rds16(S + 20), g = rds16(S);
+  const bool h = rds16(rs::mirror_flags + 2 * (u32)g) != 0;
+  const u32 opts = rd32(O::template gl<Sbc2Ref>(rs::race_options));
+  const u32 o = b != 0 || rds16(opts) != 0 ? 0xFFFFFFFFu : 0u;
+  const bool shadows = rds16(opts + 2) != 0;
+  frame_down(88);
+  gcall(O::template fn<Sbc2Ref>(rs::resetRecord), f);
+  gcall(O::template fn<Sbc2Ref>(rs::setupLights), f);
+  const u32 l = O::template gl<Sbc2Ref>(rs::lights);
+  gcall(O::template fn<Sbc2Ref>(rs::set_lights), l, l + 16, l + 32);
+  u32 r = 0xFFFFFFFFu;
+  if (mode == 6) {
+    r = 0;
+  } else if (mode >= 2 && mode <= 9) {
+    for (u32 i = 0; i < 3; i++) {
+      const u32 rider = en_rider<O>(i);
+      gcall(O::template fn<Sbc2Ref>(rs::record_init), rider, i == 0 ? S : S + 10);
+      const u8 tag[2][4] = {{'U', 'S', 'E', 'R'}, {'C', 'P', 'U', ' '}};
+      for (u32 k = 0; k < 4; k++) wr8(rider + s2f<O, 3276> + k, tag[i == 0 ? 0 : 1][k]);
+    }
+  }
+  gcall(O::template fn<Sbc2Ref>(rs::col_reset));
+  gcall_here(O::template fn<Sbc2Ref>(rs::init_race), f, h ? 0xFFFFFFFFu : 0u, o, c, r);
+  gcall(O::template fn<Sbc2Ref>(rs::nop), b);
+  gcall(O::template fn<Sbc2Ref>(rs::initShadowPrim), shadows ? 0xFFFFFFFFu : 0u);
+  gcall(O::template fn<Sbc2Ref>(rs::menu_cursor_clear));
+  gcall(O::template fn<Sbc2Ref>(rs::player_select), f);
+  gcall(O::template fn<Sbc2Ref>(rs::pads_clear));
+  wr16(O::template gl<Sbc2Ref>(rs::clut_choice), 1);
+  gcall(O::template fn<Sbc2Ref>(rs::clut_restore), 1);
+  const u32 km = rd32(O::template gl<Sbc2Ref>(rs::kind_model)), kf = O::template gl<Sbc2Ref>(rs::kind_flag);
+  const u32 mirror = rd32(O::template gl<Sbc2Ref>(rs::course_mirror));
+  if ((f == 3 || f == 4) && km != 0) {
+    gcall(O::template fn<Sbc2Ref>(rs::kind_setup), km, f, rds16(kf), mirror);
+    wr16(kf, 1);
+  }
+  gcall(O::template fn<Sbc2Ref>(rs::fx_quads_init), rd32(O::template gl<Sbc2Ref>(rs::course_mirror)));
+  gcall(rs::sndq_clear);
+  gcall(rs::cmdq_clear);
+  frame_up(88);
+}
+
+// A rider's animated model: the animation table, the pool of the model's
+// packed data, and animation 1 started on the root.
+template <class O>
+static inline void eng_loadRacerModels(void) {
+  const u32 M = gr(A0), p = gr(A1), n = gr(A2);
+  const u32 A = rd32(O::template gl<Sbc2Ref>(rs::anims));
+  const u32 D = rd32(rd32(O::template gl<Sbc2Ref>(rs::models)) + 4 * n);
+  copy_words(M + 32, A + 4, 100);
+  wr32(M + 1244, 0xFFFFFFFFu);
+  wr32(M + 1248, 0xFFFFFFFFu);
+  wr32(M + 1256, 1);
+  wr32(M + 12, D);
+  wr32(M + 432, O::template gl<Sbc2Ref>(rs::commands));
+  wr32(M + 1252, 0);
+  frame_down(40);
+  gcall_here(O::template fn<Sbc2Ref>(rs::init_objects), M, rd32(M + 16), rd32(M + 20), rd32(M + 24), 32, D);
+  for (u32 k = 0; k < 100; k++) {
+    const u32 T = M + 32 + 4 * k, rec = rd32(T);
+    wr32(M + 440 + 4 * k, rd32(rec + 4));
+    wr32(T, rec + 8);
+    wr32(M + 844 + 4 * k, rd32(rd32(rec + 8) + 4));
+  }
+  gcall_here(O::template fn<Sbc2Ref>(rs::spawnSegment), M, p, 1, (u32)-120, 120);
+  frame_up(40);
+}
+
+// One entrant: its character, schedule by mode, race kind and character,
+// start delay, and its model built in a temporary AnimModel.
+template <class O>
+static inline void eng_initRacers(void) {
+  const u32 E = gr(A0), a = gr(A3);
+  const s32 k = (s32)gr(A2);
+  const s32 t = (s32)stack_arg(4);
+  const u32 b6 = stack_arg(5), b7 = stack_arg(6), b8 = stack_arg(7);
+  frame_down(1072);
+  const u32 sp = gr(SP), fin = sp + 16, base = sp + 48, route = sp + 688, pct = sp + 1008;
+  copy_words(fin, O::template gl<Sbc2Ref>(rs::finish_table), 8);
+  copy_words(base, O::template gl<Sbc2Ref>(rs::base_table), 160);
+  copy_words(route, O::template gl<Sbc2Ref>(rs::route_table), 80);
+  copy_words(pct, O::template gl<Sbc2Ref>(rs::percent_table), 5);
+  const s32 c = rds16(rd32(O::template gl<Sbc2Ref>(en::race_settings)) + 20);
+  const s32 C = rds32(O::template gl<Sbc2Ref>(rs::mode_c));
+  const u32 model = gcall(rs::heap_alloc, 1268);
+  const s32 G = k >= 0 ? k : -k - 1;
+  const u32 cell = (u32)(C * 80 + c * 8 + G);
+  const s32 rt = rds16(route + 2 * cell), bs = rds32(base + 4 * cell);
+  wr16(E + re::SEGMENT, 1);
+  wr8(E + 2, 255);
+  wr32(E + 84, O::template gl<Sbc2Ref>(rs::profiles) + 16 * (u32)G);
+  wr16(E + re::FINISH_CLOCK, 0xFFFF);
+  wr8(E + re::CHARACTER, (u8)G);
+  wr16(E + re::PLACE, (u16)(k >= 0 ? 1 : -k + 1));
+  wr8(E + 90, (u8)(k >= 0 ? 0 : -k));
+  wr8(E + 91, 0);
+  wr32(E + 4, a);
+  wr32(E + 72, 0);
+  wr32(E + 76, 0);
+  gcall(O::template fn<Sbc2Ref>(rs::riderStats), E + 4, 0);
+  wr16(E + re::FINISH_SEGMENT, rd16(fin + 2 * (u32)c));
+  wr16(E + re::ROUTE, (u16)rt);
+  wr32(E + 108, 0);
+  wr32(E + re::BASE_SPEED, (u32)(mulw(bs, rds16(pct + 2 * (u32)c)) / 100));
+  const s32 w = rds16(rd32(O::template gl<Sbc2Ref>(en::route_divisors) + 4 * (u32)c) + 2 * (u32)rt);
+  // A divisor of 0 is no game value: the guest's division result stands.
+  const s32 q = (s32)gdivu(rd32(E + re::BASE_SPEED) * 25, (u32)w) / 1000;
+  wr16(E + re::SEGMENT_FRAMES, (u16)(q - 1 + grem((s32)gcall(en::rand), 2)));
+  wr16(E + re::SEGMENT_STEP, 0);
+  wr16(E + re::START_COUNTDOWN, (u16)(t == 0 ? -1 : t));
+  wr32(model + 16, b6);
+  wr32(model + 20, b7);
+  wr32(model + 24, b8);
+  gcall(O::template fn<Sbc2Ref>(rs::loadRacerModels), model, 0, G + 1, 0);
+  copy_words(E + 112, model, 4);
+  wr16(E + 4740, rd16(model + 1260));
+  wr32(E + 4736, rd32(model + 1264));
+  gcall(rs::heap_free, model);
+  frame_up(1072);
+}
+
+}  // namespace race
