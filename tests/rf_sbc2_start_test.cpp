@@ -3,6 +3,7 @@
 // animated model: every call and every guest byte written.
 #include "sbc2_rig.h"
 #include "readable/race/entrants.h"
+#include "readable/race/race_load.h"
 #include "readable/race/race_start2.h"
 
 namespace {
@@ -163,6 +164,93 @@ TEST_F(Sbc2Start, AnimatedModelFromTheTables) {
   expect_writes(want);
 }
 
+TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
+  constexpr u32 COUNTER = 0x8005BE14, SETTING = 0x8005BEB4, RING = 0x80065434, VIEWS = 0x8005C084, RACERS = 0x80065944;
+  constexpr u32 SETUP = 0x80065EE8, BIND = 0x80060130, RANKING = 0x8005F5DC, AHEAD = 0x80060CAC, FF = 0x800616C8;
+  constexpr u32 GRID = 0x800657E0, TPAGE = 0x80028B0C, DMODE = 0x8002A7C4, SCORES = 0x80137000;
+  struct Case {
+    s32 kind, C;
+    u32 forks, nforks, depth;
+  } cases[] = {{2, 0, 0x11111111, 7, 6}, {9, 1, 0x8008F128, 11, 12}, {8, 0, 0x8008F0E8, 3, 10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    SetUp();
+    rf_wr32(0x8009BBFC, S);
+    rf_wr16(S, 2);
+    rf_wr32(0x8008F2E8, (u32)c.C);
+    rf_wr32(0x8009BBAC, SCORES);
+    rf_wr32(SCORES, 3);  // row R
+    for (u32 i = 0; i < 8; i++) {
+      rf_wr16(SCORES + 168 * i + 12, (u16)(50 + i));
+      rf_wr32(SCORES + 168 * i + 156, 400 * i + 39);
+    }
+    for (u32 k = 0; k < 160; k++) rf_wr16(0x8008D234 + 2 * k, (u16)(1000 + k));
+    for (u32 i = 0; i < 3; i++) {
+      rf_wr32(0x8009B9A8 + 4 * i, RIDERS[i]);
+      rf_wr32(0x8009145C + 4 * i, 0x80138000 + 0x200 * i);
+      rf_wr32(RIDERS[i] + 18728, ENT + 4744 * (i + 3));
+      rf_wr16(ENT + 4744 * (i + 3) + 88, (u16)(i + 1));
+    }
+    rf_wr32(0x8009A8D4, 0x80180000);
+    rf_wr32(0x8009A8D8, 0x80190000);
+    rf_wr32(0x8009A958, 0x11111111);
+    rf_wr32(0x8009A95C, 7);
+    const u32 row = 0x8008EC10 + 60 * (u32)c.kind;
+    for (u32 e = 0; e < 10; e++) rf_wr16(row + 6 * e, (u16)(e % 3 == 0 ? -1 : e));
+    rf_wr32(0x80059150, 320);
+    rf_wr32(0x80059158, 241);
+    rf_wr8(0x8008EB88, 2);
+    for (u32 a : {COUNTER, SETTING, RING, VIEWS, RACERS, SETUP, BIND, RANKING, AHEAD, FF, GRID, DMODE}) rf_mock(a);
+    rf_mock(TPAGE, {0x20, 0x40});
+    rf_wr32(RF_SP + 16, 0xFFFFFFFFu);
+    run("sbc2_init_race", {(u32)c.kind, 0xFFFFFFFFu, 0, 5});
+    EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+    const u32 sp = RF_SP - 408;
+    std::vector<Want> w = {{COUNTER, {0, 0}},
+                           {SETTING, {2}},
+                           {RING, {0x8009A8AC, 0x80180000, 11}},
+                           {RING, {0x8009A8C0, 0x80190000, 11}},
+                           {VIEWS, {0}}};
+    const u32 chars[8] = {2, 0, 1, 3, 4, 5, 6, 7};
+    for (u32 i = 0; i < 8; i++) {
+      const u32 d = chars[i], E = ENT + 4744 * i;
+      const u32 code = i == 0 ? 52 : 1000 + (u32)c.C * 80 + 3 * 8 + d + 1;
+      w.push_back({RACERS, {E, i, i == 0 ? d : (u32)(-(s32)d - 1), code, (400 * d + 39) / 40 + 270, E + 128, E + 896,
+                            E + 3456}});
+    }
+    for (u32 r = 0; r < 3; r++) {
+      w.push_back({SETUP, {RIDERS[r], 0x80138000 + 0x200 * r, 0xFFFFFFFFu, 6, r == 0 ? 0xFFFFFFFFu : 1u, 0xFFFFFFFFu}});
+      w.push_back({BIND, {RIDERS[r], ENT + 4744 * r, 0, 0}});
+    }
+    w.insert(w.end(), {{RANKING, {}}, {AHEAD, {}}, {FF, {}}});
+    for (u32 r = 0; r < 3; r++) w.push_back({GRID, {RIDERS[r], (u32)c.kind, r == 1 ? 1u : 0xFFFFFFFFu}});
+    w.insert(w.end(), {{TPAGE, {0, 1, 0, 0}}, {DMODE, {0x8009A928, 0, 0, 0x20, 0}}, {TPAGE, {0, 2, 0, 0}},
+                       {DMODE, {0x8009A934, 0, 0, 0x40, 0}}});
+    expect_calls(w);
+    std::vector<Put> puts = {{0x80091450, 4, 0}, {0x80091454, 4, 0xFFFFFFFFu}, {0x8008EC0C, 4, 0},
+                             {ENT + 91, 1, 128}, {0x80091468, 4, 0x80138000},
+                             {0x80091448, 4, c.C ? 0x8008EBF8u : 0x8008EBE8u}, {0x8009A958, 4, c.forks},
+                             {0x8009A95C, 4, c.nforks}, {0x8009A8FC, 4, row}, {0x8009A900, 4, 0xFFFFFFFFu},
+                             {0x8009BC30, 1, 0}, {0x8009BBF8, 1, 0}, {0x8009A8F8, 2, 0}, {0x8009A940, 4, 5},
+                             {0x8009BC04, 4, c.depth}, {0x8009A954, 4, 0}};
+    for (u32 e = 0; e < 10; e++) puts.push_back({row + 6 * e + 4, 2, e % 3 == 0 ? 0u : 0xFFFFu});
+    for (u32 n = 0; n < 2; n++) {
+      const u32 p = 0x8009A908 + 16 * n;
+      puts.insert(puts.end(), {{p + 3, 1, 3}, {p + 4, 4, 0x62000000}, {p + 8, 4, (u32)(u16)-160 | (u32)(u16)-120 << 16},
+                               {p + 12, 4, 320 | 241u << 16}});
+    }
+    const u32 words[6] = {0, 0, 0x8008D374, 0x8008D388, 0, 0x8008D380};
+    for (u32 i = 0; i < 6; i++) puts.push_back({0x8009BD80 + 4 * i, 4, words[i]});
+    for (u32 k = 0; k < 3; k++) {
+      puts.push_back({0x800913E8 + 2 * k, 2, 4096});
+      puts.push_back({0x800913F0 + 2 * k, 2, 1024});
+    }
+    for (u32 k = 0; k < 4; k++) puts.push_back({0x8009A944 + 4 * k, 4, 0});
+    expect_writes(puts);
+    for (u32 k = 0; k < 160; k++) ASSERT_EQ(rf_rd16(sp + 32 + 2 * k), 1000 + k);
+  }
+}
+
 TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
   Sbc2State st;
   for (u32 i = 0; i < 3; i++) {
@@ -181,7 +269,9 @@ TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
   st.w16(0x8009B800, 100);
   Sbc2Mocks mk;
   for (u32 a : {RESET, LIGHTS, SETL, RECORD, COLR, INIT, NOP, SHADOW, MENU, SELECT, PADS, CLUT, KIND, QUADS, SNDQ, CMDQ,
-                OBJS, SPAWN, STATS, MODELS, FREE, RAND})
+                OBJS, SPAWN, STATS, MODELS, FREE, RAND, 0x8005BE14u, 0x8005BEB4u, 0x80065434u, 0x8005C084u,
+                0x80065944u, 0x80065EE8u, 0x80060130u, 0x8005F5DCu, 0x80060CACu, 0x800616C8u, 0x800657E0u,
+                0x80028B0Cu, 0x8002A7C4u})
     mk.push_back({a});
   mk.push_back({ALLOC, {0x80170000}});
   struct Case {
@@ -192,6 +282,7 @@ TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
       {"initRace", eng_initRace<Sbc2>, eng_initRace<MovedSbc2>, {S, 4, 0, 1}},
       {"initRacers", eng_initRacers<Sbc2>, eng_initRacers<MovedSbc2>, {ENT, 1, (u32)-2, 7, 40, 1, 2, 3}},
       {"loadRacerModels", eng_loadRacerModels<Sbc2>, eng_loadRacerModels<MovedSbc2>, {0x80170000, 0, 2, 0}},
+      {"init_race", eng_sbc2_init_race<Sbc2>, eng_sbc2_init_race<MovedSbc2>, {9, 0, 0xFFFFFFFFu, 1, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // SBC2's race start: the start itself (records, lights, collisions, the
 // entrants and riders, the course's extras), one entrant with its schedule
 // and model, and a rider's animated model. Keyed by SBC2's values. Include
-// after readable/race/entrants.h.
+// after readable/race/entrants.h and readable/race/race_load.h.
 #pragma once
 
 namespace race {
@@ -20,10 +20,135 @@ constexpr u32 kind_model = 0x8009A9EC, kind_flag = 0x8008F278, course_mirror = 0
 constexpr u32 anims = 0x8009A968, models = 0x8009A980, commands = 0x8008F1AC, profiles = 0x8008F1F8;
 constexpr u32 mode_c = 0x8008F2E8, finish_table = 0x8008D7EC, base_table = 0x8008D80C, route_table = 0x8008DA8C;
 constexpr u32 percent_table = 0x8008DBCC;
+constexpr u32 counter = 0x8005BE14, set_setting = 0x8005BEB4, ringInit = 0x80065434, set_views = 0x8005C084;
+constexpr u32 initRacers = 0x80065944, rider_setup = 0x80065EE8, init_rider = 0x80060130;
+constexpr u32 update_ranking = 0x8005F5DC, rank_ahead = 0x80060CAC, fast_forward = 0x800616C8;
+constexpr u32 place_at_start = 0x800657E0;
+constexpr u32 stat_codes = 0x8008D234, scratch_index = 0x8008EC0C, ot_headers = 0x8009A8AC, ot_blocks = 0x8009A8D4;
+constexpr u32 player_view = 0x80091468, bands_c = 0x8008EBF8, bands = 0x8008EBE8, kind_rows = 0x8008EC10;
+constexpr u32 kind_row = 0x8009A8FC, kind_row_flag = 0x8009A900, fade_flag0 = 0x8009BC30, fade_flag1 = 0x8009BBF8;
+constexpr u32 fade_rects = 0x8009A908, fade_modes = 0x8009A928, race_words = 0x8009BD80, start_option = 0x8009A8F8;
+constexpr u32 view_effect = 0x8009A940, kind_count = 0x8009BC04, scales = 0x800913E8, scale_shift = 0x8008EB88;
+constexpr u32 leader_splits = 0x8009A944, split_word = 0x8009A954;
 // The main program's.
 constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890, heap_alloc = 0x8001F270, heap_free = 0x8001F448;
-constexpr u32 mirror_flags = 0x80010CE4;
+constexpr u32 mirror_flags = 0x80010CE4, screen_w = 0x80059150, screen_h = 0x80059158;
+constexpr u32 GetTPage = 0x80028B0C, SetDrawMode = 0x8002A7C4;
 }  // namespace rs
+
+// The course's forks of a race kind (table, count); other kinds keep theirs.
+template <class O>
+static inline bool kind_forks(s32 kind, u32 *table, u32 *count) {
+  switch (kind) {
+    case 0: return *table = O::template gl<Sbc2Ref>(0x8008F118), *count = 2, true;
+    case 5: return *table = O::template gl<Sbc2Ref>(0x8008F0D0), *count = 3, true;
+    case 6: return *table = O::template gl<Sbc2Ref>(0x8008F100), *count = 3, true;
+    case 8: return *table = O::template gl<Sbc2Ref>(0x8008F0E8), *count = 3, true;
+    case 9: return *table = O::template gl<Sbc2Ref>(0x8008F128), *count = 11, true;
+    default: return false;
+  }
+}
+
+// The entrants and the riders of a race: schedules and models, the three
+// riders set up and bound, places, bindings and the run to the player's
+// start, the start grid, the course's forks, the kind's row, the fades and
+// the per-race globals.
+template <class O>
+static inline void eng_sbc2_init_race(void) {
+  const s32 l = (s32)gr(A0);
+  const u32 mirror = gr(A1), opt = gr(A2), vfx = gr(A3), rec = stack_arg(4);
+  frame_down(408);
+  const u32 sp = gr(SP), codes = sp + 32;
+  copy_words(codes, O::template gl<Sbc2Ref>(rs::stat_codes), 80);
+  const s32 b = rds16(rd32(O::template gl<Sbc2Ref>(en::race_settings)));
+  wr32(O::template gl<Sbc2Ref>(en::race_state), 0);
+  gcall(O::template fn<Sbc2Ref>(rs::counter), 0, 0);
+  wr32(O::template gl<Sbc2Ref>(en::race_clock), 0xFFFFFFFFu);
+  gcall(O::template fn<Sbc2Ref>(rs::set_setting), 2);
+  wr32(O::template gl<Sbc2Ref>(rs::scratch_index), 0);
+  const u32 oth = O::template gl<Sbc2Ref>(rs::ot_headers), otb = O::template gl<Sbc2Ref>(rs::ot_blocks);
+  gcall(O::template fn<Sbc2Ref>(rs::ringInit), oth, rd32(otb), 11);
+  gcall(O::template fn<Sbc2Ref>(rs::ringInit), oth + 20, rd32(otb + 4), 11);
+  gcall(O::template fn<Sbc2Ref>(rs::set_views), 0);
+  const s32 C = rds32(O::template gl<Sbc2Ref>(rs::mode_c));
+  const u32 scores = rd32(O::template gl<Sbc2Ref>(en::score_table));
+  const s32 R = rds32(scores);
+  s32 next = 0;
+  for (u32 i = 0; i < 8; i++) {
+    const u32 E = en_entrant<O>(i);
+    s32 d, a;
+    if (i == 0) {
+      d = b;
+      a = rds16(scores + 168 * (u32)b + 12);
+    } else {
+      d = next == b ? next + 1 : next;
+      next = d + 1;
+      a = rds16(codes + 2 * (u32)(C * 80 + R * 8 + d + 1));
+    }
+    const s32 t = rds32(scores + 168 * (u32)d + 156) / 40 + 270;
+    gcall_here(O::template fn<Sbc2Ref>(rs::initRacers), E, i, i == 0 ? d : -d - 1, a, t, E + 128, E + 896, E + 3456);
+    if (i == 0) wr8(E + 91, 128);
+  }
+  const u32 views = O::template gl<Sbc2Ref>(rl::views);
+  wr32(O::template gl<Sbc2Ref>(rs::player_view), rd32(views));
+  for (u32 r = 0; r < 3; r++) {
+    const u32 rider = en_rider<O>(r);
+    gcall_here(O::template fn<Sbc2Ref>(rs::rider_setup), rider, rd32(views + 4 * r), mirror, 6,
+               r == 0 ? 0xFFFFFFFFu : 1u, rec);
+    gcall(O::template fn<Sbc2Ref>(rs::init_rider), rider, en_entrant<O>(r), 0, 0);
+  }
+  wr32(O::template gl<Sbc2Ref>(en::band_table),
+       C != 0 ? O::template gl<Sbc2Ref>(rs::bands_c) : O::template gl<Sbc2Ref>(rs::bands));
+  gcall(O::template fn<Sbc2Ref>(rs::update_ranking));
+  gcall(O::template fn<Sbc2Ref>(rs::rank_ahead));
+  gcall(O::template fn<Sbc2Ref>(rs::fast_forward));
+  for (u32 r = 0; r < 3; r++) {
+    const u32 rider = en_rider<O>(r);
+    const bool odd = (rds16(en_bound<O>(rider) + re::PLACE) & 1) != 0;
+    gcall(O::template fn<Sbc2Ref>(rs::place_at_start), rider, l, odd ? 0xFFFFFFFFu : 1u);
+  }
+  u32 ft = 0, fc = 0;
+  if (kind_forks<O>(l, &ft, &fc)) {
+    wr32(O::template gl<Sbc2Ref>(en::branch_table), ft);
+    wr32(O::template gl<Sbc2Ref>(en::branch_count), fc);
+  }
+  const u32 row = O::template gl<Sbc2Ref>(rs::kind_rows) + 60 * (u32)l;
+  wr32(O::template gl<Sbc2Ref>(rs::kind_row), row);
+  for (u32 e = 0; e < 10; e++) wr16(row + 6 * e + 4, rds16(row + 6 * e) >= 0 ? 0xFFFF : 0);
+  wr32(O::template gl<Sbc2Ref>(rs::kind_row_flag), 0xFFFFFFFFu);
+  const s32 w = rds32(rs::screen_w), h = rds32(rs::screen_h);
+  for (u32 n = 0; n < 2; n++) {
+    wr8(n == 0 ? O::template gl<Sbc2Ref>(rs::fade_flag0) : O::template gl<Sbc2Ref>(rs::fade_flag1), 0);
+    const u32 p = O::template gl<Sbc2Ref>(rs::fade_rects) + 16 * n;
+    wr8(p + 3, 3);
+    wr8(p + 4, 0);
+    wr8(p + 5, 0);
+    wr8(p + 6, 0);
+    wr8(p + 7, 0x62);
+    wr16(p + 8, (u16)-(w / 2));
+    wr16(p + 10, (u16)-(h / 2));
+    wr16(p + 12, (u16)w);
+    wr16(p + 14, (u16)h);
+    const u32 tp = gcall(rs::GetTPage, 0, n + 1, 0, 0);
+    gcall_here(rs::SetDrawMode, O::template gl<Sbc2Ref>(rs::fade_modes) + 12 * n, 0, 0, tp, 0);
+  }
+  const u32 words = O::template gl<Sbc2Ref>(rs::race_words);
+  const u32 wv[6] = {0, 0, O::template gl<Sbc2Ref>(0x8008D374), O::template gl<Sbc2Ref>(0x8008D388), 0,
+                     O::template gl<Sbc2Ref>(0x8008D380)};
+  for (u32 i = 0; i < 6; i++) wr32(words + 4 * i, wv[i]);
+  wr16(O::template gl<Sbc2Ref>(rs::start_option), (u16)opt);
+  wr32(O::template gl<Sbc2Ref>(rs::view_effect), vfx);
+  wr32(O::template gl<Sbc2Ref>(rs::kind_count), l == 2 ? 6u : l == 8 ? 10u : 12u);
+  const u32 sc = O::template gl<Sbc2Ref>(rs::scales);
+  // The guest's shift takes the low five bits of its count.
+  const u32 sh = rd8(O::template gl<Sbc2Ref>(rs::scale_shift)) & 31;
+  for (u32 k = 0; k < 3; k++) wr16(sc + 2 * k, 4096);
+  for (u32 k = 0; k < 3; k++) wr16(sc + 8 + 2 * k, (u16)(4096u >> sh));
+  for (u32 k = 0; k < 4; k++) wr32(O::template gl<Sbc2Ref>(rs::leader_splits) + 4 * k, 0);
+  wr32(O::template gl<Sbc2Ref>(rs::split_word), 0);
+  gr(AT) = 0x80090000u;
+  frame_up(408);
+}
 
 template <class O>
 static inline void eng_initRace(void) {

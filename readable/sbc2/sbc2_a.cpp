@@ -11,6 +11,7 @@
 #include "readable/race/bump.h"
 #include "readable/race/entrants.h"
 #include "readable/race/race_load.h"
+#include "readable/race/race_start2.h"
 
 using namespace race;
 
@@ -19,6 +20,7 @@ static void sbc2_update_ranking_(void) { eng_update_ranking<Sbc2>(); }
 static void sbc2_gates_update_(void) { eng_gates_update<Sbc2>(); }
 static void sbc2_alloc_race_(void) { eng_sbc2_alloc_race<Sbc2>(); }
 static void sbc2_free_race_(void) { eng_sbc2_free_race<Sbc2>(); }
+static void sbc2_init_race_(void) { eng_sbc2_init_race<Sbc2>(); }
 static void sbc2_draw_hud_a_(void) { eng_draw_hud_a<Sbc2>(); }
 static void sbc2_draw_hud_b_(void) { eng_draw_hud_b<Sbc2>(); }
 static void sbc2_racerCollisions_(void) { eng_racerCollisions<Sbc2>(); }
@@ -29,6 +31,7 @@ const GameEntry game_sbc2_a[] = {
     GAME_ENTRY(sbc2_gates_update),
     GAME_ENTRY(sbc2_alloc_race),
     GAME_ENTRY(sbc2_free_race),
+    GAME_ENTRY(sbc2_init_race),
     GAME_ENTRY(sbc2_draw_hud_a),
     GAME_ENTRY(sbc2_draw_hud_b),
     GAME_ENTRY(sbc2_racerCollisions),
