@@ -107,6 +107,8 @@ void race_main_executable_addresses_are_never_looked_up(void);
 // Traits every map inherits; a near variant overrides the one it differs by.
 struct OverlayBase {
   static constexpr u32 rider_size = rr::SIZE;
+  // The rider set-up also fills the two records SBC2 inserted at +2044.
+  static constexpr bool rider_inserted_records = false;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that
