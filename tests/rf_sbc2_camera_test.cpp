@@ -34,14 +34,6 @@ std::vector<Put> matrix(s32 tx, s32 ty, s32 tz) {
   return m;
 }
 
-u32 run(const char *name, std::initializer_list<u32> args) {
-  rf_args(args);
-  rf_trace_begin();
-  const u32 v0 = rf_call(name);
-  rf_trace_end();
-  return v0;
-}
-
 using Sbc2Camera = RfFixture;
 
 TEST_F(Sbc2Camera, StartCameraSwoopsDownAndTilts) {

@@ -18,14 +18,6 @@ constexpr u32 R = 0x80140000u, VIEW = 0x80138000u, ENT = 0x80137000u, SETTINGS =
 constexpr u32 SQRT0 = 0x8001F97C, SQRT12 = 0x8001FCAC, RATAN = 0x80025630, RSIN = 0x8001F6AC, RCOS = 0x8001F778;
 constexpr u32 CMDQ = 0x800168EC, SAY = 0x8006AFB8, BUMP = 0x80073714;
 
-u32 run(const char *name, std::initializer_list<u32> args) {
-  rf_args(args);
-  rf_trace_begin();
-  const u32 v0 = rf_call(name);
-  rf_trace_end();
-  return v0;
-}
-
 void short_vec(u32 a, s16 x, s16 z, s16 y = 0, u16 pad = 0) {
   rf_wr16(a, (u16)x);
   rf_wr16(a + 2, (u16)y);
@@ -680,7 +672,7 @@ TEST(Sbc2EdgesRig, EveryRoutineUnderAMovedMap) {
     void (*sbc2)(void), (*moved)(void);
     std::vector<u32> args;
   } cases[] = {
-      {"zone_edges", eng_zone_edges<Sbc2>, eng_zone_edges<MovedSbc2>, {R, R + 132, R + 44}},
+      {"zone_edges", eng_sbc2_zone_edges<Sbc2>, eng_sbc2_zone_edges<MovedSbc2>, {R, R + 132, R + 44}},
       {"segment_cross16", eng_segment_cross16<Sbc2>, eng_segment_cross16<MovedSbc2>,
        {0x80132000, 0x80132008, 0x80132010, 0x80132018, 0x80132020}},
       {"model_edge_hit", eng_model_edge_hit<Sbc2>, eng_model_edge_hit<MovedSbc2>,

@@ -61,14 +61,6 @@ std::vector<Put> entrant_puts(u32 i, const EntrantAfter &a) {
           {e + 100, 2, (u16)a.countdown}, {e + 102, 2, (u16)a.finish}, {e + 88, 2, (u16)a.place}};
 }
 
-u32 run(const char *name, std::initializer_list<u32> args) {
-  rf_args(args);
-  rf_trace_begin();
-  const u32 v0 = rf_call(name);
-  rf_trace_end();
-  return v0;
-}
-
 using Sbc2Entrants = RfFixture;
 
 // ---- Race step ------------------------------------------------------------------------
@@ -561,7 +553,7 @@ TEST(Sbc2EntrantsRig, EveryRoutineUnderAMovedMap) {
       {"rank_race", eng_rank_race<Sbc2>, eng_rank_race<MovedSbc2>, {}},
       {"rider_rank 0", eng_rider_rank<Sbc2>, eng_rider_rank<MovedSbc2>, {RIDERS[1], 0, 2, 0}},
       {"rider_rank -1", eng_rider_rank<Sbc2>, eng_rider_rank<MovedSbc2>, {RIDERS[1], 0, 2, 0xFFFFFFFFu}},
-      {"update_ranking", eng_update_ranking<Sbc2>, eng_update_ranking<MovedSbc2>, {}},
+      {"update_ranking", eng_sbc2_update_ranking<Sbc2>, eng_sbc2_update_ranking<MovedSbc2>, {}},
       {"place_at_start", eng_place_at_start<Sbc2>, eng_place_at_start<MovedSbc2>, {RIDERS[0], 1, 0}},
       {"gates_update", eng_gates_update<Sbc2>, eng_gates_update<MovedSbc2>, {5, 7}},
       {"podium", eng_podium<Sbc2>, eng_podium<MovedSbc2>, {0x8009BBEC}},

@@ -16,14 +16,6 @@ constexpr u32 SYNC = 0x800298B8, MAP = 0x8002EE98, LINK = 0x8003285C, RELOC = 0x
 constexpr u32 MESH = 0x80071A94, PATHS = 0x8007F368, TRACK = 0x800650F4, RTEX = 0x80066A38, MIRROR = 0x800669A8;
 constexpr u32 ENT = 0x8009146Cu;
 
-u32 run(const char *name, std::initializer_list<u32> args) {
-  rf_args(args);
-  rf_trace_begin();
-  const u32 v0 = rf_call(name);
-  rf_trace_end();
-  return v0;
-}
-
 using Sbc2Load = RfFixture;
 
 TEST_F(Sbc2Load, AllocationOfTheThreeRidersAndTheBuffers) {
@@ -234,7 +226,7 @@ TEST(Sbc2LoadRig, EveryRoutineUnderAMovedMap) {
   } cases[] = {
       {"alloc_race", eng_sbc2_alloc_race<Sbc2>, eng_sbc2_alloc_race<MovedSbc2>, {}},
       {"free_race", eng_sbc2_free_race<Sbc2>, eng_sbc2_free_race<MovedSbc2>, {}},
-      {"loadRaceData", eng_loadRaceData<Sbc2>, eng_loadRaceData<MovedSbc2>, {0x80180000, 0x8009B000}},
+      {"loadRaceData", eng_sbc2_loadRaceData<Sbc2>, eng_sbc2_loadRaceData<MovedSbc2>, {0x80180000, 0x8009B000}},
       {"upload_rider_tex", eng_upload_rider_tex<Sbc2>, eng_upload_rider_tex<MovedSbc2>, {3, 4, 0x80190000, 0xFFFFFFFFu}},
       {"mirror_texture", eng_mirror_texture<Sbc2>, eng_mirror_texture<MovedSbc2>, {0xFFFFFFFFu, 0}},
   };

@@ -18,14 +18,6 @@ constexpr u32 PADS = 0x800765AC, CLUT = 0x80081230, KIND = 0x800813A8, QUADS = 0
 constexpr u32 CMDQ = 0x80016890, OBJS = 0x8008C0E0, SPAWN = 0x800667CC, STATS = 0x80066F90, MODELS = 0x800666A4;
 constexpr u32 ALLOC = 0x8001F270, FREE = 0x8001F448, RAND = 0x80044D30;
 
-u32 run(const char *name, std::initializer_list<u32> args) {
-  rf_args(args);
-  rf_trace_begin();
-  const u32 v0 = rf_call(name);
-  rf_trace_end();
-  return v0;
-}
-
 using Sbc2Start = RfFixture;
 
 TEST_F(Sbc2Start, RaceStartCallsByModeAndKind) {
@@ -279,8 +271,8 @@ TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
     void (*sbc2)(void), (*moved)(void);
     std::vector<u32> args;
   } cases[] = {
-      {"initRace", eng_initRace<Sbc2>, eng_initRace<MovedSbc2>, {S, 4, 0, 1}},
-      {"initRacers", eng_initRacers<Sbc2>, eng_initRacers<MovedSbc2>, {ENT, 1, (u32)-2, 7, 40, 1, 2, 3}},
+      {"initRace", eng_sbc2_initRace<Sbc2>, eng_sbc2_initRace<MovedSbc2>, {S, 4, 0, 1}},
+      {"initRacers", eng_sbc2_initRacers<Sbc2>, eng_sbc2_initRacers<MovedSbc2>, {ENT, 1, (u32)-2, 7, 40, 1, 2, 3}},
       {"loadRacerModels", eng_loadRacerModels<Sbc2>, eng_loadRacerModels<MovedSbc2>, {0x80170000, 0, 2, 0}},
       {"init_race", eng_sbc2_init_race<Sbc2>, eng_sbc2_init_race<MovedSbc2>, {9, 0, 0xFFFFFFFFu, 1, 0}},
   };

@@ -202,4 +202,13 @@ inline void expect_writes(const std::vector<Put> &want) {
   }
 }
 
+// Calls the registered entry with these arguments, tracing every access.
+inline u32 run(const char *name, std::initializer_list<u32> args) {
+  rf_args(args);
+  rf_trace_begin();
+  const u32 v0 = rf_call(name);
+  rf_trace_end();
+  return v0;
+}
+
 }  // namespace sbc2test

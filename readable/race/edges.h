@@ -65,7 +65,7 @@ static inline void eng_segment_cross16(void) {
 
 // A jump zone entered: listed once; the first entry reserves or takes a slot.
 template <class O>
-static inline void zone_jump_entry(u32 r, u32 p, u32 zone) {
+static inline void sbc2_zone_jump_entry(u32 r, u32 p, u32 zone) {
   const s32 n = rds16(r + s2f<O, 2120>);
   for (s32 i = 0; i < n; i++)
     if (rd16(r + s2f<O, 2096> + 2 * (u32)i) == (u16)zone) return;
@@ -88,7 +88,7 @@ static inline void zone_jump_entry(u32 r, u32 p, u32 zone) {
 
 // The next row of the zone-call table, announced when allowed.
 template <class O>
-static inline void zone_start_next(void) {
+static inline void sbc2_zone_start_next(void) {
   const u32 ix = O::template gl<Sbc2Ref>(ed::zone_call_index);
   const s32 i = rds32(ix);
   const u32 row = rd32(O::template gl<Sbc2Ref>(ed::zone_call_table)) + 6 * (u32)i;
@@ -103,7 +103,7 @@ static inline void zone_start_next(void) {
 // A zone's sound; in race kind 2 the distinct zones passed are counted and
 // the fifth announced to the player.
 template <class O>
-static inline void zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
+static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
   const s32 kind = ed_race_kind<O>();
   s32 s = 32;
   if (kind == 8) {
@@ -127,7 +127,7 @@ static inline void zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
 // ---- Zone-edge pass ---------------------------------------------------------------
 
 template <class O>
-static inline void eng_zone_edges(void) {
+static inline void eng_sbc2_zone_edges(void) {
   const u32 r = gr(A0), cur = gr(A1), bld = gr(A2);
   frame_down(208);
   const u32 sp = gr(SP), va = sp + 32, vb = sp + 48;
@@ -167,16 +167,16 @@ static inline void eng_zone_edges(void) {
           if (rds16(en + 102) < 0) wr16(en + 102, 0);
         }
       } else if (code == 51) {
-        if (player) zone_jump_entry<O>(r, cur, idx);
+        if (player) sbc2_zone_jump_entry<O>(r, cur, idx);
       } else if (code == 53) {
         if (player) {
           wr32(O::template gl<Sbc2Ref>(ed::zone_call_limit), 4096);
           wr32(O::template gl<Sbc2Ref>(ed::zone_call_flag), 0xFFFFFFFFu);
         }
       } else if (code == 54) {
-        if (ctrl == 0 && rd8(r + s2f<O, 18727>) != 0) zone_start_next<O>();
+        if (ctrl == 0 && rd8(r + s2f<O, 18727>) != 0) sbc2_zone_start_next<O>();
       } else if (code == 55) {
-        if (player) zone_sound<O>(r, idx, ctrl, rd8(r + s2f<O, 18727>));
+        if (player) sbc2_zone_sound<O>(r, idx, ctrl, rd8(r + s2f<O, 18727>));
       }
     } else if (res == -2) {
       if (code <= 31) wr16(r + s2f<O, 1840>, rd16(O::template gl<Sbc2Ref>(ed::zone_default_a)));

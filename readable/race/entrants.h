@@ -278,7 +278,7 @@ static inline void eng_rider_rank(void) {
 // ---- Places ----------------------------------------------------------------------------
 
 template <class O>
-static inline void eng_update_ranking(void) {
+static inline void eng_sbc2_update_ranking(void) {
   frame_down(368);
   const u32 sp = gr(SP), slots = sp + 272;
   const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(en::race_settings)) + 20);

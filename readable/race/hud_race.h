@@ -108,7 +108,7 @@ static inline void eng_draw_hud_b(void) {
 
 // The times panel: total, split rows, panel piece, reference times.
 template <class O>
-static inline void eng_drawRaceHud(void) {
+static inline void eng_sbc2_drawRaceHud(void) {
   const u32 h = gr(A0), times = gr(A1), jumps = gr(A3);
   const s32 n = (s32)gr(A2);
   const s32 count = (s32)stack_arg(4), x = (s32)stack_arg(5), y = (s32)stack_arg(6), kind = (s32)stack_arg(7);

@@ -16,7 +16,7 @@
 using namespace race;
 
 static void sbc2_player_rank_(void) { eng_player_rank<Sbc2>(); }
-static void sbc2_update_ranking_(void) { eng_update_ranking<Sbc2>(); }
+static void sbc2_update_ranking_(void) { eng_sbc2_update_ranking<Sbc2>(); }
 static void sbc2_gates_update_(void) { eng_gates_update<Sbc2>(); }
 static void sbc2_alloc_race_(void) { eng_sbc2_alloc_race<Sbc2>(); }
 static void sbc2_free_race_(void) { eng_sbc2_free_race<Sbc2>(); }

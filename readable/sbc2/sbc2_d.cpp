@@ -27,7 +27,7 @@ static void sbc2_draw_progress_bar_(void) { eng_draw_progress_bar<Sbc2>(); }
 static void sbc2_start_countdown_(void) { eng_start_countdown<Sbc2>(); }
 static void sbc2_draw_gauge_(void) { eng_draw_gauge<Sbc2>(); }
 static void sbc2_segment_cross16_(void) { eng_segment_cross16<Sbc2>(); }
-static void sbc2_zone_edges_(void) { eng_zone_edges<Sbc2>(); }
+static void sbc2_zone_edges_(void) { eng_sbc2_zone_edges<Sbc2>(); }
 static void sbc2_model_edge_hit_(void) { eng_model_edge_hit<Sbc2>(); }
 static void sbc2_object_collide_(void) { eng_object_collide<Sbc2>(); }
 static void sbc2_short_edge_hit_(void) { eng_short_edge_hit<Sbc2>(); }
