@@ -113,6 +113,8 @@ struct OverlayBase {
   static constexpr bool end_frame_stores_view_result = false;
   // Texture x of the second HUD label sprite (SBC2 takes it 4 further).
   static constexpr u16 hud2_label1_tex_x = 0x174;
+  // The rider set-up also fills the two records SBC2 inserted at +2044.
+  static constexpr bool rider_inserted_records = false;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

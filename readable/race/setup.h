@@ -147,6 +147,14 @@ static inline void eng_rider_setup(void) {
   static constexpr u32 z0[] = {O::rf(2000), O::rf(2024), O::rf(2040), O::rf(2044), O::rf(2052),
                                O::rf(2056), O::rf(2064), O::rf(2068), O::rf(2072)};
   for (u32 o : z0) wr32(r + o, 0);
+  if constexpr (O::rider_inserted_records) {
+    for (u32 k = 0; k < 2; k++) {
+      const u32 q = r + O::template rf<Sbc2Ref>(2044) + 8 * k;
+      wr32(q, 0xFFFFFFFFu);
+      wr16(q + 4, 25);
+      wr16(q + 6, 0);
+    }
+  }
   wr32(r + O::rf(2076), O::gl(g::extra_coord_ref));
   gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
   // Jump zones, sound zones and the current jump.

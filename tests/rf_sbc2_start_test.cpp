@@ -1,0 +1,286 @@
+// SBC2's race start: the start's calls by start mode and race kind (with the
+// riders' name tags), one entrant's record and schedule, and a rider's
+// animated model: every call and every guest byte written.
+#include "sbc2_rig.h"
+#include "readable/race/entrants.h"
+#include "readable/race/race_load.h"
+#include "readable/race/race_start2.h"
+
+namespace {
+
+using namespace sbc2test;
+
+constexpr u32 S = 0x80136000u, OPTS = 0x80136100u, ENT = 0x8009146Cu;
+constexpr u32 RIDERS[3] = {0x80140000u, 0x80150000u, 0x80160000u};
+constexpr u32 RESET = 0x800651A4, LIGHTS = 0x800651EC, SETL = 0x8008C1AC, RECORD = 0x80075918, COLR = 0x80071AE0;
+constexpr u32 INIT = 0x8005B2AC, NOP = 0x80066F88, SHADOW = 0x8006BA88, MENU = 0x80074D88, SELECT = 0x80075870;
+constexpr u32 PADS = 0x800765AC, CLUT = 0x80081230, KIND = 0x800813A8, QUADS = 0x800803B0, SNDQ = 0x80016730;
+constexpr u32 CMDQ = 0x80016890, OBJS = 0x8008C0E0, SPAWN = 0x800667CC, STATS = 0x80066F90, MODELS = 0x800666A4;
+constexpr u32 ALLOC = 0x8001F270, FREE = 0x8001F448, RAND = 0x80044D30;
+
+using Sbc2Start = RfFixture;
+
+TEST_F(Sbc2Start, RaceStartCallsByModeAndKind) {
+  struct Case {
+    const char *what;
+    u32 mode, restart;
+    s16 kind, option, shadows;
+    u32 kind_model;
+    bool records;
+    u32 record_flag, start_option;
+  } cases[] = {
+      {"mode 0", 0, 0, 2, 0, 1, 0, false, 0xFFFFFFFFu, 0},
+      {"mode 6, options start", 6, 0, 2, 1, 0, 0, false, 0, 0xFFFFFFFFu},
+      {"mode 3 keeps records", 3, 0, 2, 0, 0, 0, true, 0xFFFFFFFFu, 0},
+      {"mode 9 keeps records", 9, 0, 2, 0, 0, 0, true, 0xFFFFFFFFu, 0},
+      {"negative mode", 0xFFFFFFFEu, 0xFFFFFFFFu, 2, 0, 0, 0, false, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {"race kind 3 with its model", 0, 0, 3, 0, 0, 0x80170000, false, 0xFFFFFFFFu, 0},
+      {"race kind 4 without one", 10, 0, 4, 0, 0, 0, false, 0xFFFFFFFFu, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    rf_wr16(S, 5);
+    rf_wr16(S + 20, (u16)c.kind);
+    rf_wr16(0x80010CE4 + 10, 1);  // character 5 is mirrored
+    rf_wr32(0x8009BBE8, OPTS);
+    rf_wr16(OPTS, (u16)c.option);
+    rf_wr16(OPTS + 2, (u16)c.shadows);
+    rf_wr32(0x8009A9EC, c.kind_model);
+    rf_wr16(0x8008F278, 9);
+    rf_wr32(0x8008F2E4, 0xFFFFFFFFu);
+    for (u32 i = 0; i < 3; i++) rf_wr32(0x8009B9A8 + 4 * i, RIDERS[i]);
+    for (u32 a : {RESET, LIGHTS, SETL, RECORD, COLR, INIT, NOP, SHADOW, MENU, SELECT, PADS, CLUT, KIND, QUADS, SNDQ, CMDQ})
+      rf_mock(a);
+    run("sbc2_initRace", {S, c.mode, c.restart, 7});
+    std::vector<Want> w = {{RESET, {(u32)c.kind}}, {LIGHTS, {(u32)c.kind}}, {SETL, {0x8009BB70, 0x8009BB80, 0x8009BB90}}};
+    if (c.records)
+      for (u32 i = 0; i < 3; i++) w.push_back({RECORD, {RIDERS[i], i == 0 ? S : S + 10}});
+    w.insert(w.end(), {{COLR, {}}, {INIT, {(u32)c.kind, 0xFFFFFFFFu, c.start_option, 7, c.record_flag}}, {NOP, {c.restart}},
+                       {SHADOW, {c.shadows ? 0xFFFFFFFFu : 0u}}, {MENU, {}}, {SELECT, {(u32)c.kind}}, {PADS, {}}, {CLUT, {1}}});
+    if (c.kind_model) w.push_back({KIND, {c.kind_model, (u32)c.kind, 9, 0xFFFFFFFFu}});
+    w.insert(w.end(), {{QUADS, {0xFFFFFFFFu}}, {SNDQ, {}}, {CMDQ, {}}});
+    expect_calls(w);
+    EXPECT_EQ(rf_calls[c.records ? 7 : 4].sp, RF_SP - 88);
+    std::vector<Put> puts = {{0x8009B9B4, 2, 1}};
+    if (c.kind_model) puts.push_back({0x8008F278, 2, 1});
+    if (c.records) {
+      puts.push_back({RIDERS[0] + 3276, 4, 'U' | 'S' << 8 | 'E' << 16 | (u32)'R' << 24});
+      for (u32 i = 1; i < 3; i++) puts.push_back({RIDERS[i] + 3276, 4, 'C' | 'P' << 8 | 'U' << 16 | (u32)' ' << 24});
+    }
+    expect_writes(puts);
+  }
+}
+
+TEST_F(Sbc2Start, OneEntrantFromTheStartTables) {
+  struct Case {
+    const char *what;
+    s32 code, delay;
+    u32 rnd;
+    u8 ch, byte_a;
+    s16 place, countdown, frames;
+  } cases[] = {
+      {"the player", 3, 300, 0, 3, 0, 1, 300, 27 - 1},
+      {"a computer rider", -4 - 1, 0, 1, 4, 5, 6, -1, 27},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    rf_wr32(0x8009BBFC, S);
+    rf_wr16(S + 20, 2);
+    rf_wr32(0x8008F2E8, 1);
+    // Tables: finish segment of kind 2, base speed and route of [1][2][ch], percentage of kind 2.
+    rf_wr16(0x8008D7EC + 4, 77);
+    rf_wr32(0x8008D80C + 4 * (80 + 16 + c.ch), 100000);
+    rf_wr16(0x8008DA8C + 2 * (80 + 16 + c.ch), 1);
+    rf_wr16(0x8008DBCC + 4, 110);
+    rf_wr32(0x8008EBC0 + 8, 0x80136400);
+    rf_wr16(0x80136400 + 2, 100);
+    const u32 E = ENT + 4744 * 3, M = 0x80170000;
+    rf_mock(ALLOC, {M});
+    rf_mock(STATS);
+    rf_mock(RAND, {c.rnd});
+    rf_mock(MODELS, {}, [](RfMock &) {
+      for (u32 i = 0; i < 16; i++) rf_wr8(M + i, (u8)(0xA0 + i));
+      rf_wr16(M + 1260, 0xFF88);
+      rf_wr32(M + 1264, 0x80171000);
+    });
+    rf_mock(FREE);
+    rf_args({E, 3, (u32)c.code, 0x4242, (u32)c.delay, 0x80180000, 0x80181000, 0x80182000});
+    rf_trace_begin();
+    rf_call("sbc2_initRacers");
+    rf_trace_end();
+    expect_calls({{ALLOC, {1268}}, {STATS, {E + 4, 0}}, {RAND, {}}, {MODELS, {M, 0, c.ch + 1u, 0}}, {FREE, {M}}});
+    std::vector<Put> want = {
+        {E, 2, 1},          {E + 2, 1, 255},     {E + 84, 4, 0x8008F1F8 + 16u * c.ch}, {E + 102, 2, 0xFFFF},
+        {E + 3, 1, c.ch},   {E + 88, 2, (u16)c.place}, {E + 90, 1, c.byte_a},          {E + 91, 1, 0},
+        {E + 4, 4, 0x4242}, {E + 72, 4, 0},      {E + 76, 4, 0},                        {E + 92, 2, 77},
+        {E + 94, 2, 1},     {E + 108, 4, 0},     {E + 104, 4, 110000},                  {E + 96, 2, (u16)c.frames},
+        {E + 98, 2, 0},     {E + 100, 2, (u16)c.countdown}, {M + 16, 4, 0x80180000},    {M + 20, 4, 0x80181000},
+        {M + 24, 4, 0x80182000}, {E + 4740, 2, 0xFF88}, {E + 4736, 4, 0x80171000}};
+    for (u32 i = 0; i < 16; i++) want.push_back({E + 112 + i, 1, (u8)(0xA0 + i)});
+    for (u32 i = 0; i < 16; i++) want.push_back({M + i, 1, (u8)(0xA0 + i)});
+    want.push_back({M + 1260, 2, 0xFF88});
+    want.push_back({M + 1264, 4, 0x80171000});
+    expect_writes(want);
+  }
+}
+
+TEST_F(Sbc2Start, AnimatedModelFromTheTables) {
+  constexpr u32 M = 0x80170000, A = 0x80172000, TAB = 0x80173000, RECS = 0x80174000, GROUPS = 0x80176000;
+  rf_wr32(0x8009A968, A);
+  rf_wr32(0x8009A980, TAB);
+  rf_wr32(TAB + 4 * 6, 0x80177000);
+  for (u32 k = 0; k < 100; k++) {
+    const u32 rec = RECS + 16 * k;
+    rf_wr32(A + 4 + 4 * k, rec);
+    rf_wr32(rec + 4, k + 1);
+    rf_wr32(rec + 8, GROUPS + 8 * k);
+    rf_wr32(GROUPS + 8 * k + 4, 1000 + k);
+  }
+  rf_wr32(M + 16, 0x80180000);
+  rf_wr32(M + 20, 0x80181000);
+  rf_wr32(M + 24, 0x80182000);
+  rf_mock(OBJS);
+  rf_mock(SPAWN);
+  run("sbc2_loadRacerModels", {M, 0x80179000, 6, 0});
+  expect_calls({{OBJS, {M, 0x80180000, 0x80181000, 0x80182000, 32, 0x80177000}},
+                {SPAWN, {M, 0x80179000, 1, (u32)-120, 120}}});
+  std::vector<Put> want = {{M + 1244, 4, 0xFFFFFFFFu}, {M + 1248, 4, 0xFFFFFFFFu}, {M + 1256, 4, 1},
+                           {M + 12, 4, 0x80177000},    {M + 432, 4, 0x8008F1AC},    {M + 1252, 4, 0}};
+  for (u32 k = 0; k < 100; k++) {
+    want.push_back({M + 32 + 4 * k, 4, RECS + 16 * k + 8});
+    want.push_back({M + 440 + 4 * k, 4, k + 1});
+    want.push_back({M + 844 + 4 * k, 4, 1000 + k});
+  }
+  expect_writes(want);
+}
+
+TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
+  constexpr u32 COUNTER = 0x8005BE14, SETTING = 0x8005BEB4, RING = 0x80065434, VIEWS = 0x8005C084, RACERS = 0x80065944;
+  constexpr u32 SETUP = 0x80065EE8, BIND = 0x80060130, RANKING = 0x8005F5DC, AHEAD = 0x80060CAC, FF = 0x800616C8;
+  constexpr u32 GRID = 0x800657E0, TPAGE = 0x80028B0C, DMODE = 0x8002A7C4, SCORES = 0x80137000;
+  struct Case {
+    s32 kind, C;
+    u32 forks, nforks, depth;
+  } cases[] = {{2, 0, 0x11111111, 7, 6}, {9, 1, 0x8008F128, 11, 12}, {8, 0, 0x8008F0E8, 3, 10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    SetUp();
+    rf_wr32(0x8009BBFC, S);
+    rf_wr16(S, 2);
+    rf_wr32(0x8008F2E8, (u32)c.C);
+    rf_wr32(0x8009BBAC, SCORES);
+    rf_wr32(SCORES, 3);  // row R
+    for (u32 i = 0; i < 8; i++) {
+      rf_wr16(SCORES + 168 * i + 12, (u16)(50 + i));
+      rf_wr32(SCORES + 168 * i + 156, 400 * i + 39);
+    }
+    for (u32 k = 0; k < 160; k++) rf_wr16(0x8008D234 + 2 * k, (u16)(1000 + k));
+    for (u32 i = 0; i < 3; i++) {
+      rf_wr32(0x8009B9A8 + 4 * i, RIDERS[i]);
+      rf_wr32(0x8009145C + 4 * i, 0x80138000 + 0x200 * i);
+      rf_wr32(RIDERS[i] + 18728, ENT + 4744 * (i + 3));
+      rf_wr16(ENT + 4744 * (i + 3) + 88, (u16)(i + 1));
+    }
+    rf_wr32(0x8009A8D4, 0x80180000);
+    rf_wr32(0x8009A8D8, 0x80190000);
+    rf_wr32(0x8009A958, 0x11111111);
+    rf_wr32(0x8009A95C, 7);
+    const u32 row = 0x8008EC10 + 60 * (u32)c.kind;
+    for (u32 e = 0; e < 10; e++) rf_wr16(row + 6 * e, (u16)(e % 3 == 0 ? -1 : e));
+    rf_wr32(0x80059150, 320);
+    rf_wr32(0x80059158, 241);
+    rf_wr8(0x8008EB88, 2);
+    for (u32 a : {COUNTER, SETTING, RING, VIEWS, RACERS, SETUP, BIND, RANKING, AHEAD, FF, GRID, DMODE}) rf_mock(a);
+    rf_mock(TPAGE, {0x20, 0x40});
+    rf_wr32(RF_SP + 16, 0xFFFFFFFFu);
+    run("sbc2_init_race", {(u32)c.kind, 0xFFFFFFFFu, 0, 5});
+    EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+    const u32 sp = RF_SP - 408;
+    std::vector<Want> w = {{COUNTER, {0, 0}},
+                           {SETTING, {2}},
+                           {RING, {0x8009A8AC, 0x80180000, 11}},
+                           {RING, {0x8009A8C0, 0x80190000, 11}},
+                           {VIEWS, {0}}};
+    const u32 chars[8] = {2, 0, 1, 3, 4, 5, 6, 7};
+    for (u32 i = 0; i < 8; i++) {
+      const u32 d = chars[i], E = ENT + 4744 * i;
+      const u32 code = i == 0 ? 52 : 1000 + (u32)c.C * 80 + 3 * 8 + d + 1;
+      w.push_back({RACERS, {E, i, i == 0 ? d : (u32)(-(s32)d - 1), code, (400 * d + 39) / 40 + 270, E + 128, E + 896,
+                            E + 3456}});
+    }
+    for (u32 r = 0; r < 3; r++) {
+      w.push_back({SETUP, {RIDERS[r], 0x80138000 + 0x200 * r, 0xFFFFFFFFu, 6, r == 0 ? 0xFFFFFFFFu : 1u, 0xFFFFFFFFu}});
+      w.push_back({BIND, {RIDERS[r], ENT + 4744 * r, 0, 0}});
+    }
+    w.insert(w.end(), {{RANKING, {}}, {AHEAD, {}}, {FF, {}}});
+    for (u32 r = 0; r < 3; r++) w.push_back({GRID, {RIDERS[r], (u32)c.kind, r == 1 ? 1u : 0xFFFFFFFFu}});
+    w.insert(w.end(), {{TPAGE, {0, 1, 0, 0}}, {DMODE, {0x8009A928, 0, 0, 0x20, 0}}, {TPAGE, {0, 2, 0, 0}},
+                       {DMODE, {0x8009A934, 0, 0, 0x40, 0}}});
+    expect_calls(w);
+    std::vector<Put> puts = {{0x80091450, 4, 0}, {0x80091454, 4, 0xFFFFFFFFu}, {0x8008EC0C, 4, 0},
+                             {ENT + 91, 1, 128}, {0x80091468, 4, 0x80138000},
+                             {0x80091448, 4, c.C ? 0x8008EBF8u : 0x8008EBE8u}, {0x8009A958, 4, c.forks},
+                             {0x8009A95C, 4, c.nforks}, {0x8009A8FC, 4, row}, {0x8009A900, 4, 0xFFFFFFFFu},
+                             {0x8009BC30, 1, 0}, {0x8009BBF8, 1, 0}, {0x8009A8F8, 2, 0}, {0x8009A940, 4, 5},
+                             {0x8009BC04, 4, c.depth}, {0x8009A954, 4, 0}};
+    for (u32 e = 0; e < 10; e++) puts.push_back({row + 6 * e + 4, 2, e % 3 == 0 ? 0u : 0xFFFFu});
+    for (u32 n = 0; n < 2; n++) {
+      const u32 p = 0x8009A908 + 16 * n;
+      puts.insert(puts.end(), {{p + 3, 1, 3}, {p + 4, 4, 0x62000000}, {p + 8, 4, (u32)(u16)-160 | (u32)(u16)-120 << 16},
+                               {p + 12, 4, 320 | 241u << 16}});
+    }
+    const u32 words[6] = {0, 0, 0x8008D374, 0x8008D388, 0, 0x8008D380};
+    for (u32 i = 0; i < 6; i++) puts.push_back({0x8009BD80 + 4 * i, 4, words[i]});
+    for (u32 k = 0; k < 3; k++) {
+      puts.push_back({0x800913E8 + 2 * k, 2, 4096});
+      puts.push_back({0x800913F0 + 2 * k, 2, 1024});
+    }
+    for (u32 k = 0; k < 4; k++) puts.push_back({0x8009A944 + 4 * k, 4, 0});
+    expect_writes(puts);
+    for (u32 k = 0; k < 160; k++) ASSERT_EQ(rf_rd16(sp + 32 + 2 * k), 1000 + k);
+  }
+}
+
+TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
+  Sbc2State st;
+  for (u32 i = 0; i < 3; i++) {
+    st.rider(RIDERS[i]);
+    st.ptr(0x8009B9A8 + 4 * i, RIDERS[i]);
+  }
+  st.ptr(0x8009BBE8, 0x8009B000);
+  st.w16(0x8009B000, 1);
+  st.ptr(0x8009A9EC, 0x8009B100);
+  st.w16(S + 20, 3);
+  st.ptr(0x8009BBFC, 0x8009B200);
+  st.w16(0x8009B200 + 20, 1);
+  st.ptr(0x8009A968, 0x8009B300);
+  st.ptr(0x8009A980, 0x8009B700);
+  st.ptr(0x8008EBC4, 0x8009B800);
+  st.w16(0x8009B800, 100);
+  Sbc2Mocks mk;
+  for (u32 a : {RESET, LIGHTS, SETL, RECORD, COLR, INIT, NOP, SHADOW, MENU, SELECT, PADS, CLUT, KIND, QUADS, SNDQ, CMDQ,
+                OBJS, SPAWN, STATS, MODELS, FREE, RAND, 0x8005BE14u, 0x8005BEB4u, 0x80065434u, 0x8005C084u,
+                0x80065944u, 0x80065EE8u, 0x80060130u, 0x8005F5DCu, 0x80060CACu, 0x800616C8u, 0x800657E0u,
+                0x80028B0Cu, 0x8002A7C4u})
+    mk.push_back({a});
+  mk.push_back({ALLOC, {0x80170000}});
+  struct Case {
+    const char *name;
+    void (*sbc2)(void), (*moved)(void);
+    std::vector<u32> args;
+  } cases[] = {
+      {"initRace", eng_sbc2_initRace<Sbc2>, eng_sbc2_initRace<MovedSbc2>, {S, 4, 0, 1}},
+      {"initRacers", eng_sbc2_initRacers<Sbc2>, eng_sbc2_initRacers<MovedSbc2>, {ENT, 1, (u32)-2, 7, 40, 1, 2, 3}},
+      {"loadRacerModels", eng_loadRacerModels<Sbc2>, eng_loadRacerModels<MovedSbc2>, {0x80170000, 0, 2, 0}},
+      {"init_race", eng_sbc2_init_race<Sbc2>, eng_sbc2_init_race<MovedSbc2>, {9, 0, 0xFFFFFFFFu, 1, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    EXPECT_FALSE(r.calls.empty());
+  }
+}
+
+}  // namespace
