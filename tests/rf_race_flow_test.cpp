@@ -2,6 +2,7 @@
 // frame, on hand-built guest state with the callees mocked; every routine
 // also runs through the differential rig against the test map, extended
 // with rows for the globals and routines the race flow reaches.
+#include "packets.h"
 #include "race_diff.h"
 #include "readable/race/alloc.h"
 #include "readable/race/start.h"
@@ -2410,6 +2411,159 @@ TEST(RaceFlowSorters, GouraudSorterCarriesCornerColours) {
       EXPECT_EQ(rd(WORK + 16), 0x34808080u);
       EXPECT_EQ(rd(WORK + 72 + 12), 0x34000010u);  // each corner its own colour
     }
+  }
+}
+
+// ---- Every byte of the packets ------------------------------------------------------------------
+
+// One drawing routine on a hand-made state: the calls it makes (address and
+// arguments) and every word of the packets, ordering-table entries and
+// pointers it leaves; the packet area is filled beforehand so that bytes the
+// routine must not write are checked too, and no write may land elsewhere
+// (the stack aside).
+struct PacketCase {
+  const char *name;
+  void (*sbc1)(void), (*other)(void);
+  RaceState st;
+  RaceMocks mk;
+  std::vector<u32> args;
+  std::vector<std::vector<u32>> calls;  // address, then the arguments given
+  std::vector<PacketWords> want;
+};
+
+constexpr u32 PK_AREA = 0x80180000u, PK_OT = 0x80170000u, PK_ENTRIES = 0x80171000u;
+constexpr u32 FILL = 0xA5A5A5A5u;
+
+void lay_fill(RaceState &st, u32 lo, u32 hi) {
+  for (u32 a = lo; a < hi; a += 4) st.w32(a, FILL);
+}
+
+PacketCase particles_case() {
+  // Three particles, head 0: particle 1 then 2 are drawn, standing on their
+  // projections (identity rotation, distance 256), sized by particles 0 and 1.
+  PacketCase c{"particles_draw", race::eng_particles_draw<Sbc1>, race::eng_particles_draw<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 120);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_ENTRIES + 4 * 16, 0x04AB1234u);
+  st.w32(PK_ENTRIES + 4 * 32, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK_AREA);
+  st.ptr(EM, EM + 20);
+  st.w32(EM + 4, 3);
+  st.w32(EM + 8, 0);
+  const s16 xyz[3][3] = {{0, 0, 0}, {0, -400, 1024}, {200, 0, 2048}};
+  const u32 size[3] = {256, 512, 1};
+  for (u32 i = 0; i < 3; i++) {
+    const u32 p = EM + 20 + 20 * i;
+    st.w16(p + 0, (u16)xyz[i][0]);
+    st.w16(p + 2, (u16)xyz[i][1]);
+    st.w16(p + 4, (u16)xyz[i][2]);
+    st.w32(p + 16, size[i]);
+  }
+  c.mk = mocks_of({race::mlib::PushMatrix, race::mlib::GsGetLs, race::mlib::SetRotMatrix, race::mlib::SetTransMatrix,
+                   race::mlib::ReadGeomScreen, race::mlib::PopMatrix});
+  set_results(c.mk, race::mlib::ReadGeomScreen, {256});
+  c.mk[0].action = [](const RfCall &) {
+    for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(24, 0);
+    gte_write_ctrl(25, 0);
+    gte_write_ctrl(26, 256);
+  };
+  c.args = {PK_OT, EM, 0x80190000};
+  const u32 sp = RF_SP - 120;
+  const u32 rgs = race::mlib::ReadGeomScreen;
+  c.calls = {{race::mlib::PushMatrix},
+             {race::mlib::GsGetLs, 0x80190000, sp + 16},
+             {race::mlib::SetRotMatrix, race::mlib::world_screen},
+             {race::mlib::SetTransMatrix, sp + 16},
+             {rgs}, {rgs}, {rgs}, {rgs},
+             {race::mlib::PopMatrix}};
+  // Particle 1 at (0, -100), depth 256: 82 x 40; particle 2 at (25, 0),
+  // depth 512: 64 x 80.
+  c.want = {{PK_AREA,
+             {0x09AB1234, 0x2E404040, 0xFF74FFD7, 0x7435BC00, 0xFF740029, 0x0036BC3F, 0xFF9CFFD7, 0xA5A5FB00,
+              0xFF9C0029, 0xA5A5FB3F}},
+            {PK_AREA + 40,
+             {0x09FFFFFF, 0x2E404040, 0xFFB0FFF9, 0x7435BC00, 0xFFB00039, 0x0036BC3F, 0x0000FFF9, 0xA5A5FB00,
+              0x00000039, 0xA5A5FB3F}},
+            {PK_AREA + 80, std::vector<u32>(10, FILL)},
+            {PK_ENTRIES + 4 * 16, {0x04180000}},
+            {PK_ENTRIES + 4 * 32, {0x00180028}},
+            {0x80058E0C, {PK_AREA + 80}}};
+  return c;
+}
+
+PacketCase fade_case() {
+  // Level 0x30: the first fade rectangle takes it as its grey, is copied to
+  // the primitive area and linked at entry 3, then the draw mode follows.
+  PacketCase c{"draw_fade", race::eng_draw_fade<Sbc1>, race::eng_draw_fade<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 32);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_ENTRIES + 12, 0x00ABCDEFu);
+  st.w32(0x80058E0C, PK_AREA);
+  const u32 t = 0x8008FD4C;
+  st.w32(t + 0, 0x03000000u);
+  st.w32(t + 4, 0x62000000u);
+  st.w32(t + 8, 0x00000000u);
+  st.w32(t + 12, 0x00F00140u);
+  c.mk = mocks_of({0x80089714});
+  c.args = {PK_OT, 0x1230};
+  c.calls = {{0x80089714, PK_ENTRIES + 12, 0x8008FD6C}};
+  c.want = {{t, {0x03000000, 0x62303030, 0, 0x00F00140}},
+            {PK_AREA, {0x03ABCDEF, 0x62303030, 0, 0x00F00140}},
+            {PK_AREA + 16, std::vector<u32>(4, FILL)},
+            {PK_ENTRIES + 12, {0x00180000}},
+            {0x80058E0C, {PK_AREA + 16}}};
+  return c;
+}
+
+PacketCase quad_case() {
+  // A Gouraud-shaded textured quad of 24 x 30 pixels from VRAM (0x147,
+  // 0x1E8), 24 texels wide and high; the bottom edge loses its blue.
+  PacketCase c{"quad_set", race::eng_quad_set<Sbc1>, race::eng_quad_set<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  const u32 q = PK_AREA;
+  lay_fill(st, q, q + 56);
+  st.w32(RF_SP + 16, 0x1CC);
+  st.w32(RF_SP + 20, 24);
+  st.w32(RF_SP + 24, 24);
+  st.w32(RF_SP + 28, 24);
+  st.w32(RF_SP + 32, 30);
+  c.mk = mocks_of({race::mlib::SetPolyGT4, race::mlib::GetClut, race::mlib::GetTPage});
+  c.mk[0].action = [](const RfCall &k) {  // the library's tag length and code
+    rf_wr8(k.a[0] + 3, 12);
+    rf_wr8(k.a[0] + 7, 0x3C);
+  };
+  set_results(c.mk, race::mlib::GetClut, {0x7435});
+  set_results(c.mk, race::mlib::GetTPage, {0x0036});
+  c.args = {q, 0x147, 0x1E8, 0x360};
+  c.calls = {{race::mlib::SetPolyGT4, q}, {race::mlib::GetClut, 0x360, 0x1CC}, {race::mlib::GetTPage, 0, 0, 0x140, 0x100}};
+  c.want = {{q,
+             {0x0CA5A5A5, 0x3C808080, 0x00000000, 0x7435E81C, 0xA5808080, 0x00000018, 0x0036E834, 0xA5008080,
+              0x001E0000, 0xA5A5FF1C, 0xA5008080, 0x001E0018, 0xA5A5FF34}},
+            {q + 52, {FILL}}};
+  return c;
+}
+
+TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
+  const PacketCase cases[] = {particles_case(), fade_case(), quad_case()};
+  for (const PacketCase &c : cases) {
+    RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
+    // Each call: its address and the arguments it is given (registers past
+    // those hold whatever they held).
+    std::vector<std::vector<u32>> calls;
+    for (size_t i = 0; i < r.calls.size(); i++) {
+      const RfCall &k = r.calls[i];
+      std::vector<u32> got{k.addr, k.a[0], k.a[1], k.a[2], k.a[3]};
+      got.resize(i < c.calls.size() ? c.calls[i].size() : 1);
+      calls.push_back(got);
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
+    expect_packets(c.want, r.trace, {{RF_SP - 0x400, RF_SP}}, c.name);
   }
 }
 
