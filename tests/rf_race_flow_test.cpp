@@ -2549,8 +2549,68 @@ PacketCase quad_case() {
   return c;
 }
 
+// The HUD's 2-D entry (tag 3) as the copy-and-link routines leave it: a
+// sprite template and a draw mode in the heap.
+constexpr u32 PK_TAG3 = PK_ENTRIES + 12, PK_SPRITES = 0x80160000u, PK_MODES = 0x80161000u;
+const std::vector<u32> sprite_tmpl = {0x04000000, 0x64808080, 0, 0x74354010, 0x000C0008};
+
+void lay_hud(RaceState &st, u32 spr, u32 mode) {
+  lay_fill(st, PK_AREA, PK_AREA + 64);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_TAG3, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK_AREA);
+  for (u32 i = 0; i < 5; i++) st.w32(spr + 4 * i, sprite_tmpl[i]);
+  st.w32(mode + 0, 0x02000000u);
+  st.w32(mode + 4, 0xE1000215u);
+  st.w32(mode + 8, 0xE2000000u);
+}
+RaceMocks copy_and_link() {
+  return {{0x80089690, {}, RACE_ENGINE_MOCK(race::eng_add_sprt)}, {0x80089714, {}, RACE_ENGINE_MOCK(race::eng_add_mode)}};
+}
+
+PacketCase marker_case() {
+  // Label sprite 13 at (100, -5), then its draw mode, both at the head of tag 3.
+  PacketCase c{"draw_marker", race::eng_draw_marker<Sbc1>, race::eng_draw_marker<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 spr = PK_SPRITES + 20 * 13, mode = PK_MODES + 12 * 13;
+  lay_hud(c.st, spr, mode);
+  c.st.ptr(0x80090020, PK_SPRITES);
+  c.st.ptr(0x80090024, PK_MODES);
+  c.mk = copy_and_link();
+  c.args = {PK_OT, 100, 0xFFFFFFFB};
+  c.calls = {{0x80089690, PK_TAG3, spr}, {0x80089714, PK_TAG3, mode}};
+  c.want = {{PK_AREA, {0x04FFFFFF, 0x64808080, 0xFFFB0064, 0x74354010, 0x000C0008, 0x02180000, 0xE1000215, 0xE2000000, FILL}},
+            {spr, {0x04000000, 0x64808080, 0xFFFB0064, 0x74354010, 0x000C0008}},
+            {PK_TAG3, {0x00180014}},
+            {0x80058E0C, {PK_AREA + 32}}};
+  return c;
+}
+
+PacketCase text_case() {
+  // "AB" from (10, 20), 8 apart: glyphs 0x41 and 0x42 by the font image rule
+  // (column c & 15, row (c >> 4) - 2 of 8 x 12 cells); the template keeps its
+  // texture corner and the last position.
+  PacketCase c{"text_sprt", race::eng_text_sprt<Sbc1>, race::eng_text_sprt<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 spr = PK_SPRITES, text = 0x80162000u;
+  lay_hud(c.st, spr, PK_MODES);
+  c.st.w32(text, 0x4241);
+  c.st.w32(RF_SP + 16, 20);
+  c.st.w32(RF_SP + 20, 8);
+  c.st.w32(RF_SP + 24, 12);
+  c.st.w32(RF_SP + 28, 0);
+  c.mk = copy_and_link();
+  c.args = {PK_TAG3, spr, text, 10};
+  c.calls = {{0x80089690, PK_TAG3, spr}, {0x80089690, PK_TAG3, spr}};
+  c.want = {{PK_AREA,
+             {0x04FFFFFF, 0x64808080, 0x0014000A, 0x74355818, 0x000C0008, 0x04180000, 0x64808080, 0x00140012,
+              0x74355820, 0x000C0008, FILL}},
+            {spr, {0x04000000, 0x64808080, 0x0014001A, 0x74354010, 0x000C0008}},
+            {PK_TAG3, {0x00180014}},
+            {0x80058E0C, {PK_AREA + 40}}};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
-  const PacketCase cases[] = {particles_case(), fade_case(), quad_case()};
+  const PacketCase cases[] = {particles_case(), fade_case(), quad_case(), marker_case(), text_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
