@@ -2609,8 +2609,70 @@ PacketCase text_case() {
   return c;
 }
 
+PacketCase shadow_init_case() {
+  // The shadow template: an FT4 of the library's tag and code, grey 128, the
+  // 48 x 48 texel square at (96, 0) of the page; its positions left alone.
+  PacketCase c{"initShadowPrim", race::eng_initShadowPrim<Sbc1>, race::eng_initShadowPrim<FlowOv>, {}, {}, {}, {}, {}};
+  lay_fill(c.st, 0x8008FE40, 0x8008FE7C);
+  c.st.w32(0x8008B4E0, 0x04030201u);
+  c.st.w32(0x8008B4E4, 0x08070605u);
+  c.st.w32(0x8008B4E8, 0x00000009u);
+  c.st.w32(0x80090FFC, 7);
+  c.mk = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mlib::GetTPage});
+  c.mk[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x2C); };
+  set_results(c.mk, race::mlib::GetClut, {0x7435});
+  set_results(c.mk, race::mlib::GetTPage, {0x0136});
+  c.args = {1};
+  c.calls = {{race::mlib::SetPolyFT4, 0x8008FE40}, {race::mlib::GetClut, 816, 464}, {race::mlib::GetTPage, 0, 2, 384, 256}};
+  c.want = {{0x8008FE40, {0x09A5A5A5, 0x2C808080, FILL, 0x74350060, FILL, 0x0136008F, FILL, 0xA5A52F60, FILL, 0xA5A52F8F}},
+            {0x8008FE68, {0x04030201, 0x08070622, 0xA5A5A509, FILL, 0xFFFFFFFF}},
+            {0x80090FFC, {0}}};
+  return c;
+}
+
+PacketCase shadow_case() {
+  // A rider in the air 100 above its surface: the template copied, its
+  // corners from the projection, made semi-transparent and linked at depth
+  // 80 >> 3.
+  PacketCase c{"drawShadow", race::eng_drawShadow<Sbc1>, race::eng_drawShadow<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 48);
+  st.rider(R);
+  st.w16(R + 150, 1);
+  st.w32(R + 328, 0);
+  st.w32(R + 204, 1100);
+  st.w32(R + 136, 1000);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_ENTRIES + 40, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK_AREA);
+  st.w32(0x8008B4EC, 0x0000FFA0u);
+  st.w32(0x8008B4EC + 4, 0x0000FFA0u);
+  const u32 tmpl[10] = {0x09000000, 0x2C808080, 0, 0x74350060, 0, 0x0136008F, 0, 0x00002F60, 0, 0x00002F8F};
+  for (u32 i = 0; i < 10; i++) st.w32(0x8008FE40 + 4 * i, tmpl[i]);
+  c.mk = mocks_of({race::mlib::PushMatrix, race::mlib::SetRotMatrix, race::mlib::RotTransPers4, race::mlib::PopMatrix});
+  set_results(c.mk, race::mlib::RotTransPers4, {80});
+  c.mk[2].action = [](const RfCall &k) {
+    const u32 xy[4] = {0x0014000A, 0x0014001E, 0x0028000A, 0x0028001E};
+    for (u32 i = 0; i < 4; i++) rf_wr32(k.stack[i], xy[i]);
+    rf_wr32(rf_rd32(k.sp + 36), 0);
+  };
+  c.args = {PK_OT, R, 3};
+  const u32 sp = RF_SP - 120;
+  c.calls = {{race::mlib::PushMatrix},
+             {race::mlib::SetRotMatrix, race::mlib::world_screen},
+             {race::mlib::RotTransPers4, sp + 40, sp + 48, sp + 56, sp + 64},
+             {race::mlib::PopMatrix}};
+  c.want = {{PK_AREA,
+             {0x09FFFFFF, 0x2E808080, 0x0014000A, 0x74350060, 0x0014001E, 0x0136008F, 0x0028000A, 0x00002F60, 0x0028001E,
+              0x00002F8F, FILL}},
+            {PK_ENTRIES + 40, {0x00180000}},
+            {0x80058E0C, {PK_AREA + 40}}};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
-  const PacketCase cases[] = {particles_case(), fade_case(), quad_case(), marker_case(), text_case()};
+  const PacketCase cases[] = {particles_case(), fade_case(),        quad_case(),  marker_case(),
+                              text_case(),      shadow_init_case(), shadow_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
