@@ -312,6 +312,18 @@ TEST_F(Frame, EveryByteOfEachPacket) {
         0x0808101C, 0x3A406080, 0x0039002F, 0xA5203040, 0x0039009A, 0xA5203040, 0x0069002F, 0x00406080, 0x0069009A,
         // F
         0x01081058, 0xE1000840, F}},
+      // Angle 0, natural scale: 24 x 8 around (100, 50).
+      {"sprite_rot_add", {OT, PK, INFO, 100, 50, 0, 256, 0}, PK + 40, 0x081000,
+       {0x09FFFFFF, 0x2C808080, 0x002E0058, 0x7F402010, 0x002E0070, 0x00152028, 0x00360058, 0xA5A52810, 0x00360070,
+        0xA5A52828, F}},
+      // Three strips 2 wide from (10, 20), each one step right of the last.
+      {"sprite_skew3_add", {OT, PK, 2, 10, 20, INFO}, PK + 120, 0x081050,
+       {0x09FFFFFF, 0x2C808080, 0x0018000C, 0x7F402410, 0x00180024, 0x00152428, 0x001C000A, 0xA5A52810, 0x001C0022,
+        0xA5A52828,  //
+        0x09081000, 0x2C808080, 0x0016000E, 0x7F402210, 0x00160026, 0x00152228, 0x0018000C, 0xA5A52410, 0x00180024,
+        0xA5A52428,  //
+        0x09081028, 0x2C808080, 0x00140010, 0x7F402010, 0x00140028, 0x00152028, 0x0016000E, 0xA5A52210, 0x00160026,
+        0xA5A52228, F}},
   };
   for (const Case &c : cases) {
     SetUp();
@@ -328,6 +340,8 @@ TEST_F(Frame, EveryByteOfEachPacket) {
     if (strcmp(c.fn, "draw_window") == 0) rf_wr32(COL, 0x00406080);
     else rf_wr32(COL, 0x20506070);
     rf_mock(GET_GRAPH_TYPE, {1});
+    rf_mock(RSIN, {0});
+    rf_mock(RCOS, {4096});
     P->cpu.r[4] = c.args[0];
     P->cpu.r[5] = c.args[1];
     P->cpu.r[6] = c.args[2];
@@ -336,8 +350,29 @@ TEST_F(Frame, EveryByteOfEachPacket) {
     rf_trace_begin();
     EXPECT_EQ(rf_call(c.fn), c.result);
     rf_trace_end();
-    expect_packets({{PK, c.words}, {OT, {c.head}}}, rf_trace, {{RF_SP - 0x100, RF_SP}}, c.fn);
+    expect_packets({{PK, c.words}, {OT, {c.head}}}, rf_trace, {}, c.fn);  // nothing on the stack
   }
+
+  // The reveal at its last ghost frame (e = g): six dim quadrilaterals of
+  // glyph 0x12's own size at (103, 50), linked one entry on.
+  SetUp();
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  rf_wr32(STR, 0x0312);
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  packets_fill(PK, PK + 244, F);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});
+  rf_trace_begin();
+  EXPECT_EQ(rf_call("text_reveal"), PK + 240);
+  rf_trace_end();
+  std::vector<u32> ghosts;
+  for (u32 k = 0; k < 6; k++) {
+    const u32 tag = 0x09000000u | (k ? (PK + 40 * (k - 1)) & 0xFFFFFF : 0xFFFFFF);
+    for (u32 w : {tag, 0x2E181818u, 0x00320067u, 0x7F402840u, 0x0032007Fu, 0x00152857u, 0x003A0067u, 0xA5A52F40u,
+                  0x003A007Fu, 0xA5A52F57u})
+      ghosts.push_back(w);
+  }
+  ghosts.push_back(F);
+  expect_packets({{PK, ghosts}, {OT + 4, {(PK + 200) & 0xFFFFFF}}}, rf_trace, {{RF_SP - 104, RF_SP}}, "text_reveal");
 }
 
 }  // namespace
