@@ -2429,6 +2429,7 @@ struct PacketCase {
   std::vector<u32> args;
   std::vector<std::vector<u32>> calls;  // address, then the arguments given
   std::vector<PacketWords> want;
+  std::vector<u32> v0 = {};  // the result, when there is one
 };
 
 constexpr u32 PK_AREA = 0x80180000u, PK_OT = 0x80170000u, PK_ENTRIES = 0x80171000u;
@@ -2670,9 +2671,79 @@ PacketCase shadow_case() {
   return c;
 }
 
+RaceMocks hud_sprite_mocks() {
+  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mlib::GetTPage, race::mlib::SetDrawMode});
+  mk[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 4), rf_wr8(k.a[0] + 7, 0x64); };
+  set_results(mk, race::mlib::GetClut, {0x7435});
+  set_results(mk, race::mlib::GetTPage, {0x10036});
+  return mk;
+}
+
+PacketCase screen_sprite_case() {
+  // Glyph entry 2 from VRAM (0x2C5, 0x1F3), 16 x 24: the library's sprite
+  // code, grey, u 0x14, v 0xF3; its draw mode is the library's to write.
+  PacketCase c{"screen_sprite_set", race::eng_screen_sprite_set<Sbc1>, race::eng_screen_sprite_set<FlowOv>,
+               {}, {}, {}, {}, {}};
+  const u32 spr = PK_SPRITES + 40, dm = PK_MODES + 24, metric = 0x80162000u + 8;
+  lay_fill(c.st, PK_SPRITES, PK_SPRITES + 64);
+  lay_fill(c.st, PK_MODES, PK_MODES + 48);
+  lay_fill(c.st, metric - 8, metric + 8);
+  c.st.ptr(0x80090028, PK_SPRITES);
+  c.st.ptr(0x8009002C, PK_MODES);
+  c.st.ptr(0x80090030, 0x80162000u);
+  const u32 stack[6] = {0x1E0, 16, 24, 9, 0xFFFE, 1};
+  for (u32 i = 0; i < 6; i++) c.st.w32(RF_SP + 16 + 4 * i, stack[i]);
+  c.mk = hud_sprite_mocks();
+  c.args = {2, 0x2C5, 0x1F3, 0x300};
+  c.calls = {{race::mlib::SetSprt, spr},
+             {race::mlib::GetClut, 0x300, 0x1E0},
+             {race::mlib::GetTPage, 0, 1, 0x2C0, 0x100},
+             {race::mlib::SetDrawMode, dm, 0, 0, 0x0036}};
+  c.want = {{PK_SPRITES + 36, {FILL, 0x04A5A5A5, 0x64808080, FILL, 0x7435F314, 0x00180010, FILL}},
+            {PK_MODES + 20, {FILL, FILL, FILL, FILL, FILL}},
+            {metric - 4, {FILL, 0xFFFE0009, FILL}}};
+  return c;
+}
+
+PacketCase font_slot_case() {
+  // The second race-font slot: its sprite as above, its draw mode left to the
+  // library, then the slot's own fields; the count moves on.
+  PacketCase c{"sprite_add", race::eng_sprite_add<Sbc1>, race::eng_sprite_add<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 slot = 0x80090E10 + 52;
+  lay_fill(c.st, slot - 4, slot + 56);
+  c.st.w32(0x80090E0C, 1);
+  const u32 stack[5] = {8, 12, 8, 0xFFF4, 1};
+  for (u32 i = 0; i < 5; i++) c.st.w32(RF_SP + 16 + 4 * i, stack[i]);
+  c.mk = hud_sprite_mocks();
+  c.args = {0xFFFF0145, 0x1100, 0x3E0, 0x1CC};
+  c.calls = {{race::mlib::SetSprt, slot},
+             {race::mlib::GetClut, 0x3E0, 0x1CC},
+             {race::mlib::GetTPage, 0, 1, 0x140, 0x1100},
+             {race::mlib::SetDrawMode, slot + 20, 0, 0, 0x0036}};
+  c.want = {{slot - 4,
+             {FILL, 0x04A5A5A5, 0x64808080, FILL, 0x74350014, 0x000C0008, FILL, FILL, FILL, 0xFFF40008, 0x145, 0x1100,
+              0x3E0, 0x1CC, FILL}},
+            {0x80090E0C, {2}}};
+  c.v0 = {1};
+  return c;
+}
+
+PacketCase prim_colour_case() {
+  // A slot's colour, and its code made semi-transparent.
+  PacketCase c{"set_prim_color", race::eng_set_prim_color<Sbc1>, race::eng_set_prim_color<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 slot = 0x80090E10 + 52 * 3;
+  lay_fill(c.st, slot, slot + 12);
+  c.st.w32(slot + 4, 0x64808080u);
+  c.st.w32(RF_SP + 16, 0x30);
+  c.args = {3, 1, 0x10, 0x20};
+  c.want = {{slot, {FILL, 0x66302010, FILL}}};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
-  const PacketCase cases[] = {particles_case(), fade_case(),        quad_case(),  marker_case(),
-                              text_case(),      shadow_init_case(), shadow_case()};
+  const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
+                              text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
+                              font_slot_case(),    prim_colour_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
@@ -2685,6 +2756,9 @@ TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
       calls.push_back(got);
     }
     EXPECT_EQ(calls, c.calls) << c.name;
+    if (!c.v0.empty()) {
+      EXPECT_EQ(r.v0, c.v0[0]) << c.name;
+    }
     expect_packets(c.want, r.trace, {{RF_SP - 0x400, RF_SP}}, c.name);
   }
 }
