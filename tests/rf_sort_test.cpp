@@ -2,6 +2,7 @@
 // what a rejected primitive leaves behind, and the colour rules.
 #include <cstring>
 
+#include "packets.h"
 #include "rf_harness.h"
 
 namespace {
@@ -174,6 +175,43 @@ TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
     record(c.kind, front, c.mode);
     run(c.kind, 1);
     EXPECT_EQ(rf_rd8(PKT + 7), c.want_code);
+  }
+}
+
+// One front-facing triangle at depth 1000 (entry 62, whose old next is
+// entry 63): every word of its packet, the entry, and nothing else written.
+// Screen corners (-13, -13), (12, -13), (-13, 12); the lit colour takes
+// green and blue through the light and colour matrices, red none.
+TEST_F(Sort, EveryByteOfEachPacket) {
+  const int front[4] = {0, 1, 2, 3};
+  constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62;
+  struct Case {
+    const char *kind;
+    std::vector<u32> words;
+  } cases[] = {
+      {"tmd_sort_f3", {0x041340FC, 0x24405000, 0xFFF3FFF3, 0xFFF3000C, 0x000CFFF3, C}},
+      // The record's texture words whole, its colour with the mode as code.
+      {"render_ft3",
+       {0x071340FC, 0x24405060, 0xFFF3FFF3, 0x11110101, 0xFFF3000C, 0x22220202, 0x000CFFF3, 0x33330303, C}},
+      // Lit from grey 128.
+      {"render_ft3_lit",
+       {0x071340FC, 0x24808000, 0xFFF3FFF3, 0x11110101, 0xFFF3000C, 0x22220202, 0x000CFFF3, 0x33330303, C}},
+      {"render_gt3_lit",
+       {0x091340FC, 0x24808000, 0xFFF3FFF3, 0x11110101, 0x24808000, 0xFFF3000C, 0x22220202, 0x24808000, 0x000CFFF3,
+        0x33330303, C}},
+      // The fourth corner (12, 12) projected on its own.
+      {"tmd_sort_ft4_lit",
+       {0x091340FC, 0x24808000, 0xFFF3FFF3, 0x11110101, 0xFFF3000C, 0x22220202, 0x000CFFF3, 0x33330303, 0x000C000C,
+        0x44440404, C}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.kind);
+    record(c.kind, front, 0x24);
+    rf_trace_begin();
+    EXPECT_EQ(run(c.kind, 1), PKT + packet_size(c.kind));
+    rf_trace_end();
+    expect_packets({{PKT, c.words}, {E, {PKT & 0xFFFFFF}}}, rf_trace, {}, c.kind);
   }
 }
 
