@@ -267,6 +267,30 @@ TEST_F(Pmd, CountsBuffersAndChainOrder) {
   }
 }
 
+// One face into buffer 0: its tag and screen words written over the ready
+// packet, everything else as it was (buffer 1 and the vertices included),
+// the entry at depth 1000 pointing to it.
+TEST_F(Pmd, EveryByteOfThePacket) {
+  constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62, REC = BLOCK + 4;
+  const std::vector<u32> want[] = {
+      {0x061340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3},
+      {0x071340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C},
+      {0x091340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C, 0x000C000C, C},
+  };
+  for (u32 i = 0; i < 3; i++) {
+    const PmdKind &k = PMD_KINDS[i];
+    SetUp();
+    SCOPED_TRACE(k.name);
+    block(k, 1, {{0, 1, 2, 3}});
+    rf_trace_begin();
+    run_pmd(k, 0, 0);
+    rf_trace_end();
+    std::vector<u32> rec = want[i];
+    rec.resize(k.vtx / 4, C);  // buffer 1 untouched
+    expect_packets({{REC, rec}, {E, {REC & 0xFFFFFF}}}, rf_trace, {}, k.name);
+  }
+}
+
 TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
   struct Case {
     int kind;
