@@ -272,13 +272,17 @@ TEST_F(Pmd, CountsBuffersAndChainOrder) {
 // the entry at depth 1000 pointing to it.
 TEST_F(Pmd, EveryByteOfThePacket) {
   constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62, REC = BLOCK + 4;
+  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
+                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
   const std::vector<u32> want[] = {
       {0x061340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3},
       {0x071340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C},
       {0x091340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C, 0x000C000C, C},
+      {0x091340FC, C, 0xFFF3FFF3, C, C, 0xFFF3000C, C, C, 0x000CFFF3, C},
+      {0x0C1340FC, C, 0xFFF3FFF3, C, C, 0xFFF3000C, C, C, 0x000CFFF3, C, C, 0x000C000C, C},
   };
-  for (u32 i = 0; i < 3; i++) {
-    const PmdKind &k = PMD_KINDS[i];
+  for (u32 i = 0; i < 5; i++) {
+    const PmdKind &k = kinds[i];
     SetUp();
     SCOPED_TRACE(k.name);
     block(k, 1, {{0, 1, 2, 3}});
