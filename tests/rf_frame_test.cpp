@@ -299,6 +299,10 @@ TEST_F(Frame, EveryByteOfEachPacket) {
       {"number_add", {OT, PK, FONT, 0x1234, 10, 20, 12, 0}, PK + 48, 0x081028,
        {0x04FFFFFF, 0x64808080, 0x0014000A, 0x12340008, 0x000C0008, 0x04081000, 0x64808080, 0x00140012, 0x12340010,
         0x000C0008, 0x01081014, 0xE100001A, F}},
+      // The last two digits of 1234, right to left in a field of two.
+      {"number_add_right", {OT, PK, FONT, 0x1234, 10, 20, 1234, 2, 0}, PK + 48, 0x081028,
+       {0x04FFFFFF, 0x64808080, 0x00140012, 0x12340020, 0x000C0008, 0x04081000, 0x64808080, 0x0014000A, 0x12340018,
+        0x000C0008, 0x01081014, 0xE100001A, F}},
       // x 50, y 60, 100 x 40, margin 4 (top 56, bottom 104), brightness 128;
       // linked C, D, A, B, E, F.
       {"draw_window", {OT, PK, 50, 60, 100, 40, 4, COL, 128, 0x82}, PK + 132, 0x08107C,
