@@ -2740,10 +2740,34 @@ PacketCase prim_colour_case() {
   return c;
 }
 
+PacketCase preset_case() {
+  // Two blocks of a packed model: two textured quadrilaterals (the table's
+  // code), then one flat triangle of type 12 (code + 1); each code byte is
+  // set in both display buffers' packets, every other byte left alone.
+  PacketCase c{"preset_packets", race::eng_preset_packets<Sbc1>, race::eng_preset_packets<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 base = 0x80160000u, list = 0x80161000u, obj = 0x80162000u;
+  lay_fill(c.st, base, base + 0x240);
+  c.st.w32(base + 0x10, 0x00110002u);
+  c.st.w32(base + 0x200, 0x000C0001u);
+  c.st.w32(list + 0, 2);
+  c.st.w32(list + 4, 0x10);
+  c.st.w32(list + 8, 0x200);
+  c.st.ptr(obj + 8, base);
+  c.st.ptr(obj + 12, list);
+  c.args = {obj};
+  std::vector<u32> model(0x240 / 4, FILL);
+  model[0x10 / 4] = 0x00110002u;
+  model[0x200 / 4] = 0x000C0001u;
+  const u32 codes[][2] = {{0x1B, 0x2C}, {0x43, 0x2C}, {0x8B, 0x2C}, {0xB3, 0x2C}, {0x20B, 0x21}, {0x21F, 0x21}};
+  for (const auto &k : codes) model[k[0] / 4] = (model[k[0] / 4] & ~(0xFFu << 8 * (k[0] & 3))) | k[1] << 8 * (k[0] & 3);
+  c.want = {{base, model}};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
-                              font_slot_case(),    prim_colour_case()};
+                              font_slot_case(),    prim_colour_case(), preset_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
