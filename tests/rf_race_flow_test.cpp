@@ -2764,10 +2764,43 @@ PacketCase preset_case() {
   return c;
 }
 
+PacketCase big_number_case() {
+  // 7 at natural size: the mark centred 30 right of (100, 50), the digit
+  // (glyph 7 x 12 + 128) one mark width to its left, both semi-transparent
+  // in the record's colour; the sprites are the main program's, run as
+  // readable functions.
+  PacketCase c{"draw_big_number", race::eng_draw_big_number<Sbc1>, race::eng_draw_big_number<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 84);
+  st.w32(PK_TAG3, 0x00FFFFFFu);
+  const u32 digit[3] = {0x000C3000, 0x7A400010, 0x0000001D}, mark[3] = {0x00142010, 0x7A00000A, 0x0000001C};
+  for (u32 i = 0; i < 3; i++) st.w32(0x8008BFCC + 4 * i, digit[i]);
+  for (u32 i = 0; i < 3; i++) st.w32(0x8008BFD8 + 4 * i, mark[i]);
+  st.w32(0x8008BFE4, 0x01605040u);
+  st.w32(RF_SP + 16, 7);
+  st.w32(RF_SP + 20, 256);
+  const u32 rot = race::mlib::sprite_rot_add;
+  c.mk = {{rot, {}, [](const RfCall &) { game_run_entry(rf_entry("sprite_rot_add")); }},
+          {race::mlib::rsin, {0}, {}},
+          {race::mlib::rcos, {4096}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 100, 50};
+  const u32 sp = RF_SP - 104;
+  c.calls = {{rot, PK_TAG3, PK_AREA, sp + 48, 130}, {race::mlib::rsin, 0}, {race::mlib::rcos, 0},
+             {rot, PK_TAG3, PK_AREA + 40, sp + 32, 110}, {race::mlib::rsin, 0}, {race::mlib::rcos, 0}};
+  c.want = {{PK_AREA,
+             {0x09FFFFFF, 0x2E605040, 0x002D0078, 0x7A002010, 0x002D008C, 0x001C2024, 0x00370078, 0xA5A52A10,
+              0x0037008C, 0xA5A52A24,  //
+              0x09180000, 0x2E605040, 0x002A0068, 0x7A4030D4, 0x002A0074, 0x001D30E0, 0x003A0068, 0xA5A540D4,
+              0x003A0074, 0xA5A540E0, FILL}},
+            {PK_TAG3, {0x00180028}}};
+  c.v0 = {PK_AREA + 80};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
-                              font_slot_case(),    prim_colour_case(), preset_case()};
+                              font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
