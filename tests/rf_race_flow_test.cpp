@@ -2797,10 +2797,44 @@ PacketCase big_number_case() {
   return c;
 }
 
+PacketCase points_value_case() {
+  // 42 past its growing frames: the mark 41 right of (200, -24) in the
+  // semi-transparent colour, then the digits 2 and 4 leftwards, opaque.
+  PacketCase c{"draw_points_value", race::eng_draw_points_value<Sbc1>, race::eng_draw_points_value<FlowOv>,
+               {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 124);
+  st.w32(PK_TAG3, 0x00FFFFFFu);
+  const u32 infos[6] = {0x00084000, 0x7B00000A, 0x0000001E, 0x000E6050, 0x7B400006, 0x0000001F};
+  for (u32 i = 0; i < 6; i++) st.w32(0x8008BFAC + 4 * i, infos[i]);
+  st.w32(0x8008BFC4, 0x00102030u);
+  st.w32(0x8008BFC8, 0x01405060u);
+  st.w32(RF_SP + 16, 42);
+  st.w32(RF_SP + 20, 20);
+  const u32 rot = race::mlib::sprite_rot_add, rs = race::mlib::rsin, rc = race::mlib::rcos;
+  c.mk = {{rot, {}, [](const RfCall &) { game_run_entry(rf_entry("sprite_rot_add")); }}, {rs, {0}, {}}, {rc, {4096}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 200, 0xFFFFFFE8};
+  const u32 sp = RF_SP - 128;
+  c.calls = {{rot, PK_TAG3, PK_AREA, sp + 64, 241},      {rs, 0}, {rc, 0},
+             {rot, PK_TAG3, PK_AREA + 40, sp + 48, 228}, {rs, 0}, {rc, 0},
+             {rot, PK_TAG3, PK_AREA + 80, sp + 48, 220}, {rs, 0}, {rc, 0}};
+  c.want = {{PK_AREA,
+             {0x09FFFFFF, 0x2E405060, 0xFFE500EA, 0x7B406050, 0xFFE500F8, 0x001F605E, 0xFFEB00EA, 0xA5A56650,
+              0xFFEB00F8, 0xA5A5665E,  //
+              0x09180000, 0x2C102030, 0xFFE300E0, 0x7B004010, 0xFFE300E8, 0x001E4018, 0xFFED00E0, 0xA5A54A10,
+              0xFFED00E8, 0xA5A54A18,  //
+              0x09180028, 0x2C102030, 0xFFE300D8, 0x7B004020, 0xFFE300E0, 0x001E4028, 0xFFED00D8, 0xA5A54A20,
+              0xFFED00E0, 0xA5A54A28, FILL}},
+            {PK_TAG3, {0x00180050}}};
+  c.v0 = {PK_AREA + 120};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
-                              font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case()};
+                              font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
+                              points_value_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
