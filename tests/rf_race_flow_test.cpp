@@ -2565,6 +2565,16 @@ void lay_hud(RaceState &st, u32 spr, u32 mode) {
   st.w32(mode + 4, 0xE1000215u);
   st.w32(mode + 8, 0xE2000000u);
 }
+// A callee of the main program answered by its readable function.
+std::function<void(const RfCall &)> readable_fn(const char *name) {
+  return [name](const RfCall &) { game_run_entry(rf_entry(name)); };
+}
+// The packet area filled over n bytes, tag 3 an empty entry.
+void lay_tag3_area(RaceState &st, u32 n) {
+  lay_fill(st, PK_AREA, PK_AREA + n);
+  st.w32(PK_TAG3, 0x00FFFFFFu);
+}
+
 RaceMocks copy_and_link() {
   return {{0x80089690, {}, RACE_ENGINE_MOCK(race::eng_add_sprt)}, {0x80089714, {}, RACE_ENGINE_MOCK(race::eng_add_mode)}};
 }
@@ -2771,8 +2781,7 @@ PacketCase big_number_case() {
   // readable functions.
   PacketCase c{"draw_big_number", race::eng_draw_big_number<Sbc1>, race::eng_draw_big_number<FlowOv>, {}, {}, {}, {}, {}};
   RaceState &st = c.st;
-  lay_fill(st, PK_AREA, PK_AREA + 84);
-  st.w32(PK_TAG3, 0x00FFFFFFu);
+  lay_tag3_area(st, 84);
   const u32 digit[3] = {0x000C3000, 0x7A400010, 0x0000001D}, mark[3] = {0x00142010, 0x7A00000A, 0x0000001C};
   for (u32 i = 0; i < 3; i++) st.w32(0x8008BFCC + 4 * i, digit[i]);
   for (u32 i = 0; i < 3; i++) st.w32(0x8008BFD8 + 4 * i, mark[i]);
@@ -2780,7 +2789,7 @@ PacketCase big_number_case() {
   st.w32(RF_SP + 16, 7);
   st.w32(RF_SP + 20, 256);
   const u32 rot = race::mlib::sprite_rot_add;
-  c.mk = {{rot, {}, [](const RfCall &) { game_run_entry(rf_entry("sprite_rot_add")); }},
+  c.mk = {{rot, {}, readable_fn("sprite_rot_add")},
           {race::mlib::rsin, {0}, {}},
           {race::mlib::rcos, {4096}, {}}};
   c.args = {PK_TAG3, PK_AREA, 100, 50};
@@ -2803,8 +2812,7 @@ PacketCase points_value_case() {
   PacketCase c{"draw_points_value", race::eng_draw_points_value<Sbc1>, race::eng_draw_points_value<FlowOv>,
                {}, {}, {}, {}, {}};
   RaceState &st = c.st;
-  lay_fill(st, PK_AREA, PK_AREA + 124);
-  st.w32(PK_TAG3, 0x00FFFFFFu);
+  lay_tag3_area(st, 124);
   const u32 infos[6] = {0x00084000, 0x7B00000A, 0x0000001E, 0x000E6050, 0x7B400006, 0x0000001F};
   for (u32 i = 0; i < 6; i++) st.w32(0x8008BFAC + 4 * i, infos[i]);
   st.w32(0x8008BFC4, 0x00102030u);
@@ -2812,7 +2820,7 @@ PacketCase points_value_case() {
   st.w32(RF_SP + 16, 42);
   st.w32(RF_SP + 20, 20);
   const u32 rot = race::mlib::sprite_rot_add, rs = race::mlib::rsin, rc = race::mlib::rcos;
-  c.mk = {{rot, {}, [](const RfCall &) { game_run_entry(rf_entry("sprite_rot_add")); }}, {rs, {0}, {}}, {rc, {4096}, {}}};
+  c.mk = {{rot, {}, readable_fn("sprite_rot_add")}, {rs, {0}, {}}, {rc, {4096}, {}}};
   c.args = {PK_TAG3, PK_AREA, 200, 0xFFFFFFE8};
   const u32 sp = RF_SP - 128;
   c.calls = {{rot, PK_TAG3, PK_AREA, sp + 64, 241},      {rs, 0}, {rc, 0},
@@ -2830,11 +2838,55 @@ PacketCase points_value_case() {
   return c;
 }
 
+PacketCase total_box_case() {
+  // 347 from (100, 40), character width 8: the box sprite and its page,
+  // the tens digit 4, the label "%" shifted by its colour record to glyph 5,
+  // then the hundreds right-aligned in a field of two; all through the main
+  // program's routines run as readable functions.
+  PacketCase c{"draw_total_box", race::eng_draw_total_box<Sbc1>, race::eng_draw_total_box<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_tag3_area(st, 116);
+  const u32 f1 = 0x8008E9C8, f2 = 0x8008E9D0;
+  st.w32(f1, 0x01000280u);      // x 640, y 256
+  st.w32(f1 + 4, 0x000C0008u);  // 8 x 12
+  st.w32(f2, 0x011002C0u);      // x 704, y 272
+  st.w32(f2 + 4, 0x000A0006u);  // 6 x 10
+  st.w32(0x8008E9D8, 0x20102030u);
+  st.w32(0x8008C1C0, 0x00102010u);
+  st.w32(0x8008C1C4, 0x7C000010u);
+  st.w32(0x8008C1C8, 0x00000012u);
+  st.w32(0x8008C1CC, 0x00304050u);
+  st.w32(0x8008C1D0, 0x25u);
+  st.w32(RF_SP + 16, 347);
+  namespace m = race::mlib;
+  c.mk = {{m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")}, {m::tpage_add, {}, readable_fn("tpage_add")},
+          {m::number_add, {}, readable_fn("number_add")},         {m::text_add, {}, readable_fn("text_add")},
+          {m::number_add_right, {}, readable_fn("number_add_right")}, {0x800297A0, {1}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 100, 40};
+  const u32 P = PK_AREA;
+  c.calls = {{m::sprite_add_rgb, PK_TAG3, P, 132, 40}, {m::tpage_add, PK_TAG3, P + 20, 0x12}, {0x800297A0},
+             {m::number_add, PK_TAG3, P + 28, f2, 0x733E}, {0x800297A0},
+             {m::text_add, PK_TAG3, P + 56, f1, 0x733E},   {0x800297A0},
+             {m::number_add_right, PK_TAG3, P + 84, f2, 0x733E}, {0x800297A0}};
+  c.want = {{P,
+             {0x04FFFFFF, 0x64304050, 0x00280084, 0x7C002010, 0x00100010,  // box
+              0x01180000, 0xE1000012,                                      // its page
+              0x04180014, 0x64808080, 0x0028007C, 0x733E1018, 0x000A0006,  // 4
+              0x0118001C, 0xE100001B,                                      //
+              0x04180030, 0x64102030, 0x00280074, 0x733E0028, 0x000C0008,  // %
+              0x01180038, 0xE100001A,                                      //
+              0x0418004C, 0x64808080, 0x0028006A, 0x733E1012, 0x000A0006,  // 3
+              0x01180054, 0xE100001B, FILL}},
+            {PK_TAG3, {0x00180068}}};
+  c.v0 = {P + 112};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
                               font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
-                              points_value_case()};
+                              points_value_case(), total_box_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
