@@ -184,13 +184,15 @@ u8 *fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int 
   Fbd a, b;
   if (!fbd_header(mine, mine_len, &a) || a.need > mine_len || !fbd_header(other, other_len, &b)) return nullptr;
   if (b.need > other_len) return nullptr;  // a short other file serves no kind
+  // Whole sectors are served: the last one's tail past the file is zero,
+  // never what the heap held before.
   if (kind == 0) {
     if (mine_len != other_len || memcmp(mine, other, 20) != 0) return nullptr;
-    u8 *r = (u8 *)malloc((size_t)((mine_len + 2047) / 2048) * 2048);
+    u8 *r = (u8 *)calloc((mine_len + 2047) / 2048, 2048);
     if (r) memcpy(r, other, other_len);
     return r;
   }
-  u8 *r = (u8 *)malloc((size_t)((mine_len + 2047) / 2048) * 2048);
+  u8 *r = (u8 *)calloc((mine_len + 2047) / 2048, 2048);
   if (!r) return nullptr;
   memcpy(r, mine, mine_len);
   if (kind == 1) {

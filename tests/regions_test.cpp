@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,18 @@ Bytes fbd(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2, int se
   return b;
 }
 
+// The file as rebuilt; the rest of its last sector, which the drive serves
+// too, must be zero whatever the heap held before.
 Bytes build(const Bytes &mine, const Bytes &other, int kind, const std::vector<RegSpan> &spans = {}) {
+  const size_t whole = (mine.size() + 2047) / 2048 * 2048;
+  void *dirty = malloc(whole);
+  memset(dirty, 0xA5, whole);
+  free(dirty);
   u8 *r = fbd_build(mine.data(), (u32)mine.size(), other.data(), (u32)other.size(), kind, spans.data(),
                     (int)spans.size());
   if (!r) return {};
   Bytes out(r, r + mine.size());
+  EXPECT_EQ(Bytes(r + mine.size(), r + whole), Bytes(whole - mine.size(), 0)) << "fin du dernier secteur";
   free(r);
   return out;
 }
@@ -206,12 +214,10 @@ TEST(Regions, TitleScreenServedThroughTheDrive) {
   regions_apply();
   EXPECT_EQ(other_ver, 1);
   Bytes want = build(mine, other, 2);
-  for (u32 s = 0; s < 3; s++) {
-    Bytes on = drive_read((u32)first + s);
-    ASSERT_EQ(on.size(), 2048u);
-    size_t n = std::min<size_t>(2048, want.size() - 2048 * s);
-    EXPECT_TRUE(std::equal(on.begin(), on.begin() + (long)n, want.begin() + 2048 * s)) << "secteur " << s;
-  }
+  want.resize((want.size() + 2047) / 2048 * 2048, 0);  // the last sector's tail is zero
+  for (u32 s = 0; s < want.size() / 2048; s++)
+    EXPECT_EQ(drive_read((u32)first + s), Bytes(want.begin() + 2048 * s, want.begin() + 2048 * (s + 1)))
+        << "secteur " << s;
   MenuLine lines[16];
   ASSERT_EQ(regions_menu_lines(lines), 3);
   EXPECT_STREQ(lines[0].label, "Écran titre");

@@ -1,15 +1,20 @@
-// The live registry against the committed row files: every registered entry
-// is its row (address, words, CRC, mask, cost, name), tables come in
+// The live registry and the generated row headers against the committed
+// lists readable/registry/rows.tsv and tables.tsv: every registered entry is
+// its row (address, words, CRC, mask, cost, name), tables come in
 // game_tables order with their rows in table order, one routine serving
 // several rows is one function, and tables are complete unless their step
-// is still to come.
+// is still to come. Rows whose guest words are known have the CRC of those
+// words.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/crc32.h"
 #include "core/game.h"
 #include "readable/rows/all.h"
 
@@ -19,18 +24,85 @@ struct Row {
   u32 addr, nwords, crc;
   int has_crc;
   u32 mask, decl;
-  const char *name, *fn;
+  std::string name, fn;
+  bool operator==(const Row &) const = default;
 };
 struct Table {
-  const char *file;
+  std::string file;
   int listed;  // entries per the table list
   std::vector<Row> rows;
+  bool operator==(const Table &) const = default;
 };
+
+void PrintTo(const Row &r, std::ostream *os) {
+  char b[96];
+  snprintf(b, sizeof b, "0x%08x %u 0x%08x %d 0x%x %u ", r.addr, r.nwords, r.crc, r.has_crc, r.mask, r.decl);
+  *os << b << r.name << " " << r.fn;
+}
+
+// Tab-separated lines of a committed list, header line first.
+std::vector<std::vector<std::string>> read_tsv(const std::string &file) {
+  std::vector<std::vector<std::string>> out;
+  FILE *f = fopen((std::string(ZEL_SOURCE_DIR) + "/readable/registry/" + file).c_str(), "rb");
+  if (!f) return out;
+  std::string line;
+  for (int c; (c = fgetc(f)) != EOF;) {
+    if (c != '\n') {
+      line += (char)c;
+      continue;
+    }
+    std::vector<std::string> cols(1);
+    for (char ch : line)
+      if (ch == '\t')
+        cols.emplace_back();
+      else if (ch != '\r')
+        cols.back() += ch;
+    out.push_back(cols);
+    line.clear();
+  }
+  fclose(f);
+  return out;
+}
+
+u32 hex(const std::string &s) { return (u32)strtoul(s.c_str(), nullptr, 16); }
+
+// The registry as the committed lists give it, in game_tables order. Only the
+// columns the program uses are read.
+const std::vector<Table> &lists() {
+  static const std::vector<Table> c = [] {
+    std::vector<Table> t;
+    std::map<std::string, size_t> at;
+    auto tables = read_tsv("tables.tsv");
+    if (tables.empty() || tables[0] != std::vector<std::string>{"table", "game_tables_index", "entries", "file"})
+      return t;
+    for (size_t i = 1; i < tables.size(); i++) {
+      const auto &l = tables[i];
+      if ((size_t)atoi(l[1].c_str()) != t.size() || l[0] != "game_" + l[3]) return std::vector<Table>{};
+      at[l[0]] = t.size();
+      t.push_back(Table{l[3], atoi(l[2].c_str()), {}});
+    }
+    auto rows = read_tsv("rows.tsv");
+    if (rows.empty() || rows[0] != std::vector<std::string>{"table", "index_in_table", "name", "function", "addr",
+                                                            "nwords", "crc", "mask", "decl"})
+      return std::vector<Table>{};
+    for (size_t i = 1; i < rows.size(); i++) {
+      const auto &l = rows[i];
+      auto it = at.find(l[0]);
+      if (l.size() != 9 || it == at.end() || (size_t)atoi(l[1].c_str()) != t[it->second].rows.size())
+        return std::vector<Table>{};
+      t[it->second].rows.push_back(Row{hex(l[4]), (u32)atoi(l[5].c_str()), hex(l[6]), !l[6].empty(), hex(l[7]),
+                                       (u32)atoi(l[8].c_str()), l[2], l[3]});
+    }
+    return t;
+  }();
+  return c;
+}
 
 #define ROW_FIELDS(addr, nwords, crc, has_crc, mask, decl, name, fn) Row{addr, nwords, crc, has_crc, mask, decl, #name, #fn},
 #define ROW_OF(t, n) GAME_ROW_##t##_##n(ROW_FIELDS)
 #define TABLE_OF(t, count) Table{#t, count, {GAME_ROWS_##t(ROW_OF)}},
-const std::vector<Table> &catalogue() {
+// The registry as the headers written at configure time give it.
+const std::vector<Table> &headers() {
   static const std::vector<Table> c = {GAME_TABLE_LIST(TABLE_OF)};
   return c;
 }
@@ -48,23 +120,22 @@ const std::set<std::string> wanting_game_values = {
     "mode_sel_a",
 };
 
-TEST(Registry, RowFilesMatchTheTableList) {
-  const auto &c = catalogue();
-  ASSERT_EQ((int)c.size(), 116);
-  EXPECT_EQ(GAME_TABLE_COUNT, 116);
+TEST(Registry, ListsAreWholeAndTheHeadersAreThem) {
+  const auto &c = lists();
+  ASSERT_EQ((int)c.size(), 116) << "readable/registry/*.tsv unreadable or out of order";
   size_t total = 0;
   std::set<std::pair<u32, u32>> code;
   for (size_t t = 0; t < c.size(); t++) {
     const Table &tab = c[t];
     EXPECT_EQ((int)tab.rows.size(), tab.listed) << tab.file;
     if (t) {
-      EXPECT_LT(std::string(c[t - 1].file), std::string(tab.file)) << "game_tables order";
+      EXPECT_LT(c[t - 1].file, tab.file) << "game_tables order";
     }
     std::set<std::string> names;
     for (const Row &r : tab.rows) {
       EXPECT_TRUE(names.insert(r.name).second) << tab.file << " " << r.name;
       EXPECT_EQ(r.addr & 3, 0u) << r.name;
-      EXPECT_GT(r.nwords, 0u) << r.name;
+      EXPECT_GE(r.nwords, 2u) << r.name;
       if (r.has_crc) {
         EXPECT_TRUE(code.insert({r.addr, r.crc}).second) << "two rows for one code: " << r.name;
       }
@@ -72,16 +143,55 @@ TEST(Registry, RowFilesMatchTheTableList) {
     total += tab.rows.size();
   }
   EXPECT_EQ(total, 1618u);
+
+  // The generated headers hold every list row, field for field.
+  const auto &h = headers();
+  EXPECT_EQ(GAME_TABLE_COUNT, 116);
   EXPECT_EQ(GAME_ROW_COUNT, 1618);
-  // Spot checks of generated values against the lists.
-  const Row &clear = c[0].rows[0];
-  EXPECT_STREQ(clear.name, "bp_nop");
-  EXPECT_EQ(clear.addr, 0x80064eecu);
-  EXPECT_EQ(clear.crc, 0xe723a58eu);
+  ASSERT_EQ(h.size(), c.size());
+  for (size_t t = 0; t < c.size(); t++) {
+    EXPECT_EQ(h[t].file, c[t].file);
+    EXPECT_EQ(h[t].listed, c[t].listed) << c[t].file;
+    ASSERT_EQ(h[t].rows.size(), c[t].rows.size()) << c[t].file;
+    for (size_t k = 0; k < c[t].rows.size(); k++) EXPECT_EQ(h[t].rows[k], c[t].rows[k]) << c[t].file;
+  }
+}
+
+// Routines whose guest words are known, and the rows that replace them.
+struct Words {
+  std::vector<const char *> rows;
+  std::vector<u32> words;
+};
+const Words known[] = {
+    // jr ra; nop
+    {{"sbc1_nop", "omt_nop"}, {0x03e00008, 0x00000000}},
+    // A call to the heap's release routine in a frame of its own.
+    {{"sbc1_free_ptr", "omt_free_ptr"},
+     {0x27bdffe8, 0xafbf0010, 0x0c007d12, 0x00000000, 0x8fbf0010, 0x27bd0018, 0x03e00008, 0x00000000}},
+};
+
+TEST(Registry, RowsOfKnownWordsHoldTheirCrc) {
+  std::map<std::string, const Row *> by_name;
+  for (const Table &t : lists())
+    for (const Row &r : t.rows) by_name[r.name] = &r;
+  for (const Words &w : known) {
+    u8 bytes[64 * 4];
+    for (size_t i = 0; i < w.words.size(); i++)
+      for (int b = 0; b < 4; b++) bytes[4 * i + b] = (u8)(w.words[i] >> (8 * b));  // as guest memory holds them
+    const u32 want = crc32(bytes, 4 * w.words.size());
+    for (const char *name : w.rows) {
+      auto it = by_name.find(name);
+      ASSERT_NE(it, by_name.end()) << name;
+      EXPECT_EQ(it->second->nwords, w.words.size()) << name;
+      EXPECT_TRUE(it->second->has_crc) << name;
+      EXPECT_EQ(it->second->crc, want) << name;
+    }
+  }
 }
 
 TEST(Registry, LiveTablesAreTheirRowsInOrder) {
-  const auto &c = catalogue();
+  const auto &c = lists();
+  ASSERT_EQ((int)c.size(), 116);
   std::map<std::string, size_t> index;
   for (size_t t = 0; t < c.size(); t++) index[c[t].file] = t;
   int last = -1;
@@ -100,7 +210,7 @@ TEST(Registry, LiveTablesAreTheirRowsInOrder) {
     std::map<std::string, void (*)(void)> by_symbol;
     std::map<void (*)(void), std::string> symbol_of;
     for (const GameEntry *g = game_tables[t]; g->fn; g++, n++) {
-      while (k < tab.rows.size() && std::string(tab.rows[k].name) != g->name) k++;
+      while (k < tab.rows.size() && tab.rows[k].name != g->name) k++;
       ASSERT_LT(k, tab.rows.size()) << tab.file << ": " << g->name << " is not a row, or out of order";
       const Row &r = tab.rows[k++];
       EXPECT_EQ(g->addr, r.addr) << r.name;

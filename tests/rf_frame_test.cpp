@@ -1,6 +1,7 @@
 // The game's frame set-up, sprite builders, texts, numbers, reveal effect
 // and windows: packets checked byte by byte where the layout is the
 // behaviour, guest callees mocked.
+#include "packets.h"
 #include "rf_harness.h"
 
 namespace {
@@ -271,6 +272,111 @@ TEST_F(Frame, FontSetUp) {
   rf_args({77});
   rf_call("text_set_param");
   EXPECT_EQ(rf_rd32(0x8005836C), 77u);
+}
+
+// Every word of the packets of the sprite, text and window builders over a
+// filled area, the ordering-table entry they leave, and nothing else written.
+TEST_F(Frame, EveryByteOfEachPacket) {
+  constexpr u32 F = 0xA5A5A5A5u, STR = 0x80083000;
+  struct Case {
+    const char *fn;
+    std::vector<u32> args;
+    u32 result, head;            // v0, and the entry's word afterwards
+    std::vector<u32> words;      // from PK on
+  } cases[] = {
+      // Grey, semi-transparent; then the colour record's bytes, opaque.
+      {"sprite_add_rgb", {OT, PK, 1, 2, INFO, 0, 1}, PK + 20, 0x081000,
+       {0x04FFFFFF, 0x66808080, 0x00020001, 0x7F402010, 0x00080018, F}},
+      {"sprite_add_rgb", {OT, PK, 0xFFFF, 2, INFO, COL, 0}, PK + 20, 0x081000,
+       {0x04FFFFFF, 0x64506070, 0x0002FFFF, 0x7F402010, 0x00080018, F}},
+      // The description's +2 is the CLUT here.
+      {"sprite16_add", {OT, PK, 7, 9, INFO, 200}, PK + 16, 0x081000, {0x03FFFFFF, 0x7CC8C8C8, 0x00090007, 0x00182010, F}},
+      // "AB" shifted by the record's 0x20: glyphs 0x21 and 0x22, semi-transparent,
+      // then the draw mode with blend mode 2.
+      {"text_add", {OT, PK, FONT, 0x1234, 10, 20, STR, COL, 0x82}, PK + 48, 0x081028,
+       {0x04FFFFFF, 0x66506070, 0x0014000A, 0x12341808, 0x000C0008, 0x04081000, 0x66506070, 0x00140012, 0x12341810,
+        0x000C0008, 0x01081014, 0xE100005A, F}},
+      {"number_add", {OT, PK, FONT, 0x1234, 10, 20, 12, 0}, PK + 48, 0x081028,
+       {0x04FFFFFF, 0x64808080, 0x0014000A, 0x12340008, 0x000C0008, 0x04081000, 0x64808080, 0x00140012, 0x12340010,
+        0x000C0008, 0x01081014, 0xE100001A, F}},
+      // The last two digits of 1234, right to left in a field of two.
+      {"number_add_right", {OT, PK, FONT, 0x1234, 10, 20, 1234, 2, 0}, PK + 48, 0x081028,
+       {0x04FFFFFF, 0x64808080, 0x00140012, 0x12340020, 0x000C0008, 0x04081000, 0x64808080, 0x0014000A, 0x12340018,
+        0x000C0008, 0x01081014, 0xE100001A, F}},
+      // x 50, y 60, 100 x 40, margin 4 (top 56, bottom 104), brightness 128;
+      // linked C, D, A, B, E, F.
+      {"draw_window", {OT, PK, 50, 60, 100, 40, 4, COL, 128, 0x82}, PK + 132, 0x08107C,
+       {// A
+        0x06081048, 0x4CFFFFFF, 0x0066002E, 0x003A002E, 0x00380030, 0x00380098, 0x55555555,
+        // B
+        0x06081000, 0x4CA0A0A0, 0x00680030, 0x00680098, 0x0066009A, 0x003A009A, 0x55555555,
+        // C, D
+        0x03FFFFFF, 0x40D0D0D0, 0x0066002E, 0x00680030, 0x03081038, 0x40D0D0D0, 0x00380098, 0x003A009A,
+        // E
+        0x0808101C, 0x3A406080, 0x0039002F, 0xA5203040, 0x0039009A, 0xA5203040, 0x0069002F, 0x00406080, 0x0069009A,
+        // F
+        0x01081058, 0xE1000840, F}},
+      // Angle 0, natural scale: 24 x 8 around (100, 50).
+      {"sprite_rot_add", {OT, PK, INFO, 100, 50, 0, 256, 0}, PK + 40, 0x081000,
+       {0x09FFFFFF, 0x2C808080, 0x002E0058, 0x7F402010, 0x002E0070, 0x00152028, 0x00360058, 0xA5A52810, 0x00360070,
+        0xA5A52828, F}},
+      // Three strips 2 wide from (10, 20), each one step right of the last.
+      {"sprite_skew3_add", {OT, PK, 2, 10, 20, INFO}, PK + 120, 0x081050,
+       {0x09FFFFFF, 0x2C808080, 0x0018000C, 0x7F402410, 0x00180024, 0x00152428, 0x001C000A, 0xA5A52810, 0x001C0022,
+        0xA5A52828,  //
+        0x09081000, 0x2C808080, 0x0016000E, 0x7F402210, 0x00160026, 0x00152228, 0x0018000C, 0xA5A52410, 0x00180024,
+        0xA5A52428,  //
+        0x09081028, 0x2C808080, 0x00140010, 0x7F402010, 0x00140028, 0x00152028, 0x0016000E, 0xA5A52210, 0x00160026,
+        0xA5A52228, F}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.fn);
+    info(16, 32, 24, 8, 0x7F40, 0x0015);
+    rf_wr16(FONT, 640);
+    rf_wr16(FONT + 2, 256);
+    rf_wr16(FONT + 4, 8);
+    rf_wr16(FONT + 6, 12);
+    rf_wr32(STR, 0x4241);  // "AB"
+    rf_wr32(OT, 0x00FFFFFF);
+    packets_fill(PK, PK + 4 * (u32)c.words.size(), F);
+    if (strcmp(c.fn, "sprite16_add") == 0) rf_wr16(INFO + 2, 0x0018);
+    if (strcmp(c.fn, "draw_window") == 0) rf_wr32(COL, 0x00406080);
+    else rf_wr32(COL, 0x20506070);
+    rf_mock(GET_GRAPH_TYPE, {1});
+    rf_mock(RSIN, {0});
+    rf_mock(RCOS, {4096});
+    P->cpu.r[4] = c.args[0];
+    P->cpu.r[5] = c.args[1];
+    P->cpu.r[6] = c.args[2];
+    P->cpu.r[7] = c.args[3];
+    for (size_t i = 4; i < c.args.size(); i++) rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), c.args[i]);
+    rf_trace_begin();
+    EXPECT_EQ(rf_call(c.fn), c.result);
+    rf_trace_end();
+    expect_packets({{PK, c.words}, {OT, {c.head}}}, rf_trace, {}, c.fn);  // nothing on the stack
+  }
+
+  // The reveal at its last ghost frame (e = g): six dim quadrilaterals of
+  // glyph 0x12's own size at (103, 50), linked one entry on.
+  SetUp();
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  rf_wr32(STR, 0x0312);
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  packets_fill(PK, PK + 244, F);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});
+  rf_trace_begin();
+  EXPECT_EQ(rf_call("text_reveal"), PK + 240);
+  rf_trace_end();
+  std::vector<u32> ghosts;
+  for (u32 k = 0; k < 6; k++) {
+    const u32 tag = 0x09000000u | (k ? (PK + 40 * (k - 1)) & 0xFFFFFF : 0xFFFFFF);
+    for (u32 w : {tag, 0x2E181818u, 0x00320067u, 0x7F402840u, 0x0032007Fu, 0x00152857u, 0x003A0067u, 0xA5A52F40u,
+                  0x003A007Fu, 0xA5A52F57u})
+      ghosts.push_back(w);
+  }
+  ghosts.push_back(F);
+  expect_packets({{PK, ghosts}, {OT + 4, {(PK + 200) & 0xFFFFFF}}}, rf_trace, {{RF_SP - 104, RF_SP}}, "text_reveal");
 }
 
 }  // namespace

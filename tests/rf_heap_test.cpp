@@ -192,6 +192,29 @@ TEST_F(Heap, ResizeInPlace) {
   EXPECT_EQ(call1("heap_resize", a, 16), 0u) << "a free block";
 }
 
+// Shrinking before an allocated block: were that block's prev left on the
+// shrunk header, taking the split-off rest whole, then freeing the shrunk
+// block and that next block would merge the two over the live rest (the
+// next allocation then overlaps it). Its prev follows the split instead.
+TEST_F(Heap, ShrinkBeforeAnAllocatedBlockNeverMergesOverALiveOne) {
+  call1("heap_init", 0x80100000, 0x80101000);
+  Model m;
+  m.b.push_back(Block{0x80100000, 0x1000 - 16, false});
+  u32 a = call1("heap_alloc", 64), b = call1("heap_alloc", 64);
+  ASSERT_EQ(a, m.alloc(64));
+  ASSERT_EQ(b, m.alloc(64));
+  ASSERT_EQ(call1("heap_resize", a, 16), m.resize(a, 16));
+  u32 rest = call1("heap_alloc", 32);
+  ASSERT_EQ(rest, m.alloc(32));
+  ASSERT_EQ(rest, a + 32) << "the split-off rest, taken whole";
+  call1("heap_free", a);
+  m.free_(a);
+  call1("heap_free", b);
+  m.free_(b);
+  expect_heap(m, "after the frees");
+  EXPECT_EQ(call1("heap_alloc", 100), b) << "not over the live rest";
+}
+
 // Thousands of random operations on a small heap, exhausting it often: the
 // guest heap must stay the model, blocks never overlap and the allocator
 // fails exactly when the model finds no room.

@@ -2,6 +2,7 @@
 // frame, on hand-built guest state with the callees mocked; every routine
 // also runs through the differential rig against the test map, extended
 // with rows for the globals and routines the race flow reaches.
+#include "packets.h"
 #include "race_diff.h"
 #include "readable/race/alloc.h"
 #include "readable/race/start.h"
@@ -2410,6 +2411,498 @@ TEST(RaceFlowSorters, GouraudSorterCarriesCornerColours) {
       EXPECT_EQ(rd(WORK + 16), 0x34808080u);
       EXPECT_EQ(rd(WORK + 72 + 12), 0x34000010u);  // each corner its own colour
     }
+  }
+}
+
+// ---- Every byte of the packets ------------------------------------------------------------------
+
+// One drawing routine on a hand-made state: the calls it makes (address and
+// arguments) and every word of the packets, ordering-table entries and
+// pointers it leaves; the packet area is filled beforehand so that bytes the
+// routine must not write are checked too, and no write may land elsewhere
+// (the stack aside).
+struct PacketCase {
+  const char *name;
+  void (*sbc1)(void), (*other)(void);
+  RaceState st;
+  RaceMocks mk;
+  std::vector<u32> args;
+  std::vector<std::vector<u32>> calls;  // address, then the arguments given
+  std::vector<PacketWords> want;
+  std::vector<u32> v0 = {};  // the result, when there is one
+};
+
+constexpr u32 PK_AREA = 0x80180000u, PK_OT = 0x80170000u, PK_ENTRIES = 0x80171000u;
+constexpr u32 FILL = 0xA5A5A5A5u;
+
+void lay_fill(RaceState &st, u32 lo, u32 hi) {
+  for (u32 a = lo; a < hi; a += 4) st.w32(a, FILL);
+}
+
+PacketCase particles_case() {
+  // Three particles, head 0: particle 1 then 2 are drawn, standing on their
+  // projections (identity rotation, distance 256), sized by particles 0 and 1.
+  PacketCase c{"particles_draw", race::eng_particles_draw<Sbc1>, race::eng_particles_draw<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 120);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_ENTRIES + 4 * 16, 0x04AB1234u);
+  st.w32(PK_ENTRIES + 4 * 32, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK_AREA);
+  st.ptr(EM, EM + 20);
+  st.w32(EM + 4, 3);
+  st.w32(EM + 8, 0);
+  const s16 xyz[3][3] = {{0, 0, 0}, {0, -400, 1024}, {200, 0, 2048}};
+  const u32 size[3] = {256, 512, 1};
+  for (u32 i = 0; i < 3; i++) {
+    const u32 p = EM + 20 + 20 * i;
+    st.w16(p + 0, (u16)xyz[i][0]);
+    st.w16(p + 2, (u16)xyz[i][1]);
+    st.w16(p + 4, (u16)xyz[i][2]);
+    st.w32(p + 16, size[i]);
+  }
+  c.mk = mocks_of({race::mlib::PushMatrix, race::mlib::GsGetLs, race::mlib::SetRotMatrix, race::mlib::SetTransMatrix,
+                   race::mlib::ReadGeomScreen, race::mlib::PopMatrix});
+  set_results(c.mk, race::mlib::ReadGeomScreen, {256});
+  c.mk[0].action = [](const RfCall &) {
+    for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(24, 0);
+    gte_write_ctrl(25, 0);
+    gte_write_ctrl(26, 256);
+  };
+  c.args = {PK_OT, EM, 0x80190000};
+  const u32 sp = RF_SP - 120;
+  const u32 rgs = race::mlib::ReadGeomScreen;
+  c.calls = {{race::mlib::PushMatrix},
+             {race::mlib::GsGetLs, 0x80190000, sp + 16},
+             {race::mlib::SetRotMatrix, race::mlib::world_screen},
+             {race::mlib::SetTransMatrix, sp + 16},
+             {rgs}, {rgs}, {rgs}, {rgs},
+             {race::mlib::PopMatrix}};
+  // Particle 1 at (0, -100), depth 256: 82 x 40; particle 2 at (25, 0),
+  // depth 512: 64 x 80.
+  c.want = {{PK_AREA,
+             {0x09AB1234, 0x2E404040, 0xFF74FFD7, 0x7435BC00, 0xFF740029, 0x0036BC3F, 0xFF9CFFD7, 0xA5A5FB00,
+              0xFF9C0029, 0xA5A5FB3F}},
+            {PK_AREA + 40,
+             {0x09FFFFFF, 0x2E404040, 0xFFB0FFF9, 0x7435BC00, 0xFFB00039, 0x0036BC3F, 0x0000FFF9, 0xA5A5FB00,
+              0x00000039, 0xA5A5FB3F}},
+            {PK_AREA + 80, std::vector<u32>(10, FILL)},
+            {PK_ENTRIES + 4 * 16, {0x04180000}},
+            {PK_ENTRIES + 4 * 32, {0x00180028}},
+            {0x80058E0C, {PK_AREA + 80}}};
+  return c;
+}
+
+PacketCase fade_case() {
+  // Level 0x30: the first fade rectangle takes it as its grey, is copied to
+  // the primitive area and linked at entry 3, then the draw mode follows.
+  PacketCase c{"draw_fade", race::eng_draw_fade<Sbc1>, race::eng_draw_fade<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 32);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_ENTRIES + 12, 0x00ABCDEFu);
+  st.w32(0x80058E0C, PK_AREA);
+  const u32 t = 0x8008FD4C;
+  st.w32(t + 0, 0x03000000u);
+  st.w32(t + 4, 0x62000000u);
+  st.w32(t + 8, 0x00000000u);
+  st.w32(t + 12, 0x00F00140u);
+  c.mk = mocks_of({0x80089714});
+  c.args = {PK_OT, 0x1230};
+  c.calls = {{0x80089714, PK_ENTRIES + 12, 0x8008FD6C}};
+  c.want = {{t, {0x03000000, 0x62303030, 0, 0x00F00140}},
+            {PK_AREA, {0x03ABCDEF, 0x62303030, 0, 0x00F00140}},
+            {PK_AREA + 16, std::vector<u32>(4, FILL)},
+            {PK_ENTRIES + 12, {0x00180000}},
+            {0x80058E0C, {PK_AREA + 16}}};
+  return c;
+}
+
+PacketCase quad_case() {
+  // A Gouraud-shaded textured quad of 24 x 30 pixels from VRAM (0x147,
+  // 0x1E8), 24 texels wide and high; the bottom edge loses its blue.
+  PacketCase c{"quad_set", race::eng_quad_set<Sbc1>, race::eng_quad_set<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  const u32 q = PK_AREA;
+  lay_fill(st, q, q + 56);
+  st.w32(RF_SP + 16, 0x1CC);
+  st.w32(RF_SP + 20, 24);
+  st.w32(RF_SP + 24, 24);
+  st.w32(RF_SP + 28, 24);
+  st.w32(RF_SP + 32, 30);
+  c.mk = mocks_of({race::mlib::SetPolyGT4, race::mlib::GetClut, race::mlib::GetTPage});
+  c.mk[0].action = [](const RfCall &k) {  // the library's tag length and code
+    rf_wr8(k.a[0] + 3, 12);
+    rf_wr8(k.a[0] + 7, 0x3C);
+  };
+  set_results(c.mk, race::mlib::GetClut, {0x7435});
+  set_results(c.mk, race::mlib::GetTPage, {0x0036});
+  c.args = {q, 0x147, 0x1E8, 0x360};
+  c.calls = {{race::mlib::SetPolyGT4, q}, {race::mlib::GetClut, 0x360, 0x1CC}, {race::mlib::GetTPage, 0, 0, 0x140, 0x100}};
+  c.want = {{q,
+             {0x0CA5A5A5, 0x3C808080, 0x00000000, 0x7435E81C, 0xA5808080, 0x00000018, 0x0036E834, 0xA5008080,
+              0x001E0000, 0xA5A5FF1C, 0xA5008080, 0x001E0018, 0xA5A5FF34}},
+            {q + 52, {FILL}}};
+  return c;
+}
+
+// The HUD's 2-D entry (tag 3) as the copy-and-link routines leave it: a
+// sprite template and a draw mode in the heap.
+constexpr u32 PK_TAG3 = PK_ENTRIES + 12, PK_SPRITES = 0x80160000u, PK_MODES = 0x80161000u;
+const std::vector<u32> sprite_tmpl = {0x04000000, 0x64808080, 0, 0x74354010, 0x000C0008};
+
+void lay_hud(RaceState &st, u32 spr, u32 mode) {
+  lay_fill(st, PK_AREA, PK_AREA + 64);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_TAG3, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK_AREA);
+  for (u32 i = 0; i < 5; i++) st.w32(spr + 4 * i, sprite_tmpl[i]);
+  st.w32(mode + 0, 0x02000000u);
+  st.w32(mode + 4, 0xE1000215u);
+  st.w32(mode + 8, 0xE2000000u);
+}
+// A callee of the main program answered by its readable function.
+std::function<void(const RfCall &)> readable_fn(const char *name) {
+  return [name](const RfCall &) { game_run_entry(rf_entry(name)); };
+}
+// The packet area filled over n bytes, tag 3 an empty entry.
+void lay_tag3_area(RaceState &st, u32 n) {
+  lay_fill(st, PK_AREA, PK_AREA + n);
+  st.w32(PK_TAG3, 0x00FFFFFFu);
+}
+
+RaceMocks copy_and_link() {
+  return {{0x80089690, {}, RACE_ENGINE_MOCK(race::eng_add_sprt)}, {0x80089714, {}, RACE_ENGINE_MOCK(race::eng_add_mode)}};
+}
+
+PacketCase marker_case() {
+  // Label sprite 13 at (100, -5), then its draw mode, both at the head of tag 3.
+  PacketCase c{"draw_marker", race::eng_draw_marker<Sbc1>, race::eng_draw_marker<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 spr = PK_SPRITES + 20 * 13, mode = PK_MODES + 12 * 13;
+  lay_hud(c.st, spr, mode);
+  c.st.ptr(0x80090020, PK_SPRITES);
+  c.st.ptr(0x80090024, PK_MODES);
+  c.mk = copy_and_link();
+  c.args = {PK_OT, 100, 0xFFFFFFFB};
+  c.calls = {{0x80089690, PK_TAG3, spr}, {0x80089714, PK_TAG3, mode}};
+  c.want = {{PK_AREA, {0x04FFFFFF, 0x64808080, 0xFFFB0064, 0x74354010, 0x000C0008, 0x02180000, 0xE1000215, 0xE2000000, FILL}},
+            {spr, {0x04000000, 0x64808080, 0xFFFB0064, 0x74354010, 0x000C0008}},
+            {PK_TAG3, {0x00180014}},
+            {0x80058E0C, {PK_AREA + 32}}};
+  return c;
+}
+
+PacketCase text_case() {
+  // "AB" from (10, 20), 8 apart: glyphs 0x41 and 0x42 by the font image rule
+  // (column c & 15, row (c >> 4) - 2 of 8 x 12 cells); the template keeps its
+  // texture corner and the last position.
+  PacketCase c{"text_sprt", race::eng_text_sprt<Sbc1>, race::eng_text_sprt<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 spr = PK_SPRITES, text = 0x80162000u;
+  lay_hud(c.st, spr, PK_MODES);
+  c.st.w32(text, 0x4241);
+  c.st.w32(RF_SP + 16, 20);
+  c.st.w32(RF_SP + 20, 8);
+  c.st.w32(RF_SP + 24, 12);
+  c.st.w32(RF_SP + 28, 0);
+  c.mk = copy_and_link();
+  c.args = {PK_TAG3, spr, text, 10};
+  c.calls = {{0x80089690, PK_TAG3, spr}, {0x80089690, PK_TAG3, spr}};
+  c.want = {{PK_AREA,
+             {0x04FFFFFF, 0x64808080, 0x0014000A, 0x74355818, 0x000C0008, 0x04180000, 0x64808080, 0x00140012,
+              0x74355820, 0x000C0008, FILL}},
+            {spr, {0x04000000, 0x64808080, 0x0014001A, 0x74354010, 0x000C0008}},
+            {PK_TAG3, {0x00180014}},
+            {0x80058E0C, {PK_AREA + 40}}};
+  return c;
+}
+
+PacketCase shadow_init_case() {
+  // The shadow template: an FT4 of the library's tag and code, grey 128, the
+  // 48 x 48 texel square at (96, 0) of the page; its positions left alone.
+  PacketCase c{"initShadowPrim", race::eng_initShadowPrim<Sbc1>, race::eng_initShadowPrim<FlowOv>, {}, {}, {}, {}, {}};
+  lay_fill(c.st, 0x8008FE40, 0x8008FE7C);
+  c.st.w32(0x8008B4E0, 0x04030201u);
+  c.st.w32(0x8008B4E4, 0x08070605u);
+  c.st.w32(0x8008B4E8, 0x00000009u);
+  c.st.w32(0x80090FFC, 7);
+  c.mk = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mlib::GetTPage});
+  c.mk[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x2C); };
+  set_results(c.mk, race::mlib::GetClut, {0x7435});
+  set_results(c.mk, race::mlib::GetTPage, {0x0136});
+  c.args = {1};
+  c.calls = {{race::mlib::SetPolyFT4, 0x8008FE40}, {race::mlib::GetClut, 816, 464}, {race::mlib::GetTPage, 0, 2, 384, 256}};
+  c.want = {{0x8008FE40, {0x09A5A5A5, 0x2C808080, FILL, 0x74350060, FILL, 0x0136008F, FILL, 0xA5A52F60, FILL, 0xA5A52F8F}},
+            {0x8008FE68, {0x04030201, 0x08070622, 0xA5A5A509, FILL, 0xFFFFFFFF}},
+            {0x80090FFC, {0}}};
+  return c;
+}
+
+PacketCase shadow_case() {
+  // A rider in the air 100 above its surface: the template copied, its
+  // corners from the projection, made semi-transparent and linked at depth
+  // 80 >> 3.
+  PacketCase c{"drawShadow", race::eng_drawShadow<Sbc1>, race::eng_drawShadow<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_fill(st, PK_AREA, PK_AREA + 48);
+  st.rider(R);
+  st.w16(R + 150, 1);
+  st.w32(R + 328, 0);
+  st.w32(R + 204, 1100);
+  st.w32(R + 136, 1000);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(PK_ENTRIES + 40, 0x00FFFFFFu);
+  st.w32(0x80058E0C, PK_AREA);
+  st.w32(0x8008B4EC, 0x0000FFA0u);
+  st.w32(0x8008B4EC + 4, 0x0000FFA0u);
+  const u32 tmpl[10] = {0x09000000, 0x2C808080, 0, 0x74350060, 0, 0x0136008F, 0, 0x00002F60, 0, 0x00002F8F};
+  for (u32 i = 0; i < 10; i++) st.w32(0x8008FE40 + 4 * i, tmpl[i]);
+  c.mk = mocks_of({race::mlib::PushMatrix, race::mlib::SetRotMatrix, race::mlib::RotTransPers4, race::mlib::PopMatrix});
+  set_results(c.mk, race::mlib::RotTransPers4, {80});
+  c.mk[2].action = [](const RfCall &k) {
+    const u32 xy[4] = {0x0014000A, 0x0014001E, 0x0028000A, 0x0028001E};
+    for (u32 i = 0; i < 4; i++) rf_wr32(k.stack[i], xy[i]);
+    rf_wr32(rf_rd32(k.sp + 36), 0);
+  };
+  c.args = {PK_OT, R, 3};
+  const u32 sp = RF_SP - 120;
+  c.calls = {{race::mlib::PushMatrix},
+             {race::mlib::SetRotMatrix, race::mlib::world_screen},
+             {race::mlib::RotTransPers4, sp + 40, sp + 48, sp + 56, sp + 64},
+             {race::mlib::PopMatrix}};
+  c.want = {{PK_AREA,
+             {0x09FFFFFF, 0x2E808080, 0x0014000A, 0x74350060, 0x0014001E, 0x0136008F, 0x0028000A, 0x00002F60, 0x0028001E,
+              0x00002F8F, FILL}},
+            {PK_ENTRIES + 40, {0x00180000}},
+            {0x80058E0C, {PK_AREA + 40}}};
+  return c;
+}
+
+RaceMocks hud_sprite_mocks() {
+  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mlib::GetTPage, race::mlib::SetDrawMode});
+  mk[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 4), rf_wr8(k.a[0] + 7, 0x64); };
+  set_results(mk, race::mlib::GetClut, {0x7435});
+  set_results(mk, race::mlib::GetTPage, {0x10036});
+  return mk;
+}
+
+PacketCase screen_sprite_case() {
+  // Glyph entry 2 from VRAM (0x2C5, 0x1F3), 16 x 24: the library's sprite
+  // code, grey, u 0x14, v 0xF3; its draw mode is the library's to write.
+  PacketCase c{"screen_sprite_set", race::eng_screen_sprite_set<Sbc1>, race::eng_screen_sprite_set<FlowOv>,
+               {}, {}, {}, {}, {}};
+  const u32 spr = PK_SPRITES + 40, dm = PK_MODES + 24, metric = 0x80162000u + 8;
+  lay_fill(c.st, PK_SPRITES, PK_SPRITES + 64);
+  lay_fill(c.st, PK_MODES, PK_MODES + 48);
+  lay_fill(c.st, metric - 8, metric + 8);
+  c.st.ptr(0x80090028, PK_SPRITES);
+  c.st.ptr(0x8009002C, PK_MODES);
+  c.st.ptr(0x80090030, 0x80162000u);
+  const u32 stack[6] = {0x1E0, 16, 24, 9, 0xFFFE, 1};
+  for (u32 i = 0; i < 6; i++) c.st.w32(RF_SP + 16 + 4 * i, stack[i]);
+  c.mk = hud_sprite_mocks();
+  c.args = {2, 0x2C5, 0x1F3, 0x300};
+  c.calls = {{race::mlib::SetSprt, spr},
+             {race::mlib::GetClut, 0x300, 0x1E0},
+             {race::mlib::GetTPage, 0, 1, 0x2C0, 0x100},
+             {race::mlib::SetDrawMode, dm, 0, 0, 0x0036}};
+  c.want = {{PK_SPRITES + 36, {FILL, 0x04A5A5A5, 0x64808080, FILL, 0x7435F314, 0x00180010, FILL}},
+            {PK_MODES + 20, {FILL, FILL, FILL, FILL, FILL}},
+            {metric - 4, {FILL, 0xFFFE0009, FILL}}};
+  return c;
+}
+
+PacketCase font_slot_case() {
+  // The second race-font slot: its sprite as above, its draw mode left to the
+  // library, then the slot's own fields; the count moves on.
+  PacketCase c{"sprite_add", race::eng_sprite_add<Sbc1>, race::eng_sprite_add<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 slot = 0x80090E10 + 52;
+  lay_fill(c.st, slot - 4, slot + 56);
+  c.st.w32(0x80090E0C, 1);
+  const u32 stack[5] = {8, 12, 8, 0xFFF4, 1};
+  for (u32 i = 0; i < 5; i++) c.st.w32(RF_SP + 16 + 4 * i, stack[i]);
+  c.mk = hud_sprite_mocks();
+  c.args = {0xFFFF0145, 0x1100, 0x3E0, 0x1CC};
+  c.calls = {{race::mlib::SetSprt, slot},
+             {race::mlib::GetClut, 0x3E0, 0x1CC},
+             {race::mlib::GetTPage, 0, 1, 0x140, 0x1100},
+             {race::mlib::SetDrawMode, slot + 20, 0, 0, 0x0036}};
+  c.want = {{slot - 4,
+             {FILL, 0x04A5A5A5, 0x64808080, FILL, 0x74350014, 0x000C0008, FILL, FILL, FILL, 0xFFF40008, 0x145, 0x1100,
+              0x3E0, 0x1CC, FILL}},
+            {0x80090E0C, {2}}};
+  c.v0 = {1};
+  return c;
+}
+
+PacketCase prim_colour_case() {
+  // A slot's colour, and its code made semi-transparent.
+  PacketCase c{"set_prim_color", race::eng_set_prim_color<Sbc1>, race::eng_set_prim_color<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 slot = 0x80090E10 + 52 * 3;
+  lay_fill(c.st, slot, slot + 12);
+  c.st.w32(slot + 4, 0x64808080u);
+  c.st.w32(RF_SP + 16, 0x30);
+  c.args = {3, 1, 0x10, 0x20};
+  c.want = {{slot, {FILL, 0x66302010, FILL}}};
+  return c;
+}
+
+PacketCase preset_case() {
+  // Two blocks of a packed model: two textured quadrilaterals (the table's
+  // code), then one flat triangle of type 12 (code + 1); each code byte is
+  // set in both display buffers' packets, every other byte left alone.
+  PacketCase c{"preset_packets", race::eng_preset_packets<Sbc1>, race::eng_preset_packets<FlowOv>, {}, {}, {}, {}, {}};
+  const u32 base = 0x80160000u, list = 0x80161000u, obj = 0x80162000u;
+  lay_fill(c.st, base, base + 0x240);
+  c.st.w32(base + 0x10, 0x00110002u);
+  c.st.w32(base + 0x200, 0x000C0001u);
+  c.st.w32(list + 0, 2);
+  c.st.w32(list + 4, 0x10);
+  c.st.w32(list + 8, 0x200);
+  c.st.ptr(obj + 8, base);
+  c.st.ptr(obj + 12, list);
+  c.args = {obj};
+  std::vector<u32> model(0x240 / 4, FILL);
+  model[0x10 / 4] = 0x00110002u;
+  model[0x200 / 4] = 0x000C0001u;
+  const u32 codes[][2] = {{0x1B, 0x2C}, {0x43, 0x2C}, {0x8B, 0x2C}, {0xB3, 0x2C}, {0x20B, 0x21}, {0x21F, 0x21}};
+  for (const auto &k : codes) model[k[0] / 4] = (model[k[0] / 4] & ~(0xFFu << 8 * (k[0] & 3))) | k[1] << 8 * (k[0] & 3);
+  c.want = {{base, model}};
+  return c;
+}
+
+PacketCase big_number_case() {
+  // 7 at natural size: the mark centred 30 right of (100, 50), the digit
+  // (glyph 7 x 12 + 128) one mark width to its left, both semi-transparent
+  // in the record's colour; the sprites are the main program's, run as
+  // readable functions.
+  PacketCase c{"draw_big_number", race::eng_draw_big_number<Sbc1>, race::eng_draw_big_number<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_tag3_area(st, 84);
+  const u32 digit[3] = {0x000C3000, 0x7A400010, 0x0000001D}, mark[3] = {0x00142010, 0x7A00000A, 0x0000001C};
+  for (u32 i = 0; i < 3; i++) st.w32(0x8008BFCC + 4 * i, digit[i]);
+  for (u32 i = 0; i < 3; i++) st.w32(0x8008BFD8 + 4 * i, mark[i]);
+  st.w32(0x8008BFE4, 0x01605040u);
+  st.w32(RF_SP + 16, 7);
+  st.w32(RF_SP + 20, 256);
+  const u32 rot = race::mlib::sprite_rot_add;
+  c.mk = {{rot, {}, readable_fn("sprite_rot_add")},
+          {race::mlib::rsin, {0}, {}},
+          {race::mlib::rcos, {4096}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 100, 50};
+  const u32 sp = RF_SP - 104;
+  c.calls = {{rot, PK_TAG3, PK_AREA, sp + 48, 130}, {race::mlib::rsin, 0}, {race::mlib::rcos, 0},
+             {rot, PK_TAG3, PK_AREA + 40, sp + 32, 110}, {race::mlib::rsin, 0}, {race::mlib::rcos, 0}};
+  c.want = {{PK_AREA,
+             {0x09FFFFFF, 0x2E605040, 0x002D0078, 0x7A002010, 0x002D008C, 0x001C2024, 0x00370078, 0xA5A52A10,
+              0x0037008C, 0xA5A52A24,  //
+              0x09180000, 0x2E605040, 0x002A0068, 0x7A4030D4, 0x002A0074, 0x001D30E0, 0x003A0068, 0xA5A540D4,
+              0x003A0074, 0xA5A540E0, FILL}},
+            {PK_TAG3, {0x00180028}}};
+  c.v0 = {PK_AREA + 80};
+  return c;
+}
+
+PacketCase points_value_case() {
+  // 42 past its growing frames: the mark 41 right of (200, -24) in the
+  // semi-transparent colour, then the digits 2 and 4 leftwards, opaque.
+  PacketCase c{"draw_points_value", race::eng_draw_points_value<Sbc1>, race::eng_draw_points_value<FlowOv>,
+               {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_tag3_area(st, 124);
+  const u32 infos[6] = {0x00084000, 0x7B00000A, 0x0000001E, 0x000E6050, 0x7B400006, 0x0000001F};
+  for (u32 i = 0; i < 6; i++) st.w32(0x8008BFAC + 4 * i, infos[i]);
+  st.w32(0x8008BFC4, 0x00102030u);
+  st.w32(0x8008BFC8, 0x01405060u);
+  st.w32(RF_SP + 16, 42);
+  st.w32(RF_SP + 20, 20);
+  const u32 rot = race::mlib::sprite_rot_add, rs = race::mlib::rsin, rc = race::mlib::rcos;
+  c.mk = {{rot, {}, readable_fn("sprite_rot_add")}, {rs, {0}, {}}, {rc, {4096}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 200, 0xFFFFFFE8};
+  const u32 sp = RF_SP - 128;
+  c.calls = {{rot, PK_TAG3, PK_AREA, sp + 64, 241},      {rs, 0}, {rc, 0},
+             {rot, PK_TAG3, PK_AREA + 40, sp + 48, 228}, {rs, 0}, {rc, 0},
+             {rot, PK_TAG3, PK_AREA + 80, sp + 48, 220}, {rs, 0}, {rc, 0}};
+  c.want = {{PK_AREA,
+             {0x09FFFFFF, 0x2E405060, 0xFFE500EA, 0x7B406050, 0xFFE500F8, 0x001F605E, 0xFFEB00EA, 0xA5A56650,
+              0xFFEB00F8, 0xA5A5665E,  //
+              0x09180000, 0x2C102030, 0xFFE300E0, 0x7B004010, 0xFFE300E8, 0x001E4018, 0xFFED00E0, 0xA5A54A10,
+              0xFFED00E8, 0xA5A54A18,  //
+              0x09180028, 0x2C102030, 0xFFE300D8, 0x7B004020, 0xFFE300E0, 0x001E4028, 0xFFED00D8, 0xA5A54A20,
+              0xFFED00E0, 0xA5A54A28, FILL}},
+            {PK_TAG3, {0x00180050}}};
+  c.v0 = {PK_AREA + 120};
+  return c;
+}
+
+PacketCase total_box_case() {
+  // 347 from (100, 40), character width 8: the box sprite and its page,
+  // the tens digit 4, the label "%" shifted by its colour record to glyph 5,
+  // then the hundreds right-aligned in a field of two; all through the main
+  // program's routines run as readable functions.
+  PacketCase c{"draw_total_box", race::eng_draw_total_box<Sbc1>, race::eng_draw_total_box<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  lay_tag3_area(st, 116);
+  const u32 f1 = 0x8008E9C8, f2 = 0x8008E9D0;
+  st.w32(f1, 0x01000280u);      // x 640, y 256
+  st.w32(f1 + 4, 0x000C0008u);  // 8 x 12
+  st.w32(f2, 0x011002C0u);      // x 704, y 272
+  st.w32(f2 + 4, 0x000A0006u);  // 6 x 10
+  st.w32(0x8008E9D8, 0x20102030u);
+  st.w32(0x8008C1C0, 0x00102010u);
+  st.w32(0x8008C1C4, 0x7C000010u);
+  st.w32(0x8008C1C8, 0x00000012u);
+  st.w32(0x8008C1CC, 0x00304050u);
+  st.w32(0x8008C1D0, 0x25u);
+  st.w32(RF_SP + 16, 347);
+  namespace m = race::mlib;
+  c.mk = {{m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")}, {m::tpage_add, {}, readable_fn("tpage_add")},
+          {m::number_add, {}, readable_fn("number_add")},         {m::text_add, {}, readable_fn("text_add")},
+          {m::number_add_right, {}, readable_fn("number_add_right")}, {0x800297A0, {1}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 100, 40};
+  const u32 P = PK_AREA;
+  c.calls = {{m::sprite_add_rgb, PK_TAG3, P, 132, 40}, {m::tpage_add, PK_TAG3, P + 20, 0x12}, {0x800297A0},
+             {m::number_add, PK_TAG3, P + 28, f2, 0x733E}, {0x800297A0},
+             {m::text_add, PK_TAG3, P + 56, f1, 0x733E},   {0x800297A0},
+             {m::number_add_right, PK_TAG3, P + 84, f2, 0x733E}, {0x800297A0}};
+  c.want = {{P,
+             {0x04FFFFFF, 0x64304050, 0x00280084, 0x7C002010, 0x00100010,  // box
+              0x01180000, 0xE1000012,                                      // its page
+              0x04180014, 0x64808080, 0x0028007C, 0x733E1018, 0x000A0006,  // 4
+              0x0118001C, 0xE100001B,                                      //
+              0x04180030, 0x64102030, 0x00280074, 0x733E0028, 0x000C0008,  // %
+              0x01180038, 0xE100001A,                                      //
+              0x0418004C, 0x64808080, 0x0028006A, 0x733E1012, 0x000A0006,  // 3
+              0x01180054, 0xE100001B, FILL}},
+            {PK_TAG3, {0x00180068}}};
+  c.v0 = {P + 112};
+  return c;
+}
+
+TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
+  const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
+                              text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
+                              font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
+                              points_value_case(), total_box_case()};
+  for (const PacketCase &c : cases) {
+    RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
+    // Each call: its address and the arguments it is given (registers past
+    // those hold whatever they held).
+    std::vector<std::vector<u32>> calls;
+    for (size_t i = 0; i < r.calls.size(); i++) {
+      const RfCall &k = r.calls[i];
+      std::vector<u32> got{k.addr, k.a[0], k.a[1], k.a[2], k.a[3]};
+      got.resize(i < c.calls.size() ? c.calls[i].size() : 1);
+      calls.push_back(got);
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
+    if (!c.v0.empty()) {
+      EXPECT_EQ(r.v0, c.v0[0]) << c.name;
+    }
+    expect_packets(c.want, r.trace, {{RF_SP - 0x400, RF_SP}}, c.name);
   }
 }
 

@@ -2,6 +2,7 @@
 // what a rejected primitive leaves behind, and the colour rules.
 #include <cstring>
 
+#include "packets.h"
 #include "rf_harness.h"
 
 namespace {
@@ -177,6 +178,43 @@ TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
   }
 }
 
+// One front-facing triangle at depth 1000 (entry 62, whose old next is
+// entry 63): every word of its packet, the entry, and nothing else written.
+// Screen corners (-13, -13), (12, -13), (-13, 12); the lit colour takes
+// green and blue through the light and colour matrices, red none.
+TEST_F(Sort, EveryByteOfEachPacket) {
+  const int front[4] = {0, 1, 2, 3};
+  constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62;
+  struct Case {
+    const char *kind;
+    std::vector<u32> words;
+  } cases[] = {
+      {"tmd_sort_f3", {0x041340FC, 0x24405000, 0xFFF3FFF3, 0xFFF3000C, 0x000CFFF3, C}},
+      // The record's texture words whole, its colour with the mode as code.
+      {"render_ft3",
+       {0x071340FC, 0x24405060, 0xFFF3FFF3, 0x11110101, 0xFFF3000C, 0x22220202, 0x000CFFF3, 0x33330303, C}},
+      // Lit from grey 128.
+      {"render_ft3_lit",
+       {0x071340FC, 0x24808000, 0xFFF3FFF3, 0x11110101, 0xFFF3000C, 0x22220202, 0x000CFFF3, 0x33330303, C}},
+      {"render_gt3_lit",
+       {0x091340FC, 0x24808000, 0xFFF3FFF3, 0x11110101, 0x24808000, 0xFFF3000C, 0x22220202, 0x24808000, 0x000CFFF3,
+        0x33330303, C}},
+      // The fourth corner (12, 12) projected on its own.
+      {"tmd_sort_ft4_lit",
+       {0x091340FC, 0x24808000, 0xFFF3FFF3, 0x11110101, 0xFFF3000C, 0x22220202, 0x000CFFF3, 0x33330303, 0x000C000C,
+        0x44440404, C}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.kind);
+    record(c.kind, front, 0x24);
+    rf_trace_begin();
+    EXPECT_EQ(run(c.kind, 1), PKT + packet_size(c.kind));
+    rf_trace_end();
+    expect_packets({{PKT, c.words}, {E, {PKT & 0xFFFFFF}}}, rf_trace, {}, c.kind);
+  }
+}
+
 // PMD blocks: ready-made packets per buffer, vertices after them.
 struct PmdKind {
   const char *name;
@@ -226,6 +264,34 @@ TEST_F(Pmd, CountsBuffersAndChainOrder) {
     EXPECT_EQ(rf_rd32(e), second & 0xFFFFFF) << "the later one first";
     EXPECT_EQ(rf_rd32(second), (k.len << 24) | (rec0 & 0xFFFFFF));
     EXPECT_EQ(rf_rd32(rec0) >> 24, k.len);
+  }
+}
+
+// One face into buffer 0: its tag and screen words written over the ready
+// packet, everything else as it was (buffer 1 and the vertices included),
+// the entry at depth 1000 pointing to it.
+TEST_F(Pmd, EveryByteOfThePacket) {
+  constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62, REC = BLOCK + 4;
+  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
+                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
+  const std::vector<u32> want[] = {
+      {0x061340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3},
+      {0x071340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C},
+      {0x091340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C, 0x000C000C, C},
+      {0x091340FC, C, 0xFFF3FFF3, C, C, 0xFFF3000C, C, C, 0x000CFFF3, C},
+      {0x0C1340FC, C, 0xFFF3FFF3, C, C, 0xFFF3000C, C, C, 0x000CFFF3, C, C, 0x000C000C, C},
+  };
+  for (u32 i = 0; i < 5; i++) {
+    const PmdKind &k = kinds[i];
+    SetUp();
+    SCOPED_TRACE(k.name);
+    block(k, 1, {{0, 1, 2, 3}});
+    rf_trace_begin();
+    run_pmd(k, 0, 0);
+    rf_trace_end();
+    std::vector<u32> rec = want[i];
+    rec.resize(k.vtx / 4, C);  // buffer 1 untouched
+    expect_packets({{REC, rec}, {E, {REC & 0xFFFFFF}}}, rf_trace, {}, k.name);
   }
 }
 
