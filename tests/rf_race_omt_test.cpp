@@ -13,6 +13,7 @@
 #include "readable/race/zones.h"
 #include "readable/race/tricks.h"
 #include "readable/race/control.h"
+#include "race_riding.h"
 #include "readable/rows/all.h"
 #include "readable/waiting.h"
 
@@ -779,31 +780,8 @@ constexpr u32 CR = 0x80100000u, CVIEW = 0x80140000u, CPAR = 0x80141000u, CVOICE 
 RaceState landing(s32 vz, s16 stance, s8 rider_no, u8 sound, u8 trick, s32 crash, s32 zone) {
   using namespace race;
   RaceState st;
-  const u32 BLK = CR + rr::ANIM, ST = CR + rr::STATS, T = CR + rr::JUMP_CUR;
-  st.rider(CR);
-  for (u32 k = 0; k < 16; k++) st.w16(g::action_buttons + 2 * k, (u16)(1u << k));
-  st.w32(CR + pc::SPEED, 20000);
-  st.ptr(CR + rr::VIEW, CVIEW);
-  st.ptr(CR + rr::PARAMS, CPAR);
-  st.ptr(CR + zf::VOICE_REC, CVOICE);
-  st.w8(CVOICE + 3, 7);
-  st.w32(CPAR + pc::P_RATE, 4096);
-  st.w16(CPAR + pc::P_LAND, 100);
-  st.w16(CPAR + pc::P_LEAN, 8);
-  st.w32(ST + pc::S_FAST, 30000);
-  st.w32(ST + pc::S_SLOW, 10000);
-  st.w32(ST + pc::S_STEER, 40);
-  st.w32(ST + pc::S_LAND_TOL, 1124);
-  st.w32(ST + pc::S_LAND_SOUND, 77);
-  st.w32(BLK + pc::B_ANIM, 36);
-  st.w32(BLK + pc::B_PLAYING, 5);
-  st.w32(BLK + pc::B_MODE, 1);
-  st.w16(CR + pc::SPIN_LEVEL, 0xFFFF);
-  st.w16(CR + pc::FLIP_LEVEL, 0xFFFF);
-  st.w16(CR + pc::LONG_AIR, 0xFFFF);
-  st.w16(CR + pc::STANCE_TIMER, 15);
-  st.w16(CR + zf::SLOT_COUNT, 6);
-  st.ptr(CR + rr::JUMP_SLOTS, CSLOTS);
+  race_riding(st, CR, CVIEW, CPAR, CVOICE, CSLOTS);
+  const u32 T = CR + rr::JUMP_CUR;
   st.w16(CR + pc::STAGE, 0);
   st.w16(CR + pc::PREV_STAGE, 1);
   st.w32(CR + zf::ZONE_JUMP, (u32)zone);
