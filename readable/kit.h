@@ -59,6 +59,20 @@ static constexpr u32 game_kit_crc(u32 crc) {
   return crc;
 }
 
+// A row whose CRC is not known yet: its function is built and tested, listed
+// in the file's game_<file>_waiting table, which the dispatcher never sees.
+// Once the row's CRC is known the build asks for it to be moved to the table.
+#define GAME_WAITING(name) GAME_KIT_ROW_W(GAME_FILE, name)
+#define GAME_KIT_ROW_W_(t, n) GAME_ROW_##t##_##n(GAME_KIT_WAITING_FIELDS)
+#define GAME_KIT_ROW_W(t, n) GAME_KIT_ROW_W_(t, n)
+#define GAME_KIT_WAITING_FIELDS(addr, nwords, crc, has_crc, mask, decl, name, fn) \
+  {addr, nwords, game_kit_waiting<has_crc>(crc), 0, fn, #name, mask, decl}
+template <int known>
+static constexpr u32 game_kit_waiting(u32 crc) {
+  static_assert(!known, "this row's CRC-32 is known: register it in the file's table");
+  return crc;
+}
+
 // ---- Guest registers -----------------------------------------------------
 
 enum GuestReg : int {

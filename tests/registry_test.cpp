@@ -17,6 +17,7 @@
 #include "core/crc32.h"
 #include "core/game.h"
 #include "readable/rows/all.h"
+#include "readable/waiting.h"
 
 namespace {
 
@@ -120,6 +121,20 @@ const std::set<std::string> wanting_game_values = {
     "mode_sel_a",
 };
 
+// The rows of a file that wait for their CRC (readable/waiting.h), by file.
+const std::map<std::string, const GameEntry *> &waiting_rows() {
+  static const std::map<std::string, const GameEntry *> m = [] {
+    std::map<std::string, const GameEntry *> w;
+    for (int t = 0; game_waiting_tables[t]; t++) {
+      const GameEntry *e = game_waiting_tables[t];
+      while (e->fn) e++;
+      w[e->name] = game_waiting_tables[t];
+    }
+    return w;
+  }();
+  return m;
+}
+
 TEST(Registry, ListsAreWholeAndTheHeadersAreThem) {
   const auto &c = lists();
   ASSERT_EQ((int)c.size(), 116) << "readable/registry/*.tsv unreadable or out of order";
@@ -206,24 +221,31 @@ TEST(Registry, LiveTablesAreTheirRowsInOrder) {
     EXPECT_GT((int)it->second, last) << tab.file << ": game_tables order";
     last = (int)it->second;
 
-    size_t k = 0, n = 0;
+    size_t n = 0;
     std::map<std::string, void (*)(void)> by_symbol;
     std::map<void (*)(void), std::string> symbol_of;
-    for (const GameEntry *g = game_tables[t]; g->fn; g++, n++) {
-      while (k < tab.rows.size() && tab.rows[k].name != g->name) k++;
-      ASSERT_LT(k, tab.rows.size()) << tab.file << ": " << g->name << " is not a row, or out of order";
-      const Row &r = tab.rows[k++];
-      EXPECT_EQ(g->addr, r.addr) << r.name;
-      EXPECT_EQ(g->nwords, r.nwords) << r.name;
-      EXPECT_TRUE(r.has_crc) << r.name;
-      EXPECT_EQ(g->crc, r.crc) << r.name;
-      EXPECT_EQ(g->reserved, 0u) << r.name;
-      EXPECT_EQ(g->mask, r.mask) << r.name;
-      EXPECT_EQ(g->decl, r.decl) << r.name;
-      auto s = by_symbol.emplace(r.fn, g->fn);
-      EXPECT_EQ(s.first->second, g->fn) << r.name << ": " << r.fn << " serves several rows as one function";
-      auto f = symbol_of.emplace(g->fn, r.fn);
-      EXPECT_EQ(f.first->second, r.fn) << r.name << ": one function under two symbols";
+    // Live rows and rows waiting for their CRC together, each in row order;
+    // only the live ones have a CRC.
+    auto wit = waiting_rows().find(tab.file);
+    for (int pass = 0; pass < 2; pass++) {
+      const GameEntry *first = pass == 0 ? game_tables[t] : wit == waiting_rows().end() ? nullptr : wit->second;
+      size_t k = 0;
+      for (const GameEntry *g = first; g && g->fn; g++, n++) {
+        while (k < tab.rows.size() && std::string(tab.rows[k].name) != g->name) k++;
+        ASSERT_LT(k, tab.rows.size()) << tab.file << ": " << g->name << " is not a row, or out of order";
+        const Row &r = tab.rows[k++];
+        EXPECT_EQ(g->addr, r.addr) << r.name;
+        EXPECT_EQ(g->nwords, r.nwords) << r.name;
+        EXPECT_EQ(r.has_crc, pass == 0) << r.name << (pass ? " waits but has a CRC" : " is live without a CRC");
+        EXPECT_EQ(g->crc, r.crc) << r.name;
+        EXPECT_EQ(g->reserved, 0u) << r.name;
+        EXPECT_EQ(g->mask, r.mask) << r.name;
+        EXPECT_EQ(g->decl, r.decl) << r.name;
+        auto s = by_symbol.emplace(r.fn, g->fn);
+        EXPECT_EQ(s.first->second, g->fn) << r.name << ": " << r.fn << " serves several rows as one function";
+        auto f = symbol_of.emplace(g->fn, r.fn);
+        EXPECT_EQ(f.first->second, r.fn) << r.name << ": one function under two symbols";
+      }
     }
     if (waiting.count(tab.file) || wanting_game_values.count(tab.file)) {
       EXPECT_LT(n, tab.rows.size()) << tab.file << " is complete: take it off the waiting list";
@@ -232,6 +254,24 @@ TEST(Registry, LiveTablesAreTheirRowsInOrder) {
     }
   }
   EXPECT_GE(live, 10);
+}
+
+// Every table of waiting rows belongs to a live table, where the test above
+// checks it with the table's live rows.
+TEST(Registry, WaitingRowsBelongToLiveTables) {
+  std::set<std::string> live;
+  for (int t = 0; game_tables[t]; t++) {
+    const GameEntry *e = game_tables[t];
+    while (e->fn) e++;
+    live.insert(e->name);
+  }
+  size_t rows = 0;
+  for (const auto &[file, first] : waiting_rows()) {
+    EXPECT_TRUE(live.count(file)) << file;
+    for (const GameEntry *e = first; e->fn; e++) rows++;
+  }
+  EXPECT_EQ(waiting_rows().size(), 14u);
+  EXPECT_EQ(rows, 145u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "readable/race/control.h"
 #include "readable/race/control_air.h"
 #include "readable/race/control_land.h"
+#include "race_riding.h"
 
 namespace {
 
@@ -37,33 +38,7 @@ u32 key(u32 slot) { return 1u << slot; }
 // travel direction; the tests change what they need.
 struct Rider {
   RaceState st;
-  Rider() {
-    st.rider(R);
-    for (u32 k = 0; k < 16; k++) st.w16(g::action_buttons + 2 * k, (u16)key(k));
-    st.w32(R + pc::SPEED, 20000);
-    st.ptr(R + rr::VIEW, VIEW);
-    st.ptr(R + rr::PARAMS, PAR);
-    st.ptr(R + zf::VOICE_REC, VOICE);
-    st.w8(VOICE + 3, 7);
-    st.w8(R + zf::SOUND, 9);
-    st.w32(PAR + pc::P_RATE, 4096);
-    st.w16(PAR + pc::P_LAND, 100);
-    st.w16(PAR + pc::P_LEAN, 8);
-    st.w32(ST + pc::S_FAST, 30000);
-    st.w32(ST + pc::S_SLOW, 10000);
-    st.w32(ST + pc::S_STEER, 40);
-    st.w32(ST + pc::S_LAND_TOL, 1124);
-    st.w32(ST + pc::S_LAND_SOUND, 77);
-    st.w32(BLK + pc::B_ANIM, 36);
-    st.w32(BLK + pc::B_PLAYING, 5);
-    st.w32(BLK + pc::B_MODE, 1);
-    st.w16(R + pc::SPIN_LEVEL, 0xFFFF);
-    st.w16(R + pc::FLIP_LEVEL, 0xFFFF);
-    st.w16(R + pc::LONG_AIR, 0xFFFF);
-    st.w16(R + pc::STANCE_TIMER, 15);
-    st.w16(R + zf::SLOT_COUNT, 6);
-    st.ptr(R + rr::JUMP_SLOTS, SLOTS);
-  }
+  Rider() { race_riding(st, R, VIEW, PAR, VOICE, SLOTS); }
   Rider &pad(u32 now, u32 before = 0) {
     st.w32(R + pc::PAD, now);
     st.w32(R + pc::PREV_PAD, before);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "readable/waiting.h"
 #include "rf_harness.h"
 
 namespace {
@@ -109,8 +110,10 @@ TEST(ReadableSmoke, EveryFunctionSurvivesRandomState) {
   const char *env = getenv("ZEL_SMOKE_TRIALS");
   const int trials = env && atoi(env) > 0 ? atoi(env) : 6;
   int checked = 0, spent_calls = 0;
-  for (int t = 0; game_tables[t]; t++)
-    for (const GameEntry *e = game_tables[t]; e->fn; e++) {
+  // The rows waiting for their CRC too: they run in play once they have it.
+  for (const GameEntry *const *tables : {game_tables, game_waiting_tables})
+  for (int t = 0; tables[t]; t++)
+    for (const GameEntry *e = tables[t]; e->fn; e++) {
       for (int k = 0; k < trials; k++) {
         if (!run_once(e, (u64)e->addr * 131 + (u64)k)) spent_calls++;
         ASSERT_EQ(game_in_c, 0) << e->name;

@@ -89,7 +89,7 @@ static inline void eng_alloc_bufs_b(void) {
 
 template <class O>
 static inline void eng_alloc_race(void) {
-  frame_down(64);
+  frame_down(O::alloc_frame);
   const u32 sp = gr(SP);
   wr32(sp + 24, rd32(O::gl(0x8008AAAC)));
   u32 rider = gcall(mlib::heap_alloc, O::rider_size);
@@ -98,7 +98,7 @@ static inline void eng_alloc_race(void) {
   wr32(O::gl(0x8008EA60), blk_a);
   if (!rider || !blk_a) {
     gr(V0) = 0;
-    frame_up(64);
+    frame_up(O::alloc_frame);
     return;
   }
   const u32 settings = rd32(O::gl(0x80091034));
@@ -111,14 +111,15 @@ static inline void eng_alloc_race(void) {
   wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
   wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
   wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
-  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), 0, 0);
+  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), 0,
+        O::second_model_rider >= 0 && rds16(settings + 0) == O::second_model_rider ? 0xFFFFFFFFu : 0u);
   const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
   for (u32 w : ot) {
     u32 b = gcall(mlib::heap_alloc, 8384);
     wr32(w, b);
     if (!b) {
       gr(V0) = 0;
-      frame_up(64);
+      frame_up(O::alloc_frame);
       return;
     }
   }
@@ -126,47 +127,61 @@ static inline void eng_alloc_race(void) {
   wr32(O::gl(0x8008FD38), blk_b);
   if (!blk_b) {
     gr(V0) = 0;
-    frame_up(64);
+    frame_up(O::alloc_frame);
     return;
   }
-  const s32 course = (s16)rd16(mlib::course_word);
+  const s32 course = O::colour_by_kind ? rds16(settings + 20) : (s16)rd16(mlib::course_word);
   wr16(O::gl(0x8008FD48), (u16)course);
   const u32 row = O::gl(0x8008C6E0) + 8u * (u32)course;
   const u32 dome = O::gl(0x8008C760) + 4u * (u32)course;
   gcall_here(O::fn(0x80078790), rd8(row + 4), rd8(row + 5), rd8(row + 6), (s32)rds16(dome),
              (s32)rds16(dome + 2));
   gr(V0) = 0xFFFFFFFFu;
-  frame_up(64);
+  frame_up(O::alloc_frame);
 }
 
 template <class O>
 static inline void eng_loadRaceData(void) {
   const u32 list = gr(A0), st = gr(A1);
-  frame_down(168);
+  // OMT's table lacks the first image slot: image and texture set one word lower.
+  constexpr u32 IMG = O::race_files_low ? 32 : 36, ARC = IMG - 4;
+  frame_down(O::load_frame);
   const u32 sp = gr(SP);
   const s32 kind = rds16(st + 20);
   const s32 z = rds16(st + 8), y = rds16(st + 18);
   const s32 b = rds16(st + 2), a = rds16(st + 12);
   const s32 flag_p = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 0));
   const s32 flag_s = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 10));
-  gcall_here(mlib::upload_image, rd32(list + 36), 768, 493, 576, 0);
+  gcall_here(mlib::upload_image, rd32(list + IMG), 768, 493, 576, 0);
   gcall(mlib::DrawSync, 0);
-  gcall(mlib::heap_free, rd32(list + 36));
-  wr32(list + 36, 0);
-  const u32 arc = rd32(list + 32);
+  gcall(mlib::heap_free, rd32(list + IMG));
+  wr32(list + IMG, 0);
+  const u32 arc = rd32(list + ARC);
   gcall(O::fn(0x80083DC0), arc);
   auto tim = [&](s32 entry, u32 cy, u32 px, u32 py) {
     gcall_here(mlib::tim_load, rd32(arc + 4 + 4 * (u32)entry), 768, cy, px, py);
     gcall(mlib::DrawSync, 0);
   };
-  tim(z + 3, 495, 512, 0);
-  tim(y + 3, 502, 512, 64);
-  if (b <= 8) tim(b / 3, 496, 512, 128);
-  if (a <= 8) tim(a / 3, 503, 544, 128);
+  if constexpr (O::small_rider >= 0) {
+    // Each rider's texture then its board's, none for the small rider.
+    if (rds16(st + 0) != O::small_rider) {
+      tim(z + 3, 495, 512, 0);
+      if (b <= 8) tim(b / 3, 496, 512, 128);
+    }
+    if (rds16(st + 10) != O::small_rider) {
+      tim(y + 3, 502, 512, 64);
+      if (a <= 8) tim(a / 3, 503, 544, 128);
+    }
+  } else {
+    tim(z + 3, 495, 512, 0);
+    tim(y + 3, 502, 512, 64);
+    if (b <= 8) tim(b / 3, 496, 512, 128);
+    if (a <= 8) tim(a / 3, 503, 544, 128);
+  }
   gcall(mlib::heap_free, arc);
-  wr32(list + 32, 0);
+  wr32(list + ARC, 0);
   if (z == 23) {
-    const u32 rect = sp + 24;
+    const u32 rect = sp + O::load_rect;
     wr16(rect + 0, 768);
     wr16(rect + 2, 495);
     wr16(rect + 4, 256);
@@ -182,13 +197,24 @@ static inline void eng_loadRaceData(void) {
   wr32(O::gl(0x8008FDB8), rd32(list + 16));
   gcall(O::fn(0x80083DC0), rd32(list + 16));
   wr32(O::gl(0x8008FDBC), rd32(list + 20));
-  gcall(O::fn(0x80083DC0), rd32(list + 20));
-  const u32 anim = rd32(list + 20);
-  wr32(O::gl(0x8008FDA0), anim);
-  wr32(O::gl(0x8008FDA4), 0);
-  if (anim) {
+  auto offsets = [](u32 anim) {
     const u32 n = rd8(anim + 3);
     for (u32 i = 0; i < n; i++) gcall(O::fn(0x8008A4E0), rd32(anim + 4 + 4 * i));
+  };
+  if constexpr (O::second_offsets) {
+    // Both tables optional, the second from file +24; the entries of each.
+    if (rd32(O::gl(0x8008FDBC))) gcall(O::fn(0x80083DC0), rd32(O::gl(0x8008FDBC)));
+    wr32(O::gl(0x8008FDA4), rd32(list + 24));
+    if (rd32(O::gl(0x8008FDA4))) gcall(O::fn(0x80083DC0), rd32(O::gl(0x8008FDA4)));
+    wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
+    for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
+      if (const u32 anim = rd32(w)) offsets(anim);
+  } else {
+    gcall(O::fn(0x80083DC0), rd32(list + 20));
+    const u32 anim = rd32(list + 20);
+    wr32(O::gl(0x8008FDA0), anim);
+    wr32(O::gl(0x8008FDA4), 0);
+    if (anim) offsets(anim);
   }
   const u32 course = rd32(list + 12);
   wr32(O::gl(0x8008FDA8), course);
@@ -218,7 +244,7 @@ static inline void eng_loadRaceData(void) {
   wr32(O::gl(0x80091004), kmodel);
   if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
   gcall(O::fn(0x80063418));
-  frame_up(168);
+  frame_up(O::load_frame);
 }
 
 template <class O>

@@ -314,6 +314,7 @@ static inline void eng_update_camera(void) {
       wr32(v + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
       wr32(v + rv::BUMP, 0);
     } else if (mode == 5) {
+      if constexpr (O::camera_mode5 != 0) result = gcall(O::camera_mode5, r);
       wr32(v + rv::BUMP, 0);
     }
     if (hold) {
@@ -333,7 +334,7 @@ static inline void eng_update_camera(void) {
         roll = 0;
       }
     }
-    result = 0xFFFFFFFFu;
+    if (O::camera_mode5 == 0 || mode != 5) result = 0xFFFFFFFFu;
   }
   wr32(rd32(v + rv::PARENT), 0);
   gcall(mainx::GsSetRefView2L, v + rv::EYE);

@@ -115,6 +115,24 @@ struct OverlayBase {
   static constexpr u16 hud2_label1_tex_x = 0x174;
   // The rider set-up also fills the two records SBC2 inserted at +2044.
   static constexpr bool rider_inserted_records = false;
+  // Race set-up, frame end and drawing of OMT's copies (SBC1's behaviour here).
+  static constexpr s32 small_rider = -1;         // rider on board small_board, drawn at 3/4, no texture upload
+  static constexpr s32 small_board = 0;
+  static constexpr s32 second_model_rider = -1;  // rider on second_board, parts from the second offset table
+  static constexpr s32 second_board = 0;
+  static constexpr u32 rider_scales = 0;         // riders' scale words (4,096 = full size); 0: never scaled
+  static constexpr bool race_files_low = false;  // race-file table one word lower (image +32, textures +28)
+  static constexpr bool second_offsets = false;  // race file +24: a second offset table, relocated like the first
+  static constexpr bool score_defaults = true;   // the race start sets the score entries' boards
+  static constexpr u32 text_extra[2] = {0, 0};   // text-pointer block words +12 and +16
+  static constexpr s32 scenery_depth = 0;        // fixed scenery depth limit; 0: by race kind
+  static constexpr bool colour_by_kind = false;  // course colour index = race kind (else the main program's word)
+  static constexpr bool racers_board_slot = true;  // rider set-up keeps its board in a frame slot
+  static constexpr bool hud2_own_label16 = false;  // HUD-2 label 16 from hud2_label16 (tex x, tex y, CLUT x)
+  static constexpr bool frame_interval_reset = false;  // frame end: interval 2 in state 3 while the player waits
+  static constexpr u32 camera_mode5 = 0;         // routine of camera mode 5 (its v0 the result); 0: none
+  static constexpr bool sets_ghost = false;      // the race start ends with FREE's ghost set-up
+  static constexpr u32 load_frame = 168, load_rect = 24, alloc_frame = 64;  // guest frames of the set-up
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

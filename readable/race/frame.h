@@ -34,6 +34,10 @@ static inline void eng_end_frame(void) {
   const u32 e = gcall_here(O::fn(0x8005D6A4), rd32(O::gl(0x80090FE4)), 0, p, q, c);
   if constexpr (O::end_frame_stores_view_result) wr32(gr(SP) + 24, e);
   if (p == q) gcall(O::fn(0x80080218));
+  if constexpr (O::frame_interval_reset) {
+    // Back to two blanks a frame while the player waits in state 3.
+    if (q == 3 && rds16(rd32(O::gl(0x80090DF0)) + O::rf(150)) == 0) wr32(O::gl(0x8008EA5C), 2);
+  }
   gcall(mlib::vsync_wait, rd32(O::gl(0x8008EA5C)));
   gcall(mlib::ResetGraph, 1);
   gcall(mlib::GsSwapDispBuff);

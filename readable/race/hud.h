@@ -176,9 +176,11 @@ static inline void eng_hud2_init(void) {
   };
   frame_down(80);
   for (u32 i = 0; i < 18; i++) {
-    const HudRow &l = labels[i];
-    const u32 vx = i == 1 ? O::hud2_label1_tex_x : l.vx;
-    gcall_here(O::fn(0x80075A94), i, vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
+    HudRow l = labels[i];
+    if (i == 1) l.vx = O::hud2_label1_tex_x;
+    if constexpr (O::hud2_own_label16)
+      if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
+    gcall_here(O::fn(0x80075A94), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
       const u32 spr = rd32(O::gl(0x80090020));
       wr8(spr + 4, 44);

@@ -355,8 +355,21 @@ static inline void eng_draw_objects(void) {
   const u32 arr = rd32(r + O::rf(rr::ANIM) + ap::ENTRIES);
   const s32 order = rds16(r + O::rf(rr::REVERSE));
   const u32 shift = rd32(O::gl(g::sort_shift)) + 3;
-  frame_down(128);
+  constexpr bool scaled = O::rider_scales != 0;
+  constexpr u32 frame = scaled ? 192 : 128;
+  frame_down(frame);
   const u32 sp = gr(SP);
+  const u32 mat = r + O::rf(396);
+  if constexpr (scaled) {
+    // The rider's matrix scaled by its slot's word while it is drawn.
+    const u32 slot = gr(A2);
+    copy_words(sp + 80, mat, 8);
+    gcall(mainx::memset, sp + 128, 0, 16);
+    const u32 c = rd32(O::rider_scales + 4 * slot);
+    for (u32 i = 0; i < 3; i++) wr32(sp + 128 + 4 * i, c);
+    copy_words(sp + 112, sp + 128, 4);
+    gcall(mainx::ScaleMatrix, mat, sp + 112);
+  }
   gcall(O::fn(fn::reset_objects), r);
   for (s32 k = 0; k < count; k++) {
     const u32 e = arr + ao::SIZE * (u32)(order ? k : count - 1 - k);
@@ -371,7 +384,8 @@ static inline void eng_draw_objects(void) {
   wr32(ot + 4, rd32(ot + 4) + 16);
   gcall(O::fn(fn::drawShadow), ot, r, shift);
   wr32(ot + 4, rd32(ot + 4) - 16);
-  frame_up(128);
+  if constexpr (scaled) copy_words(mat, sp + 80, 8);
+  frame_up(frame);
 }
 
 }  // namespace race

@@ -216,7 +216,7 @@ constexpr u32 GsSetFlatLight = 0x8002EF40, GsLinkObject3 = 0x80031390;
 constexpr u32 GsGetLws = 0x8003053C, GsGetLs = 0x80030268, GsSetLsMatrix = 0x8002E6D0, GsSortObject3 = 0x80031414;
 constexpr u32 ratan2 = 0x80025630, rsin = 0x8001F6AC, rcos = 0x8001F778;
 constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0, strcat = 0x80044CB0;
-constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60;
+constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60, memset = 0x80044D20;
 constexpr u32 GsSetProjection = 0x8002EF10, GsInitCoordinate2 = 0x8002E628, GsSetRefView2 = 0x8002F830;
 constexpr u32 GsSetRefView2L = 0x80030984, ReadGeomOffset = 0x800201FC;
 }  // namespace mainx

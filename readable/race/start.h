@@ -244,7 +244,7 @@ static inline void eng_initRacers(void) {
   copy_words(t2, O::gl(0x8008AED0), 160);
   copy_words(t3, O::gl(0x8008B150), 80);
   copy_words(t4, O::gl(0x8008B290), 5);
-  wr32(keep, code);
+  if constexpr (O::racers_board_slot) wr32(keep, code);
   const s32 k = rds16(rd32(O::gl(0x80091034)) + 20);
   const s32 s = rds32(O::gl(0x8008C908));
   const s32 r = n >= 0 ? n : -n - 1;
@@ -258,7 +258,12 @@ static inline void eng_initRacers(void) {
   wr16(ent + 88, (u16)(j + 1));
   wr8(ent + 90, (u8)j);
   wr8(ent + 91, 0);
-  wr32(ent + 4, code);
+  if constexpr (O::small_rider >= 0 || O::second_model_rider >= 0)
+    wr32(ent + 4, r == O::second_model_rider ? (u32)O::second_board
+                  : r == O::small_rider      ? (u32)O::small_board
+                                             : code);
+  else
+    wr32(ent + 4, code);
   wr32(ent + 72, 0);
   wr32(ent + 76, 0);
   gcall(O::fn(0x8006524C), ent + 4);
@@ -275,7 +280,7 @@ static inline void eng_initRacers(void) {
     wr32(model + 16, objs);
     wr32(model + 20, coords);
     wr32(model + 24, params);
-    gcall(O::fn(0x8006491C), model, 0, n < 0 ? 1 : 0, 0);
+    gcall(O::fn(0x8006491C), model, 0, n < 0 ? 1 : 0, r == O::second_model_rider ? 0xFFFFFFFFu : 0u);
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
@@ -376,9 +381,11 @@ static inline void eng_init_race(void) {
   gcall(O::fn(0x80063758), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
   gcall(O::fn(0x80063758), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
   gcall(O::fn(0x8005BDC4), 0);
-  const u32 scores = rd32(O::gl(0x80090FEC));
-  for (s32 i = 0; i < 8; i++)
-    wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
+  if constexpr (O::score_defaults) {
+    const u32 scores = rd32(O::gl(0x80090FEC));
+    for (s32 i = 0; i < 8; i++)
+      wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
+  }
   const u32 ent = O::gl(0x8008EA68);
   gcall_here(O::fn(0x80063C68), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
              O::gl(0x8008EDE8), O::gl(0x8008F7E8));
@@ -414,16 +421,21 @@ static inline void eng_init_race(void) {
   wr32(recs + 0, 0);
   wr32(recs + 4, 0);
   wr32(recs + 8, O::gl(0x8008AA98));
-  wr32(recs + 12, 0);
-  wr32(recs + 16, 0);
+  wr32(recs + 12, O::text_extra[0]);
+  wr32(recs + 16, O::text_extra[1]);
   wr32(recs + 20, O::gl(0x8008AAA4));
   wr16(O::gl(0x8008FD3C), (u16)option);
   wr32(O::gl(0x8008FD84), effect);
-  wr32(O::gl(0x8009103C), kind == 2 ? 6 : kind == 8 ? 10 : 12);
+  if constexpr (O::scenery_depth != 0) wr32(O::gl(0x8009103C), (u32)O::scenery_depth);
+  else wr32(O::gl(0x8009103C), kind == 2 ? 6 : kind == 8 ? 10 : 12);
   wr32(O::gl(0x8008EA00), 0x10001000u);
   wr16(O::gl(0x8008EA04), 4096);
   const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
+  if constexpr (O::rider_scales != 0) {
+    const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0)) + O::rf(18712)) + 3);
+    wr32(O::rider_scales, (s32)q == O::small_rider ? 3072u : 4096u);
+  }
   for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
   gr(AT) = O::gl(0x80090000);
   frame_up(80);
@@ -465,6 +477,9 @@ static inline void eng_initRace(void) {
     wr32(O::gl(0x8008C898), 1);
   }
   gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
+  if constexpr (O::sets_ghost)
+    gcall(O::template fn<FreeRef>(0x80081CD0u),
+          restart == 0 ? 0u : rds32(O::gl(0x8008C904)) == -1 ? 0xFFFFFFFFu : 1u);
   gcall(mlib::sndq_clear);
   gcall(mlib::cmdq_clear);
   frame_up(88);
