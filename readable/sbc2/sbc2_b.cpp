@@ -9,6 +9,9 @@
 #include "readable/race/cameras.h"
 #include "readable/race/race_load.h"
 #include "readable/race/race_start2.h"
+#include "readable/race/ground.h"
+#include "readable/race/move.h"
+#include "readable/race/setup.h"
 
 using namespace race;
 
@@ -24,6 +27,7 @@ static void sbc2_mirror_texture_(void) { eng_mirror_texture<Sbc2>(); }
 static void sbc2_initRace_(void) { eng_sbc2_initRace<Sbc2>(); }
 static void sbc2_initRacers_(void) { eng_sbc2_initRacers<Sbc2>(); }
 static void sbc2_loadRacerModels_(void) { eng_loadRacerModels<Sbc2>(); }
+static void sbc2_rider_setup_(void) { eng_rider_setup<Sbc2>(); }
 static void sbc2_podium_(void) { eng_podium<Sbc2>(); }
 static void sbc2_camera_follow_(void) { eng_sbc2_camera_follow<Sbc2>(); }
 static void sbc2_update_camera_(void) { eng_sbc2_update_camera<Sbc2>(); }
@@ -41,6 +45,7 @@ const GameEntry game_sbc2_b[] = {
     GAME_ENTRY(sbc2_mirror_texture),
     GAME_ENTRY(sbc2_initRace),
     GAME_ENTRY(sbc2_initRacers),
+    GAME_ENTRY(sbc2_rider_setup),
     GAME_ENTRY(sbc2_loadRacerModels),
     GAME_ENTRY(sbc2_podium),
     GAME_ENTRY(sbc2_camera_follow),
