@@ -39,6 +39,7 @@ std::mutex pend_mu;
 std::vector<u32> pend;
 int pend_w, pend_h, pend_new;
 std::vector<u32> shown;  // copy being uploaded (main thread)
+double present_ms;       // time spent in flush_pending's drawing (main thread)
 
 int vk_of(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -111,6 +112,10 @@ void flush_pending(void) {
     w = pend_w;
     h = pend_h;
   }
+  struct Timed {
+    double t0 = plat_ms();
+    ~Timed() { present_ms += plat_ms() - t0; }
+  } timed;
   if (surface_mode) {
     tex_w = w;
     tex_h = h;
@@ -308,6 +313,11 @@ int win_show(const Canvas *pic) {
 
 int win_present_on_thread(void) { return 0; }
 int win_vsync(void) { return vsync_real; }
+double win_present_ms(void) {
+  double ms = present_ms;
+  present_ms = 0;
+  return ms;
+}
 void win_show_pending(void) { flush_pending(); }
 
 #else
@@ -329,6 +339,7 @@ void win_client_size(int *w, int *h) { *w = *h = 0; }
 int win_show(const Canvas *) { return 0; }
 int win_present_on_thread(void) { return 0; }
 int win_vsync(void) { return 0; }
+double win_present_ms(void) { return 0; }
 void win_show_pending(void) {}
 
 #endif

@@ -60,3 +60,6 @@ void win_show_pending(void);
 // 1 when presentation waits for the display's refresh (a real vertical
 // sync); 0 under software drawing or a virtual display.
 int win_vsync(void);
+// Main thread: milliseconds spent putting pictures on the display (waiting
+// for its refresh included) since the last call.
+double win_present_ms(void);
