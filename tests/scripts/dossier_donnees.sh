@@ -29,19 +29,7 @@ chown "$player:$player" maison donnees
 as_player() { setpriv --reuid=$player --regid=$player --clear-groups "$@"; }
 as_player test -w app && fail "le dossier du programme est modifiable par le joueur"
 
-xv_pid=
-run_pid=
-stop_all() {
-  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
-  [ -n "$xv_pid" ] && kill "$xv_pid" 2>/dev/null
-  rm -rf "$t"
-}
-trap stop_all EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.err &
-xv_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb ne démarre pas : $(cat xvfb.err)"
-export DISPLAY=:$(cat display.txt)
+zel_xvfb 1024x768
 before=$(ls -lA --time-style=+%s app | md5sum)
 
 # play NAME [VAR=VALUE...]: a windowed run as the player, a quick save (F5),

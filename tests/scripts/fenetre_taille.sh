@@ -13,19 +13,7 @@ for tool in Xvfb xdotool; do
 done
 zel_scratch zeltaille
 cd "$t"
-xv_pid=
-run_pid=
-stop_all() {
-  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
-  [ -n "$xv_pid" ] && kill "$xv_pid" 2>/dev/null
-  rm -rf "$t"
-}
-trap stop_all EXIT
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>display.txt 2>xvfb.err &
-xv_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb ne démarre pas : $(cat xvfb.err)"
-export DISPLAY=:$(cat display.txt)
+zel_xvfb 1280x720
 
 # start NAME SETTINGS ARGS...: a window test of 200 frames in its own
 # folder; gives its window in $wid.

@@ -31,19 +31,7 @@ rc=$?
 grep -q 'impossible d.ouvrir la fenêtre' nodisp.out || fail "sans écran : $(cat nodisp.out)"
 rm -f app/zelnative.log
 
-# A free display number, chosen by the server itself.
-xv_pid=
-stop_all() {
-  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
-  [ -n "$xv_pid" ] && kill "$xv_pid" 2>/dev/null
-  rm -rf "$t"
-}
-trap stop_all EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.err &
-xv_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb ne démarre pas : $(cat xvfb.err)"
-export DISPLAY=:$(cat display.txt)
+zel_xvfb 1024x768
 
 PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
   timeout 120 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 --jauge >run.out 2>run.err &
