@@ -177,17 +177,30 @@ thread_local Sized sized;
 
 Font *font_sized(Font *f, int height) {
   if (!f || height == f->height) return f;
-  for (Font *s : sized.fonts)
-    if (s->height == height && (s->weight >= 600) == (f->weight >= 600)) return s;
-  // Menus of a few window sizes need a few dozen sizes at most; beyond that
-  // the oldest is let go.
-  if (sized.fonts.size() >= 64) {
-    font_close(sized.fonts.front());
-    sized.fonts.erase(sized.fonts.begin());
+  std::vector<Font *> &v = sized.fonts;
+  for (size_t i = 0; i < v.size(); i++) {
+    Font *s = v[i];
+    if (s->height != height || (s->weight >= 600) != (f->weight >= 600)) continue;
+    // Most recently used last: a font in use is never the one let go.
+    v.erase(v.begin() + (ptrdiff_t)i);
+    v.push_back(s);
+    return s;
+  }
+  // One menu size needs at most a few hundred sizes (font_sized_forget
+  // empties the list at each new size); past that the least recently used
+  // is let go.
+  if (v.size() >= 512) {
+    font_close(v.front());
+    v.erase(v.begin());
   }
   Font *s = font_open(height, f->weight);
-  if (s) sized.fonts.push_back(s);
+  if (s) v.push_back(s);
   return s;
+}
+
+void font_sized_forget(void) {
+  for (Font *f : sized.fonts) font_close(f);
+  sized.fonts.clear();
 }
 
 #endif
@@ -269,5 +282,6 @@ int text_width(Font *, const char *, size_t) { return 0; }
 void text_draw(Canvas *, Font *, int, int, const char *, u32, size_t) {}
 int text_right(Font *, const char *, size_t) { return 0; }
 Font *font_sized(Font *f, int) { return f; }
+void font_sized_forget(void) {}
 
 #endif

@@ -27,6 +27,9 @@ int text_right(Font *f, const char *utf8, size_t max_bytes = (size_t)-1);
 // A font of that height and f's weight, kept open for the calling thread's
 // later calls; f itself for its own height; null as font_open.
 Font *font_sized(Font *f, int height);
+// Closes the calling thread's fonts made by font_sized (a new menu size
+// needs others).
+void font_sized_forget(void);
 // The smallest height text_fit goes down to from a font of height h.
 int text_floor(int h);
 // The largest font from f down to text_floor of its height in which the text

@@ -59,6 +59,7 @@ Fonts fonts;
 
 void fonts_for(int H) {
   if (fonts.h == H) return;
+  font_sized_forget();
   font_close(fonts.big);
   font_close(fonts.txt);
   font_close(fonts.small);
