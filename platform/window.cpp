@@ -225,7 +225,9 @@ int win_open(const char *title, int cw, int ch) {
   if (cw < 1) cw = 640;
   if (ch < 1) ch = 480;
   place(&cw, &ch);
-  win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cw, ch,
+  // Named only once the drawing is set up: making a renderer may replace the
+  // window, and a window named before would be found, then vanish.
+  win = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cw, ch,
                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!win) {
     fprintf(stderr, "fenêtre : %s\n", SDL_GetError());
@@ -253,10 +255,12 @@ int win_open(const char *title, int cw, int ch) {
     }
     surface_mode = 1;
     vsync_real = 0;
+    SDL_SetWindowTitle(win, title);
     return 1;
   }
   vsync_real = probe_vsync();
   if (!vsync_real) SDL_RenderSetVSync(ren, 0);
+  SDL_SetWindowTitle(win, title);
   return 1;
 }
 
