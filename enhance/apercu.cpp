@@ -437,11 +437,13 @@ static bool suite(char ch) { return ((u8)ch & 0xC0) == 0x80; }
 
 // The note cut into at most three lines of width pixels, at spaces; a note
 // that needs more ends its third line with an ellipsis.
-int note_lignes(Font *f, int width, char lines[3][160]) {
+int note_lignes(Font *f, int width, char lines[3][160], int *cut_short) {
   const char *rest = note;
   int n = 0;
+  if (cut_short) *cut_short = 0;
   while (*rest) {
     if (n == 3) {
+      if (cut_short) *cut_short = 1;
       char *l = lines[2];
       size_t m = strlen(l);
       if (m > 3) {
@@ -464,10 +466,10 @@ int note_lignes(Font *f, int width, char lines[3][160]) {
     }
     memcpy(l, rest, len);
     l[len] = 0;
-    if (text_width(f, l) <= width) break;
+    if (text_right(f, l) <= width) break;
     size_t cut = 0;
     for (size_t i = 1; i < len; i++)
-      if (l[i] == ' ' && text_width(f, l, i) <= width) cut = i;
+      if (l[i] == ' ' && text_right(f, l, i) <= width) cut = i;
     if (cut) l[cut] = 0;
     else cut = len;
     rest += cut;
@@ -477,14 +479,24 @@ int note_lignes(Font *f, int width, char lines[3][160]) {
 }
 
 void apercu_dessine(Canvas *c, int left, int top, int right, int bottom, Font *, Font *small, int lissage) {
-  int tm = font_height(small);
-  int width = right - left, half = tm / 2;
+  int width = right - left, half = font_height(small) / 2;
   char lines[3][160];
   int n = 0, e = 0;
+  // A note that needs more than three lines is set smaller, down to the
+  // floor size, where it is cut.
+  Font *nf = small;
   if (note[0]) {
-    n = note_lignes(small, width, lines);
-    e = n * tm;
+    for (int k = font_height(small), floor = text_floor(k); k >= floor; k--) {
+      Font *f = font_sized(small, k);
+      if (!f) break;
+      int cut;
+      nf = f;
+      n = note_lignes(f, width, lines, &cut);
+      if (!cut) break;
+    }
+    e = n * font_height(nf);
   }
+  int tm = font_height(small), tn = font_height(nf);
   if (!sans_images && cote[0].valide && cote[1].valide) {
     int A = 4, B = 3;
     if (wide_cur && course_cur) A = 16, B = 9;
@@ -514,8 +526,8 @@ void apercu_dessine(Canvas *c, int left, int top, int right, int bottom, Font *,
       int cur = i == etiq_actuel;
       char lab[64];
       snprintf(lab, sizeof lab, "%s%s", etiq[i], cur ? "  (réglage actuel)" : "");
-      if (cur && text_width(small, lab) > pw) snprintf(lab, sizeof lab, "%s *", etiq[i]);
-      text_draw(c, small, x, y, lab, cur ? ACTUEL : TEXTE);
+      if (cur && text_right(small, lab) > pw) snprintf(lab, sizeof lab, "%s *", etiq[i]);
+      text_fit(c, small, x, y, pw, lab, cur ? ACTUEL : TEXTE);
       int ry = y + tm + 4 + (ph - hi) / 2;
       cv_fill(c, x, ry, x + pw, ry + hi, 0);
       int smooth = disposition == 2 ? i : lissage;
@@ -528,8 +540,8 @@ void apercu_dessine(Canvas *c, int left, int top, int right, int bottom, Font *,
       }
       cv_frame(c, x - 1, ry - 1, x + pw + 1, ry + hi + 1, cur ? ACTUEL : CADRE);
     }
-    for (int k = 0; k < n; k++) text_draw(c, small, left, bottom - n * tm + k * tm, lines[k], TEXTE);
+    for (int k = 0; k < n; k++) text_draw(c, nf, left, bottom - n * tn + k * tn, lines[k], TEXTE);
   } else if (note[0]) {
-    for (int k = 0; k < n; k++) text_draw(c, small, left, (top + bottom + e) / 2 - n * tm + k * tm, lines[k], TEXTE);
+    for (int k = 0; k < n; k++) text_draw(c, nf, left, (top + bottom + e) / 2 - n * tn + k * tn, lines[k], TEXTE);
   }
 }

@@ -29,5 +29,6 @@ const char *apercu_note(void);
 const char *apercu_etiquette(int i);
 int apercu_actuel(void);
 int apercu_relances(void);
-// The note cut into at most three lines of width pixels in font f.
-int note_lignes(Font *f, int width, char lines[3][160]);
+// The note cut into at most three lines of width pixels in font f; *cut_short
+// is set when it needed more and the third line ends with an ellipsis.
+int note_lignes(Font *f, int width, char lines[3][160], int *cut_short = nullptr);

@@ -162,7 +162,7 @@ void fx_begin(const u16 *vram, int s) {
   FxPlanes *pl;
   if (vram == gpu_hvram) {
     fx_gh.changes++;
-    if (gpu_interp) return;
+    if (gpu_interp_display) return;
     pl = &fx_gh;
   } else if (vram == gpu_ivram) {
     fx_gi.changes++;
@@ -232,7 +232,7 @@ void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h) {
 
 FxPlanes *fx_info(const u16 *vram, int s) {
   if (!vram) return nullptr;
-  if (vram == gpu_hvram) return !gpu_interp && fx_gh.depth && fx_gh.scale == s ? &fx_gh : nullptr;
+  if (vram == gpu_hvram) return !gpu_interp_display && fx_gh.depth && fx_gh.scale == s ? &fx_gh : nullptr;
   if (vram == gpu_ivram) return fx_gi.depth && fx_gi.scale == s ? &fx_gi : nullptr;
   return nullptr;
 }
@@ -1537,7 +1537,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   if (s <= 1 || !(fx_light || fx_snow) || !pic || w <= 0 || h <= 0) return;
   double t0 = prof > 0 ? now_ms() : 0;
   const FxPlanes *pl = nullptr;
-  if (vram && vram == gpu_hvram && fx_gh.depth && !gpu_interp) pl = &fx_gh;
+  if (vram && vram == gpu_hvram && fx_gh.depth && !gpu_interp_display) pl = &fx_gh;
   else if (vram && vram == gpu_ivram && fx_gi.depth) pl = &fx_gi;
   if (!pl || pl->scale != s) return;
   tune();

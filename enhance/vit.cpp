@@ -297,8 +297,12 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
       p.age = 0;
     }
   }
-  if (!vst.cut && lens * 0.9f * vst.k * vst.k * dt > rnd())
-    drop_add(0.5f + 0.42f * (2 * rnd() - 1), 0.42f + 0.4f * (2 * rnd() - 1), vst.k);
+  // Draws are taken into named values: the order of a call's arguments is
+  // left open, and x takes the first draw.
+  if (!vst.cut && lens * 0.9f * vst.k * vst.k * dt > rnd()) {
+    float rx = rnd(), ry = rnd();
+    drop_add(0.5f + 0.42f * (2 * rx - 1), 0.42f + 0.4f * (2 * ry - 1), vst.k);
+  }
   bool riding = vst.rider && vit_cams[vit_cc].rider && !vst.cut && !vst.airborne;
   if (riding) {
     float sp = vst.speed, yaw = fabsf(vst.yaw);
@@ -317,7 +321,10 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
       float L = vst.land;
       spray_emit((int)(150 * L * vt(VT_LAND)), 500 * L + 700, 0, 380, 0, 1);
       int nd = (int)(3 * L * lens + rnd());
-      for (int i = 0; i < nd; i++) drop_add(0.5f + 0.4f * (2 * rnd() - 1), 0.55f + 0.35f * (2 * rnd() - 1), 1);
+      for (int i = 0; i < nd; i++) {
+        float rx = rnd(), ry = rnd();
+        drop_add(0.5f + 0.4f * (2 * rx - 1), 0.55f + 0.35f * (2 * ry - 1), 1);
+      }
     }
   }
   vst.land = 0;

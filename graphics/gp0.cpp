@@ -174,7 +174,9 @@ static void draw_rect(const u32 *cmd) {
   p.kind = PRIM_RECT;
   GpuVertex &v = p.v[0];
   vertex_pos(&v, cmd[1]);
-  if (c & (1u << 24)) v.r = v.g = v.b = 128;
+  // Raw texture means nothing without a texture: an untextured rectangle
+  // with bit 24 is drawn in its own colour.
+  if (textured && (c & (1u << 24))) v.r = v.g = v.b = 128;
   else vertex_col(&v, c);
   int idx = 2;
   if (textured) {

@@ -138,6 +138,9 @@ extern int (*gpu_precise_src)(u32 word, PreciseCandidate out[8]);
 void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi);
 // Winding, pixel box and biases of a triangle record; 0 when it has no area.
 int tri_setup(GpuPrim *p);
+// Powder-snow class of a triangle at x2 to x4; a snow triangle's model
+// positions are made to agree with its view-space shape (fx_fix, under tag).
+int snow_class(GpuPrim *p, u32 tag);
 void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
 void submit(const GpuPrim *p);
 void prim_regs(GpuPrim *p);

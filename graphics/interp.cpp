@@ -270,6 +270,8 @@ int rr_apply(GpuPrim *q) {
   if (rr_mode & 4) q->persp = 0;
   if (rr_mode & 8) q->persp = q->textured && q->v[0].depth > 0 && q->v[1].depth > 0 && q->v[2].depth > 0;
   if (rr_mode & 16) q->cls = 0;
+  // The preview's snow side asks for snow whatever the live switch says.
+  if ((rr_mode & 32) && ((rr_mode & 16) || q->cls == 0)) q->cls = snow_class(q, rr_tag);
   return redo ? tri_setup(q) : 1;
 }
 

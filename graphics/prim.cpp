@@ -67,9 +67,7 @@ int tri_setup(GpuPrim *p) {
   return 1;
 }
 
-// Powder-snow class of a triangle at x2 to x4; a snow triangle's model
-// positions are made to agree with its view-space shape.
-static int snow_class(GpuPrim *p) {
+int snow_class(GpuPrim *p, u32 tag) {
   SnowProbe q;
   q.textured = p->textured;
   q.raw = p->rawtex;
@@ -93,7 +91,7 @@ static int snow_class(GpuPrim *p) {
     q.all3d &= v.depth > 0 && v.precise;
   }
   if (!fx_classify(&q)) return 0;
-  fx_fix(&p->v[0], &p->v[1], &p->v[2], gpu_flips);
+  fx_fix(&p->v[0], &p->v[1], &p->v[2], tag);
   return 1;
 }
 
@@ -121,7 +119,7 @@ void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, in
   p.dithered = R.dither && (gouraud || (textured && !raw));
   p.persp = textured && gpu_perspective && A.depth > 0 && B.depth > 0 && C.depth > 0;
   prim_regs(&p);
-  p.cls = gpu_hvram && fx_snow ? snow_class(&p) : 0;
+  p.cls = gpu_hvram && fx_snow ? snow_class(&p, gpu_flips) : 0;
   submit(&p);
 }
 

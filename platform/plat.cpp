@@ -194,6 +194,29 @@ int plat_same_file(const char *a, const char *b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+int plat_make_dirs(const char *path) {
+  char p[4096];
+  if (snprintf(p, sizeof p, "%s", path) >= (int)sizeof p) return 0;
+  for (char *s = p + 1; *s; s++) {
+    if (*s != '/') continue;
+    *s = 0;
+    mkdir(p, 0755);
+    *s = '/';
+  }
+  mkdir(p, 0755);
+  return plat_file_kind(p) == PLAT_FOLDER;
+}
+
+int plat_dir_writable(const char *dir) {
+  char target[4200], tmp[4300];
+  if (snprintf(target, sizeof target, "%s/.zelnative_essai", dir) >= (int)sizeof target) return 0;
+  FILE *f = plat_temp_beside(target, tmp, sizeof tmp);
+  if (!f) return 0;
+  fclose(f);
+  remove(tmp);
+  return 1;
+}
+
 FILE *plat_temp_beside(const char *target, char *tmp, size_t cap) {
   for (int i = 0; i < 1000; i++) {
     int n = i ? snprintf(tmp, cap, "%s.tmp%d", target, i) : snprintf(tmp, cap, "%s.tmp", target);

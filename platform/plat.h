@@ -45,6 +45,12 @@ int plat_find(const char *dir, const char *pattern, PlatFound *out, int max);
 // Folder holding the running program, without a trailing slash.
 const char *plat_program_dir(void);
 
+// Makes the folder and those above it that are missing; 1 when it exists.
+int plat_make_dirs(const char *path);
+// 1 when a new file can be made in the folder (a trial file is made and
+// removed: permissions alone do not say it for every user).
+int plat_dir_writable(const char *dir);
+
 // Move src over dst in one step (same file system); 1 on success.
 int plat_replace_file(const char *src, const char *dst);
 

@@ -83,7 +83,7 @@ FT_Face load_face(FT_Library lib, int bold) {
 struct Font {
   FT_Library lib;  // one per font: a font belongs to one thread at a time
   FT_Face face;
-  int height, ascent;
+  int height, ascent, weight;
   std::unordered_map<int, Glyph> glyphs;
 };
 
@@ -127,7 +127,7 @@ Font *font_open(int height, int weight) {
   FT_UInt em = (FT_UInt)((long)height * face->units_per_EM / cell_units);
   if (em < 1) em = 1;
   FT_Set_Pixel_Sizes(face, 0, em);
-  Font *f = new Font{lib, face, height, 0, {}};
+  Font *f = new Font{lib, face, height, 0, weight, {}};
   f->ascent = (int)((long)face->ascender * height / cell_units);
   return f;
 }
@@ -148,6 +148,99 @@ int text_width(Font *f, const char *s, size_t max_bytes) {
   while ((cp = utf8_next(s, len, &pos)) >= 0) w += glyph(f, cp).advance;
   return w;
 }
+
+int text_right(Font *f, const char *s, size_t max_bytes) {
+  if (!f || !s) return 0;
+  size_t len = strnlen(s, max_bytes), pos = 0;
+  int x = 0, right = 0, cp;
+  while ((cp = utf8_next(s, len, &pos)) >= 0) {
+    const Glyph &g = glyph(f, cp);
+    if (g.w > 0 && x + g.left + g.w > right) right = x + g.left + g.w;
+    x += g.advance;
+  }
+  return x > right ? x : right;
+}
+
+namespace {
+
+// Fonts of other sizes made by font_sized, per thread: a font is used by one
+// thread at a time.
+struct Sized {
+  std::vector<Font *> fonts;
+  ~Sized() {
+    for (Font *f : fonts) font_close(f);
+  }
+};
+thread_local Sized sized;
+
+}  // namespace
+
+Font *font_sized(Font *f, int height) {
+  if (!f || height == f->height) return f;
+  std::vector<Font *> &v = sized.fonts;
+  for (size_t i = 0; i < v.size(); i++) {
+    Font *s = v[i];
+    if (s->height != height || (s->weight >= 600) != (f->weight >= 600)) continue;
+    // Most recently used last: a font in use is never the one let go.
+    v.erase(v.begin() + (ptrdiff_t)i);
+    v.push_back(s);
+    return s;
+  }
+  // One menu size needs at most a few hundred sizes (font_sized_forget
+  // empties the list at each new size); past that the least recently used
+  // is let go.
+  if (v.size() >= 512) {
+    font_close(v.front());
+    v.erase(v.begin());
+  }
+  Font *s = font_open(height, f->weight);
+  if (s) v.push_back(s);
+  return s;
+}
+
+void font_sized_forget(void) {
+  for (Font *f : sized.fonts) font_close(f);
+  sized.fonts.clear();
+}
+
+#endif
+
+int text_floor(int h) { return h / 2 > 9 ? h / 2 : h < 9 ? h : 9; }
+
+Font *text_fit_font(Font *f, const char *s, int room, size_t *cut) {
+  *cut = s ? strlen(s) : 0;
+  if (!f || !s) return f;
+  int h = font_height(f), floor = text_floor(h);
+  for (int k = h; k >= floor; k--) {
+    Font *g = font_sized(f, k);
+    if (g && text_right(g, s) <= room) return g;
+  }
+  // Even the floor is too wide: the longest start that fits with "…".
+  Font *g = font_sized(f, floor);
+  if (!g) return f;
+  static const char ELL[] = "…";
+  int ell = text_right(g, ELL);
+  size_t len = strlen(s), best = 0, pos = 0;
+  while (utf8_next(s, len, &pos) >= 0 && text_width(g, s, pos) + ell <= room) best = pos;
+  // No space left hanging before the ellipsis.
+  while (best > 0 && s[best - 1] == ' ') best--;
+  *cut = best;
+  return g;
+}
+
+int text_fit(Canvas *c, Font *f, int x, int y, int room, const char *s, u32 rgb) {
+  if (!f || !s) return 0;
+  size_t cut;
+  Font *g = text_fit_font(f, s, room, &cut);
+  int dy = (font_height(f) - font_height(g)) / 2;
+  text_draw(c, g, x, y + dy, s, rgb, cut);
+  if (cut == strlen(s)) return text_right(g, s);
+  int w = text_width(g, s, cut);
+  text_draw(c, g, x + w, y + dy, "…", rgb);
+  return w + text_right(g, "…");
+}
+
+#if ZEL_HAVE_FREETYPE
 
 void text_draw(Canvas *c, Font *f, int x, int y, const char *s, u32 rgb, size_t max_bytes) {
   if (!f || !s || !c || !c->px) return;
@@ -187,5 +280,8 @@ void font_close(Font *) {}
 int font_height(const Font *) { return 0; }
 int text_width(Font *, const char *, size_t) { return 0; }
 void text_draw(Canvas *, Font *, int, int, const char *, u32, size_t) {}
+int text_right(Font *, const char *, size_t) { return 0; }
+Font *font_sized(Font *f, int) { return f; }
+void font_sized_forget(void) {}
 
 #endif

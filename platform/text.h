@@ -20,6 +20,26 @@ int font_height(const Font *f);
 // max_bytes bytes of it; a character cut at the end is left out).
 int text_width(Font *f, const char *utf8, size_t max_bytes = (size_t)-1);
 void text_draw(Canvas *c, Font *f, int x, int y, const char *utf8, u32 rgb, size_t max_bytes = (size_t)-1);
+// The column just past the text's last inked pixel, from x = 0 (a glyph may
+// reach past its advance).
+int text_right(Font *f, const char *utf8, size_t max_bytes = (size_t)-1);
+
+// A font of that height and f's weight, kept open for the calling thread's
+// later calls; f itself for its own height; null as font_open.
+Font *font_sized(Font *f, int height);
+// Closes the calling thread's fonts made by font_sized (a new menu size
+// needs others).
+void font_sized_forget(void);
+// The smallest height text_fit goes down to from a font of height h.
+int text_floor(int h);
+// The largest font from f down to text_floor of its height in which the text
+// fits in room pixels; at the floor, the bytes of the text that fit with
+// "…" after them (*cut, else the whole text).
+Font *text_fit_font(Font *f, const char *utf8, int room, size_t *cut);
+// Draws the text within [x, x + room): at f's size when it fits, else set
+// smaller (text_fit_font), placed in the middle of f's cell. Gives the width
+// drawn.
+int text_fit(Canvas *c, Font *f, int x, int y, int room, const char *utf8, u32 rgb);
 
 // Next code point of s (len bytes) from *pos, advancing *pos past it; -1 at
 // the end. A sequence cut short by the end of the text (a byte limit that

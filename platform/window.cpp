@@ -14,6 +14,21 @@ int plat_has_display(void) {
   return (x && *x) || (w && *w);
 }
 
+void win_fit_size(int area_w, int area_h, int *w, int *h) {
+  if (area_w <= 0 || area_h <= 0 || *w <= 0 || *h <= 0) return;
+  if (*w <= area_w && *h <= area_h) return;
+  // Both sides by the same factor: the picture keeps its shape.
+  if ((long long)area_w * *h <= (long long)area_h * *w) {
+    *h = (int)((long long)*h * area_w / *w);
+    *w = area_w;
+  } else {
+    *w = (int)((long long)*w * area_h / *h);
+    *h = area_h;
+  }
+  if (*w < 1) *w = 1;
+  if (*h < 1) *h = 1;
+}
+
 #if ZEL_HAVE_SDL2
 #include <SDL.h>
 
@@ -39,6 +54,7 @@ std::mutex pend_mu;
 std::vector<u32> pend;
 int pend_w, pend_h, pend_new;
 std::vector<u32> shown;  // copy being uploaded (main thread)
+double present_ms;       // time spent in flush_pending's drawing (main thread)
 
 int vk_of(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -111,6 +127,10 @@ void flush_pending(void) {
     w = pend_w;
     h = pend_h;
   }
+  struct Timed {
+    double t0 = plat_ms();
+    ~Timed() { present_ms += plat_ms() - t0; }
+  } timed;
   if (surface_mode) {
     tex_w = w;
     tex_h = h;
@@ -158,6 +178,35 @@ int probe_vsync(void) {
   return plat_ms() - t0 >= 6 * 4.0;
 }
 
+// The display's usable area (without panels and docks) of the window, or of
+// the first display before the window exists.
+SDL_Rect usable_area(void) {
+  SDL_Rect r = {0, 0, 0, 0};
+  int d = win ? SDL_GetWindowDisplayIndex(win) : 0;
+  if (SDL_GetDisplayUsableBounds(d < 0 ? 0 : d, &r) != 0 || r.w <= 0 || r.h <= 0)
+    if (SDL_GetDisplayBounds(d < 0 ? 0 : d, &r) != 0) r = {0, 0, 0, 0};
+  return r;
+}
+
+// The client size brought within the usable area, borders included, and the
+// window moved so that all of it is on that area.
+void place(int *cw, int *ch) {
+  SDL_Rect a = usable_area();
+  if (a.w <= 0 || a.h <= 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (win) SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right);
+  win_fit_size(a.w - left - right, a.h - top - bottom, cw, ch);
+  if (!win) return;
+  int x, y;
+  SDL_GetWindowPosition(win, &x, &y);
+  int nx = x, ny = y;
+  if (nx + *cw + right > a.x + a.w) nx = a.x + a.w - *cw - right;
+  if (ny + *ch + bottom > a.y + a.h) ny = a.y + a.h - *ch - bottom;
+  if (nx - left < a.x) nx = a.x + left;
+  if (ny - top < a.y) ny = a.y + top;
+  if (nx != x || ny != y) SDL_SetWindowPosition(win, nx, ny);
+}
+
 }  // namespace
 
 int win_open(const char *title, int cw, int ch) {
@@ -175,12 +224,19 @@ int win_open(const char *title, int cw, int ch) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (cw < 1) cw = 640;
   if (ch < 1) ch = 480;
-  win = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, cw, ch,
+  place(&cw, &ch);
+  // Named only once the drawing is set up: making a renderer may replace the
+  // window, and a window named before would be found, then vanish.
+  win = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cw, ch,
                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!win) {
     fprintf(stderr, "fenêtre : %s\n", SDL_GetError());
     return 0;
   }
+  // Borders are known only now: the size and place are checked again.
+  int w = cw, h = ch;
+  place(&w, &h);
+  if (w != cw || h != ch) SDL_SetWindowSize(win, w, h);
   ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!ren) ren = SDL_CreateRenderer(win, -1, 0);
   SDL_RendererInfo ri;
@@ -199,10 +255,12 @@ int win_open(const char *title, int cw, int ch) {
     }
     surface_mode = 1;
     vsync_real = 0;
+    SDL_SetWindowTitle(win, title);
     return 1;
   }
   vsync_real = probe_vsync();
   if (!vsync_real) SDL_RenderSetVSync(ren, 0);
+  SDL_SetWindowTitle(win, title);
   return 1;
 }
 
@@ -286,12 +344,18 @@ int win_is_fullscreen(void) { return full; }
 
 void win_set_client_size(int w, int h) {
   if (!win || full || w < 1 || h < 1) return;
+  place(&w, &h);
   SDL_SetWindowSize(win, w, h);
+  place(&w, &h);
 }
 
 void win_client_size(int *w, int *h) {
   *w = *h = 0;
-  if (win) SDL_GetWindowSize(win, w, h);
+  if (!win) return;
+  // The size actually drawn: in full screen (or after a refused full-screen
+  // request) the window's own size may not be what the renderer covers.
+  if (ren && SDL_GetRendererOutputSize(ren, w, h) == 0 && *w > 0 && *h > 0) return;
+  SDL_GetWindowSizeInPixels(win, w, h);
 }
 
 int win_show(const Canvas *pic) {
@@ -308,6 +372,11 @@ int win_show(const Canvas *pic) {
 
 int win_present_on_thread(void) { return 0; }
 int win_vsync(void) { return vsync_real; }
+double win_present_ms(void) {
+  double ms = present_ms;
+  present_ms = 0;
+  return ms;
+}
 void win_show_pending(void) { flush_pending(); }
 
 #else
@@ -329,6 +398,7 @@ void win_client_size(int *w, int *h) { *w = *h = 0; }
 int win_show(const Canvas *) { return 0; }
 int win_present_on_thread(void) { return 0; }
 int win_vsync(void) { return 0; }
+double win_present_ms(void) { return 0; }
 void win_show_pending(void) {}
 
 #endif

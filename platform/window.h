@@ -44,7 +44,13 @@ int win_next_event(WinEvent *e);
 // size and place from before.
 void win_set_fullscreen(int on);
 int win_is_fullscreen(void);
+// The size is kept within the display's usable area (borders included), the
+// shape kept, and the window moved so that all of it is on that area.
 void win_set_client_size(int w, int h);
+// w x h brought within area_w x area_h by one factor on both sides (as
+// win_set_client_size does with the display's usable area).
+void win_fit_size(int area_w, int area_h, int *w, int *h);
+// The size drawn (the renderer's output), in pixels.
 void win_client_size(int *w, int *h);
 
 // Shows a finished picture of the client's size (or any size: it is scaled
@@ -60,3 +66,6 @@ void win_show_pending(void);
 // 1 when presentation waits for the display's refresh (a real vertical
 // sync); 0 under software drawing or a virtual display.
 int win_vsync(void);
+// Main thread: milliseconds spent putting pictures on the display (waiting
+// for its refresh included) since the last call.
+double win_present_ms(void);

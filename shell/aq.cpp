@@ -143,6 +143,8 @@ void aq_tick_at(double now, int smooth, int classic) {
 
 void aq_tick(void) { aq_tick_at(plat_ms(), w_smooth, classic); }
 
+int perf_env_on(const char *value) { return value && value[0] && value[0] != '0'; }
+
 void perf_report(void) {
   if (!perf_on || pf_n == 0) return;
   double now = plat_ms(), elapsed = now - pf_t0;

@@ -32,3 +32,6 @@ extern double pf[12];
 extern double pf_t0, pf_out;
 extern int pf_n, pf_shown;
 void perf_report(void);
+// The PERF variable's value switches the totals on when it is set, not
+// empty and does not start with "0".
+int perf_env_on(const char *value);

@@ -145,7 +145,10 @@ int grab_interp(double position, double fraction) {
     fraction = (position - (double)field) / period;
   if (h > 576) h = 576;
   int ix, iy;
-  if (!gpu_interp_render(fraction, &ix, &iy)) return 0;
+  double t0 = perf_on ? plat_ms() : 0;
+  int drawn = gpu_interp_render(fraction, &ix, &iy);
+  if (perf_on) pf[1] += plat_ms() - t0;
+  if (!drawn) return 0;
   vit_alpha = (float)(fraction < 0 ? 0 : fraction > 1 ? 1 : fraction);
   grab_from(gpu_ivram, iv_scale, ix, iy, w, h);
   vit_alpha = 1;

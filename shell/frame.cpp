@@ -153,7 +153,10 @@ void hl_vblank(void) {
   int nsnd = spu_out_pull(snd, 4096);
   if (hl_wf && nsnd > 0) wav_append(snd, nsnd);
 
-  if (record_wants(f)) record_vblank(f, 0, rec_grab, snd, nsnd > 0 ? nsnd : 0);
+  // The recorder fits 16:9 pictures as 16:9: the tracking is brought up to
+  // this frame first.
+  wide_track();
+  if (record_wants(f)) record_vblank(f, wide_now(), rec_grab, snd, nsnd > 0 ? nsnd : 0);
   for (int i = 0; i < opt.npoke; i++) {
     const OptPoke &p = opt.pokes[i];
     if (p.frame != f) continue;
@@ -178,7 +181,6 @@ void hl_vblank(void) {
   }
 
   jauge_tick();
-  wide_track();
 
   for (int i = 0; i < opt.neshots; i++) {
     if (opt.eshots[i].frame != f) continue;
@@ -229,7 +231,7 @@ void hl_vblank(void) {
       grab_at(P->vblank_count - e.time, -1);
     else
       grab_at(0, e.time);
-    save_png_buf(e.file, fb, fb_w, fb_h);
+    if (!save_png_buf(e.file, fb, fb_w, fb_h)) out_failed(e.timed ? "--tshot" : "--ishot", e.file);
   }
 
   if (f % 100 == 0 || (f <= 29 && P->trace_level)) {

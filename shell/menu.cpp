@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "enhance/ciel.h"
+#include "shell/options.h"
 #include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
@@ -172,6 +173,12 @@ int menu_lines(MenuLine *l) {
   return n < 0 ? 0 : n > MENU_MAX_LINES ? MENU_MAX_LINES : n;
 }
 
+void player_settings_save(void) {
+  // A window test's command-line values and scripted changes are not the
+  // player's settings.
+  if (opt.wt_n <= 0) settings_save();
+}
+
 int menu_input(int action) {
   MenuLine lines[MENU_MAX_LINES];
   int n = menu_lines(lines);
@@ -182,7 +189,7 @@ int menu_input(int action) {
       return 0;
     case MK_CLOSE:
       menu_open = 0;
-      settings_save();
+      player_settings_save();
       return 0;
     case MK_PREV_TAB:
     case MK_NEXT_TAB: {
@@ -262,7 +269,7 @@ int menu_input(int action) {
         if (action == MK_CHANGE) {
           menu_action = confort_line(cur) - 1;
           menu_open = 0;
-          settings_save();
+          player_settings_save();
         }
         break;
       case 4: c.entree_korvo_jeu ^= 1; break;

@@ -26,6 +26,8 @@ extern int korvo;        // the modified edition is present on a European disc
 // Once at start-up, with (marker found and European edition).
 void menu_init(int present);
 int menu_ntabs(void);
+// The settings file rewritten, except during a window test.
+void player_settings_save(void);
 const char *menu_tab_name(int tab);
 // The current tab's lines (at most MENU_MAX_LINES); gives their count.
 int menu_lines(MenuLine *lines);

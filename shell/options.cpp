@@ -115,7 +115,18 @@ int o_ecran(Options *o, const char *name, char **a) {
   if (frame_file(&o->eshots[o->neshots], a[0], name, &refused)) o->neshots++;
   return refused ? REFUSED : TAKEN;
 }
-int o_headless(Options *o, const char *, char **a) { o->headless = num(a[0]); return TAKEN; }
+int o_headless(Options *o, const char *name, char **a) {
+  // A word that is not a count would run no frame and end as if all went
+  // well.
+  char *end;
+  long v = strtol(a[0], &end, 10);
+  if (end == a[0] || *end || v < 0) {
+    fprintf(stderr, "option %s : « %s » n'est pas un nombre d'images (0 ou plus)\n", name, a[0]);
+    return REFUSED;
+  }
+  o->headless = v > INT_MAX ? INT_MAX : (int)v;
+  return TAKEN;
+}
 int o_record(Options *o, const char *, char **a) { o->record = a[0]; return TAKEN; }
 int o_client(Options *o, const char *name, char **a) {
   int w = 0, h = 0;
@@ -145,7 +156,13 @@ int o_fenetre_test(Options *o, const char *name, char **a) {
   return TAKEN;
 }
 int o_trace(Options *o, const char *, char **) { o->trace_level++; return TAKEN; }
-int o_scale(Options *o, const char *, char **a) { o->scale = num(a[0]); return TAKEN; }
+// 0 counts as not given; any other value is brought within x1 to x4 where
+// it is used, a negative one too.
+int o_scale(Options *o, const char *, char **a) {
+  int v = num(a[0]);
+  o->scale = v < 0 ? 1 : v;
+  return TAKEN;
+}
 int o_no_subpixel(Options *o, const char *, char **) { o->no_subpixel = 1; return TAKEN; }
 int o_no_perspective(Options *o, const char *, char **) { o->no_perspective = 1; return TAKEN; }
 int o_no_hdtex(Options *o, const char *, char **) { o->no_hdtex = 1; return TAKEN; }
@@ -280,66 +297,67 @@ struct OptRow {
   const char *name;
   int nargs;
   OptFn fn;
+  const char *form;  // its arguments, for the list shown with an unknown option
 };
 
 // The 56 options, in matching order.
 const OptRow OPTS[] = {
-    {"--bios", 1, o_bios},
-    {"--logo", 0, o_logo},
-    {"--toc", 0, o_toc},
-    {"--wav", 1, o_wav},
-    {"--card", 1, o_card},
-    {"--musiques-de", 1, o_music},
-    {"--menu-shot", 2, o_menu_shot},
-    {"--menu-ligne", 1, o_menu_ligne},
-    {"--menu-taille", 1, o_menu_taille},
-    {"--format", 1, o_format},
-    {"--menu-key", 1, o_menu_key},
-    {"--no-cd-audio", 0, o_no_cd_audio},
-    {"--savestate", 1, o_savestate},
-    {"--loadstate", 1, o_loadstate},
-    {"--passer-intro", 0, o_passer_intro},
-    {"--jauge", 0, o_jauge},
-    {"--trace-jauge", 0, o_trace_jauge},
-    {"--ecran", 1, o_ecran},
-    {"--headless", 1, o_headless},
-    {"--record", 1, o_record},
-    {"--client", 1, o_client},
-    {"--fenetre-test", 1, o_fenetre_test},
-    {"--trace", 0, o_trace},
-    {"--scale", 1, o_scale},
-    {"--no-subpixel", 0, o_no_subpixel},
-    {"--no-perspective", 0, o_no_perspective},
-    {"--no-hdtex", 0, o_no_hdtex},
-    {"--hdtex", 0, o_hdtex},
-    {"--arbres", 0, o_arbres},
-    {"--no-arbres", 0, o_no_arbres},
-    {"--no-textes", 0, o_no_textes},
-    {"--no-ciel", 0, o_no_ciel},
-    {"--poke", 1, o_poke},
-    {"--neige", 0, o_neige},
-    {"--eclairage", 0, o_eclairage},
-    {"--vitesse", 0, o_vitesse},
-    {"--interp", 0, o_interp},
-    {"--vbench", 1, o_vbench},
-    {"--ibench", 1, o_ibench},
-    {"--ishot", 1, o_ishot},
-    {"--tshot", 1, o_tshot},
-    {"--cpu", 1, o_cpu},
-    {"--exec", 1, o_exec},
-    {"--collect", 1, o_collect},
-    {"--gen-c", 1, o_gen_c},
-    {"--hash", 1, o_hash},
-    {"--couverture", 2, o_couverture},
-    {"--verifier", 0, o_verifier},
-    {"--verifier-seulement", 1, o_verifier_seul},
-    {"--sans-lisible", 0, o_sans_lisible},
-    {"--profile", 1, o_profile},
-    {"--shot", 1, o_shot},
-    {"--dump-2d", 1, o_dump2d},
-    {"--dump-3d", 1, o_dump3d},
-    {"--hasard", 1, o_hasard},
-    {"--press", 1, o_press},
+    {"--bios", 1, o_bios, "FICHIER"},
+    {"--logo", 0, o_logo, ""},
+    {"--toc", 0, o_toc, ""},
+    {"--wav", 1, o_wav, "FICHIER"},
+    {"--card", 1, o_card, "FICHIER"},
+    {"--musiques-de", 1, o_music, "CHEMIN"},
+    {"--menu-shot", 2, o_menu_shot, "ONGLET FICHIER"},
+    {"--menu-ligne", 1, o_menu_ligne, "N"},
+    {"--menu-taille", 1, o_menu_taille, "LxH"},
+    {"--format", 1, o_format, "0|1|2"},
+    {"--menu-key", 1, o_menu_key, "F:ONGLET:LIGNE"},
+    {"--no-cd-audio", 0, o_no_cd_audio, ""},
+    {"--savestate", 1, o_savestate, "F:FICHIER"},
+    {"--loadstate", 1, o_loadstate, "FICHIER"},
+    {"--passer-intro", 0, o_passer_intro, ""},
+    {"--jauge", 0, o_jauge, ""},
+    {"--trace-jauge", 0, o_trace_jauge, ""},
+    {"--ecran", 1, o_ecran, "F:FICHIER"},
+    {"--headless", 1, o_headless, "N"},
+    {"--record", 1, o_record, "F-G:DOSSIER[:LxH]"},
+    {"--client", 1, o_client, "LxH"},
+    {"--fenetre-test", 1, o_fenetre_test, "N:DOSSIER[:PAS]"},
+    {"--trace", 0, o_trace, ""},
+    {"--scale", 1, o_scale, "1-4"},
+    {"--no-subpixel", 0, o_no_subpixel, ""},
+    {"--no-perspective", 0, o_no_perspective, ""},
+    {"--no-hdtex", 0, o_no_hdtex, ""},
+    {"--hdtex", 0, o_hdtex, ""},
+    {"--arbres", 0, o_arbres, ""},
+    {"--no-arbres", 0, o_no_arbres, ""},
+    {"--no-textes", 0, o_no_textes, ""},
+    {"--no-ciel", 0, o_no_ciel, ""},
+    {"--poke", 1, o_poke, "F:ADRESSE:VALEUR"},
+    {"--neige", 0, o_neige, ""},
+    {"--eclairage", 0, o_eclairage, ""},
+    {"--vitesse", 0, o_vitesse, ""},
+    {"--interp", 0, o_interp, ""},
+    {"--vbench", 1, o_vbench, "F"},
+    {"--ibench", 1, o_ibench, "F"},
+    {"--ishot", 1, o_ishot, "F:T:FICHIER"},
+    {"--tshot", 1, o_tshot, "F:T:FICHIER"},
+    {"--cpu", 1, o_cpu, "N"},
+    {"--exec", 1, o_exec, "interp|blocs"},
+    {"--collect", 1, o_collect, "FICHIER"},
+    {"--gen-c", 1, o_gen_c, "DOSSIER"},
+    {"--hash", 1, o_hash, "FICHIER"},
+    {"--couverture", 2, o_couverture, "ENTRÉE SORTIE"},
+    {"--verifier", 0, o_verifier, ""},
+    {"--verifier-seulement", 1, o_verifier_seul, "NOMS"},
+    {"--sans-lisible", 0, o_sans_lisible, ""},
+    {"--profile", 1, o_profile, "FICHIER"},
+    {"--shot", 1, o_shot, "F:FICHIER"},
+    {"--dump-2d", 1, o_dump2d, "F:FICHIER"},
+    {"--dump-3d", 1, o_dump3d, "F:FICHIER"},
+    {"--hasard", 1, o_hasard, "F-G[:GRAINE]"},
+    {"--press", 1, o_press, "F[-G]:BOUTONS"},
 };
 static_assert(sizeof OPTS / sizeof OPTS[0] == 56);
 
@@ -372,6 +390,11 @@ u16 parse_buttons(const char *text) {
   return b;
 }
 
+void opt_list(FILE *f) {
+  fprintf(f, "Options :\n");
+  for (const OptRow &row : OPTS) fprintf(f, "  %s%s%s\n", row.name, row.form[0] ? " " : "", row.form);
+}
+
 int opt_parse(Options *o, int argc, char **argv) {
   for (int i = 1; i < argc; i++) {
     int taken = 0;
@@ -394,7 +417,16 @@ int opt_parse(Options *o, int argc, char **argv) {
       }
       break;
     }
-    if (!taken) o->disc = argv[i];
+    if (taken) continue;
+    // A word like an option that is none (--help, a misspelt one) is no disc.
+    int known = 0;
+    for (const OptRow &row : OPTS) known |= !strcmp(argv[i], row.name);
+    if (argv[i][0] == '-' && !known) {
+      fprintf(stderr, "option inconnue : %s\n", argv[i]);
+      opt_list(stderr);
+      return 0;
+    }
+    o->disc = argv[i];
   }
   return 1;
 }

@@ -2,6 +2,8 @@
 // The parser only reads and stores; start-up hands the values to the modules
 // that use them, so a bad command line never leaves half-set globals behind.
 #pragma once
+#include <cstdio>
+
 #include "core/types.h"
 
 enum { OPT_PATH = 260 };  // size of every fixed path field, terminator included
@@ -101,6 +103,9 @@ extern Options opt;
 // Reads argv[1..argc-1] into o (which holds the initial values). Returns 1,
 // or 0 after printing a French line when the command line must be refused.
 int opt_parse(Options *o, int argc, char **argv);
+
+// Every option with its arguments, one a line.
+void opt_list(FILE *f);
 
 // A button list such as "START+CROSS" or "L1,R1" as a pad word.
 u16 parse_buttons(const char *text);

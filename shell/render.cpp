@@ -59,6 +59,7 @@ Fonts fonts;
 
 void fonts_for(int H) {
   if (fonts.h == H) return;
+  font_sized_forget();
   font_close(fonts.big);
   font_close(fonts.txt);
   font_close(fonts.small);
@@ -85,23 +86,36 @@ void menu(Canvas *c, const View *v) {
   cv_frame(c, L, T, R, B, RGB_GOLD);
   const int m = H * 82 / 1800, x0 = L + m, pad = H * 82 / 3600;
 
-  text_draw(c, fonts.big, x0, T + pad, v->korvo ? "BRIVANTA 2 KORVO" : "BRIVANTA 2", RGB_GOLD);
+  const int xr = R - m, room = xr - x0;
+  text_fit(c, fonts.big, x0, T + pad, room, v->korvo ? "BRIVANTA 2 KORVO" : "BRIVANTA 2", RGB_GOLD);
 
+  // The tab row is set smaller as a whole when it does not fit; at the
+  // smallest size each name has an equal share and is cut in it.
+  const int first = v->korvo ? 0 : 6, ntab = v->ntabs - first;
+  Font *tf = fonts.txt;
+  int gap = m, share = 0;
+  auto row_width = [&](Font *f) {
+    int w = 0;
+    for (int i = first; i < v->ntabs; i++) w += text_right(f, menu_tab_name(i)) + (i > first ? gap : 0);
+    return w;
+  };
+  for (int k = font_height(fonts.txt), floor = text_floor(k); ntab > 0 && k >= floor; k--) {
+    tf = font_sized(fonts.txt, k);
+    if (!tf || row_width(tf) <= room - 6) break;
+    if (k == floor) share = (room - 6 - (ntab - 1) * gap) / ntab;
+  }
+  if (!tf) tf = fonts.txt;
   int x = x0, ty = T + H * 82 / 7200 + 2 * m;
-  for (int i = v->korvo ? 0 : 6; i < v->ntabs; i++) {
+  const int tdy = (font_height(fonts.txt) - font_height(tf)) / 2;
+  for (int i = first; i < v->ntabs; i++) {
     const char *name = menu_tab_name(i);
-    int tw = text_width(fonts.txt, name);
-    if (i == v->tab) {
-      cv_fill(c, x - 6, ty - 2, x + tw + 6, ty + H / 30 + 4, RGB_GOLD);
-      text_draw(c, fonts.txt, x, ty, name, RGB_PANEL);
-    } else {
-      text_draw(c, fonts.txt, x, ty, name, RGB_TAB);
-    }
-    x += tw + m;
+    int tw = share ? share : text_right(tf, name);
+    if (i == v->tab) cv_fill(c, x - 6, ty - 2, x + tw + 6, ty + H / 30 + 4, RGB_GOLD);
+    text_fit(c, tf, x, ty + tdy, tw, name, i == v->tab ? RGB_PANEL : RGB_TAB);
+    x += tw + gap;
   }
 
   const int n = v->nlines;
-  const int xr = R - m;
   int vend = xr, pv = 0;
   if (v->tab == 6) {
     int widest = 0;
@@ -109,8 +123,8 @@ void menu(Canvas *c, const View *v) {
       int w = text_width(fonts.txt, v->lines[i].label) + text_width(fonts.txt, v->lines[i].value);
       if (w > widest) widest = w;
     }
-    int room = pw - 3 * m - widest;
-    pv = room < W * 86 / 200 ? room : W * 86 / 200;
+    int left = pw - 3 * m - widest;
+    pv = left < W * 86 / 200 ? left : W * 86 / 200;
     if (pv >= W * 86 / 500) vend = xr - pv - pad;
     else pv = 0;
   }
@@ -129,9 +143,14 @@ void menu(Canvas *c, const View *v) {
     int chosen = i == v->cursor;
     if (chosen) cv_fill(c, L + pad, y - 2, vend + pad, y + rh - 4, RGB_CHOSEN);
     const MenuLine &l = v->lines[i];
-    text_draw(c, fonts.txt, x0, y, l.label, chosen ? RGB_WHITE : RGB_LINE);
+    // The value keeps at most half the line; the label has the rest.
     u32 vc = !strcmp(l.value, "ON") ? RGB_ON : !strcmp(l.value, "OFF") ? RGB_OFF : RGB_GOLD;
-    text_draw(c, fonts.txt, vend - text_width(fonts.txt, l.value), y, l.value, vc);
+    size_t cut;
+    int half = (vend - x0) / 2;
+    Font *vf = text_fit_font(fonts.txt, l.value, half, &cut);
+    int vw = cut == strlen(l.value) ? text_right(vf, l.value) : half;
+    text_fit(c, fonts.txt, vend - vw, y, vw, l.value, vc);
+    text_fit(c, fonts.txt, x0, y, vend - vw - m / 2 - x0, l.label, chosen ? RGB_WHITE : RGB_LINE);
   }
 
   if (pv > 0) {
@@ -142,11 +161,11 @@ void menu(Canvas *c, const View *v) {
   if (status) {
     char line[256];
     snprintf(line, sizeof line, "Réglage automatique en cours : %s   (CONFORT : Qualité automatique)", v->auto_status);
-    text_draw(c, fonts.small, x0, yb - 4 * k, line, RGB_GOLD);
+    text_fit(c, fonts.small, x0, yb - 4 * k, room, line, RGB_GOLD);
   }
   const char *note = v->tab >= 0 && v->tab < 6 ? NOTE_GAME : v->tab == 8 ? NOTE_CONFORT : NOTE_OTHER;
-  text_draw(c, fonts.small, x0, yn, note, RGB_HELP);
-  text_draw(c, fonts.small, x0, yb - k, KEYS, RGB_HELP);
+  text_fit(c, fonts.small, x0, yn, room, note, RGB_HELP);
+  text_fit(c, fonts.small, x0, yb - k, room, KEYS, RGB_HELP);
 }
 
 // One arm of the gauge: the rectangle [ax0, ax1) x [ay0, ay1), filled from
@@ -188,10 +207,14 @@ void gauge(Canvas *c, const View *v, int x, int y, int dh) {
 
 void notice_box(Canvas *c, const View *v) {
   int u = c->h / 30;
-  int tw = text_width(fonts.txt, v->notice_txt);
+  // The box ends inside the window: a longer notice is set smaller.
+  size_t cut;
+  int room = c->w - 2 * u;
+  Font *f = text_fit_font(fonts.txt, v->notice_txt, room, &cut);
+  int tw = cut == strlen(v->notice_txt) ? text_right(f, v->notice_txt) : room;
   cv_fill(c, u - 10, u - 6, u + tw + 10, 2 * u + 8, RGB_PANEL);
   cv_frame(c, u - 10, u - 6, u + tw + 10, 2 * u + 8, RGB_GOLD);
-  text_draw(c, fonts.txt, u, u, v->notice_txt, RGB_GOLD);
+  text_fit(c, fonts.txt, u, u, tw, v->notice_txt, RGB_GOLD);
 }
 
 }  // namespace

@@ -34,9 +34,13 @@
 namespace {
 
 const char TITLE[] = "Brivanta 2 Korvo natif";
+// The program's folder is named: it is where the disc and the BIOS are
+// looked for.
 const char NO_DISC[] =
-    "Aucun disque : glisser le .chd du Korvo sur zelnative.exe, ou le mettre à côté de l'exe.\n"
+    "Aucun disque : lancer « zelnative jeu.chd » avec le .chd du Korvo, ou mettre le .chd dans le dossier de "
+    "zelnative (%s).\n"
     "Options : --bios scph5502.bin, --headless N --shot F:img.png --press F-G:START";
+const char NO_BIOS[] = "BIOS PlayStation introuvable : mettre %s dans le dossier de zelnative (%s).";
 
 int korvo_present;
 
@@ -121,6 +125,46 @@ int outputs_ok(const char *disc, const char *card) {
   return ok;
 }
 
+// A headless picture asked for a frame the run never reaches is said before
+// the run, rather than missing without a word at its end.
+int frame_ok(const char *option, int frame, const char *file, int last) {
+  if (frame >= 1 && frame <= last) return 1;
+  fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images 1 à %d), refusé\n", option, file, frame,
+          last);
+  return 0;
+}
+
+int frames_ok(int last) {
+  int ok = 1;
+  for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, last);
+  for (int i = 0; i < opt.nishots; i++)
+    ok &= frame_ok(opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].frame, opt.ishots[i].file, last);
+  for (int i = 0; i < opt.neshots; i++) ok &= frame_ok("--ecran", opt.eshots[i].frame, opt.eshots[i].file, last);
+  return ok;
+}
+
+// The player's own file name copied from the program's folder into dir when
+// dir has none yet, so a card or settings made before stay the player's.
+void adopt(const char *from_dir, const char *dir, const char *name) {
+  char src[4400], dst[4400], tmp[4500];
+  if (snprintf(src, sizeof src, "%s%s", from_dir, name) >= (int)sizeof src ||
+      snprintf(dst, sizeof dst, "%s%s", dir, name) >= (int)sizeof dst)
+    return;
+  if (plat_file_kind(src) != PLAT_REGULAR || plat_file_kind(dst) != PLAT_ABSENT) return;
+  FILE *in = fopen(src, "rb");
+  if (!in) return;
+  FILE *out = plat_temp_beside(dst, tmp, sizeof tmp);
+  int ok = out != nullptr;
+  char buf[65536];
+  size_t n;
+  while (ok && (n = fread(buf, 1, sizeof buf, in)) > 0) ok = fwrite(buf, 1, n, out) == n;
+  ok = ok && !ferror(in);
+  fclose(in);
+  if (out && fclose(out) != 0) ok = 0;
+  if (ok) ok = plat_replace_file(tmp, dst);
+  if (!ok && out) remove(tmp);
+}
+
 int has_marker(const u8 *sec) {
   for (int i = 0; i + 8 <= 2048; i++)
     if (!memcmp(sec + i, "ZELKORVO", 8)) return 1;
@@ -128,6 +172,30 @@ int has_marker(const u8 *sec) {
 }
 
 }  // namespace
+
+const char *player_dir(const char *exe_dir) {
+  if (plat_dir_writable(exe_dir)) return exe_dir;
+  static char dir[4200];
+  const char *xdg = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
+  int n;
+  if (xdg && xdg[0] == '/') n = snprintf(dir, sizeof dir, "%s/zelnative", xdg);
+  else if (home && *home) n = snprintf(dir, sizeof dir, "%s/.local/share/zelnative", home);
+  else n = -1;
+  if (n < 0 || n + 1 >= (int)sizeof dir || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
+    fprintf(stderr,
+            "le dossier de zelnative (%s) ne peut pas être écrit, ni un dossier de données : réglages, carte mémoire "
+            "et sauvegardes rapides ne seront pas gardés\n",
+            exe_dir);
+    return exe_dir;
+  }
+  strcat(dir, "/");
+  for (const char *name : {"zelnative.ini", "carte_memoire_1.mcd", "zelnative_rapide.etat"}) adopt(exe_dir, dir, name);
+  fprintf(stderr,
+          "le dossier de zelnative (%s) ne peut pas être écrit : réglages, carte mémoire, sauvegardes rapides et "
+          "journal dans %s\n",
+          exe_dir, dir);
+  return dir;
+}
 
 void msg_box(const char *title, const char *text) {
   if (opt.wt_n <= 0) plat_msg_box(title, text);
@@ -259,6 +327,7 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
   if (opt.collect) rc_collect_load(opt.collect);
+  if (!windowed && !frames_ok(opt.headless)) return 1;
   if (opt.gen_c && !*opt.gen_c) {
     fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
     return 1;
@@ -280,8 +349,10 @@ int zel_main(int argc, char **argv) {
   const char *disc = opt.disc;
   if (!disc) {
     if (!find_disc(exe_dir, found, sizeof found)) {
-      fprintf(stderr, "%s\n", NO_DISC);
-      msg_box(TITLE, NO_DISC);
+      char text[4096 + 400];
+      snprintf(text, sizeof text, NO_DISC, exe_dir);
+      fprintf(stderr, "%s\n", text);
+      msg_box(TITLE, text);
       return 1;
     }
     disc = found;
@@ -305,18 +376,21 @@ int zel_main(int argc, char **argv) {
   if (info && *info) fprintf(stderr, "attention : %s\n", info);
 
   if (!bios_load(opt.bios, exe_dir, P->bios)) {
-    const char *text = hw_hz == 60
-                           ? "BIOS PlayStation introuvable : mettre scph1001.bin (BIOS américain) à côté de zelnative.exe."
-                           : "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) à côté de zelnative.exe.";
+    char text[4096 + 200];
+    snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
+             exe_dir);
     fprintf(stderr, "%s\n", text);
     if (windowed) msg_box(TITLE, text);
     return 1;
   }
 
+  // The player's files (settings, card, quick saves, log) live beside the
+  // program, or in the data folder when the program's cannot be written.
+  const char *own_dir = windowed ? player_dir(exe_dir) : exe_dir;
   // A headless run has a card only when one is named.
-  static char card[4200];
+  static char card[4400];
   const char *card_path = opt.card;
-  if (!card_path && windowed && snprintf(card, sizeof card, "%scarte_memoire_1.mcd", exe_dir) < (int)sizeof card)
+  if (!card_path && windowed && snprintf(card, sizeof card, "%scarte_memoire_1.mcd", own_dir) < (int)sizeof card)
     card_path = card;
   if (!outputs_ok(disc, card_path)) {
     if (windowed) msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
@@ -330,7 +404,7 @@ int zel_main(int argc, char **argv) {
 
   // --hdtex is laid before the file is read: a windowed run's file decides.
   if (opt.hdtex) cfg.textures_hd = 1;
-  if (windowed) settings_load(exe_dir);
+  if (windowed) settings_load(own_dir);
 
   if (opt.music_cli) {
     snprintf(cfg_music_path, sizeof cfg_music_path, "%s", opt.music_cli);
@@ -341,11 +415,16 @@ int zel_main(int argc, char **argv) {
   regions_apply();
 
   startup_switches(&opt, windowed);
-  if (opt.record && !record_parse(opt.record)) fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
+  // A recording asked for and refused would leave nothing, the run saying
+  // nothing more.
+  if (opt.record && !record_parse(opt.record)) {
+    fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
+    return 1;
+  }
 
   cpu_reset();
   hw_reset();
 
   if (!windowed) return hl_run(run_frame);
-  return win_run(exe_dir, disc);
+  return win_run(exe_dir, own_dir, disc);
 }

@@ -26,3 +26,8 @@ void startup_switches(const Options *o, int windowed);
 // a message box when a display exists, never in a run without one or in a
 // window test, and never holding the program more than a minute.
 void msg_box(const char *title, const char *text);
+// The folder (ending with "/") of the player's files: exe_dir when it can be
+// written, else $XDG_DATA_HOME/zelnative/ (~/.local/share/zelnative/ when
+// unset), made when needed, with the files already beside the program copied
+// in; said once on the error stream.
+const char *player_dir(const char *exe_dir);

@@ -59,7 +59,7 @@ void classic_toggle(void) {
 void full_toggle(void) {
   cfg.plein_ecran ^= 1;
   apply_window();
-  settings_save();
+  player_settings_save();
 }
 
 // A menu action from any source; a changed display setting re-applies the

@@ -52,6 +52,17 @@ Canvas back;
 // main thread.
 std::atomic<double> pr_stretch, pr_blit;
 
+// The report with the presenter's and the display's totals folded in, so
+// that every report, a short run's too, holds them.
+void perf_out(void) {
+  if (perf_on) {
+    pf[4] += pr_stretch.exchange(0, std::memory_order_relaxed);
+    pf[5] += pr_blit.exchange(0, std::memory_order_relaxed);
+    pf[9] += win_present_ms();
+  }
+  perf_report();
+}
+
 void sound_step(void) {
   static s16 buf[SND_SLOT_FRAMES * 2];
   int n = spu_out_pull(buf, SND_SLOT_FRAMES);
@@ -100,7 +111,9 @@ void present(void) {
   }
   double t0 = plat_ms();
   plat_event_wait(pr_idle);
-  aq_wait += plat_ms() - t0;
+  double waited = plat_ms() - t0;
+  aq_wait += waited;
+  if (perf_on) pf[6] += waited;
   view_take(&pr_job.view);
   pr_job.pic = fb;
   pr_job.w = fb_w;
@@ -110,7 +123,7 @@ void present(void) {
 }
 
 void win_end(void) {
-  settings_save();
+  player_settings_save();
   snd_close();
   log_flush();
   fflush(stdout);
@@ -174,11 +187,7 @@ void win_vblank(void) {
   korvo_hide_tick();
   if (perf_on) {
     if (pf_out > 0) pf[0] += plat_ms() - pf_out;
-    if (++pf_n % 250 == 0) {
-      pf[4] += pr_stretch.exchange(0, std::memory_order_relaxed);
-      pf[5] += pr_blit.exchange(0, std::memory_order_relaxed);
-      perf_report();
-    }
+    if (++pf_n % 250 == 0) perf_out();
   }
   int cw, ch;
   win_client_size(&cw, &ch);
@@ -197,7 +206,7 @@ void win_vblank(void) {
     wt_f++;
     wt_pad = script_pad(wt_f);
     if (wt_f > opt.wt_n) {
-      perf_report();
+      perf_out();
       win_end();
     }
     if (wt_f == opt.st_save_f) {
@@ -272,15 +281,15 @@ void win_vblank(void) {
   }
 }
 
-int win_run(const char *exe_dir, const char *disc) {
+int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
   if (opt.wt_n > 0) plat_msg_box_off();
   char path[800];
   if (!opt.collect && snprintf(path, sizeof path, "%szelnative_blocs.bin", exe_dir) < (int)sizeof path)
     rc_collect_load(path);
-  snprintf(etat_path, sizeof etat_path, "%szelnative_rapide.etat", exe_dir);
-  log_open(exe_dir, disc);
+  snprintf(etat_path, sizeof etat_path, "%szelnative_rapide.etat", own_dir);
+  log_open(own_dir, disc);
   // Read before the presentation thread starts, which times its work with it.
-  perf_on = gpu_perf_on = getenv("PERF") != nullptr;
+  perf_on = gpu_perf_on = perf_env_on(getenv("PERF"));
   pf_t0 = plat_ms();
   const char *info = cd_disc_info();
   if (info && *info) {

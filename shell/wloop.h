@@ -8,7 +8,9 @@ extern char etat_path[700];  // quick-save file of the windowed run
 
 // Sets up the window and its services and runs until the window closes;
 // never returns when the window opened (the process ends), else gives 1.
-int win_run(const char *exe_dir, const char *disc);
+// exe_dir: the program's folder (its block list); own_dir: the folder of the
+// player's files (quick save, log), both ending with "/".
+int win_run(const char *exe_dir, const char *own_dir, const char *disc);
 
 // The windowed per-frame step (game_vblank_hook of windowed runs).
 void win_vblank(void);

@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/menu.h"
 
 #include "course_machine.h"
 
@@ -81,6 +82,30 @@ TEST(Apercu, Recadrer) {
   EXPECT_EQ(p.w, 1000);
   EXPECT_EQ(p.h, 3);
   EXPECT_EQ(p.px[0], (u32)30 << 16 | 1u << 8 | 200);
+}
+
+// Every note the preview shows fits in its three lines, set smaller where
+// needed, in the preview of the smallest menu (125 pixels wide at 640x480,
+// small text of 12 pixels): none is cut.
+TEST(Apercu, EveryNoteFitsTheSmallestPreview) {
+  Font *small = font_open(12, 400);
+  if (!small) GTEST_SKIP() << "no font";
+  menu_init(1);
+  menu_tab = 6;
+  MenuLine l[MENU_MAX_LINES];
+  int n = menu_lines(l);
+  for (int c = 0; c < n; c++) {
+    apercu_oublie();
+    apercu_maj(c, 0, 0);
+    char lines[3][160];
+    int cut = 1;
+    for (int k = 12; cut && k >= text_floor(12); k--) note_lignes(font_sized(small, k), 125, lines, &cut);
+    EXPECT_EQ(cut, 0) << apercu_note();
+  }
+  menu_tab = 6;
+  menu_init(0);
+  apercu_oublie();
+  font_close(small);
 }
 
 TEST(Apercu, NoteLines) {

@@ -143,3 +143,11 @@ TEST(AutoQuality, BudgetEdgesAndSwitches) {
 }
 
 }  // namespace
+
+TEST(Perf, OnOnlyWhenSetNotEmptyAndNotStartingWithZero) {
+  struct Case {
+    const char *value;
+    int on;
+  } cases[] = {{nullptr, 0}, {"", 0}, {"0", 0}, {"00", 0}, {"0x1", 0}, {"1", 1}, {"oui", 1}, {" 0", 1}};
+  for (const Case &c : cases) EXPECT_EQ(perf_env_on(c.value), c.on) << (c.value ? c.value : "(absente)");
+}

@@ -34,12 +34,13 @@ struct TuneGuard {
 };
 
 struct Switches {
-  int snow = fx_snow, light = fx_light, speed = fx_speed, interp = gpu_interp;
+  int snow = fx_snow, light = fx_light, speed = fx_speed, interp = gpu_interp, shown = gpu_interp_display;
   ~Switches() {
     fx_snow = snow;
     fx_light = light;
     fx_speed = speed;
     gpu_interp = interp;
+    gpu_interp_display = shown;
   }
 };
 
@@ -237,7 +238,7 @@ void scale_with(int s, int snow, int light, int speed) {
   fx_speed = speed;
 }
 
-TEST(FxPass, PlanesOnlyAtX2ToX4WithASwitchAndNotOnTheLiveCopyWithInBetweens) {
+TEST(FxPass, PlanesOnlyAtX2ToX4WithASwitchAndNotOnTheLiveCopyWhileInBetweensAreShown) {
   Switches keep;
   scale_with(1, 1, 1, 1);
   fx_begin(gpu_hvram, 1);
@@ -257,13 +258,21 @@ TEST(FxPass, PlanesOnlyAtX2ToX4WithASwitchAndNotOnTheLiveCopyWithInBetweens) {
   EXPECT_EQ(fx_info(gpu_hvram, 2), &fx_gh);
   EXPECT_EQ(fx_info(gpu_hvram, 3), nullptr);
   EXPECT_EQ(fx_info(gpu_vram, 2), nullptr);
+  // In-between frames on but live pictures shown (menu, no vertical sync,
+  // headless pictures): the live copy keeps its planes.
   gpu_interp = 1;
   fx_begin(gpu_hvram, 2);
+  EXPECT_EQ(fx_cur, &fx_gh);
+  fx_end();
+  EXPECT_EQ(fx_info(gpu_hvram, 2), &fx_gh);
+  // In-between pictures on screen: the live copy is not what is shown.
+  gpu_interp_display = 1;
+  fx_begin(gpu_hvram, 2);
   EXPECT_EQ(fx_cur, nullptr);
-  EXPECT_EQ(fx_gh.changes, before + 2) << "the counter still moves";
+  EXPECT_EQ(fx_gh.changes, before + 3) << "the counter still moves";
   EXPECT_EQ(fx_info(gpu_hvram, 2), nullptr);
   fx_end();
-  gpu_interp = 0;
+  gpu_interp = gpu_interp_display = 0;
   // A cleared rectangle wraps at the VRAM edges and moves the counter.
   fx_gh.depth[0] = 1;
   fx_gh.code[(size_t)2047] = 5;
@@ -272,7 +281,7 @@ TEST(FxPass, PlanesOnlyAtX2ToX4WithASwitchAndNotOnTheLiveCopyWithInBetweens) {
   EXPECT_EQ(fx_gh.depth[0], 0) << "row 0 column 0 of the wrapped rectangle";
   EXPECT_EQ(fx_gh.code[(size_t)2047], 0u);
   EXPECT_EQ(fx_gh.depth[(size_t)1023 * 2048 + 5], 0);
-  EXPECT_EQ(fx_gh.changes, before + 3);
+  EXPECT_EQ(fx_gh.changes, before + 4);
 }
 
 // Barycentric planes of a triangle over the pixels from (0, 0), in the
@@ -750,6 +759,52 @@ TEST(VitParticles, AtMostFourDrops) {
   int n = 0;
   for (const LensDrop &d : vit_drop) n += d.active;
   EXPECT_EQ(n, 4);
+}
+
+// Every drop made in a run (random and landing drops) takes x from the
+// first of its two draws and y from the second: found in the generator's
+// sequence from the fixed seed by the four phase draws that follow them.
+TEST(VitParticles, DropsTakeXFromTheFirstDraw) {
+  VitFixture f;
+  TuneGuard tg;
+  vit_T[VT_LENS].v = 60;
+  std::vector<float> draws;
+  for (u32 x = 0x2545F491u, i = 0; i < 2000000; i++) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    draws.push_back((float)(x >> 8) * (1.0f / 16777216.0f));
+  }
+  const float pi2 = 6.2831853f;
+  int seen = 0;
+  auto check = [&](const LensDrop &d) {
+    for (size_t i = 4; i + 4 < draws.size(); i++) {
+      if (pi2 * draws[i] != d.ph[0] || pi2 * draws[i + 1] != d.ph[1] || pi2 * draws[i + 2] != d.ph[2] ||
+          pi2 * draws[i + 3] != d.ph[3])
+        continue;
+      float r1 = draws[i - 4], r2 = draws[i - 3];
+      bool random = d.x == 0.5f + 0.42f * (2 * r1 - 1) && d.y == 0.42f + 0.4f * (2 * r2 - 1);
+      bool landing = d.x == 0.5f + 0.4f * (2 * r1 - 1) && d.y == 0.55f + 0.35f * (2 * r2 - 1);
+      EXPECT_TRUE(random || landing) << d.x << ", " << d.y;
+      seen++;
+      return;
+    }
+    ADD_FAILURE() << "drop not found in the sequence";
+  };
+  std::vector<LensDrop> known;
+  float z = 0;
+  for (int i = 0; i < 40; i++) {
+    frame_of(0, world_at(z), 12, false);
+    vit_analyse_now();
+    z += 50;
+    // A new drop has not moved yet in its first step.
+    for (LensDrop &d : vit_drop) {
+      if (!d.active) continue;
+      check(d);
+      d.active = 0;  // room for the next ones
+    }
+  }
+  EXPECT_GT(seen, 3);
 }
 
 // A run with a rider: steady, then falling faster for a few fields, then

@@ -188,6 +188,22 @@ TEST(Gpu, WindingDoesNotChangeTheDrawing) {
   gpu_regs.dither = 0;
 }
 
+TEST(Gpu, UntexturedRectanglesWithBit24KeepTheirColour) {
+  fresh_gpu();
+  // Additive blending over black: a semi-transparent rectangle shows its own
+  // colour too.
+  gp0({0xE3000000, 0xE407FFFF, 0xE1000020});
+  const u16 own = 25 | 10 << 5 | 2 << 10;  // 200, 80, 16
+  for (u32 op : {0x60u, 0x61u, 0x62u, 0x63u, 0x68u, 0x69u, 0x6Au, 0x6Bu, 0x70u, 0x71u, 0x72u, 0x73u, 0x78u, 0x79u,
+                 0x7Au, 0x7Bu}) {
+    memset(gpu_vram, 0, VRAM_W * 64 * 2);
+    u32 cmd = op << 24 | 16 << 16 | 80 << 8 | 200;
+    if ((op & 0x18) == 0) gp0({cmd, vword(4, 4), 0x00030003});
+    else gp0({cmd, vword(4, 4)});
+    EXPECT_EQ(px(4, 4), own) << std::hex << op;
+  }
+}
+
 TEST(Gpu, ColourMathsOfTexturedPixels) {
   fresh_gpu();
   gp0({0xE3000000, 0xE407FFFF, 0xE100010A});

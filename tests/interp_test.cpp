@@ -14,11 +14,13 @@
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "enhance/fx.h"
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
 #include "graphics/pool.h"
 #include "guest/kit/zel_guest.h"
+#include "shell/aq.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
 
@@ -378,6 +380,57 @@ TEST(InBetweenRerender, ForcedScaleModesAndClassBox) {
   EXPECT_EQ(box[3], -1);
   for (int i = 0; i < 4; i++) EXPECT_EQ(ilist[i].persp, 0) << "untextured";
   EXPECT_EQ(rr_mode, 0);
+}
+
+TEST(InBetweenRerender, SnowOnFindsSnowTrianglesWithTheSwitchOff) {
+  int keep = fx_snow;
+  fx_snow = 0;
+  fx_forget();
+  fresh(2);
+  // Bluish white 3-D triangles, recorded with powder snow off.
+  for (int f = 0; f < 2; f++) {
+    int y0 = (shown_buf ^ 1) * 256;
+    gp0({0xE3000000u | (u32)y0 << 10, 0xE4000000u | (u32)(y0 + 239) << 10 | 319, 0xE5000000u | (u32)y0 << 11});
+    GpuVertex v[3] = {test_vert(40 * 256, (100 + y0) * 256, 200, 200, 210, 0, 0, 100),
+                      test_vert(90 * 256, (100 + y0) * 256, 200, 200, 210, 0, 0, 100),
+                      test_vert(40 * 256, (140 + y0) * 256, 200, 200, 210, 0, 0, 100)};
+    for (int k = 0; k < 3; k++) v[k].precise = 1, v[k].tag = 500 + k;
+    tri(&v[0], &v[1], &v[2], 1, 0, 0, 0);
+    P->vblank_count += 2;
+    gpu_gp1(0x05000000 | (u32)y0 << 10);
+    shown_buf ^= 1;
+  }
+  struct Case {
+    int mode, found;
+    const char *what;
+  } cases[] = {
+      {0, 0, "as recorded"},
+      {16, 0, "snow off"},
+      {32, 1, "snow on"},
+      {16 | 32, 1, "snow on wins"},
+  };
+  for (const Case &c : cases) {
+    int x, y, box[4];
+    ASSERT_NE(gpu_rerender(2, c.mode, 4, 1, &x, &y, box), 0) << c.what;
+    EXPECT_EQ(box[2] >= box[0], c.found == 1) << c.what;
+    if (c.found) EXPECT_EQ((std::vector<int>{box[0], box[1], box[2], box[3]}), (std::vector<int>{40, 100, 90, 140}))
+        << c.what;
+  }
+  fx_snow = keep;
+  fx_forget();
+}
+
+TEST(InBetweenRender, PerfTotalHoldsThePreparationTime) {
+  fresh(2);
+  frame(row(4, 100));
+  frame(row(4, 100, 256));
+  int keep = perf_on;
+  perf_on = 1;
+  pf[1] = 0;
+  for (int i = 0; i < 20; i++) grab_at(0, 0.5);
+  EXPECT_GT(pf[1], 0) << "in-between preparation";
+  perf_on = keep;
+  pf[1] = 0;
 }
 
 // ---- the moving-mesh program ------------------------------------------------

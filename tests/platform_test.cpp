@@ -85,6 +85,46 @@ TEST(Platform, ClockIsMonotonicAndCpuCountPositive) {
   EXPECT_NE(plat_program_dir()[0], 0);
 }
 
+#include "platform/window.h"
+
+TEST(Platform, WindowSizesFitTheUsableAreaKeepingTheirShape) {
+  struct Case {
+    int aw, ah, w, h, want_w, want_h;
+  } cases[] = {
+      {1280, 720, 640, 480, 640, 480},     // fits: unchanged
+      {1280, 720, 1280, 720, 1280, 720},   // exactly
+      {1280, 690, 1600, 1200, 920, 690},   // too tall: height decides
+      {1280, 720, 3000, 2000, 1080, 720},  // 3:2
+      {1000, 2000, 3000, 1000, 1000, 333}, // too wide: width decides
+      {0, 0, 3000, 2000, 3000, 2000},      // no area known: unchanged
+      {10, 10, 7680, 1, 10, 1},            // never below one pixel
+  };
+  for (const Case &c : cases) {
+    int w = c.w, h = c.h;
+    win_fit_size(c.aw, c.ah, &w, &h);
+    EXPECT_EQ(w, c.want_w) << c.aw << "x" << c.ah << " " << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.want_h) << c.aw << "x" << c.ah << " " << c.w << "x" << c.h;
+  }
+}
+
+TEST(Platform, WritableFoldersAndMadeFolders) {
+  char t[] = "/tmp/zelplatdirXXXXXX";
+  ASSERT_NE(mkdtemp(t), nullptr);
+  std::string deep = std::string(t) + "/a/b/c";
+  EXPECT_EQ(plat_dir_writable(deep.c_str()), 0);
+  EXPECT_EQ(plat_make_dirs(deep.c_str()), 1);
+  EXPECT_EQ(plat_make_dirs(deep.c_str()), 1) << "already there";
+  EXPECT_EQ(plat_dir_writable(deep.c_str()), 1);
+  PlatFound left[4];
+  EXPECT_EQ(plat_find(deep.c_str(), "*", left, 4), 0) << "the trial file is removed";
+  std::string file = std::string(t) + "/f";
+  FILE *f = fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(plat_make_dirs((file + "/x").c_str()), 0) << "under a file";
+  EXPECT_EQ(system(("rm -rf " + std::string(t)).c_str()), 0);
+}
+
 #include "core/crc32.h"
 
 TEST(Hashes, Crc32KnownValuesAndContinuation) {

@@ -126,6 +126,58 @@ TEST(Render, TabWithoutLines) {
     for (int x = 0; x < 640; x++) ASSERT_NE(p.at(x, y), (u32)RGB_CHOSEN) << x << "," << y;
 }
 
+// Every text of the menu stays inside the panel, at every menu size from
+// 640x480 up: nothing but the panel's colour between the right margin and
+// the frame, and below the footer, and nothing drawn outside the panel;
+// the footer is still written.
+TEST(Render, MenuTextsStayInsideThePanel) {
+  Settings saved = cfg;
+  menu_init(1);
+  const int sizes[][2] = {{640, 480},   {800, 600},   {960, 720},   {1024, 768},
+                          {1280, 720},  {1280, 960},  {1920, 1080}, {3840, 2160}};
+  for (const auto &sz : sizes) {
+    const int W = sz[0], H = sz[1];
+    Pic p(W, H);
+    const int pw = W * 86 / 100, ph = H * 82 / 100, L = (W - pw) / 2, T = (H - ph) / 2, R = L + pw, B = T + ph;
+    const int m = H * 82 / 1800, s = H * 82 / 5400, k = 3 * m / 5, yb = B - s;
+    for (int tab = 0; tab < menu_ntabs(); tab++) {
+      View v = closed_view();
+      v.menu_open = 1;
+      v.korvo = 1;
+      v.ntabs = menu_ntabs();
+      menu_tab = tab;
+      v.tab = tab;
+      v.nlines = menu_lines(v.lines);
+      snprintf(v.auto_status, sizeof v.auto_status, "x4 -> x3, éclairage, neige poudreuse, images intermédiaires");
+      for (int cursor : {0, v.nlines - 1}) {
+        v.cursor = cursor < 0 ? 0 : cursor;
+        render(&p.c, nullptr, 0, 0, &v);
+        std::string where = std::to_string(W) + "x" + std::to_string(H) + " onglet " + std::to_string(tab) +
+                            " ligne " + std::to_string(v.cursor);
+        int bad = 0, bx = 0, by = 0;
+        auto expect = [&](int x, int y, u32 want) {
+          if (p.at(x, y) != want && !bad++) bx = x, by = y;
+        };
+        for (int y = 0; y < H; y++)
+          for (int x = 0; x < W; x++)
+            if (x < L || x >= R || y < T || y >= B) expect(x, y, 0);
+        for (int y = T + 1; y < B - 1; y++)
+          for (int x = R - m / 2; x < R - 1; x++) expect(x, y, RGB_PANEL);
+        for (int y = B - s / 2; y < B - 1; y++)
+          for (int x = L + 1; x < R - 1; x++) expect(x, y, RGB_PANEL);
+        EXPECT_EQ(bad, 0) << where << " : " << bad << " pixels, le premier en " << bx << "," << by;
+        int footer = 0;
+        for (int y = yb - k; y < yb; y++)
+          for (int x = L + m; x < R - m; x++) footer += p.at(x, y) != (u32)RGB_PANEL;
+        EXPECT_GT(footer, 0) << where << " : pied de page absent";
+      }
+    }
+  }
+  menu_init(0);
+  menu_tab = 6;
+  cfg = saved;
+}
+
 TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
   View v;
   notice("Graphismes d'origine   (F2)");

@@ -500,6 +500,7 @@ TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
       {"--vitesse", 0, {1, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0}},  // no capture at x1
       {"--neige --eclairage", 1, {1, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 2, 1}},
       {"--vitesse --scale 9", 1, {1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 4, 1}},
+      {"--vitesse --scale -2", 1, {1, 1, 1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 1}},  // clamped to x1, not the file's x2
       {"--interp", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}},
       {"--ibench 3", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}},
       {"--menu-shot 6 m.png", 0, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1}},

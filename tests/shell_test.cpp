@@ -98,7 +98,15 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_EQ(str(o.hashf), "h.txt");
          EXPECT_EQ(str(o.disc), "b.iso");
        }},
-      {"--headless abc", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 0); }},
+      {"--headless abc", 0, "option --headless : « abc » n'est pas un nombre d'images", nullptr},
+      {"--headless 12x", 0, "n'est pas un nombre d'images", nullptr},
+      {"--headless -3", 0, "n'est pas un nombre d'images", nullptr},
+      {"--headless 0", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 0); }},
+      {"--scale -3", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.scale, 1); }},
+      {"--scale 0", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.scale, 0); }},
+      {"jeu.cue --help", 0, "option inconnue : --help\nOptions :\n  --bios FICHIER\n  --logo\n", nullptr},
+      {"-h jeu.cue", 0, "option inconnue : -h", nullptr},
+      {"jeu.cue --sclae 2", 0, "option inconnue : --sclae", nullptr},
       {"--press 10-20:START+CROSS --press 10:SELECT --press 10", 1, "mal formé",
        [](const Options &o) {
          ASSERT_EQ(o.npress, 2);
@@ -259,10 +267,14 @@ TEST(Options, MalformedArgumentsNeverCrash) {
   for (const char *n : names) {
     for (const std::string &a : args) {
       auto p = parse({n, a, a});
-      // Only an over-long path refuses the command line; the rest is taken
-      // or ignored with a message.
+      // Only an over-long path, a word like an option that is none and a
+      // frame count that is no number refuse the command line; the rest is
+      // taken or ignored with a message.
       if (!p->ok) {
-        EXPECT_NE(p->err.find("chemin trop long"), std::string::npos) << n << " " << a;
+        EXPECT_TRUE(p->err.find("chemin trop long") != std::string::npos ||
+                    p->err.find("option inconnue : -") != std::string::npos ||
+                    p->err.find("n'est pas un nombre d'images") != std::string::npos)
+            << n << " " << a << "\n" << p->err;
       }
     }
   }

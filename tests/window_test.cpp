@@ -193,6 +193,37 @@ TEST_F(WindowRules, ControllerGestures) {
   EXPECT_EQ(win_pad(&p, 0), 0);
 }
 
+// In the menu, LB and RB pressed with R3 held are the quick-save gestures'
+// and change no tab (nor save: the menu is open).
+TEST_F(WindowRules, MenuPadActionsPerNewlyPressedButton) {
+  const u16 R3 = PADB_RIGHT_THUMB, LB = PADB_LEFT_SHOULDER, RB = PADB_RIGHT_SHOULDER;
+  struct Case {
+    std::vector<u16> polls;
+    int tab;
+    const char *what;
+  } cases[] = {
+      {{RB}, 1, "RB: next tab"},
+      {{R3, R3 | RB}, 0, "R3 held, RB"},
+      {{R3, R3 | LB}, 0, "R3 held, LB"},
+      {{R3, R3 | LB | RB, R3, 0}, 0, "R3 held, both, released"},
+      {{RB, 0, RB}, 2, "two presses of RB"},
+      {{RB, RB | R3, RB}, 1, "R3 after RB"},
+  };
+  for (const Case &c : cases) {
+    menu_init(0);
+    int first = menu_tab;  // the first tab of this edition
+    menu_open = 1;
+    pad(0);
+    for (u16 b : c.polls) pad(b);
+    EXPECT_EQ(menu_tab, first + c.tab) << c.what;
+    EXPECT_EQ(menu_open, 1) << c.what;
+    EXPECT_EQ(etat_req, 0) << c.what;
+    EXPECT_EQ(classic, 0) << c.what;
+    menu_open = 0;
+    pad(0);
+  }
+}
+
 TEST(WindowSize, FollowsTheSizeTheFormatAndClient) {
   Settings saved = cfg;
   int want[4][4] = {{640, 480, 853, 480}, {960, 720, 1280, 720}, {1280, 960, 1706, 960}, {1600, 1200, 2133, 1200}};

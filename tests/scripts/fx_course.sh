@@ -2,8 +2,9 @@
 # Surface and speed effects through the whole program on the snow-course ROM
 # (recognised as a race by the shell disc's SBC1.BIN signature): at x2 and x4
 # each of --neige, --eclairage and --vitesse changes the picture, the 2-D
-# panel stays pixel-identical, two runs give the same picture, and at x1 the
-# switches change nothing. The x4 pictures stay in the build folder
+# panel stays pixel-identical, two runs give the same picture, in-between
+# frames on change nothing in the picture taken, and at x1 the switches change
+# nothing. The x4 pictures stay in the build folder
 # (fx_pictures/) for a person to look at.
 set -u
 prog=$(realpath "$1")
@@ -30,6 +31,8 @@ for s in 2 4; do
   run $s vitesse$s --vitesse
   run $s tout$s --neige --eclairage --vitesse
   run $s tout${s}b --neige --eclairage --vitesse
+  # In-between frames on: the picture taken is the live one, effects and all.
+  run $s tout${s}i --neige --eclairage --vitesse --interp
 done
 VIT_TUNE=lens=60 run 4 gouttes4 --vitesse
 run 1 sans1
@@ -37,6 +40,8 @@ run 1 tout1 --neige --eclairage --vitesse
 
 cmp -s tout2.png tout2b.png || fail "deux exécutions, deux images (x2)"
 cmp -s tout4.png tout4b.png || fail "deux exécutions, deux images (x4)"
+cmp -s tout2.png tout2i.png || fail "--interp change l'image avec les effets (x2)"
+cmp -s tout4.png tout4i.png || fail "--interp change l'image avec les effets (x4)"
 cmp -s sans1.png tout1.png || fail "les effets changent l'image à x1"
 
 python3 - <<'PY' || fail "images des effets"

@@ -38,10 +38,31 @@ PY
 check SCES_582.37 120 50
 check SCUS_678.13 100 60
 
-# Refused arguments: the run goes on without recording.
-"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 9-3:x >bad.out 2>&1 || fail "argument refusé : sortie"
+# A race shown 16:9 fills the whole 16:9 video; shown 4:3 it has bars at the
+# sides.
+course=$build/tests/guest/fx_course.rom
+disc=$build/tests/discs/shell_boot/shell_boot.iso
+for f in 1 2; do
+  mkdir -p "large$f"
+  "$prog" "$disc" --bios "$course" --headless 30 --format $f --record 20-22:"large$f":640x360 >"large$f.out" 2>&1 ||
+    fail "format $f : $(cat "large$f.out")"
+done
+python3 - large1/video.rgb large2/video.rgb <<'PY' || fail "16:9 dans l'enregistrement"
+import sys
+W, H = 640, 360
+for path, bars in zip(sys.argv[1:], (True, False)):
+    v = open(path, 'rb').read()
+    first = v[:W * H * 3]
+    left = [first[(y * W + x) * 3:(y * W + x) * 3 + 3] for y in range(H) for x in range(40)]
+    black = all(p == b'\0\0\0' for p in left)
+    if black != bars: sys.exit('%s : bandes %s' % (path, 'absentes' if bars else 'présentes'))
+PY
+
+# Refused arguments: the run does not start, and ends with 1.
+"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 9-3:x >bad.out 2>&1 && fail "argument refusé : code 0"
 grep -q -- "--record : attendu F-G:dossier\[:LxH\]" bad.out || fail "argument refusé : message"
-"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:big:99999x99999 >big.out 2>&1 || fail "taille : sortie"
+! grep -q "^image " bad.out || fail "argument refusé : l'exécution a eu lieu"
+"$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:big:99999x99999 >big.out 2>&1 && fail "taille : code 0"
 grep -q "trop grande" big.out || fail "taille trop grande : message"
 # A folder that cannot be written: the run goes on, and ends with 1.
 "$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:absent/dossier >miss.out 2>&1 && fail "dossier : code 0"

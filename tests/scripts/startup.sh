@@ -11,7 +11,8 @@ mkdir "$t/vide" "$t/run"
 cp "$prog" "$t/vide/zelnative"
 (cd "$t/run" && "$t/vide/zelnative" --headless 5) >"$t/out" 2>"$t/err"
 [ $? -eq 1 ] || fail "sans disque : code de sortie"
-grep -q "^Aucun disque : glisser le .chd du Korvo sur zelnative.exe" "$t/err" || fail "sans disque : message"
+grep -qxF "Aucun disque : lancer « zelnative jeu.chd » avec le .chd du Korvo, ou mettre le .chd dans le dossier de zelnative ($t/vide/)." "$t/err" ||
+  fail "sans disque : message : $(cat "$t/err")"
 grep -q "^Options : --bios scph5502.bin, --headless N --shot F:img.png --press F-G:START$" "$t/err" || fail "sans disque : options"
 
 (cd "$t/run" && "$t/vide/zelnative" --headless) >"$t/out" 2>"$t/err"
@@ -22,8 +23,9 @@ cp "$(realpath "$2")/tests/discs/shell_boot/shell_boot.iso" "$t/disc.iso" || fai
 
 (cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --headless 5) >"$t/out" 2>"$t/err"
 [ $? -eq 1 ] || fail "sans BIOS : code de sortie"
-grep -qx "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) à côté de zelnative.exe." "$t/err" ||
-  fail "sans BIOS : message"
+grep -qxF "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) dans le dossier de zelnative ($t/vide/)." "$t/err" ||
+  fail "sans BIOS : message : $(cat "$t/err")"
+! grep -q '\.exe' "$t/err" || fail "sans BIOS : programme d'un autre système nommé"
 
 (cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --toc) >"$t/out" 2>"$t/err"
 [ $? -eq 0 ] || fail "--toc : code de sortie"
@@ -40,4 +42,34 @@ grep -q "chemin trop long" "$t/err" || fail "chemin trop long : message"
 (cd "$t/run" && "$t/vide/zelnative" --gen-c "$t/gen") >"$t/out" 2>"$t/err"
 [ $? -eq 1 ] || fail "--gen-c sans disque ni blocs : code de sortie"
 grep -qx "0 blocs traduits en C dans $t/gen" "$t/err" || fail "--gen-c sans disque : message"
+# Words that are no option are refused with the list of options, never taken
+# for the disc; numbers that are none, pictures of frames the run never
+# reaches and a refused recording end the run with 1 before it starts.
+bios=$(realpath "$2")/tests/guest/shell_pad.rom
+check() {  # check NAME MESSAGE ARGS...
+  local name=$1 msg=$2
+  shift 2
+  (cd "$t/run" && "$t/vide/zelnative" "$@") >"$t/out" 2>"$t/err"
+  [ $? -eq 1 ] || fail "$name : code de sortie : $(cat "$t/err")"
+  grep -qF -- "$msg" "$t/err" || fail "$name : message « $msg » absent : $(cat "$t/err")"
+  ! grep -q "disque illisible" "$t/err" || fail "$name : pris pour le disque"
+}
+for w in --help -h --fullscreen --headles -; do
+  check "$w" "option inconnue : $w" "$t/disc.iso" --bios "$bios" "$w" --headless 3
+  grep -qx "  --shot F:FICHIER" "$t/err" || fail "$w : liste des options : $(cat "$t/err")"
+  grep -qx "  --headless N" "$t/err" || fail "$w : liste des options"
+done
+check "--headless abc" "option --headless : « abc » n'est pas un nombre d'images" "$t/disc.iso" --bios "$bios" --headless abc
+check "--headless 5x" "n'est pas un nombre d'images" "$t/disc.iso" --bios "$bios" --headless 5x
+check "--record" "--record : attendu F-G:dossier[:LxH]" "$t/disc.iso" --bios "$bios" --headless 3 --record 9-3:x
+for o in "--shot 6:a.png" "--ishot 6:0.5:a.png" "--tshot 0:1:a.png" "--ecran 9:a.png" "--shot -1:a.png"; do
+  set -- $o
+  check "$o" "$1 a.png : l'image" "$t/disc.iso" --bios "$bios" --headless 5 $o
+  [ ! -e "$t/run/a.png" ] || fail "$o : image écrite"
+done
+# Pictures that cannot be written end the run with 1, each named.
+for o in "--ishot 3:0.5:absent/a.png" "--tshot 3:1:absent/a.png" "--shot 3:absent/a.png"; do
+  set -- $o
+  check "$o" "$1 absent/a.png : écriture impossible" "$t/disc.iso" --bios "$bios" --headless 3 $o
+done
 echo "ok"

@@ -4,7 +4,10 @@
 # they are held, F5 and F9 save and reload, F1 shows the menu panel, the
 # sound device receives the same samples as a headless --wav of the same
 # ROM (scaled by the volume setting), the log has its header and a rate
-# line, and the settings file is rewritten at the end.
+# line; the window test leaves the settings file as it was (its command-line
+# values are not the player's), a run whose window is closed rewrites it; with
+# in-between frames on (the default) and no vertical sync, the live pictures
+# shown carry the surface effects.
 set -u
 prog=$(realpath "$1")
 build=$(realpath "$2")
@@ -28,22 +31,10 @@ rc=$?
 grep -q 'impossible d.ouvrir la fenêtre' nodisp.out || fail "sans écran : $(cat nodisp.out)"
 rm -f app/zelnative.log
 
-# A free display number, chosen by the server itself.
-xv_pid=
-stop_all() {
-  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
-  [ -n "$xv_pid" ] && kill "$xv_pid" 2>/dev/null
-  rm -rf "$t"
-}
-trap stop_all EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.err &
-xv_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb ne démarre pas : $(cat xvfb.err)"
-export DISPLAY=:$(cat display.txt)
+zel_xvfb 1024x768
 
 PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
-  timeout 120 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 >run.out 2>run.err &
+  timeout 120 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 --jauge >run.out 2>run.err &
 run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
@@ -81,6 +72,16 @@ run_pid=
 # PERF: a report every 250 frames and one at the end of the test.
 [ "$(grep -c '^perf image [0-9]* : [0-9]* VBlank, [0-9]* affichées' run.err)" -ge 3 ] ||
   fail "rapports PERF absents : $(grep -c perf run.err)"
+# The last report covers the test's last 100 frames: the presenter's and the
+# display's totals are in it too.
+grep '^perf image' run.err | tail -1 >perf.txt
+python3 - <<'PY' || fail "totaux PERF du dernier rapport : $(cat perf.txt)"
+import re
+line = open("perf.txt").read()
+for name in ("étirement", "blit", "vsync"):
+    v = float(re.search(name + r" ([\d.]+)", line).group(1))
+    assert v > 0, (name, v)
+PY
 
 # Pictures: CROSS (a white square) in one span of test frames only.
 for f in wt/f_*.png; do
@@ -143,7 +144,22 @@ load=$(grep -n ' : Sauvegarde rapide rechargée   (Maj+F5, F9)$' "$log" | head -
 [ -n "$save" ] && [ -n "$load" ] && [ "$save" -lt "$load" ] || fail "lignes de sauvegarde rapide : $(grep -i sauvegarde "$log")"
 [ -f app/zelnative_rapide.etat ] || fail "pas de sauvegarde rapide"
 
-# Settings rewritten at the end: every key in order, the unknown one gone.
+# The window test leaves the settings file alone.
+[ "$(cat app/zelnative.ini)" = "$(printf 'volume=5\ninconnu=1')" ] ||
+  fail "le test de fenêtre a réécrit les réglages : $(head -3 app/zelnative.ini)"
+
+# A run whose window is closed (as by its close button) rewrites the
+# settings: every key in order, the unknown one gone.
+SDL_AUDIODRIVER=dummy timeout 60 app/zelnative "$disc" --bios "$rom" >close.out 2>&1 &
+run_pid=$!
+wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+[ -n "$wid" ] || fail "pas de fenêtre : $(cat close.out)"
+sleep 1
+zel_py "$zel_lib/fermer.py" "$wid" || fail "fermeture demandée"
+wait "$run_pid"
+rc=$?
+run_pid=
+[ "$rc" = 0 ] || fail "fermeture : code $rc : $(tail -3 close.out)"
 grep -q '^volume=5$' app/zelnative.ini || fail "volume perdu : $(cat app/zelnative.ini)"
 grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
 [ "$(head -1 app/zelnative.ini)" = plein_ecran=0 ] || fail "fichier de réglages : $(head -3 app/zelnative.ini)"
@@ -166,5 +182,24 @@ for off in range(0, len(dev) - probe, 4 * 4410):
     found += half.find(piece) >= 0
 assert tried >= 20, tried
 assert found >= tried * 0.9, (found, tried)
+PY
+# Surface effects in the window: live pictures (no vertical sync here) of
+# the snow course with powder snow and lighting differ from those without.
+course=$build/tests/guest/fx_course.rom
+for fx in 0 1; do
+  mkdir -p "fx$fx/app" "fx$fx/wt"
+  cp "$prog" "fx$fx/app/zelnative"
+  printf 'neige_poudreuse=%d\neclairage_realiste=%d\ninterpolation=1\n' $fx $fx >"fx$fx/app/zelnative.ini"
+  SDL_AUDIODRIVER=dummy timeout 120 "fx$fx/app/zelnative" "$disc" --bios "$course" --fenetre-test "40:$t/fx$fx/wt:40" \
+    >"fx$fx/run.out" 2>&1 || fail "effets $fx : $(tail -3 "fx$fx/run.out")"
+  grep -q ' fluide=0 ' "fx$fx/wt/info.txt" || fail "effets $fx : $(cat "fx$fx/wt/info.txt")"
+done
+zel_py - fx0/wt/f_40.png fx1/wt/f_40.png <<'PY' || fail "effets absents de la fenêtre"
+import sys
+from png import rows as png, differing as diff
+off, on = png(sys.argv[1]), png(sys.argv[2])
+n = diff(off, on)
+print('effets dans la fenêtre : %d pixels changés' % n)
+if n < off[0] * off[1] // 100: sys.exit('les effets changent trop peu : %d' % n)
 PY
 echo "fenêtre : OK"

@@ -20,6 +20,25 @@ zel_start_disc() {
   genisoimage -quiet -o "$1" "$d" || fail "genisoimage"
 }
 
+# zel_xvfb WxH: a virtual X server of that size on a display number it
+# chooses itself, in DISPLAY; at exit the program whose id is in run_pid (if
+# any) and the server are ended and $t removed.
+zel_xvfb() {
+  run_pid=
+  xv_pid=
+  trap zel_xvfb_stop EXIT
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$t/display.txt" 2>"$t/xvfb.err" &
+  xv_pid=$!
+  for _ in $(seq 100); do [ -s "$t/display.txt" ] && break; sleep 0.1; done
+  [ -s "$t/display.txt" ] || fail "Xvfb ne démarre pas : $(cat "$t/xvfb.err")"
+  export DISPLAY=:$(cat "$t/display.txt")
+}
+zel_xvfb_stop() {
+  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
+  [ -n "${xv_pid:-}" ] && kill "$xv_pid" 2>/dev/null
+  rm -rf "$t"
+}
+
 # zel_py ARGS...: python3 with lib/ on the module path (png.py reads the
 # program's pictures).
 zel_lib=$(realpath "$(dirname "${BASH_SOURCE[0]}")")

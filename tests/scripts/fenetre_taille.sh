@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Window sizes on a small screen (a virtual X server of 1280 x 720): a size
+# asked larger than the screen (--client, or the largest size setting) gives a
+# window within the screen and wholly on it, its shape kept.
+set -u
+prog=$(realpath "$1")
+build=$(realpath "$2")
+rom=$build/tests/guest/fx_course.rom
+disc=$build/tests/discs/shell_boot/shell_boot.iso
+source "$(dirname "$0")/lib/common.sh"
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
+done
+zel_scratch zeltaille
+cd "$t"
+zel_xvfb 1280x720
+
+# start NAME SETTINGS ARGS...: a window test of 200 frames in its own
+# folder; gives its window in $wid.
+start() {
+  local name=$1
+  mkdir -p "$name/app" "$name/wt"
+  cp "$prog" "$name/app/zelnative"
+  printf '%b' "$2" >"$name/app/zelnative.ini"
+  shift 2
+  SDL_AUDIODRIVER=dummy timeout 120 "$name/app/zelnative" "$disc" --bios "$rom" --fenetre-test "200:$t/$name/wt" "$@" \
+    >"$name/run.out" 2>&1 &
+  run_pid=$!
+  wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+  [ -n "$wid" ] || fail "$name : pas de fenêtre : $(cat "$name/run.out")"
+  sleep 2
+}
+finish() {
+  wait "$run_pid"
+  local rc=$?
+  run_pid=
+  [ "$rc" = 0 ] || fail "$1 : code $rc : $(tail -3 "$1/run.out")"
+}
+on_screen() {  # on_screen NAME W H: the window within 1280 x 720, shaped W:H
+  local g
+  g=$(xdotool getwindowgeometry --shell "$wid") || fail "$1 : géométrie"
+  eval "$g"
+  echo "$1 : fenêtre ${WIDTH}x$HEIGHT en $X,$Y"
+  [ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 720 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
+    [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 720 ] || fail "$1 : hors de l'écran"
+  # The shape asked for is kept.
+  [ $((WIDTH * $3)) -ge $(((HEIGHT - 1) * $2)) ] && [ $((WIDTH * $3)) -le $(((HEIGHT + 1) * $2)) ] ||
+    fail "$1 : proportions ${WIDTH}x$HEIGHT"
+}
+
+start client 'volume=0\n' --client 3000x2000
+on_screen client 3 2
+finish client
+start taille 'volume=0\ntaille=3\n'
+on_screen taille 4 3
+finish taille
+
+echo "tailles de fenêtre : conformes"
