@@ -259,6 +259,11 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
   if (opt.collect) rc_collect_load(opt.collect);
+  if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
+    fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
+            opt.cover_out);
+    return 1;
+  }
   if (opt.gen_c && !*opt.gen_c) {
     fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
     return 1;

@@ -167,4 +167,10 @@ for off in range(0, len(dev) - probe, 4 * 4410):
 assert tried >= 20, tried
 assert found >= tried * 0.9, (found, tried)
 PY
+# The test's pictures into a missing folder: said, and the test fails.
+timeout 60 app/zelnative "$disc" --bios "$rom" --fenetre-test 30:$t/absent/wt:5 >nodir.out 2>nodir.err
+rc=$?
+[ "$rc" = 1 ] || fail "dossier absent : code de sortie $rc : $(tail -3 nodir.err)"
+grep -qF -- "--fenetre-test $t/absent/wt/f_" nodir.err && grep -qF "écriture impossible" nodir.err ||
+  fail "dossier absent : $(tail -3 nodir.err)"
 echo "fenêtre : OK"
