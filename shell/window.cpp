@@ -65,7 +65,13 @@ void full_toggle(void) {
 // A menu action from any source; a changed display setting re-applies the
 // window and restarts the automatic quality.
 void menu_do(int action) {
-  if (menu_input(action)) {
+  int changed;
+  {
+    // The menu's preview reads the settings it changes, under this lock.
+    PipeLock g;
+    changed = menu_input(action);
+  }
+  if (changed) {
     apply_window();
     aq_reset();
   }
@@ -206,15 +212,25 @@ void win_switches(void) {
     gpu_set_scale(scale);
     grab();
   }
-  gpu_subpixel = cfg.sous_pixel && !classic;
-  gpu_perspective = cfg.perspective && !classic;
+  // The presentation thread reads these drawing the menu's preview, under
+  // the pipeline lock: they change under it too, and only when they change
+  // (this runs at every poll, the preview can take a while).
+  const int sub = cfg.sous_pixel && !classic, persp = cfg.perspective && !classic;
+  const int hdtex = cfg.textures_hd && !classic, hd2d = cfg.textes_redessines && !classic;
+  const int ciel = ciel_cfg && !classic, arbres = cfg.arbres && !classic;
+  if (sub != gpu_subpixel || persp != gpu_perspective || hdtex != gpu_hdtex || hd2d != gpu_hd2d || ciel != ciel_on ||
+      arbres != gpu_arbres) {
+    PipeLock g;
+    gpu_subpixel = sub;
+    gpu_perspective = persp;
+    gpu_hdtex = hdtex;
+    gpu_hd2d = hd2d;
+    ciel_on = ciel;
+    gpu_arbres = arbres;
+  }
   gpu_interp = cfg.interpolation && !(aq_mask & AQ_INTERP);
-  gpu_hdtex = cfg.textures_hd && !classic;
-  gpu_hd2d = cfg.textes_redessines && !classic;
-  ciel_on = ciel_cfg && !classic;
   fx_snow = cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !classic;
   fx_light = cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !classic;
-  gpu_arbres = cfg.arbres && !classic;
   fx_speed = cfg.sensation_vitesse && !classic;
   vit_gte_on = fx_speed && gpu_scale >= 2;
 }
