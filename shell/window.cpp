@@ -1,5 +1,7 @@
 #include "shell/window.h"
 
+#include <cstring>
+
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
@@ -212,21 +214,22 @@ void win_switches(void) {
     gpu_set_scale(scale);
     grab();
   }
-  // The presentation thread reads these drawing the menu's preview, under
-  // the pipeline lock: they change under it too, and only when they change
-  // (this runs at every poll, the preview can take a while).
-  const int sub = cfg.sous_pixel && !classic, persp = cfg.perspective && !classic;
-  const int hdtex = cfg.textures_hd && !classic, hd2d = cfg.textes_redessines && !classic;
-  const int ciel = ciel_cfg && !classic, arbres = cfg.arbres && !classic;
-  if (sub != gpu_subpixel || persp != gpu_perspective || hdtex != gpu_hdtex || hd2d != gpu_hd2d || ciel != ciel_on ||
-      arbres != gpu_arbres) {
+  // The presentation thread reads and briefly forces these drawing the
+  // menu's preview, under the pipeline lock: they are laid under it too, and
+  // only when they change (this runs at every poll, the preview can take a
+  // while), compared with what was laid last rather than read.
+  static int laid[6] = {-1, -1, -1, -1, -1, -1};
+  const int want[6] = {cfg.sous_pixel && !classic, cfg.perspective && !classic,     cfg.textures_hd && !classic,
+                       cfg.textes_redessines && !classic, ciel_cfg && !classic, cfg.arbres && !classic};
+  if (memcmp(laid, want, sizeof want) != 0) {
     PipeLock g;
-    gpu_subpixel = sub;
-    gpu_perspective = persp;
-    gpu_hdtex = hdtex;
-    gpu_hd2d = hd2d;
-    ciel_on = ciel;
-    gpu_arbres = arbres;
+    gpu_subpixel = want[0];
+    gpu_perspective = want[1];
+    gpu_hdtex = want[2];
+    gpu_hd2d = want[3];
+    ciel_on = want[4];
+    gpu_arbres = want[5];
+    memcpy(laid, want, sizeof want);
   }
   gpu_interp = cfg.interpolation && !(aq_mask & AQ_INTERP);
   fx_snow = cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !classic;
