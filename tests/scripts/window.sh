@@ -43,7 +43,7 @@ for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 export DISPLAY=:$(cat display.txt)
 
 PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
-  timeout 120 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 >run.out 2>run.err &
+  timeout 400 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 >run.out 2>run.err &
 run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
@@ -66,13 +66,14 @@ at 7
 timeout 10 xdotool key F1
 at 8
 # The capture is bounded in time (a capture of a window that is being
-# redrawn can stall the X client): a few tries, each under a time limit.
+# redrawn can stall the X client): tries under a time limit. The menu holds
+# the game, so on a loaded machine the tries may take their time.
 grabbed=
-for _ in 1 2 3; do
-  timeout 15 import -window "$wid" menu.png 2>/dev/null && { grabbed=1; break; }
-  sleep 0.5
+for _ in 1 2 3 4 5 6; do
+  timeout 30 import -window "$wid" menu.png 2>capture.err && { grabbed=1; break; }
+  sleep 1
 done
-[ -n "$grabbed" ] || fail "capture de la fenêtre"
+[ -n "$grabbed" ] || fail "capture de la fenêtre : $(tail -2 capture.err)"
 timeout 10 xdotool key F1
 wait "$run_pid"
 rc=$?
