@@ -69,7 +69,11 @@ at 8
 # redrawn can stall the X client): tries under a time limit. The menu holds
 # the game, so on a loaded machine the tries may take their time.
 grabbed=
+# The window is looked up again: the one found at the start may have been
+# a first one that was replaced while the program set its size up (a slow
+# start finds it before it goes).
 for _ in 1 2 3 4 5 6; do
+  wid=$(timeout 20 xdotool search --name 'Brivanta 2 Korvo' | tail -1)
   timeout 30 import -window "$wid" menu.png 2>capture.err && { grabbed=1; break; }
   sleep 1
 done
