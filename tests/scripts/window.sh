@@ -73,7 +73,7 @@ grabbed=
 # a first one that was replaced while the program set its size up (a slow
 # start finds it before it goes).
 for _ in 1 2 3 4 5 6; do
-  wid=$(timeout 20 xdotool search --name 'Brivanta 2 Korvo' | tail -1)
+  wid=$(timeout 20 xdotool search --onlyvisible --name 'Brivanta 2 Korvo' | head -1)
   timeout 30 import -window "$wid" menu.png 2>capture.err && { grabbed=1; break; }
   sleep 1
 done
