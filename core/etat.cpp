@@ -311,6 +311,9 @@ void snapshot(int value) {
 
 // ---------------------------------------------------------------- files
 
+// A quick save's own temporary left by a killed save begins as a quick save.
+static int etat_ours(const u8 *head, size_t n) { return n >= 8 && memcmp(head, MAGIC, 8) == 0; }
+
 int etat_sauver(const char *path, int value) {
   // The temporary file is moved over the target: a device, a folder or a pipe
   // there would be replaced by a plain file.
@@ -327,7 +330,7 @@ int etat_sauver(const char *path, int value) {
   // A name cut to fit could be the target itself, or another file; a name
   // already taken is somebody's file and is never truncated.
   char tmp[800];
-  FILE *f = plat_temp_beside(path, tmp, sizeof tmp);
+  FILE *f = plat_temp_beside(path, tmp, sizeof tmp, etat_ours);
   if (!f) {
     etat_erreur = "fichier impossible à écrire";
     return 0;

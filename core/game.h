@@ -65,7 +65,10 @@ extern u32 game_filter_gen;
 int verify(GameRec *r);
 void game_report(void);
 void game_cover_load(const char *path);
-int game_cover_save(const char *path);  // 0 when the file could not be written whole
+int game_cover_save(const char *path);  // 0 when the file could not be written whole, or is no list
+// 1 when path may be replaced by a list: nothing there, or a plain text
+// file that is blank or holds list lines.
+int game_cover_is_list(const char *path);
 void game_cover_end(void);               // forget the list: blocks are no longer counted
 // Work done at every block entry before the dispatch (coverage marks, call
 // counting); 1 when the filter saw nothing to do.

@@ -216,6 +216,8 @@ void rc_collect_load(const char *path) {
   fclose(f);
 }
 
+static int collect_ours(const u8 *head, size_t n) { return n >= 8 && memcmp(head, MAGIC, 8) == 0; }
+
 long rc_collect_save(const char *path) {
   // Only a block list is replaced; the list is written whole under another
   // name first, so a full disc leaves the older list as it was.
@@ -224,7 +226,7 @@ long rc_collect_save(const char *path) {
     return -1;
   }
   char tmp[4200];
-  FILE *f = plat_temp_beside(path, tmp, sizeof tmp);
+  FILE *f = plat_temp_beside(path, tmp, sizeof tmp, collect_ours);
   if (!f) {
     rc_collect_error = "fichier impossible à écrire";
     return -1;

@@ -281,6 +281,50 @@ void game_report(void) {
   fprintf(stderr, "fonctions lisibles : %d, appelées : %d\n", ngs, called);
 }
 
+// A list line: tag, address, words, CRC-32 and name (a count may follow);
+// 1 when line is one.
+static int cover_parse(const char *line, CoverRec *c) {
+  return sscanf(line, "%11s %x %u %x %39s", c->tag, &c->addr, &c->n, &c->crc, c->name) == 5;
+}
+
+// A temporary left by a killed save begins with a list line.
+static int cover_ours(const u8 *head, size_t n) {
+  char text[65];
+  memcpy(text, head, n < 64 ? n : 64);
+  text[n < 64 ? n : 64] = 0;
+  CoverRec c = {};
+  return cover_parse(text, &c);
+}
+
+int game_cover_is_list(const char *path) {
+  int kind;
+  FILE *f = plat_open_plain(path, 'r', &kind);
+  if (!f) return kind == PLAT_ABSENT;
+  // The program's lines are short and hold only text: a NUL byte or a long
+  // line is some other kind of file. A line the reader skips (a note of the
+  // player's) is allowed beside list lines, but a text with no list line at
+  // all is a document.
+  char line[256];
+  size_t n = 0;
+  int ok = 1, lines = 0, text = 0;
+  while (ok) {
+    int c = getc(f);
+    if (c == EOF && n == 0) break;
+    if (c != '\n' && c != EOF) {
+      ok = c != 0 && n + 1 < sizeof line;
+      line[n++] = (char)c;
+      continue;
+    }
+    line[n] = 0;
+    n = 0;
+    CoverRec r = {};
+    lines += cover_parse(line, &r);
+    text |= line[strspn(line, " \t\r")] != 0;
+  }
+  fclose(f);
+  return ok && (lines > 0 || !text);
+}
+
 void game_cover_load(const char *path) {
   FILE *f = fopen(path, "r");
   if (!f) {
@@ -290,7 +334,7 @@ void game_cover_load(const char *path) {
   char line[256];
   while (fgets(line, sizeof line, f)) {
     CoverRec c = {};
-    if (sscanf(line, "%11s %x %u %x %39s", c.tag, &c.addr, &c.n, &c.crc, c.name) != 5) continue;
+    if (!cover_parse(line, &c)) continue;
     if (ncov == capcov) {
       int cap = capcov ? capcov * 2 : 1024;
       CoverRec *t = (CoverRec *)realloc(cov, sizeof(CoverRec) * (size_t)cap);
@@ -331,9 +375,11 @@ void game_cover_end(void) {
 }
 
 int game_cover_save(const char *path) {
-  // Written whole under another name first: a full disc keeps the older list.
+  // Only a list is replaced (a document or a device never), written whole
+  // under another name first: a full disc keeps the older list.
+  if (!game_cover_is_list(path)) return 0;
   char tmp[4200];
-  FILE *f = plat_temp_beside(path, tmp, sizeof tmp);
+  FILE *f = plat_temp_beside(path, tmp, sizeof tmp, cover_ours);
   if (!f) return 0;
   int ok = 1;
   for (int i = 0; i < ncov && ok; i++)

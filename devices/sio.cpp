@@ -29,12 +29,34 @@ static int card_warned;
 
 enum { REFUSED = 99, ACK_DELAY = 1500 };
 
+static char card_said[900];
+static int card_said_new;
+
+// Why the card lives in memory only: said on the error stream at once, and
+// kept for the window and its log (card_news), which come up later.
+static void card_tell(const char *text) {
+  fprintf(stderr, "[carte] %s\n", text);
+  snprintf(card_said, sizeof card_said, "%s", text);
+  card_said_new = 1;
+}
+
+const char *card_news(void) {
+  if (!card_said_new) return nullptr;
+  card_said_new = 0;
+  return card_said;
+}
+
 static void card_warn(void) {
   if (card_warned) return;
   card_warned = 1;
-  fprintf(stderr, "[carte] impossible d'écrire la carte mémoire %s : la partie continue avec la carte en mémoire seulement\n",
-          card_path);
+  char text[800];
+  snprintf(text, sizeof text,
+           "impossible d'écrire la carte mémoire %s : la partie continue avec la carte en mémoire seulement", card_path);
+  card_tell(text);
 }
+
+// A fresh card's own temporary left by a killed start begins as a card.
+static int card_ours(const u8 *head, size_t n) { return n >= 2 && head[0] == 'M' && head[1] == 'C'; }
 
 void card_format(u8 *img) {
   memset(img, 0, CARD_SIZE);
@@ -61,6 +83,7 @@ void card_open(const char *path) {
   card_path[0] = 0;
   card_mem_only = 0;
   card_warned = 0;
+  card_said_new = 0;
   if (!path[0]) return;
   if (strlen(path) >= sizeof card_path) {
     fprintf(stderr, "[carte] chemin de la carte mémoire trop long, pas de carte : %s\n", path);
@@ -74,8 +97,10 @@ void card_open(const char *path) {
     card_format(card);
     card_mem_only = 1;
     card_warned = 1;
-    fprintf(stderr, "[carte] %s n'est pas un fichier ordinaire : la partie continue avec une carte vierge en mémoire seulement\n",
-            path);
+    char text[800];
+    snprintf(text, sizeof text,
+             "%s n'est pas un fichier ordinaire : la partie continue avec une carte vierge en mémoire seulement", path);
+    card_tell(text);
     return;
   }
   FILE *f = fopen(path, "rb");
@@ -112,19 +137,26 @@ void card_open(const char *path) {
     if (!moved) {
       card_mem_only = 1;
       card_warned = 1;
-      fprintf(stderr,
-              "[carte] %s est plus court qu'une carte (%ld octets) et n'a pas pu être mis de côté : il n'est pas "
-              "touché, la partie continue avec une carte vierge en mémoire seulement\n",
-              path, size);
+      char text[800];
+      snprintf(text, sizeof text,
+               "%s est plus court qu'une carte (%ld octets) et n'a pas pu être mis de côté : il n'est pas touché, la "
+               "partie continue avec une carte vierge en mémoire seulement",
+               path, size);
+      card_tell(text);
       return;
     }
     fprintf(stderr, "[carte] %s est plus court qu'une carte (%ld octets) : gardé sous %s, nouvelle carte vierge\n", path,
             size, kept);
   }
-  FILE *o = fopen(path, "wb");
+  // Written whole beside and moved in: a full disc leaves no partial card
+  // that a later start would take for somebody's damaged one.
+  char tmp[sizeof card_path + 16];
+  FILE *o = plat_temp_beside(path, tmp, sizeof tmp, card_ours);
   int ok = o && fwrite(card, 1, CARD_SIZE, o) == CARD_SIZE;
   if (o && fclose(o) != 0) ok = 0;
+  if (ok && !plat_replace_file(tmp, path)) ok = 0;
   if (!ok) {
+    if (o) remove(tmp);
     card_mem_only = 1;
     card_warn();
   }

@@ -20,5 +20,8 @@ void sio_state(StateFn fn);
 enum { CARD_SIZE = 131072, CARD_FRAMES = 1024 };
 void card_open(const char *path);
 void card_save_sector(int frame);
+// Once per failure: why the card is held in memory only (the text said on
+// the error stream, without its tag), else null.
+const char *card_news(void);
 // A fresh, formatted card image (CARD_SIZE bytes).
 void card_format(u8 *img);

@@ -23,6 +23,8 @@
 #include "platform/text.h"
 #include "shell/settings.h"
 
+double (*apercu_horloge)(void) = plat_ms;
+
 namespace {
 
 struct Image {
@@ -48,7 +50,7 @@ u32 c15[32768];
 const char *const X1_NOTE = "Aperçu en x2 : sans effet en résolution x1.";
 const char *const SANS_IMAGE = "Pas encore d'image du jeu à montrer.";
 
-double maintenant(void) { return plat_ms(); }
+double maintenant(void) { return apercu_horloge(); }
 
 void note_set(const char *s) { snprintf(note, sizeof note, "%s", s); }
 

@@ -15,6 +15,9 @@ double apercu_ms(void);
 void apercu_oublie(void);
 
 // The pieces below are exposed for the tests.
+// The clock of the retries (milliseconds): a test sets its own so that no
+// result depends on how fast the machine runs.
+extern double (*apercu_horloge)(void);
 struct ApercuImage;
 // A detail of the full re-rendered picture centred on (cx, cy) (fractions)
 // covering zoom (0.1..1) of it, reduced by block averages to at most 1024

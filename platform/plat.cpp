@@ -210,17 +210,42 @@ int plat_make_dirs(const char *path) {
 int plat_dir_writable(const char *dir) {
   char target[4200], tmp[4300];
   if (snprintf(target, sizeof target, "%s/.zelnative_essai", dir) >= (int)sizeof target) return 0;
-  FILE *f = plat_temp_beside(target, tmp, sizeof tmp);
+  FILE *f = plat_temp_beside(target, tmp, sizeof tmp, nullptr);
   if (!f) return 0;
   fclose(f);
   remove(tmp);
   return 1;
 }
 
-FILE *plat_temp_beside(const char *target, char *tmp, size_t cap) {
+// A leftover of one of our own killed writes: a plain file of ours (no link,
+// same owner) that is empty or begins as the caller's files begin.
+static int temp_leftover(const char *name, int (*ours)(const u8 *head, size_t n)) {
+  struct stat st;
+  if (!ours || lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return 0;
+  int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  u8 head[64];
+  ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  return n == 0 || (n > 0 && ours(head, (size_t)n));
+}
+
+// Name i of the temporaries beside target; 0 when it does not fit.
+static int temp_name(const char *target, int i, char *tmp, size_t cap) {
+  int n = i ? snprintf(tmp, cap, "%s.tmp%d", target, i) : snprintf(tmp, cap, "%s.tmp", target);
+  return n >= 0 && (size_t)n < cap;
+}
+
+FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(const u8 *head, size_t n)) {
+  // Killed writes took the first free names one after another: their
+  // leftovers run from the first name up to the first free one.
+  for (int i = 0; ours && i < 1000 && temp_name(target, i, tmp, cap); i++) {
+    struct stat st;
+    if (lstat(tmp, &st) != 0) break;
+    if (temp_leftover(tmp, ours)) unlink(tmp);
+  }
   for (int i = 0; i < 1000; i++) {
-    int n = i ? snprintf(tmp, cap, "%s.tmp%d", target, i) : snprintf(tmp, cap, "%s.tmp", target);
-    if (n < 0 || (size_t)n >= cap) return nullptr;
+    if (!temp_name(target, i, tmp, cap)) return nullptr;
     int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -234,6 +259,57 @@ FILE *plat_temp_beside(const char *target, char *tmp, size_t cap) {
     return f;
   }
   return nullptr;
+}
+
+FILE *plat_open_plain(const char *path, char mode, int *kind) {
+  int k = PLAT_ABSENT;
+  FILE *f = nullptr;
+  // Without waiting: a pipe opens at once for reading, and refuses a writer
+  // at once when nobody reads it.
+  int flags = (mode == 'w' ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = path ? open(path, flags, 0666) : -1;
+  if (fd < 0) {
+    k = path ? plat_file_kind(path) : PLAT_ABSENT;
+  } else {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      k = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? PLAT_FOLDER : PLAT_OTHER;
+      close(fd);
+    } else {
+      k = PLAT_REGULAR;
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      if (mode == 'w' && ftruncate(fd, 0) != 0) {
+        close(fd);
+      } else if (!(f = fdopen(fd, mode == 'w' ? "wb" : "rb"))) {
+        close(fd);
+      }
+    }
+  }
+  if (kind) *kind = k;
+  return f;
+}
+
+int plat_link_target(const char *path, char *out, size_t cap) {
+  if (!path || snprintf(out, cap, "%s", path) >= (int)cap) return 0;
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat st;
+    if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return 1;
+    char to[PATH_MAX];
+    ssize_t n = readlink(out, to, sizeof to - 1);
+    if (n <= 0) return 0;
+    to[n] = 0;
+    if (to[0] == '/') {
+      if ((size_t)n >= cap) return 0;
+      memcpy(out, to, (size_t)n + 1);
+    } else {
+      // Relative to the link's own folder.
+      char *slash = strrchr(out, '/');
+      size_t keep = slash ? (size_t)(slash - out) + 1 : 0;
+      if (keep + (size_t)n >= cap) return 0;
+      memcpy(out + keep, to, (size_t)n + 1);
+    }
+  }
+  return 0;
 }
 
 int plat_same_open_file(FILE *f, const char *path) {

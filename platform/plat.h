@@ -68,7 +68,21 @@ int plat_same_file(const char *a, const char *b);
 // A new file beside target, created for writing under a name that did not
 // exist ("target.tmp", "target.tmp1", ...), so no other file is ever
 // truncated; its name goes to tmp. Null when none could be made.
-FILE *plat_temp_beside(const char *target, char *tmp, size_t cap);
+// A write killed half-way leaves its temporary behind: a plain file under one
+// of those names that is empty, or whose first bytes (up to 64) ours accepts,
+// is such a leftover and is removed first (ours null: none is). Links and
+// other files are never touched.
+FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(const u8 *head, size_t n));
+// Opens path only when it is a plain file (links followed), never blocking
+// on a pipe: mode 'r' reads, 'w' writes into the file emptied (made when
+// absent). *kind says what is there (PLAT_REGULAR with a null result: a
+// plain file that could not be opened).
+FILE *plat_open_plain(const char *path, char mode, int *kind);
+// The path a file is finally reached by once links are followed (path
+// itself when it is no link; the last link's target when that is missing),
+// so that a linked file is rewritten in place of its link. 0 when the chain
+// loops or a name does not fit.
+int plat_link_target(const char *path, char *out, size_t cap);
 // 1 when the open file f is the file at path (same device and inode).
 int plat_same_open_file(FILE *f, const char *path);
 

@@ -21,6 +21,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/render.h"
+#include "shell/wloop.h"
 
 u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
 u32 *fb = fb_bufs[0];
@@ -167,6 +168,8 @@ void rec_grab(double position, int *w, int *h) {
 }
 
 void menu_shot(const char *path, int tab) {
+  // Without a tab the picture is an --ecran one.
+  const char *option = tab >= 0 ? "--menu-shot" : "--ecran";
   if (tab >= 0) {
     menu_open = 1;
     menu_tab = tab;
@@ -185,12 +188,12 @@ void menu_shot(const char *path, int tab) {
       render(&c, fb, fb_w, fb_h, &v);
     }
     if (c.pitch == c.w) {
-      if (!save_png_buf(path, c.px, c.w, c.h)) out_failed("--menu-shot", path);
+      if (!save_png_buf(path, c.px, c.w, c.h)) out_failed(option, path);
     } else {
       u32 *rows = (u32 *)malloc(sizeof(u32) * (size_t)c.w * (size_t)c.h);
       if (rows) {
         for (int r = 0; r < c.h; r++) memcpy(rows + (size_t)r * c.w, c.px + (size_t)r * c.pitch, sizeof(u32) * c.w);
-        if (!save_png_buf(path, rows, c.w, c.h)) out_failed("--menu-shot", path);
+        if (!save_png_buf(path, rows, c.w, c.h)) out_failed(option, path);
         free(rows);
       }
     }
@@ -202,24 +205,31 @@ void menu_shot(const char *path, int tab) {
 
 int wt_f, wt_saved = -1;
 
+[[noreturn]] static void wt_failed(const char *path) {
+  out_failed("--fenetre-test", path);
+  win_end();
+}
+
 void wt_dump(int smooth) {
   // The interval was checked when read; a step below 1 would divide by zero.
   int step = opt.wt_step >= 1 ? opt.wt_step : 25;
   if (!opt.wt_dir[0] || wt_f % step != 0 || wt_f == wt_saved) return;
   char path[OPT_PATH + 32];
   snprintf(path, sizeof path, "%s/f_%d.png", opt.wt_dir, wt_f);
-  save_png_buf(path, fb, fb_w, fb_h);
+  // A picture or a line that cannot be written fails the whole test.
+  if (!save_png_buf(path, fb, fb_w, fb_h)) wt_failed(path);
   wt_saved = wt_f;
   snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
   FILE *f = fopen(path, "a");
-  if (!f) return;
+  if (!f) wt_failed(path);
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
   u32 last = 0, dist = 0;
   int info = gpu_interp_info(&last, &dist);
   fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", wt_f, P->vblank_count, x,
           y, w, h, is24, info, last, dist, smooth, wide_now());
-  fclose(f);
+  int bad = ferror(f);
+  if (fclose(f) != 0 || bad) wt_failed(path);
 }
 
 static u32 crc_table[256];

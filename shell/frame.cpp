@@ -16,6 +16,7 @@
 #include "platform/plat.h"
 #include "shell/capture.h"
 #include "shell/headless.h"
+#include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/record.h"
@@ -295,6 +296,14 @@ void notice(const char *text) {
   snprintf(notice_txt, sizeof notice_txt, "%s", text);
   notice_t = plat_ticks();
   notice_ms = 0;
+}
+
+void notice_card(void) {
+  const char *why = card_news();
+  if (!why) return;
+  // The player must know the game's saves are not being kept.
+  notice("Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
+  log_line(why);
 }
 
 int race_ovl(void) {

@@ -50,6 +50,8 @@ void hl_vblank(void);
 void hl_pad(int frame);
 u16 script_pad(int frame);
 void notice(const char *text);
+// Shows and logs, once, why the memory card is held in memory only.
+void notice_card(void);
 void jauge_tick(void);
 int race_ovl(void);
 void wl_watch(void *arg);

@@ -35,8 +35,15 @@ double note_show;
 void log_open(const char *dir, const char *disc) {
   char path[800];
   if (snprintf(path, sizeof path, "%szelnative.log", dir) >= (int)sizeof path) return;
-  wlog = fopen(path, "w");
-  if (!wlog) return;
+  // A pipe nobody reads would stop the start, a device would swallow the
+  // log: plain files only.
+  int kind;
+  wlog = plat_open_plain(path, 'w', &kind);
+  if (!wlog) {
+    if (kind == PLAT_FOLDER || kind == PLAT_OTHER)
+      fprintf(stderr, "%s n'est pas un fichier ordinaire : pas de journal\n", path);
+    return;
+  }
   char when[64];
   time_t t = time(nullptr);
   struct tm lt;

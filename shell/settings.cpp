@@ -64,20 +64,35 @@ void settings_load(const char *dir) {
     ini_path[0] = 0;
     return;
   }
-  FILE *f = fopen(ini_path, "r");
-  if (!f) return;
+  // A pipe or a device would never end (or never start): plain files only.
+  int kind;
+  FILE *f = plat_open_plain(ini_path, 'r', &kind);
+  if (!f) {
+    if (kind == PLAT_FOLDER || kind == PLAT_OTHER)
+      fprintf(stderr, "%s n'est pas un fichier ordinaire : réglages par défaut\n", ini_path);
+    else if (kind == PLAT_REGULAR)
+      fprintf(stderr, "%s illisible : réglages par défaut\n", ini_path);
+    return;
+  }
   // A file saved by a text editor may begin with a byte-order mark.
   int c0 = fgetc(f), c1 = fgetc(f), c2 = fgetc(f);
   if (!(c0 == 0xEF && c1 == 0xBB && c2 == 0xBF)) rewind(f);
   char line[801];
-  while (fgets(line, sizeof line, f)) {
-    size_t n = strlen(line);
+  for (;;) {
+    // Lines are measured by the bytes read: a NUL byte inside one must not
+    // let its tail through as a line of its own.
+    size_t n = 0;
+    int c = 0;
+    while (n < sizeof line - 1 && (c = fgetc(f)) != EOF) {
+      line[n++] = (char)c;
+      if (c == '\n') break;
+    }
+    if (n == 0) break;
+    line[n] = 0;
     // The rest of an over-long line is dropped, not read as a line of its own.
-    if (n == sizeof line - 1 && line[n - 1] != '\n') {
-      int c;
+    if (n == sizeof line - 1 && line[n - 1] != '\n')
       while ((c = fgetc(f)) != EOF && c != '\n') {
       }
-    }
     static const char MUSIC[] = "musiques_de=";
     if (!strncmp(line, MUSIC, sizeof MUSIC - 1)) {
       const char *p = line + sizeof MUSIC - 1;
@@ -94,13 +109,35 @@ void settings_load(const char *dir) {
   fclose(f);
 }
 
+namespace {
+
+// A temporary of ours left by a killed save begins with the first key.
+int ini_ours(const u8 *head, size_t n) {
+  static const char FIRST[] = "plein_ecran=";
+  return n >= sizeof FIRST - 1 && !memcmp(head, FIRST, sizeof FIRST - 1);
+}
+
+}  // namespace
+
 void settings_save(void) {
   if (!ini_path[0]) return;
-  // Written beside and moved over the old file, so a full disc or a crash
-  // mid-write never leaves the player with half a settings file.
-  char tmp[sizeof ini_path + 8];
-  snprintf(tmp, sizeof tmp, "%s.tmp", ini_path);
-  FILE *f = fopen(tmp, "w");
+  // A linked settings file is the player's own file elsewhere: the link's
+  // target is rewritten and the link kept.
+  static char target[4096];
+  if (!plat_link_target(ini_path, target, sizeof target)) {
+    fprintf(stderr, "%s : lien sans fin, réglages non enregistrés\n", ini_path);
+    return;
+  }
+  int kind = plat_file_kind(target);
+  if (kind != PLAT_ABSENT && kind != PLAT_REGULAR) {
+    fprintf(stderr, "%s n'est pas un fichier ordinaire : réglages non enregistrés\n", target);
+    return;
+  }
+  // Written beside under a name made for it (never an existing file or
+  // link) and moved over the old file, so a full disc or a crash mid-write
+  // never leaves the player with half a settings file.
+  static char tmp[sizeof target + 16];
+  FILE *f = plat_temp_beside(target, tmp, sizeof tmp, ini_ours);
   if (!f) return;
   const Settings &c = cfg;
   fprintf(f,
@@ -119,5 +156,8 @@ void settings_save(void) {
   fprintf(f, "sensation_vitesse=%d\n", c.sensation_vitesse);
   regions_ini_save(f);
   int bad = ferror(f);
-  if (fclose(f) != 0 || bad || !plat_replace_file(tmp, ini_path)) remove(tmp);
+  if (fclose(f) != 0 || bad || !plat_replace_file(tmp, target)) {
+    remove(tmp);
+    fprintf(stderr, "%s : écriture impossible, réglages non enregistrés\n", target);
+  }
 }

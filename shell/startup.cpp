@@ -153,7 +153,7 @@ void adopt(const char *from_dir, const char *dir, const char *name) {
   if (plat_file_kind(src) != PLAT_REGULAR || plat_file_kind(dst) != PLAT_ABSENT) return;
   FILE *in = fopen(src, "rb");
   if (!in) return;
-  FILE *out = plat_temp_beside(dst, tmp, sizeof tmp);
+  FILE *out = plat_temp_beside(dst, tmp, sizeof tmp, nullptr);
   int ok = out != nullptr;
   char buf[65536];
   size_t n;
@@ -328,6 +328,11 @@ int zel_main(int argc, char **argv) {
   }
   if (opt.collect) rc_collect_load(opt.collect);
   if (!windowed && !frames_ok(opt.headless)) return 1;
+  if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
+    fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
+            opt.cover_out);
+    return 1;
+  }
   if (opt.gen_c && !*opt.gen_c) {
     fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
     return 1;

@@ -1,5 +1,7 @@
 #include "shell/window.h"
 
+#include <cstring>
+
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
@@ -65,7 +67,13 @@ void full_toggle(void) {
 // A menu action from any source; a changed display setting re-applies the
 // window and restarts the automatic quality.
 void menu_do(int action) {
-  if (menu_input(action)) {
+  int changed;
+  {
+    // The menu's preview reads the settings it changes, under this lock.
+    PipeLock g;
+    changed = menu_input(action);
+  }
+  if (changed) {
     apply_window();
     aq_reset();
   }
@@ -206,15 +214,26 @@ void win_switches(void) {
     gpu_set_scale(scale);
     grab();
   }
-  gpu_subpixel = cfg.sous_pixel && !classic;
-  gpu_perspective = cfg.perspective && !classic;
+  // The presentation thread reads and briefly forces these drawing the
+  // menu's preview, under the pipeline lock: they are laid under it too, and
+  // only when they change (this runs at every poll, the preview can take a
+  // while), compared with what was laid last rather than read.
+  static int laid[6] = {-1, -1, -1, -1, -1, -1};
+  const int want[6] = {cfg.sous_pixel && !classic, cfg.perspective && !classic,     cfg.textures_hd && !classic,
+                       cfg.textes_redessines && !classic, ciel_cfg && !classic, cfg.arbres && !classic};
+  if (memcmp(laid, want, sizeof want) != 0) {
+    PipeLock g;
+    gpu_subpixel = want[0];
+    gpu_perspective = want[1];
+    gpu_hdtex = want[2];
+    gpu_hd2d = want[3];
+    ciel_on = want[4];
+    gpu_arbres = want[5];
+    memcpy(laid, want, sizeof want);
+  }
   gpu_interp = cfg.interpolation && !(aq_mask & AQ_INTERP);
-  gpu_hdtex = cfg.textures_hd && !classic;
-  gpu_hd2d = cfg.textes_redessines && !classic;
-  ciel_on = ciel_cfg && !classic;
   fx_snow = cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !classic;
   fx_light = cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !classic;
-  gpu_arbres = cfg.arbres && !classic;
   fx_speed = cfg.sensation_vitesse && !classic;
   vit_gte_on = fx_speed && gpu_scale >= 2;
 }

@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/headless.h"
 #include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
@@ -127,7 +128,7 @@ void win_end(void) {
   snd_close();
   log_flush();
   fflush(stdout);
-  plat_exit(0);
+  plat_exit(hl_failed ? 1 : 0);
 }
 
 void etat_service(void) {
@@ -201,6 +202,7 @@ void win_vblank(void) {
     }
   }
   sound_step();
+  notice_card();
   w_frame++;
   if (opt.wt_n > 0) {
     wt_f++;

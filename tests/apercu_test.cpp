@@ -162,6 +162,7 @@ struct Restore {
     rec_forget();
     gpu_set_scale(1);
     apercu_oublie();
+    apercu_horloge = plat_ms;
   }
 };
 
@@ -207,6 +208,9 @@ TEST(Apercu, KeyRetriesAndPictures) {
 
   // Windowed: the repaint runs on its own thread; the preview tries again
   // every 700 ms until it is there.
+  // The preview's own clock: the retries do not depend on the machine's speed.
+  static double now_ms = 1000;
+  apercu_horloge = [] { return now_ms; };
   ciel_reset();
   ciel_sync = 0;
   hold = 1;
@@ -216,15 +220,17 @@ TEST(Apercu, KeyRetriesAndPictures) {
   EXPECT_EQ(apercu_relances(), 12);
   int n1 = rr_n;
   apercu_maj(8, 0, 1);
+  now_ms += 699;
+  apercu_maj(8, 0, 1);
   EXPECT_EQ(rr_n, n1) << "not before 700 ms";
-  plat_sleep_ms(750);
+  now_ms += 51;
   apercu_maj(8, 0, 1);
   EXPECT_EQ(rr_n, n1 + 2);
   EXPECT_EQ(apercu_relances(), 11);
   EXPECT_STREQ(apercu_note(), "Pas de fond de course dans cette image (visible en course).");
   hold = 0;
   while (ciel_slot_state(0) != 1) plat_sleep_ms(5);
-  plat_sleep_ms(750);
+  now_ms += 750;
   apercu_maj(8, 0, 1);
   EXPECT_EQ(apercu_relances(), 0);
   EXPECT_STREQ(apercu_note(), "Montagnes et ciel du fond redessinés en haute définition.");

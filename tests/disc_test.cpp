@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "devices/disc.h"
@@ -505,7 +507,8 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
        "    INDEX 01 00:00:05\n",
        "ligne 7 : INDEX avant le début de la piste"},
   };
-  system(("mkdir " + dir + "sub && mkfifo " + dir + "fifo").c_str());
+  ASSERT_EQ(mkdir((dir + "sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0666), 0);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sheet.substr(0, 60));
     spit(dir + "c.cue", c.sheet);
@@ -528,7 +531,7 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
 // once with a message.
 TEST_F(Disc, OnlyPlainFilesAreImages) {
   std::string dir = temp_dir();
-  system(("mkfifo " + dir + "p.cue").c_str());
+  ASSERT_EQ(mkfifo((dir + "p.cue").c_str(), 0666), 0);
   for (std::string path : {std::string("/dev/zero"), dir + "p.cue", dir}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(img_open(&D1, path.c_str()), 0) << path;
@@ -537,7 +540,13 @@ TEST_F(Disc, OnlyPlainFilesAreImages) {
     EXPECT_EQ(D1.kind, DISC_CLOSED);
   }
   // A same-stem sheet that is a pipe is passed over: the ISO opens alone.
-  system(("cp " + FX + "iso/game.iso " + dir + "g.iso && mkfifo " + dir + "g.cue").c_str());
+  {
+    std::ifstream from(FX + "iso/game.iso", std::ios::binary);
+    std::ofstream to(dir + "g.iso", std::ios::binary);
+    to << from.rdbuf();
+    ASSERT_TRUE(to.good());
+  }
+  ASSERT_EQ(mkfifo((dir + "g.cue").c_str(), 0666), 0);
   EXPECT_EQ(img_open(&D1, (dir + "g.iso").c_str()), 1);
   EXPECT_EQ(D1.kind, DISC_ISO);
   img_close(&D1);

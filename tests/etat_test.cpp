@@ -21,7 +21,20 @@
 
 namespace {
 
-const std::string DIR = ZEL_BINARY_DIR "/tests/etat_tmp/";
+// A folder of this process's own (removed at its end): two suites may run
+// side by side in one build, and tests of this file run at once.
+struct EtatDir {
+  std::string path;
+  EtatDir() {
+    char t[] = "/tmp/zeletatXXXXXX";
+    path = std::string(mkdtemp(t) ? t : "/tmp") + "/";
+  }
+  ~EtatDir() {
+    if (path != "/tmp/") system(("rm -rf " + path).c_str());
+  }
+};
+const EtatDir etat_dir;
+const std::string &DIR = etat_dir.path;
 const std::string DISC_A = ZEL_BINARY_DIR "/tests/discs/fixtures/iso/game.iso";
 const std::string DISC_B = ZEL_BINARY_DIR "/tests/discs/tooldisc/tooldisc.iso";
 
@@ -316,6 +329,14 @@ TEST_F(Etat, SavesReplaceOnlyPlainFiles) {
   EXPECT_EQ(slurp(path + ".tmp"), std::vector<u8>({7, 7, 7}));
   EXPECT_NE(access((path + ".tmp1").c_str(), F_OK), 0);
   EXPECT_EQ(rd32(slurp(path), 28), 2u);
+  // A save killed half-way left a quick save's temporary: the next save
+  // clears it; the file before it is somebody's and stays.
+  spill(path + ".tmp1", {'Z', 'E', 'L', 'E', 'T', 'A', 'T', 0, 1, 2});
+  ASSERT_TRUE(etat_sauver(path.c_str(), 4)) << etat_erreur;
+  EXPECT_NE(access((path + ".tmp1").c_str(), F_OK), 0);
+  EXPECT_NE(access((path + ".tmp2").c_str(), F_OK), 0);
+  EXPECT_EQ(slurp(path + ".tmp"), std::vector<u8>({7, 7, 7}));
+  EXPECT_EQ(rd32(slurp(path), 28), 4u);
   // Loading from a pipe is refused at once instead of waiting for a writer.
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   EXPECT_FALSE(etat_charger(fifo.c_str(), nullptr));

@@ -3,13 +3,18 @@
 // verification that must report exactly the deliberate faults below.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/crc32.h"
 #include "core/game.h"
 #include "core/lisible.h"
 #include "core/rc.h"
 #include "guest_run.h"
+#include "platform/plat.h"
 #include "lisible_fns.h"
 
 namespace {
@@ -303,6 +308,59 @@ TEST_F(GameTest, CallCountingListCountsMatchingCodeOnly) {
   game_cover_load((std::string(dir) + "/absent.txt").c_str());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "couverture : " + std::string(dir) + "/absent.txt illisible\n");
   system((std::string("rm -rf ") + dir).c_str());
+}
+
+// Only a coverage list is replaced by one: nothing there, a blank file, or
+// text with list lines (a note of the player's among them stays allowed).
+// A document, a binary file, a device, a pipe or a folder is refused and left
+// as it was.
+TEST(CoverList, OnlyAListIsReplaced) {
+  char dir[] = "/tmp/zelcovXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string d = std::string(dir) + "/";
+  struct Case {
+    const char *name;
+    std::string text;  // contents of a plain file; "" with special set: not made as a file
+    int special;       // 0 plain file, 1 pipe, 2 folder, 3 nothing there
+    int list;
+  } cases[] = {
+      {"absent.txt", "", 3, 1},
+      {"vide.txt", "", 0, 1},
+      {"blanc.txt", "\n  \r\n", 0, 1},
+      {"liste.txt", "main 80010000 4 1234ABCD g_sum 10\nmain 80010040 2 0BADF00D g_two\n", 0, 1},
+      {"notes.txt", "main 80010000 4 1234ABCD g_sum\nnot a record\n", 0, 1},
+      {"sans_fin.txt", "main 80010000 4 1234ABCD g_sum", 0, 1},
+      {"lettre.txt", "Bonjour,\nvoici mes notes.\n", 0, 0},
+      {"binaire.bin", std::string("main 80010000 4 1234ABCD g_sum\n\0\x01", 34), 0, 0},
+      {"longue.txt", "main 80010000 4 1234ABCD g_sum\n" + std::string(300, 'x') + "\n", 0, 0},
+      {"tube", "", 1, 0},
+      {"dossier", "", 2, 0},
+  };
+  for (const Case &c : cases) {
+    std::string path = d + c.name;
+    if (c.special == 0) {
+      FILE *f = fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      fwrite(c.text.data(), 1, c.text.size(), f);
+      fclose(f);
+    } else if (c.special == 1) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    } else if (c.special == 2) {
+      ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
+    }
+    EXPECT_EQ(game_cover_is_list(path.c_str()), c.list) << c.name;
+    EXPECT_EQ(game_cover_save(path.c_str()), c.list) << c.name;
+    if (!c.list) {
+      int kind = c.special == 0 ? PLAT_REGULAR : c.special == 1 ? PLAT_OTHER : PLAT_FOLDER;
+      EXPECT_EQ(plat_file_kind(path.c_str()), kind) << c.name;
+    }
+    if (!c.list && c.special == 0) {
+      std::ifstream in(path, std::ios::binary);
+      std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(now, c.text) << c.name;
+    }
+  }
+  system(("rm -rf " + d).c_str());
 }
 
 TEST_F(GameTest, ReportBeforeTheFirstDispatchLeavesTheRegistryWorking) {

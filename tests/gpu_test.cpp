@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/hw.h"
@@ -478,7 +479,8 @@ TEST(Gpu, DumpListAndFile) {
   EXPECT_EQ(gpu_d2[0][1].r, 1);
   gpu_gp1(0x05000400);  // flip: this list is finished, the other one fills
   EXPECT_EQ(gpu_d2c, 1);
-  std::string path = std::string(ZEL_BINARY_DIR) + "/gpu_dump_test.bin";
+  // Named for this process: two suites may run side by side in one build.
+  std::string path = std::string(ZEL_BINARY_DIR) + "/gpu_dump_test" + std::to_string(getpid()) + ".bin";
   ASSERT_EQ(gpu_dump2d(path.c_str()), 1);
   FILE *f = fopen(path.c_str(), "rb");
   ASSERT_NE(f, nullptr);
@@ -494,6 +496,7 @@ TEST(Gpu, DumpListAndFile) {
   EXPECT_EQ(kind, 3);
   EXPECT_EQ(gpu_dump2d("/nonexistent-dir/x.bin"), 0);
   gpu_d2on = 0;
+  remove(path.c_str());
 }
 
 // Candidates handed to the decoder in place of the coprocessor's cache.
@@ -711,7 +714,7 @@ std::vector<u32> read_png(const std::string &path, int *w, int *h, int *nblocks)
 }  // namespace
 
 TEST(Capture, PngWriterRoundTrips) {
-  std::string path = std::string(ZEL_BINARY_DIR) + "/capture_test.png";
+  std::string path = std::string(ZEL_BINARY_DIR) + "/capture_test" + std::to_string(getpid()) + ".png";
   u32 one = 0x123456;
   save_png_buf(path.c_str(), &one, 1, 1);
   int w, h, nb;
@@ -729,6 +732,7 @@ TEST(Capture, PngWriterRoundTrips) {
   // A missing folder, a full disc: nothing written, and the caller is told.
   EXPECT_EQ(save_png_buf("/nonexistent-dir/x.png", &one, 1, 1), 0);
   EXPECT_EQ(save_png_buf("/dev/full", big.data(), 300, 200), 0);
+  remove(path.c_str());
 }
 
 // The rasteriser draws any scale and any band split; the split must not

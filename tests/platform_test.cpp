@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/plat.h"
@@ -50,6 +52,150 @@ TEST(Platform, ReplaceFileIsAtomicMove) {
   EXPECT_STREQ(found[0].name, "old");
   EXPECT_EQ(found[0].size, 5u);
   EXPECT_EQ(plat_replace_file((d + "/none").c_str(), (d + "/old").c_str()), 0);
+  system(("rm -rf " + d).c_str());
+}
+
+namespace {
+
+std::string slurp_text(const std::string &path) {
+  std::string s;
+  if (FILE *f = fopen(path.c_str(), "rb")) {
+    char b[256];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+    fclose(f);
+  }
+  return s;
+}
+
+void put_text(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+int ours_abc(const u8 *head, size_t n) { return n >= 3 && !memcmp(head, "ABC", 3); }
+
+}  // namespace
+
+// Temporaries left by killed writes of the same file (empty, or beginning as
+// the caller's files do) are removed by the next write, up to the first free
+// name; anything else under those names, links above all, is left alone and
+// the new temporary takes a name of its own.
+TEST(Platform, TempBesideRemovesOnlyItsOwnLeftovers) {
+  struct Case {
+    const char *tmp, *tmp1, *tmp2;  // contents, "" empty, "@" a link to a victim, null none
+    bool ours;                      // the caller recognises its files
+    const char *made;               // the new temporary's suffix
+    bool keep[3];                   // which of tmp, tmp1, tmp2 remain beside it
+  } cases[] = {
+      {"ABC partial", "ABC", "", true, ".tmp", {false, false, false}},
+      {"", nullptr, nullptr, true, ".tmp", {false, false, false}},
+      {"ABC", "notes", "ABC", true, ".tmp", {false, true, false}},
+      {"notes", "ABC", nullptr, true, ".tmp1", {true, false, false}},
+      {"@", "ABC", nullptr, true, ".tmp1", {true, false, false}},
+      {"ABC", nullptr, "ABC", true, ".tmp", {false, false, true}},  // past the first free name
+      {"ABC", "", nullptr, false, ".tmp2", {true, true, false}},
+  };
+  for (const Case &c : cases) {
+    std::string d = make_temp_dir(), target = d + "/f";
+    SCOPED_TRACE(std::string(c.tmp ? c.tmp : "-") + "|" + (c.tmp1 ? c.tmp1 : "-") + "|" + (c.tmp2 ? c.tmp2 : "-"));
+    put_text(d + "/victim", "ABC victim");
+    const char *what[3] = {c.tmp, c.tmp1, c.tmp2};
+    const std::string names[3] = {target + ".tmp", target + ".tmp1", target + ".tmp2"};
+    for (int i = 0; i < 3; i++) {
+      if (!what[i]) continue;
+      if (!strcmp(what[i], "@")) ASSERT_EQ(symlink((d + "/victim").c_str(), names[i].c_str()), 0);
+      else put_text(names[i], what[i]);
+    }
+    char tmp[4096];
+    FILE *f = plat_temp_beside(target.c_str(), tmp, sizeof tmp, c.ours ? ours_abc : nullptr);
+    ASSERT_NE(f, nullptr);
+    fputs("new", f);
+    fclose(f);
+    EXPECT_EQ(std::string(tmp), target + c.made);
+    for (int i = 0; i < 3; i++) {
+      if (names[i] == tmp) continue;
+      struct stat st;
+      EXPECT_EQ(lstat(names[i].c_str(), &st) == 0, c.keep[i]) << names[i];
+      if (c.keep[i] && what[i] && strcmp(what[i], "@")) EXPECT_EQ(slurp_text(names[i]), what[i]);
+    }
+    EXPECT_EQ(slurp_text(d + "/victim"), "ABC victim");
+    system(("rm -rf " + d).c_str());
+  }
+}
+
+// Only plain files open, at once: a pipe with nobody at its other end, a
+// device, a folder, or a link to one of them is refused and said for what
+// it is. Writing empties a plain file, or makes it.
+TEST(Platform, OpenPlainTakesPlainFilesOnly) {
+  std::string d = make_temp_dir();
+  ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0666), 0);
+  put_text(d + "/plain", "old text");
+  ASSERT_EQ(symlink("/dev/urandom", (d + "/to_random").c_str()), 0);
+  ASSERT_EQ(symlink("plain", (d + "/to_plain").c_str()), 0);
+  struct Case {
+    std::string path;
+    char mode;
+    bool opens;
+    int kind;
+  } cases[] = {
+      {d + "/fifo", 'r', false, PLAT_OTHER},     {d + "/fifo", 'w', false, PLAT_OTHER},
+      {"/dev/zero", 'r', false, PLAT_OTHER},     {d + "/to_random", 'r', false, PLAT_OTHER},
+      {d + "/to_random", 'w', false, PLAT_OTHER}, {d, 'r', false, PLAT_FOLDER},
+      {d, 'w', false, PLAT_FOLDER},              {d + "/absent", 'r', false, PLAT_ABSENT},
+      {d + "/no/such", 'w', false, PLAT_ABSENT}, {d + "/to_plain", 'r', true, PLAT_REGULAR},
+      {d + "/plain", 'w', true, PLAT_REGULAR},   {d + "/made", 'w', true, PLAT_REGULAR},
+  };
+  for (const Case &c : cases) {
+    int kind = -1;
+    FILE *f = plat_open_plain(c.path.c_str(), c.mode, &kind);
+    EXPECT_EQ(f != nullptr, c.opens) << c.path << " " << c.mode;
+    EXPECT_EQ(kind, c.kind) << c.path << " " << c.mode;
+    if (!f) continue;
+    if (c.mode == 'r') {
+      char b[16] = {};
+      EXPECT_EQ(fread(b, 1, sizeof b, f), 8u);
+      EXPECT_STREQ(b, "old text");
+    } else {
+      fputs("new", f);
+    }
+    fclose(f);
+    if (c.mode == 'w') EXPECT_EQ(slurp_text(c.path), "new");
+  }
+  struct stat st;
+  EXPECT_TRUE(stat((d + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  system(("rm -rf " + d).c_str());
+}
+
+// A link chain is followed to the file it ends on, relative links from their
+// own folder; a missing end is still named (it is the file to make); a loop
+// has no end.
+TEST(Platform, LinkTargetFollowsTheChain) {
+  std::string d = make_temp_dir();
+  mkdir((d + "/sub").c_str(), 0777);
+  put_text(d + "/sub/real.ini", "x");
+  ASSERT_EQ(symlink("sub/real.ini", (d + "/a").c_str()), 0);
+  ASSERT_EQ(symlink((d + "/a").c_str(), (d + "/b").c_str()), 0);
+  ASSERT_EQ(symlink("gone.ini", (d + "/sub/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop2", (d + "/loop1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1", (d + "/loop2").c_str()), 0);
+  struct Case {
+    std::string path, want;
+    int ok;
+  } cases[] = {
+      {d + "/sub/real.ini", d + "/sub/real.ini", 1}, {d + "/a", d + "/sub/real.ini", 1},
+      {d + "/b", d + "/sub/real.ini", 1},           {d + "/sub/dangling", d + "/sub/gone.ini", 1},
+      {d + "/none", d + "/none", 1},                {d + "/loop1", "", 0},
+  };
+  for (const Case &c : cases) {
+    char out[4096] = {};
+    EXPECT_EQ(plat_link_target(c.path.c_str(), out, sizeof out), c.ok) << c.path;
+    if (c.ok) EXPECT_EQ(std::string(out), c.want);
+  }
+  char small[8];
+  EXPECT_EQ(plat_link_target((d + "/a").c_str(), small, sizeof small), 0);
   system(("rm -rf " + d).c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "graphics/hdtex.h"
 #include "graphics/hires.h"
 #include "graphics/recog.h"
+#include "platform/plat.h"
 #include "shell/frame.h"
 #include "shell/menu.h"
 #include "shell/options.h"
@@ -159,6 +161,12 @@ TEST(Settings, MusicPathLine) {
   EXPECT_EQ(strlen(cfg_music_path), 699u);
   EXPECT_EQ(cfg.volume, 5);
 
+  // A NUL byte does not shorten a line: its tail past the reader's line is
+  // no key either.
+  load(std::string("x\0", 2) + std::string(798, 'y') + "volume=2\nformat=1\n");
+  EXPECT_EQ(cfg.volume, 10);
+  EXPECT_EQ(cfg.format, 1);
+
   // A line break that reached the path from elsewhere never starts a line
   // of its own in the file.
   fresh();
@@ -181,6 +189,67 @@ TEST(Settings, NothingWrittenWithoutAFileOrAWritableFolder) {
   settings_save();
   EXPECT_NE(access((d + "zelnative.ini").c_str(), F_OK), 0);
   fresh();
+}
+
+// A linked settings file is the player's own file elsewhere: saving rewrites
+// its target and keeps the link; a temporary name that is already a link is
+// never written through; whatever is left there by a killed save of ours is
+// cleared.
+TEST(Settings, SavingKeepsLinksAndNeverWritesThroughATemporaryName) {
+  fresh();
+  std::string d = tmp_dir(), real = tmp_dir() + "mes_reglages.ini";
+  put(real, "volume=3\n");
+  ASSERT_EQ(symlink(real.c_str(), (d + "zelnative.ini").c_str()), 0);
+  put(d + "victime.txt", "à garder\n");
+  ASSERT_EQ(symlink((d + "victime.txt").c_str(), (real + ".tmp").c_str()), 0);
+  put(real + ".tmp1", "plein_ecran=1\nformat=");  // a save killed half-way
+  settings_load(d.c_str());
+  EXPECT_EQ(cfg.volume, 3);
+  cfg.volume = 7;
+  settings_save();
+  char link[4096] = {};
+  ASSERT_GT(readlink((d + "zelnative.ini").c_str(), link, sizeof link - 1), 0) << "the link was replaced";
+  EXPECT_EQ(std::string(link), real);
+  EXPECT_NE(slurp(real).find("\nvolume=7\n"), std::string::npos);
+  EXPECT_EQ(slurp(d + "victime.txt"), "à garder\n");
+  EXPECT_NE(access((real + ".tmp1").c_str(), F_OK), 0) << "leftover kept";
+  EXPECT_NE(access((real + ".tmp2").c_str(), F_OK), 0) << "temporary left behind";
+  // Saved again: the same file, still through the link.
+  cfg.volume = 2;
+  settings_save();
+  fresh();
+  settings_load(d.c_str());
+  EXPECT_EQ(cfg.volume, 2);
+  fresh();
+}
+
+// What is not a plain file is never read (a pipe or a device would never
+// end) nor replaced: the defaults are kept, and the player is told.
+TEST(Settings, SettingsFileThatIsNoPlainFile) {
+  std::string d = tmp_dir();
+  ASSERT_EQ(mkdir((d + "fifo").c_str(), 0777), 0);
+  ASSERT_EQ(mkfifo((d + "fifo/zelnative.ini").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir((d + "zero").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("/dev/zero", (d + "zero/zelnative.ini").c_str()), 0);
+  ASSERT_EQ(mkdir((d + "random").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("/dev/urandom", (d + "random/zelnative.ini").c_str()), 0);
+  ASSERT_EQ(mkdir((d + "folder").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((d + "folder/zelnative.ini").c_str(), 0777), 0);
+  for (const char *sub : {"fifo/", "zero/", "random/", "folder/"}) {
+    std::string dir = d + sub, ini = dir + "zelnative.ini";
+    fresh();
+    cfg.volume = 4;
+    testing::internal::CaptureStderr();
+    settings_load(dir.c_str());
+    settings_save();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cfg.volume, 4) << sub;
+    EXPECT_NE(err.find(ini + " n'est pas un fichier ordinaire : réglages par défaut\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(" n'est pas un fichier ordinaire : réglages non enregistrés\n"), std::string::npos) << err;
+    EXPECT_EQ(plat_file_kind(ini.c_str()), strcmp(sub, "folder/") ? PLAT_OTHER : PLAT_FOLDER) << sub;
+  }
+  fresh();
+  system(("rm -rf " + d).c_str());
 }
 
 namespace {

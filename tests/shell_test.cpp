@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "guest_run.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
+#include "shell/log.h"
 #include "shell/options.h"
 #include "shell/startup.h"
 #include "shell/version.h"
@@ -644,6 +646,57 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
   EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
   wl_last = 0;
+}
+
+// The log takes a plain file only: a pipe nobody reads would stop the start
+// for ever, a device would swallow it. Without a log the run goes on, said.
+TEST(Log, OnlyAPlainFileIsTheLog) {
+  std::string d = temp_dir() + "/";
+  ASSERT_EQ(mkdir((d + "fifo").c_str(), 0777), 0);
+  ASSERT_EQ(mkfifo((d + "fifo/zelnative.log").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir((d + "null").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("/dev/null", (d + "null/zelnative.log").c_str()), 0);
+  ASSERT_EQ(mkdir((d + "folder").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((d + "folder/zelnative.log").c_str(), 0777), 0);
+  for (const char *sub : {"fifo/", "null/", "folder/"}) {
+    std::string dir = d + sub;
+    testing::internal::CaptureStderr();
+    log_open(dir.c_str(), "disque.iso");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(wlog, nullptr) << sub;
+    EXPECT_EQ(err, dir + "zelnative.log n'est pas un fichier ordinaire : pas de journal\n");
+  }
+  struct stat st;
+  EXPECT_TRUE(lstat((d + "null/zelnative.log").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+  system(("rm -rf " + d).c_str());
+}
+
+// A card that cannot be kept (here its folder is missing) is told to the
+// player in the window and in the log, once.
+TEST(Log, CardHeldInMemoryIsShownAndLogged) {
+  testing::internal::CaptureStderr();
+  card_open("/nonexistent-zel-dir/carte.mcd");
+  std::string err = testing::internal::GetCapturedStderr();
+  FILE *log = tmpfile();
+  ASSERT_NE(log, nullptr);
+  wlog = log;
+  notice_txt[0] = 0;
+  notice_card();
+  EXPECT_STREQ(notice_txt, "Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
+  notice_txt[0] = 0;
+  notice_card();  // said once
+  EXPECT_STREQ(notice_txt, "");
+  wlog = nullptr;
+  rewind(log);
+  char text[600] = {};
+  fread(text, 1, sizeof text - 1, log);
+  fclose(log);
+  const char *why =
+      "impossible d'écrire la carte mémoire /nonexistent-zel-dir/carte.mcd : la partie continue avec la carte en "
+      "mémoire seulement";
+  EXPECT_EQ(err, std::string("[carte] ") + why + "\n");
+  EXPECT_NE(strstr(text, (std::string(" : ") + why + "\n").c_str()), nullptr) << text;
+  EXPECT_EQ(card_news(), nullptr);
 }
 
 namespace {

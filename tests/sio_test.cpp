@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -287,7 +292,7 @@ TEST(Sio, CardFileSizes) {
 // plays on with a blank card in memory, and says so.
 TEST(Sio, CardThatIsNoFilePlaysOnInMemory) {
   std::string d = tmpdir();
-  system(("mkfifo " + d + "/fifo").c_str());
+  ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0666), 0);
   for (std::string path : {std::string("/dev/zero"), d + "/fifo", d}) {
     sio_reset();
     testing::internal::CaptureStderr();
@@ -319,6 +324,42 @@ TEST(Sio, UnwritableCardPlaysOnInMemory) {
   size_t at = err.find("impossible d'écrire la carte mémoire");
   EXPECT_NE(at, std::string::npos) << err;
   EXPECT_EQ(err.find("impossible", at + 1), std::string::npos) << err;
+}
+
+// A full disc (a file-size limit) while the fresh card is made: no partial
+// card is left behind for a later start to take for somebody's damaged card;
+// the game plays on in memory and the failure is kept for the window. Run in
+// a child so that the limit stays there.
+TEST(Sio, FullDiscLeavesNoPartialCard) {
+  std::string d = tmpdir(), path = d + "/carte.mcd";
+  fflush(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {65536, 65536};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    sio_reset();
+    card_open(path.c_str());
+    const char *why = card_news();
+    int ok = why && strstr(why, "impossible d'écrire la carte mémoire") != nullptr;
+    u8 data[128] = {1, 2, 3};
+    std::vector<Reply> r = xfer(write_cmd(5, data));
+    r = xfer(read_cmd(5));
+    ok = ok && r[10].v == 1 && r[12].v == 3;
+    _exit(ok ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string left;
+  if (DIR *dir = opendir(d.c_str())) {
+    while (dirent *e = readdir(dir))
+      if (e->d_name[0] != '.') left += std::string(e->d_name) + " ";
+    closedir(dir);
+  }
+  EXPECT_EQ(left, "") << "files left behind";
+  system(("rm -rf " + d).c_str());
 }
 
 TEST(Sio, QuickSaveRoundTripAndDamagedTransfer) {

@@ -72,6 +72,44 @@ run fifo_collect 1 disc.iso --bios bios.rom --headless 3 --collect tube
 said fifo_collect "--collect tube : ce fichier n'est pas une liste de blocs"
 [ -p tube ] || fail "--collect a remplacé le tube"
 
+# --couverture replaces only a coverage list: a document, a pipe or a device
+# named as its output is refused before the run and left as it was.
+printf 'main 80010000 4 1234ABCD g_sum\n' >liste.txt
+run cover_ok 0 disc.iso --bios bios.rom --headless 3 --couverture liste.txt sortie.txt
+[ "$(cat sortie.txt)" = "main 80010000 4 1234ABCD g_sum 0" ] || fail "cover_ok : $(cat sortie.txt)"
+run cover_again 0 disc.iso --bios bios.rom --headless 3 --couverture liste.txt sortie.txt
+echo "mes notes" >lettre.txt
+run cover_text 1 disc.iso --bios bios.rom --headless 3 --couverture liste.txt lettre.txt
+said cover_text "--couverture lettre.txt : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé"
+[ "$(cat lettre.txt)" = "mes notes" ] || fail "--couverture a écrit dans lettre.txt"
+run cover_fifo 1 disc.iso --bios bios.rom --headless 3 --couverture liste.txt tube
+[ -p tube ] || fail "--couverture a remplacé le tube"
+if mknod nul2 c 1 3 2>/dev/null; then
+  run cover_dev 1 disc.iso --bios bios.rom --headless 3 --couverture liste.txt nul2
+  [ -c nul2 ] || fail "--couverture a remplacé le périphérique"
+fi
+ls ./*.tmp* >/dev/null 2>&1 && fail "fichier temporaire laissé : $(ls ./*.tmp*)"
+
+# The settings file is read only when it is a plain file: a pipe or a link
+# to an endless device no longer stops the start (here the window cannot
+# open, so the run ends with 1 once past the settings).
+mkdir app
+cp "$prog" app/zelnative
+for kind in fifo zero random; do
+  rm -f app/zelnative.ini
+  case $kind in
+    fifo) mkfifo app/zelnative.ini ;;
+    zero) ln -s /dev/zero app/zelnative.ini ;;
+    random) ln -s /dev/urandom app/zelnative.ini ;;
+  esac
+  timeout 60 app/zelnative disc.iso --bios bios.rom >"ini_$kind.out" 2>"ini_$kind.err"
+  code=$?
+  [ $code -ne 124 ] || fail "zelnative.ini $kind : démarrage bloqué"
+  [ $code -eq 1 ] || fail "zelnative.ini $kind : code de sortie $code : $(cat "ini_$kind.err")"
+  said "ini_$kind" "zelnative.ini n'est pas un fichier ordinaire : réglages par défaut"
+done
+[ -p app/zelnative.ini ] || [ -L app/zelnative.ini ] || fail "zelnative.ini remplacé"
+
 # BIOS files that cannot be used are named, and the search goes on.
 head -c 1 bios.rom >un.bin
 cp bios.rom scph5502.bin
@@ -109,8 +147,10 @@ for o in "--wav son.wav" "--hash h.txt" "--shot 3:p.png" "--dump-2d 3:d.bin"; do
   grep -qF -- "$1 ${2#*:} : écriture impossible ou incomplète" lim.err || fail "$1 sous limite : $(cat lim.err)"
 done
 run shot_nodir 1 disc.iso --bios bios.rom --headless 5 --shot 3:absent/p.png --dump-2d 4:absent/d.bin \
-  --profile absent/prof.txt --couverture couv.txt absent/couv.txt
+  --profile absent/prof.txt --couverture couv.txt absent/couv.txt --ecran 3:absent/e.png
 said shot_nodir "--shot absent/p.png : écriture impossible"
+said shot_nodir "--ecran absent/e.png : écriture impossible"
+! grep -qF -- "--menu-shot" shot_nodir.err || fail "shot_nodir : --ecran nommé --menu-shot : $(cat shot_nodir.err)"
 said shot_nodir "--dump-2d absent/d.bin : écriture impossible"
 said shot_nodir "--profile absent/prof.txt : écriture impossible"
 said shot_nodir "--couverture absent/couv.txt : écriture impossible"

@@ -34,7 +34,7 @@ rm -f app/zelnative.log
 zel_xvfb 1024x768
 
 PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
-  timeout 120 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 --jauge >run.out 2>run.err &
+  timeout 400 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 --jauge >run.out 2>run.err &
 run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
@@ -57,13 +57,18 @@ at 7
 timeout 10 xdotool key F1
 at 8
 # The capture is bounded in time (a capture of a window that is being
-# redrawn can stall the X client): a few tries, each under a time limit.
+# redrawn can stall the X client): tries under a time limit. The menu holds
+# the game, so on a loaded machine the tries may take their time.
 grabbed=
-for _ in 1 2 3; do
-  timeout 15 import -window "$wid" menu.png 2>/dev/null && { grabbed=1; break; }
-  sleep 0.5
+# The window is looked up again: the one found at the start may have been
+# a first one that was replaced while the program set its size up (a slow
+# start finds it before it goes).
+for _ in 1 2 3 4 5 6; do
+  wid=$(timeout 20 xdotool search --onlyvisible --name 'Brivanta 2 Korvo' | head -1)
+  timeout 30 import -window "$wid" menu.png 2>capture.err && { grabbed=1; break; }
+  sleep 1
 done
-[ -n "$grabbed" ] || fail "capture de la fenêtre"
+[ -n "$grabbed" ] || fail "capture de la fenêtre : $(tail -2 capture.err)"
 timeout 10 xdotool key F1
 wait "$run_pid"
 rc=$?
@@ -202,4 +207,10 @@ n = diff(off, on)
 print('effets dans la fenêtre : %d pixels changés' % n)
 if n < off[0] * off[1] // 100: sys.exit('les effets changent trop peu : %d' % n)
 PY
+# The test's pictures into a missing folder: said, and the test fails.
+timeout 60 app/zelnative "$disc" --bios "$rom" --fenetre-test 30:$t/absent/wt:5 >nodir.out 2>nodir.err
+rc=$?
+[ "$rc" = 1 ] || fail "dossier absent : code de sortie $rc : $(tail -3 nodir.err)"
+grep -qF -- "--fenetre-test $t/absent/wt/f_" nodir.err && grep -qF "écriture impossible" nodir.err ||
+  fail "dossier absent : $(tail -3 nodir.err)"
 echo "fenêtre : OK"
