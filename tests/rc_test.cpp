@@ -635,6 +635,30 @@ u64 frame_print() {
   return h;
 }
 
+// The prints of n frames of the program load() sets up, run (runs) one block
+// and one tick at a time (0), by the frame loop (1, which watches the
+// start-up shell's address until the game has started), or as the frame loop
+// of a started game runs them (2: no address watched, so blocks also go on
+// into one another and into loops without the dispatcher).
+std::vector<u64> frames_of(const std::function<void()> &load, int n, int runs) {
+  std::vector<u64> out;
+  load();
+  for (int f = 0; f < n; f++) {
+    if (runs == 1) {
+      run_frame();
+    } else {
+      P->vblank_flag = 0;
+      while (!P->vblank_flag) {
+        if (runs) cpu_run();
+        else cpu_block();
+        hw_tick();
+      }
+    }
+    out.push_back(frame_print());
+  }
+  return out;
+}
+
 // The frame loop runs blocks on up to the next hardware event (skipping the
 // ticks that would do nothing, counting idle loops forward, entering
 // translated blocks with a load pending): every frame must end exactly as
@@ -645,31 +669,13 @@ TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
   const int FRAMES = 12;
   for (const char *rom : {"etat_devices", "shell_idle", "lisible_rom"}) {
     SCOPED_TRACE(rom);
-    // runs: 0 one block and one tick at a time, 1 the frame loop (which
-    // watches the start-up shell's address until the game has started), 2
-    // the frame loop of a started game (no address watched, so blocks also
-    // go on into one another and into loops without the dispatcher).
-    auto frames = [&](int runs) {
-      std::vector<u64> out;
+    auto load = [&] {
       memset(P, 0, sizeof *P);
       EXPECT_TRUE(guest_load_rom(rom));
       cpu_reset();
       hw_reset();
-      for (int f = 0; f < FRAMES; f++) {
-        if (runs == 1) {
-          run_frame();
-        } else {
-          P->vblank_flag = 0;
-          while (!P->vblank_flag) {
-            if (runs) cpu_run();
-            else cpu_block();
-            hw_tick();
-          }
-        }
-        out.push_back(frame_print());
-      }
-      return out;
     };
+    auto frames = [&](int runs) { return frames_of(load, FRAMES, runs); };
     rc_mode = 1;
     rc_collect_clear();
     rc_collecting = 1;
@@ -770,23 +776,7 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
     P->cpu.pc = S;
     P->cpu.next_pc = S + 4;
   };
-  const int FRAMES = 4;
-  auto frames = [&](bool runs) {
-    std::vector<u64> out;
-    load();
-    for (int f = 0; f < FRAMES; f++) {
-      // The frame loop of a started game: runs of blocks with no address
-      // watched.
-      P->vblank_flag = 0;
-      while (!P->vblank_flag) {
-        if (runs) cpu_run();
-        else cpu_block();
-        hw_tick();
-      }
-      out.push_back(frame_print());
-    }
-    return out;
-  };
+  auto frames = [&](bool runs) { return frames_of(load, 4, runs ? 2 : 0); };
   rc_mode = 1;
   rc_collecting = 1;
   std::vector<u64> want = frames(false);
@@ -954,20 +944,7 @@ TEST_F(RcTest, InterruptStatusPollsAreCountedForwardExactly) {
       P->cpu.next_pc = S + 4;
     };
     const int FRAMES = 3;
-    auto frames = [&](bool runs) {
-      std::vector<u64> out;
-      load();
-      for (int f = 0; f < FRAMES; f++) {
-        P->vblank_flag = 0;
-        while (!P->vblank_flag) {
-          if (runs) cpu_run();
-          else cpu_block();
-          hw_tick();
-        }
-        out.push_back(frame_print());
-      }
-      return out;
-    };
+    auto frames = [&](bool runs) { return frames_of(load, FRAMES, runs ? 2 : 0); };
     rc_collect_clear();
     rc_mode = 1;
     rc_collecting = 1;
