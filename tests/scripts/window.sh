@@ -39,36 +39,61 @@ run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-t0=$(date +%s.%N)
-at() {  # at SECONDS: sleep until that many seconds after the window appeared
-  local now
-  now=$(date +%s.%N)
-  sleep "$(python3 -c "print(max(0.0, $t0 + $1 - $now))")"
+# menu_shown: the menu panel in the capture, gold frame and panel colour
+# where the layout puts them.
+menu_shown() {
+  convert menu.png -depth 8 rgb:menu.rgb || return 1
+  read -r W H < <(identify -format '%w %h\n' menu.png)
+  python3 - "$W" "$H" <<'PY'
+import sys
+W, H = int(sys.argv[1]), int(sys.argv[2])
+d = open("menu.rgb", "rb").read()
+px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
+pw, ph = W * 86 // 100, H * 82 // 100
+L, T = (W - pw) // 2, (H - ph) // 2
+gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
+assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
+assert px(L + pw - 1, T + ph // 2) == gold
+assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
+assert px(L - 3, T + ph // 2) != panel
+n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
+assert n > W * H // 3, n
+PY
 }
-at 2
+# The keys follow the program's own frames (the test's pictures, listed in
+# info.txt as they are written) and its log, never the clock: on a loaded
+# machine every command here may take seconds.
+wait_for() {  # wait_for FILE PATTERN WHAT
+  local i
+  for ((i = 0; i < 3000; i++)); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err)"
+    sleep 0.1
+  done
+  fail "$3 : jamais vu"
+}
+wait_for wt/info.txt '^20 ' "image 20 du test"
 timeout 10 xdotool keydown x
-at 4
+wait_for wt/info.txt '^70 ' "image 70 du test"
 timeout 10 xdotool keyup x
-at 5
+wait_for wt/info.txt '^130 ' "image 130 du test"
 timeout 10 xdotool key F5
-at 6
+wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide"
 timeout 10 xdotool key F9
-at 7
+wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide"
 timeout 10 xdotool key F1
-at 8
-# The capture is bounded in time (a capture of a window that is being
-# redrawn can stall the X client): tries under a time limit. The menu holds
-# the game, so on a loaded machine the tries may take their time.
+# The menu holds the game, so the capture may take its time; it is taken
+# again until the panel is drawn. The window is looked up again: the one
+# found at the start may have been a first one that was replaced while the
+# program set its size up; without a window, import would wait for a click.
 grabbed=
-# The window is looked up again: the one found at the start may have been
-# a first one that was replaced while the program set its size up (a slow
-# start finds it before it goes).
-for _ in 1 2 3 4 5 6; do
+for _ in $(seq 12); do
   wid=$(timeout 20 xdotool search --onlyvisible --name 'Brivanta 2 Korvo' | head -1)
-  timeout 30 import -window "$wid" menu.png 2>capture.err && { grabbed=1; break; }
+  [ -n "$wid" ] || fail "capture de la fenêtre : plus de fenêtre visible : $(tail -3 run.err)"
+  timeout 30 import -window "$wid" menu.png 2>capture.err && menu_shown 2>panel.err && { grabbed=1; break; }
   sleep 1
 done
-[ -n "$grabbed" ] || fail "capture de la fenêtre : $(tail -2 capture.err)"
+[ -n "$grabbed" ] || fail "le panneau du menu dans la fenêtre : $(tail -2 capture.err) $(tail -2 panel.err)"
 timeout 10 xdotool key F1
 wait "$run_pid"
 rc=$?
@@ -103,31 +128,11 @@ assert on, "jamais de CROIX"
 first, last = min(on), max(on)
 span = [c for n, c in rows if first <= n <= last]
 assert all(span), "CROIX interrompue"
-# Two seconds held: at full speed about 100 frames; a loaded machine runs
-# slower, so only the order is checked tightly.
-assert 10 <= last - first <= 160, (first, last)
-assert first >= 10, first
+# Held from the test's picture 20 to its picture 70; the keys reach the
+# window some frames after the script sends them.
+assert 10 <= last - first <= 300, (first, last)
+assert first >= 20, first
 assert any(n > last + 50 for n, c in rows), "rien après la CROIX"
-PY
-
-# The menu panel in the window: gold frame and panel colour where the
-# layout puts them.
-convert menu.png -depth 8 rgb:menu.rgb
-read -r W H < <(identify -format '%w %h\n' menu.png)
-python3 - "$W" "$H" <<'PY' || fail "le panneau du menu"
-import sys
-W, H = int(sys.argv[1]), int(sys.argv[2])
-d = open("menu.rgb", "rb").read()
-px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
-pw, ph = W * 86 // 100, H * 82 // 100
-L, T = (W - pw) // 2, (H - ph) // 2
-gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
-assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
-assert px(L + pw - 1, T + ph // 2) == gold
-assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
-assert px(L - 3, T + ph // 2) != panel
-n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
-assert n > W * H // 3, n
 PY
 
 log=app/zelnative.log
