@@ -74,9 +74,11 @@ wait_for() {  # wait_for FILE PATTERN WHAT
 }
 wait_for wt/info.txt '^20 ' "image 20 du test"
 timeout 10 xdotool keydown x
-wait_for wt/info.txt '^70 ' "image 70 du test"
+# Held for 50 frames from when the key was sent (starting xdotool alone may
+# take a second).
+held=$(($(tail -1 wt/info.txt | cut -d' ' -f1) + 50))
+wait_for wt/info.txt "^$held " "image $held du test"
 timeout 10 xdotool keyup x
-wait_for wt/info.txt '^130 ' "image 130 du test"
 timeout 10 xdotool key F5
 wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide"
 timeout 10 xdotool key F9
@@ -128,7 +130,7 @@ assert on, "jamais de CROIX"
 first, last = min(on), max(on)
 span = [c for n, c in rows if first <= n <= last]
 assert all(span), "CROIX interrompue"
-# Held from the test's picture 20 to its picture 70; the keys reach the
+# Held for 50 frames from the test's picture 20 on; the keys reach the
 # window some frames after the script sends them.
 assert 10 <= last - first <= 300, (first, last)
 assert first >= 20, first
