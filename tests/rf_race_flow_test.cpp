@@ -2882,11 +2882,124 @@ PacketCase total_box_case() {
   return c;
 }
 
+// ---- The near sorters' direct route ----
+// One face in front of the camera: identity rotation, 1000 ahead, the screen
+// centre at (160, 120) and a projection distance of 1000, so a corner at
+// (x, y, 0) lands on (160 + x, 120 + y); its depth gives OTZ 249, entry 31
+// at shift 3. The light matrices are the identity and the background black,
+// so a lit corner takes its normal's components (4096 = full) as its colour
+// scale.
+constexpr u32 NS_REC = 0x80160000u, NS_VT = 0x80161000u, NS_NT = 0x80162000u, NS_WORK = 0x80150000u;
+constexpr u32 NS_ENTRY = PK_ENTRIES + 4 * 31;
+const u32 NS_XY[3] = {0x0028003C, 0x00280104, 0x00D200A0};  // (60, 40), (260, 40), (160, 210)
+
+void near_sorter_scene(RaceState &st, u32 packet_bytes) {
+  lay_fill(st, PK_AREA, PK_AREA + packet_bytes + 8);
+  lay_fill(st, NS_WORK, NS_WORK + 12);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(NS_ENTRY, 0x04AB1234u);
+  const s16 xyz[3][2] = {{-100, -80}, {100, -80}, {0, 90}};
+  for (u32 i = 0; i < 3; i++) {
+    st.w16(NS_VT + 8 * i, (u16)xyz[i][0]);
+    st.w16(NS_VT + 8 * i + 2, (u16)xyz[i][1]);
+  }
+  const u16 normals[3][3] = {{0x1000, 0x800, 0x400}, {0x800, 0x400, 0x1000}, {0x400, 0x1000, 0x800}};
+  for (u32 i = 0; i < 3; i++)
+    for (u32 k = 0; k < 3; k++) st.w16(NS_NT + 8 * i + 2 * k, normals[i][k]);
+  st.before = [] {
+    rf_gte_scene();
+    for (u32 r : {8u, 16u}) {  // light and colour matrices: identity
+      gte_write_ctrl(r, 0x1000);
+      gte_write_ctrl(r + 1, 0);
+      gte_write_ctrl(r + 2, 0x1000);
+      gte_write_ctrl(r + 3, 0);
+      gte_write_ctrl(r + 4, 0x1000);
+    }
+  };
+}
+
+PacketCase sort_ft3_direct_case() {
+  // Lit by normal 0: (128, 64, 32) from the grey 128.
+  PacketCase c{"sort_ft3 direct", race::eng_sort_ft3<Sbc1>, race::eng_sort_ft3<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  near_sorter_scene(st, 32);
+  const u32 rec[6] = {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00020001};
+  for (u32 i = 0; i < 6; i++) st.w32(NS_REC + 4 * i, rec[i]);
+  st.w32(RF_SP + 16, 1);
+  st.w32(RF_SP + 20, 3);
+  st.ptr(RF_SP + 24, PK_OT);
+  st.w32(RF_SP + 28, NS_WORK);
+  c.mk = mocks_of({0x80084A98, race::mlib::header_ft3});
+  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
+  c.mk[1].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 7), rf_wr8(k.a[0] + 7, 0x24); };
+  c.args = {NS_REC, NS_VT, NS_NT, PK_AREA};
+  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {race::mlib::header_ft3, PK_AREA}};
+  c.want = {{PK_AREA,
+             {0x07AB1234, 0x24204080, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605, FILL, FILL}},
+            {NS_ENTRY, {0x04180000}},
+            {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}},
+            {RF_SP + 16, {0}}};  // the count, consumed in place
+  c.v0 = {PK_AREA + 32};
+  return c;
+}
+
+PacketCase sort_ft3_nl_direct_case() {
+  // Unlit: red from +16, green and blue both from +17.
+  PacketCase c{"sort_ft3_nl direct", race::eng_sort_ft3_nl<Sbc1>, race::eng_sort_ft3_nl<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  near_sorter_scene(st, 32);
+  const u32 rec[7] = {0, 0x74350201, 0x00360403, 0x00000605, 0x003264C8, 0x00010000, 0x00000002};
+  for (u32 i = 0; i < 7; i++) st.w32(NS_REC + 4 * i, rec[i]);
+  st.w32(RF_SP + 16, 3);
+  st.ptr(RF_SP + 20, PK_OT);
+  st.w32(RF_SP + 24, NS_WORK);
+  c.mk = mocks_of({0x80084A98, race::mlib::header_ft3});
+  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
+  c.mk[1].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 7), rf_wr8(k.a[0] + 7, 0x24); };
+  c.args = {NS_REC, NS_VT, PK_AREA, 1};
+  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {race::mlib::header_ft3, PK_AREA}};
+  c.want = {{PK_AREA,
+             {0x07AB1234, 0x246464C8, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605, FILL, FILL}},
+            {NS_ENTRY, {0x04180000}},
+            {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}}};
+  c.v0 = {PK_AREA + 32};
+  return c;
+}
+
+PacketCase sort_gt3_direct_case() {
+  // Each corner lit by its own normal from the grey 128.
+  PacketCase c{"sort_gt3 direct", race::eng_sort_gt3<Sbc1>, race::eng_sort_gt3<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  near_sorter_scene(st, 40);
+  // uv0, CLUT, uv1, page, uv2, then normal 0, vertex 0, normal 1, vertex 1,
+  // normal 2, vertex 2.
+  const u32 rec[7] = {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00010001, 0x00020002};
+  for (u32 i = 0; i < 7; i++) st.w32(NS_REC + 4 * i, rec[i]);
+  st.w32(RF_SP + 16, 1);
+  st.w32(RF_SP + 20, 3);
+  st.ptr(RF_SP + 24, PK_OT);
+  st.w32(RF_SP + 28, NS_WORK);
+  c.mk = mocks_of({0x80084A98, race::mlib::header_gt3});
+  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
+  c.mk[1].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x34); };
+  c.args = {NS_REC, NS_VT, NS_NT, PK_AREA};
+  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {race::mlib::header_gt3, PK_AREA}};
+  c.want = {{PK_AREA,
+             {0x09AB1234, 0x34204080, NS_XY[0], 0x74350201, 0x34802040, NS_XY[1], 0x00360403, 0x34408020, NS_XY[2],
+              0xA5A50605, FILL, FILL}},
+            {NS_ENTRY, {0x04180000}},
+            {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}},
+            {RF_SP + 16, {0}}};
+  c.v0 = {PK_AREA + 40};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
                               font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
-                              points_value_case(), total_box_case()};
+                              points_value_case(), total_box_case(),  sort_ft3_direct_case(),
+                              sort_ft3_nl_direct_case(), sort_gt3_direct_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
