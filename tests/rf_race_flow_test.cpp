@@ -1055,6 +1055,90 @@ SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32
   return n;
 }
 
+// A hand-made dome: every entry the zero vector (which no projection takes)
+// but eight points 1024 ahead, projected at distance 256 around (160, 120)
+// through the identity: ring 0 and ring 1 points 0 and 1 give one flat
+// quadrilateral of the first band, ring 2 and ring 3 points 5 and 6 one
+// textured quadrilateral of the first textured band. The zenith lies
+// edge-on (no cap). Every byte of the packets and of the work area.
+TEST(RaceFlowSky, EveryByteOfAHandMadeSky) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u, WORK = 0x80172000u;
+  constexpr u32 FILLW = 0xA5A5A5A5u, NONE = 0x7FFF7FFFu;
+  RaceState st;
+  struct Pt {
+    u32 entry;
+    s16 x, y;
+  } pts[] = {{0, -400, -200}, {1, -200, -200}, {16, -400, -100}, {17, -200, -100},
+             {37, 0, 0},      {38, 200, 0},    {53, 0, 100},     {54, 200, 100}};
+  for (const Pt &p : pts) {
+    st.w32(DOME + 8 * p.entry, (u32)(u16)p.x | (u32)(u16)p.y << 16);
+    st.w32(DOME + 8 * p.entry + 4, 1024);
+  }
+  st.w32(0x80090068, DOME);
+  st.w32(0x8009006C, 0x77302010u);
+  st.w32(OT, 4);
+  st.w32(OT + 4, ENTRIES);
+  st.w32(ENTRIES + 60, 0x00ABCDEFu);
+  st.w32(0x80058E0C, PK);
+  for (u32 a = PK; a < PK + 112; a += 4) st.w32(a, FILLW);
+  for (u32 a = WORK; a < WORK + 248; a += 4) st.w32(a, FILLW);
+  RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::PopMatrix, race::mlib::ReadGeomScreen,
+                           race::mlib::GsSetProjection});
+  set_results(mk, race::mlib::ReadGeomScreen, {1000});
+  mk[0].action = [](const RfCall &) {
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(24, 160 << 16);
+    gte_write_ctrl(25, 120 << 16);
+  };
+  mk[3].action = [](const RfCall &c) { gte_write_ctrl(26, c.a[0]); };
+  race_diff<SkyMapRows>(race::eng_draw_sky<Sbc1>, race::eng_draw_sky<SkyOv>, st, mk, {OT, WORK, 256});
+  RaceRun r = race_run<Sbc1Map>(race::eng_draw_sky<Sbc1>, st, mk, {OT, WORK, 256});
+  std::vector<std::vector<u32>> calls;
+  for (const RfCall &c : r.calls) calls.push_back({c.addr, c.a[0]});
+  const u32 gsp = race::mlib::GsSetProjection;
+  EXPECT_EQ(calls, (std::vector<std::vector<u32>>{{race::mlib::PushMatrix, calls[0][1]},
+                                                  {race::mlib::ReadGeomScreen, calls[1][1]},
+                                                  {gsp, 256},
+                                                  {gsp, 1000},
+                                                  {race::mlib::PopMatrix, calls[4][1]}}));
+  // Screen positions: (160 + x / 4, 120 + y / 4).
+  auto xy = [](u32 x, u32 y) { return y << 16 | x; };
+  std::vector<u32> work(62, FILLW);
+  for (u32 k = 0; k < 16; k++) work[k] = NONE;  // the last ring drawn: none
+  for (u32 k = 0; k < 16; k += 2) {  // u of each segment, and within its page
+    work[16 + k / 2] = 47 * k | 47 * (k + 1) << 16;
+    work[32 + k / 2] = (47 * k & 127) | (47 * (k + 1) & 127) << 16;
+  }
+  work[48] = 16;          // segment index after the last ring
+  work[49] = 7;           // band number at the end
+  work[50] = 0x80020000;  // the last point's flag: a division overflow
+  work[51] = NONE;
+  work[52] = NONE;
+  work[53] = NONE;
+  work[54] = NONE;  // the zenith
+  work[55] = 144;
+  work[56] = FILLW;     // no triangle taken
+  work[57] = PK + 24;   // the last flat quadrilateral headed
+  work[58] = PK + 64;   // the last textured quadrilateral headed
+  work[59] = 0x00FF00FF;
+  work[60] = ENTRIES + 60;
+  work[61] = PK + 64;
+  const u32 P1 = PK + 24;
+  expect_packets({{PK,
+                   {0x05ABCDEF, 0x28302010, xy(60, 95), xy(110, 95), xy(60, 70), xy(110, 70),
+                    // textured: page 0x8B from u 235, u 107 .. 154, v 0 .. 72
+                    0x09000000 | (PK & 0xFFFFFF), 0x2C808080, xy(160, 120), 0x7FF0006B, xy(210, 120), 0x008B009A,
+                    xy(160, 145), 0xA5A5486B, xy(210, 145), 0xA5A5489A,
+                    // the next free packet, headed by every later point
+                    0x09A5A5A5, 0x2CA5A5A5, FILLW, 0x7FF0A5A5, FILLW, FILLW, FILLW, FILLW, FILLW, FILLW, FILLW, FILLW}},
+                  {ENTRIES + 60, {P1 & 0xFFFFFF}},
+                  {WORK, work},
+                  {0x80058E0C, {PK + 64}}},
+                 r.trace, {{RF_SP - 0x400, RF_SP}}, "sky");
+}
+
 TEST(RaceFlowSky, PacketsOnTheDomeByInvariants) {
   build_dome(0);
   const std::vector<u32> dome = dome_words();
