@@ -3078,12 +3078,43 @@ PacketCase sort_gt3_direct_case() {
   return c;
 }
 
+PacketCase banner_case() {
+  // Counter 20: the banner straight, at x -63 and y -47, as three sheared
+  // strips with no shear, cut at 90 / 2 and 90 / 3 from a 200 x 90 picture
+  // at (0x10, 0x20); the main program's strip routine runs as a readable
+  // function. The counter goes on to 21.
+  PacketCase c{"banner_draw", race::eng_banner_draw<Sbc1>, race::eng_banner_draw<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  const u32 counter = 0x80162000u;
+  lay_tag3_area(st, 128);
+  st.w32(0x8008BD48, 0x00C82010u);  // u, v, w 200
+  st.w32(0x8008BD4C, 0x7435005Au);  // h 90, CLUT
+  st.w16(0x8008BD50, 0x0036);       // page
+  st.w32(counter, 20);
+  c.mk = {{race::mlib::sprite_skew3_add, {}, readable_fn("sprite_skew3_add")}};
+  c.args = {PK_TAG3, PK_AREA, counter, 0};
+  c.calls = {{race::mlib::sprite_skew3_add, PK_TAG3, PK_AREA, 0, (u32)-63}};
+  const u32 P = PK_AREA;
+  c.want = {{P,
+             {0x09FFFFFF, 0x2C808080, 0xFFFEFFC1, 0x74354D10, 0xFFFE0089, 0x00364DD8, 0x002BFFC1, 0xA5A57A10,
+              0x002B0089, 0xA5A57AD8,  // rows 45 .. 90
+              0x09000000 | (P & 0xFFFFFF), 0x2C808080, 0xFFEFFFC1, 0x74353E10, 0xFFEF0089, 0x00363ED8, 0xFFFEFFC1,
+              0xA5A54D10, 0xFFFE0089, 0xA5A54DD8,  // rows 30 .. 45
+              0x09000000 | ((P + 40) & 0xFFFFFF), 0x2C808080, 0xFFD1FFC1, 0x74352010, 0xFFD10089, 0x003620D8,
+              0xFFEFFFC1, 0xA5A53E10, 0xFFEF0089, 0xA5A53ED8,  // rows 0 .. 30
+              FILL, FILL}},
+            {PK_TAG3, {(P + 80) & 0xFFFFFF}},
+            {counter, {21}}};
+  c.v0 = {P + 120};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
                               font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
                               points_value_case(), total_box_case(),  sort_ft3_direct_case(),
-                              sort_ft3_nl_direct_case(), sort_gt3_direct_case()};
+                              sort_ft3_nl_direct_case(), sort_gt3_direct_case(), banner_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
