@@ -3109,12 +3109,86 @@ PacketCase banner_case() {
   return c;
 }
 
+PacketCase result_row_case() {
+  // Third place at (10, 20), entrant 2, code 7 (label 3 "A", badge 1), marks
+  // 5 and 7, the total column at full width; every packet by the main
+  // program's routines run as readable functions, linked in turn at tag 3.
+  PacketCase c{"draw_result_row", race::eng_draw_result_row<Sbc1>, race::eng_draw_result_row<FlowOv>,
+               {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  const u32 ent = 0x80164000u, text = 0x80163000u, tfont = 0x8008E9C8, dfont = 0x8008E9D0;
+  lay_tag3_area(st, 288);
+  st.w32(0x8008C118 + 20, 0x00105040u);  // entrant 2: u 0x40, v 0x50, 16 x 12
+  st.w32(0x8008C118 + 24, 0x7400000Cu);
+  st.w32(0x8008C168, 0x00047060u);       // separator: 4 x 12
+  st.w32(0x8008C16C, 0x7401000Cu);
+  const u16 badge[5] = {0x9080, 8, 8, 0x7402, 0x0018};  // badge 1: 8 x 8, page 0x18
+  for (u32 i = 0; i < 5; i++) st.w16(0x8008C174 + 10 + 2 * i, badge[i]);
+  st.w16(0x8008C118 + 28, 0x0016);       // entrant 2's page
+  st.w32(0x8008C1A4 + 12, text);
+  st.w32(text, 'A');
+  st.w32(0x8008C1B8, 0x00332211u);       // separator colour
+  st.w32(0x8008C1BC, 0x00665544u);       // place colour
+  st.w32(tfont, 0x01000280u);            // text font at (640, 256), 8 x 12
+  st.w32(tfont + 4, 0x000C0008u);
+  st.w32(dfont, 0x011002C0u);            // digits at (704, 272), 6 x 10
+  st.w32(dfont + 4, 0x000A0006u);
+  st.w32(0x8008E9D8, 0x00102030u);       // text colour
+  st.w16(ent + 0, 7);
+  st.w16(ent + 2, 5);
+  st.w16(ent + 4, 7);
+  const u32 a[] = {2, ent, 2, 0};
+  for (u32 i = 0; i < 4; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
+  namespace m = race::mlib;
+  const u32 gt = 0x800297A0;
+  c.mk = {{m::sprite_add, {}, readable_fn("sprite_add")},         {m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")},
+          {m::tpage_add, {}, readable_fn("tpage_add")},           {m::number_add, {}, readable_fn("number_add")},
+          {m::text_add, {}, readable_fn("text_add")},             {m::number_add_right, {}, readable_fn("number_add_right")},
+          {gt, {1}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 10, 20};
+  const u32 P = PK_AREA;
+  c.calls = {{m::number_add, PK_TAG3, P, dfont, 0x733E},           {gt},
+             {m::sprite_add, PK_TAG3, P + 28, 74, 20},             {m::tpage_add, PK_TAG3, P + 48, 0x16}, {gt},
+             {m::text_add, PK_TAG3, P + 56, tfont, 0x733E},        {gt},
+             {m::sprite_add, PK_TAG3, P + 84, 110, 20},            {m::tpage_add, PK_TAG3, P + 104, 0x18}, {gt},
+             {m::number_add_right, PK_TAG3, P + 112, dfont, 0x733E}, {gt},
+             {m::sprite_add_rgb, PK_TAG3, P + 140, 195, 20},
+             {m::number_add_right, PK_TAG3, P + 160, dfont, 0x733E}, {gt},
+             {m::sprite_add_rgb, PK_TAG3, P + 188, 246, 20},
+             {m::number_add_right, PK_TAG3, P + 208, dfont, 0x733E}, {gt},
+             {m::sprite_add_rgb, PK_TAG3, P + 256, 297, 20}};
+  c.want = {{P,
+             {0x04FFFFFF, 0x64665544, 0x00140026, 0x733E1012, 0x000A0006,  // place 3
+              0x01180000, 0xE100001B,                                      //
+              0x04180014, 0x64808080, 0x0014004A, 0x74005040, 0x000C0010,  // entrant
+              0x0118001C, 0xE1000016,                                      //
+              0x04180030, 0x64102030, 0x0014007E, 0x733E3008, 0x000C0008,  // "A", half a cell on
+              0x01180038, 0xE100001A,                                      //
+              0x0418004C, 0x64808080, 0x0014006E, 0x74029080, 0x00080008,  // badge
+              0x01180054, 0xE1000018,                                      //
+              0x04180068, 0x64808080, 0x001400B5, 0x733E101E, 0x000A0006,  // mark 5
+              0x01180070, 0xE100001B,                                      //
+              0x04180084, 0x64332211, 0x001400C3, 0x74017060, 0x000C0004,  // separator
+              0x0418008C, 0x64808080, 0x001400E8, 0x733E102A, 0x000A0006,  // mark 7
+              0x011800A0, 0xE100001B,                                      //
+              0x041800B4, 0x64332211, 0x001400F6, 0x74017060, 0x000C0004,  // separator
+              0x041800BC, 0x64808080, 0x0014011B, 0x733E100C, 0x000A0006,  // total 12: 2
+              0x041800D0, 0x64808080, 0x00140115, 0x733E1006, 0x000A0006,  // 1
+              0x011800E4, 0xE100001B,                                      //
+              0x041800F8, 0x64332211, 0x00140129, 0x74017060, 0x000C0004,  // separator
+              FILL, FILL, FILL}},
+            {PK_TAG3, {(P + 256) & 0xFFFFFF}}};
+  c.v0 = {P + 276};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
                               font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
                               points_value_case(), total_box_case(),  sort_ft3_direct_case(),
-                              sort_ft3_nl_direct_case(), sort_gt3_direct_case(), banner_case()};
+                              sort_ft3_nl_direct_case(), sort_gt3_direct_case(), banner_case(),
+                              result_row_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
