@@ -3002,80 +3002,64 @@ void near_sorter_scene(RaceState &st, u32 packet_bytes) {
   };
 }
 
+// The common parts: the size test answering "small enough", the header
+// routine giving the length and code, the work area left holding the three
+// screen positions; the stack words are the caller's arguments from sp+16.
+PacketCase near_sorter_case(const char *name, void (*sbc1)(void), void (*other)(void), u32 header, u8 len, u8 code,
+                            std::vector<u32> rec, std::vector<u32> stack, std::vector<u32> args,
+                            std::vector<u32> packet, bool count_slot) {
+  PacketCase c{name, sbc1, other, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  near_sorter_scene(st, 4 * (u32)packet.size());
+  for (u32 i = 0; i < rec.size(); i++) st.w32(NS_REC + 4 * i, rec[i]);
+  for (u32 i = 0; i < stack.size(); i++) {
+    if (stack[i] == PK_OT) st.ptr(RF_SP + 16 + 4 * i, PK_OT);
+    else st.w32(RF_SP + 16 + 4 * i, stack[i]);
+  }
+  c.mk = mocks_of({0x80084A98, header});
+  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
+  c.mk[1].action = [len, code](const RfCall &k) { rf_wr8(k.a[0] + 3, len), rf_wr8(k.a[0] + 7, code); };
+  c.args = args;
+  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {header, PK_AREA}};
+  const u32 end = PK_AREA + 4 * (u32)packet.size();
+  packet.push_back(FILL);
+  packet.push_back(FILL);
+  c.want = {{PK_AREA, packet}, {NS_ENTRY, {0x04180000}}, {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}}};
+  if (count_slot) c.want.push_back({RF_SP + 16, {0}});  // the count, consumed in place
+  c.v0 = {end};
+  return c;
+}
+
 PacketCase sort_ft3_direct_case() {
   // Lit by normal 0: (128, 64, 32) from the grey 128.
-  PacketCase c{"sort_ft3 direct", race::eng_sort_ft3<Sbc1>, race::eng_sort_ft3<FlowOv>, {}, {}, {}, {}, {}};
-  RaceState &st = c.st;
-  near_sorter_scene(st, 32);
-  const u32 rec[6] = {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00020001};
-  for (u32 i = 0; i < 6; i++) st.w32(NS_REC + 4 * i, rec[i]);
-  st.w32(RF_SP + 16, 1);
-  st.w32(RF_SP + 20, 3);
-  st.ptr(RF_SP + 24, PK_OT);
-  st.w32(RF_SP + 28, NS_WORK);
-  c.mk = mocks_of({0x80084A98, race::mlib::header_ft3});
-  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
-  c.mk[1].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 7), rf_wr8(k.a[0] + 7, 0x24); };
-  c.args = {NS_REC, NS_VT, NS_NT, PK_AREA};
-  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {race::mlib::header_ft3, PK_AREA}};
-  c.want = {{PK_AREA,
-             {0x07AB1234, 0x24204080, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605, FILL, FILL}},
-            {NS_ENTRY, {0x04180000}},
-            {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}},
-            {RF_SP + 16, {0}}};  // the count, consumed in place
-  c.v0 = {PK_AREA + 32};
-  return c;
+  return near_sorter_case("sort_ft3 direct", race::eng_sort_ft3<Sbc1>, race::eng_sort_ft3<FlowOv>,
+                          race::mlib::header_ft3, 7, 0x24,
+                          {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00020001}, {1, 3, PK_OT, NS_WORK},
+                          {NS_REC, NS_VT, NS_NT, PK_AREA},
+                          {0x07AB1234, 0x24204080, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605},
+                          true);
 }
 
 PacketCase sort_ft3_nl_direct_case() {
   // Unlit: red from +16, green and blue both from +17.
-  PacketCase c{"sort_ft3_nl direct", race::eng_sort_ft3_nl<Sbc1>, race::eng_sort_ft3_nl<FlowOv>, {}, {}, {}, {}, {}};
-  RaceState &st = c.st;
-  near_sorter_scene(st, 32);
-  const u32 rec[7] = {0, 0x74350201, 0x00360403, 0x00000605, 0x003264C8, 0x00010000, 0x00000002};
-  for (u32 i = 0; i < 7; i++) st.w32(NS_REC + 4 * i, rec[i]);
-  st.w32(RF_SP + 16, 3);
-  st.ptr(RF_SP + 20, PK_OT);
-  st.w32(RF_SP + 24, NS_WORK);
-  c.mk = mocks_of({0x80084A98, race::mlib::header_ft3});
-  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
-  c.mk[1].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 7), rf_wr8(k.a[0] + 7, 0x24); };
-  c.args = {NS_REC, NS_VT, PK_AREA, 1};
-  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {race::mlib::header_ft3, PK_AREA}};
-  c.want = {{PK_AREA,
-             {0x07AB1234, 0x246464C8, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605, FILL, FILL}},
-            {NS_ENTRY, {0x04180000}},
-            {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}}};
-  c.v0 = {PK_AREA + 32};
-  return c;
+  return near_sorter_case("sort_ft3_nl direct", race::eng_sort_ft3_nl<Sbc1>, race::eng_sort_ft3_nl<FlowOv>,
+                          race::mlib::header_ft3, 7, 0x24,
+                          {0, 0x74350201, 0x00360403, 0x00000605, 0x003264C8, 0x00010000, 0x00000002},
+                          {3, PK_OT, NS_WORK}, {NS_REC, NS_VT, PK_AREA, 1},
+                          {0x07AB1234, 0x246464C8, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605},
+                          false);
 }
 
 PacketCase sort_gt3_direct_case() {
-  // Each corner lit by its own normal from the grey 128.
-  PacketCase c{"sort_gt3 direct", race::eng_sort_gt3<Sbc1>, race::eng_sort_gt3<FlowOv>, {}, {}, {}, {}, {}};
-  RaceState &st = c.st;
-  near_sorter_scene(st, 40);
-  // uv0, CLUT, uv1, page, uv2, then normal 0, vertex 0, normal 1, vertex 1,
-  // normal 2, vertex 2.
-  const u32 rec[7] = {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00010001, 0x00020002};
-  for (u32 i = 0; i < 7; i++) st.w32(NS_REC + 4 * i, rec[i]);
-  st.w32(RF_SP + 16, 1);
-  st.w32(RF_SP + 20, 3);
-  st.ptr(RF_SP + 24, PK_OT);
-  st.w32(RF_SP + 28, NS_WORK);
-  c.mk = mocks_of({0x80084A98, race::mlib::header_gt3});
-  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
-  c.mk[1].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x34); };
-  c.args = {NS_REC, NS_VT, NS_NT, PK_AREA};
-  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {race::mlib::header_gt3, PK_AREA}};
-  c.want = {{PK_AREA,
-             {0x09AB1234, 0x34204080, NS_XY[0], 0x74350201, 0x34802040, NS_XY[1], 0x00360403, 0x34408020, NS_XY[2],
-              0xA5A50605, FILL, FILL}},
-            {NS_ENTRY, {0x04180000}},
-            {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}},
-            {RF_SP + 16, {0}}};
-  c.v0 = {PK_AREA + 40};
-  return c;
+  // Each corner lit by its own normal from the grey 128. The record: uv0,
+  // CLUT, uv1, page, uv2, then normal and vertex of each corner.
+  return near_sorter_case("sort_gt3 direct", race::eng_sort_gt3<Sbc1>, race::eng_sort_gt3<FlowOv>,
+                          race::mlib::header_gt3, 9, 0x34,
+                          {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00010001, 0x00020002},
+                          {1, 3, PK_OT, NS_WORK}, {NS_REC, NS_VT, NS_NT, PK_AREA},
+                          {0x09AB1234, 0x34204080, NS_XY[0], 0x74350201, 0x34802040, NS_XY[1], 0x00360403, 0x34408020,
+                           NS_XY[2], 0xA5A50605},
+                          true);
 }
 
 PacketCase banner_case() {
