@@ -102,6 +102,8 @@ struct RaceState {
   };
   std::vector<W> w;
   std::vector<u32> riders;
+  // Machine state beyond guest memory (the GTE), set after the layout.
+  std::function<void()> before;
   void rider(u32 r) { riders.push_back(r); }
   void w32(u32 a, u32 v) { w.push_back({a, v, 4, false}); }
   void w16(u32 a, u16 v) { w.push_back({a, v, 2, false}); }
@@ -171,6 +173,7 @@ template <class M, class R = Sbc1Ref>
 RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mocks, std::vector<u32> args) {
   rf_reset_machine();
   st.lay<M, R>();
+  if (st.before) st.before();
   race_cur_by_addr.clear();
   race_cur_count.clear();
   race_cur_calls.clear();

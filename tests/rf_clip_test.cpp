@@ -1,6 +1,7 @@
 // View-volume clipping: the triangle, polygon and interpolation routines
 // chained through guest calls answered by their readable versions, on the
 // emulated GTE with an identity view.
+#include "packets.h"
 #include "rf_harness.h"
 
 namespace {
@@ -56,14 +57,41 @@ TEST_F(Clip, SetupStoresTheContextAndSurvivesZeroDivisors) {
 }
 
 TEST_F(Clip, TriangleInsideStaysWhole) {
-  vertex(0, -50, -40, 1000);
-  vertex(1, 60, -30, 1200);
-  vertex(2, 0, 70, 900);
-  EXPECT_EQ(tri_ft(), 3u);
-  for (int k = 0; k < 3; k++) EXPECT_EQ(rf_rd32(LIST + 4 * (u32)k), slot(k));
-  EXPECT_EQ(rf_rd32(slot(1) + 16), 1200u) << "view z";
-  EXPECT_EQ(rf_rd32(slot(1) + 36), 1200u * 2560 >> 12) << "x extent";
-  EXPECT_EQ(rf_rd16(slot(2) + 32), 0x3030);
+  // A triangle 1024 deep, inside every plane: slots 0 to 2 whole, the list
+  // passing from one array to the other and back. At that depth the
+  // projection is exactly a quarter (no depth cue set: p is 0) and the
+  // extents are 640 and 480.
+  vertex(0, -48, -40, 1024);
+  vertex(1, 60, -28, 1024);
+  vertex(2, 0, 72, 1024);
+  const s16 xy[3][2] = {{-48, -40}, {60, -28}, {0, 72}};
+  for (bool project : {false, true}) {
+    SCOPED_TRACE(project ? "clip_tri_gt_project" : "clip_tri_ft");
+    packets_fill(POOL, POOL + 44 * 4);
+    for (u32 i = 0; i < 20; i++) rf_wr32(LIST + 4 * i, 0xEEEEEEEE);
+    rf_trace_begin();
+    if (project) {
+      rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, RGB, RGB + 4, RGB + 8, LIST});
+      EXPECT_EQ(rf_call("clip_tri_gt_project"), 3u);
+    } else {
+      EXPECT_EQ(tri_ft(), 3u);
+    }
+    rf_trace_end();
+    const u32 F = 0xA5A5A5A5;
+    std::vector<PacketWords> want;
+    for (u32 k = 0; k < 3; k++) {
+      const u32 x = (u32)(s32)xy[k][0], y = (u32)(s32)xy[k][1];
+      const u32 uv = 0x1010u * (k + 1);
+      want.push_back({slot((int)k),
+                      {rf_rd32(SV + 8 * k), 1024, x, y, 1024, project ? 0 : F,
+                       project ? ((u32)(u16)(xy[k][1] / 4) << 16 | (u16)(xy[k][0] / 4)) : F,
+                       project ? 0x80000000u | 0x40u << (8 * k) : F, 0xA5A50000u | uv, 640, 480}});
+    }
+    want.push_back({slot(3), std::vector<u32>(11, F)});
+    const u32 E = 0xEEEEEEEE;
+    want.push_back({LIST, {slot(0), slot(1), slot(2), E, E, E, E, E, E, E, slot(0), slot(1), slot(2), E, E, E, E, E, E, E}});
+    expect_packets(want, rf_trace, {{RF_SP - 0x400, RF_SP}}, "inside triangle");
+  }
 }
 
 TEST_F(Clip, NearPlaneCutsOneVertex) {

@@ -4,6 +4,7 @@
 // their guest callees mocked and the real GTE.
 #include <cmath>
 
+#include "packets.h"
 #include "rf_harness.h"
 
 namespace {
@@ -1013,19 +1014,37 @@ TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
 }
 
 TEST_F(MainCSubdiv, LeafOrderAndGouraudPackets) {
-  run(1);
-  // Leaf 0 is (V1, m12, m01): vertex 1's texture word carries the CLUT.
-  EXPECT_EQ(rf_rd32(PK + 0x0C), (0x7C00u << 16) | 0x2120);
-  EXPECT_EQ(rf_rd32(PK + 0x08), rf_rd32(CTX + 0x30 + 16));
-  EXPECT_EQ(rf_rd32(PK + 0x04), 0x34404060u) << "V1's colour word now carries the code";
-  // m01 is the midpoint of vertices 0 and 1: (0, -80, 0), texture (0x18, 0x19).
-  const u32 m01 = CTX + 0x60;
-  EXPECT_EQ((s16)rf_rd16(m01), 0);
-  EXPECT_EQ((s16)rf_rd16(m01 + 2), -80);
-  EXPECT_EQ(rf_rd8(m01 + 8), 0x18);
-  EXPECT_EQ(rf_rd32(m01 + 16), (40u << 16) | 160) << "projected at the screen centre column";
-  // Leaf 3 is (V2, m20, m12), 120 bytes on.
-  EXPECT_EQ(rf_rd32(PK + 120 + 0x08), rf_rd32(CTX + 0x48 + 16));
+  // One level: the midpoints m01 (0, -80), m12 (50, 5), m20 (-50, 5) land on
+  // (160 + x, 120 + y); their bytes are the floored averages; the pieces go
+  // (V1, m12, m01), (m01, m12, m20), (V0, m01, m20), (V2, m20, m12), each
+  // giving its first corner the code byte before its colour is copied.
+  const u32 L = CTX + 0x60, m01 = L, m12 = L + 24, m20 = L + 48;
+  packets_fill(PK, PK + 168);
+  packets_fill(L, L + 72);
+  rf_trace_begin();
+  EXPECT_EQ(run(1), PK + 160);
+  rf_trace_end();
+  const u32 xy0 = 0x0028003C, xy1 = 0x00280104, xy2 = 0x00D200A0;
+  const u32 s01 = 0x002800A0, s12 = 0x007D00D2, s20 = 0x007D006E;
+  const u32 F = 0xA5A5A5A5;
+  expect_packets(
+      {{PK,
+        {0x09ABCDEF, 0x34404060, xy1, 0x7C002120, 0xA5404068, s12, 0x00152928, 0xA5404058, s01, 0x00001918,  // V1 m12 m01
+         0x09000000 | (PK & 0xFFFFFF), 0x34404058, s01, 0x7C001918, 0xA5404068, s12, 0x00152928, 0xA5404060, s20,
+         0x00002120,  // m01 m12 m20
+         0x09000000 | ((PK + 40) & 0xFFFFFF), 0x34404050, xy0, 0x7C001110, 0x34404058, s01, 0x00151918, 0xA5404060,
+         s20, 0x00002120,  // V0 m01 m20
+         0x09000000 | ((PK + 80) & 0xFFFFFF), 0x34404070, xy2, 0x7C003130, 0xA5404060, s20, 0x00152120, 0xA5404068,
+         s12, 0x00002928,  // V2 m20 m12
+         F, F}},
+       {ENTRY, {(PK + 120) & 0xFFFFFF}},
+       {CTX + 0x18 + 12, {0x34404050}},
+       {CTX + 0x30 + 12, {0x34404060}},
+       {CTX + 0x48 + 12, {0x34404070}},
+       {m01, {0xFFB00000, 0xA5A50000, 0xA5A51918, 0x34404058, s01, F}},
+       {m12, {0x00050032, 0xA5A50000, 0xA5A52928, 0xA5404068, s12, F}},
+       {m20, {0x0005FFCE, 0xA5A50000, 0xA5A52120, 0xA5404060, s20, F}}},
+      rf_trace, {{RF_SP - 0x400, RF_SP}}, "one level of gouraud pieces");
 }
 
 TEST_F(MainCSubdiv, RejectedTrianglesMakeNoPackets) {

@@ -1,13 +1,20 @@
 // The mode selection overlay's movie player and decoder library against our
-// own movie decoder and DMA: a stream of ours (a code table of ours, stored
-// compressed as the overlay stores its own, and a 32 x 32 picture coded with
-// it) goes through the table build, the variable-length decoding, the
-// decoder's two channels and the slice callback, and must give the picture
-// that the same run-length data gives through the decoder's registers.
+// own CD-ROM drive, movie decoder, DMA and GPU: a stream of ours (a code table
+// of ours, stored compressed as the overlay stores its own, and 32 x 32
+// pictures coded with it) is read from a disc of ours by the main program's
+// stream library, goes through the table build, the variable-length
+// decoding, the decoder's two channels and the slice callback, and must give
+// in VRAM the pictures that the same run-length data gives through the
+// decoder's registers.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <map>
 
+#include "cd_drive.h"
 #include "devices/mdec.h"
+#include "graphics/gpu.h"
 #include "mdec_matrix.h"
 #include "rf_harness.h"
 
@@ -297,91 +304,328 @@ TEST_F(ModeSelMovie, TableBuildExpandsTheStoredTableWhole) {
   for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd16(TABLE + 2 * i), want[i]) << "halfword " << i;
 }
 
-TEST_F(ModeSelMovie, StreamDecodesToTheRegisterPathPictureBitForBit) {
-  std::vector<u8> table = build_table(), source = compress(table);
-  for (int version : {2, 3}) {
-    SCOPED_TRACE(version);
-    rf_mocks().clear();
-    rf_calls.clear();
-    rf_reset_machine();
-    overlay_data(source);
-    Stream s = make_stream(version);
-    put_bytes(FRAME, s.bits.data(), 2 * s.bits.size());
-    rf_wr32(HEADER + 8, 37);
-    rf_wr16(HEADER + 16, 32);
-    rf_wr16(HEADER + 18, 32);
-    rf_wr32(0x80072244, 40);
-    std::vector<u8> vram(32 * 96, 0xCD);
-    std::vector<std::vector<u16>> rects;
-    rf_mock(G_HEAP, {VLC0, VLC1, SLICE0, SLICE1});
-    rf_mock(G_ST_NEXT, {1, 1, 0}, [](RfMock &) {
-      rf_wr32(P->cpu.r[4], FRAME);
-      rf_wr32(P->cpu.r[5], HEADER);
-    });
-    RfMock &clear = rf_mock(G_CLEAR_IMAGE);
-    rf_mock(G_LOAD_IMAGE, {}, [&](RfMock &m) {
-      u32 r = m.calls.back().a[0], src = m.calls.back().a[1];
-      std::vector<u16> rc = {rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)};
-      rects.push_back(rc);
-      for (u32 y = 0; y < rc[3]; y++)
-        for (u32 x = 0; x < 2u * rc[2]; x++)
-          if (y + rc[1] - 8 < 32 && 2u * rc[0] + x < 96) vram[(y + rc[1] - 8) * 96 + 2 * rc[0] + x] = rf_rd8(src + 2 * rc[2] * y + x);
-    });
-    RfMock &reset_cb = rf_mock(G_RESET_CB), &dma_cb = rf_mock(G_DMA_CB, {0x800F0000});
-    RfMock &out = rf_mock_readable(G_OUT, "DecDCTout");
+// ---- The movie on a disc of ours, through our drive -------------------------------
+//
+// The stream library reads the frames from our CD-ROM drive into its ring
+// (drive interrupts to the library's handler, sectors by DMA channel 3); the
+// player fetches them, decodes them and our decoder hands the slices back
+// through DMA channel 1's completion. The library's translated routines are
+// stood in for: the stream start (drive commands through the registers),
+// the vertical-blank counter, the DMA callback setter and the DMA interrupt
+// dispatch, the heap and the image uploads (which feed our GPU).
 
-    rf_args({TABLE});
-    rf_call("DecDCTvlcBuild");
-    rf_args({ENV});
-    rf_call("mode_sel_dec_init");
-    rf_args({ENV});
-    ASSERT_EQ(rf_call("mode_sel_str_next"), FRAME);
-    EXPECT_EQ(rf_rd32(0x80072240), 3u);
-    ASSERT_EQ(clear.calls.size(), 1u);
-    EXPECT_EQ(rf_rd32(0x80083280), 32u);
-    EXPECT_EQ(rf_rd32(0x80083284), 32u);
+constexpr u32 RING = 0x80180000, SLOTS = 8, DATA0 = RING + 32 * SLOTS;
+constexpr u32 G_CD_HANDLER = 0x80042730, G_END_FN = 0x80001000, ST_STATUS = 0x80050590;
+constexpr u32 G_ST_DATA_CB = 0x80043934, G_ST_READY_CB = 0x8004385C, G_STR_CALLBACK = 0x80068D94;
 
+// An STR sector on a raw disc: sync, the position (lba counts from 0:02:00),
+// mode 2, a form-1 subheader, then the 2048 user bytes.
+void put_sector(std::vector<u8> &disc, u32 lba, const u8 *user) {
+  u8 s[2352] = {};
+  memset(s + 1, 0xFF, 10);
+  u32 a = lba + 150;
+  auto bcd = [](u32 v) { return (u8)(v / 10 << 4 | v % 10); };
+  s[12] = bcd(a / 4500), s[13] = bcd(a / 75 % 60), s[14] = bcd(a % 75), s[15] = 2;
+  const u8 sub[4] = {1, 0, 0x48, 0};
+  memcpy(s + 16, sub, 4);
+  memcpy(s + 20, sub, 4);
+  memcpy(s + 24, user, 2048);
+  if (disc.size() < 2352 * (lba + 1)) disc.resize(2352 * (lba + 1));
+  memcpy(&disc[2352 * lba], s, 2352);
+}
+u32 msf_word(u32 lba) {
+  u32 a = lba + 150;
+  auto bcd = [](u32 v) { return v / 10 << 4 | v % 10; };
+  return bcd(a / 4500) | bcd(a / 75 % 60) << 8 | bcd(a % 75) << 16 | 2u << 24;
+}
+
+// One frame as its sectors carry it: each a 32-byte stream header and 2016
+// bytes of the frame's data, the last padded with zeros.
+void put_frame(std::vector<u8> &disc, u32 lba, u32 number, u32 sectors, const std::vector<u16> &bits) {
+  std::vector<u8> data(2016 * sectors, 0);
+  memcpy(data.data(), bits.data(), std::min(data.size(), 2 * bits.size()));
+  for (u32 k = 0; k < sectors; k++) {
+    u8 user[2048] = {};
+    const u16 hdr[10] = {0x0160, 0x8001, (u16)k, (u16)sectors, (u16)number, (u16)(number >> 16),
+                         (u16)(2 * bits.size()), 0, 32, 32};
+    memcpy(user, hdr, sizeof hdr);
+    memcpy(user + 32, &data[2016 * k], 2016);
+    put_sector(disc, lba + k, user);
+  }
+}
+
+int disc_irq = 0;
+u32 dma_cb[7];
+std::vector<u32> statuses;  // st_status after each drive interrupt
+
+u32 gc(u32 addr, std::initializer_list<u32> a) {
+  u32 v[4] = {0, 0, 0, 0};
+  int n = 0;
+  for (u32 x : a) v[n++] = x;
+  return game_call(addr, n, v[0], v[1], v[2], v[3]);
+}
+
+// Pending DMA completions, acknowledged and handed to their callbacks, as
+// the library's DMA interrupt does; a completion raised by a callback waits
+// for the loop.
+void dma_irqs() {
+  if (disc_irq) return;
+  for (int guard = 0; guard < 64; guard++) {
+    u32 d = P->dicr, f = (d >> 24) & (d >> 16) & 0x7F;
+    if (!f) return;
+    mem_write32(0x1F8010F4, (d & 0x00FFFFFF) | f << 24);
+    P->i_stat &= ~8u;
+    disc_irq = 1;
+    for (u32 ch = 0; ch < 7; ch++)
+      if ((f >> ch & 1) && dma_cb[ch]) gc(dma_cb[ch], {});
+    disc_irq = 0;
+  }
+}
+
+// The interrupts pending, taken as the processor takes them once the
+// routine that ran returns (the guest clock moves on in the routines, and
+// the drive with it).
+void interrupts() {
+  if (P->i_stat & 4) {
+    P->i_stat &= ~4u;
+    disc_irq = 1;
+    gc(G_CD_HANDLER, {});
+    disc_irq = 0;
+    statuses.push_back(rf_rd32(ST_STATUS));
+  }
+  dma_irqs();
+}
+
+// The next event of the drive, and the interrupts it raises.
+void disc_step() {
+  interrupts();
+  if (sched_at[0]) cdt::run_to(sched_at[0]);
+  else P->cpu.cycles += 10000;
+  interrupts();
+}
+
+// A drive command through the registers, its first answer acknowledged.
+void drive_command(u8 cmd, std::vector<u8> params) {
+  cd_write(0, 0);
+  for (u8 p : params) cd_write(2, p);
+  cd_write(1, cmd);
+  cdt::Answer a = cdt::next_answer();
+  EXPECT_EQ(a.irq, 3) << "command " << (int)cmd;
+  cdt::ack();
+  P->i_stat &= ~4u;
+}
+
+class ModeSelMovieDisc : public RfFixture {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    RfFixture::SetUp();
+    char tmpl[] = "/tmp/zel_movie_disc_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    disc_irq = 0;
+    memset(dma_cb, 0, sizeof dma_cb);
+    statuses.clear();
+  }
+  void TearDown() override {
+    RfFixture::TearDown();
+    std::remove((dir + "/movie.bin").c_str());
+    rmdir(dir.c_str());
+  }
+
+  // The drive on the disc, the library's register pointers and stand-ins.
+  void machine(const std::vector<u8> &disc) {
+    std::string path = dir + "/movie.bin";
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(disc.data(), 1, disc.size(), f), disc.size());
+    fclose(f);
+    cdt::fresh(path);
+    P->cpu.r[29] = RF_SP;
+    P->cpu.r[28] = RF_GP;
+    P->cpu.r[31] = RF_RET;
     P->cpu.cop0[12] = 0x40000000u;
-    rf_args({FRAME, VLC0, TABLE});
+    cd_write(0, 1);
+    cd_write(2, 0x1F);  // every drive interrupt enabled
+    cd_write(0, 0);
+    mem_write32(0x1F8010F4, 0x00800000);  // DMA interrupts on
+    for (u32 k = 0; k < 4; k++) rf_wr32(0x80050448 + 4 * k, 0x1F801800 + k);
+    const u32 st_ptr[][2] = {{0x80050548, 0x1F801800}, {0x80050550, 0x1F801802}, {0x80050554, 0x1F801803},
+                             {0x80050558, 0x1F801018}, {0x8005055C, 0x1F801020}, {0x80050560, 0x1F8010F0},
+                             {0x80050564, 0x1F8010F4}, {0x80050578, 0x1F8010B8}};
+    for (auto &p : st_ptr) rf_wr32(p[0], p[1]);
+    struct {
+      u32 addr;
+      const char *name;
+    } readable[] = {
+        {G_CD_HANDLER, "CD_intr_handler"}, {0x8004112C, "CD_getintr"},        {0x80040B2C, "CdSync"},
+        {0x80041934, "CD_ready"},          {0x800420A4, "CD_flush"},          {0x80040B64, "CdReadyCallback"},
+        {0x80040F64, "CdDataCallback"},    {G_ST_READY_CB, "st_ready_callback"}, {0x80043C84, "StCdInterrupt"},
+        {0x80044628, "dma_start"},         {G_ST_DATA_CB, "st_data_callback"}, {0x80043B64, "st_clear_status"},
+        {0x8004387C, "StClearRing"},       {0x80043C64, "StSetMask"},         {G_OUT, "DecDCTout"},
+        {G_STR_CALLBACK, "mode_sel_str_callback"},
+    };
+    for (auto &r : readable) rf_mock_readable(r.addr, r.name);
+    rf_mock(0x8003BE30);  // the vertical-blank counter: no time passes in a wait
+    rf_mock(0x8003C168, {}, [](RfMock &) { P->cpu.r[2] = (u32)disc_irq; });
+    rf_mock(0x8003CBFC);
+    rf_mock(0x8003CC0C);
+    rf_mock(G_DMA_CB, {}, [](RfMock &) {
+      u32 ch = P->cpu.r[4] & 7, fn = P->cpu.r[5];
+      P->cpu.r[2] = dma_cb[ch];
+      dma_cb[ch] = fn;
+      u32 d = P->dicr & 0x00FFFFFF;
+      mem_write32(0x1F8010F4, fn ? d | 1u << (16 + ch) : d & ~(1u << (16 + ch)));
+    });
+    // Each try of the reader lets the drive go on by one event.
+    rf_mock(G_ST_NEXT, {}, [](RfMock &) {
+      u32 a0 = P->cpu.r[4], a1 = P->cpu.r[5];
+      disc_step();
+      P->cpu.r[4] = a0;
+      P->cpu.r[5] = a1;
+      game_run_entry(rf_entry("StGetNext"));
+    });
+  }
+
+  // The stream start: mode (double speed, whole sectors), the callbacks,
+  // then reading from the first sector.
+  void start_stream() {
+    rf_wr32(0x80058394, 0);  // the position bytes come with each sector
+    gc(0x80040F64, {G_ST_DATA_CB});
+    gc(0x80040B64, {G_ST_READY_CB});
+    drive_command(0x0E, {0xA0});
+    drive_command(0x02, {0x00, 0x02, 0x00});
+    drive_command(0x1B, {});
+  }
+};
+
+// Four frames of two and three sectors, versions 3 and 2 in turn, after a
+// sector of no stream; the fourth wraps to the ring's start; a fifth, the
+// end frame, calls the end routine.
+TEST_F(ModeSelMovieDisc, FramesFromTheDriveDecodeToTheRegisterPathPictures) {
+  const u32 F = 4, sectors[F] = {2, 3, 2, 3}, first_slot[F] = {0, 2, 5, 0};
+  std::vector<Stream> streams;
+  std::vector<u8> disc;
+  u8 none[2048] = {};
+  put_sector(disc, 0, none);
+  u32 lba = 1, first_lba[F];
+  for (u32 f = 0; f < F; f++) {
+    streams.push_back(make_stream(f % 2 ? 2 : 3));
+    first_lba[f] = lba;
+    put_frame(disc, lba, f + 1, sectors[f], streams[f].bits);
+    lba += sectors[f];
+  }
+  put_frame(disc, lba, F + 1, 2, streams[0].bits);
+  for (u32 k = 0; k < 3; k++) put_sector(disc, lba + 2 + k, none);
+  std::vector<std::vector<u8>> want;
+  for (const Stream &s : streams) want.push_back(register_picture(s));
+
+  machine(disc);
+  std::vector<u8> table = build_table();
+  overlay_data(compress(table));
+  rf_mock(G_HEAP, {VLC0, VLC1, SLICE0, SLICE1});
+  RfMock &reset_cb = rf_mock(G_RESET_CB);
+  RfMock &print = rf_mock(0x80044D50);
+  RfMock &puts = rf_mock(0x80044C88);
+  RfMock &end = rf_mock(G_END_FN);
+  RfMock &clear = rf_mock(G_CLEAR_IMAGE, {}, [](RfMock &m) {
+    u32 r = m.calls.back().a[0];
+    mem_write32(0x1F801810, 0x02000000u);
+    mem_write32(0x1F801810, rf_rd32(r));
+    mem_write32(0x1F801810, rf_rd32(r + 4));
+  });
+  std::vector<std::vector<u16>> rects;
+  rf_mock(G_LOAD_IMAGE, {}, [&rects](RfMock &m) {
+    u32 r = m.calls.back().a[0], px = m.calls.back().a[1];
+    u32 x = rf_rd16(r), y = rf_rd16(r + 2), w = rf_rd16(r + 4), h = rf_rd16(r + 6);
+    rects.push_back({(u16)x, (u16)y, (u16)w, (u16)h});
+    mem_write32(0x1F801810, 0xA0000000u);
+    mem_write32(0x1F801810, y << 16 | x);
+    mem_write32(0x1F801810, h << 16 | w);
+    for (u32 i = 0; i < (w * h + 1) / 2; i++) mem_write32(0x1F801810, rf_rd32(px + 4 * i));
+  });
+
+  // The player's set-up, then the stream.
+  rf_wr32(0x80072244, F);
+  rf_args({ENV});
+  rf_call("mode_sel_dec_init");
+  rf_args({TABLE});
+  rf_call("DecDCTvlcBuild");
+  rf_args({0});
+  rf_call("DecDCTReset");
+  EXPECT_EQ(reset_cb.calls.size(), 1u);
+  rf_args({G_STR_CALLBACK});
+  EXPECT_EQ(rf_call("DecDCToutCallback"), 0u);
+  EXPECT_EQ(dma_cb[1], G_STR_CALLBACK);
+  rf_args({RING, SLOTS});
+  rf_call("StSetRing");
+  rf_args({0, 0, F + 1, 0, G_END_FN});
+  rf_call("StSetStream");
+  start_stream();
+
+  for (u32 f = 0; f < F; f++) {
+    SCOPED_TRACE(f + 1);
+    const Stream &s = streams[f];
+    rects.clear();
+    rf_args({ENV});
+    u32 frame = rf_call("mode_sel_str_next");
+    ASSERT_EQ(frame, DATA0 + 2016 * first_slot[f]);
+    EXPECT_EQ(rf_rd32(0x80072240), F - (f + 1));
+    EXPECT_EQ((std::vector<u32>{rf_rd32(0x80083280), rf_rd32(0x80083284)}), (std::vector<u32>{32, 32}));
+    EXPECT_EQ(rf_rd32(0x800573FC), f + 1) << "the last frame made ready";
+    EXPECT_EQ(rf_rd32(0x800573F8), msf_word(first_lba[f])) << "its position, from the drive";
+    EXPECT_EQ(rf_rd16(RING + 32 * first_slot[f]), 4) << "handed out";
+
+    u32 idx = rf_rd32(ENV + 8) ? 0 : 1, vlc = idx ? VLC1 : VLC0;
+    rf_wr32(ENV + 8, idx);
+    for (size_t i = 0; i < s.rl.size() + 1; i++) rf_wr16(vlc + 2 * (u32)i, 0xEEEE);
+    P->cpu.cop0[12] = 0x40000000u;
+    rf_args({frame, vlc, TABLE});
     EXPECT_EQ(rf_call("DecDCTvlc2"), 0u);
     EXPECT_EQ(P->cpu.cop0[12], 0x40020000u);
-    for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(VLC0 + 2 * (u32)i), s.rl[i]) << "run-length halfword " << i;
-    EXPECT_EQ(rf_rd16(VLC0 + 2 * (u32)s.rl.size()), 0u) << "written past the 65 end codes";
+    interrupts();
+    for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(vlc + 2 * (u32)i), s.rl[i]) << "run-length halfword " << i;
+    EXPECT_EQ(rf_rd16(vlc + 2 * (u32)s.rl.size()), 0xEEEE) << "written past the 65 end codes";
+    rf_args({frame});
+    EXPECT_EQ(rf_call("StFreeRing"), 0u);
+    interrupts();
 
-    rf_args({0});
-    rf_call("DecDCTReset");
-    EXPECT_EQ(reset_cb.calls.size(), 1u);
-    rf_args({0x80068D94});
-    EXPECT_EQ(rf_call("DecDCToutCallback"), 0x800F0000u);
-    EXPECT_EQ(dma_cb.calls[0].a[0], 1u);
-    EXPECT_EQ(dma_cb.calls[0].a[1], 0x80068D94u);
-    rf_args({VLC0, 3});
+    rf_args({vlc, 3});
     rf_call("DecDCTin");
-    EXPECT_EQ(rf_rd32(VLC0), 0x32000000u | s.size);
-    rf_args({SLICE0, 24 * 32 / 2});
+    EXPECT_EQ(rf_rd32(vlc), 0x32000000u | s.size);
+    interrupts();
+    rf_args({rf_rd32(ENV + 12 + 4 * rf_rd32(ENV + 20)), 24 * 32 / 2});
     rf_call("DecDCTout");
-    // The decoder completes each slice at once; the callback runs as the
-    // completion interrupt would, until the frame is done.
-    for (int i = 0; i < 2; i++) {
-      EXPECT_EQ(P->dma_chcr[1] & (1u << 24), 0u) << "slice " << i << " not delivered";
-      rf_call("mode_sel_str_callback");
-    }
-    EXPECT_EQ(out.calls.size(), 1u);
-    EXPECT_EQ(out.calls[0].a[0], SLICE1);
-    EXPECT_EQ(out.calls[0].a[1], 384u);
-    ASSERT_EQ(rects.size(), 2u);
-    EXPECT_EQ(rects[0], (std::vector<u16>{0, 8, 24, 32}));
-    EXPECT_EQ(rects[1], (std::vector<u16>{24, 8, 24, 32}));
-    EXPECT_EQ(rf_rd32(ENV + 52), 1u);
+    interrupts();
     rf_args({ENV});
     rf_call("mode_sel_str_sync");
-    // Whole environment after the frame.
-    const u32 want_env[14] = {VLC0, VLC1, 0, SLICE0, SLICE1, 0, 0, 32u << 16 | 48, 256u << 16, 32u << 16 | 48,
-                              1, 264u << 16, 32u << 16 | 24, 0};
+
+    const u32 a = f % 2, y0 = 256 * a + 8;
+    EXPECT_EQ(rects, (std::vector<std::vector<u16>>{{0, (u16)y0, 24, 32}, {24, (u16)y0, 24, 32}}));
+    const u32 want_env[14] = {VLC0, VLC1, idx, SLICE0, SLICE1, 0, 0, 32u << 16 | 48, 256u << 16, 32u << 16 | 48,
+                              1 - a, (256 * (1 - a) + 8) << 16, 32u << 16 | 24, 0};
     for (u32 i = 0; i < 14; i++) EXPECT_EQ(rf_rd32(ENV + 4 * i), want_env[i]) << "env word " << i;
-    std::vector<u8> want = register_picture(s);
-    EXPECT_TRUE(vram == want) << "the picture differs from the register path";
+    std::vector<u8> pic(32 * 96);
+    for (u32 y = 0; y < 32; y++)
+      for (u32 x = 0; x < 48; x++) {
+        u16 v = gpu_vram[(size_t)(y0 + y) * VRAM_W + x];
+        pic[96 * y + 2 * x] = (u8)v;
+        pic[96 * y + 2 * x + 1] = (u8)(v >> 8);
+      }
+    EXPECT_TRUE(pic == want[f]) << "the picture in VRAM differs from the register path";
   }
+
+  // The end frame ends the stream.
+  for (int i = 0; i < 50 && end.calls.empty(); i++) disc_step();
+  EXPECT_EQ(end.calls.size(), 1u);
+  rf_call("StUnSetRing");
+  EXPECT_EQ(statuses, (std::vector<u32>{5, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 7})) << "no stream, 10 sectors, the end";
+  EXPECT_EQ(rf_rd16(RING + 32 * 7), 0) << "the wrap mark, freed by the reader";
+  EXPECT_EQ(rf_rd32(0x80050188), 0u) << "ready callback removed";
+  EXPECT_EQ(dma_cb[3], 0u) << "data callback removed";
+  ASSERT_EQ(clear.calls.size(), 1u) << "the first frame's size clears the screen once";
+  EXPECT_EQ(rf_rd32(clear.calls[0].a[0] + 4), 512u << 16 | 480);
+  EXPECT_TRUE(print.calls.empty() && puts.calls.empty()) << "no time-out, no message";
 }
 
 TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {

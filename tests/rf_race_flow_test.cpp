@@ -1055,6 +1055,90 @@ SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32
   return n;
 }
 
+// A hand-made dome: every entry the zero vector (which no projection takes)
+// but eight points 1024 ahead, projected at distance 256 around (160, 120)
+// through the identity: ring 0 and ring 1 points 0 and 1 give one flat
+// quadrilateral of the first band, ring 2 and ring 3 points 5 and 6 one
+// textured quadrilateral of the first textured band. The zenith lies
+// edge-on (no cap). Every byte of the packets and of the work area.
+TEST(RaceFlowSky, EveryByteOfAHandMadeSky) {
+  constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u, WORK = 0x80172000u;
+  constexpr u32 FILLW = 0xA5A5A5A5u, NONE = 0x7FFF7FFFu;
+  RaceState st;
+  struct Pt {
+    u32 entry;
+    s16 x, y;
+  } pts[] = {{0, -400, -200}, {1, -200, -200}, {16, -400, -100}, {17, -200, -100},
+             {37, 0, 0},      {38, 200, 0},    {53, 0, 100},     {54, 200, 100}};
+  for (const Pt &p : pts) {
+    st.w32(DOME + 8 * p.entry, (u32)(u16)p.x | (u32)(u16)p.y << 16);
+    st.w32(DOME + 8 * p.entry + 4, 1024);
+  }
+  st.w32(0x80090068, DOME);
+  st.w32(0x8009006C, 0x77302010u);
+  st.w32(OT, 4);
+  st.w32(OT + 4, ENTRIES);
+  st.w32(ENTRIES + 60, 0x00ABCDEFu);
+  st.w32(0x80058E0C, PK);
+  for (u32 a = PK; a < PK + 112; a += 4) st.w32(a, FILLW);
+  for (u32 a = WORK; a < WORK + 248; a += 4) st.w32(a, FILLW);
+  RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::PopMatrix, race::mlib::ReadGeomScreen,
+                           race::mlib::GsSetProjection});
+  set_results(mk, race::mlib::ReadGeomScreen, {1000});
+  mk[0].action = [](const RfCall &) {
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(24, 160 << 16);
+    gte_write_ctrl(25, 120 << 16);
+  };
+  mk[3].action = [](const RfCall &c) { gte_write_ctrl(26, c.a[0]); };
+  race_diff<SkyMapRows>(race::eng_draw_sky<Sbc1>, race::eng_draw_sky<SkyOv>, st, mk, {OT, WORK, 256});
+  RaceRun r = race_run<Sbc1Map>(race::eng_draw_sky<Sbc1>, st, mk, {OT, WORK, 256});
+  std::vector<std::vector<u32>> calls;
+  for (const RfCall &c : r.calls) calls.push_back({c.addr, c.a[0]});
+  const u32 gsp = race::mlib::GsSetProjection;
+  EXPECT_EQ(calls, (std::vector<std::vector<u32>>{{race::mlib::PushMatrix, calls[0][1]},
+                                                  {race::mlib::ReadGeomScreen, calls[1][1]},
+                                                  {gsp, 256},
+                                                  {gsp, 1000},
+                                                  {race::mlib::PopMatrix, calls[4][1]}}));
+  // Screen positions: (160 + x / 4, 120 + y / 4).
+  auto xy = [](u32 x, u32 y) { return y << 16 | x; };
+  std::vector<u32> work(62, FILLW);
+  for (u32 k = 0; k < 16; k++) work[k] = NONE;  // the last ring drawn: none
+  for (u32 k = 0; k < 16; k += 2) {  // u of each segment, and within its page
+    work[16 + k / 2] = 47 * k | 47 * (k + 1) << 16;
+    work[32 + k / 2] = (47 * k & 127) | (47 * (k + 1) & 127) << 16;
+  }
+  work[48] = 16;          // segment index after the last ring
+  work[49] = 7;           // band number at the end
+  work[50] = 0x80020000;  // the last point's flag: a division overflow
+  work[51] = NONE;
+  work[52] = NONE;
+  work[53] = NONE;
+  work[54] = NONE;  // the zenith
+  work[55] = 144;
+  work[56] = FILLW;     // no triangle taken
+  work[57] = PK + 24;   // the last flat quadrilateral headed
+  work[58] = PK + 64;   // the last textured quadrilateral headed
+  work[59] = 0x00FF00FF;
+  work[60] = ENTRIES + 60;
+  work[61] = PK + 64;
+  const u32 P1 = PK + 24;
+  expect_packets({{PK,
+                   {0x05ABCDEF, 0x28302010, xy(60, 95), xy(110, 95), xy(60, 70), xy(110, 70),
+                    // textured: page 0x8B from u 235, u 107 .. 154, v 0 .. 72
+                    0x09000000 | (PK & 0xFFFFFF), 0x2C808080, xy(160, 120), 0x7FF0006B, xy(210, 120), 0x008B009A,
+                    xy(160, 145), 0xA5A5486B, xy(210, 145), 0xA5A5489A,
+                    // the next free packet, headed by every later point
+                    0x09A5A5A5, 0x2CA5A5A5, FILLW, 0x7FF0A5A5, FILLW, FILLW, FILLW, FILLW, FILLW, FILLW, FILLW, FILLW}},
+                  {ENTRIES + 60, {P1 & 0xFFFFFF}},
+                  {WORK, work},
+                  {0x80058E0C, {PK + 64}}},
+                 r.trace, {{RF_SP - 0x400, RF_SP}}, "sky");
+}
+
 TEST(RaceFlowSky, PacketsOnTheDomeByInvariants) {
   build_dome(0);
   const std::vector<u32> dome = dome_words();
@@ -2882,11 +2966,213 @@ PacketCase total_box_case() {
   return c;
 }
 
+// ---- The near sorters' direct route ----
+// One face in front of the camera: identity rotation, 1000 ahead, the screen
+// centre at (160, 120) and a projection distance of 1000, so a corner at
+// (x, y, 0) lands on (160 + x, 120 + y); its depth gives OTZ 249, entry 31
+// at shift 3. The light matrices are the identity and the background black,
+// so a lit corner takes its normal's components (4096 = full) as its colour
+// scale.
+constexpr u32 NS_REC = 0x80160000u, NS_VT = 0x80161000u, NS_NT = 0x80162000u, NS_WORK = 0x80150000u;
+constexpr u32 NS_ENTRY = PK_ENTRIES + 4 * 31;
+const u32 NS_XY[3] = {0x0028003C, 0x00280104, 0x00D200A0};  // (60, 40), (260, 40), (160, 210)
+
+void near_sorter_scene(RaceState &st, u32 packet_bytes) {
+  lay_fill(st, PK_AREA, PK_AREA + packet_bytes + 8);
+  lay_fill(st, NS_WORK, NS_WORK + 12);
+  st.ptr(PK_OT + 4, PK_ENTRIES);
+  st.w32(NS_ENTRY, 0x04AB1234u);
+  const s16 xyz[3][2] = {{-100, -80}, {100, -80}, {0, 90}};
+  for (u32 i = 0; i < 3; i++) {
+    st.w16(NS_VT + 8 * i, (u16)xyz[i][0]);
+    st.w16(NS_VT + 8 * i + 2, (u16)xyz[i][1]);
+  }
+  const u16 normals[3][3] = {{0x1000, 0x800, 0x400}, {0x800, 0x400, 0x1000}, {0x400, 0x1000, 0x800}};
+  for (u32 i = 0; i < 3; i++)
+    for (u32 k = 0; k < 3; k++) st.w16(NS_NT + 8 * i + 2 * k, normals[i][k]);
+  st.before = [] {
+    rf_gte_scene();
+    for (u32 r : {8u, 16u}) {  // light and colour matrices: identity
+      gte_write_ctrl(r, 0x1000);
+      gte_write_ctrl(r + 1, 0);
+      gte_write_ctrl(r + 2, 0x1000);
+      gte_write_ctrl(r + 3, 0);
+      gte_write_ctrl(r + 4, 0x1000);
+    }
+  };
+}
+
+// The common parts: the size test answering "small enough", the header
+// routine giving the length and code, the work area left holding the three
+// screen positions; the stack words are the caller's arguments from sp+16.
+PacketCase near_sorter_case(const char *name, void (*sbc1)(void), void (*other)(void), u32 header, u8 len, u8 code,
+                            std::vector<u32> rec, std::vector<u32> stack, std::vector<u32> args,
+                            std::vector<u32> packet, bool count_slot) {
+  PacketCase c{name, sbc1, other, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  near_sorter_scene(st, 4 * (u32)packet.size());
+  for (u32 i = 0; i < rec.size(); i++) st.w32(NS_REC + 4 * i, rec[i]);
+  for (u32 i = 0; i < stack.size(); i++) {
+    if (stack[i] == PK_OT) st.ptr(RF_SP + 16 + 4 * i, PK_OT);
+    else st.w32(RF_SP + 16 + 4 * i, stack[i]);
+  }
+  c.mk = mocks_of({0x80084A98, header});
+  set_results(c.mk, 0x80084A98, {0xFFFFFFFF});
+  c.mk[1].action = [len, code](const RfCall &k) { rf_wr8(k.a[0] + 3, len), rf_wr8(k.a[0] + 7, code); };
+  c.args = args;
+  c.calls = {{0x80084A98, NS_WORK, NS_WORK + 4, NS_WORK + 8}, {header, PK_AREA}};
+  const u32 end = PK_AREA + 4 * (u32)packet.size();
+  packet.push_back(FILL);
+  packet.push_back(FILL);
+  c.want = {{PK_AREA, packet}, {NS_ENTRY, {0x04180000}}, {NS_WORK, {NS_XY[0], NS_XY[1], NS_XY[2]}}};
+  if (count_slot) c.want.push_back({RF_SP + 16, {0}});  // the count, consumed in place
+  c.v0 = {end};
+  return c;
+}
+
+PacketCase sort_ft3_direct_case() {
+  // Lit by normal 0: (128, 64, 32) from the grey 128.
+  return near_sorter_case("sort_ft3 direct", race::eng_sort_ft3<Sbc1>, race::eng_sort_ft3<FlowOv>,
+                          race::mlib::header_ft3, 7, 0x24,
+                          {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00020001}, {1, 3, PK_OT, NS_WORK},
+                          {NS_REC, NS_VT, NS_NT, PK_AREA},
+                          {0x07AB1234, 0x24204080, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605},
+                          true);
+}
+
+PacketCase sort_ft3_nl_direct_case() {
+  // Unlit: red from +16, green and blue both from +17.
+  return near_sorter_case("sort_ft3_nl direct", race::eng_sort_ft3_nl<Sbc1>, race::eng_sort_ft3_nl<FlowOv>,
+                          race::mlib::header_ft3, 7, 0x24,
+                          {0, 0x74350201, 0x00360403, 0x00000605, 0x003264C8, 0x00010000, 0x00000002},
+                          {3, PK_OT, NS_WORK}, {NS_REC, NS_VT, PK_AREA, 1},
+                          {0x07AB1234, 0x246464C8, NS_XY[0], 0x74350201, NS_XY[1], 0x00360403, NS_XY[2], 0xA5A50605},
+                          false);
+}
+
+PacketCase sort_gt3_direct_case() {
+  // Each corner lit by its own normal from the grey 128. The record: uv0,
+  // CLUT, uv1, page, uv2, then normal and vertex of each corner.
+  return near_sorter_case("sort_gt3 direct", race::eng_sort_gt3<Sbc1>, race::eng_sort_gt3<FlowOv>,
+                          race::mlib::header_gt3, 9, 0x34,
+                          {0, 0x74350201, 0x00360403, 0x00000605, 0x00000000, 0x00010001, 0x00020002},
+                          {1, 3, PK_OT, NS_WORK}, {NS_REC, NS_VT, NS_NT, PK_AREA},
+                          {0x09AB1234, 0x34204080, NS_XY[0], 0x74350201, 0x34802040, NS_XY[1], 0x00360403, 0x34408020,
+                           NS_XY[2], 0xA5A50605},
+                          true);
+}
+
+PacketCase banner_case() {
+  // Counter 20: the banner straight, at x -63 and y -47, as three sheared
+  // strips with no shear, cut at 90 / 2 and 90 / 3 from a 200 x 90 picture
+  // at (0x10, 0x20); the main program's strip routine runs as a readable
+  // function. The counter goes on to 21.
+  PacketCase c{"banner_draw", race::eng_banner_draw<Sbc1>, race::eng_banner_draw<FlowOv>, {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  const u32 counter = 0x80162000u;
+  lay_tag3_area(st, 128);
+  st.w32(0x8008BD48, 0x00C82010u);  // u, v, w 200
+  st.w32(0x8008BD4C, 0x7435005Au);  // h 90, CLUT
+  st.w16(0x8008BD50, 0x0036);       // page
+  st.w32(counter, 20);
+  c.mk = {{race::mlib::sprite_skew3_add, {}, readable_fn("sprite_skew3_add")}};
+  c.args = {PK_TAG3, PK_AREA, counter, 0};
+  c.calls = {{race::mlib::sprite_skew3_add, PK_TAG3, PK_AREA, 0, (u32)-63}};
+  const u32 P = PK_AREA;
+  c.want = {{P,
+             {0x09FFFFFF, 0x2C808080, 0xFFFEFFC1, 0x74354D10, 0xFFFE0089, 0x00364DD8, 0x002BFFC1, 0xA5A57A10,
+              0x002B0089, 0xA5A57AD8,  // rows 45 .. 90
+              0x09000000 | (P & 0xFFFFFF), 0x2C808080, 0xFFEFFFC1, 0x74353E10, 0xFFEF0089, 0x00363ED8, 0xFFFEFFC1,
+              0xA5A54D10, 0xFFFE0089, 0xA5A54DD8,  // rows 30 .. 45
+              0x09000000 | ((P + 40) & 0xFFFFFF), 0x2C808080, 0xFFD1FFC1, 0x74352010, 0xFFD10089, 0x003620D8,
+              0xFFEFFFC1, 0xA5A53E10, 0xFFEF0089, 0xA5A53ED8,  // rows 0 .. 30
+              FILL, FILL}},
+            {PK_TAG3, {(P + 80) & 0xFFFFFF}},
+            {counter, {21}}};
+  c.v0 = {P + 120};
+  return c;
+}
+
+PacketCase result_row_case() {
+  // Third place at (10, 20), entrant 2, code 7 (label 3 "A", badge 1), marks
+  // 5 and 7, the total column at full width; every packet by the main
+  // program's routines run as readable functions, linked in turn at tag 3.
+  PacketCase c{"draw_result_row", race::eng_draw_result_row<Sbc1>, race::eng_draw_result_row<FlowOv>,
+               {}, {}, {}, {}, {}};
+  RaceState &st = c.st;
+  const u32 ent = 0x80164000u, text = 0x80163000u, tfont = 0x8008E9C8, dfont = 0x8008E9D0;
+  lay_tag3_area(st, 288);
+  st.w32(0x8008C118 + 20, 0x00105040u);  // entrant 2: u 0x40, v 0x50, 16 x 12
+  st.w32(0x8008C118 + 24, 0x7400000Cu);
+  st.w32(0x8008C168, 0x00047060u);       // separator: 4 x 12
+  st.w32(0x8008C16C, 0x7401000Cu);
+  const u16 badge[5] = {0x9080, 8, 8, 0x7402, 0x0018};  // badge 1: 8 x 8, page 0x18
+  for (u32 i = 0; i < 5; i++) st.w16(0x8008C174 + 10 + 2 * i, badge[i]);
+  st.w16(0x8008C118 + 28, 0x0016);       // entrant 2's page
+  st.w32(0x8008C1A4 + 12, text);
+  st.w32(text, 'A');
+  st.w32(0x8008C1B8, 0x00332211u);       // separator colour
+  st.w32(0x8008C1BC, 0x00665544u);       // place colour
+  st.w32(tfont, 0x01000280u);            // text font at (640, 256), 8 x 12
+  st.w32(tfont + 4, 0x000C0008u);
+  st.w32(dfont, 0x011002C0u);            // digits at (704, 272), 6 x 10
+  st.w32(dfont + 4, 0x000A0006u);
+  st.w32(0x8008E9D8, 0x00102030u);       // text colour
+  st.w16(ent + 0, 7);
+  st.w16(ent + 2, 5);
+  st.w16(ent + 4, 7);
+  const u32 a[] = {2, ent, 2, 0};
+  for (u32 i = 0; i < 4; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
+  namespace m = race::mlib;
+  const u32 gt = 0x800297A0;
+  c.mk = {{m::sprite_add, {}, readable_fn("sprite_add")},         {m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")},
+          {m::tpage_add, {}, readable_fn("tpage_add")},           {m::number_add, {}, readable_fn("number_add")},
+          {m::text_add, {}, readable_fn("text_add")},             {m::number_add_right, {}, readable_fn("number_add_right")},
+          {gt, {1}, {}}};
+  c.args = {PK_TAG3, PK_AREA, 10, 20};
+  const u32 P = PK_AREA;
+  c.calls = {{m::number_add, PK_TAG3, P, dfont, 0x733E},           {gt},
+             {m::sprite_add, PK_TAG3, P + 28, 74, 20},             {m::tpage_add, PK_TAG3, P + 48, 0x16}, {gt},
+             {m::text_add, PK_TAG3, P + 56, tfont, 0x733E},        {gt},
+             {m::sprite_add, PK_TAG3, P + 84, 110, 20},            {m::tpage_add, PK_TAG3, P + 104, 0x18}, {gt},
+             {m::number_add_right, PK_TAG3, P + 112, dfont, 0x733E}, {gt},
+             {m::sprite_add_rgb, PK_TAG3, P + 140, 195, 20},
+             {m::number_add_right, PK_TAG3, P + 160, dfont, 0x733E}, {gt},
+             {m::sprite_add_rgb, PK_TAG3, P + 188, 246, 20},
+             {m::number_add_right, PK_TAG3, P + 208, dfont, 0x733E}, {gt},
+             {m::sprite_add_rgb, PK_TAG3, P + 256, 297, 20}};
+  c.want = {{P,
+             {0x04FFFFFF, 0x64665544, 0x00140026, 0x733E1012, 0x000A0006,  // place 3
+              0x01180000, 0xE100001B,                                      //
+              0x04180014, 0x64808080, 0x0014004A, 0x74005040, 0x000C0010,  // entrant
+              0x0118001C, 0xE1000016,                                      //
+              0x04180030, 0x64102030, 0x0014007E, 0x733E3008, 0x000C0008,  // "A", half a cell on
+              0x01180038, 0xE100001A,                                      //
+              0x0418004C, 0x64808080, 0x0014006E, 0x74029080, 0x00080008,  // badge
+              0x01180054, 0xE1000018,                                      //
+              0x04180068, 0x64808080, 0x001400B5, 0x733E101E, 0x000A0006,  // mark 5
+              0x01180070, 0xE100001B,                                      //
+              0x04180084, 0x64332211, 0x001400C3, 0x74017060, 0x000C0004,  // separator
+              0x0418008C, 0x64808080, 0x001400E8, 0x733E102A, 0x000A0006,  // mark 7
+              0x011800A0, 0xE100001B,                                      //
+              0x041800B4, 0x64332211, 0x001400F6, 0x74017060, 0x000C0004,  // separator
+              0x041800BC, 0x64808080, 0x0014011B, 0x733E100C, 0x000A0006,  // total 12: 2
+              0x041800D0, 0x64808080, 0x00140115, 0x733E1006, 0x000A0006,  // 1
+              0x011800E4, 0xE100001B,                                      //
+              0x041800F8, 0x64332211, 0x00140129, 0x74017060, 0x000C0004,  // separator
+              FILL, FILL, FILL}},
+            {PK_TAG3, {(P + 256) & 0xFFFFFF}}};
+  c.v0 = {P + 276};
+  return c;
+}
+
 TEST(RaceFlowPackets, EveryByteOfThePacketsAndEveryCall) {
   const PacketCase cases[] = {particles_case(),    fade_case(),      quad_case(),      marker_case(),
                               text_case(),         shadow_init_case(), shadow_case(),  screen_sprite_case(),
                               font_slot_case(),    prim_colour_case(), preset_case(),  big_number_case(),
-                              points_value_case(), total_box_case()};
+                              points_value_case(), total_box_case(),  sort_ft3_direct_case(),
+                              sort_ft3_nl_direct_case(), sort_gt3_direct_case(), banner_case(),
+                              result_row_case()};
   for (const PacketCase &c : cases) {
     RaceRun r = diff_run(c.sbc1, c.other, c.st, c.mk, c.args);
     // Each call: its address and the arguments it is given (registers past
