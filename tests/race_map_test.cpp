@@ -234,6 +234,7 @@ const Figures &sbc2_figures() {
        {"sbc1_anim_command", "sbc2_anim_command"}, {"sbc1_find_object", "sbc2_find_object"},
        {"sbc1_alloc_object", "sbc2_alloc_object"}, {"sbc1_swap_objects", "sbc2_swap_objects"},
        {"sbc1_anim_group_undo", "sbc2_anim_group_undo"}, {"sbc1_anim_command_undo", "sbc2_anim_command_undo"}},
+      {}, {}, {},  // keyed by SBC2's own values: the identity
   };
   return f;
 }

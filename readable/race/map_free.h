@@ -186,7 +186,7 @@ inline constexpr MapPair FREE_FN_PAIRS[] = {
 // the rows leave unnamed) but never onto a place FREE gives another row.
 inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008AA88, 0x8008AAAC, 0xBAA8},  // scenery effect table
-    {0x8008AAAC, 0x8008ABA4, 0xBAB8},  // four bytes copied to the guest stack and passed to the par
+    {0x8008AAAC, 0x8008ABA4, 0xBAB8},  // four bytes copied to the guest stack and passed
     {0x8008ABB4, 0x8008ABBC, 0xBAA8},  // three gravity words
     {0x8008ABBC, 0x8008ABC0, 0xBAA8},  // gravity word for rider states 1 and 2
     {0x8008ABC0, 0x8008AC38, 0xBAA8},  // two jump impulse words
@@ -196,10 +196,10 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008ADF0, 0x8008B2A4, 0xBAA8},  // second start table with the same indexing
     {0x8008B2A4, 0x8008B2F8, 0xBAEC},  // 32-byte table of VRAM rectangles copied to the guest stack
     {0x8008B2F8, 0x8008B358, 0xBAFC},  // s32 steering gain applied to the other turn counter
-    {0x8008B4E0, 0x8008B4EC, 0xB974},  // nine bytes of text copied into the HUD text buffer by the
-    {0x8008B4EC, 0x8008BA2C, 0xB974},  // eight bytes copied to the guest stack by the shadow drawin
-    {0x8008BA2C, 0x8008BD28, 0xB974},  // three s16 sound-command numbers for the zone sound of cour
-    {0x8008BD28, 0x8008BD48, 0xB974},  // text drawn by the pause menu two columns left of the selec
+    {0x8008B4E0, 0x8008B4EC, 0xB974},  // nine bytes of text copied into the HUD text buffer
+    {0x8008B4EC, 0x8008BA2C, 0xB974},  // eight bytes copied to the guest stack by the shadow drawing
+    {0x8008BA2C, 0x8008BD28, 0xB974},  // three s16 sound-command numbers for the zone sound of course 8
+    {0x8008BD28, 0x8008BD48, 0xB974},  // text drawn by the pause menu two columns left of the selected
     {0x8008BD48, 0x8008BE80, 0xB974},  // banner parameter block
     {0x8008BE80, 0x8008BE94, 0xB974},  // wind and slide sound table
     {0x8008BE94, 0x8008BEA8, 0xB974},  // wind and slide sound table
@@ -214,10 +214,10 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008C2E0, 0x8008C6E0, 0xBEB4},  // course table
     {0x8008C6E0, 0x8008C7A0, 0xBEB4},  // three colour bytes read by the frame end
     {0x8008C7A0, 0x8008C7CC, 0xBEB4},  // race counter
-    {0x8008C7CC, 0x8008C7FC, 0xBEB4},  // object layout table used by the track-object set-up with t
-    {0x8008C7FC, 0x8008C818, 0xBEB4},  // object layout table used by the track-object set-up with t
+    {0x8008C7CC, 0x8008C7FC, 0xBEB4},  // object layout table used by the track-object set-up
+    {0x8008C7FC, 0x8008C818, 0xBEB4},  // object layout table used by the track-object set-up
     {0x8008C818, 0x8008C898, 0xBEB4},  // guest address stored at rider +3120 by the rider set-up
-    {0x8008C898, 0x8008C89D, 0xBEB4},  // s16 set to 1 once the extra model of courses 3 and 4 is se
+    {0x8008C898, 0x8008C89D, 0xBEB4},  // s16 set to 1 once the extra model of courses 3 and 4 is set up
     {0x8008C89D, 0x8008C904, 0xBEB4},  // byte table read by the track-object set-up
     {0x8008C904, 0x8008C90C, 0xBEB4},  // course mirror flag
     {0x8008C90C, 0x8008C940, 0xBEB4},  // jump-score word table indexed by the jump slot
@@ -228,11 +228,11 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008CADC, 0x8008CADE, 0xBEB4},  // s16 x offset added to both positions before the wall test
     {0x8008CADE, 0x8008CAE0, 0xBEB4},  // s16 z offset added to both positions before the wall test
     {0x8008CAE0, 0x8008CC98, 0xBEB4},  // rail point tables of the courses
-    {0x8008CC98, 0x8008CD10, 0xBEB4},  // table of 12-byte per-course collision records indexed by t
+    {0x8008CC98, 0x8008CD10, 0xBEB4},  // table of 12-byte per-course collision records indexed
     {0x8008CD10, 0x8008CD18, 0xBEB4},  // pause-menu highlight
     {0x8008CD18, 0x8008E848, 0xBEB4},  // table of 696-byte player slot records
     {0x8008E848, 0x8008E8FE, 0xBEB4},  // table of 12-byte player slot records
-    {0x8008E8FE, 0x8008E928, 0xBEB4},  // banner table: s16 offsets of frames 5 to 15
+    {0x8008E8FE, 0x8008E928, 0xBEB4},  // banner table
     {0x8008E928, 0x8008E9C0, 0xBEB4},  // gauge kinds table
     {0x8008E9C0, 0x8008E9DC, 0xBEB4},  // texture scroll call counter
     {0x8008E9DC, 0x8008EA00, 0xF818},  // pad button masks, s16 each
@@ -242,7 +242,7 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008EA58, 0x8008EA5C, 0xF7E0},  // word written by the race initialisation
     {0x8008EA5C, 0x8008EA60, 0xF7E0},  // race-setting word, stored by the setting routine
     {0x8008EA60, 0x8008EA68, 0xF7E0},  // pointer to the player rider's 440-byte view block
-    {0x8008EA68, 0x8008FCF0, 0x11CF4},  // work record given to the player's rider initialisation as
+    {0x8008EA68, 0x8008FCF0, 0x11CF4},  // work record given to the player's rider initialisation as a1
     {0x8008FCF0, 0x8008FD18, 0x12F7C},  // ordering-table headers of the two display buffers
     {0x8008FD18, 0x8008FD20, 0x12F7C},  // pointers to the entry arrays of the two ordering tables
     {0x8008FD20, 0x8008FD34, 0x12F7C},  // view-layout record
@@ -251,12 +251,12 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008FD40, 0x8008FD44, 0x12F7C},  // pointer into the course table
     {0x8008FD44, 0x8008FD48, 0x12F7C},  // word set to -1 by the race initialisation
     {0x8008FD48, 0x8008FD4C, 0x12F7C},  // s16 copy of the course number
-    {0x8008FD4C, 0x8008FD6C, 0x12F7C},  // two full-screen fade-tile primitives set by the race initi
+    {0x8008FD4C, 0x8008FD6C, 0x12F7C},  // two full-screen fade-tile primitives set by the race
     {0x8008FD6C, 0x8008FD84, 0x12F7C},  // draw-mode primitive of fade tile 0
     {0x8008FD84, 0x8008FD9C, 0x12F7C},  // snow flag
     {0x8008FD9C, 0x8008FDA0, 0x12F7C},  // segment whose scenery is being drawn
     {0x8008FDA0, 0x8008FDA4, 0x12F80},  // relocated table pointer read by the track-object set-up
-    {0x8008FDA4, 0x8008FDA8, 0x12F80},  // second relocated table pointer read by the track-object se
+    {0x8008FDA4, 0x8008FDA8, 0x12F80},  // second relocated table pointer read by the track-object set-up
     {0x8008FDA8, 0x8008FDAC, 0x12F80},  // course file pointer
     {0x8008FDAC, 0x8008FDB0, 0x12F80},  // course file word +4
     {0x8008FDB0, 0x8008FDB4, 0x12F80},  // course file word +8
@@ -307,14 +307,14 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x800903A0, 0x800903E0, 0x12F78},  // CLUT save buffer 1
     {0x800903E0, 0x80090AC8, 0x12F78},  // CLUT save buffer 2
     {0x80090AC8, 0x80090AD8, 0x12FA8},  // draw-mode primitive
-    {0x80090AD8, 0x80090D98, 0x12FA8},  // near-plane clipping context record, set up by the view set
+    {0x80090AD8, 0x80090D98, 0x12FA8},  // near-plane clipping context record, set up by the view set-up
     {0x80090D98, 0x80090DC8, 0x12FA8},  // flat light slots 0, 1 and 2 of the scripted objects
     {0x80090DC8, 0x80090DCC, 0x12FA8},  // pointer to the selected player slot's 12-byte record
     {0x80090DCC, 0x80090DD0, 0x12FA8},  // engine status word
     {0x80090DD0, 0x80090DD4, 0x12FA8},  // CourseSegment table pointer
     {0x80090DD4, 0x80090DD8, 0x12FA8},  // the view's near depth limit
     {0x80090DD8, 0x80090DE0, 0x12FA8},  // random point count
-    {0x80090DE0, 0x80090DE8, 0x12FA8},  // rotation angles for which the rotation matrix at 0x8009104
+    {0x80090DE0, 0x80090DE8, 0x12FA8},  // rotation angles for which the rotation matrix at 0x80091048
     {0x80090DE8, 0x80090DEC, 0x12FA8},  // pointer to the table of per-section reference times
     {0x80090DEC, 0x80090DF0, 0x12FA8},  // display-object buffer of the track model
     {0x80090DF0, 0x80090DF4, 0x12FB0},  // player rider pointer
@@ -331,15 +331,15 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x80090FE8, 0x80090FF0, 0x12FB8},  // collision word cleared by the collision reset
     {0x80090FF0, 0x80090FF4, 0x12FB8},  // coordinate buffer of the track model
     {0x80090FF4, 0x80090FF8, 0x12FB8},  // record pointer word
-    {0x80090FF8, 0x80090FFC, 0x12FB8},  // s16 default surface kind of the course, written to rider +
+    {0x80090FF8, 0x80090FFC, 0x12FB8},  // s16 default surface kind of the course, written to rider +1840
     {0x80090FFC, 0x80091000, 0x12FB8},  // shadow word cleared by the shadow set-up
     {0x80091000, 0x80091004, 0x12FB8},  // index of the first extra HUD sprite of the HUD set-up
     {0x80091004, 0x80091008, 0x12FB8},  // course effect word
-    {0x80091008, 0x8009100C, 0x12FB8},  // s16 default second surface kind of the course, written to
+    {0x80091008, 0x8009100C, 0x12FB8},  // s16 default second surface kind of the course, written
     {0x8009100C, 0x80091010, 0x12FB8},  // index of the second extra HUD sprite of the HUD set-up
     {0x80091010, 0x80091014, 0x12FB8},  // run-record counter word cleared by the run-record reset
     {0x80091014, 0x80091018, 0x12FB8},  // the reset's fifth counter, between its neighbours
-    {0x80091018, 0x80091020, 0x12FB8},  // word cleared by the run-record reset and by the reset butt
+    {0x80091018, 0x80091020, 0x12FB8},  // word cleared by the run-record reset and by the reset button
     {0x80091020, 0x80091028, 0x12FB8},  // run-record counter word cleared by the run-record reset
     {0x80091028, 0x8009102C, 0x12FB8},  // pointer to the option words
     {0x8009102C, 0x80091034, 0x12FB8},  // particle colour word
@@ -349,12 +349,12 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x80091040, 0x80091048, 0x12FB8},  // second screen-offset word, filled by ReadGeomOffset_
     {0x80091048, 0x80091070, 0x12FB8},  // rotation matrix
     {0x80091070, 0x80091078, 0x12FB8},  // current rotation angles
-    {0x80091078, 0x80091184, 0x12FB8},  // word cleared by the run-record reset and by the reset butt
+    {0x80091078, 0x80091184, 0x12FB8},  // word cleared by the run-record reset and by the reset button
     {0x80091184, 0x8009118C, 0x12FB8},  // pad status words of port 0 and port 1
     {0x8009118C, 0x80091190, 0x12FB8},  // course file word
-    {0x80091190, 0x800911B0, 0x12FB8},  // second 32-byte matrix, reset to the identity by the rotati
+    {0x80091190, 0x800911B0, 0x12FB8},  // second 32-byte matrix, reset to the identity by the rotation
     {0x800911B0, 0x800911D0, 0x12FB8},  // word set by the view set-up from its a1
-    {0x800911D0, 0x800911D8, 0x12FB8},  // word cleared by the rider view set-up and by the rider set
+    {0x800911D0, 0x800911D8, 0x12FB8},  // word cleared by the rider view set-up and by the rider set-up
     {0x800911D8, 0x800911DC, 0x12FB8},  // light-mode word
 };
 
@@ -379,7 +379,7 @@ inline constexpr MapPair FREE_SBC2_FN_PAIRS[] = {
     {0x8008CD74, 0x80096090},  // free_anim_command_undo_
 };
 inline constexpr MapRun FREE_SBC2_GL_RUNS[] = {
-    {0x8008E540, 0x8008E54A, 0x92A4},  // 10-byte sprite record of the strip banner, copied to the s
+    {0x8008E540, 0x8008E54A, 0x92A4},  // sprite record of the strip banner, copied to its frame
     {0x8008EC0C, 0x8008EC10, 0x9584},  // scratch index word
     {0x800912DE, 0x800912FE, 0x94D4},  // banner table: s16 offsets of frames 5 to 15
     {0x8009ABD8, 0x8009ABDC, 0x83C0},  // pointer to the second HUD set's 18 sprite primitives
