@@ -66,7 +66,7 @@ const GameEntry *entry_named(const std::string &name, const char *file) {
 
 // ---- FREE's copies of the engine -------------------------------------------
 
-// Rows whose first argument is a number, not a record.
+// Arguments of the rows that take no rider first (the others: R, 1, 2, 0).
 const std::map<std::string, std::vector<u32>> SBC1_ARGS = {
     {"player_select", {1}},          {"gauge_level", {2, 100}}, {"set_prim_color", {1, 0, 128, 64}},
     {"setupLights", {1}},            {"buildTrackModel", {}},   {"fx_quads_init", {0xFFFFFFFFu}},
