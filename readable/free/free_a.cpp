@@ -26,9 +26,6 @@ constexpr u32 DARK_SIZE = 44000;
 u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(riders) + 4 * k); }
 template <u32 off>
 constexpr u32 f = Free::rf<FreeRef>(off);
-// The rider's place lies past the engine's record, where the map's FREE-keyed
-// rider fields do not reach yet: FREE's own offset, written plain.
-constexpr u32 PLACE = 18716;
 }  // namespace
 
 // a0 the running total R, a1 the race time: each rider's gate times (and the
@@ -47,7 +44,7 @@ static void free_lap_times_(void) {
     }
     if (g <= 3) {
       wr32(r + f<3600> + 4u * (u32)l, t);
-      if (rds16(r + PLACE) == 1) wr32(Free::gl<FreeRef>(leader_times) + 4u * (u32)l, t);
+      if (rds16(r + f<18716>) == 1) wr32(Free::gl<FreeRef>(leader_times) + 4u * (u32)l, t);
       if (g >= 2 && l < g) {
         wr32(r + f<2016>, 0);
         wr32(r + f<2020>, 0);
@@ -94,8 +91,8 @@ static void free_update_ranking_(void) {
     }
     if (swap) wr32(place + 4 * i, (u32)pj), wr32(place + 4 * j, (u32)pi);
   }
-  wr16(rider(0) + PLACE, (u16)rd32(place));
-  wr16(rider(1) + PLACE, (u16)rd32(place + 4));
+  wr16(rider(0) + f<18716>, (u16)rd32(place));
+  wr16(rider(1) + f<18716>, (u16)rd32(place + 4));
   frame_up(104);
 }
 
@@ -115,7 +112,7 @@ static void free_rider_fx2_(void) {
   else
     wr16(r + f<1978>, 200);
   gcall_here(Free::fn<FreeRef>(drawPrimsE078), ot, 2, r + f<2020>, d, rd32(r + f<2024>));
-  gcall_here(Free::fn<FreeRef>(draw_gauge), ot, rd32(r + f<2000>), r + f<1996>, d, (s32)rds16(r + PLACE));
+  gcall_here(Free::fn<FreeRef>(draw_gauge), ot, rd32(r + f<2000>), r + f<1996>, d, (s32)rds16(r + f<18716>));
   gcall(Free::fn<FreeRef>(animIcon), ot, r + f<2052>, d, (s32)rds16(r + f<3286>));
   gcall(Free::fn<FreeRef>(sort_banner), ot, r + f<2004>, d);
   const s32 n = rds16(r + f<2186>);
