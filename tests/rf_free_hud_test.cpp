@@ -450,3 +450,213 @@ TEST_F(FreeHud, GaugeWrapperKeepsThePlaceEvenWhenNothingIsDrawn) {
 }
 
 }  // namespace
+
+// ---- HUD panels, numbers and score --------------------------------------------------
+
+namespace {
+
+constexpr u32 S2 = 0x80140000u, M2 = 0x80140200u, S1 = 0x80140400u, M1 = 0x80140600u, Z1 = 0x80140700u;
+constexpr u32 OTE = 0x80150000u, E3 = OTE + 12, FONT = 0x800A3DC8u + 52 * 2;
+
+// One packet as linked: a copy of src (n words), x, y and u replaced when given.
+struct Pk {
+  u32 src, n;
+  s32 x = INT32_MIN, y = INT32_MIN, u = -1, v = -1;
+};
+
+class FreePanel : public RfFixture {
+ protected:
+  std::vector<u8> before;
+  void SetUp() override {
+    RfFixture::SetUp();
+    rf_wr32(0x800A2F98, S2), rf_wr32(0x800A2F9C, M2);
+    rf_wr32(0x800A2FA0, S1), rf_wr32(0x800A2FA4, M1), rf_wr32(0x800A2FA8, Z1);
+    for (u32 i = 0; i < 18; i++) {
+      for (u32 k = 0; k < 5; k++) rf_wr32(S2 + 20 * i + 4 * k, 0x10000000u * k + 0x100 * i + k);
+      rf_wr32(S2 + 20 * i, 0x04000000u);
+      rf_wr16(S2 + 20 * i + 8, (u16)(3 * i)), rf_wr16(S2 + 20 * i + 10, (u16)(-2 * (s32)i));
+      for (u32 k = 0; k < 3; k++) rf_wr32(M2 + 12 * i + 4 * k, 0xE1000000u + 0x100 * i + k);
+      rf_wr32(M2 + 12 * i, 0x02000000u);
+    }
+    for (u32 i = 0; i < 9; i++) {
+      for (u32 k = 0; k < 5; k++) rf_wr32(S1 + 20 * i + 4 * k, 0x30000000u + 0x100 * i + k);
+      rf_wr32(S1 + 20 * i, 0x04000000u);
+      rf_wr32(S1 + 20 * i + 12, 0x7C000000u + 10 * i);  // u = 10 i
+      rf_wr16(S1 + 20 * i + 16, (u16)(8 + i));           // width 8 + i
+      for (u32 k = 0; k < 3; k++) rf_wr32(M1 + 12 * i + 4 * k, 0xE2000000u + 0x100 * i + k);
+      rf_wr16(Z1 + 4 * i, (u16)(9 + i));
+    }
+    rf_wr32(0x800A3FB8, 2);
+    for (u32 k = 0; k < 5; k++) rf_wr32(FONT + 4 * k, 0x50000000u + k);
+    rf_wr32(FONT, 0x04000000u);
+    rf_wr32(FONT + 12, 0x7D002010u);  // u 16, v 32
+    rf_wr16(FONT + 16, 8), rf_wr16(FONT + 18, 12);
+    for (u32 k = 0; k < 3; k++) rf_wr32(FONT + 20 + 4 * k, 0xE3000000u + k);
+    rf_wr16(FONT + 32, 9);
+    rf_wr32(OTH + 4, OTE);
+    rf_wr32(E3, 0x05ABCDE0u);
+    rf_wr32(PACKET_PTR, PK);
+  }
+  u32 go(u32 addr, std::initializer_list<u32> args) {
+    before.assign(P->ram, P->ram + 0x200000);
+    return run_at(addr, args);
+  }
+  u32 was(u32 a) const {
+    u32 v;
+    memcpy(&v, &before[a & 0x1FFFFC], 4);
+    return v;
+  }
+  // The packets linked into entry 3 in this order, laid one after another
+  // from PK, each a copy of its source as it was; nothing else written but
+  // the packet pointer, the entry and `also`.
+  void expect_linked(const std::vector<Pk> &linked, std::vector<Put> also = {}) {
+    u32 at = PK, prev = was(E3) & 0xFFFFFF;
+    for (size_t i = 0; i < linked.size(); i++) {
+      const Pk &p = linked[i];
+      EXPECT_EQ(rf_rd32(at), (was(p.src) & 0xFF000000u) | prev) << "packet " << i << " tag";
+      for (u32 k = 1; k < p.n; k++) {
+        u32 w = was(p.src + 4 * k);
+        if (k == 2 && p.x != INT32_MIN) w = (u32)(u16)p.x | (u32)(u16)p.y << 16;
+        if (k == 3 && p.u >= 0) w = (w & ~0xFFu) | (u32)p.u;
+        if (k == 3 && p.v >= 0) w = (w & ~0xFF00u) | (u32)p.v << 8;
+        EXPECT_EQ(rf_rd32(at + 4 * k), w) << "packet " << i << " word " << k;
+      }
+      prev = at & 0xFFFFFF;
+      at += 4 * p.n;
+    }
+    EXPECT_EQ(rf_rd32(E3), (was(E3) & 0xFF000000u) | prev);
+    EXPECT_EQ(rf_rd32(PACKET_PTR), at);
+    for (const RfIo &io : rf_trace) {
+      if (!io.write || io.addr >= RF_SP - 0x4000 || (io.addr >= PK && io.addr < at)) continue;
+      if ((io.addr & ~3u) == E3 || (io.addr & ~3u) == PACKET_PTR) continue;
+      bool ok = false;
+      for (const Put &p : also) ok = ok || (io.addr >= p.addr && io.addr < p.addr + p.size);
+      EXPECT_TRUE(ok) << "stray write " << io;
+    }
+    for (const Put &p : also)
+      EXPECT_EQ(p.size == 1 ? rf_rd8(p.addr) : p.size == 2 ? rf_rd16(p.addr) : rf_rd32(p.addr), p.value) << std::hex << p.addr;
+  }
+  static std::vector<Pk> piece(u32 i, s32 x = INT32_MIN, s32 y = INT32_MIN) {
+    return {{S2 + 20 * i, 5, x, y}, {M2 + 12 * i, 3}};
+  }
+};
+
+std::vector<Pk> cat(std::initializer_list<std::vector<Pk>> l) {
+  std::vector<Pk> v;
+  for (const auto &x : l) v.insert(v.end(), x.begin(), x.end());
+  return v;
+}
+
+TEST_F(FreePanel, PanelLabelByMode) {
+  const s32 x = 40, y = -70;
+  struct Case {
+    u32 mode;
+    std::vector<Pk> linked;
+    std::vector<u32> moved;  // sprites left at their new place
+  };
+  const Case cases[] = {
+      {0, cat({piece(9), piece(5), piece(6), piece(7), piece(10)}), {}},
+      {1, piece(9, x, y), {9}},
+      {2, piece(11, x, y), {11}},
+      {3, piece(10, x, y), {10}},
+      {4, piece(12, x, y), {12}},
+      {5, cat({piece(9, x, y), piece(14, x, y + 16), piece(15, x, y + 32)}), {9, 14, 15}},
+      {6, piece(9, x, y), {9}},
+      {0xFFFFFFFFu, piece(9, x, y), {9}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    go(0x80076DDC, {OTH, (u32)x, (u32)y, c.mode});
+    std::vector<Put> moved;
+    for (u32 i : c.moved) {
+      const s32 dy = i == 14 ? 16 : i == 15 ? 32 : 0;
+      moved.push_back({S2 + 20 * i + 8, 4, (u32)(u16)x | (u32)(u16)(y + dy) << 16});
+    }
+    expect_linked(c.linked, moved);
+  }
+}
+
+TEST_F(FreePanel, SectionMarkBesideTheRecordsFrame) {
+  struct Case {
+    u32 gates, mark;
+  } cases[] = {{0, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 7}, {0xFFFFFFFFu, 7}};
+  for (const Case &c : cases) {
+    SetUp();
+    go(0x80077074, {OTH, c.gates});
+    // The mark's packet has its own position back.
+    expect_linked(cat({piece(3), piece(4), piece(c.mark, 60, -90), piece(8)}),
+                  {{S2 + 20 * c.mark + 8, 4, (u32)(u16)(3 * c.mark) | (u32)(u16)(-2 * (s32)c.mark) << 16}});
+  }
+}
+
+TEST_F(FreePanel, FontNumbersUseTheRowBelowAndTheFontsDrawMode) {
+  struct Case {
+    s32 number, n, fill;
+    std::vector<std::pair<s32, s32>> glyphs;  // (position, digit)
+    u32 v0;
+  };
+  const Case cases[] = {
+      {307, 5, -1, {{2, 3}, {3, 0}, {4, 7}}, 5},
+      {0, 5, -1, {{4, 0}}, 5},
+      {INT32_MIN, 5, -1, {{4, 0}}, 5},
+      {-42, -1, 0, {{0, 4}, {1, 2}}, 2},
+      {1234567, 3, -1, {{0, 5}, {1, 6}, {2, 7}}, 3},
+      {12, 4, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 2}}, 4},
+      {5, 0, -1, {}, 0},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    rf_mock_readable(0x800940D8, "free_font_add_mode");
+    EXPECT_EQ(go(0x80077DBC, {E3, (u32)c.number, 100, (u32)-20, (u32)c.n, (u32)c.fill}), c.v0) << c.number;
+    std::vector<Pk> linked;
+    for (auto [pos, d] : c.glyphs) linked.push_back({FONT, 5, 100 + 9 * pos, -20, 16 + 8 * d, 44});
+    linked.push_back({FONT + 20, 3});
+    const s32 end_x = 100 + 9 * (s32)c.v0;
+    expect_linked(linked, {{FONT + 8, 4, (u32)(u16)end_x | (u32)(u16)-20 << 16}, {FONT + 12, 4, 0x7D002010u}});
+  }
+}
+
+TEST_F(FreePanel, ScoreShowsSixDigitsAndItsUnit) {
+  struct Case {
+    s32 score;
+    u32 flag;
+    std::vector<std::pair<s32, s32>> digits;
+  };
+  const Case cases[] = {
+      {1234567, 0xFFFFFFFFu, {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}}},
+      {42, 0, {{4, 4}, {5, 2}}},
+      {0, 1, {{5, 0}}},
+  };
+  const s32 x = -100, y = 50, step = 9 + 5;
+  for (const Case &c : cases) {
+    SetUp();
+    go(0x80078AB4, {OTH, (u32)x, (u32)y, (u32)c.score, c.flag});
+    std::vector<Pk> linked;
+    for (auto [pos, d] : c.digits) linked.push_back({S1 + 100, 5, x + step * pos, y, 50 + 13 * d});
+    linked.push_back({S1 + 120, 5, x + 6 * step, y, 60});
+    linked.push_back({S1 + 120, 5, x + 7 * step, y, 60 + 14});
+    if (c.flag) linked.push_back({M1 + 60, 3});
+    // The templates keep the x reached and their own u.
+    expect_linked(linked, {{S1 + 108, 4, (u32)(u16)(x + 6 * step) | (u32)(u16)y << 16},
+                           {S1 + 128, 4, (u32)(u16)(x + 8 * step) | (u32)(u16)y << 16},
+                           {S1 + 112, 1, 50}, {S1 + 132, 1, 60}});
+  }
+}
+
+TEST_F(FreePanel, RecordsPanelPrintsTwoTimesTheValueAndItsLabel) {
+  constexpr u32 TIME = 0x80078944u, NUMBER = 0x80077DBCu, PRINT = 0x800942E4u;
+  rf_wr32(0x800976B8, 0x00747073u);
+  rf_mock(TIME);
+  rf_mock(NUMBER);
+  rf_mock(PRINT);
+  go(0x80078ED0, {OTH, 84, (u32)-99, 83456, 21000, 250});
+  const u32 label = RF_SP - 64 + 24;
+  expect_calls({{TIME, {OTH, 84, (u32)-99, 83456}},
+                {TIME, {OTH, 84, (u32)-90, 21000}},
+                {NUMBER, {E3, 250, 84, (u32)-81, 5, (u32)-1}},
+                {PRINT, {E3, 2, label, 124, (u32)-81, 0}}});
+  EXPECT_EQ(rf_rd32(label), 0x00747073u);
+  expect_writes({});
+}
+
+}  // namespace

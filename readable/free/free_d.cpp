@@ -8,6 +8,7 @@
 #include "readable/race/free_items.h"
 #include "readable/race/snow.h"
 #include "readable/race/ghost.h"
+#include "readable/race/hud_kit.h"
 
 using namespace race;
 
@@ -19,7 +20,25 @@ constexpr u32 ann_recs = 0x80097780u, ann_places = 0x800977BCu, ann_bounces = 0x
 constexpr u32 bounce_count = 0x800A2FE8u, bounce_start = 0x800A2FECu, ann_place = 0x800A4138u;
 constexpr u32 points_show = 0x8007CD5Cu, value_mid = 0x8007CFB0u, value_top = 0x8007D348u, sub_show = 0x8007E0BCu;
 
+constexpr u32 set2_sprites = 0x800A2F98u, set2_modes = 0x800A2F9Cu, set1_sprites = 0x800A2FA0u;
+constexpr u32 set1_modes = 0x800A2FA4u, set1_sizes = 0x800A2FA8u, extras = 0x800A3DC8u, font_index = 0x800A3FB8u;
+constexpr u32 record_label = 0x800976B8u, time_text = 0x80078944u, print = 0x800942E4u;
+constexpr u32 font_add_mode = 0x800940D8u, font_number = 0x80077DBCu;
+
 void link_prim(u32 e, u32 p) { ot_link_plain(e, p); }
+
+// Second-set sprite i, linked with its draw mode (so the mode applies first).
+u32 sprite2(u32 i) { return rd32(Free::gl<FreeRef>(set2_sprites)) + 20 * i; }
+void piece(u32 e, u32 i) {
+  hk_add(e, sprite2(i), 5);
+  hk_add(e, rd32(Free::gl<FreeRef>(set2_modes)) + 12 * i, 3);
+}
+void hud_draw_at(u32 e, u32 i, s32 x, s32 y) {
+  wr16(sprite2(i) + 8, (u16)x);
+  wr16(sprite2(i) + 10, (u16)y);
+  piece(e, i);
+}
+u32 font_sprite(void) { return Free::gl<FreeRef>(extras) + 52 * rd32(Free::gl<FreeRef>(font_index)); }
 
 // Copies n bytes of a table into the frame, words then a last half-word.
 void copy_table(u32 dst, u32 src, u32 n) {
@@ -81,6 +100,97 @@ static void free_sprite_rot_(void) {
   link_prim(e, p);
   frame_up(56);
   gr(V0) = p + 40;
+}
+
+// a0 OT header, a1 and a2 where, a3 the HUD mode: the panel's label.
+static void free_hud_draw_panel_(void) {
+  const u32 e = hk_tag(gr(A0)), mode = gr(A3);
+  const s32 x = (s32)gr(A1), y = (s32)gr(A2);
+  switch (mode) {
+    case 0:
+      for (u32 i : {9u, 5u, 6u, 7u, 10u}) piece(e, i);
+      break;
+    case 2:
+      hud_draw_at(e, 11, x, y);
+      break;
+    case 3:
+      hud_draw_at(e, 10, x, y);
+      break;
+    case 4:
+      hud_draw_at(e, 12, x, y);
+      break;
+    case 5:
+      hud_draw_at(e, 9, x, y);
+      hud_draw_at(e, 14, x, y + 16);
+      hud_draw_at(e, 15, x, y + 32);
+      break;
+    default:
+      hud_draw_at(e, 9, x, y);
+  }
+}
+
+// a0 OT header, a1 gates passed: the records frame and the mark of the
+// section the rider is in.
+static void free_hud_draw_kind_(void) {
+  const u32 e = hk_tag(gr(A0)), n = gr(A1);
+  piece(e, 3);
+  piece(e, 4);
+  const u32 k = n == 2 ? 6 : n >= 3 ? 7 : 5, s = sprite2(k);
+  const u16 x = rd16(s + 8), y = rd16(s + 10);
+  hud_draw_at(e, k, 60, -90);
+  wr16(s + 8, x);
+  wr16(s + 10, y);
+  piece(e, 8);
+}
+
+// a0 OT entry, a1 extra sprite: its draw mode.
+static void free_font_add_mode_(void) { hk_add(gr(A0), Free::gl<FreeRef>(extras) + 52 * gr(A1) + 20, 3); }
+
+// a0 OT entry, a1 number, a2 and a3 where; sp+16 positions (negative: as
+// many digits as it has, left-aligned), sp+20 fill. The font's second glyph
+// row. v0 the positions laid out.
+static void free_draw_number_(void) {
+  const u32 e = gr(A0);
+  const s32 number = (s32)gr(A1), x = (s32)gr(A2), y = (s32)gr(A3), n = (s32)stack_arg(4);
+  const s32 fill = (s16)stack_arg(5);
+  frame_down(88);
+  const u32 s = font_sprite();
+  const u8 v = rd8(s + 13);
+  wr8(s + 13, (u8)(v + rd8(s + 18)));
+  const s32 step = rds16(s + 32);
+  const s32 got = n < 0 ? draw_number(e, s, x, y, number, 16, -1, -1, step) : draw_number(e, s, x, y, number, n, fill, n, step);
+  gcall(Free::fn<FreeRef>(font_add_mode), e, rd32(Free::gl<FreeRef>(font_index)));
+  wr8(s + 13, v);
+  frame_up(88);
+  gr(V0) = (u32)got;
+}
+
+// a0 OT header, a1 and a2 where, a3 the record time; sp+16 the section's
+// reference time, sp+20 the record value, printed with its label.
+static void free_hud_records_(void) {
+  const u32 ot = gr(A0), t1 = gr(A3), t2 = stack_arg(4), value = stack_arg(5);
+  const s32 x = (s32)gr(A1), y = (s32)gr(A2);
+  frame_down(64);
+  const u32 label = gr(SP) + 24;
+  copy_words(label, Free::gl<FreeRef>(record_label), 1);
+  gcall(Free::fn<FreeRef>(time_text), ot, x, y, t1);
+  gcall(Free::fn<FreeRef>(time_text), ot, x, y + 9, t2);
+  gcall_here(Free::fn<FreeRef>(font_number), hk_tag(ot), value, x, y + 18, 5, -1);
+  gcall_here(Free::fn<FreeRef>(print), hk_tag(ot), rd32(Free::gl<FreeRef>(font_index)), label, x + 40, y + 18, 0);
+  frame_up(64);
+}
+
+// a0 OT header, a1 and a2 where, a3 the score; sp+16 draw-mode flag: six
+// digits without leading zeros, then the two-glyph unit.
+static void free_hud_draw_score_(void) {
+  const u32 e = hk_tag(gr(A0)), flag = stack_arg(4);
+  const s32 x = (s32)gr(A1), y = (s32)gr(A2), score = (s32)gr(A3);
+  const u32 set = rd32(Free::gl<FreeRef>(set1_sprites));
+  const s32 step = rds16(rd32(Free::gl<FreeRef>(set1_sizes)) + 20);
+  draw_number(e, set + 100, x, y, score, 6, -1, 6, step);
+  draw_number(e, set + 120, x + 6 * step, y, 0, 1, -1, 1, step);
+  draw_number(e, set + 120, x + 7 * step, y, 1, 1, -1, 1, step);
+  if (flag) hk_add(e, rd32(Free::gl<FreeRef>(set1_modes)) + 60, 3);
 }
 
 static void free_draw_banner_(void) { eng_free_draw_banner<Free>(); }
@@ -257,6 +367,12 @@ static void free_draw_snow_(void) { eng_free_draw_snow<Free>(); }
 static void free_set_ghost_(void) { eng_set_ghost<Free>(); }
 
 const GameEntry game_free_d[] = {
+    GAME_ENTRY(free_hud_draw_panel),
+    GAME_ENTRY(free_hud_draw_kind),
+    GAME_ENTRY(free_font_add_mode),
+    GAME_ENTRY(free_draw_number),
+    GAME_ENTRY(free_hud_records),
+    GAME_ENTRY(free_hud_draw_score),
     GAME_ENTRY(free_sprite_rot),
     GAME_ENTRY(free_draw_banner),
     GAME_ENTRY(free_draw_intro),
