@@ -2,6 +2,7 @@
 // splits, places, the rider items of the HUD, and the track buffers. Each run
 // is checked whole: its result, every guest call with its arguments and every
 // guest byte written outside its frame.
+#include "race_diff.h"
 #include "sbc2_rig.h"
 
 namespace {
@@ -316,6 +317,109 @@ TEST_F(FreeFrame, TrackBuffersAndTheDarkModelCopies) {
   run("free_release_track", {});
   expect_calls({{FREE, {blocks[0]}}, {FREE, {blocks[1]}}, {FREE, {DA}}, {FREE, {DB}}});
   expect_writes({});
+}
+
+}  // namespace
+
+// ---- Camera and objects as FREE runs the engine's ------------------------------------
+
+namespace {
+
+using racetest::race_cur_by_addr;
+using racetest::race_cur_calls;
+using racetest::race_cur_count;
+using racetest::race_mock_all;
+using racetest::RaceMock;
+
+// Runs a registered routine with every guest callee answered by `mocks`
+// (the rest answer 0), returning v0; the calls are in race_cur_calls.
+u32 run_mocked(const char *name, const std::vector<RaceMock> &mocks, std::initializer_list<u32> args) {
+  race_cur_by_addr.clear();
+  race_cur_count.clear();
+  race_cur_calls.clear();
+  for (const RaceMock &m : mocks) race_cur_by_addr[m.addr] = &m;
+  race_mock_all = true;
+  game_call_mock = racetest::race_mock_call;
+  rf_args(args);
+  const u32 v0 = rf_call(name);
+  game_call_mock = nullptr;
+  race_mock_all = false;
+  return v0;
+}
+std::vector<u32> called(std::initializer_list<u32> only) {
+  std::vector<u32> v;
+  for (const RfCall &c : race_cur_calls)
+    for (u32 a : only)
+      if (c.addr == a) v.push_back(a);
+  return v;
+}
+
+TEST_F(FreeFrame, CameraUpdateAsFreeRunsIt) {
+  constexpr u32 PLACE = 0x80061868u, MODE5 = 0x80081D44u, ROT = 0x80094AFCu, FIRST = 0x80060A5Cu,
+                FOLLOW = 0x80061088u, ENT = 0x80160800u;
+  struct Case {
+    const char *what;
+    s16 ent, mode;
+    u32 v0;
+    std::vector<u32> calls;
+  };
+  const Case cases[] = {
+      {"the control record's routine places the camera", 0, 0, 0, {PLACE}},
+      {"mode 5 answers its own routine's result", -1, 5, 0x1234, {MODE5}},
+      {"first person levels the rider for its rotation", -1, 1, 0xFFFFFFFFu, {ROT, FIRST}},
+      {"following", -1, 0, 0xFFFFFFFFu, {FOLLOW}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    rf_wr32(RA + 1752, VB);
+    rf_wr16(VB + 0, (u16)c.mode);
+    rf_wr16(VB + 8, 0xFFFF);
+    rf_wr32(RA + 18720, ENT);
+    rf_wr16(ENT + 100, (u16)c.ent);
+    rf_wr16(RA + 472, 0x111), rf_wr16(RA + 474, 0x333), rf_wr16(RA + 476, 0x222);
+    bool level = false;
+    const std::vector<RaceMock> mocks{
+        {MODE5, {0x1234}},
+        {ROT, {}, [&](const RfCall &k) {
+           level = k.a[0] == RA + 472 && rf_rd16(RA + 472) == 0 && rf_rd16(RA + 476) == 0 && rf_rd16(RA + 474) == 0x333;
+         }}};
+    EXPECT_EQ(run_mocked("free_update_camera", mocks, {RA, 0}), c.v0) << c.what;
+    EXPECT_EQ(called({PLACE, MODE5, ROT, FIRST, FOLLOW}), c.calls) << c.what;
+    if (c.mode == 1) EXPECT_TRUE(level) << "x and z angles at 0 while the rotation is built";
+    EXPECT_EQ(rf_rd16(RA + 472), 0x111);
+    EXPECT_EQ(rf_rd16(RA + 476), 0x222);
+  }
+}
+
+TEST_F(FreeFrame, ObjectsDrawnAtTheRidersModelScale) {
+  constexpr u32 MEMSET = 0x80044D20u, SCALE = 0x8002007Cu, RESET = 0x8005ED54u, SORT = 0x800336A8u,
+                SHADOW = 0x8006BD10u, OBJS = 0x80160800u, OT = 0x80160900u;
+  for (u32 slot : {0u, 1u}) {
+    SetUp();
+    rf_wr32(0x8009E228, 3072), rf_wr32(0x8009E22C, 4096);
+    rf_wr32(0x8009818C, 2);
+    rf_wr32(OT + 4, 0x80170000u);
+    rf_wr32(RA + 484, OBJS), rf_wr32(RA + 488, 2);
+    for (u32 k = 0; k < 2; k++) rf_wr32(OBJS + 24 * k + 20, k), rf_wr32(OBJS + 24 * k + 8, 0x80180000u), rf_wr32(OBJS + 24 * k, 7);
+    for (u32 k = 0; k < 8; k++) rf_wr32(RA + 396 + 4 * k, 0x1000 + k);
+    u32 scale[4] = {};
+    const std::vector<RaceMock> mocks{{SCALE, {}, [&](const RfCall &k) {
+                                         EXPECT_EQ(k.a[0], RA + 396);
+                                         for (u32 i = 0; i < 4; i++) scale[i] = rf_rd32(k.a[1] + 4 * i);
+                                         for (u32 i = 0; i < 8; i++) rf_wr32(RA + 396 + 4 * i, 0xDEAD);
+                                       }}};
+    run_mocked("free_draw_objects", mocks, {OT, RA, slot});
+    const u32 s = slot ? 4096 : 3072;
+    EXPECT_EQ(std::vector<u32>(scale, scale + 4), (std::vector<u32>{s, s, s, 0}));
+    for (u32 k = 0; k < 8; k++) EXPECT_EQ(rf_rd32(RA + 396 + 4 * k), 0x1000 + k) << "matrix back";
+    EXPECT_EQ(rf_rd32(OT + 4), 0x80170000u);
+    const std::vector<u32> order = called({MEMSET, SCALE, RESET, SHADOW});
+    EXPECT_EQ(order, (std::vector<u32>{MEMSET, SCALE, RESET, SHADOW}));
+    EXPECT_EQ(rf_rd32(OBJS), 0u);
+    EXPECT_EQ(rf_rd32(OBJS + 24), 0u);
+    for (const RfCall &k : race_cur_calls)
+      if (k.addr == SHADOW) EXPECT_EQ(k.a[2], 5u);
+  }
 }
 
 }  // namespace
