@@ -2,6 +2,8 @@
 // splits, places, the rider items of the HUD, and the track buffers. Each run
 // is checked whole: its result, every guest call with its arguments and every
 // guest byte written outside its frame.
+#include <set>
+
 #include "race_diff.h"
 #include "sbc2_rig.h"
 
@@ -420,6 +422,63 @@ TEST_F(FreeFrame, ObjectsDrawnAtTheRidersModelScale) {
     for (const RfCall &k : race_cur_calls)
       if (k.addr == SHADOW) EXPECT_EQ(k.a[2], 5u);
   }
+}
+
+}  // namespace
+
+// ---- Darkened models -------------------------------------------------------------------
+
+namespace {
+
+TEST_F(FreeFrame, DarkModelsTakeTheCopyAndDimEveryModelEntry) {
+  constexpr u32 LOAD = 0x800650E8u, SCALE = 0x8006555Cu, POOL = 0x80160800u;
+  for (u32 b : {0u, 1u}) {
+    SetUp();
+    rf_wr32(RA + 500, POOL);
+    for (u32 k : {0u, 5u, 31u}) rf_wr32(POOL + 24 * k + 8, 0x80180000u + k);
+    rf_wr32(POOL + 24 * 32 + 8, 1);  // past the 32 entries
+    rf_mock(LOAD);
+    rf_mock(SCALE);
+    run("free_load_dark_models", {RA, b, 0xFFFFFFFFu});
+    expect_calls({{LOAD, {RA + 484, RA + 3168, b ? 3u : 2u, 0xFFFFFFFFu}},
+                  {SCALE, {POOL, 2457}},
+                  {SCALE, {POOL + 120, 2457}},
+                  {SCALE, {POOL + 744, 2457}}});
+    EXPECT_EQ(rf_calls[0].sp, RF_SP - 40);
+    expect_writes({});
+  }
+}
+
+TEST_F(FreeFrame, PmdColoursScaledInBothCopiesOfEveryPrimitive) {
+  constexpr u32 ENTRY = 0x80160800u, T = 0x80160900u, BASE = 0x80170000u;
+  // Two primitives of type 2 (three colours 12 apart, second copy at 40,
+  // stride 104), a group with no primitives, one of type 12 (one colour,
+  // second copy at 20, stride 52).
+  const u32 G0 = 0x100, G1 = 0x400, G2 = 0x500;
+  rf_wr32(ENTRY + 8, BASE), rf_wr32(ENTRY + 12, T);
+  rf_wr32(T, 3), rf_wr32(T + 4, G0), rf_wr32(T + 8, G1), rf_wr32(T + 12, G2);
+  for (u32 a = 0; a < 0x600; a++) rf_wr8(BASE + a, (u8)(a % 3 == 0 ? 255 : a % 3 == 1 ? 100 : 7));
+  rf_wr32(BASE + G0, 0x00020002u), rf_wr32(BASE + G1, 0x00070000u), rf_wr32(BASE + G2, 0x000C0001u);
+  std::vector<u8> before(P->ram + (BASE & 0x1FFFFF), P->ram + (BASE & 0x1FFFFF) + 0x600);
+  std::set<u32> scaled;
+  for (u32 i = 0; i < 2; i++)
+    for (u32 copy : {0u, 40u})
+      for (u32 c = 0; c < 3; c++)
+        for (u32 b = 0; b < 3; b++) scaled.insert(G0 + 4 + 104 * i + copy + 4 + 12 * c + b);
+  for (u32 copy : {0u, 20u})
+    for (u32 b = 0; b < 3; b++) scaled.insert(G2 + 4 + copy + 4 + b);
+  EXPECT_EQ(scaled.size(), 2u * 2 * 3 * 3 + 6);
+  run("free_pmd_scale_colors", {ENTRY, 2457});
+  for (u32 a = 0; a < 0x600; a++) {
+    const u8 was = before[a];
+    const u8 want = scaled.count(a) ? (u8)(2457 * was / 4096) : was;
+    EXPECT_EQ(rf_rd8(BASE + a), want) << std::hex << a;
+  }
+  EXPECT_EQ((u8)(2457 * 255 / 4096), 152);
+  // A scale of 4096 changes nothing.
+  std::vector<u8> once(P->ram + (BASE & 0x1FFFFF), P->ram + (BASE & 0x1FFFFF) + 0x600);
+  run("free_pmd_scale_colors", {ENTRY, 4096});
+  EXPECT_TRUE(std::equal(once.begin(), once.end(), P->ram + (BASE & 0x1FFFFF)));
 }
 
 }  // namespace
