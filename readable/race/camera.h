@@ -303,6 +303,15 @@ static inline void eng_update_camera(void) {
       const s32 gk = ang12(rds16(vf));
       wr16(vf, (u16)gk);
       wr16(fl, (u16)gk);
+      if constexpr (O::first_person_level) {
+        const u32 rot = r + O::rf(472);
+        const u16 ax = rd16(rot), az = rd16(rot + 4);
+        wr16(rot, 0);
+        wr16(rot + 4, 0);
+        gcall(O::fn(fn::set_rotation), rot);
+        wr16(rot, ax);
+        wr16(rot + 4, az);
+      }
       wr32(v + rv::BUMP, gcall(O::fn(fn::camera_first), r, rd32(v + rv::BUMP), hold));
       wr16(fl, f);
     } else if (mode == 2) {
