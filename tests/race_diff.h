@@ -79,6 +79,12 @@ struct RaceRef<Sbc2Ref> {
   using Map = Sbc2Map;
 };
 
+// A map whose global rows name a table by the entries its routines name
+// (BP's) sets this to how far a table reaches: an address inside one that is
+// no row of its own moves with the nearest row below it.
+template <class M>
+inline constexpr u32 race_table_reach = 0;
+
 // Where a reference address lies at map M's layout, riders at the given
 // bases.
 template <class M, class R = Sbc1Ref>
@@ -91,6 +97,14 @@ u32 race_map_addr(u32 a, const std::vector<u32> &riders) {
   if (a < MAIN_END || a >= 0x80200000u) return a;
   u32 v = a;
   if (map_try(R::template fns<M>(), a, &v) || map_try(R::template gls<M>(), a, &v)) return v;
+  if constexpr (race_table_reach<M> > 0) {
+    const MapTable &t = R::template gls<M>();
+    const MapPair *below = nullptr;
+    for (int i = 0; i < t.npairs; i++)
+      if (t.pairs[i].from < a && a - t.pairs[i].from < race_table_reach<M> && (!below || t.pairs[i].from > below->from))
+        below = &t.pairs[i];
+    if (below) return a - below->from + below->to;
+  }
   return a;
 }
 
