@@ -63,4 +63,87 @@ TEST(BpCopies, EveryEngineCopyRunsAsSbc1UnderBpsMap) {
   EXPECT_EQ(copies, 117);
 }
 
+// The copies of SBC2's routines, each against SBC2's own on a state at
+// SBC2's addresses: a times panel of every mode, a rider hitting the models
+// of three segments through both object kinds, crossings both ways.
+TEST(BpCopies, Sbc2CopiesRunAsSbc2UnderBpsMap) {
+  constexpr u32 SEGS = 0x8009B700, OBJS = 0x8009B800, TMDS = 0x8009B900, P = 0x80132000, Q = 0x80132100;
+  RaceState st;
+  st.rider(R);
+  st.ptr(0x8009B988, SEGS);
+  st.w16(SEGS + 12, 1);
+  st.w16(SEGS + 14, 0xFFFF);
+  st.w16(SEGS + 16, 2);
+  for (u32 s = 0; s < 3; s++) {
+    st.w32(SEGS + 56 * s, 1000 * s);
+    st.w32(SEGS + 56 * s + 8, 2000 * s);
+    st.ptr(SEGS + 56 * s + 32, OBJS + 16 * s);
+    st.ptr(SEGS + 56 * s + 44, OBJS + 16 * s);
+    st.ptr(OBJS + 16 * s + 8, TMDS + 32 * s);
+    // One triangle per model: vertices at (0, -100), (0, 100), (-200, 0).
+    st.ptr(TMDS + 32 * s, 0x8009BA00);
+    st.ptr(TMDS + 32 * s + 16, 0x8009BB00);
+    st.w32(TMDS + 32 * s + 20, 1);
+  }
+  st.w32(0x8009BA04, 0xFF9Cu);
+  st.w32(0x8009BA0C, 100);
+  st.w32(0x8009BA10, 0xFF38u);
+  st.w8(0x8009BB03, 32);
+  st.w16(0x8009BB0C, 1);
+  st.w16(0x8009BB0E, 2);
+  st.w16(R + 1840, 12);
+  st.w16(R + 1842, 30);
+  st.w32(P, 50);
+  st.w32(P + 8, 10);
+  st.w32(P + 16, 0xFFFFFFCEu);
+  st.w32(P + 24, 5);
+  // Short points (x, z): a line across x = 0 and one along it.
+  st.w32(Q, 50);
+  st.w32(Q + 8, 0xFFCEu);
+  st.w32(Q + 20, 0xFF9Cu);
+  st.w32(Q + 28, 100);
+  // Times of three laps, jump records, the race settings and the HUD table.
+  for (u32 i = 0; i < 4; i++) st.w32(0x80133000 + 4 * i, 1000 + 1500 * i * i);
+  for (u32 i = 0; i < 3; i++) st.w32(0x80133100 + 52 * i + 20, 40 + i);
+  st.ptr(0x8009BBFC, ST);
+  st.w16(ST + 20, 4);
+  st.ptr(0x8009B9A0, 0x80133400);
+  for (u32 i = 0; i < 16; i++) st.w32(0x80133400 + 4 * i, 700 + i);
+  st.w32(0x8009BBC0, 5);
+  const RaceMocks mk = {{0x800702B4, {3, 5, 0xFFFFFFFFu, 1}}, {0x80073414, {0xFFFFFFFFu, 0xFFFFFFFEu, 0}},
+                        {0x800600C8, {77}}};
+  const u32 S = RF_SP + 16;
+  struct Case {
+    const char *name;
+    std::vector<u32> args, stack;
+    size_t calls;  // so that the state is seen to reach the callees
+  } cases[] = {
+      {"object_collide", {R, P, P + 16, 0}, {0}, 4},
+      {"object_collide", {R, P, P + 16, 1}, {1}, 5},
+      {"object_collide", {R, P, P + 16, 2}, {1}, 5},
+      {"model_edge_hit", {TMDS, Q, Q + 8, P + 32}, {P + 40, 1}, 3},
+      {"model_edge_hit", {TMDS + 32, Q, Q + 8, P + 32}, {P + 40, 0}, 3},
+      {"segment_cross16", {Q, Q + 8, Q + 16, Q + 24}, {P + 32}, 0},
+      {"segment_cross16", {Q, Q + 8, Q + 24, Q + 16}, {P + 32}, 0},
+      {"segment_cross16", {Q, Q + 16, Q + 8, Q + 24}, {P + 32}, 0},
+      {"drawRaceHud", {0x80134000, 0x80133000, 2, 0x80133100}, {3, 200, 120, 0, 9}, 7},
+      {"drawRaceHud", {0x80134000, 0x80133000, 5, 0x80133100}, {3, 200, 120, 2, 9}, 4},
+      {"drawRaceHud", {0x80134000, 0x80133000, 1, 0x80133100}, {3, 200, 120, 3, 9}, 4},
+      {"drawRaceHud", {0x80134000, 0x80133000, 3, 0x80133100}, {3, 200, 120, 4, 9}, 5},
+      {"drawRaceHud", {0x80134000, 0x80133000, 3, 0x80133100}, {3, 200, 120, 5, 9}, 2},
+      {"drawRaceHud", {0x80134000, 0x80133000, 3, 0x80133100}, {3, 200, 120, 0xFFFFFFFFu, 9}, 0},
+  };
+  race_mock_all = true;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.args[3]) + " " + std::to_string(c.stack[0]));
+    RaceState at = st;
+    for (size_t i = 0; i < c.stack.size(); i++) at.w32(S + 4 * (u32)i, c.stack[i]);
+    const GameEntry *ref = rf_entry(("sbc2_" + std::string(c.name)).c_str()), *e = rf_entry(("bp_" + std::string(c.name)).c_str());
+    ASSERT_TRUE(ref && e);
+    RaceRun r = race_diff<BpMap, Sbc2Ref>(ref->fn, e->fn, at, mk, c.args, e->mask);
+    EXPECT_EQ(r.calls.size(), c.calls);
+  }
+  race_mock_all = false;
+}
+
 }  // namespace
