@@ -8,6 +8,7 @@
 
 #include "race_diff.h"
 #include "readable/race/map_bp.h"
+#include "readable/race/map_free.h"
 
 extern const GameEntry game_bp_de_sbc1_a[], game_bp_de_sbc1_b[], game_bp_de_sbc1_c[], game_bp_de_sbc1_d[],
     game_bp_de_sbc1_e[], game_bp_de_sbc1_f[], game_bp_de_sbc1_g1[], game_bp_de_sbc1_g3[];
@@ -16,6 +17,12 @@ extern const GameEntry game_bp_de_sbc1_a[], game_bp_de_sbc1_b[], game_bp_de_sbc1
 // slots reach furthest.
 template <>
 inline constexpr u32 racetest::race_table_reach<race::BpMap> = 0x2000;
+
+// FREE's routines are the reference of BP's copies of them.
+template <>
+struct racetest::RaceRef<race::FreeRef> {
+  using Map = race::FreeMap;
+};
 
 namespace {
 
@@ -142,6 +149,60 @@ TEST(BpCopies, Sbc2CopiesRunAsSbc2UnderBpsMap) {
     ASSERT_TRUE(ref && e);
     RaceRun r = race_diff<BpMap, Sbc2Ref>(ref->fn, e->fn, at, mk, c.args, e->mask);
     EXPECT_EQ(r.calls.size(), c.calls);
+  }
+  race_mock_all = false;
+}
+
+// The announcement, whole: what it queues for each voice set and number,
+// from a frame 24 bytes down, and nothing (not even a frame) for a negative
+// number.
+TEST(BpCopies, SayFoldsTheSmallCharactersCues) {
+  struct Case {
+    s32 n;
+    u32 set;
+    s32 queued;  // -1: nothing
+  } cases[] = {{29, 5, 26}, {31, 5, 26}, {33, 5, 26}, {34, 5, 27}, {0, 5, 27}, {28, 6, 27},
+               {30, 6, 26}, {34, 4, 34}, {3, 0, 3},   {-1, 5, -1}, {-1, 4, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.set));
+    RaceRun r = race_run<BpMap, FreeRef>(rf_entry("bp_say")->fn, RaceState{}, {{0x80016AB0}}, {(u32)c.n, c.set});
+    EXPECT_TRUE(r.trace.empty());
+    if (c.queued < 0) {
+      EXPECT_TRUE(r.calls.empty());
+      continue;
+    }
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].a[0], 0x10000u);
+    EXPECT_EQ(r.calls[0].a[1], (u32)c.queued);
+    EXPECT_EQ(r.calls[0].sp, RF_SP - 24);
+  }
+}
+
+// The powder snow against FREE's own on its points, held or falling: BP's
+// points and count where FREE keeps its particles.
+TEST(BpCopies, SnowRunsAsFreesOnBpsRandomPoints) {
+  constexpr u32 PTS = 0x80150000, W = 0x80151000, OT = 0x80152000, PK = 0x80160000;
+  RaceState st;
+  st.ptr(0x800A3F98, PTS);
+  st.w32(0x800A3D80, 4);
+  const u32 last[4] = {0x00050005u, 0x7FFF7FFFu, 0x00900090u, 0xFFFEFFFDu};
+  for (u32 i = 0; i < 4; i++) {
+    st.w32(PTS + 12 * i, 0x01000100u * (i + 1));
+    st.w32(PTS + 12 * i + 4, 0x300 + 16 * i);
+    st.w32(PTS + 12 * i + 8, last[i]);
+  }
+  st.w32(OT, 8);
+  st.w32(OT + 4, OT + 64);
+  st.w32(0x80058E0C, PK);
+  race_mock_all = true;
+  for (u32 hold : {0u, 1u}) {
+    SCOPED_TRACE(hold);
+    RaceState at = st;
+    at.w32(RF_SP + 20, W);
+    at.w32(RF_SP + 24, hold);
+    RaceRun r = race_diff<BpMap, FreeRef>(rf_entry("free_draw_snow")->fn, rf_entry("bp_draw_snow")->fn, at, {},
+                                          {OT, 5, 0xFFFFFFFEu, 3});
+    EXPECT_GT(r.trace.size(), 100u);
   }
   race_mock_all = false;
 }
