@@ -4,7 +4,7 @@
 #include "readable/rows/tables.h"
 
 const GameEntry *const game_tables[] = {
-    // game_bp_a,
+    game_bp_a,
     // game_bp_b,
     game_bp_de_free_c,
     game_bp_de_free_d,

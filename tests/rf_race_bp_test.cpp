@@ -207,4 +207,69 @@ TEST(BpCopies, SnowRunsAsFreesOnBpsRandomPoints) {
   race_mock_all = false;
 }
 
+// BP's own table: the routines that are the engine's (or SBC2's) with BP's
+// addresses, against their reference through the rig.
+TEST(BpOwn, CopiesRunAsTheirReferenceUnderBpsMap) {
+  struct Case {
+    const char *bp, *ref;
+    std::vector<u32> args;
+  } sbc1[] = {
+      {"bp_nop", "sbc1_nop", {}},
+      {"bp_return_zero", "sbc1_pads_hook", {}},
+      {"bp_free_ptr", "sbc1_free_ptr", {0x80123450}},
+      {"bp_free_dome", "sbc1_free_dome", {}},
+      {"bp_free_snow", "sbc1_free_rpoints", {}},
+      {"bp_free_track_bufs", "sbc1_free_track_bufs", {}},
+      {"bp_free_bufs_a", "sbc1_free_hud_bufs", {}},
+      {"bp_allocTrackBuffers", "sbc1_allocTrackBuffers", {}},
+      {"bp_sort_start_banner", "sbc1_8006BB44", {VIEW, R + 1992, 0}},
+      {"bp_clut_restore", "sbc1_clut_restore", {1}},
+      {"bp_clut_restore", "sbc1_clut_restore", {2}},
+      {"bp_rotate_vector_l", "sbc1_rotate_vector_l", {R + 44, R + 64}},
+      {"bp_anim_group", "sbc1_anim_group", {9, R + 600, 1, 2}},
+      {"bp_anim_group_undo", "sbc1_anim_group_undo", {9, R + 600, 1, 2}},
+      {"bp_rider_nudge", "sbc1_rider_nudge2", {R, 2}},
+  };
+  RaceState st = busy_rider();
+  st.ptr(0x8008FDAC, 0x80142000);
+  st.ptr(0x8008FDB0, 0x80142100);
+  st.w32(0x80142008, 3);
+  st.w16(0x80142104, 2);
+  for (u32 w : {0x80090068u, 0x80090FE0u, 0x80090DECu, 0x80090FF0u, 0x80090020u, 0x80090024u})
+    st.w32(w, 0x80150000 + (w & 0xFFF));
+  st.w32(0x80058E0C, 0x80160000);
+  st.w32(R + 600 + 4, 3);
+  st.w16(R + 600 + 2, 2);
+  st.w32(0x80091070, 0x00300020);
+  st.w32(0x80091074, 0x10);
+  const RaceMocks mk = {{0x8001F270, {0x80170000, 0x80171000}}, {0x80089B5C, {R + 700, R + 720}},
+                        {0x8008A5D8, {R + 700, R + 720}}};
+  race_mock_all = true;
+  for (const Case &c : sbc1) {
+    SCOPED_TRACE(c.bp);
+    const GameEntry *e = rf_entry(c.bp), *ref = rf_entry(c.ref);
+    ASSERT_TRUE(e && ref);
+    race_diff<BpMap>(ref->fn, e->fn, st, mk, c.args, e->mask);
+  }
+  // SBC2's follow camera and rider matrices, on SBC2's layout.
+  RaceState s2;
+  s2.rider(R);
+  for (u32 o = 0; o < SBC2_RIDER_SIZE; o += 4) s2.w32(R + o, (o * 2654435761u >> 8) & 0x1FF);
+  s2.ptr(R + 1752, VIEW);
+  for (u32 i = 0; i < 4; i++)
+    for (u32 k = 0; k < 3; k++) s2.w32(VIEW + 300 + 24 * i + 4 * k, 100 * i * i + 40 * k);
+  s2.w32(VIEW + 396, 2);
+  s2.w16(VIEW + 132, 300);
+  s2.w16(VIEW + 134, 100);
+  const RaceMocks m2 = {{0x8001F97C, {50}}, {0x80025630, {300, 1000}}, {0x8006220C, {120}}};
+  for (u32 hold : {0u, 1u})
+    for (u32 speed : {0u, 1000u}) {
+      SCOPED_TRACE("camera_follow " + std::to_string(hold) + " " + std::to_string(speed));
+      race_diff<BpMap, Sbc2Ref>(rf_entry("sbc2_camera_follow")->fn, rf_entry("bp_camera_follow")->fn, s2, m2,
+                                {R, speed, hold});
+    }
+  race_diff<BpMap, Sbc2Ref>(rf_entry("sbc2_riderRotMatrices")->fn, rf_entry("bp_riderRotMatrices")->fn, s2, {}, {R});
+  race_mock_all = false;
+}
+
 }  // namespace

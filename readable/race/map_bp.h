@@ -128,6 +128,10 @@ inline constexpr MapPair BP_GL_PAIRS[] = {
     {0x80091020, 0x800A0058}, {0x80091078, 0x800A0130},
     // the fifth run-record word the engine clears, between its neighbours
     {0x80091014, 0x800A004C},
+    // the collision reset's per-course entries, the current one, a word it clears
+    {0x8008CC98, 0x80098318}, {0x8008FEB8, 0x8009EE98}, {0x80090FE8, 0x800A0020},
+    // the race allocation's dome colours and dome angles, by course
+    {0x8008C6E0, 0x80097D58}, {0x8008C760, 0x80097DD8},
     // light table of bp_setupLights_
     {0x8008AC58, 0x80095E78}, {0x8008AC5B, 0x80095E7B}, {0x8008AC5C, 0x80095E7C}, {0x8008AC5F, 0x80095E7F},
     {0x8008AC60, 0x80095E80}, {0x8008AC63, 0x80095E83},
@@ -261,6 +265,7 @@ inline constexpr MapPair BP_SBC2_FN_PAIRS[] = {
     {0x800780EC, 0x80075DB0}, {0x8007886C, 0x80076530}, {0x80076DB4, 0x80074A78}, {0x800600C8, 0x8005F434},
     {0x800789DC, 0x800766A0}, {0x80078DF8, 0x80076ABC}, {0x80076FC4, 0x80074C88}, {0x8008AFC8, 0x80093A5C},
     {0x800702B4, 0x8006DFF4}, {0x80074088, 0x80071B24}, {0x80073714, 0x800711BC}, {0x80073414, 0x80070EBC},
+    {0x8006220C, 0x8005FF8C},  // the follow camera's pitch filter
 };
 inline constexpr MapPair BP_SBC2_GL_PAIRS[] = {
     {0x8009BBFC, 0x800A006C},  // race settings pointer
@@ -295,6 +300,21 @@ struct BpMap : OverlayBase {
   static constexpr MapTable free_fns{};
   static constexpr MapTable free_gls{BP_FREE_GL_PAIRS, (int)std::size(BP_FREE_GL_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable free_rfs{nullptr, 0, BP_FREE_RF_RUNS, (int)std::size(BP_FREE_RF_RUNS), false, 0, 0};
+
+  // Rider 5 rides board 12 and is drawn at three quarters of its size (the
+  // object scale words, set by the race set-up); rider 6 rides board 13 and
+  // sets up its track objects with -1.
+  static constexpr s32 small_rider = 5, small_board = 12;
+  static constexpr s32 second_model_rider = 6, second_board = 13;
+  static constexpr u32 rider_scales = 0x8009DA30u;
+  // The allocation takes the dome's course from the race settings, in a
+  // 72-byte frame.
+  static constexpr bool colour_by_kind = true;
+  static constexpr u32 alloc_frame = 72;
+  // The player view draws three segments deep without the same-side test.
+  static constexpr u32 scenery_near = 3;
+  // The collision reset switches the speed glow off.
+  static constexpr u32 speed_glow_switch = 0x800A0248u;
 };
 using Bp = Overlay<BpMap>;
 
