@@ -272,4 +272,176 @@ TEST(BpOwn, CopiesRunAsTheirReferenceUnderBpsMap) {
   race_mock_all = false;
 }
 
+std::vector<RfIo> writes_of(const std::vector<RfIo> &t) {
+  std::vector<RfIo> w;
+  for (const RfIo &x : t)
+    if (x.write) w.push_back(x);
+  return w;
+}
+
+// The collision reset, whole, by course: the course's entry, the cue words,
+// the start zones and the speed glow switched off.
+TEST(BpOwn, CollisionResetByCourse) {
+  struct Case {
+    u16 course, zone_a, zone_b;
+    s16 first, second;  // the entry's s16 +0 and +6
+  } cases[] = {{0, 1, 1, 3, -2}, {10, 3, 3, -1, 0}, {14, 76, 76, 0, 5}, {1, 1, 4, -7, -7}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.course);
+    RaceState st;
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, c.course);
+    const u32 e = 0x80098318 + 12u * c.course;
+    st.w16(e, (u16)c.first);
+    st.w16(e + 6, (u16)c.second);
+    RaceRun r = race_run<BpMap>(rf_entry("bp_col_reset")->fn, st, {{0x80071BA4}}, {});
+    const std::vector<RfIo> w = {
+        {0x8009EE88, 0, 4, 1},  {0x8009EE98, e, 4, 1},          {e + 4, c.first >= 0 ? 0xFFFFu : 0, 2, 1},
+        {e + 10, c.second >= 0 ? 0xFFFFu : 0, 2, 1},              {0x8009EE8C, 0, 4, 1},
+        {0x8009EE90, 0xFFFFFFFFu, 4, 1}, {0x8009EE94, 0, 4, 1},   {0x800A0020, 0, 4, 1},
+        {0x800A0030, c.zone_a, 4, 1},    {0x800A0040, c.zone_b, 4, 1}, {0x800A0248, 0, 4, 1}};
+    EXPECT_EQ(writes_of(r.trace), w);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].addr, 0x80070A34u);
+    EXPECT_EQ(r.calls[0].sp, RF_SP - 24);
+  }
+}
+
+// The player view makes the engine's calls at BP's addresses, the scenery
+// drawn three segments deep where the engine draws one.
+TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
+  RaceState st = busy_rider();
+  st.w32(VIEW + 420, 7);
+  st.w32(0x8008FD84, 1);
+  race_mock_all = true;
+  for (u32 q : {0u, 3u}) {
+    SCOPED_TRACE(q);
+    RaceRun a = race_run<Sbc1Map>(rf_entry("sbc1_draw_player_view")->fn, st, {}, {0x80143000, 0, 1, q});
+    RaceRun b = race_run<BpMap>(rf_entry("bp_draw_player_view")->fn, st, {}, {0x80143000, 0, 1, q});
+    ASSERT_EQ(a.calls.size(), b.calls.size());
+    int scenery = 0;
+    // a3 of the calls that follow the scenery's and take fewer arguments
+    // still holds its 3.
+    bool residue = false;
+    for (size_t i = 0; i < a.calls.size(); i++) {
+      const u32 at = race_map_addr<BpMap>(a.calls[i].addr, st.riders);
+      EXPECT_EQ(b.calls[i].addr, at) << i;
+      for (int k = 0; k < 4; k++) {
+        u32 want = race_map_addr<BpMap>(a.calls[i].a[k], st.riders);
+        if (k == 3 && (at == 0x8005DC08u || (residue && want == 1))) {
+          EXPECT_EQ(a.calls[i].a[k], 1u);
+          want = 3;
+          scenery += at == 0x8005DC08u;
+        }
+        if (k == 3) residue = want == 3;
+        EXPECT_EQ(b.calls[i].a[k], want) << i << " a" << k << " " << std::hex << at;
+      }
+    }
+    EXPECT_EQ(scenery, 1);
+  }
+  race_mock_all = false;
+}
+
+// A rider's objects and shadow drawn at its scale word, whole: the matrix
+// kept and put back, the scale's vector, each live object sorted, the
+// shadow four entries deeper.
+TEST(BpOwn, ObjectsAndShadowAtTheRidersScale) {
+  constexpr u32 OT = 0x80143000, ENT = 0x80144000;
+  for (u32 scale : {3072u, 4096u}) {
+    SCOPED_TRACE(scale);
+    RaceState st;
+    st.rider(R);
+    for (u32 i = 0; i < 8; i++) st.w32(R + 396 + 4 * i, 0x100 + i);
+    st.ptr(R + 484, ENT);
+    st.w32(R + 488, 3);
+    st.w16(R + 3148, 0);
+    for (u32 i = 0; i < 3; i++) {
+      st.w32(ENT + 24 * i, 0x55);
+      st.w32(ENT + 24 * i + 4, 0x80145000 + 0x40 * i);
+      st.w32(ENT + 24 * i + 8, i == 1 ? 0 : 0x80146000);
+      st.w32(ENT + 24 * i + 20, i);
+    }
+    st.w32(0x8008C2D8, 2);
+    st.w32(OT + 4, 0x80147000);
+    RaceState at = st;
+    at.w32(0x8009DA30, scale);
+    race_mock_all = true;
+    RaceRun r = race_run<BpMap>(rf_entry("bp_draw_objects")->fn, at, {}, {OT, R, 0});
+    race_mock_all = false;
+    const u32 sp = RF_SP - 192;
+    std::vector<RfIo> w;
+    for (u32 i = 0; i < 8; i++) w.push_back({sp + 80 + 4 * i, 0x100 + i, 4, 1});
+    for (u32 i = 0; i < 3; i++) w.push_back({sp + 128 + 4 * i, scale, 4, 1});
+    for (u32 i = 0; i < 4; i++) w.push_back({sp + 112 + 4 * i, i < 3 ? scale : 0, 4, 1});
+    w.push_back({ENT + 48, 0, 4, 1});  // last first: the rider runs backwards
+    w.push_back({ENT, 0, 4, 1});
+    w.push_back({OT + 4, 0x80147010, 4, 1});
+    w.push_back({OT + 4, 0x80147000, 4, 1});
+    for (u32 i = 0; i < 8; i++) w.push_back({R + 396 + 4 * i, 0x100 + i, 4, 1});
+    EXPECT_EQ(writes_of(r.trace), w);
+    namespace mx = race::mainx;
+    // Callee, its argument count and its arguments.
+    const std::vector<std::array<u32, 5>> calls = {
+        {mx::memset, 3, sp + 128, 0, 16},       {mx::ScaleMatrix, 2, R + 396, sp + 112},
+        {0x8005EA04, 1, R},                     {mx::GsGetLws, 3, 0x80145080, sp + 48, sp + 16},
+        {mx::GsSetLsMatrix, 1, sp + 16},        {mx::GsSortObject3, 3, ENT + 48, OT, 5},
+        {mx::GsGetLws, 3, 0x80145000, sp + 48, sp + 16}, {mx::GsSetLsMatrix, 1, sp + 16},
+        {mx::GsSortObject3, 3, ENT, OT, 5},     {mx::GsGetLs, 2, R + 392, sp + 16},
+        {mx::GsSetLsMatrix, 1, sp + 16},        {0x80069DF4, 3, OT, R, 5},
+    };
+    ASSERT_EQ(r.calls.size(), calls.size());
+    for (size_t i = 0; i < calls.size(); i++) {
+      EXPECT_EQ(r.calls[i].addr, calls[i][0]) << i;
+      for (u32 k = 0; k < calls[i][1]; k++) EXPECT_EQ(r.calls[i].a[k], calls[i][2 + k]) << i << " a" << k;
+      EXPECT_EQ(r.calls[i].sp, sp) << i;
+    }
+  }
+}
+
+// The race allocation, whole: a failed rider record stops it at once; a
+// course-6 race takes the stacked particle colour and its dome by course.
+TEST(BpOwn, RaceAllocationStopsAtTheFirstFailureAndTakesTheDomeByCourse) {
+  RaceState st;
+  st.ptr(0x80091034, ST);
+  st.w16(ST + 0, 6);
+  st.w16(ST + 20, 6);
+  st.w32(0x8008AAAC, 0x00332211);
+  st.w32(0x8008C6E0 + 8 * 6 + 4, 0x00C0B0A0);
+  st.w32(0x8008C760 + 4 * 6, 0xFFF00123u);
+  const u32 sp = RF_SP - 72, RID = 0x80170000;
+  {
+    RaceRun r = race_run<BpMap>(rf_entry("bp_alloc_race")->fn, st, {{0x8001F270, {0, 0x80171000}}}, {});
+    EXPECT_EQ(r.v0, 0u);
+    EXPECT_EQ(writes_of(r.trace), (std::vector<RfIo>{{sp + 24, 0x00332211, 4, 1},
+                                                      {0x8009FE24, 0, 4, 1},
+                                                      {0x8009DA48, 0x80171000, 4, 1}}));
+    EXPECT_EQ(r.calls.size(), 2u);
+  }
+  const RaceMocks mk = {{0x8001F270, {RID, 0x80171000, 0x80172000, 0x80174000, 0x80176000}},
+                        {0x800786C0, {0x80178000}}, {0x80079184}, {0x80064558}, {0x8007733C}};
+  RaceRun r = race_run<BpMap>(rf_entry("bp_alloc_race")->fn, st, mk, {});
+  EXPECT_EQ(r.v0, 0xFFFFFFFFu);
+  EXPECT_EQ(writes_of(r.trace),
+            (std::vector<RfIo>{{sp + 24, 0x00332211, 4, 1},        {0x8009FE24, RID, 4, 1},
+                               {0x8009DA48, 0x80171000, 4, 1},     {RID + 18700, 0x80178000, 4, 1},
+                               {RID + 500, 0x8009DAD0, 4, 1},      {RID + 504, 0x8009DDD0, 4, 1},
+                               {RID + 508, 0x8009E7D0, 4, 1},      {0x8009ED00, 0x80172000, 4, 1},
+                               {0x8009ED04, 0x80174000, 4, 1},     {0x8009ED20, 0x80176000, 4, 1},
+                               {0x8009ED30, 6, 2, 1},              {sp + 16, 0xFFFFFFF0u, 4, 1}}));
+  const std::vector<std::array<u32, 6>> calls = {
+      {0x8001F270, 18716},  {0x8001F270, 440},    {0x800786C0, 8, sp + 24},
+      {0x80079184, 0x80178000}, {0x80064558, RID + 484, RID + 3160, 0, 0xFFFFFFFFu},
+      {0x8001F270, 8384},   {0x8001F270, 8384},   {0x8001F270, 80},
+      {0x8007733C, 0xA0, 0xB0, 0xC0, 0x123, 0xFFFFFFF0u},
+  };
+  ASSERT_EQ(r.calls.size(), calls.size());
+  for (size_t i = 0; i < calls.size(); i++) {
+    EXPECT_EQ(r.calls[i].addr, calls[i][0]) << i;
+    for (int k = 0; k < 4; k++)
+      if (calls[i][1 + k] || k == 0) EXPECT_EQ(r.calls[i].a[k], calls[i][1 + k]) << i << " a" << k;
+    EXPECT_EQ(r.calls[i].sp, sp) << i;
+  }
+  EXPECT_EQ(r.calls.back().stack[0], 0xFFFFFFF0u);
+}
+
 }  // namespace
