@@ -444,4 +444,40 @@ TEST(BpOwn, RaceAllocationStopsAtTheFirstFailureAndTakesTheDomeByCourse) {
   EXPECT_EQ(r.calls.back().stack[0], 0xFFFFFFF0u);
 }
 
+// The race start makes the engine's calls at BP's addresses and puts out
+// the glow right after the effect quads; the glow reset clears its five
+// words and nothing else.
+TEST(BpOwn, RaceStartPutsOutTheGlow) {
+  RaceState st = busy_rider();
+  st.ptr(0x80091028, 0x80143000);
+  for (u32 kind : {3u, 6u}) {
+    SCOPED_TRACE(kind);
+    RaceState at = st;
+    at.w16(ST + 20, (u16)kind);
+    at.w32(0x8008FE28, 0x80144000);
+    race_mock_all = true;
+    RaceRun a = race_run<Sbc1Map>(rf_entry("sbc1_initRace")->fn, at, {}, {ST, kind, 0, 1});
+    RaceRun b = race_run<BpMap>(rf_entry("bp_initRace")->fn, at, {}, {ST, kind, 0, 1});
+    race_mock_all = false;
+    ASSERT_EQ(b.calls.size(), a.calls.size() + 1);
+    size_t j = 0;
+    for (size_t i = 0; i < b.calls.size(); i++) {
+      if (b.calls[i].addr == 0x800854B4u) {
+        EXPECT_EQ(b.calls[i - 1].addr, 0x8007E074u);
+        EXPECT_EQ(b.calls[i].sp, RF_SP - 88);
+        continue;
+      }
+      EXPECT_EQ(b.calls[i].addr, race_map_addr<BpMap>(a.calls[j].addr, st.riders)) << i;
+      for (int k = 0; k < 4; k++) EXPECT_EQ(b.calls[i].a[k], race_map_addr<BpMap>(a.calls[j].a[k], st.riders)) << i;
+      j++;
+    }
+    EXPECT_EQ(writes_of(b.trace).size(), writes_of(a.trace).size());
+  }
+  RaceRun g = race_run<BpMap>(rf_entry("bp_glow_reset")->fn, RaceState{}, {}, {});
+  EXPECT_EQ(g.trace, (std::vector<RfIo>{{0x8009FAE4, 0, 4, 1}, {0x8009FAE8, 0, 4, 1}, {0x8009FAEC, 0, 4, 1},
+                                        {0x8009FAF0, 0, 4, 1}, {0x8009FAF4, 0, 4, 1}}));
+  EXPECT_TRUE(g.calls.empty());
+  EXPECT_EQ(g.sp, RF_SP);
+}
+
 }  // namespace

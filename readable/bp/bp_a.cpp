@@ -16,6 +16,11 @@
 
 using namespace race;
 
+namespace {
+// The glow's five words: level, size step, impulse, chain, sound timer.
+constexpr u32 glow_words = 0x8009FAE4u;
+}  // namespace
+
 static void bp_nop(void) { eng_nop<Bp>(); }
 static void bp_return_zero(void) { eng_pads_hook<Bp>(); }
 static void bp_free_ptr(void) { eng_free_ptr<Bp>(); }
@@ -35,7 +40,11 @@ static void bp_draw_player_view_(void) { eng_draw_player_view<Bp>(); }
 static void bp_draw_objects_(void) { eng_draw_objects<Bp>(); }
 static void bp_camera_follow_(void) { eng_sbc2_camera_follow<Bp>(); }
 static void bp_col_reset(void) { eng_col_reset<Bp>(); }
+static void bp_initRace_(void) { eng_initRace<Bp>(); }
 static void bp_alloc_race_(void) { eng_alloc_race<Bp>(); }
+static void bp_glow_reset(void) {
+  for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
+}
 
 const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_nop),
@@ -57,6 +66,8 @@ const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_draw_objects),
     GAME_ENTRY(bp_camera_follow),
     GAME_ENTRY(bp_col_reset),
+    GAME_ENTRY(bp_initRace),
     GAME_ENTRY(bp_alloc_race),
+    GAME_ENTRY(bp_glow_reset),
     GAME_TABLE_END,
 };

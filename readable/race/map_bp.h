@@ -313,8 +313,10 @@ struct BpMap : OverlayBase {
   static constexpr u32 alloc_frame = 72;
   // The player view draws three segments deep without the same-side test.
   static constexpr u32 scenery_near = 3;
-  // The collision reset switches the speed glow off.
+  // The collision reset switches the speed glow off; the race start puts
+  // out the glow.
   static constexpr u32 speed_glow_switch = 0x800A0248u;
+  static constexpr u32 start_glow_reset = 0x800854B4u;
 };
 using Bp = Overlay<BpMap>;
 
