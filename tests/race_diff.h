@@ -19,6 +19,7 @@
 // exception, and the rider's fields by three runs (the contact records as a
 // whole, everything from the body coordinates on further still).
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -242,6 +243,18 @@ RaceRun race_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, 
     if (n != 2 && (mask >> n & 1)) EXPECT_EQ(map(a.r[n]), b.r[n]) << "result register " << n;
   EXPECT_EQ(a.sp, b.sp);
   return a;
+}
+
+// The guest calls of a run, whole: each row the callee, how many arguments it
+// takes and those (at most four), every call made from frame sp.
+template <size_t N>
+void race_expect_calls(const RaceRun &r, const std::vector<std::array<u32, N>> &want, u32 sp) {
+  ASSERT_EQ(r.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(r.calls[i].addr, want[i][0]) << i;
+    for (u32 k = 0; k < want[i][1]; k++) EXPECT_EQ(r.calls[i].a[k], want[i][2 + k]) << i << " a" << k;
+    EXPECT_EQ(r.calls[i].sp, sp) << i;
+  }
 }
 
 }  // namespace racetest

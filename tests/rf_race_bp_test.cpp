@@ -389,12 +389,7 @@ TEST(BpOwn, ObjectsAndShadowAtTheRidersScale) {
         {mx::GsSortObject3, 3, ENT, OT, 5},     {mx::GsGetLs, 2, R + 392, sp + 16},
         {mx::GsSetLsMatrix, 1, sp + 16},        {0x80069DF4, 3, OT, R, 5},
     };
-    ASSERT_EQ(r.calls.size(), calls.size());
-    for (size_t i = 0; i < calls.size(); i++) {
-      EXPECT_EQ(r.calls[i].addr, calls[i][0]) << i;
-      for (u32 k = 0; k < calls[i][1]; k++) EXPECT_EQ(r.calls[i].a[k], calls[i][2 + k]) << i << " a" << k;
-      EXPECT_EQ(r.calls[i].sp, sp) << i;
-    }
+    race_expect_calls(r, calls, sp);
   }
 }
 
@@ -428,19 +423,14 @@ TEST(BpOwn, RaceAllocationStopsAtTheFirstFailureAndTakesTheDomeByCourse) {
                                {RID + 508, 0x8009E7D0, 4, 1},      {0x8009ED00, 0x80172000, 4, 1},
                                {0x8009ED04, 0x80174000, 4, 1},     {0x8009ED20, 0x80176000, 4, 1},
                                {0x8009ED30, 6, 2, 1},              {sp + 16, 0xFFFFFFF0u, 4, 1}}));
+  // Callee, its argument count and its arguments.
   const std::vector<std::array<u32, 6>> calls = {
-      {0x8001F270, 18716},  {0x8001F270, 440},    {0x800786C0, 8, sp + 24},
-      {0x80079184, 0x80178000}, {0x80064558, RID + 484, RID + 3160, 0, 0xFFFFFFFFu},
-      {0x8001F270, 8384},   {0x8001F270, 8384},   {0x8001F270, 80},
-      {0x8007733C, 0xA0, 0xB0, 0xC0, 0x123, 0xFFFFFFF0u},
+      {0x8001F270, 1, 18716},         {0x8001F270, 1, 440},   {0x800786C0, 2, 8, sp + 24},
+      {0x80079184, 1, 0x80178000},    {0x80064558, 4, RID + 484, RID + 3160, 0, 0xFFFFFFFFu},
+      {0x8001F270, 1, 8384},          {0x8001F270, 1, 8384},  {0x8001F270, 1, 80},
+      {0x8007733C, 4, 0xA0, 0xB0, 0xC0, 0x123},
   };
-  ASSERT_EQ(r.calls.size(), calls.size());
-  for (size_t i = 0; i < calls.size(); i++) {
-    EXPECT_EQ(r.calls[i].addr, calls[i][0]) << i;
-    for (int k = 0; k < 4; k++)
-      if (calls[i][1 + k] || k == 0) EXPECT_EQ(r.calls[i].a[k], calls[i][1 + k]) << i << " a" << k;
-    EXPECT_EQ(r.calls[i].sp, sp) << i;
-  }
+  race_expect_calls(r, calls, sp);
   EXPECT_EQ(r.calls.back().stack[0], 0xFFFFFFF0u);
 }
 
