@@ -19,6 +19,7 @@
 // exception, and the rider's fields by three runs (the contact records as a
 // whole, everything from the body coordinates on further still).
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -84,6 +85,12 @@ struct RaceRef<FreeRef> {
   using Map = FreeMap;
 };
 
+// A map whose global rows name a table by the entries its routines name
+// (BP's) sets this to how far a table reaches: an address inside one that is
+// no row of its own moves with the nearest row below it.
+template <class M>
+inline constexpr u32 race_table_reach = 0;
+
 // Where a reference address lies at map M's layout, riders at the given
 // bases.
 template <class M, class R = Sbc1Ref>
@@ -96,6 +103,14 @@ u32 race_map_addr(u32 a, const std::vector<u32> &riders) {
   if (a < MAIN_END || a >= 0x80200000u) return a;
   u32 v = a;
   if (map_try(R::template fns<M>(), a, &v) || map_try(R::template gls<M>(), a, &v)) return v;
+  if constexpr (race_table_reach<M> > 0) {
+    const MapTable &t = R::template gls<M>();
+    const MapPair *below = nullptr;
+    for (int i = 0; i < t.npairs; i++)
+      if (t.pairs[i].from < a && a - t.pairs[i].from < race_table_reach<M> && (!below || t.pairs[i].from > below->from))
+        below = &t.pairs[i];
+    if (below) return a - below->from + below->to;
+  }
   return a;
 }
 
@@ -236,6 +251,18 @@ RaceRun race_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, 
     if (n != 2 && (mask >> n & 1)) EXPECT_EQ(map(a.r[n]), b.r[n]) << "result register " << n;
   EXPECT_EQ(a.sp, b.sp);
   return a;
+}
+
+// The guest calls of a run, whole: each row the callee, how many arguments it
+// takes and those (at most four), every call made from frame sp.
+template <size_t N>
+void race_expect_calls(const RaceRun &r, const std::vector<std::array<u32, N>> &want, u32 sp) {
+  ASSERT_EQ(r.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(r.calls[i].addr, want[i][0]) << i;
+    for (u32 k = 0; k < want[i][1]; k++) EXPECT_EQ(r.calls[i].a[k], want[i][2 + k]) << i << " a" << k;
+    EXPECT_EQ(r.calls[i].sp, sp) << i;
+  }
 }
 
 }  // namespace racetest

@@ -15,6 +15,7 @@
 #include "rf_harness.h"
 #include "readable/kit.h"
 #include "readable/race/engine.h"
+#include "readable/race/map_bp.h"
 #include "readable/race/map_free.h"
 #include "readable/race/map_sbc2.h"
 
@@ -38,9 +39,10 @@ struct Figures {
   // Registered copies: the reference routine's name and the overlay's.
   std::vector<std::pair<const char *, const char *>> registered;
   // Keyed by SBC2's values, for an overlay that copies SBC2's routines.
-  std::vector<Pair> sbc2_routines;
-  std::vector<Pair> sbc2_globals;
-  std::vector<Pair> sbc2_fields;
+  std::vector<Pair> sbc2_routines = {};
+  std::vector<Pair> sbc2_globals = {};
+  std::vector<Pair> sbc2_fields = {};
+  std::vector<std::pair<const char *, const char *>> sbc2_registered = {};
 };
 
 // What the map gets wrong, one line each.
@@ -70,18 +72,22 @@ std::vector<std::string> map_faults(const Figures &f) {
   } else if (!f.sbc2_routines.empty() || !f.sbc2_globals.empty() || !f.sbc2_fields.empty()) {
     out.push_back("no tables keyed by SBC2's values");
   }
-  for (auto [ref, own] : f.registered) {
-    const GameEntry *a = rf_entry(ref), *o = rf_entry(own);
-    if (!a || !o) {
-      out.push_back(std::string(a ? own : ref) + ": not registered");
-      continue;
+  auto registered = [&](const MapTable &t, const std::vector<std::pair<const char *, const char *>> &names) {
+    for (auto [ref, own] : names) {
+      const GameEntry *a = rf_entry(ref), *o = rf_entry(own);
+      if (!a || !o) {
+        out.push_back(std::string(a ? own : ref) + ": not registered");
+        continue;
+      }
+      u32 v = 0;
+      if (map_try(t, a->addr, &v) && v != o->addr) {
+        snprintf(b, sizeof b, "%s at %08x, the map puts %s at %08x", own, o->addr, ref, v);
+        out.push_back(b);
+      }
     }
-    u32 v = 0;
-    if (map_try(M::fns, a->addr, &v) && v != o->addr) {
-      snprintf(b, sizeof b, "%s at %08x, the map puts %s at %08x", own, o->addr, ref, v);
-      out.push_back(b);
-    }
-  }
+  };
+  registered(M::fns, f.registered);
+  if constexpr (requires { M::sbc2_fns; }) registered(M::sbc2_fns, f.sbc2_registered);
   return out;
 }
 
@@ -496,8 +502,160 @@ struct ShortSbc2Map : Sbc2Map {
   static constexpr MapTable fns{SBC2_FN_PAIRS, (int)std::size(SBC2_FN_PAIRS) - 20, nullptr, 0, false, 0, 0};
 };
 
+// ---- BP -----------------------------------------------------------------------
+
+// BP's figures as its copies' own tables give them (every address a copy
+// uses, by the reference's value), the addresses that lie on both sides of
+// the table, and every registered copy's place.
+const Figures &bp_figures() {
+  static const Figures f = {
+      {
+          {0x8005DD7C, 0x8005DD58}, {0x8005E598, 0x8005E660}, {0x8005E810, 0x8005E8D8}, {0x80060054, 0x8005FB1C},
+          {0x800601E0, 0x8005FCA8}, {0x80064050, 0x80063C8C}, {0x8006524C, 0x80064EF4}, {0x80069010, 0x80068C9C},
+          {0x8006A1EC, 0x80069340}, {0x8006A27C, 0x800693D0}, {0x8006CE5C, 0x8006BF60}, {0x8006CF6C, 0x8006C070},
+          {0x8006DC8C, 0x8006CD90}, {0x8006EB98, 0x8006DC9C}, {0x8006F5F4, 0x8006E6F8}, {0x8006F6E8, 0x8006E7EC},
+          {0x8006FF70, 0x8006F074}, {0x800701BC, 0x8006F2C0}, {0x80070418, 0x8006F51C}, {0x80070868, 0x8006F974},
+          {0x80070DA8, 0x8006FEE4}, {0x80071BA4, 0x80070A34}, {0x8007232C, 0x800711BC}, {0x80074AA8, 0x80073794},
+          {0x80075A94, 0x80074780}, {0x8007617C, 0x80074DB8}, {0x800764FC, 0x80075138}, {0x8007663C, 0x80075278},
+          {0x80076778, 0x800753B4}, {0x800795A0, 0x8007814C}, {0x8007A660, 0x8007920C}, {0x8007A930, 0x800794DC},
+          {0x8007AB0C, 0x800796B8}, {0x8007D6F0, 0x8007C29C}, {0x8007D77C, 0x8007C328}, {0x8007D814, 0x8007C3C0},
+          {0x8007D8A8, 0x8007C454}, {0x80083F4C, 0x8008F17C}, {0x80084A20, 0x8008FC50}, {0x80084A98, 0x8008FCC8},
+          {0x80084C44, 0x8008FE74}, {0x80085768, 0x80090998}, {0x80086230, 0x80091460}, {0x800868BC, 0x80091AEC},
+          {0x800873CC, 0x800925FC}, {0x80087ECC, 0x800930FC}, {0x800886BC, 0x800938EC}, {0x800888C0, 0x80093AF0},
+          {0x80088BE8, 0x80093E18}, {0x80088C3C, 0x80093E6C}, {0x80089250, 0x80094480}, {0x80089690, 0x800948C0},
+          {0x80089714, 0x80094944}, {0x8008A144, 0x80095374}, {0x8008A24C, 0x8009547C}, {0x8008A318, 0x80095548},
+          {0x8008A3B4, 0x800955E4},
+          // The two addresses that are keys and values of other rows.
+          {0x8007EB44, 0x8007D6F0}, {0x800755A4, 0x80074290}, {0x80076968, 0x800755A4},
+      },
+      {},
+      {
+          {0x8008ABC0, 0x80095DE0}, {0x8008AD30, 0x80095F50}, {0x8008ADF0, 0x80096010}, {0x8008BD28, 0x80096CE8},
+          {0x8008BD48, 0x80096D04}, {0x8008BD50, 0x80096D0C}, {0x8008BE80, 0x80096E3C}, {0x8008BE94, 0x80096E50},
+          {0x8008BEA8, 0x80096E64}, {0x8008BEBC, 0x80096E78}, {0x8008BED0, 0x80096E8C}, {0x8008BEE4, 0x80096EA0},
+          {0x8008BF08, 0x80096EC4}, {0x8008BF0A, 0x80096EC6}, {0x8008BF0C, 0x80096EC8}, {0x8008BF38, 0x80096EF4},
+          {0x8008BF3A, 0x80096EF6}, {0x8008BF3C, 0x80096EF8}, {0x8008C2D8, 0x80097950}, {0x8008C2DC, 0x80097954},
+          {0x8008C818, 0x80097E90}, {0x8008C904, 0x80097F7C}, {0x8008C90C, 0x80097F84}, {0x8008C940, 0x80097FB8},
+          {0x8008C960, 0x80097FD8}, {0x8008CADC, 0x8009815C}, {0x8008CADE, 0x8009815E}, {0x8008CD10, 0x80098390},
+          {0x8008CD12, 0x80098392}, {0x8008CD18, 0x80098398}, {0x8008E848, 0x80099EC8}, {0x8008E8FE, 0x80099F7E},
+          {0x8008E928, 0x80099FA8}, {0x8008E92C, 0x80099FAC}, {0x8008E9DC, 0x8009DA00}, {0x8008E9E0, 0x8009DA04},
+          {0x8008E9E2, 0x8009DA06}, {0x8008E9F2, 0x8009DA16}, {0x8008E9F6, 0x8009DA1A}, {0x8008EA00, 0x8009DA20},
+          {0x8008EA08, 0x8009DA28}, {0x8008EA60, 0x8009DA48}, {0x8008FD18, 0x8009ED00}, {0x8008FD1C, 0x8009ED04},
+          {0x8008FD34, 0x8009ED1C}, {0x8008FD38, 0x8009ED20}, {0x8008FD9C, 0x8009ED84}, {0x8008FDC8, 0x8009EDB0},
+          {0x8008FDD8, 0x8009EDC0}, {0x8008FE84, 0x8009EE64}, {0x8008FE88, 0x8009EE68}, {0x8008FE90, 0x8009EE70},
+          {0x8008FE98, 0x8009EE78}, {0x8008FE9C, 0x8009EE7C}, {0x8008FEA0, 0x8009EE80}, {0x8008FEA4, 0x8009EE84},
+          {0x8008FEBC, 0x8009EE9C}, {0x8008FFBC, 0x8009EF9C}, {0x8008FFC0, 0x8009EFA0}, {0x8008FFC8, 0x8009EFA8},
+          {0x8008FFD0, 0x8009EFB0}, {0x8008FFD4, 0x8009EFB4}, {0x8008FFF8, 0x8009EFD8}, {0x80090020, 0x8009F000},
+          {0x80090024, 0x8009F004}, {0x80090028, 0x8009F008}, {0x8009002C, 0x8009F00C}, {0x80090030, 0x8009F010},
+          {0x80090034, 0x8009F014}, {0x80090068, 0x8009F048}, {0x8009006C, 0x8009F04C}, {0x8009006D, 0x8009F04D},
+          {0x8009006E, 0x8009F04E}, {0x80090078, 0x8009F058}, {0x8009007C, 0x8009F05C}, {0x80090080, 0x8009F060},
+          {0x80090084, 0x8009F064}, {0x80090088, 0x8009F068}, {0x8009010C, 0x8009F0EC}, {0x8009010E, 0x8009F0EE},
+          {0x80090110, 0x8009F0F0}, {0x80090114, 0x8009F0F4}, {0x80090116, 0x8009F0F6}, {0x80090118, 0x8009F0F8},
+          {0x8009012C, 0x8009F10C}, {0x8009012E, 0x8009F10E}, {0x80090130, 0x8009F110}, {0x8009014C, 0x8009F12C},
+          {0x8009014E, 0x8009F12E}, {0x80090196, 0x8009F176}, {0x800901DE, 0x8009F1BE}, {0x80090226, 0x8009F206},
+          {0x800903A0, 0x8009F380}, {0x800903E0, 0x8009F3C0}, {0x80090AC8, 0x8009FAF8}, {0x80090AD8, 0x8009FB08},
+          {0x80090D98, 0x8009FDC8}, {0x80090DA4, 0x8009FDD4}, {0x80090DA5, 0x8009FDD5}, {0x80090DA6, 0x8009FDD6},
+          {0x80090DA8, 0x8009FDD8}, {0x80090DB8, 0x8009FDE8}, {0x80090DC8, 0x8009FDF8}, {0x80090DD0, 0x8009FE00},
+          {0x80090DD4, 0x8009FE04}, {0x80090DD8, 0x8009FE08}, {0x80090DE0, 0x8009FE10}, {0x80090DF0, 0x8009FE24},
+          {0x80090DFC, 0x8009FE30}, {0x80090E00, 0x8009FE34}, {0x80090E04, 0x8009FE38}, {0x80090E08, 0x8009FE3C},
+          {0x80090E0C, 0x8009FE40}, {0x80090E10, 0x8009FE48}, {0x80090E14, 0x8009FE4C}, {0x80090E15, 0x8009FE4D},
+          {0x80090E16, 0x8009FE4E}, {0x80090E17, 0x8009FE4F}, {0x80090E1C, 0x8009FE54}, {0x80090E1D, 0x8009FE55},
+          {0x80090E1E, 0x8009FE56}, {0x80090E20, 0x8009FE58}, {0x80090E22, 0x8009FE5A}, {0x80090E24, 0x8009FE5C},
+          {0x80090E30, 0x8009FE68}, {0x80090E32, 0x8009FE6A}, {0x80090E34, 0x8009FE6C}, {0x80090E38, 0x8009FE70},
+          {0x80090E3C, 0x8009FE74}, {0x80090E40, 0x8009FE78}, {0x80090FE0, 0x800A0018}, {0x80090FF8, 0x800A0030},
+          {0x80091000, 0x800A0038}, {0x80091008, 0x800A0040}, {0x8009100C, 0x800A0044}, {0x8009102C, 0x800A0064},
+          {0x8009102E, 0x800A0066}, {0x80091034, 0x800A006C}, {0x80091048, 0x800A0080}, {0x8009104C, 0x800A0084},
+          {0x80091050, 0x800A0088}, {0x80091054, 0x800A008C}, {0x80091058, 0x800A0090}, {0x8009105C, 0x800A0094},
+          {0x80091060, 0x800A0098}, {0x80091064, 0x800A009C}, {0x80091070, 0x800A00A8}, {0x80091074, 0x800A00AC},
+          {0x80091184, 0x800A023C}, {0x80091188, 0x800A0240}, {0x80091190, 0x800A0250}, {0x80091194, 0x800A0254},
+          {0x80091198, 0x800A0258}, {0x8009119C, 0x800A025C}, {0x800911A0, 0x800A0260}, {0x800911A4, 0x800A0264},
+          {0x800911A8, 0x800A0268}, {0x800911AC, 0x800A026C}, {0x800911B0, 0x800A0270}, {0x800911D0, 0x800A0290},
+          {0x800911D8, 0x800A0298},
+          // Track buffers, and the data address left in r1.
+          {0x80090DEC, 0x8009FE1C}, {0x80090FF0, 0x800A0028}, {0x80090000, 0x800A0000},
+      },
+      {{0, 0}, {26, 26}, {1860, 1860}, {1864, 1864}, {1876, 1876}, {2044, 2044}, {3592, 3592}, {18700, 18700},
+       {18715, 18715}},
+      {
+          {"sbc1_counter", "bp_counter"}, {"sbc1_set_setting", "bp_set_setting"}, {"sbc1_set_views", "bp_set_views"},
+          {"sbc1_fx_valid", "bp_fx_valid"}, {"sbc1_draw_scenery", "bp_draw_scenery"}, {"sbc1_draw_fx", "bp_draw_fx"},
+          {"sbc1_draw_track_sprites", "bp_draw_track_sprites"}, {"sbc1_same_side", "bp_same_side"}, {"sbc1_reset_objects", "bp_reset_objects"},
+          {"sbc1_rider_slide_sound", "bp_rider_slide_sound"}, {"sbc1_update_ranking", "bp_update_ranking"}, {"sbc1_draw_shadows", "bp_draw_shadows"},
+          {"sbc1_init_rider", "bp_init_rider"}, {"sbc1_attach_camera", "bp_attach_camera"}, {"sbc1_init_camera", "bp_init_camera"},
+          {"sbc1_set_camera_mode", "bp_set_camera_mode"}, {"sbc1_camera_push", "bp_camera_push"}, {"sbc1_camera_filter", "bp_camera_filter"},
+          {"sbc1_update_camera", "bp_update_camera"}, {"sbc1_apply_gravity", "bp_apply_gravity"}, {"sbc1_limit_speed", "bp_limit_speed"},
+          {"sbc1_steer_velocity", "bp_steer_velocity"}, {"sbc1_slope_average", "bp_slope_average"}, {"sbc1_resetRecord", "bp_resetRecord"},
+          {"sbc1_setupLights", "bp_setupLights"}, {"sbc1_ringInit", "bp_ringInit"}, {"sbc1_80063780", "bp_80063780"},
+          {"sbc1_buildTrackModel", "bp_buildTrackModel"}, {"sbc1_resetRider", "bp_resetRider"}, {"sbc1_initTrackObjects", "bp_initTrackObjects"},
+          {"sbc1_spawnSegment", "bp_spawnSegment"}, {"sbc1_poolAlloc", "bp_poolAlloc"}, {"sbc1_mirrorTextures", "bp_mirrorTextures"},
+          {"sbc1_anim_set", "bp_anim_set"}, {"sbc1_riderStats", "bp_riderStats"}, {"sbc1_placeInSegment", "bp_placeInSegment"},
+          {"sbc1_8006A1EC", "bp_8006A1EC"}, {"sbc1_checksum", "bp_checksum"}, {"sbc1_readTrickCombos", "bp_readTrickCombos"},
+          {"sbc1_riderAxes", "bp_riderAxes"}, {"sbc1_axisLatch", "bp_axisLatch"}, {"sbc1_initShadowPrim", "bp_initShadowPrim"},
+          {"sbc1_riderSpeed", "bp_riderSpeed"}, {"sbc1_drawShadow", "bp_drawShadow"}, {"sbc1_setupCourseSpecials", "bp_setupCourseSpecials"},
+          {"sbc1_groundHeight", "bp_groundHeight"}, {"sbc1_groundProbe", "bp_groundProbe"}, {"sbc1_projectOnGround", "bp_projectOnGround"},
+          {"sbc1_slopeAngle", "bp_slopeAngle"}, {"sbc1_groundContact", "bp_groundContact"}, {"sbc1_col_mesh_set", "bp_col_mesh_set"},
+          {"sbc1_col_seen_clear", "bp_col_seen_clear"}, {"sbc1_segment_cross", "bp_segment_cross"}, {"sbc1_menu_cursor_clear", "bp_menu_cursor_clear"},
+          {"sbc1_player_select", "bp_player_select"}, {"sbc1_record_init", "bp_record_init"}, {"sbc1_slot_clear", "bp_slot_clear"},
+          {"sbc1_pads_clear", "bp_pads_clear"}, {"sbc1_pads_read", "bp_pads_read"}, {"sbc1_pads_hook", "bp_pads_hook"},
+          {"sbc1_hud2_init", "bp_hud2_init"}, {"sbc1_screen_sprite2_set", "bp_screen_sprite2_set"}, {"sbc1_alloc_bufs_a", "bp_alloc_bufs_a"},
+          {"sbc1_hud_init", "bp_hud_init"}, {"sbc1_screen_sprite_set", "bp_screen_sprite_set"}, {"sbc1_quad_set", "bp_quad_set"},
+          {"sbc1_sprite_add", "bp_sprite_add"}, {"sbc1_alloc_bufs_b", "bp_alloc_bufs_b"}, {"sbc1_dome_init", "bp_dome_init"},
+          {"sbc1_rpoints_init", "bp_rpoints_init"}, {"sbc1_particles_new", "bp_particles_new"}, {"sbc1_particles_emit", "bp_particles_emit"},
+          {"sbc1_particles_draw", "bp_particles_draw"}, {"sbc1_particles_reset", "bp_particles_reset"}, {"sbc1_banner_draw", "bp_banner_draw"},
+          {"sbc1_gauge_level", "bp_gauge_level"}, {"sbc1_wind_start", "bp_wind_start"}, {"sbc1_slide_sound", "bp_slide_sound"},
+          {"sbc1_fx_quads_init", "bp_fx_quads_init"}, {"sbc1_clut_save", "bp_clut_save"}, {"sbc1_reloc_table", "bp_reloc_table"},
+          {"sbc1_points_close", "bp_points_close"}, {"sbc1_set_view", "bp_set_view"}, {"sbc1_dist2d", "bp_dist2d"},
+          {"sbc1_set_prim_color", "bp_set_prim_color"}, {"sbc1_set_rotation", "bp_set_rotation"}, {"sbc1_preset_packets", "bp_preset_packets"},
+          {"sbc1_init_objects", "bp_init_objects"}, {"sbc1_set_lights", "bp_set_lights"}, {"sbc1_anim_command", "bp_anim_command"},
+          {"sbc1_find_object", "bp_find_object"}, {"sbc1_alloc_object", "bp_alloc_object"}, {"sbc1_swap_objects", "bp_swap_objects"},
+          {"sbc1_reloc_offsets", "bp_reloc_offsets"}, {"sbc1_free_race", "bp_free_race"}, {"sbc1_next_camera", "bp_next_camera"},
+          {"sbc1_camera_first", "bp_camera_first"}, {"sbc1_jump_start", "bp_jump_start"}, {"sbc1_jump_score", "bp_jump_score"},
+          {"sbc1_camera_clear_trail", "bp_camera_clear_trail"}, {"sbc1_marker_slide", "bp_marker_slide"}, {"sbc1_seg_subdiv", "bp_seg_subdiv"},
+          {"sbc1_menu", "bp_menu"}, {"sbc1_draw_marker", "bp_draw_marker"}, {"sbc1_free_bufs_b", "bp_free_bufs_b"},
+          {"sbc1_length_2d", "bp_length_2d"}, {"sbc1_text_sprt", "bp_text_sprt"}, {"sbc1_print", "bp_print"},
+          {"sbc1_add_sprt", "bp_add_sprt"}, {"sbc1_add_mode", "bp_add_mode"}, {"sbc1_anim_command_undo", "bp_anim_command_undo"},
+          {"sbc1_draw_scene_obj", "bp_draw_scene_obj"}, {"sbc1_rider_setup", "bp_rider_setup"}, {"sbc1_rider_step_rail", "bp_rider_step_rail"},
+          {"sbc1_rider_move", "bp_rider_move"}, {"sbc1_draw_sky", "bp_draw_sky"}, {"sbc1_sort_obj_near", "bp_sort_obj_near"},
+      },
+      {
+          {0x800600C8, 0x8005F434}, {0x800702B4, 0x8006DFF4}, {0x80073414, 0x80070EBC}, {0x80073714, 0x800711BC},
+          {0x80074088, 0x80071B24}, {0x80076DB4, 0x80074A78}, {0x80076FC4, 0x80074C88}, {0x800780EC, 0x80075DB0},
+          {0x8007886C, 0x80076530}, {0x800789DC, 0x800766A0}, {0x80078DF8, 0x80076ABC}, {0x8008AFC8, 0x80093A5C},
+      },
+      {
+          {0x8009AA20, 0x8009EE48}, {0x8009B988, 0x8009FE00}, {0x8009B9A0, 0x8009FE18}, {0x8009BBC0, 0x800A0038},
+          {0x8009BBFC, 0x800A006C},
+      },
+      {{1840, 1840}, {1842, 1842}, {2043, 2043}, {2060, 2044}, {3608, 3592}, {18731, 18715}},
+      {
+          {"sbc2_drawRaceHud", "bp_drawRaceHud"}, {"sbc2_object_collide", "bp_object_collide"}, {"sbc2_model_edge_hit", "bp_model_edge_hit"},
+          {"sbc2_segment_cross16", "bp_segment_cross16"},
+      },
+  };
+  return f;
+}
+
+// BP's map with the start position's routine put at the gauge routine's
+// address (the one that is its key), and with the collision seen-list clear
+// four bytes off.
+constexpr auto PLANTED_BP_FNS = [] {
+  std::array<MapPair, std::size(BP_FN_PAIRS) + 2> a{};
+  a[0] = {0x8007EB44, 0x8007C29C};
+  a[1] = {0x80071BA4, 0x80070A38};
+  for (size_t i = 0; i < std::size(BP_FN_PAIRS); i++) a[i + 2] = BP_FN_PAIRS[i];
+  return a;
+}();
+struct PlantedBpMap : BpMap {
+  static constexpr MapTable fns{PLANTED_BP_FNS.data(), (int)PLANTED_BP_FNS.size(), nullptr, 0, false, 0, 0};
+};
+// ... and one whose SBC2 rider fields stay where SBC2 keeps them.
+struct SbcTwoFieldsBpMap : BpMap {
+  static constexpr MapTable sbc2_rfs{nullptr, 0, nullptr, 0, true, 0, SBC2_RIDER_SIZE};
+};
+
 TEST(MapFigures, OverlaysMatchTheirFigures) {
   for (const std::string &s : map_faults<Sbc2Map>(sbc2_figures())) ADD_FAILURE() << "sbc2: " << s;
+  for (const std::string &s : map_faults<BpMap>(bp_figures())) ADD_FAILURE() << "bp: " << s;
   for (const std::string &s : map_faults<FreeMap>(free_figures())) ADD_FAILURE() << "free: " << s;
 }
 
@@ -514,6 +672,14 @@ TEST(MapFigures, PlantedWrongRowsAreFound) {
   std::vector<std::string> lost = map_faults<ShortSbc2Map>(sbc2_figures());
   EXPECT_EQ(lost.size(), 20u);
   EXPECT_EQ(lost[0], "routine 80087b40: not in the map (want 8008a2dc)");
+  EXPECT_EQ(map_faults<PlantedBpMap>(bp_figures()),
+            (std::vector<std::string>{"routine 80071ba4: map gives 80070a38, want 80070a34",
+                                      "routine 8007eb44: map gives 8007c29c, want 8007d6f0",
+                                      "bp_col_seen_clear at 80070a34, the map puts sbc1_col_seen_clear at 80070a38"}));
+  EXPECT_EQ(map_faults<SbcTwoFieldsBpMap>(bp_figures()),
+            (std::vector<std::string>{"SBC2 rider field 0000080c: map gives 0000080c, want 000007fc",
+                                      "SBC2 rider field 00000e18: map gives 00000e18, want 00000e08",
+                                      "SBC2 rider field 0000492b: map gives 0000492b, want 0000491b"}));
 }
 
 // FREE with a routine planted four bytes off, the rider's inserted bytes

@@ -140,12 +140,7 @@ TEST(Sbc2Copies, EndOfFrameKeepsTheViewResultInItsFrame) {
         {m::sndq_update, 0},
         {m::cmdq_process, 0},
     };
-    ASSERT_EQ(r.calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-      EXPECT_EQ(r.calls[i].addr, want[i][0]) << i;
-      for (u32 k = 0; k < want[i][1]; k++) EXPECT_EQ(r.calls[i].a[k], want[i][2 + k]) << i << " a" << k;
-      EXPECT_EQ(r.calls[i].sp, f) << i;
-    }
+    race_expect_calls(r, want, f);
   }
 }
 

@@ -134,6 +134,9 @@ struct OverlayBase {
   static constexpr bool sets_ghost = false;      // the race start ends with FREE's ghost set-up
   static constexpr u32 load_frame = 168, load_rect = 24, alloc_frame = 64;  // guest frames of the set-up
   static constexpr bool first_person_level = false;  // first person: the rider's rotation rebuilt level (x, z angles 0) first (FREE)
+  static constexpr u32 scenery_near = 1;         // player view: segments drawn without the same-side test
+  static constexpr u32 speed_glow_switch = 0;    // word the collision reset also clears (BP's speed glow); 0: none
+  static constexpr u32 start_glow_reset = 0;     // routine the race start calls after the effect quads; 0: none
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

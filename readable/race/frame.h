@@ -103,7 +103,7 @@ static inline void eng_draw_player_view(void) {
     }
   }
   gcall(O::fn(0x80061694), R, p != q ? 0xFFFFFFFFu : 0u);
-  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), 1, rd32(V + 420));
+  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), O::scenery_near, rd32(V + 420));
   gcall(mlib::GsScaleScreen, O::gl(0x8008EA00));
   const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
   const u32 s = gcall(O::fn(0x8005DB88), kind, (s32)rds16(R + O::rf(60)));

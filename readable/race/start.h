@@ -477,6 +477,7 @@ static inline void eng_initRace(void) {
     wr32(O::gl(0x8008C898), 1);
   }
   gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
+  if constexpr (O::start_glow_reset != 0) gcall(O::start_glow_reset);
   if constexpr (O::sets_ghost)
     gcall(O::template fn<FreeRef>(0x80081CD0u),
           restart == 0 ? 0u : rds32(O::gl(0x8008C904)) == -1 ? 0xFFFFFFFFu : 1u);

@@ -44,6 +44,7 @@ static inline void eng_col_reset(void) {
   else if (kind == 14) za = zb = 76;
   wr32(O::gl(g::zone_default_a), za);
   wr32(O::gl(g::zone_default_b), zb);
+  if constexpr (O::speed_glow_switch != 0) wr32(O::speed_glow_switch, 0);
   gcall(O::fn(fn::col_seen_clear));
   frame_up(24);
 }
