@@ -133,6 +133,9 @@ struct OverlayBase {
   static constexpr u32 camera_mode5 = 0;         // routine of camera mode 5 (its v0 the result); 0: none
   static constexpr bool sets_ghost = false;      // the race start ends with FREE's ghost set-up
   static constexpr u32 load_frame = 168, load_rect = 24, alloc_frame = 64;  // guest frames of the set-up
+  static constexpr u32 jump_zone_ids = 12;  // entries of the rider's jump-zone list (set up to -1, the last one overwritten)
+  static constexpr u32 camera_pitch_rise_shift = 6, camera_pitch_fall_shift = 6;  // pitch filter: steps toward the delayed sample
+  static constexpr bool camera_follow_steady = false;  // follow camera: pitch always aimed (raised in the air), near distance held
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -1,0 +1,346 @@
+// HP's race overlay: every copy of the engine against SBC1's routine through
+// the rig under HP's map, every copy of SBC2's routines against SBC2's, and
+// what HP's cameras and its longer jump-zone list do differently.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+
+#include "race_copies.h"
+#include "readable/race/map_hp.h"
+#include "readable/race/zones.h"
+
+namespace {
+
+using namespace racetest;
+using race::HpMap;
+
+// The registered entries of HP's tables whose file name starts with prefix.
+std::vector<const GameEntry *> hp_entries(const std::string &prefix) {
+  std::vector<const GameEntry *> out;
+  for (int t = 0; game_tables[t]; t++) {
+    const GameEntry *e = game_tables[t];
+    while (e->fn) e++;
+    if (std::string(e->name).rfind(prefix, 0) != 0) continue;
+    for (const GameEntry *g = game_tables[t]; g->fn; g++) out.push_back(g);
+  }
+  return out;
+}
+const GameEntry *entry(const std::string &name) {
+  const GameEntry *e = rf_entry(name.c_str());
+  EXPECT_NE(e, nullptr) << name;
+  return e;
+}
+
+std::vector<RfIo> writes_of(const RaceRun &r) {
+  std::vector<RfIo> w;
+  for (const RfIo &x : r.trace)
+    if (x.write) w.push_back(x);
+  return w;
+}
+std::string call_str(const RfCall &c) {
+  char b[128];
+  snprintf(b, sizeof b, "%08x(%x,%x,%x,%x|%x,%x)", c.addr, c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1]);
+  return b;
+}
+std::vector<std::string> calls_of(const RaceRun &r) {
+  std::vector<std::string> v;
+  for (const RfCall &c : r.calls) v.push_back(call_str(c));
+  return v;
+}
+RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
+
+// ---- Every copy of the engine through the rig --------------------------------------
+
+// The rows that differ from SBC1's routine (their own tests are below).
+const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", "hp_rider_setup"};
+// Copies whose first argument is a number (a race kind, a mode, an index).
+const std::set<std::string> NUMBER_FIRST = {
+    "hp_setupLights", "hp_set_prim_color", "hp_player_select", "hp_gauge_level", "hp_fx_quads_init",
+};
+
+TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
+  int copies = 0;
+  for (const std::string prefix : {"hp_a", "hp_de_sbc1_"}) {
+    for (const GameEntry *h : hp_entries(prefix)) {
+      if (VARIANTS.count(h->name)) continue;
+      const GameEntry *s = entry("sbc1_" + std::string(h->name + 3));
+      ASSERT_NE(s, nullptr);
+      copies++;
+      int done = 0;
+      for (u32 seed = 1; seed <= 6; seed++) {
+        RaceState st = copies_state<HpMap>(seed * 7919u + h->addr);
+        CopiesLcg g{seed};
+        auto small = [&] { return g.value() & 0x80000003u ? g.value() & 3 : 0; };
+        std::vector<u32> args = {NUMBER_FIRST.count(h->name) ? small() : COPIES_RIDER, small(), small(), small()};
+        const u32 answer = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 1 : COPIES_POOL + 4;
+        if (!copies_discover(s, st, args, answer)) continue;
+        RaceMocks mk;
+        for (u32 a : copies_callees) mk.push_back({a, {answer}});
+        SCOPED_TRACE(std::string(h->name) + " seed " + std::to_string(seed));
+        if (copies_diff<HpMap>(s->fn, h->fn, st, mk, args, h->mask)) done++;
+      }
+      EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
+    }
+  }
+  EXPECT_EQ(copies, 97 + 18 - (int)VARIANTS.size());
+}
+
+// A map that moves one record of the data by four bytes too many: the rig
+// must see it in the copies that read it.
+constexpr auto SKEWED_RUNS = [] {
+  std::array<race::MapRun, std::size(race::HP_DATA_RUNS)> a{};
+  for (size_t i = 0; i < a.size(); i++) a[i] = race::HP_DATA_RUNS[i];
+  a[11].by += 4;  // draw mode, lights, segments, the player rider ...
+  return a;
+}();
+struct SkewedHpMap : HpMap {
+  static constexpr race::MapTable gls{nullptr, 0, SKEWED_RUNS.data(), (int)SKEWED_RUNS.size(), false, 0, 0};
+};
+
+TEST(HpRig, ACopyBuiltOnAWrongRowIsCaught) {
+  // The shadows read the player rider pointer: built under HP's real map
+  // they read it where the skewed map does not put it.
+  const GameEntry *s = entry("sbc1_draw_shadows"), *h = entry("hp_draw_shadows");
+  RaceState st = copies_state<HpMap>(5);
+  ASSERT_TRUE(copies_discover(s, st, {2, 0, 0, 0}, 0));
+  RaceMocks mk;
+  for (u32 a : copies_callees) mk.push_back({a, {0}});
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter rep(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                  &failures);
+    EXPECT_TRUE(copies_diff<SkewedHpMap>(s->fn, h->fn, st, mk, {2, 0, 0, 0}));
+  }
+  EXPECT_GT(failures.size(), 0);
+}
+
+// ---- SBC2's routines -----------------------------------------------------------------
+
+TEST(HpRig, EveryCopyOfSbc2DoesWhatSbc2sDoesAtHpsAddresses) {
+  constexpr u32 POOL = 0x80120000, HUD = 0x80121000, CTR = 0x80122000;
+  RaceState st;
+  st.w32(0x8009ABE0, HUD);        // HUD sprites
+  st.w32(0x8009ABE4, HUD + 512);  // draw modes
+  st.w32(0x8009ABE8, HUD + 768);  // layout
+  for (u32 i = 0; i < 64; i++) st.w32(HUD + 4 * i, 0x01020304u * (i + 1));
+  for (u32 i = 0; i < 16; i++) st.w16(HUD + 768 + 2 * i, (u16)(8 + i));
+  st.w32(0x80058E0C, POOL);
+  for (u32 i = 0; i < 11; i++) st.w16(0x800912DE + 10 + 2 * i, (u16)(i + 1));
+  st.w32(0x8008E540, 0x11223344);
+  st.w32(0x8008E544, 0x55667788);
+  st.w16(0x8008E548, 0x99AA);
+  for (u32 i = 0; i < 64; i++) st.w32(0x8009BC48 + 4 * i, 0x00030002u + i);
+  struct Case {
+    const char *name;
+    s32 counter;
+    std::vector<u32> args;
+  } cases[] = {
+      {"strip_banner_draw", 3, {POOL + 64, POOL + 256, 3, CTR}},
+      {"strip_banner_draw", 10, {POOL + 64, POOL + 256, 1, CTR}},
+      {"strip_banner_draw", 38, {POOL + 64, POOL + 256, 3, CTR}},
+      {"strip_banner_draw", 41, {POOL + 64, POOL + 256, 2, CTR}},
+      {"strip_banner_draw", -1, {POOL + 64, POOL + 256, 3, CTR}},
+      {"banner_frame", 0, {POOL + 64, POOL + 256, 300, 5000}},
+      {"banner_shatter", 0, {POOL + 64, POOL + 256, 0}},
+      {"banner_shatter", 0, {POOL + 64, POOL + 256, 3}},
+      {"draw_number", 0, {POOL + 64, 7, 20, 30}},
+      {"draw_number", 0, {POOL + 64, 1234, 20, 30}},
+      {"draw_value_pair", 0, {POOL + 60, 10, 20, 23}},
+      {"animIcon", 47, {POOL + 60, CTR, 0, 12}},
+      {"animIcon", 47, {POOL + 60, CTR, 1, 12}},
+      {"drawPrimsE078", 5, {POOL + 52, 1, CTR, 0}},
+      {"drawPrims1D14", 5, {POOL + 52, CTR, 0}},
+  };
+  race_mock_all = true;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.counter));
+    RaceState s = st;
+    s.w32(CTR, (u32)c.counter);
+    s.w32(RF_SP + 16, 0);  // the fifth argument: hold, width, value
+    s.w32(RF_SP + 20, 7);
+    const GameEntry *ref = entry(std::string("sbc2_") + c.name), *hp = entry(std::string("hp_") + c.name);
+    ASSERT_TRUE(ref && hp);
+    race_diff<HpMap, race::Sbc2Ref>(ref->fn, hp->fn, s, {}, c.args, hp->mask);
+  }
+  race_mock_all = false;
+}
+
+// ---- HP's cameras ----------------------------------------------------------------------
+
+// The pitch filter on one history: HP moves toward the delayed sample by a
+// sixteenth when it lies below and a thirty-second when above, SBC1 by a
+// sixty-fourth both ways.
+TEST(HpCamera, PitchFilterStepsFasterDownThanUp) {
+  constexpr u32 V = 0x80130000;
+  struct Case {
+    s16 h[4];
+    s32 a, b;
+    s32 hp, sbc1;
+    s16 after[4];
+  } cases[] = {
+      {{200, -50, 0, 0}, 9, 0, 11, 8, {-50, 0, 0, 9}},           // above: 200 >> 5, 200 >> 6
+      {{-200, 50, 0, 0}, 9, 0, -17, -8, {50, 0, 0, 9}},          // below: 200 >> 4, 200 >> 6
+      {{100, -50, 0, 0}, 0, 0, 8, 6, {-50, 0, 0, 0}},            // 100 above: 3 + 5
+      {{-100, 50, 0, 0}, 0, 0, -11, -6, {50, 0, 0, 0}},          // 100 below: 6 + 5
+      {{103, -50, 0, 0}, 4, 100, 103, 103, {-50, 0, 0, 4}},      // within 5: the sample itself
+      {{50, 60, 70, 80}, 65, 0, 6, 5, {60, 65, 65, 65}},         // all above: from 70 on they become 65
+      {{-50, -60, -70, -80}, -65, 0, -8, -5, {-60, -65, -65, -65}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.h[0]) + " b " + std::to_string(c.b));
+    RaceState st;
+    for (u32 i = 0; i < 4; i++) st.w16(V + 264 + 2 * i, (u16)c.h[i]);
+    for (auto [name, want] : {std::pair{"hp_camera_filter", c.hp}, std::pair{"sbc1_camera_filter", c.sbc1}}) {
+      RaceRun r = race_run<race::Sbc1Map>(entry(name)->fn, st, {}, {V, (u32)c.a, (u32)c.b});
+      EXPECT_EQ((s32)r.v0, want) << name;
+      for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd16(V + 264 + 2 * i), (u16)c.after[i]) << name << " h" << i;
+    }
+  }
+}
+
+// The follow camera at HP's layout: the pitch is aimed even when the two
+// trail points stand on one spot, raised by twice the rider's height over
+// the ground while it is in the air; the distance is the near distance.
+TEST(HpCamera, FollowAimsAlwaysAndKeepsItsDistance) {
+  constexpr u32 R = 0x80110000, V = 0x80130000;
+  namespace m = race::mainx;
+  for (s16 air : {(s16)0, (s16)1}) {
+    for (u32 hold : {0u, 1u}) {
+      SCOPED_TRACE("air " + std::to_string(air) + " hold " + std::to_string(hold));
+      RaceState st;
+      st.w32(R + 1752, V);
+      st.w32(R + 44, 1000);  // position
+      st.w32(R + 48, -300);
+      st.w32(R + 52, 2000);
+      st.w16(R + 60, 17);  // segment
+      st.w16(R + 62, (u16)air);
+      st.w32(R + 116, -100);  // ground
+      st.w16(V + 132, 700);
+      st.w16(V + 134, 900);
+      st.w16(V + 276, 40);
+      st.w32(V + 280, 2040);
+      st.w32(V + 284, (u32)-650);
+      st.w32(V + 396, 1);  // trail: record 1 the newest, record 2 the oldest
+      st.w32(V + 300 + 24, 5);
+      st.w32(V + 300 + 28, 60);
+      st.w32(V + 300 + 32, 7);
+      st.w32(V + 300 + 48, 5);
+      st.w32(V + 300 + 52, 20);
+      st.w32(V + 300 + 56, 7);
+      RaceMocks mk = {{m::SquareRoot0, {0}}, {m::ratan2, {256, 3000}}, {0x800604C4, {77}}};  // by SBC1's address
+      race_mock_all = true;
+      RaceRun r = race_run<HpMap>(entry("hp_camera_follow")->fn, st, mk, {R, 0, hold});
+      race_mock_all = false;
+      const s32 dy = 40 + (air ? 2 * (-100 - -300) : 0);
+      const s32 pitch = hold ? 40 : 77, dist = hold ? -650 : -700;
+      // 3000 lies 960 ahead of 2040: the yaw turns by 91 and wraps.
+      const s32 y = hold ? 2040 : 2040 + 91 - 4096;
+      // Callee and its first two arguments.
+      std::vector<std::array<u32, 3>> want;
+      if (!hold)
+        want = {{m::SquareRoot0, 0, 0},
+                {m::ratan2, (u32)dy, 0},
+                {0x8006022C, V, 225},
+                {m::ratan2, (u32)(5 - 1000), (u32)(7 - 2000)}};
+      want.push_back({m::RotMatrixX, (u32)(pitch * 4096 / 3600), V + 56});
+      want.push_back({m::RotMatrixY, (u32)y, V + 56});
+      ASSERT_EQ(r.calls.size(), want.size());
+      for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(r.calls[i].addr, want[i][0]) << i;
+        EXPECT_EQ(r.calls[i].a[0], want[i][1]) << i;
+        EXPECT_EQ(r.calls[i].a[1], want[i][2]) << i;
+        EXPECT_EQ(r.calls[i].sp, RF_SP - 80) << i;
+      }
+      if (!hold) EXPECT_EQ(r.calls[2].a[2], 40u);
+      std::vector<RfIo> w = writes_of(r), tail(w.end() - 10, w.end());
+      EXPECT_EQ(tail, (std::vector<RfIo>{W(V + 80, (u32)dist), W(V + 124, 0), W(V + 52, 0),
+                                         W(V + 44, (u32)(pitch * 4096 / 3600), 2), W(V + 46, (u32)y & 0xFFFF, 2),
+                                         W(V + 48, 0, 2), W(V + 276, (u32)pitch, 2), W(V + 280, (u32)y),
+                                         W(V + 284, (u32)dist), W(V + 420, 17)}));
+    }
+  }
+}
+
+TEST(HpCamera, ModeFiveAsksHpsRoutine) {
+  constexpr u32 R = 0x80110000, V = 0x80130000, E = 0x80140000;
+  RaceState st;
+  st.w32(R + 1752, V);
+  st.w32(R + 21120, E);
+  st.w16(E + 100, 0xFFFF);
+  st.w16(V + 0, 5);
+  st.w16(V + 8, 0xFFFF);
+  st.w32(V + 36, 77);
+  st.w32(V + 40, 0x80150000);
+  st.w32(V + 400, 9);
+  RaceMocks mk = {{0x80080E88, {0x1234}}};
+  race_mock_all = true;
+  RaceRun r = race_run<race::Sbc1Map>(entry("hp_update_camera")->fn, st, mk, {R, 0});
+  race_mock_all = false;
+  EXPECT_EQ(r.v0, 0x1234u);
+  EXPECT_EQ(calls_of(r), (std::vector<std::string>{"80080e88(80110000,0,0,0|0,0)", "80030984(8013000c,0,0,0|0,0)"}));
+  EXPECT_EQ(writes_of(r), (std::vector<RfIo>{W(V + 400, 0), W(0x80150000, 0), W(V + 36, 77)}));
+}
+
+// ---- The longer jump-zone list -------------------------------------------------------------
+
+// The rider set-up fills every entry of HP's 98-entry list, not only the
+// first twelve: a list left with a previous run's ids would make a zone
+// entered again count as already entered. Everything else it does is SBC1's.
+TEST(HpRider, SetupFillsEveryZoneId) {
+  const GameEntry *s = entry("sbc1_rider_setup"), *h = entry("hp_rider_setup");
+  RaceState st = copies_state<HpMap>(3);
+  const std::vector<u32> args = {COPIES_RIDER, COPIES_POOL + 64, 0, 6};
+  ASSERT_TRUE(copies_discover(s, st, args, 0));
+  RaceMocks mk;
+  for (u32 a : copies_callees) mk.push_back({a, {0}});
+  RaceRun a = race_run<race::Sbc1Map>(s->fn, st, mk, args);
+  RaceRun b = race_run<HpMap>(h->fn, st, mk, args);
+  std::vector<RfIo> want;
+  for (RfIo x : writes_of(a)) {
+    if (x.addr == COPIES_RIDER + 2102)  // the twelfth, the first SBC1 writes
+      for (u32 k = 97; k >= 12; k--) want.push_back(W(COPIES_RIDER + 2080 + 2 * k, 0xFFFF, 2));
+    x.addr = copies_addr<HpMap>(x.addr, st);
+    if (x.size == 4) x.value = copies_value<HpMap>(x.value, st);
+    want.push_back(x);
+  }
+  std::vector<RfIo> got = writes_of(b);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], want[i]) << "write " << i;
+}
+
+template <class O>
+void enter_zone(void) {
+  race::zone_jump_entry<O>(gr(A0), gr(A1), gr(A2));
+}
+
+// A rider who enters one more zone: the id goes after the others, and a
+// full list keeps overwriting its last entry (SBC1's twelfth, HP's 98th).
+TEST(HpRider, AFullZoneListOverwritesItsLastEntry) {
+  constexpr u32 R = 0x80110000;
+  struct Case {
+    bool hp;
+    u16 count;
+    u32 at;
+    u16 count_after;
+  } cases[] = {
+      {false, 10, 10, 11}, {false, 11, 11, 11}, {true, 11, 11, 12}, {true, 96, 96, 97}, {true, 97, 97, 97},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.hp) + " " + std::to_string(c.count));
+    const u32 count_at = R + (c.hp ? 2276 : 2104);
+    RaceState st;
+    st.w16(count_at, c.count);
+    st.w32(R + (c.hp ? 2352 : 2180), 0xFFFFFFFFu);  // a jump already waits
+    RaceRun r = c.hp ? race_run<race::Sbc1Map>(enter_zone<race::Hp>, st, {}, {R, 0x80120000, 33})
+                     : race_run<race::Sbc1Map>(enter_zone<race::Sbc1>, st, {}, {R, 0x80120000, 33});
+    std::vector<RfIo> want = {W(R + 2080 + 2 * c.at, 33, 2)};
+    if (c.count_after != c.count) want.push_back(W(count_at, c.count_after, 2));
+    EXPECT_EQ(writes_of(r), want);
+  }
+}
+
+}  // namespace
