@@ -7,6 +7,7 @@
 // MapFigures.OverlaysMatchTheirFigures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "rf_harness.h"
 #include "readable/kit.h"
 #include "readable/race/engine.h"
+#include "readable/race/map_free.h"
 #include "readable/race/map_hp.h"
 #include "readable/race/map_sbc2.h"
 
@@ -36,6 +38,10 @@ struct Figures {
   std::vector<Pair> fields;   // rider-record offsets
   // Registered copies: the reference routine's name and the overlay's.
   std::vector<std::pair<const char *, const char *>> registered;
+  // Keyed by SBC2's values, for an overlay that copies SBC2's routines.
+  std::vector<Pair> sbc2_routines;
+  std::vector<Pair> sbc2_globals;
+  std::vector<Pair> sbc2_fields;
 };
 
 // What the map gets wrong, one line each.
@@ -58,6 +64,13 @@ std::vector<std::string> map_faults(const Figures &f) {
     for (u32 m : r.members) want(R::template gls<M>(), "global", r.first + m, r.first + m + r.by);
   for (const Pair &p : f.globals) want(R::template gls<M>(), "global", p.from, p.to);
   for (const Pair &p : f.fields) want(R::template rfs<M>(), "rider field", p.from, p.to);
+  if constexpr (requires { M::sbc2_fns; }) {
+    for (const Pair &p : f.sbc2_routines) want(M::sbc2_fns, "SBC2 routine", p.from, p.to);
+    for (const Pair &p : f.sbc2_globals) want(M::sbc2_gls, "SBC2 global", p.from, p.to);
+    for (const Pair &p : f.sbc2_fields) want(M::sbc2_rfs, "SBC2 rider field", p.from, p.to);
+  } else if (!f.sbc2_routines.empty() || !f.sbc2_globals.empty() || !f.sbc2_fields.empty()) {
+    out.push_back("no tables keyed by SBC2's values");
+  }
   for (auto [ref, own] : f.registered) {
     const GameEntry *a = rf_entry(ref), *o = rf_entry(own);
     if (!a || !o) {
@@ -224,6 +237,195 @@ const Figures &sbc2_figures() {
        {"sbc1_anim_group_undo", "sbc2_anim_group_undo"}, {"sbc1_anim_command_undo", "sbc2_anim_command_undo"}},
   };
   return f;
+}
+
+// ---- FREE -------------------------------------------------------------------
+
+const Figures &free_figures() {
+  static const Figures f = {
+      {
+          {0x8005B280, 0x8005B318}, {0x8005BB54, 0x8005BD64}, {0x8005BBF4, 0x8005BE04}, {0x8005BDC4, 0x8005BFD4},
+          {0x8005D6A4, 0x8005D9C8}, {0x8005DAC8, 0x8005DDF4}, {0x8005DB88, 0x8005DEB4}, {0x8005DC2C, 0x8005DF58},
+          {0x8005DD7C, 0x8005E0A8}, {0x8005E448, 0x8005E774}, {0x8005E598, 0x8005E9B0}, {0x8005E6D0, 0x8005EAE8},
+          {0x8005E810, 0x8005EC28}, {0x8005EA98, 0x8005EEB0}, {0x8005EBEC, 0x8005F1AC}, {0x8005F33C, 0x8005F960},
+          {0x8005F3A4, 0x8005F9C8}, {0x8005F7BC, 0x8005FDE0}, {0x80060054, 0x800603FC}, {0x80060174, 0x8006051C},
+          {0x800601E0, 0x80060588}, {0x80060478, 0x80060820}, {0x800604C4, 0x8006086C}, {0x8006146C, 0x80061868},
+          {0x80061694, 0x80061A90}, {0x80061B04, 0x80061F34}, {0x80061ECC, 0x800622FC}, {0x8006213C, 0x8006256C},
+          {0x800622F0, 0x80062720}, {0x80062458, 0x80062888}, {0x800624BC, 0x800628EC}, {0x80062660, 0x80062A90},
+          {0x80063418, 0x80063A9C}, {0x800634C8, 0x80063C18}, {0x80063510, 0x80063C60}, {0x80063758, 0x80063EA8},
+          {0x80063780, 0x80063ED0}, {0x80063B04, 0x80064254}, {0x80064050, 0x800647F4}, {0x8006491C, 0x800650E8},
+          {0x80064ACC, 0x800652E0}, {0x80064B94, 0x800653A8}, {0x80064CA8, 0x8006679C}, {0x8006500C, 0x80066B6C},
+          {0x80065244, 0x80066DA4}, {0x8006524C, 0x80066DAC}, {0x80068E78, 0x8006AA5C}, {0x80069010, 0x8006AB88},
+          {0x80069284, 0x8006ADFC}, {0x800692C8, 0x8006AE40}, {0x80069E4C, 0x8006AEBC}, {0x8006A1EC, 0x8006B25C},
+          {0x8006A27C, 0x8006B2EC}, {0x8006A2D4, 0x8006B344}, {0x8006A544, 0x8006B5B4}, {0x8006A78C, 0x8006B7FC},
+          {0x8006A8C0, 0x8006B930}, {0x8006A8F4, 0x8006B964}, {0x8006AA38, 0x8006BAA8}, {0x8006C35C, 0x8006D458},
+          {0x8006C570, 0x8006D66C}, {0x8006CE5C, 0x8006DF58}, {0x8006CF6C, 0x8006E068}, {0x8006DC8C, 0x8006ED88},
+          {0x8006DF90, 0x8006F08C}, {0x8006EB98, 0x8006FC94}, {0x8006F508, 0x80070604}, {0x8006F5F4, 0x800706F0},
+          {0x8006F6E8, 0x800707E4}, {0x8006FD50, 0x80070E4C}, {0x8006FF70, 0x8007106C}, {0x800701BC, 0x800712B8},
+          {0x80070418, 0x80071514}, {0x800706D0, 0x800717CC}, {0x8007071C, 0x80071818}, {0x80070868, 0x80071964},
+          {0x80070DA8, 0x80071EA4}, {0x80071478, 0x800725C0}, {0x80071BA4, 0x80072CEC}, {0x80071D38, 0x80072E80},
+          {0x8007232C, 0x80073474}, {0x80073D60, 0x80074DB0}, {0x80074848, 0x80075898}, {0x80074894, 0x800758E4},
+          {0x800748F0, 0x80075940}, {0x80074AA8, 0x80075AF8}, {0x80075584, 0x800765D4}, {0x80075A94, 0x80076AE4},
+          {0x80075CD0, 0x80076D20}, {0x80075D8C, 0x80076DDC}, {0x80076024, 0x80077074}, {0x8007617C, 0x800771CC},
+          {0x800764FC, 0x8007754C}, {0x8007663C, 0x8007768C}, {0x80076778, 0x800777C8}, {0x80076B6C, 0x80077BBC},
+          {0x80077174, 0x800781C4}, {0x800778F4, 0x80078944}, {0x80077A64, 0x80078AB4}, {0x80077E80, 0x80078ED0},
+          {0x80078790, 0x800797E0}, {0x800789BC, 0x80079A0C}, {0x800795A0, 0x8007A5F0}, {0x80079694, 0x8007A6E4},
+          {0x80079B14, 0x8007AB64}, {0x80079C28, 0x8007AC78}, {0x8007A058, 0x8007B0A8}, {0x8007A5D8, 0x8007B628},
+          {0x8007A660, 0x8007B6B0}, {0x8007A680, 0x8007B6D0}, {0x8007A930, 0x8007B980}, {0x8007AB0C, 0x8007BB5C},
+          {0x8007D6F0, 0x8007E740}, {0x8007D77C, 0x8007E7CC}, {0x8007D814, 0x8007E864}, {0x8007D8A8, 0x8007E8F8},
+          {0x8007DBA8, 0x8007EBF8}, {0x8007EB44, 0x8007FB94}, {0x8007ECE4, 0x8007FD34}, {0x8007F4C8, 0x80080518},
+          {0x8007FA78, 0x80080AC8}, {0x80080218, 0x80081268}, {0x80080348, 0x80081398}, {0x800804C0, 0x80081510},
+          {0x80080788, 0x800817D8}, {0x800809E8, 0x80081A38}, {0x80080AD4, 0x80081B24}, {0x80080B94, 0x80081BE4},
+          {0x80083DC0, 0x8008F878}, {0x80083F4C, 0x8008FA04}, {0x80084A20, 0x800904D8}, {0x80084A98, 0x80090550},
+          {0x80084C44, 0x800906FC}, {0x80085000, 0x80090AB8}, {0x800854F0, 0x80090FA8}, {0x800868BC, 0x80092374},
+          {0x800870C0, 0x80092B78}, {0x800873CC, 0x80092E84}, {0x80087B40, 0x800935F8}, {0x80087ECC, 0x80093984},
+          {0x80087F24, 0x800939DC}, {0x800886BC, 0x80094174}, {0x8008882C, 0x800942E4}, {0x800888C0, 0x80094378},
+          {0x80088BE8, 0x800946A0}, {0x80088C3C, 0x800946F4}, {0x80088F1C, 0x800949D4}, {0x80089044, 0x80094AFC},
+          {0x80089250, 0x80094D08}, {0x80089690, 0x80095148}, {0x80089714, 0x800951CC}, {0x80089944, 0x800953FC},
+          {0x80089A10, 0x800954C8}, {0x80089AB8, 0x80095570}, {0x8008A144, 0x80095BFC}, {0x8008A24C, 0x80095D04},
+          {0x8008A318, 0x80095DD0}, {0x8008A3B4, 0x80095E6C}, {0x8008A4E0, 0x80095F98}, {0x8008A534, 0x80095FEC},
+          {0x80072CA0, 0x80073DE8}, {0x80085768, 0x80091220}, {0x80086230, 0x80091CE8},
+      },
+      {
+          {0x8008AA88, 0xBAA8, {0, 2}},
+          {0x8008AAAC, 0xBAB8, {0, 1, 2, 3}},
+          {0x8008AC58, 0xBAA8, {0, 3, 4, 7, 8, 11}},
+          {0x8008B4E0, 0xB974, {0, 5}},
+          {0x8008BD48, 0xB974, {0, 8}},
+          {0x8008BF08, 0xB974, {0, 2, 4}},
+          {0x8008BF38, 0xB974, {0, 2, 4}},
+          {0x8008C6E0, 0xBEB4, {0, 1, 2}},
+          {0x8008C970, 0xBEB4, {0, 2}},
+          {0x8008C9FC, 0xBEB4, {0, 3, 6, 9}},
+          {0x8008CAE0, 0xBEB4, {0, 40, 140, 260, 320, 400}},
+          {0x8008CC98, 0xBEB4, {0, 4, 6, 10}},
+          {0x8008CD10, 0xBEB4, {0, 2}},
+          {0x8008E928, 0xBEB4, {0, 4}},
+          {0x8008E9DC, 0xF818, {0, 2, 4, 6, 10, 12, 20, 22, 26, 30}},
+          {0x8008FCF0, 0x12F7C, {0, 4, 20}},
+          {0x8008FD18, 0x12F7C, {0, 4}},
+          {0x8008FD20, 0x12F7C, {0, 2, 4, 8, 10, 12, 14, 16, 18}},
+          {0x8008FD4C, 0x12F7C, {3, 4, 5, 6, 7, 8, 10, 12, 14}},
+          {0x8008FE40, 0x12F78, {0, 4, 6, 12, 14, 20, 22, 28, 36}},
+          {0x8008FE68, 0x12F78, {0, 4, 5}},
+          {0x8008FEBC, 0x12F78, {0, 4, 256}},
+          {0x8009006C, 0x12F78, {0, 1, 2}},
+          {0x8009010C, 0x12F78, {0, 2, 4, 8, 10, 12, 32, 34, 36, 64, 66, 138, 210, 282}},
+          {0x80090D98, 0x12FA8, {0, 16, 32}},
+          {0x80090DE0, 0x12FA8, {0, 2, 4}},
+          {0x80090E10, 0x12FB8, {0, 4, 5, 6, 7, 12, 13, 14, 16, 18, 20, 32, 34, 36, 40, 44, 48}},
+          {0x80090FB0, 0x12FB8, {0, 4, 8, 12, 13, 14, 16, 32}},
+          {0x8009102C, 0x12FB8, {0, 2}},
+          {0x80091048, 0x12FB8, {0, 4, 8, 12, 16, 20, 24, 28}},
+          {0x80091070, 0x12FB8, {0, 2, 4}},
+          {0x80091184, 0x12FB8, {0, 4}},
+          {0x80091190, 0x12FB8, {0, 4, 8, 12, 16, 20, 24, 28}},
+      },
+      {
+          {0x8008ABB4, 0x8009665C}, {0x8008ABBC, 0x80096664}, {0x8008ABC0, 0x80096668}, {0x8008AC38, 0x800966E0},
+          {0x8008AD30, 0x800967D8}, {0x8008ADF0, 0x80096898}, {0x8008B2A4, 0x80096D90}, {0x8008B2F8, 0x80096DF4},
+          {0x8008B4EC, 0x80096E60}, {0x8008BA2C, 0x800973A0}, {0x8008BD28, 0x8009769C}, {0x8008BE80, 0x800977F4},
+          {0x8008BE94, 0x80097808}, {0x8008BEA8, 0x8009781C}, {0x8008BEBC, 0x80097830}, {0x8008BED0, 0x80097844},
+          {0x8008BEE4, 0x80097858}, {0x8008C2D8, 0x8009818C}, {0x8008C2DC, 0x80098190}, {0x8008C2E0, 0x80098194},
+          {0x8008C7A0, 0x80098654}, {0x8008C7CC, 0x80098680}, {0x8008C7FC, 0x800986B0}, {0x8008C818, 0x800986CC},
+          {0x8008C898, 0x8009874C}, {0x8008C89D, 0x80098751}, {0x8008C904, 0x800987B8}, {0x8008C90C, 0x800987C0},
+          {0x8008C940, 0x800987F4}, {0x8008C960, 0x80098814}, {0x8008CADC, 0x80098990}, {0x8008CADE, 0x80098992},
+          {0x8008CD18, 0x80098BCC}, {0x8008E848, 0x8009A6FC}, {0x8008E8FE, 0x8009A7B2}, {0x8008E9C0, 0x8009A874},
+          {0x8008EA00, 0x8009E218}, {0x8008EA08, 0x8009E220}, {0x8008EA54, 0x8009E234}, {0x8008EA58, 0x8009E238},
+          {0x8008EA5C, 0x8009E23C}, {0x8008EA60, 0x8009E240}, {0x8008EA68, 0x800A075C}, {0x8008FD34, 0x800A2CB0},
+          {0x8008FD38, 0x800A2CB4}, {0x8008FD40, 0x800A2CBC}, {0x8008FD44, 0x800A2CC0}, {0x8008FD48, 0x800A2CC4},
+          {0x8008FD6C, 0x800A2CE8}, {0x8008FD84, 0x800A2D00}, {0x8008FD9C, 0x800A2D18}, {0x8008FDA0, 0x800A2D20},
+          {0x8008FDA4, 0x800A2D24}, {0x8008FDA8, 0x800A2D28}, {0x8008FDAC, 0x800A2D2C}, {0x8008FDB0, 0x800A2D30},
+          {0x8008FDB4, 0x800A2D34}, {0x8008FDC4, 0x800A2D4C}, {0x8008FDC8, 0x800A2D50}, {0x8008FDD8, 0x800A2D60},
+          {0x8008FE28, 0x800A2DB0}, {0x8008FE78, 0x800A2DF0}, {0x8008FE80, 0x800A2DF8}, {0x8008FE84, 0x800A2DFC},
+          {0x8008FE88, 0x800A2E00}, {0x8008FE8C, 0x800A2E04}, {0x8008FE90, 0x800A2E08}, {0x8008FE94, 0x800A2E0C},
+          {0x8008FE98, 0x800A2E10}, {0x8008FE9C, 0x800A2E14}, {0x8008FEA0, 0x800A2E18}, {0x8008FEA4, 0x800A2E1C},
+          {0x8008FEA8, 0x800A2E20}, {0x8008FEAC, 0x800A2E24}, {0x8008FEB0, 0x800A2E28}, {0x8008FEB4, 0x800A2E2C},
+          {0x8008FEB8, 0x800A2E30}, {0x8008FFC0, 0x800A2F38}, {0x8008FFC8, 0x800A2F40}, {0x8008FFD0, 0x800A2F48},
+          {0x8008FFD4, 0x800A2F4C}, {0x8008FFF8, 0x800A2F70}, {0x80090020, 0x800A2F98}, {0x80090024, 0x800A2F9C},
+          {0x80090028, 0x800A2FA0}, {0x8009002C, 0x800A2FA4}, {0x80090030, 0x800A2FA8}, {0x80090034, 0x800A2FAC},
+          {0x80090068, 0x800A2FE0}, {0x80090078, 0x800A2FF0}, {0x8009007C, 0x800A2FF4}, {0x80090080, 0x800A2FF8},
+          {0x80090084, 0x800A2FFC}, {0x80090088, 0x800A3000}, {0x80090258, 0x800A31D0}, {0x800903A0, 0x800A3318},
+          {0x800903E0, 0x800A3358}, {0x80090AC8, 0x800A3A70}, {0x80090AD8, 0x800A3A80}, {0x80090DC8, 0x800A3D70},
+          {0x80090DCC, 0x800A3D74}, {0x80090DD0, 0x800A3D78}, {0x80090DD4, 0x800A3D7C}, {0x80090DD8, 0x800A3D80},
+          {0x80090DE8, 0x800A3D90}, {0x80090DEC, 0x800A3D94}, {0x80090DF0, 0x800A3DA0}, {0x80090DF4, 0x800A3DA8},
+          {0x80090DFC, 0x800A3DB0}, {0x80090E00, 0x800A3DB4}, {0x80090E04, 0x800A3DB8}, {0x80090E08, 0x800A3DBC},
+          {0x80090E0C, 0x800A3DC0}, {0x80090FE0, 0x800A3F98}, {0x80090FE4, 0x800A3F9C}, {0x80090FE8, 0x800A3FA0},
+          {0x80090FF0, 0x800A3FA8}, {0x80090FF4, 0x800A3FAC}, {0x80090FF8, 0x800A3FB0}, {0x80090FFC, 0x800A3FB4},
+          {0x80091000, 0x800A3FB8}, {0x80091004, 0x800A3FBC}, {0x80091008, 0x800A3FC0}, {0x8009100C, 0x800A3FC4},
+          {0x80091010, 0x800A3FC8}, {0x80091018, 0x800A3FD0}, {0x80091020, 0x800A3FD8}, {0x80091028, 0x800A3FE0},
+          {0x80091034, 0x800A3FEC}, {0x80091038, 0x800A3FF0}, {0x8009103C, 0x800A3FF4}, {0x80091040, 0x800A3FF8},
+          {0x80091078, 0x800A4030}, {0x8009118C, 0x800A4144}, {0x800911B0, 0x800A4168}, {0x800911D0, 0x800A4188},
+          {0x800911D8, 0x800A4190},
+      },
+      // Rider fields: below +2044 in place, from +2044 on 8 further.
+      {{0, 0}, {26, 26}, {1752, 1752}, {1860, 1860}, {1876, 1876}, {2043, 2043}, {2044, 2052}, {2056, 2064},
+       {2184, 2192}, {3119, 3127}, {3120, 3128}, {3280, 3288}, {18607, 18615}, {18608, 18616}, {18700, 18708},
+       {18715, 18723}},
+      {},
+      {
+          {0x800702B4, 0x8006FFEC}, {0x80073414, 0x80073174}, {0x80073714, 0x80073474}, {0x80074088, 0x80073DE8},
+          {0x80077928, 0x80077A00}, {0x80078E58, 0x80078FC0}, {0x8007B568, 0x8007BE08}, {0x8007E078, 0x8007E1E0},
+          {0x8007E264, 0x8007E3CC}, {0x80081D14, 0x8008D004}, {0x8008AE58, 0x80094174}, {0x8008AFC8, 0x800942E4},
+          {0x8008BE2C, 0x80095148}, {0x8008BEB0, 0x800951CC}, {0x8008C2F8, 0x80095614}, {0x8008CD74, 0x80096090},
+      },
+      {
+          {0x8008E540, 0x800977E4}, {0x8008EC0C, 0x80098190}, {0x800912DE, 0x8009A7B2}, {0x8009ABD8, 0x800A2F98},
+          {0x8009ABDC, 0x800A2F9C}, {0x8009ABE0, 0x800A2FA0}, {0x8009ABE4, 0x800A2FA4}, {0x8009ABE8, 0x800A2FA8},
+          {0x8009B988, 0x800A3D78}, {0x8009B9D0, 0x800A3DC8}, {0x8009B9D4, 0x800A3DCC}, {0x8009B9D5, 0x800A3DCD},
+          {0x8009B9D6, 0x800A3DCE}, {0x8009B9E4, 0x800A3DDC}, {0x8009B9F0, 0x800A3DE8}, {0x8009B9F2, 0x800A3DEA},
+          {0x8009BBA8, 0x800A3FA0}, {0x8009BBC0, 0x800A3FB8}, {0x8009BBFC, 0x800A3FEC}, {0x8009BC48, 0x800A4038},
+      },
+      // SBC2's own 16 bytes at +2044 have no place in FREE's record.
+      {{0, 0}, {2043, 2043}, {2060, 2052}, {2200, 2192}, {3136, 3128}, {18716, 18708}, {18731, 18723}},
+  };
+  return f;
+}
+
+// FREE's banner drawing of the engine and SBC2's, both at SBC2's one place.
+constexpr u32 FREE_BOTH_BANNERS = 0x8007A680;
+
+// Where two rows of one table give one value to two keys.
+std::vector<std::string> map_clashes(const MapTable &t) {
+  struct Span {
+    u32 from, lo, hi;
+  };
+  std::vector<Span> v;
+  for (int i = 0; i < t.npairs; i++) v.push_back({t.pairs[i].from, t.pairs[i].to, t.pairs[i].to + 1});
+  for (int i = 0; i < t.nruns; i++)
+    v.push_back({t.runs[i].lo, (u32)((s32)t.runs[i].lo + t.runs[i].by), (u32)((s32)t.runs[i].hi + t.runs[i].by)});
+  std::vector<std::string> out;
+  char b[120];
+  for (size_t i = 0; i < v.size(); i++)
+    for (size_t j = i + 1; j < v.size(); j++)
+      if (v[i].lo < v[j].hi && v[j].lo < v[i].hi) {
+        snprintf(b, sizeof b, "%08x and %08x both reach %08x", v[i].from, v[j].from, std::max(v[i].lo, v[j].lo));
+        out.push_back(b);
+      }
+  return out;
+}
+
+// Where M's SBC2-keyed rows disagree with its SBC1-keyed ones on a place that
+// SBC2's map names from SBC1's value; `both` are the routines of which M
+// carries the engine's copy and SBC2's changed one side by side.
+template <class M>
+std::vector<std::string> keyings_disagree(const Figures &f, std::vector<u32> both = {}) {
+  std::vector<u32> keys;
+  for (const Pair &p : f.globals) keys.push_back(p.from);
+  for (const Record &r : f.records)
+    for (u32 m : r.members) keys.push_back(r.first + m);
+  std::vector<std::string> out;
+  char b[160];
+  auto check = [&](const MapTable &ref, const MapTable &own, const MapTable &via, u32 k) {
+    u32 s = 0, a = 0, c = 0;
+    if (!map_try(ref, k, &s) || !map_try(via, s, &c) || !map_try(own, k, &a) || a == c) return;
+    snprintf(b, sizeof b, "%08x: %08x by SBC1's value, %08x by SBC2's %08x", k, a, c, s);
+    out.push_back(b);
+  };
+  for (u32 k : keys) check(Sbc2Map::gls, M::gls, M::sbc2_gls, k);
+  for (const Pair &p : f.routines)
+    if (std::find(both.begin(), both.end(), p.from) == both.end()) check(Sbc2Map::fns, M::fns, M::sbc2_fns, p.from);
+  return out;
 }
 
 // A map with one row planted wrong: the clear colours where another figure
@@ -457,8 +659,14 @@ const Figures &hp_free_figures() {
 
 // HP's map with its one data exception lost (the particle colour then moves
 // with its row) and with a rider layout that forgot the longer zone list.
+constexpr auto NO_EXCEPTION = [] {
+  std::array<MapRun, std::size(HP_DATA_RUNS)> a{};
+  for (size_t i = 0; i < a.size(); i++) a[i] = HP_DATA_RUNS[i];
+  a[0].hi = a[1].hi;  // the effect pairs' row runs on over the colour
+  return a;
+}();
 struct NoExceptionHpMap : HpMap {
-  static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS + 1, (int)std::size(HP_DATA_RUNS) - 1, false, 0, 0};
+  static constexpr MapTable gls{nullptr, 0, NO_EXCEPTION.data(), (int)NO_EXCEPTION.size(), false, 0, 0};
 };
 constexpr MapRun SHORT_ZONES[] = {{0, 2104, 0}, {2104, 3592, 0}, {3592, rr::SIZE, 2408}};
 struct ShortZonesHpMap : HpMap {
@@ -467,9 +675,19 @@ struct ShortZonesHpMap : HpMap {
 
 TEST(MapFigures, OverlaysMatchTheirFigures) {
   for (const std::string &s : map_faults<Sbc2Map>(sbc2_figures())) ADD_FAILURE() << "sbc2: " << s;
+  for (const std::string &s : map_faults<FreeMap>(free_figures())) ADD_FAILURE() << "free: " << s;
   for (const std::string &s : map_faults<HpMap>(hp_figures())) ADD_FAILURE() << "hp: " << s;
   for (const std::string &s : map_faults<HpMap, Sbc2Ref>(hp_sbc2_figures())) ADD_FAILURE() << "hp by sbc2: " << s;
   for (const std::string &s : map_faults<HpMap, FreeRef>(hp_free_figures())) ADD_FAILURE() << "hp by free: " << s;
+}
+
+TEST(MapFigures, OneValueStandsForOne) {
+  for (const MapTable *t : {&FreeMap::fns, &FreeMap::gls, &FreeMap::sbc2_fns, &FreeMap::sbc2_gls})
+    for (const std::string &s : map_clashes(*t)) ADD_FAILURE() << "free: " << s;
+  for (const std::string &s : keyings_disagree<FreeMap>(free_figures(), {FREE_BOTH_BANNERS})) ADD_FAILURE() << "free: " << s;
+  for (const MapTable *t : {&HpMap::fns, &HpMap::gls, &HpMap::sbc2_fns, &HpMap::sbc2_gls, &HpMap::free_fns,
+                            &HpMap::free_gls})
+    for (const std::string &s : map_clashes(*t)) ADD_FAILURE() << "hp: " << s;
 }
 
 TEST(MapFigures, PlantedWrongRowsAreFound) {
@@ -483,6 +701,47 @@ TEST(MapFigures, PlantedWrongRowsAreFound) {
             (std::vector<std::string>{"global 8008aaac: map gives 80091c68, want 80091c78",
                                       "global 8008aaaf: map gives 80091c6b, want 80091c7b"}));
   EXPECT_EQ(map_faults<ShortZonesHpMap>(hp_figures()).size(), 13u);  // the fields from +2104 to +3591
+}
+
+// FREE with a routine planted four bytes off, the rider's inserted bytes
+// planted at +2048, a record row that reaches another's place, and an
+// SBC2-keyed row of the HUD sprite table four bytes off.
+constexpr auto PLANTED_FREE_FNS = [] {
+  std::array<MapPair, std::size(FREE_FN_PAIRS) + 1> a{};
+  a[0] = {0x8006F508, 0x80070608};
+  for (size_t i = 0; i < std::size(FREE_FN_PAIRS); i++) a[i + 1] = FREE_FN_PAIRS[i];
+  return a;
+}();
+constexpr auto PLANTED_FREE_GLS = [] {
+  std::array<MapRun, std::size(FREE_GL_RUNS) + 1> a{};
+  for (size_t i = 0; i < std::size(FREE_GL_RUNS); i++) a[i] = FREE_GL_RUNS[i];
+  a.back() = {0x8008C2E4, 0x8008C2E8, 0xBEB0};
+  return a;
+}();
+constexpr auto PLANTED_FREE_SBC2_GLS = [] {
+  std::array<MapRun, std::size(FREE_SBC2_GL_RUNS) + 1> a{};
+  a[0] = {0x8009B9E4, 0x8009B9E8, 0x83FC};
+  for (size_t i = 0; i < std::size(FREE_SBC2_GL_RUNS); i++) a[i + 1] = FREE_SBC2_GL_RUNS[i];
+  return a;
+}();
+inline constexpr MapRun PLANTED_FREE_RF[] = {{0, 2048, 0}, {2048, rr::SIZE, 8}};
+struct PlantedFreeMap : FreeMap {
+  static constexpr MapTable fns{PLANTED_FREE_FNS.data(), (int)PLANTED_FREE_FNS.size(), nullptr, 0, false, 0, 0};
+  static constexpr MapTable gls{nullptr, 0, PLANTED_FREE_GLS.data(), (int)PLANTED_FREE_GLS.size(), false, 0, 0};
+  static constexpr MapTable rfs{nullptr, 0, PLANTED_FREE_RF, (int)std::size(PLANTED_FREE_RF), false, 0, 0};
+  static constexpr MapTable sbc2_gls{nullptr, 0, PLANTED_FREE_SBC2_GLS.data(), (int)PLANTED_FREE_SBC2_GLS.size(),
+                                     false, 0, 0};
+};
+
+TEST(MapFigures, PlantedWrongFreeRowsAreFound) {
+  EXPECT_EQ(map_faults<PlantedFreeMap>(free_figures()),
+            (std::vector<std::string>{"routine 8006f508: map gives 80070608, want 80070604",
+                                      "rider field 000007fc: map gives 000007fc, want 00000804",
+                                      "SBC2 global 8009b9e4: map gives 800a3de0, want 800a3ddc"}));
+  EXPECT_EQ(map_clashes(PlantedFreeMap::gls),
+            (std::vector<std::string>{"8008c2e0 and 8008c2e4 both reach 80098194"}));
+  EXPECT_EQ(keyings_disagree<PlantedFreeMap>(free_figures(), {FREE_BOTH_BANNERS}),
+            (std::vector<std::string>{"80090e24: 800a3ddc by SBC1's value, 800a3de0 by SBC2's 8009b9e4"}));
 }
 
 }  // namespace

@@ -93,8 +93,10 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
 // must see it in the copies that read it.
 constexpr auto SKEWED_RUNS = [] {
   std::array<race::MapRun, std::size(race::HP_DATA_RUNS)> a{};
-  for (size_t i = 0; i < a.size(); i++) a[i] = race::HP_DATA_RUNS[i];
-  a[11].by += 4;  // draw mode, lights, segments, the player rider ...
+  for (size_t i = 0; i < a.size(); i++) {
+    a[i] = race::HP_DATA_RUNS[i];
+    if (a[i].lo == 0x80090AC8u) a[i].by += 4;  // draw mode, lights, segments, the player rider ...
+  }
   return a;
 }();
 struct SkewedHpMap : HpMap {

@@ -26,10 +26,11 @@ inline constexpr MapRun HP_CODE_RUNS[] = {
 
 // SBC1's data as HP places it: each row of SBC1's data moved by one offset,
 // the four bytes the race allocation copies being the one exception of the
-// first row (looked up first). A row ends where its last table ends.
+// first row. A row ends where its last table ends.
 inline constexpr MapRun HP_DATA_RUNS[] = {
-    {0x8008AAACu, 0x8008AAB0u, 0x71CC},  // the player's particle colour
-    {0x8008AA88u, 0x8008B2C4u, 0x71BC},  // effect pairs, gravity, lights, start places, racer tables, mirrors
+    {0x8008AA88u, 0x8008AA98u, 0x71BC},  // effect (kind, variant) pairs
+    {0x8008AAACu, 0x8008AAB0u, 0x71CC},  // the player's particle colour, the row's one exception
+    {0x8008ABB4u, 0x8008B2C4u, 0x71BC},  // gravity, lights, start places, racer tables, mirrors
     {0x8008B4E0u, 0x8008B4F4u, 0x70A4},  // shadow primitive template
     {0x8008BD28u, 0x8008BF68u, 0x710C},  // pause menu, banners, slide and wind sounds, effect quads
     {0x8008C2D8u, 0x8008CA06u, 0x7474},  // drawing words, colours, counter, objects, rider rows, course, statistics

@@ -1,0 +1,123 @@
+// FREE's own timed HUD items and voice that BP and HP carry as copies: the
+// spoken cue folded for the two small characters, the sliding banner and the
+// intro title. Keyed by FREE's values (O::fn<FreeRef>, O::gl<FreeRef>).
+// Include after readable/race/engine.h.
+#pragma once
+
+namespace race {
+
+namespace fit {
+constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 0x80012BDC;
+constexpr u32 sfx_play = 0x80015BFC, cd_play = 0x800171B4, intro_close = 0x8001DEEC;
+constexpr u32 intro_phase = 0x80058100;  // u16, two more per intro frame
+// FREE's values.
+constexpr u32 banner_recs = 0x800976C8, title_rec = 0x80098000;
+constexpr u32 sprite_rot = 0x8007C984, intro_burst = 0x8008D2D0;
+constexpr u32 sort_start_banner = 0x8006CBB4, drawPrimsE078 = 0x8006CC48, drawPrims1D14 = 0x8006CC98;
+constexpr u32 drawSeconds = 0x8006BBD4, start_phase_item = 0x8006BC28, race_phase = 0x8009E230;
+}  // namespace fit
+
+// a0 OT header, a1 rider, a2 and a3 the frame's two mode values (differing:
+// the items are drawn but hold): the rider's start banner, split banner,
+// intro and seconds, or in mode 3 the start-phase item.
+template <class O>
+static inline void eng_free_rider_fx(void) {
+  const u32 ot = gr(A0), r = gr(A1), m1 = gr(A2), m2 = gr(A3);
+  frame_down(48);
+  const u32 d = m1 != m2 ? 0xFFFFFFFFu : 0u;
+  gcall(O::template fn<FreeRef>(fit::sort_start_banner), ot, r + O::template rf<FreeRef>(1992), d);
+  gcall_here(O::template fn<FreeRef>(fit::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(2016), d, 0);
+  gcall(O::template fn<FreeRef>(fit::drawPrims1D14), ot, r + O::template rf<FreeRef>(2028), d);
+  if (m2 != 3) {
+    const s32 secs = rds32(r + O::template rf<FreeRef>(2056));
+    if (secs >= 0) gcall(O::template fn<FreeRef>(fit::drawSeconds), ot, secs, 0, 0);
+  } else {
+    const s32 ph = rds32(O::template gl<FreeRef>(fit::race_phase));
+    if (ph == 6 || ph == 7) gcall(O::template fn<FreeRef>(fit::start_phase_item), ot, d);
+  }
+  frame_up(48);
+}
+
+// a0 the cue (negative: silent), a1 the rider's character: the two small
+// characters only know two cues.
+template <class O>
+static inline void eng_free_say(void) {
+  s32 cue = (s32)gr(A0);
+  const u32 ch = gr(A1);
+  if (cue < 0) return;
+  frame_down(24);
+  if (ch == 5 || ch == 6) cue = cue >= 29 && cue <= 33 ? 26 : 27;
+  gcall(fit::cmdq_add_bank1, 0x10000, (u32)cue);
+  frame_up(24);
+}
+
+// a0 OT entry, a1 packets, a2 timer, a3 hold: two sprites slide in from the
+// right, rest, and leave to the left; 40 frames. v0 the packet end.
+template <class O>
+static inline void eng_free_draw_banner(void) {
+  const u32 ot = gr(A0), timer = gr(A2), hold = gr(A3);
+  u32 p = gr(A1);
+  frame_down(104);
+  const u32 recs = gr(SP) + 24;
+  copy_words(recs, O::template gl<FreeRef>(fit::banner_recs), 5);
+  const s32 t = rds32(timer);
+  s32 x = -50;
+  if (t < 0) goto out;
+  if (t <= 9) x = 2 * (10 - t) * (10 - t) - 50;
+  else if (t >= 31 && t <= 39) x = -50 - 2 * (t - 30) * (t - 30);
+  else if (t > 39) {
+    wr32(timer, 0xFFFFFFFFu);
+    goto out;
+  }
+  for (u32 i = 0; i < 2; i++) {
+    const u32 rec = recs + 10 * i;
+    p = gcall_here(fit::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
+    p = gcall(fit::tpage_add, ot, p, rd16(rec + 8));
+  }
+  if (hold == 0) wr32(timer, (u32)(t + 1));
+out:
+  frame_up(104);
+  gr(V0) = p;
+}
+
+// a0 OT entry, a1 packets, a2 timer, a3 hold: the title drops in with the
+// intro music, and from frame 240 the closing burst; the intro ends after
+// frame 253 with its timer at -2. v0 the packet end.
+template <class O>
+static inline void eng_free_draw_intro(void) {
+  const u32 ot = gr(A0), timer = gr(A2);
+  u32 hold = gr(A3), p = gr(A1);
+  frame_down(88);
+  const u32 rec = gr(SP) + 32;
+  copy_words(rec, O::template gl<FreeRef>(fit::title_rec), 2);
+  wr16(rec + 8, rd16(O::template gl<FreeRef>(fit::title_rec) + 8));
+  const s32 t = rds32(timer);
+  bool ended = false;
+  if (t < 0) goto out;
+  if (t == 0) gcall(fit::cd_play, 16, 1);
+  if (t == 240) gcall(fit::sfx_play, 15, 200);
+  if (t >= 240) {
+    s32 ox = 0;
+    if (t <= 248) ox = -((256 * (249 - t)) / 10);
+    else if (t <= 251) ox = 2 * (250 - t) * (250 - t) - 8;
+    else if (t == 252) ox = -2;
+    else ended = true, hold = 1;
+    const s32 oy = t <= 248 ? -24 * (249 - t) : ox;
+    p = gcall_here(O::template fn<FreeRef>(fit::intro_burst), ot, p, ox, oy, 160, 128, 1, rd16(fit::intro_phase));
+    p = gcall_here(fit::intro_close, ot, p, ox, oy, 160, 128);
+  }
+  {
+    const s32 s = t <= 14 ? 4096 + 368 * (15 - t) : 4096, y = t <= 14 ? -(t - 13) * (t - 13) - 28 : -32;
+    p = gcall_here(O::template fn<FreeRef>(fit::sprite_rot), ot, p, 0, y, rec, s, 0);
+  }
+  if (ended) wr32(timer, 0xFFFFFFFEu);
+  else if (hold == 0) {
+    wr32(timer, (u32)(t + 1));
+    wr16(fit::intro_phase, (u16)(rd16(fit::intro_phase) + 2));
+  }
+out:
+  frame_up(88);
+  gr(V0) = p;
+}
+
+}  // namespace race
