@@ -560,7 +560,12 @@ const Figures &hp_figures() {
        {3591, 3763}, {3592, 6000}, {18608, 21016}, {18640, 21048}, {18656, 21064}, {18690, 21098},
        {18700, 21108}, {18712, 21120}, {18715, 21123}},
       {
-       {"sbc1_free_race", "hp_free_race"}, {"sbc1_free_track_bufs", "hp_free_track_bufs"},
+       {"sbc1_free_dome", "hp_dome_free"}, {"sbc1_free_ptr", "hp_particles_free"}, {"sbc1_free_hud_bufs", "hp_free_bufs_a"},
+       {"sbc1_free_rpoints", "hp_rpoints_free"}, {"sbc1_8006BB44", "hp_sort_start_banner"}, {"sbc1_hud2_init", "hp_hud2_init"},
+       {"sbc1_clut_restore", "hp_clut_restore"}, {"sbc1_anim_group", "hp_anim_group"}, {"sbc1_anim_group_undo", "hp_anim_group_undo"},
+       {"sbc1_riderMatrices", "hp_riderMatrices"}, {"sbc1_readTrickCombos", "hp_readTrickCombos"}, {"sbc1_groundContact", "hp_groundContact"},
+       {"sbc1_collide", "hp_collide"}, {"sbc1_rider_step_rail", "hp_rider_step_rail"}, {"sbc1_sort_ft3_nl", "hp_sort_ft3_nl"},
+       {"sbc1_sort_gt3", "hp_sort_gt3"}, {"sbc1_free_race", "hp_free_race"}, {"sbc1_free_track_bufs", "hp_free_track_bufs"},
        {"sbc1_init_rider", "hp_init_rider"}, {"sbc1_resetRider", "hp_resetRider"},
        {"sbc1_rider_setup", "hp_rider_setup"}, {"sbc1_reset_objects", "hp_reset_objects"},
        {"sbc1_rider_slide_sound", "hp_rider_slide_sound"}, {"sbc1_update_ranking", "hp_update_ranking"},

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "race_copies.h"
+#include "readable/race/flow.h"
+#include "readable/race/map_free.h"
 #include "readable/race/map_hp.h"
 #include "readable/race/zones.h"
 
@@ -55,8 +57,20 @@ RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 
 // ---- Every copy of the engine through the rig --------------------------------------
 
-// The rows that differ from SBC1's routine (their own tests are below).
-const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", "hp_rider_setup"};
+// The rows that differ from SBC1's routine, or copy FREE's (their own tests
+// are below).
+const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", "hp_rider_setup", "hp_rider_fx",
+                                        "hp_say", "hp_clut_restore2", "hp_hud2_init"};
+// SBC1's name of the routine an HP row copies, where it is not hp_ -> sbc1_.
+const std::map<std::string, std::string> SBC1_NAME = {
+    {"hp_dome_free", "sbc1_free_dome"},         {"hp_particles_free", "sbc1_free_ptr"},
+    {"hp_free_bufs_a", "sbc1_free_hud_bufs"},   {"hp_rpoints_free", "sbc1_free_rpoints"},
+    {"hp_sort_start_banner", "sbc1_8006BB44"},
+};
+std::string sbc1_name(const std::string &hp) {
+  auto it = SBC1_NAME.find(hp);
+  return it != SBC1_NAME.end() ? it->second : "sbc1_" + hp.substr(3);
+}
 // Copies whose first argument is a number (a race kind, a mode, an index).
 const std::set<std::string> NUMBER_FIRST = {
     "hp_setupLights", "hp_set_prim_color", "hp_player_select", "hp_gauge_level", "hp_fx_quads_init",
@@ -64,15 +78,20 @@ const std::set<std::string> NUMBER_FIRST = {
 
 TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
   int copies = 0;
-  for (const std::string prefix : {"hp_a", "hp_de_sbc1_"}) {
+  for (const std::string prefix : {"hp_a", "hp_b", "hp_de_sbc1_"}) {
     for (const GameEntry *h : hp_entries(prefix)) {
       if (VARIANTS.count(h->name)) continue;
-      const GameEntry *s = entry("sbc1_" + std::string(h->name + 3));
+      const GameEntry *s = entry(sbc1_name(h->name));
       ASSERT_NE(s, nullptr);
       copies++;
       int done = 0;
       for (u32 seed = 1; seed <= 6; seed++) {
         RaceState st = copies_state<HpMap>(seed * 7919u + h->addr);
+        // Trick combinations of one to three buttons, as the set-up leaves them.
+        for (u32 k = 0; k < 13; k++) {
+          st.w8(COPIES_RIDER + 2184 + 72 * k + 2, (u8)(k % 2));  // the step reached
+          st.w8(COPIES_RIDER + 2184 + 72 * k + 3, (u8)(2 + k % 2));
+        }
         CopiesLcg g{seed};
         auto small = [&] { return g.value() & 0x80000003u ? g.value() & 3 : 0; };
         std::vector<u32> args = {NUMBER_FIRST.count(h->name) ? small() : COPIES_RIDER, small(), small(), small()};
@@ -86,7 +105,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
-  EXPECT_EQ(copies, 97 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(copies, 97 + 19 + 18 - (int)VARIANTS.size());
 }
 
 // A map that moves one record of the data by four bytes too many: the rig
@@ -169,6 +188,145 @@ TEST(HpRig, EveryCopyOfSbc2DoesWhatSbc2sDoesAtHpsAddresses) {
     race_diff<HpMap, race::Sbc2Ref>(ref->fn, hp->fn, s, {}, c.args, hp->mask);
   }
   race_mock_all = false;
+}
+
+// ---- FREE's routines -----------------------------------------------------------------
+
+}  // namespace
+
+namespace racetest {
+template <>
+struct RaceRef<race::FreeRef> {
+  using Map = race::FreeMap;
+};
+}  // namespace racetest
+
+namespace {
+
+TEST(HpRig, EveryCopyOfFreeDoesWhatFreesDoesAtHpsAddresses) {
+  constexpr u32 POOL = 0x80120000, CTR = 0x80122000, R = 0x80110000, SET = 0x80123000;
+  RaceState st;
+  st.rider(R);
+  for (u32 i = 0; i < 10; i++) st.w16(0x800976C8 + 2 * i, (u16)(3 * i + 1));  // the two banner records
+  for (u32 i = 0; i < 5; i++) st.w16(0x80098000 + 2 * i, (u16)(40 + i));      // the intro's
+  st.ptr(0x800A3FEC, SET);
+  st.w16(SET + 20, 2);
+  for (u32 i = 0; i < 32; i++) st.w32(0x8009E170 + 4 * i, 0x500 + i);
+  st.w16(0x8009E1F0, 6);
+  st.w32(R + 2056, 1234);  // the seconds
+  struct Case {
+    const char *name;
+    s32 counter;
+    std::vector<u32> args;
+  } cases[] = {
+      {"draw_banner", -1, {POOL + 64, POOL + 256, CTR, 0}}, {"draw_banner", 0, {POOL + 64, POOL + 256, CTR, 0}},
+      {"draw_banner", 5, {POOL + 64, POOL + 256, CTR, 1}},  {"draw_banner", 20, {POOL + 64, POOL + 256, CTR, 0}},
+      {"draw_banner", 35, {POOL + 64, POOL + 256, CTR, 0}}, {"draw_banner", 40, {POOL + 64, POOL + 256, CTR, 0}},
+      {"set_ghost", 0, {0}},                                {"set_ghost", 0, {0xFFFFFFFFu}},
+      {"draw_intro", 0, {POOL + 64, POOL + 256, CTR, 0}},   {"draw_intro", 10, {POOL + 64, POOL + 256, CTR, 1}},
+      {"draw_intro", 240, {POOL + 64, POOL + 256, CTR, 0}}, {"draw_intro", 250, {POOL + 64, POOL + 256, CTR, 0}},
+      {"draw_intro", 253, {POOL + 64, POOL + 256, CTR, 0}}, {"draw_intro", -2, {POOL + 64, POOL + 256, CTR, 0}},
+      {"rider_fx", 0, {POOL + 64, R, 0, 0}},                {"rider_fx", 0, {POOL + 64, R, 1, 0}},
+      {"rider_fx", 6, {POOL + 64, R, 3, 3}},                {"rider_fx", 2, {POOL + 64, R, 3, 3}},
+  };
+  race_mock_all = true;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.counter));
+    RaceState s = st;
+    s.w32(CTR, (u32)c.counter);
+    s.w32(0x8009E230, (u32)c.counter);  // the race phase
+    const GameEntry *ref = entry(std::string("free_") + c.name), *hp = entry(std::string("hp_") + c.name);
+    ASSERT_TRUE(ref && hp);
+    race_diff<HpMap, race::FreeRef>(ref->fn, hp->fn, s, {}, c.args, hp->mask);
+  }
+  race_mock_all = false;
+}
+
+// The two small characters know two cues, HP's sounds 47 and 48.
+TEST(HpVoice, SmallCharactersFoldTheirCuesIntoHpsTwo) {
+  struct Case {
+    s32 cue;
+    u32 character;
+    s32 said;  // -1: nothing
+  } cases[] = {{49, 5, 47}, {53, 6, 47}, {51, 5, 47}, {54, 5, 48}, {48, 6, 48}, {29, 5, 48},
+               {12, 4, 12}, {50, 0, 50}, {-1, 5, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.cue) + " " + std::to_string(c.character));
+    race_mock_all = true;
+    RaceRun r = race_run<race::Sbc1Map>(entry("hp_say")->fn, RaceState{}, {}, {(u32)c.cue, c.character});
+    race_mock_all = false;
+    if (c.said < 0) {
+      EXPECT_TRUE(r.calls.empty());
+      continue;
+    }
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].addr, 0x80016AB0u);
+    EXPECT_EQ(r.calls[0].a[0], 0x10000u);
+    EXPECT_EQ(r.calls[0].a[1], (u32)c.said);
+    EXPECT_EQ(r.calls[0].sp, RF_SP - 24);
+  }
+}
+
+// ---- Palettes and the second HUD set --------------------------------------------------
+
+// Kind 1 puts the second saved palette first, kind 2 the first; any other
+// kind uploads the first to both places. The second restore has the two
+// saved palettes the other way round.
+TEST(HpPalettes, TheTwoRestoresTakeTheSavedCopiesEachTheOtherWay) {
+  constexpr u32 A = 0x8009B1D0, B = 0x8009B210;
+  struct Case {
+    const char *fn;
+    u32 kind, at768, at784;
+  } cases[] = {
+      {"hp_clut_restore", 1, B, A},       {"hp_clut_restore", 2, A, B},  {"hp_clut_restore", 0, A, A},
+      {"hp_clut_restore", 0x10001, B, A}, {"hp_clut_restore2", 1, A, B}, {"hp_clut_restore2", 2, B, A},
+      {"hp_clut_restore2", 7, B, B},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fn) + " " + std::to_string(c.kind));
+    RaceMocks mk = {{race::mlib::LoadImage, {1, 0x55}}};
+    RaceRun r = race_run<race::Sbc1Map>(entry(c.fn)->fn, RaceState{}, mk, {c.kind});
+    const u32 rect = RF_SP - 32 + 16;
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].a[0], rect);
+    EXPECT_EQ(r.calls[0].a[1], c.at768);
+    EXPECT_EQ(r.calls[1].a[0], rect);
+    EXPECT_EQ(r.calls[1].a[1], c.at784);
+    EXPECT_EQ(r.calls[0].stack[0], 768u | 455u << 16);
+    EXPECT_EQ(r.calls[1].stack[0], 784u | 455u << 16);
+    EXPECT_EQ(r.v0, 0x55u);
+  }
+}
+
+// HP's second HUD set is SBC1's but for label 16's picture.
+TEST(HpHud, LabelSixteenIsHpsOwn) {
+  RaceState st;
+  st.w32(0x80090020, 0x80160000);
+  race_mock_all = true;
+  RaceRun a = race_run<race::Sbc1Map>(entry("sbc1_hud2_init")->fn, st, {}, {});
+  RaceRun b = race_run<HpMap>(entry("hp_hud2_init")->fn, st, {}, {});
+  race_mock_all = false;
+  ASSERT_EQ(a.calls.size(), 18u);
+  ASSERT_EQ(b.calls.size(), 18u);
+  for (size_t i = 0; i < 18; i++) {
+    EXPECT_EQ(b.calls[i].addr, 0x80075C28u);
+    EXPECT_EQ(b.calls[i].a[0], (u32)i);
+    const std::array<u32, 3> want = i == 16 ? std::array<u32, 3>{320, 48, 784}
+                                            : std::array<u32, 3>{a.calls[i].a[1], a.calls[i].a[2], a.calls[i].a[3]};
+    EXPECT_EQ(b.calls[i].a[1], want[0]) << i;
+    EXPECT_EQ(b.calls[i].a[2], want[1]) << i;
+    EXPECT_EQ(b.calls[i].a[3], want[2]) << i;
+    for (int k = 0; k < 4; k++) EXPECT_EQ(b.calls[i].stack[k], a.calls[i].stack[k]) << i;
+    EXPECT_EQ(b.calls[i].sp, a.calls[i].sp);
+  }
+  EXPECT_EQ(a.calls[16].a[1], 330u);
+  EXPECT_EQ(a.calls[16].a[2], 112u);
+  EXPECT_EQ(a.calls[16].a[3], 944u);
+  // Sprite 0's colour, in the array HP keeps at 0x8009AE50.
+  std::vector<RfIo> w;
+  for (const RfIo &x : writes_of(b))
+    if (x.addr < RF_SP - 80) w.push_back(x);
+  EXPECT_EQ(w, (std::vector<RfIo>{W(0x80160004, 44, 1), W(0x80160005, 100, 1), W(0x80160006, 60, 1)}));
 }
 
 // ---- HP's cameras ----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "readable/race/flow.h"
 #include "readable/race/opponents.h"
 #include "readable/race/tricks.h"
+#include "readable/race/free_items.h"
 
 using namespace race;
 
@@ -27,6 +28,7 @@ static void hp_rider_setup_(void) { eng_rider_setup<Hp>(); }
 static void hp_reset_objects_(void) { eng_reset_objects<Hp>(); }
 static void hp_rider_slide_sound_(void) { eng_rider_slide_sound<Hp>(); }
 static void hp_update_ranking_(void) { eng_update_ranking<Hp>(); }
+static void hp_rider_fx_(void) { eng_free_rider_fx<Hp>(); }
 static void hp_set_camera_mode_(void) { eng_set_camera_mode<Hp>(); }
 static void hp_camera_filter_(void) { eng_camera_filter<Hp>(); }
 static void hp_apply_gravity_(void) { eng_apply_gravity<Hp>(); }
@@ -47,6 +49,7 @@ const GameEntry game_hp_a[] = {
     GAME_ENTRY(hp_reset_objects),
     GAME_ENTRY(hp_rider_slide_sound),
     GAME_ENTRY(hp_update_ranking),
+    GAME_ENTRY(hp_rider_fx),
     GAME_ENTRY(hp_set_camera_mode),
     GAME_ENTRY(hp_camera_filter),
     GAME_ENTRY(hp_apply_gravity),

@@ -136,6 +136,7 @@ struct OverlayBase {
   static constexpr u32 jump_zone_ids = 12;  // entries of the rider's jump-zone list (set up to -1, the last one overwritten)
   static constexpr u32 camera_pitch_rise_shift = 6, camera_pitch_fall_shift = 6;  // pitch filter: steps toward the delayed sample
   static constexpr bool camera_follow_steady = false;  // follow camera: pitch always aimed (raised in the air), near distance held
+  static constexpr s32 say_folded[3] = {29, 26, 27};  // small characters' voice cues: [0]..[0]+4 become [1], the others [2]
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -77,10 +77,11 @@ inline constexpr MapPair HP_FREE_FN_PAIRS[] = {
     {0x8008F878u, 0x8008AF8Cu}, {0x80095F98u, 0x800916ACu}, {0x8007C984u, 0x8007BAC8u}, {0x8008D2D0u, 0x800878D8u},
 };
 inline constexpr MapPair HP_FREE_GL_PAIRS[] = {
-    {0x800976C8u, 0x80092E60u}, {0x800976DCu, 0x80092E74u}, {0x80098000u, 0x80093474u}, {0x8009818Cu, 0x8009374Cu},
-    {0x8009E228u, 0x80099860u}, {0x8009E230u, 0x80099864u}, {0x800A3FECu, 0x8009BE9Cu},
+    {0x8009818Cu, 0x8009374Cu}, {0x8009E228u, 0x80099860u}, {0x8009E230u, 0x80099864u}, {0x800A3FECu, 0x8009BE9Cu},
 };
 inline constexpr MapRun HP_FREE_GL_RUNS[] = {
+    {0x800976C8u, 0x800976F0u, (s32)(0x80092E60u - 0x800976C8u)},  // the banner's two 20-byte sprite records
+    {0x80098000u, 0x8009800Au, (s32)(0x80093474u - 0x80098000u)},  // the intro's text
     {0x8009E170u, 0x8009E1F2u, (s32)(0x800997A8u - 0x8009E170u)},  // ghost rows by course, and their counter
     {0x800A3318u, 0x800A3338u, (s32)(0x8009B1D0u - 0x800A3318u)},  // the two saved CLUTs
     {0x800A3358u, 0x800A3378u, (s32)(0x8009B210u - 0x800A3358u)},
@@ -99,6 +100,11 @@ struct HpMap : OverlayBase {
   static constexpr u32 camera_mode5 = 0x80080E88u;
   static constexpr u32 camera_pitch_rise_shift = 5, camera_pitch_fall_shift = 4;
   static constexpr bool camera_follow_steady = true;
+  // The small characters' voice cues are HP's sounds; label 16 of the
+  // second HUD set is HP's picture.
+  static constexpr s32 say_folded[3] = {49, 47, 48};
+  static constexpr bool hud2_own_label16 = true;
+  static constexpr u16 hud2_label16[3] = {320, 48, 784};
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};
@@ -112,5 +118,13 @@ struct HpMap : OverlayBase {
   static constexpr MapTable free_rfs{nullptr, 0, HP_FREE_RIDER_RUNS, (int)std::size(HP_FREE_RIDER_RUNS), false, 0, 0};
 };
 using Hp = Overlay<HpMap>;
+
+// HP keeps a second copy of the CLUT restore whose two saved CLUTs are
+// each other's: the same code under a map that swaps them.
+inline constexpr MapPair HP_CLUT_SWAP[] = {{0x800903A0u, 0x8009B210u}, {0x800903E0u, 0x8009B1D0u}};
+struct HpClutSwapMap : HpMap {
+  static constexpr MapTable gls{HP_CLUT_SWAP, (int)std::size(HP_CLUT_SWAP), nullptr, 0, false, 0, 0};
+};
+using HpClutSwap = Overlay<HpClutSwapMap>;
 
 }  // namespace race
