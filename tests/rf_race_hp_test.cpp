@@ -60,7 +60,7 @@ RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 // The rows that differ from SBC1's routine, or copy FREE's (their own tests
 // are below).
 const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", "hp_rider_setup", "hp_rider_fx",
-                                        "hp_say", "hp_clut_restore2", "hp_hud2_init"};
+                                        "hp_say", "hp_clut_restore2", "hp_hud2_init", "hp_record_init", "hp_rider_update"};
 // SBC1's name of the routine an HP row copies, where it is not hp_ -> sbc1_.
 const std::map<std::string, std::string> SBC1_NAME = {
     {"hp_dome_free", "sbc1_free_dome"},         {"hp_particles_free", "sbc1_free_ptr"},
@@ -105,7 +105,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
-  EXPECT_EQ(copies, 97 + 19 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(copies, 97 + 21 + 18 - (int)VARIANTS.size());
 }
 
 // A map that moves one record of the data by four bytes too many: the rig
@@ -500,6 +500,104 @@ TEST(HpRider, AFullZoneListOverwritesItsLastEntry) {
     std::vector<RfIo> want = {W(R + 2080 + 2 * c.at, 33, 2)};
     if (c.count_after != c.count) want.push_back(W(count_at, c.count_after, 2));
     EXPECT_EQ(writes_of(r), want);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The run record: 49 slots cleared where SBC1 clears 6, a 17,584-byte image
+// cleared and, when the saved one is the course's, restored whole; every
+// other write SBC1's at HP's places.
+TEST(HpRecord, HoldsFortyNineJumps) {
+  constexpr u32 R = COPIES_RIDER, SET = 0x80120000, T = 0x80120100, N = 0x80120200, S = 0x80130000;
+  for (u32 saved : {0u, S}) {
+    SCOPED_TRACE(saved);
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80091034, SET);
+    st.w16(SET + 20, 3);
+    st.w32(0x8008C904, 5);
+    st.w32(0x80090DC8, T);
+    for (u32 i = 0; i < 4; i++) st.w32(T + 4 * i, 100 * (i + 1));
+    st.w16(N, 7);
+    st.w16(N + 2, 9);
+    st.w32(S, 1);
+    st.w8(S + 8, 5);
+    st.w8(S + 9, 3);
+    for (u32 i = 3; i < 17584 / 4; i++) st.w32(S + 4 * i, i);
+    race_mock_all = true;
+    RaceRun a = race_run<race::Sbc1Map>(entry("sbc1_record_init")->fn, st, {}, {R, N, saved});
+    RaceRun b = race_run<HpMap>(entry("hp_record_init")->fn, st, {}, {R, N, saved});
+    race_mock_all = false;
+    std::vector<std::array<u32, 2>> calls = {{race::mainx::bzero, R + 3432}};
+    for (u32 i = 0; i < 49; i++) calls.push_back({0x80074CCC, R + 3452 + 52 * i});
+    calls.push_back({0x80074CCC, R + 2296});
+    ASSERT_EQ(b.calls.size(), calls.size());
+    for (size_t i = 0; i < calls.size(); i++) {
+      EXPECT_EQ(b.calls[i].addr, calls[i][0]) << i;
+      EXPECT_EQ(b.calls[i].a[0], calls[i][1]) << i;
+      EXPECT_EQ(b.calls[i].sp, RF_SP - 48) << i;
+    }
+    EXPECT_EQ(b.calls[0].a[1], 17584u);
+    EXPECT_EQ(a.calls[0].a[1], 15348u);
+    EXPECT_EQ(a.calls.size(), 8u);
+    // The writes before the restore, SBC1's at HP's places; then the image
+    // word by word.
+    std::vector<RfIo> wa = writes_of(a), wb = writes_of(b), want;
+    const size_t na = saved ? 15348 / 4 : 0, nb = saved ? 17584 / 4 : 0;
+    ASSERT_GE(wb.size(), nb);
+    for (size_t i = 0; i + na < wa.size(); i++) {
+      RfIo x = wa[i];
+      x.addr = copies_addr<HpMap>(x.addr, st);
+      if (x.size == 4) x.value = copies_value<HpMap>(x.value, st);
+      want.push_back(x);
+    }
+    EXPECT_EQ(std::vector<RfIo>(wb.begin(), wb.end() - (long)nb), want);
+    for (size_t i = 0; i < nb; i++) {
+      const u32 v = i == 0 ? 1 : i == 2 ? 0x0305 : i < 3 ? 0 : (u32)i;
+      ASSERT_EQ(wb[wb.size() - nb + i], W(R + 3432 + 4 * (u32)i, v)) << i;
+    }
+  }
+}
+
+// The rider update: SBC1's with HP's places, its probe record at sp+16 of a
+// 144-byte frame, and no particles.
+TEST(HpRider, UpdateKeepsItsProbeLowerAndEmitsNothing) {
+  const GameEntry *s = entry("sbc1_rider_update"), *h = entry("hp_rider_update");
+  for (u32 sim : {0u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(sim);
+    RaceState st = copies_state<HpMap>(11);
+    const std::vector<u32> args = {COPIES_RIDER, 3, 1, sim};
+    ASSERT_TRUE(copies_discover(s, st, args, 0));
+    RaceMocks mk;
+    for (u32 a : copies_callees) mk.push_back({a, {a == 0x8006DC8C ? 0x40u : 0u}});
+    RaceRun a = race_run<race::Sbc1Map>(s->fn, st, mk, args);
+    RaceRun b = race_run<HpMap>(h->fn, st, mk, args);
+    const u32 sa = RF_SP - 160, sb = RF_SP - 144;
+    // SBC1's frame at HP's: the probe record moves from sp+24 to sp+16.
+    auto frame = [&](u32 v) { return v >= sa + 24 && v < sa + 24 + 88 ? v - sa - 24 + sb + 16 : copies_addr<HpMap>(v, st); };
+    std::vector<std::string> want;
+    for (RfCall c : a.calls) {
+      if (c.addr == race::fn::particles_emit) continue;
+      c.addr = race_map_addr<HpMap>(c.addr, {});
+      for (int k = 0; k < 4; k++) c.a[k] = frame(c.a[k]);
+      c.sp = sb;
+      want.push_back(call_str(c) + std::to_string(c.sp));
+    }
+    std::vector<std::string> got;
+    for (const RfCall &c : b.calls) got.push_back(call_str(c) + std::to_string(c.sp));
+    EXPECT_EQ(got, want);
+    std::vector<RfIo> ww;
+    for (RfIo x : writes_of(a)) {
+      if (x.addr == sa + 16) continue;  // the emission's flag
+      x.addr = frame(x.addr);
+      if (x.size == 4) x.value = copies_value<HpMap>(x.value, st);
+      ww.push_back(x);
+    }
+    EXPECT_EQ(writes_of(b), ww);
+    EXPECT_EQ(b.sp, a.sp);
   }
 }
 

@@ -19,6 +19,8 @@
 #include "readable/race/particles.h"
 #include "readable/race/alloc.h"
 #include "readable/race/pixels.h"
+#include "readable/race/physics.h"
+#include "readable/race/record.h"
 #include "readable/race/sorters.h"
 #include "readable/race/free_items.h"
 #include "readable/race/opponents.h"
@@ -42,6 +44,8 @@ static void hp_readTrickCombos_(void) { eng_read_trick_combos<Hp>(); }
 static void hp_groundContact_(void) { eng_ground_contact<Hp>(); }
 static void hp_collide_(void) { eng_collide<Hp>(); }
 static void hp_rider_step_rail_(void) { eng_rider_step_rail<Hp>(); }
+static void hp_record_init_(void) { eng_record_init<Hp>(); }
+static void hp_rider_update_(void) { eng_rider_update<Hp>(); }
 static void hp_sort_ft3_nl_(void) { eng_sort_ft3_nl<Hp>(); }
 static void hp_sort_gt3_(void) { eng_sort_gt3<Hp>(); }
 
@@ -64,5 +68,7 @@ const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_rider_step_rail),
     GAME_ENTRY(hp_sort_ft3_nl),
     GAME_ENTRY(hp_sort_gt3),
+    GAME_ENTRY(hp_record_init),
+    GAME_ENTRY(hp_rider_update),
     GAME_TABLE_END,
 };

@@ -105,6 +105,11 @@ struct HpMap : OverlayBase {
   static constexpr s32 say_folded[3] = {49, 47, 48};
   static constexpr bool hud2_own_label16 = true;
   static constexpr u16 hud2_label16[3] = {320, 48, 784};
+  // The run record holds 49 jump slots; the rider update keeps its probe
+  // lower in a smaller frame and emits no particles.
+  static constexpr u32 record_slots = 49, record_size = 17584;
+  static constexpr u32 update_frame = 144, update_probe = 16;
+  static constexpr bool update_emits = false;
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};
