@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "race_diff.h"
 
@@ -173,5 +175,27 @@ bool copies_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, c
   EXPECT_EQ(a.sp, b.sp);
   return true;
 }
+
+// What a run wrote, in order.
+inline std::vector<RfIo> writes_of(const RaceRun &r) {
+  std::vector<RfIo> w;
+  for (const RfIo &x : r.trace)
+    if (x.write) w.push_back(x);
+  return w;
+}
+// A call as address(a0..a3 | sp+16..sp+28).
+inline std::string call_str(const RfCall &c) {
+  char b[128];
+  snprintf(b, sizeof b, "%08x(%x,%x,%x,%x|%x,%x,%x,%x)", c.addr, c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1],
+           c.stack[2], c.stack[3]);
+  return b;
+}
+inline std::vector<std::string> calls_of(const RaceRun &r) {
+  std::vector<std::string> v;
+  for (const RfCall &c : r.calls) v.push_back(call_str(c));
+  return v;
+}
+// A guest store of size bytes.
+inline RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 
 }  // namespace racetest

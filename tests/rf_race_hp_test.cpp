@@ -37,24 +37,6 @@ const GameEntry *entry(const std::string &name) {
   return e;
 }
 
-std::vector<RfIo> writes_of(const RaceRun &r) {
-  std::vector<RfIo> w;
-  for (const RfIo &x : r.trace)
-    if (x.write) w.push_back(x);
-  return w;
-}
-std::string call_str(const RfCall &c) {
-  char b[128];
-  snprintf(b, sizeof b, "%08x(%x,%x,%x,%x|%x,%x)", c.addr, c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1]);
-  return b;
-}
-std::vector<std::string> calls_of(const RaceRun &r) {
-  std::vector<std::string> v;
-  for (const RfCall &c : r.calls) v.push_back(call_str(c));
-  return v;
-}
-RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
-
 // ---- Every copy of the engine through the rig --------------------------------------
 
 // The rows that differ from SBC1's routine, or copy FREE's (their own tests
@@ -441,7 +423,7 @@ TEST(HpCamera, ModeFiveAsksHpsRoutine) {
   RaceRun r = race_run<race::Sbc1Map>(entry("hp_update_camera")->fn, st, mk, {R, 0});
   race_mock_all = false;
   EXPECT_EQ(r.v0, 0x1234u);
-  EXPECT_EQ(calls_of(r), (std::vector<std::string>{"80080e88(80110000,0,0,0|0,0)", "80030984(8013000c,0,0,0|0,0)"}));
+  EXPECT_EQ(calls_of(r), (std::vector<std::string>{"80080e88(80110000,0,0,0|0,0,0,0)", "80030984(8013000c,0,0,0|0,0,0,0)"}));
   EXPECT_EQ(writes_of(r), (std::vector<RfIo>{W(V + 400, 0), W(0x80150000, 0), W(V + 36, 77)}));
 }
 
@@ -582,12 +564,15 @@ TEST(HpRider, UpdateKeepsItsProbeLowerAndEmitsNothing) {
     for (RfCall c : a.calls) {
       if (c.addr == race::fn::particles_emit) continue;
       c.addr = race_map_addr<HpMap>(c.addr, {});
-      for (int k = 0; k < 4; k++) c.a[k] = frame(c.a[k]);
+      for (int k = 0; k < 4; k++) c.a[k] = frame(c.a[k]), c.stack[k] = 0;  // the frames differ
       c.sp = sb;
       want.push_back(call_str(c) + std::to_string(c.sp));
     }
     std::vector<std::string> got;
-    for (const RfCall &c : b.calls) got.push_back(call_str(c) + std::to_string(c.sp));
+    for (RfCall c : b.calls) {
+      for (int k = 0; k < 4; k++) c.stack[k] = 0;
+      got.push_back(call_str(c) + std::to_string(c.sp));
+    }
     EXPECT_EQ(got, want);
     std::vector<RfIo> ww;
     for (RfIo x : writes_of(a)) {

@@ -235,24 +235,6 @@ RaceMocks mocks_for(const char *sbc1, const RaceState &st, std::vector<u32> args
   return mk;
 }
 
-std::vector<RfIo> writes_of(const RaceRun &r) {
-  std::vector<RfIo> w;
-  for (const RfIo &x : r.trace)
-    if (x.write) w.push_back(x);
-  return w;
-}
-// A call as address(a0..a3 | sp+16..sp+28).
-std::string call_str(const RfCall &c) {
-  char b[128];
-  snprintf(b, sizeof b, "%08x(%x,%x,%x,%x|%x,%x,%x,%x)", c.addr, c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1],
-           c.stack[2], c.stack[3]);
-  return b;
-}
-std::vector<std::string> calls_of(const RaceRun &r) {
-  std::vector<std::string> v;
-  for (const RfCall &c : r.calls) v.push_back(call_str(c));
-  return v;
-}
 // OMT's entry on a state written at OMT's own addresses.
 RaceRun omt_run(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args) {
   const GameEntry *e = omt_entry(name);
@@ -297,7 +279,6 @@ std::vector<std::string> strs(const std::vector<RfCall> &v) {
   for (const RfCall &c : v) o.push_back(call_str(c));
   return o;
 }
-RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 size_t call_index(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
   for (size_t i = 0; i < v.size(); i++)
     if (v[i].addr == addr && nth-- == 0) return i;
