@@ -17,6 +17,7 @@
 #include "readable/race/engine.h"
 #include "readable/race/map_bp.h"
 #include "readable/race/map_free.h"
+#include "readable/race/map_hp.h"
 #include "readable/race/map_sbc2.h"
 
 namespace {
@@ -46,7 +47,7 @@ struct Figures {
 };
 
 // What the map gets wrong, one line each.
-template <class M>
+template <class M, class R = Sbc1Ref>
 std::vector<std::string> map_faults(const Figures &f) {
   std::vector<std::string> out;
   char b[160];
@@ -60,11 +61,11 @@ std::vector<std::string> map_faults(const Figures &f) {
       out.push_back(b);
     }
   };
-  for (const Pair &p : f.routines) want(M::fns, "routine", p.from, p.to);
+  for (const Pair &p : f.routines) want(R::template fns<M>(), "routine", p.from, p.to);
   for (const Record &r : f.records)
-    for (u32 m : r.members) want(M::gls, "global", r.first + m, r.first + m + r.by);
-  for (const Pair &p : f.globals) want(M::gls, "global", p.from, p.to);
-  for (const Pair &p : f.fields) want(M::rfs, "rider field", p.from, p.to);
+    for (u32 m : r.members) want(R::template gls<M>(), "global", r.first + m, r.first + m + r.by);
+  for (const Pair &p : f.globals) want(R::template gls<M>(), "global", p.from, p.to);
+  for (const Pair &p : f.fields) want(R::template rfs<M>(), "rider field", p.from, p.to);
   if constexpr (requires { M::sbc2_fns; }) {
     for (const Pair &p : f.sbc2_routines) want(M::sbc2_fns, "SBC2 routine", p.from, p.to);
     for (const Pair &p : f.sbc2_globals) want(M::sbc2_gls, "SBC2 global", p.from, p.to);
@@ -635,6 +636,186 @@ const Figures &bp_figures() {
   return f;
 }
 
+// ---- HP ---------------------------------------------------------------------
+
+// SBC1's routines and data where HP has them, each address with its row's
+// move; the rider's zone list keeps its place, the fields behind it move by
+// 172 and those behind the jump slots by 2,408.
+const Figures &hp_figures() {
+  static const Figures f = {
+      {
+          {0x8005B280, 0x8005B284}, {0x8005B7C0, 0x8005B7B4}, {0x8005B9F8, 0x8005BA30}, {0x8005BABC, 0x8005BAF4},
+          {0x8005BB54, 0x8005BB8C}, {0x8005BBF4, 0x8005BC2C}, {0x8005BDC4, 0x8005BDFC}, {0x8005D508, 0x8005D4B4},
+          {0x8005D6A4, 0x8005D67C}, {0x8005DAC8, 0x8005DA90}, {0x8005DB88, 0x8005DB50}, {0x8005DC2C, 0x8005DBF4},
+          {0x8005DD7C, 0x8005DD44}, {0x8005E448, 0x8005E410}, {0x8005E598, 0x8005E64C}, {0x8005E6D0, 0x8005E784},
+          {0x8005E810, 0x8005E8C4}, {0x8005E93C, 0x8005E9F0}, {0x8005E97C, 0x8005EA30}, {0x8005EA98, 0x8005EB4C},
+          {0x8005EBEC, 0x8005ED34}, {0x8005EC70, 0x8005EE10}, {0x8005F270, 0x8005F410}, {0x8005F33C, 0x8005F4DC},
+          {0x8005F3A4, 0x8005F544}, {0x8005F7BC, 0x8005F95C}, {0x80060054, 0x8005FDBC}, {0x80060174, 0x8005FEDC},
+          {0x800601E0, 0x8005FF48}, {0x80060478, 0x800601E0}, {0x800604C4, 0x8006022C}, {0x800606B4, 0x8006041C},
+          {0x80060CE0, 0x80060A48}, {0x8006146C, 0x8006119C}, {0x80061694, 0x800613C4}, {0x80061B04, 0x80061848},
+          {0x80061ECC, 0x80061C10}, {0x8006213C, 0x80061E80}, {0x800622F0, 0x80062034}, {0x80062458, 0x8006219C},
+          {0x800624BC, 0x80062200}, {0x80062C28, 0x8006296C}, {0x80063418, 0x80063220}, {0x80063490, 0x80063298},
+          {0x800634C8, 0x800632D0}, {0x80063510, 0x80063318}, {0x80063758, 0x80063560}, {0x80063780, 0x80063588},
+          {0x800637D8, 0x800635E0}, {0x80063B04, 0x8006390C}, {0x80063C68, 0x80063A70}, {0x80064050, 0x80063E7C},
+          {0x8006418C, 0x80063FB8}, {0x8006491C, 0x80064748}, {0x80064ACC, 0x800648F8}, {0x80064B94, 0x800649C0},
+          {0x80064CA8, 0x80064AD4}, {0x8006500C, 0x80064E38}, {0x80065244, 0x80065070}, {0x8006524C, 0x800650C0},
+          {0x80068E78, 0x80068E54}, {0x80069010, 0x80068FEC}, {0x80069284, 0x80069260}, {0x800692C8, 0x800692A4},
+          {0x8006A1EC, 0x80069738}, {0x8006A27C, 0x800697C8}, {0x8006A2D4, 0x8006982C}, {0x8006A544, 0x80069A9C},
+          {0x8006A78C, 0x80069CE4}, {0x8006A8C0, 0x80069E18}, {0x8006A8F4, 0x8006A9DC}, {0x8006AA38, 0x8006AB20},
+          {0x8006ABB8, 0x8006ACA4}, {0x8006AC38, 0x8006AD24}, {0x8006ACA0, 0x8006AD8C}, {0x8006B54C, 0x8006B694},
+          {0x8006BB44, 0x8006BD28}, {0x8006BE38, 0x8006C0A8}, {0x8006C35C, 0x8006C578}, {0x8006C570, 0x8006C78C},
+          {0x8006CE5C, 0x8006D078}, {0x8006CF6C, 0x8006D188}, {0x8006DC8C, 0x8006DEAC}, {0x8006DF90, 0x8006E1B0},
+          {0x8006EB98, 0x8006EDB8}, {0x8006F508, 0x8006F728}, {0x8006F5F4, 0x8006F814}, {0x8006F6E8, 0x8006F908},
+          {0x8006FD50, 0x8006FF70}, {0x8006FF70, 0x80070190}, {0x800701BC, 0x800703DC}, {0x80070418, 0x80070638},
+          {0x800706D0, 0x800708F0}, {0x8007071C, 0x8007093C}, {0x80070868, 0x80070A88}, {0x80070DA8, 0x80070FC8},
+          {0x80071478, 0x800716B8}, {0x80071BA4, 0x80071DE4}, {0x80071D38, 0x80071F78}, {0x8007232C, 0x8007256C},
+          {0x80072CA0, 0x80072EE0}, {0x800732D0, 0x800735C8}, {0x80073D60, 0x80073F90}, {0x80074280, 0x800744B0},
+          {0x80074848, 0x80074A78}, {0x80074894, 0x80074AC4}, {0x800748F0, 0x80074B20}, {0x80074AA8, 0x80074CCC},
+          {0x80075584, 0x80075718}, {0x800755A4, 0x80075738}, {0x80075658, 0x800757EC}, {0x80075660, 0x800757F4},
+          {0x80075A94, 0x80075C28}, {0x80075BC8, 0x80075D5C}, {0x80075CD0, 0x80075E64}, {0x80075D8C, 0x80075F20},
+          {0x8007617C, 0x80076310}, {0x80076274, 0x80076408}, {0x800764FC, 0x80076690}, {0x8007663C, 0x800767D0},
+          {0x80076778, 0x8007690C}, {0x80076908, 0x80076A9C}, {0x80076968, 0x80076AFC}, {0x80076B6C, 0x80076D00},
+          {0x80077174, 0x80077308}, {0x800778F4, 0x80077A88}, {0x80077A64, 0x80077BF8}, {0x80078790, 0x80078924},
+          {0x800789BC, 0x80078B50}, {0x800795A0, 0x80079734}, {0x800795C8, 0x8007975C}, {0x80079694, 0x80079828},
+          {0x80079B14, 0x80079CA8}, {0x8007A5D8, 0x8007A76C}, {0x8007A660, 0x8007A7F4}, {0x8007A680, 0x8007A814},
+          {0x8007A930, 0x8007AAC4}, {0x8007AB0C, 0x8007ACA0}, {0x8007D5C8, 0x8007D75C}, {0x8007D6F0, 0x8007D884},
+          {0x8007D77C, 0x8007D910}, {0x8007D814, 0x8007D9A8}, {0x8007D8A8, 0x8007DA3C}, {0x8007DA58, 0x8007DBEC},
+          {0x8007DBA8, 0x8007DD3C}, {0x8007EB44, 0x8007ECD8}, {0x8007ECE4, 0x8007EE78}, {0x8007F4C8, 0x8007F65C},
+          {0x8007FA78, 0x8007FC0C}, {0x80080218, 0x800803AC}, {0x800802D8, 0x8008046C}, {0x80080348, 0x800804DC},
+          {0x800804C0, 0x80080654}, {0x80080788, 0x8008091C}, {0x800809E8, 0x80080B7C}, {0x80080AD4, 0x80080C68},
+          {0x80080B94, 0x80080D28}, {0x80083DC0, 0x8008AF8C}, {0x80083F4C, 0x8008B118}, {0x80084A20, 0x8008BBEC},
+          {0x80084A98, 0x8008BC64}, {0x80084C44, 0x8008BE10}, {0x80085000, 0x8008C1CC}, {0x800854F0, 0x8008C6BC},
+          {0x80085768, 0x8008C934}, {0x80086230, 0x8008D3FC}, {0x800868BC, 0x8008DA88}, {0x800870C0, 0x8008E28C},
+          {0x800873CC, 0x8008E598}, {0x80087DE4, 0x8008EFB0}, {0x80087ECC, 0x8008F098}, {0x80087F24, 0x8008F0F0},
+          {0x800886BC, 0x8008F888}, {0x8008882C, 0x8008F9F8}, {0x800888C0, 0x8008FA8C}, {0x80088BE8, 0x8008FDB4},
+          {0x80088C3C, 0x8008FE08}, {0x80088F1C, 0x800900E8}, {0x80089044, 0x80090210}, {0x80089250, 0x8009041C},
+          {0x80089690, 0x8009085C}, {0x80089714, 0x800908E0}, {0x80089944, 0x80090B10}, {0x80089A10, 0x80090BDC},
+          {0x80089AB8, 0x80090C84}, {0x80089B5C, 0x80090D28}, {0x8008A144, 0x80091310}, {0x8008A24C, 0x80091418},
+          {0x8008A318, 0x800914E4}, {0x8008A3B4, 0x80091580}, {0x8008A4E0, 0x800916AC}, {0x8008A534, 0x80091700},
+          {0x8008A5D8, 0x800917A4},
+      },
+      {},
+      {
+          {0x8008AA88, 0x80091C44}, {0x8008AA8A, 0x80091C46}, {0x8008AAAC, 0x80091C78}, {0x8008AAAF, 0x80091C7B},
+          {0x8008ABB4, 0x80091D70}, {0x8008ABBC, 0x80091D78}, {0x8008ABC0, 0x80091D7C}, {0x8008AC38, 0x80091DF4},
+          {0x8008AC58, 0x80091E14}, {0x8008AC63, 0x80091E1F}, {0x8008AD30, 0x80091EEC}, {0x8008ADF0, 0x80091FAC},
+          {0x8008AEB0, 0x8009206C}, {0x8008AED0, 0x8009208C}, {0x8008B150, 0x8009230C}, {0x8008B290, 0x8009244C},
+          {0x8008B2A4, 0x80092460}, {0x8008B4E0, 0x80092584}, {0x8008B4EC, 0x80092590}, {0x8008BD28, 0x80092E34},
+          {0x8008BD48, 0x80092E54}, {0x8008BD50, 0x80092E5C}, {0x8008BE80, 0x80092F8C}, {0x8008BE94, 0x80092FA0},
+          {0x8008BEA8, 0x80092FB4}, {0x8008BEBC, 0x80092FC8}, {0x8008BED0, 0x80092FDC}, {0x8008BEE4, 0x80092FF0},
+          {0x8008BF08, 0x80093014}, {0x8008BF3C, 0x80093048}, {0x8008C2D8, 0x8009374C}, {0x8008C2DC, 0x80093750},
+          {0x8008C2E0, 0x80093754}, {0x8008C6E0, 0x80093B54}, {0x8008C760, 0x80093BD4}, {0x8008C7A0, 0x80093C14},
+          {0x8008C7CC, 0x80093C40}, {0x8008C7FC, 0x80093C70}, {0x8008C818, 0x80093C8C}, {0x8008C898, 0x80093D0C},
+          {0x8008C89D, 0x80093D11}, {0x8008C904, 0x80093D78}, {0x8008C908, 0x80093D7C}, {0x8008C970, 0x80093DE4},
+          {0x8008C972, 0x80093DE6}, {0x8008C9FC, 0x80093E70}, {0x8008CA05, 0x80093E79}, {0x8008CADC, 0x80093FC8},
+          {0x8008CADE, 0x80093FCA}, {0x8008CAE0, 0x80093FCC}, {0x8008CB08, 0x80093FF4}, {0x8008CB6C, 0x80094058},
+          {0x8008CBE4, 0x800940D0}, {0x8008CC20, 0x8009410C}, {0x8008CC70, 0x8009415C}, {0x8008CC98, 0x80094184},
+          {0x8008CCA2, 0x8009418E}, {0x8008CD10, 0x800941FC}, {0x8008CD12, 0x800941FE}, {0x8008CD18, 0x80094204},
+          {0x8008E848, 0x80095D34}, {0x8008E8FE, 0x80095DEA}, {0x8008E928, 0x80095E14}, {0x8008E92C, 0x80095E18},
+          {0x8008E9C0, 0x80095EAC}, {0x8008E9DC, 0x80099830}, {0x8008E9F2, 0x80099846}, {0x8008E9F6, 0x8009984A},
+          {0x8008EA00, 0x80099850}, {0x8008EA04, 0x80099854}, {0x8008EA08, 0x80099858}, {0x8008EA0A, 0x8009985A},
+          {0x8008EA0C, 0x8009985C}, {0x8008EA50, 0x80099864}, {0x8008EA54, 0x80099868}, {0x8008EA5C, 0x80099870},
+          {0x8008EA60, 0x80099874}, {0x8008EA68, 0x8009987C}, {0x8008EAC3, 0x800998D7}, {0x8008EAE8, 0x800998FC},
+          {0x8008EDE8, 0x80099BFC}, {0x8008F7E8, 0x8009A5FC}, {0x8008FCF0, 0x8009AB04}, {0x8008FCF4, 0x8009AB08},
+          {0x8008FD04, 0x8009AB18}, {0x8008FD18, 0x8009AB2C}, {0x8008FD1C, 0x8009AB30}, {0x8008FD20, 0x8009AB34},
+          {0x8008FD24, 0x8009AB38}, {0x8008FD2C, 0x8009AB40}, {0x8008FD32, 0x8009AB46}, {0x8008FD34, 0x8009AB48},
+          {0x8008FD38, 0x8009AB4C}, {0x8008FD3C, 0x8009AB50}, {0x8008FD40, 0x8009AB54}, {0x8008FD48, 0x8009AB5C},
+          {0x8008FD6C, 0x8009AB80}, {0x8008FD84, 0x8009AB98}, {0x8008FD9C, 0x8009ABB0}, {0x8008FDA0, 0x8009ABB8},
+          {0x8008FDC4, 0x8009ABDC}, {0x8008FDC8, 0x8009ABE0}, {0x8008FDD8, 0x8009ABF0}, {0x8008FE28, 0x8009AC40},
+          {0x8008FE40, 0x8009AC70}, {0x8008FE68, 0x8009AC98}, {0x8008FE78, 0x8009ACA8}, {0x8008FE80, 0x8009ACB0},
+          {0x8008FE84, 0x8009ACB4}, {0x8008FE88, 0x8009ACB8}, {0x8008FE90, 0x8009ACC0}, {0x8008FE94, 0x8009ACC4},
+          {0x8008FE98, 0x8009ACC8}, {0x8008FEB8, 0x8009ACE8}, {0x8008FEBC, 0x8009ACEC}, {0x8008FFBB, 0x8009ADEB},
+          {0x8008FFC0, 0x8009ADF0}, {0x8008FFC8, 0x8009ADF8}, {0x8008FFD0, 0x8009AE00}, {0x8008FFD4, 0x8009AE04},
+          {0x8008FFF8, 0x8009AE28}, {0x80090020, 0x8009AE50}, {0x80090024, 0x8009AE54}, {0x80090028, 0x8009AE58},
+          {0x80090030, 0x8009AE60}, {0x80090034, 0x8009AE64}, {0x80090068, 0x8009AE98}, {0x8009006C, 0x8009AE9C},
+          {0x8009006E, 0x8009AE9E}, {0x80090078, 0x8009AEA8}, {0x80090088, 0x8009AEB8}, {0x8009010C, 0x8009AF3C},
+          {0x80090226, 0x8009B056}, {0x80090258, 0x8009B088}, {0x800903A0, 0x8009B1D0}, {0x800903E0, 0x8009B210},
+          {0x80090AC8, 0x8009B930}, {0x80090AD8, 0x8009B940}, {0x80090D98, 0x8009BC00}, {0x80090DA8, 0x8009BC10},
+          {0x80090DC8, 0x8009BC30}, {0x80090DCC, 0x8009BC34}, {0x80090DD0, 0x8009BC38}, {0x80090DD4, 0x8009BC3C},
+          {0x80090DD8, 0x8009BC40}, {0x80090DE0, 0x8009BC48}, {0x80090DE4, 0x8009BC4C}, {0x80090DEC, 0x8009BC54},
+          {0x80090DF0, 0x8009BC58}, {0x80090DF4, 0x8009BC5C}, {0x80090DFC, 0x8009BC64}, {0x80090E08, 0x8009BC70},
+          {0x80090E0C, 0x8009BC74}, {0x80090E10, 0x8009BC78}, {0x80090FB0, 0x8009BE18}, {0x80090FC0, 0x8009BE28},
+          {0x80090FD0, 0x8009BE38}, {0x80090FE0, 0x8009BE48}, {0x80090FE4, 0x8009BE4C}, {0x80090FE8, 0x8009BE50},
+          {0x80090FF0, 0x8009BE58}, {0x80090FF4, 0x8009BE5C}, {0x80090FF8, 0x8009BE60}, {0x80090FFC, 0x8009BE64},
+          {0x80091000, 0x8009BE68}, {0x80091004, 0x8009BE6C}, {0x80091008, 0x8009BE70}, {0x8009100C, 0x8009BE74},
+          {0x80091010, 0x8009BE78}, {0x80091018, 0x8009BE80}, {0x80091020, 0x8009BE88}, {0x80091028, 0x8009BE90},
+          {0x8009102C, 0x8009BE94}, {0x8009102E, 0x8009BE96}, {0x80091034, 0x8009BE9C}, {0x8009103C, 0x8009BEA4},
+          {0x80091048, 0x8009BEB0}, {0x80091074, 0x8009BEDC}, {0x80091078, 0x8009BEE0}, {0x80091184, 0x8009BFF0},
+          {0x80091188, 0x8009BFF4}, {0x8009118C, 0x8009BFF8}, {0x80091190, 0x8009C000}, {0x800911AC, 0x8009C01C},
+          {0x800911B0, 0x8009C020}, {0x800911B8, 0x8009C028}, {0x800911C0, 0x8009C030}, {0x800911D0, 0x8009C040},
+          {0x800911D8, 0x8009C048},
+      },
+      {{0, 0}, {26, 26}, {40, 40}, {500, 500}, {1752, 1752}, {1860, 1860}, {1876, 1876}, {2076, 2076},
+       {2080, 2080}, {2102, 2102}, {2104, 2276}, {2120, 2292}, {2124, 2296}, {2184, 2356}, {3120, 3292},
+       {3148, 3320}, {3240, 3412}, {3242, 3414}, {3252, 3424}, {3256, 3428}, {3260, 3432}, {3280, 3452},
+       {3591, 3763}, {3592, 6000}, {18608, 21016}, {18640, 21048}, {18656, 21064}, {18690, 21098},
+       {18700, 21108}, {18712, 21120}, {18715, 21123}},
+      {
+       {"sbc1_free_dome", "hp_dome_free"}, {"sbc1_free_ptr", "hp_particles_free"}, {"sbc1_free_hud_bufs", "hp_free_bufs_a"},
+       {"sbc1_free_rpoints", "hp_rpoints_free"}, {"sbc1_8006BB44", "hp_sort_start_banner"}, {"sbc1_hud2_init", "hp_hud2_init"},
+       {"sbc1_clut_restore", "hp_clut_restore"}, {"sbc1_anim_group", "hp_anim_group"}, {"sbc1_anim_group_undo", "hp_anim_group_undo"},
+       {"sbc1_riderMatrices", "hp_riderMatrices"}, {"sbc1_readTrickCombos", "hp_readTrickCombos"}, {"sbc1_groundContact", "hp_groundContact"},
+       {"sbc1_collide", "hp_collide"}, {"sbc1_rider_step_rail", "hp_rider_step_rail"}, {"sbc1_sort_ft3_nl", "hp_sort_ft3_nl"},
+       {"sbc1_sort_gt3", "hp_sort_gt3"}, {"sbc1_free_race", "hp_free_race"}, {"sbc1_free_track_bufs", "hp_free_track_bufs"},
+       {"sbc1_init_rider", "hp_init_rider"}, {"sbc1_resetRider", "hp_resetRider"},
+       {"sbc1_rider_setup", "hp_rider_setup"}, {"sbc1_reset_objects", "hp_reset_objects"},
+       {"sbc1_rider_slide_sound", "hp_rider_slide_sound"}, {"sbc1_update_ranking", "hp_update_ranking"},
+       {"sbc1_set_camera_mode", "hp_set_camera_mode"}, {"sbc1_camera_filter", "hp_camera_filter"},
+       {"sbc1_apply_gravity", "hp_apply_gravity"}, {"sbc1_limit_speed", "hp_limit_speed"},
+       {"sbc1_steer_velocity", "hp_steer_velocity"}, {"sbc1_slope_average", "hp_slope_average"},
+       {"sbc1_jump_start", "hp_jump_start"}, {"sbc1_update_camera", "hp_update_camera"},
+       {"sbc1_rider_nudge", "hp_rider_nudge"}, {"sbc1_camera_follow", "hp_camera_follow"},
+       {"sbc1_begin_frame", "hp_begin_frame"}, {"sbc1_counter", "hp_counter"},
+       {"sbc1_set_setting", "hp_set_setting"}, {"sbc1_set_views", "hp_set_views"}, {"sbc1_fx_valid", "hp_fx_valid"},
+       {"sbc1_draw_scenery", "hp_draw_scenery"}, {"sbc1_draw_fx", "hp_draw_fx"},
+       {"sbc1_draw_track_sprites", "hp_draw_track_sprites"}, {"sbc1_same_side", "hp_same_side"},
+       {"sbc1_draw_shadows", "hp_draw_shadows"}, {"sbc1_attach_camera", "hp_attach_camera"},
+       {"sbc1_init_camera", "hp_init_camera"}, {"sbc1_camera_push", "hp_camera_push"},
+       {"sbc1_resetRecord", "hp_resetRecord"}, {"sbc1_setupLights", "hp_setupLights"},
+       {"sbc1_ringInit", "hp_ringInit"}, {"sbc1_80063780", "hp_80063780"},
+       {"sbc1_buildTrackModel", "hp_buildTrackModel"}, {"sbc1_initTrackObjects", "hp_initTrackObjects"},
+       {"sbc1_spawnSegment", "hp_spawnSegment"}, {"sbc1_poolAlloc", "hp_poolAlloc"},
+       {"sbc1_mirrorTextures", "hp_mirrorTextures"}, {"sbc1_anim_set", "hp_anim_set"},
+       {"sbc1_riderStats", "hp_riderStats"}, {"sbc1_placeInSegment", "hp_placeInSegment"},
+       {"sbc1_8006A1EC", "hp_8006A1EC"}, {"sbc1_riderAxes", "hp_riderAxes"}, {"sbc1_axisLatch", "hp_axisLatch"},
+       {"sbc1_initShadowPrim", "hp_initShadowPrim"}, {"sbc1_riderSpeed", "hp_riderSpeed"},
+       {"sbc1_drawShadow", "hp_drawShadow"}, {"sbc1_setupCourseSpecials", "hp_setupCourseSpecials"},
+       {"sbc1_groundHeight", "hp_groundHeight"}, {"sbc1_findSegment", "hp_findSegment"},
+       {"sbc1_groundProbe", "hp_groundProbe"}, {"sbc1_projectOnGround", "hp_projectOnGround"},
+       {"sbc1_slopeAngle", "hp_slopeAngle"}, {"sbc1_col_mesh_set", "hp_col_mesh_set"},
+       {"sbc1_col_reset", "hp_col_reset"}, {"sbc1_col_seen_clear", "hp_col_seen_clear"},
+       {"sbc1_segment_cross", "hp_segment_cross"}, {"sbc1_menu_cursor_clear", "hp_menu_cursor_clear"},
+       {"sbc1_player_select", "hp_player_select"}, {"sbc1_slot_clear", "hp_slot_clear"},
+       {"sbc1_pads_clear", "hp_pads_clear"}, {"sbc1_pads_read", "hp_pads_read"}, {"sbc1_pads_hook", "hp_pads_hook"},
+       {"sbc1_screen_sprite2_set", "hp_screen_sprite2_set"}, {"sbc1_alloc_bufs_a", "hp_alloc_bufs_a"},
+       {"sbc1_hud_init", "hp_hud_init"}, {"sbc1_screen_sprite_set", "hp_screen_sprite_set"},
+       {"sbc1_quad_set", "hp_quad_set"}, {"sbc1_sprite_add", "hp_sprite_add"},
+       {"sbc1_alloc_bufs_b", "hp_alloc_bufs_b"}, {"sbc1_dome_init", "hp_dome_init"},
+       {"sbc1_rpoints_init", "hp_rpoints_init"}, {"sbc1_particles_new", "hp_particles_new"},
+       {"sbc1_particles_reset", "hp_particles_reset"}, {"sbc1_banner_draw", "hp_banner_draw"},
+       {"sbc1_gauge_level", "hp_gauge_level"}, {"sbc1_wind_start", "hp_wind_start"},
+       {"sbc1_slide_sound", "hp_slide_sound"}, {"sbc1_fx_quads_init", "hp_fx_quads_init"},
+       {"sbc1_texture_scroll", "hp_texture_scroll"}, {"sbc1_clut_save", "hp_clut_save"},
+       {"sbc1_reloc_table", "hp_reloc_table"}, {"sbc1_points_close", "hp_points_close"},
+       {"sbc1_set_view", "hp_set_view"}, {"sbc1_dist2d", "hp_dist2d"}, {"sbc1_set_prim_color", "hp_set_prim_color"},
+       {"sbc1_rotate_vector", "hp_rotate_vector"}, {"sbc1_set_rotation", "hp_set_rotation"},
+       {"sbc1_preset_packets", "hp_preset_packets"}, {"sbc1_init_objects", "hp_init_objects"},
+       {"sbc1_set_lights", "hp_set_lights"}, {"sbc1_anim_command", "hp_anim_command"},
+       {"sbc1_find_object", "hp_find_object"}, {"sbc1_alloc_object", "hp_alloc_object"},
+       {"sbc1_swap_objects", "hp_swap_objects"}, {"sbc1_reloc_offsets", "hp_reloc_offsets"},
+       {"sbc1_play_voice", "hp_play_voice"}, {"sbc1_camera_clear_trail", "hp_camera_clear_trail"},
+       {"sbc1_marker_slide", "hp_marker_slide"}, {"sbc1_seg_subdiv", "hp_seg_subdiv"}, {"sbc1_menu", "hp_menu"},
+       {"sbc1_draw_marker", "hp_draw_marker"}, {"sbc1_free_bufs_b", "hp_free_bufs_b"},
+       {"sbc1_length_2d", "hp_length_2d"}, {"sbc1_text_sprt", "hp_text_sprt"}, {"sbc1_print", "hp_print"},
+       {"sbc1_rotate_vector_l", "hp_rotate_vector_l"}, {"sbc1_add_sprt", "hp_add_sprt"},
+       {"sbc1_add_mode", "hp_add_mode"}, {"sbc1_anim_command_undo", "hp_anim_command_undo"},
+       {"sbc1_draw_scene_obj", "hp_draw_scene_obj"}, {"sbc1_draw_sky", "hp_draw_sky"},
+       {"sbc1_sort_obj_near", "hp_sort_obj_near"}
+      },
+  };
+  return f;
+}
+
 // BP's map with the start position's routine put at the gauge routine's
 // address (the one that is its key), and with the collision seen-list clear
 // four bytes off.
@@ -652,17 +833,75 @@ struct PlantedBpMap : BpMap {
 struct SbcTwoFieldsBpMap : BpMap {
   static constexpr MapTable sbc2_rfs{nullptr, 0, nullptr, 0, true, 0, SBC2_RIDER_SIZE};
 };
+// HP's copies of SBC2's routines, by SBC2's values.
+const Figures &hp_sbc2_figures() {
+  static const Figures f = {
+      {{0x80077928, 0x80076B44}, {0x80078E58, 0x80078104}, {0x8007E078, 0x8007D324}, {0x8007E264, 0x8007D510},
+       {0x80081D14, 0x8008760C}, {0x80087234, 0x8008BC64}, {0x8008779C, 0x8008C1CC}, {0x80087C8C, 0x8008C6BC},
+       {0x8008985C, 0x8008E28C}, {0x8008BE2C, 0x8009085C}, {0x8008BEB0, 0x800908E0}, {0x8008C2F8, 0x80090D28},
+       {0x8008C8E0, 0x80091310}, {0x8008C9E8, 0x80091418}, {0x8008CAB4, 0x800914E4}, {0x8008CB50, 0x80091580},
+       {0x8008CD74, 0x800917A4}},
+      {{0x8008E540, 0x80092F7C - 0x8008E540, {0, 9}},
+       {0x800912DE, 0x80095DEA - 0x800912DE, {10, 30}},
+       {0x8009ABE0, 632, {0, 4, 8}},
+       {0x8009BC48, 672, {0, 4, 128, 252}}},
+      {{0x8009B950, 0x8009BC00}, {0x8009B95C, 0x8009BC0C}, {0x8009B98C, 0x8009BC3C}},
+      {},
+      {},
+  };
+  return f;
+}
+
+// ... and of FREE's, by FREE's values.
+const Figures &hp_free_figures() {
+  static const Figures f = {
+      {{0x8005ED54, 0x8005E9F0}, {0x8006BBD4, 0x8006AC4C}, {0x8006BC28, 0x8006ACA4}, {0x8006BD10, 0x8006AD8C},
+       {0x8006CBB4, 0x8006BD28}, {0x8006CC48, 0x8006BDBC}, {0x8006CC98, 0x8006BE0C}, {0x8007B6D0, 0x8007A814},
+       {0x8007BE08, 0x8007AF4C}, {0x80063A9C, 0x80063220}, {0x8006679C, 0x80064AD4}, {0x800717CC, 0x800708F0},
+       {0x8008F878, 0x8008AF8C}, {0x80095F98, 0x800916AC}, {0x8007C984, 0x8007BAC8}, {0x8008D2D0, 0x800878D8}},
+      {{0x8009E170, 0x800997A8 - 0x8009E170, {0, 4, 0x80}},
+       {0x800A3A58, 0x8009B910 - 0x800A3A58, {0, 4, 8, 16}}},
+      {{0x800976C8, 0x80092E60}, {0x800976DC, 0x80092E74}, {0x80098000, 0x80093474}, {0x8009818C, 0x8009374C},
+       {0x8009E228, 0x80099860}, {0x8009E230, 0x80099864}, {0x800A3318, 0x8009B1D0}, {0x800A3358, 0x8009B210},
+       {0x800A3FEC, 0x8009BE9C}},
+      {{2056, 2048}, {3156, 3320}},
+      {},
+  };
+  return f;
+}
+
+// HP's map with its one data exception lost (the particle colour then moves
+// with its row) and with a rider layout that forgot the longer zone list.
+constexpr auto NO_EXCEPTION = [] {
+  std::array<MapRun, std::size(HP_DATA_RUNS)> a{};
+  for (size_t i = 0; i < a.size(); i++) a[i] = HP_DATA_RUNS[i];
+  a[0].hi = a[1].hi;  // the effect pairs' row runs on over the colour
+  return a;
+}();
+struct NoExceptionHpMap : HpMap {
+  static constexpr MapTable gls{nullptr, 0, NO_EXCEPTION.data(), (int)NO_EXCEPTION.size(), false, 0, 0};
+};
+constexpr MapRun SHORT_ZONES[] = {{0, 2104, 0}, {2104, 3592, 0}, {3592, rr::SIZE, 2408}};
+struct ShortZonesHpMap : HpMap {
+  static constexpr MapTable rfs{nullptr, 0, SHORT_ZONES, 3, false, 0, 0};
+};
 
 TEST(MapFigures, OverlaysMatchTheirFigures) {
   for (const std::string &s : map_faults<Sbc2Map>(sbc2_figures())) ADD_FAILURE() << "sbc2: " << s;
   for (const std::string &s : map_faults<BpMap>(bp_figures())) ADD_FAILURE() << "bp: " << s;
   for (const std::string &s : map_faults<FreeMap>(free_figures())) ADD_FAILURE() << "free: " << s;
+  for (const std::string &s : map_faults<HpMap>(hp_figures())) ADD_FAILURE() << "hp: " << s;
+  for (const std::string &s : map_faults<HpMap, Sbc2Ref>(hp_sbc2_figures())) ADD_FAILURE() << "hp by sbc2: " << s;
+  for (const std::string &s : map_faults<HpMap, FreeRef>(hp_free_figures())) ADD_FAILURE() << "hp by free: " << s;
 }
 
 TEST(MapFigures, OneValueStandsForOne) {
   for (const MapTable *t : {&FreeMap::fns, &FreeMap::gls, &FreeMap::sbc2_fns, &FreeMap::sbc2_gls})
     for (const std::string &s : map_clashes(*t)) ADD_FAILURE() << "free: " << s;
   for (const std::string &s : keyings_disagree<FreeMap>(free_figures(), {FREE_BOTH_BANNERS})) ADD_FAILURE() << "free: " << s;
+  for (const MapTable *t : {&HpMap::fns, &HpMap::gls, &HpMap::sbc2_fns, &HpMap::sbc2_gls, &HpMap::free_fns,
+                            &HpMap::free_gls})
+    for (const std::string &s : map_clashes(*t)) ADD_FAILURE() << "hp: " << s;
 }
 
 TEST(MapFigures, PlantedWrongRowsAreFound) {
@@ -680,6 +919,10 @@ TEST(MapFigures, PlantedWrongRowsAreFound) {
             (std::vector<std::string>{"SBC2 rider field 0000080c: map gives 0000080c, want 000007fc",
                                       "SBC2 rider field 00000e18: map gives 00000e18, want 00000e08",
                                       "SBC2 rider field 0000492b: map gives 0000492b, want 0000491b"}));
+  EXPECT_EQ(map_faults<NoExceptionHpMap>(hp_figures()),
+            (std::vector<std::string>{"global 8008aaac: map gives 80091c68, want 80091c78",
+                                      "global 8008aaaf: map gives 80091c6b, want 80091c7b"}));
+  EXPECT_EQ(map_faults<ShortZonesHpMap>(hp_figures()).size(), 13u);  // the fields from +2104 to +3591
 }
 
 // FREE with a routine planted four bytes off, the rider's inserted bytes

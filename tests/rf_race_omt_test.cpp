@@ -3,12 +3,11 @@
 // differential rig, and what OMT's own routines do differently.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <map>
 #include <set>
 #include <string>
 
-#include "race_diff.h"
+#include "race_copies.h"
 #include "readable/race/map_omt.h"
 #include "readable/race/zones.h"
 #include "readable/race/tricks.h"
@@ -174,121 +173,16 @@ const std::set<std::string> NUMBER_FIRST = {
     "omt_setupLights", "omt_set_prim_color", "omt_player_select", "omt_gauge_level", "omt_fx_quads_init",
 };
 
-// A state that reads the same at both layouts: the rider, the overlay's data
-// and a pool of records away from every overlay, each word a small number or
-// a pointer into the pool.
-constexpr u32 POOL = 0x80100000u, POOL_WORDS = 1024, RIDER = 0x80110000u;
-struct Lcg {
-  u32 s;
-  u32 next() { return s = s * 1664525u + 1013904223u; }
-  // Small: a number read as an index keeps a computed address inside its run.
-  u32 value() {
-    u32 k = next() >> 24;
-    if (k < 96) return 0;
-    if (k < 208) return (next() >> 28) & 3;
-    if (k < 232) return 0xFFFFFFFFu;
-    return POOL + 4 * ((next() >> 20) % 8);
-  }
-};
-RaceState pooled_state(u32 seed) {
-  RaceState st;
-  Lcg g{seed};
-  st.rider(RIDER);
-  for (u32 i = 0; i < POOL_WORDS; i++) st.w32(POOL + 4 * i, g.value());
-  for (u32 o = 0; o < rr::SIZE; o += 4) st.w32(RIDER + o, g.value());
-  st.w32(0x80090df0, RIDER);  // the player's rider pointer
-  for (const RunCase &c : RUNS)
-    if (!c.code)
-      for (u32 a = c.lo & ~3u; a + 4 <= c.hi + 1; a += 4)
-        if (a != 0x80090df0 && a != 0x8009100c) st.w32(a, g.value());
-  st.w32(0x8009100c, seed & 3);  // the text slot, an index
-  return st;
-}
-
-// The callees SBC1's instance makes on st, each answering `answer`; false
-// when it does not come back within a budget (a loop over a pool pointer).
-jmp_buf too_long;
-u64 accesses;
-std::set<u32> callees;
-void budget(u32, int, u32, int) {
-  if (++accesses > 300000) longjmp(too_long, 1);
-}
-u32 answer_with;
-std::map<u32, u32> answers;  // by callee, at SBC1's addresses
-u32 discover_call(u32 addr, u32) {
-  callees.insert(addr);
-  auto it = answers.find(addr);
-  P->cpu.r[2] = it != answers.end() ? it->second : answer_with;
-  return P->cpu.r[2];
-}
+// The pooled state, the discovery of callees and the comparison are the
+// rig of copies relinked by runs (race_copies.h), under OMT's map.
+constexpr u32 RIDER = COPIES_RIDER, POOL = COPIES_POOL;
+RaceState pooled_state(u32 seed) { return copies_state<OmtMap>(seed); }
 bool discover(const GameEntry *e, const RaceState &st, const std::vector<u32> &args, u32 answer,
               std::map<u32, u32> given = {}) {
-  answers = given;
-  rf_reset_machine();
-  st.lay<race::Sbc1Map>();
-  for (size_t i = 0; i < args.size(); i++) P->cpu.r[4 + i] = args[i];
-  callees.clear();
-  answer_with = answer;
-  accesses = 0;
-  game_call_mock = discover_call;
-  game_access_hook = budget;
-  bool ok = true;
-  if (setjmp(too_long) == 0) {
-    GameEntry x = *e;
-    x.addr = 0x80061000u;
-    rf_call(&x);
-  } else {
-    ok = false;
-    game_in_c = 0;
-    game_cur = nullptr;
-  }
-  game_access_hook = nullptr;
-  game_call_mock = nullptr;
-  return ok;
+  return copies_discover(e, st, args, answer, given);
 }
-
-// An SBC1 value at OMT's layout; an ordering-table link word (a length or
-// command byte over a 24-bit address) keeps its top byte and moves its address.
-// An address computed from a run's base past the run's last named address
-// (the next row of a table) moves with that base.
-u32 omt_addr(u32 a, const RaceState &st) {
-  const u32 m = race_map_addr<OmtMap>(a, st.riders);
-  if (m != a || a < MAIN_END || a >= 0x80200000u) return m;
-  const RunCase *base = nullptr;
-  for (const RunCase &c : RUNS)
-    if (c.hi < a && a - c.hi < 0x100 && (!base || c.hi > base->hi)) base = &c;
-  return base ? a + (base->omt_lo - base->lo) : a;
-}
-u32 omt_value(u32 v, const RaceState &st) {
-  if ((v >> 24) == 0x80 || (v >> 24) == 0 || (v & 0xFFFFFFu) < (MAIN_END & 0xFFFFFFu)) return omt_addr(v, st);
-  const u32 a = 0x80000000u | (v & 0xFFFFFFu);
-  return (v & 0xFF000000u) | (omt_addr(a, st) & 0xFFFFFFu);
-}
-// The rig's comparison, link words included: every access in order, every
-// call with its arguments, the result.
-void omt_diff(void (*sbc1)(void), void (*omt)(void), const RaceState &st, const RaceMocks &mk,
-              std::vector<u32> args) {
-  RaceRun a = race_run<race::Sbc1Map>(sbc1, st, mk, args);
-  RaceRun b = race_run<OmtMap>(omt, st, mk, args);
-  auto map = [&](u32 v) { return omt_value(v, st); };
-  ASSERT_EQ(a.trace.size(), b.trace.size()) << "access counts differ";
-  for (size_t i = 0; i < a.trace.size(); i++) {
-    RfIo x = a.trace[i];
-    x.addr = omt_addr(x.addr, st);
-    if (x.size == 4) x.value = map(x.value);
-    ASSERT_EQ(x, b.trace[i]) << "access " << i << ": SBC1 " << a.trace[i];
-  }
-  ASSERT_EQ(a.calls.size(), b.calls.size()) << "guest call counts differ";
-  for (size_t i = 0; i < a.calls.size(); i++) {
-    EXPECT_EQ(race_map_addr<OmtMap>(a.calls[i].addr, {}), b.calls[i].addr) << "call " << i;
-    for (int k = 0; k < 4; k++) {
-      EXPECT_EQ(omt_addr(a.calls[i].a[k], st), b.calls[i].a[k]) << "call " << i << " a" << k;
-      EXPECT_EQ(omt_addr(a.calls[i].stack[k], st), b.calls[i].stack[k]) << "call " << i << " stack " << k;
-    }
-  }
-  EXPECT_EQ(map(a.v0), b.v0);
-  EXPECT_EQ(a.sp, b.sp);
-}
+u32 omt_addr(u32 a, const RaceState &st) { return copies_addr<OmtMap>(a, st); }
+u32 omt_value(u32 v, const RaceState &st) { return copies_value<OmtMap>(v, st); }
 
 TEST(OmtRig, EveryInstanceDoesWhatSbc1sDoesAtOmtsAddresses) {
   int instances = 0, runs = 0;
@@ -302,15 +196,15 @@ TEST(OmtRig, EveryInstanceDoesWhatSbc1sDoesAtOmtsAddresses) {
     int done = 0;
     for (u32 seed = 1; seed <= 6; seed++) {
       RaceState st = pooled_state(seed * 7919u + r.addr);
-      Lcg g{seed};
+      CopiesLcg g{seed};
       auto small = [&] { return g.value() & 0x80000003u ? g.value() & 3 : 0; };
       std::vector<u32> args = {NUMBER_FIRST.count(r.name) ? small() : RIDER, small(), small(), small()};
       const u32 answer = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 1 : POOL + 4;
       if (!discover(s, st, args, answer)) continue;
       RaceMocks mk;
-      for (u32 a : callees) mk.push_back({a, {answer}});
+      for (u32 a : copies_callees) mk.push_back({a, {answer}});
       SCOPED_TRACE(r.name + " seed " + std::to_string(seed));
-      omt_diff(s->fn, o->fn, st, mk, args);
+      if (!copies_diff<OmtMap>(s->fn, o->fn, st, mk, args)) continue;
       done++;
       runs++;
     }
@@ -337,28 +231,10 @@ void expect_list(const std::vector<T> &got, const std::vector<T> &want, const st
 RaceMocks mocks_for(const char *sbc1, const RaceState &st, std::vector<u32> args, std::map<u32, u32> given = {}) {
   EXPECT_TRUE(discover(entry_in(game_tables, sbc1), st, args, 0, given)) << sbc1;
   RaceMocks mk;
-  for (u32 a : callees) mk.push_back({a, {given.count(a) ? given[a] : 0}});
+  for (u32 a : copies_callees) mk.push_back({a, {given.count(a) ? given[a] : 0}});
   return mk;
 }
 
-std::vector<RfIo> writes_of(const RaceRun &r) {
-  std::vector<RfIo> w;
-  for (const RfIo &x : r.trace)
-    if (x.write) w.push_back(x);
-  return w;
-}
-// A call as address(a0..a3 | sp+16..sp+28).
-std::string call_str(const RfCall &c) {
-  char b[128];
-  snprintf(b, sizeof b, "%08x(%x,%x,%x,%x|%x,%x,%x,%x)", c.addr, c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1],
-           c.stack[2], c.stack[3]);
-  return b;
-}
-std::vector<std::string> calls_of(const RaceRun &r) {
-  std::vector<std::string> v;
-  for (const RfCall &c : r.calls) v.push_back(call_str(c));
-  return v;
-}
 // OMT's entry on a state written at OMT's own addresses.
 RaceRun omt_run(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args) {
   const GameEntry *e = omt_entry(name);
@@ -403,7 +279,6 @@ std::vector<std::string> strs(const std::vector<RfCall> &v) {
   for (const RfCall &c : v) o.push_back(call_str(c));
   return o;
 }
-RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 size_t call_index(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
   for (size_t i = 0; i < v.size(); i++)
     if (v[i].addr == addr && nth-- == 0) return i;

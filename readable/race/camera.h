@@ -181,8 +181,8 @@ static inline void eng_camera_filter(void) {
   s32 res;
   const s32 d = subw(o, b);
   if (d > -6 && d < 6) res = o;
-  else if (o > b) res = addw(b, (s32)((u32)d / 64) + 5);
-  else res = subw(subw(b, (s32)((u32)negw(d) / 64)), 5);
+  else if (o > b) res = addw(b, (s32)((u32)d >> O::camera_pitch_rise_shift) + 5);
+  else res = subw(subw(b, (s32)((u32)negw(d) >> O::camera_pitch_fall_shift)), 5);
   gr(V0) = (u32)res;
 }
 
@@ -206,8 +206,12 @@ static inline void eng_camera_follow(void) {
     const s32 dx = subw(rds32(nw), rds32(od)), dz = subw(rds32(nw + 8), rds32(od + 8));
     const s32 d = (s32)gcall(mainx::SquareRoot0, addw(mulw(dx, dx), mulw(dz, dz)));
     s32 p = 0;
-    if (d > 10) {
-      p = mulw((s32)gcall(mainx::ratan2, subw(rds32(nw + 4), rds32(od + 4)), d), 3600) >> 12;
+    if (O::camera_follow_steady || d > 10) {
+      s32 dy = subw(rds32(nw + 4), rds32(od + 4));
+      // Airborne, the aim rises by twice the height over the ground.
+      if (O::camera_follow_steady && air != 0)
+        dy = addw(dy, mulw(2, subw(rds32(r + O::rf(rr::SNAP_BUILD) + cr::GROUND), rds32(r + O::rf(rr::SNAP_BUILD) + cr::Y))));
+      p = mulw((s32)gcall(mainx::ratan2, dy, d), 3600) >> 12;
       p = p < -800 ? -800 : p > 800 ? 800 : p;
     }
     pitch = (s32)gcall(O::fn(fn::camera_filter), v, p, pitch);
@@ -222,7 +226,9 @@ static inline void eng_camera_follow(void) {
     if (((u32)subw(diff, 92) & 0xFFF) < 3913) yaw = addw(yaw, ang12(diff) > 0 ? 91 : -91);
     else yaw = target;
     yaw = ang12(yaw);
-    if (rds32(r + O::rf(rr::VEL) + 4) < 0 && air != 0) {
+    if (O::camera_follow_steady) {
+      height = -(s32)rds16(v + rv::CAM_HEIGHT);
+    } else if (rds32(r + O::rf(rr::VEL) + 4) < 0 && air != 0) {
       s32 top = -(s32)rds16(v + rv::RISE_HEIGHT);
       height = addw(height, 10);
       if (height > top) height = top;

@@ -137,6 +137,13 @@ struct OverlayBase {
   static constexpr u32 scenery_near = 1;         // player view: segments drawn without the same-side test
   static constexpr u32 speed_glow_switch = 0;    // word the collision reset also clears (BP's speed glow); 0: none
   static constexpr u32 start_glow_reset = 0;     // routine the race start calls after the effect quads; 0: none
+  static constexpr u32 jump_zone_ids = 12;  // entries of the rider's jump-zone list (set up to -1, the last one overwritten)
+  static constexpr u32 camera_pitch_rise_shift = 6, camera_pitch_fall_shift = 6;  // pitch filter: steps toward the delayed sample
+  static constexpr bool camera_follow_steady = false;  // follow camera: pitch always aimed (raised in the air), near distance held
+  static constexpr s32 say_folded[3] = {29, 26, 27};  // small characters' voice cues: [0]..[0]+4 become [1], the others [2]
+  static constexpr u32 record_slots = 6, record_size = 15348;  // jump slots and bytes of the rider's run record
+  static constexpr u32 update_frame = 160, update_probe = 24;  // rider update: guest frame, its probe record's place
+  static constexpr bool update_emits = true;                   // rider update: emits the rider's particles
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -46,7 +46,7 @@ static inline void eng_free_say(void) {
   const u32 ch = gr(A1);
   if (cue < 0) return;
   frame_down(24);
-  if (ch == 5 || ch == 6) cue = cue >= 29 && cue <= 33 ? 26 : 27;
+  if (ch == 5 || ch == 6) cue = cue >= O::say_folded[0] && cue <= O::say_folded[0] + 4 ? O::say_folded[1] : O::say_folded[2];
   gcall(fit::cmdq_add_bank1, 0x10000, (u32)cue);
   frame_up(24);
 }

@@ -9,10 +9,9 @@
 
 namespace race {
 
-// The probe contact record of the frame update, at sp+24 of its frame:
-// reset without its pad word.
-static inline void probe_reset(u32 sp) {
-  u32 p = sp + 24;
+// The probe contact record p of the frame update (in its frame): reset
+// without its pad word.
+static inline void probe_reset(u32 p) {
   wr32(p + cr::X, 0);
   wr32(p + cr::Y, 2048);
   wr32(p + cr::Z, 0);
@@ -30,13 +29,13 @@ template <class O>
 static inline void eng_rider_update(void) {
   const u32 r = gr(A0), anim = gr(A1), mode = gr(A2), sim = gr(A3);
   const u32 cur = r + O::rf(rr::SNAP_BUILD), prev = r + O::rf(rr::SNAP_CUR);
-  frame_down(160);
-  const u32 sp = gr(SP);
+  frame_down(O::update_frame);
+  const u32 sp = gr(SP), probe = sp + O::update_probe;
   const u32 view = rd32(r + O::rf(rr::VIEW));
   wr32(r + O::rf(rr::FORCE), 0);
   wr32(r + O::rf(rr::FORCE) + 4, 0);
   wr32(r + O::rf(rr::FORCE) + 8, 0);
-  probe_reset(sp);
+  probe_reset(probe);
   gcall(O::fn(fn::set_rotation), r + O::rf(rr::ANGLE_X));
   gcall(O::fn(fn::findSegment), r);
   if (sim == 0xFFFFFFFFu) {
@@ -47,11 +46,11 @@ static inline void eng_rider_update(void) {
     gcall(O::fn(fn::apply_gravity), r);
     gcall(O::fn(fn::rider_step_rail), r);
   } else {
-    s32 d = (s32)gcall(O::fn(fn::groundHeight), cur + cr::X, (s32)rds16(cur + cr::SEG), sp + 24, 0);
-    probe_reset(sp);
-    s32 e = (s32)gcall(O::fn(fn::groundHeight), cur + cr::X, (s32)rds16(cur + cr::SEG), sp + 24, 1);
+    s32 d = (s32)gcall(O::fn(fn::groundHeight), cur + cr::X, (s32)rds16(cur + cr::SEG), probe, 0);
+    probe_reset(probe);
+    s32 e = (s32)gcall(O::fn(fn::groundHeight), cur + cr::X, (s32)rds16(cur + cr::SEG), probe, 1);
     s32 h = d;
-    if (rds16(sp + 24 + cr::SEG) >= 0 && e < d && rds32(cur + cr::Y) <= e) h = e;
+    if (rds16(probe + cr::SEG) >= 0 && e < d && rds32(cur + cr::Y) <= e) h = e;
     wr32(cur + cr::Y, (u32)h);
   }
   gcall(O::fn(fn::camera_push), view, cur + cr::X);
@@ -66,16 +65,18 @@ static inline void eng_rider_update(void) {
   wr32(r + O::rf(rr::ROOT_COORD) + 28, root_y);
   wr32(r + O::rf(rr::BODY_COORD), 0);
   wr32(r + O::rf(rr::ROOT_COORD), 0);
-  u16 stage = rd16(cur + cr::STAGE);
-  wr32(sp + 16, stage == 0 || stage > 2 ? 1 : 0);
-  u32 em = rd32(r + O::rf(rr::EMITTER));
-  s32 dx = subw(rds32(cur + cr::X), rds32(prev + cr::X));
-  s32 dy = subw(rds32(cur + cr::Y), rds32(prev + cr::Y));
-  s32 dz = subw(rds32(cur + cr::Z), rds32(prev + cr::Z));
-  gcall(O::fn(fn::particles_emit), em, dx, dy, dz);
+  if constexpr (O::update_emits) {
+    u16 stage = rd16(cur + cr::STAGE);
+    wr32(sp + 16, stage == 0 || stage > 2 ? 1 : 0);
+    u32 em = rd32(r + O::rf(rr::EMITTER));
+    s32 dx = subw(rds32(cur + cr::X), rds32(prev + cr::X));
+    s32 dy = subw(rds32(cur + cr::Y), rds32(prev + cr::Y));
+    s32 dz = subw(rds32(cur + cr::Z), rds32(prev + cr::Z));
+    gcall(O::fn(fn::particles_emit), em, dx, dy, dz);
+  }
   copy_words(r + O::rf(rr::SNAP_PREV), prev, 22);
   copy_words(prev, cur, 22);
-  frame_up(160);
+  frame_up(O::update_frame);
 }
 
 // a0 rider: gravity along the slope while grounded, straight down in the air.

@@ -129,7 +129,7 @@ static inline void eng_record_init(void) {
   const u32 rec = r + O::rf(rr::RECORD);
   wr32(r + O::rf(rr::FRAME), 0);
   wr32(r + O::rf(rr::REC_FRAMES), 0);
-  gcall(mainx::bzero, rec, rr::RECORD_SIZE);
+  gcall(mainx::bzero, rec, O::record_size);
   wr32(rec, 0);
   wr8(rec + 8, rd8(O::gl(g::course_id)));
   wr8(rec + 9, (u8)kind);
@@ -139,7 +139,7 @@ static inline void eng_record_init(void) {
   wr16(rec + 18, 0);
   wr32(rec + 4, 0);
   wr16(rec + 12, rd16(names + 2));
-  for (u32 i = 0; i < 6; i++) gcall(O::fn(fn::slot_clear), r + O::rf(rr::RECORD_SLOTS) + js::SIZE * i);
+  for (u32 i = 0; i < O::record_slots; i++) gcall(O::fn(fn::slot_clear), r + O::rf(rr::RECORD_SLOTS) + js::SIZE * i);
   gcall(O::fn(fn::slot_clear), r + O::rf(rr::JUMP_CUR));
   wr32(r + O::rf(rr::JUMP_SLOTS), r + O::rf(rr::RECORD_SLOTS));
   const u32 t = rd32(O::gl(g::score_marks));
@@ -149,7 +149,7 @@ static inline void eng_record_init(void) {
     for (u32 k = 0; k < i; k++) wr32(m, rd32(m) + rd32(t + 4 * k));
   }
   if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_id)))
-    copy_words(rec, saved, (int)(rr::RECORD_SIZE / 4));
+    copy_words(rec, saved, (int)(O::record_size / 4));
   frame_up(48);
 }
 

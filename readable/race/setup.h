@@ -159,7 +159,7 @@ static inline void eng_rider_setup(void) {
   gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
   // Jump zones, sound zones and the current jump.
   wr16(r + O::rf(2104), 0);
-  for (int k = 11; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
+  for (int k = (int)O::jump_zone_ids - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
   wr16(r + O::rf(2116), 0);
   for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
   static constexpr u32 b0[] = {O::rf(2128), O::rf(2129), O::rf(2127), O::rf(2130), O::rf(2126), O::rf(2131),

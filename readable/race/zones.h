@@ -49,8 +49,8 @@ static inline void zone_jump_entry(u32 r, u32 pos, u32 zone) {
   }
   const s32 m = rds16(r + O::rf(zf::JUMP_ZONE_COUNT));
   wr16(r + O::rf(zf::JUMP_ZONES) + 2 * (u32)m, (u16)zone);
-  // A full list keeps overwriting its twelfth entry.
-  if (m <= 10) wr16(r + O::rf(zf::JUMP_ZONE_COUNT), (u16)(m + 1));
+  // A full list keeps overwriting its last entry.
+  if (m <= (s32)O::jump_zone_ids - 2) wr16(r + O::rf(zf::JUMP_ZONE_COUNT), (u16)(m + 1));
 }
 
 // The next start cue: its voice when it is armed and under the limit, then
