@@ -28,6 +28,7 @@
 #include "readable/kit.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_sbc2.h"
+#include "readable/race/map_free.h"
 
 namespace racetest {
 
@@ -77,6 +78,10 @@ struct RaceRef<Sbc1Ref> {
 template <>
 struct RaceRef<Sbc2Ref> {
   using Map = Sbc2Map;
+};
+template <>
+struct RaceRef<FreeRef> {
+  using Map = FreeMap;
 };
 
 // Where a reference address lies at map M's layout, riders at the given

@@ -133,6 +133,8 @@ struct OverlayBase {
   static constexpr u32 camera_mode5 = 0;         // routine of camera mode 5 (its v0 the result); 0: none
   static constexpr bool sets_ghost = false;      // the race start ends with FREE's ghost set-up
   static constexpr u32 load_frame = 168, load_rect = 24, alloc_frame = 64;  // guest frames of the set-up
+  static constexpr u32 speed_riders = 1;  // riders whose speeds the shadow step refreshes (the first one's shown)
+  static constexpr u32 freed_riders = 3;  // riders whose blocks the race teardown of SBC2's form releases
 };
 
 // The references a value can be keyed by. Each names the tables of a map that
