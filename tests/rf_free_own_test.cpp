@@ -67,6 +67,53 @@ TEST(FreeCopies, RunAsSbc1UnderFreesMap) {
   race_mock_all = false;
 }
 
+// The copies whose paths turn on their arguments, once per path: camera
+// modes past the table, either turn of the reset, the four nudges, a stored
+// run record taken over or not, the CLUT modes, a group run or skipped, the
+// set-up's placing, the update's physics step and the speed limits' modes.
+TEST(FreeCopies, EveryPathOfTheirArgumentsAsSbc1) {
+  constexpr u32 START = 0x80150000u, STORED = 0x80151000u, GROUP = 0x80152000u, M1 = 0xFFFFFFFFu;
+  struct C {
+    const char *name;
+    std::vector<std::vector<u32>> args;
+  } cases[] = {
+      {"set_camera_mode", {{R, 0}, {R, 1}, {R, 5}, {R, 6}, {R, 7}, {R, 9}, {R, M1}}},
+      {"resetRider", {{R, 0}, {R, 1}}},
+      {"rider_nudge", {{R, 0}, {R, 1}, {R, 2}, {R, 3}}},
+      {"rider_nudge2", {{R, 0}, {R, 1}, {R, 2}, {R, 3}}},
+      {"record_init", {{R, R + 64, 0}, {R, R + 64, STORED}, {R, R + 64, STORED + 256}}},
+      {"clut_restore", {{0}, {1}, {2}, {0x10001}}},
+      {"anim_group", {{4, GROUP, 1, 2}, {5, GROUP, 1, 2}, {6, GROUP + 64, 1, 2}}},
+      {"anim_group_undo", {{4, GROUP, 1, 2}, {5, GROUP, 1, 2}}},
+      {"init_rider", {{R, START, M1, M1}, {R, START, 0, 0}, {R, START, M1, 0}}},
+      {"rider_update", {{R, 1, 2, M1}, {R, 1, 2, 0}}},
+      {"limit_speed", {{R, 1, 0, 0}, {R, 0, 1, 0}, {R, 0, 0, 1}, {R, 0, 0, 0}}},
+      {"steer_velocity", {{R, 512, 1}, {R, 0, 4}}},
+  };
+  RaceState st = busy_rider();
+  st.w8(R + 18710, 1);  // the rider byte that keeps the projection distance
+  for (u32 o = 0; o < 96; o += 4) st.w32(START + o, o / 4);
+  // A stored run record of the course (3) and the race flag (0), and one of another course.
+  st.w32(STORED, 1);
+  st.w8(STORED + 8, 0);
+  st.w8(STORED + 9, 3);
+  st.w32(STORED + 256, 1);
+  st.w8(STORED + 256 + 9, 4);
+  // Two commands from start value 5, none from 0.
+  st.w16(GROUP + 2, 2);
+  st.w32(GROUP + 4, 5);
+  st.w16(GROUP + 64 + 2, 0);
+  race_mock_all = true;
+  for (const C &c : cases)
+    for (const std::vector<u32> &a : c.args) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << a[0] << " " << (a.size() > 1 ? a[1] : 0));
+      const GameEntry *e = entry(std::string("free_") + c.name), *ref = entry(std::string("sbc1_") + c.name);
+      ASSERT_TRUE(e && ref);
+      race_diff<race::FreeOwnMap>(ref->fn, e->fn, st, {}, a, e->mask);
+    }
+  race_mock_all = false;
+}
+
 TEST(FreeCopies, RunAsSbc2UnderFreesMap) {
   static const std::pair<const char *, const char *> names[] = {
       {"camera_follow", "camera_follow"}, {"rider_rot_matrices", "riderRotMatrices"},
