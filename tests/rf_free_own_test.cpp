@@ -27,19 +27,7 @@ const GameEntry *entry(const std::string &name) {
   return e;
 }
 
-// A rider whose words hold small distinct values (so that branches go both
-// ways and nothing reads as an overlay address), its view block, the race
-// settings and the player pointer, at SBC1's addresses.
-RaceState busy_rider() {
-  RaceState st;
-  st.rider(R);
-  for (u32 o = 0; o < rr::SIZE; o += 4) st.w32(R + o, (o * 2654435761u >> 8) & 0x1FF);
-  st.ptr(R + 1752, VIEW);
-  st.ptr(0x80090DF0, R);
-  st.ptr(0x80091034, ST);
-  st.w16(ST + 20, 3);
-  return st;
-}
+RaceState busy_rider() { return race_busy_rider(R, VIEW, ST); }
 
 // ---- Every copy against its reference -------------------------------------------
 
@@ -328,5 +316,30 @@ TEST(FreeOwn, BannerWrappersCallTheirOwnBanner) {
       EXPECT_EQ(rf_rd32(PKT), isolated ? 0x80180000u : 0x80180040u);
       P->cpu.cop0[12] &= ~0x10000u;
     }
+  }
+}
+
+// The rows these tables add to FREE's map, against FREE's values: the rig
+// maps its traces with the same rows, so a wrong one would pass it.
+TEST(FreeOwn, RowsBeyondTheMapHoldFreesValues) {
+  using M = race::FreeOwnMap;
+  struct C {
+    const race::MapTable &t;
+    u32 key, want;
+  } cases[] = {
+      {M::fns, 0x80089B5C, 0x80095614},      {M::fns, 0x8008A5D8, 0x80096090},       // animation command, its undo
+      {M::gls, 0x8008ABB4, 0x8009665C},      {M::gls, 0x8008ABB8, 0x80096660},       // gravity words
+      {M::gls, 0x8008ABBC, 0x80096664},      {M::gls, 0x8008ABC4, 0x8009666C},       // jump impulse
+      {M::sbc2_fns, 0x8006220C, 0x8006086C}, {M::sbc2_fns, 0x8007B548, 0x8007B6B0},  // camera filter, release
+      {M::sbc2_fns, 0x8007A488, 0x8007A5F0},                                          // the dome's release
+      {M::sbc2_gls, 0x8009B9A8, 0x800A3DA0}, {M::sbc2_gls, 0x8009B9AC, 0x800A3DA4},  // the two riders
+      {M::sbc2_gls, 0x8009145C, 0x8009E240}, {M::sbc2_gls, 0x80091460, 0x8009E244},  // their buffers
+      {M::sbc2_gls, 0x8009A8D4, 0x800A2C94}, {M::sbc2_gls, 0x8009A8D8, 0x800A2C98},
+      {M::sbc2_gls, 0x8009A8F4, 0x800A2CB4},
+  };
+  for (const C &c : cases) {
+    u32 v = 0;
+    EXPECT_TRUE(race::map_try(c.t, c.key, &v)) << std::hex << c.key;
+    EXPECT_EQ(v, c.want) << std::hex << c.key;
   }
 }
