@@ -31,7 +31,7 @@ RaceState busy_rider() { return race_busy_rider(R, VIEW, ST); }
 
 // ---- Every copy against its reference -------------------------------------------
 
-TEST(FreeCopies, RunAsSbc1UnderFreesMap) {
+TEST(FreeRiderCopies, RunAsSbc1UnderFreesMap) {
   // FREE's name, SBC1's where it differs.
   static const std::pair<const char *, const char *> names[] = {
       {"reset_objects", ""},     {"rider_slide_sound", ""}, {"init_rider", ""},       {"set_camera_mode", ""},
@@ -59,7 +59,7 @@ TEST(FreeCopies, RunAsSbc1UnderFreesMap) {
 // modes past the table, either turn of the reset, the four nudges, a stored
 // run record taken over or not, the CLUT modes, a group run or skipped, the
 // set-up's placing, the update's physics step and the speed limits' modes.
-TEST(FreeCopies, EveryPathOfTheirArgumentsAsSbc1) {
+TEST(FreeRiderCopies, EveryPathOfTheirArgumentsAsSbc1) {
   constexpr u32 START = 0x80150000u, STORED = 0x80151000u, GROUP = 0x80152000u, M1 = 0xFFFFFFFFu;
   struct C {
     const char *name;
@@ -102,7 +102,7 @@ TEST(FreeCopies, EveryPathOfTheirArgumentsAsSbc1) {
   race_mock_all = false;
 }
 
-TEST(FreeCopies, RunAsSbc2UnderFreesMap) {
+TEST(FreeRiderCopies, RunAsSbc2UnderFreesMap) {
   static const std::pair<const char *, const char *> names[] = {
       {"camera_follow", "camera_follow"}, {"rider_rot_matrices", "riderRotMatrices"},
       {"draw_arrow", "drawArrow"},         {"short_edge_hit", "short_edge_hit"},

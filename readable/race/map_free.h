@@ -182,92 +182,92 @@ inline constexpr MapPair FREE_FN_PAIRS[] = {
 };
 
 // Globals and records, one row each: every address inside a row moves by the
-// same amount. A row is as wide as the fields its users touch (the last one
-// plus a word), never past the next row.
+// same amount. A row runs up to the next one (tables of unstated length, fields
+// the rows leave unnamed) but never onto a place FREE gives another row.
 inline constexpr MapRun FREE_GL_RUNS[] = {
-    {0x8008AA88, 0x8008AA8E, 0xBAA8},  // scenery effect table
-    {0x8008AAAC, 0x8008AAB3, 0xBAB8},  // four bytes copied to the guest stack and passed to the par
-    {0x8008ABB4, 0x8008ABB8, 0xBAA8},  // three gravity words
+    {0x8008AA88, 0x8008AAAC, 0xBAA8},  // scenery effect table
+    {0x8008AAAC, 0x8008ABA4, 0xBAB8},  // four bytes copied to the guest stack and passed
+    {0x8008ABB4, 0x8008ABBC, 0xBAA8},  // three gravity words
     {0x8008ABBC, 0x8008ABC0, 0xBAA8},  // gravity word for rider states 1 and 2
-    {0x8008ABC0, 0x8008ABC4, 0xBAA8},  // two jump impulse words
-    {0x8008AC38, 0x8008AC3C, 0xBAA8},  // initial value of the record pointer word
-    {0x8008AC58, 0x8008AC67, 0xBAA8},  // course light table
-    {0x8008AD30, 0x8008AD34, 0xBAA8},  // start table
-    {0x8008ADF0, 0x8008ADF4, 0xBAA8},  // second start table with the same indexing
-    {0x8008B2A4, 0x8008B2A8, 0xBAEC},  // 32-byte table of VRAM rectangles copied to the guest stack
-    {0x8008B2F8, 0x8008B2FC, 0xBAFC},  // s32 steering gain applied to the other turn counter
-    {0x8008B4E0, 0x8008B4E9, 0xB974},  // nine bytes of text copied into the HUD text buffer by the
-    {0x8008B4EC, 0x8008B4F0, 0xB974},  // eight bytes copied to the guest stack by the shadow drawin
-    {0x8008BA2C, 0x8008BA30, 0xB974},  // three s16 sound-command numbers for the zone sound of cour
-    {0x8008BD28, 0x8008BD2C, 0xB974},  // text drawn by the pause menu two columns left of the selec
-    {0x8008BD48, 0x8008BD54, 0xB974},  // banner parameter block
-    {0x8008BE80, 0x8008BE84, 0xB974},  // wind and slide sound table
-    {0x8008BE94, 0x8008BE98, 0xB974},  // wind and slide sound table
-    {0x8008BEA8, 0x8008BEAC, 0xB974},  // slide sound table
-    {0x8008BEBC, 0x8008BEC0, 0xB974},  // slide sound table
-    {0x8008BED0, 0x8008BED4, 0xB974},  // slide sound table
-    {0x8008BEE4, 0x8008BEE8, 0xB974},  // slide sound table
-    {0x8008BF08, 0x8008BF10, 0xB974},  // effect-quad vertex table A
-    {0x8008BF38, 0x8008BF40, 0xB974},  // effect-quad vertex table B
+    {0x8008ABC0, 0x8008AC38, 0xBAA8},  // two jump impulse words
+    {0x8008AC38, 0x8008AC58, 0xBAA8},  // initial value of the record pointer word
+    {0x8008AC58, 0x8008AD30, 0xBAA8},  // course light table
+    {0x8008AD30, 0x8008ADF0, 0xBAA8},  // start table
+    {0x8008ADF0, 0x8008B2A4, 0xBAA8},  // second start table with the same indexing
+    {0x8008B2A4, 0x8008B2F8, 0xBAEC},  // 32-byte table of VRAM rectangles copied to the guest stack
+    {0x8008B2F8, 0x8008B358, 0xBAFC},  // s32 steering gain applied to the other turn counter
+    {0x8008B4E0, 0x8008B4EC, 0xB974},  // nine bytes of text copied into the HUD text buffer
+    {0x8008B4EC, 0x8008BA2C, 0xB974},  // eight bytes copied to the guest stack by the shadow drawing
+    {0x8008BA2C, 0x8008BD28, 0xB974},  // three s16 sound-command numbers for the zone sound of course 8
+    {0x8008BD28, 0x8008BD48, 0xB974},  // text drawn by the pause menu two columns left of the selected
+    {0x8008BD48, 0x8008BE80, 0xB974},  // banner parameter block
+    {0x8008BE80, 0x8008BE94, 0xB974},  // wind and slide sound table
+    {0x8008BE94, 0x8008BEA8, 0xB974},  // wind and slide sound table
+    {0x8008BEA8, 0x8008BEBC, 0xB974},  // slide sound table
+    {0x8008BEBC, 0x8008BED0, 0xB974},  // slide sound table
+    {0x8008BED0, 0x8008BEE4, 0xB974},  // slide sound table
+    {0x8008BEE4, 0x8008BF08, 0xB974},  // slide sound table
+    {0x8008BF08, 0x8008BF38, 0xB974},  // effect-quad vertex table A
+    {0x8008BF38, 0x8008C2D8, 0xB974},  // effect-quad vertex table B
     {0x8008C2D8, 0x8008C2DC, 0xBEB4},  // scale shift byte
     {0x8008C2DC, 0x8008C2E0, 0xBEB4},  // scratch index word
-    {0x8008C2E0, 0x8008C2E4, 0xBEB4},  // course table
-    {0x8008C6E0, 0x8008C6E6, 0xBEB4},  // three colour bytes read by the frame end
-    {0x8008C7A0, 0x8008C7A4, 0xBEB4},  // race counter
-    {0x8008C7CC, 0x8008C7D0, 0xBEB4},  // object layout table used by the track-object set-up with t
-    {0x8008C7FC, 0x8008C800, 0xBEB4},  // object layout table used by the track-object set-up with t
-    {0x8008C818, 0x8008C81C, 0xBEB4},  // guest address stored at rider +3120 by the rider set-up
-    {0x8008C898, 0x8008C89C, 0xBEB4},  // s16 set to 1 once the extra model of courses 3 and 4 is se
-    {0x8008C89D, 0x8008C8A1, 0xBEB4},  // byte table read by the track-object set-up
-    {0x8008C904, 0x8008C908, 0xBEB4},  // course mirror flag
-    {0x8008C90C, 0x8008C910, 0xBEB4},  // jump-score word table indexed by the jump slot
-    {0x8008C940, 0x8008C944, 0xBEB4},  // jump-score table
-    {0x8008C960, 0x8008C964, 0xBEB4},  // jump-score byte table indexed by the jump angle
-    {0x8008C970, 0x8008C976, 0xBEB4},  // trick-link table
-    {0x8008C9FC, 0x8008CA09, 0xBEB4},  // rider statistics table
+    {0x8008C2E0, 0x8008C6E0, 0xBEB4},  // course table
+    {0x8008C6E0, 0x8008C7A0, 0xBEB4},  // three colour bytes read by the frame end
+    {0x8008C7A0, 0x8008C7CC, 0xBEB4},  // race counter
+    {0x8008C7CC, 0x8008C7FC, 0xBEB4},  // object layout table used by the track-object set-up
+    {0x8008C7FC, 0x8008C818, 0xBEB4},  // object layout table used by the track-object set-up
+    {0x8008C818, 0x8008C898, 0xBEB4},  // guest address stored at rider +3120 by the rider set-up
+    {0x8008C898, 0x8008C89D, 0xBEB4},  // s16 set to 1 once the extra model of courses 3 and 4 is set up
+    {0x8008C89D, 0x8008C904, 0xBEB4},  // byte table read by the track-object set-up
+    {0x8008C904, 0x8008C90C, 0xBEB4},  // course mirror flag
+    {0x8008C90C, 0x8008C940, 0xBEB4},  // jump-score word table indexed by the jump slot
+    {0x8008C940, 0x8008C960, 0xBEB4},  // jump-score table
+    {0x8008C960, 0x8008C970, 0xBEB4},  // jump-score byte table indexed by the jump angle
+    {0x8008C970, 0x8008C9FC, 0xBEB4},  // trick-link table
+    {0x8008C9FC, 0x8008CADC, 0xBEB4},  // rider statistics table
     {0x8008CADC, 0x8008CADE, 0xBEB4},  // s16 x offset added to both positions before the wall test
     {0x8008CADE, 0x8008CAE0, 0xBEB4},  // s16 z offset added to both positions before the wall test
-    {0x8008CAE0, 0x8008CC74, 0xBEB4},  // rail point tables of the courses
-    {0x8008CC98, 0x8008CCA6, 0xBEB4},  // table of 12-byte per-course collision records indexed by t
-    {0x8008CD10, 0x8008CD16, 0xBEB4},  // pause-menu highlight
-    {0x8008CD18, 0x8008CD1C, 0xBEB4},  // table of 696-byte player slot records
-    {0x8008E848, 0x8008E84C, 0xBEB4},  // table of 12-byte player slot records
-    {0x8008E8FE, 0x8008E902, 0xBEB4},  // banner table
-    {0x8008E928, 0x8008E930, 0xBEB4},  // gauge kinds table
-    {0x8008E9C0, 0x8008E9C4, 0xBEB4},  // texture scroll call counter
-    {0x8008E9DC, 0x8008E9FE, 0xF818},  // pad button masks, s16 each
-    {0x8008EA00, 0x8008EA04, 0xF818},  // scale vector {4096, 4096, 4096, 0}
-    {0x8008EA08, 0x8008EA0C, 0xF818},  // vector of three s16 4096 >> shift
+    {0x8008CAE0, 0x8008CC98, 0xBEB4},  // rail point tables of the courses
+    {0x8008CC98, 0x8008CD10, 0xBEB4},  // table of 12-byte per-course collision records indexed
+    {0x8008CD10, 0x8008CD18, 0xBEB4},  // pause-menu highlight
+    {0x8008CD18, 0x8008E848, 0xBEB4},  // table of 696-byte player slot records
+    {0x8008E848, 0x8008E8FE, 0xBEB4},  // table of 12-byte player slot records
+    {0x8008E8FE, 0x8008E928, 0xBEB4},  // banner table
+    {0x8008E928, 0x8008E9C0, 0xBEB4},  // gauge kinds table
+    {0x8008E9C0, 0x8008E9DC, 0xBEB4},  // texture scroll call counter
+    {0x8008E9DC, 0x8008EA00, 0xF818},  // pad button masks, s16 each
+    {0x8008EA00, 0x8008EA08, 0xF818},  // scale vector {4096, 4096, 4096, 0}
+    {0x8008EA08, 0x8008EA1C, 0xF818},  // vector of three s16 4096 >> shift
     {0x8008EA54, 0x8008EA58, 0xF7E0},  // race state word
     {0x8008EA58, 0x8008EA5C, 0xF7E0},  // word written by the race initialisation
     {0x8008EA5C, 0x8008EA60, 0xF7E0},  // race-setting word, stored by the setting routine
-    {0x8008EA60, 0x8008EA64, 0xF7E0},  // pointer to the player rider's 440-byte view block
-    {0x8008EA68, 0x8008EA6C, 0x11CF4},  // work record given to the player's rider initialisation as
-    {0x8008FCF0, 0x8008FD08, 0x12F7C},  // ordering-table headers of the two display buffers
+    {0x8008EA60, 0x8008EA68, 0xF7E0},  // pointer to the player rider's 440-byte view block
+    {0x8008EA68, 0x8008FCF0, 0x11CF4},  // work record given to the player's rider initialisation as a1
+    {0x8008FCF0, 0x8008FD18, 0x12F7C},  // ordering-table headers of the two display buffers
     {0x8008FD18, 0x8008FD20, 0x12F7C},  // pointers to the entry arrays of the two ordering tables
     {0x8008FD20, 0x8008FD34, 0x12F7C},  // view-layout record
     {0x8008FD34, 0x8008FD38, 0x12F7C},  // number of segments drawn this frame
-    {0x8008FD38, 0x8008FD3C, 0x12F7C},  // pointer to the 20-word list of segments drawn this frame
+    {0x8008FD38, 0x8008FD40, 0x12F7C},  // pointer to the 20-word list of segments drawn this frame
     {0x8008FD40, 0x8008FD44, 0x12F7C},  // pointer into the course table
     {0x8008FD44, 0x8008FD48, 0x12F7C},  // word set to -1 by the race initialisation
     {0x8008FD48, 0x8008FD4C, 0x12F7C},  // s16 copy of the course number
-    {0x8008FD4C, 0x8008FD5E, 0x12F7C},  // two full-screen fade-tile primitives set by the race initi
-    {0x8008FD6C, 0x8008FD70, 0x12F7C},  // draw-mode primitive of fade tile 0
-    {0x8008FD84, 0x8008FD88, 0x12F7C},  // snow flag
+    {0x8008FD4C, 0x8008FD6C, 0x12F7C},  // two full-screen fade-tile primitives set by the race
+    {0x8008FD6C, 0x8008FD84, 0x12F7C},  // draw-mode primitive of fade tile 0
+    {0x8008FD84, 0x8008FD9C, 0x12F7C},  // snow flag
     {0x8008FD9C, 0x8008FDA0, 0x12F7C},  // segment whose scenery is being drawn
     {0x8008FDA0, 0x8008FDA4, 0x12F80},  // relocated table pointer read by the track-object set-up
-    {0x8008FDA4, 0x8008FDA8, 0x12F80},  // second relocated table pointer read by the track-object se
+    {0x8008FDA4, 0x8008FDA8, 0x12F80},  // second relocated table pointer read by the track-object set-up
     {0x8008FDA8, 0x8008FDAC, 0x12F80},  // course file pointer
     {0x8008FDAC, 0x8008FDB0, 0x12F80},  // course file word +4
     {0x8008FDB0, 0x8008FDB4, 0x12F80},  // course file word +8
-    {0x8008FDB4, 0x8008FDB8, 0x12F80},  // course file word +12
+    {0x8008FDB4, 0x8008FDC4, 0x12F80},  // course file word +12
     {0x8008FDC4, 0x8008FDC8, 0x12F88},  // course file word
-    {0x8008FDC8, 0x8008FDCC, 0x12F88},  // track display object
-    {0x8008FDD8, 0x8008FDDC, 0x12F88},  // GsCoordinate2 of the track display object
-    {0x8008FE28, 0x8008FE2C, 0x12F88},  // extra model of courses 3 and 4
+    {0x8008FDC8, 0x8008FDD8, 0x12F88},  // track display object
+    {0x8008FDD8, 0x8008FE28, 0x12F88},  // GsCoordinate2 of the track display object
+    {0x8008FE28, 0x8008FE30, 0x12F88},  // extra model of courses 3 and 4
     {0x8008FE40, 0x8008FE68, 0x12F78},  // shadow primitive template
-    {0x8008FE68, 0x8008FE71, 0x12F78},  // HUD text buffer of 9 bytes
-    {0x8008FE78, 0x8008FE7C, 0x12F78},  // flag word
+    {0x8008FE68, 0x8008FE78, 0x12F78},  // HUD text buffer of 9 bytes
+    {0x8008FE78, 0x8008FE80, 0x12F78},  // flag word
     {0x8008FE80, 0x8008FE84, 0x12F78},  // course limit word
     {0x8008FE84, 0x8008FE88, 0x12F78},  // number of rails of the course
     {0x8008FE88, 0x8008FE8C, 0x12F78},  // pointer to the point list of rail 0
@@ -284,80 +284,82 @@ inline constexpr MapRun FREE_GL_RUNS[] = {
     {0x8008FEB4, 0x8008FEB8, 0x12F78},  // s32 index of the next zone-voice entry
     {0x8008FEB8, 0x8008FEBC, 0x12F78},  // pointer to the zone-voice entries
     {0x8008FEBC, 0x8008FFC0, 0x12F78},  // collision seen list
-    {0x8008FFC0, 0x8008FFC4, 0x12F78},  // pause-menu cursor
-    {0x8008FFC8, 0x8008FFCC, 0x12F78},  // pointer to the selected player slot's 696-byte record
+    {0x8008FFC0, 0x8008FFC8, 0x12F78},  // pause-menu cursor
+    {0x8008FFC8, 0x8008FFD0, 0x12F78},  // pointer to the selected player slot's 696-byte record
     {0x8008FFD0, 0x8008FFD4, 0x12F78},  // combined pad word
-    {0x8008FFD4, 0x8008FFD8, 0x12F78},  // pad buffer of port 0
-    {0x8008FFF8, 0x8008FFFC, 0x12F78},  // pad buffer of port 1
+    {0x8008FFD4, 0x8008FFF8, 0x12F78},  // pad buffer of port 0
+    {0x8008FFF8, 0x80090020, 0x12F78},  // pad buffer of port 1
     {0x80090020, 0x80090024, 0x12F78},  // pointer to the second HUD set's 18 sprite primitives
     {0x80090024, 0x80090028, 0x12F78},  // pointer to the second HUD set's 18 draw-mode primitives
     {0x80090028, 0x8009002C, 0x12F78},  // pointer to the first HUD set's 9 sprite primitives
     {0x8009002C, 0x80090030, 0x12F78},  // pointer to the first HUD set's 9 draw-mode primitives
     {0x80090030, 0x80090034, 0x12F78},  // pointer to the first HUD set's 9 screen positions
-    {0x80090034, 0x80090038, 0x12F78},  // HUD gouraud-textured quad primitive
+    {0x80090034, 0x80090068, 0x12F78},  // HUD gouraud-textured quad primitive
     {0x80090068, 0x8009006C, 0x12F78},  // pointer to the sky dome vertex table
-    {0x8009006C, 0x80090072, 0x12F78},  // sky colour bytes r, g, b
+    {0x8009006C, 0x80090078, 0x12F78},  // sky colour bytes r, g, b
     {0x80090078, 0x8009007C, 0x12F78},  // wind sound word
     {0x8009007C, 0x80090080, 0x12F78},  // slide sound
     {0x80090080, 0x80090084, 0x12F78},  // slide and wind sound
     {0x80090084, 0x80090088, 0x12F78},  // slide and wind sound
-    {0x80090088, 0x8009008C, 0x12F78},  // slide and wind sound
-    {0x8009010C, 0x8009022A, 0x12F78},  // effect-quad records
-    {0x80090258, 0x8009025C, 0x12F78},  // texture scroll save buffer
-    {0x800903A0, 0x800903A4, 0x12F78},  // CLUT save buffer 1
-    {0x800903E0, 0x800903E4, 0x12F78},  // CLUT save buffer 2
-    {0x80090AC8, 0x80090ACC, 0x12FA8},  // draw-mode primitive
-    {0x80090AD8, 0x80090ADC, 0x12FA8},  // near-plane clipping context record, set up by the view set
-    {0x80090D98, 0x80090DBC, 0x12FA8},  // flat light slots 0, 1 and 2 of the scripted objects
+    {0x80090088, 0x8009010C, 0x12F78},  // slide and wind sound
+    {0x8009010C, 0x80090258, 0x12F78},  // effect-quad records
+    {0x80090258, 0x800903A0, 0x12F78},  // texture scroll save buffer
+    {0x800903A0, 0x800903E0, 0x12F78},  // CLUT save buffer 1
+    {0x800903E0, 0x80090AC8, 0x12F78},  // CLUT save buffer 2
+    {0x80090AC8, 0x80090AD8, 0x12FA8},  // draw-mode primitive
+    {0x80090AD8, 0x80090D98, 0x12FA8},  // near-plane clipping context record, set up by the view set-up
+    {0x80090D98, 0x80090DC8, 0x12FA8},  // flat light slots 0, 1 and 2 of the scripted objects
     {0x80090DC8, 0x80090DCC, 0x12FA8},  // pointer to the selected player slot's 12-byte record
     {0x80090DCC, 0x80090DD0, 0x12FA8},  // engine status word
     {0x80090DD0, 0x80090DD4, 0x12FA8},  // CourseSegment table pointer
     {0x80090DD4, 0x80090DD8, 0x12FA8},  // the view's near depth limit
-    {0x80090DD8, 0x80090DDC, 0x12FA8},  // random point count
-    {0x80090DE0, 0x80090DE8, 0x12FA8},  // rotation angles for which the rotation matrix at 0x8009104
+    {0x80090DD8, 0x80090DE0, 0x12FA8},  // random point count
+    {0x80090DE0, 0x80090DE8, 0x12FA8},  // rotation angles for which the rotation matrix at 0x80091048
     {0x80090DE8, 0x80090DEC, 0x12FA8},  // pointer to the table of per-section reference times
     {0x80090DEC, 0x80090DF0, 0x12FA8},  // display-object buffer of the track model
     {0x80090DF0, 0x80090DF4, 0x12FB0},  // player rider pointer
-    {0x80090DF4, 0x80090DF8, 0x12FB4},  // word cleared at race start
+    {0x80090DF4, 0x80090DFC, 0x12FB4},  // word cleared at race start
     {0x80090DFC, 0x80090E00, 0x12FB4},  // left edge of the screen rectangle
     {0x80090E00, 0x80090E04, 0x12FB4},  // top edge of the screen rectangle
     {0x80090E04, 0x80090E08, 0x12FB4},  // right edge of the screen rectangle
     {0x80090E08, 0x80090E0C, 0x12FB4},  // bottom edge of the screen rectangle
     {0x80090E0C, 0x80090E10, 0x12FB4},  // count of extra HUD sprites
-    {0x80090E10, 0x80090E44, 0x12FB8},  // extra HUD sprite table
-    {0x80090FB0, 0x80090FD4, 0x12FB8},  // flat-light records of the course lights
+    {0x80090E10, 0x80090FB0, 0x12FB8},  // extra HUD sprite table
+    {0x80090FB0, 0x80090FE0, 0x12FB8},  // flat-light records of the course lights
     {0x80090FE0, 0x80090FE4, 0x12FB8},  // pointer to the random point table
     {0x80090FE4, 0x80090FE8, 0x12FB8},  // current ordering-table header pointer
-    {0x80090FE8, 0x80090FEC, 0x12FB8},  // collision word cleared by the collision reset
+    {0x80090FE8, 0x80090FF0, 0x12FB8},  // collision word cleared by the collision reset
     {0x80090FF0, 0x80090FF4, 0x12FB8},  // coordinate buffer of the track model
     {0x80090FF4, 0x80090FF8, 0x12FB8},  // record pointer word
-    {0x80090FF8, 0x80090FFC, 0x12FB8},  // s16 default surface kind of the course, written to rider +
+    {0x80090FF8, 0x80090FFC, 0x12FB8},  // s16 default surface kind of the course, written to rider +1840
     {0x80090FFC, 0x80091000, 0x12FB8},  // shadow word cleared by the shadow set-up
     {0x80091000, 0x80091004, 0x12FB8},  // index of the first extra HUD sprite of the HUD set-up
     {0x80091004, 0x80091008, 0x12FB8},  // course effect word
-    {0x80091008, 0x8009100C, 0x12FB8},  // s16 default second surface kind of the course, written to
+    {0x80091008, 0x8009100C, 0x12FB8},  // s16 default second surface kind of the course, written
     {0x8009100C, 0x80091010, 0x12FB8},  // index of the second extra HUD sprite of the HUD set-up
     {0x80091010, 0x80091014, 0x12FB8},  // run-record counter word cleared by the run-record reset
-    {0x80091018, 0x8009101C, 0x12FB8},  // word cleared by the run-record reset and by the reset butt
-    {0x80091020, 0x80091024, 0x12FB8},  // run-record counter word cleared by the run-record reset
+    {0x80091014, 0x80091018, 0x12FB8},  // the reset's fifth counter, between its neighbours
+    {0x80091018, 0x80091020, 0x12FB8},  // word cleared by the run-record reset and by the reset button
+    {0x80091020, 0x80091028, 0x12FB8},  // run-record counter word cleared by the run-record reset
     {0x80091028, 0x8009102C, 0x12FB8},  // pointer to the option words
-    {0x8009102C, 0x80091032, 0x12FB8},  // particle colour word
+    {0x8009102C, 0x80091034, 0x12FB8},  // particle colour word
     {0x80091034, 0x80091038, 0x12FB8},  // race settings pointer
     {0x80091038, 0x8009103C, 0x12FB8},  // first screen-offset word, filled by ReadGeomOffset_
     {0x8009103C, 0x80091040, 0x12FB8},  // scenery level
-    {0x80091040, 0x80091044, 0x12FB8},  // second screen-offset word, filled by ReadGeomOffset_
-    {0x80091048, 0x80091068, 0x12FB8},  // rotation matrix
+    {0x80091040, 0x80091048, 0x12FB8},  // second screen-offset word, filled by ReadGeomOffset_
+    {0x80091048, 0x80091070, 0x12FB8},  // rotation matrix
     {0x80091070, 0x80091078, 0x12FB8},  // current rotation angles
-    {0x80091078, 0x8009107C, 0x12FB8},  // word cleared by the run-record reset and by the reset butt
+    {0x80091078, 0x80091184, 0x12FB8},  // word cleared by the run-record reset and by the reset button
     {0x80091184, 0x8009118C, 0x12FB8},  // pad status words of port 0 and port 1
     {0x8009118C, 0x80091190, 0x12FB8},  // course file word
-    {0x80091190, 0x800911B0, 0x12FB8},  // second 32-byte matrix, reset to the identity by the rotati
-    {0x800911B0, 0x800911B4, 0x12FB8},  // word set by the view set-up from its a1
-    {0x800911D0, 0x800911D4, 0x12FB8},  // word cleared by the rider view set-up and by the rider set
+    {0x80091190, 0x800911B0, 0x12FB8},  // second 32-byte matrix, reset to the identity by the rotation
+    {0x800911B0, 0x800911D0, 0x12FB8},  // word set by the view set-up from its a1
+    {0x800911D0, 0x800911D8, 0x12FB8},  // word cleared by the rider view set-up and by the rider set-up
     {0x800911D8, 0x800911DC, 0x12FB8},  // light-mode word
 };
 
-// The same places keyed by SBC2's values, for FREE's copies of SBC2's routines.
+// The same places keyed by SBC2's values, for FREE's copies of SBC2's routines: rows
+// scattered over SBC2's layout, each only as wide as its users read.
 inline constexpr MapPair FREE_SBC2_FN_PAIRS[] = {
     {0x800702B4, 0x8006FFEC},  // free_model_edge_hit_
     {0x80073414, 0x80073174},  // free_segment_cross16_
@@ -377,25 +379,19 @@ inline constexpr MapPair FREE_SBC2_FN_PAIRS[] = {
     {0x8008CD74, 0x80096090},  // free_anim_command_undo_
 };
 inline constexpr MapRun FREE_SBC2_GL_RUNS[] = {
-    {0x8008E540, 0x8008E54A, 0x92A4},  // 10-byte sprite record of the strip banner, copied to the s
-    {0x8008EC0C, 0x8008EC10, 0x9584},  // FREE value of SBC1 0x8008c2dc
-    {0x800912DE, 0x800912E2, 0x94D4},  // FREE value of SBC1 0x8008e8fe
-    {0x8009ABD8, 0x8009ABDC, 0x83C0},  // FREE value of SBC1 0x80090020
-    {0x8009ABDC, 0x8009ABE0, 0x83C0},  // FREE value of SBC1 0x80090024
-    {0x8009ABE0, 0x8009ABE4, 0x83C0},  // FREE value of SBC1 0x80090028
-    {0x8009ABE4, 0x8009ABE8, 0x83C0},  // FREE value of SBC1 0x8009002c
-    {0x8009ABE8, 0x8009ABEC, 0x83C0},  // FREE value of SBC1 0x80090030
-    {0x8009B988, 0x8009B98C, 0x83F0},  // FREE value of SBC1 0x80090dd0
-    {0x8009B9D0, 0x8009B9D4, 0x83F8},  // FREE value of SBC1 0x80090e10
-    {0x8009B9D4, 0x8009B9D5, 0x83F8},  // FREE value of SBC1 0x80090e14
-    {0x8009B9D5, 0x8009B9D6, 0x83F8},  // FREE value of SBC1 0x80090e15
-    {0x8009B9D6, 0x8009B9DA, 0x83F8},  // FREE value of SBC1 0x80090e16
-    {0x8009B9E4, 0x8009B9E8, 0x83F8},  // FREE value of SBC1 0x80090e24
-    {0x8009B9F0, 0x8009B9F2, 0x83F8},  // FREE value of SBC1 0x80090e30
-    {0x8009B9F2, 0x8009B9F6, 0x83F8},  // FREE value of SBC1 0x80090e32
-    {0x8009BBA8, 0x8009BBAC, 0x83F8},  // FREE value of SBC1 0x80090fe8
-    {0x8009BBC0, 0x8009BBC4, 0x83F8},  // FREE value of SBC1 0x80091000
-    {0x8009BBFC, 0x8009BC00, 0x83F0},  // FREE value of SBC1 0x80091034
+    {0x8008E540, 0x8008E54A, 0x92A4},  // sprite record of the strip banner, copied to its frame
+    {0x8008EC0C, 0x8008EC10, 0x9584},  // scratch index word
+    {0x800912DE, 0x800912FE, 0x94D4},  // banner table: s16 offsets of frames 5 to 15
+    {0x8009ABD8, 0x8009ABDC, 0x83C0},  // pointer to the second HUD set's 18 sprite primitives
+    {0x8009ABDC, 0x8009ABE0, 0x83C0},  // pointer to the second HUD set's 18 draw-mode primitives
+    {0x8009ABE0, 0x8009ABE4, 0x83C0},  // pointer to the first HUD set's 9 sprite primitives
+    {0x8009ABE4, 0x8009ABE8, 0x83C0},  // pointer to the first HUD set's 9 draw-mode primitives
+    {0x8009ABE8, 0x8009ABEC, 0x83C0},  // pointer to the first HUD set's 9 screen positions
+    {0x8009B988, 0x8009B98C, 0x83F0},  // CourseSegment table pointer
+    {0x8009B9D0, 0x8009BB70, 0x83F8},  // extra HUD sprites, the race fonts: 8 records of 52 bytes
+    {0x8009BBA8, 0x8009BBAC, 0x83F8},  // collision word cleared by the collision reset
+    {0x8009BBC0, 0x8009BBC4, 0x83F8},  // index of the first extra HUD sprite of the HUD set-up
+    {0x8009BBFC, 0x8009BC00, 0x83F0},  // race settings pointer
     {0x8009BC48, 0x8009BD48, 0x83F0},  // banner break-up table
 };
 

@@ -21,13 +21,9 @@ constexpr std::array<T, N + M> map_rows_join(const T (&a)[N], const T (&b)[M]) {
 }
 
 // Rows the routines of these tables reach beyond FREE's map: the animation
-// commands the engine's group runner calls, the second gravity and jump
-// impulse words, SBC2's camera filter, and what SBC2's form of the teardown frees.
+// commands the engine's group runner calls, SBC2's camera filter, and what
+// SBC2's form of the teardown frees.
 inline constexpr MapPair FREE_OWN_FN_ROWS[] = {{0x80089B5C, 0x80095614}, {0x8008A5D8, 0x80096090}};
-inline constexpr MapRun FREE_OWN_GL_ROWS[] = {
-    {0x8008ABB8, 0x8008ABBC, 0xBAA8},  // the second gravity word
-    {0x8008ABC4, 0x8008ABC8, 0xBAA8},  // the second jump impulse word
-};
 inline constexpr MapPair FREE_OWN_SBC2_FN_ROWS[] = {
     {0x8006220C, 0x8006086C}, {0x8007B548, 0x8007B6B0}, {0x8007A488, 0x8007A5F0}};
 inline constexpr MapRun FREE_OWN_SBC2_GL_ROWS[] = {
@@ -37,7 +33,6 @@ inline constexpr MapRun FREE_OWN_SBC2_GL_ROWS[] = {
     {0x8009A8F4, 0x8009A8F8, 0x83C0},  // the 80-byte buffer
 };
 inline constexpr auto FREE_OWN_FNS = map_rows_join(FREE_FN_PAIRS, FREE_OWN_FN_ROWS);
-inline constexpr auto FREE_OWN_GLS = map_rows_join(FREE_GL_RUNS, FREE_OWN_GL_ROWS);
 inline constexpr auto FREE_OWN_SBC2_FNS = map_rows_join(FREE_SBC2_FN_PAIRS, FREE_OWN_SBC2_FN_ROWS);
 inline constexpr auto FREE_OWN_SBC2_GLS = map_rows_join(FREE_SBC2_GL_RUNS, FREE_OWN_SBC2_GL_ROWS);
 
@@ -45,7 +40,6 @@ inline constexpr auto FREE_OWN_SBC2_GLS = map_rows_join(FREE_SBC2_GL_RUNS, FREE_
 // end's own frame, where it may also force two blanks a frame.
 struct FreeOwnMap : FreeMap {
   static constexpr MapTable fns{FREE_OWN_FNS.data(), (int)FREE_OWN_FNS.size(), nullptr, 0, false, 0, 0};
-  static constexpr MapTable gls{nullptr, 0, FREE_OWN_GLS.data(), (int)FREE_OWN_GLS.size(), false, 0, 0};
   static constexpr MapTable sbc2_fns{FREE_OWN_SBC2_FNS.data(), (int)FREE_OWN_SBC2_FNS.size(), nullptr, 0, false, 0, 0};
   static constexpr MapTable sbc2_gls{nullptr, 0, FREE_OWN_SBC2_GLS.data(), (int)FREE_OWN_SBC2_GLS.size(), false, 0, 0};
   static constexpr u32 speed_riders = 2;
