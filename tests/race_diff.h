@@ -141,6 +141,20 @@ struct RaceState {
   }
 };
 
+// A rider whose words hold small distinct values (so that branches go both
+// ways and nothing reads as an overlay address), with its view block, the
+// race settings (course 3) and the player pointer, at SBC1's addresses.
+inline RaceState race_busy_rider(u32 r, u32 view, u32 settings) {
+  RaceState st;
+  st.rider(r);
+  for (u32 o = 0; o < rr::SIZE; o += 4) st.w32(r + o, (o * 2654435761u >> 8) & 0x1FF);
+  st.ptr(r + 1752, view);
+  st.ptr(0x80090DF0, r);
+  st.ptr(0x80091034, settings);
+  st.w16(settings + 20, 3);
+  return st;
+}
+
 // Guest callees by SBC1 address: v0 per call (the last repeats) and an
 // optional action (at the layout's addresses: it gets the call's arguments).
 struct RaceMock {

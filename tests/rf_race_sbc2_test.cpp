@@ -41,19 +41,7 @@ std::vector<RfIo> writes_of(const std::vector<RfIo> &t) {
   return w;
 }
 
-// A rider whose words hold small distinct values (so that branches go both
-// ways and nothing reads as an overlay address), with its view block, the
-// race settings and the player pointer.
-RaceState busy_rider() {
-  RaceState st;
-  st.rider(R);
-  for (u32 o = 0; o < rr::SIZE; o += 4) st.w32(R + o, (o * 2654435761u >> 8) & 0x1FF);
-  st.ptr(R + 1752, VIEW);
-  st.ptr(0x80090DF0, R);
-  st.ptr(0x80091034, ST);
-  st.w16(ST + 20, 3);
-  return st;
-}
+RaceState busy_rider() { return race_busy_rider(R, VIEW, ST); }
 
 // ---- Every copy that runs the engine's code, against SBC1's -------------------
 

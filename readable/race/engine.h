@@ -144,6 +144,8 @@ struct OverlayBase {
   static constexpr u32 record_slots = 6, record_size = 15348;  // jump slots and bytes of the rider's run record
   static constexpr u32 update_frame = 160, update_probe = 24;  // rider update: guest frame, its probe record's place
   static constexpr bool update_emits = true;                   // rider update: emits the rider's particles
+  static constexpr u32 speed_riders = 1;  // riders whose speeds the shadow step refreshes (the first one's shown)
+  static constexpr u32 freed_riders = 3;  // riders whose blocks the race teardown of SBC2's form releases
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -74,7 +74,7 @@ static inline void eng_sbc2_alloc_race(void) {
 template <class O>
 static inline void eng_sbc2_free_race(void) {
   frame_down(32);
-  for (u32 i = 0; i < 3; i++) {
+  for (u32 i = 0; i < O::freed_riders; i++) {
     const u32 r = rd32(O::template gl<Sbc2Ref>(rl::riders) + 4 * i);
     gcall(O::template fn<Sbc2Ref>(rl::free_ptr), rd32(r + s2f<O, 18716>));
     gcall(rl::heap_free, rd32(O::template gl<Sbc2Ref>(rl::views) + 4 * i));

@@ -162,11 +162,15 @@ static inline void eng_draw_shadows(void) {
   const s32 mode = (s32)gr(A0);
   const u32 flag = gr(A1);
   frame_down(56);
-  const u32 r = rd32(O::gl(0x80090DF0));
-  u32 show = 0;
-  if (mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
-  const u32 v = gcall_here(O::fn(0x8006AA38), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
-  wr32(rd32(O::gl(0x80090DF0)) + O::rf(480), v);
+  // Only the first rider's speed is ever shown; the others' are kept.
+  for (u32 i = 0; i < O::speed_riders; i++) {
+    const u32 at = O::gl(0x80090DF0) + 4 * i;
+    const u32 r = rd32(at);
+    u32 show = 0;
+    if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
+    const u32 v = gcall_here(O::fn(0x8006AA38), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
+    wr32(rd32(at) + O::rf(480), v);
+  }
   frame_up(56);
 }
 
