@@ -394,7 +394,7 @@ TEST_F(FreeFrame, CameraUpdateAsFreeRunsIt) {
 }
 
 TEST_F(FreeFrame, ObjectsDrawnAtTheRidersModelScale) {
-  constexpr u32 MEMSET = 0x80044D20u, SCALE = 0x8002007Cu, RESET = 0x8005ED54u, SORT = 0x800336A8u,
+  constexpr u32 MEMSET = 0x80044D20u, SCALE = 0x8002007Cu, RESET = 0x8005ED54u,
                 SHADOW = 0x8006BD10u, OBJS = 0x80160800u, OT = 0x80160900u;
   for (u32 slot : {0u, 1u}) {
     SetUp();

@@ -18,12 +18,6 @@ extern const GameEntry game_bp_de_sbc1_a[], game_bp_de_sbc1_b[], game_bp_de_sbc1
 template <>
 inline constexpr u32 racetest::race_table_reach<race::BpMap> = 0x2000;
 
-// FREE's routines are the reference of BP's copies of them.
-template <>
-struct racetest::RaceRef<race::FreeRef> {
-  using Map = race::FreeMap;
-};
-
 namespace {
 
 using namespace racetest;

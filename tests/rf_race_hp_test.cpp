@@ -174,17 +174,6 @@ TEST(HpRig, EveryCopyOfSbc2DoesWhatSbc2sDoesAtHpsAddresses) {
 
 // ---- FREE's routines -----------------------------------------------------------------
 
-}  // namespace
-
-namespace racetest {
-template <>
-struct RaceRef<race::FreeRef> {
-  using Map = race::FreeMap;
-};
-}  // namespace racetest
-
-namespace {
-
 TEST(HpRig, EveryCopyOfFreeDoesWhatFreesDoesAtHpsAddresses) {
   constexpr u32 POOL = 0x80120000, CTR = 0x80122000, R = 0x80110000, SET = 0x80123000;
   RaceState st;
