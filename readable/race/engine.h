@@ -133,6 +133,10 @@ struct OverlayBase {
   static constexpr u32 camera_mode5 = 0;         // routine of camera mode 5 (its v0 the result); 0: none
   static constexpr bool sets_ghost = false;      // the race start ends with FREE's ghost set-up
   static constexpr u32 load_frame = 168, load_rect = 24, alloc_frame = 64;  // guest frames of the set-up
+  // The player view and the speed update serve the three full riders (SBC2).
+  static constexpr bool three_full_riders = false;
+  // The course walk records at which depth it came to each competitor (SBC2).
+  static constexpr bool walk_view_depths = false;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -19,6 +19,8 @@ static inline void eng_draw_scenery(void) {
   wr32(O::gl(0x8008FD34), 0);
   const u32 list = rd32(O::gl(0x8008FD38));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
+  if constexpr (O::walk_view_depths)
+    for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
   gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
   wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
   const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * cur;
@@ -162,11 +164,13 @@ static inline void eng_draw_shadows(void) {
   const s32 mode = (s32)gr(A0);
   const u32 flag = gr(A1);
   frame_down(56);
-  const u32 r = rd32(O::gl(0x80090DF0));
-  u32 show = 0;
-  if (mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
-  const u32 v = gcall_here(O::fn(0x8006AA38), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
-  wr32(rd32(O::gl(0x80090DF0)) + O::rf(480), v);
+  for (u32 i = 0; i < (O::three_full_riders ? 3u : 1u); i++) {
+    const u32 r = rd32(O::gl(0x80090DF0) + 4 * i);
+    u32 show = 0;
+    if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
+    const u32 v = gcall_here(O::fn(0x8006AA38), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
+    wr32(rd32(O::gl(0x80090DF0) + 4 * i) + O::rf(480), v);
+  }
   frame_up(56);
 }
 
