@@ -37,25 +37,6 @@ std::vector<RfIo> writes_below_frame(const std::vector<RfIo> &t) {
   return w;
 }
 
-// A guest call as expected: address, its n register arguments and, when it
-// takes them, the two stack words.
-struct Call {
-  u32 addr, n, a[4];
-  bool stack = false;
-  u32 s16 = 0, s20 = 0;
-};
-void expect_calls(const std::vector<RfCall> &got, const std::vector<Call> &want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); i++) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(got[i].addr, want[i].addr);
-    for (u32 k = 0; k < want[i].n; k++) EXPECT_EQ(got[i].a[k], want[i].a[k]) << "a" << k;
-    if (!want[i].stack) continue;
-    EXPECT_EQ(got[i].stack[0], want[i].s16);
-    EXPECT_EQ(got[i].stack[1], want[i].s20);
-  }
-}
-
 // ---- Under SBC2's map, without the additions, as SBC1 ---------------------------
 
 TEST(Sbc2View, EngineRoutinesRunAsSbc1UnderSbc2sMap) {
@@ -189,32 +170,31 @@ TEST(Sbc2View, PlayerViewDrawsTheThreeFullRiders) {
     const RaceRun r = race_run<Sbc2Map, Sbc2Ref>(rf_entry("sbc2_draw_player_view")->fn, st, mk, {OT, c.n, c.p, c.q});
     race_mock_all = false;
     const u32 f = SP - 128;
-    std::vector<Call> want = {{HUD_B, 4, {OT, R, c.p, c.q}},
-                              {UPDATE_CAMERA, 2, {R, c.p != c.q ? 0xFFFFFFFFu : 0u}},
-                              {SCENERY, 4, {OT, VIEW, R + 44, 1}},
-                              {SCALE_SCREEN, 1, {0x800913E8u}},
-                              {FX_VALID, 2, {3, 9}}};
+    std::vector<Want> want = {{HUD_B, {OT, R, c.p, c.q}},
+                              {UPDATE_CAMERA, {R, c.p != c.q ? 0xFFFFFFFFu : 0u}},
+                              {SCENERY, {OT, VIEW, R + 44, 1, 7}},
+                              {SCALE_SCREEN, {0x800913E8u}},
+                              {FX_VALID, {3, 9}}};
     std::vector<RfIo> writes;
     for (u32 i = 0; i < 3; i++) {
       if (!c.drawn[i]) continue;
       const u32 F = RS[i];
       for (u32 k = 0; k < 3; k++) writes.push_back({F + 416 + 4 * k, F == R ? 0 : 1000 * (i - c.n), 4, 1});
-      want.push_back({PARTICLES, 3, {OT, 0x80170000u + i, F + 392}});
-      want.push_back({OBJECTS, 3, {OT, F, i}});
+      want.push_back({PARTICLES, {OT, 0x80170000u + i, F + 392}});
+      want.push_back({OBJECTS, {OT, F, i}});
       if (F != R && c.q == 0) {
-        want.push_back({ON_SCREEN, 2, {OT, F}, true, 8, (u32)-32});
+        want.push_back({ON_SCREEN, {OT, F, ANY, ANY, 8, (u32)-32}});
         if (c.on_screen[i] == 0) {
-          want.push_back({RATAN2, 2, {300 * (i - c.n), 700 * (i - c.n)}});
+          want.push_back({RATAN2, {300 * (i - c.n), 700 * (i - c.n)}});
           const u32 k = i > c.n ? i - 1 : i;
           // 4000 - (-500) = 4500, kept to 12 bits with sign: 404.
-          want.push_back({BLINK, 4, {OT, R + 2044 + 8 * k, 0, 10 + k}, true, 404, i + 1});
+          want.push_back({BLINK, {OT, R + 2044 + 8 * k, 0, 10 + k, 404, i + 1}});
         }
       }
       for (u32 k = 0; k < 3; k++) writes.push_back({F + 416 + 4 * k, 0, 4, 1});
     }
-    want.push_back({TRACK_SPRITES, 2, {OT, R}});
+    want.push_back({TRACK_SPRITES, {OT, R}});
     expect_calls(r.calls, want);
-    EXPECT_EQ(r.calls[2].stack[0], 7u) << "the scenery's segment";
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, f);
     EXPECT_EQ(writes_below_frame(r.trace), writes);
     EXPECT_EQ(r.v0, 5u);
@@ -316,9 +296,9 @@ TEST(Sbc2View, SpeedUpdateServesTheThreeFullRiders) {
     const RaceMocks mk = {{RIDER_SPEED, {11, 22, 33}}};
     const RaceRun r =
         race_run<Sbc2Map, Sbc2Ref>(rf_entry("sbc2_draw_shadows")->fn, st, mk, {(u32)c.mode, c.flag, 0, 0});
-    expect_calls(r.calls, {{RIDER_SPEED, 4, {OT, RS[0], c.show, 0}, true, 0, r.calls.at(0).stack[1]},
-                           {RIDER_SPEED, 4, {OT, RS[1], 0, 0}, true, 0, r.calls.at(1).stack[1]},
-                           {RIDER_SPEED, 4, {OT, RS[2], 0, 0}, true, 0, r.calls.at(2).stack[1]}});
+    expect_calls(r.calls, {{RIDER_SPEED, {OT, RS[0], c.show, 0, 0}},
+                           {RIDER_SPEED, {OT, RS[1], 0, 0, 0}},
+                           {RIDER_SPEED, {OT, RS[2], 0, 0, 0}}});
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 56);
     EXPECT_EQ(writes_below_frame(r.trace),
               (std::vector<RfIo>{{RS[0] + 480, 11, 4, 1}, {RS[1] + 480, 22, 4, 1}, {RS[2] + 480, 33, 4, 1}}));
