@@ -12,6 +12,21 @@ namespace race {
 // Where SBC2 put the routines the engine calls (entry points, and the four
 // return points a sorter hands to the subdivision routine).
 inline constexpr MapPair SBC2_FN_PAIRS[] = {
+      // What the player view, the course walk and the speed update call; SBC2
+      // draws its HUD part B where SBC1 draws the rider's effects.
+      {0x8005EA98, 0x8005F254}, {0x80060174, 0x80061EBC}, {0x80061694, 0x80063430},
+      {0x8005DC2C, 0x8005E354}, {0x8005DB88, 0x8005E2B0}, {0x800789BC, 0x800798A4},
+      {0x80079694, 0x8007A57C}, {0x8007A058, 0x8007AF40}, {0x8005E448, 0x8005EC04},
+      {0x8005E6D0, 0x8005EE8C}, {0x8005DD7C, 0x8005E4C4}, {0x8005E810, 0x8005EFCC},
+      {0x8005E598, 0x8005ED54}, {0x80083F4C, 0x800866E8}, {0x8006AA38, 0x8006BBCC},
+      // What the player control calls (the launch push is SBC2's second copy of
+      // the nudge; the matrices are rebuilt by SBC2's own routine).
+      {0x8006A2D4, 0x8006B468}, {0x800624BC, 0x80064278}, {0x80062660, 0x8006441C},
+      {0x80062458, 0x80064214}, {0x80061ECC, 0x80063C88}, {0x8006A544, 0x8006B6D8},
+      {0x8006213C, 0x80063EF8}, {0x80069E4C, 0x8006AFE0}, {0x800692C8, 0x8006AFB8},
+      {0x80069284, 0x8006AF74}, {0x800622F0, 0x800640AC}, {0x8006A8C0, 0x8006BA54},
+      {0x80068E78, 0x8006ABD4},
+      // The others.
       {0x8005D6A4, 0x8005DC38}, {0x8005DAC8, 0x8005E1F0}, {0x8005E93C, 0x8005F0F8},
       {0x8005EBEC, 0x8005F4D8}, {0x8005F7BC, 0x80060548}, {0x80060054, 0x80061D9C},
       {0x800601E0, 0x80061F28}, {0x80060478, 0x800621C0}, {0x80061B04, 0x800638C0},
@@ -45,20 +60,6 @@ inline constexpr MapPair SBC2_FN_PAIRS[] = {
       {0x80089AB8, 0x8008C254}, {0x80089B5C, 0x8008C2F8}, {0x8008A144, 0x8008C8E0},
       {0x8008A24C, 0x8008C9E8}, {0x8008A318, 0x8008CAB4}, {0x8008A3B4, 0x8008CB50},
       {0x8008A534, 0x8008CCD0}, {0x8008A5D8, 0x8008CD74},
-      // What the player view, the course walk and the speed update call; SBC2
-      // draws its HUD part B where SBC1 draws the rider's effects.
-      {0x8005EA98, 0x8005F254}, {0x80060174, 0x80061EBC}, {0x80061694, 0x80063430},
-      {0x8005DC2C, 0x8005E354}, {0x8005DB88, 0x8005E2B0}, {0x800789BC, 0x800798A4},
-      {0x80079694, 0x8007A57C}, {0x8007A058, 0x8007AF40}, {0x8005E448, 0x8005EC04},
-      {0x8005E6D0, 0x8005EE8C}, {0x8005DD7C, 0x8005E4C4}, {0x8005E810, 0x8005EFCC},
-      {0x8005E598, 0x8005ED54}, {0x80083F4C, 0x800866E8}, {0x8006AA38, 0x8006BBCC},
-      // What the player control calls (the launch push is SBC2's second copy of
-      // the nudge; the matrices are rebuilt by SBC2's own routine).
-      {0x8006A2D4, 0x8006B468}, {0x800624BC, 0x80064278}, {0x80062660, 0x8006441C},
-      {0x80062458, 0x80064214}, {0x80061ECC, 0x80063C88}, {0x8006A544, 0x8006B6D8},
-      {0x8006213C, 0x80063EF8}, {0x80069E4C, 0x8006AFE0}, {0x800692C8, 0x8006AFB8},
-      {0x80069284, 0x8006AF74}, {0x800622F0, 0x800640AC}, {0x8006A8C0, 0x8006BA54},
-      {0x80068E78, 0x8006ABD4},
 };
 
 // Globals that lie outside the records below, each on its own.
