@@ -12,8 +12,10 @@
 //
 // The reference is SBC1 unless given: race_diff<Sbc2Map, Sbc2Ref>(...) runs
 // a routine first written for SBC2 against another overlay's copy, the state
-// and the mocks then written at SBC2's addresses. With the row's result mask
-// as last argument every register it names is compared, not only v0.
+// and the mocks then written at SBC2's addresses; MovedSbc2Rows moves all of
+// SBC2's own values. With the row's result mask as last argument every
+// register it names is compared, not only v0. Arguments past the fourth go
+// to the caller's stack, sp+16 on.
 //
 // The test map (TestOv) moves routines by pairs, globals by a run with an
 // exception, and the rider's fields by three runs (the contact records as a
@@ -69,6 +71,24 @@ struct TestMapRows : OverlayBase {
 };
 using TestOv = Overlay<TestMapRows>;
 
+// For routines keyed by SBC2's values: SBC2's routines move by 0x800, its
+// globals by 0x4000, its rider fields from +2044 on by 16 more bytes.
+struct MovedSbc2Rows : Sbc2Traits {
+  static constexpr const char *name = "moved-sbc2";
+  static constexpr u32 rider_size = SBC2_RIDER_SIZE + 16;
+  static constexpr u32 FN_END = 0x8008D000u, GL_END = 0x800A0000u, FIELDS = 2044;
+  static constexpr MapRun fn_runs[] = {{MAIN_END, FN_END, 0x800}};
+  static constexpr MapRun gl_runs[] = {{FN_END, GL_END, 0x4000}};
+  static constexpr MapRun rf_runs[] = {{0, FIELDS, 0}, {FIELDS, SBC2_RIDER_SIZE, 16}};
+  static constexpr MapTable fns{};
+  static constexpr MapTable gls{};
+  static constexpr MapTable rfs{};
+  static constexpr MapTable sbc2_fns{nullptr, 0, fn_runs, 1, false, 0, 0};
+  static constexpr MapTable sbc2_gls{nullptr, 0, gl_runs, 1, false, 0, 0};
+  static constexpr MapTable sbc2_rfs{nullptr, 0, rf_runs, 2, false, 0, 0};
+};
+using MovedSbc2 = Overlay<MovedSbc2Rows>;
+
 // A reference overlay: the map whose own values key R's tables.
 template <class R>
 struct RaceRef;
@@ -93,8 +113,10 @@ inline constexpr u32 race_table_reach = 0;
 
 // Where a reference address lies at map M's layout, riders at the given
 // bases.
+// The rider record's size is the one plain value the maps change.
 template <class M, class R = Sbc1Ref>
 u32 race_map_addr(u32 a, const std::vector<u32> &riders) {
+  if (a == RaceRef<R>::Map::rider_size) return M::rider_size;
   for (u32 r : riders)
     if (a >= r && a < r + RaceRef<R>::Map::rider_size) {
       u32 o = 0;
@@ -214,7 +236,11 @@ RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mo
   race_cur_other = !std::is_same_v<M, typename RaceRef<R>::Map>;
   for (const RaceMock &m : mocks) race_cur_by_addr[race_map_addr<M, R>(m.addr, {})] = &m;
   rf_args({});
-  for (size_t i = 0; i < args.size() && i < 4; i++) P->cpu.r[4 + i] = race_map_addr<M, R>(args[i], st.riders);
+  for (size_t i = 0; i < args.size(); i++) {
+    const u32 v = race_map_addr<M, R>(args[i], st.riders);
+    if (i < 4) P->cpu.r[4 + i] = v;
+    else rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), v);
+  }
   GameEntry e{0x80061000u, 1, 0, 0, routine, "race_diff", 0, 1};
   game_call_mock = race_mock_call;
   rf_trace_begin();
@@ -277,6 +303,64 @@ void race_expect_calls(const RaceRun &r, const std::vector<std::array<u32, N>> &
     for (u32 k = 0; k < want[i][1]; k++) EXPECT_EQ(r.calls[i].a[k], want[i][2 + k]) << i << " a" << k;
     EXPECT_EQ(r.calls[i].sp, sp) << i;
   }
+}
+
+// ---- Whole results of one run ------------------------------------------------------
+
+// An argument not compared (what an earlier call left in a register).
+constexpr u32 ANY = 0xA5A5A5A5u;
+
+// A guest call as expected: its address and its arguments (past the fourth
+// on the callee's stack; past the eighth as the caller's frame still holds
+// them after the run).
+struct Want {
+  u32 addr;
+  std::vector<u32> args;
+};
+inline void expect_calls(const std::vector<RfCall> &got, const std::vector<Want> &want) {
+  EXPECT_EQ(got.size(), want.size()) << "guest calls";
+  for (size_t i = 0; i < got.size() && i < want.size(); i++) {
+    EXPECT_EQ(got[i].addr, want[i].addr) << "call " << i;
+    for (size_t k = 0; k < want[i].args.size(); k++)
+      if (want[i].args[k] != ANY)
+        EXPECT_EQ(k < 4 ? got[i].a[k] : k < 8 ? got[i].stack[k - 4] : rf_rd32(got[i].sp + 16 + 4 * (u32)(k - 4)),
+                  want[i].args[k])
+            << "call " << i << " to " << std::hex << want[i].addr << std::dec << " argument " << k;
+  }
+}
+inline void expect_calls(const std::vector<Want> &want) { expect_calls(rf_calls, want); }
+
+// A guest write expected to stay: address, size in bytes, value.
+struct Put {
+  u32 addr, size, value;
+};
+
+inline void put(const Put &p) {
+  if (p.size == 4) rf_wr32(p.addr, p.value);
+  else if (p.size == 2) rf_wr16(p.addr, (u16)p.value);
+  else rf_wr8(p.addr, (u8)p.value);
+}
+inline u32 get(u32 addr, u32 size) { return size == 4 ? rf_rd32(addr) : size == 2 ? rf_rd16(addr) : rf_rd8(addr); }
+
+// Every write of the trace outside the stack lands in `want`, and every
+// entry of `want` holds its value.
+inline void expect_writes(const std::vector<Put> &want) {
+  for (const Put &p : want) EXPECT_EQ(get(p.addr, p.size), p.value) << std::hex << p.addr;
+  for (const RfIo &io : rf_trace) {
+    if (!io.write || io.addr >= RF_SP - 0x4000) continue;
+    bool ok = false;
+    for (const Put &p : want) ok = ok || (io.addr >= p.addr && io.addr < p.addr + p.size);
+    EXPECT_TRUE(ok) << "unexpected write " << io;
+  }
+}
+
+// Calls the registered entry with these arguments, tracing every access.
+inline u32 run(const char *name, std::initializer_list<u32> args) {
+  rf_args(args);
+  rf_trace_begin();
+  const u32 v0 = rf_call(name);
+  rf_trace_end();
+  return v0;
 }
 
 }  // namespace racetest

@@ -801,4 +801,181 @@ TEST(RaceControl, HooksOfTheLaterCopies) {
   EXPECT_EQ(r16(pc::ANGLE_Z), -100);
 }
 
+// The long-air landing test of the later copies takes the speed as the
+// frame's steps left it: a limiter that slows the rider below the slow speed
+// turns a long-air landing into a short one, and the reverse.
+struct SpeedNowRows : Sbc1Map {
+  static constexpr bool ctl_landing_speed_now = true;
+};
+using SpeedNowOv = Overlay<SpeedNowRows>;
+
+TEST(RaceControl, LongAirLandingAtTheSpeedTheStepsLeft) {
+  struct Case {
+    s32 entry, after;      // speed at the entry and as the limiter leaves it
+    s16 engine, speed_now;  // the long-air mark left by each
+  };
+  // The slow speed is 10000.
+  const Case cases[] = {{20000, 5000, 0, -1}, {5000, 20000, -1, 0}, {20000, 20000, 0, 0}, {10000, 10001, -1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry * 100000 + c.after);
+    Rider r;
+    r.air(0, 1).w16(pc::AIR_TIME, 40).w32(pc::SPEED, c.entry);
+    RaceMocks mk = ctl_mocks();
+    const s32 after = c.after;
+    for (RaceMock &m : mk)
+      if (m.addr == fn::limit_speed) m.action = [after](const RfCall &k) { rf_wr32(k.a[0] + pc::SPEED, (u32)after); };
+    const RaceRun a = race_run<Sbc1Map>(eng_player_air_control<Sbc1>, r.st, mk, {R, 0, 0});
+    EXPECT_EQ(r16(pc::LONG_AIR), c.engine);
+    const RaceRun b = race_run<SpeedNowRows>(eng_player_air_control<SpeedNowOv>, r.st, mk, {R, 0, 0});
+    EXPECT_EQ(r16(pc::LONG_AIR), c.speed_now);
+    // Otherwise the same frame: one more read, of the speed, after the slow speed.
+    if (c.engine == c.speed_now) {
+      ASSERT_EQ(b.trace.size(), a.trace.size() + 1);
+      size_t i = 0;
+      while (i < a.trace.size() && a.trace[i] == b.trace[i]) i++;
+      EXPECT_EQ(b.trace[i - 1], (RfIo{ST + pc::S_SLOW, 10000, 4, 0}));
+      EXPECT_EQ(b.trace[i], (RfIo{R + pc::SPEED, (u32)c.after, 4, 0}));
+      for (; i < a.trace.size(); i++) EXPECT_EQ(b.trace[i + 1], a.trace[i]) << i;
+    }
+  }
+}
+
+// ---- SBC2's copy ------------------------------------------------------------------------
+
+// SBC2's map with the control's hooks at the engine's behaviour: the engine's
+// routine at SBC2's addresses.
+struct Sbc2AsEngineRows : Sbc2Map {
+  static constexpr u32 ctl_frame = 368;
+  static constexpr bool ctl_ground_countdown = true, ctl_nudge_arg = false, ctl_half_tilts = false;
+  static constexpr s32 ctl_say_shift = 0;
+  static constexpr CtlVoice ctl_fall_voices[5] = {{42, -1}, {-1, -1}, {-1, -1}, {44, -1}, {44, -1}};
+  static constexpr bool ctl_landing_speed_now = false;
+};
+using Sbc2AsEngine = Overlay<Sbc2AsEngineRows>;
+
+TEST(Sbc2Control, EngineRoutineAtSbc2sAddresses) {
+  const u32 J = key(pc::K_JUMP);
+  std::vector<Rider> riders(6);
+  riders[1].pad(0, J).w16(pc::JUMP, 2).w32(pc::CHARGE, 5).w32(pc::SPIN_IN, 3);
+  riders[2].air(1, 1).w32(pc::SPIN_IN, 40).w32(pc::FLIP_IN, -30).w16(pc::FLIP_ANGLE, 100);
+  riders[3].air(0, 1).w16(pc::AIR_TIME, 40).w16(pc::WOBBLE, -2).w32(zf::ZONE_JUMP, -1);
+  riders[4].w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, 80).pad(key(pc::K_RAIL_A) | key(pc::K_CLEAR_A) | key(pc::K_CLEAR_B));
+  riders[5].pad(key(pc::K_POS)).w32(pc::TURN, 2).w16(pc::GROUND_COUNT, 1);
+  for (size_t i = 0; i < riders.size(); i++) {
+    SCOPED_TRACE(i);
+    race_diff<Sbc2AsEngineRows>(eng_player_air_control<Sbc1>, eng_player_air_control<Sbc2AsEngine>, riders[i].st,
+                                ctl_mocks(3, 100, 7), {R, 0x11, 0x22});
+  }
+}
+
+// SBC2's figures: its routines, gains, voices and record words at SBC2's
+// addresses, its frame, its fall voices.
+TEST(Sbc2Control, Sbc2sOwnStep) {
+  // SBC2's rider fields of the calls below (SBC1's +2044 on lie 16 further).
+  const u32 SPEED2 = R + 18688, HEADING = R + 474;
+  void (*const step)(void) = rf_entry("sbc2_playerAirControl")->fn;
+  auto calls_to = [](const RaceRun &run, u32 addr) {
+    std::vector<RfCall> v;
+    for (const RfCall &k : run.calls)
+      if (k.addr == addr) v.push_back(k);
+    return v;
+  };
+  auto reads = [](const RaceRun &run, u32 addr) {
+    return std::count_if(run.trace.begin(), run.trace.end(), [&](const RfIo &x) { return !x.write && x.addr == addr; });
+  };
+  {  // A hop: two launch pushes with their case 0, the start, the sound.
+    Rider r;
+    r.w16(pc::JUMP, 4).w16(pc::GROUND_COUNT, 1);
+    const RaceRun run = race_run<Sbc2Map>(step, r.st, ctl_mocks(), {R, 0x11, 0x22});
+    const auto push = calls_to(run, 0x8006441Cu);
+    ASSERT_EQ(push.size(), 2u);
+    for (const RfCall &k : push) EXPECT_EQ((std::vector<u32>{k.a[0], k.a[1]}), (std::vector<u32>{R, 0}));
+    ASSERT_EQ(calls_to(run, 0x80064214u).size(), 1u);
+    EXPECT_EQ(calls_to(run, 0x80064214u)[0].a[1], 1u);
+    const auto lim = calls_to(run, 0x80063C88u);
+    ASSERT_EQ(lim.size(), 1u);
+    EXPECT_EQ(lim[0].sp, RF_SP - 352);
+    EXPECT_EQ(lim[0].stack[0], 0x11u);
+    EXPECT_EQ(lim[0].stack[1], 0x22u);
+    EXPECT_EQ(calls_to(run, 0x8006ABD4u).size(), 1u) << "SBC2's rider matrices";
+    EXPECT_EQ(rf_rd16(R + 1906), 1u) << "no ground countdown";
+    EXPECT_EQ(run.sp, RF_SP);
+  }
+  {  // A pre-wound take-off: its voice from SBC2's table.
+    Rider r;
+    r.w16(pc::JUMP, 3).w32(pc::SPIN_IN, 5);
+    for (u32 i = 0; i < 3; i++) r.st.w16(g::jump_voices + 2 * i, (u16)(100 + i));
+    RaceMocks mk = ctl_mocks();
+    for (RaceMock &m : mk)
+      if (m.addr == zlib::rand) m.results = {4};
+    const RaceRun run = race_run<Sbc2Map>(step, r.st, mk, {R, 0, 0});
+    const auto say = calls_to(run, 0x8006AFB8u);
+    ASSERT_EQ(say.size(), 1u);
+    EXPECT_EQ((std::vector<u32>{say[0].a[0], say[0].a[1]}), (std::vector<u32>{101, 7}));
+    EXPECT_EQ(reads(run, 0x8008F3D6u), 1);
+  }
+  {  // A held turn: the gain at 0x8008DC10; the clearing combination.
+    Rider r;
+    r.pad(key(pc::K_POS) | key(pc::K_CLEAR_A) | key(pc::K_CLEAR_B)).w32(pc::TURN, 2);
+    r.st.w32(g::turn_rate, 7);
+    const RaceRun run = race_run<Sbc2Map>(step, r.st, ctl_mocks(0, 14), {R, 0, 0});
+    EXPECT_EQ(reads(run, 0x8008DC10u), 1);
+    EXPECT_EQ(rf_rd32(R + 1824), 3u);
+    std::vector<u32> cleared;
+    for (const RfIo &x : run.trace)
+      if (x.write && (x.addr == 0x8009B984u || x.addr == 0x8009BBD8u || x.addr == 0x8009BC40u) && x.value == 0)
+        cleared.push_back(x.addr);
+    EXPECT_EQ(cleared, (std::vector<u32>{0x8009B984u, 0x8009BBD8u, 0x8009BC40u}));
+    EXPECT_EQ(rf_rd16(HEADING), 14u);
+  }
+  {  // The long-air landing at the speed the limiter left.
+    Rider r;
+    r.air(0, 1).w16(pc::AIR_TIME, 40);
+    RaceMocks mk = ctl_mocks();
+    for (RaceMock &m : mk)
+      if (m.addr == fn::limit_speed) m.action = [SPEED2](const RfCall &) { rf_wr32(SPEED2, 5000); };
+    race_run<Sbc2Map>(step, r.st, mk, {R, 0, 0});
+    EXPECT_EQ(rf_rd16(R + 3144), 0xFFFFu) << "a short landing";
+  }
+}
+
+TEST(Sbc2Control, FallVoicesByKind) {
+  struct Case {
+    const char *what;
+    s16 wobble, rail_angle;
+    s32 set_kind;  // >= 0: a fall of this kind begins during the step
+    s8 control;
+    std::vector<std::pair<u32, u32>> voices;  // say 0x8006AFB8, play 0x8006AF74
+  };
+  constexpr u32 SAY = 0x8006AFB8u, PLAY = 0x8006AF74u;
+  const Case cases[] = {
+      {"off the rail: kind 0", 0, 80, -1, 0, {{SAY, 44}, {PLAY, 31}}},
+      {"wobble ended on the positive side: kind 2", 1, 0, -1, 0, {{PLAY, 32}}},
+      {"wobble ended on the negative side: kind 1", -1, 0, -1, 0, {{PLAY, 32}}},
+      {"kind 3", 0, 0, 3, 0, {{SAY, 46}, {PLAY, 5}}},
+      {"kind 4", 0, 0, 4, 0, {{SAY, 46}, {PLAY, 5}}},
+      {"kind 5: none", 0, 0, 5, 0, {}},
+      {"a computer rider is never heard", 0, 80, -1, 1, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Rider r;
+    r.w16(pc::WOBBLE, c.wobble);
+    r.st.w8(R + rr::RIDER_NO, (u8)c.control);
+    if (c.rail_angle) r.w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, c.rail_angle);
+    RaceMocks mk = ctl_mocks();
+    if (c.set_kind >= 0) {
+      const s32 k = c.set_kind;
+      for (RaceMock &m : mk)
+        if (m.addr == fn::apply_gravity)
+          m.action = [k](const RfCall &) { rf_wr32(R + pc::CRASH, 2), rf_wr32(R + pc::CRASH_SUB, (u32)k); };
+    }
+    const RaceRun run = race_run<Sbc2Map>(rf_entry("sbc2_playerAirControl")->fn, r.st, mk, {R, 0, 0});
+    std::vector<std::pair<u32, u32>> voices;
+    for (const RfCall &k : run.calls)
+      if (k.addr == SAY || k.addr == PLAY) voices.push_back({k.addr, k.a[0]});
+    EXPECT_EQ(voices, c.voices);
+  }
+}
+
 }  // namespace

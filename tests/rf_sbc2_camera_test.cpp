@@ -1,12 +1,12 @@
 // SBC2's cameras: the start camera's swoop by countdown, the follow camera's
 // pitch, yaw steps and height, the frame's camera through a mode change and
 // its roll, and the rider's two matrices; every view field written checked.
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/cameras.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 R = 0x80140000u, V = 0x80138000u, E = 0x80137000u, BASE = 0x80059160u;
 constexpr u32 RMX = 0x80020A0C, RMY = 0x80020BAC, RMZ = 0x80020D4C, SQRT0 = 0x8001F97C, SQRT12 = 0x8001FCAC;
@@ -287,7 +287,7 @@ TEST_F(Sbc2Camera, RiderMatricesFromTheAngles) {
 }
 
 TEST(Sbc2CameraRig, EveryRoutineUnderAMovedMap) {
-  Sbc2State st;
+  RaceState st;
   st.rider(R);
   st.ptr(R + 1752, 0x8009B000);
   st.ptr(R + 18728, 0x8009B800);
@@ -301,17 +301,17 @@ TEST(Sbc2CameraRig, EveryRoutineUnderAMovedMap) {
   st.w16(0x8009B000 + 132, 300);
   st.ptr(0x8009B000 + 40, 0x8009B600);
   st.w16(R + 3204, 7);
-  Sbc2Mocks mk;
+  RaceMocks mk;
   for (u32 a : {RMX, RMY, RMZ, SQRT0, SQRT12, RATAN, FILTER, FOLLOW, START, MODE, FIRST, SETROT, REFVIEW, 0x80044D20u})
     mk.push_back({a, {50}});
-  Sbc2State started = st;
+  RaceState started = st;
   started.w16(0x8009B800 + 100, 0xFFFF);
-  Sbc2State first = started;
+  RaceState first = started;
   first.w16(0x8009B000, 1);
   first.w16(0x8009B000 + 8, 0xFFFF);
   struct Case {
     const char *name;
-    const Sbc2State &st;
+    const RaceState &st;
     void (*sbc2)(void), (*moved)(void);
     std::vector<u32> args;
   } cases[] = {
@@ -324,7 +324,7 @@ TEST(Sbc2CameraRig, EveryRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, c.st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, c.st, mk, c.args);
     EXPECT_FALSE(r.trace.empty());
   }
 }

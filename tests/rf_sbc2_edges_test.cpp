@@ -6,13 +6,13 @@
 #include <array>
 #include <cmath>
 
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/edges.h"
 #include "readable/race/bump.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 R = 0x80140000u, VIEW = 0x80138000u, ENT = 0x80137000u, SETTINGS = 0x80136000u;
 constexpr u32 SQRT0 = 0x8001F97C, SQRT12 = 0x8001FCAC, RATAN = 0x80025630, RSIN = 0x8001F6AC, RCOS = 0x8001F778;
@@ -619,7 +619,7 @@ TEST_F(Sbc2Edges, RidersPairedByContactReactToTheirPartners) {
 // ---- Every routine under a moved map --------------------------------------------------
 
 TEST(Sbc2EdgesRig, EveryRoutineUnderAMovedMap) {
-  Sbc2State st;
+  RaceState st;
   st.rider(R);
   st.rider(R + 0x8000);
   st.rider(R + 0x10000);
@@ -662,7 +662,7 @@ TEST(Sbc2EdgesRig, EveryRoutineUnderAMovedMap) {
   st.w32(R + 0x8000 + 136, 100);
   st.ptr(R + 3136, 0x8009BA00);
   st.w16(R + 18720, 1);
-  const Sbc2Mocks mk = {{0x80073120, {0xFFFFFFFFu, 0xFFFFFFFFu}}, {0x80066F90, {7}}, {0x80075AD0}, {0x8006AF74},
+  const RaceMocks mk = {{0x80073120, {0xFFFFFFFFu, 0xFFFFFFFFu}}, {0x80066F90, {7}}, {0x80075AD0}, {0x8006AF74},
                         {0x800168EC}, {0x80044D30}, {0x80073414, {0xFFFFFFFFu}}, {0x800702B4, {3, 5, 1}},
                         {0x80074088}, {0x80073714}, {0x8001F97C, {100}}, {0x80025630, {300, 100, 900}},
                         {0x8001FCAC, {2000, 50}}, {0x8001F6AC, {2048}}, {0x8001F778, {4096}}, {0x8006AFB8},
@@ -687,7 +687,7 @@ TEST(Sbc2EdgesRig, EveryRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, st, mk, c.args);
     EXPECT_FALSE(r.trace.empty());
   }
 }

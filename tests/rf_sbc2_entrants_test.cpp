@@ -2,12 +2,12 @@
 // writes), the fast-forward, the bindings, places with their announcements,
 // start positions, gate times, the podium and the voice status, on eight
 // hand-built entrants and three riders.
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/entrants.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 ENT = 0x8009146Cu, ESZ = 4744, SETTINGS = 0x80136000u, BANDS = 0x80136100u, DIVS = 0x80136200u;
 constexpr u32 FORKS = 0x80136300u, SEGS = 0x80137000u, CLOCK = 0x80091454u, DEPTH = 0x80091438u;
@@ -500,7 +500,7 @@ TEST_F(Sbc2Entrants, VoiceStatusAndPlayerPlace) {
 // ---- Every routine under a moved map ------------------------------------------------
 
 TEST(Sbc2EntrantsRig, EveryRoutineUnderAMovedMap) {
-  Sbc2State st;
+  RaceState st;
   for (u32 r = 0; r < 3; r++) {
     st.rider(RIDERS[r]);
     st.ptr(0x8009B9A8 + 4 * r, RIDERS[r]);
@@ -536,7 +536,7 @@ TEST(Sbc2EntrantsRig, EveryRoutineUnderAMovedMap) {
     st.w32(e + 104, 100000);
     st.w8(DEPTH + i, (u8)(i * 2));
   }
-  Sbc2Mocks mk;
+  RaceMocks mk;
   for (u32 a : {INIT, RANK_RACE, RANK_AHEAD, RIDER_RANK, LEVEL, VOICE, RAND, RATAN, 0x8006AD00u, 0x80016768u,
                 0x8003F714u, 0x80060748u})
     mk.push_back({a});
@@ -562,7 +562,7 @@ TEST(Sbc2EntrantsRig, EveryRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, st, mk, c.args);
     EXPECT_FALSE(r.trace.empty() && r.calls.empty());
   }
 }

@@ -7,12 +7,12 @@
 #include <map>
 #include <set>
 
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/hud_kit.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 OT = 0x80100000u, E0 = 0x80100100u, E3 = E0 + 12, PA = 0x80110000u;
 constexpr u32 SPR = 0x80120000u, MOD = 0x80120200u, DSPR = 0x80120400u, DMOD = 0x80120600u, DSZ = 0x80120700u;
@@ -473,8 +473,8 @@ TEST_F(Sbc2Hud, BannerWrappersStoreTheDrawersAddress) {
 
 // ---- Every template under a map that moves SBC2's values -------------------------
 
-Sbc2State kit_state() {
-  Sbc2State st;
+RaceState kit_state() {
+  RaceState st;
   st.w32(OT + 4, E0);
   for (u32 i = 0; i < 8; i++) st.w32(E0 + 4 * i, ENTRY_WORD + i);
   st.w32(PACKET_PTR, PA);
@@ -501,8 +501,8 @@ Sbc2State kit_state() {
 }
 
 TEST(Sbc2HudRig, EveryKitRoutineUnderAMovedMap) {
-  const Sbc2State st = kit_state();
-  const Sbc2Mocks mk = {{0x80077928}, {0x8008AFC8}, {0x8007886C}, {0x80078E58}, {0x80076D44}, {0x8007E078, {PA + 64}},
+  const RaceState st = kit_state();
+  const RaceMocks mk = {{0x80077928}, {0x8008AFC8}, {0x8007886C}, {0x80078E58}, {0x80076D44}, {0x8007E078, {PA + 64}},
                         {0x80081E44, {PA + 64}}, {0x80081D14, {PA + 64}}, {0x8001FEAC}, {0x800201AC},
                         {0x8002050C}, {0x8001FF4C}};
   struct Case {
@@ -532,7 +532,7 @@ TEST(Sbc2HudRig, EveryKitRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, st, mk, c.args);
     EXPECT_FALSE(r.trace.empty());
   }
 }

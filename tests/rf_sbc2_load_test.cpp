@@ -2,12 +2,12 @@
 // buffers (and where it stops), the teardown, the loading of the race data
 // by texture set and race kind, and the riders' textures with their
 // mirroring: every guest call and every global written.
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/race_load.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 ALLOC = 0x8001F270, FREE = 0x8001F448, PNEW = 0x8007A9FC, PRESET = 0x8007B4C0, MODELS = 0x800666A4;
 constexpr u32 DOME = 0x80079678, FREEPTR = 0x8007B548, FREEDOME = 0x8007A488, SETTINGS = 0x80136000u;
@@ -200,7 +200,7 @@ TEST_F(Sbc2Load, RaceDataInstalledByTextureSetAndRaceKind) {
 }
 
 TEST(Sbc2LoadRig, EveryRoutineUnderAMovedMap) {
-  Sbc2State st;
+  RaceState st;
   st.ptr(0x8009BBFC, 0x8009B000);
   st.w16(0x8009B000 + 20, 6);
   st.w16(0x8009B000 + 8, 23);
@@ -214,7 +214,7 @@ TEST(Sbc2LoadRig, EveryRoutineUnderAMovedMap) {
   st.w32(0x80180000 + 12, 0x80181000);
   st.w32(0x80180000 + 20, 0x80183000);
   st.w8(0x80183000 + 3, 1);
-  Sbc2Mocks mk;
+  RaceMocks mk;
   for (u32 a : {FREE, PNEW, PRESET, MODELS, DOME, FREEPTR, FREEDOME, UPLOAD, IMG, TIM, LOADI, STOREI, SYNC, MAP, LINK,
                 RELOC, RELOCO, MESH, PATHS, TRACK, RTEX, MIRROR, 0x80013A34u, 0x80013A90u})
     mk.push_back({a});
@@ -232,7 +232,7 @@ TEST(Sbc2LoadRig, EveryRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, st, mk, c.args);
     EXPECT_FALSE(r.calls.empty());
   }
 }

@@ -1,13 +1,13 @@
 // SBC2's race HUD: the place gauge's quad and the progress bar's rectangles
 // byte for byte, the start countdown's calls frame by frame, the arrow's
 // turning and size, the times panel by layout, and the two HUD parts' calls.
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/hud_kit.h"
 #include "readable/race/hud_race.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 OT = 0x80100000u, E0 = 0x80100100u, E3 = E0 + 12, PA = 0x80110000u, PACKET_PTR = 0x80058E0Cu;
 constexpr u32 R = 0x80140000u, VIEW = 0x80138000u, ENT = 0x8009146Cu, SETTINGS = 0x80137000u;
@@ -464,7 +464,7 @@ TEST_F(Sbc2RaceHud, PartBShowsTheArrowOnlyWhenSlowOrHeld) {
 // ---- Every routine under a moved map ------------------------------------------------
 
 TEST(Sbc2RaceHudRig, EveryRoutineUnderAMovedMap) {
-  Sbc2State st;
+  RaceState st;
   st.rider(R);
   st.w32(OT + 4, E0);
   st.w32(PACKET_PTR, PA);
@@ -493,7 +493,7 @@ TEST(Sbc2RaceHudRig, EveryRoutineUnderAMovedMap) {
   st.ptr(R + 2092, OBJ);
   st.w32(OBJ + 4, COORD);
   st.w32(0x80130100, 3);
-  Sbc2Mocks mk;
+  RaceMocks mk;
   for (u32 a : {0x8006CA80u, 0x8006CB00u, 0x8006CB50u, 0x8006BCF8u, 0x8006D2A4u, 0x8006BD4Cu, 0x8006BDCCu,
                 0x8006CABCu, 0x8006D0C0u, 0x8006D150u, 0x8006C0A4u, 0x8006CDECu, 0x8005F5C4u, 0x8006CBC8u,
                 0x80077ED0u, 0x80076C70u, 0x800780ECu, 0x8007886Cu, 0x80078DF8u, 0x80076DB4u, 0x80076FC4u,
@@ -522,7 +522,7 @@ TEST(Sbc2RaceHudRig, EveryRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, st, mk, c.args);
     EXPECT_FALSE(r.trace.empty());
   }
 }

@@ -1,14 +1,14 @@
 // SBC2's race start: the start's calls by start mode and race kind (with the
 // riders' name tags), one entrant's record and schedule, and a rider's
 // animated model: every call and every guest byte written.
-#include "sbc2_rig.h"
+#include "race_diff.h"
 #include "readable/race/entrants.h"
 #include "readable/race/race_load.h"
 #include "readable/race/race_start2.h"
 
 namespace {
 
-using namespace sbc2test;
+using namespace racetest;
 
 constexpr u32 S = 0x80136000u, OPTS = 0x80136100u, ENT = 0x8009146Cu;
 constexpr u32 RIDERS[3] = {0x80140000u, 0x80150000u, 0x80160000u};
@@ -244,7 +244,7 @@ TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
 }
 
 TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
-  Sbc2State st;
+  RaceState st;
   for (u32 i = 0; i < 3; i++) {
     st.rider(RIDERS[i]);
     st.ptr(0x8009B9A8 + 4 * i, RIDERS[i]);
@@ -259,7 +259,7 @@ TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
   st.ptr(0x8009A980, 0x8009B700);
   st.ptr(0x8008EBC4, 0x8009B800);
   st.w16(0x8009B800, 100);
-  Sbc2Mocks mk;
+  RaceMocks mk;
   for (u32 a : {RESET, LIGHTS, SETL, RECORD, COLR, INIT, NOP, SHADOW, MENU, SELECT, PADS, CLUT, KIND, QUADS, SNDQ, CMDQ,
                 OBJS, SPAWN, STATS, MODELS, FREE, RAND, 0x8005BE14u, 0x8005BEB4u, 0x80065434u, 0x8005C084u,
                 0x80065944u, 0x80065EE8u, 0x80060130u, 0x8005F5DCu, 0x80060CACu, 0x800616C8u, 0x800657E0u,
@@ -278,7 +278,7 @@ TEST(Sbc2StartRig, EveryRoutineUnderAMovedMap) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const Sbc2Run r = sbc2_diff(c.sbc2, c.moved, st, mk, c.args);
+    const RaceRun r = race_diff<MovedSbc2Rows, Sbc2Ref>(c.sbc2, c.moved, st, mk, c.args);
     EXPECT_FALSE(r.calls.empty());
   }
 }

@@ -16,6 +16,8 @@
 //   ctl_zone_landing     O::ctl_zone_landing(ctx, outcome) after a zone jump's
 //                        result is decided (the score voices of later copies;
 //                        the context keeps the velocity z the heading read)
+//   ctl_landing_speed_now the long-air landing test takes the speed as the
+//                        frame's steps left it, not as it was at the entry
 // The phases are split over control_air.h (take-off, animation choice) and
 // control_land.h (landing, rails, request, end of frame).
 #pragma once
@@ -84,6 +86,11 @@ consteval bool ctl_half_tilts() {
   if constexpr (requires { O::ctl_half_tilts; }) return O::ctl_half_tilts;
   else return false;
 }
+template <class O>
+consteval bool ctl_landing_speed_now() {
+  if constexpr (requires { O::ctl_landing_speed_now; }) return O::ctl_landing_speed_now;
+  else return false;
+}
 struct CtlVoice {
   s32 say, play;  // say < 0: nothing said
 };
@@ -91,7 +98,8 @@ struct CtlVoice {
 template <class O>
 constexpr CtlVoice ctl_fall_voice(u32 sub) {
   if constexpr (requires { O::ctl_fall_voices[0]; }) {
-    return O::ctl_fall_voices[sub];
+    // Any record with say and play will do: a map need not see this file.
+    return CtlVoice{O::ctl_fall_voices[sub].say, O::ctl_fall_voices[sub].play};
   } else {
     constexpr CtlVoice v[5] = {{42, -1}, {-1, -1}, {-1, -1}, {44, -1}, {44, -1}};
     return v[sub];

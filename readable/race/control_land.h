@@ -36,7 +36,12 @@ static inline void ctl_landing(CtlCtx &c) {
     wr32(CTL_RF(CRASH_TIMER), 60);
     ctl_crash_once<O>(c, 3, 0);
   }
-  if (rds16(CTL_RF(AIR_TIME)) > 30 && rds32(c.st + pc::S_SLOW) < c.speed) {
+  bool long_air = rds16(CTL_RF(AIR_TIME)) > 30;
+  if (long_air) {
+    const s32 slow = rds32(c.st + pc::S_SLOW);
+    long_air = slow < (ctl_landing_speed_now<O>() ? rds32(CTL_RF(SPEED)) : c.speed);
+  }
+  if (long_air) {
     s32 a = c.hdiff < 0 ? negw(c.hdiff) : c.hdiff;
     if (a > 1024) a = 2048 - a;
     a = addw(a, rds16(rd32(c.r + O::rf(rr::PARAMS)) + pc::P_LAND));

@@ -146,6 +146,10 @@ struct OverlayBase {
   static constexpr bool update_emits = true;                   // rider update: emits the rider's particles
   static constexpr u32 speed_riders = 1;  // riders whose speeds the shadow step refreshes (the first one's shown)
   static constexpr u32 freed_riders = 3;  // riders whose blocks the race teardown of SBC2's form releases
+  // The player view and the speed update serve the three full riders (SBC2).
+  static constexpr bool three_full_riders = false;
+  // The course walk records at which depth it came to each competitor (SBC2).
+  static constexpr bool walk_view_depths = false;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

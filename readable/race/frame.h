@@ -3,7 +3,15 @@
 // the view layout, the fade and the pads. Include after readable/race/start.h.
 #pragma once
 
+#include "readable/race/traits_sbc2.h"
+#include "readable/race/entrants.h"
+
 namespace race {
+
+namespace pview {
+// SBC2's HUD routines the player view calls for the riders' markers.
+constexpr u32 point_on_screen = 0x8006CC2C, blink_item = 0x8006CD30;
+}  // namespace pview
 
 namespace mlib {
 constexpr u32 GsGetActiveBuff = 0x8002E228, GsSetWorkBase = 0x8002F820, ClearOTagR = 0x80029DC0;
@@ -57,14 +65,42 @@ static inline void eng_end_frame(void) {
   frame_up(56);
 }
 
+// Draws full rider i (F) of the three for the viewer R: its particles and
+// objects, and, for another rider off screen, its marker on the HUD.
+template <class O>
+static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u32 p, u32 q) {
+  gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
+  gcall(O::fn(0x8005E448), ot, F, i);
+  if (F != R && q == 0) {
+    const u32 sp = gr(SP);
+    wr32(sp + 16, rd32(O::gl(0x8008C2D8)) + 3);
+    wr32(sp + 20, (u32)-32);
+    if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
+      const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
+                               subw(rds32(F + O::rf(140)), rds32(R + O::rf(140))));
+      const u32 slot = R + s2f<O, 2044> + 8 * (i > n ? i - 1 : i);
+      gcall_here(O::template fn<Sbc2Ref>(pview::blink_item), ot, slot, p != q ? 0xFFFFFFFFu : 0u,
+                 (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(18708)));
+    }
+  }
+  for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
+}
+
 template <class O>
 static inline void eng_draw_player_view(void) {
   const u32 ot = gr(A0), n = gr(A1), p = gr(A2), q = gr(A3);
   const u32 c = stack_arg(4);
-  frame_down(96);
+  frame_down(O::three_full_riders ? 128 : 96);
   const u32 R = rd32(O::gl(0x80090DF0) + 4 * n);
   const u32 V = rd32(R + O::rf(1752));
   const s32 k = rds32(R + O::rf(1848));
+  // The viewer's start-grid place: the rider two places behind it is not yet
+  // drawn while both wait for the start.
+  s32 L = -1;
+  if constexpr (O::three_full_riders) {
+    const u32 E = rd32(R + O::rf(18712));
+    if (rds16(E + re::START_COUNTDOWN) >= 0) L = rds16(E + re::PLACE) + 2;
+  }
   gcall(O::fn(0x8005EA98), ot, R, p, q);
   if (p == q && p != 3) {
     s32 M = rds16(V + 0);
@@ -121,8 +157,28 @@ static inline void eng_draw_player_view(void) {
     }
     gcall_here(O::fn(0x80079694), ot, dx, dy, dz, 1, work, f);
   }
-  const u32 P = rd32(O::gl(0x80090DF0));
-  if (rd32(P + O::rf(3260)) != 0) {
+  if constexpr (O::three_full_riders) {
+    const u32 E = rd32(R + O::rf(18712));
+    for (u32 i = 0; i < 3; i++) {
+      const u32 F = rd32(O::gl(0x80090DF0) + 4 * i);
+      if (rd32(F + O::rf(3260)) == 0) continue;
+      if (F == R) {
+        // The first-person view hides the viewer's own model.
+        const s32 M = rds16(V + 0);
+        if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(18686)) != 3) continue;
+        for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
+      } else {
+        if (c == 0) continue;
+        const u32 G = rd32(F + O::rf(18712));
+        if (L != -1 && rds16(G + re::START_COUNTDOWN) >= 0 && rds16(G + re::PLACE) == L) continue;
+        // Once the viewer has finished, the riders behind it are hidden.
+        if (rds16(E + re::FINISH_CLOCK) > 0 && rds16(E + re::PLACE) < rds16(G + re::PLACE)) continue;
+        for (u32 j = 0; j < 12; j += 4)
+          wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(44) + j), rds32(R + O::rf(44) + j)));
+      }
+      draw_full_rider<O>(ot, R, V, n, i, F, p, q);
+    }
+  } else if (const u32 P = rd32(O::gl(0x80090DF0)); rd32(P + O::rf(3260)) != 0) {
     bool draw = true;
     if (n != 0) {
       if (c == 0) {
@@ -145,7 +201,7 @@ static inline void eng_draw_player_view(void) {
   }
   gcall(O::fn(0x8005E6D0), ot, R);
   gr(V0) = s;
-  frame_up(96);
+  frame_up(O::three_full_riders ? 128 : 96);
 }
 
 template <class O>

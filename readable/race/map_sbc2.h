@@ -12,6 +12,21 @@ namespace race {
 // Where SBC2 put the routines the engine calls (entry points, and the four
 // return points a sorter hands to the subdivision routine).
 inline constexpr MapPair SBC2_FN_PAIRS[] = {
+      // What the player view, the course walk and the speed update call; SBC2
+      // draws its HUD part B where SBC1 draws the rider's effects.
+      {0x8005EA98, 0x8005F254}, {0x80060174, 0x80061EBC}, {0x80061694, 0x80063430},
+      {0x8005DC2C, 0x8005E354}, {0x8005DB88, 0x8005E2B0}, {0x800789BC, 0x800798A4},
+      {0x80079694, 0x8007A57C}, {0x8007A058, 0x8007AF40}, {0x8005E448, 0x8005EC04},
+      {0x8005E6D0, 0x8005EE8C}, {0x8005DD7C, 0x8005E4C4}, {0x8005E810, 0x8005EFCC},
+      {0x8005E598, 0x8005ED54}, {0x80083F4C, 0x800866E8}, {0x8006AA38, 0x8006BBCC},
+      // What the player control calls (the launch push is SBC2's second copy of
+      // the nudge; the matrices are rebuilt by SBC2's own routine).
+      {0x8006A2D4, 0x8006B468}, {0x800624BC, 0x80064278}, {0x80062660, 0x8006441C},
+      {0x80062458, 0x80064214}, {0x80061ECC, 0x80063C88}, {0x8006A544, 0x8006B6D8},
+      {0x8006213C, 0x80063EF8}, {0x80069E4C, 0x8006AFE0}, {0x800692C8, 0x8006AFB8},
+      {0x80069284, 0x8006AF74}, {0x800622F0, 0x800640AC}, {0x8006A8C0, 0x8006BA54},
+      {0x80068E78, 0x8006ABD4},
+      // The others.
       {0x8005D6A4, 0x8005DC38}, {0x8005DAC8, 0x8005E1F0}, {0x8005E93C, 0x8005F0F8},
       {0x8005EBEC, 0x8005F4D8}, {0x8005F7BC, 0x80060548}, {0x80060054, 0x80061D9C},
       {0x800601E0, 0x80061F28}, {0x80060478, 0x800621C0}, {0x80061B04, 0x800638C0},
@@ -64,6 +79,7 @@ inline constexpr MapPair SBC2_GL_PAIRS[] = {
     {0x8008FD84, 0x8009A940},  // per-view effect switch
     {0x8008FDA0, 0x8009A968},  // animation record tables
     {0x8008FDA4, 0x8009A96C},
+    {0x8008FD9C, 0x8009A960},  // the course walk's current segment
     {0x8008FDC4, 0x8009A988},  // course model, its display object and coordinates
     {0x8008FDC8, 0x8009A98C},
     {0x8008FDD8, 0x8009A99C},
@@ -74,6 +90,8 @@ inline constexpr MapPair SBC2_GL_PAIRS[] = {
     {0x8008C908, 0x8008F2E8},  // entrant table selector
     {0x8008C2E0, 0x8008EC10},  // per-race-kind rows
     {0x8008AAAC, 0x8008D3BC},  // player's particle colour
+    {0x8008B2F4, 0x8008DC10},  // turn and carve gains
+    {0x8008B2F8, 0x8008DC14},
 };
 
 // One row per record: every address inside it moves by the same amount.
@@ -101,6 +119,7 @@ inline constexpr MapRun SBC2_GL_RUNS[] = {
     {0x8008C940, 0x8008C960, 0x29E0},  // jump score table
     {0x8008C960, 0x8008C970, 0x29E0},  // landing-angle table
     {0x8008C970, 0x8008C984, 0x29E0},  // trick numbers and values
+    {0x8008C9F4, 0x8008C9FA, 0x29E0},  // take-off voices
     {0x8008C9FC, 0x8008CADC, 0x29E0},  // rider statistics
     {0x8008CADC, 0x8008CAE0, 0x29E0},  // wall pass offsets
     {0x8008CAE0, 0x8008CC98, 0x29E0},  // course-special lists
@@ -143,6 +162,21 @@ struct Sbc2Map : Sbc2Traits {
   static constexpr bool end_frame_stores_view_result = true;
   // The HUD label sprite 1 is taken from texture x 376.
   static constexpr u16 hud2_label1_tex_x = 0x178;
+  // The player view and the speed update serve the three full riders; the
+  // course walk records how deep it came to each competitor.
+  static constexpr bool three_full_riders = true, walk_view_depths = true;
+  static constexpr u32 speed_riders = 3;
+  // The player control: its frame, no ground countdown, a case argument to
+  // the launch push, announcer samples two further on, its fall voices, halved
+  // tilts around the matrices, and the long-air landing at the current speed.
+  static constexpr u32 ctl_frame = 352;
+  static constexpr bool ctl_ground_countdown = false, ctl_nudge_arg = true, ctl_half_tilts = true;
+  static constexpr s32 ctl_say_shift = 2;
+  struct FallVoice {
+    s32 say, play;
+  };
+  static constexpr FallVoice ctl_fall_voices[5] = {{44, 31}, {-1, 32}, {-1, 32}, {46, 5}, {46, 5}};
+  static constexpr bool ctl_landing_speed_now = true;
   // Keyed by SBC1's values: SBC2's copies of the engine.
   static constexpr MapTable fns{SBC2_FN_PAIRS, (int)std::size(SBC2_FN_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable gls{SBC2_GL_PAIRS, (int)std::size(SBC2_GL_PAIRS), SBC2_GL_RUNS,

@@ -74,6 +74,15 @@ static inline void eng_draw_scene_obj(void) {
     shift_coord(seg, origin, -1);
     const u32 coord = rd32(rd32(seg + 32) + 4);
     wr32(coord, 0);
+    if constexpr (O::walk_view_depths) {
+      // The current segment records 0 and its neighbours 1 in both passes.
+      const s32 depth = rds32(O::gl(nearx::current_segment)) < 0 ? b + 1 : b;
+      for (u32 k = 0; k < 8; k++) {
+        const u32 E = O::template gl<Sbc2Ref>(en::entrants) + re::SIZE * k;
+        if (rds16(E + re::SEGMENT) == B)
+          wr8(O::template gl<Sbc2Ref>(en::view_depth) + rd8(E + re::CHARACTER), (u8)depth);
+      }
+    }
     bool behind = false;
     if (d < b) {
       for (u32 i = 0; i < 3; i++) wr32(dir + 4 * i, (u32)subw(rds32(view + 24 + 4 * i), rds32(view + 12 + 4 * i)));

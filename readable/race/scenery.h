@@ -19,6 +19,8 @@ static inline void eng_draw_scenery(void) {
   wr32(O::gl(0x8008FD34), 0);
   const u32 list = rd32(O::gl(0x8008FD38));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
+  if constexpr (O::walk_view_depths)
+    for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
   gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
   wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
   const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * cur;

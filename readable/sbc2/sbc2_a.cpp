@@ -12,6 +12,8 @@
 #include "readable/race/entrants.h"
 #include "readable/race/race_load.h"
 #include "readable/race/race_start2.h"
+#include "readable/race/flow.h"
+#include "readable/race/near.h"
 
 using namespace race;
 
@@ -21,6 +23,10 @@ static void sbc2_gates_update_(void) { eng_gates_update<Sbc2>(); }
 static void sbc2_alloc_race_(void) { eng_sbc2_alloc_race<Sbc2>(); }
 static void sbc2_free_race_(void) { eng_sbc2_free_race<Sbc2>(); }
 static void sbc2_init_race_(void) { eng_sbc2_init_race<Sbc2>(); }
+static void sbc2_draw_player_view_(void) { eng_draw_player_view<Sbc2>(); }
+static void sbc2_draw_scenery_(void) { eng_draw_scenery<Sbc2>(); }
+static void sbc2_draw_scene_obj_(void) { eng_draw_scene_obj<Sbc2>(); }
+static void sbc2_draw_shadows_(void) { eng_draw_shadows<Sbc2>(); }
 static void sbc2_draw_hud_a_(void) { eng_draw_hud_a<Sbc2>(); }
 static void sbc2_draw_hud_b_(void) { eng_draw_hud_b<Sbc2>(); }
 static void sbc2_racerCollisions_(void) { eng_racerCollisions<Sbc2>(); }
@@ -32,6 +38,10 @@ const GameEntry game_sbc2_a[] = {
     GAME_ENTRY(sbc2_alloc_race),
     GAME_ENTRY(sbc2_free_race),
     GAME_ENTRY(sbc2_init_race),
+    GAME_ENTRY(sbc2_draw_player_view),
+    GAME_ENTRY(sbc2_draw_scenery),
+    GAME_ENTRY(sbc2_draw_scene_obj),
+    GAME_ENTRY(sbc2_draw_shadows),
     GAME_ENTRY(sbc2_draw_hud_a),
     GAME_ENTRY(sbc2_draw_hud_b),
     GAME_ENTRY(sbc2_racerCollisions),

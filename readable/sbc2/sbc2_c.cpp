@@ -9,6 +9,10 @@
 #include "readable/race/hud_race.h"
 #include "readable/race/entrants.h"
 #include "readable/race/cameras.h"
+#include "readable/race/zones.h"
+#include "readable/race/control.h"
+#include "readable/race/control_air.h"
+#include "readable/race/control_land.h"
 
 using namespace race;
 
@@ -23,6 +27,7 @@ static void sbc2_animIcon_(void) { eng_animIcon<Sbc2>(); }
 static void sbc2_drawArrow_(void) { eng_drawArrow<Sbc2>(); }
 static void sbc2_drawGaugeB_(void) { eng_drawGaugeB<Sbc2>(); }
 static void sbc2_drawRaceHud_(void) { eng_sbc2_drawRaceHud<Sbc2>(); }
+static void sbc2_playerAirControl_(void) { eng_player_air_control<Sbc2>(); }
 static void sbc2_voiceIsOff_(void) { eng_voiceIsOff<Sbc2>(); }
 
 const GameEntry game_sbc2_c[] = {
@@ -37,6 +42,7 @@ const GameEntry game_sbc2_c[] = {
     GAME_ENTRY(sbc2_drawArrow),
     GAME_ENTRY(sbc2_drawGaugeB),
     GAME_ENTRY(sbc2_drawRaceHud),
+    GAME_ENTRY(sbc2_playerAirControl),
     GAME_ENTRY(sbc2_voiceIsOff),
     GAME_TABLE_END,
 };
