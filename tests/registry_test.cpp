@@ -110,7 +110,7 @@ const std::vector<Table> &headers() {
 
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
-const std::set<std::string> waiting = {"main_sel_a", "main_sel_d", "sbc2_a", "sbc2_c"};
+const std::set<std::string> waiting = {"sbc2_a", "sbc2_c"};
 
 // Rows built and tested with a constant of the game's own routine as a
 // parameter, never registered while that constant is unknown: their tables
