@@ -221,19 +221,19 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
         {FIGURE_FMT, 0, 0, 0}, {FIGURE_FMT, 0, 0, 0}, {TIME_FMT, 0, 0, 0}},
        {Y + 111, Y + 146}},
       {"the sixth frame", C, 1280, 1536,
-       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 5, 7, 0}, {TENTHS_FMT, 14, 2, 0}, {TIME_FMT, 1, 23, 456},
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 14, 2, 0}, {TIME_FMT, 1, 23, 456},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 2560, 0, 0}, {TIME_FMT, 1, 29, 600}},
        {Y + 111, Y + 146}},
       {"the fifth frame", C, 1024, 1280,
-       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 5, 7, 0}, {TENTHS_FMT, 11, 3, 0}, {TIME_FMT, 1, 11, 680},
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 12, 8, 0}, {TENTHS_FMT, 11, 3, 0}, {TIME_FMT, 1, 11, 680},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 2048, 0, 0}, {TIME_FMT, 1, 11, 680}},
        {Y + 111, Y + 146}},
       {"held at the end", C, 359936, 360000,
-       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 5, 7, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
        {Y + 111, Y + 146}},
       {"stays at the end", C, 360000, 360000,
-       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 5, 7, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
        {Y + 111, Y + 146}},
   };
@@ -255,7 +255,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     rf_wr16(PANEL_COURSE, C);
     rf_wr16(RECORDS_COURSE, (u16)k.shown);
     rf_wr32(RECORDS_COUNT, k.count);
-    rf_wr16(FIG_A + 2 * C, 100), rf_wr16(FIG_B + 2 * C, 57), rf_wr16(FIG_C + 2 * C, 200);
+    rf_wr16(FIG_A + 2 * C, 100), rf_wr16(FIG_B + 2 * C, 150), rf_wr16(FIG_C + 2 * C, 200);
     rf_wr16(FIG_A, 0x7777), rf_wr16(FIG_B + 2, 0x7777);
     rf_wr32(RECORDS + 192 * C + 12, 83456);
     rf_wr16(RECORDS + 192 * C + 48, 1000);
