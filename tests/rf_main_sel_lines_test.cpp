@@ -2,6 +2,7 @@
 // panel's pieces (bars, pulsing frame, rider icons and labels): every quad
 // whole, the pulses, and the calls the line makes.
 #include "main_sel_fixture.h"
+#include "packets.h"
 
 namespace {
 
@@ -182,26 +183,52 @@ TEST_F(MselLines, LineLabelSwellsWhileActive) {
   }
 }
 
+// The highlight of the course line, word by word over a fill: the packet,
+// its link, the drawer's variable and the pulse are all it writes.
 TEST_F(MselLines, GlowOnlyWhereTheCourseIsChosen) {
   const u32 clut = clut_of(784, 455), page = tpage_of(0, 448, 256);
+  constexpr u32 FILL = 0xA5A5A5A5u;
   struct Case {
+    const char *what;
     s32 mode;
     u32 state;
-    s16 grow;
+    s16 grow, blink;
     s32 g;  // the growth offset drawn
     u32 off;
     u8 grey;
-  } cases[] = {{2, 1, 2, 10, 32744, 127}, {3, 9, 2, 1, 32744, 127}, {4, 11, 6, 1, 32760, 50},
-               {4, 0x10001, 0, 4, 32744, 127}, {2, 5, 1, 1, 32760, 76}};
+  } cases[] = {{"active, growing", 2, 1, 2, 3, 10, 32744, 127},
+               {"active, held at 7", 3, 1, 7, 12, 22, 32744, 127},
+               {"active, the 31st frame starts again", 4, 1, 7, 30, 1, 32744, 127},
+               {"bright without pulse", 3, 9, 2, 3, 1, 32744, 127},
+               {"dimmed", 4, 11, 6, 3, 1, 32760, 50},
+               {"active in the low half", 4, 0x10001, 0, 0, 4, 32744, 127},
+               {"normal", 2, 5, 1, 3, 1, 32760, 76}};
   for (const Case &k : cases) {
     SetUp();
     rf_wr32(MODE, (u32)k.mode);
     rf_wr16(GLOW_GROW, (u16)k.grow);
-    rf_wr16(GLOW_BLINK, 3);
-    expect_drawn("main_sel_draw_glow", {OT, PK, k.state, 205, 0xFFFF0008u}, PK + 40, LABEL_PRIM,
-                 {{k.off, grey_quad(k.grey, 0x2C, clut, page, uv_corners(144, 144, 255, 191),
-                                    xy_corners(45 - k.g, -120 - k.g, 157 + k.g, -72 + k.g))}},
-                 span({{GLOW_GROW, 2}, {GLOW_BLINK, 2}}));
+    rf_wr16(GLOW_BLINK, (u16)k.blink);
+    rf_wr32(entry(k.off), 0x44123456u);
+    packets_fill(PK, PK + 80, FILL);
+    rf_args({OT, PK, k.state, 205, 0xFFFF0008u});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_draw_glow"), PK + 40) << k.what;
+    rf_trace_end();
+    Quad q = grey_quad(k.grey, 0x2C, clut, page, uv_corners(144, 144, 255, 191),
+                       xy_corners(45 - k.g, -120 - k.g, 157 + k.g, -72 + k.g));
+    q.tag = 0x09123456u;
+    std::array<u8, 40> b = quad_bytes(q);
+    for (u32 i = 0; i < 40; i++)
+      if (quad_pad(i)) b[i] = (u8)FILL;
+    std::vector<u32> words(10);
+    memcpy(words.data(), b.data(), 40);
+    words.push_back(FILL);  // the next packet's first word is left alone
+    expect_packets({{PK, words}}, rf_trace,
+                   {{entry(k.off), entry(k.off) + 4}, {LABEL_PRIM, LABEL_PRIM + 4}, {GLOW_GROW, GLOW_GROW + 2},
+                    {GLOW_BLINK, GLOW_BLINK + 2}},
+                   k.what);
+    EXPECT_EQ(rf_rd32(entry(k.off)), 0x44000000u | (PK & 0xFFFFFF)) << k.what;
+    EXPECT_EQ(rf_rd32(LABEL_PRIM), PK) << k.what;
     TearDown();
   }
   for (s32 mode : {0, 1, 5, 7}) {
