@@ -63,67 +63,69 @@ static inline s32 rider_of(u32 player) { return rds16(player_choices + 10 * play
 
 }  // namespace
 
+// The converters' skeleton: object 0 of the TMD read polygon by polygon
+// into the reader's record at sp+16 of the frame, at most 80 records; the
+// count is the object's (cut at 80) even when the reader delivers fewer.
+template <class Record>
+static inline s32 convert(u32 t, u32 frame, Record record) {
+  frame_down(frame);
+  const u32 rec = gr(SP) + 16;
+  const s32 n = (s32)gcall(tmd_open_object, t, 0u);
+  const s32 limit = n < MAX_POLYS ? n : MAX_POLYS;
+  if (n > 0)
+    for (s32 i = 0; i < limit && gcall(tmd_next_prim, rec) != 0; i++) record((u32)i, rec);
+  frame_up(frame);
+  return limit;
+}
+
 // Slot k's texture lies in one of four 8-bit pages, shifted by 0 or 128 in u
 // and by 0 to 192 in v, with its own CLUT line.
 static void main_sel_tmd_to_ft4_(void) {
   const u32 t = gr(A0), b = gr(A1);
   const s32 k = s16v(gr(A2));
-  frame_down(176);
-  const u32 rec = gr(SP) + 16;
-  const s32 n = (s32)gcall(tmd_open_object, t, 0u);
-  const s32 limit = n < MAX_POLYS ? n : MAX_POLYS;
   const s32 h = k < 16 ? k : k - 16;
   const u32 tpx = (k & 3) >= 2 ? 896 : 768, tpy = k >= 16 ? 256 : 0;
   const u32 du = 128 * (u32)(h & 1), dv = 64 * (u32)((h >> 2) & 3);
   const u32 cluty = 491 + (u32)k;
-  if (n > 0)
-    for (s32 i = 0; i < limit && gcall(tmd_next_prim, rec) != 0; i++) {
-      const u32 r = b + 112 * (u32)i;
-      wr8(r + 7, 0x2C);
-      wr8(r + 47, 0x2C);
-      wr8(r + 3, 9);
-      wr8(r + 43, 9);
-      wr16(r + Q_TPAGE, (u16)tpage_id(1, tpx, tpy));
-      wr16(r + 40 + Q_TPAGE, (u16)tpage_id(1, tpx, tpy));
-      wr16(r + Q_CLUT, (u16)clut_id(768, cluty));
-      wr16(r + 40 + Q_CLUT, (u16)clut_id(768, cluty));
-      for (u32 q = r; q <= r + 40; q += 40)
-        for (u32 j = 0; j < 4; j++) {
-          wr8(q + Q_UV[j], (u8)(rd8(rec + RD_UV + 2 * j) - du));
-          wr8(q + Q_UV[j] + 1, (u8)(rd8(rec + RD_UV + 2 * j + 1) + dv));
-        }
-      for (u32 j = 0; j < 4; j++)
-        for (u32 c = 0; c < 6; c += 2) wr16(r + 80 + 8 * j + c, rd16(rec + RD_VERT + 8 * j + c));
-    }
-  frame_up(176);
+  const s32 limit = convert(t, 176, [&](u32 i, u32 rec) {
+    const u32 r = b + 112 * i;
+    wr8(r + 7, 0x2C);
+    wr8(r + 47, 0x2C);
+    wr8(r + 3, 9);
+    wr8(r + 43, 9);
+    wr16(r + Q_TPAGE, (u16)tpage_id(1, tpx, tpy));
+    wr16(r + 40 + Q_TPAGE, (u16)tpage_id(1, tpx, tpy));
+    wr16(r + Q_CLUT, (u16)clut_id(768, cluty));
+    wr16(r + 40 + Q_CLUT, (u16)clut_id(768, cluty));
+    for (u32 q = r; q <= r + 40; q += 40)
+      for (u32 j = 0; j < 4; j++) {
+        wr8(q + Q_UV[j], (u8)(rd8(rec + RD_UV + 2 * j) - du));
+        wr8(q + Q_UV[j] + 1, (u8)(rd8(rec + RD_UV + 2 * j + 1) + dv));
+      }
+    for (u32 j = 0; j < 4; j++)
+      for (u32 c = 0; c < 6; c += 2) wr16(r + 80 + 8 * j + c, rd16(rec + RD_VERT + 8 * j + c));
+  });
   gr(V0) = (u32)(s32)(s16)limit;
 }
 
 static void main_sel_tmd_to_ft3_(void) {
   const u32 t = gr(A0), b = gr(A1);
-  frame_down(168);
-  const u32 rec = gr(SP) + 16;
-  const s32 n = (s32)gcall(tmd_open_object, t, 0u);
-  const s32 limit = n < MAX_POLYS ? n : MAX_POLYS;
   constexpr u32 UV3[3] = {12, 20, 28};
-  if (n > 0)
-    for (s32 i = 0; i < limit && gcall(tmd_next_prim, rec) != 0; i++) {
-      const u32 r = b + 88 * (u32)i;
-      wr8(r + 3, 7);
-      wr8(r + 7, 0x24);
-      wr8(r + 35, 7);
-      wr8(r + 39, 0x24);
-      for (u32 q = r; q <= r + 32; q += 32) {
-        wr16(q + Q_TPAGE, rd16(rec + RD_TPAGE));
-        wr16(q + Q_CLUT, rd16(rec + RD_CLUT));
-      }
-      for (u32 q = r; q <= r + 32; q += 32)
-        for (u32 j = 0; j < 3; j++) wr16(q + UV3[j], rd16(rec + RD_UV + 2 * j));
-      for (u32 j = 0; j < 3; j++)
-        for (u32 c = 0; c < 6; c += 2) wr16(r + 64 + 8 * j + c, rd16(rec + RD_VERT + 8 * j + c));
+  gr(V0) = (u32)convert(t, 168, [&](u32 i, u32 rec) {
+    const u32 r = b + 88 * i;
+    wr8(r + 3, 7);
+    wr8(r + 7, 0x24);
+    wr8(r + 35, 7);
+    wr8(r + 39, 0x24);
+    for (u32 q = r; q <= r + 32; q += 32) {
+      wr16(q + Q_TPAGE, rd16(rec + RD_TPAGE));
+      wr16(q + Q_CLUT, rd16(rec + RD_CLUT));
     }
-  frame_up(168);
-  gr(V0) = (u32)limit;
+    for (u32 q = r; q <= r + 32; q += 32)
+      for (u32 j = 0; j < 3; j++) wr16(q + UV3[j], rd16(rec + RD_UV + 2 * j));
+    for (u32 j = 0; j < 3; j++)
+      for (u32 c = 0; c < 6; c += 2) wr16(r + 64 + 8 * j + c, rd16(rec + RD_VERT + 8 * j + c));
+  });
 }
 
 // R1 with left or right steps the course name on the course line; then the
