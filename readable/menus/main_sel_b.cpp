@@ -59,6 +59,22 @@ static inline void rider_piece(const Column *cols, s32 ncols, s32 j, u32 du, u32
   gr(V0) = k + 40;
 }
 
+// The glow and the name plate: their pulse, then a quad of the 4-bit
+// page (448, 256) with texture rows 144 to 191; returns the buffer and the
+// growth offset of the pulse's step.
+struct Plate {
+  u32 buf;
+  s32 grow;
+};
+static inline Plate plate_begin(u32 k, u32 grow, u32 blink, bool active, u32 clutx, u32 u0, u32 u1) {
+  pulse_step(grow, blink, 7, active);
+  const u32 buf = active_buffer();
+  wr32(label_prim, k);
+  ft4_head(k, 448, 256, clutx, 455);
+  ft4_uv(k, u0, 144, u1, 191);
+  return {buf, (s32)grow_offset(grow)};
+}
+
 static inline s32 rider_of(u32 player) { return rds16(player_choices + 10 * player); }
 
 }  // namespace
@@ -174,15 +190,11 @@ static void main_sel_draw_glow_(void) {
     gr(V0) = k;
     return;
   }
-  pulse_step(glow_grow, glow_blink, 7, s == 1);
-  const u32 buf = active_buffer();
-  wr32(label_prim, k);
-  ft4_head(k, 448, 256, 784, 455);
-  ft4_uv(k, 144, 144, 255, 191);
-  const s32 g = (s32)grow_offset(glow_grow);
+  const Plate pl = plate_begin(k, glow_grow, glow_blink, s == 1, 784, 144, 255);
+  const s32 g = pl.grow;
   ft4_xy(k, x - g - 160, y - g - 128, x + g - 48, y + g - 80);
   set_gray(k, shade(s, 1, 9));
-  ot_link(ot_org(ot, buf) + (s == 1 || s == 9 ? 32744 : 32760), k);
+  ot_link(ot_org(ot, pl.buf) + (s == 1 || s == 9 ? 32744 : 32760), k);
   gr(V0) = k + 40;
 }
 
@@ -197,15 +209,11 @@ static void main_sel_draw_choice_name_(void) {
     case 8: wr16(course_label, 12); break;
     default: break;
   }
-  pulse_step(name_grow, name_blink, 7, a == 5);
-  const u32 buf = active_buffer();
-  wr32(label_prim, k);
-  ft4_head(k, 448, 256, 768, 455);
-  ft4_uv(k, 0, 144, 143, 191);
-  const s32 f = (s32)grow_offset(name_grow);
+  const Plate pl = plate_begin(k, name_grow, name_blink, a == 5, 768, 0, 143);
+  const s32 f = pl.grow;
   ft4_xy(k, -f - 60, 60 - f, f + 84, f + 108);
-  set_gray(k, a == 5 ? 127 : a == 11 ? 50 : 76);
-  ot_link(ot_org(ot, buf) + (a == 5 ? 32748 : 32752), k);
+  set_gray(k, shade((u32)a, 5, 5));
+  ot_link(ot_org(ot, pl.buf) + (a == 5 ? 32748 : 32752), k);
   frame_down(112);
   const u32 sp = gr(SP), text = sp + 48;
   const u32 colour = a == 5 ? 1 : 0;
