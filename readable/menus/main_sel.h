@@ -87,4 +87,23 @@ static inline void ot_add(u32 ot, u32 buf, u32 off, u32 p) { ot_link_header(ot, 
 static inline void ot_link(u32 e, u32 p) { ot_link_plain(e, p); }
 static inline u32 ot_org(u32 ot, u32 buf) { return rd32(ot + 20 * buf + 4); }
 
+// The pulse of a highlighted piece: while active the step grows by one a
+// call up to cap and the frame count runs, both back to 0 after the 31st
+// frame; not active, both stay 0.
+static inline void pulse_step(u32 grow, u32 blink, s32 cap, bool active) {
+  if (active) {
+    const s32 g = rds16(grow) + 1;
+    wr16(grow, (u16)(g > cap ? cap : g));
+    const s32 b = rds16(blink) + 1;
+    wr16(blink, (u16)b);
+    if (b > 30) {
+      wr16(grow, 0);
+      wr16(blink, 0);
+    }
+  } else {
+    wr16(grow, 0);
+    wr16(blink, 0);
+  }
+}
+
 }  // namespace msel

@@ -21,6 +21,10 @@ constexpr u32 records_course = 0x8007C58C, course_tims = 0x8007C560, course_firs
 constexpr u32 course_count = 0x8007C590, button_code_flag = 0x8005742A;
 constexpr u32 rider_bar = 0x80062ADC, rider_frame = 0x80062D30, rider_portrait = 0x80063324;
 constexpr u32 rider_name = 0x800637A4, board_player_tag = 0x8005CEF8, next_rider = 0x80063E7C;
+constexpr u32 box_prim = 0x8007CFA8, board_frame_grow = 0x8007CFA0, board_frame_blink = 0x8007CFA4;
+constexpr u32 board_frame_table = 0x8007A6C0;
+constexpr u32 tmd_to_ft4 = 0x80070928, tmd_to_ft3 = 0x80070DF0, special_model_convert = 0x80070FC4;
+constexpr u32 board_prims = 0x8007CFDC, board_prim_counts = 0x8007CFAC, special_board = 0x80057452;
 constexpr u32 panel_bar = 0x80066BC8, panel_frame = 0x80066E3C, panel_box = 0x80067280, load_tim = 0x8005DB60;
 // PlayerChoice fields.
 constexpr u32 PC_RIDER = 0, PC_LOOK_A = 4, PC_LOOK_B = 6;
@@ -102,19 +106,7 @@ struct Pulse {
   s32 f;
 };
 static inline Pulse frame_pulse(u32 grow, u32 blink, u32 table, bool active) {
-  if (active) {
-    const s32 g = rds16(grow) + 1;
-    wr16(grow, (u16)(g > 6 ? 6 : g));
-    const s32 b = rds16(blink) + 1;
-    wr16(blink, (u16)b);
-    if (b > 30) {
-      wr16(grow, 0);
-      wr16(blink, 0);
-    }
-  } else {
-    wr16(grow, 0);
-    wr16(blink, 0);
-  }
+  pulse_step(grow, blink, 6, active);
   const u32 buf = active_buffer();
   const s32 g = rds16(grow);
   return {buf, (s32)rd16(table + 2 * (u32)g)};
@@ -562,6 +554,78 @@ static void main_sel_panel_box_(void) {
   gr(V0) = k + 40;
 }
 
+// ---- Board models and board panel pieces ----
+
+// Byte patches of the menu's light colours, in their order of work.
+struct BytePatch {
+  u32 index, value;
+};
+constexpr BytePatch LIGHT_PATCHES[18] = {{8, 0x60}, {10, 0x60}, {0, 0x40},  {4, 0x00},  {1, 0x7F},  {5, 0x00},
+                                         {2, 0x7F}, {6, 0x7F},  {12, 0x00}, {9, 0x7F},  {13, 0x7F}, {14, 0x00},
+                                         {16, 0xC0}, {20, 0x7F}, {17, 0x40}, {21, 0x00}, {18, 0x40}, {22, 0x00}};
+
+static inline void copy_halves(u32 to, u32 from, u32 bytes) {
+  for (u32 i = 0; i < bytes; i += 2) wr16(to + i, rd16(from + i));
+}
+
+// The view and light values of the menu, then the boards' polygon records:
+// twenty-two quad slots of one model, two triangle models, and the special
+// board where the game mode has one.
+static void main_sel_init_models_(void) {
+  const u32 f = gr(A0);
+  copy_halves(0x8007D0C4, 0x8007A5D8, 36);
+  for (const BytePatch &b : LIGHT_PATCHES) wr8(0x8007D0A4 + b.index, (u8)b.value);
+  copy_halves(0x8007D050, 0x8007A5FC, 72);
+  copy_halves(0x8007D098, 0x8007A644, 12);
+  wr32(0x8007D048, 0x10000);
+  wr16(0x8007D04C, 2);
+  auto model = [f](u32 word) { return f + 4 * rd32(f + 4 * word); };
+  for (u32 k = 0; k < 22; k++) {
+    const u32 b = gcall(heap_alloc, 8960u);
+    wr32(board_prims + 4 * k, b);
+    wr16(board_prim_counts + 2 * k, (u16)gcall(tmd_to_ft4, model(1), b, k));
+  }
+  for (u32 k = 21; k <= 22; k++) {
+    const u32 b = gcall(heap_alloc, 7040u);
+    wr32(board_prims + 4 * k, b);
+    wr16(board_prim_counts + 2 * k, (u16)gcall(tmd_to_ft3, model(k == 21 ? 2 : 3), b, k));
+  }
+  const s32 m = rds32(game_mode);
+  if (m != 2 && m != 5 && m != 7 && m != 8) {
+    gr(V1) = (u32)m;
+    return;
+  }
+  gr(V1) = (u32)rds16(special_board);
+  if (rds16(special_board) == -1) return;
+  const u32 b = gcall(heap_alloc, 8960u);
+  wr32(board_prims + 4 * 23, b);
+  // v1 is what the converter leaves in it.
+  wr16(board_prim_counts + 2 * 23, (u16)gcall(special_model_convert, model(4), b));
+}
+
+struct BarPiece {
+  u32 tpx, u, v;
+  s32 x, w;
+};
+constexpr BarPiece BOARD_BARS[2] = {{512, 208, 64, 31, 48}, {576, 0, 0, 79, 80}};
+
+static void main_sel_panel3_bars_(void) {
+  const u32 ot = gr(A0), k = gr(A1);
+  const s32 c = s16v(gr(A2));
+  const u32 buf = active_buffer();
+  for (u32 i = 0; i < 2; i++) {
+    const BarPiece &b = BOARD_BARS[i];
+    panel_quad(box_prim, ot, buf, 32760, k + 40 * i,
+               {0, b.tpx, 256, 848, 455, b.u, b.v, b.u + (u32)b.w - 1, b.v + 127, b.x, -76, b.x + b.w, 52},
+               c != 10 && c != 3, layer_grey(c, 3));
+  }
+  gr(V0) = k + 80;
+}
+
+static void main_sel_panel3_frame_(void) {
+  pulsing_frame(box_prim, board_frame_grow, board_frame_blink, board_frame_table, 3, 451, 40, 120, 32);
+}
+
 const GameEntry game_main_sel_a[] = {
     GAME_ENTRY(main_sel_init_display),
     GAME_ENTRY(main_sel_pad_read),
@@ -583,5 +647,8 @@ const GameEntry game_main_sel_a[] = {
     GAME_ENTRY(main_sel_panel_bar),
     GAME_ENTRY(main_sel_panel_frame),
     GAME_ENTRY(main_sel_panel_box),
+    GAME_ENTRY(main_sel_init_models),
+    GAME_ENTRY(main_sel_panel3_bars),
+    GAME_ENTRY(main_sel_panel3_frame),
     GAME_TABLE_END,
 };

@@ -1,5 +1,7 @@
 // Readable functions of the table game_main_sel_d: the rider model (next
-// rider, textures, lights, the model's set-up, animation and drawing).
+// rider, textures, lights, the model's set-up, animation and drawing), the
+// course panel with its counting-up records, the course model and the
+// palette flash.
 #define GAME_FILE main_sel_d
 #include "readable/kit.h"
 #include "readable/rows/main_sel_d.h"
@@ -19,11 +21,76 @@ constexpr u32 load_tim = 0x8005DB60, obj_pool_init = 0x800750B0, anim_group = 0x
 constexpr u32 GsGetLs = 0x80030268, GsSetLsMatrix = 0x8002E6D0, GsSetLightMatrix = 0x8002E700;
 constexpr u32 GsSortObject4J = 0x800329D8;
 
+// The course panel and model.
+constexpr u32 bonus_b_on = 0x8005742E, record_marks = 0x80057448, course_records = 0x800579A4;
+constexpr u32 prim_cursor = 0x80058E0C, sprintf_ = 0x80044D60, TransMatrix = 0x8002004C;
+constexpr u32 course_figure_a = 0x8007A514, course_figure_b = 0x8007A528, course_figure_c = 0x8007A53C;
+constexpr u32 course_target_times = 0x8007A550, figure_format = 0x8007A58C, tenths_format = 0x8007A590;
+constexpr u32 time_format = 0x8007A598, course_names = 0x8007B028, course_name_index = 0x8007B068;
+constexpr u32 flash_step = 0x8007B07C, records_count = 0x8007C54C, panel_prim = 0x8007C55C;
+constexpr u32 panel_course = 0x8007C588, records_course = 0x8007C58C, course_first = 0x8007C594;
+constexpr u32 course_objects = 0x8007C598, course_coords = 0x8007C59C, course_lights = 0x8007C5A0;
+constexpr u32 course_model_pos = 0x8007C780, course_model_rot = 0x8007C790;
+constexpr u32 flash_saved = 0x8007C798, flash_work = 0x8007CB98;
+constexpr u32 panel_frame = 0x80066E3C, panel_bar = 0x80066BC8, panel_box = 0x80067280;
+constexpr u32 panel_tag = 0x800674A4, item_records = 0x80067678, record_pieces = 0x80067EC8;
+constexpr u32 draw_item_model = 0x80069688, set_item_lights = 0x80069B4C, record_mark = 0x800694B4;
+constexpr u32 kind_panel[6] = {0x80068234, 0x80068618, 0x80068954, 0x80068D8C, 0x800690C0, 0x800692E8};
+constexpr u32 RECORDS_MAX = 360000;
+
 constexpr s32 LIGHT_VY[3] = {1, 0, -1};
 constexpr u8 LIGHT_GREY[3] = {96, 64, 32};
 
 static inline bool isolated(void) { return cop0_sr() & 0x10000; }
 static inline bool full_mode(s32 m) { return m == 2 || m == 3 || m == 4 || m == 5 || m == 8; }
+
+// Fifth to seventh arguments into the frame the caller has lowered.
+static inline u32 call_stack(u32 fn, u32 a0, u32 a1, u32 a2, u32 a3, int count, u32 a4, u32 a5 = 0, u32 a6 = 0) {
+  const u32 sp = gr(SP);
+  wr32(sp + 16, a4);
+  if (count > 5) wr32(sp + 20, a5);
+  if (count == 7) wr32(sp + 24, a6);
+  return gcall(fn, a0, a1, a2, a3);
+}
+// Entry 8188 of the buffer's tag array.
+static inline void ot_add(u32 ot, u32 buf, u32 p) { ot_link_header(ot, buf, 0x7FF0, p, true); }
+
+static inline u32 text_at(u32 ot, u32 p, u32 text, s32 x, s32 y) {
+  return call_stack(draw_text, ot, p, text, (u32)x, 7, (u32)y, 1, 1);
+}
+static inline u32 umin(u32 a, u32 b) { return a < b ? a : b; }
+
+// One quad of the course panel's pieces: 4-bit texture page (384, 0),
+// texture and screen rectangles stored as given (no centring), grey 127.
+static inline void piece_quad(u32 ot, u32 buf, u32 q, u32 clutx, u32 cluty, u32 u0, u32 v0, u32 u1, u32 v1, s32 x0,
+                              s32 y0, s32 x1, s32 y1) {
+  wr32(panel_prim, q);
+  wr8(q + 3, 9);
+  wr8(q + Q_CODE, 0x2C);
+  wr16(q + Q_TPAGE, (u16)tpage_id(0, 384, 0));
+  wr16(q + Q_CLUT, (u16)clut_id(clutx, cluty));
+  ft4_uv(q, u0, v0, u1, v1);
+  ft4_xy(q, x0, y0, x1, y1);
+  ft4_rgb(q, 127);
+  ot_add(ot, buf, q);
+}
+
+struct RecordPiece {
+  u32 clutx, v;
+  s32 h, py;
+};
+constexpr RecordPiece RECORD_PIECES[3] = {{768, 0, 70, -112}, {800, 70, 80, -42}, {816, 150, 34, 38}};
+
+// A palette colour faded k quarters of the way toward dark green; 0 stays 0.
+static inline u32 faded(u32 c, s32 k) {
+  if (c == 0) return 0;
+  const s32 r = (s32)(c & 31), g = (s32)((c >> 5) & 31), b = (s32)((c >> 10) & 31);
+  if (k <= 0) return c & 0x7FFF;
+  const u32 r2 = (u32)(subw(4 * r, mulw(k, r)) >> 2) & 31;
+  const u32 g2 = (u32)(addw(4 * g, mulw(k, 16 - g)) >> 2) & 31;
+  const u32 b2 = (u32)(subw(4 * b, mulw(k, b)) >> 2) & 31;
+  return r2 | g2 << 5 | b2 << 10;
+}
 
 }  // namespace
 
@@ -178,6 +245,200 @@ static void main_sel_draw_rider_model_(void) {
   gr(V0) = v0;
 }
 
+// ---- Course panel and course model ----
+
+static void main_sel_item_panel_(void) {
+  const u32 ot = gr(A0);
+  u32 p = gr(A1);
+  const s32 y = s16v(gr(A2)), kind = s16v(gr(A3));
+  const bool framed = (stack_arg(4) & 0xFFFF) != 0;
+  frame_down(56);
+  auto yy = [y](s32 d) { return (u32)(s32)(s16)(y + d); };
+  if (framed) p = call_stack(panel_frame, ot, p, 8u, yy(16), 5, 10u);
+  p = call_stack(panel_bar, ot, p, 3u, yy(15), 5, 10u);
+  p = call_stack(panel_box, ot, p, 83u, yy(23), 5, 10u);
+  if (kind >= 0 && kind <= 8) {
+    const s32 c = rds16(panel_course), first = rds16(course_first);
+    if (kind != 1 && kind != 6) {
+      const s32 name = kind == 0 && c != first ? rds16(course_name_index + 2 * (u32)first) : c;
+      p = text_at(ot, p, rd32(course_names + 4 * (u32)name), 16, y + 80);
+    }
+    auto part = [&](u32 fn) { p = gcall(fn, ot, p, (u32)y, 0u); };
+    switch (kind) {
+      case 0:
+        if (c == first) {
+          part(item_records);
+          part(record_pieces);
+        } else {
+          part(kind_panel[0]);
+          part(kind_panel[1]);
+        }
+        break;
+      case 2:
+      case 3:
+      case 4:
+        part(item_records);
+        part(record_pieces);
+        if (rds16(bonus_b_on) == 0) part(panel_tag);
+        break;
+      case 5:
+        part(kind_panel[0]);
+        part(kind_panel[1]);
+        part(panel_tag);
+        break;
+      case 7:
+        part(kind_panel[2]);
+        part(kind_panel[3]);
+        part(panel_tag);
+        break;
+      case 8:
+        part(kind_panel[4]);
+        part(kind_panel[5]);
+        break;
+      default: break;
+    }
+  }
+  wr32(prim_cursor, p);
+  gcall(draw_item_model, ot, course_model_pos, course_model_rot);
+  frame_up(56);
+  gr(V0) = rd32(prim_cursor);
+}
+
+static void main_sel_panel_tag_(void) {
+  const u32 ot = gr(A0), p = gr(A1);
+  const s32 y = s16v(gr(A2));
+  const u32 buf = active_buffer();
+  piece_quad(ot, buf, p, 864, 466, 208, 100, 248, 116, 90, y + 80, 130, y + 96);
+  gr(V0) = p + 40;
+}
+
+// Three pieces stacked from y - 112 to y + 72.
+static void main_sel_record_pieces_(void) {
+  const u32 ot = gr(A0), p = gr(A1);
+  const s32 y = s16v(gr(A2));
+  const u32 buf = active_buffer();
+  for (u32 n = 0; n < 3; n++) {
+    const RecordPiece &r = RECORD_PIECES[n];
+    piece_quad(ot, buf, p + 40 * n, r.clutx, 468, 0, r.v, 104, r.v + (u32)r.h, 48, y + r.py, 152, y + r.py + r.h);
+  }
+  gr(V0) = p + 120;
+}
+
+// The course's figures, best records and reference time, each counting up
+// from 0 while the same course stays shown.
+static void main_sel_item_records_(void) {
+  const u32 ot = gr(A0);
+  u32 p = gr(A1);
+  const s32 y = s16v(gr(A2));
+  frame_down(232);
+  const u32 sp = gr(SP), buf = sp + 32;
+  const s32 c = rds16(panel_course);
+  if (rd16(records_course) != (u16)c) {
+    wr32(records_count, 0);
+    wr16(records_course, (u16)c);
+  }
+  const u32 n = rd32(records_count);
+  const u32 rec = course_records + 192 * (u32)c;
+  auto capped = [](s32 value, u32 limit) { return umin((u32)value, limit); };
+  auto tenths = [&](u32 figure, u32 limit, s32 x, s32 dy) {
+    const s32 v = (s16)capped(rds16(figure + 2 * (u32)c), limit);
+    gcall(sprintf_, buf, tenths_format, (u32)(v / 10), (u32)(v - 10 * (v / 10)));
+    p = text_at(ot, p, buf, x, y + dy);
+  };
+  auto time = [&](u32 t, s32 x, s32 dy) {
+    wr32(sp + 16, (u32)(s32)(s16)(t % 1000));
+    gcall(sprintf_, buf, time_format, t / 60000, (u32)(s32)(s16)(t / 1000 - 60 * (t / 60000)));
+    p = text_at(ot, p, buf, x, y + dy);
+  };
+  auto mark = [&](u32 which, s32 dy) {
+    if (rd16(record_marks + 2 * which) & (1u << (c & 31))) p = gcall(record_mark, ot, p, (u32)(y + dy), 0u);
+  };
+  auto figure = [&](s32 value, u32 limit, s32 x, s32 dy) {
+    gcall(sprintf_, buf, figure_format, (u32)(s32)(s16)capped(value, limit));
+    p = text_at(ot, p, buf, x, y + dy);
+  };
+  figure(rds16(course_figure_a + 2 * (u32)c), 3 * n, 256, 23);
+  tenths(course_figure_b, n / 8, 264, 43);
+  tenths(course_figure_c, n / 9, 264, 63);
+  time(capped(rds32(rec + 12), 70 * n), 245, 111);
+  mark(0, 111);
+  figure(rds16(rec + 48), 2 * n, 251, 128);
+  mark(1, 128);
+  figure(rds16(rec + 84), 2 * n, 251, 146);
+  mark(2, 146);
+  const u32 tt = course_target_times + 6 * (u32)c;
+  const u32 r = (u32)addw(addw(mulw(60000, rds16(tt)), mulw(1000, rds16(tt + 2))), rds16(tt + 4));
+  const u32 t = r < 70 * n ? r : 70 * n;
+  wr32(sp + 16, t % 1000);
+  gcall(sprintf_, buf, time_format, t / 60000, (t / 1000) % 60);
+  p = text_at(ot, p, buf, 227, y + 184);
+  const u32 next = n + 256;
+  wr32(records_count, next > RECORDS_MAX ? RECORDS_MAX : next);
+  frame_up(232);
+  gr(V0) = p;
+}
+
+static void main_sel_draw_item_model_(void) {
+  const u32 ot = gr(A0), pos = gr(A1), rot = gr(A2);
+  frame_down(104);
+  const u32 sp = gr(SP), work = sp + 16, ls = sp + 48;
+  const u32 m = active_buffer();
+  const u32 i = (u32)(rds16(panel_course) - rds16(course_first));
+  gcall(set_item_lights, course_lights + 48 * i, 4u);
+  for (u32 w = 0; w < 8; w++) wr32(work + 4 * w, rd32(identity_matrix + 4 * w));
+  gcall(RotMatrix, rot, work);
+  gcall(TransMatrix, work, pos);
+  const u32 coord = rd32(course_coords) + 80 * i;
+  for (u32 w = 0; w < 8; w++) wr32(coord + 4 + 4 * w, rd32(work + 4 * w));
+  wr32(coord, 0);
+  gcall(GsGetLs, coord, ls);
+  gcall(GsSetLsMatrix, ls);
+  gcall(GsSetLightMatrix, ls);
+  gcall(GsSortObject4J, rd32(course_objects) + 16 * i, ot + 20 * m, 1u, 0x1F800000u);
+  frame_up(104);
+}
+
+// Five calls make a flash: the first saves the palette row, the last puts it
+// back.
+static void main_sel_fade_palette_(void) {
+  const u32 a = gr(A0) & 0xFFFF;
+  frame_down(40);
+  const u32 rect = gr(SP) + 16;
+  wr16(rect, 768);
+  wr16(rect + 2, 454);
+  wr16(rect + 4, 256);
+  wr16(rect + 6, 1);
+  if (rds16(flash_step) == 5) {
+    gcall(StoreImage, rect, flash_saved);
+    gcall(DrawSync, 0u);
+    wr16(flash_step, 0);
+  }
+  const s32 step = rds16(flash_step);
+  const s32 k = (s16)(a == 1 ? 4 - step : step);
+  for (u32 w = 0; w < 256; w++) {
+    const u32 c = rd32(flash_saved + 4 * w);
+    wr32(flash_work + 4 * w, faded(c >> 16, k) << 16 | faded(c & 0xFFFF, k));
+  }
+  const s32 next = (s16)(rds16(flash_step) + 1);
+  wr16(flash_step, (u16)next);
+  if (next > 4) {
+    gcall(LoadImage, rect, flash_saved);
+    gr(V0) = 0;
+  } else {
+    gcall(LoadImage, rect, flash_work);
+    gr(V0) = (u32)(s32)(s16)a;
+  }
+  frame_up(40);
+}
+
+static void main_sel_set_item_lights_(void) {
+  const u32 l = gr(A0);
+  const s32 d = s16v(gr(A1));
+  const u32 q = (u32)(s32)(s16)gdiv(4096, d);
+  for (u32 j = 0; j < 3; j++) gcall(GsSetFlatLight, j, l + 16 * j);
+  gcall(GsSetAmbient, q, q, q);
+}
+
 const GameEntry game_main_sel_d[] = {
     GAME_ENTRY(main_sel_next_rider),
     GAME_ENTRY(main_sel_rider_textures),
@@ -185,5 +446,12 @@ const GameEntry game_main_sel_d[] = {
     GAME_ENTRY(main_sel_model_init),
     GAME_ENTRY(main_sel_anim_start),
     GAME_ENTRY(main_sel_draw_rider_model),
+    GAME_ENTRY(main_sel_item_panel),
+    GAME_ENTRY(main_sel_panel_tag),
+    GAME_ENTRY(main_sel_item_records),
+    GAME_ENTRY(main_sel_record_pieces),
+    GAME_ENTRY(main_sel_draw_item_model),
+    GAME_ENTRY(main_sel_fade_palette),
+    GAME_ENTRY(main_sel_set_item_lights),
     GAME_TABLE_END,
 };
