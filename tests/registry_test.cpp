@@ -119,6 +119,10 @@ const std::set<std::string> wanting_game_values = {
     // mode_sel_code1, mode_sel_code2 (the codes' start card),
     // mode_sel_square_code (the press count)
     "mode_sel_a",
+    // bp_resetRecord, free_resetRecord (the address of the run record's
+    // fifth counter)
+    "bp_de_sbc1_b",
+    "free_de_sbc1_b",
 };
 
 // The rows of a file that wait for their CRC (readable/waiting.h), by file.

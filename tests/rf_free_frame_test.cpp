@@ -5,14 +5,13 @@
 #include <set>
 
 #include "race_diff.h"
-#include "sbc2_rig.h"
 
 namespace {
 
-using sbc2test::expect_calls;
-using sbc2test::expect_writes;
-using sbc2test::Put;
-using sbc2test::Want;
+using racetest::expect_calls;
+using racetest::expect_writes;
+using racetest::Put;
+using racetest::Want;
 
 constexpr u32 RA = 0x80140000u, RB = 0x80150000u, OTH = 0x80130000u, SET = 0x80160000u, VB = 0x80160100u;
 constexpr u32 EXT = 0x80160200u, REF = 0x80160300u, SEG = 0x80170000u, JUMPS = 0x80160400u;

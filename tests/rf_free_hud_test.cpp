@@ -1,14 +1,14 @@
 // FREE's timed HUD items, voice cue and HUD wrappers, run as registered: the
 // calls each makes (every argument, stack ones included), the packet words it
 // builds, and every guest byte it writes outside its own frame.
-#include "sbc2_rig.h"
+#include "race_diff.h"
 
 namespace {
 
-using sbc2test::expect_calls;
-using sbc2test::expect_writes;
-using sbc2test::Put;
-using sbc2test::Want;
+using racetest::expect_calls;
+using racetest::expect_writes;
+using racetest::Put;
+using racetest::Want;
 
 constexpr u32 E = 0x80100000u, PK = 0x80110000u, TIMER = 0x80120000u, OTH = 0x80130000u;
 constexpr u32 PACKET_PTR = 0x80058E0Cu;

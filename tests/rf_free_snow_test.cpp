@@ -3,7 +3,6 @@
 // moves FREE's routines, globals and late rider fields: both runs must agree
 // access for access and call for call.
 #include "race_diff.h"
-#include "sbc2_rig.h"
 #include "readable/race/free_items.h"
 #include "readable/race/ghost.h"
 #include "readable/race/snow.h"
@@ -11,10 +10,10 @@
 namespace {
 
 using namespace racetest;
-using sbc2test::expect_calls;
-using sbc2test::expect_writes;
-using sbc2test::Put;
-using sbc2test::Want;
+using racetest::expect_calls;
+using racetest::expect_writes;
+using racetest::Put;
+using racetest::Want;
 
 constexpr u32 PTS = 0x80140000u, W = 0x80150000u, OTH = 0x80130000u, OTE = 0x80160000u, PK = 0x80170000u;
 constexpr u32 PACKET_PTR = 0x80058E0Cu, NONE = 0x7FFF7FFFu;

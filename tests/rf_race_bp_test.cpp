@@ -18,6 +18,9 @@ extern const GameEntry game_bp_de_sbc1_a[], game_bp_de_sbc1_b[], game_bp_de_sbc1
 template <>
 inline constexpr u32 racetest::race_table_reach<race::BpMap> = 0x2000;
 
+// Built and tested, not registered (its table file says why).
+void bp_resetRecord_(void);
+
 namespace {
 
 using namespace racetest;
@@ -60,8 +63,12 @@ TEST(BpCopies, EveryEngineCopyRunsAsSbc1UnderBpsMap) {
       auto g = args.find(n);
       race_diff<BpMap>(ref->fn, e->fn, st, {}, g == args.end() ? std::vector<u32>{R, 1, 2, 0} : g->second, e->mask);
     }
+  // The copy that waits for the game's address of the counter it clears.
+  const GameEntry *ref = rf_entry("sbc1_resetRecord");
+  ASSERT_NE(ref, nullptr);
+  race_diff<BpMap>(ref->fn, bp_resetRecord_, st, {}, {R, 1, 2, 0}, ref->mask);
   race_mock_all = false;
-  EXPECT_EQ(copies, 117);
+  EXPECT_EQ(copies, 116);
 }
 
 // The copies of SBC2's routines, each against SBC2's own on a state at

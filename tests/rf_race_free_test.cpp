@@ -10,6 +10,9 @@
 #include "race_diff.h"
 #include "readable/race/map_free.h"
 
+// Built and tested, not registered (its table file says why).
+void free_resetRecord_(void);
+
 namespace {
 
 using namespace racetest;
@@ -96,8 +99,15 @@ TEST(FreeCopies, RunAsSbc1UnderFreesMap) {
       }
     }
   }
+  // The copy that waits for the game's address of the counter it clears.
+  const GameEntry *ref = entry_named("sbc1_resetRecord", "sbc1_");
+  ASSERT_NE(ref, nullptr);
+  for (u32 seed = 1; seed <= 3; seed++) {
+    const RaceState st = free_state(seed * 7919u, FREE_GL_RUNS, rr::SIZE, 0, 0, 0x80090DF0, 0x80091034);
+    race_diff<FreeMap>(ref->fn, free_resetRecord_, st, {}, {R, 1, 2, 0}, ref->mask);
+  }
   race_mock_all = false;
-  EXPECT_EQ(copies, 100);
+  EXPECT_EQ(copies, 99);
 }
 
 // ---- FREE's copies of SBC2's routines ---------------------------------------

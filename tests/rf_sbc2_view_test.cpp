@@ -14,6 +14,7 @@ using namespace racetest;
 // SBC2's map without its additions to these routines.
 struct Sbc2PlainRows : Sbc2Map {
   static constexpr bool three_full_riders = false, walk_view_depths = false;
+  static constexpr u32 speed_riders = 1;
 };
 using Sbc2Plain = Overlay<Sbc2PlainRows>;
 

@@ -15,7 +15,11 @@
 
 using namespace race;
 
-static void bp_resetRecord_(void) { eng_reset_record<Bp>(); }
+// Not registered: it clears the run record's fifth counter, whose BP address
+// the overlay's address rows do not give (they are looked up, never computed
+// from a neighbour); the map places it beside its neighbours, which stands for
+// the tests until the game's own value is known.
+void bp_resetRecord_(void) { eng_reset_record<Bp>(); }
 static void bp_setupLights_(void) { eng_setupLights<Bp>(); }
 static void bp_ringInit_(void) { eng_ringInit<Bp>(); }
 static void bp_80063780_(void) { eng_view_reset<Bp>(); }
@@ -44,7 +48,6 @@ static void bp_slopeAngle_(void) { eng_slope_angle<Bp>(); }
 static void bp_groundContact_(void) { eng_ground_contact<Bp>(); }
 
 const GameEntry game_bp_de_sbc1_b[] = {
-    GAME_ENTRY(bp_resetRecord),
     GAME_ENTRY(bp_setupLights),
     GAME_ENTRY(bp_ringInit),
     GAME_ENTRY(bp_80063780),

@@ -15,7 +15,11 @@
 
 using namespace race;
 
-static void free_resetRecord_(void) { eng_reset_record<Free>(); }
+// Not registered: it clears the run record's fifth counter, whose FREE address
+// the overlay's address rows do not give (they list four of its five
+// counters); the map places it beside its neighbours, which stands for the
+// tests until the game's own value is known.
+void free_resetRecord_(void) { eng_reset_record<Free>(); }
 static void free_setupLights_(void) { eng_setupLights<Free>(); }
 static void free_ringInit_(void) { eng_ringInit<Free>(); }
 static void free_80063780_(void) { eng_view_reset<Free>(); }
@@ -42,7 +46,6 @@ static void free_projectOnGround_(void) { eng_project_on_ground<Free>(); }
 static void free_slopeAngle_(void) { eng_slope_angle<Free>(); }
 
 const GameEntry game_free_de_sbc1_b[] = {
-    GAME_ENTRY(free_resetRecord),
     GAME_ENTRY(free_setupLights),
     GAME_ENTRY(free_ringInit),
     GAME_ENTRY(free_80063780),
