@@ -29,19 +29,8 @@ constexpr u32 R = 0x80100000u;     // a rider
 constexpr u32 VIEW = 0x80140000u;  // its view block
 constexpr u32 ST = 0x80141000u;    // race settings
 
-// A rider whose words hold small distinct values (so that branches go both
-// ways and nothing reads as an overlay address), with its view block, the
-// race settings and the player pointer.
-RaceState busy_rider() {
-  RaceState st;
-  st.rider(R);
-  for (u32 o = 0; o < rr::SIZE; o += 4) st.w32(R + o, (o * 2654435761u >> 8) & 0x1FF);
-  st.ptr(R + 1752, VIEW);
-  st.ptr(0x80090DF0, R);
-  st.ptr(0x80091034, ST);
-  st.w16(ST + 20, 3);
-  return st;
-}
+// The rig's busy rider at BP's test addresses.
+RaceState busy_rider() { return race_busy_rider(R, VIEW, ST); }
 
 TEST(BpCopies, EveryEngineCopyRunsAsSbc1UnderBpsMap) {
   const GameEntry *const tables[] = {game_bp_de_sbc1_a, game_bp_de_sbc1_b, game_bp_de_sbc1_c, game_bp_de_sbc1_d,
