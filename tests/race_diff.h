@@ -321,11 +321,12 @@ inline void expect_calls(const std::vector<RfCall> &got, const std::vector<Want>
   EXPECT_EQ(got.size(), want.size()) << "guest calls";
   for (size_t i = 0; i < got.size() && i < want.size(); i++) {
     EXPECT_EQ(got[i].addr, want[i].addr) << "call " << i;
-    for (size_t k = 0; k < want[i].args.size(); k++)
-      if (want[i].args[k] != ANY)
-        EXPECT_EQ(k < 4 ? got[i].a[k] : k < 8 ? got[i].stack[k - 4] : rf_rd32(got[i].sp + 16 + 4 * (u32)(k - 4)),
-                  want[i].args[k])
-            << "call " << i << " to " << std::hex << want[i].addr << std::dec << " argument " << k;
+    for (size_t k = 0; k < want[i].args.size(); k++) {
+      if (want[i].args[k] == ANY) continue;
+      EXPECT_EQ(k < 4 ? got[i].a[k] : k < 8 ? got[i].stack[k - 4] : rf_rd32(got[i].sp + 16 + 4 * (u32)(k - 4)),
+                want[i].args[k])
+          << "call " << i << " to " << std::hex << want[i].addr << std::dec << " argument " << k;
+    }
   }
 }
 inline void expect_calls(const std::vector<Want> &want) { expect_calls(rf_calls, want); }
