@@ -7,6 +7,7 @@
 #include "readable/rows/free_a.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
+#include "readable/race/traits_free.h"
 #include "readable/race/free_items.h"
 #include "readable/race/camera.h"
 #include "readable/race/objects.h"
@@ -33,13 +34,8 @@ constexpr u32 DARK_SIZE = 44000;
 // The engine's callees that FREE's own routines stand in for here.
 constexpr MapPair FRAME_OWN[] = {{fn::camera_follow, 0x80061088u}, {fn::camera_first, 0x80060A5Cu},
                                  {fn::reset_objects, 0x8005ED54u}, {fn::drawShadow, 0x8006BD10u}};
-constexpr auto FRAME_FN_PAIRS = [] {
-  std::array<MapPair, std::size(FRAME_OWN) + std::size(FREE_FN_PAIRS)> a{};
-  size_t n = 0;
-  for (const MapPair &p : FRAME_OWN) a[n++] = p;
-  for (const MapPair &p : FREE_FN_PAIRS) a[n++] = p;
-  return a;
-}();
+constexpr auto FRAME_FN_PAIRS = map_rows_join(FRAME_OWN, FREE_FN_PAIRS);
+
 struct FreeFrameMap : FreeMap {
   static constexpr MapTable fns{FRAME_FN_PAIRS.data(), (int)FRAME_FN_PAIRS.size(), nullptr, 0, false, 0, 0};
   static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
