@@ -413,8 +413,9 @@ TEST(InBetweenRerender, SnowOnFindsSnowTrianglesWithTheSwitchOff) {
     int x, y, box[4];
     ASSERT_NE(gpu_rerender(2, c.mode, 4, 1, &x, &y, box), 0) << c.what;
     EXPECT_EQ(box[2] >= box[0], c.found == 1) << c.what;
-    if (c.found) EXPECT_EQ((std::vector<int>{box[0], box[1], box[2], box[3]}), (std::vector<int>{40, 100, 90, 140}))
-        << c.what;
+    if (c.found) {
+      EXPECT_EQ((std::vector<int>{box[0], box[1], box[2], box[3]}), (std::vector<int>{40, 100, 90, 140})) << c.what;
+    }
   }
   fx_snow = keep;
   fx_forget();

@@ -119,7 +119,7 @@ TEST(Platform, TempBesideRemovesOnlyItsOwnLeftovers) {
       if (names[i] == tmp) continue;
       struct stat st;
       EXPECT_EQ(lstat(names[i].c_str(), &st) == 0, c.keep[i]) << names[i];
-      if (c.keep[i] && what[i] && strcmp(what[i], "@")) EXPECT_EQ(slurp_text(names[i]), what[i]);
+      if (c.keep[i] && what[i] && strcmp(what[i], "@")) { EXPECT_EQ(slurp_text(names[i]), what[i]); }
     }
     EXPECT_EQ(slurp_text(d + "/victim"), "ABC victim");
     system(("rm -rf " + d).c_str());
@@ -162,7 +162,7 @@ TEST(Platform, OpenPlainTakesPlainFilesOnly) {
       fputs("new", f);
     }
     fclose(f);
-    if (c.mode == 'w') EXPECT_EQ(slurp_text(c.path), "new");
+    if (c.mode == 'w') { EXPECT_EQ(slurp_text(c.path), "new"); }
   }
   struct stat st;
   EXPECT_TRUE(stat((d + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -192,7 +192,7 @@ TEST(Platform, LinkTargetFollowsTheChain) {
   for (const Case &c : cases) {
     char out[4096] = {};
     EXPECT_EQ(plat_link_target(c.path.c_str(), out, sizeof out), c.ok) << c.path;
-    if (c.ok) EXPECT_EQ(std::string(out), c.want);
+    if (c.ok) { EXPECT_EQ(std::string(out), c.want); }
   }
   char small[8];
   EXPECT_EQ(plat_link_target((d + "/a").c_str(), small, sizeof small), 0);

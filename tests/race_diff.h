@@ -288,7 +288,7 @@ RaceRun race_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, 
   }
   EXPECT_EQ(a.v0 == 0 ? 0 : map(a.v0), b.v0 == 0 ? 0 : b.v0);
   for (int n = 1; n < 32; n++)
-    if (n != 2 && (mask >> n & 1)) EXPECT_EQ(map(a.r[n]), b.r[n]) << "result register " << n;
+    if (n != 2 && (mask >> n & 1)) { EXPECT_EQ(map(a.r[n]), b.r[n]) << "result register " << n; }
   EXPECT_EQ(a.sp, b.sp);
   return a;
 }

@@ -232,7 +232,7 @@ TEST_F(FreeItems, HeldOrEndingFramesDrawLess) {
     const u32 d = c.m1 != c.m2 ? 0xFFFFFFFFu : 0;
     for (const RfCall &k : rf_calls)
       if (k.addr == VALUE) EXPECT_EQ(k.a[1], JUMPS) << "slot numbers below 2 count as 1";
-      else if (k.addr == E078) EXPECT_EQ(k.a[3], d);
+      else if (k.addr == E078) { EXPECT_EQ(k.a[3], d); }
     std::vector<Put> w{{RA + 1978, 2, 200}};
     for (u32 a : c.calls)
       if (a == ARROW) w.push_back({RA + 2080, 4, 77});
@@ -386,7 +386,7 @@ TEST_F(FreeFrame, CameraUpdateAsFreeRunsIt) {
          }}};
     EXPECT_EQ(run_mocked("free_update_camera", mocks, {RA, 0}), c.v0) << c.what;
     EXPECT_EQ(called({PLACE, MODE5, ROT, FIRST, FOLLOW}), c.calls) << c.what;
-    if (c.mode == 1) EXPECT_TRUE(level) << "x and z angles at 0 while the rotation is built";
+    if (c.mode == 1) { EXPECT_TRUE(level) << "x and z angles at 0 while the rotation is built"; }
     EXPECT_EQ(rf_rd16(RA + 472), 0x111);
     EXPECT_EQ(rf_rd16(RA + 476), 0x222);
   }
@@ -419,7 +419,7 @@ TEST_F(FreeFrame, ObjectsDrawnAtTheRidersModelScale) {
     EXPECT_EQ(rf_rd32(OBJS), 0u);
     EXPECT_EQ(rf_rd32(OBJS + 24), 0u);
     for (const RfCall &k : race_cur_calls)
-      if (k.addr == SHADOW) EXPECT_EQ(k.a[2], 5u);
+      if (k.addr == SHADOW) { EXPECT_EQ(k.a[2], 5u); }
   }
 }
 

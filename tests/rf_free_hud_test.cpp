@@ -207,7 +207,7 @@ TEST_F(FreeHud, IntroDropsTheTitleWithItsMusicAndEndsAfterTheClosingBurst) {
     EXPECT_EQ(rf_rd16(PHASE), c.phase) << c.t;
     expect_writes({{TIMER, 4, (u32)c.after}, {PHASE, 2, c.phase}});
     if (!c.calls.empty())
-      for (u32 k = 0; k < 10; k++) EXPECT_EQ(rf_rd8(title + k), rf_rd8(0x80098000 + k));
+      for (u32 k = 0; k < 10; k++) { EXPECT_EQ(rf_rd8(title + k), rf_rd8(0x80098000 + k)); }
   }
 }
 
@@ -392,7 +392,7 @@ TEST_F(FreeAnnounce, BouncesLandInTurnAndThenRest) {
       ys.push_back((s32)rf_calls[0].stack[0]);
       if ((s16)rf_rd16(COUNT) != before) landed.push_back(t);
       // Kind 6 is below 8: the first element follows the bounce.
-      if (before >= 0) EXPECT_EQ(rf_calls.size(), 2u) << t;
+      if (before >= 0) { EXPECT_EQ(rf_calls.size(), 2u) << t; }
     }
   }
   EXPECT_EQ(landed, (std::vector<s32>{56, 63, 68, 71}));

@@ -94,7 +94,7 @@ TEST_F(FreeSnow, StreaksFromTheLastPlaceOnlyForPointsSeenNearIt) {
   const u32 work[15] = {5, xy(110, 120), 500, rf_rd32(W + 12), 0x01000000u, 0xE1000820u, PK + 28, PK + 48,
                         e1, 0, 0, 0, 0, rf_rd32(W + 52), PK + 56};
   for (u32 k = 0; k < 15; k++) {
-    if (k != 3 && k != 13) EXPECT_EQ(rf_rd32(W + 4 * k), work[k]) << "work word " << k;
+    if (k != 3 && k != 13) { EXPECT_EQ(rf_rd32(W + 4 * k), work[k]) << "work word " << k; }
     w.push_back({W + 4 * k, 4, work[k]});
   }
   EXPECT_EQ(rf_rd32(W + 12) & 0x80000000u, 0u);
@@ -143,7 +143,7 @@ TEST_F(FreeSnow, HeldTwiceDrawsTheSameStreaksAndChangesNoPoint) {
   run(0, 0, 0, 1);
   EXPECT_EQ(rf_rd32(PACKET_PTR), PK + 112);
   for (u32 k = 0; k < 14; k++)
-    if (k % 7 != 0 && k % 7 != 5) EXPECT_EQ(rf_rd32(PK + 56 + 4 * k), first[k]) << "word " << k;
+    if (k % 7 != 0 && k % 7 != 5) { EXPECT_EQ(rf_rd32(PK + 56 + 4 * k), first[k]) << "word " << k; }
   for (u32 i = 0; i < 5; i++) {
     EXPECT_EQ((s16)rf_rd16(pt(i, 0)), pts[i].x);
     EXPECT_EQ((s16)rf_rd16(pt(i, 2)), 0);

@@ -166,8 +166,8 @@ TEST_F(MselBoards, SetUpFillsTheViewBlockAndTheSlots) {
     for (u32 m = 0; m < 22; m++) {
       EXPECT_EQ((std::array<u32, 3>{q[m].a[0], q[m].a[1], q[m].a[2]}),
                 (std::array<u32, 3>{FILE_ + 0x400, 0x80180000u + 0x4000 * m, m}));
-      if (m < 21) EXPECT_EQ(rf_rd32(PRIMS + 4 * m), 0x80180000u + 0x4000 * m) << m;
-      if (m < 21) EXPECT_EQ(rf_rd16(COUNTS + 2 * m), m + 1) << m;
+      if (m < 21) { EXPECT_EQ(rf_rd32(PRIMS + 4 * m), 0x80180000u + 0x4000 * m) << m; }
+      if (m < 21) { EXPECT_EQ(rf_rd16(COUNTS + 2 * m), m + 1) << m; }
     }
     const auto &t = rf_mock_at(TO_FT3).calls;
     ASSERT_EQ(t.size(), 2u);

@@ -501,7 +501,7 @@ TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
     EXPECT_EQ(order, want) << std::hex << w.sel;
     u32 sel16 = (u32)(s32)(s16)w.sel;
     for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_mock_at(parts[i]).calls[0].a[2], sel16);
-    if (w.letters) EXPECT_EQ(rf_mock_at(parts[5]).calls[0].a[2], sel16);
+    if (w.letters) { EXPECT_EQ(rf_mock_at(parts[5]).calls[0].a[2], sel16); }
     const u32 letter[3] = {0, 1, 2}, slot[3] = {0, 2, 3};
     for (u32 i = 0; i < n_letters; i++) {
       const RfCall &c = rf_mock_at(0x80063E80).calls[i];

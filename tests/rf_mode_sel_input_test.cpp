@@ -529,7 +529,7 @@ TEST_F(ModeSelInput, EndOfFrameDrawsSwapsAndExchanges) {
     for (const RfCall &k : rf_calls) got.push_back(k.addr);
     EXPECT_EQ(got, want) << c.what;
     size_t i = c.hook ? 3 : 2;
-    if (c.hook) EXPECT_EQ(rf_calls[2].a[0], 0xFFFFFFFFu);
+    if (c.hook) { EXPECT_EQ(rf_calls[2].a[0], 0xFFFFFFFFu); }
     EXPECT_EQ(rf_calls[i].a[0], 0u);                                 // DrawSync
     EXPECT_EQ(rf_calls[i + 1].a[0], 2u);                             // vertical blanks
     EXPECT_EQ(rf_calls[i + 3].a[3], OT) << "sort-clear the active table";

@@ -386,7 +386,7 @@ TEST(HpCamera, FollowAimsAlwaysAndKeepsItsDistance) {
         EXPECT_EQ(r.calls[i].a[1], want[i][2]) << i;
         EXPECT_EQ(r.calls[i].sp, RF_SP - 80) << i;
       }
-      if (!hold) EXPECT_EQ(r.calls[2].a[2], 40u);
+      if (!hold) { EXPECT_EQ(r.calls[2].a[2], 40u); }
       std::vector<RfIo> w = writes_of(r), tail(w.end() - 10, w.end());
       EXPECT_EQ(tail, (std::vector<RfIo>{W(V + 80, (u32)dist), W(V + 124, 0), W(V + 52, 0),
                                          W(V + 44, (u32)(pitch * 4096 / 3600), 2), W(V + 46, (u32)y & 0xFFFF, 2),

@@ -225,7 +225,7 @@ TEST(RaceEngineFrames, FreeingRoutinesCallFromTheirOwnFrame) {
     ASSERT_EQ(r.calls.size(), c.calls.size());
     for (size_t i = 0; i < c.calls.size(); i++) {
       EXPECT_EQ(r.calls[i].addr, c.calls[i].first) << i;
-      if (c.calls[i].first != 0x800795A0u) EXPECT_EQ(r.calls[i].a[0], c.calls[i].second) << i;
+      if (c.calls[i].first != 0x800795A0u) { EXPECT_EQ(r.calls[i].a[0], c.calls[i].second) << i; }
       EXPECT_EQ(r.calls[i].sp, SP - 24) << i;
     }
   }
