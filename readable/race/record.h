@@ -11,7 +11,7 @@ template <class O>
 static inline void eng_checksum(void) {
   const u32 j = gr(A0);
   u32 t = 0;
-  for (u32 i = 0; i <= 6; i++) t += rd8(j + i);
+  for (u32 i = 0; i <= (O::checksum_byte7 ? 7u : 6u); i++) t += rd8(j + i);
   t += (u32)(s32)rds16(j + js::SPIN_PTS);
   t += (u32)(s32)rds16(j + js::FLIP_PTS);
   t += (u32)(s32)rds16(j + js::BONUS);
