@@ -641,7 +641,9 @@ TEST_F(HpBoxes, RaceHudPanelByMode) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " count " << c.count << " n " << c.n);
     SetUp();
-    for (u32 a : {0x8005F4DCu, 0x80077BF8u, 0x80075F20u, 0x80077308u, 0x80077A88u, 0x8008F9F8u})
+    // Besides the panel's routines, HP's copies of the engine's results
+    // part, which a call would show.
+    for (u32 a : {0x8005F4DCu, 0x80077BF8u, 0x80075F20u, 0x80077308u, 0x80077A88u, 0x8008F9F8u, 0x80078014u, 0x800761B8u})
       rf_mock(a, {a == 0x8005F4DCu ? 777u : 0u});
     rf_wr32(H + 4, OT);
     rf_wr32(0x8009BE68u, HANDLE);
