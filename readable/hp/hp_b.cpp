@@ -163,20 +163,8 @@ static void hp_score_jump_(void) {
   frame_down(32);
   const s32 f = fold_angle(rds32(j + hj::ANGLE));
   wr8(j + js::LANDING, (u8)rd16(Hp::gl(g::landing_scores) + (u32)((f >> 6) & ~1)));
-  for (u32 k = 0; k < 2; k++) {
-    s32 id = rds16(r + Hp::rf(rr::TRICK_SLOTS) + 2 + 4 * k);
-    if (id == 0) id = rds16(r + Hp::rf(rr::TRICK_SLOTS) + 4 * k);
-    wr16(j + js::COMBO1 + 2 * k, 0xFFFF);
-    if (id < 0) continue;
-    u32 i = 0;
-    while (i < 13 && rds16(r + Hp::rf(rr::COMBOS) + 6 + 72 * i) != id) i++;
-    wr16(j + js::COMBO1 + 2 * k, (u16)i);
-    const s32 t = rds32(Hp::gl(g::trick_values) + 4 * i);
-    if (k == 0) wr8(j + js::TRICK1, (u8)t);
-    else wr8(j + js::TRICK2, (u8)addw(t, t / 2));
-  }
-  if (rd8(j + js::TRICK1)) wr8(j + js::HOLD_SC, (u8)(rd32(r + Hp::rf(rr::TRICK_HOLD)) + 20));
-  else wr8(j + js::HOLD_SC, 0);
+  // A trick that no combination has is marked as such (index 13).
+  jump_tricks_and_hold<Hp>(r, j, true);
   wr16(j + js::DIST, (u16)(rd32(j + hj::DIST_IN) >> 8));
   // A statistic of 0 divides as the console does (the class is then 0); a
   // negative percentage reads before the table as the game does.
