@@ -43,6 +43,12 @@ const GameEntry *entry(const std::string &name) {
 // are below).
 const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", "hp_rider_setup", "hp_rider_fx",
                                         "hp_say", "hp_clut_restore2", "hp_hud2_init", "hp_record_init", "hp_rider_update"};
+// HP's own judging and score boxes, and the copies of SBC2's, FREE's or the
+// engine's HUD routines that differ from them (their tests are in
+// rf_hp_score_test.cpp).
+const std::set<std::string> SCORING = {"hp_run_reset", "hp_score_clear", "hp_checksum", "hp_score_tally",
+                                       "hp_score_rate", "hp_score_jump", "hp_sort_banner", "hp_drawSeconds",
+                                       "hp_drawRaceHud", "hp_digit_sprt", "hp_draw_score_box", "hp_draw_score_total"};
 // SBC1's name of the routine an HP row copies, where it is not hp_ -> sbc1_.
 const std::map<std::string, std::string> SBC1_NAME = {
     {"hp_dome_free", "sbc1_free_dome"},         {"hp_particles_free", "sbc1_free_ptr"},
@@ -62,7 +68,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
   int copies = 0;
   for (const std::string prefix : {"hp_a", "hp_b", "hp_de_sbc1_"}) {
     for (const GameEntry *h : hp_entries(prefix)) {
-      if (VARIANTS.count(h->name)) continue;
+      if (VARIANTS.count(h->name) || SCORING.count(h->name)) continue;
       const GameEntry *s = entry(sbc1_name(h->name));
       ASSERT_NE(s, nullptr);
       copies++;

@@ -150,6 +150,14 @@ struct OverlayBase {
   static constexpr bool three_full_riders = false;
   // The course walk records at which depth it came to each competitor (SBC2).
   static constexpr bool walk_view_depths = false;
+  // A jump's total also counts its byte +7 (HP's direction points).
+  static constexpr bool checksum_byte7 = false;
+  // Seconds counter: digits drawn (the count is held below 10^digits) and the x shift of the number.
+  static constexpr u32 seconds_digits = 2;
+  static constexpr s32 seconds_dx = 0;
+  // Race HUD panel: its guest frame, and the results part drawn after the mode's panel.
+  static constexpr u32 race_hud_frame = 104;
+  static constexpr bool race_hud_results = true;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

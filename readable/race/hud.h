@@ -320,7 +320,7 @@ static inline void eng_drawRaceHud(void) {
   const s32 n = (s32)stack_arg(4), dx = (s32)stack_arg(5), dy = (s32)stack_arg(6), mode = (s32)stack_arg(7);
   s32 value = (s32)stack_arg(8);
   if (mode == -1) return;
-  frame_down(104);
+  frame_down(O::race_hud_frame);
   const u32 sp = gr(SP);
   const s32 k = count < 3 ? count : 3;
   auto points = [&]() {
@@ -359,12 +359,14 @@ static inline void eng_drawRaceHud(void) {
     gcall(O::fn(0x80077A64), ot, (u32)-152, (u32)-47, points());
     gcall(O::fn(0x80075D8C), ot, (u32)-152, (u32)-47, mode);
   }
-  const u32 T = rd32(O::gl(0x80090DE8));
-  wr32(sp + 16, rd32(T + 4u * (u32)((k > 1 ? k : 1) - 1)));
-  wr32(sp + 20, rd32(T + 48));
-  gcall(O::fn(0x80077E80), ot, 84, (u32)-99, rd32(T + 12));
-  gcall(O::fn(0x80076024), ot, count);
-  frame_up(104);
+  if constexpr (O::race_hud_results) {
+    const u32 T = rd32(O::gl(0x80090DE8));
+    wr32(sp + 16, rd32(T + 4u * (u32)((k > 1 ? k : 1) - 1)));
+    wr32(sp + 20, rd32(T + 48));
+    gcall(O::fn(0x80077E80), ot, 84, (u32)-99, rd32(T + 12));
+    gcall(O::fn(0x80076024), ot, count);
+  }
+  frame_up(O::race_hud_frame);
 }
 
 template <class O>

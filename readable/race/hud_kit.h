@@ -192,9 +192,12 @@ static inline void eng_draw_number3_red(void) {
 
 template <class O>
 static inline void eng_drawSeconds(void) {
+  constexpr u32 most = O::seconds_digits == 3 ? 999 : 99;
+  static_assert(O::seconds_digits == 2 || O::seconds_digits == 3);
   u32 s = gr(A1) / 1000;
-  if (s > 99) s = 99;
-  gcall_frame(32, O::template fn<Sbc2Ref>(hk::draw_number), hk_tag(gr(A0)), s, gr(A2), gr(A3) - 120, 2);
+  if (s > most) s = most;
+  gcall_frame(32, O::template fn<Sbc2Ref>(hk::draw_number), hk_tag(gr(A0)), s, gr(A2) + (u32)O::seconds_dx,
+              gr(A3) - 120, O::seconds_digits);
 }
 
 // The minutes and seconds marks are glyphs 10 and 11 of set 0: a one-cell 0

@@ -110,6 +110,14 @@ struct HpMap : OverlayBase {
   static constexpr u32 record_slots = 49, record_size = 17584;
   static constexpr u32 update_frame = 144, update_probe = 16;
   static constexpr bool update_emits = false;
+  // A jump's total counts HP's direction points; the seconds counter shows
+  // three digits ten pixels further left; the race HUD panel has a smaller
+  // frame and no results part.
+  static constexpr bool checksum_byte7 = true;
+  static constexpr u32 seconds_digits = 3;
+  static constexpr s32 seconds_dx = -10;
+  static constexpr u32 race_hud_frame = 96;
+  static constexpr bool race_hud_results = false;
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};
@@ -131,5 +139,13 @@ struct HpClutSwapMap : HpMap {
   static constexpr MapTable gls{HP_CLUT_SWAP, (int)std::size(HP_CLUT_SWAP), nullptr, 0, false, 0, 0};
 };
 using HpClutSwap = Overlay<HpClutSwapMap>;
+
+// The second banner wrapper: the same code calling HP's copy of FREE's
+// banner routine in place of its copy of the engine's.
+inline constexpr MapPair HP_OWN_BANNER[] = {{0x8007A680u, 0x8007AF4Cu}};
+struct HpOwnBannerMap : HpMap {
+  static constexpr MapTable fns{HP_OWN_BANNER, (int)std::size(HP_OWN_BANNER), nullptr, 0, false, 0, 0};
+};
+using HpOwnBanner = Overlay<HpOwnBannerMap>;
 
 }  // namespace race

@@ -11,7 +11,7 @@ template <class O>
 static inline void eng_checksum(void) {
   const u32 j = gr(A0);
   u32 t = 0;
-  for (u32 i = 0; i <= 6; i++) t += rd8(j + i);
+  for (u32 i = 0; i <= (O::checksum_byte7 ? 7u : 6u); i++) t += rd8(j + i);
   t += (u32)(s32)rds16(j + js::SPIN_PTS);
   t += (u32)(s32)rds16(j + js::FLIP_PTS);
   t += (u32)(s32)rds16(j + js::BONUS);
@@ -70,6 +70,29 @@ static inline s32 speed_class(s32 s, s32 d) {
   return c < 0 ? 0 : c;
 }
 
+// The two tricks of rider r's landed jump j: each one's combination index
+// at +28, +30 (-1: none) and its value at +4, one and a half times at +5; a
+// trick that no combination has takes the value after the thirteen and,
+// with no_match_index, the index 13 (else its index stays -1). Then the
+// hold points, when the first trick is worth something.
+template <class O>
+static inline void jump_tricks_and_hold(u32 r, u32 j, bool no_match_index) {
+  for (u32 k = 0; k < 2; k++) {
+    s32 gk = rds16(r + O::rf(rr::TRICK_SLOTS) + 2 + 4 * k);
+    if (gk == 0) gk = rds16(r + O::rf(rr::TRICK_SLOTS) + 4 * k);
+    wr16(j + js::COMBO1 + 2 * k, 0xFFFF);
+    if (gk < 0) continue;
+    u32 i = 0;
+    while (i < 13 && rds16(r + O::rf(rr::COMBOS) + 6 + 72 * i) != gk) i++;
+    if (i < 13 || no_match_index) wr16(j + js::COMBO1 + 2 * k, (u16)i);
+    s32 v = rds32(O::gl(g::trick_values) + 4 * i);
+    if (k == 0) wr8(j + js::TRICK1, (u8)v);
+    else wr8(j + js::TRICK2, (u8)addw(v, v / 2));
+  }
+  if (rd8(j + js::TRICK1)) wr8(j + js::HOLD_SC, (u8)(rd32(r + O::rf(rr::TRICK_HOLD)) + 20));
+  else wr8(j + js::HOLD_SC, 0);
+}
+
 // a0 rider, a1 jump record: scores the landed jump; v0 its total.
 template <class O>
 static inline void eng_jump_score(void) {
@@ -85,20 +108,7 @@ static inline void eng_jump_score(void) {
   } else {
     wr8(j + js::LANDING, 0);
   }
-  for (u32 k = 0; k < 2; k++) {
-    s32 gk = rds16(r + O::rf(rr::TRICK_SLOTS) + 2 + 4 * k);
-    if (gk == 0) gk = rds16(r + O::rf(rr::TRICK_SLOTS) + 4 * k);
-    wr16(j + js::COMBO1 + 2 * k, 0xFFFF);
-    if (gk < 0) continue;
-    u32 i = 0;
-    while (i < 13 && rds16(r + O::rf(rr::COMBOS) + 6 + 72 * i) != gk) i++;
-    if (i < 13) wr16(j + js::COMBO1 + 2 * k, (u16)i);
-    s32 v = rds32(O::gl(g::trick_values) + 4 * i);
-    if (k == 0) wr8(j + js::TRICK1, (u8)v);
-    else wr8(j + js::TRICK2, (u8)addw(v, v / 2));
-  }
-  if (rd8(j + js::TRICK1)) wr8(j + js::HOLD_SC, (u8)(rd32(r + O::rf(rr::TRICK_HOLD)) + 20));
-  else wr8(j + js::HOLD_SC, 0);
+  jump_tricks_and_hold<O>(r, j, false);
   s32 dx = subw(rds32(r + O::rf(rr::SNAP_BUILD) + cr::X), rds32(j + js::X));
   s32 dz = subw(rds32(r + O::rf(rr::SNAP_BUILD) + cr::Z), rds32(j + js::Z));
   wr16(j + js::DIST, (u16)(gcall(mainx::SquareRoot0, addw(mulw(dx, dx), mulw(dz, dz))) >> 8));
