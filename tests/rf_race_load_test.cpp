@@ -134,7 +134,7 @@ RaceState load_state(const LoadOv &o, const LoadCase &c) {
   return st;
 }
 
-// The calls and the writes each overlay's Part gives for the case.
+// The calls and the writes each overlay's race load makes for the case.
 void check_load(const LoadOv &o, void (*fn)(void), const LoadCase &c) {
   RaceState st = load_state(o, c);
   RaceMocks mk;
