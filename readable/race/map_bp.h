@@ -313,16 +313,16 @@ struct BpMap : OverlayBase {
   // 72-byte frame.
   static constexpr bool colour_by_kind = true;
   static constexpr u32 alloc_frame = 72;
+  // The race load reads the lower file table with its second offset table
+  // (184-byte frame) and blanks the gauge's two images.
+  static constexpr bool race_files_low = true, second_offsets = true;
+  static constexpr u32 load_frame = 184, load_gauge_images = 0x800A00B0u;
   // The player view draws three segments deep without the same-side test.
   static constexpr u32 scenery_near = 3;
   // The collision reset switches the speed glow off; the race start puts
   // out the glow.
   static constexpr u32 speed_glow_switch = 0x800A0248u;
   static constexpr u32 start_glow_reset = 0x800854B4u;
-  // The race load reads the lower file table with its second offset table
-  // (184-byte frame) and blanks the gauge's two images.
-  static constexpr bool race_files_low = true, second_offsets = true;
-  static constexpr u32 load_frame = 184, load_gauge_images = 0x800A00B0u;
 };
 using Bp = Overlay<BpMap>;
 
