@@ -42,6 +42,9 @@ static void bp_camera_follow_(void) { eng_sbc2_camera_follow<Bp>(); }
 static void bp_col_reset(void) { eng_col_reset<Bp>(); }
 static void bp_initRace_(void) { eng_initRace<Bp>(); }
 static void bp_alloc_race_(void) { eng_alloc_race<Bp>(); }
+// bp_initRacers is the engine's entrant set-up under BpRacersMap, which
+// waits for the addresses of BP's four set-up tables; it stays unregistered.
+static void bp_load_race_data_(void) { eng_loadRaceData<Bp>(); }
 static void bp_glow_reset(void) {
   for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
 }
@@ -69,5 +72,6 @@ const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_initRace),
     GAME_ENTRY(bp_alloc_race),
     GAME_ENTRY(bp_glow_reset),
+    GAME_ENTRY(bp_load_race_data),
     GAME_TABLE_END,
 };

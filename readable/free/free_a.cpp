@@ -11,6 +11,7 @@
 #include "readable/race/free_items.h"
 #include "readable/race/camera.h"
 #include "readable/race/objects.h"
+#include "readable/race/alloc.h"
 
 using namespace race;
 
@@ -119,6 +120,7 @@ static void free_update_ranking_(void) {
 static void free_rider_fx_(void) { eng_free_rider_fx<Free>(); }
 static void free_update_camera_(void) { eng_update_camera<FreeFrame>(); }
 static void free_draw_objects_(void) { eng_draw_objects<FreeFrame>(); }
+static void free_load_race_data_(void) { eng_loadRaceData<Free>(); }
 
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the rider's
 // marker, split, announcement, icon, banner, jump values, angle, arrow, race
@@ -191,5 +193,6 @@ const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx2),
     GAME_ENTRY(free_update_ranking),
     GAME_ENTRY(free_update_camera),
+    GAME_ENTRY(free_load_race_data),
     GAME_TABLE_END,
 };

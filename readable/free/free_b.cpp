@@ -1,10 +1,14 @@
-// FREE's table game_free_b: the darkened rider models and the release of the
-// track buffers.
+// FREE's table game_free_b: the entrants, the riders' set-up and models, the
+// darkened rider models and the release of the track buffers.
 #define GAME_FILE free_b
 #include "readable/kit.h"
 #include "readable/rows/free_b.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
+#include "readable/race/ground.h"
+#include "readable/race/setup.h"
+#include "readable/race/alloc.h"
+#include "readable/race/start.h"
 
 using namespace race;
 
@@ -22,6 +26,10 @@ constexpr PmdLayout PMD_LAYOUT[16] = {
 constexpr u32 load_models = 0x800650E8u, scale_colors = 0x8006555Cu;
 constexpr s32 DARK = 2457;  // about 60 percent
 }  // namespace
+
+static void free_initRacers_(void) { eng_initRacers<Free>(); }
+static void free_rider_setup_(void) { eng_rider_setup<Free>(); }
+static void free_loadRacerModels_(void) { eng_initTrackObjects<Free>(); }
 
 // a0 rider, a1 nonzero for rider b, a2 the model loader's layout flag: the
 // rider takes the darkened copy of its model data, whose colours are dimmed.
@@ -68,6 +76,9 @@ static void free_release_track_(void) {
 
 const GameEntry game_free_b[] = {
     GAME_ENTRY(free_release_track),
+    GAME_ENTRY(free_initRacers),
+    GAME_ENTRY(free_rider_setup),
+    GAME_ENTRY(free_loadRacerModels),
     GAME_ENTRY(free_load_dark_models),
     GAME_ENTRY(free_pmd_scale_colors),
     GAME_TABLE_END,

@@ -25,6 +25,8 @@ static void hp_free_track_bufs_(void) { eng_free_track_bufs<Hp>(); }
 static void hp_init_rider_(void) { eng_init_rider<Hp>(); }
 static void hp_resetRider_(void) { eng_reset_rider<Hp>(); }
 static void hp_rider_setup_(void) { eng_rider_setup<Hp>(); }
+static void hp_initRacers_(void) { eng_initRacers<Hp>(); }
+static void hp_load_race_data_(void) { eng_loadRaceData<Hp>(); }
 static void hp_reset_objects_(void) { eng_reset_objects<Hp>(); }
 static void hp_rider_slide_sound_(void) { eng_rider_slide_sound<Hp>(); }
 static void hp_update_ranking_(void) { eng_update_ranking<Hp>(); }
@@ -46,6 +48,8 @@ const GameEntry game_hp_a[] = {
     GAME_ENTRY(hp_init_rider),
     GAME_ENTRY(hp_resetRider),
     GAME_ENTRY(hp_rider_setup),
+    GAME_ENTRY(hp_initRacers),
+    GAME_ENTRY(hp_load_race_data),
     GAME_ENTRY(hp_reset_objects),
     GAME_ENTRY(hp_rider_slide_sound),
     GAME_ENTRY(hp_update_ranking),

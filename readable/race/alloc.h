@@ -152,10 +152,15 @@ static inline void eng_loadRaceData(void) {
   const s32 b = rds16(st + 2), a = rds16(st + 12);
   const s32 flag_p = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 0));
   const s32 flag_s = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 10));
-  gcall_here(mlib::upload_image, rd32(list + IMG), 768, 493, 576, 0);
-  gcall(mlib::DrawSync, 0);
-  gcall(mlib::heap_free, rd32(list + IMG));
-  wr32(list + IMG, 0);
+  // The images with their headers (FREE has a second one), then their blocks.
+  constexpr u32 NIMG = O::second_race_image ? 2 : 1;
+  constexpr u32 img_at[2][3] = {{493, 576, 0}, {500, 608, 0}};
+  for (u32 k = 0; k < NIMG; k++) {
+    gcall_here(mlib::upload_image, rd32(list + IMG + 4 * k), 768, img_at[k][0], img_at[k][1], img_at[k][2]);
+    gcall(mlib::DrawSync, 0);
+  }
+  for (u32 k = 0; k < NIMG; k++) gcall(mlib::heap_free, rd32(list + IMG + 4 * k));
+  for (u32 k = 0; k < NIMG; k++) wr32(list + IMG + 4 * k, 0);
   const u32 arc = rd32(list + ARC);
   gcall(O::fn(0x80083DC0), arc);
   auto tim = [&](s32 entry, u32 cy, u32 px, u32 py) {
@@ -194,14 +199,28 @@ static inline void eng_loadRaceData(void) {
     gcall(mlib::LoadImage, rect, 0x801F2000u);
   }
   gcall(O::fn(0x80064CA8), flag_p ? 0xFFFFFFFFu : 0u, flag_s ? 0xFFFFFFFFu : 0u);
-  wr32(O::gl(0x8008FDB8), rd32(list + 16));
-  gcall(O::fn(0x80083DC0), rd32(list + 16));
-  wr32(O::gl(0x8008FDBC), rd32(list + 20));
   auto offsets = [](u32 anim) {
     const u32 n = rd8(anim + 3);
     for (u32 i = 0; i < n; i++) gcall(O::fn(0x8008A4E0), rd32(anim + 4 + 4 * i));
   };
-  if constexpr (O::second_offsets) {
+  if constexpr (!O::rider_model_files) {
+    wr32(O::gl(0x8008FDB8), rd32(list + 16));
+    gcall(O::fn(0x80083DC0), rd32(list + 16));
+    wr32(O::gl(0x8008FDBC), rd32(list + 20));
+  }
+  if constexpr (O::rider_model_files) {
+    // Each rider's model data as loaded (the model loader reads it raw);
+    // both offset tables relocated, then the entries of each present one.
+    wr32(O::gl(0x8008FDB8), rd32(list + 16));
+    wr32(O::gl(0x8008FDC0), rd32(list + 20));
+    wr32(O::gl(0x8008FDBC), rd32(list + 24));
+    gcall(O::fn(0x80083DC0), rd32(list + 24));
+    wr32(O::gl(0x8008FDA4), rd32(list + 28));
+    gcall(O::fn(0x80083DC0), rd32(list + 28));
+    wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
+    for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
+      if (const u32 anim = rd32(w)) offsets(anim);
+  } else if constexpr (O::second_offsets) {
     // Both tables optional, the second from file +24; the entries of each.
     if (rd32(O::gl(0x8008FDBC))) gcall(O::fn(0x80083DC0), rd32(O::gl(0x8008FDBC)));
     wr32(O::gl(0x8008FDA4), rd32(list + 24));
@@ -228,8 +247,9 @@ static inline void eng_loadRaceData(void) {
   wr32(O::gl(0x8008FDC4), model);
   gcall(mlib::GsMapModelingData, model + 4);
   gcall(mlib::GsLinkObject4, model + 12, O::gl(0x8008FDC8), 0);
+  // The display object's attribute word, and its coordinate word (+4).
   wr32(O::gl(0x8008FDC8), 0);
-  wr32(O::gl(0x8008FDCC), O::gl(0x8008FDD8));
+  wr32(O::gl(0x8008FDC8) + 4, O::gl(0x8008FDD8));
   const u32 model_b = rd32(course + 4 + 4 * 4);
   wr32(O::gl(0x8009118C), model_b);
   gcall(mlib::GsMapModelingData, model_b + 4);
@@ -243,6 +263,18 @@ static inline void eng_loadRaceData(void) {
   wr32(O::gl(0x8008FE28), setup);
   wr32(O::gl(0x80091004), kmodel);
   if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
+  if constexpr (O::load_gauge_images != 0) {
+    // The gauge's images start blank; the second takes the CLUT the course
+    // left in VRAM.
+    for (u32 i = 0; i < 32; i++) wr32(O::load_gauge_images + 4 * i, 0);
+    const u32 rect = sp + O::load_rect;
+    wr16(rect + 0, 784);
+    wr16(rect + 2, 451);
+    wr16(rect + 4, 16);
+    wr16(rect + 6, 1);
+    constexpr u32 StoreImage = 0x80029BE0u;
+    gcall(StoreImage, rect, O::load_gauge_images + 64);
+  }
   gcall(O::fn(0x80063418));
   frame_up(O::load_frame);
 }

@@ -158,6 +158,21 @@ struct OverlayBase {
   // Race HUD panel: its guest frame, and the results part drawn after the mode's panel.
   static constexpr u32 race_hud_frame = 104;
   static constexpr bool race_hud_results = true;
+  // Race load: files +16, +20 the two riders' model data kept as loaded, the offset tables at +24, +28 (FREE).
+  static constexpr bool rider_model_files = false;
+  // Race load: file +40 a second image, its CLUT on row 500, its pixels at (608, 0) (FREE).
+  static constexpr bool second_race_image = false;
+  // Race load: the gauge's two 64-byte images it clears, the second taking the CLUT at (784, 451); 0: none (BP).
+  static constexpr u32 load_gauge_images = 0;
+  // Model loader: the word holding model index 2's data, the next word index 3's (darkened copies); 0: none (FREE).
+  static constexpr u32 model_copies = 0;
+  // Entrant set-up: entrants 2 and 3 load model index 2 and 3 (FREE); its guest frame.
+  static constexpr bool racers_model_by_entrant = false;
+  static constexpr u32 racers_frame = 1080;
+  // Entrant set-up: the statistics asked for kind 0 (else a1 stays as the allocation left it) (FREE).
+  static constexpr bool racers_stats_kind0 = false;
+  // The rider set-up also fills the record FREE inserted at +2044 (-1, 25, 0).
+  static constexpr bool rider_free_record = false;
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -5,6 +5,8 @@
 // collision) and FREE routines (announcement, powder snow), keyed by those
 // overlays' own values.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "readable/race/engine.h"
@@ -311,6 +313,10 @@ struct BpMap : OverlayBase {
   // 72-byte frame.
   static constexpr bool colour_by_kind = true;
   static constexpr u32 alloc_frame = 72;
+  // The race load reads the lower file table with its second offset table
+  // (184-byte frame) and blanks the gauge's two images.
+  static constexpr bool race_files_low = true, second_offsets = true;
+  static constexpr u32 load_frame = 184, load_gauge_images = 0x800A00B0u;
   // The player view draws three segments deep without the same-side test.
   static constexpr u32 scenery_near = 3;
   // The collision reset switches the speed glow off; the race start puts
@@ -319,5 +325,21 @@ struct BpMap : OverlayBase {
   static constexpr u32 start_glow_reset = 0x800854B4u;
 };
 using Bp = Overlay<BpMap>;
+
+// BP's entrant set-up reads the engine's four set-up tables (0x8008AEB0,
+// 0x8008AED0, 0x8008B150, 0x8008B290), which BP's address rows do not place:
+// they are looked up, never computed from a neighbour, so they stay this
+// map's parameters until the game's own values are known.
+template <u32 T1, u32 T2, u32 T3, u32 T4>
+struct BpRacersMap : BpMap {
+  static constexpr auto gl_pairs = [] {
+    std::array<MapPair, std::size(BP_GL_PAIRS) + 4> a{};
+    a[0] = {0x8008AEB0u, T1}, a[1] = {0x8008AED0u, T2}, a[2] = {0x8008B150u, T3}, a[3] = {0x8008B290u, T4};
+    for (std::size_t i = 0; i < std::size(BP_GL_PAIRS); i++) a[4 + i] = BP_GL_PAIRS[i];
+    return a;
+  }();
+  static constexpr MapTable gls{gl_pairs.data(), (int)gl_pairs.size(), BP_GL_RUNS, (int)std::size(BP_GL_RUNS), false,
+                                0, 0};
+};
 
 }  // namespace race

@@ -403,6 +403,17 @@ inline constexpr MapRun FREE_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, SBC2_RIDER_S
 struct FreeMap : OverlayBase {
   static constexpr const char *name = "free";
   static constexpr u32 rider_size = FREE_RIDER_SIZE;
+  // Characters 5 and 6 ride boards 12 and 13, 5 without a texture of its
+  // own, 6 with the model tables' second layout. The race load keeps the two
+  // riders' model files and a second image (200-byte frame); models 2 and 3
+  // are the darkened copies, loaded by entrants 2 and 3; the rider record
+  // holds FREE's own record at +2044.
+  static constexpr s32 small_rider = 5, small_board = 12;
+  static constexpr s32 second_model_rider = 6, second_board = 13;
+  static constexpr bool rider_model_files = true, second_race_image = true;
+  static constexpr u32 load_frame = 200, load_rect = 120;
+  static constexpr u32 model_copies = 0x800A2D44u, racers_frame = 1088;
+  static constexpr bool racers_model_by_entrant = true, racers_stats_kind0 = true, rider_free_record = true;
   // Keyed by SBC1's values: FREE's copies of the engine.
   static constexpr MapTable fns{FREE_FN_PAIRS, (int)std::size(FREE_FN_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, FREE_GL_RUNS, (int)std::size(FREE_GL_RUNS), false, 0, 0};

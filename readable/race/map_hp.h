@@ -95,6 +95,13 @@ struct HpMap : OverlayBase {
   static constexpr const char *name = "hp";
   static constexpr u32 rider_size = HP_RIDER_SIZE;
   static constexpr u32 jump_zone_ids = 98;
+  // Characters 5 and 6 ride boards 12 and 13, 5 without a texture of its
+  // own, 6 with the model tables' second layout; the race load reads the
+  // lower file table with its second offset table.
+  static constexpr s32 small_rider = 5, small_board = 12;
+  static constexpr s32 second_model_rider = 6, second_board = 13;
+  static constexpr bool race_files_low = true, second_offsets = true;
+  static constexpr u32 load_frame = 184, load_rect = 104;
   // Camera mode 5 is HP's own routine; the follow camera aims and smooths
   // its pitch faster and keeps its distance.
   static constexpr u32 camera_mode5 = 0x80080E88u;

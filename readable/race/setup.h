@@ -155,6 +155,12 @@ static inline void eng_rider_setup(void) {
       wr16(q + 6, 0);
     }
   }
+  if constexpr (O::rider_free_record) {
+    const u32 q = r + O::template rf<FreeRef>(2044);
+    wr32(q, 0xFFFFFFFFu);
+    wr16(q + 4, 25);
+    wr16(q + 6, 0);
+  }
   wr32(r + O::rf(2076), O::gl(g::extra_coord_ref));
   gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
   // Jump zones, sound zones and the current jump.

@@ -105,7 +105,9 @@ template <class O>
 static inline void eng_initTrackObjects(void) {
   const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
   frame_down(48);
-  const u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
+  u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
+  if constexpr (O::model_copies != 0)
+    if (kind == 2 || kind == 3) d = rd32(O::model_copies + 4 * (kind - 2));
   u32 cmd;
   u32 ha, hb;
   if (percourse) {
@@ -230,12 +232,12 @@ static inline void eng_buildTrackModel(void) {
 
 template <class O>
 static inline void eng_initRacers(void) {
-  const u32 ent = gr(A0);
+  const u32 ent = gr(A0), index = gr(A1);
   const s32 n = (s32)gr(A2);
   const u32 code = gr(A3);
   const s32 e = (s32)stack_arg(4);
   const u32 objs = stack_arg(5), coords = stack_arg(6), params = stack_arg(7);
-  frame_down(1080);
+  frame_down(O::racers_frame);
   const u32 sp = gr(SP);
   // The four set-up tables, copied into the frame as the guest does; the
   // indexes below come from guest data and only ever read guest memory.
@@ -266,7 +268,8 @@ static inline void eng_initRacers(void) {
     wr32(ent + 4, code);
   wr32(ent + 72, 0);
   wr32(ent + 76, 0);
-  gcall(O::fn(0x8006524C), ent + 4);
+  if constexpr (O::racers_stats_kind0) gcall(O::fn(0x8006524C), ent + 4, 0);
+  else gcall(O::fn(0x8006524C), ent + 4);
   const u32 row = 10u * (u32)s + (u32)k;
   wr16(ent + 94, rd16(t3 + 16 * row + 2 * (u32)r));
   wr16(ent + 92, rd16(t1 + 2 * (u32)k));
@@ -280,13 +283,16 @@ static inline void eng_initRacers(void) {
     wr32(model + 16, objs);
     wr32(model + 20, coords);
     wr32(model + 24, params);
-    gcall(O::fn(0x8006491C), model, 0, n < 0 ? 1 : 0, r == O::second_model_rider ? 0xFFFFFFFFu : 0u);
+    u32 which = n < 0 ? 1 : 0;
+    if constexpr (O::racers_model_by_entrant)
+      if (index == 2 || index == 3) which = index;
+    gcall(O::fn(0x8006491C), model, 0, which, r == O::second_model_rider ? 0xFFFFFFFFu : 0u);
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
     gcall(mlib::heap_free, model);
   }
-  frame_up(1080);
+  frame_up(O::racers_frame);
 }
 
 template <class O>
