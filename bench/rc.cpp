@@ -319,8 +319,11 @@ int main(int argc, char **argv) {
       ns = std::min(ns, now_s() - t0);
     }
     std::string qk = qs + std::to_string(k);
-    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(QN) + " > /dev/null");
-    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (QN - 1) : -1;
+    // A shape's run is a few milliseconds under qemu-mipsel, less than the
+    // noise of its start-up: many runs, so that their difference shows.
+    const int SN = 101;
+    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(SN) + " > /dev/null");
+    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (SN - 1) : -1;
     printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
            t.seconds, w.seconds, qsec, ns, (unsigned long long)t.instr, t.result, nres);
     if (qsec > 0)

@@ -803,7 +803,7 @@ static int chain_row(u32 t) {
 // (chain_row) without the dispatcher.
 static void chain_cond(u32 t) {
   u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
-  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, t, tn,
+  fprintf(g, "(rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, tn,
           o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
 }
 static void chain_test(u32 t) {
