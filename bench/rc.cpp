@@ -172,9 +172,47 @@ static double find_ns(u32 first, int n_lookups) {
   return t / n_lookups * 1e9;
 }
 
+static const char *const shape_names[SHAPE_COUNT] = {"sort", "checksum", "copy", "recurse", "switch"};
+
+// A shape's translated runs, n times, by default or while a pc is watched:
+// a profiler's toggle names these.
+__attribute__((noinline)) static double shape_runs(const char *program, int n, bool watching, u32 *res) {
+  double best = 1e9;
+  for (; n > 0; n--) {
+    Run r = run_mode(2, watching, program);
+    best = std::min(best, r.seconds);
+    *res = r.result;
+  }
+  return best;
+}
+__attribute__((noinline)) static double shape_runs_watched(const char *program, int n, u32 *res) {
+  return shape_runs(program, n, true, res);
+}
+
+// One shape translated, n times by default then n times watched, for a
+// profiler.
+static int profile_shape(const char *name, int n) {
+  static std::string program;
+  program = std::string("bench_shape_") + name;
+  std::vector<RBlock> rows;
+  if (!translate(rows, [] { run_mode(1, false, program.c_str()); })) return 1;
+  rc_use_table(rows.data(), (int)rows.size());
+  u32 res = 0, wres = 0;
+  double t = shape_runs(program.c_str(), n, false, &res);
+  double w = shape_runs_watched(program.c_str(), n, &wres);
+  printf("translated %s: best %.4f s, watched %.4f s, result %08x %08x\n", name, t, w, res, wres);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   std::string build = argc > 1 ? argv[1] : "build-bench";
   guest_dir = build + "/tests/guest";
+
+  // BENCH_RC_PROFILE=n: only the translated kernel, n times, for a profiler
+  // (with BENCH_RC_SHAPE=name, that shape's work instead).
+  const char *profile_runs = getenv("BENCH_RC_PROFILE");
+  const char *shape_only = getenv("BENCH_RC_SHAPE");
+  if (profile_runs && shape_only) return profile_shape(shape_only, atoi(profile_runs));
 
   // --- compute kernel: the modes interleaved, best of three each (the
   // machine is shared, single runs are noisy)
@@ -188,8 +226,6 @@ int main(int argc, char **argv) {
   auto best = [](Run &b, const Run &r) {
     if (r.seconds < b.seconds) b = r;
   };
-  // BENCH_RC_PROFILE=n: only the translated kernel, n times, for a profiler.
-  const char *profile_runs = getenv("BENCH_RC_PROFILE");
   for (int rep = 0; rep < (profile_runs ? 0 : 3); rep++) {
     best(interp, run_mode(0));
     best(blocks, run_mode(1));
@@ -256,7 +292,6 @@ int main(int argc, char **argv) {
 
   // --- work of other shapes: translated (best of five, by default and
   // while a pc is watched) against qemu-mipsel and native code
-  static const char *const shape_names[SHAPE_COUNT] = {"sort", "checksum", "copy", "recurse", "switch"};
   printf("other shapes (seconds; translated, watched, qemu-mipsel, native)\n");
   std::string qs = "qemu-mipsel " + guest_dir + "/bench_shapes_linux ";
   for (int k = 0; k < SHAPE_COUNT; k++) {
@@ -284,8 +319,11 @@ int main(int argc, char **argv) {
       ns = std::min(ns, now_s() - t0);
     }
     std::string qk = qs + std::to_string(k);
-    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(QN) + " > /dev/null");
-    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (QN - 1) : -1;
+    // A shape's run is a few milliseconds under qemu-mipsel, less than the
+    // noise of its start-up: many runs, so that their difference shows.
+    const int SN = 101;
+    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(SN) + " > /dev/null");
+    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (SN - 1) : -1;
     printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
            t.seconds, w.seconds, qsec, ns, (unsigned long long)t.instr, t.result, nres);
     if (qsec > 0)

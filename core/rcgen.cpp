@@ -769,6 +769,21 @@ static int chain_info(const CBlock *cbk, u32 next[2], int *self) {
   return 1;
 }
 
+// Whether the block ends in a jump through a register (jr, jalr) after
+// which it may go straight on into the block at the register's address, as
+// one ending in a branch may (see chain_info): the target is only known
+// once the jump is taken, so it is looked up among the blocks of the file.
+static int ind_chain(const CBlock *cbk) {
+  const u32 *words = pool + cbk->off;
+  u32 n = cbk->n;
+  if (n < 2 || delayed_dest(words[n - 1]) != 0) return 0;
+  u32 b = words[n - 2];
+  if ((b >> 26) != 0 || ((b & 63) != 8 && (b & 63) != 9)) return 0;
+  for (u32 i = 0; i < n; i++)
+    if ((words[i] >> 26) == 16) return 0;
+  return 1;
+}
+
 // Row of the block at t that another block may go straight on into, or -1.
 static int chain_row(u32 t) {
   if ((t & 3) || !ram_pc(t)) return -1;
@@ -788,7 +803,7 @@ static int chain_row(u32 t) {
 // (chain_row) without the dispatcher.
 static void chain_cond(u32 t) {
   u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
-  fprintf(g, "(RC_MAY_ENTER(0x%08xu) && rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, t, tn,
+  fprintf(g, "(rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, tn,
           o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
 }
 static void chain_test(u32 t) {
@@ -895,6 +910,7 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
       }
       fputs("    }\n", g);
     }
+    if (ind_chain(b)) fputs("    if (c->cycles < rc_self_until && !rc_io_seen) { rc_ind(c, tg); return; }\n", g);
   }
   body_close(out);
   // Write-back of what the block may have changed.
@@ -972,7 +988,7 @@ static int loop_edges(u32 i, u32 out[2]) {
     int row = chain_row(t);
     u32 nx[2];
     int sf;
-    if (row >= 0 && chain_info(&cb[row], nx, &sf)) out[k++] = (u32)row;
+    if (row >= 0 && (chain_info(&cb[row], nx, &sf) || ind_chain(&cb[row]))) out[k++] = (u32)row;
   }
   return k;
 }
@@ -1031,6 +1047,40 @@ static void find_loops(void) {
   tj_next = 0;
   for (u32 i = part_lo; i < part_hi; i++)
     if (loop_member(i) && tj_index[i - part_lo] < 0) tarjan(i);
+  // A block a loop branches to that ends in a jump through a register (a
+  // jump table, a return) joins the loop: where the jump lands on one of
+  // the loop's blocks, the loop goes on there. A jump table's targets are
+  // seen by no branch: with one in the loop, every block of the file that
+  // branches into the loop and belongs to no other loop joins it as well.
+  for (size_t id = 0; id < loops.size(); id++) {
+    std::vector<u32> &rows = loops[id];
+    int table = 0;
+    for (size_t m = 0, size = rows.size(); m < size; m++) {
+      u32 next[2];
+      int self;
+      chain_info(&cb[rows[m]], next, &self);
+      for (int e = 0; e < 2; e++) {
+        int row = next[e] ? chain_row(next[e]) : -1;
+        if (row < 0 || loop_of[row - part_lo] >= 0 || !ind_chain(&cb[row]) || rows.size() >= LOOP_MAX_BLOCKS) continue;
+        loop_of[row - part_lo] = (int)id;
+        rows.push_back((u32)row);
+        const u32 *w = pool + cb[row].off;
+        if (((w[cb[row].n - 2] >> 21) & 31) != 31) table = 1;
+      }
+    }
+    for (u32 i = part_lo; i < part_hi && table && rows.size() < LOOP_MAX_BLOCKS; i++) {
+      u32 out[2];
+      if (loop_of[i - part_lo] >= 0 || !loop_member(i)) continue;
+      int k = loop_edges(i, out);
+      for (int e = 0; e < k; e++)
+        if (loop_of[out[e] - part_lo] == (int)id) {
+          loop_of[i - part_lo] = (int)id;
+          rows.push_back(i);
+          break;
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+  }
 }
 
 static void gen_loop(int id) {
@@ -1072,6 +1122,20 @@ static void gen_loop(int id) {
         chain_cond(t);
         fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
       }
+    if (ind_chain(b)) {
+      // A jump through a register: on at once to the loop's block there,
+      // else on through the file's blocks once out of the loop.
+      fputs("    if (n < lim) switch (tg) {\n", g);
+      for (u32 m : rows) {
+        u32 t = cb[m].pc, bit = member_index(rows, m);
+        if (chain_row(t) != (int)m) continue;
+        fprintf(g, "    case 0x%08xu: if ((ok >> %u) & 1 || (", t, bit);
+        chain_cond(t);
+        fprintf(g, " && (ok |= 1ull << %u))) goto L%08x; break;\n", bit, t);
+      }
+      fputs("    }\n    ij = 1;\n    goto out;\n", g);
+      continue;
+    }
     int self;
     u32 next[2];
     chain_info(b, next, &self);
@@ -1097,7 +1161,8 @@ static void gen_loop(int id) {
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
   fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
-        "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n",
+        "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
+        "    int ij = 0;\n",
         g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
@@ -1110,7 +1175,8 @@ static void gen_loop(int id) {
   if (body) fwrite(body, 1, blen, g);
   free(body);
   fputs("out:\n    c->pc = tg;\n    c->next_pc = tg + 4;\n    c->load_reg = 0; c->load_val = ld;\n    SYNC();\n"
-        "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n}\n",
+        "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n"
+        "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
         g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(off) rc_wgen_note((off), &lp)\n#undef LEAVE\n"
@@ -1125,6 +1191,21 @@ static void gen_loop(int id) {
             pc, id, k, pc);
   }
   fputs("\n", g);
+}
+
+// The blocks of the file a jump through a register may go on into, by
+// address: the compiler sorts the cases into a search, so that a jump table
+// or a return costs a few compares rather than a way through the dispatcher.
+static void gen_ind(void) {
+  fputs("static void rc_ind(Cpu *c, u32 tg) {\n    u32 lp;\n    switch (tg) {\n", g);
+  for (u32 i = part_lo; i < part_hi; i++) {
+    u32 t = cb[i].pc;
+    if (chain_row(t) != (int)i) continue;
+    fprintf(g, "    case 0x%08xu: if ", t);
+    chain_cond(t);
+    fprintf(g, " { rc_self_runs++; b_%08x_0(c); } return;\n", t);
+  }
+  fputs("    }\n    (void)lp;\n}\n\n", g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
@@ -1176,6 +1257,7 @@ int rc_generate(const char *folder) {
     part_hi = hi;
     find_loops();
     // Every block may be gone on into from another of the file.
+    fputs("static void rc_ind(Cpu *c, u32 tg);\n", g);
     for (u32 i = lo; i < hi; i++) {
       fprintf(g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
       if (variant[i] == 0) fprintf(g, "static RcSeen v_%08x;\n", cb[i].pc);
@@ -1190,6 +1272,7 @@ int rc_generate(const char *folder) {
       gen_block(b, variant[i], loop_of[i - lo] >= 0 ? 's' : 'b');
     }
     for (size_t k = 0; k < loops.size(); k++) gen_loop((int)k);
+    gen_ind();
     fprintf(g, "const RBlock rc_part%03u[] = {\n", p);
     for (u32 i = lo; i < hi; i++)
       fprintf(g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,

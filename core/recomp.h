@@ -90,13 +90,16 @@ void rc_io_at(const Cpu *c, u32 ix);
 
 #define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
 
-/* The n words at RAM address t are still `words`: compared once a run, then
-   trusted while the pages pg0 and pg1 keep their store generation. */
+/* The block at RAM address t may be entered: its pc is not one the run must
+   stop at (the run's filter) and its n words are still `words`. Both are
+   looked at once a run, then trusted while the pages pg0 and pg1 keep their
+   store generation: the run's filter does not change within the run. */
 static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen, u32 *lp) {
   u32 gen = rc_wgen[pg0] + rc_wgen[pg1];
   /* What is trusted from here on must see the caller's next store. */
   *lp = RC_WGEN_NONE;
   if (seen->run == rc_run_no && seen->gen == gen) return 1;
+  if (!RC_MAY_ENTER(t)) return 0;
   if (memcmp(RC_RAM(c) + (t & 0x1FFFFFu), words, 4 * (size_t)n) != 0) return 0;
   seen->run = rc_run_no;
   seen->gen = gen;

@@ -1141,6 +1141,68 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
   rc_use_table(nullptr, 0);
 }
 
+// Jumps through a register, as a switch compiles to (a bound check, then a
+// jump table) and as a call returns, go on into the blocks they land on
+// without the dispatcher, inside the loop's function or through the file's
+// blocks. Every eighth round rewrites the first word of one case and the
+// word after a call's return: the jumps must land on the words now in memory.
+TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
+  const u32 S = 0x80010000, H = S + 0x40, J = H + 16, C0 = S + 0x80, C1 = S + 0xC0, C2 = S + 0x100,
+            RET = C2 + 8, F = S + 0x140, C3 = S + 0x180, DEF = S + 0x1C0, NEXT = S + 0x1E0, END = S + 0x200,
+            TABLE = 0x80020000;
+  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADD1 = I(9, 2, 2, 1), ADD100 = I(9, 2, 2, 100), ADD2 = I(9, 2, 2, 2), SUB3 = I(9, 2, 2, 0xFFFD);
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(S, {I(15, 0, 8, TABLE >> 16), I(13, 0, 3, 20000), I(15, 0, 9, C0 >> 16), I(13, 9, 9, C0 & 0xFFFF),
+                  I(15, 0, 15, RET >> 16), I(13, 15, 15, (RET + 4) & 0xFFFF), j(2, H), 0});
+    // H: rounds 4 to 7 of each eight take the default, the others the table
+    put_words(H, {I(12, 4, 5, 7), I(11, 5, 6, 4), br(4, 6, 0, H + 8, DEF), R(0, 0, 5, 5, 2)});
+    put_words(J, {R(33, 5, 8, 5), I(35, 5, 6, 0), 0, R(8, 6, 0, 0), 0});
+    put_words(C0, {ADD1, j(2, NEXT), 0});
+    put_words(C1, {R(0, 0, 2, 7, 1), j(2, NEXT), R(38, 2, 7, 2)});
+    put_words(C2, {j(3, F), 0, j(2, NEXT), ADD2});
+    put_words(F, {I(9, 2, 2, 5), R(8, 31, 0, 0), 0});
+    // C3: C0 adds 1 or 100, the return's slot adds 2 or takes 3, in turn
+    put_words(C3, {R(38, 10, 11, 10), I(43, 9, 10, 0), R(38, 13, 14, 13), I(43, 15, 13, 0), j(2, NEXT), 0});
+    put_words(DEF, {j(2, NEXT), I(9, 2, 2, 3)});
+    put_words(NEXT, {I(9, 4, 4, 1), I(9, 3, 3, 0xFFFF), br(5, 3, 0, NEXT + 8, H), 0});
+    put_words(END, {br(4, 0, 0, END, END), 0});
+    put_words(TABLE, {C0, C1, C2, C3});
+    P->cpu.r[10] = ADD1;
+    P->cpu.r[11] = ADD1 ^ ADD100;
+    P->cpu.r[13] = ADD2;
+    P->cpu.r[14] = ADD2 ^ SUB3;
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  rc_mode = 1;
+  rc_collecting = 1;
+  std::vector<u64> want = frames_of(load, 4, 0);
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+  const u32 acc = P->cpu.r[2];
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
+  ASSERT_NE(c.find(C0, 1), nullptr) << "both forms of the case are translated";
+  ASSERT_NE(c.find(RET, 1), nullptr) << "both forms of the return's block are translated";
+  for (int runs : {1, 2}) {
+    SCOPED_TRACE(runs);
+    rc_hits = rc_chained = 0;
+    EXPECT_EQ(frames_of(load, 4, runs), want);
+    EXPECT_EQ(P->cpu.r[2], acc);
+    // The dispatcher sees 2 of the 30 blocks of eight rounds (the entries
+    // after the rewrite); it saw 5 when every such jump went through it.
+    if (runs == 2) EXPECT_GE(rc_chained, 20000u / 8 * 27) << "jumps through registers go on without the dispatcher";
+  }
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
+}
+
 }  // namespace
 
 namespace {
