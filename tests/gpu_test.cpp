@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/hw.h"
+#include "graphics/hires.h"
 #include "core/machine.h"
 #include "gpu_replay.h"
 #include "state_buf.h"
@@ -20,6 +21,9 @@
 namespace {
 
 void fresh_gpu() {
+  // Another suite in this process may have left the picture scaled up: these
+  // tests read the console's own VRAM.
+  gpu_set_scale(1);
   gpu_reset();
   gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = 0;
   gpu_d2on = 0;
