@@ -123,6 +123,9 @@ const std::set<std::string> wanting_game_values = {
     // fifth counter)
     "bp_de_sbc1_b",
     "free_de_sbc1_b",
+    // bp_init_race (BP's addresses of the two fade flags, of the start
+    // option and of the 20 bytes the initialisation clears last)
+    "bp_a",
 };
 
 // The rows of a file that wait for their CRC (readable/waiting.h), by file.
