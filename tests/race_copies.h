@@ -190,6 +190,18 @@ inline std::string call_str(const RfCall &c) {
            c.stack[2], c.stack[3]);
   return b;
 }
+inline std::vector<std::string> strs(const std::vector<RfCall> &v) {
+  std::vector<std::string> o;
+  for (const RfCall &c : v) o.push_back(call_str(c));
+  return o;
+}
+// Where the nth call to addr stands in a list (a failure when none).
+inline size_t call_index(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
+  for (size_t i = 0; i < v.size(); i++)
+    if (v[i].addr == addr && nth-- == 0) return i;
+  ADD_FAILURE() << "no call to " << std::hex << addr;
+  return 0;
+}
 inline std::vector<std::string> calls_of(const RaceRun &r) {
   std::vector<std::string> v;
   for (const RfCall &c : r.calls) v.push_back(call_str(c));

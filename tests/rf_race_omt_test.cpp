@@ -274,17 +274,6 @@ Pair run_pair(const char *sbc1, const char *omt, const RaceState &st, const Race
   p.ov0 = b.v0;
   return p;
 }
-std::vector<std::string> strs(const std::vector<RfCall> &v) {
-  std::vector<std::string> o;
-  for (const RfCall &c : v) o.push_back(call_str(c));
-  return o;
-}
-size_t call_index(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
-  for (size_t i = 0; i < v.size(); i++)
-    if (v[i].addr == addr && nth-- == 0) return i;
-  ADD_FAILURE() << "no call to " << std::hex << addr;
-  return 0;
-}
 
 // FREE's ghost set-up on OMT's data: the record, the counter and the race
 // kind's row, every store dropped while the cache is isolated.

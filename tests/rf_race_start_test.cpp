@@ -66,23 +66,6 @@ Moved<M> moved(const RaceRun &a, const RaceState &st, u32 deeper = 0) {
   }
   return m;
 }
-std::vector<std::string> strs(const std::vector<RfCall> &v) {
-  std::vector<std::string> o;
-  for (const RfCall &c : v) o.push_back(call_str(c));
-  return o;
-}
-size_t call_at(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
-  for (size_t i = 0; i < v.size(); i++)
-    if (v[i].addr == addr && nth-- == 0) return i;
-  ADD_FAILURE() << "no call to " << std::hex << addr;
-  return v.size();
-}
-size_t write_at(const std::vector<RfIo> &v, u32 addr) {
-  for (size_t i = 0; i < v.size(); i++)
-    if (v[i].addr == addr) return i;
-  ADD_FAILURE() << "no write to " << std::hex << addr;
-  return v.size();
-}
 // Both differences of a run against what it should have done, "" if none.
 std::string verdict(const RaceRun &b, const std::vector<RfIo> &w, const std::vector<RfCall> &c) {
   std::string d = first_diff(writes_of(b), w);
@@ -437,8 +420,8 @@ RaceState start_state(u16 kind, u16 rider, u32 mirror) {
 // The ghost set-up just before the two queue clears, which find its
 // argument left in a0.
 void insert_ghost(std::vector<RfCall> &c, u32 at_addr, u32 g) {
-  const size_t at = call_at(c, SNDQ_CLEAR);
-  if (at == c.size()) return;
+  const size_t at = call_index(c, SNDQ_CLEAR);
+  if (at == 0) return;
   RfCall k = c[at];
   k.addr = at_addr;
   k.a[0] = g;
