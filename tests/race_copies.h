@@ -207,6 +207,27 @@ inline std::vector<std::string> calls_of(const RaceRun &r) {
   for (const RfCall &c : r.calls) v.push_back(call_str(c));
   return v;
 }
+// The race allocation's inputs at SBC1's places: the settings at S (the two
+// riders' characters, the race kind), the main program's course word, the
+// dome rows of eight courses and the particle colour.
+inline RaceState race_alloc_state(u32 S, u16 rider_a, u16 rider_b, u16 kind, u16 course_word) {
+  RaceState st;
+  st.w32(0x80091034, S);
+  st.w16(S + 0, rider_a);
+  st.w16(S + 10, rider_b);
+  st.w16(S + 20, kind);
+  st.w16(0x80057458, course_word);
+  for (u32 k = 0; k < 8; k++) {
+    st.w8(0x8008C6E0 + 8 * k + 4, (u8)(10 + k));
+    st.w8(0x8008C6E0 + 8 * k + 5, (u8)(20 + k));
+    st.w8(0x8008C6E0 + 8 * k + 6, (u8)(30 + k));
+    st.w16(0x8008C760 + 4 * k, (u16)(40 + k));
+    st.w16(0x8008C760 + 4 * k + 2, (u16)(50 + k));
+  }
+  st.w32(0x8008AAAC, 0x01020304);
+  return st;
+}
+
 // A guest store of size bytes.
 inline RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 

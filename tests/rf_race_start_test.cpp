@@ -84,31 +84,12 @@ RfCall call(u32 addr, std::array<u32, 4> a, std::array<u32, 4> s = {0, 0, 0, 0})
 
 // ---- Allocation ---------------------------------------------------------------------
 
-// Settings at S for the player's (and rider b's) character and the race kind;
-// the dome rows of eight courses and the particle colour at SBC1's places.
 constexpr u32 S = 0x80120000u;
-RaceState alloc_state(u16 rider_a, u16 rider_b, u16 kind, u16 course_word) {
-  RaceState st;
-  st.w32(0x80091034, S);
-  st.w16(S + 0, rider_a);
-  st.w16(S + 10, rider_b);
-  st.w16(S + 20, kind);
-  st.w16(0x80057458, course_word);
-  for (u32 k = 0; k < 8; k++) {
-    st.w8(0x8008C6E0 + 8 * k + 4, (u8)(10 + k));
-    st.w8(0x8008C6E0 + 8 * k + 5, (u8)(20 + k));
-    st.w8(0x8008C6E0 + 8 * k + 6, (u8)(30 + k));
-    st.w16(0x8008C760 + 4 * k, (u16)(40 + k));
-    st.w16(0x8008C760 + 4 * k + 2, (u16)(50 + k));
-  }
-  st.w32(0x8008AAAC, 0x01020304);
-  return st;
-}
 
 // HP: the frame 8 bytes deeper, one particle, rider 6's model set up with
 // -1, and the dome and course copy of the settings' kind.
 std::string hp_alloc_diff(void (*fn)(void), u16 rider, u16 kind, const std::vector<u32> &blocks) {
-  RaceState st = alloc_state(rider, 0, kind, 2);
+  RaceState st = race_alloc_state(S, rider, 0, kind, 2);
   st.rider(blocks[0]);  // the rider record the heap gives
   RaceMocks mk = {{HEAP, blocks}};
   RaceRun a = run_on<Sbc1Map>(eng_alloc_race<Sbc1>, st, mk, {});
