@@ -190,11 +190,44 @@ inline std::string call_str(const RfCall &c) {
            c.stack[2], c.stack[3]);
   return b;
 }
+inline std::vector<std::string> strs(const std::vector<RfCall> &v) {
+  std::vector<std::string> o;
+  for (const RfCall &c : v) o.push_back(call_str(c));
+  return o;
+}
+// Where the nth call to addr stands in a list (a failure when none).
+inline size_t call_index(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
+  for (size_t i = 0; i < v.size(); i++)
+    if (v[i].addr == addr && nth-- == 0) return i;
+  ADD_FAILURE() << "no call to " << std::hex << addr;
+  return 0;
+}
 inline std::vector<std::string> calls_of(const RaceRun &r) {
   std::vector<std::string> v;
   for (const RfCall &c : r.calls) v.push_back(call_str(c));
   return v;
 }
+// The race allocation's inputs at SBC1's places: the settings at S (the two
+// riders' characters, the race kind), the main program's course word, the
+// dome rows of eight courses and the particle colour.
+inline RaceState race_alloc_state(u32 S, u16 rider_a, u16 rider_b, u16 kind, u16 course_word) {
+  RaceState st;
+  st.w32(0x80091034, S);
+  st.w16(S + 0, rider_a);
+  st.w16(S + 10, rider_b);
+  st.w16(S + 20, kind);
+  st.w16(0x80057458, course_word);
+  for (u32 k = 0; k < 8; k++) {
+    st.w8(0x8008C6E0 + 8 * k + 4, (u8)(10 + k));
+    st.w8(0x8008C6E0 + 8 * k + 5, (u8)(20 + k));
+    st.w8(0x8008C6E0 + 8 * k + 6, (u8)(30 + k));
+    st.w16(0x8008C760 + 4 * k, (u16)(40 + k));
+    st.w16(0x8008C760 + 4 * k + 2, (u16)(50 + k));
+  }
+  st.w32(0x8008AAAC, 0x01020304);
+  return st;
+}
+
 // A guest store of size bytes.
 inline RfIo W(u32 a, u32 v, u32 size = 4) { return {a, v, size, 1}; }
 

@@ -124,6 +124,8 @@ const std::set<std::string> wanting_game_values = {
     "bp_de_sbc1_b",
     "free_de_sbc1_b",
     // bp_initRacers (the BP addresses of the entrant set-up's four tables)
+    // bp_init_race (BP's addresses of the two fade flags, of the start
+    // option and of the 20 bytes the initialisation clears last)
     "bp_a",
 };
 

@@ -274,17 +274,6 @@ Pair run_pair(const char *sbc1, const char *omt, const RaceState &st, const Race
   p.ov0 = b.v0;
   return p;
 }
-std::vector<std::string> strs(const std::vector<RfCall> &v) {
-  std::vector<std::string> o;
-  for (const RfCall &c : v) o.push_back(call_str(c));
-  return o;
-}
-size_t call_index(const std::vector<RfCall> &v, u32 addr, int nth = 0) {
-  for (size_t i = 0; i < v.size(); i++)
-    if (v[i].addr == addr && nth-- == 0) return i;
-  ADD_FAILURE() << "no call to " << std::hex << addr;
-  return 0;
-}
 
 // FREE's ghost set-up on OMT's data: the record, the counter and the race
 // kind's row, every store dropped while the cache is isolated.
@@ -603,19 +592,7 @@ TEST(OmtAllocRace, RiderSixAndTheColourOfTheRaceKind) {
       {6, 1, 1, {0x80130000, 0}},
   };
   for (const Case &c : cases) {
-    RaceState st;
-    st.w32(0x80091034, S);
-    st.w16(S + 0, c.rider);
-    st.w16(S + 20, c.kind);
-    st.w16(0x80057458, c.course);
-    for (u32 k = 0; k < 8; k++) {
-      st.w8(0x8008C6E0 + 8 * k + 4, (u8)(10 + k));
-      st.w8(0x8008C6E0 + 8 * k + 5, (u8)(20 + k));
-      st.w8(0x8008C6E0 + 8 * k + 6, (u8)(30 + k));
-      st.w16(0x8008C760 + 4 * k, (u16)(40 + k));
-      st.w16(0x8008C760 + 4 * k + 2, (u16)(50 + k));
-    }
-    st.w32(0x8008AAAC, 0x01020304);
+    RaceState st = race_alloc_state(S, c.rider, 0, c.kind, c.course);
     RaceMocks mk = mocks_for("sbc1_alloc_race", st, {}, {{0x8001F270, 0x80130000}});
     for (RaceMock &m : mk)
       if (m.addr == 0x8001F270) m.results = c.blocks;

@@ -1,5 +1,6 @@
 // FREE's table game_free_a: the two riders' frame (gate times and the
-// leader's, the places, the rider items of the HUD) and the track buffers.
+// leader's, the places, the rider items of the HUD), the track buffers and
+// the race set-up of the two riders (the engine's, for two).
 #define GAME_FILE free_a
 #include <array>
 
@@ -12,6 +13,8 @@
 #include "readable/race/camera.h"
 #include "readable/race/objects.h"
 #include "readable/race/alloc.h"
+#include "readable/race/flow.h"
+#include "readable/race/start_maps.h"
 
 using namespace race;
 
@@ -185,6 +188,10 @@ static void free_alloc_track_(void) {
   gr(V0) = c && e ? 0xFFFFFFFFu : 0u;
 }
 
+static void free_alloc_race_(void) { eng_alloc_race<FreeStart>(); }
+static void free_init_race_(void) { eng_init_race<FreeStart>(); }
+static void free_setup_race_(void) { eng_initRace<FreeStart>(); }
+
 const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx),
     GAME_ENTRY(free_lap_times),
@@ -193,6 +200,9 @@ const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx2),
     GAME_ENTRY(free_update_ranking),
     GAME_ENTRY(free_update_camera),
+    GAME_ENTRY(free_alloc_race),
+    GAME_ENTRY(free_init_race),
     GAME_ENTRY(free_load_race_data),
+    GAME_ENTRY(free_setup_race),
     GAME_TABLE_END,
 };

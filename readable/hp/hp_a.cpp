@@ -17,13 +17,18 @@
 #include "readable/race/opponents.h"
 #include "readable/race/tricks.h"
 #include "readable/race/free_items.h"
+#include "readable/race/start_maps.h"
 
 using namespace race;
 
 static void hp_free_race_(void) { eng_free_race<Hp>(); }
+static void hp_allocTrackBuffers_(void) { eng_allocTrackBuffers<HpStart>(); }
 static void hp_free_track_bufs_(void) { eng_free_track_bufs<Hp>(); }
 static void hp_init_rider_(void) { eng_init_rider<Hp>(); }
 static void hp_resetRider_(void) { eng_reset_rider<Hp>(); }
+static void hp_init_race_(void) { eng_init_race<HpStart>(); }
+static void hp_alloc_race_(void) { eng_alloc_race<HpStart>(); }
+static void hp_initRace_(void) { eng_initRace<HpStart>(); }
 static void hp_rider_setup_(void) { eng_rider_setup<Hp>(); }
 static void hp_initRacers_(void) { eng_initRacers<Hp>(); }
 static void hp_load_race_data_(void) { eng_loadRaceData<Hp>(); }
@@ -44,9 +49,13 @@ static void hp_camera_follow_(void) { eng_camera_follow<Hp>(); }
 
 const GameEntry game_hp_a[] = {
     GAME_ENTRY(hp_free_race),
+    GAME_ENTRY(hp_allocTrackBuffers),
     GAME_ENTRY(hp_free_track_bufs),
     GAME_ENTRY(hp_init_rider),
     GAME_ENTRY(hp_resetRider),
+    GAME_ENTRY(hp_init_race),
+    GAME_ENTRY(hp_alloc_race),
+    GAME_ENTRY(hp_initRace),
     GAME_ENTRY(hp_rider_setup),
     GAME_ENTRY(hp_initRacers),
     GAME_ENTRY(hp_load_race_data),

@@ -60,7 +60,7 @@ static inline void eng_allocTrackBuffers(void) {
     ok = b != 0;
   }
   gr(V0) = ok ? 0xFFFFFFFFu : 0;
-  gr(AT) = (O::gl(0x80090FF0) + 0x8000u) & 0xFFFF0000u;
+  if constexpr (O::r1_data_base) gr(AT) = (O::gl(0x80090FF0) + 0x8000u) & 0xFFFF0000u;
 }
 
 // Allocates each size into its word in turn, stopping at the first failure.
@@ -87,32 +87,51 @@ static inline void eng_alloc_bufs_b(void) {
   gr(V0) = alloc_chain(where, size, 3);
 }
 
+// Rider k's record and view block, its particle emitter, work buffers and
+// animated model; false when either block was refused.
+template <class O>
+static inline bool alloc_rider(u32 k, u32 sp) {
+  const u32 at = O::gl(0x80090DF0) + 4 * k;
+  u32 rider = gcall(mlib::heap_alloc, O::rider_size);
+  wr32(at, rider);
+  u32 blk_a = gcall(mlib::heap_alloc, 440);
+  wr32(O::gl(0x8008EA60) + 4 * k, blk_a);
+  if (!rider || !blk_a) return false;
+  const u32 settings = rd32(O::gl(0x80091034));
+  const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
+  u32 em = gcall(O::fn(0x80079B14), O::rider_particles, colour);
+  rider = rd32(at);
+  wr32(rider + O::rf(18700), em);
+  gcall(O::fn(0x8007A5D8), em);
+  rider = rd32(at);
+  if constexpr (O::race_riders == 2) {
+    // FREE's riders take the buffers of the entrant of their own number.
+    const u32 ent = O::template gl<FreeRef>(0x8009E24Cu) + 4744 * k;
+    wr32(rider + O::rf(484) + 16, ent + 128);
+    wr32(rider + O::rf(484) + 20, ent + 896);
+    wr32(rider + O::rf(484) + 24, ent + 3456);
+  } else {
+    wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
+    wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
+    wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
+  }
+  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), k,
+        O::second_model_rider >= 0 && rds16(settings + 10 * k) == O::second_model_rider ? 0xFFFFFFFFu : 0u);
+  return true;
+}
+
 template <class O>
 static inline void eng_alloc_race(void) {
   frame_down(O::alloc_frame);
   const u32 sp = gr(SP);
   wr32(sp + 24, rd32(O::gl(0x8008AAAC)));
-  u32 rider = gcall(mlib::heap_alloc, O::rider_size);
-  wr32(O::gl(0x80090DF0), rider);
-  u32 blk_a = gcall(mlib::heap_alloc, 440);
-  wr32(O::gl(0x8008EA60), blk_a);
-  if (!rider || !blk_a) {
-    gr(V0) = 0;
-    frame_up(O::alloc_frame);
-    return;
-  }
+  for (u32 k = 0; k < O::race_riders; k++)
+    if (!alloc_rider<O>(k, sp)) {
+      gr(V0) = 0;
+      frame_up(O::alloc_frame);
+      return;
+    }
   const u32 settings = rd32(O::gl(0x80091034));
-  const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
-  u32 em = gcall(O::fn(0x80079B14), 8, colour);
-  rider = rd32(O::gl(0x80090DF0));
-  wr32(rider + O::rf(18700), em);
-  gcall(O::fn(0x8007A5D8), em);
-  rider = rd32(O::gl(0x80090DF0));
-  wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
-  wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
-  wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
-  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), 0,
-        O::second_model_rider >= 0 && rds16(settings + 0) == O::second_model_rider ? 0xFFFFFFFFu : 0u);
   const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
   for (u32 w : ot) {
     u32 b = gcall(mlib::heap_alloc, 8384);

@@ -173,6 +173,14 @@ struct OverlayBase {
   static constexpr bool racers_stats_kind0 = false;
   // The rider set-up also fills the record FREE inserted at +2044 (-1, 25, 0).
   static constexpr bool rider_free_record = false;
+  // Race set-up of the overlays after SBC2 (SBC1's behaviour here).
+  static constexpr u32 race_riders = 1;             // riders set up (FREE: two, from four entrants, by its own routines)
+  static constexpr u32 rider_flag_table = 0x80010CE4u;  // main program's s16 flags by character that the race start reads
+  static constexpr u32 init_frame = 80;             // guest frame of the race initialisation
+  static constexpr u32 race_start_word = 0xFFFFFFFFu;  // the initialisation's second race word
+  static constexpr u32 rider_particles = 8;         // particles of the player's emitter
+  static constexpr bool r1_data_base = true;        // initialisation and track buffers leave a data address's upper half in r1
+  static constexpr u32 start_clear_word = 0;        // word the initialisation clears after the riders' scales; 0: none
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -372,16 +372,53 @@ static inline void eng_init_rider(void) {
   frame_up(96);
 }
 
+// FREE's two riders: four entrants (the even ones rider a's block of the
+// settings, the odd ones rider b's), then each rider set up on its entrant;
+// rider b without a run record of its own (its word +3272 not 1) rides
+// entrant 2 with rider a's character and rider a's model areas.
+template <class O>
+static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
+  const u32 E = O::template gl<FreeRef>(0x8009E24Cu);
+  for (u32 i = 0; i < 4; i++) {
+    const u32 e = E + 4744 * i, blk = st + ((i & 1) ? 10 : 0);
+    const s32 c = rds16(blk + 0);
+    gcall_here(O::template fn<FreeRef>(0x800643B8u), e, i, i == 0 ? c : ~c, (s32)rds16(blk + 2), 0xFFFFFFFFu,
+               e + 128, e + 896, e + 3456);
+    if (i == 0) wr8(e + 91, 128);
+  }
+  wr32(O::template gl<FreeRef>(0x8009E248u), rd32(O::gl(0x8008EA60)));
+  const u32 riders = O::gl(0x80090DF0), views = O::gl(0x8008EA60);
+  for (u32 k = 0; k < 2; k++) {
+    const u32 r = rd32(riders + 4 * k);
+    u32 flag = riderflag;
+    if (k == 1) {
+      const u32 own = rd32(r + O::template rf<FreeRef>(3272)) == 1 ? 10 : 0;
+      flag = rds16(O::rider_flag_table + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
+    }
+    gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, O::record_slots, 1, recflag);
+    gcall(O::fn(0x8005F3A4), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
+  }
+  const u32 a = rd32(riders), b = rd32(riders + 4);
+  if (rd32(b + O::template rf<FreeRef>(3272)) == 1) {
+    gcall(O::fn(0x8005F3A4), b, E + 3 * 4744, 0, 0);
+  } else {
+    gcall(O::fn(0x8005F3A4), b, E + 2 * 4744, 0, 0);
+    wr32(b + O::template rf<FreeRef>(916), rd32(a + O::template rf<FreeRef>(916)));
+    for (u32 area : {O::template rf<FreeRef>(920), O::template rf<FreeRef>(1324), O::template rf<FreeRef>(512)})
+      copy_words(b + area, a + area, 101);
+  }
+}
+
 template <class O>
 static inline void eng_init_race(void) {
   const u32 kind = gr(A0), riderflag = gr(A1), option = gr(A2), effect = gr(A3);
   const u32 recflag = stack_arg(4);
-  frame_down(80);
+  frame_down(O::init_frame);
   const u32 st = rd32(O::gl(0x80091034));
   wr32(O::gl(0x8008EA54), 0);
   const s32 g = rds16(st + 0);
   gcall(O::fn(0x8005BB54), 0, 0);
-  wr32(O::gl(0x8008EA58), 0xFFFFFFFFu);
+  wr32(O::gl(0x8008EA58), O::race_start_word);
   gcall(O::fn(0x8005BBF4), 2);
   wr32(O::gl(0x8008C2DC), 0);
   gcall(O::fn(0x80063758), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
@@ -392,14 +429,18 @@ static inline void eng_init_race(void) {
     for (s32 i = 0; i < 8; i++)
       wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
   }
-  const u32 ent = O::gl(0x8008EA68);
-  gcall_here(O::fn(0x80063C68), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
-             O::gl(0x8008EDE8), O::gl(0x8008F7E8));
-  wr8(ent + 91, 128);
-  wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
-  const u32 rider = rd32(O::gl(0x80090DF0));
-  gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, 6, 0, recflag);
-  gcall(O::fn(0x8005F3A4), rd32(O::gl(0x80090DF0)), ent, 0, 0);
+  if constexpr (O::race_riders == 2)
+    init_two_riders<O>(st, riderflag, recflag);
+  else {
+    const u32 ent = O::gl(0x8008EA68);
+    gcall_here(O::fn(0x80063C68), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
+               O::gl(0x8008EDE8), O::gl(0x8008F7E8));
+    wr8(ent + 91, 128);
+    wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
+    const u32 rider = rd32(O::gl(0x80090DF0));
+    gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, O::record_slots, 0, recflag);
+    gcall(O::fn(0x8005F3A4), rd32(O::gl(0x80090DF0)), ent, 0, 0);
+  }
   const u32 row = O::gl(0x8008C2E0) + 60u * kind;
   wr32(O::gl(0x8008FD40), row);
   for (u32 i = 0; i < 10; i++) wr16(row + 6 * i + 4, rds8(row + 6 * i + 1) < 0 ? 0 : 0xFFFF);
@@ -438,13 +479,15 @@ static inline void eng_init_race(void) {
   wr16(O::gl(0x8008EA04), 4096);
   const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
-  if constexpr (O::rider_scales != 0) {
-    const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0)) + O::rf(18712)) + 3);
-    wr32(O::rider_scales, (s32)q == O::small_rider ? 3072u : 4096u);
-  }
+  if constexpr (O::rider_scales != 0)
+    for (u32 k = 0; k < O::race_riders; k++) {
+      const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0) + 4 * k) + O::rf(18712)) + 3);
+      wr32(O::rider_scales + 4 * k, (s32)q == O::small_rider ? 3072u : 4096u);
+    }
+  if constexpr (O::start_clear_word != 0) wr32(O::start_clear_word, 0);
   for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
-  gr(AT) = O::gl(0x80090000);
-  frame_up(80);
+  if constexpr (O::r1_data_base) gr(AT) = O::gl(0x80090000);
+  frame_up(O::init_frame);
 }
 
 template <class O>
@@ -452,22 +495,48 @@ static inline void eng_initRace(void) {
   const u32 st = gr(A0), mode = gr(A1), restart = gr(A2), effect = gr(A3);
   frame_down(88);
   const s32 kind = rds16(st + 20);
-  const s32 flag = rds16(mlib::rider_mirror_flags + 2u * (u32)(s32)rds16(st + 0));
+  const s32 flag = rds16(O::rider_flag_table + 2u * (u32)(s32)rds16(st + 0));
   const u32 opts = rd32(O::gl(0x80091028));
   const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
   gcall(O::fn(0x800634C8), kind);
   gcall(O::fn(0x80063510), kind);
   gcall(O::fn(0x80089A10), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
+  const u32 riders = O::gl(0x80090DF0);
   if (mode >= 2 && mode <= 9 && mode != 6) {
-    gcall(O::fn(0x800748F0), rd32(O::gl(0x80090DF0)), st);
-    const u32 tag = rd32(O::gl(0x80090DF0)) + O::rf(3260);
+    // FREE's record set-up takes a stored record to race as well: none for
+    // rider a, the one kept for rider b.
+    if constexpr (O::race_riders == 2)
+      gcall(O::fn(0x800748F0), rd32(riders), st, 0);
+    else
+      gcall(O::fn(0x800748F0), rd32(riders), st);
+    const u32 tag = rd32(riders) + O::rf(3260);
     wr8(tag + 0, 'U');
     wr8(tag + 1, 'S');
     wr8(tag + 2, 'E');
     wr8(tag + 3, 'R');
+    if constexpr (O::race_riders == 2)
+      gcall(O::fn(0x800748F0), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
   }
-  const u32 recflag = mode == 6 ? 0 : 0xFFFFFFFFu;
+  bool own_record = mode != 6;
+  if constexpr (O::race_riders == 2) {
+    // Rider a races the stored record (mode 8, unpacked by the main
+    // program into a heap block) or rider b's (mode 7).
+    const u32 rec = rd32(riders) + O::rf(3260);
+    if (mode == 8) {
+      gcall(0x8001EA38u, rd32(O::template gl<FreeRef>(0x800A2DB4u)), gr(SP) + 24);
+      const u32 blk = rd32(gr(SP) + 24);
+      // No block: the record stays as its set-up left it rather than a copy of low memory.
+      if (blk) {
+        copy_words(rec, blk, (int)(O::record_size / 4));
+        gcall(mlib::heap_free, blk);
+      }
+    } else if (mode == 7) {
+      copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(O::record_size / 4));
+    }
+    own_record = own_record && mode != 7 && mode != 8;
+  }
+  const u32 recflag = own_record ? 0xFFFFFFFFu : 0u;
   gcall(O::fn(0x8007071C));
   gcall_here(O::fn(0x8005B280), kind, flag ? 0xFFFFFFFFu : 0u, option, effect, recflag);
   gcall(O::fn(0x80065244), restart);
