@@ -13,6 +13,7 @@
 #include "readable/race/physics.h"
 #include "readable/race/flow.h"
 #include "readable/race/walls.h"
+#include "readable/race/zones.h"
 
 using namespace race;
 
@@ -42,6 +43,7 @@ static void bp_camera_follow_(void) { eng_sbc2_camera_follow<Bp>(); }
 static void bp_col_reset(void) { eng_col_reset<Bp>(); }
 static void bp_initRace_(void) { eng_initRace<Bp>(); }
 static void bp_alloc_race_(void) { eng_alloc_race<Bp>(); }
+static void bp_zone_edges_(void) { eng_zone_edges<Bp>(); }
 static void bp_glow_reset(void) {
   for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
 }
@@ -69,5 +71,6 @@ const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_initRace),
     GAME_ENTRY(bp_alloc_race),
     GAME_ENTRY(bp_glow_reset),
+    GAME_ENTRY(bp_zone_edges),
     GAME_TABLE_END,
 };
