@@ -92,8 +92,8 @@ static inline u32 wall_pass(u32 r, s32 k, s32 c, u32 sp) {
   return v;
 }
 
-// The part of a drop below the ground that a move takes back at once (a
-// quarter; HP's copy takes back half).
+// A move that ends below the ground first rises by the drop divided by this:
+// a quarter of it (HP's copy: half).
 template <class O>
 consteval s32 move_drop_share() {
   if constexpr (requires { O::move_drop_share; }) return O::move_drop_share;
