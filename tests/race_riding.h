@@ -37,4 +37,29 @@ inline void race_riding(RaceState &st, u32 r, u32 view, u32 par, u32 voice, u32 
   st.ptr(r + rr::JUMP_SLOTS, slots);
 }
 
+// That rider at r, with setters for what a test changes.
+template <u32 r, u32 view, u32 par, u32 voice, u32 slots>
+struct RidingRider {
+  RaceState st;
+  RidingRider() { race_riding(st, r, view, par, voice, slots); }
+  RidingRider &pad(u32 now, u32 before = 0) {
+    st.w32(r + race::pc::PAD, now);
+    st.w32(r + race::pc::PREV_PAD, before);
+    return *this;
+  }
+  RidingRider &air(s16 stage, s16 prev_stage) {
+    st.w16(r + race::pc::STAGE, (u16)stage);
+    st.w16(r + race::pc::PREV_STAGE, (u16)prev_stage);
+    return *this;
+  }
+  RidingRider &w16(u32 off, s32 v) {
+    st.w16(r + off, (u16)v);
+    return *this;
+  }
+  RidingRider &w32(u32 off, s32 v) {
+    st.w32(r + off, (u32)v);
+    return *this;
+  }
+};
+
 }  // namespace racetest

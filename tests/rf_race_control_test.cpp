@@ -36,28 +36,7 @@ u32 key(u32 slot) { return 1u << slot; }
 
 // A rider riding on the ground at speed 20000, nothing pressed, facing its
 // travel direction; the tests change what they need.
-struct Rider {
-  RaceState st;
-  Rider() { race_riding(st, R, VIEW, PAR, VOICE, SLOTS); }
-  Rider &pad(u32 now, u32 before = 0) {
-    st.w32(R + pc::PAD, now);
-    st.w32(R + pc::PREV_PAD, before);
-    return *this;
-  }
-  Rider &air(s16 stage, s16 prev_stage) {
-    st.w16(R + pc::STAGE, (u16)stage);
-    st.w16(R + pc::PREV_STAGE, (u16)prev_stage);
-    return *this;
-  }
-  Rider &w16(u32 off, s32 v) {
-    st.w16(R + off, (u16)v);
-    return *this;
-  }
-  Rider &w32(u32 off, s32 v) {
-    st.w32(R + off, (u32)v);
-    return *this;
-  }
-};
+using Rider = RidingRider<R, VIEW, PAR, VOICE, SLOTS>;
 
 RaceMocks ctl_mocks(u32 combo = 0, u32 heading = 0, u32 root = 0) {
   RaceMocks m;

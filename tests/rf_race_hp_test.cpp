@@ -45,7 +45,8 @@ const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", 
                                         "hp_say", "hp_clut_restore2", "hp_hud2_init", "hp_record_init", "hp_rider_update",
                                         "hp_initRacers", "hp_load_race_data",
                                         // the race set-up (rf_race_start_test.cpp)
-                                        "hp_init_race", "hp_alloc_race", "hp_initRace"};
+                                        "hp_init_race", "hp_alloc_race", "hp_initRace",
+                                        "hp_rider_move", "hp_zone_edges"};
 // HP's own judging and score boxes, and the copies of SBC2's, FREE's or the
 // engine's HUD routines that differ from them (their tests are in
 // rf_hp_score_test.cpp).
@@ -96,7 +97,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
-  EXPECT_EQ(copies, 103 + 21 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(copies, 103 + 23 + 18 - (int)VARIANTS.size());
 }
 
 // A map that moves one record of the data by four bytes too many: the rig

@@ -13,6 +13,7 @@
 #include "readable/race/physics.h"
 #include "readable/race/flow.h"
 #include "readable/race/walls.h"
+#include "readable/race/zones.h"
 
 using namespace race;
 
@@ -45,6 +46,7 @@ static void bp_alloc_race_(void) { eng_alloc_race<Bp>(); }
 // bp_initRacers is the engine's entrant set-up under BpRacersMap, which
 // waits for the addresses of BP's four set-up tables; it stays unregistered.
 static void bp_load_race_data_(void) { eng_loadRaceData<Bp>(); }
+static void bp_zone_edges_(void) { eng_zone_edges<Bp>(); }
 static void bp_glow_reset(void) {
   for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
 }
@@ -72,6 +74,7 @@ const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_initRace),
     GAME_ENTRY(bp_alloc_race),
     GAME_ENTRY(bp_glow_reset),
+    GAME_ENTRY(bp_zone_edges),
     GAME_ENTRY(bp_load_race_data),
     GAME_TABLE_END,
 };

@@ -1,12 +1,17 @@
-// FREE's table game_free_c: the voice cue and the two wrappers of the rider
+// FREE's table game_free_c: the voice cue, the two wrappers of the rider
 // HUD that hand the packet work pointer to the value display and to the
-// announcements.
+// announcements, the zone edges and the player control.
 #define GAME_FILE free_c
 #include "readable/kit.h"
 #include "readable/rows/free_c.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
 #include "readable/race/free_items.h"
+#include "readable/race/zones.h"
+#include "readable/race/tricks.h"
+#include "readable/race/control.h"
+#include "readable/race/control_air.h"
+#include "readable/race/control_land.h"
 
 using namespace race;
 
@@ -41,9 +46,14 @@ static void free_draw_gauge_(void) {
   frame_up(32);
 }
 
+static void free_zone_edges_(void) { eng_zone_edges<Free>(); }
+static void free_playerAirControl_(void) { eng_player_air_control<Free>(); }
+
 const GameEntry game_free_c[] = {
     GAME_ENTRY(free_say),
     GAME_ENTRY(free_draw_value),
     GAME_ENTRY(free_draw_gauge),
+    GAME_ENTRY(free_zone_edges),
+    GAME_ENTRY(free_playerAirControl),
     GAME_TABLE_END,
 };

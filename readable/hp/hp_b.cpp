@@ -27,6 +27,7 @@
 #include "readable/race/free_items.h"
 #include "readable/race/opponents.h"
 #include "readable/race/near.h"
+#include "readable/race/zones.h"
 
 using namespace race;
 
@@ -306,6 +307,8 @@ static void hp_record_init_(void) { eng_record_init<Hp>(); }
 static void hp_rider_update_(void) { eng_rider_update<Hp>(); }
 static void hp_sort_ft3_nl_(void) { eng_sort_ft3_nl<Hp>(); }
 static void hp_sort_gt3_(void) { eng_sort_gt3<Hp>(); }
+static void hp_rider_move_(void) { eng_rider_move<Hp>(); }
+static void hp_zone_edges_(void) { eng_zone_edges<Hp>(); }
 
 const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_run_reset),
@@ -340,5 +343,7 @@ const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_sort_gt3),
     GAME_ENTRY(hp_record_init),
     GAME_ENTRY(hp_rider_update),
+    GAME_ENTRY(hp_rider_move),
+    GAME_ENTRY(hp_zone_edges),
     GAME_TABLE_END,
 };

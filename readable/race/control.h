@@ -18,6 +18,10 @@
 //                        the context keeps the velocity z the heading read)
 //   ctl_landing_speed_now the long-air landing test takes the speed as the
 //                        frame's steps left it, not as it was at the entry
+//   ctl_entry_tilt_z     the z tilt is kept at the entry for the air (by
+//                        default only by the copies that do not halve tilts)
+//   ctl_air_entry_outputs in the air the tilt outputs +32 and +36 take the
+//                        tilts kept at the entry, not this frame's slope
 // The phases are split over control_air.h (take-off, animation choice) and
 // control_land.h (landing, rails, request, end of frame).
 #pragma once
@@ -91,6 +95,16 @@ consteval bool ctl_landing_speed_now() {
   if constexpr (requires { O::ctl_landing_speed_now; }) return O::ctl_landing_speed_now;
   else return false;
 }
+template <class O>
+consteval bool ctl_entry_tilt_z() {
+  if constexpr (requires { O::ctl_entry_tilt_z; }) return O::ctl_entry_tilt_z;
+  else return !ctl_half_tilts<O>();
+}
+template <class O>
+consteval bool ctl_air_entry_outputs() {
+  if constexpr (requires { O::ctl_air_entry_outputs; }) return O::ctl_air_entry_outputs;
+  else return false;
+}
 struct CtlVoice {
   s32 say, play;  // say < 0: nothing said
 };
@@ -125,6 +139,7 @@ struct CtlCtx {
   s32 rider_no;
   u32 sound, bank;
   s32 vel_z;  // velocity z as read by the travel heading
+  s32 score;  // the landed jump's score
 };
 
 template <class O>
@@ -231,7 +246,7 @@ static inline void ctl_enter(CtlCtx &c) {
   c.hdiff = 0;
   c.tilt_x = rds16(CTL_RF(ANGLE_X));
   // The copies that halve the tilts keep no z tilt for the air.
-  if constexpr (!ctl_half_tilts<O>()) c.tilt_z = rds16(CTL_RF(ANGLE_Z));
+  if constexpr (ctl_entry_tilt_z<O>()) c.tilt_z = rds16(CTL_RF(ANGLE_Z));
   c.slope_x = c.slope_z = 0;
   c.no_nudge = rds16(c.r + O::rf(zf::SURFACE)) == 30;
   c.rider_no = rds8(c.r + O::rf(rr::RIDER_NO));

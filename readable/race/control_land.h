@@ -66,7 +66,8 @@ static inline void ctl_landing(CtlCtx &c) {
     ctl_slow_down<O>(c);
   }
   const u32 t = c.jump;
-  wr32(t + js::TOTAL, gcall(O::fn(fn::jump_score), c.r, t));
+  c.score = (s32)gcall(O::fn(fn::jump_score), c.r, t);
+  wr32(t + js::TOTAL, (u32)c.score);
   const u32 zj = c.r + O::rf(zf::ZONE_JUMP);
   if (rds32(zj) != 0) {
     s32 outcome;
@@ -354,8 +355,13 @@ static inline void ctl_end(CtlCtx &c) {
     wr32(O::gl(g::record_words[2]), 0);
   }
   gcall(O::fn(fn::camera_push), rd32(c.r + O::rf(rr::VIEW)), CTL_RF(POS));
-  wr32(CTL_RF(TILT_X), (u32)c.slope_x);
-  wr32(CTL_RF(TILT_Z), (u32)c.slope_z);
+  if (ctl_air_entry_outputs<O>() && rds16(CTL_RF(STAGE)) != 0) {
+    wr32(CTL_RF(TILT_X), (u32)c.tilt_x);
+    wr32(CTL_RF(TILT_Z), (u32)c.tilt_z);
+  } else {
+    wr32(CTL_RF(TILT_X), (u32)c.slope_x);
+    wr32(CTL_RF(TILT_Z), (u32)c.slope_z);
+  }
   wr16(CTL_RF(SLOT), (u16)c.slot);
   wr32(CTL_RF(TURN), (u32)c.turn);
   wr32(CTL_RF(CARVE), (u32)c.carve);

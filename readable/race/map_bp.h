@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "readable/race/engine.h"
+#include "readable/race/traits_ctl.h"
 
 namespace race {
 
@@ -182,8 +183,9 @@ inline constexpr MapPair BP_GL_PAIRS[] = {
     {0x8008FDC8, 0x8009EDB0}, {0x8008FDD8, 0x8009EDC0},
     // turn factors of the air-control routine
     {0x8008B2F4, 0x80096524}, {0x8008B2F8, 0x80096528},
-    // announcement sample numbers of the air-control routine
-    {0x8008C7C4, 0x80097E3C},
+    // announcement sample numbers of the air-control routine, also by the
+    // address the engine's routine reads them at
+    {0x8008C7C4, 0x80097E3C}, {0x8008C9F4, 0x80097E3C},
     // word tested by bp_rider_fx_
     {0x8008EA50, 0x8009DA38}, {0x800911B8, 0x800A0278},
     // jump-score tables
@@ -287,7 +289,8 @@ inline constexpr MapPair BP_FREE_GL_PAIRS[] = {
 // FREE's 8 bytes of its own at +2044 have no place in BP's record.
 inline constexpr MapRun BP_FREE_RF_RUNS[] = {{0, 2044, 0}, {2052, rr::SIZE + 8, -8}};
 
-struct BpMap : OverlayBase {
+// The player control is LateControlTraits'.
+struct BpMap : OverlayBase, LateControlTraits {
   static constexpr const char *name = "bp";
   // Keyed by SBC1's values: BP's copies of the engine.
   static constexpr MapTable fns{BP_FN_PAIRS, (int)std::size(BP_FN_PAIRS), nullptr, 0, false, 0, 0};
@@ -323,6 +326,9 @@ struct BpMap : OverlayBase {
   // out the glow.
   static constexpr u32 speed_glow_switch = 0x800A0248u;
   static constexpr u32 start_glow_reset = 0x800854B4u;
+  // The zone edges: a smaller frame, fewer kinds, the speed glow on 53 and 54.
+  static constexpr u32 zone_frame = 168, zone_slots = 24;
+  static constexpr bool zone_few_kinds = true, zone_glow_edges = true;
 };
 using Bp = Overlay<BpMap>;
 

@@ -7,6 +7,7 @@
 
 #include "readable/race/engine.h"
 #include "readable/race/traits_sbc2.h"
+#include "readable/race/traits_ctl.h"
 
 namespace race {
 
@@ -400,7 +401,7 @@ inline constexpr MapRun FREE_RF_RUNS[] = {{0, 2044, 0}, {2044, rr::SIZE, 8}};
 // SBC2's 16 inserted bytes have no counterpart; what follows them lies 8 lower.
 inline constexpr MapRun FREE_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, SBC2_RIDER_SIZE, -8}};
 
-struct FreeMap : OverlayBase {
+struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr const char *name = "free";
   static constexpr u32 rider_size = FREE_RIDER_SIZE;
   // Characters 5 and 6 ride boards 12 and 13, 5 without a texture of its
@@ -426,6 +427,24 @@ struct FreeMap : OverlayBase {
   static constexpr MapTable free_fns{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
   static constexpr MapTable free_gls{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
   static constexpr MapTable free_rfs{nullptr, 0, nullptr, 0, true, 0, FREE_RIDER_SIZE};
+
+  // The player control is LateControlTraits', with a voice for the score of
+  // a zone jump landed upright.
+  template <class C>
+  static void ctl_zone_landing(const C &c, s32 outcome) {
+    if (outcome < 0) return;
+    s32 v = 10;
+    if (outcome > 0) {
+      const u32 sc = (u32)c.score;
+      v = c.score < 600 ? 5 : sc < 700 ? 6 : sc < 800 ? 7 : sc < 900 ? 8 : 9;
+    }
+    if (c.rider_no == 0 && c.sound != 0) gcall(Overlay<FreeMap>::fn(fn::play_voice), v);
+  }
+  // The zone edges: a larger frame, the three gates, voice 10 for an opened
+  // jump slot, and the fifth sound zone saved and announced with 26.
+  static constexpr u32 zone_frame = 208;
+  static constexpr bool zone_gates = true, zone_fifth_saves = true;
+  static constexpr s32 zone_jump_voice = 10, zone_fifth_voice = 26;
 };
 using Free = Overlay<FreeMap>;
 

@@ -32,6 +32,7 @@ inline constexpr MapRun HP_DATA_RUNS[] = {
     {0x8008AAACu, 0x8008AAB0u, 0x71CC},  // the player's particle colour, the row's one exception
     {0x8008ABB4u, 0x8008B2C4u, 0x71BC},  // gravity, lights, start places, racer tables, mirrors
     {0x8008B4E0u, 0x8008B4F4u, 0x70A4},  // shadow primitive template
+    {0x8008BA2Cu, 0x8008BA32u, 0x7104},  // the zone sounds of race kind 8
     {0x8008BD28u, 0x8008BF68u, 0x710C},  // pause menu, banners, slide and wind sounds, effect quads
     {0x8008C2D8u, 0x8008CA06u, 0x7474},  // drawing words, colours, counter, objects, rider rows, course, statistics
     {0x8008CADCu, 0x8008E9C4u, 0x74EC},  // wall pass, course specials, collision rows, menu, player slots, gauge
@@ -125,6 +126,12 @@ struct HpMap : OverlayBase {
   static constexpr s32 seconds_dx = -10;
   static constexpr u32 race_hud_frame = 96;
   static constexpr bool race_hud_results = false;
+  // A move takes back half its drop below the ground. The zone edges copy the
+  // kind-8 zone sounds into their frame, open a jump slot with a voice
+  // request that plays nothing and announce the fifth sound zone with 47.
+  static constexpr s32 move_drop_share = 2;
+  static constexpr bool zone_sounds_on_stack = true;
+  static constexpr s32 zone_jump_voice = -1, zone_fifth_voice = 47;
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};

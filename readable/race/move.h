@@ -92,6 +92,14 @@ static inline u32 wall_pass(u32 r, s32 k, s32 c, u32 sp) {
   return v;
 }
 
+// A move that ends below the ground first rises by the drop divided by this:
+// a quarter of it (HP's copy: half).
+template <class O>
+consteval s32 move_drop_share() {
+  if constexpr (requires { O::move_drop_share; }) return O::move_drop_share;
+  else return 4;
+}
+
 // a0 rider, a1 hold counter. v0 -1 when the move was taken, 0 when the
 // rider was put back where the previous frame left it.
 template <class O>
@@ -128,7 +136,7 @@ static inline void eng_rider_move(void) {
     refuse = true;
   }
   if (!refuse && rds32(P1 + 4) > h) {
-    wr32(cur + cr::Y, addw(rds32(cur + cr::Y), subw(h, rds32(P1 + 4)) / 4));
+    wr32(cur + cr::Y, addw(rds32(cur + cr::Y), subw(h, rds32(P1 + 4)) / move_drop_share<O>()));
     gcall(O::fn(fn::projectOnGround), cur, P1);
     h = (s32)gcall(O::fn(fn::groundProbe), P1, (s32)rds16(cur + cr::SEG), cur, 0);
     if (rds16(cur + cr::SEG) < 0) {

@@ -18,6 +18,74 @@ namespace zlib {
 constexpr u32 cmdq_add = 0x800168EC, rand = 0x80044D30;
 }
 
+// ---- Traits of the copies (read through the zone_* functions below) ----------------
+//   zone_frame, zone_slots  guest frame bytes (192) and the place in it of the
+//                           first edge end (32; the second end 16 further,
+//                           the crossing point 32 further)
+//   zone_few_kinds          only 41 sets the terrain kind, only 33 and 36
+//                           restore the second kind, no jump zones (49 to 51
+//                           untested), no zone sound (BP)
+//   zone_glow_edges         53 and 54 switch the speed glow (O::speed_glow_switch)
+//                           on and off in place of the start cues
+//   zone_gates              49, 50 and 52 step the checkpoint counter 1-2-3-4,
+//                           52 clearing no voice record (FREE)
+//   zone_jump_voice         voice played when a jump zone opens a slot for the
+//                           player who is not falling (ZONE_SILENT: none)
+//   zone_fifth_voice        voice of the fifth sound zone of race kind 2 (33)
+//   zone_fifth_saves        the fifth sound zone also asks for a save and marks
+//                           the collected zones in the race settings (FREE)
+//   zone_sounds_on_stack    the three zone sounds of race kind 8 copied into the
+//                           frame at sp+24 on every pass and read there (HP)
+constexpr s32 ZONE_SILENT = 0x7FFFFFFF;
+template <class O>
+consteval u32 zone_frame() {
+  if constexpr (requires { O::zone_frame; }) return O::zone_frame;
+  else return 192;
+}
+template <class O>
+consteval u32 zone_slots() {
+  if constexpr (requires { O::zone_slots; }) return O::zone_slots;
+  else return 32;
+}
+template <class O>
+consteval bool zone_few_kinds() {
+  if constexpr (requires { O::zone_few_kinds; }) return O::zone_few_kinds;
+  else return false;
+}
+template <class O>
+consteval bool zone_glow_edges() {
+  if constexpr (requires { O::zone_glow_edges; }) return O::zone_glow_edges;
+  else return false;
+}
+template <class O>
+consteval bool zone_gates() {
+  if constexpr (requires { O::zone_gates; }) return O::zone_gates;
+  else return false;
+}
+template <class O>
+consteval s32 zone_jump_voice() {
+  if constexpr (requires { O::zone_jump_voice; }) return O::zone_jump_voice;
+  else return ZONE_SILENT;
+}
+template <class O>
+consteval s32 zone_fifth_voice() {
+  if constexpr (requires { O::zone_fifth_voice; }) return O::zone_fifth_voice;
+  else return 33;
+}
+template <class O>
+consteval bool zone_fifth_saves() {
+  if constexpr (requires { O::zone_fifth_saves; }) return O::zone_fifth_saves;
+  else return false;
+}
+template <class O>
+consteval bool zone_sounds_on_stack() {
+  if constexpr (requires { O::zone_sounds_on_stack; }) return O::zone_sounds_on_stack;
+  else return false;
+}
+// The main program's save request, read by its autosave; FREE's block of
+// the race settings where the collected sound zones are marked.
+constexpr u32 ZONE_SAVE_REQUEST = 0x80058054u, ZONE_FREE_COLLECTED = 0x800A3DACu;
+
 // A voice sample of the announcer's second bank (negative: none).
 template <class O>
 static inline void zone_play_voice(s32 sample) {
@@ -28,7 +96,7 @@ static inline void zone_play_voice(s32 sample) {
 // on the ground (or crashed) it opens the next jump slot at once, in the air
 // the slot waits for the landing.
 template <class O>
-static inline void zone_jump_entry(u32 r, u32 pos, u32 zone) {
+static inline void zone_jump_entry(u32 r, u32 pos, u32 zone, s32 rider_no = 0, u32 sound = 0) {
   const s32 n = rds16(r + O::rf(zf::JUMP_ZONE_COUNT));
   for (s32 i = 0; i < n; i++)
     if (rd16(r + O::rf(zf::JUMP_ZONES) + 2 * (u32)i) == (u16)zone) return;
@@ -45,6 +113,10 @@ static inline void zone_jump_entry(u32 r, u32 pos, u32 zone) {
       wr16(s + js::OPEN, 0);
       wr32(r + O::rf(zf::SLOT_MARK), 0);
       wr32(r + O::rf(zf::ZONE_RESULT), 0);
+      if constexpr (zone_jump_voice<O>() != ZONE_SILENT) {
+        if (rider_no == 0 && sound != 0 && rds32(r + O::rf(zf::CRASH)) == 0)
+          zone_play_voice<O>(zone_jump_voice<O>());
+      }
     }
   }
   const s32 m = rds16(r + O::rf(zf::JUMP_ZONE_COUNT));
@@ -66,16 +138,16 @@ static inline void zone_start_next(void) {
   if (i > 0) wr32(O::gl(g::cue_index), 1);
 }
 
-// A zone sound: a random one of three in race kind 8 (negative: silent),
-// else sound 32; in race kind 2 the first five different zones are counted
-// and the fifth is announced to the player.
+// A zone sound: a random one of three of the table in race kind 8
+// (negative: silent), else sound 32; in race kind 2 the first five different
+// zones are counted and the fifth is announced to the player.
 template <class O>
-static inline void zone_sound(u32 r, u32 zone, s32 rider_no, u32 sound) {
+static inline void zone_sound(u32 r, u32 zone, s32 rider_no, u32 sound, u32 table) {
   const s32 k = rds16(rd32(O::gl(g::race_settings)) + rs::KIND);
   s32 f = 32;
   if (k == 8) {
     const s32 x = (s32)gcall(zlib::rand);
-    f = rds16(O::gl(g::zone_sounds) + 2u * (u32)grem(x, 3));
+    f = rds16(table + 2u * (u32)grem(x, 3));
     if (f < 0) return;
   } else if (k == 2) {
     const s32 n = rds16(r + O::rf(zf::SOUND_ZONE_COUNT));
@@ -85,7 +157,15 @@ static inline void zone_sound(u32 r, u32 zone, s32 rider_no, u32 sound) {
       if (!seen) {
         wr16(r + O::rf(zf::SOUND_ZONES) + 2 * (u32)n, (u16)zone);
         wr16(r + O::rf(zf::SOUND_ZONE_COUNT), (u16)(n + 1));
-        if (n + 1 == 5 && rider_no == 0 && sound != 0) zone_play_voice<O>(33);
+        if (n + 1 == 5 && rider_no == 0 && sound != 0) {
+          if constexpr (zone_fifth_saves<O>()) {
+            wr32(ZONE_SAVE_REQUEST, 1);
+            const u32 b = rd32(O::template gl<FreeRef>(ZONE_FREE_COLLECTED));
+            wr16(b + 4, 0xFFFF);
+            wr16(b + 6, 0xFFFF);
+          }
+          zone_play_voice<O>(zone_fifth_voice<O>());
+        }
       }
     }
   }
@@ -97,6 +177,12 @@ static inline bool zone_kind_tested(u32 kind) {
   if (kind < 25 || kind > 55) return false;
   return !(kind == 32 || (kind >= 37 && kind <= 40) || (kind >= 44 && kind <= 48));
 }
+template <class O>
+static inline bool zone_kind_tested(u32 kind) {
+  if constexpr (zone_few_kinds<O>())
+    if (kind >= 49 && kind <= 51) return false;
+  return zone_kind_tested(kind);
+}
 
 // a0 rider, a1 move start, a2 move end (x at +0, z at +8). Applies every
 // zone edge of the rider's segment that the move crosses, in list order,
@@ -104,13 +190,21 @@ static inline bool zone_kind_tested(u32 kind) {
 template <class O>
 static inline void eng_zone_edges(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2);
-  frame_down(192);
-  const u32 sp = gr(SP);
+  frame_down(zone_frame<O>());
+  const u32 sp = gr(SP), va = sp + zone_slots<O>(), vb = va + 16, hit = va + 32;
   const s32 f = rds8(r + O::rf(rr::RIDER_NO));
   const u32 s = rd8(r + O::rf(zf::SOUND));
   const u32 seg = rd32(r + O::rf(rr::SEGMENT));
   const u32 list = rd32(seg + cs::EDGE_LIST);
   const u32 n = rd16(seg + cs::EDGES);
+  u32 sounds = 0;
+  if constexpr (zone_sounds_on_stack<O>()) {
+    sounds = sp + 24;
+    wr32(sounds, rd32(O::gl(g::zone_sounds)));
+    wr16(sounds + 4, rd16(O::gl(g::zone_sounds) + 4));
+  } else if constexpr (!zone_few_kinds<O>()) {
+    sounds = O::gl(g::zone_sounds);
+  }
   for (u32 j = 0; j < n; j++) {
     const u32 h = list + 2 * j;
     const u32 w = rd16(h);
@@ -119,46 +213,57 @@ static inline void eng_zone_edges(void) {
     const bool mirrored = rds32(O::gl(g::course_id)) == -1;
     const u32 p = mirrored ? e2 : e0, q = mirrored ? e0 : e2;
     const u32 kind = rd16(e + 4);
-    if (!zone_kind_tested(kind)) continue;
+    if (!zone_kind_tested<O>(kind)) continue;
     const u32 verts = rd32(O::gl(g::col_vertices));
-    wr32(sp + 32, rd32(verts + 8 * p));
-    wr32(sp + 36, 0);
-    wr32(sp + 40, rd32(verts + 8 * p + 4));
-    wr32(sp + 48, rd32(verts + 8 * q));
-    wr32(sp + 52, 0);
-    wr32(sp + 56, rd32(verts + 8 * q + 4));
-    wr32(sp + 16, sp + 64);
-    const s32 x = (s32)gcall(O::fn(fn::segment_cross), sp + 32, sp + 48, a, b);
+    wr32(va, rd32(verts + 8 * p));
+    wr32(va + 4, 0);
+    wr32(va + 8, rd32(verts + 8 * p + 4));
+    wr32(vb, rd32(verts + 8 * q));
+    wr32(vb + 4, 0);
+    wr32(vb + 8, rd32(verts + 8 * q + 4));
+    wr32(sp + 16, hit);
+    const s32 x = (s32)gcall(O::fn(fn::segment_cross), va, vb, a, b);
     if (x != -1 && !(x == -2 && kind <= 54)) continue;
     const bool front = x == -1;
     const u32 zone = rd16(h);
     if (kind <= 31) {
       wr16(r + O::rf(zf::SURFACE), front ? (u16)kind : rd16(O::gl(g::zone_default_a)));
     } else if (kind <= 36) {
+      if (zone_few_kinds<O>() && kind != 33 && kind != 36 && !front) continue;
       wr16(r + O::rf(zf::ZONE2), front ? (u16)kind : rd16(O::gl(g::zone_default_b)));
     } else if (kind <= 43) {
+      if (zone_few_kinds<O>() && kind != 41) continue;
       wr16(r + O::rf(zf::STATS_ZONE), !front ? 0 : kind == 41 ? 2 : kind == 42 ? 1 : 3);
+    } else if (zone_gates<O>() && (kind == 49 || kind == 50 || kind == 52)) {
+      // The three gates count in order only.
+      const s32 from = kind == 52 ? 3 : (s32)kind - 48;
+      if (front && rds16(r + O::rf(zf::ZONE_STATE)) == from) wr16(r + O::rf(zf::ZONE_STATE), (u16)(from + 1));
     } else if (kind == 51) {
-      if (front && f <= 0) zone_jump_entry<O>(r, a, zone);
+      if constexpr (!zone_few_kinds<O>())
+        if (front && f <= 0) zone_jump_entry<O>(r, a, zone, f, s);
     } else if (kind == 52) {
       if (front) {
         if (rds16(r + O::rf(zf::ZONE_STATE)) == 3) wr16(r + O::rf(zf::ZONE_STATE), 4);
         if (f >= 0) wr16(rd32(r + O::rf(zf::VOICE_REC)) + 102, 0);
       }
     } else if (kind == 53) {
-      if (front && f <= 0) {
+      if constexpr (zone_glow_edges<O>()) {
+        if (front) wr32(O::speed_glow_switch, 0xFFFFFFFFu);
+      } else if (front && f <= 0) {
         wr32(O::gl(g::cue_limit), 4096);
         wr32(O::gl(g::cue_on), 0xFFFFFFFFu);
       }
     } else if (kind == 54) {
       if (front) {
-        if (s != 0 && f == 0) zone_start_next<O>();
+        if constexpr (zone_glow_edges<O>()) wr32(O::speed_glow_switch, 0);
+        else if (s != 0 && f == 0) zone_start_next<O>();
       } else if (f <= 0) {
         const s32 i = subw(rds32(O::gl(g::cue_index)), 1);
         wr32(O::gl(g::cue_index), (u32)(i < 0 ? 0 : i));
       }
     } else if (kind == 55) {
-      if (front && f <= 0) zone_sound<O>(r, zone, f, s);
+      if constexpr (!zone_few_kinds<O>())
+        if (front && f <= 0) zone_sound<O>(r, zone, f, s, sounds);
     }
   }
   if (rds16(r + O::rf(rr::SNAP_BUILD) + cr::STAGE) == 0) {
@@ -167,7 +272,7 @@ static inline void eng_zone_edges(void) {
   }
   const s32 t = rds32(O::gl(g::col_timer));
   if (t != 0 && f <= 0) wr32(O::gl(g::col_timer), subw(t, 1));
-  frame_up(192);
+  frame_up(zone_frame<O>());
 }
 
 }  // namespace race
