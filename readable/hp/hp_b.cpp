@@ -48,6 +48,7 @@ static void hp_record_init_(void) { eng_record_init<Hp>(); }
 static void hp_rider_update_(void) { eng_rider_update<Hp>(); }
 static void hp_sort_ft3_nl_(void) { eng_sort_ft3_nl<Hp>(); }
 static void hp_sort_gt3_(void) { eng_sort_gt3<Hp>(); }
+static void hp_sort_g3_(void) { eng_sort_g3<Hp>(); }
 
 const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_sort_start_banner),
@@ -70,5 +71,6 @@ const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_sort_gt3),
     GAME_ENTRY(hp_record_init),
     GAME_ENTRY(hp_rider_update),
+    GAME_ENTRY(hp_sort_g3),
     GAME_TABLE_END,
 };
