@@ -5,7 +5,7 @@
 
 const GameEntry *const game_tables[] = {
     game_bp_a,
-    // game_bp_b,
+    game_bp_b,
     game_bp_de_free_c,
     game_bp_de_free_d,
     game_bp_de_sbc1_a,

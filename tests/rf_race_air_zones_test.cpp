@@ -22,8 +22,6 @@
 #include "readable/race/move.h"
 #include "race_riding.h"
 
-void bp_playerAirControl_(void);
-
 namespace {
 
 using namespace racetest;
@@ -443,7 +441,7 @@ TEST(BpControl, RoutinesAndTablesAtBpsAddresses) {
   EXPECT_EQ(std::count_if(c.trace.begin(), c.trace.end(), [](const RfIo &x) { return !x.write && x.addr == 0x80097E3Eu; }),
             1);
   // The registered entry: the same frame from the guest registers.
-  const RaceRun e = race_run<BpMap>(bp_playerAirControl_, fall.st, ctl_mocks(), {R, 0x11, 0x22});
+  const RaceRun e = race_run<BpMap>(rf_entry("bp_playerAirControl")->fn, fall.st, ctl_mocks(), {R, 0x11, 0x22});
   EXPECT_EQ(e.trace, a.trace);
   ASSERT_EQ(e.calls.size(), a.calls.size());
   for (size_t i = 0; i < e.calls.size(); i++) {

@@ -46,7 +46,9 @@ const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", 
                                         "hp_initRacers", "hp_load_race_data",
                                         // the race set-up (rf_race_start_test.cpp)
                                         "hp_init_race", "hp_alloc_race", "hp_initRace",
-                                        "hp_rider_move", "hp_zone_edges"};
+                                        "hp_rider_move", "hp_zone_edges",
+                                        // SBC1 runs its own as guest code (tested with BP's draw routines)
+                                        "hp_sort_g3"};
 // HP's own judging and score boxes, and the copies of SBC2's, FREE's or the
 // engine's HUD routines that differ from them (their tests are in
 // rf_hp_score_test.cpp).
@@ -97,7 +99,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
-  EXPECT_EQ(copies, 103 + 23 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(copies, 103 + 24 + 18 - (int)VARIANTS.size());
 }
 
 // A map that moves one record of the data by four bytes too many: the rig

@@ -309,6 +309,7 @@ static void hp_sort_ft3_nl_(void) { eng_sort_ft3_nl<Hp>(); }
 static void hp_sort_gt3_(void) { eng_sort_gt3<Hp>(); }
 static void hp_rider_move_(void) { eng_rider_move<Hp>(); }
 static void hp_zone_edges_(void) { eng_zone_edges<Hp>(); }
+static void hp_sort_g3_(void) { eng_sort_g3<Hp>(); }
 
 const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_run_reset),
@@ -345,5 +346,6 @@ const GameEntry game_hp_b[] = {
     GAME_ENTRY(hp_rider_update),
     GAME_ENTRY(hp_rider_move),
     GAME_ENTRY(hp_zone_edges),
+    GAME_ENTRY(hp_sort_g3),
     GAME_TABLE_END,
 };

@@ -19,14 +19,19 @@ static inline void bump_fall(u32 m, s32 state, s32 kind) {
 template <class O>
 static inline void bump_class(s32 kind, s32 *sound, u32 *row) {
   switch (kind) {
-    case 3: case 9: case 10: case 27: case 30:
-      *sound = 11, *row = 6;
+    case 3: case 9: case 10: case 27:
+      *sound = O::bump_sounds[0], *row = 6;
+      return;
+    case 30:
+      *sound = O::bump_sounds[1], *row = 6;
       return;
     case 4:
       *sound = 30, *row = 12;
       return;
     case 5: case 7: case 29: case 34: case 35:
-      *sound = ed_race_kind<O>() == 5 ? 30 : 11, *row = 6;
+      if constexpr (O::bump_sounds[2] != 0) *sound = O::bump_sounds[2];
+      else *sound = ed_race_kind<O>() == 5 ? 30 : 11;
+      *row = 6;
       return;
     case 11: case 12: case 28: case 31: case 33: case 57: case 58: case 59:
       *sound = 30, *row = 18;
@@ -107,12 +112,12 @@ static inline void eng_racerBumpResponse(void) {
   if (X == 1) {
     wr16(m + s2f<O, 1856>, (u16)(same ? 30 : -30));
     wr16(m + s2f<O, 1858>, (u16)(same ? 30 : -30));
-    if (player) gcall(O::template fn<Sbc2Ref>(ed::say), 45, ch);
+    if (player) gcall(O::template fn<Sbc2Ref>(ed::say), O::bump_say_cue, ch);
   } else if (X == 3) {
     bump_fall<O>(m, 1, same ? 2 : 1);
     if (snd != 0) {
       gcall(ed::cmdq_add, 7, snd);
-      if (player) gcall(O::template fn<Sbc2Ref>(ed::say), 45, ch);
+      if (player) gcall(O::template fn<Sbc2Ref>(ed::say), O::bump_say_cue, ch);
     }
   } else if (X == 4 || X == 5) {
     bump_fall<O>(m, 2, X == 4 ? 3 : 4);

@@ -181,6 +181,11 @@ struct OverlayBase {
   static constexpr u32 rider_particles = 8;         // particles of the player's emitter
   static constexpr bool r1_data_base = true;        // initialisation and track buffers leave a data address's upper half in r1
   static constexpr u32 start_clear_word = 0;        // word the initialisation clears after the riders' scales; 0: none
+  static constexpr u32 collide_frame = 176;  // guest frame of the wall test (BP's is 184, the slots unmoved)
+  static constexpr bool collide_sound_edges = false;  // wall kinds 9 and 10 only queue sound 11, never stop the rider (BP)
+  // Bump sounds of kinds 3, 9, 10, 27; of kind 30; of kinds 5, 7, 29, 34, 35 (0: 30 on course 5, else 11).
+  static constexpr s32 bump_sounds[3] = {11, 11, 0};
+  static constexpr s32 bump_say_cue = 45;  // the announcement of a stumble or a small fall after a bump
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

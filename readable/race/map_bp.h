@@ -270,6 +270,7 @@ inline constexpr MapPair BP_SBC2_FN_PAIRS[] = {
     {0x800789DC, 0x800766A0}, {0x80078DF8, 0x80076ABC}, {0x80076FC4, 0x80074C88}, {0x8008AFC8, 0x80093A5C},
     {0x800702B4, 0x8006DFF4}, {0x80074088, 0x80071B24}, {0x80073714, 0x800711BC}, {0x80073414, 0x80070EBC},
     {0x8006220C, 0x8005FF8C},  // the follow camera's pitch filter
+    {0x8006AFB8, 0x80068F24},  // the bump response's announcement (BP's is FREE's routine)
 };
 inline constexpr MapPair BP_SBC2_GL_PAIRS[] = {
     {0x8009BBFC, 0x800A006C},  // race settings pointer
@@ -277,6 +278,9 @@ inline constexpr MapPair BP_SBC2_GL_PAIRS[] = {
     {0x8009AA20, 0x8009EE48},  // placeholder text of a lap not yet run
     {0x8009B9A0, 0x8009FE18},  // HUD table of the closing part
     {0x8009B988, 0x8009FE00},  // CourseSegment table pointer
+    // the bump response: sound delay, angle override, severity thresholds, speed table, the word it clears
+    {0x8009AA60, 0x8009EE88}, {0x8009BBA8, 0x800A0020}, {0x8008E2A0, 0x80096B8C}, {0x8008E280, 0x80096B6C},
+    {0x8009AA68, 0x8009EE90},
 };
 // SBC2's 16 bytes of its own at +2044 have no place in BP's record.
 inline constexpr MapRun BP_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, rr::SIZE + 16, -16}};
@@ -329,6 +333,12 @@ struct BpMap : OverlayBase, LateControlTraits {
   // The zone edges: a smaller frame, fewer kinds, the speed glow on 53 and 54.
   static constexpr u32 zone_frame = 168, zone_slots = 24;
   static constexpr bool zone_few_kinds = true, zone_glow_edges = true;
+  // The wall test keeps a larger frame and makes kinds 9 and 10 sound
+  // edges; the bump response has its own sounds and announcement.
+  static constexpr u32 collide_frame = 184;
+  static constexpr bool collide_sound_edges = true;
+  static constexpr s32 bump_sounds[3] = {12, 11, 29};
+  static constexpr s32 bump_say_cue = 35;
 };
 using Bp = Overlay<BpMap>;
 

@@ -10,6 +10,7 @@ constexpr u32 subdiv_depth = 0x8005AE98, header_ft3 = 0x80028E54, clip_tri_ft_pr
 constexpr u32 draw_mesh_ft3 = 0x800246D0, subdiv_ft3_top = 0x80024D90;
 constexpr u32 header_gt3 = 0x80028E7C, clip_tri_gt_project = 0x80023840, draw_mesh_gt3 = 0x80024B18;
 constexpr u32 subdiv_gt3_top = 0x80025190;
+constexpr u32 SetPolyG3 = 0x80028E68, clip_tri_g_project = 0x80021D18;
 }  // namespace mlib
 
 template <class O>
@@ -395,6 +396,78 @@ static inline void eng_sort_gt3(void) {
       ot_link_plain(entry, pk);
       pk += quad ? 52 : 40;
       k += quad ? 2 : 1;
+    }
+  }
+  gr(V0) = pk;
+  frame_up(248);
+}
+
+// Lit untextured triangles (model primitives of code 48, 20 bytes: colour,
+// then a normal and a vertex index per corner): the textured sorters' tests
+// without textures or subdivision. Every overlay has one; SBC1's sits at
+// 0x80086230. The scratch area (eighth argument) keeps the three screen
+// points and the three lit colours of the last face.
+template <class O>
+static inline void eng_sort_g3(void) {
+  u32 rec = gr(A0);
+  const u32 vt = gr(A1), nt = gr(A2);
+  u32 pk = gr(A3);
+  const u32 count_at = gr(SP) + 16;
+  const u32 shift = stack_arg(5), ot = stack_arg(6), scr = stack_arg(7);
+  frame_down(248);
+  const u32 sp = gr(SP), colour = sp + 112, list = sp + 32;
+  for (; rd32(count_at) != 0; rec += 20, wr32(count_at, rd32(count_at) - 1)) {
+    wr8(colour + 0, rd8(rec + 4));
+    wr8(colour + 1, rd8(rec + 5));
+    wr8(colour + 2, rd8(rec + 6));
+    wr8(colour + 3, 0x30);
+    const u32 v[3] = {vt + 8u * rd16(rec + 10), vt + 8u * rd16(rec + 14), vt + 8u * rd16(rec + 18)};
+    const u32 flag = project_face(v, scr);
+    u32 entry;
+    bool direct;
+    if (!route_face<O>(scr, flag, ot, shift, &entry, &direct)) continue;
+    auto light = [&]() {
+      for (int k = 0; k < 3; k++) gte_load_vertex(k, nt + 8u * rd16(rec + 8 + 4 * (u32)k));
+      gte_write_data(6, rd32(colour));
+      gte_vsrc(6, colour);
+      gte_command(0x4B18043F);
+      for (int k = 0; k < 3; k++) wr32(scr + 12 + 4 * (u32)k, gte_read_data(20 + k));
+    };
+    if (direct) {
+      if (nclip_of(rd32(scr), rd32(scr + 4), rd32(scr + 8)) <= 0) continue;
+      rd32(ot + 4);
+      gcall(mlib::SetPolyG3, pk);
+      light();
+      wr32(pk + 8, rd32(scr + 0));
+      wr32(pk + 4, rd32(scr + 12));
+      wr32(pk + 16, rd32(scr + 4));
+      wr32(pk + 12, rd32(scr + 16));
+      wr32(pk + 24, rd32(scr + 8));
+      wr32(pk + 20, rd32(scr + 20));
+      wr8(pk + 7, 0x30);
+      ot_link_plain(entry, pk);
+      pk += 28;
+      continue;
+    }
+    light();
+    const s32 n = (s32)gcall_here(mlib::clip_tri_g_project, v[0], v[1], v[2], scr + 12, scr + 16, scr + 20, list);
+    if (n <= 2) continue;
+    auto cvx = [&](s32 i) { return rd32(list + 4u * (u32)i); };
+    if (nclip_of(rd32(cvx(0) + 24), rd32(cvx(1) + 24), rd32(cvx(2) + 24)) <= 0) continue;
+    rd32(ot + 4);
+    // A fan around the first corner, every piece at the whole face's depth.
+    for (s32 k = 1; k <= n - 2; k++) {
+      const u32 o = cvx(k), t = cvx(k + 1), u = cvx(0);
+      gcall(mlib::SetPolyG3, pk);
+      wr32(pk + 8, rd32(o + 24));
+      wr32(pk + 16, rd32(t + 24));
+      wr32(pk + 24, rd32(u + 24));
+      wr32(pk + 4, rd32(o + 28));
+      wr32(pk + 12, rd32(t + 28));
+      wr8(pk + 7, 0x30);
+      wr32(pk + 20, rd32(u + 28));
+      ot_link_plain(entry, pk);
+      pk += 28;
     }
   }
   gr(V0) = pk;

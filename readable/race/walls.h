@@ -114,13 +114,15 @@ static inline bool wall_kind_tested(u32 kind, bool hit) {
 template <class O>
 static inline void eng_collide(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2), c = gr(A3);
-  frame_down(176);
+  frame_down(O::collide_frame);
   const u32 sp = gr(SP);
   s32 mark1 = rds32(r + O::rf(rr::MARK_A)), mark2 = 0;
   const u32 seg = rd32(r + O::rf(rr::SEGMENT));
   const u32 n = rd16(seg + cs::WALLS);
   const u32 list = rd32(seg + cs::WALL_LIST);
   const s32 f = rds8(r + O::rf(rr::RIDER_NO));
+  u32 sound = 0;
+  if constexpr (O::collide_sound_edges) sound = rd8(r + O::rf(rr::RIDER_NO + 1));
   const s32 dx = subw(rds32(b), rds32(a)), dz = subw(rds32(b + 8), rds32(a + 8));
   wr16(sp + 72, (u16)dx);
   wr16(sp + 74, 0);
@@ -176,6 +178,9 @@ static inline void eng_collide(void) {
     if (x == -1) {
       if (kind <= 7 || kind == 76) {
         react = true;
+      } else if (O::collide_sound_edges && (kind == 9 || kind == 10)) {
+        // A sound edge: crossing it only queues its sound, for the player.
+        if (f == 0 && sound != 0) gcall(0x800168ECu /* cmdq_add */, 11, sound);
       } else if (kind >= 9 && kind <= 12) {
         const s32 above = subw(rds32(r + O::rf(rr::SNAP_CUR) + cr::GROUND), rds32(a + 4));
         react = above <= (kind == 9 ? 256 : kind == 12 ? 1024 : 512);
@@ -207,7 +212,7 @@ static inline void eng_collide(void) {
     const s32 t = rds32(O::gl(g::col_timer));
     if (t != 0 && f < 1) wr32(O::gl(g::col_timer), subw(t, 1));
   }
-  frame_up(176);
+  frame_up(O::collide_frame);
   gr(V0) = hit;
 }
 
