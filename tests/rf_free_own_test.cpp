@@ -50,7 +50,7 @@ TEST(FreeRiderCopies, RunAsSbc1UnderFreesMap) {
     SCOPED_TRACE(n);
     const GameEntry *e = entry(std::string("free_") + n), *ref = entry(std::string("sbc1_") + (*s1 ? s1 : n));
     ASSERT_TRUE(e && ref);
-    race_diff<race::FreeOwnMap>(ref->fn, e->fn, st, {}, {R, 1, 2, 0}, e->mask);
+    race_diff<race::FreeMap>(ref->fn, e->fn, st, {}, {R, 1, 2, 0}, e->mask);
   }
   race_mock_all = false;
 }
@@ -97,7 +97,7 @@ TEST(FreeRiderCopies, EveryPathOfTheirArgumentsAsSbc1) {
       SCOPED_TRACE(testing::Message() << c.name << " " << a[0] << " " << (a.size() > 1 ? a[1] : 0));
       const GameEntry *e = entry(std::string("free_") + c.name), *ref = entry(std::string("sbc1_") + c.name);
       ASSERT_TRUE(e && ref);
-      race_diff<race::FreeOwnMap>(ref->fn, e->fn, st, {}, a, e->mask);
+      race_diff<race::FreeMap>(ref->fn, e->fn, st, {}, a, e->mask);
     }
   race_mock_all = false;
 }
@@ -120,7 +120,7 @@ TEST(FreeRiderCopies, RunAsSbc2UnderFreesMap) {
     // The font colour takes a slot number (the first: the map places the
     // table by its first record) and three colour bytes.
     const std::vector<u32> args = std::string(n) == "font_color" ? std::vector<u32>{0, 10, 20, 30} : std::vector<u32>{R, 1, 2, 0};
-    race_diff<race::FreeOwnMap, race::Sbc2Ref>(ref->fn, e->fn, st, {}, args, e->mask);
+    race_diff<race::FreeMap, race::Sbc2Ref>(ref->fn, e->fn, st, {}, args, e->mask);
   }
   race_mock_all = false;
 }
@@ -319,10 +319,10 @@ TEST(FreeOwn, BannerWrappersCallTheirOwnBanner) {
   }
 }
 
-// The rows these tables add to FREE's map, against FREE's values: the rig
-// maps its traces with the same rows, so a wrong one would pass it.
+// The rows FREE's own routines add to its map, against FREE's values: the
+// rig maps its traces with the same rows, so a wrong one would pass it.
 TEST(FreeOwn, RowsBeyondTheMapHoldFreesValues) {
-  using M = race::FreeOwnMap;
+  using M = race::FreeMap;
   struct C {
     const race::MapTable &t;
     u32 key, want;
@@ -336,6 +336,8 @@ TEST(FreeOwn, RowsBeyondTheMapHoldFreesValues) {
       {M::sbc2_gls, 0x8009145C, 0x8009E240}, {M::sbc2_gls, 0x80091460, 0x8009E244},  // their buffers
       {M::sbc2_gls, 0x8009A8D4, 0x800A2C94}, {M::sbc2_gls, 0x8009A8D8, 0x800A2C98},
       {M::sbc2_gls, 0x8009A8F4, 0x800A2CB4},
+      {M::fns, 0x80060CE0, 0x80061088},      {M::fns, 0x800606B4, 0x80060A5C},       // follow camera, first person
+      {M::fns, 0x8005E93C, 0x8005ED54},      {M::fns, 0x8006ACA0, 0x8006BD10},       // object reset, shadow
   };
   for (const C &c : cases) {
     u32 v = 0;

@@ -1,13 +1,10 @@
 // FREE's table game_free_a: the two riders' frame (gate times and the
 // leader's, the places, the rider items of the HUD) and the track buffers.
 #define GAME_FILE free_a
-#include <array>
-
 #include "readable/kit.h"
 #include "readable/rows/free_a.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/free_items.h"
 #include "readable/race/camera.h"
 #include "readable/race/objects.h"
@@ -27,21 +24,6 @@ constexpr u32 drawRaceHud = 0x8006CF34u, draw_value = 0x8006C364u;
 constexpr u32 track_a = 0x800A3D94u, track_b = 0x800A3FA8u, course_objs = 0x800A2D2Cu, course_segs = 0x800A2D30u;
 constexpr u32 models = 0x800A2D38u, models_b = 0x800A2D40u, dark = 0x800A2D44u, dark_b = 0x800A2D48u;
 constexpr u32 DARK_SIZE = 44000;
-
-// How FREE's own frame runs the engine's camera update and object drawing:
-// the camera's fifth mode has a routine of its own, first person levels the
-// rider first, and each rider's objects are drawn at its model scale.
-// The engine's callees that FREE's own routines stand in for here.
-constexpr MapPair FRAME_OWN[] = {{fn::camera_follow, 0x80061088u}, {fn::camera_first, 0x80060A5Cu},
-                                 {fn::reset_objects, 0x8005ED54u}, {fn::drawShadow, 0x8006BD10u}};
-constexpr auto FRAME_FN_PAIRS = map_rows_join(FRAME_OWN, FREE_FN_PAIRS);
-
-struct FreeFrameMap : FreeMap {
-  static constexpr MapTable fns{FRAME_FN_PAIRS.data(), (int)FRAME_FN_PAIRS.size(), nullptr, 0, false, 0, 0};
-  static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
-  static constexpr bool first_person_level = true;
-};
-using FreeFrame = Overlay<FreeFrameMap>;
 
 u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(riders) + 4 * k); }
 template <u32 off>
@@ -117,8 +99,8 @@ static void free_update_ranking_(void) {
 }
 
 static void free_rider_fx_(void) { eng_free_rider_fx<Free>(); }
-static void free_update_camera_(void) { eng_update_camera<FreeFrame>(); }
-static void free_draw_objects_(void) { eng_draw_objects<FreeFrame>(); }
+static void free_update_camera_(void) { eng_update_camera<Free>(); }
+static void free_draw_objects_(void) { eng_draw_objects<Free>(); }
 
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the rider's
 // marker, split, announcement, icon, banner, jump values, angle, arrow, race
