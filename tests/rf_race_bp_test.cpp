@@ -298,7 +298,8 @@ TEST(BpOwn, CollisionResetByCourse) {
 }
 
 // The player view makes the engine's calls at BP's addresses, the scenery
-// drawn three segments deep where the engine draws one.
+// drawn three segments deep where the engine draws one, the rider's objects
+// at slot 0.
 TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
   RaceState st = busy_rider();
   st.w32(VIEW + 420, 7);
@@ -309,7 +310,9 @@ TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
     RaceRun a = race_run<Sbc1Map>(rf_entry("sbc1_draw_player_view")->fn, st, {}, {0x80143000, 0, 1, q});
     RaceRun b = race_run<BpMap>(rf_entry("bp_draw_player_view")->fn, st, {}, {0x80143000, 0, 1, q});
     ASSERT_EQ(a.calls.size(), b.calls.size());
-    int scenery = 0;
+    int scenery = 0, objects = 0;
+    u32 left = 0;
+    bool zero = false;
     // a3 of the calls that follow the scenery's and take fewer arguments
     // still holds its 3.
     bool residue = false;
@@ -324,10 +327,18 @@ TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
           scenery += at == 0x8005DC08u;
         }
         if (k == 3) residue = want == 3;
+        // BP hands its objects routine slot 0, where the engine leaves a2 as
+        // it was; the calls after it with fewer arguments still hold that 0.
+        if (k == 2) {
+          if (at == 0x8005E424u) left = a.calls[i].a[2], zero = true, objects++;
+          else zero = zero && a.calls[i].a[2] == left;
+          if (zero) want = 0;
+        }
         EXPECT_EQ(b.calls[i].a[k], want) << i << " a" << k << " " << std::hex << at;
       }
     }
     EXPECT_EQ(scenery, 1);
+    EXPECT_EQ(objects, 1);
   }
   race_mock_all = false;
 }

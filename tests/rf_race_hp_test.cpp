@@ -42,7 +42,9 @@ const GameEntry *entry(const std::string &name) {
 // The rows that differ from SBC1's routine, or copy FREE's (their own tests
 // are below).
 const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", "hp_rider_setup", "hp_rider_fx",
-                                        "hp_say", "hp_clut_restore2", "hp_hud2_init", "hp_record_init", "hp_rider_update"};
+                                        "hp_say", "hp_clut_restore2", "hp_hud2_init", "hp_record_init", "hp_rider_update",
+                                        "hp_end_frame", "hp_draw_player_view", "hp_draw_objects", "hp_rider_fx2",
+                                        "hp_lap_times"};
 // SBC1's name of the routine an HP row copies, where it is not hp_ -> sbc1_.
 const std::map<std::string, std::string> SBC1_NAME = {
     {"hp_dome_free", "sbc1_free_dome"},         {"hp_particles_free", "sbc1_free_ptr"},
@@ -87,7 +89,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
-  EXPECT_EQ(copies, 97 + 21 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(copies, 97 + 26 + 18 - (int)VARIANTS.size());
 }
 
 // A map that moves one record of the data by four bytes too many: the rig

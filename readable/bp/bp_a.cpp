@@ -42,6 +42,8 @@ static void bp_camera_follow_(void) { eng_sbc2_camera_follow<Bp>(); }
 static void bp_col_reset(void) { eng_col_reset<Bp>(); }
 static void bp_initRace_(void) { eng_initRace<Bp>(); }
 static void bp_alloc_race_(void) { eng_alloc_race<Bp>(); }
+static void bp_rider_fx_(void) { eng_rider_fx<Bp>(); }
+static void bp_rider_fx2_(void) { eng_rider_fx2<Bp>(); }
 static void bp_glow_reset(void) {
   for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
 }
@@ -69,5 +71,7 @@ const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_initRace),
     GAME_ENTRY(bp_alloc_race),
     GAME_ENTRY(bp_glow_reset),
+    GAME_ENTRY(bp_rider_fx),
+    GAME_ENTRY(bp_rider_fx2),
     GAME_TABLE_END,
 };

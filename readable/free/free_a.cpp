@@ -1,5 +1,6 @@
 // FREE's table game_free_a: the two riders' frame (gate times and the
-// leader's, the places, the rider items of the HUD) and the track buffers.
+// leader's, the places, the rider items of the HUD, the player view) and the
+// track buffers.
 #define GAME_FILE free_a
 #include "readable/kit.h"
 #include "readable/rows/free_a.h"
@@ -8,14 +9,14 @@
 #include "readable/race/free_items.h"
 #include "readable/race/camera.h"
 #include "readable/race/objects.h"
+#include "readable/race/flow.h"
 
 using namespace race;
 
 namespace {
 constexpr u32 heap_alloc = 0x8001F270u, ratan2 = 0x80025630u;
 // FREE's values.
-constexpr u32 riders = 0x800A3DA0u, settings = 0x800A3FECu, segments = 0x800A3D78u, extensions = 0x800A3D70u;
-constexpr u32 ref_times = 0x800A3D90u, leader_times = 0x800A2D04u, race_state = 0x8009E234u;
+constexpr u32 riders = 0x800A3DA0u, settings = 0x800A3FECu, segments = 0x800A3D78u;
 constexpr u32 value_flag = 0x800A2CB8u;
 constexpr u32 gauge_level = 0x8007E618u, marker_slide = 0x8006BCA8u, drawPrimsE078 = 0x8006CC48u;
 constexpr u32 draw_gauge = 0x8006CBF0u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
@@ -29,39 +30,6 @@ u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(riders) + 4 * k); }
 template <u32 off>
 constexpr u32 f = Free::rf<FreeRef>(off);
 }  // namespace
-
-// a0 the running total R, a1 the race time: each rider's gate times (and the
-// leader's); a gate passed this frame restarts the split items, and rider a
-// earns the section's extension. v0 = R.
-static void free_lap_times_(void) {
-  s32 R = (s32)gr(A0);
-  const u32 t = gr(A1);
-  for (u32 k = 0; k < 2; k++) {
-    const u32 r = rider(k);
-    const s32 g = rds16(r + f<3254>), l = rds16(r + f<3256>);
-    if (g > 3 && l < g) {
-      if (k == 1) break;
-      wr32(Free::gl<FreeRef>(race_state), 5);
-      continue;
-    }
-    if (g <= 3) {
-      wr32(r + f<3600> + 4u * (u32)l, t);
-      if (rds16(r + f<18716>) == 1) wr32(Free::gl<FreeRef>(leader_times) + 4u * (u32)l, t);
-      if (g >= 2 && l < g) {
-        wr32(r + f<2016>, 0);
-        wr32(r + f<2020>, 0);
-        const u32 base = rd32(r + f<3600> + 4u * (u32)(g - 2)) + rd32(rd32(Free::gl<FreeRef>(ref_times)) + 4u * (u32)(g - 2));
-        wr32(r + f<2024>, t - base);
-        if (k == 1) break;
-        wr32(r + f<3600> + 4u * (u32)g, t);
-        R = addw(R, rds32(rd32(Free::gl<FreeRef>(extensions)) + 4u * (u32)(g - 1)));
-        continue;
-      }
-    }
-    if (rd32(r + f<2020>) == 0) wr32(r + f<2020>, 0xFFFFFFFFu);
-  }
-  gr(V0) = (u32)R;
-}
 
 // The places of the two riders: by progress along the course, and on one
 // segment by where one lies from the other against the course's direction.
@@ -99,8 +67,10 @@ static void free_update_ranking_(void) {
 }
 
 static void free_rider_fx_(void) { eng_free_rider_fx<Free>(); }
+static void free_lap_times_(void) { eng_free_lap_times<Free>(); }
 static void free_update_camera_(void) { eng_update_camera<Free>(); }
 static void free_draw_objects_(void) { eng_draw_objects<Free>(); }
+static void free_draw_player_view_(void) { eng_draw_player_view<Free>(); }
 
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the rider's
 // marker, split, announcement, icon, banner, jump values, angle, arrow, race
@@ -173,5 +143,6 @@ const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx2),
     GAME_ENTRY(free_update_ranking),
     GAME_ENTRY(free_update_camera),
+    GAME_ENTRY(free_draw_player_view),
     GAME_TABLE_END,
 };

@@ -317,6 +317,13 @@ struct BpMap : OverlayBase {
   // out the glow.
   static constexpr u32 speed_glow_switch = 0x800A0248u;
   static constexpr u32 start_glow_reset = 0x800854B4u;
+  // The player view draws the rider's objects with slot 0; the rider
+  // effects add BP's gauge and speed glow outside mode 3; the second ones
+  // have no jump slots but BP's angle dial before the race HUD.
+  static constexpr bool view_slot_zero = true;
+  static constexpr u32 fx_gauge = 0x8006B1ECu, fx_gauge_switch = 0x8009DA34u, fx_speed_glow = 0x8006B320u;
+  static constexpr bool fx2_jump_slots = false;
+  static constexpr u32 fx2_angle_item = 0x8006B098u;
 };
 using Bp = Overlay<BpMap>;
 

@@ -460,6 +460,8 @@ struct FreeMap : OverlayBase {
   // the rider first, and each rider's objects are drawn at its model scale.
   static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
   static constexpr bool first_person_level = true;
+  // The player view draws both riders.
+  static constexpr bool two_full_riders = true;
 };
 using Free = Overlay<FreeMap>;
 
