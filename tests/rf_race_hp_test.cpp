@@ -180,7 +180,7 @@ TEST(HpRig, EveryCopyOfFreeDoesWhatFreesDoesAtHpsAddresses) {
   constexpr u32 POOL = 0x80120000, CTR = 0x80122000, R = 0x80110000, SET = 0x80123000;
   RaceState st;
   st.rider(R);
-  for (u32 i = 0; i < 10; i++) st.w16(0x800976C8 + 2 * i, (u16)(3 * i + 1));  // the two banner records
+  for (u32 i = 0; i < 20; i++) st.w16(0x800976C8 + 2 * i, (u16)(3 * i + 1));  // the two banner descriptors
   for (u32 i = 0; i < 5; i++) st.w16(0x80098000 + 2 * i, (u16)(40 + i));      // the intro's
   st.ptr(0x800A3FEC, SET);
   st.w16(SET + 20, 2);

@@ -11,7 +11,7 @@ constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 
 constexpr u32 sfx_play = 0x80015BFC, cd_play = 0x800171B4, intro_close = 0x8001DEEC;
 constexpr u32 intro_phase = 0x80058100;  // u16, two more per intro frame
 // FREE's values.
-constexpr u32 banner_recs = 0x800976C8, title_rec = 0x80098000;
+constexpr u32 banner_recs = 0x800976C8, banner_recs2 = 0x800976DC, title_rec = 0x80098000;
 constexpr u32 sprite_rot = 0x8007C984, intro_burst = 0x8008D2D0;
 constexpr u32 sort_start_banner = 0x8006CBB4, drawPrimsE078 = 0x8006CC48, drawPrims1D14 = 0x8006CC98;
 constexpr u32 drawSeconds = 0x8006BBD4, start_phase_item = 0x8006BC28, race_phase = 0x8009E230;
@@ -90,7 +90,8 @@ static inline void eng_free_say(void) {
 }
 
 // a0 OT entry, a1 packets, a2 timer, a3 hold: two sprites slide in from the
-// right, rest, and leave to the left; 40 frames. v0 the packet end.
+// right, rest, and leave to the left; 40 frames. v0 the packet end. Each
+// sprite has a 20-byte descriptor of its own, its sprite record first.
 template <class O>
 static inline void eng_free_draw_banner(void) {
   const u32 ot = gr(A0), timer = gr(A2), hold = gr(A3);
@@ -98,6 +99,7 @@ static inline void eng_free_draw_banner(void) {
   frame_down(104);
   const u32 recs = gr(SP) + 24;
   copy_words(recs, O::template gl<FreeRef>(fit::banner_recs), 5);
+  copy_words(recs + 20, O::template gl<FreeRef>(fit::banner_recs2), 5);
   const s32 t = rds32(timer);
   s32 x = -50;
   if (t < 0) goto out;
@@ -108,7 +110,7 @@ static inline void eng_free_draw_banner(void) {
     goto out;
   }
   for (u32 i = 0; i < 2; i++) {
-    const u32 rec = recs + 10 * i;
+    const u32 rec = recs + 20 * i;
     p = gcall_here(fit::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
     p = gcall(fit::tpage_add, ot, p, rd16(rec + 8));
   }
