@@ -1,8 +1,9 @@
 // FREE's tables free_e and free_f: every copy of the engine against SBC1's
 // registered routine and every copy of SBC2's against SBC2's, through the
 // rig under FREE's real map; and, with their whole results, what FREE does
-// otherwise: two riders' speeds and teardown, the frame end's kept view
-// result and forced blanks, the second CLUT restore and banner wrapper.
+// otherwise: two riders' speeds and teardown, the second CLUT restore and
+// banner wrapper (the frame end's kept view result and forced blanks are
+// checked with HP's, in rf_race_view_test.cpp).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -207,65 +208,6 @@ TEST(FreeOwn, FreeRaceReleasesTenBlocksInOrder) {
       {HEAP_FREE, 0x80174000u}, {HEAP_FREE, 0x80175000u}, {HEAP_FREE, 0x80176000u}, {REL_DOME, 0}};
   EXPECT_EQ(got, want);
   EXPECT_TRUE(s.writes.empty()) << "the rider table and the buffer words keep their values";
-}
-
-TEST(FreeOwn, EndFrameKeepsTheViewResultAndForcesTwoBlanks) {
-  using namespace own;
-  constexpr u32 FX = 0x8005F1AC, VIEWF = 0x8005D9C8, SCROLL = 0x80081268, VSYNC = 0x8003BE30;
-  constexpr u32 RESET = 0x800293F8, SWAP = 0x8002E574, OFFSET = 0x8002E3FC, CLIP = 0x8002E4F4;
-  constexpr u32 CLEAR = 0x8002E0EC, DRAW = 0x80029EB8, SNDQ = 0x800167D4, CMDQ = 0x80016B78, BACK = 0x8005DDF4;
-  constexpr u32 SETTING = 0x8009E23C, F = RF_SP - 56;
-  struct C {
-    u32 m0, m1, x, view;
-    u16 s150;
-    u32 setting;  // the frame setting afterwards (it starts at 1)
-  } cases[] = {
-      {4, 4, 0, 0xFFFFFFFFu, 0, 1},  // the sky was drawn: a clear in the course's colour; textures scroll
-      {3, 3, 9, 5, 0, 2},            // state 3, +150 clear: two blanks a frame
-      {2, 3, 0, 5, 1, 1},            // +150 set: the setting stays
-      {3, 2, 0, 0xFFFFFFFFu, 0, 1},  // only m1 counts
-  };
-  for (const C &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.m0 << "/" << c.m1 << " view " << c.view);
-    RaceState st;
-    st.w32(RIDERS, R);
-    st.w32(OT, OTH);
-    st.w32(OTH + 4, OTE);
-    st.w16(R + 150, c.s150);
-    st.w32(SETTING, 1);
-    st.w16(0x800A2C9C, 0xFFF0);
-    st.w16(0x800A2C9E, 24);
-    st.w16(0x800A2CC4, 2);
-    st.w32(0x80098594 + 16, 0x00332211u);
-    Seen s = run_free(entry("free_end_frame")->fn, st, {{VIEWF, {c.view}}}, {c.m0, c.m1, c.x});
-    std::vector<std::vector<u32>> want = {{FX, OTH, R, c.m0, c.m1, 0, 0}, {VIEWF, OTH, 0, c.m0, c.m1, c.x, 0}};
-    // A callee's unused registers are whatever the previous call left: compare the used ones only.
-    if (c.m0 == c.m1) want.push_back({SCROLL});
-    want.push_back({VSYNC, c.setting});
-    want.push_back({RESET, 1});
-    want.push_back({SWAP});
-    want.push_back({OFFSET, 0xFFFFFFF0u, 24});
-    want.push_back({CLIP, 0x800A2CA0});
-    if (c.view == 0xFFFFFFFFu) want.push_back({CLEAR, 0x11, 0x22, 0x33, OTH});
-    else want.push_back({BACK, OTH, 0, 0x800A2CA0, 0, 0, 0});
-    want.push_back({DRAW, OTE + 8188});
-    want.push_back({SNDQ});
-    want.push_back({CMDQ});
-    ASSERT_EQ(s.calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++)
-      for (size_t k = 0; k < want[i].size(); k++) EXPECT_EQ(s.calls[i][k], want[i][k]) << "call " << i << " word " << k;
-    // Writes: the fifth argument, the kept view result, the forced setting, the background's two stack words.
-    std::vector<std::pair<u32, u32>> w;
-    for (const RfIo &x : s.writes) w.push_back({x.addr, x.value});
-    std::vector<std::pair<u32, u32>> want_w = {{F + 16, c.x}, {F + 24, c.view}};
-    if (c.setting == 2) want_w.push_back({SETTING, 2});
-    if (c.view != 0xFFFFFFFFu) {
-      want_w.push_back({F + 16, 0});
-      want_w.push_back({F + 20, 0});
-    }
-    EXPECT_EQ(w, want_w);
-    EXPECT_EQ(rf_rd32(SETTING), c.setting);
-  }
 }
 
 TEST(FreeOwn, ClutRestoresLoadByModeWithTheirTablesExchanged) {

@@ -1,14 +1,15 @@
-// The frame's view and rider items of FREE, HP and BP, whole: FREE's player
-// view with its two riders, HP's frame end, player view, scaled objects,
-// rider items and gate times, BP's two rider-effect routines. Each run is
-// checked by its result, every guest call with its arguments and every
-// guest byte written outside its frame; HP's engine forms also run in the
-// rig against SBC1's layout with HP's traits. (FREE's view reads rider b's
-// pointer after rider a's, a word SBC1's data gives to something else: no
-// row of a map can carry it, so FREE's view is checked at FREE's addresses
-// only.)
+// The frame's view and rider items of FREE, HP and BP, whole: the frame end
+// of FREE and HP, FREE's player view with its two riders and HP's with its
+// one, the objects drawn at the rider's scale (BP, HP), HP's rider items and
+// gate times, BP's two rider-effect routines. Each run is checked by its
+// result, every guest call with its arguments and every guest byte written
+// outside its frame; HP's engine forms also run in the rig against SBC1's
+// layout with HP's traits. (FREE's view reads rider b's pointer after rider
+// a's, a word SBC1's data gives to something else: no row of a map can
+// carry it, so FREE's view is checked at FREE's addresses only.)
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "race_diff.h"
@@ -19,6 +20,10 @@
 #include "readable/race/map_hp.h"
 #include "readable/race/objects.h"
 
+// BP's rows name its tables by their first entries (as BP's own tests say).
+template <>
+inline constexpr u32 racetest::race_table_reach<race::BpMap> = 0x2000;
+
 namespace {
 
 using namespace racetest;
@@ -26,14 +31,6 @@ using namespace racetest;
 constexpr u32 SP = RF_SP;
 constexpr u32 OT = 0x80130000u, OTE = 0x80131000u, ST = 0x80132000u, VIEW = 0x80133000u, ENT = 0x80134000u;
 constexpr u32 RA = 0x80100000u, RB = 0x80110000u;
-
-// Writes outside the routine's frame and its callees' argument areas.
-std::vector<RfIo> writes_out(const std::vector<RfIo> &t) {
-  std::vector<RfIo> w;
-  for (const RfIo &x : t)
-    if (x.write && x.addr < SP - 0x1000) w.push_back(x);
-  return w;
-}
 
 RaceRun run_entry(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args) {
   const GameEntry *e = rf_entry(name);
@@ -54,17 +51,135 @@ struct Sbc1With : M {
   static constexpr race::MapTable fns = race::Sbc1Map::fns, gls = race::Sbc1Map::gls, rfs = race::Sbc1Map::rfs;
 };
 
-// ---- FREE's player view ------------------------------------------------------------
+// ---- The frame end ----------------------------------------------------------------------
 
-namespace fv {
-constexpr u32 RIDERS = 0x800A3DA0u, SETTINGS = 0x800A3FECu, SNOW = 0x800A2D00u, SCRATCH = 0x80098190u;
-constexpr u32 FX2 = 0x8005EEB0u, CAMERA = 0x80061A90u, SCENERY = 0x8005DF58u, SCALE = 0x8003085Cu;
-constexpr u32 FX_VALID = 0x8005DEB4u, SKY = 0x80079A0Cu, DRAW_SNOW = 0x8007A6E4u, PARTICLES = 0x8007B0A8u;
-constexpr u32 OBJECTS = 0x8005E774u, SPRITES = 0x8005EAE8u;
-}  // namespace fv
+// Where an overlay keeps what its frame end reaches.
+struct EndAt {
+  const char *entry;
+  u32 player, cur_ot, blanks, views, row, colours;  // views: the offset pair, the clip rectangle after it
+  u32 fx, view, scroll, back;
+};
+constexpr EndAt END_AT[] = {
+    {"free_end_frame", 0x800A3DA0u, 0x800A3F9Cu, 0x8009E23Cu, 0x800A2C9Cu, 0x800A2CC4u, 0x80098594u, 0x8005F1ACu,
+     0x8005D9C8u, 0x80081268u, 0x8005DDF4u},
+    {"hp_end_frame", 0x8009BC58u, 0x8009BE4Cu, 0x80099870u, 0x8009AB34u, 0x8009AB5Cu, 0x80093B54u, 0x8005ED34u,
+     0x8005D67Cu, 0x800803ACu, 0x8005DA90u},
+};
+
+TEST(RaceFrameEnd, KeepsTheViewResultAndWaitsTwoBlanksInModeThree) {
+  namespace ml = race::mlib;
+  const u32 F = SP - 56;
+  struct C {
+    u32 m, d, x, view;
+    u16 s150;
+    u32 blanks;  // the count waited for (it starts at 1)
+  } cases[] = {
+      {4, 4, 0, 0xFFFFFFFFu, 0, 1},  // the sky was drawn: a clear in the dome's colour; textures scroll
+      {3, 3, 9, 5, 0, 2},            // mode 3 with +150 clear: two blanks
+      {2, 3, 0, 5, 1, 1},            // +150 set: the count stays
+      {3, 2, 0, 0xFFFFFFFFu, 0, 1},  // only d counts
+  };
+  for (const EndAt &a : END_AT)
+    for (const C &c : cases) {
+      SCOPED_TRACE(testing::Message() << a.entry << " " << c.m << "/" << c.d << " view " << c.view);
+      RaceState st;
+      st.w32(a.player, RA);
+      st.w32(a.cur_ot, OT);
+      st.w32(OT + 4, OTE);
+      st.w16(RA + 150, c.s150);
+      st.w32(a.blanks, 1);
+      st.w16(a.views, 0xFFF0);
+      st.w16(a.views + 2, 24);
+      st.w16(a.row, 2);
+      st.w32(a.colours + 16, 0x00332211u);
+      const RaceRun r = run_entry(a.entry, st, {{a.view, {c.view}}}, {c.m, c.d, c.x});
+      std::vector<Want> want = {{a.fx, {OT, RA, c.m, c.d}}, {a.view, {OT, 0, c.m, c.d, c.x}}};
+      if (c.m == c.d) want.push_back({a.scroll, {}});
+      want.push_back({ml::vsync_wait, {c.blanks}});
+      want.push_back({ml::ResetGraph, {1}});
+      want.push_back({ml::GsSwapDispBuff, {}});
+      want.push_back({ml::GsSetOffset, {0xFFFFFFF0u, 24}});
+      want.push_back({ml::GsSetClip, {a.views + 4}});
+      if (c.view == 0xFFFFFFFFu) want.push_back({ml::GsSortClear, {0x11, 0x22, 0x33, OT}});
+      else want.push_back({a.back, {OT, 0, a.views + 4, 0, 0, 0}});
+      want.push_back({ml::DrawOTag, {OTE + 8188}});
+      want.push_back({ml::sndq_update, {}});
+      want.push_back({ml::cmdq_process, {}});
+      expect_calls(r.calls, want);
+      // Every write: the view's fifth argument, its kept result, the forced
+      // count, the background's two stack words.
+      std::vector<RfIo> w = {{F + 16, c.x, 4, 1}, {F + 24, c.view, 4, 1}};
+      if (c.blanks == 2) w.push_back({a.blanks, 2, 4, 1});
+      if (c.view != 0xFFFFFFFFu) w.push_back({F + 16, 0, 4, 1}), w.push_back({F + 20, 0, 4, 1});
+      std::vector<RfIo> got;
+      for (const RfIo &x : r.trace)
+        if (x.write) got.push_back(x);
+      EXPECT_EQ(got, w);
+      EXPECT_EQ(r.sp, SP);
+    }
+}
+
+// ---- The player view ------------------------------------------------------------------
+
+// Where an overlay keeps what its player view reaches before its riders.
+struct ViewAt {
+  u32 entrant, settings, effect_on, scratch, scale_vec;
+  u32 fx2, camera, scenery, fx_valid, sky, effect;
+  u32 depth;  // segments drawn without the same-side test
+};
+constexpr ViewAt FREE_VIEW = {18720,       0x800A3FECu, 0x800A2D00u, 0x80098190u, 0x8009E218u, 0x8005EEB0u,
+                              0x80061A90u, 0x8005DF58u, 0x8005DEB4u, 0x80079A0Cu, 0x8007A6E4u, 1};
+constexpr ViewAt HP_VIEW = {21120,       0x8009BE9Cu, 0x8009AB98u, 0x80093750u, 0x80099850u, 0x8005EB4Cu,
+                            0x800613C4u, 0x8005DBF4u, 0x8005DB50u, 0x80078B50u, 0x80079828u, 3};
+
+// The viewer R's view block (camera mode, its change counter at -1, the
+// scenery's segment 7), entrant, course 3, segment 9, and the effect's switch.
+void view_state(RaceState &st, const ViewAt &a, u32 R, s16 mode, u32 effect, u32 other) {
+  st.ptr(R + 1752, VIEW);
+  st.ptr(R + a.entrant, ENT);
+  st.w16(VIEW + 0, (u16)mode);
+  st.w16(VIEW + 8, 0xFFFF);
+  st.w32(VIEW + 420, 7);
+  st.ptr(a.settings, ST);
+  st.w16(ST + 20, 3);
+  st.w16(R + 60, 9);
+  st.w32(a.effect_on, effect);
+  st.w32(a.scratch, 0x20);
+  st.w32(SP + 16, other);
+}
+
+// The view's calls before its riders: the rider items, the camera, the
+// scenery, the screen scale, the effects' test, the sky when it answers -1
+// and the snow or ground effect, moved by the viewer's x (y and z 4 and 8
+// less) unless the camera stands still (mode 3 or 5).
+std::vector<Want> view_head(const ViewAt &a, u32 R, u32 p, u32 q, u32 fx, s16 mode, u32 effect, u32 x) {
+  const u32 d = p != q ? 0xFFFFFFFFu : 0u, work = 0x1F800080u;
+  std::vector<Want> want = {{a.fx2, {OT, R, p, q}},           {a.camera, {R, d}},
+                            {a.scenery, {OT, VIEW, R + 44, a.depth, 7}}, {race::mlib::GsScaleScreen, {a.scale_vec}},
+                            {a.fx_valid, {3, 9}}};
+  if (fx == 0xFFFFFFFFu) want.push_back({a.sky, {OT, work, q == 3 ? 150u : 0xFFFFFFFFu}});
+  if (effect) {
+    if (mode == 3 || mode == 5) want.push_back({a.effect, {OT, 0, 0, 0, 1, work, 0}});
+    else want.push_back({a.effect, {OT, x, x - 4, x - 8, 1, work, d ? 1u : 0u}});
+  }
+  return want;
+}
+
+// A whole view run: its calls ending with the track sprites, every one from
+// the view's 96-byte frame, the writes outside the stack and the effects'
+// answer as its result.
+void expect_view(const RaceRun &r, std::vector<Want> want, const Want &sprites, const std::vector<RfIo> &writes,
+                 u32 fx) {
+  want.push_back(sprites);
+  expect_calls(r.calls, want);
+  for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 96);
+  EXPECT_EQ(writes_outside_stack(r.trace), writes);
+  EXPECT_EQ(r.v0, fx);
+  EXPECT_EQ(r.sp, SP);
+}
 
 TEST(FreeView, PlayerViewDrawsBothRidersAndTheFirstOnesParticles) {
-  using namespace fv;
+  constexpr u32 RIDERS = 0x800A3DA0u, PARTICLES = 0x8007B0A8u, OBJECTS = 0x8005E774u, SPRITES = 0x8005EAE8u;
   const u32 RS[2] = {RA, RB};
   struct Case {
     const char *what;
@@ -94,26 +209,9 @@ TEST(FreeView, PlayerViewDrawsBothRidersAndTheFirstOnesParticles) {
       for (u32 k = 0; k < 3; k++) st.w32(F + 132 + 4 * k, 70 * (i + 1) + k), st.w32(F + 220 + 4 * k, 5 * k);
       st.w32(F + 416, 0x99);  // an offset left over: the view's own
     }
-    st.ptr(R + 1752, VIEW);
-    st.ptr(R + 18720, ENT);
-    st.w16(VIEW + 0, (u16)c.mode);
-    st.w16(VIEW + 8, 0xFFFF);
-    st.w32(VIEW + 420, 7);
-    st.ptr(SETTINGS, ST);
-    st.w16(ST + 20, 3);
-    st.w16(R + 60, 9);
-    st.w32(SNOW, c.snow);
-    st.w32(SCRATCH, 0x20);
-    st.w32(SP + 16, c.c);
-    const RaceRun r = run_entry("free_draw_player_view", st, {{FX_VALID, {c.fx}}}, {OT, c.k, c.p, c.q});
-    const u32 d = c.p != c.q ? 0xFFFFFFFFu : 0u, work = 0x1F800080u;
-    std::vector<Want> want = {{FX2, {OT, R, c.p, c.q}}, {CAMERA, {R, d}}, {SCENERY, {OT, VIEW, R + 44, 1, 7}},
-                              {SCALE, {0x8009E218u}},  {FX_VALID, {3, 9}}};
-    if (c.fx == 0xFFFFFFFFu) want.push_back({SKY, {OT, work, c.q == 3 ? 150u : 0xFFFFFFFFu}});
-    if (c.snow) {
-      if (c.mode == 3) want.push_back({DRAW_SNOW, {OT, 0, 0, 0, 1, work, 0}});
-      else want.push_back({DRAW_SNOW, {OT, 70 * (c.k + 1), 70 * (c.k + 1) - 4, 70 * (c.k + 1) - 8, 1, work, d ? 1u : 0u}});
-    }
+    view_state(st, FREE_VIEW, R, c.mode, c.snow, c.c);
+    const RaceRun r = run_entry("free_draw_player_view", st, {{FREE_VIEW.fx_valid, {c.fx}}}, {OT, c.k, c.p, c.q});
+    std::vector<Want> want = view_head(FREE_VIEW, R, c.p, c.q, c.fx, c.mode, c.snow, 70 * (c.k + 1));
     std::vector<RfIo> writes;
     for (u32 i = 0; i < 2; i++) {
       if (!c.drawn[i]) continue;
@@ -123,77 +221,12 @@ TEST(FreeView, PlayerViewDrawsBothRidersAndTheFirstOnesParticles) {
       want.push_back({OBJECTS, {OT, F, i}});
       for (u32 k = 0; k < 3; k++) writes.push_back({F + 416 + 4 * k, 0, 4, 1});
     }
-    want.push_back({SPRITES, {OT, R}});
-    expect_calls(r.calls, want);
-    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 96);
-    EXPECT_EQ(writes_out(r.trace), writes);
-    EXPECT_EQ(r.v0, c.fx);
-    EXPECT_EQ(r.sp, SP);
+    expect_view(r, want, {SPRITES, {OT, R}}, writes, c.fx);
   }
 }
 
-// ---- HP's frame end, player view and objects -----------------------------------------
-
-namespace hv {
-constexpr u32 PLAYER = 0x8009BC58u, CUR_OT = 0x8009BE4Cu, BLANKS = 0x80099870u, SETTINGS = 0x8009BE9Cu;
-constexpr u32 SWITCH = 0x8009AB98u, SCRATCH = 0x80093750u, SCALES = 0x80099860u, SLOTS_ON = 0x8009AB50u;
-constexpr u32 FX = 0x8005ED34u, VIEWR = 0x8005D67Cu, SCROLL = 0x800803ACu, BACK = 0x8005DA90u;
-constexpr u32 FX2 = 0x8005EB4Cu, CAMERA = 0x800613C4u, SCENERY = 0x8005DBF4u, FX_VALID = 0x8005DB50u;
-constexpr u32 SKY = 0x80078B50u, GROUND = 0x80079828u, OBJECTS = 0x8005E410u, SPRITES = 0x8005E784u;
-}  // namespace hv
-
-TEST(HpFrame, EndFrameKeepsTheViewResultAndWaitsTwoBlanksInModeThree) {
-  using namespace hv;
-  namespace ml = race::mlib;
-  const u32 F = SP - 56;
-  struct C {
-    u32 m, d, x, view;
-    u16 s150;
-    u32 blanks;  // the count waited for (it starts at 1)
-  } cases[] = {
-      {4, 4, 0, 0xFFFFFFFFu, 0, 1},  // the sky was drawn: a clear in the dome's colour; textures scroll
-      {3, 3, 9, 5, 0, 2},            // mode 3 with +150 clear: two blanks
-      {2, 3, 0, 5, 1, 1},            // +150 set: the count stays
-      {3, 2, 0, 0xFFFFFFFFu, 0, 1},  // only d counts
-  };
-  for (const C &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.m << "/" << c.d << " view " << c.view);
-    RaceState st;
-    st.w32(PLAYER, RA);
-    st.w32(CUR_OT, OT);
-    st.w32(OT + 4, OTE);
-    st.w16(RA + 150, c.s150);
-    st.w32(BLANKS, 1);
-    st.w16(0x8009AB34, 0xFFF0);
-    st.w16(0x8009AB36, 24);
-    st.w16(0x8009AB5C, 2);
-    st.w32(0x80093B54 + 16, 0x00332211u);
-    const RaceRun r = run_entry("hp_end_frame", st, {{VIEWR, {c.view}}}, {c.m, c.d, c.x});
-    std::vector<Want> want = {{FX, {OT, RA, c.m, c.d}}, {VIEWR, {OT, 0, c.m, c.d, c.x}}};
-    if (c.m == c.d) want.push_back({SCROLL, {}});
-    want.push_back({ml::vsync_wait, {c.blanks}});
-    want.push_back({ml::ResetGraph, {1}});
-    want.push_back({ml::GsSwapDispBuff, {}});
-    want.push_back({ml::GsSetOffset, {0xFFFFFFF0u, 24}});
-    want.push_back({ml::GsSetClip, {0x8009AB38u}});
-    if (c.view == 0xFFFFFFFFu) want.push_back({ml::GsSortClear, {0x11, 0x22, 0x33, OT}});
-    else want.push_back({BACK, {OT, 0, 0x8009AB38u, 0, 0, 0}});
-    want.push_back({ml::DrawOTag, {OTE + 8188}});
-    want.push_back({ml::sndq_update, {}});
-    want.push_back({ml::cmdq_process, {}});
-    expect_calls(r.calls, want);
-    std::vector<RfIo> w = {{F + 16, c.x, 4, 1}, {F + 24, c.view, 4, 1}};
-    if (c.blanks == 2) w.push_back({BLANKS, 2, 4, 1});
-    if (c.view != 0xFFFFFFFFu) w.push_back({F + 16, 0, 4, 1}), w.push_back({F + 20, 0, 4, 1});
-    std::vector<RfIo> got;
-    for (const RfIo &x : r.trace)
-      if (x.write) got.push_back(x);
-    EXPECT_EQ(got, w);
-  }
-}
-
-TEST(HpFrame, PlayerViewDrawsTheRiderWithoutParticlesAtSlotZero) {
-  using namespace hv;
+TEST(HpView, PlayerViewDrawsTheRiderWithoutParticlesAtSlotZero) {
+  constexpr u32 PLAYER = 0x8009BC58u, OBJECTS = 0x8005E410u, SPRITES = 0x8005E784u;
   struct Case {
     const char *what;
     u32 n, p, q, c;
@@ -209,8 +242,7 @@ TEST(HpFrame, PlayerViewDrawsTheRiderWithoutParticlesAtSlotZero) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    constexpr u32 V = RB;
-    const u32 R = c.n ? V : RA;
+    const u32 R = c.n ? RB : RA;
     RaceState st;
     for (u32 F : {RA, RB}) {
       st.rider(F);
@@ -218,45 +250,24 @@ TEST(HpFrame, PlayerViewDrawsTheRiderWithoutParticlesAtSlotZero) {
       for (u32 k = 0; k < 3; k++) st.w32(F + 132 + 4 * k, 70 + k), st.w32(F + 220 + 4 * k, 5 * k);
     }
     st.w32(PLAYER, RA);
-    st.w32(PLAYER + 4, V);
+    st.w32(PLAYER + 4, RB);
     st.w32(RA + 3432, 1);
-    st.ptr(R + 1752, VIEW);
-    st.ptr(R + 21120, ENT);
-    st.w16(VIEW + 0, (u16)c.mode);
-    st.w16(VIEW + 8, 0xFFFF);
-    st.w32(VIEW + 420, 7);
-    st.ptr(SETTINGS, ST);
-    st.w16(ST + 20, 3);
-    st.w16(R + 60, 9);
-    st.w32(SWITCH, c.ground);
-    st.w32(SCRATCH, 0x20);
-    st.w32(SP + 16, c.c);
-    const RaceRun r = run_entry("hp_draw_player_view", st, {{FX_VALID, {c.fx}}}, {OT, c.n, c.p, c.q});
-    const u32 d = c.p != c.q ? 0xFFFFFFFFu : 0u, work = 0x1F800080u;
-    std::vector<Want> want = {{FX2, {OT, R, c.p, c.q}}, {CAMERA, {R, d}}, {SCENERY, {OT, VIEW, R + 44, 3, 7}},
-                              {0x8003085Cu, {0x80099850u}}, {FX_VALID, {3, 9}}};
-    if (c.fx == 0xFFFFFFFFu) want.push_back({SKY, {OT, work, c.q == 3 ? 150u : 0xFFFFFFFFu}});
-    if (c.ground) {
-      if (c.mode == 3) want.push_back({GROUND, {OT, 0, 0, 0, 1, work, 0}});
-      else want.push_back({GROUND, {OT, 70, 66, 62, 1, work, d ? 1u : 0u}});
-    }
+    view_state(st, HP_VIEW, R, c.mode, c.ground, c.c);
+    const RaceRun r = run_entry("hp_draw_player_view", st, {{HP_VIEW.fx_valid, {c.fx}}}, {OT, c.n, c.p, c.q});
+    std::vector<Want> want = view_head(HP_VIEW, R, c.p, c.q, c.fx, c.mode, c.ground, 70);
     std::vector<RfIo> writes;
     if (c.drawn) {
       for (u32 k = 0; k < 3; k++) writes.push_back({RA + 416 + 4 * k, c.n ? (u32)-2000 : 0, 4, 1});
       want.push_back({OBJECTS, {OT, RA, 0}});
       for (u32 k = 0; k < 3; k++) writes.push_back({RA + 416 + 4 * k, 0, 4, 1});
     }
-    want.push_back({SPRITES, {OT, R}});
-    expect_calls(r.calls, want);
-    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 96);
-    EXPECT_EQ(writes_out(r.trace), writes);
-    EXPECT_EQ(r.v0, c.fx);
+    expect_view(r, want, {SPRITES, {OT, R}}, writes, c.fx);
   }
 }
 
 // HP's frame end, player view and objects against SBC1's layout with HP's
 // traits: every address they reach is a row of HP's map.
-TEST(HpFrame, EngineFormsRunAsSbc1sLayoutUnderHpsMap) {
+TEST(HpView, EngineFormsRunAsSbc1sLayoutUnderHpsMap) {
   using Ref = race::Overlay<Sbc1With<race::HpMap>>;
   RaceState st = race_busy_rider(RA, VIEW, ST);
   st.w32(RA + 3260, 1);
@@ -276,48 +287,73 @@ TEST(HpFrame, EngineFormsRunAsSbc1sLayoutUnderHpsMap) {
   race_mock_all = false;
 }
 
-TEST(HpFrame, ObjectsDrawnAtTheCharactersScaleAndTheMatrixPutBack) {
-  constexpr u32 OBJS = 0x80135000u, SCALE = 0x8002007Cu;
-  for (u32 s : {3072u, 4096u}) {
-    SCOPED_TRACE(s);
+// ---- Objects at the rider's scale -----------------------------------------------------
+
+// A rider's objects and shadow drawn at its slot's scale word, whole: the
+// matrix kept and put back, the scale's vector, each live object sorted
+// (last first), the shadow four entries deeper. The state is SBC1's, laid
+// out at the overlay's addresses.
+template <class M>
+void objects_at_scale(const char *name, u32 scales, u32 reset, u32 shadow) {
+  constexpr u32 OBJS = 0x80144000;
+  for (u32 scale : {3072u, 4096u}) {
+    SCOPED_TRACE(testing::Message() << name << " " << scale);
     RaceState st;
     st.rider(RA);
-    for (u32 k = 0; k < 8; k++) st.w32(RA + 396 + 4 * k, 0x1000 + k);
-    st.w32(RA + 484, OBJS);
-    st.w32(RA + 488, 1);
-    st.w32(OBJS + 20, 0), st.w32(OBJS + 8, 0x80136000u), st.w32(OBJS + 4, 0x80137000u);
-    st.w32(hv::SCALES, s);
-    st.w32(hv::SCALES + 4, 1234);
-    st.w32(0x8009374Cu, 2);
-    st.w32(OT + 4, OTE);
-    u32 seen[4] = {};
-    const RaceMocks mk = {{SCALE, {}, [&](const RfCall &k) {
-                             for (u32 i = 0; i < 4; i++) seen[i] = rf_rd32(k.a[1] + 4 * i);
-                             for (u32 i = 0; i < 8; i++) rf_wr32(RA + 396 + 4 * i, 0xDEAD);
-                           }}};
-    const RaceRun r = run_entry("hp_draw_objects", st, mk, {OT, RA, 0});
-    EXPECT_EQ(std::vector<u32>(seen, seen + 4), (std::vector<u32>{s, s, s, 0}));
-    namespace mx = race::mainx;
+    for (u32 i = 0; i < 8; i++) st.w32(RA + 396 + 4 * i, 0x100 + i);
+    st.ptr(RA + 484, OBJS);
+    st.w32(RA + 488, 3);
+    st.w16(RA + 3148, 0);
+    for (u32 i = 0; i < 3; i++) {
+      st.w32(OBJS + 24 * i, 0x55);
+      st.w32(OBJS + 24 * i + 4, 0x80145000 + 0x40 * i);
+      st.w32(OBJS + 24 * i + 8, i == 1 ? 0 : 0x80146000);
+      st.w32(OBJS + 24 * i + 20, i);
+    }
+    st.w32(0x8008C2D8, 2);
+    st.w32(OT + 4, 0x80147000);
+    st.w32(scales, scale);
+    st.w32(scales + 4, 1234);  // slot 1's: never read
+    race_mock_all = true;
+    const RaceRun r = race_run<M>(rf_entry(name)->fn, st, {}, {OT, RA, 0});
+    race_mock_all = false;
     const u32 sp = SP - 192;
-    expect_calls(r.calls, {{mx::memset, {sp + 128, 0, 16}},
-                           {SCALE, {RA + 396, sp + 112}},
-                           {0x8005E9F0u, {RA}},
-                           {mx::GsGetLws, {0x80137000u, sp + 48, sp + 16}},
-                           {mx::GsSetLsMatrix, {sp + 16}},
-                           {mx::GsSortObject3, {OBJS, OT, 5}},
-                           {mx::GsGetLs, {RA + 392, sp + 16}},
-                           {mx::GsSetLsMatrix, {sp + 16}},
-                           {0x8006AD8Cu, {OT, RA, 5}}});
-    std::vector<RfIo> w = {{OBJS, 0, 4, 1}, {OT + 4, OTE + 16, 4, 1}, {OT + 4, OTE, 4, 1}};
-    for (u32 k = 0; k < 8; k++) w.push_back({RA + 396 + 4 * k, 0x1000 + k, 4, 1});
-    EXPECT_EQ(writes_out(r.trace), w);
+    std::vector<RfIo> w;
+    for (u32 i = 0; i < 8; i++) w.push_back({sp + 80 + 4 * i, 0x100 + i, 4, 1});
+    for (u32 i = 0; i < 3; i++) w.push_back({sp + 128 + 4 * i, scale, 4, 1});
+    for (u32 i = 0; i < 4; i++) w.push_back({sp + 112 + 4 * i, i < 3 ? scale : 0, 4, 1});
+    w.push_back({OBJS + 48, 0, 4, 1});
+    w.push_back({OBJS, 0, 4, 1});
+    w.push_back({OT + 4, 0x80147010, 4, 1});
+    w.push_back({OT + 4, 0x80147000, 4, 1});
+    for (u32 i = 0; i < 8; i++) w.push_back({RA + 396 + 4 * i, 0x100 + i, 4, 1});
+    std::vector<RfIo> got;
+    for (const RfIo &x : r.trace)
+      if (x.write) got.push_back(x);
+    EXPECT_EQ(got, w);
+    namespace mx = race::mainx;
+    // Callee, its argument count and its arguments.
+    const std::vector<std::array<u32, 5>> calls = {
+        {mx::memset, 3, sp + 128, 0, 16},       {mx::ScaleMatrix, 2, RA + 396, sp + 112},
+        {reset, 1, RA},                         {mx::GsGetLws, 3, 0x80145080, sp + 48, sp + 16},
+        {mx::GsSetLsMatrix, 1, sp + 16},        {mx::GsSortObject3, 3, OBJS + 48, OT, 5},
+        {mx::GsGetLws, 3, 0x80145000, sp + 48, sp + 16}, {mx::GsSetLsMatrix, 1, sp + 16},
+        {mx::GsSortObject3, 3, OBJS, OT, 5},    {mx::GsGetLs, 2, RA + 392, sp + 16},
+        {mx::GsSetLsMatrix, 1, sp + 16},        {shadow, 3, OT, RA, 5},
+    };
+    race_expect_calls(r, calls, sp);
   }
+}
+
+TEST(RaceObjects, DrawnAtTheRidersScaleAndTheMatrixPutBack) {
+  objects_at_scale<race::BpMap>("bp_draw_objects", 0x8009DA30u, 0x8005EA04u, 0x80069DF4u);
+  objects_at_scale<race::HpMap>("hp_draw_objects", 0x80099860u, 0x8005E9F0u, 0x8006AD8Cu);
 }
 
 // ---- HP's rider items -----------------------------------------------------------------
 
 TEST(HpItems, RiderItemsOfTheViewWhole) {
-  using namespace hv;
+  constexpr u32 SETTINGS = 0x8009BE9Cu, SLOTS_ON = 0x8009AB50u;
   constexpr u32 MARKER = 0x8006AD24u, E078 = 0x8006BDBCu, ICON = 0x8006C394u, BANNER = 0x8006BE48u;
   constexpr u32 SLOTS = 0x8006B694u, ANGLE = 0x8006C424u, HUD = 0x8006C0A8u, JUMPS = 0x80135000u;
   struct Case {
@@ -363,7 +399,7 @@ TEST(HpItems, RiderItemsOfTheViewWhole) {
     }
     expect_calls(r.calls, want);
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 80);
-    EXPECT_EQ(writes_out(r.trace), (std::vector<RfIo>{{RA + 1978, c.mode == 1 ? 150u : 200u, 2, 1}}));
+    EXPECT_EQ(writes_outside_stack(r.trace), (std::vector<RfIo>{{RA + 1978, c.mode == 1 ? 150u : 200u, 2, 1}}));
   }
 }
 
@@ -375,39 +411,46 @@ struct FreeOneRiderMap : race::FreeMap {
   static constexpr u32 lap_riders = 1;
 };
 
+// Rider a's gate count n, count at the frame's start i, place and second
+// split banner's counter, at FREE's addresses: four extensions (100, 200,
+// ...), four reference times (1000, 2000, ...), gate times 10, 20, ...
+RaceState lap_state(s16 n, s16 i, s16 place, u32 counter) {
+  constexpr u32 EXT = 0x80135000u, REFT = 0x80135100u;
+  RaceState st;
+  st.rider(RA);
+  st.ptr(0x800A3DA0, RA);
+  st.ptr(0x800A3D70, EXT);
+  st.ptr(0x800A3D90, REFT);
+  for (u32 k = 0; k < 4; k++) st.w32(EXT + 4 * k, 100 * (k + 1)), st.w32(REFT + 4 * k, 1000 * (k + 1));
+  for (u32 k = 0; k < 4; k++) st.w32(RA + 3600 + 4 * k, 10 * (k + 1));
+  st.w16(RA + 3254, (u16)n);
+  st.w16(RA + 3256, (u16)i);
+  st.w16(RA + 18716, (u16)place);
+  st.w32(RA + 2020, counter);
+  return st;
+}
+
 TEST(HpLapTimes, RunAsFreesForOneRiderUnderHpsMap) {
   using Ref = race::Overlay<FreeOneRiderMap>;
-  constexpr u32 EXT = 0x80135000u, REFT = 0x80135100u;
   struct Case {
     s16 n, i, place;
     u32 counter;
   } cases[] = {{4, 2, 1, 0}, {4, 4, 1, 0}, {2, 1, 1, 0}, {3, 2, 2, 5}, {1, 0, 1, 0}, {1, 1, 2, 3}, {0, 0, 1, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.i);
-    RaceState st;
-    st.rider(RA);
-    st.ptr(0x800A3DA0, RA);
-    st.ptr(0x800A3D70, EXT);
-    st.ptr(0x800A3D90, REFT);
-    for (u32 k = 0; k < 4; k++) st.w32(EXT + 4 * k, 100 * (k + 1)), st.w32(REFT + 4 * k, 1000 * (k + 1));
-    for (u32 k = 0; k < 5; k++) st.w32(RA + 3600 + 4 * k, 10 * (k + 1));
-    st.w16(RA + 3254, (u16)c.n);
-    st.w16(RA + 3256, (u16)c.i);
-    st.w16(RA + 18716, (u16)c.place);
-    st.w32(RA + 2020, c.counter);
-    race_diff<race::HpMap, race::FreeRef>(race::eng_free_lap_times<Ref>, rf_entry("hp_lap_times")->fn, st, {},
-                                          {7, 5000}, 0x4);
+    race_diff<race::HpMap, race::FreeRef>(race::eng_free_lap_times<Ref>, rf_entry("hp_lap_times")->fn,
+                                          lap_state(c.n, c.i, c.place, c.counter), {}, {7, 5000}, 0x4);
   }
 }
 
 TEST(HpLapTimes, SectionsClosedAndTheirBonus) {
-  constexpr u32 BON = 0x80135000u, REFT = 0x80135100u, LEADER = 0x8009AB9Cu, STATE = 0x80099868u;
+  constexpr u32 LEADER = 0x8009AB9Cu, STATE = 0x80099868u;
   struct Case {
     const char *what;
     s16 n, i, place;
     u32 counter;
     u32 v0;
-    std::vector<Put> writes;
+    std::vector<Put> writes;  // at HP's addresses
   } cases[] = {
       {"the last section passed: state 5, nothing recorded", 4, 2, 1, 0, 7, {{STATE, 4, 5}}},
       {"section 1 closed: split, banners restarted, the bonus", 2, 1, 1, 9, 7 + 200,
@@ -418,23 +461,15 @@ TEST(HpLapTimes, SectionsClosedAndTheirBonus) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    st.rider(RA);
-    st.w32(hv::PLAYER, RA);
-    st.w32(0x8009BC30u, BON);
-    st.w32(0x8009BC50u, REFT);
-    for (u32 k = 0; k < 4; k++) st.w32(BON + 4 * k, 100 * (k + 1)), st.w32(REFT + 4 * k, 1000 * (k + 1));
-    for (u32 k = 0; k < 4; k++) st.w32(RA + 6000 + 4 * k, 10 * (k + 1));
-    st.w16(RA + 3418, (u16)c.n);
-    st.w16(RA + 3420, (u16)c.i);
-    st.w16(RA + 21116, (u16)c.place);
-    st.w32(RA + 2020, c.counter);
-    const RaceRun r = run_entry("hp_lap_times", st, {}, {7, 5000});
+    race_mock_all = true;
+    const RaceRun r = race_run<race::HpMap, race::FreeRef>(rf_entry("hp_lap_times")->fn,
+                                                          lap_state(c.n, c.i, c.place, c.counter), {}, {7, 5000});
+    race_mock_all = false;
     EXPECT_EQ(r.v0, c.v0);
     EXPECT_TRUE(r.calls.empty());
     std::vector<RfIo> want;
     for (const Put &p : c.writes) want.push_back({p.addr, p.value, p.size, 1});
-    EXPECT_EQ(writes_out(r.trace), want);
+    EXPECT_EQ(writes_outside_stack(r.trace), want);
   }
 }
 
@@ -465,7 +500,7 @@ TEST(BpItems, RiderEffectsDrawTheGaugeAndGlowOutsideModeThree) {
     }
     expect_calls(r.calls, want);
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 48);
-    EXPECT_TRUE(writes_out(r.trace).empty());
+    EXPECT_TRUE(writes_outside_stack(r.trace).empty());
   }
 }
 
@@ -502,7 +537,7 @@ TEST(BpItems, SecondRiderEffectsTakeTheDialAndNoJumpSlots) {
     }
     expect_calls(r.calls, want);
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 72);
-    EXPECT_EQ(writes_out(r.trace), (std::vector<RfIo>{{RA + 1978, marker ? 150u : 200u, 2, 1}}));
+    EXPECT_EQ(writes_outside_stack(r.trace), (std::vector<RfIo>{{RA + 1978, marker ? 150u : 200u, 2, 1}}));
   }
 }
 
