@@ -355,6 +355,15 @@ inline void expect_writes(const std::vector<Put> &want) {
   }
 }
 
+// The writes of a traced run that land outside the stack (its frame and its
+// callees' argument areas), in order.
+inline std::vector<RfIo> writes_outside_stack(const std::vector<RfIo> &t) {
+  std::vector<RfIo> w;
+  for (const RfIo &x : t)
+    if (x.write && x.addr < RF_SP - 0x1000) w.push_back(x);
+  return w;
+}
+
 // Calls the registered entry with these arguments, tracing every access.
 inline u32 run(const char *name, std::initializer_list<u32> args) {
   rf_args(args);

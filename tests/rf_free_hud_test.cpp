@@ -131,8 +131,11 @@ TEST_F(FreeHud, BannerSlidesInRestsAndLeavesInFortyFrames) {
                {-2, 1, INT32_MIN, -2}};
   for (const Case &c : cases) {
     SetUp();
+    // Each sprite has a 20-byte descriptor, its sprite record first.
     rec(0x800976C8, 1, 2, 48, 31, 0x1111, 0x2222);
-    rec(0x800976D2, 3, 4, 52, 20, 0x3333, 0x4444);
+    rec(0x800976D2, 9, 9, 99, 99, 0x9999, 0x9999);
+    rec(0x800976DC, 3, 4, 52, 20, 0x3333, 0x4444);
+    rec(0x800976E6, 7, 7, 77, 77, 0x7777, 0x7777);
     builder(0x800129C0, 20);
     builder(0x80012BDC, 8);
     rf_wr32(TIMER, (u32)c.t);
@@ -145,10 +148,10 @@ TEST_F(FreeHud, BannerSlidesInRestsAndLeavesInFortyFrames) {
       const s32 x = c.x;
       expect_calls({{0x800129C0, {E, PK, (u32)x, (u32)(-32 - 15), recs, 128}},
                     {0x80012BDC, {E, PK + 20, 0x2222}},
-                    {0x800129C0, {E, PK + 28, (u32)(x + 52), (u32)(-32 - 10), recs + 10, 128}},
+                    {0x800129C0, {E, PK + 28, (u32)(x + 52), (u32)(-32 - 10), recs + 20, 128}},
                     {0x80012BDC, {E, PK + 48, 0x4444}}});
       EXPECT_EQ(v0, PK + 56);
-      for (u32 k = 0; k < 20; k++) EXPECT_EQ(rf_rd8(recs + k), rf_rd8(0x800976C8 + k)) << "record copy " << k;
+      for (u32 k = 0; k < 40; k++) EXPECT_EQ(rf_rd8(recs + k), rf_rd8(0x800976C8 + k)) << "descriptor copy " << k;
     }
     EXPECT_EQ((s32)rf_rd32(TIMER), c.after) << c.t;
     expect_writes({{TIMER, 4, (u32)c.after}});

@@ -1,8 +1,9 @@
 // FREE's tables free_e and free_f: every copy of the engine against SBC1's
 // registered routine and every copy of SBC2's against SBC2's, through the
 // rig under FREE's real map; and, with their whole results, what FREE does
-// otherwise: two riders' speeds and teardown, the frame end's kept view
-// result and forced blanks, the second CLUT restore and banner wrapper.
+// otherwise: two riders' speeds and teardown, the second CLUT restore and
+// banner wrapper (the frame end's kept view result and forced blanks are
+// checked with HP's, in rf_race_view_test.cpp).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -50,7 +51,7 @@ TEST(FreeRiderCopies, RunAsSbc1UnderFreesMap) {
     SCOPED_TRACE(n);
     const GameEntry *e = entry(std::string("free_") + n), *ref = entry(std::string("sbc1_") + (*s1 ? s1 : n));
     ASSERT_TRUE(e && ref);
-    race_diff<race::FreeOwnMap>(ref->fn, e->fn, st, {}, {R, 1, 2, 0}, e->mask);
+    race_diff<race::FreeMap>(ref->fn, e->fn, st, {}, {R, 1, 2, 0}, e->mask);
   }
   race_mock_all = false;
 }
@@ -97,7 +98,7 @@ TEST(FreeRiderCopies, EveryPathOfTheirArgumentsAsSbc1) {
       SCOPED_TRACE(testing::Message() << c.name << " " << a[0] << " " << (a.size() > 1 ? a[1] : 0));
       const GameEntry *e = entry(std::string("free_") + c.name), *ref = entry(std::string("sbc1_") + c.name);
       ASSERT_TRUE(e && ref);
-      race_diff<race::FreeOwnMap>(ref->fn, e->fn, st, {}, a, e->mask);
+      race_diff<race::FreeMap>(ref->fn, e->fn, st, {}, a, e->mask);
     }
   race_mock_all = false;
 }
@@ -120,7 +121,7 @@ TEST(FreeRiderCopies, RunAsSbc2UnderFreesMap) {
     // The font colour takes a slot number (the first: the map places the
     // table by its first record) and three colour bytes.
     const std::vector<u32> args = std::string(n) == "font_color" ? std::vector<u32>{0, 10, 20, 30} : std::vector<u32>{R, 1, 2, 0};
-    race_diff<race::FreeOwnMap, race::Sbc2Ref>(ref->fn, e->fn, st, {}, args, e->mask);
+    race_diff<race::FreeMap, race::Sbc2Ref>(ref->fn, e->fn, st, {}, args, e->mask);
   }
   race_mock_all = false;
 }
@@ -209,65 +210,6 @@ TEST(FreeOwn, FreeRaceReleasesTenBlocksInOrder) {
   EXPECT_TRUE(s.writes.empty()) << "the rider table and the buffer words keep their values";
 }
 
-TEST(FreeOwn, EndFrameKeepsTheViewResultAndForcesTwoBlanks) {
-  using namespace own;
-  constexpr u32 FX = 0x8005F1AC, VIEWF = 0x8005D9C8, SCROLL = 0x80081268, VSYNC = 0x8003BE30;
-  constexpr u32 RESET = 0x800293F8, SWAP = 0x8002E574, OFFSET = 0x8002E3FC, CLIP = 0x8002E4F4;
-  constexpr u32 CLEAR = 0x8002E0EC, DRAW = 0x80029EB8, SNDQ = 0x800167D4, CMDQ = 0x80016B78, BACK = 0x8005DDF4;
-  constexpr u32 SETTING = 0x8009E23C, F = RF_SP - 56;
-  struct C {
-    u32 m0, m1, x, view;
-    u16 s150;
-    u32 setting;  // the frame setting afterwards (it starts at 1)
-  } cases[] = {
-      {4, 4, 0, 0xFFFFFFFFu, 0, 1},  // the sky was drawn: a clear in the course's colour; textures scroll
-      {3, 3, 9, 5, 0, 2},            // state 3, +150 clear: two blanks a frame
-      {2, 3, 0, 5, 1, 1},            // +150 set: the setting stays
-      {3, 2, 0, 0xFFFFFFFFu, 0, 1},  // only m1 counts
-  };
-  for (const C &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.m0 << "/" << c.m1 << " view " << c.view);
-    RaceState st;
-    st.w32(RIDERS, R);
-    st.w32(OT, OTH);
-    st.w32(OTH + 4, OTE);
-    st.w16(R + 150, c.s150);
-    st.w32(SETTING, 1);
-    st.w16(0x800A2C9C, 0xFFF0);
-    st.w16(0x800A2C9E, 24);
-    st.w16(0x800A2CC4, 2);
-    st.w32(0x80098594 + 16, 0x00332211u);
-    Seen s = run_free(entry("free_end_frame")->fn, st, {{VIEWF, {c.view}}}, {c.m0, c.m1, c.x});
-    std::vector<std::vector<u32>> want = {{FX, OTH, R, c.m0, c.m1, 0, 0}, {VIEWF, OTH, 0, c.m0, c.m1, c.x, 0}};
-    // A callee's unused registers are whatever the previous call left: compare the used ones only.
-    if (c.m0 == c.m1) want.push_back({SCROLL});
-    want.push_back({VSYNC, c.setting});
-    want.push_back({RESET, 1});
-    want.push_back({SWAP});
-    want.push_back({OFFSET, 0xFFFFFFF0u, 24});
-    want.push_back({CLIP, 0x800A2CA0});
-    if (c.view == 0xFFFFFFFFu) want.push_back({CLEAR, 0x11, 0x22, 0x33, OTH});
-    else want.push_back({BACK, OTH, 0, 0x800A2CA0, 0, 0, 0});
-    want.push_back({DRAW, OTE + 8188});
-    want.push_back({SNDQ});
-    want.push_back({CMDQ});
-    ASSERT_EQ(s.calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++)
-      for (size_t k = 0; k < want[i].size(); k++) EXPECT_EQ(s.calls[i][k], want[i][k]) << "call " << i << " word " << k;
-    // Writes: the fifth argument, the kept view result, the forced setting, the background's two stack words.
-    std::vector<std::pair<u32, u32>> w;
-    for (const RfIo &x : s.writes) w.push_back({x.addr, x.value});
-    std::vector<std::pair<u32, u32>> want_w = {{F + 16, c.x}, {F + 24, c.view}};
-    if (c.setting == 2) want_w.push_back({SETTING, 2});
-    if (c.view != 0xFFFFFFFFu) {
-      want_w.push_back({F + 16, 0});
-      want_w.push_back({F + 20, 0});
-    }
-    EXPECT_EQ(w, want_w);
-    EXPECT_EQ(rf_rd32(SETTING), c.setting);
-  }
-}
-
 TEST(FreeOwn, ClutRestoresLoadByModeWithTheirTablesExchanged) {
   using namespace own;
   constexpr u32 LOAD = 0x80029B7C, TA = 0x800A3318, TB = 0x800A3358, RECT = RF_SP - 32 + 16;
@@ -319,10 +261,10 @@ TEST(FreeOwn, BannerWrappersCallTheirOwnBanner) {
   }
 }
 
-// The rows these tables add to FREE's map, against FREE's values: the rig
-// maps its traces with the same rows, so a wrong one would pass it.
+// The rows FREE's own routines add to its map, against FREE's values: the
+// rig maps its traces with the same rows, so a wrong one would pass it.
 TEST(FreeOwn, RowsBeyondTheMapHoldFreesValues) {
-  using M = race::FreeOwnMap;
+  using M = race::FreeMap;
   struct C {
     const race::MapTable &t;
     u32 key, want;
@@ -336,6 +278,8 @@ TEST(FreeOwn, RowsBeyondTheMapHoldFreesValues) {
       {M::sbc2_gls, 0x8009145C, 0x8009E240}, {M::sbc2_gls, 0x80091460, 0x8009E244},  // their buffers
       {M::sbc2_gls, 0x8009A8D4, 0x800A2C94}, {M::sbc2_gls, 0x8009A8D8, 0x800A2C98},
       {M::sbc2_gls, 0x8009A8F4, 0x800A2CB4},
+      {M::fns, 0x80060CE0, 0x80061088},      {M::fns, 0x800606B4, 0x80060A5C},       // follow camera, first person
+      {M::fns, 0x8005E93C, 0x8005ED54},      {M::fns, 0x8006ACA0, 0x8006BD10},       // object reset, shadow
   };
   for (const C &c : cases) {
     u32 v = 0;

@@ -21,14 +21,14 @@ constexpr u32 EMA = 0x80130000u, EMB = 0x80131000u;
 
 // Every FREE value moved: routines by pairs, globals by a run, the rider's
 // fields by three runs.
-struct FreeMovedMap : race::FreeOwnMap {
+struct FreeMovedMap : race::FreeMap {
   static constexpr race::MapPair fn_pairs[] = {
       {0x8007B628, 0x8007C628}, {0x80074410, 0x80075410}, {0x8005D800, 0x8005E800}, {0x8006ADFC, 0x8006BDFC},
       {0x8005BCCC, 0x8005CCCC}, {0x800765F4, 0x800775F4}, {0x800766A8, 0x800776A8}, {0x800765D4, 0x800775D4},
       {0x80081454, 0x80082454}, {0x80094AFC, 0x80095AFC}, {0x800628EC, 0x800638EC}, {0x8005ED94, 0x8005FD94},
   };
   static constexpr race::MapRun gl_runs[] = {{0x80090000, 0x800A8000, 0x6000}};
-  static constexpr race::MapRun rf_runs[] = {{0, 40, 0}, {40, 2044, 8}, {2044, race::FreeOwnMap::rider_size, 24}};
+  static constexpr race::MapRun rf_runs[] = {{0, 40, 0}, {40, 2044, 8}, {2044, race::FreeMap::rider_size, 24}};
   static constexpr race::MapTable free_fns{fn_pairs, (int)std::size(fn_pairs), nullptr, 0, false, 0, 0};
   static constexpr race::MapTable free_gls{nullptr, 0, gl_runs, (int)std::size(gl_runs), false, 0, 0};
   static constexpr race::MapTable free_rfs{nullptr, 0, rf_runs, (int)std::size(rf_runs), false, 0, 0};
@@ -190,7 +190,7 @@ TEST(FreeRunEnd, CallsAndWordsOfEachRun) {
   for (const Case &c : CASES) {
     SCOPED_TRACE(c.what);
     const u32 want_toggled = c.toggled;
-    RaceRun r = race_run<race::FreeMap, race::FreeRef>(race::eng_run_end<race::FreeOwn>, run_state(c), run_mocks(c),
+    RaceRun r = race_run<race::FreeMap, race::FreeRef>(race::eng_run_end<race::Free>, run_state(c), run_mocks(c),
                                                        {A, c.two ? B : 0, c.mode});
     std::vector<std::string> got;
     for (const RfCall &k : r.calls) got.push_back(show(k));
@@ -227,7 +227,7 @@ TEST(FreeRunEnd, IsolatedCacheDropsTheToggle) {
   RaceState st = run_state(c);
   RaceMocks mk = run_mocks(c);
   mk[0].action = [](const RfCall &) { P->cpu.cop0[12] |= 0x10000u; };
-  race_run<race::FreeMap, race::FreeRef>(race::eng_run_end<race::FreeOwn>, st, mk, {A, 0, 0});
+  race_run<race::FreeMap, race::FreeRef>(race::eng_run_end<race::Free>, st, mk, {A, 0, 0});
   EXPECT_EQ(rf_rd32(0x800A3FCC), 0x00FF00FFu);
   EXPECT_EQ(rf_rd32(A + 40), 0u);
   P->cpu.cop0[12] &= ~0x10000u;
@@ -238,7 +238,7 @@ TEST(FreeRunEnd, IsolatedCacheDropsTheToggle) {
 TEST(FreeRunEnd, SameUnderAMovedMap) {
   for (const Case &c : {CASES[0], CASES[4], CASES[6], CASES[7]}) {
     SCOPED_TRACE(c.what);
-    race_diff<FreeMovedMap, race::FreeRef>(race::eng_run_end<race::FreeOwn>, race::eng_run_end<FreeMoved>,
+    race_diff<FreeMovedMap, race::FreeRef>(race::eng_run_end<race::Free>, race::eng_run_end<FreeMoved>,
                                            run_state(c), run_mocks(c), {A, c.two ? B : 0, c.mode}, 0);
   }
 }

@@ -202,7 +202,7 @@ TEST_F(FreeSnow, CopiesRunAtTheirOwnAddresses) {
   for (s32 t : {0, 12, 35, 40}) {
     RaceState st;
     st.w32(TIMER, (u32)t);
-    for (u32 k = 0; k < 20; k++) st.w8(0x800976C8 + k, (u8)(k * 7));
+    for (u32 k = 0; k < 40; k++) st.w8(0x800976C8 + k, (u8)(k * 7));
     RaceRun r = moved<eng_free_draw_banner<Free>, eng_free_draw_banner<MovedFree>>(st, draw, {OTE, PK, TIMER, 0});
     EXPECT_EQ(r.calls.size(), t < 40 ? 4u : 0u);
   }

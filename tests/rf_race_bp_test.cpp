@@ -298,7 +298,8 @@ TEST(BpOwn, CollisionResetByCourse) {
 }
 
 // The player view makes the engine's calls at BP's addresses, the scenery
-// drawn three segments deep where the engine draws one.
+// drawn three segments deep where the engine draws one, the rider's objects
+// at slot 0.
 TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
   RaceState st = busy_rider();
   st.w32(VIEW + 420, 7);
@@ -309,7 +310,9 @@ TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
     RaceRun a = race_run<Sbc1Map>(rf_entry("sbc1_draw_player_view")->fn, st, {}, {0x80143000, 0, 1, q});
     RaceRun b = race_run<BpMap>(rf_entry("bp_draw_player_view")->fn, st, {}, {0x80143000, 0, 1, q});
     ASSERT_EQ(a.calls.size(), b.calls.size());
-    int scenery = 0;
+    int scenery = 0, objects = 0;
+    u32 left = 0;
+    bool zero = false;
     // a3 of the calls that follow the scenery's and take fewer arguments
     // still holds its 3.
     bool residue = false;
@@ -324,63 +327,20 @@ TEST(BpOwn, PlayerViewDrawsTheSceneryThreeSegmentsDeep) {
           scenery += at == 0x8005DC08u;
         }
         if (k == 3) residue = want == 3;
+        // BP hands its objects routine slot 0, where the engine leaves a2 as
+        // it was; the calls after it with fewer arguments still hold that 0.
+        if (k == 2) {
+          if (at == 0x8005E424u) left = a.calls[i].a[2], zero = true, objects++;
+          else zero = zero && a.calls[i].a[2] == left;
+          if (zero) want = 0;
+        }
         EXPECT_EQ(b.calls[i].a[k], want) << i << " a" << k << " " << std::hex << at;
       }
     }
     EXPECT_EQ(scenery, 1);
+    EXPECT_EQ(objects, 1);
   }
   race_mock_all = false;
-}
-
-// A rider's objects and shadow drawn at its scale word, whole: the matrix
-// kept and put back, the scale's vector, each live object sorted, the
-// shadow four entries deeper.
-TEST(BpOwn, ObjectsAndShadowAtTheRidersScale) {
-  constexpr u32 OT = 0x80143000, ENT = 0x80144000;
-  for (u32 scale : {3072u, 4096u}) {
-    SCOPED_TRACE(scale);
-    RaceState st;
-    st.rider(R);
-    for (u32 i = 0; i < 8; i++) st.w32(R + 396 + 4 * i, 0x100 + i);
-    st.ptr(R + 484, ENT);
-    st.w32(R + 488, 3);
-    st.w16(R + 3148, 0);
-    for (u32 i = 0; i < 3; i++) {
-      st.w32(ENT + 24 * i, 0x55);
-      st.w32(ENT + 24 * i + 4, 0x80145000 + 0x40 * i);
-      st.w32(ENT + 24 * i + 8, i == 1 ? 0 : 0x80146000);
-      st.w32(ENT + 24 * i + 20, i);
-    }
-    st.w32(0x8008C2D8, 2);
-    st.w32(OT + 4, 0x80147000);
-    RaceState at = st;
-    at.w32(0x8009DA30, scale);
-    race_mock_all = true;
-    RaceRun r = race_run<BpMap>(rf_entry("bp_draw_objects")->fn, at, {}, {OT, R, 0});
-    race_mock_all = false;
-    const u32 sp = RF_SP - 192;
-    std::vector<RfIo> w;
-    for (u32 i = 0; i < 8; i++) w.push_back({sp + 80 + 4 * i, 0x100 + i, 4, 1});
-    for (u32 i = 0; i < 3; i++) w.push_back({sp + 128 + 4 * i, scale, 4, 1});
-    for (u32 i = 0; i < 4; i++) w.push_back({sp + 112 + 4 * i, i < 3 ? scale : 0, 4, 1});
-    w.push_back({ENT + 48, 0, 4, 1});  // last first: the rider runs backwards
-    w.push_back({ENT, 0, 4, 1});
-    w.push_back({OT + 4, 0x80147010, 4, 1});
-    w.push_back({OT + 4, 0x80147000, 4, 1});
-    for (u32 i = 0; i < 8; i++) w.push_back({R + 396 + 4 * i, 0x100 + i, 4, 1});
-    EXPECT_EQ(writes_of(r.trace), w);
-    namespace mx = race::mainx;
-    // Callee, its argument count and its arguments.
-    const std::vector<std::array<u32, 5>> calls = {
-        {mx::memset, 3, sp + 128, 0, 16},       {mx::ScaleMatrix, 2, R + 396, sp + 112},
-        {0x8005EA04, 1, R},                     {mx::GsGetLws, 3, 0x80145080, sp + 48, sp + 16},
-        {mx::GsSetLsMatrix, 1, sp + 16},        {mx::GsSortObject3, 3, ENT + 48, OT, 5},
-        {mx::GsGetLws, 3, 0x80145000, sp + 48, sp + 16}, {mx::GsSetLsMatrix, 1, sp + 16},
-        {mx::GsSortObject3, 3, ENT, OT, 5},     {mx::GsGetLs, 2, R + 392, sp + 16},
-        {mx::GsSetLsMatrix, 1, sp + 16},        {0x80069DF4, 3, OT, R, 5},
-    };
-    race_expect_calls(r, calls, sp);
-  }
 }
 
 // The race allocation, whole: a failed rider record stops it at once; a

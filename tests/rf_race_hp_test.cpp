@@ -48,7 +48,9 @@ const std::set<std::string> VARIANTS = {"hp_camera_filter", "hp_camera_follow", 
                                         "hp_init_race", "hp_alloc_race", "hp_initRace",
                                         "hp_rider_move", "hp_zone_edges",
                                         // SBC1 runs its own as guest code (tested with BP's draw routines)
-                                        "hp_sort_g3"};
+                                        "hp_sort_g3",
+                                        "hp_end_frame", "hp_draw_player_view", "hp_draw_objects", "hp_rider_fx2",
+                                        "hp_lap_times"};
 // HP's own judging and score boxes, and the copies of SBC2's, FREE's or the
 // engine's HUD routines that differ from them (their tests are in
 // rf_hp_score_test.cpp).
@@ -99,7 +101,7 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
-  EXPECT_EQ(copies, 103 + 24 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(copies, 108 + 24 + 18 - (int)VARIANTS.size());
 }
 
 // A map that moves one record of the data by four bytes too many: the rig
@@ -190,7 +192,7 @@ TEST(HpRig, EveryCopyOfFreeDoesWhatFreesDoesAtHpsAddresses) {
   constexpr u32 POOL = 0x80120000, CTR = 0x80122000, R = 0x80110000, SET = 0x80123000;
   RaceState st;
   st.rider(R);
-  for (u32 i = 0; i < 10; i++) st.w16(0x800976C8 + 2 * i, (u16)(3 * i + 1));  // the two banner records
+  for (u32 i = 0; i < 20; i++) st.w16(0x800976C8 + 2 * i, (u16)(3 * i + 1));  // the two banner descriptors
   for (u32 i = 0; i < 5; i++) st.w16(0x80098000 + 2 * i, (u16)(40 + i));      // the intro's
   st.ptr(0x800A3FEC, SET);
   st.w16(SET + 20, 2);

@@ -31,13 +31,6 @@ constexpr u32 PARTICLES = 0x8007AF40u, OBJECTS = 0x8005EC04u, TRACK_SPRITES = 0x
 constexpr u32 ON_SCREEN = 0x8006CC2Cu, BLINK = 0x8006CD30u, SCENE_OBJ = 0x8005E4C4u, RIDER_SPEED = 0x8006BBCCu;
 constexpr u32 RATAN2 = 0x80025630u, SCALE_SCREEN = 0x8003085Cu;
 
-std::vector<RfIo> writes_below_frame(const std::vector<RfIo> &t) {
-  std::vector<RfIo> w;
-  for (const RfIo &x : t)
-    if (x.write && x.addr < SP - 0x1000) w.push_back(x);
-  return w;
-}
-
 // ---- Under SBC2's map, without the additions, as SBC1 ---------------------------
 
 TEST(Sbc2View, EngineRoutinesRunAsSbc1UnderSbc2sMap) {
@@ -197,7 +190,7 @@ TEST(Sbc2View, PlayerViewDrawsTheThreeFullRiders) {
     want.push_back({TRACK_SPRITES, {OT, R}});
     expect_calls(r.calls, want);
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, f);
-    EXPECT_EQ(writes_below_frame(r.trace), writes);
+    EXPECT_EQ(writes_outside_stack(r.trace), writes);
     EXPECT_EQ(r.v0, 5u);
     EXPECT_EQ(r.sp, SP);
   }
@@ -301,7 +294,7 @@ TEST(Sbc2View, SpeedUpdateServesTheThreeFullRiders) {
                            {RIDER_SPEED, {OT, RS[1], 0, 0, 0}},
                            {RIDER_SPEED, {OT, RS[2], 0, 0, 0}}});
     for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 56);
-    EXPECT_EQ(writes_below_frame(r.trace),
+    EXPECT_EQ(writes_outside_stack(r.trace),
               (std::vector<RfIo>{{RS[0] + 480, 11, 4, 1}, {RS[1] + 480, 22, 4, 1}, {RS[2] + 480, 33, 4, 1}}));
   }
 }

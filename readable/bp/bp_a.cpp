@@ -65,6 +65,8 @@ static void bp_alloc_race_(void) { eng_alloc_race<Bp>(); }
 // waits for the addresses of BP's four set-up tables; it stays unregistered.
 static void bp_load_race_data_(void) { eng_loadRaceData<Bp>(); }
 static void bp_zone_edges_(void) { eng_zone_edges<Bp>(); }
+static void bp_rider_fx_(void) { eng_rider_fx<Bp>(); }
+static void bp_rider_fx2_(void) { eng_rider_fx2<Bp>(); }
 static void bp_glow_reset(void) {
   for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
 }
@@ -239,6 +241,8 @@ const GameEntry game_bp_a[] = {
     GAME_ENTRY(bp_initRace),
     GAME_ENTRY(bp_alloc_race),
     GAME_ENTRY(bp_glow_reset),
+    GAME_ENTRY(bp_rider_fx),
+    GAME_ENTRY(bp_rider_fx2),
     GAME_ENTRY(bp_draw_gauge),
     GAME_ENTRY(bp_draw_speed_glow),
     GAME_ENTRY(bp_glow),

@@ -1,14 +1,11 @@
 // FREE's table game_free_a: the two riders' frame (gate times and the
-// leader's, the places, the rider items of the HUD), the track buffers and
-// the race set-up of the two riders (the engine's, for two).
+// leader's, the places, the rider items of the HUD, the player view), the
+// track buffers and the race set-up of the two riders (the engine's, for two).
 #define GAME_FILE free_a
-#include <array>
-
 #include "readable/kit.h"
 #include "readable/rows/free_a.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/free_items.h"
 #include "readable/race/camera.h"
 #include "readable/race/objects.h"
@@ -21,8 +18,7 @@ using namespace race;
 namespace {
 constexpr u32 heap_alloc = 0x8001F270u, ratan2 = 0x80025630u;
 // FREE's values.
-constexpr u32 riders = 0x800A3DA0u, settings = 0x800A3FECu, segments = 0x800A3D78u, extensions = 0x800A3D70u;
-constexpr u32 ref_times = 0x800A3D90u, leader_times = 0x800A2D04u, race_state = 0x8009E234u;
+constexpr u32 riders = 0x800A3DA0u, settings = 0x800A3FECu, segments = 0x800A3D78u;
 constexpr u32 value_flag = 0x800A2CB8u;
 constexpr u32 gauge_level = 0x8007E618u, marker_slide = 0x8006BCA8u, drawPrimsE078 = 0x8006CC48u;
 constexpr u32 draw_gauge = 0x8006CBF0u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
@@ -32,58 +28,10 @@ constexpr u32 track_a = 0x800A3D94u, track_b = 0x800A3FA8u, course_objs = 0x800A
 constexpr u32 models = 0x800A2D38u, models_b = 0x800A2D40u, dark = 0x800A2D44u, dark_b = 0x800A2D48u;
 constexpr u32 DARK_SIZE = 44000;
 
-// How FREE's own frame runs the engine's camera update and object drawing:
-// the camera's fifth mode has a routine of its own, first person levels the
-// rider first, and each rider's objects are drawn at its model scale.
-// The engine's callees that FREE's own routines stand in for here.
-constexpr MapPair FRAME_OWN[] = {{fn::camera_follow, 0x80061088u}, {fn::camera_first, 0x80060A5Cu},
-                                 {fn::reset_objects, 0x8005ED54u}, {fn::drawShadow, 0x8006BD10u}};
-constexpr auto FRAME_FN_PAIRS = map_rows_join(FRAME_OWN, FREE_FN_PAIRS);
-
-struct FreeFrameMap : FreeMap {
-  static constexpr MapTable fns{FRAME_FN_PAIRS.data(), (int)FRAME_FN_PAIRS.size(), nullptr, 0, false, 0, 0};
-  static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
-  static constexpr bool first_person_level = true;
-};
-using FreeFrame = Overlay<FreeFrameMap>;
-
 u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(riders) + 4 * k); }
 template <u32 off>
 constexpr u32 f = Free::rf<FreeRef>(off);
 }  // namespace
-
-// a0 the running total R, a1 the race time: each rider's gate times (and the
-// leader's); a gate passed this frame restarts the split items, and rider a
-// earns the section's extension. v0 = R.
-static void free_lap_times_(void) {
-  s32 R = (s32)gr(A0);
-  const u32 t = gr(A1);
-  for (u32 k = 0; k < 2; k++) {
-    const u32 r = rider(k);
-    const s32 g = rds16(r + f<3254>), l = rds16(r + f<3256>);
-    if (g > 3 && l < g) {
-      if (k == 1) break;
-      wr32(Free::gl<FreeRef>(race_state), 5);
-      continue;
-    }
-    if (g <= 3) {
-      wr32(r + f<3600> + 4u * (u32)l, t);
-      if (rds16(r + f<18716>) == 1) wr32(Free::gl<FreeRef>(leader_times) + 4u * (u32)l, t);
-      if (g >= 2 && l < g) {
-        wr32(r + f<2016>, 0);
-        wr32(r + f<2020>, 0);
-        const u32 base = rd32(r + f<3600> + 4u * (u32)(g - 2)) + rd32(rd32(Free::gl<FreeRef>(ref_times)) + 4u * (u32)(g - 2));
-        wr32(r + f<2024>, t - base);
-        if (k == 1) break;
-        wr32(r + f<3600> + 4u * (u32)g, t);
-        R = addw(R, rds32(rd32(Free::gl<FreeRef>(extensions)) + 4u * (u32)(g - 1)));
-        continue;
-      }
-    }
-    if (rd32(r + f<2020>) == 0) wr32(r + f<2020>, 0xFFFFFFFFu);
-  }
-  gr(V0) = (u32)R;
-}
 
 // The places of the two riders: by progress along the course, and on one
 // segment by where one lies from the other against the course's direction.
@@ -121,8 +69,10 @@ static void free_update_ranking_(void) {
 }
 
 static void free_rider_fx_(void) { eng_free_rider_fx<Free>(); }
-static void free_update_camera_(void) { eng_update_camera<FreeFrame>(); }
-static void free_draw_objects_(void) { eng_draw_objects<FreeFrame>(); }
+static void free_lap_times_(void) { eng_free_lap_times<Free>(); }
+static void free_update_camera_(void) { eng_update_camera<Free>(); }
+static void free_draw_objects_(void) { eng_draw_objects<Free>(); }
+static void free_draw_player_view_(void) { eng_draw_player_view<Free>(); }
 static void free_load_race_data_(void) { eng_loadRaceData<Free>(); }
 
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the rider's
@@ -200,6 +150,7 @@ const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx2),
     GAME_ENTRY(free_update_ranking),
     GAME_ENTRY(free_update_camera),
+    GAME_ENTRY(free_draw_player_view),
     GAME_ENTRY(free_alloc_race),
     GAME_ENTRY(free_init_race),
     GAME_ENTRY(free_load_race_data),

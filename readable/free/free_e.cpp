@@ -21,32 +21,32 @@
 
 using namespace race;
 
-static void free_reset_objects_(void) { eng_reset_objects<FreeOwn>(); }
-static void free_rider_slide_sound_(void) { eng_rider_slide_sound<FreeOwn>(); }
-static void free_init_rider_(void) { eng_init_rider<FreeOwn>(); }
-static void free_set_camera_mode_(void) { eng_set_camera_mode<FreeOwn>(); }
-static void free_apply_gravity_(void) { eng_apply_gravity<FreeOwn>(); }
-static void free_limit_speed_(void) { eng_limit_speed<FreeOwn>(); }
-static void free_steer_velocity_(void) { eng_steer_velocity<FreeOwn>(); }
-static void free_slope_average_(void) { eng_slope_average<FreeOwn>(); }
+static void free_reset_objects_(void) { eng_reset_objects<Free>(); }
+static void free_rider_slide_sound_(void) { eng_rider_slide_sound<Free>(); }
+static void free_init_rider_(void) { eng_init_rider<Free>(); }
+static void free_set_camera_mode_(void) { eng_set_camera_mode<Free>(); }
+static void free_apply_gravity_(void) { eng_apply_gravity<Free>(); }
+static void free_limit_speed_(void) { eng_limit_speed<Free>(); }
+static void free_steer_velocity_(void) { eng_steer_velocity<Free>(); }
+static void free_slope_average_(void) { eng_slope_average<Free>(); }
 // Registered for both guest copies of the nudge.
-static void free_rider_nudge_(void) { eng_rider_nudge<FreeOwn>(); }
-static void free_resetRider_(void) { eng_reset_rider<FreeOwn>(); }
-static void free_nop(void) { eng_nop<FreeOwn>(); }
-static void free_readTrickCombos_(void) { eng_read_trick_combos<FreeOwn>(); }
-static void free_sort_start_banner_(void) { eng_8006BB44<FreeOwn>(); }
+static void free_rider_nudge_(void) { eng_rider_nudge<Free>(); }
+static void free_resetRider_(void) { eng_reset_rider<Free>(); }
+static void free_nop(void) { eng_nop<Free>(); }
+static void free_readTrickCombos_(void) { eng_read_trick_combos<Free>(); }
+static void free_sort_start_banner_(void) { eng_8006BB44<Free>(); }
 static void free_sort_banner_(void) { eng_8006BB44<FreeOwnBanner>(); }
-static void free_rider_step_rail_(void) { eng_rider_step_rail<FreeOwn>(); }
-static void free_rider_move_(void) { eng_rider_move<FreeOwn>(); }
-static void free_groundContact_(void) { eng_ground_contact<FreeOwn>(); }
-static void free_collide_(void) { eng_collide<FreeOwn>(); }
-static void free_rider_update_(void) { eng_rider_update<FreeOwn>(); }
-static void free_record_init_(void) { eng_record_init<FreeOwn>(); }
-static void free_clut_restore_(void) { eng_clut_restore<FreeOwn>(); }
+static void free_rider_step_rail_(void) { eng_rider_step_rail<Free>(); }
+static void free_rider_move_(void) { eng_rider_move<Free>(); }
+static void free_groundContact_(void) { eng_ground_contact<Free>(); }
+static void free_collide_(void) { eng_collide<Free>(); }
+static void free_rider_update_(void) { eng_rider_update<Free>(); }
+static void free_record_init_(void) { eng_record_init<Free>(); }
+static void free_clut_restore_(void) { eng_clut_restore<Free>(); }
 static void free_clut_restore2_(void) { eng_clut_restore<FreeClutSwap>(); }
-static void free_sort_gt3_(void) { eng_sort_gt3<FreeOwn>(); }
-static void free_anim_group_(void) { eng_anim_group<FreeOwn>(); }
-static void free_anim_group_undo_(void) { eng_anim_group_undo<FreeOwn>(); }
+static void free_sort_gt3_(void) { eng_sort_gt3<Free>(); }
+static void free_anim_group_(void) { eng_anim_group<Free>(); }
+static void free_anim_group_undo_(void) { eng_anim_group_undo<Free>(); }
 
 const GameEntry game_free_e[] = {
     GAME_ENTRY(free_reset_objects),

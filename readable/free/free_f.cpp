@@ -7,7 +7,6 @@
 #include "readable/rows/free_f.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/orient.h"
 #include "readable/race/camera.h"
 #include "readable/race/flow.h"
@@ -23,26 +22,26 @@
 
 using namespace race;
 
-static void free_release_ptr(void) { eng_free_ptr<FreeOwn>(); }
-static void free_release_dome(void) { eng_free_dome<FreeOwn>(); }
-static void free_release_rpoints(void) { eng_free_rpoints<FreeOwn>(); }
-static void free_release_hud_bufs(void) { eng_free_hud_bufs<FreeOwn>(); }
-static void free_next_camera_(void) { eng_next_camera<FreeOwn>(); }
-static void free_rotate_vector_l_(void) { eng_rotate_vector_l<FreeOwn>(); }
-static void free_camera_first_(void) { eng_camera_first<FreeOwn>(); }
-static void free_jump_start_(void) { eng_jump_start<FreeOwn>(); }
-static void free_jump_score_(void) { eng_jump_score<FreeOwn>(); }
-static void free_free_race(void) { eng_sbc2_free_race<FreeOwn>(); }
-static void free_draw_shadows_(void) { eng_draw_shadows<FreeOwn>(); }
-static void free_camera_follow_(void) { eng_sbc2_camera_follow<FreeOwn>(); }
-static void free_rider_rot_matrices_(void) { eng_riderRotMatrices<FreeOwn>(); }
-static void free_draw_arrow_(void) { eng_drawArrow<FreeOwn>(); }
-static void free_short_edge_hit_(void) { eng_short_edge_hit<FreeOwn>(); }
-static void free_font_color_(void) { eng_font_color<FreeOwn>(); }
-static void free_sort_ft3_(void) { eng_sort_ft3<FreeOwn>(); }
-static void free_sort_ft3_nl_(void) { eng_sort_ft3_nl<FreeOwn>(); }
-static void free_end_frame_(void) { eng_end_frame<FreeOwn>(); }
-static void free_run_end_(void) { eng_run_end<FreeOwn>(); }
+static void free_release_ptr(void) { eng_free_ptr<Free>(); }
+static void free_release_dome(void) { eng_free_dome<Free>(); }
+static void free_release_rpoints(void) { eng_free_rpoints<Free>(); }
+static void free_release_hud_bufs(void) { eng_free_hud_bufs<Free>(); }
+static void free_next_camera_(void) { eng_next_camera<Free>(); }
+static void free_rotate_vector_l_(void) { eng_rotate_vector_l<Free>(); }
+static void free_camera_first_(void) { eng_camera_first<Free>(); }
+static void free_jump_start_(void) { eng_jump_start<Free>(); }
+static void free_jump_score_(void) { eng_jump_score<Free>(); }
+static void free_free_race(void) { eng_sbc2_free_race<Free>(); }
+static void free_draw_shadows_(void) { eng_draw_shadows<Free>(); }
+static void free_camera_follow_(void) { eng_sbc2_camera_follow<Free>(); }
+static void free_rider_rot_matrices_(void) { eng_riderRotMatrices<Free>(); }
+static void free_draw_arrow_(void) { eng_drawArrow<Free>(); }
+static void free_short_edge_hit_(void) { eng_short_edge_hit<Free>(); }
+static void free_font_color_(void) { eng_font_color<Free>(); }
+static void free_sort_ft3_(void) { eng_sort_ft3<Free>(); }
+static void free_sort_ft3_nl_(void) { eng_sort_ft3_nl<Free>(); }
+static void free_end_frame_(void) { eng_end_frame<Free>(); }
+static void free_run_end_(void) { eng_run_end<Free>(); }
 
 const GameEntry game_free_f[] = {
     GAME_ENTRY(free_release_ptr),

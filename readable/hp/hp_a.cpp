@@ -1,6 +1,6 @@
 // HP's table game_hp_a: the race set-up, frame and camera routines that HP
-// runs as the engine's with its own map (HP's own routines of this table
-// are not written yet).
+// runs as the engine's with its own map, and the rider items and gate times
+// it runs as FREE's.
 #define GAME_FILE hp_a
 #include "readable/kit.h"
 #include "readable/rows/hp_a.h"
@@ -35,7 +35,12 @@ static void hp_load_race_data_(void) { eng_loadRaceData<Hp>(); }
 static void hp_reset_objects_(void) { eng_reset_objects<Hp>(); }
 static void hp_rider_slide_sound_(void) { eng_rider_slide_sound<Hp>(); }
 static void hp_update_ranking_(void) { eng_update_ranking<Hp>(); }
+static void hp_end_frame_(void) { eng_end_frame<Hp>(); }
+static void hp_draw_player_view_(void) { eng_draw_player_view<Hp>(); }
+static void hp_draw_objects_(void) { eng_draw_objects<Hp>(); }
+static void hp_rider_fx2_(void) { eng_rider_fx2<Hp>(); }
 static void hp_rider_fx_(void) { eng_free_rider_fx<Hp>(); }
+static void hp_lap_times_(void) { eng_free_lap_times<Hp>(); }
 static void hp_set_camera_mode_(void) { eng_set_camera_mode<Hp>(); }
 static void hp_camera_filter_(void) { eng_camera_filter<Hp>(); }
 static void hp_apply_gravity_(void) { eng_apply_gravity<Hp>(); }
@@ -62,7 +67,12 @@ const GameEntry game_hp_a[] = {
     GAME_ENTRY(hp_reset_objects),
     GAME_ENTRY(hp_rider_slide_sound),
     GAME_ENTRY(hp_update_ranking),
+    GAME_ENTRY(hp_end_frame),
+    GAME_ENTRY(hp_draw_player_view),
+    GAME_ENTRY(hp_draw_objects),
+    GAME_ENTRY(hp_rider_fx2),
     GAME_ENTRY(hp_rider_fx),
+    GAME_ENTRY(hp_lap_times),
     GAME_ENTRY(hp_set_camera_mode),
     GAME_ENTRY(hp_camera_filter),
     GAME_ENTRY(hp_apply_gravity),

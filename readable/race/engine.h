@@ -186,6 +186,17 @@ struct OverlayBase {
   // Bump sounds of kinds 3, 9, 10, 27; of kind 30; of kinds 5, 7, 29, 34, 35 (0: 30 on course 5, else 11).
   static constexpr s32 bump_sounds[3] = {11, 11, 0};
   static constexpr s32 bump_say_cue = 45;  // the announcement of a stumble or a small fall after a bump
+  // The player view draws FREE's two riders (the first one's particles only, no markers).
+  static constexpr bool two_full_riders = false;
+  // The player view draws the player's particles (HP draws none), and its objects with slot 0 in a2 (BP, HP).
+  static constexpr bool view_particles = true, view_slot_zero = false;
+  // Rider effects outside mode 3: BP's gauge (with its number switch) and speed glow; 0: none.
+  static constexpr u32 fx_gauge = 0, fx_gauge_switch = 0, fx_speed_glow = 0;
+  // Second rider effects: guest frame, FREE's split, icon and banner items first (HP), the jump slots (BP none).
+  static constexpr u32 fx2_frame = 72;
+  static constexpr bool fx2_split_items = false, fx2_jump_slots = true;
+  static constexpr u32 fx2_angle_item = 0;  // routine of the angle item before the race HUD; 0: none
+  static constexpr u32 lap_riders = 2;      // riders whose gate times FREE's lap times keep (HP one)
 };
 
 // The references a value can be keyed by. Each names the tables of a map that

@@ -65,22 +65,26 @@ static inline void eng_end_frame(void) {
   frame_up(56);
 }
 
-// Draws full rider i (F) of the three for the viewer R: its particles and
-// objects, and, for another rider off screen, its marker on the HUD.
+// Draws full rider i (F) of the riders for the viewer R: its particles and
+// objects, and, for another of SBC2's riders off screen, its marker on the
+// HUD.
 template <class O>
 static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u32 p, u32 q) {
-  gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
+  // FREE's second rider leaves no particles.
+  if (!O::two_full_riders || i == 0) gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
   gcall(O::fn(0x8005E448), ot, F, i);
-  if (F != R && q == 0) {
-    const u32 sp = gr(SP);
-    wr32(sp + 16, rd32(O::gl(0x8008C2D8)) + 3);
-    wr32(sp + 20, (u32)-32);
-    if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
-      const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
-                               subw(rds32(F + O::rf(140)), rds32(R + O::rf(140))));
-      const u32 slot = R + s2f<O, 2044> + 8 * (i > n ? i - 1 : i);
-      gcall_here(O::template fn<Sbc2Ref>(pview::blink_item), ot, slot, p != q ? 0xFFFFFFFFu : 0u,
-                 (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(18708)));
+  if constexpr (O::three_full_riders) {
+    if (F != R && q == 0) {
+      const u32 sp = gr(SP);
+      wr32(sp + 16, rd32(O::gl(0x8008C2D8)) + 3);
+      wr32(sp + 20, (u32)-32);
+      if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
+        const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
+                                 subw(rds32(F + O::rf(140)), rds32(R + O::rf(140))));
+        const u32 slot = R + s2f<O, 2044> + 8 * (i > n ? i - 1 : i);
+        gcall_here(O::template fn<Sbc2Ref>(pview::blink_item), ot, slot, p != q ? 0xFFFFFFFFu : 0u,
+                   (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(18708)));
+      }
     }
   }
   for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
@@ -157,9 +161,9 @@ static inline void eng_draw_player_view(void) {
     }
     gcall_here(O::fn(0x80079694), ot, dx, dy, dz, 1, work, f);
   }
-  if constexpr (O::three_full_riders) {
-    const u32 E = rd32(R + O::rf(18712));
-    for (u32 i = 0; i < 3; i++) {
+  if constexpr (O::three_full_riders || O::two_full_riders) {
+    const u32 E = O::three_full_riders ? rd32(R + O::rf(18712)) : 0;
+    for (u32 i = 0; i < (O::three_full_riders ? 3u : 2u); i++) {
       const u32 F = rd32(O::gl(0x80090DF0) + 4 * i);
       if (rd32(F + O::rf(3260)) == 0) continue;
       if (F == R) {
@@ -169,10 +173,12 @@ static inline void eng_draw_player_view(void) {
         for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
       } else {
         if (c == 0) continue;
-        const u32 G = rd32(F + O::rf(18712));
-        if (L != -1 && rds16(G + re::START_COUNTDOWN) >= 0 && rds16(G + re::PLACE) == L) continue;
-        // Once the viewer has finished, the riders behind it are hidden.
-        if (rds16(E + re::FINISH_CLOCK) > 0 && rds16(E + re::PLACE) < rds16(G + re::PLACE)) continue;
+        if constexpr (O::three_full_riders) {
+          const u32 G = rd32(F + O::rf(18712));
+          if (L != -1 && rds16(G + re::START_COUNTDOWN) >= 0 && rds16(G + re::PLACE) == L) continue;
+          // Once the viewer has finished, the riders behind it are hidden.
+          if (rds16(E + re::FINISH_CLOCK) > 0 && rds16(E + re::PLACE) < rds16(G + re::PLACE)) continue;
+        }
         for (u32 j = 0; j < 12; j += 4)
           wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(44) + j), rds32(R + O::rf(44) + j)));
       }
@@ -194,8 +200,9 @@ static inline void eng_draw_player_view(void) {
         for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
     if (draw) {
-      gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
-      gcall(O::fn(0x8005E448), ot, P);
+      if constexpr (O::view_particles) gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
+      if constexpr (O::view_slot_zero) gcall(O::fn(0x8005E448), ot, P, 0);
+      else gcall(O::fn(0x8005E448), ot, P);
       for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
   }

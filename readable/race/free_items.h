@@ -11,11 +11,49 @@ constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 
 constexpr u32 sfx_play = 0x80015BFC, cd_play = 0x800171B4, intro_close = 0x8001DEEC;
 constexpr u32 intro_phase = 0x80058100;  // u16, two more per intro frame
 // FREE's values.
-constexpr u32 banner_recs = 0x800976C8, title_rec = 0x80098000;
+constexpr u32 banner_recs = 0x800976C8, banner_recs2 = 0x800976DC, title_rec = 0x80098000;
 constexpr u32 sprite_rot = 0x8007C984, intro_burst = 0x8008D2D0;
 constexpr u32 sort_start_banner = 0x8006CBB4, drawPrimsE078 = 0x8006CC48, drawPrims1D14 = 0x8006CC98;
 constexpr u32 drawSeconds = 0x8006BBD4, start_phase_item = 0x8006BC28, race_phase = 0x8009E230;
+constexpr u32 riders = 0x800A3DA0, race_state = 0x8009E234, leader_times = 0x800A2D04;
+constexpr u32 ref_times = 0x800A3D90, extensions = 0x800A3D70;
 }  // namespace fit
+
+// a0 the running total R, a1 the race time: each rider's gate times (and the
+// leader's); a gate passed this frame restarts the split items, and the
+// player earns the section's extension. v0 = R.
+template <class O>
+static inline void eng_free_lap_times(void) {
+  s32 R = (s32)gr(A0);
+  const u32 t = gr(A1);
+  for (u32 k = 0; k < O::lap_riders; k++) {
+    const u32 r = rd32(O::template gl<FreeRef>(fit::riders) + 4 * k);
+    const s32 g = rds16(r + O::template rf<FreeRef>(3254)), l = rds16(r + O::template rf<FreeRef>(3256));
+    if (g > 3 && l < g) {
+      if (k == 1) break;
+      wr32(O::template gl<FreeRef>(fit::race_state), 5);
+      continue;
+    }
+    // Only gates 0 to 3 have a time: a stray count records nothing.
+    if (g <= 3 && l >= 0 && l <= 3) {
+      const u32 times = r + O::template rf<FreeRef>(3600);
+      wr32(times + 4u * (u32)l, t);
+      if (rds16(r + O::template rf<FreeRef>(18716)) == 1) wr32(O::template gl<FreeRef>(fit::leader_times) + 4u * (u32)l, t);
+      if (g >= 2 && l < g) {
+        wr32(r + O::template rf<FreeRef>(2016), 0);
+        wr32(r + O::template rf<FreeRef>(2020), 0);
+        const u32 base = rd32(times + 4u * (u32)(g - 2)) + rd32(rd32(O::template gl<FreeRef>(fit::ref_times)) + 4u * (u32)(g - 2));
+        wr32(r + O::template rf<FreeRef>(2024), t - base);
+        if (k == 1) break;
+        wr32(times + 4u * (u32)g, t);
+        R = addw(R, rds32(rd32(O::template gl<FreeRef>(fit::extensions)) + 4u * (u32)(g - 1)));
+        continue;
+      }
+    }
+    if (rd32(r + O::template rf<FreeRef>(2020)) == 0) wr32(r + O::template rf<FreeRef>(2020), 0xFFFFFFFFu);
+  }
+  gr(V0) = (u32)R;
+}
 
 // a0 OT header, a1 rider, a2 and a3 the frame's two mode values (differing:
 // the items are drawn but hold): the rider's start banner, split banner,
@@ -52,7 +90,8 @@ static inline void eng_free_say(void) {
 }
 
 // a0 OT entry, a1 packets, a2 timer, a3 hold: two sprites slide in from the
-// right, rest, and leave to the left; 40 frames. v0 the packet end.
+// right, rest, and leave to the left; 40 frames. v0 the packet end. Each
+// sprite has a 20-byte descriptor of its own, its sprite record first.
 template <class O>
 static inline void eng_free_draw_banner(void) {
   const u32 ot = gr(A0), timer = gr(A2), hold = gr(A3);
@@ -60,6 +99,7 @@ static inline void eng_free_draw_banner(void) {
   frame_down(104);
   const u32 recs = gr(SP) + 24;
   copy_words(recs, O::template gl<FreeRef>(fit::banner_recs), 5);
+  copy_words(recs + 20, O::template gl<FreeRef>(fit::banner_recs2), 5);
   const s32 t = rds32(timer);
   s32 x = -50;
   if (t < 0) goto out;
@@ -70,7 +110,7 @@ static inline void eng_free_draw_banner(void) {
     goto out;
   }
   for (u32 i = 0; i < 2; i++) {
-    const u32 rec = recs + 10 * i;
+    const u32 rec = recs + 20 * i;
     p = gcall_here(fit::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
     p = gcall(fit::tpage_add, ot, p, rd16(rec + 8));
   }

@@ -281,21 +281,35 @@ static inline void eng_8006BB44(void) {
   frame_up(24);
 }
 
+// a0 OT header, a1 rider, a2 and a3 the frame's mode values (differing: the
+// items hold): the start banner; outside mode 3 BP's gauge and speed glow,
+// in mode 3 the start-phase item.
 template <class O>
 static inline void eng_rider_fx(void) {
   const u32 ot = gr(A0), rider = gr(A1), a = gr(A2), b = gr(A3);
-  frame_down(32);
+  constexpr u32 frame = O::fx_gauge != 0 ? 48 : 32;
+  frame_down(frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   gcall(O::fn(0x8006BB44), ot, rider + O::rf(1992), hold);
+  if constexpr (O::fx_gauge != 0) {
+    if (b != 3) {
+      gcall_here(O::fx_gauge, ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)), rd32(rider + O::rf(1860)),
+                 rd32(O::fx_gauge_switch));
+      gcall(O::fx_speed_glow, ot, rider, hold);
+    }
+  }
   const s32 phase = rds32(O::gl(0x8008EA50));
   if (b == 3 && (phase == 6 || phase == 7)) gcall(O::fn(0x8006ABB8), ot, hold);
-  frame_up(32);
+  frame_up(frame);
 }
 
+// a0 OT header, a1 rider, a2 and a3 the frame's mode values: the marker,
+// HP's split, icon and banner items, the jump slots, and outside mode 3 the
+// angle item and the race HUD.
 template <class O>
 static inline void eng_rider_fx2(void) {
   const u32 ot = gr(A0), r = gr(A1), a = gr(A2), b = gr(A3);
-  frame_down(72);
+  frame_down(O::fx2_frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   s32 k = rds16(r + O::rf(2178)) - 1;
   if (k < 0) k = 0;
@@ -305,12 +319,26 @@ static inline void eng_rider_fx2(void) {
   } else {
     wr16(r + O::rf(1978), 200);
   }
-  if (rds16(O::gl(0x8008FD3C)) != 0)
-    gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
-  if (b != 3)
+  if constexpr (O::fx2_split_items) {
+    gcall_here(O::template fn<FreeRef>(0x8006CC48), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
+    gcall(O::template fn<FreeRef>(0x8006D274), ot, r + O::rf(2044), hold, (s32)rds16(r + O::rf(3278)));
+    gcall(O::template fn<FreeRef>(0x8006CCD4), ot, r + O::rf(2004), hold);
+  }
+  if constexpr (O::fx2_jump_slots) {
+    if (rds16(O::gl(0x8008FD3C)) != 0)
+      gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
+  }
+  if (b != 3) {
+    if constexpr (O::fx2_angle_item != 0) {
+      const s32 ang = rds32(r + O::rf(1872));
+      if (ang != 0)
+        gcall_here(O::fx2_angle_item, ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
+                   rd32(r + O::rf(2056)));
+    }
     gcall_here(O::fn(0x8006BE38), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
                (s32)rds16(r + O::rf(2178)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
-  frame_up(72);
+  }
+  frame_up(O::fx2_frame);
 }
 
 template <class O>

@@ -339,6 +339,13 @@ struct BpMap : OverlayBase, LateControlTraits {
   static constexpr bool collide_sound_edges = true;
   static constexpr s32 bump_sounds[3] = {12, 11, 29};
   static constexpr s32 bump_say_cue = 35;
+  // The player view draws the rider's objects with slot 0; the rider
+  // effects add BP's gauge and speed glow outside mode 3; the second ones
+  // have no jump slots but BP's angle dial before the race HUD.
+  static constexpr bool view_slot_zero = true;
+  static constexpr u32 fx_gauge = 0x8006B1ECu, fx_gauge_switch = 0x8009DA34u, fx_speed_glow = 0x8006B320u;
+  static constexpr bool fx2_jump_slots = false;
+  static constexpr u32 fx2_angle_item = 0x8006B098u;
 };
 using Bp = Overlay<BpMap>;
 

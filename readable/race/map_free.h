@@ -1,8 +1,12 @@
 // FREE's map. FREE's copies of the engine are keyed by SBC1's values (fns,
 // gls, rfs), its copies of SBC2's routines by SBC2's (sbc2_fns...); FREE's own
 // routines are the reference for the copies other overlays carry (OMT's
-// ghost set-up), so its FREE-keyed tables are the identity.
+// ghost set-up), so its FREE-keyed tables are the identity. FREE's own code
+// runs under the same map: the rows and traits its own routines need beyond
+// the copies are part of it.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "readable/race/engine.h"
@@ -401,6 +405,37 @@ inline constexpr MapRun FREE_RF_RUNS[] = {{0, 2044, 0}, {2044, rr::SIZE, 8}};
 // SBC2's 16 inserted bytes have no counterpart; what follows them lies 8 lower.
 inline constexpr MapRun FREE_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, SBC2_RIDER_SIZE, -8}};
 
+// Two tables of rows as one, the first's rows first.
+template <class T, std::size_t N, std::size_t M>
+constexpr std::array<T, N + M> map_rows_join(const T (&a)[N], const T (&b)[M]) {
+  std::array<T, N + M> r{};
+  for (std::size_t i = 0; i < N; i++) r[i] = a[i];
+  for (std::size_t i = 0; i < M; i++) r[N + i] = b[i];
+  return r;
+}
+
+// Rows FREE's own routines reach beyond its copies of the engine: the
+// animation commands the engine's group runner calls, and the engine's
+// callees that FREE's own camera, first-person view, object reset and
+// shadow stand in for in its camera update and object drawing.
+inline constexpr MapPair FREE_OWN_FN_ROWS[] = {
+    {0x80089B5C, 0x80095614}, {0x8008A5D8, 0x80096090},  // animation command, its undo
+    {0x80060CE0, 0x80061088}, {0x800606B4, 0x80060A5C},  // follow camera, first person
+    {0x8005E93C, 0x8005ED54}, {0x8006ACA0, 0x8006BD10},  // object reset, shadow
+};
+// SBC2's camera filter, and what SBC2's form of the teardown frees.
+inline constexpr MapPair FREE_OWN_SBC2_FN_ROWS[] = {
+    {0x8006220C, 0x8006086C}, {0x8007B548, 0x8007B6B0}, {0x8007A488, 0x8007A5F0}};
+inline constexpr MapRun FREE_OWN_SBC2_GL_ROWS[] = {
+    {0x8009B9A8, 0x8009B9B0, 0x83F8},  // the rider table (FREE's two of SBC2's three)
+    {0x8009145C, 0x80091464, 0xCDE4},  // the riders' 440-byte buffers
+    {0x8009A8D4, 0x8009A8DC, 0x83C0},  // the two 8,384-byte buffers
+    {0x8009A8F4, 0x8009A8F8, 0x83C0},  // the 80-byte buffer
+};
+inline constexpr auto FREE_FNS = map_rows_join(FREE_FN_PAIRS, FREE_OWN_FN_ROWS);
+inline constexpr auto FREE_SBC2_FNS = map_rows_join(FREE_SBC2_FN_PAIRS, FREE_OWN_SBC2_FN_ROWS);
+inline constexpr auto FREE_SBC2_GLS = map_rows_join(FREE_SBC2_GL_RUNS, FREE_OWN_SBC2_GL_ROWS);
+
 struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr const char *name = "free";
   static constexpr u32 rider_size = FREE_RIDER_SIZE;
@@ -416,12 +451,12 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr u32 model_copies = 0x800A2D44u, racers_frame = 1088;
   static constexpr bool racers_model_by_entrant = true, racers_stats_kind0 = true, rider_free_record = true;
   // Keyed by SBC1's values: FREE's copies of the engine.
-  static constexpr MapTable fns{FREE_FN_PAIRS, (int)std::size(FREE_FN_PAIRS), nullptr, 0, false, 0, 0};
+  static constexpr MapTable fns{FREE_FNS.data(), (int)FREE_FNS.size(), nullptr, 0, false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, FREE_GL_RUNS, (int)std::size(FREE_GL_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, FREE_RF_RUNS, (int)std::size(FREE_RF_RUNS), false, 0, 0};
   // Keyed by SBC2's values: FREE's copies of SBC2's routines.
-  static constexpr MapTable sbc2_fns{FREE_SBC2_FN_PAIRS, (int)std::size(FREE_SBC2_FN_PAIRS), nullptr, 0, false, 0, 0};
-  static constexpr MapTable sbc2_gls{nullptr, 0, FREE_SBC2_GL_RUNS, (int)std::size(FREE_SBC2_GL_RUNS), false, 0, 0};
+  static constexpr MapTable sbc2_fns{FREE_SBC2_FNS.data(), (int)FREE_SBC2_FNS.size(), nullptr, 0, false, 0, 0};
+  static constexpr MapTable sbc2_gls{nullptr, 0, FREE_SBC2_GLS.data(), (int)FREE_SBC2_GLS.size(), false, 0, 0};
   static constexpr MapTable sbc2_rfs{nullptr, 0, FREE_SBC2_RF_RUNS, (int)std::size(FREE_SBC2_RF_RUNS), false, 0, 0};
   // Keyed by FREE's own values.
   static constexpr MapTable free_fns{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
@@ -445,6 +480,18 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr u32 zone_frame = 208;
   static constexpr bool zone_gates = true, zone_fifth_saves = true;
   static constexpr s32 zone_jump_voice = 10, zone_fifth_voice = 26;
+  // FREE races two riders and keeps the player view's result in the frame
+  // end's own frame, where it may also force two blanks a frame.
+  static constexpr u32 speed_riders = 2;
+  static constexpr u32 freed_riders = 2;
+  static constexpr bool end_frame_stores_view_result = true;
+  static constexpr bool frame_interval_reset = true;
+  // The camera's fifth mode has a routine of its own, first person levels
+  // the rider first, and each rider's objects are drawn at its model scale.
+  static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
+  static constexpr bool first_person_level = true;
+  // The player view draws both riders.
+  static constexpr bool two_full_riders = true;
 };
 using Free = Overlay<FreeMap>;
 

@@ -76,9 +76,12 @@ inline constexpr MapPair HP_FREE_FN_PAIRS[] = {
     {0x8006CBB4u, 0x8006BD28u}, {0x8006CC48u, 0x8006BDBCu}, {0x8006CC98u, 0x8006BE0Cu}, {0x8007B6D0u, 0x8007A814u},
     {0x8007BE08u, 0x8007AF4Cu}, {0x80063A9Cu, 0x80063220u}, {0x8006679Cu, 0x80064AD4u}, {0x800717CCu, 0x800708F0u},
     {0x8008F878u, 0x8008AF8Cu}, {0x80095F98u, 0x800916ACu}, {0x8007C984u, 0x8007BAC8u}, {0x8008D2D0u, 0x800878D8u},
+    {0x8006D274u, 0x8006C394u}, {0x8006CCD4u, 0x8006BE48u},  // the rider items' icon and banner
 };
 inline constexpr MapPair HP_FREE_GL_PAIRS[] = {
     {0x8009818Cu, 0x8009374Cu}, {0x8009E228u, 0x80099860u}, {0x8009E230u, 0x80099864u}, {0x800A3FECu, 0x8009BE9Cu},
+    // the lap times': the player, the race state, the reference times' and the extensions' tables
+    {0x800A3DA0u, 0x8009BC58u}, {0x8009E234u, 0x80099868u}, {0x800A3D90u, 0x8009BC50u}, {0x800A3D70u, 0x8009BC30u},
 };
 inline constexpr MapRun HP_FREE_GL_RUNS[] = {
     {0x800976C8u, 0x800976F0u, (s32)(0x80092E60u - 0x800976C8u)},  // the banner's two 20-byte sprite records
@@ -87,6 +90,7 @@ inline constexpr MapRun HP_FREE_GL_RUNS[] = {
     {0x800A3318u, 0x800A3338u, (s32)(0x8009B1D0u - 0x800A3318u)},  // the two saved CLUTs
     {0x800A3358u, 0x800A3378u, (s32)(0x8009B210u - 0x800A3358u)},
     {0x800A3A58u, 0x800A3A6Au, (s32)(0x8009B910u - 0x800A3A58u)},  // the ghost record
+    {0x800A2D04u, 0x800A2D14u, (s32)(0x8009AB9Cu - 0x800A2D04u)},  // the leader's four gate times
 };
 // FREE's rider is SBC1's with 8 bytes of its own at +2044 (HP has none).
 inline constexpr MapRun HP_FREE_RIDER_RUNS[] = {
@@ -132,6 +136,19 @@ struct HpMap : OverlayBase {
   static constexpr s32 move_drop_share = 2;
   static constexpr bool zone_sounds_on_stack = true;
   static constexpr s32 zone_jump_voice = -1, zone_fifth_voice = 47;
+  // The frame end keeps the view's result in its frame and forces two blanks
+  // a frame in mode 3 while the rider waits; the view draws the scenery 3
+  // segments deep, no particles, and the rider's objects at its character's
+  // scale (slot 0).
+  static constexpr bool end_frame_stores_view_result = true, frame_interval_reset = true;
+  static constexpr u32 scenery_near = 3, rider_scales = 0x80099860u;
+  static constexpr bool view_particles = false, view_slot_zero = true;
+  // The rider items add FREE's split, icon and banner and the angle item
+  // (a routine of HP's own); one rider keeps gate times.
+  static constexpr u32 fx2_frame = 80;
+  static constexpr bool fx2_split_items = true;
+  static constexpr u32 fx2_angle_item = 0x8006C424u;
+  static constexpr u32 lap_riders = 1;
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
   static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};
