@@ -20,6 +20,9 @@ int nbatch, batch_cap, hv_stale;
 int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
+double gpu_stage[GS_N];
+// Each part's snow shading time of the running draw job.
+static double snow_part[16];
 GpuPrim *run_list;
 int run_n;
 u16 *run_buf;
@@ -116,7 +119,14 @@ void hv_flip(void) {
 void run_part(int part, int nparts) {
   int s = gpu_scale;
   for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
-  if (fx_cur) fx_resolve(part, nparts);
+  if (!fx_cur) return;
+  if (!gpu_perf_on || part >= 16) {
+    fx_resolve(part, nparts);
+    return;
+  }
+  double t0 = gp_now();
+  fx_resolve(part, nparts);
+  snow_part[part] += gp_now() - t0;
 }
 
 // Texel box of a record; 0 when it leaves 0..255 (no recognition then).
@@ -206,10 +216,20 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   run_list = list;
   run_n = n;
   run_buf = target;
+  double tp = gpu_perf_on ? gp_now() : 0;
   fx_begin(target, gpu_scale);
+  if (gpu_perf_on) {
+    gpu_stage[GS_PLANES] += gp_now() - tp;
+    memset(snow_part, 0, sizeof snow_part);
+  }
   // Each part is a set of bands drawn whole by one thread; a participant
   // that is slow to wake leaves its bands to the first one free.
   gpu_parallel_shared(run_part, nullptr);
   fx_end();
+  if (gpu_perf_on) {
+    double sn = 0;
+    for (double v : snow_part) sn += v;
+    gpu_stage[GS_SNOW] += sn / nthreads;
+  }
   if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
 }

@@ -10,6 +10,11 @@ extern int hd_pass;
 // Accumulated times (ms) and a count, written only while gpu_perf_on is set.
 extern double gpu_perf[8];
 extern int gpu_perf_on;
+// The stages of a picture (ms), accumulated while gpu_perf_on is set:
+// clearing the planes, shading the deferred snow (each participant's time
+// over the participants), converting, the surface and the speed post passes.
+enum { GS_PLANES, GS_SNOW, GS_CONV, GS_POST, GS_SPEED, GS_N };
+extern double gpu_stage[GS_N];
 // The draw job's arguments.
 extern GpuPrim *run_list;
 extern int run_n;

@@ -22,6 +22,8 @@ enum { POOL_MAX = 16 };
 int nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
 std::atomic<void (*)(int worker)> pool_worker_woken;
+int pool_timing;
+double pool_wait_ms;
 
 static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
 static PlatEvent *shared_done;
@@ -149,7 +151,9 @@ void gpu_parallel(PartFn fn) {
   publish(fn, n, 0);
   wake_children(0, n);
   fn(0, n);
+  double t0 = pool_timing ? plat_ms() : 0;
   for (int i = 1; i < n; i++) plat_event_wait(wk_done[i]);
+  if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
 void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
@@ -165,6 +169,7 @@ void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
   wake_children(0, n);
   if (first) first();
   if (take_parts(claim.load(std::memory_order_acquire))) return;
+  double t0 = pool_timing ? plat_ms() : 0;
   // The last part is a worker's, and that worker sets the event (perhaps
   // not yet): waiting on it also consumes it, so it never ends a later job.
   for (int k = 0; k < 2000 && parts_done.load(std::memory_order_acquire) < n; k++) {
@@ -173,6 +178,7 @@ void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
 #endif
   }
   plat_event_wait(shared_done);
+  if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
 void pool_fix_participants(int n) {

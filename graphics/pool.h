@@ -39,5 +39,9 @@ void pool_fix_participants(int n);
 extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
 // Called by a worker as it wakes (test hook, null by default).
 extern std::atomic<void (*)(int worker)> pool_worker_woken;
+// While pool_timing is set, the caller's time (ms) spent waiting for the
+// workers at the end of its jobs accumulates in pool_wait_ms.
+extern int pool_timing;
+extern double pool_wait_ms;
 // Workers running (participant 0, the caller, is not one of them).
 int pool_workers(void);

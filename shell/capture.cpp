@@ -78,19 +78,25 @@ void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
   cv.y = y * scale;
   cv.w = fb_w;
   cv.h = fb_h;
-  double t0 = perf_on ? plat_ms() : 0;
+  double t0 = perf_on || gpu_perf_on ? plat_ms() : 0;
   conv_next.store(0, std::memory_order_relaxed);
   gpu_parallel_shared(conv_job, nullptr);
-  double t1 = perf_on ? plat_ms() : 0;
+  double t1 = perf_on || gpu_perf_on ? plat_ms() : 0;
   fx_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  double tv = gpu_perf_on ? plat_ms() : 0;
   if (scale > 1 && fx_speed) {
     vit_course = race_ovl() >= 0;
     vit_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   }
+  double t2 = perf_on || gpu_perf_on ? plat_ms() : 0;
   if (perf_on) {
-    double t2 = plat_ms();
     pf[2] += t1 - t0;
     pf[3] += t2 - t1;
+  }
+  if (gpu_perf_on) {
+    gpu_stage[GS_CONV] += t1 - t0;
+    gpu_stage[GS_POST] += tv - t1;
+    gpu_stage[GS_SPEED] += t2 - tv;
   }
 }
 
