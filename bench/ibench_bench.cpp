@@ -8,8 +8,8 @@
 // and after a change made for speed.
 //
 // Arguments: build directory, fields per run (150: 300 pictures), one scale
-// only, one participant count only (e.g. `bench_ibench_bench build 20 4 1`
-// under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
+// only, one participant count only, effects 0 off or 1 on only (e.g.
+// `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
 //
 // Stages (ms per picture, on the calling thread): prep the slide of the
 // vertices, back the background copied from the frame's VRAM, planes the
@@ -163,6 +163,7 @@ int main(int argc, char **argv) {
   if (argc > 2 && atoi(argv[2]) > 0) fields = atoi(argv[2]);
   int only = argc > 3 ? atoi(argv[3]) : 0;
   int only_parts = argc > 4 ? atoi(argv[4]) : 0;
+  int only_fx = argc > 5 ? atoi(argv[5]) : -1;
   if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   threads_start();
@@ -173,7 +174,7 @@ int main(int argc, char **argv) {
   int bad = 0;
   for (int s : {2, 3, 4})
     for (int fx : {0, 1}) {
-      if (only && s != only) continue;
+      if ((only && s != only) || (only_fx >= 0 && fx != only_fx)) continue;
       u64 ref = 0;
       int have = 0;
       for (int parts : {1, 2, 8}) {
