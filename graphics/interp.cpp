@@ -5,6 +5,7 @@
 // from the VRAM as it was when that frame was shown.
 #include "graphics/interp.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -385,31 +386,40 @@ int gpu_interp_info(u32 *field, u32 *period) {
   return 1;
 }
 
-void bg_part(int part, int nparts) {
+// Runs of background rows go to whichever participant asks first: the
+// picture waits for no worker still waking.
+enum { BG_RUN = 8 };
+static std::atomic<int> bg_next;
+
+static void bg_row(int r) {
   const FrameRecord *L = bg.rec;
   int s = bg.s, W = bg.w, stride = VRAM_W * s, rows = VRAM_H * s;
-  if (W <= 0) return;
   int x0 = (L->org_x * s) % stride, span = W * s;
   int first = span <= stride - x0 ? span : stride - x0;  // the part before the right edge
-  for (int r = part; r < bg.h; r += nparts) {
-    const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
-    int y = ((L->org_y + r) * s) % rows;
-    u16 *row = gpu_ivram + (size_t)y * stride;
-    for (int c = 0; c < W; c++) {
-      u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
-      int at = x0 + c * s;
-      if (at + s <= stride) {
-        for (int k = 0; k < s; k++) row[at + k] = v;
-      } else {
-        for (int k = 0; k < s; k++) row[(at + k) % stride] = v;
-      }
-    }
-    for (int k = 1; k < s; k++) {
-      u16 *dst = gpu_ivram + (size_t)((y + k) % rows) * stride;
-      memcpy(dst + x0, row + x0, (size_t)first * sizeof(u16));
-      if (first < span) memcpy(dst, row, (size_t)(span - first) * sizeof(u16));
+  const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
+  int y = ((L->org_y + r) * s) % rows;
+  u16 *row = gpu_ivram + (size_t)y * stride;
+  for (int c = 0; c < W; c++) {
+    u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
+    int at = x0 + c * s;
+    if (at + s <= stride) {
+      for (int k = 0; k < s; k++) row[at + k] = v;
+    } else {
+      for (int k = 0; k < s; k++) row[(at + k) % stride] = v;
     }
   }
+  for (int k = 1; k < s; k++) {
+    u16 *dst = gpu_ivram + (size_t)((y + k) % rows) * stride;
+    memcpy(dst + x0, row + x0, (size_t)first * sizeof(u16));
+    if (first < span) memcpy(dst, row, (size_t)(span - first) * sizeof(u16));
+  }
+}
+
+void bg_part(int, int) {
+  if (bg.w <= 0) return;
+  for (int r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed); r0 < bg.h;
+       r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed))
+    for (int r = r0; r < bg.h && r < r0 + BG_RUN; r++) bg_row(r);
 }
 
 int gpu_interp_render(double t, int *x, int *y) {
@@ -518,7 +528,8 @@ int gpu_interp_render(double t, int *x, int *y) {
   bg.w = dw;
   bg.h = dh > VRAM_H ? VRAM_H : dh;
   bg.s = s;
-  gpu_parallel(bg_part);
+  bg_next.store(0, std::memory_order_relaxed);
+  gpu_parallel_shared(bg_part, nullptr);
   if (gpu_perf_on) {
     gpu_perf[3] += gp_now() - t0;
     gpu_perf[6] += n;
