@@ -26,6 +26,11 @@ int pool_timing;
 double pool_wait_ms;
 
 static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
+// 1 while the worker looks for a job before parking. Whoever starts it
+// swaps the 1 for 0 in place of setting its event; the worker, giving up,
+// swaps it too, so exactly one side sees the 1.
+static std::atomic<int> wk_spin[POOL_MAX];
+const double SPIN_MS = 0.1;
 static PlatEvent *shared_done;
 static int nworkers;    // workers 1..nworkers exist
 static int auto_n = 1;  // the count chosen from the processors
@@ -71,14 +76,33 @@ static int take_parts(u64 c) {
 // setting a parked thread's event costs its setter some 15 microseconds on
 // a virtual machine, so the caller pays for two and the workers, as they
 // come up, for the rest.
+static void wake(int c) {
+  if (wk_spin[c].exchange(0, std::memory_order_acq_rel) != 1) plat_event_set(wk_go[c]);
+}
+
 static void wake_children(int i, int n) {
-  for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) plat_event_set(wk_go[c]);
+  for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) wake(c);
+}
+
+// Returns once worker i is started, looking for a while before it parks.
+static void await_start(int i) {
+  wk_spin[i].store(1, std::memory_order_release);
+  double until = plat_ms() + SPIN_MS;
+  for (int k = 1;; k++) {
+    if (wk_spin[i].load(std::memory_order_acquire) == 0) return;
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+    if (k % 64 == 0 && plat_ms() > until) break;
+  }
+  if (wk_spin[i].exchange(0, std::memory_order_acq_rel) == 0) return;
+  plat_event_wait(wk_go[i]);
 }
 
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
   for (;;) {
-    plat_event_wait(wk_go[i]);
+    await_start(i);
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
