@@ -21,8 +21,8 @@ int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
 double gpu_stage[GS_N];
-// Each part's snow shading time of the running draw job.
-static double snow_part[16];
+// Each part's plane clearing and snow shading time of the running draw job.
+static double plane_part[16], snow_part[16];
 GpuPrim *run_list;
 int run_n;
 u16 *run_buf;
@@ -118,15 +118,15 @@ void hv_flip(void) {
 
 void run_part(int part, int nparts) {
   int s = gpu_scale;
+  bool timed = gpu_perf_on && part < 16;
+  double t0 = timed ? gp_now() : 0;
+  fx_clear_part(part, nparts);
+  if (timed) plane_part[part] += gp_now() - t0;
   for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
   if (!fx_cur) return;
-  if (!gpu_perf_on || part >= 16) {
-    fx_resolve(part, nparts);
-    return;
-  }
-  double t0 = gp_now();
+  t0 = timed ? gp_now() : 0;
   fx_resolve(part, nparts);
-  snow_part[part] += gp_now() - t0;
+  if (timed) snow_part[part] += gp_now() - t0;
 }
 
 // Texel box of a record; 0 when it leaves 0..255 (no recognition then).
@@ -220,6 +220,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   fx_begin(target, gpu_scale);
   if (gpu_perf_on) {
     gpu_stage[GS_PLANES] += gp_now() - tp;
+    memset(plane_part, 0, sizeof plane_part);
     memset(snow_part, 0, sizeof snow_part);
   }
   // Each part is a set of bands drawn whole by one thread; a participant
@@ -227,8 +228,9 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   gpu_parallel_shared(run_part, nullptr);
   fx_end();
   if (gpu_perf_on) {
-    double sn = 0;
-    for (double v : snow_part) sn += v;
+    double pl = 0, sn = 0;
+    for (int i = 0; i < 16; i++) pl += plane_part[i], sn += snow_part[i];
+    gpu_stage[GS_PLANES] += pl / nthreads;
     gpu_stage[GS_SNOW] += sn / nthreads;
   }
   if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;

@@ -11,8 +11,8 @@ extern int hd_pass;
 extern double gpu_perf[8];
 extern int gpu_perf_on;
 // The stages of a picture (ms), accumulated while gpu_perf_on is set:
-// clearing the planes, shading the deferred snow (each participant's time
-// over the participants), converting, the surface and the speed post passes.
+// clearing the planes and shading the deferred snow (inside the drawing job:
+// each participant's time over the participants), converting, the surface and the speed post passes.
 enum { GS_PLANES, GS_SNOW, GS_CONV, GS_POST, GS_SPEED, GS_N };
 extern double gpu_stage[GS_N];
 // The draw job's arguments.
