@@ -141,13 +141,13 @@ Result run(int scale, int fx, int parts) {
   std::sort(ms.begin(), ms.end());
   r.p99 = ms[std::min(ms.size() - 1, (size_t)(0.99 * ms.size()))];
   r.worst = ms.back();
-  // gpu_perf[5] holds the whole draw job of the in-between copy, planes and
-  // snow included.
+  // gpu_perf[5] holds the whole draw job of the in-between copy, with what
+  // its parts do besides drawing (background, planes, snow).
   r.stage[S_PREP] = gpu_perf[2] / n;
-  r.stage[S_BACK] = gpu_perf[3] / n;
+  r.stage[S_BACK] = (gpu_perf[3] + gpu_stage[GS_BACK]) / n;
   r.stage[S_PLANES] = gpu_stage[GS_PLANES] / n;
   r.stage[S_SNOW] = gpu_stage[GS_SNOW] / n;
-  r.stage[S_DRAW] = gpu_perf[5] / n - r.stage[S_PLANES] - r.stage[S_SNOW];
+  r.stage[S_DRAW] = (gpu_perf[5] - gpu_stage[GS_BACK]) / n - r.stage[S_PLANES] - r.stage[S_SNOW];
   r.stage[S_CONV] = gpu_stage[GS_CONV] / n;
   r.stage[S_POST] = gpu_stage[GS_POST] / n;
   r.stage[S_SPEED] = gpu_stage[GS_SPEED] / n;

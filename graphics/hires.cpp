@@ -22,10 +22,11 @@ double gpu_perf[8];
 int gpu_perf_on;
 double gpu_stage[GS_N];
 // Each part's plane clearing and snow shading time of the running draw job.
-static double plane_part[16], snow_part[16];
+static double back_part[16], plane_part[16], snow_part[16];
 GpuPrim *run_list;
 int run_n;
 u16 *run_buf;
+PartFn run_before;
 
 static std::mutex pipe_mu;
 static thread_local int pipe_depth;
@@ -120,6 +121,9 @@ void run_part(int part, int nparts) {
   int s = gpu_scale;
   bool timed = gpu_perf_on && part < 16;
   double t0 = timed ? gp_now() : 0;
+  if (run_before) run_before(part, nparts);
+  if (timed) back_part[part] += gp_now() - t0;
+  t0 = timed ? gp_now() : 0;
   fx_clear_part(part, nparts);
   if (timed) plane_part[part] += gp_now() - t0;
   for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
@@ -220,6 +224,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   fx_begin(target, gpu_scale);
   if (gpu_perf_on) {
     gpu_stage[GS_PLANES] += gp_now() - tp;
+    memset(back_part, 0, sizeof back_part);
     memset(plane_part, 0, sizeof plane_part);
     memset(snow_part, 0, sizeof snow_part);
   }
@@ -228,8 +233,9 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   gpu_parallel_shared(run_part, nullptr);
   fx_end();
   if (gpu_perf_on) {
-    double pl = 0, sn = 0;
-    for (int i = 0; i < 16; i++) pl += plane_part[i], sn += snow_part[i];
+    double bk = 0, pl = 0, sn = 0;
+    for (int i = 0; i < 16; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i];
+    gpu_stage[GS_BACK] += bk / nthreads;
     gpu_stage[GS_PLANES] += pl / nthreads;
     gpu_stage[GS_SNOW] += sn / nthreads;
   }
