@@ -4,6 +4,7 @@
 // before VRAM transfers and when a picture is taken.
 #include "graphics/hires.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -229,8 +230,11 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     memset(snow_part, 0, sizeof snow_part);
   }
   // Each part is a set of bands drawn whole by one thread; a participant
-  // that is slow to wake leaves its bands to the first one free.
-  gpu_parallel_shared(run_part, nullptr);
+  // that is slow to wake leaves its bands to the first one free. Two parts
+  // a participant, at most 16 (the snow deferral keeps a list per part):
+  // the bands of one part do not add up to the same work as another's.
+  int nt = nthreads;
+  gpu_parallel_parts(run_part, nt < 2 ? 1 : std::min(16, 2 * nt));
   fx_end();
   if (gpu_perf_on) {
     double bk = 0, pl = 0, sn = 0;

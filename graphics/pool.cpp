@@ -46,6 +46,7 @@ static std::mutex pool_mu;
 // read the function of that very job.
 static std::atomic<PartFn> job;
 static std::atomic<int> job_n{1};
+static std::atomic<int> job_p{1};  // participants the job wakes (job_n but for split jobs)
 static std::atomic<u64> claim;
 static std::atomic<int> parts_done;
 static u32 generation;
@@ -108,7 +109,7 @@ static void worker(int i) {
     if (c & SHARED) {
       // A job already handed out needs no more participants.
       int n = job_n.load(std::memory_order_relaxed);
-      if ((int)(c & 0xFFFF) < n) wake_children(i, n);
+      if ((int)(c & 0xFFFF) < n) wake_children(i, job_p.load(std::memory_order_relaxed));
       if (take_parts(c)) plat_event_set(shared_done);
       continue;
     }
@@ -156,9 +157,10 @@ void threads_start(void) { std::call_once(start_once, start); }
 
 // Publishes the job under pool_mu; the events set afterwards order it
 // before the workers' reads.
-static void publish(PartFn fn, int n, u64 shared) {
+static void publish(PartFn fn, int n, u64 shared, int p) {
   job.store(fn, std::memory_order_relaxed);
   job_n.store(n, std::memory_order_relaxed);
+  job_p.store(p, std::memory_order_relaxed);
   parts_done.store(0, std::memory_order_relaxed);
   generation++;
   claim.store((u64)generation << 32 | shared, std::memory_order_release);
@@ -172,7 +174,7 @@ void gpu_parallel(PartFn fn) {
     fn(0, 1);
     return;
   }
-  publish(fn, n, 0);
+  publish(fn, n, 0, n);
   wake_children(0, n);
   fn(0, n);
   double t0 = pool_timing ? plat_ms() : 0;
@@ -180,17 +182,17 @@ void gpu_parallel(PartFn fn) {
   if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
-void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
+static void shared_job(PartFn fn, void (*first)(void), int parts) {
   threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
-  int n = nthreads;
-  if (n < 2) {
+  int p = nthreads, n = parts > 0 ? parts : p;
+  if (p < 2) {
     if (first) first();
-    fn(0, 1);
+    for (int i = 0; i < n; i++) fn(i, n);
     return;
   }
-  publish(fn, n, SHARED);
-  wake_children(0, n);
+  publish(fn, n, SHARED, p);
+  wake_children(0, p);
   if (first) first();
   if (take_parts(claim.load(std::memory_order_acquire))) return;
   double t0 = pool_timing ? plat_ms() : 0;
@@ -204,6 +206,10 @@ void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
   plat_event_wait(shared_done);
   if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
+
+void gpu_parallel_shared(PartFn fn, void (*first)(void)) { shared_job(fn, first, 0); }
+
+void gpu_parallel_parts(PartFn fn, int parts) { shared_job(fn, nullptr, parts < 1 ? 1 : parts); }
 
 void pool_fix_participants(int n) {
   threads_start();

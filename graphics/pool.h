@@ -28,6 +28,11 @@ void gpu_parallel(PartFn job);
 // that gives the same result).
 void gpu_parallel_shared(PartFn job, void (*first)(void));
 
+// As gpu_parallel_shared, with the job cut into `parts` parts (1 to 65535)
+// whatever the participant count: more parts than participants even out
+// parts of unequal cost and a participant that loses its processor.
+void gpu_parallel_parts(PartFn job, int parts);
+
 // Participants for a machine of `cpus` processors: one fewer, 1 to 15.
 int pool_size_for(int cpus);
 
