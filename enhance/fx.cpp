@@ -1543,9 +1543,12 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   int snow = fx_snow, light = fx_light;
   size_t n = (size_t)w * h;
   static u32 sig[SIG_N];
-  int m;
-  signature(pic, (int)(n < 0x7FFFFFFF ? n : 0x7FFFFFFF), sig, &m);
+  int m = 0;
   bool live = pl == &fx_gh;
+  // Only the live copy's picture is kept for reuse: an in-between picture
+  // needs no signature (4096 reads scattered over a picture just written by
+  // other processors).
+  if (live) signature(pic, (int)(n < 0x7FFFFFFF ? n : 0x7FFFFFFF), sig, &m);
   if (live && reuse.valid && reuse.pl == pl && reuse.changes == pl->changes && reuse.s == s && reuse.x == x &&
       reuse.y == y && reuse.w == w && reuse.h == h && reuse.snow == snow && reuse.light == light &&
       !memcmp(reuse.sig, sig, sizeof(u32) * m)) {
