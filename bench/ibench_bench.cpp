@@ -147,7 +147,7 @@ Result run(int scale, int fx, int parts) {
   r.stage[S_BACK] = (gpu_perf[3] + gpu_stage[GS_BACK]) / n;
   r.stage[S_PLANES] = gpu_stage[GS_PLANES] / n;
   r.stage[S_SNOW] = gpu_stage[GS_SNOW] / n;
-  r.stage[S_DRAW] = (gpu_perf[5] - gpu_stage[GS_BACK]) / n - r.stage[S_PLANES] - r.stage[S_SNOW];
+  r.stage[S_DRAW] = (gpu_perf[5] - gpu_stage[GS_BACK] - gpu_stage[GS_AFTER]) / n - r.stage[S_PLANES] - r.stage[S_SNOW];
   r.stage[S_CONV] = gpu_stage[GS_CONV] / n;
   r.stage[S_POST] = gpu_stage[GS_POST] / n;
   r.stage[S_SPEED] = gpu_stage[GS_SPEED] / n;
