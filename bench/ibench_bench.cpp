@@ -38,6 +38,31 @@
 // Checksums (the same for 1, 2 and 8 participants):
 //   x2 off 58e7e97a6cda33fb, x2 on 8822c289855e54f4, x3 off 06d57f7c25a49db3, x3 on 3c34e71e9c020c91
 //   x4 off bc8a2f6e88a5cac3, x4 on a0b4afdf08f38196.
+// After (same build; the machine far busier, load 86-104, so the wall times
+// say nothing; every checksum is the one above, for 1, 2 and 8 participants):
+//   scale fx parts  mean   p99  worst | prep back plane draw snow conv post speed wait
+//   x2    off 8    11.64 108.82 326.47 | 0.53 0.10 0.00 10.97 0.00 0.03 0.00 0.00 0.10
+//   x2    on  8    48.68 182.84 224.95 | 0.56 0.19 0.11 22.48 3.84 0.11 14.28 7.08 6.78
+//   x3    off 8    16.57  67.51  84.61 | 0.34 0.17 0.01 15.80 0.00 0.17 0.00 0.00 2.37
+//   x3    on  8    95.05 639.13 1215.03 | 1.42 0.52 0.39 43.31 7.40 0.38 21.92 19.65 17.10
+//   x4    off 8     8.10  25.55  40.38 | 0.24 0.11 0.00 7.55 0.00 0.18 0.00 0.00 0.78
+//   x4    on  8    39.78 159.46 594.70 | 0.29 0.19 0.21 18.81 3.04 0.35 6.69 10.18 6.00
+// What changed: jobs per in-between picture with every effect 7 -> 4 (the
+// background, the planes' clear and the conversion are done by each part
+// of the drawing job in its own bands; the background was a job that waited
+// for every worker); workers look for the next job for 0.1 ms before
+// parking; the drawing job has two parts a participant; a part skips the
+// set-up of triangles that miss its bands; no reuse signature for an
+// in-between picture.
+// Instructions per picture under callgrind (`valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='grab_at(double, double)'
+// bench_ibench_bench build 10 S 1 1`, inclusive, effects on, before -> after):
+//   x2, 1 participant: whole 127.7M -> 127.4M; snow 58.7M, post 39.1M, draw 15.1M,
+//     speed 8.9M, conversion 2.2M -> 2.0M, background 2.1M -> 1.8M
+//   x4, 1 participant: whole 196.3M -> 196.0M; snow 75.8M, draw 47.0M, speed 31.4M,
+//     post 25.9M, conversion 8.6M -> 8.1M, background 2.8M -> 2.5M
+//   x2, 8 participants, the drawing job (toggle on run_part): triangle drawing
+//     27.8M -> 21.7M (its set-up repeated by every part: 12.7M -> 6.5M).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
