@@ -467,8 +467,11 @@ int gpu_interp_render(double t, int *x, int *y) {
   }
 
   i32 ox = L->org_x * 256, oy = L->org_y * 256;
+  // The last frame itself (t = 1) slides by nothing: its vertices need not
+  // be looked up.
+  double tc = t >= 0 ? (t <= 1 ? t : 1) : 0;
   i64 tagged = 0, found = 0, moved = 0;
-  if (Pv && L->count > 0)
+  if (Pv && L->count > 0 && tc < 1)
     for (int i = 0; i < L->count; i++) {
       const GpuPrim &p = L->prims[i];
       if (p.kind != PRIM_TRI) continue;
@@ -486,7 +489,6 @@ int gpu_interp_render(double t, int *x, int *y) {
 
   // Sliding needs most vertices found and few of them jumping far: a cut or a
   // new scene would otherwise smear the last frame.
-  double tc = t >= 0 ? (t <= 1 ? t : 1) : 0;
   double b = 0;
   if (found > 0 && found * 10 >= tagged * 9 && moved * 10 < found * 4) b = 1 - tc;
   if (b > 0 && !dmap) dmap = (MotionEntry *)calloc(MOTION_N, sizeof(MotionEntry));
