@@ -53,7 +53,8 @@
 // for every worker); workers look for the next job for 0.1 ms before
 // parking; the drawing job has two parts a participant; a part skips the
 // set-up of triangles that miss its bands; no reuse signature for an
-// in-between picture.
+// in-between picture; the last frame drawn again (t = 1) looks up none of
+// its vertices in the frame before.
 // Instructions per picture under callgrind (`valgrind --tool=callgrind
 // --collect-atstart=no --toggle-collect='grab_at(double, double)'
 // bench_ibench_bench build 10 S 1 1`, inclusive, effects on, before -> after):
