@@ -47,6 +47,13 @@
 //   x3    on  8    95.05 639.13 1215.03 | 1.42 0.52 0.39 43.31 7.40 0.38 21.92 19.65 17.10
 //   x4    off 8     8.10  25.55  40.38 | 0.24 0.11 0.00 7.55 0.00 0.18 0.00 0.00 0.78
 //   x4    on  8    39.78 159.46 594.70 | 0.29 0.19 0.21 18.81 3.04 0.35 6.69 10.18 6.00
+// A quieter moment (load 6-7, still the shared machine), 8 participants,
+// before and after run one after the other, mean / p99 / worst ms:
+//   x2 off  1.61 / 2.32 / 3.42   ->  0.87 / 1.65 / 2.73
+//   x2 on   4.71 / 8.58 / 11.49  ->  3.66 / 5.36 / 11.10  (again: 6.38 / 13.66 / 15.38 -> 3.52 / 5.73 / 7.32)
+//   x3 on   5.83 / 10.95 / 12.20 ->  4.09 / 5.99 / 10.86
+//   x4 off  2.85 / 5.26 / 7.77   ->  2.15 / 3.51 / 4.56
+//   x4 on   7.79 / 14.95 / 17.85 ->  5.39 / 8.62 / 10.71  (again: 16.24 / 24.45 / 25.46 -> 5.73 / 11.03 / 15.20)
 // What changed: jobs per in-between picture with every effect 7 -> 4 (the
 // background, the planes' clear and the conversion are done by each part
 // of the drawing job in its own bands; the background was a job that waited
