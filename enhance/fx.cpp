@@ -121,27 +121,26 @@ static void all_dirty(FxPlanes *pl) {
   if (pl->dirty) memset(pl->dirty, 0xFF, sizeof(u64) * 512 * pl->scale);
 }
 
-// Runs of rows handed out to whichever participant asks: a participant that
-// loses its processor holds up no fixed share of the clear.
-enum { CLEAR_RUN = 16 };
-static std::atomic<int> clear_next;
+// The in-between copy's planes are cleared by the drawing job itself: each
+// part clears the rows of its own bands just before it draws them, so the
+// picture pays for no job of its own and the rows are still in the cache.
+static int clr_pending;
 
-static void clear_part(int part, int nparts) {
-  (void)part;
-  (void)nparts;
+void fx_clear_part(int part, int nparts) {
+  if (!clr_pending) return;
   int s = clr.s, W = 1024 * s, H = 512 * s;
   int first = std::min(clr.w, W - clr.x);
-  for (int i0 = clear_next.fetch_add(CLEAR_RUN, std::memory_order_relaxed); i0 < clr.h;
-       i0 = clear_next.fetch_add(CLEAR_RUN, std::memory_order_relaxed))
-    for (int i = i0; i < clr.h && i < i0 + CLEAR_RUN; i++) {
-      int y = (clr.y + i) % H;
-      fx_zero_row(clr.pl, y, clr.x, first);
-      fx_zero_row(clr.pl, y, 0, clr.w - first);
-    }
+  for (int i = 0; i < clr.h; i++) {
+    int y = (clr.y + i) % H;
+    if (nparts > 1 && ((y >> 3) % nparts) != part) continue;
+    fx_zero_row(clr.pl, y, clr.x, first);
+    fx_zero_row(clr.pl, y, 0, clr.w - first);
+  }
 }
 
 void fx_begin(const u16 *vram, int s) {
   fx_cur = nullptr;
+  clr_pending = 0;
   if (prof_on()) pr_t0 = now_ms();
   if (s < 2 || !(fx_light || fx_snow || fx_speed)) return;
   tune();
@@ -197,8 +196,7 @@ void fx_begin(const u16 *vram, int s) {
       if (h > 512) h = 512;
       if (w > 1024) w = 1024;
       clr = {pl, x * s, y * s, w * s, h * s, s};
-      clear_next.store(0, std::memory_order_relaxed);
-      gpu_parallel_shared(clear_part, nullptr);
+      clr_pending = 1;
     }
   }
   fx_cur = pl;
@@ -206,6 +204,7 @@ void fx_begin(const u16 *vram, int s) {
 
 void fx_end(void) {
   fx_cur = nullptr;
+  clr_pending = 0;
   if (prof > 0) {
     pr_draw += now_ms() - pr_t0;
     pr_nd++;
@@ -1544,9 +1543,12 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   int snow = fx_snow, light = fx_light;
   size_t n = (size_t)w * h;
   static u32 sig[SIG_N];
-  int m;
-  signature(pic, (int)(n < 0x7FFFFFFF ? n : 0x7FFFFFFF), sig, &m);
+  int m = 0;
   bool live = pl == &fx_gh;
+  // Only the live copy's picture is kept for reuse: an in-between picture
+  // needs no signature (4096 reads scattered over a picture just written by
+  // other processors).
+  if (live) signature(pic, (int)(n < 0x7FFFFFFF ? n : 0x7FFFFFFF), sig, &m);
   if (live && reuse.valid && reuse.pl == pl && reuse.changes == pl->changes && reuse.s == s && reuse.x == x &&
       reuse.y == y && reuse.w == w && reuse.h == h && reuse.snow == snow && reuse.light == light &&
       !memcmp(reuse.sig, sig, sizeof(u32) * m)) {

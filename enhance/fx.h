@@ -76,6 +76,9 @@ extern std::atomic<int> fx_light;  // eclairage_realiste
 
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);
+// The clear of the in-between copy's planes fx_begin left to the drawing
+// job: the rows of part's 8-row bands (all rows with one part).
+void fx_clear_part(int part, int nparts);
 void fx_resolve(int part, int nparts);
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h);
 FxPlanes *fx_info(const u16 *vram, int s);

@@ -4,6 +4,7 @@
 // before VRAM transfers and when a picture is taken.
 #include "graphics/hires.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,9 +21,14 @@ int nbatch, batch_cap, hv_stale;
 int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
+double gpu_stage[GS_N];
+// Each part's plane clearing and snow shading time of the running draw job.
+static double back_part[16], plane_part[16], snow_part[16], after_part[16];
 GpuPrim *run_list;
 int run_n;
 u16 *run_buf;
+PartFn run_before;
+PartFn run_after;
 
 static std::mutex pipe_mu;
 static thread_local int pipe_depth;
@@ -115,8 +121,24 @@ void hv_flip(void) {
 
 void run_part(int part, int nparts) {
   int s = gpu_scale;
+  bool timed = gpu_perf_on && part < 16;
+  double t0 = timed ? gp_now() : 0;
+  if (run_before) run_before(part, nparts);
+  if (timed) back_part[part] += gp_now() - t0;
+  t0 = timed ? gp_now() : 0;
+  fx_clear_part(part, nparts);
+  if (timed) plane_part[part] += gp_now() - t0;
   for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
-  if (fx_cur) fx_resolve(part, nparts);
+  if (fx_cur) {
+    t0 = timed ? gp_now() : 0;
+    fx_resolve(part, nparts);
+    if (timed) snow_part[part] += gp_now() - t0;
+  }
+  if (run_after) {
+    t0 = timed ? gp_now() : 0;
+    run_after(part, nparts);
+    if (timed) after_part[part] += gp_now() - t0;
+  }
 }
 
 // Texel box of a record; 0 when it leaves 0..255 (no recognition then).
@@ -206,10 +228,29 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   run_list = list;
   run_n = n;
   run_buf = target;
+  double tp = gpu_perf_on ? gp_now() : 0;
   fx_begin(target, gpu_scale);
+  if (gpu_perf_on) {
+    gpu_stage[GS_PLANES] += gp_now() - tp;
+    memset(back_part, 0, sizeof back_part);
+    memset(plane_part, 0, sizeof plane_part);
+    memset(snow_part, 0, sizeof snow_part);
+    memset(after_part, 0, sizeof after_part);
+  }
   // Each part is a set of bands drawn whole by one thread; a participant
-  // that is slow to wake leaves its bands to the first one free.
-  gpu_parallel_shared(run_part, nullptr);
+  // that is slow to wake leaves its bands to the first one free. Two parts
+  // a participant, at most 16 (the snow deferral keeps a list per part):
+  // the bands of one part do not add up to the same work as another's.
+  int nt = nthreads;
+  gpu_parallel_parts(run_part, nt < 2 ? 1 : std::min(16, 2 * nt));
   fx_end();
+  if (gpu_perf_on) {
+    double bk = 0, pl = 0, sn = 0, af = 0;
+    for (int i = 0; i < 16; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];
+    gpu_stage[GS_AFTER] += af / nthreads;
+    gpu_stage[GS_BACK] += bk / nthreads;
+    gpu_stage[GS_PLANES] += pl / nthreads;
+    gpu_stage[GS_SNOW] += sn / nthreads;
+  }
   if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
 }

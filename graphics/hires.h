@@ -10,10 +10,20 @@ extern int hd_pass;
 // Accumulated times (ms) and a count, written only while gpu_perf_on is set.
 extern double gpu_perf[8];
 extern int gpu_perf_on;
+// The stages of a picture (ms), accumulated while gpu_perf_on is set:
+// laying the background, clearing the planes and shading the deferred snow
+// (inside the drawing job: each participant's time over the participants), converting, the surface and the speed post passes.
+enum { GS_BACK, GS_PLANES, GS_SNOW, GS_CONV, GS_POST, GS_SPEED, GS_N, GS_AFTER = GS_CONV };
+extern double gpu_stage[GS_N];
 // The draw job's arguments.
 extern GpuPrim *run_list;
 extern int run_n;
 extern u16 *run_buf;
+// Run by each part of the draw job before it draws (null: nothing): what
+// lies under the primitives in the part's own bands.
+extern PartFn run_before;
+// Run by each part of the draw job once its bands are drawn (null: nothing).
+extern PartFn run_after;
 
 // Set the internal resolution (clamped to 1..4); x1 keeps no copy.
 void gpu_set_scale(int scale);

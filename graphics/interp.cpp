@@ -5,6 +5,7 @@
 // from the VRAM as it was when that frame was shown.
 #include "graphics/interp.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -385,31 +386,59 @@ int gpu_interp_info(u32 *field, u32 *period) {
   return 1;
 }
 
-void bg_part(int part, int nparts) {
+// The background rows of the copy: native row r of the frame into target
+// rows y0 .. y0 + s - 1 (wrapping), those for which `mine` holds; the first
+// is made from the native row, the others are copies of it.
+template <class Mine>
+static void bg_row(int r, Mine mine) {
   const FrameRecord *L = bg.rec;
   int s = bg.s, W = bg.w, stride = VRAM_W * s, rows = VRAM_H * s;
-  if (W <= 0) return;
   int x0 = (L->org_x * s) % stride, span = W * s;
   int first = span <= stride - x0 ? span : stride - x0;  // the part before the right edge
-  for (int r = part; r < bg.h; r += nparts) {
+  int y0 = ((L->org_y + r) * s) % rows;
+  u16 *row = nullptr;
+  for (int k = 0; k < s; k++) {
+    int y = (y0 + k) % rows;
+    if (!mine(y)) continue;
+    u16 *dst = gpu_ivram + (size_t)y * stride;
+    if (row) {
+      memcpy(dst + x0, row + x0, (size_t)first * sizeof(u16));
+      if (first < span) memcpy(dst, row, (size_t)(span - first) * sizeof(u16));
+      continue;
+    }
+    row = dst;
     const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
-    int y = ((L->org_y + r) * s) % rows;
-    u16 *row = gpu_ivram + (size_t)y * stride;
     for (int c = 0; c < W; c++) {
       u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
       int at = x0 + c * s;
       if (at + s <= stride) {
-        for (int k = 0; k < s; k++) row[at + k] = v;
+        for (int j = 0; j < s; j++) row[at + j] = v;
       } else {
-        for (int k = 0; k < s; k++) row[(at + k) % stride] = v;
+        for (int j = 0; j < s; j++) row[(at + j) % stride] = v;
       }
     }
-    for (int k = 1; k < s; k++) {
-      u16 *dst = gpu_ivram + (size_t)((y + k) % rows) * stride;
-      memcpy(dst + x0, row + x0, (size_t)first * sizeof(u16));
-      if (first < span) memcpy(dst, row, (size_t)(span - first) * sizeof(u16));
-    }
   }
+}
+
+// Alone (nothing to draw over it), runs of background rows go to whichever
+// participant asks first.
+enum { BG_RUN = 8 };
+static std::atomic<int> bg_next;
+
+void bg_part(int, int) {
+  if (bg.w <= 0) return;
+  for (int r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed); r0 < bg.h;
+       r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed))
+    for (int r = r0; r < bg.h && r < r0 + BG_RUN; r++) bg_row(r, [](int) { return true; });
+}
+
+// Under primitives, each part of the drawing job lays the background of its
+// own 8-row bands just before it draws them: no job of its own, and the
+// rows are still in the cache when they are drawn over.
+static void bg_bands(int part, int nparts) {
+  if (bg.w <= 0) return;
+  for (int r = 0; r < bg.h; r++)
+    bg_row(r, [=](int y) { return nparts == 1 || ((y >> 3) % nparts) == part; });
 }
 
 int gpu_interp_render(double t, int *x, int *y) {
@@ -438,8 +467,11 @@ int gpu_interp_render(double t, int *x, int *y) {
   }
 
   i32 ox = L->org_x * 256, oy = L->org_y * 256;
+  // The last frame itself (t = 1) slides by nothing: its vertices need not
+  // be looked up.
+  double tc = t >= 0 ? (t <= 1 ? t : 1) : 0;
   i64 tagged = 0, found = 0, moved = 0;
-  if (Pv && L->count > 0)
+  if (Pv && L->count > 0 && tc < 1)
     for (int i = 0; i < L->count; i++) {
       const GpuPrim &p = L->prims[i];
       if (p.kind != PRIM_TRI) continue;
@@ -457,7 +489,6 @@ int gpu_interp_render(double t, int *x, int *y) {
 
   // Sliding needs most vertices found and few of them jumping far: a cut or a
   // new scene would otherwise smear the last frame.
-  double tc = t >= 0 ? (t <= 1 ? t : 1) : 0;
   double b = 0;
   if (found > 0 && found * 10 >= tagged * 9 && moved * 10 < found * 4) b = 1 - tc;
   if (b > 0 && !dmap) dmap = (MotionEntry *)calloc(MOTION_N, sizeof(MotionEntry));
@@ -518,13 +549,18 @@ int gpu_interp_render(double t, int *x, int *y) {
   bg.w = dw;
   bg.h = dh > VRAM_H ? VRAM_H : dh;
   bg.s = s;
-  gpu_parallel(bg_part);
+  if (n == 0) {
+    bg_next.store(0, std::memory_order_relaxed);
+    gpu_parallel_shared(bg_part, nullptr);
+  }
   if (gpu_perf_on) {
     gpu_perf[3] += gp_now() - t0;
     gpu_perf[6] += n;
   }
   tex_src = L->vram;
+  run_before = n ? bg_bands : nullptr;
   render_list(ilist, n, gpu_ivram);
+  run_before = nullptr;
   tex_src = gpu_vram;
   ilist_n = n;
   *x = L->org_x;

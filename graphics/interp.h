@@ -77,4 +77,5 @@ void rec_rotate(void);
 // A quick-save load: no record of the frames before it counts.
 void rec_forget(void);
 
+// The background job: runs of rows handed out to whichever participant asks.
 void bg_part(int part, int nparts);

@@ -22,8 +22,15 @@ enum { POOL_MAX = 16 };
 int nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
 std::atomic<void (*)(int worker)> pool_worker_woken;
+int pool_timing;
+double pool_wait_ms;
 
 static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
+// 1 while the worker looks for a job before parking. Whoever starts it
+// swaps the 1 for 0 in place of setting its event; the worker, giving up,
+// swaps it too, so exactly one side sees the 1.
+static std::atomic<int> wk_spin[POOL_MAX];
+const double SPIN_MS = 0.1;
 static PlatEvent *shared_done;
 static int nworkers;    // workers 1..nworkers exist
 static int auto_n = 1;  // the count chosen from the processors
@@ -39,6 +46,7 @@ static std::mutex pool_mu;
 // read the function of that very job.
 static std::atomic<PartFn> job;
 static std::atomic<int> job_n{1};
+static std::atomic<int> job_p{1};  // participants the job wakes (job_n but for split jobs)
 static std::atomic<u64> claim;
 static std::atomic<int> parts_done;
 static u32 generation;
@@ -69,20 +77,39 @@ static int take_parts(u64 c) {
 // setting a parked thread's event costs its setter some 15 microseconds on
 // a virtual machine, so the caller pays for two and the workers, as they
 // come up, for the rest.
+static void wake(int c) {
+  if (wk_spin[c].exchange(0, std::memory_order_acq_rel) != 1) plat_event_set(wk_go[c]);
+}
+
 static void wake_children(int i, int n) {
-  for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) plat_event_set(wk_go[c]);
+  for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) wake(c);
+}
+
+// Returns once worker i is started, looking for a while before it parks.
+static void await_start(int i) {
+  wk_spin[i].store(1, std::memory_order_release);
+  double until = plat_ms() + SPIN_MS;
+  for (int k = 1;; k++) {
+    if (wk_spin[i].load(std::memory_order_acquire) == 0) return;
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+    if (k % 64 == 0 && plat_ms() > until) break;
+  }
+  if (wk_spin[i].exchange(0, std::memory_order_acq_rel) == 0) return;
+  plat_event_wait(wk_go[i]);
 }
 
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
   for (;;) {
-    plat_event_wait(wk_go[i]);
+    await_start(i);
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
       // A job already handed out needs no more participants.
       int n = job_n.load(std::memory_order_relaxed);
-      if ((int)(c & 0xFFFF) < n) wake_children(i, n);
+      if ((int)(c & 0xFFFF) < n) wake_children(i, job_p.load(std::memory_order_relaxed));
       if (take_parts(c)) plat_event_set(shared_done);
       continue;
     }
@@ -130,9 +157,10 @@ void threads_start(void) { std::call_once(start_once, start); }
 
 // Publishes the job under pool_mu; the events set afterwards order it
 // before the workers' reads.
-static void publish(PartFn fn, int n, u64 shared) {
+static void publish(PartFn fn, int n, u64 shared, int p) {
   job.store(fn, std::memory_order_relaxed);
   job_n.store(n, std::memory_order_relaxed);
+  job_p.store(p, std::memory_order_relaxed);
   parts_done.store(0, std::memory_order_relaxed);
   generation++;
   claim.store((u64)generation << 32 | shared, std::memory_order_release);
@@ -146,25 +174,28 @@ void gpu_parallel(PartFn fn) {
     fn(0, 1);
     return;
   }
-  publish(fn, n, 0);
+  publish(fn, n, 0, n);
   wake_children(0, n);
   fn(0, n);
+  double t0 = pool_timing ? plat_ms() : 0;
   for (int i = 1; i < n; i++) plat_event_wait(wk_done[i]);
+  if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
-void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
+static void shared_job(PartFn fn, void (*first)(void), int parts) {
   threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
-  int n = nthreads;
-  if (n < 2) {
+  int p = nthreads, n = parts > 0 ? parts : p;
+  if (p < 2) {
     if (first) first();
-    fn(0, 1);
+    for (int i = 0; i < n; i++) fn(i, n);
     return;
   }
-  publish(fn, n, SHARED);
-  wake_children(0, n);
+  publish(fn, n, SHARED, p);
+  wake_children(0, p);
   if (first) first();
   if (take_parts(claim.load(std::memory_order_acquire))) return;
+  double t0 = pool_timing ? plat_ms() : 0;
   // The last part is a worker's, and that worker sets the event (perhaps
   // not yet): waiting on it also consumes it, so it never ends a later job.
   for (int k = 0; k < 2000 && parts_done.load(std::memory_order_acquire) < n; k++) {
@@ -173,7 +204,12 @@ void gpu_parallel_shared(PartFn fn, void (*first)(void)) {
 #endif
   }
   plat_event_wait(shared_done);
+  if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
+
+void gpu_parallel_shared(PartFn fn, void (*first)(void)) { shared_job(fn, first, 0); }
+
+void gpu_parallel_parts(PartFn fn, int parts) { shared_job(fn, nullptr, parts < 1 ? 1 : parts); }
 
 void pool_fix_participants(int n) {
   threads_start();

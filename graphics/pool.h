@@ -28,6 +28,11 @@ void gpu_parallel(PartFn job);
 // that gives the same result).
 void gpu_parallel_shared(PartFn job, void (*first)(void));
 
+// As gpu_parallel_shared, with the job cut into `parts` parts (1 to 65535)
+// whatever the participant count: more parts than participants even out
+// parts of unequal cost and a participant that loses its processor.
+void gpu_parallel_parts(PartFn job, int parts);
+
 // Participants for a machine of `cpus` processors: one fewer, 1 to 15.
 int pool_size_for(int cpus);
 
@@ -39,5 +44,9 @@ void pool_fix_participants(int n);
 extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
 // Called by a worker as it wakes (test hook, null by default).
 extern std::atomic<void (*)(int worker)> pool_worker_woken;
+// While pool_timing is set, the caller's time (ms) spent waiting for the
+// workers at the end of its jobs accumulates in pool_wait_ms.
+extern int pool_timing;
+extern double pool_wait_ms;
 // Workers running (participant 0, the caller, is not one of them).
 int pool_workers(void);

@@ -28,6 +28,13 @@ static constexpr ModTable modt;
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
 static inline bool in_part(int y, int part, int nparts) { return nparts == 1 || ((y >> 3) % nparts) == part; }
+// Some row of y0..y1 (y0 >= 0) is in the part: the rest of a triangle's
+// set-up is not repeated by parts it never reaches.
+static inline bool rows_in_part(int y0, int y1, int part, int nparts) {
+  if (nparts == 1) return true;
+  int b0 = y0 >> 3, b1 = y1 >> 3;
+  return b1 - b0 + 1 >= nparts || ((part - b0 % nparts) + nparts) % nparts <= b1 - b0;
+}
 
 // Texture addressing of one primitive.
 struct Tex {
@@ -626,6 +633,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   if (X1 > (p->pdx2 + 1) * s - 1) X1 = (p->pdx2 + 1) * s - 1;
   if (Y1 > (p->pdy2 + 1) * s - 1) Y1 = (p->pdy2 + 1) * s - 1;
   if (X0 > X1 || Y0 > Y1) return;
+  if (Y0 >= 0 && !rows_in_part(Y0, Y1, part, nparts)) return;
 
   // Vertices in 1/512 of a target pixel; samples at pixel centres of the
   // target, which at x1 are the integer positions.

@@ -41,9 +41,9 @@ static struct {
   int pitch, scale, x, y, w, h;
 } cv;
 
-static void conv_row(int r) {
+static void conv_row(const u16 *src, int r) {
   int rows = 512 * cv.scale;
-  const u16 *row = cv.src + (size_t)((cv.y + r) % rows) * cv.pitch;
+  const u16 *row = src + (size_t)((cv.y + r) % rows) * cv.pitch;
   u32 *out = fb + (size_t)r * cv.w;
   if (cv.pitch < cv.x + cv.w)
     for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
@@ -52,7 +52,7 @@ static void conv_row(int r) {
 }
 
 void conv_part(int part, int n) {
-  for (int r = part; r < cv.h; r += n) conv_row(r);
+  for (int r = part; r < cv.h; r += n) conv_row(cv.src, r);
 }
 
 // Runs of rows go to whichever participant asks first, so one that loses
@@ -63,11 +63,19 @@ static std::atomic<int> conv_next;
 static void conv_job(int, int) {
   for (int r0 = conv_next.fetch_add(CONV_RUN, std::memory_order_relaxed); r0 < cv.h;
        r0 = conv_next.fetch_add(CONV_RUN, std::memory_order_relaxed))
-    for (int r = r0; r < cv.h && r < r0 + CONV_RUN; r++) conv_row(r);
+    for (int r = r0; r < cv.h && r < r0 + CONV_RUN; r++) conv_row(cv.src, r);
 }
 
-void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
-  PipeLock g;
+// An in-between picture's rows are converted by the parts of its drawing
+// job, each its own bands' rows once they are drawn (still in its cache),
+// from the copy the job draws into.
+static void conv_bands(int part, int nparts) {
+  int rows = 512 * cv.scale;
+  for (int r = 0; r < cv.h; r++)
+    if (nparts == 1 || (((cv.y + r) % rows >> 3) % nparts) == part) conv_row(run_buf, r);
+}
+
+static void conv_setup(const u16 *src, int scale, int x, int y, int w, int h) {
   c15_build();
   fb_w = w * scale;
   fb_h = h * scale;
@@ -78,20 +86,39 @@ void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
   cv.y = y * scale;
   cv.w = fb_w;
   cv.h = fb_h;
-  double t0 = perf_on ? plat_ms() : 0;
-  conv_next.store(0, std::memory_order_relaxed);
-  gpu_parallel_shared(conv_job, nullptr);
-  double t1 = perf_on ? plat_ms() : 0;
+}
+
+// The post passes over fb, converted from src (made by conv_setup) unless
+// `converted`.
+static void grab_post(const u16 *src, int scale, int converted) {
+  double t0 = perf_on || gpu_perf_on ? plat_ms() : 0;
+  if (!converted) {
+    conv_next.store(0, std::memory_order_relaxed);
+    gpu_parallel_shared(conv_job, nullptr);
+  }
+  double t1 = perf_on || gpu_perf_on ? plat_ms() : 0;
   fx_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  double tv = gpu_perf_on ? plat_ms() : 0;
   if (scale > 1 && fx_speed) {
     vit_course = race_ovl() >= 0;
     vit_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   }
+  double t2 = perf_on || gpu_perf_on ? plat_ms() : 0;
   if (perf_on) {
-    double t2 = plat_ms();
     pf[2] += t1 - t0;
     pf[3] += t2 - t1;
   }
+  if (gpu_perf_on) {
+    gpu_stage[GS_CONV] += t1 - t0;  // the drawing job's share is added by it
+    gpu_stage[GS_POST] += tv - t1;
+    gpu_stage[GS_SPEED] += t2 - tv;
+  }
+}
+
+void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
+  PipeLock g;
+  conv_setup(src, scale, x, y, w, h);
+  grab_post(src, scale, 0);
 }
 
 void grab(void) {
@@ -146,12 +173,24 @@ int grab_interp(double position, double fraction) {
     fraction = (position - (double)field) / period;
   if (h > 576) h = 576;
   int ix, iy;
+  // The picture is converted as the drawing job's parts finish their bands;
+  // the copy is drawn at the display start of the last record.
+  int s = gpu_scale, ox = recs[r_last].org_x, oy = recs[r_last].org_y, was_w = fb_w, was_h = fb_h;
+  conv_setup(nullptr, s, ox, oy, w, h);
+  run_after = conv_bands;
   double t0 = perf_on ? plat_ms() : 0;
   int drawn = gpu_interp_render(fraction, &ix, &iy);
+  run_after = nullptr;
   if (perf_on) pf[1] += plat_ms() - t0;
-  if (!drawn) return 0;
+  if (!drawn) {
+    fb_w = was_w;
+    fb_h = was_h;
+    return 0;
+  }
+  int converted = ilist_n > 0 && iv_scale == s && ix == ox && iy == oy;
   vit_alpha = (float)(fraction < 0 ? 0 : fraction > 1 ? 1 : fraction);
-  grab_from(gpu_ivram, iv_scale, ix, iy, w, h);
+  conv_setup(gpu_ivram, iv_scale, ix, iy, w, h);
+  grab_post(gpu_ivram, iv_scale, converted);
   vit_alpha = 1;
   return 1;
 }

@@ -14,11 +14,13 @@
 #include "core/cpu.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "devices/disc.h"
 #include "enhance/fx.h"
 #include "enhance/vit.h"
 #include "graphics/gpu.h"
 #include "graphics/gte.h"
 #include "graphics/hires.h"
+#include "graphics/interp.h"
 #include "graphics/pool.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
@@ -105,6 +107,50 @@ TEST(FxCourse, SamePicturesWhenTheWorkersWakeLate) {
     pool_worker_woken = nullptr;
   }
   pool_fix_participants(0);
+  fx_snow = fx_light = fx_speed = 0;
+  vit_gte_on = 0;
+  vit_reset();
+  gpu_set_scale(1);
+}
+
+// The in-between pictures as a fast display shows them (the live copy left
+// undrawn, two pictures a field, the race overlay recognised so the speed
+// pass runs): their background, planes and snow are made by the parts of the
+// drawing job in their own bands, so every picture must be the same whatever
+// the participant count. Both kinds are checked: slid half-way, and the last
+// frame drawn again.
+TEST(FxCourse, SameInBetweenPicturesForOneTwoAndEightParticipants) {
+  ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
+  for (int scale : {2, 4}) {
+    SCOPED_TRACE(scale);
+    std::vector<std::vector<u32>> ref;
+    for (int parts : {1, 2, 8}) {
+      SCOPED_TRACE(parts);
+      pool_fix_participants(parts);
+      ASSERT_TRUE(course_boot(scale));
+      race_init = 0;
+      gpu_interp = gpu_interp_display = 1;
+      for (int i = 0; i < 24; i++) run_frame();
+      std::vector<std::vector<u32>> pics;
+      int slid = 0;
+      for (int f = 0; f < 3; f++) {
+        run_frame();
+        for (double back : {0.5, 0.0}) {
+          ASSERT_EQ(grab_interp(P->vblank_count - back, -1), 1);
+          slid += ir_back > 0;
+          pics.emplace_back(fb, fb + (size_t)fb_w * fb_h);
+        }
+      }
+      EXPECT_EQ(slid, 3);
+      EXPECT_GT(vst.k, 0.5f) << "the speed pass draws";
+      if (ref.empty()) ref = pics;
+      else
+        for (size_t i = 0; i < pics.size(); i++) EXPECT_TRUE(pics[i] == ref[i]) << "picture " << i;
+    }
+  }
+  pool_fix_participants(0);
+  gpu_interp = gpu_interp_display = 0;
+  rec_forget();
   fx_snow = fx_light = fx_speed = 0;
   vit_gte_on = 0;
   vit_reset();

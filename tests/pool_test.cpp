@@ -237,3 +237,34 @@ TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   EXPECT_EQ(late_timeouts.load(), 0);
   pool_fix_participants(0);
 }
+
+// A job cut into more (or fewer) parts than participants runs each part
+// once, told the job's part count, mixed with shared and plain jobs.
+TEST(Pool, SplitJobsRunEachPartOnce) {
+  caller_id = std::this_thread::get_id();
+  first_done = true;
+  for (int n : {1, 2, 8, 15}) {
+    pool_fix_participants(n);
+    for (int parts : {1, 3, 16}) {
+      for (int rep = 0; rep < 50; rep++) {
+        want_n = parts;
+        for (auto &c : part_runs) c = 0;
+        wrong_n = 0;
+        gpu_parallel_parts(count_job, parts);
+        for (int p = 0; p < 16; p++)
+          ASSERT_EQ(part_runs[p].load(), p < parts ? 1 : 0) << n << " participants, " << parts << " parts, part " << p;
+        ASSERT_EQ(wrong_n.load(), 0);
+        want_n = nthreads;
+        for (auto &c : part_runs) c = 0;
+        gpu_parallel_shared(count_job, nullptr);
+        for (int p = 0; p < want_n; p++) ASSERT_EQ(part_runs[p].load(), 1);
+        if (rep % 5 == 0) {
+          memset(rows, 0, sizeof rows);
+          gpu_parallel(band_job);
+          check_bands(nthreads);
+        }
+      }
+    }
+  }
+  pool_fix_participants(0);
+}

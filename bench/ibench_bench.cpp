@@ -1,0 +1,232 @@
+// In-between pictures on the snow-course ROM, as `--interp --ibench` makes
+// them (the live copy left undrawn, two pictures a field, half a field
+// apart, the speed pass on because the overlay is recognised on the shell
+// test disc): x2, x3 and x4, every effect off and all on, with 1, 2 and 8
+// participants. Per run: mean, 99th percentile and worst of the pictures'
+// wall time, the mean split of one picture by stage, and a checksum of every
+// picture, which must be the same for every participant count and before
+// and after a change made for speed.
+//
+// Arguments: build directory, fields per run (150: 300 pictures), one scale
+// only, one participant count only, effects 0 off or 1 on only (e.g.
+// `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
+//
+// Stages (ms per picture, on the calling thread): prep the slide of the
+// vertices, back the background copied from the frame's VRAM, planes the
+// clear of the surface planes, draw the primitives (snow excluded), snow the
+// deferred snow shading (each participant's time over the participants),
+// conv the conversion into the frame picture, post the surface post pass,
+// speed the speed post pass, wait the caller's wait for workers at the end
+// of its jobs (inside the stages above).
+//
+// Before the speed work (RelWithDebInfo, the default build; the machine
+// shared by eight helpers building and testing, load 37-43, so the wall
+// times, even with one participant, are mostly the load), 300 pictures, ms:
+//   scale fx parts  mean   p99  worst | prep back plane draw snow conv post speed wait
+//   x2    off 1     2.17  11.88  18.17 | 0.25 0.21 0.00 1.50 0.00 0.18 0.00 0.00 0.00
+//   x2    off 8     3.23   7.67   8.68 | 0.18 0.47 0.00 2.36 0.00 0.22 0.00 0.00 0.41
+//   x2    on  1    21.84  49.02  53.45 | 0.37 0.31 0.21 2.37 8.71 0.56 6.93 2.36 0.00
+//   x2    on  8    21.38  62.39 158.53 | 0.26 3.88 0.31 8.34 1.49 0.42 4.71 1.95 6.75
+//   x3    off 1     3.90   8.54  12.25 | 0.24 0.31 0.00 2.70 0.00 0.64 0.00 0.00 0.00
+//   x3    off 8     7.97  21.42 114.72 | 0.27 2.84 0.00 4.23 0.00 0.62 0.00 0.00 3.11
+//   x3    on  1    24.86  54.82  59.15 | 0.35 0.39 0.43 3.61 9.20 0.85 5.45 4.50 0.00
+//   x3    on  8    29.58  54.87  58.41 | 0.32 0.72 0.47 13.56 2.69 0.99 5.89 4.89 1.91
+//   x4    off 1     6.28  12.98  33.83 | 0.31 0.62 0.00 4.26 0.00 1.07 0.00 0.00 0.00
+//   x4    off 8     8.22  19.49  32.73 | 0.22 1.30 0.00 5.84 0.00 0.85 0.00 0.00 1.13
+//   x4    on  1    34.18  99.29 128.68 | 0.22 0.60 0.67 5.50 10.48 1.38 6.45 8.83 0.00
+//   x4    on  8    30.11  76.79  83.55 | 0.23 2.75 0.60 11.55 2.13 0.98 5.08 6.76 6.39
+// Checksums (the same for 1, 2 and 8 participants):
+//   x2 off 58e7e97a6cda33fb, x2 on 8822c289855e54f4, x3 off 06d57f7c25a49db3, x3 on 3c34e71e9c020c91
+//   x4 off bc8a2f6e88a5cac3, x4 on a0b4afdf08f38196.
+// After (same build; the machine far busier, load 86-104, so the wall times
+// say nothing; every checksum is the one above, for 1, 2 and 8 participants):
+//   scale fx parts  mean   p99  worst | prep back plane draw snow conv post speed wait
+//   x2    off 8    11.64 108.82 326.47 | 0.53 0.10 0.00 10.97 0.00 0.03 0.00 0.00 0.10
+//   x2    on  8    48.68 182.84 224.95 | 0.56 0.19 0.11 22.48 3.84 0.11 14.28 7.08 6.78
+//   x3    off 8    16.57  67.51  84.61 | 0.34 0.17 0.01 15.80 0.00 0.17 0.00 0.00 2.37
+//   x3    on  8    95.05 639.13 1215.03 | 1.42 0.52 0.39 43.31 7.40 0.38 21.92 19.65 17.10
+//   x4    off 8     8.10  25.55  40.38 | 0.24 0.11 0.00 7.55 0.00 0.18 0.00 0.00 0.78
+//   x4    on  8    39.78 159.46 594.70 | 0.29 0.19 0.21 18.81 3.04 0.35 6.69 10.18 6.00
+// A quieter moment (load 6-7, still the shared machine), 8 participants,
+// before and after run one after the other, mean / p99 / worst ms:
+//   x2 off  1.61 / 2.32 / 3.42   ->  0.87 / 1.65 / 2.73
+//   x2 on   4.71 / 8.58 / 11.49  ->  3.66 / 5.36 / 11.10  (again: 6.38 / 13.66 / 15.38 -> 3.52 / 5.73 / 7.32)
+//   x3 on   5.83 / 10.95 / 12.20 ->  4.09 / 5.99 / 10.86
+//   x4 off  2.85 / 5.26 / 7.77   ->  2.15 / 3.51 / 4.56
+//   x4 on   7.79 / 14.95 / 17.85 ->  5.39 / 8.62 / 10.71  (again: 16.24 / 24.45 / 25.46 -> 5.73 / 11.03 / 15.20)
+// What changed: jobs per in-between picture with every effect 7 -> 4 (the
+// background, the planes' clear and the conversion are done by each part
+// of the drawing job in its own bands; the background was a job that waited
+// for every worker); workers look for the next job for 0.1 ms before
+// parking; the drawing job has two parts a participant; a part skips the
+// set-up of triangles that miss its bands; no reuse signature for an
+// in-between picture; the last frame drawn again (t = 1) looks up none of
+// its vertices in the frame before.
+// Instructions per picture under callgrind (`valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='grab_at(double, double)'
+// bench_ibench_bench build 10 S 1 1`, inclusive, effects on, before -> after):
+//   x2, 1 participant: whole 127.7M -> 127.4M; snow 58.7M, post 39.1M, draw 15.1M,
+//     speed 8.9M, conversion 2.2M -> 2.0M, background 2.1M -> 1.8M
+//   x4, 1 participant: whole 196.3M -> 196.0M; snow 75.8M, draw 47.0M, speed 31.4M,
+//     post 25.9M, conversion 8.6M -> 8.1M, background 2.8M -> 2.5M
+//   x2, 8 participants, the drawing job (toggle on run_part): triangle drawing
+//     27.8M -> 21.7M (its set-up repeated by every part: 12.7M -> 6.5M).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_clock.h"
+#include "core/machine.h"
+#include "devices/disc.h"
+#include "enhance/fx.h"
+#include "enhance/vit.h"
+#include "graphics/hires.h"
+#include "graphics/interp.h"
+#include "graphics/pool.h"
+#include "shell/capture.h"
+#include "shell/frame.h"
+#include "tests/course_machine.h"
+
+namespace {
+
+const char *build_dir;
+int fields = 150;
+int split = 1;
+
+// FNV-1a over every picture of a run, its size included.
+struct Sum {
+  u64 h = 1469598103934665603ull;
+  void add(u32 w) {
+    h ^= w;
+    h *= 1099511628211ull;
+  }
+  void pic(void) {
+    add((u32)fb_w);
+    add((u32)fb_h);
+    for (size_t i = 0, n = (size_t)fb_w * fb_h; i < n; i++) add(fb[i]);
+  }
+};
+
+enum { S_PREP, S_BACK, S_PLANES, S_DRAW, S_SNOW, S_CONV, S_POST, S_SPEED, S_WAIT, S_N };
+const char *const STAGE[S_N] = {"prep", "back", "plane", "draw", "snow", "conv", "post", "speed", "wait"};
+
+struct Result {
+  double mean, p99, worst;
+  double stage[S_N];
+  u64 sum;
+  int pictures, slid, live;
+};
+
+bool boot(int scale, int fx) {
+  if (!bench_course(build_dir, scale)) return false;
+  // The speed pass runs where the overlay is recognised: the course writes
+  // the signature of the shell test disc's race file.
+  std::string disc = std::string(build_dir) + "/tests/discs/shell_boot/shell_boot.iso";
+  if (cd_open(disc.c_str()) != 1) {
+    printf("disque : %s absent\n", disc.c_str());
+    return false;
+  }
+  race_init = 0;
+  gpu_interp = 1;
+  gpu_interp_display = 1;
+  fx_snow = fx_light = fx_speed = fx;
+  vit_gte_on = fx;
+  return true;
+}
+
+void perf_reset(void) {
+  memset(gpu_perf, 0, sizeof gpu_perf);
+  memset(gpu_stage, 0, sizeof gpu_stage);
+  pool_wait_ms = 0;
+}
+
+Result run(int scale, int fx, int parts) {
+  Result r{};
+  pool_fix_participants(parts);
+  if (!boot(scale, fx)) return r;
+  for (int i = 0; i < 24; i++) {
+    run_frame();
+    grab_at(P->vblank_count - 0.5, -1);
+    grab_at(P->vblank_count, -1);
+  }
+  Sum sum;
+  std::vector<double> ms;
+  gpu_perf_on = pool_timing = split;
+  perf_reset();
+  for (int f = 0; f < fields; f++) {
+    run_frame();
+    for (double back : {0.5, 0.0}) {
+      double t0 = wall_ms();
+      grab_at(P->vblank_count - back, -1);
+      ms.push_back(wall_ms() - t0);
+      r.slid += ir_back > 0;
+      r.live += gpu_interp_display == 0;
+      sum.pic();
+    }
+  }
+  gpu_perf_on = pool_timing = 0;
+  r.pictures = (int)ms.size();
+  double n = r.pictures;
+  for (double v : ms) r.mean += v / n;
+  std::sort(ms.begin(), ms.end());
+  r.p99 = ms[std::min(ms.size() - 1, (size_t)(0.99 * ms.size()))];
+  r.worst = ms.back();
+  // gpu_perf[5] holds the whole draw job of the in-between copy, with what
+  // its parts do besides drawing (background, planes, snow).
+  r.stage[S_PREP] = gpu_perf[2] / n;
+  r.stage[S_BACK] = (gpu_perf[3] + gpu_stage[GS_BACK]) / n;
+  r.stage[S_PLANES] = gpu_stage[GS_PLANES] / n;
+  r.stage[S_SNOW] = gpu_stage[GS_SNOW] / n;
+  r.stage[S_DRAW] = (gpu_perf[5] - gpu_stage[GS_BACK] - gpu_stage[GS_AFTER]) / n - r.stage[S_PLANES] - r.stage[S_SNOW];
+  r.stage[S_CONV] = gpu_stage[GS_CONV] / n;
+  r.stage[S_POST] = gpu_stage[GS_POST] / n;
+  r.stage[S_SPEED] = gpu_stage[GS_SPEED] / n;
+  r.stage[S_WAIT] = pool_wait_ms / n;
+  r.sum = sum.h;
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  build_dir = argc > 1 ? argv[1] : "build";
+  if (argc > 2 && atoi(argv[2]) > 0) fields = atoi(argv[2]);
+  int only = argc > 3 ? atoi(argv[3]) : 0;
+  int only_parts = argc > 4 ? atoi(argv[4]) : 0;
+  int only_fx = argc > 5 ? atoi(argv[5]) : -1;
+  if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  threads_start();
+  printf("in-between pictures, snow course, ms per picture (%d pictures a run)\n", 2 * fields);
+  printf("  %-5s %-3s %-5s %7s %7s %7s  |", "scale", "fx", "parts", "mean", "p99", "worst");
+  for (const char *s : STAGE) printf(" %5s", s);
+  printf("  %-16s  slid\n", "pictures");
+  int bad = 0;
+  for (int s : {2, 3, 4})
+    for (int fx : {0, 1}) {
+      if ((only && s != only) || (only_fx >= 0 && fx != only_fx)) continue;
+      u64 ref = 0;
+      int have = 0;
+      for (int parts : {1, 2, 8}) {
+        if (only_parts && parts != only_parts) continue;
+        Result r = run(s, fx, parts);
+        if (!r.pictures) return 0;
+        printf("  x%-4d %-3s %-5d %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", parts, r.mean, r.p99, r.worst);
+        for (double v : r.stage) printf(" %5.2f", v);
+        printf("  %016llx  %d/%d%s\n", (unsigned long long)r.sum, r.slid, r.pictures,
+               r.live ? " (live pictures)" : "");
+        if (have && r.sum != ref) {
+          printf("  x%d %s : %d participants give other pictures\n", s, fx ? "on" : "off", parts);
+          bad = 1;
+        }
+        ref = r.sum;
+        have = 1;
+      }
+    }
+  pool_fix_participants(0);
+  gpu_set_scale(1);
+  return bad;
+}
