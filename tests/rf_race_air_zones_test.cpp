@@ -123,6 +123,7 @@ template <class M>
 struct Reset<M, ALL> : M {
   static constexpr u32 ctl_frame = 368;
   static constexpr bool ctl_ground_countdown = true, ctl_half_tilts = false, ctl_entry_tilt_z = true;
+  static constexpr bool ctl_air_entry_outputs = true;
   static constexpr s32 ctl_say_shift = 0;
   static constexpr EngineVoice ctl_fall_voices[5] = {{42, -1}, {-1, -1}, {-1, -1}, {44, -1}, {44, -1}};
   static constexpr int ctl_zone_landing = 0;

@@ -595,6 +595,28 @@ TEST(RaceControl, FrameEndRecordsThePadUpTo7500Frames) {
   }
 }
 
+// The tilt outputs +32 and +36: this frame's slope halves on the ground,
+// the angles the rider had on entry while in the air (the later copies that
+// halve their tilts write the slope in the air too: their own tests).
+TEST(RaceControl, TiltOutputsTakeTheEntryAnglesInTheAir) {
+  struct Case {
+    bool air;
+    s32 x, z;  // +32, +36 after the frame; +472, +476 as well
+  } cases[] = {{false, 300, -100}, {true, -500, 77}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.air ? "in the air" : "on the ground");
+    Rider r;
+    if (c.air) r.air(1, 1);
+    r.w16(pc::ANGLE_X, -500).w16(pc::ANGLE_Z, 77).w32(pc::TILT_X, 9).w32(pc::TILT_Z, 9);
+    RaceMocks mk = ctl_mocks();
+    for (RaceMock &m : mk)
+      if (m.addr == fn::slope_average) m.results = {300u << 16 | 0xFF9Cu};
+    frame(r, mk);
+    EXPECT_EQ((std::vector<s32>{r32(pc::TILT_X), r32(pc::TILT_Z), r16(pc::ANGLE_X), r16(pc::ANGLE_Z)}),
+              (std::vector<s32>{c.x, c.z, c.x, c.z}));
+  }
+}
+
 // ---- Trick combinations ------------------------------------------------------------------
 
 // Entry i of the combinations: steps masks, limit; trick number.
@@ -826,6 +848,7 @@ TEST(RaceControl, LongAirLandingAtTheSpeedTheStepsLeft) {
 struct Sbc2AsEngineRows : Sbc2Map {
   static constexpr u32 ctl_frame = 368;
   static constexpr bool ctl_ground_countdown = true, ctl_nudge_arg = false, ctl_half_tilts = false;
+  static constexpr bool ctl_air_entry_outputs = true;
   static constexpr s32 ctl_say_shift = 0;
   static constexpr CtlVoice ctl_fall_voices[5] = {{42, -1}, {-1, -1}, {-1, -1}, {44, -1}, {44, -1}};
   static constexpr bool ctl_landing_speed_now = false;

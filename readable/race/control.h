@@ -21,7 +21,8 @@
 //   ctl_entry_tilt_z     the z tilt is kept at the entry for the air (by
 //                        default only by the copies that do not halve tilts)
 //   ctl_air_entry_outputs in the air the tilt outputs +32 and +36 take the
-//                        tilts kept at the entry, not this frame's slope
+//                        tilts kept at the entry, not this frame's slope (by
+//                        default only by the copies that do not halve tilts)
 // The phases are split over control_air.h (take-off, animation choice) and
 // control_land.h (landing, rails, request, end of frame).
 #pragma once
@@ -103,7 +104,7 @@ consteval bool ctl_entry_tilt_z() {
 template <class O>
 consteval bool ctl_air_entry_outputs() {
   if constexpr (requires { O::ctl_air_entry_outputs; }) return O::ctl_air_entry_outputs;
-  else return false;
+  else return !ctl_half_tilts<O>();
 }
 struct CtlVoice {
   s32 say, play;  // say < 0: nothing said

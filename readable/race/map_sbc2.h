@@ -168,9 +168,11 @@ struct Sbc2Map : Sbc2Traits {
   static constexpr u32 speed_riders = 3;
   // The player control: its frame, no ground countdown, a case argument to
   // the launch push, announcer samples two further on, its fall voices, halved
-  // tilts around the matrices, and the long-air landing at the current speed.
+  // tilts around the matrices, this frame's slope as the tilt outputs in the
+  // air too, and the long-air landing at the current speed.
   static constexpr u32 ctl_frame = 352;
   static constexpr bool ctl_ground_countdown = false, ctl_nudge_arg = true, ctl_half_tilts = true;
+  static constexpr bool ctl_air_entry_outputs = false;
   static constexpr s32 ctl_say_shift = 2;
   struct FallVoice {
     s32 say, play;
