@@ -110,7 +110,7 @@ const std::vector<Table> &headers() {
 
 // Tables whose remaining rows belong to a later step; a table leaves this
 // list when its last function is written (the test then wants it whole).
-const std::set<std::string> waiting = {"bp_a", "free_a", "hp_a"};
+const std::set<std::string> waiting = {};
 
 // Rows built and tested with a constant of the game's own routine as a
 // parameter, never registered while that constant is unknown: their tables
