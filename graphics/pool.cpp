@@ -41,9 +41,12 @@ static std::mutex pool_mu;
 // are set. A worker of a shared job may wake after the job is over (even
 // while the next one is being written), so the words are atomics and a
 // part is only taken by a compare-and-swap on `claim`, which names the job:
-// generation << 32 | shared << 31 | next part. A shared job cannot end
-// while one of its parts is still to be taken, so a worker that took a part
-// read the function of that very job.
+// generation << 32 | shared << 31 | part count << 16 | next part. The count
+// travels in the same word: a worker holding the claim of a finished job
+// must see that job's count, not the next job's (already written while the
+// claim is not), or it would take a part past the old job's end. A shared
+// job cannot end while one of its parts is still to be taken, so a worker
+// that took a part read the function of that very job.
 static std::atomic<PartFn> job;
 static std::atomic<int> job_n{1};
 static std::atomic<int> job_p{1};  // participants the job wakes (job_n but for split jobs)
@@ -60,10 +63,12 @@ int pool_size_for(int cpus) {
 
 // Takes and runs the parts of the shared job `c` names until none is left.
 // Returns 1 when this thread finished the job's last part.
+static int claim_parts(u64 c) { return (int)(c >> 16 & 0x7FFF); }
+
 static int take_parts(u64 c) {
   int last = 0;
   for (;;) {
-    int n = job_n.load(std::memory_order_relaxed);
+    int n = claim_parts(c);
     int idx = (int)(c & 0xFFFF);
     if (!(c & SHARED) || idx >= n) return last;
     PartFn fn = job.load(std::memory_order_relaxed);
@@ -108,8 +113,7 @@ static void worker(int i) {
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
       // A job already handed out needs no more participants.
-      int n = job_n.load(std::memory_order_relaxed);
-      if ((int)(c & 0xFFFF) < n) wake_children(i, job_p.load(std::memory_order_relaxed));
+      if ((int)(c & 0xFFFF) < claim_parts(c)) wake_children(i, job_p.load(std::memory_order_relaxed));
       if (take_parts(c)) plat_event_set(shared_done);
       continue;
     }
@@ -163,7 +167,7 @@ static void publish(PartFn fn, int n, u64 shared, int p) {
   job_p.store(p, std::memory_order_relaxed);
   parts_done.store(0, std::memory_order_relaxed);
   generation++;
-  claim.store((u64)generation << 32 | shared, std::memory_order_release);
+  claim.store((u64)generation << 32 | shared | (u64)(shared ? n : 0) << 16, std::memory_order_release);
 }
 
 void gpu_parallel(PartFn fn) {
