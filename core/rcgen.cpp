@@ -958,7 +958,15 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // loop's own words ended the going on. Each block entered counts as a block
 // gone on into.
 
-enum { LOOP_MAX_BLOCKS = 64 };  // one bit each in a 64-bit mask
+enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
+
+// The mask word holding a member's bit: ok for the first 64 members, ok1,
+// ok2 and ok3 after them (a recursive function's blocks with its callers'
+// loops easily pass 64).
+static const char *ok_word(u32 bit) {
+  static const char *const names[4] = {"ok", "ok1", "ok2", "ok3"};
+  return names[bit / 64];
+}
 
 static u32 member_index(const std::vector<u32> &rows, u32 row) {
   return (u32)(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
@@ -993,6 +1001,59 @@ static int loop_edges(u32 i, u32 out[2]) {
   return k;
 }
 
+// A call (jal, or a linking branch) of row i: the rows of its callee's entry
+// and of its return site, the block after the call. 0 when it is not one.
+static int call_rows(u32 i, int *callee, int *back) {
+  u32 next[2];
+  int self;
+  if (!chain_info(&cb[i], next, &self)) return 0;
+  const u32 *w = pool + cb[i].off;
+  u32 b = w[cb[i].n - 2], op = b >> 26;
+  if (op != 3 && !(op == 1 && ((b >> 16) & 0x1E) == 0x10)) return 0;
+  *callee = chain_row(next[0]);
+  *back = chain_row(cb[i].pc + 4 * cb[i].n);
+  return *callee >= 0 && *back >= 0;
+}
+
+// Per row of the part: where a call's return lands (row), when its callee
+// may call itself again; -1 otherwise. For the loops such a call goes on to
+// its return site as well, so that a recursion runs in one function: its
+// calls and its returns (jumps through the link register onto the blocks
+// after the calls) then go on from block to block without leaving it. A
+// callee is taken as recursive when its entry reaches a call to itself
+// through branches and calls.
+static std::vector<int> ret_row;
+
+static void find_recursion(void) {
+  const u32 n = part_hi - part_lo;
+  enum { SEARCH_MAX = 1024 };  // rows looked at from one callee
+  ret_row.assign(n, -1);
+  std::vector<int> callee(n, -1), back(n, -1), mark(n, -1);
+  for (u32 i = part_lo; i < part_hi; i++) call_rows(i, &callee[i - part_lo], &back[i - part_lo]);
+  std::vector<u32> todo;
+  for (u32 i = 0; i < n; i++) {
+    const int f = callee[i];
+    if (f < 0 || back[i] < 0 || mark[f - part_lo] == f) continue;  // not a call, or its callee seen
+    todo.assign(1, (u32)f);
+    mark[f - part_lo] = f;
+    int recursive = 0;
+    for (size_t k = 0; k < todo.size() && k < SEARCH_MAX && !recursive; k++) {
+      const u32 v = todo[k];
+      u32 out[3];
+      int m = loop_edges(v, out);
+      if (callee[v - part_lo] == f) recursive = 1;
+      for (int e = 0; e < m; e++)
+        if (mark[out[e] - part_lo] != f) {
+          mark[out[e] - part_lo] = f;
+          todo.push_back(out[e]);
+        }
+    }
+    if (recursive)
+      for (u32 j = 0; j < n; j++)
+        if (callee[j] == f && back[j] >= 0) ret_row[j] = back[j];
+  }
+}
+
 static int loop_member(u32 i) {
   if (i > 0 && cb[i - 1].pc == cb[i].pc) return 0;  // variants other than the first
   const CBlock *b = &cb[i];
@@ -1006,8 +1067,9 @@ static void tarjan(u32 v) {
   tj_index[v - part_lo] = tj_low[v - part_lo] = tj_next++;
   tj_stack.push_back(v);
   tj_on[v - part_lo] = 1;
-  u32 out[2];
+  u32 out[3];
   int k = loop_edges(v, out);
+  if (ret_row[v - part_lo] >= 0) out[k++] = (u32)ret_row[v - part_lo];
   int self_edge = 0;
   for (int e = 0; e < k; e++) {
     u32 w = out[e];
@@ -1045,6 +1107,7 @@ static void find_loops(void) {
   tj_on.assign(n, 0);
   tj_stack.clear();
   tj_next = 0;
+  find_recursion();
   for (u32 i = part_lo; i < part_hi; i++)
     if (loop_member(i) && tj_index[i - part_lo] < 0) tarjan(i);
   // A block a loop branches to that ends in a jump through a register (a
@@ -1118,9 +1181,9 @@ static void gen_loop(int id) {
           fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
           continue;
         }
-        fprintf(g, "    if (tg == 0x%08xu && n < lim && ((ok >> %u) & 1 || ", t, bit);
+        fprintf(g, "    if (tg == 0x%08xu && n < lim && ((%s >> %u) & 1 || ", t, ok_word(bit), bit % 64);
         chain_cond(t);
-        fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
+        fprintf(g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
       }
     if (ind_chain(b)) {
       // A jump through a register: on at once to the loop's block there,
@@ -1129,9 +1192,9 @@ static void gen_loop(int id) {
       for (u32 m : rows) {
         u32 t = cb[m].pc, bit = member_index(rows, m);
         if (chain_row(t) != (int)m) continue;
-        fprintf(g, "    case 0x%08xu: if ((ok >> %u) & 1 || (", t, bit);
+        fprintf(g, "    case 0x%08xu: if ((%s >> %u) & 1 || (", t, ok_word(bit), bit % 64);
         chain_cond(t);
-        fprintf(g, " && (ok |= 1ull << %u))) goto L%08x; break;\n", bit, t);
+        fprintf(g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
       }
       fputs("    }\n    ij = 1;\n    goto out;\n", g);
       continue;
@@ -1161,9 +1224,12 @@ static void gen_loop(int id) {
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
   fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
-        "    u64 ok = 1ull << entry, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
+        "    u64 ok = 1ull << (entry % 64), base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
         "    int ij = 0;\n",
         g);
+  for (u32 w = 1; w < (rows.size() + 63) / 64; w++)
+    fprintf(g, "    u64 ok%u = entry / 64 == %u ? 1ull << (entry %% 64) : 0;\n", w, w);
+  if (rows.size() > 64) fputs("    if (entry >= 64) ok = 0;\n", g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
