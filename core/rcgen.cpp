@@ -1015,42 +1015,60 @@ static int call_rows(u32 i, int *callee, int *back) {
   return *callee >= 0 && *back >= 0;
 }
 
-// Per row of the part: where a call's return lands (row), when its callee
-// may call itself again; -1 otherwise. For the loops such a call goes on to
-// its return site as well, so that a recursion runs in one function: its
-// calls and its returns (jumps through the link register onto the blocks
-// after the calls) then go on from block to block without leaving it. A
-// callee is taken as recursive when its entry reaches a call to itself
-// through branches and calls.
-static std::vector<int> ret_row;
+// Per row of the part: where a call's return lands (row) when the call is
+// part of a recursion, -1 otherwise; and per return site of such a call and
+// per block of the recursive function going to one of its returns (a jump
+// through the link register), the function's entry. For the loops such a
+// call goes on to its return site as well, and those blocks back to the
+// function's entry (the return lands on a return site of the recursion,
+// which goes on as the function does), so that the recursion runs in one
+// function: its calls and its returns then go on from block to block
+// without leaving it. A call is part of a recursion when its callee's entry
+// reaches it through the callee's own branches, calls counting as going on
+// to their return sites.
+static std::vector<int> ret_row, ret_entry;
 
 static void find_recursion(void) {
   const u32 n = part_hi - part_lo;
   enum { SEARCH_MAX = 1024 };  // rows looked at from one callee
   ret_row.assign(n, -1);
-  std::vector<int> callee(n, -1), back(n, -1), mark(n, -1);
+  ret_entry.assign(n, -1);
+  std::vector<int> callee(n, -1), back(n, -1), mark(n, -1), done(n, 0);
   for (u32 i = part_lo; i < part_hi; i++) call_rows(i, &callee[i - part_lo], &back[i - part_lo]);
-  std::vector<u32> todo;
+  std::vector<u32> todo, calls, returning;
   for (u32 i = 0; i < n; i++) {
     const int f = callee[i];
-    if (f < 0 || back[i] < 0 || mark[f - part_lo] == f) continue;  // not a call, or its callee seen
+    if (f < 0 || back[i] < 0 || done[f - part_lo]) continue;  // not a call, or its callee seen
+    done[f - part_lo] = 1;
     todo.assign(1, (u32)f);
+    calls.clear();
+    returning.clear();
     mark[f - part_lo] = f;
-    int recursive = 0;
-    for (size_t k = 0; k < todo.size() && k < SEARCH_MAX && !recursive; k++) {
+    for (size_t k = 0; k < todo.size() && k < SEARCH_MAX; k++) {
       const u32 v = todo[k];
-      u32 out[3];
-      int m = loop_edges(v, out);
-      if (callee[v - part_lo] == f) recursive = 1;
-      for (int e = 0; e < m; e++)
+      u32 out[2];
+      int m = 0;
+      if (callee[v - part_lo] >= 0) {
+        if (callee[v - part_lo] == f) calls.push_back(v);
+        if (back[v - part_lo] >= 0) out[m++] = (u32)back[v - part_lo];
+      } else {
+        m = loop_edges(v, out);
+      }
+      for (int e = 0; e < m; e++) {
+        const CBlock *t = &cb[out[e]];
+        if (ind_chain(t) && ((pool[t->off + t->n - 2] >> 21) & 31) == 31 && v != (u32)f) returning.push_back(v);
         if (mark[out[e] - part_lo] != f) {
           mark[out[e] - part_lo] = f;
           todo.push_back(out[e]);
         }
+      }
     }
-    if (recursive)
-      for (u32 j = 0; j < n; j++)
-        if (callee[j] == f && back[j] >= 0) ret_row[j] = back[j];
+    if (calls.empty()) continue;
+    for (u32 v : calls) {
+      ret_row[v - part_lo] = back[v - part_lo];
+      ret_entry[back[v - part_lo] - part_lo] = f;
+    }
+    for (u32 v : returning) ret_entry[v - part_lo] = f;
   }
 }
 
@@ -1067,9 +1085,10 @@ static void tarjan(u32 v) {
   tj_index[v - part_lo] = tj_low[v - part_lo] = tj_next++;
   tj_stack.push_back(v);
   tj_on[v - part_lo] = 1;
-  u32 out[3];
+  u32 out[4];
   int k = loop_edges(v, out);
   if (ret_row[v - part_lo] >= 0) out[k++] = (u32)ret_row[v - part_lo];
+  if (ret_entry[v - part_lo] >= 0) out[k++] = (u32)ret_entry[v - part_lo];
   int self_edge = 0;
   for (int e = 0; e < k; e++) {
     u32 w = out[e];

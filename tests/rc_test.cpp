@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/game.h"
 #include "core/machine.h"
 #include "core/rc.h"
 
@@ -1201,6 +1202,104 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
   }
   rc_use_table(nullptr, 0);
   rc_mode = 2;
+}
+
+// A recursive function runs in one loop function: its calls and its
+// returns go from block to block without the dispatcher. Here it recurses
+// 2000 deep (past any fixed stack of return predictions), its body holds
+// more than 64 blocks, every sixteenth call rewrites the instruction after
+// the call (the returns must land on the words now in memory), the frame
+// whose argument is 3 returns elsewhere (its link register changed before
+// the return), and vertical blank interrupts arrive in the middle of the
+// chain of calls (the depth's base adds their count so far): every frame
+// must end as with one block and one tick at a time.
+TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
+  // The program's pcs must not be ones the game's readable functions filter
+  // sends to the dispatcher.
+  const u8 *filter = game_filter();
+  auto clear = [&](u32 from) {
+    for (u32 pc = from; pc < from + 0x600; pc += 4)
+      if (filter && ((filter[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1)) return false;
+    return true;
+  };
+  u32 at = 0x80010000;
+  while (!clear(at) && at < 0x80080000) at += 0x800;
+  ASSERT_TRUE(clear(at));
+  const u32 S = at, LOOP = S + 20, END = S + 48, F = S + 0x100, K = 70, CALL = F + 16 + 12 * K, RET_SITE = CALL + 8,
+            RET = RET_SITE + 40, BASE = RET + 8, ALT = BASE + 20, TOGGLE = ALT + 12, ROUNDS = 3, DEPTH = 2000;
+  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADDU = R(33, 2, 4, 2), SUBU = R(35, 2, 4, 2);
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    // Interrupt handler: acknowledge everything, count, return.
+    put_words(0x80000080, {I(15, 0, 26, 0x1F80), I(43, 26, 0, 0x1070), I(9, 23, 23, 1), (16u << 26) | (27u << 16) | (14u << 11),
+                           0, R(8, 27, 0, 0), 0x42000010});
+    put_words(S, {I(15, 0, 29, 0x8010), I(13, 0, 16, ROUNDS), I(15, 0, 12, RET_SITE >> 16),
+                  I(13, 12, 12, (RET_SITE + 8) & 0xFFFF), I(13, 0, 13, ADDU ^ SUBU),
+                  // LOOP: s1 += F(DEPTH), ROUNDS times
+                  I(13, 0, 4, DEPTH), j(3, F), 0, R(33, 17, 2, 17), I(9, 16, 16, 0xFFFF), br(5, 16, 0, S + 40, LOOP), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0});
+    put_words(F, {I(9, 29, 29, 0xFFF8), I(43, 29, 31, 4), br(4, 4, 0, F + 8, BASE), I(43, 29, 4, 0)});
+    // K blocks of one addition each, going on to the next by an always-taken branch
+    for (u32 k = 0; k < K; k++) put_words(F + 16 + 12 * k, {I(9, 9, 9, 1), I(1, 4, 1, 1), 0});
+    put_words(CALL, {j(3, F), I(9, 4, 4, 0xFFFF),
+                     // RET_SITE: v0 += a0 (or -=); every sixteenth frame returns through TOGGLE, the frame of 3
+                     // with its link register set elsewhere
+                     I(35, 29, 4, 0), I(35, 29, 31, 4), ADDU, I(12, 4, 10, 15), br(4, 10, 0, RET_SITE + 16, TOGGLE),
+                     I(9, 4, 14, 0xFFFD), br(5, 14, 0, RET_SITE + 24, RET), 0, I(15, 0, 31, ALT >> 16),
+                     I(13, 31, 31, ALT & 0xFFFF),
+                     // RET
+                     R(8, 31, 0, 0), I(9, 29, 29, 8),
+                     // BASE: v0 = the interrupts so far
+                     I(13, 23, 2, 0), I(35, 29, 31, 4), 0, R(8, 31, 0, 0), I(9, 29, 29, 8),
+                     // ALT: a thousand more, then on where the frame would have returned
+                     I(9, 2, 2, 1000), j(2, RET_SITE), 0,
+                     // TOGGLE: the return site's addition becomes a subtraction or back, then the return onto it
+                     I(35, 12, 11, 0), 0, R(38, 11, 13, 11), I(43, 12, 11, 0), R(8, 31, 0, 0), I(9, 29, 29, 8)});
+    P->cpu.cop0[12] = (1u << 10) | 1u;
+    P->i_mask = 1;
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  const int FRAMES = 8;
+  rc_mode = 1;
+  rc_collecting = 1;
+  const std::vector<u64> want = frames_of(load, FRAMES, 0);
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+  const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
+  EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
+  Compiled c;
+  std::string dir;
+  ASSERT_TRUE(compile_collected(c, &dir));
+  const std::string src = slurp(dir + "/rc_000.c");
+  system(("rm -rf " + dir).c_str());
+  ASSERT_NE(c.find(RET_SITE, 1), nullptr) << "both forms of the return site are translated";
+  // The call's block, the return site and the return are one function's.
+  char label[16];
+  for (u32 pc : {CALL, RET_SITE, RET}) {
+    snprintf(label, sizeof label, "L%08x:", pc);
+    EXPECT_NE(src.find(label), std::string::npos) << std::hex << pc << " is in no loop's function";
+  }
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  for (int runs : {1, 2}) {
+    SCOPED_TRACE(runs);
+    rc_hits = rc_chained = rc_idle_counted = 0;
+    EXPECT_EQ(frames_of(load, FRAMES, runs), want);
+    EXPECT_EQ(P->cpu.r[17], sum);
+    EXPECT_EQ(P->cpu.r[23], irqs);
+    // Less the rounds of the end's idle loop, counted forward; the returns
+    // onto the rewritten form of their site (half of them) leave the
+    // function, as that form is not one of its blocks.
+    if (runs == 2)
+      EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
+  }
+  rc_use_table(nullptr, 0);
 }
 
 }  // namespace
