@@ -1242,13 +1242,13 @@ static void gen_loop(int id) {
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
-  fputs("    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
-        "    u64 ok = 1ull << (entry % 64), base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
-        "    int ij = 0;\n",
-        g);
+  // Past 64 members the entry's bit may be in another word than the first.
+  fprintf(g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
+          "    u64 ok = %s, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
+          "    int ij = 0;\n",
+          rows.size() > 64 ? "entry < 64 ? 1ull << (entry % 64) : 0" : "1ull << entry");
   for (u32 w = 1; w < (rows.size() + 63) / 64; w++)
     fprintf(g, "    u64 ok%u = entry / 64 == %u ? 1ull << (entry %% 64) : 0;\n", w, w);
-  if (rows.size() > 64) fputs("    if (entry >= 64) ok = 0;\n", g);
   fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
     if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
