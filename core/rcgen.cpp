@@ -977,6 +977,7 @@ static std::vector<int> loop_of;             // per row of the part: its loop, o
 static std::vector<int> tj_index, tj_low, tj_on;
 static std::vector<u32> tj_stack;
 static int tj_next;
+static int tj_plain;  // 1: calls and the recursions' returns are left out (see find_recursion)
 
 // Targets of row i (variant 0, may go on) inside the part that may be jumped
 // to from it within a loop: itself when it may loop onto itself, or another
@@ -1026,14 +1027,16 @@ static int call_rows(u32 i, int *callee, int *back) {
 // without leaving it. A call is part of a recursion when its callee's entry
 // reaches it through the callee's own branches, calls counting as going on
 // to their return sites.
-static std::vector<int> ret_row, ret_entry;
+static std::vector<int> ret_row, ret_entry, call_to;
 
 static void find_recursion(void) {
   const u32 n = part_hi - part_lo;
   enum { SEARCH_MAX = 1024 };  // rows looked at from one callee
   ret_row.assign(n, -1);
   ret_entry.assign(n, -1);
-  std::vector<int> callee(n, -1), back(n, -1), mark(n, -1), done(n, 0);
+  call_to.assign(n, -1);
+  std::vector<int> &callee = call_to;
+  std::vector<int> back(n, -1), mark(n, -1), done(n, 0);
   for (u32 i = part_lo; i < part_hi; i++) call_rows(i, &callee[i - part_lo], &back[i - part_lo]);
   std::vector<u32> todo, calls, returning;
   for (u32 i = 0; i < n; i++) {
@@ -1087,12 +1090,14 @@ static void tarjan(u32 v) {
   tj_on[v - part_lo] = 1;
   u32 out[4];
   int k = loop_edges(v, out);
-  if (ret_row[v - part_lo] >= 0) out[k++] = (u32)ret_row[v - part_lo];
-  if (ret_entry[v - part_lo] >= 0) out[k++] = (u32)ret_entry[v - part_lo];
+  if (tj_plain && call_to[v - part_lo] >= 0) k = 0;
+  const int branches = k;
+  if (!tj_plain && ret_row[v - part_lo] >= 0) out[k++] = (u32)ret_row[v - part_lo];
+  if (!tj_plain && ret_entry[v - part_lo] >= 0) out[k++] = (u32)ret_entry[v - part_lo];
   int self_edge = 0;
   for (int e = 0; e < k; e++) {
     u32 w = out[e];
-    if (w == v) self_edge = 1;
+    if (w == v && e < branches) self_edge = 1;
     if (!loop_member(w)) continue;
     if (tj_index[w - part_lo] < 0) {
       tarjan(w);
@@ -1110,6 +1115,16 @@ static void tarjan(u32 v) {
     tj_on[w - part_lo] = 0;
     comp.push_back(w);
   } while (w != v);
+  if (comp.size() > LOOP_MAX_BLOCKS && !tj_plain) {
+    // Too large with its recursion's calls and returns: the loops within
+    // it, without them.
+    tj_plain = 1;
+    for (u32 r : comp) tj_index[r - part_lo] = -1;
+    for (u32 r : comp)
+      if (tj_index[r - part_lo] < 0) tarjan(r);
+    tj_plain = 0;
+    return;
+  }
   if ((comp.size() > 1 || self_edge) && comp.size() <= LOOP_MAX_BLOCKS) {
     std::sort(comp.begin(), comp.end());
     for (u32 r : comp) loop_of[r - part_lo] = (int)loops.size();

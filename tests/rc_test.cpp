@@ -459,6 +459,33 @@ TEST_F(RcTest, GeneratorSplitsPartsAndNamesVariants) {
   EXPECT_EQ(rc_generate(dir.c_str()), 0);
 }
 
+// A recursion whose blocks with its returns are too many for one function
+// still has the loops within it as functions of their own: here 300 blocks
+// in a row, a loop of two blocks, then the call back to the entry.
+TEST_F(RcTest, RecursionTooLargeForOneFunctionKeepsItsLoops) {
+  const u32 F = 0x80010000, K = 300, L1 = F + 12 * K, L2 = L1 + 12, CALL = L2 + 8, RET = CALL + 8;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  for (u32 k = 0; k < K; k++) {
+    const u32 w[3] = {I(9, 9, 9, 1), I(1, 4, 1, 1), 0};
+    cadd(F + 12 * k, w, 3);
+  }
+  const u32 l1[3] = {I(9, 8, 8, 0xFFFF), br(4, 0, 0, L1 + 4, L2), 0}, l2[2] = {br(5, 8, 0, L2, L1), 0},
+            call[2] = {(3u << 26) | ((F >> 2) & 0x03FFFFFF), I(9, 4, 4, 0xFFFF)}, ret[2] = {R(8, 31, 0, 0), 0};
+  cadd(L1, l1, 3);
+  cadd(L2, l2, 2);
+  cadd(CALL, call, 2);
+  cadd(RET, ret, 2);
+  std::string dir = temp_dir();
+  ASSERT_EQ(rc_generate(dir.c_str()), (int)K + 4);
+  const std::string src = slurp(dir + "/rc_000.c");
+  system(("rm -rf " + dir).c_str());
+  char label[16];
+  snprintf(label, sizeof label, "L%08x:", L1);
+  EXPECT_NE(src.find(label), std::string::npos) << "the inner loop is a function";
+  snprintf(label, sizeof label, "L%08x:", F);
+  EXPECT_EQ(src.find(label), std::string::npos) << "the whole recursion is too large for one";
+}
+
 // The block list is written back over its own file only: another file is
 // never replaced, and a list that cannot be written whole (a file-size limit
 // here) leaves the older list as it was and says so.
