@@ -44,7 +44,10 @@ static void run_some(int mode, bool watching = false) {
       hw_tick();
     }
   } else {
-    for (int i = 0; i < 1024; i++) {
+    // A program that has ended stops the timing at once: its final idle
+    // loop's runs (up to 1023 of them) are a fixed cost per program that the
+    // figure under qemu-mipsel has not, a few per cent of a short shape.
+    for (int i = 0; i < 1024 && guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC; i++) {
       watching ? cpu_run(0x80030000, 0x80030000) : cpu_run();
       hw_tick();
     }
