@@ -1326,6 +1326,24 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
     if (runs == 2)
       EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
   }
+  // A watched return site ends every run that returns onto it.
+  auto arrivals = [&](bool watch) {
+    load();
+    int n = 0;
+    while (P->cpu.pc != END) {
+      if (watch) {
+        cpu_run(RET_SITE, RET_SITE);
+        n += P->cpu.pc == RET_SITE;
+      } else {
+        n += P->cpu.pc == RET_SITE;
+        cpu_block();
+      }
+      hw_tick();
+    }
+    EXPECT_EQ(P->cpu.r[17], sum);
+    return n;
+  };
+  EXPECT_EQ(arrivals(true), arrivals(false));
   rc_use_table(nullptr, 0);
 }
 
