@@ -49,6 +49,12 @@ void put_words(u32 pc, const std::vector<u32> &w) {
 u32 R(u32 f, u32 rs, u32 rt, u32 rd, u32 sa = 0) { return (rs << 21) | (rt << 16) | (rd << 11) | (sa << 6) | f; }
 u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return (op << 26) | (rs << 21) | (rt << 16) | (imm & 0xFFFF); }
 
+// Interrupt handler: acknowledge everything, count in r23, return.
+void put_irq_counter() {
+  put_words(0x80000080, {I(15, 0, 26, 0x1F80), I(43, 26, 0, 0x1070), I(9, 23, 23, 1), (16u << 26) | (27u << 16) | (14u << 11),
+                         0, R(8, 27, 0, 0), 0x42000010});
+}
+
 // Generates C for the collected blocks, compiles it and loads it; the block
 // functions are then found through the part tables.
 struct Compiled {
@@ -784,9 +790,7 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
     memset(P, 0, sizeof *P);
     cpu_reset();
     hw_reset();
-    // Interrupt handler: acknowledge everything, count, return.
-    put_words(0x80000080, {I(15, 0, 26, 0x1F80), I(43, 26, 0, 0x1070), I(9, 23, 23, 1), (16u << 26) | (27u << 16) | (14u << 11),
-                           0, R(8, 27, 0, 0), 0x42000010});
+    put_irq_counter();
     put_words(S, {I(15, 0, 8, 0x8001), I(13, 0, 3, 6000), I(15, 0, 9, ADDU >> 16), I(13, 9, 9, ADDU & 0xFFFF),
                   I(13, 9, 10, 0),
                   // L0: the table and the inner count
@@ -1261,9 +1265,7 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
     memset(P, 0, sizeof *P);
     cpu_reset();
     hw_reset();
-    // Interrupt handler: acknowledge everything, count, return.
-    put_words(0x80000080, {I(15, 0, 26, 0x1F80), I(43, 26, 0, 0x1070), I(9, 23, 23, 1), (16u << 26) | (27u << 16) | (14u << 11),
-                           0, R(8, 27, 0, 0), 0x42000010});
+    put_irq_counter();
     put_words(S, {I(15, 0, 29, 0x8010), I(13, 0, 16, ROUNDS), I(15, 0, 12, RET_SITE >> 16),
                   I(13, 12, 12, (RET_SITE + 8) & 0xFFFF), I(13, 0, 13, ADDU ^ SUBU),
                   // LOOP: s1 += F(DEPTH), ROUNDS times
