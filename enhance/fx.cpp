@@ -936,79 +936,70 @@ static void spark_rows(int i0, int i1) {
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
-// depth. The sums run over all cells of the row at once, neighbour by
-// neighbour in the same order as a cell alone would take them, so each
-// cell's sum is the same; a neighbour that does not count adds +0.
-void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
-  for (int i = 0; i < aw; i++) {
-    float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
-    int cnt = 0;
-    for (int r = m - 1; r <= m + 2; r++) {
-      if (r < 0 || r >= ah) continue;
-      const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
-      for (int q = i - 1; q <= i + 2; q++) {
-        if (q < 0 || q >= aw) continue;
-        if (fabsf(cd[q] - u) <= tol) {
-          acc += oc[q];
-          cnt++;
-        }
-      }
-    }
-    blur[i] = cnt ? acc / cnt : 0;
-  }
-}
-
-static float blur_acc[16][MAX_COLS], blur_cnt[16][MAX_COLS];
-
-template <int N>
-static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cdep, const float *occ, int m, int aw,
-                                                                int ah, float *blur, float *acc, float *cnt) {
-  typedef typename Lanes<N>::F F;
-  typedef typename Lanes<N>::I I;
-  const float *U = cdep + (size_t)m * aw;
-  for (int i = 0; i < aw; i++) acc[i] = cnt[i] = 0;
+// depth, each cell's neighbours taken row by row, left to right.
+static inline float ao_blur_cell(const float *cdep, const float *occ, int m, int aw, int ah, int i) {
+  float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
+  int cnt = 0;
   for (int r = m - 1; r <= m + 2; r++) {
     if (r < 0 || r >= ah) continue;
     const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
-    for (int dq = -1; dq <= 2; dq++) {
-      int lo = dq < 0 ? -dq : 0, hi = dq > 0 ? aw - dq : aw, i = lo;
-      for (; i + N <= hi; i += N) {
-        F u, c, o, ac, cn;
-        memcpy(&u, U + i, sizeof u);
-        memcpy(&c, cd + i + dq, sizeof c);
-        memcpy(&o, oc + i + dq, sizeof o);
-        memcpy(&ac, acc + i, sizeof ac);
-        memcpy(&cn, cnt + i, sizeof cn);
-        const F tol = 0.08f * u, diff = (F)((I)(c - u) & 0x7FFFFFFF);
-        const I in = diff <= tol;
-        ac = ac + (in ? o : F{});
-        cn = cn + (in ? F{} + 1.0f : F{});
-        memcpy(acc + i, &ac, sizeof ac);
-        memcpy(cnt + i, &cn, sizeof cn);
-      }
-      for (; i < hi; i++) {
-        float u = U[i];
-        if (fabsf(cd[i + dq] - u) <= 0.08f * u) {
-          acc[i] += oc[i + dq];
-          cnt[i] += 1;
-        }
+    for (int q = i - 1; q <= i + 2; q++) {
+      if (q < 0 || q >= aw) continue;
+      if (fabsf(cd[q] - u) <= tol) {
+        acc += oc[q];
+        cnt++;
       }
     }
   }
-  for (int i = 0; i < aw; i++) blur[i] = cnt[i] != 0 ? acc[i] / cnt[i] : 0;
-}
-__attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *cdep, const float *occ, int m, int aw,
-                                                                  int ah, float *blur, float *acc, float *cnt) {
-  ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur, acc, cnt);
+  return cnt ? acc / cnt : 0;
 }
 
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
-  if (aw > MAX_COLS || slot < 0 || slot > 15) {
-    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
-    return;
+void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+  for (int i = 0; i < aw; i++) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i);
+}
+
+// N cells at once, their sums kept in registers while all sixteen
+// neighbours are added in the order a cell alone takes them (a neighbour
+// that does not count adds +0), so each cell's sum is the same. The cells
+// whose neighbours run past the left or right edge go the plain way.
+template <int N>
+static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cdep, const float *occ, int m, int aw,
+                                                                int ah, float *blur) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const float *U = cdep + (size_t)m * aw;
+  const int r0 = m - 1 < 0 ? 0 : m - 1, r1 = m + 2 > ah - 1 ? ah - 1 : m + 2;
+  int i = 0;
+  if (aw > 0) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i), i++;
+  for (; i + N + 2 <= aw; i += N) {
+    F u;
+    memcpy(&u, U + i, sizeof u);
+    const F tol = 0.08f * u;
+    F ac = {}, cn = {};
+    for (int r = r0; r <= r1; r++) {
+      const float *cd = cdep + (size_t)r * aw + i - 1, *oc = occ + (size_t)r * aw + i - 1;
+      for (int q = 0; q < 4; q++) {
+        F c, o;
+        memcpy(&c, cd + q, sizeof c);
+        memcpy(&o, oc + q, sizeof o);
+        const I in = (F)((I)(c - u) & 0x7FFFFFFF) <= tol;
+        ac = ac + (in ? o : F{});
+        cn = cn + (in ? F{} + 1.0f : F{});
+      }
+    }
+    const F b = cn != 0.0f ? ac / cn : F{};
+    memcpy(blur + i, &b, sizeof b);
   }
-  if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
-  else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
+  for (; i < aw; i++) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i);
+}
+__attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *cdep, const float *occ, int m, int aw,
+                                                                  int ah, float *blur) {
+  ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur);
+}
+
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+  if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur);
+  else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur);
 }
 
 // ---- colour of one span of picture pixels -----------------------------------
@@ -1305,8 +1296,18 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     I C = f / 2 + f * (i + lane);
     C = C > w - 1 ? I{} + (w - 1) : C;
     const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
-    const F E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr),
-            u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
+    F E, a, b, u, d;
+    if (f == 1 && i >= 1 && i + N < w) {
+      // One cell a pixel: the centres and their neighbours are runs.
+      memcpy(&E, Dt + i, sizeof E);
+      memcpy(&a, Dt + i - 1, sizeof a);
+      memcpy(&b, Dt + i + 1, sizeof b);
+      memcpy(&u, Du + i, sizeof u);
+      memcpy(&d, Dd + i, sizeof d);
+    } else {
+      E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr);
+      u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
+    }
     const size_t ao = (size_t)ay * aw + i;
     memcpy(g.cdep + ao, &E, sizeof E);
     const I live = !(E <= 0.0f);
@@ -1402,7 +1403,7 @@ static void color_unit(ColorCtx &x, int m) {
   u32 *const pic = pp.pic, *const keep = pp.keep;
   const float *aorow = x.blur;
   if (light) {
-    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur, x.slot);
+    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
     if (c > 1) {
       const int *col = pp.col;
       for (int j = 0; j < w; j++) x.aox[j] = x.blur[col[j]];
