@@ -650,6 +650,21 @@ u32 fx_snow_px(FxTri *t, double w, int x, int y) {
 
 static inline double wat(const FxTri *r, double x, double y) { return r->w0 + r->wx * x + r->wy * y; }
 
+static inline bool snow_code(u32 k) { return (k & 0x60000000u) == 0x60000000u; }
+
+// The first column from j to end holding a snow code (end + 1 when none):
+// most of a band's box is not snow, and is passed over four pixels at once.
+static inline int next_snow(const u32 *row, int j, int end) {
+  typedef u32 K4 __attribute__((vector_size(16)));
+  for (; j + 3 <= end; j += 4) {
+    K4 k;
+    memcpy(&k, row + j, sizeof k);
+    if (any_lane((k & 0x60000000u) == 0x60000000u)) break;
+  }
+  while (j <= end && !snow_code(row[j])) j++;
+  return j;
+}
+
 void fx_resolve(int part, int nparts) {
   if (part < 0 || part >= BANDS || dn[part] == 0) return;
   FxPlanes *pl = fx_cur;
@@ -702,7 +717,11 @@ void fx_resolve(int part, int nparts) {
     double vw = 0, vx = 0, vy = 0;
     for (int j = jx0; j <= jx1; j++) {
       u32 code = crow[j];
-      if ((code & 0x60000000u) != 0x60000000u) continue;
+      if (!snow_code(code)) {
+        j = next_snow(crow, j + 1, jx1);
+        if (j > jx1) break;
+        code = crow[j];
+      }
       int cc = j >> cshift;
       // The second pixel of a two-column cell with the same code would find
       // the cell just settled by the first: it takes the first's value.
@@ -724,7 +743,7 @@ void fx_resolve(int part, int nparts) {
         continue;
       }
       const FxTri *R = &list[idx];
-      double px = s == 2 ? j - R->x0 : 2 * (j / 2) + 0.5 - R->x0;
+      double px = s == 2 ? j - R->x0 : 2 * (j >> 1) + 0.5 - R->x0;
       double py = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
       double F = wat(R, px, py), G = drow[j];
       if (F <= G / 2) {
@@ -732,15 +751,15 @@ void fx_resolve(int part, int nparts) {
         py = i - R->y0;
         F = G;
       }
-      double bx = 4 * (j / 4) + 1.5 - R->x0;
+      double bx = 4 * (j >> 2) + 1.5 - R->x0;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
-      if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
+      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
         if (alt) vw = F, vx = px;
         else vw = Fb, vx = bx;
         vy = py;
         vrec = (int)idx;
-        vblk = j / 4;
+        vblk = j >> 2;
         valt = alt;
       }
       rq[nrq] = {R, vw, vx, vy, F, px, py};
