@@ -323,7 +323,39 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
   double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
   int ph = 0;
   u16 *d = row + x0;
-  for (int n = x1 - x0 + 1; n > 0; n--, d++) {
+  int n = x1 - x0 + 1;
+  if constexpr (D == 0 && GOUR && !DITH && SEMI == 0) {
+    // Shaded opaque spans eight pixels at a time where no pixel is masked:
+    // the channels still step one pixel after the other (the same sums),
+    // and the lanes convert, clamp and pack them.
+    typedef double D4 __attribute__((vector_size(32)));
+    typedef int I4 __attribute__((vector_size(16)));
+    typedef u16 P4 __attribute__((vector_size(8)));
+    for (; c.mchk == 0 && n >= 8; n -= 8, d += 8) {
+      alignas(32) double R[8], G[8], B[8];
+      for (int k = 0; k < 8; k++) {
+        R[k] = r;
+        G[k] = g;
+        B[k] = b;
+        r += c.drx;
+        g += c.dgx;
+        b += c.dbx;
+      }
+      for (int k = 0; k < 8; k += 4) {
+        auto chan = [k](const double *x) __attribute__((always_inline)) {
+          D4 v;
+          memcpy(&v, x + k, sizeof v);
+          I4 i = __builtin_convertvector(v, I4);
+          i = i < 0 ? I4{} : i > 255 ? I4{} + 255 : i;
+          return i >> 3;
+        };
+        const I4 f = chan(R) | chan(G) << 5 | chan(B) << 10 | (int)c.mset;
+        const P4 out = __builtin_convertvector(f, P4);
+        memcpy(d + k, &out, sizeof out);
+      }
+    }
+  }
+  for (; n > 0; n--, d++) {
     int cr = c.r, cg = c.g, cb = c.b;
     if (GOUR) {
       // Untextured pixels clamp once, after the dither; texture modulation
@@ -504,8 +536,21 @@ static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
   if (ft.kind == 1) {
     const double w0 = ft.w0, wx = ft.wx, wy = ft.wy;
     const u32 code = ft.code;
-    for (int X = x0; X <= x1; X++) {
-      dp[X] = (float)(w0 + wx * (X - h.X0) + wy * dy);
+    // Four pixels at a time, each lane the scalar sum in its order.
+    typedef double D4 __attribute__((vector_size(32)));
+    typedef float F4 __attribute__((vector_size(16)));
+    typedef u32 K4 __attribute__((vector_size(16)));
+    const double wyd = wy * dy;
+    const K4 codes = {code, code, code, code};
+    int X = x0;
+    for (; X + 3 <= x1; X += 4) {
+      const D4 rel = {(double)(X - h.X0), (double)(X + 1 - h.X0), (double)(X + 2 - h.X0), (double)(X + 3 - h.X0)};
+      const F4 d = __builtin_convertvector(w0 + wx * rel + wyd, F4);
+      memcpy(dp + X, &d, sizeof d);
+      memcpy(cp + X, &codes, sizeof codes);
+    }
+    for (; X <= x1; X++) {
+      dp[X] = (float)(w0 + wx * (X - h.X0) + wyd);
       cp[X] = code;
     }
   } else if (ft.kind == 0 || ft.kind == 3) {
