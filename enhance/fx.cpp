@@ -665,15 +665,12 @@ static inline int next_snow(const u32 *row, int j, int end) {
   return j;
 }
 
-void fx_resolve(int part, int nparts) {
-  if (part < 0 || part >= BANDS || dn[part] == 0) return;
-  FxPlanes *pl = fx_cur;
-  int s = ps_s;
-  // The band is emptied whatever happens, so no stale reference survives.
-  int n = dn[part];
-  dn[part] = 0;
-  if (!pl || s < 2) return;
-  int c = s == 2 ? 1 : 2;
+// The band's deferred snow at scale S (2 to 4): the scale's cell shape is
+// known to the compiler, and x2's cells of one pixel need no cell cache.
+template <int S>
+static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
+  constexpr int s = S;
+  constexpr int c = s == 2 ? 1 : 2;
   if (bx1[part] >= 1024 * s || bx1[part] / c > CELL_COLS - 1 || bx0[part] < 0 || by0[part] < 0) return;
   int W = 1024 * s;
   const FxTri *list = ar[part];
@@ -701,18 +698,18 @@ void fx_resolve(int part, int nparts) {
       for (int l = 0; l < m; l++) {
         *dst[r + l] = out[l];
         if (dst2[r + l]) *dst2[r + l] = out[l];
-        CV[dcell[r + l]] = out[l];
+        if (S != 2) CV[dcell[r + l]] = out[l];
       }
     }
     nrq = 0;
   };
-  const int cshift = c == 2 ? 1 : 0;
+  constexpr int cshift = c == 2 ? 1 : 0;
   const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
     u32 *crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
-    int h = s == 4 ? i / 2 : i;
+    int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
     for (int j = jx0; j <= jx1; j++) {
@@ -726,7 +723,7 @@ void fx_resolve(int part, int nparts) {
       // The second pixel of a two-column cell with the same code would find
       // the cell just settled by the first: it takes the first's value.
       u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
-      if (CY[cc] == h && CK[cc] == code) {
+      if (S != 2 && CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
           dst2[got & 0xFFFF] = &crow[j];
@@ -767,13 +764,28 @@ void fx_resolve(int part, int nparts) {
       dst2[nrq] = pair;
       if (pair) j++;
       dcell[nrq] = cc;
-      CK[cc] = code;
-      CV[cc] = 0x20000000u | (u32)nrq;
-      CY[cc] = h;
+      if (S != 2) {
+        CK[cc] = code;
+        CV[cc] = 0x20000000u | (u32)nrq;
+        CY[cc] = h;
+      }
       if (++nrq == CHUNK) flush();
     }
     flush();
   }
+}
+
+void fx_resolve(int part, int nparts) {
+  if (part < 0 || part >= BANDS || dn[part] == 0) return;
+  FxPlanes *pl = fx_cur;
+  int s = ps_s;
+  // The band is emptied whatever happens, so no stale reference survives.
+  int n = dn[part];
+  dn[part] = 0;
+  if (!pl) return;
+  if (s == 2) resolve_band<2>(part, nparts, n, pl);
+  else if (s == 3) resolve_band<3>(part, nparts, n, pl);
+  else if (s == 4) resolve_band<4>(part, nparts, n, pl);
 }
 
 // ---- post pass --------------------------------------------------------------
