@@ -78,7 +78,7 @@ static int ps_snow, ps_dbg, ps_dbf_ok, ps_s;
 static float ps_hproj, ps_emin, ps_sco, ps_light[3];
 static u32 ps_vbl;
 
-enum { BANDS = 16, BAND_MAX = 16384, CELL_COLS = 4096 };
+enum { BANDS = 32, BAND_MAX = 16384, CELL_COLS = 4096 };
 static FxTri *ar[BANDS];
 static int dn[BANDS], bx0[BANDS], by0[BANDS], bx1[BANDS], by1[BANDS];
 static u32 *ck[BANDS], *cv[BANDS];
