@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "enhance/ciel.h"
 #include "enhance/fx.h"
 #include "graphics/gpu.h"
@@ -139,6 +143,15 @@ static inline void put_rt(int semi, bool tex, u16 *d, u16 f, u16 mchk, u16 mset)
   }
 }
 
+// n pixels of one colour, eight at a time.
+static inline void fill_u16(u16 *d, int n, u16 c) {
+  typedef u16 P8 __attribute__((vector_size(16)));
+  const P8 v = {c, c, c, c, c, c, c, c};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) memcpy(d + i, &v, sizeof v);
+  for (; i < n; i++) d[i] = c;
+}
+
 // Surface planes cleared over n pixels of row Y from column X.
 static inline void fx_zero(int stride, int Y, int X, int n) {
   size_t o = (size_t)Y * stride + X;
@@ -162,8 +175,8 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
       u16 *row = buf + (size_t)Y * stride;
       int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
       u16 *d = row + x * s;
-      for (int i = 0; i < first * s; i++) d[i] = c;
-      for (int i = 0; i < (w - first) * s; i++) row[i] = c;
+      fill_u16(d, first * s, c);
+      fill_u16(row, (w - first) * s, c);
       if (s >= 2 && fx_cur) {
         fx_zero_row(fx_cur, Y, x * s, first * s);
         fx_zero_row(fx_cur, Y, 0, (w - first) * s);
@@ -328,9 +341,6 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
     // Shaded opaque spans eight pixels at a time where no pixel is masked:
     // the channels still step one pixel after the other (the same sums),
     // and the lanes convert, clamp and pack them.
-    typedef double D4 __attribute__((vector_size(32)));
-    typedef int I4 __attribute__((vector_size(16)));
-    typedef u16 P4 __attribute__((vector_size(8)));
     for (; c.mchk == 0 && n >= 8; n -= 8, d += 8) {
       alignas(32) double R[8], G[8], B[8];
       for (int k = 0; k < 8; k++) {
@@ -341,6 +351,22 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
         g += c.dgx;
         b += c.dbx;
       }
+#if defined(__SSE2__)
+      // Saturating packs clamp to 0..255 as clamp255 does.
+      auto chan = [](const double *x) __attribute__((always_inline)) {
+        const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(x)), _mm_cvttpd_epi32(_mm_loadu_pd(x + 2)));
+        const __m128i hi =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(x + 4)), _mm_cvttpd_epi32(_mm_loadu_pd(x + 6)));
+        const __m128i b8 = _mm_packus_epi16(_mm_packs_epi32(lo, hi), _mm_setzero_si128());
+        return _mm_srli_epi16(_mm_unpacklo_epi8(b8, _mm_setzero_si128()), 3);
+      };
+      const __m128i f = _mm_or_si128(_mm_or_si128(chan(R), _mm_slli_epi16(chan(G), 5)),
+                                     _mm_or_si128(_mm_slli_epi16(chan(B), 10), _mm_set1_epi16((short)c.mset)));
+      _mm_storeu_si128((__m128i *)d, f);
+#else
+      typedef double D4 __attribute__((vector_size(32)));
+      typedef int I4 __attribute__((vector_size(16)));
+      typedef u16 P4 __attribute__((vector_size(8)));
       for (int k = 0; k < 8; k += 4) {
         auto chan = [k](const double *x) __attribute__((always_inline)) {
           D4 v;
@@ -353,6 +379,7 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
         const P4 out = __builtin_convertvector(f, P4);
         memcpy(d + k, &out, sizeof out);
       }
+#endif
     }
   }
   for (; n > 0; n--, d++) {
