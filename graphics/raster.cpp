@@ -626,6 +626,9 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
   double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
   const bool persp = h.persp, clamp = h.persp || h.uvclamp;
   int ph = 0;
+  // The planes of a run of drawn pixels are written at once when it ends
+  // (every pixel's values depend on its position alone).
+  int run = -1;
   for (int X = x0; X <= x1; X++) {
     int cr = c.r, cg = c.g, cb = c.b;
     if (GOUR) {
@@ -659,11 +662,19 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
     } else {
       f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
     }
+    bool mine = false;
     if (draw) {
       put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
       if (D && planes) {
         if (!h.fx_on) tri_planes_begin(h);
-        if (!(SEMI && (t & 0x8000))) tri_planes_row(h, Y, X, X);
+        mine = !(SEMI && (t & 0x8000));
+      }
+    }
+    if (D && planes) {
+      if (mine && run < 0) run = X;
+      if (!mine && run >= 0) {
+        tri_planes_row(h, Y, run, X - 1);
+        run = -1;
       }
     }
     if (GOUR) {
@@ -677,6 +688,7 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
       if (persp) q += c.dqx;
     }
   }
+  if (D && run >= 0) tri_planes_row(h, Y, run, x1);
 }
 
 typedef void (*TriSpanFxFn)(const TriCtx &, TriHi &, u16 *, int, int, int, SpanStart, const int *, int);
