@@ -553,7 +553,9 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
 int raster_plain_spans;
 
 // Surface planes of a triangle over pixels x0..x1 of row Y, every one drawn.
-static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
+// Built twice, for AVX2 (four depths an instruction) and the baseline; no
+// multiply-add is contracted in either, so both write the same planes.
+__attribute__((target_clones("avx2", "default"))) static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
   const FxTri &ft = h.fx;
   size_t o = (size_t)Y * h.stride;
   fx_mark(fx_cur, Y, x0, x1);

@@ -42,8 +42,8 @@ static struct {
 } cv;
 
 // Eight pixels at once: the table's own formula on each lane, so every
-// pixel is the one c15 gives.
-static inline void conv_run(const u16 *in, u32 *out, int n) {
+// pixel is the one c15 gives (built for AVX2 too: one instruction a step).
+__attribute__((target_clones("avx2", "default"))) static void conv_run(const u16 *in, u32 *out, int n) {
   typedef u16 P8 __attribute__((vector_size(16)));
   typedef u32 W8 __attribute__((vector_size(32)));
   int i = 0;
