@@ -399,17 +399,19 @@ static void widen_row(const u16 *in, u16 *out, int n, int s) {
     if (s == 2) {
       w[0] = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
       w[1] = __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
+      memcpy(o, w, sizeof(P8) * 2);
     } else if (s == 3) {
       w[0] = __builtin_shufflevector(v, v, 0, 0, 0, 1, 1, 1, 2, 2);
       w[1] = __builtin_shufflevector(v, v, 2, 3, 3, 3, 4, 4, 4, 5);
       w[2] = __builtin_shufflevector(v, v, 5, 5, 6, 6, 6, 7, 7, 7);
+      memcpy(o, w, sizeof(P8) * 3);
     } else {
       w[0] = __builtin_shufflevector(v, v, 0, 0, 0, 0, 1, 1, 1, 1);
       w[1] = __builtin_shufflevector(v, v, 2, 2, 2, 2, 3, 3, 3, 3);
       w[2] = __builtin_shufflevector(v, v, 4, 4, 4, 4, 5, 5, 5, 5);
       w[3] = __builtin_shufflevector(v, v, 6, 6, 6, 6, 7, 7, 7, 7);
+      memcpy(o, w, sizeof(P8) * 4);
     }
-    memcpy(o, w, sizeof(P8) * s);
   }
   for (; c < n; c++)
     for (int j = 0; j < s; j++) out[(size_t)c * s + j] = in[c];
