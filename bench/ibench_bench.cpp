@@ -71,6 +71,46 @@
 //     post 25.9M, conversion 8.6M -> 8.1M, background 2.8M -> 2.5M
 //   x2, 8 participants, the drawing job (toggle on run_part): triangle drawing
 //     27.8M -> 21.7M (its set-up repeated by every part: 12.7M -> 6.5M).
+//
+// Second round (every checksum above unchanged for 1, 2 and 8
+// participants). Instructions per picture, measured as above, before ->
+// after:
+//   x2, 1 participant: whole 127.3M -> 92.3M; snow 58.7M -> 43.3M (of which
+//     the cells' shading 40.1M -> 30.3M), post 39.1M -> 28.1M, draw 15.1M ->
+//     9.4M, speed 8.9M, conversion 2.0M -> 1.4M, background 1.8M -> 0.4M
+//   x4, 1 participant: whole 195.9M -> 151.4M; snow 75.8M -> 62.2M (cells
+//     46.5M -> 36.5M), draw 47.0M -> 24.6M, speed 31.4M, post 25.8M ->
+//     24.7M, conversion 8.1M -> 2.8M
+// Why the post pass cost as much at x2 as at x4: at x2 its occlusion grid has
+// a cell per pixel (307,200 cells against 76,800 at x4), and the blur of that
+// grid wrote a row of sums back sixteen times per cell row; the sums now stay
+// in registers. Why the snow had as many cells at x2 as at x4: a cell is a
+// pixel at x2 and 2 x 2 pixels at x4 (both 640 x 480 cells); per cell, the
+// triangle's values were gathered lane by lane though neighbouring cells
+// nearly always share a triangle (spread now), the noise corners likewise
+// when all lanes fall on one noise cell, and the scan re-derived the cell
+// shape at every pixel (now one scan per scale).
+// What changed besides: shaded opaque spans and the depth plane rows are
+// converted and packed as vectors, textured spans write their planes per run
+// of drawn pixels, the conversion and the in-between background work eight
+// pixels at a time, fills as vectors, the drawing job is cut into four parts
+// a participant (the tail at x4 was longer with two; up to 32 snow lists).
+// Tried and left out: workers woken ahead of the drawing job and spinning
+// longer (0.5-1 ms), and the caller spinning up to 0.3 ms before sleeping at
+// the end of a job: no gain, or a loss, on the shared machine.
+// Wall time, 8 participants, ms per picture, mean / p99 / worst, this build
+// and the one before the second round run one after the other three times
+// (load 5.6-6.2, the other helpers building and benchmarking):
+//   x2 off  1.05 / 2.09 / 2.75  ->  0.81 / 1.20 / 1.46
+//   x2 on   4.65 / 8.54 / 10.65 ->  3.15 / 5.70 / 6.48
+//   x3 off  1.28 / 2.08 / 4.32  ->  1.08 / 1.71 / 1.95
+//   x3 on   4.56 / 6.82 / 9.74  ->  4.37 / 6.35 / 8.15
+//   x4 off  1.80 / 2.83 / 4.30  ->  1.41 / 2.21 / 3.70
+//   x4 on   5.45 / 7.60 / 8.30  ->  5.34 / 8.55 / 9.81
+// and x4 on alone, four times each (load 5.9-7.0): mean 6.83-7.50 ->
+// 5.79-6.41, the drawing stage 2.55-2.89 -> 1.83-2.21, the wait 0.67-0.77 ->
+// 0.38-0.46; its p99 moves with the load (10.1-10.8 -> 8.2-11.8). At x4 the
+// post and speed passes (1.3-1.5 ms here) are now the largest stages.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

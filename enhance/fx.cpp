@@ -78,7 +78,7 @@ static int ps_snow, ps_dbg, ps_dbf_ok, ps_s;
 static float ps_hproj, ps_emin, ps_sco, ps_light[3];
 static u32 ps_vbl;
 
-enum { BANDS = 16, BAND_MAX = 16384, CELL_COLS = 4096 };
+enum { BANDS = 32, BAND_MAX = 16384, CELL_COLS = 4096 };
 static FxTri *ar[BANDS];
 static int dn[BANDS], bx0[BANDS], by0[BANDS], bx1[BANDS], by1[BANDS];
 static u32 *ck[BANDS], *cv[BANDS];
@@ -650,15 +650,27 @@ u32 fx_snow_px(FxTri *t, double w, int x, int y) {
 
 static inline double wat(const FxTri *r, double x, double y) { return r->w0 + r->wx * x + r->wy * y; }
 
-void fx_resolve(int part, int nparts) {
-  if (part < 0 || part >= BANDS || dn[part] == 0) return;
-  FxPlanes *pl = fx_cur;
-  int s = ps_s;
-  // The band is emptied whatever happens, so no stale reference survives.
-  int n = dn[part];
-  dn[part] = 0;
-  if (!pl || s < 2) return;
-  int c = s == 2 ? 1 : 2;
+static inline bool snow_code(u32 k) { return (k & 0x60000000u) == 0x60000000u; }
+
+// The first column from j to end holding a snow code (end + 1 when none):
+// most of a band's box is not snow, and is passed over four pixels at once.
+static inline int next_snow(const u32 *row, int j, int end) {
+  typedef u32 K4 __attribute__((vector_size(16)));
+  for (; j + 3 <= end; j += 4) {
+    K4 k;
+    memcpy(&k, row + j, sizeof k);
+    if (any_lane((k & 0x60000000u) == 0x60000000u)) break;
+  }
+  while (j <= end && !snow_code(row[j])) j++;
+  return j;
+}
+
+// The band's deferred snow at scale S (2 to 4): the scale's cell shape is
+// known to the compiler, and x2's cells of one pixel need no cell cache.
+template <int S>
+static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
+  constexpr int s = S;
+  constexpr int c = s == 2 ? 1 : 2;
   if (bx1[part] >= 1024 * s || bx1[part] / c > CELL_COLS - 1 || bx0[part] < 0 || by0[part] < 0) return;
   int W = 1024 * s;
   const FxTri *list = ar[part];
@@ -686,28 +698,32 @@ void fx_resolve(int part, int nparts) {
       for (int l = 0; l < m; l++) {
         *dst[r + l] = out[l];
         if (dst2[r + l]) *dst2[r + l] = out[l];
-        CV[dcell[r + l]] = out[l];
+        if (S != 2) CV[dcell[r + l]] = out[l];
       }
     }
     nrq = 0;
   };
-  const int cshift = c == 2 ? 1 : 0;
+  constexpr int cshift = c == 2 ? 1 : 0;
   const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
     u32 *crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
-    int h = s == 4 ? i / 2 : i;
+    int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
     for (int j = jx0; j <= jx1; j++) {
       u32 code = crow[j];
-      if ((code & 0x60000000u) != 0x60000000u) continue;
+      if (!snow_code(code)) {
+        j = next_snow(crow, j + 1, jx1);
+        if (j > jx1) break;
+        code = crow[j];
+      }
       int cc = j >> cshift;
       // The second pixel of a two-column cell with the same code would find
       // the cell just settled by the first: it takes the first's value.
       u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
-      if (CY[cc] == h && CK[cc] == code) {
+      if (S != 2 && CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
           dst2[got & 0xFFFF] = &crow[j];
@@ -724,7 +740,7 @@ void fx_resolve(int part, int nparts) {
         continue;
       }
       const FxTri *R = &list[idx];
-      double px = s == 2 ? j - R->x0 : 2 * (j / 2) + 0.5 - R->x0;
+      double px = s == 2 ? j - R->x0 : 2 * (j >> 1) + 0.5 - R->x0;
       double py = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
       double F = wat(R, px, py), G = drow[j];
       if (F <= G / 2) {
@@ -732,15 +748,15 @@ void fx_resolve(int part, int nparts) {
         py = i - R->y0;
         F = G;
       }
-      double bx = 4 * (j / 4) + 1.5 - R->x0;
+      double bx = 4 * (j >> 2) + 1.5 - R->x0;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
-      if ((int)idx != vrec || j / 4 != vblk || alt != valt || alt) {
+      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
         if (alt) vw = F, vx = px;
         else vw = Fb, vx = bx;
         vy = py;
         vrec = (int)idx;
-        vblk = j / 4;
+        vblk = j >> 2;
         valt = alt;
       }
       rq[nrq] = {R, vw, vx, vy, F, px, py};
@@ -748,13 +764,28 @@ void fx_resolve(int part, int nparts) {
       dst2[nrq] = pair;
       if (pair) j++;
       dcell[nrq] = cc;
-      CK[cc] = code;
-      CV[cc] = 0x20000000u | (u32)nrq;
-      CY[cc] = h;
+      if (S != 2) {
+        CK[cc] = code;
+        CV[cc] = 0x20000000u | (u32)nrq;
+        CY[cc] = h;
+      }
       if (++nrq == CHUNK) flush();
     }
     flush();
   }
+}
+
+void fx_resolve(int part, int nparts) {
+  if (part < 0 || part >= BANDS || dn[part] == 0) return;
+  FxPlanes *pl = fx_cur;
+  int s = ps_s;
+  // The band is emptied whatever happens, so no stale reference survives.
+  int n = dn[part];
+  dn[part] = 0;
+  if (!pl) return;
+  if (s == 2) resolve_band<2>(part, nparts, n, pl);
+  else if (s == 3) resolve_band<3>(part, nparts, n, pl);
+  else if (s == 4) resolve_band<4>(part, nparts, n, pl);
 }
 
 // ---- post pass --------------------------------------------------------------
@@ -936,79 +967,70 @@ static void spark_rows(int i0, int i1) {
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
-// depth. The sums run over all cells of the row at once, neighbour by
-// neighbour in the same order as a cell alone would take them, so each
-// cell's sum is the same; a neighbour that does not count adds +0.
-void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
-  for (int i = 0; i < aw; i++) {
-    float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
-    int cnt = 0;
-    for (int r = m - 1; r <= m + 2; r++) {
-      if (r < 0 || r >= ah) continue;
-      const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
-      for (int q = i - 1; q <= i + 2; q++) {
-        if (q < 0 || q >= aw) continue;
-        if (fabsf(cd[q] - u) <= tol) {
-          acc += oc[q];
-          cnt++;
-        }
-      }
-    }
-    blur[i] = cnt ? acc / cnt : 0;
-  }
-}
-
-static float blur_acc[16][MAX_COLS], blur_cnt[16][MAX_COLS];
-
-template <int N>
-static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cdep, const float *occ, int m, int aw,
-                                                                int ah, float *blur, float *acc, float *cnt) {
-  typedef typename Lanes<N>::F F;
-  typedef typename Lanes<N>::I I;
-  const float *U = cdep + (size_t)m * aw;
-  for (int i = 0; i < aw; i++) acc[i] = cnt[i] = 0;
+// depth, each cell's neighbours taken row by row, left to right.
+static inline float ao_blur_cell(const float *cdep, const float *occ, int m, int aw, int ah, int i) {
+  float u = cdep[(size_t)m * aw + i], acc = 0, tol = 0.08f * u;
+  int cnt = 0;
   for (int r = m - 1; r <= m + 2; r++) {
     if (r < 0 || r >= ah) continue;
     const float *cd = cdep + (size_t)r * aw, *oc = occ + (size_t)r * aw;
-    for (int dq = -1; dq <= 2; dq++) {
-      int lo = dq < 0 ? -dq : 0, hi = dq > 0 ? aw - dq : aw, i = lo;
-      for (; i + N <= hi; i += N) {
-        F u, c, o, ac, cn;
-        memcpy(&u, U + i, sizeof u);
-        memcpy(&c, cd + i + dq, sizeof c);
-        memcpy(&o, oc + i + dq, sizeof o);
-        memcpy(&ac, acc + i, sizeof ac);
-        memcpy(&cn, cnt + i, sizeof cn);
-        const F tol = 0.08f * u, diff = (F)((I)(c - u) & 0x7FFFFFFF);
-        const I in = diff <= tol;
-        ac = ac + (in ? o : F{});
-        cn = cn + (in ? F{} + 1.0f : F{});
-        memcpy(acc + i, &ac, sizeof ac);
-        memcpy(cnt + i, &cn, sizeof cn);
-      }
-      for (; i < hi; i++) {
-        float u = U[i];
-        if (fabsf(cd[i + dq] - u) <= 0.08f * u) {
-          acc[i] += oc[i + dq];
-          cnt[i] += 1;
-        }
+    for (int q = i - 1; q <= i + 2; q++) {
+      if (q < 0 || q >= aw) continue;
+      if (fabsf(cd[q] - u) <= tol) {
+        acc += oc[q];
+        cnt++;
       }
     }
   }
-  for (int i = 0; i < aw; i++) blur[i] = cnt[i] != 0 ? acc[i] / cnt[i] : 0;
-}
-__attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *cdep, const float *occ, int m, int aw,
-                                                                  int ah, float *blur, float *acc, float *cnt) {
-  ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur, acc, cnt);
+  return cnt ? acc / cnt : 0;
 }
 
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot) {
-  if (aw > MAX_COLS || slot < 0 || slot > 15) {
-    ao_blur_row_ref(cdep, occ, m, aw, ah, blur);
-    return;
+void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+  for (int i = 0; i < aw; i++) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i);
+}
+
+// N cells at once, their sums kept in registers while all sixteen
+// neighbours are added in the order a cell alone takes them (a neighbour
+// that does not count adds +0), so each cell's sum is the same. The cells
+// whose neighbours run past the left or right edge go the plain way.
+template <int N>
+static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cdep, const float *occ, int m, int aw,
+                                                                int ah, float *blur) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const float *U = cdep + (size_t)m * aw;
+  const int r0 = m - 1 < 0 ? 0 : m - 1, r1 = m + 2 > ah - 1 ? ah - 1 : m + 2;
+  int i = 0;
+  if (aw > 0) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i), i++;
+  for (; i + N + 2 <= aw; i += N) {
+    F u;
+    memcpy(&u, U + i, sizeof u);
+    const F tol = 0.08f * u;
+    F ac = {}, cn = {};
+    for (int r = r0; r <= r1; r++) {
+      const float *cd = cdep + (size_t)r * aw + i - 1, *oc = occ + (size_t)r * aw + i - 1;
+      for (int q = 0; q < 4; q++) {
+        F c, o;
+        memcpy(&c, cd + q, sizeof c);
+        memcpy(&o, oc + q, sizeof o);
+        const I in = (F)((I)(c - u) & 0x7FFFFFFF) <= tol;
+        ac = ac + (in ? o : F{});
+        cn = cn + (in ? F{} + 1.0f : F{});
+      }
+    }
+    const F b = cn != 0.0f ? ac / cn : F{};
+    memcpy(blur + i, &b, sizeof b);
   }
-  if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
-  else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur, blur_acc[slot], blur_cnt[slot]);
+  for (; i < aw; i++) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i);
+}
+__attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *cdep, const float *occ, int m, int aw,
+                                                                  int ah, float *blur) {
+  ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur);
+}
+
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+  if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur);
+  else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur);
 }
 
 // ---- colour of one span of picture pixels -----------------------------------
@@ -1305,8 +1327,18 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     I C = f / 2 + f * (i + lane);
     C = C > w - 1 ? I{} + (w - 1) : C;
     const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
-    const F E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr),
-            u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
+    F E, a, b, u, d;
+    if (f == 1 && i >= 1 && i + N < w) {
+      // One cell a pixel: the centres and their neighbours are runs.
+      memcpy(&E, Dt + i, sizeof E);
+      memcpy(&a, Dt + i - 1, sizeof a);
+      memcpy(&b, Dt + i + 1, sizeof b);
+      memcpy(&u, Du + i, sizeof u);
+      memcpy(&d, Dd + i, sizeof d);
+    } else {
+      E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr);
+      u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
+    }
     const size_t ao = (size_t)ay * aw + i;
     memcpy(g.cdep + ao, &E, sizeof E);
     const I live = !(E <= 0.0f);
@@ -1402,7 +1434,7 @@ static void color_unit(ColorCtx &x, int m) {
   u32 *const pic = pp.pic, *const keep = pp.keep;
   const float *aorow = x.blur;
   if (light) {
-    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur, x.slot);
+    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
     if (c > 1) {
       const int *col = pp.col;
       for (int j = 0; j < w; j++) x.aox[j] = x.blur[col[j]];

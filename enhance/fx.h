@@ -107,9 +107,9 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
                float aor, float *c8);
 void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
                    float lat, float aor, float *c8);
-// One row of the blurred occlusion grid (slot: the caller's scratch, 0..15),
-// and the plain form it must equal bit for bit (for the tests).
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur, int slot);
+// One row of the blurred occlusion grid, and the plain form it must equal
+// bit for bit (for the tests).
+void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
 void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
 // A run of picture pixels for the colour pass: depth, code, pixel and
 // blurred occlusion of each (ao read only with light), the sparkle plane at

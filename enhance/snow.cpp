@@ -365,6 +365,15 @@ static inline F sqrtv(F x) { return (F)_mm256_sqrt_ps((__m256)x); }
 static inline F floorv(F x) { return (F)_mm256_round_ps((__m256)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
                               F *s11) {
+  // Low octaves: the eight cells often fall on one noise cell, read once.
+  const I same = (ix == ix[0]) & (iy == iy[0]);
+  if (_mm256_movemask_ps((__m256)same) == 0xFF) {
+    const int a0 = row[iy[0] & 1023], a1 = row[(iy[0] + 1) & 1023];
+    const f32 *p0 = &GP[0][0] + 2 * ((ix[0] + a0) & 1023), *p1 = &GP[0][0] + 2 * ((ix[0] + a1) & 1023);
+    *c00 = splatv(p0[0]), *s00 = splatv(p0[1]), *c10 = splatv(p0[2]), *s10 = splatv(p0[3]);
+    *c01 = splatv(p1[0]), *s01 = splatv(p1[1]), *c11 = splatv(p1[2]), *s11 = splatv(p1[3]);
+    return;
+  }
   v4f r0[8], r1[8];
   for (int l = 0; l < 8; l++) {
     int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];

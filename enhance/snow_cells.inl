@@ -177,16 +177,22 @@ __attribute__((always_inline)) static inline void cells(const SnowCell *c, u32 *
     return;
   }
   alignas(32) f32 Va[3][NL], na[3][NL], la[3][NL], t1a[3][NL], t2a[3][NL], za[NL], fpa[NL], Aa[NL], Ba[NL];
-  for (int l = 0; l < NL; l++) {
-    const FxTri *T = c[l].t;
-    for (int a = 0; a < 3; a++) {
-      na[a][l] = T->n[a];
-      la[a][l] = T->light[a];
-      t1a[a][l] = T->t1[a];
-      t2a[a][l] = T->t2[a];
+  // Neighbouring cells mostly lie on one triangle: its values are then
+  // spread over the lanes at once rather than gathered lane by lane.
+  const FxTri *const T0 = c[0].t;
+  bool one = true;
+  for (int l = 1; l < NL; l++) one &= c[l].t == T0;
+  if (!one)
+    for (int l = 0; l < NL; l++) {
+      const FxTri *T = c[l].t;
+      for (int a = 0; a < 3; a++) {
+        na[a][l] = T->n[a];
+        la[a][l] = T->light[a];
+        t1a[a][l] = T->t1[a];
+        t2a[a][l] = T->t2[a];
+      }
+      fpa[l] = T->fp;
     }
-    fpa[l] = T->fp;
-  }
   // The positions in double precision, four lanes at a time: each lane
   // the operations of snow_view and snow_px in their order.
   typedef double D4 __attribute__((vector_size(32)));
@@ -196,25 +202,37 @@ __attribute__((always_inline)) static inline void cells(const SnowCell *c, u32 *
     const FxTri *T[4] = {C[0].t, C[1].t, C[2].t, C[3].t};
     const D4 vx = {C[0].vx, C[1].vx, C[2].vx, C[3].vx}, vy = {C[0].vy, C[1].vy, C[2].vy, C[3].vy};
     const D4 z = 1.0 / D4{C[0].vw, C[1].vw, C[2].vw, C[3].vw};
-    for (int a = 0; a < 3; a++) {
-      const D4 m0 = {T[0]->m0[a], T[1]->m0[a], T[2]->m0[a], T[3]->m0[a]};
-      const D4 mx = {T[0]->mx[a], T[1]->mx[a], T[2]->mx[a], T[3]->mx[a]};
-      const D4 my = {T[0]->my[a], T[1]->my[a], T[2]->my[a], T[3]->my[a]};
-      const F4 eye = {T[0]->eye[a], T[1]->eye[a], T[2]->eye[a], T[3]->eye[a]};
-      const F4 v = eye - __builtin_convertvector(z * (m0 + mx * vx + my * vy), F4);
-      memcpy(&Va[a][g], &v, sizeof v);
+    const D4 x = {C[0].x, C[1].x, C[2].x, C[3].x}, y = {C[0].y, C[1].y, C[2].y, C[3].y};
+    const D4 zs = 1.0 / D4{C[0].w, C[1].w, C[2].w, C[3].w};
+    F4 A, B;
+    if (one) {
+      for (int a = 0; a < 3; a++) {
+        const F4 v = T0->eye[a] - __builtin_convertvector(z * (T0->m0[a] + T0->mx[a] * vx + T0->my[a] * vy), F4);
+        memcpy(&Va[a][g], &v, sizeof v);
+      }
+      const int a1 = T0->axis1, a2 = T0->axis2;
+      const double sc = T0->sc;
+      A = __builtin_convertvector(sc * zs * (T0->m0[a1] + T0->mx[a1] * x + T0->my[a1] * y), F4);
+      B = __builtin_convertvector(sc * zs * (T0->m0[a2] + T0->mx[a2] * x + T0->my[a2] * y), F4);
+    } else {
+      for (int a = 0; a < 3; a++) {
+        const D4 m0 = {T[0]->m0[a], T[1]->m0[a], T[2]->m0[a], T[3]->m0[a]};
+        const D4 mx = {T[0]->mx[a], T[1]->mx[a], T[2]->mx[a], T[3]->mx[a]};
+        const D4 my = {T[0]->my[a], T[1]->my[a], T[2]->my[a], T[3]->my[a]};
+        const F4 eye = {T[0]->eye[a], T[1]->eye[a], T[2]->eye[a], T[3]->eye[a]};
+        const F4 v = eye - __builtin_convertvector(z * (m0 + mx * vx + my * vy), F4);
+        memcpy(&Va[a][g], &v, sizeof v);
+      }
+      const D4 sc = {T[0]->sc, T[1]->sc, T[2]->sc, T[3]->sc};
+#define SNOW_AXIS(f, ax) D4{T[0]->f[T[0]->ax], T[1]->f[T[1]->ax], T[2]->f[T[2]->ax], T[3]->f[T[3]->ax]}
+      A = __builtin_convertvector(sc * zs * (SNOW_AXIS(m0, axis1) + SNOW_AXIS(mx, axis1) * x + SNOW_AXIS(my, axis1) * y),
+                                  F4);
+      B = __builtin_convertvector(sc * zs * (SNOW_AXIS(m0, axis2) + SNOW_AXIS(mx, axis2) * x + SNOW_AXIS(my, axis2) * y),
+                                  F4);
+#undef SNOW_AXIS
     }
     const F4 zf = __builtin_convertvector(z, F4);
     memcpy(&za[g], &zf, sizeof zf);
-    const D4 x = {C[0].x, C[1].x, C[2].x, C[3].x}, y = {C[0].y, C[1].y, C[2].y, C[3].y};
-    const D4 zs = 1.0 / D4{C[0].w, C[1].w, C[2].w, C[3].w};
-    const D4 sc = {T[0]->sc, T[1]->sc, T[2]->sc, T[3]->sc};
-#define SNOW_AXIS(f, ax) D4{T[0]->f[T[0]->ax], T[1]->f[T[1]->ax], T[2]->f[T[2]->ax], T[3]->f[T[3]->ax]}
-    const F4 A = __builtin_convertvector(
-        sc * zs * (SNOW_AXIS(m0, axis1) + SNOW_AXIS(mx, axis1) * x + SNOW_AXIS(my, axis1) * y), F4);
-    const F4 B = __builtin_convertvector(
-        sc * zs * (SNOW_AXIS(m0, axis2) + SNOW_AXIS(mx, axis2) * x + SNOW_AXIS(my, axis2) * y), F4);
-#undef SNOW_AXIS
     memcpy(&Aa[g], &A, sizeof A);
     memcpy(&Ba[g], &B, sizeof B);
   }
@@ -222,15 +240,16 @@ __attribute__((always_inline)) static inline void cells(const SnowCell *c, u32 *
   F V[3];
   for (int a = 0; a < 3; a++) {
     V[a] = ldv(Va[a]);
-    S.n[a] = ldv(na[a]);
-    S.light[a] = ldv(la[a]);
-    S.t1[a] = ldv(t1a[a]);
-    S.t2[a] = ldv(t2a[a]);
+    S.n[a] = one ? splatv(T0->n[a]) : ldv(na[a]);
+    S.light[a] = one ? splatv(T0->light[a]) : ldv(la[a]);
+    S.t1[a] = one ? splatv(T0->t1[a]) : ldv(t1a[a]);
+    S.t2[a] = one ? splatv(T0->t2[a]) : ldv(t2a[a]);
   }
   S.A = ldv(Aa);
   S.B = ldv(Ba);
+  const F fp = one ? splatv(T0->fp) : ldv(fpa);
   ViewV W;
-  view_body(V, S.n, S.light, ldv(za), ldv(fpa), &W);
+  view_body(V, S.n, S.light, ldv(za), fp, &W);
   shade_body(S, W, out);
 }
 

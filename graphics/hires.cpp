@@ -23,7 +23,7 @@ double gpu_perf[8];
 int gpu_perf_on;
 double gpu_stage[GS_N];
 // Each part's plane clearing and snow shading time of the running draw job.
-static double back_part[16], plane_part[16], snow_part[16], after_part[16];
+static double back_part[32], plane_part[32], snow_part[32], after_part[32];
 GpuPrim *run_list;
 int run_n;
 u16 *run_buf;
@@ -121,7 +121,7 @@ void hv_flip(void) {
 
 void run_part(int part, int nparts) {
   int s = gpu_scale;
-  bool timed = gpu_perf_on && part < 16;
+  bool timed = gpu_perf_on && part < 32;
   double t0 = timed ? gp_now() : 0;
   if (run_before) run_before(part, nparts);
   if (timed) back_part[part] += gp_now() - t0;
@@ -238,15 +238,17 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     memset(after_part, 0, sizeof after_part);
   }
   // Each part is a set of bands drawn whole by one thread; a participant
-  // that is slow to wake leaves its bands to the first one free. Two parts
-  // a participant, at most 16 (the snow deferral keeps a list per part):
-  // the bands of one part do not add up to the same work as another's.
+  // that is slow to wake leaves its bands to the first one free. Four parts
+  // a participant, at most 32 (the snow deferral keeps a list per part):
+  // the bands of one part do not add up to the same work as another's, and
+  // the last part to finish holds up the picture (with two, the tail at x4
+  // was longer).
   int nt = nthreads;
-  gpu_parallel_parts(run_part, nt < 2 ? 1 : std::min(16, 2 * nt));
+  gpu_parallel_parts(run_part, nt < 2 ? 1 : std::min(32, 4 * nt));
   fx_end();
   if (gpu_perf_on) {
     double bk = 0, pl = 0, sn = 0, af = 0;
-    for (int i = 0; i < 16; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];
+    for (int i = 0; i < 32; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];
     gpu_stage[GS_AFTER] += af / nthreads;
     gpu_stage[GS_BACK] += bk / nthreads;
     gpu_stage[GS_PLANES] += pl / nthreads;

@@ -386,6 +386,37 @@ int gpu_interp_info(u32 *field, u32 *period) {
   return 1;
 }
 
+// Native pixels in[0 .. n - 1] each written s times from out, eight at a
+// time where the shuffles can do it.
+static void widen_row(const u16 *in, u16 *out, int n, int s) {
+  typedef u16 P8 __attribute__((vector_size(16)));
+  int c = 0;
+  for (; c + 8 <= n && s >= 2; c += 8) {
+    P8 v;
+    memcpy(&v, in + c, sizeof v);
+    u16 *o = out + (size_t)c * s;
+    P8 w[4];
+    if (s == 2) {
+      w[0] = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+      w[1] = __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
+      memcpy(o, w, sizeof(P8) * 2);
+    } else if (s == 3) {
+      w[0] = __builtin_shufflevector(v, v, 0, 0, 0, 1, 1, 1, 2, 2);
+      w[1] = __builtin_shufflevector(v, v, 2, 3, 3, 3, 4, 4, 4, 5);
+      w[2] = __builtin_shufflevector(v, v, 5, 5, 6, 6, 6, 7, 7, 7);
+      memcpy(o, w, sizeof(P8) * 3);
+    } else {
+      w[0] = __builtin_shufflevector(v, v, 0, 0, 0, 0, 1, 1, 1, 1);
+      w[1] = __builtin_shufflevector(v, v, 2, 2, 2, 2, 3, 3, 3, 3);
+      w[2] = __builtin_shufflevector(v, v, 4, 4, 4, 4, 5, 5, 5, 5);
+      w[3] = __builtin_shufflevector(v, v, 6, 6, 6, 6, 7, 7, 7, 7);
+      memcpy(o, w, sizeof(P8) * 4);
+    }
+  }
+  for (; c < n; c++)
+    for (int j = 0; j < s; j++) out[(size_t)c * s + j] = in[c];
+}
+
 // The background rows of the copy: native row r of the frame into target
 // rows y0 .. y0 + s - 1 (wrapping), those for which `mine` holds; the first
 // is made from the native row, the others are copies of it.
@@ -408,6 +439,10 @@ static void bg_row(int r, Mine mine) {
     }
     row = dst;
     const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
+    if (L->org_x + W <= VRAM_W) {
+      widen_row(src + L->org_x, row + x0, W, s);
+      continue;
+    }
     for (int c = 0; c < W; c++) {
       u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
       int at = x0 + c * s;

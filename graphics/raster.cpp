@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "enhance/ciel.h"
 #include "enhance/fx.h"
 #include "graphics/gpu.h"
@@ -139,6 +143,15 @@ static inline void put_rt(int semi, bool tex, u16 *d, u16 f, u16 mchk, u16 mset)
   }
 }
 
+// n pixels of one colour, eight at a time.
+static inline void fill_u16(u16 *d, int n, u16 c) {
+  typedef u16 P8 __attribute__((vector_size(16)));
+  const P8 v = {c, c, c, c, c, c, c, c};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) memcpy(d + i, &v, sizeof v);
+  for (; i < n; i++) d[i] = c;
+}
+
 // Surface planes cleared over n pixels of row Y from column X.
 static inline void fx_zero(int stride, int Y, int X, int n) {
   size_t o = (size_t)Y * stride + X;
@@ -162,8 +175,8 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
       u16 *row = buf + (size_t)Y * stride;
       int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
       u16 *d = row + x * s;
-      for (int i = 0; i < first * s; i++) d[i] = c;
-      for (int i = 0; i < (w - first) * s; i++) row[i] = c;
+      fill_u16(d, first * s, c);
+      fill_u16(row, (w - first) * s, c);
       if (s >= 2 && fx_cur) {
         fx_zero_row(fx_cur, Y, x * s, first * s);
         fx_zero_row(fx_cur, Y, 0, (w - first) * s);
@@ -323,7 +336,53 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
   double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
   int ph = 0;
   u16 *d = row + x0;
-  for (int n = x1 - x0 + 1; n > 0; n--, d++) {
+  int n = x1 - x0 + 1;
+  if constexpr (D == 0 && GOUR && !DITH && SEMI == 0) {
+    // Shaded opaque spans eight pixels at a time where no pixel is masked:
+    // the channels still step one pixel after the other (the same sums),
+    // and the lanes convert, clamp and pack them.
+    for (; c.mchk == 0 && n >= 8; n -= 8, d += 8) {
+      alignas(32) double R[8], G[8], B[8];
+      for (int k = 0; k < 8; k++) {
+        R[k] = r;
+        G[k] = g;
+        B[k] = b;
+        r += c.drx;
+        g += c.dgx;
+        b += c.dbx;
+      }
+#if defined(__SSE2__)
+      // Saturating packs clamp to 0..255 as clamp255 does.
+      auto chan = [](const double *x) __attribute__((always_inline)) {
+        const __m128i lo = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(x)), _mm_cvttpd_epi32(_mm_loadu_pd(x + 2)));
+        const __m128i hi =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_loadu_pd(x + 4)), _mm_cvttpd_epi32(_mm_loadu_pd(x + 6)));
+        const __m128i b8 = _mm_packus_epi16(_mm_packs_epi32(lo, hi), _mm_setzero_si128());
+        return _mm_srli_epi16(_mm_unpacklo_epi8(b8, _mm_setzero_si128()), 3);
+      };
+      const __m128i f = _mm_or_si128(_mm_or_si128(chan(R), _mm_slli_epi16(chan(G), 5)),
+                                     _mm_or_si128(_mm_slli_epi16(chan(B), 10), _mm_set1_epi16((short)c.mset)));
+      _mm_storeu_si128((__m128i *)d, f);
+#else
+      typedef double D4 __attribute__((vector_size(32)));
+      typedef int I4 __attribute__((vector_size(16)));
+      typedef u16 P4 __attribute__((vector_size(8)));
+      for (int k = 0; k < 8; k += 4) {
+        auto chan = [k](const double *x) __attribute__((always_inline)) {
+          D4 v;
+          memcpy(&v, x + k, sizeof v);
+          I4 i = __builtin_convertvector(v, I4);
+          i = i < 0 ? I4{} : i > 255 ? I4{} + 255 : i;
+          return i >> 3;
+        };
+        const I4 f = chan(R) | chan(G) << 5 | chan(B) << 10 | (int)c.mset;
+        const P4 out = __builtin_convertvector(f, P4);
+        memcpy(d + k, &out, sizeof out);
+      }
+#endif
+    }
+  }
+  for (; n > 0; n--, d++) {
     int cr = c.r, cg = c.g, cb = c.b;
     if (GOUR) {
       // Untextured pixels clamp once, after the dither; texture modulation
@@ -494,7 +553,9 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
 int raster_plain_spans;
 
 // Surface planes of a triangle over pixels x0..x1 of row Y, every one drawn.
-static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
+// Built twice, for AVX2 (four depths an instruction) and the baseline; no
+// multiply-add is contracted in either, so both write the same planes.
+__attribute__((target_clones("avx2", "default"))) static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
   const FxTri &ft = h.fx;
   size_t o = (size_t)Y * h.stride;
   fx_mark(fx_cur, Y, x0, x1);
@@ -504,8 +565,21 @@ static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
   if (ft.kind == 1) {
     const double w0 = ft.w0, wx = ft.wx, wy = ft.wy;
     const u32 code = ft.code;
-    for (int X = x0; X <= x1; X++) {
-      dp[X] = (float)(w0 + wx * (X - h.X0) + wy * dy);
+    // Four pixels at a time, each lane the scalar sum in its order.
+    typedef double D4 __attribute__((vector_size(32)));
+    typedef float F4 __attribute__((vector_size(16)));
+    typedef u32 K4 __attribute__((vector_size(16)));
+    const double wyd = wy * dy;
+    const K4 codes = {code, code, code, code};
+    int X = x0;
+    for (; X + 3 <= x1; X += 4) {
+      const D4 rel = {(double)(X - h.X0), (double)(X + 1 - h.X0), (double)(X + 2 - h.X0), (double)(X + 3 - h.X0)};
+      const F4 d = __builtin_convertvector(w0 + wx * rel + wyd, F4);
+      memcpy(dp + X, &d, sizeof d);
+      memcpy(cp + X, &codes, sizeof codes);
+    }
+    for (; X <= x1; X++) {
+      dp[X] = (float)(w0 + wx * (X - h.X0) + wyd);
       cp[X] = code;
     }
   } else if (ft.kind == 0 || ft.kind == 3) {
@@ -554,6 +628,9 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
   double r = a.r, g = a.g, b = a.b, u = a.u, v = a.v, q = a.q;
   const bool persp = h.persp, clamp = h.persp || h.uvclamp;
   int ph = 0;
+  // The planes of a run of drawn pixels are written at once when it ends
+  // (every pixel's values depend on its position alone).
+  int run = -1;
   for (int X = x0; X <= x1; X++) {
     int cr = c.r, cg = c.g, cb = c.b;
     if (GOUR) {
@@ -587,11 +664,19 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
     } else {
       f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
     }
+    bool mine = false;
     if (draw) {
       put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
       if (D && planes) {
         if (!h.fx_on) tri_planes_begin(h);
-        if (!(SEMI && (t & 0x8000))) tri_planes_row(h, Y, X, X);
+        mine = !(SEMI && (t & 0x8000));
+      }
+    }
+    if (D && planes) {
+      if (mine && run < 0) run = X;
+      if (!mine && run >= 0) {
+        tri_planes_row(h, Y, run, X - 1);
+        run = -1;
       }
     }
     if (GOUR) {
@@ -605,6 +690,7 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
       if (persp) q += c.dqx;
     }
   }
+  if (D && run >= 0) tri_planes_row(h, Y, run, x1);
 }
 
 typedef void (*TriSpanFxFn)(const TriCtx &, TriHi &, u16 *, int, int, int, SpanStart, const int *, int);

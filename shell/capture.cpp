@@ -41,6 +41,22 @@ static struct {
   int pitch, scale, x, y, w, h;
 } cv;
 
+// Eight pixels at once: the table's own formula on each lane, so every
+// pixel is the one c15 gives (built for AVX2 too: one instruction a step).
+__attribute__((target_clones("avx2", "default"))) static void conv_run(const u16 *in, u32 *out, int n) {
+  typedef u16 P8 __attribute__((vector_size(16)));
+  typedef u32 W8 __attribute__((vector_size(32)));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    P8 p;
+    memcpy(&p, in + i, sizeof p);
+    const W8 v = __builtin_convertvector(p, W8);
+    const W8 o = (v & 31) << 19 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 3;
+    memcpy(out + i, &o, sizeof o);
+  }
+  for (; i < n; i++) out[i] = c15[in[i] & 0x7FFF];
+}
+
 static void conv_row(const u16 *src, int r) {
   int rows = 512 * cv.scale;
   const u16 *row = src + (size_t)((cv.y + r) % rows) * cv.pitch;
@@ -48,7 +64,7 @@ static void conv_row(const u16 *src, int r) {
   if (cv.pitch < cv.x + cv.w)
     for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
   else
-    for (int i = 0; i < cv.w; i++) out[i] = c15[row[cv.x + i] & 0x7FFF];
+    conv_run(row + cv.x, out, cv.w);
 }
 
 void conv_part(int part, int n) {

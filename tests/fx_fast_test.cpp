@@ -55,7 +55,7 @@ TEST(FxFast, OcclusionBlurRowEqualsThePlainOne) {
       }
       for (int m = 0; m < ah; m++) {
         std::vector<float> a(aw), b(aw);
-        ao_blur_row(cdep.data(), occ.data(), m, aw, ah, a.data(), 3);
+        ao_blur_row(cdep.data(), occ.data(), m, aw, ah, a.data());
         ao_blur_row_ref(cdep.data(), occ.data(), m, aw, ah, b.data());
         ASSERT_EQ(0, memcmp(a.data(), b.data(), sizeof(float) * aw)) << aw << "x" << ah << " row " << m;
       }

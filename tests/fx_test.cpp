@@ -376,8 +376,8 @@ TEST(FxDefer, AFullBandShadesWhileDrawing) {
   fx_defer(&t, 4, 0, 0, 1, 1);
   EXPECT_EQ(fx_band_count(4), 0) << "only snow is deferred";
   t.kind = 2;
-  fx_defer(&t, 16, 0, 0, 1, 1);
-  EXPECT_EQ(t.kind, 2) << "no band 16";
+  fx_defer(&t, 32, 0, 0, 1, 1);
+  EXPECT_EQ(t.kind, 2) << "no band 32";
   fx_resolve(3, 4);
   EXPECT_EQ(fx_band_count(3), 0) << "emptied by its resolve";
   fx_end();

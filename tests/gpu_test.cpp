@@ -16,6 +16,7 @@
 #include "state_buf.h"
 #include "graphics/gpu.h"
 #include "graphics/gte.h"
+#include "enhance/fx.h"
 #include "shell/capture.h"
 
 namespace {
@@ -737,6 +738,34 @@ TEST(Capture, PngWriterRoundTrips) {
   EXPECT_EQ(save_png_buf("/nonexistent-dir/x.png", &one, 1, 1), 0);
   EXPECT_EQ(save_png_buf("/dev/full", big.data(), 300, 200), 0);
   remove(path.c_str());
+}
+
+// A higher-resolution copy converted into the picture: every pixel is the
+// colour table's, eight at a time and in the rows' last pixels, whether the
+// rows run straight or wrap past the copy's right edge.
+TEST(Capture, HigherResolutionConversionGivesTheTableColours) {
+  const int s = 2, W = 1024 * s;
+  std::vector<u16> src((size_t)W * 512 * s);
+  for (size_t i = 0; i < src.size(); i++) src[i] = (u16)(i * 40503u);
+  int snow = fx_snow, light = fx_light, speed = fx_speed;
+  fx_snow = fx_light = fx_speed = 0;
+  struct Case {
+    int x, y, w, h;
+  };
+  for (Case c : {Case{5, 7, 163, 3}, Case{0, 0, 160, 2}, Case{1000, 510, 37, 4}}) {
+    grab_from(src.data(), s, c.x, c.y, c.w, c.h);
+    ASSERT_EQ(fb_w, c.w * s);
+    ASSERT_EQ(fb_h, c.h * s);
+    for (int r = 0; r < fb_h; r++)
+      for (int i = 0; i < fb_w; i++) {
+        u16 v = src[(size_t)((c.y * s + r) % (512 * s)) * W + (c.x * s + i) % W];
+        u32 want = (u32)(v & 31) << 19 | (u32)((v >> 5) & 31) << 11 | (u32)((v >> 10) & 31) << 3;
+        ASSERT_EQ(fb[(size_t)r * fb_w + i], want) << c.x << "," << c.y << " pixel " << i << " row " << r;
+      }
+  }
+  fx_snow = snow;
+  fx_light = light;
+  fx_speed = speed;
 }
 
 // The rasteriser draws any scale and any band split; the split must not

@@ -245,29 +245,35 @@ TEST(InBetweenRender, UntaggedTrianglesBeforeTheLastTaggedFollowTheGrid) {
   EXPECT_EQ(ilist[1].v[0].xs, 10 * 256 + 1024);
 }
 
-TEST(InBetweenRender, BackgroundWrapsAroundVram) {
-  // A display reaching past column 1023 and row 511: the background under
-  // the redrawn frame is its snapshot, each pixel an s x s block, wrapping
-  // like the display fetch.
-  fresh(3);
-  for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = (u16)(i * 2654435761u >> 17);
-  gpu_gp1(0x05000000 | 300u << 10 | 900);
-  for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = 0;  // the snapshot is what counts
-  int x, y;
-  ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
-  EXPECT_EQ(x, 900);
-  EXPECT_EQ(y, 300);
-  const u16 *snap = recs[r_last].vram;
-  long bad = 0;
-  for (int r = 0; r < 240; r++)
-    for (int c = 0; c < 320; c++) {
-      int nx = (900 + c) & 1023, ny = (300 + r) & 511;
-      for (int k = 0; k < 9; k++) {
-        int hx = nx * 3 + k % 3, hy = ny * 3 + k / 3;
-        bad += gpu_ivram[(size_t)hy * VRAM_W * 3 + hx] != snap[ny * VRAM_W + nx];
+TEST(InBetweenRender, BackgroundIsTheSnapshotStraightOrWrapping) {
+  // The background under the redrawn frame is its snapshot, each pixel an
+  // s x s block: rows within VRAM (widened eight pixels at a time) and a
+  // display reaching past column 1023 and row 511, wrapping like the
+  // display fetch.
+  struct Case {
+    int s, x, y;
+  };
+  for (Case c : {Case{3, 900, 300}, Case{2, 8, 20}, Case{3, 6, 0}, Case{4, 600, 100}}) {
+    fresh(c.s);
+    for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = (u16)(i * 2654435761u >> 17);
+    gpu_gp1(0x05000000 | (u32)c.y << 10 | (u32)c.x);
+    for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = 0;  // the snapshot is what counts
+    int x, y;
+    ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    const u16 *snap = recs[r_last].vram;
+    long bad = 0;
+    for (int r = 0; r < 240; r++)
+      for (int col = 0; col < 320; col++) {
+        int nx = (c.x + col) & 1023, ny = (c.y + r) & 511;
+        for (int k = 0; k < c.s * c.s; k++) {
+          int hx = nx * c.s + k % c.s, hy = ny * c.s + k / c.s;
+          bad += gpu_ivram[(size_t)hy * VRAM_W * c.s + hx] != snap[ny * VRAM_W + nx];
+        }
       }
-    }
-  EXPECT_EQ(bad, 0);
+    EXPECT_EQ(bad, 0) << "x" << c.s << " at " << c.x << "," << c.y;
+  }
 }
 
 TEST(FrameRecords, DrawingOrLoadingIntoTheShownPictureInvalidatesIt) {
