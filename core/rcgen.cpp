@@ -428,6 +428,12 @@ static void put(u32 d, const char *fmt, ...) {
 // instructions up to it (rc_ix) itself, so that the common path carries no
 // partial count for it.
 static int loop_text;
+// In a loop, the two ways of a block's conditional branch (taken first),
+// whose target is set only where the taken flag is tested at the block's
+// end: a target built ahead would cost the way round a select and a compare.
+// late_on 0: the block set its target itself.
+static u32 late_tg[2];
+static int late_on;
 // Place in its block of the instruction being written, from 1: a way out
 // tells the clocks where its block began (rc_ix, folded by the compiler).
 static u32 ins_no;
@@ -573,8 +579,11 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
           fprintf(g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
         else
           fprintf(g, "    c->cop0[%u] = %s;\n", rd, T);
+        // The cache may be isolated from here on: the noted page no longer
+        // lets a store through unlooked.
+        fputs("    lp = RC_WGEN_NONE;\n", g);
       } else if (rs == 16 && f == 16) {
-        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n", g);
+        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n    lp = RC_WGEN_NONE;\n", g);
       }
       break;
     case 18:
@@ -634,7 +643,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = op == 41 ? 1 : op == 43 ? 3 : 0;
-      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
+      // Into the page the function last noted: RAM already, nothing to test.
+      static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
+      fprintf(g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
+              RAMST[op - 40 < 2 ? op - 40 : 2], op == 40 ? "(u8)" : op == 41 ? "(u16)" : "", T, mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
@@ -738,6 +750,8 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
       u32 op = w >> 26;
       if (op == 2 || op == 3)
         fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
+      else if (op != 0 && loop_text && branch_target(w, A) != A + 8)
+        late_tg[0] = branch_target(w, A), late_tg[1] = A + 8, late_on = 1;  // set by gen_loop
       else if (op != 0)
         fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
     }
@@ -1102,26 +1116,35 @@ static void gen_loop(int id) {
     acc = 0;
     pend = 0;
     loop_text = 1;
+    late_on = 0;
     int open = gen_words(words, b->pc, b->n, 1, 1);
     loop_text = 0;
     if (!open) continue;
     fprintf(g, "    CY(%d);\n", acc);
     u32 in[2];
     int k = loop_edges(r, in);
-    for (int e = 0; e < k; e++)
-      if (loop_of[in[e] - part_lo] == id) {
-        // Each block's words are compared (or found unchanged) once per
-        // entry of the loop, the first time it is reached.
-        u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
-        // A block going round onto itself holds the words it was entered with.
-        if (in[e] == r) {
-          fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
-          continue;
+    u32 late[2] = {late_tg[0], late_tg[1]};
+    int two = late_on;
+    late_on = 0;
+    for (int way = 0; way < (two ? 2 : 1); way++) {
+      if (two) fprintf(g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
+      for (int e = 0; e < k; e++)
+        if (loop_of[in[e] - part_lo] == id) {
+          // Each block's words are compared (or found unchanged) once per
+          // entry of the loop, the first time it is reached.
+          u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
+          if (two && t != late[way]) continue;
+          // A block going round onto itself holds the words it was entered with.
+          if (in[e] == r) {
+            fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
+            continue;
+          }
+          fprintf(g, "    if (tg == 0x%08xu && n < lim && ((ok >> %u) & 1 || ", t, bit);
+          chain_cond(t);
+          fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
         }
-        fprintf(g, "    if (tg == 0x%08xu && n < lim && ((ok >> %u) & 1 || ", t, bit);
-        chain_cond(t);
-        fprintf(g, " && (ok |= 1ull << %u))) goto L%08x;\n", bit, t);
-      }
+    }
+    if (two) fputs("    }\n", g);
     if (ind_chain(b)) {
       // A jump through a register: on at once to the loop's block there,
       // else on through the file's blocks once out of the loop.
@@ -1156,7 +1179,7 @@ static void gen_loop(int id) {
 
   put_sync("c->cycles = RG_CYCLES(), ");
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(off) RG_NOTE(off)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
@@ -1179,7 +1202,7 @@ static void gen_loop(int id) {
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
         g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(off) rc_wgen_note((off), &lp)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
         g);
   for (size_t k = 0; k < rows.size(); k++) {
