@@ -212,6 +212,25 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
    Anything else (a misaligned address, RAM through segment 0, the I/O
    window) takes the slow way, which sorts it out in the usual order. */
 #define RC_SLOW(a, m) __builtin_expect((((a) ^ 0x80000000u) & (0xDF800000u | (m))) != 0, 0)
+/* Accesses through one base register within a block: the lowest address x
+   passes the test above with the members' widest alignment m, and the
+   highest (span bytes further) lies in the same 2 MB copy of RAM, so that
+   every address between them passes and is one host range; the group's
+   local (gp0 to gp3) is then the host address of guest address base + 0 (0:
+   the test failed, each access tests itself). */
+#define RC_GROUP_AT(x, lo, span, m) \
+  ((RC_SLOW(x, m) || ((x) & 0x1FFFFFu) >= 0x200000u - (span)) ? (u8 *)0 : RC_RAM(c) + ((x) & 0x1FFFFFu) - (lo))
+#define RC_GROUP(b, lo, hi, m) RC_GROUP_AT((b) + (u32)(lo), lo, (u32)((hi) - (lo)), m)
+#define RC_GROUP_OK(gp) __builtin_expect((gp) != 0, 1)
+static inline u32 rc_grp_lw(const u8 *p) { u32 v; memcpy(&v, p, 4); return v; }
+static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
+#define LWG(gp, off) rc_grp_lw((gp) + (off))
+#define LHG(gp, off) rc_grp_lh((gp) + (off))
+#define LBG(gp, off) ((u32)(gp)[(off)])
+#define RC_ST_GRP(gp, n, off, v) (ISO() ? (void)0 : (memcpy((gp) + (off), &(v), n), NOTE(a)))
+#define SWG(gp, off, v) do { u32 v_ = (v); RC_ST_GRP(gp, 4, off, v_); } while (0)
+#define SHG(gp, off, v) do { u16 v_ = (v); RC_ST_GRP(gp, 2, off, v_); } while (0)
+#define SBG(gp, off, v) do { u8 v_ = (v); RC_ST_GRP(gp, 1, off, v_); } while (0)
 #define LWF(a) rc_ram_lw(c, (a))
 #define LHF(a) rc_ram_lh(c, (a))
 #define LBF(a) rc_ram_lb(c, (a))
