@@ -804,7 +804,11 @@ static void find_groups(const u32 *words, u32 n, int direct) {
       hi = std::max(hi, off);
       m = nm;
     }
-    if (k < 2) continue;
+    // A store into the page last noted skips its test already (RC_LP_HIT):
+    // the group's one test pays where it spares at least two loads theirs.
+    u32 loads = 0;
+    for (u32 e = 0; e < k; e++) loads += (words[members[e]] >> 26) < 40;
+    if (loads < 2) continue;
     // Groups whose spans overlap hold their pointers in different locals.
     u32 busy = 0;
     for (u32 q = 0; q < i; q++)

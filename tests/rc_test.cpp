@@ -1075,14 +1075,15 @@ TEST_F(RcTest, AccessesReachRamOrTheBusAsTheInterpreter) {
 // each keep their own host pointer. Every pair of bases below is compared
 // with the interpreter over the whole of RAM and the scratchpad: both in RAM,
 // the last access past the end of RAM or into its next 2 MB copy, a
-// misaligned base, the scratchpad, I/O and BIOS. Stores through two registers into one page: the second
-// skips its RAM test after the first noted the page, but not into an
-// isolated cache, where the interpreter drops them all.
+// misaligned base, the scratchpad, I/O and BIOS; a register moved between
+// its accesses starts a new run. Stores through two registers into one
+// page: the second skips its RAM test after the first noted the page, but
+// not into an isolated cache, where the interpreter drops them all.
 TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   const u32 X = 0x80010000, Y = 0x80010100;
-  const std::vector<u32> copy = {0, I(35, 8, 10, 0), I(43, 9, 10, 0), I(35, 8, 11, 4), I(43, 9, 11, 4), I(35, 8, 12, 8),
-                                 I(43, 9, 12, 8), I(33, 8, 13, 14), I(36, 8, 14, 16), I(41, 9, 13, 14), I(40, 9, 14, 16),
-                                 0};
+  const std::vector<u32> copy = {0,                I(35, 8, 10, 0),  I(35, 9, 15, 0),  I(43, 9, 10, 4), I(35, 8, 11, 4),
+                                 I(35, 9, 16, 8),  I(9, 8, 8, 0x20), I(43, 8, 11, 8),  I(43, 8, 15, 12), I(33, 8, 13, 14), I(36, 8, 14, 16),
+                                 I(41, 9, 13, 14), I(40, 9, 14, 16), I(43, 9, 16, 12), 0};
   const std::vector<u32> iso = {0, I(43, 8, 10, 0x10), I(43, 9, 11, 0x14), I(40, 9, 11, 0x19), 0};
   put_words(X, copy);
   put_words(Y, iso);
