@@ -68,6 +68,20 @@ static Run run_mode(int mode, bool watching = false, const char *program = "benc
   return r;
 }
 
+// The instructions a program runs until its main has returned. A run of
+// run_mode stops only between batches of runs, after the guest idled on to
+// the batch's end, so its count is the batch's, the same for every short
+// program: the interpreter here looks at the mailbox after every instruction.
+static u64 guest_instructions(const char *program) {
+  if (!guest_boot(program)) return 0;
+  rc_mode = 0;
+  while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) {
+    cpu_step();
+    hw_tick();
+  }
+  return P->cpu.cycles / (u64)cpu_cyc;
+}
+
 // The translated kernel alone, n times: a profiler's toggle names this.
 __attribute__((noinline)) static void profile_translated(int n) {
   double best = 1e9;
@@ -271,6 +285,7 @@ int main(int argc, char **argv) {
   double q1 = time_cmd(q + " 1 > /dev/null"), qn = time_cmd(q + " " + std::to_string(QN) + " > /dev/null");
   double qemu_s = q1 > 0 && qn > 0 ? (qn - q1) / (QN - 1) : -1;
 
+  interp.instr = guest_instructions("bench_kernel");
   printf("compute kernel: %llu guest instructions, result %08x (native %08x)\n", (unsigned long long)interp.instr,
          interp.result, native_result);
   printf("  %-30s %9s %10s\n", "mode", "seconds", "Minstr/s");
@@ -328,7 +343,7 @@ int main(int argc, char **argv) {
     double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(SN) + " > /dev/null");
     double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (SN - 1) : -1;
     printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
-           t.seconds, w.seconds, qsec, ns, (unsigned long long)t.instr, t.result, nres);
+           t.seconds, w.seconds, qsec, ns, (unsigned long long)guest_instructions(current), t.result, nres);
     if (qsec > 0)
       printf("  ROW %s, translated vs qemu-mipsel: %.2fx, while a pc is watched %.2fx (goal >= 1); vs native %.3fx\n",
              shape_names[k], qsec / t.seconds, qsec / w.seconds, ns / t.seconds);

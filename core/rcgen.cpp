@@ -428,6 +428,12 @@ static void put(u32 d, const char *fmt, ...) {
 // instructions up to it (rc_ix) itself, so that the common path carries no
 // partial count for it.
 static int loop_text;
+// In a loop, the two ways of a block's conditional branch (taken first),
+// whose target is set only where the taken flag is tested at the block's
+// end: a target built ahead would cost the way round a select and a compare.
+// late_on 0: the block set its target itself.
+static u32 late_tg[2];
+static int late_on;
 // Place in its block of the instruction being written, from 1: a way out
 // tells the clocks where its block began (rc_ix, folded by the compiler).
 static u32 ins_no;
@@ -470,6 +476,25 @@ static int put_lin(u32 d, u32 ra, const char *ta, u32 rb, const char *tb, char o
   if (ka < 2 && kb < 2) return 0;
   put(d, "R%u * 0x%08xu", a.base, k);
   return 1;
+}
+
+// Accesses through one base register (find_groups): the role of the
+// instruction being written, its place in the block, and per lead the
+// lowest and highest offsets, the widest alignment and the local its
+// group's pointer is in.
+enum { GRP_NONE, GRP_LEAD, GRP_MEMBER };
+enum { GRP_SLOTS = 4 };  // locals gp0 to gp3 of a function
+static int grp_now;
+static u32 grp_at;
+static s32 grp_lo[64], grp_hi[64];
+static u32 grp_mask[64], grp_slot[64];
+
+// At a group's lead: the one test of its lowest and highest addresses, and
+// the host pointer its members reach RAM through (base the register's text).
+static void group_lead(const char *base) {
+  if (grp_now != GRP_LEAD) return;
+  fprintf(g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", grp_slot[grp_at], base, grp_lo[grp_at], grp_hi[grp_at],
+          grp_mask[grp_at]);
 }
 
 // Returns 0 when the instruction ended the function (exception exit).
@@ -573,8 +598,11 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
           fprintf(g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
         else
           fprintf(g, "    c->cop0[%u] = %s;\n", rd, T);
+        // The cache may be isolated from here on: the noted page no longer
+        // lets a store through unlooked.
+        fputs("    lp = RC_WGEN_NONE;\n", g);
       } else if (rs == 16 && f == 16) {
-        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n", g);
+        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n    lp = RC_WGEN_NONE;\n", g);
       }
       break;
     case 18:
@@ -599,6 +627,14 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
+      if (grp_now != GRP_NONE) {
+        static const char *const LG[6] = {"(u32)(s32)(s8)LBG(gp%u, %d)", "(u32)(s32)(s16)LHG(gp%u, %d)", nullptr,
+                                          "LWG(gp%u, %d)", "LBG(gp%u, %d)", "LHG(gp%u, %d)"};
+        group_lead(S);
+        fprintf(g, "    if (RC_GROUP_OK(gp%u)) ld = ", grp_slot[grp_at]);
+        fprintf(g, LG[op - 32], grp_slot[grp_at], (s32)simm);
+        fputs(";\n    else", g);
+      }
       fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
@@ -634,7 +670,16 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = op == 41 ? 1 : op == 43 ? 3 : 0;
-      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
+      // Into the page the function last noted: RAM already, nothing to test.
+      static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
+      const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
+      if (grp_now != GRP_NONE) {
+        group_lead(S);
+        fprintf(g, "    if (RC_GROUP_OK(gp%u)) %sG(gp%u, %d, %s%s);\n    else", grp_slot[grp_at],
+                op == 40 ? "SB" : op == 41 ? "SH" : "SW", grp_slot[grp_at], (s32)simm, scast, T);
+      }
+      fprintf(g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
+              RAMST[op - 40 < 2 ? op - 40 : 2], scast, T, mask);
       if (mask) {
         fprintf(g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
@@ -699,11 +744,94 @@ static int ram_pc(u32 pc) {
   return (pc & 0x1F800000u) == 0 && (seg == 0 || seg == 4 || seg == 5);
 }
 
+// Accesses through one base register: where a block reaches memory more than
+// once through a base register it does not write in between, the lowest and
+// highest addresses are tested once, at the first access (the group's lead),
+// and every access between them then goes straight to RAM through one host
+// pointer. Both ends in the RAM window, in one copy of RAM, and the lowest
+// aligned for every member tells each member's own test: every member's
+// distance from the lowest is a multiple of its alignment. When the test
+// fails, each access takes its own way as before.
+static int grp_role[64];
+static u32 grp_end[64];
+
+static int plain_access(u32 w) {
+  u32 op = w >> 26;
+  return op == 32 || op == 33 || op == 35 || op == 36 || op == 37 || op == 40 || op == 41 || op == 43;
+}
+
+static u32 access_mask(u32 op) { return (op == 33 || op == 37 || op == 41) ? 1 : (op == 35 || op == 43) ? 3 : 0; }
+
+// The general register an instruction may write, at once or after its load
+// delay (0: none).
+static u32 writes_reg(u32 w) {
+  u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, f = w & 63;
+  if (op == 0) return (f == 8 || f == 12 || f == 13 || f == 17 || f == 19 || (f >= 24 && f <= 27)) ? 0 : rd;
+  if (op == 1) return (rt == 16 || rt == 17) ? 31 : 0;
+  if (op == 3) return 31;
+  if (op == 2 || (op >= 4 && op <= 7)) return 0;
+  if (op == 16 || op == 18) return (rs == 0 || rs == 2) ? rt : 0;
+  if (op >= 40) return 0;
+  return rt;
+}
+
+static void find_groups(const u32 *words, u32 n, int direct) {
+  for (u32 i = 0; i < n; i++) grp_role[i] = GRP_NONE;
+  for (u32 i = direct ? 0 : 1; i < n; i++) {
+    u32 w = words[i], base = (w >> 21) & 31;
+    if (!plain_access(w) || grp_role[i] != GRP_NONE || base == 0) continue;
+    // Read through the pending load's old value: not the register's local.
+    if (i > 0 && delayed_dest(words[i - 1]) == base) continue;
+    // Members in order, each kept while every member's distance from the
+    // lowest stays a multiple of the widest alignment; the others test
+    // themselves.
+    u32 members[64], k = 0;
+    members[k++] = i;
+    s32 lo = (s16)(w & 0xFFFF), hi = lo;
+    u32 m = access_mask(w >> 26);
+    for (u32 j = i + 1; j < n; j++) {
+      if (writes_reg(words[j - 1]) == base) break;
+      u32 x = words[j];
+      if (!plain_access(x) || ((x >> 21) & 31) != base || grp_role[j] != GRP_NONE) continue;
+      s32 off = (s16)(x & 0xFFFF), nlo = std::min(lo, off);
+      u32 nm = m | access_mask(x >> 26);
+      int whole = ((off - nlo) & (s32)nm) == 0;
+      for (u32 e = 0; e < k && whole; e++)
+        if ((((s32)(s16)(words[members[e]] & 0xFFFF) - nlo) & (s32)nm) != 0) whole = 0;
+      if (!whole) continue;
+      members[k++] = j;
+      lo = nlo;
+      hi = std::max(hi, off);
+      m = nm;
+    }
+    // A store into the page last noted skips its test already (RC_LP_HIT):
+    // the group's one test pays where it spares at least two loads theirs.
+    u32 loads = 0;
+    for (u32 e = 0; e < k; e++) loads += (words[members[e]] >> 26) < 40;
+    if (loads < 2) continue;
+    // Groups whose spans overlap hold their pointers in different locals.
+    u32 busy = 0;
+    for (u32 q = 0; q < i; q++)
+      if (grp_role[q] == GRP_LEAD && grp_end[q] > i) busy |= 1u << grp_slot[q];
+    u32 slot = 0;
+    while (slot < GRP_SLOTS && ((busy >> slot) & 1)) slot++;
+    if (slot == GRP_SLOTS) continue;
+    grp_end[i] = members[k - 1];
+    grp_role[i] = GRP_LEAD;
+    grp_lo[i] = lo;
+    grp_hi[i] = hi;
+    grp_mask[i] = m;
+    for (u32 e = 0; e < k; e++) grp_slot[members[e]] = slot;
+    for (u32 e = 1; e < k; e++) grp_role[members[e]] = GRP_MEMBER;
+  }
+}
+
 // The instructions of a block, into g. The first one reads its operands from
 // s and t (the values from before a load the block may be entered with)
 // unless direct. 0 when an instruction ended the function (exception exit).
 static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direct) {
   lin_reset();
+  find_groups(words, n, direct);
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
@@ -732,12 +860,17 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
       pend = 0;
     }
     int in_slot = ends_branch && i == n - 1;
+    grp_now = grp_role[i];
+    grp_at = i;
     if (!gen_ins(w, A, in_slot)) return 0;
+    grp_now = GRP_NONE;
     pend = delayed_dest(w);
     if (ends_branch && i == n - 2) {
       u32 op = w >> 26;
       if (op == 2 || op == 3)
         fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
+      else if (op != 0 && loop_text && branch_target(w, A) != A + 8)
+        late_tg[0] = branch_target(w, A), late_tg[1] = A + 8, late_on = 1;  // set by gen_loop
       else if (op != 0)
         fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
     }
@@ -922,7 +1055,7 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
     if ((words[i] >> 26) == 16) cop0 = 1;
   fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
   fputs("#define LEAVE() ((void)0)\n", g);
-  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n", prefix,
+  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n", prefix,
           pc, variant);
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
@@ -1199,26 +1332,35 @@ static void gen_loop(int id) {
     acc = 0;
     pend = 0;
     loop_text = 1;
+    late_on = 0;
     int open = gen_words(words, b->pc, b->n, 1, 1);
     loop_text = 0;
     if (!open) continue;
     fprintf(g, "    CY(%d);\n", acc);
     u32 in[2];
     int k = loop_edges(r, in);
-    for (int e = 0; e < k; e++)
-      if (loop_of[in[e] - part_lo] == id) {
-        // Each block's words are compared (or found unchanged) once per
-        // entry of the loop, the first time it is reached.
-        u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
-        // A block going round onto itself holds the words it was entered with.
-        if (in[e] == r) {
-          fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
-          continue;
+    u32 late[2] = {late_tg[0], late_tg[1]};
+    int two = late_on;
+    late_on = 0;
+    for (int way = 0; way < (two ? 2 : 1); way++) {
+      if (two) fprintf(g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
+      for (int e = 0; e < k; e++)
+        if (loop_of[in[e] - part_lo] == id) {
+          // Each block's words are compared (or found unchanged) once per
+          // entry of the loop, the first time it is reached.
+          u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
+          if (two && t != late[way]) continue;
+          // A block going round onto itself holds the words it was entered with.
+          if (in[e] == r) {
+            fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
+            continue;
+          }
+          fprintf(g, "    if (tg == 0x%08xu && n < lim && ((%s >> %u) & 1 || ", t, ok_word(bit), bit % 64);
+          chain_cond(t);
+          fprintf(g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
         }
-        fprintf(g, "    if (tg == 0x%08xu && n < lim && ((%s >> %u) & 1 || ", t, ok_word(bit), bit % 64);
-        chain_cond(t);
-        fprintf(g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
-      }
+    }
+    if (two) fputs("    }\n", g);
     if (ind_chain(b)) {
       // A jump through a register: on at once to the loop's block there,
       // else on through the file's blocks once out of the loop.
@@ -1253,12 +1395,13 @@ static void gen_loop(int id) {
 
   put_sync("c->cycles = RG_CYCLES(), ");
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(off) RG_NOTE(off)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         g);
   fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
+          "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n"
           "    u64 ok = %s, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
           "    int ij = 0;\n",
           rows.size() > 64 ? "entry < 64 ? 1ull << (entry % 64) : 0" : "1ull << entry");
@@ -1279,7 +1422,7 @@ static void gen_loop(int id) {
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
         g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(off) rc_wgen_note((off), &lp)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
         g);
   for (size_t k = 0; k < rows.size(); k++) {

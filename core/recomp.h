@@ -32,16 +32,23 @@ extern u32 rc_wgen[];
 /* Generated code bumps a page once between two looks at the generations: a
    second bump before anyone compared would tell nobody anything, and a loop
    storing into one page would wait on the counter at every store. lp, a
-   local of each generated function, is the page bumped since the function
-   last looked (or called out); RC_WGEN_NONE: none. */
+   local of each generated function, is the guest address (low 8 bits 0) of
+   the RAM page bumped since the function last looked (or called out);
+   RC_WGEN_NONE: none. Being an address of RAM, it also spares the next
+   aligned store into that page its RAM test (RC_LP_HIT). */
 #define RC_WGEN_NONE 0xFFFFFFFFu
-static inline void rc_wgen_note(u32 off, u32 *lp) {
-  u32 p = off >> RC_WGEN_SHIFT;
-  if (__builtin_expect(p != *lp, 0)) {
-    rc_wgen[p]++;
-    *lp = p;
+#define RC_LP_PAGE(a) ((a) & ~((1u << RC_WGEN_SHIFT) - 1u))
+static inline void rc_wgen_note(u32 a, u32 *lp) {
+  if (__builtin_expect(RC_LP_PAGE(a) != *lp, 0)) {
+    rc_wgen[(a & 0x1FFFFFu) >> RC_WGEN_SHIFT]++;
+    *lp = RC_LP_PAGE(a);
   }
 }
+/* A store at a whose bits in m (the alignment) are 0 into the page lp holds:
+   RAM, already noted, and never the isolated cache (lp is only set while the
+   cache is not isolated, in functions that cannot change it). RC_WGEN_NONE
+   has bits the mask keeps, so it never matches. */
+#define RC_LP_HIT(a, m) __builtin_expect(((a) & (~((1u << RC_WGEN_SHIFT) - 1u) | (m))) == lp, 1)
 
 /* A block that branches back to its own start runs again at once while the
    cycle count is below rc_self_until (0: return after one pass), no I/O
@@ -86,7 +93,7 @@ void rc_io_at(const Cpu *c, u32 ix);
 /* Hooks of the code that keeps a loop's blocks in one function: what a way
    out of it must add, and what a store at RAM offset off must note. */
 #define LEAVE() ((void)0)
-#define NOTE(off) rc_wgen_note((off), &lp)
+#define NOTE(a) rc_wgen_note((a), &lp)
 
 #define RC_MAY_ENTER(t) (!((rc_gfilter[((t) >> 5) & 0x1FFFu] >> (((t) >> 2) & 7u)) & 1u))
 
@@ -184,7 +191,7 @@ static inline u32 rc_ram_lh(Cpu *c, u32 a) { u16 v; memcpy(&v, RC_RAM(c) + (a & 
 static inline u32 rc_ram_lb(Cpu *c, u32 a) { return RC_RAM(c)[a & 0x1FFFFFu]; }
 /* A store into RAM, dropped while the status register isolates the cache
    (ISO(): read once per block when the block cannot change it). */
-#define RC_ST_RAM(f, a, v) (ISO() ? (void)0 : (f(c, (a), (v)), NOTE((a) & 0x1FFFFFu)))
+#define RC_ST_RAM(f, a, v) (ISO() ? (void)0 : (f(c, (a), (v)), NOTE(a)))
 static inline void rc_ram_sw(Cpu *c, u32 a, u32 v) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 4); }
 static inline void rc_ram_sh(Cpu *c, u32 a, u16 v) { memcpy(RC_RAM(c) + (a & 0x1FFFFFu), &v, 2); }
 static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v; }
@@ -205,6 +212,25 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
    Anything else (a misaligned address, RAM through segment 0, the I/O
    window) takes the slow way, which sorts it out in the usual order. */
 #define RC_SLOW(a, m) __builtin_expect((((a) ^ 0x80000000u) & (0xDF800000u | (m))) != 0, 0)
+/* Accesses through one base register within a block: the lowest address x
+   passes the test above with the members' widest alignment m, and the
+   highest (span bytes further) lies in the same 2 MB copy of RAM, so that
+   every address between them passes and is one host range; the group's
+   local (gp0 to gp3) is then the host address of guest address base + 0 (0:
+   the test failed, each access tests itself). */
+#define RC_GROUP_AT(x, lo, span, m) \
+  ((RC_SLOW(x, m) || ((x) & 0x1FFFFFu) >= 0x200000u - (span)) ? (u8 *)0 : RC_RAM(c) + ((x) & 0x1FFFFFu) - (lo))
+#define RC_GROUP(b, lo, hi, m) RC_GROUP_AT((b) + (u32)(lo), lo, (u32)((hi) - (lo)), m)
+#define RC_GROUP_OK(gp) __builtin_expect((gp) != 0, 1)
+static inline u32 rc_grp_lw(const u8 *p) { u32 v; memcpy(&v, p, 4); return v; }
+static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
+#define LWG(gp, off) rc_grp_lw((gp) + (off))
+#define LHG(gp, off) rc_grp_lh((gp) + (off))
+#define LBG(gp, off) ((u32)(gp)[(off)])
+#define RC_ST_GRP(gp, n, off, v) (ISO() ? (void)0 : (memcpy((gp) + (off), &(v), n), NOTE(a)))
+#define SWG(gp, off, v) do { u32 v_ = (v); RC_ST_GRP(gp, 4, off, v_); } while (0)
+#define SHG(gp, off, v) do { u16 v_ = (v); RC_ST_GRP(gp, 2, off, v_); } while (0)
+#define SBG(gp, off, v) do { u8 v_ = (v); RC_ST_GRP(gp, 1, off, v_); } while (0)
 #define LWF(a) rc_ram_lw(c, (a))
 #define LHF(a) rc_ram_lh(c, (a))
 #define LBF(a) rc_ram_lb(c, (a))
@@ -251,15 +277,15 @@ static inline u64 rg_limit(u64 base) {
                      n -= (u64)rc_ix << RG_BLOCK_BITS; o_; })
 #define RG_OUTV(e) ((void)({ CY(rc_ix); SYNC(); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; e; RG_BACK(); \
                              n -= (u64)rc_ix << RG_BLOCK_BITS; }))
-static inline void rg_wgen_note(u32 off, u32 *lp, u64 *lim, u32 lo, u32 span) {
-  u32 p = off >> RC_WGEN_SHIFT, p0 = lo >> RC_WGEN_SHIFT;
-  if (__builtin_expect(p != *lp, 0)) {
+static inline void rg_wgen_note(u32 a, u32 *lp, u64 *lim, u32 lo, u32 span) {
+  u32 off = a & 0x1FFFFFu, p = off >> RC_WGEN_SHIFT, p0 = lo >> RC_WGEN_SHIFT;
+  if (__builtin_expect(RC_LP_PAGE(a) != *lp, 0)) {
     rc_wgen[p]++;
-    if (p - p0 > ((lo + span - 1) >> RC_WGEN_SHIFT) - p0) *lp = p;
+    if (p - p0 > ((lo + span - 1) >> RC_WGEN_SHIFT) - p0) *lp = RC_LP_PAGE(a);
     else if (off - lo < span) *lim = 0;
   }
 }
-#define RG_NOTE(off) rg_wgen_note((off), &lp, &lim, rg_lo, rg_span)
+#define RG_NOTE(a) rg_wgen_note((a), &lp, &lim, rg_lo, rg_span)
 /* Blocks entered, less the one the loop was entered through (counted by
    whoever entered it). */
 #define RG_LEAVE() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)) - 1)

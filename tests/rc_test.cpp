@@ -1102,6 +1102,72 @@ TEST_F(RcTest, AccessesReachRamOrTheBusAsTheInterpreter) {
   }
 }
 
+// Accesses through one base register test their lowest and highest
+// addresses once; two such runs interleaved (a record copied field by field)
+// each keep their own host pointer. Every pair of bases below is compared
+// with the interpreter over the whole of RAM and the scratchpad: both in RAM,
+// the last access past the end of RAM or into its next 2 MB copy, a
+// misaligned base, the scratchpad, I/O and BIOS; a register moved between
+// its accesses starts a new run. Stores through two registers into one
+// page: the second skips its RAM test after the first noted the page, but
+// not into an isolated cache, where the interpreter drops them all.
+TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
+  const u32 X = 0x80010000, Y = 0x80010100;
+  const std::vector<u32> copy = {0,                I(35, 8, 10, 0),  I(35, 9, 15, 0),  I(43, 9, 10, 4), I(35, 8, 11, 4),
+                                 I(35, 9, 16, 8),  I(9, 8, 8, 0x20), I(43, 8, 11, 8),  I(43, 8, 15, 12), I(33, 8, 13, 14), I(36, 8, 14, 16),
+                                 I(41, 9, 13, 14), I(40, 9, 14, 16), I(43, 9, 16, 12), 0};
+  const std::vector<u32> iso = {0, I(43, 8, 10, 0x10), I(43, 9, 11, 0x14), I(40, 9, 11, 0x19), 0};
+  put_words(X, copy);
+  put_words(Y, iso);
+  cadd(X, rc_code_ptr(X), 64);
+  cadd(Y, rc_code_ptr(Y), 64);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  const u32 ram = 0x80000000u | DATA;
+  const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, ram + 2,
+                       0x1F800010u, 0xBF801070u, 0xBFC00000u};
+  std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
+  for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
+  for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
+  memcpy(ram0.data() + (X & 0x1FFFFF), P->ram + (X & 0x1FFFFF), 0x200);
+  const Cpu cpu0 = P->cpu;
+  auto run = [&](u32 pc, const RBlock *b, u32 r8, u32 r9, u32 r14) {
+    P->i_mask = 0;
+    memcpy(P->ram, ram0.data(), ram0.size());
+    memcpy(P->scratch, scratch0.data(), scratch0.size());
+    Cpu start = cpu0;
+    for (int k = 1; k < 32; k++) start.r[k] = 0x01010101u * (u32)k;
+    start.r[8] = r8;
+    start.r[9] = r9;
+    start.r[14] = r14;
+    start.cop0[12] = r14;
+    start.load_reg = 0;
+    start.branch_pending = 0;
+    start.pc = pc;
+    start.next_pc = pc + 4;
+    P->cpu = start;
+    if (b)
+      b->fn(&P->cpu);
+    else
+      cpu_block_interp();
+    Snap s;
+    s.cpu = P->cpu;
+    s.data.assign(P->ram, P->ram + sizeof P->ram);
+    s.data.insert(s.data.end(), P->scratch, P->scratch + sizeof P->scratch);
+    return s;
+  };
+  const RBlock *bx = c.find(X), *by = c.find(Y);
+  ASSERT_NE(bx, nullptr);
+  ASSERT_NE(by, nullptr);
+  for (u32 r8 : bases)
+    for (u32 r9 : bases) {
+      EXPECT_EQ(diff(run(X, nullptr, r8, r9, 0), run(X, bx, r8, r9, 0)), "") << std::hex << r8 << " " << r9;
+      for (u32 sr : {0u, 0x10000u})
+        EXPECT_EQ(diff(run(Y, nullptr, r8, r9, sr), run(Y, by, r8, r9, sr)), "")
+            << "isolated " << sr << " " << std::hex << r8 << " " << r9;
+    }
+}
+
 // The same store made by a block outside any loop (the way back to B goes
 // through a register jump, so no loop's function holds the blocks): its
 // bump of B's page must send B's next entry in the run to the new words.
@@ -1229,7 +1295,9 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
     EXPECT_EQ(P->cpu.r[2], acc);
     // The dispatcher sees 2 of the 30 blocks of eight rounds (the entries
     // after the rewrite); it saw 5 when every such jump went through it.
-    if (runs == 2) EXPECT_GE(rc_chained, 20000u / 8 * 27) << "jumps through registers go on without the dispatcher";
+    if (runs == 2) {
+      EXPECT_GE(rc_chained, 20000u / 8 * 27) << "jumps through registers go on without the dispatcher";
+    }
   }
   rc_use_table(nullptr, 0);
   rc_mode = 2;
