@@ -1487,9 +1487,9 @@ static void color_unit(ColorCtx &x, int m) {
 }
 
 // The occlusion grid (with light) and the sparkle plane (with snow), then
-// the colour pass, in one job. Rows of the grid, runs of sparkle rows and
-// units of the colour pass are handed out one at a time, in order, to
-// whichever participant is free: rows differ in cost, and on a busy machine
+// the colour pass, in one job. Runs of grid rows, of sparkle rows and of
+// units of the colour pass are handed out in order to whichever
+// participant is free: rows differ in cost, and on a busy machine
 // a participant may lose its processor for a while; with fixed shares the
 // others would wait for it. A participant colours only once every grid row
 // and sparkle run has been handed out, so a unit waits at most for the few
@@ -1499,7 +1499,10 @@ static void color_unit(ColorCtx &x, int m) {
 // was slower: the scattered occlusion reads broke the colour pass's
 // streams.) Nothing depends on which participant does a task (the sky sums
 // are whole numbers, exact in any order).
-enum { SPARK_RUN = 16 };
+// Grid rows go in runs: each reads the depth rows within the occlusion
+// radius around it, so a participant making neighbouring rows finds most
+// of them still in its own cache.
+enum { SPARK_RUN = 16, AO_RUN = 8 };
 static std::atomic<int> ao_next, spark_next, color_next;
 // The picture each grid row and sparkle run was last made for: no clear
 // per picture.
@@ -1524,11 +1527,12 @@ static void prep_part(int part, int nparts) {
   if (pp.light) {
     const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
                         pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
-    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
-         ay = ao_next.fetch_add(1, std::memory_order_relaxed)) {
-      fx_ao_row(g, ay, 0);
-      ao_made[ay].store(post_gen, std::memory_order_release);
-    }
+    for (int a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed); a0 < pp.ah;
+         a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed))
+      for (int ay = a0; ay < a0 + AO_RUN && ay < pp.ah; ay++) {
+        fx_ao_row(g, ay, 0);
+        ao_made[ay].store(post_gen, std::memory_order_release);
+      }
   }
   if (pp.snow)
     for (int i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed); i < pp.h;
@@ -1571,11 +1575,15 @@ static void color_part(int part, int nparts) {
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
-  for (int m = color_next.fetch_add(1, std::memory_order_relaxed); m < nm;
-       m = color_next.fetch_add(1, std::memory_order_relaxed)) {
-    wait_unit(m, c);
-    color_unit(x, m);
-  }
+  // Units of one picture row go four at a time, for the same reason as
+  // the grid rows.
+  const int run = c == 1 ? 4 : 1;
+  for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
+       m0 = color_next.fetch_add(run, std::memory_order_relaxed))
+    for (int m = m0; m < m0 + run && m < nm; m++) {
+      wait_unit(m, c);
+      color_unit(x, m);
+    }
   memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
