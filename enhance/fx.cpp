@@ -1648,8 +1648,10 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   pp.W = W;
   pp.wrap = pp.x + w > W;
   pp.even = 1;
-  for (int i = 0; i < h; i++) {
-    pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  // The rows' offsets stepped down the copy, wrapping at its bottom: no
+  // division a row on the calling thread while the workers wait.
+  for (int i = 0, r = ((y % H) + H) % H; i < h; i++, r = r + 1 == H ? 0 : r + 1) {
+    pp.rows[i] = (size_t)r * W;
     pp.rows32[i] = (int)pp.rows[i];
     pp.even &= pp.rows[i] == pp.rows[0] + (size_t)i * W;
   }
@@ -1675,7 +1677,10 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     pp.occ = ab;
     pp.cdep = ab + (size_t)pp.aw * pp.ah;
-    for (int j = 0; j < w; j++) pp.col[j] = j / pp.f;
+    for (int j = 0, q = 0, k = 0; j < w; j++) {
+      pp.col[j] = q;
+      if (++k == pp.f) k = 0, q++;
+    }
     ao_init();
   } else {
     pp.aw = pp.ah = 0;
