@@ -118,7 +118,7 @@
 // the occlusion radius (up to 80 rows at x2) around each grid row, and grid
 // rows handed out one at a time sent neighbouring rows to different
 // processors, each then pulling the whole window into its own cache. Grid
-// rows now go eight at a time and one-row colour units four at a time; the
+// rows now go sixteen at a time and one-row colour units eight at a time; the
 // grid, sparkle and colour work is one job, a colour unit waiting only for
 // the grid and sparkle rows it reads that are still being made. The prep
 // stage was cache misses in the frame before's vertex table and the motion
@@ -133,7 +133,9 @@
 //   x4 off  1.55-1.65 / 2.38-2.61 / 2.46-3.84  ->  1.50-1.67 / 2.38-2.58 / 2.46-3.54
 //   x4 on   4.17-4.35 / 5.66-8.13 / 5.78-8.74 (post 0.87-0.92)  ->
 //           4.17-4.28 / 5.70-5.74 / 6.48-8.02 (post 0.83-0.88)
-// At x2, runs alternated four times each at load 2-3: post 0.85-0.92 -> 0.75.
+// At x2, runs alternated four times each at load 2-3: post 0.85-0.92 -> 0.75
+// with runs of 8 grid rows and 4 units, 0.74 -> 0.68-0.69 with 16 and 8
+// (load 6, x4 unchanged at 0.89-0.90).
 // The p99 and worst move with the load more than with either build.
 // Tried and left out: the speed pass's half copy made by the post pass as
 // it finished each pair of rows (no gain at x2, the post pass 0.15 ms

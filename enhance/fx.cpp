@@ -1502,7 +1502,7 @@ static void color_unit(ColorCtx &x, int m) {
 // Grid rows go in runs: each reads the depth rows within the occlusion
 // radius around it, so a participant making neighbouring rows finds most
 // of them still in its own cache.
-enum { SPARK_RUN = 16, AO_RUN = 8 };
+enum { SPARK_RUN = 16, AO_RUN = 16 };
 static std::atomic<int> ao_next, spark_next, color_next;
 // The picture each grid row and sparkle run was last made for: no clear
 // per picture.
@@ -1575,9 +1575,9 @@ static void color_part(int part, int nparts) {
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
-  // Units of one picture row go four at a time, for the same reason as
+  // Units of one picture row go eight at a time, for the same reason as
   // the grid rows.
-  const int run = c == 1 ? 4 : 1;
+  const int run = c == 1 ? 8 : 1;
   for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
        m0 = color_next.fetch_add(run, std::memory_order_relaxed))
     for (int m = m0; m < m0 + run && m < nm; m++) {
