@@ -111,6 +111,37 @@
 // 5.79-6.41, the drawing stage 2.55-2.89 -> 1.83-2.21, the wait 0.67-0.77 ->
 // 0.38-0.46; its p99 moves with the load (10.1-10.8 -> 8.2-11.8). At x4 the
 // post and speed passes (1.3-1.5 ms here) are now the largest stages.
+//
+// Third round (every checksum above unchanged for 1, 2 and 8
+// participants). The post pass at x2 ran 3.6 times faster on 8
+// participants than on one: its occlusion grid reads the depth rows within
+// the occlusion radius (up to 80 rows at x2) around each grid row, and grid
+// rows handed out one at a time sent neighbouring rows to different
+// processors, each then pulling the whole window into its own cache. Grid
+// rows now go sixteen at a time and one-row colour units eight at a time; the
+// grid, sparkle and colour work is one job, a colour unit waiting only for
+// the grid and sparkle rows it reads that are still being made. The prep
+// stage was cache misses in the frame before's vertex table and the motion
+// map (0.4M instructions, 0.2 ms): every slot the lookups start at is now
+// prefetched first, so the misses overlap.
+// 8 participants, ms per picture, mean / p99 / worst (post, prep), main and
+// this build run one after the other twice (load 1.2-1.3, one other helper):
+//   x2 off  0.79-0.87 / 1.29-1.30 / 1.33-1.48 (prep 0.20-0.24)  ->
+//           0.77-0.85 / 1.16-1.31 / 1.26-1.39 (prep 0.15)
+//   x2 on   2.57-2.70 / 3.28-3.55 / 3.33-5.54 (post 0.76-0.78, prep 0.18-0.25)  ->
+//           2.40-2.54 / 3.54-3.85 / 4.29-6.57 (post 0.64-0.67, prep 0.13-0.18)
+//   x4 off  1.55-1.65 / 2.38-2.61 / 2.46-3.84  ->  1.50-1.67 / 2.38-2.58 / 2.46-3.54
+//   x4 on   4.17-4.35 / 5.66-8.13 / 5.78-8.74 (post 0.87-0.92)  ->
+//           4.17-4.28 / 5.70-5.74 / 6.48-8.02 (post 0.83-0.88)
+// At x2, runs alternated four times each at load 2-3: post 0.85-0.92 -> 0.75
+// with runs of 8 grid rows and 4 units, 0.74 -> 0.68-0.69 with 16 and 8
+// (load 6, x4 unchanged at 0.89-0.90).
+// The p99 and worst move with the load more than with either build.
+// Tried and left out: the speed pass's half copy made by the post pass as
+// it finished each pair of rows (no gain at x2, the post pass 0.15 ms
+// longer at x4 for 0.1 ms less speed pass); the grid's depth samples read
+// by the processor's gather instruction (no gain); speed-pass runs twice as
+// long (its tail longer at x4).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/machine.h"
 #include "enhance/lanes.h"
@@ -1485,19 +1486,40 @@ static void color_unit(ColorCtx &x, int m) {
   }
 }
 
-// The occlusion grid (with light) and the sparkle plane (with snow): neither
-// is read before the colour pass, so one job makes both, and a second
-// colours. Rows of the grid, runs of sparkle rows and units of the colour
-// pass are handed out one at a time to whichever participant is free: rows
-// differ in cost, and on a busy machine a participant may lose its
-// processor for a while; with fixed shares the others would wait for it.
-// (A single job colouring each unit as soon as its neighbours were made
+// The occlusion grid (with light) and the sparkle plane (with snow), then
+// the colour pass, in one job. Runs of grid rows, of sparkle rows and of
+// units of the colour pass are handed out in order to whichever
+// participant is free: rows differ in cost, and on a busy machine
+// a participant may lose its processor for a while; with fixed shares the
+// others would wait for it. A participant colours only once every grid row
+// and sparkle run has been handed out, so a unit waits at most for the few
+// rows still being made around it (the grid rows and sparkle rows its blur
+// and glow read), not for the whole grid as a second job would. (Colouring
+// each unit as soon as its neighbours were made, interleaved with the grid,
 // was slower: the scattered occlusion reads broke the colour pass's
-// streams, and a participant losing its processor held up all others.)
-// Nothing depends on which participant does a task (the sky sums are whole
-// numbers, exact in any order).
-enum { SPARK_RUN = 16 };
+// streams.) Nothing depends on which participant does a task (the sky sums
+// are whole numbers, exact in any order).
+// Grid rows go in runs: each reads the depth rows within the occlusion
+// radius around it, so a participant making neighbouring rows finds most
+// of them still in its own cache.
+enum { SPARK_RUN = 16, AO_RUN = 16 };
 static std::atomic<int> ao_next, spark_next, color_next;
+// The picture each grid row and sparkle run was last made for: no clear
+// per picture.
+static std::atomic<u32> ao_made[MAX_ROWS], spark_made[(int)MAX_ROWS / SPARK_RUN + 1];
+static u32 post_gen;
+
+static void wait_made(const std::atomic<u32> &v) {
+  for (int k = 0; v.load(std::memory_order_acquire) != post_gen; k++) {
+#if defined(__SSE2__)
+    if (k < 2000) {
+      _mm_pause();
+      continue;
+    }
+#endif
+    std::this_thread::yield();
+  }
+}
 
 static void prep_part(int part, int nparts) {
   (void)part;
@@ -1505,14 +1527,29 @@ static void prep_part(int part, int nparts) {
   if (pp.light) {
     const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
                         pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
-    for (int ay = ao_next.fetch_add(1, std::memory_order_relaxed); ay < pp.ah;
-         ay = ao_next.fetch_add(1, std::memory_order_relaxed))
-      fx_ao_row(g, ay, 0);
+    for (int a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed); a0 < pp.ah;
+         a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed))
+      for (int ay = a0; ay < a0 + AO_RUN && ay < pp.ah; ay++) {
+        fx_ao_row(g, ay, 0);
+        ao_made[ay].store(post_gen, std::memory_order_release);
+      }
   }
   if (pp.snow)
     for (int i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed); i < pp.h;
-         i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed))
+         i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed)) {
       spark_rows(i, std::min(pp.h, i + SPARK_RUN));
+      spark_made[i / SPARK_RUN].store(post_gen, std::memory_order_release);
+    }
+}
+
+// Waits until the grid rows and sparkle rows colour unit m reads are made.
+static void wait_unit(int m, int c) {
+  if (pp.light)
+    for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) wait_made(ao_made[r]);
+  if (pp.snow) {
+    const int i0 = std::max(0, m * c - 2), i1 = std::min(pp.h - 1, m * c + c + 1);
+    for (int r = i0 / SPARK_RUN; r <= i1 / SPARK_RUN; r++) wait_made(spark_made[r]);
+  }
 }
 
 static void color_part(int part, int nparts) {
@@ -1538,14 +1575,25 @@ static void color_part(int part, int nparts) {
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
-  for (int m = color_next.fetch_add(1, std::memory_order_relaxed); m < nm;
-       m = color_next.fetch_add(1, std::memory_order_relaxed))
-    color_unit(x, m);
+  // Units of one picture row go eight at a time, for the same reason as
+  // the grid rows.
+  const int run = c == 1 ? 8 : 1;
+  for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
+       m0 = color_next.fetch_add(run, std::memory_order_relaxed))
+    for (int m = m0; m < m0 + run && m < nm; m++) {
+      wait_unit(m, c);
+      color_unit(x, m);
+    }
   memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
   _mm_sfence();
 #endif
+}
+
+static void post_part(int part, int nparts) {
+  prep_part(part, nparts);
+  color_part(part, nparts);
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
@@ -1600,8 +1648,10 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   pp.W = W;
   pp.wrap = pp.x + w > W;
   pp.even = 1;
-  for (int i = 0; i < h; i++) {
-    pp.rows[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  // The rows' offsets stepped down the copy, wrapping at its bottom: no
+  // division a row on the calling thread while the workers wait.
+  for (int i = 0, r = ((y % H) + H) % H; i < h; i++, r = r + 1 == H ? 0 : r + 1) {
+    pp.rows[i] = (size_t)r * W;
     pp.rows32[i] = (int)pp.rows[i];
     pp.even &= pp.rows[i] == pp.rows[0] + (size_t)i * W;
   }
@@ -1627,7 +1677,10 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     pp.occ = ab;
     pp.cdep = ab + (size_t)pp.aw * pp.ah;
-    for (int j = 0; j < w; j++) pp.col[j] = j / pp.f;
+    for (int j = 0, q = 0, k = 0; j < w; j++) {
+      pp.col[j] = q;
+      if (++k == pp.f) k = 0, q++;
+    }
     ao_init();
   } else {
     pp.aw = pp.ah = 0;
@@ -1638,9 +1691,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     spkbuf = g;
     spkbuf_n = n;
   }
-  ao_next.store(0, std::memory_order_relaxed);
-  spark_next.store(0, std::memory_order_relaxed);
-  gpu_parallel_shared(prep_part, nullptr);
   memset(skysum, 0, sizeof skysum);
   fog_init();
   pp.keep = nullptr;
@@ -1654,8 +1704,12 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     if (reuse.cap >= n) pp.keep = reuse.pic;
   }
+  // A generation of 0 would match rows never made.
+  if (++post_gen == 0) post_gen = 1;
+  ao_next.store(0, std::memory_order_relaxed);
+  spark_next.store(0, std::memory_order_relaxed);
   color_next.store(0, std::memory_order_relaxed);
-  gpu_parallel_shared(color_part, nullptr);
+  gpu_parallel_shared(post_part, nullptr);
   if (live) {
     if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);

@@ -921,7 +921,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   dp.hw = w / 2;
   dp.hh = h / 2;
   dp.dbg = (int)vt(VT_DBG);
-  for (int i = 0; i < h; i++) drow[i] = (size_t)((((y + i) % H) + H) % H) * W;
+  for (int i = 0, r = ((y % H) + H) % H; i < h; i++, r = r + 1 == H ? 0 : r + 1) drow[i] = (size_t)r * W;
   dp.pl = fx_info(vram, s);
   float k = vst.k;
   dp.B = vt(VT_RB) * k * k;

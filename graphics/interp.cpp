@@ -84,6 +84,13 @@ const MotionEntry *motion_find(i32 x, i32 y) {
   return nullptr;
 }
 
+// Where the lookup of position (x, y) starts (for a prefetch; any address
+// before the map is made).
+const MotionEntry &dmap_at(i32 x, i32 y) {
+  static const MotionEntry none{};
+  return dmap ? dmap[motion_slot(x, y) & (MOTION_N - 1)] : none;
+}
+
 void motion_put(i32 x, i32 y, double dx, double dy, double dz) {
   u32 s = motion_slot(x, y);
   for (int i = 0; i < PROBES; i++) {
@@ -506,7 +513,22 @@ int gpu_interp_render(double t, int *x, int *y) {
   // be looked up.
   double tc = t >= 0 ? (t <= 1 ? t : 1) : 0;
   i64 tagged = 0, found = 0, moved = 0;
-  if (Pv && L->count > 0 && tc < 1)
+  // The frame before's vertex table and the motion map are far larger than
+  // a picture leaves in the caches: every slot the lookups below start at
+  // is asked for at once, so the misses overlap instead of coming one
+  // lookup at a time.
+  const bool look = Pv && L->count > 0 && tc < 1;
+  if (look && Pv->vtab)
+    for (int i = 0; i < L->count; i++) {
+      const GpuPrim &p = L->prims[i];
+      if (p.kind != PRIM_TRI) continue;
+      for (const GpuVertex &v : p.v)
+        if (v.tag) {
+          __builtin_prefetch(&Pv->vtab[tag_slot(v.tag) & (REC_TAGS - 1)]);
+          __builtin_prefetch(&dmap_at(v.xs, v.ys));
+        }
+    }
+  if (look)
     for (int i = 0; i < L->count; i++) {
       const GpuPrim &p = L->prims[i];
       if (p.kind != PRIM_TRI) continue;
