@@ -68,10 +68,10 @@ static Run run_mode(int mode, bool watching = false, const char *program = "benc
   return r;
 }
 
-// The instructions a program runs until its main has returned. A run of
-// run_mode stops only between batches of runs, after the guest idled on to
-// the batch's end, so its count is the batch's, the same for every short
-// program: the interpreter here looks at the mailbox after every instruction.
+// The instructions a program runs until its main has returned. A timed run
+// stops only after the processor run that ends the program, whose idle loop
+// it also counts: the interpreter here looks at the mailbox after every
+// instruction.
 static u64 guest_instructions(const char *program) {
   if (!guest_boot(program)) return 0;
   rc_mode = 0;

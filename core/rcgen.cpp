@@ -497,6 +497,10 @@ static void group_lead(const char *base) {
           grp_mask[grp_at]);
 }
 
+// The alignment bits an access's address must have clear (halves 1, words
+// 3; lwl, lwr, swl and swr none).
+static u32 access_mask(u32 op) { return (op == 33 || op == 37 || op == 41) ? 1 : (op == 35 || op == 43) ? 3 : 0; }
+
 // Returns 0 when the instruction ended the function (exception exit).
 static int gen_ins(u32 w, u32 A, int in_slot) {
   u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31;
@@ -626,7 +630,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
                                         "LB%c(a)", "LH%c(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
-      int mask = (op == 33 || op == 37) ? 1 : op == 35 ? 3 : 0;
+      int mask = (int)access_mask(op);
       if (grp_now != GRP_NONE) {
         static const char *const LG[6] = {"(u32)(s32)(s8)LBG(gp%u, %d)", "(u32)(s32)(s16)LHG(gp%u, %d)", nullptr,
                                           "LWG(gp%u, %d)", "LBG(gp%u, %d)", "LHG(gp%u, %d)"};
@@ -669,7 +673,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 43: {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
-      int mask = op == 41 ? 1 : op == 43 ? 3 : 0;
+      int mask = (int)access_mask(op);
       // Into the page the function last noted: RAM already, nothing to test.
       static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
       const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
@@ -759,8 +763,6 @@ static int plain_access(u32 w) {
   u32 op = w >> 26;
   return op == 32 || op == 33 || op == 35 || op == 36 || op == 37 || op == 40 || op == 41 || op == 43;
 }
-
-static u32 access_mask(u32 op) { return (op == 33 || op == 37 || op == 41) ? 1 : (op == 35 || op == 43) ? 3 : 0; }
 
 // The general register an instruction may write, at once or after its load
 // delay (0: none).

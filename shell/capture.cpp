@@ -29,9 +29,13 @@ int fb_w, fb_h;
 
 static u32 c15[32768];
 
+// A 15-bit colour as the picture's 32-bit pixel: on one value, or on each
+// lane of a vector of them (a macro: a function passing a vector wider than
+// the baseline's registers would change its calling convention).
+#define C15_OF(v) (((v) & 31) << 19 | (((v) >> 5) & 31) << 11 | (((v) >> 10) & 31) << 3)
 static void c15_build(void) {
   if (c15[32767]) return;
-  for (u32 v = 0; v < 32768; v++) c15[v] = (v & 31) << 19 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 3;
+  for (u32 v = 0; v < 32768; v++) c15[v] = C15_OF(v);
 }
 
 // One conversion from a higher-resolution copy, shared with the workers;
@@ -51,7 +55,7 @@ __attribute__((target_clones("avx2", "default"))) static void conv_run(const u16
     P8 p;
     memcpy(&p, in + i, sizeof p);
     const W8 v = __builtin_convertvector(p, W8);
-    const W8 o = (v & 31) << 19 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 3;
+    const W8 o = C15_OF(v);
     memcpy(out + i, &o, sizeof o);
   }
   for (; i < n; i++) out[i] = c15[in[i] & 0x7FFF];
