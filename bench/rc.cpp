@@ -9,6 +9,7 @@
 // - whole headless runs of a guest that only waits for vertical blanks,
 //   against real time.
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,6 +126,21 @@ static bool translate(std::vector<RBlock> &rows, void (*workload)()) {
   return true;
 }
 
+// Keeps the process, and the qemu-mipsel and zelnative runs it starts (they
+// inherit the mask), on the processor it is on. The processors of a virtual
+// machine need not be alike: on the one this was measured on, three of eight
+// ran the same translated code 1.8x slower, and qemu-mipsel's code about 1.5x
+// slower. Left to the scheduler, a ratio then said which processors the two
+// processes landed on; on one processor both sides see the same machine.
+static int pin_to_current_processor() {
+  int cpu = sched_getcpu();
+  if (cpu < 0) return -1;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+}
+
 // Seconds of a shell command, best of three.
 static double time_cmd(const std::string &cmd) {
   double best = 1e9;
@@ -230,6 +246,10 @@ int main(int argc, char **argv) {
   const char *profile_runs = getenv("BENCH_RC_PROFILE");
   const char *shape_only = getenv("BENCH_RC_SHAPE");
   if (profile_runs && shape_only) return profile_shape(shape_only, atoi(profile_runs));
+  if (!profile_runs) {
+    int cpu = pin_to_current_processor();
+    if (cpu >= 0) printf("every run on processor %d, qemu-mipsel's and the headless runs too\n", cpu);
+  }
 
   // --- compute kernel: the modes interleaved, best of three each (the
   // machine is shared, single runs are noisy)
