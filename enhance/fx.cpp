@@ -666,6 +666,29 @@ static inline int next_snow(const u32 *row, int j, int end) {
   return j;
 }
 
+// Pixels j..j+7 of a row of 2 x 2 cells (j even) are the two columns of
+// cells j/2..j/2+3, each settled on this line of cells (cy == h), holding
+// the pixels' own codes and a value no longer waiting: the pixels take the
+// values.
+static inline bool settled4(u32 *row, const u32 *ck4, const u32 *cv4, const int *cy4, int h) {
+  typedef u32 K4 __attribute__((vector_size(16)));
+  typedef int I4 __attribute__((vector_size(16)));
+  K4 a, b, k, v;
+  I4 y;
+  memcpy(&y, cy4, sizeof y);
+  memcpy(&k, ck4, sizeof k);
+  memcpy(&v, cv4, sizeof v);
+  memcpy(&a, row, sizeof a);
+  memcpy(&b, row + 4, sizeof b);
+  const K4 ka = __builtin_shufflevector(k, k, 0, 0, 1, 1), kb = __builtin_shufflevector(k, k, 2, 2, 3, 3);
+  const I4 ok = (I4)(a == ka) & (I4)(b == kb) & (y == h) & (I4)((v & 0x20000000u) == 0);
+  if (any_lane(~ok)) return false;
+  const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+  memcpy(row, &va, sizeof va);
+  memcpy(row + 4, &vb, sizeof vb);
+  return true;
+}
+
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache.
 template <int S>
@@ -713,7 +736,15 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
+    // The second row of a line of 2 x 2 cells mostly meets cells the first
+    // row settled: where eight pixels are the two columns of four such
+    // cells, with their codes, they take the cells' values at once.
+    const bool second = S == 4 && (i & 1);
     for (int j = jx0; j <= jx1; j++) {
+      if (second && !(j & 1) && j + 7 <= jx1 && settled4(crow + j, CK + (j >> 1), CV + (j >> 1), CY + (j >> 1), h)) {
+        j += 7;
+        continue;
+      }
       u32 code = crow[j];
       if (!snow_code(code)) {
         j = next_snow(crow, j + 1, jx1);
