@@ -847,7 +847,6 @@ static struct {
   float *occ, *cdep;
   size_t rows[MAX_ROWS];
   int rows32[MAX_ROWS];  // the same as int (every offset of a copy fits)
-  int col[MAX_COLS];
   int even;  // no row wraps: rows W apart
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
@@ -1458,6 +1457,23 @@ struct ColorCtx {
   double bin[4];
 };
 
+// Picture column j takes grid column j / f: each grid value repeated f
+// times (f known to the compiler at 2 and 4, so the repeats are stores of
+// one value spread over the lanes).
+template <int F>
+static inline void widen_cols_f(const float *in, float *out, int w) {
+  int j = 0;
+  for (int q = 0; j + F <= w; q++, j += F)
+    for (int k = 0; k < F; k++) out[j + k] = in[q];
+  for (; j < w; j++) out[j] = in[j / F];
+}
+static void widen_cols(const float *in, float *out, int w, int f) {
+  if (f == 2) widen_cols_f<2>(in, out, w);
+  else if (f == 4) widen_cols_f<4>(in, out, w);
+  else
+    for (int j = 0; j < w; j++) out[j] = in[j / f];
+}
+
 static void color_unit(ColorCtx &x, int m) {
   const PlaneView &v = x.v;
   FxColorSpan &sp = x.sp;
@@ -1468,8 +1484,7 @@ static void color_unit(ColorCtx &x, int m) {
   if (light) {
     ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
     if (c > 1) {
-      const int *col = pp.col;
-      for (int j = 0; j < w; j++) x.aox[j] = x.blur[col[j]];
+      widen_cols(x.blur, x.aox, w, c);
       aorow = x.aox;
     }
   }
@@ -1708,10 +1723,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     pp.occ = ab;
     pp.cdep = ab + (size_t)pp.aw * pp.ah;
-    for (int j = 0, q = 0, k = 0; j < w; j++) {
-      pp.col[j] = q;
-      if (++k == pp.f) k = 0, q++;
-    }
     ao_init();
   } else {
     pp.aw = pp.ah = 0;
