@@ -142,6 +142,39 @@
 // longer at x4 for 0.1 ms less speed pass); the grid's depth samples read
 // by the processor's gather instruction (no gain); speed-pass runs twice as
 // long (its tail longer at x4).
+//
+// Fourth round (every checksum above unchanged for 1, 2 and 8
+// participants). Instructions per picture, x4, effects on, measured as
+// above (20 pictures, the 48 warm-up ones counted too), main -> this build:
+//   1 participant: whole 151.5M -> 145.2M; speed 31.4M -> 28.5M (the
+//     blur 20.4M -> 17.5M), snow 62.2M -> 60.2M, post 24.8M -> 23.4M
+//   8 participants: whole 170.2M -> 146.0M; the drawing 43.1M -> 30.4M
+//     (24.7M on one participant)
+// Why the drawing cost 75% more on 8 participants than on one: each of
+// the 32 parts walked the edges of a triangle down every one of its rows
+// to draw those of its own bands (one band in 32); the edges now jump to the
+// part's next band (the same integer steps, taken at once). What is still
+// repeated per part is a triangle's set-up (some 4M at 8 participants).
+// The blur: the compiler reloaded the picture's sizes and constants after
+// every store to the picture (the words may alias), so they are locals
+// now, with the values of each block column in tables made per call; the
+// three taps of eight blocks mostly fall within 16 pixels of one row of
+// the half picture, read by one or two loads and a permute (the lane by
+// lane read otherwise); the channels are clamped by saturating packs. The
+// snow's second row of a line of 2 x 2 cells takes the values the first
+// row settled eight pixels at a time; the colour pass repeats each grid
+// column's occlusion over its picture columns without a table.
+// Wall time, 8 participants, ms per picture, main and this build run one
+// after the other (load 6.6-7.4, the other helpers building and testing):
+//   x4 on, four times: mean 5.86-5.95 -> 5.33-5.53, p99 8.36-8.79 ->
+//     7.38-7.98, worst 9.28-11.21 -> 8.82-11.46, draw 1.90-1.93 -> 1.49-1.59
+//   twice each: x2 on 2.72 / 3.60 / 3.62 and 5.51 / 8.75 / 9.75 -> 2.53 / 3.79 /
+//     8.08 and 5.10 / 9.97 / 13.36; x3 on 6.02-6.22 -> 5.42-6.13 (mean);
+//     x4 off 1.66-1.75 -> 1.32-1.48 (mean); x2 off 0.83-0.97 -> 0.79-0.96
+// At this load the p99 and worst are the machine's; x4's mean is still
+// well above the 3.3 ms that would leave the tail room on the shared
+// machine. Tried and left out: 64 drawing parts in place of 32 (no
+// difference that the load let show).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

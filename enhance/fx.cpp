@@ -666,6 +666,29 @@ static inline int next_snow(const u32 *row, int j, int end) {
   return j;
 }
 
+// Pixels j..j+7 of a row of 2 x 2 cells (j even) are the two columns of
+// cells j/2..j/2+3, each settled on this line of cells (cy == h), holding
+// the pixels' own codes and a value no longer waiting: the pixels take the
+// values.
+static inline bool settled4(u32 *row, const u32 *ck4, const u32 *cv4, const int *cy4, int h) {
+  typedef u32 K4 __attribute__((vector_size(16)));
+  typedef int I4 __attribute__((vector_size(16)));
+  K4 a, b, k, v;
+  I4 y;
+  memcpy(&y, cy4, sizeof y);
+  memcpy(&k, ck4, sizeof k);
+  memcpy(&v, cv4, sizeof v);
+  memcpy(&a, row, sizeof a);
+  memcpy(&b, row + 4, sizeof b);
+  const K4 ka = __builtin_shufflevector(k, k, 0, 0, 1, 1), kb = __builtin_shufflevector(k, k, 2, 2, 3, 3);
+  const I4 ok = (I4)(a == ka) & (I4)(b == kb) & (y == h) & (I4)((v & 0x20000000u) == 0);
+  if (any_lane(~ok)) return false;
+  const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+  memcpy(row, &va, sizeof va);
+  memcpy(row + 4, &vb, sizeof vb);
+  return true;
+}
+
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache.
 template <int S>
@@ -713,7 +736,15 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
+    // The second row of a line of 2 x 2 cells mostly meets cells the first
+    // row settled: where eight pixels are the two columns of four such
+    // cells, with their codes, they take the cells' values at once.
+    const bool second = S == 4 && (i & 1);
     for (int j = jx0; j <= jx1; j++) {
+      if (second && !(j & 1) && j + 7 <= jx1 && settled4(crow + j, CK + (j >> 1), CV + (j >> 1), CY + (j >> 1), h)) {
+        j += 7;
+        continue;
+      }
       u32 code = crow[j];
       if (!snow_code(code)) {
         j = next_snow(crow, j + 1, jx1);
@@ -816,7 +847,6 @@ static struct {
   float *occ, *cdep;
   size_t rows[MAX_ROWS];
   int rows32[MAX_ROWS];  // the same as int (every offset of a copy fits)
-  int col[MAX_COLS];
   int even;  // no row wraps: rows W apart
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
@@ -1427,6 +1457,23 @@ struct ColorCtx {
   double bin[4];
 };
 
+// Picture column j takes grid column j / f: each grid value repeated f
+// times (f known to the compiler at 2 and 4, so the repeats are stores of
+// one value spread over the lanes).
+template <int F>
+static inline void widen_cols_f(const float *in, float *out, int w) {
+  int j = 0;
+  for (int q = 0; j + F <= w; q++, j += F)
+    for (int k = 0; k < F; k++) out[j + k] = in[q];
+  for (; j < w; j++) out[j] = in[j / F];
+}
+static void widen_cols(const float *in, float *out, int w, int f) {
+  if (f == 2) widen_cols_f<2>(in, out, w);
+  else if (f == 4) widen_cols_f<4>(in, out, w);
+  else
+    for (int j = 0; j < w; j++) out[j] = in[j / f];
+}
+
 static void color_unit(ColorCtx &x, int m) {
   const PlaneView &v = x.v;
   FxColorSpan &sp = x.sp;
@@ -1437,8 +1484,7 @@ static void color_unit(ColorCtx &x, int m) {
   if (light) {
     ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
     if (c > 1) {
-      const int *col = pp.col;
-      for (int j = 0; j < w; j++) x.aox[j] = x.blur[col[j]];
+      widen_cols(x.blur, x.aox, w, c);
       aorow = x.aox;
     }
   }
@@ -1677,10 +1723,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     }
     pp.occ = ab;
     pp.cdep = ab + (size_t)pp.aw * pp.ah;
-    for (int j = 0, q = 0, k = 0; j < w; j++) {
-      pp.col[j] = q;
-      if (++k == pp.f) k = 0, q++;
-    }
     ao_init();
   } else {
     pp.aw = pp.ah = 0;

@@ -285,28 +285,118 @@ inline __attribute__((always_inline)) V twice(V v) {
   }
 }
 
+// What the vector blur of one call shares: the picture's constants and, per
+// block column, the values that depend on the column alone (X, its
+// distance to the heading point and its place in the vignette), each
+// worked out by the very operations blur_block does. Held in locals and
+// tables, not read back through the arguments, which the compiler must
+// reload after every store to the picture (the words may alias).
+struct BlurPre {
+  u32 *pic;
+  const u32 *half;
+  const VitDepth *dep;
+  int w, hw, hh;
+  size_t nhalf;  // words of the half picture every read stays within
+  float kL, hx, hy, cx, cy, tap_min, three_min, v4;
+  float *X, *ddx, *dx2, *rx2;  // per block column
+  const float *dD;              // the planes of dep, when there are
+  const u32 *dK;
+  const size_t *drows;
+  int dx, dW;
+};
+
+// Values of `b` at `at` for the lanes of `ok` (other lanes: any value).
+// The taps of neighbouring blocks mostly land within a few pixels of one
+// another on one row of the half picture: one or two loads and a permute
+// then, in place of a read per lane.
+#if ZEL_LANES_X86
+inline __attribute__((target("avx2"))) __m256i tap_read8(const u32 *b, size_t nb, __m256i at, __m256i ok) {
+  __m256i lo = _mm256_blendv_epi8(_mm256_set1_epi32(0x7FFFFFFF), at, ok);
+  __m256i hi = _mm256_and_si256(at, ok);
+  lo = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
+  hi = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
+  lo = _mm256_min_epi32(lo, _mm256_shuffle_epi32(lo, 0x4E));
+  hi = _mm256_max_epi32(hi, _mm256_shuffle_epi32(hi, 0x4E));
+  lo = _mm256_min_epi32(lo, _mm256_shuffle_epi32(lo, 0xB1));
+  hi = _mm256_max_epi32(hi, _mm256_shuffle_epi32(hi, 0xB1));
+  const int l0 = _mm256_cvtsi256_si32(lo), h0 = _mm256_cvtsi256_si32(hi);
+  const __m256i idx = _mm256_sub_epi32(at, lo);
+  if (h0 - l0 < 8 && (size_t)l0 + 8 <= nb)
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(b + l0)), idx);
+  if (h0 - l0 < 16 && (size_t)l0 + 16 <= nb) {
+    const __m256i a0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(b + l0)), idx);
+    const __m256i a1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(b + l0 + 8)), idx);
+    return _mm256_blendv_epi8(a0, a1, _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+  }
+  alignas(32) int ix[8];
+  alignas(32) u32 r[8];
+  _mm256_store_si256((__m256i *)ix, at);
+  for (int l = 0; l < 8; l++) r[l] = b[ix[l]];
+  return _mm256_load_si256((const __m256i *)r);
+}
+#endif
+
+// Values of `b` at `at` for the lanes of `ok` (other lanes: any value).
+// The taps of neighbouring blocks mostly land within a few pixels of one
+// another on one row of the half picture: one or two loads and a permute
+// then, in place of a read per lane.
+template <class I>
+inline __attribute__((always_inline)) I tap_read(const u32 *b, size_t nb, I at, I ok) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return (I)tap_read8(b, nb, (__m256i)at, (__m256i)ok);
+#endif
+  (void)nb;
+  (void)ok;
+  return gather_lanes<I>(b, at);
+}
+
+#if ZEL_LANES_X86
+inline __attribute__((target("avx2"))) __m256i pack_rgb8(__m256i r, __m256i g, __m256i b) {
+  // Signed saturation to 16 bits keeps each sign and 0..255, unsigned
+  // saturation to 8 bits then clamps; the bytes come out by channel in
+  // each half and are gathered into pixels.
+  const __m256i x = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, b));
+  const __m256i order = _mm256_setr_epi8(8, 4, 0, -128, 9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128, 8, 4, 0, -128,
+                                         9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128);
+  return _mm256_shuffle_epi8(x, order);
+}
+#endif
+
+// Channels clamped to 0..255 and packed as pixels.
+template <class I>
+inline __attribute__((always_inline)) I pack_rgb(I r, I g, I b) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return (I)pack_rgb8((__m256i)r, (__m256i)g, (__m256i)b);
+#endif
+  const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
+          bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
+  return rc << 16 | gc << 8 | bc;
+}
+
 template <int N>
-inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int j, float kL) {
+inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int j) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
-  const int w = a.w, h = a.h, s = a.s, hw = w / 2, hh = h / 2;
-  const float cx = w / 2.0f, cy = h / 2.0f;
-  I lane;
-  for (int l = 0; l < N; l++) lane[l] = l;
-  const F X = __builtin_convertvector(2 * (j + lane) + 1, F);
+  const int hw = a.hw, hh = a.hh;
+  F X, ddx, dx2, rx2;
+  memcpy(&X, a.X + j, sizeof X);
+  memcpy(&ddx, a.ddx + j, sizeof ddx);
+  memcpy(&dx2, a.dx2 + j, sizeof dx2);
+  memcpy(&rx2, a.rx2 + j, sizeof rx2);
   const float Y = 2 * i + 1;
-  const F ddx = a.hx - X;
   const float ddy = a.hy - Y;
-  const F dist2 = ddx * ddx + ddy * ddy;
-  const F L = kL * dist2;
-  const I tapc = L > s / 2.0f;
+  const F dist2 = dx2 + ddy * ddy;
+  const F L = a.kL * dist2;
+  const I tapc = L > a.tap_min;
   F acc0 = {}, acc1 = {}, acc2 = {}, wsum = {};
   I tap = {};
   const bool any = any_lane(tapc);
   if (any) {
-    const I three = L > (float)(3 * s);
-    const I n = three ? I{} + 3 : I{} + 2;
-    const F nf = __builtin_convertvector(n, F);
+    const I three = L > a.three_min;
+    const F nf = three ? F{} + 3.0f : F{} + 2.0f;
+    // The first tap's weight, 2n; each next one 2 less (small integers:
+    // exact however they are reached).
+    const F wt1 = nf + nf;
     const F dl = sqrt_lanes(dist2);
     const F step = dl > 0.0f ? L / (nf * dl) : F{};
     const F ux = ddx * step, uy = ddy * step;
@@ -317,11 +407,12 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
       const F px = X + ux * (float)m, py = Y + uy * (float)m;
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
+      if (!any_lane(ok)) continue;
       // Lanes without a tap read the first pixel instead (no branch).
       const I at = (ok ? ty : I{}) * hw + (ok ? tx : I{});
-      const I t = gather_lanes<I>(a.half, at);
+      const I t = tap_read<I>(a.half, a.nhalf, at, ok);
       ok &= (t & (1 << 24)) == 0;
-      const F wt = __builtin_convertvector(2 * n - 2 * (m - 1), F);
+      const F wt = wt1 - (float)(2 * (m - 1));
       acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & 255, F) : acc0;
       acc1 = ok ? acc1 + wt * __builtin_convertvector((t >> 8) & 255, F) : acc1;
       acc2 = ok ? acc2 + wt * __builtin_convertvector(t & 255, F) : acc2;
@@ -329,10 +420,9 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
       tap |= ok;
     }
   }
-  const F rx = (X - cx) / cx;
-  const float ry = (Y - cy) / cy;
-  const F r2 = rx * rx + ry * ry;
-  const F f = 1.0f - 0.4f * a.V * r2 * r2;
+  const float ry = (Y - a.cy) / a.cy;
+  const F r2 = rx2 + ry * ry;
+  const F f = 1.0f - a.v4 * r2 * r2;
   const I doit = tap | !(f >= 0.999f);
   if (!any_lane(doit)) return;
   const F k = f / (wsum + 8.0f);
@@ -343,50 +433,66 @@ inline __attribute__((always_inline)) void blur_vec(const VitBlur &a, int i, int
     memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
     flag = (flag & (1 << 24)) != 0;
   }
-  auto half_row = [&](u32 *row, int Y, int X, auto H) __attribute__((always_inline)) {
-    constexpr int h2 = decltype(H)::value;
+  // The N pixels of row Y from column X whose blocks' values are a0.. (each
+  // block's twice): both rows of a block take the same values.
+  auto pixels = [&](int Y, int X, F a0, F a1, F a2, F kk, I wr, I fl, bool anyfl) __attribute__((always_inline)) {
+    u32 *row = a.pic + (size_t)Y * a.w + X;
     I own;
     memcpy(&own, row, sizeof own);
-    const F kk = twice<h2>(k);
-    const I r = __builtin_convertvector((twice<h2>(acc0) + __builtin_convertvector(8 * ((own >> 16) & 255), F)) * kk, I);
-    const I g = __builtin_convertvector((twice<h2>(acc1) + __builtin_convertvector(8 * ((own >> 8) & 255), F)) * kk, I);
-    const I b = __builtin_convertvector((twice<h2>(acc2) + __builtin_convertvector(8 * (own & 255), F)) * kk, I);
-    const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
-            bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
-    I wr = twice<h2>(doit);
-    const I fl = twice<h2>(flag);
-    const bool any = any_lane(fl);
-    if (any) {
-      const VitDepth &d = *a.dep;
-      if (d.x + X + N <= d.W) {
+    // 8 x each channel, taken from where it lies.
+    const I r = __builtin_convertvector((a0 + __builtin_convertvector((own >> 13) & 0x7F8, F)) * kk, I);
+    const I g = __builtin_convertvector((a1 + __builtin_convertvector((own >> 5) & 0x7F8, F)) * kk, I);
+    const I b = __builtin_convertvector((a2 + __builtin_convertvector((own << 3) & 0x7F8, F)) * kk, I);
+    if (anyfl) {
+      if (a.dx + X + N <= a.dW) {
         F v;
         I kc;
-        memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
-        memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
+        memcpy(&v, a.dD + a.drows[Y] + a.dx + X, sizeof v);
+        memcpy(&kc, a.dK + a.drows[Y] + a.dx + X, sizeof kc);
         wr &= ~(fl & (!(v > 0.0f)) & ((kc & 0x08000000) == 0));
       } else {
         for (int l = 0; l < N; l++)
-          if (fl[l] && hud_at(d, Y, X + l)) wr[l] = 0;
+          if (fl[l] && hud_at(*a.dep, Y, X + l)) wr[l] = 0;
       }
     }
-    const I out = wr ? (rc << 16 | gc << 8 | bc) : own;
+    const I out = wr ? pack_rgb(r, g, b) : own;
     memcpy(row, &out, sizeof out);
   };
-  for (int q = 0; q < 2; q++) {
-    size_t o = (size_t)(2 * i + q) * w + 2 * j;
-    half_row(a.pic + o, 2 * i + q, 2 * j, std::integral_constant<int, 0>());
-    half_row(a.pic + o + N, 2 * i + q, 2 * j + N, std::integral_constant<int, 1>());
-  }
+  auto halves = [&](auto H) __attribute__((always_inline)) {
+    constexpr int h2 = decltype(H)::value;
+    const F a0 = twice<h2>(acc0), a1 = twice<h2>(acc1), a2 = twice<h2>(acc2), kk = twice<h2>(k);
+    const I wr = twice<h2>(doit), fl = twice<h2>(flag);
+    const bool anyfl = any_lane(fl);
+    for (int q = 0; q < 2; q++) pixels(2 * i + q, 2 * j + h2 * N, a0, a1, a2, kk, wr, fl, anyfl);
+  };
+  halves(std::integral_constant<int, 0>());
+  halves(std::integral_constant<int, 1>());
 }
 
 template <int N>
-inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &a, int r0, int r1) {
-  const float kL = blur_kl(a);
-  const int hw = a.w / 2;
+inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0, int r1) {
+  const int hw = v.w / 2, nv = hw / N * N;
+  float cols[4][MAXDIM / 2];
+  BlurPre a = {v.pic, v.half, v.dep, v.w, hw, v.h / 2, (size_t)hw * (v.h / 2), blur_kl(v), v.hx, v.hy,
+               v.w / 2.0f, v.h / 2.0f, v.s / 2.0f, (float)(3 * v.s), 0.4f * v.V, cols[0], cols[1], cols[2], cols[3],
+               nullptr, nullptr, nullptr, 0, 0};
+  if (v.dep) {
+    a.dD = v.dep->D;
+    a.dK = v.dep->K;
+    a.drows = v.dep->rows;
+    a.dx = v.dep->x;
+    a.dW = v.dep->W;
+  }
+  for (int j = 0; j < nv; j++) {
+    const float X = 2 * j + 1, ddx = a.hx - X, rx = (X - a.cx) / a.cx;
+    a.X[j] = X;
+    a.ddx[j] = ddx;
+    a.dx2[j] = ddx * ddx;
+    a.rx2[j] = rx * rx;
+  }
   for (int i = r0; i < r1; i++) {
-    int j = 0;
-    for (; j + N <= hw; j += N) blur_vec<N>(a, i, j, kL);
-    for (; j < hw; j++) blur_block(a, i, j, kL);
+    for (int j = 0; j < nv; j += N) blur_vec<N>(a, i, j);
+    for (int j = nv; j < hw; j++) blur_block(v, i, j, a.kL);
   }
 }
 __attribute__((target("avx2"), flatten)) void blur_rows8(const VitBlur &a, int r0, int r1) { blur_rows_n<8>(a, r0, r1); }

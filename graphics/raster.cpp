@@ -882,7 +882,27 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     h.planes = hires && fx_cur;
     h.fx_on = false;
   }
+  // Rows of other parts are not walked one by one: the edges jump to the
+  // next row of this part at once (the same quotients and remainders that
+  // stepping row by row would reach).
+  auto skip = [&](int k) {
+    for (EdgeWalk &w : walk) {
+      if (w.side == 0) {
+        w.e += k * w.ey;
+        continue;
+      }
+      const i64 q = k * w.qs, r = w.r + k * w.rs, carry = r / w.d;
+      w.r = r - carry * w.d;
+      w.q += w.side > 0 ? -(q + carry) : q + carry;
+    }
+  };
   for (int Y = Y0; Y <= Y1; Y++) {
+    if (nparts > 1 && Y >= 0 && !in_part(Y, part, nparts)) {
+      const int b = Y >> 3, next = 8 * (b + ((part - b % nparts) + nparts) % nparts);
+      if (next > Y1) break;
+      skip(next - Y);
+      Y = next;
+    }
     i64 lo = X0, hi = X1;
     for (int k = 0; k < 3; k++) {
       EdgeWalk &w = walk[k];
