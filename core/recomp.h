@@ -231,6 +231,17 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
 #define SWG(gp, off, v) do { u32 v_ = (v); RC_ST_GRP(gp, 4, off, v_); } while (0)
 #define SHG(gp, off, v) do { u16 v_ = (v); RC_ST_GRP(gp, 2, off, v_); } while (0)
 #define SBG(gp, off, v) do { u8 v_ = (v); RC_ST_GRP(gp, 1, off, v_); } while (0)
+/* A group's stores whose pages its first store noted for all of them
+   (RC_SPAN_MISS, then NOTE of each where it misses). */
+#define RC_ST_QUIET(gp, n, off, v) (ISO() ? (void)0 : (void)memcpy((gp) + (off), &(v), n))
+#define SWQ(gp, off, v) do { u32 v_ = (v); RC_ST_QUIET(gp, 4, off, v_); } while (0)
+#define SHQ(gp, off, v) do { u16 v_ = (v); RC_ST_QUIET(gp, 2, off, v_); } while (0)
+#define SBQ(gp, off, v) do { u8 v_ = (v); RC_ST_QUIET(gp, 1, off, v_); } while (0)
+/* The stores from x up to x + d (d below a page) all lie in the page lp
+   holds: x and x + d in one page, that one. x has passed a group's test (RAM
+   through segment 4 or 5), so that x - RC_WGEN_NONE, x + 1, is never below a
+   page's size. */
+#define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
 #define LWF(a) rc_ram_lw(c, (a))
 #define LHF(a) rc_ram_lh(c, (a))
 #define LBF(a) rc_ram_lb(c, (a))
