@@ -218,9 +218,16 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
    every address between them passes and is one host range; the group's
    local (gp0 to gp3) is then the host address of guest address base + 0 (0:
    the test failed, each access tests itself). */
-#define RC_GROUP_AT(x, lo, span, m) \
-  ((RC_SLOW(x, m) || ((x) & 0x1FFFFFu) >= 0x200000u - (span)) ? (u8 *)0 : RC_RAM(c) + ((x) & 0x1FFFFFu) - (lo))
-#define RC_GROUP(b, lo, hi, m) RC_GROUP_AT((b) + (u32)(lo), lo, (u32)((hi) - (lo)), m)
+/* In one compare: o, x's offset in the first 2 MB of segment 4 or 5 (x +
+   0x80000000 is x ^ 0x80000000, and folds into the add of lo), turned right
+   by the alignment's bits, so that a misaligned o ends up far above any
+   bound. The next copies of RAM take the slow way as well. */
+static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
+  const u32 k = (u32)__builtin_popcount(m), o = (x + 0x80000000u) & 0xDFFFFFFFu;
+  const u32 r = k ? (o >> k | o << (32 - k)) : o;
+  return __builtin_expect(r <= (0x1FFFFFu - span) >> k, 1) ? RC_RAM(c) + o - lo : (u8 *)0;
+}
+#define RC_GROUP(b, lo, hi, m) rc_group_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m)
 #define RC_GROUP_OK(gp) __builtin_expect((gp) != 0, 1)
 static inline u32 rc_grp_lw(const u8 *p) { u32 v; memcpy(&v, p, 4); return v; }
 static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
@@ -242,12 +249,16 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
    through segment 4 or 5), so that x - RC_WGEN_NONE, x + 1, is never below a
    page's size. */
 #define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
-#define LWF(a) rc_ram_lw(c, (a))
-#define LHF(a) rc_ram_lh(c, (a))
-#define LBF(a) rc_ram_lb(c, (a))
-#define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
-#define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
-#define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)
+/* After RC_SLOW: the offset taken from the value it tested (the same low
+   bits), so that the compiler keeps one value for both and tests it in
+   place. */
+#define LWF(a) rc_ram_lw(c, (a) ^ 0x80000000u)
+#define LHF(a) rc_ram_lh(c, (a) ^ 0x80000000u)
+#define LBF(a) rc_ram_lb(c, (a) ^ 0x80000000u)
+#define RC_ST_FAST(f, a, v) (ISO() ? (void)0 : (f(c, (a) ^ 0x80000000u, (v)), NOTE(a)))
+#define SWF(a, v) RC_ST_FAST(rc_ram_sw, a, v)
+#define SHF(a, v) RC_ST_FAST(rc_ram_sh, a, v)
+#define SBF(a, v) RC_ST_FAST(rc_ram_sb, a, v)
 
 /* A loop's blocks in one function count in one local, n: the instructions
    since the cycle count `base` in the high bits, the blocks entered in the

@@ -1130,8 +1130,8 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const u32 ram = 0x80000000u | DATA;
-  const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, ram + 2,
-                       0x1F800010u, 0xBF801070u, 0xBFC00000u};
+  const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, 0x801FFFF0u,
+                       ram + 2, 0x1F800010u, 0xBF801070u, 0xBFC00000u};
   std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
   for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
   for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
