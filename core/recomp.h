@@ -249,16 +249,12 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
    through segment 4 or 5), so that x - RC_WGEN_NONE, x + 1, is never below a
    page's size. */
 #define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
-/* After RC_SLOW: the offset taken from the value it tested (the same low
-   bits), so that the compiler keeps one value for both and tests it in
-   place. */
-#define LWF(a) rc_ram_lw(c, (a) ^ 0x80000000u)
-#define LHF(a) rc_ram_lh(c, (a) ^ 0x80000000u)
-#define LBF(a) rc_ram_lb(c, (a) ^ 0x80000000u)
-#define RC_ST_FAST(f, a, v) (ISO() ? (void)0 : (f(c, (a) ^ 0x80000000u, (v)), NOTE(a)))
-#define SWF(a, v) RC_ST_FAST(rc_ram_sw, a, v)
-#define SHF(a, v) RC_ST_FAST(rc_ram_sh, a, v)
-#define SBF(a, v) RC_ST_FAST(rc_ram_sb, a, v)
+#define LWF(a) rc_ram_lw(c, (a))
+#define LHF(a) rc_ram_lh(c, (a))
+#define LBF(a) rc_ram_lb(c, (a))
+#define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
+#define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
+#define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)
 
 /* A loop's blocks in one function count in one local, n: the instructions
    since the cycle count `base` in the high bits, the blocks entered in the
