@@ -213,17 +213,17 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
    window) takes the slow way, which sorts it out in the usual order. */
 #define RC_SLOW(a, m) __builtin_expect((((a) ^ 0x80000000u) & (0xDF800000u | (m))) != 0, 0)
 /* Accesses through one base register within a block: the lowest address x
-   passes the test above with the members' widest alignment m, and the
-   highest (span bytes further) lies in the same 2 MB copy of RAM, so that
-   every address between them passes and is one host range; the group's
-   local (gp0 to gp3) is then the host address of guest address base + 0 (0:
-   the test failed, each access tests itself). */
-/* In one compare: o, x's offset in the first 2 MB of segment 4 or 5 (x +
-   0x80000000 is x ^ 0x80000000, and folds into the add of lo), turned right
-   by the alignment's bits, so that a misaligned o ends up far above any
-   bound. The next copies of RAM take the slow way as well. */
+   and the highest (span bytes further) lie in the first 2 MB of segment 4,
+   x aligned for the members' widest alignment m, so that every address
+   between them is RAM and one host range; the group's local (gp0 to gp3) is
+   then the host address of guest address base + 0 (0: the test failed, each
+   access tests itself). In one compare: o, x's offset there (x + 0x80000000
+   folds into the add of lo), turned right by the alignment's bits, so that
+   a misaligned o ends up far above any bound. Segment 5 and the next copies
+   of RAM, rare in loops, take the slow way: one instruction less on every
+   group. */
 static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
-  const u32 k = (u32)__builtin_popcount(m), o = (x + 0x80000000u) & 0xDFFFFFFFu;
+  const u32 k = (u32)__builtin_popcount(m), o = x + 0x80000000u;
   const u32 r = k ? (o >> k | o << (32 - k)) : o;
   return __builtin_expect(r <= (0x1FFFFFu - span) >> k, 1) ? RC_RAM(c) + o - lo : (u8 *)0;
 }
@@ -246,7 +246,7 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
 #define SBQ(gp, off, v) do { u8 v_ = (v); RC_ST_QUIET(gp, 1, off, v_); } while (0)
 /* The stores from x up to x + d (d below a page) all lie in the page lp
    holds: x and x + d in one page, that one. x has passed a group's test (RAM
-   through segment 4 or 5), so that x - RC_WGEN_NONE, x + 1, is never below a
+   through segment 4), so that x - RC_WGEN_NONE, x + 1, is never below a
    page's size. */
 #define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
 #define LWF(a) rc_ram_lw(c, (a))
