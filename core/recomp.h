@@ -207,11 +207,13 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
 #define SWS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sw, a, v) : RC_OUTV(mem_write32((a), (v))))
 #define SHS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sh, a, v) : RC_OUTV(mem_write16((a), (v))))
 #define SBS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sb, a, v) : RC_OUTV(mem_write8((a), (v))))
-/* The common case in one test: an address of RAM through segment 4 or 5
-   (bits 31-23 are 0x100 or 0x140) whose bits in m (the alignment) are 0.
-   Anything else (a misaligned address, RAM through segment 0, the I/O
-   window) takes the slow way, which sorts it out in the usual order. */
-#define RC_SLOW(a, m) __builtin_expect((((a) ^ 0x80000000u) & (0xDF800000u | (m))) != 0, 0)
+/* The common case in one test: an address in the first 2 MB of segment 4
+   whose bits in m (the alignment) are 0; a + 0x80000000 is then its offset
+   in RAM as it is, which the fast accesses below take without another mask.
+   Anything else (a misaligned address, RAM through segment 0 or 5 or a next
+   2 MB copy, the I/O window) takes the slow way, which sorts it out in the
+   usual order. */
+#define RC_SLOW(a, m) __builtin_expect((((a) + 0x80000000u) & (0xFFE00000u | (m))) != 0, 0)
 /* Accesses through one base register within a block: the lowest address x
    and the highest (span bytes further) lie in the first 2 MB of segment 4,
    x aligned for the members' widest alignment m, so that every address
@@ -249,9 +251,13 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
    through segment 4), so that x - RC_WGEN_NONE, x + 1, is never below a
    page's size. */
 #define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
-#define LWF(a) rc_ram_lw(c, (a))
-#define LHF(a) rc_ram_lh(c, (a))
-#define LBF(a) rc_ram_lb(c, (a))
+/* Loads after RC_SLOW: the offset is the value it tested. (Stores keep the
+   masked address: the compiler then spills less around their notes.) */
+static inline u32 rc_off_lw(Cpu *c, u32 o) { u32 v; memcpy(&v, RC_RAM(c) + o, 4); return v; }
+static inline u32 rc_off_lh(Cpu *c, u32 o) { u16 v; memcpy(&v, RC_RAM(c) + o, 2); return v; }
+#define LWF(a) rc_off_lw(c, (a) + 0x80000000u)
+#define LHF(a) rc_off_lh(c, (a) + 0x80000000u)
+#define LBF(a) ((u32)RC_RAM(c)[(u32)((a) + 0x80000000u)])
 #define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
 #define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
 #define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)
