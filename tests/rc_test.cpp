@@ -20,6 +20,7 @@
 
 #include "core/cpu.h"
 #include "core/game.h"
+#include "core/hw.h"
 #include "core/machine.h"
 #include "core/rc.h"
 
@@ -125,6 +126,16 @@ void take_compiled_loops(Compiled &c, const char *holds = nullptr) {
   system(("rm -rf " + dir).c_str());
   rc_use_table(c.rows.data(), (int)c.rows.size());
   rc_mode = 2;
+}
+
+// A machine just reset, the cache not isolated, about to run at pc.
+void reset_at(u32 pc) {
+  memset(P, 0, sizeof *P);
+  cpu_reset();
+  hw_reset();
+  P->cpu.cop0[12] = 0;
+  P->cpu.pc = pc;
+  P->cpu.next_pc = pc + 4;
 }
 
 struct Snap {
@@ -741,17 +752,12 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
   const u32 A = 0x80010000, B = 0x80010200, END = 0x80010300;
   auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
   auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
+    reset_at(B);
     put_words(B, {I(9, 2, 2, 1), j(A), 0});
     put_words(A, {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1), I(43, 8, 10, 0x200), j(B), 0});
     put_words(END, {I(4, 0, 0, 0xFFFF), 0});
     P->cpu.r[8] = A;
     P->cpu.r[10] = I(9, 2, 2, 100);
-    P->cpu.pc = B;
-    P->cpu.next_pc = B + 4;
   };
   load();
   collect_to(END);
@@ -1192,10 +1198,7 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
     a.insert(a.end(), st.begin(), st.end());
     a.insert(a.end(), {R(8, 11, 0, 0), 0});
     auto load = [&] {
-      memset(P, 0, sizeof *P);
-      cpu_reset();
-      hw_reset();
-      P->cpu.cop0[12] = 0;
+      reset_at(B);
       put_words(B, {I(9, 2, 2, 1), j(A), 0});
       put_words(A, a);
       put_words(END, {I(4, 0, 0, 0xFFFF), 0});
@@ -1204,8 +1207,6 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
       P->cpu.r[11] = B;
       P->cpu.r[12] = A + 0x100;
       P->cpu.r[13] = 0x12345678;
-      P->cpu.pc = B;
-      P->cpu.next_pc = B + 4;
     };
     load();
     collect_to(END);
@@ -1255,17 +1256,12 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
     words.push_back(0);
     const u32 END = X + 4 * (u32)words.size();
     auto load = [&] {
-      memset(P, 0, sizeof *P);
-      cpu_reset();
-      hw_reset();
-      P->cpu.cop0[12] = 0;
+      reset_at(X);
       put_words(X, words);
       put_words(END, {I(4, 0, 0, 0xFFFF), 0});
       P->cpu.r[5] = 10;
       P->cpu.r[8] = l.t0;
       P->cpu.r[10] = I(9, 2, 2, 100);
-      P->cpu.pc = X;
-      P->cpu.next_pc = X + 4;
     };
     load();
     collect_to(END);
