@@ -488,6 +488,15 @@ static int grp_now;
 static u32 grp_at;
 static s32 grp_lo[64], grp_hi[64];
 static u32 grp_mask[64], grp_slot[64];
+// Per lead: whether its stores note their pages once, at its first store
+// (grp_note_at; see find_groups), their lowest and highest offsets; per
+// member: its lead. The block's words, for the first store's notes.
+static int grp_once[64];
+static u32 grp_note_at[64], grp_lead[64];
+static s32 grp_st_lo[64], grp_st_hi[64];
+static const u32 *grp_words;
+static int grp_role[64];
+static u32 grp_end[64];
 
 // At a group's lead: the one test of its lowest and highest addresses, and
 // the host pointer its members reach RAM through (base the register's text).
@@ -495,6 +504,21 @@ static void group_lead(const char *base) {
   if (grp_now != GRP_LEAD) return;
   fprintf(g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", grp_slot[grp_at], base, grp_lo[grp_at], grp_hi[grp_at],
           grp_mask[grp_at]);
+}
+
+// At a group's first store: its stores' pages noted at once. All of them in
+// the page the function last noted (the common case) changes nothing; else
+// each store is noted as it would be at its own place, own-words check of a
+// loop included. Nobody compares generations within the block, so earlier
+// is as good, and a store that an exception then spares was only noted in
+// vain.
+static void group_notes(const char *base, u32 ld_) {
+  fprintf(g, "    if (!ISO() && RC_SPAN_MISS(%s + 0x%08xu, %d)) {\n", base, (u32)grp_st_lo[ld_],
+          grp_st_hi[ld_] - grp_st_lo[ld_]);
+  for (u32 j = ld_; j <= grp_end[ld_]; j++)
+    if (grp_role[j] != GRP_NONE && grp_lead[j] == ld_ && (grp_words[j] >> 26) >= 40)
+      fprintf(g, "    NOTE(%s + 0x%08xu);\n", base, (u32)(s32)(s16)(grp_words[j] & 0xFFFF));
+  fputs("    }\n", g);
 }
 
 // The alignment bits an access's address must have clear (halves 1, words
@@ -679,8 +703,16 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
       if (grp_now != GRP_NONE) {
         group_lead(S);
-        fprintf(g, "    if (RC_GROUP_OK(gp%u)) %sG(gp%u, %d, %s%s);\n    else", grp_slot[grp_at],
-                op == 40 ? "SB" : op == 41 ? "SH" : "SW", grp_slot[grp_at], (s32)simm, scast, T);
+        u32 ld_ = grp_lead[grp_at];
+        if (grp_once[ld_]) {
+          fprintf(g, "    if (RC_GROUP_OK(gp%u)) {\n", grp_slot[grp_at]);
+          if (grp_note_at[ld_] == grp_at) group_notes(S, ld_);
+          fprintf(g, "    %sQ(gp%u, %d, %s%s);\n    } else", op == 40 ? "SB" : op == 41 ? "SH" : "SW", grp_slot[grp_at],
+                  (s32)simm, scast, T);
+        } else {
+          fprintf(g, "    if (RC_GROUP_OK(gp%u)) %sG(gp%u, %d, %s%s);\n    else", grp_slot[grp_at],
+                  op == 40 ? "SB" : op == 41 ? "SH" : "SW", grp_slot[grp_at], (s32)simm, scast, T);
+        }
       }
       fprintf(g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
               RAMST[op - 40 < 2 ? op - 40 : 2], scast, T, mask);
@@ -756,9 +788,6 @@ static int ram_pc(u32 pc) {
 // aligned for every member tells each member's own test: every member's
 // distance from the lowest is a multiple of its alignment. When the test
 // fails, each access takes its own way as before.
-static int grp_role[64];
-static u32 grp_end[64];
-
 static int plain_access(u32 w) {
   u32 op = w >> 26;
   return op == 32 || op == 33 || op == 35 || op == 36 || op == 37 || op == 40 || op == 41 || op == 43;
@@ -778,7 +807,9 @@ static u32 writes_reg(u32 w) {
 }
 
 static void find_groups(const u32 *words, u32 n, int direct) {
-  for (u32 i = 0; i < n; i++) grp_role[i] = GRP_NONE;
+  grp_words = words;
+  int cop0 = 0;
+  for (u32 i = 0; i < n; i++) grp_role[i] = GRP_NONE, cop0 |= (words[i] >> 26) == 16;
   for (u32 i = direct ? 0 : 1; i < n; i++) {
     u32 w = words[i], base = (w >> 21) & 31;
     if (!plain_access(w) || grp_role[i] != GRP_NONE || base == 0) continue;
@@ -806,11 +837,27 @@ static void find_groups(const u32 *words, u32 n, int direct) {
       hi = std::max(hi, off);
       m = nm;
     }
-    // A store into the page last noted skips its test already (RC_LP_HIT):
-    // the group's one test pays where it spares at least two loads theirs.
-    u32 loads = 0;
-    for (u32 e = 0; e < k; e++) loads += (words[members[e]] >> 26) < 40;
-    if (loads < 2) continue;
+    // Stores within 256 bytes of each other note their pages once (at most
+    // the two of the ends), unless the block may change the cache's
+    // isolation between them: a store it drops is noted nowhere else.
+    u32 loads = 0, stores = 0;
+    s32 slo = 0, shi = 0;
+    for (u32 e = 0; e < k; e++) {
+      u32 x = words[members[e]];
+      s32 off = (s16)(x & 0xFFFF);
+      if ((x >> 26) < 40) {
+        loads++;
+        continue;
+      }
+      slo = stores ? std::min(slo, off) : off;
+      shi = stores ? std::max(shi, off) : off;
+      stores++;
+    }
+    int once = stores && shi - slo < (1 << RC_WGEN_SHIFT) && !cop0;
+    // What the group's test (about 7 host instructions, 4 more for the
+    // stores' note) spares: a load's own test about 4, a store's test and
+    // note about 5 (1 where it still notes itself).
+    if (4 * loads + (once ? 5 : 1) * stores < 7 + (once ? 4 : 0)) continue;
     // Groups whose spans overlap hold their pointers in different locals.
     u32 busy = 0;
     for (u32 q = 0; q < i; q++)
@@ -823,7 +870,16 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     grp_lo[i] = lo;
     grp_hi[i] = hi;
     grp_mask[i] = m;
-    for (u32 e = 0; e < k; e++) grp_slot[members[e]] = slot;
+    grp_once[i] = once;
+    grp_st_lo[i] = slo;
+    grp_st_hi[i] = shi;
+    grp_note_at[i] = members[k - 1];
+    for (u32 e = 0; e < k; e++)
+      if ((words[members[e]] >> 26) >= 40) {
+        grp_note_at[i] = members[e];
+        break;
+      }
+    for (u32 e = 0; e < k; e++) grp_slot[members[e]] = slot, grp_lead[members[e]] = i;
     for (u32 e = 1; e < k; e++) grp_role[members[e]] = GRP_MEMBER;
   }
 }

@@ -207,20 +207,29 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
 #define SWS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sw, a, v) : RC_OUTV(mem_write32((a), (v))))
 #define SHS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sh, a, v) : RC_OUTV(mem_write16((a), (v))))
 #define SBS(a, v) (RC_INRAM(a) ? RC_ST_RAM(rc_ram_sb, a, v) : RC_OUTV(mem_write8((a), (v))))
-/* The common case in one test: an address of RAM through segment 4 or 5
-   (bits 31-23 are 0x100 or 0x140) whose bits in m (the alignment) are 0.
-   Anything else (a misaligned address, RAM through segment 0, the I/O
-   window) takes the slow way, which sorts it out in the usual order. */
-#define RC_SLOW(a, m) __builtin_expect((((a) ^ 0x80000000u) & (0xDF800000u | (m))) != 0, 0)
+/* The common case in one test: an address in the first 2 MB of segment 4
+   whose bits in m (the alignment) are 0; a + 0x80000000 is then its offset
+   in RAM as it is, which the fast accesses below take without another mask.
+   Anything else (a misaligned address, RAM through segment 0 or 5 or a next
+   2 MB copy, the I/O window) takes the slow way, which sorts it out in the
+   usual order. */
+#define RC_SLOW(a, m) __builtin_expect((((a) + 0x80000000u) & (0xFFE00000u | (m))) != 0, 0)
 /* Accesses through one base register within a block: the lowest address x
-   passes the test above with the members' widest alignment m, and the
-   highest (span bytes further) lies in the same 2 MB copy of RAM, so that
-   every address between them passes and is one host range; the group's
-   local (gp0 to gp3) is then the host address of guest address base + 0 (0:
-   the test failed, each access tests itself). */
-#define RC_GROUP_AT(x, lo, span, m) \
-  ((RC_SLOW(x, m) || ((x) & 0x1FFFFFu) >= 0x200000u - (span)) ? (u8 *)0 : RC_RAM(c) + ((x) & 0x1FFFFFu) - (lo))
-#define RC_GROUP(b, lo, hi, m) RC_GROUP_AT((b) + (u32)(lo), lo, (u32)((hi) - (lo)), m)
+   and the highest (span bytes further) lie in the first 2 MB of segment 4,
+   x aligned for the members' widest alignment m, so that every address
+   between them is RAM and one host range; the group's local (gp0 to gp3) is
+   then the host address of guest address base + 0 (0: the test failed, each
+   access tests itself). In one compare: o, x's offset there (x + 0x80000000
+   folds into the add of lo), turned right by the alignment's bits, so that
+   a misaligned o ends up far above any bound. Segment 5 and the next copies
+   of RAM, rare in loops, take the slow way: one instruction less on every
+   group. */
+static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
+  const u32 k = (u32)__builtin_popcount(m), o = x + 0x80000000u;
+  const u32 r = k ? (o >> k | o << (32 - k)) : o;
+  return __builtin_expect(r <= (0x1FFFFFu - span) >> k, 1) ? RC_RAM(c) + o - lo : (u8 *)0;
+}
+#define RC_GROUP(b, lo, hi, m) rc_group_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m)
 #define RC_GROUP_OK(gp) __builtin_expect((gp) != 0, 1)
 static inline u32 rc_grp_lw(const u8 *p) { u32 v; memcpy(&v, p, 4); return v; }
 static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
@@ -231,9 +240,24 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
 #define SWG(gp, off, v) do { u32 v_ = (v); RC_ST_GRP(gp, 4, off, v_); } while (0)
 #define SHG(gp, off, v) do { u16 v_ = (v); RC_ST_GRP(gp, 2, off, v_); } while (0)
 #define SBG(gp, off, v) do { u8 v_ = (v); RC_ST_GRP(gp, 1, off, v_); } while (0)
-#define LWF(a) rc_ram_lw(c, (a))
-#define LHF(a) rc_ram_lh(c, (a))
-#define LBF(a) rc_ram_lb(c, (a))
+/* A group's stores whose pages its first store noted for all of them
+   (RC_SPAN_MISS, then NOTE of each where it misses). */
+#define RC_ST_QUIET(gp, n, off, v) (ISO() ? (void)0 : (void)memcpy((gp) + (off), &(v), n))
+#define SWQ(gp, off, v) do { u32 v_ = (v); RC_ST_QUIET(gp, 4, off, v_); } while (0)
+#define SHQ(gp, off, v) do { u16 v_ = (v); RC_ST_QUIET(gp, 2, off, v_); } while (0)
+#define SBQ(gp, off, v) do { u8 v_ = (v); RC_ST_QUIET(gp, 1, off, v_); } while (0)
+/* The stores from x up to x + d (d below a page) all lie in the page lp
+   holds: x and x + d in one page, that one. x has passed a group's test (RAM
+   through segment 4), so that x - RC_WGEN_NONE, x + 1, is never below a
+   page's size. */
+#define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
+/* Loads after RC_SLOW: the offset is the value it tested. (Stores keep the
+   masked address: the compiler then spills less around their notes.) */
+static inline u32 rc_off_lw(Cpu *c, u32 o) { u32 v; memcpy(&v, RC_RAM(c) + o, 4); return v; }
+static inline u32 rc_off_lh(Cpu *c, u32 o) { u16 v; memcpy(&v, RC_RAM(c) + o, 2); return v; }
+#define LWF(a) rc_off_lw(c, (a) + 0x80000000u)
+#define LHF(a) rc_off_lh(c, (a) + 0x80000000u)
+#define LBF(a) ((u32)RC_RAM(c)[(u32)((a) + 0x80000000u)])
 #define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
 #define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
 #define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)

@@ -20,6 +20,7 @@
 
 #include "core/cpu.h"
 #include "core/game.h"
+#include "core/hw.h"
 #include "core/machine.h"
 #include "core/rc.h"
 
@@ -116,13 +117,25 @@ int runs_to(u32 end) {
 
 // Compiles the collected blocks, which must hold a loop's function, and
 // takes them as the table of translated runs.
-void take_compiled_loops(Compiled &c) {
+// holds: a text the generated file must hold as well.
+void take_compiled_loops(Compiled &c, const char *holds = nullptr) {
   std::string dir;
   ASSERT_TRUE(compile_collected(c, &dir));
   EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
+  if (holds) EXPECT_NE(slurp(dir + "/rc_000.c").find(holds), std::string::npos) << holds;
   system(("rm -rf " + dir).c_str());
   rc_use_table(c.rows.data(), (int)c.rows.size());
   rc_mode = 2;
+}
+
+// A machine just reset, the cache not isolated, about to run at pc.
+void reset_at(u32 pc) {
+  memset(P, 0, sizeof *P);
+  cpu_reset();
+  hw_reset();
+  P->cpu.cop0[12] = 0;
+  P->cpu.pc = pc;
+  P->cpu.next_pc = pc + 4;
 }
 
 struct Snap {
@@ -739,17 +752,12 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
   const u32 A = 0x80010000, B = 0x80010200, END = 0x80010300;
   auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
   auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
+    reset_at(B);
     put_words(B, {I(9, 2, 2, 1), j(A), 0});
     put_words(A, {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1), I(43, 8, 10, 0x200), j(B), 0});
     put_words(END, {I(4, 0, 0, 0xFFFF), 0});
     P->cpu.r[8] = A;
     P->cpu.r[10] = I(9, 2, 2, 100);
-    P->cpu.pc = B;
-    P->cpu.next_pc = B + 4;
   };
   load();
   collect_to(END);
@@ -1116,7 +1124,11 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   const std::vector<u32> copy = {0,                I(35, 8, 10, 0),  I(35, 9, 15, 0),  I(43, 9, 10, 4), I(35, 8, 11, 4),
                                  I(35, 9, 16, 8),  I(9, 8, 8, 0x20), I(43, 8, 11, 8),  I(43, 8, 15, 12), I(33, 8, 13, 14), I(36, 8, 14, 16),
                                  I(41, 9, 13, 14), I(40, 9, 14, 16), I(43, 9, 16, 12), 0};
-  const std::vector<u32> iso = {0, I(43, 8, 10, 0x10), I(43, 9, 11, 0x14), I(40, 9, 11, 0x19), 0};
+  // Three stores of one register's group note their pages together, never
+  // while the cache is isolated: the noted page lets the next store into it
+  // through without a look.
+  const std::vector<u32> iso = {0, I(43, 8, 10, 0x10), I(43, 9, 11, 0x14), I(40, 9, 11, 0x19), I(43, 9, 10, 0x1C),
+                                I(43, 9, 10, 0x20), I(43, 8, 11, 0x24), 0};
   put_words(X, copy);
   put_words(Y, iso);
   cadd(X, rc_code_ptr(X), 64);
@@ -1124,8 +1136,8 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const u32 ram = 0x80000000u | DATA;
-  const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, ram + 2,
-                       0x1F800010u, 0xBF801070u, 0xBFC00000u};
+  const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, 0x801FFFF0u,
+                       ram + 2, 0x1F800010u, 0xBF801070u, 0xBFC00000u};
   std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
   for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
   for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
@@ -1170,73 +1182,101 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
 
 // The same store made by a block outside any loop (the way back to B goes
 // through a register jump, so no loop's function holds the blocks): its
-// bump of B's page must send B's next entry in the run to the new words.
+// bump of B's page must send B's next entry in the run to the new words. In
+// the second block the store is the last of three through one register,
+// noted with the others at the first: that one's page is the page the block
+// noted just before, the last one's is B's.
 TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
   const u32 A = 0x80010000, B = 0x80010200, END = 0x80010300;
   auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
-  auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
-    put_words(B, {I(9, 2, 2, 1), j(A), 0});
-    put_words(A, {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1), I(43, 8, 10, 0x200), R(8, 11, 0, 0), 0});
-    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-    P->cpu.r[8] = A;
-    P->cpu.r[10] = I(9, 2, 2, 100);
-    P->cpu.r[11] = B;
-    P->cpu.pc = B;
-    P->cpu.next_pc = B + 4;
+  const std::vector<u32> stores[] = {
+      {I(43, 8, 10, 0x200)},
+      {I(43, 12, 0, 0x80), I(43, 8, 13, 0x1F8), I(43, 8, 13, 0x1FC), I(43, 8, 10, 0x200)},
   };
-  load();
-  collect_to(END);
-  ASSERT_EQ(P->cpu.r[2], 101u);
-  Compiled c;
-  ASSERT_TRUE(compile_collected(c));
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  load();
-  rc_hits = 0;
-  const int runs = runs_to(END);
-  EXPECT_EQ(P->cpu.pc, END);
-  EXPECT_EQ(P->cpu.r[2], 101u);
-  EXPECT_EQ(runs, 1) << "the store and B's next entry fall within one run";
-  EXPECT_GE(rc_hits, 4u);
-  rc_use_table(nullptr, 0);
+  for (const auto &st : stores) {
+    std::vector<u32> a = {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1)};
+    a.insert(a.end(), st.begin(), st.end());
+    a.insert(a.end(), {R(8, 11, 0, 0), 0});
+    auto load = [&] {
+      reset_at(B);
+      put_words(B, {I(9, 2, 2, 1), j(A), 0});
+      put_words(A, a);
+      put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+      P->cpu.r[8] = A;
+      P->cpu.r[10] = I(9, 2, 2, 100);
+      P->cpu.r[11] = B;
+      P->cpu.r[12] = A + 0x100;
+      P->cpu.r[13] = 0x12345678;
+    };
+    load();
+    collect_to(END);
+    ASSERT_EQ(P->cpu.r[2], 101u);
+    Compiled c;
+    std::string dir;
+    ASSERT_TRUE(compile_collected(c, &dir));
+    if (st.size() > 1) EXPECT_NE(slurp(dir + "/rc_000.c").find("RC_SPAN_MISS"), std::string::npos);
+    system(("rm -rf " + dir).c_str());
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    rc_mode = 2;
+    load();
+    rc_hits = 0;
+    const int runs = runs_to(END);
+    EXPECT_EQ(P->cpu.pc, END);
+    EXPECT_EQ(P->cpu.r[2], 101u) << st.size() << " stores";
+    EXPECT_EQ(runs, 1) << "the store and B's next entry fall within one run";
+    EXPECT_GE(rc_hits, 4u);
+    rc_use_table(nullptr, 0);
+    rc_collect_clear();
+  }
 }
 
 // A loop's function remembers the last page it bumped so that further stores
 // into it skip the bump; a page of the loop's own words is never remembered,
 // or a store into the loop's words after one into nearby data on the same
 // page would go unseen. Here each round stores into data on the loop's page,
-// then rewrites the loop's first word from adding 1 to adding 100.
+// then rewrites the loop's first word from adding 1 to adding 100. In the
+// second loop three stores through one register note their pages at once:
+// the one in the middle rewrites the word, on the page the last one also
+// stores into, the first one's page before it.
 TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
-  const u32 X = 0x80010000, END = X + 24;
-  auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
-    put_words(X, {I(9, 2, 2, 1), I(43, 8, 9, 0x80), I(43, 8, 10, 0), I(9, 5, 5, 0xFFFF), I(5, 5, 0, 0xFFFB), 0});
-    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-    P->cpu.r[5] = 10;
-    P->cpu.r[8] = X;
-    P->cpu.r[10] = I(9, 2, 2, 100);
-    P->cpu.pc = X;
-    P->cpu.next_pc = X + 4;
+  const u32 X = 0x80010000;
+  const struct {
+    std::vector<u32> stores;
+    u32 t0;
+    const char *holds;
+  } loops[] = {
+      {{I(43, 8, 9, 0x80), I(43, 8, 10, 0)}, X, nullptr},
+      {{I(43, 8, 9, 0), I(43, 8, 10, 8), I(43, 8, 9, 0x80)}, X - 8, "RC_SPAN_MISS"},
   };
-  load();
-  collect_to(END);
-  ASSERT_EQ(P->cpu.r[2], 901u);
-  Compiled c;
-  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
-  load();
-  rc_hits = 0;
-  runs_to(END);
-  EXPECT_EQ(P->cpu.pc, END);
-  EXPECT_EQ(P->cpu.r[2], 901u);
-  EXPECT_GT(rc_hits, 0u);
-  rc_use_table(nullptr, 0);
+  for (const auto &l : loops) {
+    std::vector<u32> words = {I(9, 2, 2, 1)};
+    words.insert(words.end(), l.stores.begin(), l.stores.end());
+    words.push_back(I(9, 5, 5, 0xFFFF));
+    words.push_back(I(5, 5, 0, (u32)(-(s32)words.size() - 1) & 0xFFFF));
+    words.push_back(0);
+    const u32 END = X + 4 * (u32)words.size();
+    auto load = [&] {
+      reset_at(X);
+      put_words(X, words);
+      put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+      P->cpu.r[5] = 10;
+      P->cpu.r[8] = l.t0;
+      P->cpu.r[10] = I(9, 2, 2, 100);
+    };
+    load();
+    collect_to(END);
+    ASSERT_EQ(P->cpu.r[2], 901u);
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, l.holds));
+    load();
+    rc_hits = 0;
+    runs_to(END);
+    EXPECT_EQ(P->cpu.pc, END);
+    EXPECT_EQ(P->cpu.r[2], 901u) << l.stores.size() << " stores";
+    EXPECT_GT(rc_hits, 0u);
+    rc_use_table(nullptr, 0);
+    rc_collect_clear();
+  }
 }
 
 // Jumps through a register, as a switch compiles to (a bound check, then a
