@@ -26,7 +26,7 @@ static const f32 RSN[4] = {0.0f, 0.8912f, 0.7568f, -0.5646f};
 // entry, the grain's row hash and value. The gradient and value tables
 // repeat their first entry at the end, so a corner and its right-hand
 // neighbour come in one load.
-static u16 ROWK[4][1024];      // PERM[(2037 + 97k + i) mod 1024]
+static u16 ROWK[4][1026];      // PERM[(2037 + 97k + i) mod 1024], two spare entries for a 32-bit read of the last
 static f32 GP[1025][2];        // GD[PERM[i mod 1024] mod 16]
 static u16 ROWG[1024];         // PERM[(i + 43) mod 1024]
 static f32 PVP[1025];          // PV[PERM[i mod 1024]]
@@ -374,19 +374,20 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
     *c01 = splatv(p1[0]), *s01 = splatv(p1[1]), *c11 = splatv(p1[2]), *s11 = splatv(p1[3]);
     return;
   }
-  v4f r0[8], r1[8];
-  for (int l = 0; l < 8; l++) {
-    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
-    memcpy(&r0[l], GP[(ix[l] + a0) & 1023], 16);
-    memcpy(&r1[l], GP[(ix[l] + a1) & 1023], 16);
-  }
-  v4f lo[8], hi[8];
-  transpose4(r0[0], r0[1], r0[2], r0[3], &lo[0], &lo[1], &lo[2], &lo[3]);
-  transpose4(r0[4], r0[5], r0[6], r0[7], &hi[0], &hi[1], &hi[2], &hi[3]);
-  transpose4(r1[0], r1[1], r1[2], r1[3], &lo[4], &lo[5], &lo[6], &lo[7]);
-  transpose4(r1[4], r1[5], r1[6], r1[7], &hi[4], &hi[5], &hi[6], &hi[7]);
-  F *o[8] = {c00, s00, c10, s10, c01, s01, c11, s11};
-  for (int k = 0; k < 8; k++) *o[k] = (F)_mm256_set_m128((__m128)hi[k], (__m128)lo[k]);
+  // Otherwise each corner is gathered over the lanes: the row hashes (a
+  // 32-bit read of the u16 table, the spare entries covering the last), then
+  // the four words from each lane's pair of gradients.
+  const __m256i m = _mm256_set1_epi32(1023), lo16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i y0 = _mm256_and_si256((__m256i)iy, m), y1 = _mm256_and_si256(_mm256_add_epi32((__m256i)iy, _mm256_set1_epi32(1)), m);
+  const __m256i a0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y0, 2), lo16);
+  const __m256i a1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y1, 2), lo16);
+  const __m256i b0 = _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32((__m256i)ix, a0), m), 1);
+  const __m256i b1 = _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32((__m256i)ix, a1), m), 1);
+  const f32 *g = &GP[0][0];
+  *c00 = (F)_mm256_i32gather_ps(g, b0, 4), *s00 = (F)_mm256_i32gather_ps(g + 1, b0, 4);
+  *c10 = (F)_mm256_i32gather_ps(g + 2, b0, 4), *s10 = (F)_mm256_i32gather_ps(g + 3, b0, 4);
+  *c01 = (F)_mm256_i32gather_ps(g, b1, 4), *s01 = (F)_mm256_i32gather_ps(g + 1, b1, 4);
+  *c11 = (F)_mm256_i32gather_ps(g + 2, b1, 4), *s11 = (F)_mm256_i32gather_ps(g + 3, b1, 4);
 }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8
