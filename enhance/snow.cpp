@@ -28,7 +28,7 @@ static const f32 RSN[4] = {0.0f, 0.8912f, 0.7568f, -0.5646f};
 // neighbour come in one load.
 static u16 ROWK[4][1026];      // PERM[(2037 + 97k + i) mod 1024], two spare entries for a 32-bit read of the last
 static f32 GP[1025][2];        // GD[PERM[i mod 1024] mod 16]
-static u16 ROWG[1024];         // PERM[(i + 43) mod 1024]
+static u16 ROWG[1026];         // PERM[(i + 43) mod 1024], two spare entries as ROWK's
 static f32 PVP[1025];          // PV[PERM[i mod 1024]]
 
 void snow_tables(void) {
@@ -334,6 +334,17 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
   }
 #endif
 }
+// The grain's four corners of each lane's cell.
+static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
+  for (int l = 0; l < NL; l++) {
+    int r0 = ROWG[iy[l] & 1023], r1 = ROWG[(iy[l] + 1) & 1023];
+    const f32 *p0 = &PVP[(ix[l] + r0) & 1023], *p1 = &PVP[(ix[l] + r1) & 1023];
+    (*c00)[l] = p0[0];
+    (*c10)[l] = p0[1];
+    (*c01)[l] = p1[0];
+    (*c11)[l] = p1[1];
+  }
+}
 #include "enhance/snow_cells.inl"
 }  // namespace lanes4
 
@@ -388,6 +399,17 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
   *c10 = (F)_mm256_i32gather_ps(g + 2, b0, 4), *s10 = (F)_mm256_i32gather_ps(g + 3, b0, 4);
   *c01 = (F)_mm256_i32gather_ps(g, b1, 4), *s01 = (F)_mm256_i32gather_ps(g + 1, b1, 4);
   *c11 = (F)_mm256_i32gather_ps(g + 2, b1, 4), *s11 = (F)_mm256_i32gather_ps(g + 3, b1, 4);
+}
+// The grain's corners gathered as the noise's.
+static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
+  const __m256i m = _mm256_set1_epi32(1023), lo16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i y0 = _mm256_and_si256((__m256i)iy, m), y1 = _mm256_and_si256(_mm256_add_epi32((__m256i)iy, _mm256_set1_epi32(1)), m);
+  const __m256i r0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)ROWG, y0, 2), lo16);
+  const __m256i r1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)ROWG, y1, 2), lo16);
+  const __m256i p0 = _mm256_and_si256(_mm256_add_epi32((__m256i)ix, r0), m);
+  const __m256i p1 = _mm256_and_si256(_mm256_add_epi32((__m256i)ix, r1), m);
+  *c00 = (F)_mm256_i32gather_ps(PVP, p0, 4), *c10 = (F)_mm256_i32gather_ps(PVP + 1, p0, 4);
+  *c01 = (F)_mm256_i32gather_ps(PVP, p1, 4), *c11 = (F)_mm256_i32gather_ps(PVP + 1, p1, 4);
 }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8
