@@ -374,6 +374,15 @@ static inline F tofloatv(I x) { return (F)_mm256_cvtepi32_ps((__m256i)x); }
 static inline F sqrtv(F x) { return (F)_mm256_sqrt_ps((__m256)x); }
 // Rounding down: floorf exactly (signed zeros, large values, infinities).
 static inline F floorv(F x) { return (F)_mm256_round_ps((__m256)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+// The hashes of each lane's row iy and the next (mod 1024), read as 32-bit
+// words from the u16 table (its two spare entries cover the last) and cut.
+static inline void row_hashes(const u16 *row, I iy, __m256i *r0, __m256i *r1) {
+  const __m256i m = _mm256_set1_epi32(1023), lo16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i y0 = _mm256_and_si256((__m256i)iy, m);
+  const __m256i y1 = _mm256_and_si256(_mm256_add_epi32((__m256i)iy, _mm256_set1_epi32(1)), m);
+  *r0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y0, 2), lo16);
+  *r1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y1, 2), lo16);
+}
 static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
                               F *s11) {
   // Low octaves: the eight cells often fall on one noise cell, read once.
@@ -385,13 +394,11 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
     *c01 = splatv(p1[0]), *s01 = splatv(p1[1]), *c11 = splatv(p1[2]), *s11 = splatv(p1[3]);
     return;
   }
-  // Otherwise each corner is gathered over the lanes: the row hashes (a
-  // 32-bit read of the u16 table, the spare entries covering the last), then
+  // Otherwise each corner is gathered over the lanes: the row hashes, then
   // the four words from each lane's pair of gradients.
-  const __m256i m = _mm256_set1_epi32(1023), lo16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i y0 = _mm256_and_si256((__m256i)iy, m), y1 = _mm256_and_si256(_mm256_add_epi32((__m256i)iy, _mm256_set1_epi32(1)), m);
-  const __m256i a0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y0, 2), lo16);
-  const __m256i a1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y1, 2), lo16);
+  const __m256i m = _mm256_set1_epi32(1023);
+  __m256i a0, a1;
+  row_hashes(row, iy, &a0, &a1);
   const __m256i b0 = _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32((__m256i)ix, a0), m), 1);
   const __m256i b1 = _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32((__m256i)ix, a1), m), 1);
   const f32 *g = &GP[0][0];
@@ -402,10 +409,9 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
 }
 // The grain's corners gathered as the noise's.
 static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
-  const __m256i m = _mm256_set1_epi32(1023), lo16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i y0 = _mm256_and_si256((__m256i)iy, m), y1 = _mm256_and_si256(_mm256_add_epi32((__m256i)iy, _mm256_set1_epi32(1)), m);
-  const __m256i r0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)ROWG, y0, 2), lo16);
-  const __m256i r1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)ROWG, y1, 2), lo16);
+  const __m256i m = _mm256_set1_epi32(1023);
+  __m256i r0, r1;
+  row_hashes(ROWG, iy, &r0, &r1);
   const __m256i p0 = _mm256_and_si256(_mm256_add_epi32((__m256i)ix, r0), m);
   const __m256i p1 = _mm256_and_si256(_mm256_add_epi32((__m256i)ix, r1), m);
   *c00 = (F)_mm256_i32gather_ps(PVP, p0, 4), *c10 = (F)_mm256_i32gather_ps(PVP + 1, p0, 4);
