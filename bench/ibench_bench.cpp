@@ -179,13 +179,16 @@
 // Fifth round (every checksum above unchanged for 1, 2 and 8
 // participants). Instructions per picture, x4, effects on, 1 participant,
 // measured as above (68 pictures counted), main -> this build:
-//   whole 145.2M -> 138.0M; snow 60.2M -> 53.0M, of which the cells'
-//   shading 36.5M -> 29.3M (the noise corners 6.0M, the grain 1.2M)
+//   whole 145.2M -> 137.5M; snow 60.2M -> 52.5M, of which the cells'
+//   shading 36.5M -> 29.3M (the noise corners 6.0M, the grain 1.2M) and
+//   the scan 23.7M -> 23.2M (a cell's cache looked up on its second row
+//   only: on its first, its other pixel of the same code went as its pair)
 // With AVX2 the corners of eight cells that do not share a noise cell (or
 // a grain cell) are gathered over the lanes: two gathers of row hashes and
 // eight (four for the grain) of gradient words, in place of sixteen table
 // reads, sixteen 16-byte loads, four transposes and eight inserts. The
-// scan before the shading (some 24M) is spread over many small steps.
+// rest of the scan is spread over many small steps; the block centre's
+// depth kept from one pair of pixels to the next cost more than it saved.
 // Wall time: no change that the load (7-13, the other helpers building and
 // benchmarking) lets show. The snow stage, 1 participant pinned to processor
 // 2, four runs each, main / this build: 5.83-6.25 / 5.63-6.24 ms; on slow
