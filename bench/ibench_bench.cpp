@@ -175,6 +175,26 @@
 // well above the 3.3 ms that would leave the tail room on the shared
 // machine. Tried and left out: 64 drawing parts in place of 32 (no
 // difference that the load let show).
+//
+// Fifth round (every checksum above unchanged for 1, 2 and 8
+// participants). Instructions per picture, x4, effects on, 1 participant,
+// measured as above (68 pictures counted), main -> this build:
+//   whole 145.2M -> 137.5M; snow 60.2M -> 52.5M, of which the cells'
+//   shading 36.5M -> 29.3M (the noise corners 6.0M, the grain 1.2M) and
+//   the scan 23.7M -> 23.2M (a cell's cache looked up on its second row
+//   only: on its first, its other pixel of the same code went as its pair)
+// With AVX2 the corners of eight cells that do not share a noise cell (or
+// a grain cell) are gathered over the lanes: two gathers of row hashes and
+// eight (four for the grain) of gradient words, in place of sixteen table
+// reads, sixteen 16-byte loads, four transposes and eight inserts. The
+// rest of the scan is spread over many small steps; the block centre's
+// depth kept from one pair of pixels to the next cost more than it saved.
+// Wall time: no change that the load (7-13, the other helpers building and
+// benchmarking) lets show. The snow stage, 1 participant pinned to processor
+// 2, four runs each, main / this build: 5.83-6.25 / 5.63-6.24 ms; on slow
+// processor 0, three each: 7.71-8.40 / 7.63-7.86 ms. 8 participants, x4 on,
+// three runs each alternated: mean 3.74-6.44 / 4.35-6.15, p99 5.53-10.36 /
+// 6.88-11.56, worst 7.86-12.73 / 8.33-13.02, snow 0.78-0.82 / 0.79-0.81.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

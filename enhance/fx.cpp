@@ -755,7 +755,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       // The second pixel of a two-column cell with the same code would find
       // the cell just settled by the first: it takes the first's value.
       u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
-      if (S != 2 && CY[cc] == h && CK[cc] == code) {
+      // Only a second row can meet a cell already settled or waiting: on a
+      // cell's first row its other pixel with the same code went as its pair.
+      if (second && CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
           dst2[got & 0xFFFF] = &crow[j];

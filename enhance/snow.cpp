@@ -26,9 +26,9 @@ static const f32 RSN[4] = {0.0f, 0.8912f, 0.7568f, -0.5646f};
 // entry, the grain's row hash and value. The gradient and value tables
 // repeat their first entry at the end, so a corner and its right-hand
 // neighbour come in one load.
-static u16 ROWK[4][1024];      // PERM[(2037 + 97k + i) mod 1024]
+static u16 ROWK[4][1026];      // PERM[(2037 + 97k + i) mod 1024], two spare entries for a 32-bit read of the last
 static f32 GP[1025][2];        // GD[PERM[i mod 1024] mod 16]
-static u16 ROWG[1024];         // PERM[(i + 43) mod 1024]
+static u16 ROWG[1026];         // PERM[(i + 43) mod 1024], two spare entries as ROWK's
 static f32 PVP[1025];          // PV[PERM[i mod 1024]]
 
 void snow_tables(void) {
@@ -334,6 +334,17 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
   }
 #endif
 }
+// The grain's four corners of each lane's cell.
+static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
+  for (int l = 0; l < NL; l++) {
+    int r0 = ROWG[iy[l] & 1023], r1 = ROWG[(iy[l] + 1) & 1023];
+    const f32 *p0 = &PVP[(ix[l] + r0) & 1023], *p1 = &PVP[(ix[l] + r1) & 1023];
+    (*c00)[l] = p0[0];
+    (*c10)[l] = p0[1];
+    (*c01)[l] = p1[0];
+    (*c11)[l] = p1[1];
+  }
+}
 #include "enhance/snow_cells.inl"
 }  // namespace lanes4
 
@@ -363,6 +374,15 @@ static inline F tofloatv(I x) { return (F)_mm256_cvtepi32_ps((__m256i)x); }
 static inline F sqrtv(F x) { return (F)_mm256_sqrt_ps((__m256)x); }
 // Rounding down: floorf exactly (signed zeros, large values, infinities).
 static inline F floorv(F x) { return (F)_mm256_round_ps((__m256)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+// The hashes of each lane's row iy and the next (mod 1024), read as 32-bit
+// words from the u16 table (its two spare entries cover the last) and cut.
+static inline void row_hashes(const u16 *row, I iy, __m256i *r0, __m256i *r1) {
+  const __m256i m = _mm256_set1_epi32(1023), lo16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i y0 = _mm256_and_si256((__m256i)iy, m);
+  const __m256i y1 = _mm256_and_si256(_mm256_add_epi32((__m256i)iy, _mm256_set1_epi32(1)), m);
+  *r0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y0, 2), lo16);
+  *r1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)row, y1, 2), lo16);
+}
 static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10, F *s10, F *c01, F *s01, F *c11,
                               F *s11) {
   // Low octaves: the eight cells often fall on one noise cell, read once.
@@ -374,19 +394,28 @@ static inline void noise_rows(const u16 *row, I ix, I iy, F *c00, F *s00, F *c10
     *c01 = splatv(p1[0]), *s01 = splatv(p1[1]), *c11 = splatv(p1[2]), *s11 = splatv(p1[3]);
     return;
   }
-  v4f r0[8], r1[8];
-  for (int l = 0; l < 8; l++) {
-    int a0 = row[iy[l] & 1023], a1 = row[(iy[l] + 1) & 1023];
-    memcpy(&r0[l], GP[(ix[l] + a0) & 1023], 16);
-    memcpy(&r1[l], GP[(ix[l] + a1) & 1023], 16);
-  }
-  v4f lo[8], hi[8];
-  transpose4(r0[0], r0[1], r0[2], r0[3], &lo[0], &lo[1], &lo[2], &lo[3]);
-  transpose4(r0[4], r0[5], r0[6], r0[7], &hi[0], &hi[1], &hi[2], &hi[3]);
-  transpose4(r1[0], r1[1], r1[2], r1[3], &lo[4], &lo[5], &lo[6], &lo[7]);
-  transpose4(r1[4], r1[5], r1[6], r1[7], &hi[4], &hi[5], &hi[6], &hi[7]);
-  F *o[8] = {c00, s00, c10, s10, c01, s01, c11, s11};
-  for (int k = 0; k < 8; k++) *o[k] = (F)_mm256_set_m128((__m128)hi[k], (__m128)lo[k]);
+  // Otherwise each corner is gathered over the lanes: the row hashes, then
+  // the four words from each lane's pair of gradients.
+  const __m256i m = _mm256_set1_epi32(1023);
+  __m256i a0, a1;
+  row_hashes(row, iy, &a0, &a1);
+  const __m256i b0 = _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32((__m256i)ix, a0), m), 1);
+  const __m256i b1 = _mm256_slli_epi32(_mm256_and_si256(_mm256_add_epi32((__m256i)ix, a1), m), 1);
+  const f32 *g = &GP[0][0];
+  *c00 = (F)_mm256_i32gather_ps(g, b0, 4), *s00 = (F)_mm256_i32gather_ps(g + 1, b0, 4);
+  *c10 = (F)_mm256_i32gather_ps(g + 2, b0, 4), *s10 = (F)_mm256_i32gather_ps(g + 3, b0, 4);
+  *c01 = (F)_mm256_i32gather_ps(g, b1, 4), *s01 = (F)_mm256_i32gather_ps(g + 1, b1, 4);
+  *c11 = (F)_mm256_i32gather_ps(g + 2, b1, 4), *s11 = (F)_mm256_i32gather_ps(g + 3, b1, 4);
+}
+// The grain's corners gathered as the noise's.
+static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
+  const __m256i m = _mm256_set1_epi32(1023);
+  __m256i r0, r1;
+  row_hashes(ROWG, iy, &r0, &r1);
+  const __m256i p0 = _mm256_and_si256(_mm256_add_epi32((__m256i)ix, r0), m);
+  const __m256i p1 = _mm256_and_si256(_mm256_add_epi32((__m256i)ix, r1), m);
+  *c00 = (F)_mm256_i32gather_ps(PVP, p0, 4), *c10 = (F)_mm256_i32gather_ps(PVP + 1, p0, 4);
+  *c01 = (F)_mm256_i32gather_ps(PVP, p1, 4), *c11 = (F)_mm256_i32gather_ps(PVP + 1, p1, 4);
 }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8

@@ -1,7 +1,8 @@
 // The shading of several snow cells at once (snow.cpp), included once per
 // lane width. Before the include: F, I, U (float, int and unsigned vectors
 // of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv and
-// noise_rows for that width. Every lane runs the operations of snow_view
+// noise_rows and grain_rows for
+// that width. Every lane runs the operations of snow_view
 // and snow_px in the same order and precision.
 static inline F q5v(F t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
 static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
@@ -123,14 +124,7 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
     I ix = truncv(fX), iy = truncv(fY);
     F fx = X - fX, fy = Y - fY;
     F c00, c10, c01, c11;
-    for (int l = 0; l < NL; l++) {
-      int r0 = ROWG[iy[l] & 1023], r1 = ROWG[(iy[l] + 1) & 1023];
-      const f32 *p0 = &PVP[(ix[l] + r0) & 1023], *p1 = &PVP[(ix[l] + r1) & 1023];
-      c00[l] = p0[0];
-      c10[l] = p0[1];
-      c01[l] = p1[0];
-      c11[l] = p1[1];
-    }
+    grain_rows(ix, iy, &c00, &c10, &c01, &c11);
     F sx = (3.0f - 2.0f * fx) * fx * fx, sy = (3.0f - 2.0f * fy) * fy * fy;
     F val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
     shade = sel(gon, shade * (1.0f + (val - 0.5f) * 2.0f * sp.ga * g), shade);
