@@ -1273,30 +1273,61 @@ static void tarjan(u32 v) {
 // which then keeps the registers of an inner loop's every round in memory as
 // readily as those of a block run once. An innermost loop is the blocks from
 // the target of a branch back (to the same or a lower address) up to that
-// branch's block, where no other branch back spans fewer of them; only plain
-// blocks (no call, no return site of a recursion, no jump through a
-// register) leave, so that a recursion stays in one function. Going between
-// the two functions goes on from block to block as between any two blocks.
+// branch's block, where the target reaches the branch's block through them
+// and no other such span holds fewer of them; only plain blocks (no call, no
+// jump through a register) leave, and a recursion stays in one function.
+// Going between the two functions goes on from block to block as between
+// any two blocks.
 static void split_inner(int id) {
   std::vector<u32> &rows = loops[id];
-  std::vector<std::pair<u32, u32>> spans;  // member index ranges of the branches back
+  for (u32 r : rows)
+    if (ret_row[r - part_lo] >= 0 || ret_entry[r - part_lo] >= 0) return;
+  // A branch back's span is a loop when its target reaches the branch's
+  // block through the span's own blocks, all plain. An unconditional branch
+  // written as a conditional one (beq with one register twice, bgez zero)
+  // never falls through.
+  auto always = [&](u32 row) {
+    const u32 b = pool[cb[row].off + cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
+    return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
+  };
+  auto loop_span = [&](u32 first, u32 last) {
+    for (u32 m = first; m <= last; m++)
+      if (call_to[rows[m] - part_lo] >= 0 || ind_chain(&cb[rows[m]])) return false;
+    std::vector<char> seen(last - first + 1, 0);
+    std::vector<u32> todo(1, first);
+    seen[0] = 1;
+    for (size_t k = 0; k < todo.size(); k++) {
+      u32 out[2];
+      int e = loop_edges(rows[todo[k]], out);
+      while (e-- > 0) {
+        if (loop_of[out[e] - part_lo] != id) continue;
+        if (always(rows[todo[k]]) && cb[out[e]].pc == cb[rows[todo[k]]].pc + 4 * cb[rows[todo[k]]].n) continue;
+        const u32 m = member_index(rows, out[e]);
+        if (m < first || m > last || seen[m - first]) continue;
+        seen[m - first] = 1;
+        todo.push_back(m);
+      }
+    }
+    return seen[last - first] != 0;
+  };
+  std::vector<std::pair<u32, u32>> spans;  // member index ranges of the loops' branches back
   for (u32 r : rows) {
     u32 out[2];
     int k = loop_edges(r, out);
     for (int e = 0; e < k; e++)
-      if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc)
-        spans.push_back({member_index(rows, out[e]), member_index(rows, r)});
+      if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
+        const u32 first = member_index(rows, out[e]), last = member_index(rows, r);
+        if (last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
+      }
   }
   std::vector<char> taken(rows.size(), 0);
   std::vector<std::vector<u32>> inner;
   for (auto sp : spans) {
-    bool ok = sp.second - sp.first + 1 < rows.size();
+    bool ok = true;
     for (auto o : spans)
       if (o != sp && o.first >= sp.first && o.second <= sp.second) ok = false;
-    for (u32 m = sp.first; ok && m <= sp.second; m++) {
-      const u32 r = rows[m] - part_lo;
-      if (taken[m] || call_to[r] >= 0 || ret_row[r] >= 0 || ret_entry[r] >= 0 || ind_chain(&cb[rows[m]])) ok = false;
-    }
+    for (u32 m = sp.first; ok && m <= sp.second; m++)
+      if (taken[m]) ok = false;
     if (!ok) continue;
     for (u32 m = sp.first; m <= sp.second; m++) taken[m] = 1;
     inner.emplace_back(rows.begin() + sp.first, rows.begin() + sp.second + 1);
