@@ -1275,7 +1275,9 @@ static void tarjan(u32 v) {
 // the target of a branch back (to the same or a lower address) up to that
 // branch's block, where the target reaches the branch's block through them
 // and no other such span holds fewer of them; only plain blocks (no call, no
-// jump through a register) leave, and a recursion stays in one function.
+// jump through a register) leave, and a recursion stays in one function. A
+// loop of one block stays: it needs no check to go round, and going out of
+// its function and back would cost more than its rounds save.
 // Going between the two functions goes on from block to block as between
 // any two blocks.
 static void split_inner(int id) {
@@ -1317,7 +1319,7 @@ static void split_inner(int id) {
     for (int e = 0; e < k; e++)
       if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
         const u32 first = member_index(rows, out[e]), last = member_index(rows, r);
-        if (last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
+        if (last > first && last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
       }
   }
   std::vector<char> taken(rows.size(), 0);
