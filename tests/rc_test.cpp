@@ -20,6 +20,7 @@
 
 #include "core/cpu.h"
 #include "core/game.h"
+#include "core/hw.h"
 #include "core/machine.h"
 #include "core/rc.h"
 
@@ -105,6 +106,21 @@ void collect_to(u32 end) {
   rc_collecting = 1;
   while (P->cpu.pc != end) cpu_block();
   rc_collecting = 0;
+}
+
+// The same one block and one tick at a time: the blocks run, and in
+// *arrivals the times pc `at` was reached.
+u32 collect_ticking(u32 end, u32 at = 0, u32 *arrivals = nullptr) {
+  rc_mode = 1;
+  rc_collecting = 1;
+  u32 blocks = 0;
+  for (; P->cpu.pc != end; blocks++) {
+    if (arrivals) *arrivals += P->cpu.pc == at;
+    cpu_block();
+    hw_tick();
+  }
+  rc_collecting = 0;
+  return blocks;
 }
 
 // Runs of blocks up to end, at most 100 of them: how many it took.
@@ -859,14 +875,7 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
     P->cpu.next_pc = S + 4;
   };
   load();
-  rc_mode = 1;
-  rc_collecting = 1;
-  u32 blocks = 0;
-  for (; P->cpu.pc != END; blocks++) {
-    cpu_block();
-    hw_tick();
-  }
-  rc_collecting = 0;
+  const u32 blocks = collect_ticking(END);
   const Cpu want = P->cpu;
   ASSERT_EQ(want.cop0[14], L3 + 12) << "the last round's load faults";
   Compiled c;
@@ -1282,15 +1291,8 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
     P->cpu.next_pc = S + 4;
   };
   load();
-  rc_mode = 1;
-  rc_collecting = 1;
-  u32 blocks = 0, arrivals = 0;
-  for (; P->cpu.pc != END; blocks++) {
-    arrivals += P->cpu.pc == A;
-    cpu_block();
-    hw_tick();
-  }
-  rc_collecting = 0;
+  u32 arrivals = 0;
+  const u32 blocks = collect_ticking(END, A, &arrivals);
   const Cpu want = P->cpu;
   Compiled c;
   std::string dir;
