@@ -1337,6 +1337,11 @@ static void split_inner(int id) {
   std::vector<u32> rest;
   for (size_t m = 0; m < rows.size(); m++)
     if (!taken[m]) rest.push_back(rows[m]);
+  // Inner loops that hold every block: the last one stays as the function.
+  if (rest.empty() && !inner.empty()) {
+    rest.swap(inner.back());
+    inner.pop_back();
+  }
   rows.swap(rest);
   for (std::vector<u32> &in : inner) {
     for (u32 r : in) loop_of[r - part_lo] = (int)loops.size();
