@@ -450,10 +450,10 @@ static void charge(void) {
 // The exception exit. A fault in the delay slot reports the branch's taken
 // flag, so an untaken branch's slot faults like the interpreter's (EPC at the
 // slot, BD clear). In a loop every instruction of the block up to the
-// faulting one is charged here.
+// faulting one is charged here, and the blocks entered are counted.
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
   if (loop_text)
-    fprintf(g, "{ CY(%u); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", ins_no, prefix, code, addr,
+    fprintf(g, "{ CY(%u); RG_FAULT(); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", ins_no, prefix, code, addr,
             in_slot ? "tk" : "0");
   else
     fprintf(g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
@@ -1150,6 +1150,7 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // gone on into.
 
 enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
+enum { LOOP_EAGER_BLOCKS = 4 };  // checked all on entering (see gen_loop)
 
 // The mask word holding a member's bit: ok for the first 64 members, ok1,
 // ok2 and ok3 after them (a recursive function's blocks with its callers'
@@ -1323,6 +1324,87 @@ static void tarjan(u32 v) {
   }
 }
 
+// The innermost loops of a larger loop become functions of their own: one
+// function entered at every one of its blocks is a tangle to the compiler,
+// which then keeps the registers of an inner loop's every round in memory as
+// readily as those of a block run once. An innermost loop is the blocks from
+// the target of a branch back (to the same or a lower address) up to that
+// branch's block, where the target reaches the branch's block through them
+// and no other such span holds fewer of them; only plain blocks (no call, no
+// jump through a register) leave, and a recursion stays in one function. A
+// loop of one block stays: it needs no check to go round, and going out of
+// its function and back would cost more than its rounds save.
+// Going between the two functions goes on from block to block as between
+// any two blocks.
+static void split_inner(int id) {
+  std::vector<u32> &rows = loops[id];
+  for (u32 r : rows)
+    if (ret_row[r - part_lo] >= 0 || ret_entry[r - part_lo] >= 0) return;
+  // A branch back's span is a loop when its target reaches the branch's
+  // block through the span's own blocks, all plain. An unconditional branch
+  // written as a conditional one (beq with one register twice, bgez zero)
+  // never falls through.
+  auto always = [&](u32 row) {
+    const u32 b = pool[cb[row].off + cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
+    return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
+  };
+  auto loop_span = [&](u32 first, u32 last) {
+    for (u32 m = first; m <= last; m++)
+      if (call_to[rows[m] - part_lo] >= 0 || ind_chain(&cb[rows[m]])) return false;
+    std::vector<char> seen(last - first + 1, 0);
+    std::vector<u32> todo(1, first);
+    seen[0] = 1;
+    for (size_t k = 0; k < todo.size(); k++) {
+      u32 out[2];
+      int e = loop_edges(rows[todo[k]], out);
+      while (e-- > 0) {
+        if (loop_of[out[e] - part_lo] != id) continue;
+        if (always(rows[todo[k]]) && cb[out[e]].pc == cb[rows[todo[k]]].pc + 4 * cb[rows[todo[k]]].n) continue;
+        const u32 m = member_index(rows, out[e]);
+        if (m < first || m > last || seen[m - first]) continue;
+        seen[m - first] = 1;
+        todo.push_back(m);
+      }
+    }
+    return seen[last - first] != 0;
+  };
+  std::vector<std::pair<u32, u32>> spans;  // member index ranges of the loops' branches back
+  for (u32 r : rows) {
+    u32 out[2];
+    int k = loop_edges(r, out);
+    for (int e = 0; e < k; e++)
+      if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
+        const u32 first = member_index(rows, out[e]), last = member_index(rows, r);
+        if (last > first && last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
+      }
+  }
+  std::vector<char> taken(rows.size(), 0);
+  std::vector<std::vector<u32>> inner;
+  for (auto sp : spans) {
+    bool ok = true;
+    for (auto o : spans)
+      if (o != sp && o.first >= sp.first && o.second <= sp.second) ok = false;
+    for (u32 m = sp.first; ok && m <= sp.second; m++)
+      if (taken[m]) ok = false;
+    if (!ok) continue;
+    for (u32 m = sp.first; m <= sp.second; m++) taken[m] = 1;
+    inner.emplace_back(rows.begin() + sp.first, rows.begin() + sp.second + 1);
+  }
+  std::vector<u32> rest;
+  for (size_t m = 0; m < rows.size(); m++)
+    if (!taken[m]) rest.push_back(rows[m]);
+  // Inner loops that hold every block: the last one stays as the function.
+  if (rest.empty() && !inner.empty()) {
+    rest.swap(inner.back());
+    inner.pop_back();
+  }
+  rows.swap(rest);
+  for (std::vector<u32> &in : inner) {
+    for (u32 r : in) loop_of[r - part_lo] = (int)loops.size();
+    loops.push_back(std::move(in));
+  }
+}
+
 static void find_loops(void) {
   u32 n = part_hi - part_lo;
   loops.clear();
@@ -1369,6 +1451,7 @@ static void find_loops(void) {
     }
     std::sort(rows.begin(), rows.end());
   }
+  for (size_t id = 0, found = loops.size(); id < found; id++) split_inner((int)id);
 }
 
 static void gen_loop(int id) {
@@ -1379,6 +1462,11 @@ static void gen_loop(int id) {
     lo = std::min(lo, o);
     hi = std::max(hi, o + 4 * cb[r].n);
   }
+  // A loop of a few blocks has them all checked before it is entered: its
+  // jumps then test no mask bit.
+  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_BLOCKS;
+  for (u32 r : rows)
+    if (chain_row(cb[r].pc) != (int)r) eager = 0;
   FILE *out;
   char *body;
   size_t blen;
@@ -1386,7 +1474,7 @@ static void gen_loop(int id) {
   for (u32 r : rows) {
     const CBlock *b = &cb[r];
     const u32 *words = pool + b->off;
-    fprintf(g, "L%08x:\n    n++; due = 0; ld = 0;\n", b->pc);
+    fprintf(g, "L%08x:\n    due = 0; ld = 0;\n", b->pc);
     acc = 0;
     pend = 0;
     loop_text = 1;
@@ -1394,7 +1482,7 @@ static void gen_loop(int id) {
     int open = gen_words(words, b->pc, b->n, 1, 1);
     loop_text = 0;
     if (!open) continue;
-    fprintf(g, "    CY(%d);\n", acc);
+    fprintf(g, "    RG_END(%d);\n", acc);
     u32 in[2];
     int k = loop_edges(r, in);
     u32 late[2] = {late_tg[0], late_tg[1]};
@@ -1408,12 +1496,13 @@ static void gen_loop(int id) {
           // entry of the loop, the first time it is reached.
           u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
           if (two && t != late[way]) continue;
-          // A block going round onto itself holds the words it was entered with.
-          if (in[e] == r) {
+          // A block going round onto itself holds the words it was entered
+          // with; a small loop's blocks were all checked on entering it.
+          if (in[e] == r || eager) {
             fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
             continue;
           }
-          fprintf(g, "    if (tg == 0x%08xu && n < lim && ((%s >> %u) & 1 || ", t, ok_word(bit), bit % 64);
+          fprintf(g, "    if (tg == 0x%08xu && n < lim && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
           chain_cond(t);
           fprintf(g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
         }
@@ -1426,7 +1515,11 @@ static void gen_loop(int id) {
       for (u32 m : rows) {
         u32 t = cb[m].pc, bit = member_index(rows, m);
         if (chain_row(t) != (int)m) continue;
-        fprintf(g, "    case 0x%08xu: if ((%s >> %u) & 1 || (", t, ok_word(bit), bit % 64);
+        if (eager) {
+          fprintf(g, "    case 0x%08xu: goto L%08x;\n", t, t);
+          continue;
+        }
+        fprintf(g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
         chain_cond(t);
         fprintf(g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
       }
@@ -1486,10 +1579,16 @@ static void gen_loop(int id) {
   for (size_t k = 0; k < rows.size(); k++) {
     u32 pc = cb[rows[k]].pc;
     fprintf(g,
-            "static void b_%08x_0(Cpu *c) {\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)) "
-            "g_%03d(c, %zu);\n"
-            "    else s_%08x_0(c);\n}\n",
-            pc, id, k, pc);
+            "static void b_%08x_0(Cpu *c) {\n    u32 lp;\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)",
+            pc);
+    // The loop is entered only with its other blocks as they could be gone
+    // on into, else the block runs alone.
+    for (size_t m = 0; eager && m < rows.size(); m++)
+      if (m != k) {
+        fputs(" && ", g);
+        chain_cond(cb[rows[m]].pc);
+      }
+    fprintf(g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", id, k, pc);
   }
   fputs("\n", g);
 }

@@ -295,6 +295,14 @@ static inline u64 rg_limit(u64 base) {
 #define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
                    lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
 #define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
+/* Whether the member at bit b of mask word w was checked in this call: once
+   it was, the answer stays yes for the rest of the call (a store into the
+   loop's words ends it), so the check is the cold way. */
+#define RG_CHECKED(w, b) __builtin_expect(((w) >> (b)) & 1u, 1)
+/* A block counts itself with its instructions at its end, in one add: the
+   jump to the next block then tests the very value it goes on with. Within
+   the block, n holds the blocks before it. */
+#define RG_END(x) (n += ((u64)(x) << RG_BLOCK_BITS) + 1u)
 /* The block's instructions up to the access are charged for the call, then
    taken back from the fresh count: the end of the block charges them all. */
 #define RG_OUT(e) ({ CY(rc_ix); SYNC(); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; u32 o_ = (e); RG_BACK(); \
@@ -313,6 +321,9 @@ static inline void rg_wgen_note(u32 a, u32 *lp, u64 *lim, u32 lo, u32 span) {
 /* Blocks entered, less the one the loop was entered through (counted by
    whoever entered it). */
 #define RG_LEAVE() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)) - 1)
+/* An exception in a block: the blocks before it and itself, less the one
+   the loop was entered through, as RG_LEAVE counts at the end of a block. */
+#define RG_FAULT() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)))
 
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))

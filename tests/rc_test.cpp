@@ -108,6 +108,21 @@ void collect_to(u32 end) {
   rc_collecting = 0;
 }
 
+// The same one block and one tick at a time: the blocks run, and in
+// *arrivals the times pc `at` was reached.
+u32 collect_ticking(u32 end, u32 at = 0, u32 *arrivals = nullptr) {
+  rc_mode = 1;
+  rc_collecting = 1;
+  u32 blocks = 0;
+  for (; P->cpu.pc != end; blocks++) {
+    if (arrivals) *arrivals += P->cpu.pc == at;
+    cpu_block();
+    hw_tick();
+  }
+  rc_collecting = 0;
+  return blocks;
+}
+
 // Runs of blocks up to end, at most 100 of them: how many it took.
 int runs_to(u32 end) {
   int runs = 0;
@@ -838,36 +853,38 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
 // (the loop goes on past them) and root counter 0, which counts the cycles
 // (the run ends after its block), each twice in a block. Every read must see
 // the clock of its own instruction, and the loops end on the same cycle, as
-// when the blocks run one at a time.
+// when the blocks run one at a time. A third loop reads the interrupt status
+// after a load that faults in its fiftieth round (the handler reads the
+// counter and jumps to the end): every block run counts, the faulting one
+// too.
 TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
-  const u32 S = 0x80010000, L1 = S + 12, L2 = L1 + 32, END = L2 + 36;
+  const u32 S = 0x80010000, L1 = S + 20, L2 = L1 + 32, L3 = L2 + 36, END = L3 + 32;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   auto load = [&] {
     memset(P, 0, sizeof *P);
     cpu_reset();
     hw_reset();
     P->cpu.cop0[12] = 0;
-    put_words(S, {I(15, 0, 16, 0x1F80), I(13, 0, 17, 3000), I(13, 0, 18, 400),
+    put_words(0x80000080, {I(35, 16, 1, 0x1100), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
+    put_words(S, {I(15, 0, 16, 0x1F80), I(13, 0, 17, 3000), I(13, 0, 18, 400), I(13, 0, 19, 50), I(15, 0, 20, 0x8002),
                   // L1: interrupt status and mask read, summed (the first sum reads the old value)
                   I(9, 9, 9, 1), I(35, 16, 12, 0x1070), I(9, 10, 10, 3), R(33, 11, 12, 11), I(35, 16, 12, 0x1074),
                   I(9, 17, 17, 0xFFFF), br(5, 17, 0, L1 + 24, L1), R(33, 11, 12, 11),
                   // L2: the counter read twice, mixed in
                   I(9, 9, 9, 5), I(35, 16, 8, 0x1100), I(9, 10, 10, 7), R(33, 11, 8, 11), I(35, 16, 8, 0x1100),
                   R(38, 11, 8, 11), I(9, 18, 18, 0xFFFF), br(5, 18, 0, L2 + 28, L2), R(33, 11, 8, 11),
+                  // L3: a load one byte off its word in the last round, then the interrupt status
+                  I(9, 19, 19, 0xFFFF), I(11, 19, 13, 1), R(35, 20, 13, 12), I(35, 12, 14, 0), I(35, 16, 8, 0x1070),
+                  R(33, 11, 8, 11), br(5, 19, 0, L3 + 24, L3), R(33, 11, 14, 11),
                   // END
                   br(4, 0, 0, END, END), 0});
     P->cpu.pc = S;
     P->cpu.next_pc = S + 4;
   };
   load();
-  rc_mode = 1;
-  rc_collecting = 1;
-  while (P->cpu.pc != END) {
-    cpu_block();
-    hw_tick();
-  }
-  rc_collecting = 0;
+  const u32 blocks = collect_ticking(END);
   const Cpu want = P->cpu;
+  ASSERT_EQ(want.cop0[14], L3 + 12) << "the last round's load faults";
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   load();
@@ -881,7 +898,9 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
   EXPECT_LT(runs_l1, 100) << "the first loop goes on past its reads of the interrupt registers";
   for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
   EXPECT_EQ(P->cpu.cycles, want.cycles);
-  EXPECT_EQ(rc_hits, 3400u) << "every pass a translated block";
+  for (int k : {8, 12, 13, 14}) EXPECT_EQ(P->cpu.cop0[k], want.cop0[k]) << "cop0 " << k;
+  EXPECT_EQ(blocks, 3400u + 50 + 1);
+  EXPECT_EQ(rc_hits, blocks) << "every pass a translated block";
   rc_use_table(nullptr, 0);
 }
 
@@ -1277,6 +1296,78 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
     rc_use_table(nullptr, 0);
     rc_collect_clear();
   }
+}
+
+// An inner loop of two blocks (A, B) within an outer one, entered at B from
+// the outer loop's block each outer round, after that round rewrote A's first
+// word (add 2 or add 3 in turn) and read a root counter (which ends the
+// run): the inner loop is entered only with A as in memory, and a run
+// watching A comes back at every arrival at A. Every block counts as one
+// translated block run.
+TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
+  const u32 S = 0x80010000, L0 = S + 20, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 28;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADD2 = I(9, 6, 6, 2);
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    P->cpu.cop0[12] = 0;
+    put_words(S, {I(15, 0, 8, S >> 16), I(13, 0, 3, 200), I(15, 0, 9, ADD2 >> 16), I(13, 9, 9, ADD2 & 0xFFFF),
+                  I(15, 0, 16, 0x1F80),
+                  // L0: the inner count
+                  I(13, 0, 5, 16),
+                  // A: r6 += 2 (or 3), leave when the count is out
+                  ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
+                  // B: r6 += the count, back to A
+                  R(33, 6, 5, 6), (2u << 26) | ((A >> 2) & 0x03FFFFFF), 0,
+                  // L2: root counter 0 read (the run ends after the block), A's first word becomes add 2 or
+                  // add 3, next outer round
+                  I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), I(12, 3, 12, 1), R(37, 9, 12, 10), I(43, 8, 10, A - S), br(5, 3, 0, L2 + 20, L0), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0});
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  load();
+  u32 arrivals = 0;
+  const u32 blocks = collect_ticking(END, A, &arrivals);
+  const Cpu want = P->cpu;
+  Compiled c;
+  std::string dir;
+  ASSERT_TRUE(compile_collected(c, &dir));
+  const std::string src = slurp(dir + "/rc_000.c");
+  system(("rm -rf " + dir).c_str());
+  ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+  // The inner loop is a function of its own, without the outer loop's blocks.
+  auto label = [&](u32 pc) {
+    char l[16];
+    snprintf(l, sizeof l, "L%08x:", pc);
+    return src.find(l);
+  };
+  ASSERT_NE(label(A), std::string::npos);
+  ASSERT_NE(label(L0), std::string::npos);
+  const size_t fn_a = src.rfind("static void g_", label(A)), fn_l0 = src.rfind("static void g_", label(L0));
+  EXPECT_NE(fn_a, fn_l0);
+  EXPECT_EQ(src.rfind("static void g_", label(B)), fn_a);
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  for (bool watch : {false, true}) {
+    SCOPED_TRACE(watch ? "watching A" : "not watching");
+    load();
+    rc_hits = 0;
+    u32 seen = 0;
+    while (P->cpu.pc != END) {
+      seen += P->cpu.pc == A;
+      watch ? cpu_run(A, A) : cpu_run();
+      hw_tick();
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    if (watch) EXPECT_EQ(seen, arrivals);
+    else EXPECT_EQ(rc_hits, blocks);
+  }
+  rc_use_table(nullptr, 0);
 }
 
 // Jumps through a register, as a switch compiles to (a bound check, then a
