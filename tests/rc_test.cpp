@@ -137,7 +137,9 @@ void take_compiled_loops(Compiled &c, const char *holds = nullptr) {
   std::string dir;
   ASSERT_TRUE(compile_collected(c, &dir));
   EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
-  if (holds) EXPECT_NE(slurp(dir + "/rc_000.c").find(holds), std::string::npos) << holds;
+  if (holds) {
+    EXPECT_NE(slurp(dir + "/rc_000.c").find(holds), std::string::npos) << holds;
+  }
   system(("rm -rf " + dir).c_str());
   rc_use_table(c.rows.data(), (int)c.rows.size());
   rc_mode = 2;
@@ -1233,7 +1235,9 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
     Compiled c;
     std::string dir;
     ASSERT_TRUE(compile_collected(c, &dir));
-    if (st.size() > 1) EXPECT_NE(slurp(dir + "/rc_000.c").find("RC_SPAN_MISS"), std::string::npos);
+    if (st.size() > 1) {
+      EXPECT_NE(slurp(dir + "/rc_000.c").find("RC_SPAN_MISS"), std::string::npos);
+    }
     system(("rm -rf " + dir).c_str());
     rc_use_table(c.rows.data(), (int)c.rows.size());
     rc_mode = 2;
@@ -1524,8 +1528,9 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
     // Less the rounds of the end's idle loop, counted forward; the returns
     // onto the rewritten form of their site (half of them) leave the
     // function, as that form is not one of its blocks.
-    if (runs == 2)
+    if (runs == 2) {
       EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
+    }
   }
   // A watched return site ends every run that returns onto it.
   auto arrivals = [&](bool watch) {
