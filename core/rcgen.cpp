@@ -840,7 +840,7 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     // Stores within 256 bytes of each other note their pages once (at most
     // the two of the ends), unless the block may change the cache's
     // isolation between them: a store it drops is noted nowhere else.
-    u32 loads = 0, stores = 0;
+    u32 loads = 0, stores = 0, first_store = 0;
     s32 slo = 0, shi = 0;
     for (u32 e = 0; e < k; e++) {
       u32 x = words[members[e]];
@@ -849,6 +849,7 @@ static void find_groups(const u32 *words, u32 n, int direct) {
         loads++;
         continue;
       }
+      if (!stores) first_store = members[e];
       slo = stores ? std::min(slo, off) : off;
       shi = stores ? std::max(shi, off) : off;
       stores++;
@@ -873,12 +874,7 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     grp_once[i] = once;
     grp_st_lo[i] = slo;
     grp_st_hi[i] = shi;
-    grp_note_at[i] = members[k - 1];
-    for (u32 e = 0; e < k; e++)
-      if ((words[members[e]] >> 26) >= 40) {
-        grp_note_at[i] = members[e];
-        break;
-      }
+    grp_note_at[i] = first_store;
     for (u32 e = 0; e < k; e++) grp_slot[members[e]] = slot, grp_lead[members[e]] = i;
     for (u32 e = 1; e < k; e++) grp_role[members[e]] = GRP_MEMBER;
   }

@@ -1,9 +1,8 @@
 // The shading of several snow cells at once (snow.cpp), included once per
 // lane width. Before the include: F, I, U (float, int and unsigned vectors
-// of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv and
-// noise_rows and grain_rows for
-// that width. Every lane runs the operations of snow_view
-// and snow_px in the same order and precision.
+// of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv,
+// noise_rows and grain_rows for that width. Every lane runs the operations
+// of snow_view and snow_px in the same order and precision.
 static inline F q5v(F t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
 static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
 static inline F blendv(F e00, F e10, F e01, F e11, F sx, F sy) {

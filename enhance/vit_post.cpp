@@ -336,10 +336,8 @@ inline __attribute__((target("avx2"))) __m256i tap_read8(const u32 *b, size_t nb
 }
 #endif
 
-// Values of `b` at `at` for the lanes of `ok` (other lanes: any value).
-// The taps of neighbouring blocks mostly land within a few pixels of one
-// another on one row of the half picture: one or two loads and a permute
-// then, in place of a read per lane.
+// Values of `b` at `at` for the lanes of `ok`, as tap_read8 reads them
+// where there are eight lanes, else lane by lane.
 template <class I>
 inline __attribute__((always_inline)) I tap_read(const u32 *b, size_t nb, I at, I ok) {
 #if ZEL_LANES_X86

@@ -32,12 +32,14 @@ static constexpr ModTable modt;
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
 static inline bool in_part(int y, int part, int nparts) { return nparts == 1 || ((y >> 3) % nparts) == part; }
+// Bands of 8 rows from band b (b >= 0) up to the next one of the part.
+static inline int bands_to_part(int b, int part, int nparts) { return ((part - b % nparts) + nparts) % nparts; }
 // Some row of y0..y1 (y0 >= 0) is in the part: the rest of a triangle's
 // set-up is not repeated by parts it never reaches.
 static inline bool rows_in_part(int y0, int y1, int part, int nparts) {
   if (nparts == 1) return true;
   int b0 = y0 >> 3, b1 = y1 >> 3;
-  return b1 - b0 + 1 >= nparts || ((part - b0 % nparts) + nparts) % nparts <= b1 - b0;
+  return b1 - b0 + 1 >= nparts || bands_to_part(b0, part, nparts) <= b1 - b0;
 }
 
 // Texture addressing of one primitive.
@@ -898,7 +900,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   };
   for (int Y = Y0; Y <= Y1; Y++) {
     if (nparts > 1 && Y >= 0 && !in_part(Y, part, nparts)) {
-      const int b = Y >> 3, next = 8 * (b + ((part - b % nparts) + nparts) % nparts);
+      const int b = Y >> 3, next = 8 * (b + bands_to_part(b, part, nparts));
       if (next > Y1) break;
       skip(next - Y);
       Y = next;

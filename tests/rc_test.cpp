@@ -71,10 +71,13 @@ struct Compiled {
   }
 };
 
-bool compile_collected(Compiled &out, std::string *dir_out = nullptr) {
+// src: the first generated file's text. The directory goes once the blocks
+// are loaded.
+bool compile_collected(Compiled &out, std::string *src = nullptr) {
   std::string dir = temp_dir();
   int n = rc_generate(dir.c_str());
   if (n <= 0) return false;
+  if (src) *src = slurp(dir + "/rc_000.c");
   std::string cmd = "cc -O0 -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
   int parts = (n + 1499) / 1500;
   for (int p = 0; p < parts; p++) {
@@ -96,7 +99,7 @@ bool compile_collected(Compiled &out, std::string *dir_out = nullptr) {
     int rows = (p + 1) * 1500 <= n ? 1500 : n - p * 1500;
     out.rows.insert(out.rows.end(), t, t + rows);
   }
-  if (dir_out) *dir_out = dir;
+  system(("rm -rf " + dir).c_str());
   return true;
 }
 
@@ -134,13 +137,12 @@ int runs_to(u32 end) {
 // takes them as the table of translated runs.
 // holds: a text the generated file must hold as well.
 void take_compiled_loops(Compiled &c, const char *holds = nullptr) {
-  std::string dir;
-  ASSERT_TRUE(compile_collected(c, &dir));
-  EXPECT_NE(slurp(dir + "/rc_000.c").find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
+  std::string src;
+  ASSERT_TRUE(compile_collected(c, &src));
+  EXPECT_NE(src.find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
   if (holds) {
-    EXPECT_NE(slurp(dir + "/rc_000.c").find(holds), std::string::npos) << holds;
+    EXPECT_NE(src.find(holds), std::string::npos) << holds;
   }
-  system(("rm -rf " + dir).c_str());
   rc_use_table(c.rows.data(), (int)c.rows.size());
   rc_mode = 2;
 }
@@ -863,10 +865,7 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
   const u32 S = 0x80010000, L1 = S + 20, L2 = L1 + 32, L3 = L2 + 36, END = L3 + 32;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
+    reset_at(S);
     put_words(0x80000080, {I(35, 16, 1, 0x1100), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
     put_words(S, {I(15, 0, 16, 0x1F80), I(13, 0, 17, 3000), I(13, 0, 18, 400), I(13, 0, 19, 50), I(15, 0, 20, 0x8002),
                   // L1: interrupt status and mask read, summed (the first sum reads the old value)
@@ -880,8 +879,6 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
                   R(33, 11, 8, 11), br(5, 19, 0, L3 + 24, L3), R(33, 11, 14, 11),
                   // END
                   br(4, 0, 0, END, END), 0});
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
   };
   load();
   const u32 blocks = collect_ticking(END);
@@ -1233,12 +1230,11 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
     collect_to(END);
     ASSERT_EQ(P->cpu.r[2], 101u);
     Compiled c;
-    std::string dir;
-    ASSERT_TRUE(compile_collected(c, &dir));
+    std::string src;
+    ASSERT_TRUE(compile_collected(c, &src));
     if (st.size() > 1) {
-      EXPECT_NE(slurp(dir + "/rc_000.c").find("RC_SPAN_MISS"), std::string::npos);
+      EXPECT_NE(src.find("RC_SPAN_MISS"), std::string::npos);
     }
-    system(("rm -rf " + dir).c_str());
     rc_use_table(c.rows.data(), (int)c.rows.size());
     rc_mode = 2;
     load();
@@ -1313,10 +1309,7 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   const u32 ADD2 = I(9, 6, 6, 2);
   auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
+    reset_at(S);
     put_words(S, {I(15, 0, 8, S >> 16), I(13, 0, 3, 200), I(15, 0, 9, ADD2 >> 16), I(13, 9, 9, ADD2 & 0xFFFF),
                   I(15, 0, 16, 0x1F80),
                   // L0: the inner count
@@ -1330,18 +1323,14 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
                   I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), I(12, 3, 12, 1), R(37, 9, 12, 10), I(43, 8, 10, A - S), br(5, 3, 0, L2 + 20, L0), 0,
                   // END
                   br(4, 0, 0, END, END), 0});
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
   };
   load();
   u32 arrivals = 0;
   const u32 blocks = collect_ticking(END, A, &arrivals);
   const Cpu want = P->cpu;
   Compiled c;
-  std::string dir;
-  ASSERT_TRUE(compile_collected(c, &dir));
-  const std::string src = slurp(dir + "/rc_000.c");
-  system(("rm -rf " + dir).c_str());
+  std::string src;
+  ASSERT_TRUE(compile_collected(c, &src));
   ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
   // The inner loop is a function of its own, without the outer loop's blocks.
   auto label = [&](u32 pc) {
@@ -1387,10 +1376,7 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   const u32 ADD1 = I(9, 2, 2, 1), ADD100 = I(9, 2, 2, 100), ADD2 = I(9, 2, 2, 2), SUB3 = I(9, 2, 2, 0xFFFD);
   auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    P->cpu.cop0[12] = 0;
+    reset_at(S);
     put_words(S, {I(15, 0, 8, TABLE >> 16), I(13, 0, 3, 20000), I(15, 0, 9, C0 >> 16), I(13, 9, 9, C0 & 0xFFFF),
                   I(15, 0, 15, RET >> 16), I(13, 15, 15, (RET + 4) & 0xFFFF), j(2, H), 0});
     // H: rounds 4 to 7 of each eight take the default, the others the table
@@ -1410,8 +1396,6 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
     P->cpu.r[11] = ADD1 ^ ADD100;
     P->cpu.r[13] = ADD2;
     P->cpu.r[14] = ADD2 ^ SUB3;
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
   };
   rc_mode = 1;
   rc_collecting = 1;
@@ -1506,10 +1490,8 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
   const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
   EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
   Compiled c;
-  std::string dir;
-  ASSERT_TRUE(compile_collected(c, &dir));
-  const std::string src = slurp(dir + "/rc_000.c");
-  system(("rm -rf " + dir).c_str());
+  std::string src;
+  ASSERT_TRUE(compile_collected(c, &src));
   ASSERT_NE(c.find(RET_SITE, 1), nullptr) << "both forms of the return site are translated";
   // The call's block, the return site and the return are one function's.
   char label[16];
