@@ -438,7 +438,13 @@ static int late_on;
 // tells the clocks where its block began (rc_ix, folded by the compiler).
 static u32 ins_no;
 
+// Inside the rounds a self-looping block runs all at once (gen_rounds):
+// every address was tested on arriving, so accesses go straight to RAM and
+// nothing is charged or can fault.
+static int rounds_text;
+
 static void charge(void) {
+  if (rounds_text) return;
   if (loop_text) {
     fprintf(g, "    rc_ix = %u;\n", ins_no);
     return;
@@ -654,6 +660,12 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
                                         "LB%c(a)", "LH%c(a)"};
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
+      if (rounds_text) {
+        fputs("    ld = ", g);
+        fprintf(g, LD[op - 32], 'F');
+        fputs(";\n", g);
+        break;
+      }
       int mask = (int)access_mask(op);
       if (grp_now != GRP_NONE) {
         static const char *const LG[6] = {"(u32)(s32)(s8)LBG(gp%u, %d)", "(u32)(s32)(s16)LHG(gp%u, %d)", nullptr,
@@ -701,6 +713,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       // Into the page the function last noted: RAM already, nothing to test.
       static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
       const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
+      if (rounds_text) {
+        fprintf(g, "    %sR(a, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", scast, T);
+        break;
+      }
       if (grp_now != GRP_NONE) {
         group_lead(S);
         u32 ld_ = grp_lead[grp_at];
@@ -919,7 +935,7 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
     if (!gen_ins(w, A, in_slot)) return 0;
     grp_now = GRP_NONE;
     pend = delayed_dest(w);
-    if (ends_branch && i == n - 2) {
+    if (ends_branch && i == n - 2 && !rounds_text) {
       u32 op = w >> 26;
       if (op == 2 || op == 3)
         fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
@@ -1450,6 +1466,110 @@ static void find_loops(void) {
   for (size_t id = 0, found = loops.size(); id < found; id++) split_inner((int)id);
 }
 
+// A block of a loop's function that loops onto itself, as copy and fill
+// loops do, may run the rounds that go round all at once (see rs_range),
+// when:
+// - it holds only register arithmetic (no trap, no coprocessor, no jump)
+//   and plain loads and stores;
+// - every register it writes is either written once, by an addiu of itself
+//   (a step), or neither a base of its accesses nor an operand of its
+//   branch;
+// - its branch is a bne between a stepping register and one it does not
+//   write (or zero).
+// The rounds that go round are then the distance between the two over the
+// step, when the step divides it (else the loop would wrap around the
+// address space first: no rounds at once). The plan is written as the C of
+// the rounds, ahead of the block's own C; it returns 0 where it does not
+// apply.
+struct RoundAccess {
+  u32 base;
+  s32 off;   // address of the first round, from the base's value on arriving
+  s32 step;  // per round (0: a register the block does not write)
+  u32 width, mask;
+  int store;
+};
+
+static int gen_rounds(const CBlock *b) {
+  const u32 *words = pool + b->off;
+  const u32 n = b->n;
+  if (n < 2) return 0;
+  const u32 br = words[n - 2];
+  if ((br >> 26) != 5 || branch_target(br, b->pc + 4 * (n - 2)) != b->pc) return 0;
+  int writes[32] = {0};
+  s32 step[32] = {0};
+  u32 step_at[32] = {0};
+  int steps[32] = {0};
+  for (u32 i = 0; i < n; i++) {
+    const u32 w = words[i], op = w >> 26, f = w & 63;
+    if (i == n - 2) continue;
+    const int alu = op == 0 && (f <= 7 ? f != 1 && f != 5 : (f >= 16 && f <= 19) || (f >= 24 && f <= 27) ||
+                                                                f == 33 || (f >= 35 && f <= 39) || f == 42 || f == 43);
+    if (!alu && !(op >= 9 && op <= 15) && !plain_access(w)) return 0;
+    const u32 d = writes_reg(w);
+    if (d == 0) continue;
+    writes[d]++;
+    if (op == 9 && ((w >> 21) & 31) == d) {
+      steps[d] = 1;
+      step[d] = (s16)(w & 0xFFFF);
+      step_at[d] = i;
+    }
+  }
+  // The value of register r at instruction i of round 0, from its value on
+  // arriving: its step is added where its addiu stands before i.
+  auto moving = [&](u32 r) { return writes[r] == 1 && steps[r] && step[r] != 0; };
+  auto fixed = [&](u32 r) { return r == 0 || writes[r] == 0; };
+  auto ahead = [&](u32 r, u32 i) { return moving(r) && step_at[r] < i ? step[r] : 0; };
+  std::vector<RoundAccess> ax;
+  for (u32 i = 0; i < n; i++) {
+    const u32 w = words[i], base = (w >> 21) & 31;
+    if (i == n - 2 || !plain_access(w)) continue;
+    if (!moving(base) && !fixed(base)) return 0;
+    RoundAccess x;
+    x.base = base;
+    x.off = (s16)(w & 0xFFFF) + ahead(base, i);
+    x.step = moving(base) ? step[base] : 0;
+    x.mask = access_mask(w >> 26);
+    x.width = x.mask + 1;
+    if ((w >> 26) == 32 || (w >> 26) == 36 || (w >> 26) == 40) x.width = 1;
+    x.store = (w >> 26) >= 40;
+    if ((u32)x.step & x.mask) return 0;
+    ax.push_back(x);
+  }
+  const u32 rs = (br >> 21) & 31, rt = (br >> 16) & 31;
+  const u32 by = moving(rs) ? rs : rt, to = by == rs ? rt : rs;
+  if (!moving(by) || !fixed(to)) return 0;
+  const s32 st = step[by];
+  const u32 mag = st < 0 ? (u32)-st : (u32)st;
+  char cmp[64], lim[16];
+  snprintf(cmp, sizeof cmp, "(R%u + 0x%08xu)", by, (u32)ahead(by, n - 2));
+  snprintf(lim, sizeof lim, to ? "R%u" : "0u", to);
+  used_regs |= 1u << by | (to ? 1u << to : 0);
+  // The distance from the value compared in the first round to the limit,
+  // in the step's direction: the rounds that go round, when it divides.
+  fprintf(g, "    {\n    u32 rs_d = %s - %s, rs_k;\n", st > 0 ? lim : cmp, st > 0 ? cmp : lim);
+  fprintf(g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu;\n", mag, mag);
+  fprintf(g, "    rs_k = rs_k < rs_rounds_left(n, lim, %u) ? rs_k : rs_rounds_left(n, lim, %u);\n", n, n);
+  fprintf(g, "    u32 rs_o[%zu], rs_e[%zu];\n", ax.size(), ax.size());
+  fputs("    if (rs_k >= 4", g);
+  for (size_t k = 0; k < ax.size(); k++) {
+    const RoundAccess &x = ax[k];
+    fprintf(g, "\n        && RS_RANGE(%s + 0x%08xu, %d, rs_k, %u, %u, rs_o[%zu], rs_e[%zu])", rname(x.base), (u32)x.off,
+            x.step, x.width, x.mask, k, k);
+    if (x.store) fprintf(g, " && RS_APART(rs_o[%zu], rs_e[%zu])", k, k);
+  }
+  fputs(") {\n", g);
+  for (size_t k = 0; k < ax.size(); k++)
+    if (ax[k].store) fprintf(g, "    rs_bump(rs_o[%zu], rs_e[%zu]);\n", k, k);
+  fputs("    for (u32 rs_j = rs_k; rs_j; rs_j--) {\n", g);
+  acc = 0;
+  pend = 0;
+  rounds_text = 1;
+  gen_words(words, b->pc, n, 1, 1);
+  rounds_text = 0;
+  fprintf(g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n    }\n    }\n", n);
+  return 1;
+}
+
 static void gen_loop(int id) {
   const std::vector<u32> &rows = loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
@@ -1470,7 +1590,15 @@ static void gen_loop(int id) {
   for (u32 r : rows) {
     const CBlock *b = &cb[r];
     const u32 *words = pool + b->off;
-    fprintf(g, "L%08x:\n    due = 0; ld = 0;\n", b->pc);
+    fprintf(g, "L%08x:\n", b->pc);
+    u32 own[2];
+    int own_k = loop_edges(r, own), rounds = 0;
+    for (int e = 0; e < own_k; e++)
+      if (own[e] == r && !rounds) {
+        rounds = gen_rounds(b);
+        if (rounds) fprintf(g, "L%08x_r:\n", b->pc);
+      }
+    fputs("    due = 0; ld = 0;\n", g);
     acc = 0;
     pend = 0;
     loop_text = 1;
@@ -1495,7 +1623,7 @@ static void gen_loop(int id) {
           // A block going round onto itself holds the words it was entered
           // with; a small loop's blocks were all checked on entering it.
           if (in[e] == r || eager) {
-            fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x;\n", t, t);
+            fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x%s;\n", t, t, in[e] == r && rounds ? "_r" : "");
             continue;
           }
           fprintf(g, "    if (tg == 0x%08xu && n < lim && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);

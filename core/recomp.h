@@ -325,6 +325,49 @@ static inline void rg_wgen_note(u32 a, u32 *lp, u64 *lim, u32 lo, u32 span) {
    the loop was entered through, as RG_LEAVE counts at the end of a block. */
 #define RG_FAULT() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)))
 
+/* Rounds of a block looping onto itself, all at once: where every load and
+   store goes through a register the block does not write or moves by one
+   constant step a round, and the branch compares such a register with one
+   the block does not write, the rounds that go round are known on arriving.
+   Their every address is tested once here, then they run with none. An
+   access at a, a + step, ... for k rounds (k >= 1) of w bytes: whether all
+   lie in the first 2 MB of segment 4 (the fast accesses' RAM, no other copy)
+   and a is aligned (m; step is a multiple of the alignment); *o and *e, the
+   RAM offsets of its lowest byte and past its highest. k is at most
+   RG_MAX_INSNS and |step| below 2^15, so the span fits 64 bits with room. */
+static inline int rs_range(u32 a, s32 step, u32 k, u32 w, u32 m, u32 *o, u32 *e) {
+  const u64 o0 = (u32)(a + 0x80000000u), len = (u64)(k - 1) * (u64)(step < 0 ? -(s64)step : step);
+  const u64 lo = step < 0 ? o0 - len : o0, hi = step < 0 ? o0 + w : o0 + len + w;
+  if (__builtin_expect((o0 & m) != 0 || (step < 0 && len > o0) || hi > 0x200000u, 0)) return 0;
+  *o = (u32)lo;
+  *e = (u32)hi;
+  return 1;
+}
+#define RS_RANGE(a, step, k, w, m, o, e) rs_range((a), (step), (k), (w), (m), &(o), &(e))
+/* A store's span that keeps clear of the loop's own words (RAM offsets rg_lo
+   up to rg_lo + rg_span): into them, each round must see the words the
+   round before left, so the rounds go one by one. */
+#define RS_APART(o, e) ((e) <= rg_lo || (o) >= rg_lo + rg_span)
+/* The generation of every page a store's span covers, once: nobody looks at
+   them while the rounds run, and a page bumped once tells what many bumps
+   would. The page the function remembers as noted stays noted. */
+static inline void rs_bump(u32 o, u32 e) {
+  for (u32 p = o >> RC_WGEN_SHIFT; p <= (e - 1) >> RC_WGEN_SHIFT; p++) rc_wgen[p]++;
+}
+/* The rounds' accesses, their addresses tested: RAM offset a + 0x80000000. */
+static inline void rc_off_sw(Cpu *c, u32 o, u32 v) { memcpy(RC_RAM(c) + o, &v, 4); }
+static inline void rc_off_sh(Cpu *c, u32 o, u16 v) { memcpy(RC_RAM(c) + o, &v, 2); }
+#define SWR(a, v) rc_off_sw(c, (a) + 0x80000000u, (v))
+#define SHR(a, v) rc_off_sh(c, (a) + 0x80000000u, (v))
+#define SBR(a, v) (RC_RAM(c)[(u32)((a) + 0x80000000u)] = (v))
+/* Rounds the loop function's count allows, each going on (n below lim after
+   it), for a block of x instructions: n + j * ((x << RG_BLOCK_BITS) + 1)
+   stays below lim for every j up to it, lim's low bits being 0. */
+static inline u32 rs_rounds_left(u64 n, u64 lim, u32 x) {
+  const u64 d = lim > n ? (lim - n) >> RG_BLOCK_BITS : 0;
+  return d ? (u32)(d - 1) / x : 0;
+}
+
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))
 #define LB(a) rc_lb(c, (a))
