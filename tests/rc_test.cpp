@@ -1539,6 +1539,457 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
 
 namespace {
 
+// The processor, RAM and the scratchpad: what a loop may write anywhere.
+Snap whole_machine() {
+  Snap s;
+  s.cpu = P->cpu;
+  s.data.assign(P->ram, P->ram + sizeof P->ram);
+  s.data.insert(s.data.end(), P->scratch, P->scratch + sizeof P->scratch);
+  return s;
+}
+
+// diff, with the first byte of RAM (or past it, of the scratchpad) that
+// differs.
+std::string diff_whole(const Snap &a, const Snap &b) {
+  std::string out = diff(a, b);
+  const auto at = std::mismatch(a.data.begin(), a.data.end(), b.data.begin(), b.data.end());
+  if (at.first != a.data.end()) {
+    char line[64];
+    snprintf(line, sizeof line, " first at %zx", (size_t)(at.first - a.data.begin()));
+    out += line;
+  }
+  return out;
+}
+
+// Runs of blocks, a tick after each, up to end, which every run watches so
+// that it stops right there, as the one-block run does, or up to the cycle
+// `until` (a run gone astray): how many it took.
+int runs_watching(u32 end, u64 until) {
+  int runs = 0;
+  for (; P->cpu.pc != end && P->cpu.cycles < until; runs++) {
+    cpu_run(end, end);
+    hw_tick();
+  }
+  return runs;
+}
+
+// Copy and fill loops in the shapes compilers give them (a word fill, copies
+// forward, backward and reversing, of bytes and halves, counts down to zero,
+// a sum kept in one word, rounds that read what the round before stored, a
+// record copy too long to be a function of its own), each run for lengths
+// from one round to 1024, with root counter 0 interrupting every 1237
+// cycles and the vertical blank besides: rounds run all at once must end on
+// the very round the next event falls in, their stores (some of them store
+// the interrupts counted so far) must be those of one round at a time, and
+// so must every frame. Every round counts as a translated block run.
+TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
+  const u32 O = 0x80010000, L = O + 0x40, SRC = 0x80100000, DST = 0x80140000, ACC = 0x80180000, OUTER = 400;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto mv = [](u32 d, u32 s) { return R(37, s, 0, d); };
+  auto addu = [](u32 d, u32 s, u32 t) { return R(33, s, t, d); };
+  // Each outer round sets r11 to 0 to 7, r9 to 1 to 1024 elements (at most
+  // 2^(10 - r11)), r10 to their bytes, then the shape's registers from r16
+  // (source), r17 (destination) and r18 (the sum's word): r4 and r5 the
+  // pointers, r6 the limit, r13 the count; r7 is a value or a sum, r8 and
+  // r12 the words moved.
+  struct Shape {
+    const char *name;
+    u32 shift;  // of the element's size
+    std::vector<u32> set, loop;
+  };
+  const Shape shapes[] = {
+      {"word fill",
+       2,
+       {mv(4, 17), addu(6, 17, 10)},
+       {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 6, 4, L + 8, L), I(9, 7, 7, 1)}},
+      {"word fill moving its pointer in the delay slot, storing the interrupts so far",
+       2,
+       {mv(4, 17), addu(6, 17, 10), I(9, 6, 6, -4)},
+       {addu(8, 7, 23), I(43, 4, 8, 0), I(9, 7, 7, 3), br(5, 4, 6, L + 12, L), I(9, 4, 4, 4)}},
+      {"word copy",
+       2,
+       {mv(4, 16), mv(5, 17), addu(6, 17, 10)},
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), I(9, 5, 5, 4), br(5, 5, 6, L + 12, L), I(43, 5, 8, -4)}},
+      {"word copy reversing",
+       2,
+       {addu(4, 16, 10), I(9, 4, 4, -4), mv(5, 17), addu(6, 17, 10)},
+       {I(35, 4, 8, 0), I(9, 5, 5, 4), I(9, 4, 4, -4), br(5, 6, 5, L + 12, L), I(43, 5, 8, -4)}},
+      {"word copy backward",
+       2,
+       {addu(4, 16, 10), addu(5, 17, 10), mv(6, 17)},
+       {I(9, 4, 4, -4), I(35, 4, 8, 0), I(9, 5, 5, -4), br(5, 5, 6, L + 12, L), I(43, 5, 8, 0)}},
+      {"byte copy",
+       0,
+       {addu(4, 16, 11), addu(5, 17, 11), I(9, 5, 5, 3), addu(6, 4, 10)},
+       {I(36, 4, 8, 0), I(9, 4, 4, 1), I(40, 5, 8, 0), br(5, 4, 6, L + 12, L), I(9, 5, 5, 1)}},
+      {"halfword copy",
+       1,
+       {addu(4, 16, 11), addu(4, 4, 11), I(9, 17, 5, 2), addu(6, 4, 10)},
+       {I(37, 4, 8, 0), I(9, 4, 4, 2), I(9, 5, 5, 2), br(5, 4, 6, L + 12, L), I(41, 5, 8, -2)}},
+      {"word copy counting down to zero",
+       2,
+       {mv(4, 16), mv(5, 17), mv(13, 9)},
+       {I(35, 4, 8, 0), I(9, 13, 13, -1), I(9, 4, 4, 4), I(43, 5, 8, 0), br(5, 13, 0, L + 16, L), I(9, 5, 5, 4)}},
+      {"signed halfword sum counting down, zero named first",
+       1,
+       {mv(4, 16), mv(13, 9)},
+       {I(33, 4, 8, 0), I(9, 13, 13, -1), I(9, 4, 4, 2), br(5, 0, 13, L + 12, L), addu(7, 7, 8)}},
+      {"sum kept in one word",
+       2,
+       {mv(4, 16), addu(6, 16, 10)},
+       {I(35, 4, 8, 0), I(35, 18, 12, 0), I(9, 4, 4, 4), addu(12, 12, 8), br(5, 4, 6, L + 16, L), I(43, 18, 12, 0)}},
+      {"each round reading the word the round before stored",
+       2,
+       {R(0, 0, 11, 12, 2), addu(4, 17, 12), addu(6, 4, 10)},
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), addu(8, 8, 23), br(5, 4, 6, L + 12, L), I(43, 4, 8, 0)}},
+      {"byte copy from three bytes back",
+       0,
+       {addu(5, 17, 11), I(9, 5, 5, 16), I(9, 5, 4, -3), addu(6, 5, 10), I(9, 6, 6, -1)},
+       {I(36, 4, 8, 0), I(9, 4, 4, 1), I(40, 5, 8, 0), br(5, 5, 6, L + 12, L), I(9, 5, 5, 1)}},
+      {"word copy backward onto the word it reads next",
+       2,
+       {addu(4, 17, 10), I(9, 4, 4, 16), I(9, 4, 5, -4), I(9, 17, 6, 12)},
+       {I(9, 4, 4, -4), I(35, 4, 8, 0), I(9, 5, 5, -4), addu(8, 8, 23), br(5, 5, 6, L + 16, L), I(43, 5, 8, 0)}},
+      {"two-word record copy",
+       3,
+       {mv(4, 16), mv(5, 17), addu(6, 16, 10)},
+       {I(35, 4, 8, 0), I(35, 4, 12, 4), I(9, 4, 4, 8), I(43, 5, 8, 0), I(43, 5, 12, 4), I(9, 5, 5, 8),
+        br(5, 4, 6, L + 24, L), 0}},
+  };
+  u64 rounds = 0;
+  for (u32 k = 1; k <= OUTER; k++) rounds += (((k * 31) & 0x3FF) >> (k & 7)) + 1;
+  for (const Shape &sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    std::vector<u32> o = {I(12, 3, 11, 7), R(0, 0, 3, 9, 5), R(35, 9, 3, 9), I(12, 9, 9, 0x3FF), R(6, 11, 9, 9),
+                          I(9, 9, 9, 1), R(0, 0, 9, 10, sh.shift)};
+    o.insert(o.end(), sh.set.begin(), sh.set.end());
+    const u32 at = O + 4 * (u32)o.size(), M = L + 4 * (u32)sh.loop.size(), END = M + 12;
+    o.insert(o.end(), {br(4, 0, 0, at, L), 0});
+    auto load = [&] {
+      memset(P, 0, sizeof *P);
+      cpu_reset();
+      hw_reset();
+      put_irq_counter();
+      put_words(O, o);
+      put_words(L, sh.loop);
+      put_words(M, {I(9, 3, 3, -1), br(5, 3, 0, M + 4, O), 0});
+      put_words(END, {br(4, 0, 0, END, END), 0});
+      for (u32 i = 0; i < 0x8000; i += 4) {
+        const u32 a = i * 0x9E3779B1u + 0x01234567u, b = i * 0x85EBCA6Bu ^ 0x89ABCDEFu;
+        memcpy(P->ram + (SRC & 0x1FFFFF) + i, &a, 4);
+        memcpy(P->ram + (DST & 0x1FFFFF) + i, &b, 4);
+      }
+      P->cpu.r[3] = OUTER;
+      P->cpu.r[16] = SRC;
+      P->cpu.r[17] = DST;
+      P->cpu.r[18] = ACC;
+      P->cpu.cop0[12] = (1u << 10) | 1u;
+      P->i_mask = 1 | 0x10;
+      P->timers[0].target = 1237;
+      P->timers[0].mode = 0x18 | 0x400;  // reset at the target and interrupt there, every time
+      P->cpu.pc = O;
+      P->cpu.next_pc = O + 4;
+    };
+    const int FRAMES = 3;
+    rc_collect_clear();
+    rc_mode = 1;
+    rc_collecting = 1;
+    const std::vector<u64> want = frames_of(load, FRAMES, 0);
+    rc_collecting = 0;
+    ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+    const u32 irqs = P->cpu.r[23];
+    EXPECT_GE(irqs, 300u) << "interrupts arrive while the loops run";
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_RANGE("));
+    rc_hits = rc_idle_counted = 0;
+    EXPECT_EQ(frames_of(load, FRAMES, 2), want);
+    EXPECT_EQ(P->cpu.r[23], irqs);
+    EXPECT_GE(rc_hits - rc_idle_counted, rounds);
+    rc_use_table(nullptr, 0);
+  }
+  rc_mode = 2;
+}
+
+// Loops whose rounds may not all go straight to RAM, each against the block
+// interpreter: accesses that run off the first 2 MB of RAM (into its next
+// copy, past its last copy, below its start), RAM through segments 0 and 5,
+// the scratchpad, the BIOS, a misaligned pointer (the handler keeps EPC,
+// BadVAddr and Cause in r24, r25 and r22 and goes to the end), pointers
+// moving by less than the access's width (a later round misaligned), limits
+// met only after wrapping round the address space or never (an interrupt
+// from root counter 0 ends those, through the same handler). The ends are
+// exact: the rounds that go round may end on RAM's last word (0x801FFFFC)
+// or its first, not one word beyond. Loops whose rounds cannot be known
+// ahead as well: stores through pointers loaded in the loop, and two
+// pointers meeting in the middle.
+TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
+  const u32 L = 0x80010000, TABLE = 0x80108000;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  // r4 and r5 the pointers, r6 the limit, r7 a value or a sum, r8 the word
+  // moved.
+  struct Case {
+    const char *what;
+    u32 r4, r5, r6;
+    u32 timer;  // root counter 0's target (0: none)
+    int exc;    // the exception the loop ends in (-1: none)
+  };
+  struct Shape {
+    const char *name;
+    std::vector<u32> loop;
+    bool rounds;  // a loop whose rounds may be run all at once
+    std::vector<Case> cases;
+  };
+  const Shape shapes[] = {
+      {"word fill",
+       {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 6, 4, L + 8, L), I(9, 7, 7, 1)},
+       true,
+       {{"its rounds going round ending on RAM's last word", 0x801FFF00, 0, 0x80200004, 0, -1},
+        {"its rounds going round one word into the next copy of RAM", 0x801FFF00, 0, 0x80200008, 0, -1},
+        {"into the next copy of RAM", 0x801FFF00, 0, 0x80200040, 0, -1},
+        {"across the end of the last copy of RAM", 0x807FFFC0, 0, 0x80800040, 0, -1},
+        {"past RAM", 0x80800000, 0, 0x80800100, 0, -1},
+        {"through segment 0", 0x00100000, 0, 0x00100400, 0, -1},
+        {"through segment 5", 0xA0100000, 0, 0xA0100400, 0, -1},
+        {"in the scratchpad", 0x1F800100, 0, 0x1F800200, 0, -1},
+        {"from a misaligned pointer", 0x80100002, 0, 0x80100402, 0, 5},
+        {"with its limit behind it", 0x80100000, 0, 0x800FFFFC, 12345, 0},
+        {"with a limit it never meets", 0x80100000, 0, 0x80100002, 12345, 0}}},
+      {"word fill downward",
+       {I(43, 4, 7, 0), I(9, 4, 4, -4), br(5, 4, 6, L + 8, L), I(9, 7, 7, 1)},
+       true,
+       {{"its rounds going round ending on RAM's first word", 0x80000400, 0, 0x7FFFFFF8, 0, -1},
+        {"its rounds going round one word below RAM", 0x80000400, 0, 0x7FFFFFF4, 0, -1}}},
+      {"word sum",
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), br(5, 4, 6, L + 8, L), R(33, 7, 8, 7)},
+       true,
+       {{"into the next copy of RAM", 0x801FFF80, 0, 0x80200080, 0, -1},
+        {"from the scratchpad", 0x1F800000, 0, 0x1F800100, 0, -1},
+        {"from the BIOS through segment 4", 0x9FC00000, 0, 0x9FC00100, 0, -1},
+        {"with a limit it never meets, into the next copy of RAM", 0x801FC000, 0, 0x801FC002, 45056, 0},
+        {"with a limit it never meets, within RAM", 0x80100000, 0, 0x80100001, 9001, 0}}},
+      {"word copy",
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), I(9, 5, 5, 4), br(5, 5, 6, L + 12, L), I(43, 5, 8, -4)},
+       true,
+       {{"from segment 5 to segment 0", 0xA0100000, 0x00140000, 0x00140400, 0, -1},
+        {"from the scratchpad", 0x1F800000, 0x80140000, 0x80140200, 0, -1},
+        {"into the scratchpad", 0x80100000, 0x1F800000, 0x1F800200, 0, -1},
+        {"from the BIOS through segment 5", 0xBFC00000, 0x80140000, 0x80140100, 0, -1},
+        {"from a misaligned source", 0x80100002, 0x80140000, 0x80140400, 0, 4},
+        {"to a misaligned destination (the delay slot's store)", 0x80100000, 0x80140002, 0x80140402, 0, 5},
+        {"from the end of RAM into its next copy", 0x801FFF00, 0x80140000, 0x80140200, 0, -1},
+        {"its stores of the rounds going round ending on RAM's last word", 0x80100000, 0x801FFF00, 0x80200004, 0, -1},
+        {"its stores of the rounds going round one word into the next copy of RAM", 0x80100000, 0x801FFF00,
+         0x80200008, 0, -1},
+        {"past the last copy of RAM", 0x80100000, 0x807FFF00, 0x80800100, 0, -1}}},
+      {"byte copy",
+       {I(36, 4, 8, 0), I(9, 4, 4, 1), I(40, 5, 8, 0), br(5, 4, 6, L + 12, L), I(9, 5, 5, 1)},
+       true,
+       {{"into the scratchpad through segment 4", 0x80100001, 0x9F800003, 0x80100101, 0, -1},
+        {"from the end of RAM into its next copy", 0x80100000, 0x801FFFC1, 0x80100080, 0, -1}}},
+      {"word sum moving two bytes a round",
+       {I(35, 4, 8, 0), I(9, 4, 4, 2), br(5, 4, 6, L + 8, L), R(33, 7, 8, 7)},
+       false,
+       {{"misaligned in its second round", 0x80100000, 0, 0x80100400, 0, 4}}},
+      {"halfword sum moving one byte a round",
+       {I(37, 4, 8, 0), I(9, 4, 4, 1), br(5, 4, 6, L + 8, L), R(33, 7, 8, 7)},
+       false,
+       {{"misaligned in its second round", 0x80100000, 0, 0x80100100, 0, 4}}},
+      // The pointers come from the table at TABLE.
+      {"word stores through the pointers it loads",
+       {I(35, 4, 5, 0), I(9, 4, 4, 4), I(9, 7, 7, 1), I(43, 5, 7, 0), br(5, 4, 6, L + 16, L), 0},
+       false,
+       {{"a table of pointers, the first one loaded over one into RAM", TABLE, 0x80141000, TABLE + 0x400, 0, -1}}},
+      // Both pointers move: they meet after half the distance.
+      {"reversal in place",
+       {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
+        I(43, 5, 8, 4)},
+       false,
+       {{"of 257 words", 0x80100000, 0x80100400, 0, 0, -1}}},
+  };
+  for (const Shape &sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    const u32 END = L + 4 * (u32)sh.loop.size();
+    auto load = [&](const Case &cs) {
+      reset_at(L);
+      for (u32 i = 0; i < 0x8000; i++) {
+        P->ram[0x100000 + i] = (u8)(i * 7 + (i >> 8));
+        P->ram[0x1F8000 + i] = (u8)(i * 11 + 3);
+      }
+      for (u32 i = 0; i < 0x80; i++) P->ram[i] = (u8)(0xC0 + i);
+      for (u32 i = 0; i < sizeof P->scratch; i++) P->scratch[i] = (u8)(i * 5 + 1);
+      for (u32 i = 0; i < 0x200; i++) P->bios[i] = (u8)(i * 3 + 0x40);
+      // Into RAM through segments 4 and 5, its next copy and the scratchpad, in turn.
+      for (u32 i = 0; i < 0x100; i++) {
+        static const u32 to[4] = {0x80140000u, 0xA0140000u, 0x80340000u, 0x1F800000u};
+        put_words(TABLE + 4 * i, {to[i % 4] + ((i * 0x94) & (i % 4 == 3 ? 0x3FC : 0xFFC))});
+      }
+      put_words(0x80000080, {(16u << 26) | (24u << 16) | (14u << 11), (16u << 26) | (25u << 16) | (8u << 11),
+                             (16u << 26) | (22u << 16) | (13u << 11), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
+      put_words(L, sh.loop);
+      put_words(END, {br(4, 0, 0, END, END), 0});
+      P->cpu.r[4] = cs.r4;
+      P->cpu.r[5] = cs.r5;
+      P->cpu.r[6] = cs.r6;
+      P->cpu.r[7] = 0x10203040;
+      if (cs.timer) {
+        P->cpu.cop0[12] = (1u << 10) | 1u;
+        P->i_mask = 0x10;
+        P->timers[0].target = cs.timer;
+        P->timers[0].mode = 0x18 | 0x400;
+      }
+    };
+    rc_collect_clear();
+    std::vector<Snap> want;
+    for (const Case &cs : sh.cases) {
+      SCOPED_TRACE(cs.what);
+      load(cs);
+      collect_ticking(END);
+      want.push_back(whole_machine());
+      EXPECT_EQ(P->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
+      if (cs.exc >= 0) {
+        EXPECT_EQ((P->cpu.cop0[13] >> 2) & 31, (u32)cs.exc);
+      }
+    }
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.rounds ? "RS_RANGE(" : nullptr));
+    for (size_t k = 0; k < sh.cases.size(); k++) {
+      SCOPED_TRACE(sh.cases[k].what);
+      load(sh.cases[k]);
+      rc_hits = 0;
+      runs_watching(END, want[k].cpu.cycles + 100000);
+      EXPECT_EQ(diff_whole(want[k], whole_machine()), "");
+      EXPECT_GT(rc_hits, 0u);
+    }
+    rc_use_table(nullptr, 0);
+  }
+  rc_mode = 2;
+}
+
+// Stores of a loop's rounds into translated words, against the block
+// interpreter: a fill whose last round going round stores over the loop's
+// first word, one storing from its delay slot down onto that very slot
+// (each loop's next round must run the word now there, addiu v0 by 1),
+// copies forward and backward rewriting blocks outside the loop on the
+// first, a middle and the last of the pages they store into, after those
+// blocks ran in the same run of blocks, and a record copy in an outer
+// loop's function storing over the last word of another of that function's
+// blocks, its stores of the round after going past it: the rewritten blocks
+// must run their new words (v0 adds 100).
+TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
+  const u32 L = 0x80010100, ADD1 = I(9, 2, 2, 1), ADD100 = I(9, 2, 2, 100);
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+  struct Case {
+    const char *what;
+    u32 start, end, v0;
+    std::function<void()> put;  // the words and registers
+    bool one_run;               // the rewrite and the rewritten block's next entry fall within one run
+  };
+  // The copies' blocks, rewritten on the first, a middle and the last of the
+  // four pages at DST.
+  const u32 DST = 0x80012000, SRC = 0x80100000, XS[3] = {DST + 4, DST + 0x204, DST + 0x3F0};
+  // The outer loop: O copies six records onto O itself (in its second of
+  // three rounds) or elsewhere, the record copy at L being too long to be a
+  // function of its own.
+  const u32 O = 0x80010200, S = 0x80010000, M = L + 32, OEND = M + 12;
+  // S: the three blocks, the copy of five words at C, the three again.
+  const u32 C = S + 24, CEND = C + 44;
+  auto put_copy = [&](const std::vector<u32> &copy) {
+    for (u32 k = 0; k < 3; k++) {
+      put_words(S + 8 * k, {j(3, XS[k]), 0});
+      put_words(C + 20 + 8 * k, {j(3, XS[k]), 0});
+      put_words(XS[k], {ADD1, R(8, 31, 0, 0), 0});
+    }
+    put_words(C, copy);
+    put_words(CEND, {br(4, 0, 0, CEND, CEND), 0});
+    memcpy(P->ram + (SRC & 0x1FFFFF), P->ram + (DST & 0x1FFFFF), 0x400);
+    for (u32 x : XS) put_words(SRC + (x - DST), {ADD100});
+  };
+  // O: v0 += 1, the destination O (when r3 is 2) or 64 KB past it, the
+  // source at r16, on to L with a nop in the delay slot.
+  const std::vector<u32> o_words = {ADD1, I(14, 3, 9, 2), R(43, 0, 9, 9), R(0, 0, 9, 9, 16), R(33, 20, 9, 5),
+                                    R(37, 16, 0, 4), I(9, 16, 6, 48), br(4, 0, 0, O + 28, L), 0};
+  const Case cases[] = {
+      {"fill over the loop's first word", L, L + 16, 1,
+       [&] {
+         put_words(L, {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 4, 6, L + 8, L), 0});
+         put_words(L + 16, {br(4, 0, 0, L + 16, L + 16), 0});
+         P->cpu.r[4] = L - 256;
+         P->cpu.r[6] = L + 8;
+         P->cpu.r[7] = ADD1;
+       },
+       false},
+      {"fill from the delay slot down onto it", L, L + 12, 1,
+       [&] {
+         put_words(L, {I(9, 4, 4, -16), br(5, 4, 6, L + 4, L), I(43, 4, 7, 16)});
+         put_words(L + 12, {br(4, 0, 0, L + 12, L + 12), 0});
+         P->cpu.r[4] = L + 8 + 16 * 20;
+         P->cpu.r[6] = L - 24;
+         P->cpu.r[7] = ADD1;
+       },
+       false},
+      {"copy over blocks that ran before it", S, CEND, 303,
+       [&] {
+         put_copy({I(35, 4, 8, 0), I(9, 4, 4, 4), I(9, 5, 5, 4), br(5, 5, 6, C + 12, C), I(43, 5, 8, -4)});
+         P->cpu.r[4] = SRC;
+         P->cpu.r[5] = DST;
+         P->cpu.r[6] = DST + 0x400;
+       },
+       true},
+      {"backward copy over blocks that ran before it", S, CEND, 303,
+       [&] {
+         put_copy({I(9, 4, 4, -4), I(35, 4, 8, 0), I(9, 5, 5, -4), br(5, 5, 6, C + 12, C), I(43, 5, 8, 0)});
+         P->cpu.r[4] = SRC + 0x400;
+         P->cpu.r[5] = DST + 0x400;
+         P->cpu.r[6] = DST;
+       },
+       true},
+      {"record copy over the outer loop's other block", S, OEND, 103,
+       [&] {
+         put_words(S, {j(2, O), 0});
+         put_words(O, o_words);
+         put_words(L, {I(35, 4, 8, 0), I(35, 4, 12, 4), I(9, 4, 4, 8), I(43, 5, 8, 0), I(43, 5, 12, 4), I(9, 5, 5, 8),
+                       br(5, 4, 6, L + 24, L), 0});
+         put_words(M, {I(9, 3, 3, -1), br(5, 3, 0, M + 4, O), 0});
+         put_words(OEND, {br(4, 0, 0, OEND, OEND), 0});
+         // O's words, its last one adding 100, then three of nothing.
+         put_words(SRC, o_words);
+         put_words(SRC + 32, {ADD100, 0, 0, 0});
+         P->cpu.r[3] = 3;
+         P->cpu.r[16] = SRC;
+         P->cpu.r[20] = O;
+       },
+       true},
+  };
+  for (const Case &cs : cases) {
+    SCOPED_TRACE(cs.what);
+    auto load = [&] {
+      reset_at(cs.start);
+      cs.put();
+    };
+    rc_collect_clear();
+    load();
+    collect_ticking(cs.end);
+    const Snap want = whole_machine();
+    ASSERT_EQ(want.cpu.r[2], cs.v0);
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_RANGE("));
+    load();
+    const int runs = runs_watching(cs.end, want.cpu.cycles + 100000);
+    EXPECT_EQ(diff_whole(want, whole_machine()), "");
+    EXPECT_EQ(P->cpu.r[2], cs.v0);
+    if (cs.one_run) {
+      EXPECT_EQ(runs, 1) << "the rewrite and the rewritten block's next entry fall within one run";
+    }
+    rc_use_table(nullptr, 0);
+  }
+  rc_mode = 2;
+}
+
+}  // namespace
+
+namespace {
+
 // A loop's function may go on while its instruction count stays below
 // rg_limit: the instructions up to the next event, rounded up, at most
 // RG_MAX_INSNS, whatever the cycles per instruction.
