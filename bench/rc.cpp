@@ -328,9 +328,15 @@ int main(int argc, char **argv) {
               watched.result == trans.result;
   if (!same) printf("RESULTS DIFFER\n");
 
-  // --- work of other shapes: translated (best of five, by default and
-  // while a pc is watched) against qemu-mipsel and native code
-  printf("other shapes (seconds; translated, watched, qemu-mipsel, native)\n");
+  // --- work of other shapes: translated (by default and while a pc is
+  // watched) against qemu-mipsel and native code. The speed of this
+  // machine's processors moves from one moment to the next (other work on
+  // the host shares them): a ratio of two figures taken seconds apart says
+  // as much of that as of the code. Each try therefore times both sides back
+  // to back, translated (best of three) then qemu-mipsel; a row gives the
+  // ratio of each side's best over the tries (the figure least touched by
+  // the host's other work), and the range of the tries' own ratios.
+  printf("other shapes (seconds, best of the tries; translated, watched, qemu-mipsel, native)\n");
   std::string qs = "qemu-mipsel " + guest_dir + "/bench_shapes_linux ";
   for (int k = 0; k < SHAPE_COUNT; k++) {
     std::string program = std::string("bench_shape_") + shape_names[k];
@@ -342,13 +348,30 @@ int main(int argc, char **argv) {
       same = false;
       continue;
     }
-    rc_use_table(srows.data(), (int)srows.size());
+    std::string qk = qs + std::to_string(k);
+    // A shape's run is a few milliseconds under qemu-mipsel, less than the
+    // noise of its start-up: many runs, so that their difference shows.
+    const int TRIES = 5, SN = 41;
     Run t = {1e9, 0, 0}, w = t;
-    for (int i = 0; i < 5; i++) {
-      best(t, run_mode(2, false, current));
-      best(w, run_mode(2, true, current));
+    double qsec = 1e9;
+    std::vector<double> rt, rw;
+    for (int tr = 0; tr < TRIES; tr++) {
+      rc_use_table(srows.data(), (int)srows.size());
+      Run tt = {1e9, 0, 0}, ww = tt;
+      for (int i = 0; i < 3; i++) {
+        best(tt, run_mode(2, false, current));
+        best(ww, run_mode(2, true, current));
+      }
+      rc_use_table(nullptr, 0);
+      double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(SN) + " > /dev/null");
+      if (s1 <= 0 || sn <= 0) break;
+      double q = (sn - s1) / (SN - 1);
+      rt.push_back(q / tt.seconds);
+      rw.push_back(q / ww.seconds);
+      best(t, tt);
+      best(w, ww);
+      qsec = std::min(qsec, q);
     }
-    rc_use_table(nullptr, 0);
     double ns = 1e9;
     u32 nres = 0;
     for (int i = 0; i < 5; i++) {
@@ -356,17 +379,15 @@ int main(int argc, char **argv) {
       nres = shape_kernel(k, SHAPE_ROUNDS);
       ns = std::min(ns, now_s() - t0);
     }
-    std::string qk = qs + std::to_string(k);
-    // A shape's run is a few milliseconds under qemu-mipsel, less than the
-    // noise of its start-up: many runs, so that their difference shows.
-    const int SN = 101;
-    double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(SN) + " > /dev/null");
-    double qsec = s1 > 0 && sn > 0 ? (sn - s1) / (SN - 1) : -1;
     printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
-           t.seconds, w.seconds, qsec, ns, (unsigned long long)guest_instructions(current), t.result, nres);
-    if (qsec > 0)
-      printf("  ROW %s, translated vs qemu-mipsel: %.2fx, while a pc is watched %.2fx (goal >= 1); vs native %.3fx\n",
-             shape_names[k], qsec / t.seconds, qsec / w.seconds, ns / t.seconds);
+           t.seconds, w.seconds, rt.empty() ? -1 : qsec, ns, (unsigned long long)guest_instructions(current), t.result,
+           nres);
+    if (!rt.empty())
+      printf("  ROW %s, translated vs qemu-mipsel: %.2fx (tries %.2f-%.2f), while a pc is watched %.2fx (%.2f-%.2f) "
+             "(goal >= 1); vs native %.3fx\n",
+             shape_names[k], qsec / t.seconds, *std::min_element(rt.begin(), rt.end()),
+             *std::max_element(rt.begin(), rt.end()), qsec / w.seconds, *std::min_element(rw.begin(), rw.end()),
+             *std::max_element(rw.begin(), rw.end()), ns / t.seconds);
     if (t.result != nres || w.result != nres) {
       printf("  %s: RESULTS DIFFER\n", shape_names[k]);
       same = false;
