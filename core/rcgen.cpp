@@ -1498,7 +1498,6 @@ static int gen_rounds(const CBlock *b) {
   int writes[32] = {0};
   s32 step[32] = {0};
   u32 step_at[32] = {0};
-  int steps[32] = {0};
   for (u32 i = 0; i < n; i++) {
     const u32 w = words[i], op = w >> 26, f = w & 63;
     if (i == n - 2) continue;
@@ -1509,14 +1508,13 @@ static int gen_rounds(const CBlock *b) {
     if (d == 0) continue;
     writes[d]++;
     if (op == 9 && ((w >> 21) & 31) == d) {
-      steps[d] = 1;
       step[d] = (s16)(w & 0xFFFF);
       step_at[d] = i;
     }
   }
   // The value of register r at instruction i of round 0, from its value on
   // arriving: its step is added where its addiu stands before i.
-  auto moving = [&](u32 r) { return writes[r] == 1 && steps[r] && step[r] != 0; };
+  auto moving = [&](u32 r) { return writes[r] == 1 && step[r] != 0; };
   auto fixed = [&](u32 r) { return r == 0 || writes[r] == 0; };
   auto ahead = [&](u32 r, u32 i) { return moving(r) && step_at[r] < i ? step[r] : 0; };
   std::vector<RoundAccess> ax;
@@ -1530,7 +1528,6 @@ static int gen_rounds(const CBlock *b) {
     x.step = moving(base) ? step[base] : 0;
     x.mask = access_mask(w >> 26);
     x.width = x.mask + 1;
-    if ((w >> 26) == 32 || (w >> 26) == 36 || (w >> 26) == 40) x.width = 1;
     x.store = (w >> 26) >= 40;
     if ((u32)x.step & x.mask) return 0;
     ax.push_back(x);
@@ -1548,7 +1545,7 @@ static int gen_rounds(const CBlock *b) {
   // in the step's direction: the rounds that go round, when it divides.
   fprintf(g, "    {\n    u32 rs_d = %s - %s, rs_k;\n", st > 0 ? lim : cmp, st > 0 ? cmp : lim);
   fprintf(g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu;\n", mag, mag);
-  fprintf(g, "    rs_k = rs_k < rs_rounds_left(n, lim, %u) ? rs_k : rs_rounds_left(n, lim, %u);\n", n, n);
+  fprintf(g, "    const u32 rs_n = rs_rounds_left(n, lim, %u);\n    if (rs_k > rs_n) rs_k = rs_n;\n", n);
   fprintf(g, "    u32 rs_o[%zu], rs_e[%zu];\n", ax.size(), ax.size());
   fputs("    if (rs_k >= 4", g);
   for (size_t k = 0; k < ax.size(); k++) {
@@ -1590,14 +1587,11 @@ static void gen_loop(int id) {
   for (u32 r : rows) {
     const CBlock *b = &cb[r];
     const u32 *words = pool + b->off;
+    u32 in[2];
+    const int k = loop_edges(r, in);
     fprintf(g, "L%08x:\n", b->pc);
-    u32 own[2];
-    int own_k = loop_edges(r, own), rounds = 0;
-    for (int e = 0; e < own_k; e++)
-      if (own[e] == r && !rounds) {
-        rounds = gen_rounds(b);
-        if (rounds) fprintf(g, "L%08x_r:\n", b->pc);
-      }
+    const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
+    if (rounds) fprintf(g, "L%08x_r:\n", b->pc);
     fputs("    due = 0; ld = 0;\n", g);
     acc = 0;
     pend = 0;
@@ -1607,8 +1601,6 @@ static void gen_loop(int id) {
     loop_text = 0;
     if (!open) continue;
     fprintf(g, "    RG_END(%d);\n", acc);
-    u32 in[2];
-    int k = loop_edges(r, in);
     u32 late[2] = {late_tg[0], late_tg[1]};
     int two = late_on;
     late_on = 0;
