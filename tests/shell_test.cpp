@@ -625,6 +625,14 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   FILE *log = tmpfile();
   ASSERT_NE(log, nullptr);
   WatchState w = {};
+  // The watch names what the main thread published, not the machine's words
+  // it goes on writing.
+  P->cpu.pc = 0x80012345;
+  P->cpu.r[31] = 0x80054321;
+  P->vblank_count = 77;
+  wl_publish();
+  P->cpu.pc = P->cpu.r[31] = 0xDEADBEEF;
+  P->vblank_count = 99;
   wl_last = 0;
   wl_check(&w, 5000, log);  // before the first frame
   wl_last = 1000;
@@ -643,6 +651,7 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   EXPECT_EQ(count(text, "BLOQUÉ depuis "), 2);
   EXPECT_NE(text.find("BLOQUÉ depuis 2.0 s"), std::string::npos);
   EXPECT_NE(text.find("BLOQUÉ depuis 7.0 s"), std::string::npos);
+  EXPECT_EQ(count(text, "image 77, pc 80012345, ra 80054321"), 2);
   EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
   EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
   wl_last = 0;
@@ -754,6 +763,9 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
     EXPECT_EQ(P->ram[0x108], c.shell);
     EXPECT_EQ(intro_ff, c.ff_after);
     EXPECT_EQ(booted, !c.logo);
+    // The hang watch's copy follows the frame loop.
+    EXPECT_EQ(wl_seen.pc.load(), P->cpu.pc);
+    EXPECT_EQ(wl_seen.vblank.load(), P->vblank_count);
   }
   // Once passed, the shell is never skipped again.
   frame_skip_program(0x8005AF54);
