@@ -12,6 +12,7 @@
 #include "devices/disc.h"
 #include "graphics/gpu.h"
 #include "platform/plat.h"
+#include "shell/chemin.h"
 #include "shell/frame.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
@@ -33,8 +34,8 @@ double note_show;
 }  // namespace
 
 void log_open(const char *dir, const char *disc) {
-  char path[800];
-  if (snprintf(path, sizeof path, "%szelnative.log", dir) >= (int)sizeof path) return;
+  char path[CHEMIN_MAX];
+  if (!path_make(path, sizeof path, "du journal", "pas de journal", "%szelnative.log", dir)) return;
   // A pipe nobody reads would stop the start, a device would swallow the
   // log: plain files only.
   int kind;

@@ -21,6 +21,7 @@
 #include "enhance/vit.h"
 #include "graphics/hdtex.h"
 #include "graphics/recog.h"
+#include "shell/chemin.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
 #include "shell/menu.h"
@@ -143,6 +144,19 @@ int frames_ok(int last) {
   return ok;
 }
 
+// A folder an option writes into at the end of the run, checked before it:
+// 0 after a line when it is missing, no folder or too long for its files.
+int folder_ok(const char *option, const char *dir) {
+  int kind = plat_file_kind(dir);
+  const char *why = kind == PLAT_ABSENT ? "dossier introuvable"
+                    : kind != PLAT_FOLDER ? "ce n'est pas un dossier"
+                    : strlen(dir) + 32 >= CHEMIN_MAX ? "chemin du dossier trop long"
+                                                     : nullptr;
+  if (!why) return 1;
+  fprintf(stderr, "%s %s : %s, refusé\n", option, dir, why);
+  return 0;
+}
+
 // The player's own file name copied from the program's folder into dir when
 // dir has none yet, so a card or settings made before stay the player's.
 void adopt(const char *from_dir, const char *dir, const char *name) {
@@ -175,13 +189,16 @@ int has_marker(const u8 *sec) {
 
 const char *player_dir(const char *exe_dir) {
   if (plat_dir_writable(exe_dir)) return exe_dir;
-  static char dir[4200];
+  static char dir[CHEMIN_MAX];
   const char *xdg = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
-  int n;
-  if (xdg && xdg[0] == '/') n = snprintf(dir, sizeof dir, "%s/zelnative", xdg);
-  else if (home && *home) n = snprintf(dir, sizeof dir, "%s/.local/share/zelnative", home);
-  else n = -1;
-  if (n < 0 || n + 1 >= (int)sizeof dir || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
+  // Room is left for the slash added below.
+  int made = 0;
+  if (xdg && xdg[0] == '/')
+    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données", "%s/zelnative", xdg);
+  else if (home && *home)
+    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données",
+                     "%s/.local/share/zelnative", home);
+  if (!made || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
     fprintf(stderr,
             "le dossier de zelnative (%s) ne peut pas être écrit, ni un dossier de données : réglages, carte mémoire "
             "et sauvegardes rapides ne seront pas gardés\n",
@@ -337,6 +354,7 @@ int zel_main(int argc, char **argv) {
     fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
     return 1;
   }
+  if (opt.gen_c && !folder_ok("--gen-c", opt.gen_c)) return 1;
   if (opt.gen_c && !opt.disc) {
     int n = rc_generate(opt.gen_c);
     if (n < 0) {
@@ -347,8 +365,9 @@ int zel_main(int argc, char **argv) {
     return n < 1 ? 1 : 0;
   }
 
-  static char exe_dir[4096];
-  snprintf(exe_dir, sizeof exe_dir, "%s/", plat_program_dir());
+  // The host's folder names stay below CHEMIN_MAX: with the slash it fits.
+  static char exe_dir[CHEMIN_MAX + 1];
+  path_make(exe_dir, sizeof exe_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
 
   static char found[4096 + 256];
   const char *disc = opt.disc;
@@ -411,8 +430,10 @@ int zel_main(int argc, char **argv) {
   if (opt.hdtex) cfg.textures_hd = 1;
   if (windowed) settings_load(own_dir);
 
-  if (opt.music_cli) {
-    snprintf(cfg_music_path, sizeof cfg_music_path, "%s", opt.music_cli);
+  // Refused, the option leaves the settings' own path as it was.
+  static char music[CHEMIN_MAX];
+  if (opt.music_cli && path_make(music, sizeof music, "de --musiques-de", "option ignorée", "%s", opt.music_cli)) {
+    memcpy(cfg_music_path, music, sizeof music);
     cfg.musiques_autre_version = 1;
   }
   if (cfg.musiques_autre_version && !version_music_apply())
@@ -426,6 +447,7 @@ int zel_main(int argc, char **argv) {
     fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
     return 1;
   }
+  if (opt.record && !folder_ok("--record", rec_dir)) return 1;
 
   cpu_reset();
   hw_reset();

@@ -64,7 +64,8 @@ grep -q -- "--record : attendu F-G:dossier\[:LxH\]" bad.out || fail "argument re
 ! grep -q "^image " bad.out || fail "argument refusé : l'exécution a eu lieu"
 "$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:big:99999x99999 >big.out 2>&1 && fail "taille : code 0"
 grep -q "trop grande" big.out || fail "taille trop grande : message"
-# A folder that cannot be written: the run goes on, and ends with 1.
+# A folder that does not exist: said before the run, which does not start.
 "$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:absent/dossier >miss.out 2>&1 && fail "dossier : code 0"
-grep -q -- "--record : dossier illisible : absent/dossier" miss.out || fail "dossier absent : message"
+grep -q -- "--record absent/dossier : dossier introuvable, refusé" miss.out || fail "dossier absent : $(cat miss.out)"
+! grep -q "^image " miss.out || fail "dossier absent : l'exécution a eu lieu"
 echo "enregistreur : 50 Hz 120 images, 60 Hz 100 images"
