@@ -319,6 +319,10 @@ int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
 
 int zel_main(int argc, char **argv) {
   if (!opt_parse(&opt, argc, argv)) return 1;
+  if (opt.help) {
+    opt_help(stdout);
+    return 0;
+  }
   cpu_cyc = opt.cpu_cyc;
   rc_mode = opt.rc_mode;
   rc_profiling = opt.rc_profiling;

@@ -31,6 +31,14 @@ grep -qxF "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) dans le
 [ $? -eq 0 ] || fail "--toc : code de sortie"
 [ -s "$t/out" ] || fail "--toc : table vide"
 
+# --help lists the options on the standard output and runs nothing.
+for word in --help -h; do
+  (cd "$t/run" && "$t/vide/zelnative" $word) >"$t/out" 2>"$t/err"
+  [ $? -eq 0 ] || fail "$word : code de sortie : $(cat "$t/err")"
+  grep -q -- "--headless N .*sans fenêtre" "$t/out" || fail "$word : $(head -5 "$t/out")"
+  [ ! -s "$t/err" ] || fail "$word : $(cat "$t/err")"
+done
+
 # The disc beside the program is found without being named.
 cp "$t/disc.iso" "$t/vide/jeu.iso"
 (cd "$t/run" && "$t/vide/zelnative" --toc) >"$t/out" 2>"$t/err"
@@ -55,7 +63,7 @@ check() {  # check NAME MESSAGE ARGS...
   grep -qF -- "$msg" "$t/err" || fail "$name : message « $msg » absent : $(cat "$t/err")"
   ! grep -q "disque illisible" "$t/err" || fail "$name : pris pour le disque"
 }
-for w in --help -h --fullscreen --headles -; do
+for w in --aide --fullscreen --headles -; do
   check "$w" "option inconnue : $w" "$t/disc.iso" --bios "$bios" "$w" --headless 3
   grep -qx "  --shot F:FICHIER" "$t/err" || fail "$w : liste des options : $(cat "$t/err")"
   grep -qx "  --headless N" "$t/err" || fail "$w : liste des options"
