@@ -128,20 +128,11 @@ int outputs_ok(const char *disc, const char *card) {
 
 // A headless picture asked for a frame the run never reaches is said before
 // the run, rather than missing without a word at its end.
-int frame_ok(const char *option, int frame, const char *file, int last) {
-  if (frame >= 1 && frame <= last) return 1;
-  fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images 1 à %d), refusé\n", option, file, frame,
-          last);
+int frame_ok(const char *option, int frame, const char *file, int first, int last) {
+  if (frame >= first && frame <= last) return 1;
+  fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images %d à %d), refusé\n", option, file, frame,
+          first, last);
   return 0;
-}
-
-int frames_ok(int last) {
-  int ok = 1;
-  for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, last);
-  for (int i = 0; i < opt.nishots; i++)
-    ok &= frame_ok(opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].frame, opt.ishots[i].file, last);
-  for (int i = 0; i < opt.neshots; i++) ok &= frame_ok("--ecran", opt.eshots[i].frame, opt.eshots[i].file, last);
-  return ok;
 }
 
 // A folder an option writes into at the end of the run, checked before it:
@@ -186,6 +177,16 @@ int has_marker(const u8 *sec) {
 }
 
 }  // namespace
+
+int frames_ok(int first, int last) {
+  int ok = 1;
+  for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, first, last);
+  for (int i = 0; i < opt.nishots; i++)
+    ok &= frame_ok(opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].frame, opt.ishots[i].file, first, last);
+  for (int i = 0; i < opt.neshots; i++)
+    ok &= frame_ok("--ecran", opt.eshots[i].frame, opt.eshots[i].file, first, last);
+  return ok;
+}
 
 const char *player_dir(const char *exe_dir) {
   if (plat_dir_writable(exe_dir)) return exe_dir;
@@ -348,7 +349,7 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
   if (opt.collect) rc_collect_load(opt.collect);
-  if (!windowed && !frames_ok(opt.headless)) return 1;
+  if (!windowed && !frames_ok(1, opt.headless)) return 1;
   if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
     fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
             opt.cover_out);
