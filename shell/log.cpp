@@ -66,6 +66,15 @@ void log_open(const char *dir, const char *disc) {
   plat_thread_start(wl_watch, nullptr);
 }
 
+void log_failure(const char *dir, const char *title, const char *text) {
+  char path[CHEMIN_MAX];
+  if (!path_make(path, sizeof path, "du journal", "pas de journal", "%szelnative.log", dir)) return;
+  FILE *f = plat_open_plain(path, 'w', nullptr);
+  if (!f) return;
+  fprintf(f, "zelnative (compilé le %s %s) : démarrage impossible\n%s : %s\n", __DATE__, __TIME__, title, text);
+  fclose(f);
+}
+
 void log_step(double now, int cw, int ch) {
   if (!wlog) return;
   double last = wl_last.load(std::memory_order_relaxed);

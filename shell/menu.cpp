@@ -10,6 +10,7 @@
 #include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
+#include "shell/window.h"
 
 int menu_open;
 int menu_tab = 6;
@@ -143,7 +144,9 @@ int menu_lines(MenuLine *l) {
     line(&l[9], "Arbres redessinés (x2 à x4)", yn(c.arbres, "oui (sapins, haies)", "non (pixels)"));
     line(&l[10], "Neige poudreuse (x2 à x4)", yn(c.neige_poudreuse, "oui", "non (texture d'origine)"));
     line(&l[11], "Éclairage réaliste (x2 à x4)", yn(c.eclairage_realiste, "oui (occlusion, brume)", "non"));
-    line(&l[12], "Images par seconde", yn(c.interpolation, "fluides (interpolées)", "d'origine (25 en course)"));
+    line(&l[12], "Images par seconde",
+         yn(c.interpolation, w_no_sync ? "fluides, sans effet (pas de synchro)" : "fluides (interpolées)",
+            "d'origine (25 en course)"));
     line(&l[13], "Taille de la fenêtre", SIZE[mod(c.taille, 4)]);
     line(&l[14], "Sensation de vitesse (x2 à x4)", yn(c.sensation_vitesse, "oui (neige au visage)", "non"));
     return 15;

@@ -24,6 +24,7 @@
 #include "shell/chemin.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
+#include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/record.h"
@@ -44,6 +45,10 @@ const char NO_DISC[] =
 const char NO_BIOS[] = "BIOS PlayStation introuvable : mettre %s dans le dossier de zelnative (%s).";
 
 int korvo_present;
+
+// The program's folder, ending with "/". The host's folder names stay below
+// CHEMIN_MAX: with the slash it fits.
+char prog_dir[CHEMIN_MAX + 1];
 
 // The BIOS file loaded, for the outputs that must never overwrite it.
 char bios_used[4300];
@@ -216,7 +221,9 @@ const char *player_dir(const char *exe_dir) {
 }
 
 void msg_box(const char *title, const char *text) {
-  if (opt.wt_n <= 0) plat_msg_box(title, text);
+  if (opt.wt_n <= 0 && plat_msg_box(title, text)) return;
+  // A player without a terminal finds the reason in the log at least.
+  if (opt.headless < 0 && prog_dir[0]) log_failure(player_dir(prog_dir), title, text);
 }
 
 void startup_switches(const Options *o, int windowed) {
@@ -370,9 +377,8 @@ int zel_main(int argc, char **argv) {
     return n < 1 ? 1 : 0;
   }
 
-  // The host's folder names stay below CHEMIN_MAX: with the slash it fits.
-  static char exe_dir[CHEMIN_MAX + 1];
-  path_make(exe_dir, sizeof exe_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
+  path_make(prog_dir, sizeof prog_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
+  const char *exe_dir = prog_dir;
 
   static char found[4096 + 256];
   const char *disc = opt.disc;

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/aq.h"
@@ -36,6 +37,7 @@ int win_wide;
 double w_t0;
 u64 w_frame;
 int w_smooth;
+int w_no_sync;
 
 
 namespace {
@@ -278,7 +280,16 @@ void win_poll(void) {
     if (P->vblank_count < 3001) ff = 1;
     else intro_ff = 0;
   }
-  int smooth = gpu_interp && !turbo && !ff && !menu_open && win_vsync();
+  int sync = win_vsync();
+  w_no_sync = cfg.interpolation && !sync;
+  static int said;
+  if (w_no_sync && !said) {
+    said = 1;
+    const char text[] = "Images fluides sans effet : l'affichage n'a pas de vraie synchronisation verticale";
+    notice(text);
+    log_line(text);
+  }
+  int smooth = gpu_interp && !turbo && !ff && !menu_open && sync;
   if (smooth != w_smooth) {
     w_t0 = plat_ms();
     w_frame = 0;

@@ -22,6 +22,9 @@ extern int win_wide;     // the window was last sized for 16:9
 extern double w_t0;  // ms at the pacing reference
 extern u64 w_frame;  // frames since w_t0
 extern int w_smooth; // in-between pictures are presented
+// In-between pictures are on in the settings but cannot be shown: the
+// display has no real vertical sync (said once, and on the menu line).
+extern int w_no_sync;
 
 // The window procedure's rules for one event (keys, close).
 void win_key(const WinEvent *e);

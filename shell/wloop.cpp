@@ -327,7 +327,14 @@ int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
     return 1;
   }
   apply_window();
-  snd_open();
+  // Without sound the game runs on; the player is told why, once.
+  if (!snd_open()) {
+    char text[260];
+    snprintf(text, sizeof text, "pas de son : %s", snd_error());
+    fprintf(stderr, "%s\n", text);
+    notice(text);
+    log_line(text);
+  }
   w_t0 = plat_ms();
   w_frame = 0;
   pr_ready = plat_event_new();

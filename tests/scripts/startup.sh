@@ -27,6 +27,18 @@ grep -qxF "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) dans le
   fail "sans BIOS : message : $(cat "$t/err")"
 ! grep -q '\.exe' "$t/err" || fail "sans BIOS : programme d'un autre système nommé"
 
+# A player's start (no --headless) where no box can be shown: the reason
+# is also in the log beside the program.
+for case in "sans disque|Aucun disque : lancer|" "sans BIOS|BIOS PlayStation introuvable : mettre|$t/disc.iso"; do
+  IFS='|' read -r name said disc <<<"$case"
+  rm -f "$t/vide/zelnative.log"
+  # shellcheck disable=SC2086
+  (cd "$t/run" && env -u DISPLAY -u WAYLAND_DISPLAY "$t/vide/zelnative" $disc) >"$t/out" 2>"$t/err"
+  [ $? -eq 1 ] || fail "$name, fenêtré : code de sortie : $(cat "$t/err")"
+  grep -qF "$said" "$t/vide/zelnative.log" 2>/dev/null || fail "$name, fenêtré : journal : $(cat "$t/vide/zelnative.log")"
+done
+rm -f "$t/vide/zelnative.log"
+
 (cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --toc) >"$t/out" 2>"$t/err"
 [ $? -eq 0 ] || fail "--toc : code de sortie"
 [ -s "$t/out" ] || fail "--toc : table vide"
