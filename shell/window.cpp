@@ -38,6 +38,7 @@ double w_t0;
 u64 w_frame;
 int w_smooth;
 int w_no_sync;
+int w_given_w, w_given_h;
 
 
 namespace {
@@ -269,6 +270,7 @@ void apply_window(void) {
 void win_poll(void) {
   WinEvent e;
   while (win_next_event(&e)) win_key(&e);
+  if (!is_full) win_client_size(&w_given_w, &w_given_h);
   PadState p;
   int connected = pad_read(&p);
   u16 pad = win_pad(&p, connected);

@@ -326,6 +326,11 @@ int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
     fprintf(stderr, "zelnative : impossible d'ouvrir la fenêtre ; lancer avec --headless N pour jouer sans écran\n");
     return 1;
   }
+  // Smaller, the menu's texts would run into one another; a size asked on
+  // the command line for a test stands.
+  int min_w = opt.cli_w > 0 && opt.cli_w < WIN_MIN_W ? opt.cli_w : WIN_MIN_W;
+  int min_h = opt.cli_h > 0 && opt.cli_h < WIN_MIN_H ? opt.cli_h : WIN_MIN_H;
+  win_set_min_client_size(min_w, min_h);
   apply_window();
   // Without sound the game runs on; the player is told why, once.
   if (!snd_open()) {
