@@ -602,3 +602,34 @@ TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
   gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = 0;
   gpu_hd2d = gpu_arbres = gpu_hdtex = fx_speed = ciel_on = 0;
 }
+
+// A window test's command-line values and scripted menu changes are not the
+// player's: closing the menu, full screen or the end of the run keep the
+// settings file as it was; a player's run writes it.
+TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
+  Settings saved = cfg;
+  std::string d = tmp_dir();
+  for (int wt_n : {0, 300}) {
+    SCOPED_TRACE(wt_n);
+    std::string ini = d + "zelnative.ini";
+    {
+      std::ofstream(ini) << "volume=3\n";
+    }
+    settings_load(d.c_str());
+    opt = Options();
+    opt.wt_n = wt_n;
+    cfg.volume = 7;
+    menu_open = 1;
+    menu_input(MK_CLOSE);
+    std::string after = slurp(ini);
+    if (wt_n) {
+      EXPECT_EQ(after, "volume=3\n");
+    } else {
+      EXPECT_NE(after.find("volume=7\n"), std::string::npos) << after;
+    }
+  }
+  opt = Options();
+  ini_path[0] = 0;
+  cfg = saved;
+  system(("rm -rf " + d).c_str());
+}
