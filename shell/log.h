@@ -8,6 +8,9 @@
 extern double wl_show;
 extern u32 wl_shown;
 
+// "blocs traduits : ..." : how many translated blocks this build holds,
+// said at a windowed start and in the log's header.
+const char *log_rc_line(void);
 // Rewrites the log in dir (ending in "/") with its header and starts the
 // hang watch; without a log there is no watch and no timing line.
 void log_open(const char *dir, const char *disc);

@@ -406,7 +406,10 @@ int zel_main(int argc, char **argv) {
     fflush(stdout);
     return 0;
   }
-  if (windowed || P->trace_level) fprintf(stderr, "disque : %s\n", cd_disc_kind());
+  if (windowed || P->trace_level) {
+    fprintf(stderr, "disque : %s\n", cd_disc_kind());
+    fprintf(stderr, "%s\n", log_rc_line());
+  }
   const char *info = cd_disc_info();
   if (info && *info) fprintf(stderr, "attention : %s\n", info);
 
