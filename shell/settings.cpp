@@ -130,7 +130,7 @@ void settings_save(void) {
   // target is rewritten and the link kept.
   static char target[4096];
   if (!plat_link_target(ini_path, target, sizeof target)) {
-    fprintf(stderr, "%s : lien sans fin, réglages non enregistrés\n", ini_path);
+    fprintf(stderr, "%s : lien sans fin ou chemin trop long, réglages non enregistrés\n", ini_path);
     return;
   }
   int kind = plat_file_kind(target);
