@@ -27,15 +27,7 @@ before=$(md5sum <"${long}zelnative")
 
 zel_xvfb 1024x768
 
-wait_for() {  # wait_for FILE PATTERN WHAT: follows the program, never the clock
-  local i
-  for ((i = 0; i < 3000; i++)); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err)"
-    sleep 0.1
-  done
-  fail "$3 : jamais vu"
-}
+wait_for() { zel_wait_for "$@"; }
 
 SDL_AUDIODRIVER=dummy timeout 300 "${long}zelnative" "$disc" --bios "$rom" --fenetre-test "400:$t/wt:5" \
   >run.out 2>run.err &
