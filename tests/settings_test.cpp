@@ -147,23 +147,30 @@ TEST(Settings, MusicPathLine) {
   EXPECT_STREQ(cfg_music_path, "D:\\mes jeux\\autre.cue");
   EXPECT_EQ(cfg.volume, 4);
 
-  // A path of 780 bytes fills the line; 699 are kept, and nothing of its
-  // tail is read as a line of its own.
+  // A long path is kept whole (cut, it would name another disc), and
+  // nothing of it is read as a key.
   std::string tail = "volume=2";
   std::string longp(780 - tail.size(), 'p');
   load("musiques_de=" + longp + tail + "\nformat=2\n");
-  EXPECT_EQ(strlen(cfg_music_path), 699u);
+  EXPECT_EQ(std::string(cfg_music_path), longp + tail);
   EXPECT_EQ(cfg.volume, 10);
   EXPECT_EQ(cfg.format, 2);
-
-  // A line far longer than the reader's line: its tail is not a key either.
   load("musiques_de=" + std::string(2000, 'q') + "\nvolume=2\nx" + std::string(900, 'y') + "\nvolume=5\n");
-  EXPECT_EQ(strlen(cfg_music_path), 699u);
+  EXPECT_EQ(strlen(cfg_music_path), 2000u);
   EXPECT_EQ(cfg.volume, 5);
+
+  // A line longer than any path: no path at all rather than a cut one, said,
+  // and its tail is not a key either.
+  testing::internal::CaptureStderr();
+  load("musiques_de=" + std::string(5000, 'q') + "volume=2\nvolume=6\n");
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(cfg_music_path, "");
+  EXPECT_EQ(cfg.volume, 6);
+  EXPECT_NE(said.find("chemin de musiques_de trop long"), std::string::npos) << said;
 
   // A NUL byte does not shorten a line: its tail past the reader's line is
   // no key either.
-  load(std::string("x\0", 2) + std::string(798, 'y') + "volume=2\nformat=1\n");
+  load(std::string("x\0", 2) + std::string(CHEMIN_MAX + 30, 'y') + "volume=2\nformat=1\n");
   EXPECT_EQ(cfg.volume, 10);
   EXPECT_EQ(cfg.format, 1);
 
