@@ -8,7 +8,7 @@
 // and after a change made for speed.
 //
 // Arguments: build directory, fields per run (150: 300 pictures), one scale
-// only, one participant count only, effects 0 off or 1 on only (e.g.
+// only, one participant count only (1 to 15), effects 0 off or 1 on only (e.g.
 // `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
 //
 // Stages (ms per picture, on the calling thread): prep the slide of the
@@ -203,6 +203,7 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "bench_parts.h"
 #include "core/machine.h"
 #include "devices/disc.h"
 #include "enhance/fx.h"
@@ -319,7 +320,12 @@ int main(int argc, char **argv) {
   build_dir = argc > 1 ? argv[1] : "build";
   if (argc > 2 && atoi(argv[2]) > 0) fields = atoi(argv[2]);
   int only = argc > 3 ? atoi(argv[3]) : 0;
-  int only_parts = argc > 4 ? atoi(argv[4]) : 0;
+  int parts_list[3];
+  int nparts = bench_parts(argc > 4 ? argv[4] : nullptr, parts_list);
+  if (nparts < 0) {
+    fprintf(stderr, "participants : « %s » n'est pas un nombre de 1 à %d (0 : 1, 2 et 8)\n", argv[4], BENCH_PARTS_MAX);
+    return 2;
+  }
   int only_fx = argc > 5 ? atoi(argv[5]) : -1;
   if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -334,8 +340,8 @@ int main(int argc, char **argv) {
       if ((only && s != only) || (only_fx >= 0 && fx != only_fx)) continue;
       u64 ref = 0;
       int have = 0;
-      for (int parts : {1, 2, 8}) {
-        if (only_parts && parts != only_parts) continue;
+      for (int k = 0; k < nparts; k++) {
+        int parts = parts_list[k];
         Result r = run(s, fx, parts);
         if (!r.pictures) return 0;
         printf("  x%-4d %-3s %-5d %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", parts, r.mean, r.p99, r.worst);

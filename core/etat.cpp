@@ -329,7 +329,7 @@ int etat_sauver(const char *path, int value) {
   }
   // A name cut to fit could be the target itself, or another file; a name
   // already taken is somebody's file and is never truncated.
-  char tmp[800];
+  char tmp[4200];
   FILE *f = plat_temp_beside(path, tmp, sizeof tmp, etat_ours);
   if (!f) {
     etat_erreur = "fichier impossible à écrire";

@@ -150,9 +150,10 @@ void game_run_entry(const GameEntry *e) {
   int prev_in_c = game_in_c;
   const char *prev_cur = game_cur;
   game_in_c = 1;
-  game_cur = e->name;
+  // Read by the hang watch's thread: stored whole.
+  __atomic_store_n(&game_cur, e->name, __ATOMIC_RELAXED);
   e->fn();
-  game_cur = prev_cur;
+  __atomic_store_n(&game_cur, prev_cur, __ATOMIC_RELAXED);
   game_in_c = prev_in_c;
   c->r[31] = ra;
   c->pc = ra;

@@ -82,14 +82,22 @@ static inline u32 tmr_eff_target(const RootCounter &t) { return t.target ? t.tar
 // Counter 1 in scanline mode is stepped from the scanline loop instead.
 static inline int tmr_counts_lines(int n) { return n == 1 && (P->timers[1].mode & TM_CLOCK_A); }
 
+// With reset at target and a target set, the counter shows the target for a
+// count and becomes 0 at the next one, as the console does: a lap is target
+// + 1 counts. A target of 0 (0x10000) cannot be shown: the wrap is the reset.
+static inline int tmr_shows_target(const RootCounter &t) { return (t.mode & TM_RESET_AT_TARGET) && t.target; }
+
 static void tmr_count_line(void) {
   RootCounter &t = P->timers[1];
   u32 c = t.counter + 1;
   int due = 0;
-  if (c == tmr_eff_target(t)) {
+  if (tmr_shows_target(t) && t.counter == t.target) {
+    // 0xFFFF goes on to the wrap below, which also says overflow.
+    c = t.target == 0xFFFF ? 0x10000 : 0;
+  } else if (c == tmr_eff_target(t)) {
     t.mode |= TM_HIT_TARGET;
     due = (t.mode & TM_IRQ_TARGET) != 0;
-    if (t.mode & TM_RESET_AT_TARGET) c = 0;
+    if ((t.mode & TM_RESET_AT_TARGET) && !t.target) c = 0;  // 0x10000: the wrap is the reset
   }
   if (c > 0xFFFF) {
     t.mode |= TM_HIT_OVERFLOW;
@@ -121,6 +129,38 @@ void tmr_update(int n) {
 
   const u32 eff = tmr_eff_target(t);
   while (counts) {
+    if (tmr_shows_target(t) && t.counter <= eff) {
+      if (t.counter < eff) {
+        u32 to = eff - t.counter;
+        if (counts < to) {
+          t.counter += (u32)counts;
+          return;
+        }
+        counts -= to;
+        t.counter = eff;
+        t.mode |= TM_HIT_TARGET;
+        if (t.mode & TM_IRQ_TARGET) {
+          irq_raise(IRQ_TIMER0 + n);
+          t.mode &= ~TM_IRQ_READY;
+        }
+        continue;
+      }
+      // At the target: the next count is the reset (through the wrap for
+      // a target of 0xFFFF).
+      counts--;
+      t.counter = 0;
+      if (eff == 0xFFFF) {
+        t.mode |= TM_HIT_OVERFLOW;
+        if (t.mode & TM_IRQ_OVERFLOW) {
+          irq_raise(IRQ_TIMER0 + n);
+          t.mode &= ~TM_IRQ_READY;
+        }
+      }
+      // Every lap from 0 is the same: the repeated ones are skipped.
+      u64 lap = (u64)eff + 1;
+      if (counts > 2 * lap) counts = lap + counts % lap;
+      continue;
+    }
     u32 stop = ((t.mode & TM_RESET_AT_TARGET) && t.counter < eff) ? eff : 0x10000;
     if (t.counter + counts < stop) {
       t.counter += (u32)counts;
@@ -134,7 +174,7 @@ void tmr_update(int n) {
       target_due = (t.mode & TM_IRQ_TARGET) != 0;
     }
     int raise = target_due;
-    if (stop == 0x10000 || (stop == 0xFFFF && (t.mode & TM_RESET_AT_TARGET))) {
+    if (stop == 0x10000) {
       t.mode |= TM_HIT_OVERFLOW;
       if (t.mode & TM_IRQ_OVERFLOW) raise = 1;
     }
@@ -485,6 +525,12 @@ static u64 tmr_due(int n) {
   u64 rate = tmr_rate(n, t.mode);
   if (rate == 100 || t.counter >= 0x10000) return 0;
   u32 eff = tmr_eff_target(t);
+  if (tmr_shows_target(t) && t.counter <= eff) {
+    // The target next, or from the target itself the reset (an event only
+    // as the wrap of 0xFFFF) and the target again.
+    u64 to = t.counter < eff ? eff - t.counter : eff == 0xFFFF ? 1 : (u64)eff + 1;
+    return t.stamp + to * (256 / rate);
+  }
   u32 stop = ((t.mode & TM_RESET_AT_TARGET) && t.counter < eff) ? eff : 0x10000;
   u32 next = (eff > t.counter && eff < stop) ? eff : stop;
   return t.stamp + (u64)(next - t.counter) * (256 / rate);

@@ -1755,7 +1755,7 @@ int rc_generate(const char *folder) {
   int *variant = (int *)malloc(sizeof(int) * N);
   if (!variant) return -1;
   for (u32 i = 0; i < N; i++) variant[i] = (i > 0 && cb[i - 1].pc == cb[i].pc) ? variant[i - 1] + 1 : 0;
-  char path[1024];
+  char path[4200];
   u32 nparts = (N + 1499) / 1500;
   for (u32 p = 0; p < nparts; p++) {
     if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(g = fopen(path, "w"))) {

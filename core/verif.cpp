@@ -226,7 +226,7 @@ int verify(GameRec *r) {
   saved_cur = game_cur;
   if (setjmp(vjmp) != 0) {
     game_in_c = saved_in_c;
-    game_cur = saved_cur;
+    __atomic_store_n(&game_cur, saved_cur, __ATOMIC_RELAXED);
     rc_no_override--;
     rc_io_mode = 0;
     rc_atomic = 0;
@@ -235,10 +235,10 @@ int verify(GameRec *r) {
     return 1;
   }
   game_in_c = 1;
-  game_cur = e->name;
+  __atomic_store_n(&game_cur, e->name, __ATOMIC_RELAXED);
   e->fn();
   game_in_c = saved_in_c;
-  game_cur = saved_cur;
+  __atomic_store_n(&game_cur, saved_cur, __ATOMIC_RELAXED);
   rc_no_override--;
   rc_io_mode = 0;
   rc_atomic = 0;

@@ -22,14 +22,14 @@ static u8 card_flag = 8;
 static u8 card_cmd, card_msb, card_lsb, card_chk, card_prev;
 static u8 card_buf[128];
 
-static char card_path[700];  // empty: no card
+static char card_path[4096];  // empty: no card; the host opens no longer path
 static u8 card[CARD_SIZE];
 static int card_mem_only;    // the file is not to be touched: the card lives in memory
 static int card_warned;
 
 enum { REFUSED = 99, ACK_DELAY = 1500 };
 
-static char card_said[900];
+static char card_said[4400];
 static int card_said_new;
 
 // Why the card lives in memory only: said on the error stream at once, and
@@ -49,7 +49,7 @@ const char *card_news(void) {
 static void card_warn(void) {
   if (card_warned) return;
   card_warned = 1;
-  char text[800];
+  char text[4400];
   snprintf(text, sizeof text,
            "impossible d'écrire la carte mémoire %s : la partie continue avec la carte en mémoire seulement", card_path);
   card_tell(text);
@@ -97,7 +97,7 @@ void card_open(const char *path) {
     card_format(card);
     card_mem_only = 1;
     card_warned = 1;
-    char text[800];
+    char text[4400];
     snprintf(text, sizeof text,
              "%s n'est pas un fichier ordinaire : la partie continue avec une carte vierge en mémoire seulement", path);
     card_tell(text);
@@ -137,7 +137,7 @@ void card_open(const char *path) {
     if (!moved) {
       card_mem_only = 1;
       card_warned = 1;
-      char text[800];
+      char text[4400];
       snprintf(text, sizeof text,
                "%s est plus court qu'une carte (%ld octets) et n'a pas pu être mis de côté : il n'est pas touché, la "
                "partie continue avec une carte vierge en mémoire seulement",

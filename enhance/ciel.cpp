@@ -83,9 +83,14 @@ void build_source(CielSlot *s, const u16 *vram) {
 void dump_source(const CielSlot *s) {
   const char *dir = getenv("ZEL_CIEL_DUMP");
   if (!dir || !*dir) return;
-  // A developer's folder, used as given; snprintf cuts a name that is too long.
-  char path[600];
-  snprintf(path, sizeof path, "%s/ciel_%016llx.ppm", dir, (unsigned long long)s->hash);
+  // A developer's folder, used as given; a name cut to fit would be some
+  // other file, so a folder too long writes nothing, said once.
+  char path[4200];
+  if (snprintf(path, sizeof path, "%s/ciel_%016llx.ppm", dir, (unsigned long long)s->hash) >= (int)sizeof path) {
+    static int said;
+    if (!said++) fprintf(stderr, "ZEL_CIEL_DUMP : chemin du dossier trop long, pas de copie des fonds\n");
+    return;
+  }
   FILE *f = fopen(path, "wb");
   if (!f) return;
   fprintf(f, "P6\n%d %d\n255\n", CIEL_W, CIEL_H);

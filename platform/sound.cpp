@@ -1,7 +1,12 @@
 #include "platform/sound.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+
+// Why the last open failed, for the player.
+static char snd_why[200];
+const char *snd_error(void) { return snd_why; }
 
 #if ZEL_HAVE_SDL2
 #include <SDL.h>
@@ -47,7 +52,10 @@ void fill(void *, Uint8 *out, int len) {
 
 int snd_open(void) {
   if (dev) return 1;
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    snprintf(snd_why, sizeof snd_why, "aucune sortie du son utilisable (%s)", SDL_GetError());
+    return 0;
+  }
   for (Slot &s : slots) s.done.store(1);
   next_slot = play_slot = 0;
   SDL_AudioSpec want{}, have{};
@@ -57,7 +65,10 @@ int snd_open(void) {
   want.samples = 1024;
   want.callback = fill;
   dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!dev) return 0;
+  if (!dev) {
+    snprintf(snd_why, sizeof snd_why, "périphérique du son impossible à ouvrir (%s)", SDL_GetError());
+    return 0;
+  }
   SDL_PauseAudioDevice(dev, 0);
   return 1;
 }
@@ -95,7 +106,10 @@ int snd_submit(const s16 *lr, int n) {
 
 #else
 
-int snd_open(void) { return 0; }
+int snd_open(void) {
+  snprintf(snd_why, sizeof snd_why, "programme construit sans son");
+  return 0;
+}
 void snd_close(void) {}
 int snd_is_open(void) { return 0; }
 int snd_queued(void) { return 0; }

@@ -8,6 +8,8 @@ enum { SND_SLOTS = 12, SND_SLOT_FRAMES = 2048, SND_MAX_QUEUED = 9 };
 // Opens the default output device; 0 when there is none (the run goes on
 // silently and snd_submit drops everything).
 int snd_open(void);
+// Why the last snd_open failed, in French ("" before any failure).
+const char *snd_error(void);
 void snd_close(void);
 int snd_is_open(void);
 

@@ -349,6 +349,10 @@ void win_set_client_size(int w, int h) {
   place(&w, &h);
 }
 
+void win_set_min_client_size(int w, int h) {
+  if (win) SDL_SetWindowMinimumSize(win, w, h);
+}
+
 void win_client_size(int *w, int *h) {
   *w = *h = 0;
   if (!win) return;
@@ -394,6 +398,7 @@ int win_next_event(WinEvent *e) {
 void win_set_fullscreen(int) {}
 int win_is_fullscreen(void) { return 0; }
 void win_set_client_size(int, int) {}
+void win_set_min_client_size(int, int) {}
 void win_client_size(int *w, int *h) { *w = *h = 0; }
 int win_show(const Canvas *) { return 0; }
 int win_present_on_thread(void) { return 0; }

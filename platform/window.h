@@ -49,6 +49,8 @@ int win_is_fullscreen(void);
 void win_set_client_size(int w, int h);
 // w x h brought within area_w x area_h by one factor on both sides (as
 // win_set_client_size does with the display's usable area).
+// The smallest client size the player may shrink the window to.
+void win_set_min_client_size(int w, int h);
 void win_fit_size(int area_w, int area_h, int *w, int *h);
 // The size drawn (the renderer's output), in pixels.
 void win_client_size(int *w, int *h);

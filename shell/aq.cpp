@@ -101,6 +101,10 @@ void aq_tick_at(double now, int smooth, int classic) {
   if (now - aq_t0 < 1000) return;
   double budget = smooth ? 16.7 : 900.0 / hw_hz;
   double work = (now - aq_t0 - aq_wait) / aq_units;
+  // Fewer pictures than the game's frames: something falls behind even
+  // when the main thread's own work fits, as when it waits for a slow
+  // presentation thread (the wait is no spare time then).
+  int behind = aq_units < 0.95 * hw_hz * (now - aq_t0) / 1000.0;
   aq_t0 = now;
   aq_wait = 0;
   aq_units = 0;
@@ -112,7 +116,7 @@ void aq_tick_at(double now, int smooth, int classic) {
     aq_hold = 10000;
     aq_up_t = 0;
   }
-  if (work > budget) {
+  if (work > budget || behind) {
     aq_good = 0;
     if (aq_bad == 0) aq_bad = now;
     if (now - aq_bad < 2000) return;

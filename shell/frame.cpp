@@ -52,6 +52,13 @@ int notice_ms;
 std::atomic<double> wl_last;
 std::atomic<int> wl_menu_open;
 FILE *wlog;
+WatchSeen wl_seen;
+
+void wl_publish(void) {
+  wl_seen.pc.store(P->cpu.pc, std::memory_order_relaxed);
+  wl_seen.ra.store(P->cpu.r[31], std::memory_order_relaxed);
+  wl_seen.vblank.store(P->vblank_count, std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -128,6 +135,7 @@ void run_frame(void) {
     else if (skip_intro) cpu_run(0x8005AF54, 0x800687B0);
     else cpu_run();
     hw_tick();
+    wl_publish();
   }
 }
 
@@ -371,12 +379,11 @@ void wl_check(WatchState *w, double now, FILE *log) {
     return;
   }
   if (w->reported == 0 || d >= w->reported + 5000) {
-    // The machine's words are the main thread's, stuck or not: read once
-    // each, without tearing, and possibly stale.
+    // The main thread's copy, as of its last slice (possibly stale).
     const char *fn = __atomic_load_n(&game_cur, __ATOMIC_RELAXED);
     fprintf(log, "BLOQUÉ depuis %.1f s : image %u, pc %08x, ra %08x, fonction lisible : %s\n", d / 1000,
-            __atomic_load_n(&P->vblank_count, __ATOMIC_RELAXED), __atomic_load_n(&P->cpu.pc, __ATOMIC_RELAXED),
-            __atomic_load_n(&P->cpu.r[31], __ATOMIC_RELAXED), fn ? fn : "aucune");
+            wl_seen.vblank.load(std::memory_order_relaxed), wl_seen.pc.load(std::memory_order_relaxed),
+            wl_seen.ra.load(std::memory_order_relaxed), fn ? fn : "aucune");
     fflush(log);
     w->reported = d;
   }

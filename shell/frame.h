@@ -44,6 +44,14 @@ extern int notice_ms;
 extern std::atomic<double> wl_last;  // ms of the last windowed step; 0 before it
 extern std::atomic<int> wl_menu_open; // 1 while the settings menu is open
 extern FILE *wlog;                // log file, or null
+// The machine's words the watch names, copied by the main thread once a
+// slice of the frame loop: the machine itself is written plainly. (The
+// readable function's name is stored whole where it changes.)
+struct WatchSeen {
+  std::atomic<u32> pc, ra, vblank;
+};
+extern WatchSeen wl_seen;
+void wl_publish(void);
 
 void run_frame(void);
 void hl_vblank(void);

@@ -13,6 +13,7 @@
 #include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/record.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -94,6 +95,14 @@ int hl_run(void (*frame)(void)) {
     hl_f = value < 1 ? 1 : value;  // a damaged header must not start before frame 1
     hl_pad(hl_f);
     printf("état chargé : %s, reprise à l'image %d\n", opt.st_load_path, hl_f);
+    // Frame numbers stay those of the saved run: what lies before the resume
+    // can never come, and the outputs are not opened for it.
+    if (hl_f > opt.headless) {
+      fprintf(stderr, "--headless %d : la sauvegarde reprend à l'image %d, aucune image à jouer, refusé\n",
+              opt.headless, hl_f);
+      return 1;
+    }
+    if (!frames_ok(hl_f, opt.headless)) return 1;
   }
   hl_hf = opt.hashf ? fopen(opt.hashf, "w") : nullptr;
   if (opt.hashf && !hl_hf) out_failed("--hash", opt.hashf);

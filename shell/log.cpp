@@ -12,6 +12,7 @@
 #include "devices/disc.h"
 #include "graphics/gpu.h"
 #include "platform/plat.h"
+#include "shell/chemin.h"
 #include "shell/frame.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
@@ -32,9 +33,18 @@ double note_show;
 
 }  // namespace
 
+const char *log_rc_line(void) {
+  static char text[120];
+  if (rc_nblocks > 0)
+    snprintf(text, sizeof text, "blocs traduits : %d dans ce programme", rc_nblocks);
+  else
+    snprintf(text, sizeof text, "blocs traduits : aucun dans ce programme (tout le code du jeu est interprété)");
+  return text;
+}
+
 void log_open(const char *dir, const char *disc) {
-  char path[800];
-  if (snprintf(path, sizeof path, "%szelnative.log", dir) >= (int)sizeof path) return;
+  char path[CHEMIN_MAX];
+  if (!path_make(path, sizeof path, "du journal", "pas de journal", "%szelnative.log", dir)) return;
   // A pipe nobody reads would stop the start, a device would swallow the
   // log: plain files only.
   int kind;
@@ -54,7 +64,7 @@ void log_open(const char *dir, const char *disc) {
           "sous-pixel %d, perspective %d, format %d, plein écran %d, neige %d, éclairage %d\n",
           __DATE__, __TIME__, when, (unsigned)plat_cpu_count(), disc, cfg.resolution + 1, cfg.interpolation,
           cfg.sous_pixel, cfg.perspective, cfg.format, cfg.plein_ecran, cfg.neige_poudreuse, cfg.eclairage_realiste);
-  fprintf(wlog, "format du disque : %s\n", cd_disc_kind());
+  fprintf(wlog, "format du disque : %s\n%s\n", cd_disc_kind(), log_rc_line());
   const char *info = cd_disc_info();
   if (info && *info)
     fprintf(wlog, "attention : %s%s\n", info,
@@ -63,6 +73,15 @@ void log_open(const char *dir, const char *disc) {
                                "(onglet SON)");
   fflush(wlog);
   plat_thread_start(wl_watch, nullptr);
+}
+
+void log_failure(const char *dir, const char *title, const char *text) {
+  char path[CHEMIN_MAX];
+  if (!path_make(path, sizeof path, "du journal", "pas de journal", "%szelnative.log", dir)) return;
+  FILE *f = plat_open_plain(path, 'w', nullptr);
+  if (!f) return;
+  fprintf(f, "zelnative (compilé le %s %s) : démarrage impossible\n%s : %s\n", __DATE__, __TIME__, title, text);
+  fclose(f);
 }
 
 void log_step(double now, int cw, int ch) {

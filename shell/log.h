@@ -8,9 +8,15 @@
 extern double wl_show;
 extern u32 wl_shown;
 
+// "blocs traduits : ..." : how many translated blocks this build holds,
+// said at a windowed start and in the log's header.
+const char *log_rc_line(void);
 // Rewrites the log in dir (ending in "/") with its header and starts the
 // hang watch; without a log there is no watch and no timing line.
 void log_open(const char *dir, const char *disc);
+// A start-up failure the player could not be shown in a box: the log in dir
+// (ending in "/") is rewritten with that line alone.
+void log_failure(const char *dir, const char *title, const char *text);
 // The timing step at time now (ms), with the client size for the rate line.
 void log_step(double now, int client_w, int client_h);
 // One line "image N : text", flushed.

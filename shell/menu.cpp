@@ -10,6 +10,7 @@
 #include "shell/regions.h"
 #include "shell/settings.h"
 #include "shell/version.h"
+#include "shell/window.h"
 
 int menu_open;
 int menu_tab = 6;
@@ -143,8 +144,18 @@ int menu_lines(MenuLine *l) {
     line(&l[9], "Arbres redessinés (x2 à x4)", yn(c.arbres, "oui (sapins, haies)", "non (pixels)"));
     line(&l[10], "Neige poudreuse (x2 à x4)", yn(c.neige_poudreuse, "oui", "non (texture d'origine)"));
     line(&l[11], "Éclairage réaliste (x2 à x4)", yn(c.eclairage_realiste, "oui (occlusion, brume)", "non"));
-    line(&l[12], "Images par seconde", yn(c.interpolation, "fluides (interpolées)", "d'origine (25 en course)"));
-    line(&l[13], "Taille de la fenêtre", SIZE[mod(c.taille, 4)]);
+    line(&l[12], "Images par seconde",
+         yn(c.interpolation, w_no_sync ? "fluides, sans effet (pas de synchro)" : "fluides (interpolées)",
+            "d'origine (25 en course)"));
+    // The size given, when the screen could not hold the one asked for.
+    char size[40];
+    int aw, ah;
+    window_size(win_wide, &aw, &ah);
+    if (w_given_w > 0 && !is_full && (w_given_w != aw || w_given_h != ah))
+      snprintf(size, sizeof size, "%d x %d (au lieu de %d x %d)", w_given_w, w_given_h, aw, ah);
+    else
+      snprintf(size, sizeof size, "%s", SIZE[mod(c.taille, 4)]);
+    line(&l[13], "Taille de la fenêtre", size);
     line(&l[14], "Sensation de vitesse (x2 à x4)", yn(c.sensation_vitesse, "oui (neige au visage)", "non"));
     return 15;
   }

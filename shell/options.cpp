@@ -298,66 +298,67 @@ struct OptRow {
   int nargs;
   OptFn fn;
   const char *form;  // its arguments, for the list shown with an unknown option
+  const char *what;  // what it does, for --help
 };
 
 // The 56 options, in matching order.
 const OptRow OPTS[] = {
-    {"--bios", 1, o_bios, "FICHIER"},
-    {"--logo", 0, o_logo, ""},
-    {"--toc", 0, o_toc, ""},
-    {"--wav", 1, o_wav, "FICHIER"},
-    {"--card", 1, o_card, "FICHIER"},
-    {"--musiques-de", 1, o_music, "CHEMIN"},
-    {"--menu-shot", 2, o_menu_shot, "ONGLET FICHIER"},
-    {"--menu-ligne", 1, o_menu_ligne, "N"},
-    {"--menu-taille", 1, o_menu_taille, "LxH"},
-    {"--format", 1, o_format, "0|1|2"},
-    {"--menu-key", 1, o_menu_key, "F:ONGLET:LIGNE"},
-    {"--no-cd-audio", 0, o_no_cd_audio, ""},
-    {"--savestate", 1, o_savestate, "F:FICHIER"},
-    {"--loadstate", 1, o_loadstate, "FICHIER"},
-    {"--passer-intro", 0, o_passer_intro, ""},
-    {"--jauge", 0, o_jauge, ""},
-    {"--trace-jauge", 0, o_trace_jauge, ""},
-    {"--ecran", 1, o_ecran, "F:FICHIER"},
-    {"--headless", 1, o_headless, "N"},
-    {"--record", 1, o_record, "F-G:DOSSIER[:LxH]"},
-    {"--client", 1, o_client, "LxH"},
-    {"--fenetre-test", 1, o_fenetre_test, "N:DOSSIER[:PAS]"},
-    {"--trace", 0, o_trace, ""},
-    {"--scale", 1, o_scale, "1-4"},
-    {"--no-subpixel", 0, o_no_subpixel, ""},
-    {"--no-perspective", 0, o_no_perspective, ""},
-    {"--no-hdtex", 0, o_no_hdtex, ""},
-    {"--hdtex", 0, o_hdtex, ""},
-    {"--arbres", 0, o_arbres, ""},
-    {"--no-arbres", 0, o_no_arbres, ""},
-    {"--no-textes", 0, o_no_textes, ""},
-    {"--no-ciel", 0, o_no_ciel, ""},
-    {"--poke", 1, o_poke, "F:ADRESSE:VALEUR"},
-    {"--neige", 0, o_neige, ""},
-    {"--eclairage", 0, o_eclairage, ""},
-    {"--vitesse", 0, o_vitesse, ""},
-    {"--interp", 0, o_interp, ""},
-    {"--vbench", 1, o_vbench, "F"},
-    {"--ibench", 1, o_ibench, "F"},
-    {"--ishot", 1, o_ishot, "F:T:FICHIER"},
-    {"--tshot", 1, o_tshot, "F:T:FICHIER"},
-    {"--cpu", 1, o_cpu, "N"},
-    {"--exec", 1, o_exec, "interp|blocs"},
-    {"--collect", 1, o_collect, "FICHIER"},
-    {"--gen-c", 1, o_gen_c, "DOSSIER"},
-    {"--hash", 1, o_hash, "FICHIER"},
-    {"--couverture", 2, o_couverture, "ENTRÉE SORTIE"},
-    {"--verifier", 0, o_verifier, ""},
-    {"--verifier-seulement", 1, o_verifier_seul, "NOMS"},
-    {"--sans-lisible", 0, o_sans_lisible, ""},
-    {"--profile", 1, o_profile, "FICHIER"},
-    {"--shot", 1, o_shot, "F:FICHIER"},
-    {"--dump-2d", 1, o_dump2d, "F:FICHIER"},
-    {"--dump-3d", 1, o_dump3d, "F:FICHIER"},
-    {"--hasard", 1, o_hasard, "F-G[:GRAINE]"},
-    {"--press", 1, o_press, "F[-G]:BOUTONS"},
+    {"--bios", 1, o_bios, "FICHIER", "image du BIOS à charger d'abord (sinon cherchée à côté du programme)"},
+    {"--logo", 0, o_logo, "", "garder l'écran de démarrage du BIOS"},
+    {"--toc", 0, o_toc, "", "afficher la table des pistes du disque et finir"},
+    {"--wav", 1, o_wav, "FICHIER", "sans fenêtre : écrire le son dans ce fichier WAV"},
+    {"--card", 1, o_card, "FICHIER", "fichier de la carte mémoire"},
+    {"--musiques-de", 1, o_music, "CHEMIN", "prendre les musiques de l'autre version du jeu à ce chemin"},
+    {"--menu-shot", 2, o_menu_shot, "ONGLET FICHIER", "à la fin d'une exécution sans fenêtre, enregistrer l'image du menu sur l'onglet N"},
+    {"--menu-ligne", 1, o_menu_ligne, "N", "ligne choisie du menu pour les images du menu"},
+    {"--menu-taille", 1, o_menu_taille, "LxH", "taille des images du menu (960x720 par défaut)"},
+    {"--format", 1, o_format, "0|1|2", "format de l'image : 0 auto, 1 4:3, 2 16:9"},
+    {"--menu-key", 1, o_menu_key, "F:ONGLET:LIGNE", "à l'image F, choisir l'onglet et la ligne du menu et la changer"},
+    {"--no-cd-audio", 0, o_no_cd_audio, "", "ne pas mêler le son CD"},
+    {"--savestate", 1, o_savestate, "F:FICHIER", "sauvegarde rapide dans FICHIER après l'image F"},
+    {"--loadstate", 1, o_loadstate, "FICHIER", "charger cette sauvegarde rapide avant la première image"},
+    {"--passer-intro", 0, o_passer_intro, "", "passer l'intro du jeu"},
+    {"--jauge", 0, o_jauge, "", "afficher la jauge de charge des figures"},
+    {"--trace-jauge", 0, o_trace_jauge, "", "une ligne de la jauge par image"},
+    {"--ecran", 1, o_ecran, "F:FICHIER", "à l'image F, enregistrer l'image comme une image du menu, sans menu"},
+    {"--headless", 1, o_headless, "N", "jouer N images sans fenêtre, aussi vite que possible"},
+    {"--record", 1, o_record, "F-G:DOSSIER[:LxH]", "enregistrer les images F à G (image et son) dans DOSSIER"},
+    {"--client", 1, o_client, "LxH", "taille de la zone de dessin de la fenêtre"},
+    {"--fenetre-test", 1, o_fenetre_test, "N:DOSSIER[:PAS]", "test de la fenêtre : N images, une image tous les PAS dans DOSSIER"},
+    {"--trace", 0, o_trace, "", "lignes de suivi en plus (peut être répété)"},
+    {"--scale", 1, o_scale, "1-4", "résolution interne x1 à x4"},
+    {"--no-subpixel", 0, o_no_subpixel, "", "précision des sommets d'origine"},
+    {"--no-perspective", 0, o_no_perspective, "", "perspective des textures d'origine"},
+    {"--no-hdtex", 0, o_no_hdtex, "", "textures d'origine"},
+    {"--hdtex", 0, o_hdtex, "", "textures lissées (le fichier de réglages décide s'il le dit)"},
+    {"--arbres", 0, o_arbres, "", "arbres redessinés"},
+    {"--no-arbres", 0, o_no_arbres, "", "arbres d'origine"},
+    {"--no-textes", 0, o_no_textes, "", "textes d'origine (non redessinés)"},
+    {"--no-ciel", 0, o_no_ciel, "", "fonds des courses d'origine"},
+    {"--poke", 1, o_poke, "F:ADRESSE:VALEUR", "à l'image F, écrire la valeur (16 bits, hexadécimal) à l'adresse (hexadécimal)"},
+    {"--neige", 0, o_neige, "", "sans fenêtre : neige poudreuse"},
+    {"--eclairage", 0, o_eclairage, "", "sans fenêtre : éclairage réaliste"},
+    {"--vitesse", 0, o_vitesse, "", "sensation de vitesse"},
+    {"--interp", 0, o_interp, "", "sans fenêtre : images intermédiaires (fluides)"},
+    {"--vbench", 1, o_vbench, "F", "mesurer le temps des images à partir de l'image F"},
+    {"--ibench", 1, o_ibench, "F", "mesurer le temps des images intermédiaires à partir de l'image F"},
+    {"--ishot", 1, o_ishot, "F:T:FICHIER", "à l'image F, enregistrer l'image intermédiaire à la fraction T"},
+    {"--tshot", 1, o_tshot, "F:T:FICHIER", "à l'image F, enregistrer l'image intermédiaire T trames avant"},
+    {"--cpu", 1, o_cpu, "N", "cycles comptés par instruction du processeur (1 à 100)"},
+    {"--exec", 1, o_exec, "interp|blocs", "exécution : interp (instruction par instruction), blocs, ou traduite"},
+    {"--collect", 1, o_collect, "FICHIER", "liste de blocs à lire puis à réécrire à la fin"},
+    {"--gen-c", 1, o_gen_c, "DOSSIER", "écrire les blocs traduits en C dans DOSSIER"},
+    {"--hash", 1, o_hash, "FICHIER", "sans fenêtre : une ligne d'empreinte de l'état par image"},
+    {"--couverture", 2, o_couverture, "ENTRÉE SORTIE", "lire la liste de couverture ENTRÉE, écrire SORTIE à la fin"},
+    {"--verifier", 0, o_verifier, "", "vérifier les fonctions lisibles contre le code du jeu"},
+    {"--verifier-seulement", 1, o_verifier_seul, "NOMS", "ne vérifier que ces fonctions lisibles (séparées par des virgules)"},
+    {"--sans-lisible", 0, o_sans_lisible, "", "aucune fonction lisible : tout le code du jeu tourne"},
+    {"--profile", 1, o_profile, "FICHIER", "noter les blocs exécutés et écrire le profil dans FICHIER à la fin"},
+    {"--shot", 1, o_shot, "F:FICHIER", "à l'image F, enregistrer l'image en PNG"},
+    {"--dump-2d", 1, o_dump2d, "F:FICHIER", "à l'image F, écrire la liste des primitives 2D du GPU"},
+    {"--dump-3d", 1, o_dump3d, "F:FICHIER", "comme --dump-2d, avec les polygones 3D"},
+    {"--hasard", 1, o_hasard, "F-G[:GRAINE]", "appuis au hasard sur la manette des images F à G"},
+    {"--press", 1, o_press, "F[-G]:BOUTONS", "tenir les boutons des images F à G (START, CROSS, UP... séparés par + ou ,)"},
 };
 static_assert(sizeof OPTS / sizeof OPTS[0] == 56);
 
@@ -395,6 +396,16 @@ void opt_list(FILE *f) {
   for (const OptRow &row : OPTS) fprintf(f, "  %s%s%s\n", row.name, row.form[0] ? " " : "", row.form);
 }
 
+void opt_help(FILE *f) {
+  fprintf(f, "zelnative [options] [disque] : Brivanta 2 sur PC (disque .chd, .cue, .bin ou .iso)\nOptions :\n");
+  for (const OptRow &row : OPTS) {
+    char head[64];
+    snprintf(head, sizeof head, "%s%s%s", row.name, row.form[0] ? " " : "", row.form);
+    fprintf(f, "  %-34s %s\n", head, row.what);
+  }
+  fprintf(f, "  %-34s %s\n", "--help, -h", "cette aide");
+}
+
 int opt_parse(Options *o, int argc, char **argv) {
   for (int i = 1; i < argc; i++) {
     int taken = 0;
@@ -418,6 +429,10 @@ int opt_parse(Options *o, int argc, char **argv) {
       break;
     }
     if (taken) continue;
+    if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+      o->help = 1;
+      continue;
+    }
     // A word like an option that is none (--help, a misspelt one) is no disc.
     int known = 0;
     for (const OptRow &row : OPTS) known |= !strcmp(argv[i], row.name);

@@ -35,6 +35,7 @@ struct Options {
   int headless = -1;  // N of --headless; negative = windowed run
   u8 fastboot = 0;    // --logo: keep the BIOS start-up shell
   u8 toc = 0;
+  u8 help = 0;  // --help or -h: the options listed, nothing run
   const char *wav = nullptr;
   const char *music_cli = nullptr;
   int ms_ligne = 1;
@@ -106,6 +107,8 @@ int opt_parse(Options *o, int argc, char **argv);
 
 // Every option with its arguments, one a line.
 void opt_list(FILE *f);
+// Every option with its arguments and what it does, one a line.
+void opt_help(FILE *f);
 
 // A button list such as "START+CROSS" or "L1,R1" as a pad word.
 u16 parse_buttons(const char *text);

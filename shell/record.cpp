@@ -128,7 +128,7 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
     rec_a = rec_v ? fopen(path, "wb") : nullptr;
     rec_canvas = rec_a ? (u8 *)malloc((size_t)rec_W * (size_t)rec_H * 3) : nullptr;
     if (!rec_canvas) {
-      fprintf(stderr, "--record : dossier illisible : %s\n", rec_dir);
+      fprintf(stderr, "--record : fichiers impossibles à créer dans le dossier %s\n", rec_dir);
       hl_failed = 1;  // the run goes on, but does not end as a success
       if (rec_v) fclose(rec_v);
       if (rec_a) fclose(rec_a);

@@ -48,6 +48,11 @@ void view_take(View *v) {
   snprintf(v->notice_txt, sizeof v->notice_txt, "%s", notice_txt);
 }
 
+int menu_preview_width(int W, int left) {
+  const int most = W * 86 / 200, least = W * 86 / 500;
+  return left > most ? most : left < least ? least : left;
+}
+
 namespace {
 
 // Fonts for one client height.
@@ -123,10 +128,8 @@ void menu(Canvas *c, const View *v) {
       int w = text_width(fonts.txt, v->lines[i].label) + text_width(fonts.txt, v->lines[i].value);
       if (w > widest) widest = w;
     }
-    int left = pw - 3 * m - widest;
-    pv = left < W * 86 / 200 ? left : W * 86 / 200;
-    if (pv >= W * 86 / 500) vend = xr - pv - pad;
-    else pv = 0;
+    pv = menu_preview_width(W, pw - 3 * m - widest);
+    vend = xr - pv - pad;
   }
 
   const int s = H * 82 / 5400, y0 = T + 3 * m + s, yb = B - s, k = 3 * m / 5;

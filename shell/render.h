@@ -36,6 +36,11 @@ void view_take(View *v);
 // whole canvas c (the client area). Fonts are made once per canvas height.
 // One thread at a time.
 void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v);
+// Width of the AFFICHAGE tab's preview in a window W pixels wide, given the
+// room the widest line leaves: the preview is the tab's point, so it keeps
+// a share of the width at every size (the line texts are set smaller or cut
+// instead), and takes no more than half the panel.
+int menu_preview_width(int W, int left);
 
 // Wide-picture tracking (frames counted by the per-frame steps).
 extern u32 w3_n, w3_seen, w3_last;

@@ -11,8 +11,8 @@
 #include "shell/regions.h"
 
 Settings cfg;
-char cfg_music_path[700];
-char ini_path[700];
+char cfg_music_path[CHEMIN_MAX];
+char ini_path[CHEMIN_MAX];
 
 namespace {
 
@@ -59,11 +59,9 @@ void take(const char *key, int v) {
 }  // namespace
 
 void settings_load(const char *dir) {
-  if (snprintf(ini_path, sizeof ini_path, "%szelnative.ini", dir) >= (int)sizeof ini_path) {
-    // A path that does not fit would name another file: keep no file at all.
-    ini_path[0] = 0;
+  // A path that does not fit would name another file: keep no file at all.
+  if (!path_make(ini_path, sizeof ini_path, "des réglages", "réglages par défaut, non gardés", "%szelnative.ini", dir))
     return;
-  }
   // A pipe or a device would never end (or never start): plain files only.
   int kind;
   FILE *f = plat_open_plain(ini_path, 'r', &kind);
@@ -77,7 +75,8 @@ void settings_load(const char *dir) {
   // A file saved by a text editor may begin with a byte-order mark.
   int c0 = fgetc(f), c1 = fgetc(f), c2 = fgetc(f);
   if (!(c0 == 0xEF && c1 == 0xBB && c2 == 0xBF)) rewind(f);
-  char line[801];
+  // Room for a whole path after its key.
+  char line[CHEMIN_MAX + 32];
   for (;;) {
     // Lines are measured by the bytes read: a NUL byte inside one must not
     // let its tail through as a line of its own.
@@ -90,14 +89,20 @@ void settings_load(const char *dir) {
     if (n == 0) break;
     line[n] = 0;
     // The rest of an over-long line is dropped, not read as a line of its own.
-    if (n == sizeof line - 1 && line[n - 1] != '\n')
+    int cut = n == sizeof line - 1 && line[n - 1] != '\n';
+    if (cut)
       while ((c = fgetc(f)) != EOF && c != '\n') {
       }
     static const char MUSIC[] = "musiques_de=";
     if (!strncmp(line, MUSIC, sizeof MUSIC - 1)) {
       const char *p = line + sizeof MUSIC - 1;
       size_t k = strcspn(p, "\r\n");
-      if (k > sizeof cfg_music_path - 1) k = sizeof cfg_music_path - 1;
+      // A cut path names another disc: none is taken.
+      if (cut || k > sizeof cfg_music_path - 1) {
+        fprintf(stderr, "%s : chemin de musiques_de trop long (%d caractères au plus), ignoré\n", ini_path,
+                (int)sizeof cfg_music_path - 1);
+        k = 0;
+      }
       memcpy(cfg_music_path, p, k);
       cfg_music_path[k] = 0;
       continue;
@@ -125,7 +130,7 @@ void settings_save(void) {
   // target is rewritten and the link kept.
   static char target[4096];
   if (!plat_link_target(ini_path, target, sizeof target)) {
-    fprintf(stderr, "%s : lien sans fin, réglages non enregistrés\n", ini_path);
+    fprintf(stderr, "%s : lien sans fin ou chemin trop long, réglages non enregistrés\n", ini_path);
     return;
   }
   int kind = plat_file_kind(target);

@@ -1,6 +1,7 @@
 // The player's settings and the settings file "zelnative.ini" beside the
 // program. Headless runs never read or write the file.
 #pragma once
+#include "shell/chemin.h"
 #include <cstddef>
 
 // Field order is the file's key order; every field is an int so the file's
@@ -30,8 +31,8 @@ struct Settings {
 };
 
 extern Settings cfg;
-extern char cfg_music_path[700];  // the other edition's disc, "" when unknown
-extern char ini_path[700];        // the settings file, "" until settings_load
+extern char cfg_music_path[CHEMIN_MAX];  // the other edition's disc, "" when unknown
+extern char ini_path[CHEMIN_MAX]; // the settings file, "" until settings_load
 
 // Reads dir + "zelnative.ini" (dir ends in "/" or is empty); a missing file
 // keeps the current values. Remembers the path for settings_save.

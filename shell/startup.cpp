@@ -21,8 +21,10 @@
 #include "enhance/vit.h"
 #include "graphics/hdtex.h"
 #include "graphics/recog.h"
+#include "shell/chemin.h"
 #include "shell/frame.h"
 #include "shell/headless.h"
+#include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/record.h"
@@ -43,6 +45,10 @@ const char NO_DISC[] =
 const char NO_BIOS[] = "BIOS PlayStation introuvable : mettre %s dans le dossier de zelnative (%s).";
 
 int korvo_present;
+
+// The program's folder, ending with "/". The host's folder names stay below
+// CHEMIN_MAX: with the slash it fits.
+char prog_dir[CHEMIN_MAX + 1];
 
 // The BIOS file loaded, for the outputs that must never overwrite it.
 char bios_used[4300];
@@ -127,20 +133,24 @@ int outputs_ok(const char *disc, const char *card) {
 
 // A headless picture asked for a frame the run never reaches is said before
 // the run, rather than missing without a word at its end.
-int frame_ok(const char *option, int frame, const char *file, int last) {
-  if (frame >= 1 && frame <= last) return 1;
-  fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images 1 à %d), refusé\n", option, file, frame,
-          last);
+int frame_ok(const char *option, int frame, const char *file, int first, int last) {
+  if (frame >= first && frame <= last) return 1;
+  fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images %d à %d), refusé\n", option, file, frame,
+          first, last);
   return 0;
 }
 
-int frames_ok(int last) {
-  int ok = 1;
-  for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, last);
-  for (int i = 0; i < opt.nishots; i++)
-    ok &= frame_ok(opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].frame, opt.ishots[i].file, last);
-  for (int i = 0; i < opt.neshots; i++) ok &= frame_ok("--ecran", opt.eshots[i].frame, opt.eshots[i].file, last);
-  return ok;
+// A folder an option writes into at the end of the run, checked before it:
+// 0 after a line when it is missing, no folder or too long for its files.
+int folder_ok(const char *option, const char *dir) {
+  int kind = plat_file_kind(dir);
+  const char *why = kind == PLAT_ABSENT ? "dossier introuvable"
+                    : kind != PLAT_FOLDER ? "ce n'est pas un dossier"
+                    : strlen(dir) + 32 >= CHEMIN_MAX ? "chemin du dossier trop long"
+                                                     : nullptr;
+  if (!why) return 1;
+  fprintf(stderr, "%s %s : %s, refusé\n", option, dir, why);
+  return 0;
 }
 
 // The player's own file name copied from the program's folder into dir when
@@ -173,15 +183,28 @@ int has_marker(const u8 *sec) {
 
 }  // namespace
 
+int frames_ok(int first, int last) {
+  int ok = 1;
+  for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, first, last);
+  for (int i = 0; i < opt.nishots; i++)
+    ok &= frame_ok(opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].frame, opt.ishots[i].file, first, last);
+  for (int i = 0; i < opt.neshots; i++)
+    ok &= frame_ok("--ecran", opt.eshots[i].frame, opt.eshots[i].file, first, last);
+  return ok;
+}
+
 const char *player_dir(const char *exe_dir) {
   if (plat_dir_writable(exe_dir)) return exe_dir;
-  static char dir[4200];
+  static char dir[CHEMIN_MAX];
   const char *xdg = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
-  int n;
-  if (xdg && xdg[0] == '/') n = snprintf(dir, sizeof dir, "%s/zelnative", xdg);
-  else if (home && *home) n = snprintf(dir, sizeof dir, "%s/.local/share/zelnative", home);
-  else n = -1;
-  if (n < 0 || n + 1 >= (int)sizeof dir || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
+  // Room is left for the slash added below.
+  int made = 0;
+  if (xdg && xdg[0] == '/')
+    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données", "%s/zelnative", xdg);
+  else if (home && *home)
+    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données",
+                     "%s/.local/share/zelnative", home);
+  if (!made || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
     fprintf(stderr,
             "le dossier de zelnative (%s) ne peut pas être écrit, ni un dossier de données : réglages, carte mémoire "
             "et sauvegardes rapides ne seront pas gardés\n",
@@ -198,7 +221,9 @@ const char *player_dir(const char *exe_dir) {
 }
 
 void msg_box(const char *title, const char *text) {
-  if (opt.wt_n <= 0) plat_msg_box(title, text);
+  if (opt.wt_n <= 0 && plat_msg_box(title, text)) return;
+  // A player without a terminal finds the reason in the log at least.
+  if (opt.headless < 0 && prog_dir[0]) log_failure(player_dir(prog_dir), title, text);
 }
 
 void startup_switches(const Options *o, int windowed) {
@@ -302,6 +327,10 @@ int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
 
 int zel_main(int argc, char **argv) {
   if (!opt_parse(&opt, argc, argv)) return 1;
+  if (opt.help) {
+    opt_help(stdout);
+    return 0;
+  }
   cpu_cyc = opt.cpu_cyc;
   rc_mode = opt.rc_mode;
   rc_profiling = opt.rc_profiling;
@@ -327,7 +356,7 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
   if (opt.collect) rc_collect_load(opt.collect);
-  if (!windowed && !frames_ok(opt.headless)) return 1;
+  if (!windowed && !frames_ok(1, opt.headless)) return 1;
   if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
     fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
             opt.cover_out);
@@ -337,6 +366,7 @@ int zel_main(int argc, char **argv) {
     fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
     return 1;
   }
+  if (opt.gen_c && !folder_ok("--gen-c", opt.gen_c)) return 1;
   if (opt.gen_c && !opt.disc) {
     int n = rc_generate(opt.gen_c);
     if (n < 0) {
@@ -347,8 +377,8 @@ int zel_main(int argc, char **argv) {
     return n < 1 ? 1 : 0;
   }
 
-  static char exe_dir[4096];
-  snprintf(exe_dir, sizeof exe_dir, "%s/", plat_program_dir());
+  path_make(prog_dir, sizeof prog_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
+  const char *exe_dir = prog_dir;
 
   static char found[4096 + 256];
   const char *disc = opt.disc;
@@ -376,7 +406,10 @@ int zel_main(int argc, char **argv) {
     fflush(stdout);
     return 0;
   }
-  if (windowed || P->trace_level) fprintf(stderr, "disque : %s\n", cd_disc_kind());
+  if (windowed || P->trace_level) {
+    fprintf(stderr, "disque : %s\n", cd_disc_kind());
+    fprintf(stderr, "%s\n", log_rc_line());
+  }
   const char *info = cd_disc_info();
   if (info && *info) fprintf(stderr, "attention : %s\n", info);
 
@@ -411,8 +444,10 @@ int zel_main(int argc, char **argv) {
   if (opt.hdtex) cfg.textures_hd = 1;
   if (windowed) settings_load(own_dir);
 
-  if (opt.music_cli) {
-    snprintf(cfg_music_path, sizeof cfg_music_path, "%s", opt.music_cli);
+  // Refused, the option leaves the settings' own path as it was.
+  static char music[CHEMIN_MAX];
+  if (opt.music_cli && path_make(music, sizeof music, "de --musiques-de", "option ignorée", "%s", opt.music_cli)) {
+    memcpy(cfg_music_path, music, sizeof music);
     cfg.musiques_autre_version = 1;
   }
   if (cfg.musiques_autre_version && !version_music_apply())
@@ -426,6 +461,7 @@ int zel_main(int argc, char **argv) {
     fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
     return 1;
   }
+  if (opt.record && !folder_ok("--record", rec_dir)) return 1;
 
   cpu_reset();
   hw_reset();

@@ -16,6 +16,10 @@ int find_disc(const char *dir, char *out, size_t cap);
 // null), else the names of the video standard in the usual folders.
 int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
 
+// Every headless picture of the options falls within frames first to last;
+// otherwise 0, each one outside said.
+int frames_ok(int first, int last);
+
 struct Options;
 // Lays the options over the settings (read from the file in a windowed run)
 // and copies the result into the switches of the graphics and the picture

@@ -14,14 +14,16 @@
 
 int zel_version;
 u32 zel_ovl = 0x8005AEA8;
-char disc_path[700];
+char disc_path[CHEMIN_MAX];
 char boot_exe[64];
-char exe_dir[700];
+char exe_dir[CHEMIN_MAX + 1];
 int music_disc_ver = -1;
 char music_ver[16];
 
+// A path that does not fit is not kept at all: cut, it would name another
+// file or folder.
 static void copy_text(char *dst, size_t size, const char *src) {
-  snprintf(dst, size, "%s", src ? src : "");
+  if (snprintf(dst, size, "%s", src ? src : "") >= (int)size) dst[0] = 0;
 }
 
 static int edition_of(const char *boot) {
@@ -94,7 +96,7 @@ int search_dir(const char *folder) {
       int hit = 0;
       for (const char *w : words) hit |= strstr(low, w) != nullptr;
       if (!hit) continue;
-      char path[1000];
+      char path[CHEMIN_MAX + 256];
       if (snprintf(path, sizeof path, "%s%s", folder, found[i].name) >= (int)sizeof path) continue;
       if (try_music(path)) return 1;
     }
@@ -108,7 +110,7 @@ static int other_usable(void) {
 
 int version_other_open(void) {
   if ((zel_version == 0 || zel_version == 1) && !other_usable() && !try_music(cfg_music_path)) {
-    char folder[700];
+    char folder[CHEMIN_MAX];
     const char *cut = nullptr;
     for (const char *p = disc_path; *p; p++)
       if (*p == '/' || *p == '\\') cut = p;

@@ -3,12 +3,13 @@
 // edition's disc, whose music can play in place of this disc's.
 #pragma once
 #include "core/types.h"
+#include "shell/chemin.h"
 
 extern int zel_version;  // 0 European, 1 US, 2 any other disc
 extern u32 zel_ovl;      // guest address the race overlays load at
-extern char disc_path[700];
+extern char disc_path[CHEMIN_MAX];
 extern char boot_exe[64];
-extern char exe_dir[700];
+extern char exe_dir[CHEMIN_MAX + 1];
 extern int music_disc_ver;  // edition of the opened other disc, -1 when none
 extern char music_ver[16];  // "US" or "PAL"
 

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/aq.h"
@@ -36,6 +37,8 @@ int win_wide;
 double w_t0;
 u64 w_frame;
 int w_smooth;
+int w_no_sync;
+int w_given_w, w_given_h;
 
 
 namespace {
@@ -267,6 +270,7 @@ void apply_window(void) {
 void win_poll(void) {
   WinEvent e;
   while (win_next_event(&e)) win_key(&e);
+  if (!is_full) win_client_size(&w_given_w, &w_given_h);
   PadState p;
   int connected = pad_read(&p);
   u16 pad = win_pad(&p, connected);
@@ -278,7 +282,16 @@ void win_poll(void) {
     if (P->vblank_count < 3001) ff = 1;
     else intro_ff = 0;
   }
-  int smooth = gpu_interp && !turbo && !ff && !menu_open && win_vsync();
+  int sync = win_vsync();
+  w_no_sync = cfg.interpolation && !sync;
+  static int said;
+  if (w_no_sync && !said) {
+    said = 1;
+    const char text[] = "Images fluides sans effet : l'affichage n'a pas de vraie synchronisation verticale";
+    notice(text);
+    log_line(text);
+  }
+  int smooth = gpu_interp && !turbo && !ff && !menu_open && sync;
   if (smooth != w_smooth) {
     w_t0 = plat_ms();
     w_frame = 0;

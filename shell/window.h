@@ -22,6 +22,14 @@ extern int win_wide;     // the window was last sized for 16:9
 extern double w_t0;  // ms at the pacing reference
 extern u64 w_frame;  // frames since w_t0
 extern int w_smooth; // in-between pictures are presented
+// In-between pictures are on in the settings but cannot be shown: the
+// display has no real vertical sync (said once, and on the menu line).
+extern int w_no_sync;
+// The client size the window was given (0 before a window), which the
+// screen may have made smaller than the one asked for.
+extern int w_given_w, w_given_h;
+// Smallest client size, at which the menu still fits.
+enum { WIN_MIN_W = 640, WIN_MIN_H = 480 };
 
 // The window procedure's rules for one event (keys, close).
 void win_key(const WinEvent *e);

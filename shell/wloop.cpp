@@ -31,7 +31,7 @@
 #include "shell/settings.h"
 #include "shell/window.h"
 
-char etat_path[700];
+char etat_path[CHEMIN_MAX];
 void (*win_step_hook)(int leaving);
 
 namespace {
@@ -46,6 +46,9 @@ struct {
   int w, h;
   View view;
 } pr_job;
+
+// The request the window test made itself (1 save, 2 load), 0 for none.
+int etat_opt_req;
 
 // Back buffer of the presentation (its thread, or the main one without it).
 Canvas back;
@@ -131,33 +134,50 @@ void win_end(void) {
   plat_exit(hl_failed ? 1 : 0);
 }
 
+void win_paths(const char *own_dir) {
+  path_make(etat_path, sizeof etat_path, "de la sauvegarde rapide", "pas de sauvegarde rapide",
+            "%szelnative_rapide.etat", own_dir);
+}
+
 void etat_service(void) {
   int req = menu_action ? menu_action : etat_req;
   menu_action = 0;
   if (!req) return;
+  // The window test's own --savestate or --loadstate: its failure fails the
+  // test, as a headless run's does.
+  const char *asked = req == etat_opt_req ? (req == 1 ? "--savestate" : "--loadstate") : nullptr;
+  etat_opt_req = 0;
   etat_req = 0;
   if (etat_game_on >= 0) game_on = etat_game_on;
   etat_game_on = -1;
   etat_wait = 0;
   char text[220];
-  if (req == 1) {
-    if (etat_sauver(etat_path, (int)P->vblank_count))
-      snprintf(text, sizeof text, "Sauvegarde rapide faite   (F5)");
-    else
-      snprintf(text, sizeof text, "Sauvegarde rapide impossible : %s", etat_erreur);
+  int ok;
+  if (!etat_path[0]) {
+    ok = 0;
+    etat_erreur = "chemin du fichier trop long";
   } else {
-    if (etat_charger(etat_path, nullptr)) {
-      booted = 1;
-      jg_until = 0;
-      w_t0 = plat_ms();
-      w_frame = 0;
-      snprintf(text, sizeof text, "Sauvegarde rapide rechargée   (Maj+F5, F9)");
-    } else {
-      snprintf(text, sizeof text, "Pas de chargement : %s", etat_erreur);
-    }
+    ok = req == 1 ? etat_sauver(etat_path, (int)P->vblank_count) : etat_charger(etat_path, nullptr);
+  }
+  if (req == 1 && ok) {
+    snprintf(text, sizeof text, "Sauvegarde rapide faite   (F5)");
+  } else if (req == 1) {
+    snprintf(text, sizeof text, "Sauvegarde rapide impossible : %s", etat_erreur);
+  } else if (ok) {
+    booted = 1;
+    jg_until = 0;
+    w_t0 = plat_ms();
+    w_frame = 0;
+    snprintf(text, sizeof text, "Sauvegarde rapide rechargée   (Maj+F5, F9)");
+  } else {
+    snprintf(text, sizeof text, "Pas de chargement : %s", etat_erreur);
   }
   notice(text);
   log_line(text);
+  if (asked && !ok) {
+    fprintf(stderr, "%s %s : %s\n", asked, etat_path, etat_erreur);
+    hl_failed = 1;
+  }
 }
 
 // Leaves the step: with PERF on its end time starts the next emulation total.
@@ -212,12 +232,12 @@ void win_vblank(void) {
       win_end();
     }
     if (wt_f == opt.st_save_f) {
-      snprintf(etat_path, sizeof etat_path, "%s", opt.st_save_path);
-      etat_req = 1;
+      path_make(etat_path, sizeof etat_path, "de --savestate", "pas de sauvegarde", "%s", opt.st_save_path);
+      etat_req = etat_opt_req = 1;
     }
     if (wt_f == 2 && opt.st_load_path) {
-      snprintf(etat_path, sizeof etat_path, "%s", opt.st_load_path);
-      etat_req = 2;
+      path_make(etat_path, sizeof etat_path, "de --loadstate", "pas de chargement", "%s", opt.st_load_path);
+      etat_req = etat_opt_req = 2;
     }
   }
   for (;;) {
@@ -285,11 +305,13 @@ void win_vblank(void) {
 
 int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
   if (opt.wt_n > 0) plat_msg_box_off();
-  char path[800];
-  if (!opt.collect && snprintf(path, sizeof path, "%szelnative_blocs.bin", exe_dir) < (int)sizeof path)
-    rc_collect_load(path);
-  snprintf(etat_path, sizeof etat_path, "%szelnative_rapide.etat", own_dir);
+  // The log first: it then says which of the player's paths are too long.
   log_open(own_dir, disc);
+  char path[CHEMIN_MAX];
+  if (!opt.collect && path_make(path, sizeof path, "de la liste de blocs", "liste non lue", "%szelnative_blocs.bin",
+                                exe_dir))
+    rc_collect_load(path);
+  win_paths(own_dir);
   // Read before the presentation thread starts, which times its work with it.
   perf_on = gpu_perf_on = perf_env_on(getenv("PERF"));
   pf_t0 = plat_ms();
@@ -304,8 +326,20 @@ int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
     fprintf(stderr, "zelnative : impossible d'ouvrir la fenêtre ; lancer avec --headless N pour jouer sans écran\n");
     return 1;
   }
+  // Smaller, the menu's texts would run into one another; a size asked on
+  // the command line for a test stands.
+  int min_w = opt.cli_w > 0 && opt.cli_w < WIN_MIN_W ? opt.cli_w : WIN_MIN_W;
+  int min_h = opt.cli_h > 0 && opt.cli_h < WIN_MIN_H ? opt.cli_h : WIN_MIN_H;
+  win_set_min_client_size(min_w, min_h);
   apply_window();
-  snd_open();
+  // Without sound the game runs on; the player is told why, once.
+  if (!snd_open()) {
+    char text[260];
+    snprintf(text, sizeof text, "pas de son : %s", snd_error());
+    fprintf(stderr, "%s\n", text);
+    notice(text);
+    log_line(text);
+  }
   w_t0 = plat_ms();
   w_frame = 0;
   pr_ready = plat_event_new();

@@ -3,8 +3,13 @@
 // hand-off of each picture to the presentation thread.
 #pragma once
 #include "core/types.h"
+#include "shell/chemin.h"
 
-extern char etat_path[700];  // quick-save file of the windowed run
+// Quick-save file of the windowed run; empty when its path was too long.
+extern char etat_path[CHEMIN_MAX];
+
+// The quick save's file in own_dir (ending with "/"), said when too long.
+void win_paths(const char *own_dir);
 
 // Sets up the window and its services and runs until the window closes;
 // never returns when the window opened (the process ends), else gives 1.

@@ -20,14 +20,14 @@ struct Sim {
   };
   std::vector<Change> changes;
 
-  void run(double seconds, double work, int smooth = 0, int classic = 0) {
+  void run(double seconds, double work, int smooth = 0, int classic = 0, double step = 20) {
     double end = now + seconds * 1000;
     while (now < end) {
       u32 before = aq_mask;
       aq_tick_at(now, smooth, classic);
       if (aq_mask != before) changes.push_back({now, aq_mask});
-      aq_wait += 20 - work;
-      now += 20;
+      aq_wait += step - work;
+      now += step;
     }
   }
   // Comfortable frames until everything is restored.
@@ -150,4 +150,29 @@ TEST(Perf, OnOnlyWhenSetNotEmptyAndNotStartingWithZero) {
     int on;
   } cases[] = {{nullptr, 0}, {"", 0}, {"0", 0}, {"00", 0}, {"0x1", 0}, {"1", 1}, {"oui", 1}, {" 0", 1}};
   for (const Case &c : cases) EXPECT_EQ(perf_env_on(c.value), c.on) << (c.value ? c.value : "(absente)");
+}
+
+// The presentation thread as the slow side: the main thread works 10 ms a
+// picture and waits the rest for the presenter, and the pictures fall
+// behind the game's 50 a second. The quality drops although the main
+// thread's work fits; keeping pace with the same waits, it does not.
+TEST(AutoQuality, DropsWhenPicturesFallBehindTheGame) {
+  struct Case {
+    double step;  // ms between two pictures
+    int smooth;
+    size_t drops;
+  } cases[] = {{22, 0, 3}, {21.5, 1, 3}, {20, 0, 0}, {20.5, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    fresh();
+    Sim s;
+    s.run(10, 10, c.smooth, 0, c.step);
+    EXPECT_EQ(s.changes.size(), c.drops);
+    // Caught up again, nothing comes back while still behind...
+    if (c.drops) {
+      u32 low = aq_mask;
+      s.run(20, 2, c.smooth, 0, c.step);
+      EXPECT_EQ(aq_mask & low, low);
+    }
+  }
 }

@@ -357,20 +357,21 @@ TEST_F(Etat, FailedSavesKeepTheOlderFile) {
   EXPECT_FALSE(etat_sauver((DIR + "manque/x.etat").c_str(), 1));
   EXPECT_STREQ(etat_erreur, "fichier impossible à écrire");
 
-  // A path whose temporary name would not fit: cut, it could be the target.
+  // A long path is saved whole, beside its own name; one whose temporary
+  // name would not fit is refused: cut, it could be the target or any file.
   std::string deep = DIR;
-  while (deep.size() < 700) {
+  while (deep.size() < 1400) {
     deep += std::string(60, 'd') + "/";
     mkdir(deep.c_str(), 0755);
   }
-  std::string target = deep + std::string(796 - deep.size(), 'e');
-  ASSERT_EQ(target.size(), 796u);
-  spill(target, {9, 9});
+  std::string fits = deep + std::string(1500 - deep.size(), 'f');
+  spill(fits, {9, 9});
+  EXPECT_TRUE(etat_sauver(fits.c_str(), 1)) << etat_erreur;
+  EXPECT_GT(slurp(fits).size(), 2u);
+  std::string target = deep + std::string(4196 - deep.size(), 'e');
   EXPECT_FALSE(etat_sauver(target.c_str(), 1));
   EXPECT_STREQ(etat_erreur, "fichier impossible à écrire");
-  EXPECT_EQ(slurp(target), std::vector<u8>({9, 9}));
-  std::string fits = deep + std::string(795 - deep.size(), 'f');
-  EXPECT_TRUE(etat_sauver(fits.c_str(), 1)) << etat_erreur;
+  EXPECT_EQ(system(("test $(ls " + deep + " | wc -l) = 1").c_str()), 0) << "a file made beside";
 
   // Replacing an older save works in one step.
   const std::string path = DIR + "remplace.etat";

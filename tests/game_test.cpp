@@ -402,3 +402,36 @@ TEST_F(GameTest, VerificationWithoutRoomLetsTheGuestRoutineRun) {
 }
 
 }  // namespace
+
+// A readable function's access in RAM's last bytes wraps to RAM's start, as
+// the bus does, and never reaches the storage that follows RAM.
+TEST(ReadableAccess, RamsLastBytesWrapToItsStart) {
+  struct Case {
+    u32 addr;
+    int size;
+  } cases[] = {{0x801FFFFD, 4}, {0x801FFFFE, 4}, {0x801FFFFF, 4}, {0x001FFFFF, 2}, {0xA01FFFFE, 4}, {0x801FFFFC, 4}};
+  u8 head[8], tail[8], bios[8];
+  memcpy(head, P->ram, 8);
+  memcpy(tail, P->ram + 0x1FFFF8, 8);
+  memcpy(bios, P->bios, 8);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.addr << " size " << c.size);
+    P->cpu.cop0[12] = 0;
+    for (u32 i = 0; i < 8; i++) {
+      P->ram[0x1FFFF8 + i] = (u8)(0xA0 + i);
+      P->ram[i] = (u8)(0x10 + i);
+      P->bios[i] = (u8)(0xE0 + i);
+    }
+    u32 want = 0;
+    for (int i = 0; i < c.size; i++) want |= (u32)P->ram[(c.addr + i) & 0x1FFFFF] << (8 * i);
+    EXPECT_EQ(c.size == 4 ? rd32(c.addr) : rd16(c.addr), want);
+    if (c.size == 4) wr32(c.addr, 0x11223344);
+    else wr16(c.addr, 0x5566);
+    u32 wrote = c.size == 4 ? 0x11223344 : 0x5566;
+    for (int i = 0; i < c.size; i++) EXPECT_EQ(P->ram[(c.addr + i) & 0x1FFFFF], (u8)(wrote >> (8 * i))) << i;
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(P->bios[i], (u8)(0xE0 + i)) << "the BIOS after RAM was touched";
+  }
+  memcpy(P->ram, head, 8);
+  memcpy(P->ram + 0x1FFFF8, tail, 8);
+  memcpy(P->bios, bios, 8);
+}

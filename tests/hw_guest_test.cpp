@@ -18,9 +18,9 @@ TEST(HwGuest, CounterTwoInterruptsMatchTheHandFigure) {
     u32 target, irqs;
     bool blocks;
   } cases[] = {
-      {0, 471, 719, false},   // 4 x 314 x 2157 cycles / (8 x 471)
-      {1, 1073, 263, false},  // 4 x 263 x 2146 cycles / (8 x 1073)
-      {0, 471, 719, true},    // time brought up after whole blocks instead
+      {0, 470, 719, false},   // 4 x 314 x 2157 cycles / (8 x 471)
+      {1, 1072, 263, false},  // 4 x 263 x 2146 cycles / (8 x 1073)
+      {0, 470, 719, true},    // time brought up after whole blocks instead
   };
   for (auto &c : cases) {
     SCOPED_TRACE(testing::Message() << (c.ntsc ? "60 Hz" : "50 Hz") << (c.blocks ? ", blocks" : ""));

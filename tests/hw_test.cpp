@@ -173,15 +173,17 @@ struct CounterCase {
 
 TEST(HwCounters, CountTargetsAndOverflows) {
   const CounterCase cases[] = {
-      {"sys/8, target 100, reset, irq: 800 cycles reach it and restart", 2, 0x218, 100, 800, 0, true, false, true},
+      {"sys/8, target 100, reset, irq: 800 cycles reach it and show it", 2, 0x218, 100, 800, 100, true, false, true},
+      {"sys/8, target 100, reset, irq: one count more restarts", 2, 0x218, 100, 808, 0, true, false, true},
       {"sys/8, target 100, reset, irq: 799 cycles stay below", 2, 0x218, 100, 799, 99, false, false, false},
       {"sys/8 counts a cycle in eight", 2, 0x200, 0, 8000, 1000, false, false, false},
       {"dot clock counts 100 in 256 cycles", 0, 0x100, 0, 2560, 1000, false, false, false},
       {"free run wraps at 0x10000, target 0 counts as 0x10000", 0, 0, 0, 70000, 70000 - 65536, true, true, false},
       {"overflow irq raises and wraps", 1, 0x20, 0, 65536, 0, true, true, true},
       {"landing exactly on a target without reset flags it, no irq", 0, 0x10, 1000, 1000, 1000, true, false, false},
-      {"target 0xFFFF with reset counts as an overflow too", 0, 0x08, 0xFFFF, 0xFFFF + 5, 5, true, true, false},
-      {"small target after a long time keeps its phase", 2, 0x08, 3, 1000001, 2, true, false, false},
+      {"target 0xFFFF with reset counts as an overflow too", 0, 0x08, 0xFFFF, 0xFFFF + 5, 4, true, true, false},
+      {"target 0xFFFF with reset: reached and shown, no overflow yet", 0, 0x08, 0xFFFF, 0xFFFF, 0xFFFF, true, false, false},
+      {"small target after a long time keeps its phase (laps of 4)", 2, 0x08, 3, 1000001, 1, true, false, false},
       {"reset at target with target 0 wraps at 0x10000 with irq", 0, 0x18, 0, 0x10000 + 7, 7, true, true, true},
   };
   for (const CounterCase &c : cases) {
@@ -200,6 +202,40 @@ TEST(HwCounters, CountTargetsAndOverflows) {
     EXPECT_EQ(((mode >> 12) & 1) != 0, c.hit_overflow);
     EXPECT_EQ(((mode >> 10) & 1) != 0, !c.raised);  // cleared by the interrupt
     EXPECT_EQ(rd(tmr_reg(c.n, 4)) & 0x1800, 0u);     // a read clears both flags
+  }
+}
+
+// The console's own sequence with reset at target: the target itself is
+// read once, then 0 (target 10 at system clock / 8 reads 0, 1, ..., 10, 0),
+// and the target interrupt comes as the target is reached. Read a count at
+// a time and also after whole laps at once.
+TEST(HwCounters, TheTargetIsShownOnceBeforeTheRestart) {
+  struct Case {
+    const char *what;
+    u32 mode;
+    u64 step;  // cycles between reads
+  } cases[] = {
+      {"sys/8, read every count", 0x208, 8},
+      {"sys/8 with target interrupt, read every count", 0x218, 8},
+      {"sys/8, read every three laps and a count", 0x208, 8 * (3 * 11 + 1)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    power_on(0);
+    wr(tmr_reg(2, 8), 10);
+    wr(tmr_reg(2, 4), c.mode);
+    u64 counts = 0;
+    for (int i = 0; i < 40; i++) {
+      P->i_stat = 0;
+      P->cpu.cycles += c.step;
+      hw_tick();
+      counts += c.step / 8;
+      u32 want = (u32)(counts % 11);
+      ASSERT_EQ(rd(tmr_reg(2, 0)), want) << "after " << counts << " counts";
+      if ((c.mode & 0x10) && c.step == 8) {
+        EXPECT_EQ(line(6), want == 10) << "after " << counts << " counts";
+      }
+    }
   }
 }
 
@@ -226,9 +262,13 @@ TEST(HwCounters, CounterOneCountsScanlines) {
   EXPECT_EQ(rd(tmr_reg(1, 0)), 2u);
   EXPECT_FALSE(line(5));
   run(2157);
-  EXPECT_EQ(rd(tmr_reg(1, 0)), 0u);
+  EXPECT_EQ(rd(tmr_reg(1, 0)), 3u);  // the target is shown for a line
   EXPECT_TRUE(line(5));
   u32 mode = rd(tmr_reg(1, 4));
+  P->i_stat = 0;
+  run(2157);
+  EXPECT_EQ(rd(tmr_reg(1, 0)), 0u);
+  EXPECT_FALSE(line(5));
   EXPECT_TRUE(mode & 0x800);
   EXPECT_TRUE(mode & 0x400);  // left alone by scanline counting
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_parts.h"
 #include "graphics/pool.h"
 
 namespace {
@@ -267,4 +268,26 @@ TEST(Pool, SplitJobsRunEachPartOnce) {
     }
   }
   pool_fix_participants(0);
+}
+
+// The benches' participant counts: the default three, or any one count the
+// pool takes (4, the common machine, printed an empty table once), and a
+// word that is none refused rather than run as nothing.
+TEST(BenchParts, AnyCountFromOneToFifteen) {
+  struct Case {
+    const char *word;
+    int n, first;
+  } cases[] = {{nullptr, 3, 1}, {"0", 3, 1}, {"1", 1, 1}, {"4", 1, 4}, {"15", 1, 15},
+               {"16", -1, 0},   {"-1", -1, 0}, {"x", -1, 0}, {"4x", -1, 0}, {"", -1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word ? c.word : "(none)");
+    int out[3] = {};
+    EXPECT_EQ(bench_parts(c.word, out), c.n);
+    if (c.n > 0) {
+      EXPECT_EQ(out[0], c.first);
+    }
+    if (c.n == 3) {
+      EXPECT_TRUE(out[1] == 2 && out[2] == 8);
+    }
+  }
 }

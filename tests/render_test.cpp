@@ -267,3 +267,49 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   wt_f = 0;
   wt_saved = -1;
 }
+
+// The AFFICHAGE tab keeps its preview at every window size the program
+// allows, whatever the lines say (the widest label and value once left no
+// room at 960x720): the lines are set smaller or cut instead, and still stay
+// inside the panel.
+TEST(Render, SettingsPreviewKeptAtEverySize) {
+  Settings saved = cfg;
+  cfg.sensation_vitesse = 1;
+  menu_init(1);
+  menu_tab = 6;
+  MenuLine lines[MENU_MAX_LINES];
+  int n = menu_lines(lines);
+  const int sizes[][2] = {{640, 480}, {853, 480}, {960, 720}, {1280, 960}, {1600, 1200}, {3840, 2160}};
+  for (const auto &sz : sizes) {
+    const int W = sz[0], H = sz[1];
+    SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+    // Room left by the widest line, from none at all to plenty.
+    for (int left : {-W, 0, W * 86 / 500 - 1, W * 86 / 300, W}) {
+      int pv = menu_preview_width(W, left);
+      EXPECT_GE(pv, W * 86 / 500) << left;
+      EXPECT_LE(pv, W * 86 / 200) << left;
+    }
+    // And drawn: the preview's column is no longer the lines' (a chosen line's
+    // box ends before it).
+    Pic p(W, H);
+    View v = closed_view();
+    v.menu_open = 1;
+    v.korvo = 1;
+    v.ntabs = menu_ntabs();
+    v.tab = 6;
+    v.nlines = n;
+    memcpy(v.lines, lines, sizeof lines);
+    v.cursor = 14;
+    render(&p.c, nullptr, 0, 0, &v);
+    const int pw = W * 86 / 100, L = (W - pw) / 2, R = L + pw, m = H * 82 / 1800;
+    int right = 0;
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++)
+        if (p.at(x, y) == (u32)RGB_CHOSEN && x > right) right = x;
+    EXPECT_GT(right, L);
+    EXPECT_LT(right, R - m - W * 86 / 500) << "the chosen line runs over the preview's column";
+  }
+  cfg = saved;
+  menu_init(0);
+  menu_tab = 6;
+}

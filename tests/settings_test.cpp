@@ -147,23 +147,30 @@ TEST(Settings, MusicPathLine) {
   EXPECT_STREQ(cfg_music_path, "D:\\mes jeux\\autre.cue");
   EXPECT_EQ(cfg.volume, 4);
 
-  // A path of 780 bytes fills the line; 699 are kept, and nothing of its
-  // tail is read as a line of its own.
+  // A long path is kept whole (cut, it would name another disc), and
+  // nothing of it is read as a key.
   std::string tail = "volume=2";
   std::string longp(780 - tail.size(), 'p');
   load("musiques_de=" + longp + tail + "\nformat=2\n");
-  EXPECT_EQ(strlen(cfg_music_path), 699u);
+  EXPECT_EQ(std::string(cfg_music_path), longp + tail);
   EXPECT_EQ(cfg.volume, 10);
   EXPECT_EQ(cfg.format, 2);
-
-  // A line far longer than the reader's line: its tail is not a key either.
   load("musiques_de=" + std::string(2000, 'q') + "\nvolume=2\nx" + std::string(900, 'y') + "\nvolume=5\n");
-  EXPECT_EQ(strlen(cfg_music_path), 699u);
+  EXPECT_EQ(strlen(cfg_music_path), 2000u);
   EXPECT_EQ(cfg.volume, 5);
+
+  // A line longer than any path: no path at all rather than a cut one, said,
+  // and its tail is not a key either.
+  testing::internal::CaptureStderr();
+  load("musiques_de=" + std::string(5000, 'q') + "volume=2\nvolume=6\n");
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_STREQ(cfg_music_path, "");
+  EXPECT_EQ(cfg.volume, 6);
+  EXPECT_NE(said.find("chemin de musiques_de trop long"), std::string::npos) << said;
 
   // A NUL byte does not shorten a line: its tail past the reader's line is
   // no key either.
-  load(std::string("x\0", 2) + std::string(798, 'y') + "volume=2\nformat=1\n");
+  load(std::string("x\0", 2) + std::string(CHEMIN_MAX + 30, 'y') + "volume=2\nformat=1\n");
   EXPECT_EQ(cfg.volume, 10);
   EXPECT_EQ(cfg.format, 1);
 
@@ -601,4 +608,35 @@ TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
   skip_intro = 0;
   gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = 0;
   gpu_hd2d = gpu_arbres = gpu_hdtex = fx_speed = ciel_on = 0;
+}
+
+// A window test's command-line values and scripted menu changes are not the
+// player's: closing the menu, full screen or the end of the run keep the
+// settings file as it was; a player's run writes it.
+TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
+  Settings saved = cfg;
+  std::string d = tmp_dir();
+  for (int wt_n : {0, 300}) {
+    SCOPED_TRACE(wt_n);
+    std::string ini = d + "zelnative.ini";
+    {
+      std::ofstream(ini) << "volume=3\n";
+    }
+    settings_load(d.c_str());
+    opt = Options();
+    opt.wt_n = wt_n;
+    cfg.volume = 7;
+    menu_open = 1;
+    menu_input(MK_CLOSE);
+    std::string after = slurp(ini);
+    if (wt_n) {
+      EXPECT_EQ(after, "volume=3\n");
+    } else {
+      EXPECT_NE(after.find("volume=7\n"), std::string::npos) << after;
+    }
+  }
+  opt = Options();
+  ini_path[0] = 0;
+  cfg = saved;
+  system(("rm -rf " + d).c_str());
 }

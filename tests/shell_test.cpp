@@ -106,8 +106,9 @@ TEST(Options, TableOfCommandLines) {
       {"--headless 0", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 0); }},
       {"--scale -3", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.scale, 1); }},
       {"--scale 0", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.scale, 0); }},
-      {"jeu.cue --help", 0, "option inconnue : --help\nOptions :\n  --bios FICHIER\n  --logo\n", nullptr},
-      {"-h jeu.cue", 0, "option inconnue : -h", nullptr},
+      {"jeu.cue --help", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.help, 1); }},
+      {"-h jeu.cue", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.help, 1); }},
+      {"jeu.cue --hlep", 0, "option inconnue : --hlep\nOptions :\n  --bios FICHIER\n  --logo\n", nullptr},
       {"jeu.cue --sclae 2", 0, "option inconnue : --sclae", nullptr},
       {"--press 10-20:START+CROSS --press 10:SELECT --press 10", 1, "mal formé",
        [](const Options &o) {
@@ -282,6 +283,43 @@ TEST(Options, MalformedArgumentsNeverCrash) {
   }
   auto alone = parse({"--poke"});
   EXPECT_EQ(str(alone->o->disc), "--poke");
+}
+
+// --help and -h are no unknown options: every option gets its line, with
+// its arguments and a French description, and nothing runs.
+TEST(Options, HelpListsEveryOptionWithWhatItDoes) {
+  for (const char *word : {"--help", "-h"}) {
+    SCOPED_TRACE(word);
+    auto p = parse({word});
+    EXPECT_TRUE(p->ok) << p->err;
+    EXPECT_EQ(p->o->help, 1);
+    EXPECT_EQ(p->o->disc, nullptr);
+  }
+  FILE *f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  opt_list(f);
+  rewind(f);
+  std::vector<std::string> forms;
+  char line[512];
+  while (fgets(line, sizeof line, f))
+    if (!strncmp(line, "  --", 4)) forms.push_back(std::string(line + 2, strcspn(line + 2, "\n")));
+  fclose(f);
+  ASSERT_EQ(forms.size(), 56u);
+  f = tmpfile();
+  ASSERT_NE(f, nullptr);
+  opt_help(f);
+  rewind(f);
+  std::string help;
+  while (fgets(line, sizeof line, f)) help += line;
+  fclose(f);
+  for (const std::string &form : forms) {
+    size_t at = help.find("\n  " + form + " ");
+    ASSERT_NE(at, std::string::npos) << form;
+    std::string rest = help.substr(at + 3 + form.size(), help.find('\n', at + 1) - at - 3 - form.size());
+    EXPECT_GT(rest.find_first_not_of(' '), 0u) << form;
+    EXPECT_GT(rest.size() - rest.find_first_not_of(' '), 10u) << form << " : pas de description";
+  }
+  EXPECT_NE(help.find("--help, -h"), std::string::npos);
 }
 
 TEST(Options, FullTableTurnsTheWordIntoTheDiscPath) {
@@ -625,6 +663,14 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   FILE *log = tmpfile();
   ASSERT_NE(log, nullptr);
   WatchState w = {};
+  // The watch names what the main thread published, not the machine's words
+  // it goes on writing.
+  P->cpu.pc = 0x80012345;
+  P->cpu.r[31] = 0x80054321;
+  P->vblank_count = 77;
+  wl_publish();
+  P->cpu.pc = P->cpu.r[31] = 0xDEADBEEF;
+  P->vblank_count = 99;
   wl_last = 0;
   wl_check(&w, 5000, log);  // before the first frame
   wl_last = 1000;
@@ -643,6 +689,7 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   EXPECT_EQ(count(text, "BLOQUÉ depuis "), 2);
   EXPECT_NE(text.find("BLOQUÉ depuis 2.0 s"), std::string::npos);
   EXPECT_NE(text.find("BLOQUÉ depuis 7.0 s"), std::string::npos);
+  EXPECT_EQ(count(text, "image 77, pc 80012345, ra 80054321"), 2);
   EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
   EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
   wl_last = 0;
@@ -754,6 +801,9 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
     EXPECT_EQ(P->ram[0x108], c.shell);
     EXPECT_EQ(intro_ff, c.ff_after);
     EXPECT_EQ(booted, !c.logo);
+    // The hang watch's copy follows the frame loop.
+    EXPECT_EQ(wl_seen.pc.load(), P->cpu.pc);
+    EXPECT_EQ(wl_seen.vblank.load(), P->vblank_count);
   }
   // Once passed, the shell is never skipped again.
   frame_skip_program(0x8005AF54);

@@ -309,3 +309,37 @@ TEST(MessageBox, NeverShownOrWaitedForWithoutADisplay) {
   EXPECT_EQ(win_next_event(&e), 0);
   if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
+
+// The AFFICHAGE tab says what the window is: the size the screen gave when
+// it is not the one asked for, and in-between pictures that the display
+// cannot show.
+TEST(WindowMenu, LinesSayTheSizeGivenAndSmoothModeWithoutSync) {
+  Settings saved = cfg;
+  menu_init(0);
+  menu_tab = 6;
+  struct Case {
+    int taille, given_w, given_h, full, interp, no_sync;
+    const char *size, *smooth;
+  } cases[] = {
+      {3, 1440, 1080, 0, 1, 0, "1440 x 1080 (au lieu de 1600 x 1200)", "fluides (interpolées)"},
+      {3, 1600, 1200, 0, 1, 1, "1600 x 1200", "fluides, sans effet (pas de synchro)"},
+      {0, 0, 0, 0, 0, 1, "640 x 480", "d'origine (25 en course)"},   // no window yet
+      {1, 1920, 1080, 1, 1, 0, "960 x 720", "fluides (interpolées)"},  // full screen
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    cfg.taille = c.taille;
+    cfg.interpolation = c.interp;
+    w_given_w = c.given_w;
+    w_given_h = c.given_h;
+    is_full = c.full;
+    w_no_sync = c.no_sync && c.interp;
+    win_wide = 0;
+    MenuLine l[MENU_MAX_LINES];
+    ASSERT_EQ(menu_lines(l), 15);
+    EXPECT_STREQ(l[13].value, c.size);
+    EXPECT_STREQ(l[12].value, c.smooth);
+  }
+  w_given_w = w_given_h = is_full = w_no_sync = 0;
+  cfg = saved;
+}

@@ -167,6 +167,17 @@ run bad_load 1 disc.iso --bios "$roms/devs_spu.rom" --headless 30 --loadstate ab
 # Names and numbers out of reach.
 run genc_empty 1 --gen-c ""
 said genc_empty "--gen-c : nom de dossier vide, refusé"
+# Folders written at the end of the run: missing ones are said before it.
+for case in "genc_nodisc|--gen-c absent/gen|--gen-c absent/gen : dossier introuvable" \
+  "genc_run|disc.iso --bios bios.rom --headless 5 --gen-c absent/gen|--gen-c absent/gen : dossier introuvable" \
+  "genc_file|disc.iso --bios bios.rom --headless 5 --gen-c bios.rom|--gen-c bios.rom : ce n'est pas un dossier" \
+  "rec_nodir|disc.iso --bios bios.rom --headless 5 --record 1-3:absent/rec|--record absent/rec : dossier introuvable"; do
+  IFS='|' read -r name words message <<<"$case"
+  # shellcheck disable=SC2086
+  run "$name" 1 $words
+  said "$name" "$message"
+  ! grep -q "^image " "$name.out" || fail "$name : l'exécution a eu lieu"
+done
 run cpu_max 0 disc.iso --bios bios.rom --headless 20 --cpu 2147483647
 said cpu_max "option --cpu : 2147483647 cycles par instruction, c'est trop : ramené à 100"
 run vbench_min 0 disc.iso --bios bios.rom --headless 3 --vbench -2147483648 --hasard -2147483648

@@ -68,6 +68,18 @@ done
   fail "reprise : $(cat b.out)"
 [ "$(cut -d' ' -f1 b.txt | tr '\n' ' ')" = "6 7 8 9 10 " ] || fail "images reprises : $(cut -d' ' -f1 b.txt)"
 
+# Frame numbers after a load are the saved run's: outputs that can never
+# come are refused before the run, which leaves no empty file behind.
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 5 --loadstate dix.etat --hash r.txt >r.out 2>r.err
+[ $? = 1 ] || fail "reprise après la fin : code de sortie"
+grep -q "^--headless 5 : la sauvegarde reprend à l'image 6, aucune image à jouer, refusé$" r.err || fail "$(cat r.err)"
+[ ! -e r.txt ] || fail "reprise après la fin : fichier --hash écrit"
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate dix.etat --shot 3:tot.png --shot 8:ok.png \
+  >s.out 2>s.err
+[ $? = 1 ] || fail "image avant la reprise : code de sortie"
+grep -q "^--shot tot.png : l'image 3 n'est pas dans cette exécution (images 6 à 10), refusé$" s.err || fail "$(cat s.err)"
+[ ! -e ok.png ] || fail "image avant la reprise : l'exécution a eu lieu"
+
 # A damaged frame number in the header cannot start the run before frame 1.
 cp dix.etat neg.etat
 printf '\x00\x00\x00\x80' | dd of=neg.etat bs=1 seek=28 conv=notrunc status=none

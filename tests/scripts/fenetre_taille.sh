@@ -8,7 +8,7 @@ build=$(realpath "$2")
 rom=$build/tests/guest/fx_course.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/lib/common.sh"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
 done
 zel_scratch zeltaille
@@ -53,6 +53,9 @@ on_screen client 3 2
 finish client
 start taille 'volume=0\ntaille=3\n'
 on_screen taille 4 3
+# The window cannot be shrunk below the size at which the menu fits.
+xprop -id "$wid" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" ||
+  fail "taille minimale : $(xprop -id "$wid" WM_NORMAL_HINTS)"
 finish taille
 
 echo "tailles de fenêtre : conformes"

@@ -27,4 +27,11 @@ cmake --build b2 --target zelnative >build.out 2>&1 || fail "compilation avec le
 b2/zelnative disc.iso --bios "$rom" --headless 100 --hash rc.txt >rc.out 2>&1 || fail "exécution traduite : $(cat rc.out)"
 cmp -s blocs.txt rc.txt || fail "empreintes différentes entre blocs interprétés et traduits"
 grep -Eq '^  blocs : [1-9][0-9]* traduits' rc.out || fail "aucun bloc traduit pris : $(grep blocs rc.out)"
+# The start says which build it is (the README's workflow ends there).
+"$prog" disc.iso --bios "$rom" --headless 1 --trace >d.out 2>&1 || fail "--trace : $(cat d.out)"
+grep -qx "blocs traduits : aucun dans ce programme (tout le code du jeu est interprété)" d.out ||
+  fail "programme sans blocs : $(grep blocs d.out)"
+b2/zelnative disc.iso --bios "$rom" --headless 1 --trace >t.out 2>&1 || fail "--trace traduit : $(cat t.out)"
+grep -qx "blocs traduits : $(sed -n 's/^\([0-9]*\) blocs traduits en C dans gen$/\1/p' gen.out) dans ce programme" t.out ||
+  fail "programme traduit : $(grep blocs t.out) ; $(cat gen.out)"
 echo "blocs traduits : $(grep -E '^  blocs' rc.out | tail -1)"

@@ -6,6 +6,7 @@ set -u
 prog=$(realpath "$1")
 build=$(realpath "$2")
 rom=$build/tests/guest/devs_spu.rom
+disc_course=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/lib/common.sh"
 zel_scratch zelrecord
 cd "$t"
@@ -39,7 +40,21 @@ check SCES_582.37 120 50
 check SCUS_678.13 100 60
 
 # A race shown 16:9 fills the whole 16:9 video; shown 4:3 it has bars at the
-# sides.
+# sides. The headless step tracks the wide picture before it records, so a
+# recording from the first frame is 16:9 from its first picture.
+mkdir -p debut
+"$prog" "$disc_course" --bios "$build/tests/guest/fx_course.rom" --headless 3 --format 2 --record 0-2:debut:640x360 \
+  >debut.out 2>&1 || fail "enregistrement dès la première image : $(cat debut.out)"
+python3 - debut/video.rgb <<'PY' || fail "16:9 dès la première image de l'enregistrement"
+import sys
+W, H = 640, 360
+v = open(sys.argv[1], 'rb').read()
+assert len(v) == 3 * W * H * 3, len(v)
+for k in range(3):
+    pic = v[k * W * H * 3:(k + 1) * W * H * 3]
+    left = [pic[(y * W + x) * 3:(y * W + x) * 3 + 3] for y in range(H) for x in range(40)]
+    if all(p == b'\0\0\0' for p in left): sys.exit('image %d : bandes sur les côtés' % k)
+PY
 course=$build/tests/guest/fx_course.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 for f in 1 2; do
@@ -64,7 +79,8 @@ grep -q -- "--record : attendu F-G:dossier\[:LxH\]" bad.out || fail "argument re
 ! grep -q "^image " bad.out || fail "argument refusé : l'exécution a eu lieu"
 "$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:big:99999x99999 >big.out 2>&1 && fail "taille : code 0"
 grep -q "trop grande" big.out || fail "taille trop grande : message"
-# A folder that cannot be written: the run goes on, and ends with 1.
+# A folder that does not exist: said before the run, which does not start.
 "$prog" SCES_582.37.iso --bios "$rom" --headless 5 --record 1-3:absent/dossier >miss.out 2>&1 && fail "dossier : code 0"
-grep -q -- "--record : dossier illisible : absent/dossier" miss.out || fail "dossier absent : message"
+grep -q -- "--record absent/dossier : dossier introuvable, refusé" miss.out || fail "dossier absent : $(cat miss.out)"
+! grep -q "^image " miss.out || fail "dossier absent : l'exécution a eu lieu"
 echo "enregistreur : 50 Hz 120 images, 60 Hz 100 images"

@@ -27,9 +27,29 @@ grep -qxF "BIOS PlayStation introuvable : mettre scph5502.bin (BIOS PAL) dans le
   fail "sans BIOS : message : $(cat "$t/err")"
 ! grep -q '\.exe' "$t/err" || fail "sans BIOS : programme d'un autre système nommé"
 
+# A player's start (no --headless) where no box can be shown: the reason
+# is also in the log beside the program.
+for case in "sans disque|Aucun disque : lancer|" "sans BIOS|BIOS PlayStation introuvable : mettre|$t/disc.iso"; do
+  IFS='|' read -r name said disc <<<"$case"
+  rm -f "$t/vide/zelnative.log"
+  # shellcheck disable=SC2086
+  (cd "$t/run" && env -u DISPLAY -u WAYLAND_DISPLAY "$t/vide/zelnative" $disc) >"$t/out" 2>"$t/err"
+  [ $? -eq 1 ] || fail "$name, fenêtré : code de sortie : $(cat "$t/err")"
+  grep -qF "$said" "$t/vide/zelnative.log" 2>/dev/null || fail "$name, fenêtré : journal : $(cat "$t/vide/zelnative.log")"
+done
+rm -f "$t/vide/zelnative.log"
+
 (cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --toc) >"$t/out" 2>"$t/err"
 [ $? -eq 0 ] || fail "--toc : code de sortie"
 [ -s "$t/out" ] || fail "--toc : table vide"
+
+# --help lists the options on the standard output and runs nothing.
+for word in --help -h; do
+  (cd "$t/run" && "$t/vide/zelnative" $word) >"$t/out" 2>"$t/err"
+  [ $? -eq 0 ] || fail "$word : code de sortie : $(cat "$t/err")"
+  grep -q -- "--headless N .*sans fenêtre" "$t/out" || fail "$word : $(head -5 "$t/out")"
+  [ ! -s "$t/err" ] || fail "$word : $(cat "$t/err")"
+done
 
 # The disc beside the program is found without being named.
 cp "$t/disc.iso" "$t/vide/jeu.iso"
@@ -39,6 +59,7 @@ cp "$t/disc.iso" "$t/vide/jeu.iso"
 (cd "$t/run" && "$t/vide/zelnative" "$t/disc.iso" --shot "5:$(printf 'a%.0s' $(seq 300))") >"$t/out" 2>"$t/err"
 [ $? -eq 1 ] || fail "chemin trop long : code de sortie"
 grep -q "chemin trop long" "$t/err" || fail "chemin trop long : message"
+mkdir "$t/gen"
 (cd "$t/run" && "$t/vide/zelnative" --gen-c "$t/gen") >"$t/out" 2>"$t/err"
 [ $? -eq 1 ] || fail "--gen-c sans disque ni blocs : code de sortie"
 grep -qx "0 blocs traduits en C dans $t/gen" "$t/err" || fail "--gen-c sans disque : message"
@@ -54,7 +75,7 @@ check() {  # check NAME MESSAGE ARGS...
   grep -qF -- "$msg" "$t/err" || fail "$name : message « $msg » absent : $(cat "$t/err")"
   ! grep -q "disque illisible" "$t/err" || fail "$name : pris pour le disque"
 }
-for w in --help -h --fullscreen --headles -; do
+for w in --aide --fullscreen --headles -; do
   check "$w" "option inconnue : $w" "$t/disc.iso" --bios "$bios" "$w" --headless 3
   grep -qx "  --shot F:FICHIER" "$t/err" || fail "$w : liste des options : $(cat "$t/err")"
   grep -qx "  --headless N" "$t/err" || fail "$w : liste des options"

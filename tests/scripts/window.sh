@@ -63,15 +63,7 @@ PY
 # The keys follow the program's own frames (the test's pictures, listed in
 # info.txt as they are written) and its log, never the clock: on a loaded
 # machine every command here may take seconds.
-wait_for() {  # wait_for FILE PATTERN WHAT
-  local i
-  for ((i = 0; i < 3000; i++)); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err)"
-    sleep 0.1
-  done
-  fail "$3 : jamais vu"
-}
+wait_for() { zel_wait_for "$@"; }
 wait_for wt/info.txt '^20 ' "image 20 du test"
 timeout 10 xdotool keydown x
 # Held for 50 frames from when the key was sent (starting xdotool alone may

@@ -2,7 +2,8 @@
    period. The host picks a target whose period divides four fields exactly,
    so the count over four fields is a whole figure known in advance.
 
-   Params:   [0] target (period = 8 x target cycles)
+   Params:   [0] target (period = 8 x (target + 1) cycles: the counter shows
+                       the target for a count before it restarts)
    Verdicts: [0] counter-2 interrupts over four fields
              [1] vertical blanks over the same time
              [2] counter-2 interrupts in one more field with its interrupt off

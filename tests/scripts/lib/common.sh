@@ -45,3 +45,16 @@ zel_lib=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 zel_py() {
   PYTHONPATH="$zel_lib${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"
 }
+
+# zel_wait_for FILE PATTERN WHAT: waits until FILE holds a line matching the
+# extended PATTERN, while the program whose id is in run_pid still runs (its
+# error stream in run.err); follows the program, never the clock.
+zel_wait_for() {
+  local i
+  for ((i = 0; i < 3000; i++)); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err)"
+    sleep 0.1
+  done
+  fail "$3 : jamais vu"
+}
