@@ -8,7 +8,9 @@
 // and after a change made for speed.
 //
 // Arguments: build directory, fields per run (150: 300 pictures), one scale
-// only, one participant count only, effects 0 off or 1 on only (e.g.
+// only, the participant counts (1 to 15, e.g. 4 or 1,4: the counts of one
+// scale run in turn, BENCH_IB_ROUNDS times over, so their ratios come from
+// one stretch of the machine's load), effects 0 off or 1 on only (e.g.
 // `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
 //
 // Stages (ms per picture, on the calling thread): prep the slide of the
@@ -319,7 +321,23 @@ int main(int argc, char **argv) {
   build_dir = argc > 1 ? argv[1] : "build";
   if (argc > 2 && atoi(argv[2]) > 0) fields = atoi(argv[2]);
   int only = argc > 3 ? atoi(argv[3]) : 0;
-  int only_parts = argc > 4 ? atoi(argv[4]) : 0;
+  std::vector<int> counts = {1, 2, 8};
+  if (argc > 4 && atoi(argv[4]) > 0) {
+    counts.clear();
+    for (const char *c = argv[4]; *c;) {
+      int n = atoi(c);
+      if (n < 1 || n > 15) {
+        printf("participants : %d hors de 1 à 15\n", n);
+        return 1;
+      }
+      counts.push_back(n);
+      c = strchr(c, ',');
+      if (!c) break;
+      c++;
+    }
+  }
+  int rounds = 1;
+  if (const char *e = getenv("BENCH_IB_ROUNDS")) rounds = std::max(1, atoi(e));
   int only_fx = argc > 5 ? atoi(argv[5]) : -1;
   if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -334,8 +352,8 @@ int main(int argc, char **argv) {
       if ((only && s != only) || (only_fx >= 0 && fx != only_fx)) continue;
       u64 ref = 0;
       int have = 0;
-      for (int parts : {1, 2, 8}) {
-        if (only_parts && parts != only_parts) continue;
+      for (int k = 0; k < rounds * (int)counts.size(); k++) {
+        int parts = counts[k % counts.size()];
         Result r = run(s, fx, parts);
         if (!r.pictures) return 0;
         printf("  x%-4d %-3s %-5d %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", parts, r.mean, r.p99, r.worst);
