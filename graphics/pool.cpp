@@ -9,6 +9,7 @@
 // worker's part itself, and the worker, once up, finds nothing left.
 #include "graphics/pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -189,7 +190,11 @@ void gpu_parallel(PartFn fn) {
 static void shared_job(PartFn fn, void (*first)(void), int parts) {
   threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
-  int p = nthreads, n = parts > 0 ? parts : p;
+  // Parts go to whoever asks, so a shared job wakes no more participants
+  // than the processors the process may run on (read at every job: the set
+  // can change while it runs): one more would only take its processor from
+  // a participant holding a part, and the job waits for that part.
+  int p = std::min(nthreads, plat_cpu_count()), n = parts > 0 ? parts : nthreads;
   if (p < 2) {
     if (first) first();
     for (int i = 0; i < n; i++) fn(i, n);
