@@ -246,8 +246,9 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   // a participant, at most 32 (the snow deferral keeps a list per part):
   // the bands of one part do not add up to the same work as another's, and
   // the last part to finish holds up the picture (with two, the tail at x4
-  // was longer).
-  int nt = nthreads, parts = nt < 2 ? 1 : std::min(32, 4 * nt);
+  // was longer; with eight, the mean). Counted from the participants the
+  // job takes, not from those of the pool.
+  int nt = pool_participants(), parts = nt < 2 ? 1 : std::min(32, 4 * nt);
   // Every part would repeat the set-up of each triangle reaching its bands
   // (nearly all of them reach every part at x4): they are set up once, in
   // runs of the list spread over the participants, before the parts draw.
@@ -260,10 +261,10 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   if (gpu_perf_on) {
     double bk = 0, pl = 0, sn = 0, af = 0;
     for (int i = 0; i < 32; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];
-    gpu_stage[GS_AFTER] += af / nthreads;
-    gpu_stage[GS_BACK] += bk / nthreads;
-    gpu_stage[GS_PLANES] += pl / nthreads;
-    gpu_stage[GS_SNOW] += sn / nthreads;
+    gpu_stage[GS_AFTER] += af / nt;
+    gpu_stage[GS_BACK] += bk / nt;
+    gpu_stage[GS_PLANES] += pl / nt;
+    gpu_stage[GS_SNOW] += sn / nt;
   }
   if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
 }

@@ -285,36 +285,44 @@ void few_job(int part, int) {
 }
 }  // namespace
 
-// On a process limited to two processors, a shared job of eight
-// participants is run by two threads at most, every part once; plain jobs
-// still run on all eight.
+// On a process limited to a few processors, a shared job of eight
+// participants is run by one thread fewer than the processors (two for
+// two), every part once; plain jobs still run on all eight.
 TEST(Pool, SharedJobsTakeNoMoreParticipantsThanProcessors) {
-  cpu_set_t kept, two;
+  cpu_set_t kept;
   ASSERT_EQ(sched_getaffinity(0, sizeof kept, &kept), 0);
-  CPU_ZERO(&two);
-  for (int c = 0, n = 0; c < CPU_SETSIZE && n < 2; c++)
-    if (CPU_ISSET(c, &kept)) CPU_SET(c, &two), n++;
-  if (CPU_COUNT(&two) < 2) GTEST_SKIP() << "one processor";
-  pool_fix_participants(8);
-  ASSERT_EQ(nthreads, 8);
-  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-  // Starts left over from jobs of more participants are used up first.
-  for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(few_job, nullptr);
-  ids.clear();
-  for (int rep = 0; rep < 30; rep++) {
-    for (auto &c : few_runs) c = 0;
-    if (rep % 2) gpu_parallel_parts(few_job, 16);
-    else gpu_parallel_shared(few_job, nullptr);
-    for (int p = 0; p < 16; p++) ASSERT_EQ(few_runs[p].load(), p < (rep % 2 ? 16 : 8) ? 1 : 0) << "part " << p;
+  const struct {
+    int cpus, most;
+  } cases[] = {{2, 2}, {3, 2}, {5, 4}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.cpus);
+    cpu_set_t few;
+    CPU_ZERO(&few);
+    for (int k = 0, n = 0; k < CPU_SETSIZE && n < c.cpus; k++)
+      if (CPU_ISSET(k, &kept)) CPU_SET(k, &few), n++;
+    if (CPU_COUNT(&few) < c.cpus) continue;
+    pool_fix_participants(8);
+    ASSERT_EQ(nthreads, 8);
+    ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+    EXPECT_EQ(pool_participants(), c.most);
+    // Starts left over from jobs of more participants are used up first.
+    for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(few_job, nullptr);
+    ids.clear();
+    for (int rep = 0; rep < 30; rep++) {
+      for (auto &r : few_runs) r = 0;
+      if (rep % 2) gpu_parallel_parts(few_job, 16);
+      else gpu_parallel_shared(few_job, nullptr);
+      for (int p = 0; p < 16; p++) ASSERT_EQ(few_runs[p].load(), p < (rep % 2 ? 16 : 8) ? 1 : 0) << "part " << p;
+    }
+    size_t shared_threads = ids.size();
+    memset(rows, 0, sizeof rows);
+    ids.clear();
+    gpu_parallel(band_job);
+    sched_setaffinity(0, sizeof kept, &kept);
+    EXPECT_LE(shared_threads, (size_t)c.most);
+    check_bands(8);
+    EXPECT_EQ(ids.size(), 8u);
   }
-  size_t shared_threads = ids.size();
-  memset(rows, 0, sizeof rows);
-  ids.clear();
-  gpu_parallel(band_job);
-  sched_setaffinity(0, sizeof kept, &kept);
-  EXPECT_LE(shared_threads, 2u);
-  check_bands(8);
-  EXPECT_EQ(ids.size(), 8u);
   pool_fix_participants(0);
 }
 #endif
