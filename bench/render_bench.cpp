@@ -14,6 +14,10 @@
 // Instructions of one stretch alone (callgrind, the program around it
 // included), 2560 x 1920 into 1280 x 960: 437M -> 261M; into 1920 x 1080:
 // 581M -> 319M; 640 x 480 into 1280 x 960: 137M -> 72M.
+// The program in a window of 1280 x 960 (virtual display) at x4, every
+// effect, in-between pictures, smoothing on, PERF: the presentation
+// thread's stretch 15.3-17.5 -> 6.3-8.6 ms a picture (blit 0.5-0.9), main
+// and this build alternated twice at load 24-27.
 #include <chrono>
 #include <cstdio>
 #include <vector>
