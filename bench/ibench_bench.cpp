@@ -8,7 +8,9 @@
 // and after a change made for speed.
 //
 // Arguments: build directory, fields per run (150: 300 pictures), one scale
-// only, one participant count only (1 to 15), effects 0 off or 1 on only (e.g.
+// only, the participant counts (1 to 15, e.g. 4 or 1,4: the counts of one
+// scale run in turn, BENCH_IB_ROUNDS times over, so their ratios come from
+// one stretch of the machine's load), effects 0 off or 1 on only (e.g.
 // `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
 //
 // Stages (ms per picture, on the calling thread): prep the slide of the
@@ -195,6 +197,38 @@
 // processor 0, three each: 7.71-8.40 / 7.63-7.86 ms. 8 participants, x4 on,
 // three runs each alternated: mean 3.74-6.44 / 4.35-6.15, p99 5.53-10.36 /
 // 6.88-11.56, worst 7.86-12.73 / 8.33-13.02, snow 0.78-0.82 / 0.79-0.81.
+//
+// Sixth round (every checksum above unchanged for 1, 2, 4 and 8
+// participants, x2 to x4). The drawing job's parts each set up every
+// triangle reaching their bands; the set-ups are now made once, in runs of
+// the list handed out to the participants, before the parts draw from
+// them. A shared job takes no more participants than the process's
+// processors less one (two of two), and the drawing's part count follows
+// the participants the job takes: 8 participants on 5 processors run as 4.
+// Instructions (callgrind, every thread, `bench_ibench_bench build 10 S 4 1`
+// on 5 processors, the whole run: 36 in-between pictures), main -> this build:
+//   x4: 9952.5M -> 9707.6M (6.8M less a picture); x2: 6178.8M -> 6025.4M
+//   the drawing job alone at x4 (toggle on run_part and the set-up job):
+//     1 participant 5516.6M; 4 participants 5925.4M -> 5679.3M (what the
+//     parts repeat: 409M -> 163M)
+//   1 participant, x4: 132.9M a picture, unchanged (this round only moves
+//     work that several parts repeated)
+//   the program's --ibench run at x4 (every thread, 14 participants, frames
+//     61-110 less the first 60): 261.7M -> 256.2M a frame
+// Wall time, pinned to 5 processors, main and this build alternated three
+// times (load 7-9, the other helpers building and testing), x4 on, ms per
+// picture, mean / worst (draw):
+//   1 participant  20.49-27.03 / 32.7-39.4 (2.86-4.02) ->
+//                  18.64-26.37 / 32.6-49.8 (2.53-4.26)
+//   4 participants  6.84-8.46 / 11.1-17.4 (1.40-1.62) ->
+//                   6.72-10.93 / 10.3-23.3 (1.37-2.89)
+//   8 participants  4.78-7.92 / 9.7-14.4 (1.57-2.55) ->
+//                   7.35-12.52 / 10.5-23.0 (1.45-3.48)
+// Four more alternations at load 29-37 gave means of 13-19 ms at 4
+// participants for both: at such loads the wall times show the machine, not
+// the build. Tried and left out: eight drawing parts a participant in place
+// of four (2% more instructions; at 4 participants the mean 6.6-8.6 against
+// 6.1-8.0 alternated three times at load 7).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -320,12 +354,15 @@ int main(int argc, char **argv) {
   build_dir = argc > 1 ? argv[1] : "build";
   if (argc > 2 && atoi(argv[2]) > 0) fields = atoi(argv[2]);
   int only = argc > 3 ? atoi(argv[3]) : 0;
-  int parts_list[3];
-  int nparts = bench_parts(argc > 4 ? argv[4] : nullptr, parts_list);
-  if (nparts < 0) {
-    fprintf(stderr, "participants : « %s » n'est pas un nombre de 1 à %d (0 : 1, 2 et 8)\n", argv[4], BENCH_PARTS_MAX);
+  int counts[BENCH_PARTS_MAX];
+  int ncounts = bench_parts(argc > 4 ? argv[4] : nullptr, counts);
+  if (ncounts < 0) {
+    fprintf(stderr, "participants : « %s » n'est pas un nombre de 1 à %d ni une liste (1,4,8) ; 0 : 1, 2 et 8\n", argv[4],
+            BENCH_PARTS_MAX);
     return 2;
   }
+  int rounds = 1;
+  if (const char *e = getenv("BENCH_IB_ROUNDS")) rounds = std::max(1, atoi(e));
   int only_fx = argc > 5 ? atoi(argv[5]) : -1;
   if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -340,8 +377,8 @@ int main(int argc, char **argv) {
       if ((only && s != only) || (only_fx >= 0 && fx != only_fx)) continue;
       u64 ref = 0;
       int have = 0;
-      for (int k = 0; k < nparts; k++) {
-        int parts = parts_list[k];
+      for (int k = 0; k < rounds * ncounts; k++) {
+        int parts = counts[k % ncounts];
         Result r = run(s, fx, parts);
         if (!r.pictures) return 0;
         printf("  x%-4d %-3s %-5d %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", parts, r.mean, r.p99, r.worst);

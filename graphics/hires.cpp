@@ -29,6 +29,7 @@ int run_n;
 u16 *run_buf;
 PartFn run_before;
 PartFn run_after;
+static int run_prepared;
 
 static std::mutex pipe_mu;
 static thread_local int pipe_depth;
@@ -128,7 +129,10 @@ void run_part(int part, int nparts) {
   t0 = timed ? gp_now() : 0;
   fx_clear_part(part, nparts);
   if (timed) plane_part[part] += gp_now() - t0;
-  for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
+  if (run_prepared)
+    for (int i = 0; i < run_n; i++) raster_draw_prepared(run_buf, i, part, nparts);
+  else
+    for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
   if (fx_cur) {
     t0 = timed ? gp_now() : 0;
     fx_resolve(part, nparts);
@@ -242,17 +246,25 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   // a participant, at most 32 (the snow deferral keeps a list per part):
   // the bands of one part do not add up to the same work as another's, and
   // the last part to finish holds up the picture (with two, the tail at x4
-  // was longer).
-  int nt = nthreads;
-  gpu_parallel_parts(run_part, nt < 2 ? 1 : std::min(32, 4 * nt));
+  // was longer; with eight, the mean). Counted from the participants the
+  // job takes, not from those of the pool.
+  int nt = pool_participants(), parts = nt < 2 ? 1 : std::min(32, 4 * nt);
+  // Every part would repeat the set-up of each triangle reaching its bands
+  // (nearly all of them reach every part at x4): they are set up once, in
+  // runs of the list spread over the participants, before the parts draw.
+  run_prepared = parts > 1 && raster_prepare(list, n, VRAM_W * gpu_scale, gpu_scale);
+  if (run_prepared) gpu_parallel_parts(raster_prepare_part, parts);
+  gpu_parallel_parts(run_part, parts);
+  if (run_prepared) raster_unprepare();
+  run_prepared = 0;
   fx_end();
   if (gpu_perf_on) {
     double bk = 0, pl = 0, sn = 0, af = 0;
     for (int i = 0; i < 32; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];
-    gpu_stage[GS_AFTER] += af / nthreads;
-    gpu_stage[GS_BACK] += bk / nthreads;
-    gpu_stage[GS_PLANES] += pl / nthreads;
-    gpu_stage[GS_SNOW] += sn / nthreads;
+    gpu_stage[GS_AFTER] += af / nt;
+    gpu_stage[GS_BACK] += bk / nt;
+    gpu_stage[GS_PLANES] += pl / nt;
+    gpu_stage[GS_SNOW] += sn / nt;
   }
   if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
 }

@@ -9,6 +9,7 @@
 // worker's part itself, and the worker, once up, finds nothing left.
 #include "graphics/pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -186,10 +187,22 @@ void gpu_parallel(PartFn fn) {
   if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
+// One processor is left to the machine, as at start-up, but two
+// processors still take two participants.
+int pool_participants(void) {
+  const int c = plat_cpu_count();
+  return std::min(nthreads, c < 2 ? 1 : c == 2 ? 2 : c - 1);
+}
+
 static void shared_job(PartFn fn, void (*first)(void), int parts) {
   threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
-  int p = nthreads, n = parts > 0 ? parts : p;
+  // Parts go to whoever asks, so a shared job wakes no more participants
+  // than the processors the process may run on leave free (read at every
+  // job: the set can change while it runs): one more would only take its
+  // processor from a participant holding a part, and the job waits for
+  // that part.
+  int p = pool_participants(), n = parts > 0 ? parts : nthreads;
   if (p < 2) {
     if (first) first();
     for (int i = 0; i < n; i++) fn(i, n);

@@ -33,6 +33,11 @@ void gpu_parallel_shared(PartFn job, void (*first)(void));
 // parts of unequal cost and a participant that loses its processor.
 void gpu_parallel_parts(PartFn job, int parts);
 
+// Participants a shared job takes: the pool's, but no more than the
+// processors the process may run on, one left to the machine (two
+// processors: two).
+int pool_participants(void);
+
 // Participants for a machine of `cpus` processors: one fewer, 1 to 15.
 int pool_size_for(int cpus);
 

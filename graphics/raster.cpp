@@ -470,8 +470,23 @@ struct TriHi {
   const i64 *e0, *ex, *ey;
   double inv_area;
   bool planes, fx_on;
+  bool fx_made;  // fx already holds the triangle's surface set-up (made once for all parts)
   FxTri fx;
 };
+
+static void tri_fx_make(TriHi &h) {
+  const f32 z[3] = {h.p->v[0].depth, h.p->v[1].depth, h.p->v[2].depth};
+  const GpuVertex *const tails[3] = {&h.p->v[0], &h.p->v[1], &h.p->v[2]};
+  fx_tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
+}
+
+// On the triangle's first drawn pixel of the part: the deferral goes in the
+// part's own list.
+static void tri_planes_begin(TriHi &h) {
+  if (!h.fx_made) tri_fx_make(h);
+  fx_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
+  h.fx_on = true;
+}
 
 static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int x1, SpanStart a, const int *drow,
                         int period) {
@@ -517,13 +532,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
     if (draw) {
       put_rt(h.semi, h.D != 0, row + X, f, c.mchk, c.mset);
       if (h.planes) {
-        if (!h.fx_on) {
-          const f32 z[3] = {h.p->v[0].depth, h.p->v[1].depth, h.p->v[2].depth};
-          const GpuVertex *const tails[3] = {&h.p->v[0], &h.p->v[1], &h.p->v[2]};
-          fx_tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
-          fx_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
-          h.fx_on = true;
-        }
+        if (!h.fx_on) tri_planes_begin(h);
         if (!(h.semi && (!h.D || (t & 0x8000)))) {
           size_t o = (size_t)Y * h.stride + X;
           fx_mark(fx_cur, Y, X, X);
@@ -597,14 +606,6 @@ __attribute__((target_clones("avx2", "default"))) static void tri_planes_row(Tri
       cp[X] = fx_snow_px(&h.fx, w, X - h.X0, Y - h.Y0);
     }
   }
-}
-
-static void tri_planes_begin(TriHi &h) {
-  const f32 z[3] = {h.p->v[0].depth, h.p->v[1].depth, h.p->v[2].depth};
-  const GpuVertex *const tails[3] = {&h.p->v[0], &h.p->v[1], &h.p->v[2]};
-  fx_tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
-  fx_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
-  h.fx_on = true;
 }
 
 // The same span for native texels (no fractional sampling), as template
@@ -713,15 +714,49 @@ static constexpr const TriSpanFxFn *const *tri_fx_fns[4] = {TriFxG<0>::fn, TriFx
 static inline i64 ceil_div(i64 n, i64 d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
 static inline i64 floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
-static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
+// Each edge bounds the row's span on one side: X >= X0 + m (rising
+// edge) or X <= X0 + m (falling edge), with m an exact ceiling or floor
+// quotient that an integer DDA carries from row to row without dividing.
+struct EdgeWalk {
+  int side;  // 1 lower bound, -1 upper bound, 0 none (e only tested)
+  i64 q, r, d, qs, rs;  // quotient, remainder, divisor, per-row steps
+  i64 e, ey, t;         // for side 0: value, per-row step, threshold
+};
+
+// A triangle's whole set-up, the same for every part that draws its rows:
+// made once per part in a pass of one part, once for all parts otherwise.
+struct TriSetup {
+  bool ok;  // false: the triangle draws nothing
+  int X0, Y0, X1, Y1;
+  i64 e0[3], ex[3], ey[3];
+  TriCtx c;
+  double r0, g0, b0, u0, v0, q0;
+  double rdy, gdy, bdy, udy, vdy, qdy;
+  EdgeWalk walk[3];
+  TriSpanFn fn;
+  TriSpanFxFn fxfn;
+  bool dit, pixel_dither, slow, frac;
+  int period;
+  TriHi h;  // its part is set by each part
+};
+
+// The drawn box of a triangle at scale s; false when it is empty.
+static bool tri_box(const GpuPrim *p, int s, int *x0, int *y0, int *x1, int *y1) {
   int X0 = (p->box_x0 - 1) * s, X1 = (p->box_x1 + 1) * s;
   int Y0 = (p->box_y0 - 1) * s, Y1 = (p->box_y1 + 1) * s;
   if (X0 < p->pdx1 * s) X0 = p->pdx1 * s;
   if (Y0 < p->pdy1 * s) Y0 = p->pdy1 * s;
   if (X1 > (p->pdx2 + 1) * s - 1) X1 = (p->pdx2 + 1) * s - 1;
   if (Y1 > (p->pdy2 + 1) * s - 1) Y1 = (p->pdy2 + 1) * s - 1;
-  if (X0 > X1 || Y0 > Y1) return;
-  if (Y0 >= 0 && !rows_in_part(Y0, Y1, part, nparts)) return;
+  *x0 = X0, *y0 = Y0, *x1 = X1, *y1 = Y1;
+  return X0 <= X1 && Y0 <= Y1;
+}
+
+// Fills T for the triangle in box X0..X1, Y0..Y1; false when it draws
+// nothing. With `ahead`, the surface set-up is made too, whether or not a
+// pixel gets drawn, so the parts need not make it each.
+static bool tri_make(TriSetup &T, int stride, int s, const GpuPrim *p, int X0, int Y0, int X1, int Y1, bool ahead) {
+  T.X0 = X0, T.Y0 = Y0, T.X1 = X1, T.Y1 = Y1;
 
   // Vertices in 1/512 of a target pixel; samples at pixel centres of the
   // target, which at x1 are the integer positions.
@@ -733,7 +768,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   }
   i64 sx0 = (i64)X0 * 512 + 256 - 256 * s, sy0 = (i64)Y0 * 512 + 256 - 256 * s;
   // Edge k runs from vertex (k+1)%3 to (k+2)%3: E0 = B->C, E1 = C->A, E2 = A->B.
-  i64 e0[3], ex[3], ey[3], thr[3];
+  i64 *e0 = T.e0, *ex = T.ex, *ey = T.ey, thr[3];
   for (int k = 0; k < 3; k++) {
     int a = (k + 1) % 3, b = (k + 2) % 3;
     i64 dx = vx[b] - vx[a], dy = vy[b] - vy[a];
@@ -743,7 +778,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     thr[k] = -(i64)p->bias[k];  // E + bias >= 0
   }
   double area = (double)(e0[0] + e0[1] + e0[2]);
-  if (area <= 0) return;
+  if (area <= 0) return false;
   // Crack-free edges: opaque 3-D triangles at x2 to x4 also draw samples up
   // to half a target pixel outside each edge, so a mesh whose vertices were
   // moved to sub-pixel positions shows no gaps along its shared edges.
@@ -756,7 +791,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
       thr[k] -= (i64)(256.0 * std::sqrt(dx * dx + dy * dy));
     }
 
-  TriCtx c;
+  TriCtx &c = T.c;
   bool tex = p->textured != 0;
   bool raw = tex && p->rawtex;
   bool gour = p->gouraud && !raw;
@@ -783,8 +818,10 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     *dx = ((double)ex[0] * aA + (double)ex[1] * aB + (double)ex[2] * aC) / area;
     *dy = ((double)ey[0] * aA + (double)ey[1] * aB + (double)ey[2] * aC) / area;
   };
-  double r0 = 0, g0 = 0, b0 = 0, u0 = 0, v0 = 0, q0 = 1;
-  double rdy = 0, gdy = 0, bdy = 0, udy = 0, vdy = 0, qdy = 0;
+  double &r0 = T.r0, &g0 = T.g0, &b0 = T.b0, &u0 = T.u0, &v0 = T.v0, &q0 = T.q0;
+  double &rdy = T.rdy, &gdy = T.gdy, &bdy = T.bdy, &udy = T.udy, &vdy = T.vdy, &qdy = T.qdy;
+  r0 = g0 = b0 = u0 = v0 = 0, q0 = 1;
+  rdy = gdy = bdy = udy = vdy = qdy = 0;
   c.drx = c.dgx = c.dbx = c.dux = c.dvx = c.dqx = 0;
   if (gour) {
     plane(V[0].r, V[1].r, V[2].r, &r0, &c.drx, &rdy);
@@ -816,18 +853,10 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   }
   int semi = p->semi ? (p->smode & 3) + 1 : 0;
   int uvmode = persp ? 1 : (crack && tex) ? 2 : 0;
-  TriSpanFn fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][uvmode];
+  T.fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][uvmode];
 
-  // Each edge bounds the row's span on one side: X >= X0 + m (rising
-  // edge) or X <= X0 + m (falling edge), with m an exact ceiling or floor
-  // quotient that an integer DDA carries from row to row without dividing.
-  struct EdgeWalk {
-    int side;  // 1 lower bound, -1 upper bound, 0 none (e only tested)
-    i64 q, r, d, qs, rs;  // quotient, remainder, divisor, per-row steps
-    i64 e, ey, t;         // for side 0: value, per-row step, threshold
-  } walk[3];
   for (int k = 0; k < 3; k++) {
-    EdgeWalk &w = walk[k];
+    EdgeWalk &w = T.walk[k];
     i64 a = ex[k];
     w.e = e0[k], w.ey = ey[k], w.t = thr[k];
     if (a > 0) {
@@ -857,11 +886,13 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   // every 4 native pixels, i.e. every 4 s target pixels. A powder-snow
   // surface dithers per target pixel instead.
   bool pixel_dither = hires && p->cls != 0;
-  int period = pixel_dither ? 4 : 4 * s;
-  int drow[16];
-  TriHi h;
-  bool slow = frac || (hires && fx_cur) || (dit && pixel_dither);
-  TriSpanFxFn fxfn = tri_fx_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi];
+  T.dit = dit;
+  T.pixel_dither = pixel_dither;
+  T.frac = frac != 0;
+  T.period = pixel_dither ? 4 : 4 * s;
+  TriHi &h = T.h;
+  bool slow = T.slow = frac || (hires && fx_cur) || (dit && pixel_dither);
+  T.fxfn = tri_fx_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi];
   if (slow) {
     h.p = p;
     h.D = D;
@@ -871,7 +902,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     h.persp = persp;
     h.uvclamp = crack;
     h.frac = frac;
-    h.part = part;
+    h.part = 0;
     h.stride = stride;
     h.X0 = X0;
     h.Y0 = Y0;
@@ -883,6 +914,31 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
     h.inv_area = 1.0 / area;
     h.planes = hires && fx_cur;
     h.fx_on = false;
+    h.fx_made = false;
+    if (ahead && h.planes) {
+      tri_fx_make(h);
+      h.fx_made = true;
+    }
+  }
+  return true;
+}
+
+// Rows of the part from a set-up made for it or for all parts (read only).
+static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, int nparts) {
+  const int X0 = T.X0, Y0 = T.Y0, X1 = T.X1, Y1 = T.Y1;
+  const TriCtx &c = T.c;
+  const double r0 = T.r0, g0 = T.g0, b0 = T.b0, u0 = T.u0, v0 = T.v0, q0 = T.q0;
+  const double rdy = T.rdy, gdy = T.gdy, bdy = T.bdy, udy = T.udy, vdy = T.vdy, qdy = T.qdy;
+  const bool dit = T.dit, pixel_dither = T.pixel_dither, slow = T.slow, frac = T.frac;
+  const int period = T.period;
+  const TriSpanFn fn = T.fn;
+  const TriSpanFxFn fxfn = T.fxfn;
+  EdgeWalk walk[3] = {T.walk[0], T.walk[1], T.walk[2]};
+  int drow[16];
+  TriHi h;
+  if (slow) {
+    h = T.h;
+    h.part = part;
   }
   // Rows of other parts are not walked one by one: the edges jump to the
   // next row of this part at once (the same quotients and remainders that
@@ -957,6 +1013,14 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   }
 }
 
+static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
+  int X0, Y0, X1, Y1;
+  if (!tri_box(p, s, &X0, &Y0, &X1, &Y1)) return;
+  if (Y0 >= 0 && !rows_in_part(Y0, Y1, part, nparts)) return;
+  TriSetup T;
+  if (tri_make(T, stride, s, p, X0, Y0, X1, Y1, false)) tri_rows(buf, stride, s, T, part, nparts);
+}
+
 void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts) {
   switch (p->kind) {
     case PRIM_TRI: draw_tri(buf, stride, scale, p, part, nparts); break;
@@ -964,3 +1028,49 @@ void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int 
     case PRIM_FILL: draw_fill(buf, stride, scale, p, part, nparts); break;
   }
 }
+
+// The set-ups of the list being drawn, one slot per record.
+static TriSetup *pre;
+static int pre_cap, pre_n, pre_stride, pre_s;
+static const GpuPrim *pre_list;
+
+int raster_prepare(const GpuPrim *list, int n, int stride, int scale) {
+  pre_list = nullptr;
+  if (n > pre_cap) {
+    TriSetup *grown = (TriSetup *)realloc(pre, sizeof(TriSetup) * (size_t)n);
+    if (!grown) return 0;
+    pre = grown;
+    pre_cap = n;
+  }
+  pre_list = list;
+  pre_n = n;
+  pre_stride = stride;
+  pre_s = scale;
+  return 1;
+}
+
+void raster_prepare_part(int part, int nparts) {
+  if (!pre_list) return;
+  const int i1 = (int)((i64)pre_n * (part + 1) / nparts);
+  for (int i = (int)((i64)pre_n * part / nparts); i < i1; i++) {
+    const GpuPrim *p = &pre_list[i];
+    TriSetup &T = pre[i];
+    T.ok = false;
+    if (p->kind != PRIM_TRI) continue;
+    int X0, Y0, X1, Y1;
+    T.ok = tri_box(p, pre_s, &X0, &Y0, &X1, &Y1) && tri_make(T, pre_stride, pre_s, p, X0, Y0, X1, Y1, true);
+  }
+}
+
+void raster_draw_prepared(u16 *buf, int i, int part, int nparts) {
+  const GpuPrim *p = &pre_list[i];
+  if (p->kind != PRIM_TRI) {
+    draw_prim(buf, pre_stride, pre_s, p, part, nparts);
+    return;
+  }
+  const TriSetup &T = pre[i];
+  if (!T.ok || (T.Y0 >= 0 && !rows_in_part(T.Y0, T.Y1, part, nparts))) return;
+  tri_rows(buf, pre_stride, pre_s, T, part, nparts);
+}
+
+void raster_unprepare(void) { pre_list = nullptr; }

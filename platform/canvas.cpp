@@ -76,6 +76,126 @@ void make_taps(Taps &t, int src, int dst) {
   }
 }
 
+// The smooth stretch of target rows y0..y1, columns x0..x1, once the taps
+// are made.
+void smooth_plain(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1, const u32 *src, int spitch,
+                  const Taps &tx, const Taps &ty) {
+  int n = x1 - x0;
+  // Horizontal pass on demand: each source row once, kept in a small ring.
+  thread_local std::vector<u32> ring;
+  thread_local std::vector<int> ring_row;
+  int slots = ty.stride;
+  ring.assign((size_t)slots * n * 3, 0);
+  ring_row.assign(slots, -1);
+  for (int y = y0; y < y1; y++) {
+    int ti = y - dy;
+    int f = ty.first[ti], cnt = ty.count[ti];
+    const int *wy = &ty.w[(size_t)ti * ty.stride];
+    u32 *d = c->px + (size_t)y * c->pitch;
+    u64 acc[3];
+    // Make sure every source row this target row needs is resampled.
+    for (int k = 0; k < cnt; k++) {
+      int sr = f + k, slot = sr % slots;
+      if (ring_row[slot] == sr) continue;
+      ring_row[slot] = sr;
+      const u32 *s = src + (size_t)sr * spitch;
+      u32 *o = &ring[(size_t)slot * n * 3];
+      for (int x = x0; x < x1; x++) {
+        int xi = x - dx;
+        const int *wx = &tx.w[(size_t)xi * tx.stride];
+        const u32 *sp = s + tx.first[xi];
+        u32 r = 0, g = 0, b = 0;
+        for (int j = 0, m = tx.count[xi]; j < m; j++) {
+          u32 p = sp[j];
+          r += ((p >> 16) & 255) * (u32)wx[j];
+          g += ((p >> 8) & 255) * (u32)wx[j];
+          b += (p & 255) * (u32)wx[j];
+        }
+        // 8.16 results kept as 8.8 to stay inside 32 bits in the next pass.
+        o[0] = r >> 8;
+        o[1] = g >> 8;
+        o[2] = b >> 8;
+        o += 3;
+      }
+    }
+    for (int x = 0; x < n; x++) {
+      acc[0] = acc[1] = acc[2] = 0;
+      for (int k = 0; k < cnt; k++) {
+        const u32 *o = &ring[((size_t)((f + k) % slots) * n + x) * 3];
+        acc[0] += (u64)o[0] * (u32)wy[k];
+        acc[1] += (u64)o[1] * (u32)wy[k];
+        acc[2] += (u64)o[2] * (u32)wy[k];
+      }
+      u32 r = (u32)std::min<u64>((acc[0] + (1u << 23)) >> 24, 255);
+      u32 g = (u32)std::min<u64>((acc[1] + (1u << 23)) >> 24, 255);
+      u32 b = (u32)std::min<u64>((acc[2] + (1u << 23)) >> 24, 255);
+      d[x0 + x] = r << 16 | g << 8 | b;
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same sums with a pixel's three channels in the lanes of one vector
+// (a 32-bit multiply per tap for the three): the same picture, bit for bit.
+__attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1,
+                                                    const u32 *src, int spitch, const Taps &tx, const Taps &ty) {
+  int n = x1 - x0;
+  // Every sum fits in 32 bits: the weights of a target sum to 65,536, so a
+  // horizontal sum is at most 255 x 65,536 (kept as 8.8, at most 65,280)
+  // and a vertical one 65,280 x 65,536 plus the rounding. Lanes: blue,
+  // green, red, and the top byte, which is never read back.
+  typedef u32 Px __attribute__((vector_size(16)));
+  typedef u8 Bytes __attribute__((vector_size(16)));
+  auto lanes = [](u32 p) __attribute__((always_inline)) {
+    Bytes b = {};
+    memcpy(&b, &p, 4);
+    Px v;
+    const Bytes w = __builtin_shufflevector(b, Bytes{}, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16);
+    memcpy(&v, &w, sizeof v);
+    return v;
+  };
+  // Horizontal pass on demand: each source row once, kept in a small ring.
+  thread_local std::vector<Px> ring;
+  thread_local std::vector<int> ring_row;
+  int slots = ty.stride;
+  ring.assign((size_t)slots * n, Px{});
+  ring_row.assign(slots, -1);
+  thread_local std::vector<const Px *> rows;
+  rows.assign(slots, nullptr);
+  for (int y = y0; y < y1; y++) {
+    int ti = y - dy;
+    int f = ty.first[ti], cnt = ty.count[ti];
+    const int *wy = &ty.w[(size_t)ti * ty.stride];
+    u32 *d = c->px + (size_t)y * c->pitch;
+    // Make sure every source row this target row needs is resampled.
+    for (int k = 0; k < cnt; k++) {
+      int sr = f + k, slot = sr % slots;
+      Px *o = &ring[(size_t)slot * n];
+      rows[k] = o;
+      if (ring_row[slot] == sr) continue;
+      ring_row[slot] = sr;
+      const u32 *s = src + (size_t)sr * spitch;
+      for (int x = x0; x < x1; x++) {
+        int xi = x - dx;
+        const int *wx = &tx.w[(size_t)xi * tx.stride];
+        const u32 *sp = s + tx.first[xi];
+        Px acc = {};
+        for (int j = 0, m = tx.count[xi]; j < m; j++) acc += lanes(sp[j]) * (u32)wx[j];
+        // 8.16 results kept as 8.8 for the next pass.
+        *o++ = acc >> 8;
+      }
+    }
+    for (int x = 0; x < n; x++) {
+      Px acc = {};
+      for (int k = 0; k < cnt; k++) acc += rows[k][x] * (u32)wy[k];
+      acc = (acc + (1u << 23)) >> 24;
+      acc = acc > 255 ? Px{} + 255 : acc;
+      d[x0 + x] = acc[2] << 16 | acc[1] << 8 | acc[0];
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 int cv_alloc(Canvas *c, int w, int h) {
@@ -157,59 +277,14 @@ void cv_stretch(Canvas *c, int dx, int dy, int dw, int dh, const u32 *src, int s
   }
 
   thread_local Taps tx, ty;
-  thread_local std::vector<u32> row;  // one horizontally resampled source row, 3 channels x 16 bits
   make_taps(tx, sw, dw);
   make_taps(ty, sh, dh);
-  int n = x1 - x0;
-  // Horizontal pass on demand: each source row once, kept in a small ring.
-  thread_local std::vector<u32> ring;
-  thread_local std::vector<int> ring_row;
-  int slots = ty.stride;
-  ring.assign((size_t)slots * n * 3, 0);
-  ring_row.assign(slots, -1);
-  for (int y = y0; y < y1; y++) {
-    int ti = y - dy;
-    int f = ty.first[ti], cnt = ty.count[ti];
-    const int *wy = &ty.w[(size_t)ti * ty.stride];
-    u32 *d = c->px + (size_t)y * c->pitch;
-    u64 acc[3];
-    // Make sure every source row this target row needs is resampled.
-    for (int k = 0; k < cnt; k++) {
-      int sr = f + k, slot = sr % slots;
-      if (ring_row[slot] == sr) continue;
-      ring_row[slot] = sr;
-      const u32 *s = src + (size_t)sr * spitch;
-      u32 *o = &ring[(size_t)slot * n * 3];
-      for (int x = x0; x < x1; x++) {
-        int xi = x - dx;
-        const int *wx = &tx.w[(size_t)xi * tx.stride];
-        const u32 *sp = s + tx.first[xi];
-        u32 r = 0, g = 0, b = 0;
-        for (int j = 0, m = tx.count[xi]; j < m; j++) {
-          u32 p = sp[j];
-          r += ((p >> 16) & 255) * (u32)wx[j];
-          g += ((p >> 8) & 255) * (u32)wx[j];
-          b += (p & 255) * (u32)wx[j];
-        }
-        // 8.16 results kept as 8.8 to stay inside 32 bits in the next pass.
-        o[0] = r >> 8;
-        o[1] = g >> 8;
-        o[2] = b >> 8;
-        o += 3;
-      }
-    }
-    for (int x = 0; x < n; x++) {
-      acc[0] = acc[1] = acc[2] = 0;
-      for (int k = 0; k < cnt; k++) {
-        const u32 *o = &ring[((size_t)((f + k) % slots) * n + x) * 3];
-        acc[0] += (u64)o[0] * (u32)wy[k];
-        acc[1] += (u64)o[1] * (u32)wy[k];
-        acc[2] += (u64)o[2] * (u32)wy[k];
-      }
-      u32 r = (u32)std::min<u64>((acc[0] + (1u << 23)) >> 24, 255);
-      u32 g = (u32)std::min<u64>((acc[1] + (1u << 23)) >> 24, 255);
-      u32 b = (u32)std::min<u64>((acc[2] + (1u << 23)) >> 24, 255);
-      d[x0 + x] = r << 16 | g << 8 | b;
-    }
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool sse41 = __builtin_cpu_supports("sse4.1");
+  if (sse41) {
+    smooth_lanes(c, dx, dy, x0, y0, x1, y1, src, spitch, tx, ty);
+    return;
   }
+#endif
+  smooth_plain(c, dx, dy, x0, y0, x1, y1, src, spitch, tx, ty);
 }

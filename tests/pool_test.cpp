@@ -270,24 +270,86 @@ TEST(Pool, SplitJobsRunEachPartOnce) {
   pool_fix_participants(0);
 }
 
-// The benches' participant counts: the default three, or any one count the
-// pool takes (4, the common machine, printed an empty table once), and a
-// word that is none refused rather than run as nothing.
+// The benches' participant counts: the default three, any count the pool
+// takes (4, the common machine, printed an empty table once) or a list of
+// them, and a word that is none refused rather than run as nothing.
 TEST(BenchParts, AnyCountFromOneToFifteen) {
   struct Case {
     const char *word;
-    int n, first;
-  } cases[] = {{nullptr, 3, 1}, {"0", 3, 1}, {"1", 1, 1}, {"4", 1, 4}, {"15", 1, 15},
-               {"16", -1, 0},   {"-1", -1, 0}, {"x", -1, 0}, {"4x", -1, 0}, {"", -1, 0}};
+    int n, first, last;
+  } cases[] = {{nullptr, 3, 1, 8}, {"0", 3, 1, 8},   {"1", 1, 1, 1},     {"4", 1, 4, 4},   {"15", 1, 15, 15},
+               {"1,4,8", 3, 1, 8}, {"4,4", 2, 4, 4}, {"16", -1, 0, 0},   {"-1", -1, 0, 0}, {"x", -1, 0, 0},
+               {"4x", -1, 0, 0},   {"", -1, 0, 0},   {"1,", -1, 0, 0},   {"1,0", -1, 0, 0}, {",4", -1, 0, 0},
+               {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", 15, 1, 15},
+               {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,1", -1, 0, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word ? c.word : "(none)");
-    int out[3] = {};
+    int out[BENCH_PARTS_MAX] = {};
     EXPECT_EQ(bench_parts(c.word, out), c.n);
     if (c.n > 0) {
       EXPECT_EQ(out[0], c.first);
+      EXPECT_EQ(out[c.n - 1], c.last);
     }
-    if (c.n == 3) {
-      EXPECT_TRUE(out[1] == 2 && out[2] == 8);
+    if (c.n == 3 && c.last == 8) {
+      EXPECT_EQ(out[1], c.word && c.word[0] == '1' ? 4 : 2);
     }
   }
 }
+
+#ifdef __linux__
+#include <sched.h>
+
+namespace {
+std::atomic<int> few_runs[16];
+void few_job(int part, int) {
+  {
+    std::lock_guard<std::mutex> g(ids_mu);
+    ids.insert(std::this_thread::get_id());
+  }
+  few_runs[part]++;
+  // Long enough for every woken participant to come and take a part.
+  std::this_thread::sleep_for(std::chrono::microseconds(300));
+}
+}  // namespace
+
+// On a process limited to a few processors, a shared job of eight
+// participants is run by one thread fewer than the processors (two for
+// two), every part once; plain jobs still run on all eight.
+TEST(Pool, SharedJobsTakeNoMoreParticipantsThanProcessors) {
+  cpu_set_t kept;
+  ASSERT_EQ(sched_getaffinity(0, sizeof kept, &kept), 0);
+  const struct {
+    int cpus, most;
+  } cases[] = {{2, 2}, {3, 2}, {5, 4}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.cpus);
+    cpu_set_t few;
+    CPU_ZERO(&few);
+    for (int k = 0, n = 0; k < CPU_SETSIZE && n < c.cpus; k++)
+      if (CPU_ISSET(k, &kept)) CPU_SET(k, &few), n++;
+    if (CPU_COUNT(&few) < c.cpus) continue;
+    pool_fix_participants(8);
+    ASSERT_EQ(nthreads, 8);
+    ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
+    EXPECT_EQ(pool_participants(), c.most);
+    // Starts left over from jobs of more participants are used up first.
+    for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(few_job, nullptr);
+    ids.clear();
+    for (int rep = 0; rep < 30; rep++) {
+      for (auto &r : few_runs) r = 0;
+      if (rep % 2) gpu_parallel_parts(few_job, 16);
+      else gpu_parallel_shared(few_job, nullptr);
+      for (int p = 0; p < 16; p++) ASSERT_EQ(few_runs[p].load(), p < (rep % 2 ? 16 : 8) ? 1 : 0) << "part " << p;
+    }
+    size_t shared_threads = ids.size();
+    memset(rows, 0, sizeof rows);
+    ids.clear();
+    gpu_parallel(band_job);
+    sched_setaffinity(0, sizeof kept, &kept);
+    EXPECT_LE(shared_threads, (size_t)c.most);
+    check_bands(8);
+    EXPECT_EQ(ids.size(), 8u);
+  }
+  pool_fix_participants(0);
+}
+#endif

@@ -187,7 +187,9 @@ TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
 // zeros. Whatever is drawn (triangles of every kind through both kinds of
 // plane spans, transparent texels, blending, rectangles, fills wrapping at
 // the copy's edges), over two frames of the same drawing, in one share or
-// in three, the planes are those of clears that clear everything.
+// in three, the planes are those of clears that clear everything; with the
+// triangles set up once for the three shares, the pictures and planes are
+// those of the triangles set up by each share.
 TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
   int old_hdtex = gpu_hdtex, old_snow = fx_snow;
   gpu_hdtex = 0;
@@ -242,34 +244,45 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
     ASSERT_GT(kinds[2], 200);
 
     // 0: every clear done; 1 and 2: blocks known to be zero skipped, drawn
-    // in one share or in three. Garbage everywhere at first.
+    // in one share or in three; 3: as 2, each triangle set up once (in two
+    // runs of the list) for the three shares. Garbage everywhere at first.
     size_t n = (size_t)VRAM_W * s * VRAM_H * s;
-    std::vector<float> depth[3];
-    std::vector<u32> code[3];
-    std::vector<u64> dirty[3];
-    std::vector<u16> pic(n);
-    FxPlanes planes[3];
-    for (int k = 0; k < 3; k++) {
+    enum { CASES = 4 };
+    std::vector<float> depth[CASES];
+    std::vector<u32> code[CASES];
+    std::vector<u64> dirty[CASES];
+    std::vector<u16> pic[CASES];
+    FxPlanes planes[CASES];
+    for (int k = 0; k < CASES; k++) {
       depth[k].assign(n, 0.5f);
       code[k].assign(n, 7);
       dirty[k].assign((size_t)VRAM_H * s, ~0ull);
+      pic[k].assign(n, 0x0421);
       planes[k] = {depth[k].data(), code[k].data(), s, 0, k ? dirty[k].data() : nullptr};
     }
     FxPlanes *old_fx = fx_cur;
     for (int frame = 0; frame < 2; frame++) {
-      for (int k = 0; k < 3; k++) {
-        int parts = k == 2 ? 3 : 1;
+      for (int k = 0; k < CASES; k++) {
+        int parts = k >= 2 ? 3 : 1;
         fx_cur = &planes[k];
+        bool once = k == 3;
+        if (once) {
+          ASSERT_TRUE(raster_prepare(prims.data(), (int)prims.size(), VRAM_W * s, s));
+          for (int run = 0; run < 2; run++) raster_prepare_part(run, 2);
+        }
         for (int part = 0; part < parts; part++)
           for (size_t i = 0; i < prims.size(); i++) {
             raster_plain_spans = (int)(i & 1);  // both kinds of plane spans
-            draw_prim(pic.data(), VRAM_W * s, s, &prims[i], part, parts);
+            if (once) raster_draw_prepared(pic[k].data(), (int)i, part, parts);
+            else draw_prim(pic[k].data(), VRAM_W * s, s, &prims[i], part, parts);
           }
+        if (once) raster_unprepare();
       }
-      for (int k = 1; k < 3; k++) {
+      for (int k = 1; k < CASES; k++) {
         EXPECT_EQ(0, memcmp(depth[0].data(), depth[k].data(), n * sizeof(float)))
             << "depth at x" << s << " frame " << frame << " case " << k;
         EXPECT_TRUE(code[0] == code[k]) << "codes at x" << s << " frame " << frame << " case " << k;
+        EXPECT_TRUE(pic[0] == pic[k]) << "picture at x" << s << " frame " << frame << " case " << k;
       }
     }
     raster_plain_spans = 0;
