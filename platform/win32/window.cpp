@@ -13,23 +13,9 @@
 // system's macros of the same names would otherwise replace the enum's.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <mmsystem.h>
 
 int plat_has_display(void) { return GetSystemMetrics(SM_CMONITORS) > 0; }
-
-void win_fit_size(int area_w, int area_h, int *w, int *h) {
-  if (area_w <= 0 || area_h <= 0 || *w <= 0 || *h <= 0) return;
-  if (*w <= area_w && *h <= area_h) return;
-  // Both sides by the same factor: the picture keeps its shape.
-  if ((long long)area_w * *h <= (long long)area_h * *w) {
-    *h = (int)((long long)*h * area_w / *w);
-    *w = area_w;
-  } else {
-    *w = (int)((long long)*w * area_h / *h);
-    *h = area_h;
-  }
-  if (*w < 1) *w = 1;
-  if (*h < 1) *h = 1;
-}
 
 int win_key_of(unsigned vk, long lparam) {
   unsigned scan = ((unsigned long)lparam >> 16) & 0xFF;
@@ -231,6 +217,8 @@ int win_open(const char *title, int cw, int ch) {
   int w = cw, h = ch;
   place(&w, &h, &x, &y);
   SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Pacing sleeps a millisecond at a time: the timer must be that fine.
+  timeBeginPeriod(1);
   HMODULE dwm = LoadLibraryA("dwmapi.dll");
   dwm_flush = dwm ? (DwmFlushFn)(void *)GetProcAddress(dwm, "DwmFlush") : nullptr;
   vsync_real = probe_vsync();
@@ -244,6 +232,7 @@ void win_close(void) {
     gdi_back_free(&back);
   }
   DestroyWindow(wnd);
+  timeEndPeriod(1);
   wnd = nullptr;
   full = 0;
   q_n = 0;

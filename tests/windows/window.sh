@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The Windows program's window on a virtual X server through Wine: the
+# window-test ROM's picture is shown, F5 saves and Shift+F5 reloads (the log
+# says so), F1 shows the settings menu with its text drawn by the system's
+# fonts, and the settings file the program writes when its window is closed
+# is read back at the next start.
+# Arguments: the Windows program, the Linux build folder, the Windows build
+# folder; WINEPREFIX is set by the caller.
+set -u
+exe=$(realpath "$1")
+build=$(realpath "$2")
+rom=$build/tests/guest/shell_win.rom
+disc=$build/tests/discs/shell_boot/shell_boot.iso
+source "$(dirname "$0")/../scripts/lib/common.sh"
+for tool in wine Xvfb xdotool import convert identify python3; do
+  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
+done
+[ -f "$rom" ] && [ -f "$disc" ] || fail "ROM ou disque de test absents de $build"
+export WINEDEBUG=-all
+# Unix paths as the Windows program sees them (Wine's Z: drive).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+zel_scratch zelwinw
+cd "$t"
+mkdir app wt
+cp "$exe" app/zelnative.exe
+printf 'volume=5\ninconnu=1\n' >app/zelnative.ini
+zel_xvfb 1024x768
+
+run_pid=
+# wait_for FILE PATTERN WHAT: bounded polls of what the program writes, never
+# the clock (a fresh Wine folder and a loaded machine take their time).
+wait_for() {
+  local i
+  for ((i = 0; i < 3000; i++)); do
+    grep -qaE "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err 2>/dev/null)"
+    sleep 0.1
+  done
+  fail "$3 : jamais vu"
+}
+find_window() {
+  local i w
+  for ((i = 0; i < 600; i++)); do
+    w=$(timeout 20 xdotool search --onlyvisible --name 'Brivanta 2 Korvo' 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$run_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test 900:wt:5 >run.out 2>run.err &
+run_pid=$!
+wid=$(find_window) || fail "pas de fenêtre : $(tail -3 run.err)"
+wait_for wt/info.txt '^20 ' "image 20 du test"
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+timeout 10 xdotool key --window "$wid" F5
+wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide (F5)"
+# Right Shift held with F5: a reload.
+timeout 10 xdotool keydown --window "$wid" Shift_R key --window "$wid" F5 keyup --window "$wid" Shift_R
+wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide (Maj+F5)"
+timeout 10 xdotool key --window "$wid" F1
+# menu_shown: the panel where the layout puts it, and its title drawn as
+# smoothed gold text (full gold and mixes of gold with the panel colour).
+menu_shown() {
+  convert menu.png -depth 8 rgb:menu.rgb || return 1
+  read -r W H < <(identify -format '%w %h\n' menu.png)
+  python3 - "$W" "$H" <<'PY'
+import sys
+W, H = int(sys.argv[1]), int(sys.argv[2])
+d = open("menu.rgb", "rb").read()
+px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
+pw, ph = W * 86 // 100, H * 82 // 100
+L, T = (W - pw) // 2, (H - ph) // 2
+gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
+assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
+assert px(L + pw - 1, T + ph // 2) == gold
+assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
+n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
+assert n > W * H // 3, n
+base = 12 if H < 360 else H // 30
+full = mixed = 0
+for y in range(T + 2, T + H * 82 // 3600 + 2 * base + 2):
+    for x in range(L + 2, L + pw // 2):
+        p = px(x, y)
+        if p == gold:
+            full += 1
+        elif p != panel and all(min(a, b) <= c <= max(a, b) for a, b, c in zip(panel, gold, p)):
+            mixed += 1
+assert full > 20 and mixed > 20, ("titre", full, mixed)
+PY
+}
+grabbed=
+for _ in $(seq 20); do
+  wid=$(find_window) || fail "capture : plus de fenêtre : $(tail -3 run.err)"
+  timeout 30 import -window "$wid" menu.png 2>capture.err && menu_shown 2>panel.err && { grabbed=1; break; }
+  sleep 1
+done
+[ -n "$grabbed" ] || fail "le menu dans la fenêtre : $(tail -2 capture.err) $(tail -2 panel.err)"
+timeout 10 xdotool key --window "$wid" F1
+wait "$run_pid"
+rc=$?
+run_pid=
+[ "$rc" = 0 ] || fail "code de sortie $rc : $(tail -5 run.err)"
+# The game's picture: the test ROM's frames were shown (the test's own
+# pictures are those the window was given).
+ls wt/f_*.png >/dev/null 2>&1 || fail "aucune image du test"
+log=app/zelnative.log
+grep -qa '^zelnative (compilé le .*), lancé le [0-9-]* [0-9:]*, [0-9]* cœurs' "$log" || fail "en-tête du journal : $(head -2 "$log")"
+save=$(grep -na ' : Sauvegarde rapide faite   (F5)' "$log" | head -1 | cut -d: -f1)
+load=$(grep -na ' : Sauvegarde rapide rechargée   (Maj+F5, F9)' "$log" | head -1 | cut -d: -f1)
+[ -n "$save" ] && [ -n "$load" ] && [ "$save" -lt "$load" ] || fail "lignes de sauvegarde rapide : $(grep -ai sauvegarde "$log")"
+[ -s app/zelnative_rapide.etat ] || fail "pas de sauvegarde rapide"
+[ "$(cat app/zelnative.ini)" = "$(printf 'volume=5\ninconnu=1')" ] ||
+  fail "le test de fenêtre a réécrit les réglages : $(head -3 app/zelnative.ini)"
+
+# Closed by its window's close button: the settings are written (every key,
+# the unknown one gone), and the next start
+# reads them back.
+close_run() {  # close_run WHAT
+  wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" >close.out 2>run.err &
+  run_pid=$!
+  wait_for app/zelnative.log '^réglages : ' "$1 : en-tête du journal"
+  wid=$(find_window) || fail "$1 : pas de fenêtre : $(tail -3 run.err)"
+  zel_py "$zel_lib/fermer.py" "$wid" || fail "$1 : fermeture demandée"
+  wait "$run_pid"
+  local rc=$?
+  run_pid=
+  [ "$rc" = 0 ] || fail "$1 : code de sortie $rc : $(tail -3 run.err)"
+}
+printf 'resolution=2\nvolume=5\ninconnu=1\n' >app/zelnative.ini
+close_run "première fermeture"
+grep -qa '^réglages : résolution x3, ' app/zelnative.log || fail "réglages lus : $(sed -n 3p app/zelnative.log)"
+grep -q '^resolution=2$' app/zelnative.ini && grep -q '^volume=5$' app/zelnative.ini ||
+  fail "réglages écrits : $(cat app/zelnative.ini)"
+grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
+[ "$(head -1 app/zelnative.ini)" = plein_ecran=0 ] || fail "fichier de réglages : $(head -3 app/zelnative.ini)"
+cp app/zelnative.ini written.ini
+rm app/zelnative.log
+close_run "seconde fermeture"
+grep -qa '^réglages : résolution x3, ' app/zelnative.log || fail "réglages relus : $(sed -n 3p app/zelnative.log)"
+cmp -s written.ini app/zelnative.ini || fail "réglages relus puis réécrits autrement : $(diff written.ini app/zelnative.ini)"
+echo "fenêtre Windows : OK"
