@@ -95,7 +95,7 @@ int hl_run(void (*frame)(void)) {
     hl_pad(hl_f);
     printf("état chargé : %s, reprise à l'image %d\n", opt.st_load_path, hl_f);
   }
-  hl_hf = opt.hashf ? fopen(opt.hashf, "w") : nullptr;
+  hl_hf = opt.hashf ? fopen(opt.hashf, "wb") : nullptr;
   if (opt.hashf && !hl_hf) out_failed("--hash", opt.hashf);
   hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
   if (opt.wav && !hl_wf) out_failed("--wav", opt.wav);
