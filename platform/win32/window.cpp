@@ -13,7 +13,6 @@
 // system's macros of the same names would otherwise replace the enum's.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <mmsystem.h>
 
 int plat_has_display(void) { return GetSystemMetrics(SM_CMONITORS) > 0; }
 
@@ -217,8 +216,6 @@ int win_open(const char *title, int cw, int ch) {
   int w = cw, h = ch;
   place(&w, &h, &x, &y);
   SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-  // Pacing sleeps a millisecond at a time: the timer must be that fine.
-  timeBeginPeriod(1);
   HMODULE dwm = LoadLibraryA("dwmapi.dll");
   dwm_flush = dwm ? (DwmFlushFn)(void *)GetProcAddress(dwm, "DwmFlush") : nullptr;
   vsync_real = probe_vsync();
@@ -232,7 +229,6 @@ void win_close(void) {
     gdi_back_free(&back);
   }
   DestroyWindow(wnd);
-  timeEndPeriod(1);
   wnd = nullptr;
   full = 0;
   q_n = 0;

@@ -49,7 +49,7 @@ find_window() {
   return 1
 }
 
-wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test 900:wt:5 >run.out 2>run.err &
+wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test "900:$(winpath "$t/wt"):5" >run.out 2>run.err &
 run_pid=$!
 wid=$(find_window) || fail "pas de fenêtre : $(tail -3 run.err)"
 wait_for wt/info.txt '^20 ' "image 20 du test"
@@ -128,10 +128,10 @@ close_run() {  # close_run WHAT
   run_pid=
   [ "$rc" = 0 ] || fail "$1 : code de sortie $rc : $(tail -3 run.err)"
 }
-printf 'resolution=2\nvolume=5\ninconnu=1\n' >app/zelnative.ini
+printf 'resolution=3\nvolume=5\ninconnu=1\n' >app/zelnative.ini
 close_run "première fermeture"
 grep -qa '^réglages : résolution x3, ' app/zelnative.log || fail "réglages lus : $(sed -n 3p app/zelnative.log)"
-grep -q '^resolution=2$' app/zelnative.ini && grep -q '^volume=5$' app/zelnative.ini ||
+grep -q '^resolution=3$' app/zelnative.ini && grep -q '^volume=5$' app/zelnative.ini ||
   fail "réglages écrits : $(cat app/zelnative.ini)"
 grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
 [ "$(head -1 app/zelnative.ini)" = plein_ecran=0 ] || fail "fichier de réglages : $(head -3 app/zelnative.ini)"
