@@ -39,27 +39,6 @@ run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-# menu_shown: the menu panel in the capture, gold frame and panel colour
-# where the layout puts them.
-menu_shown() {
-  convert menu.png -depth 8 rgb:menu.rgb || return 1
-  read -r W H < <(identify -format '%w %h\n' menu.png)
-  python3 - "$W" "$H" <<'PY'
-import sys
-W, H = int(sys.argv[1]), int(sys.argv[2])
-d = open("menu.rgb", "rb").read()
-px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
-pw, ph = W * 86 // 100, H * 82 // 100
-L, T = (W - pw) // 2, (H - ph) // 2
-gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
-assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
-assert px(L + pw - 1, T + ph // 2) == gold
-assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
-assert px(L - 3, T + ph // 2) != panel
-n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
-assert n > W * H // 3, n
-PY
-}
 # The keys follow the program's own frames (the test's pictures, listed in
 # info.txt as they are written) and its log, never the clock: on a loaded
 # machine every command here may take seconds.
@@ -92,7 +71,7 @@ grabbed=
 for _ in $(seq 12); do
   wid=$(timeout 20 xdotool search --onlyvisible --name 'Brivanta 2 Korvo' | head -1)
   [ -n "$wid" ] || fail "capture de la fenêtre : plus de fenêtre visible : $(tail -3 run.err)"
-  timeout 30 import -window "$wid" menu.png 2>capture.err && menu_shown 2>panel.err && { grabbed=1; break; }
+  timeout 30 import -window "$wid" menu.png 2>capture.err && zel_menu_shown menu.png 2>panel.err && { grabbed=1; break; }
   sleep 1
 done
 [ -n "$grabbed" ] || fail "le panneau du menu dans la fenêtre : $(tail -2 capture.err) $(tail -2 panel.err)"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/../scripts/lib/common.sh"
 command -v wine >/dev/null || fail "outil absent : wine (scripts/install-deps.sh)"
 zel_scratch zelwingui
 cd "$t"
-cmake --build "$win" --target zel_win_gui >build.txt 2>&1 || fail "construction du test : $(tail -5 build.txt)"
+cmake --build "$win" -j 8 --target zel_win_gui >build.txt 2>&1 || fail "construction du test : $(tail -5 build.txt)"
 WINEDEBUG=-all DISPLAY= timeout 300 wine "$win/zel_win_gui.exe" >out.txt 2>err.txt
 rc=$?
 cat out.txt

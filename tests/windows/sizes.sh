@@ -4,7 +4,7 @@
 # the largest size setting) gives a window within the screen and wholly on it,
 # its shape kept; full screen covers the screen.
 # Arguments: the Windows program, the Linux build folder, the Windows build
-# folder; WINEPREFIX is set by the caller.
+# folder.
 set -u
 exe=$(realpath "$1")
 build=$(realpath "$2")
@@ -19,6 +19,9 @@ export WINEDEBUG=-all
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 zel_scratch zelwintaille
 cd "$t"
+# A Wine folder of its own: one that met another display keeps that
+# display's size for its monitor.
+export WINEPREFIX=$t/wine
 zel_xvfb 1280x720
 
 # start NAME SETTINGS ARGS...: a window test of 60 frames in its own folder,
@@ -52,20 +55,11 @@ geometry() {
   eval "$g"
   echo "$1 : fenêtre ${WIDTH}x$HEIGHT en $X,$Y"
 }
-on_screen() {  # on_screen NAME W H: the window within 1280 x 720, shaped W:H
-  geometry "$1"
-  [ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 720 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
-    [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 720 ] || fail "$1 : hors de l'écran"
-  # The shape asked for is kept (the borders aside).
-  [ $((WIDTH * $3)) -ge $(((HEIGHT - 1) * $2)) ] && [ $((WIDTH * $3)) -le $(((HEIGHT + 1) * $2)) ] ||
-    fail "$1 : proportions ${WIDTH}x$HEIGHT"
-}
-
 start client 'volume=0\n' --client 3000x2000
-on_screen client 3 2
+zel_on_screen client 3 2 1280 720
 finish client
 start taille 'volume=0\ntaille=3\n'
-on_screen taille 4 3
+zel_on_screen taille 4 3 1280 720
 finish taille
 start plein 'volume=0\nplein_ecran=1\n'
 geometry plein

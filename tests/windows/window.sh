@@ -60,40 +60,10 @@ wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide (F5)
 timeout 10 xdotool keydown --window "$wid" Shift_R key --window "$wid" F5 keyup --window "$wid" Shift_R
 wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide (Maj+F5)"
 timeout 10 xdotool key --window "$wid" F1
-# menu_shown: the panel where the layout puts it, and its title drawn as
-# smoothed gold text (full gold and mixes of gold with the panel colour).
-menu_shown() {
-  convert menu.png -depth 8 rgb:menu.rgb || return 1
-  read -r W H < <(identify -format '%w %h\n' menu.png)
-  python3 - "$W" "$H" <<'PY'
-import sys
-W, H = int(sys.argv[1]), int(sys.argv[2])
-d = open("menu.rgb", "rb").read()
-px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
-pw, ph = W * 86 // 100, H * 82 // 100
-L, T = (W - pw) // 2, (H - ph) // 2
-gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
-assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
-assert px(L + pw - 1, T + ph // 2) == gold
-assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
-n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
-assert n > W * H // 3, n
-base = 12 if H < 360 else H // 30
-full = mixed = 0
-for y in range(T + 2, T + H * 82 // 3600 + 2 * base + 2):
-    for x in range(L + 2, L + pw // 2):
-        p = px(x, y)
-        if p == gold:
-            full += 1
-        elif p != panel and all(min(a, b) <= c <= max(a, b) for a, b, c in zip(panel, gold, p)):
-            mixed += 1
-assert full > 20 and mixed > 20, ("titre", full, mixed)
-PY
-}
 grabbed=
 for _ in $(seq 20); do
   wid=$(find_window) || fail "capture : plus de fenêtre : $(tail -3 run.err)"
-  timeout 30 import -window "$wid" menu.png 2>capture.err && menu_shown 2>panel.err && { grabbed=1; break; }
+  timeout 30 import -window "$wid" menu.png 2>capture.err && zel_menu_shown menu.png titre 2>panel.err && { grabbed=1; break; }
   sleep 1
 done
 [ -n "$grabbed" ] || fail "le menu dans la fenêtre : $(tail -2 capture.err) $(tail -2 panel.err)"
