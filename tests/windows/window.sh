@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Windows program's window on a virtual X server through Wine: the
-# window-test ROM's picture is shown, F5 saves and Shift+F5 reloads (the log
-# says so), F1 shows the settings menu with its text drawn by the system's
-# fonts, and the settings file the program writes when its window is closed
-# is read back at the next start.
+# The Windows program's window on a virtual X server through Wine: an
+# unreadable disc is said in a message box; the window-test ROM's picture is
+# shown, F5 saves and Shift+F5 reloads (the log says so), F1 shows the
+# settings menu with its text drawn by the system's fonts, and the settings
+# file the program writes when its window is closed is read back at the next
+# start.
 # Arguments: the Windows program, the Linux build folder, the Windows build
 # folder; WINEPREFIX is set by the caller.
 set -u
@@ -48,6 +49,26 @@ find_window() {
   done
   return 1
 }
+
+# A disc that cannot be read: said in a message box, which Enter closes; the
+# program then ends with 1.
+wine app/zelnative.exe "$(winpath "$t/absent.cue")" >box.out 2>run.err &
+run_pid=$!
+box=
+for ((i = 0; i < 600; i++)); do
+  box=$(timeout 20 xdotool search --onlyvisible --name '^Disque illisible$' 2>/dev/null | head -1)
+  [ -n "$box" ] && break
+  kill -0 "$run_pid" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "pas de boîte de message pour le disque illisible : $(tail -3 run.err)"
+timeout 10 xdotool key --window "$box" Return 2>/dev/null
+wait "$run_pid"
+rc=$?
+run_pid=
+[ "$rc" = 1 ] || fail "disque illisible : code $rc : $(tail -3 run.err)"
+grep -qa 'disque illisible : ' run.err || fail "disque illisible : $(tail -3 run.err)"
+rm -f app/zelnative.log
 
 wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test "900:$(winpath "$t/wt"):5" >run.out 2>run.err &
 run_pid=$!
