@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program's window on a virtual X server through Wine: an
 # unreadable disc is said in a message box; the window-test ROM's picture is
-# shown, F5 saves and Shift+F5 reloads (the log says so), F1 shows the
-# settings menu with its text drawn by the system's fonts, and the settings
-# file the program writes when its window is closed is read back at the next
-# start.
+# shown and its sound played, F5 saves and Shift+F5 reloads (the log says
+# so), F1 shows the settings menu with its text drawn by the system's fonts,
+# and the settings file the program writes when its window is closed is read
+# back at the next start.
 # Arguments: the Windows program, the Linux build folder, the Windows build
 # folder; WINEPREFIX is set by the caller.
 set -u
@@ -70,7 +70,12 @@ run_pid=
 grep -qa 'disque illisible : ' run.err || fail "disque illisible : $(tail -3 run.err)"
 rm -f app/zelnative.log
 
-wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test "900:$(winpath "$t/wt"):5" >run.out 2>run.err &
+# The sound device: ALSA's file output behind Wine's ALSA driver keeps what
+# the program plays.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
+printf 'pcm.!default { type file slave { pcm { type null } } file "%s" format "raw" }\n' "$t/son.raw" >asound.conf
+ALSA_CONFIG_PATH=$t/asound.conf \
+  wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test "900:$(winpath "$t/wt"):5" >run.out 2>run.err &
 run_pid=$!
 wid=$(find_window) || fail "pas de fenêtre : $(tail -3 run.err)"
 wait_for wt/info.txt '^20 ' "image 20 du test"
@@ -104,6 +109,28 @@ load=$(grep -na ' : Sauvegarde rapide rechargée   (Maj+F5, F9)' "$log" | head -
 [ -s app/zelnative_rapide.etat ] || fail "pas de sauvegarde rapide"
 [ "$(cat app/zelnative.ini)" = "$(printf 'volume=5\ninconnu=1')" ] ||
   fail "le test de fenêtre a réécrit les réglages : $(head -3 app/zelnative.ini)"
+
+# Sound: pieces of what the device received are found in the Linux
+# program's headless --wav of the same ROM at half volume (a run longer than
+# the window's 900 frames).
+"$build/zelnative" "$disc" --bios "$rom" --headless 1100 --wav ref.wav >ref.out 2>&1 ||
+  fail "exécution sans fenêtre sous Linux : $(tail -3 ref.out)"
+python3 - <<'PY' || fail "le son"
+import struct
+ref = open("ref.wav", "rb").read()[44:]
+s = struct.unpack("<%dh" % (len(ref) // 2), ref)
+half = struct.pack("<%dh" % len(s), *[int(v * 5 / 10) for v in s])
+dev = open("son.raw", "rb").read()
+probe, found, tried = 1024, 0, 0
+for off in range(0, len(dev) - probe, 4 * 4410):
+    piece = dev[off:off + probe]
+    if piece.count(b"\0" * 32):  # silence between queued sounds
+        continue
+    tried += 1
+    found += half.find(piece) >= 0
+assert tried >= 20, tried
+assert found >= tried * 0.9, (found, tried)
+PY
 
 # Closed by its window's close button: the settings are written (every key,
 # the unknown one gone), and the next start
