@@ -121,7 +121,9 @@ ref = open("ref.wav", "rb").read()[44:]
 s = struct.unpack("<%dh" % (len(ref) // 2), ref)
 half = struct.pack("<%dh" % len(s), *[int(v * 5 / 10) for v in s])
 dev = open("son.raw", "rb").read()
-probe, found, tried = 1024, 0, 0
+# Longer than one frame's sound (882 stereo frames): every piece spans
+# the join of two buffers handed to the device.
+probe, found, tried = 4096, 0, 0
 for off in range(0, len(dev) - probe, 4 * 4410):
     piece = dev[off:off + probe]
     if piece.count(b"\0" * 32):  # silence between queued sounds
