@@ -14,7 +14,14 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-int plat_has_display(void) { return GetSystemMetrics(SM_CMONITORS) > 0; }
+// A display is there when a window can be made: a session without one (a
+// service, or Wine without an X server) refuses every window.
+int plat_has_display(void) {
+  HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!w) return 0;
+  DestroyWindow(w);
+  return 1;
+}
 
 int win_key_of(unsigned vk, long lparam) {
   unsigned scan = ((unsigned long)lparam >> 16) & 0xFF;
@@ -186,6 +193,10 @@ int probe_vsync(void) {
 
 int win_open(const char *title, int cw, int ch) {
   if (wnd) return 1;
+  if (!plat_has_display()) {
+    fprintf(stderr, "fenêtre : aucun écran\n");
+    return 0;
+  }
   set_dpi_aware();
   HINSTANCE inst = GetModuleHandleA(nullptr);
   WNDCLASSW wc{};

@@ -11,10 +11,11 @@ tests=$win/tests/windows/zel_wintests.exe
 zel_scratch zelwinunit
 cd "$t"
 export WINEDEBUG=-all
-# Text is drawn by the window layer's fonts; a build without it has none.
-filter=
-[ -f "$here/../../platform/win32/text.cpp" ] || filter=--gtest_filter=-Text.*
-timeout 600 wine "$tests" $filter >unit.out 2>&1
+# A sound device that plays into nothing (ALSA's null output behind Wine's
+# ALSA driver), so that the sound queue's test runs.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
+printf 'pcm.!default { type null }\n' >null.conf
+ALSA_CONFIG_PATH=$t/null.conf timeout 600 wine "$tests" >unit.out 2>&1
 rc=$?
 grep -E '^\[  (FAILED|PASSED) ' unit.out | sort -u
 [ $rc = 0 ] || fail "tests unitaires sous Wine (code $rc) : $(grep -B3 -E 'Failure|FAILED' unit.out | tail -20)"
