@@ -158,22 +158,7 @@ grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
 # Sound: pieces of what the device received are found in the headless
 # --wav of the same ROM at half volume.
 "$prog" "$disc" --bios "$rom" --headless 700 --wav ref.wav >ref.out 2>&1 || fail "exécution sans fenêtre : $(tail -3 ref.out)"
-python3 - <<'PY' || fail "le son"
-import struct
-ref = open("ref.wav", "rb").read()[44:]
-s = struct.unpack("<%dh" % (len(ref) // 2), ref)
-half = struct.pack("<%dh" % len(s), *[int(v * 5 / 10) for v in s])
-dev = open("son.raw", "rb").read()
-probe, found, tried = 1024, 0, 0
-for off in range(0, len(dev) - probe, 4 * 4410):
-    piece = dev[off:off + probe]
-    if piece.count(b"\0" * 32):  # silence between queued sounds
-        continue
-    tried += 1
-    found += half.find(piece) >= 0
-assert tried >= 20, tried
-assert found >= tried * 0.9, (found, tried)
-PY
+zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
 # Surface effects in the window: live pictures (no vertical sync here) of
 # the snow course with powder snow and lighting differ from those without.
 course=$build/tests/guest/fx_course.rom

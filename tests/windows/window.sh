@@ -115,24 +115,7 @@ load=$(grep -na ' : Sauvegarde rapide rechargée   (Maj+F5, F9)' "$log" | head -
 # the window's 900 frames).
 "$build/zelnative" "$disc" --bios "$rom" --headless 1100 --wav ref.wav >ref.out 2>&1 ||
   fail "exécution sans fenêtre sous Linux : $(tail -3 ref.out)"
-python3 - <<'PY' || fail "le son"
-import struct
-ref = open("ref.wav", "rb").read()[44:]
-s = struct.unpack("<%dh" % (len(ref) // 2), ref)
-half = struct.pack("<%dh" % len(s), *[int(v * 5 / 10) for v in s])
-dev = open("son.raw", "rb").read()
-# Longer than one frame's sound (882 stereo frames): every piece spans
-# the join of two buffers handed to the device.
-probe, found, tried = 4096, 0, 0
-for off in range(0, len(dev) - probe, 4 * 4410):
-    piece = dev[off:off + probe]
-    if piece.count(b"\0" * 32):  # silence between queued sounds
-        continue
-    tried += 1
-    found += half.find(piece) >= 0
-assert tried >= 20, tried
-assert found >= tried * 0.9, (found, tried)
-PY
+zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
 
 # Closed by its window's close button: the settings are written (every key,
 # the unknown one gone), and the next start
