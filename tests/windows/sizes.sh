@@ -4,7 +4,7 @@
 # the largest size setting) gives a window within the screen and wholly on it,
 # its shape kept; full screen covers the screen.
 # Arguments: the Windows program, the Linux build folder, the Windows build
-# folder.
+# folder (the script makes its own Wine folder).
 set -u
 exe=$(realpath "$1")
 build=$(realpath "$2")
@@ -19,10 +19,7 @@ export WINEDEBUG=-all
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 zel_scratch zelwintaille
 cd "$t"
-# A Wine folder of its own: one that met another display keeps that
-# display's size for its monitor.
-export WINEPREFIX=$t/wine
-zel_xvfb 1280x720
+zel_wine_xvfb 1280x720
 
 # start NAME SETTINGS ARGS...: a window test of 60 frames in its own folder,
 # past its 20th frame (its window then has its size); its window in $wid.

@@ -6,7 +6,7 @@
 # and the settings file the program writes when its window is closed is read
 # back at the next start.
 # Arguments: the Windows program, the Linux build folder, the Windows build
-# folder; WINEPREFIX is set by the caller.
+# folder (the script makes its own Wine folder).
 set -u
 exe=$(realpath "$1")
 build=$(realpath "$2")
@@ -25,7 +25,7 @@ cd "$t"
 mkdir app wt
 cp "$exe" app/zelnative.exe
 printf 'volume=5\ninconnu=1\n' >app/zelnative.ini
-zel_xvfb 1024x768
+zel_wine_xvfb 1024x768
 
 run_pid=
 # wait_for FILE PATTERN WHAT: bounded polls of what the program writes, never

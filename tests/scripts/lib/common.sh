@@ -68,3 +68,12 @@ zel_on_screen() {
   [ $((WIDTH * $3)) -ge $(((HEIGHT - 1) * $2)) ] && [ $((WIDTH * $3)) -le $(((HEIGHT + 1) * $2)) ] ||
     fail "$1 : proportions ${WIDTH}x$HEIGHT"
 }
+
+# zel_wine_xvfb WxH: zel_xvfb, and a Wine folder of the script's own in $t:
+# Wine keeps the display its folder's first program met (none, in a shared
+# folder made without one) and its screen size. Its server is ended at exit.
+zel_wine_xvfb() {
+  export WINEPREFIX=$t/wine
+  zel_xvfb "$1"
+  trap 'wineserver -k 2>/dev/null; zel_xvfb_stop' EXIT
+}
