@@ -126,6 +126,12 @@ LRESULT CALLBACK wndproc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == VK_RETURN) return 0;
       break;
     }
+    case WM_SYSCOMMAND:
+      // Alt alone or F10 would hold the keyboard for a window menu the
+      // window has no bar for (Alt+Space still opens it): the game's keys
+      // must keep reaching the game.
+      if ((wp & 0xFFF0) == SC_KEYMENU && lp == 0) return 0;
+      break;
     case WM_SYSCHAR:
       if (wp == '\r') return 0;  // Alt+Enter: no warning sound
       break;

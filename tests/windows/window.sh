@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program's window on a virtual X server through Wine: an
 # unreadable disc is said in a message box; the window-test ROM's picture is
-# shown and its sound played, F5 saves and Shift+F5 reloads (the log says
-# so), F1 shows the settings menu with its text drawn by the system's fonts,
-# and the settings file the program writes when its window is closed is read
-# back at the next start.
+# shown and its sound played, F5 saves, Alt+Enter goes to full screen and
+# back, Shift+F5 reloads (the log says so), F1 shows the settings menu with
+# its text drawn by the system's fonts, and the settings file the program
+# writes when its window is closed is read back at the next start.
 # Arguments: the Windows program, the Linux build folder, the Windows build
 # folder (the script makes its own Wine folder).
 set -u
@@ -82,6 +82,22 @@ wait_for wt/info.txt '^20 ' "image 20 du test"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 timeout 10 xdotool key --window "$wid" F5
 wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide (F5)"
+# Alt+Enter: full screen, then the window as it was; the keys still reach
+# the game after it.
+size_is() {  # size_is W H WHAT: bounded polls of the window's size
+  local i g
+  for ((i = 0; i < 300; i++)); do
+    g=$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null) && eval "$g" &&
+      [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && return 0
+    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté : $(tail -3 run.err)"
+    sleep 0.1
+  done
+  fail "$3 : ${WIDTH:-?}x${HEIGHT:-?} au lieu de $1x$2"
+}
+timeout 10 xdotool key --window "$wid" alt+Return 2>/dev/null
+size_is 1024 768 "plein écran (Alt+Entrée)"
+timeout 10 xdotool key --window "$wid" alt+Return 2>/dev/null
+size_is 640 480 "retour en fenêtre (Alt+Entrée)"
 # Right Shift held with F5: a reload.
 timeout 10 xdotool keydown --window "$wid" Shift_R key --window "$wid" F5 keyup --window "$wid" Shift_R
 wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide (Maj+F5)"
