@@ -2,9 +2,9 @@
 # The Windows program under Wine against the Linux program on the same
 # headless runs of the guest programs, the two in turn (A B A B ...) so that
 # a drift of the shared machine's speed touches both alike: frames a second
-# of each (its start-up taken off) and the ratio pair by pair (median, range), at x1 and at x4 with
-# every effect; then the in-between pictures' time at x4 (--interp --ibench,
-# the worker pool) on each side.
+# of each (its start-up taken off) and the ratio pair by pair (median,
+# range), at x1 and at x4 with every effect; then the in-between pictures'
+# time at x4 (--interp --ibench, the worker pool) on each side.
 # Usage: bench/windows.sh LINUX_BUILD_DIR WIN_BUILD_DIR [RUNS]
 set -euo pipefail
 linux=$(realpath "$1")
