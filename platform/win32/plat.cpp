@@ -71,18 +71,50 @@ void plat_thread_join(PlatThread *t) {
   free(t);
 }
 
-// An auto-reset kernel event is the record itself: the handle stands for it.
-PlatEvent *plat_event_new(void) { return (PlatEvent *)CreateEventA(nullptr, FALSE, FALSE, nullptr); }
+// Auto-reset events as a flag under a slim lock with a condition variable:
+// the same wake-one rule as a kernel event, without a trip into the kernel
+// (or into Wine's server) when the event is already set or nobody waits.
+struct PlatEvent {
+  SRWLOCK lock;
+  CONDITION_VARIABLE cv;
+  int set;
+};
 
-void plat_event_free(PlatEvent *e) {
-  if (e) CloseHandle((HANDLE)e);
+PlatEvent *plat_event_new(void) {
+  PlatEvent *e = (PlatEvent *)calloc(1, sizeof(PlatEvent));
+  if (!e) return nullptr;
+  InitializeSRWLock(&e->lock);
+  InitializeConditionVariable(&e->cv);
+  return e;
 }
 
-void plat_event_set(PlatEvent *e) { SetEvent((HANDLE)e); }
+void plat_event_free(PlatEvent *e) { free(e); }
 
-void plat_event_wait(PlatEvent *e) { WaitForSingleObject((HANDLE)e, INFINITE); }
+void plat_event_set(PlatEvent *e) {
+  AcquireSRWLockExclusive(&e->lock);
+  e->set = 1;
+  ReleaseSRWLockExclusive(&e->lock);
+  WakeConditionVariable(&e->cv);
+}
 
-int plat_event_wait_ms(PlatEvent *e, u32 ms) { return WaitForSingleObject((HANDLE)e, ms) == WAIT_OBJECT_0; }
+void plat_event_wait(PlatEvent *e) {
+  AcquireSRWLockExclusive(&e->lock);
+  while (!e->set) SleepConditionVariableSRW(&e->cv, &e->lock, INFINITE, 0);
+  e->set = 0;
+  ReleaseSRWLockExclusive(&e->lock);
+}
+
+int plat_event_wait_ms(PlatEvent *e, u32 ms) {
+  ULONGLONG end = GetTickCount64() + ms;
+  AcquireSRWLockExclusive(&e->lock);
+  // A wake without the flag, or the time run out, is seen on the next turn.
+  for (ULONGLONG now; !e->set && (now = GetTickCount64()) < end;)
+    SleepConditionVariableSRW(&e->cv, &e->lock, (DWORD)(end - now), 0);
+  int got = e->set;
+  e->set = 0;
+  ReleaseSRWLockExclusive(&e->lock);
+  return got;
+}
 
 int plat_cpu_count(void) {
   DWORD_PTR proc = 0, sys = 0;

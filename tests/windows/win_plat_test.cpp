@@ -12,6 +12,7 @@
 
 #include "core/etat.h"
 #include "core/machine.h"
+#include "devices/disc.h"
 #include "devices/sio.h"
 #include "platform/plat.h"
 #include "shell/settings.h"
@@ -145,6 +146,41 @@ TEST(Windows, SettingsAndCardRefuseDevicesAndPipes) {
     EXPECT_NE(err.find("n'est pas un fichier ordinaire"), std::string::npos) << dir << ": " << err;
   }
   EXPECT_EQ(pipe.still_free(), 1) << "the pipe was opened";
+}
+
+// A cue sheet's file names as Windows writes them: a drive's absolute name
+// ("whose second character is ':'"), a name from the drive's root, and a
+// name under a sub-folder with a backslash, beside a sheet named with
+// backslashes itself.
+TEST(Windows, CueSheetNamesWithDrivesAndBackslashes) {
+  std::string d = zel_temp_dir("zelwincue");
+  ASSERT_NE(d, "");
+  ASSERT_TRUE(zel_make_dir(d + "/sous"));
+  put(d + "/sous/piste.bin", std::string(300 * 2352, '\0'));
+  char full[MAX_PATH];
+  ASSERT_GT(GetFullPathNameA((d + "/sous/piste.bin").c_str(), sizeof full, full, nullptr), 0u);
+  ASSERT_EQ(full[1], ':');
+  std::string back = d;
+  for (char &c : back)
+    if (c == '/') c = '\\';
+  // A name from the root is on the current drive: the folder's own here.
+  char was[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof was, was), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(back.c_str()));
+  for (std::string name : {std::string(full), std::string(full + 2), std::string("sous\\piste.bin")}) {
+    put(d + "/c.cue", "FILE \"" + name + "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cd_open((back + "\\c.cue").c_str()), 1) << name;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("introuvable"), std::string::npos) << name << ": " << err;
+  }
+  put(d + "/c.cue", "FILE \"C:\\zel_nulle_part\\piste.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(cd_open((back + "\\c.cue").c_str()), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[cd] fichier du .cue introuvable : C:\\zel_nulle_part\\piste.bin\n"), std::string::npos) << err;
+  SetCurrentDirectoryA(was);
+  zel_remove_tree(d);
 }
 
 // The program's folder is the one holding the running .exe, with no
