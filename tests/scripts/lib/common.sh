@@ -71,9 +71,10 @@ zel_on_screen() {
 
 # zel_wine_xvfb WxH: zel_xvfb, and a Wine folder of the script's own in $t:
 # Wine keeps the display its folder's first program met (none, in a shared
-# folder made without one) and its screen size. Its server is ended at exit.
+# folder made without one) and its screen size. Its server is ended at exit,
+# and waited for: it writes into the folder while it ends.
 zel_wine_xvfb() {
   export WINEPREFIX=$t/wine
   zel_xvfb "$1"
-  trap 'wineserver -k 2>/dev/null; zel_xvfb_stop' EXIT
+  trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; zel_xvfb_stop' EXIT
 }
