@@ -17,7 +17,8 @@
 // A display is there when a window can be made: a session without one (a
 // service, or Wine without an X server) refuses every window.
 int plat_has_display(void) {
-  HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
   if (!w) return 0;
   DestroyWindow(w);
   return 1;
@@ -144,7 +145,8 @@ LRESULT CALLBACK wndproc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // The usable area (without the task bar) of the window's monitor, or of the
 // first one before the window exists.
 RECT work_area(void) {
-  HMONITOR m = wnd ? MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  HMONITOR m = wnd ? MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST)
+                   : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!m || !GetMonitorInfoW(m, &mi)) return RECT{0, 0, 0, 0};
@@ -161,12 +163,14 @@ RECT borders(void) {
 // The client size brought within the usable area, borders included; with
 // the window made, its outer place so that all of it is on that area.
 void place(int *cw, int *ch, int *ox, int *oy) {
+  RECT wr = {0, 0, 0, 0};
+  if (wnd) GetWindowRect(wnd, &wr);
+  *ox = (int)wr.left;
+  *oy = (int)wr.top;
   RECT a = work_area(), b = borders();
   if (a.right - a.left <= 0 || a.bottom - a.top <= 0) return;
   win_fit_size((int)(a.right - a.left - b.left - b.right), (int)(a.bottom - a.top - b.top - b.bottom), cw, ch);
   if (!wnd) return;
-  RECT wr;
-  GetWindowRect(wnd, &wr);
   long w = *cw + b.left + b.right, h = *ch + b.top + b.bottom, x = wr.left, y = wr.top;
   if (x + w > a.right) x = a.right - w;
   if (y + h > a.bottom) y = a.bottom - h;
