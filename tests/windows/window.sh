@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program's window on a virtual X server through Wine: an
 # unreadable disc is said in a message box; the window-test ROM's picture is
-# shown and its sound played, F5 saves, Alt+Enter goes to full screen and
+# shown in the window and its sound played, F5 saves, Alt+Enter goes to full screen and
 # back, Shift+F5 reloads (the log says so), F1 shows the settings menu with
 # its text drawn by the system's fonts, and the settings file the program
 # writes when its window is closed is read back at the next start.
@@ -101,6 +101,27 @@ size_is 640 480 "retour en fenêtre (Alt+Entrée)"
 # Right Shift held with F5: a reload.
 timeout 10 xdotool keydown --window "$wid" Shift_R key --window "$wid" F5 keyup --window "$wid" Shift_R
 wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide (Maj+F5)"
+# The game's picture in the window: most of it in the colour that fills
+# most of the test's own latest picture (the ROM's background).
+shown=
+for _ in $(seq 20); do
+  last=$(ls wt/f_*.png 2>/dev/null | sort -t_ -k2 -n | tail -1)
+  timeout 30 import -window "$wid" live.png 2>capture.err && [ -n "$last" ] &&
+    convert live.png -depth 8 rgb:live.rgb && convert "$last" -depth 8 rgb:pic.rgb &&
+    python3 - <<'PY' 2>picture.err && { shown=1; break; }
+from collections import Counter
+def px(name):
+    d = open(name, "rb").read()
+    return [d[i:i + 3] for i in range(0, len(d), 3)]
+pic, live = px("pic.rgb"), px("live.rgb")
+colour, n = Counter(pic).most_common(1)[0]
+assert n > len(pic) // 2, "picture"
+m = sum(1 for p in live if p == colour)
+assert m > len(live) // 2, (colour.hex(), m, len(live), Counter(live).most_common(2))
+PY
+  sleep 1
+done
+[ -n "$shown" ] || fail "l'image du jeu dans la fenêtre : $(tail -2 capture.err) $(tail -2 picture.err)"
 timeout 10 xdotool key --window "$wid" F1
 grabbed=
 for _ in $(seq 20); do
