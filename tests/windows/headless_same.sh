@@ -25,6 +25,7 @@ cases=(
   "course4|fx_course|30|--scale 4 --neige --eclairage --vitesse --interp"
   "ciel4|ciel_course|40|--scale 4 --neige --eclairage --vitesse --format 1"
   "arbres4|arbres_tri|30|--scale 4 --arbres --no-textes --no-hdtex"
+  "ciel4sans|ciel_course|40|--scale 4 --no-ciel --hdtex --no-arbres --format 2"
   "film1|devs_mdec|10|"
 )
 for row in "${cases[@]}"; do
