@@ -233,7 +233,7 @@ void prof(u32 pc, u32 words) {
 }
 
 int rc_profile_save(const char *path) {
-  FILE *f = fopen(path, "w");
+  FILE *f = fopen(path, "wb");
   if (!f) return 0;
   if (pf_mask)
     for (u32 s = 0; s < PF_SLOTS; s++)

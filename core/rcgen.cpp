@@ -1021,7 +1021,7 @@ static int body_open(FILE **out, char **body, size_t *blen) {
   *out = g;
   *body = nullptr;
   *blen = 0;
-  g = open_memstream(body, blen);
+  g = plat_mem_open(body, blen);
   if (!g) {
     g = *out;
     gen_failed = 1;
@@ -1033,7 +1033,7 @@ static int body_open(FILE **out, char **body, size_t *blen) {
 }
 
 static void body_close(FILE *out) {
-  if (fclose(g) != 0) gen_failed = 1;
+  if (plat_mem_close(g) != 0) gen_failed = 1;
   g = out;
 }
 
@@ -1758,7 +1758,7 @@ int rc_generate(const char *folder) {
   char path[4200];
   u32 nparts = (N + 1499) / 1500;
   for (u32 p = 0; p < nparts; p++) {
-    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(g = fopen(path, "w"))) {
+    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(g = fopen(path, "wb"))) {
       free(variant);
       return -1;
     }
@@ -1800,7 +1800,7 @@ int rc_generate(const char *folder) {
     }
   }
   free(variant);
-  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "w"))) return -1;
+  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "wb"))) return -1;
   fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
   for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
   fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);

@@ -326,7 +326,7 @@ int game_cover_is_list(const char *path) {
 }
 
 void game_cover_load(const char *path) {
-  FILE *f = fopen(path, "r");
+  FILE *f = fopen(path, "rb");
   if (!f) {
     fprintf(stderr, "couverture : %s illisible\n", path);
     return;

@@ -491,7 +491,7 @@ static int wave_data(FILE *f, u32 *offset) {
 }
 
 static int open_cue(DiscImage *d, const char *cue) {
-  FILE *f = fopen(cue, "r");
+  FILE *f = fopen(cue, "rb");
   if (!f) return 0;
   d->kind = DISC_CUE;
   char folder[4096] = "";
@@ -700,7 +700,7 @@ static int find_cue(const char *path, char *out, size_t cap) {
     for (const char *e : ext) {
       if (snprintf(out, cap, "%.*s%s", (int)(dot - path), path, e) >= (int)cap) break;
       if (plat_file_kind(out) != PLAT_REGULAR) continue;
-      if (FILE *f = fopen(out, "r")) {
+      if (FILE *f = fopen(out, "rb")) {
         fclose(f);
         return 1;
       }
@@ -719,7 +719,7 @@ static int find_cue(const char *path, char *out, size_t cap) {
   int hit = 0;
   for (int i = 0; i < n && !hit; i++) {
     if (snprintf(out, cap, "%s%s", dir, found[i].name) >= (int)cap) continue;
-    FILE *f = fopen(out, "r");
+    FILE *f = fopen(out, "rb");
     if (!f) continue;
     char line[1024];
     while (!hit && fgets(line, sizeof line, f)) {

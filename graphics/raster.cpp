@@ -564,9 +564,10 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
 int raster_plain_spans;
 
 // Surface planes of a triangle over pixels x0..x1 of row Y, every one drawn.
-// Built twice, for AVX2 (four depths an instruction) and the baseline; no
-// multiply-add is contracted in either, so both write the same planes.
-__attribute__((target_clones("avx2", "default"))) static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
+// Built twice, for AVX2 (four depths an instruction) and the baseline,
+// chosen at run time; no multiply-add is contracted in either, so both write
+// the same planes.
+static inline __attribute__((always_inline)) void tri_planes_row_n(TriHi &h, int Y, int x0, int x1) {
   const FxTri &ft = h.fx;
   size_t o = (size_t)Y * h.stride;
   fx_mark(fx_cur, Y, x0, x1);
@@ -606,6 +607,14 @@ __attribute__((target_clones("avx2", "default"))) static void tri_planes_row(Tri
       cp[X] = fx_snow_px(&h.fx, w, X - h.X0, Y - h.Y0);
     }
   }
+}
+__attribute__((target("avx2"))) static void tri_planes_row8(TriHi &h, int Y, int x0, int x1) {
+  tri_planes_row_n(h, Y, x0, x1);
+}
+static void tri_planes_row(TriHi &h, int Y, int x0, int x1) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) tri_planes_row8(h, Y, x0, x1);
+  else tri_planes_row_n(h, Y, x0, x1);
 }
 
 // The same span for native texels (no fractional sampling), as template

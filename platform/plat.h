@@ -1,8 +1,9 @@
-// The host services the program needs, on POSIX: clocks, threads, events,
+// The host services the program needs: clocks, threads, events,
 // processor count, file search, the program's folder, atomic file replace.
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 
 #include "core/types.h"
 
@@ -85,6 +86,16 @@ FILE *plat_open_plain(const char *path, char mode, int *kind);
 int plat_link_target(const char *path, char *out, size_t cap);
 // 1 when the open file f is the file at path (same device and inode).
 int plat_same_open_file(FILE *f, const char *path);
+
+// The local calendar time of t.
+void plat_local_time(time_t t, struct tm *out);
+
+// A stream writing into memory, like a file; plat_mem_close ends it and
+// gives its bytes (malloc'd, with a 0 after them, for the caller to free) in
+// *buf and their count in *len. plat_mem_close gives 0 as fclose does, or
+// EOF when a write failed (*buf is then null).
+FILE *plat_mem_open(char **buf, size_t *len);
+int plat_mem_close(FILE *f);
 
 // Zeroed memory for a large table read at random (n bytes, 2 MiB aligned),
 // backed by large pages where the host offers them so that scattered reads

@@ -10,4 +10,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   genisoimage libcdio-utils sox flac xz-utils python3 \
   libsdl2-dev libfreetype-dev fonts-dejavu-core \
   zlib1g-dev liblzma-dev libflac-dev \
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick \
+  g++-mingw-w64-x86-64-posix googletest wine wine64

@@ -46,8 +46,9 @@ static struct {
 } cv;
 
 // Eight pixels at once: the table's own formula on each lane, so every
-// pixel is the one c15 gives (built for AVX2 too: one instruction a step).
-__attribute__((target_clones("avx2", "default"))) static void conv_run(const u16 *in, u32 *out, int n) {
+// pixel is the one c15 gives (built for AVX2 too: one instruction a step,
+// chosen at run time).
+static inline __attribute__((always_inline)) void conv_run_n(const u16 *in, u32 *out, int n) {
   typedef u16 P8 __attribute__((vector_size(16)));
   typedef u32 W8 __attribute__((vector_size(32)));
   int i = 0;
@@ -59,6 +60,12 @@ __attribute__((target_clones("avx2", "default"))) static void conv_run(const u16
     memcpy(out + i, &o, sizeof o);
   }
   for (; i < n; i++) out[i] = c15[in[i] & 0x7FFF];
+}
+__attribute__((target("avx2"))) static void conv_run8(const u16 *in, u32 *out, int n) { conv_run_n(in, out, n); }
+static void conv_run(const u16 *in, u32 *out, int n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) conv_run8(in, out, n);
+  else conv_run_n(in, out, n);
 }
 
 static void conv_row(const u16 *src, int r) {
@@ -279,7 +286,7 @@ void wt_dump(int smooth) {
   if (!save_png_buf(path, fb, fb_w, fb_h)) wt_failed(path);
   wt_saved = wt_f;
   snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
-  FILE *f = fopen(path, "a");
+  FILE *f = fopen(path, "ab");
   if (!f) wt_failed(path);
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);

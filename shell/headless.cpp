@@ -104,7 +104,7 @@ int hl_run(void (*frame)(void)) {
     }
     if (!frames_ok(hl_f, opt.headless)) return 1;
   }
-  hl_hf = opt.hashf ? fopen(opt.hashf, "w") : nullptr;
+  hl_hf = opt.hashf ? fopen(opt.hashf, "wb") : nullptr;
   if (opt.hashf && !hl_hf) out_failed("--hash", opt.hashf);
   hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
   if (opt.wav && !hl_wf) out_failed("--wav", opt.wav);

@@ -57,7 +57,7 @@ void log_open(const char *dir, const char *disc) {
   char when[64];
   time_t t = time(nullptr);
   struct tm lt;
-  localtime_r(&t, &lt);
+  plat_local_time(t, &lt);
   strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &lt);
   fprintf(wlog,
           "zelnative (compilé le %s %s), lancé le %s, %u cœurs\ndisque : %s\nréglages : résolution x%d, fluide %d, "

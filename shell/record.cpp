@@ -169,7 +169,7 @@ void record_close(void) {
   rec_a = nullptr;
   char path[300];
   snprintf(path, sizeof path, "%s/info.txt", rec_dir);
-  FILE *f = fopen(path, "w");
+  FILE *f = fopen(path, "wb");
   if (f) {
     fprintf(f, "%d %d 60 %u\n", rec_W, rec_H, rec_frames);
     ok &= fclose(f) == 0;

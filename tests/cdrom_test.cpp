@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cd_drive.h"
 #include "shell/settings.h"
@@ -331,7 +332,8 @@ TEST(CdDrive, XaKnownSectorDecodesExactly) {
     for (int l = 0; l < 28; l++) grp[16 + 4 * l] = (u8)((l + 1) & 7);
   }
   std::string dir = std::string(ZEL_BINARY_DIR) + "/tests/discs/cd/known";
-  mkdir(dir.c_str(), 0755);
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
   FILE *f = fopen((dir + "/known.bin").c_str(), "wb");
   ASSERT_TRUE(f);
   fwrite(sec, 1, sizeof sec, f);

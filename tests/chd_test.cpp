@@ -175,7 +175,7 @@ TEST(Chd, DamagedHeadersRefuseToOpen) {
     put_be(b, c.at, c.n, c.v);
     EXPECT_EQ(open_damaged(b), 0) << c.what;
   }
-  for (size_t cut : {0ul, 7ul, 100ul, 123ul, 124ul, 600ul, good.size() / 2, good.size() - 1}) {
+  for (size_t cut : std::initializer_list<size_t>{0, 7, 100, 123, 124, 600, good.size() / 2, good.size() - 1}) {
     std::vector<u8> b(good.begin(), good.begin() + cut);
     EXPECT_EQ(open_damaged(b), 0) << "cut at " << cut;
   }

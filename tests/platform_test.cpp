@@ -5,17 +5,16 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "platform/plat.h"
+#include "test_files.h"
 
 namespace {
 
-std::string make_temp_dir() {
-  char tmpl[] = "/tmp/zelplatXXXXXX";
-  char *d = mkdtemp(tmpl);
-  return d ? d : "";
-}
+std::string make_temp_dir() { return zel_temp_dir("zelplat"); }
 
 void write_file(const std::string &path, size_t size) {
   FILE *f = fopen(path.c_str(), "wb");
@@ -39,7 +38,7 @@ TEST(Platform, FindIsCaseInsensitiveSortedAndSized) {
   EXPECT_STREQ(found[1].name, "b.BIN");
   EXPECT_EQ(found[1].size, 10u);
   EXPECT_EQ(plat_find((d + "/missing").c_str(), "*", found, 8), 0);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 TEST(Platform, ReplaceFileIsAtomicMove) {
@@ -52,7 +51,7 @@ TEST(Platform, ReplaceFileIsAtomicMove) {
   EXPECT_STREQ(found[0].name, "old");
   EXPECT_EQ(found[0].size, 5u);
   EXPECT_EQ(plat_replace_file((d + "/none").c_str(), (d + "/old").c_str()), 0);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 namespace {
@@ -94,7 +93,9 @@ TEST(Platform, TempBesideRemovesOnlyItsOwnLeftovers) {
       {"", nullptr, nullptr, true, ".tmp", {false, false, false}},
       {"ABC", "notes", "ABC", true, ".tmp", {false, true, false}},
       {"notes", "ABC", nullptr, true, ".tmp1", {true, false, false}},
+#ifndef _WIN32
       {"@", "ABC", nullptr, true, ".tmp1", {true, false, false}},
+#endif
       {"ABC", nullptr, "ABC", true, ".tmp", {false, false, true}},  // past the first free name
       {"ABC", "", nullptr, false, ".tmp2", {true, true, false}},
   };
@@ -106,8 +107,11 @@ TEST(Platform, TempBesideRemovesOnlyItsOwnLeftovers) {
     const std::string names[3] = {target + ".tmp", target + ".tmp1", target + ".tmp2"};
     for (int i = 0; i < 3; i++) {
       if (!what[i]) continue;
+#ifndef _WIN32
       if (!strcmp(what[i], "@")) ASSERT_EQ(symlink((d + "/victim").c_str(), names[i].c_str()), 0);
-      else put_text(names[i], what[i]);
+      else
+#endif
+        put_text(names[i], what[i]);
     }
     char tmp[4096];
     FILE *f = plat_temp_beside(target.c_str(), tmp, sizeof tmp, c.ours ? ours_abc : nullptr);
@@ -117,15 +121,17 @@ TEST(Platform, TempBesideRemovesOnlyItsOwnLeftovers) {
     EXPECT_EQ(std::string(tmp), target + c.made);
     for (int i = 0; i < 3; i++) {
       if (names[i] == tmp) continue;
-      struct stat st;
-      EXPECT_EQ(lstat(names[i].c_str(), &st) == 0, c.keep[i]) << names[i];
+      EXPECT_EQ(zel_exists_no_follow(names[i]), c.keep[i]) << names[i];
       if (c.keep[i] && what[i] && strcmp(what[i], "@")) { EXPECT_EQ(slurp_text(names[i]), what[i]); }
     }
     EXPECT_EQ(slurp_text(d + "/victim"), "ABC victim");
-    system(("rm -rf " + d).c_str());
+    zel_remove_tree(d);
   }
 }
 
+// Pipes, devices and links as the POSIX system makes them (the Windows
+// program has its own test of its devices and pipes).
+#ifndef _WIN32
 // Only plain files open, at once: a pipe with nobody at its other end, a
 // device, a folder, or a link to one of them is refused and said for what
 // it is. Writing empties a plain file, or makes it.
@@ -166,7 +172,7 @@ TEST(Platform, OpenPlainTakesPlainFilesOnly) {
   }
   struct stat st;
   EXPECT_TRUE(stat((d + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 // A link chain is followed to the file it ends on, relative links from their
@@ -196,8 +202,9 @@ TEST(Platform, LinkTargetFollowsTheChain) {
   }
   char small[8];
   EXPECT_EQ(plat_link_target((d + "/a").c_str(), small, sizeof small), 0);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
+#endif
 
 TEST(Platform, AutoResetEventWakesOnceAndTimesOut) {
   PlatEvent *e = plat_event_new();
@@ -254,8 +261,8 @@ TEST(Platform, WindowSizesFitTheUsableAreaKeepingTheirShape) {
 }
 
 TEST(Platform, WritableFoldersAndMadeFolders) {
-  char t[] = "/tmp/zelplatdirXXXXXX";
-  ASSERT_NE(mkdtemp(t), nullptr);
+  std::string t = zel_temp_dir("zelplatdir");
+  ASSERT_NE(t, "");
   std::string deep = std::string(t) + "/a/b/c";
   EXPECT_EQ(plat_dir_writable(deep.c_str()), 0);
   EXPECT_EQ(plat_make_dirs(deep.c_str()), 1);
@@ -268,7 +275,7 @@ TEST(Platform, WritableFoldersAndMadeFolders) {
   ASSERT_NE(f, nullptr);
   fclose(f);
   EXPECT_EQ(plat_make_dirs((file + "/x").c_str()), 0) << "under a file";
-  EXPECT_EQ(system(("rm -rf " + std::string(t)).c_str()), 0);
+  zel_remove_tree(t);
 }
 
 #include "core/crc32.h"

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "test_files.h"
+
 #include "core/machine.h"
 #include "enhance/ciel.h"
 #include "enhance/fx.h"
@@ -30,10 +32,7 @@
 
 namespace {
 
-std::string tmp_dir() {
-  char t[] = "/tmp/zelsetXXXXXX";
-  return std::string(mkdtemp(t)) + "/";
-}
+std::string tmp_dir() { return zel_temp_dir("zelset") + "/"; }
 
 std::string slurp(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -198,6 +197,9 @@ TEST(Settings, NothingWrittenWithoutAFileOrAWritableFolder) {
   fresh();
 }
 
+// Links, pipes and devices as the POSIX system makes them (the Windows
+// program has its own test of its devices and pipes).
+#ifndef _WIN32
 // A linked settings file is the player's own file elsewhere: saving rewrites
 // its target and keeps the link; a temporary name that is already a link is
 // never written through; whatever is left there by a killed save of ours is
@@ -256,8 +258,9 @@ TEST(Settings, SettingsFileThatIsNoPlainFile) {
     EXPECT_EQ(plat_file_kind(ini.c_str()), strcmp(sub, "folder/") ? PLAT_OTHER : PLAT_FOLDER) << sub;
   }
   fresh();
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
+#endif
 
 namespace {
 

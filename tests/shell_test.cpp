@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "test_files.h"
+
 #include "core/crc32.h"
 #include "core/game.h"
 #include "core/lisible.h"
@@ -59,10 +61,7 @@ std::unique_ptr<Parsed> parse(std::vector<std::string> w) {
 
 std::string str(const char *s) { return s ? s : "(null)"; }
 
-std::string temp_dir() {
-  char t[] = "/tmp/zelshellXXXXXX";
-  return mkdtemp(t);
-}
+std::string temp_dir() { return zel_temp_dir("zelshell"); }
 
 void make_file(const std::string &path, long size) {
   FILE *f = fopen(path.c_str(), "wb");
@@ -455,7 +454,7 @@ TEST(Headless, StatusLinesHashesPokesAndPresses) {
   r = run_headless("--headless 40 --trace", quiet_frame);
   EXPECT_EQ(count(r.out, "image "), 29);
   P->trace_level = 0;
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 TEST(Headless, TheLastFrameEndsTheRunFromInsideAGuestCall) {
@@ -477,7 +476,7 @@ TEST(Headless, TheLastFrameEndsTheRunFromInsideAGuestCall) {
   r = run_headless("--headless 0 --hash " + d + "/z.txt", deep_frame);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(slurp(d + "/z.txt"), "");
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 namespace {
@@ -528,7 +527,7 @@ TEST(Headless, RunEndsInsideAReadableFunctionsGuestCall) {
   game_use_tables(nullptr);
   game_cur = nullptr;
   game_in_c = 0;
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 namespace {
@@ -564,7 +563,7 @@ TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
   EXPECT_NE(r.out.find("état sauvé : " + d + "/q.etat, reprise à l'image 6\n"), std::string::npos) << r.out;
   EXPECT_EQ(etat_game_on, -1);
   st_saved = 0;
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 TEST(Headless, VbenchOverNoFramePrintsNoRate) {
@@ -633,7 +632,7 @@ TEST(Startup, DiscSearch) {
   make_file(d + "x.chd", 100);
   ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
   EXPECT_EQ(std::string(out), d + "x.chd");
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 TEST(Startup, BiosImage) {
@@ -650,13 +649,13 @@ TEST(Startup, BiosImage) {
   EXPECT_EQ(bios[524287], 0x11);
 
   // A failed --bios falls back to the names of the video standard.
-  mkdir((d + "bios").c_str(), 0755);
+  zel_make_dir(d + "bios");
   f = fopen((d + "bios/scph1002.bin").c_str(), "wb");
   for (int i = 0; i < 524288; i++) fputc(0x33, f);
   fclose(f);
   ASSERT_EQ(bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 1);
   EXPECT_EQ(bios[0], 0x33);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
@@ -695,6 +694,9 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   wl_last = 0;
 }
 
+// A FIFO and a link as POSIX makes them (the Windows program has its own
+// test of its devices and pipes).
+#ifndef _WIN32
 // The log takes a plain file only: a pipe nobody reads would stop the start
 // for ever, a device would swallow it. Without a log the run goes on, said.
 TEST(Log, OnlyAPlainFileIsTheLog) {
@@ -715,11 +717,13 @@ TEST(Log, OnlyAPlainFileIsTheLog) {
   }
   struct stat st;
   EXPECT_TRUE(lstat((d + "null/zelnative.log").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 // A card that cannot be kept (here its folder is missing) is told to the
 // player in the window and in the log, once.
+#endif
+
 TEST(Log, CardHeldInMemoryIsShownAndLogged) {
   testing::internal::CaptureStderr();
   card_open("/nonexistent-zel-dir/carte.mcd");

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
+
+#include "test_files.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,10 +49,7 @@ std::vector<Reply> xfer(std::vector<u8> bytes, u16 ctrl = 0x1002) {
   return out;
 }
 
-std::string tmpdir() {
-  char t[] = "/tmp/zelcardXXXXXX";
-  return mkdtemp(t);
-}
+std::string tmpdir() { return zel_temp_dir("zelcard"); }
 
 std::vector<u8> slurp(const std::string &p) {
   std::vector<u8> v;
@@ -244,7 +245,7 @@ TEST(Sio, CardReadWriteAndFile) {
   r = xfer({0x81, 'X', 0});
   EXPECT_FALSE(r[1].ack);
   EXPECT_EQ(r[2].v, 0xFF);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
 TEST(Sio, CardFileSizes) {
@@ -285,9 +286,12 @@ TEST(Sio, CardFileSizes) {
   std::vector<u8> now = slurp(d + "/long.mcd");
   memcpy(mine.data() + 640, data, 128);
   EXPECT_EQ(now, mine);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
 
+// A FIFO and a device node as POSIX makes them (the Windows program has its
+// own test of its devices and pipes).
+#ifndef _WIN32
 // A device, a pipe or a folder named as the card is never written: the game
 // plays on with a blank card in memory, and says so.
 TEST(Sio, CardThatIsNoFilePlaysOnInMemory) {
@@ -305,8 +309,9 @@ TEST(Sio, CardThatIsNoFilePlaysOnInMemory) {
     r = xfer(read_cmd(3));
     EXPECT_EQ(r[10].v, 4);
   }
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
+#endif
 
 TEST(Sio, UnwritableCardPlaysOnInMemory) {
   sio_reset();
@@ -326,6 +331,8 @@ TEST(Sio, UnwritableCardPlaysOnInMemory) {
   EXPECT_EQ(err.find("impossible", at + 1), std::string::npos) << err;
 }
 
+// A file-size limit in a child process, as POSIX sets them.
+#ifndef _WIN32
 // A full disc (a file-size limit) while the fresh card is made: no partial
 // card is left behind for a later start to take for somebody's damaged card;
 // the game plays on in memory and the failure is kept for the window. Run in
@@ -359,8 +366,9 @@ TEST(Sio, FullDiscLeavesNoPartialCard) {
     closedir(dir);
   }
   EXPECT_EQ(left, "") << "files left behind";
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
+#endif
 
 TEST(Sio, QuickSaveRoundTripAndDamagedTransfer) {
   std::string d = tmpdir(), path = d + "/c.mcd";
@@ -392,5 +400,5 @@ TEST(Sio, QuickSaveRoundTripAndDamagedTransfer) {
   EXPECT_EQ(sio_read(DATA, 1) & 0xFF, 0xFFu);
   EXPECT_EQ(P->i_stat, 0u);
   sio_write(CTRL, 0);
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
@@ -274,7 +276,7 @@ TEST(WindowQuickSave, ServesOneRequestWithNoticeAndGivesGameBack) {
 }
 
 TEST(Sound, QueueKeepsAtMostNineSlotsAndNeverWaits) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  zel_setenv("SDL_AUDIODRIVER", "dummy");
   if (!snd_open()) GTEST_SKIP() << "no sound driver";
   snd_pause(1);
   std::vector<s16> frame(882 * 2, 1000);
@@ -296,8 +298,8 @@ TEST(Sound, QueueKeepsAtMostNineSlotsAndNeverWaits) {
 TEST(MessageBox, NeverShownOrWaitedForWithoutADisplay) {
   const char *d = getenv("DISPLAY");
   std::string saved = d ? d : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  zel_unsetenv("DISPLAY");
+  zel_unsetenv("WAYLAND_DISPLAY");
   EXPECT_EQ(plat_has_display(), 0);
   // A box shown waits up to a minute for somebody; none is shown here. The
   // bound is far from both, whatever the machine's load.
@@ -307,7 +309,7 @@ TEST(MessageBox, NeverShownOrWaitedForWithoutADisplay) {
   WinEvent e;
   EXPECT_EQ(win_open("essai", 320, 240), 0);  // no display: no window, and a clear line
   EXPECT_EQ(win_next_event(&e), 0);
-  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+  if (!saved.empty()) zel_setenv("DISPLAY", saved.c_str());
 }
 
 // The AFFICHAGE tab says what the window is: the size the screen gave when

@@ -36,23 +36,11 @@ finish() {
   run_pid=
   [ "$rc" = 0 ] || fail "$1 : code $rc : $(tail -3 "$1/run.out")"
 }
-on_screen() {  # on_screen NAME W H: the window within 1280 x 720, shaped W:H
-  local g
-  g=$(xdotool getwindowgeometry --shell "$wid") || fail "$1 : géométrie"
-  eval "$g"
-  echo "$1 : fenêtre ${WIDTH}x$HEIGHT en $X,$Y"
-  [ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 720 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
-    [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 720 ] || fail "$1 : hors de l'écran"
-  # The shape asked for is kept.
-  [ $((WIDTH * $3)) -ge $(((HEIGHT - 1) * $2)) ] && [ $((WIDTH * $3)) -le $(((HEIGHT + 1) * $2)) ] ||
-    fail "$1 : proportions ${WIDTH}x$HEIGHT"
-}
-
 start client 'volume=0\n' --client 3000x2000
-on_screen client 3 2
+zel_on_screen client 3 2 1280 720
 finish client
 start taille 'volume=0\ntaille=3\n'
-on_screen taille 4 3
+zel_on_screen taille 4 3 1280 720
 # The window cannot be shrunk below the size at which the menu fits.
 xprop -id "$wid" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" ||
   fail "taille minimale : $(xprop -id "$wid" WM_NORMAL_HINTS)"

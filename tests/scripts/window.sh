@@ -39,27 +39,6 @@ run_pid=$!
 wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-# menu_shown: the menu panel in the capture, gold frame and panel colour
-# where the layout puts them.
-menu_shown() {
-  convert menu.png -depth 8 rgb:menu.rgb || return 1
-  read -r W H < <(identify -format '%w %h\n' menu.png)
-  python3 - "$W" "$H" <<'PY'
-import sys
-W, H = int(sys.argv[1]), int(sys.argv[2])
-d = open("menu.rgb", "rb").read()
-px = lambda x, y: d[3 * (y * W + x):3 * (y * W + x) + 3]
-pw, ph = W * 86 // 100, H * 82 // 100
-L, T = (W - pw) // 2, (H - ph) // 2
-gold, panel = bytes([0xF0, 0xC8, 0x28]), bytes([0x10, 0x12, 0x1E])
-assert px(L, T + ph // 2) == gold, px(L, T + ph // 2)
-assert px(L + pw - 1, T + ph // 2) == gold
-assert px(L + 3, T + ph // 2) == panel, px(L + 3, T + ph // 2)
-assert px(L - 3, T + ph // 2) != panel
-n = sum(1 for i in range(0, len(d), 3) if d[i:i + 3] == panel)
-assert n > W * H // 3, n
-PY
-}
 # The keys follow the program's own frames (the test's pictures, listed in
 # info.txt as they are written) and its log, never the clock: on a loaded
 # machine every command here may take seconds.
@@ -84,7 +63,7 @@ grabbed=
 for _ in $(seq 12); do
   wid=$(timeout 20 xdotool search --onlyvisible --name 'Brivanta 2 Korvo' | head -1)
   [ -n "$wid" ] || fail "capture de la fenêtre : plus de fenêtre visible : $(tail -3 run.err)"
-  timeout 30 import -window "$wid" menu.png 2>capture.err && menu_shown 2>panel.err && { grabbed=1; break; }
+  timeout 30 import -window "$wid" menu.png 2>capture.err && zel_menu_shown menu.png 2>panel.err && { grabbed=1; break; }
   sleep 1
 done
 [ -n "$grabbed" ] || fail "le panneau du menu dans la fenêtre : $(tail -2 capture.err) $(tail -2 panel.err)"
@@ -171,22 +150,7 @@ grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
 # Sound: pieces of what the device received are found in the headless
 # --wav of the same ROM at half volume.
 "$prog" "$disc" --bios "$rom" --headless 700 --wav ref.wav >ref.out 2>&1 || fail "exécution sans fenêtre : $(tail -3 ref.out)"
-python3 - <<'PY' || fail "le son"
-import struct
-ref = open("ref.wav", "rb").read()[44:]
-s = struct.unpack("<%dh" % (len(ref) // 2), ref)
-half = struct.pack("<%dh" % len(s), *[int(v * 5 / 10) for v in s])
-dev = open("son.raw", "rb").read()
-probe, found, tried = 1024, 0, 0
-for off in range(0, len(dev) - probe, 4 * 4410):
-    piece = dev[off:off + probe]
-    if piece.count(b"\0" * 32):  # silence between queued sounds
-        continue
-    tried += 1
-    found += half.find(piece) >= 0
-assert tried >= 20, tried
-assert found >= tried * 0.9, (found, tried)
-PY
+zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
 # Surface effects in the window: live pictures (no vertical sync here) of
 # the snow course with powder snow and lighting differ from those without.
 course=$build/tests/guest/fx_course.rom

@@ -58,3 +58,36 @@ zel_wait_for() {
   done
   fail "$3 : jamais vu"
 }
+
+# zel_menu_shown PNG [titre]: the settings menu's panel in a window capture
+# (lib/panneau.py), with its title text too when asked.
+zel_menu_shown() {
+  local W H
+  convert "$1" -depth 8 "rgb:$1.rgb" || return 1
+  read -r W H < <(identify -format '%w %h\n' "$1")
+  python3 "$zel_lib/panneau.py" "$1.rgb" "$W" "$H" "${2:-}"
+}
+
+# zel_on_screen NAME W H SW SH: the window $wid within the SW x SH screen,
+# wholly on it and shaped W:H; its geometry left in WIDTH, HEIGHT, X, Y.
+zel_on_screen() {
+  local g
+  g=$(xdotool getwindowgeometry --shell "$wid") || fail "$1 : géométrie"
+  eval "$g"
+  echo "$1 : fenêtre ${WIDTH}x$HEIGHT en $X,$Y"
+  [ "$WIDTH" -le "$4" ] && [ "$HEIGHT" -le "$5" ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
+    [ $((X + WIDTH)) -le "$4" ] && [ $((Y + HEIGHT)) -le "$5" ] || fail "$1 : hors de l'écran"
+  # The shape asked for is kept.
+  [ $((WIDTH * $3)) -ge $(((HEIGHT - 1) * $2)) ] && [ $((WIDTH * $3)) -le $(((HEIGHT + 1) * $2)) ] ||
+    fail "$1 : proportions ${WIDTH}x$HEIGHT"
+}
+
+# zel_wine_xvfb WxH: zel_xvfb, and a Wine folder of the script's own in $t:
+# Wine keeps the display its folder's first program met (none, in a shared
+# folder made without one) and its screen size. Its server is ended at exit,
+# and waited for: it writes into the folder while it ends.
+zel_wine_xvfb() {
+  export WINEPREFIX=$t/wine
+  zel_xvfb "$1"
+  trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; zel_xvfb_stop' EXIT
+}

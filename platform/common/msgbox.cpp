@@ -2,14 +2,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
+#include "platform/common/sys.h"
 #include "platform/plat.h"
 #include "platform/window.h"
-
-#if ZEL_HAVE_SDL2
-#include <SDL.h>
-#endif
 
 namespace {
 
@@ -24,11 +20,7 @@ struct Box {
 
 void show(void *arg) {
   Box *b = (Box *)arg;
-#if ZEL_HAVE_SDL2
-  b->failed = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, b->title, b->text, nullptr) != 0;
-#else
-  b->failed = 1;
-#endif
+  b->failed = !sys_msg_box(b->title, b->text);
   plat_event_set(b->closed);
 }
 

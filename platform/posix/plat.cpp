@@ -329,3 +329,9 @@ void *plat_big_table(size_t n) {
   memset(p, 0, n);
   return p;
 }
+
+void plat_local_time(time_t t, struct tm *out) { localtime_r(&t, out); }
+
+FILE *plat_mem_open(char **buf, size_t *len) { return open_memstream(buf, len); }
+
+int plat_mem_close(FILE *f) { return fclose(f); }

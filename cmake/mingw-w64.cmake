@@ -1,0 +1,14 @@
+# Cross-build of the Windows program from Debian with mingw-w64 (posix threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(ZEL_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${ZEL_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZEL_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZEL_MINGW_PREFIX}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${ZEL_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Tests and script runs start the .exe through Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -1,0 +1,54 @@
+// Temporary folders, folders, links and the environment for the tests, the
+// same on Linux and on Windows.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+// A new empty folder of its own under the system's temporary folder, its
+// name starting with prefix; "" when none could be made.
+inline std::string zel_temp_dir(const char *prefix) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return "";
+  std::random_device rd;
+  for (int i = 0; i < 100; i++) {
+    std::filesystem::path p = base / (std::string(prefix) + std::to_string(rd() % 100000000u));
+    if (std::filesystem::create_directory(p, ec)) return p.generic_string();
+  }
+  return "";
+}
+
+inline void zel_remove_tree(const std::string &path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+inline bool zel_make_dir(const std::string &path) {
+  std::error_code ec;
+  return std::filesystem::create_directory(path, ec);
+}
+
+// 1 when something (a link too, even dangling) is there.
+inline bool zel_exists_no_follow(const std::string &path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+inline void zel_setenv(const char *name, const char *value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+
+inline void zel_unsetenv(const char *name) {
+#ifdef _WIN32
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}

@@ -1,0 +1,172 @@
+// The window layer's rules on this system, run under the system itself: the
+// key numbers its key messages give, and text drawn with its fonts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/canvas.h"
+#include "platform/text.h"
+#include "platform/win32/gui.h"
+#include "platform/window.h"
+
+// After the interface, whose key names the system's macros would replace.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace {
+
+long key_lparam(unsigned scan, int extended) { return (long)(scan << 16 | (unsigned)extended << 24 | 1); }
+
+TEST(WinKeys, ShiftSidesFromTheScanCodeOthersAsGiven) {
+  static const struct {
+    unsigned vk, scan;
+    int extended, want;
+    const char *what;
+  } cases[] = {
+      {16, 0x2A, 0, VK_LSHIFT, "left Shift (scan 0x2A)"},
+      {16, 0x36, 0, VK_RSHIFT, "right Shift (scan 0x36)"},
+      {17, 0x1D, 0, VK_LCONTROL, "left Control"},
+      {17, 0x1D, 1, VK_RCONTROL, "right Control (extended)"},
+      {18, 0x38, 0, VK_LMENU, "left Alt"},
+      {18, 0x38, 1, VK_RMENU, "right Alt (extended)"},
+      {'X', 0x2D, 0, 'X', "a letter as given"},
+      {VK_F5, 0x3F, 0, VK_F5, "F5 as given"},
+      {VK_RETURN, 0x1C, 1, VK_RETURN, "keypad Enter is Enter"},
+      {0, 0, 0, 0, "0: no key"},
+      {300, 0, 0, 0, "beyond 1..255: no key"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(win_key_of(c.vk, key_lparam(c.scan, c.extended)), c.want) << c.what;
+}
+
+// Row of a glyph's first inked line below the top of its cell, from the
+// system's own metrics of the font the program asks for.
+int glyph_top(int height, int weight, wchar_t ch) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Segoe UI");
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm;
+  GLYPHMETRICS gm;
+  static const MAT2 one = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  int top = -1;
+  if (GetTextMetricsW(dc, &tm) && GetGlyphOutlineW(dc, ch, GGO_METRICS, &gm, 0, nullptr, &one) != GDI_ERROR)
+    top = tm.tmAscent - gm.gmptGlyphOrigin.y;
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return top;
+}
+
+const u32 BG = 0x00003C, RED = 0xFF0000;
+
+struct Pic {
+  Canvas c{};
+  explicit Pic(int w, int h) {
+    cv_alloc(&c, w, h);
+    cv_fill(&c, 0, 0, w, h, BG);
+  }
+  ~Pic() { cv_free(&c); }
+};
+
+// Inked pixels (not the background) and their box.
+struct Ink {
+  int n = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  int full = 0, part = 0;  // pixels fully in the text's colour, partly
+  bool other = false;      // a pixel that is no mix of red over the blue
+};
+
+Ink ink_of(const Canvas &c) {
+  Ink k;
+  for (int y = 0; y < c.h; y++)
+    for (int x = 0; x < c.w; x++) {
+      u32 p = c.px[(size_t)y * c.pitch + x];
+      if (p == BG) continue;
+      k.n++;
+      k.x0 = std::min(k.x0, x), k.y0 = std::min(k.y0, y);
+      k.x1 = std::max(k.x1, x), k.y1 = std::max(k.y1, y);
+      int r = (p >> 16) & 255;
+      if (p == RED) k.full++;
+      else if (r > 0 && r < 255) k.part++;
+      if (((p >> 8) & 255) != 0) k.other = true;
+    }
+  return k;
+}
+
+struct WinText : ::testing::Test {
+  Font *f = nullptr;
+  void SetUp() override {
+    f = font_open(24, 400);
+    ASSERT_NE(f, nullptr);
+  }
+  void TearDown() override {
+    font_sized_forget();
+    font_close(f);
+  }
+};
+
+TEST_F(WinText, SmoothedInItsColourWithinItsMeasuredCell) {
+  const char *s = "Réglages à l'écran";
+  int r = text_right(f, s);
+  Pic p(400, 80);
+  text_draw(&p.c, f, 50, 20, s, RED);
+  Ink k = ink_of(p.c);
+  EXPECT_FALSE(k.other);
+  // Stems fully in the colour, edges partly.
+  EXPECT_GT(k.full, 10);
+  EXPECT_GT(k.part, 10);
+  EXPECT_GE(k.y0, 20);
+  EXPECT_LT(k.y1, 20 + 24);
+  EXPECT_GE(k.x0, 50 - 3);
+  EXPECT_LE(k.x1, 50 + r);
+}
+
+TEST_F(WinText, PlacedByTheTopOfItsCell) {
+  Pic p(100, 60);
+  text_draw(&p.c, f, 30, 20, "É", RED);
+  Ink k = ink_of(p.c);
+  int want = glyph_top(24, 400, L'\u00C9');
+  ASSERT_GE(want, 0);
+  ASSERT_GT(k.n, 0);
+  EXPECT_NEAR(k.y0 - 20, want, 1);
+}
+
+TEST_F(WinText, EachTextDrawnAloneAndClippedAtTheEdges) {
+  // After a long text, a short one is the same as from a font that drew
+  // nothing before.
+  Pic p(400, 80), q(400, 80);
+  text_draw(&p.c, f, 10, 10, "WWWWWWWWWWWWWWWW", RED);
+  cv_fill(&p.c, 0, 0, 400, 80, BG);
+  Font *fresh = font_open(24, 400);
+  ASSERT_NE(fresh, nullptr);
+  text_draw(&p.c, f, 10, 40, ".", RED);
+  text_draw(&q.c, fresh, 10, 40, ".", RED);
+  font_close(fresh);
+  EXPECT_GT(ink_of(p.c).n, 0);
+  EXPECT_EQ(memcmp(p.c.px, q.c.px, (size_t)400 * 80 * 4), 0);
+  // Off every edge: only the canvas is written.
+  Pic e(60, 30);
+  for (int x : {-40, 40})
+    for (int y : {-12, 18}) text_draw(&e.c, f, x, y, "Réglages", RED);
+  EXPECT_GT(ink_of(e.c).n, 0);
+}
+
+TEST_F(WinText, FittedSmallerThenCutNeverWiderThanItsRoom) {
+  const char *s = "Une ligne de réglage beaucoup trop longue pour sa place";
+  for (int room : {400, 200, 60}) {
+    Pic p(420, 40);
+    int drawn = text_fit(&p.c, f, 0, 0, room, s, RED);
+    Ink k = ink_of(p.c);
+    EXPECT_LE(drawn, room) << room;
+    EXPECT_LT(k.x1, room) << room;
+    EXPECT_GT(k.n, 0) << room;
+  }
+  size_t cut;
+  Font *g = text_fit_font(f, s, 60, &cut);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(font_height(g), text_floor(24));
+  EXPECT_LT(cut, strlen(s));
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// Rules of the Windows program's own kernel services: the quick save moved
+// over an older one, devices and pipes refused as settings or card files,
+// the program's folder, and the disc search's patterns and sizes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/etat.h"
+#include "core/machine.h"
+#include "devices/disc.h"
+#include "devices/sio.h"
+#include "platform/plat.h"
+#include "shell/settings.h"
+#include "test_files.h"
+
+namespace {
+
+void put(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+std::string slurp(const std::string &path) {
+  std::string s;
+  if (FILE *f = fopen(path.c_str(), "rb")) {
+    char b[4096];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+    fclose(f);
+  }
+  return s;
+}
+
+// A named pipe of this process's own, waiting for a client.
+struct Pipe {
+  std::string name;
+  HANDLE h;
+  Pipe() {
+    name = "\\\\.\\pipe\\zelwin" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
+    h = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
+                         nullptr);
+  }
+  ~Pipe() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  // 1 when nobody took the pipe's one instance: a client can still connect
+  // (once: that client takes it).
+  int still_free() const {
+    HANDLE c = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (c == INVALID_HANDLE_VALUE) return 0;
+    CloseHandle(c);
+    return 1;
+  }
+};
+
+}  // namespace
+
+// Saving again over an older quick save replaces it in one move (a plain
+// rename refuses an existing target here), and leaves no temporary.
+TEST(Windows, QuickSaveReplacesTheOlderFile) {
+  std::string d = zel_temp_dir("zelwinetat");
+  ASSERT_NE(d, "");
+  memset(P, 0, sizeof *P);
+  std::string path = d + "/zelnative_rapide.etat";
+  put(path, "ancienne sauvegarde");
+  for (int value : {1, 2}) {
+    ASSERT_EQ(etat_sauver(path.c_str(), value), 1) << etat_erreur;
+    std::string s = slurp(path);
+    ASSERT_GT(s.size(), 32u);
+    EXPECT_EQ(s.compare(0, 7, "ZELETAT"), 0);
+    u32 got;
+    memcpy(&got, s.data() + 28, 4);
+    EXPECT_EQ(got, (u32)value);
+  }
+  EXPECT_FALSE(zel_exists_no_follow(path + ".tmp"));
+  int value = 0;
+  EXPECT_EQ(etat_charger(path.c_str(), &value), 1) << etat_erreur;
+  EXPECT_EQ(value, 2);
+  // The move itself: over an existing file, and not from a missing one.
+  put(d + "/a", "nouveau");
+  put(d + "/b", "ancien, plus long");
+  EXPECT_EQ(plat_replace_file((d + "/a").c_str(), (d + "/b").c_str()), 1);
+  EXPECT_EQ(slurp(d + "/b"), "nouveau");
+  EXPECT_FALSE(zel_exists_no_follow(d + "/a"));
+  EXPECT_EQ(plat_replace_file((d + "/a").c_str(), (d + "/b").c_str()), 0);
+  zel_remove_tree(d);
+}
+
+// Device names (in any folder, with any extension, any case) and pipes are
+// never opened as files: a pipe's one instance stays free for its client.
+TEST(Windows, DevicesAndPipesAreNoPlainFiles) {
+  Pipe pipe;
+  ASSERT_NE(pipe.h, INVALID_HANDLE_VALUE);
+  std::string d = zel_temp_dir("zelwindev");
+  ASSERT_NE(d, "");
+  put(d + "/console.txt", "texte");
+  struct Case {
+    std::string path;
+    int kind;
+  } cases[] = {
+      {"NUL", PLAT_OTHER},           {"nul.ini", PLAT_OTHER},          {d + "/CON", PLAT_OTHER},
+      {d + "\\com1.txt", PLAT_OTHER}, {"CONOUT$", PLAT_OTHER},          {"\\\\.\\NUL", PLAT_OTHER},
+      {pipe.name, PLAT_OTHER},       {d, PLAT_FOLDER},                 {d + "\\console.txt", PLAT_REGULAR},
+      {d + "/absent", PLAT_ABSENT},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(plat_file_kind(c.path.c_str()), c.kind) << c.path;
+    for (char mode : {'r', 'w'}) {
+      int kind = -1;
+      FILE *f = plat_open_plain(c.path.c_str(), mode, &kind);
+      EXPECT_EQ(f != nullptr, c.kind == PLAT_REGULAR || (mode == 'w' && c.kind == PLAT_ABSENT)) << c.path << mode;
+      if (f) fclose(f);
+      EXPECT_EQ(kind, mode == 'w' && c.kind == PLAT_ABSENT ? PLAT_REGULAR : c.kind) << c.path << mode;
+    }
+  }
+  EXPECT_EQ(pipe.still_free(), 1) << "the pipe was opened";
+  zel_remove_tree(d);
+}
+
+// Settings and card files that name a device or a pipe: the defaults (or a
+// card in memory) and a French line; nothing written there.
+TEST(Windows, SettingsAndCardRefuseDevicesAndPipes) {
+  Pipe pipe;
+  ASSERT_NE(pipe.h, INVALID_HANDLE_VALUE);
+  for (std::string path : {std::string("NUL"), std::string("CON"), pipe.name}) {
+    testing::internal::CaptureStderr();
+    card_open(path.c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path + " n'est pas un fichier ordinaire"), std::string::npos) << err;
+  }
+  // The settings file's name is fixed; its folder may be a device's path.
+  for (std::string dir : {std::string("\\\\.\\"), pipe.name.substr(0, pipe.name.rfind('\\') + 1)}) {
+    cfg.volume = 4;
+    testing::internal::CaptureStderr();
+    settings_load(dir.c_str());
+    settings_save();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cfg.volume, 4) << dir;
+    EXPECT_NE(err.find("n'est pas un fichier ordinaire"), std::string::npos) << dir << ": " << err;
+  }
+  EXPECT_EQ(pipe.still_free(), 1) << "the pipe was opened";
+}
+
+// A cue sheet's file names as Windows writes them: a drive's absolute name
+// ("whose second character is ':'"), a name from the drive's root, and a
+// name under a sub-folder with a backslash, beside a sheet named with
+// backslashes itself.
+TEST(Windows, CueSheetNamesWithDrivesAndBackslashes) {
+  std::string d = zel_temp_dir("zelwincue");
+  ASSERT_NE(d, "");
+  ASSERT_TRUE(zel_make_dir(d + "/sous"));
+  put(d + "/sous/piste.bin", std::string(300 * 2352, '\0'));
+  char full[MAX_PATH];
+  ASSERT_GT(GetFullPathNameA((d + "/sous/piste.bin").c_str(), sizeof full, full, nullptr), 0u);
+  ASSERT_EQ(full[1], ':');
+  std::string back = d;
+  for (char &c : back)
+    if (c == '/') c = '\\';
+  // A name from the root is on the current drive: the folder's own here.
+  char was[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof was, was), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(back.c_str()));
+  for (std::string name : {std::string(full), std::string(full + 2), std::string("sous\\piste.bin")}) {
+    put(d + "/c.cue", "FILE \"" + name + "\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cd_open((back + "\\c.cue").c_str()), 1) << name;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("introuvable"), std::string::npos) << name << ": " << err;
+  }
+  put(d + "/c.cue", "FILE \"C:\\zel_nulle_part\\piste.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(cd_open((back + "\\c.cue").c_str()), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[cd] fichier du .cue introuvable : C:\\zel_nulle_part\\piste.bin\n"), std::string::npos) << err;
+  SetCurrentDirectoryA(was);
+  zel_remove_tree(d);
+}
+
+// The program's folder is the one holding the running .exe, with no
+// separator at its end.
+TEST(Windows, ProgramFolderHoldsTheProgram) {
+  char exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(nullptr, exe, sizeof exe), 0u);
+  const char *base = strrchr(exe, '\\');
+  ASSERT_NE(base, nullptr);
+  std::string dir = plat_program_dir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_NE(dir.back(), '\\');
+  EXPECT_NE(dir.back(), '/');
+  EXPECT_EQ(plat_file_kind((dir + base).c_str()), PLAT_REGULAR) << dir << base;
+  EXPECT_EQ(plat_same_file((dir + base).c_str(), exe), 1);
+}
+
+// The search takes the shell pattern rule, any case, only the long names
+// (no 8.3 name matches), only plain files, sizes past 4 GiB, sorted; the
+// folder may be written with either separator, a drive, or end in one.
+TEST(Windows, DiscSearchPatternsAndSizes) {
+  std::string d = zel_temp_dir("zelwinfind");
+  ASSERT_NE(d, "");
+  for (const char *n : {"b.CUE", "a.cue", "a.cue_old", "c.bin", "SCES_582.37", "disc [1].bin"}) put(d + "/" + n, n);
+  ASSERT_TRUE(zel_make_dir(d + "/dossier.cue"));
+  HANDLE h = CreateFileA((d + "/grand.iso").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER at;
+  at.QuadPart = 5ll << 30;
+  ASSERT_TRUE(SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+  CloseHandle(h);
+  std::string back = d;
+  for (char &c : back)
+    if (c == '/') c = '\\';
+  char full[MAX_PATH];
+  ASSERT_GT(GetFullPathNameA(back.c_str(), sizeof full, full, nullptr), 0u);
+  struct Case {
+    std::string dir;
+    const char *pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {d, "*.cue", {"a.cue", "b.CUE"}},
+      {back + "\\", "*.CUE", {"a.cue", "b.CUE"}},
+      {full, "?.c[a-u]e", {"a.cue", "b.CUE"}},
+      {d, "sces_???.??", {"SCES_582.37"}},
+      {d, "*[!a-z].bin", {"disc [1].bin"}},
+      {d, "disc \\[1\\].bin", {"disc [1].bin"}},
+      {d, "*.iso", {"grand.iso"}},
+      {d, "*.chd", {}},
+      {d + "/absent", "*", {}},
+  };
+  for (const Case &c : cases) {
+    PlatFound found[16];
+    int n = plat_find(c.dir.c_str(), c.pattern, found, 16);
+    std::vector<std::string> got;
+    for (int i = 0; i < n; i++) got.push_back(found[i].name);
+    EXPECT_EQ(got, c.names) << c.dir << " " << c.pattern;
+    for (int i = 0; i < n; i++)
+      EXPECT_EQ(found[i].size, strcmp(found[i].name, "grand.iso") ? strlen(found[i].name) : 5ull << 30) << found[i].name;
+  }
+  zel_remove_tree(d);
+}
