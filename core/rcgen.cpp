@@ -987,6 +987,13 @@ static int ind_chain(const CBlock *cbk) {
   return 1;
 }
 
+// Whether row's block ends in a jump through a register other than ra
+// without a link: a jump table.
+static int jump_table(u32 row) {
+  const u32 b = pool[cb[row].off + cb[row].n - 2];
+  return ind_chain(&cb[row]) && (b & 63) == 8 && ((b >> 21) & 31) != 31;
+}
+
 // Row of the block at t that another block may go straight on into, or -1.
 static int chain_row(u32 t) {
   if ((t & 3) || !ram_pc(t)) return -1;
@@ -1162,7 +1169,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // gone on into.
 
 enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
-enum { LOOP_EAGER_BLOCKS = 4 };  // checked all on entering (see gen_loop)
+// Blocks checked all on entering (see gen_loop), in any loop and in a
+// switch's step loop.
+enum { LOOP_EAGER_BLOCKS = 4, LOOP_EAGER_TABLE = 16 };
 
 // The mask word holding a member's bit: ok for the first 64 members, ok1,
 // ok2 and ok3 after them (a recursive function's blocks with its callers'
@@ -1177,6 +1186,9 @@ static u32 member_index(const std::vector<u32> &rows, u32 row) {
 }
 
 static std::vector<std::vector<u32>> loops;  // rows of each loop, first-found order
+// Per loop: an inner loop with a jump table (a switch's step loop), split
+// out of a larger one.
+static std::vector<char> loop_switch;
 static std::vector<int> loop_of;             // per row of the part: its loop, or -1
 static std::vector<int> tj_index, tj_low, tj_on;
 static std::vector<u32> tj_stack;
@@ -1342,8 +1354,9 @@ static void tarjan(u32 v) {
 // readily as those of a block run once. An innermost loop is the blocks from
 // the target of a branch back (to the same or a lower address) up to that
 // branch's block, where the target reaches the branch's block through them
-// and no other such span holds fewer of them; only plain blocks (no call, no
-// jump through a register) leave, and a recursion stays in one function. A
+// and no other such span holds fewer of them, with the cases of a jump table
+// among them that go back into it; only plain blocks and jump tables (no
+// call, no return) leave, and a recursion stays in one function. A
 // loop of one block stays: it needs no check to go round, and going out of
 // its function and back would cost more than its rounds save.
 // Going between the two functions goes on from block to block as between
@@ -1360,13 +1373,21 @@ static void split_inner(int id) {
     const u32 b = pool[cb[row].off + cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
     return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
   };
+  // A jump table may land on any of the span's blocks: it keeps the loop it
+  // stands in, as a switch in a loop does. A return or a linking jump
+  // leaves.
   auto loop_span = [&](u32 first, u32 last) {
     for (u32 m = first; m <= last; m++)
-      if (call_to[rows[m] - part_lo] >= 0 || ind_chain(&cb[rows[m]])) return false;
+      if (call_to[rows[m] - part_lo] >= 0 || (ind_chain(&cb[rows[m]]) && !jump_table(rows[m]))) return false;
     std::vector<char> seen(last - first + 1, 0);
     std::vector<u32> todo(1, first);
     seen[0] = 1;
     for (size_t k = 0; k < todo.size(); k++) {
+      if (jump_table(rows[todo[k]])) {
+        for (u32 m = first; m <= last; m++)
+          if (!seen[m - first]) seen[m - first] = 1, todo.push_back(m);
+        continue;
+      }
       u32 out[2];
       int e = loop_edges(rows[todo[k]], out);
       while (e-- > 0) {
@@ -1386,7 +1407,19 @@ static void split_inner(int id) {
     int k = loop_edges(r, out);
     for (int e = 0; e < k; e++)
       if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
-        const u32 first = member_index(rows, out[e]), last = member_index(rows, r);
+        const u32 first = member_index(rows, out[e]);
+        u32 last = member_index(rows, r);
+        // A table's cases placed after the span, going back into it, join
+        // it: the span then ends at the last of them.
+        bool has_table = false;
+        for (u32 m = first; m <= last && last > first; m++) has_table = has_table || jump_table(rows[m]);
+        for (u32 m = last + 1; has_table && m < rows.size(); m++) {
+          u32 to[2];
+          for (int e2 = loop_edges(rows[m], to); e2-- > 0;)
+            if (loop_of[to[e2] - part_lo] == id && member_index(rows, to[e2]) >= first &&
+                member_index(rows, to[e2]) <= last)
+              last = m;
+        }
         if (last > first && last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
       }
   }
@@ -1412,14 +1445,21 @@ static void split_inner(int id) {
   }
   rows.swap(rest);
   for (std::vector<u32> &in : inner) {
-    for (u32 r : in) loop_of[r - part_lo] = (int)loops.size();
+    int sw = 0;
+    for (u32 r : in) {
+      loop_of[r - part_lo] = (int)loops.size();
+      sw = sw || jump_table(r);
+    }
     loops.push_back(std::move(in));
+    loop_switch.resize(loops.size(), 0);
+    loop_switch.back() = (char)sw;
   }
 }
 
 static void find_loops(void) {
   u32 n = part_hi - part_lo;
   loops.clear();
+  loop_switch.clear();
   loop_of.assign(n, -1);
   tj_index.assign(n, -1);
   tj_low.assign(n, 0);
@@ -1576,8 +1616,10 @@ static void gen_loop(int id) {
     hi = std::max(hi, o + 4 * cb[r].n);
   }
   // A loop of a few blocks has them all checked before it is entered: its
-  // jumps then test no mask bit.
-  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_BLOCKS;
+  // jumps then test no mask bit. So has a switch's step loop of more: its
+  // cases' short blocks jump far more often than it is entered.
+  const int sw = (size_t)id < loop_switch.size() && loop_switch[id];
+  int eager = rows.size() >= 2 && rows.size() <= (sw ? LOOP_EAGER_TABLE : LOOP_EAGER_BLOCKS);
   for (u32 r : rows)
     if (chain_row(cb[r].pc) != (int)r) eager = 0;
   FILE *out;
