@@ -440,8 +440,12 @@ static u32 ins_no;
 
 // Inside the rounds a self-looping block runs all at once (gen_rounds):
 // every address was tested on arriving, so accesses go straight to RAM and
-// nothing is charged or can fault.
+// nothing is charged or can fault. Each access goes through a host pointer
+// of its own (rs_p0, rs_p1, ...: round_ax counts them in the block), moved
+// by its step after each round: plain pointer steps, where guest offsets
+// would be added and wrapped in 32 bits at every access.
 static int rounds_text;
+static u32 round_ax;
 
 static void charge(void) {
   if (rounds_text) return;
@@ -661,8 +665,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       if (rounds_text) {
+        static const char *const LR[6] = {"(u32)(s32)(s8)LBG(rs_p%u, 0)", "(u32)(s32)(s16)LHG(rs_p%u, 0)", nullptr,
+                                          "LWG(rs_p%u, 0)", "LBG(rs_p%u, 0)", "LHG(rs_p%u, 0)"};
         fputs("    ld = ", g);
-        fprintf(g, LD[op - 32], 'F');
+        fprintf(g, LR[op - 32], round_ax++);
         fputs(";\n", g);
         break;
       }
@@ -714,7 +720,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
       const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
       if (rounds_text) {
-        fprintf(g, "    %sR(a, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", scast, T);
+        fprintf(g, "    %sQ(rs_p%u, 0, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", round_ax++, scast, T);
         break;
       }
       if (grp_now != GRP_NONE) {
@@ -1597,12 +1603,18 @@ static int gen_rounds(const CBlock *b) {
   fputs(") {\n", g);
   for (size_t k = 0; k < ax.size(); k++)
     if (ax[k].store) fprintf(g, "    rs_bump(rs_o[%zu], rs_e[%zu]);\n", k, k);
+  // The first round's host address of each access, in the block's order.
+  for (size_t k = 0; k < ax.size(); k++)
+    fprintf(g, "    u8 *rs_p%zu = RC_RAM(c) + (u32)(%s + 0x%08xu);\n", k, rname(ax[k].base), (u32)ax[k].off + 0x80000000u);
   fputs("    for (u32 rs_j = rs_k; rs_j; rs_j--) {\n", g);
   acc = 0;
   pend = 0;
   rounds_text = 1;
+  round_ax = 0;
   gen_words(words, b->pc, n, 1, 1);
   rounds_text = 0;
+  for (size_t k = 0; k < ax.size(); k++)
+    if (ax[k].step) fprintf(g, "    rs_p%zu += %d;\n", k, ax[k].step);
   fprintf(g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n    }\n    }\n", n);
   return 1;
 }
