@@ -446,6 +446,9 @@ static u32 ins_no;
 // would be added and wrapped in 32 bits at every access.
 static int rounds_text;
 static u32 round_ax;
+// Registers the rounds divide by without writing them: the magic number of
+// each was worked out once on arriving (rs_dm<r>, see rs_divu).
+static u32 round_div;
 
 static void charge(void) {
   if (rounds_text) return;
@@ -584,6 +587,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
           break;
         case 27:
           hilo(1);
+          if (rounds_text && rt && (round_div >> rt & 1)) {
+            fprintf(g, "    HL = rs_divu(%s, %s, rs_dm%u);\n", S, T, rt);
+            break;
+          }
           fprintf(g,
                   "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
                   "m = x %% y; } HL = (u64)m << 32 | q; }\n",
@@ -1603,6 +1610,15 @@ static int gen_rounds(const CBlock *b) {
   fputs(") {\n", g);
   for (size_t k = 0; k < ax.size(); k++)
     if (ax[k].store) fprintf(g, "    rs_bump(rs_o[%zu], rs_e[%zu]);\n", k, k);
+  // A divisor the block does not write divides every round by a multiply.
+  round_div = 0;
+  for (u32 i = 0; i < n; i++) {
+    const u32 w = words[i], rt = (w >> 16) & 31;
+    if (i != n - 2 && (w >> 26) == 0 && (w & 63) == 27 && fixed(rt) && rt && !(round_div >> rt & 1)) {
+      round_div |= 1u << rt;
+      fprintf(g, "    const u64 rs_dm%u = rs_div_magic(R%u);\n", rt, rt);
+    }
+  }
   // The first round's host address of each access, in the block's order.
   for (size_t k = 0; k < ax.size(); k++)
     fprintf(g, "    u8 *rs_p%zu = RC_RAM(c) + (u32)(%s + 0x%08xu);\n", k, rname(ax[k].base), (u32)ax[k].off + 0x80000000u);

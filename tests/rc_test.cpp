@@ -1814,6 +1814,7 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
     std::vector<u32> loop;
     bool rounds;  // a loop whose rounds may be run all at once
     std::vector<Case> cases;
+    const char *holds = nullptr;  // what its rounds' C holds (by default RS_RANGE)
   };
   const Shape shapes[] = {
       {"word fill",
@@ -1862,6 +1863,29 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        true,
        {{"into the scratchpad through segment 4", 0x80100001, 0x9F800003, 0x80100101, 0, -1},
         {"from the end of RAM into its next copy", 0x80100000, 0x801FFFC1, 0x80100080, 0, -1}}},
+      // r5 the divisor, the same every round; the sums make dividends of
+      // every size.
+      {"word remainders and quotients by a divisor that stays",
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), R(33, 8, 7, 8), R(27, 8, 5, 0), R(16, 0, 0, 10), R(18, 0, 0, 11),
+        R(33, 7, 10, 7), R(38, 7, 11, 7), br(5, 4, 6, L + 32, L), 0},
+       true,
+       {{"by 0", 0x80100000, 0, 0x80100400, 0, -1},
+        {"by 1", 0x80100000, 1, 0x80100400, 0, -1},
+        {"by 2", 0x80100000, 2, 0x80100400, 0, -1},
+        {"by 3", 0x80100000, 3, 0x80100400, 0, -1},
+        {"by 7", 0x80100000, 7, 0x80100400, 0, -1},
+        {"by 65521", 0x80100000, 65521, 0x80100400, 0, -1},
+        {"by 2^31 - 1", 0x80100000, 0x7FFFFFFF, 0x80100400, 0, -1},
+        {"by 2^31", 0x80100000, 0x80000000, 0x80100400, 0, -1},
+        {"by 0xFFFF0001", 0x80100000, 0xFFFF0001, 0x80100400, 0, -1},
+        {"by 2^32 - 1", 0x80100000, 0xFFFFFFFF, 0x80100400, 0, -1}},
+       "rs_divu("},
+      // r5 the divisor, 3 more every round.
+      {"word remainders by a divisor that moves",
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), R(27, 8, 5, 0), R(16, 0, 0, 10), I(9, 5, 5, 3), R(33, 7, 10, 7),
+        br(5, 4, 6, L + 24, L), 0},
+       true,
+       {{"from 5", 0x80100000, 5, 0x80100400, 0, -1}}},
       {"word sum moving two bytes a round",
        {I(35, 4, 8, 0), I(9, 4, 4, 2), br(5, 4, 6, L + 8, L), R(33, 7, 8, 7)},
        false,
@@ -1927,7 +1951,7 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       }
     }
     Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.rounds ? "RS_RANGE(" : nullptr));
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.holds ? sh.holds : sh.rounds ? "RS_RANGE(" : nullptr));
     for (size_t k = 0; k < sh.cases.size(); k++) {
       SCOPED_TRACE(sh.cases[k].what);
       load(sh.cases[k]);
