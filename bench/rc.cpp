@@ -293,11 +293,16 @@ int main(int argc, char **argv) {
   rc_use_table(nullptr, 0);
   double native_s = 1e9;
   u32 native_result = 0;
+  bool native_same = true;
   for (int i = 0; i < 5; i++) {
+    // Every run from the buffers the console's run starts with: the same
+    // work, and the same result each time.
+    kernel_reset();
     double t0 = now_s();
-    u32 res = kernel(BENCH_ITERATIONS);  // later runs start from the first's buffers
+    u32 res = kernel(BENCH_ITERATIONS);
     double t = now_s() - t0;
     if (i == 0) native_result = res;
+    native_same = native_same && res == native_result;
     if (t < native_s) native_s = t;
   }
   const int QN = 11;
@@ -325,7 +330,7 @@ int main(int argc, char **argv) {
            qemu_s / watched.seconds);
   printf("  ROW block interpreter vs interpreter: %.2fx faster (goal >= 1.5)\n", interp.seconds / blocks.seconds);
   bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result &&
-              watched.result == trans.result;
+              watched.result == trans.result && native_same;
   if (!same) printf("RESULTS DIFFER\n");
 
   // --- work of other shapes: translated (by default and while a pc is

@@ -440,8 +440,15 @@ static u32 ins_no;
 
 // Inside the rounds a self-looping block runs all at once (gen_rounds):
 // every address was tested on arriving, so accesses go straight to RAM and
-// nothing is charged or can fault.
+// nothing is charged or can fault. Each access goes through a host pointer
+// of its own (rs_p0, rs_p1, ...: round_ax counts them in the block), moved
+// by its step after each round: plain pointer steps, where guest offsets
+// would be added and wrapped in 32 bits at every access.
 static int rounds_text;
+static u32 round_ax;
+// Registers the rounds divide by without writing them: the magic number of
+// each was worked out once on arriving (rs_dm<r>, see rs_divu).
+static u32 round_div;
 
 static void charge(void) {
   if (rounds_text) return;
@@ -580,6 +587,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
           break;
         case 27:
           hilo(1);
+          if (rounds_text && rt && (round_div >> rt & 1)) {
+            fprintf(g, "    HL = rs_divu(%s, %s, rs_dm%u);\n", S, T, rt);
+            break;
+          }
           fprintf(g,
                   "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
                   "m = x %% y; } HL = (u64)m << 32 | q; }\n",
@@ -661,8 +672,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       charge();
       fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
       if (rounds_text) {
+        static const char *const LR[6] = {"(u32)(s32)(s8)LBG(rs_p%u, 0)", "(u32)(s32)(s16)LHG(rs_p%u, 0)", nullptr,
+                                          "LWG(rs_p%u, 0)", "LBG(rs_p%u, 0)", "LHG(rs_p%u, 0)"};
         fputs("    ld = ", g);
-        fprintf(g, LD[op - 32], 'F');
+        fprintf(g, LR[op - 32], round_ax++);
         fputs(";\n", g);
         break;
       }
@@ -714,7 +727,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
       const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
       if (rounds_text) {
-        fprintf(g, "    %sR(a, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", scast, T);
+        fprintf(g, "    %sQ(rs_p%u, 0, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", round_ax++, scast, T);
         break;
       }
       if (grp_now != GRP_NONE) {
@@ -987,6 +1000,13 @@ static int ind_chain(const CBlock *cbk) {
   return 1;
 }
 
+// Whether row's block ends in a jump through a register other than ra
+// without a link: a jump table.
+static int jump_table(u32 row) {
+  const u32 b = pool[cb[row].off + cb[row].n - 2];
+  return ind_chain(&cb[row]) && (b & 63) == 8 && ((b >> 21) & 31) != 31;
+}
+
 // Row of the block at t that another block may go straight on into, or -1.
 static int chain_row(u32 t) {
   if ((t & 3) || !ram_pc(t)) return -1;
@@ -1162,7 +1182,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // gone on into.
 
 enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
-enum { LOOP_EAGER_BLOCKS = 4 };  // checked all on entering (see gen_loop)
+// Blocks checked all on entering (see gen_loop), in any loop and in a
+// switch's step loop.
+enum { LOOP_EAGER_BLOCKS = 4, LOOP_EAGER_TABLE = 16 };
 
 // The mask word holding a member's bit: ok for the first 64 members, ok1,
 // ok2 and ok3 after them (a recursive function's blocks with its callers'
@@ -1177,6 +1199,9 @@ static u32 member_index(const std::vector<u32> &rows, u32 row) {
 }
 
 static std::vector<std::vector<u32>> loops;  // rows of each loop, first-found order
+// Per loop: an inner loop with a jump table (a switch's step loop), split
+// out of a larger one.
+static std::vector<char> loop_switch;
 static std::vector<int> loop_of;             // per row of the part: its loop, or -1
 static std::vector<int> tj_index, tj_low, tj_on;
 static std::vector<u32> tj_stack;
@@ -1342,8 +1367,9 @@ static void tarjan(u32 v) {
 // readily as those of a block run once. An innermost loop is the blocks from
 // the target of a branch back (to the same or a lower address) up to that
 // branch's block, where the target reaches the branch's block through them
-// and no other such span holds fewer of them; only plain blocks (no call, no
-// jump through a register) leave, and a recursion stays in one function. A
+// and no other such span holds fewer of them, with the cases of a jump table
+// among them that go back into it; only plain blocks and jump tables (no
+// call, no return) leave, and a recursion stays in one function. A
 // loop of one block stays: it needs no check to go round, and going out of
 // its function and back would cost more than its rounds save.
 // Going between the two functions goes on from block to block as between
@@ -1360,13 +1386,21 @@ static void split_inner(int id) {
     const u32 b = pool[cb[row].off + cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
     return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
   };
+  // A jump table may land on any of the span's blocks: it keeps the loop it
+  // stands in, as a switch in a loop does. A return or a linking jump
+  // leaves.
   auto loop_span = [&](u32 first, u32 last) {
     for (u32 m = first; m <= last; m++)
-      if (call_to[rows[m] - part_lo] >= 0 || ind_chain(&cb[rows[m]])) return false;
+      if (call_to[rows[m] - part_lo] >= 0 || (ind_chain(&cb[rows[m]]) && !jump_table(rows[m]))) return false;
     std::vector<char> seen(last - first + 1, 0);
     std::vector<u32> todo(1, first);
     seen[0] = 1;
     for (size_t k = 0; k < todo.size(); k++) {
+      if (jump_table(rows[todo[k]])) {
+        for (u32 m = first; m <= last; m++)
+          if (!seen[m - first]) seen[m - first] = 1, todo.push_back(m);
+        continue;
+      }
       u32 out[2];
       int e = loop_edges(rows[todo[k]], out);
       while (e-- > 0) {
@@ -1386,7 +1420,19 @@ static void split_inner(int id) {
     int k = loop_edges(r, out);
     for (int e = 0; e < k; e++)
       if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
-        const u32 first = member_index(rows, out[e]), last = member_index(rows, r);
+        const u32 first = member_index(rows, out[e]);
+        u32 last = member_index(rows, r);
+        // A table's cases placed after the span, going back into it, join
+        // it: the span then ends at the last of them.
+        bool has_table = false;
+        for (u32 m = first; m <= last && last > first; m++) has_table = has_table || jump_table(rows[m]);
+        for (u32 m = last + 1; has_table && m < rows.size(); m++) {
+          u32 to[2];
+          for (int e2 = loop_edges(rows[m], to); e2-- > 0;)
+            if (loop_of[to[e2] - part_lo] == id && member_index(rows, to[e2]) >= first &&
+                member_index(rows, to[e2]) <= last)
+              last = m;
+        }
         if (last > first && last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
       }
   }
@@ -1412,14 +1458,21 @@ static void split_inner(int id) {
   }
   rows.swap(rest);
   for (std::vector<u32> &in : inner) {
-    for (u32 r : in) loop_of[r - part_lo] = (int)loops.size();
+    int sw = 0;
+    for (u32 r : in) {
+      loop_of[r - part_lo] = (int)loops.size();
+      sw = sw || jump_table(r);
+    }
     loops.push_back(std::move(in));
+    loop_switch.resize(loops.size(), 0);
+    loop_switch.back() = (char)sw;
   }
 }
 
 static void find_loops(void) {
   u32 n = part_hi - part_lo;
   loops.clear();
+  loop_switch.clear();
   loop_of.assign(n, -1);
   tj_index.assign(n, -1);
   tj_low.assign(n, 0);
@@ -1557,12 +1610,27 @@ static int gen_rounds(const CBlock *b) {
   fputs(") {\n", g);
   for (size_t k = 0; k < ax.size(); k++)
     if (ax[k].store) fprintf(g, "    rs_bump(rs_o[%zu], rs_e[%zu]);\n", k, k);
+  // A divisor the block does not write divides every round by a multiply.
+  round_div = 0;
+  for (u32 i = 0; i < n; i++) {
+    const u32 w = words[i], rt = (w >> 16) & 31;
+    if (i != n - 2 && (w >> 26) == 0 && (w & 63) == 27 && fixed(rt) && rt && !(round_div >> rt & 1)) {
+      round_div |= 1u << rt;
+      fprintf(g, "    const u64 rs_dm%u = rs_div_magic(R%u);\n", rt, rt);
+    }
+  }
+  // The first round's host address of each access, in the block's order.
+  for (size_t k = 0; k < ax.size(); k++)
+    fprintf(g, "    u8 *rs_p%zu = RC_RAM(c) + (u32)(%s + 0x%08xu);\n", k, rname(ax[k].base), (u32)ax[k].off + 0x80000000u);
   fputs("    for (u32 rs_j = rs_k; rs_j; rs_j--) {\n", g);
   acc = 0;
   pend = 0;
   rounds_text = 1;
+  round_ax = 0;
   gen_words(words, b->pc, n, 1, 1);
   rounds_text = 0;
+  for (size_t k = 0; k < ax.size(); k++)
+    if (ax[k].step) fprintf(g, "    rs_p%zu += %d;\n", k, ax[k].step);
   fprintf(g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n    }\n    }\n", n);
   return 1;
 }
@@ -1576,8 +1644,10 @@ static void gen_loop(int id) {
     hi = std::max(hi, o + 4 * cb[r].n);
   }
   // A loop of a few blocks has them all checked before it is entered: its
-  // jumps then test no mask bit.
-  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_BLOCKS;
+  // jumps then test no mask bit. So has a switch's step loop of more: its
+  // cases' short blocks jump far more often than it is entered.
+  const int sw = (size_t)id < loop_switch.size() && loop_switch[id];
+  int eager = rows.size() >= 2 && rows.size() <= (sw ? LOOP_EAGER_TABLE : LOOP_EAGER_BLOCKS);
   for (u32 r : rows)
     if (chain_row(cb[r].pc) != (int)r) eager = 0;
   FILE *out;

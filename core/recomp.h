@@ -360,6 +360,24 @@ static inline void rc_off_sh(Cpu *c, u32 o, u16 v) { memcpy(RC_RAM(c) + o, &v, 2
 #define SWR(a, v) rc_off_sw(c, (a) + 0x80000000u, (v))
 #define SHR(a, v) rc_off_sh(c, (a) + 0x80000000u, (v))
 #define SBR(a, v) (RC_RAM(c)[(u32)((a) + 0x80000000u)] = (v))
+/* Division by a divisor d that stays the same over the rounds: with
+   m = 2^64 / d rounded up (d above 1), x / d is the high half of m * x and
+   x % d the high half of (m * x mod 2^64) * d, for every 32-bit x (Lemire,
+   Kaser and Kurz's direct remainder); d 0 and 1 as the processor gives
+   them. HI (the remainder) in the high half, as HL holds it. */
+static inline u64 rs_div_magic(u32 d) { return d > 1 ? ~0ull / d + 1 : 0; }
+static inline u64 rs_divu(u32 x, u32 d, u64 m) {
+  u32 q, r;
+  if (__builtin_expect(d <= 1, 0)) {
+    q = d ? x : 0xffffffffu;
+    r = d ? 0 : x;
+  } else {
+    const u64 low = m * x;
+    q = (u32)(((unsigned __int128)m * x) >> 64);
+    r = (u32)(((unsigned __int128)low * d) >> 64);
+  }
+  return (u64)r << 32 | q;
+}
 /* Rounds the loop function's count allows, each going on (n below lim after
    it), for a block of x instructions: n + j * ((x << RG_BLOCK_BITS) + 1)
    stays below lim for every j up to it, lim's low bits being 0. */

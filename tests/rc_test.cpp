@@ -1363,6 +1363,82 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
   rc_use_table(nullptr, 0);
 }
 
+// A switch inside a loop inside an outer loop, as an interpreter's step
+// loop: its dispatch (a jump table), its cases (placed after the way out,
+// the last reached only through the table) and the step that branches back
+// form a function of their own, without the outer loop's blocks, and its
+// blocks are all checked on entering it. Each outer round rewrites the
+// first word of a case (add 1 or add 100 in turn) and reads a root counter
+// (which ends the run): the inner loop must run the case's words now in
+// memory, and every block counts as one translated block run, watched or
+// not.
+TEST_F(RcTest, SwitchLoopInsideALoopIsAFunctionEnteredWithItsCasesAsInMemory) {
+  const u32 S = 0x80010000, L0 = S + 20, H = L0 + 12, J = H + 16, STEP = J + 20, X = STEP + 12, DEF = X + 8,
+            C0 = DEF + 12, C1 = C0 + 12, C2 = C1 + 12, C3 = C2 + 12, L2 = C3 + 12, END = L2 + 24, TABLE = 0x80020000;
+  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADD1 = I(9, 2, 2, 1), ADD100 = I(9, 2, 2, 100);
+  auto load = [&] {
+    reset_at(S);
+    put_words(S, {I(15, 0, 8, TABLE >> 16), I(13, 0, 3, 100), I(15, 0, 9, C0 >> 16), I(13, 9, 9, C0 & 0xFFFF),
+                  I(15, 0, 16, 0x1F80)});
+    // L0: 24 steps from step 0
+    put_words(L0, {I(13, 0, 4, 0), j(2, H), I(13, 0, 7, 24)});
+    // H: steps 4 to 7 of each eight take the default, the others the table
+    put_words(H, {I(12, 4, 5, 7), I(11, 5, 6, 4), br(4, 6, 0, H + 8, DEF), R(0, 0, 5, 5, 2)});
+    put_words(J, {R(33, 5, 8, 5), I(35, 5, 6, 0), 0, R(8, 6, 0, 0), 0});
+    put_words(STEP, {I(9, 4, 4, 1), br(5, 4, 7, STEP + 4, H), 0});
+    put_words(X, {j(2, L2), 0});
+    put_words(C0, {ADD1, j(2, STEP), 0});
+    put_words(C1, {R(38, 2, 4, 2), j(2, STEP), 0});
+    put_words(C2, {R(0, 0, 2, 2, 1), j(2, STEP), 0});
+    put_words(C3, {I(9, 2, 2, 7), j(2, STEP), 0});
+    put_words(DEF, {I(9, 2, 2, 3), j(2, STEP), 0});
+    // L2: C0's first word becomes add 100 or add 1, root counter 0 read,
+    // next outer round
+    put_words(L2, {R(38, 10, 11, 10), I(43, 9, 10, 0), I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF),
+                   br(5, 3, 0, L2 + 16, L0), 0});
+    put_words(END, {br(4, 0, 0, END, END), 0});
+    put_words(TABLE, {C0, C1, C2, C3});
+    P->cpu.r[10] = ADD1;
+    P->cpu.r[11] = ADD1 ^ ADD100;
+  };
+  load();
+  const u32 blocks = collect_ticking(END);
+  const Cpu want = P->cpu;
+  Compiled c;
+  std::string src;
+  ASSERT_TRUE(compile_collected(c, &src));
+  ASSERT_NE(c.find(C0, 1), nullptr) << "both forms of the case are translated";
+  auto label = [&](u32 pc) {
+    char l[16];
+    snprintf(l, sizeof l, "L%08x:", pc);
+    return src.find(l);
+  };
+  for (u32 pc : {L0, H, J, STEP, C0, C1, C2, C3, DEF}) ASSERT_NE(label(pc), std::string::npos) << std::hex << pc;
+  auto fn = [&](u32 pc) { return src.rfind("static void g_", label(pc)); };
+  EXPECT_NE(fn(H), fn(L0)) << "the step loop is a function of its own";
+  for (u32 pc : {J, STEP, C0, C1, C2, C3, DEF}) EXPECT_EQ(fn(pc), fn(H)) << std::hex << pc;
+  // Checked on entering, its jumps test no block's bit.
+  const std::string body = src.substr(fn(H), src.find("\nout:", fn(H)) - fn(H));
+  EXPECT_EQ(body.find("RG_CHECKED"), std::string::npos);
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  for (bool watch : {false, true}) {
+    SCOPED_TRACE(watch ? "watching L0" : "not watching");
+    load();
+    rc_hits = 0;
+    while (P->cpu.pc != END) {
+      watch ? cpu_run(L0, L0) : cpu_run();
+      hw_tick();
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    EXPECT_EQ(rc_hits, blocks);
+  }
+  rc_use_table(nullptr, 0);
+}
+
 // Jumps through a register, as a switch compiles to (a bound check, then a
 // jump table) and as a call returns, go on into the blocks they land on
 // without the dispatcher, inside the loop's function or through the file's
@@ -1738,6 +1814,7 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
     std::vector<u32> loop;
     bool rounds;  // a loop whose rounds may be run all at once
     std::vector<Case> cases;
+    const char *holds = nullptr;  // what its rounds' C holds (by default RS_RANGE)
   };
   const Shape shapes[] = {
       {"word fill",
@@ -1786,6 +1863,29 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        true,
        {{"into the scratchpad through segment 4", 0x80100001, 0x9F800003, 0x80100101, 0, -1},
         {"from the end of RAM into its next copy", 0x80100000, 0x801FFFC1, 0x80100080, 0, -1}}},
+      // r5 the divisor, the same every round; the sums make dividends of
+      // every size.
+      {"word remainders and quotients by a divisor that stays",
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), R(33, 8, 7, 8), R(27, 8, 5, 0), R(16, 0, 0, 10), R(18, 0, 0, 11),
+        R(33, 7, 10, 7), R(38, 7, 11, 7), br(5, 4, 6, L + 32, L), 0},
+       true,
+       {{"by 0", 0x80100000, 0, 0x80100400, 0, -1},
+        {"by 1", 0x80100000, 1, 0x80100400, 0, -1},
+        {"by 2", 0x80100000, 2, 0x80100400, 0, -1},
+        {"by 3", 0x80100000, 3, 0x80100400, 0, -1},
+        {"by 7", 0x80100000, 7, 0x80100400, 0, -1},
+        {"by 65521", 0x80100000, 65521, 0x80100400, 0, -1},
+        {"by 2^31 - 1", 0x80100000, 0x7FFFFFFF, 0x80100400, 0, -1},
+        {"by 2^31", 0x80100000, 0x80000000, 0x80100400, 0, -1},
+        {"by 0xFFFF0001", 0x80100000, 0xFFFF0001, 0x80100400, 0, -1},
+        {"by 2^32 - 1", 0x80100000, 0xFFFFFFFF, 0x80100400, 0, -1}},
+       "rs_divu("},
+      // r5 the divisor, 3 more every round.
+      {"word remainders by a divisor that moves",
+       {I(35, 4, 8, 0), I(9, 4, 4, 4), R(27, 8, 5, 0), R(16, 0, 0, 10), I(9, 5, 5, 3), R(33, 7, 10, 7),
+        br(5, 4, 6, L + 24, L), 0},
+       true,
+       {{"from 5", 0x80100000, 5, 0x80100400, 0, -1}}},
       {"word sum moving two bytes a round",
        {I(35, 4, 8, 0), I(9, 4, 4, 2), br(5, 4, 6, L + 8, L), R(33, 7, 8, 7)},
        false,
@@ -1851,7 +1951,7 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       }
     }
     Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.rounds ? "RS_RANGE(" : nullptr));
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.holds ? sh.holds : sh.rounds ? "RS_RANGE(" : nullptr));
     for (size_t k = 0; k < sh.cases.size(); k++) {
       SCOPED_TRACE(sh.cases[k].what);
       load(sh.cases[k]);

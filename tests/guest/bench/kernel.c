@@ -5,6 +5,11 @@
 static unsigned buf[1024];
 static short m[3][64];
 
+void kernel_reset(void) {
+  for (int i = 0; i < 1024; i++) buf[i] = 0;
+  for (int i = 0; i < 3 * 64; i++) m[i / 64][i % 64] = 0;
+}
+
 unsigned kernel(unsigned n) {
   unsigned h = 2166136261u;
   for (unsigned it = 0; it < n; it++) {
