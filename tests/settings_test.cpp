@@ -622,9 +622,7 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
   for (int wt_n : {0, 300}) {
     SCOPED_TRACE(wt_n);
     std::string ini = d + "zelnative.ini";
-    {
-      std::ofstream(ini) << "volume=3\n";
-    }
+    put(ini, "volume=3\n");
     settings_load(d.c_str());
     opt = Options();
     opt.wt_n = wt_n;
@@ -641,5 +639,5 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
   opt = Options();
   ini_path[0] = 0;
   cfg = saved;
-  system(("rm -rf " + d).c_str());
+  zel_remove_tree(d);
 }
