@@ -33,7 +33,9 @@ cmake --build "$WIN_BUILD"
 # shared by the scripts; no display, so no window test shows anywhere else.
 WINEPREFIX=$(mktemp -d /tmp/zelwineXXXXXX)
 export WINEPREFIX WINEDEBUG=-all
-trap 'wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+# Wine's server still writes into the prefix while it ends: wait for it
+# before the prefix goes, and let no clean-up step change the run's result.
+trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX" || true' EXIT
 DISPLAY= WAYLAND_DISPLAY= wineboot -i >/dev/null 2>&1 || { echo "ÉCHEC : wineboot"; exit 1; }
 for s in tests/windows/*.sh; do
   echo "== Windows : $(basename "$s")"
