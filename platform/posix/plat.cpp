@@ -1,5 +1,7 @@
 #include "platform/plat.h"
 
+#include "platform/common/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -207,16 +209,6 @@ int plat_make_dirs(const char *path) {
   return plat_file_kind(p) == PLAT_FOLDER;
 }
 
-int plat_dir_writable(const char *dir) {
-  char target[4200], tmp[4300];
-  if (snprintf(target, sizeof target, "%s/.zelnative_essai", dir) >= (int)sizeof target) return 0;
-  FILE *f = plat_temp_beside(target, tmp, sizeof tmp, nullptr);
-  if (!f) return 0;
-  fclose(f);
-  remove(tmp);
-  return 1;
-}
-
 // A leftover of one of our own killed writes: a plain file of ours (no link,
 // same owner) that is empty or begins as the caller's files begin.
 static int temp_leftover(const char *name, int (*ours)(const u8 *head, size_t n)) {
@@ -230,22 +222,16 @@ static int temp_leftover(const char *name, int (*ours)(const u8 *head, size_t n)
   return n == 0 || (n > 0 && ours(head, (size_t)n));
 }
 
-// Name i of the temporaries beside target; 0 when it does not fit.
-static int temp_name(const char *target, int i, char *tmp, size_t cap) {
-  int n = i ? snprintf(tmp, cap, "%s.tmp%d", target, i) : snprintf(tmp, cap, "%s.tmp", target);
-  return n >= 0 && (size_t)n < cap;
-}
-
 FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(const u8 *head, size_t n)) {
   // Killed writes took the first free names one after another: their
   // leftovers run from the first name up to the first free one.
-  for (int i = 0; ours && i < 1000 && temp_name(target, i, tmp, cap); i++) {
+  for (int i = 0; ours && i < 1000 && plat_temp_name(target, i, tmp, cap); i++) {
     struct stat st;
     if (lstat(tmp, &st) != 0) break;
     if (temp_leftover(tmp, ours)) unlink(tmp);
   }
   for (int i = 0; i < 1000; i++) {
-    if (!temp_name(target, i, tmp, cap)) return nullptr;
+    if (!plat_temp_name(target, i, tmp, cap)) return nullptr;
     int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;

@@ -1,5 +1,7 @@
 #include "platform/plat.h"
 
+#include "platform/common/files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -322,16 +324,6 @@ int plat_make_dirs(const char *path) {
   return plat_file_kind(p) == PLAT_FOLDER;
 }
 
-int plat_dir_writable(const char *dir) {
-  char target[4200], tmp[4300];
-  if (snprintf(target, sizeof target, "%s/.zelnative_essai", dir) >= (int)sizeof target) return 0;
-  FILE *f = plat_temp_beside(target, tmp, sizeof tmp, nullptr);
-  if (!f) return 0;
-  fclose(f);
-  DeleteFileA(tmp);
-  return 1;
-}
-
 // A stream over a handle of ours; the handle is closed on failure.
 static FILE *stream_of(HANDLE h, char mode) {
   int fd = _open_osfhandle((intptr_t)h, _O_BINARY | (mode == 'w' ? _O_WRONLY : _O_RDONLY));
@@ -360,22 +352,16 @@ static int temp_leftover(const char *name, int (*ours)(const u8 *head, size_t n)
   return ok && (n == 0 || ours(head, n));
 }
 
-// Name i of the temporaries beside target; 0 when it does not fit.
-static int temp_name(const char *target, int i, char *tmp, size_t cap) {
-  int n = i ? snprintf(tmp, cap, "%s.tmp%d", target, i) : snprintf(tmp, cap, "%s.tmp", target);
-  return n >= 0 && (size_t)n < cap;
-}
-
 FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(const u8 *head, size_t n)) {
   // Killed writes took the first free names one after another: their
   // leftovers run from the first name up to the first free one.
-  for (int i = 0; ours && i < 1000 && temp_name(target, i, tmp, cap); i++) {
+  for (int i = 0; ours && i < 1000 && plat_temp_name(target, i, tmp, cap); i++) {
     if (GetFileAttributesA(tmp) == INVALID_FILE_ATTRIBUTES) break;
     if (temp_leftover(tmp, ours)) DeleteFileA(tmp);
   }
   if (!target || device_name(target)) return nullptr;
   for (int i = 0; i < 1000; i++) {
-    if (!temp_name(target, i, tmp, cap)) return nullptr;
+    if (!plat_temp_name(target, i, tmp, cap)) return nullptr;
     HANDLE h = CreateFileA(tmp, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
