@@ -35,7 +35,7 @@ WINEPREFIX=$(mktemp -d /tmp/zelwineXXXXXX)
 export WINEPREFIX WINEDEBUG=-all
 # Wine's server still writes into the prefix while it ends: wait for it
 # before the prefix goes, and let no clean-up step change the run's result.
-trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX" || true' EXIT
+trap 'st=$?; set +e; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"; exit $st' EXIT
 DISPLAY= WAYLAND_DISPLAY= wineboot -i >/dev/null 2>&1 || { echo "ÉCHEC : wineboot"; exit 1; }
 for s in tests/windows/*.sh; do
   echo "== Windows : $(basename "$s")"
