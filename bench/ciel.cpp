@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
       double b = 1e30;
       for (int rep = 0; rep < 3; rep++) {
         apercu_oublie();
-        apercu_maj(item, 0, 1);
+        apercu_maj(item, 0, 1, 0, 1);
         b = std::min(b, apercu_ms());
       }
       printf(" %d=%.1f", item, b);

@@ -251,12 +251,122 @@ long rc_collect_save(const char *path) {
 
 // ---------------------------------------------------------------- generator
 
-static FILE *g;
-static int acc;
-static u32 pend;
-static char reg[4][16];
-static int regi;
-static const char *Sx, *Tx;
+// Multiplications by a constant that the guest's compiler spelt as shifts,
+// additions and subtractions (a slow multiplier made that the rule): within
+// a block, a register may be known as k times the value another register
+// holds (that register's version `ver`, counted per write). A chain of such
+// steps is written as one product, which the host computes in a few cycles
+// where the chain took as many as the guest's. Products are exact modulo
+// 2^32, as the shifts and sums were.
+struct Lin {
+  u32 base, ver, k;
+};
+
+// Everything the generator keeps while it writes one run's files; rc_generate
+// starts from a fresh one.
+struct Emit {
+  // The file being written, the instructions charged in the block so far,
+  // the register a load writes at the end of its delay slot (0 none), four
+  // rotating buffers for register texts, and the texts of the instruction's
+  // two source operands.
+  FILE *g;
+  int acc;
+  u32 pend;
+  char reg[4][16];
+  int regi;
+  const char *Sx, *Tx;
+
+  // Guest registers live in host locals inside a block (R1..R31, HL):
+  // loaded once on entry, stored back on every way out and before every call
+  // that may look at the processor record. The masks say which the block
+  // reads or writes, so that only those are loaded and stored.
+  u32 used_regs, written_regs;
+  int uses_hilo, writes_hilo;
+
+  Lin lin[32];
+  int lin_on[32];
+  u32 rver[32];
+  // The form put() gives the register it writes next (next_on), if any.
+  Lin next_lin;
+  int next_on;
+
+  // Inside a loop's function the count is a local already, charged once at
+  // the end of each block: a way out in the middle adds the block's
+  // instructions up to it (rc_ix) itself, so that the common path carries no
+  // partial count for it.
+  int loop_text;
+  // In a loop, the two ways of a block's conditional branch (taken first),
+  // whose target is set only where the taken flag is tested at the block's
+  // end: a target built ahead would cost the way round a select and a compare.
+  // late_on 0: the block set its target itself.
+  u32 late_tg[2];
+  int late_on;
+  // Place in its block of the instruction being written, from 1: a way out
+  // tells the clocks where its block began (rc_ix, folded by the compiler).
+  u32 ins_no;
+
+  // Inside the rounds a self-looping block runs all at once (gen_rounds):
+  // every address was tested on arriving, so accesses go straight to RAM and
+  // nothing is charged or can fault. Each access goes through a host pointer
+  // of its own (rs_p0, rs_p1, ...: round_ax counts them in the block), moved
+  // by its step after each round: plain pointer steps, where guest offsets
+  // would be added and wrapped in 32 bits at every access.
+  int rounds_text;
+  u32 round_ax;
+  // Registers the rounds divide by without writing them: the magic number of
+  // each was worked out once on arriving (rs_dm<r>, see rs_divu).
+  u32 round_div;
+
+  // Accesses through one base register (find_groups): the role of the
+  // instruction being written, its place in the block, and per lead the
+  // lowest and highest offsets, the widest alignment and the local its
+  // group's pointer is in.
+  int grp_now;
+  u32 grp_at;
+  s32 grp_lo[64], grp_hi[64];
+  u32 grp_mask[64], grp_slot[64];
+  // Per lead: whether its stores note their pages once, at its first store
+  // (grp_note_at; see find_groups), their lowest and highest offsets; per
+  // member: its lead. The block's words, for the first store's notes.
+  int grp_once[64];
+  u32 grp_note_at[64], grp_lead[64];
+  s32 grp_st_lo[64], grp_st_hi[64];
+  const u32 *grp_words;
+  int grp_role[64];
+  u32 grp_end[64];
+
+  // Rows of the part file being written: a block may go straight on into
+  // another block of the same file.
+  u32 part_lo, part_hi;
+
+  // A file body in memory could not be opened or written: the run fails.
+  int gen_failed;
+
+  std::vector<std::vector<u32>> loops;  // rows of each loop, first-found order
+  // Per loop: an inner loop with a jump table (a switch's step loop), split
+  // out of a larger one.
+  std::vector<char> loop_switch;
+  std::vector<int> loop_of;             // per row of the part: its loop, or -1
+  std::vector<int> tj_index, tj_low, tj_on;
+  std::vector<u32> tj_stack;
+  int tj_next;
+  int tj_plain;  // 1: calls and the recursions' returns are left out (see find_recursion)
+
+  // Per row of the part: where a call's return lands (row) when the call is
+  // part of a recursion, -1 otherwise; and per return site of such a call and
+  // per block of the recursive function going to one of its returns (a jump
+  // through the link register), the function's entry. For the loops such a
+  // call goes on to its return site as well, and those blocks back to the
+  // function's entry (the return lands on a return site of the recursion,
+  // which goes on as the function does), so that the recursion runs in one
+  // function: its calls and its returns then go on from block to block
+  // without leaving it. A call is part of a recursion when its callee's entry
+  // reaches it through the callee's own branches, calls counting as going on
+  // to their return sites.
+  std::vector<int> ret_row, ret_entry, call_to;
+};
+static Emit em;
+
 
 static const char *const RNAME[32] = {"zero", "at", "v0", "v1", "a0", "a1", "a2", "a3", "t0", "t1", "t2",
                                       "t3",   "t4", "t5", "t6", "t7", "s0", "s1", "s2", "s3", "s4", "s5",
@@ -277,20 +387,14 @@ static const struct {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "swc2"},
 };
 
-// Guest registers live in host locals inside a block (R1..R31, HL):
-// loaded once on entry, stored back on every way out and before every call
-// that may look at the processor record. The masks say which the block
-// reads or writes, so that only those are loaded and stored.
-static u32 used_regs, written_regs;
-static int uses_hilo, writes_hilo;
 
 static const char *rname(u32 n) {
-  char *b = reg[regi++ & 3];
+  char *b = em.reg[em.regi++ & 3];
   if (n == 0) {
     snprintf(b, 16, "0u");
   } else {
     snprintf(b, 16, "R%u", n);
-    used_regs |= 1u << n;
+    em.used_regs |= 1u << n;
   }
   return b;
 }
@@ -300,8 +404,8 @@ static const char *regtext(u32 n) { return rname(n); }
 // HI and LO share one host local, HL (HI in the high half): a product lands
 // in it whole, and a HI nobody reads costs no shift.
 static void hilo(int write) {
-  uses_hilo = 1;
-  if (write) writes_hilo = 1;
+  em.uses_hilo = 1;
+  if (write) em.writes_hilo = 1;
 }
 
 static void dis(u32 w, u32 addr, char *out, size_t cap) {
@@ -364,26 +468,9 @@ static void dis(u32 w, u32 addr, char *out, size_t cap) {
   }
 }
 
-// Multiplications by a constant that the guest's compiler spelt as shifts,
-// additions and subtractions (a slow multiplier made that the rule): within
-// a block, a register may be known as k times the value another register
-// holds (that register's version `ver`, counted per write). A chain of such
-// steps is written as one product, which the host computes in a few cycles
-// where the chain took as many as the guest's. Products are exact modulo
-// 2^32, as the shifts and sums were.
-struct Lin {
-  u32 base, ver, k;
-};
-static Lin lin[32];
-static int lin_on[32];
-static u32 rver[32];
-// The form put() gives the register it writes next (next_on), if any.
-static Lin next_lin;
-static int next_on;
-
 static void lin_reset(void) {
-  memset(lin_on, 0, sizeof lin_on);
-  next_on = 0;
+  memset(em.lin_on, 0, sizeof em.lin_on);
+  em.next_on = 0;
 }
 
 // The form of register r read through text: 2 when it is a product of
@@ -398,66 +485,40 @@ static int lin_of(u32 r, const char *text, Lin *out) {
     return 1;
   }
   if (strcmp(text, own) != 0) return 0;
-  if (lin_on[r] && rver[lin[r].base] == lin[r].ver) {
-    *out = lin[r];
+  if (em.lin_on[r] && em.rver[em.lin[r].base] == em.lin[r].ver) {
+    *out = em.lin[r];
     return 2;
   }
-  *out = {r, rver[r], 1};
+  *out = {r, em.rver[r], 1};
   return 1;
 }
 
 static void put(u32 d, const char *fmt, ...) {
   if (d == 0) return;
-  rver[d]++;
+  em.rver[d]++;
   // A form over the register being written would name its old value.
-  lin_on[d] = next_on && next_lin.base != d;
-  lin[d] = next_lin;
-  next_on = 0;
-  fprintf(g, "    R%u = ", d);
-  used_regs |= 1u << d;
-  written_regs |= 1u << d;
+  em.lin_on[d] = em.next_on && em.next_lin.base != d;
+  em.lin[d] = em.next_lin;
+  em.next_on = 0;
+  fprintf(em.g, "    R%u = ", d);
+  em.used_regs |= 1u << d;
+  em.written_regs |= 1u << d;
   va_list ap;
   va_start(ap, fmt);
-  vfprintf(g, fmt, ap);
+  vfprintf(em.g, fmt, ap);
   va_end(ap);
-  fputs(";\n", g);
+  fputs(";\n", em.g);
 }
 
-// Inside a loop's function the count is a local already, charged once at
-// the end of each block: a way out in the middle adds the block's
-// instructions up to it (rc_ix) itself, so that the common path carries no
-// partial count for it.
-static int loop_text;
-// In a loop, the two ways of a block's conditional branch (taken first),
-// whose target is set only where the taken flag is tested at the block's
-// end: a target built ahead would cost the way round a select and a compare.
-// late_on 0: the block set its target itself.
-static u32 late_tg[2];
-static int late_on;
-// Place in its block of the instruction being written, from 1: a way out
-// tells the clocks where its block began (rc_ix, folded by the compiler).
-static u32 ins_no;
-
-// Inside the rounds a self-looping block runs all at once (gen_rounds):
-// every address was tested on arriving, so accesses go straight to RAM and
-// nothing is charged or can fault. Each access goes through a host pointer
-// of its own (rs_p0, rs_p1, ...: round_ax counts them in the block), moved
-// by its step after each round: plain pointer steps, where guest offsets
-// would be added and wrapped in 32 bits at every access.
-static int rounds_text;
-static u32 round_ax;
-// Registers the rounds divide by without writing them: the magic number of
-// each was worked out once on arriving (rs_dm<r>, see rs_divu).
-static u32 round_div;
 
 static void charge(void) {
-  if (rounds_text) return;
-  if (loop_text) {
-    fprintf(g, "    rc_ix = %u;\n", ins_no);
+  if (em.rounds_text) return;
+  if (em.loop_text) {
+    fprintf(em.g, "    rc_ix = %u;\n", em.ins_no);
     return;
   }
-  fprintf(g, "    due += %d; rc_ix = %u;\n", acc, ins_no);
-  acc = 0;
+  fprintf(em.g, "    due += %d; rc_ix = %u;\n", em.acc, em.ins_no);
+  em.acc = 0;
 }
 
 // The exception exit. A fault in the delay slot reports the branch's taken
@@ -465,11 +526,11 @@ static void charge(void) {
 // slot, BD clear). In a loop every instruction of the block up to the
 // faulting one is charged here, and the blocks entered are counted.
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
-  if (loop_text)
-    fprintf(g, "{ CY(%u); RG_FAULT(); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", ins_no, prefix, code, addr,
-            in_slot ? "tk" : "0");
+  if (em.loop_text)
+    fprintf(em.g, "{ CY(%u); RG_FAULT(); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", em.ins_no, prefix, code,
+            addr, in_slot ? "tk" : "0");
   else
-    fprintf(g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
+    fprintf(em.g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
             in_slot ? "tk" : "0");
 }
 
@@ -484,39 +545,22 @@ static int put_lin(u32 d, u32 ra, const char *ta, u32 rb, const char *tb, char o
   if (op != '<' && rb == 0) b.base = a.base, b.ver = a.ver;
   if (a.base == 0 || (op != '<' && a.base != b.base)) return 0;
   u32 k = op == '<' ? a.k << sa : op == '+' ? a.k + b.k : a.k - b.k;
-  next_lin = {a.base, a.ver, k};
-  next_on = 1;
+  em.next_lin = {a.base, a.ver, k};
+  em.next_on = 1;
   if (ka < 2 && kb < 2) return 0;
   put(d, "R%u * 0x%08xu", a.base, k);
   return 1;
 }
 
-// Accesses through one base register (find_groups): the role of the
-// instruction being written, its place in the block, and per lead the
-// lowest and highest offsets, the widest alignment and the local its
-// group's pointer is in.
 enum { GRP_NONE, GRP_LEAD, GRP_MEMBER };
 enum { GRP_SLOTS = 4 };  // locals gp0 to gp3 of a function
-static int grp_now;
-static u32 grp_at;
-static s32 grp_lo[64], grp_hi[64];
-static u32 grp_mask[64], grp_slot[64];
-// Per lead: whether its stores note their pages once, at its first store
-// (grp_note_at; see find_groups), their lowest and highest offsets; per
-// member: its lead. The block's words, for the first store's notes.
-static int grp_once[64];
-static u32 grp_note_at[64], grp_lead[64];
-static s32 grp_st_lo[64], grp_st_hi[64];
-static const u32 *grp_words;
-static int grp_role[64];
-static u32 grp_end[64];
 
 // At a group's lead: the one test of its lowest and highest addresses, and
 // the host pointer its members reach RAM through (base the register's text).
 static void group_lead(const char *base) {
-  if (grp_now != GRP_LEAD) return;
-  fprintf(g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", grp_slot[grp_at], base, grp_lo[grp_at], grp_hi[grp_at],
-          grp_mask[grp_at]);
+  if (em.grp_now != GRP_LEAD) return;
+  fprintf(em.g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", em.grp_slot[em.grp_at], base, em.grp_lo[em.grp_at],
+          em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
 }
 
 // At a group's first store: its stores' pages noted at once. All of them in
@@ -526,12 +570,12 @@ static void group_lead(const char *base) {
 // is as good, and a store that an exception then spares was only noted in
 // vain.
 static void group_notes(const char *base, u32 ld_) {
-  fprintf(g, "    if (!ISO() && RC_SPAN_MISS(%s + 0x%08xu, %d)) {\n", base, (u32)grp_st_lo[ld_],
-          grp_st_hi[ld_] - grp_st_lo[ld_]);
-  for (u32 j = ld_; j <= grp_end[ld_]; j++)
-    if (grp_role[j] != GRP_NONE && grp_lead[j] == ld_ && (grp_words[j] >> 26) >= 40)
-      fprintf(g, "    NOTE(%s + 0x%08xu);\n", base, (u32)(s32)(s16)(grp_words[j] & 0xFFFF));
-  fputs("    }\n", g);
+  fprintf(em.g, "    if (!ISO() && RC_SPAN_MISS(%s + 0x%08xu, %d)) {\n", base, (u32)em.grp_st_lo[ld_],
+          em.grp_st_hi[ld_] - em.grp_st_lo[ld_]);
+  for (u32 j = ld_; j <= em.grp_end[ld_]; j++)
+    if (em.grp_role[j] != GRP_NONE && em.grp_lead[j] == ld_ && (em.grp_words[j] >> 26) >= 40)
+      fprintf(em.g, "    NOTE(%s + 0x%08xu);\n", base, (u32)(s32)(s16)(em.grp_words[j] & 0xFFFF));
+  fputs("    }\n", em.g);
 }
 
 // The alignment bits an access's address must have clear (halves 1, words
@@ -543,11 +587,11 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
   u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31;
   u32 f = w & 63, imm16 = w & 0xFFFF;
   u32 simm = (u32)(s32)(s16)imm16;
-  const char *S = Sx, *T = Tx;
+  const char *S = em.Sx, *T = em.Tx;
 
   if (!valid_word(w)) {
-    fputs("    ", g);
-    exc_exit(acc, "", 10, A, in_slot);
+    fputs("    ", em.g);
+    exc_exit(em.acc, "", 10, A, in_slot);
     return 0;
   }
   switch (op) {
@@ -559,25 +603,25 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         case 4: put(rd, "%s << (%s & 31)", T, S); break;
         case 6: put(rd, "%s >> (%s & 31)", T, S); break;
         case 7: put(rd, "(u32)((s32)%s >> (%s & 31))", T, S); break;
-        case 8: fprintf(g, "    tg = %s;\n", S); break;
-        case 9: fprintf(g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
-        case 12: fputs("    ", g); exc_exit(acc, "", 8, A, in_slot); return 0;
-        case 13: fputs("    ", g); exc_exit(acc, "", 9, A, in_slot); return 0;
+        case 8: fprintf(em.g, "    tg = %s;\n", S); break;
+        case 9: fprintf(em.g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
+        case 12: fputs("    ", em.g); exc_exit(em.acc, "", 8, A, in_slot); return 0;
+        case 13: fputs("    ", em.g); exc_exit(em.acc, "", 9, A, in_slot); return 0;
         case 16: hilo(0); put(rd, "(u32)(HL >> 32)"); break;
-        case 17: hilo(1); fprintf(g, "    HL = (HL & 0xffffffffu) | (u64)%s << 32;\n", S); break;
+        case 17: hilo(1); fprintf(em.g, "    HL = (HL & 0xffffffffu) | (u64)%s << 32;\n", S); break;
         case 18: hilo(0); put(rd, "(u32)HL"); break;
-        case 19: hilo(1); fprintf(g, "    HL = (HL & 0xffffffff00000000ull) | %s;\n", S); break;
+        case 19: hilo(1); fprintf(em.g, "    HL = (HL & 0xffffffff00000000ull) | %s;\n", S); break;
         case 24:
           hilo(1);
-          fprintf(g, "    HL = (u64)((s64)(s32)%s * (s32)%s);\n", S, T);
+          fprintf(em.g, "    HL = (u64)((s64)(s32)%s * (s32)%s);\n", S, T);
           break;
         case 25:
           hilo(1);
-          fprintf(g, "    HL = (u64)%s * %s;\n", S, T);
+          fprintf(em.g, "    HL = (u64)%s * %s;\n", S, T);
           break;
         case 26:
           hilo(1);
-          fprintf(g,
+          fprintf(em.g,
                   "    { u32 x = %s, y = %s, q, m;\n"
                   "      if (y == 0) { m = x; q = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
                   "      else if (x == 0x80000000u && y == 0xffffffffu) { m = 0; q = 0x80000000u; }\n"
@@ -587,20 +631,20 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
           break;
         case 27:
           hilo(1);
-          if (rounds_text && rt && (round_div >> rt & 1)) {
-            fprintf(g, "    HL = rs_divu(%s, %s, rs_dm%u);\n", S, T, rt);
+          if (em.rounds_text && rt && (em.round_div >> rt & 1)) {
+            fprintf(em.g, "    HL = rs_divu(%s, %s, rs_dm%u);\n", S, T, rt);
             break;
           }
-          fprintf(g,
+          fprintf(em.g,
                   "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
                   "m = x %% y; } HL = (u64)m << 32 | q; }\n",
                   S, T);
           break;
         case 32:
         case 34:
-          fprintf(g, "    v = %s %c %s; if (%s(%s ^ %s) & (%s ^ v) & 0x80000000u) ", S, f == 32 ? '+' : '-', T,
+          fprintf(em.g, "    v = %s %c %s; if (%s(%s ^ %s) & (%s ^ v) & 0x80000000u) ", S, f == 32 ? '+' : '-', T,
                   f == 32 ? "~" : "", S, T, S);
-          exc_exit(acc, "", 12, A, in_slot);
+          exc_exit(em.acc, "", 12, A, in_slot);
           put(rd, "v");
           break;
         case 33: if (!put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s + %s", S, T); break;
@@ -614,18 +658,18 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       }
       break;
     case 1:
-      fprintf(g, "    tk = (s32)%s %s 0;\n", S, (w >> 16) & 1 ? ">=" : "<");
+      fprintf(em.g, "    tk = (s32)%s %s 0;\n", S, (w >> 16) & 1 ? ">=" : "<");
       if (rt == 16 || rt == 17) put(31, "0x%08xu", A + 8);
       break;
     case 2: break;
     case 3: put(31, "0x%08xu", A + 8); break;
-    case 4: fprintf(g, "    tk = %s == %s;\n", S, T); break;
-    case 5: fprintf(g, "    tk = %s != %s;\n", S, T); break;
-    case 6: fprintf(g, "    tk = (s32)%s <= 0;\n", S); break;
-    case 7: fprintf(g, "    tk = (s32)%s > 0;\n", S); break;
+    case 4: fprintf(em.g, "    tk = %s == %s;\n", S, T); break;
+    case 5: fprintf(em.g, "    tk = %s != %s;\n", S, T); break;
+    case 6: fprintf(em.g, "    tk = (s32)%s <= 0;\n", S); break;
+    case 7: fprintf(em.g, "    tk = (s32)%s > 0;\n", S); break;
     case 8:
-      fprintf(g, "    v = %s + 0x%08xu; if (~(%s ^ 0x%08xu) & (%s ^ v) & 0x80000000u) ", S, simm, S, simm, S);
-      exc_exit(acc, "", 12, A, in_slot);
+      fprintf(em.g, "    v = %s + 0x%08xu; if (~(%s ^ 0x%08xu) & (%s ^ v) & 0x80000000u) ", S, simm, S, simm, S);
+      exc_exit(em.acc, "", 12, A, in_slot);
       put(rt, "v");
       break;
     case 9: put(rt, "%s + 0x%08xu", S, simm); break;
@@ -637,30 +681,31 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 15: put(rt, "0x%08xu", imm16 << 16); break;
     case 16:
       if (rs == 0) {
-        fprintf(g, "    ld = c->cop0[%u];\n", rd);
+        fprintf(em.g, "    ld = c->cop0[%u];\n", rd);
       } else if (rs == 4) {
         if (rd == 13)
-          fprintf(g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
+          fprintf(em.g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
         else
-          fprintf(g, "    c->cop0[%u] = %s;\n", rd, T);
+          fprintf(em.g, "    c->cop0[%u] = %s;\n", rd, T);
         // The cache may be isolated from here on: the noted page no longer
         // lets a store through unlooked.
-        fputs("    lp = RC_WGEN_NONE;\n", g);
+        fputs("    lp = RC_WGEN_NONE;\n", em.g);
       } else if (rs == 16 && f == 16) {
-        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n    lp = RC_WGEN_NONE;\n", g);
+        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n    lp = RC_WGEN_NONE;\n",
+              em.g);
       }
       break;
     case 18:
       if (w & (1u << 25))
-        fprintf(g, "    gte_command(0x%08xu);\n", w);
+        fprintf(em.g, "    gte_command(0x%08xu);\n", w);
       else if (rs == 0)
-        fprintf(g, "    ld = gte_read_data(%u);\n", rd);
+        fprintf(em.g, "    ld = gte_read_data(%u);\n", rd);
       else if (rs == 2)
-        fprintf(g, "    ld = gte_read_ctrl(%u);\n", rd);
+        fprintf(em.g, "    ld = gte_read_ctrl(%u);\n", rd);
       else if (rs == 4)
-        fprintf(g, "    gte_write_data(%u, %s);\n", rd, T);
+        fprintf(em.g, "    gte_write_data(%u, %s);\n", rd, T);
       else if (rs == 6)
-        fprintf(g, "    gte_write_ctrl(%u, %s);\n", rd, T);
+        fprintf(em.g, "    gte_write_ctrl(%u, %s);\n", rd, T);
       break;
     case 32:
     case 33:
@@ -670,112 +715,115 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       static const char *const LD[6] = {"(u32)(s32)(s8)LB%c(a)", "(u32)(s32)(s16)LH%c(a)", nullptr, "LW%c(a)",
                                         "LB%c(a)", "LH%c(a)"};
       charge();
-      fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
-      if (rounds_text) {
+      fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
+      if (em.rounds_text) {
         static const char *const LR[6] = {"(u32)(s32)(s8)LBG(rs_p%u, 0)", "(u32)(s32)(s16)LHG(rs_p%u, 0)", nullptr,
                                           "LWG(rs_p%u, 0)", "LBG(rs_p%u, 0)", "LHG(rs_p%u, 0)"};
-        fputs("    ld = ", g);
-        fprintf(g, LR[op - 32], round_ax++);
-        fputs(";\n", g);
+        fputs("    ld = ", em.g);
+        fprintf(em.g, LR[op - 32], em.round_ax++);
+        fputs(";\n", em.g);
         break;
       }
       int mask = (int)access_mask(op);
-      if (grp_now != GRP_NONE) {
+      if (em.grp_now != GRP_NONE) {
         static const char *const LG[6] = {"(u32)(s32)(s8)LBG(gp%u, %d)", "(u32)(s32)(s16)LHG(gp%u, %d)", nullptr,
                                           "LWG(gp%u, %d)", "LBG(gp%u, %d)", "LHG(gp%u, %d)"};
         group_lead(S);
-        fprintf(g, "    if (RC_GROUP_OK(gp%u)) ld = ", grp_slot[grp_at]);
-        fprintf(g, LG[op - 32], grp_slot[grp_at], (s32)simm);
-        fputs(";\n    else", g);
+        fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) ld = ", em.grp_slot[em.grp_at]);
+        fprintf(em.g, LG[op - 32], em.grp_slot[em.grp_at], (s32)simm);
+        fputs(";\n    else", em.g);
       }
-      fprintf(g, "    if (RC_SLOW(a, %d)) {\n", mask);
+      fprintf(em.g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
-        fprintf(g, "    if (a & %d) ", mask);
+        fprintf(em.g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 4, A, in_slot);
       }
-      fputs("    ld = ", g);
-      fprintf(g, LD[op - 32], 'S');
-      fputs(";\n    } else ld = ", g);
-      fprintf(g, LD[op - 32], 'F');
-      fputs(";\n", g);
+      fputs("    ld = ", em.g);
+      fprintf(em.g, LD[op - 32], 'S');
+      fputs(";\n    } else ld = ", em.g);
+      fprintf(em.g, LD[op - 32], 'F');
+      fputs(";\n", em.g);
       break;
     }
     case 34:
     case 38: {
       charge();
       const char *v = rname(rt);
-      fprintf(g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); v = %s;\n", S, simm, v);
+      fprintf(em.g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); v = %s;\n", S, simm, v);
       if (op == 34)
         fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
               "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
               "ld = w; }\n",
-              g);
+              em.g);
       else
         fputs("    switch (a & 3) { case 0: ld = w; break; case 1: ld = (v & 0xff000000u) | (w >> 8); break;\n        "
               "             case 2: ld = (v & 0xffff0000u) | (w >> 16); break; default: ld = (v & 0xffffff00u) | (w "
               ">> 24); }\n",
-              g);
+              em.g);
       break;
     }
     case 40:
     case 41:
     case 43: {
       charge();
-      fprintf(g, "    a = %s + 0x%08xu;\n", S, simm);
+      fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (int)access_mask(op);
       // Into the page the function last noted: RAM already, nothing to test.
       static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
       const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
-      if (rounds_text) {
-        fprintf(g, "    %sQ(rs_p%u, 0, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", round_ax++, scast, T);
+      if (em.rounds_text) {
+        fprintf(em.g, "    %sQ(rs_p%u, 0, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.round_ax++, scast, T);
         break;
       }
-      if (grp_now != GRP_NONE) {
+      if (em.grp_now != GRP_NONE) {
         group_lead(S);
-        u32 ld_ = grp_lead[grp_at];
-        if (grp_once[ld_]) {
-          fprintf(g, "    if (RC_GROUP_OK(gp%u)) {\n", grp_slot[grp_at]);
-          if (grp_note_at[ld_] == grp_at) group_notes(S, ld_);
-          fprintf(g, "    %sQ(gp%u, %d, %s%s);\n    } else", op == 40 ? "SB" : op == 41 ? "SH" : "SW", grp_slot[grp_at],
-                  (s32)simm, scast, T);
+        u32 ld_ = em.grp_lead[em.grp_at];
+        if (em.grp_once[ld_]) {
+          fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) {\n", em.grp_slot[em.grp_at]);
+          if (em.grp_note_at[ld_] == em.grp_at) group_notes(S, ld_);
+          fprintf(em.g, "    %sQ(gp%u, %d, %s%s);\n    } else",
+                  op == 40   ? "SB"
+                  : op == 41 ? "SH"
+                             : "SW",
+                  em.grp_slot[em.grp_at], (s32)simm, scast, T);
         } else {
-          fprintf(g, "    if (RC_GROUP_OK(gp%u)) %sG(gp%u, %d, %s%s);\n    else", grp_slot[grp_at],
-                  op == 40 ? "SB" : op == 41 ? "SH" : "SW", grp_slot[grp_at], (s32)simm, scast, T);
+          fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) %sG(gp%u, %d, %s%s);\n    else", em.grp_slot[em.grp_at],
+                  op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.grp_slot[em.grp_at], (s32)simm, scast, T);
         }
       }
-      fprintf(g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
+      fprintf(em.g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
               RAMST[op - 40 < 2 ? op - 40 : 2], scast, T, mask);
       if (mask) {
-        fprintf(g, "    if (a & %d) ", mask);
+        fprintf(em.g, "    if (a & %d) ", mask);
         exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
       }
       const char *st = op == 40 ? "SB" : op == 41 ? "SH" : "SW", *cast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
-      fprintf(g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
+      fprintf(em.g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
       break;
     }
     case 42:
     case 46:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); t = %s;\n", S, simm, T);
+      fprintf(em.g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); t = %s;\n", S, simm, T);
       if (op == 42)
         fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
               "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
               "t; }\n",
-              g);
+              em.g);
       else
         fputs("    switch (a & 3) { case 0: v = t; break; case 1: v = (w & 0x000000ffu) | (t << 8); break;\n          "
               "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
               "24); }\n",
-              g);
-      fputs("    SWS(a & ~3u, v);\n", g);
+              em.g);
+      fputs("    SWS(a & ~3u, v);\n", em.g);
       break;
     case 50:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; gte_write_data(%u, LWS(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
+      fprintf(em.g, "    a = %s + 0x%08xu; gte_write_data(%u, LWS(a)); gte_vsrc(%u, a);\n", S, simm, rt, rt);
       break;
     case 58:
       charge();
-      fprintf(g, "    a = %s + 0x%08xu; SWS(a, gte_read_data(%u));\n", S, simm, rt);
+      fprintf(em.g, "    a = %s + 0x%08xu; SWS(a, gte_read_data(%u));\n", S, simm, rt);
       break;
   }
   return 1;
@@ -789,19 +837,16 @@ static u32 delayed_dest(u32 w) {
   return 0;
 }
 
-// Rows of the part file being written: a block may go straight on into
-// another block of the same file.
-static u32 part_lo, part_hi;
 
 // Row of the first variant at pc in the part being written, or -1.
 static int part_row(u32 pc) {
-  u32 lo = part_lo, hi = part_hi;
+  u32 lo = em.part_lo, hi = em.part_hi;
   while (lo < hi) {
     u32 mid = (lo + hi) / 2;
     if (cb[mid].pc < pc) lo = mid + 1;
     else hi = mid;
   }
-  return lo < part_hi && cb[lo].pc == pc ? (int)lo : -1;
+  return lo < em.part_hi && cb[lo].pc == pc ? (int)lo : -1;
 }
 
 static int ram_pc(u32 pc) {
@@ -836,12 +881,12 @@ static u32 writes_reg(u32 w) {
 }
 
 static void find_groups(const u32 *words, u32 n, int direct) {
-  grp_words = words;
+  em.grp_words = words;
   int cop0 = 0;
-  for (u32 i = 0; i < n; i++) grp_role[i] = GRP_NONE, cop0 |= (words[i] >> 26) == 16;
+  for (u32 i = 0; i < n; i++) em.grp_role[i] = GRP_NONE, cop0 |= (words[i] >> 26) == 16;
   for (u32 i = direct ? 0 : 1; i < n; i++) {
     u32 w = words[i], base = (w >> 21) & 31;
-    if (!plain_access(w) || grp_role[i] != GRP_NONE || base == 0) continue;
+    if (!plain_access(w) || em.grp_role[i] != GRP_NONE || base == 0) continue;
     // Read through the pending load's old value: not the register's local.
     if (i > 0 && delayed_dest(words[i - 1]) == base) continue;
     // Members in order, each kept while every member's distance from the
@@ -854,7 +899,7 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     for (u32 j = i + 1; j < n; j++) {
       if (writes_reg(words[j - 1]) == base) break;
       u32 x = words[j];
-      if (!plain_access(x) || ((x >> 21) & 31) != base || grp_role[j] != GRP_NONE) continue;
+      if (!plain_access(x) || ((x >> 21) & 31) != base || em.grp_role[j] != GRP_NONE) continue;
       s32 off = (s16)(x & 0xFFFF), nlo = std::min(lo, off);
       u32 nm = m | access_mask(x >> 26);
       int whole = ((off - nlo) & (s32)nm) == 0;
@@ -891,21 +936,21 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     // Groups whose spans overlap hold their pointers in different locals.
     u32 busy = 0;
     for (u32 q = 0; q < i; q++)
-      if (grp_role[q] == GRP_LEAD && grp_end[q] > i) busy |= 1u << grp_slot[q];
+      if (em.grp_role[q] == GRP_LEAD && em.grp_end[q] > i) busy |= 1u << em.grp_slot[q];
     u32 slot = 0;
     while (slot < GRP_SLOTS && ((busy >> slot) & 1)) slot++;
     if (slot == GRP_SLOTS) continue;
-    grp_end[i] = members[k - 1];
-    grp_role[i] = GRP_LEAD;
-    grp_lo[i] = lo;
-    grp_hi[i] = hi;
-    grp_mask[i] = m;
-    grp_once[i] = once;
-    grp_st_lo[i] = slo;
-    grp_st_hi[i] = shi;
-    grp_note_at[i] = first_store;
-    for (u32 e = 0; e < k; e++) grp_slot[members[e]] = slot, grp_lead[members[e]] = i;
-    for (u32 e = 1; e < k; e++) grp_role[members[e]] = GRP_MEMBER;
+    em.grp_end[i] = members[k - 1];
+    em.grp_role[i] = GRP_LEAD;
+    em.grp_lo[i] = lo;
+    em.grp_hi[i] = hi;
+    em.grp_mask[i] = m;
+    em.grp_once[i] = once;
+    em.grp_st_lo[i] = slo;
+    em.grp_st_hi[i] = shi;
+    em.grp_note_at[i] = first_store;
+    for (u32 e = 0; e < k; e++) em.grp_slot[members[e]] = slot, em.grp_lead[members[e]] = i;
+    for (u32 e = 1; e < k; e++) em.grp_role[members[e]] = GRP_MEMBER;
   }
 }
 
@@ -919,49 +964,48 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
     dis(w, A, text, sizeof text);
-    fprintf(g, "    /* %08x: %s */\n", A, text);
-    acc += 1;
-    ins_no = i + 1;
+    fprintf(em.g, "    /* %08x: %s */\n", A, text);
+    em.acc += 1;
+    em.ins_no = i + 1;
     u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
-    Sx = i || direct ? regtext(rs) : "s";
-    Tx = i || direct ? regtext(rt) : "t";
-    if (pend) {
+    em.Sx = i || direct ? regtext(rs) : "s";
+    em.Tx = i || direct ? regtext(rt) : "t";
+    if (em.pend) {
       // Printed directly: the operand texts must stay as they are.
-      if (rs == pend) {
-        fprintf(g, "    s = R%u;\n", pend);
-        Sx = "s";
+      if (rs == em.pend) {
+        fprintf(em.g, "    s = R%u;\n", em.pend);
+        em.Sx = "s";
       }
-      if (rt == pend) {
-        fprintf(g, "    t = R%u;\n", pend);
-        Tx = "t";
+      if (rt == em.pend) {
+        fprintf(em.g, "    t = R%u;\n", em.pend);
+        em.Tx = "t";
       }
-      fprintf(g, "    R%u = ld;\n", pend);
-      rver[pend]++;
-      lin_on[pend] = 0;
-      used_regs |= 1u << pend;
-      written_regs |= 1u << pend;
-      pend = 0;
+      fprintf(em.g, "    R%u = ld;\n", em.pend);
+      em.rver[em.pend]++;
+      em.lin_on[em.pend] = 0;
+      em.used_regs |= 1u << em.pend;
+      em.written_regs |= 1u << em.pend;
+      em.pend = 0;
     }
     int in_slot = ends_branch && i == n - 1;
-    grp_now = grp_role[i];
-    grp_at = i;
+    em.grp_now = em.grp_role[i];
+    em.grp_at = i;
     if (!gen_ins(w, A, in_slot)) return 0;
-    grp_now = GRP_NONE;
-    pend = delayed_dest(w);
-    if (ends_branch && i == n - 2 && !rounds_text) {
+    em.grp_now = GRP_NONE;
+    em.pend = delayed_dest(w);
+    if (ends_branch && i == n - 2 && !em.rounds_text) {
       u32 op = w >> 26;
       if (op == 2 || op == 3)
-        fprintf(g, "    tg = 0x%08xu;\n", branch_target(w, A));
-      else if (op != 0 && loop_text && branch_target(w, A) != A + 8)
-        late_tg[0] = branch_target(w, A), late_tg[1] = A + 8, late_on = 1;  // set by gen_loop
+        fprintf(em.g, "    tg = 0x%08xu;\n", branch_target(w, A));
+      else if (op != 0 && em.loop_text && branch_target(w, A) != A + 8)
+        em.late_tg[0] = branch_target(w, A), em.late_tg[1] = A + 8, em.late_on = 1;  // set by gen_loop
       else if (op != 0)
-        fprintf(g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
+        fprintf(em.g, "    tg = tk ? 0x%08xu : 0x%08xu;\n", branch_target(w, A), A + 8);
     }
   }
   return 1;
 }
 
-static int gen_failed;
 
 // Whether the block may go straight on into other blocks of its file (see
 // gen_block), its branch's target and fall-through (0: none), and whether it
@@ -1026,55 +1070,56 @@ static int chain_row(u32 t) {
 // (chain_row) without the dispatcher.
 static void chain_cond(u32 t) {
   u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
-  fprintf(g, "(rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, tn,
+  fprintf(em.g, "(rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, tn,
           o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
 }
 static void chain_test(u32 t) {
-  fprintf(g, "if (tg == 0x%08xu && ", t);
+  fprintf(em.g, "if (tg == 0x%08xu && ", t);
   chain_cond(t);
-  fputs(")", g);
+  fputs(")", em.g);
 }
 
 // A function's body is generated into memory first: which registers it
 // touches decides its prologue and its write-back.
 static int body_open(FILE **out, char **body, size_t *blen) {
-  *out = g;
+  *out = em.g;
   *body = nullptr;
   *blen = 0;
-  g = plat_mem_open(body, blen);
-  if (!g) {
-    g = *out;
-    gen_failed = 1;
+  em.g = plat_mem_open(body, blen);
+  if (!em.g) {
+    em.g = *out;
+    em.gen_failed = 1;
     return 0;
   }
-  used_regs = written_regs = 0;
-  uses_hilo = writes_hilo = 0;
+  em.used_regs = em.written_regs = 0;
+  em.uses_hilo = em.writes_hilo = 0;
   return 1;
 }
 
 static void body_close(FILE *out) {
-  if (plat_mem_close(g) != 0) gen_failed = 1;
-  g = out;
+  if (plat_mem_close(em.g) != 0) em.gen_failed = 1;
+  em.g = out;
 }
 
 // SYNC(): the registers the body wrote go back to the processor record,
 // then `tail` (more stores, each ending with ", ").
 static void put_sync(const char *tail) {
-  fputs("#define SYNC() (", g);
+  fputs("#define SYNC() (", em.g);
   for (u32 k = 1; k < 32; k++)
-    if (written_regs & (1u << k)) fprintf(g, "c->r[%u] = R%u, ", k, k);
-  if (writes_hilo) fputs("c->hi = (u32)(HL >> 32), c->lo = (u32)HL, ", g);
-  fprintf(g, "%s(void)0)\n", tail);
+    if (em.written_regs & (1u << k)) fprintf(em.g, "c->r[%u] = R%u, ", k, k);
+  if (em.writes_hilo) fputs("c->hi = (u32)(HL >> 32), c->lo = (u32)HL, ", em.g);
+  fprintf(em.g, "%s(void)0)\n", tail);
 }
 
 static void gen_block(const CBlock *b, int variant, char prefix) {
   const u32 *words = pool + b->off;
   u32 pc = b->pc, n = b->n;
-  acc = 0;
-  pend = 0;
+  em.acc = 0;
+  em.pend = 0;
   if (n == 0) {
-    fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n", prefix, pc, variant);
-    fprintf(g, "    c->pc = 0x%08xu;\n    c->next_pc = c->pc + 4;\n    c->load_reg = 0; c->load_val = 0;\n}\n\n", pc);
+    fprintf(em.g, "static void %c_%08x_%d(Cpu *c) {\n", prefix, pc, variant);
+    fprintf(em.g, "    c->pc = 0x%08xu;\n    c->next_pc = c->pc + 4;\n    c->load_reg = 0; c->load_val = 0;\n}\n\n",
+            pc);
     return;
   }
   int ends_branch = n >= 2 && rc_is_branch(words[n - 2]);
@@ -1103,37 +1148,37 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
   u32 rs0 = (words[0] >> 21) & 31, rt0 = (words[0] >> 16) & 31;
   int closed = !gen_words(words, pc, n, ends_branch, 0);
   if (!closed) {
-    fprintf(g, "    CY(due + %d);\n", acc);
+    fprintf(em.g, "    CY(due + %d);\n", em.acc);
     if (ends_branch)
-      fputs("    c->pc = tg;\n", g);
+      fputs("    c->pc = tg;\n", em.g);
     else
-      fprintf(g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
-    fputs("    c->next_pc = c->pc + 4;\n", g);
-    fprintf(g, "    c->load_reg = %u; c->load_val = ld;\n", pend);
+      fprintf(em.g, "    c->pc = 0x%08xu;\n", pc + 4 * n);
+    fputs("    c->next_pc = c->pc + 4;\n", em.g);
+    fprintf(em.g, "    c->load_reg = %u; c->load_val = ld;\n", em.pend);
     if (self) {
       // Round again with the registers still in locals.
       char same[64] = "";
       if (pg0 < RC_WGEN_PAGES) snprintf(same, sizeof same, " && rc_wgen[%u] + rc_wgen[%u] == g0", pg0, pg1);
       const char *s0 = rname(rs0), *t0 = rname(rt0);
-      fprintf(g,
+      fprintf(em.g,
               "    if (c->cycles < rc_self_until && !rc_io_seen && tg == 0x%08xu%s) { rc_self_runs++; s = %s; t = %s; "
               "goto top; }\n",
               pc, same, s0, t0);
     }
-    fputs("    SYNC();\n", g);
+    fputs("    SYNC();\n", em.g);
     if (chain) {
-      fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", g);
+      fputs("    if (c->cycles < rc_self_until && !rc_io_seen) {\n", em.g);
       for (int k = 0; k < 2; k++) {
         u32 t = next[k];
         if (!t || (self && t == pc) || chain_row(t) < 0) continue;
-        fputs("        ", g);
+        fputs("        ", em.g);
         chain_test(t);
-        fputs(" { rc_self_runs++; b_", g);
-        fprintf(g, "%08x_0(c); return; }\n", t);
+        fputs(" { rc_self_runs++; b_", em.g);
+        fprintf(em.g, "%08x_0(c); return; }\n", t);
       }
-      fputs("    }\n", g);
+      fputs("    }\n", em.g);
     }
-    if (ind_chain(b)) fputs("    if (c->cycles < rc_self_until && !rc_io_seen) { rc_ind(c, tg); return; }\n", g);
+    if (ind_chain(b)) fputs("    if (c->cycles < rc_self_until && !rc_io_seen) { rc_ind(c, tg); return; }\n", em.g);
   }
   body_close(out);
   // Write-back of what the block may have changed.
@@ -1143,26 +1188,28 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
   int cop0 = 0;
   for (u32 i = 0; i < n; i++)
     if ((words[i] >> 26) == 16) cop0 = 1;
-  fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", g);
-  fputs("#define LEAVE() ((void)0)\n", g);
-  fprintf(g, "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n", prefix,
-          pc, variant);
+  fputs(cop0 ? "#define ISO() RC_SR_ISOLATED(c)\n" : "#define ISO() iso\n", em.g);
+  fputs("#define LEAVE() ((void)0)\n", em.g);
+  fprintf(em.g,
+          "static void %c_%08x_%d(Cpu *c) {\n    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = "
+          "RC_WGEN_NONE; int tk = 1;\n    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n",
+          prefix, pc, variant);
   // Entered with a load still pending (the previous block's last word): the
   // first instruction reads the old register values, then the load lands.
-  fprintf(g, "    s = %s%s%s; t = %s%s%s;\n", rs0 ? "c->r[" : "0u", rs0 ? std::to_string(rs0).c_str() : "",
+  fprintf(em.g, "    s = %s%s%s; t = %s%s%s;\n", rs0 ? "c->r[" : "0u", rs0 ? std::to_string(rs0).c_str() : "",
           rs0 ? "]" : "", rt0 ? "c->r[" : "0u", rt0 ? std::to_string(rt0).c_str() : "", rt0 ? "]" : "");
-  fputs("    if (c->load_reg) { c->r[c->load_reg] = c->load_val; c->load_reg = 0; }\n", g);
+  fputs("    if (c->load_reg) { c->r[c->load_reg] = c->load_val; c->load_reg = 0; }\n", em.g);
   for (u32 k = 1; k < 32; k++)
-    if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
-  if (uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", g);
-  if (!cop0) fputs("    const u32 iso = RC_SR_ISOLATED(c);\n", g);
+    if (em.used_regs & (1u << k)) fprintf(em.g, "    u32 R%u = c->r[%u];\n", k, k);
+  if (em.uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", em.g);
+  if (!cop0) fputs("    const u32 iso = RC_SR_ISOLATED(c);\n", em.g);
   if (self) {
-    if (pg0 < RC_WGEN_PAGES) fprintf(g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
-    fputs("top:\n    due = 0;\n", g);
+    if (pg0 < RC_WGEN_PAGES) fprintf(em.g, "    const u32 g0 = rc_wgen[%u] + rc_wgen[%u];\n", pg0, pg1);
+    fputs("top:\n    due = 0;\n", em.g);
   }
-  if (body) fwrite(body, 1, blen, g);
+  if (body) fwrite(body, 1, blen, em.g);
   free(body);
-  fputs("}\n#undef SYNC\n#undef ISO\n#undef LEAVE\n\n", g);
+  fputs("}\n#undef SYNC\n#undef ISO\n#undef LEAVE\n\n", em.g);
 }
 
 // ------------------------------------------------------------------ loops
@@ -1198,15 +1245,6 @@ static u32 member_index(const std::vector<u32> &rows, u32 row) {
   return (u32)(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
 }
 
-static std::vector<std::vector<u32>> loops;  // rows of each loop, first-found order
-// Per loop: an inner loop with a jump table (a switch's step loop), split
-// out of a larger one.
-static std::vector<char> loop_switch;
-static std::vector<int> loop_of;             // per row of the part: its loop, or -1
-static std::vector<int> tj_index, tj_low, tj_on;
-static std::vector<u32> tj_stack;
-static int tj_next;
-static int tj_plain;  // 1: calls and the recursions' returns are left out (see find_recursion)
 
 // Targets of row i (variant 0, may go on) inside the part that may be jumped
 // to from it within a loop: itself when it may loop onto itself, or another
@@ -1245,62 +1283,50 @@ static int call_rows(u32 i, int *callee, int *back) {
   return *callee >= 0 && *back >= 0;
 }
 
-// Per row of the part: where a call's return lands (row) when the call is
-// part of a recursion, -1 otherwise; and per return site of such a call and
-// per block of the recursive function going to one of its returns (a jump
-// through the link register), the function's entry. For the loops such a
-// call goes on to its return site as well, and those blocks back to the
-// function's entry (the return lands on a return site of the recursion,
-// which goes on as the function does), so that the recursion runs in one
-// function: its calls and its returns then go on from block to block
-// without leaving it. A call is part of a recursion when its callee's entry
-// reaches it through the callee's own branches, calls counting as going on
-// to their return sites.
-static std::vector<int> ret_row, ret_entry, call_to;
 
 static void find_recursion(void) {
-  const u32 n = part_hi - part_lo;
+  const u32 n = em.part_hi - em.part_lo;
   enum { SEARCH_MAX = 1024 };  // rows looked at from one callee
-  ret_row.assign(n, -1);
-  ret_entry.assign(n, -1);
-  call_to.assign(n, -1);
-  std::vector<int> &callee = call_to;
+  em.ret_row.assign(n, -1);
+  em.ret_entry.assign(n, -1);
+  em.call_to.assign(n, -1);
+  std::vector<int> &callee = em.call_to;
   std::vector<int> back(n, -1), mark(n, -1), done(n, 0);
-  for (u32 i = part_lo; i < part_hi; i++) call_rows(i, &callee[i - part_lo], &back[i - part_lo]);
+  for (u32 i = em.part_lo; i < em.part_hi; i++) call_rows(i, &callee[i - em.part_lo], &back[i - em.part_lo]);
   std::vector<u32> todo, calls, returning;
   for (u32 i = 0; i < n; i++) {
     const int f = callee[i];
-    if (f < 0 || back[i] < 0 || done[f - part_lo]) continue;  // not a call, or its callee seen
-    done[f - part_lo] = 1;
+    if (f < 0 || back[i] < 0 || done[f - em.part_lo]) continue;  // not a call, or its callee seen
+    done[f - em.part_lo] = 1;
     todo.assign(1, (u32)f);
     calls.clear();
     returning.clear();
-    mark[f - part_lo] = f;
+    mark[f - em.part_lo] = f;
     for (size_t k = 0; k < todo.size() && k < SEARCH_MAX; k++) {
       const u32 v = todo[k];
       u32 out[2];
       int m = 0;
-      if (callee[v - part_lo] >= 0) {
-        if (callee[v - part_lo] == f) calls.push_back(v);
-        if (back[v - part_lo] >= 0) out[m++] = (u32)back[v - part_lo];
+      if (callee[v - em.part_lo] >= 0) {
+        if (callee[v - em.part_lo] == f) calls.push_back(v);
+        if (back[v - em.part_lo] >= 0) out[m++] = (u32)back[v - em.part_lo];
       } else {
         m = loop_edges(v, out);
       }
       for (int e = 0; e < m; e++) {
         const CBlock *t = &cb[out[e]];
         if (ind_chain(t) && ((pool[t->off + t->n - 2] >> 21) & 31) == 31 && v != (u32)f) returning.push_back(v);
-        if (mark[out[e] - part_lo] != f) {
-          mark[out[e] - part_lo] = f;
+        if (mark[out[e] - em.part_lo] != f) {
+          mark[out[e] - em.part_lo] = f;
           todo.push_back(out[e]);
         }
       }
     }
     if (calls.empty()) continue;
     for (u32 v : calls) {
-      ret_row[v - part_lo] = back[v - part_lo];
-      ret_entry[back[v - part_lo] - part_lo] = f;
+      em.ret_row[v - em.part_lo] = back[v - em.part_lo];
+      em.ret_entry[back[v - em.part_lo] - em.part_lo] = f;
     }
-    for (u32 v : returning) ret_entry[v - part_lo] = f;
+    for (u32 v : returning) em.ret_entry[v - em.part_lo] = f;
   }
 }
 
@@ -1314,50 +1340,50 @@ static int loop_member(u32 i) {
 }
 
 static void tarjan(u32 v) {
-  tj_index[v - part_lo] = tj_low[v - part_lo] = tj_next++;
-  tj_stack.push_back(v);
-  tj_on[v - part_lo] = 1;
+  em.tj_index[v - em.part_lo] = em.tj_low[v - em.part_lo] = em.tj_next++;
+  em.tj_stack.push_back(v);
+  em.tj_on[v - em.part_lo] = 1;
   u32 out[4];
   int k = loop_edges(v, out);
-  if (tj_plain && call_to[v - part_lo] >= 0) k = 0;
+  if (em.tj_plain && em.call_to[v - em.part_lo] >= 0) k = 0;
   const int branches = k;
-  if (!tj_plain && ret_row[v - part_lo] >= 0) out[k++] = (u32)ret_row[v - part_lo];
-  if (!tj_plain && ret_entry[v - part_lo] >= 0) out[k++] = (u32)ret_entry[v - part_lo];
+  if (!em.tj_plain && em.ret_row[v - em.part_lo] >= 0) out[k++] = (u32)em.ret_row[v - em.part_lo];
+  if (!em.tj_plain && em.ret_entry[v - em.part_lo] >= 0) out[k++] = (u32)em.ret_entry[v - em.part_lo];
   int self_edge = 0;
   for (int e = 0; e < k; e++) {
     u32 w = out[e];
     if (w == v && e < branches) self_edge = 1;
     if (!loop_member(w)) continue;
-    if (tj_index[w - part_lo] < 0) {
+    if (em.tj_index[w - em.part_lo] < 0) {
       tarjan(w);
-      tj_low[v - part_lo] = std::min(tj_low[v - part_lo], tj_low[w - part_lo]);
-    } else if (tj_on[w - part_lo]) {
-      tj_low[v - part_lo] = std::min(tj_low[v - part_lo], tj_index[w - part_lo]);
+      em.tj_low[v - em.part_lo] = std::min(em.tj_low[v - em.part_lo], em.tj_low[w - em.part_lo]);
+    } else if (em.tj_on[w - em.part_lo]) {
+      em.tj_low[v - em.part_lo] = std::min(em.tj_low[v - em.part_lo], em.tj_index[w - em.part_lo]);
     }
   }
-  if (tj_low[v - part_lo] != tj_index[v - part_lo]) return;
+  if (em.tj_low[v - em.part_lo] != em.tj_index[v - em.part_lo]) return;
   std::vector<u32> comp;
   u32 w;
   do {
-    w = tj_stack.back();
-    tj_stack.pop_back();
-    tj_on[w - part_lo] = 0;
+    w = em.tj_stack.back();
+    em.tj_stack.pop_back();
+    em.tj_on[w - em.part_lo] = 0;
     comp.push_back(w);
   } while (w != v);
-  if (comp.size() > LOOP_MAX_BLOCKS && !tj_plain) {
+  if (comp.size() > LOOP_MAX_BLOCKS && !em.tj_plain) {
     // Too large with its recursion's calls and returns: the loops within
     // it, without them.
-    tj_plain = 1;
-    for (u32 r : comp) tj_index[r - part_lo] = -1;
+    em.tj_plain = 1;
+    for (u32 r : comp) em.tj_index[r - em.part_lo] = -1;
     for (u32 r : comp)
-      if (tj_index[r - part_lo] < 0) tarjan(r);
-    tj_plain = 0;
+      if (em.tj_index[r - em.part_lo] < 0) tarjan(r);
+    em.tj_plain = 0;
     return;
   }
   if ((comp.size() > 1 || self_edge) && comp.size() <= LOOP_MAX_BLOCKS) {
     std::sort(comp.begin(), comp.end());
-    for (u32 r : comp) loop_of[r - part_lo] = (int)loops.size();
-    loops.push_back(comp);
+    for (u32 r : comp) em.loop_of[r - em.part_lo] = (int)em.loops.size();
+    em.loops.push_back(comp);
   }
 }
 
@@ -1375,9 +1401,9 @@ static void tarjan(u32 v) {
 // Going between the two functions goes on from block to block as between
 // any two blocks.
 static void split_inner(int id) {
-  std::vector<u32> &rows = loops[id];
+  std::vector<u32> &rows = em.loops[id];
   for (u32 r : rows)
-    if (ret_row[r - part_lo] >= 0 || ret_entry[r - part_lo] >= 0) return;
+    if (em.ret_row[r - em.part_lo] >= 0 || em.ret_entry[r - em.part_lo] >= 0) return;
   // A branch back's span is a loop when its target reaches the branch's
   // block through the span's own blocks, all plain. An unconditional branch
   // written as a conditional one (beq with one register twice, bgez zero)
@@ -1391,7 +1417,7 @@ static void split_inner(int id) {
   // leaves.
   auto loop_span = [&](u32 first, u32 last) {
     for (u32 m = first; m <= last; m++)
-      if (call_to[rows[m] - part_lo] >= 0 || (ind_chain(&cb[rows[m]]) && !jump_table(rows[m]))) return false;
+      if (em.call_to[rows[m] - em.part_lo] >= 0 || (ind_chain(&cb[rows[m]]) && !jump_table(rows[m]))) return false;
     std::vector<char> seen(last - first + 1, 0);
     std::vector<u32> todo(1, first);
     seen[0] = 1;
@@ -1404,7 +1430,7 @@ static void split_inner(int id) {
       u32 out[2];
       int e = loop_edges(rows[todo[k]], out);
       while (e-- > 0) {
-        if (loop_of[out[e] - part_lo] != id) continue;
+        if (em.loop_of[out[e] - em.part_lo] != id) continue;
         if (always(rows[todo[k]]) && cb[out[e]].pc == cb[rows[todo[k]]].pc + 4 * cb[rows[todo[k]]].n) continue;
         const u32 m = member_index(rows, out[e]);
         if (m < first || m > last || seen[m - first]) continue;
@@ -1419,7 +1445,7 @@ static void split_inner(int id) {
     u32 out[2];
     int k = loop_edges(r, out);
     for (int e = 0; e < k; e++)
-      if (loop_of[out[e] - part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
+      if (em.loop_of[out[e] - em.part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
         const u32 first = member_index(rows, out[e]);
         u32 last = member_index(rows, r);
         // A table's cases placed after the span, going back into it, join
@@ -1429,7 +1455,7 @@ static void split_inner(int id) {
         for (u32 m = last + 1; has_table && m < rows.size(); m++) {
           u32 to[2];
           for (int e2 = loop_edges(rows[m], to); e2-- > 0;)
-            if (loop_of[to[e2] - part_lo] == id && member_index(rows, to[e2]) >= first &&
+            if (em.loop_of[to[e2] - em.part_lo] == id && member_index(rows, to[e2]) >= first &&
                 member_index(rows, to[e2]) <= last)
               last = m;
         }
@@ -1460,35 +1486,35 @@ static void split_inner(int id) {
   for (std::vector<u32> &in : inner) {
     int sw = 0;
     for (u32 r : in) {
-      loop_of[r - part_lo] = (int)loops.size();
+      em.loop_of[r - em.part_lo] = (int)em.loops.size();
       sw = sw || jump_table(r);
     }
-    loops.push_back(std::move(in));
-    loop_switch.resize(loops.size(), 0);
-    loop_switch.back() = (char)sw;
+    em.loops.push_back(std::move(in));
+    em.loop_switch.resize(em.loops.size(), 0);
+    em.loop_switch.back() = (char)sw;
   }
 }
 
 static void find_loops(void) {
-  u32 n = part_hi - part_lo;
-  loops.clear();
-  loop_switch.clear();
-  loop_of.assign(n, -1);
-  tj_index.assign(n, -1);
-  tj_low.assign(n, 0);
-  tj_on.assign(n, 0);
-  tj_stack.clear();
-  tj_next = 0;
+  u32 n = em.part_hi - em.part_lo;
+  em.loops.clear();
+  em.loop_switch.clear();
+  em.loop_of.assign(n, -1);
+  em.tj_index.assign(n, -1);
+  em.tj_low.assign(n, 0);
+  em.tj_on.assign(n, 0);
+  em.tj_stack.clear();
+  em.tj_next = 0;
   find_recursion();
-  for (u32 i = part_lo; i < part_hi; i++)
-    if (loop_member(i) && tj_index[i - part_lo] < 0) tarjan(i);
+  for (u32 i = em.part_lo; i < em.part_hi; i++)
+    if (loop_member(i) && em.tj_index[i - em.part_lo] < 0) tarjan(i);
   // A block a loop branches to that ends in a jump through a register (a
   // jump table, a return) joins the loop: where the jump lands on one of
   // the loop's blocks, the loop goes on there. A jump table's targets are
   // seen by no branch: with one in the loop, every block of the file that
   // branches into the loop and belongs to no other loop joins it as well.
-  for (size_t id = 0; id < loops.size(); id++) {
-    std::vector<u32> &rows = loops[id];
+  for (size_t id = 0; id < em.loops.size(); id++) {
+    std::vector<u32> &rows = em.loops[id];
     int table = 0;
     for (size_t m = 0, size = rows.size(); m < size; m++) {
       u32 next[2];
@@ -1496,27 +1522,28 @@ static void find_loops(void) {
       chain_info(&cb[rows[m]], next, &self);
       for (int e = 0; e < 2; e++) {
         int row = next[e] ? chain_row(next[e]) : -1;
-        if (row < 0 || loop_of[row - part_lo] >= 0 || !ind_chain(&cb[row]) || rows.size() >= LOOP_MAX_BLOCKS) continue;
-        loop_of[row - part_lo] = (int)id;
+        if (row < 0 || em.loop_of[row - em.part_lo] >= 0 || !ind_chain(&cb[row]) || rows.size() >= LOOP_MAX_BLOCKS)
+          continue;
+        em.loop_of[row - em.part_lo] = (int)id;
         rows.push_back((u32)row);
         const u32 *w = pool + cb[row].off;
         if (((w[cb[row].n - 2] >> 21) & 31) != 31) table = 1;
       }
     }
-    for (u32 i = part_lo; i < part_hi && table && rows.size() < LOOP_MAX_BLOCKS; i++) {
+    for (u32 i = em.part_lo; i < em.part_hi && table && rows.size() < LOOP_MAX_BLOCKS; i++) {
       u32 out[2];
-      if (loop_of[i - part_lo] >= 0 || !loop_member(i)) continue;
+      if (em.loop_of[i - em.part_lo] >= 0 || !loop_member(i)) continue;
       int k = loop_edges(i, out);
       for (int e = 0; e < k; e++)
-        if (loop_of[out[e] - part_lo] == (int)id) {
-          loop_of[i - part_lo] = (int)id;
+        if (em.loop_of[out[e] - em.part_lo] == (int)id) {
+          em.loop_of[i - em.part_lo] = (int)id;
           rows.push_back(i);
           break;
         }
     }
     std::sort(rows.begin(), rows.end());
   }
-  for (size_t id = 0, found = loops.size(); id < found; id++) split_inner((int)id);
+  for (size_t id = 0, found = em.loops.size(); id < found; id++) split_inner((int)id);
 }
 
 // A block of a loop's function that loops onto itself, as copy and fill
@@ -1593,50 +1620,51 @@ static int gen_rounds(const CBlock *b) {
   char cmp[64], lim[16];
   snprintf(cmp, sizeof cmp, "(R%u + 0x%08xu)", by, (u32)ahead(by, n - 2));
   snprintf(lim, sizeof lim, to ? "R%u" : "0u", to);
-  used_regs |= 1u << by | (to ? 1u << to : 0);
+  em.used_regs |= 1u << by | (to ? 1u << to : 0);
   // The distance from the value compared in the first round to the limit,
   // in the step's direction: the rounds that go round, when it divides.
-  fprintf(g, "    {\n    u32 rs_d = %s - %s, rs_k;\n", st > 0 ? lim : cmp, st > 0 ? cmp : lim);
-  fprintf(g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu;\n", mag, mag);
-  fprintf(g, "    const u32 rs_n = rs_rounds_left(n, lim, %u);\n    if (rs_k > rs_n) rs_k = rs_n;\n", n);
-  fprintf(g, "    u32 rs_o[%zu], rs_e[%zu];\n", ax.size(), ax.size());
-  fputs("    if (rs_k >= 4", g);
+  fprintf(em.g, "    {\n    u32 rs_d = %s - %s, rs_k;\n", st > 0 ? lim : cmp, st > 0 ? cmp : lim);
+  fprintf(em.g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu;\n", mag, mag);
+  fprintf(em.g, "    const u32 rs_n = rs_rounds_left(n, lim, %u);\n    if (rs_k > rs_n) rs_k = rs_n;\n", n);
+  fprintf(em.g, "    u32 rs_o[%zu], rs_e[%zu];\n", ax.size(), ax.size());
+  fputs("    if (rs_k >= 4", em.g);
   for (size_t k = 0; k < ax.size(); k++) {
     const RoundAccess &x = ax[k];
-    fprintf(g, "\n        && RS_RANGE(%s + 0x%08xu, %d, rs_k, %u, %u, rs_o[%zu], rs_e[%zu])", rname(x.base), (u32)x.off,
-            x.step, x.width, x.mask, k, k);
-    if (x.store) fprintf(g, " && RS_APART(rs_o[%zu], rs_e[%zu])", k, k);
+    fprintf(em.g, "\n        && RS_RANGE(%s + 0x%08xu, %d, rs_k, %u, %u, rs_o[%zu], rs_e[%zu])", rname(x.base),
+            (u32)x.off, x.step, x.width, x.mask, k, k);
+    if (x.store) fprintf(em.g, " && RS_APART(rs_o[%zu], rs_e[%zu])", k, k);
   }
-  fputs(") {\n", g);
+  fputs(") {\n", em.g);
   for (size_t k = 0; k < ax.size(); k++)
-    if (ax[k].store) fprintf(g, "    rs_bump(rs_o[%zu], rs_e[%zu]);\n", k, k);
+    if (ax[k].store) fprintf(em.g, "    rs_bump(rs_o[%zu], rs_e[%zu]);\n", k, k);
   // A divisor the block does not write divides every round by a multiply.
-  round_div = 0;
+  em.round_div = 0;
   for (u32 i = 0; i < n; i++) {
     const u32 w = words[i], rt = (w >> 16) & 31;
-    if (i != n - 2 && (w >> 26) == 0 && (w & 63) == 27 && fixed(rt) && rt && !(round_div >> rt & 1)) {
-      round_div |= 1u << rt;
-      fprintf(g, "    const u64 rs_dm%u = rs_div_magic(R%u);\n", rt, rt);
+    if (i != n - 2 && (w >> 26) == 0 && (w & 63) == 27 && fixed(rt) && rt && !(em.round_div >> rt & 1)) {
+      em.round_div |= 1u << rt;
+      fprintf(em.g, "    const u64 rs_dm%u = rs_div_magic(R%u);\n", rt, rt);
     }
   }
   // The first round's host address of each access, in the block's order.
   for (size_t k = 0; k < ax.size(); k++)
-    fprintf(g, "    u8 *rs_p%zu = RC_RAM(c) + (u32)(%s + 0x%08xu);\n", k, rname(ax[k].base), (u32)ax[k].off + 0x80000000u);
-  fputs("    for (u32 rs_j = rs_k; rs_j; rs_j--) {\n", g);
-  acc = 0;
-  pend = 0;
-  rounds_text = 1;
-  round_ax = 0;
+    fprintf(em.g, "    u8 *rs_p%zu = RC_RAM(c) + (u32)(%s + 0x%08xu);\n", k, rname(ax[k].base),
+            (u32)ax[k].off + 0x80000000u);
+  fputs("    for (u32 rs_j = rs_k; rs_j; rs_j--) {\n", em.g);
+  em.acc = 0;
+  em.pend = 0;
+  em.rounds_text = 1;
+  em.round_ax = 0;
   gen_words(words, b->pc, n, 1, 1);
-  rounds_text = 0;
+  em.rounds_text = 0;
   for (size_t k = 0; k < ax.size(); k++)
-    if (ax[k].step) fprintf(g, "    rs_p%zu += %d;\n", k, ax[k].step);
-  fprintf(g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n    }\n    }\n", n);
+    if (ax[k].step) fprintf(em.g, "    rs_p%zu += %d;\n", k, ax[k].step);
+  fprintf(em.g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n    }\n    }\n", n);
   return 1;
 }
 
 static void gen_loop(int id) {
-  const std::vector<u32> &rows = loops[id];
+  const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
   for (u32 r : rows) {
     u32 o = cb[r].pc & 0x1FFFFFu;
@@ -1646,7 +1674,7 @@ static void gen_loop(int id) {
   // A loop of a few blocks has them all checked before it is entered: its
   // jumps then test no mask bit. So has a switch's step loop of more: its
   // cases' short blocks jump far more often than it is entered.
-  const int sw = (size_t)id < loop_switch.size() && loop_switch[id];
+  const int sw = (size_t)id < em.loop_switch.size() && em.loop_switch[id];
   int eager = rows.size() >= 2 && rows.size() <= (sw ? LOOP_EAGER_TABLE : LOOP_EAGER_BLOCKS);
   for (u32 r : rows)
     if (chain_row(cb[r].pc) != (int)r) eager = 0;
@@ -1659,25 +1687,26 @@ static void gen_loop(int id) {
     const u32 *words = pool + b->off;
     u32 in[2];
     const int k = loop_edges(r, in);
-    fprintf(g, "L%08x:\n", b->pc);
+    fprintf(em.g, "L%08x:\n", b->pc);
     const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
-    if (rounds) fprintf(g, "L%08x_r:\n", b->pc);
-    fputs("    due = 0; ld = 0;\n", g);
-    acc = 0;
-    pend = 0;
-    loop_text = 1;
-    late_on = 0;
+    if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc);
+    fputs("    due = 0; ld = 0;\n", em.g);
+    em.acc = 0;
+    em.pend = 0;
+    em.loop_text = 1;
+    em.late_on = 0;
     int open = gen_words(words, b->pc, b->n, 1, 1);
-    loop_text = 0;
+    em.loop_text = 0;
     if (!open) continue;
-    fprintf(g, "    RG_END(%d);\n", acc);
-    u32 late[2] = {late_tg[0], late_tg[1]};
-    int two = late_on;
-    late_on = 0;
+    fprintf(em.g, "    RG_END(%d);\n", em.acc);
+    u32 late[2] = {em.late_tg[0], em.late_tg[1]};
+    int two = em.late_on;
+    em.late_on = 0;
     for (int way = 0; way < (two ? 2 : 1); way++) {
-      if (two) fprintf(g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
+      if (two)
+        fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
       for (int e = 0; e < k; e++)
-        if (loop_of[in[e] - part_lo] == id) {
+        if (em.loop_of[in[e] - em.part_lo] == id) {
           // Each block's words are compared (or found unchanged) once per
           // entry of the loop, the first time it is reached.
           u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
@@ -1685,31 +1714,31 @@ static void gen_loop(int id) {
           // A block going round onto itself holds the words it was entered
           // with; a small loop's blocks were all checked on entering it.
           if (in[e] == r || eager) {
-            fprintf(g, "    if (tg == 0x%08xu && n < lim) goto L%08x%s;\n", t, t, in[e] == r && rounds ? "_r" : "");
+            fprintf(em.g, "    if (tg == 0x%08xu && n < lim) goto L%08x%s;\n", t, t, in[e] == r && rounds ? "_r" : "");
             continue;
           }
-          fprintf(g, "    if (tg == 0x%08xu && n < lim && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
+          fprintf(em.g, "    if (tg == 0x%08xu && n < lim && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
           chain_cond(t);
-          fprintf(g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
+          fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
         }
     }
-    if (two) fputs("    }\n", g);
+    if (two) fputs("    }\n", em.g);
     if (ind_chain(b)) {
       // A jump through a register: on at once to the loop's block there,
       // else on through the file's blocks once out of the loop.
-      fputs("    if (n < lim) switch (tg) {\n", g);
+      fputs("    if (n < lim) switch (tg) {\n", em.g);
       for (u32 m : rows) {
         u32 t = cb[m].pc, bit = member_index(rows, m);
         if (chain_row(t) != (int)m) continue;
         if (eager) {
-          fprintf(g, "    case 0x%08xu: goto L%08x;\n", t, t);
+          fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
           continue;
         }
-        fprintf(g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
+        fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
         chain_cond(t);
-        fprintf(g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
+        fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
       }
-      fputs("    }\n    ij = 1;\n    goto out;\n", g);
+      fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
       continue;
     }
     int self;
@@ -1718,15 +1747,15 @@ static void gen_loop(int id) {
     int opened = 0;
     for (int e = 0; e < 2; e++) {
       u32 t = next[e];
-      if (!t || t == b->pc || chain_row(t) < 0 || loop_of[chain_row(t) - part_lo] == id) continue;
-      if (!opened) fputs("    if (n < lim) {\n", g);
+      if (!t || t == b->pc || chain_row(t) < 0 || em.loop_of[chain_row(t) - em.part_lo] == id) continue;
+      if (!opened) fputs("    if (n < lim) {\n", em.g);
       opened = 1;
-      fputs("        ", g);
+      fputs("        ", em.g);
       chain_test(t);
-      fprintf(g, " { nx = b_%08x_0; goto out; }\n", t);
+      fprintf(em.g, " { nx = b_%08x_0; goto out; }\n", t);
     }
-    if (opened) fputs("    }\n", g);
-    fputs("    goto out;\n", g);
+    if (opened) fputs("    }\n", em.g);
+    fputs("    goto out;\n", em.g);
   }
   body_close(out);
 
@@ -1734,64 +1763,64 @@ static void gen_loop(int id) {
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
-        g);
-  fprintf(g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
+        em.g);
+  fprintf(em.g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
   // Past 64 members the entry's bit may be in another word than the first.
-  fprintf(g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
+  fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
           "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n"
           "    u64 ok = %s, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
           "    int ij = 0;\n",
           rows.size() > 64 ? "entry < 64 ? 1ull << (entry % 64) : 0" : "1ull << entry");
   for (u32 w = 1; w < (rows.size() + 63) / 64; w++)
-    fprintf(g, "    u64 ok%u = entry / 64 == %u ? 1ull << (entry %% 64) : 0;\n", w, w);
-  fprintf(g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
+    fprintf(em.g, "    u64 ok%u = entry / 64 == %u ? 1ull << (entry %% 64) : 0;\n", w, w);
+  fprintf(em.g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
-    if (used_regs & (1u << k)) fprintf(g, "    u32 R%u = c->r[%u];\n", k, k);
-  if (uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", g);
-  fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", g);
-  fputs("    switch (entry) {\n", g);
-  for (size_t k = 0; k < rows.size(); k++) fprintf(g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);
-  fputs("    }\n", g);
-  if (body) fwrite(body, 1, blen, g);
+    if (em.used_regs & (1u << k)) fprintf(em.g, "    u32 R%u = c->r[%u];\n", k, k);
+  if (em.uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", em.g);
+  fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", em.g);
+  fputs("    switch (entry) {\n", em.g);
+  for (size_t k = 0; k < rows.size(); k++) fprintf(em.g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);
+  fputs("    }\n", em.g);
+  if (body) fwrite(body, 1, blen, em.g);
   free(body);
   fputs("out:\n    c->pc = tg;\n    c->next_pc = tg + 4;\n    c->load_reg = 0; c->load_val = ld;\n    SYNC();\n"
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n"
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
-        g);
+        em.g);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
-        g);
+        em.g);
   for (size_t k = 0; k < rows.size(); k++) {
     u32 pc = cb[rows[k]].pc;
-    fprintf(g,
+    fprintf(em.g,
             "static void b_%08x_0(Cpu *c) {\n    u32 lp;\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)",
             pc);
     // The loop is entered only with its other blocks as they could be gone
     // on into, else the block runs alone.
     for (size_t m = 0; eager && m < rows.size(); m++)
       if (m != k) {
-        fputs(" && ", g);
+        fputs(" && ", em.g);
         chain_cond(cb[rows[m]].pc);
       }
-    fprintf(g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", id, k, pc);
+    fprintf(em.g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", id, k, pc);
   }
-  fputs("\n", g);
+  fputs("\n", em.g);
 }
 
 // The blocks of the file a jump through a register may go on into, by
 // address: the compiler sorts the cases into a search, so that a jump table
 // or a return costs a few compares rather than a way through the dispatcher.
 static void gen_ind(void) {
-  fputs("static void rc_ind(Cpu *c, u32 tg) {\n    u32 lp;\n    switch (tg) {\n", g);
-  for (u32 i = part_lo; i < part_hi; i++) {
+  fputs("static void rc_ind(Cpu *c, u32 tg) {\n    u32 lp;\n    switch (tg) {\n", em.g);
+  for (u32 i = em.part_lo; i < em.part_hi; i++) {
     u32 t = cb[i].pc;
     if (chain_row(t) != (int)i) continue;
-    fprintf(g, "    case 0x%08xu: if ", t);
+    fprintf(em.g, "    case 0x%08xu: if ", t);
     chain_cond(t);
-    fprintf(g, " { rc_self_runs++; b_%08x_0(c); } return;\n", t);
+    fprintf(em.g, " { rc_self_runs++; b_%08x_0(c); } return;\n", t);
   }
-  fputs("    }\n    (void)lp;\n}\n\n", g);
+  fputs("    }\n    (void)lp;\n}\n\n", em.g);
 }
 
 static int cmp_cb(const void *x, const void *y) {
@@ -1802,9 +1831,9 @@ static int cmp_cb(const void *x, const void *y) {
 
 // Closes a generated file; 0 when some of it was lost.
 static int gen_close(void) {
-  int ok = !ferror(g);
-  if (fclose(g) != 0) ok = 0;
-  g = nullptr;
+  int ok = !ferror(em.g);
+  if (fclose(em.g) != 0) ok = 0;
+  em.g = nullptr;
   return ok;
 }
 
@@ -1813,7 +1842,7 @@ int rc_generate(const char *folder) {
   if (!folder || !*folder) return -1;
   u32 N = ncb;
   if (N == 0) return 0;
-  gen_failed = 0;
+  em = Emit{};
   qsort(cb, N, sizeof(CBlock), cmp_cb);
   // The sort moved rows: the duplicate set must follow them.
   if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
@@ -1828,58 +1857,62 @@ int rc_generate(const char *folder) {
   char path[4200];
   u32 nparts = (N + 1499) / 1500;
   for (u32 p = 0; p < nparts; p++) {
-    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(g = fopen(path, "wb"))) {
+    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(em.g = fopen(path, "wb"))) {
       free(variant);
       return -1;
     }
     fputs("/* Généré par zelnative --gen-c depuis le disque du joueur : ne pas mettre dans un dépôt. */\n"
           "#include \"recomp.h\"\n\n",
-          g);
+          em.g);
     // Packing guest registers into vector registers costs the loops far
     // more in moves than it saves in stores.
-    fputs("#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC optimize(\"no-tree-slp-vectorize\")\n#endif\n\n", g);
+    fputs("#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC optimize(\"no-tree-slp-vectorize\")\n#endif\n\n",
+          em.g);
     u32 lo = p * 1500, hi = lo + 1500 < N ? lo + 1500 : N;
-    part_lo = lo;
-    part_hi = hi;
+    em.part_lo = lo;
+    em.part_hi = hi;
     find_loops();
     // Every block may be gone on into from another of the file.
-    fputs("static void rc_ind(Cpu *c, u32 tg);\n", g);
+    fputs("static void rc_ind(Cpu *c, u32 tg);\n", em.g);
     for (u32 i = lo; i < hi; i++) {
-      fprintf(g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
-      if (variant[i] == 0) fprintf(g, "static RcSeen v_%08x;\n", cb[i].pc);
-      if (variant[i] == 0) fprintf(g, "static const u32 w_%08x_0[%u];\n", cb[i].pc, cb[i].n);
+      fprintf(em.g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
+      if (variant[i] == 0) fprintf(em.g, "static RcSeen v_%08x;\n", cb[i].pc);
+      if (variant[i] == 0) fprintf(em.g, "static const u32 w_%08x_0[%u];\n", cb[i].pc, cb[i].n);
     }
-    fputs("\n", g);
+    fputs("\n", em.g);
     for (u32 i = lo; i < hi; i++) {
       const CBlock *b = &cb[i];
-      fprintf(g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
-      for (u32 k = 0; k < b->n; k++) fprintf(g, "%s0x%08x", k ? "," : "", pool[b->off + k]);
-      fputs("};\n", g);
-      gen_block(b, variant[i], loop_of[i - lo] >= 0 ? 's' : 'b');
+      fprintf(em.g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
+      for (u32 k = 0; k < b->n; k++) fprintf(em.g, "%s0x%08x", k ? "," : "", pool[b->off + k]);
+      fputs("};\n", em.g);
+      gen_block(b, variant[i], em.loop_of[i - lo] >= 0 ? 's' : 'b');
     }
-    for (size_t k = 0; k < loops.size(); k++) gen_loop((int)k);
+    for (size_t k = 0; k < em.loops.size(); k++) gen_loop((int)k);
     gen_ind();
-    fprintf(g, "const RBlock rc_part%03u[] = {\n", p);
+    fprintf(em.g, "const RBlock rc_part%03u[] = {\n", p);
     for (u32 i = lo; i < hi; i++)
-      fprintf(g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,
+      fprintf(em.g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,
               variant[i]);
-    fputs("};\n", g);
-    if (!gen_close() || gen_failed) {
+    fputs("};\n", em.g);
+    if (!gen_close() || em.gen_failed) {
       free(variant);
       return -1;
     }
   }
   free(variant);
-  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(g = fopen(path, "wb"))) return -1;
-  fputs("/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n", g);
-  for (u32 p = 0; p < nparts; p++) fprintf(g, "extern const RBlock rc_part%03u[];\n", p);
-  fprintf(g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);
-  fputs("__attribute__((constructor)) static void rc_fill(void) {\n", g);
+  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(em.g = fopen(path, "wb")))
+    return -1;
+  fputs(
+      "/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n",
+      em.g);
+  for (u32 p = 0; p < nparts; p++) fprintf(em.g, "extern const RBlock rc_part%03u[];\n", p);
+  fprintf(em.g, "RBlock rc_blocks[%u];\nconst int rc_nblocks = %u;\nconst int rc_load_entry = 1;\n", N, N);
+  fputs("__attribute__((constructor)) static void rc_fill(void) {\n", em.g);
   for (u32 p = 0; p < nparts; p++) {
     u32 rows = (p + 1) * 1500 < N ? 1500 : N - p * 1500;
-    fprintf(g, "    memcpy(rc_blocks + %u, rc_part%03u, %u * sizeof(RBlock));\n", p * 1500, p, rows);
+    fprintf(em.g, "    memcpy(rc_blocks + %u, rc_part%03u, %u * sizeof(RBlock));\n", p * 1500, p, rows);
   }
-  fputs("}\n", g);
+  fputs("}\n", em.g);
   if (!gen_close()) return -1;
   return (int)N;
 }

@@ -12,8 +12,6 @@
 #include "core/machine.h"
 #include "devices/disc.h"
 #include "devices/spu.h"
-#include "shell/regions.h"
-#include "shell/settings.h"
 
 enum : u64 {
   PERIOD_1X = 451584,  // 75 sectors a second
@@ -44,6 +42,10 @@ struct CdEvent {
 };
 
 // Drive state, in the order of the quick-save section.
+void (*cd_sector_hook)(u32 lba, u8 *sector);
+static const int RESUME_DEFAULT = 1;
+const int *cd_menu_resume = &RESUME_DEFAULT;
+
 static u8 idxreg, ien, iflag;
 static u8 param[16];
 static s32 nparam;
@@ -229,7 +231,7 @@ static void read_sector(void) {
   u8 buf[2352];
   img_read_raw(&D0, (u32)read_lba, buf);  // zeros when it fails
   int synth = raw_synth;
-  regions_sector((u32)read_lba, buf);
+  if (cd_sector_hook) cd_sector_hook((u32)read_lba, buf);
   read_lba++;
   if (buf[15] == 2 && (buf[18] & 4) && (mode & MODE_XA)) {
     if (synth) return;
@@ -341,7 +343,7 @@ static void play_cmd(void) {
   int l = cd_track_of(&D0, (u32)seek_lba);
   u32 s = (u32)seek_lba;
   u64 t0 = now();
-  if (cfg.musique_menus_continue && (l == 2 || l == 3) && s == cd_track_start(&D0, l)) {
+  if (*cd_menu_resume && (l == 2 || l == 3) && s == cd_track_start(&D0, l)) {
     const MenuMem &mm = menu_mem[l];
     s64 len = (s64)cd_track_end(&D0, l) - (s64)s;
     if (mm.cycle && mm.cycle <= t0 && len >= 300) {

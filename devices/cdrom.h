@@ -7,6 +7,15 @@
 
 struct DiscImage;
 
+// Laid by the program above the drive, which knows neither its settings
+// nor its substitutions. The sector hook sees every data sector read
+// (absolute address, raw 2,352 bytes) and may replace its user data; null
+// keeps the disc's own. The resume flag (0 or 1) says whether a menu track
+// resumes where it was; until it is pointed at the setting it is on, as the
+// setting is by default.
+extern void (*cd_sector_hook)(u32 lba, u8 *sector);
+extern const int *cd_menu_resume;
+
 // Register side, called by the I/O decoder, the DMA engine and the event
 // slot 0 of the timing step.
 u8 cd_read(int port);

@@ -21,7 +21,6 @@
 #include "graphics/recog.h"
 #include "platform/plat.h"
 #include "platform/text.h"
-#include "shell/settings.h"
 
 double (*apercu_horloge)(void) = plat_ms;
 
@@ -204,7 +203,7 @@ void crop_classe(int r, const int box[4], double k, double zmin, double zmax, do
   out[2] = z < zmin ? zmin : z > zmax ? zmax : z;
 }
 
-void calcule(int item, int wide, int in_race) {
+void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
   double t0 = maintenant();
   cote[0].valide = cote[1].valide = 0;
   note[0] = 0;
@@ -231,7 +230,7 @@ void calcule(int item, int wide, int in_race) {
       } else {
         strcpy(etiq[0], "net (pixels)");
         strcpy(etiq[1], "doux");
-        etiq_actuel = cfg.lissage ? 1 : 0;
+        etiq_actuel = lissage ? 1 : 0;
         note_set("Mise à l'échelle de l'image vers la fenêtre : pixels nets, ou mélangés.");
       }
       rs = rendre(s, -1, -1, -1, -1, -1, 0, 0, 1, box);
@@ -359,7 +358,7 @@ void calcule(int item, int wide, int in_race) {
     case 12: {
       strcpy(etiq[0], "image du jeu");
       strcpy(etiq[1], "intermédiaire");
-      etiq_actuel = cfg.interpolation != 0;
+      etiq_actuel = interpolation != 0;
       if ((rs = rendre(s, -1, -1, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], 0.5, 0.6, 0.45);
       if ((ra = rendre(s, -1, -1, -1, -1, -1, 0, 0, 0.5, box))) recadrer((ApercuImage *)&cote[1], 0.5, 0.6, 0.45);
       note_set(ra & 4 ? "Une image calculée entre deux images du jeu (sommets glissés) : le mouvement passe de 25 à 50 "
@@ -395,7 +394,7 @@ void calcule(int item, int wide, int in_race) {
 
 }  // namespace
 
-void apercu_maj(int item, int wide, int in_race) {
+void apercu_maj(int item, int wide, int in_race, int lissage, int interpolation) {
   PipeLock g;
   int k[16] = {item,
                (int)gpu_flips,
@@ -408,8 +407,8 @@ void apercu_maj(int item, int wide, int in_race) {
                fx_light,
                gpu_subpixel,
                gpu_perspective,
-               cfg.interpolation,
-               cfg.lissage,
+               interpolation,
+               lissage,
                wide,
                in_race,
                P ? (int)P->vblank_count : 0};
@@ -421,7 +420,7 @@ void apercu_maj(int item, int wide, int in_race) {
     relance_n = 0;
   }
   memcpy(cle, k, sizeof k);
-  calcule(item, wide, in_race);
+  calcule(item, wide, in_race, lissage, interpolation);
 }
 
 double apercu_ms(void) { return derniere_ms; }

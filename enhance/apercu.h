@@ -6,8 +6,10 @@
 struct Font;
 
 // Brings the preview up to date for the chosen line; wide is the picture's
-// wide form, race 1 while a race overlay is loaded. Drawing thread.
-void apercu_maj(int item, int wide, int race);
+// wide form, race 1 while a race overlay is loaded, lissage and
+// interpolation the player's choices for those two lines (the effects' own
+// switches can be off while the choice is on). Drawing thread.
+void apercu_maj(int item, int wide, int race, int lissage, int interpolation);
 // Draws the preview into the rectangle [left, right) x [top, bottom).
 void apercu_dessine(Canvas *c, int left, int top, int right, int bottom, Font *txt, Font *small, int lissage);
 // Milliseconds of the last preview computation, and forgetting it.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices/cdrom.h"
 #include "devices/disc.h"
 #include "devices/spu.h"
 #include "shell/menu.h"
@@ -221,6 +222,7 @@ u8 *fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int 
 
 void regions_apply(void) {
   clear_all();
+  cd_sector_hook = regions_sector;
   if (!(reg_title || reg_panels || reg_loadmus) || (zel_version != 0 && zel_version != 1)) return;
   other_ver = version_other_open();
   if (other_ver < 0) return;

@@ -37,6 +37,7 @@ void view_take(View *v) {
   v->nlines = menu_open ? menu_lines(v->lines) : 0;
   snprintf(v->auto_status, sizeof v->auto_status, "%s", menu_auto_status);
   v->lissage = cfg.lissage;
+  v->interpolation = cfg.interpolation;
   v->wide = wide_now();
   v->preview_wide = cfg.format == 2 ? 1 : cfg.format == 0 ? korvo_widescreen() : 0;
   v->race = race_ovl() >= 0;
@@ -157,7 +158,7 @@ void menu(Canvas *c, const View *v) {
   }
 
   if (pv > 0) {
-    apercu_maj(v->cursor, v->preview_wide, v->race);
+    apercu_maj(v->cursor, v->preview_wide, v->race, v->lissage, v->interpolation);
     apercu_dessine(c, xr - pv, y0, xr, yn - pad - (status ? 2 * k : 0), fonts.txt, fonts.small, v->lissage);
   }
 

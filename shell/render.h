@@ -19,6 +19,7 @@ struct View {
   MenuLine lines[MENU_MAX_LINES];
   char auto_status[128];  // what the automatic quality lowered, "" when nothing
   int lissage;            // smooth stretching
+  int interpolation;      // in-between frames chosen
   int wide;               // picture shown 16:9
   int preview_wide;       // for the settings preview: the wide form of the picture
   int race;               // a race overlay is loaded

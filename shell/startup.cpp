@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "devices/cdrom.h"
 #include "devices/disc.h"
 #include "devices/sio.h"
 #include "devices/spu.h"
@@ -452,6 +453,7 @@ int zel_main(int argc, char **argv) {
   }
   if (cfg.musiques_autre_version && !version_music_apply())
     fprintf(stderr, "musiques : autre version introuvable (%s)\n", cfg_music_path[0] ? cfg_music_path : "pas de chemin");
+  cd_menu_resume = &cfg.musique_menus_continue;
   regions_apply();
 
   startup_switches(&opt, windowed);

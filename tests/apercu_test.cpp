@@ -96,7 +96,7 @@ TEST(Apercu, EveryNoteFitsTheSmallestPreview) {
   int n = menu_lines(l);
   for (int c = 0; c < n; c++) {
     apercu_oublie();
-    apercu_maj(c, 0, 0);
+    apercu_maj(c, 0, 0, 0, 1);
     char lines[3][160];
     int cut = 1;
     for (int k = 12; cut && k >= text_floor(12); k--) note_lignes(font_sized(small, k), 125, lines, &cut);
@@ -114,7 +114,7 @@ TEST(Apercu, NoteLines) {
   char lines[3][160];
   // A note shown with no pictures (the full-screen line) fits one wide line.
   apercu_oublie();
-  apercu_maj(0, 0, 0);
+  apercu_maj(0, 0, 0, 0, 1);
   ASSERT_STREQ(apercu_note(), "Pas d'aperçu : la même image, sur tout l'écran.");
   EXPECT_EQ(note_lignes(f, 2000, lines), 1);
   EXPECT_STREQ(lines[0], apercu_note());
@@ -181,23 +181,23 @@ TEST(Apercu, KeyRetriesAndPictures) {
   // Without change of line, setting or frame, nothing is rendered again.
   apercu_oublie();
   int n0 = rr_n;
-  apercu_maj(3, 0, 1);
+  apercu_maj(3, 0, 1, 0, 1);
   EXPECT_EQ(rr_n, n0 + 2);
-  apercu_maj(3, 0, 1);
-  apercu_maj(3, 0, 1);
+  apercu_maj(3, 0, 1, 0, 1);
+  apercu_maj(3, 0, 1, 0, 1);
   EXPECT_EQ(rr_n, n0 + 2);
   EXPECT_STREQ(apercu_etiquette(1), "x2");
   EXPECT_EQ(apercu_actuel(), 1);
-  apercu_maj(3, 1, 1);  // wide
+  apercu_maj(3, 1, 1, 0, 1);  // wide
   EXPECT_EQ(rr_n, n0 + 4);
-  apercu_maj(4, 1, 1);  // another line
+  apercu_maj(4, 1, 1, 0, 1);  // another line
   EXPECT_EQ(rr_n, n0 + 6);
   run_frame();  // a new frame
-  apercu_maj(4, 1, 1);
+  apercu_maj(4, 1, 1, 0, 1);
   EXPECT_EQ(rr_n, n0 + 8);
 
   // The backgrounds line in a headless run: repainted at once, two pictures.
-  apercu_maj(8, 0, 1);
+  apercu_maj(8, 0, 1, 0, 1);
   EXPECT_STREQ(apercu_note(), "Montagnes et ciel du fond redessinés en haute définition.");
   EXPECT_EQ(apercu_relances(), 0);
   Pic a = pic(1), s = pic(0);
@@ -215,29 +215,29 @@ TEST(Apercu, KeyRetriesAndPictures) {
   ciel_sync = 0;
   hold = 1;
   run_frame();
-  apercu_maj(8, 0, 1);
+  apercu_maj(8, 0, 1, 0, 1);
   EXPECT_STREQ(apercu_note(), "Fond en cours de calcul…");
   EXPECT_EQ(apercu_relances(), 12);
   int n1 = rr_n;
-  apercu_maj(8, 0, 1);
+  apercu_maj(8, 0, 1, 0, 1);
   now_ms += 699;
-  apercu_maj(8, 0, 1);
+  apercu_maj(8, 0, 1, 0, 1);
   EXPECT_EQ(rr_n, n1) << "not before 700 ms";
   now_ms += 51;
-  apercu_maj(8, 0, 1);
+  apercu_maj(8, 0, 1, 0, 1);
   EXPECT_EQ(rr_n, n1 + 2);
   EXPECT_EQ(apercu_relances(), 11);
   EXPECT_STREQ(apercu_note(), "Pas de fond de course dans cette image (visible en course).");
   hold = 0;
   while (ciel_slot_state(0) != 1) plat_sleep_ms(5);
   now_ms += 750;
-  apercu_maj(8, 0, 1);
+  apercu_maj(8, 0, 1, 0, 1);
   EXPECT_EQ(apercu_relances(), 0);
   EXPECT_STREQ(apercu_note(), "Montagnes et ciel du fond redessinés en haute définition.");
 
   // No frame record: only the note.
   rec_forget();
-  apercu_maj(5, 0, 1);
+  apercu_maj(5, 0, 1, 0, 1);
   EXPECT_STREQ(apercu_note(), "Pas encore d'image du jeu à montrer.");
   EXPECT_FALSE(pic(0).valide && pic(1).valide);
 }

@@ -469,6 +469,7 @@ TEST(CdDrive, PlayParameterReportsAndAutopause) {
 
 TEST(CdDrive, MenuMusicResumesWhereItWas) {
   const u64 SEC = 33868800;
+  cd_menu_resume = &cfg.musique_menus_continue;  // as the program does at start-up
   cfg.musique_menus_continue = 1;
   fresh();
   const u32 start = D0.track_start[2];

@@ -18,6 +18,7 @@
 #include "core/hw.h"
 #include "core/machine.h"
 #include "core/rc.h"
+#include "devices/cdrom.h"
 #include "devices/disc.h"
 #include "devices/spu.h"
 #include "guest_run.h"
@@ -117,6 +118,7 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
 TEST(LazyClocks, SameMachineAsTheEagerClockInEveryMode) {
   const int FRAMES = 40;
   // Every run starts its track from the beginning, whatever the one before did.
+  cd_menu_resume = &cfg.musique_menus_continue;  // as the program does at start-up
   const int resume = cfg.musique_menus_continue;
   cfg.musique_menus_continue = 0;
   for (bool disc : {false, true}) {
