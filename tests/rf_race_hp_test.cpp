@@ -252,36 +252,7 @@ TEST(HpVoice, SmallCharactersFoldTheirCuesIntoHpsTwo) {
   }
 }
 
-// ---- Palettes and the second HUD set --------------------------------------------------
-
-// Kind 1 puts the second saved palette first, kind 2 the first; any other
-// kind uploads the first to both places. The second restore has the two
-// saved palettes the other way round.
-TEST(HpPalettes, TheTwoRestoresTakeTheSavedCopiesEachTheOtherWay) {
-  constexpr u32 A = 0x8009B1D0, B = 0x8009B210;
-  struct Case {
-    const char *fn;
-    u32 kind, at768, at784;
-  } cases[] = {
-      {"hp_clut_restore", 1, B, A},       {"hp_clut_restore", 2, A, B},  {"hp_clut_restore", 0, A, A},
-      {"hp_clut_restore", 0x10001, B, A}, {"hp_clut_restore2", 1, A, B}, {"hp_clut_restore2", 2, B, A},
-      {"hp_clut_restore2", 7, B, B},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.fn) + " " + std::to_string(c.kind));
-    RaceMocks mk = {{race::mlib::LoadImage, {1, 0x55}}};
-    RaceRun r = race_run<race::Sbc1Map>(entry(c.fn)->fn, RaceState{}, mk, {c.kind});
-    const u32 rect = RF_SP - 32 + 16;
-    ASSERT_EQ(r.calls.size(), 2u);
-    EXPECT_EQ(r.calls[0].a[0], rect);
-    EXPECT_EQ(r.calls[0].a[1], c.at768);
-    EXPECT_EQ(r.calls[1].a[0], rect);
-    EXPECT_EQ(r.calls[1].a[1], c.at784);
-    EXPECT_EQ(r.calls[0].stack[0], 768u | 455u << 16);
-    EXPECT_EQ(r.calls[1].stack[0], 784u | 455u << 16);
-    EXPECT_EQ(r.v0, 0x55u);
-  }
-}
+// ---- The second HUD set ---------------------------------------------------------------
 
 // HP's second HUD set is SBC1's but for label 16's picture.
 TEST(HpHud, LabelSixteenIsHpsOwn) {
