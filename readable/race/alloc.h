@@ -1,10 +1,11 @@
 // Race allocation and teardown of the race engine: the race's heap blocks, the
 // loading of its files (relocation, textures, models) and their freeing.
-// Include after readable/race/engine.h. The race routine itself stays guest
-// code: it ANDs the -1/0 results of these routines and skips the race when
-// any allocation failed, so a routine that fails returns 0 at once and
-// leaves what it already allocated stored for the teardown.
+// The race routine itself stays guest code: it ANDs the -1/0 results of
+// these routines and skips the race when any allocation failed, so a routine
+// that fails returns 0 at once and leaves what it already allocated stored
+// for the teardown.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

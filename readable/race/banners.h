@@ -1,8 +1,8 @@
 // The announcement strips and title drop, and the race font's two helpers,
 // first written for SBC2; FREE and HP carry the same routines, so their
 // values are SBC2's, looked up through O::gl<Sbc2Ref> / O::fn<Sbc2Ref>.
-// Include after readable/race/engine.h.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

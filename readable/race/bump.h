@@ -1,7 +1,8 @@
 // Bumps between SBC2's three full riders and the bump response every
 // collision of the race leads to (later overlays copied the response). Keyed
-// by SBC2's values. Include after readable/race/edges.h.
+// by SBC2's values.
 #pragma once
+#include "readable/race/edges.h"
 
 namespace race {
 

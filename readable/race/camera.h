@@ -1,8 +1,9 @@
 // Race camera of the race engine: the view block's set-up, the rider's
 // position samples, the camera modes and their transition, the chase
 // camera with its pitch filter, the overhead and fixed cameras and the
-// roll. Include after readable/race/engine.h.
+// roll.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

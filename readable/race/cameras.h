@@ -1,8 +1,10 @@
 // SBC2's cameras (its follow camera and rider matrices were copied by later
 // overlays): the frame's camera by mode, the follow camera, the start camera
 // that swoops onto the rider, and the rider's two rotation matrices. Keyed by
-// SBC2's values. Include after readable/race/engine.h.
+// SBC2's values.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 

@@ -1,7 +1,7 @@
 // Player control of the race engine: one frame of a pad-driven rider, from
 // the pad word to the jump states, steering, spins and flips, tricks,
 // rails, landings and crashes, the animation it asks for and the recording
-// of the pad. Include after readable/race/engine.h, zones.h and tricks.h.
+// of the pad.
 //
 // The routine is one template for every overlay that has a copy of it. The
 // places where the later copies differ are hooks, each a trait of the map
@@ -26,6 +26,8 @@
 // The phases are split over control_air.h (take-off, animation choice) and
 // control_land.h (landing, rails, request, end of frame).
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/zones.h"
 
 namespace race {
 

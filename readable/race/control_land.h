@@ -1,9 +1,9 @@
 // Player control, ended: the ground frame (jump press, stance, landing,
 // crashes of a bad landing, the recording of a zone jump), rails and crash
 // voices around the animation choice, the request, what follows it and the
-// end of the frame; then the routine itself. Include after
-// readable/race/control_air.h.
+// end of the frame; then the routine itself.
 #pragma once
+#include "readable/race/control_air.h"
 
 namespace race {
 

@@ -2,8 +2,10 @@
 // crossing test, the zone-edge pass with the zone routines it serves, the
 // wall test over a model's triangles and over a segment and its neighbours,
 // the short-edge proximity test, and the bump response they all lead to.
-// Keyed by SBC2's values. Include after readable/race/engine.h.
+// Keyed by SBC2's values.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 

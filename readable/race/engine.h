@@ -1,7 +1,7 @@
 // The race engine: one source of readable functions that every race overlay
-// (SBC1, SBC2, BP, FREE, HP, OMT) runs with its own addresses. Include after
-// readable/kit.h; everything here is static inline or a template, so each
-// table file keeps its own copies of what it instantiates.
+// (SBC1, SBC2, BP, FREE, HP, OMT) runs with its own addresses.
+// Everything here is static inline or a template, so each table file keeps
+// its own copies of what it instantiates.
 //
 // How an engine routine is written. A routine is a function template on its
 // overlay O, in a header of readable/race/ (one per group of routines),
@@ -61,6 +61,7 @@
 #pragma once
 #include <cstddef>
 
+#include "readable/kit.h"
 #include "readable/race/records.h"
 
 namespace race {

@@ -2,9 +2,11 @@
 // fast-forward), the binding of the two computer full riders to the entrants
 // that matter, places and their announcements, start positions, gate times,
 // the podium and the announcer's voice status. Keyed by SBC2's values.
-// Include after readable/race/engine.h.
 #pragma once
 #include <utility>
+
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 

@@ -1,7 +1,8 @@
 // The race frame of the race engine: opening and closing a frame, the
 // player's view (camera choice, scenery, sky, effects, the rider's objects),
-// the view layout, the fade and the pads. Include after readable/race/start.h.
+// the view layout, the fade and the pads.
 #pragma once
+#include "readable/race/start.h"
 
 #include "readable/race/traits_sbc2.h"
 #include "readable/race/entrants.h"

@@ -1,8 +1,8 @@
 // FREE's own timed HUD items and voice that BP and HP carry as copies: the
 // spoken cue folded for the two small characters, the sliding banner and the
 // intro title. Keyed by FREE's values (O::fn<FreeRef>, O::gl<FreeRef>).
-// Include after readable/race/engine.h.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

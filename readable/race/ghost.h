@@ -1,6 +1,7 @@
 // The ghost set-up of a race start, FREE's routine (keyed by FREE's values)
-// that OMT carries too. Include after readable/race/engine.h.
+// that OMT carries too.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

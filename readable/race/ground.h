@@ -1,13 +1,14 @@
 // Course segments and ground height of the race engine: which segment a
 // point is over and how high the ground is under it, answered from the
 // contact record's held triangle while the point stays over it and from the
-// segment model's triangle search otherwise. Include after
-// readable/race/engine.h.
+// segment model's triangle search otherwise.
 //
 // Segment-local geometry is s16: a world point minus the segment's origin,
 // kept to 16 bits.
 #pragma once
 #include <initializer_list>
+
+#include "readable/race/engine.h"
 
 namespace race {
 

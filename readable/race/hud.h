@@ -1,8 +1,8 @@
 // The race HUD of the race engine: template builders, the race-font slots,
 // the banner, side marker, race panel and gauge, and the two copy-and-link
-// routines every 2-D drawing of the race uses. Include after
-// readable/race/lights.h.
+// routines every 2-D drawing of the race uses.
 #pragma once
+#include "readable/race/lights.h"
 
 namespace race {
 

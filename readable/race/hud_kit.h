@@ -2,9 +2,10 @@
 // the HUD sprite table, numbers and times drawn as glyph cells of digit
 // strips, times as race-font text, rows of icon cells, a blinking piece, the
 // on-screen test of a point above a rider, and the banner wrappers. Keyed by
-// SBC2's values (O::fn<Sbc2Ref>, O::gl<Sbc2Ref>). Include after
-// readable/race/engine.h.
+// SBC2's values (O::fn<Sbc2Ref>, O::gl<Sbc2Ref>).
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 

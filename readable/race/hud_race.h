@@ -1,8 +1,9 @@
 // The race HUD that SBC2 wrote (BP and FREE copied its times panel and its
 // direction arrow): the two HUD parts of the race frame, the times panel, the
 // place gauge, the progress bar, the arrow and the start countdown. Keyed by
-// SBC2's values. Include after readable/race/hud_kit.h.
+// SBC2's values.
 #pragma once
+#include "readable/race/hud_kit.h"
 
 namespace race {
 

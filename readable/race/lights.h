@@ -1,6 +1,6 @@
-// Race lights, fog and the cached rotation of the race engine. Include after
-// readable/race/pixels.h.
+// Race lights, fog and the cached rotation of the race engine.
 #pragma once
+#include "readable/race/pixels.h"
 
 namespace race {
 

@@ -1,6 +1,7 @@
 // The pause menu of the race engine: pad edges, cursor, sounds and the
-// list's drawing. Include after readable/race/sound.h.
+// list's drawing.
 #pragma once
+#include "readable/race/sound.h"
 
 namespace race {
 

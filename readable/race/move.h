@@ -2,8 +2,8 @@
 // movement (forces into velocity, the move probed against the ground, the
 // walls and the course's edge, the velocity rebuilt from the move made) or
 // riding a rail's stretches, with the catch and the balance that lead there.
-// Include after readable/race/engine.h.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

@@ -2,8 +2,9 @@
 // sorts each segment's six display objects once per view, and the sorter of
 // an object next to the camera, which hands each run of primitives to the
 // sorter of its kind and draws the lit flat triangles itself, clipped at the
-// near plane. Include after readable/race/flow.h.
+// near plane.
 #pragma once
+#include "readable/race/flow.h"
 
 namespace race {
 

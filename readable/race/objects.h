@@ -1,8 +1,8 @@
 // The scripted-object engine of the race engine: object pools, the
 // animation groups and their command interpreters (forwards and
-// backwards), and the animation player. Include after
-// readable/race/engine.h.
+// backwards), and the animation player.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

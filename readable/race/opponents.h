@@ -1,9 +1,9 @@
 // The other riders of the event and the ranking: in a one-rider race the
 // seven opponents exist only as lines of the score table, and their runs are
 // made up from their skill and a few random draws, scored like a real jump
-// and kept distinct from every other total. Include after
-// readable/race/engine.h.
+// and kept distinct from every other total.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

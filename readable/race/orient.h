@@ -1,6 +1,7 @@
 // Rider orientation, wind-up latches, speed display, take-off and nudges of
-// the race engine. Include after readable/race/engine.h.
+// the race engine.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

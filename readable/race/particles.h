@@ -1,7 +1,8 @@
 // Particles and the small course effects of the race engine: a rider's
 // puff trail, the random points, the segments without sky, the effect
-// dispatcher and the effect quads. Include after readable/race/text.h.
+// dispatcher and the effect quads.
 #pragma once
+#include "readable/race/text.h"
 
 namespace race {
 

@@ -1,11 +1,12 @@
 // Rider physics of the race engine: the frame update of a rider the player
 // does not steer, and the motion steps the player-control routine shares
 // with it (gravity along the slope, speed limit, steering of the velocity,
-// smoothed slope). Include after readable/race/engine.h.
+// smoothed slope).
 //
 // Units: angles in 1/4096 turn, y grows downward, a position moves by
 // (v >> 4) / 25 per frame, a force f adds f / 25 to the velocity.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

@@ -1,7 +1,7 @@
 // CLUTs, texture scroll, turned textures and packet codes of the race
-// engine: VRAM and packets changed in place. Include after
-// readable/race/sky.h.
+// engine: VRAM and packets changed in place.
 #pragma once
+#include "readable/race/sky.h"
 
 namespace race {
 

@@ -1,8 +1,9 @@
 // SBC2's race memory and data: the three full riders and the race buffers,
 // the loading and relocation of the race data, the riders' textures with
-// their mirroring, and the teardown. Keyed by SBC2's values. Include after
-// readable/race/engine.h.
+// their mirroring, and the teardown. Keyed by SBC2's values.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 

@@ -1,8 +1,9 @@
 // SBC2's race start: the start itself (records, lights, collisions, the
 // entrants and riders, the course's extras), one entrant with its schedule
-// and model, and a rider's animated model. Keyed by SBC2's values. Include
-// after readable/race/entrants.h and readable/race/race_load.h.
+// and model, and a rider's animated model. Keyed by SBC2's values.
 #pragma once
+#include "readable/race/entrants.h"
+#include "readable/race/race_load.h"
 
 namespace race {
 

@@ -1,8 +1,8 @@
 // Jump scoring and the run record of the race engine: the score of a
 // landed jump, its total, the crash penalty, the clearing of a jump record,
-// the run record's set-up and the jump's display text. Include after
-// readable/race/engine.h.
+// the run record's set-up and the jump's display text.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

@@ -1,7 +1,8 @@
 // The results board of the race engine: a small state machine (wait, fade
 // in, slide in, idle with scrolling, slide out; the total column's chain)
-// and the drawing of the whole panel. Include after readable/race/menu.h.
+// and the drawing of the whole panel.
 #pragma once
+#include "readable/race/menu.h"
 
 namespace race {
 

@@ -1,9 +1,9 @@
 // FREE's end of a run: the finish pause a button cuts short, the finish
 // animation with its cues, eight empty frames, the riders' reset and the 30
 // closing frames, for one rider or two. It runs whole frames itself, each
-// through the overlay's frame end. Keyed by FREE's values; include after
-// readable/race/engine.h.
+// through the overlay's frame end. Keyed by FREE's values.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

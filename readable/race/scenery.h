@@ -1,7 +1,7 @@
 // Scenery, track sprites and shadows of the race engine, with the plane and
-// screen-size tests the course walk and the mesh sorters share. Include
-// after readable/race/frame.h.
+// screen-size tests the course walk and the mesh sorters share.
 #pragma once
+#include "readable/race/frame.h"
 
 namespace race {
 

@@ -1,6 +1,7 @@
-// Rider set-up, reset and statistics of the race engine. Include after
-// readable/race/engine.h and readable/race/ground.h (probe_clear).
+// Rider set-up, reset and statistics of the race engine.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/ground.h"
 
 namespace race {
 

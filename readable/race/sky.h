@@ -1,8 +1,9 @@
 // The sky dome of the race engine: ten rings of sixteen unit directions
 // built at race allocation, projected every frame around the eye into the
 // ordering-table entry drawn first (a flat cap, two flat bands, six bands
-// of the course's panorama). Include after readable/race/scenery.h.
+// of the course's panorama).
 #pragma once
+#include "readable/race/scenery.h"
 
 namespace race {
 

@@ -1,7 +1,8 @@
 // FREE's powder snow, which BP carries as a copy: a cube of points around the
 // viewer, each drawn as an additive streak from its last screen position to
-// its new one. Keyed by FREE's values. Include after readable/race/engine.h.
+// its new one. Keyed by FREE's values.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

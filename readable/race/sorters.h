@@ -1,7 +1,8 @@
 // Near sorters of the race engine: runs of TMD triangles close to the
 // camera, with the screen-size test, the library's near-plane clipper and
-// subdivision. Include after readable/race/results.h.
+// subdivision.
 #pragma once
+#include "readable/race/results.h"
 
 namespace race {
 

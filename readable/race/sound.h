@@ -1,7 +1,7 @@
 // Slide, wind and voice cues of the race engine: voice 21 plays the slide
 // sample, voice 22 the wind as noise; two one-liners queue voice samples.
-// Include after readable/race/particles.h.
 #pragma once
+#include "readable/race/particles.h"
 
 namespace race {
 

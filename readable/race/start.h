@@ -1,7 +1,9 @@
 // Race start of the race engine: the race's globals, the ordering tables and
 // fades, the player's entrant, animated model and rider record, the track
-// model and the course's special tables. Include after readable/race/setup.h.
+// model and the course's special tables.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/alloc.h"
 
 namespace race {
 

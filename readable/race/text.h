@@ -1,6 +1,6 @@
-// Race-font printing and the points display of the race engine. Include
-// after readable/race/hud.h.
+// Race-font printing and the points display of the race engine.
 #pragma once
+#include "readable/race/hud.h"
 
 namespace race {
 

@@ -1,7 +1,7 @@
 // Trick combinations of the race engine: the rider's thirteen button
-// sequences stepped with the pad every frame. Include after
-// readable/race/engine.h.
+// sequences stepped with the pad every frame.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

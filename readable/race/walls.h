@@ -1,8 +1,8 @@
 // Collision mesh and wall collision of the race engine: the flat x-z mesh
 // of the course, the per-step list of tested posts, the 2-D segment
-// intersection and the wall test of a rider's move. Include after
-// readable/race/engine.h.
+// intersection and the wall test of a rider's move.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 

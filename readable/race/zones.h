@@ -1,8 +1,9 @@
 // Zone edges of the race engine: edges of the collision mesh that a rider
 // crosses without being stopped, each changing one part of its state (the
 // surface under it, a second zone kind, the zone that picks its statistics,
-// jump zones, start cues, zone sounds). Include after readable/race/engine.h.
+// jump zones, start cues, zone sounds).
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
