@@ -7,6 +7,17 @@
 
 namespace race {
 
+// ---- Traits: the cameras ------------------------------------------------------------
+RACE_TRAIT(u32, camera_mode5, 0)  // routine of camera mode 5, its v0 the result (0: none)
+// The first-person camera rebuilds the rider's rotation level (x, z angles 0)
+// first (FREE).
+RACE_TRAIT(bool, first_person_level, false)
+RACE_TRAIT(u32, camera_pitch_rise_shift, 6)  // steps of the pitch filter toward a higher delayed sample
+RACE_TRAIT(u32, camera_pitch_fall_shift, 6)  // steps of the pitch filter toward a lower delayed sample
+// The follow camera always aims its pitch (raised in the air) and holds its
+// near distance.
+RACE_TRAIT(bool, camera_follow_steady, false)
+
 // A camera mode's row: mode value, projection distance, camera height,
 // rising height, viewpoint z, reference point z.
 struct CameraModeRow {
@@ -182,8 +193,8 @@ static inline void eng_camera_filter(void) {
   s32 res;
   const s32 d = subw(o, b);
   if (d > -6 && d < 6) res = o;
-  else if (o > b) res = addw(b, (s32)((u32)d >> O::camera_pitch_rise_shift) + 5);
-  else res = subw(subw(b, (s32)((u32)negw(d) >> O::camera_pitch_fall_shift)), 5);
+  else if (o > b) res = addw(b, (s32)((u32)d >> camera_pitch_rise_shift<O>()) + 5);
+  else res = subw(subw(b, (s32)((u32)negw(d) >> camera_pitch_fall_shift<O>())), 5);
   gr(V0) = (u32)res;
 }
 
@@ -207,10 +218,10 @@ static inline void eng_camera_follow(void) {
     const s32 dx = subw(rds32(nw), rds32(od)), dz = subw(rds32(nw + 8), rds32(od + 8));
     const s32 d = (s32)gcall(mainx::SquareRoot0, addw(mulw(dx, dx), mulw(dz, dz)));
     s32 p = 0;
-    if (O::camera_follow_steady || d > 10) {
+    if (camera_follow_steady<O>() || d > 10) {
       s32 dy = subw(rds32(nw + 4), rds32(od + 4));
       // Airborne, the aim rises by twice the height over the ground.
-      if (O::camera_follow_steady && air != 0)
+      if (camera_follow_steady<O>() && air != 0)
         dy = addw(dy, mulw(2, subw(rds32(r + O::rf(rr::SNAP_BUILD) + cr::GROUND), rds32(r + O::rf(rr::SNAP_BUILD) + cr::Y))));
       p = mulw((s32)gcall(mainx::ratan2, dy, d), 3600) >> 12;
       p = p < -800 ? -800 : p > 800 ? 800 : p;
@@ -227,7 +238,7 @@ static inline void eng_camera_follow(void) {
     if (((u32)subw(diff, 92) & 0xFFF) < 3913) yaw = addw(yaw, ang12(diff) > 0 ? 91 : -91);
     else yaw = target;
     yaw = ang12(yaw);
-    if (O::camera_follow_steady) {
+    if (camera_follow_steady<O>()) {
       height = -(s32)rds16(v + rv::CAM_HEIGHT);
     } else if (rds32(r + O::rf(rr::VEL) + 4) < 0 && air != 0) {
       s32 top = -(s32)rds16(v + rv::RISE_HEIGHT);
@@ -310,7 +321,7 @@ static inline void eng_update_camera(void) {
       const s32 gk = ang12(rds16(vf));
       wr16(vf, (u16)gk);
       wr16(fl, (u16)gk);
-      if constexpr (O::first_person_level) {
+      if constexpr (first_person_level<O>()) {
         const u32 rot = r + O::rf(472);
         const u16 ax = rd16(rot), az = rd16(rot + 4);
         wr16(rot, 0);
@@ -330,7 +341,7 @@ static inline void eng_update_camera(void) {
       wr32(v + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
       wr32(v + rv::BUMP, 0);
     } else if (mode == 5) {
-      if constexpr (O::camera_mode5 != 0) result = gcall(O::camera_mode5, r);
+      if constexpr (camera_mode5<O>() != 0) result = gcall(camera_mode5<O>(), r);
       wr32(v + rv::BUMP, 0);
     }
     if (hold) {
@@ -350,7 +361,7 @@ static inline void eng_update_camera(void) {
         roll = 0;
       }
     }
-    if (O::camera_mode5 == 0 || mode != 5) result = 0xFFFFFFFFu;
+    if (camera_mode5<O>() == 0 || mode != 5) result = 0xFFFFFFFFu;
   }
   wr32(rd32(v + rv::PARENT), 0);
   gcall(mainx::GsSetRefView2L, v + rv::EYE);

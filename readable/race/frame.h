@@ -9,6 +9,19 @@
 
 namespace race {
 
+// ---- Traits: the player view and the end of the frame -------------------------------
+// The end of the frame keeps the player view's result in its own frame
+// (SBC2).
+RACE_TRAIT(bool, end_frame_stores_view_result, false)
+RACE_TRAIT(bool, frame_interval_reset, false)  // the end of the frame sets interval 2 in state 3 while the player waits
+RACE_TRAIT(u32, scenery_near, 1)  // segments of the player view drawn without the same-side test
+RACE_TRAIT(bool, three_full_riders, false)  // the player view serves SBC2's three full riders
+// The player view draws FREE's two riders (the first one's particles only, no
+// markers).
+RACE_TRAIT(bool, two_full_riders, false)
+RACE_TRAIT(bool, view_particles, true)  // the player view draws the player's particles (HP draws none)
+RACE_TRAIT(bool, view_slot_zero, false)  // the player view draws the rider's objects with slot 0 in a2 (BP, HP)
+
 namespace pview {
 // SBC2's HUD routines the player view calls for the riders' markers.
 constexpr u32 point_on_screen = 0x8006CC2C, blink_item = 0x8006CD30;
@@ -41,9 +54,9 @@ static inline void eng_end_frame(void) {
   frame_down(56);
   gcall(O::fn(0x8005EBEC), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
   const u32 e = gcall_here(O::fn(0x8005D6A4), rd32(O::gl(0x80090FE4)), 0, p, q, c);
-  if constexpr (O::end_frame_stores_view_result) wr32(gr(SP) + 24, e);
+  if constexpr (end_frame_stores_view_result<O>()) wr32(gr(SP) + 24, e);
   if (p == q) gcall(O::fn(0x80080218));
-  if constexpr (O::frame_interval_reset) {
+  if constexpr (frame_interval_reset<O>()) {
     // Back to two blanks a frame while the player waits in state 3.
     if (q == 3 && rds16(rd32(O::gl(0x80090DF0)) + O::rf(150)) == 0) wr32(O::gl(0x8008EA5C), 2);
   }
@@ -72,9 +85,9 @@ static inline void eng_end_frame(void) {
 template <class O>
 static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u32 p, u32 q) {
   // FREE's second rider leaves no particles.
-  if (!O::two_full_riders || i == 0) gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
+  if (!two_full_riders<O>() || i == 0) gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
   gcall(O::fn(0x8005E448), ot, F, i);
-  if constexpr (O::three_full_riders) {
+  if constexpr (three_full_riders<O>()) {
     if (F != R && q == 0) {
       const u32 sp = gr(SP);
       wr32(sp + 16, rd32(O::gl(0x8008C2D8)) + 3);
@@ -95,14 +108,14 @@ template <class O>
 static inline void eng_draw_player_view(void) {
   const u32 ot = gr(A0), n = gr(A1), p = gr(A2), q = gr(A3);
   const u32 c = stack_arg(4);
-  frame_down(O::three_full_riders ? 128 : 96);
+  frame_down(three_full_riders<O>() ? 128 : 96);
   const u32 R = rd32(O::gl(0x80090DF0) + 4 * n);
   const u32 V = rd32(R + O::rf(1752));
   const s32 k = rds32(R + O::rf(1848));
   // The viewer's start-grid place: the rider two places behind it is not yet
   // drawn while both wait for the start.
   s32 L = -1;
-  if constexpr (O::three_full_riders) {
+  if constexpr (three_full_riders<O>()) {
     const u32 E = rd32(R + O::rf(18712));
     if (rds16(E + re::START_COUNTDOWN) >= 0) L = rds16(E + re::PLACE) + 2;
   }
@@ -144,7 +157,7 @@ static inline void eng_draw_player_view(void) {
     }
   }
   gcall(O::fn(0x80061694), R, p != q ? 0xFFFFFFFFu : 0u);
-  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), O::scenery_near, rd32(V + 420));
+  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
   gcall(mlib::GsScaleScreen, O::gl(0x8008EA00));
   const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
   const u32 s = gcall(O::fn(0x8005DB88), kind, (s32)rds16(R + O::rf(60)));
@@ -162,9 +175,9 @@ static inline void eng_draw_player_view(void) {
     }
     gcall_here(O::fn(0x80079694), ot, dx, dy, dz, 1, work, f);
   }
-  if constexpr (O::three_full_riders || O::two_full_riders) {
-    const u32 E = O::three_full_riders ? rd32(R + O::rf(18712)) : 0;
-    for (u32 i = 0; i < (O::three_full_riders ? 3u : 2u); i++) {
+  if constexpr (three_full_riders<O>() || two_full_riders<O>()) {
+    const u32 E = three_full_riders<O>() ? rd32(R + O::rf(18712)) : 0;
+    for (u32 i = 0; i < (three_full_riders<O>() ? 3u : 2u); i++) {
       const u32 F = rd32(O::gl(0x80090DF0) + 4 * i);
       if (rd32(F + O::rf(3260)) == 0) continue;
       if (F == R) {
@@ -174,7 +187,7 @@ static inline void eng_draw_player_view(void) {
         for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
       } else {
         if (c == 0) continue;
-        if constexpr (O::three_full_riders) {
+        if constexpr (three_full_riders<O>()) {
           const u32 G = rd32(F + O::rf(18712));
           if (L != -1 && rds16(G + re::START_COUNTDOWN) >= 0 && rds16(G + re::PLACE) == L) continue;
           // Once the viewer has finished, the riders behind it are hidden.
@@ -201,15 +214,15 @@ static inline void eng_draw_player_view(void) {
         for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
     if (draw) {
-      if constexpr (O::view_particles) gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
-      if constexpr (O::view_slot_zero) gcall(O::fn(0x8005E448), ot, P, 0);
+      if constexpr (view_particles<O>()) gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
+      if constexpr (view_slot_zero<O>()) gcall(O::fn(0x8005E448), ot, P, 0);
       else gcall(O::fn(0x8005E448), ot, P);
       for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
   }
   gcall(O::fn(0x8005E6D0), ot, R);
   gr(V0) = s;
-  frame_up(O::three_full_riders ? 128 : 96);
+  frame_up(three_full_riders<O>() ? 128 : 96);
 }
 
 template <class O>

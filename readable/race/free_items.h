@@ -6,6 +6,11 @@
 
 namespace race {
 
+// ---- Traits: FREE's timed items and voice -------------------------------------------
+// The small characters' voice cues: [0] to [0]+4 become [1], the others [2].
+RACE_TRAIT_LIST(s32, say_folded, 29, 26, 27)
+RACE_TRAIT(u32, lap_riders, 2)  // riders whose gate times the lap times keep (HP: one)
+
 namespace fit {
 constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 0x80012BDC;
 constexpr u32 sfx_play = 0x80015BFC, cd_play = 0x800171B4, intro_close = 0x8001DEEC;
@@ -26,7 +31,7 @@ template <class O>
 static inline void eng_free_lap_times(void) {
   s32 R = (s32)gr(A0);
   const u32 t = gr(A1);
-  for (u32 k = 0; k < O::lap_riders; k++) {
+  for (u32 k = 0; k < lap_riders<O>(); k++) {
     const u32 r = rd32(O::template gl<FreeRef>(fit::riders) + 4 * k);
     const s32 g = rds16(r + O::template rf<FreeRef>(3254)), l = rds16(r + O::template rf<FreeRef>(3256));
     if (g > 3 && l < g) {
@@ -84,7 +89,7 @@ static inline void eng_free_say(void) {
   const u32 ch = gr(A1);
   if (cue < 0) return;
   frame_down(24);
-  if (ch == 5 || ch == 6) cue = cue >= O::say_folded[0] && cue <= O::say_folded[0] + 4 ? O::say_folded[1] : O::say_folded[2];
+  if (ch == 5 || ch == 6) cue = cue >= say_folded<O>()[0] && cue <= say_folded<O>()[0] + 4 ? say_folded<O>()[1] : say_folded<O>()[2];
   gcall(fit::cmdq_add_bank1, 0x10000, (u32)cue);
   frame_up(24);
 }

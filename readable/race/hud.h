@@ -6,6 +6,21 @@
 
 namespace race {
 
+// ---- Traits: the HUD and the rider effects ------------------------------------------
+RACE_TRAIT(u16, hud2_label1_tex_x, 0x174)  // texture x of the second HUD label sprite (SBC2 takes it 4 further)
+RACE_TRAIT(bool, hud2_own_label16, false)  // HUD-2 label 16 from the map's hud2_label16 (texture x, texture y, CLUT x)
+RACE_TRAIT(u32, race_hud_frame, 104)  // guest frame of the race HUD panel
+RACE_TRAIT(bool, race_hud_results, true)  // the race HUD panel draws the results part after the mode's panel
+RACE_TRAIT(u32, fx_gauge, 0)  // routine of BP's trick gauge among the rider effects outside mode 3 (0: none)
+RACE_TRAIT(u32, fx_gauge_switch, 0)  // word that switches the gauge's number on (0: none)
+RACE_TRAIT(u32, fx_speed_glow, 0)  // routine of BP's speed glow among the rider effects outside mode 3 (0: none)
+RACE_TRAIT(u32, fx2_frame, 72)  // guest frame of the second rider effects
+// The second rider effects draw FREE's split, icon and banner items first
+// (HP).
+RACE_TRAIT(bool, fx2_split_items, false)
+RACE_TRAIT(bool, fx2_jump_slots, true)  // the second rider effects draw the jump slots (BP: none)
+RACE_TRAIT(u32, fx2_angle_item, 0)  // routine of the angle item drawn before the race HUD (0: none)
+
 namespace mlib {
 constexpr u32 SetSprt = 0x80028F08, SetPolyGT4 = 0x80028ECC;
 constexpr u32 font_init = 0x8001EC64, text_set_param = 0x8001ED38, sprite_skew3_add = 0x800136C4;
@@ -177,8 +192,8 @@ static inline void eng_hud2_init(void) {
   frame_down(80);
   for (u32 i = 0; i < 18; i++) {
     HudRow l = labels[i];
-    if (i == 1) l.vx = O::hud2_label1_tex_x;
-    if constexpr (O::hud2_own_label16)
+    if (i == 1) l.vx = hud2_label1_tex_x<O>();
+    if constexpr (hud2_own_label16<O>())
       if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
     gcall_here(O::fn(0x80075A94), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
@@ -287,15 +302,15 @@ static inline void eng_8006BB44(void) {
 template <class O>
 static inline void eng_rider_fx(void) {
   const u32 ot = gr(A0), rider = gr(A1), a = gr(A2), b = gr(A3);
-  constexpr u32 frame = O::fx_gauge != 0 ? 48 : 32;
+  constexpr u32 frame = fx_gauge<O>() != 0 ? 48 : 32;
   frame_down(frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   gcall(O::fn(0x8006BB44), ot, rider + O::rf(1992), hold);
-  if constexpr (O::fx_gauge != 0) {
+  if constexpr (fx_gauge<O>() != 0) {
     if (b != 3) {
-      gcall_here(O::fx_gauge, ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)), rd32(rider + O::rf(1860)),
-                 rd32(O::fx_gauge_switch));
-      gcall(O::fx_speed_glow, ot, rider, hold);
+      gcall_here(fx_gauge<O>(), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)), rd32(rider + O::rf(1860)),
+                 rd32(fx_gauge_switch<O>()));
+      gcall(fx_speed_glow<O>(), ot, rider, hold);
     }
   }
   const s32 phase = rds32(O::gl(0x8008EA50));
@@ -309,7 +324,7 @@ static inline void eng_rider_fx(void) {
 template <class O>
 static inline void eng_rider_fx2(void) {
   const u32 ot = gr(A0), r = gr(A1), a = gr(A2), b = gr(A3);
-  frame_down(O::fx2_frame);
+  frame_down(fx2_frame<O>());
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   s32 k = rds16(r + O::rf(2178)) - 1;
   if (k < 0) k = 0;
@@ -319,26 +334,26 @@ static inline void eng_rider_fx2(void) {
   } else {
     wr16(r + O::rf(1978), 200);
   }
-  if constexpr (O::fx2_split_items) {
+  if constexpr (fx2_split_items<O>()) {
     gcall_here(O::template fn<FreeRef>(0x8006CC48), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
     gcall(O::template fn<FreeRef>(0x8006D274), ot, r + O::rf(2044), hold, (s32)rds16(r + O::rf(3278)));
     gcall(O::template fn<FreeRef>(0x8006CCD4), ot, r + O::rf(2004), hold);
   }
-  if constexpr (O::fx2_jump_slots) {
+  if constexpr (fx2_jump_slots<O>()) {
     if (rds16(O::gl(0x8008FD3C)) != 0)
       gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
   }
   if (b != 3) {
-    if constexpr (O::fx2_angle_item != 0) {
+    if constexpr (fx2_angle_item<O>() != 0) {
       const s32 ang = rds32(r + O::rf(1872));
       if (ang != 0)
-        gcall_here(O::fx2_angle_item, ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
+        gcall_here(fx2_angle_item<O>(), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
                    rd32(r + O::rf(2056)));
     }
     gcall_here(O::fn(0x8006BE38), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
                (s32)rds16(r + O::rf(2178)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
   }
-  frame_up(O::fx2_frame);
+  frame_up(fx2_frame<O>());
 }
 
 template <class O>
@@ -348,7 +363,7 @@ static inline void eng_drawRaceHud(void) {
   const s32 n = (s32)stack_arg(4), dx = (s32)stack_arg(5), dy = (s32)stack_arg(6), mode = (s32)stack_arg(7);
   s32 value = (s32)stack_arg(8);
   if (mode == -1) return;
-  frame_down(O::race_hud_frame);
+  frame_down(race_hud_frame<O>());
   const u32 sp = gr(SP);
   const s32 k = count < 3 ? count : 3;
   auto points = [&]() {
@@ -387,14 +402,14 @@ static inline void eng_drawRaceHud(void) {
     gcall(O::fn(0x80077A64), ot, (u32)-152, (u32)-47, points());
     gcall(O::fn(0x80075D8C), ot, (u32)-152, (u32)-47, mode);
   }
-  if constexpr (O::race_hud_results) {
+  if constexpr (race_hud_results<O>()) {
     const u32 T = rd32(O::gl(0x80090DE8));
     wr32(sp + 16, rd32(T + 4u * (u32)((k > 1 ? k : 1) - 1)));
     wr32(sp + 20, rd32(T + 48));
     gcall(O::fn(0x80077E80), ot, 84, (u32)-99, rd32(T + 12));
     gcall(O::fn(0x80076024), ot, count);
   }
-  frame_up(O::race_hud_frame);
+  frame_up(race_hud_frame<O>());
 }
 
 template <class O>

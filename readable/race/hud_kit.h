@@ -9,6 +9,10 @@
 
 namespace race {
 
+// ---- Traits: the HUD kit's numbers --------------------------------------------------
+RACE_TRAIT(u32, seconds_digits, 2)  // digits of the seconds counter (the count is held below 10^digits)
+RACE_TRAIT(s32, seconds_dx, 0)  // x shift of the seconds counter
+
 namespace hk {
 // SBC2's globals: the HUD piece and digit-set tables, the HUD's font slot.
 constexpr u32 hud_sprites = 0x8009ABD8, hud_modes = 0x8009ABDC, digit_sprites = 0x8009ABE0;
@@ -193,12 +197,12 @@ static inline void eng_draw_number3_red(void) {
 
 template <class O>
 static inline void eng_drawSeconds(void) {
-  constexpr u32 most = O::seconds_digits == 3 ? 999 : 99;
-  static_assert(O::seconds_digits == 2 || O::seconds_digits == 3);
+  constexpr u32 most = seconds_digits<O>() == 3 ? 999 : 99;
+  static_assert(seconds_digits<O>() == 2 || seconds_digits<O>() == 3);
   u32 s = gr(A1) / 1000;
   if (s > most) s = most;
-  gcall_frame(32, O::template fn<Sbc2Ref>(hk::draw_number), hk_tag(gr(A0)), s, gr(A2) + (u32)O::seconds_dx,
-              gr(A3) - 120, O::seconds_digits);
+  gcall_frame(32, O::template fn<Sbc2Ref>(hk::draw_number), hk_tag(gr(A0)), s, gr(A2) + (u32)seconds_dx<O>(),
+              gr(A3) - 120, seconds_digits<O>());
 }
 
 // The minutes and seconds marks are glyphs 10 and 11 of set 0: a one-cell 0

@@ -94,11 +94,7 @@ static inline u32 wall_pass(u32 r, s32 k, s32 c, u32 sp) {
 
 // A move that ends below the ground first rises by the drop divided by this:
 // a quarter of it (HP's copy: half).
-template <class O>
-consteval s32 move_drop_share() {
-  if constexpr (requires { O::move_drop_share; }) return O::move_drop_share;
-  else return 4;
-}
+RACE_TRAIT(s32, move_drop_share, 4)
 
 // a0 rider, a1 hold counter. v0 -1 when the move was taken, 0 when the
 // rider was put back where the previous frame left it.

@@ -75,7 +75,7 @@ static inline void eng_draw_scene_obj(void) {
     shift_coord(seg, origin, -1);
     const u32 coord = rd32(rd32(seg + 32) + 4);
     wr32(coord, 0);
-    if constexpr (O::walk_view_depths) {
+    if constexpr (walk_view_depths<O>()) {
       // The current segment records 0 and its neighbours 1 in both passes.
       const s32 depth = rds32(O::gl(nearx::current_segment)) < 0 ? b + 1 : b;
       for (u32 k = 0; k < 8; k++) {

@@ -6,6 +6,12 @@
 
 namespace race {
 
+// ---- Traits: the object commands ----------------------------------------------------
+RACE_TRAIT(u32, anim_part_lookup, 0)  // routine a model-part command links parts with (0: the command exchanges slots)
+RACE_TRAIT(u32, anim_scratch_matrix, 40)  // place of the matrix in the scratch frame
+RACE_TRAIT(u32, anim_scratch_param, 72)  // place of the parameters in the scratch frame
+RACE_TRAIT(u32, rider_scales, 0)  // the riders' scale words (4,096: full size; 0: riders never scaled)
+
 // a0 pool, a1 entries, a2 coordinate records, a3 parameter records, stack:
 // capacity, PMD model.
 template <class O>
@@ -117,8 +123,8 @@ static inline void anim_command_body(void) {
     mat = c + 4;
   } else {
     e = sp + 16;
-    mat = sp + O::anim_scratch_matrix;
-    q = sp + O::anim_scratch_param;
+    mat = sp + anim_scratch_matrix<O>();
+    q = sp + anim_scratch_param<O>();
   }
   const bool rel = h & (1u << 20), b21 = h & (1u << 21), b22 = h & (1u << 22), b23 = h & (1u << 23);
   u32 p = cmd + 4;
@@ -171,11 +177,11 @@ static inline void anim_command_body(void) {
     // one is missing they do nothing, rather than write through the scratch
     // entry's or a null entry's stale coordinate pointer.
     case 2:
-      if constexpr (O::anim_part_lookup != 0) {
+      if constexpr (anim_part_lookup<O>() != 0) {
         // A part is linked once; a key no part bears links nothing (the
         // linker would prepare primitives at address 0).
         if (rd32(e + 8) == 0) {
-          const u32 part = gcall(O::anim_part_lookup, model, keys, (u32)rd16(p));
+          const u32 part = gcall(anim_part_lookup<O>(), model, keys, (u32)rd16(p));
           if (part) gcall(0x8003285Cu, part, e, 0u);  // GsLinkObject4_
         }
       } else if (found) {
@@ -355,7 +361,7 @@ static inline void eng_draw_objects(void) {
   const u32 arr = rd32(r + O::rf(rr::ANIM) + ap::ENTRIES);
   const s32 order = rds16(r + O::rf(rr::REVERSE));
   const u32 shift = rd32(O::gl(g::sort_shift)) + 3;
-  constexpr bool scaled = O::rider_scales != 0;
+  constexpr bool scaled = rider_scales<O>() != 0;
   constexpr u32 frame = scaled ? 192 : 128;
   frame_down(frame);
   const u32 sp = gr(SP);
@@ -365,7 +371,7 @@ static inline void eng_draw_objects(void) {
     const u32 slot = gr(A2);
     copy_words(sp + 80, mat, 8);
     gcall(mainx::memset, sp + 128, 0, 16);
-    const u32 c = rd32(O::rider_scales + 4 * slot);
+    const u32 c = rd32(rider_scales<O>() + 4 * slot);
     for (u32 i = 0; i < 3; i++) wr32(sp + 128 + 4 * i, c);
     copy_words(sp + 112, sp + 128, 4);
     gcall(mainx::ScaleMatrix, mat, sp + 112);

@@ -10,6 +10,11 @@
 
 namespace race {
 
+// ---- Traits: the rider update -------------------------------------------------------
+RACE_TRAIT(u32, update_frame, 160)  // guest frame of the rider update
+RACE_TRAIT(u32, update_probe, 24)  // place of the update's probe record in its frame
+RACE_TRAIT(bool, update_emits, true)  // the rider update emits the rider's particles
+
 // The probe contact record p of the frame update (in its frame): reset
 // without its pad word.
 static inline void probe_reset(u32 p) {
@@ -30,8 +35,8 @@ template <class O>
 static inline void eng_rider_update(void) {
   const u32 r = gr(A0), anim = gr(A1), mode = gr(A2), sim = gr(A3);
   const u32 cur = r + O::rf(rr::SNAP_BUILD), prev = r + O::rf(rr::SNAP_CUR);
-  frame_down(O::update_frame);
-  const u32 sp = gr(SP), probe = sp + O::update_probe;
+  frame_down(update_frame<O>());
+  const u32 sp = gr(SP), probe = sp + update_probe<O>();
   const u32 view = rd32(r + O::rf(rr::VIEW));
   wr32(r + O::rf(rr::FORCE), 0);
   wr32(r + O::rf(rr::FORCE) + 4, 0);
@@ -66,7 +71,7 @@ static inline void eng_rider_update(void) {
   wr32(r + O::rf(rr::ROOT_COORD) + 28, root_y);
   wr32(r + O::rf(rr::BODY_COORD), 0);
   wr32(r + O::rf(rr::ROOT_COORD), 0);
-  if constexpr (O::update_emits) {
+  if constexpr (update_emits<O>()) {
     u16 stage = rd16(cur + cr::STAGE);
     wr32(sp + 16, stage == 0 || stage > 2 ? 1 : 0);
     u32 em = rd32(r + O::rf(rr::EMITTER));
@@ -77,7 +82,7 @@ static inline void eng_rider_update(void) {
   }
   copy_words(r + O::rf(rr::SNAP_PREV), prev, 22);
   copy_words(prev, cur, 22);
-  frame_up(O::update_frame);
+  frame_up(update_frame<O>());
 }
 
 // a0 rider: gravity along the slope while grounded, straight down in the air.

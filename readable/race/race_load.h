@@ -7,6 +7,9 @@
 
 namespace race {
 
+// ---- Traits: SBC2's race memory -----------------------------------------------------
+RACE_TRAIT(u32, freed_riders, 3)  // riders whose blocks the race teardown releases
+
 namespace rl {
 // SBC2's routines.
 constexpr u32 particles_new = 0x8007A9FC, particles_reset = 0x8007B4C0, loadRacerModels = 0x800666A4;
@@ -41,7 +44,7 @@ static inline void eng_sbc2_alloc_race(void) {
     frame_up(72);
   };
   for (u32 i = 0; i < 3; i++) {
-    const u32 r = gcall(rl::heap_alloc, O::rider_size);
+    const u32 r = gcall(rl::heap_alloc, rider_size<O>());
     wr32(O::template gl<Sbc2Ref>(rl::riders) + 4 * i, r);
     const u32 v = gcall(rl::heap_alloc, 440);
     wr32(O::template gl<Sbc2Ref>(rl::views) + 4 * i, v);
@@ -75,7 +78,7 @@ static inline void eng_sbc2_alloc_race(void) {
 template <class O>
 static inline void eng_sbc2_free_race(void) {
   frame_down(32);
-  for (u32 i = 0; i < O::freed_riders; i++) {
+  for (u32 i = 0; i < freed_riders<O>(); i++) {
     const u32 r = rd32(O::template gl<Sbc2Ref>(rl::riders) + 4 * i);
     gcall(O::template fn<Sbc2Ref>(rl::free_ptr), rd32(r + s2f<O, 18716>));
     gcall(rl::heap_free, rd32(O::template gl<Sbc2Ref>(rl::views) + 4 * i));

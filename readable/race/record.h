@@ -6,12 +6,15 @@
 
 namespace race {
 
+// ---- Traits: the jump scores --------------------------------------------------------
+RACE_TRAIT(bool, checksum_byte7, false)  // a jump's total also counts its byte +7 (HP's direction points)
+
 // a0 jump record: v0 its total (a score, not an integrity check).
 template <class O>
 static inline void eng_checksum(void) {
   const u32 j = gr(A0);
   u32 t = 0;
-  for (u32 i = 0; i <= (O::checksum_byte7 ? 7u : 6u); i++) t += rd8(j + i);
+  for (u32 i = 0; i <= (checksum_byte7<O>() ? 7u : 6u); i++) t += rd8(j + i);
   t += (u32)(s32)rds16(j + js::SPIN_PTS);
   t += (u32)(s32)rds16(j + js::FLIP_PTS);
   t += (u32)(s32)rds16(j + js::BONUS);
@@ -139,7 +142,7 @@ static inline void eng_record_init(void) {
   const u32 rec = r + O::rf(rr::RECORD);
   wr32(r + O::rf(rr::FRAME), 0);
   wr32(r + O::rf(rr::REC_FRAMES), 0);
-  gcall(mainx::bzero, rec, O::record_size);
+  gcall(mainx::bzero, rec, record_size<O>());
   wr32(rec, 0);
   wr8(rec + 8, rd8(O::gl(g::course_id)));
   wr8(rec + 9, (u8)kind);
@@ -149,7 +152,7 @@ static inline void eng_record_init(void) {
   wr16(rec + 18, 0);
   wr32(rec + 4, 0);
   wr16(rec + 12, rd16(names + 2));
-  for (u32 i = 0; i < O::record_slots; i++) gcall(O::fn(fn::slot_clear), r + O::rf(rr::RECORD_SLOTS) + js::SIZE * i);
+  for (u32 i = 0; i < record_slots<O>(); i++) gcall(O::fn(fn::slot_clear), r + O::rf(rr::RECORD_SLOTS) + js::SIZE * i);
   gcall(O::fn(fn::slot_clear), r + O::rf(rr::JUMP_CUR));
   wr32(r + O::rf(rr::JUMP_SLOTS), r + O::rf(rr::RECORD_SLOTS));
   const u32 t = rd32(O::gl(g::score_marks));
@@ -159,7 +162,7 @@ static inline void eng_record_init(void) {
     for (u32 k = 0; k < i; k++) wr32(m, rd32(m) + rd32(t + 4 * k));
   }
   if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_id)))
-    copy_words(rec, saved, (int)(O::record_size / 4));
+    copy_words(rec, saved, (int)(record_size<O>() / 4));
   frame_up(48);
 }
 

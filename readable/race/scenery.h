@@ -5,6 +5,10 @@
 
 namespace race {
 
+// ---- Traits: the scenery and the shadows --------------------------------------------
+RACE_TRAIT(u32, speed_riders, 1)  // riders whose speeds the shadow step refreshes (the first one's shown)
+RACE_TRAIT(bool, walk_view_depths, false)  // the course walk records at which depth it came to each competitor (SBC2)
+
 namespace mlib {
 constexpr u32 GsSetLightMatrix = 0x8002E700, light_matrix = 0x80059160, world_screen = 0x80059220;
 constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC;
@@ -19,7 +23,7 @@ static inline void eng_draw_scenery(void) {
   wr32(O::gl(0x8008FD34), 0);
   const u32 list = rd32(O::gl(0x8008FD38));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
-  if constexpr (O::walk_view_depths)
+  if constexpr (walk_view_depths<O>())
     for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
   gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
   wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
@@ -165,7 +169,7 @@ static inline void eng_draw_shadows(void) {
   const u32 flag = gr(A1);
   frame_down(56);
   // Only the first rider's speed is ever shown; the others' are kept.
-  for (u32 i = 0; i < O::speed_riders; i++) {
+  for (u32 i = 0; i < speed_riders<O>(); i++) {
     const u32 at = O::gl(0x80090DF0) + 4 * i;
     const u32 r = rd32(at);
     u32 show = 0;

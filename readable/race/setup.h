@@ -5,6 +5,10 @@
 
 namespace race {
 
+// ---- Traits: the rider set-up -------------------------------------------------------
+RACE_TRAIT(bool, rider_inserted_records, false)  // the rider set-up also fills the two records SBC2 inserted at +2044
+RACE_TRAIT(bool, rider_free_record, false)  // the rider set-up also fills the record FREE inserted at +2044 (-1, 25, 0)
+
 // a0 statistics block, a1 kind: the block from the rider's statistics
 // index and the kind's column of the statistics table. v0 the kind.
 template <class O>
@@ -148,7 +152,7 @@ static inline void eng_rider_setup(void) {
   static constexpr u32 z0[] = {O::rf(2000), O::rf(2024), O::rf(2040), O::rf(2044), O::rf(2052),
                                O::rf(2056), O::rf(2064), O::rf(2068), O::rf(2072)};
   for (u32 o : z0) wr32(r + o, 0);
-  if constexpr (O::rider_inserted_records) {
+  if constexpr (rider_inserted_records<O>()) {
     for (u32 k = 0; k < 2; k++) {
       const u32 q = r + O::template rf<Sbc2Ref>(2044) + 8 * k;
       wr32(q, 0xFFFFFFFFu);
@@ -156,7 +160,7 @@ static inline void eng_rider_setup(void) {
       wr16(q + 6, 0);
     }
   }
-  if constexpr (O::rider_free_record) {
+  if constexpr (rider_free_record<O>()) {
     const u32 q = r + O::template rf<FreeRef>(2044);
     wr32(q, 0xFFFFFFFFu);
     wr16(q + 4, 25);
@@ -166,7 +170,7 @@ static inline void eng_rider_setup(void) {
   gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
   // Jump zones, sound zones and the current jump.
   wr16(r + O::rf(2104), 0);
-  for (int k = (int)O::jump_zone_ids - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
+  for (int k = (int)jump_zone_ids<O>() - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
   wr16(r + O::rf(2116), 0);
   for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
   static constexpr u32 b0[] = {O::rf(2128), O::rf(2129), O::rf(2127), O::rf(2130), O::rf(2126), O::rf(2131),

@@ -4,8 +4,31 @@
 #pragma once
 #include "readable/race/engine.h"
 #include "readable/race/alloc.h"
+#include "readable/race/objects.h"
 
 namespace race {
+
+// ---- Traits: the race initialisation, the race start and the entrant set-up ---------
+RACE_TRAIT(s32, small_board, 0)  // board of the small rider
+RACE_TRAIT(s32, second_board, 0)  // board of the second-model rider
+RACE_TRAIT(u32, init_frame, 80)  // guest frame of the race initialisation
+RACE_TRAIT(u32, race_start_word, 0xFFFFFFFFu)  // the initialisation's second race word
+RACE_TRAIT(u32, rider_flag_table, 0x80010CE4u)  // the main program's s16 flags by character that the race start reads
+RACE_TRAIT(bool, score_defaults, true)  // the race start sets the score entries' boards
+RACE_TRAIT_LIST(u32, text_extra, 0, 0)  // words +12 and +16 of the text-pointer block
+RACE_TRAIT(s32, scenery_depth, 0)  // fixed depth limit of the scenery (0: by race kind)
+RACE_TRAIT(u32, start_clear_word, 0)  // word the initialisation clears after the riders' scales (0: none)
+RACE_TRAIT(u32, start_glow_reset, 0)  // routine the race start calls after the effect quads (0: none)
+RACE_TRAIT(bool, sets_ghost, false)  // the race start ends with FREE's ghost set-up
+RACE_TRAIT(u32, racers_frame, 1080)  // guest frame of the entrant set-up
+RACE_TRAIT(bool, racers_board_slot, true)  // the entrant set-up keeps its board in a frame slot
+RACE_TRAIT(bool, racers_model_by_entrant, false)  // entrants 2 and 3 load model index 2 and 3 (FREE)
+// The entrant set-up asks for the statistics of kind 0 (else a1 stays as the
+// allocation left it) (FREE).
+RACE_TRAIT(bool, racers_stats_kind0, false)
+// Word holding model index 2's data, the next word index 3's: the darkened
+// copies (0: none).
+RACE_TRAIT(u32, model_copies, 0)
 
 namespace mlib {
 constexpr u32 SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
@@ -108,8 +131,8 @@ static inline void eng_initTrackObjects(void) {
   const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
   frame_down(48);
   u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
-  if constexpr (O::model_copies != 0)
-    if (kind == 2 || kind == 3) d = rd32(O::model_copies + 4 * (kind - 2));
+  if constexpr (model_copies<O>() != 0)
+    if (kind == 2 || kind == 3) d = rd32(model_copies<O>() + 4 * (kind - 2));
   u32 cmd;
   u32 ha, hb;
   if (percourse) {
@@ -239,7 +262,7 @@ static inline void eng_initRacers(void) {
   const u32 code = gr(A3);
   const s32 e = (s32)stack_arg(4);
   const u32 objs = stack_arg(5), coords = stack_arg(6), params = stack_arg(7);
-  frame_down(O::racers_frame);
+  frame_down(racers_frame<O>());
   const u32 sp = gr(SP);
   // The four set-up tables, copied into the frame as the guest does; the
   // indexes below come from guest data and only ever read guest memory.
@@ -248,7 +271,7 @@ static inline void eng_initRacers(void) {
   copy_words(t2, O::gl(0x8008AED0), 160);
   copy_words(t3, O::gl(0x8008B150), 80);
   copy_words(t4, O::gl(0x8008B290), 5);
-  if constexpr (O::racers_board_slot) wr32(keep, code);
+  if constexpr (racers_board_slot<O>()) wr32(keep, code);
   const s32 k = rds16(rd32(O::gl(0x80091034)) + 20);
   const s32 s = rds32(O::gl(0x8008C908));
   const s32 r = n >= 0 ? n : -n - 1;
@@ -262,15 +285,15 @@ static inline void eng_initRacers(void) {
   wr16(ent + 88, (u16)(j + 1));
   wr8(ent + 90, (u8)j);
   wr8(ent + 91, 0);
-  if constexpr (O::small_rider >= 0 || O::second_model_rider >= 0)
-    wr32(ent + 4, r == O::second_model_rider ? (u32)O::second_board
-                  : r == O::small_rider      ? (u32)O::small_board
+  if constexpr (small_rider<O>() >= 0 || second_model_rider<O>() >= 0)
+    wr32(ent + 4, r == second_model_rider<O>() ? (u32)second_board<O>()
+                  : r == small_rider<O>()      ? (u32)small_board<O>()
                                              : code);
   else
     wr32(ent + 4, code);
   wr32(ent + 72, 0);
   wr32(ent + 76, 0);
-  if constexpr (O::racers_stats_kind0) gcall(O::fn(0x8006524C), ent + 4, 0);
+  if constexpr (racers_stats_kind0<O>()) gcall(O::fn(0x8006524C), ent + 4, 0);
   else gcall(O::fn(0x8006524C), ent + 4);
   const u32 row = 10u * (u32)s + (u32)k;
   wr16(ent + 94, rd16(t3 + 16 * row + 2 * (u32)r));
@@ -286,15 +309,15 @@ static inline void eng_initRacers(void) {
     wr32(model + 20, coords);
     wr32(model + 24, params);
     u32 which = n < 0 ? 1 : 0;
-    if constexpr (O::racers_model_by_entrant)
+    if constexpr (racers_model_by_entrant<O>())
       if (index == 2 || index == 3) which = index;
-    gcall(O::fn(0x8006491C), model, 0, which, r == O::second_model_rider ? 0xFFFFFFFFu : 0u);
+    gcall(O::fn(0x8006491C), model, 0, which, r == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
     gcall(mlib::heap_free, model);
   }
-  frame_up(O::racers_frame);
+  frame_up(racers_frame<O>());
 }
 
 template <class O>
@@ -395,9 +418,9 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
     u32 flag = riderflag;
     if (k == 1) {
       const u32 own = rd32(r + O::template rf<FreeRef>(3272)) == 1 ? 10 : 0;
-      flag = rds16(O::rider_flag_table + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
+      flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
     }
-    gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, O::record_slots, 1, recflag);
+    gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, record_slots<O>(), 1, recflag);
     gcall(O::fn(0x8005F3A4), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
   }
   const u32 a = rd32(riders), b = rd32(riders + 4);
@@ -415,23 +438,23 @@ template <class O>
 static inline void eng_init_race(void) {
   const u32 kind = gr(A0), riderflag = gr(A1), option = gr(A2), effect = gr(A3);
   const u32 recflag = stack_arg(4);
-  frame_down(O::init_frame);
+  frame_down(init_frame<O>());
   const u32 st = rd32(O::gl(0x80091034));
   wr32(O::gl(0x8008EA54), 0);
   const s32 g = rds16(st + 0);
   gcall(O::fn(0x8005BB54), 0, 0);
-  wr32(O::gl(0x8008EA58), O::race_start_word);
+  wr32(O::gl(0x8008EA58), race_start_word<O>());
   gcall(O::fn(0x8005BBF4), 2);
   wr32(O::gl(0x8008C2DC), 0);
   gcall(O::fn(0x80063758), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
   gcall(O::fn(0x80063758), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
   gcall(O::fn(0x8005BDC4), 0);
-  if constexpr (O::score_defaults) {
+  if constexpr (score_defaults<O>()) {
     const u32 scores = rd32(O::gl(0x80090FEC));
     for (s32 i = 0; i < 8; i++)
       wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
   }
-  if constexpr (O::race_riders == 2)
+  if constexpr (race_riders<O>() == 2)
     init_two_riders<O>(st, riderflag, recflag);
   else {
     const u32 ent = O::gl(0x8008EA68);
@@ -440,7 +463,7 @@ static inline void eng_init_race(void) {
     wr8(ent + 91, 128);
     wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
     const u32 rider = rd32(O::gl(0x80090DF0));
-    gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, O::record_slots, 0, recflag);
+    gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, record_slots<O>(), 0, recflag);
     gcall(O::fn(0x8005F3A4), rd32(O::gl(0x80090DF0)), ent, 0, 0);
   }
   const u32 row = O::gl(0x8008C2E0) + 60u * kind;
@@ -470,26 +493,26 @@ static inline void eng_init_race(void) {
   wr32(recs + 0, 0);
   wr32(recs + 4, 0);
   wr32(recs + 8, O::gl(0x8008AA98));
-  wr32(recs + 12, O::text_extra[0]);
-  wr32(recs + 16, O::text_extra[1]);
+  wr32(recs + 12, text_extra<O>()[0]);
+  wr32(recs + 16, text_extra<O>()[1]);
   wr32(recs + 20, O::gl(0x8008AAA4));
   wr16(O::gl(0x8008FD3C), (u16)option);
   wr32(O::gl(0x8008FD84), effect);
-  if constexpr (O::scenery_depth != 0) wr32(O::gl(0x8009103C), (u32)O::scenery_depth);
+  if constexpr (scenery_depth<O>() != 0) wr32(O::gl(0x8009103C), (u32)scenery_depth<O>());
   else wr32(O::gl(0x8009103C), kind == 2 ? 6 : kind == 8 ? 10 : 12);
   wr32(O::gl(0x8008EA00), 0x10001000u);
   wr16(O::gl(0x8008EA04), 4096);
   const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
-  if constexpr (O::rider_scales != 0)
-    for (u32 k = 0; k < O::race_riders; k++) {
+  if constexpr (rider_scales<O>() != 0)
+    for (u32 k = 0; k < race_riders<O>(); k++) {
       const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0) + 4 * k) + O::rf(18712)) + 3);
-      wr32(O::rider_scales + 4 * k, (s32)q == O::small_rider ? 3072u : 4096u);
+      wr32(rider_scales<O>() + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
     }
-  if constexpr (O::start_clear_word != 0) wr32(O::start_clear_word, 0);
+  if constexpr (start_clear_word<O>() != 0) wr32(start_clear_word<O>(), 0);
   for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
-  if constexpr (O::r1_data_base) gr(AT) = O::gl(0x80090000);
-  frame_up(O::init_frame);
+  if constexpr (r1_data_base<O>()) gr(AT) = O::gl(0x80090000);
+  frame_up(init_frame<O>());
 }
 
 template <class O>
@@ -497,7 +520,7 @@ static inline void eng_initRace(void) {
   const u32 st = gr(A0), mode = gr(A1), restart = gr(A2), effect = gr(A3);
   frame_down(88);
   const s32 kind = rds16(st + 20);
-  const s32 flag = rds16(O::rider_flag_table + 2u * (u32)(s32)rds16(st + 0));
+  const s32 flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + 0));
   const u32 opts = rd32(O::gl(0x80091028));
   const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
@@ -508,7 +531,7 @@ static inline void eng_initRace(void) {
   if (mode >= 2 && mode <= 9 && mode != 6) {
     // FREE's record set-up takes a stored record to race as well: none for
     // rider a, the one kept for rider b.
-    if constexpr (O::race_riders == 2)
+    if constexpr (race_riders<O>() == 2)
       gcall(O::fn(0x800748F0), rd32(riders), st, 0);
     else
       gcall(O::fn(0x800748F0), rd32(riders), st);
@@ -517,11 +540,11 @@ static inline void eng_initRace(void) {
     wr8(tag + 1, 'S');
     wr8(tag + 2, 'E');
     wr8(tag + 3, 'R');
-    if constexpr (O::race_riders == 2)
+    if constexpr (race_riders<O>() == 2)
       gcall(O::fn(0x800748F0), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
   }
   bool own_record = mode != 6;
-  if constexpr (O::race_riders == 2) {
+  if constexpr (race_riders<O>() == 2) {
     // Rider a races the stored record (mode 8, unpacked by the main
     // program into a heap block) or rider b's (mode 7).
     const u32 rec = rd32(riders) + O::rf(3260);
@@ -530,11 +553,11 @@ static inline void eng_initRace(void) {
       const u32 blk = rd32(gr(SP) + 24);
       // No block: the record stays as its set-up left it rather than a copy of low memory.
       if (blk) {
-        copy_words(rec, blk, (int)(O::record_size / 4));
+        copy_words(rec, blk, (int)(record_size<O>() / 4));
         gcall(mlib::heap_free, blk);
       }
     } else if (mode == 7) {
-      copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(O::record_size / 4));
+      copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(record_size<O>() / 4));
     }
     own_record = own_record && mode != 7 && mode != 8;
   }
@@ -554,8 +577,8 @@ static inline void eng_initRace(void) {
     wr32(O::gl(0x8008C898), 1);
   }
   gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
-  if constexpr (O::start_glow_reset != 0) gcall(O::start_glow_reset);
-  if constexpr (O::sets_ghost)
+  if constexpr (start_glow_reset<O>() != 0) gcall(start_glow_reset<O>());
+  if constexpr (sets_ghost<O>())
     gcall(O::template fn<FreeRef>(0x80081CD0u),
           restart == 0 ? 0u : rds32(O::gl(0x8008C904)) == -1 ? 0xFFFFFFFFu : 1u);
   gcall(mlib::sndq_clear);

@@ -6,6 +6,11 @@
 
 namespace race {
 
+// ---- Traits: the wall test and the collision reset ----------------------------------
+RACE_TRAIT(u32, collide_frame, 176)  // guest frame of the wall test (BP's is 184, the slots unmoved)
+RACE_TRAIT(bool, collide_sound_edges, false)  // wall kinds 9 and 10 only queue sound 11, never stop the rider (BP)
+RACE_TRAIT(u32, speed_glow_switch, 0)  // word the collision reset also clears, the speed glow's switch (0: none)
+
 // a0 the course block (segment 0 is 8 bytes in), a1 its collision header.
 template <class O>
 static inline void eng_col_mesh_set(void) {
@@ -44,7 +49,7 @@ static inline void eng_col_reset(void) {
   else if (kind == 14) za = zb = 76;
   wr32(O::gl(g::zone_default_a), za);
   wr32(O::gl(g::zone_default_b), zb);
-  if constexpr (O::speed_glow_switch != 0) wr32(O::speed_glow_switch, 0);
+  if constexpr (speed_glow_switch<O>() != 0) wr32(speed_glow_switch<O>(), 0);
   gcall(O::fn(fn::col_seen_clear));
   frame_up(24);
 }
@@ -114,7 +119,7 @@ static inline bool wall_kind_tested(u32 kind, bool hit) {
 template <class O>
 static inline void eng_collide(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2), c = gr(A3);
-  frame_down(O::collide_frame);
+  frame_down(collide_frame<O>());
   const u32 sp = gr(SP);
   s32 mark1 = rds32(r + O::rf(rr::MARK_A)), mark2 = 0;
   const u32 seg = rd32(r + O::rf(rr::SEGMENT));
@@ -122,7 +127,7 @@ static inline void eng_collide(void) {
   const u32 list = rd32(seg + cs::WALL_LIST);
   const s32 f = rds8(r + O::rf(rr::RIDER_NO));
   u32 sound = 0;
-  if constexpr (O::collide_sound_edges) sound = rd8(r + O::rf(rr::RIDER_NO + 1));
+  if constexpr (collide_sound_edges<O>()) sound = rd8(r + O::rf(rr::RIDER_NO + 1));
   const s32 dx = subw(rds32(b), rds32(a)), dz = subw(rds32(b + 8), rds32(a + 8));
   wr16(sp + 72, (u16)dx);
   wr16(sp + 74, 0);
@@ -178,7 +183,7 @@ static inline void eng_collide(void) {
     if (x == -1) {
       if (kind <= 7 || kind == 76) {
         react = true;
-      } else if (O::collide_sound_edges && (kind == 9 || kind == 10)) {
+      } else if (collide_sound_edges<O>() && (kind == 9 || kind == 10)) {
         // A sound edge: crossing it only queues its sound, for the player.
         if (f == 0 && sound != 0) gcall(0x800168ECu /* cmdq_add */, 11, sound);
       } else if (kind >= 9 && kind <= 12) {
@@ -212,7 +217,7 @@ static inline void eng_collide(void) {
     const s32 t = rds32(O::gl(g::col_timer));
     if (t != 0 && f < 1) wr32(O::gl(g::col_timer), subw(t, 1));
   }
-  frame_up(O::collide_frame);
+  frame_up(collide_frame<O>());
   gr(V0) = hit;
 }
 
