@@ -11,7 +11,6 @@
 #include "readable/race/objects.h"
 #include "readable/race/alloc.h"
 #include "readable/race/flow.h"
-#include "readable/race/start_maps.h"
 
 using namespace race;
 
@@ -138,9 +137,9 @@ static void free_alloc_track_(void) {
   gr(V0) = c && e ? 0xFFFFFFFFu : 0u;
 }
 
-static void free_alloc_race_(void) { eng_alloc_race<FreeStart>(); }
-static void free_init_race_(void) { eng_init_race<FreeStart>(); }
-static void free_setup_race_(void) { eng_initRace<FreeStart>(); }
+static void free_alloc_race_(void) { eng_alloc_race<Free>(); }
+static void free_init_race_(void) { eng_init_race<Free>(); }
+static void free_setup_race_(void) { eng_initRace<Free>(); }
 
 const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx),

@@ -60,6 +60,7 @@
 // another map on the same state laid out at both layouts and compares what
 // they do: every engine routine passes it.
 #pragma once
+#include <array>
 #include <cstddef>
 
 #include "readable/kit.h"
@@ -88,6 +89,16 @@ struct MapTable {
   bool identity = false;
   u32 id_lo = 0, id_hi = 0;
 };
+
+// Two lists of rows as one, a's rows before b's (so they win where both
+// define a value).
+template <class T, std::size_t N, std::size_t M>
+constexpr std::array<T, N + M> map_rows_join(const T (&a)[N], const T (&b)[M]) {
+  std::array<T, N + M> r{};
+  for (std::size_t i = 0; i < N; i++) r[i] = a[i];
+  for (std::size_t i = 0; i < M; i++) r[N + i] = b[i];
+  return r;
+}
 
 // The lookup shared by the build-time lookups and by the tests' mapping of
 // traces: false when the table does not define v.

@@ -263,6 +263,16 @@ inline constexpr MapRun BP_GL_RUNS[] = {
     {0x8008E8FE, 0x8008E928, 0x11680},  // banner offsets by frame
 };
 
+// BP's rows of the race initialisation that its map reaches only through a
+// record's first row: the two text pointers, the screen scale's third s16,
+// the two fade tiles (the first one's fields are rows from +3 on) and the
+// second fade draw mode, 12 bytes after the first.
+inline constexpr MapPair BP_START_ROWS[] = {
+    {0x8008AA98, 0x80095CB8}, {0x8008AAA4, 0x80095CC4}, {0x8008EA04, 0x8009DA24},
+    {0x8008FD4C, 0x8009ED34}, {0x8008FD5C, 0x8009ED44}, {0x8008FD78, 0x8009ED60},
+};
+inline constexpr auto BP_GLS = map_rows_join(BP_GL_PAIRS, BP_START_ROWS);
+
 // The SBC2 routines BP copies: the race HUD panel's callees and globals, the
 // object collision's edge test, crossing test and bump responses.
 inline constexpr MapPair BP_SBC2_FN_PAIRS[] = {
@@ -298,8 +308,7 @@ struct BpMap : OverlayBase, LateControlTraits {
   static constexpr const char *name = "bp";
   // Keyed by SBC1's values: BP's copies of the engine.
   static constexpr MapTable fns{BP_FN_PAIRS, (int)std::size(BP_FN_PAIRS), nullptr, 0, false, 0, 0};
-  static constexpr MapTable gls{BP_GL_PAIRS, (int)std::size(BP_GL_PAIRS), BP_GL_RUNS, (int)std::size(BP_GL_RUNS),
-                                false, 0, 0};
+  static constexpr MapTable gls{BP_GLS.data(), (int)BP_GLS.size(), BP_GL_RUNS, (int)std::size(BP_GL_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, nullptr, 0, true, 0, rr::SIZE};
   // Keyed by SBC2's values.
   static constexpr MapTable sbc2_fns{BP_SBC2_FN_PAIRS, (int)std::size(BP_SBC2_FN_PAIRS), nullptr, 0, false, 0, 0};
@@ -320,6 +329,12 @@ struct BpMap : OverlayBase, LateControlTraits {
   // 72-byte frame.
   static constexpr bool colour_by_kind = true;
   static constexpr u32 alloc_frame = 72;
+  // The initialisation takes an 88-byte frame, seeds no score entries and
+  // switches the gauge number off after the rider's scale.
+  static constexpr u32 init_frame = 88;
+  static constexpr bool score_defaults = false;
+  static constexpr u32 text_extra[2] = {0x80095CCCu, 0x80095CD4u};
+  static constexpr u32 start_clear_word = 0x8009DA34u;
   // The race load reads the lower file table with its second offset table
   // (184-byte frame) and blanks the gauge's two images.
   static constexpr bool race_files_low = true, second_offsets = true;
@@ -356,9 +371,9 @@ using Bp = Overlay<BpMap>;
 template <u32 T1, u32 T2, u32 T3, u32 T4>
 struct BpRacersMap : BpMap {
   static constexpr auto gl_pairs = [] {
-    std::array<MapPair, std::size(BP_GL_PAIRS) + 4> a{};
+    std::array<MapPair, BP_GLS.size() + 4> a{};
     a[0] = {0x8008AEB0u, T1}, a[1] = {0x8008AED0u, T2}, a[2] = {0x8008B150u, T3}, a[3] = {0x8008B290u, T4};
-    for (std::size_t i = 0; i < std::size(BP_GL_PAIRS); i++) a[4 + i] = BP_GL_PAIRS[i];
+    for (std::size_t i = 0; i < BP_GLS.size(); i++) a[4 + i] = BP_GLS[i];
     return a;
   }();
   static constexpr MapTable gls{gl_pairs.data(), (int)gl_pairs.size(), BP_GL_RUNS, (int)std::size(BP_GL_RUNS), false,

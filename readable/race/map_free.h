@@ -405,15 +405,6 @@ inline constexpr MapRun FREE_RF_RUNS[] = {{0, 2044, 0}, {2044, rr::SIZE, 8}};
 // SBC2's 16 inserted bytes have no counterpart; what follows them lies 8 lower.
 inline constexpr MapRun FREE_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, SBC2_RIDER_SIZE, -8}};
 
-// Two tables of rows as one, the first's rows first.
-template <class T, std::size_t N, std::size_t M>
-constexpr std::array<T, N + M> map_rows_join(const T (&a)[N], const T (&b)[M]) {
-  std::array<T, N + M> r{};
-  for (std::size_t i = 0; i < N; i++) r[i] = a[i];
-  for (std::size_t i = 0; i < M; i++) r[N + i] = b[i];
-  return r;
-}
-
 // Rows FREE's own routines reach beyond its copies of the engine: the
 // animation commands the engine's group runner calls, and the engine's
 // callees that FREE's own camera, first-person view, object reset and
@@ -492,6 +483,18 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr bool first_person_level = true;
   // The player view draws both riders.
   static constexpr bool two_full_riders = true;
+  // The race set-up makes two riders on four entrants with FREE's own
+  // entrant and rider routines (a 72-byte allocation frame, an 88-byte
+  // initialisation frame), reads FREE's character flags, seeds no score
+  // entries, takes the dome's course from the race settings, leaves r1 alone
+  // and ends the race start with the ghost.
+  static constexpr u32 race_riders = 2;
+  static constexpr u32 rider_flag_table = 0x80010AB4u;
+  static constexpr u32 init_frame = 88, alloc_frame = 72;
+  static constexpr u32 race_start_word = 0;
+  static constexpr bool score_defaults = false, colour_by_kind = true, r1_data_base = false;
+  static constexpr u32 text_extra[2] = {0x80096554u, 0x8009655Cu};
+  static constexpr bool sets_ghost = true;
 };
 using Free = Overlay<FreeMap>;
 

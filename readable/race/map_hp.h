@@ -92,6 +92,12 @@ inline constexpr MapRun HP_FREE_GL_RUNS[] = {
     {0x800A3A58u, 0x800A3A6Au, (s32)(0x8009B910u - 0x800A3A58u)},  // the ghost record
     {0x800A2D04u, 0x800A2D14u, (s32)(0x8009AB9Cu - 0x800A2D04u)},  // the leader's four gate times
 };
+// The race start's two text pointers lie in the run of the effect pairs
+// before them; the ghost set-up is HP's copy of FREE's.
+inline constexpr MapRun HP_START_RUNS[] = {{0x8008AA98u, 0x8008AAACu, 0x71BC}};
+inline constexpr auto HP_GL_RUNS = map_rows_join(HP_DATA_RUNS, HP_START_RUNS);
+inline constexpr MapPair HP_START_FREE_ROWS[] = {{0x80081CD0u, 0x80080E14u}};
+inline constexpr auto HP_FREE_FNS = map_rows_join(HP_FREE_FN_PAIRS, HP_START_FREE_ROWS);
 // FREE's rider is SBC1's with 8 bytes of its own at +2044 (HP has none).
 inline constexpr MapRun HP_FREE_RIDER_RUNS[] = {
     {0, 2044, 0}, {2052, 2112, -8}, {2112, 3600, 164}, {3600, rr::SIZE + 8, 2400}};
@@ -149,14 +155,22 @@ struct HpMap : OverlayBase {
   static constexpr bool fx2_split_items = true;
   static constexpr u32 fx2_angle_item = 0x8006C424u;
   static constexpr u32 lap_riders = 1;
+  // The race set-up: one particle for the player's emitter, the dome's
+  // course from the race settings (a 72-byte allocation frame), no second
+  // race word, no score entries, r1 left alone, the scenery 18 segments
+  // deep, and the race start ends with the ghost.
+  static constexpr u32 alloc_frame = 72, rider_particles = 1, race_start_word = 0;
+  static constexpr bool colour_by_kind = true, score_defaults = false, r1_data_base = false, sets_ghost = true;
+  static constexpr u32 text_extra[2] = {0x80091C68u, 0x80091C70u};
+  static constexpr s32 scenery_depth = 18;
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
-  static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
+  static constexpr MapTable gls{nullptr, 0, HP_GL_RUNS.data(), (int)HP_GL_RUNS.size(), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};
   static constexpr MapTable sbc2_fns{HP_SBC2_FN_PAIRS, (int)std::size(HP_SBC2_FN_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable sbc2_gls{HP_SBC2_GL_PAIRS, (int)std::size(HP_SBC2_GL_PAIRS), HP_SBC2_GL_RUNS,
                                      (int)std::size(HP_SBC2_GL_RUNS), false, 0, 0};
   static constexpr MapTable sbc2_rfs{};
-  static constexpr MapTable free_fns{HP_FREE_FN_PAIRS, (int)std::size(HP_FREE_FN_PAIRS), nullptr, 0, false, 0, 0};
+  static constexpr MapTable free_fns{HP_FREE_FNS.data(), (int)HP_FREE_FNS.size(), nullptr, 0, false, 0, 0};
   static constexpr MapTable free_gls{HP_FREE_GL_PAIRS, (int)std::size(HP_FREE_GL_PAIRS), HP_FREE_GL_RUNS,
                                      (int)std::size(HP_FREE_GL_RUNS), false, 0, 0};
   static constexpr MapTable free_rfs{nullptr, 0, HP_FREE_RIDER_RUNS, (int)std::size(HP_FREE_RIDER_RUNS), false, 0, 0};
