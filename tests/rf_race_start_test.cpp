@@ -368,8 +368,10 @@ std::string bp_init_diff(void (*fn)(void), u32 kind, u16 rider) {
 struct FrameMap : BpTestMap {
   static constexpr u32 init_frame = 80;
 };
+// BP's own words but the gauge number's switch.
+inline constexpr MapPair BP_NO_SWITCH_GLS[] = {{bpk::glow_switch, bpk::glow_switch}, {bpk::gauge_images, bpk::gauge_images}};
 struct GaugeMap : BpTestMap {
-  static constexpr u32 start_clear_word = 0;
+  static constexpr MapTable bp_gls{BP_NO_SWITCH_GLS, (int)std::size(BP_NO_SWITCH_GLS), nullptr, 0, false, 0, 0};
 };
 TEST(BpStart, InitialisationWithItsUnknownPlacesAsParameters) {
   for (u32 kind : {2u, 8u, 0u})

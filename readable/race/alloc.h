@@ -29,9 +29,6 @@ RACE_TRAIT(bool, rider_model_files, false)
 // File +40 is a second image, its CLUT on row 500, its pixels at (608, 0)
 // (FREE).
 RACE_TRAIT(bool, second_race_image, false)
-// The gauge's two 64-byte images the load clears, the second taking the CLUT
-// at (784, 451) (0: none).
-RACE_TRAIT(u32, load_gauge_images, 0)
 
 // Main-program routines and data the race flow calls: one address in every
 // overlay, never looked up.
@@ -307,17 +304,17 @@ static inline void eng_loadRaceData(void) {
   wr32(O::gl(0x8008FE28), setup);
   wr32(O::gl(0x80091004), kmodel);
   if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
-  if constexpr (load_gauge_images<O>() != 0) {
+  if constexpr (O::template has_gl<BpRef>(bpk::gauge_images)) {
     // The gauge's images start blank; the second takes the CLUT the course
     // left in VRAM.
-    for (u32 i = 0; i < 32; i++) wr32(load_gauge_images<O>() + 4 * i, 0);
+    for (u32 i = 0; i < 32; i++) wr32(O::template gl<BpRef>(bpk::gauge_images) + 4 * i, 0);
     const u32 rect = sp + load_rect<O>();
     wr16(rect + 0, 784);
     wr16(rect + 2, 451);
     wr16(rect + 4, 16);
     wr16(rect + 6, 1);
     constexpr u32 StoreImage = 0x80029BE0u;
-    gcall(StoreImage, rect, load_gauge_images<O>() + 64);
+    gcall(StoreImage, rect, O::template gl<BpRef>(bpk::gauge_images) + 64);
   }
   gcall(O::fn(0x80063418));
   frame_up(load_frame<O>());

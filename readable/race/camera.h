@@ -8,7 +8,6 @@
 namespace race {
 
 // ---- Traits: the cameras ------------------------------------------------------------
-RACE_TRAIT(u32, camera_mode5, 0)  // routine of camera mode 5, its v0 the result (0: none)
 // The first-person camera rebuilds the rider's rotation level (x, z angles 0)
 // first (FREE).
 RACE_TRAIT(bool, first_person_level, false)
@@ -341,7 +340,8 @@ static inline void eng_update_camera(void) {
       wr32(v + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
       wr32(v + rv::BUMP, 0);
     } else if (mode == 5) {
-      if constexpr (camera_mode5<O>() != 0) result = gcall(camera_mode5<O>(), r);
+      if constexpr (O::template has_fn<FreeRef>(frk::camera_mode5))
+        result = gcall(O::template fn<FreeRef>(frk::camera_mode5), r);
       wr32(v + rv::BUMP, 0);
     }
     if (hold) {
@@ -361,7 +361,7 @@ static inline void eng_update_camera(void) {
         roll = 0;
       }
     }
-    if (camera_mode5<O>() == 0 || mode != 5) result = 0xFFFFFFFFu;
+    if (!O::template has_fn<FreeRef>(frk::camera_mode5) || mode != 5) result = 0xFFFFFFFFu;
   }
   wr32(rd32(v + rv::PARENT), 0);
   gcall(mainx::GsSetRefView2L, v + rv::EYE);

@@ -151,20 +151,43 @@ RACE_TRAIT(u32, record_size, 15348)  // bytes of the rider's run record
 // serve its keys; a map without them cannot run a routine of that reference,
 // and the build says so at the instance.
 struct Sbc1Ref {
-  template <class M> static constexpr const MapTable &fns() { return M::fns; }
-  template <class M> static constexpr const MapTable &gls() { return M::gls; }
-  template <class M> static constexpr const MapTable &rfs() { return M::rfs; }
+  template <class M> static constexpr auto fns() -> decltype((M::fns)) { return M::fns; }
+  template <class M> static constexpr auto gls() -> decltype((M::gls)) { return M::gls; }
+  template <class M> static constexpr auto rfs() -> decltype((M::rfs)) { return M::rfs; }
 };
 struct Sbc2Ref {
-  template <class M> static constexpr const MapTable &fns() { return M::sbc2_fns; }
-  template <class M> static constexpr const MapTable &gls() { return M::sbc2_gls; }
-  template <class M> static constexpr const MapTable &rfs() { return M::sbc2_rfs; }
+  template <class M> static constexpr auto fns() -> decltype((M::sbc2_fns)) { return M::sbc2_fns; }
+  template <class M> static constexpr auto gls() -> decltype((M::sbc2_gls)) { return M::sbc2_gls; }
+  template <class M> static constexpr auto rfs() -> decltype((M::sbc2_rfs)) { return M::sbc2_rfs; }
 };
 struct FreeRef {
-  template <class M> static constexpr const MapTable &fns() { return M::free_fns; }
-  template <class M> static constexpr const MapTable &gls() { return M::free_gls; }
-  template <class M> static constexpr const MapTable &rfs() { return M::free_rfs; }
+  template <class M> static constexpr auto fns() -> decltype((M::free_fns)) { return M::free_fns; }
+  template <class M> static constexpr auto gls() -> decltype((M::free_gls)) { return M::free_gls; }
+  template <class M> static constexpr auto rfs() -> decltype((M::free_rfs)) { return M::free_rfs; }
 };
+// BP's own routines and words that later overlays carry too: no routine is
+// written from BP's values, only the rows of what BP had first.
+struct BpRef {
+  template <class M> static constexpr auto fns() -> decltype((M::bp_fns)) { return M::bp_fns; }
+  template <class M> static constexpr auto gls() -> decltype((M::bp_gls)) { return M::bp_gls; }
+};
+
+// Values that only some overlays have, as rows keyed by the overlay that
+// first had them (BP's own addresses, FREE's): a routine tests whether its
+// map has the row (O::has_fn, O::has_gl) and, when it has, looks it up.
+namespace bpk {
+constexpr u32 gauge = 0x8006B1ECu, speed_glow = 0x8006B320u, angle_item = 0x8006B098u;  // routines
+constexpr u32 glow_reset = 0x800854B4u;  // the speed glow's reset, called by the race start
+constexpr u32 glow_switch = 0x800A0248u;  // the word that switches the speed glow on
+constexpr u32 gauge_images = 0x800A00B0u;  // the gauge's two 64-byte images
+constexpr u32 gauge_switch = 0x8009DA34u;  // the word that switches the gauge's number on
+}  // namespace bpk
+namespace frk {
+constexpr u32 camera_mode5 = 0x80081D44u;  // the routine of camera mode 5, its v0 the result
+constexpr u32 rider_scales = 0x8009E228u;  // the riders' scale words (4,096: full size)
+constexpr u32 text_extra = 0x80096554u, text_extra2 = 0x8009655Cu;  // words +12, +16 of the text-pointer block
+constexpr u32 model_copies = 0x800A2D44u;  // model index 2's darkened copy, the next word index 3's
+}  // namespace frk
 
 template <class M>
 struct Overlay : M {
@@ -182,6 +205,19 @@ struct Overlay : M {
     u32 v = 0;
     if (!map_try(R::template gls<M>(), a, &v)) race_overlay_map_does_not_define_this_address();
     return v;
+  }
+  // Whether the map has a row for a (false when it serves no values of R).
+  template <class R = Sbc1Ref>
+  static consteval bool has_fn(u32 a) {
+    u32 v = 0;
+    if constexpr (requires { R::template fns<M>(); }) return map_try(R::template fns<M>(), a, &v);
+    else return false;
+  }
+  template <class R = Sbc1Ref>
+  static consteval bool has_gl(u32 a) {
+    u32 v = 0;
+    if constexpr (requires { R::template gls<M>(); }) return map_try(R::template gls<M>(), a, &v);
+    else return false;
   }
   template <class R = Sbc1Ref>
   static consteval u32 rf(u32 off) {

@@ -11,15 +11,11 @@ RACE_TRAIT(u16, hud2_label1_tex_x, 0x174)  // texture x of the second HUD label 
 RACE_TRAIT(bool, hud2_own_label16, false)  // HUD-2 label 16 from the map's hud2_label16 (texture x, texture y, CLUT x)
 RACE_TRAIT(u32, race_hud_frame, 104)  // guest frame of the race HUD panel
 RACE_TRAIT(bool, race_hud_results, true)  // the race HUD panel draws the results part after the mode's panel
-RACE_TRAIT(u32, fx_gauge, 0)  // routine of BP's trick gauge among the rider effects outside mode 3 (0: none)
-RACE_TRAIT(u32, fx_gauge_switch, 0)  // word that switches the gauge's number on (0: none)
-RACE_TRAIT(u32, fx_speed_glow, 0)  // routine of BP's speed glow among the rider effects outside mode 3 (0: none)
 RACE_TRAIT(u32, fx2_frame, 72)  // guest frame of the second rider effects
 // The second rider effects draw FREE's split, icon and banner items first
 // (HP).
 RACE_TRAIT(bool, fx2_split_items, false)
 RACE_TRAIT(bool, fx2_jump_slots, true)  // the second rider effects draw the jump slots (BP: none)
-RACE_TRAIT(u32, fx2_angle_item, 0)  // routine of the angle item drawn before the race HUD (0: none)
 
 namespace mlib {
 constexpr u32 SetSprt = 0x80028F08, SetPolyGT4 = 0x80028ECC;
@@ -302,15 +298,16 @@ static inline void eng_8006BB44(void) {
 template <class O>
 static inline void eng_rider_fx(void) {
   const u32 ot = gr(A0), rider = gr(A1), a = gr(A2), b = gr(A3);
-  constexpr u32 frame = fx_gauge<O>() != 0 ? 48 : 32;
+  constexpr bool gauge = O::template has_fn<BpRef>(bpk::gauge);
+  constexpr u32 frame = gauge ? 48 : 32;
   frame_down(frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   gcall(O::fn(0x8006BB44), ot, rider + O::rf(1992), hold);
-  if constexpr (fx_gauge<O>() != 0) {
+  if constexpr (gauge) {
     if (b != 3) {
-      gcall_here(fx_gauge<O>(), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)), rd32(rider + O::rf(1860)),
-                 rd32(fx_gauge_switch<O>()));
-      gcall(fx_speed_glow<O>(), ot, rider, hold);
+      gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)),
+                 rd32(rider + O::rf(1860)), rd32(O::template gl<BpRef>(bpk::gauge_switch)));
+      gcall(O::template fn<BpRef>(bpk::speed_glow), ot, rider, hold);
     }
   }
   const s32 phase = rds32(O::gl(0x8008EA50));
@@ -344,10 +341,10 @@ static inline void eng_rider_fx2(void) {
       gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
   }
   if (b != 3) {
-    if constexpr (fx2_angle_item<O>() != 0) {
+    if constexpr (O::template has_fn<BpRef>(bpk::angle_item)) {
       const s32 ang = rds32(r + O::rf(1872));
       if (ang != 0)
-        gcall_here(fx2_angle_item<O>(), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
+        gcall_here(O::template fn<BpRef>(bpk::angle_item), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
                    rd32(r + O::rf(2056)));
     }
     gcall_here(O::fn(0x8006BE38), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),

@@ -299,6 +299,8 @@ inline constexpr MapRun BP_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, rr::SIZE + 16,
 inline constexpr MapPair BP_FREE_GL_PAIRS[] = {
     {0x800A3F98, 0x800A0018},  // particle array pointer
     {0x800A3D80, 0x8009FE08},  // particle count
+    // the race set-up's: the riders' scale words, the text-pointer block's two extra words
+    {frk::rider_scales, 0x8009DA30}, {frk::text_extra, 0x80095CCC}, {frk::text_extra2, 0x80095CD4},
 };
 // FREE's 8 bytes of its own at +2044 have no place in BP's record.
 inline constexpr MapRun BP_FREE_RF_RUNS[] = {{0, 2044, 0}, {2052, rr::SIZE + 8, -8}};
@@ -318,13 +320,18 @@ struct BpMap : OverlayBase, LateControlTraits {
   static constexpr MapTable free_fns{};
   static constexpr MapTable free_gls{BP_FREE_GL_PAIRS, (int)std::size(BP_FREE_GL_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable free_rfs{nullptr, 0, BP_FREE_RF_RUNS, (int)std::size(BP_FREE_RF_RUNS), false, 0, 0};
+  // Keyed by BP's own values (bpk), which BP had first: the rider effects'
+  // gauge and speed glow, the angle dial, the speed glow's switch (cleared by
+  // the collision reset, set by zones 53 and 54) and its reset at the race
+  // start, the gauge's two images and its number's switch.
+  static constexpr MapTable bp_fns{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
+  static constexpr MapTable bp_gls{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
 
   // Rider 5 rides board 12 and is drawn at three quarters of its size (the
   // object scale words, set by the race set-up); rider 6 rides board 13 and
   // sets up its track objects with -1.
   static constexpr s32 small_rider = 5, small_board = 12;
   static constexpr s32 second_model_rider = 6, second_board = 13;
-  static constexpr u32 rider_scales = 0x8009DA30u;
   // The allocation takes the dome's course from the race settings, in a
   // 72-byte frame.
   static constexpr bool colour_by_kind = true;
@@ -333,18 +340,12 @@ struct BpMap : OverlayBase, LateControlTraits {
   // switches the gauge number off after the rider's scale.
   static constexpr u32 init_frame = 88;
   static constexpr bool score_defaults = false;
-  static constexpr u32 text_extra[2] = {0x80095CCCu, 0x80095CD4u};
-  static constexpr u32 start_clear_word = 0x8009DA34u;
   // The race load reads the lower file table with its second offset table
   // (184-byte frame) and blanks the gauge's two images.
   static constexpr bool race_files_low = true, second_offsets = true;
-  static constexpr u32 load_frame = 184, load_gauge_images = 0x800A00B0u;
+  static constexpr u32 load_frame = 184;
   // The player view draws three segments deep without the same-side test.
   static constexpr u32 scenery_near = 3;
-  // The collision reset switches the speed glow off; the race start puts
-  // out the glow.
-  static constexpr u32 speed_glow_switch = 0x800A0248u;
-  static constexpr u32 start_glow_reset = 0x800854B4u;
   // The zone edges: a smaller frame, fewer kinds, the speed glow on 53 and 54.
   static constexpr u32 zone_frame = 168, zone_slots = 24;
   static constexpr bool zone_few_kinds = true, zone_glow_edges = true;
@@ -358,9 +359,7 @@ struct BpMap : OverlayBase, LateControlTraits {
   // effects add BP's gauge and speed glow outside mode 3; the second ones
   // have no jump slots but BP's angle dial before the race HUD.
   static constexpr bool view_slot_zero = true;
-  static constexpr u32 fx_gauge = 0x8006B1ECu, fx_gauge_switch = 0x8009DA34u, fx_speed_glow = 0x8006B320u;
   static constexpr bool fx2_jump_slots = false;
-  static constexpr u32 fx2_angle_item = 0x8006B098u;
 };
 using Bp = Overlay<BpMap>;
 

@@ -439,7 +439,7 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr s32 second_model_rider = 6, second_board = 13;
   static constexpr bool rider_model_files = true, second_race_image = true;
   static constexpr u32 load_frame = 200, load_rect = 120;
-  static constexpr u32 model_copies = 0x800A2D44u, racers_frame = 1088;
+  static constexpr u32 racers_frame = 1088;
   static constexpr bool racers_model_by_entrant = true, racers_stats_kind0 = true, rider_free_record = true;
   // Keyed by SBC1's values: FREE's copies of the engine.
   static constexpr MapTable fns{FREE_FNS.data(), (int)FREE_FNS.size(), nullptr, 0, false, 0, 0};
@@ -477,9 +477,9 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr u32 freed_riders = 2;
   static constexpr bool end_frame_stores_view_result = true;
   static constexpr bool frame_interval_reset = true;
-  // The camera's fifth mode has a routine of its own, first person levels
-  // the rider first, and each rider's objects are drawn at its model scale.
-  static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
+  // First person levels the rider first. (The camera's fifth mode, the
+  // riders' scale words, the darkened models and the text block's two words
+  // are FREE's own rows, frk, which its identity rows serve.)
   static constexpr bool first_person_level = true;
   // The player view draws both riders.
   static constexpr bool two_full_riders = true;
@@ -493,7 +493,6 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr u32 init_frame = 88, alloc_frame = 72;
   static constexpr u32 race_start_word = 0;
   static constexpr bool score_defaults = false, colour_by_kind = true, r1_data_base = false;
-  static constexpr u32 text_extra[2] = {0x80096554u, 0x8009655Cu};
   static constexpr bool sets_ghost = true;
 };
 using Free = Overlay<FreeMap>;

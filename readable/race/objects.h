@@ -10,7 +10,6 @@ namespace race {
 RACE_TRAIT(u32, anim_part_lookup, 0)  // routine a model-part command links parts with (0: the command exchanges slots)
 RACE_TRAIT(u32, anim_scratch_matrix, 40)  // place of the matrix in the scratch frame
 RACE_TRAIT(u32, anim_scratch_param, 72)  // place of the parameters in the scratch frame
-RACE_TRAIT(u32, rider_scales, 0)  // the riders' scale words (4,096: full size; 0: riders never scaled)
 
 // a0 pool, a1 entries, a2 coordinate records, a3 parameter records, stack:
 // capacity, PMD model.
@@ -361,7 +360,7 @@ static inline void eng_draw_objects(void) {
   const u32 arr = rd32(r + O::rf(rr::ANIM) + ap::ENTRIES);
   const s32 order = rds16(r + O::rf(rr::REVERSE));
   const u32 shift = rd32(O::gl(g::sort_shift)) + 3;
-  constexpr bool scaled = rider_scales<O>() != 0;
+  constexpr bool scaled = O::template has_gl<FreeRef>(frk::rider_scales);
   constexpr u32 frame = scaled ? 192 : 128;
   frame_down(frame);
   const u32 sp = gr(SP);
@@ -371,7 +370,7 @@ static inline void eng_draw_objects(void) {
     const u32 slot = gr(A2);
     copy_words(sp + 80, mat, 8);
     gcall(mainx::memset, sp + 128, 0, 16);
-    const u32 c = rd32(rider_scales<O>() + 4 * slot);
+    const u32 c = rd32(O::template gl<FreeRef>(frk::rider_scales) + 4 * slot);
     for (u32 i = 0; i < 3; i++) wr32(sp + 128 + 4 * i, c);
     copy_words(sp + 112, sp + 128, 4);
     gcall(mainx::ScaleMatrix, mat, sp + 112);

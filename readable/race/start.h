@@ -4,7 +4,6 @@
 #pragma once
 #include "readable/race/engine.h"
 #include "readable/race/alloc.h"
-#include "readable/race/objects.h"
 
 namespace race {
 
@@ -15,10 +14,7 @@ RACE_TRAIT(u32, init_frame, 80)  // guest frame of the race initialisation
 RACE_TRAIT(u32, race_start_word, 0xFFFFFFFFu)  // the initialisation's second race word
 RACE_TRAIT(u32, rider_flag_table, 0x80010CE4u)  // the main program's s16 flags by character that the race start reads
 RACE_TRAIT(bool, score_defaults, true)  // the race start sets the score entries' boards
-RACE_TRAIT_LIST(u32, text_extra, 0, 0)  // words +12 and +16 of the text-pointer block
 RACE_TRAIT(s32, scenery_depth, 0)  // fixed depth limit of the scenery (0: by race kind)
-RACE_TRAIT(u32, start_clear_word, 0)  // word the initialisation clears after the riders' scales (0: none)
-RACE_TRAIT(u32, start_glow_reset, 0)  // routine the race start calls after the effect quads (0: none)
 RACE_TRAIT(bool, sets_ghost, false)  // the race start ends with FREE's ghost set-up
 RACE_TRAIT(u32, racers_frame, 1080)  // guest frame of the entrant set-up
 RACE_TRAIT(bool, racers_board_slot, true)  // the entrant set-up keeps its board in a frame slot
@@ -26,9 +22,6 @@ RACE_TRAIT(bool, racers_model_by_entrant, false)  // entrants 2 and 3 load model
 // The entrant set-up asks for the statistics of kind 0 (else a1 stays as the
 // allocation left it) (FREE).
 RACE_TRAIT(bool, racers_stats_kind0, false)
-// Word holding model index 2's data, the next word index 3's: the darkened
-// copies (0: none).
-RACE_TRAIT(u32, model_copies, 0)
 
 namespace mlib {
 constexpr u32 SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
@@ -131,8 +124,8 @@ static inline void eng_initTrackObjects(void) {
   const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
   frame_down(48);
   u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
-  if constexpr (model_copies<O>() != 0)
-    if (kind == 2 || kind == 3) d = rd32(model_copies<O>() + 4 * (kind - 2));
+  if constexpr (O::template has_gl<FreeRef>(frk::model_copies))
+    if (kind == 2 || kind == 3) d = rd32(O::template gl<FreeRef>(frk::model_copies) + 4 * (kind - 2));
   u32 cmd;
   u32 ha, hb;
   if (percourse) {
@@ -493,8 +486,13 @@ static inline void eng_init_race(void) {
   wr32(recs + 0, 0);
   wr32(recs + 4, 0);
   wr32(recs + 8, O::gl(0x8008AA98));
-  wr32(recs + 12, text_extra<O>()[0]);
-  wr32(recs + 16, text_extra<O>()[1]);
+  if constexpr (O::template has_gl<FreeRef>(frk::text_extra)) {
+    wr32(recs + 12, O::template gl<FreeRef>(frk::text_extra));
+    wr32(recs + 16, O::template gl<FreeRef>(frk::text_extra2));
+  } else {
+    wr32(recs + 12, 0);
+    wr32(recs + 16, 0);
+  }
   wr32(recs + 20, O::gl(0x8008AAA4));
   wr16(O::gl(0x8008FD3C), (u16)option);
   wr32(O::gl(0x8008FD84), effect);
@@ -504,12 +502,12 @@ static inline void eng_init_race(void) {
   wr16(O::gl(0x8008EA04), 4096);
   const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
-  if constexpr (rider_scales<O>() != 0)
+  if constexpr (O::template has_gl<FreeRef>(frk::rider_scales))
     for (u32 k = 0; k < race_riders<O>(); k++) {
       const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0) + 4 * k) + O::rf(18712)) + 3);
-      wr32(rider_scales<O>() + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
+      wr32(O::template gl<FreeRef>(frk::rider_scales) + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
     }
-  if constexpr (start_clear_word<O>() != 0) wr32(start_clear_word<O>(), 0);
+  if constexpr (O::template has_gl<BpRef>(bpk::gauge_switch)) wr32(O::template gl<BpRef>(bpk::gauge_switch), 0);
   for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
   if constexpr (r1_data_base<O>()) gr(AT) = O::gl(0x80090000);
   frame_up(init_frame<O>());
@@ -577,7 +575,7 @@ static inline void eng_initRace(void) {
     wr32(O::gl(0x8008C898), 1);
   }
   gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
-  if constexpr (start_glow_reset<O>() != 0) gcall(start_glow_reset<O>());
+  if constexpr (O::template has_fn<BpRef>(bpk::glow_reset)) gcall(O::template fn<BpRef>(bpk::glow_reset));
   if constexpr (sets_ghost<O>())
     gcall(O::template fn<FreeRef>(0x80081CD0u),
           restart == 0 ? 0u : rds32(O::gl(0x8008C904)) == -1 ? 0xFFFFFFFFu : 1u);

@@ -9,7 +9,6 @@ namespace race {
 // ---- Traits: the wall test and the collision reset ----------------------------------
 RACE_TRAIT(u32, collide_frame, 176)  // guest frame of the wall test (BP's is 184, the slots unmoved)
 RACE_TRAIT(bool, collide_sound_edges, false)  // wall kinds 9 and 10 only queue sound 11, never stop the rider (BP)
-RACE_TRAIT(u32, speed_glow_switch, 0)  // word the collision reset also clears, the speed glow's switch (0: none)
 
 // a0 the course block (segment 0 is 8 bytes in), a1 its collision header.
 template <class O>
@@ -49,7 +48,7 @@ static inline void eng_col_reset(void) {
   else if (kind == 14) za = zb = 76;
   wr32(O::gl(g::zone_default_a), za);
   wr32(O::gl(g::zone_default_b), zb);
-  if constexpr (speed_glow_switch<O>() != 0) wr32(speed_glow_switch<O>(), 0);
+  if constexpr (O::template has_gl<BpRef>(bpk::glow_switch)) wr32(O::template gl<BpRef>(bpk::glow_switch), 0);
   gcall(O::fn(fn::col_seen_clear));
   frame_up(24);
 }

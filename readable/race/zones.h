@@ -4,7 +4,6 @@
 // jump zones, start cues, zone sounds).
 #pragma once
 #include "readable/race/engine.h"
-#include "readable/race/walls.h"
 
 namespace race {
 
@@ -29,8 +28,8 @@ RACE_TRAIT(u32, zone_slots, 32)
 // Only 41 sets the terrain kind, only 33 and 36 restore the second kind, no
 // jump zones (49 to 51 untested), no zone sound (BP).
 RACE_TRAIT(bool, zone_few_kinds, false)
-// 53 and 54 switch the speed glow (speed_glow_switch<O>()) on and off in place
-// of the start cues.
+// 53 and 54 switch the speed glow (BP's word bpk::glow_switch) on and off in
+// place of the start cues.
 RACE_TRAIT(bool, zone_glow_edges, false)
 // 49, 50 and 52 step the checkpoint counter 1-2-3-4, 52 clearing no voice
 // record (FREE).
@@ -211,14 +210,14 @@ static inline void eng_zone_edges(void) {
       }
     } else if (kind == 53) {
       if constexpr (zone_glow_edges<O>()) {
-        if (front) wr32(speed_glow_switch<O>(), 0xFFFFFFFFu);
+        if (front) wr32(O::template gl<BpRef>(bpk::glow_switch), 0xFFFFFFFFu);
       } else if (front && f <= 0) {
         wr32(O::gl(g::cue_limit), 4096);
         wr32(O::gl(g::cue_on), 0xFFFFFFFFu);
       }
     } else if (kind == 54) {
       if (front) {
-        if constexpr (zone_glow_edges<O>()) wr32(speed_glow_switch<O>(), 0);
+        if constexpr (zone_glow_edges<O>()) wr32(O::template gl<BpRef>(bpk::glow_switch), 0);
         else if (s != 0 && f == 0) zone_start_next<O>();
       } else if (f <= 0) {
         const s32 i = subw(rds32(O::gl(g::cue_index)), 1);
