@@ -43,6 +43,7 @@ constexpr u32 rider_mirror_flags = 0x80010CE4;
 }  // namespace mlib
 
 // A relocation-table file: entries still relative while byte +2 is 1..254.
+// 0x80083DC0 sbc1_reloc_table
 template <class O>
 static inline void eng_reloc_table(void) {
   const u32 f = gr(A0);
@@ -56,6 +57,7 @@ static inline void eng_reloc_table(void) {
 }
 
 // An offset record of the animation file: pending while byte +1 is 2.
+// 0x8008A4E0 sbc1_reloc_offsets
 template <class O>
 static inline void eng_reloc_offsets(void) {
   const u32 rec = gr(A0);
@@ -69,6 +71,7 @@ static inline void eng_reloc_offsets(void) {
   gr(V0) = 0xFFFFFFFFu;
 }
 
+// 0x80063418 sbc1_allocTrackBuffers
 template <class O>
 static inline void eng_allocTrackBuffers(void) {
   const u32 objs = (u32)rds32(rd32(O::gl(0x8008FDAC)) + 8);
@@ -95,6 +98,7 @@ static inline u32 alloc_chain(const u32 *where, const u32 *size, int n) {
   return 0xFFFFFFFFu;
 }
 
+// 0x80075BC8 sbc1_alloc_bufs_a
 template <class O>
 static inline void eng_alloc_bufs_a(void) {
   const u32 where[2] = {O::gl(0x80090020), O::gl(0x80090024)};
@@ -102,6 +106,7 @@ static inline void eng_alloc_bufs_a(void) {
   gr(V0) = alloc_chain(where, size, 2);
 }
 
+// 0x80076908 sbc1_alloc_bufs_b
 template <class O>
 static inline void eng_alloc_bufs_b(void) {
   const u32 where[3] = {O::gl(0x80090028), O::gl(0x8009002C), O::gl(0x80090030)};
@@ -142,6 +147,7 @@ static inline bool alloc_rider(u32 k, u32 sp) {
   return true;
 }
 
+// 0x8005B7C0 sbc1_alloc_race
 template <class O>
 static inline void eng_alloc_race(void) {
   frame_down(alloc_frame<O>());
@@ -181,6 +187,7 @@ static inline void eng_alloc_race(void) {
   frame_up(alloc_frame<O>());
 }
 
+// 0x80062ED8 sbc1_loadRaceData
 template <class O>
 static inline void eng_loadRaceData(void) {
   const u32 list = gr(A0), st = gr(A1);
@@ -320,6 +327,7 @@ static inline void eng_loadRaceData(void) {
   frame_up(load_frame<O>());
 }
 
+// 0x8005B1F4 sbc1_free_blocks
 template <class O>
 static inline void eng_free_blocks(void) {
   const u32 list = gr(A0);
@@ -330,6 +338,7 @@ static inline void eng_free_blocks(void) {
   }
 }
 
+// 0x8007A660 sbc1_free_ptr
 template <class O>
 static inline void eng_free_ptr(void) {
   frame_down(24);
@@ -337,6 +346,7 @@ static inline void eng_free_ptr(void) {
   frame_up(24);
 }
 
+// 0x8005B9F8 sbc1_free_race
 template <class O>
 static inline void eng_free_race(void) {
   frame_down(24);
@@ -350,6 +360,7 @@ static inline void eng_free_race(void) {
   frame_up(24);
 }
 
+// 0x80063490 sbc1_free_track_bufs
 template <class O>
 static inline void eng_free_track_bufs(void) {
   frame_down(24);
@@ -358,6 +369,7 @@ static inline void eng_free_track_bufs(void) {
   frame_up(24);
 }
 
+// 0x80076968 sbc1_free_bufs_b
 template <class O>
 static inline void eng_free_bufs_b(void) {
   frame_down(24);

@@ -53,6 +53,7 @@ static inline void bump_class(s32 kind, s32 *sound, u32 *row) {
 
 static inline s32 bump_sq(s32 v) { return mulw(v, v); }
 
+// 0x80073714 sbc2_racerBumpResponse
 template <class O>
 static inline void eng_racerBumpResponse(void) {
   const u32 m = gr(A0), a = gr(A1), b = gr(A2);
@@ -146,6 +147,7 @@ static inline void eng_racerBumpResponse(void) {
 }
 
 // Pairs the three full riders that touch and makes each react to its partner.
+// 0x8005FC98 sbc2_racerCollisions
 template <class O>
 static inline void eng_racerCollisions(void) {
   frame_down(120);

@@ -44,6 +44,7 @@ static inline void camera_matrix_identity(u32 v) {
 }
 
 // a0 view block, a1 pitch, a2 yaw, a3 x, stack y and z: the start position.
+// 0x80060054 sbc1_init_camera
 template <class O>
 static inline void eng_init_camera(void) {
   const u32 v = gr(A0), pitch = gr(A1), yaw = gr(A2), x = gr(A3), y = stack_arg(4), z = stack_arg(5);
@@ -73,6 +74,7 @@ static inline void eng_init_camera(void) {
 }
 
 // a0 view block, a1 three s32: the newest position sample.
+// 0x80060478 sbc1_camera_push
 template <class O>
 static inline void eng_camera_push(void) {
   const u32 v = gr(A0), p = gr(A1);
@@ -84,6 +86,7 @@ static inline void eng_camera_push(void) {
 }
 
 // a0 rider, a1 mode: applies the mode's row (modes 0..6; others nothing).
+// 0x800601E0 sbc1_set_camera_mode
 template <class O>
 static inline void eng_set_camera_mode(void) {
   const u32 r = gr(A0), m = gr(A1);
@@ -121,6 +124,7 @@ static inline void eng_set_camera_mode(void) {
 }
 
 // a0 rider: the next camera mode, yaw from the heading, transition started.
+// 0x80060174 sbc1_next_camera
 template <class O>
 static inline void eng_next_camera(void) {
   const u32 r = gr(A0);
@@ -142,6 +146,7 @@ static inline void eng_next_camera(void) {
 }
 
 // a0 rider: the view block's coordinates, mode 0 and the camera record.
+// 0x80063780 sbc1_80063780
 template <class O>
 static inline void eng_view_reset(void) {
   const u32 r = gr(A0);
@@ -155,6 +160,7 @@ static inline void eng_view_reset(void) {
 }
 
 // a0 rider: clears the view block's slope rings.
+// 0x8006A8C0 sbc1_camera_clear_trail
 template <class O>
 static inline void eng_camera_clear_trail(void) {
   slope_rings_clear(rd32(gr(A0) + O::rf(rr::VIEW)));
@@ -162,6 +168,7 @@ static inline void eng_camera_clear_trail(void) {
 
 // a0 view block, a1 new pitch sample, a2 last output: v0 the new output,
 // the sample four frames late, moving at least 5 toward it.
+// 0x800604C4 sbc1_camera_filter
 template <class O>
 static inline void eng_camera_filter(void) {
   const u32 v = gr(A0);
@@ -199,6 +206,7 @@ static inline void eng_camera_filter(void) {
 
 // a0 rider, a2 hold flag: the chase camera, its pitch from the rise over
 // the last four samples, its yaw turning toward the direction of travel.
+// 0x80060CE0 sbc1_camera_follow
 template <class O>
 static inline void eng_camera_follow(void) {
   const u32 r = gr(A0), hold = gr(A2);
@@ -269,6 +277,7 @@ static inline void eng_camera_follow(void) {
 // a0 rider, a1 hold flag (keep last frame's angles): the camera of the
 // frame. v0 -1 when computed here, 0 when the control record's routine
 // placed it.
+// 0x80061694 sbc1_update_camera
 template <class O>
 static inline void eng_update_camera(void) {
   const u32 r = gr(A0), hold = gr(A1);
@@ -373,6 +382,7 @@ static inline void eng_update_camera(void) {
 // a0 rider, a1 landing-bump count, a2 hold flag: the first-person view
 // (heading, flip angle and the slope of the path just covered in the
 // rider's frame, plus the landing bump). v0 the new bump count.
+// 0x800606B4 sbc1_camera_first
 template <class O>
 static inline void eng_camera_first(void) {
   const u32 r = gr(A0), hold = gr(A2);

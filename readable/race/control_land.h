@@ -410,6 +410,7 @@ static inline void eng_player_air_control(u32 r, u32 a1, u32 a2) {
   frame_up(ctl_frame<O>());
 }
 
+// 0x80065648 sbc1_playerAirControl
 template <class O>
 static inline void eng_player_air_control(void) {
   eng_player_air_control<O>(gr(A0), gr(A1), gr(A2));

@@ -29,8 +29,11 @@
 // declared with the engine's value beside the routines that read them, set
 // as constexpr members of the map) tested by if constexpr, never a copy of
 // the routine; file-static helpers the routine needs are templates too,
-// named as the game's routines are.
+// named as the game's routines are. Above each routine stands the guest
+// address and registered name of its copy in its reference overlay (a test
+// holds them to the registry rows).
 //
+//   // 0x80061B04 sbc1_apply_gravity
 //   template <class O> static inline void eng_apply_gravity(void) {
 //     u32 r = gr(A0);
 //     s32 n = rds32(r + O::rf(rr::HOLD));

@@ -54,6 +54,7 @@ static inline s32 next_segment(u32 e, s32 s) {
   return s + 1;
 }
 
+// 0x8005F5C4 sbc2_player_rank
 template <class O>
 static inline void eng_player_rank(void) {
   gr(V0) = (u32)(s32)rds16(en_rider<O>(0) + s2f<O, 18724>);
@@ -61,6 +62,7 @@ static inline void eng_player_rank(void) {
 
 // ---- Race step ----------------------------------------------------------------------
 
+// 0x80060748 sbc2_race_step
 template <class O>
 static inline void eng_race_step(void) {
   const u32 hold = gr(A0), all = gr(A1);
@@ -153,6 +155,7 @@ static inline void eng_race_step(void) {
 
 // Race steps until the player is due in 180 steps. A start already closer
 // ends the loop at the first step at or below 180 (never an endless loop).
+// 0x800616C8 sbc2_race_fast_forward
 template <class O>
 static inline void eng_race_fast_forward(void) {
   frame_down(24);
@@ -176,6 +179,7 @@ static inline void en_bound_index(u32 r, u32 slot) {
     if (b == en_entrant<O>(i)) wr32(slot, i);
 }
 
+// 0x80060CAC sbc2_rank_ahead
 template <class O>
 static inline void eng_rank_ahead(void) {
   frame_down(168);
@@ -224,6 +228,7 @@ static inline void eng_rank_ahead(void) {
   frame_up(168);
 }
 
+// 0x80060FB8 sbc2_rank_race
 template <class O>
 static inline void eng_rank_race(void) {
   frame_down(48);
@@ -241,6 +246,7 @@ static inline void eng_rank_race(void) {
   frame_up(48);
 }
 
+// 0x80061214 sbc2_rider_rank
 template <class O>
 static inline void eng_rider_rank(void) {
   const u32 R = gr(A0), c1 = gr(A1), c2 = gr(A2), mode = gr(A3);
@@ -279,6 +285,7 @@ static inline void eng_rider_rank(void) {
 
 // ---- Places ----------------------------------------------------------------------------
 
+// 0x8005F5DC sbc2_update_ranking
 template <class O>
 static inline void eng_sbc2_update_ranking(void) {
   frame_down(368);
@@ -369,6 +376,7 @@ static inline void eng_sbc2_update_ranking(void) {
 
 // ---- Start position, gates, podium, voice ------------------------------------------------
 
+// 0x800657E0 sbc2_place_at_start
 template <class O>
 static inline void eng_place_at_start(void) {
   const u32 r = gr(A0), kind = gr(A1);
@@ -383,6 +391,7 @@ static inline void eng_place_at_start(void) {
   frame_up(416);
 }
 
+// 0x80060594 sbc2_gates_update
 template <class O>
 static inline void eng_gates_update(void) {
   const u32 total = gr(A0), time = gr(A1);
@@ -420,6 +429,7 @@ static inline void eng_gates_update(void) {
 
 // The three best of the series so far: the player inserted among the
 // computers ranked by total points.
+// 0x80061734 sbc2_podium
 template <class O>
 static inline void eng_podium(void) {
   const u32 res = gr(A0);
@@ -456,6 +466,7 @@ static inline void eng_podium(void) {
   frame_up(136);
 }
 
+// 0x8006AF14 sbc2_voiceIsOff
 template <class O>
 static inline void eng_voiceIsOff(void) {
   const u32 r = gcall_frame(24, en::SpuGetKeyStatus, gr(A0));

@@ -37,6 +37,7 @@ constexpr u32 clip_setup = 0x80020EEC, ReadPads = 0x8001B51C, packet_ptr = 0x800
 constexpr u32 scratch = 0x1F800000;
 }  // namespace mlib
 
+// 0x8005BABC sbc1_begin_frame
 template <class O>
 static inline void eng_begin_frame(void) {
   frame_down(40);
@@ -48,6 +49,7 @@ static inline void eng_begin_frame(void) {
   frame_up(40);
 }
 
+// 0x8005D508 sbc1_end_frame
 template <class O>
 static inline void eng_end_frame(void) {
   const u32 p = gr(A0), q = gr(A1), c = gr(A2);
@@ -104,6 +106,7 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
   for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
 }
 
+// 0x8005D6A4 sbc1_draw_player_view
 template <class O>
 static inline void eng_draw_player_view(void) {
   const u32 ot = gr(A0), n = gr(A1), p = gr(A2), q = gr(A3);
@@ -225,6 +228,7 @@ static inline void eng_draw_player_view(void) {
   frame_up(three_full_riders<O>() ? 128 : 96);
 }
 
+// 0x8005BDC4 sbc1_set_views
 template <class O>
 static inline void eng_set_views(void) {
   const u32 layout = gr(A0);
@@ -257,6 +261,7 @@ static inline void eng_set_views(void) {
   }
 }
 
+// 0x80087DE4 sbc1_set_view
 template <class O>
 static inline void eng_set_view(void) {
   const u32 depth = gr(A0), b = gr(A1);
@@ -277,6 +282,7 @@ static inline void eng_set_view(void) {
   frame_up(40);
 }
 
+// 0x8005BC14 sbc1_draw_fade
 template <class O>
 static inline void eng_draw_fade(void) {
   const u32 ot = gr(A0);
@@ -296,6 +302,7 @@ static inline void eng_draw_fade(void) {
   frame_up(24);
 }
 
+// 0x800755A4 sbc1_pads_read
 template <class O>
 static inline void eng_pads_read(void) {
   frame_down(32);
@@ -309,6 +316,7 @@ static inline void eng_pads_read(void) {
   frame_up(32);
 }
 
+// 0x80075584 sbc1_pads_clear
 template <class O>
 static inline void eng_pads_clear(void) {
   wr32(O::gl(0x8008FFD0), 0);
@@ -316,6 +324,7 @@ static inline void eng_pads_clear(void) {
   wr32(O::gl(0x80091188), 0);
 }
 
+// 0x80075658 sbc1_pads_hook
 template <class O>
 static inline void eng_pads_hook(void) { gr(V0) = 0; }
 

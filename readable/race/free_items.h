@@ -27,6 +27,7 @@ constexpr u32 ref_times = 0x800A3D90, extensions = 0x800A3D70;
 // a0 the running total R, a1 the race time: each rider's gate times (and the
 // leader's); a gate passed this frame restarts the split items, and the
 // player earns the section's extension. v0 = R.
+// 0x8005FE2C free_lap_times
 template <class O>
 static inline void eng_free_lap_times(void) {
   s32 R = (s32)gr(A0);
@@ -63,6 +64,7 @@ static inline void eng_free_lap_times(void) {
 // a0 OT header, a1 rider, a2 and a3 the frame's two mode values (differing:
 // the items are drawn but hold): the rider's start banner, split banner,
 // intro and seconds, or in mode 3 the start-phase item.
+// 0x8005F1AC free_rider_fx
 template <class O>
 static inline void eng_free_rider_fx(void) {
   const u32 ot = gr(A0), r = gr(A1), m1 = gr(A2), m2 = gr(A3);
@@ -83,6 +85,7 @@ static inline void eng_free_rider_fx(void) {
 
 // a0 the cue (negative: silent), a1 the rider's character: the two small
 // characters only know two cues.
+// 0x8006AE40 free_say
 template <class O>
 static inline void eng_free_say(void) {
   s32 cue = (s32)gr(A0);
@@ -97,6 +100,7 @@ static inline void eng_free_say(void) {
 // a0 OT entry, a1 packets, a2 timer, a3 hold: two sprites slide in from the
 // right, rest, and leave to the left; 40 frames. v0 the packet end. Each
 // sprite has a 20-byte descriptor of its own, its sprite record first.
+// 0x8007BE08 free_draw_banner
 template <class O>
 static inline void eng_free_draw_banner(void) {
   const u32 ot = gr(A0), timer = gr(A2), hold = gr(A3);
@@ -128,6 +132,7 @@ out:
 // a0 OT entry, a1 packets, a2 timer, a3 hold: the title drops in with the
 // intro music, and from frame 240 the closing burst; the intro ends after
 // frame 253 with its timer at -2. v0 the packet end.
+// 0x8008D004 free_draw_intro
 template <class O>
 static inline void eng_free_draw_intro(void) {
   const u32 ot = gr(A0), timer = gr(A2);

@@ -34,8 +34,10 @@ static inline void add_prim_copy(u32 e, u32 src, u32 n) {
   wr32(mlib::packet_ptr, pk + 4 * n);
 }
 
+// 0x80089690 sbc1_add_sprt
 template <class O>
 static inline void eng_add_sprt(void) { add_prim_copy(gr(A0), gr(A1), 5); }
+// 0x80089714 sbc1_add_mode
 template <class O>
 static inline void eng_add_mode(void) { add_prim_copy(gr(A0), gr(A1), 3); }
 
@@ -65,6 +67,7 @@ static inline void hud_sprite(u32 spr, u32 dm, s32 vx, s32 vy, s32 cx, s32 cy, u
   gcall_here(mlib::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
 }
 
+// 0x800764FC sbc1_screen_sprite_set
 template <class O>
 static inline void eng_screen_sprite_set(void) {
   const u32 e = gr(A0);
@@ -78,6 +81,7 @@ static inline void eng_screen_sprite_set(void) {
   frame_up(64);
 }
 
+// 0x80075A94 sbc1_screen_sprite2_set
 template <class O>
 static inline void eng_screen_sprite2_set(void) {
   const u32 e = gr(A0);
@@ -91,6 +95,7 @@ static inline void eng_screen_sprite2_set(void) {
   frame_up(64);
 }
 
+// 0x8007663C sbc1_quad_set
 template <class O>
 static inline void eng_quad_set(void) {
   const u32 q = gr(A0);
@@ -114,6 +119,7 @@ static inline void eng_quad_set(void) {
   frame_up(56);
 }
 
+// 0x80076778 sbc1_sprite_add
 template <class O>
 static inline void eng_sprite_add(void) {
   const s32 vx = (s16)gr(A0), vy = (s16)gr(A1), cx = (s16)gr(A2), cy = (s16)gr(A3);
@@ -143,6 +149,7 @@ struct HudRow {
   s16 a, b;
 };
 
+// 0x80076274 sbc1_hud_init
 template <class O>
 static inline void eng_hud_init(void) {
   frame_down(64);
@@ -172,6 +179,7 @@ static inline void eng_hud_init(void) {
   frame_up(64);
 }
 
+// 0x80075660 sbc1_hud2_init
 template <class O>
 static inline void eng_hud2_init(void) {
   static constexpr HudRow labels[18] = {
@@ -202,6 +210,7 @@ static inline void eng_hud2_init(void) {
   frame_up(80);
 }
 
+// 0x80075C10 sbc1_free_hud_bufs
 template <class O>
 static inline void eng_free_hud_bufs(void) {
   frame_down(24);
@@ -210,6 +219,7 @@ static inline void eng_free_hud_bufs(void) {
   frame_up(24);
 }
 
+// 0x8007617C sbc1_draw_marker
 template <class O>
 static inline void eng_draw_marker(void) {
   const u32 ot = gr(A0), x = gr(A1), y = gr(A2);
@@ -222,6 +232,7 @@ static inline void eng_draw_marker(void) {
   frame_up(24);
 }
 
+// 0x8006AC38 sbc1_marker_slide
 template <class O>
 static inline void eng_marker_slide(void) {
   const u32 ot = gr(A0);
@@ -235,6 +246,7 @@ static inline void eng_marker_slide(void) {
   frame_up(24);
 }
 
+// 0x8007A680 sbc1_banner_draw
 template <class O>
 static inline void eng_banner_draw(void) {
   const u32 tag = gr(A0), prim = gr(A1), counter = gr(A2), hold = gr(A3);
@@ -283,6 +295,7 @@ static inline void eng_banner_draw(void) {
   frame_up(64);
 }
 
+// 0x8006BB44 sbc1_8006BB44
 template <class O>
 static inline void eng_8006BB44(void) {
   const u32 ot = gr(A0), counter = gr(A1), hold = gr(A2);
@@ -295,6 +308,7 @@ static inline void eng_8006BB44(void) {
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values (differing: the
 // items hold): the start banner; outside mode 3 BP's gauge and speed glow,
 // in mode 3 the start-phase item.
+// 0x8005EBEC sbc1_rider_fx
 template <class O>
 static inline void eng_rider_fx(void) {
   const u32 ot = gr(A0), rider = gr(A1), a = gr(A2), b = gr(A3);
@@ -318,6 +332,7 @@ static inline void eng_rider_fx(void) {
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the marker,
 // HP's split, icon and banner items, the jump slots, and outside mode 3 the
 // angle item and the race HUD.
+// 0x8005EA98 sbc1_rider_fx2
 template <class O>
 static inline void eng_rider_fx2(void) {
   const u32 ot = gr(A0), r = gr(A1), a = gr(A2), b = gr(A3);
@@ -353,6 +368,7 @@ static inline void eng_rider_fx2(void) {
   frame_up(fx2_frame<O>());
 }
 
+// 0x8006BE38 sbc1_drawRaceHud
 template <class O>
 static inline void eng_drawRaceHud(void) {
   const u32 ot = gr(A0), splits = gr(A1), slots = gr(A3);
@@ -409,6 +425,7 @@ static inline void eng_drawRaceHud(void) {
   frame_up(race_hud_frame<O>());
 }
 
+// 0x8007D5C8 sbc1_gauge_level
 template <class O>
 static inline void eng_gauge_level(void) {
   const s32 kind = (s32)gr(A0), value = (s32)gr(A1);

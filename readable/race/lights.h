@@ -20,6 +20,7 @@ static inline void set_light(u32 i, s32 vx, s32 vz, u32 colour) {
   gcall(mlib::GsSetFlatLight, i, rec);
 }
 
+// 0x80063510 sbc1_setupLights
 template <class O>
 static inline void eng_setupLights(void) {
   const s32 k = (s32)gr(A0);
@@ -46,6 +47,7 @@ static inline void eng_setupLights(void) {
   frame_up(248);
 }
 
+// 0x80089A10 sbc1_set_lights
 template <class O>
 static inline void eng_set_lights(void) {
   const u32 src[3] = {gr(A0), gr(A1), gr(A2)};
@@ -56,6 +58,7 @@ static inline void eng_set_lights(void) {
 // Low 12 bits, sign-extended.
 static inline u16 angle12(u16 a) { return (u16)((s16)(u16)(a << 4) >> 4); }
 
+// 0x80089044 sbc1_set_rotation
 template <class O>
 static inline void eng_set_rotation(void) {
   const u32 a = gr(A0), cur = O::gl(0x80091070), cache = O::gl(0x80090DE0);
@@ -77,6 +80,7 @@ static inline bool angles_changed(void) {
   return false;
 }
 
+// 0x80088F1C sbc1_rotate_vector
 template <class O>
 static inline void eng_rotate_vector(void) {
   const u32 src = gr(A0), dst = gr(A1);
@@ -91,6 +95,7 @@ static inline void eng_rotate_vector(void) {
   gcall(mlib::PopMatrix);
 }
 
+// 0x80088C3C sbc1_rotate_vector_l
 template <class O>
 static inline void eng_rotate_vector_l(void) {
   const u32 src = gr(A0), dst = gr(A1);

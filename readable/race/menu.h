@@ -9,9 +9,11 @@ namespace mlib {
 constexpr u32 cmdq_add = 0x800168EC;
 }
 
+// 0x80073D60 sbc1_menu_cursor_clear
 template <class O>
 static inline void eng_menu_cursor_clear(void) { wr32(O::gl(0x8008FFC0), 0); }
 
+// 0x80074848 sbc1_player_select
 template <class O>
 static inline void eng_player_select(void) {
   const u32 n = gr(A0);
@@ -19,6 +21,7 @@ static inline void eng_player_select(void) {
   wr32(O::gl(0x80090DC8), O::gl(0x8008E848) + 12 * n);
 }
 
+// 0x80074280 sbc1_menu
 template <class O>
 static inline void eng_menu(void) {
   const u32 ot = gr(A0), entries = gr(A1);

@@ -98,6 +98,7 @@ RACE_TRAIT(s32, move_drop_share, 4)
 
 // a0 rider, a1 hold counter. v0 -1 when the move was taken, 0 when the
 // rider was put back where the previous frame left it.
+// 0x8006CF6C sbc1_rider_move
 template <class O>
 static inline void eng_rider_move(void) {
   const u32 r = gr(A0);
@@ -219,6 +220,7 @@ static inline void eng_rider_move(void) {
 }
 
 // a0 rider: this frame's step, free over the ground or along a rail.
+// 0x8006C570 sbc1_rider_step_rail
 template <class O>
 static inline void eng_rider_step_rail(void) {
   const u32 r = gr(A0);

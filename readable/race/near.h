@@ -55,6 +55,7 @@ static inline void sort_layer(u32 obj, u32 attr, u32 ot, u32 bias, u32 shift, bo
 // a0 ordering-table header, a1 view block, a2 origin (the viewer's
 // position), a3 segment; stack: parent segment, depth, maximum depth, near
 // depth, subdivision range.
+// 0x8005DD7C sbc1_draw_scene_obj
 template <class O>
 static inline void eng_draw_scene_obj(void) {
   const u32 ot = gr(A0), view = gr(A1), origin = gr(A2);
@@ -230,6 +231,7 @@ struct NearRun {
 };
 
 // a0 display object, a1 ordering-table header, a2 depth shift, a3 work area.
+// 0x80083F4C sbc1_sort_obj_near
 template <class O>
 static inline void eng_sort_obj_near(void) {
   static constexpr NearRun runs[] = {

@@ -13,6 +13,7 @@ RACE_TRAIT(u32, anim_scratch_param, 72)  // place of the parameters in the scrat
 
 // a0 pool, a1 entries, a2 coordinate records, a3 parameter records, stack:
 // capacity, PMD model.
+// 0x80089944 sbc1_init_objects
 template <class O>
 static inline void eng_init_objects(void) {
   const u32 pool = gr(A0), arr = gr(A1), coords = gr(A2), params = gr(A3);
@@ -39,6 +40,7 @@ static inline void eng_init_objects(void) {
 }
 
 // a0 pool, a1 id: v0 the first entry in use holding the id, or 0.
+// 0x8008A144 sbc1_find_object
 template <class O>
 static inline void eng_find_object(void) {
   const u32 pool = gr(A0), id = gr(A1);
@@ -52,6 +54,7 @@ static inline void eng_find_object(void) {
 
 // a0 pool, a1 id: v0 the entry holding the id or a freshly claimed one, 0
 // when the pool is full.
+// 0x8008A24C sbc1_alloc_object
 template <class O>
 static inline void eng_alloc_object(void) {
   const u32 pool = gr(A0), id = gr(A1);
@@ -78,6 +81,7 @@ static inline void eng_alloc_object(void) {
 
 // a0 pool, a1 slot key table, a2 id, a3 key: the object moves to the
 // model slot of that key, the slot's object to the object's old slot.
+// 0x8008A3B4 sbc1_swap_objects
 template <class O>
 static inline void eng_swap_objects(void) {
   const u32 pool = gr(A0), keys = gr(A1), id = gr(A2), key = gr(A3);
@@ -229,10 +233,12 @@ static inline void anim_command_body(void) {
   frame_up(168);
   gr(V0) = cmd + 4 * (h >> 24);
 }
+// 0x80089B5C sbc1_anim_command
 template <class O>
 static inline void eng_anim_command(void) {
   anim_command_body<O, false>();
 }
+// 0x8008A5D8 sbc1_anim_command_undo
 template <class O>
 static inline void eng_anim_command_undo(void) {
   anim_command_body<O, true>();
@@ -263,10 +269,12 @@ static inline void anim_group_body(void) {
   frame_up(64);
   gr(V0) = c;
 }
+// 0x80089AB8 sbc1_anim_group
 template <class O>
 static inline void eng_anim_group(void) {
   anim_group_body<O, false>();
 }
+// 0x8008A534 sbc1_anim_group_undo
 template <class O>
 static inline void eng_anim_group_undo(void) {
   anim_group_body<O, true>();
@@ -283,6 +291,7 @@ static inline u32 obj_call(u32 routine, u32 x, u32 grp, u32 blk, u32 ctx) {
 
 // a0 block, a1 animation, a2 mode (1 play, 2 play from the start when out
 // of range, 3 step back), a3 target group.
+// 0x8006500C sbc1_anim_set
 template <class O>
 static inline void eng_anim_set(void) {
   const u32 b = gr(A0), m = gr(A2);
@@ -329,6 +338,7 @@ static inline void eng_anim_set(void) {
 
 // a0 block, a1 source rider model record, a2 parent coordinates: the
 // block takes the record's pool and model and hangs its root under parent.
+// 0x8005F7BC sbc1_attach_camera
 template <class O>
 static inline void eng_attach_camera(void) {
   const u32 b = gr(A0), s = gr(A1), par = gr(A2);
@@ -341,6 +351,7 @@ static inline void eng_attach_camera(void) {
 }
 
 // a0 rider: the flag words of its coordinate records and of its objects'.
+// 0x8005E93C sbc1_reset_objects
 template <class O>
 static inline void eng_reset_objects(void) {
   const u32 r = gr(A0);
@@ -353,6 +364,7 @@ static inline void eng_reset_objects(void) {
 
 // a0 ordering-table header, a1 rider: its objects (in stance order) and its
 // shadow.
+// 0x8005E448 sbc1_draw_objects
 template <class O>
 static inline void eng_draw_objects(void) {
   const u32 ot = gr(A0), r = gr(A1);

@@ -22,6 +22,7 @@ static inline void particles_clear(u32 arr, s32 n) {
   }
 }
 
+// 0x80079B14 sbc1_particles_new
 template <class O>
 static inline void eng_particles_new(void) {
   const s32 n = (s32)gr(A0);
@@ -50,6 +51,7 @@ static inline void eng_particles_new(void) {
   frame_up(40);
 }
 
+// 0x8007A5D8 sbc1_particles_reset
 template <class O>
 static inline void eng_particles_reset(void) {
   const u32 em = gr(A0);
@@ -63,6 +65,7 @@ static inline void eng_particles_reset(void) {
   frame_up(8);
 }
 
+// 0x80079C28 sbc1_particles_emit
 template <class O>
 static inline void eng_particles_emit(void) {
   const u32 em = gr(A0);
@@ -119,6 +122,7 @@ static inline void eng_particles_emit(void) {
   frame_up(88);
 }
 
+// 0x8007A058 sbc1_particles_draw
 template <class O>
 static inline void eng_particles_draw(void) {
   const u32 ot = gr(A0), em = gr(A1), coord = gr(A2);
@@ -181,6 +185,7 @@ static inline void eng_particles_draw(void) {
   frame_up(120);
 }
 
+// 0x800795C8 sbc1_rpoints_init
 template <class O>
 static inline void eng_rpoints_init(void) {
   const s32 n = (s32)gr(A0);
@@ -198,6 +203,7 @@ static inline void eng_rpoints_init(void) {
   frame_up(48);
 }
 
+// 0x80079AEC sbc1_free_rpoints
 template <class O>
 static inline void eng_free_rpoints(void) {
   frame_down(24);
@@ -205,6 +211,7 @@ static inline void eng_free_rpoints(void) {
   frame_up(24);
 }
 
+// 0x8005DB88 sbc1_fx_valid
 template <class O>
 static inline void eng_fx_valid(void) {
   const s32 kind = (s32)gr(A0), seg = (s32)gr(A1);
@@ -216,6 +223,7 @@ static inline void eng_fx_valid(void) {
   gr(V0) = in ? 0u : 0xFFFFFFFFu;
 }
 
+// 0x8005E598 sbc1_draw_fx
 template <class O>
 static inline void eng_draw_fx(void) {
   const u32 ot = gr(A0), arg = gr(A1);
@@ -235,6 +243,7 @@ static inline void eng_draw_fx(void) {
   frame_up(40);
 }
 
+// 0x8007F4C8 sbc1_fx_quads_init
 template <class O>
 static inline void eng_fx_quads_init(void) {
   const s16 mirror = (s16)gr(A0);

@@ -31,6 +31,7 @@ static inline void probe_reset(u32 p) {
 
 // a0 rider, a1 animation number, a2 animation mode, a3 -1 for a simulated
 // rider (full motion step), else the rider is only kept on the ground.
+// 0x800732D0 sbc1_rider_update
 template <class O>
 static inline void eng_rider_update(void) {
   const u32 r = gr(A0), anim = gr(A1), mode = gr(A2), sim = gr(A3);
@@ -86,6 +87,7 @@ static inline void eng_rider_update(void) {
 }
 
 // a0 rider: gravity along the slope while grounded, straight down in the air.
+// 0x80061B04 sbc1_apply_gravity
 template <class O>
 static inline void eng_apply_gravity(void) {
   const u32 r = gr(A0);
@@ -126,6 +128,7 @@ static inline void eng_apply_gravity(void) {
 
 // a0 rider, a1 contact state (0 ground), a2 halve (halved limit, eightfold
 // overspeed deceleration), a3 hard (fourfold slide of crash sub-kinds 3, 4).
+// 0x80061ECC sbc1_limit_speed
 template <class O>
 static inline void eng_limit_speed(void) {
   const u32 r = gr(A0), state = gr(A1), halve = gr(A2), hard = gr(A3);
@@ -171,6 +174,7 @@ static inline void eng_limit_speed(void) {
 
 // a0 rider, a1 largest turn this frame, a2 divisor of the speed loss (0 none).
 // v0 -1 when moving forward relative to the heading, else 0.
+// 0x8006213C sbc1_steer_velocity
 template <class O>
 static inline void eng_steer_velocity(void) {
   const u32 r = gr(A0);
@@ -203,6 +207,7 @@ static inline void eng_steer_velocity(void) {
 
 // a0 rider: v0 the averaged slopes along (high half) and across (low half)
 // the heading over the view block's 16-frame rings.
+// 0x800622F0 sbc1_slope_average
 template <class O>
 static inline void eng_slope_average(void) {
   const u32 r = gr(A0);

@@ -17,6 +17,7 @@ static inline void set_rect(u32 r, s16 x, s16 y, s16 w, s16 h) {
   wr16(r + 6, (u16)h);
 }
 
+// 0x800802D8 sbc1_clut_save
 template <class O>
 static inline void eng_clut_save(void) {
   frame_down(32);
@@ -41,6 +42,7 @@ static inline u32 clut_load_pair(u32 first, u32 second) {
   return v;
 }
 
+// 0x80080348 sbc1_clut_restore
 template <class O>
 static inline void eng_clut_restore(void) {
   const s16 mode = (s16)gr(A0);
@@ -48,6 +50,7 @@ static inline void eng_clut_restore(void) {
   gr(V0) = mode == 1 ? clut_load_pair(b, a) : mode == 2 ? clut_load_pair(a, b) : clut_load_pair(a, a);
 }
 
+// 0x80080404 sbc1_upload_cluts
 template <class O>
 static inline void eng_upload_cluts(void) {
   const s16 mode = (s16)gr(A0);
@@ -55,6 +58,7 @@ static inline void eng_upload_cluts(void) {
   clut_load_pair(mode == 1 ? a : b, mode == 2 ? a : b);
 }
 
+// 0x80080218 sbc1_texture_scroll
 template <class O>
 static inline void eng_texture_scroll(void) {
   const u32 c = O::gl(0x8008E9C0);
@@ -73,6 +77,7 @@ static inline void eng_texture_scroll(void) {
   frame_up(40);
 }
 
+// 0x80064CA8 sbc1_mirrorTextures
 template <class O>
 static inline void eng_mirrorTextures(void) {
   const u32 first = gr(A0), second = gr(A1);
@@ -97,6 +102,7 @@ static inline void eng_mirrorTextures(void) {
   frame_up(8272);
 }
 
+// 0x80088BE8 sbc1_set_prim_color
 template <class O>
 static inline void eng_set_prim_color(void) {
   const u32 slot = O::gl(0x80090E10) + 52 * gr(A0);
@@ -107,6 +113,7 @@ static inline void eng_set_prim_color(void) {
   wr8(slot + 7, gr(A1) ? (u8)(code | 2) : (u8)(code & ~2u));
 }
 
+// 0x80089250 sbc1_preset_packets
 template <class O>
 static inline void eng_preset_packets(void) {
   static constexpr u8 code_of[8] = {0x24, 0x2C, 0x34, 0x3C, 0x20, 0x28, 0x30, 0x38};

@@ -33,6 +33,7 @@ constexpr u32 mirror_rider_block = 0x80013A90, course_word = 0x80057458, mirror_
 constexpr u32 set23_clut = 0x801F1E00, set23_pixels = 0x801F2000;
 }  // namespace rl
 
+// 0x8005BA40 sbc2_alloc_race
 template <class O>
 static inline void eng_sbc2_alloc_race(void) {
   frame_down(72);
@@ -75,6 +76,7 @@ static inline void eng_sbc2_alloc_race(void) {
   frame_up(72);
 }
 
+// 0x8005BCB4 sbc2_free_race
 template <class O>
 static inline void eng_sbc2_free_race(void) {
   frame_down(32);
@@ -99,6 +101,7 @@ static inline void rl_rect(u32 a, s16 x, s16 y, s16 w, s16 h) {
 }
 
 // One character's two textures; mirrored in VRAM when the flag is -1.
+// 0x80066A38 sbc2_upload_rider_tex
 template <class O>
 static inline void eng_upload_rider_tex(void) {
   const s32 i = (s32)gr(A0), s = (s32)gr(A1);
@@ -121,6 +124,7 @@ static inline void eng_upload_rider_tex(void) {
   frame_up(4184);
 }
 
+// 0x800669A8 sbc2_mirror_texture
 template <class O>
 static inline void eng_mirror_texture(void) {
   const u32 flag = gr(A0);
@@ -140,6 +144,7 @@ static inline void eng_mirror_texture(void) {
 // Installs the loaded race data: images and rider textures to VRAM, the
 // models, animations and course relocated and linked, the course's models
 // of the race kind, the computer paths and the track buffers.
+// 0x80064C9C sbc2_loadRacerTextures
 template <class O>
 static inline void eng_sbc2_loadRaceData(void) {
   const u32 F = gr(A0), S = gr(A1);

@@ -10,6 +10,7 @@ namespace race {
 RACE_TRAIT(bool, checksum_byte7, false)  // a jump's total also counts its byte +7 (HP's direction points)
 
 // a0 jump record: v0 its total (a score, not an integrity check).
+// 0x8006A27C sbc1_checksum
 template <class O>
 static inline void eng_checksum(void) {
   const u32 j = gr(A0);
@@ -24,6 +25,7 @@ static inline void eng_checksum(void) {
 
 // a0 jump record: the crash penalty. A third of the spin and flip points
 // stay, the last trick's value and the other byte scores go.
+// 0x8006A1EC sbc1_8006A1EC
 template <class O>
 static inline void eng_crash_penalty(void) {
   const u32 j = gr(A0);
@@ -42,6 +44,7 @@ static inline void eng_crash_penalty(void) {
 }
 
 // a0 jump record: cleared but for its speed score byte.
+// 0x80074AA8 sbc1_slot_clear
 template <class O>
 static inline void eng_slot_clear(void) {
   const u32 j = gr(A0);
@@ -97,6 +100,7 @@ static inline void jump_tricks_and_hold(u32 r, u32 j, bool no_match_index) {
 }
 
 // a0 rider, a1 jump record: scores the landed jump; v0 its total.
+// 0x80069E4C sbc1_jump_score
 template <class O>
 static inline void eng_jump_score(void) {
   const u32 r = gr(A0), j = gr(A1);
@@ -134,6 +138,7 @@ static inline void eng_jump_score(void) {
 }
 
 // a0 rider, a1 two s16 (kept at +3270, +3272), a2 a saved record image or 0.
+// 0x800748F0 sbc1_record_init
 template <class O>
 static inline void eng_record_init(void) {
   const u32 r = gr(A0), names = gr(A1), saved = gr(A2);
@@ -167,6 +172,7 @@ static inline void eng_record_init(void) {
 }
 
 // Clears the run record's globals at race start.
+// 0x800634C8 sbc1_resetRecord
 template <class O>
 static inline void eng_reset_record(void) {
   if (lis_isolated()) return;
@@ -181,6 +187,7 @@ static inline void eng_reset_record(void) {
 
 // a0 jump record, a1 text buffer, a2 mode (non-zero: trick names; 0: the
 // jump's description). v0 the text's length without trailing spaces.
+// 0x8006B944 sbc1_trickName
 template <class O>
 static inline void eng_trick_name(void) {
   const u32 j = gr(A0), buf = gr(A1), mode = gr(A2);

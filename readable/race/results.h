@@ -19,6 +19,7 @@ static inline u32 rb_window(u32 ot, u32 prim, s32 x, s32 y, s32 w, s32 h, u32 co
   return gcall_here(mlib::draw_window, ot, prim, x, y, w, h, 2, colour, b, 0);
 }
 
+// 0x800831F0 sbc1_draw_result_row
 template <class O>
 static inline void eng_draw_result_row(void) {
   const u32 ot = gr(A0);
@@ -309,6 +310,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
   return prim;
 }
 
+// 0x80081A4C sbc1_results_board
 template <class O>
 static inline void eng_results_board(void) {
   const u32 ot = gr(A0), prim = gr(A1), pad = gr(A2), rec = gr(A3);

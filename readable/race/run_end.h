@@ -72,6 +72,7 @@ static inline void end_frame_call(u32 m) {
 // One horizontal motion component as the sliding sound takes it.
 static inline s32 end_slide_part(s32 v) { return gdiv(v >> 4, 25) >> 6; }
 
+// 0x80073F48 free_run_end
 template <class O>
 static inline void eng_run_end(void) {
   const u32 a = gr(A0), b = gr(A1), mode = gr(A2);

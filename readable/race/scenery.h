@@ -15,6 +15,7 @@ constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x
 constexpr u32 RotTransPers4 = 0x8002053C, SetPolyFT4 = 0x80028EA4, GetClut = 0x80028BDC;
 }  // namespace mlib
 
+// 0x8005DC2C sbc1_draw_scenery
 template <class O>
 static inline void eng_draw_scenery(void) {
   const u32 ot = gr(A0), view = gr(A1), origin = gr(A2), near = gr(A3);
@@ -38,6 +39,7 @@ static inline void eng_draw_scenery(void) {
   frame_up(72);
 }
 
+// 0x8005E810 sbc1_same_side
 template <class O>
 static inline void eng_same_side(void) {
   const u32 pa = gr(A0), m = gr(A1), pb = gr(A2);
@@ -68,6 +70,7 @@ static inline s16 spread16(s16 p0, s16 p1, s16 p2) {
   return d;
 }
 
+// 0x80084A98 sbc1_points_close
 template <class O>
 static inline void eng_points_close(void) {
   const u32 p0 = gr(A0), p1 = gr(A1), p2 = gr(A2);
@@ -78,6 +81,7 @@ static inline void eng_points_close(void) {
   gr(V0) = spread16(rds16(p0), rds16(p1), rds16(p2)) < 1024 ? 0xFFFFFFFFu : 0u;
 }
 
+// 0x8005E6D0 sbc1_draw_track_sprites
 template <class O>
 static inline void eng_draw_track_sprites(void) {
   const u32 ot = gr(A0), r = gr(A1);
@@ -102,6 +106,7 @@ static inline void eng_draw_track_sprites(void) {
   frame_up(48);
 }
 
+// 0x8006A8F4 sbc1_initShadowPrim
 template <class O>
 static inline void eng_initShadowPrim(void) {
   const u32 flag = gr(A0);
@@ -125,6 +130,7 @@ static inline void eng_initShadowPrim(void) {
   frame_up(24);
 }
 
+// 0x8006ACA0 sbc1_drawShadow
 template <class O>
 static inline void eng_drawShadow(void) {
   const u32 ot = gr(A0), r = gr(A1), shift = gr(A2);
@@ -163,6 +169,7 @@ static inline void eng_drawShadow(void) {
   frame_up(120);
 }
 
+// 0x8005F270 sbc1_draw_shadows
 template <class O>
 static inline void eng_draw_shadows(void) {
   const s32 mode = (s32)gr(A0);

@@ -11,6 +11,7 @@ RACE_TRAIT(bool, rider_free_record, false)  // the rider set-up also fills the r
 
 // a0 statistics block, a1 kind: the block from the rider's statistics
 // index and the kind's column of the statistics table. v0 the kind.
+// 0x8006524C sbc1_riderStats
 template <class O>
 static inline void eng_rider_stats(void) {
   const u32 b = gr(A0), kind = gr(A1);
@@ -41,6 +42,7 @@ static inline void eng_rider_stats(void) {
 }
 
 // a0 rider, a1 reversed: the motion state reset.
+// 0x80064050 sbc1_resetRider
 template <class O>
 static inline void eng_reset_rider(void) {
   const u32 r = gr(A0), rev = gr(A1);
@@ -83,6 +85,7 @@ static inline void eng_reset_rider(void) {
 // slots, stack: start choice, a value kept at +18704. The rider before its
 // race: coordinates, contact records, start place, view and camera,
 // statistics, trick combinations, run and rail fields, motion reset.
+// 0x8006418C sbc1_rider_setup
 template <class O>
 static inline void eng_rider_setup(void) {
   const u32 r = gr(A0), view = gr(A1), stance = gr(A2), slots = gr(A3);

@@ -26,6 +26,7 @@ static inline void dome_point(u32 o, s32 yaw, s32 pitch) {
   wr16(e + 4, (u16)(mulw(cy, cp2) >> 12));
 }
 
+// 0x80078790 sbc1_dome_init
 template <class O>
 static inline void eng_dome_init(void) {
   const u32 r = gr(A0), g = gr(A1), b = gr(A2);
@@ -42,6 +43,7 @@ static inline void eng_dome_init(void) {
   frame_up(64);
 }
 
+// 0x800795A0 sbc1_free_dome
 template <class O>
 static inline void eng_free_dome(void) {
   frame_down(24);
@@ -86,6 +88,7 @@ static inline void dome_ft4(u32 w, u32 p, u32 U, u8 a, u8 b, u32 s0, u32 s1, u32
   ot_link_plain(rd32(w + 240), p);
 }
 
+// 0x800789BC sbc1_draw_sky
 template <class O>
 static inline void eng_draw_sky(void) {
   const u32 ot = gr(A0), w = gr(A1);

@@ -90,6 +90,7 @@ static inline bool route_face(u32 work, u32 flag, u32 ot, u32 shift, u32 *entry,
   return true;
 }
 
+// 0x800873CC sbc1_sort_ft3
 template <class O>
 static inline void eng_sort_ft3(void) {
   u32 rec = gr(A0);
@@ -210,6 +211,7 @@ static inline void subdiv_face(u32 work, u32 rec, u32 colour, u32 entry, s32 dep
 
 // The unlit kind: the colour word comes from the record (its blue from the
 // green byte) and is never lit.
+// 0x80084C44 sbc1_sort_ft3_nl
 template <class O>
 static inline void eng_sort_ft3_nl(void) {
   u32 rec = gr(A0);
@@ -312,6 +314,7 @@ static inline void subdiv_vertex(u32 sv, u32 cv) { subdiv_vertex_rgb(sv, cv, cv 
 
 // The gouraud kind: one lit colour per corner (NCCT), which the clipper
 // carries to the new corners.
+// 0x800868BC sbc1_sort_gt3
 template <class O>
 static inline void eng_sort_gt3(void) {
   u32 rec = gr(A0);
@@ -408,6 +411,7 @@ static inline void eng_sort_gt3(void) {
 // without textures or subdivision. Every overlay has one; SBC1's sits at
 // 0x80086230. The scratch area (eighth argument) keeps the three screen
 // points and the three lit colours of the last face.
+// 0x8008D3FC hp_sort_g3
 template <class O>
 static inline void eng_sort_g3(void) {
   u32 rec = gr(A0);

@@ -25,6 +25,7 @@ static inline u32 sample_address(s32 kind) {
   return rd32(mlib::bank_base) + rd32(rd32(mlib::bank_offsets) + 4u * (u32)sound_table<O>(1, kind));
 }
 
+// 0x8007DA58 sbc1_wind_start
 template <class O>
 static inline void eng_wind_start(void) {
   const s32 kind = (s32)gr(A1);
@@ -63,6 +64,7 @@ static inline s32 voice_volume(s32 vol, s32 level, s32 gain, int shift) {
   return v < 0x3FFF ? v : 0x3FFF;
 }
 
+// 0x8007DBA8 sbc1_slide_sound
 template <class O>
 static inline void eng_slide_sound(void) {
   const s32 speed = (s32)gr(A0), angle = (s32)gr(A1), kind = (s32)gr(A3);
@@ -126,6 +128,7 @@ static inline void eng_slide_sound(void) {
   frame_up(216);
 }
 
+// 0x8005E97C sbc1_rider_slide_sound
 template <class O>
 static inline void eng_rider_slide_sound(void) {
   const u32 r = gr(A0), speed = gr(A1);
@@ -142,6 +145,7 @@ static inline void eng_rider_slide_sound(void) {
   frame_up(48);
 }
 
+// 0x80069284 sbc1_play_voice
 template <class O>
 static inline void eng_play_voice(void) {
   const s32 n = (s32)gr(A0);
@@ -151,6 +155,7 @@ static inline void eng_play_voice(void) {
   frame_up(24);
 }
 
+// 0x800692C8 sbc1_say
 template <class O>
 static inline void eng_say(void) {
   const s32 n = (s32)gr(A0);

@@ -45,6 +45,7 @@ static inline void rider_snapshot_reset(u32 s) {
   wr32(s + 84, 0);
 }
 
+// 0x80063758 sbc1_ringInit
 template <class O>
 static inline void eng_ringInit(void) {
   const u32 h = gr(A0), first = gr(A1), len = gr(A2);
@@ -56,6 +57,7 @@ static inline void eng_ringInit(void) {
 }
 
 // Saturating: an addition that would wrap leaves the counter as it was.
+// 0x8005BB54 sbc1_counter
 template <class O>
 static inline void eng_counter(void) {
   const u32 v = gr(A0), mode = gr(A1), c = O::gl(0x8008C7A0);
@@ -66,15 +68,18 @@ static inline void eng_counter(void) {
   gr(V0) = rd32(c);
 }
 
+// 0x8005BBF4 sbc1_set_setting
 template <class O>
 static inline void eng_set_setting(void) {
   const s32 n = (s32)gr(A0);
   if (n >= 0 && n != 1) wr32(O::gl(0x8008EA5C), (u32)n);
 }
 
+// 0x80065244 sbc1_nop
 template <class O>
 static inline void eng_nop(void) {}
 
+// 0x80064B94 sbc1_poolAlloc
 template <class O>
 static inline void eng_poolAlloc(void) {
   const u32 pool = gr(A0), parent = gr(A1);
@@ -102,6 +107,7 @@ static inline void eng_poolAlloc(void) {
   gr(V0) = 0;
 }
 
+// 0x80064ACC sbc1_spawnSegment
 template <class O>
 static inline void eng_spawnSegment(void) {
   const u32 model = gr(A0), parent = gr(A1), n = gr(A2), a = gr(A3);
@@ -119,6 +125,7 @@ static inline void eng_spawnSegment(void) {
   frame_up(64);
 }
 
+// 0x8006491C sbc1_initTrackObjects
 template <class O>
 static inline void eng_initTrackObjects(void) {
   const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
@@ -167,6 +174,7 @@ struct CourseSpecials {
   s32 n1;
 };
 
+// 0x8006C35C sbc1_setupCourseSpecials
 template <class O>
 static inline void eng_setupCourseSpecials(void) {
   const s32 kind = (s32)gr(A0);
@@ -199,6 +207,7 @@ static inline void eng_setupCourseSpecials(void) {
   }
 }
 
+// 0x800637D8 sbc1_buildTrackModel
 template <class O>
 static inline void eng_buildTrackModel(void) {
   const u32 model = gr(A0), segs = gr(A1), n = gr(A2);
@@ -248,6 +257,7 @@ static inline void eng_buildTrackModel(void) {
   frame_up(88);
 }
 
+// 0x80063C68 sbc1_initRacers
 template <class O>
 static inline void eng_initRacers(void) {
   const u32 ent = gr(A0), index = gr(A1);
@@ -313,6 +323,7 @@ static inline void eng_initRacers(void) {
   frame_up(racers_frame<O>());
 }
 
+// 0x8005F3A4 sbc1_init_rider
 template <class O>
 static inline void eng_init_rider(void) {
   const u32 r = gr(A0), ent = gr(A1), reset = gr(A2), place = gr(A3);
@@ -427,6 +438,7 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
   }
 }
 
+// 0x8005B280 sbc1_init_race
 template <class O>
 static inline void eng_init_race(void) {
   const u32 kind = gr(A0), riderflag = gr(A1), option = gr(A2), effect = gr(A3);
@@ -513,6 +525,7 @@ static inline void eng_init_race(void) {
   frame_up(init_frame<O>());
 }
 
+// 0x80062C28 sbc1_initRace
 template <class O>
 static inline void eng_initRace(void) {
   const u32 st = gr(A0), mode = gr(A1), restart = gr(A2), effect = gr(A3);

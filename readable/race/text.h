@@ -14,6 +14,7 @@ static inline void copy_bytes(u32 dst, u32 src, u32 n) {
   for (u32 i = 0; i < n; i++) wr8(dst + i, rd8(src + i));
 }
 
+// 0x800886BC sbc1_text_sprt
 template <class O>
 static inline void eng_text_sprt(void) {
   const u32 tag = gr(A0), spr = gr(A1), text = gr(A2);
@@ -48,6 +49,7 @@ static inline void eng_text_sprt(void) {
   frame_up(56);
 }
 
+// 0x800888C0 sbc1_print
 template <class O>
 static inline void eng_print(void) {
   const u32 tag = gr(A0), text = gr(A2);
@@ -67,6 +69,7 @@ static inline void eng_print(void) {
   frame_up(72);
 }
 
+// 0x80080C80 sbc1_draw_points_panel
 template <class O>
 static inline void eng_draw_points_panel(void) {
   const u32 tag = gr(A0), prim = gr(A1), values = gr(A2), counter = gr(A3);
@@ -90,6 +93,7 @@ static inline void eng_draw_points_panel(void) {
   frame_up(40);
 }
 
+// 0x80080DB8 sbc1_draw_points_row
 template <class O>
 static inline void eng_draw_points_row(void) {
   const u32 tag = gr(A0), values = gr(A2);
@@ -111,6 +115,7 @@ static inline void eng_draw_points_row(void) {
   frame_up(144);
 }
 
+// 0x80080FF4 sbc1_draw_points_value
 template <class O>
 static inline void eng_draw_points_value(void) {
   const u32 tag = gr(A0);
@@ -144,6 +149,7 @@ static inline void eng_draw_points_value(void) {
   frame_up(128);
 }
 
+// 0x80081294 sbc1_draw_big_number
 template <class O>
 static inline void eng_draw_big_number(void) {
   const u32 tag = gr(A0);
@@ -171,6 +177,7 @@ static inline void eng_draw_big_number(void) {
   frame_up(104);
 }
 
+// 0x80083888 sbc1_draw_total_box
 template <class O>
 static inline void eng_draw_total_box(void) {
   const u32 tag = gr(A0);

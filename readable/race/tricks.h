@@ -16,6 +16,7 @@ constexpr u32 GRAB_FIRST = 11, GRAB_LAST = 14;
 // still held complete, else 0. In the air a completion restarts every
 // combination that is neither it nor one of the tricks that may follow it;
 // on the ground every combination restarts.
+// 0x8006A2D4 sbc1_readTrickCombos
 template <class O>
 static inline void eng_read_trick_combos(void) {
   const u32 r = gr(A0);

@@ -11,6 +11,7 @@ RACE_TRAIT(u32, collide_frame, 176)  // guest frame of the wall test (BP's is 18
 RACE_TRAIT(bool, collide_sound_edges, false)  // wall kinds 9 and 10 only queue sound 11, never stop the rider (BP)
 
 // a0 the course block (segment 0 is 8 bytes in), a1 its collision header.
+// 0x800706D0 sbc1_col_mesh_set
 template <class O>
 static inline void eng_col_mesh_set(void) {
   const u32 d = gr(A0), h = gr(A1);
@@ -22,6 +23,7 @@ static inline void eng_col_mesh_set(void) {
 }
 
 // Empties the list of the posts tested in this step.
+// 0x80071BA4 sbc1_col_seen_clear
 template <class O>
 static inline void eng_col_seen_clear(void) {
   wr32(O::gl(g::col_seen_count), 0);
@@ -29,6 +31,7 @@ static inline void eng_col_seen_clear(void) {
 }
 
 // The race start: start cues, default zone kinds and an empty post list.
+// 0x8007071C sbc1_col_reset
 template <class O>
 static inline void eng_col_reset(void) {
   frame_down(24);
@@ -56,6 +59,7 @@ static inline void eng_col_reset(void) {
 // a0 wall start, a1 wall end, a2 move start, a3 move end (x at +0, z at
 // +8), stack: the intersection's output. v0 0 no crossing, -1 from the
 // wall's front side, -2 any other crossing.
+// 0x80071D38 sbc1_segment_cross
 template <class O>
 static inline void eng_segment_cross(void) {
   const u32 w1 = gr(A0), w2 = gr(A1), a = gr(A2), b = gr(A3), out = stack_arg(4);
@@ -87,6 +91,7 @@ static inline void eng_segment_cross(void) {
 }
 
 // a0, a1 (s16): the length of (a0, a1), rounded, halves upward.
+// 0x80087F24 sbc1_dist2d
 template <class O>
 static inline void eng_dist2d(void) {
   s32 a = (s16)gr(A0), b = (s16)gr(A1);
@@ -97,6 +102,7 @@ static inline void eng_dist2d(void) {
 }
 
 // a0, a1 (s16): the integer root of a0^2 + a1^2.
+// 0x80087ECC sbc1_length_2d
 template <class O>
 static inline void eng_length_2d(void) {
   const s32 a = (s16)gr(A0), b = (s16)gr(A1);
@@ -115,6 +121,7 @@ static inline bool wall_kind_tested(u32 kind, bool hit) {
 
 // a0 rider, a1 move start, a2 move end (x, y, z), a3 the height given to a
 // post's point. v0 the kind of the wall that reacted, 0 none.
+// 0x80070868 sbc1_collide
 template <class O>
 static inline void eng_collide(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2), c = gr(A3);

@@ -149,6 +149,7 @@ static inline bool zone_kind_tested(u32 kind) {
 // a0 rider, a1 move start, a2 move end (x at +0, z at +8). Applies every
 // zone edge of the rider's segment that the move crosses, in list order,
 // then refreshes the statistics of a rider on the ground.
+// 0x80070DA8 sbc1_zone_edges
 template <class O>
 static inline void eng_zone_edges(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2);
