@@ -49,7 +49,7 @@ static void bp_free_snow(void) { eng_free_rpoints<Bp>(); }
 static void bp_free_track_bufs(void) { eng_free_track_bufs<Bp>(); }
 static void bp_free_bufs_a(void) { eng_free_hud_bufs<Bp>(); }
 static void bp_allocTrackBuffers_(void) { eng_allocTrackBuffers<Bp>(); }
-static void bp_sort_start_banner(void) { eng_8006BB44<Bp>(); }
+static void bp_sort_start_banner(void) { eng_sort_start_banner<Bp>(); }
 static void bp_clut_restore_(void) { eng_clut_restore<Bp>(); }
 static void bp_rotate_vector_l_(void) { eng_rotate_vector_l<Bp>(); }
 static void bp_anim_group_(void) { eng_anim_group<Bp>(); }

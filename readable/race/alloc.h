@@ -126,10 +126,10 @@ static inline bool alloc_rider(u32 k, u32 sp) {
   if (!rider || !blk_a) return false;
   const u32 settings = rd32(O::gl(0x80091034));
   const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
-  u32 em = gcall(O::fn(0x80079B14), rider_particles<O>(), colour);
+  u32 em = gcall(O::fn(fn::particles_new), rider_particles<O>(), colour);
   rider = rd32(at);
   wr32(rider + O::rf(18700), em);
-  gcall(O::fn(0x8007A5D8), em);
+  gcall(O::fn(fn::particles_reset), em);
   rider = rd32(at);
   if constexpr (race_riders<O>() == 2) {
     // FREE's riders take the buffers of the entrant of their own number.
@@ -142,7 +142,7 @@ static inline bool alloc_rider(u32 k, u32 sp) {
     wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
     wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
   }
-  gcall(O::fn(0x8006491C), rider + O::rf(484), rider + O::rf(3160), k,
+  gcall(O::fn(fn::initTrackObjects), rider + O::rf(484), rider + O::rf(3160), k,
         second_model_rider<O>() >= 0 && rds16(settings + 10 * k) == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
   return true;
 }
@@ -181,7 +181,7 @@ static inline void eng_alloc_race(void) {
   wr16(O::gl(0x8008FD48), (u16)course);
   const u32 row = O::gl(0x8008C6E0) + 8u * (u32)course;
   const u32 dome = O::gl(0x8008C760) + 4u * (u32)course;
-  gcall_here(O::fn(0x80078790), rd8(row + 4), rd8(row + 5), rd8(row + 6), (s32)rds16(dome),
+  gcall_here(O::fn(fn::dome_init), rd8(row + 4), rd8(row + 5), rd8(row + 6), (s32)rds16(dome),
              (s32)rds16(dome + 2));
   gr(V0) = 0xFFFFFFFFu;
   frame_up(alloc_frame<O>());
@@ -210,7 +210,7 @@ static inline void eng_loadRaceData(void) {
   for (u32 k = 0; k < NIMG; k++) gcall(mlib::heap_free, rd32(list + IMG + 4 * k));
   for (u32 k = 0; k < NIMG; k++) wr32(list + IMG + 4 * k, 0);
   const u32 arc = rd32(list + ARC);
-  gcall(O::fn(0x80083DC0), arc);
+  gcall(O::fn(fn::reloc_table), arc);
   auto tim = [&](s32 entry, u32 cy, u32 px, u32 py) {
     gcall_here(mlib::tim_load, rd32(arc + 4 + 4 * (u32)entry), 768, cy, px, py);
     gcall(mlib::DrawSync, 0);
@@ -246,14 +246,14 @@ static inline void eng_loadRaceData(void) {
     wr16(rect + 6, 64);
     gcall(mlib::LoadImage, rect, 0x801F2000u);
   }
-  gcall(O::fn(0x80064CA8), flag_p ? 0xFFFFFFFFu : 0u, flag_s ? 0xFFFFFFFFu : 0u);
+  gcall(O::fn(fn::mirrorTextures), flag_p ? 0xFFFFFFFFu : 0u, flag_s ? 0xFFFFFFFFu : 0u);
   auto offsets = [](u32 anim) {
     const u32 n = rd8(anim + 3);
-    for (u32 i = 0; i < n; i++) gcall(O::fn(0x8008A4E0), rd32(anim + 4 + 4 * i));
+    for (u32 i = 0; i < n; i++) gcall(O::fn(fn::reloc_offsets), rd32(anim + 4 + 4 * i));
   };
   if constexpr (!rider_model_files<O>()) {
     wr32(O::gl(0x8008FDB8), rd32(list + 16));
-    gcall(O::fn(0x80083DC0), rd32(list + 16));
+    gcall(O::fn(fn::reloc_table), rd32(list + 16));
     wr32(O::gl(0x8008FDBC), rd32(list + 20));
   }
   if constexpr (rider_model_files<O>()) {
@@ -262,22 +262,22 @@ static inline void eng_loadRaceData(void) {
     wr32(O::gl(0x8008FDB8), rd32(list + 16));
     wr32(O::gl(0x8008FDC0), rd32(list + 20));
     wr32(O::gl(0x8008FDBC), rd32(list + 24));
-    gcall(O::fn(0x80083DC0), rd32(list + 24));
+    gcall(O::fn(fn::reloc_table), rd32(list + 24));
     wr32(O::gl(0x8008FDA4), rd32(list + 28));
-    gcall(O::fn(0x80083DC0), rd32(list + 28));
+    gcall(O::fn(fn::reloc_table), rd32(list + 28));
     wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
     for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
       if (const u32 anim = rd32(w)) offsets(anim);
   } else if constexpr (second_offsets<O>()) {
     // Both tables optional, the second from file +24; the entries of each.
-    if (rd32(O::gl(0x8008FDBC))) gcall(O::fn(0x80083DC0), rd32(O::gl(0x8008FDBC)));
+    if (rd32(O::gl(0x8008FDBC))) gcall(O::fn(fn::reloc_table), rd32(O::gl(0x8008FDBC)));
     wr32(O::gl(0x8008FDA4), rd32(list + 24));
-    if (rd32(O::gl(0x8008FDA4))) gcall(O::fn(0x80083DC0), rd32(O::gl(0x8008FDA4)));
+    if (rd32(O::gl(0x8008FDA4))) gcall(O::fn(fn::reloc_table), rd32(O::gl(0x8008FDA4)));
     wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
     for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
       if (const u32 anim = rd32(w)) offsets(anim);
   } else {
-    gcall(O::fn(0x80083DC0), rd32(list + 20));
+    gcall(O::fn(fn::reloc_table), rd32(list + 20));
     const u32 anim = rd32(list + 20);
     wr32(O::gl(0x8008FDA0), anim);
     wr32(O::gl(0x8008FDA4), 0);
@@ -285,12 +285,12 @@ static inline void eng_loadRaceData(void) {
   }
   const u32 course = rd32(list + 12);
   wr32(O::gl(0x8008FDA8), course);
-  gcall(O::fn(0x80083DC0), course);
+  gcall(O::fn(fn::reloc_table), course);
   const u32 e1 = rd32(course + 8), e2 = rd32(course + 12);
   wr32(O::gl(0x8008FDAC), rd32(course + 4));
   wr32(O::gl(0x8008FDB0), e1);
   wr32(O::gl(0x8008FDB4), e2);
-  gcall(O::fn(0x800706D0), e1, e2);
+  gcall(O::fn(fn::col_mesh_set), e1, e2);
   const u32 model = rd32(course + 4 + 4 * 5);
   wr32(O::gl(0x8008FDC4), model);
   gcall(mlib::GsMapModelingData, model + 4);
@@ -323,7 +323,7 @@ static inline void eng_loadRaceData(void) {
     constexpr u32 StoreImage = 0x80029BE0u;
     gcall(StoreImage, rect, O::template gl<BpRef>(bpk::gauge_images) + 64);
   }
-  gcall(O::fn(0x80063418));
+  gcall(O::fn(fn::allocTrackBuffers));
   frame_up(load_frame<O>());
 }
 
@@ -350,13 +350,13 @@ static inline void eng_free_ptr(void) {
 template <class O>
 static inline void eng_free_race(void) {
   frame_down(24);
-  gcall(O::fn(0x8007A660), rd32(rd32(O::gl(0x80090DF0)) + O::rf(18700)));
+  gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(0x80090DF0)) + O::rf(18700)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008EA60)));
   gcall(mlib::heap_free, rd32(O::gl(0x80090DF0)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD18)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD38)));
-  gcall(O::fn(0x800795A0));
+  gcall(O::fn(fn::free_dome));
   frame_up(24);
 }
 

@@ -9,7 +9,7 @@
 // locals, nothing file-static). Every overlay-dependent value is written as
 // its value in the overlay the routine was first written for (its
 // reference), looked up through O:
-//   O::fn(0x8006f508)   an engine routine's guest address (gcall(O::fn(..)))
+//   O::fn(fn::findSegment)   an engine routine's guest address (gcall(O::fn(..)))
 //   O::gl(0x8008abb4)   a global's or a table's guest address
 //   O::rf(18656)        a RaceRider field offset (r + O::rf(rr::VEL))
 // Those are keyed by SBC1's values, the engine's reference. A routine that

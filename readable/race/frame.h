@@ -54,10 +54,10 @@ template <class O>
 static inline void eng_end_frame(void) {
   const u32 p = gr(A0), q = gr(A1), c = gr(A2);
   frame_down(56);
-  gcall(O::fn(0x8005EBEC), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
-  const u32 e = gcall_here(O::fn(0x8005D6A4), rd32(O::gl(0x80090FE4)), 0, p, q, c);
+  gcall(O::fn(fn::rider_fx), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
+  const u32 e = gcall_here(O::fn(fn::draw_player_view), rd32(O::gl(0x80090FE4)), 0, p, q, c);
   if constexpr (end_frame_stores_view_result<O>()) wr32(gr(SP) + 24, e);
-  if (p == q) gcall(O::fn(0x80080218));
+  if (p == q) gcall(O::fn(fn::texture_scroll));
   if constexpr (frame_interval_reset<O>()) {
     // Back to two blanks a frame while the player waits in state 3.
     if (q == 3 && rds16(rd32(O::gl(0x80090DF0)) + O::rf(150)) == 0) wr32(O::gl(0x8008EA5C), 2);
@@ -73,7 +73,7 @@ static inline void eng_end_frame(void) {
     const u32 row = O::gl(0x8008C6E0) + 8u * (u32)(s32)rds16(O::gl(0x8008FD48));
     gcall(mlib::GsSortClear, rd8(row + 0), rd8(row + 1), rd8(row + 2), ot);
   } else {
-    gcall_here(O::fn(0x8005DAC8), ot, 0, views + 4, 0, 0, 0);
+    gcall_here(O::fn(fn::end_frame_alt), ot, 0, views + 4, 0, 0, 0);
   }
   gcall(mlib::DrawOTag, rd32(rd32(O::gl(0x80090FE4)) + 4) + 8188);
   gcall(mlib::sndq_update);
@@ -87,8 +87,8 @@ static inline void eng_end_frame(void) {
 template <class O>
 static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u32 p, u32 q) {
   // FREE's second rider leaves no particles.
-  if (!two_full_riders<O>() || i == 0) gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
-  gcall(O::fn(0x8005E448), ot, F, i);
+  if (!two_full_riders<O>() || i == 0) gcall(O::fn(fn::particles_draw), ot, rd32(F + O::rf(18700)), F + O::rf(392));
+  gcall(O::fn(fn::draw_objects), ot, F, i);
   if constexpr (three_full_riders<O>()) {
     if (F != R && q == 0) {
       const u32 sp = gr(SP);
@@ -122,14 +122,14 @@ static inline void eng_draw_player_view(void) {
     const u32 E = rd32(R + O::rf(18712));
     if (rds16(E + re::START_COUNTDOWN) >= 0) L = rds16(E + re::PLACE) + 2;
   }
-  gcall(O::fn(0x8005EA98), ot, R, p, q);
+  gcall(O::fn(fn::rider_fx2), ot, R, p, q);
   if (p == q && p != 3) {
     s32 M = rds16(V + 0);
     auto ruleB = [&]() {
       if (rds16(rd32(R + O::rf(18712)) + 100) < 0) {
-        gcall(O::fn(0x80060174), R);
+        gcall(O::fn(fn::next_camera), R);
         M = rds16(V + 0);
-        gcall(O::fn(0x800601E0), R, M);
+        gcall(O::fn(fn::set_camera_mode), R, M);
       }
     };
     auto ruleA = [&]() {
@@ -159,13 +159,13 @@ static inline void eng_draw_player_view(void) {
       ruleB();
     }
   }
-  gcall(O::fn(0x80061694), R, p != q ? 0xFFFFFFFFu : 0u);
-  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
+  gcall(O::fn(fn::update_camera), R, p != q ? 0xFFFFFFFFu : 0u);
+  gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
   gcall(mlib::GsScaleScreen, O::gl(0x8008EA00));
   const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
-  const u32 s = gcall(O::fn(0x8005DB88), kind, (s32)rds16(R + O::rf(60)));
+  const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(60)));
   const u32 work = mlib::scratch + 4 * rd32(O::gl(0x8008C2DC));
-  if (s == 0xFFFFFFFFu) gcall(O::fn(0x800789BC), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
+  if (s == 0xFFFFFFFFu) gcall(O::fn(fn::draw_sky), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
   if (rd32(O::gl(0x8008FD84)) != 0) {
     const s32 M = rds16(V + 0);
     s32 dx = 0, dy = 0, dz = 0;
@@ -176,7 +176,7 @@ static inline void eng_draw_player_view(void) {
       dz = subw(rds32(R + O::rf(140)), rds32(R + O::rf(228)));
       f = p != q ? 1 : 0;
     }
-    gcall_here(O::fn(0x80079694), ot, dx, dy, dz, 1, work, f);
+    gcall_here(O::fn(fn::view_effect), ot, dx, dy, dz, 1, work, f);
   }
   if constexpr (three_full_riders<O>() || two_full_riders<O>()) {
     const u32 E = three_full_riders<O>() ? rd32(R + O::rf(18712)) : 0;
@@ -217,13 +217,13 @@ static inline void eng_draw_player_view(void) {
         for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
     if (draw) {
-      if constexpr (view_particles<O>()) gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
-      if constexpr (view_slot_zero<O>()) gcall(O::fn(0x8005E448), ot, P, 0);
-      else gcall(O::fn(0x8005E448), ot, P);
+      if constexpr (view_particles<O>()) gcall(O::fn(fn::particles_draw), ot, rd32(P + O::rf(18700)), P + O::rf(392));
+      if constexpr (view_slot_zero<O>()) gcall(O::fn(fn::draw_objects), ot, P, 0);
+      else gcall(O::fn(fn::draw_objects), ot, P);
       for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
   }
-  gcall(O::fn(0x8005E6D0), ot, R);
+  gcall(O::fn(fn::draw_track_sprites), ot, R);
   gr(V0) = s;
   frame_up(three_full_riders<O>() ? 128 : 96);
 }
@@ -298,7 +298,7 @@ static inline void eng_draw_fade(void) {
   const u32 e3 = rd32(ot + 4) + 12;
   ot_link_plain(e3, pk);
   wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 16);
-  gcall(O::fn(0x80089714), e3, O::gl(0x8008FD6C));
+  gcall(O::fn(fn::add_mode), e3, O::gl(0x8008FD6C));
   frame_up(24);
 }
 

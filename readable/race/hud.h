@@ -155,11 +155,11 @@ static inline void eng_hud_init(void) {
   frame_down(64);
   gcall(mlib::font_init, 0x140, 0x150, 0x300, 0x1CC);
   gcall(mlib::text_set_param, 32);
-  const u32 add = O::fn(0x80076778);
+  const u32 add = O::fn(fn::sprite_add);
   wr32(O::gl(0x80091000), gcall_here(add, 0x140, 0x150, 0x300, 0x1CC, 8, 8, 8, 8, 0));
   const u32 s = gcall_here(add, 0x140, 0x100, 0x3E0, 0x1CC, 8, 12, 8, 12, 1);
   wr32(O::gl(0x8009100C), s);
-  gcall_here(O::fn(0x80088BE8), s, 0, 128, 128, 128);
+  gcall_here(O::fn(fn::set_prim_color), s, 0, 128, 128, 128);
   static constexpr HudRow glyphs[9] = {
       {0x194, 0x13C, 0x360, 0x1CD, 8, 16, 8, 16},  {0x140, 0x1D0, 0x330, 0x1CC, 24, 24, 20, 24},
       {0, 0, 0, 0, 0, 0, 0, 0},                    {0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24},
@@ -169,12 +169,12 @@ static inline void eng_hud_init(void) {
   };
   auto glyph = [&](u32 i) {
     const HudRow &g = glyphs[i];
-    gcall_here(O::fn(0x800764FC), i, g.vx, g.vy, g.cx, g.cy, g.w, g.h, (s32)g.a, (s32)g.b, 0);
+    gcall_here(O::fn(fn::screen_sprite_set), i, g.vx, g.vy, g.cx, g.cy, g.w, g.h, (s32)g.a, (s32)g.b, 0);
   };
   glyph(0);
   glyph(1);
   glyph(3);
-  gcall_here(O::fn(0x8007663C), O::gl(0x80090034), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
+  gcall_here(O::fn(fn::quad_set), O::gl(0x80090034), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
   for (u32 i = 4; i < 9; i++) glyph(i);
   frame_up(64);
 }
@@ -199,7 +199,7 @@ static inline void eng_hud2_init(void) {
     if (i == 1) l.vx = hud2_label1_tex_x<O>();
     if constexpr (hud2_own_label16<O>())
       if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
-    gcall_here(O::fn(0x80075A94), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
+    gcall_here(O::fn(fn::screen_sprite2_set), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
       const u32 spr = rd32(O::gl(0x80090020));
       wr8(spr + 4, 44);
@@ -227,8 +227,8 @@ static inline void eng_draw_marker(void) {
   const u32 spr = rd32(O::gl(0x80090020)) + 20 * 13;
   wr16(spr + 8, (u16)x);
   wr16(spr + 10, (u16)y);
-  gcall(O::fn(0x80089690), hud_tag(ot), spr);
-  gcall(O::fn(0x80089714), hud_tag(ot), rd32(O::gl(0x80090024)) + 12 * 13);
+  gcall(O::fn(fn::add_sprt), hud_tag(ot), spr);
+  gcall(O::fn(fn::add_mode), hud_tag(ot), rd32(O::gl(0x80090024)) + 12 * 13);
   frame_up(24);
 }
 
@@ -241,7 +241,7 @@ static inline void eng_marker_slide(void) {
   s32 v = pos - 4 + (dir == 0 ? 8 : 0);
   if (v < 81) v = 80;
   if (v > 160) v = 160;
-  gcall(O::fn(0x8007617C), ot, addw(x0, v), subw(y0, 52));
+  gcall(O::fn(fn::draw_marker), ot, addw(x0, v), subw(y0, 52));
   gr(V0) = (u32)v;
   frame_up(24);
 }
@@ -297,10 +297,10 @@ static inline void eng_banner_draw(void) {
 
 // 0x8006BB44 sbc1_8006BB44
 template <class O>
-static inline void eng_8006BB44(void) {
+static inline void eng_sort_start_banner(void) {
   const u32 ot = gr(A0), counter = gr(A1), hold = gr(A2);
   frame_down(24);
-  const u32 r = gcall(O::fn(0x8007A680), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
+  const u32 r = gcall(O::fn(fn::banner_draw), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
   wr32(mlib::packet_ptr, r);
   frame_up(24);
 }
@@ -341,7 +341,7 @@ static inline void eng_rider_fx2(void) {
   s32 k = rds16(r + O::rf(2178)) - 1;
   if (k < 0) k = 0;
   if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(0x80091034)) + 24) == 6) {
-    const u32 v = gcall_here(O::fn(0x8006AC38), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
+    const u32 v = gcall_here(O::fn(fn::marker_slide), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
     wr16(r + O::rf(1978), (u16)v);
   } else {
     wr16(r + O::rf(1978), 200);
@@ -362,7 +362,7 @@ static inline void eng_rider_fx2(void) {
         gcall_here(O::template fn<BpRef>(bpk::angle_item), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
                    rd32(r + O::rf(2056)));
     }
-    gcall_here(O::fn(0x8006BE38), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
+    gcall_here(O::fn(fn::drawRaceHud), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
                (s32)rds16(r + O::rf(2178)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
   }
   frame_up(fx2_frame<O>());

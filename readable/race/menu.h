@@ -78,7 +78,7 @@ static inline void eng_menu(void) {
     frame_up(144);
     return;
   }
-  const u32 colour = O::fn(0x80088BE8), print = O::fn(0x800888C0);
+  const u32 colour = O::fn(fn::set_prim_color), print = O::fn(fn::print);
   const u32 tag = rd32(ot + 4) + 12;
   gcall_here(colour, s, 0, 128, 128, 128);
   s32 row = first_row;
@@ -116,7 +116,7 @@ static inline void eng_menu(void) {
         ot_link_plain(rd32(ot + 4), pk);
         const u32 tp = gcall(mlib::GetTPage, 0, 1, 0, 0);
         gcall_here(mlib::SetDrawMode, mode, 0, 0, tp & 0xFFFF, 0);
-        gcall(O::fn(0x80089714), rd32(ot + 4), mode);
+        gcall(O::fn(fn::add_mode), rd32(ot + 4), mode);
       }
       gcall_here(colour, s, 0, 128, 128, 128);
     }

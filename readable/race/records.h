@@ -254,6 +254,28 @@ constexpr u32 zone_edges = 0x80070DA8;
 // Rider movement and rails.
 constexpr u32 rider_move = 0x8006CF6C, groundContact = 0x8006FF70;
 constexpr u32 rail_find_point = 0x8006CE5C, rail_cross_test = 0x800701BC, rail_advance = 0x80070418;
+// The other engine routines engine code calls, by their registered names.
+constexpr u32 init_race = 0x8005B280, counter = 0x8005BB54, set_setting = 0x8005BBF4, set_views = 0x8005BDC4;
+constexpr u32 draw_player_view = 0x8005D6A4, fx_valid = 0x8005DB88, draw_scenery = 0x8005DC2C;
+constexpr u32 draw_scene_obj = 0x8005DD7C, draw_objects = 0x8005E448, draw_track_sprites = 0x8005E6D0;
+constexpr u32 rider_fx2 = 0x8005EA98, rider_fx = 0x8005EBEC, init_rider = 0x8005F3A4, attach_camera = 0x8005F7BC;
+constexpr u32 next_camera = 0x80060174, update_camera = 0x80061694, allocTrackBuffers = 0x80063418;
+constexpr u32 resetRecord = 0x800634C8, setupLights = 0x80063510, ringInit = 0x80063758, initRacers = 0x80063C68;
+constexpr u32 rider_setup = 0x8006418C, initTrackObjects = 0x8006491C, spawnSegment = 0x80064ACC;
+constexpr u32 poolAlloc = 0x80064B94, mirrorTextures = 0x80064CA8, nop = 0x80065244, initShadowPrim = 0x8006A8F4;
+constexpr u32 riderSpeed = 0x8006AA38, marker_slide = 0x8006AC38, drawRaceHud = 0x8006BE38;
+constexpr u32 setupCourseSpecials = 0x8006C35C, col_mesh_set = 0x800706D0, col_reset = 0x8007071C;
+constexpr u32 menu_cursor_clear = 0x80073D60, player_select = 0x80074848, record_init = 0x800748F0;
+constexpr u32 pads_clear = 0x80075584, screen_sprite2_set = 0x80075A94, draw_marker = 0x8007617C;
+constexpr u32 screen_sprite_set = 0x800764FC, quad_set = 0x8007663C, sprite_add = 0x80076778, dome_init = 0x80078790;
+constexpr u32 draw_sky = 0x800789BC, free_dome = 0x800795A0, particles_new = 0x80079B14, particles_draw = 0x8007A058;
+constexpr u32 particles_reset = 0x8007A5D8, free_ptr = 0x8007A660, banner_draw = 0x8007A680;
+constexpr u32 slide_sound = 0x8007DBA8, fx_quads_init = 0x8007F4C8, texture_scroll = 0x80080218;
+constexpr u32 clut_restore = 0x80080348, draw_points_row = 0x80080DB8, draw_points_value = 0x80080FF4;
+constexpr u32 draw_big_number = 0x80081294, draw_result_row = 0x800831F0, draw_total_box = 0x80083888;
+constexpr u32 reloc_table = 0x80083DC0, points_close = 0x80084A98, text_sprt = 0x800886BC, print = 0x800888C0;
+constexpr u32 set_prim_color = 0x80088BE8, add_sprt = 0x80089690, add_mode = 0x80089714, init_objects = 0x80089944;
+constexpr u32 set_lights = 0x80089A10, reloc_offsets = 0x8008A4E0;
 }  // namespace fn
 
 }  // namespace race

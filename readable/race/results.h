@@ -60,7 +60,7 @@ static inline void eng_draw_result_row(void) {
   else
     prim = gcall_here(mlib::number_add_right, ot, prim, dfont, 0x733E, Xp + 255, Y, (u32)m0 + m1, 4, 0);
   prim = gcall_here(mlib::sprite_add_rgb, ot, prim, Xp + 287, Y, sep, colours, 0);
-  if (S > 0) prim = gcall_here(O::fn(0x80083888), ot, prim, Xp + 336, Y, (s32)rds16(ent + 142));
+  if (S > 0) prim = gcall_here(O::fn(fn::draw_total_box), ot, prim, Xp + 336, Y, (s32)rds16(ent + 142));
   gr(V0) = prim;
   frame_up(232);
 }
@@ -267,7 +267,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
         g += (160 - (896 - 128 * k) / 7) * f / 32;
         b = 24 + 168 * f / 32;
       }
-      prim = gcall_here(O::fn(0x800831F0), ot, prim, x - Rr, y + 84 - n, k, entry + 12, e, S);
+      prim = gcall_here(O::fn(fn::draw_result_row), ot, prim, x - Rr, y + 84 - n, k, entry + 12, e, S);
       const s32 Rold = Rr;
       Rr = -Rr;
       wr8(bar + 0, (u8)r);

@@ -32,10 +32,10 @@ static inline void eng_draw_scenery(void) {
   for (u32 k = 0; k < 3; k++) {
     const s32 nb = rds16(seg + 12 + 2 * k);
     if (nb < 0) continue;
-    gcall_here(O::fn(0x8005DD7C), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
+    gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
   }
   wr32(O::gl(0x8008FD9C), cur);
-  gcall_here(O::fn(0x8005DD7C), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(0x8009103C)), near, 2);
+  gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(0x8009103C)), near, 2);
   frame_up(72);
 }
 
@@ -181,7 +181,7 @@ static inline void eng_draw_shadows(void) {
     const u32 r = rd32(at);
     u32 show = 0;
     if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
-    const u32 v = gcall_here(O::fn(0x8006AA38), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
+    const u32 v = gcall_here(O::fn(fn::riderSpeed), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
     wr32(rd32(at) + O::rf(480), v);
   }
   frame_up(56);

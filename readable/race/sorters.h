@@ -85,7 +85,7 @@ static inline bool route_face(u32 work, u32 flag, u32 ot, u32 shift, u32 *entry,
     if (outcodes_drop<O>(work)) return false;
     *direct = false;
   } else {
-    *direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
+    *direct = gcall(O::fn(fn::points_close), work, work + 4, work + 8) == 0xFFFFFFFFu;
   }
   return true;
 }

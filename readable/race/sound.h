@@ -141,7 +141,7 @@ static inline void eng_rider_slide_sound(void) {
   if ((rk == 3 || rk == 5 || rk == 9) && rds32(r + O::rf(328)) == -1 && ground) kind = 4;
   const s32 mode = rds16(rd32(r + O::rf(1752)));
   if (mode == 3 || mode == 4) ground = 0;
-  gcall_here(O::fn(0x8007DBA8), speed, angle, ground, kind, rd32(r + O::rf(1828)));
+  gcall_here(O::fn(fn::slide_sound), speed, angle, ground, kind, rd32(r + O::rf(1828)));
   frame_up(48);
 }
 

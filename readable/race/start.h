@@ -117,8 +117,8 @@ static inline void eng_spawnSegment(void) {
   const s32 count = rds32(model + 436 + 4 * n);
   const u32 g = rd32(model + 840 + 4 * n);
   for (s32 i = 0; i < count; i++)
-    ptr = gcall_here(O::fn(0x80089AB8), g + (u32)i, ptr, model, rd32(model + 432), rd32(model + 12), 0);
-  const u32 root = gcall(O::fn(0x80064B94), model, parent, a, b);
+    ptr = gcall_here(O::fn(fn::anim_group), g + (u32)i, ptr, model, rd32(model + 432), rd32(model + 12), 0);
+  const u32 root = gcall(O::fn(fn::poolAlloc), model, parent, a, b);
   wr32(model + 1264, root);
   // No root found: the height stays 0 rather than a read through address 0.
   wr16(model + 1260, root ? rd16(root + 28) : 0);
@@ -154,7 +154,7 @@ static inline void eng_initTrackObjects(void) {
   wr32(model + 12, d);
   wr32(model + 432, cmd);
   wr32(model + 1252, 0);
-  gcall_here(O::fn(0x80089944), model, rd32(model + 16), rd32(model + 20), rd32(model + 24), 32, d);
+  gcall_here(O::fn(fn::init_objects), model, rd32(model + 16), rd32(model + 20), rd32(model + 24), 32, d);
   for (u32 i = 0; i < 100; i++) {
     const u32 at = model + 32 + 4 * i;
     const u32 rec = rd32(at);
@@ -162,7 +162,7 @@ static inline void eng_initTrackObjects(void) {
     wr32(model + 844 + 4 * i, rd32(rd32(rec + 8) + 4));
     wr32(at, rec + 8);
   }
-  gcall_here(O::fn(0x80064ACC), model, parent, 1, ha, hb);
+  gcall_here(O::fn(fn::spawnSegment), model, parent, 1, ha, hb);
   frame_up(48);
 }
 
@@ -241,9 +241,9 @@ static inline void eng_buildTrackModel(void) {
   }
   const u32 kind = (u32)(s32)rds16(rd32(O::gl(0x80091034)) + 20);
   if (rd32(O::gl(0x8008C904)) == 0xFFFFFFFFu) {
-    gcall(O::fn(0x8006C35C), kind, 0xFFFFFFFFu);
-    gcall(O::fn(0x80074894));
-    gcall(O::fn(0x8007FA78), rd32(O::gl(0x8008FDA8)));
+    gcall(O::fn(fn::setupCourseSpecials), kind, 0xFFFFFFFFu);
+    gcall(O::fn(fn::track_setup_a));
+    gcall(O::fn(fn::track_setup_b), rd32(O::gl(0x8008FDA8)));
     for (u32 j = 0; j < n; j++) {
       const u32 s = segs + 56 * j, c = coords + 80 * j;
       wr32(c + 24, rd32(s + 0));
@@ -252,7 +252,7 @@ static inline void eng_buildTrackModel(void) {
       wr32(c + 0, 0);
     }
   } else {
-    gcall(O::fn(0x8006C35C), kind, 0);
+    gcall(O::fn(fn::setupCourseSpecials), kind, 0);
   }
   frame_up(88);
 }
@@ -296,8 +296,8 @@ static inline void eng_initRacers(void) {
     wr32(ent + 4, code);
   wr32(ent + 72, 0);
   wr32(ent + 76, 0);
-  if constexpr (racers_stats_kind0<O>()) gcall(O::fn(0x8006524C), ent + 4, 0);
-  else gcall(O::fn(0x8006524C), ent + 4);
+  if constexpr (racers_stats_kind0<O>()) gcall(O::fn(fn::riderStats), ent + 4, 0);
+  else gcall(O::fn(fn::riderStats), ent + 4);
   const u32 row = 10u * (u32)s + (u32)k;
   wr16(ent + 94, rd16(t3 + 16 * row + 2 * (u32)r));
   wr16(ent + 92, rd16(t1 + 2 * (u32)k));
@@ -314,7 +314,7 @@ static inline void eng_initRacers(void) {
     u32 which = n < 0 ? 1 : 0;
     if constexpr (racers_model_by_entrant<O>())
       if (index == 2 || index == 3) which = index;
-    gcall(O::fn(0x8006491C), model, 0, which, r == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
+    gcall(O::fn(fn::initTrackObjects), model, 0, which, r == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
@@ -339,10 +339,10 @@ static inline void eng_init_rider(void) {
   wr32(r + O::rf(1828), 0);
   wr16(r + O::rf(1836), 0);
   wr32(r + O::rf(1756), rd32(ent + 4));
-  wr16(r + O::rf(1838), (u16)gcall(O::fn(0x8006524C), r + O::rf(1756), 0));
+  wr16(r + O::rf(1838), (u16)gcall(O::fn(fn::riderStats), r + O::rf(1756), 0));
   gcall(O::fn(0x80063780), r);
   const u32 view = rd32(r + O::rf(1752));
-  gcall_here(O::fn(0x80060054), view, 0, 0, 0, 0, 0);
+  gcall_here(O::fn(fn::init_camera), view, 0, 0, 0, 0, 0);
   wr16(view + 6, 0);
   wr16(view + 8, 0xFFFF);
   wr16(view + 2, 0);
@@ -351,7 +351,7 @@ static inline void eng_init_rider(void) {
   wr32(view + 424, 0);
   wr32(view + 428, 0);
   wr32(view + 432, 0);
-  gcall(O::fn(0x8005F7BC), r + O::rf(484), ent, r + O::rf(3160));
+  gcall(O::fn(fn::attach_camera), r + O::rf(484), ent, r + O::rf(3160));
   wr32(r + O::rf(1732), 1);
   for (u32 i = 0; i < 16; i += 4) {
     wr32(P + i, 0);
@@ -365,7 +365,7 @@ static inline void eng_init_rider(void) {
     if (rds16(seg + 14) > m) m = rds16(seg + 14);
     if (rds16(seg + 16) > m) m = rds16(seg + 16);
     if (m < 0) m = -1;
-    const s32 a = (s32)gcall_here(O::fn(0x8007EB44), rd8(ent + 3), h, m, P, rd16(O::gl(0x8008C904)));
+    const s32 a = (s32)gcall_here(O::fn(fn::seg_position), rd8(ent + 3), h, m, P, rd16(O::gl(0x8008C904)));
     wr32(P + 0, (u32)subw(rds32(P + 0), rds32(seg + 0)));
     wr32(P + 4, 0);
     wr32(P + 8, (u32)subw(rds32(P + 8), rds32(seg + 8)));
@@ -381,20 +381,20 @@ static inline void eng_init_rider(void) {
     speed = 0;
   }
   if (reset == 0xFFFFFFFFu) {
-    gcall(O::fn(0x8007A5D8), rd32(r + O::rf(18700)));
+    gcall(O::fn(fn::particles_reset), rd32(r + O::rf(18700)));
     rider_snapshot_reset(r + O::rf(304));
     rider_snapshot_reset(r + O::rf(40));
     rider_snapshot_reset(r + O::rf(128));
     rider_snapshot_reset(r + O::rf(216));
     if (rds16(ent + 100) < 0) {
-      gcall_here(O::fn(0x80069010), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
+      gcall_here(O::fn(fn::placeInSegment), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
       copy_words(r + O::rf(128), r + O::rf(40), 22);
     } else {
       const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
-      gcall(O::fn(0x80063B04), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
+      gcall(O::fn(fn::place_rider), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
     }
   }
-  gcall(O::fn(0x80064050), r, (s32)rds16(r + O::rf(3148)));
+  gcall(O::fn(fn::resetRider), r, (s32)rds16(r + O::rf(3148)));
   wr16(r + O::rf(474), (u16)heading);
   wr32(r + O::rf(18672), (u32)speed);
   copy_words(r + O::rf(18656), V, 4);
@@ -425,13 +425,13 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
       flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
     }
     gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, record_slots<O>(), 1, recflag);
-    gcall(O::fn(0x8005F3A4), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
+    gcall(O::fn(fn::init_rider), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
   }
   const u32 a = rd32(riders), b = rd32(riders + 4);
   if (rd32(b + O::template rf<FreeRef>(3272)) == 1) {
-    gcall(O::fn(0x8005F3A4), b, E + 3 * 4744, 0, 0);
+    gcall(O::fn(fn::init_rider), b, E + 3 * 4744, 0, 0);
   } else {
-    gcall(O::fn(0x8005F3A4), b, E + 2 * 4744, 0, 0);
+    gcall(O::fn(fn::init_rider), b, E + 2 * 4744, 0, 0);
     wr32(b + O::template rf<FreeRef>(916), rd32(a + O::template rf<FreeRef>(916)));
     for (u32 area : {O::template rf<FreeRef>(920), O::template rf<FreeRef>(1324), O::template rf<FreeRef>(512)})
       copy_words(b + area, a + area, 101);
@@ -447,13 +447,13 @@ static inline void eng_init_race(void) {
   const u32 st = rd32(O::gl(0x80091034));
   wr32(O::gl(0x8008EA54), 0);
   const s32 g = rds16(st + 0);
-  gcall(O::fn(0x8005BB54), 0, 0);
+  gcall(O::fn(fn::counter), 0, 0);
   wr32(O::gl(0x8008EA58), race_start_word<O>());
-  gcall(O::fn(0x8005BBF4), 2);
+  gcall(O::fn(fn::set_setting), 2);
   wr32(O::gl(0x8008C2DC), 0);
-  gcall(O::fn(0x80063758), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
-  gcall(O::fn(0x80063758), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
-  gcall(O::fn(0x8005BDC4), 0);
+  gcall(O::fn(fn::ringInit), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
+  gcall(O::fn(fn::ringInit), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
+  gcall(O::fn(fn::set_views), 0);
   if constexpr (score_defaults<O>()) {
     const u32 scores = rd32(O::gl(0x80090FEC));
     for (s32 i = 0; i < 8; i++)
@@ -463,13 +463,13 @@ static inline void eng_init_race(void) {
     init_two_riders<O>(st, riderflag, recflag);
   else {
     const u32 ent = O::gl(0x8008EA68);
-    gcall_here(O::fn(0x80063C68), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
+    gcall_here(O::fn(fn::initRacers), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
                O::gl(0x8008EDE8), O::gl(0x8008F7E8));
     wr8(ent + 91, 128);
     wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
     const u32 rider = rd32(O::gl(0x80090DF0));
-    gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, record_slots<O>(), 0, recflag);
-    gcall(O::fn(0x8005F3A4), rd32(O::gl(0x80090DF0)), ent, 0, 0);
+    gcall_here(O::fn(fn::rider_setup), rider, rd32(O::gl(0x8008EA60)), riderflag, record_slots<O>(), 0, recflag);
+    gcall(O::fn(fn::init_rider), rd32(O::gl(0x80090DF0)), ent, 0, 0);
   }
   const u32 row = O::gl(0x8008C2E0) + 60u * kind;
   wr32(O::gl(0x8008FD40), row);
@@ -535,24 +535,24 @@ static inline void eng_initRace(void) {
   const u32 opts = rd32(O::gl(0x80091028));
   const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
-  gcall(O::fn(0x800634C8), kind);
-  gcall(O::fn(0x80063510), kind);
-  gcall(O::fn(0x80089A10), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
+  gcall(O::fn(fn::resetRecord), kind);
+  gcall(O::fn(fn::setupLights), kind);
+  gcall(O::fn(fn::set_lights), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
   const u32 riders = O::gl(0x80090DF0);
   if (mode >= 2 && mode <= 9 && mode != 6) {
     // FREE's record set-up takes a stored record to race as well: none for
     // rider a, the one kept for rider b.
     if constexpr (race_riders<O>() == 2)
-      gcall(O::fn(0x800748F0), rd32(riders), st, 0);
+      gcall(O::fn(fn::record_init), rd32(riders), st, 0);
     else
-      gcall(O::fn(0x800748F0), rd32(riders), st);
+      gcall(O::fn(fn::record_init), rd32(riders), st);
     const u32 tag = rd32(riders) + O::rf(3260);
     wr8(tag + 0, 'U');
     wr8(tag + 1, 'S');
     wr8(tag + 2, 'E');
     wr8(tag + 3, 'R');
     if constexpr (race_riders<O>() == 2)
-      gcall(O::fn(0x800748F0), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
+      gcall(O::fn(fn::record_init), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
   }
   bool own_record = mode != 6;
   if constexpr (race_riders<O>() == 2) {
@@ -573,21 +573,21 @@ static inline void eng_initRace(void) {
     own_record = own_record && mode != 7 && mode != 8;
   }
   const u32 recflag = own_record ? 0xFFFFFFFFu : 0u;
-  gcall(O::fn(0x8007071C));
-  gcall_here(O::fn(0x8005B280), kind, flag ? 0xFFFFFFFFu : 0u, option, effect, recflag);
-  gcall(O::fn(0x80065244), restart);
-  gcall(O::fn(0x8006A8F4), shadows ? 0xFFFFFFFFu : 0u);
-  gcall(O::fn(0x80073D60));
-  gcall(O::fn(0x80074848), kind);
-  gcall(O::fn(0x80075584));
+  gcall(O::fn(fn::col_reset));
+  gcall_here(O::fn(fn::init_race), kind, flag ? 0xFFFFFFFFu : 0u, option, effect, recflag);
+  gcall(O::fn(fn::nop), restart);
+  gcall(O::fn(fn::initShadowPrim), shadows ? 0xFFFFFFFFu : 0u);
+  gcall(O::fn(fn::menu_cursor_clear));
+  gcall(O::fn(fn::player_select), kind);
+  gcall(O::fn(fn::pads_clear));
   wr16(O::gl(0x80090DF4), 0);
-  gcall(O::fn(0x80080348), 0);
+  gcall(O::fn(fn::clut_restore), 0);
   if ((kind == 3 || kind == 4) && rd32(O::gl(0x8008FE28)) != 0) {
-    gcall(O::fn(0x800804C0), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
+    gcall(O::fn(fn::kind_setup), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
           rd16(O::gl(0x8008C904)));
     wr32(O::gl(0x8008C898), 1);
   }
-  gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
+  gcall(O::fn(fn::fx_quads_init), rd16(O::gl(0x8008C904)));
   if constexpr (O::template has_fn<BpRef>(bpk::glow_reset)) gcall(O::template fn<BpRef>(bpk::glow_reset));
   if constexpr (sets_ghost<O>())
     gcall(O::template fn<FreeRef>(0x80081CD0u),

@@ -32,7 +32,7 @@ static inline void eng_text_sprt(void) {
     const u8 u = rd8(spr + 12), v = rd8(spr + 13);
     wr8(spr + 12, (u8)(u + rd16(spr + 16) * (c & 15)));
     wr8(spr + 13, (u8)(v + rd16(spr + 18) * ((c >> 4) - 2)));
-    gcall(O::fn(0x80089690), tag, spr);
+    gcall(O::fn(fn::add_sprt), tag, spr);
     wr8(spr + 12, u);
     wr8(spr + 13, v);
     n++;
@@ -64,8 +64,8 @@ static inline void eng_print(void) {
   else
     x = subw(mulw(col, w), rds32(mlib::screen_w) / 2);
   y = row < 0 ? 0 : subw(mulw(row, h), rds32(mlib::screen_h) / 2);
-  gcall_here(O::fn(0x800886BC), tag, slot, text, x, y, rd16(slot + 32), rd16(slot + 34), wrap);
-  gcall(O::fn(0x80089714), tag, slot + 20);
+  gcall_here(O::fn(fn::text_sprt), tag, slot, text, x, y, rd16(slot + 32), rd16(slot + 34), wrap);
+  gcall(O::fn(fn::add_mode), tag, slot + 20);
   frame_up(72);
 }
 
@@ -86,10 +86,10 @@ static inline void eng_draw_points_panel(void) {
     for (u32 i = 0; i < 6; i++) sum = addw(sum, rds32(values + 4 * i));
     const s32 y = t <= 50 ? -28 - (45 - t) * (45 - t) : -64;
     const s32 scale = t <= 50 ? 3520 - 64 * t : 256;
-    p = gcall_here(O::fn(0x80081294), tag, p, 0, y, sum, scale);
+    p = gcall_here(O::fn(fn::draw_big_number), tag, p, 0, y, sum, scale);
   }
   const s32 dx = t <= 13 ? (14 - t) * (14 - t) * 80 / 49 : 0;
-  gcall_here(O::fn(0x80080DB8), tag, p, values, dx, t - 14);
+  gcall_here(O::fn(fn::draw_points_row), tag, p, values, dx, t - 14);
   frame_up(40);
 }
 
@@ -104,7 +104,7 @@ static inline void eng_draw_points_row(void) {
   copy_bytes(sp + 40, O::gl(0x8008BF68), 60);
   copy_bytes(sp + 104, O::gl(0x8008BFA4), 8);
   for (s32 j = 0; j < 6; j++)
-    prim = gcall_here(O::fn(0x80080FF4), tag, prim, dx + 95 - 48 * j, (u32)-24, rd32(values + 4u * (u32)(5 - j)),
+    prim = gcall_here(O::fn(fn::draw_points_value), tag, prim, dx + 95 - 48 * j, (u32)-24, rd32(values + 4u * (u32)(5 - j)),
                       timer - 15 + 3 * j);
   for (u32 i = 0; i < 6; i++) {
     const u32 rec = sp + 40 + 10 * i;
