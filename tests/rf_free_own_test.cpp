@@ -11,7 +11,7 @@
 #include <string>
 
 #include "race_diff.h"
-#include "readable/race/traits_free.h"
+#include "readable/race/map_free.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "race_diff.h"
-#include "readable/race/traits_free.h"
+#include "readable/race/map_free.h"
 #include "readable/race/run_end.h"
 
 namespace {

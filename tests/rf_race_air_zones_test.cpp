@@ -13,7 +13,6 @@
 #include "readable/race/map_bp.h"
 #include "readable/race/map_free.h"
 #include "readable/race/map_hp.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/zones.h"
 #include "readable/race/tricks.h"
 #include "readable/race/control.h"

@@ -6,7 +6,6 @@
 #include "readable/rows/free_e.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/objects.h"
 #include "readable/race/orient.h"
 #include "readable/race/camera.h"

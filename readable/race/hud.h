@@ -316,7 +316,7 @@ static inline void eng_rider_fx(void) {
   constexpr u32 frame = gauge ? 48 : 32;
   frame_down(frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
-  gcall(O::fn(0x8006BB44), ot, rider + O::rf(1992), hold);
+  gcall(O::fn(fn::sort_start_banner), ot, rider + O::rf(1992), hold);
   if constexpr (gauge) {
     if (b != 3) {
       gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)),

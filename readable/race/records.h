@@ -254,7 +254,9 @@ constexpr u32 zone_edges = 0x80070DA8;
 // Rider movement and rails.
 constexpr u32 rider_move = 0x8006CF6C, groundContact = 0x8006FF70;
 constexpr u32 rail_find_point = 0x8006CE5C, rail_cross_test = 0x800701BC, rail_advance = 0x80070418;
-// The other engine routines engine code calls, by their registered names.
+// The other engine routines engine code calls, by their registered names
+// (the start banner's by the name most overlays register it by).
+constexpr u32 sort_start_banner = 0x8006BB44;
 constexpr u32 init_race = 0x8005B280, counter = 0x8005BB54, set_setting = 0x8005BBF4, set_views = 0x8005BDC4;
 constexpr u32 draw_player_view = 0x8005D6A4, fx_valid = 0x8005DB88, draw_scenery = 0x8005DC2C;
 constexpr u32 draw_scene_obj = 0x8005DD7C, draw_objects = 0x8005E448, draw_track_sprites = 0x8005E6D0;
