@@ -118,13 +118,13 @@ static inline void eng_alloc_bufs_b(void) {
 // animated model; false when either block was refused.
 template <class O>
 static inline bool alloc_rider(u32 k, u32 sp) {
-  const u32 at = O::gl(0x80090DF0) + 4 * k;
+  const u32 at = O::gl(g::rider_ptrs) + 4 * k;
   u32 rider = gcall(mlib::heap_alloc, rider_size<O>());
   wr32(at, rider);
   u32 blk_a = gcall(mlib::heap_alloc, 440);
-  wr32(O::gl(0x8008EA60) + 4 * k, blk_a);
+  wr32(O::gl(g::race_block_a) + 4 * k, blk_a);
   if (!rider || !blk_a) return false;
-  const u32 settings = rd32(O::gl(0x80091034));
+  const u32 settings = rd32(O::gl(g::race_settings));
   const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
   u32 em = gcall(O::fn(fn::particles_new), rider_particles<O>(), colour);
   rider = rd32(at);
@@ -152,14 +152,14 @@ template <class O>
 static inline void eng_alloc_race(void) {
   frame_down(alloc_frame<O>());
   const u32 sp = gr(SP);
-  wr32(sp + 24, rd32(O::gl(0x8008AAAC)));
+  wr32(sp + 24, rd32(O::gl(g::particle_colour)));
   for (u32 k = 0; k < race_riders<O>(); k++)
     if (!alloc_rider<O>(k, sp)) {
       gr(V0) = 0;
       frame_up(alloc_frame<O>());
       return;
     }
-  const u32 settings = rd32(O::gl(0x80091034));
+  const u32 settings = rd32(O::gl(g::race_settings));
   const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
   for (u32 w : ot) {
     u32 b = gcall(mlib::heap_alloc, 8384);
@@ -171,16 +171,16 @@ static inline void eng_alloc_race(void) {
     }
   }
   u32 blk_b = gcall(mlib::heap_alloc, 80);
-  wr32(O::gl(0x8008FD38), blk_b);
+  wr32(O::gl(g::race_block_b), blk_b);
   if (!blk_b) {
     gr(V0) = 0;
     frame_up(alloc_frame<O>());
     return;
   }
   const s32 course = colour_by_kind<O>() ? rds16(settings + 20) : (s16)rd16(mlib::course_word);
-  wr16(O::gl(0x8008FD48), (u16)course);
-  const u32 row = O::gl(0x8008C6E0) + 8u * (u32)course;
-  const u32 dome = O::gl(0x8008C760) + 4u * (u32)course;
+  wr16(O::gl(g::course_number), (u16)course);
+  const u32 row = O::gl(g::course_colours) + 8u * (u32)course;
+  const u32 dome = O::gl(g::dome_params) + 4u * (u32)course;
   gcall_here(O::fn(fn::dome_init), rd8(row + 4), rd8(row + 5), rd8(row + 6), (s32)rds16(dome),
              (s32)rds16(dome + 2));
   gr(V0) = 0xFFFFFFFFu;
@@ -284,7 +284,7 @@ static inline void eng_loadRaceData(void) {
     if (anim) offsets(anim);
   }
   const u32 course = rd32(list + 12);
-  wr32(O::gl(0x8008FDA8), course);
+  wr32(O::gl(g::course_data), course);
   gcall(O::fn(fn::reloc_table), course);
   const u32 e1 = rd32(course + 8), e2 = rd32(course + 12);
   wr32(O::gl(0x8008FDAC), rd32(course + 4));
@@ -294,12 +294,12 @@ static inline void eng_loadRaceData(void) {
   const u32 model = rd32(course + 4 + 4 * 5);
   wr32(O::gl(0x8008FDC4), model);
   gcall(mlib::GsMapModelingData, model + 4);
-  gcall(mlib::GsLinkObject4, model + 12, O::gl(0x8008FDC8), 0);
+  gcall(mlib::GsLinkObject4, model + 12, O::gl(g::extra_coord_ref), 0);
   // The display object's attribute word, and its coordinate word (+4).
-  wr32(O::gl(0x8008FDC8), 0);
-  wr32(O::gl(0x8008FDC8) + 4, O::gl(0x8008FDD8));
+  wr32(O::gl(g::extra_coord_ref), 0);
+  wr32(O::gl(g::extra_coord_ref) + 4, O::gl(g::extra_coord));
   const u32 model_b = rd32(course + 4 + 4 * 4);
-  wr32(O::gl(0x8009118C), model_b);
+  wr32(O::gl(g::course_model_b), model_b);
   gcall(mlib::GsMapModelingData, model_b + 4);
   u32 setup = 0, kmodel = 0;
   if (kind == 9)
@@ -309,7 +309,7 @@ static inline void eng_loadRaceData(void) {
   else if (kind == 3 || kind == 4)
     setup = rd32(course + 4 + 4 * 3);
   wr32(O::gl(0x8008FE28), setup);
-  wr32(O::gl(0x80091004), kmodel);
+  wr32(O::gl(g::kind_model), kmodel);
   if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
   if constexpr (O::template has_gl<BpRef>(bpk::gauge_images)) {
     // The gauge's images start blank; the second takes the CLUT the course
@@ -350,12 +350,12 @@ static inline void eng_free_ptr(void) {
 template <class O>
 static inline void eng_free_race(void) {
   frame_down(24);
-  gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(0x80090DF0)) + O::rf(18700)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008EA60)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090DF0)));
+  gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(g::rider_ptrs)) + O::rf(18700)));
+  gcall(mlib::heap_free, rd32(O::gl(g::race_block_a)));
+  gcall(mlib::heap_free, rd32(O::gl(g::rider_ptrs)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD18)));
   gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD38)));
+  gcall(mlib::heap_free, rd32(O::gl(g::race_block_b)));
   gcall(O::fn(fn::free_dome));
   frame_up(24);
 }

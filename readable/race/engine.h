@@ -10,7 +10,7 @@
 // its value in the overlay the routine was first written for (its
 // reference), looked up through O:
 //   O::fn(fn::findSegment)   an engine routine's guest address (gcall(O::fn(..)))
-//   O::gl(0x8008abb4)   a global's or a table's guest address
+//   O::gl(g::gravity_fast)   a global's or a table's guest address
 //   O::rf(18656)        a RaceRider field offset (r + O::rf(rr::VEL))
 // Those are keyed by SBC1's values, the engine's reference. A routine that
 // some overlays copied from SBC2 or from FREE names that overlay's values and

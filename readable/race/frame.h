@@ -42,9 +42,9 @@ template <class O>
 static inline void eng_begin_frame(void) {
   frame_down(40);
   const s32 i = (s16)gcall(mlib::GsGetActiveBuff);
-  gcall(mlib::GsSetWorkBase, rd32(O::gl(0x8008FD2C) + 4u * (u32)i));
+  gcall(mlib::GsSetWorkBase, rd32(O::gl(g::work_bases) + 4u * (u32)i));
   const u32 h = O::gl(0x8008FCF0) + 20u * (u32)i;
-  wr32(O::gl(0x80090FE4), h);
+  wr32(O::gl(g::current_ot), h);
   gcall(mlib::ClearOTagR, rd32(h + 4), 2048);
   frame_up(40);
 }
@@ -54,28 +54,28 @@ template <class O>
 static inline void eng_end_frame(void) {
   const u32 p = gr(A0), q = gr(A1), c = gr(A2);
   frame_down(56);
-  gcall(O::fn(fn::rider_fx), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
-  const u32 e = gcall_here(O::fn(fn::draw_player_view), rd32(O::gl(0x80090FE4)), 0, p, q, c);
+  gcall(O::fn(fn::rider_fx), rd32(O::gl(g::current_ot)), rd32(O::gl(g::rider_ptrs)), p, q);
+  const u32 e = gcall_here(O::fn(fn::draw_player_view), rd32(O::gl(g::current_ot)), 0, p, q, c);
   if constexpr (end_frame_stores_view_result<O>()) wr32(gr(SP) + 24, e);
   if (p == q) gcall(O::fn(fn::texture_scroll));
   if constexpr (frame_interval_reset<O>()) {
     // Back to two blanks a frame while the player waits in state 3.
-    if (q == 3 && rds16(rd32(O::gl(0x80090DF0)) + O::rf(150)) == 0) wr32(O::gl(0x8008EA5C), 2);
+    if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(150)) == 0) wr32(O::gl(g::frame_interval), 2);
   }
-  gcall(mlib::vsync_wait, rd32(O::gl(0x8008EA5C)));
+  gcall(mlib::vsync_wait, rd32(O::gl(g::frame_interval)));
   gcall(mlib::ResetGraph, 1);
   gcall(mlib::GsSwapDispBuff);
-  const u32 views = O::gl(0x8008FD20);
+  const u32 views = O::gl(g::views);
   gcall(mlib::GsSetOffset, (s32)rds16(views + 0), (s32)rds16(views + 2));
   gcall(mlib::GsSetClip, views + 4);
-  const u32 ot = rd32(O::gl(0x80090FE4));
+  const u32 ot = rd32(O::gl(g::current_ot));
   if (e == 0xFFFFFFFFu) {
-    const u32 row = O::gl(0x8008C6E0) + 8u * (u32)(s32)rds16(O::gl(0x8008FD48));
+    const u32 row = O::gl(g::course_colours) + 8u * (u32)(s32)rds16(O::gl(g::course_number));
     gcall(mlib::GsSortClear, rd8(row + 0), rd8(row + 1), rd8(row + 2), ot);
   } else {
     gcall_here(O::fn(fn::end_frame_alt), ot, 0, views + 4, 0, 0, 0);
   }
-  gcall(mlib::DrawOTag, rd32(rd32(O::gl(0x80090FE4)) + 4) + 8188);
+  gcall(mlib::DrawOTag, rd32(rd32(O::gl(g::current_ot)) + 4) + 8188);
   gcall(mlib::sndq_update);
   gcall(mlib::cmdq_process);
   frame_up(56);
@@ -92,7 +92,7 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
   if constexpr (three_full_riders<O>()) {
     if (F != R && q == 0) {
       const u32 sp = gr(SP);
-      wr32(sp + 16, rd32(O::gl(0x8008C2D8)) + 3);
+      wr32(sp + 16, rd32(O::gl(g::sort_shift)) + 3);
       wr32(sp + 20, (u32)-32);
       if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
         const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
@@ -112,7 +112,7 @@ static inline void eng_draw_player_view(void) {
   const u32 ot = gr(A0), n = gr(A1), p = gr(A2), q = gr(A3);
   const u32 c = stack_arg(4);
   frame_down(three_full_riders<O>() ? 128 : 96);
-  const u32 R = rd32(O::gl(0x80090DF0) + 4 * n);
+  const u32 R = rd32(O::gl(g::rider_ptrs) + 4 * n);
   const u32 V = rd32(R + O::rf(1752));
   const s32 k = rds32(R + O::rf(1848));
   // The viewer's start-grid place: the rider two places behind it is not yet
@@ -138,7 +138,7 @@ static inline void eng_draw_player_view(void) {
     auto ruleC = [&]() {
       if (k == 0) ruleB();
     };
-    const u32 pressed = rd32(R + O::rf(128)) & ~rd32(R + O::rf(216)) & rd16(O::gl(0x8008E9E4));
+    const u32 pressed = rd32(R + O::rf(128)) & ~rd32(R + O::rf(216)) & rd16(O::gl(g::camera_event_mask));
     if (rds16(R + O::rf(18686)) != 0) {
       if (rds16(R + O::rf(18688)) == 0) {
         wr16(V + 4, (u16)M);
@@ -161,12 +161,12 @@ static inline void eng_draw_player_view(void) {
   }
   gcall(O::fn(fn::update_camera), R, p != q ? 0xFFFFFFFFu : 0u);
   gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
-  gcall(mlib::GsScaleScreen, O::gl(0x8008EA00));
-  const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+  gcall(mlib::GsScaleScreen, O::gl(g::screen_scale));
+  const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
   const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(60)));
-  const u32 work = mlib::scratch + 4 * rd32(O::gl(0x8008C2DC));
+  const u32 work = mlib::scratch + 4 * rd32(O::gl(g::sky_slot));
   if (s == 0xFFFFFFFFu) gcall(O::fn(fn::draw_sky), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
-  if (rd32(O::gl(0x8008FD84)) != 0) {
+  if (rd32(O::gl(g::view_effect)) != 0) {
     const s32 M = rds16(V + 0);
     s32 dx = 0, dy = 0, dz = 0;
     u32 f = 0;
@@ -181,7 +181,7 @@ static inline void eng_draw_player_view(void) {
   if constexpr (three_full_riders<O>() || two_full_riders<O>()) {
     const u32 E = three_full_riders<O>() ? rd32(R + O::rf(18712)) : 0;
     for (u32 i = 0; i < (three_full_riders<O>() ? 3u : 2u); i++) {
-      const u32 F = rd32(O::gl(0x80090DF0) + 4 * i);
+      const u32 F = rd32(O::gl(g::rider_ptrs) + 4 * i);
       if (rd32(F + O::rf(3260)) == 0) continue;
       if (F == R) {
         // The first-person view hides the viewer's own model.
@@ -201,7 +201,7 @@ static inline void eng_draw_player_view(void) {
       }
       draw_full_rider<O>(ot, R, V, n, i, F, p, q);
     }
-  } else if (const u32 P = rd32(O::gl(0x80090DF0)); rd32(P + O::rf(3260)) != 0) {
+  } else if (const u32 P = rd32(O::gl(g::rider_ptrs)); rd32(P + O::rf(3260)) != 0) {
     bool draw = true;
     if (n != 0) {
       if (c == 0) {
@@ -232,7 +232,7 @@ static inline void eng_draw_player_view(void) {
 template <class O>
 static inline void eng_set_views(void) {
   const u32 layout = gr(A0);
-  const u32 v = O::gl(0x8008FD20);
+  const u32 v = O::gl(g::views);
   const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
   wr32(v + 4, 0);
   if (layout == 2) {
@@ -272,13 +272,13 @@ static inline void eng_set_view(void) {
   gcall(mlib::ReadGeomOffset, sp + 16, sp + 20);
   const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
   const s32 ox = rds32(sp + 16), oy = rds32(sp + 20);
-  const u32 r = O::gl(0x80090DFC);
+  const u32 r = O::gl(g::screen_rect);
   wr32(r + 0, (u32)subw(ox, W / 2));
   wr32(r + 4, (u32)subw(oy, H / 2));
   wr32(r + 8, (u32)addw(ox, W / 2));
   wr32(r + 12, (u32)addw(oy, H / 2));
   const u32 d = gcall(mlib::ReadGeomScreen);
-  gcall_here(mlib::clip_setup, O::gl(0x80090AD8), W, H, d, 0, 32767);
+  gcall_here(mlib::clip_setup, O::gl(g::clip_context), W, H, d, 0, 32767);
   frame_up(40);
 }
 
@@ -309,7 +309,7 @@ static inline void eng_pads_read(void) {
   const u32 a = gcall(mlib::ReadPads, 0, O::gl(0x8008FFD4));
   const u32 b = gcall(mlib::ReadPads, 1, O::gl(0x8008FFF8));
   const u32 v = (b << 16) | (a & 0xFFFF);
-  wr32(O::gl(0x8008FFD0), v);
+  wr32(O::gl(g::pad_state), v);
   wr32(O::gl(0x80091184), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
   wr32(O::gl(0x80091188), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
   gr(V0) = v;
@@ -319,7 +319,7 @@ static inline void eng_pads_read(void) {
 // 0x80075584 sbc1_pads_clear
 template <class O>
 static inline void eng_pads_clear(void) {
-  wr32(O::gl(0x8008FFD0), 0);
+  wr32(O::gl(g::pad_state), 0);
   wr32(O::gl(0x80091184), 0);
   wr32(O::gl(0x80091188), 0);
 }

@@ -340,7 +340,7 @@ static inline void eng_rider_fx2(void) {
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   s32 k = rds16(r + O::rf(2178)) - 1;
   if (k < 0) k = 0;
-  if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(0x80091034)) + 24) == 6) {
+  if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(g::race_settings)) + 24) == 6) {
     const u32 v = gcall_here(O::fn(fn::marker_slide), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
     wr16(r + O::rf(1978), (u16)v);
   } else {
@@ -352,7 +352,7 @@ static inline void eng_rider_fx2(void) {
     gcall(O::template fn<FreeRef>(0x8006CCD4), ot, r + O::rf(2004), hold);
   }
   if constexpr (fx2_jump_slots<O>()) {
-    if (rds16(O::gl(0x8008FD3C)) != 0)
+    if (rds16(O::gl(g::start_option)) != 0)
       gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
   }
   if (b != 3) {
@@ -396,7 +396,7 @@ static inline void eng_drawRaceHud(void) {
   } else if (mode == 3) {
     gauge_and_mode(points());
   } else if (mode == 4) {
-    const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+    const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
     value = (s32)gcall(O::fn(0x8005F33C), kind, points(), subw(split(k), split(0)), value);
     gauge_and_mode(value);
   } else {

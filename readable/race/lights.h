@@ -52,7 +52,7 @@ template <class O>
 static inline void eng_set_lights(void) {
   const u32 src[3] = {gr(A0), gr(A1), gr(A2)};
   for (u32 i = 0; i < 3; i++)
-    if (src[i]) copy_words(O::gl(0x80090D98) + 16 * i, src[i], 4);
+    if (src[i]) copy_words(O::gl(g::anim_lights) + 16 * i, src[i], 4);
 }
 
 // Low 12 bits, sign-extended.

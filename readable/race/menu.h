@@ -18,7 +18,7 @@ template <class O>
 static inline void eng_player_select(void) {
   const u32 n = gr(A0);
   wr32(O::gl(0x8008FFC8), O::gl(0x8008CD18) + 696 * n);
-  wr32(O::gl(0x80090DC8), O::gl(0x8008E848) + 12 * n);
+  wr32(O::gl(g::score_marks), O::gl(0x8008E848) + 12 * n);
 }
 
 // 0x80074280 sbc1_menu

@@ -239,7 +239,7 @@ static inline void eng_draw_fx(void) {
            gcall(O::fn(0x8007ECE4), ot, (s32)rds16(O::gl(0x8008C904)), rd32(mlib::packet_ptr), arg));
   }
   if (kind == 9 && ((seg >= 142 && seg <= 144) || (seg >= 180 && seg <= 184)))
-    gcall(O::fn(0x80080B94), rd32(O::gl(0x80091004)));
+    gcall(O::fn(0x80080B94), rd32(O::gl(g::kind_model)));
   frame_up(40);
 }
 

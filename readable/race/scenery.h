@@ -22,20 +22,20 @@ static inline void eng_draw_scenery(void) {
   const u32 cur = stack_arg(4);
   frame_down(72);
   wr32(O::gl(0x8008FD34), 0);
-  const u32 list = rd32(O::gl(0x8008FD38));
+  const u32 list = rd32(O::gl(g::race_block_b));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
   if constexpr (walk_view_depths<O>())
     for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
   gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
   wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
-  const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * cur;
+  const u32 seg = rd32(O::gl(g::segment_table)) + 56u * cur;
   for (u32 k = 0; k < 3; k++) {
     const s32 nb = rds16(seg + 12 + 2 * k);
     if (nb < 0) continue;
     gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
   }
   wr32(O::gl(0x8008FD9C), cur);
-  gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(0x8009103C)), near, 2);
+  gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(g::kind_count)), near, 2);
   frame_up(72);
 }
 
@@ -85,7 +85,7 @@ static inline void eng_points_close(void) {
 template <class O>
 static inline void eng_draw_track_sprites(void) {
   const u32 ot = gr(A0), r = gr(A1);
-  const u32 st = rd32(O::gl(0x80091034));
+  const u32 st = rd32(O::gl(g::race_settings));
   const s32 k = rds16(st + 20), s = rds16(r + O::rf(60));
   u32 m, bias;
   if (k == 3 && s >= 99 && s <= 110)
@@ -101,7 +101,7 @@ static inline void eng_draw_track_sprites(void) {
   frame_down(48);
   wr32(ot + 4, rd32(ot + 4) + bias);
   gcall_here(O::fn(0x80080788), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(0x8008C904)), r + O::rf(44),
-             rd32(O::gl(0x8008C2D8)) + 3, mlib::scratch + 4 * rd32(O::gl(0x8008C2DC)));
+             rd32(O::gl(g::sort_shift)) + 3, mlib::scratch + 4 * rd32(O::gl(g::sky_slot)));
   wr32(ot + 4, rd32(ot + 4) - bias);
   frame_up(48);
 }
@@ -177,11 +177,11 @@ static inline void eng_draw_shadows(void) {
   frame_down(56);
   // Only the first rider's speed is ever shown; the others' are kept.
   for (u32 i = 0; i < speed_riders<O>(); i++) {
-    const u32 at = O::gl(0x80090DF0) + 4 * i;
+    const u32 at = O::gl(g::rider_ptrs) + 4 * i;
     const u32 r = rd32(at);
     u32 show = 0;
     if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
-    const u32 v = gcall_here(O::fn(fn::riderSpeed), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
+    const u32 v = gcall_here(O::fn(fn::riderSpeed), rd32(O::gl(g::current_ot)), r, show, 0, 0);
     wr32(rd32(at) + O::rf(480), v);
   }
   frame_up(56);

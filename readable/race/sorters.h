@@ -18,7 +18,7 @@ template <class O>
 static inline u32 outcode(u32 a) {
   const s32 x = rds16(a), y = rds16(a + 2);
   u32 c = 0;
-  if (x < rds32(O::gl(0x80090DFC))) c |= 1;
+  if (x < rds32(O::gl(g::screen_rect))) c |= 1;
   if (x > rds32(O::gl(0x80090E04))) c |= 2;
   if (y < rds32(O::gl(0x80090E00))) c |= 4;
   if (y > rds32(O::gl(0x80090E08))) c |= 8;

@@ -137,7 +137,7 @@ static inline void eng_rider_slide_sound(void) {
   const s32 dir = (s32)gcall(mlib::ratan2, negw(rds32(r + O::rf(18656))), negw(rds32(r + O::rf(18664))));
   const s32 angle = ang12(subw(dir, rds16(r + O::rf(474))));
   s32 kind = rds16(r + O::rf(1838));
-  const s32 rk = rds16(rd32(O::gl(0x80091034)) + 20);
+  const s32 rk = rds16(rd32(O::gl(g::race_settings)) + 20);
   if ((rk == 3 || rk == 5 || rk == 9) && rds32(r + O::rf(328)) == -1 && ground) kind = 4;
   const s32 mode = rds16(rd32(r + O::rf(1752)));
   if (mode == 3 || mode == 4) ground = 0;

@@ -60,7 +60,7 @@ static inline void eng_ringInit(void) {
 // 0x8005BB54 sbc1_counter
 template <class O>
 static inline void eng_counter(void) {
-  const u32 v = gr(A0), mode = gr(A1), c = O::gl(0x8008C7A0);
+  const u32 v = gr(A0), mode = gr(A1), c = O::gl(g::race_counter);
   if (mode == 0)
     wr32(c, v);
   else if (mode == 1 && rd32(c) < ~v)
@@ -72,7 +72,7 @@ static inline void eng_counter(void) {
 template <class O>
 static inline void eng_set_setting(void) {
   const s32 n = (s32)gr(A0);
-  if (n >= 0 && n != 1) wr32(O::gl(0x8008EA5C), (u32)n);
+  if (n >= 0 && n != 1) wr32(O::gl(g::frame_interval), (u32)n);
 }
 
 // 0x80065244 sbc1_nop
@@ -137,7 +137,7 @@ static inline void eng_initTrackObjects(void) {
   u32 ha, hb;
   if (percourse) {
     const u32 src = rd32(O::gl(0x8008FDA4));
-    for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 * (u32)rd8(O::gl(0x8008C89D) + i)));
+    for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 * (u32)rd8(O::gl(g::anim_course_map) + i)));
     cmd = O::gl(0x8008C7FC);
     ha = 0;
     hb = 100;
@@ -239,11 +239,11 @@ static inline void eng_buildTrackModel(void) {
       wr32(obj + 0, 0);
     }
   }
-  const u32 kind = (u32)(s32)rds16(rd32(O::gl(0x80091034)) + 20);
+  const u32 kind = (u32)(s32)rds16(rd32(O::gl(g::race_settings)) + 20);
   if (rd32(O::gl(0x8008C904)) == 0xFFFFFFFFu) {
     gcall(O::fn(fn::setupCourseSpecials), kind, 0xFFFFFFFFu);
     gcall(O::fn(fn::track_setup_a));
-    gcall(O::fn(fn::track_setup_b), rd32(O::gl(0x8008FDA8)));
+    gcall(O::fn(fn::track_setup_b), rd32(O::gl(g::course_data)));
     for (u32 j = 0; j < n; j++) {
       const u32 s = segs + 56 * j, c = coords + 80 * j;
       wr32(c + 24, rd32(s + 0));
@@ -275,8 +275,8 @@ static inline void eng_initRacers(void) {
   copy_words(t3, O::gl(0x8008B150), 80);
   copy_words(t4, O::gl(0x8008B290), 5);
   if constexpr (racers_board_slot<O>()) wr32(keep, code);
-  const s32 k = rds16(rd32(O::gl(0x80091034)) + 20);
-  const s32 s = rds32(O::gl(0x8008C908));
+  const s32 k = rds16(rd32(O::gl(g::race_settings)) + 20);
+  const s32 s = rds32(O::gl(g::racer_table_sel));
   const s32 r = n >= 0 ? n : -n - 1;
   const s32 j = n < 0 ? -n : 0;
   const u32 model = gcall(mlib::heap_alloc, 1268);
@@ -360,7 +360,7 @@ static inline void eng_init_rider(void) {
   s32 heading, speed;
   const bool reverse = rds16(r + O::rf(3148)) != 0;
   if (place == 0xFFFFFFFFu) {
-    const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * (u32)h;
+    const u32 seg = rd32(O::gl(g::segment_table)) + 56u * (u32)h;
     s32 m = rds16(seg + 12);
     if (rds16(seg + 14) > m) m = rds16(seg + 14);
     if (rds16(seg + 16) > m) m = rds16(seg + 16);
@@ -390,7 +390,7 @@ static inline void eng_init_rider(void) {
       gcall_here(O::fn(fn::placeInSegment), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
       copy_words(r + O::rf(128), r + O::rf(40), 22);
     } else {
-      const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+      const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
       gcall(O::fn(fn::place_rider), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
     }
   }
@@ -415,8 +415,8 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
                e + 128, e + 896, e + 3456);
     if (i == 0) wr8(e + 91, 128);
   }
-  wr32(O::template gl<FreeRef>(0x8009E248u), rd32(O::gl(0x8008EA60)));
-  const u32 riders = O::gl(0x80090DF0), views = O::gl(0x8008EA60);
+  wr32(O::template gl<FreeRef>(0x8009E248u), rd32(O::gl(g::race_block_a)));
+  const u32 riders = O::gl(g::rider_ptrs), views = O::gl(g::race_block_a);
   for (u32 k = 0; k < 2; k++) {
     const u32 r = rd32(riders + 4 * k);
     u32 flag = riderflag;
@@ -444,34 +444,34 @@ static inline void eng_init_race(void) {
   const u32 kind = gr(A0), riderflag = gr(A1), option = gr(A2), effect = gr(A3);
   const u32 recflag = stack_arg(4);
   frame_down(init_frame<O>());
-  const u32 st = rd32(O::gl(0x80091034));
+  const u32 st = rd32(O::gl(g::race_settings));
   wr32(O::gl(0x8008EA54), 0);
   const s32 g = rds16(st + 0);
   gcall(O::fn(fn::counter), 0, 0);
   wr32(O::gl(0x8008EA58), race_start_word<O>());
   gcall(O::fn(fn::set_setting), 2);
-  wr32(O::gl(0x8008C2DC), 0);
+  wr32(O::gl(g::sky_slot), 0);
   gcall(O::fn(fn::ringInit), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
   gcall(O::fn(fn::ringInit), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
   gcall(O::fn(fn::set_views), 0);
   if constexpr (score_defaults<O>()) {
-    const u32 scores = rd32(O::gl(0x80090FEC));
+    const u32 scores = rd32(O::gl(g::score_table));
     for (s32 i = 0; i < 8; i++)
-      wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
+      wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(g::stats_defaults) + 2u * (u32)i));
   }
   if constexpr (race_riders<O>() == 2)
     init_two_riders<O>(st, riderflag, recflag);
   else {
-    const u32 ent = O::gl(0x8008EA68);
+    const u32 ent = O::gl(g::entrant);
     gcall_here(O::fn(fn::initRacers), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
                O::gl(0x8008EDE8), O::gl(0x8008F7E8));
     wr8(ent + 91, 128);
-    wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
-    const u32 rider = rd32(O::gl(0x80090DF0));
-    gcall_here(O::fn(fn::rider_setup), rider, rd32(O::gl(0x8008EA60)), riderflag, record_slots<O>(), 0, recflag);
-    gcall(O::fn(fn::init_rider), rd32(O::gl(0x80090DF0)), ent, 0, 0);
+    wr32(O::gl(0x8008EA64), rd32(O::gl(g::race_block_a)));
+    const u32 rider = rd32(O::gl(g::rider_ptrs));
+    gcall_here(O::fn(fn::rider_setup), rider, rd32(O::gl(g::race_block_a)), riderflag, record_slots<O>(), 0, recflag);
+    gcall(O::fn(fn::init_rider), rd32(O::gl(g::rider_ptrs)), ent, 0, 0);
   }
-  const u32 row = O::gl(0x8008C2E0) + 60u * kind;
+  const u32 row = O::gl(g::kind_rows) + 60u * kind;
   wr32(O::gl(0x8008FD40), row);
   for (u32 i = 0; i < 10; i++) wr16(row + 6 * i + 4, rds8(row + 6 * i + 1) < 0 ? 0 : 0xFFFF);
   wr32(O::gl(0x8008FD44), 0xFFFFFFFFu);
@@ -506,17 +506,17 @@ static inline void eng_init_race(void) {
     wr32(recs + 16, 0);
   }
   wr32(recs + 20, O::gl(0x8008AAA4));
-  wr16(O::gl(0x8008FD3C), (u16)option);
-  wr32(O::gl(0x8008FD84), effect);
-  if constexpr (scenery_depth<O>() != 0) wr32(O::gl(0x8009103C), (u32)scenery_depth<O>());
-  else wr32(O::gl(0x8009103C), kind == 2 ? 6 : kind == 8 ? 10 : 12);
-  wr32(O::gl(0x8008EA00), 0x10001000u);
+  wr16(O::gl(g::start_option), (u16)option);
+  wr32(O::gl(g::view_effect), effect);
+  if constexpr (scenery_depth<O>() != 0) wr32(O::gl(g::kind_count), (u32)scenery_depth<O>());
+  else wr32(O::gl(g::kind_count), kind == 2 ? 6 : kind == 8 ? 10 : 12);
+  wr32(O::gl(g::screen_scale), 0x10001000u);
   wr16(O::gl(0x8008EA04), 4096);
-  const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
+  const u16 sh = (u16)(4096 >> (rd8(O::gl(g::sort_shift)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
   if constexpr (O::template has_gl<FreeRef>(frk::rider_scales))
     for (u32 k = 0; k < race_riders<O>(); k++) {
-      const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0) + 4 * k) + O::rf(18712)) + 3);
+      const u32 q = rd8(rd32(rd32(O::gl(g::rider_ptrs) + 4 * k) + O::rf(18712)) + 3);
       wr32(O::template gl<FreeRef>(frk::rider_scales) + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
     }
   if constexpr (O::template has_gl<BpRef>(bpk::gauge_switch)) wr32(O::template gl<BpRef>(bpk::gauge_switch), 0);
@@ -532,13 +532,13 @@ static inline void eng_initRace(void) {
   frame_down(88);
   const s32 kind = rds16(st + 20);
   const s32 flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + 0));
-  const u32 opts = rd32(O::gl(0x80091028));
+  const u32 opts = rd32(O::gl(g::race_options));
   const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
   gcall(O::fn(fn::resetRecord), kind);
   gcall(O::fn(fn::setupLights), kind);
   gcall(O::fn(fn::set_lights), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
-  const u32 riders = O::gl(0x80090DF0);
+  const u32 riders = O::gl(g::rider_ptrs);
   if (mode >= 2 && mode <= 9 && mode != 6) {
     // FREE's record set-up takes a stored record to race as well: none for
     // rider a, the one kept for rider b.
@@ -580,7 +580,7 @@ static inline void eng_initRace(void) {
   gcall(O::fn(fn::menu_cursor_clear));
   gcall(O::fn(fn::player_select), kind);
   gcall(O::fn(fn::pads_clear));
-  wr16(O::gl(0x80090DF4), 0);
+  wr16(O::gl(g::view_flag), 0);
   gcall(O::fn(fn::clut_restore), 0);
   if ((kind == 3 || kind == 4) && rd32(O::gl(0x8008FE28)) != 0) {
     gcall(O::fn(fn::kind_setup), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
