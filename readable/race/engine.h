@@ -149,31 +149,21 @@ RACE_TRAIT(u32, jump_zone_ids, 12)  // entries of the rider's jump-zone list (se
 RACE_TRAIT(u32, record_slots, 6)  // jump slots of the rider's run record
 RACE_TRAIT(u32, record_size, 15348)  // bytes of the rider's run record
 
-
 // The references a value can be keyed by. Each names the tables of a map that
 // serve its keys; a map without them cannot run a routine of that reference,
 // and the build says so at the instance.
-struct Sbc1Ref {
-  template <class M> static constexpr auto fns() -> decltype((M::fns)) { return M::fns; }
-  template <class M> static constexpr auto gls() -> decltype((M::gls)) { return M::gls; }
-  template <class M> static constexpr auto rfs() -> decltype((M::rfs)) { return M::rfs; }
-};
-struct Sbc2Ref {
-  template <class M> static constexpr auto fns() -> decltype((M::sbc2_fns)) { return M::sbc2_fns; }
-  template <class M> static constexpr auto gls() -> decltype((M::sbc2_gls)) { return M::sbc2_gls; }
-  template <class M> static constexpr auto rfs() -> decltype((M::sbc2_rfs)) { return M::sbc2_rfs; }
-};
-struct FreeRef {
-  template <class M> static constexpr auto fns() -> decltype((M::free_fns)) { return M::free_fns; }
-  template <class M> static constexpr auto gls() -> decltype((M::free_gls)) { return M::free_gls; }
-  template <class M> static constexpr auto rfs() -> decltype((M::free_rfs)) { return M::free_rfs; }
-};
+#define RACE_REFERENCE(name, fns_, gls_, rfs_)                                                \
+  struct name {                                                                               \
+    template <class M> static constexpr auto fns() -> decltype((M::fns_)) { return M::fns_; } \
+    template <class M> static constexpr auto gls() -> decltype((M::gls_)) { return M::gls_; } \
+    template <class M> static constexpr auto rfs() -> decltype((M::rfs_)) { return M::rfs_; } \
+  };
+RACE_REFERENCE(Sbc1Ref, fns, gls, rfs)
+RACE_REFERENCE(Sbc2Ref, sbc2_fns, sbc2_gls, sbc2_rfs)
+RACE_REFERENCE(FreeRef, free_fns, free_gls, free_rfs)
 // BP's own routines and words that later overlays carry too: no routine is
 // written from BP's values, only the rows of what BP had first.
-struct BpRef {
-  template <class M> static constexpr auto fns() -> decltype((M::bp_fns)) { return M::bp_fns; }
-  template <class M> static constexpr auto gls() -> decltype((M::bp_gls)) { return M::bp_gls; }
-};
+RACE_REFERENCE(BpRef, bp_fns, bp_gls, bp_rfs)
 
 // Values that only some overlays have, as rows keyed by the overlay that
 // first had them (BP's own addresses, FREE's): a routine tests whether its
