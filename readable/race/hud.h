@@ -131,7 +131,7 @@ static inline void eng_sprite_add(void) {
     return;
   }
   frame_down(80);
-  const u32 slot = O::gl(0x80090E10) + 52u * (u32)n;
+  const u32 slot = O::gl(g::font_slots) + 52u * (u32)n;
   hud_sprite(slot, slot + 20, vx, vy, cx, cy, w & 0xFFFF, h & 0xFFFF, rate);
   wr32(slot + 36, (u32)vx);
   wr32(slot + 40, (u32)vy);
@@ -158,7 +158,7 @@ static inline void eng_hud_init(void) {
   const u32 add = O::fn(fn::sprite_add);
   wr32(O::gl(0x80091000), gcall_here(add, 0x140, 0x150, 0x300, 0x1CC, 8, 8, 8, 8, 0));
   const u32 s = gcall_here(add, 0x140, 0x100, 0x3E0, 0x1CC, 8, 12, 8, 12, 1);
-  wr32(O::gl(0x8009100C), s);
+  wr32(O::gl(g::font_slot), s);
   gcall_here(O::fn(fn::set_prim_color), s, 0, 128, 128, 128);
   static constexpr HudRow glyphs[9] = {
       {0x194, 0x13C, 0x360, 0x1CD, 8, 16, 8, 16},  {0x140, 0x1D0, 0x330, 0x1CC, 24, 24, 20, 24},

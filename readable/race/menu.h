@@ -11,13 +11,13 @@ constexpr u32 cmdq_add = 0x800168EC;
 
 // 0x80073D60 sbc1_menu_cursor_clear
 template <class O>
-static inline void eng_menu_cursor_clear(void) { wr32(O::gl(0x8008FFC0), 0); }
+static inline void eng_menu_cursor_clear(void) { wr32(O::gl(g::menu_cursor), 0); }
 
 // 0x80074848 sbc1_player_select
 template <class O>
 static inline void eng_player_select(void) {
   const u32 n = gr(A0);
-  wr32(O::gl(0x8008FFC8), O::gl(0x8008CD18) + 696 * n);
+  wr32(O::gl(g::player_entrant), O::gl(g::entrants) + 696 * n);
   wr32(O::gl(g::score_marks), O::gl(0x8008E848) + 12 * n);
 }
 
@@ -29,9 +29,9 @@ static inline void eng_menu(void) {
   const u32 now = stack_arg(5), before = stack_arg(6);
   frame_down(144);
   const u32 sp = gr(SP);
-  const u32 cur = O::gl(0x8008FFC0);
-  const u32 s = rd32(O::gl(0x8009100C));
-  const u32 slot = O::gl(0x80090E10) + 52 * s;
+  const u32 cur = O::gl(g::menu_cursor);
+  const u32 s = rd32(O::gl(g::font_slot));
+  const u32 slot = O::gl(g::font_slots) + 52 * s;
   const s32 cw = rd16(slot + 16), lh = rd16(slot + 18);
   auto present = [&](s32 i) { return rd32(entries + 4u * (u32)i) != 0; };
   auto repair = [&]() {
@@ -91,9 +91,9 @@ static inline void eng_menu(void) {
       gcall_here(colour, s, 0, 0, 255, 0);
       gcall_here(print, tag, s, text, column, row, 0);
       if (column >= 0) {
-        gcall_here(print, tag, s, O::gl(0x8008BD28), column - 2, row, 0);
+        gcall_here(print, tag, s, O::gl(g::menu_mark_text), column - 2, row, 0);
       } else {
-        const u32 dir = O::gl(0x8008CD10), lvl = O::gl(0x8008CD12);
+        const u32 dir = O::gl(g::menu_blink_dir), lvl = O::gl(g::menu_blink_level);
         s32 level = rds16(lvl);
         if (rds16(dir) != 0) {
           level += 10;

@@ -105,7 +105,7 @@ static inline void eng_mirrorTextures(void) {
 // 0x80088BE8 sbc1_set_prim_color
 template <class O>
 static inline void eng_set_prim_color(void) {
-  const u32 slot = O::gl(0x80090E10) + 52 * gr(A0);
+  const u32 slot = O::gl(g::font_slots) + 52 * gr(A0);
   wr8(slot + 4, (u8)gr(A2));
   wr8(slot + 5, (u8)gr(A3));
   wr8(slot + 6, (u8)stack_arg(4));

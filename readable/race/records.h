@@ -200,6 +200,21 @@ constexpr u32 record_words[5] = {0x80091018, 0x80091020, 0x80091078, 0x80091010,
 // Player control and zone edges.
 constexpr u32 turn_rate = 0x8008B2F4, carve_rate = 0x8008B2F8, jump_voices = 0x8008C9F4;
 constexpr u32 trick_links = 0x8008C970, zone_sounds = 0x8008BA2C;
+// The race font, the pause menu, the lights and rotation cache, the wind
+// and slide sounds.
+constexpr u32 font_slots = 0x80090E10;  // the race-font slots, 52 bytes each
+constexpr u32 font_slot = 0x8009100C;   // the slot the race font prints with
+constexpr u32 menu_cursor = 0x8008FFC0, menu_mark_text = 0x8008BD28;
+constexpr u32 menu_blink_dir = 0x8008CD10, menu_blink_level = 0x8008CD12;
+constexpr u32 player_entrant = 0x8008FFC8, entrants = 0x8008CD18;  // the chosen one, 696 bytes each
+constexpr u32 flat_lights = 0x80090FB0;  // three 16-byte flat-light records
+constexpr u32 light_rows = 0x8008AC58;   // the light table, 12 bytes a row
+constexpr u32 fog_on = 0x800911D8;
+constexpr u32 rot_angles = 0x80091070, rot_cache = 0x80090DE0;  // three s16 angles; those the matrices hold
+constexpr u32 rot_matrix = 0x80091048, rot_matrix_back = 0x80091190;
+constexpr u32 sound_kinds = 0x8008BE80;  // six tables of 20 bytes by sound kind
+constexpr u32 wind_level = 0x8009007C, wind_noise = 0x80090088, noise_clock = 0x80090084;
+constexpr u32 slide_kind = 0x80090080;
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.

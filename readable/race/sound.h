@@ -17,7 +17,7 @@ constexpr u32 VOICE_SLIDE = 0x200000, VOICE_WIND = 0x400000;
 // Sound-kind table t (0 pitch, 1 sample, 2 J, 3 N, 4 M, 5 D), entry kind.
 template <class O>
 static inline s32 sound_table(u32 t, s32 kind) {
-  return rds32(O::gl(0x8008BE80) + 20 * t + 4u * (u32)kind);
+  return rds32(O::gl(g::sound_kinds) + 20 * t + 4u * (u32)kind);
 }
 
 template <class O>
@@ -48,13 +48,13 @@ static inline void eng_wind_start(void) {
   wr32(rec + 4, 0xFF0F);
   gcall(mlib::SpuSetVoiceAttr, rec);
   gcall(mlib::SpuSetNoiseVoice, 1, VOICE_WIND);
-  wr32(O::gl(0x80090084), 50);
+  wr32(O::gl(g::noise_clock), 50);
   gcall(mlib::SpuSetNoiseClock, 50);
-  wr32(O::gl(0x80090088), 0);
+  wr32(O::gl(g::wind_noise), 0);
   gcall(mlib::SpuSetKey, 1, VOICE_WIND);
   wr32(O::gl(0x80090078), 1486);
-  wr32(O::gl(0x8009007C), 0);
-  wr32(O::gl(0x80090080), (u32)kind);
+  wr32(O::gl(g::wind_level), 0);
+  wr32(O::gl(g::slide_kind), (u32)kind);
   frame_up(88);
 }
 
@@ -75,7 +75,7 @@ static inline void eng_slide_sound(void) {
   s32 l = (s16)angle;
   if (l < 0) l = -l;
   const s32 vol = rd8(mlib::sfx_volume);
-  const u32 lv = O::gl(0x8009007C), nz = O::gl(0x80090088), clk = O::gl(0x80090084), playing = O::gl(0x80090080);
+  const u32 lv = O::gl(g::wind_level), nz = O::gl(g::wind_noise), clk = O::gl(g::noise_clock), playing = O::gl(g::slide_kind);
   s32 m = 0;
   if (ground) {
     if (kind == 1) {

@@ -537,7 +537,7 @@ static inline void eng_initRace(void) {
   const s32 shadows = rds16(opts + 2);
   gcall(O::fn(fn::resetRecord), kind);
   gcall(O::fn(fn::setupLights), kind);
-  gcall(O::fn(fn::set_lights), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
+  gcall(O::fn(fn::set_lights), O::gl(g::flat_lights), O::gl(0x80090FC0), O::gl(0x80090FD0));
   const u32 riders = O::gl(g::rider_ptrs);
   if (mode >= 2 && mode <= 9 && mode != 6) {
     // FREE's record set-up takes a stored record to race as well: none for

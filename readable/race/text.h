@@ -55,7 +55,7 @@ static inline void eng_print(void) {
   const u32 tag = gr(A0), text = gr(A2);
   const s32 col = (s32)gr(A3), row = (s32)stack_arg(4);
   const u32 wrap = stack_arg(5);
-  const u32 slot = O::gl(0x80090E10) + 52 * gr(A1);
+  const u32 slot = O::gl(g::font_slots) + 52 * gr(A1);
   frame_down(72);
   const s32 w = rd16(slot + 16), h = rd16(slot + 18);
   s32 x, y;
