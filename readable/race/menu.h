@@ -18,7 +18,7 @@ template <class O>
 static inline void eng_player_select(void) {
   const u32 n = gr(A0);
   wr32(O::gl(g::player_entrant), O::gl(g::entrants) + 696 * n);
-  wr32(O::gl(g::score_marks), O::gl(0x8008E848) + 12 * n);
+  wr32(O::gl(g::score_marks), O::gl(g::score_mark_rows) + 12 * n);
 }
 
 // 0x80074280 sbc1_menu

@@ -215,6 +215,14 @@ constexpr u32 rot_matrix = 0x80091048, rot_matrix_back = 0x80091190;
 constexpr u32 sound_kinds = 0x8008BE80;  // six tables of 20 bytes by sound kind
 constexpr u32 wind_level = 0x8009007C, wind_noise = 0x80090088, noise_clock = 0x80090084;
 constexpr u32 slide_kind = 0x80090080;
+// The saved CLUTs, the scrolled texture, the turned textures' rectangles,
+// the sky dome.
+constexpr u32 saved_clut_a = 0x800903A0, saved_clut_b = 0x800903E0;
+// The texture scroll: frames since its last step, the two columns moved round.
+constexpr u32 scroll_count = 0x8008E9C0, scroll_column = 0x80090258;
+constexpr u32 mirror_rects = 0x8008B2A4;  // the two texture rectangles turned at race set-up
+constexpr u32 dome = 0x80090068, dome_rgb = 0x8009006C;  // the dome's directions; its r, g, b bytes
+constexpr u32 score_mark_rows = 0x8008E848;  // the score marks, 12 bytes a player
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.
