@@ -8,16 +8,17 @@
 // static inline, state in guest memory only (per-call context in host
 // locals, nothing file-static). Every overlay-dependent value is written as
 // its value in the overlay the routine was first written for (its
-// reference), looked up through O:
+// reference), looked up through O by a named key:
 //   O::fn(fn::findSegment)   an engine routine's guest address (gcall(O::fn(..)))
 //   O::gl(g::gravity_fast)   a global's or a table's guest address
-//   O::rf(18656)        a RaceRider field offset (r + O::rf(rr::VEL))
+//   O::rf(rr::VEL)           a RaceRider field offset (r + O::rf(rr::VEL))
 // Those are keyed by SBC1's values, the engine's reference. A routine that
 // some overlays copied from SBC2 or from FREE names that overlay's values and
 // says so: O::fn<Sbc2Ref>(a), O::gl<FreeRef>(a), O::rf<FreeRef>(off). Every
 // race overlay loads at one base, so the same number means another thing in
 // each reference, and each map keeps one set of tables per reference it
-// serves (fns/gls/rfs for SBC1, sbc2_fns... for SBC2, free_fns... for FREE).
+// serves (fns/gls/rfs for SBC1, sbc2_fns... for SBC2, free_fns... for FREE,
+// bp_fns and bp_gls for the few values BP had first).
 // Addresses of the main executable (below 0x8005AEA8: the libraries, the
 // main program's data such as the identity matrix) are written plain and are
 // never looked up: a lookup of one fails the build. The lookups are
