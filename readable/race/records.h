@@ -223,6 +223,15 @@ constexpr u32 scroll_count = 0x8008E9C0, scroll_column = 0x80090258;
 constexpr u32 mirror_rects = 0x8008B2A4;  // the two texture rectangles turned at race set-up
 constexpr u32 dome = 0x80090068, dome_rgb = 0x8009006C;  // the dome's directions; its r, g, b bytes
 constexpr u32 score_mark_rows = 0x8008E848;  // the score marks, 12 bytes a player
+// The race font's three records the results and points displays print with.
+constexpr u32 text_font = 0x8008E9C8, digit_font = 0x8008E9D0, text_colour = 0x8008E9D8;
+// The templates a result row copies into its frame, and the text of a value
+// not yet known.
+constexpr u32 row_sprites = 0x8008C118, row_separator = 0x8008C168, row_badges = 0x8008C174;
+constexpr u32 row_labels = 0x8008C1A4, row_colours = 0x8008C1B8, row_missing = 0x8008C1B4;
+// The templates the results board copies into its frame.
+constexpr u32 board_sprites = 0x8008C004, board_banners = 0x8008C07C, board_font = 0x8008C090;
+constexpr u32 board_colour = 0x8008C098, board_heads = 0x8008C09C;
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.

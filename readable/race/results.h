@@ -29,13 +29,13 @@ static inline void eng_draw_result_row(void) {
   const s32 entrant = (s32)stack_arg(6), S = (s32)stack_arg(7);
   frame_down(232);
   const u32 sp = gr(SP), sprites = sp + 24, sep = sp + 104, badges = sp + 116, labels = sp + 148, colours = sp + 164;
-  copy_bytes(sprites, O::gl(0x8008C118), 80);
-  copy_bytes(sep, O::gl(0x8008C168), 10);
-  copy_bytes(badges, O::gl(0x8008C174), 30);
-  copy_bytes(labels, O::gl(0x8008C1A4), 16);
-  copy_bytes(colours, O::gl(0x8008C1B8), 8);
-  const u32 tfont = O::gl(0x8008E9C8), dfont = O::gl(0x8008E9D0), tcol = O::gl(0x8008E9D8);
-  const u32 missing = O::gl(0x8008C1B4);
+  copy_bytes(sprites, O::gl(g::row_sprites), 80);
+  copy_bytes(sep, O::gl(g::row_separator), 10);
+  copy_bytes(badges, O::gl(g::row_badges), 30);
+  copy_bytes(labels, O::gl(g::row_labels), 16);
+  copy_bytes(colours, O::gl(g::row_colours), 8);
+  const u32 tfont = O::gl(g::text_font), dfont = O::gl(g::digit_font), tcol = O::gl(g::text_colour);
+  const u32 missing = O::gl(g::row_missing);
   prim = gcall_here(mlib::number_add, ot, prim, dfont, 0x733E, X + 28, Y, place + 1, colours + 4);
   const u32 er = sprites + 10u * (u32)entrant;
   prim = rb_sprite(ot, prim, X + 72 - rds16(er + 2) / 2, Y, er, 128);
@@ -70,17 +70,17 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
   frame_down(400);
   const u32 sp = gr(SP), spr = sp + 24, banners = sp + 144, cfont = sp + 164, colour = sp + 172, heads = sp + 176;
   const u32 grey = sp + 208, bar = sp + 212;
-  copy_bytes(spr, O::gl(0x8008C004), 120);
-  copy_bytes(banners, O::gl(0x8008C07C), 20);
-  copy_bytes(cfont, O::gl(0x8008C090), 8);
-  copy_bytes(colour, O::gl(0x8008C098), 4);
-  copy_bytes(heads, O::gl(0x8008C09C), 28);
+  copy_bytes(spr, O::gl(g::board_sprites), 120);
+  copy_bytes(banners, O::gl(g::board_banners), 20);
+  copy_bytes(cfont, O::gl(g::board_font), 8);
+  copy_bytes(colour, O::gl(g::board_colour), 4);
+  copy_bytes(heads, O::gl(g::board_heads), 28);
   auto R_ = [&](u32 i) { return spr + 10 * i; };
   const s32 state = rds32(rec + 0);
   const u32 score = rd32(rec + 4);
   const s32 player = rds32(rec + 8);
   const s32 run = rds32(score + 4);
-  const u32 tfont = O::gl(0x8008E9C8);
+  const u32 tfont = O::gl(g::text_font);
   const s32 h = rds16(tfont + 6);
   const s32 t = rds32(rec + 36), t0 = rds32(rec + 40);
   s32 E = 2 * h + 6;
@@ -279,7 +279,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
     }
     if (has_desc(entry)) {
       const s32 m = n + 2 * h - E - 20;
-      const u32 tcol = O::gl(0x8008E9D8);
+      const u32 tcol = O::gl(g::text_colour);
       if (m <= 13 && E > h)
         prim = gcall_here(mlib::text_add, ot, prim, tfont, 0x733E, x + 16 + Rr, y + 76 - m,
                           entry + 18 + 68u * (u32)run, tcol, 0);

@@ -196,10 +196,10 @@ static inline void eng_draw_total_box(void) {
   copy_bytes(sp + 56, O::gl(0x8008C1CC), 4);
   prim = gcall_here(mlib::sprite_add_rgb, tag, prim, x + 4 * h, y, sp + 40, sp + 56, 0);
   prim = gcall(mlib::tpage_add, tag, prim, rd16(sp + 48));
-  prim = gcall_here(mlib::number_add, tag, prim, O::gl(0x8008E9D0), 0x733E, x + 3 * h, y, (u32)value / 10 % 10, 0);
-  prim = gcall_here(mlib::text_add, tag, prim, O::gl(0x8008E9C8), 0x733E, x + 2 * h, y, O::gl(0x8008C1D0),
-                    O::gl(0x8008E9D8), 0);
-  gcall_here(mlib::number_add_right, tag, prim, O::gl(0x8008E9D0), 0x733E, x, y, (u32)value / 100, 2, 0);
+  prim = gcall_here(mlib::number_add, tag, prim, O::gl(g::digit_font), 0x733E, x + 3 * h, y, (u32)value / 10 % 10, 0);
+  prim = gcall_here(mlib::text_add, tag, prim, O::gl(g::text_font), 0x733E, x + 2 * h, y, O::gl(0x8008C1D0),
+                    O::gl(g::text_colour), 0);
+  gcall_here(mlib::number_add_right, tag, prim, O::gl(g::digit_font), 0x733E, x, y, (u32)value / 100, 2, 0);
   frame_up(96);
 }
 
