@@ -38,7 +38,7 @@ static inline void eng_particles_new(void) {
     wr16(blk + 16, 0);
     wr16(blk + 18, 1);
   }
-  const u32 rec = O::gl(0x8009102C);
+  const u32 rec = O::gl(g::emitter_colour);
   if (colour == 0) {
     wr8(rec + 0, 127);
     wr8(rec + 1, 127);
@@ -190,9 +190,9 @@ template <class O>
 static inline void eng_rpoints_init(void) {
   const s32 n = (s32)gr(A0);
   frame_down(48);
-  wr32(O::gl(0x80090DD8), (u32)n);
+  wr32(O::gl(g::rpoints_count), (u32)n);
   const u32 a = gcall(mlib::heap_alloc, 12u * (u32)n);
-  wr32(O::gl(0x80090FE0), a);
+  wr32(O::gl(g::rpoints), a);
   // No block: no point is written through address 0 (nor drawn).
   if (a)
     for (s32 i = 0; i < n; i++) {
@@ -207,7 +207,7 @@ static inline void eng_rpoints_init(void) {
 template <class O>
 static inline void eng_free_rpoints(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090FE0)));
+  gcall(mlib::heap_free, rd32(O::gl(g::rpoints)));
   frame_up(24);
 }
 
@@ -230,7 +230,7 @@ static inline void eng_draw_fx(void) {
   const s32 kind = (s32)gr(A2), seg = (s32)gr(A3);
   frame_down(40);
   for (u32 e = 0; e < 4; e++) {
-    const u32 row = O::gl(0x8008AA88) + 4 * e;
+    const u32 row = O::gl(g::fx_triggers) + 4 * e;
     if (rds16(row) != kind || rds16(row + 2) != seg) continue;
     if (kind == 7) gcall(O::fn(0x800809E8));
     if (kind == 9) gcall(O::fn(0x80080AD4));
@@ -249,9 +249,9 @@ static inline void eng_fx_quads_init(void) {
   const s16 mirror = (s16)gr(A0);
   frame_down(104);
   const u32 sp = gr(SP), t1 = sp + 8, t2 = sp + 56;
-  copy_words(t1, O::gl(0x8008BF08), 12);
-  copy_words(t2, O::gl(0x8008BF38), 12);
-  const u32 recs = O::gl(0x8009010C);
+  copy_words(t1, O::gl(g::fx_quad_template_a), 12);
+  copy_words(t2, O::gl(g::fx_quad_template_b), 12);
+  const u32 recs = O::gl(g::fx_quads);
   for (u32 k = 0; k < 4; k++) wr16(recs + 72 * k + 66, k < 2 ? 4 : 2);
   for (u32 k = 0; k < 4; k++) {
     const u32 rec = recs + 72 * k;

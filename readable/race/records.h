@@ -232,6 +232,11 @@ constexpr u32 row_labels = 0x8008C1A4, row_colours = 0x8008C1B8, row_missing = 0
 // The templates the results board copies into its frame.
 constexpr u32 board_sprites = 0x8008C004, board_banners = 0x8008C07C, board_font = 0x8008C090;
 constexpr u32 board_colour = 0x8008C098, board_heads = 0x8008C09C;
+// The emitter's colour, the random points, the effect triggers and quads.
+constexpr u32 emitter_colour = 0x8009102C;  // r, g, b of the particles being emitted
+constexpr u32 rpoints_count = 0x80090DD8, rpoints = 0x80090FE0;  // the points and their 12-byte block
+constexpr u32 fx_triggers = 0x8008AA88;  // four (kind, segment) pairs that start an effect
+constexpr u32 fx_quad_template_a = 0x8008BF08, fx_quad_template_b = 0x8008BF38, fx_quads = 0x8009010C;
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.
