@@ -96,6 +96,7 @@ TEST_F(ModeSelInput, CursorMovesEntersConfirmsAndPlaysItsSounds) {
     rf_args({c.sel});
     EXPECT_EQ(rf_call("mode_sel_cursor_input"), c.result) << c.what;
     EXPECT_EQ(calls_made(), c.calls) << c.what;
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 40) << c.what;
     EXPECT_EQ(bytes(0x8005742C, 8), (std::vector<u8>{(u8)c.bonus_a, 0, (u8)c.bonus_b, 0, (u8)c.square, 0,
                                                       (u8)c.bonus_a_value, 0}))
         << c.what;
@@ -382,6 +383,7 @@ TEST_F(ModeSelInput, ButtonCodeRowsWithinTheFifteenFrameWindow) {
   for (const RfCall &c : bank.calls) {
     EXPECT_EQ(c.a[0], 0x20000u);
     EXPECT_EQ(c.a[1], 1u);
+    EXPECT_EQ(c.sp, RF_SP - 80);
   }
   EXPECT_EQ(frame(0x10), (V{6, 0, 1, 1})) << "done: no more comparing, the timer stops";
   EXPECT_EQ(frame(0x10, 1), (V{0, 0, 0, 1})) << "restart with the flag set only clears";

@@ -261,6 +261,7 @@ static void mode_sel_cursor_input_(void) {
     gr(V0) = (u32)(s32)s16v;
     return;
   }
+  frame_down(40);
   if (n & (B_CROSS | B_START)) {
     u32 e = (low == 0 || low == 1 || low == 3) ? s | 0x10 : s | 0x8000;
     bool played = false;
@@ -320,6 +321,7 @@ static void mode_sel_cursor_input_(void) {
     r = low == 4 ? 5 : 4;
     sfx(0);
   }
+  frame_up(40);
   gr(V0) = (u32)(s32)(s16)r;
 }
 
@@ -666,6 +668,7 @@ static void mode_sel_button_code_(void) {
     wr16(BUTTON_CODE_TIMER, 0);
   }
   if (rds16(BUTTON_CODE_FLAG)) return;
+  frame_down(80);
   u32 n = rd16(PAD1_PRESSED);
   if (n) {
     s32 r = rds16(BUTTON_CODE_ROW), s = rds16(BUTTON_CODE_STEP);
@@ -691,6 +694,7 @@ static void mode_sel_button_code_(void) {
     wr16(BUTTON_CODE_STEP, 0);
     wr16(BUTTON_CODE_TIMER, 0);
   }
+  frame_up(80);
 }
 
 struct SeqCodeDesc {
