@@ -195,6 +195,7 @@ TEST_F(ModeSelInput, PadsGivePressesAndRepeatsFrameByFrame) {
   EXPECT_EQ(rf_rd16(0x800832C0), 0x1000u);
   EXPECT_EQ(rf_rd16(0x80071AE4), 9u);
   EXPECT_EQ(rf_calls.size(), 24u + 4u);
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 40);
   EXPECT_EQ(rf_calls[0].a[0], 0u);
   EXPECT_EQ(rf_calls[1].a[0], 1u);
   EXPECT_EQ(rf_calls[1].a[1], 0u);
