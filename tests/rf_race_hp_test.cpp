@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -73,7 +74,7 @@ const std::set<std::string> NUMBER_FIRST = {
 };
 
 TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
-  int copies = 0;
+  int copies = 0, runs = 0;
   for (const std::string prefix : {"hp_a", "hp_b", "hp_de_sbc1_"}) {
     for (const GameEntry *h : hp_entries(prefix)) {
       if (VARIANTS.count(h->name) || SCORING.count(h->name)) continue;
@@ -96,12 +97,13 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
         RaceMocks mk;
         for (u32 a : copies_callees) mk.push_back({a, {answer}});
         SCOPED_TRACE(std::string(h->name) + " seed " + std::to_string(seed));
-        if (copies_diff<HpMap>(s->fn, h->fn, st, mk, args, h->mask)) done++;
+        if (copies_diff<HpMap>(s->fn, h->fn, st, mk, args, h->mask)) done++, runs++;
       }
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
   EXPECT_EQ(copies, 108 + 24 + 18 - (int)VARIANTS.size());
+  std::printf("HP rig: %d copies, %d runs compared\n", copies, runs);
 }
 
 // A map that moves one record of the data by four bytes too many: the rig

@@ -192,12 +192,16 @@ static inline void eng_rank_ahead(void) {
   for (u32 r = 0; r < 3; r++) en_bound_index<O>(en_rider<O>(r), ridx + 4 * r);
   for (u32 p = 0; p < 8; p++) {
     // Keys of 256 or more are never picked first; an entrant left over takes
-    // the place after all (the lowest key, then the lowest index).
+    // the place after all, by the same rule (the lowest key, then the lowest
+    // index).
     s32 best = -1, bk = 256;
     for (u32 i = 0; i < 8; i++)
       if (rds32(keys + 4 * i) < bk) best = (s32)i, bk = rds32(keys + 4 * i);
-    for (u32 i = 0; best < 0 && i < 8; i++)
-      if (rds32(keys + 4 * i) < 4096) best = (s32)i;
+    if (best < 0) {
+      bk = 4096;
+      for (u32 i = 0; i < 8; i++)
+        if (rds32(keys + 4 * i) < bk) best = (s32)i, bk = rds32(keys + 4 * i);
+    }
     if (best < 0) best = 0;
     wr32(order + 4 * p, (u32)best);
     wr32(keys + 4 * (u32)best, 4096);

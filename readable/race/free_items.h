@@ -40,11 +40,15 @@ static inline void eng_free_lap_times(void) {
       wr32(O::template gl<FreeRef>(fit::race_state), 5);
       continue;
     }
-    // Only gates 0 to 3 have a time: a stray count records nothing.
-    if (g <= 3 && l >= 0 && l <= 3) {
+    if (g <= 3) {
       const u32 times = r + O::template rf<FreeRef>(3600);
-      wr32(times + 4u * (u32)l, t);
-      if (rds16(r + O::template rf<FreeRef>(18716)) == 1) wr32(O::template gl<FreeRef>(fit::leader_times) + 4u * (u32)l, t);
+      // Only gates 0 to 3 have a time: a stray count stores none, but a gate
+      // passed still closes its section.
+      if (l >= 0 && l <= 3) {
+        wr32(times + 4u * (u32)l, t);
+        if (rds16(r + O::template rf<FreeRef>(18716)) == 1)
+          wr32(O::template gl<FreeRef>(fit::leader_times) + 4u * (u32)l, t);
+      }
       if (g >= 2 && l < g) {
         wr32(r + O::template rf<FreeRef>(2016), 0);
         wr32(r + O::template rf<FreeRef>(2020), 0);
