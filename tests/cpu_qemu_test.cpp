@@ -17,6 +17,7 @@
 
 #include "core/cpu.h"
 #include "core/machine.h"
+#include "seeded.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ const int kCases = 4000;
 const int kBody = 28;               // generated instructions per case
 const int kWords = kBody + 2;       // plus jr $31; nop
 const u32 kCode = 0x80010000, kEnd = 0x80011000, kData = 0x80020000;
-
-struct Rng {
-  u32 s = 0x2545F491;
-  u32 next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  u32 below(u32 n) { return next() % n; }
-};
 
 struct Case {
   u32 regs[34];

@@ -17,6 +17,7 @@
 #include "graphics/hires.h"
 #include "graphics/interp.h"
 #include "graphics/pool.h"
+#include "seeded.h"
 
 namespace {
 
@@ -769,10 +770,9 @@ TEST(VitParticles, DropsTakeXFromTheFirstDraw) {
   TuneGuard tg;
   vit_T[VT_LENS].v = 60;
   std::vector<float> draws;
-  for (u32 x = 0x2545F491u, i = 0; i < 2000000; i++) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
+  Rng rng{0x2545F491u};
+  for (u32 i = 0; i < 2000000; i++) {
+    const u32 x = rng.next();
     draws.push_back((float)(x >> 8) * (1.0f / 16777216.0f));
   }
   const float pi2 = 6.2831853f;
@@ -972,13 +972,7 @@ TEST(VitPost, SamePictureForAnyRunLengthAndParticipantCount) {
 // triangles of all depths, pixels whose depth is off their triangle's
 // plane, references beyond the band's list and pixels of other surfaces,
 // at every scale with a two-column or two-row cell.
-u32 rnd32(u32 &x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
-}
-float unif(u32 &x, float lo, float hi) { return lo + (hi - lo) * (float)(rnd32(x) & 0xFFFF) / 65535.0f; }
+float unif(Rng &r, float lo, float hi) { return lo + (hi - lo) * (float)(r.next() & 0xFFFF) / 65535.0f; }
 
 void plain_resolve(u32 *codes, const float *depth, int s, const std::vector<FxTri> &list, int bx0, int by0, int bx1,
                    int by1) {
@@ -1035,7 +1029,7 @@ void plain_resolve(u32 *codes, const float *depth, int s, const std::vector<FxTr
 
 TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
   Switches keep;
-  u32 seed = 0xC0FFEE;
+  Rng seed{0xC0FFEE};
   for (int s : {2, 3, 4}) {
     scale_with(s, 1, 0, 0);
     fx_begin(gpu_hvram, s);
@@ -1068,8 +1062,8 @@ TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
         t.mx[a] = unif(seed, -0.01f, 0.01f) / s;
         t.my[a] = unif(seed, -0.01f, 0.01f) / s;
       }
-      int x0 = (int)(rnd32(seed) % (160u * s)) + 1, y0 = (int)(rnd32(seed) % (100u * s)) + 1;
-      int x1 = x0 + (int)(rnd32(seed) % (60u * s)), y1 = y0 + (int)(rnd32(seed) % (50u * s));
+      int x0 = (int)(seed.next() % (160u * s)) + 1, y0 = (int)(seed.next() % (100u * s)) + 1;
+      int x1 = x0 + (int)(seed.next() % (60u * s)), y1 = y0 + (int)(seed.next() % (50u * s));
       FxTri rec = t;
       rec.x0 = x0;
       rec.y0 = y0;
@@ -1081,7 +1075,7 @@ TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
       for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) {
           size_t o = (size_t)y * W + x;
-          u32 r = rnd32(seed) % 100;
+          u32 r = seed.next() % 100;
           double w = rec.w0 + rec.wx * (x - x0) + rec.wy * (y - y0);
           fx_cur->depth[o] = (float)(r < 3 ? w * 3 : w);  // off the plane: shaded at the pixel
           fx_cur->code[o] = r == 3 ? 0x80000000u : r == 4 ? 0xE0FFFFF0u : t.code;

@@ -18,6 +18,7 @@
 #include "graphics/gte.h"
 #include "enhance/fx.h"
 #include "shell/capture.h"
+#include "seeded.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ void fresh_gpu() {
 }
 
 u16 px(int x, int y) { return gpu_vram[(y & 511) * VRAM_W + (x & 1023)]; }
-
-struct Rng {
-  u32 s;
-  u32 next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
-};
-
 
 }  // namespace
 

@@ -16,19 +16,9 @@
 #include "graphics/hdtex.h"
 #include "graphics/hires.h"
 #include "shell/capture.h"
+#include "seeded.h"
 
 namespace {
-
-struct Rng {
-  u32 s;
-  u32 next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
-};
 
 // Textures in the right half of VRAM: a 4-bit page at 640 with CLUTs on row
 // 480, an 8-bit page at 704 with a CLUT on row 481, a 15-bit page at 768.
@@ -49,7 +39,6 @@ void load_textures(u32 seed) {
     gpu_set_scale(s);
   }
 }
-
 
 // Random triangles of every kind (flat, gouraud, dithered, textured at each
 // depth, raw, semi-transparent in every mode, masked), on sub-pixel or whole

@@ -3,14 +3,15 @@
 // (literal runs of up to 128 bytes, matches of 2 to 65 bytes up to 512 back).
 #pragma once
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/types.h"
 
 inline std::vector<u8> lzp(u32 size, std::vector<u8> items, char version = '1') {
-  std::vector<u8> f = {'L', 'z', 'P', (u8)version, (u8)size, (u8)(size >> 8), (u8)(size >> 16), (u8)(size >> 24)};
-  f.insert(f.end(), items.begin(), items.end());
-  return f;
+  const u8 head[] = {'L', 'z', 'P', (u8)version, (u8)size, (u8)(size >> 8), (u8)(size >> 16), (u8)(size >> 24)};
+  items.insert(items.begin(), std::begin(head), std::end(head));
+  return items;
 }
 
 inline std::vector<u8> lzp_encode(const std::vector<u8> &in) {

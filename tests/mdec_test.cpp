@@ -7,6 +7,7 @@
 #include "core/machine.h"
 #include "devices/mdec.h"
 #include "mdec_matrix.h"
+#include "seeded.h"
 
 namespace {
 
@@ -84,19 +85,19 @@ TEST(Mdec, IdctMatchesFloatReference) {
   flat_tables();
   u8 one[64];
   memset(one, 1, 64);
-  u32 seed = 12345;
+  Rng rng{12345};
   double worst = 0;
   for (int t = 0; t < 200; t++) {
     double coef[64] = {0};
     std::vector<u16> h;
     // q = 8 with a table of 1 multiplies each value exactly by one.
-    seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+    u32 seed = rng.next();
     int dc = (int)(seed % 600) - 300;
     h.push_back(hw(8, dc));
     coef[0] = dc;
     int k = 0;
     for (;;) {
-      seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+      seed = rng.next();
       int run = (int)(seed % 6);
       if (k + run + 1 > 63) break;
       k += run + 1;

@@ -116,9 +116,9 @@ inline constexpr u32 race_table_reach = 0;
 // The rider record's size is the one plain value the maps change.
 template <class M, class R = Sbc1Ref>
 u32 race_map_addr(u32 a, const std::vector<u32> &riders) {
-  if (a == RaceRef<R>::Map::rider_size) return M::rider_size;
+  if (a == race::rider_size<typename RaceRef<R>::Map>()) return race::rider_size<M>();
   for (u32 r : riders)
-    if (a >= r && a < r + RaceRef<R>::Map::rider_size) {
+    if (a >= r && a < r + race::rider_size<typename RaceRef<R>::Map>()) {
       u32 o = 0;
       return map_try(R::template rfs<M>(), a - r, &o) ? r + o : a;
     }

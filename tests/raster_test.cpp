@@ -8,19 +8,9 @@
 #include "enhance/fx.h"
 #include "graphics/gpu.h"
 #include "graphics/hdtex.h"
+#include "seeded.h"
 
 namespace {
-
-struct Rng {
-  u32 s;
-  u32 next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  int range(int lo, int hi) { return lo + (int)(next() % (u32)(hi - lo + 1)); }
-};
 
 }  // namespace
 

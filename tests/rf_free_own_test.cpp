@@ -1,16 +1,17 @@
 // FREE's tables free_e and free_f: every copy of the engine against SBC1's
 // registered routine and every copy of SBC2's against SBC2's, through the
 // rig under FREE's real map; and, with their whole results, what FREE does
-// otherwise: two riders' speeds and teardown, the second CLUT restore and
-// banner wrapper (the frame end's kept view result and forced blanks are
-// checked with HP's, in rf_race_view_test.cpp).
+// otherwise: two riders' speeds and teardown, the second banner wrapper
+// (the frame end's kept view result and forced blanks are checked with HP's,
+// in rf_race_view_test.cpp; the two CLUT restores with SBC2's and HP's, in
+// rf_race_clut_restore_test.cpp).
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
 #include "race_diff.h"
-#include "readable/race/traits_free.h"
+#include "readable/race/map_free.h"
 
 namespace {
 
@@ -208,35 +209,6 @@ TEST(FreeOwn, FreeRaceReleasesTenBlocksInOrder) {
       {HEAP_FREE, 0x80174000u}, {HEAP_FREE, 0x80175000u}, {HEAP_FREE, 0x80176000u}, {REL_DOME, 0}};
   EXPECT_EQ(got, want);
   EXPECT_TRUE(s.writes.empty()) << "the rider table and the buffer words keep their values";
-}
-
-TEST(FreeOwn, ClutRestoresLoadByModeWithTheirTablesExchanged) {
-  using namespace own;
-  constexpr u32 LOAD = 0x80029B7C, TA = 0x800A3318, TB = 0x800A3358, RECT = RF_SP - 32 + 16;
-  struct C {
-    u32 mode, first, second;  // for free_clut_restore; the second entry exchanges TA and TB
-  } cases[] = {{0, TA, TA}, {3, TA, TA}, {1, TB, TA}, {2, TA, TB}, {0x10001, TB, TA}, {0xFFFF, TA, TA}};
-  for (const char *name : {"free_clut_restore", "free_clut_restore2"}) {
-    const bool swap = std::string(name).back() == '2';
-    for (const C &c : cases) {
-      SCOPED_TRACE(testing::Message() << name << " mode " << c.mode);
-      auto other = [&](u32 t) { return swap ? (t == TA ? TB : TA) : t; };
-      Seen s = run_free(entry(name)->fn, RaceState{}, {{LOAD, {7, 0x55}}}, {c.mode});
-      const std::vector<std::vector<u32>> want = {{LOAD, RECT, other(c.first), 0, 0, 0, 0},
-                                                  {LOAD, RECT, other(c.second), 0, 0, 0, 0}};
-      ASSERT_EQ(s.calls.size(), 2u);
-      for (int i = 0; i < 2; i++) {
-        EXPECT_EQ(s.calls[i][0], want[i][0]);
-        EXPECT_EQ(s.calls[i][1], want[i][1]);
-        EXPECT_EQ(s.calls[i][2], want[i][2]) << "load " << i;
-      }
-      EXPECT_EQ(s.v0, 0x55u);
-      EXPECT_EQ(rf_rd16(RECT), 784);
-      EXPECT_EQ(rf_rd16(RECT + 2), 455);
-      EXPECT_EQ(rf_rd16(RECT + 4), 16);
-      EXPECT_EQ(rf_rd16(RECT + 6), 1);
-    }
-  }
 }
 
 TEST(FreeOwn, BannerWrappersCallTheirOwnBanner) {

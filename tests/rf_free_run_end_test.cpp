@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "race_diff.h"
-#include "readable/race/traits_free.h"
+#include "readable/race/map_free.h"
 #include "readable/race/run_end.h"
 
 namespace {
@@ -63,7 +63,10 @@ std::string show(const RfCall &c) {
       {"nudge", 2},           {"slide_sound", 2},  {"cmdq_add", 2},  {"SquareRoot12", 1}};
   std::string s = name_of(c.addr);
   auto it = nargs.find(s);
-  for (int k = 0; it != nargs.end() && k < it->second; k++) s += " " + std::to_string((s32)c.a[k]);
+  for (int k = 0; it != nargs.end() && k < it->second; k++) {
+    s += ' ';
+    s += std::to_string((s32)c.a[k]);
+  }
   return s;
 }
 

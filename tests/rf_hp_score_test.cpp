@@ -452,7 +452,9 @@ class HpBoxes : public RfFixture {
     EXPECT_EQ(rf_rd32(E), (PK + 20 * ((u32)want.size() - 1)) & 0xFFFFFFu) << what;
     EXPECT_EQ(v0, PK + 20 * (u32)want.size()) << what;
     for (const RfCall &k : rf_calls) {
-      if (k.addr == 0x80028BDCu) EXPECT_TRUE(k.a[0] == 768 && k.a[1] == 466) << what;
+      if (k.addr == 0x80028BDCu) {
+        EXPECT_TRUE(k.a[0] == 768 && k.a[1] == 466) << what;
+      }
     }
   }
 };

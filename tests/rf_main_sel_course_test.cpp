@@ -136,6 +136,8 @@ TEST_F(MselCourse, PanelPartsByKind) {
     rf_wr16(NAME_INDEX + 6, 6);
     for (u32 c = 0; c < 10; c++) rf_wr32(NAMES + 4 * c, 0x80150000u + 0x20 * c);
     rf_args({OT, PK, Y, 0xFFFF0000u | (u16)k.kind, k.framed ? 0xFFFF0001u : 0xFFFF0000u});
+    // The frame's sixth argument word: the panel parts take five, and leave it.
+    rf_wr32(RF_SP - 56 + 20, 0x5EED5EEDu);
     std::vector<u32> want = {P_BAR, P_BOX};
     if (k.framed) want.insert(want.begin(), P_FRAME);
     if (k.name >= 0) want.push_back(DRAW_TEXT);
@@ -152,7 +154,8 @@ TEST_F(MselCourse, PanelPartsByKind) {
       EXPECT_EQ((std::array<u32, 2>{c.a[0], c.a[1]}), (std::array<u32, 2>{OT, PK + 40 * (u32)i})) << k.what;
       if (c.addr == P_FRAME || c.addr == P_BAR || c.addr == P_BOX) {
         const u32 x = c.addr == P_FRAME ? 8 : c.addr == P_BAR ? 3 : 83, dy = c.addr == P_FRAME ? 16 : c.addr == P_BAR ? 15 : 23;
-        EXPECT_EQ((std::array<u32, 3>{c.a[2], c.a[3], c.stack[0]}), (std::array<u32, 3>{x, 32 + dy, 10})) << k.what;
+        EXPECT_EQ((std::array<u32, 4>{c.a[2], c.a[3], c.stack[0], c.stack[1]}),
+                  (std::array<u32, 4>{x, 32 + dy, 10, 0x5EED5EEDu})) << k.what;
       } else if (c.addr == DRAW_TEXT) {
         EXPECT_EQ((std::array<u32, 5>{c.a[2], c.a[3], c.stack[0], c.stack[1], c.stack[2]}),
                   (std::array<u32, 5>{0x80150000u + 0x20 * (u32)k.name, 16, 112, 1, 1})) << k.what;

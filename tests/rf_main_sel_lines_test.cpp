@@ -311,6 +311,8 @@ TEST_F(MselLines, CourseLineInputAndItsPieces) {
   } cases[] = {
       {"R1 and right", 2, 5, 0x08, 0, 0x2000, 0, 3, 4},
       {"right at the last name", 2, 5, 0x08, 0, 0x2000, 0, 10, 10},
+      {"right onto the last name", 2, 5, 0x08, 0, 0x2000, 0, 9, 10},
+      {"left onto the first name", 4, 5, 0x08, 0, 0x8000, 0, 1, 0},
       {"left at the first name", 4, 5, 0x08, 0, 0x8000, 0, 0, 0},
       {"R1 and left", 4, 5, 0x08, 0, 0x8000, 0, 5, 4},
       {"right wins over left", 2, 5, 0x08, 0, 0xA000, 0, 5, 6},

@@ -308,6 +308,8 @@ TEST_F(ModeSelDraw, BackgroundIsTwoSpritesWithTheirPages) {
       EXPECT_EQ(ram(PRIM + 48, 8), tpage_bytes(ot.link(1, 15, PRIM + 48, 1), base | (mask & tpage_of(1, 0, 896, 0))));
     }
   }
+  ASSERT_FALSE(rf_calls.empty());
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 136) << std::hex << k.addr;
   expect_ot("background");
 }
 
@@ -403,6 +405,8 @@ TEST_F(ModeSelDraw, BadgesAndTheSurpriseSprite) {
   rf_wr16(0x80057446, 0);
   rf_args({OT, PRIM, 0, 0});
   EXPECT_EQ(rf_call("mode_sel_draw_badge"), PRIM);
+  ASSERT_FALSE(rf_calls.empty());
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 128) << std::hex << k.addr;
 
   RfMock &tim = rf_mock(0x80064AAC);
   rf_mock(0x80044D30, {7});
@@ -534,6 +538,7 @@ TEST_F(ModeSelDraw, PanelsChainTheirParts) {
   for (u32 i = 0; i < 4; i++) {
     const RfCall &c = rf_calls[i];
     EXPECT_EQ(c.addr, parts[i]);
+    EXPECT_EQ(c.sp, RF_SP - 32);
     EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}),
               (std::vector<u32>{OT, PRIM + 40 * i, i == 0 ? 0x80090000u : 0x8005u, 0x80090000u}));
   }

@@ -96,6 +96,7 @@ TEST_F(ModeSelInput, CursorMovesEntersConfirmsAndPlaysItsSounds) {
     rf_args({c.sel});
     EXPECT_EQ(rf_call("mode_sel_cursor_input"), c.result) << c.what;
     EXPECT_EQ(calls_made(), c.calls) << c.what;
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 40) << c.what;
     EXPECT_EQ(bytes(0x8005742C, 8), (std::vector<u8>{(u8)c.bonus_a, 0, (u8)c.bonus_b, 0, (u8)c.square, 0,
                                                       (u8)c.bonus_a_value, 0}))
         << c.what;
@@ -194,6 +195,7 @@ TEST_F(ModeSelInput, PadsGivePressesAndRepeatsFrameByFrame) {
   EXPECT_EQ(rf_rd16(0x800832C0), 0x1000u);
   EXPECT_EQ(rf_rd16(0x80071AE4), 9u);
   EXPECT_EQ(rf_calls.size(), 24u + 4u);
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 40);
   EXPECT_EQ(rf_calls[0].a[0], 0u);
   EXPECT_EQ(rf_calls[1].a[0], 1u);
   EXPECT_EQ(rf_calls[1].a[1], 0u);
@@ -382,6 +384,7 @@ TEST_F(ModeSelInput, ButtonCodeRowsWithinTheFifteenFrameWindow) {
   for (const RfCall &c : bank.calls) {
     EXPECT_EQ(c.a[0], 0x20000u);
     EXPECT_EQ(c.a[1], 1u);
+    EXPECT_EQ(c.sp, RF_SP - 80);
   }
   EXPECT_EQ(frame(0x10), (V{6, 0, 1, 1})) << "done: no more comparing, the timer stops";
   EXPECT_EQ(frame(0x10, 1), (V{0, 0, 0, 1})) << "restart with the flag set only clears";

@@ -17,6 +17,7 @@
 #include "graphics/gpu.h"
 #include "mdec_matrix.h"
 #include "rf_harness.h"
+#include "seeded.h"
 
 namespace {
 
@@ -148,13 +149,8 @@ struct BitWriter {
   }
 };
 
-u32 rng = 0x1234567;
-u32 next() {
-  rng ^= rng << 13;
-  rng ^= rng >> 17;
-  rng ^= rng << 5;
-  return rng;
-}
+Rng rng{0x1234567};
+u32 next() { return rng.next(); }
 
 struct Stream {
   std::vector<u16> bits;  // the frame's data as the overlay reads it

@@ -13,7 +13,6 @@
 #include "readable/race/map_bp.h"
 #include "readable/race/map_free.h"
 #include "readable/race/map_hp.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/zones.h"
 #include "readable/race/tricks.h"
 #include "readable/race/control.h"
@@ -21,6 +20,7 @@
 #include "readable/race/control_land.h"
 #include "readable/race/move.h"
 #include "race_riding.h"
+#include "zone_fixture.h"
 
 namespace {
 
@@ -154,8 +154,8 @@ inline constexpr u32 racetest::race_table_reach<Reset<BpMore, K>> = 0x2000;
 
 namespace {
 
-constexpr u32 R = 0x80100000u;
-constexpr u32 VIEW = 0x80140000u, PAR = 0x80141000u, VOICE = 0x80142000u, SLOTS = 0x80143000u;
+using namespace zonefix;
+constexpr u32 VIEW = 0x80140000u, PAR = 0x80141000u;
 constexpr u32 BLK = R + rr::ANIM, ST = R + rr::STATS, T = R + rr::JUMP_CUR;
 
 // Where an SBC1 address lies at map M's layout (the rider at R).
@@ -502,73 +502,9 @@ TEST(FreeControl, TheVoiceOfAZoneJumpsScore) {
 
 // ---- Zone edges ------------------------------------------------------------------------
 
-constexpr u32 SEG = 0x80120000u, LIST = 0x80120100u, VERTS = 0x80120200u, EDGES = 0x80120300u;
-constexpr u32 PTS = 0x80150000u, CUES_AT = 0x80152000u, SETTINGS = 0x80153000u, COLLECTED = 0x80155000u;
-
-// Every edge runs from (0,0) to (0,1000); the crossing test answers `cross`.
-struct Zones {
-  std::vector<u16> kinds;
-  s32 cross = -1;
-  s8 rider_no = 0;
-  u8 sound = 5;
-  s16 stage = 0;
-  s16 zone_state = 3;
-  s32 cue_index = 0, race_kind = 0, col_timer = 3;
-  s16 sound_zones = 0;
-  u32 rand = 0;
-};
-
-RaceState zone_state(const Zones &z) {
-  RaceState st;
-  st.rider(R);
-  st.ptr(R + rr::SEGMENT, SEG);
-  st.w16(SEG + cs::EDGES, (u16)z.kinds.size());
-  st.ptr(SEG + cs::EDGE_LIST, LIST);
-  st.ptr(g::col_vertices, VERTS);
-  st.ptr(g::col_edges, EDGES);
-  st.w32(VERTS + 8, 0);
-  st.w32(VERTS + 12, 1000);
-  for (u32 i = 0; i < z.kinds.size(); i++) {
-    st.w16(LIST + 2 * i, (u16)(i + 1));
-    st.w16(EDGES + 6 * (i + 1), 0);
-    st.w16(EDGES + 6 * (i + 1) + 2, 1);
-    st.w16(EDGES + 6 * (i + 1) + 4, z.kinds[i]);
-  }
-  st.w8(R + rr::RIDER_NO, (u8)z.rider_no);
-  st.w8(R + zf::SOUND, z.sound);
-  st.w16(R + rr::SNAP_BUILD + cr::STAGE, (u16)z.stage);
-  st.w16(R + zf::SURFACE, 9);
-  st.w16(R + zf::ZONE2, 9);
-  st.w16(R + zf::STATS_ZONE, 7);
-  st.w16(R + zf::ZONE_STATE, (u16)z.zone_state);
-  st.ptr(R + zf::VOICE_REC, VOICE);
-  st.w16(VOICE + 102, 0x55);
-  st.w32(g::zone_default_a, 3);
-  st.w32(g::zone_default_b, 76);
-  st.w32(g::col_timer, (u32)z.col_timer);
-  st.w32(g::cue_limit, 100);
-  st.w32(g::cue_on, 0xFFFFFFFFu);
-  st.w32(g::cue_index, (u32)z.cue_index);
-  st.ptr(g::cue_rows, CUES_AT);
-  for (u32 i = 0; i < 2; i++) {
-    st.w16(CUES_AT + 6 * i, 10);
-    st.w16(CUES_AT + 6 * i + 2, (u16)(21 + i));
-    st.w16(CUES_AT + 6 * i + 4, 0xFFFF);
-  }
-  st.ptr(g::race_settings, SETTINGS);
-  st.w16(SETTINGS + rs::KIND, (u16)z.race_kind);
-  const s16 sounds[3] = {-1, 40, 41};
-  for (u32 i = 0; i < 3; i++) st.w16(g::zone_sounds + 2 * i, (u16)sounds[i]);
-  st.w16(R + zf::SOUND_ZONE_COUNT, (u16)z.sound_zones);
-  for (u32 i = 0; i < 5; i++) st.w16(R + zf::SOUND_ZONES + 2 * i, (u16)(i < (u32)z.sound_zones ? 90 + i : 0xFFFF));
-  st.w16(R + zf::SLOT_COUNT, 6);
-  st.ptr(R + rr::JUMP_SLOTS, SLOTS);
-  st.w32(PTS, 100);
-  st.w32(PTS + 8, 500);
-  st.w32(PTS + 16, (u32)-100);
-  st.w32(PTS + 24, 500);
-  return st;
-}
+constexpr u32 COLLECTED = 0x80155000u;
+// The start cues armed, two cue rows, the rider's list of sound zones.
+constexpr ZoneBoard BOARD{0xFFFFFFFFu, 2, true};
 
 RaceMocks zone_mocks(const Zones &z) {
   return {{fn::segment_cross, {(u32)z.cross}}, {fn::riderStats, {0x1234}}, {fn::slot_clear},
@@ -597,7 +533,7 @@ TEST(ZoneEdgeCopies, TheEnginesPassAtEachOverlaysAddresses) {
   zs[4].stage = 1;
   for (size_t i = 0; i < zs.size(); i++) {
     SCOPED_TRACE(i);
-    const RaceState st = zone_state(zs[i]);
+    const RaceState st = zone_state(zs[i], BOARD);
     race_diff<Reset<BpMore, ALL>>(eng_zone_edges<Sbc1>, eng_zone_edges<Overlay<Reset<BpMore, ALL>>>, st,
                                  zone_mocks(zs[i]), {R, PTS, PTS + 16});
     race_diff<Reset<FreeMap, ALL>>(eng_zone_edges<Sbc1>, eng_zone_edges<Overlay<Reset<FreeMap, ALL>>>, st,
@@ -667,7 +603,7 @@ TEST(BpZoneEdges, KindsOfBp) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st = zone_state(c.z);
+    RaceState st = zone_state(c.z, BOARD);
     st.w32(0x800A0248u, 5);
     const RaceRun a = zone_run<BpMap>(st, c.z);
     EXPECT_EQ(zone_out<BpMap>(a), c.want);
@@ -683,12 +619,16 @@ TEST(BpZoneEdges, KindsOfBp) {
     }
     EXPECT_EQ(a.sp, RF_SP);
     // The same pass with the difference reset misses the figure.
-    if (c.reset == FEW_KINDS) EXPECT_NE(zone_out<BpMap>(zone_run<Reset<BpMore, FEW_KINDS>>(st, c.z)), c.want);
-    if (c.reset == GLOW) EXPECT_NE(zone_out<BpMap>(zone_run<Reset<BpMap, GLOW>>(st, c.z)), c.want);
+    if (c.reset == FEW_KINDS) {
+      EXPECT_NE(zone_out<BpMap>(zone_run<Reset<BpMore, FEW_KINDS>>(st, c.z)), c.want);
+    }
+    if (c.reset == GLOW) {
+      EXPECT_NE(zone_out<BpMap>(zone_run<Reset<BpMap, GLOW>>(st, c.z)), c.want);
+    }
   }
   // The frame reset: the crossing test's arguments where the engine has them.
   Zones z = zs({27}, -1);
-  const RaceRun b = zone_run<Reset<BpMap, ZONE_FRAME>>(zone_state(z), z);
+  const RaceRun b = zone_run<Reset<BpMap, ZONE_FRAME>>(zone_state(z, BOARD), z);
   EXPECT_EQ(calls_to(b, 0x80070BC8u).at(0).a[0], RF_SP - 192 + 32);
 }
 
@@ -717,7 +657,7 @@ TEST(FreeZoneEdges, GatesJumpVoiceAndTheFifthSoundZone) {
       z.kinds = c.kinds;
       z.cross = c.cross;
       z.zone_state = c.from;
-      const RaceState st = zone_state(z);
+      const RaceState st = zone_state(z, BOARD);
       const RaceRun run = zone_run<FreeMap>(st, z);
       EXPECT_EQ((s16)rf_rd16(R + 3254), c.to);
       EXPECT_EQ((s16)rf_rd16(VOICE + 102), c.voice102) << "52 clears no voice record";
@@ -753,7 +693,7 @@ TEST(FreeZoneEdges, GatesJumpVoiceAndTheFifthSoundZone) {
       z.stage = c.stage;
       z.rider_no = c.rider_no;
       z.sound = c.sound;
-      RaceState st = zone_state(z);
+      RaceState st = zone_state(z, BOARD);
       st.w32(R + zf::CRASH, (u32)c.crash);
       const RaceRun run = zone_run<FreeMap>(st, z);
       EXPECT_EQ(voices(run), c.voices);
@@ -770,7 +710,7 @@ TEST(FreeZoneEdges, GatesJumpVoiceAndTheFifthSoundZone) {
     z.kinds = {55};
     z.race_kind = 2;
     z.sound_zones = 4;
-    RaceState st = zone_state(z);
+    RaceState st = zone_state(z, BOARD);
     st.ptr(0x800A3DAC, COLLECTED);
     st.w32(ZONE_SAVE_REQUEST, 0);
     const RaceRun run = zone_run<FreeMap>(st, z);
@@ -786,7 +726,7 @@ TEST(FreeZoneEdges, GatesJumpVoiceAndTheFifthSoundZone) {
     EXPECT_EQ(differing(run, b), bytes({{ZONE_SAVE_REQUEST, 4}, {COLLECTED + 4, 4}}));
     // A sixth zone only sounds; the same zone twice counts once.
     z.sound_zones = 5;
-    const RaceRun c = zone_run<FreeMap>(zone_state(z), z);
+    const RaceRun c = zone_run<FreeMap>(zone_state(z, BOARD), z);
     EXPECT_TRUE(voices(c).empty());
     EXPECT_EQ(calls_to(c, zlib::cmdq_add).size(), 1u);
   }
@@ -810,13 +750,15 @@ TEST(HpZoneEdges, SoundsInTheFrameAndHpsVoices) {
       z.kinds = {55};
       z.race_kind = 8;
       z.rand = pick + 3;
-      const RaceState st = zone_state(z);
+      const RaceState st = zone_state(z, BOARD);
       const RaceRun run = zone_run<HpMap>(st, z);
       EXPECT_EQ(rf_rd32(RF_SP - 192 + 24), 0x0028FFFFu);
       EXPECT_EQ(rf_rd16(RF_SP - 192 + 28), 41u);
       const std::vector<RfCall> q = calls_to(run, zlib::cmdq_add);
       ASSERT_EQ(q.size(), pick == 0 ? 0u : 1u);
-      if (pick) EXPECT_EQ((std::vector<u32>{q[0].a[0], q[0].a[1]}), (std::vector<u32>{39 + pick, 5}));
+      if (pick) {
+        EXPECT_EQ((std::vector<u32>{q[0].a[0], q[0].a[1]}), (std::vector<u32>{39 + pick, 5}));
+      }
       const u32 from = RF_SP - 192 + 24 + 2 * pick;
       EXPECT_EQ(std::count_if(run.trace.begin(), run.trace.end(),
                               [&](const RfIo &x) { return !x.write && x.addr == from && x.size == 2; }),
@@ -829,7 +771,7 @@ TEST(HpZoneEdges, SoundsInTheFrameAndHpsVoices) {
           << "missed with the copy reset";
     }
     Zones none;
-    const RaceRun run = zone_run<HpMap>(zone_state(none), none);
+    const RaceRun run = zone_run<HpMap>(zone_state(none, BOARD), none);
     EXPECT_EQ(rf_rd16(RF_SP - 192 + 28), 41u);
     EXPECT_EQ(run.calls.size(), 1u) << "the statistics only";
   }
@@ -838,7 +780,7 @@ TEST(HpZoneEdges, SoundsInTheFrameAndHpsVoices) {
     z.kinds = {55};
     z.race_kind = 2;
     z.sound_zones = 4;
-    const RaceState st = zone_state(z);
+    const RaceState st = zone_state(z, BOARD);
     EXPECT_EQ(voices(zone_run<HpMap>(st, z)), std::vector<s32>{47});
     EXPECT_EQ(rf_rd16(R + 2288), 5u);
     EXPECT_EQ(voices(zone_run<Reset<HpMap, FIFTH>>(st, z)), std::vector<s32>{33});
@@ -846,7 +788,7 @@ TEST(HpZoneEdges, SoundsInTheFrameAndHpsVoices) {
   {
     Zones z;
     z.kinds = {51};
-    const RaceState st = zone_state(z);
+    const RaceState st = zone_state(z, BOARD);
     const RaceRun run = zone_run<HpMap>(st, z);
     EXPECT_EQ(voices(run), std::vector<s32>{-1});
     EXPECT_EQ(rf_rd16(R + 2350), 1u);

@@ -658,7 +658,9 @@ TEST(BpSorters, RunAsTheEnginesUnderBpsMap) {
                        {{RF_SP - 0x4000, RF_SP + 0x100}, {NS_WORK, NS_WORK + 12}}, k.bp);
         EXPECT_EQ(b.v0, NS_PK + 4 * (u32)k.packet.size());
       }
-      if (!r.packets_or_pieces) EXPECT_EQ(b.v0, NS_PK);
+      if (!r.packets_or_pieces) {
+        EXPECT_EQ(b.v0, NS_PK);
+      }
     }
   // An empty mesh: nothing read or written, the buffer handed back.
   RaceRun e = race_run<BpMap>(rf_entry("bp_sort_ft3_nl")->fn, RaceState{}, {}, {NS_REC, NS_VT, NS_PK, 0});
@@ -734,8 +736,9 @@ TEST(HpSortG3, EveryRouteWhole) {
     EXPECT_EQ(P->cpu.r[2], r.end);
     if (r.projected) {
       for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(SCR + 4 * i), NS_XY[i]);
-      if (r.near <= 249)
+      if (r.near <= 249) {
         for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(SCR + 12 + 4 * i), lit[i]);
+      }
     }
     if (r.corners) {
       // The clipper's arguments: the corners, the three lit colours' places

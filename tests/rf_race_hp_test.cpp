@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -73,7 +74,7 @@ const std::set<std::string> NUMBER_FIRST = {
 };
 
 TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
-  int copies = 0;
+  int copies = 0, runs = 0;
   for (const std::string prefix : {"hp_a", "hp_b", "hp_de_sbc1_"}) {
     for (const GameEntry *h : hp_entries(prefix)) {
       if (VARIANTS.count(h->name) || SCORING.count(h->name)) continue;
@@ -96,12 +97,13 @@ TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
         RaceMocks mk;
         for (u32 a : copies_callees) mk.push_back({a, {answer}});
         SCOPED_TRACE(std::string(h->name) + " seed " + std::to_string(seed));
-        if (copies_diff<HpMap>(s->fn, h->fn, st, mk, args, h->mask)) done++;
+        if (copies_diff<HpMap>(s->fn, h->fn, st, mk, args, h->mask)) done++, runs++;
       }
       EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
     }
   }
   EXPECT_EQ(copies, 108 + 24 + 18 - (int)VARIANTS.size());
+  std::printf("HP rig: %d copies, %d runs compared\n", copies, runs);
 }
 
 // A map that moves one record of the data by four bytes too many: the rig
@@ -252,36 +254,7 @@ TEST(HpVoice, SmallCharactersFoldTheirCuesIntoHpsTwo) {
   }
 }
 
-// ---- Palettes and the second HUD set --------------------------------------------------
-
-// Kind 1 puts the second saved palette first, kind 2 the first; any other
-// kind uploads the first to both places. The second restore has the two
-// saved palettes the other way round.
-TEST(HpPalettes, TheTwoRestoresTakeTheSavedCopiesEachTheOtherWay) {
-  constexpr u32 A = 0x8009B1D0, B = 0x8009B210;
-  struct Case {
-    const char *fn;
-    u32 kind, at768, at784;
-  } cases[] = {
-      {"hp_clut_restore", 1, B, A},       {"hp_clut_restore", 2, A, B},  {"hp_clut_restore", 0, A, A},
-      {"hp_clut_restore", 0x10001, B, A}, {"hp_clut_restore2", 1, A, B}, {"hp_clut_restore2", 2, B, A},
-      {"hp_clut_restore2", 7, B, B},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.fn) + " " + std::to_string(c.kind));
-    RaceMocks mk = {{race::mlib::LoadImage, {1, 0x55}}};
-    RaceRun r = race_run<race::Sbc1Map>(entry(c.fn)->fn, RaceState{}, mk, {c.kind});
-    const u32 rect = RF_SP - 32 + 16;
-    ASSERT_EQ(r.calls.size(), 2u);
-    EXPECT_EQ(r.calls[0].a[0], rect);
-    EXPECT_EQ(r.calls[0].a[1], c.at768);
-    EXPECT_EQ(r.calls[1].a[0], rect);
-    EXPECT_EQ(r.calls[1].a[1], c.at784);
-    EXPECT_EQ(r.calls[0].stack[0], 768u | 455u << 16);
-    EXPECT_EQ(r.calls[1].stack[0], 784u | 455u << 16);
-    EXPECT_EQ(r.v0, 0x55u);
-  }
-}
+// ---- The second HUD set ---------------------------------------------------------------
 
 // HP's second HUD set is SBC1's but for label 16's picture.
 TEST(HpHud, LabelSixteenIsHpsOwn) {

@@ -234,8 +234,10 @@ struct HpOneOffsetTable : HpMap {
 struct HpAllTextures : HpMap {
   static constexpr s32 small_rider = -1;
 };
+// BP's own words but the gauge's images.
+inline constexpr MapPair BP_NO_GAUGE_GLS[] = {{bpk::glow_switch, bpk::glow_switch}, {bpk::gauge_switch, bpk::gauge_switch}};
 struct BpNoGauge : BpMap {
-  static constexpr u32 load_gauge_images = 0;
+  static constexpr MapTable bp_gls{BP_NO_GAUGE_GLS, (int)std::size(BP_NO_GAUGE_GLS), nullptr, 0, false, 0, 0};
 };
 struct BpEnginesFrame : BpMap {
   static constexpr u32 load_frame = 168;
@@ -490,8 +492,9 @@ RaceState models_state() {
   return st;
 }
 
+inline constexpr MapPair FREE_COPIES_A_WORD_OFF[] = {{frk::model_copies, 0x800A2D40u}};
 struct FreeCopiesAWordOff : FreeMap {
-  static constexpr u32 model_copies = 0x800A2D40u;
+  static constexpr MapTable free_gls{FREE_COPIES_A_WORD_OFF, 1, nullptr, 0, true, MAIN_END, 0x80200000u};
 };
 
 TEST(FreeRiders, ModelLoaderIsSbc1sAndTakesTheDarkCopies) {

@@ -759,7 +759,8 @@ TEST(OmtLoadRaceData, OmtsFilesAndUploads) {
     for (size_t i = 0; i < r.calls.size(); i++)
       if (r.calls[i].addr == 0x8001f0b4 || r.calls[i].addr == 0x8001ee44) {
         got[i].pop_back();
-        got[i] += "|" + [&] {
+        got[i] += '|';
+        got[i] += [&] {
           char b[16];
           snprintf(b, sizeof b, "%x)", r.calls[i].stack[0]);
           return std::string(b);

@@ -158,33 +158,6 @@ TEST(Sbc2Copies, HudLabelOneComesFromFurtherRight) {
   EXPECT_EQ(w, (std::vector<RfIo>{{0x80160004, 44, 1, 1}, {0x80160005, 100, 1, 1}, {0x80160006, 60, 1, 1}}));
 }
 
-TEST(Sbc2Copies, TheTwoClutRestoresPutTheSavedCopiesEachTheOtherWay) {
-  constexpr u32 A = 0x8009AF58, B = 0x8009AF98;
-  struct Case {
-    const char *fn;
-    u32 which, at768, at784;
-  } cases[] = {
-      {"sbc2_clut_restore", 1, B, A},        {"sbc2_clut_restore", 2, A, B},  {"sbc2_clut_restore", 0, A, A},
-      {"sbc2_clut_restore", 0x10001, B, A},  {"sbc2_clut_restore2", 1, A, B}, {"sbc2_clut_restore2", 2, B, A},
-      {"sbc2_clut_restore2", 7, B, B},       {"sbc2_clut_restore2", 0xFFFF0002u, B, A},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.fn) + " " + std::to_string(c.which));
-    RaceMocks mk = {{race::mlib::LoadImage, {1, 0x55}}};
-    RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of(c.fn), RaceState{}, mk, {c.which});
-    const u32 rect = SP - 32 + 16;
-    ASSERT_EQ(r.calls.size(), 2u);
-    EXPECT_EQ(r.calls[0].a[0], rect);
-    EXPECT_EQ(r.calls[0].a[1], c.at768);
-    EXPECT_EQ(r.calls[1].a[0], rect);
-    EXPECT_EQ(r.calls[1].a[1], c.at784);
-    EXPECT_EQ(r.calls[0].stack[0], 768u | 455u << 16);
-    EXPECT_EQ(r.calls[1].stack[0], 784u | 455u << 16);
-    EXPECT_EQ(r.calls[1].stack[1], 16u | 1u << 16);
-    EXPECT_EQ(r.v0, 0x55u);
-  }
-}
-
 // ---- Engine faults every overlay would share -----------------------------------
 
 // The guest's freeing routines lower sp by 24 around heap_free (their

@@ -13,7 +13,9 @@
 
 #include "race_copies.h"
 #include "readable/race/flow.h"
-#include "readable/race/start_maps.h"
+#include "readable/race/map_bp.h"
+#include "readable/race/map_free.h"
+#include "readable/race/map_hp.h"
 
 namespace {
 
@@ -93,8 +95,8 @@ std::string hp_alloc_diff(void (*fn)(void), u16 rider, u16 kind, const std::vect
   st.rider(blocks[0]);  // the rider record the heap gives
   RaceMocks mk = {{HEAP, blocks}};
   RaceRun a = run_on<Sbc1Map>(eng_alloc_race<Sbc1>, st, mk, {});
-  RaceRun b = run_on<HpStartMap>(fn, st, mk, {});
-  Moved<HpStartMap> m = moved<HpStartMap>(a, st, 8);
+  RaceRun b = run_on<HpMap>(fn, st, mk, {});
+  Moved<HpMap> m = moved<HpMap>(a, st, 8);
   for (RfIo &w : m.w) {
     if (w.addr == 0x8009AB5C) w.value = kind;
     if (w.addr == RF_SP - 72 + 16) w.value = 50 + kind;
@@ -113,7 +115,7 @@ std::string hp_alloc_diff(void (*fn)(void), u16 rider, u16 kind, const std::vect
   return verdict(b, m.w, m.c);
 }
 
-struct EightMap : HpStartMap {
+struct EightMap : HpMap {
   static constexpr u32 rider_particles = 8;
 };
 TEST(HpStart, AllocationIsTheEnginesWithOneParticleAndTheKindsDome) {
@@ -136,6 +138,9 @@ TEST(HpStart, AllocationIsTheEnginesWithOneParticleAndTheKindsDome) {
 
 // The track buffers: the engine's, r1 left as it was (SBC1 leaves its data
 // address's upper half there).
+struct R1Map : HpMap {
+  static constexpr bool r1_data_base = true;
+};
 TEST(HpStart, TrackBuffersLeaveR1Alone) {
   for (std::vector<u32> blocks : {std::vector<u32>{0x80130000, 0x80131000}, {0x80130000, 0}, {0}}) {
     RaceState st;
@@ -145,13 +150,13 @@ TEST(HpStart, TrackBuffersLeaveR1Alone) {
     st.w16(0x80121004, 9);
     st.before = [] { P->cpu.r[1] = 0x12345678u; };
     RaceMocks mk = {{HEAP, blocks}};
-    RaceRun a = race_diff<HpStartMap>(eng_allocTrackBuffers<Sbc1>, rf_entry("hp_allocTrackBuffers")->fn, st, mk, {},
+    RaceRun a = race_diff<HpMap>(eng_allocTrackBuffers<Sbc1>, rf_entry("hp_allocTrackBuffers")->fn, st, mk, {},
                                       rf_entry("hp_allocTrackBuffers")->mask);
     EXPECT_EQ(a.r[1], 0x80090000u);
-    RaceRun b = run_on<HpStartMap>(rf_entry("hp_allocTrackBuffers")->fn, st, mk, {});
+    RaceRun b = run_on<HpMap>(rf_entry("hp_allocTrackBuffers")->fn, st, mk, {});
     EXPECT_EQ(b.r[1], 0x12345678u);
     // Planted: r1 set as SBC1 sets it.
-    RaceRun f = run_on<HpStartMap>(eng_allocTrackBuffers<Hp>, st, mk, {});
+    RaceRun f = run_on<HpMap>(eng_allocTrackBuffers<Overlay<R1Map>>, st, mk, {});
     EXPECT_NE(f.r[1], 0x12345678u);
   }
 }
@@ -229,7 +234,7 @@ std::string free_alloc_diff(void (*fn)(void), const FreeAllocCase &c) {
   return verdict(r, w, k);
 }
 
-struct OneMap : FreeStartMap {
+struct OneMap : FreeMap {
   static constexpr u32 race_riders = 1;
 };
 TEST(FreeStart, AllocationMakesBothRidersFromTheirEntrants) {
@@ -279,8 +284,8 @@ std::string hp_init_diff(void (*fn)(void), u32 kind, u16 rider) {
   RaceState st = init_state(rider);
   const std::vector<u32> args = {kind, 0xFFFFFFFFu, 0, 1, 0xFFFFFFFFu};
   RaceRun a = run_on<Sbc1Map>(eng_init_race<Sbc1>, st, {}, args);
-  RaceRun b = run_on<HpStartMap>(fn, st, {}, args);
-  Moved<HpStartMap> m = moved<HpStartMap>(a, st);
+  RaceRun b = run_on<HpMap>(fn, st, {}, args);
+  Moved<HpMap> m = moved<HpMap>(a, st);
   std::vector<RfIo> w;
   for (const RfIo &x : m.w) {
     if (in_scores(x.addr)) continue;
@@ -298,10 +303,10 @@ std::string hp_init_diff(void (*fn)(void), u32 kind, u16 rider) {
   return verdict(b, w, m.c);
 }
 
-struct SixMap : HpStartMap {
+struct SixMap : HpMap {
   static constexpr u32 record_slots = 6;
 };
-struct WordMap : HpStartMap {
+struct WordMap : HpMap {
   static constexpr u32 race_start_word = 0xFFFFFFFFu;
 };
 TEST(HpStart, InitialisationDiffersFromTheEnginesByItsOwnSteps) {
@@ -323,13 +328,13 @@ TEST(HpStart, InitialisationDiffersFromTheEnginesByItsOwnSteps) {
 inline constexpr MapPair BP_UNKNOWN_ROWS[] = {
     {0x80091068, 0x800A1F00}, {0x80091030, 0x800A1F04}, {0x8008FD3C, 0x800A1F08}, {0x8008FD88, 0x800A1F10}};
 constexpr auto BP_TEST_GLS = [] {
-  std::array<MapPair, BP_START_GLS.size() + std::size(BP_UNKNOWN_ROWS)> a{};
+  std::array<MapPair, BP_GLS.size() + std::size(BP_UNKNOWN_ROWS)> a{};
   size_t n = 0;
-  for (const MapPair &p : BP_START_GLS) a[n++] = p;
+  for (const MapPair &p : BP_GLS) a[n++] = p;
   for (const MapPair &p : BP_UNKNOWN_ROWS) a[n++] = p;
   return a;
 }();
-struct BpTestMap : BpStartMap {
+struct BpTestMap : BpMap {
   static constexpr MapTable gls{BP_TEST_GLS.data(), (int)BP_TEST_GLS.size(), BP_GL_RUNS, (int)std::size(BP_GL_RUNS),
                                 false, 0, 0};
 };
@@ -363,8 +368,10 @@ std::string bp_init_diff(void (*fn)(void), u32 kind, u16 rider) {
 struct FrameMap : BpTestMap {
   static constexpr u32 init_frame = 80;
 };
+// BP's own words but the gauge number's switch.
+inline constexpr MapPair BP_NO_SWITCH_GLS[] = {{bpk::glow_switch, bpk::glow_switch}, {bpk::gauge_images, bpk::gauge_images}};
 struct GaugeMap : BpTestMap {
-  static constexpr u32 start_clear_word = 0;
+  static constexpr MapTable bp_gls{BP_NO_SWITCH_GLS, (int)std::size(BP_NO_SWITCH_GLS), nullptr, 0, false, 0, 0};
 };
 TEST(BpStart, InitialisationWithItsUnknownPlacesAsParameters) {
   for (u32 kind : {2u, 8u, 0u})
@@ -416,13 +423,13 @@ std::string hp_start_diff(void (*fn)(void), u32 mode, u32 restart, u16 kind, u32
   RaceState st = start_state(kind, 2, mirror);
   const std::vector<u32> args = {S, mode, restart, 1};
   RaceRun a = run_on<Sbc1Map>(eng_initRace<Sbc1>, st, {}, args);
-  RaceRun b = run_on<HpStartMap>(fn, st, {}, args);
-  Moved<HpStartMap> m = moved<HpStartMap>(a, st);
+  RaceRun b = run_on<HpMap>(fn, st, {}, args);
+  Moved<HpMap> m = moved<HpMap>(a, st);
   insert_ghost(m.c, 0x80080E14, ghost_of(restart, mirror));
   return verdict(b, m.w, m.c);
 }
 
-struct NoGhostMap : HpStartMap {
+struct NoGhostMap : HpMap {
   static constexpr bool sets_ghost = false;
 };
 TEST(HpStart, RaceStartEndsWithTheGhost) {
@@ -498,8 +505,8 @@ std::string free_init_diff(void (*fn)(void), u32 kind, u16 ca, u16 cb, bool own)
   const std::vector<u32> args = {kind, flag, 0, 1, rec};
   RaceMocks mk = {{0x80028B0C, {0x21, 0x42}}};
   RaceRun a = run_on<Sbc1Map>(eng_init_race<Sbc1>, st, mk, args);
-  RaceRun b = run_on<FreeStartMap>(fn, st, mk, args);
-  Moved<FreeStartMap> m = moved<FreeStartMap>(a, st, 8);
+  RaceRun b = run_on<FreeMap>(fn, st, mk, args);
+  Moved<FreeMap> m = moved<FreeMap>(a, st, 8);
   // FREE's riders' writes.
   std::vector<RfIo> riders;
   for (u32 i = 0; i < 4; i++) {
@@ -569,7 +576,7 @@ std::string free_init_diff(void (*fn)(void), u32 kind, u16 ca, u16 cb, bool own)
   return calls_diff(b.calls, c);
 }
 
-struct CeMap : FreeStartMap {
+struct CeMap : FreeMap {
   static constexpr u32 rider_flag_table = 0x80010CE4u;
 };
 TEST(FreeStart, InitialisationSetsUpBothRidersOnFourEntrants) {
@@ -605,8 +612,8 @@ std::string free_start_diff(void (*fn)(void), u32 mode, u32 restart, u16 kind, u
   RaceMocks mk = {{0x8001EA38, {0}, [blk](const RfCall &k) { rf_wr32(k.a[1], blk); }}};
   const std::vector<u32> args = {S, mode, restart, 1};
   RaceRun a = run_on<Sbc1Map>(eng_initRace<Sbc1>, st, mk, args);
-  RaceRun b = run_on<FreeStartMap>(fn, st, mk, args);
-  Moved<FreeStartMap> m = moved<FreeStartMap>(a, st);
+  RaceRun b = run_on<FreeMap>(fn, st, mk, args);
+  Moved<FreeMap> m = moved<FreeMap>(a, st);
   const bool records = mode >= 2 && mode <= 9 && mode != 6;
   const u32 rec = mode == 6 || mode == 7 || mode == 8 ? 0 : 0xFFFFFFFFu;
   std::vector<RfIo> w;
@@ -647,10 +654,10 @@ std::string free_start_diff(void (*fn)(void), u32 mode, u32 restart, u16 kind, u
   return calls_diff(b.calls, c);
 }
 
-struct OneStartMap : FreeStartMap {
+struct OneStartMap : FreeMap {
   static constexpr u32 race_riders = 1;
 };
-struct CeStartMap : FreeStartMap {
+struct CeStartMap : FreeMap {
   static constexpr u32 rider_flag_table = 0x80010CE4u;
 };
 TEST(FreeStart, RaceStartRecordsBothRidersAndRacesTheStoredOnes) {

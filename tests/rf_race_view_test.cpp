@@ -457,7 +457,8 @@ TEST(HpLapTimes, SectionsClosedAndTheirBonus) {
        {{RA + 6004, 4, 5000}, {LEADER + 4, 4, 5000}, {RA + 2016, 4, 0}, {RA + 2020, 4, 0},
         {RA + 2024, 4, 5000 - 10 - 1000}, {RA + 6008, 4, 5000}}},
       {"section 0: the time only, the idle banner put out", 1, 0, 2, 0, 7, {{RA + 6000, 4, 5000}, {RA + 2020, 4, 0xFFFFFFFFu}}},
-      {"a stray section index records nothing", 2, -1, 1, 3, 7, {}},
+      {"a stray section index stores no time but still closes its section", 2, -1, 1, 3, 7 + 200,
+       {{RA + 2016, 4, 0}, {RA + 2020, 4, 0}, {RA + 2024, 4, 5000 - 10 - 1000}, {RA + 6008, 4, 5000}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include "race_diff.h"
 #include "readable/race/walls.h"
 #include "readable/race/zones.h"
+#include "zone_fixture.h"
 
 namespace {
 
@@ -18,73 +19,11 @@ struct ZoneMapRows : TestMapRows {
 };
 using ZoneOv = Overlay<ZoneMapRows>;
 
-constexpr u32 R = 0x80100000u;
-constexpr u32 SEG = 0x80120000u, LIST = 0x80120100u, VERTS = 0x80120200u, EDGES = 0x80120300u;
-constexpr u32 PTS = 0x80150000u, VOICE = 0x80151000u, CUES = 0x80152000u, SETTINGS = 0x80153000u;
-constexpr u32 SLOTS = 0x80154000u;
 constexpr u32 SAY = fn::play_voice, CMDQ = zlib::cmdq_add;
 
-// Every edge is the line from (0,0) to (0,1000), front side +x; the move
-// goes from x = 100 to x = -100 at z = 500 (a front crossing) or back.
-struct Zones {
-  std::vector<u16> kinds;
-  bool back = false;
-  s8 rider_no = 0;
-  u8 sound = 5;
-  s16 stage = 0;  // the current contact state: 0 on the ground
-  s16 zone_state = 3;
-  s32 cue_index = 0, race_kind = 0, col_timer = 3;
-  u32 rand = 0;
-};
-
-RaceState zone_state(const Zones &z) {
-  RaceState st;
-  st.rider(R);
-  st.ptr(R + rr::SEGMENT, SEG);
-  st.w16(SEG + cs::EDGES, (u16)z.kinds.size());
-  st.ptr(SEG + cs::EDGE_LIST, LIST);
-  st.ptr(g::col_vertices, VERTS);
-  st.ptr(g::col_edges, EDGES);
-  st.w32(VERTS + 8, 0);
-  st.w32(VERTS + 12, 1000);
-  for (u32 i = 0; i < z.kinds.size(); i++) {
-    st.w16(LIST + 2 * i, (u16)(i + 1));  // edge 0 unused: edge numbers are 1..n
-    st.w16(EDGES + 6 * (i + 1), 0);
-    st.w16(EDGES + 6 * (i + 1) + 2, 1);
-    st.w16(EDGES + 6 * (i + 1) + 4, z.kinds[i]);
-  }
-  st.w8(R + rr::RIDER_NO, (u8)z.rider_no);
-  st.w8(R + zf::SOUND, z.sound);
-  st.w16(R + rr::SNAP_BUILD + cr::STAGE, (u16)z.stage);
-  st.w16(R + zf::SURFACE, 9);
-  st.w16(R + zf::ZONE2, 9);
-  st.w16(R + zf::STATS_ZONE, 7);
-  st.w16(R + zf::ZONE_STATE, (u16)z.zone_state);
-  st.ptr(R + zf::VOICE_REC, VOICE);
-  st.w16(VOICE + 102, 0x55);
-  st.w32(g::zone_default_a, 3);
-  st.w32(g::zone_default_b, 76);
-  st.w32(g::col_timer, (u32)z.col_timer);
-  st.w32(g::cue_limit, 100);
-  st.w32(g::cue_on, 0);
-  st.w32(g::cue_index, (u32)z.cue_index);
-  st.ptr(g::cue_rows, CUES);
-  const s16 rows[3][3] = {{10, 21, -1}, {10, 22, -1}, {10, 23, -1}};
-  for (u32 i = 0; i < 3; i++)
-    for (u32 k = 0; k < 3; k++) st.w16(CUES + 6 * i + 2 * k, (u16)rows[i][k]);
-  st.ptr(g::race_settings, SETTINGS);
-  st.w16(SETTINGS + rs::KIND, (u16)z.race_kind);
-  const s16 sounds[3] = {-1, 40, 41};
-  for (u32 i = 0; i < 3; i++) st.w16(g::zone_sounds + 2 * i, (u16)sounds[i]);
-  st.w16(R + zf::SLOT_COUNT, 6);
-  st.ptr(R + rr::JUMP_SLOTS, SLOTS);
-  const s32 ax = z.back ? -100 : 100;
-  st.w32(PTS, (u32)ax);
-  st.w32(PTS + 8, 500);
-  st.w32(PTS + 16, (u32)-ax);
-  st.w32(PTS + 24, 500);
-  return st;
-}
+using namespace zonefix;
+// The start cues unarmed, three cue rows, no list of sound zones.
+constexpr ZoneBoard BOARD{0, 3, false};
 
 RaceMocks zone_mocks(u32 rand = 0) {
   return {{fn::segment_cross, {}, RACE_ENGINE_MOCK(eng_segment_cross)},
@@ -104,7 +43,7 @@ std::vector<RfCall> other_calls(const RaceRun &run) {
 }
 
 RaceRun zone_run(const Zones &z) {
-  RaceState st = zone_state(z);
+  RaceState st = zone_state(z, BOARD);
   race_diff<ZoneMapRows>(eng_zone_edges<Sbc1>, eng_zone_edges<ZoneOv>, st, zone_mocks(z.rand), {R, PTS, PTS + 16});
   return race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(z.rand), {R, PTS, PTS + 16});
 }
@@ -223,7 +162,7 @@ TEST(RaceZoneEdges, JumpZonesOpenSlotsOnceEach) {
   // same zone counts once.
   Zones z;
   z.kinds = {51, 51};
-  RaceState st = zone_state(z);
+  RaceState st = zone_state(z, BOARD);
   st.w16(LIST + 2, 1);  // both entries are edge 1
   race_diff<ZoneMapRows>(eng_zone_edges<Sbc1>, eng_zone_edges<ZoneOv>, st, zone_mocks(), {R, PTS, PTS + 16});
   RaceRun run = race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(), {R, PTS, PTS + 16});
@@ -249,7 +188,7 @@ TEST(RaceZoneEdges, JumpZonesOpenSlotsOnceEach) {
   EXPECT_EQ(rf_rd16(R + zf::JUMP_ZONE_COUNT), 0u);
   // A full list of twelve keeps overwriting its last entry.
   z.rider_no = 0;
-  st = zone_state(z);
+  st = zone_state(z, BOARD);
   st.w16(R + zf::JUMP_ZONE_COUNT, 11);
   st.w16(R + zf::SLOTS_USED, 6);
   race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(), {R, PTS, PTS + 16});
@@ -290,7 +229,7 @@ TEST(RaceZoneEdges, ZoneSounds) {
   Zones z;
   z.kinds = {55, 55, 55, 55, 55, 55};
   z.race_kind = 2;
-  RaceState st = zone_state(z);
+  RaceState st = zone_state(z, BOARD);
   st.w16(LIST + 2, 1);  // the second entry repeats zone 1
   RaceRun run = race_run<Sbc1Map>(eng_zone_edges<Sbc1>, st, zone_mocks(), {R, PTS, PTS + 16});
   int announced = 0, queued = 0;

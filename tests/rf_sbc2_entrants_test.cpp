@@ -160,11 +160,21 @@ TEST_F(Sbc2Entrants, PreStartBindingTakesTheEntrantsAroundTheFirstWaiting) {
     std::vector<s16> segs, countdowns;
     u32 bound1, bound2;
     std::vector<Want> calls;
+    std::vector<u32> order = {7, 6, 5, 0, 4, 3, 2, 1};
   } cases[] = {
       {"around position 3", {5, 9, 8, 7, 6, 4, 3, 2}, {-1, -1, -1, -1, 5, -1, -1, -1}, 1, 2,
        {{INIT, {RIDERS[1], ent(0) + 0, 0, 0}}}},
       {"kept bindings are swapped into place", {5, 9, 8, 7, 6, 4, 3, 2}, {-1, -1, -1, -1, 5, -1, -1, -1}, 4, 3, {}},
       {"first waiting at the start", {5, 9, 8, 7, 6, 4, 3, 2}, {-1, -1, -1, -1, -1, -1, -1, 7}, 1, 2, {}},
+      // The player waits at position 3: the window starts one before it
+      // (entrant 5), skips the player and ends on entrant 4.
+      {"the player first to wait", {5, 9, 8, 7, 6, 4, 3, 2}, {3, -1, -1, -1, 5, -1, -1, -1}, 1, 2,
+       {{INIT, {RIDERS[1], ent(5), 0xFFFFFFFFu, 0}}, {INIT, {RIDERS[2], ent(4), 0xFFFFFFFFu, 0}}}},
+      // Segments of 256 and more come after all others, by segment then
+      // index; 255 is still ranked first.
+      {"segments past 255 last, by segment", {5, 300, 280, 255, 256, 300, 3, 2}, {-1, -1, -1, -1, -1, -1, -1, 7},
+       1, 2, {{INIT, {RIDERS[1], ent(7), 0xFFFFFFFFu, 0}}, {INIT, {RIDERS[2], ent(6), 0xFFFFFFFFu, 0}}},
+       {7, 6, 0, 3, 4, 2, 1, 5}},
   };
   // Case 1: order by segment 7,6,5,0,4,3,2,1; first waiting is 4 at position 4:
   // candidates 0 (player, skipped), 4, 3.
@@ -185,8 +195,8 @@ TEST_F(Sbc2Entrants, PreStartBindingTakesTheEntrantsAroundTheFirstWaiting) {
     run("sbc2_rank_ahead", {});
     expect_calls(c.calls);
     const u32 sp = RF_SP - 168;
-    const u32 order[8] = {7, 6, 5, 0, 4, 3, 2, 1};
-    for (u32 p = 0; p < 8; p++) EXPECT_EQ(rf_rd32(sp + 96 + 4 * p), order[p]);
+    for (u32 p = 0; p < 8; p++) EXPECT_EQ(rf_rd32(sp + 96 + 4 * p), c.order[p]) << p;
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, sp);
     for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd32(sp + 48 + 4 * i), 4096u);
   }
 }
@@ -226,25 +236,45 @@ TEST_F(Sbc2Entrants, OneRiderTakesTheNearestUnfinishedEntrant) {
     s16 cam;
     u32 chosen;  // 8: none
     bool moved;
+    std::vector<s16> segs = {};  // none: all on segment 20
+    s16 bound_finish_segment = 100;
+    u8 finished = 0;  // entrants by bit, finished at clock 70
   } cases[] = {
       {"nearest by view depth, moved on when behind", 0, {0, 128, 0, 5, 2, 9, 128, 128}, 0, 4, true},
       {"equal depth keeps the one level with the player", 0, {0, 128, 0, 3, 3, 3, 128, 128}, 0, 3, false},
       {"its own entrant near: nothing", 0, {0, 0, 0, 5, 2, 9, 128, 128}, 0, 8, false},
       {"camera 3 is never re-bound", 0, {0, 128, 0, 5, 2, 9, 128, 128}, 3, 4, true},
       {"nothing within 64", 0, {0, 65, 0, 65, 65, 65, 65, 65}, 0, 8, false},
+      {"a depth of 64 is within 64", 0, {0, 65, 0, 64, 65, 65, 65, 65}, 0, 3, false},
+      // Mode -1 (its own entrant finished): within its finish segment's
+      // number of segments of the player, either way.
+      {"5 segments ahead of the player, threshold 5", 0xFFFFFFFFu, {0, 128, 0, 128, 128, 128, 128, 128}, 0, 3, false,
+       {20, 20, 20, 25, 70, 70, 70, 70}, 5, 0x02},
+      {"6 segments ahead", 0xFFFFFFFFu, {0, 128, 0, 128, 128, 128, 128, 128}, 0, 8, false,
+       {20, 20, 20, 26, 70, 70, 70, 70}, 5, 0x02},
+      {"5 segments behind", 0xFFFFFFFFu, {0, 128, 0, 128, 128, 128, 128, 128}, 0, 3, false,
+       {20, 20, 20, 15, 70, 70, 70, 70}, 5, 0x02},
+      {"6 segments behind", 0xFFFFFFFFu, {0, 128, 0, 128, 128, 128, 128, 128}, 0, 8, false,
+       {20, 20, 20, 14, 70, 70, 70, 70}, 5, 0x02},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     lay_race();
     rf_wr16(ent(0) + 88, 4);
-    for (u32 i = 0; i < 8; i++) rf_wr8(DEPTH + i, c.depth[i]);
+    for (u32 i = 0; i < 8; i++) {
+      rf_wr8(DEPTH + i, c.depth[i]);
+      if (!c.segs.empty()) rf_wr16(ent(i), (u16)c.segs[i]);
+      if (c.finished >> i & 1) rf_wr16(ent(i) + 102, 70);
+    }
+    rf_wr16(ent(1) + 92, (u16)c.bound_finish_segment);
     rf_wr16(0x80138100, (u16)c.cam);
     rf_mock(INIT);
     run("sbc2_rider_rank", {RIDERS[1], 0, 2, c.mode});
     std::vector<Want> w;
     if (c.chosen < 8 && c.cam != 3) w.push_back({INIT, {RIDERS[1], ent(c.chosen), 0xFFFFFFFFu, 0xFFFFFFFFu}});
     expect_calls(w);
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 40);
     std::vector<Put> want;
     if (c.moved) want.push_back({ent(c.chosen), 2, 21});
     expect_writes(want);

@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 
 #include "test_files.h"
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,8 +70,9 @@ void spit(const std::string &p, const std::vector<u8> &v) {
 }
 
 std::vector<u8> read_cmd(int frame) {
-  std::vector<u8> b = {0x81, 'R', 0, 0, (u8)(frame >> 8), (u8)frame};
-  b.resize(140, 0);
+  std::vector<u8> b(140, 0);
+  const u8 head[] = {0x81, 'R', 0, 0, (u8)(frame >> 8), (u8)frame};
+  std::copy(std::begin(head), std::end(head), b.begin());
   return b;
 }
 

@@ -103,9 +103,15 @@ void font_close(Font *f) {
 
 int font_height(const Font *f) { return f ? f->height : 0; }
 
+// No bound (the default) is the whole string: strnlen refuses a bound past
+// the largest object.
+static size_t text_len(const char *s, size_t max_bytes) {
+  return max_bytes == (size_t)-1 ? strlen(s) : strnlen(s, max_bytes);
+}
+
 int text_width(Font *f, const char *s, size_t max_bytes) {
   if (!f || !s) return 0;
-  size_t len = strnlen(s, max_bytes), pos = 0;
+  size_t len = text_len(s, max_bytes), pos = 0;
   int w = 0, cp;
   while ((cp = utf8_next(s, len, &pos)) >= 0) w += glyph(f, cp).advance;
   return w;
@@ -113,7 +119,7 @@ int text_width(Font *f, const char *s, size_t max_bytes) {
 
 int text_right(Font *f, const char *s, size_t max_bytes) {
   if (!f || !s) return 0;
-  size_t len = strnlen(s, max_bytes), pos = 0;
+  size_t len = text_len(s, max_bytes), pos = 0;
   int x = 0, right = 0, cp;
   while ((cp = utf8_next(s, len, &pos)) >= 0) {
     const Glyph &g = glyph(f, cp);
@@ -127,7 +133,7 @@ int font_weight(const Font *f) { return f ? f->weight : 0; }
 
 void text_draw(Canvas *c, Font *f, int x, int y, const char *s, u32 rgb, size_t max_bytes) {
   if (!f || !s || !c || !c->px) return;
-  size_t len = strnlen(s, max_bytes), pos = 0;
+  size_t len = text_len(s, max_bytes), pos = 0;
   int base = y + f->ascent, cp;
   int fr = (rgb >> 16) & 255, fg = (rgb >> 8) & 255, fb = rgb & 255;
   while ((cp = utf8_next(s, len, &pos)) >= 0) {

@@ -25,11 +25,12 @@ namespace {
 constexpr u32 glow_words = 0x8009FAE4u;
 constexpr u32 glow_level = glow_words, glow_size = glow_words + 4, glow_colour = glow_words + 8;
 constexpr u32 glow_chain = glow_words + 12, glow_timer = glow_words + 16;
-// The glow's pulse, the speed bonus's threshold, the switch the zone edges
-// turn the speed glow on and off with.
-constexpr u32 glow_pulse = 0x8009D9FCu, bonus_threshold = 0x80098158u, speed_glow_on = 0x800A0248u;
-// Where the gauge loads its picture, and its two pictures.
-constexpr u32 gauge_rect = 0x8009669Cu, gauge_off = 0x800A00B0u, gauge_on = 0x800A00F0u;
+// The glow's pulse, the speed bonus's threshold (the switch the zone edges
+// turn the speed glow on and off with is bpk::glow_switch).
+constexpr u32 glow_pulse = 0x8009D9FCu, bonus_threshold = 0x80098158u;
+// Where the gauge loads its picture, and its two pictures (the images the
+// race load blanks).
+constexpr u32 gauge_rect = 0x8009669Cu, gauge_off = bpk::gauge_images, gauge_on = bpk::gauge_images + 64;
 // BP's routines: the gauge's figure (no readable version) and the glow.
 constexpr u32 gauge_figure = 0x800854E4u, glow_routine = 0x80085BFCu;
 // The main program's.
@@ -48,7 +49,7 @@ static void bp_free_snow(void) { eng_free_rpoints<Bp>(); }
 static void bp_free_track_bufs(void) { eng_free_track_bufs<Bp>(); }
 static void bp_free_bufs_a(void) { eng_free_hud_bufs<Bp>(); }
 static void bp_allocTrackBuffers_(void) { eng_allocTrackBuffers<Bp>(); }
-static void bp_sort_start_banner(void) { eng_8006BB44<Bp>(); }
+static void bp_sort_start_banner(void) { eng_sort_start_banner<Bp>(); }
 static void bp_clut_restore_(void) { eng_clut_restore<Bp>(); }
 static void bp_rotate_vector_l_(void) { eng_rotate_vector_l<Bp>(); }
 static void bp_anim_group_(void) { eng_anim_group<Bp>(); }
@@ -105,7 +106,7 @@ static void bp_draw_speed_glow_(void) {
   s32 impulse = (s16)rd32(r + Bp::rf(2144));
   if (rds32(r + Bp::rf(208)) == 0) wr32(bonus_threshold, 0);
   const s32 speed = rds32(r + Bp::rf(18672));
-  if (rds32(speed_glow_on) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(328)) == -1 &&
+  if (rds32(bpk::glow_switch) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(328)) == -1 &&
       speed >= rds32(bonus_threshold)) {
     impulse = (s16)(impulse + 500);
     wr32(bonus_threshold, 58896);

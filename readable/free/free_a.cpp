@@ -11,7 +11,6 @@
 #include "readable/race/objects.h"
 #include "readable/race/alloc.h"
 #include "readable/race/flow.h"
-#include "readable/race/start_maps.h"
 
 using namespace race;
 
@@ -25,7 +24,7 @@ constexpr u32 draw_gauge = 0x8006CBF0u, animIcon = 0x8006D274u, sort_banner = 0x
 constexpr u32 jump_values = 0x8006C5BCu, angle_item = 0x8006D304u, draw_arrow = 0x8006BF80u;
 constexpr u32 drawRaceHud = 0x8006CF34u, draw_value = 0x8006C364u;
 constexpr u32 track_a = 0x800A3D94u, track_b = 0x800A3FA8u, course_objs = 0x800A2D2Cu, course_segs = 0x800A2D30u;
-constexpr u32 models = 0x800A2D38u, models_b = 0x800A2D40u, dark = 0x800A2D44u, dark_b = 0x800A2D48u;
+constexpr u32 models = 0x800A2D38u, models_b = 0x800A2D40u, dark = frk::model_copies, dark_b = frk::model_copies + 4;
 constexpr u32 DARK_SIZE = 44000;
 
 u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(riders) + 4 * k); }
@@ -138,9 +137,9 @@ static void free_alloc_track_(void) {
   gr(V0) = c && e ? 0xFFFFFFFFu : 0u;
 }
 
-static void free_alloc_race_(void) { eng_alloc_race<FreeStart>(); }
-static void free_init_race_(void) { eng_init_race<FreeStart>(); }
-static void free_setup_race_(void) { eng_initRace<FreeStart>(); }
+static void free_alloc_race_(void) { eng_alloc_race<Free>(); }
+static void free_init_race_(void) { eng_init_race<Free>(); }
+static void free_setup_race_(void) { eng_initRace<Free>(); }
 
 const GameEntry game_free_a[] = {
     GAME_ENTRY(free_rider_fx),

@@ -6,7 +6,6 @@
 #include "readable/rows/free_e.h"
 #include "readable/race/engine.h"
 #include "readable/race/map_free.h"
-#include "readable/race/traits_free.h"
 #include "readable/race/objects.h"
 #include "readable/race/orient.h"
 #include "readable/race/camera.h"
@@ -34,8 +33,8 @@ static void free_rider_nudge_(void) { eng_rider_nudge<Free>(); }
 static void free_resetRider_(void) { eng_reset_rider<Free>(); }
 static void free_nop(void) { eng_nop<Free>(); }
 static void free_readTrickCombos_(void) { eng_read_trick_combos<Free>(); }
-static void free_sort_start_banner_(void) { eng_8006BB44<Free>(); }
-static void free_sort_banner_(void) { eng_8006BB44<FreeOwnBanner>(); }
+static void free_sort_start_banner_(void) { eng_sort_start_banner<Free>(); }
+static void free_sort_banner_(void) { eng_sort_start_banner<FreeOwnBanner>(); }
 static void free_rider_step_rail_(void) { eng_rider_step_rail<Free>(); }
 static void free_rider_move_(void) { eng_rider_move<Free>(); }
 static void free_groundContact_(void) { eng_ground_contact<Free>(); }

@@ -17,18 +17,17 @@
 #include "readable/race/opponents.h"
 #include "readable/race/tricks.h"
 #include "readable/race/free_items.h"
-#include "readable/race/start_maps.h"
 
 using namespace race;
 
 static void hp_free_race_(void) { eng_free_race<Hp>(); }
-static void hp_allocTrackBuffers_(void) { eng_allocTrackBuffers<HpStart>(); }
+static void hp_allocTrackBuffers_(void) { eng_allocTrackBuffers<Hp>(); }
 static void hp_free_track_bufs_(void) { eng_free_track_bufs<Hp>(); }
 static void hp_init_rider_(void) { eng_init_rider<Hp>(); }
 static void hp_resetRider_(void) { eng_reset_rider<Hp>(); }
-static void hp_init_race_(void) { eng_init_race<HpStart>(); }
-static void hp_alloc_race_(void) { eng_alloc_race<HpStart>(); }
-static void hp_initRace_(void) { eng_initRace<HpStart>(); }
+static void hp_init_race_(void) { eng_init_race<Hp>(); }
+static void hp_alloc_race_(void) { eng_alloc_race<Hp>(); }
+static void hp_initRace_(void) { eng_initRace<Hp>(); }
 static void hp_rider_setup_(void) { eng_rider_setup<Hp>(); }
 static void hp_initRacers_(void) { eng_initRacers<Hp>(); }
 static void hp_load_race_data_(void) { eng_loadRaceData<Hp>(); }

@@ -197,8 +197,8 @@ static void hp_score_jump_(void) {
   gr(V0) = total;
 }
 
-static void hp_sort_start_banner_(void) { eng_8006BB44<Hp>(); }
-static void hp_sort_banner_(void) { eng_8006BB44<HpOwnBanner>(); }
+static void hp_sort_start_banner_(void) { eng_sort_start_banner<Hp>(); }
+static void hp_sort_banner_(void) { eng_sort_start_banner<HpOwnBanner>(); }
 static void hp_hud2_init_(void) { eng_hud2_init<Hp>(); }
 static void hp_drawSeconds_(void) { eng_drawSeconds<Hp>(); }
 static void hp_drawRaceHud_(void) { eng_drawRaceHud<Hp>(); }

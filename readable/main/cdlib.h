@@ -2,6 +2,7 @@
 // registers through the library's pointer words, the interrupt poll loop and
 // the two waits. Included after the kit.
 #pragma once
+#include "readable/kit.h"
 
 namespace cdlib {
 

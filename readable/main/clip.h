@@ -1,7 +1,8 @@
 // The view-volume clipper's shared bodies, static inline: each source file
 // that serves clipping rows (game_main_b, game_main_g, game_main_k) keeps
-// its own copies. Include after readable/kit.h.
+// its own copies.
 #pragma once
+#include "readable/kit.h"
 
 namespace clip {
 

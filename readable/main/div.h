@@ -1,12 +1,13 @@
 // The polygon division's shared bodies (triangle and quadrilateral steps,
 // the rejection test), static inline: each source file that serves division
-// or subdivision rows keeps its own copies. Include after readable/kit.h.
+// or subdivision rows keeps its own copies.
 //
 // Work area (GsDivWork) at w: +0 level count, +4/+8 clip width and height,
 // +0x0C CLUT, +0x0E page, +0x10 colour, +0x13 code, +0x14 entry address,
 // vertex records from +0x18 (24 bytes: xyz, +8 uv, +12 colour, +16 screen
 // word, +20 depth), then the level frames.
 #pragma once
+#include "readable/kit.h"
 
 namespace div {
 

@@ -1,5 +1,6 @@
 // TIM upload shared by the two uploaders (one placing it, one as it is).
 #pragma once
+#include "readable/kit.h"
 
 namespace tim {
 

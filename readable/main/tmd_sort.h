@@ -1,8 +1,9 @@
 // What the TMD sorters and renderers share: their handler arguments, the
 // vertex and normal loads, the rejection test, the ordering-table entry and
 // the colour rules. Static inline: each source file of sorters keeps its own
-// copies. Include after readable/kit.h.
+// copies.
 #pragma once
+#include "readable/kit.h"
 
 namespace tmd {
 

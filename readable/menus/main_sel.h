@@ -1,8 +1,9 @@
 // What the main selection menu's table files share: the main executable's
 // routines and globals they call or read, the menu's own globals, and the
-// packet helpers every drawer of the menu uses. Include after readable/kit.h;
-// everything is static inline, so each file keeps its own copies.
+// packet helpers every drawer of the menu uses. Everything is static inline,
+// so each file keeps its own copies.
 #pragma once
+#include "readable/kit.h"
 
 namespace msel {
 

@@ -225,6 +225,7 @@ static void mode_sel_init_graphics_(void) {
 }
 
 static void mode_sel_read_pads(void) {
+  frame_down(40);
   u32 p1 = gcall(G_READ_PADS, 0, 0);
   if (p1 == 0xFFFF0000u) p1 = 0;
   u32 p2 = gcall(G_READ_PADS, 1, 0);
@@ -247,6 +248,7 @@ static void mode_sel_read_pads(void) {
   wr16(PAD2_PRESSED, (u16)(pressed >> 16));
   wr16(PAD1_REPEAT, (u16)repeat);
   wr16(PAD2_REPEAT, (u16)(repeat >> 16));
+  frame_up(40);
 }
 
 static inline void sfx(u32 n) { gcall(G_SFX_PLAY, n, 127); }
@@ -261,6 +263,7 @@ static void mode_sel_cursor_input_(void) {
     gr(V0) = (u32)(s32)s16v;
     return;
   }
+  frame_down(40);
   if (n & (B_CROSS | B_START)) {
     u32 e = (low == 0 || low == 1 || low == 3) ? s | 0x10 : s | 0x8000;
     bool played = false;
@@ -320,6 +323,7 @@ static void mode_sel_cursor_input_(void) {
     r = low == 4 ? 5 : 4;
     sfx(0);
   }
+  frame_up(40);
   gr(V0) = (u32)(s32)(s16)r;
 }
 
@@ -351,13 +355,16 @@ static void mode_sel_set_result_(void) {
 static void mode_sel_draw_background_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 y = gr(A2) ? -120 : -128, h = gr(A2) ? 240 : 256;
+  frame_down(136);
   u32 b = active_buff();
   sprt_set(p, 100, (u16)gcall(G_GET_CLUT, 768, 511), 64, 0, -160, y, 160, h);
   ot_link(ot, b, 15, p);
   p = dr_tpage_add(ot, b, p + 20, 1, 832, 0);
   sprt_set(p, 100, (u16)gcall(G_GET_CLUT, 768, 511), 96, 0, 0, y, 160, h);
   ot_link(ot, b, 15, p);
-  gr(V0) = dr_tpage_add(ot, b, p + 20, 1, 896, 0);
+  p = dr_tpage_add(ot, b, p + 20, 1, 896, 0);
+  frame_up(136);
+  gr(V0) = p;
 }
 
 static void mode_sel_draw_menu_(void) {
@@ -396,10 +403,13 @@ static void mode_sel_draw_menu_(void) {
 
 static void mode_sel_draw_panels_(void) {
   u32 ot = gr(A0), p = gr(A1), sel = gr(A2), off = gr(A3);
+  frame_down(32);
   p = gcall(G_DRAW_FRAME, ot, p, off, off);
   p = gcall(G_DRAW_FRAME2, ot, p, sel, off);
   p = gcall(G_DRAW_CARD4, ot, p, sel, off);
-  gr(V0) = gcall(G_DRAW_CARD5, ot, p, sel, off);
+  p = gcall(G_DRAW_CARD5, ot, p, sel, off);
+  frame_up(32);
+  gr(V0) = p;
 }
 
 static inline u32 preview_frame_at(u32 card, u32 k) { return rd32(PREVIEW_FRAMES + 288 * card + 4 * k); }
@@ -450,10 +460,13 @@ static void mode_sel_draw_badge_(void) {
     gr(V0) = p;
     return;
   }
+  frame_down(128);
   u32 b = active_buff();
   sprt_set(p, 102, (u16)gcall(G_GET_CLUT, 800, 459), 80, (u8)(96 + 24 * badge), -28, (s16)(34 + 17 * badge), 80, 24);
   ot_link(ot, b, 15, p);
-  gr(V0) = dr_tpage_add(ot, b, p + 20, 0, 704, 256);
+  p = dr_tpage_add(ot, b, p + 20, 0, 704, 256);
+  frame_up(128);
+  gr(V0) = p;
 }
 
 static void mode_sel_load_tim_(void) {
@@ -666,6 +679,7 @@ static void mode_sel_button_code_(void) {
     wr16(BUTTON_CODE_TIMER, 0);
   }
   if (rds16(BUTTON_CODE_FLAG)) return;
+  frame_down(80);
   u32 n = rd16(PAD1_PRESSED);
   if (n) {
     s32 r = rds16(BUTTON_CODE_ROW), s = rds16(BUTTON_CODE_STEP);
@@ -691,6 +705,7 @@ static void mode_sel_button_code_(void) {
     wr16(BUTTON_CODE_STEP, 0);
     wr16(BUTTON_CODE_TIMER, 0);
   }
+  frame_up(80);
 }
 
 struct SeqCodeDesc {

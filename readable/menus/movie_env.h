@@ -1,6 +1,7 @@
 // The movie player's decode environment, shared by the slice callback and the
 // wait for the end of a frame, both of which may end a frame.
 #pragma once
+#include "readable/kit.h"
 
 enum : u32 {
   ENV_VLC_BUF = 0,

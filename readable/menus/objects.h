@@ -2,8 +2,7 @@
 // 16-byte TMD display objects, a model part linked by a command instead of
 // exchanging slots, and lights of its own. The group runner and the command
 // interpreter are the race engine's, run with this map; pool set-up, search,
-// allocation and the model-part lookup are the menu's own. Include after
-// readable/kit.h.
+// allocation and the model-part lookup are the menu's own.
 #pragma once
 #include "readable/race/engine.h"
 #include "readable/race/objects.h"

@@ -1,7 +1,8 @@
 // What the records screens share: windows, sprites and their pages, glyph
 // rectangles, a record row drawn from its layout tables, and points with
-// their suffix. Include after readable/menus/main_sel.h.
+// their suffix.
 #pragma once
+#include "readable/menus/main_sel.h"
 
 namespace msel::rec {
 

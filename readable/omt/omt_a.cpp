@@ -26,7 +26,7 @@ static void omt_free_track_bufs(void) { eng_free_track_bufs<Omt>(); }
 static void omt_initRace_(void) { eng_initRace<Omt>(); }
 static void omt_initRacers_(void) { eng_initRacers<Omt>(); }
 static void omt_nop(void) { eng_nop<Omt>(); }
-static void omt_sort_start_banner(void) { eng_8006BB44<Omt>(); }
+static void omt_sort_start_banner(void) { eng_sort_start_banner<Omt>(); }
 static void omt_hud2_init(void) { eng_hud2_init<Omt>(); }
 static void omt_free_bufs_a(void) { eng_free_hud_bufs<Omt>(); }
 static void omt_dome_free(void) { eng_free_dome<Omt>(); }

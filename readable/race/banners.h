@@ -1,8 +1,8 @@
 // The announcement strips and title drop, and the race font's two helpers,
 // first written for SBC2; FREE and HP carry the same routines, so their
 // values are SBC2's, looked up through O::gl<Sbc2Ref> / O::fn<Sbc2Ref>.
-// Include after readable/race/engine.h.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -27,6 +27,7 @@ static inline u32 skew3(u32 ot, u32 buf, s32 skew, s32 x, s32 y, u32 t) {
 
 // a0 OT entry, a1 buffer, a2 flags (bit 0 strip, bit 1 the guest's extra
 // piece), a3 step; sp+16 hold, sp+20 passed on. v0 the buffer end.
+// 0x8007E078 sbc2_strip_banner_draw
 template <class O>
 static inline void eng_strip_banner_draw(void) {
   const u32 ot = gr(A0), flags = gr(A2), step = gr(A3), hold = stack_arg(4), extra = stack_arg(5);
@@ -60,6 +61,7 @@ static inline void eng_strip_banner_draw(void) {
 }
 
 // a0 OT entry, a1 buffer, a2 step, a3 second template shown; sp+16 hold.
+// 0x80081E44 sbc2_strip_banner2_draw
 template <class O>
 static inline void eng_strip_banner2_draw(void) {
   const u32 ot = gr(A0), step = gr(A2), two = gr(A3), hold = stack_arg(4);
@@ -91,6 +93,7 @@ static inline void eng_strip_banner2_draw(void) {
 }
 
 // a0 OT entry, a1 buffer, a2 step, a3 hold: the title falls and shrinks.
+// 0x80081D14 sbc2_title_drop
 template <class O>
 static inline void eng_title_drop(void) {
   const u32 ot = gr(A0), buf = gr(A1), step = gr(A2), hold = gr(A3);
@@ -112,6 +115,7 @@ static inline void eng_title_drop(void) {
 }
 
 // a0 OT entry, a1 text slot, a2 text, a3 x; sp+16 y, sp+20 passed on.
+// 0x8008AFC8 sbc2_print
 template <class O>
 static inline void eng_font_print(void) {
   const u32 ot = gr(A0), text = gr(A2), x = gr(A3), y = stack_arg(4), v = stack_arg(5);
@@ -125,6 +129,7 @@ static inline void eng_font_print(void) {
 
 // a0 OT entry, a1 buffer, a2 angle, a3 scale (4096 = 1.0): the banner as
 // one rotated textured quadrilateral. v0 the buffer end.
+// 0x8007B818 sbc2_banner_frame
 template <class O>
 static inline void eng_banner_frame(void) {
   const u32 ot = gr(A0), p = gr(A1), ang = gr(A2);
@@ -154,6 +159,7 @@ static inline void eng_banner_frame(void) {
 
 // a0 OT entry, a1 buffer, a2 step: the banner in 64 flying pieces, their
 // drift drawn anew at step 0. v0 the buffer end.
+// 0x8007B9F4 sbc2_banner_shatter
 template <class O>
 static inline void eng_banner_shatter(void) {
   const u32 ot = gr(A0), p = gr(A1);
@@ -191,6 +197,7 @@ static inline void eng_banner_shatter(void) {
 }
 
 // a0 text slot, a1..a3 its colour.
+// 0x8008B354 sbc2_font_color
 template <class O>
 static inline void eng_font_color(void) {
   const u32 slot = O::template gl<Sbc2Ref>(0x8009B9D0) + 52u * gr(A0);

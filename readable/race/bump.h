@@ -1,9 +1,16 @@
 // Bumps between SBC2's three full riders and the bump response every
 // collision of the race leads to (later overlays copied the response). Keyed
-// by SBC2's values. Include after readable/race/edges.h.
+// by SBC2's values.
 #pragma once
+#include "readable/race/edges.h"
 
 namespace race {
+
+// ---- Traits: the bump response ------------------------------------------------------
+// Sounds of kinds 3, 9, 10, 27; of kind 30; of kinds 5, 7, 29, 34, 35 (0: 30
+// on course 5, else 11).
+RACE_TRAIT_LIST(s32, bump_sounds, 11, 11, 0)
+RACE_TRAIT(s32, bump_say_cue, 45)  // announcement of a stumble or a small fall after a bump
 
 // A fall started without a sound; a running fall is never replaced.
 template <class O>
@@ -20,16 +27,16 @@ template <class O>
 static inline void bump_class(s32 kind, s32 *sound, u32 *row) {
   switch (kind) {
     case 3: case 9: case 10: case 27:
-      *sound = O::bump_sounds[0], *row = 6;
+      *sound = bump_sounds<O>()[0], *row = 6;
       return;
     case 30:
-      *sound = O::bump_sounds[1], *row = 6;
+      *sound = bump_sounds<O>()[1], *row = 6;
       return;
     case 4:
       *sound = 30, *row = 12;
       return;
     case 5: case 7: case 29: case 34: case 35:
-      if constexpr (O::bump_sounds[2] != 0) *sound = O::bump_sounds[2];
+      if constexpr (bump_sounds<O>()[2] != 0) *sound = bump_sounds<O>()[2];
       else *sound = ed_race_kind<O>() == 5 ? 30 : 11;
       *row = 6;
       return;
@@ -46,6 +53,7 @@ static inline void bump_class(s32 kind, s32 *sound, u32 *row) {
 
 static inline s32 bump_sq(s32 v) { return mulw(v, v); }
 
+// 0x80073714 sbc2_racerBumpResponse
 template <class O>
 static inline void eng_racerBumpResponse(void) {
   const u32 m = gr(A0), a = gr(A1), b = gr(A2);
@@ -112,12 +120,12 @@ static inline void eng_racerBumpResponse(void) {
   if (X == 1) {
     wr16(m + s2f<O, 1856>, (u16)(same ? 30 : -30));
     wr16(m + s2f<O, 1858>, (u16)(same ? 30 : -30));
-    if (player) gcall(O::template fn<Sbc2Ref>(ed::say), O::bump_say_cue, ch);
+    if (player) gcall(O::template fn<Sbc2Ref>(ed::say), bump_say_cue<O>(), ch);
   } else if (X == 3) {
     bump_fall<O>(m, 1, same ? 2 : 1);
     if (snd != 0) {
       gcall(ed::cmdq_add, 7, snd);
-      if (player) gcall(O::template fn<Sbc2Ref>(ed::say), O::bump_say_cue, ch);
+      if (player) gcall(O::template fn<Sbc2Ref>(ed::say), bump_say_cue<O>(), ch);
     }
   } else if (X == 4 || X == 5) {
     bump_fall<O>(m, 2, X == 4 ? 3 : 4);
@@ -139,6 +147,7 @@ static inline void eng_racerBumpResponse(void) {
 }
 
 // Pairs the three full riders that touch and makes each react to its partner.
+// 0x8005FC98 sbc2_racerCollisions
 template <class O>
 static inline void eng_racerCollisions(void) {
   frame_down(120);

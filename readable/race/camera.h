@@ -1,10 +1,21 @@
 // Race camera of the race engine: the view block's set-up, the rider's
 // position samples, the camera modes and their transition, the chase
 // camera with its pitch filter, the overhead and fixed cameras and the
-// roll. Include after readable/race/engine.h.
+// roll.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
+
+// ---- Traits: the cameras ------------------------------------------------------------
+// The first-person camera rebuilds the rider's rotation level (x, z angles 0)
+// first (FREE).
+RACE_TRAIT(bool, first_person_level, false)
+RACE_TRAIT(u32, camera_pitch_rise_shift, 6)  // steps of the pitch filter toward a higher delayed sample
+RACE_TRAIT(u32, camera_pitch_fall_shift, 6)  // steps of the pitch filter toward a lower delayed sample
+// The follow camera always aims its pitch (raised in the air) and holds its
+// near distance.
+RACE_TRAIT(bool, camera_follow_steady, false)
 
 // A camera mode's row: mode value, projection distance, camera height,
 // rising height, viewpoint z, reference point z.
@@ -33,6 +44,7 @@ static inline void camera_matrix_identity(u32 v) {
 }
 
 // a0 view block, a1 pitch, a2 yaw, a3 x, stack y and z: the start position.
+// 0x80060054 sbc1_init_camera
 template <class O>
 static inline void eng_init_camera(void) {
   const u32 v = gr(A0), pitch = gr(A1), yaw = gr(A2), x = gr(A3), y = stack_arg(4), z = stack_arg(5);
@@ -62,6 +74,7 @@ static inline void eng_init_camera(void) {
 }
 
 // a0 view block, a1 three s32: the newest position sample.
+// 0x80060478 sbc1_camera_push
 template <class O>
 static inline void eng_camera_push(void) {
   const u32 v = gr(A0), p = gr(A1);
@@ -73,6 +86,7 @@ static inline void eng_camera_push(void) {
 }
 
 // a0 rider, a1 mode: applies the mode's row (modes 0..6; others nothing).
+// 0x800601E0 sbc1_set_camera_mode
 template <class O>
 static inline void eng_set_camera_mode(void) {
   const u32 r = gr(A0), m = gr(A1);
@@ -110,6 +124,7 @@ static inline void eng_set_camera_mode(void) {
 }
 
 // a0 rider: the next camera mode, yaw from the heading, transition started.
+// 0x80060174 sbc1_next_camera
 template <class O>
 static inline void eng_next_camera(void) {
   const u32 r = gr(A0);
@@ -131,6 +146,7 @@ static inline void eng_next_camera(void) {
 }
 
 // a0 rider: the view block's coordinates, mode 0 and the camera record.
+// 0x80063780 sbc1_80063780
 template <class O>
 static inline void eng_view_reset(void) {
   const u32 r = gr(A0);
@@ -144,6 +160,7 @@ static inline void eng_view_reset(void) {
 }
 
 // a0 rider: clears the view block's slope rings.
+// 0x8006A8C0 sbc1_camera_clear_trail
 template <class O>
 static inline void eng_camera_clear_trail(void) {
   slope_rings_clear(rd32(gr(A0) + O::rf(rr::VIEW)));
@@ -151,6 +168,7 @@ static inline void eng_camera_clear_trail(void) {
 
 // a0 view block, a1 new pitch sample, a2 last output: v0 the new output,
 // the sample four frames late, moving at least 5 toward it.
+// 0x800604C4 sbc1_camera_filter
 template <class O>
 static inline void eng_camera_filter(void) {
   const u32 v = gr(A0);
@@ -181,13 +199,14 @@ static inline void eng_camera_filter(void) {
   s32 res;
   const s32 d = subw(o, b);
   if (d > -6 && d < 6) res = o;
-  else if (o > b) res = addw(b, (s32)((u32)d >> O::camera_pitch_rise_shift) + 5);
-  else res = subw(subw(b, (s32)((u32)negw(d) >> O::camera_pitch_fall_shift)), 5);
+  else if (o > b) res = addw(b, (s32)((u32)d >> camera_pitch_rise_shift<O>()) + 5);
+  else res = subw(subw(b, (s32)((u32)negw(d) >> camera_pitch_fall_shift<O>())), 5);
   gr(V0) = (u32)res;
 }
 
 // a0 rider, a2 hold flag: the chase camera, its pitch from the rise over
 // the last four samples, its yaw turning toward the direction of travel.
+// 0x80060CE0 sbc1_camera_follow
 template <class O>
 static inline void eng_camera_follow(void) {
   const u32 r = gr(A0), hold = gr(A2);
@@ -206,10 +225,10 @@ static inline void eng_camera_follow(void) {
     const s32 dx = subw(rds32(nw), rds32(od)), dz = subw(rds32(nw + 8), rds32(od + 8));
     const s32 d = (s32)gcall(mainx::SquareRoot0, addw(mulw(dx, dx), mulw(dz, dz)));
     s32 p = 0;
-    if (O::camera_follow_steady || d > 10) {
+    if (camera_follow_steady<O>() || d > 10) {
       s32 dy = subw(rds32(nw + 4), rds32(od + 4));
       // Airborne, the aim rises by twice the height over the ground.
-      if (O::camera_follow_steady && air != 0)
+      if (camera_follow_steady<O>() && air != 0)
         dy = addw(dy, mulw(2, subw(rds32(r + O::rf(rr::SNAP_BUILD) + cr::GROUND), rds32(r + O::rf(rr::SNAP_BUILD) + cr::Y))));
       p = mulw((s32)gcall(mainx::ratan2, dy, d), 3600) >> 12;
       p = p < -800 ? -800 : p > 800 ? 800 : p;
@@ -226,7 +245,7 @@ static inline void eng_camera_follow(void) {
     if (((u32)subw(diff, 92) & 0xFFF) < 3913) yaw = addw(yaw, ang12(diff) > 0 ? 91 : -91);
     else yaw = target;
     yaw = ang12(yaw);
-    if (O::camera_follow_steady) {
+    if (camera_follow_steady<O>()) {
       height = -(s32)rds16(v + rv::CAM_HEIGHT);
     } else if (rds32(r + O::rf(rr::VEL) + 4) < 0 && air != 0) {
       s32 top = -(s32)rds16(v + rv::RISE_HEIGHT);
@@ -258,6 +277,7 @@ static inline void eng_camera_follow(void) {
 // a0 rider, a1 hold flag (keep last frame's angles): the camera of the
 // frame. v0 -1 when computed here, 0 when the control record's routine
 // placed it.
+// 0x80061694 sbc1_update_camera
 template <class O>
 static inline void eng_update_camera(void) {
   const u32 r = gr(A0), hold = gr(A1);
@@ -309,7 +329,7 @@ static inline void eng_update_camera(void) {
       const s32 gk = ang12(rds16(vf));
       wr16(vf, (u16)gk);
       wr16(fl, (u16)gk);
-      if constexpr (O::first_person_level) {
+      if constexpr (first_person_level<O>()) {
         const u32 rot = r + O::rf(472);
         const u16 ax = rd16(rot), az = rd16(rot + 4);
         wr16(rot, 0);
@@ -329,7 +349,8 @@ static inline void eng_update_camera(void) {
       wr32(v + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
       wr32(v + rv::BUMP, 0);
     } else if (mode == 5) {
-      if constexpr (O::camera_mode5 != 0) result = gcall(O::camera_mode5, r);
+      if constexpr (O::template has_fn<FreeRef>(frk::camera_mode5))
+        result = gcall(O::template fn<FreeRef>(frk::camera_mode5), r);
       wr32(v + rv::BUMP, 0);
     }
     if (hold) {
@@ -349,7 +370,7 @@ static inline void eng_update_camera(void) {
         roll = 0;
       }
     }
-    if (O::camera_mode5 == 0 || mode != 5) result = 0xFFFFFFFFu;
+    if (!O::template has_fn<FreeRef>(frk::camera_mode5) || mode != 5) result = 0xFFFFFFFFu;
   }
   wr32(rd32(v + rv::PARENT), 0);
   gcall(mainx::GsSetRefView2L, v + rv::EYE);
@@ -361,6 +382,7 @@ static inline void eng_update_camera(void) {
 // a0 rider, a1 landing-bump count, a2 hold flag: the first-person view
 // (heading, flip angle and the slope of the path just covered in the
 // rider's frame, plus the landing bump). v0 the new bump count.
+// 0x800606B4 sbc1_camera_first
 template <class O>
 static inline void eng_camera_first(void) {
   const u32 r = gr(A0), hold = gr(A2);

@@ -1,8 +1,10 @@
 // SBC2's cameras (its follow camera and rider matrices were copied by later
 // overlays): the frame's camera by mode, the follow camera, the start camera
 // that swoops onto the rider, and the rider's two rotation matrices. Keyed by
-// SBC2's values. Include after readable/race/engine.h.
+// SBC2's values.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 
@@ -17,6 +19,7 @@ constexpr u32 memset = 0x80044D20;
 }  // namespace cm
 
 // The rider's body matrix and its second (root) matrix from its angles.
+// 0x8006ABD4 sbc2_riderRotMatrices
 template <class O>
 static inline void eng_riderRotMatrices(void) {
   const u32 r = gr(A0);
@@ -42,6 +45,7 @@ static inline void eng_riderRotMatrices(void) {
 // The follow camera: pitch along the last three frames' slope, yaw toward
 // where the rider came from (or its heading when slow) by at most 91 a frame,
 // height between the view's two limits.
+// 0x80062A28 sbc2_camera_follow
 template <class O>
 static inline void eng_sbc2_camera_follow(void) {
   const u32 r = gr(A0), hold = gr(A2);
@@ -99,6 +103,7 @@ static inline void eng_sbc2_camera_follow(void) {
 
 // The camera before the rider's start: down 100 and unrolled 17 a step
 // until 70 steps remain, then tilted toward the start pitch.
+// 0x80063208 sbc2_start_camera
 template <class O>
 static inline void eng_start_camera(void) {
   const u32 r = gr(A0);
@@ -136,6 +141,7 @@ static inline void eng_start_camera(void) {
 // The frame's camera: the start camera until the rider's entrant starts,
 // then the camera of the view's mode (first person during a mode change),
 // the view's roll, and the view matrix.
+// 0x80063430 sbc2_update_camera
 template <class O>
 static inline void eng_sbc2_update_camera(void) {
   const u32 r = gr(A0), hold = gr(A1);

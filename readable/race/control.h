@@ -1,31 +1,15 @@
 // Player control of the race engine: one frame of a pad-driven rider, from
 // the pad word to the jump states, steering, spins and flips, tricks,
 // rails, landings and crashes, the animation it asks for and the recording
-// of the pad. Include after readable/race/engine.h, zones.h and tricks.h.
+// of the pad.
 //
-// The routine is one template for every overlay that has a copy of it. The
-// places where the later copies differ are hooks, each a trait of the map
-// with SBC1's behaviour as its default (read by the ctl_* functions below):
-//   ctl_frame            guest frame bytes (368)
-//   ctl_ground_countdown the ground countdown that ends a pending zone jump
-//   ctl_nudge_arg        the launch nudges take a second argument 0
-//   ctl_say_shift        added to every fixed announcer cue
-//   ctl_fall_voices      the voices of a crash that begins (say, play by sub-kind)
-//   ctl_half_tilts       tilts halved around the matrix build, the rail's
-//                        balance as the tilt on a rail, no z tilt in the air
-//   ctl_zone_landing     O::ctl_zone_landing(ctx, outcome) after a zone jump's
-//                        result is decided (the score voices of later copies;
-//                        the context keeps the velocity z the heading read)
-//   ctl_landing_speed_now the long-air landing test takes the speed as the
-//                        frame's steps left it, not as it was at the entry
-//   ctl_entry_tilt_z     the z tilt is kept at the entry for the air (by
-//                        default only by the copies that do not halve tilts)
-//   ctl_air_entry_outputs in the air the tilt outputs +32 and +36 take the
-//                        tilts kept at the entry, not this frame's slope (by
-//                        default only by the copies that do not halve tilts)
+// The routine is one template for every overlay that has a copy of it; the
+// places where the later copies differ are the traits below.
 // The phases are split over control_air.h (take-off, animation choice) and
 // control_land.h (landing, rails, request, end of frame).
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/zones.h"
 
 namespace race {
 
@@ -64,48 +48,27 @@ constexpr u32 K_UP = 0, K_DOWN = 1, K_NEG = 2, K_POS = 3, K_JUMP = 5, K_CARVE = 
               K_RAIL_A = 13, K_CLEAR_B = 15;
 }  // namespace pc
 
-// ---- Traits of the copies ----------------------------------------------------------
-
-template <class O>
-consteval u32 ctl_frame() {
-  if constexpr (requires { O::ctl_frame; }) return O::ctl_frame;
-  else return 368;
-}
-template <class O>
-consteval bool ctl_ground_countdown() {
-  if constexpr (requires { O::ctl_ground_countdown; }) return O::ctl_ground_countdown;
-  else return true;
-}
-template <class O>
-consteval bool ctl_nudge_arg() {
-  if constexpr (requires { O::ctl_nudge_arg; }) return O::ctl_nudge_arg;
-  else return false;
-}
-template <class O>
-consteval s32 ctl_say_shift() {
-  if constexpr (requires { O::ctl_say_shift; }) return O::ctl_say_shift;
-  else return 0;
-}
-template <class O>
-consteval bool ctl_half_tilts() {
-  if constexpr (requires { O::ctl_half_tilts; }) return O::ctl_half_tilts;
-  else return false;
-}
-template <class O>
-consteval bool ctl_landing_speed_now() {
-  if constexpr (requires { O::ctl_landing_speed_now; }) return O::ctl_landing_speed_now;
-  else return false;
-}
-template <class O>
-consteval bool ctl_entry_tilt_z() {
-  if constexpr (requires { O::ctl_entry_tilt_z; }) return O::ctl_entry_tilt_z;
-  else return !ctl_half_tilts<O>();
-}
-template <class O>
-consteval bool ctl_air_entry_outputs() {
-  if constexpr (requires { O::ctl_air_entry_outputs; }) return O::ctl_air_entry_outputs;
-  else return !ctl_half_tilts<O>();
-}
+// ---- Traits: the player control -----------------------------------------------------
+RACE_TRAIT(u32, ctl_frame, 368)  // guest frame bytes of the control
+RACE_TRAIT(bool, ctl_ground_countdown, true)  // the ground countdown ends a pending zone jump
+RACE_TRAIT(bool, ctl_nudge_arg, false)  // the launch nudges take a second argument 0
+RACE_TRAIT(s32, ctl_say_shift, 0)  // added to every fixed announcer cue
+// Tilts halved around the matrix build, the rail's balance as the tilt on a
+// rail, no z tilt in the air.
+RACE_TRAIT(bool, ctl_half_tilts, false)
+// The long-air landing test takes the speed as the frame's steps left it, not
+// as it was at the entry.
+RACE_TRAIT(bool, ctl_landing_speed_now, false)
+// The z tilt is kept at the entry for the air (by default only by the copies
+// that do not halve tilts).
+RACE_TRAIT(bool, ctl_entry_tilt_z, !ctl_half_tilts<O>())
+// In the air the tilt outputs +32 and +36 take the tilts kept at the entry, not
+// this frame's slope (by default only by the copies that do not halve tilts).
+RACE_TRAIT(bool, ctl_air_entry_outputs, !ctl_half_tilts<O>())
+// Two more differ in form: the map's ctl_fall_voices, read through
+// ctl_fall_voice below, and the hook O::ctl_zone_landing(ctx, outcome), called
+// after a zone jump's result is decided (the score voices of later copies; the
+// context keeps the velocity z the heading read).
 struct CtlVoice {
   s32 say, play;  // say < 0: nothing said
 };

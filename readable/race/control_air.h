@@ -1,8 +1,8 @@
 // Player control, continued: the take-off record of an air frame and the
 // choice of the animation (jump states, crashes, wobbles, spins, flips,
-// keyed tricks and their links, the ground animations). Include after
-// readable/race/control.h.
+// keyed tricks and their links, the ground animations).
 #pragma once
+#include "readable/race/control.h"
 
 namespace race {
 

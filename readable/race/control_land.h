@@ -1,9 +1,9 @@
 // Player control, ended: the ground frame (jump press, stance, landing,
 // crashes of a bad landing, the recording of a zone jump), rails and crash
 // voices around the animation choice, the request, what follows it and the
-// end of the frame; then the routine itself. Include after
-// readable/race/control_air.h.
+// end of the frame; then the routine itself.
 #pragma once
+#include "readable/race/control_air.h"
 
 namespace race {
 
@@ -410,6 +410,7 @@ static inline void eng_player_air_control(u32 r, u32 a1, u32 a2) {
   frame_up(ctl_frame<O>());
 }
 
+// 0x80065648 sbc1_playerAirControl
 template <class O>
 static inline void eng_player_air_control(void) {
   eng_player_air_control<O>(gr(A0), gr(A1), gr(A2));

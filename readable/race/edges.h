@@ -2,8 +2,10 @@
 // crossing test, the zone-edge pass with the zone routines it serves, the
 // wall test over a model's triangles and over a segment and its neighbours,
 // the short-edge proximity test, and the bump response they all lead to.
-// Keyed by SBC2's values. Include after readable/race/engine.h.
+// Keyed by SBC2's values.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 
@@ -37,6 +39,7 @@ static inline s32 ed_race_kind(void) {
 // Edge P1-P2 against movement Q1-Q2 in x/z: -1 crossing from the edge's
 // positive side, -2 the other way or touching, 0 apart; the crossing point is
 // written whenever the lines are not parallel.
+// 0x80073414 sbc2_segment_cross16
 template <class O>
 static inline void eng_segment_cross16(void) {
   const u32 p1 = gr(A0), p2 = gr(A1), q1 = gr(A2), q2 = gr(A3), out = stack_arg(4);
@@ -126,6 +129,7 @@ static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
 
 // ---- Zone-edge pass ---------------------------------------------------------------
 
+// 0x8007216C sbc2_zone_edges
 template <class O>
 static inline void eng_sbc2_zone_edges(void) {
   const u32 r = gr(A0), cur = gr(A1), bld = gr(A2);
@@ -210,6 +214,7 @@ constexpr PrimTri prim_tri[] = {
 
 // The crossed triangle edge of a model, longest (mode 1) or shortest; its
 // ends go to A and B. Returns its squared length, -1 when none.
+// 0x800702B4 sbc2_model_edge_hit
 template <class O>
 static inline void eng_model_edge_hit(void) {
   const u32 tmd = gr(A0), s = gr(A1), e = gr(A2), oa = gr(A3), ob = stack_arg(4);
@@ -250,6 +255,7 @@ static inline void eng_model_edge_hit(void) {
 
 // Walls of a segment and its neighbours: the winning edge's zone code goes to
 // its response. Returns the code, 0 when nothing was hit.
+// 0x8006FF5C sbc2_object_collide
 template <class O>
 static inline void eng_object_collide(void) {
   const u32 r = gr(A0), s = gr(A1), e = gr(A2);
@@ -312,6 +318,7 @@ static inline s32 gte_len_xz(u32 a) {
   return (s32)gcall(mainx::SquareRoot0, rd32(a) + rd32(a + 8));
 }
 
+// 0x80072860 sbc2_short_edge_hit
 template <class O>
 static inline void eng_short_edge_hit(void) {
   const u32 r = gr(A0), pb = gr(A1), pd = gr(A2), pe = gr(A3);

@@ -1,23 +1,24 @@
 // The race engine: one source of readable functions that every race overlay
-// (SBC1, SBC2, BP, FREE, HP, OMT) runs with its own addresses. Include after
-// readable/kit.h; everything here is static inline or a template, so each
-// table file keeps its own copies of what it instantiates.
+// (SBC1, SBC2, BP, FREE, HP, OMT) runs with its own addresses.
+// Everything here is static inline or a template, so each table file keeps
+// its own copies of what it instantiates.
 //
 // How an engine routine is written. A routine is a function template on its
 // overlay O, in a header of readable/race/ (one per group of routines),
 // static inline, state in guest memory only (per-call context in host
 // locals, nothing file-static). Every overlay-dependent value is written as
 // its value in the overlay the routine was first written for (its
-// reference), looked up through O:
-//   O::fn(0x8006f508)   an engine routine's guest address (gcall(O::fn(..)))
-//   O::gl(0x8008abb4)   a global's or a table's guest address
-//   O::rf(18656)        a RaceRider field offset (r + O::rf(rr::VEL))
+// reference), looked up through O by a named key:
+//   O::fn(fn::findSegment)   an engine routine's guest address (gcall(O::fn(..)))
+//   O::gl(g::gravity_fast)   a global's or a table's guest address
+//   O::rf(rr::VEL)           a RaceRider field offset (r + O::rf(rr::VEL))
 // Those are keyed by SBC1's values, the engine's reference. A routine that
 // some overlays copied from SBC2 or from FREE names that overlay's values and
 // says so: O::fn<Sbc2Ref>(a), O::gl<FreeRef>(a), O::rf<FreeRef>(off). Every
 // race overlay loads at one base, so the same number means another thing in
 // each reference, and each map keeps one set of tables per reference it
-// serves (fns/gls/rfs for SBC1, sbc2_fns... for SBC2, free_fns... for FREE).
+// serves (fns/gls/rfs for SBC1, sbc2_fns... for SBC2, free_fns... for FREE,
+// bp_fns and bp_gls for the few values BP had first).
 // Addresses of the main executable (below 0x8005AEA8: the libraries, the
 // main program's data such as the identity matrix) are written plain and are
 // never looked up: a lookup of one fails the build. The lookups are
@@ -25,11 +26,15 @@
 // build in the instance that uses it: the compiler proves that each overlay
 // only runs with values its map defines. Offsets inside other records
 // (ContactRecord, RiderView, AnimModel...) are the same in every overlay and
-// stay plain. Differences beyond addresses are traits of the map (constexpr
-// members, default in OverlayBase) tested by if constexpr, never a copy of
+// stay plain. Differences beyond addresses are traits (RACE_TRAIT below:
+// declared with the engine's value beside the routines that read them, set
+// as constexpr members of the map) tested by if constexpr, never a copy of
 // the routine; file-static helpers the routine needs are templates too,
-// named as the game's routines are.
+// named as the game's routines are. Above each routine stands the guest
+// address and registered name of its copy in its reference overlay (a test
+// holds them to the registry rows).
 //
+//   // 0x80061B04 sbc1_apply_gravity
 //   template <class O> static inline void eng_apply_gravity(void) {
 //     u32 r = gr(A0);
 //     s32 n = rds32(r + O::rf(rr::HOLD));
@@ -59,8 +64,10 @@
 // another map on the same state laid out at both layouts and compares what
 // they do: every engine routine passes it.
 #pragma once
+#include <array>
 #include <cstddef>
 
+#include "readable/kit.h"
 #include "readable/race/records.h"
 
 namespace race {
@@ -87,6 +94,16 @@ struct MapTable {
   u32 id_lo = 0, id_hi = 0;
 };
 
+// Two lists of rows as one, a's rows before b's (so they win where both
+// define a value).
+template <class T, std::size_t N, std::size_t M>
+constexpr std::array<T, N + M> map_rows_join(const T (&a)[N], const T (&b)[M]) {
+  std::array<T, N + M> r{};
+  for (std::size_t i = 0; i < N; i++) r[i] = a[i];
+  for (std::size_t i = 0; i < M; i++) r[N + i] = b[i];
+  return r;
+}
+
 // The lookup shared by the build-time lookups and by the tests' mapping of
 // traces: false when the table does not define v.
 constexpr bool map_try(const MapTable &t, u32 v, u32 *out) {
@@ -104,119 +121,67 @@ void race_overlay_map_does_not_define_this_address(void);
 void race_overlay_map_does_not_define_this_rider_field(void);
 void race_main_executable_addresses_are_never_looked_up(void);
 
-// Traits every map inherits; a near variant overrides the one it differs by.
-struct OverlayBase {
-  static constexpr u32 rider_size = rr::SIZE;
-  // Object commands: a model-part lookup routine links parts (0: slots are exchanged); the scratch frame's matrix and parameters.
-  static constexpr u32 anim_part_lookup = 0, anim_scratch_matrix = 40, anim_scratch_param = 72;
-  // The end of frame keeps the player view's result in its own frame (SBC2).
-  static constexpr bool end_frame_stores_view_result = false;
-  // Texture x of the second HUD label sprite (SBC2 takes it 4 further).
-  static constexpr u16 hud2_label1_tex_x = 0x174;
-  // The rider set-up also fills the two records SBC2 inserted at +2044.
-  static constexpr bool rider_inserted_records = false;
-  // Race set-up, frame end and drawing of OMT's copies (SBC1's behaviour here).
-  static constexpr s32 small_rider = -1;         // rider on board small_board, drawn at 3/4, no texture upload
-  static constexpr s32 small_board = 0;
-  static constexpr s32 second_model_rider = -1;  // rider on second_board, parts from the second offset table
-  static constexpr s32 second_board = 0;
-  static constexpr u32 rider_scales = 0;         // riders' scale words (4,096 = full size); 0: never scaled
-  static constexpr bool race_files_low = false;  // race-file table one word lower (image +32, textures +28)
-  static constexpr bool second_offsets = false;  // race file +24: a second offset table, relocated like the first
-  static constexpr bool score_defaults = true;   // the race start sets the score entries' boards
-  static constexpr u32 text_extra[2] = {0, 0};   // text-pointer block words +12 and +16
-  static constexpr s32 scenery_depth = 0;        // fixed scenery depth limit; 0: by race kind
-  static constexpr bool colour_by_kind = false;  // course colour index = race kind (else the main program's word)
-  static constexpr bool racers_board_slot = true;  // rider set-up keeps its board in a frame slot
-  static constexpr bool hud2_own_label16 = false;  // HUD-2 label 16 from hud2_label16 (tex x, tex y, CLUT x)
-  static constexpr bool frame_interval_reset = false;  // frame end: interval 2 in state 3 while the player waits
-  static constexpr u32 camera_mode5 = 0;         // routine of camera mode 5 (its v0 the result); 0: none
-  static constexpr bool sets_ghost = false;      // the race start ends with FREE's ghost set-up
-  static constexpr u32 load_frame = 168, load_rect = 24, alloc_frame = 64;  // guest frames of the set-up
-  static constexpr bool first_person_level = false;  // first person: the rider's rotation rebuilt level (x, z angles 0) first (FREE)
-  static constexpr u32 scenery_near = 1;         // player view: segments drawn without the same-side test
-  static constexpr u32 speed_glow_switch = 0;    // word the collision reset also clears (BP's speed glow); 0: none
-  static constexpr u32 start_glow_reset = 0;     // routine the race start calls after the effect quads; 0: none
-  static constexpr u32 jump_zone_ids = 12;  // entries of the rider's jump-zone list (set up to -1, the last one overwritten)
-  static constexpr u32 camera_pitch_rise_shift = 6, camera_pitch_fall_shift = 6;  // pitch filter: steps toward the delayed sample
-  static constexpr bool camera_follow_steady = false;  // follow camera: pitch always aimed (raised in the air), near distance held
-  static constexpr s32 say_folded[3] = {29, 26, 27};  // small characters' voice cues: [0]..[0]+4 become [1], the others [2]
-  static constexpr u32 record_slots = 6, record_size = 15348;  // jump slots and bytes of the rider's run record
-  static constexpr u32 update_frame = 160, update_probe = 24;  // rider update: guest frame, its probe record's place
-  static constexpr bool update_emits = true;                   // rider update: emits the rider's particles
-  static constexpr u32 speed_riders = 1;  // riders whose speeds the shadow step refreshes (the first one's shown)
-  static constexpr u32 freed_riders = 3;  // riders whose blocks the race teardown of SBC2's form releases
-  // The player view and the speed update serve the three full riders (SBC2).
-  static constexpr bool three_full_riders = false;
-  // The course walk records at which depth it came to each competitor (SBC2).
-  static constexpr bool walk_view_depths = false;
-  // A jump's total also counts its byte +7 (HP's direction points).
-  static constexpr bool checksum_byte7 = false;
-  // Seconds counter: digits drawn (the count is held below 10^digits) and the x shift of the number.
-  static constexpr u32 seconds_digits = 2;
-  static constexpr s32 seconds_dx = 0;
-  // Race HUD panel: its guest frame, and the results part drawn after the mode's panel.
-  static constexpr u32 race_hud_frame = 104;
-  static constexpr bool race_hud_results = true;
-  // Race load: files +16, +20 the two riders' model data kept as loaded, the offset tables at +24, +28 (FREE).
-  static constexpr bool rider_model_files = false;
-  // Race load: file +40 a second image, its CLUT on row 500, its pixels at (608, 0) (FREE).
-  static constexpr bool second_race_image = false;
-  // Race load: the gauge's two 64-byte images it clears, the second taking the CLUT at (784, 451); 0: none (BP).
-  static constexpr u32 load_gauge_images = 0;
-  // Model loader: the word holding model index 2's data, the next word index 3's (darkened copies); 0: none (FREE).
-  static constexpr u32 model_copies = 0;
-  // Entrant set-up: entrants 2 and 3 load model index 2 and 3 (FREE); its guest frame.
-  static constexpr bool racers_model_by_entrant = false;
-  static constexpr u32 racers_frame = 1080;
-  // Entrant set-up: the statistics asked for kind 0 (else a1 stays as the allocation left it) (FREE).
-  static constexpr bool racers_stats_kind0 = false;
-  // The rider set-up also fills the record FREE inserted at +2044 (-1, 25, 0).
-  static constexpr bool rider_free_record = false;
-  // Race set-up of the overlays after SBC2 (SBC1's behaviour here).
-  static constexpr u32 race_riders = 1;             // riders set up (FREE: two, from four entrants, by its own routines)
-  static constexpr u32 rider_flag_table = 0x80010CE4u;  // main program's s16 flags by character that the race start reads
-  static constexpr u32 init_frame = 80;             // guest frame of the race initialisation
-  static constexpr u32 race_start_word = 0xFFFFFFFFu;  // the initialisation's second race word
-  static constexpr u32 rider_particles = 8;         // particles of the player's emitter
-  static constexpr bool r1_data_base = true;        // initialisation and track buffers leave a data address's upper half in r1
-  static constexpr u32 start_clear_word = 0;        // word the initialisation clears after the riders' scales; 0: none
-  static constexpr u32 collide_frame = 176;  // guest frame of the wall test (BP's is 184, the slots unmoved)
-  static constexpr bool collide_sound_edges = false;  // wall kinds 9 and 10 only queue sound 11, never stop the rider (BP)
-  // Bump sounds of kinds 3, 9, 10, 27; of kind 30; of kinds 5, 7, 29, 34, 35 (0: 30 on course 5, else 11).
-  static constexpr s32 bump_sounds[3] = {11, 11, 0};
-  static constexpr s32 bump_say_cue = 45;  // the announcement of a stumble or a small fall after a bump
-  // The player view draws FREE's two riders (the first one's particles only, no markers).
-  static constexpr bool two_full_riders = false;
-  // The player view draws the player's particles (HP draws none), and its objects with slot 0 in a2 (BP, HP).
-  static constexpr bool view_particles = true, view_slot_zero = false;
-  // Rider effects outside mode 3: BP's gauge (with its number switch) and speed glow; 0: none.
-  static constexpr u32 fx_gauge = 0, fx_gauge_switch = 0, fx_speed_glow = 0;
-  // Second rider effects: guest frame, FREE's split, icon and banner items first (HP), the jump slots (BP none).
-  static constexpr u32 fx2_frame = 72;
-  static constexpr bool fx2_split_items = false, fx2_jump_slots = true;
-  static constexpr u32 fx2_angle_item = 0;  // routine of the angle item before the race HUD; 0: none
-  static constexpr u32 lap_riders = 2;      // riders whose gate times FREE's lap times keep (HP one)
-};
+// A trait: where one overlay's copy of a family of routines differs from
+// the engine's, read as name<O>(). A map sets it as a static constexpr member
+// of that name; a map that does not runs the engine's value, given where the
+// trait is declared: beside the routines that read it, with a line saying
+// what it varies.
+#define RACE_TRAIT(type, name, engine_value)                 \
+  template <class O>                                         \
+  consteval type name() {                                    \
+    if constexpr (requires { O::name; }) return O::name;     \
+    else return engine_value;                                \
+  }
+// A trait that is a list of values, read as name<O>()[i].
+#define RACE_TRAIT_LIST(type, name, ...)                          \
+  inline constexpr type engine_##name[] = {__VA_ARGS__};          \
+  template <class O>                                              \
+  consteval const type *name() {                                  \
+    if constexpr (requires { O::name; }) return O::name;          \
+    else return engine_##name;                                    \
+  }
+
+// What every map derives from; the traits it sets are its own members.
+struct OverlayBase {};
+
+// ---- Traits: the rider record's shape, which later overlays grew --------------------
+RACE_TRAIT(u32, rider_size, rr::SIZE)  // bytes of the rider record
+RACE_TRAIT(u32, jump_zone_ids, 12)  // entries of the rider's jump-zone list (set up to -1, the last one overwritten)
+RACE_TRAIT(u32, record_slots, 6)  // jump slots of the rider's run record
+RACE_TRAIT(u32, record_size, 15348)  // bytes of the rider's run record
 
 // The references a value can be keyed by. Each names the tables of a map that
 // serve its keys; a map without them cannot run a routine of that reference,
 // and the build says so at the instance.
-struct Sbc1Ref {
-  template <class M> static constexpr const MapTable &fns() { return M::fns; }
-  template <class M> static constexpr const MapTable &gls() { return M::gls; }
-  template <class M> static constexpr const MapTable &rfs() { return M::rfs; }
-};
-struct Sbc2Ref {
-  template <class M> static constexpr const MapTable &fns() { return M::sbc2_fns; }
-  template <class M> static constexpr const MapTable &gls() { return M::sbc2_gls; }
-  template <class M> static constexpr const MapTable &rfs() { return M::sbc2_rfs; }
-};
-struct FreeRef {
-  template <class M> static constexpr const MapTable &fns() { return M::free_fns; }
-  template <class M> static constexpr const MapTable &gls() { return M::free_gls; }
-  template <class M> static constexpr const MapTable &rfs() { return M::free_rfs; }
-};
+#define RACE_REFERENCE(name, fns_, gls_, rfs_)                                                \
+  struct name {                                                                               \
+    template <class M> static constexpr auto fns() -> decltype((M::fns_)) { return M::fns_; } \
+    template <class M> static constexpr auto gls() -> decltype((M::gls_)) { return M::gls_; } \
+    template <class M> static constexpr auto rfs() -> decltype((M::rfs_)) { return M::rfs_; } \
+  };
+RACE_REFERENCE(Sbc1Ref, fns, gls, rfs)
+RACE_REFERENCE(Sbc2Ref, sbc2_fns, sbc2_gls, sbc2_rfs)
+RACE_REFERENCE(FreeRef, free_fns, free_gls, free_rfs)
+// BP's own routines and words that later overlays carry too: no routine is
+// written from BP's values, only the rows of what BP had first.
+RACE_REFERENCE(BpRef, bp_fns, bp_gls, bp_rfs)
+
+// Values that only some overlays have, as rows keyed by the overlay that
+// first had them (BP's own addresses, FREE's): a routine tests whether its
+// map has the row (O::has_fn, O::has_gl) and, when it has, looks it up.
+namespace bpk {
+constexpr u32 gauge = 0x8006B1ECu, speed_glow = 0x8006B320u, angle_item = 0x8006B098u;  // routines
+constexpr u32 glow_reset = 0x800854B4u;  // the speed glow's reset, called by the race start
+constexpr u32 glow_switch = 0x800A0248u;  // the word that switches the speed glow on
+constexpr u32 gauge_images = 0x800A00B0u;  // the gauge's two 64-byte images
+constexpr u32 gauge_switch = 0x8009DA34u;  // the word that switches the gauge's number on
+}  // namespace bpk
+namespace frk {
+constexpr u32 camera_mode5 = 0x80081D44u;  // the routine of camera mode 5, its v0 the result
+constexpr u32 rider_scales = 0x8009E228u;  // the riders' scale words (4,096: full size)
+constexpr u32 text_extra = 0x80096554u, text_extra2 = 0x8009655Cu;  // words +12, +16 of the text-pointer block
+constexpr u32 model_copies = 0x800A2D44u;  // model index 2's darkened copy, the next word index 3's
+}  // namespace frk
 
 template <class M>
 struct Overlay : M {
@@ -234,6 +199,19 @@ struct Overlay : M {
     u32 v = 0;
     if (!map_try(R::template gls<M>(), a, &v)) race_overlay_map_does_not_define_this_address();
     return v;
+  }
+  // Whether the map has a row for a (false when it serves no values of R).
+  template <class R = Sbc1Ref>
+  static consteval bool has_fn(u32 a) {
+    u32 v = 0;
+    if constexpr (requires { R::template fns<M>(); }) return map_try(R::template fns<M>(), a, &v);
+    else return false;
+  }
+  template <class R = Sbc1Ref>
+  static consteval bool has_gl(u32 a) {
+    u32 v = 0;
+    if constexpr (requires { R::template gls<M>(); }) return map_try(R::template gls<M>(), a, &v);
+    else return false;
   }
   template <class R = Sbc1Ref>
   static consteval u32 rf(u32 off) {

@@ -2,9 +2,11 @@
 // fast-forward), the binding of the two computer full riders to the entrants
 // that matter, places and their announcements, start positions, gate times,
 // the podium and the announcer's voice status. Keyed by SBC2's values.
-// Include after readable/race/engine.h.
 #pragma once
 #include <utility>
+
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
 
@@ -52,6 +54,7 @@ static inline s32 next_segment(u32 e, s32 s) {
   return s + 1;
 }
 
+// 0x8005F5C4 sbc2_player_rank
 template <class O>
 static inline void eng_player_rank(void) {
   gr(V0) = (u32)(s32)rds16(en_rider<O>(0) + s2f<O, 18724>);
@@ -59,6 +62,7 @@ static inline void eng_player_rank(void) {
 
 // ---- Race step ----------------------------------------------------------------------
 
+// 0x80060748 sbc2_race_step
 template <class O>
 static inline void eng_race_step(void) {
   const u32 hold = gr(A0), all = gr(A1);
@@ -151,6 +155,7 @@ static inline void eng_race_step(void) {
 
 // Race steps until the player is due in 180 steps. A start already closer
 // ends the loop at the first step at or below 180 (never an endless loop).
+// 0x800616C8 sbc2_race_fast_forward
 template <class O>
 static inline void eng_race_fast_forward(void) {
   frame_down(24);
@@ -174,6 +179,7 @@ static inline void en_bound_index(u32 r, u32 slot) {
     if (b == en_entrant<O>(i)) wr32(slot, i);
 }
 
+// 0x80060CAC sbc2_rank_ahead
 template <class O>
 static inline void eng_rank_ahead(void) {
   frame_down(168);
@@ -186,12 +192,16 @@ static inline void eng_rank_ahead(void) {
   for (u32 r = 0; r < 3; r++) en_bound_index<O>(en_rider<O>(r), ridx + 4 * r);
   for (u32 p = 0; p < 8; p++) {
     // Keys of 256 or more are never picked first; an entrant left over takes
-    // the place after all (the lowest key, then the lowest index).
+    // the place after all, by the same rule (the lowest key, then the lowest
+    // index).
     s32 best = -1, bk = 256;
     for (u32 i = 0; i < 8; i++)
       if (rds32(keys + 4 * i) < bk) best = (s32)i, bk = rds32(keys + 4 * i);
-    for (u32 i = 0; best < 0 && i < 8; i++)
-      if (rds32(keys + 4 * i) < 4096) best = (s32)i;
+    if (best < 0) {
+      bk = 4096;
+      for (u32 i = 0; i < 8; i++)
+        if (rds32(keys + 4 * i) < bk) best = (s32)i, bk = rds32(keys + 4 * i);
+    }
     if (best < 0) best = 0;
     wr32(order + 4 * p, (u32)best);
     wr32(keys + 4 * (u32)best, 4096);
@@ -222,6 +232,7 @@ static inline void eng_rank_ahead(void) {
   frame_up(168);
 }
 
+// 0x80060FB8 sbc2_rank_race
 template <class O>
 static inline void eng_rank_race(void) {
   frame_down(48);
@@ -239,6 +250,7 @@ static inline void eng_rank_race(void) {
   frame_up(48);
 }
 
+// 0x80061214 sbc2_rider_rank
 template <class O>
 static inline void eng_rider_rank(void) {
   const u32 R = gr(A0), c1 = gr(A1), c2 = gr(A2), mode = gr(A3);
@@ -277,6 +289,7 @@ static inline void eng_rider_rank(void) {
 
 // ---- Places ----------------------------------------------------------------------------
 
+// 0x8005F5DC sbc2_update_ranking
 template <class O>
 static inline void eng_sbc2_update_ranking(void) {
   frame_down(368);
@@ -367,6 +380,7 @@ static inline void eng_sbc2_update_ranking(void) {
 
 // ---- Start position, gates, podium, voice ------------------------------------------------
 
+// 0x800657E0 sbc2_place_at_start
 template <class O>
 static inline void eng_place_at_start(void) {
   const u32 r = gr(A0), kind = gr(A1);
@@ -381,6 +395,7 @@ static inline void eng_place_at_start(void) {
   frame_up(416);
 }
 
+// 0x80060594 sbc2_gates_update
 template <class O>
 static inline void eng_gates_update(void) {
   const u32 total = gr(A0), time = gr(A1);
@@ -418,6 +433,7 @@ static inline void eng_gates_update(void) {
 
 // The three best of the series so far: the player inserted among the
 // computers ranked by total points.
+// 0x80061734 sbc2_podium
 template <class O>
 static inline void eng_podium(void) {
   const u32 res = gr(A0);
@@ -454,6 +470,7 @@ static inline void eng_podium(void) {
   frame_up(136);
 }
 
+// 0x8006AF14 sbc2_voiceIsOff
 template <class O>
 static inline void eng_voiceIsOff(void) {
   const u32 r = gcall_frame(24, en::SpuGetKeyStatus, gr(A0));

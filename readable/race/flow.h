@@ -1,8 +1,8 @@
 // The race flow of the race engine: set-up and teardown, race start, the
 // race frame and its drawing, HUD, sounds, pause menu and results board.
-// Include after readable/race/engine.h.
 #pragma once
 
+#include "readable/race/engine.h"
 #include "readable/race/alloc.h"
 #include "readable/race/start.h"
 #include "readable/race/frame.h"

@@ -1,12 +1,26 @@
 // The race frame of the race engine: opening and closing a frame, the
 // player's view (camera choice, scenery, sky, effects, the rider's objects),
-// the view layout, the fade and the pads. Include after readable/race/start.h.
+// the view layout, the fade and the pads.
 #pragma once
+#include "readable/race/start.h"
 
 #include "readable/race/traits_sbc2.h"
 #include "readable/race/entrants.h"
 
 namespace race {
+
+// ---- Traits: the player view and the end of the frame -------------------------------
+// The end of the frame keeps the player view's result in its own frame
+// (SBC2).
+RACE_TRAIT(bool, end_frame_stores_view_result, false)
+RACE_TRAIT(bool, frame_interval_reset, false)  // the end of the frame sets interval 2 in state 3 while the player waits
+RACE_TRAIT(u32, scenery_near, 1)  // segments of the player view drawn without the same-side test
+RACE_TRAIT(bool, three_full_riders, false)  // the player view serves SBC2's three full riders
+// The player view draws FREE's two riders (the first one's particles only, no
+// markers).
+RACE_TRAIT(bool, two_full_riders, false)
+RACE_TRAIT(bool, view_particles, true)  // the player view draws the player's particles (HP draws none)
+RACE_TRAIT(bool, view_slot_zero, false)  // the player view draws the rider's objects with slot 0 in a2 (BP, HP)
 
 namespace pview {
 // SBC2's HUD routines the player view calls for the riders' markers.
@@ -23,43 +37,45 @@ constexpr u32 clip_setup = 0x80020EEC, ReadPads = 0x8001B51C, packet_ptr = 0x800
 constexpr u32 scratch = 0x1F800000;
 }  // namespace mlib
 
+// 0x8005BABC sbc1_begin_frame
 template <class O>
 static inline void eng_begin_frame(void) {
   frame_down(40);
   const s32 i = (s16)gcall(mlib::GsGetActiveBuff);
-  gcall(mlib::GsSetWorkBase, rd32(O::gl(0x8008FD2C) + 4u * (u32)i));
+  gcall(mlib::GsSetWorkBase, rd32(O::gl(g::work_bases) + 4u * (u32)i));
   const u32 h = O::gl(0x8008FCF0) + 20u * (u32)i;
-  wr32(O::gl(0x80090FE4), h);
+  wr32(O::gl(g::current_ot), h);
   gcall(mlib::ClearOTagR, rd32(h + 4), 2048);
   frame_up(40);
 }
 
+// 0x8005D508 sbc1_end_frame
 template <class O>
 static inline void eng_end_frame(void) {
   const u32 p = gr(A0), q = gr(A1), c = gr(A2);
   frame_down(56);
-  gcall(O::fn(0x8005EBEC), rd32(O::gl(0x80090FE4)), rd32(O::gl(0x80090DF0)), p, q);
-  const u32 e = gcall_here(O::fn(0x8005D6A4), rd32(O::gl(0x80090FE4)), 0, p, q, c);
-  if constexpr (O::end_frame_stores_view_result) wr32(gr(SP) + 24, e);
-  if (p == q) gcall(O::fn(0x80080218));
-  if constexpr (O::frame_interval_reset) {
+  gcall(O::fn(fn::rider_fx), rd32(O::gl(g::current_ot)), rd32(O::gl(g::rider_ptrs)), p, q);
+  const u32 e = gcall_here(O::fn(fn::draw_player_view), rd32(O::gl(g::current_ot)), 0, p, q, c);
+  if constexpr (end_frame_stores_view_result<O>()) wr32(gr(SP) + 24, e);
+  if (p == q) gcall(O::fn(fn::texture_scroll));
+  if constexpr (frame_interval_reset<O>()) {
     // Back to two blanks a frame while the player waits in state 3.
-    if (q == 3 && rds16(rd32(O::gl(0x80090DF0)) + O::rf(150)) == 0) wr32(O::gl(0x8008EA5C), 2);
+    if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(150)) == 0) wr32(O::gl(g::frame_interval), 2);
   }
-  gcall(mlib::vsync_wait, rd32(O::gl(0x8008EA5C)));
+  gcall(mlib::vsync_wait, rd32(O::gl(g::frame_interval)));
   gcall(mlib::ResetGraph, 1);
   gcall(mlib::GsSwapDispBuff);
-  const u32 views = O::gl(0x8008FD20);
+  const u32 views = O::gl(g::views);
   gcall(mlib::GsSetOffset, (s32)rds16(views + 0), (s32)rds16(views + 2));
   gcall(mlib::GsSetClip, views + 4);
-  const u32 ot = rd32(O::gl(0x80090FE4));
+  const u32 ot = rd32(O::gl(g::current_ot));
   if (e == 0xFFFFFFFFu) {
-    const u32 row = O::gl(0x8008C6E0) + 8u * (u32)(s32)rds16(O::gl(0x8008FD48));
+    const u32 row = O::gl(g::course_colours) + 8u * (u32)(s32)rds16(O::gl(g::course_number));
     gcall(mlib::GsSortClear, rd8(row + 0), rd8(row + 1), rd8(row + 2), ot);
   } else {
-    gcall_here(O::fn(0x8005DAC8), ot, 0, views + 4, 0, 0, 0);
+    gcall_here(O::fn(fn::end_frame_alt), ot, 0, views + 4, 0, 0, 0);
   }
-  gcall(mlib::DrawOTag, rd32(rd32(O::gl(0x80090FE4)) + 4) + 8188);
+  gcall(mlib::DrawOTag, rd32(rd32(O::gl(g::current_ot)) + 4) + 8188);
   gcall(mlib::sndq_update);
   gcall(mlib::cmdq_process);
   frame_up(56);
@@ -71,12 +87,12 @@ static inline void eng_end_frame(void) {
 template <class O>
 static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u32 p, u32 q) {
   // FREE's second rider leaves no particles.
-  if (!O::two_full_riders || i == 0) gcall(O::fn(0x8007A058), ot, rd32(F + O::rf(18700)), F + O::rf(392));
-  gcall(O::fn(0x8005E448), ot, F, i);
-  if constexpr (O::three_full_riders) {
+  if (!two_full_riders<O>() || i == 0) gcall(O::fn(fn::particles_draw), ot, rd32(F + O::rf(18700)), F + O::rf(392));
+  gcall(O::fn(fn::draw_objects), ot, F, i);
+  if constexpr (three_full_riders<O>()) {
     if (F != R && q == 0) {
       const u32 sp = gr(SP);
-      wr32(sp + 16, rd32(O::gl(0x8008C2D8)) + 3);
+      wr32(sp + 16, rd32(O::gl(g::sort_shift)) + 3);
       wr32(sp + 20, (u32)-32);
       if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
         const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
@@ -90,29 +106,30 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
   for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
 }
 
+// 0x8005D6A4 sbc1_draw_player_view
 template <class O>
 static inline void eng_draw_player_view(void) {
   const u32 ot = gr(A0), n = gr(A1), p = gr(A2), q = gr(A3);
   const u32 c = stack_arg(4);
-  frame_down(O::three_full_riders ? 128 : 96);
-  const u32 R = rd32(O::gl(0x80090DF0) + 4 * n);
+  frame_down(three_full_riders<O>() ? 128 : 96);
+  const u32 R = rd32(O::gl(g::rider_ptrs) + 4 * n);
   const u32 V = rd32(R + O::rf(1752));
   const s32 k = rds32(R + O::rf(1848));
   // The viewer's start-grid place: the rider two places behind it is not yet
   // drawn while both wait for the start.
   s32 L = -1;
-  if constexpr (O::three_full_riders) {
+  if constexpr (three_full_riders<O>()) {
     const u32 E = rd32(R + O::rf(18712));
     if (rds16(E + re::START_COUNTDOWN) >= 0) L = rds16(E + re::PLACE) + 2;
   }
-  gcall(O::fn(0x8005EA98), ot, R, p, q);
+  gcall(O::fn(fn::rider_fx2), ot, R, p, q);
   if (p == q && p != 3) {
     s32 M = rds16(V + 0);
     auto ruleB = [&]() {
       if (rds16(rd32(R + O::rf(18712)) + 100) < 0) {
-        gcall(O::fn(0x80060174), R);
+        gcall(O::fn(fn::next_camera), R);
         M = rds16(V + 0);
-        gcall(O::fn(0x800601E0), R, M);
+        gcall(O::fn(fn::set_camera_mode), R, M);
       }
     };
     auto ruleA = [&]() {
@@ -121,7 +138,7 @@ static inline void eng_draw_player_view(void) {
     auto ruleC = [&]() {
       if (k == 0) ruleB();
     };
-    const u32 pressed = rd32(R + O::rf(128)) & ~rd32(R + O::rf(216)) & rd16(O::gl(0x8008E9E4));
+    const u32 pressed = rd32(R + O::rf(128)) & ~rd32(R + O::rf(216)) & rd16(O::gl(g::camera_event_mask));
     if (rds16(R + O::rf(18686)) != 0) {
       if (rds16(R + O::rf(18688)) == 0) {
         wr16(V + 4, (u16)M);
@@ -142,14 +159,14 @@ static inline void eng_draw_player_view(void) {
       ruleB();
     }
   }
-  gcall(O::fn(0x80061694), R, p != q ? 0xFFFFFFFFu : 0u);
-  gcall_here(O::fn(0x8005DC2C), ot, V, R + O::rf(44), O::scenery_near, rd32(V + 420));
-  gcall(mlib::GsScaleScreen, O::gl(0x8008EA00));
-  const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
-  const u32 s = gcall(O::fn(0x8005DB88), kind, (s32)rds16(R + O::rf(60)));
-  const u32 work = mlib::scratch + 4 * rd32(O::gl(0x8008C2DC));
-  if (s == 0xFFFFFFFFu) gcall(O::fn(0x800789BC), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
-  if (rd32(O::gl(0x8008FD84)) != 0) {
+  gcall(O::fn(fn::update_camera), R, p != q ? 0xFFFFFFFFu : 0u);
+  gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
+  gcall(mlib::GsScaleScreen, O::gl(g::screen_scale));
+  const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
+  const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(60)));
+  const u32 work = mlib::scratch + 4 * rd32(O::gl(g::sky_slot));
+  if (s == 0xFFFFFFFFu) gcall(O::fn(fn::draw_sky), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
+  if (rd32(O::gl(g::view_effect)) != 0) {
     const s32 M = rds16(V + 0);
     s32 dx = 0, dy = 0, dz = 0;
     u32 f = 0;
@@ -159,12 +176,12 @@ static inline void eng_draw_player_view(void) {
       dz = subw(rds32(R + O::rf(140)), rds32(R + O::rf(228)));
       f = p != q ? 1 : 0;
     }
-    gcall_here(O::fn(0x80079694), ot, dx, dy, dz, 1, work, f);
+    gcall_here(O::fn(fn::view_effect), ot, dx, dy, dz, 1, work, f);
   }
-  if constexpr (O::three_full_riders || O::two_full_riders) {
-    const u32 E = O::three_full_riders ? rd32(R + O::rf(18712)) : 0;
-    for (u32 i = 0; i < (O::three_full_riders ? 3u : 2u); i++) {
-      const u32 F = rd32(O::gl(0x80090DF0) + 4 * i);
+  if constexpr (three_full_riders<O>() || two_full_riders<O>()) {
+    const u32 E = three_full_riders<O>() ? rd32(R + O::rf(18712)) : 0;
+    for (u32 i = 0; i < (three_full_riders<O>() ? 3u : 2u); i++) {
+      const u32 F = rd32(O::gl(g::rider_ptrs) + 4 * i);
       if (rd32(F + O::rf(3260)) == 0) continue;
       if (F == R) {
         // The first-person view hides the viewer's own model.
@@ -173,7 +190,7 @@ static inline void eng_draw_player_view(void) {
         for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
       } else {
         if (c == 0) continue;
-        if constexpr (O::three_full_riders) {
+        if constexpr (three_full_riders<O>()) {
           const u32 G = rd32(F + O::rf(18712));
           if (L != -1 && rds16(G + re::START_COUNTDOWN) >= 0 && rds16(G + re::PLACE) == L) continue;
           // Once the viewer has finished, the riders behind it are hidden.
@@ -184,7 +201,7 @@ static inline void eng_draw_player_view(void) {
       }
       draw_full_rider<O>(ot, R, V, n, i, F, p, q);
     }
-  } else if (const u32 P = rd32(O::gl(0x80090DF0)); rd32(P + O::rf(3260)) != 0) {
+  } else if (const u32 P = rd32(O::gl(g::rider_ptrs)); rd32(P + O::rf(3260)) != 0) {
     bool draw = true;
     if (n != 0) {
       if (c == 0) {
@@ -200,21 +217,22 @@ static inline void eng_draw_player_view(void) {
         for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
     if (draw) {
-      if constexpr (O::view_particles) gcall(O::fn(0x8007A058), ot, rd32(P + O::rf(18700)), P + O::rf(392));
-      if constexpr (O::view_slot_zero) gcall(O::fn(0x8005E448), ot, P, 0);
-      else gcall(O::fn(0x8005E448), ot, P);
+      if constexpr (view_particles<O>()) gcall(O::fn(fn::particles_draw), ot, rd32(P + O::rf(18700)), P + O::rf(392));
+      if constexpr (view_slot_zero<O>()) gcall(O::fn(fn::draw_objects), ot, P, 0);
+      else gcall(O::fn(fn::draw_objects), ot, P);
       for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
   }
-  gcall(O::fn(0x8005E6D0), ot, R);
+  gcall(O::fn(fn::draw_track_sprites), ot, R);
   gr(V0) = s;
-  frame_up(O::three_full_riders ? 128 : 96);
+  frame_up(three_full_riders<O>() ? 128 : 96);
 }
 
+// 0x8005BDC4 sbc1_set_views
 template <class O>
 static inline void eng_set_views(void) {
   const u32 layout = gr(A0);
-  const u32 v = O::gl(0x8008FD20);
+  const u32 v = O::gl(g::views);
   const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
   wr32(v + 4, 0);
   if (layout == 2) {
@@ -243,6 +261,7 @@ static inline void eng_set_views(void) {
   }
 }
 
+// 0x80087DE4 sbc1_set_view
 template <class O>
 static inline void eng_set_view(void) {
   const u32 depth = gr(A0), b = gr(A1);
@@ -253,16 +272,17 @@ static inline void eng_set_view(void) {
   gcall(mlib::ReadGeomOffset, sp + 16, sp + 20);
   const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
   const s32 ox = rds32(sp + 16), oy = rds32(sp + 20);
-  const u32 r = O::gl(0x80090DFC);
+  const u32 r = O::gl(g::screen_rect);
   wr32(r + 0, (u32)subw(ox, W / 2));
   wr32(r + 4, (u32)subw(oy, H / 2));
   wr32(r + 8, (u32)addw(ox, W / 2));
   wr32(r + 12, (u32)addw(oy, H / 2));
   const u32 d = gcall(mlib::ReadGeomScreen);
-  gcall_here(mlib::clip_setup, O::gl(0x80090AD8), W, H, d, 0, 32767);
+  gcall_here(mlib::clip_setup, O::gl(g::clip_context), W, H, d, 0, 32767);
   frame_up(40);
 }
 
+// 0x8005BC14 sbc1_draw_fade
 template <class O>
 static inline void eng_draw_fade(void) {
   const u32 ot = gr(A0);
@@ -278,30 +298,33 @@ static inline void eng_draw_fade(void) {
   const u32 e3 = rd32(ot + 4) + 12;
   ot_link_plain(e3, pk);
   wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 16);
-  gcall(O::fn(0x80089714), e3, O::gl(0x8008FD6C));
+  gcall(O::fn(fn::add_mode), e3, O::gl(0x8008FD6C));
   frame_up(24);
 }
 
+// 0x800755A4 sbc1_pads_read
 template <class O>
 static inline void eng_pads_read(void) {
   frame_down(32);
   const u32 a = gcall(mlib::ReadPads, 0, O::gl(0x8008FFD4));
   const u32 b = gcall(mlib::ReadPads, 1, O::gl(0x8008FFF8));
   const u32 v = (b << 16) | (a & 0xFFFF);
-  wr32(O::gl(0x8008FFD0), v);
+  wr32(O::gl(g::pad_state), v);
   wr32(O::gl(0x80091184), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
   wr32(O::gl(0x80091188), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
   gr(V0) = v;
   frame_up(32);
 }
 
+// 0x80075584 sbc1_pads_clear
 template <class O>
 static inline void eng_pads_clear(void) {
-  wr32(O::gl(0x8008FFD0), 0);
+  wr32(O::gl(g::pad_state), 0);
   wr32(O::gl(0x80091184), 0);
   wr32(O::gl(0x80091188), 0);
 }
 
+// 0x80075658 sbc1_pads_hook
 template <class O>
 static inline void eng_pads_hook(void) { gr(V0) = 0; }
 

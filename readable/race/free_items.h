@@ -1,10 +1,15 @@
 // FREE's own timed HUD items and voice that BP and HP carry as copies: the
 // spoken cue folded for the two small characters, the sliding banner and the
 // intro title. Keyed by FREE's values (O::fn<FreeRef>, O::gl<FreeRef>).
-// Include after readable/race/engine.h.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
+
+// ---- Traits: FREE's timed items and voice -------------------------------------------
+// The small characters' voice cues: [0] to [0]+4 become [1], the others [2].
+RACE_TRAIT_LIST(s32, say_folded, 29, 26, 27)
+RACE_TRAIT(u32, lap_riders, 2)  // riders whose gate times the lap times keep (HP: one)
 
 namespace fit {
 constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 0x80012BDC;
@@ -22,11 +27,12 @@ constexpr u32 ref_times = 0x800A3D90, extensions = 0x800A3D70;
 // a0 the running total R, a1 the race time: each rider's gate times (and the
 // leader's); a gate passed this frame restarts the split items, and the
 // player earns the section's extension. v0 = R.
+// 0x8005FE2C free_lap_times
 template <class O>
 static inline void eng_free_lap_times(void) {
   s32 R = (s32)gr(A0);
   const u32 t = gr(A1);
-  for (u32 k = 0; k < O::lap_riders; k++) {
+  for (u32 k = 0; k < lap_riders<O>(); k++) {
     const u32 r = rd32(O::template gl<FreeRef>(fit::riders) + 4 * k);
     const s32 g = rds16(r + O::template rf<FreeRef>(3254)), l = rds16(r + O::template rf<FreeRef>(3256));
     if (g > 3 && l < g) {
@@ -34,11 +40,15 @@ static inline void eng_free_lap_times(void) {
       wr32(O::template gl<FreeRef>(fit::race_state), 5);
       continue;
     }
-    // Only gates 0 to 3 have a time: a stray count records nothing.
-    if (g <= 3 && l >= 0 && l <= 3) {
+    if (g <= 3) {
       const u32 times = r + O::template rf<FreeRef>(3600);
-      wr32(times + 4u * (u32)l, t);
-      if (rds16(r + O::template rf<FreeRef>(18716)) == 1) wr32(O::template gl<FreeRef>(fit::leader_times) + 4u * (u32)l, t);
+      // Only gates 0 to 3 have a time: a stray count stores none, but a gate
+      // passed still closes its section.
+      if (l >= 0 && l <= 3) {
+        wr32(times + 4u * (u32)l, t);
+        if (rds16(r + O::template rf<FreeRef>(18716)) == 1)
+          wr32(O::template gl<FreeRef>(fit::leader_times) + 4u * (u32)l, t);
+      }
       if (g >= 2 && l < g) {
         wr32(r + O::template rf<FreeRef>(2016), 0);
         wr32(r + O::template rf<FreeRef>(2020), 0);
@@ -58,6 +68,7 @@ static inline void eng_free_lap_times(void) {
 // a0 OT header, a1 rider, a2 and a3 the frame's two mode values (differing:
 // the items are drawn but hold): the rider's start banner, split banner,
 // intro and seconds, or in mode 3 the start-phase item.
+// 0x8005F1AC free_rider_fx
 template <class O>
 static inline void eng_free_rider_fx(void) {
   const u32 ot = gr(A0), r = gr(A1), m1 = gr(A2), m2 = gr(A3);
@@ -78,13 +89,14 @@ static inline void eng_free_rider_fx(void) {
 
 // a0 the cue (negative: silent), a1 the rider's character: the two small
 // characters only know two cues.
+// 0x8006AE40 free_say
 template <class O>
 static inline void eng_free_say(void) {
   s32 cue = (s32)gr(A0);
   const u32 ch = gr(A1);
   if (cue < 0) return;
   frame_down(24);
-  if (ch == 5 || ch == 6) cue = cue >= O::say_folded[0] && cue <= O::say_folded[0] + 4 ? O::say_folded[1] : O::say_folded[2];
+  if (ch == 5 || ch == 6) cue = cue >= say_folded<O>()[0] && cue <= say_folded<O>()[0] + 4 ? say_folded<O>()[1] : say_folded<O>()[2];
   gcall(fit::cmdq_add_bank1, 0x10000, (u32)cue);
   frame_up(24);
 }
@@ -92,6 +104,7 @@ static inline void eng_free_say(void) {
 // a0 OT entry, a1 packets, a2 timer, a3 hold: two sprites slide in from the
 // right, rest, and leave to the left; 40 frames. v0 the packet end. Each
 // sprite has a 20-byte descriptor of its own, its sprite record first.
+// 0x8007BE08 free_draw_banner
 template <class O>
 static inline void eng_free_draw_banner(void) {
   const u32 ot = gr(A0), timer = gr(A2), hold = gr(A3);
@@ -123,6 +136,7 @@ out:
 // a0 OT entry, a1 packets, a2 timer, a3 hold: the title drops in with the
 // intro music, and from frame 240 the closing burst; the intro ends after
 // frame 253 with its timer at -2. v0 the packet end.
+// 0x8008D004 free_draw_intro
 template <class O>
 static inline void eng_free_draw_intro(void) {
   const u32 ot = gr(A0), timer = gr(A2);

@@ -1,6 +1,7 @@
 // The ghost set-up of a race start, FREE's routine (keyed by FREE's values)
-// that OMT carries too. Include after readable/race/engine.h.
+// that OMT carries too.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -12,6 +13,7 @@ constexpr u32 counter = 0x8009E1F0u;   // u16, one more per race start
 }  // namespace ghost
 
 // a0 = the ghost direction (0, 1, or -1 on a mirrored course). No frame.
+// 0x80081CD0 free_set_ghost
 template <class O>
 static inline void eng_set_ghost(void) {
   u32 dir = gr(A0);

@@ -1,13 +1,14 @@
 // Course segments and ground height of the race engine: which segment a
 // point is over and how high the ground is under it, answered from the
 // contact record's held triangle while the point stays over it and from the
-// segment model's triangle search otherwise. Include after
-// readable/race/engine.h.
+// segment model's triangle search otherwise.
 //
 // Segment-local geometry is s16: a world point minus the segment's origin,
 // kept to 16 bits.
 #pragma once
 #include <initializer_list>
+
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -52,6 +53,7 @@ static inline void rider_take_segment(u32 r, s32 k) {
 
 // a0 point (x, y, z, fourth word), a1 segment k, a2 contact record, a3 mode
 // (0 the ground model, else the second one). v0 the ground height.
+// 0x8006DC8C sbc1_groundHeight
 template <class O>
 static inline void eng_ground_height(void) {
   const u32 q = gr(A0), p = gr(A2), mode = gr(A3);
@@ -126,6 +128,7 @@ static inline void eng_ground_height(void) {
 
 // a0 point, a1 segment k, a2 contact record, a3 mode: the ground height in
 // segment k, else in its neighbours +16, +14, +12. v0 the last height.
+// 0x8006F5F4 sbc1_groundProbe
 template <class O>
 static inline void eng_ground_probe(void) {
   const u32 q = gr(A0), p = gr(A2), mode = gr(A3);
@@ -148,6 +151,7 @@ static inline void eng_ground_probe(void) {
 }
 
 // a0 rider: its segment from the previous frame's point. v0 -1 found, 0 not.
+// 0x8006F508 sbc1_findSegment
 template <class O>
 static inline void eng_find_segment(void) {
   const u32 r = gr(A0);
@@ -164,6 +168,7 @@ static inline void eng_find_segment(void) {
 
 // a0 rider, a1 segment k, a2 dx, a3 dy, stack dz (s16 each): puts the
 // rider on the ground at the segment's origin plus (dx, dy, dz).
+// 0x80069010 sbc1_placeInSegment
 template <class O>
 static inline void eng_place_in_segment(void) {
   const u32 r = gr(A0);
@@ -192,6 +197,7 @@ static inline void eng_place_in_segment(void) {
 
 // a0 contact record, a1 output vector: the point moved along the held
 // triangle's normal onto its plane.
+// 0x8006F6E8 sbc1_projectOnGround
 template <class O>
 static inline void eng_project_on_ground(void) {
   const u32 p = gr(A0), out = gr(A1);
@@ -227,6 +233,7 @@ static inline void eng_project_on_ground(void) {
 
 // a0 contact record, a1 heading: v0 the ground's slope 256 units back
 // along the heading, in -2048..2047.
+// 0x8006FD50 sbc1_slopeAngle
 template <class O>
 static inline void eng_slope_angle(void) {
   const u32 p = gr(A0);
@@ -255,6 +262,7 @@ static inline void eng_slope_angle(void) {
 
 // a0 rider, a1 the previous record A, a2 the moved point's record B: the
 // contact with the second ground model (the rail layer, record R+304).
+// 0x8006FF70 sbc1_groundContact
 template <class O>
 static inline void eng_ground_contact(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2);
@@ -360,6 +368,7 @@ static inline void gte_outer(u32 a, u32 b, u32 out) {
 // record. v0 the height under the point (high half, clamped) and the
 // polygon's place in the list (low half); 0x0000ffff when none holds it.
 // The caller's rotation matrix is kept around the outer products.
+// 0x8006DF90 sbc1_seg_subdiv
 template <class O>
 static inline void eng_seg_subdiv(void) {
   const u32 t = gr(A0), l = gr(A1), p = gr(A2);

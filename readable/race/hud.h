@@ -1,10 +1,21 @@
 // The race HUD of the race engine: template builders, the race-font slots,
 // the banner, side marker, race panel and gauge, and the two copy-and-link
-// routines every 2-D drawing of the race uses. Include after
-// readable/race/lights.h.
+// routines every 2-D drawing of the race uses.
 #pragma once
+#include "readable/race/lights.h"
 
 namespace race {
+
+// ---- Traits: the HUD and the rider effects ------------------------------------------
+RACE_TRAIT(u16, hud2_label1_tex_x, 0x174)  // texture x of the second HUD label sprite (SBC2 takes it 4 further)
+RACE_TRAIT(bool, hud2_own_label16, false)  // HUD-2 label 16 from the map's hud2_label16 (texture x, texture y, CLUT x)
+RACE_TRAIT(u32, race_hud_frame, 104)  // guest frame of the race HUD panel
+RACE_TRAIT(bool, race_hud_results, true)  // the race HUD panel draws the results part after the mode's panel
+RACE_TRAIT(u32, fx2_frame, 72)  // guest frame of the second rider effects
+// The second rider effects draw FREE's split, icon and banner items first
+// (HP).
+RACE_TRAIT(bool, fx2_split_items, false)
+RACE_TRAIT(bool, fx2_jump_slots, true)  // the second rider effects draw the jump slots (BP: none)
 
 namespace mlib {
 constexpr u32 SetSprt = 0x80028F08, SetPolyGT4 = 0x80028ECC;
@@ -23,8 +34,10 @@ static inline void add_prim_copy(u32 e, u32 src, u32 n) {
   wr32(mlib::packet_ptr, pk + 4 * n);
 }
 
+// 0x80089690 sbc1_add_sprt
 template <class O>
 static inline void eng_add_sprt(void) { add_prim_copy(gr(A0), gr(A1), 5); }
+// 0x80089714 sbc1_add_mode
 template <class O>
 static inline void eng_add_mode(void) { add_prim_copy(gr(A0), gr(A1), 3); }
 
@@ -54,6 +67,7 @@ static inline void hud_sprite(u32 spr, u32 dm, s32 vx, s32 vy, s32 cx, s32 cy, u
   gcall_here(mlib::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
 }
 
+// 0x800764FC sbc1_screen_sprite_set
 template <class O>
 static inline void eng_screen_sprite_set(void) {
   const u32 e = gr(A0);
@@ -67,6 +81,7 @@ static inline void eng_screen_sprite_set(void) {
   frame_up(64);
 }
 
+// 0x80075A94 sbc1_screen_sprite2_set
 template <class O>
 static inline void eng_screen_sprite2_set(void) {
   const u32 e = gr(A0);
@@ -80,6 +95,7 @@ static inline void eng_screen_sprite2_set(void) {
   frame_up(64);
 }
 
+// 0x8007663C sbc1_quad_set
 template <class O>
 static inline void eng_quad_set(void) {
   const u32 q = gr(A0);
@@ -103,6 +119,7 @@ static inline void eng_quad_set(void) {
   frame_up(56);
 }
 
+// 0x80076778 sbc1_sprite_add
 template <class O>
 static inline void eng_sprite_add(void) {
   const s32 vx = (s16)gr(A0), vy = (s16)gr(A1), cx = (s16)gr(A2), cy = (s16)gr(A3);
@@ -114,7 +131,7 @@ static inline void eng_sprite_add(void) {
     return;
   }
   frame_down(80);
-  const u32 slot = O::gl(0x80090E10) + 52u * (u32)n;
+  const u32 slot = O::gl(g::font_slots) + 52u * (u32)n;
   hud_sprite(slot, slot + 20, vx, vy, cx, cy, w & 0xFFFF, h & 0xFFFF, rate);
   wr32(slot + 36, (u32)vx);
   wr32(slot + 40, (u32)vy);
@@ -132,16 +149,17 @@ struct HudRow {
   s16 a, b;
 };
 
+// 0x80076274 sbc1_hud_init
 template <class O>
 static inline void eng_hud_init(void) {
   frame_down(64);
   gcall(mlib::font_init, 0x140, 0x150, 0x300, 0x1CC);
   gcall(mlib::text_set_param, 32);
-  const u32 add = O::fn(0x80076778);
+  const u32 add = O::fn(fn::sprite_add);
   wr32(O::gl(0x80091000), gcall_here(add, 0x140, 0x150, 0x300, 0x1CC, 8, 8, 8, 8, 0));
   const u32 s = gcall_here(add, 0x140, 0x100, 0x3E0, 0x1CC, 8, 12, 8, 12, 1);
-  wr32(O::gl(0x8009100C), s);
-  gcall_here(O::fn(0x80088BE8), s, 0, 128, 128, 128);
+  wr32(O::gl(g::font_slot), s);
+  gcall_here(O::fn(fn::set_prim_color), s, 0, 128, 128, 128);
   static constexpr HudRow glyphs[9] = {
       {0x194, 0x13C, 0x360, 0x1CD, 8, 16, 8, 16},  {0x140, 0x1D0, 0x330, 0x1CC, 24, 24, 20, 24},
       {0, 0, 0, 0, 0, 0, 0, 0},                    {0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24},
@@ -151,16 +169,17 @@ static inline void eng_hud_init(void) {
   };
   auto glyph = [&](u32 i) {
     const HudRow &g = glyphs[i];
-    gcall_here(O::fn(0x800764FC), i, g.vx, g.vy, g.cx, g.cy, g.w, g.h, (s32)g.a, (s32)g.b, 0);
+    gcall_here(O::fn(fn::screen_sprite_set), i, g.vx, g.vy, g.cx, g.cy, g.w, g.h, (s32)g.a, (s32)g.b, 0);
   };
   glyph(0);
   glyph(1);
   glyph(3);
-  gcall_here(O::fn(0x8007663C), O::gl(0x80090034), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
+  gcall_here(O::fn(fn::quad_set), O::gl(0x80090034), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
   for (u32 i = 4; i < 9; i++) glyph(i);
   frame_up(64);
 }
 
+// 0x80075660 sbc1_hud2_init
 template <class O>
 static inline void eng_hud2_init(void) {
   static constexpr HudRow labels[18] = {
@@ -177,10 +196,10 @@ static inline void eng_hud2_init(void) {
   frame_down(80);
   for (u32 i = 0; i < 18; i++) {
     HudRow l = labels[i];
-    if (i == 1) l.vx = O::hud2_label1_tex_x;
-    if constexpr (O::hud2_own_label16)
+    if (i == 1) l.vx = hud2_label1_tex_x<O>();
+    if constexpr (hud2_own_label16<O>())
       if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
-    gcall_here(O::fn(0x80075A94), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
+    gcall_here(O::fn(fn::screen_sprite2_set), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
       const u32 spr = rd32(O::gl(0x80090020));
       wr8(spr + 4, 44);
@@ -191,6 +210,7 @@ static inline void eng_hud2_init(void) {
   frame_up(80);
 }
 
+// 0x80075C10 sbc1_free_hud_bufs
 template <class O>
 static inline void eng_free_hud_bufs(void) {
   frame_down(24);
@@ -199,6 +219,7 @@ static inline void eng_free_hud_bufs(void) {
   frame_up(24);
 }
 
+// 0x8007617C sbc1_draw_marker
 template <class O>
 static inline void eng_draw_marker(void) {
   const u32 ot = gr(A0), x = gr(A1), y = gr(A2);
@@ -206,11 +227,12 @@ static inline void eng_draw_marker(void) {
   const u32 spr = rd32(O::gl(0x80090020)) + 20 * 13;
   wr16(spr + 8, (u16)x);
   wr16(spr + 10, (u16)y);
-  gcall(O::fn(0x80089690), hud_tag(ot), spr);
-  gcall(O::fn(0x80089714), hud_tag(ot), rd32(O::gl(0x80090024)) + 12 * 13);
+  gcall(O::fn(fn::add_sprt), hud_tag(ot), spr);
+  gcall(O::fn(fn::add_mode), hud_tag(ot), rd32(O::gl(0x80090024)) + 12 * 13);
   frame_up(24);
 }
 
+// 0x8006AC38 sbc1_marker_slide
 template <class O>
 static inline void eng_marker_slide(void) {
   const u32 ot = gr(A0);
@@ -219,11 +241,12 @@ static inline void eng_marker_slide(void) {
   s32 v = pos - 4 + (dir == 0 ? 8 : 0);
   if (v < 81) v = 80;
   if (v > 160) v = 160;
-  gcall(O::fn(0x8007617C), ot, addw(x0, v), subw(y0, 52));
+  gcall(O::fn(fn::draw_marker), ot, addw(x0, v), subw(y0, 52));
   gr(V0) = (u32)v;
   frame_up(24);
 }
 
+// 0x8007A680 sbc1_banner_draw
 template <class O>
 static inline void eng_banner_draw(void) {
   const u32 tag = gr(A0), prim = gr(A1), counter = gr(A2), hold = gr(A3);
@@ -272,11 +295,12 @@ static inline void eng_banner_draw(void) {
   frame_up(64);
 }
 
+// 0x8006BB44 sbc1_8006BB44
 template <class O>
-static inline void eng_8006BB44(void) {
+static inline void eng_sort_start_banner(void) {
   const u32 ot = gr(A0), counter = gr(A1), hold = gr(A2);
   frame_down(24);
-  const u32 r = gcall(O::fn(0x8007A680), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
+  const u32 r = gcall(O::fn(fn::banner_draw), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
   wr32(mlib::packet_ptr, r);
   frame_up(24);
 }
@@ -284,18 +308,20 @@ static inline void eng_8006BB44(void) {
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values (differing: the
 // items hold): the start banner; outside mode 3 BP's gauge and speed glow,
 // in mode 3 the start-phase item.
+// 0x8005EBEC sbc1_rider_fx
 template <class O>
 static inline void eng_rider_fx(void) {
   const u32 ot = gr(A0), rider = gr(A1), a = gr(A2), b = gr(A3);
-  constexpr u32 frame = O::fx_gauge != 0 ? 48 : 32;
+  constexpr bool gauge = O::template has_fn<BpRef>(bpk::gauge);
+  constexpr u32 frame = gauge ? 48 : 32;
   frame_down(frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
-  gcall(O::fn(0x8006BB44), ot, rider + O::rf(1992), hold);
-  if constexpr (O::fx_gauge != 0) {
+  gcall(O::fn(fn::sort_start_banner), ot, rider + O::rf(1992), hold);
+  if constexpr (gauge) {
     if (b != 3) {
-      gcall_here(O::fx_gauge, ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)), rd32(rider + O::rf(1860)),
-                 rd32(O::fx_gauge_switch));
-      gcall(O::fx_speed_glow, ot, rider, hold);
+      gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)),
+                 rd32(rider + O::rf(1860)), rd32(O::template gl<BpRef>(bpk::gauge_switch)));
+      gcall(O::template fn<BpRef>(bpk::speed_glow), ot, rider, hold);
     }
   }
   const s32 phase = rds32(O::gl(0x8008EA50));
@@ -306,41 +332,43 @@ static inline void eng_rider_fx(void) {
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the marker,
 // HP's split, icon and banner items, the jump slots, and outside mode 3 the
 // angle item and the race HUD.
+// 0x8005EA98 sbc1_rider_fx2
 template <class O>
 static inline void eng_rider_fx2(void) {
   const u32 ot = gr(A0), r = gr(A1), a = gr(A2), b = gr(A3);
-  frame_down(O::fx2_frame);
+  frame_down(fx2_frame<O>());
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
   s32 k = rds16(r + O::rf(2178)) - 1;
   if (k < 0) k = 0;
-  if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(0x80091034)) + 24) == 6) {
-    const u32 v = gcall_here(O::fn(0x8006AC38), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
+  if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(g::race_settings)) + 24) == 6) {
+    const u32 v = gcall_here(O::fn(fn::marker_slide), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
     wr16(r + O::rf(1978), (u16)v);
   } else {
     wr16(r + O::rf(1978), 200);
   }
-  if constexpr (O::fx2_split_items) {
+  if constexpr (fx2_split_items<O>()) {
     gcall_here(O::template fn<FreeRef>(0x8006CC48), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
     gcall(O::template fn<FreeRef>(0x8006D274), ot, r + O::rf(2044), hold, (s32)rds16(r + O::rf(3278)));
     gcall(O::template fn<FreeRef>(0x8006CCD4), ot, r + O::rf(2004), hold);
   }
-  if constexpr (O::fx2_jump_slots) {
-    if (rds16(O::gl(0x8008FD3C)) != 0)
+  if constexpr (fx2_jump_slots<O>()) {
+    if (rds16(O::gl(g::start_option)) != 0)
       gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
   }
   if (b != 3) {
-    if constexpr (O::fx2_angle_item != 0) {
+    if constexpr (O::template has_fn<BpRef>(bpk::angle_item)) {
       const s32 ang = rds32(r + O::rf(1872));
       if (ang != 0)
-        gcall_here(O::fx2_angle_item, ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
+        gcall_here(O::template fn<BpRef>(bpk::angle_item), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
                    rd32(r + O::rf(2056)));
     }
-    gcall_here(O::fn(0x8006BE38), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
+    gcall_here(O::fn(fn::drawRaceHud), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
                (s32)rds16(r + O::rf(2178)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
   }
-  frame_up(O::fx2_frame);
+  frame_up(fx2_frame<O>());
 }
 
+// 0x8006BE38 sbc1_drawRaceHud
 template <class O>
 static inline void eng_drawRaceHud(void) {
   const u32 ot = gr(A0), splits = gr(A1), slots = gr(A3);
@@ -348,7 +376,7 @@ static inline void eng_drawRaceHud(void) {
   const s32 n = (s32)stack_arg(4), dx = (s32)stack_arg(5), dy = (s32)stack_arg(6), mode = (s32)stack_arg(7);
   s32 value = (s32)stack_arg(8);
   if (mode == -1) return;
-  frame_down(O::race_hud_frame);
+  frame_down(race_hud_frame<O>());
   const u32 sp = gr(SP);
   const s32 k = count < 3 ? count : 3;
   auto points = [&]() {
@@ -368,7 +396,7 @@ static inline void eng_drawRaceHud(void) {
   } else if (mode == 3) {
     gauge_and_mode(points());
   } else if (mode == 4) {
-    const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
+    const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
     value = (s32)gcall(O::fn(0x8005F33C), kind, points(), subw(split(k), split(0)), value);
     gauge_and_mode(value);
   } else {
@@ -387,16 +415,17 @@ static inline void eng_drawRaceHud(void) {
     gcall(O::fn(0x80077A64), ot, (u32)-152, (u32)-47, points());
     gcall(O::fn(0x80075D8C), ot, (u32)-152, (u32)-47, mode);
   }
-  if constexpr (O::race_hud_results) {
+  if constexpr (race_hud_results<O>()) {
     const u32 T = rd32(O::gl(0x80090DE8));
     wr32(sp + 16, rd32(T + 4u * (u32)((k > 1 ? k : 1) - 1)));
     wr32(sp + 20, rd32(T + 48));
     gcall(O::fn(0x80077E80), ot, 84, (u32)-99, rd32(T + 12));
     gcall(O::fn(0x80076024), ot, count);
   }
-  frame_up(O::race_hud_frame);
+  frame_up(race_hud_frame<O>());
 }
 
+// 0x8007D5C8 sbc1_gauge_level
 template <class O>
 static inline void eng_gauge_level(void) {
   const s32 kind = (s32)gr(A0), value = (s32)gr(A1);

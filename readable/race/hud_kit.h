@@ -2,11 +2,16 @@
 // the HUD sprite table, numbers and times drawn as glyph cells of digit
 // strips, times as race-font text, rows of icon cells, a blinking piece, the
 // on-screen test of a point above a rider, and the banner wrappers. Keyed by
-// SBC2's values (O::fn<Sbc2Ref>, O::gl<Sbc2Ref>). Include after
-// readable/race/engine.h.
+// SBC2's values (O::fn<Sbc2Ref>, O::gl<Sbc2Ref>).
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
+
+// ---- Traits: the HUD kit's numbers --------------------------------------------------
+RACE_TRAIT(u32, seconds_digits, 2)  // digits of the seconds counter (the count is held below 10^digits)
+RACE_TRAIT(s32, seconds_dx, 0)  // x shift of the seconds counter
 
 namespace hk {
 // SBC2's globals: the HUD piece and digit-set tables, the HUD's font slot.
@@ -95,6 +100,7 @@ static inline s32 draw_number(u32 e, u32 tpl, s32 x, s32 y, s32 value, s32 count
   return n;
 }
 
+// 0x80076CF8 sbc2_hud_draw_at
 template <class O>
 static inline void eng_hud_draw_at(void) {
   const u32 s = hk_sprite<O>(0);
@@ -103,6 +109,7 @@ static inline void eng_hud_draw_at(void) {
   hk_piece<O>(gr(A0), 0);
 }
 
+// 0x80076C70 sbc2_hud_draw_offset
 template <class O>
 static inline void eng_hud_draw_offset(void) {
   const u32 s = hk_sprite<O>(1);
@@ -114,6 +121,7 @@ static inline void eng_hud_draw_offset(void) {
   wr16(s + 10, (u16)y);
 }
 
+// 0x80076D44 sbc2_hud_draw_centered
 template <class O>
 static inline void eng_hud_draw_centered(void) {
   const u32 s = hk_sprite<O>(2);
@@ -129,6 +137,7 @@ static inline void hk_piece_at(u32 e, u32 i, s32 x, s32 y) {
   hk_piece<O>(e, i);
 }
 
+// 0x80076DB4 sbc2_hud_draw_panel
 template <class O>
 static inline void eng_hud_draw_panel(void) {
   const u32 e = hk_tag(gr(A0));
@@ -156,6 +165,7 @@ static inline void eng_hud_draw_panel(void) {
   }
 }
 
+// 0x80076FC4 sbc2_hud_draw_kind
 template <class O>
 static inline void eng_hud_draw_kind(void) {
   const u32 e = hk_tag(gr(A0));
@@ -170,6 +180,7 @@ static inline void eng_hud_draw_kind(void) {
   wr16(s + 10, (u16)y);
 }
 
+// 0x80077928 sbc2_draw_number
 template <class O>
 static inline void eng_draw_number(void) {
   const u32 e = gr(A0);
@@ -180,6 +191,7 @@ static inline void eng_draw_number(void) {
   gr(V0) = (u32)n;
 }
 
+// 0x80077AE4 sbc2_draw_number3_red
 template <class O>
 static inline void eng_draw_number3_red(void) {
   const u32 e = gr(A0), tpl = hk_digits<O>(0);
@@ -190,14 +202,15 @@ static inline void eng_draw_number3_red(void) {
   gr(V0) = (u32)n;
 }
 
+// 0x8006BCF8 sbc2_drawSeconds
 template <class O>
 static inline void eng_drawSeconds(void) {
-  constexpr u32 most = O::seconds_digits == 3 ? 999 : 99;
-  static_assert(O::seconds_digits == 2 || O::seconds_digits == 3);
+  constexpr u32 most = seconds_digits<O>() == 3 ? 999 : 99;
+  static_assert(seconds_digits<O>() == 2 || seconds_digits<O>() == 3);
   u32 s = gr(A1) / 1000;
   if (s > most) s = most;
-  gcall_frame(32, O::template fn<Sbc2Ref>(hk::draw_number), hk_tag(gr(A0)), s, gr(A2) + (u32)O::seconds_dx,
-              gr(A3) - 120, O::seconds_digits);
+  gcall_frame(32, O::template fn<Sbc2Ref>(hk::draw_number), hk_tag(gr(A0)), s, gr(A2) + (u32)seconds_dx<O>(),
+              gr(A3) - 120, seconds_digits<O>());
 }
 
 // The minutes and seconds marks are glyphs 10 and 11 of set 0: a one-cell 0
@@ -209,6 +222,7 @@ static inline void hk_mark(u32 e, u32 tpl, s32 x, s32 y, s32 which, s32 w) {
   wr8(tpl + 12, u0);
 }
 
+// 0x800780EC sbc2_draw_time
 template <class O>
 static inline void eng_draw_time(void) {
   const u32 e = hk_tag(gr(A0)), ms = gr(A3), tpl = hk_digits<O>(0);
@@ -224,6 +238,7 @@ static inline void eng_draw_time(void) {
   hk_colour(tpl, 128, 128, 128);
 }
 
+// 0x8007886C sbc2_draw_time_text
 template <class O>
 static inline void eng_draw_time_text(void) {
   const u32 e = hk_tag(gr(A0)), x = gr(A1), y = gr(A2), ms = gr(A3);
@@ -236,6 +251,7 @@ static inline void eng_draw_time_text(void) {
   frame_up(48);
 }
 
+// 0x80078DF8 sbc2_draw_two_times
 template <class O>
 static inline void eng_draw_two_times(void) {
   const u32 h = gr(A0), x = gr(A1), y = gr(A2), t1 = gr(A3), t2 = stack_arg(4);
@@ -246,6 +262,7 @@ static inline void eng_draw_two_times(void) {
   frame_up(40);
 }
 
+// 0x80078E58 sbc2_draw_value_pair
 template <class O>
 static inline void eng_draw_value_pair(void) {
   const u32 e = hk_tag(gr(A0));
@@ -260,6 +277,7 @@ static inline void eng_draw_value_pair(void) {
   hk_digit_mode<O>(e, 8);
 }
 
+// 0x8006D0C0 sbc2_animIcon
 template <class O>
 static inline void eng_animIcon(void) {
   const u32 h = gr(A0), ctr = gr(A1), counts = gr(A3);
@@ -269,6 +287,7 @@ static inline void eng_animIcon(void) {
   wr32(ctr, (u32)c);
 }
 
+// 0x8006CD30 sbc2_blinkItem
 template <class O>
 static inline void eng_blinkItem(void) {
   const u32 h = gr(A0), ctr = gr(A1), frozen = gr(A2);
@@ -285,6 +304,7 @@ static inline void eng_blinkItem(void) {
   if (!frozen) wr32(ctr, n + 1 == 2 * half ? 0u : (u32)(n + 1));
 }
 
+// 0x8006CC2C sbc2_pointOnScreen
 template <class O>
 static inline void eng_pointOnScreen(void) {
   const u32 r = gr(A1);
@@ -311,18 +331,21 @@ static inline u32 hk_prims(u32 a) {
   wr32(hk::packet_ptr, a);
   return gr(V0) = a;
 }
+// 0x8006CB00 sbc2_drawPrimsE078
 template <class O>
 static inline void eng_drawPrimsE078(void) {
   const u32 h = gr(A0), flags = gr(A1), rec = gr(A2), frozen = gr(A3), value = stack_arg(4);
   hk_prims(gcall_frame(32, O::template fn<Sbc2Ref>(hk::strip_banner_draw), hk_tag(h), rd32(hk::packet_ptr), flags,
                        rec, frozen, value));
 }
+// 0x8006CABC sbc2_drawPrims1E44
 template <class O>
 static inline void eng_drawPrims1E44(void) {
   const u32 h = gr(A0), rec = gr(A2), frozen = gr(A3), place = stack_arg(4);
   hk_prims(gcall_frame(32, O::template fn<Sbc2Ref>(hk::strip_banner2_draw), hk_tag(h), rd32(hk::packet_ptr), rec,
                        place == 1 ? 1u : 0u, frozen));
 }
+// 0x8006CB50 sbc2_drawPrims1D14
 template <class O>
 static inline void eng_drawPrims1D14(void) {
   const u32 h = gr(A0), rec = gr(A1), frozen = gr(A2);

@@ -1,8 +1,9 @@
 // The race HUD that SBC2 wrote (BP and FREE copied its times panel and its
 // direction arrow): the two HUD parts of the race frame, the times panel, the
 // place gauge, the progress bar, the arrow and the start countdown. Keyed by
-// SBC2's values. Include after readable/race/hud_kit.h.
+// SBC2's values.
 #pragma once
+#include "readable/race/hud_kit.h"
 
 namespace race {
 
@@ -34,6 +35,7 @@ constexpr u32 cmdq_add = 0x800168EC;
 }  // namespace hr
 
 // HUD part A, at the end of the race frame.
+// 0x8005F4D8 sbc2_draw_hud_a
 template <class O>
 static inline void eng_draw_hud_a(void) {
   const u32 h = gr(A0), r = gr(A1), pb = gr(A3);
@@ -54,6 +56,7 @@ static inline void eng_draw_hud_a(void) {
 }
 
 // HUD part B, from inside the player view.
+// 0x8005F254 sbc2_draw_hud_b
 template <class O>
 static inline void eng_draw_hud_b(void) {
   const u32 h = gr(A0), r = gr(A1), pa = gr(A2), pb = gr(A3);
@@ -107,6 +110,7 @@ static inline void eng_draw_hud_b(void) {
 }
 
 // The times panel: total, split rows, panel piece, reference times.
+// 0x8006CDEC sbc2_drawRaceHud
 template <class O>
 static inline void eng_sbc2_drawRaceHud(void) {
   const u32 h = gr(A0), times = gr(A1), jumps = gr(A3);
@@ -149,6 +153,7 @@ static inline void eng_sbc2_drawRaceHud(void) {
   frame_up(80);
 }
 
+// 0x8006CBC8 sbc2_drawGaugeB
 template <class O>
 static inline void eng_drawGaugeB(void) {
   const u32 h = gr(A0), level = gr(A1), q = gr(A2), x = gr(A3), y = stack_arg(4);
@@ -160,6 +165,7 @@ static inline void eng_drawGaugeB(void) {
 
 // The place gauge: frame A - 1 of the gauge strip, lit while the place is
 // worse than the qualifying one.
+// 0x80077ED0 sbc2_draw_gauge
 template <class O>
 static inline void eng_draw_gauge(void) {
   static constexpr u8 lit[4][3] = {{128, 128, 0}, {128, 128, 0}, {128, 0, 0}, {128, 0, 0}};
@@ -190,6 +196,7 @@ static inline void eng_draw_gauge(void) {
 
 // One marker per entrant along the course, the player's blinking, over a
 // half-transparent bar with its two labels.
+// 0x8006D2A4 sbc2_draw_progress_bar
 template <class O>
 static inline void eng_draw_progress_bar(void) {
   const u32 h = gr(A0), ents = gr(A1);
@@ -228,6 +235,7 @@ static inline void eng_draw_progress_bar(void) {
 
 // The 3-D arrow toward the segment two steps ahead; it turns at most 91 a
 // frame, grows while shown and shrinks once hidden. Returns its direction.
+// 0x8006C0A4 sbc2_drawArrow
 template <class O>
 static inline void eng_drawArrow(void) {
   const u32 h = gr(A0), ctr = gr(A1), frozen = gr(A2), r = gr(A3);
@@ -299,6 +307,7 @@ static inline void eng_drawArrow(void) {
 
 // The start sequence's step: hold the riders, fire the two cues for the
 // player, release them. Returns the next count.
+// 0x800741E8 sbc2_start_countdown
 template <class O>
 static inline void eng_start_countdown(void) {
   const u32 r = gr(A0), hold = gr(A2);

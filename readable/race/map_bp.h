@@ -263,6 +263,16 @@ inline constexpr MapRun BP_GL_RUNS[] = {
     {0x8008E8FE, 0x8008E928, 0x11680},  // banner offsets by frame
 };
 
+// BP's rows of the race initialisation that its map reaches only through a
+// record's first row: the two text pointers, the screen scale's third s16,
+// the two fade tiles (the first one's fields are rows from +3 on) and the
+// second fade draw mode, 12 bytes after the first.
+inline constexpr MapPair BP_START_ROWS[] = {
+    {0x8008AA98, 0x80095CB8}, {0x8008AAA4, 0x80095CC4}, {0x8008EA04, 0x8009DA24},
+    {0x8008FD4C, 0x8009ED34}, {0x8008FD5C, 0x8009ED44}, {0x8008FD78, 0x8009ED60},
+};
+inline constexpr auto BP_GLS = map_rows_join(BP_GL_PAIRS, BP_START_ROWS);
+
 // The SBC2 routines BP copies: the race HUD panel's callees and globals, the
 // object collision's edge test, crossing test and bump responses.
 inline constexpr MapPair BP_SBC2_FN_PAIRS[] = {
@@ -289,6 +299,8 @@ inline constexpr MapRun BP_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, rr::SIZE + 16,
 inline constexpr MapPair BP_FREE_GL_PAIRS[] = {
     {0x800A3F98, 0x800A0018},  // particle array pointer
     {0x800A3D80, 0x8009FE08},  // particle count
+    // the race set-up's: the riders' scale words, the text-pointer block's two extra words
+    {frk::rider_scales, 0x8009DA30}, {frk::text_extra, 0x80095CCC}, {frk::text_extra2, 0x80095CD4},
 };
 // FREE's 8 bytes of its own at +2044 have no place in BP's record.
 inline constexpr MapRun BP_FREE_RF_RUNS[] = {{0, 2044, 0}, {2052, rr::SIZE + 8, -8}};
@@ -298,8 +310,7 @@ struct BpMap : OverlayBase, LateControlTraits {
   static constexpr const char *name = "bp";
   // Keyed by SBC1's values: BP's copies of the engine.
   static constexpr MapTable fns{BP_FN_PAIRS, (int)std::size(BP_FN_PAIRS), nullptr, 0, false, 0, 0};
-  static constexpr MapTable gls{BP_GL_PAIRS, (int)std::size(BP_GL_PAIRS), BP_GL_RUNS, (int)std::size(BP_GL_RUNS),
-                                false, 0, 0};
+  static constexpr MapTable gls{BP_GLS.data(), (int)BP_GLS.size(), BP_GL_RUNS, (int)std::size(BP_GL_RUNS), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, nullptr, 0, true, 0, rr::SIZE};
   // Keyed by SBC2's values.
   static constexpr MapTable sbc2_fns{BP_SBC2_FN_PAIRS, (int)std::size(BP_SBC2_FN_PAIRS), nullptr, 0, false, 0, 0};
@@ -309,27 +320,32 @@ struct BpMap : OverlayBase, LateControlTraits {
   static constexpr MapTable free_fns{};
   static constexpr MapTable free_gls{BP_FREE_GL_PAIRS, (int)std::size(BP_FREE_GL_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable free_rfs{nullptr, 0, BP_FREE_RF_RUNS, (int)std::size(BP_FREE_RF_RUNS), false, 0, 0};
+  // Keyed by BP's own values (bpk), which BP had first: the rider effects'
+  // gauge and speed glow, the angle dial, the speed glow's switch (cleared by
+  // the collision reset, set by zones 53 and 54) and its reset at the race
+  // start, the gauge's two images and its number's switch.
+  static constexpr MapTable bp_fns{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
+  static constexpr MapTable bp_gls{nullptr, 0, nullptr, 0, true, MAIN_END, 0x80200000u};
 
   // Rider 5 rides board 12 and is drawn at three quarters of its size (the
   // object scale words, set by the race set-up); rider 6 rides board 13 and
   // sets up its track objects with -1.
   static constexpr s32 small_rider = 5, small_board = 12;
   static constexpr s32 second_model_rider = 6, second_board = 13;
-  static constexpr u32 rider_scales = 0x8009DA30u;
   // The allocation takes the dome's course from the race settings, in a
   // 72-byte frame.
   static constexpr bool colour_by_kind = true;
   static constexpr u32 alloc_frame = 72;
+  // The initialisation takes an 88-byte frame, seeds no score entries and
+  // switches the gauge number off after the rider's scale.
+  static constexpr u32 init_frame = 88;
+  static constexpr bool score_defaults = false;
   // The race load reads the lower file table with its second offset table
   // (184-byte frame) and blanks the gauge's two images.
   static constexpr bool race_files_low = true, second_offsets = true;
-  static constexpr u32 load_frame = 184, load_gauge_images = 0x800A00B0u;
+  static constexpr u32 load_frame = 184;
   // The player view draws three segments deep without the same-side test.
   static constexpr u32 scenery_near = 3;
-  // The collision reset switches the speed glow off; the race start puts
-  // out the glow.
-  static constexpr u32 speed_glow_switch = 0x800A0248u;
-  static constexpr u32 start_glow_reset = 0x800854B4u;
   // The zone edges: a smaller frame, fewer kinds, the speed glow on 53 and 54.
   static constexpr u32 zone_frame = 168, zone_slots = 24;
   static constexpr bool zone_few_kinds = true, zone_glow_edges = true;
@@ -343,9 +359,7 @@ struct BpMap : OverlayBase, LateControlTraits {
   // effects add BP's gauge and speed glow outside mode 3; the second ones
   // have no jump slots but BP's angle dial before the race HUD.
   static constexpr bool view_slot_zero = true;
-  static constexpr u32 fx_gauge = 0x8006B1ECu, fx_gauge_switch = 0x8009DA34u, fx_speed_glow = 0x8006B320u;
   static constexpr bool fx2_jump_slots = false;
-  static constexpr u32 fx2_angle_item = 0x8006B098u;
 };
 using Bp = Overlay<BpMap>;
 
@@ -356,9 +370,9 @@ using Bp = Overlay<BpMap>;
 template <u32 T1, u32 T2, u32 T3, u32 T4>
 struct BpRacersMap : BpMap {
   static constexpr auto gl_pairs = [] {
-    std::array<MapPair, std::size(BP_GL_PAIRS) + 4> a{};
+    std::array<MapPair, BP_GLS.size() + 4> a{};
     a[0] = {0x8008AEB0u, T1}, a[1] = {0x8008AED0u, T2}, a[2] = {0x8008B150u, T3}, a[3] = {0x8008B290u, T4};
-    for (std::size_t i = 0; i < std::size(BP_GL_PAIRS); i++) a[4 + i] = BP_GL_PAIRS[i];
+    for (std::size_t i = 0; i < BP_GLS.size(); i++) a[4 + i] = BP_GLS[i];
     return a;
   }();
   static constexpr MapTable gls{gl_pairs.data(), (int)gl_pairs.size(), BP_GL_RUNS, (int)std::size(BP_GL_RUNS), false,

@@ -405,15 +405,6 @@ inline constexpr MapRun FREE_RF_RUNS[] = {{0, 2044, 0}, {2044, rr::SIZE, 8}};
 // SBC2's 16 inserted bytes have no counterpart; what follows them lies 8 lower.
 inline constexpr MapRun FREE_SBC2_RF_RUNS[] = {{0, 2044, 0}, {2060, SBC2_RIDER_SIZE, -8}};
 
-// Two tables of rows as one, the first's rows first.
-template <class T, std::size_t N, std::size_t M>
-constexpr std::array<T, N + M> map_rows_join(const T (&a)[N], const T (&b)[M]) {
-  std::array<T, N + M> r{};
-  for (std::size_t i = 0; i < N; i++) r[i] = a[i];
-  for (std::size_t i = 0; i < M; i++) r[N + i] = b[i];
-  return r;
-}
-
 // Rows FREE's own routines reach beyond its copies of the engine: the
 // animation commands the engine's group runner calls, and the engine's
 // callees that FREE's own camera, first-person view, object reset and
@@ -448,7 +439,7 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr s32 second_model_rider = 6, second_board = 13;
   static constexpr bool rider_model_files = true, second_race_image = true;
   static constexpr u32 load_frame = 200, load_rect = 120;
-  static constexpr u32 model_copies = 0x800A2D44u, racers_frame = 1088;
+  static constexpr u32 racers_frame = 1088;
   static constexpr bool racers_model_by_entrant = true, racers_stats_kind0 = true, rider_free_record = true;
   // Keyed by SBC1's values: FREE's copies of the engine.
   static constexpr MapTable fns{FREE_FNS.data(), (int)FREE_FNS.size(), nullptr, 0, false, 0, 0};
@@ -486,13 +477,43 @@ struct FreeMap : OverlayBase, LateControlTraits {
   static constexpr u32 freed_riders = 2;
   static constexpr bool end_frame_stores_view_result = true;
   static constexpr bool frame_interval_reset = true;
-  // The camera's fifth mode has a routine of its own, first person levels
-  // the rider first, and each rider's objects are drawn at its model scale.
-  static constexpr u32 camera_mode5 = 0x80081D44u, rider_scales = 0x8009E228u;
+  // First person levels the rider first. (The camera's fifth mode, the
+  // riders' scale words, the darkened models and the text block's two words
+  // are FREE's own rows, frk, which its identity rows serve.)
   static constexpr bool first_person_level = true;
   // The player view draws both riders.
   static constexpr bool two_full_riders = true;
+  // The race set-up makes two riders on four entrants with FREE's own
+  // entrant and rider routines (a 72-byte allocation frame, an 88-byte
+  // initialisation frame), reads FREE's character flags, seeds no score
+  // entries, takes the dome's course from the race settings, leaves r1 alone
+  // and ends the race start with the ghost.
+  static constexpr u32 race_riders = 2;
+  static constexpr u32 rider_flag_table = 0x80010AB4u;
+  static constexpr u32 init_frame = 88, alloc_frame = 72;
+  static constexpr u32 race_start_word = 0;
+  static constexpr bool score_defaults = false, colour_by_kind = true, r1_data_base = false;
+  static constexpr bool sets_ghost = true;
 };
 using Free = Overlay<FreeMap>;
+
+// The two routines FREE keeps twice with another table or callee: maps
+// derived from FREE's that differ only there.
+
+// The second copy of the CLUT restore, whose two saved CLUTs are each
+// other's: the same code under a map that swaps them.
+inline constexpr MapPair FREE_CLUT_SWAP[] = {{0x800903A0, 0x800A3358}, {0x800903E0, 0x800A3318}};
+struct FreeClutSwapMap : FreeMap {
+  static constexpr MapTable gls{FREE_CLUT_SWAP, (int)std::size(FREE_CLUT_SWAP), nullptr, 0, false, 0, 0};
+};
+using FreeClutSwap = Overlay<FreeClutSwapMap>;
+
+// The second banner wrapper: the same code calling FREE's own banner routine
+// in place of its copy of the engine's.
+inline constexpr MapPair FREE_OWN_BANNER[] = {{0x8007A680, 0x8007BE08}};
+struct FreeOwnBannerMap : FreeMap {
+  static constexpr MapTable fns{FREE_OWN_BANNER, (int)std::size(FREE_OWN_BANNER), nullptr, 0, false, 0, 0};
+};
+using FreeOwnBanner = Overlay<FreeOwnBannerMap>;
 
 }  // namespace race

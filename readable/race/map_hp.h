@@ -82,7 +82,11 @@ inline constexpr MapPair HP_FREE_GL_PAIRS[] = {
     {0x8009818Cu, 0x8009374Cu}, {0x8009E228u, 0x80099860u}, {0x8009E230u, 0x80099864u}, {0x800A3FECu, 0x8009BE9Cu},
     // the lap times': the player, the race state, the reference times' and the extensions' tables
     {0x800A3DA0u, 0x8009BC58u}, {0x8009E234u, 0x80099868u}, {0x800A3D90u, 0x8009BC50u}, {0x800A3D70u, 0x8009BC30u},
+    // the text-pointer block's two extra words of the race set-up
+    {frk::text_extra, 0x80091C68u}, {frk::text_extra2, 0x80091C70u},
 };
+// BP's angle dial, as HP's own routine.
+inline constexpr MapPair HP_BP_FN_PAIRS[] = {{bpk::angle_item, 0x8006C424u}};
 inline constexpr MapRun HP_FREE_GL_RUNS[] = {
     {0x800976C8u, 0x800976F0u, (s32)(0x80092E60u - 0x800976C8u)},  // the banner's two 20-byte sprite records
     {0x80098000u, 0x8009800Au, (s32)(0x80093474u - 0x80098000u)},  // the intro's text
@@ -92,6 +96,13 @@ inline constexpr MapRun HP_FREE_GL_RUNS[] = {
     {0x800A3A58u, 0x800A3A6Au, (s32)(0x8009B910u - 0x800A3A58u)},  // the ghost record
     {0x800A2D04u, 0x800A2D14u, (s32)(0x8009AB9Cu - 0x800A2D04u)},  // the leader's four gate times
 };
+// The race start's two text pointers lie in the run of the effect pairs
+// before them; the ghost set-up is HP's copy of FREE's, camera mode 5 HP's
+// own routine in the place of FREE's.
+inline constexpr MapRun HP_START_RUNS[] = {{0x8008AA98u, 0x8008AAACu, 0x71BC}};
+inline constexpr auto HP_GL_RUNS = map_rows_join(HP_DATA_RUNS, HP_START_RUNS);
+inline constexpr MapPair HP_START_FREE_ROWS[] = {{0x80081CD0u, 0x80080E14u}, {frk::camera_mode5, 0x80080E88u}};
+inline constexpr auto HP_FREE_FNS = map_rows_join(HP_FREE_FN_PAIRS, HP_START_FREE_ROWS);
 // FREE's rider is SBC1's with 8 bytes of its own at +2044 (HP has none).
 inline constexpr MapRun HP_FREE_RIDER_RUNS[] = {
     {0, 2044, 0}, {2052, 2112, -8}, {2112, 3600, 164}, {3600, rr::SIZE + 8, 2400}};
@@ -109,7 +120,6 @@ struct HpMap : OverlayBase {
   static constexpr u32 load_frame = 184, load_rect = 104;
   // Camera mode 5 is HP's own routine; the follow camera aims and smooths
   // its pitch faster and keeps its distance.
-  static constexpr u32 camera_mode5 = 0x80080E88u;
   static constexpr u32 camera_pitch_rise_shift = 5, camera_pitch_fall_shift = 4;
   static constexpr bool camera_follow_steady = true;
   // The small characters' voice cues are HP's sounds; label 16 of the
@@ -141,25 +151,32 @@ struct HpMap : OverlayBase {
   // segments deep, no particles, and the rider's objects at its character's
   // scale (slot 0).
   static constexpr bool end_frame_stores_view_result = true, frame_interval_reset = true;
-  static constexpr u32 scenery_near = 3, rider_scales = 0x80099860u;
+  static constexpr u32 scenery_near = 3;
   static constexpr bool view_particles = false, view_slot_zero = true;
   // The rider items add FREE's split, icon and banner and the angle item
   // (a routine of HP's own); one rider keeps gate times.
   static constexpr u32 fx2_frame = 80;
   static constexpr bool fx2_split_items = true;
-  static constexpr u32 fx2_angle_item = 0x8006C424u;
   static constexpr u32 lap_riders = 1;
+  // The race set-up: one particle for the player's emitter, the dome's
+  // course from the race settings (a 72-byte allocation frame), no second
+  // race word, no score entries, r1 left alone, the scenery 18 segments
+  // deep, and the race start ends with the ghost.
+  static constexpr u32 alloc_frame = 72, rider_particles = 1, race_start_word = 0;
+  static constexpr bool colour_by_kind = true, score_defaults = false, r1_data_base = false, sets_ghost = true;
+  static constexpr s32 scenery_depth = 18;
   static constexpr MapTable fns{nullptr, 0, HP_CODE_RUNS, (int)std::size(HP_CODE_RUNS), false, 0, 0};
-  static constexpr MapTable gls{nullptr, 0, HP_DATA_RUNS, (int)std::size(HP_DATA_RUNS), false, 0, 0};
+  static constexpr MapTable gls{nullptr, 0, HP_GL_RUNS.data(), (int)HP_GL_RUNS.size(), false, 0, 0};
   static constexpr MapTable rfs{nullptr, 0, HP_RIDER_RUNS, (int)std::size(HP_RIDER_RUNS), false, 0, 0};
   static constexpr MapTable sbc2_fns{HP_SBC2_FN_PAIRS, (int)std::size(HP_SBC2_FN_PAIRS), nullptr, 0, false, 0, 0};
   static constexpr MapTable sbc2_gls{HP_SBC2_GL_PAIRS, (int)std::size(HP_SBC2_GL_PAIRS), HP_SBC2_GL_RUNS,
                                      (int)std::size(HP_SBC2_GL_RUNS), false, 0, 0};
   static constexpr MapTable sbc2_rfs{};
-  static constexpr MapTable free_fns{HP_FREE_FN_PAIRS, (int)std::size(HP_FREE_FN_PAIRS), nullptr, 0, false, 0, 0};
+  static constexpr MapTable free_fns{HP_FREE_FNS.data(), (int)HP_FREE_FNS.size(), nullptr, 0, false, 0, 0};
   static constexpr MapTable free_gls{HP_FREE_GL_PAIRS, (int)std::size(HP_FREE_GL_PAIRS), HP_FREE_GL_RUNS,
                                      (int)std::size(HP_FREE_GL_RUNS), false, 0, 0};
   static constexpr MapTable free_rfs{nullptr, 0, HP_FREE_RIDER_RUNS, (int)std::size(HP_FREE_RIDER_RUNS), false, 0, 0};
+  static constexpr MapTable bp_fns{HP_BP_FN_PAIRS, (int)std::size(HP_BP_FN_PAIRS), nullptr, 0, false, 0, 0};
 };
 using Hp = Overlay<HpMap>;
 

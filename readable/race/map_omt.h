@@ -26,9 +26,14 @@ inline constexpr MapRun OMT_DATA_RUNS[] = {
 };
 
 // FREE's ghost set-up with OMT's data: the settings pointer, the ghost
-// record and the per-race-kind table with the counter behind it.
-inline constexpr MapPair OMT_FREE_FN_PAIRS[] = {{0x80081CD0u, 0x8007FE9Cu}};
-inline constexpr MapPair OMT_FREE_GL_PAIRS[] = {{0x800A3FECu, 0x8009C36Cu}};
+// record and the per-race-kind table with the counter behind it; OMT's own
+// routine of camera mode 5.
+inline constexpr MapPair OMT_FREE_FN_PAIRS[] = {{0x80081CD0u, 0x8007FE9Cu}, {frk::camera_mode5, 0x8007FF10u}};
+inline constexpr MapPair OMT_FREE_GL_PAIRS[] = {
+    {0x800A3FECu, 0x8009C36Cu},
+    // the race set-up's: the riders' scale words, the text-pointer block's two extra words
+    {frk::rider_scales, 0x80099D60u}, {frk::text_extra, 0x80092070u}, {frk::text_extra2, 0x80092078u},
+};
 inline constexpr MapRun OMT_FREE_GL_RUNS[] = {
     {0x800A3A58u, 0x800A3A6Au, (s32)(0x8009BDE8u - 0x800A3A58u)},
     {0x8009E170u, 0x8009E1F2u, (s32)(0x80099C94u - 0x8009E170u)},
@@ -48,16 +53,13 @@ struct OmtMap : OverlayBase {
   // of its own; rider 6 rides board 13 with parts from the second model file.
   static constexpr s32 small_rider = 5, small_board = 12;
   static constexpr s32 second_model_rider = 6, second_board = 13;
-  static constexpr u32 rider_scales = 0x80099D60u;
   static constexpr bool race_files_low = true, second_offsets = true;
   static constexpr u32 load_frame = 184, load_rect = 104, alloc_frame = 72;
   static constexpr bool score_defaults = false, colour_by_kind = true, racers_board_slot = false;
-  static constexpr u32 text_extra[2] = {0x80092070u, 0x80092078u};
   static constexpr s32 scenery_depth = 18;
   static constexpr bool hud2_own_label16 = true;
   static constexpr u16 hud2_label16[3] = {320, 216, 992};
   static constexpr bool end_frame_stores_view_result = true, frame_interval_reset = true;
-  static constexpr u32 camera_mode5 = 0x8007FF10u;
   static constexpr bool sets_ghost = true;
   // A landing that scored nothing: the velocity z read at the heading is
   // played as a sample of the second bank, for the player with sound only.

@@ -1,6 +1,7 @@
 // The pause menu of the race engine: pad edges, cursor, sounds and the
-// list's drawing. Include after readable/race/sound.h.
+// list's drawing.
 #pragma once
+#include "readable/race/sound.h"
 
 namespace race {
 
@@ -8,16 +9,19 @@ namespace mlib {
 constexpr u32 cmdq_add = 0x800168EC;
 }
 
+// 0x80073D60 sbc1_menu_cursor_clear
 template <class O>
-static inline void eng_menu_cursor_clear(void) { wr32(O::gl(0x8008FFC0), 0); }
+static inline void eng_menu_cursor_clear(void) { wr32(O::gl(g::menu_cursor), 0); }
 
+// 0x80074848 sbc1_player_select
 template <class O>
 static inline void eng_player_select(void) {
   const u32 n = gr(A0);
-  wr32(O::gl(0x8008FFC8), O::gl(0x8008CD18) + 696 * n);
-  wr32(O::gl(0x80090DC8), O::gl(0x8008E848) + 12 * n);
+  wr32(O::gl(g::player_entrant), O::gl(g::entrants) + 696 * n);
+  wr32(O::gl(g::score_marks), O::gl(g::score_mark_rows) + 12 * n);
 }
 
+// 0x80074280 sbc1_menu
 template <class O>
 static inline void eng_menu(void) {
   const u32 ot = gr(A0), entries = gr(A1);
@@ -25,9 +29,9 @@ static inline void eng_menu(void) {
   const u32 now = stack_arg(5), before = stack_arg(6);
   frame_down(144);
   const u32 sp = gr(SP);
-  const u32 cur = O::gl(0x8008FFC0);
-  const u32 s = rd32(O::gl(0x8009100C));
-  const u32 slot = O::gl(0x80090E10) + 52 * s;
+  const u32 cur = O::gl(g::menu_cursor);
+  const u32 s = rd32(O::gl(g::font_slot));
+  const u32 slot = O::gl(g::font_slots) + 52 * s;
   const s32 cw = rd16(slot + 16), lh = rd16(slot + 18);
   auto present = [&](s32 i) { return rd32(entries + 4u * (u32)i) != 0; };
   auto repair = [&]() {
@@ -74,7 +78,7 @@ static inline void eng_menu(void) {
     frame_up(144);
     return;
   }
-  const u32 colour = O::fn(0x80088BE8), print = O::fn(0x800888C0);
+  const u32 colour = O::fn(fn::set_prim_color), print = O::fn(fn::print);
   const u32 tag = rd32(ot + 4) + 12;
   gcall_here(colour, s, 0, 128, 128, 128);
   s32 row = first_row;
@@ -87,9 +91,9 @@ static inline void eng_menu(void) {
       gcall_here(colour, s, 0, 0, 255, 0);
       gcall_here(print, tag, s, text, column, row, 0);
       if (column >= 0) {
-        gcall_here(print, tag, s, O::gl(0x8008BD28), column - 2, row, 0);
+        gcall_here(print, tag, s, O::gl(g::menu_mark_text), column - 2, row, 0);
       } else {
-        const u32 dir = O::gl(0x8008CD10), lvl = O::gl(0x8008CD12);
+        const u32 dir = O::gl(g::menu_blink_dir), lvl = O::gl(g::menu_blink_level);
         s32 level = rds16(lvl);
         if (rds16(dir) != 0) {
           level += 10;
@@ -112,7 +116,7 @@ static inline void eng_menu(void) {
         ot_link_plain(rd32(ot + 4), pk);
         const u32 tp = gcall(mlib::GetTPage, 0, 1, 0, 0);
         gcall_here(mlib::SetDrawMode, mode, 0, 0, tp & 0xFFFF, 0);
-        gcall(O::fn(0x80089714), rd32(ot + 4), mode);
+        gcall(O::fn(fn::add_mode), rd32(ot + 4), mode);
       }
       gcall_here(colour, s, 0, 128, 128, 128);
     }

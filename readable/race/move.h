@@ -2,8 +2,8 @@
 // movement (forces into velocity, the move probed against the ground, the
 // walls and the course's edge, the velocity rebuilt from the move made) or
 // riding a rail's stretches, with the catch and the balance that lead there.
-// Include after readable/race/engine.h.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -94,14 +94,11 @@ static inline u32 wall_pass(u32 r, s32 k, s32 c, u32 sp) {
 
 // A move that ends below the ground first rises by the drop divided by this:
 // a quarter of it (HP's copy: half).
-template <class O>
-consteval s32 move_drop_share() {
-  if constexpr (requires { O::move_drop_share; }) return O::move_drop_share;
-  else return 4;
-}
+RACE_TRAIT(s32, move_drop_share, 4)
 
 // a0 rider, a1 hold counter. v0 -1 when the move was taken, 0 when the
 // rider was put back where the previous frame left it.
+// 0x8006CF6C sbc1_rider_move
 template <class O>
 static inline void eng_rider_move(void) {
   const u32 r = gr(A0);
@@ -223,6 +220,7 @@ static inline void eng_rider_move(void) {
 }
 
 // a0 rider: this frame's step, free over the ground or along a rail.
+// 0x8006C570 sbc1_rider_step_rail
 template <class O>
 static inline void eng_rider_step_rail(void) {
   const u32 r = gr(A0);

@@ -2,8 +2,9 @@
 // sorts each segment's six display objects once per view, and the sorter of
 // an object next to the camera, which hands each run of primitives to the
 // sorter of its kind and draws the lit flat triangles itself, clipped at the
-// near plane. Include after readable/race/flow.h.
+// near plane.
 #pragma once
+#include "readable/race/flow.h"
 
 namespace race {
 
@@ -54,6 +55,7 @@ static inline void sort_layer(u32 obj, u32 attr, u32 ot, u32 bias, u32 shift, bo
 // a0 ordering-table header, a1 view block, a2 origin (the viewer's
 // position), a3 segment; stack: parent segment, depth, maximum depth, near
 // depth, subdivision range.
+// 0x8005DD7C sbc1_draw_scene_obj
 template <class O>
 static inline void eng_draw_scene_obj(void) {
   const u32 ot = gr(A0), view = gr(A1), origin = gr(A2);
@@ -74,7 +76,7 @@ static inline void eng_draw_scene_obj(void) {
     shift_coord(seg, origin, -1);
     const u32 coord = rd32(rd32(seg + 32) + 4);
     wr32(coord, 0);
-    if constexpr (O::walk_view_depths) {
+    if constexpr (walk_view_depths<O>()) {
       // The current segment records 0 and its neighbours 1 in both passes.
       const s32 depth = rds32(O::gl(nearx::current_segment)) < 0 ? b + 1 : b;
       for (u32 k = 0; k < 8; k++) {
@@ -229,6 +231,7 @@ struct NearRun {
 };
 
 // a0 display object, a1 ordering-table header, a2 depth shift, a3 work area.
+// 0x80083F4C sbc1_sort_obj_near
 template <class O>
 static inline void eng_sort_obj_near(void) {
   static constexpr NearRun runs[] = {

@@ -1,13 +1,19 @@
 // The scripted-object engine of the race engine: object pools, the
 // animation groups and their command interpreters (forwards and
-// backwards), and the animation player. Include after
-// readable/race/engine.h.
+// backwards), and the animation player.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
+// ---- Traits: the object commands ----------------------------------------------------
+RACE_TRAIT(u32, anim_part_lookup, 0)  // routine a model-part command links parts with (0: the command exchanges slots)
+RACE_TRAIT(u32, anim_scratch_matrix, 40)  // place of the matrix in the scratch frame
+RACE_TRAIT(u32, anim_scratch_param, 72)  // place of the parameters in the scratch frame
+
 // a0 pool, a1 entries, a2 coordinate records, a3 parameter records, stack:
 // capacity, PMD model.
+// 0x80089944 sbc1_init_objects
 template <class O>
 static inline void eng_init_objects(void) {
   const u32 pool = gr(A0), arr = gr(A1), coords = gr(A2), params = gr(A3);
@@ -34,6 +40,7 @@ static inline void eng_init_objects(void) {
 }
 
 // a0 pool, a1 id: v0 the first entry in use holding the id, or 0.
+// 0x8008A144 sbc1_find_object
 template <class O>
 static inline void eng_find_object(void) {
   const u32 pool = gr(A0), id = gr(A1);
@@ -47,6 +54,7 @@ static inline void eng_find_object(void) {
 
 // a0 pool, a1 id: v0 the entry holding the id or a freshly claimed one, 0
 // when the pool is full.
+// 0x8008A24C sbc1_alloc_object
 template <class O>
 static inline void eng_alloc_object(void) {
   const u32 pool = gr(A0), id = gr(A1);
@@ -73,6 +81,7 @@ static inline void eng_alloc_object(void) {
 
 // a0 pool, a1 slot key table, a2 id, a3 key: the object moves to the
 // model slot of that key, the slot's object to the object's old slot.
+// 0x8008A3B4 sbc1_swap_objects
 template <class O>
 static inline void eng_swap_objects(void) {
   const u32 pool = gr(A0), keys = gr(A1), id = gr(A2), key = gr(A3);
@@ -117,8 +126,8 @@ static inline void anim_command_body(void) {
     mat = c + 4;
   } else {
     e = sp + 16;
-    mat = sp + O::anim_scratch_matrix;
-    q = sp + O::anim_scratch_param;
+    mat = sp + anim_scratch_matrix<O>();
+    q = sp + anim_scratch_param<O>();
   }
   const bool rel = h & (1u << 20), b21 = h & (1u << 21), b22 = h & (1u << 22), b23 = h & (1u << 23);
   u32 p = cmd + 4;
@@ -171,11 +180,11 @@ static inline void anim_command_body(void) {
     // one is missing they do nothing, rather than write through the scratch
     // entry's or a null entry's stale coordinate pointer.
     case 2:
-      if constexpr (O::anim_part_lookup != 0) {
+      if constexpr (anim_part_lookup<O>() != 0) {
         // A part is linked once; a key no part bears links nothing (the
         // linker would prepare primitives at address 0).
         if (rd32(e + 8) == 0) {
-          const u32 part = gcall(O::anim_part_lookup, model, keys, (u32)rd16(p));
+          const u32 part = gcall(anim_part_lookup<O>(), model, keys, (u32)rd16(p));
           if (part) gcall(0x8003285Cu, part, e, 0u);  // GsLinkObject4_
         }
       } else if (found) {
@@ -224,10 +233,12 @@ static inline void anim_command_body(void) {
   frame_up(168);
   gr(V0) = cmd + 4 * (h >> 24);
 }
+// 0x80089B5C sbc1_anim_command
 template <class O>
 static inline void eng_anim_command(void) {
   anim_command_body<O, false>();
 }
+// 0x8008A5D8 sbc1_anim_command_undo
 template <class O>
 static inline void eng_anim_command_undo(void) {
   anim_command_body<O, true>();
@@ -258,10 +269,12 @@ static inline void anim_group_body(void) {
   frame_up(64);
   gr(V0) = c;
 }
+// 0x80089AB8 sbc1_anim_group
 template <class O>
 static inline void eng_anim_group(void) {
   anim_group_body<O, false>();
 }
+// 0x8008A534 sbc1_anim_group_undo
 template <class O>
 static inline void eng_anim_group_undo(void) {
   anim_group_body<O, true>();
@@ -278,6 +291,7 @@ static inline u32 obj_call(u32 routine, u32 x, u32 grp, u32 blk, u32 ctx) {
 
 // a0 block, a1 animation, a2 mode (1 play, 2 play from the start when out
 // of range, 3 step back), a3 target group.
+// 0x8006500C sbc1_anim_set
 template <class O>
 static inline void eng_anim_set(void) {
   const u32 b = gr(A0), m = gr(A2);
@@ -324,6 +338,7 @@ static inline void eng_anim_set(void) {
 
 // a0 block, a1 source rider model record, a2 parent coordinates: the
 // block takes the record's pool and model and hangs its root under parent.
+// 0x8005F7BC sbc1_attach_camera
 template <class O>
 static inline void eng_attach_camera(void) {
   const u32 b = gr(A0), s = gr(A1), par = gr(A2);
@@ -336,6 +351,7 @@ static inline void eng_attach_camera(void) {
 }
 
 // a0 rider: the flag words of its coordinate records and of its objects'.
+// 0x8005E93C sbc1_reset_objects
 template <class O>
 static inline void eng_reset_objects(void) {
   const u32 r = gr(A0);
@@ -348,6 +364,7 @@ static inline void eng_reset_objects(void) {
 
 // a0 ordering-table header, a1 rider: its objects (in stance order) and its
 // shadow.
+// 0x8005E448 sbc1_draw_objects
 template <class O>
 static inline void eng_draw_objects(void) {
   const u32 ot = gr(A0), r = gr(A1);
@@ -355,7 +372,7 @@ static inline void eng_draw_objects(void) {
   const u32 arr = rd32(r + O::rf(rr::ANIM) + ap::ENTRIES);
   const s32 order = rds16(r + O::rf(rr::REVERSE));
   const u32 shift = rd32(O::gl(g::sort_shift)) + 3;
-  constexpr bool scaled = O::rider_scales != 0;
+  constexpr bool scaled = O::template has_gl<FreeRef>(frk::rider_scales);
   constexpr u32 frame = scaled ? 192 : 128;
   frame_down(frame);
   const u32 sp = gr(SP);
@@ -365,7 +382,7 @@ static inline void eng_draw_objects(void) {
     const u32 slot = gr(A2);
     copy_words(sp + 80, mat, 8);
     gcall(mainx::memset, sp + 128, 0, 16);
-    const u32 c = rd32(O::rider_scales + 4 * slot);
+    const u32 c = rd32(O::template gl<FreeRef>(frk::rider_scales) + 4 * slot);
     for (u32 i = 0; i < 3; i++) wr32(sp + 128 + 4 * i, c);
     copy_words(sp + 112, sp + 128, 4);
     gcall(mainx::ScaleMatrix, mat, sp + 112);

@@ -1,9 +1,9 @@
 // The other riders of the event and the ranking: in a one-rider race the
 // seven opponents exist only as lines of the score table, and their runs are
 // made up from their skill and a few random draws, scored like a real jump
-// and kept distinct from every other total. Include after
-// readable/race/engine.h.
+// and kept distinct from every other total.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -35,6 +35,7 @@ static inline s32 opp_sum(u32 t, u32 i) {
   return (a > 0 ? a : 0) + (b > 0 ? b : 0);
 }
 
+// 0x8005FEF4 sbc1_opponents_reset
 template <class O>
 static inline void eng_opponents_reset(void) {
   const u32 t = rd32(O::gl(opp::scores));
@@ -72,6 +73,7 @@ static inline void opp_update(u32 i, u32 r) {
 
 // a0 -1: a ranking pass (new runs for the riders ahead of the player); any
 // other value: every missing score of the current run is made up.
+// 0x8005F90C sbc1_update_opponents
 template <class O>
 static inline void eng_update_opponents(void) {
   const s32 a = (s32)gr(A0);
@@ -98,6 +100,7 @@ static inline void eng_update_opponents(void) {
 
 // a0 mode (1 first run, 2 both runs, 3 listed trick points), a1 order
 // table (eight riders by place, then eight places by rider), a2 score table.
+// 0x80081464 sbc1_rank_riders
 template <class O>
 static inline void eng_rank_riders(void) {
   const s32 mode = (s32)gr(A0);
@@ -140,6 +143,7 @@ static inline void eng_rank_riders(void) {
 
 // a0 score table, a1 order table: display gaps, 200 apart plus the score
 // difference up to 200 more.
+// 0x800815EC sbc1_opp_spacing
 template <class O>
 static inline void eng_opp_spacing(void) {
   const u32 t = gr(A0), order = gr(A1);
@@ -154,6 +158,7 @@ static inline void eng_opp_spacing(void) {
 }
 
 // The player's place, which in a one-rider race is always 1.
+// 0x8005EC70 sbc1_update_ranking
 template <class O>
 static inline void eng_update_ranking(void) {
   frame_down(96);
@@ -183,6 +188,7 @@ static inline s32 opp_base_trick(u32 combos, s32 c) {
 
 // a0 the rider's first-run score (negative before it), a1 rider, a2 the two
 // text addresses, a3 the player's trick combinations: v0 the run's total.
+// 0x800692F0 sbc1_opponent_run
 template <class O>
 static inline void eng_opponent_run(void) {
   const s32 P = (s32)gr(A0), H = (s32)gr(A1);

@@ -1,10 +1,12 @@
 // Rider orientation, wind-up latches, speed display, take-off and nudges of
-// the race engine. Include after readable/race/engine.h.
+// the race engine.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
 // a0 rider: its two rotation matrices from its angles.
+// 0x80068E78 sbc1_riderMatrices
 template <class O>
 static inline void eng_rider_matrices(void) {
   const u32 r = gr(A0);
@@ -40,6 +42,7 @@ static inline void eng_rider_matrices(void) {
 // a0 latch, a1 input, a2 positive control's bits, a3 negative control's,
 // stack: hold flag. v0 the input, or 3/2 of the latched value at a boosted
 // release.
+// 0x8006A78C sbc1_axisLatch
 template <class O>
 static inline void eng_axis_latch(void) {
   const u32 e = gr(A0), pos = gr(A2), neg = gr(A3), hold = stack_arg(4);
@@ -80,6 +83,7 @@ static inline u32 abs_u(s32 v) { return v < 0 ? 0u - (u32)v : (u32)v; }
 
 // a0 rider, a1 pad half (bit 0: the upper 16 bits): the spin and flip
 // inputs through the four latches.
+// 0x8006A544 sbc1_riderAxes
 template <class O>
 static inline void eng_rider_axes(void) {
   const u32 r = gr(A0), half = gr(A1);
@@ -113,6 +117,7 @@ static inline void eng_rider_axes(void) {
 
 // a0 drawing context, a1 rider, a2 draw flag, a3 x, stack y: v0 the
 // distance moved in the last frame, shown as a speed when asked.
+// 0x8006AA38 sbc1_riderSpeed
 template <class O>
 static inline void eng_rider_speed(void) {
   const u32 ctx = gr(A0), r = gr(A1), draw = gr(A2), x = gr(A3), y = stack_arg(4);
@@ -130,6 +135,7 @@ static inline void eng_rider_speed(void) {
 }
 
 // a0 rider, a1 impulse choice: the take-off's upward force.
+// 0x80062458 sbc1_jump_start
 template <class O>
 static inline void eng_jump_start(void) {
   const u32 r = gr(A0), choice = gr(A1);
@@ -140,6 +146,7 @@ static inline void eng_jump_start(void) {
 }
 
 // a0 rider, a1 direction 0..3: a 40-unit push in the rider's own frame.
+// 0x800624BC sbc1_rider_nudge, 0x80062660 sbc1_rider_nudge2
 template <class O>
 static inline void eng_rider_nudge(void) {
   const u32 r = gr(A0), dir = gr(A1);

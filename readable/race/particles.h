@@ -1,7 +1,8 @@
 // Particles and the small course effects of the race engine: a rider's
 // puff trail, the random points, the segments without sky, the effect
-// dispatcher and the effect quads. Include after readable/race/text.h.
+// dispatcher and the effect quads.
 #pragma once
+#include "readable/race/text.h"
 
 namespace race {
 
@@ -21,6 +22,7 @@ static inline void particles_clear(u32 arr, s32 n) {
   }
 }
 
+// 0x80079B14 sbc1_particles_new
 template <class O>
 static inline void eng_particles_new(void) {
   const s32 n = (s32)gr(A0);
@@ -36,7 +38,7 @@ static inline void eng_particles_new(void) {
     wr16(blk + 16, 0);
     wr16(blk + 18, 1);
   }
-  const u32 rec = O::gl(0x8009102C);
+  const u32 rec = O::gl(g::emitter_colour);
   if (colour == 0) {
     wr8(rec + 0, 127);
     wr8(rec + 1, 127);
@@ -49,6 +51,7 @@ static inline void eng_particles_new(void) {
   frame_up(40);
 }
 
+// 0x8007A5D8 sbc1_particles_reset
 template <class O>
 static inline void eng_particles_reset(void) {
   const u32 em = gr(A0);
@@ -62,6 +65,7 @@ static inline void eng_particles_reset(void) {
   frame_up(8);
 }
 
+// 0x80079C28 sbc1_particles_emit
 template <class O>
 static inline void eng_particles_emit(void) {
   const u32 em = gr(A0);
@@ -118,6 +122,7 @@ static inline void eng_particles_emit(void) {
   frame_up(88);
 }
 
+// 0x8007A058 sbc1_particles_draw
 template <class O>
 static inline void eng_particles_draw(void) {
   const u32 ot = gr(A0), em = gr(A1), coord = gr(A2);
@@ -180,13 +185,14 @@ static inline void eng_particles_draw(void) {
   frame_up(120);
 }
 
+// 0x800795C8 sbc1_rpoints_init
 template <class O>
 static inline void eng_rpoints_init(void) {
   const s32 n = (s32)gr(A0);
   frame_down(48);
-  wr32(O::gl(0x80090DD8), (u32)n);
+  wr32(O::gl(g::rpoints_count), (u32)n);
   const u32 a = gcall(mlib::heap_alloc, 12u * (u32)n);
-  wr32(O::gl(0x80090FE0), a);
+  wr32(O::gl(g::rpoints), a);
   // No block: no point is written through address 0 (nor drawn).
   if (a)
     for (s32 i = 0; i < n; i++) {
@@ -197,13 +203,15 @@ static inline void eng_rpoints_init(void) {
   frame_up(48);
 }
 
+// 0x80079AEC sbc1_free_rpoints
 template <class O>
 static inline void eng_free_rpoints(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090FE0)));
+  gcall(mlib::heap_free, rd32(O::gl(g::rpoints)));
   frame_up(24);
 }
 
+// 0x8005DB88 sbc1_fx_valid
 template <class O>
 static inline void eng_fx_valid(void) {
   const s32 kind = (s32)gr(A0), seg = (s32)gr(A1);
@@ -215,13 +223,14 @@ static inline void eng_fx_valid(void) {
   gr(V0) = in ? 0u : 0xFFFFFFFFu;
 }
 
+// 0x8005E598 sbc1_draw_fx
 template <class O>
 static inline void eng_draw_fx(void) {
   const u32 ot = gr(A0), arg = gr(A1);
   const s32 kind = (s32)gr(A2), seg = (s32)gr(A3);
   frame_down(40);
   for (u32 e = 0; e < 4; e++) {
-    const u32 row = O::gl(0x8008AA88) + 4 * e;
+    const u32 row = O::gl(g::fx_triggers) + 4 * e;
     if (rds16(row) != kind || rds16(row + 2) != seg) continue;
     if (kind == 7) gcall(O::fn(0x800809E8));
     if (kind == 9) gcall(O::fn(0x80080AD4));
@@ -230,18 +239,19 @@ static inline void eng_draw_fx(void) {
            gcall(O::fn(0x8007ECE4), ot, (s32)rds16(O::gl(0x8008C904)), rd32(mlib::packet_ptr), arg));
   }
   if (kind == 9 && ((seg >= 142 && seg <= 144) || (seg >= 180 && seg <= 184)))
-    gcall(O::fn(0x80080B94), rd32(O::gl(0x80091004)));
+    gcall(O::fn(0x80080B94), rd32(O::gl(g::kind_model)));
   frame_up(40);
 }
 
+// 0x8007F4C8 sbc1_fx_quads_init
 template <class O>
 static inline void eng_fx_quads_init(void) {
   const s16 mirror = (s16)gr(A0);
   frame_down(104);
   const u32 sp = gr(SP), t1 = sp + 8, t2 = sp + 56;
-  copy_words(t1, O::gl(0x8008BF08), 12);
-  copy_words(t2, O::gl(0x8008BF38), 12);
-  const u32 recs = O::gl(0x8009010C);
+  copy_words(t1, O::gl(g::fx_quad_template_a), 12);
+  copy_words(t2, O::gl(g::fx_quad_template_b), 12);
+  const u32 recs = O::gl(g::fx_quads);
   for (u32 k = 0; k < 4; k++) wr16(recs + 72 * k + 66, k < 2 ? 4 : 2);
   for (u32 k = 0; k < 4; k++) {
     const u32 rec = recs + 72 * k;

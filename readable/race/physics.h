@@ -1,13 +1,19 @@
 // Rider physics of the race engine: the frame update of a rider the player
 // does not steer, and the motion steps the player-control routine shares
 // with it (gravity along the slope, speed limit, steering of the velocity,
-// smoothed slope). Include after readable/race/engine.h.
+// smoothed slope).
 //
 // Units: angles in 1/4096 turn, y grows downward, a position moves by
 // (v >> 4) / 25 per frame, a force f adds f / 25 to the velocity.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
+
+// ---- Traits: the rider update -------------------------------------------------------
+RACE_TRAIT(u32, update_frame, 160)  // guest frame of the rider update
+RACE_TRAIT(u32, update_probe, 24)  // place of the update's probe record in its frame
+RACE_TRAIT(bool, update_emits, true)  // the rider update emits the rider's particles
 
 // The probe contact record p of the frame update (in its frame): reset
 // without its pad word.
@@ -25,12 +31,13 @@ static inline void probe_reset(u32 p) {
 
 // a0 rider, a1 animation number, a2 animation mode, a3 -1 for a simulated
 // rider (full motion step), else the rider is only kept on the ground.
+// 0x800732D0 sbc1_rider_update
 template <class O>
 static inline void eng_rider_update(void) {
   const u32 r = gr(A0), anim = gr(A1), mode = gr(A2), sim = gr(A3);
   const u32 cur = r + O::rf(rr::SNAP_BUILD), prev = r + O::rf(rr::SNAP_CUR);
-  frame_down(O::update_frame);
-  const u32 sp = gr(SP), probe = sp + O::update_probe;
+  frame_down(update_frame<O>());
+  const u32 sp = gr(SP), probe = sp + update_probe<O>();
   const u32 view = rd32(r + O::rf(rr::VIEW));
   wr32(r + O::rf(rr::FORCE), 0);
   wr32(r + O::rf(rr::FORCE) + 4, 0);
@@ -65,7 +72,7 @@ static inline void eng_rider_update(void) {
   wr32(r + O::rf(rr::ROOT_COORD) + 28, root_y);
   wr32(r + O::rf(rr::BODY_COORD), 0);
   wr32(r + O::rf(rr::ROOT_COORD), 0);
-  if constexpr (O::update_emits) {
+  if constexpr (update_emits<O>()) {
     u16 stage = rd16(cur + cr::STAGE);
     wr32(sp + 16, stage == 0 || stage > 2 ? 1 : 0);
     u32 em = rd32(r + O::rf(rr::EMITTER));
@@ -76,10 +83,11 @@ static inline void eng_rider_update(void) {
   }
   copy_words(r + O::rf(rr::SNAP_PREV), prev, 22);
   copy_words(prev, cur, 22);
-  frame_up(O::update_frame);
+  frame_up(update_frame<O>());
 }
 
 // a0 rider: gravity along the slope while grounded, straight down in the air.
+// 0x80061B04 sbc1_apply_gravity
 template <class O>
 static inline void eng_apply_gravity(void) {
   const u32 r = gr(A0);
@@ -120,6 +128,7 @@ static inline void eng_apply_gravity(void) {
 
 // a0 rider, a1 contact state (0 ground), a2 halve (halved limit, eightfold
 // overspeed deceleration), a3 hard (fourfold slide of crash sub-kinds 3, 4).
+// 0x80061ECC sbc1_limit_speed
 template <class O>
 static inline void eng_limit_speed(void) {
   const u32 r = gr(A0), state = gr(A1), halve = gr(A2), hard = gr(A3);
@@ -165,6 +174,7 @@ static inline void eng_limit_speed(void) {
 
 // a0 rider, a1 largest turn this frame, a2 divisor of the speed loss (0 none).
 // v0 -1 when moving forward relative to the heading, else 0.
+// 0x8006213C sbc1_steer_velocity
 template <class O>
 static inline void eng_steer_velocity(void) {
   const u32 r = gr(A0);
@@ -197,6 +207,7 @@ static inline void eng_steer_velocity(void) {
 
 // a0 rider: v0 the averaged slopes along (high half) and across (low half)
 // the heading over the view block's 16-frame rings.
+// 0x800622F0 sbc1_slope_average
 template <class O>
 static inline void eng_slope_average(void) {
   const u32 r = gr(A0);

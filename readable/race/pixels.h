@@ -1,7 +1,7 @@
 // CLUTs, texture scroll, turned textures and packet codes of the race
-// engine: VRAM and packets changed in place. Include after
-// readable/race/sky.h.
+// engine: VRAM and packets changed in place.
 #pragma once
+#include "readable/race/sky.h"
 
 namespace race {
 
@@ -17,14 +17,15 @@ static inline void set_rect(u32 r, s16 x, s16 y, s16 w, s16 h) {
   wr16(r + 6, (u16)h);
 }
 
+// 0x800802D8 sbc1_clut_save
 template <class O>
 static inline void eng_clut_save(void) {
   frame_down(32);
   const u32 r = gr(SP) + 16;
   set_rect(r, 768, 455, 16, 1);
-  gcall(mlib::StoreImage, r, O::gl(0x800903A0));
+  gcall(mlib::StoreImage, r, O::gl(g::saved_clut_a));
   set_rect(r, 784, 455, 16, 1);
-  gcall(mlib::StoreImage, r, O::gl(0x800903E0));
+  gcall(mlib::StoreImage, r, O::gl(g::saved_clut_b));
   gcall(mlib::DrawSync, 0);
   frame_up(32);
 }
@@ -41,44 +42,48 @@ static inline u32 clut_load_pair(u32 first, u32 second) {
   return v;
 }
 
+// 0x80080348 sbc1_clut_restore
 template <class O>
 static inline void eng_clut_restore(void) {
   const s16 mode = (s16)gr(A0);
-  const u32 a = O::gl(0x800903A0), b = O::gl(0x800903E0);
+  const u32 a = O::gl(g::saved_clut_a), b = O::gl(g::saved_clut_b);
   gr(V0) = mode == 1 ? clut_load_pair(b, a) : mode == 2 ? clut_load_pair(a, b) : clut_load_pair(a, a);
 }
 
+// 0x80080404 sbc1_upload_cluts
 template <class O>
 static inline void eng_upload_cluts(void) {
   const s16 mode = (s16)gr(A0);
-  const u32 a = O::gl(0x800903A0), b = O::gl(0x800903E0);
+  const u32 a = O::gl(g::saved_clut_a), b = O::gl(g::saved_clut_b);
   clut_load_pair(mode == 1 ? a : b, mode == 2 ? a : b);
 }
 
+// 0x80080218 sbc1_texture_scroll
 template <class O>
 static inline void eng_texture_scroll(void) {
-  const u32 c = O::gl(0x8008E9C0);
+  const u32 c = O::gl(g::scroll_count);
   const s16 n = (s16)(rds16(c) + 1);
   wr16(c, (u16)n);
   if (n <= 1) return;
   frame_down(40);
   const u32 r = gr(SP) + 16;
   set_rect(r, 1010, 267, 2, 41);
-  gcall(mlib::StoreImage, r, O::gl(0x80090258));
+  gcall(mlib::StoreImage, r, O::gl(g::scroll_column));
   set_rect(r, 1012, 267, 10, 41);
   gcall(mlib::MoveImage, r, 1010, 267);
   set_rect(r, 1020, 267, 2, 41);
-  gcall(mlib::LoadImage, r, O::gl(0x80090258));
+  gcall(mlib::LoadImage, r, O::gl(g::scroll_column));
   wr16(c, 0);
   frame_up(40);
 }
 
+// 0x80064CA8 sbc1_mirrorTextures
 template <class O>
 static inline void eng_mirrorTextures(void) {
   const u32 first = gr(A0), second = gr(A1);
   frame_down(8272);
   const u32 sp = gr(SP), rects = sp + 16, buf = sp + 48;
-  copy_words(rects, O::gl(0x8008B2A4), 8);
+  copy_words(rects, O::gl(g::mirror_rects), 8);
   auto turn = [&](u32 rect, u32 routine) {
     gcall(mlib::StoreImage, rect, buf);
     gcall(mlib::DrawSync, 0);
@@ -97,9 +102,10 @@ static inline void eng_mirrorTextures(void) {
   frame_up(8272);
 }
 
+// 0x80088BE8 sbc1_set_prim_color
 template <class O>
 static inline void eng_set_prim_color(void) {
-  const u32 slot = O::gl(0x80090E10) + 52 * gr(A0);
+  const u32 slot = O::gl(g::font_slots) + 52 * gr(A0);
   wr8(slot + 4, (u8)gr(A2));
   wr8(slot + 5, (u8)gr(A3));
   wr8(slot + 6, (u8)stack_arg(4));
@@ -107,6 +113,7 @@ static inline void eng_set_prim_color(void) {
   wr8(slot + 7, gr(A1) ? (u8)(code | 2) : (u8)(code & ~2u));
 }
 
+// 0x80089250 sbc1_preset_packets
 template <class O>
 static inline void eng_preset_packets(void) {
   static constexpr u8 code_of[8] = {0x24, 0x2C, 0x34, 0x3C, 0x20, 0x28, 0x30, 0x38};

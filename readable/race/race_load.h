@@ -1,10 +1,14 @@
 // SBC2's race memory and data: the three full riders and the race buffers,
 // the loading and relocation of the race data, the riders' textures with
-// their mirroring, and the teardown. Keyed by SBC2's values. Include after
-// readable/race/engine.h.
+// their mirroring, and the teardown. Keyed by SBC2's values.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/traits_sbc2.h"
 
 namespace race {
+
+// ---- Traits: SBC2's race memory -----------------------------------------------------
+RACE_TRAIT(u32, freed_riders, 3)  // riders whose blocks the race teardown releases
 
 namespace rl {
 // SBC2's routines.
@@ -29,6 +33,7 @@ constexpr u32 mirror_rider_block = 0x80013A90, course_word = 0x80057458, mirror_
 constexpr u32 set23_clut = 0x801F1E00, set23_pixels = 0x801F2000;
 }  // namespace rl
 
+// 0x8005BA40 sbc2_alloc_race
 template <class O>
 static inline void eng_sbc2_alloc_race(void) {
   frame_down(72);
@@ -40,7 +45,7 @@ static inline void eng_sbc2_alloc_race(void) {
     frame_up(72);
   };
   for (u32 i = 0; i < 3; i++) {
-    const u32 r = gcall(rl::heap_alloc, O::rider_size);
+    const u32 r = gcall(rl::heap_alloc, rider_size<O>());
     wr32(O::template gl<Sbc2Ref>(rl::riders) + 4 * i, r);
     const u32 v = gcall(rl::heap_alloc, 440);
     wr32(O::template gl<Sbc2Ref>(rl::views) + 4 * i, v);
@@ -71,10 +76,11 @@ static inline void eng_sbc2_alloc_race(void) {
   frame_up(72);
 }
 
+// 0x8005BCB4 sbc2_free_race
 template <class O>
 static inline void eng_sbc2_free_race(void) {
   frame_down(32);
-  for (u32 i = 0; i < O::freed_riders; i++) {
+  for (u32 i = 0; i < freed_riders<O>(); i++) {
     const u32 r = rd32(O::template gl<Sbc2Ref>(rl::riders) + 4 * i);
     gcall(O::template fn<Sbc2Ref>(rl::free_ptr), rd32(r + s2f<O, 18716>));
     gcall(rl::heap_free, rd32(O::template gl<Sbc2Ref>(rl::views) + 4 * i));
@@ -95,6 +101,7 @@ static inline void rl_rect(u32 a, s16 x, s16 y, s16 w, s16 h) {
 }
 
 // One character's two textures; mirrored in VRAM when the flag is -1.
+// 0x80066A38 sbc2_upload_rider_tex
 template <class O>
 static inline void eng_upload_rider_tex(void) {
   const s32 i = (s32)gr(A0), s = (s32)gr(A1);
@@ -117,6 +124,7 @@ static inline void eng_upload_rider_tex(void) {
   frame_up(4184);
 }
 
+// 0x800669A8 sbc2_mirror_texture
 template <class O>
 static inline void eng_mirror_texture(void) {
   const u32 flag = gr(A0);
@@ -136,6 +144,7 @@ static inline void eng_mirror_texture(void) {
 // Installs the loaded race data: images and rider textures to VRAM, the
 // models, animations and course relocated and linked, the course's models
 // of the race kind, the computer paths and the track buffers.
+// 0x80064C9C sbc2_loadRacerTextures
 template <class O>
 static inline void eng_sbc2_loadRaceData(void) {
   const u32 F = gr(A0), S = gr(A1);

@@ -1,8 +1,9 @@
 // SBC2's race start: the start itself (records, lights, collisions, the
 // entrants and riders, the course's extras), one entrant with its schedule
-// and model, and a rider's animated model. Keyed by SBC2's values. Include
-// after readable/race/entrants.h and readable/race/race_load.h.
+// and model, and a rider's animated model. Keyed by SBC2's values.
 #pragma once
+#include "readable/race/entrants.h"
+#include "readable/race/race_load.h"
 
 namespace race {
 
@@ -53,6 +54,7 @@ static inline bool kind_forks(s32 kind, u32 *table, u32 *count) {
 // riders set up and bound, places, bindings and the run to the player's
 // start, the start grid, the course's forks, the kind's row, the fades and
 // the per-race globals.
+// 0x8005B2AC sbc2_init_race
 template <class O>
 static inline void eng_sbc2_init_race(void) {
   const s32 l = (s32)gr(A0);
@@ -150,6 +152,7 @@ static inline void eng_sbc2_init_race(void) {
   frame_up(408);
 }
 
+// 0x800649E8 sbc2_initRace
 template <class O>
 static inline void eng_sbc2_initRace(void) {
   const u32 S = gr(A0), mode = gr(A1), b = gr(A2), c = gr(A3);
@@ -197,6 +200,7 @@ static inline void eng_sbc2_initRace(void) {
 
 // A rider's animated model: the animation table, the pool of the model's
 // packed data, and animation 1 started on the root.
+// 0x800666A4 sbc2_loadRacerModels
 template <class O>
 static inline void eng_loadRacerModels(void) {
   const u32 M = gr(A0), p = gr(A1), n = gr(A2);
@@ -223,6 +227,7 @@ static inline void eng_loadRacerModels(void) {
 
 // One entrant: its character, schedule by mode, race kind and character,
 // start delay, and its model built in a temporary AnimModel.
+// 0x80065944 sbc2_initRacers
 template <class O>
 static inline void eng_sbc2_initRacers(void) {
   const u32 E = gr(A0), a = gr(A3);

@@ -1,17 +1,21 @@
 // Jump scoring and the run record of the race engine: the score of a
 // landed jump, its total, the crash penalty, the clearing of a jump record,
-// the run record's set-up and the jump's display text. Include after
-// readable/race/engine.h.
+// the run record's set-up and the jump's display text.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
+// ---- Traits: the jump scores --------------------------------------------------------
+RACE_TRAIT(bool, checksum_byte7, false)  // a jump's total also counts its byte +7 (HP's direction points)
+
 // a0 jump record: v0 its total (a score, not an integrity check).
+// 0x8006A27C sbc1_checksum
 template <class O>
 static inline void eng_checksum(void) {
   const u32 j = gr(A0);
   u32 t = 0;
-  for (u32 i = 0; i <= (O::checksum_byte7 ? 7u : 6u); i++) t += rd8(j + i);
+  for (u32 i = 0; i <= (checksum_byte7<O>() ? 7u : 6u); i++) t += rd8(j + i);
   t += (u32)(s32)rds16(j + js::SPIN_PTS);
   t += (u32)(s32)rds16(j + js::FLIP_PTS);
   t += (u32)(s32)rds16(j + js::BONUS);
@@ -21,6 +25,7 @@ static inline void eng_checksum(void) {
 
 // a0 jump record: the crash penalty. A third of the spin and flip points
 // stay, the last trick's value and the other byte scores go.
+// 0x8006A1EC sbc1_8006A1EC
 template <class O>
 static inline void eng_crash_penalty(void) {
   const u32 j = gr(A0);
@@ -39,6 +44,7 @@ static inline void eng_crash_penalty(void) {
 }
 
 // a0 jump record: cleared but for its speed score byte.
+// 0x80074AA8 sbc1_slot_clear
 template <class O>
 static inline void eng_slot_clear(void) {
   const u32 j = gr(A0);
@@ -94,6 +100,7 @@ static inline void jump_tricks_and_hold(u32 r, u32 j, bool no_match_index) {
 }
 
 // a0 rider, a1 jump record: scores the landed jump; v0 its total.
+// 0x80069E4C sbc1_jump_score
 template <class O>
 static inline void eng_jump_score(void) {
   const u32 r = gr(A0), j = gr(A1);
@@ -131,6 +138,7 @@ static inline void eng_jump_score(void) {
 }
 
 // a0 rider, a1 two s16 (kept at +3270, +3272), a2 a saved record image or 0.
+// 0x800748F0 sbc1_record_init
 template <class O>
 static inline void eng_record_init(void) {
   const u32 r = gr(A0), names = gr(A1), saved = gr(A2);
@@ -139,7 +147,7 @@ static inline void eng_record_init(void) {
   const u32 rec = r + O::rf(rr::RECORD);
   wr32(r + O::rf(rr::FRAME), 0);
   wr32(r + O::rf(rr::REC_FRAMES), 0);
-  gcall(mainx::bzero, rec, O::record_size);
+  gcall(mainx::bzero, rec, record_size<O>());
   wr32(rec, 0);
   wr8(rec + 8, rd8(O::gl(g::course_id)));
   wr8(rec + 9, (u8)kind);
@@ -149,7 +157,7 @@ static inline void eng_record_init(void) {
   wr16(rec + 18, 0);
   wr32(rec + 4, 0);
   wr16(rec + 12, rd16(names + 2));
-  for (u32 i = 0; i < O::record_slots; i++) gcall(O::fn(fn::slot_clear), r + O::rf(rr::RECORD_SLOTS) + js::SIZE * i);
+  for (u32 i = 0; i < record_slots<O>(); i++) gcall(O::fn(fn::slot_clear), r + O::rf(rr::RECORD_SLOTS) + js::SIZE * i);
   gcall(O::fn(fn::slot_clear), r + O::rf(rr::JUMP_CUR));
   wr32(r + O::rf(rr::JUMP_SLOTS), r + O::rf(rr::RECORD_SLOTS));
   const u32 t = rd32(O::gl(g::score_marks));
@@ -159,11 +167,12 @@ static inline void eng_record_init(void) {
     for (u32 k = 0; k < i; k++) wr32(m, rd32(m) + rd32(t + 4 * k));
   }
   if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_id)))
-    copy_words(rec, saved, (int)(O::record_size / 4));
+    copy_words(rec, saved, (int)(record_size<O>() / 4));
   frame_up(48);
 }
 
 // Clears the run record's globals at race start.
+// 0x800634C8 sbc1_resetRecord
 template <class O>
 static inline void eng_reset_record(void) {
   if (lis_isolated()) return;
@@ -178,6 +187,7 @@ static inline void eng_reset_record(void) {
 
 // a0 jump record, a1 text buffer, a2 mode (non-zero: trick names; 0: the
 // jump's description). v0 the text's length without trailing spaces.
+// 0x8006B944 sbc1_trickName
 template <class O>
 static inline void eng_trick_name(void) {
   const u32 j = gr(A0), buf = gr(A1), mode = gr(A2);

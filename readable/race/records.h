@@ -200,6 +200,43 @@ constexpr u32 record_words[5] = {0x80091018, 0x80091020, 0x80091078, 0x80091010,
 // Player control and zone edges.
 constexpr u32 turn_rate = 0x8008B2F4, carve_rate = 0x8008B2F8, jump_voices = 0x8008C9F4;
 constexpr u32 trick_links = 0x8008C970, zone_sounds = 0x8008BA2C;
+// The race font, the pause menu, the lights and rotation cache, the wind
+// and slide sounds.
+constexpr u32 font_slots = 0x80090E10;  // the race-font slots, 52 bytes each
+constexpr u32 font_slot = 0x8009100C;   // the slot the race font prints with
+constexpr u32 menu_cursor = 0x8008FFC0, menu_mark_text = 0x8008BD28;
+constexpr u32 menu_blink_dir = 0x8008CD10, menu_blink_level = 0x8008CD12;
+constexpr u32 player_entrant = 0x8008FFC8, entrants = 0x8008CD18;  // the chosen one, 696 bytes each
+constexpr u32 flat_lights = 0x80090FB0;  // three 16-byte flat-light records
+constexpr u32 light_rows = 0x8008AC58;   // the light table, 12 bytes a row
+constexpr u32 fog_on = 0x800911D8;
+constexpr u32 rot_angles = 0x80091070, rot_cache = 0x80090DE0;  // three s16 angles; those the matrices hold
+constexpr u32 rot_matrix = 0x80091048, rot_matrix_back = 0x80091190;
+constexpr u32 sound_kinds = 0x8008BE80;  // six tables of 20 bytes by sound kind
+constexpr u32 wind_level = 0x8009007C, wind_noise = 0x80090088, noise_clock = 0x80090084;
+constexpr u32 slide_kind = 0x80090080;
+// The saved CLUTs, the scrolled texture, the turned textures' rectangles,
+// the sky dome.
+constexpr u32 saved_clut_a = 0x800903A0, saved_clut_b = 0x800903E0;
+// The texture scroll: frames since its last step, the two columns moved round.
+constexpr u32 scroll_count = 0x8008E9C0, scroll_column = 0x80090258;
+constexpr u32 mirror_rects = 0x8008B2A4;  // the two texture rectangles turned at race set-up
+constexpr u32 dome = 0x80090068, dome_rgb = 0x8009006C;  // the dome's directions; its r, g, b bytes
+constexpr u32 score_mark_rows = 0x8008E848;  // the score marks, 12 bytes a player
+// The race font's three records the results and points displays print with.
+constexpr u32 text_font = 0x8008E9C8, digit_font = 0x8008E9D0, text_colour = 0x8008E9D8;
+// The templates a result row copies into its frame, and the text of a value
+// not yet known.
+constexpr u32 row_sprites = 0x8008C118, row_separator = 0x8008C168, row_badges = 0x8008C174;
+constexpr u32 row_labels = 0x8008C1A4, row_colours = 0x8008C1B8, row_missing = 0x8008C1B4;
+// The templates the results board copies into its frame.
+constexpr u32 board_sprites = 0x8008C004, board_banners = 0x8008C07C, board_font = 0x8008C090;
+constexpr u32 board_colour = 0x8008C098, board_heads = 0x8008C09C;
+// The emitter's colour, the random points, the effect triggers and quads.
+constexpr u32 emitter_colour = 0x8009102C;  // r, g, b of the particles being emitted
+constexpr u32 rpoints_count = 0x80090DD8, rpoints = 0x80090FE0;  // the points and their 12-byte block
+constexpr u32 fx_triggers = 0x8008AA88;  // four (kind, segment) pairs that start an effect
+constexpr u32 fx_quad_template_a = 0x8008BF08, fx_quad_template_b = 0x8008BF38, fx_quads = 0x8009010C;
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.
@@ -254,6 +291,30 @@ constexpr u32 zone_edges = 0x80070DA8;
 // Rider movement and rails.
 constexpr u32 rider_move = 0x8006CF6C, groundContact = 0x8006FF70;
 constexpr u32 rail_find_point = 0x8006CE5C, rail_cross_test = 0x800701BC, rail_advance = 0x80070418;
+// The other engine routines engine code calls, by their registered names
+// (the start banner's by the name most overlays register it by).
+constexpr u32 sort_start_banner = 0x8006BB44;
+constexpr u32 init_race = 0x8005B280, counter = 0x8005BB54, set_setting = 0x8005BBF4, set_views = 0x8005BDC4;
+constexpr u32 draw_player_view = 0x8005D6A4, fx_valid = 0x8005DB88, draw_scenery = 0x8005DC2C;
+constexpr u32 draw_scene_obj = 0x8005DD7C, draw_objects = 0x8005E448, draw_track_sprites = 0x8005E6D0;
+constexpr u32 rider_fx2 = 0x8005EA98, rider_fx = 0x8005EBEC, init_rider = 0x8005F3A4, attach_camera = 0x8005F7BC;
+constexpr u32 next_camera = 0x80060174, update_camera = 0x80061694, allocTrackBuffers = 0x80063418;
+constexpr u32 resetRecord = 0x800634C8, setupLights = 0x80063510, ringInit = 0x80063758, initRacers = 0x80063C68;
+constexpr u32 rider_setup = 0x8006418C, initTrackObjects = 0x8006491C, spawnSegment = 0x80064ACC;
+constexpr u32 poolAlloc = 0x80064B94, mirrorTextures = 0x80064CA8, nop = 0x80065244, initShadowPrim = 0x8006A8F4;
+constexpr u32 riderSpeed = 0x8006AA38, marker_slide = 0x8006AC38, drawRaceHud = 0x8006BE38;
+constexpr u32 setupCourseSpecials = 0x8006C35C, col_mesh_set = 0x800706D0, col_reset = 0x8007071C;
+constexpr u32 menu_cursor_clear = 0x80073D60, player_select = 0x80074848, record_init = 0x800748F0;
+constexpr u32 pads_clear = 0x80075584, screen_sprite2_set = 0x80075A94, draw_marker = 0x8007617C;
+constexpr u32 screen_sprite_set = 0x800764FC, quad_set = 0x8007663C, sprite_add = 0x80076778, dome_init = 0x80078790;
+constexpr u32 draw_sky = 0x800789BC, free_dome = 0x800795A0, particles_new = 0x80079B14, particles_draw = 0x8007A058;
+constexpr u32 particles_reset = 0x8007A5D8, free_ptr = 0x8007A660, banner_draw = 0x8007A680;
+constexpr u32 slide_sound = 0x8007DBA8, fx_quads_init = 0x8007F4C8, texture_scroll = 0x80080218;
+constexpr u32 clut_restore = 0x80080348, draw_points_row = 0x80080DB8, draw_points_value = 0x80080FF4;
+constexpr u32 draw_big_number = 0x80081294, draw_result_row = 0x800831F0, draw_total_box = 0x80083888;
+constexpr u32 reloc_table = 0x80083DC0, points_close = 0x80084A98, text_sprt = 0x800886BC, print = 0x800888C0;
+constexpr u32 set_prim_color = 0x80088BE8, add_sprt = 0x80089690, add_mode = 0x80089714, init_objects = 0x80089944;
+constexpr u32 set_lights = 0x80089A10, reloc_offsets = 0x8008A4E0;
 }  // namespace fn
 
 }  // namespace race

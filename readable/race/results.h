@@ -1,7 +1,8 @@
 // The results board of the race engine: a small state machine (wait, fade
 // in, slide in, idle with scrolling, slide out; the total column's chain)
-// and the drawing of the whole panel. Include after readable/race/menu.h.
+// and the drawing of the whole panel.
 #pragma once
+#include "readable/race/menu.h"
 
 namespace race {
 
@@ -18,6 +19,7 @@ static inline u32 rb_window(u32 ot, u32 prim, s32 x, s32 y, s32 w, s32 h, u32 co
   return gcall_here(mlib::draw_window, ot, prim, x, y, w, h, 2, colour, b, 0);
 }
 
+// 0x800831F0 sbc1_draw_result_row
 template <class O>
 static inline void eng_draw_result_row(void) {
   const u32 ot = gr(A0);
@@ -27,13 +29,13 @@ static inline void eng_draw_result_row(void) {
   const s32 entrant = (s32)stack_arg(6), S = (s32)stack_arg(7);
   frame_down(232);
   const u32 sp = gr(SP), sprites = sp + 24, sep = sp + 104, badges = sp + 116, labels = sp + 148, colours = sp + 164;
-  copy_bytes(sprites, O::gl(0x8008C118), 80);
-  copy_bytes(sep, O::gl(0x8008C168), 10);
-  copy_bytes(badges, O::gl(0x8008C174), 30);
-  copy_bytes(labels, O::gl(0x8008C1A4), 16);
-  copy_bytes(colours, O::gl(0x8008C1B8), 8);
-  const u32 tfont = O::gl(0x8008E9C8), dfont = O::gl(0x8008E9D0), tcol = O::gl(0x8008E9D8);
-  const u32 missing = O::gl(0x8008C1B4);
+  copy_bytes(sprites, O::gl(g::row_sprites), 80);
+  copy_bytes(sep, O::gl(g::row_separator), 10);
+  copy_bytes(badges, O::gl(g::row_badges), 30);
+  copy_bytes(labels, O::gl(g::row_labels), 16);
+  copy_bytes(colours, O::gl(g::row_colours), 8);
+  const u32 tfont = O::gl(g::text_font), dfont = O::gl(g::digit_font), tcol = O::gl(g::text_colour);
+  const u32 missing = O::gl(g::row_missing);
   prim = gcall_here(mlib::number_add, ot, prim, dfont, 0x733E, X + 28, Y, place + 1, colours + 4);
   const u32 er = sprites + 10u * (u32)entrant;
   prim = rb_sprite(ot, prim, X + 72 - rds16(er + 2) / 2, Y, er, 128);
@@ -58,7 +60,7 @@ static inline void eng_draw_result_row(void) {
   else
     prim = gcall_here(mlib::number_add_right, ot, prim, dfont, 0x733E, Xp + 255, Y, (u32)m0 + m1, 4, 0);
   prim = gcall_here(mlib::sprite_add_rgb, ot, prim, Xp + 287, Y, sep, colours, 0);
-  if (S > 0) prim = gcall_here(O::fn(0x80083888), ot, prim, Xp + 336, Y, (s32)rds16(ent + 142));
+  if (S > 0) prim = gcall_here(O::fn(fn::draw_total_box), ot, prim, Xp + 336, Y, (s32)rds16(ent + 142));
   gr(V0) = prim;
   frame_up(232);
 }
@@ -68,17 +70,17 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
   frame_down(400);
   const u32 sp = gr(SP), spr = sp + 24, banners = sp + 144, cfont = sp + 164, colour = sp + 172, heads = sp + 176;
   const u32 grey = sp + 208, bar = sp + 212;
-  copy_bytes(spr, O::gl(0x8008C004), 120);
-  copy_bytes(banners, O::gl(0x8008C07C), 20);
-  copy_bytes(cfont, O::gl(0x8008C090), 8);
-  copy_bytes(colour, O::gl(0x8008C098), 4);
-  copy_bytes(heads, O::gl(0x8008C09C), 28);
+  copy_bytes(spr, O::gl(g::board_sprites), 120);
+  copy_bytes(banners, O::gl(g::board_banners), 20);
+  copy_bytes(cfont, O::gl(g::board_font), 8);
+  copy_bytes(colour, O::gl(g::board_colour), 4);
+  copy_bytes(heads, O::gl(g::board_heads), 28);
   auto R_ = [&](u32 i) { return spr + 10 * i; };
   const s32 state = rds32(rec + 0);
   const u32 score = rd32(rec + 4);
   const s32 player = rds32(rec + 8);
   const s32 run = rds32(score + 4);
-  const u32 tfont = O::gl(0x8008E9C8);
+  const u32 tfont = O::gl(g::text_font);
   const s32 h = rds16(tfont + 6);
   const s32 t = rds32(rec + 36), t0 = rds32(rec + 40);
   s32 E = 2 * h + 6;
@@ -265,7 +267,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
         g += (160 - (896 - 128 * k) / 7) * f / 32;
         b = 24 + 168 * f / 32;
       }
-      prim = gcall_here(O::fn(0x800831F0), ot, prim, x - Rr, y + 84 - n, k, entry + 12, e, S);
+      prim = gcall_here(O::fn(fn::draw_result_row), ot, prim, x - Rr, y + 84 - n, k, entry + 12, e, S);
       const s32 Rold = Rr;
       Rr = -Rr;
       wr8(bar + 0, (u8)r);
@@ -277,7 +279,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
     }
     if (has_desc(entry)) {
       const s32 m = n + 2 * h - E - 20;
-      const u32 tcol = O::gl(0x8008E9D8);
+      const u32 tcol = O::gl(g::text_colour);
       if (m <= 13 && E > h)
         prim = gcall_here(mlib::text_add, ot, prim, tfont, 0x733E, x + 16 + Rr, y + 76 - m,
                           entry + 18 + 68u * (u32)run, tcol, 0);
@@ -308,6 +310,7 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
   return prim;
 }
 
+// 0x80081A4C sbc1_results_board
 template <class O>
 static inline void eng_results_board(void) {
   const u32 ot = gr(A0), prim = gr(A1), pad = gr(A2), rec = gr(A3);

@@ -1,9 +1,9 @@
 // FREE's end of a run: the finish pause a button cuts short, the finish
 // animation with its cues, eight empty frames, the riders' reset and the 30
 // closing frames, for one rider or two. It runs whole frames itself, each
-// through the overlay's frame end. Keyed by FREE's values; include after
-// readable/race/engine.h.
+// through the overlay's frame end. Keyed by FREE's values.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -72,6 +72,7 @@ static inline void end_frame_call(u32 m) {
 // One horizontal motion component as the sliding sound takes it.
 static inline s32 end_slide_part(s32 v) { return gdiv(v >> 4, 25) >> 6; }
 
+// 0x80073F48 free_run_end
 template <class O>
 static inline void eng_run_end(void) {
   const u32 a = gr(A0), b = gr(A1), mode = gr(A2);

@@ -1,9 +1,13 @@
 // Scenery, track sprites and shadows of the race engine, with the plane and
-// screen-size tests the course walk and the mesh sorters share. Include
-// after readable/race/frame.h.
+// screen-size tests the course walk and the mesh sorters share.
 #pragma once
+#include "readable/race/frame.h"
 
 namespace race {
+
+// ---- Traits: the scenery and the shadows --------------------------------------------
+RACE_TRAIT(u32, speed_riders, 1)  // riders whose speeds the shadow step refreshes (the first one's shown)
+RACE_TRAIT(bool, walk_view_depths, false)  // the course walk records at which depth it came to each competitor (SBC2)
 
 namespace mlib {
 constexpr u32 GsSetLightMatrix = 0x8002E700, light_matrix = 0x80059160, world_screen = 0x80059220;
@@ -11,29 +15,31 @@ constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x
 constexpr u32 RotTransPers4 = 0x8002053C, SetPolyFT4 = 0x80028EA4, GetClut = 0x80028BDC;
 }  // namespace mlib
 
+// 0x8005DC2C sbc1_draw_scenery
 template <class O>
 static inline void eng_draw_scenery(void) {
   const u32 ot = gr(A0), view = gr(A1), origin = gr(A2), near = gr(A3);
   const u32 cur = stack_arg(4);
   frame_down(72);
   wr32(O::gl(0x8008FD34), 0);
-  const u32 list = rd32(O::gl(0x8008FD38));
+  const u32 list = rd32(O::gl(g::race_block_b));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
-  if constexpr (O::walk_view_depths)
+  if constexpr (walk_view_depths<O>())
     for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
   gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
   wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
-  const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * cur;
+  const u32 seg = rd32(O::gl(g::segment_table)) + 56u * cur;
   for (u32 k = 0; k < 3; k++) {
     const s32 nb = rds16(seg + 12 + 2 * k);
     if (nb < 0) continue;
-    gcall_here(O::fn(0x8005DD7C), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
+    gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
   }
   wr32(O::gl(0x8008FD9C), cur);
-  gcall_here(O::fn(0x8005DD7C), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(0x8009103C)), near, 2);
+  gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(g::kind_count)), near, 2);
   frame_up(72);
 }
 
+// 0x8005E810 sbc1_same_side
 template <class O>
 static inline void eng_same_side(void) {
   const u32 pa = gr(A0), m = gr(A1), pb = gr(A2);
@@ -64,6 +70,7 @@ static inline s16 spread16(s16 p0, s16 p1, s16 p2) {
   return d;
 }
 
+// 0x80084A98 sbc1_points_close
 template <class O>
 static inline void eng_points_close(void) {
   const u32 p0 = gr(A0), p1 = gr(A1), p2 = gr(A2);
@@ -74,10 +81,11 @@ static inline void eng_points_close(void) {
   gr(V0) = spread16(rds16(p0), rds16(p1), rds16(p2)) < 1024 ? 0xFFFFFFFFu : 0u;
 }
 
+// 0x8005E6D0 sbc1_draw_track_sprites
 template <class O>
 static inline void eng_draw_track_sprites(void) {
   const u32 ot = gr(A0), r = gr(A1);
-  const u32 st = rd32(O::gl(0x80091034));
+  const u32 st = rd32(O::gl(g::race_settings));
   const s32 k = rds16(st + 20), s = rds16(r + O::rf(60));
   u32 m, bias;
   if (k == 3 && s >= 99 && s <= 110)
@@ -93,11 +101,12 @@ static inline void eng_draw_track_sprites(void) {
   frame_down(48);
   wr32(ot + 4, rd32(ot + 4) + bias);
   gcall_here(O::fn(0x80080788), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(0x8008C904)), r + O::rf(44),
-             rd32(O::gl(0x8008C2D8)) + 3, mlib::scratch + 4 * rd32(O::gl(0x8008C2DC)));
+             rd32(O::gl(g::sort_shift)) + 3, mlib::scratch + 4 * rd32(O::gl(g::sky_slot)));
   wr32(ot + 4, rd32(ot + 4) - bias);
   frame_up(48);
 }
 
+// 0x8006A8F4 sbc1_initShadowPrim
 template <class O>
 static inline void eng_initShadowPrim(void) {
   const u32 flag = gr(A0);
@@ -121,6 +130,7 @@ static inline void eng_initShadowPrim(void) {
   frame_up(24);
 }
 
+// 0x8006ACA0 sbc1_drawShadow
 template <class O>
 static inline void eng_drawShadow(void) {
   const u32 ot = gr(A0), r = gr(A1), shift = gr(A2);
@@ -159,18 +169,19 @@ static inline void eng_drawShadow(void) {
   frame_up(120);
 }
 
+// 0x8005F270 sbc1_draw_shadows
 template <class O>
 static inline void eng_draw_shadows(void) {
   const s32 mode = (s32)gr(A0);
   const u32 flag = gr(A1);
   frame_down(56);
   // Only the first rider's speed is ever shown; the others' are kept.
-  for (u32 i = 0; i < O::speed_riders; i++) {
-    const u32 at = O::gl(0x80090DF0) + 4 * i;
+  for (u32 i = 0; i < speed_riders<O>(); i++) {
+    const u32 at = O::gl(g::rider_ptrs) + 4 * i;
     const u32 r = rd32(at);
     u32 show = 0;
     if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
-    const u32 v = gcall_here(O::fn(0x8006AA38), rd32(O::gl(0x80090FE4)), r, show, 0, 0);
+    const u32 v = gcall_here(O::fn(fn::riderSpeed), rd32(O::gl(g::current_ot)), r, show, 0, 0);
     wr32(rd32(at) + O::rf(480), v);
   }
   frame_up(56);

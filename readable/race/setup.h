@@ -1,11 +1,17 @@
-// Rider set-up, reset and statistics of the race engine. Include after
-// readable/race/engine.h and readable/race/ground.h (probe_clear).
+// Rider set-up, reset and statistics of the race engine.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/ground.h"
 
 namespace race {
 
+// ---- Traits: the rider set-up -------------------------------------------------------
+RACE_TRAIT(bool, rider_inserted_records, false)  // the rider set-up also fills the two records SBC2 inserted at +2044
+RACE_TRAIT(bool, rider_free_record, false)  // the rider set-up also fills the record FREE inserted at +2044 (-1, 25, 0)
+
 // a0 statistics block, a1 kind: the block from the rider's statistics
 // index and the kind's column of the statistics table. v0 the kind.
+// 0x8006524C sbc1_riderStats
 template <class O>
 static inline void eng_rider_stats(void) {
   const u32 b = gr(A0), kind = gr(A1);
@@ -36,6 +42,7 @@ static inline void eng_rider_stats(void) {
 }
 
 // a0 rider, a1 reversed: the motion state reset.
+// 0x80064050 sbc1_resetRider
 template <class O>
 static inline void eng_reset_rider(void) {
   const u32 r = gr(A0), rev = gr(A1);
@@ -78,6 +85,7 @@ static inline void eng_reset_rider(void) {
 // slots, stack: start choice, a value kept at +18704. The rider before its
 // race: coordinates, contact records, start place, view and camera,
 // statistics, trick combinations, run and rail fields, motion reset.
+// 0x8006418C sbc1_rider_setup
 template <class O>
 static inline void eng_rider_setup(void) {
   const u32 r = gr(A0), view = gr(A1), stance = gr(A2), slots = gr(A3);
@@ -147,7 +155,7 @@ static inline void eng_rider_setup(void) {
   static constexpr u32 z0[] = {O::rf(2000), O::rf(2024), O::rf(2040), O::rf(2044), O::rf(2052),
                                O::rf(2056), O::rf(2064), O::rf(2068), O::rf(2072)};
   for (u32 o : z0) wr32(r + o, 0);
-  if constexpr (O::rider_inserted_records) {
+  if constexpr (rider_inserted_records<O>()) {
     for (u32 k = 0; k < 2; k++) {
       const u32 q = r + O::template rf<Sbc2Ref>(2044) + 8 * k;
       wr32(q, 0xFFFFFFFFu);
@@ -155,7 +163,7 @@ static inline void eng_rider_setup(void) {
       wr16(q + 6, 0);
     }
   }
-  if constexpr (O::rider_free_record) {
+  if constexpr (rider_free_record<O>()) {
     const u32 q = r + O::template rf<FreeRef>(2044);
     wr32(q, 0xFFFFFFFFu);
     wr16(q + 4, 25);
@@ -165,7 +173,7 @@ static inline void eng_rider_setup(void) {
   gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
   // Jump zones, sound zones and the current jump.
   wr16(r + O::rf(2104), 0);
-  for (int k = (int)O::jump_zone_ids - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
+  for (int k = (int)jump_zone_ids<O>() - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
   wr16(r + O::rf(2116), 0);
   for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
   static constexpr u32 b0[] = {O::rf(2128), O::rf(2129), O::rf(2127), O::rf(2130), O::rf(2126), O::rf(2131),

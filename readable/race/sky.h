@@ -1,8 +1,9 @@
 // The sky dome of the race engine: ten rings of sixteen unit directions
 // built at race allocation, projected every frame around the eye into the
 // ordering-table entry drawn first (a flat cap, two flat bands, six bands
-// of the course's panorama). Include after readable/race/scenery.h.
+// of the course's panorama).
 #pragma once
+#include "readable/race/scenery.h"
 
 namespace race {
 
@@ -14,7 +15,7 @@ constexpr u32 DOME_NONE = 0x7FFF7FFFu;
 
 template <class O>
 static inline void dome_point(u32 o, s32 yaw, s32 pitch) {
-  const u32 e = rd32(O::gl(0x80090068)) + o;
+  const u32 e = rd32(O::gl(g::dome)) + o;
   const s32 sy = (s32)gcall(mlib::rsin, yaw);
   const s32 cp = (s32)gcall(mlib::rcos, pitch);
   const s32 sp = (s32)gcall(mlib::rsin, pitch);
@@ -25,15 +26,16 @@ static inline void dome_point(u32 o, s32 yaw, s32 pitch) {
   wr16(e + 4, (u16)(mulw(cy, cp2) >> 12));
 }
 
+// 0x80078790 sbc1_dome_init
 template <class O>
 static inline void eng_dome_init(void) {
   const u32 r = gr(A0), g = gr(A1), b = gr(A2);
   const s32 yaw = (s32)gr(A3), d = (s32)stack_arg(4);
   frame_down(64);
-  wr32(O::gl(0x80090068), gcall(mlib::heap_alloc, 1280));
-  wr8(O::gl(0x8009006C), (u8)r);
-  wr8(O::gl(0x8009006D), (u8)g);
-  wr8(O::gl(0x8009006E), (u8)b);
+  wr32(O::gl(g::dome), gcall(mlib::heap_alloc, 1280));
+  wr8(O::gl(g::dome_rgb), (u8)r);
+  wr8(O::gl(g::dome_rgb + 1), (u8)g);
+  wr8(O::gl(g::dome_rgb + 2), (u8)b);
   for (s32 ring = 0; ring < 10; ring++) {
     const s32 pitch = ring < 3 ? 3072 + gdiv(mulw(ring + 1, addw(d, 640)), 4) : addw(d, 3712 + 128 * (ring - 3));
     for (s32 s = 0; s < 16; s++) dome_point<O>((u32)(8 * (16 * ring + s)), addw(yaw, 256 * s), pitch);
@@ -41,10 +43,11 @@ static inline void eng_dome_init(void) {
   frame_up(64);
 }
 
+// 0x800795A0 sbc1_free_dome
 template <class O>
 static inline void eng_free_dome(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090068)));
+  gcall(mlib::heap_free, rd32(O::gl(g::dome)));
   frame_up(24);
 }
 
@@ -59,7 +62,7 @@ static inline void dome_project(u32 w, u32 v, u32 into) {
 
 template <class O>
 static inline void dome_flat_header(u32 p, u8 len, u8 code) {
-  wr32(p + 4, rd32(O::gl(0x8009006C)));
+  wr32(p + 4, rd32(O::gl(g::dome_rgb)));
   wr8(p + 3, len);
   wr8(p + 7, code);
 }
@@ -85,13 +88,14 @@ static inline void dome_ft4(u32 w, u32 p, u32 U, u8 a, u8 b, u32 s0, u32 s1, u32
   ot_link_plain(rd32(w + 240), p);
 }
 
+// 0x800789BC sbc1_draw_sky
 template <class O>
 static inline void eng_draw_sky(void) {
   const u32 ot = gr(A0), w = gr(A1);
   const s32 proj = (s32)gr(A2);
   frame_down(80);
   const u32 sp = gr(SP);
-  const u32 block = rd32(O::gl(0x80090068));
+  const u32 block = rd32(O::gl(g::dome));
   gcall(mlib::PushMatrix);
   s32 saved = 0;
   if (proj > 0) {

@@ -1,7 +1,8 @@
 // FREE's powder snow, which BP carries as a copy: a cube of points around the
 // viewer, each drawn as an additive streak from its last screen position to
-// its new one. Keyed by FREE's values. Include after readable/race/engine.h.
+// its new one. Keyed by FREE's values.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -24,6 +25,7 @@ static inline void snow_move(u32 pt, u32 w, s32 sign) {
 
 // a0 OT header, a1..a3 the viewer's displacement; sp+20 the work area,
 // sp+24 hold (the points neither fall nor move nor remember where they were).
+// 0x8007A6E4 free_draw_snow
 template <class O>
 static inline void eng_free_draw_snow(void) {
   const u32 ot = gr(A0), dx = gr(A1), dy = gr(A2), dz = gr(A3), w = stack_arg(5), hold = stack_arg(6);

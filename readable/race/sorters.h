@@ -1,7 +1,8 @@
 // Near sorters of the race engine: runs of TMD triangles close to the
 // camera, with the screen-size test, the library's near-plane clipper and
-// subdivision. Include after readable/race/results.h.
+// subdivision.
 #pragma once
+#include "readable/race/results.h"
 
 namespace race {
 
@@ -17,7 +18,7 @@ template <class O>
 static inline u32 outcode(u32 a) {
   const s32 x = rds16(a), y = rds16(a + 2);
   u32 c = 0;
-  if (x < rds32(O::gl(0x80090DFC))) c |= 1;
+  if (x < rds32(O::gl(g::screen_rect))) c |= 1;
   if (x > rds32(O::gl(0x80090E04))) c |= 2;
   if (y < rds32(O::gl(0x80090E00))) c |= 4;
   if (y > rds32(O::gl(0x80090E08))) c |= 8;
@@ -84,11 +85,12 @@ static inline bool route_face(u32 work, u32 flag, u32 ot, u32 shift, u32 *entry,
     if (outcodes_drop<O>(work)) return false;
     *direct = false;
   } else {
-    *direct = gcall(O::fn(0x80084A98), work, work + 4, work + 8) == 0xFFFFFFFFu;
+    *direct = gcall(O::fn(fn::points_close), work, work + 4, work + 8) == 0xFFFFFFFFu;
   }
   return true;
 }
 
+// 0x800873CC sbc1_sort_ft3
 template <class O>
 static inline void eng_sort_ft3(void) {
   u32 rec = gr(A0);
@@ -209,6 +211,7 @@ static inline void subdiv_face(u32 work, u32 rec, u32 colour, u32 entry, s32 dep
 
 // The unlit kind: the colour word comes from the record (its blue from the
 // green byte) and is never lit.
+// 0x80084C44 sbc1_sort_ft3_nl
 template <class O>
 static inline void eng_sort_ft3_nl(void) {
   u32 rec = gr(A0);
@@ -311,6 +314,7 @@ static inline void subdiv_vertex(u32 sv, u32 cv) { subdiv_vertex_rgb(sv, cv, cv 
 
 // The gouraud kind: one lit colour per corner (NCCT), which the clipper
 // carries to the new corners.
+// 0x800868BC sbc1_sort_gt3
 template <class O>
 static inline void eng_sort_gt3(void) {
   u32 rec = gr(A0);
@@ -407,6 +411,7 @@ static inline void eng_sort_gt3(void) {
 // without textures or subdivision. Every overlay has one; SBC1's sits at
 // 0x80086230. The scratch area (eighth argument) keeps the three screen
 // points and the three lit colours of the last face.
+// 0x8008D3FC hp_sort_g3
 template <class O>
 static inline void eng_sort_g3(void) {
   u32 rec = gr(A0);

@@ -1,7 +1,7 @@
 // Slide, wind and voice cues of the race engine: voice 21 plays the slide
 // sample, voice 22 the wind as noise; two one-liners queue voice samples.
-// Include after readable/race/particles.h.
 #pragma once
+#include "readable/race/particles.h"
 
 namespace race {
 
@@ -17,7 +17,7 @@ constexpr u32 VOICE_SLIDE = 0x200000, VOICE_WIND = 0x400000;
 // Sound-kind table t (0 pitch, 1 sample, 2 J, 3 N, 4 M, 5 D), entry kind.
 template <class O>
 static inline s32 sound_table(u32 t, s32 kind) {
-  return rds32(O::gl(0x8008BE80) + 20 * t + 4u * (u32)kind);
+  return rds32(O::gl(g::sound_kinds) + 20 * t + 4u * (u32)kind);
 }
 
 template <class O>
@@ -25,6 +25,7 @@ static inline u32 sample_address(s32 kind) {
   return rd32(mlib::bank_base) + rd32(rd32(mlib::bank_offsets) + 4u * (u32)sound_table<O>(1, kind));
 }
 
+// 0x8007DA58 sbc1_wind_start
 template <class O>
 static inline void eng_wind_start(void) {
   const s32 kind = (s32)gr(A1);
@@ -47,13 +48,13 @@ static inline void eng_wind_start(void) {
   wr32(rec + 4, 0xFF0F);
   gcall(mlib::SpuSetVoiceAttr, rec);
   gcall(mlib::SpuSetNoiseVoice, 1, VOICE_WIND);
-  wr32(O::gl(0x80090084), 50);
+  wr32(O::gl(g::noise_clock), 50);
   gcall(mlib::SpuSetNoiseClock, 50);
-  wr32(O::gl(0x80090088), 0);
+  wr32(O::gl(g::wind_noise), 0);
   gcall(mlib::SpuSetKey, 1, VOICE_WIND);
   wr32(O::gl(0x80090078), 1486);
-  wr32(O::gl(0x8009007C), 0);
-  wr32(O::gl(0x80090080), (u32)kind);
+  wr32(O::gl(g::wind_level), 0);
+  wr32(O::gl(g::slide_kind), (u32)kind);
   frame_up(88);
 }
 
@@ -63,6 +64,7 @@ static inline s32 voice_volume(s32 vol, s32 level, s32 gain, int shift) {
   return v < 0x3FFF ? v : 0x3FFF;
 }
 
+// 0x8007DBA8 sbc1_slide_sound
 template <class O>
 static inline void eng_slide_sound(void) {
   const s32 speed = (s32)gr(A0), angle = (s32)gr(A1), kind = (s32)gr(A3);
@@ -73,7 +75,7 @@ static inline void eng_slide_sound(void) {
   s32 l = (s16)angle;
   if (l < 0) l = -l;
   const s32 vol = rd8(mlib::sfx_volume);
-  const u32 lv = O::gl(0x8009007C), nz = O::gl(0x80090088), clk = O::gl(0x80090084), playing = O::gl(0x80090080);
+  const u32 lv = O::gl(g::wind_level), nz = O::gl(g::wind_noise), clk = O::gl(g::noise_clock), playing = O::gl(g::slide_kind);
   s32 m = 0;
   if (ground) {
     if (kind == 1) {
@@ -126,6 +128,7 @@ static inline void eng_slide_sound(void) {
   frame_up(216);
 }
 
+// 0x8005E97C sbc1_rider_slide_sound
 template <class O>
 static inline void eng_rider_slide_sound(void) {
   const u32 r = gr(A0), speed = gr(A1);
@@ -134,14 +137,15 @@ static inline void eng_rider_slide_sound(void) {
   const s32 dir = (s32)gcall(mlib::ratan2, negw(rds32(r + O::rf(18656))), negw(rds32(r + O::rf(18664))));
   const s32 angle = ang12(subw(dir, rds16(r + O::rf(474))));
   s32 kind = rds16(r + O::rf(1838));
-  const s32 rk = rds16(rd32(O::gl(0x80091034)) + 20);
+  const s32 rk = rds16(rd32(O::gl(g::race_settings)) + 20);
   if ((rk == 3 || rk == 5 || rk == 9) && rds32(r + O::rf(328)) == -1 && ground) kind = 4;
   const s32 mode = rds16(rd32(r + O::rf(1752)));
   if (mode == 3 || mode == 4) ground = 0;
-  gcall_here(O::fn(0x8007DBA8), speed, angle, ground, kind, rd32(r + O::rf(1828)));
+  gcall_here(O::fn(fn::slide_sound), speed, angle, ground, kind, rd32(r + O::rf(1828)));
   frame_up(48);
 }
 
+// 0x80069284 sbc1_play_voice
 template <class O>
 static inline void eng_play_voice(void) {
   const s32 n = (s32)gr(A0);
@@ -151,6 +155,7 @@ static inline void eng_play_voice(void) {
   frame_up(24);
 }
 
+// 0x800692C8 sbc1_say
 template <class O>
 static inline void eng_say(void) {
   const s32 n = (s32)gr(A0);

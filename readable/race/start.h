@@ -1,9 +1,27 @@
 // Race start of the race engine: the race's globals, the ordering tables and
 // fades, the player's entrant, animated model and rider record, the track
-// model and the course's special tables. Include after readable/race/setup.h.
+// model and the course's special tables.
 #pragma once
+#include "readable/race/engine.h"
+#include "readable/race/alloc.h"
 
 namespace race {
+
+// ---- Traits: the race initialisation, the race start and the entrant set-up ---------
+RACE_TRAIT(s32, small_board, 0)  // board of the small rider
+RACE_TRAIT(s32, second_board, 0)  // board of the second-model rider
+RACE_TRAIT(u32, init_frame, 80)  // guest frame of the race initialisation
+RACE_TRAIT(u32, race_start_word, 0xFFFFFFFFu)  // the initialisation's second race word
+RACE_TRAIT(u32, rider_flag_table, 0x80010CE4u)  // the main program's s16 flags by character that the race start reads
+RACE_TRAIT(bool, score_defaults, true)  // the race start sets the score entries' boards
+RACE_TRAIT(s32, scenery_depth, 0)  // fixed depth limit of the scenery (0: by race kind)
+RACE_TRAIT(bool, sets_ghost, false)  // the race start ends with FREE's ghost set-up
+RACE_TRAIT(u32, racers_frame, 1080)  // guest frame of the entrant set-up
+RACE_TRAIT(bool, racers_board_slot, true)  // the entrant set-up keeps its board in a frame slot
+RACE_TRAIT(bool, racers_model_by_entrant, false)  // entrants 2 and 3 load model index 2 and 3 (FREE)
+// The entrant set-up asks for the statistics of kind 0 (else a1 stays as the
+// allocation left it) (FREE).
+RACE_TRAIT(bool, racers_stats_kind0, false)
 
 namespace mlib {
 constexpr u32 SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
@@ -27,6 +45,7 @@ static inline void rider_snapshot_reset(u32 s) {
   wr32(s + 84, 0);
 }
 
+// 0x80063758 sbc1_ringInit
 template <class O>
 static inline void eng_ringInit(void) {
   const u32 h = gr(A0), first = gr(A1), len = gr(A2);
@@ -38,9 +57,10 @@ static inline void eng_ringInit(void) {
 }
 
 // Saturating: an addition that would wrap leaves the counter as it was.
+// 0x8005BB54 sbc1_counter
 template <class O>
 static inline void eng_counter(void) {
-  const u32 v = gr(A0), mode = gr(A1), c = O::gl(0x8008C7A0);
+  const u32 v = gr(A0), mode = gr(A1), c = O::gl(g::race_counter);
   if (mode == 0)
     wr32(c, v);
   else if (mode == 1 && rd32(c) < ~v)
@@ -48,15 +68,18 @@ static inline void eng_counter(void) {
   gr(V0) = rd32(c);
 }
 
+// 0x8005BBF4 sbc1_set_setting
 template <class O>
 static inline void eng_set_setting(void) {
   const s32 n = (s32)gr(A0);
-  if (n >= 0 && n != 1) wr32(O::gl(0x8008EA5C), (u32)n);
+  if (n >= 0 && n != 1) wr32(O::gl(g::frame_interval), (u32)n);
 }
 
+// 0x80065244 sbc1_nop
 template <class O>
 static inline void eng_nop(void) {}
 
+// 0x80064B94 sbc1_poolAlloc
 template <class O>
 static inline void eng_poolAlloc(void) {
   const u32 pool = gr(A0), parent = gr(A1);
@@ -84,6 +107,7 @@ static inline void eng_poolAlloc(void) {
   gr(V0) = 0;
 }
 
+// 0x80064ACC sbc1_spawnSegment
 template <class O>
 static inline void eng_spawnSegment(void) {
   const u32 model = gr(A0), parent = gr(A1), n = gr(A2), a = gr(A3);
@@ -93,26 +117,27 @@ static inline void eng_spawnSegment(void) {
   const s32 count = rds32(model + 436 + 4 * n);
   const u32 g = rd32(model + 840 + 4 * n);
   for (s32 i = 0; i < count; i++)
-    ptr = gcall_here(O::fn(0x80089AB8), g + (u32)i, ptr, model, rd32(model + 432), rd32(model + 12), 0);
-  const u32 root = gcall(O::fn(0x80064B94), model, parent, a, b);
+    ptr = gcall_here(O::fn(fn::anim_group), g + (u32)i, ptr, model, rd32(model + 432), rd32(model + 12), 0);
+  const u32 root = gcall(O::fn(fn::poolAlloc), model, parent, a, b);
   wr32(model + 1264, root);
   // No root found: the height stays 0 rather than a read through address 0.
   wr16(model + 1260, root ? rd16(root + 28) : 0);
   frame_up(64);
 }
 
+// 0x8006491C sbc1_initTrackObjects
 template <class O>
 static inline void eng_initTrackObjects(void) {
   const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
   frame_down(48);
   u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
-  if constexpr (O::model_copies != 0)
-    if (kind == 2 || kind == 3) d = rd32(O::model_copies + 4 * (kind - 2));
+  if constexpr (O::template has_gl<FreeRef>(frk::model_copies))
+    if (kind == 2 || kind == 3) d = rd32(O::template gl<FreeRef>(frk::model_copies) + 4 * (kind - 2));
   u32 cmd;
   u32 ha, hb;
   if (percourse) {
     const u32 src = rd32(O::gl(0x8008FDA4));
-    for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 * (u32)rd8(O::gl(0x8008C89D) + i)));
+    for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 * (u32)rd8(O::gl(g::anim_course_map) + i)));
     cmd = O::gl(0x8008C7FC);
     ha = 0;
     hb = 100;
@@ -129,7 +154,7 @@ static inline void eng_initTrackObjects(void) {
   wr32(model + 12, d);
   wr32(model + 432, cmd);
   wr32(model + 1252, 0);
-  gcall_here(O::fn(0x80089944), model, rd32(model + 16), rd32(model + 20), rd32(model + 24), 32, d);
+  gcall_here(O::fn(fn::init_objects), model, rd32(model + 16), rd32(model + 20), rd32(model + 24), 32, d);
   for (u32 i = 0; i < 100; i++) {
     const u32 at = model + 32 + 4 * i;
     const u32 rec = rd32(at);
@@ -137,7 +162,7 @@ static inline void eng_initTrackObjects(void) {
     wr32(model + 844 + 4 * i, rd32(rd32(rec + 8) + 4));
     wr32(at, rec + 8);
   }
-  gcall_here(O::fn(0x80064ACC), model, parent, 1, ha, hb);
+  gcall_here(O::fn(fn::spawnSegment), model, parent, 1, ha, hb);
   frame_up(48);
 }
 
@@ -149,6 +174,7 @@ struct CourseSpecials {
   s32 n1;
 };
 
+// 0x8006C35C sbc1_setupCourseSpecials
 template <class O>
 static inline void eng_setupCourseSpecials(void) {
   const s32 kind = (s32)gr(A0);
@@ -181,6 +207,7 @@ static inline void eng_setupCourseSpecials(void) {
   }
 }
 
+// 0x800637D8 sbc1_buildTrackModel
 template <class O>
 static inline void eng_buildTrackModel(void) {
   const u32 model = gr(A0), segs = gr(A1), n = gr(A2);
@@ -212,11 +239,11 @@ static inline void eng_buildTrackModel(void) {
       wr32(obj + 0, 0);
     }
   }
-  const u32 kind = (u32)(s32)rds16(rd32(O::gl(0x80091034)) + 20);
+  const u32 kind = (u32)(s32)rds16(rd32(O::gl(g::race_settings)) + 20);
   if (rd32(O::gl(0x8008C904)) == 0xFFFFFFFFu) {
-    gcall(O::fn(0x8006C35C), kind, 0xFFFFFFFFu);
-    gcall(O::fn(0x80074894));
-    gcall(O::fn(0x8007FA78), rd32(O::gl(0x8008FDA8)));
+    gcall(O::fn(fn::setupCourseSpecials), kind, 0xFFFFFFFFu);
+    gcall(O::fn(fn::track_setup_a));
+    gcall(O::fn(fn::track_setup_b), rd32(O::gl(g::course_data)));
     for (u32 j = 0; j < n; j++) {
       const u32 s = segs + 56 * j, c = coords + 80 * j;
       wr32(c + 24, rd32(s + 0));
@@ -225,11 +252,12 @@ static inline void eng_buildTrackModel(void) {
       wr32(c + 0, 0);
     }
   } else {
-    gcall(O::fn(0x8006C35C), kind, 0);
+    gcall(O::fn(fn::setupCourseSpecials), kind, 0);
   }
   frame_up(88);
 }
 
+// 0x80063C68 sbc1_initRacers
 template <class O>
 static inline void eng_initRacers(void) {
   const u32 ent = gr(A0), index = gr(A1);
@@ -237,7 +265,7 @@ static inline void eng_initRacers(void) {
   const u32 code = gr(A3);
   const s32 e = (s32)stack_arg(4);
   const u32 objs = stack_arg(5), coords = stack_arg(6), params = stack_arg(7);
-  frame_down(O::racers_frame);
+  frame_down(racers_frame<O>());
   const u32 sp = gr(SP);
   // The four set-up tables, copied into the frame as the guest does; the
   // indexes below come from guest data and only ever read guest memory.
@@ -246,9 +274,9 @@ static inline void eng_initRacers(void) {
   copy_words(t2, O::gl(0x8008AED0), 160);
   copy_words(t3, O::gl(0x8008B150), 80);
   copy_words(t4, O::gl(0x8008B290), 5);
-  if constexpr (O::racers_board_slot) wr32(keep, code);
-  const s32 k = rds16(rd32(O::gl(0x80091034)) + 20);
-  const s32 s = rds32(O::gl(0x8008C908));
+  if constexpr (racers_board_slot<O>()) wr32(keep, code);
+  const s32 k = rds16(rd32(O::gl(g::race_settings)) + 20);
+  const s32 s = rds32(O::gl(g::racer_table_sel));
   const s32 r = n >= 0 ? n : -n - 1;
   const s32 j = n < 0 ? -n : 0;
   const u32 model = gcall(mlib::heap_alloc, 1268);
@@ -260,16 +288,16 @@ static inline void eng_initRacers(void) {
   wr16(ent + 88, (u16)(j + 1));
   wr8(ent + 90, (u8)j);
   wr8(ent + 91, 0);
-  if constexpr (O::small_rider >= 0 || O::second_model_rider >= 0)
-    wr32(ent + 4, r == O::second_model_rider ? (u32)O::second_board
-                  : r == O::small_rider      ? (u32)O::small_board
+  if constexpr (small_rider<O>() >= 0 || second_model_rider<O>() >= 0)
+    wr32(ent + 4, r == second_model_rider<O>() ? (u32)second_board<O>()
+                  : r == small_rider<O>()      ? (u32)small_board<O>()
                                              : code);
   else
     wr32(ent + 4, code);
   wr32(ent + 72, 0);
   wr32(ent + 76, 0);
-  if constexpr (O::racers_stats_kind0) gcall(O::fn(0x8006524C), ent + 4, 0);
-  else gcall(O::fn(0x8006524C), ent + 4);
+  if constexpr (racers_stats_kind0<O>()) gcall(O::fn(fn::riderStats), ent + 4, 0);
+  else gcall(O::fn(fn::riderStats), ent + 4);
   const u32 row = 10u * (u32)s + (u32)k;
   wr16(ent + 94, rd16(t3 + 16 * row + 2 * (u32)r));
   wr16(ent + 92, rd16(t1 + 2 * (u32)k));
@@ -284,17 +312,18 @@ static inline void eng_initRacers(void) {
     wr32(model + 20, coords);
     wr32(model + 24, params);
     u32 which = n < 0 ? 1 : 0;
-    if constexpr (O::racers_model_by_entrant)
+    if constexpr (racers_model_by_entrant<O>())
       if (index == 2 || index == 3) which = index;
-    gcall(O::fn(0x8006491C), model, 0, which, r == O::second_model_rider ? 0xFFFFFFFFu : 0u);
+    gcall(O::fn(fn::initTrackObjects), model, 0, which, r == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
     gcall(mlib::heap_free, model);
   }
-  frame_up(O::racers_frame);
+  frame_up(racers_frame<O>());
 }
 
+// 0x8005F3A4 sbc1_init_rider
 template <class O>
 static inline void eng_init_rider(void) {
   const u32 r = gr(A0), ent = gr(A1), reset = gr(A2), place = gr(A3);
@@ -310,10 +339,10 @@ static inline void eng_init_rider(void) {
   wr32(r + O::rf(1828), 0);
   wr16(r + O::rf(1836), 0);
   wr32(r + O::rf(1756), rd32(ent + 4));
-  wr16(r + O::rf(1838), (u16)gcall(O::fn(0x8006524C), r + O::rf(1756), 0));
+  wr16(r + O::rf(1838), (u16)gcall(O::fn(fn::riderStats), r + O::rf(1756), 0));
   gcall(O::fn(0x80063780), r);
   const u32 view = rd32(r + O::rf(1752));
-  gcall_here(O::fn(0x80060054), view, 0, 0, 0, 0, 0);
+  gcall_here(O::fn(fn::init_camera), view, 0, 0, 0, 0, 0);
   wr16(view + 6, 0);
   wr16(view + 8, 0xFFFF);
   wr16(view + 2, 0);
@@ -322,7 +351,7 @@ static inline void eng_init_rider(void) {
   wr32(view + 424, 0);
   wr32(view + 428, 0);
   wr32(view + 432, 0);
-  gcall(O::fn(0x8005F7BC), r + O::rf(484), ent, r + O::rf(3160));
+  gcall(O::fn(fn::attach_camera), r + O::rf(484), ent, r + O::rf(3160));
   wr32(r + O::rf(1732), 1);
   for (u32 i = 0; i < 16; i += 4) {
     wr32(P + i, 0);
@@ -331,12 +360,12 @@ static inline void eng_init_rider(void) {
   s32 heading, speed;
   const bool reverse = rds16(r + O::rf(3148)) != 0;
   if (place == 0xFFFFFFFFu) {
-    const u32 seg = rd32(O::gl(0x80090DD0)) + 56u * (u32)h;
+    const u32 seg = rd32(O::gl(g::segment_table)) + 56u * (u32)h;
     s32 m = rds16(seg + 12);
     if (rds16(seg + 14) > m) m = rds16(seg + 14);
     if (rds16(seg + 16) > m) m = rds16(seg + 16);
     if (m < 0) m = -1;
-    const s32 a = (s32)gcall_here(O::fn(0x8007EB44), rd8(ent + 3), h, m, P, rd16(O::gl(0x8008C904)));
+    const s32 a = (s32)gcall_here(O::fn(fn::seg_position), rd8(ent + 3), h, m, P, rd16(O::gl(0x8008C904)));
     wr32(P + 0, (u32)subw(rds32(P + 0), rds32(seg + 0)));
     wr32(P + 4, 0);
     wr32(P + 8, (u32)subw(rds32(P + 8), rds32(seg + 8)));
@@ -352,20 +381,20 @@ static inline void eng_init_rider(void) {
     speed = 0;
   }
   if (reset == 0xFFFFFFFFu) {
-    gcall(O::fn(0x8007A5D8), rd32(r + O::rf(18700)));
+    gcall(O::fn(fn::particles_reset), rd32(r + O::rf(18700)));
     rider_snapshot_reset(r + O::rf(304));
     rider_snapshot_reset(r + O::rf(40));
     rider_snapshot_reset(r + O::rf(128));
     rider_snapshot_reset(r + O::rf(216));
     if (rds16(ent + 100) < 0) {
-      gcall_here(O::fn(0x80069010), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
+      gcall_here(O::fn(fn::placeInSegment), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
       copy_words(r + O::rf(128), r + O::rf(40), 22);
     } else {
-      const s32 kind = rds16(rd32(O::gl(0x80091034)) + 20);
-      gcall(O::fn(0x80063B04), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
+      const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
+      gcall(O::fn(fn::place_rider), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
     }
   }
-  gcall(O::fn(0x80064050), r, (s32)rds16(r + O::rf(3148)));
+  gcall(O::fn(fn::resetRider), r, (s32)rds16(r + O::rf(3148)));
   wr16(r + O::rf(474), (u16)heading);
   wr32(r + O::rf(18672), (u32)speed);
   copy_words(r + O::rf(18656), V, 4);
@@ -386,62 +415,63 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
                e + 128, e + 896, e + 3456);
     if (i == 0) wr8(e + 91, 128);
   }
-  wr32(O::template gl<FreeRef>(0x8009E248u), rd32(O::gl(0x8008EA60)));
-  const u32 riders = O::gl(0x80090DF0), views = O::gl(0x8008EA60);
+  wr32(O::template gl<FreeRef>(0x8009E248u), rd32(O::gl(g::race_block_a)));
+  const u32 riders = O::gl(g::rider_ptrs), views = O::gl(g::race_block_a);
   for (u32 k = 0; k < 2; k++) {
     const u32 r = rd32(riders + 4 * k);
     u32 flag = riderflag;
     if (k == 1) {
       const u32 own = rd32(r + O::template rf<FreeRef>(3272)) == 1 ? 10 : 0;
-      flag = rds16(O::rider_flag_table + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
+      flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
     }
-    gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, O::record_slots, 1, recflag);
-    gcall(O::fn(0x8005F3A4), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
+    gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, record_slots<O>(), 1, recflag);
+    gcall(O::fn(fn::init_rider), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
   }
   const u32 a = rd32(riders), b = rd32(riders + 4);
   if (rd32(b + O::template rf<FreeRef>(3272)) == 1) {
-    gcall(O::fn(0x8005F3A4), b, E + 3 * 4744, 0, 0);
+    gcall(O::fn(fn::init_rider), b, E + 3 * 4744, 0, 0);
   } else {
-    gcall(O::fn(0x8005F3A4), b, E + 2 * 4744, 0, 0);
+    gcall(O::fn(fn::init_rider), b, E + 2 * 4744, 0, 0);
     wr32(b + O::template rf<FreeRef>(916), rd32(a + O::template rf<FreeRef>(916)));
     for (u32 area : {O::template rf<FreeRef>(920), O::template rf<FreeRef>(1324), O::template rf<FreeRef>(512)})
       copy_words(b + area, a + area, 101);
   }
 }
 
+// 0x8005B280 sbc1_init_race
 template <class O>
 static inline void eng_init_race(void) {
   const u32 kind = gr(A0), riderflag = gr(A1), option = gr(A2), effect = gr(A3);
   const u32 recflag = stack_arg(4);
-  frame_down(O::init_frame);
-  const u32 st = rd32(O::gl(0x80091034));
+  frame_down(init_frame<O>());
+  const u32 st = rd32(O::gl(g::race_settings));
   wr32(O::gl(0x8008EA54), 0);
   const s32 g = rds16(st + 0);
-  gcall(O::fn(0x8005BB54), 0, 0);
-  wr32(O::gl(0x8008EA58), O::race_start_word);
-  gcall(O::fn(0x8005BBF4), 2);
-  wr32(O::gl(0x8008C2DC), 0);
-  gcall(O::fn(0x80063758), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
-  gcall(O::fn(0x80063758), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
-  gcall(O::fn(0x8005BDC4), 0);
-  if constexpr (O::score_defaults) {
-    const u32 scores = rd32(O::gl(0x80090FEC));
+  gcall(O::fn(fn::counter), 0, 0);
+  wr32(O::gl(0x8008EA58), race_start_word<O>());
+  gcall(O::fn(fn::set_setting), 2);
+  wr32(O::gl(g::sky_slot), 0);
+  gcall(O::fn(fn::ringInit), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
+  gcall(O::fn(fn::ringInit), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
+  gcall(O::fn(fn::set_views), 0);
+  if constexpr (score_defaults<O>()) {
+    const u32 scores = rd32(O::gl(g::score_table));
     for (s32 i = 0; i < 8; i++)
-      wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(0x8008AA70) + 2u * (u32)i));
+      wr16(scores + 168u * (u32)i + 12, i == g ? rd16(st + 2) : rd16(O::gl(g::stats_defaults) + 2u * (u32)i));
   }
-  if constexpr (O::race_riders == 2)
+  if constexpr (race_riders<O>() == 2)
     init_two_riders<O>(st, riderflag, recflag);
   else {
-    const u32 ent = O::gl(0x8008EA68);
-    gcall_here(O::fn(0x80063C68), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
+    const u32 ent = O::gl(g::entrant);
+    gcall_here(O::fn(fn::initRacers), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
                O::gl(0x8008EDE8), O::gl(0x8008F7E8));
     wr8(ent + 91, 128);
-    wr32(O::gl(0x8008EA64), rd32(O::gl(0x8008EA60)));
-    const u32 rider = rd32(O::gl(0x80090DF0));
-    gcall_here(O::fn(0x8006418C), rider, rd32(O::gl(0x8008EA60)), riderflag, O::record_slots, 0, recflag);
-    gcall(O::fn(0x8005F3A4), rd32(O::gl(0x80090DF0)), ent, 0, 0);
+    wr32(O::gl(0x8008EA64), rd32(O::gl(g::race_block_a)));
+    const u32 rider = rd32(O::gl(g::rider_ptrs));
+    gcall_here(O::fn(fn::rider_setup), rider, rd32(O::gl(g::race_block_a)), riderflag, record_slots<O>(), 0, recflag);
+    gcall(O::fn(fn::init_rider), rd32(O::gl(g::rider_ptrs)), ent, 0, 0);
   }
-  const u32 row = O::gl(0x8008C2E0) + 60u * kind;
+  const u32 row = O::gl(g::kind_rows) + 60u * kind;
   wr32(O::gl(0x8008FD40), row);
   for (u32 i = 0; i < 10; i++) wr16(row + 6 * i + 4, rds8(row + 6 * i + 1) < 0 ? 0 : 0xFFFF);
   wr32(O::gl(0x8008FD44), 0xFFFFFFFFu);
@@ -468,58 +498,64 @@ static inline void eng_init_race(void) {
   wr32(recs + 0, 0);
   wr32(recs + 4, 0);
   wr32(recs + 8, O::gl(0x8008AA98));
-  wr32(recs + 12, O::text_extra[0]);
-  wr32(recs + 16, O::text_extra[1]);
+  if constexpr (O::template has_gl<FreeRef>(frk::text_extra)) {
+    wr32(recs + 12, O::template gl<FreeRef>(frk::text_extra));
+    wr32(recs + 16, O::template gl<FreeRef>(frk::text_extra2));
+  } else {
+    wr32(recs + 12, 0);
+    wr32(recs + 16, 0);
+  }
   wr32(recs + 20, O::gl(0x8008AAA4));
-  wr16(O::gl(0x8008FD3C), (u16)option);
-  wr32(O::gl(0x8008FD84), effect);
-  if constexpr (O::scenery_depth != 0) wr32(O::gl(0x8009103C), (u32)O::scenery_depth);
-  else wr32(O::gl(0x8009103C), kind == 2 ? 6 : kind == 8 ? 10 : 12);
-  wr32(O::gl(0x8008EA00), 0x10001000u);
+  wr16(O::gl(g::start_option), (u16)option);
+  wr32(O::gl(g::view_effect), effect);
+  if constexpr (scenery_depth<O>() != 0) wr32(O::gl(g::kind_count), (u32)scenery_depth<O>());
+  else wr32(O::gl(g::kind_count), kind == 2 ? 6 : kind == 8 ? 10 : 12);
+  wr32(O::gl(g::screen_scale), 0x10001000u);
   wr16(O::gl(0x8008EA04), 4096);
-  const u16 sh = (u16)(4096 >> (rd8(O::gl(0x8008C2D8)) & 31));
+  const u16 sh = (u16)(4096 >> (rd8(O::gl(g::sort_shift)) & 31));
   for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
-  if constexpr (O::rider_scales != 0)
-    for (u32 k = 0; k < O::race_riders; k++) {
-      const u32 q = rd8(rd32(rd32(O::gl(0x80090DF0) + 4 * k) + O::rf(18712)) + 3);
-      wr32(O::rider_scales + 4 * k, (s32)q == O::small_rider ? 3072u : 4096u);
+  if constexpr (O::template has_gl<FreeRef>(frk::rider_scales))
+    for (u32 k = 0; k < race_riders<O>(); k++) {
+      const u32 q = rd8(rd32(rd32(O::gl(g::rider_ptrs) + 4 * k) + O::rf(18712)) + 3);
+      wr32(O::template gl<FreeRef>(frk::rider_scales) + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
     }
-  if constexpr (O::start_clear_word != 0) wr32(O::start_clear_word, 0);
+  if constexpr (O::template has_gl<BpRef>(bpk::gauge_switch)) wr32(O::template gl<BpRef>(bpk::gauge_switch), 0);
   for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
-  if constexpr (O::r1_data_base) gr(AT) = O::gl(0x80090000);
-  frame_up(O::init_frame);
+  if constexpr (r1_data_base<O>()) gr(AT) = O::gl(0x80090000);
+  frame_up(init_frame<O>());
 }
 
+// 0x80062C28 sbc1_initRace
 template <class O>
 static inline void eng_initRace(void) {
   const u32 st = gr(A0), mode = gr(A1), restart = gr(A2), effect = gr(A3);
   frame_down(88);
   const s32 kind = rds16(st + 20);
-  const s32 flag = rds16(O::rider_flag_table + 2u * (u32)(s32)rds16(st + 0));
-  const u32 opts = rd32(O::gl(0x80091028));
+  const s32 flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + 0));
+  const u32 opts = rd32(O::gl(g::race_options));
   const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
-  gcall(O::fn(0x800634C8), kind);
-  gcall(O::fn(0x80063510), kind);
-  gcall(O::fn(0x80089A10), O::gl(0x80090FB0), O::gl(0x80090FC0), O::gl(0x80090FD0));
-  const u32 riders = O::gl(0x80090DF0);
+  gcall(O::fn(fn::resetRecord), kind);
+  gcall(O::fn(fn::setupLights), kind);
+  gcall(O::fn(fn::set_lights), O::gl(g::flat_lights), O::gl(0x80090FC0), O::gl(0x80090FD0));
+  const u32 riders = O::gl(g::rider_ptrs);
   if (mode >= 2 && mode <= 9 && mode != 6) {
     // FREE's record set-up takes a stored record to race as well: none for
     // rider a, the one kept for rider b.
-    if constexpr (O::race_riders == 2)
-      gcall(O::fn(0x800748F0), rd32(riders), st, 0);
+    if constexpr (race_riders<O>() == 2)
+      gcall(O::fn(fn::record_init), rd32(riders), st, 0);
     else
-      gcall(O::fn(0x800748F0), rd32(riders), st);
+      gcall(O::fn(fn::record_init), rd32(riders), st);
     const u32 tag = rd32(riders) + O::rf(3260);
     wr8(tag + 0, 'U');
     wr8(tag + 1, 'S');
     wr8(tag + 2, 'E');
     wr8(tag + 3, 'R');
-    if constexpr (O::race_riders == 2)
-      gcall(O::fn(0x800748F0), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
+    if constexpr (race_riders<O>() == 2)
+      gcall(O::fn(fn::record_init), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
   }
   bool own_record = mode != 6;
-  if constexpr (O::race_riders == 2) {
+  if constexpr (race_riders<O>() == 2) {
     // Rider a races the stored record (mode 8, unpacked by the main
     // program into a heap block) or rider b's (mode 7).
     const u32 rec = rd32(riders) + O::rf(3260);
@@ -528,32 +564,32 @@ static inline void eng_initRace(void) {
       const u32 blk = rd32(gr(SP) + 24);
       // No block: the record stays as its set-up left it rather than a copy of low memory.
       if (blk) {
-        copy_words(rec, blk, (int)(O::record_size / 4));
+        copy_words(rec, blk, (int)(record_size<O>() / 4));
         gcall(mlib::heap_free, blk);
       }
     } else if (mode == 7) {
-      copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(O::record_size / 4));
+      copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(record_size<O>() / 4));
     }
     own_record = own_record && mode != 7 && mode != 8;
   }
   const u32 recflag = own_record ? 0xFFFFFFFFu : 0u;
-  gcall(O::fn(0x8007071C));
-  gcall_here(O::fn(0x8005B280), kind, flag ? 0xFFFFFFFFu : 0u, option, effect, recflag);
-  gcall(O::fn(0x80065244), restart);
-  gcall(O::fn(0x8006A8F4), shadows ? 0xFFFFFFFFu : 0u);
-  gcall(O::fn(0x80073D60));
-  gcall(O::fn(0x80074848), kind);
-  gcall(O::fn(0x80075584));
-  wr16(O::gl(0x80090DF4), 0);
-  gcall(O::fn(0x80080348), 0);
+  gcall(O::fn(fn::col_reset));
+  gcall_here(O::fn(fn::init_race), kind, flag ? 0xFFFFFFFFu : 0u, option, effect, recflag);
+  gcall(O::fn(fn::nop), restart);
+  gcall(O::fn(fn::initShadowPrim), shadows ? 0xFFFFFFFFu : 0u);
+  gcall(O::fn(fn::menu_cursor_clear));
+  gcall(O::fn(fn::player_select), kind);
+  gcall(O::fn(fn::pads_clear));
+  wr16(O::gl(g::view_flag), 0);
+  gcall(O::fn(fn::clut_restore), 0);
   if ((kind == 3 || kind == 4) && rd32(O::gl(0x8008FE28)) != 0) {
-    gcall(O::fn(0x800804C0), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
+    gcall(O::fn(fn::kind_setup), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
           rd16(O::gl(0x8008C904)));
     wr32(O::gl(0x8008C898), 1);
   }
-  gcall(O::fn(0x8007F4C8), rd16(O::gl(0x8008C904)));
-  if constexpr (O::start_glow_reset != 0) gcall(O::start_glow_reset);
-  if constexpr (O::sets_ghost)
+  gcall(O::fn(fn::fx_quads_init), rd16(O::gl(0x8008C904)));
+  if constexpr (O::template has_fn<BpRef>(bpk::glow_reset)) gcall(O::template fn<BpRef>(bpk::glow_reset));
+  if constexpr (sets_ghost<O>())
     gcall(O::template fn<FreeRef>(0x80081CD0u),
           restart == 0 ? 0u : rds32(O::gl(0x8008C904)) == -1 ? 0xFFFFFFFFu : 1u);
   gcall(mlib::sndq_clear);

@@ -1,6 +1,6 @@
-// Race-font printing and the points display of the race engine. Include
-// after readable/race/hud.h.
+// Race-font printing and the points display of the race engine.
 #pragma once
+#include "readable/race/hud.h"
 
 namespace race {
 
@@ -14,6 +14,7 @@ static inline void copy_bytes(u32 dst, u32 src, u32 n) {
   for (u32 i = 0; i < n; i++) wr8(dst + i, rd8(src + i));
 }
 
+// 0x800886BC sbc1_text_sprt
 template <class O>
 static inline void eng_text_sprt(void) {
   const u32 tag = gr(A0), spr = gr(A1), text = gr(A2);
@@ -31,7 +32,7 @@ static inline void eng_text_sprt(void) {
     const u8 u = rd8(spr + 12), v = rd8(spr + 13);
     wr8(spr + 12, (u8)(u + rd16(spr + 16) * (c & 15)));
     wr8(spr + 13, (u8)(v + rd16(spr + 18) * ((c >> 4) - 2)));
-    gcall(O::fn(0x80089690), tag, spr);
+    gcall(O::fn(fn::add_sprt), tag, spr);
     wr8(spr + 12, u);
     wr8(spr + 13, v);
     n++;
@@ -48,12 +49,13 @@ static inline void eng_text_sprt(void) {
   frame_up(56);
 }
 
+// 0x800888C0 sbc1_print
 template <class O>
 static inline void eng_print(void) {
   const u32 tag = gr(A0), text = gr(A2);
   const s32 col = (s32)gr(A3), row = (s32)stack_arg(4);
   const u32 wrap = stack_arg(5);
-  const u32 slot = O::gl(0x80090E10) + 52 * gr(A1);
+  const u32 slot = O::gl(g::font_slots) + 52 * gr(A1);
   frame_down(72);
   const s32 w = rd16(slot + 16), h = rd16(slot + 18);
   s32 x, y;
@@ -62,11 +64,12 @@ static inline void eng_print(void) {
   else
     x = subw(mulw(col, w), rds32(mlib::screen_w) / 2);
   y = row < 0 ? 0 : subw(mulw(row, h), rds32(mlib::screen_h) / 2);
-  gcall_here(O::fn(0x800886BC), tag, slot, text, x, y, rd16(slot + 32), rd16(slot + 34), wrap);
-  gcall(O::fn(0x80089714), tag, slot + 20);
+  gcall_here(O::fn(fn::text_sprt), tag, slot, text, x, y, rd16(slot + 32), rd16(slot + 34), wrap);
+  gcall(O::fn(fn::add_mode), tag, slot + 20);
   frame_up(72);
 }
 
+// 0x80080C80 sbc1_draw_points_panel
 template <class O>
 static inline void eng_draw_points_panel(void) {
   const u32 tag = gr(A0), prim = gr(A1), values = gr(A2), counter = gr(A3);
@@ -83,13 +86,14 @@ static inline void eng_draw_points_panel(void) {
     for (u32 i = 0; i < 6; i++) sum = addw(sum, rds32(values + 4 * i));
     const s32 y = t <= 50 ? -28 - (45 - t) * (45 - t) : -64;
     const s32 scale = t <= 50 ? 3520 - 64 * t : 256;
-    p = gcall_here(O::fn(0x80081294), tag, p, 0, y, sum, scale);
+    p = gcall_here(O::fn(fn::draw_big_number), tag, p, 0, y, sum, scale);
   }
   const s32 dx = t <= 13 ? (14 - t) * (14 - t) * 80 / 49 : 0;
-  gcall_here(O::fn(0x80080DB8), tag, p, values, dx, t - 14);
+  gcall_here(O::fn(fn::draw_points_row), tag, p, values, dx, t - 14);
   frame_up(40);
 }
 
+// 0x80080DB8 sbc1_draw_points_row
 template <class O>
 static inline void eng_draw_points_row(void) {
   const u32 tag = gr(A0), values = gr(A2);
@@ -100,7 +104,7 @@ static inline void eng_draw_points_row(void) {
   copy_bytes(sp + 40, O::gl(0x8008BF68), 60);
   copy_bytes(sp + 104, O::gl(0x8008BFA4), 8);
   for (s32 j = 0; j < 6; j++)
-    prim = gcall_here(O::fn(0x80080FF4), tag, prim, dx + 95 - 48 * j, (u32)-24, rd32(values + 4u * (u32)(5 - j)),
+    prim = gcall_here(O::fn(fn::draw_points_value), tag, prim, dx + 95 - 48 * j, (u32)-24, rd32(values + 4u * (u32)(5 - j)),
                       timer - 15 + 3 * j);
   for (u32 i = 0; i < 6; i++) {
     const u32 rec = sp + 40 + 10 * i;
@@ -111,6 +115,7 @@ static inline void eng_draw_points_row(void) {
   frame_up(144);
 }
 
+// 0x80080FF4 sbc1_draw_points_value
 template <class O>
 static inline void eng_draw_points_value(void) {
   const u32 tag = gr(A0);
@@ -144,6 +149,7 @@ static inline void eng_draw_points_value(void) {
   frame_up(128);
 }
 
+// 0x80081294 sbc1_draw_big_number
 template <class O>
 static inline void eng_draw_big_number(void) {
   const u32 tag = gr(A0);
@@ -171,6 +177,7 @@ static inline void eng_draw_big_number(void) {
   frame_up(104);
 }
 
+// 0x80083888 sbc1_draw_total_box
 template <class O>
 static inline void eng_draw_total_box(void) {
   const u32 tag = gr(A0);
@@ -189,10 +196,10 @@ static inline void eng_draw_total_box(void) {
   copy_bytes(sp + 56, O::gl(0x8008C1CC), 4);
   prim = gcall_here(mlib::sprite_add_rgb, tag, prim, x + 4 * h, y, sp + 40, sp + 56, 0);
   prim = gcall(mlib::tpage_add, tag, prim, rd16(sp + 48));
-  prim = gcall_here(mlib::number_add, tag, prim, O::gl(0x8008E9D0), 0x733E, x + 3 * h, y, (u32)value / 10 % 10, 0);
-  prim = gcall_here(mlib::text_add, tag, prim, O::gl(0x8008E9C8), 0x733E, x + 2 * h, y, O::gl(0x8008C1D0),
-                    O::gl(0x8008E9D8), 0);
-  gcall_here(mlib::number_add_right, tag, prim, O::gl(0x8008E9D0), 0x733E, x, y, (u32)value / 100, 2, 0);
+  prim = gcall_here(mlib::number_add, tag, prim, O::gl(g::digit_font), 0x733E, x + 3 * h, y, (u32)value / 10 % 10, 0);
+  prim = gcall_here(mlib::text_add, tag, prim, O::gl(g::text_font), 0x733E, x + 2 * h, y, O::gl(0x8008C1D0),
+                    O::gl(g::text_colour), 0);
+  gcall_here(mlib::number_add_right, tag, prim, O::gl(g::digit_font), 0x733E, x, y, (u32)value / 100, 2, 0);
   frame_up(96);
 }
 

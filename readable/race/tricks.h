@@ -1,7 +1,7 @@
 // Trick combinations of the race engine: the rider's thirteen button
-// sequences stepped with the pad every frame. Include after
-// readable/race/engine.h.
+// sequences stepped with the pad every frame.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -16,6 +16,7 @@ constexpr u32 GRAB_FIRST = 11, GRAB_LAST = 14;
 // still held complete, else 0. In the air a completion restarts every
 // combination that is neither it nor one of the tricks that may follow it;
 // on the ground every combination restarts.
+// 0x8006A2D4 sbc1_readTrickCombos
 template <class O>
 static inline void eng_read_trick_combos(void) {
   const u32 r = gr(A0);

@@ -1,12 +1,17 @@
 // Collision mesh and wall collision of the race engine: the flat x-z mesh
 // of the course, the per-step list of tested posts, the 2-D segment
-// intersection and the wall test of a rider's move. Include after
-// readable/race/engine.h.
+// intersection and the wall test of a rider's move.
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
+// ---- Traits: the wall test and the collision reset ----------------------------------
+RACE_TRAIT(u32, collide_frame, 176)  // guest frame of the wall test (BP's is 184, the slots unmoved)
+RACE_TRAIT(bool, collide_sound_edges, false)  // wall kinds 9 and 10 only queue sound 11, never stop the rider (BP)
+
 // a0 the course block (segment 0 is 8 bytes in), a1 its collision header.
+// 0x800706D0 sbc1_col_mesh_set
 template <class O>
 static inline void eng_col_mesh_set(void) {
   const u32 d = gr(A0), h = gr(A1);
@@ -18,6 +23,7 @@ static inline void eng_col_mesh_set(void) {
 }
 
 // Empties the list of the posts tested in this step.
+// 0x80071BA4 sbc1_col_seen_clear
 template <class O>
 static inline void eng_col_seen_clear(void) {
   wr32(O::gl(g::col_seen_count), 0);
@@ -25,6 +31,7 @@ static inline void eng_col_seen_clear(void) {
 }
 
 // The race start: start cues, default zone kinds and an empty post list.
+// 0x8007071C sbc1_col_reset
 template <class O>
 static inline void eng_col_reset(void) {
   frame_down(24);
@@ -44,7 +51,7 @@ static inline void eng_col_reset(void) {
   else if (kind == 14) za = zb = 76;
   wr32(O::gl(g::zone_default_a), za);
   wr32(O::gl(g::zone_default_b), zb);
-  if constexpr (O::speed_glow_switch != 0) wr32(O::speed_glow_switch, 0);
+  if constexpr (O::template has_gl<BpRef>(bpk::glow_switch)) wr32(O::template gl<BpRef>(bpk::glow_switch), 0);
   gcall(O::fn(fn::col_seen_clear));
   frame_up(24);
 }
@@ -52,6 +59,7 @@ static inline void eng_col_reset(void) {
 // a0 wall start, a1 wall end, a2 move start, a3 move end (x at +0, z at
 // +8), stack: the intersection's output. v0 0 no crossing, -1 from the
 // wall's front side, -2 any other crossing.
+// 0x80071D38 sbc1_segment_cross
 template <class O>
 static inline void eng_segment_cross(void) {
   const u32 w1 = gr(A0), w2 = gr(A1), a = gr(A2), b = gr(A3), out = stack_arg(4);
@@ -83,6 +91,7 @@ static inline void eng_segment_cross(void) {
 }
 
 // a0, a1 (s16): the length of (a0, a1), rounded, halves upward.
+// 0x80087F24 sbc1_dist2d
 template <class O>
 static inline void eng_dist2d(void) {
   s32 a = (s16)gr(A0), b = (s16)gr(A1);
@@ -93,6 +102,7 @@ static inline void eng_dist2d(void) {
 }
 
 // a0, a1 (s16): the integer root of a0^2 + a1^2.
+// 0x80087ECC sbc1_length_2d
 template <class O>
 static inline void eng_length_2d(void) {
   const s32 a = (s16)gr(A0), b = (s16)gr(A1);
@@ -111,10 +121,11 @@ static inline bool wall_kind_tested(u32 kind, bool hit) {
 
 // a0 rider, a1 move start, a2 move end (x, y, z), a3 the height given to a
 // post's point. v0 the kind of the wall that reacted, 0 none.
+// 0x80070868 sbc1_collide
 template <class O>
 static inline void eng_collide(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2), c = gr(A3);
-  frame_down(O::collide_frame);
+  frame_down(collide_frame<O>());
   const u32 sp = gr(SP);
   s32 mark1 = rds32(r + O::rf(rr::MARK_A)), mark2 = 0;
   const u32 seg = rd32(r + O::rf(rr::SEGMENT));
@@ -122,7 +133,7 @@ static inline void eng_collide(void) {
   const u32 list = rd32(seg + cs::WALL_LIST);
   const s32 f = rds8(r + O::rf(rr::RIDER_NO));
   u32 sound = 0;
-  if constexpr (O::collide_sound_edges) sound = rd8(r + O::rf(rr::RIDER_NO + 1));
+  if constexpr (collide_sound_edges<O>()) sound = rd8(r + O::rf(rr::RIDER_NO + 1));
   const s32 dx = subw(rds32(b), rds32(a)), dz = subw(rds32(b + 8), rds32(a + 8));
   wr16(sp + 72, (u16)dx);
   wr16(sp + 74, 0);
@@ -178,7 +189,7 @@ static inline void eng_collide(void) {
     if (x == -1) {
       if (kind <= 7 || kind == 76) {
         react = true;
-      } else if (O::collide_sound_edges && (kind == 9 || kind == 10)) {
+      } else if (collide_sound_edges<O>() && (kind == 9 || kind == 10)) {
         // A sound edge: crossing it only queues its sound, for the player.
         if (f == 0 && sound != 0) gcall(0x800168ECu /* cmdq_add */, 11, sound);
       } else if (kind >= 9 && kind <= 12) {
@@ -212,7 +223,7 @@ static inline void eng_collide(void) {
     const s32 t = rds32(O::gl(g::col_timer));
     if (t != 0 && f < 1) wr32(O::gl(g::col_timer), subw(t, 1));
   }
-  frame_up(O::collide_frame);
+  frame_up(collide_frame<O>());
   gr(V0) = hit;
 }
 

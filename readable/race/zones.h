@@ -1,8 +1,9 @@
 // Zone edges of the race engine: edges of the collision mesh that a rider
 // crosses without being stopped, each changing one part of its state (the
 // surface under it, a second zone kind, the zone that picks its statistics,
-// jump zones, start cues, zone sounds). Include after readable/race/engine.h.
+// jump zones, start cues, zone sounds).
 #pragma once
+#include "readable/race/engine.h"
 
 namespace race {
 
@@ -18,70 +19,31 @@ namespace zlib {
 constexpr u32 cmdq_add = 0x800168EC, rand = 0x80044D30;
 }
 
-// ---- Traits of the copies (read through the zone_* functions below) ----------------
-//   zone_frame, zone_slots  guest frame bytes (192) and the place in it of the
-//                           first edge end (32; the second end 16 further,
-//                           the crossing point 32 further)
-//   zone_few_kinds          only 41 sets the terrain kind, only 33 and 36
-//                           restore the second kind, no jump zones (49 to 51
-//                           untested), no zone sound (BP)
-//   zone_glow_edges         53 and 54 switch the speed glow (O::speed_glow_switch)
-//                           on and off in place of the start cues
-//   zone_gates              49, 50 and 52 step the checkpoint counter 1-2-3-4,
-//                           52 clearing no voice record (FREE)
-//   zone_jump_voice         voice played when a jump zone opens a slot for the
-//                           player who is not falling (ZONE_SILENT: none)
-//   zone_fifth_voice        voice of the fifth sound zone of race kind 2 (33)
-//   zone_fifth_saves        the fifth sound zone also asks for a save and marks
-//                           the collected zones in the race settings (FREE)
-//   zone_sounds_on_stack    the three zone sounds of race kind 8 copied into the
-//                           frame at sp+24 on every pass and read there (HP)
+// ---- Traits: the zone pass ----------------------------------------------------------
 constexpr s32 ZONE_SILENT = 0x7FFFFFFF;
-template <class O>
-consteval u32 zone_frame() {
-  if constexpr (requires { O::zone_frame; }) return O::zone_frame;
-  else return 192;
-}
-template <class O>
-consteval u32 zone_slots() {
-  if constexpr (requires { O::zone_slots; }) return O::zone_slots;
-  else return 32;
-}
-template <class O>
-consteval bool zone_few_kinds() {
-  if constexpr (requires { O::zone_few_kinds; }) return O::zone_few_kinds;
-  else return false;
-}
-template <class O>
-consteval bool zone_glow_edges() {
-  if constexpr (requires { O::zone_glow_edges; }) return O::zone_glow_edges;
-  else return false;
-}
-template <class O>
-consteval bool zone_gates() {
-  if constexpr (requires { O::zone_gates; }) return O::zone_gates;
-  else return false;
-}
-template <class O>
-consteval s32 zone_jump_voice() {
-  if constexpr (requires { O::zone_jump_voice; }) return O::zone_jump_voice;
-  else return ZONE_SILENT;
-}
-template <class O>
-consteval s32 zone_fifth_voice() {
-  if constexpr (requires { O::zone_fifth_voice; }) return O::zone_fifth_voice;
-  else return 33;
-}
-template <class O>
-consteval bool zone_fifth_saves() {
-  if constexpr (requires { O::zone_fifth_saves; }) return O::zone_fifth_saves;
-  else return false;
-}
-template <class O>
-consteval bool zone_sounds_on_stack() {
-  if constexpr (requires { O::zone_sounds_on_stack; }) return O::zone_sounds_on_stack;
-  else return false;
-}
+RACE_TRAIT(u32, zone_frame, 192)  // guest frame bytes of the zone pass
+// Place in the frame of the first edge end (the second end 16 further, the
+// crossing point 32 further).
+RACE_TRAIT(u32, zone_slots, 32)
+// Only 41 sets the terrain kind, only 33 and 36 restore the second kind, no
+// jump zones (49 to 51 untested), no zone sound (BP).
+RACE_TRAIT(bool, zone_few_kinds, false)
+// 53 and 54 switch the speed glow (BP's word bpk::glow_switch) on and off in
+// place of the start cues.
+RACE_TRAIT(bool, zone_glow_edges, false)
+// 49, 50 and 52 step the checkpoint counter 1-2-3-4, 52 clearing no voice
+// record (FREE).
+RACE_TRAIT(bool, zone_gates, false)
+// Voice played when a jump zone opens a slot for the player who is not falling
+// (ZONE_SILENT: none).
+RACE_TRAIT(s32, zone_jump_voice, ZONE_SILENT)
+RACE_TRAIT(s32, zone_fifth_voice, 33)  // voice of the fifth sound zone of race kind 2
+// The fifth sound zone also asks for a save and marks the collected zones in
+// the race settings (FREE).
+RACE_TRAIT(bool, zone_fifth_saves, false)
+// The three zone sounds of race kind 8 copied into the frame at sp+24 on every
+// pass and read there (HP).
+RACE_TRAIT(bool, zone_sounds_on_stack, false)
 // The main program's save request, read by its autosave; FREE's block of
 // the race settings where the collected sound zones are marked.
 constexpr u32 ZONE_SAVE_REQUEST = 0x80058054u, ZONE_FREE_COLLECTED = 0x800A3DACu;
@@ -122,7 +84,7 @@ static inline void zone_jump_entry(u32 r, u32 pos, u32 zone, s32 rider_no = 0, u
   const s32 m = rds16(r + O::rf(zf::JUMP_ZONE_COUNT));
   wr16(r + O::rf(zf::JUMP_ZONES) + 2 * (u32)m, (u16)zone);
   // A full list keeps overwriting its last entry.
-  if (m <= (s32)O::jump_zone_ids - 2) wr16(r + O::rf(zf::JUMP_ZONE_COUNT), (u16)(m + 1));
+  if (m <= (s32)jump_zone_ids<O>() - 2) wr16(r + O::rf(zf::JUMP_ZONE_COUNT), (u16)(m + 1));
 }
 
 // The next start cue: its voice when it is armed and under the limit, then
@@ -187,6 +149,7 @@ static inline bool zone_kind_tested(u32 kind) {
 // a0 rider, a1 move start, a2 move end (x at +0, z at +8). Applies every
 // zone edge of the rider's segment that the move crosses, in list order,
 // then refreshes the statistics of a rider on the ground.
+// 0x80070DA8 sbc1_zone_edges
 template <class O>
 static inline void eng_zone_edges(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2);
@@ -248,14 +211,14 @@ static inline void eng_zone_edges(void) {
       }
     } else if (kind == 53) {
       if constexpr (zone_glow_edges<O>()) {
-        if (front) wr32(O::speed_glow_switch, 0xFFFFFFFFu);
+        if (front) wr32(O::template gl<BpRef>(bpk::glow_switch), 0xFFFFFFFFu);
       } else if (front && f <= 0) {
         wr32(O::gl(g::cue_limit), 4096);
         wr32(O::gl(g::cue_on), 0xFFFFFFFFu);
       }
     } else if (kind == 54) {
       if (front) {
-        if constexpr (zone_glow_edges<O>()) wr32(O::speed_glow_switch, 0);
+        if constexpr (zone_glow_edges<O>()) wr32(O::template gl<BpRef>(bpk::glow_switch), 0);
         else if (s != 0 && f == 0) zone_start_next<O>();
       } else if (f <= 0) {
         const s32 i = subw(rds32(O::gl(g::cue_index)), 1);

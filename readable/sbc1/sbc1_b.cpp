@@ -49,7 +49,7 @@ static void sbc1_initShadowPrim_(void) { eng_initShadowPrim<Sbc1>(); }
 static void sbc1_drawShadow_(void) { eng_drawShadow<Sbc1>(); }
 static void sbc1_mirrorTextures_(void) { eng_mirrorTextures<Sbc1>(); }
 static void sbc1_setupLights_(void) { eng_setupLights<Sbc1>(); }
-static void sbc1_8006BB44_(void) { eng_8006BB44<Sbc1>(); }
+static void sbc1_8006BB44_(void) { eng_sort_start_banner<Sbc1>(); }
 static void sbc1_drawRaceHud_(void) { eng_drawRaceHud<Sbc1>(); }
 
 const GameEntry game_sbc1_b[] = {

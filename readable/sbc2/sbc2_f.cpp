@@ -32,7 +32,7 @@ static void sbc2_allocTrackBuffers_(void) { eng_allocTrackBuffers<Sbc2>(); }
 static void sbc2_resetRider_(void) { eng_reset_rider<Sbc2>(); }
 static void sbc2_nop(void) { eng_nop<Sbc2>(); }
 static void sbc2_readTrickCombos_(void) { eng_read_trick_combos<Sbc2>(); }
-static void sbc2_banner_sort_(void) { eng_8006BB44<Sbc2>(); }
+static void sbc2_banner_sort_(void) { eng_sort_start_banner<Sbc2>(); }
 static void sbc2_groundContact_(void) { eng_ground_contact<Sbc2>(); }
 static void sbc2_rider_step_rail_(void) { eng_rider_step_rail<Sbc2>(); }
 static void sbc2_rider_move_(void) { eng_rider_move<Sbc2>(); }

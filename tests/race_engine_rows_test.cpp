@@ -1,0 +1,109 @@
+// Every engine routine is a template with, just above it, the guest address
+// and registered name of its copy in the overlay it was written from:
+// "// 0x8006F508 sbc1_findSegment". Each such pair must be a registry row
+// whose readable function is a one-line instance of that template, so the
+// line cannot drift from the rows or name another routine.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rf_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const fs::path &p) {
+  std::ifstream f(p);
+  std::vector<std::string> v;
+  for (std::string l; std::getline(f, l);) v.push_back(l);
+  return v;
+}
+
+std::vector<fs::path> files(const fs::path &dir, const std::string &ext) {
+  std::vector<fs::path> v;
+  for (const auto &e : fs::recursive_directory_iterator(dir))
+    if (e.path().extension() == ext) v.push_back(e.path());
+  return v;
+}
+
+struct Tagged {
+  std::string where, tmpl;
+  std::vector<std::pair<u32, std::string>> copies;  // address, registered name
+};
+
+TEST(RaceEngineRows, EachTemplateNamesItsReferenceCopy) {
+  const fs::path root = fs::path(ZEL_SOURCE_DIR) / "readable";
+  // The committed rows: (registered name, address) -> table file and
+  // readable function (a name may stand in two tables).
+  std::map<std::pair<std::string, u32>, std::pair<std::string, std::string>> row_of;
+  {
+    std::vector<std::string> rows = lines_of(root / "registry" / "rows.tsv");
+    ASSERT_GT(rows.size(), 1u);
+    for (size_t i = 1; i < rows.size(); i++) {
+      std::stringstream ss(rows[i]);
+      std::string table, index, name, function, addr;
+      std::getline(ss, table, '\t');
+      std::getline(ss, index, '\t');
+      std::getline(ss, name, '\t');
+      std::getline(ss, function, '\t');
+      std::getline(ss, addr, '\t');
+      row_of[{name, (u32)std::stoul(addr, nullptr, 16)}] = {table.substr(5), function};
+    }
+  }
+  // (table file, readable function) -> the templates it is an instance of.
+  const std::regex instance(R"(^static void (\w+)\(void\) \{ (eng_\w+)<.+>\(\); \}$)");
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> templates_of;
+  for (const fs::path &p : files(root, ".cpp"))
+    for (const std::string &l : lines_of(p)) {
+      std::smatch m;
+      if (std::regex_match(l, m, instance)) templates_of[{p.stem().string(), m[1]}].insert(m[2]);
+    }
+  // The tagged templates of the engine's headers.
+  const std::regex head(R"(^(static inline |inline |static )?[\w:<>]+ (eng_\w+)\(void\).*)");
+  const std::regex tag(R"(^// (0x[0-9A-F]{8} \w+(, 0x[0-9A-F]{8} \w+)*)$)");
+  const std::regex copy(R"((0x[0-9A-F]{8}) (\w+))");
+  std::vector<Tagged> tagged;
+  int untagged = 0;
+  for (const fs::path &dir : {root / "race", root / "menus"})
+    for (const fs::path &p : files(dir, ".h")) {
+      const std::vector<std::string> ls = lines_of(p);
+      for (size_t i = 1; i + 1 < ls.size(); i++) {
+        std::smatch h, t;
+        if (ls[i] != "template <class O>" || !std::regex_match(ls[i + 1], h, head)) continue;
+        Tagged g{p.filename().string() + ":" + std::to_string(i + 1), h[2], {}};
+        if (std::regex_match(ls[i - 1], t, tag)) {
+          const std::string s = t[1];
+          for (auto it = std::sregex_iterator(s.begin(), s.end(), copy); it != std::sregex_iterator(); ++it)
+            g.copies.push_back({(u32)std::stoul((*it)[1], nullptr, 16), (*it)[2]});
+        } else {
+          ADD_FAILURE() << g.where << ": " << g.tmpl << " has no guest address above it";
+          untagged++;
+        }
+        tagged.push_back(g);
+      }
+    }
+  EXPECT_GT(tagged.size(), 200u);
+  EXPECT_EQ(untagged, 0);
+  for (const Tagged &g : tagged)
+    for (const auto &[addr, name] : g.copies) {
+      SCOPED_TRACE(g.where + " " + g.tmpl + " " + name);
+      bool registered = false;
+      for (int t = 0; game_tables[t]; t++)
+        for (const GameEntry *e = game_tables[t]; e->fn; e++) registered |= e->addr == addr && name == e->name;
+      EXPECT_TRUE(registered);
+      const auto row = row_of.find({name, addr});
+      ASSERT_NE(row, row_of.end()) << "no such row";
+      EXPECT_EQ(templates_of[row->second], std::set<std::string>{g.tmpl}) << row->second.first;
+    }
+}
+
+}  // namespace
