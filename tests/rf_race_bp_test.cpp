@@ -425,7 +425,7 @@ TEST(BpOwn, RaceStartPutsOutTheGlow) {
 // Each engine copy against SBC1's routine on several seeded riders, the
 // callees answering varied values; a copy that no run compared fails.
 
-// A rider whose words are 0, 1, -1 or small numbers as the seed draws them,
+// A rider whose words are 0, 1, -1 or small numbers as its seed draws them,
 // with its view block, the race settings (a race kind of 0 to 3) and the
 // player pointer.
 RaceState seeded_rider(u32 seed) {

@@ -216,11 +216,11 @@ static int device_name(const char *path) {
 
 int plat_find(const char *dir, const char *pattern, PlatFound *out, int max) {
   const char *d = dir && *dir ? dir : ".";
-  char spec[MAX_PATH + 4];
+  char query[MAX_PATH + 4];
   size_t dl = strlen(d);
-  if (snprintf(spec, sizeof spec, "%s%s*", d, is_sep(d[dl - 1]) ? "" : "\\") >= (int)sizeof spec) return 0;
+  if (snprintf(query, sizeof query, "%s%s*", d, is_sep(d[dl - 1]) ? "" : "\\") >= (int)sizeof query) return 0;
   WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(spec, &fd);
+  HANDLE h = FindFirstFileA(query, &fd);
   if (h == INVALID_HANDLE_VALUE) return 0;
   int n = 0;
   do {
