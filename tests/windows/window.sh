@@ -28,17 +28,6 @@ printf 'volume=5\ninconnu=1\n' >app/zelnative.ini
 zel_wine_xvfb 1024x768
 
 run_pid=
-# wait_for FILE PATTERN WHAT: bounded polls of what the program writes, never
-# the clock (a fresh Wine folder and a loaded machine take their time).
-wait_for() {
-  local i
-  for ((i = 0; i < 3000; i++)); do
-    grep -qaE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err 2>/dev/null)"
-    sleep 0.1
-  done
-  fail "$3 : jamais vu"
-}
 find_window() {
   local i w
   for ((i = 0; i < 600; i++)); do
@@ -78,10 +67,10 @@ ALSA_CONFIG_PATH=$t/asound.conf \
   wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test "900:$(winpath "$t/wt"):5" >run.out 2>run.err &
 run_pid=$!
 wid=$(find_window) || fail "pas de fenêtre : $(tail -3 run.err)"
-wait_for wt/info.txt '^20 ' "image 20 du test"
+zel_wait_for wt/info.txt '^20 ' "image 20 du test"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 timeout 10 xdotool key --window "$wid" F5
-wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide (F5)"
+zel_wait_for app/zelnative.log ' : Sauvegarde rapide faite ' "sauvegarde rapide (F5)"
 # Alt+Enter: full screen, then the window as it was; the keys still reach
 # the game after it.
 size_is() {  # size_is W H WHAT: bounded polls of the window's size
@@ -100,7 +89,7 @@ timeout 10 xdotool key --window "$wid" alt+Return 2>/dev/null
 size_is 640 480 "retour en fenêtre (Alt+Entrée)"
 # Right Shift held with F5: a reload.
 timeout 10 xdotool keydown --window "$wid" Shift_R key --window "$wid" F5 keyup --window "$wid" Shift_R
-wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide (Maj+F5)"
+zel_wait_for app/zelnative.log ' : Sauvegarde rapide rechargée ' "chargement rapide (Maj+F5)"
 # The game's picture in the window: most of it in the colour that fills
 # most of the test's own latest picture (the ROM's background).
 shown=
@@ -160,7 +149,7 @@ zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
 close_run() {  # close_run WHAT
   wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" >close.out 2>run.err &
   run_pid=$!
-  wait_for app/zelnative.log '^réglages : ' "$1 : en-tête du journal"
+  zel_wait_for app/zelnative.log '^réglages : ' "$1 : en-tête du journal"
   wid=$(find_window) || fail "$1 : pas de fenêtre : $(tail -3 run.err)"
   zel_py "$zel_lib/fermer.py" "$wid" || fail "$1 : fermeture demandée"
   wait "$run_pid"

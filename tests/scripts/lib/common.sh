@@ -52,8 +52,8 @@ zel_py() {
 zel_wait_for() {
   local i
   for ((i = 0; i < 3000; i++)); do
-    grep -qE "$2" "$1" 2>/dev/null && return 0
-    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err)"
+    grep -qaE "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$run_pid" 2>/dev/null || fail "$3 : le programme s'est arrêté avant : $(tail -3 run.err 2>/dev/null)"
     sleep 0.1
   done
   fail "$3 : jamais vu"
