@@ -18,6 +18,7 @@
 
 #include "devices/disc.h"
 #include "iso_hostile.h"
+#include "test_files.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ std::string run(const std::string &cmd) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   pclose(p);
   return out;
-}
-
-std::string slurp(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 void spit(const std::string &path, const std::string &data) {
@@ -175,7 +169,7 @@ TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
   EXPECT_EQ(D0.track_pregap[2], da2);
   EXPECT_EQ(D0.track_start[3], da3 + 150);
   EXPECT_EQ(D0.track_audio[3], 1);
-  u32 iso_sectors = (u32)(slurp(iso).size() / 2048);
+  u32 iso_sectors = (u32)(zel_read_file(iso).size() / 2048);
   EXPECT_EQ(D0.leadout, std::max(iso_sectors + 150, da3 + 150 + 1));
 
   // Root files equal libcdio's extents; version suffixes match, case does.
@@ -279,7 +273,7 @@ TEST_F(Disc, CompletedSectorsPassAnIndependentEcma130Check) {
   for (const char *img : {"iso/game.iso", "stem/game.iso", "isoaudio/game.iso"}) {
     ASSERT_EQ(img_open(&D1, (FX + img).c_str()), 1) << img;
     std::string all;
-    u32 n = (u32)(slurp(FX + img).size() / 2048);
+    u32 n = (u32)(zel_read_file(FX + img).size() / 2048);
     for (u32 lba = 150; lba < 150 + n; lba++) {
       int ok;
       all += read_sector(&D1, lba, &ok);
@@ -342,7 +336,7 @@ TEST_F(Disc, CueFormsReadTheSameAudio) {
   ASSERT_EQ(cd_open((FX + "multi/multi.cue").c_str()), 1);
   EXPECT_STREQ(cd_disc_kind(), "BIN/CUE (4 fichiers, 4 pistes)");
   EXPECT_STREQ(cd_disc_info(), "");
-  std::string tone = slurp(FX + "multi/t2.bin");
+  std::string tone = zel_read_file(FX + "multi/t2.bin");
   ASSERT_EQ(tone.size(), 150u * 2352);
   for (int t = 2; t <= 4; t++)
     for (u32 k : {0u, 1u, 149u}) {
@@ -366,7 +360,7 @@ TEST_F(Disc, CueFormsReadTheSameAudio) {
   EXPECT_EQ(s, std::string(2352, '\0'));
   read_sector(&D0, data + 149, &ok);
   EXPECT_EQ(ok, 0);
-  std::string bin = slurp(FX + "pregap/pregap.bin");
+  std::string bin = zel_read_file(FX + "pregap/pregap.bin");
   EXPECT_TRUE(read_sector(&D0, data + 150) == bin.substr((data - 150) * 2352, 2352));
   char line[80];
   snprintf(line, sizeof line, "piste  2 audio   début %6u prégap 150", data + 150);
@@ -427,7 +421,7 @@ TEST_F(Disc, MadeDiscsBootTheirProgram) {
   int first;
   u32 size;
   ASSERT_EQ(iso_find("TOOL.EXE", &first, &size), 1);
-  std::string exe = slurp(TOOLS + "ecma130.py");
+  std::string exe = zel_read_file(TOOLS + "ecma130.py");
   ASSERT_EQ(size, exe.size());
   char sec[2048];
   ASSERT_EQ(cd_read_sector_user(first, sec), 1);
@@ -579,7 +573,7 @@ TEST_F(Disc, CueFilePastNinetyNineMinutesIsCut) {
 struct Patched {
   std::string dir, iso, data;
   std::map<std::string, Entry> by;
-  Patched() : dir(temp_dir()), iso(dir + "game.iso"), data(slurp(FX + "iso/game.iso")) {
+  Patched() : dir(temp_dir()), iso(dir + "game.iso"), data(zel_read_file(FX + "iso/game.iso")) {
     for (auto &e : iso_listing(FX + "iso/game.iso")) by[e.path] = e;
   }
   ~Patched() { system(("rm -rf " + dir).c_str()); }
@@ -675,7 +669,7 @@ TEST_F(Disc, DamagedRootRecordsStayInsideTheSector) {
 
 TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
   std::string dir = temp_dir();
-  std::string iso = slurp(FX + "iso/game.iso"), bin = slurp(FX + "bin/game.bin");
+  std::string iso = zel_read_file(FX + "iso/game.iso"), bin = zel_read_file(FX + "bin/game.bin");
   // An ISO cut after its tree: opens, and what lay past the cut reads as
   // failures that leave the destination untouched.
   spit(dir + "cut.iso", iso.substr(0, 100 * 2048));

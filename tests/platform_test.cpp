@@ -56,17 +56,6 @@ TEST(Platform, ReplaceFileIsAtomicMove) {
 
 namespace {
 
-std::string slurp_text(const std::string &path) {
-  std::string s;
-  if (FILE *f = fopen(path.c_str(), "rb")) {
-    char b[256];
-    size_t n;
-    while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-    fclose(f);
-  }
-  return s;
-}
-
 void put_text(const std::string &path, const std::string &text) {
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -122,9 +111,9 @@ TEST(Platform, TempBesideRemovesOnlyItsOwnLeftovers) {
     for (int i = 0; i < 3; i++) {
       if (names[i] == tmp) continue;
       EXPECT_EQ(zel_exists_no_follow(names[i]), c.keep[i]) << names[i];
-      if (c.keep[i] && what[i] && strcmp(what[i], "@")) { EXPECT_EQ(slurp_text(names[i]), what[i]); }
+      if (c.keep[i] && what[i] && strcmp(what[i], "@")) { EXPECT_EQ(zel_read_file(names[i]), what[i]); }
     }
-    EXPECT_EQ(slurp_text(d + "/victim"), "ABC victim");
+    EXPECT_EQ(zel_read_file(d + "/victim"), "ABC victim");
     zel_remove_tree(d);
   }
 }
@@ -168,7 +157,7 @@ TEST(Platform, OpenPlainTakesPlainFilesOnly) {
       fputs("new", f);
     }
     fclose(f);
-    if (c.mode == 'w') { EXPECT_EQ(slurp_text(c.path), "new"); }
+    if (c.mode == 'w') { EXPECT_EQ(zel_read_file(c.path), "new"); }
   }
   struct stat st;
   EXPECT_TRUE(stat((d + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));

@@ -23,23 +23,13 @@
 #include "core/hw.h"
 #include "core/machine.h"
 #include "core/rc.h"
+#include "test_files.h"
 
 namespace {
 
 std::string temp_dir() {
   char tmpl[] = "/tmp/zelrcXXXXXX";
   return mkdtemp(tmpl);
-}
-
-std::string slurp(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
 }
 
 void put_words(u32 pc, const std::vector<u32> &w) {
@@ -77,7 +67,7 @@ bool compile_collected(Compiled &out, std::string *src = nullptr) {
   std::string dir = temp_dir();
   int n = rc_generate(dir.c_str());
   if (n <= 0) return false;
-  if (src) *src = slurp(dir + "/rc_000.c");
+  if (src) *src = zel_read_file(dir + "/rc_000.c");
   std::string cmd = "cc -O0 -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
   int parts = (n + 1499) / 1500;
   for (int p = 0; p < parts; p++) {
@@ -479,7 +469,7 @@ TEST_F(RcTest, GeneratorSplitsPartsAndNamesVariants) {
   cadd(0x80010000u, other, 2);
   std::string dir = temp_dir();
   ASSERT_EQ(rc_generate(dir.c_str()), 1501);
-  std::string p0 = slurp(dir + "/rc_000.c"), p1 = slurp(dir + "/rc_001.c"), t = slurp(dir + "/rc_table.c");
+  std::string p0 = zel_read_file(dir + "/rc_000.c"), p1 = zel_read_file(dir + "/rc_001.c"), t = zel_read_file(dir + "/rc_table.c");
   EXPECT_EQ(p0.rfind("/* Généré par zelnative --gen-c depuis le disque du joueur : ne pas mettre dans un dépôt. */\n"
                      "#include \"recomp.h\"\n\n",
                      0),
@@ -491,7 +481,7 @@ TEST_F(RcTest, GeneratorSplitsPartsAndNamesVariants) {
             std::string::npos);
   EXPECT_NE(t.find("RBlock rc_blocks[1501];\nconst int rc_nblocks = 1501;\n"), std::string::npos);
   EXPECT_NE(t.find("    memcpy(rc_blocks + 1500, rc_part001, 1 * sizeof(RBlock));\n"), std::string::npos);
-  EXPECT_EQ(slurp(dir + "/rc_002.c"), "");
+  EXPECT_EQ(zel_read_file(dir + "/rc_002.c"), "");
   system(("rm -rf " + dir).c_str());
   rc_collect_clear();
   EXPECT_EQ(rc_generate(dir.c_str()), 0);
@@ -515,7 +505,7 @@ TEST_F(RcTest, RecursionTooLargeForOneFunctionKeepsItsLoops) {
   cadd(RET, ret, 2);
   std::string dir = temp_dir();
   ASSERT_EQ(rc_generate(dir.c_str()), (int)K + 4);
-  const std::string src = slurp(dir + "/rc_000.c");
+  const std::string src = zel_read_file(dir + "/rc_000.c");
   system(("rm -rf " + dir).c_str());
   char label[16];
   snprintf(label, sizeof label, "L%08x:", L1);
@@ -537,13 +527,13 @@ TEST_F(RcTest, BlockListNeverReplacesOtherFilesNorHidesShortWrites) {
   cadd(0x80010000u, one, 2);
   EXPECT_EQ(rc_collect_save(text.c_str()), -1);
   EXPECT_STREQ(rc_collect_error, "ce fichier n'est pas une liste de blocs, il n'est pas remplacé");
-  EXPECT_EQ(slurp(text), "mes notes\n");
+  EXPECT_EQ(zel_read_file(text), "mes notes\n");
   EXPECT_EQ(rc_collect_is_list(text.c_str()), 0);
   EXPECT_EQ(rc_collect_is_list(dir.c_str()), 0);
   EXPECT_EQ(rc_collect_is_list((dir + "/absent.bin").c_str()), 1);
   ASSERT_EQ(rc_collect_save(list.c_str()), 1);
   EXPECT_EQ(rc_collect_is_list(list.c_str()), 1);
-  std::string before = slurp(list);
+  std::string before = zel_read_file(list);
   // A stale temporary file of somebody else's is not touched either.
   f = fopen((list + ".tmp").c_str(), "w");
   fputs("autre\n", f);
@@ -564,12 +554,12 @@ TEST_F(RcTest, BlockListNeverReplacesOtherFilesNorHidesShortWrites) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(slurp(list), before);
-  EXPECT_EQ(slurp(list + ".tmp"), "autre\n");
+  EXPECT_EQ(zel_read_file(list), before);
+  EXPECT_EQ(zel_read_file(list + ".tmp"), "autre\n");
   EXPECT_NE(access((list + ".tmp1").c_str(), F_OK), 0);
   // Without the limit the whole list goes through.
   EXPECT_EQ(rc_collect_save(list.c_str()), 2000);
-  EXPECT_GT(slurp(list).size(), 8192u);
+  EXPECT_GT(zel_read_file(list).size(), 8192u);
   // An empty folder name would write at the root of the file system.
   EXPECT_EQ(rc_generate(""), -1);
   system(("rm -rf " + dir).c_str());
@@ -619,10 +609,10 @@ TEST_F(RcTest, DispatcherPicksTheVariantMatchingMemory) {
 TEST_F(RcTest, ProfileCountsWordsOfEnteredBlocks) {
   std::string dir = temp_dir();
   rc_profile_save((dir + "/empty.txt").c_str());
-  EXPECT_EQ(slurp(dir + "/empty.txt"), "");
+  EXPECT_EQ(zel_read_file(dir + "/empty.txt"), "");
   for (int i = 0; i < 10; i++) prof(0x80010000u, 12);
   rc_profile_save((dir + "/p.txt").c_str());
-  EXPECT_EQ(slurp(dir + "/p.txt"), "80010000 120\n");
+  EXPECT_EQ(zel_read_file(dir + "/p.txt"), "80010000 120\n");
   system(("rm -rf " + dir).c_str());
 }
 

@@ -34,13 +34,6 @@ namespace {
 
 std::string tmp_dir() { return zel_temp_dir("zelset") + "/"; }
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void put(const std::string &path, const std::string &text) {
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -82,7 +75,7 @@ TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
   settings_load(d.c_str());  // no file yet: initial values, path remembered
   EXPECT_EQ(std::string(ini_path), d + "zelnative.ini");
   settings_save();
-  EXPECT_EQ(slurp(d + "zelnative.ini"), DEFAULT_FILE);
+  EXPECT_EQ(zel_read_file(d + "zelnative.ini"), DEFAULT_FILE);
 
   // Every field away from its initial value, an unknown key, a path with
   // spaces: all come back, the unknown key is not written.
@@ -98,7 +91,7 @@ TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
   regions_ini("panneaux_autre_version", 1);
   snprintf(cfg_music_path, sizeof cfg_music_path, "/jeux/autre version/disque us.cue");
   settings_save();
-  std::string text = slurp(d + "zelnative.ini");
+  std::string text = zel_read_file(d + "zelnative.ini");
   EXPECT_EQ(text.find("inconnu"), std::string::npos);
   EXPECT_NE(text.find("\nresolution=4\n"), std::string::npos);
 
@@ -108,7 +101,7 @@ TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
   EXPECT_EQ(ciel_cfg, 0);
   EXPECT_STREQ(cfg_music_path, "/jeux/autre version/disque us.cue");
   settings_save();
-  EXPECT_EQ(slurp(d + "zelnative.ini"), text);
+  EXPECT_EQ(zel_read_file(d + "zelnative.ini"), text);
   EXPECT_NE(text.find("\npanneaux_autre_version=1\n"), std::string::npos);
   EXPECT_NE(access((d + "zelnative.ini.tmp").c_str(), F_OK), 0) << "temporary file left behind";
   fresh();
@@ -219,8 +212,8 @@ TEST(Settings, SavingKeepsLinksAndNeverWritesThroughATemporaryName) {
   char link[4096] = {};
   ASSERT_GT(readlink((d + "zelnative.ini").c_str(), link, sizeof link - 1), 0) << "the link was replaced";
   EXPECT_EQ(std::string(link), real);
-  EXPECT_NE(slurp(real).find("\nvolume=7\n"), std::string::npos);
-  EXPECT_EQ(slurp(d + "victime.txt"), "à garder\n");
+  EXPECT_NE(zel_read_file(real).find("\nvolume=7\n"), std::string::npos);
+  EXPECT_EQ(zel_read_file(d + "victime.txt"), "à garder\n");
   EXPECT_NE(access((real + ".tmp1").c_str(), F_OK), 0) << "leftover kept";
   EXPECT_NE(access((real + ".tmp2").c_str(), F_OK), 0) << "temporary left behind";
   // Saved again: the same file, still through the link.
@@ -378,7 +371,7 @@ TEST(Menu, WithoutTheModifiedEdition) {
   menu_open = 1;
   menu_input(MK_CLOSE);
   EXPECT_EQ(menu_open, 0);
-  EXPECT_NE(slurp(d + "zelnative.ini").find("resolution=4\n"), std::string::npos);
+  EXPECT_NE(zel_read_file(d + "zelnative.ini").find("resolution=4\n"), std::string::npos);
   EXPECT_EQ(menu_input(99), 0);
 }
 
@@ -629,7 +622,7 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
     cfg.volume = 7;
     menu_open = 1;
     menu_input(MK_CLOSE);
-    std::string after = slurp(ini);
+    std::string after = zel_read_file(ini);
     if (wt_n) {
       EXPECT_EQ(after, "volume=3\n");
     } else {

@@ -70,13 +70,6 @@ void make_file(const std::string &path, long size) {
   fclose(f);
 }
 
-std::string slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(Options, TableOfCommandLines) {
@@ -439,7 +432,7 @@ TEST(Headless, StatusLinesHashesPokesAndPresses) {
   EXPECT_EQ(count(r.out, "\nimage ") + (r.out.rfind("image ", 0) == 0), 2);
   EXPECT_NE(r.out.find("image 100 pc="), std::string::npos);
   EXPECT_NE(r.out.find("image 200 pc="), std::string::npos);
-  std::string h = slurp(d + "/h.txt");
+  std::string h = zel_read_file(d + "/h.txt");
   EXPECT_EQ(count(h, "\n"), 250);
   EXPECT_EQ(h.rfind("1 ", 0), 0u);
   // The poke lands at the even address below, after frame 2's work.
@@ -463,9 +456,9 @@ TEST(Headless, TheLastFrameEndsTheRunFromInsideAGuestCall) {
   HlRun r = run_headless("--headless 3 --hash " + d + "/h.txt --wav " + d + "/s.wav", deep_frame);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(deep_returns, 0);
-  EXPECT_EQ(count(slurp(d + "/h.txt"), "\n"), 3);
+  EXPECT_EQ(count(zel_read_file(d + "/h.txt"), "\n"), 3);
   // The end steps ran: the sound file has its header though no sound came.
-  std::string wav = slurp(d + "/s.wav");
+  std::string wav = zel_read_file(d + "/s.wav");
   ASSERT_EQ(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(36, 4), "data");
@@ -475,7 +468,7 @@ TEST(Headless, TheLastFrameEndsTheRunFromInsideAGuestCall) {
   // No frame at all still ends cleanly.
   r = run_headless("--headless 0 --hash " + d + "/z.txt", deep_frame);
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(slurp(d + "/z.txt"), "");
+  EXPECT_EQ(zel_read_file(d + "/z.txt"), "");
   zel_remove_tree(d);
 }
 
@@ -523,7 +516,7 @@ TEST(Headless, RunEndsInsideAReadableFunctionsGuestCall) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(looper_returned, 0);
   EXPECT_STREQ(game_cur, "looper");  // the run ended with the readable function still running
-  EXPECT_EQ(count(slurp(d + "/h.txt"), "\n"), 4);
+  EXPECT_EQ(count(zel_read_file(d + "/h.txt"), "\n"), 4);
   game_use_tables(nullptr);
   game_cur = nullptr;
   game_in_c = 0;

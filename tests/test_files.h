@@ -1,6 +1,7 @@
 // Temporary folders, folders, links and the environment for the tests, the
 // same on Linux and on Windows.
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -19,6 +20,18 @@ inline std::string zel_temp_dir(const char *prefix) {
     if (std::filesystem::create_directory(p, ec)) return p.generic_string();
   }
   return "";
+}
+
+// The whole file as bytes; "" when it cannot be read.
+inline std::string zel_read_file(const std::string &path) {
+  std::string s;
+  if (FILE *f = fopen(path.c_str(), "rb")) {
+    char b[4096];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+    fclose(f);
+  }
+  return s;
 }
 
 inline void zel_remove_tree(const std::string &path) {

@@ -27,17 +27,6 @@ void put(const std::string &path, const std::string &text) {
   fclose(f);
 }
 
-std::string slurp(const std::string &path) {
-  std::string s;
-  if (FILE *f = fopen(path.c_str(), "rb")) {
-    char b[4096];
-    size_t n;
-    while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-    fclose(f);
-  }
-  return s;
-}
-
 // A named pipe of this process's own, waiting for a client.
 struct Pipe {
   std::string name;
@@ -72,7 +61,7 @@ TEST(Windows, QuickSaveReplacesTheOlderFile) {
   put(path, "ancienne sauvegarde");
   for (int value : {1, 2}) {
     ASSERT_EQ(etat_sauver(path.c_str(), value), 1) << etat_erreur;
-    std::string s = slurp(path);
+    std::string s = zel_read_file(path);
     ASSERT_GT(s.size(), 32u);
     EXPECT_EQ(s.compare(0, 7, "ZELETAT"), 0);
     u32 got;
@@ -87,7 +76,7 @@ TEST(Windows, QuickSaveReplacesTheOlderFile) {
   put(d + "/a", "nouveau");
   put(d + "/b", "ancien, plus long");
   EXPECT_EQ(plat_replace_file((d + "/a").c_str(), (d + "/b").c_str()), 1);
-  EXPECT_EQ(slurp(d + "/b"), "nouveau");
+  EXPECT_EQ(zel_read_file(d + "/b"), "nouveau");
   EXPECT_FALSE(zel_exists_no_follow(d + "/a"));
   EXPECT_EQ(plat_replace_file((d + "/a").c_str(), (d + "/b").c_str()), 0);
   zel_remove_tree(d);
