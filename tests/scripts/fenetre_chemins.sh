@@ -11,9 +11,7 @@ build=$(realpath "$2")
 rom=$build/tests/guest/shell_win.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/lib/common.sh"
-for tool in Xvfb xdotool; do
-  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
-done
+zel_need_tools Xvfb xdotool
 zel_scratch zelchemins
 cd "$t"
 long=$t/

@@ -8,9 +8,7 @@ build=$(realpath "$2")
 rom=$build/tests/guest/fx_course.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/lib/common.sh"
-for tool in Xvfb xdotool xprop; do
-  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
-done
+zel_need_tools Xvfb xdotool xprop
 zel_scratch zeltaille
 cd "$t"
 zel_xvfb 1280x720

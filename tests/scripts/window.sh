@@ -14,9 +14,7 @@ build=$(realpath "$2")
 rom=$build/tests/guest/shell_win.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/lib/common.sh"
-for tool in Xvfb xdotool import convert python3; do
-  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
-done
+zel_need_tools Xvfb xdotool import convert python3
 zel_scratch zelwin
 cd "$t"
 # The program keeps its settings, log and quick save beside itself.

@@ -11,12 +11,9 @@ build=$(realpath "$2")
 rom=$build/tests/guest/fx_course.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/../scripts/lib/common.sh"
-for tool in wine Xvfb xdotool; do
-  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
-done
+zel_need_tools wine Xvfb xdotool
 [ -f "$rom" ] && [ -f "$disc" ] || fail "ROM ou disque de test absents de $build"
 export WINEDEBUG=-all
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 zel_scratch zelwintaille
 cd "$t"
 zel_wine_xvfb 1280x720
@@ -29,8 +26,8 @@ start() {
   cp "$exe" "$name/app/zelnative.exe"
   printf '%b' "$2" >"$name/app/zelnative.ini"
   shift 2
-  wine "$name/app/zelnative.exe" "$(winpath "$disc")" --bios "$(winpath "$rom")" \
-    --fenetre-test "60:$(winpath "$t/$name/wt"):1" "$@" >"$name/run.out" 2>&1 &
+  wine "$name/app/zelnative.exe" "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" \
+    --fenetre-test "60:$(zel_winpath "$t/$name/wt"):1" "$@" >"$name/run.out" 2>&1 &
   run_pid=$!
   for ((i = 0; i < 3000; i++)); do
     grep -q '^20 ' "$name/wt/info.txt" 2>/dev/null && break

@@ -13,13 +13,9 @@ build=$(realpath "$2")
 rom=$build/tests/guest/shell_win.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/../scripts/lib/common.sh"
-for tool in wine Xvfb xdotool import convert identify python3; do
-  command -v $tool >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
-done
+zel_need_tools wine Xvfb xdotool import convert identify python3
 [ -f "$rom" ] && [ -f "$disc" ] || fail "ROM ou disque de test absents de $build"
 export WINEDEBUG=-all
-# Unix paths as the Windows program sees them (Wine's Z: drive).
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 zel_scratch zelwinw
 cd "$t"
 mkdir app wt
@@ -41,7 +37,7 @@ find_window() {
 
 # A disc that cannot be read: said in a message box, which Enter closes; the
 # program then ends with 1.
-wine app/zelnative.exe "$(winpath "$t/absent.cue")" >box.out 2>run.err &
+wine app/zelnative.exe "$(zel_winpath "$t/absent.cue")" >box.out 2>run.err &
 run_pid=$!
 box=
 for ((i = 0; i < 600; i++)); do
@@ -64,7 +60,7 @@ rm -f app/zelnative.log
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
 printf 'pcm.!default { type file slave { pcm { type null } } file "%s" format "raw" }\n' "$t/son.raw" >asound.conf
 ALSA_CONFIG_PATH=$t/asound.conf \
-  wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" --fenetre-test "900:$(winpath "$t/wt"):5" >run.out 2>run.err &
+  wine app/zelnative.exe "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" --fenetre-test "900:$(zel_winpath "$t/wt"):5" >run.out 2>run.err &
 run_pid=$!
 wid=$(find_window) || fail "pas de fenêtre : $(tail -3 run.err)"
 zel_wait_for wt/info.txt '^20 ' "image 20 du test"
@@ -147,7 +143,7 @@ zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
 # the unknown one gone), and the next start
 # reads them back.
 close_run() {  # close_run WHAT
-  wine app/zelnative.exe "$(winpath "$disc")" --bios "$(winpath "$rom")" >close.out 2>run.err &
+  wine app/zelnative.exe "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" >close.out 2>run.err &
   run_pid=$!
   zel_wait_for app/zelnative.log '^réglages : ' "$1 : en-tête du journal"
   wid=$(find_window) || fail "$1 : pas de fenêtre : $(tail -3 run.err)"

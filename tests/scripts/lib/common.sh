@@ -46,6 +46,18 @@ zel_py() {
   PYTHONPATH="$zel_lib${PYTHONPATH:+:$PYTHONPATH}" python3 "$@"
 }
 
+# zel_need_tools TOOL...: fails, naming it, at the first tool not installed.
+zel_need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "outil absent : $tool (scripts/install-deps.sh)"
+  done
+}
+
+# zel_winpath PATH: a Unix path as the Windows program sees it under Wine
+# (its Z: drive).
+zel_winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
 # zel_wait_for FILE PATTERN WHAT: waits until FILE holds a line matching the
 # extended PATTERN, while the program whose id is in run_pid still runs (its
 # error stream in run.err); follows the program, never the clock.
