@@ -60,32 +60,40 @@ int child_window(const char *disc, const char *rom, const char *dir) {
 
 int child_present(void) {
   const int sizes[2][2] = {{1280, 960}, {1920, 1080}};
+  // The game's picture at x2 and at x4 (640 x 480 and 1280 x 960).
+  const int pics[2][2] = {{640, 480}, {1280, 960}};
   menu_init(0);
-  std::vector<u32> pic(640 * 480);
-  for (size_t i = 0; i < pic.size(); i++) pic[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
   for (const auto &sz : sizes) {
     if (!win_open("banc", sz[0], sz[1])) return 1;
     Canvas c;
     cv_alloc(&c, sz[0], sz[1]);
-    for (int open = 0; open < 2; open++) {
-      menu_open = open;
-      menu_tab = 6;
-      View v;
-      view_take(&v);
-      render(&c, pic.data(), 640, 480, &v);
-      const int n = 100;
-      double r = 0, p = 0;
-      for (int i = 0; i < n; i++) {
-        double t0 = plat_ms();
-        render(&c, pic.data(), 640, 480, &v);
-        double t1 = plat_ms();
-        win_show(&c);
-        win_show_pending();
-        p += plat_ms() - t1;
-        r += t1 - t0;
+    for (const auto &ps : pics) {
+      std::vector<u32> pic((size_t)ps[0] * ps[1]);
+      for (size_t i = 0; i < pic.size(); i++) pic[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
+      for (int k = 0; k < 3; k++) {
+        // Sharp and smooth with the menu shut, then smooth with it open.
+        const int open = k == 2;
+        cfg.lissage = k > 0;
+        menu_open = open;
+        menu_tab = 6;
+        View v;
+        view_take(&v);
+        render(&c, pic.data(), ps[0], ps[1], &v);
+        const int n = 100;
+        double r = 0, p = 0;
+        for (int i = 0; i < n; i++) {
+          double t0 = plat_ms();
+          render(&c, pic.data(), ps[0], ps[1], &v);
+          double t1 = plat_ms();
+          win_show(&c);
+          win_show_pending();
+          p += plat_ms() - t1;
+          r += t1 - t0;
+        }
+        printf("image %dx%d dans la fenêtre %dx%d, menu %s, lissage %s : dessin %.2f ms + présentation %.2f ms = %.2f ms\n",
+               ps[0], ps[1], sz[0], sz[1], open ? "ouvert" : "fermé", v.lissage ? "doux" : "net", r / n, p / n,
+               (r + p) / n);
       }
-      printf("image de fenêtre %dx%d, menu %s : dessin %.2f ms + présentation %.2f ms = %.2f ms\n", sz[0], sz[1],
-             open ? "ouvert" : "fermé", r / n, p / n, (r + p) / n);
     }
     menu_open = 0;
     cv_free(&c);

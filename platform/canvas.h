@@ -32,6 +32,10 @@ void cv_line(Canvas *c, int x0, int y0, int x1, int y1, u32 rgb);
 // pixel averages the source area it covers (bilinear when enlarging), like a
 // half-tone stretch.
 void cv_stretch(Canvas *c, int dx, int dy, int dw, int dh, const u32 *src, int sw, int sh, int spitch, int smooth);
+// Test hook: the stretch's quickest ways allowed, each giving the same
+// pixels (0 the plain sums, 1 four lanes, 2 two pixels a vector, 3 also the
+// same-size copy; the processor's own support still decides). Not an option.
+extern int cv_stretch_level;
 
 // Every pixel of the rectangle becomes (pixel >> 2) & 0x3F3F3F.
 void cv_dim(Canvas *c, int x0, int y0, int x1, int y1);

@@ -227,7 +227,6 @@ void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v) {
   const int W = c->w, H = c->h;
   if (W <= 0 || H <= 0) return;
   fonts_for(H);
-  cv_fill(c, 0, 0, W, H, 0);
 
   // The largest 4:3 (or 16:9) area the client holds, centred: bars above
   // and below a narrow client, at the sides of a wide one.
@@ -237,7 +236,16 @@ void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v) {
     dw = v->wide ? (long long)H * 16 / 9 : (long long)H * 4 / 3;
   }
   const int x = (W - (int)dw) / 2, y = (H - (int)dh) / 2;
-  if (pic && pw > 0 && ph > 0) cv_stretch(c, x, y, (int)dw, (int)dh, pic, pw, ph, pw, v->lissage);
+  if (pic && pw > 0 && ph > 0) {
+    // The stretch covers its area whole: only the bars are cleared.
+    cv_fill(c, 0, 0, W, y, 0);
+    cv_fill(c, 0, y + (int)dh, W, H, 0);
+    cv_fill(c, 0, y, x, y + (int)dh, 0);
+    cv_fill(c, x + (int)dw, y, W, y + (int)dh, 0);
+    cv_stretch(c, x, y, (int)dw, (int)dh, pic, pw, ph, pw, v->lissage);
+  } else {
+    cv_fill(c, 0, 0, W, H, 0);
+  }
 
   if (v->menu_open) {
     cv_dim(c, x, y, x + (int)dw, y + (int)dh);

@@ -100,6 +100,44 @@ TEST(Canvas, SmoothStretchBlendsAndKeepsFlatAreas) {
     }
 }
 
+// Every quick way of stretching gives the plain sums' pixels: reductions,
+// enlargements, the same size, odd widths (a lone last pixel), targets
+// clipped on each side and a source row pitch wider than the picture.
+TEST(Canvas, EveryStretchWayGivesThePlainPixels) {
+  struct Case {
+    int sw, sh, spitch, dx, dy, dw, dh, cw, ch;
+  } cases[] = {
+      {64, 48, 64, 0, 0, 32, 24, 32, 24},      // halving
+      {37, 23, 40, 0, 0, 101, 77, 101, 77},    // enlarging, wider pitch
+      {40, 30, 40, 0, 0, 40, 30, 40, 30},      // same size
+      {40, 30, 41, -3, -2, 40, 30, 31, 25},    // same size, clipped left, top, right, bottom
+      {33, 17, 33, 1, 2, 19, 9, 24, 12},       // odd width reduced, offset
+      {1, 1, 1, 0, 0, 5, 3, 5, 3},             // one source pixel
+      {7, 5, 7, -4, 0, 23, 11, 15, 11},        // odd target clipped on the left
+      {50, 20, 50, 2, 1, 1, 6, 4, 8},          // one target column
+      {128, 96, 128, 0, 0, 48, 36, 48, 36},    // uneven reduction (8:3)
+  };
+  for (const Case &k : cases) {
+    std::vector<u32> src((size_t)k.spitch * k.sh);
+    u32 h = 2166136261u;
+    for (u32 &p : src) p = h = h * 16777619u ^ 0x9E3779B9u;  // the top byte set too
+    for (int smooth = 0; smooth < 2; smooth++) {
+      Pic want(k.cw, k.ch);
+      cv_stretch_level = 0;
+      cv_stretch(&want.c, k.dx, k.dy, k.dw, k.dh, src.data(), k.sw, k.sh, k.spitch, smooth);
+      for (int level = 1; level <= 3; level++) {
+        Pic got(k.cw, k.ch);
+        cv_stretch_level = level;
+        cv_stretch(&got.c, k.dx, k.dy, k.dw, k.dh, src.data(), k.sw, k.sh, k.spitch, smooth);
+        EXPECT_EQ(memcmp(got.c.px, want.c.px, sizeof(u32) * k.cw * k.ch), 0)
+            << k.sw << "x" << k.sh << " -> " << k.dw << "x" << k.dh << " at " << k.dx << "," << k.dy << " smooth "
+            << smooth << " level " << level;
+      }
+    }
+  }
+  cv_stretch_level = 3;
+}
+
 TEST(Canvas, DimQuartersEveryChannel) {
   Pic p(2, 1);
   p.c.px[0] = 0xFFFFFF;

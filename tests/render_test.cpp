@@ -55,7 +55,14 @@ TEST(Render, PictureBoxedAtFourThirdsOrSixteenNinths) {
   for (const Case &k : cases) {
     Pic p(k.W, k.H);
     v.wide = k.wide;
+    // Whatever the canvas held before (the last picture, the menu) is gone.
+    cv_fill(&p.c, 0, 0, k.W, k.H, 0xABCDEF);
     render(&p.c, grey.data(), 320, 240, &v);
+    int wrong = 0;
+    for (int y = 0; y < k.H; y++)
+      for (int x = 0; x < k.W; x++)
+        wrong += p.at(x, y) != (x >= k.x0 && x < k.x1 && y >= k.y0 && y < k.y1 ? 0x808080u : 0u);
+    EXPECT_EQ(wrong, 0) << k.W << "x" << k.H;
     int mx = (k.x0 + k.x1) / 2, my = (k.y0 + k.y1) / 2;
     EXPECT_EQ(p.at(k.x0, my), 0x808080u) << k.W << "x" << k.H;
     EXPECT_EQ(p.at(k.x1 - 1, my), 0x808080u) << k.W << "x" << k.H;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Largest canvas side accepted: far beyond any screen, small enough that
@@ -194,6 +198,92 @@ __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, i
     }
   }
 }
+
+// Two target pixels a vector, each with its own taps, in the lanes of
+// smooth_lanes (the ring holds the same 8.8 sums): the same picture, bit for
+// bit.
+__attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1,
+                                                  const u32 *src, int spitch, const Taps &tx, const Taps &ty) {
+  int n = x1 - x0;
+  typedef u32 Px __attribute__((vector_size(16)));
+  typedef u32 Px2 __attribute__((vector_size(32)));
+// Each byte of two pixels into a lane of its own.
+#define WIDEN(a, b) ((Px2)_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((long long)((u64)(b) << 32 | (a)))))
+  // Blue, green and red of each half to the low bytes of its first lane.
+  const __m256i pack = _mm256_setr_epi8(0, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, -1, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  thread_local std::vector<Px> ring;
+  thread_local std::vector<int> ring_row;
+  int slots = ty.stride;
+  ring.assign((size_t)slots * n + 1, Px{});
+  ring_row.assign(slots, -1);
+  thread_local std::vector<const Px *> rows;
+  rows.assign(slots, nullptr);
+  for (int y = y0; y < y1; y++) {
+    int ti = y - dy;
+    int f = ty.first[ti], cnt = ty.count[ti];
+    const int *wy = &ty.w[(size_t)ti * ty.stride];
+    u32 *d = c->px + (size_t)y * c->pitch;
+    for (int k = 0; k < cnt; k++) {
+      int sr = f + k, slot = sr % slots;
+      Px *o = &ring[(size_t)slot * n];
+      rows[k] = o;
+      if (ring_row[slot] == sr) continue;
+      ring_row[slot] = sr;
+      const u32 *s = src + (size_t)sr * spitch;
+      int x = x0;
+      for (; x + 1 < x1; x += 2, o += 2) {
+        int xa = x - dx, xb = xa + 1;
+        const int *wa = &tx.w[(size_t)xa * tx.stride], *wb = &tx.w[(size_t)xb * tx.stride];
+        const u32 *pa = s + tx.first[xa], *pb = s + tx.first[xb];
+        int ca = tx.count[xa], cb = tx.count[xb], m = ca > cb ? ca : cb;
+        Px2 acc = {};
+        // Past its own count a pixel's weight is 0 (the table is zeroed
+        // there), but its source may be past the row's end: it reads 0.
+        for (int j = 0; j < m; j++) {
+          u32 a = j < ca ? pa[j] : 0, b = j < cb ? pb[j] : 0;
+          u32 ka = (u32)wa[j], kb = (u32)wb[j];
+          acc += WIDEN(a, b) * Px2{ka, ka, ka, ka, kb, kb, kb, kb};
+        }
+        acc >>= 8;
+        memcpy(o, &acc, sizeof acc);
+      }
+      if (x < x1) {
+        int xi = x - dx;
+        const int *wx = &tx.w[(size_t)xi * tx.stride];
+        const u32 *sp = s + tx.first[xi];
+        Px2 acc = {};
+        for (int j = 0, m = tx.count[xi]; j < m; j++) acc += WIDEN(sp[j], 0u) * (u32)wx[j];
+        acc >>= 8;
+        memcpy(o, &acc, sizeof(Px));
+      }
+    }
+    int x = 0;
+    for (; x + 1 < n; x += 2) {
+      Px2 acc = {};
+      for (int k = 0; k < cnt; k++) {
+        Px2 r;
+        memcpy(&r, rows[k] + x, sizeof r);
+        acc += r * (u32)wy[k];
+      }
+      acc = (acc + (1u << 23)) >> 24;
+      __m256i v = (__m256i)acc;
+      v = _mm256_shuffle_epi8(_mm256_min_epu32(v, _mm256_set1_epi32(255)), pack);
+      u32 lo = (u32)_mm256_extract_epi32(v, 0), hi = (u32)_mm256_extract_epi32(v, 4);
+      d[x0 + x] = lo;
+      d[x0 + x + 1] = hi;
+    }
+    for (; x < n; x++) {
+      Px acc = {};
+      for (int k = 0; k < cnt; k++) acc += rows[k][x] * (u32)wy[k];
+      acc = (acc + (1u << 23)) >> 24;
+      acc = acc > 255 ? Px{} + 255 : acc;
+      d[x0 + x] = acc[2] << 16 | acc[1] << 8 | acc[0];
+    }
+  }
+#undef WIDEN
+}
+
 #endif
 
 }  // namespace
@@ -257,11 +347,26 @@ void cv_dim(Canvas *c, int x0, int y0, int x1, int y1) {
   }
 }
 
+int cv_stretch_level = 3;
+
 void cv_stretch(Canvas *c, int dx, int dy, int dw, int dh, const u32 *src, int sw, int sh, int spitch, int smooth) {
   if (!c || !c->px || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
   int x1 = (int)std::min<long>((long)dx + dw, c->w), y1 = (int)std::min<long>((long)dy + dh, c->h);
   if (x0 >= x1 || y0 >= y1) return;
+
+  // Same size: each target pixel is its source pixel in both modes (the
+  // smooth taps are then a single weight of one), the top byte cleared by
+  // the smooth one as its sums do.
+  if (sw == dw && sh == dh && cv_stretch_level >= 3) {
+    const u32 keep = smooth ? 0xFFFFFFu : 0xFFFFFFFFu;
+    for (int y = y0; y < y1; y++) {
+      const u32 *s = src + (size_t)(y - dy) * spitch;
+      u32 *d = c->px + (size_t)y * c->pitch;
+      for (int x = x0; x < x1; x++) d[x] = s[x - dx] & keep;
+    }
+    return;
+  }
 
   if (!smooth) {
     thread_local std::vector<int> col;
@@ -280,8 +385,12 @@ void cv_stretch(Canvas *c, int dx, int dy, int dw, int dh, const u32 *src, int s
   make_taps(tx, sw, dw);
   make_taps(ty, sh, dh);
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool sse41 = __builtin_cpu_supports("sse4.1");
-  if (sse41) {
+  static const bool avx2 = __builtin_cpu_supports("avx2"), sse41 = __builtin_cpu_supports("sse4.1");
+  if (avx2 && cv_stretch_level >= 2) {
+    smooth_pairs(c, dx, dy, x0, y0, x1, y1, src, spitch, tx, ty);
+    return;
+  }
+  if (sse41 && cv_stretch_level >= 1) {
     smooth_lanes(c, dx, dy, x0, y0, x1, y1, src, spitch, tx, ty);
     return;
   }
