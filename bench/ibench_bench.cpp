@@ -12,6 +12,9 @@
 // scale run in turn, BENCH_IB_ROUNDS times over, so their ratios come from
 // one stretch of the machine's load), effects 0 off or 1 on only (e.g.
 // `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
+// BENCH_IB_MIX=1 with a list of counts makes every picture once with each
+// count in turn (the first one rotating), so on a shared machine the counts'
+// ratios come from the same moments of its load, picture by picture.
 //
 // Stages (ms per picture, on the calling thread): prep the slide of the
 // vertices, back the background copied from the frame's VRAM, planes the
@@ -302,50 +305,73 @@ void perf_reset(void) {
   pool_wait_ms = 0;
 }
 
-Result run(int scale, int fx, int parts) {
-  Result r{};
-  pool_fix_participants(parts);
-  if (!boot(scale, fx)) return r;
+// Runs of 300 pictures, one for each participant count of `counts` (n of
+// them), into out[0..n-1]. Mixed, every picture is made once by each count
+// in turn (the first one rotating), so the counts share every moment of the
+// machine's load and their ratios come from the same pictures.
+void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
+  for (int c = 0; c < n; c++) out[c] = Result{};
+  pool_fix_participants(counts[0]);
+  if (!boot(scale, fx)) return;
   for (int i = 0; i < 24; i++) {
     run_frame();
     grab_at(P->vblank_count - 0.5, -1);
     grab_at(P->vblank_count, -1);
   }
-  Sum sum;
-  std::vector<double> ms;
+  std::vector<Sum> sum(n);
+  std::vector<std::vector<double>> ms(n);
+  // Each count's share of the stage totals.
+  std::vector<std::vector<double>> perf(n, std::vector<double>(8 + GS_N + 1));
+  auto totals = [](std::vector<double> &t, double sign) {
+    for (int i = 0; i < 8; i++) t[i] += sign * gpu_perf[i];
+    for (int i = 0; i < GS_N; i++) t[8 + i] += sign * gpu_stage[i];
+    t[8 + GS_N] += sign * pool_wait_ms;
+  };
   gpu_perf_on = pool_timing = split;
   perf_reset();
+  int pic = 0;
   for (int f = 0; f < fields; f++) {
     run_frame();
     for (double back : {0.5, 0.0}) {
-      double t0 = wall_ms();
-      grab_at(P->vblank_count - back, -1);
-      ms.push_back(wall_ms() - t0);
-      r.slid += ir_back > 0;
-      r.live += gpu_interp_display == 0;
-      sum.pic();
+      for (int j = 0; j < (mixed ? n : 1); j++) {
+        int c = mixed ? (j + pic) % n : 0;
+        if (mixed) pool_fix_participants(counts[c]);
+        totals(perf[c], -1);
+        double t0 = wall_ms();
+        grab_at(P->vblank_count - back, -1);
+        ms[c].push_back(wall_ms() - t0);
+        totals(perf[c], 1);
+        out[c].slid += ir_back > 0;
+        out[c].live += gpu_interp_display == 0;
+        sum[c].pic();
+      }
+      pic++;
     }
   }
   gpu_perf_on = pool_timing = 0;
-  r.pictures = (int)ms.size();
-  double n = r.pictures;
-  for (double v : ms) r.mean += v / n;
-  std::sort(ms.begin(), ms.end());
-  r.p99 = ms[std::min(ms.size() - 1, (size_t)(0.99 * ms.size()))];
-  r.worst = ms.back();
-  // gpu_perf[5] holds the whole draw job of the in-between copy, with what
-  // its parts do besides drawing (background, planes, snow).
-  r.stage[S_PREP] = gpu_perf[2] / n;
-  r.stage[S_BACK] = (gpu_perf[3] + gpu_stage[GS_BACK]) / n;
-  r.stage[S_PLANES] = gpu_stage[GS_PLANES] / n;
-  r.stage[S_SNOW] = gpu_stage[GS_SNOW] / n;
-  r.stage[S_DRAW] = (gpu_perf[5] - gpu_stage[GS_BACK] - gpu_stage[GS_AFTER]) / n - r.stage[S_PLANES] - r.stage[S_SNOW];
-  r.stage[S_CONV] = gpu_stage[GS_CONV] / n;
-  r.stage[S_POST] = gpu_stage[GS_POST] / n;
-  r.stage[S_SPEED] = gpu_stage[GS_SPEED] / n;
-  r.stage[S_WAIT] = pool_wait_ms / n;
-  r.sum = sum.h;
-  return r;
+  for (int c = 0; c < (mixed ? n : 1); c++) {
+    Result &r = out[c];
+    const std::vector<double> &t = perf[c];
+    const double *gp = t.data(), *gs = t.data() + 8;
+    r.pictures = (int)ms[c].size();
+    double m = r.pictures;
+    for (double v : ms[c]) r.mean += v / m;
+    std::sort(ms[c].begin(), ms[c].end());
+    r.p99 = ms[c][std::min(ms[c].size() - 1, (size_t)(0.99 * ms[c].size()))];
+    r.worst = ms[c].back();
+    // gp[5] holds the whole draw job of the in-between copy, with what
+    // its parts do besides drawing (background, planes, snow).
+    r.stage[S_PREP] = gp[2] / m;
+    r.stage[S_BACK] = (gp[3] + gs[GS_BACK]) / m;
+    r.stage[S_PLANES] = gs[GS_PLANES] / m;
+    r.stage[S_SNOW] = gs[GS_SNOW] / m;
+    r.stage[S_DRAW] = (gp[5] - gs[GS_BACK] - gs[GS_AFTER]) / m - r.stage[S_PLANES] - r.stage[S_SNOW];
+    r.stage[S_CONV] = gs[GS_CONV] / m;
+    r.stage[S_POST] = gs[GS_POST] / m;
+    r.stage[S_SPEED] = gs[GS_SPEED] / m;
+    r.stage[S_WAIT] = t[8 + GS_N] / m;
+    r.sum = sum[c].h;
+  }
 }
 
 }  // namespace
@@ -365,6 +391,8 @@ int main(int argc, char **argv) {
   if (const char *e = getenv("BENCH_IB_ROUNDS")) rounds = std::max(1, atoi(e));
   int only_fx = argc > 5 ? atoi(argv[5]) : -1;
   if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
+  int mixed = 0;
+  if (const char *e = getenv("BENCH_IB_MIX")) mixed = atoi(e) != 0 && ncounts > 1;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   threads_start();
   printf("in-between pictures, snow course, ms per picture (%d pictures a run)\n", 2 * fields);
@@ -379,13 +407,20 @@ int main(int argc, char **argv) {
       int have = 0;
       for (int k = 0; k < rounds * ncounts; k++) {
         int parts = counts[k % ncounts];
-        Result r = run(s, fx, parts);
+        // A mixed run makes the pictures of every count at once.
+        static Result got[BENCH_PARTS_MAX];
+        if (!mixed) run(s, fx, &parts, 1, 0, got);
+        else if (k % ncounts == 0) run(s, fx, counts, ncounts, 1, got);
+        const Result &r = got[mixed ? k % ncounts : 0];
         if (!r.pictures) return 0;
         printf("  x%-4d %-3s %-5d %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", parts, r.mean, r.p99, r.worst);
         for (double v : r.stage) printf(" %5.2f", v);
         printf("  %016llx  %d/%d%s\n", (unsigned long long)r.sum, r.slid, r.pictures,
                r.live ? " (live pictures)" : "");
-        if (have && r.sum != ref) {
+        // A picture made again does not find the passes' state as the first
+        // one left it, so mixed runs have checksums of their own (the same
+        // from run to run): the plain runs' are the proof.
+        if (have && r.sum != ref && !mixed) {
           printf("  x%d %s : %d participants give other pictures\n", s, fx ? "on" : "off", parts);
           bad = 1;
         }
