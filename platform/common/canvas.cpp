@@ -199,9 +199,12 @@ __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, i
   }
 }
 
+// Source rows a target row of smooth_pairs may mix (reductions up to 30:1).
+const int PAIRS_ROWS = 64;
+
 // Two target pixels a vector, each with its own taps, in the lanes of
 // smooth_lanes (the ring holds the same 8.8 sums): the same picture, bit for
-// bit.
+// bit. The pairs' weights are laid out once per stretch, as vectors.
 __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1,
                                                   const u32 *src, int spitch, const Taps &tx, const Taps &ty) {
   int n = x1 - x0;
@@ -212,6 +215,29 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
   // Blue, green and red of each half to the low bytes of its first lane.
   const __m256i pack = _mm256_setr_epi8(0, 4, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, -1, -1,
                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  // Per pair of target columns: its taps (the larger count of the two), and
+  // for each tap the two source offsets and the weights as one vector. Past
+  // its own count a pixel's weight is 0 (the table is zeroed there) and it
+  // reads its first source pixel, which is always within the row.
+  const int pairs = n / 2, st = tx.stride;
+  // (u32 storage: a vector of vectors would not keep their alignment.)
+  thread_local std::vector<u32> pw;
+  thread_local std::vector<int> poff, ptaps;
+  pw.assign((size_t)pairs * st * 8, 0);
+  poff.assign((size_t)pairs * st * 2, 0);
+  ptaps.assign(pairs, 0);
+  for (int q = 0; q < pairs; q++) {
+    int xa = x0 + 2 * q - dx, xb = xa + 1;
+    int ca = tx.count[xa], cb = tx.count[xb];
+    ptaps[q] = ca > cb ? ca : cb;
+    for (int j = 0; j < ptaps[q]; j++) {
+      u32 ka = j < ca ? (u32)tx.w[(size_t)xa * st + j] : 0, kb = j < cb ? (u32)tx.w[(size_t)xb * st + j] : 0;
+      const Px2 k2 = {ka, ka, ka, ka, kb, kb, kb, kb};
+      memcpy(&pw[((size_t)q * st + j) * 8], &k2, sizeof k2);
+      poff[((size_t)q * st + j) * 2] = tx.first[xa] + (j < ca ? j : 0);
+      poff[((size_t)q * st + j) * 2 + 1] = tx.first[xb] + (j < cb ? j : 0);
+    }
+  }
   thread_local std::vector<Px> ring;
   thread_local std::vector<int> ring_row;
   int slots = ty.stride;
@@ -219,37 +245,33 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
   ring_row.assign(slots, -1);
   thread_local std::vector<const Px *> rows;
   rows.assign(slots, nullptr);
+  Px2 wv[PAIRS_ROWS];  // a target row's vertical weights
   for (int y = y0; y < y1; y++) {
     int ti = y - dy;
     int f = ty.first[ti], cnt = ty.count[ti];
     const int *wy = &ty.w[(size_t)ti * ty.stride];
     u32 *d = c->px + (size_t)y * c->pitch;
     for (int k = 0; k < cnt; k++) {
+      wv[k] = Px2{} + (u32)wy[k];
       int sr = f + k, slot = sr % slots;
       Px *o = &ring[(size_t)slot * n];
       rows[k] = o;
       if (ring_row[slot] == sr) continue;
       ring_row[slot] = sr;
       const u32 *s = src + (size_t)sr * spitch;
-      int x = x0;
-      for (; x + 1 < x1; x += 2, o += 2) {
-        int xa = x - dx, xb = xa + 1;
-        const int *wa = &tx.w[(size_t)xa * tx.stride], *wb = &tx.w[(size_t)xb * tx.stride];
-        const u32 *pa = s + tx.first[xa], *pb = s + tx.first[xb];
-        int ca = tx.count[xa], cb = tx.count[xb], m = ca > cb ? ca : cb;
-        Px2 acc = {};
-        // Past its own count a pixel's weight is 0 (the table is zeroed
-        // there), but its source may be past the row's end: it reads 0.
-        for (int j = 0; j < m; j++) {
-          u32 a = j < ca ? pa[j] : 0, b = j < cb ? pb[j] : 0;
-          u32 ka = (u32)wa[j], kb = (u32)wb[j];
-          acc += WIDEN(a, b) * Px2{ka, ka, ka, ka, kb, kb, kb, kb};
+      for (int q = 0; q < pairs; q++, o += 2) {
+        const u32 *w = &pw[(size_t)q * st * 8];
+        const int *off = &poff[(size_t)q * st * 2];
+        Px2 acc = {}, k2;
+        for (int j = 0, m = ptaps[q]; j < m; j++) {
+          memcpy(&k2, w + 8 * j, sizeof k2);
+          acc += WIDEN(s[off[2 * j]], s[off[2 * j + 1]]) * k2;
         }
         acc >>= 8;
         memcpy(o, &acc, sizeof acc);
       }
-      if (x < x1) {
-        int xi = x - dx;
+      if (n & 1) {
+        int xi = x1 - 1 - dx;
         const int *wx = &tx.w[(size_t)xi * tx.stride];
         const u32 *sp = s + tx.first[xi];
         Px2 acc = {};
@@ -259,19 +281,30 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
       }
     }
     int x = 0;
+    if (cnt == 2) {
+      // Enlarging: two rows a target row nearly always.
+      const Px2 w0 = wv[0], w1 = wv[1];
+      const Px *r0 = rows[0], *r1 = rows[1];
+      for (; x + 1 < n; x += 2) {
+        Px2 p0, p1;
+        memcpy(&p0, r0 + x, sizeof p0);
+        memcpy(&p1, r1 + x, sizeof p1);
+        Px2 acc = (p0 * w0 + p1 * w1 + (1u << 23)) >> 24;
+        __m256i v = _mm256_shuffle_epi8(_mm256_min_epu32((__m256i)acc, _mm256_set1_epi32(255)), pack);
+        d[x0 + x] = (u32)_mm256_extract_epi32(v, 0);
+        d[x0 + x + 1] = (u32)_mm256_extract_epi32(v, 4);
+      }
+    }
     for (; x + 1 < n; x += 2) {
-      Px2 acc = {};
+      Px2 acc = {}, r;
       for (int k = 0; k < cnt; k++) {
-        Px2 r;
         memcpy(&r, rows[k] + x, sizeof r);
-        acc += r * (u32)wy[k];
+        acc += r * wv[k];
       }
       acc = (acc + (1u << 23)) >> 24;
-      __m256i v = (__m256i)acc;
-      v = _mm256_shuffle_epi8(_mm256_min_epu32(v, _mm256_set1_epi32(255)), pack);
-      u32 lo = (u32)_mm256_extract_epi32(v, 0), hi = (u32)_mm256_extract_epi32(v, 4);
-      d[x0 + x] = lo;
-      d[x0 + x + 1] = hi;
+      __m256i v = _mm256_shuffle_epi8(_mm256_min_epu32((__m256i)acc, _mm256_set1_epi32(255)), pack);
+      d[x0 + x] = (u32)_mm256_extract_epi32(v, 0);
+      d[x0 + x + 1] = (u32)_mm256_extract_epi32(v, 4);
     }
     for (; x < n; x++) {
       Px acc = {};
@@ -386,7 +419,7 @@ void cv_stretch(Canvas *c, int dx, int dy, int dw, int dh, const u32 *src, int s
   make_taps(ty, sh, dh);
 #if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2"), sse41 = __builtin_cpu_supports("sse4.1");
-  if (avx2 && cv_stretch_level >= 2) {
+  if (avx2 && cv_stretch_level >= 2 && ty.stride <= PAIRS_ROWS) {
     smooth_pairs(c, dx, dy, x0, y0, x1, y1, src, spitch, tx, ty);
     return;
   }
