@@ -145,6 +145,38 @@ void run_part(int part, int nparts) {
   }
 }
 
+// The drawing job's parts are handed out longest first, by each part's time
+// in the last picture drawn into the same target with the same part count
+// (one picture is much like the next): the parts taken last are then the
+// shortest, so the participants run out of work together and the job does
+// not wait for one that took a long part late. A part draws the same pixels
+// whoever takes it and whenever, so the order changes no picture.
+struct PartOrder {
+  int n;
+  int order[32];
+  double cost[32];
+};
+static PartOrder part_orders[2];
+static PartOrder *run_order;
+
+static void order_parts(PartOrder &o, int n) {
+  if (o.n != n) {
+    o.n = n;
+    for (int i = 0; i < n; i++) o.order[i] = i, o.cost[i] = 0;
+    return;
+  }
+  for (int i = 1; i < n; i++)
+    for (int j = i; j > 0 && o.cost[o.order[j]] > o.cost[o.order[j - 1]]; j--) std::swap(o.order[j], o.order[j - 1]);
+}
+
+static void run_part_ordered(int k, int nparts) {
+  PartOrder &o = *run_order;
+  const int part = o.order[k];
+  const double t0 = gp_now();
+  run_part(part, nparts);
+  o.cost[part] = gp_now() - t0;
+}
+
 // Texel box of a record; 0 when it leaves 0..255 (no recognition then).
 static int texel_box(const GpuPrim *p, int *umin, int *vmin, int *umax, int *vmax) {
   const GpuVertex &v = p->v[0];
@@ -242,19 +274,25 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     memset(after_part, 0, sizeof after_part);
   }
   // Each part is a set of bands drawn whole by one thread; a participant
-  // that is slow to wake leaves its bands to the first one free. Four parts
-  // a participant, at most 32 (the snow deferral keeps a list per part):
-  // the bands of one part do not add up to the same work as another's, and
-  // the last part to finish holds up the picture (with two, the tail at x4
-  // was longer; with eight, the mean). Counted from the participants the
-  // job takes, not from those of the pool.
-  int nt = pool_participants(), parts = nt < 2 ? 1 : std::min(32, 4 * nt);
+  // that is slow to wake leaves its bands to the first one free. Eight parts
+  // a participant, at most 32 (the snow deferral keeps a list per part): the
+  // last part to finish holds up the picture, and with four a participant
+  // the caller waited longer at the end of the job at x4 (the parts' own
+  // work grows by some 2%). Counted from the participants the job takes,
+  // not from those of the pool.
+  int nt = pool_participants(), parts = nt < 2 ? 1 : std::min(32, 8 * nt);
   // Every part would repeat the set-up of each triangle reaching its bands
   // (nearly all of them reach every part at x4): they are set up once, in
   // runs of the list spread over the participants, before the parts draw.
   run_prepared = parts > 1 && raster_prepare(list, n, VRAM_W * gpu_scale, gpu_scale);
   if (run_prepared) gpu_parallel_parts(raster_prepare_part, parts);
-  gpu_parallel_parts(run_part, parts);
+  if (parts > 1) {
+    run_order = &part_orders[target == gpu_hvram ? 0 : 1];
+    order_parts(*run_order, parts);
+    gpu_parallel_parts(run_part_ordered, parts);
+  } else {
+    gpu_parallel_parts(run_part, 1);
+  }
   if (run_prepared) raster_unprepare();
   run_prepared = 0;
   fx_end();
