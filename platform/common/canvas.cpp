@@ -139,6 +139,44 @@ void smooth_plain(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1, con
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+typedef u32 Px4 __attribute__((vector_size(16)));
+
+// The vector ways' source rows resampled across (8.8 sums, a pixel's
+// channels in the lanes of a Px4), each made once and kept in a small ring
+// while target rows mix them.
+struct RowRing {
+  std::vector<Px4> px;
+  std::vector<int> row;
+  std::vector<const Px4 *> rows;  // the source rows of the target row, in tap order
+  int slots = 0, n = 0;
+  void reset(int nslots, int width) {
+    slots = nslots;
+    n = width;
+    px.assign((size_t)nslots * width + 1, Px4{});
+    row.assign(nslots, -1);
+    rows.assign(nslots, nullptr);
+  }
+  // Tap k of a target row reads source row sr: where to make it, or null
+  // when it is made already.
+  Px4 *need(int k, int sr) {
+    int slot = sr % slots;
+    Px4 *o = &px[(size_t)slot * n];
+    rows[k] = o;
+    if (row[slot] == sr) return nullptr;
+    row[slot] = sr;
+    return o;
+  }
+};
+
+// Target pixel x of a row from its cnt source rows' sums.
+__attribute__((target("sse4.1"), always_inline)) inline u32 mix_one(const RowRing &r, int cnt, const int *wy, int x) {
+  Px4 acc = {};
+  for (int k = 0; k < cnt; k++) acc += r.rows[k][x] * (u32)wy[k];
+  acc = (acc + (1u << 23)) >> 24;
+  acc = acc > 255 ? Px4{} + 255 : acc;
+  return acc[2] << 16 | acc[1] << 8 | acc[0];
+}
+
 // The same sums with a pixel's three channels in the lanes of one vector
 // (a 32-bit multiply per tap for the three): the same picture, bit for bit.
 __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1,
@@ -148,7 +186,7 @@ __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, i
   // horizontal sum is at most 255 x 65,536 (kept as 8.8, at most 65,280)
   // and a vertical one 65,280 x 65,536 plus the rounding. Lanes: blue,
   // green, red, and the top byte, which is never read back.
-  typedef u32 Px __attribute__((vector_size(16)));
+  typedef Px4 Px;
   typedef u8 Bytes __attribute__((vector_size(16)));
   auto lanes = [](u32 p) __attribute__((always_inline)) {
     Bytes b = {};
@@ -158,14 +196,8 @@ __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, i
     memcpy(&v, &w, sizeof v);
     return v;
   };
-  // Horizontal pass on demand: each source row once, kept in a small ring.
-  thread_local std::vector<Px> ring;
-  thread_local std::vector<int> ring_row;
-  int slots = ty.stride;
-  ring.assign((size_t)slots * n, Px{});
-  ring_row.assign(slots, -1);
-  thread_local std::vector<const Px *> rows;
-  rows.assign(slots, nullptr);
+  thread_local RowRing ring;
+  ring.reset(ty.stride, n);
   for (int y = y0; y < y1; y++) {
     int ti = y - dy;
     int f = ty.first[ti], cnt = ty.count[ti];
@@ -173,12 +205,9 @@ __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, i
     u32 *d = c->px + (size_t)y * c->pitch;
     // Make sure every source row this target row needs is resampled.
     for (int k = 0; k < cnt; k++) {
-      int sr = f + k, slot = sr % slots;
-      Px *o = &ring[(size_t)slot * n];
-      rows[k] = o;
-      if (ring_row[slot] == sr) continue;
-      ring_row[slot] = sr;
-      const u32 *s = src + (size_t)sr * spitch;
+      Px *o = ring.need(k, f + k);
+      if (!o) continue;
+      const u32 *s = src + (size_t)(f + k) * spitch;
       for (int x = x0; x < x1; x++) {
         int xi = x - dx;
         const int *wx = &tx.w[(size_t)xi * tx.stride];
@@ -189,13 +218,7 @@ __attribute__((target("sse4.1"))) void smooth_lanes(Canvas *c, int dx, int dy, i
         *o++ = acc >> 8;
       }
     }
-    for (int x = 0; x < n; x++) {
-      Px acc = {};
-      for (int k = 0; k < cnt; k++) acc += rows[k][x] * (u32)wy[k];
-      acc = (acc + (1u << 23)) >> 24;
-      acc = acc > 255 ? Px{} + 255 : acc;
-      d[x0 + x] = acc[2] << 16 | acc[1] << 8 | acc[0];
-    }
+    for (int x = 0; x < n; x++) d[x0 + x] = mix_one(ring, cnt, wy, x);
   }
 }
 
@@ -208,7 +231,7 @@ const int PAIRS_ROWS = 64;
 __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int x0, int y0, int x1, int y1,
                                                   const u32 *src, int spitch, const Taps &tx, const Taps &ty) {
   int n = x1 - x0;
-  typedef u32 Px __attribute__((vector_size(16)));
+  typedef Px4 Px;
   typedef u32 Px2 __attribute__((vector_size(32)));
 // Each byte of two pixels into a lane of its own.
 #define WIDEN(a, b) ((Px2)_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((long long)((u64)(b) << 32 | (a)))))
@@ -238,13 +261,8 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
       poff[((size_t)q * st + j) * 2 + 1] = tx.first[xb] + (j < cb ? j : 0);
     }
   }
-  thread_local std::vector<Px> ring;
-  thread_local std::vector<int> ring_row;
-  int slots = ty.stride;
-  ring.assign((size_t)slots * n + 1, Px{});
-  ring_row.assign(slots, -1);
-  thread_local std::vector<const Px *> rows;
-  rows.assign(slots, nullptr);
+  thread_local RowRing ring;
+  ring.reset(ty.stride, n);
   Px2 wv[PAIRS_ROWS];  // a target row's vertical weights
   for (int y = y0; y < y1; y++) {
     int ti = y - dy;
@@ -253,11 +271,9 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
     u32 *d = c->px + (size_t)y * c->pitch;
     for (int k = 0; k < cnt; k++) {
       wv[k] = Px2{} + (u32)wy[k];
-      int sr = f + k, slot = sr % slots;
-      Px *o = &ring[(size_t)slot * n];
-      rows[k] = o;
-      if (ring_row[slot] == sr) continue;
-      ring_row[slot] = sr;
+      Px *o = ring.need(k, f + k);
+      if (!o) continue;
+      const int sr = f + k;
       const u32 *s = src + (size_t)sr * spitch;
       for (int q = 0; q < pairs; q++, o += 2) {
         const u32 *w = &pw[(size_t)q * st * 8];
@@ -284,7 +300,7 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
     if (cnt == 2) {
       // Enlarging: two rows a target row nearly always.
       const Px2 w0 = wv[0], w1 = wv[1];
-      const Px *r0 = rows[0], *r1 = rows[1];
+      const Px *r0 = ring.rows[0], *r1 = ring.rows[1];
       for (; x + 1 < n; x += 2) {
         Px2 p0, p1;
         memcpy(&p0, r0 + x, sizeof p0);
@@ -298,7 +314,7 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
     for (; x + 1 < n; x += 2) {
       Px2 acc = {}, r;
       for (int k = 0; k < cnt; k++) {
-        memcpy(&r, rows[k] + x, sizeof r);
+        memcpy(&r, ring.rows[k] + x, sizeof r);
         acc += r * wv[k];
       }
       acc = (acc + (1u << 23)) >> 24;
@@ -306,13 +322,7 @@ __attribute__((target("avx2"))) void smooth_pairs(Canvas *c, int dx, int dy, int
       d[x0 + x] = (u32)_mm256_extract_epi32(v, 0);
       d[x0 + x + 1] = (u32)_mm256_extract_epi32(v, 4);
     }
-    for (; x < n; x++) {
-      Px acc = {};
-      for (int k = 0; k < cnt; k++) acc += rows[k][x] * (u32)wy[k];
-      acc = (acc + (1u << 23)) >> 24;
-      acc = acc > 255 ? Px{} + 255 : acc;
-      d[x0 + x] = acc[2] << 16 | acc[1] << 8 | acc[0];
-    }
+    for (; x < n; x++) d[x0 + x] = mix_one(ring, cnt, wy, x);
   }
 #undef WIDEN
 }
