@@ -232,6 +232,19 @@
 // the build. Tried and left out: eight drawing parts a participant in place
 // of four (2% more instructions; at 4 participants the mean 6.6-8.6 against
 // 6.1-8.0 alternated three times at load 7).
+//
+// Seventh round (every checksum above unchanged for 1, 2, 4 and 8
+// participants, x2 to x4, effects off and on). The drawing job has eight
+// parts a participant again, now handed out longest first by each part's
+// time in the last picture (the parts taken last are the shortest). Mixed
+// runs (BENCH_IB_MIX=1, pinned to 5 processors, x4 on, 4 participants, the
+// old split and this one picture by picture, ten rounds at load 30-34): the
+// caller's wait at the end of its jobs 1.64-3.06 -> 1.43-2.59 ms a picture
+// (lower in every round), the drawing stage lower in eight rounds of ten,
+// the mean within 2% either way (the load's). Plain runs at load 7-19, four
+// rounds each: drawing 1.53-1.87 -> 1.21-1.45 ms, wait 0.51-0.78 -> 0.28-0.35.
+// At load 30 and more, 4 participants against 1 in one mixed run: 1.3-1.6x;
+// at load 7, 3.3x at best (20.3 / 6.1 ms).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
