@@ -3,24 +3,7 @@
 // needles, snow lumps, bark) and reduced to x2 and x1.
 #pragma once
 #include "core/types.h"
-
-typedef int16_t i16;
-
-struct ArbreRecette {
-  u32 signature;  // FNV-1a-32 of the w x h texels read through the CLUT
-  i16 width, height;
-  u8 kind;           // 0 drooping branches from the trunk, 1 needles any way
-  u8 seed;           // seeds the generator
-  u8 needle_len;     // needle length factor
-  u8 needle_count;   // needles per foliage or snow texel
-  u8 snow_size;      // snow lumps, sixteenths of a texel on the x4 picture
-  u8 needle_budget;  // new pixels a needle may add, halved
-  u8 snow_shadow;    // shade depth under snow, pixels (0 none)
-  u8 spare;
-};
-
-extern const ArbreRecette arbres_recettes[];
-extern const int arbres_nrecettes;
+#include "graphics/recog.h"
 
 // Picture of recipe 0..4 at level 4, 2 or 1 (w * level x h * level pixels,
 // 0 = transparent), from the cache or drawn from texels (CLUT-resolved,

@@ -14,7 +14,6 @@
 #include "core/machine.h"
 #include "platform/plat.h"
 
-int ciel_on;
 int ciel_cfg = 1;
 int ciel_sync;
 

@@ -4,15 +4,12 @@
 #include <stddef.h>
 
 #include "core/types.h"
+#include "graphics/effects.h"
 
-extern int ciel_on;    // drawn this run (the setting, unless the console's own graphics are chosen)
 extern int ciel_cfg;   // the setting fonds_realistes
 extern int ciel_sync;  // repaint at once on the calling thread (headless runs)
 // 1 when a repainted picture of the panorama now in vram is ready.
 int ciel_prepare(const u16 *vram);
-// Texel of the repainted background for a sky triangle at texel (u, v) of
-// page page_x, for target pixel (px, py); 0 when none is current.
-int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out);
 
 // Repaints any w x h picture (0x00BBGGRR) at factor k into out (w*k x h*k);
 // with ZEL_CIEL_BRUME set the mist is laid over the whole output.

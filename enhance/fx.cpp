@@ -18,17 +18,14 @@
 #include <thread>
 
 #include "core/machine.h"
+#include "enhance/arbres.h"
+#include "enhance/ciel.h"
 #include "enhance/lanes.h"
 #include "enhance/snow.h"
 #include "graphics/gte.h"
 #include "graphics/interp.h"
 #include "graphics/pool.h"
 
-FxPlanes *fx_cur;
-FxPlanes fx_gh, fx_gi;
-std::atomic<int> fx_speed;
-std::atomic<int> fx_snow;
-std::atomic<int> fx_light;
 
 TuneEntry fx_T[FT_N] = {
     {"gs", 7},        {"ga", 0.025f}, {"h1", 420},   {"p1", 0},      {"h2", 110},   {"p2", 0.06f},
@@ -1794,3 +1791,18 @@ void fx_reset(void) {
   reuse.valid = 0;
 }
 void fx_reuse_forget(void) { reuse.valid = 0; }
+
+void fx_install(void) {
+  gpu_fx.planes_begin = fx_begin;
+  gpu_fx.planes_end = fx_end;
+  gpu_fx.planes_clear_part = fx_clear_part;
+  gpu_fx.planes_resolve = fx_resolve;
+  gpu_fx.planes_clear_rect = fx_clear_rect;
+  gpu_fx.sky_prepare = ciel_prepare;
+  gpu_fx.tree_image = arbres_image;
+  gpu_fx.tree_cached = arbres_cached;
+}
+// At load: the drawing calls fx_classify and fx_snow_px directly, so every
+// program that draws links this file, and gets the hooks before main runs
+// (gpu_fx itself is set before any code runs, to its do-nothing entries).
+static const int installed = (fx_install(), 1);

@@ -4,51 +4,7 @@
 #pragma once
 #include <atomic>
 
-#include "graphics/gpu.h"
-
-// Planes of one higher-resolution copy, indexed like the copy.
-struct FxPlanes {
-  float *depth;  // inverse view depth, 0 = none
-  u32 *code;     // surface code
-  int scale;     // 0 = not allocated
-  u32 changes;   // drawing passes and cleared rectangles on this copy
-  // Per row, blocks of 64 pixels that may hold something other than zero
-  // (bit b: columns 64 b to 64 b + 63), or null where this is not followed.
-  // A clear skips the blocks known to be zero: the sky a fill clears every
-  // frame, where nothing else is drawn, is cleared once.
-  u64 *dirty;
-};
-
-// Clears n pixels of row y from column x (up to the copy's right edge).
-void fx_zero_row(FxPlanes *pl, int y, int x, int n);
-// Pixels x0..x1 of row y are being written (by whatever writes the planes
-// outside a clear).
-static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
-  if (!pl->dirty || x1 < x0) return;
-  int b0 = x0 >> 6, b1 = x1 >> 6;
-  pl->dirty[y] |= (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
-}
-
-// The triangle being drawn: what the rasteriser writes into the planes.
-struct FxTri {
-  int kind;  // 0 none, 1 fixed code, 2 powder snow shaded per pixel, 3 far backdrop
-  u32 code;
-  double w0, wx, wy;  // inverse depth at (x0, y0) and its steps per pixel
-  double m0[3], mx[3], my[3];  // model position over depth, and its steps
-  f32 n[3], eye[3], light[3], t1[3], t2[3];
-  int axis1, axis2;
-  f32 sc, fp;
-  int x0, y0;
-};
-
-// What the classifier looks at in one submitted triangle.
-struct SnowProbe {
-  i32 textured, raw, semi, gouraud;
-  i32 page_x, page_y, depth;  // depth 0 4-bit, 1 8-bit, 2 15-bit
-  i32 clut_x, clut_y, window;
-  i32 u[3], v[3], r[3], g[3], b[3];
-  i32 all3d;  // all three vertices have a depth and a matched precise vertex
-};
+#include "graphics/effects.h"
 
 struct TuneEntry {
   const char *name;
@@ -67,13 +23,6 @@ static inline float fxt(int i) { return fx_T[i].v.load(std::memory_order_relaxed
 // VIT_TUNE.
 void tune_apply(TuneEntry *t, int n, const char *text);
 
-extern FxPlanes *fx_cur;  // planes of the pass being drawn, or null
-extern FxPlanes fx_gh, fx_gi;  // the live copy's and the in-between copy's planes
-// Switches, written by the main thread and read by the drawing workers.
-extern std::atomic<int> fx_speed;  // sensation_vitesse
-extern std::atomic<int> fx_snow;   // neige_poudreuse
-extern std::atomic<int> fx_light;  // eclairage_realiste
-
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);
 // The clear of the in-between copy's planes fx_begin left to the drawing
@@ -82,13 +31,11 @@ void fx_clear_part(int part, int nparts);
 void fx_resolve(int part, int nparts);
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h);
 FxPlanes *fx_info(const u16 *vram, int s);
-int fx_classify(const SnowProbe *p);
-void fx_fix(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame);
-void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls, const i64 e0[3],
-                  const i64 ex[3], const i64 ey[3], double a, int s);
-void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1);
-u32 fx_snow_px(FxTri *t, double w, int x, int y);
 void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
+// Puts the surface effects, the sky repaint and the redrawn trees behind the
+// drawing's hooks (gpu_fx); done as the program is loaded, so every program
+// that draws (the player's, the tests, the benches, the tools) draws alike.
+void fx_install(void);
 
 // Classifier and map state, for the tests: forget everything learnt.
 void fx_forget(void);

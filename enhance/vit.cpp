@@ -18,8 +18,6 @@
 
 float vit_alpha = 1;
 int vit_course;
-std::atomic<int> vit_gte_on;
-int vit_gte_dirty = 1;
 
 TuneEntry vit_T[VT_N] = {{"v0", 500},   {"v1", 2300}, {"nair", 800}, {"amin", 0.12f}, {"zfar", 1500},
                          {"tube", 700}, {"fr", 2.5f}, {"fa", 1},     {"sh", 1},        {"coc", 2.2f},

@@ -9,8 +9,6 @@
 
 extern float vit_alpha;  // time position of the picture being post-processed
 extern int vit_course;   // a race overlay is loaded
-extern std::atomic<int> vit_gte_on;  // capture the projections for the speed effects
-extern int vit_gte_dirty;  // a rotation or translation register changed since the last group
 
 struct VitGroup {
   f32 rot[9], trans[3], ofx, ofy, h;
@@ -123,8 +121,6 @@ struct VitStreaks {
   int n;
 };
 void vit_streaks(const VitStreaks &a, int part, int nparts, int lanes);
-// The projection hook: the control registers and one transformed vertex.
-void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
 // VIT_TUNE applied (once); the frame VIT_DBG names (-1 without it), read once.
 void vit_tune(void);
 int vit_dbg_frame(void);

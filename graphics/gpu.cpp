@@ -8,7 +8,7 @@
 
 #include "core/hw.h"
 #include "core/machine.h"
-#include "enhance/fx.h"
+#include "graphics/effects.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
 
@@ -125,7 +125,7 @@ static void vram_copy(void) {
   int s = gpu_hvram ? gpu_scale : 1;
   if (gpu_hvram) {
     gpu_flush();
-    fx_clear_rect(gpu_hvram, gpu_scale, dx, dy, w, h);
+    gpu_fx.planes_clear_rect(gpu_hvram, gpu_scale, dx, dy, w, h);
   }
   size_t need = (size_t)w * h * s * s;
   if (copy_cap < need) {
@@ -196,7 +196,7 @@ static void run_command(void) {
     R.load_i = 0;
     R.load_active = 1;
     rec_vram_write(R.load_x, R.load_y, R.load_w, R.load_h);
-    if (gpu_hvram) fx_clear_rect(gpu_hvram, gpu_scale, R.load_x, R.load_y, R.load_w, R.load_h);
+    if (gpu_hvram) gpu_fx.planes_clear_rect(gpu_hvram, gpu_scale, R.load_x, R.load_y, R.load_w, R.load_h);
   } else if (code >= 0xC0 && code <= 0xDF) {
     rect_words(R.cmd[1], R.cmd[2], &R.store_x, &R.store_y, &R.store_w, &R.store_h);
     R.store_i = 0;

@@ -11,9 +11,12 @@
 #endif
 
 #include "core/machine.h"
-#include "enhance/vit.h"
+#include "graphics/effects.h"
 #include "graphics/gpu.h"
 #include "platform/plat.h"
+
+std::atomic<int> vit_gte_on;
+int vit_gte_dirty = 1;
 
 u32 gte_rtp_total;
 u32 gte_rtp_known;

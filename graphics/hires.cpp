@@ -9,12 +9,27 @@
 #include <cstring>
 #include <mutex>
 
-#include "enhance/ciel.h"
-#include "enhance/fx.h"
+#include "graphics/effects.h"
 #include "graphics/hdtex.h"
 #include "graphics/recog.h"
 
 int gpu_scale = 1;
+FxPlanes *fx_cur;
+FxPlanes fx_gh, fx_gi;
+std::atomic<int> fx_speed;
+std::atomic<int> fx_snow;
+std::atomic<int> fx_light;
+int ciel_on;
+
+static void no_planes_begin(const u16 *, int) {}
+static void no_planes_end(void) {}
+static void no_planes_part(int, int) {}
+static void no_planes_rect(const u16 *, int, int, int, int, int) {}
+static int no_sky(const u16 *) { return 0; }
+static u16 *no_tree_image(int, int, const u16 *) { return nullptr; }
+static int no_tree_cached(int, int) { return 0; }
+GpuEffectHooks gpu_fx = {no_planes_begin, no_planes_end,  no_planes_part, no_planes_part,
+                         no_planes_rect,  no_sky, no_tree_image, no_tree_cached};
 u16 *gpu_hvram;
 GpuPrim *batch;
 int nbatch, batch_cap, hv_stale;
@@ -91,7 +106,7 @@ void gpu_hv_refresh(void) {
   hv_stale = 0;
   gpu_interp_display = 0;
   gpu_parallel_shared(hv_rebuild_part, nullptr);
-  fx_clear_rect(gpu_hvram, gpu_scale, 0, 0, VRAM_W, VRAM_H);
+  gpu_fx.planes_clear_rect(gpu_hvram, gpu_scale, 0, 0, VRAM_W, VRAM_H);
   draw_batch();
 }
 
@@ -127,7 +142,7 @@ void run_part(int part, int nparts) {
   if (run_before) run_before(part, nparts);
   if (timed) back_part[part] += gp_now() - t0;
   t0 = timed ? gp_now() : 0;
-  fx_clear_part(part, nparts);
+  gpu_fx.planes_clear_part(part, nparts);
   if (timed) plane_part[part] += gp_now() - t0;
   if (run_prepared)
     for (int i = 0; i < run_n; i++) raster_draw_prepared(run_buf, i, part, nparts);
@@ -135,7 +150,7 @@ void run_part(int part, int nparts) {
     for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
   if (fx_cur) {
     t0 = timed ? gp_now() : 0;
-    fx_resolve(part, nparts);
+    gpu_fx.planes_resolve(part, nparts);
     if (timed) snow_part[part] += gp_now() - t0;
   }
   if (run_after) {
@@ -259,13 +274,13 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   }
   int nsky = 0;
   for (int i = 0; i < n; i++) nsky += list[i].sky = sky_prim(&list[i]);
-  if (nsky && !ciel_prepare(tex_src))
+  if (nsky && !gpu_fx.sky_prepare(tex_src))
     for (int i = 0; i < n; i++) list[i].sky = 0;
   run_list = list;
   run_n = n;
   run_buf = target;
   double tp = gpu_perf_on ? gp_now() : 0;
-  fx_begin(target, gpu_scale);
+  gpu_fx.planes_begin(target, gpu_scale);
   if (gpu_perf_on) {
     gpu_stage[GS_PLANES] += gp_now() - tp;
     memset(back_part, 0, sizeof back_part);
@@ -295,7 +310,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   }
   if (run_prepared) raster_unprepare();
   run_prepared = 0;
-  fx_end();
+  gpu_fx.planes_end();
   if (gpu_perf_on) {
     double bk = 0, pl = 0, sn = 0, af = 0;
     for (int i = 0; i < 32; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "enhance/fx.h"
+#include "graphics/effects.h"
 #include "graphics/gpu.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"

@@ -9,8 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "enhance/ciel.h"
-#include "enhance/fx.h"
+#include "graphics/effects.h"
 #include "graphics/gpu.h"
 #include "graphics/hdtex.h"
 

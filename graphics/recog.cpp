@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "enhance/arbres.h"
+#include "graphics/effects.h"
 #include "graphics/hd2d.h"
 #include "graphics/hires.h"
 
@@ -235,13 +235,13 @@ void rec_tree_step(GpuPrim *p, int umin, int vmin, int umax, int vmax) {
   int ratio = (2 * (bw > bh ? bw : bh) * gpu_scale + 1) / (span + 1);
   int level = ratio < 3 ? 1 : (ratio < 6 ? 2 : 4);
   const u16 *img;
-  if (arbres_cached(recipe, level)) {
-    img = arbres_image(recipe, level, nullptr);
+  if (gpu_fx.tree_cached(recipe, level)) {
+    img = gpu_fx.tree_image(recipe, level, nullptr);
   } else {
     u16 *buf = (u16 *)malloc((size_t)rc.width * rc.height * sizeof(u16));
     if (!buf) return;
     tree_texels(page, p->pclut_x, p->pclut_y, px, py, rc.width, rc.height, buf);
-    img = arbres_image(recipe, level, buf);
+    img = gpu_fx.tree_image(recipe, level, buf);
     free(buf);
   }
   if (!img) return;

@@ -6,6 +6,25 @@
 
 extern int gpu_hd2d;    // textes_redessines
 extern int gpu_arbres;  // arbres
+typedef int16_t i16;
+
+// The redrawn trees' recipes, the table the tree step recognises (their
+// pictures are made above the drawing, through gpu_fx).
+struct ArbreRecette {
+  u32 signature;  // FNV-1a-32 of the w x h texels read through the CLUT
+  i16 width, height;
+  u8 kind;           // 0 drooping branches from the trunk, 1 needles any way
+  u8 seed;           // seeds the generator
+  u8 needle_len;     // needle length factor
+  u8 needle_count;   // needles per foliage or snow texel
+  u8 snow_size;      // snow lumps, sixteenths of a texel on the x4 picture
+  u8 needle_budget;  // new pixels a needle may add, halved
+  u8 snow_shadow;    // shade depth under snow, pixels (0 none)
+  u8 spare;
+};
+extern const ArbreRecette arbres_recettes[];
+extern const int arbres_nrecettes;
+
 // Rows of the text recipe table and of the tree recipe table.
 int rec_text_recipes(void);
 int rec_tree_recipes(void);
