@@ -8,6 +8,7 @@
 //   if (copies_discover(sbc1_entry, st, args, 0)) copies_diff<HpMap>(sbc1_fn, hp_fn, st, mocks, args);
 #pragma once
 #include <csetjmp>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -174,6 +175,52 @@ bool copies_diff(void (*sbc1)(void), void (*other)(void), const RaceState &st, c
     }
   EXPECT_EQ(a.sp, b.sp);
   return true;
+}
+
+// A rig's count: copies, runs compared, and the seeded states set aside
+// (SBC1's run not back within the budget, or out of the agreed state).
+struct CopiesTally {
+  int copies = 0, runs = 0, budget = 0, left = 0;
+};
+inline constexpr int COPIES_RUNS = 6, COPIES_SEEDS = 18;
+
+// One copy against SBC1's routine s on seeded pooled states (shape adjusts
+// each), the callees answering 0, 1 or a pool pointer by seed, until
+// COPIES_RUNS runs are compared: a state set aside is replaced by the next
+// seed's. Returns the runs compared.
+template <class M>
+int copies_seeded(const GameEntry *s, void (*copy)(void), u32 mask, const std::string &name, bool number_first,
+                  CopiesTally &t, void (*shape)(RaceState &) = nullptr) {
+  t.copies++;
+  int done = 0;
+  for (u32 seed = 1; seed <= (u32)COPIES_SEEDS && done < COPIES_RUNS; seed++) {
+    RaceState st = copies_state<M>(seed * 7919u + s->addr);
+    if (shape) shape(st);
+    CopiesLcg g{seed};
+    auto small = [&] { return g.value() & 0x80000003u ? g.value() & 3 : 0; };
+    std::vector<u32> args = {number_first ? small() : COPIES_RIDER, small(), small(), small()};
+    const u32 answer = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 1 : COPIES_POOL + 4;
+    if (!copies_discover(s, st, args, answer)) {
+      t.budget++;
+      continue;
+    }
+    RaceMocks mk;
+    for (u32 a : copies_callees) mk.push_back({a, {answer}});
+    SCOPED_TRACE(name + " seed " + std::to_string(seed));
+    if (!copies_diff<M>(s->fn, copy, st, mk, args, mask)) {
+      t.left++;
+      continue;
+    }
+    done++;
+    t.runs++;
+  }
+  EXPECT_EQ(done, COPIES_RUNS) << name << ": too few seeded states came back inside the agreed state";
+  return done;
+}
+inline void copies_report(const char *rig, const CopiesTally &t) {
+  std::printf("%s rig: %d copies, %d runs compared; %d seeded states set aside and replaced (%d beyond the budget, "
+              "%d out of the agreed state)\n",
+              rig, t.copies, t.runs, t.budget + t.left, t.budget, t.left);
 }
 
 // What a run wrote, in order.

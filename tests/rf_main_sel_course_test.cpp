@@ -333,6 +333,9 @@ TEST_F(MselCourse, CourseModelUnderItsLights) {
   }
   const RfCall amb = rf_mock_at(AMB).calls.at(0);
   EXPECT_EQ((std::array<u32, 3>{amb.a[0], amb.a[1], amb.a[2]}), (std::array<u32, 3>{1024, 1024, 1024}));
+  EXPECT_EQ(l.sp, sp);
+  for (const RfCall &k : rf_calls)
+    EXPECT_EQ(k.sp, k.addr == FLAT || k.addr == AMB ? sp - 32 : sp) << "the lights' own 32-byte frame " << std::hex << k.addr;
   EXPECT_EQ(rf_mock_at(ROT).calls.at(0).a[0], ROTV);
   EXPECT_EQ(rf_mock_at(ROT).calls.at(0).a[1], sp + 16);
   EXPECT_EQ(rf_mock_at(TRANS).calls.at(0).a[1], POS);
@@ -365,6 +368,8 @@ TEST_F(MselCourse, LightsAmbientByDivisor) {
     for (u32 j = 0; j < 3; j++)
       EXPECT_EQ((std::array<u32, 2>{rf_mock_at(FLAT).calls.at(j).a[0], rf_mock_at(FLAT).calls.at(j).a[1]}),
                 (std::array<u32, 2>{j, 0x80100A00u + 16 * j}));
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 32);
+    EXPECT_EQ(rf_calls.size(), 4u);
     TearDown();
   }
 }

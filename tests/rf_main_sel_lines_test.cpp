@@ -41,17 +41,23 @@ class MselLines : public MselFixture {
     for (u32 i = 0; i < 7; i++) rf_wr16(FRAME_TABLE + 2 * i, (u16)(2 * i + 5));
   }
   // One drawer's quads, each linked at its byte offset in turn: the whole
-  // packets, the entries, the drawer's variable, and no other write.
+  // packets, the entries, the drawer's variable, and no other write; with a
+  // frame size, every guest call is made from that frame.
   struct Linked {
     u32 off;
     Quad q;
   };
   void expect_drawn(const char *name, const std::vector<u32> &args, u32 v0, u32 var,
-                    const std::vector<Linked> &want, std::set<u32> also = {}) {
+                    const std::vector<Linked> &want, std::set<u32> also = {}, int frame = -1) {
     set_args(args);
+    rf_calls.clear();
     rf_trace_begin();
     EXPECT_EQ(rf_call(name), v0) << name;
     rf_trace_end();
+    if (frame >= 0) {
+      EXPECT_FALSE(rf_calls.empty()) << name;
+      for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - (u32)frame) << name << " " << std::hex << c.addr;
+    }
     std::map<u32, u32> entries;
     std::set<u32> bytes = also;
     for (size_t i = 0; i < want.size(); i++) {
@@ -167,7 +173,7 @@ TEST_F(MselLines, LineLabelSwellsWhileActive) {
                                   xy_corners(-e - 140, 54 - e, e - 76, e + 102))},
                   {off, grey_quad(grey, code, clut_of(880, 455), page, uv_corners(80, 72, 144, 120),
                                   xy_corners(-140, 54, -76, 102))}},
-                 span({{LABEL_GROW, 2}, {LABEL_BLINK, 2}}));
+                 span({{LABEL_GROW, 2}, {LABEL_BLINK, 2}}), 56);
   };
   for (int n = 1; n <= 33; n++) {
     const s32 g = n <= 30 ? (n > 7 ? 7 : n) : n == 31 ? 0 : n - 31;

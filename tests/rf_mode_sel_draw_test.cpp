@@ -254,6 +254,32 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
   expect_ot("grid and frames");
 }
 
+// Each card, the grid and the frames ask for the buffer, pages and palettes
+// from their own frames and write nothing in them.
+TEST_F(ModeSelDraw, CardsGridAndFramesCallFromTheirFrames) {
+  constexpr u32 OFF = 0x80090000;
+  const struct {
+    const char *name;
+    u32 frame, sel;
+    size_t calls;
+  } cases[] = {
+      {"mode_sel_draw_card0", 72, 0, 7},  {"mode_sel_draw_card1", 72, 1, 7}, {"mode_sel_draw_card3", 72, 3, 7},
+      {"mode_sel_draw_card2", 56, 2, 3},  {"mode_sel_draw_card4", 64, 4, 5}, {"mode_sel_draw_card5", 64, 5, 5},
+      {"mode_sel_draw_grid", 64, 0, 41},  {"mode_sel_draw_frame", 136, OFF, 7}, {"mode_sel_draw_frame2", 48, 7, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    rf_calls.clear();
+    rf_args({OT, PRIM, c.sel, OFF});
+    rf_trace_begin();
+    rf_call(c.name);
+    rf_trace_end();
+    EXPECT_EQ(rf_calls.size(), c.calls);
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - c.frame) << std::hex << k.addr;
+    for (const RfIo &io : rf_trace) EXPECT_FALSE(io.write && io.addr >= RF_SP - c.frame && io.addr < RF_SP) << io;
+  }
+}
+
 TEST_F(ModeSelDraw, LetterCornersGoThroughTheRotation) {
   // The rotation is mocked: the "matrix" is the vector's address, and the
   // product adds (1000, 2000) to the input, so each corner shows its input.

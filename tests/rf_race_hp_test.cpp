@@ -73,37 +73,27 @@ const std::set<std::string> NUMBER_FIRST = {
     "hp_setupLights", "hp_set_prim_color", "hp_player_select", "hp_gauge_level", "hp_fx_quads_init",
 };
 
+// Trick combinations of one to three buttons, as the set-up leaves them.
+void trick_steps(RaceState &st) {
+  for (u32 k = 0; k < 13; k++) {
+    st.w8(COPIES_RIDER + 2184 + 72 * k + 2, (u8)(k % 2));  // the step reached
+    st.w8(COPIES_RIDER + 2184 + 72 * k + 3, (u8)(2 + k % 2));
+  }
+}
+
 TEST(HpRig, EveryCopyDoesWhatSbc1sDoesAtHpsAddresses) {
-  int copies = 0, runs = 0;
+  CopiesTally t;
   for (const std::string prefix : {"hp_a", "hp_b", "hp_de_sbc1_"}) {
     for (const GameEntry *h : hp_entries(prefix)) {
       if (VARIANTS.count(h->name) || SCORING.count(h->name)) continue;
       const GameEntry *s = entry(sbc1_name(h->name));
       ASSERT_NE(s, nullptr);
-      copies++;
-      int done = 0;
-      for (u32 seed = 1; seed <= 6; seed++) {
-        RaceState st = copies_state<HpMap>(seed * 7919u + h->addr);
-        // Trick combinations of one to three buttons, as the set-up leaves them.
-        for (u32 k = 0; k < 13; k++) {
-          st.w8(COPIES_RIDER + 2184 + 72 * k + 2, (u8)(k % 2));  // the step reached
-          st.w8(COPIES_RIDER + 2184 + 72 * k + 3, (u8)(2 + k % 2));
-        }
-        CopiesLcg g{seed};
-        auto small = [&] { return g.value() & 0x80000003u ? g.value() & 3 : 0; };
-        std::vector<u32> args = {NUMBER_FIRST.count(h->name) ? small() : COPIES_RIDER, small(), small(), small()};
-        const u32 answer = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 1 : COPIES_POOL + 4;
-        if (!copies_discover(s, st, args, answer)) continue;
-        RaceMocks mk;
-        for (u32 a : copies_callees) mk.push_back({a, {answer}});
-        SCOPED_TRACE(std::string(h->name) + " seed " + std::to_string(seed));
-        if (copies_diff<HpMap>(s->fn, h->fn, st, mk, args, h->mask)) done++, runs++;
-      }
-      EXPECT_GT(done, 0) << h->name << ": no state came back within the budget";
+      copies_seeded<HpMap>(s, h->fn, h->mask, h->name, NUMBER_FIRST.count(h->name) != 0, t, trick_steps);
     }
   }
-  EXPECT_EQ(copies, 108 + 24 + 18 - (int)VARIANTS.size());
-  std::printf("HP rig: %d copies, %d runs compared\n", copies, runs);
+  EXPECT_EQ(t.copies, 108 + 24 + 18 - (int)VARIANTS.size());
+  EXPECT_EQ(t.runs, COPIES_RUNS * t.copies);
+  copies_report("HP", t);
 }
 
 // A map that moves one record of the data by four bytes too many: the rig

@@ -176,7 +176,6 @@ const std::set<std::string> NUMBER_FIRST = {
 // The pooled state, the discovery of callees and the comparison are the
 // rig of copies relinked by runs (race_copies.h), under OMT's map.
 constexpr u32 RIDER = COPIES_RIDER, POOL = COPIES_POOL;
-RaceState pooled_state(u32 seed) { return copies_state<OmtMap>(seed); }
 bool discover(const GameEntry *e, const RaceState &st, const std::vector<u32> &args, u32 answer,
               std::map<u32, u32> given = {}) {
   return copies_discover(e, st, args, answer, given);
@@ -185,33 +184,18 @@ u32 omt_addr(u32 a, const RaceState &st) { return copies_addr<OmtMap>(a, st); }
 u32 omt_value(u32 v, const RaceState &st) { return copies_value<OmtMap>(v, st); }
 
 TEST(OmtRig, EveryInstanceDoesWhatSbc1sDoesAtOmtsAddresses) {
-  int instances = 0, runs = 0;
+  CopiesTally t;
   for (const Row &r : omt_rows()) {
     if (VARIANTS.count(r.name)) continue;
     const GameEntry *o = omt_entry(r.name);
     const GameEntry *s = entry_in(game_tables, sbc1_name(r.name));
     ASSERT_NE(o, nullptr) << r.name;
     ASSERT_NE(s, nullptr) << sbc1_name(r.name);
-    instances++;
-    int done = 0;
-    for (u32 seed = 1; seed <= 6; seed++) {
-      RaceState st = pooled_state(seed * 7919u + r.addr);
-      CopiesLcg g{seed};
-      auto small = [&] { return g.value() & 0x80000003u ? g.value() & 3 : 0; };
-      std::vector<u32> args = {NUMBER_FIRST.count(r.name) ? small() : RIDER, small(), small(), small()};
-      const u32 answer = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 1 : POOL + 4;
-      if (!discover(s, st, args, answer)) continue;
-      RaceMocks mk;
-      for (u32 a : copies_callees) mk.push_back({a, {answer}});
-      SCOPED_TRACE(r.name + " seed " + std::to_string(seed));
-      if (!copies_diff<OmtMap>(s->fn, o->fn, st, mk, args)) continue;
-      done++;
-      runs++;
-    }
-    EXPECT_GT(done, 0) << r.name << ": no state came back within the budget";
+    copies_seeded<OmtMap>(s, o->fn, 0x4, r.name, NUMBER_FIRST.count(r.name) != 0, t);
   }
-  EXPECT_EQ(instances, 152 - (int)VARIANTS.size() - 0);
-  std::printf("OMT rig: %d instances, %d runs\n", instances, runs);
+  EXPECT_EQ(t.copies, 152 - (int)VARIANTS.size() - 0);
+  EXPECT_EQ(t.runs, COPIES_RUNS * t.copies);
+  copies_report("OMT", t);
 }
 
 // Whole lists compared, the first difference shown (gtest cuts long lists).

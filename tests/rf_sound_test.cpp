@@ -114,6 +114,7 @@ TEST_F(GameSound, VolumesMuteAndPoll) {
   EXPECT_EQ(rf_call("stream_poll"), 0u);
   ASSERT_EQ(fr.calls.size(), 1u) << "the job is freed once";
   EXPECT_EQ(fr.calls[0].a[0], 0x80100010u);
+  EXPECT_EQ(fr.calls[0].sp, RF_SP - 24);
 }
 
 TEST_F(GameSound, CommandQueueKeysAFrameTogether) {
@@ -176,6 +177,8 @@ TEST_F(GameSound, SoundQueueFeedsVoice17WhenSilent) {
   EXPECT_EQ(add.calls[0].a[0], 0x20000u);
   EXPECT_EQ(add.calls[0].a[1], 2u);
   EXPECT_EQ(st.calls[0].a[0], 0x20000u);
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 32) << std::hex << k.addr;
+  EXPECT_EQ(rf_calls.size(), 3u);
   EXPECT_EQ(rf_rd8(0x80059008), 0xFFu);
   EXPECT_EQ(rf_rd32(0x80058E50), 1u);
   // A full queue refuses.
@@ -236,6 +239,14 @@ TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
   rf_args({1, REP});
   rf_call("cdda_report");
   EXPECT_EQ(cf.calls.size(), n + 1) << "stopped: pause again";
+
+  // The stop pauses from its 24-byte frame.
+  rf_wr32(STATE, 6);
+  rf_call("cdda_stop");
+  EXPECT_EQ(rf_rd32(STATE), 0u);
+  ASSERT_EQ(cf.calls.size(), n + 2);
+  EXPECT_EQ((std::vector<u32>{cf.calls.back().a[0], cf.calls.back().a[1], cf.calls.back().sp}),
+            (std::vector<u32>{9, 0, RF_SP - 24}));
 }
 
 }  // namespace

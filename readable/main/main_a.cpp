@@ -181,7 +181,7 @@ static void sound_set_volumes_(void) {
 // Frees the bank-load job once loading is over; non-zero while it goes on.
 static void stream_poll_(void) {
   if (rds16(bank_loading) == 0 && rd32(bank_load_job) != 0) {
-    gcall(heap_free, rd32(bank_load_job));
+    gcall_frame(24, heap_free, rd32(bank_load_job));
     wr32(bank_load_job, 0);
   }
   gr(V0) = (u32)(s32)rds16(bank_loading);
@@ -205,8 +205,8 @@ static void sndq_update_(void) {
   u32 slot = sndq_slots + rd32(sndq_read);
   u8 sound = rd8(slot);
   if (sound == 0xFF) return;
-  if (gcall(spu_get_key_status, 0x20000u) == 1) return;
-  gcall(cmdq_add_bank1, 0x20000u, (u32)sound);
+  if (gcall_frame(32, spu_get_key_status, 0x20000u) == 1) return;
+  gcall_frame(32, cmdq_add_bank1, 0x20000u, (u32)sound);
   wr8(sndq_slots + rd32(sndq_read), 0xFF);
   wr32(sndq_read, (u32)grem(addw(rds32(sndq_read), 1), 64));
 }
@@ -319,7 +319,7 @@ constexpr u32 cdda_end_early = 0x80048044;
 }  // namespace
 
 static void cdda_stop_(void) {
-  gcall(cd_control_f, 9u, 0u);
+  gcall_frame(24, cd_control_f, 9u, 0u);
   wr32(cdda_state, 0);
 }
 

@@ -435,8 +435,10 @@ static void main_sel_set_item_lights_(void) {
   const u32 l = gr(A0);
   const s32 d = s16v(gr(A1));
   const u32 q = (u32)(s32)(s16)gdiv(4096, d);
+  frame_down(32);
   for (u32 j = 0; j < 3; j++) gcall(GsSetFlatLight, j, l + 16 * j);
   gcall(GsSetAmbient, q, q, q);
+  frame_up(32);
 }
 
 const GameEntry game_main_sel_d[] = {

@@ -262,6 +262,7 @@ static void main_sel_draw_model_(void) {
 // and its picture.
 static void main_sel_draw_line_label_(void) {
   const u32 ot = gr(A0), p = gr(A1), s = gr(A2);
+  frame_down(56);
   pulse_step(label_grow, label_blink, 7, (s & 0xFFFF) == 4);
   const u32 h = active_buffer();
   wr32(label_prim, p);
@@ -276,6 +277,7 @@ static void main_sel_draw_line_label_(void) {
   label_uv(q, 80, 144, 120);
   ft4_xy(q, -140, 54, -76, 102);
   label_shade_link(ot, h, q, s);
+  frame_up(56);
   gr(V0) = p + 80;
 }
 

@@ -498,6 +498,7 @@ static void mode_sel_load_tim_(void) {
 static void mode_sel_draw_card2_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 sel = (s16)gr(A2);
+  frame_down(56);
   s32 step = rds16(CARD2_GROW);
   step = (sel == 2 && rds16(CARD2_LAST) == 2) ? (step + 1 > 6 ? 6 : step + 1) : 0;
   wr16(CARD2_GROW, (u16)step);
@@ -509,6 +510,7 @@ static void mode_sel_draw_card2_(void) {
   s32 g = grow_of(step);
   ft4_xy(q, -g - 128, -g - 3, g - 16, g + 21);
   ot_link(ot, b, sel == 2 ? 6 : 13, q);
+  frame_up(56);
   gr(V0) = p + 40;
 }
 
@@ -538,7 +540,9 @@ static inline void offset_of(u32 off, s16 &ox, s16 &oy) {
   oy = off ? rds16(off + 2) : 0;
 }
 
+// Cards 4 and 5 have 64-byte frames (no slot used).
 static u32 draw_card_pair(const CardPairDesc &d, u32 ot, u32 p, s16 sel, u32 off) {
+  frame_down(64);
   s16 ox, oy;
   offset_of(off, ox, oy);
   card_anim(d.last, d.grow, d.card, sel);
@@ -554,6 +558,7 @@ static u32 draw_card_pair(const CardPairDesc &d, u32 ot, u32 p, s16 sel, u32 off
   s32 r = grow_of(rds16(d.grow));
   ft4_xy(q, ox - r + d.front_xy[0], oy - r + d.front_xy[1], ox + r + d.front_xy[2], oy + r + d.front_xy[3]);
   ot_link(ot, b, 7, q);
+  frame_up(64);
   return p + 80;
 }
 
@@ -562,6 +567,7 @@ static void mode_sel_draw_card5_(void) { gr(V0) = draw_card_pair(CARD5, gr(A0), 
 
 static void mode_sel_draw_grid_(void) {
   u32 ot = gr(A0), p = gr(A1);
+  frame_down(64);
   u32 b = active_buff();
   u32 q = p;
   auto tile = [&](s32 x0, s32 y0) {
@@ -582,6 +588,7 @@ static void mode_sel_draw_grid_(void) {
   ft4_uv(t, 0, 160, 191, 255);
   ft4_xy(t, -96, -16, 96, 80);
   ot_link(ot, b, 14, t);
+  frame_up(64);
   gr(V0) = p + 800;
 }
 
@@ -589,6 +596,7 @@ static void mode_sel_draw_frame_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 ox, oy;
   offset_of(gr(A2), ox, oy);
+  frame_down(136);
   u32 b = active_buff();
   struct Part {
     u16 page_x, clut_y;
@@ -604,6 +612,7 @@ static void mode_sel_draw_frame_(void) {
     ft4_xy(q, ox + f.x0, oy + 16, ox + f.x1, oy + 128);
     ot_link(ot, b, 9, q);
   }
+  frame_up(136);
   gr(V0) = p + 120;
 }
 
@@ -611,6 +620,7 @@ static void mode_sel_draw_frame2_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 sel = (s16)gr(A2), ox, oy;
   offset_of(gr(A3), ox, oy);
+  frame_down(48);
   u32 b = active_buff();
   u8 t = sel == 7 ? 0 : 2;
   wr32(LAST_PRIM, p);
@@ -634,6 +644,7 @@ static void mode_sel_draw_frame2_(void) {
       ot_link(ot, b, 8, q);
     }
   }
+  frame_up(48);
   gr(V0) = p + 80;
 }
 

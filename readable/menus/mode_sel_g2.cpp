@@ -82,9 +82,11 @@ static u32 card_piece(u32 p, const CardPiece &c, s32 grow, bool active, bool bri
 
 static inline s32 grow_of(s32 step) { return rds16(CARD_GROW_TABLE + 2 * (u32)step); }
 
+// The three sub-cards' routines have 72-byte frames (no slot used).
 static void draw_sub_card(const SubCardDesc &d) {
   u32 ot = gr(A0), p = gr(A1);
   s16 sel = (s16)gr(A2);
+  frame_down(72);
   bool active = (sel & 0xF) == d.card;
   s16 last = rds16(d.last);
   s32 step = 0;
@@ -113,6 +115,7 @@ static void draw_sub_card(const SubCardDesc &d) {
     p += 40;
   }
   wr16(d.last, (u16)sel);
+  frame_up(72);
   gr(V1) = rd32(ot + 20 * b + 4);
   gr(V0) = p;
 }
