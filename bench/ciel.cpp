@@ -35,14 +35,15 @@ namespace {
 // The synthetic panorama of the course ROM, as 15-bit colours made 8-bit.
 std::vector<u32> panorama() {
   std::vector<u32> p(CIEL_W * CIEL_H);
+  const double W = CIEL_W, H = CIEL_H;
   for (int y = 0; y < CIEL_H; y++)
     for (int x = 0; x < CIEL_W; x++) {
-      double t = 2 * M_PI * x / CIEL_W;
-      double ridge = CIEL_H * (0.45 + 0.12 * sin(t * 3) + 0.06 * sin(t * 7 + 1) + 0.03 * sin(t * 17));
-      double forest = CIEL_H * (0.78 + 0.03 * sin(t * 11));
+      double t = 2 * M_PI * x / W;
+      double ridge = H * (0.45 + 0.12 * sin(t * 3) + 0.06 * sin(t * 7 + 1) + 0.03 * sin(t * 17));
+      double forest = H * (0.78 + 0.03 * sin(t * 11));
       double c[3];
       if (y < ridge) {
-        double g = (double)y / CIEL_H;
+        double g = (double)y / H;
         c[0] = 0.45 + 0.3 * g, c[1] = 0.6 + 0.25 * g, c[2] = 0.9 + 0.05 * g;
       } else if (y < forest) {
         double d = (y - ridge) / (forest - ridge);
