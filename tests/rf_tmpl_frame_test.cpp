@@ -1,0 +1,118 @@
+// The race frame's pads, its opening and the camera's resets, whole: every
+// store, every call with its arguments and the frame it is made from.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "race_copies.h"
+
+namespace {
+
+using namespace racetest;
+
+constexpr u32 READ_PADS = 0x8001B51Cu, PAD_STATE = 0x8008FFD0u, FLAGS0 = 0x80091184u, FLAGS1 = 0x80091188u;
+
+RaceRun sbc1(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args = {}) {
+  const GameEntry *e = rf_entry(name);
+  EXPECT_NE(e, nullptr) << name;
+  return race_run<Sbc1Map>(e->fn, st, mk, std::move(args));
+}
+
+// ---- Pads -------------------------------------------------------------------------
+
+TEST(TmplFramePads, EachPortMarkedFrom0x10000On) {
+  struct Case {
+    u32 a, b;   // the two ports' answers
+    u32 state;  // port 1 in the high half
+    u32 f0, f1;
+  };
+  const Case cases[] = {
+      {0xFFFFu, 0x1234u, 0x1234FFFFu, 0, 0},
+      {0x10000u, 0x1234u, 0x12340000u, 0xFFFFFFFFu, 0},
+      {0x5678u, 0xFFFFu, 0xFFFF5678u, 0, 0},
+      {0x5678u, 0x10000u, 0x00005678u, 0, 0xFFFFFFFFu},
+      {0x8001ABCDu, 0xFFFF0042u, 0x0042ABCDu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {0, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+    RaceRun r = sbc1("sbc1_pads_read", RaceState{}, {{READ_PADS, {c.a, c.b}}});
+    EXPECT_EQ(r.v0, c.state);
+    race_expect_calls(r, std::vector<std::array<u32, 4>>{{READ_PADS, 2, 0, 0x8008FFD4u}, {READ_PADS, 2, 1, 0x8008FFF8u}},
+                      RF_SP - 32);
+    EXPECT_EQ(writes_of(r), (std::vector<RfIo>{W(PAD_STATE, c.state), W(FLAGS0, c.f0), W(FLAGS1, c.f1)}));
+    EXPECT_EQ(r.sp, RF_SP);
+  }
+}
+
+TEST(TmplFramePads, ClearedWholeAndTheHookChangesNothing) {
+  RaceState st;
+  for (u32 a : {PAD_STATE, FLAGS0, FLAGS1}) st.w32(a, 0xFFFFFFFFu);
+  RaceRun c = sbc1("sbc1_pads_clear", st, {});
+  EXPECT_EQ(writes_of(c), (std::vector<RfIo>{W(PAD_STATE, 0), W(FLAGS0, 0), W(FLAGS1, 0)}));
+  EXPECT_TRUE(c.calls.empty());
+
+  st.before = [] { P->cpu.r[2] = 0x1234u; };
+  RaceRun h = sbc1("sbc1_pads_hook", st, {}, {0x5678u});
+  EXPECT_EQ(h.v0, 0u);
+  EXPECT_TRUE(writes_of(h).empty());
+  EXPECT_TRUE(h.calls.empty());
+}
+
+// ---- The frame's opening -----------------------------------------------------------
+
+TEST(TmplFrameBegin, TheActiveBuffersWorkBaseAndOrderingTable) {
+  constexpr u32 ACTIVE = 0x8002E228u, WORK_BASE = 0x8002F820u, CLEAR_OT = 0x80029DC0u;
+  // The active buffer is taken as 16 bits: 0x10001 is buffer 1.
+  for (u32 answer : {0u, 1u, 0x10001u}) {
+    const u32 i = answer & 1;
+    SCOPED_TRACE(answer);
+    RaceState st;
+    st.w32(0x8008FD2C, 0x80180000u);
+    st.w32(0x8008FD30, 0x80190000u);
+    st.w32(0x8008FCF0 + 4, 0x801A0000u);
+    st.w32(0x8008FCF0 + 24, 0x801B0000u);
+    RaceRun r = sbc1("sbc1_begin_frame", st, {{ACTIVE, {answer}}, {WORK_BASE}, {CLEAR_OT}});
+    race_expect_calls(r,
+                      std::vector<std::array<u32, 4>>{{ACTIVE, 0, 0, 0},
+                                                      {WORK_BASE, 1, i ? 0x80190000u : 0x80180000u, 0},
+                                                      {CLEAR_OT, 2, i ? 0x801B0000u : 0x801A0000u, 2048}},
+                      RF_SP - 40);
+    EXPECT_EQ(writes_of(r), (std::vector<RfIo>{W(0x80090FE4, 0x8008FCF0u + 20 * i)}));
+    EXPECT_EQ(r.sp, RF_SP);
+  }
+}
+
+// ---- The camera's resets -----------------------------------------------------------
+
+constexpr u32 R = 0x80100000u, V = 0x80108000u;
+
+TEST(TmplCameraReset, ViewResetClearsTheFlagThenCoordinatesModeAndEye) {
+  constexpr u32 INIT_COORD = 0x8002E628u, SET_MODE = 0x800601E0u, REF_VIEW = 0x8002F830u;
+  RaceState st;
+  st.rider(R);
+  st.w32(R + 1752, V);
+  st.w32(0x800911D0, 7);
+  RaceRun r = sbc1("sbc1_80063780", st, {{INIT_COORD}, {SET_MODE}, {REF_VIEW}}, {R});
+  race_expect_calls(r,
+                    std::vector<std::array<u32, 4>>{{INIT_COORD, 2, 0, V + 52}, {SET_MODE, 2, R, 0}, {REF_VIEW, 1, V + 12, 0}},
+                    RF_SP - 32);
+  EXPECT_EQ(writes_of(r), (std::vector<RfIo>{W(0x800911D0, 0)}));
+  EXPECT_EQ(r.sp, RF_SP);
+}
+
+TEST(TmplCameraReset, SlopeRingsClearedAndNothingAround) {
+  RaceState st;
+  st.rider(R);
+  st.w32(R + 1752, V);
+  for (u32 o = 128; o < 272; o += 4) st.w32(V + o, 0x1111u * (o / 4));
+  RaceRun r = sbc1("sbc1_camera_clear_trail", st, {}, {R});
+  EXPECT_TRUE(r.calls.empty());
+  for (u32 o = 128; o < 272; o += 4) {
+    const bool ring = o >= 136 && o < 264;
+    EXPECT_EQ(rf_rd32(V + o), ring ? 0u : 0x1111u * (o / 4)) << o;
+  }
+  EXPECT_EQ(writes_of(r).size(), 32u);
+}
+
+}  // namespace
