@@ -115,4 +115,48 @@ TEST(TmplCameraReset, SlopeRingsClearedAndNothingAround) {
   EXPECT_EQ(writes_of(r).size(), 32u);
 }
 
+// Every field each mode writes, from the mode table; the projection only for
+// rider numbers up to 0; modes past 6 (unsigned) change nothing.
+TEST(TmplCameraMode, EachRowWhole) {
+  constexpr u32 SET_PROJECTION = 0x8002EF10u;
+  struct Row {
+    s16 value, projection, height, rising;
+    s32 eye_z, ref_z;
+  };
+  const Row rows[7] = {{0, 150, 350, 200, 512, 0}, {1, 150, 250, 250, 0, -512}, {2, 150, 350, 200, 512, 0},
+                       {3, 150, 350, 200, 512, 0}, {4, 150, 350, 200, 512, 0},  {5, 600, 350, 200, 0, 0},
+                       {6, 250, 350, 200, 1024, 0}};
+  for (u32 m : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 0xFFFFFFFFu})
+    for (s8 rider : {(s8)-1, (s8)0, (s8)1}) {
+      SCOPED_TRACE(std::to_string((s32)m) + " rider " + std::to_string(rider));
+      RaceState st;
+      st.rider(R);
+      st.w32(R + 1752, V);
+      st.w8(R + 18710, (u8)rider);
+      st.w32(R + 4, 11);
+      st.w32(R + 8, (u32)-101);  // with +48: -101, halved down to -51
+      st.w32(R + 12, 33);
+      st.w32(R + 48, 0);
+      RaceRun r = sbc1("sbc1_set_camera_mode", st, {{SET_PROJECTION}}, {R, m});
+      EXPECT_EQ(r.sp, RF_SP);
+      if (m > 6) {
+        EXPECT_TRUE(r.calls.empty());
+        EXPECT_TRUE(writes_outside_stack(r.trace).empty());
+        continue;
+      }
+      const Row &w = rows[m];
+      std::vector<Put> want = {{V + 0, 2, (u16)w.value},  {V + 10, 2, (u16)w.projection}, {V + 132, 2, (u16)w.height},
+                               {V + 134, 2, (u16)w.rising}, {V + 24, 4, 0},                {V + 28, 4, 0},
+                               {V + 32, 4, (u32)w.ref_z},   {V + 36, 4, 0}};
+      if (m == 5) want.insert(want.end(), {{V + 12, 4, 11}, {V + 16, 4, (u32)-51}, {V + 20, 4, 33}, {V + 40, 4, 0}});
+      else want.insert(want.end(), {{V + 12, 4, 0}, {V + 16, 4, 0}, {V + 20, 4, (u32)w.eye_z}, {V + 40, 4, V + 52}});
+      if (m == 2 || m == 5) want.insert(want.end(), {{V + 44, 2, 0}, {V + 46, 2, 0}, {V + 48, 2, 0}});
+      expect_writes(want);
+      race_expect_calls(r,
+                        rider <= 0 ? std::vector<std::array<u32, 5>>{{SET_PROJECTION, 3, (u32)w.projection, m, 0xFFFFFFFFu}}
+                                   : std::vector<std::array<u32, 5>>{},
+                        RF_SP - 24);
+    }
+}
+
 }  // namespace
