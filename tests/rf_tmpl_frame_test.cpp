@@ -83,6 +83,40 @@ TEST(TmplFrameBegin, TheActiveBuffersWorkBaseAndOrderingTable) {
   }
 }
 
+// The view's sort depth and second argument, the screen rectangle about the
+// geometry offset (odd sizes halved toward zero) and the near-plane clip set
+// up from the 40-byte frame.
+TEST(TmplFrameView, ScreenRectangleAndClipFromTheGeometry) {
+  constexpr u32 READ_OFFSET = 0x800201FCu, READ_SCREEN = 0x8002021Cu, CLIP_SETUP = 0x80020EECu;
+  struct Case {
+    s32 w, h, ox, oy;
+  };
+  for (const Case &c : {Case{320, 240, 160, 120}, Case{321, 241, 200, 130}, Case{-321, 241, -5, -7}}) {
+    SCOPED_TRACE(c.w);
+    RaceState st;
+    st.w32(0x80059150, (u32)c.w);
+    st.w32(0x80059158, (u32)c.h);
+    RaceMocks mk = {{READ_OFFSET, {}, [c](const RfCall &k) {
+                       rf_wr32(k.a[0], (u32)c.ox);
+                       rf_wr32(k.a[1], (u32)c.oy);
+                     }},
+                    {READ_SCREEN, {512}},
+                    {CLIP_SETUP}};
+    RaceRun r = sbc1("sbc1_set_view", st, mk, {100, 400});
+    const u32 sp = RF_SP - 40;
+    expect_calls(r.calls, {{READ_OFFSET, {sp + 16, sp + 20}},
+                           {READ_SCREEN, {}},
+                           {CLIP_SETUP, {0x80090AD8u, (u32)c.w, (u32)c.h, 512, 0, 32767}}});
+    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, sp);
+    const s32 hw = c.w / 2, hh = c.h / 2;
+    EXPECT_EQ(writes_outside_stack(r.trace),
+              (std::vector<RfIo>{W(0x80090DD4, 100), W(0x800911B0, 400), W(0x80090DFC, (u32)(c.ox - hw)),
+                                 W(0x80090E00, (u32)(c.oy - hh)), W(0x80090E04, (u32)(c.ox + hw)),
+                                 W(0x80090E08, (u32)(c.oy + hh))}));
+    EXPECT_EQ(r.sp, RF_SP);
+  }
+}
+
 // ---- The camera's resets -----------------------------------------------------------
 
 constexpr u32 R = 0x80100000u, V = 0x80108000u;
@@ -137,6 +171,8 @@ TEST(TmplCameraMode, EachRowWhole) {
       st.w32(R + 8, (u32)-101);  // with +48: -101, halved down to -51
       st.w32(R + 12, 33);
       st.w32(R + 48, 0);
+      // Every field the modes write holds something else before.
+      for (u32 o = 0; o < 136; o += 2) st.w16(V + o, (u16)(0x7100 + o));
       RaceRun r = sbc1("sbc1_set_camera_mode", st, {{SET_PROJECTION}}, {R, m});
       EXPECT_EQ(r.sp, RF_SP);
       if (m > 6) {
