@@ -60,7 +60,7 @@ TEST(TmplHudFont, TheEighthSlotIsTheLast) {
     }
     EXPECT_EQ(r.v0, used);
     EXPECT_EQ(rf_rd32(0x80090E0C), used + 1);
-    EXPECT_EQ(r.calls.size(), 4u);
+    ASSERT_EQ(r.calls.size(), 4u);
     EXPECT_EQ(r.calls[0].a[0], 0x80090E10u + 52 * used);
   }
 }
