@@ -14,9 +14,7 @@ using namespace racetest;
 constexpr u32 HEAP_ALLOC = 0x8001F270u, HEAP_FREE = 0x8001F448u;
 
 RaceRun sbc1(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args = {}) {
-  const GameEntry *e = rf_entry(name);
-  EXPECT_NE(e, nullptr) << name;
-  return race_run<Sbc1Map>(e->fn, st, mk, std::move(args));
+  return race_run_named<Sbc1Map>(name, st, mk, std::move(args));
 }
 
 // ---- The HUD's blocks: each only after the one before it ---------------------------

@@ -13,9 +13,7 @@ using namespace racetest;
 constexpr u32 READ_PADS = 0x8001B51Cu, PAD_STATE = 0x8008FFD0u, FLAGS0 = 0x80091184u, FLAGS1 = 0x80091188u;
 
 RaceRun sbc1(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args = {}) {
-  const GameEntry *e = rf_entry(name);
-  EXPECT_NE(e, nullptr) << name;
-  return race_run<Sbc1Map>(e->fn, st, mk, std::move(args));
+  return race_run_named<Sbc1Map>(name, st, mk, std::move(args));
 }
 
 // ---- Pads -------------------------------------------------------------------------

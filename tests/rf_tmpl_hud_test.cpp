@@ -14,9 +14,7 @@ using namespace racetest;
 constexpr u32 SET_SPRT = 0x80028F08u, GET_CLUT = 0x80028BDCu, GET_TPAGE = 0x80028B0Cu, SET_DRAW_MODE = 0x8002A7C4u;
 
 RaceRun sbc1(const char *name, const RaceState &st, const RaceMocks &mk, std::vector<u32> args = {}) {
-  const GameEntry *e = rf_entry(name);
-  EXPECT_NE(e, nullptr) << name;
-  return race_run<Sbc1Map>(e->fn, st, mk, std::move(args));
+  return race_run_named<Sbc1Map>(name, st, mk, std::move(args));
 }
 
 // ---- The side marker: position - 4 (+ 8 toward 0), kept within 80..160 ---------------
