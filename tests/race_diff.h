@@ -255,6 +255,18 @@ RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mo
   return run;
 }
 
+// Runs the registered entry of that name (an instance as the game's tables
+// hold it) on st laid out for map M.
+template <class M, class R = Sbc1Ref>
+RaceRun race_run_named(const char *name, const RaceState &st, const RaceMocks &mocks, std::vector<u32> args) {
+  const GameEntry *e = rf_entry(name);
+  if (!e) {
+    ADD_FAILURE() << name << " is not registered";
+    return RaceRun{};
+  }
+  return race_run<M, R>(e->fn, st, mocks, std::move(args));
+}
+
 // Runs both instances and checks that they agree once the reference run is
 // mapped to M's layout: every access in order (so every byte written), every
 // guest call with its arguments and the sp it was made with, and the

@@ -552,6 +552,81 @@ TEST_F(Sbc2Edges, BumpResponseByOutcome) {
   }
 }
 
+// Each limit of the response on either side: the mild bump (L 864/865, F
+// 75/76), no outcome (F 73/74, Q 15/16), the score against each of the
+// class's three limits, the same-way fold (L 1024/1025), the direction's
+// F 147/148 with L 511/512 and 682/683, g - h at 1024/1025, and the speed
+// factor's floor (S 101/100). k = 0 and l = L, so K' = -L; h = 0.
+TEST_F(Sbc2Edges, BumpResponseOnEachSideOfItsLimits) {
+  const u32 A = 0x80132000, B = 0x80132008;
+  struct Case {
+    const char *what;
+    s32 kind, q;  // q: the caller's strength (0: from L)
+    s32 L, F, g;
+    std::vector<Put> before;
+    s32 fall_kind;   // 0: no fall started
+    s16 wobble;      // +1856 and +1858 (0: untouched)
+    s16 heading;     // +474
+    bool backwards;  // +1888 = 90
+    u32 speed_x;     // +18672
+  };
+  // Row 6 of the limits is 4000, 5000, 6000; F 100 and Q 45 score 4050.
+  const Case cases[] = {
+      {"L 864 mild: fall 3", 3, 90, 864, 100, 0, {}, 3, 0, -864 - 2048 - 2048 + 4096, true, 7360},
+      {"L 865 not mild: fall 4", 3, 90, 865, 100, 0, {}, 4, 0, -865 - 2048 - 2048 + 4096, true, 7360},
+      {"F 75 mild", 3, 90, 865, 75, 0, {}, 3, 0, -865 - 4096 + 4096, true, 7360},
+      {"F 76 not mild", 3, 90, 865, 76, 0, {}, 4, 0, -865 - 4096 + 4096, true, 7360},
+      {"F 73: no outcome", 3, 90, 865, 73, 0, {}, 0, 0, -865 - 4096 + 4096, true, 7360},
+      {"F 74: an outcome", 3, 90, 865, 74, 0, {}, 3, 0, -865 - 4096 + 4096, true, 7360},
+      {"Q 15: no outcome", 3, 15, 865, 100, 0, {}, 0, 0, -865 - 4096 + 4096, true, 7360},
+      {"Q 16: an outcome", 3, 16, 865, 100, 0, {}, 4, 0, -865 - 4096 + 4096, true, 7360},
+      {"s below T0", 3, 45, 100, 100, 0, {{0x8008E2A6, 2, 4051}}, 0, 0, -100 - 2048 + 4096, false, 7360},
+      {"s at T0: wobble", 3, 45, 100, 100, 0, {{0x8008E2A6, 2, 4050}}, 0, 30, -100 - 2048 + 4096, false, 7360},
+      {"s at T1: fall 1", 3, 45, 100, 100, 0, {{0x8008E2A6, 2, 0}, {0x8008E2A8, 2, 4050}}, 2, 0, -100 - 2048 + 4096,
+       false, 7360},
+      {"s at T2: fall 3", 3, 45, 100, 100, 0, {{0x8008E2A6, 2, 0}, {0x8008E2A8, 2, 0}, {0x8008E2AA, 2, 4050}}, 3, 0,
+       -100 - 2048 + 4096, false, 7360},
+      {"s below T2: fall 1", 3, 45, 100, 100, 0, {{0x8008E2A6, 2, 0}, {0x8008E2A8, 2, 0}, {0x8008E2AA, 2, 4051}}, 2, 0,
+       -100 - 2048 + 4096, false, 7360},
+      {"L 1024: same way", 3, 20, 1024, 75, 0, {{0x8008E2A6, 2, 0}}, 0, 30, -1024 - 4096 + 4096, true, 7360},
+      {"L 1025: the other way", 3, 20, 1025, 75, 0, {{0x8008E2A6, 2, 0}}, 0, -30, -1025 - 4096 + 4096, true, 7360},
+      {"F 148, L 511: reflected", 3, 1, 511, 148, 0, {}, 0, 0, -511 - 2048 + 4096, false, 7360},
+      {"F 148, L 512: reversed", 3, 1, 512, 148, 0, {}, 0, 0, -512 - 4096 + 4096, true, 7360},
+      {"F 147, L 682: reflected", 3, 1, 682, 147, 0, {}, 0, 0, -682 - 2048 + 4096, false, 7360},
+      {"F 147, L 683: reversed", 3, 1, 683, 147, 0, {}, 0, 0, -683 - 4096 + 4096, true, 7360},
+      {"F 73, L 682: heading kept", 3, 1, 682, 73, 0, {}, 0, 0, 0, false, 7360},
+      {"F 73, L 683: reversed", 3, 1, 683, 73, 0, {}, 0, 0, -683 - 4096 + 4096, true, 7360},
+      {"g 1024: one turn", 3, 1, 511, 148, 1024, {}, 0, 0, -511 - 2048 + 4096, false, 7360},
+      {"g 1025: a second turn", 3, 1, 511, 148, 1025, {}, 0, 0, -511 - 4096 + 4096, false, 7360},
+      // S = 9000 - 1 x loss (L 100, band 1 at F 100); M 2,000,000.
+      {"S 101", 3, 1, 100, 100, 0, {{0x8008E288, 2, 8899}}, 0, 0, -100 - 2048 + 4096, false, 315 * 32},
+      {"S 100", 3, 1, 100, 100, 0, {{0x8008E288, 2, 8900}}, 0, 0, -100 - 2048 + 4096, false, 312 * 32},
+      {"S 99 counts as 100", 3, 1, 100, 100, 0, {{0x8008E288, 2, 8901}}, 0, 0, -100 - 2048 + 4096, false, 312 * 32},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    BumpCase b{c.what, c.kind, c.q, 100, 0, {}, 0, 0, c.before, {}, {}};
+    lay_bump(b);
+    rf_mock(RATAN, {(u32)c.g, 0, (u32)c.L});
+    rf_mock(SQRT0, {(u32)c.F});
+    const bool fast = c.speed_x != 7360;
+    rf_mock(SQRT12, {fast ? 2000000u : 3000u, 999});
+    rf_mock(RSIN, {2048});
+    rf_mock(RCOS, {4096});
+    rf_mock(CMDQ);
+    rf_mock(SAY);
+    run("sbc2_racerBumpResponse", {R, A, B, (u32)c.kind});
+    EXPECT_EQ((s32)rf_rd32(R + 1844), c.fall_kind ? c.fall_kind : 0);
+    EXPECT_EQ((s32)rf_rd32(R + 1848), c.fall_kind == 0 ? 0 : c.fall_kind <= 2 ? 1 : 2);
+    EXPECT_EQ((s16)rf_rd16(R + 1856), c.wobble);
+    EXPECT_EQ((s16)rf_rd16(R + 1858), c.wobble);
+    EXPECT_EQ((s16)rf_rd16(R + 474), c.heading);
+    EXPECT_EQ(rf_rd16(R + 1888), c.backwards ? 90u : 0u);
+    EXPECT_EQ(rf_rd32(R + 18672), c.speed_x);
+  }
+}
+
 // ---- Pairing --------------------------------------------------------------------------
 
 TEST_F(Sbc2Edges, RidersPairedByContactReactToTheirPartners) {
