@@ -722,7 +722,15 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // when the chunk is done.
   enum { CHUNK = 64 };
   // The last lanes of a chunk are filled up to a whole number of calls.
-  SnowCell rq[CHUNK + 8];
+  const FxTri *qt[CHUNK + 8];
+  double qvw[CHUNK + 8], qvx[CHUNK + 8], qvy[CHUNK + 8], qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8];
+  const SnowCellCols cols = {qt, qvw, qvx, qvy, qw, qx, qy};
+  auto put = [&](int r, const FxTri *t, double vw, double vx, double vy, double w, double x, double y)
+                 __attribute__((always_inline)) {
+    qt[r] = t;
+    qvw[r] = vw, qvx[r] = vx, qvy[r] = vy;
+    qw[r] = w, qx[r] = x, qy[r] = y;
+  };
   u32 *dst[CHUNK], *dst2[CHUNK];
   u32 res[CHUNK + 8];
   int dcell[CHUNK];
@@ -733,8 +741,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr bool rows2 = S == 4;
   auto flush = [&]() {
     if (!nrq) return;
-    for (int l = nrq; l % lanes; l++) rq[l] = rq[nrq - 1];
-    for (int r = 0; r < nrq; r += lanes) snow_cells(&rq[r], &res[r]);
+    for (int l = nrq, z = nrq - 1; l % lanes; l++) put(l, qt[z], qvw[z], qvx[z], qvy[z], qw[z], qx[z], qy[z]);
+    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, r, &res[r]);
     for (int r = 0; r < nrq; r++) {
       const u32 v = res[r];
       *dst[r] = v;
@@ -831,7 +839,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           vw = alt ? F : Fb;
           vx = alt ? px : bx;
           valt = alt;
-          rq[nrq] = {R, vw, vx, pyc, F, px, pyc};
+          put(nrq, R, vw, vx, pyc, F, px, pyc);
           dst[nrq] = &crow[a];
           dst2[nrq] = two ? &crow[a + 1] : nullptr;
           if (rows2) {
@@ -887,7 +895,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         vblk = j >> 2;
         valt = alt;
       }
-      rq[nrq] = {R, vw, vx, vy, F, px, py};
+      put(nrq, R, vw, vx, vy, F, px, py);
       dst[nrq] = &crow[j];
       dst2[nrq] = pair;
       if (pair) j++;
