@@ -731,7 +731,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     qvw[r] = vw, qvx[r] = vx, qvy[r] = vy;
     qw[r] = w, qx[r] = x, qy[r] = y;
   };
+  // A request's pixel, and its pair's (or a spare word when it has none).
   u32 *dst[CHUNK], *dst2[CHUNK];
+  u32 spare = 0;
   u32 res[CHUNK + 8];
   int dcell[CHUNK];
   int nrq = 0;
@@ -746,7 +748,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     for (int r = 0; r < nrq; r++) {
       const u32 v = res[r];
       *dst[r] = v;
-      if (dst2[r]) *dst2[r] = v;
+      *dst2[r] = v;
       if (rows2) CV[dcell[r]] = v;
     }
     nrq = 0;
@@ -841,7 +843,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           valt = alt;
           put(nrq, R, vw, vx, pyc, F, px, pyc);
           dst[nrq] = &crow[a];
-          dst2[nrq] = two ? &crow[a + 1] : nullptr;
+          dst2[nrq] = two ? &crow[a + 1] : &spare;
           if (rows2) {
             const int ca = a >> cshift;
             dcell[nrq] = ca;
@@ -897,7 +899,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       }
       put(nrq, R, vw, vx, vy, F, px, py);
       dst[nrq] = &crow[j];
-      dst2[nrq] = pair;
+      dst2[nrq] = pair ? pair : &spare;
       if (pair) j++;
       if (rows2) {
         dcell[nrq] = cc;

@@ -154,14 +154,16 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
     sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
                   sparkle);
   }
-  for (int l = 0; l < NL; l++) {
-    int spv = (int)(sparkle[l] * sp.si * 255 + 0.5f);
-    if (spv > 255) spv = 255;
-    if (spv < 0) spv = 0;
-    int sh = (int)(shade[l] * 128 + 0.5f);
-    sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
-    out[l] = 0xC0000000u | (u32)spv << 8 | (u32)sh;
-  }
+  // Every lane's truncation gives what (int) gives on this machine
+  // (0x80000000 out of range), clamped as there.
+  I spv = truncv(sparkle * sp.si * 255.0f + 0.5f), sh = truncv(shade * 128.0f + 0.5f);
+  const I lo = I{}, hi = I{} + 255;
+  spv = spv > 255 ? hi : spv;
+  spv = spv < 0 ? lo : spv;
+  sh = sh < 0 ? lo : sh;
+  sh = sh > 255 ? hi : sh;
+  const U code = ((U)spv << 8 | (U)sh) | 0xC0000000u;
+  memcpy(out, &code, sizeof code);
 }
 
 __attribute__((always_inline)) static inline void cells(const SnowCellCols &c, int k, u32 *out) {
