@@ -229,6 +229,27 @@
 // the build. Tried and left out: eight drawing parts a participant in place
 // of four (2% more instructions; at 4 participants the mean 6.6-8.6 against
 // 6.1-8.0 alternated three times at load 7).
+//
+// Seventh round (every checksum above unchanged for 1, 2, 4 and 8
+// participants, x2 to x4, effects off and on). Instructions per picture,
+// 1 participant, measured as above (68 pictures counted), main -> this build:
+//   x4: whole 137.9M -> 130.7M; the snow's scan 23.2M -> 16.3M, its cells'
+//     shading 29.3M -> 29.0M
+//   x2: whole 86.6M -> 82.2M; the scan (resolve less the cells) 13.0M -> 8.8M
+//   the program's --ibench run at x4 (callgrind, every thread, frames 61-110
+//     less the first 60): 309.4M -> 294.9M a frame
+// Why the scan cost as much as it did: each request (one a cell on the
+// first row of a line of cells) looked up its triangle, converted and
+// summed its positions, and kept or remade the view one pixel at a time,
+// though a row's pixels come in runs of one triangle (59 pixels on average
+// at x4). A run is now noted in one go: the triangle and the row's terms
+// once, the block's depth once per block, the requests written by field
+// for the shading to load four at a time. Tried and left out: the run's
+// double-precision sums four requests at a time (more instructions: the
+// selects and lane moves outweigh the sums), two triangles in one call of
+// the shading taken by a select rather than lane by lane (no change: most
+// calls hold one triangle), and a glow skipped on rows far from any
+// sparkle (at x4 nearly every row is near one).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
