@@ -1137,14 +1137,18 @@ TEST(FxDefer, AViewKeptAfterAPlaneDepthServesTheBlocksNextCell) {
     const double py_own = 0.5, py_kept = 0, bx = 1.5, px = 2.5;
     const double Fk = rec.w0 + rec.wx * bx + rec.wy * py_kept, Fo = rec.w0 + rec.wx * bx + rec.wy * py_own;
     const double F = rec.w0 + rec.wx * px + rec.wy * py_own;
-    SnowView kept, own;
-    snow_view(&rec, Fk, bx, py_kept, &kept);
-    snow_view(&rec, Fo, bx, py_own, &own);
-    if (snow_px(&rec, &kept, F, px, py_own) == snow_px(&rec, &own, F, px, py_own)) continue;
-    shown++;
+    // The pass first: it sets the shading's tables and tuning.
     fx_begin(gpu_hvram, s);
     ASSERT_NE(fx_cur, nullptr);
     fx_resolve(0, 1);
+    SnowView kept, own;
+    snow_view(&rec, Fk, bx, py_kept, &kept);
+    snow_view(&rec, Fo, bx, py_own, &own);
+    if (snow_px(&rec, &kept, F, px, py_own) == snow_px(&rec, &own, F, px, py_own)) {
+      fx_end();
+      continue;
+    }
+    shown++;
     fx_defer(&t, 0, x0, y0, x1, y1);
     ASSERT_EQ(t.kind, 1);
     for (int y = y0; y <= y1; y++)
