@@ -245,6 +245,26 @@
 // rounds each: drawing 1.53-1.87 -> 1.21-1.45 ms, wait 0.51-0.78 -> 0.28-0.35.
 // At load 30 and more, 4 participants against 1 in one mixed run: 1.3-1.6x;
 // at load 7, 3.3x at best (20.3 / 6.1 ms).
+//
+// Eighth round (the same checksums). Instructions per picture,
+// 1 participant, measured as above (68 pictures counted), main -> this build:
+//   x4: whole 137.9M -> 130.7M; the snow's scan 23.2M -> 16.3M, its cells'
+//     shading 29.3M -> 29.0M
+//   x2: whole 86.6M -> 82.2M; the scan (resolve less the cells) 13.0M -> 8.8M
+//   the program's --ibench run at x4 (callgrind, every thread, frames 61-110
+//     less the first 60): 309.4M -> 294.9M a frame
+// Why the scan cost as much as it did: each request (one a cell on the
+// first row of a line of cells) looked up its triangle, converted and
+// summed its positions, and kept or remade the view one pixel at a time,
+// though a row's pixels come in runs of one triangle (59 pixels on average
+// at x4). A run is now noted in one go: the triangle and the row's terms
+// once, the block's depth once per block, the requests written by field
+// for the shading to load four at a time. Tried and left out: the run's
+// double-precision sums four requests at a time (more instructions: the
+// selects and lane moves outweigh the sums), two triangles in one call of
+// the shading taken by a select rather than lane by lane (no change: most
+// calls hold one triangle), and a glow skipped on rows far from any
+// sparkle (at x4 nearly every row is near one).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -686,6 +686,19 @@ static inline bool settled4(u32 *row, const u32 *ck4, const u32 *cv4, const int 
   return true;
 }
 
+// The end of the run of pixels from j holding `code` (the first column
+// after it, at most end + 1), four pixels at a time.
+static inline int run_end(const u32 *row, int j, int end, u32 code) {
+  typedef u32 K4 __attribute__((vector_size(16)));
+  for (; j + 3 <= end; j += 4) {
+    K4 k;
+    memcpy(&k, row + j, sizeof k);
+    if (any_lane(k != code)) break;
+  }
+  while (j <= end && row[j] == code) j++;
+  return j;
+}
+
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache.
 template <int S>
@@ -705,22 +718,35 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // set in a snow code); the cell's other pixel in the row is filled in
   // when the chunk is done.
   enum { CHUNK = 64 };
-  SnowCell rq[CHUNK + 8];
+  // The last lanes of a chunk are filled up to a whole number of calls.
+  const FxTri *qt[CHUNK + 8];
+  double qvw[CHUNK + 8], qvx[CHUNK + 8], qvy[CHUNK + 8], qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8];
+  const SnowCellCols cols = {qt, qvw, qvx, qvy, qw, qx, qy};
+  auto put = [&](int r, const FxTri *t, double vw, double vx, double vy, double w, double x, double y)
+                 __attribute__((always_inline)) {
+    qt[r] = t;
+    qvw[r] = vw, qvx[r] = vx, qvy[r] = vy;
+    qw[r] = w, qx[r] = x, qy[r] = y;
+  };
+  // A request's pixel, and its pair's (or a spare word when it has none).
   u32 *dst[CHUNK], *dst2[CHUNK];
+  u32 spare = 0;
+  u32 res[CHUNK + 8];
   int dcell[CHUNK];
   int nrq = 0;
   const int lanes = snow_lanes();
+  // Only x4's cells span two rows: the cell cache is read on their second
+  // row, and at x3 it is neither filled nor read.
+  constexpr bool rows2 = S == 4;
   auto flush = [&]() {
-    for (int r = 0; r < nrq; r += lanes) {
-      int m = nrq - r < lanes ? nrq - r : lanes;
-      for (int l = m; l < lanes; l++) rq[r + l] = rq[r];
-      u32 out[8];
-      snow_cells(&rq[r], out);
-      for (int l = 0; l < m; l++) {
-        *dst[r + l] = out[l];
-        if (dst2[r + l]) *dst2[r + l] = out[l];
-        if (S != 2) CV[dcell[r + l]] = out[l];
-      }
+    if (!nrq) return;
+    for (int l = nrq, z = nrq - 1; l % lanes; l++) put(l, qt[z], qvw[z], qvx[z], qvy[z], qw[z], qx[z], qy[z]);
+    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, r, &res[r]);
+    for (int r = 0; r < nrq; r++) {
+      const u32 v = res[r];
+      *dst[r] = v;
+      *dst2[r] = v;
+      if (rows2) CV[dcell[r]] = v;
     }
     nrq = 0;
   };
@@ -733,6 +759,14 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
+    // Neighbouring pixels mostly share a triangle: what the pixels of the
+    // row take from it is kept while the code stays the same. Every
+    // position is a small whole or half number, exact however it is summed.
+    u32 rcode = 0;
+    const FxTri *R = nullptr;
+    int rx0 = 0;
+    double pyc = 0, pyi = 0;
+    bool odd = false;  // a request of the row took its depth from the plane
     // The second row of a line of 2 x 2 cells mostly meets cells the first
     // row settled: where eight pixels are the two columns of four such
     // cells, with their codes, they take the cells' values at once.
@@ -765,21 +799,91 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         continue;
       }
       u32 idx = code & 0xFFFFFFu;
-      if ((int)idx >= n) {
-        crow[j] = 0xC0000080u;
-        if (pair) *pair = 0xC0000080u, j++;
-        continue;
+      if (code != rcode || !R) {
+        if ((int)idx >= n) {
+          crow[j] = 0xC0000080u;
+          if (pair) *pair = 0xC0000080u, j++;
+          continue;
+        }
+        R = &list[idx];
+        rcode = code;
+        rx0 = R->x0;
+        pyc = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
+        pyi = i - R->y0;
       }
-      const FxTri *R = &list[idx];
-      double px = s == 2 ? j - R->x0 : 2 * (j >> 1) + 0.5 - R->x0;
-      double py = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
+      if (!second && !odd) {
+        // The run of pixels of this triangle from j, in one go. While no
+        // request of the row has had its depth taken from the plane, every
+        // request of a block of one triangle finds the same view (the
+        // block's centre, or its own pixel), so the view the requests keep
+        // from one to the next is each one's own, and the block's depth
+        // is worked out once. w0 + wx x + wy y is summed in that order, the
+        // last product the same for the whole run.
+        const int e = run_end(crow, j + 1, jx1, code);
+        const double w0 = R->w0, wx = R->wx, wyp = R->wy * pyc;
+        int blk = -1;
+        double bx = 0, Fb = 0;
+        // The request of pixel a (px its cell's column, exact in any sum),
+        // with the pixel after it when `two`; false, and nothing noted,
+        // where the depth is to come from the plane.
+        auto note = [&](int a, bool two, double px) __attribute__((always_inline)) {
+          const double F = w0 + wx * px + wyp, G = drow[a];
+          if (F <= G / 2) return false;
+          if (a >> 2 != blk) {
+            blk = a >> 2;
+            bx = (double)(4 * blk - rx0) + 1.5;
+            Fb = w0 + wx * bx + wyp;
+          }
+          const bool alt = Fb <= F / 2;
+          vw = alt ? F : Fb;
+          vx = alt ? px : bx;
+          valt = alt;
+          put(nrq, R, vw, vx, pyc, F, px, pyc);
+          dst[nrq] = &crow[a];
+          dst2[nrq] = two ? &crow[a + 1] : &spare;
+          if (rows2) {
+            const int ca = a >> cshift;
+            dcell[nrq] = ca;
+            CK[ca] = code;
+            CV[ca] = 0x20000000u | (u32)nrq;
+            CY[ca] = h;
+          }
+          if (++nrq == CHUNK) flush();
+          return true;
+        };
+        // A cell's pixels of the run: its second alone when the run starts
+        // on it, both, or its first alone when the run ends on it.
+        int a = j;
+        double px = s == 2 ? a - rx0 : (double)(2 * (a >> 1) - rx0) + 0.5;
+        bool ok = true;
+        if (cshift && (a & 1) && (ok = note(a, false, px))) a++, px += c;
+        while (ok && a + cshift < e && (ok = note(a, cshift != 0, px))) a += c, px += c;
+        if (ok && a < e && note(a, false, px)) a++;
+        // Stopped short: a depth from the plane, and the rest of the row
+        // goes one by one.
+        odd = a < e;
+        if (a > j) {
+          vrec = (int)idx;
+          vblk = blk;
+          vy = pyc;
+        }
+        j = a - 1;
+        if (!odd) continue;
+        j = a;
+        code = crow[j];
+        cc = j >> cshift;
+        pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
+      }
+      double px = s == 2 ? j - rx0 : (double)(2 * (j >> 1) - rx0) + 0.5;
+      double py = pyc;
       double F = wat(R, px, py), G = drow[j];
       if (F <= G / 2) {
-        px = j - R->x0;
-        py = i - R->y0;
+        px = j - rx0;
+        py = pyi;
         F = G;
+        odd = true;
       }
-      double bx = 4 * (j >> 2) + 1.5 - R->x0;
+      double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
       if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
@@ -790,12 +894,12 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         vblk = j >> 2;
         valt = alt;
       }
-      rq[nrq] = {R, vw, vx, vy, F, px, py};
+      put(nrq, R, vw, vx, vy, F, px, py);
       dst[nrq] = &crow[j];
-      dst2[nrq] = pair;
+      dst2[nrq] = pair ? pair : &spare;
       if (pair) j++;
-      dcell[nrq] = cc;
-      if (S != 2) {
+      if (rows2) {
+        dcell[nrq] = cc;
         CK[cc] = code;
         CV[cc] = 0x20000000u | (u32)nrq;
         CY[cc] = h;

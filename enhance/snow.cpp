@@ -419,18 +419,35 @@ static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
 }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8
-void snow_cells_wide(const SnowCell *c, u32 *out) { lanes8::cells(c, out); }
+static void cols_wide(const SnowCellCols &c, int k, u32 *out) { lanes8::cells(c, k, out); }
 #pragma GCC pop_options
 #else
-void snow_cells_wide(const SnowCell *c, u32 *out) {
-  lanes4::cells(c, out);
-  lanes4::cells(c + 4, out + 4);
+static void cols_wide(const SnowCellCols &c, int k, u32 *out) {
+  lanes4::cells(c, k, out);
+  lanes4::cells(c, k + 4, out + 4);
 }
 #endif
+static void cols_base(const SnowCellCols &c, int k, u32 *out) { lanes4::cells(c, k, out); }
+
+// Cells given one by one, laid out by field for the shading.
+struct CellsByField {
+  const FxTri *t[8];
+  double vw[8], vx[8], vy[8], w[8], x[8], y[8];
+  SnowCellCols cols;
+  CellsByField(const SnowCell *c, int n) : cols{t, vw, vx, vy, w, x, y} {
+    for (int l = 0; l < n; l++) {
+      t[l] = c[l].t;
+      vw[l] = c[l].vw, vx[l] = c[l].vx, vy[l] = c[l].vy;
+      w[l] = c[l].w, x[l] = c[l].x, y[l] = c[l].y;
+    }
+  }
+};
+
+void snow_cells_wide(const SnowCell *c, u32 *out) { cols_wide(CellsByField(c, 8).cols, 0, out); }
 
 int snow_lanes(void) { return snow_has_avx2() ? 8 : 4; }
 
-void snow_cells_base(const SnowCell *c, u32 *out) { lanes4::cells(c, out); }
+void snow_cells_base(const SnowCell *c, u32 *out) { cols_base(CellsByField(c, 4).cols, 0, out); }
 
 bool snow_has_avx2(void) {
 #ifdef SNOW_WIDE
@@ -444,4 +461,9 @@ bool snow_has_avx2(void) {
 void snow_cells(const SnowCell *c, u32 *out) {
   static void (*const form)(const SnowCell *, u32 *) = snow_has_avx2() ? snow_cells_wide : snow_cells_base;
   form(c, out);
+}
+
+void snow_cells_cols(const SnowCellCols &c, int k, u32 *out) {
+  static void (*const form)(const SnowCellCols &, int, u32 *) = snow_has_avx2() ? cols_wide : cols_base;
+  form(c, k, out);
 }

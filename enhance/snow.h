@@ -42,6 +42,13 @@ struct SnowCell {
 };
 int snow_lanes(void);  // 8 on processors with AVX2, else 4
 void snow_cells(const SnowCell *c, u32 *out);
+// The same cells held by field (cell i: t[i], vw[i], vx[i], ... y[i]), as a
+// band's scan notes them: the codes of cells k .. k + snow_lanes() - 1.
+struct SnowCellCols {
+  const FxTri *const *t;
+  const double *vw, *vx, *vy, *w, *x, *y;
+};
+void snow_cells_cols(const SnowCellCols &c, int k, u32 *out);
 // Its two forms, for the tests: four lanes with the baseline instructions,
 // eight with AVX2 (callable only when snow_has_avx2()).
 void snow_cells_base(const SnowCell *c, u32 *out);

@@ -154,30 +154,34 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
     sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
                   sparkle);
   }
-  for (int l = 0; l < NL; l++) {
-    int spv = (int)(sparkle[l] * sp.si * 255 + 0.5f);
-    if (spv > 255) spv = 255;
-    if (spv < 0) spv = 0;
-    int sh = (int)(shade[l] * 128 + 0.5f);
-    sh = sh < 0 ? 0 : sh > 255 ? 255 : sh;
-    out[l] = 0xC0000000u | (u32)spv << 8 | (u32)sh;
-  }
+  // Every lane's truncation gives what (int) gives on this machine
+  // (0x80000000 out of range), clamped as there.
+  I spv = truncv(sparkle * sp.si * 255.0f + 0.5f), sh = truncv(shade * 128.0f + 0.5f);
+  const I lo = I{}, hi = I{} + 255;
+  spv = spv > 255 ? hi : spv;
+  spv = spv < 0 ? lo : spv;
+  sh = sh < 0 ? lo : sh;
+  sh = sh > 255 ? hi : sh;
+  const U code = ((U)spv << 8 | (U)sh) | 0xC0000000u;
+  memcpy(out, &code, sizeof code);
 }
 
-__attribute__((always_inline)) static inline void cells(const SnowCell *c, u32 *out) {
+__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, int k, u32 *out) {
   if (snow_par.dbg == 1) {
     for (int l = 0; l < NL; l++) out[l] = 0xC000FF28u;
     return;
   }
   alignas(32) f32 Va[3][NL], na[3][NL], la[3][NL], t1a[3][NL], t2a[3][NL], za[NL], fpa[NL], Aa[NL], Ba[NL];
+  const FxTri *const *const tp = c.t + k;
   // Neighbouring cells mostly lie on one triangle: its values are then
   // spread over the lanes at once rather than gathered lane by lane.
-  const FxTri *const T0 = c[0].t;
-  bool one = true;
-  for (int l = 1; l < NL; l++) one &= c[l].t == T0;
+  const FxTri *const T0 = tp[0];
+  uintptr_t differ = 0;
+  for (int l = 1; l < NL; l++) differ |= (uintptr_t)tp[l] ^ (uintptr_t)T0;
+  const bool one = differ == 0;
   if (!one)
     for (int l = 0; l < NL; l++) {
-      const FxTri *T = c[l].t;
+      const FxTri *T = tp[l];
       for (int a = 0; a < 3; a++) {
         na[a][l] = T->n[a];
         la[a][l] = T->light[a];
@@ -191,12 +195,16 @@ __attribute__((always_inline)) static inline void cells(const SnowCell *c, u32 *
   typedef double D4 __attribute__((vector_size(32)));
   typedef f32 F4 __attribute__((vector_size(16)));
   for (int g = 0; g < NL; g += 4) {
-    const SnowCell *C = c + g;
-    const FxTri *T[4] = {C[0].t, C[1].t, C[2].t, C[3].t};
-    const D4 vx = {C[0].vx, C[1].vx, C[2].vx, C[3].vx}, vy = {C[0].vy, C[1].vy, C[2].vy, C[3].vy};
-    const D4 z = 1.0 / D4{C[0].vw, C[1].vw, C[2].vw, C[3].vw};
-    const D4 x = {C[0].x, C[1].x, C[2].x, C[3].x}, y = {C[0].y, C[1].y, C[2].y, C[3].y};
-    const D4 zs = 1.0 / D4{C[0].w, C[1].w, C[2].w, C[3].w};
+    const int o = k + g;
+    const FxTri *T[4] = {tp[g], tp[g + 1], tp[g + 2], tp[g + 3]};
+    D4 vx, vy, vw, x, y, w;
+    memcpy(&vx, c.vx + o, sizeof vx);
+    memcpy(&vy, c.vy + o, sizeof vy);
+    memcpy(&vw, c.vw + o, sizeof vw);
+    memcpy(&x, c.x + o, sizeof x);
+    memcpy(&y, c.y + o, sizeof y);
+    memcpy(&w, c.w + o, sizeof w);
+    const D4 z = 1.0 / vw, zs = 1.0 / w;
     F4 A, B;
     if (one) {
       for (int a = 0; a < 3; a++) {

@@ -1027,6 +1027,27 @@ void plain_resolve(u32 *codes, const float *depth, int s, const std::vector<FxTr
   }
 }
 
+// A snow triangle's surface, eye and light as the resolve tests draw them
+// (the caller sets its depth, footprint and model steps).
+FxTri snow_tri(Rng &seed) {
+  FxTri t;
+  memset(&t, 0, sizeof t);
+  t.kind = 2;
+  float nx = unif(seed, -0.3f, 0.3f), nz = unif(seed, -0.3f, 0.3f), nn = sqrtf(nx * nx + 1 + nz * nz);
+  t.n[0] = nx / nn;
+  t.n[1] = 1 / nn;
+  t.n[2] = nz / nn;
+  t.axis1 = 0;
+  t.axis2 = 2;
+  t.t1[0] = t.t2[2] = 1;
+  t.light[0] = unif(seed, -0.7f, 0.7f);
+  t.light[1] = 0.7f;
+  t.light[2] = unif(seed, -0.3f, 0.3f);
+  for (int a = 0; a < 3; a++) t.eye[a] = unif(seed, -3000, 3000);
+  t.sc = unif(seed, 0.5f, 2);
+  return t;
+}
+
 TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
   Switches keep;
   Rng seed{0xC0FFEE};
@@ -1038,21 +1059,7 @@ TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
     int W = 1024 * s, X1 = 0, Y1 = 0;
     std::vector<FxTri> list;
     for (int n = 0; n < 40; n++) {
-      FxTri t;
-      memset(&t, 0, sizeof t);
-      t.kind = 2;
-      float nx = unif(seed, -0.3f, 0.3f), nz = unif(seed, -0.3f, 0.3f), nn = sqrtf(nx * nx + 1 + nz * nz);
-      t.n[0] = nx / nn;
-      t.n[1] = 1 / nn;
-      t.n[2] = nz / nn;
-      t.axis1 = 0;
-      t.axis2 = 2;
-      t.t1[0] = t.t2[2] = 1;
-      t.light[0] = unif(seed, -0.7f, 0.7f);
-      t.light[1] = 0.7f;
-      t.light[2] = unif(seed, -0.3f, 0.3f);
-      for (int a = 0; a < 3; a++) t.eye[a] = unif(seed, -3000, 3000);
-      t.sc = unif(seed, 0.5f, 2);
+      FxTri t = snow_tri(seed);
       t.fp = unif(seed, 0.0005f, 0.01f) / s;
       t.w0 = 1 / (double)unif(seed, 200, 40000);
       t.wx = t.w0 * unif(seed, -2e-3f, 2e-3f);
@@ -1095,6 +1102,73 @@ TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
     EXPECT_GT(shaded, 1000u) << "x" << s;
     fx_end();
   }
+}
+
+// At x4 a cell's request whose depth comes from the plane (the pixel's own,
+// over twice the cell's) leaves its view, taken on the pixel's own row, to
+// the next cell of the block: that cell is shaded with the kept view, not
+// with one taken on its cell's centre row. Triangles are drawn until that
+// makes a difference to the code, then resolved against the plain scan.
+TEST(FxDefer, AViewKeptAfterAPlaneDepthServesTheBlocksNextCell) {
+  Switches keep;
+  Rng seed{0x5EEDu};
+  const int s = 4, W = 1024 * s, x0 = 64, y0 = 32, x1 = x0 + 15, y1 = y0 + 1;
+  scale_with(s, 1, 0, 0);
+  int tried = 0, shown = 0;
+  for (; tried < 4000 && shown < 8; tried++) {
+    FxTri t = snow_tri(seed);
+    t.w0 = 1 / (double)unif(seed, 200, 40000);
+    // Footprints where the relief's octaves fade, so that the view shows.
+    t.fp = unif(seed, 3, 50) * (float)t.w0;
+    // Depth rising to the right and down: the cell's centre and the pixel
+    // below twice the plane's depth, the block's centre above it.
+    t.wx = t.w0 * 0.03;
+    t.wy = t.w0 * 0.02;
+    for (int a = 0; a < 3; a++) {
+      t.m0[a] = unif(seed, -2, 2);
+      t.mx[a] = unif(seed, -0.3f, 0.3f);
+      t.my[a] = unif(seed, -0.3f, 0.3f);
+    }
+    FxTri rec = t;
+    rec.x0 = x0;
+    rec.y0 = y0;
+    // The block's second cell, shaded with the view its first cell kept and
+    // with one of its own.
+    const double py_own = 0.5, py_kept = 0, bx = 1.5, px = 2.5;
+    const double Fk = rec.w0 + rec.wx * bx + rec.wy * py_kept, Fo = rec.w0 + rec.wx * bx + rec.wy * py_own;
+    const double F = rec.w0 + rec.wx * px + rec.wy * py_own;
+    // The pass first: it sets the shading's tables and tuning.
+    fx_begin(gpu_hvram, s);
+    ASSERT_NE(fx_cur, nullptr);
+    fx_resolve(0, 1);
+    SnowView kept, own;
+    snow_view(&rec, Fk, bx, py_kept, &kept);
+    snow_view(&rec, Fo, bx, py_own, &own);
+    if (snow_px(&rec, &kept, F, px, py_own) == snow_px(&rec, &own, F, px, py_own)) {
+      fx_end();
+      continue;
+    }
+    shown++;
+    fx_defer(&t, 0, x0, y0, x1, y1);
+    ASSERT_EQ(t.kind, 1);
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) {
+        size_t o = (size_t)y * W + x;
+        double w = rec.w0 + rec.wx * (x - x0) + rec.wy * (y - y0);
+        fx_cur->depth[o] = (float)(x == x0 && y == y0 ? w * 2.06 : w);
+        fx_cur->code[o] = t.code;
+      }
+    std::vector<u32> codes(fx_cur->code, fx_cur->code + (size_t)W * 512 * s);
+    plain_resolve(codes.data(), fx_cur->depth, s, {rec}, x0, y0, x1, y1);
+    fx_resolve(0, 1);
+    for (int y = y0; y <= y1; y++)
+      for (int x = x0; x <= x1; x++) {
+        size_t o = (size_t)y * W + x;
+        ASSERT_EQ(fx_cur->code[o], codes[o]) << "triangle " << tried << " at (" << x - x0 << ", " << y - y0 << ")";
+      }
+    fx_end();
+  }
+  EXPECT_EQ(shown, 8) << "in " << tried << " triangles";
 }
 
 }  // namespace
