@@ -306,7 +306,7 @@ TEST(RaceGroundContact, TheRailLayerUnderTheMovedPoint) {
     RaceState st;
     course(st);
     st.rider(R);
-    st.w32(g::contact_margin, 10);
+    st.w32(g::course_specials, 10);
     st.w32(R + rr::CONTACT_TOL, 20);
     const u32 a = R + rr::SNAP_CUR;
     st.w16(a + cr::SEG, 0);

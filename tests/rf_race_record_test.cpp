@@ -185,7 +185,7 @@ TEST(RaceRecordInit, ClearsSetsUpAndTakesOverAMatchingImage) {
     st.rider(R);
     st.ptr(g::race_settings, SETTINGS);
     st.w16(SETTINGS + rs::KIND, 7);
-    st.w32(g::course_id, 3);
+    st.w32(g::course_mirror, 3);
     st.w16(NAMES, 0x1111);
     st.w16(NAMES + 2, 0x2222);
     st.ptr(g::score_marks, MARKS);

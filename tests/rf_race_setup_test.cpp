@@ -70,7 +70,7 @@ RaceState setup_state(s16 kind, s32 course_id) {
   constexpr u32 SET = 0x80160000u;
   st.ptr(g::race_settings, SET);
   st.w16(SET + rs::KIND, (u16)kind);
-  st.w32(g::course_id, (u32)course_id);
+  st.w32(g::course_mirror, (u32)course_id);
   for (u32 k = 0; k < 3; k++) {
     st.w32(g::start_x + 12 * (u32)kind + 4 * k, 100 * (k + 1));
     st.w32(g::start_z + 12 * (u32)kind + 4 * k, 0xABCD0000u | (10 * (k + 1)));

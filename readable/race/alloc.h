@@ -74,18 +74,18 @@ static inline void eng_reloc_offsets(void) {
 // 0x80063418 sbc1_allocTrackBuffers
 template <class O>
 static inline void eng_allocTrackBuffers(void) {
-  const u32 objs = (u32)rds32(rd32(O::gl(0x8008FDAC)) + 8);
+  const u32 objs = (u32)rds32(rd32(O::gl(g::course_parts[0])) + 8);
   u32 a = gcall(mlib::heap_alloc, 16u * objs);
-  wr32(O::gl(0x80090DEC), a);
+  wr32(O::gl(g::track_blocks[0]), a);
   bool ok = false;
   if (a) {
-    const u32 segs = rd16(rd32(O::gl(0x8008FDB0)) + 4);
+    const u32 segs = rd16(rd32(O::gl(g::course_parts[1])) + 4);
     u32 b = gcall(mlib::heap_alloc, 80u * segs);
-    wr32(O::gl(0x80090FF0), b);
+    wr32(O::gl(g::track_blocks[1]), b);
     ok = b != 0;
   }
   gr(V0) = ok ? 0xFFFFFFFFu : 0;
-  if constexpr (r1_data_base<O>()) gr(AT) = (O::gl(0x80090FF0) + 0x8000u) & 0xFFFF0000u;
+  if constexpr (r1_data_base<O>()) gr(AT) = (O::gl(g::track_blocks[1]) + 0x8000u) & 0xFFFF0000u;
 }
 
 // Allocates each size into its word in turn, stopping at the first failure.
@@ -101,7 +101,7 @@ static inline u32 alloc_chain(const u32 *where, const u32 *size, int n) {
 // 0x80075BC8 sbc1_alloc_bufs_a
 template <class O>
 static inline void eng_alloc_bufs_a(void) {
-  const u32 where[2] = {O::gl(0x80090020), O::gl(0x80090024)};
+  const u32 where[2] = {O::gl(g::hud_blocks[0]), O::gl(g::hud_blocks[1])};
   const u32 size[2] = {360, 216};
   gr(V0) = alloc_chain(where, size, 2);
 }
@@ -109,7 +109,7 @@ static inline void eng_alloc_bufs_a(void) {
 // 0x80076908 sbc1_alloc_bufs_b
 template <class O>
 static inline void eng_alloc_bufs_b(void) {
-  const u32 where[3] = {O::gl(0x80090028), O::gl(0x8009002C), O::gl(0x80090030)};
+  const u32 where[3] = {O::gl(g::hud_blocks[2]), O::gl(g::hud_blocks[3]), O::gl(g::hud_blocks[4])};
   const u32 size[3] = {180, 108, 36};
   gr(V0) = alloc_chain(where, size, 3);
 }
@@ -133,14 +133,14 @@ static inline bool alloc_rider(u32 k, u32 sp) {
   rider = rd32(at);
   if constexpr (race_riders<O>() == 2) {
     // FREE's riders take the buffers of the entrant of their own number.
-    const u32 ent = O::template gl<FreeRef>(0x8009E24Cu) + 4744 * k;
+    const u32 ent = O::template gl<FreeRef>(frk::entrants) + 4744 * k;
     wr32(rider + O::rf(484) + 16, ent + 128);
     wr32(rider + O::rf(484) + 20, ent + 896);
     wr32(rider + O::rf(484) + 24, ent + 3456);
   } else {
-    wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
-    wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
-    wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
+    wr32(rider + O::rf(484) + 16, O::gl(g::obj_buffers[0]));
+    wr32(rider + O::rf(484) + 20, O::gl(g::obj_buffers[1]));
+    wr32(rider + O::rf(484) + 24, O::gl(g::obj_buffers[2]));
   }
   gcall(O::fn(fn::initTrackObjects), rider + O::rf(484), rider + O::rf(3160), k,
         second_model_rider<O>() >= 0 && rds16(settings + 10 * k) == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
@@ -160,7 +160,7 @@ static inline void eng_alloc_race(void) {
       return;
     }
   const u32 settings = rd32(O::gl(g::race_settings));
-  const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
+  const u32 ot[2] = {O::gl(g::ot_blocks[0]), O::gl(g::ot_blocks[1])};
   for (u32 w : ot) {
     u32 b = gcall(mlib::heap_alloc, 8384);
     wr32(w, b);
@@ -252,47 +252,47 @@ static inline void eng_loadRaceData(void) {
     for (u32 i = 0; i < n; i++) gcall(O::fn(fn::reloc_offsets), rd32(anim + 4 + 4 * i));
   };
   if constexpr (!rider_model_files<O>()) {
-    wr32(O::gl(0x8008FDB8), rd32(list + 16));
+    wr32(O::gl(g::model_sources[0]), rd32(list + 16));
     gcall(O::fn(fn::reloc_table), rd32(list + 16));
-    wr32(O::gl(0x8008FDBC), rd32(list + 20));
+    wr32(O::gl(g::offset_table), rd32(list + 20));
   }
   if constexpr (rider_model_files<O>()) {
     // Each rider's model data as loaded (the model loader reads it raw);
     // both offset tables relocated, then the entries of each present one.
-    wr32(O::gl(0x8008FDB8), rd32(list + 16));
-    wr32(O::gl(0x8008FDC0), rd32(list + 20));
-    wr32(O::gl(0x8008FDBC), rd32(list + 24));
+    wr32(O::gl(g::model_sources[0]), rd32(list + 16));
+    wr32(O::gl(g::model_sources[1]), rd32(list + 20));
+    wr32(O::gl(g::offset_table), rd32(list + 24));
     gcall(O::fn(fn::reloc_table), rd32(list + 24));
-    wr32(O::gl(0x8008FDA4), rd32(list + 28));
+    wr32(O::gl(g::anim_sources[1]), rd32(list + 28));
     gcall(O::fn(fn::reloc_table), rd32(list + 28));
-    wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
-    for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
+    wr32(O::gl(g::anim_sources[0]), rd32(O::gl(g::offset_table)));
+    for (u32 w : {O::gl(g::anim_sources[0]), O::gl(g::anim_sources[1])})
       if (const u32 anim = rd32(w)) offsets(anim);
   } else if constexpr (second_offsets<O>()) {
     // Both tables optional, the second from file +24; the entries of each.
-    if (rd32(O::gl(0x8008FDBC))) gcall(O::fn(fn::reloc_table), rd32(O::gl(0x8008FDBC)));
-    wr32(O::gl(0x8008FDA4), rd32(list + 24));
-    if (rd32(O::gl(0x8008FDA4))) gcall(O::fn(fn::reloc_table), rd32(O::gl(0x8008FDA4)));
-    wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
-    for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
+    if (rd32(O::gl(g::offset_table))) gcall(O::fn(fn::reloc_table), rd32(O::gl(g::offset_table)));
+    wr32(O::gl(g::anim_sources[1]), rd32(list + 24));
+    if (rd32(O::gl(g::anim_sources[1]))) gcall(O::fn(fn::reloc_table), rd32(O::gl(g::anim_sources[1])));
+    wr32(O::gl(g::anim_sources[0]), rd32(O::gl(g::offset_table)));
+    for (u32 w : {O::gl(g::anim_sources[0]), O::gl(g::anim_sources[1])})
       if (const u32 anim = rd32(w)) offsets(anim);
   } else {
     gcall(O::fn(fn::reloc_table), rd32(list + 20));
     const u32 anim = rd32(list + 20);
-    wr32(O::gl(0x8008FDA0), anim);
-    wr32(O::gl(0x8008FDA4), 0);
+    wr32(O::gl(g::anim_sources[0]), anim);
+    wr32(O::gl(g::anim_sources[1]), 0);
     if (anim) offsets(anim);
   }
   const u32 course = rd32(list + 12);
   wr32(O::gl(g::course_data), course);
   gcall(O::fn(fn::reloc_table), course);
   const u32 e1 = rd32(course + 8), e2 = rd32(course + 12);
-  wr32(O::gl(0x8008FDAC), rd32(course + 4));
-  wr32(O::gl(0x8008FDB0), e1);
-  wr32(O::gl(0x8008FDB4), e2);
+  wr32(O::gl(g::course_parts[0]), rd32(course + 4));
+  wr32(O::gl(g::course_parts[1]), e1);
+  wr32(O::gl(g::course_parts[2]), e2);
   gcall(O::fn(fn::col_mesh_set), e1, e2);
   const u32 model = rd32(course + 4 + 4 * 5);
-  wr32(O::gl(0x8008FDC4), model);
+  wr32(O::gl(g::course_model), model);
   gcall(mlib::GsMapModelingData, model + 4);
   gcall(mlib::GsLinkObject4, model + 12, O::gl(g::extra_coord_ref), 0);
   // The display object's attribute word, and its coordinate word (+4).
@@ -308,9 +308,9 @@ static inline void eng_loadRaceData(void) {
     kmodel = rd32(course + 4 + 4 * 26);
   else if (kind == 3 || kind == 4)
     setup = rd32(course + 4 + 4 * 3);
-  wr32(O::gl(0x8008FE28), setup);
+  wr32(O::gl(g::kind_setup[0]), setup);
   wr32(O::gl(g::kind_model), kmodel);
-  if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
+  if (rd32(O::gl(g::kind_setup[0]))) gcall(mlib::GsMapModelingData, setup + 4);
   if constexpr (O::template has_gl<BpRef>(bpk::gauge_images)) {
     // The gauge's images start blank; the second takes the CLUT the course
     // left in VRAM.
@@ -353,8 +353,8 @@ static inline void eng_free_race(void) {
   gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(g::rider_ptrs)) + O::rf(18700)));
   gcall(mlib::heap_free, rd32(O::gl(g::race_block_a)));
   gcall(mlib::heap_free, rd32(O::gl(g::rider_ptrs)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD18)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
+  gcall(mlib::heap_free, rd32(O::gl(g::ot_blocks[0])));
+  gcall(mlib::heap_free, rd32(O::gl(g::ot_blocks[1])));
   gcall(mlib::heap_free, rd32(O::gl(g::race_block_b)));
   gcall(O::fn(fn::free_dome));
   frame_up(24);
@@ -364,8 +364,8 @@ static inline void eng_free_race(void) {
 template <class O>
 static inline void eng_free_track_bufs(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090DEC)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090FF0)));
+  gcall(mlib::heap_free, rd32(O::gl(g::track_blocks[0])));
+  gcall(mlib::heap_free, rd32(O::gl(g::track_blocks[1])));
   frame_up(24);
 }
 
@@ -373,9 +373,9 @@ static inline void eng_free_track_bufs(void) {
 template <class O>
 static inline void eng_free_bufs_b(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090028)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8009002C)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090030)));
+  gcall(mlib::heap_free, rd32(O::gl(g::hud_blocks[2])));
+  gcall(mlib::heap_free, rd32(O::gl(g::hud_blocks[3])));
+  gcall(mlib::heap_free, rd32(O::gl(g::hud_blocks[4])));
   frame_up(24);
 }
 

@@ -181,6 +181,13 @@ constexpr u32 camera_mode5 = 0x80081D44u;  // the routine of camera mode 5, its 
 constexpr u32 rider_scales = 0x8009E228u;  // the riders' scale words (4,096: full size)
 constexpr u32 text_extra = 0x80096554u, text_extra2 = 0x8009655Cu;  // words +12, +16 of the text-pointer block
 constexpr u32 model_copies = 0x800A2D44u;  // model index 2's darkened copy, the next word index 3's
+// FREE's four entrants (4,744 bytes each), the word before them the view-block pointer's copy.
+constexpr u32 entrants = 0x8009E24Cu, entrant_view = 0x8009E248u;
+constexpr u32 initRacers = 0x800643B8u, rider_setup = 0x80064930u, set_ghost = 0x80081CD0u;
+constexpr u32 stored_record = 0x800A2DB4u;  // the stored record the main program unpacks (mode 8)
+constexpr u32 kept_record = 0x800A3FDCu;  // the record kept for rider b
+// The split items of the riders' second effects pass.
+constexpr u32 drawPrimsE078 = 0x8006CC48u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
 }  // namespace frk
 
 template <class M>

@@ -43,7 +43,7 @@ static inline void eng_begin_frame(void) {
   frame_down(40);
   const s32 i = (s16)gcall(mlib::GsGetActiveBuff);
   gcall(mlib::GsSetWorkBase, rd32(O::gl(g::work_bases) + 4u * (u32)i));
-  const u32 h = O::gl(0x8008FCF0) + 20u * (u32)i;
+  const u32 h = O::gl(g::ot_headers[0]) + 20u * (u32)i;
   wr32(O::gl(g::current_ot), h);
   gcall(mlib::ClearOTagR, rd32(h + 4), 2048);
   frame_up(40);
@@ -267,8 +267,8 @@ static inline void eng_set_view(void) {
   const u32 depth = gr(A0), b = gr(A1);
   frame_down(40);
   const u32 sp = gr(SP);
-  wr32(O::gl(0x80090DD4), depth);
-  wr32(O::gl(0x800911B0), b);
+  wr32(O::gl(g::near_depth), depth);
+  wr32(O::gl(g::view_arg), b);
   gcall(mlib::ReadGeomOffset, sp + 16, sp + 20);
   const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
   const s32 ox = rds32(sp + 16), oy = rds32(sp + 20);
@@ -289,7 +289,7 @@ static inline void eng_draw_fade(void) {
   const u8 level = (u8)gr(A1);
   if (level == 0) return;
   frame_down(24);
-  const u32 t = O::gl(0x8008FD4C);
+  const u32 t = O::gl(g::fade_tiles[0]);
   wr8(t + 4, level);
   wr8(t + 5, level);
   wr8(t + 6, level);
@@ -298,7 +298,7 @@ static inline void eng_draw_fade(void) {
   const u32 e3 = rd32(ot + 4) + 12;
   ot_link_plain(e3, pk);
   wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 16);
-  gcall(O::fn(fn::add_mode), e3, O::gl(0x8008FD6C));
+  gcall(O::fn(fn::add_mode), e3, O::gl(g::fade_modes[0]));
   frame_up(24);
 }
 
@@ -306,12 +306,12 @@ static inline void eng_draw_fade(void) {
 template <class O>
 static inline void eng_pads_read(void) {
   frame_down(32);
-  const u32 a = gcall(mlib::ReadPads, 0, O::gl(0x8008FFD4));
-  const u32 b = gcall(mlib::ReadPads, 1, O::gl(0x8008FFF8));
+  const u32 a = gcall(mlib::ReadPads, 0, O::gl(g::pad_buffers[0]));
+  const u32 b = gcall(mlib::ReadPads, 1, O::gl(g::pad_buffers[1]));
   const u32 v = (b << 16) | (a & 0xFFFF);
   wr32(O::gl(g::pad_state), v);
-  wr32(O::gl(0x80091184), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
-  wr32(O::gl(0x80091188), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
+  wr32(O::gl(g::pad_flags[0]), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
+  wr32(O::gl(g::pad_flags[1]), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
   gr(V0) = v;
   frame_up(32);
 }
@@ -320,8 +320,8 @@ static inline void eng_pads_read(void) {
 template <class O>
 static inline void eng_pads_clear(void) {
   wr32(O::gl(g::pad_state), 0);
-  wr32(O::gl(0x80091184), 0);
-  wr32(O::gl(0x80091188), 0);
+  wr32(O::gl(g::pad_flags[0]), 0);
+  wr32(O::gl(g::pad_flags[1]), 0);
 }
 
 // 0x80075658 sbc1_pads_hook

@@ -232,14 +232,14 @@ static inline void eng_draw_fx(void) {
   for (u32 e = 0; e < 4; e++) {
     const u32 row = O::gl(g::fx_triggers) + 4 * e;
     if (rds16(row) != kind || rds16(row + 2) != seg) continue;
-    if (kind == 7) gcall(O::fn(0x800809E8));
-    if (kind == 9) gcall(O::fn(0x80080AD4));
+    if (kind == 7) gcall(O::fn(fn::fx_kind7));
+    if (kind == 9) gcall(O::fn(fn::fx_kind9));
     if (kind == 2)
       wr32(mlib::packet_ptr,
-           gcall(O::fn(0x8007ECE4), ot, (s32)rds16(O::gl(0x8008C904)), rd32(mlib::packet_ptr), arg));
+           gcall(O::fn(fn::fx_kind2), ot, (s32)rds16(O::gl(g::course_mirror)), rd32(mlib::packet_ptr), arg));
   }
   if (kind == 9 && ((seg >= 142 && seg <= 144) || (seg >= 180 && seg <= 184)))
-    gcall(O::fn(0x80080B94), rd32(O::gl(g::kind_model)));
+    gcall(O::fn(fn::fx_kind9_end), rd32(O::gl(g::kind_model)));
   frame_up(40);
 }
 

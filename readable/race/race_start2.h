@@ -31,6 +31,11 @@ constexpr u32 kind_row = 0x8009A8FC, kind_row_flag = 0x8009A900, fade_flag0 = 0x
 constexpr u32 fade_rects = 0x8009A908, fade_modes = 0x8009A928, race_words = 0x8009BD80, start_option = 0x8009A8F8;
 constexpr u32 view_effect = 0x8009A940, kind_count = 0x8009BC04, scales = 0x800913E8, scale_shift = 0x8008EB88;
 constexpr u32 leader_splits = 0x8009A944, split_word = 0x8009A954;
+// What the race words +8, +12 and +20 point at.
+constexpr u32 word_targets[3] = {0x8008D374, 0x8008D388, 0x8008D380};
+// The course forks of race kinds 0, 5, 6, 8 and 9.
+constexpr u32 forks_kind0 = 0x8008F118, forks_kind5 = 0x8008F0D0, forks_kind6 = 0x8008F100;
+constexpr u32 forks_kind8 = 0x8008F0E8, forks_kind9 = 0x8008F128;
 // The main program's.
 constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890, heap_alloc = 0x8001F270, heap_free = 0x8001F448;
 constexpr u32 mirror_flags = 0x80010CE4, screen_w = 0x80059150, screen_h = 0x80059158;
@@ -41,11 +46,11 @@ constexpr u32 GetTPage = 0x80028B0C, SetDrawMode = 0x8002A7C4;
 template <class O>
 static inline bool kind_forks(s32 kind, u32 *table, u32 *count) {
   switch (kind) {
-    case 0: return *table = O::template gl<Sbc2Ref>(0x8008F118), *count = 2, true;
-    case 5: return *table = O::template gl<Sbc2Ref>(0x8008F0D0), *count = 3, true;
-    case 6: return *table = O::template gl<Sbc2Ref>(0x8008F100), *count = 3, true;
-    case 8: return *table = O::template gl<Sbc2Ref>(0x8008F0E8), *count = 3, true;
-    case 9: return *table = O::template gl<Sbc2Ref>(0x8008F128), *count = 11, true;
+    case 0: return *table = O::template gl<Sbc2Ref>(st2::forks_kind0), *count = 2, true;
+    case 5: return *table = O::template gl<Sbc2Ref>(st2::forks_kind5), *count = 3, true;
+    case 6: return *table = O::template gl<Sbc2Ref>(st2::forks_kind6), *count = 3, true;
+    case 8: return *table = O::template gl<Sbc2Ref>(st2::forks_kind8), *count = 3, true;
+    case 9: return *table = O::template gl<Sbc2Ref>(st2::forks_kind9), *count = 11, true;
     default: return false;
   }
 }
@@ -135,8 +140,8 @@ static inline void eng_sbc2_init_race(void) {
     gcall_here(st2::SetDrawMode, O::template gl<Sbc2Ref>(st2::fade_modes) + 12 * n, 0, 0, tp, 0);
   }
   const u32 words = O::template gl<Sbc2Ref>(st2::race_words);
-  const u32 wv[6] = {0, 0, O::template gl<Sbc2Ref>(0x8008D374), O::template gl<Sbc2Ref>(0x8008D388), 0,
-                     O::template gl<Sbc2Ref>(0x8008D380)};
+  const u32 wv[6] = {0, 0, O::template gl<Sbc2Ref>(st2::word_targets[0]), O::template gl<Sbc2Ref>(st2::word_targets[1]), 0,
+                     O::template gl<Sbc2Ref>(st2::word_targets[2])};
   for (u32 i = 0; i < 6; i++) wr32(words + 4 * i, wv[i]);
   wr16(O::template gl<Sbc2Ref>(st2::start_option), (u16)opt);
   wr32(O::template gl<Sbc2Ref>(st2::view_effect), vfx);

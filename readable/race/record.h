@@ -149,7 +149,7 @@ static inline void eng_record_init(void) {
   wr32(r + O::rf(rr::REC_FRAMES), 0);
   gcall(mainx::bzero, rec, record_size<O>());
   wr32(rec, 0);
-  wr8(rec + 8, rd8(O::gl(g::course_id)));
+  wr8(rec + 8, rd8(O::gl(g::course_mirror)));
   wr8(rec + 9, (u8)kind);
   wr16(rec + 10, rd16(names));
   wr16(rec + 14, 0);
@@ -166,7 +166,7 @@ static inline void eng_record_init(void) {
     wr32(m, 0);
     for (u32 k = 0; k < i; k++) wr32(m, rd32(m) + rd32(t + 4 * k));
   }
-  if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_id)))
+  if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_mirror)))
     copy_words(rec, saved, (int)(record_size<O>() / 4));
   frame_up(48);
 }

@@ -21,20 +21,20 @@ static inline void eng_draw_scenery(void) {
   const u32 ot = gr(A0), view = gr(A1), origin = gr(A2), near = gr(A3);
   const u32 cur = stack_arg(4);
   frame_down(72);
-  wr32(O::gl(0x8008FD34), 0);
+  wr32(O::gl(g::listed_count), 0);
   const u32 list = rd32(O::gl(g::race_block_b));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
   if constexpr (walk_view_depths<O>())
     for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
   gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
-  wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
+  wr32(O::gl(g::current_segment), 0xFFFFFFFFu);
   const u32 seg = rd32(O::gl(g::segment_table)) + 56u * cur;
   for (u32 k = 0; k < 3; k++) {
     const s32 nb = rds16(seg + 12 + 2 * k);
     if (nb < 0) continue;
     gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
   }
-  wr32(O::gl(0x8008FD9C), cur);
+  wr32(O::gl(g::current_segment), cur);
   gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(g::kind_count)), near, 2);
   frame_up(72);
 }
@@ -100,7 +100,7 @@ static inline void eng_draw_track_sprites(void) {
   if (on != 1 && on != 2) return;
   frame_down(48);
   wr32(ot + 4, rd32(ot + 4) + bias);
-  gcall_here(O::fn(0x80080788), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(0x8008C904)), r + O::rf(44),
+  gcall_here(O::fn(fn::track_sprite), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(g::course_mirror)), r + O::rf(44),
              rd32(O::gl(g::sort_shift)) + 3, mlib::scratch + 4 * rd32(O::gl(g::sky_slot)));
   wr32(ot + 4, rd32(ot + 4) - bias);
   frame_up(48);
@@ -111,11 +111,11 @@ template <class O>
 static inline void eng_initShadowPrim(void) {
   const u32 flag = gr(A0);
   frame_down(24);
-  wr32(O::gl(0x8008FE78), flag ? 0xFFFFFFFFu : 0u);
-  for (u32 i = 0; i < 9; i++) wr8(O::gl(0x8008FE68) + i, rd8(O::gl(0x8008B4E0) + i));
-  wr8(O::gl(0x8008FE6C), 34);
-  wr32(O::gl(0x80090FFC), 0);
-  const u32 t = O::gl(0x8008FE40);
+  wr32(O::gl(g::shadows_on), flag ? 0xFFFFFFFFu : 0u);
+  for (u32 i = 0; i < 9; i++) wr8(O::gl(g::blank_text) + i, rd8(O::gl(g::blank_text_init) + i));
+  wr8(O::gl(g::blank_text + 4), 34);
+  wr32(O::gl(g::shadow_word), 0);
+  const u32 t = O::gl(g::shadow_prim);
   gcall(mlib::SetPolyFT4, t);
   wr8(t + 4, 128);
   wr8(t + 5, 128);
@@ -150,13 +150,13 @@ static inline void eng_drawShadow(void) {
     wr16(v + 6, 0);
   }
   const u32 v3 = sp + 64;
-  wr32(v3, rd32(O::gl(0x8008B4EC)));
-  wr32(v3 + 4, rd32(O::gl(0x8008B4EC) + 4));
+  wr32(v3, rd32(O::gl(g::shadow_vertex)));
+  wr32(v3 + 4, rd32(O::gl(g::shadow_vertex) + 4));
   wr16(v3 + 2, (u16)dy);
   gcall(mlib::PushMatrix);
   gcall(mlib::SetRotMatrix, mlib::world_screen);
   u32 t = rd32(mlib::packet_ptr);
-  copy_words(t, O::gl(0x8008FE40), 10);
+  copy_words(t, O::gl(g::shadow_prim), 10);
   const s32 z = (s32)gcall_here(mlib::RotTransPers4, sp + 40, sp + 48, sp + 56, sp + 64, t + 8, t + 16, t + 24,
                                 t + 32, sp + 72, sp + 76);
   if (!(rd32(sp + 76) & 0x80000000u)) {

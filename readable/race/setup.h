@@ -105,7 +105,7 @@ static inline void eng_rider_setup(void) {
   const s32 kind = rds16(rd32(O::gl(g::race_settings)) + rs::KIND);
   const u32 i = 12u * (u32)kind + (choice == -1 ? 0 : choice == 0 ? 4 : 8);
   s32 x = rds32(O::gl(g::start_x) + i);
-  if (rds32(O::gl(g::course_id)) == -1) x = negw(x);
+  if (rds32(O::gl(g::course_mirror)) == -1) x = negw(x);
   const s32 z = rds16(O::gl(g::start_z) + i);
   wr32(sp + 16, (u32)z);
   gcall(O::fn(fn::placeInSegment), r, 1, (s32)(s16)x, 0);

@@ -52,7 +52,7 @@ static inline void eng_wind_start(void) {
   gcall(mlib::SpuSetNoiseClock, 50);
   wr32(O::gl(g::wind_noise), 0);
   gcall(mlib::SpuSetKey, 1, VOICE_WIND);
-  wr32(O::gl(0x80090078), 1486);
+  wr32(O::gl(g::wind_pitch), 1486);
   wr32(O::gl(g::wind_level), 0);
   wr32(O::gl(g::slide_kind), (u32)kind);
   frame_up(88);

@@ -101,8 +101,8 @@ static inline void eng_draw_points_row(void) {
   const s32 dx = (s32)gr(A3), timer = (s32)stack_arg(4);
   frame_down(144);
   const u32 sp = gr(SP);
-  copy_bytes(sp + 40, O::gl(0x8008BF68), 60);
-  copy_bytes(sp + 104, O::gl(0x8008BFA4), 8);
+  copy_bytes(sp + 40, O::gl(g::points_row_sprites), 60);
+  copy_bytes(sp + 104, O::gl(g::points_row_colour), 8);
   for (s32 j = 0; j < 6; j++)
     prim = gcall_here(O::fn(fn::draw_points_value), tag, prim, dx + 95 - 48 * j, (u32)-24, rd32(values + 4u * (u32)(5 - j)),
                       timer - 15 + 3 * j);
@@ -125,9 +125,9 @@ static inline void eng_draw_points_value(void) {
   const s32 value = (s32)stack_arg(4), timer = (s32)stack_arg(5);
   frame_down(128);
   const u32 sp = gr(SP), digit = sp + 48, mark = sp + 64, colours = sp + 80;
-  copy_bytes(digit, O::gl(0x8008BFAC), 10);
-  copy_bytes(mark, O::gl(0x8008BFB8), 10);
-  copy_bytes(colours, O::gl(0x8008BFC4), 8);
+  copy_bytes(digit, O::gl(g::points_digit), 10);
+  copy_bytes(mark, O::gl(g::points_mark), 10);
+  copy_bytes(colours, O::gl(g::points_colours), 8);
   const u32 uv = (u32)value;
   const s32 digits[4] = {grem(value, 10), value < 10 ? -1 : (s32)(uv / 10 % 10),
                          value < 100 ? -1 : (s32)(uv / 100 % 10), value < 1000 ? -1 : (s32)(uv / 1000 % 10)};
@@ -160,9 +160,9 @@ static inline void eng_draw_big_number(void) {
   const s32 scale = (s32)stack_arg(5);
   frame_down(104);
   const u32 sp = gr(SP), digit = sp + 32, mark = sp + 48, colour = sp + 64;
-  copy_bytes(digit, O::gl(0x8008BFCC), 10);
-  copy_bytes(mark, O::gl(0x8008BFD8), 10);
-  copy_bytes(colour, O::gl(0x8008BFE4), 4);
+  copy_bytes(digit, O::gl(g::big_digit), 10);
+  copy_bytes(mark, O::gl(g::big_mark), 10);
+  copy_bytes(colour, O::gl(g::big_colour), 4);
   const s32 mx = addw(x, mulw(scale, 60) >> 9);
   prim = gcall_here(mlib::sprite_rot_add, tag, prim, mark, mx, y, 0, scale, colour);
   s32 xd = subw(mx, mulw(scale, rds16(mark + 2)) >> 8);
@@ -191,13 +191,13 @@ static inline void eng_draw_total_box(void) {
   }
   frame_down(96);
   const u32 sp = gr(SP);
-  const s32 h = rds16(O::gl(0x8008E9CC));
-  copy_bytes(sp + 40, O::gl(0x8008C1C0), 10);
-  copy_bytes(sp + 56, O::gl(0x8008C1CC), 4);
+  const s32 h = rds16(O::gl(g::text_advance));
+  copy_bytes(sp + 40, O::gl(g::total_sprite), 10);
+  copy_bytes(sp + 56, O::gl(g::total_colour), 4);
   prim = gcall_here(mlib::sprite_add_rgb, tag, prim, x + 4 * h, y, sp + 40, sp + 56, 0);
   prim = gcall(mlib::tpage_add, tag, prim, rd16(sp + 48));
   prim = gcall_here(mlib::number_add, tag, prim, O::gl(g::digit_font), 0x733E, x + 3 * h, y, (u32)value / 10 % 10, 0);
-  prim = gcall_here(mlib::text_add, tag, prim, O::gl(g::text_font), 0x733E, x + 2 * h, y, O::gl(0x8008C1D0),
+  prim = gcall_here(mlib::text_add, tag, prim, O::gl(g::text_font), 0x733E, x + 2 * h, y, O::gl(g::total_text),
                     O::gl(g::text_colour), 0);
   gcall_here(mlib::number_add_right, tag, prim, O::gl(g::digit_font), 0x733E, x, y, (u32)value / 100, 2, 0);
   frame_up(96);
