@@ -19,8 +19,7 @@ constexpr u32 heap_alloc = 0x8001F270u, ratan2 = 0x80025630u;
 // FREE's values.
 constexpr u32 riders = 0x800A3DA0u, settings = 0x800A3FECu, segments = 0x800A3D78u;
 constexpr u32 value_flag = 0x800A2CB8u;
-constexpr u32 gauge_level = 0x8007E618u, marker_slide = 0x8006BCA8u, drawPrimsE078 = 0x8006CC48u;
-constexpr u32 draw_gauge = 0x8006CBF0u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
+constexpr u32 gauge_level = 0x8007E618u, marker_slide = 0x8006BCA8u, draw_gauge = 0x8006CBF0u;
 constexpr u32 jump_values = 0x8006C5BCu, angle_item = 0x8006D304u, draw_arrow = 0x8006BF80u;
 constexpr u32 drawRaceHud = 0x8006CF34u, draw_value = 0x8006C364u;
 constexpr u32 track_a = 0x800A3D94u, track_b = 0x800A3FA8u, course_objs = 0x800A2D2Cu, course_segs = 0x800A2D30u;
@@ -87,10 +86,10 @@ static void free_rider_fx2_(void) {
                                       (s32)rds16(r + f<1978>), 0, 0));
   else
     wr16(r + f<1978>, 200);
-  gcall_here(Free::fn<FreeRef>(drawPrimsE078), ot, 2, r + f<2020>, d, rd32(r + f<2024>));
+  gcall_here(Free::fn<FreeRef>(frk::drawPrimsE078), ot, 2, r + f<2020>, d, rd32(r + f<2024>));
   gcall_here(Free::fn<FreeRef>(draw_gauge), ot, rd32(r + f<2000>), r + f<1996>, d, (s32)rds16(r + f<18716>));
-  gcall(Free::fn<FreeRef>(animIcon), ot, r + f<2052>, d, (s32)rds16(r + f<3286>));
-  gcall(Free::fn<FreeRef>(sort_banner), ot, r + f<2004>, d);
+  gcall(Free::fn<FreeRef>(frk::animIcon), ot, r + f<2052>, d, (s32)rds16(r + f<3286>));
+  gcall(Free::fn<FreeRef>(frk::sort_banner), ot, r + f<2004>, d);
   const s32 n = rds16(r + f<2186>);
   const u32 slot = rd32(r + f<2128>) + 52u * (u32)(n >= 2 ? n : 1) - 52;
   if (rd32(Free::gl<FreeRef>(value_flag)) != 0) gcall_here(Free::fn<FreeRef>(jump_values), ot, slot, r + f<2068>, d, 100);

@@ -18,7 +18,7 @@ constexpr u32 intro_phase = 0x80058100;  // u16, two more per intro frame
 // FREE's values.
 constexpr u32 banner_recs = 0x800976C8, banner_recs2 = 0x800976DC, title_rec = 0x80098000;
 constexpr u32 sprite_rot = 0x8007C984, intro_burst = 0x8008D2D0;
-constexpr u32 sort_start_banner = 0x8006CBB4, drawPrimsE078 = 0x8006CC48, drawPrims1D14 = 0x8006CC98;
+constexpr u32 sort_start_banner = 0x8006CBB4, drawPrims1D14 = 0x8006CC98;
 constexpr u32 drawSeconds = 0x8006BBD4, start_phase_item = 0x8006BC28, race_phase = 0x8009E230;
 constexpr u32 riders = 0x800A3DA0, race_state = 0x8009E234, leader_times = 0x800A2D04;
 constexpr u32 ref_times = 0x800A3D90, extensions = 0x800A3D70;
@@ -75,7 +75,7 @@ static inline void eng_free_rider_fx(void) {
   frame_down(48);
   const u32 d = m1 != m2 ? 0xFFFFFFFFu : 0u;
   gcall(O::template fn<FreeRef>(fit::sort_start_banner), ot, r + O::template rf<FreeRef>(1992), d);
-  gcall_here(O::template fn<FreeRef>(fit::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(2016), d, 0);
+  gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(2016), d, 0);
   gcall(O::template fn<FreeRef>(fit::drawPrims1D14), ot, r + O::template rf<FreeRef>(2028), d);
   if (m2 != 3) {
     const s32 secs = rds32(r + O::template rf<FreeRef>(2056));
