@@ -320,8 +320,7 @@ static inline void eng_loadRaceData(void) {
     wr16(rect + 2, 451);
     wr16(rect + 4, 16);
     wr16(rect + 6, 1);
-    constexpr u32 StoreImage = 0x80029BE0u;
-    gcall(StoreImage, rect, O::template gl<BpRef>(bpk::gauge_images) + 64);
+    gcall(mainx::StoreImage, rect, O::template gl<BpRef>(bpk::gauge_images) + 64);
   }
   gcall(O::fn(fn::allocTrackBuffers));
   frame_up(load_frame<O>());

@@ -165,6 +165,9 @@ RACE_REFERENCE(FreeRef, free_fns, free_gls, free_rfs)
 // BP's own routines and words that later overlays carry too: no routine is
 // written from BP's values, only the rows of what BP had first.
 RACE_REFERENCE(BpRef, bp_fns, bp_gls, bp_rfs)
+// The main selection menu's own routines that the scripted-object engine
+// calls when the menu runs it.
+RACE_REFERENCE(MenuRef, menu_own_fns, menu_own_gls, menu_own_rfs)
 
 // Values that only some overlays have, as rows keyed by the overlay that
 // first had them (BP's own addresses, FREE's): a routine tests whether its
@@ -189,6 +192,9 @@ constexpr u32 kept_record = 0x800A3FDCu;  // the record kept for rider b
 // The split items of the riders' second effects pass.
 constexpr u32 drawPrimsE078 = 0x8006CC48u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
 }  // namespace frk
+namespace mnk {
+constexpr u32 find_part = 0x80075068u;  // the model part bearing a key (v0 0: none)
+}  // namespace mnk
 
 template <class M>
 struct Overlay : M {

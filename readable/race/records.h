@@ -292,6 +292,8 @@ constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0,
 constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60, memset = 0x80044D20;
 constexpr u32 GsSetProjection = 0x8002EF10, GsInitCoordinate2 = 0x8002E628, GsSetRefView2 = 0x8002F830;
 constexpr u32 GsSetRefView2L = 0x80030984, ReadGeomOffset = 0x800201FC;
+constexpr u32 GsLinkObject4 = 0x8003285C, StoreImage = 0x80029BE0, cmdq_add = 0x800168EC;
+constexpr u32 record_unpack = 0x8001EA38;  // a stored run record into a heap block
 }  // namespace mainx
 
 // SBC1's engine routines that engine code calls by address.

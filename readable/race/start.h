@@ -560,7 +560,7 @@ static inline void eng_initRace(void) {
     // program into a heap block) or rider b's (mode 7).
     const u32 rec = rd32(riders) + O::rf(3260);
     if (mode == 8) {
-      gcall(0x8001EA38u, rd32(O::template gl<FreeRef>(frk::stored_record)), gr(SP) + 24);
+      gcall(mainx::record_unpack, rd32(O::template gl<FreeRef>(frk::stored_record)), gr(SP) + 24);
       const u32 blk = rd32(gr(SP) + 24);
       // No block: the record stays as its set-up left it rather than a copy of low memory.
       if (blk) {

@@ -191,7 +191,7 @@ static inline void eng_collide(void) {
         react = true;
       } else if (collide_sound_edges<O>() && (kind == 9 || kind == 10)) {
         // A sound edge: crossing it only queues its sound, for the player.
-        if (f == 0 && sound != 0) gcall(0x800168ECu /* cmdq_add */, 11, sound);
+        if (f == 0 && sound != 0) gcall(mainx::cmdq_add, 11, sound);
       } else if (kind >= 9 && kind <= 12) {
         const s32 above = subw(rds32(r + O::rf(rr::SNAP_CUR) + cr::GROUND), rds32(a + 4));
         react = above <= (kind == 9 ? 256 : kind == 12 ? 1024 : 512);
