@@ -220,7 +220,7 @@ RaceMocks ctl_mocks(u32 slope = (300u << 16) | 0xFF9Cu, u32 score = 0, u32 combo
 
 template <class M>
 RaceRun control(const Rider &r, const RaceMocks &mk) {
-  return race_run<M>(eng_player_air_control<Overlay<M>>, r.st, mk, {R, 0x11, 0x22});
+  return race_run<M>(eng_playerAirControl<Overlay<M>>, r.st, mk, {R, 0x11, 0x22});
 }
 
 // The rider's tilts as the matrix routine saw them.
@@ -246,7 +246,7 @@ TEST(BpControl, TheEngineRoutineAtBpsAddresses) {
   riders[6].w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, -40).w16(pc::RAIL_SIDE, -1).pad(key(pc::K_NEG));
   for (size_t i = 0; i < riders.size(); i++) {
     SCOPED_TRACE(i);
-    race_diff<Reset<BpMap, ALL>>(eng_player_air_control<Sbc1>, eng_player_air_control<Overlay<Reset<BpMap, ALL>>>,
+    race_diff<Reset<BpMap, ALL>>(eng_playerAirControl<Sbc1>, eng_playerAirControl<Overlay<Reset<BpMap, ALL>>>,
                                  riders[i].st, ctl_mocks(), {R, 0x11, 0x22});
   }
 }
@@ -259,8 +259,8 @@ TEST(FreeControl, TheEngineRoutineAtFreesAddresses) {
   riders[3].w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, 80);
   for (size_t i = 0; i < riders.size(); i++) {
     SCOPED_TRACE(i);
-    race_diff<Reset<FreeMap, ALL>>(eng_player_air_control<Sbc1>,
-                                   eng_player_air_control<Overlay<Reset<FreeMap, ALL>>>, riders[i].st,
+    race_diff<Reset<FreeMap, ALL>>(eng_playerAirControl<Sbc1>,
+                                   eng_playerAirControl<Overlay<Reset<FreeMap, ALL>>>, riders[i].st,
                                    ctl_mocks(7, 650), {R, 0x11, 0x22});
   }
 }

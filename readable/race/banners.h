@@ -124,7 +124,7 @@ static inline void eng_title_drop(void) {
 // a0 OT entry, a1 text slot, a2 text, a3 x; sp+16 y, sp+20 passed on.
 // 0x8008AFC8 sbc2_print
 template <class O>
-static inline void eng_font_print(void) {
+static inline void eng_sbc2_print(void) {
   const u32 ot = gr(A0), text = gr(A2), x = gr(A3), y = stack_arg(4), v = stack_arg(5);
   const u32 slot = O::template gl<Sbc2Ref>(bnr::font_slots) + 52u * gr(A1);
   frame_down(48);

@@ -146,7 +146,7 @@ static inline void eng_mirror_texture(void) {
 // of the race kind, the computer paths and the track buffers.
 // 0x80064C9C sbc2_loadRacerTextures
 template <class O>
-static inline void eng_sbc2_loadRaceData(void) {
+static inline void eng_sbc2_loadRacerTextures(void) {
   const u32 F = gr(A0), S = gr(A1);
   const s32 e = rds16(S), t = rds16(S + 8), c = rds16(S + 10), kind = rds16(S + 20);
   const bool mp = rds16(rl::mirror_flags + 2 * (u32)e) != 0, mc = rds16(rl::mirror_flags + 2 * (u32)c) != 0;

@@ -174,7 +174,7 @@ static inline void eng_record_init(void) {
 // Clears the run record's globals at race start.
 // 0x800634C8 sbc1_resetRecord
 template <class O>
-static inline void eng_reset_record(void) {
+static inline void eng_resetRecord(void) {
   if (lis_isolated()) return;
   wr32(O::gl(g::race_status), 0);
   wr32(O::gl(g::record_words[0]), 0);
@@ -189,7 +189,7 @@ static inline void eng_reset_record(void) {
 // jump's description). v0 the text's length without trailing spaces.
 // 0x8006B944 sbc1_trickName
 template <class O>
-static inline void eng_trick_name(void) {
+static inline void eng_trickName(void) {
   const u32 j = gr(A0), buf = gr(A1), mode = gr(A2);
   frame_down(48);
   const u32 sp = gr(SP);

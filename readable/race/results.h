@@ -66,7 +66,7 @@ static inline void eng_draw_result_row(void) {
 }
 
 template <class O>
-static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 rank, s32 x, s32 y) {
+static inline u32 results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 rank, s32 x, s32 y) {
   frame_down(400);
   const u32 sp = gr(SP), spr = sp + 24, banners = sp + 144, cfont = sp + 164, colour = sp + 172, heads = sp + 176;
   const u32 grey = sp + 208, bar = sp + 212;
@@ -316,7 +316,7 @@ static inline void eng_results_board(void) {
   const u32 ot = gr(A0), prim = gr(A1), pad = gr(A2), rec = gr(A3);
   const u32 rank = stack_arg(4);
   const s32 x = (s32)stack_arg(5), y = (s32)stack_arg(6);
-  gr(V0) = sbc1_results_board<O>(ot, prim, pad, rec, rank, x, y);
+  gr(V0) = results_board<O>(ot, prim, pad, rec, rank, x, y);
 }
 
 }  // namespace race
