@@ -15,7 +15,7 @@ constexpr u32 strip_shakes = 0x800912DE;  // s16 offsets by step
 constexpr u32 shards = 0x8009BC48;  // the 64 flying pieces
 constexpr u32 font_slots = 0x8009B9D0;  // SBC2's race-font slots, 52 bytes each
 // SBC2's routines: the strip's extra piece, a slot's text sprite, a mode primitive.
-constexpr u32 strip_extra = 0x8007E264, text_sprt = 0x8008AE58, add_mode = 0x8008BEB0;
+constexpr u32 strip_extra = 0x8007E264, text_sprt = 0x8008AE58;
 }  // namespace bnr
 
 // The packet keeps its length byte, the entry its top byte.
@@ -130,7 +130,7 @@ static inline void eng_sbc2_print(void) {
   frame_down(48);
   gcall_here(O::template fn<Sbc2Ref>(bnr::text_sprt), ot, slot, text, x, y, (s32)rds16(slot + 32),
              (s32)rds16(slot + 34), v);
-  gcall(O::template fn<Sbc2Ref>(bnr::add_mode), ot, slot + 20);
+  gcall(O::template fn<Sbc2Ref>(fn2::add_mode), ot, slot + 20);
   frame_up(48);
 }
 

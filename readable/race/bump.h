@@ -151,7 +151,7 @@ static inline void eng_racerBumpResponse(void) {
 template <class O>
 static inline void eng_racerCollisions(void) {
   frame_down(120);
-  const u32 sp = gr(SP), ptrs = O::template gl<Sbc2Ref>(ed::rider_ptrs);
+  const u32 sp = gr(SP), ptrs = O::template gl<Sbc2Ref>(g2::rider_ptrs);
   auto rider = [&](u32 i) { return rd32(ptrs + 4 * i); };
   const s32 h = rds32(rider(0) + s2f<O, 18696>);
   wr32(sp + 56, (u32)h);

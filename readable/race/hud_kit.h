@@ -18,8 +18,8 @@ namespace hk {
 constexpr u32 hud_sprites = 0x8009ABD8, hud_modes = 0x8009ABDC, digit_sprites = 0x8009ABE0;
 constexpr u32 digit_modes = 0x8009ABE4, digit_sizes = 0x8009ABE8, hud_font = 0x8009BBC0;
 // SBC2's routines.
-constexpr u32 hud_draw_centered = 0x80076D44, draw_number = 0x80077928, draw_time_text = 0x8007886C;
-constexpr u32 draw_value_pair = 0x80078E58, print = 0x8008AFC8;
+constexpr u32 hud_draw_centered = 0x80076D44, draw_number = 0x80077928;
+constexpr u32 draw_value_pair = 0x80078E58;
 constexpr u32 strip_banner_draw = 0x8007E078, strip_banner2_draw = 0x80081E44, title_drop = 0x80081D14;
 // The main program's.
 constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC;
@@ -247,7 +247,7 @@ static inline void eng_draw_time_text(void) {
   const u8 text[9] = {(u8)('0' + ms / 60000 % 10), '\'', (u8)('0' + s / 10), (u8)('0' + s % 10), '"',
                       (u8)('0' + th / 100), (u8)('0' + th / 10 % 10), (u8)('0' + th % 10), 0};
   for (u32 i = 0; i < 9; i++) wr8(t + i, text[i]);
-  gcall_here(O::template fn<Sbc2Ref>(hk::print), e, rd32(O::template gl<Sbc2Ref>(hk::hud_font)), t, x, y, 0);
+  gcall_here(O::template fn<Sbc2Ref>(fn2::print), e, rd32(O::template gl<Sbc2Ref>(hk::hud_font)), t, x, y, 0);
   frame_up(48);
 }
 
@@ -255,7 +255,7 @@ static inline void eng_draw_time_text(void) {
 template <class O>
 static inline void eng_draw_two_times(void) {
   const u32 h = gr(A0), x = gr(A1), y = gr(A2), t1 = gr(A3), t2 = stack_arg(4);
-  const u32 f = O::template fn<Sbc2Ref>(hk::draw_time_text);
+  const u32 f = O::template fn<Sbc2Ref>(fn2::draw_time_text);
   frame_down(40);
   gcall(f, h, x, y, t1);
   gcall(f, h, x, y + 9, t2);

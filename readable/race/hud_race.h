@@ -14,17 +14,16 @@ constexpr u32 drawPrims1E44 = 0x8006CABC, drawSeconds = 0x8006BCF8, progress_bar
 constexpr u32 hud_a_extra = 0x8006BD4C, marker_slide = 0x8006BDCC, animIcon = 0x8006D0C0, trail = 0x8006D150;
 constexpr u32 drawArrow = 0x8006C0A4, drawRaceHud = 0x8006CDEC, player_rank = 0x8005F5C4;
 constexpr u32 drawGaugeB = 0x8006CBC8, draw_gauge = 0x80077ED0, hud_draw_offset = 0x80076C70;
-constexpr u32 draw_time = 0x800780EC, draw_time_text = 0x8007886C, draw_two_times = 0x80078DF8;
-constexpr u32 hud_draw_panel = 0x80076DB4, hud_draw_kind = 0x80076FC4, print = 0x8008AFC8;
-constexpr u32 score_value = 0x800600C8, draw_score = 0x800789DC, gauge_level = 0x8007E4B0;
-constexpr u32 font_color = 0x8008B354, add_mode = 0x8008BEB0, rider_update = 0x8007439C;
-constexpr u32 play_voice = 0x8006AF74, clut_restore = 0x80081230, clut_restore2 = 0x800812EC;
-constexpr u32 set_rotation = 0x8008B7E0, rider_nudge = 0x80064278;
+constexpr u32 draw_time = 0x800780EC, draw_two_times = 0x80078DF8;
+constexpr u32 hud_draw_panel = 0x80076DB4, hud_draw_kind = 0x80076FC4;
+constexpr u32 score_value = 0x800600C8, draw_score = 0x800789DC;
+constexpr u32 font_color = 0x8008B354, rider_update = 0x8007439C;
+constexpr u32 clut_restore2 = 0x800812EC;
+constexpr u32 rider_nudge = 0x80064278;
 // SBC2's globals.
-constexpr u32 entrants = 0x8009146C, phase_word = 0x8009144C, race_settings = 0x8009BBFC;
-constexpr u32 segment_table = 0x8009B988, reference_times = 0x8009B9A0, time_placeholder = 0x8009AA20;
+constexpr u32 phase_word = 0x8009144C;
+constexpr u32 reference_times = 0x8009B9A0, time_placeholder = 0x8009AA20;
 constexpr u32 bar_colours = 0x8008DD88, bar_labels = 0x8008DDA8, gauge_quad = 0x8009ABEC;
-constexpr u32 clut_choice = 0x8009B9B4, scratch_index = 0x8008EC0C;
 // The main program's.
 constexpr u32 grade = 0x800583E4, vsync = 0x8003BE30, SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
 constexpr u32 GsSetProjection = 0x8002EF10, GsSetRefView2 = 0x8002F830, ratan2 = 0x80025630;
@@ -47,7 +46,7 @@ static inline void eng_draw_hud_a(void) {
   if (pb != 3) {
     const s32 ms = rds32(r + s2f<O, 2064>);
     if (ms >= 0) gcall(O::template fn<Sbc2Ref>(hr::drawSeconds), h, ms, 0, 0);
-    gcall(O::template fn<Sbc2Ref>(hr::progress_bar), h, O::template gl<Sbc2Ref>(hr::entrants));
+    gcall(O::template fn<Sbc2Ref>(hr::progress_bar), h, O::template gl<Sbc2Ref>(g2::entrants));
   } else {
     const s32 w = rds32(O::template gl<Sbc2Ref>(hr::phase_word));
     if (w == 6 || w == 7) gcall(O::template fn<Sbc2Ref>(hr::hud_a_extra), h, f);
@@ -63,7 +62,7 @@ static inline void eng_draw_hud_b(void) {
   const u32 f = pa != pb ? 0xFFFFFFFFu : 0u;
   frame_down(80);
   const s32 mode = rds16(rd32(r + s2f<O, 1752>));
-  const u32 st = rd32(O::template gl<Sbc2Ref>(hr::race_settings));
+  const u32 st = rd32(O::template gl<Sbc2Ref>(g2::race_settings));
   if (mode == 1 || rds32(st + 24) == 6) {
     const u32 p = gcall_here(O::template fn<Sbc2Ref>(hr::marker_slide), h, rds16(r + s2f<O, 1984>),
                              rds16(r + s2f<O, 1978>), 0, 0);
@@ -128,7 +127,7 @@ static inline void eng_sbc2_drawRaceHud(void) {
       for (s32 i = 0; i < count; i++) sum += rd32(jumps + 52 * (u32)i + 20);
       v = sum;
       if (kind == 4)
-        v = gcall(O::template fn<Sbc2Ref>(hr::score_value), rds16(rd32(O::template gl<Sbc2Ref>(hr::race_settings)) + 20),
+        v = gcall(O::template fn<Sbc2Ref>(hr::score_value), rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20),
                   sum, total, value);
     }
     gcall_here(O::template fn<Sbc2Ref>(hr::draw_score), h, x - 160, y - 47, v, 0xFFFFFFFFu);
@@ -138,10 +137,10 @@ static inline void eng_sbc2_drawRaceHud(void) {
     for (s32 i = 0; i < 3; i++) {
       const s32 yi = -87 + 9 * i;
       if (i < n)
-        gcall(O::template fn<Sbc2Ref>(hr::draw_time_text), h, (u32)-124, yi,
+        gcall(O::template fn<Sbc2Ref>(fn2::draw_time_text), h, (u32)-124, yi,
               rd32(times + 4 * (u32)(i + 1)) - rd32(times + 4 * (u32)i));
       else
-        gcall_here(O::template fn<Sbc2Ref>(hr::print), hk_tag(h), rd32(O::template gl<Sbc2Ref>(hk::hud_font)),
+        gcall_here(O::template fn<Sbc2Ref>(fn2::print), hk_tag(h), rd32(O::template gl<Sbc2Ref>(hk::hud_font)),
                    O::template gl<Sbc2Ref>(hr::time_placeholder), (u32)-124, yi, 0);
     }
     gcall(O::template fn<Sbc2Ref>(hr::hud_draw_panel), h, (u32)-152, (u32)-60, kind);
@@ -201,14 +200,14 @@ template <class O>
 static inline void eng_draw_progress_bar(void) {
   const u32 h = gr(A0), ents = gr(A1);
   frame_down(168);
-  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(hr::race_settings)) + 20);
+  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
   const s32 vb = (s32)gcall(hr::vsync, 0xFFFFFFFFu);
   const u32 pk = rd32(hk::packet_ptr);
   u32 e = 3, at = pk;
   for (u32 i = 0; i < 8; i++) {
     const u32 en = ents + 4744 * i;
     if (i == 0 && !(grem(vb, 25) > 12)) continue;
-    const s32 lv = (s32)gcall(O::template fn<Sbc2Ref>(hr::gauge_level), kind, rds16(en));
+    const s32 lv = (s32)gcall(O::template fn<Sbc2Ref>(fn2::gauge_level), kind, rds16(en));
     const u32 ch = rd8(en + 3), col = O::template gl<Sbc2Ref>(hr::bar_colours) + 4 * ch;
     tile_set(at, lv * 108 / 255 - 144, (s32)ch - 119, 4, 4, rd8(col), rd8(col + 1), rd8(col + 2));
     ot_link_plain(rd32(h + 4) + 4 * e, at);
@@ -222,13 +221,13 @@ static inline void eng_draw_progress_bar(void) {
   const u32 dm = gr(SP) + 80;
   const u32 tp = gcall(hr::GetTPage, 0, 0, 0, 0);
   gcall_here(hr::SetDrawMode, dm, 0, 0, tp, 0);
-  gcall(O::template fn<Sbc2Ref>(hr::add_mode), rd32(h + 4) + 4 * e, dm);
+  gcall(O::template fn<Sbc2Ref>(fn2::add_mode), rd32(h + 4) + 4 * e, dm);
   const u32 slot = rd32(O::template gl<Sbc2Ref>(hk::hud_font)), e3 = hk_tag(h);
   const u32 labels = O::template gl<Sbc2Ref>(hr::bar_labels);
   gcall(O::template fn<Sbc2Ref>(hr::font_color), slot, 32, 255, 32);
-  gcall_here(O::template fn<Sbc2Ref>(hr::print), e3, slot, rd32(labels), (u32)-152, (u32)-118, 0);
+  gcall_here(O::template fn<Sbc2Ref>(fn2::print), e3, slot, rd32(labels), (u32)-152, (u32)-118, 0);
   gcall(O::template fn<Sbc2Ref>(hr::font_color), slot, 32, 32, 255);
-  gcall_here(O::template fn<Sbc2Ref>(hr::print), e3, slot, rd32(labels + 4), (u32)-32, (u32)-118, 0);
+  gcall_here(O::template fn<Sbc2Ref>(fn2::print), e3, slot, rd32(labels + 4), (u32)-32, (u32)-118, 0);
   gcall(O::template fn<Sbc2Ref>(hr::font_color), slot, 128, 128, 128);
   frame_up(168);
 }
@@ -247,7 +246,7 @@ static inline void eng_drawArrow(void) {
   wr32(0, 0);
   gcall(hr::GsSetProjection, 400);
   gcall(hr::GsSetRefView2, rv);
-  const u32 segs = rd32(O::template gl<Sbc2Ref>(hr::segment_table));
+  const u32 segs = rd32(O::template gl<Sbc2Ref>(g2::segment_table));
   auto mx = [](s32 a, s32 b) { return a > b ? a : b; };
   s32 s = mx(mx(rds16(r + s2f<O, 148>), rds16(r + s2f<O, 20>)),
              mx(rds16(r + s2f<O, 22>), rds16(r + s2f<O, 24>)));
@@ -293,7 +292,7 @@ static inline void eng_drawArrow(void) {
   wr32(co, 0);
   gcall(hr::GsGetLs, co, m);
   gcall(hr::GsSetLsMatrix, m);
-  gcall(hr::GsSortObject4J, obj, h, depth, 0x1F800000u + 4 * rd32(O::template gl<Sbc2Ref>(hr::scratch_index)));
+  gcall(hr::GsSortObject4J, obj, h, depth, 0x1F800000u + 4 * rd32(O::template gl<Sbc2Ref>(g2::scratch_index)));
   if (!frozen) {
     const s32 n = rds32(ctr);
     if (show != 0xFFFFFFFFu) wr32(ctr, (u32)(n - 1));
@@ -325,23 +324,23 @@ static inline void eng_start_countdown(void) {
     wr32(r + s2f<O, 1992>, 0);
     if (player) {
       gcall(hr::cmdq_add, 16, 128);
-      gcall(O::template fn<Sbc2Ref>(hr::play_voice), 0);
+      gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 0);
       const u32 en = rd32(r + s2f<O, 18728>);
       const u32 choice = 2 - ((u32)rds16(en + 88) & 1);
-      wr16(O::template gl<Sbc2Ref>(hr::clut_choice), (u16)choice);
-      gcall(O::template fn<Sbc2Ref>(hr::clut_restore), choice);
+      wr16(O::template gl<Sbc2Ref>(g2::clut_choice), (u16)choice);
+      gcall(O::template fn<Sbc2Ref>(fn2::clut_restore), choice);
     }
     gcall(upd, r, 97, 1, 0);
   } else if (c >= 41) {
     gcall(upd, r, 97, 1, 0);
   } else if (c >= 31) {
   } else if (c == 30) {
-    gcall(O::template fn<Sbc2Ref>(hr::clut_restore2), rds16(O::template gl<Sbc2Ref>(hr::clut_choice)));
-    gcall(O::template fn<Sbc2Ref>(hr::set_rotation), r + s2f<O, 472>);
+    gcall(O::template fn<Sbc2Ref>(hr::clut_restore2), rds16(O::template gl<Sbc2Ref>(g2::clut_choice)));
+    gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, 472>);
     gcall(O::template fn<Sbc2Ref>(hr::rider_nudge), r, 0);
     if (player) {
       gcall(hr::cmdq_add, 25, 128);
-      gcall(O::template fn<Sbc2Ref>(hr::play_voice), 1);
+      gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 1);
     }
     gcall(upd, r, 98, 1, 0xFFFFFFFFu);
   } else if (c >= 11) {

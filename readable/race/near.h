@@ -66,7 +66,7 @@ static inline void eng_draw_scene_obj(void) {
       // The current segment records 0 and its neighbours 1 in both passes.
       const s32 depth = rds32(O::gl(g::current_segment)) < 0 ? b + 1 : b;
       for (u32 k = 0; k < 8; k++) {
-        const u32 E = O::template gl<Sbc2Ref>(en::entrants) + re::SIZE * k;
+        const u32 E = O::template gl<Sbc2Ref>(g2::entrants) + re::SIZE * k;
         if (rds16(E + re::SEGMENT) == B)
           wr8(O::template gl<Sbc2Ref>(en::view_depth) + rd8(E + re::CHARACTER), (u8)depth);
       }

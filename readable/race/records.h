@@ -375,4 +375,19 @@ constexpr u32 ft3_nl_resume = 0x80085000, ft3_nl_clip_resume = 0x800854F0, gt3_r
 constexpr u32 ft3_resume = 0x80087B40;
 }  // namespace fn
 
+// SBC2's rows that several engine headers read (SBC2's values: the routines
+// some overlays copied from SBC2 look them up through Sbc2Ref).
+namespace g2 {
+constexpr u32 segment_table = 0x8009B988, rider_ptrs = 0x8009B9A8, race_settings = 0x8009BBFC;
+constexpr u32 score_table = 0x8009BBAC, entrants = 0x8009146C, course_mirror = 0x8008F2E4;
+constexpr u32 ot_blocks = 0x8009A8D4, leader_splits = 0x8009A944, scratch_index = 0x8008EC0C;
+constexpr u32 anims = 0x8009A968, models = 0x8009A980, kind_model = 0x8009A9EC, clut_choice = 0x8009B9B4;
+}  // namespace g2
+namespace fn2 {
+constexpr u32 init_rider = 0x80060130, rank_ahead = 0x80060CAC, loadRacerModels = 0x800666A4;
+constexpr u32 riderStats = 0x80066F90, play_voice = 0x8006AF74, draw_time_text = 0x8007886C;
+constexpr u32 gauge_level = 0x8007E4B0, clut_restore = 0x80081230, print = 0x8008AFC8;
+constexpr u32 set_rotation = 0x8008B7E0, add_mode = 0x8008BEB0;
+}  // namespace fn2
+
 }  // namespace race
