@@ -186,6 +186,8 @@ constexpr u32 text_extra = 0x80096554u, text_extra2 = 0x8009655Cu;  // words +12
 constexpr u32 model_copies = 0x800A2D44u;  // model index 2's darkened copy, the next word index 3's
 // FREE's four entrants (4,744 bytes each), the word before them the view-block pointer's copy.
 constexpr u32 entrants = 0x8009E24Cu, entrant_view = 0x8009E248u;
+constexpr u32 race_settings = 0x800A3FECu;  // the race settings pointer (s16 race kind at +20)
+constexpr u32 riders = 0x800A3DA0u;  // the two riders' pointers
 constexpr u32 initRacers = 0x800643B8u, rider_setup = 0x80064930u, set_ghost = 0x80081CD0u;
 constexpr u32 stored_record = 0x800A2DB4u;  // the stored record the main program unpacks (mode 8)
 constexpr u32 kept_record = 0x800A3FDCu;  // the record kept for rider b

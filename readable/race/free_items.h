@@ -20,7 +20,7 @@ constexpr u32 banner_recs = 0x800976C8, banner_recs2 = 0x800976DC, title_rec = 0
 constexpr u32 sprite_rot = 0x8007C984, intro_burst = 0x8008D2D0;
 constexpr u32 sort_start_banner = 0x8006CBB4, drawPrims1D14 = 0x8006CC98;
 constexpr u32 drawSeconds = 0x8006BBD4, start_phase_item = 0x8006BC28, race_phase = 0x8009E230;
-constexpr u32 riders = 0x800A3DA0, race_state = 0x8009E234, leader_times = 0x800A2D04;
+constexpr u32 race_state = 0x8009E234, leader_times = 0x800A2D04;
 constexpr u32 ref_times = 0x800A3D90, extensions = 0x800A3D70;
 }  // namespace fit
 
@@ -33,7 +33,7 @@ static inline void eng_free_lap_times(void) {
   s32 R = (s32)gr(A0);
   const u32 t = gr(A1);
   for (u32 k = 0; k < lap_riders<O>(); k++) {
-    const u32 r = rd32(O::template gl<FreeRef>(fit::riders) + 4 * k);
+    const u32 r = rd32(O::template gl<FreeRef>(frk::riders) + 4 * k);
     const s32 g = rds16(r + O::template rf<FreeRef>(3254)), l = rds16(r + O::template rf<FreeRef>(3256));
     if (g > 3 && l < g) {
       if (k == 1) break;

@@ -16,7 +16,7 @@ constexpr u32 set_rotation = 0x80094AFC, rider_nudge = 0x800628EC, slide_sound =
 // FREE's globals: the two button masks, the word the second pad toggles, the
 // race settings, the CLUT mode.
 constexpr u32 stop_mask = 0x8009E212, toggle_mask = 0x8009E20A, toggled = 0x800A3FCC;
-constexpr u32 settings = 0x800A3FEC, clut_mode = 0x800A3DA8;
+constexpr u32 clut_mode = 0x800A3DA8;
 // The main program's.
 constexpr u32 cmdq_add = 0x800168EC, SquareRoot12 = 0x8001FCAC;
 }  // namespace runend
@@ -53,7 +53,7 @@ static inline void end_toggle(u32 bits) {
 // +24 is 3 and the rider's word +3160 is set; the settling one is one more.
 template <class O>
 static inline u32 end_anim(u32 rider, u32 base) {
-  const bool alt = rd32(rd32(O::template gl<FreeRef>(runend::settings)) + 24) == 3 &&
+  const bool alt = rd32(rd32(O::template gl<FreeRef>(frk::race_settings)) + 24) == 3 &&
                    rd32(rider + O::template rf<FreeRef>(3160)) != 0;
   return alt ? base + 2 : base;
 }
