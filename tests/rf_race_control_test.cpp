@@ -30,7 +30,7 @@ using CtlOv = Overlay<CtlMapRows>;
 constexpr u32 R = 0x80100000u;
 constexpr u32 VIEW = 0x80140000u, PAR = 0x80141000u, VOICE = 0x80142000u, SLOTS = 0x80143000u;
 constexpr u32 BLK = R + rr::ANIM, ST = R + rr::STATS, T = R + rr::JUMP_CUR;
-constexpr u32 SQRT = mainx::SquareRoot0, RATAN = mainx::ratan2, CMDQ = zlib::cmdq_add;
+constexpr u32 SQRT = mainx::SquareRoot0, RATAN = mainx::ratan2, CMDQ = mainx::cmdq_add;
 
 u32 key(u32 slot) { return 1u << slot; }
 
@@ -44,7 +44,7 @@ RaceMocks ctl_mocks(u32 combo = 0, u32 heading = 0, u32 root = 0) {
                 fn::limit_speed, fn::rider_nudge, fn::rider_step_rail, fn::riderAxes, fn::steer_velocity,
                 fn::jump_score, fn::riderStats, fn::play_voice, fn::slope_average, fn::anim_set,
                 fn::camera_clear_trail, fn::riderMatrices, fn::camera_push, fn::particles_emit, fn::slot_clear,
-                zlib::rand})
+                mainx::rand})
     m.push_back({a, {0}, {}});
   m.push_back({fn::readTrickCombos, {combo}, {}});
   m.push_back({RATAN, {heading}, {}});
@@ -909,7 +909,7 @@ TEST(Sbc2Control, Sbc2sOwnStep) {
     for (u32 i = 0; i < 3; i++) r.st.w16(g::jump_voices + 2 * i, (u16)(100 + i));
     RaceMocks mk = ctl_mocks();
     for (RaceMock &m : mk)
-      if (m.addr == zlib::rand) m.results = {4};
+      if (m.addr == mainx::rand) m.results = {4};
     const RaceRun run = race_run<Sbc2Map>(step, r.st, mk, {R, 0, 0});
     const auto say = calls_to(run, 0x8006AFB8u);
     ASSERT_EQ(say.size(), 1u);

@@ -7,14 +7,12 @@
 namespace race {
 
 namespace bnr {
-constexpr u32 sprite_skew3_add = 0x800136C4, sprite_rot_add = 0x800133B0, tpage_add = 0x80012BDC;
-constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778, rand = 0x80044D30, GetGraphType = 0x800297A0;
 // SBC2's templates and tables of the strips, the title drop and the shards.
 constexpr u32 strip_template = 0x8008E540, strip2_template = 0x8008E65C, title_template = 0x8008E650;
 constexpr u32 strip_shakes = 0x800912DE;  // s16 offsets by step
 constexpr u32 shards = 0x8009BC48;  // the 64 flying pieces
 constexpr u32 font_slots = 0x8009B9D0;  // SBC2's race-font slots, 52 bytes each
-// SBC2's routines: the strip's extra piece, a slot's text sprite, a mode primitive.
+// SBC2's routines: the strip's extra piece, a slot's text sprite.
 constexpr u32 strip_extra = 0x8007E264, text_sprt = 0x8008AE58;
 }  // namespace bnr
 
@@ -29,7 +27,7 @@ static inline void copy_template(u32 dst, u32 src) {
 
 // Three skewed quadrilaterals from template t, in the caller's frame.
 static inline u32 skew3(u32 ot, u32 buf, s32 skew, s32 x, s32 y, u32 t) {
-  return gcall_here(bnr::sprite_skew3_add, ot, buf, skew, x, y, t);
+  return gcall_here(mainx::sprite_skew3_add, ot, buf, skew, x, y, t);
 }
 
 // a0 OT entry, a1 buffer, a2 flags (bit 0 strip, bit 1 the guest's extra
@@ -114,8 +112,8 @@ static inline void eng_title_drop(void) {
     return;
   }
   const s32 y = f < 15 ? -(f - 13) * (f - 13) - 28 : -32, scale = f < 15 ? 736 - 32 * f : 256;
-  const u32 p = gcall_here(bnr::sprite_rot_add, ot, buf, t, 0, y, 0, scale, 0);
-  const u32 r = gcall(bnr::tpage_add, ot, p, rd16(t + 8));
+  const u32 p = gcall_here(mainx::sprite_rot_add, ot, buf, t, 0, y, 0, scale, 0);
+  const u32 r = gcall(mainx::tpage_add, ot, p, rd16(t + 8));
   if (hold == 0) wr32(step, (u32)(f + 1));
   frame_up(64);
   gr(V0) = r;
@@ -142,7 +140,7 @@ static inline void eng_banner_frame(void) {
   const u32 ot = gr(A0), p = gr(A1), ang = gr(A2);
   const s32 d = (s32)gr(A3);
   frame_down(40);
-  const s32 s = (s32)gcall(bnr::rsin, ang), k = (s32)gcall(bnr::rcos, ang);
+  const s32 s = (s32)gcall(mainx::rsin, ang), k = (s32)gcall(mainx::rcos, ang);
   frame_up(40);
   wr8(p + 3, 9);
   wr8(p + 4, 128);
@@ -175,8 +173,8 @@ static inline void eng_banner_shatter(void) {
   frame_down(48);
   if (c == 0)
     for (u32 e = 0; e < 64; e++) {
-      wr16(shards + 4 * e, (u16)(grem((s32)gcall(bnr::rand), 48) - 24));
-      wr16(shards + 4 * e + 2, (u16)(grem((s32)gcall(bnr::rand), 48) - 32));
+      wr16(shards + 4 * e, (u16)(grem((s32)gcall(mainx::rand), 48) - 24));
+      wr16(shards + 4 * e + 2, (u16)(grem((s32)gcall(mainx::rand), 48) - 32));
     }
   for (u32 i = 0; i < 4; i++)
     for (u32 j = 0; j < 16; j++) {
@@ -193,8 +191,8 @@ static inline void eng_banner_shatter(void) {
       wr16(q + 14, 0x733F);
       ot_link(ot, q);
     }
-  const u32 t = gcall(bnr::GetGraphType);
-  const bool first = t == 1 || gcall(bnr::GetGraphType) == 2;
+  const u32 t = gcall(mainx::GetGraphType);
+  const bool first = t == 1 || gcall(mainx::GetGraphType) == 2;
   frame_up(48);
   const u32 m = p + 1024;
   wr8(m + 3, 1);

@@ -80,7 +80,7 @@ static inline void eng_racerBumpResponse(void) {
   bump_class<O>(kind, &sound, &row);
   const u32 quiet = O::template gl<Sbc2Ref>(ed::bump_quiet);
   if (rd32(quiet) == 0 && ctrl == 0 && cam != 3) {
-    gcall(ed::cmdq_add, sound, snd);
+    gcall(mainx::cmdq_add, sound, snd);
     wr32(quiet, 12);
   }
   const s32 bs = rds32(O::template gl<Sbc2Ref>(ed::bump_strength));
@@ -124,12 +124,12 @@ static inline void eng_racerBumpResponse(void) {
   } else if (X == 3) {
     bump_fall<O>(m, 1, same ? 2 : 1);
     if (snd != 0) {
-      gcall(ed::cmdq_add, 7, snd);
+      gcall(mainx::cmdq_add, 7, snd);
       if (player) gcall(O::template fn<Sbc2Ref>(ed::say), bump_say_cue<O>(), ch);
     }
   } else if (X == 4 || X == 5) {
     bump_fall<O>(m, 2, X == 4 ? 3 : 4);
-    if (snd != 0) gcall(ed::cmdq_add, 8, snd);
+    if (snd != 0) gcall(mainx::cmdq_add, 8, snd);
   }
   wr32(m + s2f<O, 1864>, 0);
   wr32(m + s2f<O, 1860>, 0);

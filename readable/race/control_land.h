@@ -114,7 +114,7 @@ static inline void ctl_landing(CtlCtx &c) {
   wr16(c.r + O::rf(zf::STATS_RESULT), (u16)v);
   if (c.rider_no < 1 && c.sound != 0) {
     const s32 air = rds16(CTL_RF(AIR_TIME));
-    gcall(zlib::cmdq_add, rd32(c.st + pc::S_LAND_SOUND), air < 52 ? 4 * air + 48 : 255);
+    gcall(mainx::cmdq_add, rd32(c.st + pc::S_LAND_SOUND), air < 52 ? 4 * air + 48 : 255);
   }
 }
 

@@ -22,8 +22,6 @@ constexpr u32 zone_call_index = 0x8009AA6C, zone_call_table = 0x8009AA70, zone_d
 constexpr u32 zone_default_b = 0x8009BBC8, bump_strength = 0x8009BBA8;
 constexpr u32 zone_sounds = 0x8008E100;
 constexpr u32 bump_limits = 0x8008E2A0, bump_losses = 0x8008E280;
-// The main program's.
-constexpr u32 cmdq_add = 0x800168EC, rand = 0x80044D30;
 }  // namespace ed
 
 static inline s32 ed_min(s32 a, s32 b) { return a < b ? a : b; }
@@ -110,7 +108,7 @@ static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
   const s32 kind = ed_race_kind<O>();
   s32 s = 32;
   if (kind == 8) {
-    s = rds16(O::template gl<Sbc2Ref>(ed::zone_sounds) + 2 * (u32)grem((s32)gcall(ed::rand), 3));
+    s = rds16(O::template gl<Sbc2Ref>(ed::zone_sounds) + 2 * (u32)grem((s32)gcall(mainx::rand), 3));
     if (s < 0) return;
   } else if (kind == 2) {
     const s32 n = rds16(r + s2f<O, 2132>);
@@ -124,7 +122,7 @@ static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
       }
     }
   }
-  gcall(ed::cmdq_add, s, rd8(r + s2f<O, 18727>));
+  gcall(mainx::cmdq_add, s, rd8(r + s2f<O, 18727>));
 }
 
 // ---- Zone-edge pass ---------------------------------------------------------------
@@ -389,7 +387,7 @@ static inline void eng_short_edge_hit(void) {
   const s32 farv = dist(bx, by, bz);
   if (!(nearv <= K && K < farv)) {
     const s32 ctrl = (s8)rd8(r + s2f<O, 18726>);
-    if (ctrl == 0 && I < farv && kind != 8) gcall(ed::cmdq_add, 31, rd8(r + s2f<O, 18727>));
+    if (ctrl == 0 && I < farv && kind != 8) gcall(mainx::cmdq_add, 31, rd8(r + s2f<O, 18727>));
     return done();
   }
   s32 strength = 0, res = -2, x, z;

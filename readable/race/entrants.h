@@ -22,7 +22,7 @@ constexpr u32 branch_count = 0x8009A95C;
 constexpr u32 start_offsets_x = 0x8008D66C, start_offsets_z = 0x8008D72C;
 constexpr u32 bonus_record = 0x8009B980;
 // The main program's.
-constexpr u32 rand = 0x80044D30, sndq_add = 0x80016768, SpuGetKeyStatus = 0x8003F714, points = 0x80010CD4;
+constexpr u32 SpuGetKeyStatus = 0x8003F714, points = 0x80010CD4;
 }  // namespace en
 
 // RaceEntrant fields.
@@ -363,11 +363,11 @@ static inline void eng_sbc2_update_ranking(void) {
     if (gcall(O::template fn<Sbc2Ref>(en::voiceIsOff), 0x20000) == 0xFFFFFFFFu) {
       const s32 np = place[0];
       if (np < old && rds16(timer) == 0) {
-        gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 12 - (gcall(en::rand) & 1));
+        gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 12 - (gcall(mainx::rand) & 1));
         wr16(timer, 50);
       }
       if (np > old && rds16(timer) == 0) {
-        gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 24 - (gcall(en::rand) & 1));
+        gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 24 - (gcall(mainx::rand) & 1));
         wr16(timer, 50);
       }
     }
@@ -418,9 +418,9 @@ static inline void eng_gates_update(void) {
       wr32(R + s2f<O, 2016>, 0);
       if (i != 0) continue;
       bonus += rd32(rd32(O::template gl<Sbc2Ref>(en::bonus_record)) + 4 * (u32)(n - 1));
-      gcall(en::sndq_add, 26 - (gcall(en::rand) & 1));
-      if (p == 1) gcall(en::sndq_add, 28 - (gcall(en::rand) & 1));
-      else if (p >= 7) gcall(en::sndq_add, 30 - (gcall(en::rand) & 1));
+      gcall(mainx::sndq_add, 26 - (gcall(mainx::rand) & 1));
+      if (p == 1) gcall(mainx::sndq_add, 28 - (gcall(mainx::rand) & 1));
+      else if (p >= 7) gcall(mainx::sndq_add, 30 - (gcall(mainx::rand) & 1));
     } else if (i == 0) {
       wr32(O::template gl<Sbc2Ref>(en::race_state), 5);
     }

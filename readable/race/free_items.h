@@ -12,8 +12,7 @@ RACE_TRAIT_LIST(s32, say_folded, 29, 26, 27)
 RACE_TRAIT(u32, lap_riders, 2)  // riders whose gate times the lap times keep (HP: one)
 
 namespace fit {
-constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 0x80012BDC;
-constexpr u32 sfx_play = 0x80015BFC, cd_play = 0x800171B4, intro_close = 0x8001DEEC;
+constexpr u32 cd_play = 0x800171B4, intro_close = 0x8001DEEC;
 constexpr u32 intro_phase = 0x80058100;  // u16, two more per intro frame
 // FREE's values.
 constexpr u32 banner_recs = 0x800976C8, banner_recs2 = 0x800976DC, title_rec = 0x80098000;
@@ -97,7 +96,7 @@ static inline void eng_free_say(void) {
   if (cue < 0) return;
   frame_down(24);
   if (ch == 5 || ch == 6) cue = cue >= say_folded<O>()[0] && cue <= say_folded<O>()[0] + 4 ? say_folded<O>()[1] : say_folded<O>()[2];
-  gcall(fit::cmdq_add_bank1, 0x10000, (u32)cue);
+  gcall(mainx::cmdq_add_bank1, 0x10000, (u32)cue);
   frame_up(24);
 }
 
@@ -124,8 +123,8 @@ static inline void eng_free_draw_banner(void) {
   }
   for (u32 i = 0; i < 2; i++) {
     const u32 rec = recs + 20 * i;
-    p = gcall_here(fit::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
-    p = gcall(fit::tpage_add, ot, p, rd16(rec + 8));
+    p = gcall_here(mainx::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
+    p = gcall(mainx::tpage_add, ot, p, rd16(rec + 8));
   }
   if (hold == 0) wr32(timer, (u32)(t + 1));
 out:
@@ -149,7 +148,7 @@ static inline void eng_free_draw_intro(void) {
   bool ended = false;
   if (t < 0) goto out;
   if (t == 0) gcall(fit::cd_play, 16, 1);
-  if (t == 240) gcall(fit::sfx_play, 15, 200);
+  if (t == 240) gcall(mainx::sfx_play, 15, 200);
   if (t >= 240) {
     s32 ox = 0;
     if (t <= 248) ox = -((256 * (249 - t)) / 10);

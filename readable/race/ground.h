@@ -316,7 +316,7 @@ static inline void eng_groundContact(void) {
 // ---- The triangle search of a segment's ground model ------------------------
 
 namespace tri {
-constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, vector_normalize = 0x8001FAAC;
+constexpr u32 vector_normalize = 0x8001FAAC;
 }
 
 // The polygon codes the ground models use: where a packet keeps its first
@@ -377,7 +377,7 @@ static inline void eng_seg_subdiv(void) {
   u32 e = rd32(t + 16);
   const u32 verts = rd32(t);
   const s32 n = rds32(t + 20);
-  gcall(tri::PushMatrix);
+  gcall(mainx::PushMatrix);
   const u32 c0 = p + cr::CORNERS, c1 = c0 + 8, c2 = c0 + 16;
   for (s32 i = 0; i < n; i++) {
     // An unknown code leaves both the corners and the walk where they are.
@@ -437,13 +437,13 @@ static inline void eng_seg_subdiv(void) {
     h = ny == -1 ? negw(h) : gdiv(h, nyp);
     if (h > 32767) h = 32767;
     if (h < -32768) h = -32768;
-    gcall(tri::PopMatrix);
+    gcall(mainx::PopMatrix);
     frame_up(104);
     gr(V0) = ((u32)h << 16) | ((u32)i & 0xFFFFu);
     return;
   }
   for (u32 j = 0; j < 4; j++) wr32(p + cr::NORMAL + 4 * j, 0);
-  gcall(tri::PopMatrix);
+  gcall(mainx::PopMatrix);
   frame_up(104);
   gr(V0) = 0x0000FFFFu;
 }

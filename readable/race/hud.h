@@ -19,7 +19,7 @@ RACE_TRAIT(bool, fx2_jump_slots, true)  // the second rider effects draw the jum
 
 namespace mlib {
 constexpr u32 SetSprt = 0x80028F08, SetPolyGT4 = 0x80028ECC;
-constexpr u32 font_init = 0x8001EC64, text_set_param = 0x8001ED38, sprite_skew3_add = 0x800136C4;
+constexpr u32 font_init = 0x8001EC64, text_set_param = 0x8001ED38;
 }  // namespace mlib
 
 // The HUD's 2-D entry: tag 3 of the header's table.
@@ -28,10 +28,10 @@ static inline u32 hud_tag(u32 ot) { return rd32(ot + 4) + 12; }
 // Copies n words from src to the primitive area and links the copy at the
 // head of entry e.
 static inline void add_prim_copy(u32 e, u32 src, u32 n) {
-  const u32 pk = rd32(mlib::packet_ptr);
+  const u32 pk = rd32(mainx::packet_ptr);
   copy_words(pk, src, (int)n);
   ot_link_plain(e, pk);
-  wr32(mlib::packet_ptr, pk + 4 * n);
+  wr32(mainx::packet_ptr, pk + 4 * n);
 }
 
 // 0x80089690 sbc1_add_sprt
@@ -47,7 +47,7 @@ static inline u32 hud_tex(u32 spr, s32 vx, s32 vy, s32 cx, s32 cy, u32 rate) {
   wr16(spr + 14, (u16)gcall(mlib::GetClut, cx, cy));
   wr8(spr + 12, (u8)((vx & 63) * 4));
   wr8(spr + 13, (u8)vy);
-  return gcall(mlib::GetTPage, 0, rate, (u32)vx & ~63u, (u32)vy & ~255u);
+  return gcall(mainx::GetTPage, 0, rate, (u32)vx & ~63u, (u32)vy & ~255u);
 }
 
 static inline void hud_grey(u32 p) {
@@ -64,7 +64,7 @@ static inline void hud_sprite(u32 spr, u32 dm, s32 vx, s32 vy, s32 cx, s32 cy, u
   const u32 tp = hud_tex(spr, vx, vy, cx, cy, rate);
   wr16(spr + 16, (u16)w);
   wr16(spr + 18, (u16)h);
-  gcall_here(mlib::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
+  gcall_here(mainx::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
 }
 
 // 0x800764FC sbc1_screen_sprite_set
@@ -104,7 +104,7 @@ static inline void eng_quad_set(void) {
   frame_down(56);
   gcall(mlib::SetPolyGT4, q);
   wr16(q + 14, (u16)gcall(mlib::GetClut, cx, cy));
-  wr16(q + 26, (u16)gcall(mlib::GetTPage, 0, 0, (u32)vx & ~63u, (u32)vy & ~255u));
+  wr16(q + 26, (u16)gcall(mainx::GetTPage, 0, 0, (u32)vx & ~63u, (u32)vy & ~255u));
   const u8 u = (u8)((vx & 63) * 4), v = (u8)vy;
   for (u32 i = 0; i < 4; i++) {
     const u32 c = q + 4 + 12 * i;
@@ -214,8 +214,8 @@ static inline void eng_hud2_init(void) {
 template <class O>
 static inline void eng_free_hud_bufs(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(g::hud_blocks[0])));
-  gcall(mlib::heap_free, rd32(O::gl(g::hud_blocks[1])));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[0])));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[1])));
   frame_up(24);
 }
 
@@ -256,7 +256,7 @@ static inline void eng_banner_draw(void) {
   wr16(sp + 32, rd16(O::gl(g::banner_shape) + 8));
   const s32 h = rds32(counter);
   auto strips = [&](s32 skew, s32 x) {
-    return gcall_here(mlib::sprite_skew3_add, tag, prim, skew, x, (u32)-47, sp + 24);
+    return gcall_here(mainx::sprite_skew3_add, tag, prim, skew, x, (u32)-47, sp + 24);
   };
   const u32 a930 = O::fn(fn::banner_frame), ab0c = O::fn(fn::banner_shatter);
   u32 next = prim;
@@ -300,8 +300,8 @@ template <class O>
 static inline void eng_sort_start_banner(void) {
   const u32 ot = gr(A0), counter = gr(A1), hold = gr(A2);
   frame_down(24);
-  const u32 r = gcall(O::fn(fn::banner_draw), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
-  wr32(mlib::packet_ptr, r);
+  const u32 r = gcall(O::fn(fn::banner_draw), hud_tag(ot), rd32(mainx::packet_ptr), counter, hold);
+  wr32(mainx::packet_ptr, r);
   frame_up(24);
 }
 

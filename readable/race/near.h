@@ -9,7 +9,7 @@
 namespace race {
 
 namespace mlib {
-constexpr u32 GsSortObject4J = 0x800329D8, header_f3 = 0x80028E40, clip_tri_f = 0x80020FF4;
+constexpr u32 header_f3 = 0x80028E40, clip_tri_f = 0x80020FF4;
 // Where an object's attribute fields are kept for the primitive handlers.
 constexpr u32 attr_light_mode = 0x8005837C, attr_own_light = 0x80058380, attr_light_off = 0x80058378;
 constexpr u32 attr_bit8 = 0x80058364, attr_semitrans = 0x8005AAE8;
@@ -34,7 +34,7 @@ static inline void sort_layer(u32 obj, u32 attr, u32 ot, u32 bias, u32 shift, bo
   if (!first && near)
     gcall(O::fn(fn::sort_obj_near), obj, ot, shift, work);
   else
-    gcall(mlib::GsSortObject4J, obj, ot, shift, work);
+    gcall(mainx::GsSortObject4J, obj, ot, shift, work);
   wr32(ot + 4, rd32(ot + 4) - bias);
 }
 
@@ -75,9 +75,9 @@ static inline void eng_draw_scene_obj(void) {
     if (d < b) {
       for (u32 i = 0; i < 3; i++) wr32(dir + 4 * i, (u32)subw(rds32(view + 24 + 4 * i), rds32(view + 12 + 4 * i)));
       if (rd32(view + 40) != 0) {
-        gcall(mlib::PushMatrix);
+        gcall(mainx::PushMatrix);
         gcall(mlib::ApplyMatrixLV, view + 88, dir, dir);
-        gcall(mlib::PopMatrix);
+        gcall(mainx::PopMatrix);
       }
       if (gcall(O::fn(fn::same_side), 0, coord + 4, dir) == 0) {
         shift_coord(seg, origin, 1);
@@ -97,7 +97,7 @@ static inline void eng_draw_scene_obj(void) {
         gcall(mlib::GsScaleScreen, O::gl(g::screen_scale));
         shift = 3 + rd32(O::gl(g::sort_shift));
       }
-      gcall(mlib::GsGetLs, coord, ls);
+      gcall(mainx::GsGetLs, coord, ls);
       gcall(mainx::GsSetLsMatrix, ls);
       const u32 base = rd32(O::gl(g::fog_on)) != 0 ? 8 : 0;
       u32 plain = base, main = base;
@@ -136,7 +136,7 @@ template <class O>
 static inline void link_f3(u32 ot, u32 pk, u32 idx, bool semi) {
   const u32 e = rd32(ot + 4) + 4 * idx;
   ot_link_plain(e, pk);
-  wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 20);
+  wr32(mainx::packet_ptr, rd32(mainx::packet_ptr) + 20);
   if (semi) gcall(O::fn(fn::add_mode), e, O::gl(g::draw_mode));
 }
 
@@ -151,9 +151,9 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
   if (otz < rds32(O::gl(g::near_depth))) return;
   if (semi) {
     // One face in sixty, on average, adds its colour; the others blend half.
-    const s32 x = (s32)gcall(mlib::rand);
-    const u32 tp = gcall(mlib::GetTPage, 0, grem(x, 60) == 0 ? 1 : 0, 0, 0);
-    gcall_here(mlib::SetDrawMode, O::gl(g::draw_mode), 0, 0, tp, 0);
+    const s32 x = (s32)gcall(mainx::rand);
+    const u32 tp = gcall(mainx::GetTPage, 0, grem(x, 60) == 0 ? 1 : 0, 0, 0);
+    gcall_here(mainx::SetDrawMode, O::gl(g::draw_mode), 0, 0, tp, 0);
   }
   const u32 idx = (u32)(otz >> (shift & 31));
   bool direct = false;
@@ -181,7 +181,7 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
   };
   if (direct) {
     if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) return;
-    const u32 pk = rd32(mlib::packet_ptr);
+    const u32 pk = rd32(mainx::packet_ptr);
     const u32 s0 = rd32(work), s1 = rd32(work + 4), s2 = rd32(work + 8);
     gcall(mlib::header_f3, pk);
     wr32(pk + 4, light());
@@ -198,7 +198,7 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
   if (nclip_of(rd32(cvx(0) + 24), rd32(cvx(1) + 24), rd32(cvx(2) + 24)) <= 0) return;
   wr32(colour, light());
   for (s32 k = 1; k <= n - 2; k++) {
-    const u32 pk = rd32(mlib::packet_ptr);
+    const u32 pk = rd32(mainx::packet_ptr);
     gcall(mlib::header_f3, pk);
     wr32(pk + 8, rd32(cvx(k) + 24));
     wr32(pk + 12, rd32(cvx(k + 1) + 24));
@@ -233,7 +233,7 @@ static inline void eng_sort_obj_near(void) {
   const u32 obj = gr(A0), ot = gr(A1), shift = gr(A2), work = gr(A3);
   frame_down(240);
   const u32 sp = gr(SP), colour = sp + 240 - 128, list = sp + 240 - 208;
-  gcall(mlib::PushMatrix);
+  gcall(mainx::PushMatrix);
   const u32 attr = rd32(obj);
   const u32 tmd = rd32(obj + 8);
   const u32 vt = rd32(tmd), nt = rd32(tmd + 8);
@@ -262,7 +262,7 @@ static inline void eng_sort_obj_near(void) {
       count -= 1;
       continue;
     }
-    const u32 pk = rd32(mlib::packet_ptr);
+    const u32 pk = rd32(mainx::packet_ptr);
     u32 v;
     if (h->lit && h->work)
       v = gcall_here(h->handler, rec, vt, nt, pk, n, shift, ot, work);
@@ -272,13 +272,13 @@ static inline void eng_sort_obj_near(void) {
       v = gcall_here(h->handler, rec, vt, pk, n, shift, ot, work);
     else
       v = gcall_here(h->handler, rec, vt, pk, n, shift, ot);
-    wr32(mlib::packet_ptr, v);
+    wr32(mainx::packet_ptr, v);
     // A run of no records would be handed over again and again for ever.
     if (n == 0) break;
     count -= n;
     rec += n * h->size;
   }
-  gcall(mlib::PopMatrix);
+  gcall(mainx::PopMatrix);
   frame_up(240);
 }
 

@@ -8,8 +8,6 @@
 namespace race {
 
 namespace opp {
-// Main-executable routines and data.
-constexpr u32 rand = 0x80044D30;
 // The score table: a 12-byte header (series word, run index, stage index),
 // then eight 168-byte rider lines.
 constexpr u32 HEAD = 12, LINE = 168;
@@ -209,7 +207,7 @@ static inline void eng_opponent_run(void) {
   if (rds32(tab + 0) >= 2)
     q0 += rds16(O::gl(opp::stage_bonus) + 48u * (u32)V + 16u * (u32)(kind - 10) + 2u * rd32(tab + 8));
 
-  auto draw = [](s32 n) { return grem((s32)gcall(opp::rand), n); };
+  auto draw = [](s32 n) { return grem((s32)gcall(mainx::rand), n); };
   wr8(S + js::STANCE, q0 > 700 ? 40 : (u8)(40 * draw(2)));
   wr8(S + js::HOLD_SC, (u8)(10 * draw(3) + 30));
   const s32 x8 = draw(8);
@@ -219,7 +217,7 @@ static inline void eng_opponent_run(void) {
   else if ((q0 >= 501 && q0 <= 550) || q0 > 700)
     wr8(S + js::SPIN_DIR, 30);
   else
-    wr8(S + js::SPIN_DIR, (gcall(opp::rand) & 1) ? 30 : 0);
+    wr8(S + js::SPIN_DIR, (gcall(mainx::rand) & 1) ? 30 : 0);
 
   s32 q = q0 + rd8(S + js::LANDING) + rd8(S + js::SPIN_DIR) - rd8(S + js::HOLD_SC) - rd8(S + js::STANCE);
   s32 grade = (q - 1) / 100;

@@ -35,10 +35,6 @@ constexpr u32 word_targets[3] = {0x8008D374, 0x8008D388, 0x8008D380};
 // The course forks of race kinds 0, 5, 6, 8 and 9.
 constexpr u32 forks_kind0 = 0x8008F118, forks_kind5 = 0x8008F0D0, forks_kind6 = 0x8008F100;
 constexpr u32 forks_kind8 = 0x8008F0E8, forks_kind9 = 0x8008F128;
-// The main program's.
-constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890, heap_alloc = 0x8001F270, heap_free = 0x8001F448;
-constexpr u32 mirror_flags = 0x80010CE4, screen_w = 0x80059150, screen_h = 0x80059158;
-constexpr u32 GetTPage = 0x80028B0C, SetDrawMode = 0x8002A7C4;
 }  // namespace st2
 
 // The course's forks of a race kind (table, count); other kinds keep theirs.
@@ -122,7 +118,7 @@ static inline void eng_sbc2_init_race(void) {
   wr32(O::template gl<Sbc2Ref>(st2::kind_row), row);
   for (u32 e = 0; e < 10; e++) wr16(row + 6 * e + 4, rds16(row + 6 * e) >= 0 ? 0xFFFF : 0);
   wr32(O::template gl<Sbc2Ref>(st2::kind_row_flag), 0xFFFFFFFFu);
-  const s32 w = rds32(st2::screen_w), h = rds32(st2::screen_h);
+  const s32 w = rds32(mainx::screen_w), h = rds32(mainx::screen_h);
   for (u32 n = 0; n < 2; n++) {
     wr8(n == 0 ? O::template gl<Sbc2Ref>(st2::fade_flag0) : O::template gl<Sbc2Ref>(st2::fade_flag1), 0);
     const u32 p = O::template gl<Sbc2Ref>(st2::fade_rects) + 16 * n;
@@ -135,8 +131,8 @@ static inline void eng_sbc2_init_race(void) {
     wr16(p + 10, (u16)-(h / 2));
     wr16(p + 12, (u16)w);
     wr16(p + 14, (u16)h);
-    const u32 tp = gcall(st2::GetTPage, 0, n + 1, 0, 0);
-    gcall_here(st2::SetDrawMode, O::template gl<Sbc2Ref>(st2::fade_modes) + 12 * n, 0, 0, tp, 0);
+    const u32 tp = gcall(mainx::GetTPage, 0, n + 1, 0, 0);
+    gcall_here(mainx::SetDrawMode, O::template gl<Sbc2Ref>(st2::fade_modes) + 12 * n, 0, 0, tp, 0);
   }
   const u32 words = O::template gl<Sbc2Ref>(st2::race_words);
   const u32 wv[6] = {0, 0, O::template gl<Sbc2Ref>(st2::word_targets[0]), O::template gl<Sbc2Ref>(st2::word_targets[1]), 0,
@@ -161,7 +157,7 @@ template <class O>
 static inline void eng_sbc2_initRace(void) {
   const u32 S = gr(A0), mode = gr(A1), b = gr(A2), c = gr(A3);
   const s32 f = rds16(S + 20), g = rds16(S);
-  const bool h = rds16(st2::mirror_flags + 2 * (u32)g) != 0;
+  const bool h = rds16(mainx::rider_mirror_flags + 2 * (u32)g) != 0;
   const u32 opts = rd32(O::template gl<Sbc2Ref>(st2::race_options));
   const u32 o = b != 0 || rds16(opts) != 0 ? 0xFFFFFFFFu : 0u;
   const bool shadows = rds16(opts + 2) != 0;
@@ -197,8 +193,8 @@ static inline void eng_sbc2_initRace(void) {
     wr16(kf, 1);
   }
   gcall(O::template fn<Sbc2Ref>(st2::fx_quads_init), rd32(O::template gl<Sbc2Ref>(g2::course_mirror)));
-  gcall(st2::sndq_clear);
-  gcall(st2::cmdq_clear);
+  gcall(mainx::sndq_clear);
+  gcall(mainx::cmdq_clear);
   frame_up(88);
 }
 
@@ -246,7 +242,7 @@ static inline void eng_sbc2_initRacers(void) {
   copy_words(pct, O::template gl<Sbc2Ref>(st2::percent_table), 5);
   const s32 c = rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
   const s32 C = rds32(O::template gl<Sbc2Ref>(st2::mode_c));
-  const u32 model = gcall(st2::heap_alloc, 1268);
+  const u32 model = gcall(mainx::heap_alloc, 1268);
   const s32 G = k >= 0 ? k : -k - 1;
   const u32 cell = (u32)(C * 80 + c * 8 + G);
   const s32 rt = rds16(route + 2 * cell), bs = rds32(base + 4 * cell);
@@ -269,7 +265,7 @@ static inline void eng_sbc2_initRacers(void) {
   const s32 w = rds16(rd32(O::template gl<Sbc2Ref>(en::route_divisors) + 4 * (u32)c) + 2 * (u32)rt);
   // A divisor of 0 is no game value: the guest's division result stands.
   const s32 q = (s32)gdivu(rd32(E + re::BASE_SPEED) * 25, (u32)w) / 1000;
-  wr16(E + re::SEGMENT_FRAMES, (u16)(q - 1 + grem((s32)gcall(en::rand), 2)));
+  wr16(E + re::SEGMENT_FRAMES, (u16)(q - 1 + grem((s32)gcall(mainx::rand), 2)));
   wr16(E + re::SEGMENT_STEP, 0);
   wr16(E + re::START_COUNTDOWN, (u16)(t == 0 ? -1 : t));
   wr32(model + 16, b6);
@@ -279,7 +275,7 @@ static inline void eng_sbc2_initRacers(void) {
   copy_words(E + 112, model, 4);
   wr16(E + 4740, rd16(model + 1260));
   wr32(E + 4736, rd32(model + 1264));
-  gcall(st2::heap_free, model);
+  gcall(mainx::heap_free, model);
   frame_up(1072);
 }
 

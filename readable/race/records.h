@@ -294,6 +294,15 @@ constexpr u32 GsSetProjection = 0x8002EF10, GsInitCoordinate2 = 0x8002E628, GsSe
 constexpr u32 GsSetRefView2L = 0x80030984, ReadGeomOffset = 0x800201FC;
 constexpr u32 GsLinkObject4 = 0x8003285C, StoreImage = 0x80029BE0, cmdq_add = 0x800168EC;
 constexpr u32 record_unpack = 0x8001EA38;  // a stored run record into a heap block
+// The main program's other routines and data that several engine headers use.
+constexpr u32 sprite_add = 0x800129C0, tpage_add = 0x80012BDC, sprite_rot_add = 0x800133B0;
+constexpr u32 sprite_skew3_add = 0x800136C4, reverse8 = 0x80013A34, reverse4 = 0x80013A90, sfx_play = 0x80015BFC;
+constexpr u32 sndq_clear = 0x80016730, sndq_add = 0x80016768, cmdq_clear = 0x80016890, cmdq_add_bank1 = 0x80016AB0;
+constexpr u32 tim_load = 0x8001EE44, upload_image = 0x8001F0B4, heap_alloc = 0x8001F270, heap_free = 0x8001F448;
+constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC, GetTPage = 0x80028B0C;
+constexpr u32 GetGraphType = 0x800297A0, DrawSync = 0x800298B8, LoadImage = 0x80029B7C, SetDrawMode = 0x8002A7C4;
+constexpr u32 GsSetLightMatrix = 0x8002E700, GsMapModelingData = 0x8002EE98, GsSortObject4J = 0x800329D8;
+constexpr u32 vsync_wait = 0x8003BE30, rand = 0x80044D30, world_screen = 0x80059220;
 }  // namespace mainx
 
 // SBC1's engine routines that engine code calls by address.

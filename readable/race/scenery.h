@@ -10,8 +10,6 @@ RACE_TRAIT(u32, speed_riders, 1)  // riders whose speeds the shadow step refresh
 RACE_TRAIT(bool, walk_view_depths, false)  // the course walk records at which depth it came to each competitor (SBC2)
 
 namespace mlib {
-constexpr u32 GsSetLightMatrix = 0x8002E700, light_matrix = 0x80059160, world_screen = 0x80059220;
-constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC;
 constexpr u32 RotTransPers4 = 0x8002053C, SetPolyFT4 = 0x80028EA4, GetClut = 0x80028BDC;
 }  // namespace mlib
 
@@ -26,7 +24,7 @@ static inline void eng_draw_scenery(void) {
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
   if constexpr (walk_view_depths<O>())
     for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
-  gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
+  gcall(mainx::GsSetLightMatrix, mainx::identity_matrix);
   wr32(O::gl(g::current_segment), 0xFFFFFFFFu);
   const u32 seg = rd32(O::gl(g::segment_table)) + 56u * cur;
   for (u32 k = 0; k < 3; k++) {
@@ -121,7 +119,7 @@ static inline void eng_initShadowPrim(void) {
   wr8(t + 5, 128);
   wr8(t + 6, 128);
   wr16(t + 14, (u16)gcall(mlib::GetClut, 816, 464));
-  wr16(t + 22, (u16)gcall(mlib::GetTPage, 0, 2, 384, 256));
+  wr16(t + 22, (u16)gcall(mainx::GetTPage, 0, 2, 384, 256));
   const u8 uv[4][2] = {{96, 0}, {143, 0}, {96, 47}, {143, 47}};
   for (u32 i = 0; i < 4; i++) {
     wr8(t + 12 + 8 * i, uv[i][0]);
@@ -153,9 +151,9 @@ static inline void eng_drawShadow(void) {
   wr32(v3, rd32(O::gl(g::shadow_vertex)));
   wr32(v3 + 4, rd32(O::gl(g::shadow_vertex) + 4));
   wr16(v3 + 2, (u16)dy);
-  gcall(mlib::PushMatrix);
-  gcall(mlib::SetRotMatrix, mlib::world_screen);
-  u32 t = rd32(mlib::packet_ptr);
+  gcall(mainx::PushMatrix);
+  gcall(mainx::SetRotMatrix, mainx::world_screen);
+  u32 t = rd32(mainx::packet_ptr);
   copy_words(t, O::gl(g::shadow_prim), 10);
   const s32 z = (s32)gcall_here(mlib::RotTransPers4, sp + 40, sp + 48, sp + 56, sp + 64, t + 8, t + 16, t + 24,
                                 t + 32, sp + 72, sp + 76);
@@ -164,8 +162,8 @@ static inline void eng_drawShadow(void) {
     ot_link_plain(rd32(ot + 4) + 4u * (u32)(z >> (shift & 31)), t);
     t += 40;
   }
-  wr32(mlib::packet_ptr, t);
-  gcall(mlib::PopMatrix);
+  wr32(mainx::packet_ptr, t);
+  gcall(mainx::PopMatrix);
   frame_up(120);
 }
 

@@ -118,8 +118,8 @@ static inline void eng_sort_ft3(void) {
       if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
       if (depth != 0) {
         wr32(work + 0, (u32)depth);
-        wr32(work + 4, rd32(mlib::screen_w));
-        wr32(work + 8, rd32(mlib::screen_h));
+        wr32(work + 4, rd32(mainx::screen_w));
+        wr32(work + 8, rd32(mainx::screen_h));
         pk = gcall_here(mlib::draw_mesh_ft3, rec, vt, nt, pk, 1, shift, ot, work);
         continue;
       }
@@ -147,8 +147,8 @@ static inline void eng_sort_ft3(void) {
     if (depth != 0) {
       for (s32 k = 1; k <= n - 2; k++) {
         wr32(work + 0, (u32)depth);
-        wr32(work + 4, rd32(mlib::screen_w));
-        wr32(work + 8, rd32(mlib::screen_h));
+        wr32(work + 4, rd32(mainx::screen_w));
+        wr32(work + 8, rd32(mainx::screen_h));
         wr16(work + 12, rd16(rec + 6));
         wr16(work + 14, rd16(rec + 10));
         wr32(work + 16, rd32(colour));
@@ -198,8 +198,8 @@ static inline void eng_sort_ft3(void) {
 
 static inline void subdiv_face(u32 work, u32 rec, u32 colour, u32 entry, s32 depth) {
   wr32(work + 0, (u32)depth);
-  wr32(work + 4, rd32(mlib::screen_w));
-  wr32(work + 8, rd32(mlib::screen_h));
+  wr32(work + 4, rd32(mainx::screen_w));
+  wr32(work + 8, rd32(mainx::screen_h));
   wr16(work + 12, rd16(rec + 6));
   wr16(work + 14, rd16(rec + 10));
   wr32(work + 16, rd32(colour));
@@ -341,8 +341,8 @@ static inline void eng_sort_gt3(void) {
       if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
       if (depth != 0) {
         wr32(work + 0, (u32)depth);
-        wr32(work + 4, rd32(mlib::screen_w));
-        wr32(work + 8, rd32(mlib::screen_h));
+        wr32(work + 4, rd32(mainx::screen_w));
+        wr32(work + 8, rd32(mainx::screen_h));
         pk = gcall_here(mlib::draw_mesh_gt3, rec, vt, nt, pk, 1, shift, ot, work);
         continue;
       }

@@ -23,13 +23,6 @@ RACE_TRAIT(bool, racers_model_by_entrant, false)  // entrants 2 and 3 load model
 // allocation left it) (FREE).
 RACE_TRAIT(bool, racers_stats_kind0, false)
 
-namespace mlib {
-constexpr u32 SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
-constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778;
-constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890;
-constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158;
-}  // namespace mlib
-
 // A RiderSnapshot as a reset leaves it: position (0, 2048, 0), no segment,
 // contact stage 2.
 static inline void rider_snapshot_reset(u32 s) {
@@ -215,7 +208,7 @@ static inline void eng_buildTrackModel(void) {
   const u32 coords = rd32(O::gl(g::track_blocks[1]));
   for (u32 j = 0; j < n; j++) {
     const u32 s = segs + 56 * j, c = coords + 80 * j;
-    gcall(mlib::GsInitCoordinate2, 0, c);
+    gcall(mainx::GsInitCoordinate2, 0, c);
     wr32(c + 24, rd32(s + 0));
     wr32(c + 28, rd32(s + 4));
     wr32(c + 32, rd32(s + 8));
@@ -223,9 +216,9 @@ static inline void eng_buildTrackModel(void) {
     wr32(s + 24, rd32(s + 24) + s);
     wr32(s + 28, rd32(s + 28) + s);
   }
-  gcall(mlib::GsMapModelingData, model + 4);
+  gcall(mainx::GsMapModelingData, model + 4);
   const u32 objs = rd32(O::gl(g::track_blocks[0]));
-  for (u32 j = 0; j < rd32(model + 8); j++) gcall(mlib::GsLinkObject4, model + 12 + 28 * j, objs + 16 * j, 0);
+  for (u32 j = 0; j < rd32(model + 8); j++) gcall(mainx::GsLinkObject4, model + 12 + 28 * j, objs + 16 * j, 0);
   for (u32 j = 0; j < n; j++) {
     const u32 s = segs + 56 * j;
     for (u32 k = 0; k < 6; k++) {
@@ -279,7 +272,7 @@ static inline void eng_initRacers(void) {
   const s32 s = rds32(O::gl(g::racer_table_sel));
   const s32 r = n >= 0 ? n : -n - 1;
   const s32 j = n < 0 ? -n : 0;
-  const u32 model = gcall(mlib::heap_alloc, 1268);
+  const u32 model = gcall(mainx::heap_alloc, 1268);
   wr16(ent + 0, 1);
   wr8(ent + 2, 255);
   wr32(ent + 84, O::gl(g::rider_params) + 16u * (u32)r);
@@ -318,7 +311,7 @@ static inline void eng_initRacers(void) {
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
-    gcall(mlib::heap_free, model);
+    gcall(mainx::heap_free, model);
   }
   frame_up(racers_frame<O>());
 }
@@ -370,7 +363,7 @@ static inline void eng_init_rider(void) {
     wr32(P + 4, 0);
     wr32(P + 8, (u32)subw(rds32(P + 8), rds32(seg + 8)));
     const s32 w = rds32(r + O::rf(1788));
-    const s32 sn = (s32)gcall(mlib::rsin, a), cs = (s32)gcall(mlib::rcos, a);
+    const s32 sn = (s32)gcall(mainx::rsin, a), cs = (s32)gcall(mainx::rcos, a);
     wr32(V + 0, (u32)mulw(sn >> 6, negw(w >> 6)));
     wr32(V + 4, rds16(r + O::rf(62)) == 0 ? rd32(r + O::rf(18660)) : 0);
     wr32(V + 8, (u32)mulw(cs >> 6, negw(w >> 6)));
@@ -475,7 +468,7 @@ static inline void eng_init_race(void) {
   wr32(O::gl(g::kind_row), row);
   for (u32 i = 0; i < 10; i++) wr16(row + 6 * i + 4, rds8(row + 6 * i + 1) < 0 ? 0 : 0xFFFF);
   wr32(O::gl(g::kind_row_flag), 0xFFFFFFFFu);
-  const s32 sw = rds32(mlib::screen_w), shh = rds32(mlib::screen_h);
+  const s32 sw = rds32(mainx::screen_w), shh = rds32(mainx::screen_h);
   const u32 flags[2] = {O::gl(g::fade_flags[0]), O::gl(g::fade_flags[1])};
   const u32 tiles[2] = {O::gl(g::fade_tiles[0]), O::gl(g::fade_tiles[1])};
   const u32 modes[2] = {O::gl(g::fade_modes[0]), O::gl(g::fade_modes[1])};
@@ -491,8 +484,8 @@ static inline void eng_init_race(void) {
     wr16(t + 10, (u16)negw(shh / 2));
     wr16(t + 12, (u16)sw);
     wr16(t + 14, (u16)shh);
-    const u32 tp = gcall(mlib::GetTPage, 0, p + 1, 0, 0);
-    gcall_here(mlib::SetDrawMode, modes[p], 0, 0, tp & 0xFFFF, 0);
+    const u32 tp = gcall(mainx::GetTPage, 0, p + 1, 0, 0);
+    gcall_here(mainx::SetDrawMode, modes[p], 0, 0, tp & 0xFFFF, 0);
   }
   const u32 recs = O::gl(g::text_ptrs);
   wr32(recs + 0, 0);
@@ -565,7 +558,7 @@ static inline void eng_initRace(void) {
       // No block: the record stays as its set-up left it rather than a copy of low memory.
       if (blk) {
         copy_words(rec, blk, (int)(record_size<O>() / 4));
-        gcall(mlib::heap_free, blk);
+        gcall(mainx::heap_free, blk);
       }
     } else if (mode == 7) {
       copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(record_size<O>() / 4));
@@ -592,8 +585,8 @@ static inline void eng_initRace(void) {
   if constexpr (sets_ghost<O>())
     gcall(O::template fn<FreeRef>(frk::set_ghost),
           restart == 0 ? 0u : rds32(O::gl(g::course_mirror)) == -1 ? 0xFFFFFFFFu : 1u);
-  gcall(mlib::sndq_clear);
-  gcall(mlib::cmdq_clear);
+  gcall(mainx::sndq_clear);
+  gcall(mainx::cmdq_clear);
   frame_up(88);
 }
 
