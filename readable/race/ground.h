@@ -271,7 +271,7 @@ static inline void eng_groundContact(void) {
   const s32 k = rds16(a + cr::SEG);
   const s32 a80 = rds32(a + cr::CODE);
   const s32 tol = rds32(r + O::rf(rr::CONTACT_TOL));
-  const s32 margin = rds32(O::gl(g::course_specials));
+  const s32 margin = rds32(O::gl(g::course_specials));  // the course specials' limit word
   const u32 c = r + O::rf(rr::SNAP_RAIL);
   u32 v0 = 0;
   wr32(b + cr::CODE, 0);
