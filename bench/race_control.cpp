@@ -3,7 +3,7 @@
 // the zone edges over four tested edges, for SBC1's map and for a second
 // map, beside the guest instructions each declares (guest callees answered
 // at once). Code size of the two instances of the player control:
-//   nm -SC build-bench/bench/bench_race_control | grep 'eng_player_air_control'
+//   nm -SC build-bench/bench/bench_race_control | grep 'eng_playerAirControl'
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -103,10 +103,10 @@ int main() {
     u32 a1, a2, decl;
     bool air;
   } benches[] = {
-      {"playerAirControl (ground)", eng_player_air_control<Sbc1>, eng_player_air_control<BenchOv>, 0, 0, 8470,
+      {"playerAirControl (ground)", eng_playerAirControl<Sbc1>, eng_playerAirControl<BenchOv>, 0, 0, 8470,
        false},
-      {"playerAirControl (air)", eng_player_air_control<Sbc1>, eng_player_air_control<BenchOv>, 0, 0, 8470, true},
-      {"readTrickCombos (air)", eng_read_trick_combos<Sbc1>, eng_read_trick_combos<BenchOv>, 0, 0, 632, true},
+      {"playerAirControl (air)", eng_playerAirControl<Sbc1>, eng_playerAirControl<BenchOv>, 0, 0, 8470, true},
+      {"readTrickCombos (air)", eng_readTrickCombos<Sbc1>, eng_readTrickCombos<BenchOv>, 0, 0, 632, true},
       {"zone_edges (4 edges)", eng_zone_edges<Sbc1>, eng_zone_edges<BenchOv>, PTS, PTS + 16, 236, false},
   };
   std::printf("race engine routine          SBC1 us/call  other map us/call  declared guest instr.\n");

@@ -106,4 +106,42 @@ TEST(RaceEngineRows, EachTemplateNamesItsReferenceCopy) {
     }
 }
 
+// Engine bodies look values up by named key and call the main program by
+// name: a number there is a word nobody named (or a second name for one).
+// Within each shared list of keys a word has one name.
+TEST(RaceEngineRows, BodiesUseNamedKeysEachWordNamedOnce) {
+  const fs::path race = fs::path(ZEL_SOURCE_DIR) / "readable" / "race";
+  const std::regex raw(R"((O::(template )?(fn|gl|has_fn|has_gl)(<\w+>)?|gcall(_here|_ra)?)\(0x)");
+  int headers = 0;
+  for (const fs::path &p : files(race, ".h")) {
+    headers++;
+    const std::vector<std::string> ls = lines_of(p);
+    for (size_t i = 0; i < ls.size(); i++)
+      EXPECT_FALSE(std::regex_search(ls[i], raw)) << p.filename().string() << ":" << i + 1 << ": " << ls[i];
+  }
+  EXPECT_GT(headers, 50);
+  // The shared lists: the name of each word they hold, list by list.
+  const std::regex open(R"(^namespace (\w+) \{)"), def(R"((\w+)(\[\d+\])? = (\{[^}]*\}|0x[0-9A-Fa-f]+))"),
+      word(R"(0x[0-9A-Fa-f]+)");
+  const std::set<std::string> shared = {"g", "fn", "g2", "fn2", "mainx"};
+  std::map<std::string, std::map<u32, std::string>> named;
+  std::string ns;
+  for (const std::string &l : lines_of(race / "records.h")) {
+    std::smatch m;
+    if (std::regex_search(l, m, open)) ns = m[1];
+    if (l.rfind("}  // namespace", 0) == 0) ns.clear();
+    if (!shared.count(ns) || l.rfind("constexpr u32 ", 0) != 0) continue;
+    const std::string body = l.substr(0, l.find(';'));
+    for (auto d = std::sregex_iterator(body.begin(), body.end(), def); d != std::sregex_iterator(); ++d) {
+      const std::string vals = (*d)[3];
+      for (auto v = std::sregex_iterator(vals.begin(), vals.end(), word); v != std::sregex_iterator(); ++v) {
+        const u32 a = (u32)std::stoul((*v)[0], nullptr, 16);
+        const auto [it, fresh] = named[ns].insert({a, (*d)[1]});
+        EXPECT_TRUE(fresh) << ns << ": " << (*v)[0] << " is both " << it->second << " and " << (*d)[1];
+      }
+    }
+  }
+  for (const std::string &n : shared) EXPECT_GT(named[n].size(), 10u) << n;
+}
+
 }  // namespace

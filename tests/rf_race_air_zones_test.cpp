@@ -207,10 +207,10 @@ using Rider = RidingRider<R, VIEW, PAR, VOICE, SLOTS>;
 // Callees by SBC1 address; the slope average answers (x 300, z -100).
 RaceMocks ctl_mocks(u32 slope = (300u << 16) | 0xFF9Cu, u32 score = 0, u32 combo = 0) {
   RaceMocks m;
-  for (u32 a : {fn::set_rotation, fn::rider_nudge2, fn::jump_start, zlib::cmdq_add, fn::say, fn::apply_gravity,
+  for (u32 a : {fn::set_rotation, fn::rider_nudge2, fn::jump_start, mainx::cmdq_add, fn::say, fn::apply_gravity,
                 fn::limit_speed, fn::rider_nudge, fn::rider_step_rail, fn::riderAxes, fn::steer_velocity,
                 fn::riderStats, fn::play_voice, fn::anim_set, fn::camera_clear_trail, fn::riderMatrices,
-                fn::camera_push, fn::particles_emit, zlib::rand, mainx::SquareRoot0, mainx::ratan2})
+                fn::camera_push, fn::particles_emit, mainx::rand, mainx::SquareRoot0, mainx::ratan2})
     m.push_back({a, {0}, {}});
   m.push_back({fn::readTrickCombos, {combo}, {}});
   m.push_back({fn::slope_average, {slope}, {}});
@@ -220,7 +220,7 @@ RaceMocks ctl_mocks(u32 slope = (300u << 16) | 0xFF9Cu, u32 score = 0, u32 combo
 
 template <class M>
 RaceRun control(const Rider &r, const RaceMocks &mk) {
-  return race_run<M>(eng_player_air_control<Overlay<M>>, r.st, mk, {R, 0x11, 0x22});
+  return race_run<M>(eng_playerAirControl<Overlay<M>>, r.st, mk, {R, 0x11, 0x22});
 }
 
 // The rider's tilts as the matrix routine saw them.
@@ -246,7 +246,7 @@ TEST(BpControl, TheEngineRoutineAtBpsAddresses) {
   riders[6].w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, -40).w16(pc::RAIL_SIDE, -1).pad(key(pc::K_NEG));
   for (size_t i = 0; i < riders.size(); i++) {
     SCOPED_TRACE(i);
-    race_diff<Reset<BpMap, ALL>>(eng_player_air_control<Sbc1>, eng_player_air_control<Overlay<Reset<BpMap, ALL>>>,
+    race_diff<Reset<BpMap, ALL>>(eng_playerAirControl<Sbc1>, eng_playerAirControl<Overlay<Reset<BpMap, ALL>>>,
                                  riders[i].st, ctl_mocks(), {R, 0x11, 0x22});
   }
 }
@@ -259,8 +259,8 @@ TEST(FreeControl, TheEngineRoutineAtFreesAddresses) {
   riders[3].w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, 80);
   for (size_t i = 0; i < riders.size(); i++) {
     SCOPED_TRACE(i);
-    race_diff<Reset<FreeMap, ALL>>(eng_player_air_control<Sbc1>,
-                                   eng_player_air_control<Overlay<Reset<FreeMap, ALL>>>, riders[i].st,
+    race_diff<Reset<FreeMap, ALL>>(eng_playerAirControl<Sbc1>,
+                                   eng_playerAirControl<Overlay<Reset<FreeMap, ALL>>>, riders[i].st,
                                    ctl_mocks(7, 650), {R, 0x11, 0x22});
   }
 }
@@ -330,7 +330,7 @@ std::vector<CtlCase> control_cases() {
        [] {
          RaceMocks mk = ctl_mocks(0, 0, 24);
          for (RaceMock &m : mk)
-           if (m.addr == zlib::rand) m.results = {5};
+           if (m.addr == mainx::rand) m.results = {5};
          return mk;
        }()},
       {"the cue of a rail fall's crash: 34", CUES, [](Rider &r) { r.w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, 76); }, says,
@@ -434,7 +434,7 @@ TEST(BpControl, RoutinesAndTablesAtBpsAddresses) {
   for (u32 i = 0; i < 3; i++) t.st.w16(g::jump_voices + 2 * i, (u16)(100 + i));
   RaceMocks mk = ctl_mocks();
   for (RaceMock &m : mk)
-    if (m.addr == zlib::rand) m.results = {4};
+    if (m.addr == mainx::rand) m.results = {4};
   const RaceRun c = control<BpMap>(t, mk);
   const std::vector<RfCall> say = calls_to(c, 0x80068F24u);
   ASSERT_EQ(say.size(), 1u);
@@ -508,7 +508,7 @@ constexpr ZoneBoard BOARD{0xFFFFFFFFu, 2, true};
 
 RaceMocks zone_mocks(const Zones &z) {
   return {{fn::segment_cross, {(u32)z.cross}}, {fn::riderStats, {0x1234}}, {fn::slot_clear},
-          {fn::play_voice},                    {zlib::cmdq_add},             {zlib::rand, {z.rand}}};
+          {fn::play_voice},                    {mainx::cmdq_add},             {mainx::rand, {z.rand}}};
 }
 
 template <class M>
@@ -718,7 +718,7 @@ TEST(FreeZoneEdges, GatesJumpVoiceAndTheFifthSoundZone) {
     EXPECT_EQ(rf_rd32(ZONE_SAVE_REQUEST), 1u);
     EXPECT_EQ((std::vector<u16>{rf_rd16(COLLECTED + 4), rf_rd16(COLLECTED + 6)}), (std::vector<u16>{0xFFFF, 0xFFFF}));
     EXPECT_EQ(rf_rd16(R + 2124), 5u);
-    const std::vector<RfCall> q = calls_to(run, zlib::cmdq_add);
+    const std::vector<RfCall> q = calls_to(run, mainx::cmdq_add);
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ((std::vector<u32>{q[0].a[0], q[0].a[1]}), (std::vector<u32>{32, 5}));
     const RaceRun b = zone_run<Reset<FreeMap, FIFTH>>(st, z);
@@ -728,7 +728,7 @@ TEST(FreeZoneEdges, GatesJumpVoiceAndTheFifthSoundZone) {
     z.sound_zones = 5;
     const RaceRun c = zone_run<FreeMap>(zone_state(z, BOARD), z);
     EXPECT_TRUE(voices(c).empty());
-    EXPECT_EQ(calls_to(c, zlib::cmdq_add).size(), 1u);
+    EXPECT_EQ(calls_to(c, mainx::cmdq_add).size(), 1u);
   }
 }
 
@@ -754,7 +754,7 @@ TEST(HpZoneEdges, SoundsInTheFrameAndHpsVoices) {
       const RaceRun run = zone_run<HpMap>(st, z);
       EXPECT_EQ(rf_rd32(RF_SP - 192 + 24), 0x0028FFFFu);
       EXPECT_EQ(rf_rd16(RF_SP - 192 + 28), 41u);
-      const std::vector<RfCall> q = calls_to(run, zlib::cmdq_add);
+      const std::vector<RfCall> q = calls_to(run, mainx::cmdq_add);
       ASSERT_EQ(q.size(), pick == 0 ? 0u : 1u);
       if (pick) {
         EXPECT_EQ((std::vector<u32>{q[0].a[0], q[0].a[1]}), (std::vector<u32>{39 + pick, 5}));

@@ -29,7 +29,7 @@ struct ClutOverlay {
 };
 
 TEST(RaceClutRestores, EachOverlayLoadsItsSavedCopiesByKind) {
-  constexpr u32 LOAD = race::mlib::LoadImage, RECT = RF_SP - 32 + 16;
+  constexpr u32 LOAD = race::mainx::LoadImage, RECT = RF_SP - 32 + 16;
   enum Saved { FIRST, SECOND };
   struct Case {
     const char *fn;

@@ -30,7 +30,7 @@ using CtlOv = Overlay<CtlMapRows>;
 constexpr u32 R = 0x80100000u;
 constexpr u32 VIEW = 0x80140000u, PAR = 0x80141000u, VOICE = 0x80142000u, SLOTS = 0x80143000u;
 constexpr u32 BLK = R + rr::ANIM, ST = R + rr::STATS, T = R + rr::JUMP_CUR;
-constexpr u32 SQRT = mainx::SquareRoot0, RATAN = mainx::ratan2, CMDQ = zlib::cmdq_add;
+constexpr u32 SQRT = mainx::SquareRoot0, RATAN = mainx::ratan2, CMDQ = mainx::cmdq_add;
 
 u32 key(u32 slot) { return 1u << slot; }
 
@@ -44,7 +44,7 @@ RaceMocks ctl_mocks(u32 combo = 0, u32 heading = 0, u32 root = 0) {
                 fn::limit_speed, fn::rider_nudge, fn::rider_step_rail, fn::riderAxes, fn::steer_velocity,
                 fn::jump_score, fn::riderStats, fn::play_voice, fn::slope_average, fn::anim_set,
                 fn::camera_clear_trail, fn::riderMatrices, fn::camera_push, fn::particles_emit, fn::slot_clear,
-                zlib::rand})
+                mainx::rand})
     m.push_back({a, {0}, {}});
   m.push_back({fn::readTrickCombos, {combo}, {}});
   m.push_back({RATAN, {heading}, {}});
@@ -65,8 +65,8 @@ struct Frame {
 };
 
 Frame frame(const Rider &r, const RaceMocks &mk = ctl_mocks()) {
-  race_diff<CtlMapRows>(eng_player_air_control<Sbc1>, eng_player_air_control<CtlOv>, r.st, mk, {R, 0x11, 0x22});
-  Frame f{race_run<Sbc1Map>(eng_player_air_control<Sbc1>, r.st, mk, {R, 0x11, 0x22}), {}, {}};
+  race_diff<CtlMapRows>(eng_playerAirControl<Sbc1>, eng_playerAirControl<CtlOv>, r.st, mk, {R, 0x11, 0x22});
+  Frame f{race_run<Sbc1Map>(eng_playerAirControl<Sbc1>, r.st, mk, {R, 0x11, 0x22}), {}, {}};
   for (const RfCall &c : f.run.calls) f.calls.push_back(c.addr);
   // The last request (a rail entry may ask once before it).
   for (const RfCall &c : f.run.calls)
@@ -633,8 +633,8 @@ void combo(RaceState &st, u32 i, s16 trick, std::vector<u32> steps, u8 limit = 1
 }
 
 RaceRun combos(const RaceState &st) {
-  race_diff<CtlMapRows>(eng_read_trick_combos<Sbc1>, eng_read_trick_combos<CtlOv>, st, {}, {R});
-  return race_run<Sbc1Map>(eng_read_trick_combos<Sbc1>, st, {}, {R});
+  race_diff<CtlMapRows>(eng_readTrickCombos<Sbc1>, eng_readTrickCombos<CtlOv>, st, {}, {R});
+  return race_run<Sbc1Map>(eng_readTrickCombos<Sbc1>, st, {}, {R});
 }
 u32 e8(u32 i, u32 f) { return rf_rd8(R + rr::COMBOS + tc::SIZE * i + f); }
 
@@ -757,7 +757,7 @@ TEST(RaceControl, HooksOfTheLaterCopies) {
   const u32 J = key(pc::K_JUMP);
   Rider r;
   r.pad(0, J).w16(pc::JUMP, 2).w32(pc::CHARGE, 5).w16(pc::GROUND_COUNT, 1).w32(zf::ZONE_JUMP, -1);
-  RaceRun run = race_run<HookRows>(eng_player_air_control<HookOv>, r.st, ctl_mocks(), {R, 0x11, 0x22});
+  RaceRun run = race_run<HookRows>(eng_playerAirControl<HookOv>, r.st, ctl_mocks(), {R, 0x11, 0x22});
   EXPECT_EQ(run.sp, RF_SP);
   for (const RfCall &c : run.calls) {
     if (c.addr == fn::limit_speed) {
@@ -774,7 +774,7 @@ TEST(RaceControl, HooksOfTheLaterCopies) {
   // move by the shift; a zone jump's outcome reaches its hook.
   Rider c;
   c.air(0, 1).w16(pc::RAIL, 3).w16(pc::RAIL_ANGLE, 80).w32(zf::ZONE_JUMP, -1);
-  run = race_run<HookRows>(eng_player_air_control<HookOv>, c.st, ctl_mocks(), {R, 0, 0});
+  run = race_run<HookRows>(eng_playerAirControl<HookOv>, c.st, ctl_mocks(), {R, 0, 0});
   std::vector<std::pair<u32, u32>> voices;
   for (const RfCall &k : run.calls)
     if (k.addr == fn::say || k.addr == fn::play_voice) voices.push_back({k.addr, k.a[0]});
@@ -791,7 +791,7 @@ TEST(RaceControl, HooksOfTheLaterCopies) {
                   tilts = {(s16)rf_rd16(R + pc::ANGLE_X), (s16)rf_rd16(R + pc::ANGLE_Z)};
                 }});
   mk.erase(std::find_if(mk.begin(), mk.end(), [](const RaceMock &m) { return m.addr == fn::riderMatrices; }));
-  run = race_run<HookRows>(eng_player_air_control<HookOv>, w.st, mk, {R, 0, 0});
+  run = race_run<HookRows>(eng_playerAirControl<HookOv>, w.st, mk, {R, 0, 0});
   voices.clear();
   for (const RfCall &k : run.calls)
     if (k.addr == fn::say) voices.push_back({k.addr, k.a[0]});
@@ -825,9 +825,9 @@ TEST(RaceControl, LongAirLandingAtTheSpeedTheStepsLeft) {
     const s32 after = c.after;
     for (RaceMock &m : mk)
       if (m.addr == fn::limit_speed) m.action = [after](const RfCall &k) { rf_wr32(k.a[0] + pc::SPEED, (u32)after); };
-    const RaceRun a = race_run<Sbc1Map>(eng_player_air_control<Sbc1>, r.st, mk, {R, 0, 0});
+    const RaceRun a = race_run<Sbc1Map>(eng_playerAirControl<Sbc1>, r.st, mk, {R, 0, 0});
     EXPECT_EQ(r16(pc::LONG_AIR), c.engine);
-    const RaceRun b = race_run<SpeedNowRows>(eng_player_air_control<SpeedNowOv>, r.st, mk, {R, 0, 0});
+    const RaceRun b = race_run<SpeedNowRows>(eng_playerAirControl<SpeedNowOv>, r.st, mk, {R, 0, 0});
     EXPECT_EQ(r16(pc::LONG_AIR), c.speed_now);
     // Otherwise the same frame: one more read, of the speed, after the slow speed.
     if (c.engine == c.speed_now) {
@@ -865,7 +865,7 @@ TEST(Sbc2Control, EngineRoutineAtSbc2sAddresses) {
   riders[5].pad(key(pc::K_POS)).w32(pc::TURN, 2).w16(pc::GROUND_COUNT, 1);
   for (size_t i = 0; i < riders.size(); i++) {
     SCOPED_TRACE(i);
-    race_diff<Sbc2AsEngineRows>(eng_player_air_control<Sbc1>, eng_player_air_control<Sbc2AsEngine>, riders[i].st,
+    race_diff<Sbc2AsEngineRows>(eng_playerAirControl<Sbc1>, eng_playerAirControl<Sbc2AsEngine>, riders[i].st,
                                 ctl_mocks(3, 100, 7), {R, 0x11, 0x22});
   }
 }
@@ -909,7 +909,7 @@ TEST(Sbc2Control, Sbc2sOwnStep) {
     for (u32 i = 0; i < 3; i++) r.st.w16(g::jump_voices + 2 * i, (u16)(100 + i));
     RaceMocks mk = ctl_mocks();
     for (RaceMock &m : mk)
-      if (m.addr == zlib::rand) m.results = {4};
+      if (m.addr == mainx::rand) m.results = {4};
     const RaceRun run = race_run<Sbc2Map>(step, r.st, mk, {R, 0, 0});
     const auto say = calls_to(run, 0x8006AFB8u);
     ASSERT_EQ(say.size(), 1u);

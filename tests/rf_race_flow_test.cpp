@@ -147,8 +147,8 @@ TEST(RaceFlowSetup, AllocRaceStopsAtTheFirstMissingBlock) {
     st.w32(0x80057458, 0x00010002u);  // course 2
     st.w32(0x8008C6E0 + 16 + 4, 0x00302010u);
     st.w32(0x8008C760 + 8, 0xFFF60007u);
-    RaceMocks mk = mocks_of({race::mlib::heap_alloc, 0x80079B14, 0x8007A5D8, 0x8006491C, 0x80078790});
-    set_results(mk, race::mlib::heap_alloc, c.heap);
+    RaceMocks mk = mocks_of({race::mainx::heap_alloc, 0x80079B14, 0x8007A5D8, 0x8006491C, 0x80078790});
+    set_results(mk, race::mainx::heap_alloc, c.heap);
     set_results(mk, 0x80079B14, {0x80170000u});
     // The rig compares a routine's calls once mapped; the rider record's
     // size is no address, so the diff runs on a map of SBC1's record size
@@ -160,7 +160,7 @@ TEST(RaceFlowSetup, AllocRaceStopsAtTheFirstMissingBlock) {
     size_t n_heap = 0;
     bool em = false, dome = false;
     for (const RfCall &k : r.calls) {
-      if (k.addr == race::mlib::heap_alloc) n_heap++;
+      if (k.addr == race::mainx::heap_alloc) n_heap++;
       if (k.addr == 0x80079B14) {
         em = true;
         EXPECT_EQ(k.a[0], 8u);
@@ -221,16 +221,16 @@ TEST(RaceFlowSetup, LoadRaceDataUploadsRelocatesAndLinks) {
     st.w32(ANIM, 0x02000000u);  // two offset records
     st.w32(ANIM + 4, 0x80169000u);
     st.w32(ANIM + 8, 0x8016A000u);
-    RaceMocks mk = mocks_of({race::mlib::upload_image, race::mlib::DrawSync, race::mlib::heap_free, 0x80083DC0,
-                             race::mlib::tim_load, race::mlib::LoadImage, 0x80064CA8, 0x8008A4E0, 0x800706D0,
-                             race::mlib::GsMapModelingData, race::mlib::GsLinkObject4, 0x80063418});
+    RaceMocks mk = mocks_of({race::mainx::upload_image, race::mainx::DrawSync, race::mainx::heap_free, 0x80083DC0,
+                             race::mainx::tim_load, race::mainx::LoadImage, 0x80064CA8, 0x8008A4E0, 0x800706D0,
+                             race::mainx::GsMapModelingData, race::mainx::GsLinkObject4, 0x80063418});
     set_results(mk, 0x80063418, {0xFFFFFFFFu});
     RaceRun r = DIFF(loadRaceData, st, mk, {LIST, ST});
     std::vector<u32> tims;
     int loads = 0;
     for (const RfCall &k : r.calls) {
-      if (k.addr == race::mlib::tim_load) tims.push_back(k.a[0] - 0x80165000u);
-      if (k.addr == race::mlib::LoadImage) loads++;
+      if (k.addr == race::mainx::tim_load) tims.push_back(k.a[0] - 0x80165000u);
+      if (k.addr == race::mainx::LoadImage) loads++;
       if (k.addr == 0x80064CA8) {
         EXPECT_EQ(k.a[0], 0xFFFFFFFFu);
         EXPECT_EQ(k.a[1], 0u);
@@ -257,21 +257,21 @@ TEST(RaceFlowSetup, BlocksAllocateInTurnAndFreeOnlyBelowTheLimit) {
   st.w32(0x80160008u, 12);
   st.w32(0x8008FDB0, 0x80161000u);
   st.w16(0x80161004u, 7);
-  RaceMocks mk = mocks_of({race::mlib::heap_alloc});
-  set_results(mk, race::mlib::heap_alloc, {HEAP, 0});
+  RaceMocks mk = mocks_of({race::mainx::heap_alloc});
+  set_results(mk, race::mainx::heap_alloc, {HEAP, 0});
   RaceRun r = DIFF(allocTrackBuffers, st, mk, {});
   EXPECT_EQ(r.v0, 0u);
   ASSERT_EQ(r.calls.size(), 2u);
   EXPECT_EQ(r.calls[0].a[0], 192u);
   EXPECT_EQ(r.calls[1].a[0], 560u);
   EXPECT_EQ(P->cpu.r[1], 0x80090000u);
-  set_results(mk, race::mlib::heap_alloc, {0});
+  set_results(mk, race::mainx::heap_alloc, {0});
   EXPECT_EQ(DIFF(allocTrackBuffers, st, mk, {}).calls.size(), 1u);
-  set_results(mk, race::mlib::heap_alloc, {HEAP, HEAP, 0});
+  set_results(mk, race::mainx::heap_alloc, {HEAP, HEAP, 0});
   RaceRun b = DIFF(alloc_bufs_b, RaceState{}, mk, {});
   EXPECT_EQ(b.v0, 0u);
   EXPECT_EQ(b.calls.size(), 3u);
-  set_results(mk, race::mlib::heap_alloc, {HEAP});
+  set_results(mk, race::mainx::heap_alloc, {HEAP});
   EXPECT_EQ(DIFF(alloc_bufs_a, RaceState{}, mk, {}).v0, 0xFFFFFFFFu);
 
   for (u32 mode : {0u, 1u, 2u}) {
@@ -281,7 +281,7 @@ TEST(RaceFlowSetup, BlocksAllocateInTurnAndFreeOnlyBelowTheLimit) {
     f.w32(LIST + 8, 0x80140000u);
     f.w32(LIST + 12, 0x80150000u);  // at the limit: kept
     f.w32(LIST + 60, 0x80120000u);
-    RaceRun k = DIFF(free_blocks, f, mocks_of({race::mlib::heap_free}), {LIST});
+    RaceRun k = DIFF(free_blocks, f, mocks_of({race::mainx::heap_free}), {LIST});
     EXPECT_EQ(k.calls.size(), mode <= 1 ? 2u : 0u) << mode;
   }
 }
@@ -295,15 +295,15 @@ TEST(RaceFlowSetup, TeardownFreesEveryBlockInOrder) {
   st.w32(0x8008FD18, HEAP);
   st.w32(0x8008FD1C, HEAP + 0x3000);
   st.w32(0x8008FD38, HEAP + 0x6000);
-  RaceRun r = DIFF(free_race, st, mocks_of({0x8007A660, race::mlib::heap_free, 0x800795A0}), {});
+  RaceRun r = DIFF(free_race, st, mocks_of({0x8007A660, race::mainx::heap_free, 0x800795A0}), {});
   ASSERT_EQ(r.calls.size(), 7u);
   const u32 want[] = {0x80170000u, VIEW, R, HEAP, HEAP + 0x3000, HEAP + 0x6000};
   for (int i = 0; i < 6; i++) EXPECT_EQ(r.calls[i].a[0], want[i]) << i;
   EXPECT_EQ(r.calls[0].addr, 0x8007A660u);
   EXPECT_EQ(r.calls[6].addr, 0x800795A0u);
-  DIFF(free_track_bufs, RaceState{}, mocks_of({race::mlib::heap_free}), {});
-  DIFF(free_bufs_b, RaceState{}, mocks_of({race::mlib::heap_free}), {});
-  DIFF(free_ptr, RaceState{}, mocks_of({race::mlib::heap_free}), {HEAP});
+  DIFF(free_track_bufs, RaceState{}, mocks_of({race::mainx::heap_free}), {});
+  DIFF(free_bufs_b, RaceState{}, mocks_of({race::mainx::heap_free}), {});
+  DIFF(free_ptr, RaceState{}, mocks_of({race::mainx::heap_free}), {HEAP});
 }
 
 // ---- Race start ---------------------------------------------------------------------
@@ -405,8 +405,8 @@ TEST(RaceFlowStart, EntrantFromANegativeRiderNumber) {
   st.ptr(RF_SP + 20, 0x8008EAE8);
   st.ptr(RF_SP + 24, 0x8008EDE8);
   st.ptr(RF_SP + 28, 0x8008F7E8);
-  RaceMocks mk = mocks_of({race::mlib::heap_alloc, race::mlib::heap_free, 0x8006524C, 0x8006491C});
-  set_results(mk, race::mlib::heap_alloc, {MODEL});
+  RaceMocks mk = mocks_of({race::mainx::heap_alloc, race::mainx::heap_free, 0x8006524C, 0x8006491C});
+  set_results(mk, race::mainx::heap_alloc, {MODEL});
   RaceRun r = DIFF(initRacers, st, mk, {ENT, 0, (u32)-3, 5});
   EXPECT_EQ(rf_rd8(ENT + 3), 2);
   EXPECT_EQ(rf_rd16(ENT + 88), 4);
@@ -421,7 +421,7 @@ TEST(RaceFlowStart, EntrantFromANegativeRiderNumber) {
     if (k.addr == 0x8006491C) kind1 = k.a[2] == 1 && k.a[0] == MODEL;
   EXPECT_TRUE(kind1);
   // No heap for the temporary model: the entrant is written, nothing is read through 0.
-  set_results(mk, race::mlib::heap_alloc, {0});
+  set_results(mk, race::mainx::heap_alloc, {0});
   RaceRun z = race_run<Sbc1Map>(race::eng_initRacers<Sbc1>, st, mk, {ENT, 0, 2, 5});
   EXPECT_EQ(z.calls.size(), 2u);
   EXPECT_EQ(rf_rd8(ENT + 3), 2);
@@ -430,8 +430,8 @@ TEST(RaceFlowStart, EntrantFromANegativeRiderNumber) {
 // The start orchestrator: the run record by start mode, then the fixed order.
 TEST(RaceFlowStart, InitRaceSequenceAndRunRecordByMode) {
   const u32 seq[] = {0x800634C8, 0x80063510, 0x80089A10, 0x8007071C, 0x8005B280, 0x80065244, 0x8006A8F4,
-                     0x80073D60, 0x80074848, 0x80075584, 0x80080348, 0x8007F4C8, race::mlib::sndq_clear,
-                     race::mlib::cmdq_clear};
+                     0x80073D60, 0x80074848, 0x80075584, 0x80080348, 0x8007F4C8, race::mainx::sndq_clear,
+                     race::mainx::cmdq_clear};
   for (u32 mode : {0u, 2u, 6u, 7u, 10u}) {
     SCOPED_TRACE(mode);
     RaceState st;
@@ -477,7 +477,7 @@ TEST(RaceFlowStart, InitRaceBuildsTablesFadesAndScale) {
     st.w16(0x8008C2E0 + 120 + 6, 0xFF00);  // kind 2: entry 1's byte +1 negative
     st.w32(RF_SP + 16, 0xFFFFFFFFu);
     RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
-                             race::mlib::GetTPage, race::mlib::SetDrawMode});
+                             race::mainx::GetTPage, race::mainx::SetDrawMode});
     RaceRun r = DIFF(init_race, st, mk, {2, 0, 0xFFFFFFFFu, 0});
     (void)r;
     EXPECT_EQ((s16)rf_rd16(0x8008FD4C + 8), -(s32)w / 2);
@@ -508,10 +508,10 @@ TEST(RaceFlowStart, RiderInitialiserAndModelSetUpRunThroughTheRig) {
   st.w16(ENT + 100, 0xFFFF);
   for (u32 snap : {40u, 128u, 216u, 304u})
     for (u32 off = 0; off < 88; off += 4) st.w32(R + snap + off, 0xDEAD0000u + off);
-  RaceMocks mk = mocks_of({0x8006524C, 0x80063780, 0x80060054, 0x8005F7BC, 0x8007EB44, race::mlib::rsin,
-                           race::mlib::rcos, 0x8007A5D8, 0x80069010, 0x80064050, 0x80063B04});
+  RaceMocks mk = mocks_of({0x8006524C, 0x80063780, 0x80060054, 0x8005F7BC, 0x8007EB44, race::mainx::rsin,
+                           race::mainx::rcos, 0x8007A5D8, 0x80069010, 0x80064050, 0x80063B04});
   set_results(mk, 0x8007EB44, {1024});
-  set_results(mk, race::mlib::rsin, {4096});
+  set_results(mk, race::mainx::rsin, {4096});
   RaceRun r = DIFF(init_rider, st, mk, {R, ENT, 0xFFFFFFFFu, 0xFFFFFFFFu});
   (void)r;
   EXPECT_EQ(rf_rd16(R + 474), 1024);
@@ -565,7 +565,7 @@ TEST(RaceFlowStart, TrackModelConvertsObjectSlots) {
   st.w32(SEGS + 56 + 32, 0);  // a first slot of 0
   st.w32(0x8008C904, 0xFFFFFFFFu);
   RaceRun r = DIFF(buildTrackModel, st,
-                   mocks_of({race::mlib::GsInitCoordinate2, race::mlib::GsMapModelingData, race::mlib::GsLinkObject4,
+                   mocks_of({race::mainx::GsInitCoordinate2, race::mainx::GsMapModelingData, race::mainx::GsLinkObject4,
                              0x8006C35C, 0x80074894, 0x8007FA78}),
                    {MODEL, SEGS, 2});
   EXPECT_EQ(rd(SEGS + 32), OBJS + 16);
@@ -576,7 +576,7 @@ TEST(RaceFlowStart, TrackModelConvertsObjectSlots) {
   EXPECT_EQ(rd(COORDS + 24), 11u);
   EXPECT_EQ(rd(SEGS + 24), SEGS);
   int links = 0;
-  for (const RfCall &k : r.calls) links += k.addr == race::mlib::GsLinkObject4;
+  for (const RfCall &k : r.calls) links += k.addr == race::mainx::GsLinkObject4;
   EXPECT_EQ(links, 3);
 }
 
@@ -638,7 +638,7 @@ TEST(RaceFlowFrame, PadsFadeAndViews) {
   RaceState sv;
   sv.w32(0x80059150, 320);
   sv.w32(0x80059158, 240);
-  RaceMocks vm = mocks_of({race::mlib::ReadGeomOffset, race::mlib::ReadGeomScreen, race::mlib::clip_setup});
+  RaceMocks vm = mocks_of({race::mainx::ReadGeomOffset, race::mlib::ReadGeomScreen, race::mlib::clip_setup});
   vm[0].action = [](const RfCall &c) {
     rf_wr32(c.a[0], 200);
     rf_wr32(c.a[1], 130);
@@ -673,7 +673,7 @@ TEST(RaceFlowFrame, BeginAndEndFrameSequence) {
       e.w16(0x8008FD48, 1);
       e.w32(0x8008C6E0 + 8, 0x00332211u);
       e.w32(0x8008EA5C, 2);
-      RaceMocks em = mocks_of({0x8005EBEC, 0x8005D6A4, 0x80080218, race::mlib::vsync_wait, race::mlib::ResetGraph,
+      RaceMocks em = mocks_of({0x8005EBEC, 0x8005D6A4, 0x80080218, race::mainx::vsync_wait, race::mlib::ResetGraph,
                                race::mlib::GsSwapDispBuff, race::mlib::GsSetOffset, race::mlib::GsSetClip,
                                race::mlib::GsSortClear, 0x8005DAC8, race::mlib::DrawOTag, race::mlib::sndq_update,
                                race::mlib::cmdq_process});
@@ -681,7 +681,7 @@ TEST(RaceFlowFrame, BeginAndEndFrameSequence) {
       RaceRun r = DIFF(end_frame, e, em, {0, p, 0});
       std::vector<u32> want = {0x8005EBEC, 0x8005D6A4};
       if (p == 0) want.push_back(0x80080218);
-      for (u32 a : {race::mlib::vsync_wait, race::mlib::ResetGraph, race::mlib::GsSwapDispBuff,
+      for (u32 a : {race::mainx::vsync_wait, race::mlib::ResetGraph, race::mlib::GsSwapDispBuff,
                     race::mlib::GsSetOffset, race::mlib::GsSetClip})
         want.push_back(a);
       want.push_back(sky ? race::mlib::GsSortClear : 0x8005DAC8u);
@@ -694,7 +694,7 @@ TEST(RaceFlowFrame, BeginAndEndFrameSequence) {
         if (k.addr == race::mlib::DrawOTag) {
           EXPECT_EQ(k.a[0], 0x80181000u + 8188);
         }
-        if (k.addr == race::mlib::vsync_wait) {
+        if (k.addr == race::mainx::vsync_wait) {
           EXPECT_EQ(k.a[0], 2u);
         }
       }
@@ -811,7 +811,7 @@ TEST(RaceFlowScenery, WalkSetUpAndTrackSprites) {
     st.w32(SEGS + 56 * 4 + 12, lone ? 0xFFFFFFFFu : 0x00050003u);
     st.w16(SEGS + 56 * 4 + 16, 0xFFFF);
     st.w32(RF_SP + 16, 4);
-    RaceRun r = DIFF(draw_scenery, st, mocks_of({race::mlib::GsSetLightMatrix, 0x8005DD7C}), {OT, VIEW, R + 44, 1});
+    RaceRun r = DIFF(draw_scenery, st, mocks_of({race::mainx::GsSetLightMatrix, 0x8005DD7C}), {OT, VIEW, R + 44, 1});
     ASSERT_EQ(r.calls.size(), lone ? 2u : 4u);
     const RfCall &main = r.calls.back();
     EXPECT_EQ(main.a[3], 4u);
@@ -856,10 +856,10 @@ TEST(RaceFlowScenery, WalkSetUpAndTrackSprites) {
 
 TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
   RaceState st;
-  RaceMocks im = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mlib::GetTPage});
+  RaceMocks im = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mainx::GetTPage});
   im[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x2C); };
   set_results(im, race::mlib::GetClut, {0x7433});
-  set_results(im, race::mlib::GetTPage, {0x46});
+  set_results(im, race::mainx::GetTPage, {0x46});
   st.w32(0x8008B4E0, 0x41424344u);
   DIFF(initShadowPrim, st, im, {1});
   EXPECT_EQ(rd(0x8008FE78), 0xFFFFFFFFu);
@@ -890,8 +890,8 @@ TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
     s.w32(0x8008B4EC, 0x0000FFA0u);
     s.w32(0x8008B4EC + 4, 0x0000FFA0u);
     for (u32 i = 0; i < 10; i++) s.w32(0x8008FE40 + 4 * i, 0x09000000u + i);
-    RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::SetRotMatrix, race::mlib::RotTransPers4,
-                             race::mlib::PopMatrix});
+    RaceMocks mk = mocks_of({race::mainx::PushMatrix, race::mainx::SetRotMatrix, race::mlib::RotTransPers4,
+                             race::mainx::PopMatrix});
     set_results(mk, race::mlib::RotTransPers4, {80});
     const u32 flag = c.flag;
     for (RaceMock &m : mk)
@@ -927,8 +927,8 @@ TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
 s32 isin(s32 a) { return (s32)std::lround(4096.0 * std::sin(2 * M_PI * a / 4096.0)); }
 s32 icos(s32 a) { return (s32)std::lround(4096.0 * std::cos(2 * M_PI * a / 4096.0)); }
 RaceMocks trig() {
-  return {{race::mlib::rsin, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)isin((s32)c.a[0]); }},
-          {race::mlib::rcos, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)icos((s32)c.a[0]); }}};
+  return {{race::mainx::rsin, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)isin((s32)c.a[0]); }},
+          {race::mainx::rcos, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)icos((s32)c.a[0]); }}};
 }
 
 constexpr u32 DOME = 0x80160000u;
@@ -938,7 +938,7 @@ void build_dome(s32 d) {
   RaceState st;
   st.w32(RF_SP + 16, (u32)d);
   RaceMocks mk = trig();
-  mk.push_back({race::mlib::heap_alloc, {DOME}, {}});
+  mk.push_back({race::mainx::heap_alloc, {DOME}, {}});
   RaceRun r = DIFF(dome_init, st, mk, {0x10, 0x20, 0x30, 0});
   EXPECT_EQ(r.calls.size(), 1u + 160 * 5);
 }
@@ -967,7 +967,7 @@ TEST(RaceFlowSky, DomeRingsFromTheCourseParameters) {
   EXPECT_EQ((s16)rf_rd16(DOME + 8 * 16 * 2 + 2), -4096);
   RaceState f;
   f.w32(0x80090068, DOME);
-  RaceRun r = DIFF(free_dome, f, mocks_of({race::mlib::heap_free}), {});
+  RaceRun r = DIFF(free_dome, f, mocks_of({race::mainx::heap_free}), {});
   EXPECT_EQ(r.calls[0].a[0], DOME);
   EXPECT_EQ(rd(0x80090068), DOME);
 }
@@ -990,8 +990,8 @@ SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32
   for (u32 i = 0; i < 16; i++) st.w32(ENTRIES + 4 * i, 0x00FFFFFFu);
   st.w32(0x80058E0C, PK);
   for (u32 i = 0; i < 8; i++) st.w32(0x80059220 + 4 * i, 0x11111111u * i);
-  RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::PopMatrix, race::mlib::ReadGeomScreen,
-                           race::mlib::GsSetProjection});
+  RaceMocks mk = mocks_of({race::mainx::PushMatrix, race::mainx::PopMatrix, race::mlib::ReadGeomScreen,
+                           race::mainx::GsSetProjection});
   set_results(mk, race::mlib::ReadGeomScreen, {300});
   mk[0].action = [look_y, look_z](const RfCall &) {
     // Rows x = (1, 0, 0), y = (0, look_z, -look_y), z = (0, look_y, look_z) in 4.12.
@@ -1008,7 +1008,7 @@ SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32
   race_diff<SkyMapRows>(race::eng_draw_sky<Sbc1>, race::eng_draw_sky<SkyOv>, st, mk, {OT, WORK, proj});
   RaceRun r = race_run<Sbc1Map>(race::eng_draw_sky<Sbc1>, st, mk, {OT, WORK, proj});
   if (calls_out)
-    for (const RfCall &c : r.calls) calls_out->push_back(c.addr == race::mlib::GsSetProjection ? c.a[0] : c.addr);
+    for (const RfCall &c : r.calls) calls_out->push_back(c.addr == race::mainx::GsSetProjection ? c.a[0] : c.addr);
   SkyCount n;
   n.bytes = (int)(rd(0x80058E0C) - PK);
   for (u32 i = 0; i < 15; i++) EXPECT_EQ(rd(ENTRIES + 4 * i), 0x00FFFFFFu) << "entry " << i;
@@ -1082,8 +1082,8 @@ TEST(RaceFlowSky, EveryByteOfAHandMadeSky) {
   st.w32(0x80058E0C, PK);
   for (u32 a = PK; a < PK + 112; a += 4) st.w32(a, FILLW);
   for (u32 a = WORK; a < WORK + 248; a += 4) st.w32(a, FILLW);
-  RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::PopMatrix, race::mlib::ReadGeomScreen,
-                           race::mlib::GsSetProjection});
+  RaceMocks mk = mocks_of({race::mainx::PushMatrix, race::mainx::PopMatrix, race::mlib::ReadGeomScreen,
+                           race::mainx::GsSetProjection});
   set_results(mk, race::mlib::ReadGeomScreen, {1000});
   mk[0].action = [](const RfCall &) {
     gte_write_ctrl(0, 0x1000);
@@ -1097,12 +1097,12 @@ TEST(RaceFlowSky, EveryByteOfAHandMadeSky) {
   RaceRun r = race_run<Sbc1Map>(race::eng_draw_sky<Sbc1>, st, mk, {OT, WORK, 256});
   std::vector<std::vector<u32>> calls;
   for (const RfCall &c : r.calls) calls.push_back({c.addr, c.a[0]});
-  const u32 gsp = race::mlib::GsSetProjection;
-  EXPECT_EQ(calls, (std::vector<std::vector<u32>>{{race::mlib::PushMatrix, calls[0][1]},
+  const u32 gsp = race::mainx::GsSetProjection;
+  EXPECT_EQ(calls, (std::vector<std::vector<u32>>{{race::mainx::PushMatrix, calls[0][1]},
                                                   {race::mlib::ReadGeomScreen, calls[1][1]},
                                                   {gsp, 256},
                                                   {gsp, 1000},
-                                                  {race::mlib::PopMatrix, calls[4][1]}}));
+                                                  {race::mainx::PopMatrix, calls[4][1]}}));
   // Screen positions: (160 + x / 4, 120 + y / 4).
   auto xy = [](u32 x, u32 y) { return y << 16 | x; };
   std::vector<u32> work(62, FILLW);
@@ -1158,11 +1158,11 @@ TEST(RaceFlowSky, PacketsOnTheDomeByInvariants) {
   // The projection distance: set for the sky and restored, only when asked.
   std::vector<u32> calls;
   draw_sky_with(dome, 0, 4096, 150, &calls);
-  EXPECT_EQ(calls, (std::vector<u32>{race::mlib::PushMatrix, race::mlib::ReadGeomScreen, 150, 300,
-                                     race::mlib::PopMatrix}));
+  EXPECT_EQ(calls, (std::vector<u32>{race::mainx::PushMatrix, race::mlib::ReadGeomScreen, 150, 300,
+                                     race::mainx::PopMatrix}));
   calls.clear();
   draw_sky_with(dome, 0, 4096, 0xFFFFFFFFu, &calls);
-  EXPECT_EQ(calls, (std::vector<u32>{race::mlib::PushMatrix, race::mlib::PopMatrix}));
+  EXPECT_EQ(calls, (std::vector<u32>{race::mainx::PushMatrix, race::mainx::PopMatrix}));
 }
 
 // ---- CLUTs, textures and packet codes ----------------------------------------------------
@@ -1177,8 +1177,8 @@ TEST(RaceFlowPixels, CopiesOfTheTwoCluts) {
   const Case cases[] = {{0, true, A, A}, {1, true, B, A}, {2, true, A, B}, {0, false, B, B}, {1, false, A, B},
                         {2, false, B, A}, {-1, false, B, B}};
   for (const Case &c : cases) {
-    RaceMocks mk = mocks_of({race::mlib::LoadImage});
-    set_results(mk, race::mlib::LoadImage, {1, 7});
+    RaceMocks mk = mocks_of({race::mainx::LoadImage});
+    set_results(mk, race::mainx::LoadImage, {1, 7});
     std::vector<u32> xs;
     mk[0].action = [&xs](const RfCall &k) { xs.push_back(rf_rd16(k.a[0])); };
     RaceRun r = c.restore ? DIFF(clut_restore, RaceState{}, mk, {(u32)(u16)c.mode})
@@ -1191,15 +1191,15 @@ TEST(RaceFlowPixels, CopiesOfTheTwoCluts) {
       EXPECT_EQ(r.v0, 7u);
     }
   }
-  RaceMocks sm = mocks_of({race::mlib::StoreImage, race::mlib::DrawSync});
-  set_results(sm, race::mlib::DrawSync, {5});
+  RaceMocks sm = mocks_of({race::mainx::StoreImage, race::mainx::DrawSync});
+  set_results(sm, race::mainx::DrawSync, {5});
   RaceRun s = DIFF(clut_save, RaceState{}, sm, {});
   EXPECT_EQ(s.v0, 5u);
   EXPECT_EQ(s.calls[1].a[1], B);
 }
 
 TEST(RaceFlowPixels, ScrollEverySecondCallAndTurnOnlyOnMinusOne) {
-  RaceMocks mk = mocks_of({race::mlib::StoreImage, race::mlib::MoveImage, race::mlib::LoadImage});
+  RaceMocks mk = mocks_of({race::mainx::StoreImage, race::mlib::MoveImage, race::mainx::LoadImage});
   for (s16 before : {0, 1, -5}) {
     RaceState st;
     st.w16(0x8008E9C0, (u16)before);
@@ -1212,23 +1212,23 @@ TEST(RaceFlowPixels, ScrollEverySecondCallAndTurnOnlyOnMinusOne) {
       EXPECT_EQ(r.calls[2].a[1], 0x80090258u);
     }
   }
-  RaceMocks tm = mocks_of({race::mlib::StoreImage, race::mlib::DrawSync, race::mlib::reverse8, race::mlib::reverse4,
-                           race::mlib::LoadImage});
+  RaceMocks tm = mocks_of({race::mainx::StoreImage, race::mainx::DrawSync, race::mainx::reverse8, race::mainx::reverse4,
+                           race::mainx::LoadImage});
   struct Case {
     u32 a0, a1;
     std::vector<u32> routines;
   };
   const Case cases[] = {{1, 0, {}},
-                        {0xFFFFFFFFu, 0, {race::mlib::reverse8, race::mlib::reverse4}},
+                        {0xFFFFFFFFu, 0, {race::mainx::reverse8, race::mainx::reverse4}},
                         {0xFFFFFFFFu, 0xFFFFFFFFu,
-                         {race::mlib::reverse8, race::mlib::reverse4, race::mlib::reverse8, race::mlib::reverse4}}};
+                         {race::mainx::reverse8, race::mainx::reverse4, race::mainx::reverse8, race::mainx::reverse4}}};
   for (const Case &c : cases) {
     RaceState st;
     for (u32 i = 0; i < 8; i++) st.w32(0x8008B2A4 + 4 * i, 0x1000 + i);
     RaceRun r = DIFF(mirrorTextures, st, tm, {c.a0, c.a1});
     std::vector<u32> got;
     for (const RfCall &k : r.calls)
-      if (k.addr == race::mlib::reverse8 || k.addr == race::mlib::reverse4) got.push_back(k.addr);
+      if (k.addr == race::mainx::reverse8 || k.addr == race::mainx::reverse4) got.push_back(k.addr);
     EXPECT_EQ(got, c.routines);
     EXPECT_EQ(r.calls.size(), 5 * c.routines.size());
     if (c.routines.size() == 4) {
@@ -1277,7 +1277,7 @@ TEST(RaceFlowLights, LightsFogAndCopies) {
     RaceState st;
     st.w32(0x8008AC58 + 12 * (u32)kind, 0x7F302010u);
     st.w32(0x8008AC58 + 12 * (u32)kind + 8, 0x05000000u);
-    RaceMocks mk = mocks_of({race::mlib::GsSetFlatLight, race::mlib::GsSetAmbient, race::mlib::GsSetLightMode,
+    RaceMocks mk = mocks_of({race::mainx::GsSetFlatLight, race::mlib::GsSetAmbient, race::mlib::GsSetLightMode,
                              race::mlib::set_fog});
     RaceRun r = DIFF(setupLights, st, mk, {(u32)kind});
     EXPECT_EQ(rd(0x800911D8), kind == 6 ? 1u : 0u);
@@ -1318,12 +1318,12 @@ TEST(RaceFlowLights, RotationCacheSharedByBothRoutines) {
   RaceState r2;
   r2.w32(0x80091070, 0x00020001u);
   r2.w32(0x80091074, 3);
-  RaceMocks mk = mocks_of({race::mlib::RotMatrix, race::mlib::PushMatrix, race::mlib::PopMatrix,
+  RaceMocks mk = mocks_of({race::mainx::RotMatrix, race::mainx::PushMatrix, race::mainx::PopMatrix,
                            race::mlib::ApplyMatrixLV, race::mlib::ApplyMatrixSV});
   std::vector<u32> cache_seen;
   mk[0].action = [&](const RfCall &k) { cache_seen.push_back(rf_rd32(k.a[0])); };
   RaceRun a = DIFF(rotate_vector_l, r2, mk, {V, V});
-  EXPECT_EQ(a.calls[0].addr, race::mlib::RotMatrix);
+  EXPECT_EQ(a.calls[0].addr, race::mainx::RotMatrix);
   EXPECT_EQ(cache_seen.back(), 0xFFFEFFFFu);
   EXPECT_EQ(rd(0x80090DE0), 0x00020001u);
   RaceState r3 = r2;
@@ -1352,8 +1352,8 @@ TEST(RaceFlowHud, CopyAndLinkAndFontSlots) {
   DIFF(add_mode, st, RaceMocks{}, {E, SRC});
   EXPECT_EQ(rd(0x80058E0C), PK + 12);
 
-  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mlib::GetTPage, race::mlib::SetDrawMode});
-  set_results(mk, race::mlib::GetTPage, {0x25});
+  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mainx::GetTPage, race::mainx::SetDrawMode});
+  set_results(mk, race::mainx::GetTPage, {0x25});
   for (u32 used : {3u, 8u}) {
     RaceState f;
     f.w32(0x80090E0C, used);
@@ -1405,7 +1405,7 @@ TEST(RaceFlowHud, BannerFramesAndMarker) {
     s32 after;
     std::vector<u32> routines;
   };
-  const u32 sk = race::mlib::sprite_skew3_add, a930 = 0x8007A930, ab0c = 0x8007AB0C;
+  const u32 sk = race::mainx::sprite_skew3_add, a930 = 0x8007A930, ab0c = 0x8007AB0C;
   const Case cases[] = {{-1, 0, -1, {}},         {0, 0, 1, {sk}},           {7, 0xFFFFFFFFu, 7, {sk}},
                         {40, 0, 41, {sk, a930}}, {47, 0, 48, {ab0c, a930}}, {79, 0, 80, {ab0c, a930}},
                         {80, 0, -1, {}}};
@@ -1590,8 +1590,8 @@ TEST(RaceFlowText, GlyphsFromTheTemplateWhichIsRestored) {
   st.w32(slot + 16, 0x000C0008u);
   st.w32(slot + 32, 0x000C0008u);
   st.w32(RF_SP + 16, 0xFFFFFFFFu);
-  RaceMocks mk = mocks_of({race::mlib::strlen, 0x800886BC, 0x80089714});
-  set_results(mk, race::mlib::strlen, {5});
+  RaceMocks mk = mocks_of({race::mainx::strlen, 0x800886BC, 0x80089714});
+  set_results(mk, race::mainx::strlen, {5});
   RaceRun r = DIFF(print, st, mk, {TAG, 1, TXT, 0xFFFFFFFFu});
   EXPECT_EQ((s32)r.calls[1].a[3], -16);
   EXPECT_EQ(r.calls[1].stack[0], 0u);
@@ -1612,7 +1612,7 @@ TEST(RaceFlowText, PointValuesDigitsAndTotals) {
     RaceState st;
     st.w32(RF_SP + 16, (u32)v.value);
     st.w32(RF_SP + 20, 20);  // every element at natural size
-    RaceMocks mk = mocks_of({race::mlib::sprite_rot_add});
+    RaceMocks mk = mocks_of({race::mainx::sprite_rot_add});
     std::vector<u32> us;
     mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
     RaceRun r = DIFF(draw_points_value, st, mk, {TAG, PRIM, 100, 0});
@@ -1626,7 +1626,7 @@ TEST(RaceFlowText, PointValuesDigitsAndTotals) {
   RaceState st;
   st.w32(RF_SP + 16, 12345);
   st.w32(RF_SP + 20, 2);
-  RaceRun r = DIFF(draw_points_value, st, mocks_of({race::mlib::sprite_rot_add}), {TAG, PRIM, 100, 0});
+  RaceRun r = DIFF(draw_points_value, st, mocks_of({race::mainx::sprite_rot_add}), {TAG, PRIM, 100, 0});
   ASSERT_EQ(r.calls.size(), 3u);
   EXPECT_EQ(r.calls[0].a[3], 120u);
   EXPECT_EQ(r.calls[0].stack[2], 2208u);
@@ -1638,7 +1638,7 @@ TEST(RaceFlowText, PointValuesDigitsAndTotals) {
     b.w32(RF_SP + 20, 256);
     b.w32(0x8008BFCC, 0x000C0000u);  // digit width 12
     b.w32(0x8008BFD8, 0x00100000u);  // mark width 16
-    RaceMocks mk = mocks_of({race::mlib::sprite_rot_add});
+    RaceMocks mk = mocks_of({race::mainx::sprite_rot_add});
     std::vector<u8> us;
     mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
     RaceRun br = DIFF(draw_big_number, b, mk, {TAG, PRIM, 0, 0});
@@ -1652,7 +1652,7 @@ TEST(RaceFlowText, PointValuesDigitsAndTotals) {
   RaceState t;
   t.w32(RF_SP + 16, 1234);
   t.w16(0x8008E9CC, 8);
-  RaceMocks tm = mocks_of({race::mlib::sprite_add_rgb, race::mlib::tpage_add, race::mlib::number_add, race::mlib::text_add,
+  RaceMocks tm = mocks_of({race::mlib::sprite_add_rgb, race::mainx::tpage_add, race::mlib::number_add, race::mlib::text_add,
                            race::mlib::number_add_right});
   RaceRun tr = DIFF(draw_total_box, t, tm, {TAG, PRIM, 50, 7});
   ASSERT_EQ(tr.calls.size(), 5u);
@@ -1703,7 +1703,7 @@ TEST(RaceFlowText, PointsPanelTimeline) {
   RaceState rs;
   for (u32 i = 0; i < 6; i++) rs.w32(VALS + 4 * i, i);
   rs.w32(RF_SP + 16, 4);
-  RaceRun row = DIFF(draw_points_row, rs, mocks_of({0x80080FF4, race::mlib::sprite_add_rgb, race::mlib::tpage_add,
+  RaceRun row = DIFF(draw_points_row, rs, mocks_of({0x80080FF4, race::mlib::sprite_add_rgb, race::mainx::tpage_add,
                                                     race::mlib::draw_window}),
                      {TAG, PRIM, VALS, 10});
   ASSERT_EQ(row.calls.size(), 6u + 12 + 1);
@@ -1730,8 +1730,8 @@ RaceState emitter_state(s16 last_mode, s16 smoothed, s32 head) {
 }
 
 TEST(RaceFlowParticles, NewResetAndEmission) {
-  RaceMocks nm = mocks_of({race::mlib::heap_alloc});
-  set_results(nm, race::mlib::heap_alloc, {EM});
+  RaceMocks nm = mocks_of({race::mainx::heap_alloc});
+  set_results(nm, race::mainx::heap_alloc, {EM});
   RaceState ns;
   ns.w32(EM + 20 + 16, 99);
   RaceRun n = DIFF(particles_new, ns, nm, {8, 0});
@@ -1741,7 +1741,7 @@ TEST(RaceFlowParticles, NewResetAndEmission) {
   EXPECT_EQ(rf_rd16(EM + 18), 1);
   EXPECT_EQ(rd(EM + 20 + 16), 0u);
   EXPECT_EQ(rd(0x8009102C) & 0xFFFFFF, 0x7F7F7Fu);
-  set_results(nm, race::mlib::heap_alloc, {0});
+  set_results(nm, race::mainx::heap_alloc, {0});
   RaceRun z = DIFF(particles_new, ns, nm, {8, 0});
   EXPECT_EQ(z.v0, 0u);
   for (const RfIo &io : z.trace) EXPECT_FALSE(io.write && io.addr < 0x100) << io;
@@ -1768,7 +1768,7 @@ TEST(RaceFlowParticles, NewResetAndEmission) {
     st.w32(EM + 20 + 20 * 0, 0x00000064u);  // particle 0 at x 100
     st.w32(EM + 20 + 8, 2);                  // drifting 2 in x
     st.w32(RF_SP + 16, (u32)c.mode);
-    RaceMocks mk = {{race::mlib::SquareRoot0, {}, [](const RfCall &k) {
+    RaceMocks mk = {{race::mainx::SquareRoot0, {}, [](const RfCall &k) {
                        P->cpu.r[2] = (u32)std::lround(std::sqrt((double)k.a[0]));
                      }}};
     DIFF(particles_emit, st, mk, {EM, (u32)c.dx, 5, (u32)c.dz});
@@ -1788,7 +1788,7 @@ TEST(RaceFlowParticles, NewResetAndEmission) {
   st.w16(EM + 14, 10);
   st.w16(EM + 16, 10);
   st.w32(RF_SP + 16, 1);
-  DIFF(particles_emit, st, mocks_of({race::mlib::SquareRoot0}), {EM, 30, 0, 40});
+  DIFF(particles_emit, st, mocks_of({race::mainx::SquareRoot0}), {EM, 30, 0, 40});
   EXPECT_EQ(rf_rd16(EM + 20 + 20), 20);
   EXPECT_EQ(rf_rd16(EM + 20 + 20 + 4), 30);
 
@@ -1816,8 +1816,8 @@ TEST(RaceFlowParticles, TrailQuadsStandOnTheProjectedPuffs) {
       st.w32(p + 16, i == 5 ? 0 : 256);
     }
     st.w32(EM + 20 + 20 * 7 + 4, 300);  // this one too near to draw (depth 75)
-    RaceMocks mk = mocks_of({race::mlib::PushMatrix, race::mlib::GsGetLs, race::mlib::SetRotMatrix,
-                             race::mlib::SetTransMatrix, race::mlib::ReadGeomScreen, race::mlib::PopMatrix});
+    RaceMocks mk = mocks_of({race::mainx::PushMatrix, race::mainx::GsGetLs, race::mainx::SetRotMatrix,
+                             race::mlib::SetTransMatrix, race::mlib::ReadGeomScreen, race::mainx::PopMatrix});
     set_results(mk, race::mlib::ReadGeomScreen, {256});
     mk[0].action = [](const RfCall &) {
       for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
@@ -1844,7 +1844,7 @@ TEST(RaceFlowParticles, TrailQuadsStandOnTheProjectedPuffs) {
       EXPECT_EQ(rf_rd16(a + 26), rf_rd16(a + 34));           // standing on y
       EXPECT_EQ(rf_rd16(a + 10), rf_rd16(a + 18));
     }
-    EXPECT_EQ(r.calls.back().addr, race::mlib::PopMatrix);
+    EXPECT_EQ(r.calls.back().addr, race::mainx::PopMatrix);
   }
 }
 
@@ -1879,20 +1879,20 @@ TEST(RaceFlowParticles, EffectSegmentsQuadsAndPoints) {
       EXPECT_EQ((s16)rf_rd16(r1 + 32 + 16), -121);
     }
   }
-  RaceMocks pm = mocks_of({race::mlib::heap_alloc, race::mlib::rand});
-  set_results(pm, race::mlib::heap_alloc, {0x80160000});
-  set_results(pm, race::mlib::rand, {0x4001, 3, 5});
+  RaceMocks pm = mocks_of({race::mainx::heap_alloc, race::mainx::rand});
+  set_results(pm, race::mainx::heap_alloc, {0x80160000});
+  set_results(pm, race::mainx::rand, {0x4001, 3, 5});
   RaceRun pr = DIFF(rpoints_init, RaceState{}, pm, {300});
   EXPECT_EQ(pr.calls.size(), 1u + 900);
   EXPECT_EQ(pr.calls[0].a[0], 3600u);
   EXPECT_EQ(rf_rd16(0x80160000), 0x8002);
   EXPECT_EQ(rd(0x80160000 + 12 * 299 + 8), 0x7FFFFFFFu);
   EXPECT_EQ(rd(0x80090DD8), 300u);
-  set_results(pm, race::mlib::heap_alloc, {0});
+  set_results(pm, race::mainx::heap_alloc, {0});
   EXPECT_EQ(DIFF(rpoints_init, RaceState{}, pm, {300}).calls.size(), 1u);
   RaceState fr;
   fr.w32(0x80090FE0, 0x80160000);
-  EXPECT_EQ(DIFF(free_rpoints, fr, mocks_of({race::mlib::heap_free}), {}).calls[0].a[0], 0x80160000u);
+  EXPECT_EQ(DIFF(free_rpoints, fr, mocks_of({race::mainx::heap_free}), {}).calls[0].a[0], 0x80160000u);
 
   struct D {
     s32 kind, seg;
@@ -1943,7 +1943,7 @@ RaceState sound_state(s32 playing, s32 level) {
 
 TEST(RaceFlowSound, SlideLevelsAndVoices) {
   RaceMocks mk = mocks_of({race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetKey, race::mlib::SpuSetKeyOnWithAttr,
-                           race::mlib::SpuSetNoiseClock, race::mlib::rsin});
+                           race::mlib::SpuSetNoiseClock, race::mainx::rsin});
   struct Case {
     s32 speed, angle, kind;
     u32 boost;
@@ -2037,8 +2037,8 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     st.w16(R + 1838, 1);
     st.w16(R + 474, 1000);
     st.w32(R + 1828, 7);
-    RaceMocks mk = mocks_of({race::mlib::ratan2, 0x8007DBA8});
-    set_results(mk, race::mlib::ratan2, {3000});
+    RaceMocks mk = mocks_of({race::mainx::ratan2, 0x8007DBA8});
+    set_results(mk, race::mainx::ratan2, {3000});
     RaceRun r = DIFF(rider_slide_sound, st, mk, {R, 150});
     const RfCall &k = r.calls[1];
     EXPECT_EQ(k.a[0], 150u);
@@ -2048,10 +2048,10 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     EXPECT_EQ(k.stack[0], 7u);
   }
   for (s32 n : {-1, 4}) {
-    RaceRun v = DIFF(play_voice, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
+    RaceRun v = DIFF(play_voice, RaceState{}, mocks_of({race::mainx::cmdq_add_bank1}), {(u32)n});
     EXPECT_EQ(v.v0, 0xFFFFFFFFu);
     EXPECT_EQ(v.calls.size(), n < 0 ? 0u : 1u);
-    RaceRun s2 = DIFF(say, RaceState{}, mocks_of({race::mlib::cmdq_add_bank1}), {(u32)n});
+    RaceRun s2 = DIFF(say, RaceState{}, mocks_of({race::mainx::cmdq_add_bank1}), {(u32)n});
     EXPECT_EQ(s2.calls.size(), n < 0 ? 0u : 1u);
     if (n >= 0) {
       EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
@@ -2101,14 +2101,14 @@ TEST(RaceFlowMenu, ChoicesCursorAndDrawing) {
     st.w32(RF_SP + 16, 4);
     st.w32(RF_SP + 20, c.now);
     st.w32(RF_SP + 24, c.before);
-    RaceMocks mk = mocks_of({race::mlib::cmdq_add, 0x80088BE8, 0x800888C0});
+    RaceMocks mk = mocks_of({race::mainx::cmdq_add, 0x80088BE8, 0x800888C0});
     RaceRun r = DIFF(menu, st, mk, {c.with_ot ? OT : 0, ENTRIES, 4, 2});
     EXPECT_EQ((s32)r.v0, c.result);
     EXPECT_EQ((s32)rd(0x8008FFC0), c.cursor_after);
     std::vector<u32> sounds;
     int prints = 0;
     for (const RfCall &k : r.calls) {
-      if (k.addr == race::mlib::cmdq_add) sounds.push_back(k.a[0]);
+      if (k.addr == race::mainx::cmdq_add) sounds.push_back(k.a[0]);
       if (k.addr == 0x800888C0) prints++;
     }
     EXPECT_EQ(sounds, c.sounds);
@@ -2130,8 +2130,8 @@ TEST(RaceFlowMenu, ChoicesCursorAndDrawing) {
     st.w16(0x8008CD10, (u16)dir);
     st.w16(0x8008CD12, dir ? 250 : 5);
     st.w32(RF_SP + 16, 4);
-    RaceMocks mk = mocks_of({race::mlib::cmdq_add, 0x80088BE8, 0x800888C0, race::mlib::GetTPage,
-                             race::mlib::SetDrawMode, 0x80089714});
+    RaceMocks mk = mocks_of({race::mainx::cmdq_add, 0x80088BE8, 0x800888C0, race::mainx::GetTPage,
+                             race::mainx::SetDrawMode, 0x80089714});
     RaceRun r = DIFF(menu, st, mk, {OT, ENTRIES, 4, 0xFFFF});
     std::vector<u32> rows;
     for (const RfCall &k : r.calls)
@@ -2184,7 +2184,7 @@ RaceState board_state(s32 state, s32 idx, s32 target, s32 timer, s32 countdown) 
 }
 
 RaceMocks board_mocks() {
-  return mocks_of({race::mlib::sfx_play, race::mlib::sndq_add, race::mlib::sprite_add, race::mlib::tpage_add,
+  return mocks_of({race::mainx::sfx_play, race::mainx::sndq_add, race::mainx::sprite_add, race::mainx::tpage_add,
                    race::mlib::draw_window, race::mlib::number_add, race::mlib::text_add, 0x800831F0});
 }
 
@@ -2227,8 +2227,8 @@ TEST(RaceFlowResults, StateStepsAndChoices) {
     EXPECT_EQ((s32)rd(BREC + 36), c.timer_after);
     std::vector<u32> sounds;
     for (const RfCall &k : r.calls) {
-      if (k.addr == race::mlib::sfx_play) sounds.push_back(k.a[0]);
-      if (k.addr == race::mlib::sndq_add) sounds.push_back(1000 + k.a[0]);
+      if (k.addr == race::mainx::sfx_play) sounds.push_back(k.a[0]);
+      if (k.addr == race::mainx::sndq_add) sounds.push_back(1000 + k.a[0]);
     }
     EXPECT_EQ(sounds, c.sounds);
   }
@@ -2283,8 +2283,8 @@ TEST(RaceFlowResults, ResultRowMarksAndTotal) {
     std::vector<u32> calls;
     u32 sum;
   };
-  const u32 num = race::mlib::number_add, txt = race::mlib::text_add, spr = race::mlib::sprite_add,
-            tp = race::mlib::tpage_add, rgb = race::mlib::sprite_add_rgb, nr = race::mlib::number_add_right;
+  const u32 num = race::mlib::number_add, txt = race::mlib::text_add, spr = race::mainx::sprite_add,
+            tp = race::mainx::tpage_add, rgb = race::mlib::sprite_add_rgb, nr = race::mlib::number_add_right;
   const Case cases[] = {
       {120, 80, 0, {num, spr, tp, txt, spr, tp, nr, rgb, nr, rgb, nr, rgb}, 200},
       {120, 0x8000, 0, {num, spr, tp, txt, spr, tp, nr, rgb, txt, rgb, txt, rgb}, 0},
@@ -2545,8 +2545,8 @@ PacketCase particles_case() {
     st.w16(p + 4, (u16)xyz[i][2]);
     st.w32(p + 16, size[i]);
   }
-  c.mk = mocks_of({race::mlib::PushMatrix, race::mlib::GsGetLs, race::mlib::SetRotMatrix, race::mlib::SetTransMatrix,
-                   race::mlib::ReadGeomScreen, race::mlib::PopMatrix});
+  c.mk = mocks_of({race::mainx::PushMatrix, race::mainx::GsGetLs, race::mainx::SetRotMatrix, race::mlib::SetTransMatrix,
+                   race::mlib::ReadGeomScreen, race::mainx::PopMatrix});
   set_results(c.mk, race::mlib::ReadGeomScreen, {256});
   c.mk[0].action = [](const RfCall &) {
     for (int r = 0; r < 8; r++) gte_write_ctrl(r, 0);
@@ -2560,12 +2560,12 @@ PacketCase particles_case() {
   c.args = {PK_OT, EM, 0x80190000};
   const u32 sp = RF_SP - 120;
   const u32 rgs = race::mlib::ReadGeomScreen;
-  c.calls = {{race::mlib::PushMatrix},
-             {race::mlib::GsGetLs, 0x80190000, sp + 16},
-             {race::mlib::SetRotMatrix, race::mlib::world_screen},
+  c.calls = {{race::mainx::PushMatrix},
+             {race::mainx::GsGetLs, 0x80190000, sp + 16},
+             {race::mainx::SetRotMatrix, race::mainx::world_screen},
              {race::mlib::SetTransMatrix, sp + 16},
              {rgs}, {rgs}, {rgs}, {rgs},
-             {race::mlib::PopMatrix}};
+             {race::mainx::PopMatrix}};
   // Particle 1 at (0, -100), depth 256: 82 x 40; particle 2 at (25, 0),
   // depth 512: 64 x 80.
   c.want = {{PK_AREA,
@@ -2618,15 +2618,15 @@ PacketCase quad_case() {
   st.w32(RF_SP + 24, 24);
   st.w32(RF_SP + 28, 24);
   st.w32(RF_SP + 32, 30);
-  c.mk = mocks_of({race::mlib::SetPolyGT4, race::mlib::GetClut, race::mlib::GetTPage});
+  c.mk = mocks_of({race::mlib::SetPolyGT4, race::mlib::GetClut, race::mainx::GetTPage});
   c.mk[0].action = [](const RfCall &k) {  // the library's tag length and code
     rf_wr8(k.a[0] + 3, 12);
     rf_wr8(k.a[0] + 7, 0x3C);
   };
   set_results(c.mk, race::mlib::GetClut, {0x7435});
-  set_results(c.mk, race::mlib::GetTPage, {0x0036});
+  set_results(c.mk, race::mainx::GetTPage, {0x0036});
   c.args = {q, 0x147, 0x1E8, 0x360};
-  c.calls = {{race::mlib::SetPolyGT4, q}, {race::mlib::GetClut, 0x360, 0x1CC}, {race::mlib::GetTPage, 0, 0, 0x140, 0x100}};
+  c.calls = {{race::mlib::SetPolyGT4, q}, {race::mlib::GetClut, 0x360, 0x1CC}, {race::mainx::GetTPage, 0, 0, 0x140, 0x100}};
   c.want = {{q,
              {0x0CA5A5A5, 0x3C808080, 0x00000000, 0x7435E81C, 0xA5808080, 0x00000018, 0x0036E834, 0xA5008080,
               0x001E0000, 0xA5A5FF1C, 0xA5008080, 0x001E0018, 0xA5A5FF34}},
@@ -2713,12 +2713,12 @@ PacketCase shadow_init_case() {
   c.st.w32(0x8008B4E4, 0x08070605u);
   c.st.w32(0x8008B4E8, 0x00000009u);
   c.st.w32(0x80090FFC, 7);
-  c.mk = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mlib::GetTPage});
+  c.mk = mocks_of({race::mlib::SetPolyFT4, race::mlib::GetClut, race::mainx::GetTPage});
   c.mk[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 9), rf_wr8(k.a[0] + 7, 0x2C); };
   set_results(c.mk, race::mlib::GetClut, {0x7435});
-  set_results(c.mk, race::mlib::GetTPage, {0x0136});
+  set_results(c.mk, race::mainx::GetTPage, {0x0136});
   c.args = {1};
-  c.calls = {{race::mlib::SetPolyFT4, 0x8008FE40}, {race::mlib::GetClut, 816, 464}, {race::mlib::GetTPage, 0, 2, 384, 256}};
+  c.calls = {{race::mlib::SetPolyFT4, 0x8008FE40}, {race::mlib::GetClut, 816, 464}, {race::mainx::GetTPage, 0, 2, 384, 256}};
   c.want = {{0x8008FE40, {0x09A5A5A5, 0x2C808080, FILL, 0x74350060, FILL, 0x0136008F, FILL, 0xA5A52F60, FILL, 0xA5A52F8F}},
             {0x8008FE68, {0x04030201, 0x08070622, 0xA5A5A509, FILL, 0xFFFFFFFF}},
             {0x80090FFC, {0}}};
@@ -2744,7 +2744,7 @@ PacketCase shadow_case() {
   st.w32(0x8008B4EC + 4, 0x0000FFA0u);
   const u32 tmpl[10] = {0x09000000, 0x2C808080, 0, 0x74350060, 0, 0x0136008F, 0, 0x00002F60, 0, 0x00002F8F};
   for (u32 i = 0; i < 10; i++) st.w32(0x8008FE40 + 4 * i, tmpl[i]);
-  c.mk = mocks_of({race::mlib::PushMatrix, race::mlib::SetRotMatrix, race::mlib::RotTransPers4, race::mlib::PopMatrix});
+  c.mk = mocks_of({race::mainx::PushMatrix, race::mainx::SetRotMatrix, race::mlib::RotTransPers4, race::mainx::PopMatrix});
   set_results(c.mk, race::mlib::RotTransPers4, {80});
   c.mk[2].action = [](const RfCall &k) {
     const u32 xy[4] = {0x0014000A, 0x0014001E, 0x0028000A, 0x0028001E};
@@ -2753,10 +2753,10 @@ PacketCase shadow_case() {
   };
   c.args = {PK_OT, R, 3};
   const u32 sp = RF_SP - 120;
-  c.calls = {{race::mlib::PushMatrix},
-             {race::mlib::SetRotMatrix, race::mlib::world_screen},
+  c.calls = {{race::mainx::PushMatrix},
+             {race::mainx::SetRotMatrix, race::mainx::world_screen},
              {race::mlib::RotTransPers4, sp + 40, sp + 48, sp + 56, sp + 64},
-             {race::mlib::PopMatrix}};
+             {race::mainx::PopMatrix}};
   c.want = {{PK_AREA,
              {0x09FFFFFF, 0x2E808080, 0x0014000A, 0x74350060, 0x0014001E, 0x0136008F, 0x0028000A, 0x00002F60, 0x0028001E,
               0x00002F8F, FILL}},
@@ -2766,10 +2766,10 @@ PacketCase shadow_case() {
 }
 
 RaceMocks hud_sprite_mocks() {
-  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mlib::GetTPage, race::mlib::SetDrawMode});
+  RaceMocks mk = mocks_of({race::mlib::SetSprt, race::mlib::GetClut, race::mainx::GetTPage, race::mainx::SetDrawMode});
   mk[0].action = [](const RfCall &k) { rf_wr8(k.a[0] + 3, 4), rf_wr8(k.a[0] + 7, 0x64); };
   set_results(mk, race::mlib::GetClut, {0x7435});
-  set_results(mk, race::mlib::GetTPage, {0x10036});
+  set_results(mk, race::mainx::GetTPage, {0x10036});
   return mk;
 }
 
@@ -2791,8 +2791,8 @@ PacketCase screen_sprite_case() {
   c.args = {2, 0x2C5, 0x1F3, 0x300};
   c.calls = {{race::mlib::SetSprt, spr},
              {race::mlib::GetClut, 0x300, 0x1E0},
-             {race::mlib::GetTPage, 0, 1, 0x2C0, 0x100},
-             {race::mlib::SetDrawMode, dm, 0, 0, 0x0036}};
+             {race::mainx::GetTPage, 0, 1, 0x2C0, 0x100},
+             {race::mainx::SetDrawMode, dm, 0, 0, 0x0036}};
   c.want = {{PK_SPRITES + 36, {FILL, 0x04A5A5A5, 0x64808080, FILL, 0x7435F314, 0x00180010, FILL}},
             {PK_MODES + 20, {FILL, FILL, FILL, FILL, FILL}},
             {metric - 4, {FILL, 0xFFFE0009, FILL}}};
@@ -2812,8 +2812,8 @@ PacketCase font_slot_case() {
   c.args = {0xFFFF0145, 0x1100, 0x3E0, 0x1CC};
   c.calls = {{race::mlib::SetSprt, slot},
              {race::mlib::GetClut, 0x3E0, 0x1CC},
-             {race::mlib::GetTPage, 0, 1, 0x140, 0x1100},
-             {race::mlib::SetDrawMode, slot + 20, 0, 0, 0x0036}};
+             {race::mainx::GetTPage, 0, 1, 0x140, 0x1100},
+             {race::mainx::SetDrawMode, slot + 20, 0, 0, 0x0036}};
   c.want = {{slot - 4,
              {FILL, 0x04A5A5A5, 0x64808080, FILL, 0x74350014, 0x000C0008, FILL, FILL, FILL, 0xFFF40008, 0x145, 0x1100,
               0x3E0, 0x1CC, FILL}},
@@ -2872,14 +2872,14 @@ PacketCase big_number_case() {
   st.w32(0x8008BFE4, 0x01605040u);
   st.w32(RF_SP + 16, 7);
   st.w32(RF_SP + 20, 256);
-  const u32 rot = race::mlib::sprite_rot_add;
+  const u32 rot = race::mainx::sprite_rot_add;
   c.mk = {{rot, {}, readable_fn("sprite_rot_add")},
-          {race::mlib::rsin, {0}, {}},
-          {race::mlib::rcos, {4096}, {}}};
+          {race::mainx::rsin, {0}, {}},
+          {race::mainx::rcos, {4096}, {}}};
   c.args = {PK_TAG3, PK_AREA, 100, 50};
   const u32 sp = RF_SP - 104;
-  c.calls = {{rot, PK_TAG3, PK_AREA, sp + 48, 130}, {race::mlib::rsin, 0}, {race::mlib::rcos, 0},
-             {rot, PK_TAG3, PK_AREA + 40, sp + 32, 110}, {race::mlib::rsin, 0}, {race::mlib::rcos, 0}};
+  c.calls = {{rot, PK_TAG3, PK_AREA, sp + 48, 130}, {race::mainx::rsin, 0}, {race::mainx::rcos, 0},
+             {rot, PK_TAG3, PK_AREA + 40, sp + 32, 110}, {race::mainx::rsin, 0}, {race::mainx::rcos, 0}};
   c.want = {{PK_AREA,
              {0x09FFFFFF, 0x2E605040, 0x002D0078, 0x7A002010, 0x002D008C, 0x001C2024, 0x00370078, 0xA5A52A10,
               0x0037008C, 0xA5A52A24,  //
@@ -2903,7 +2903,7 @@ PacketCase points_value_case() {
   st.w32(0x8008BFC8, 0x01405060u);
   st.w32(RF_SP + 16, 42);
   st.w32(RF_SP + 20, 20);
-  const u32 rot = race::mlib::sprite_rot_add, rs = race::mlib::rsin, rc = race::mlib::rcos;
+  const u32 rot = race::mainx::sprite_rot_add, rs = race::mainx::rsin, rc = race::mainx::rcos;
   c.mk = {{rot, {}, readable_fn("sprite_rot_add")}, {rs, {0}, {}}, {rc, {4096}, {}}};
   c.args = {PK_TAG3, PK_AREA, 200, 0xFFFFFFE8};
   const u32 sp = RF_SP - 128;
@@ -2943,12 +2943,12 @@ PacketCase total_box_case() {
   st.w32(0x8008C1D0, 0x25u);
   st.w32(RF_SP + 16, 347);
   namespace m = race::mlib;
-  c.mk = {{m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")}, {m::tpage_add, {}, readable_fn("tpage_add")},
+  c.mk = {{m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")}, {race::mainx::tpage_add, {}, readable_fn("tpage_add")},
           {m::number_add, {}, readable_fn("number_add")},         {m::text_add, {}, readable_fn("text_add")},
           {m::number_add_right, {}, readable_fn("number_add_right")}, {0x800297A0, {1}, {}}};
   c.args = {PK_TAG3, PK_AREA, 100, 40};
   const u32 P = PK_AREA;
-  c.calls = {{m::sprite_add_rgb, PK_TAG3, P, 132, 40}, {m::tpage_add, PK_TAG3, P + 20, 0x12}, {0x800297A0},
+  c.calls = {{m::sprite_add_rgb, PK_TAG3, P, 132, 40}, {race::mainx::tpage_add, PK_TAG3, P + 20, 0x12}, {0x800297A0},
              {m::number_add, PK_TAG3, P + 28, f2, 0x733E}, {0x800297A0},
              {m::text_add, PK_TAG3, P + 56, f1, 0x733E},   {0x800297A0},
              {m::number_add_right, PK_TAG3, P + 84, f2, 0x733E}, {0x800297A0}};
@@ -3075,9 +3075,9 @@ PacketCase banner_case() {
   st.w32(0x8008BD4C, 0x7435005Au);  // h 90, CLUT
   st.w16(0x8008BD50, 0x0036);       // page
   st.w32(counter, 20);
-  c.mk = {{race::mlib::sprite_skew3_add, {}, readable_fn("sprite_skew3_add")}};
+  c.mk = {{race::mainx::sprite_skew3_add, {}, readable_fn("sprite_skew3_add")}};
   c.args = {PK_TAG3, PK_AREA, counter, 0};
-  c.calls = {{race::mlib::sprite_skew3_add, PK_TAG3, PK_AREA, 0, (u32)-63}};
+  c.calls = {{race::mainx::sprite_skew3_add, PK_TAG3, PK_AREA, 0, (u32)-63}};
   const u32 P = PK_AREA;
   c.want = {{P,
              {0x09FFFFFF, 0x2C808080, 0xFFFEFFC1, 0x74354D10, 0xFFFE0089, 0x00364DD8, 0x002BFFC1, 0xA5A57A10,
@@ -3125,16 +3125,16 @@ PacketCase result_row_case() {
   for (u32 i = 0; i < 4; i++) st.w32(RF_SP + 16 + 4 * i, a[i]);
   namespace m = race::mlib;
   const u32 gt = 0x800297A0;
-  c.mk = {{m::sprite_add, {}, readable_fn("sprite_add")},         {m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")},
-          {m::tpage_add, {}, readable_fn("tpage_add")},           {m::number_add, {}, readable_fn("number_add")},
+  c.mk = {{race::mainx::sprite_add, {}, readable_fn("sprite_add")},         {m::sprite_add_rgb, {}, readable_fn("sprite_add_rgb")},
+          {race::mainx::tpage_add, {}, readable_fn("tpage_add")},           {m::number_add, {}, readable_fn("number_add")},
           {m::text_add, {}, readable_fn("text_add")},             {m::number_add_right, {}, readable_fn("number_add_right")},
           {gt, {1}, {}}};
   c.args = {PK_TAG3, PK_AREA, 10, 20};
   const u32 P = PK_AREA;
   c.calls = {{m::number_add, PK_TAG3, P, dfont, 0x733E},           {gt},
-             {m::sprite_add, PK_TAG3, P + 28, 74, 20},             {m::tpage_add, PK_TAG3, P + 48, 0x16}, {gt},
+             {race::mainx::sprite_add, PK_TAG3, P + 28, 74, 20},             {race::mainx::tpage_add, PK_TAG3, P + 48, 0x16}, {gt},
              {m::text_add, PK_TAG3, P + 56, tfont, 0x733E},        {gt},
-             {m::sprite_add, PK_TAG3, P + 84, 110, 20},            {m::tpage_add, PK_TAG3, P + 104, 0x18}, {gt},
+             {race::mainx::sprite_add, PK_TAG3, P + 84, 110, 20},            {race::mainx::tpage_add, PK_TAG3, P + 104, 0x18}, {gt},
              {m::number_add_right, PK_TAG3, P + 112, dfont, 0x733E}, {gt},
              {m::sprite_add_rgb, PK_TAG3, P + 140, 195, 20},
              {m::number_add_right, PK_TAG3, P + 160, dfont, 0x733E}, {gt},

@@ -94,10 +94,10 @@ TEST(RaceGroundHeight, HeldTriangleOrSearch) {
                        EXPECT_EQ((s16)rf_rd16(k.a[1] + 2), 777 - SY);
                        EXPECT_EQ((s16)rf_rd16(k.a[1] + 4), c.lz);
                      }}};
-    RaceRun run = race_diff<TestMapRows>(eng_ground_height<Sbc1>, eng_ground_height<TestOv>, st, mk, {Q, 0, PR, c.mode});
+    RaceRun run = race_diff<TestMapRows>(eng_groundHeight<Sbc1>, eng_groundHeight<TestOv>, st, mk, {Q, 0, PR, c.mode});
     EXPECT_EQ((s32)run.v0, c.want_h);
     EXPECT_EQ(run.calls.size(), c.searched ? 1u : 0u);
-    race_run<Sbc1Map>(eng_ground_height<Sbc1>, st, mk, {Q, 0, PR, c.mode});
+    race_run<Sbc1Map>(eng_groundHeight<Sbc1>, st, mk, {Q, 0, PR, c.mode});
     EXPECT_EQ((s16)rf_rd16(PR + cr::SEG), c.want_seg);
     EXPECT_EQ((s32)rf_rd32(PR + cr::PRIM), c.want_prim);
     EXPECT_EQ((s32)rf_rd32(PR + cr::GROUND), c.want_h);
@@ -134,7 +134,7 @@ TEST(RaceGroundProbe, NeighboursInOrderSixteenFourteenTwelve) {
     course(st);
     st.w32(Q, 1);
     st.w32(Q + 12, 4);
-    RaceRun run = race_diff<TestMapRows>(eng_ground_probe<Sbc1>, eng_ground_probe<TestOv>, st,
+    RaceRun run = race_diff<TestMapRows>(eng_groundProbe<Sbc1>, eng_groundProbe<TestOv>, st,
                                          height_script(c.seg_after, {11, 22, 33}), {Q, 0, PR, 1});
     EXPECT_EQ(run.v0, c.want_v0);
     ASSERT_EQ(run.calls.size(), c.want_segs.size());
@@ -158,12 +158,12 @@ TEST(RaceFindSegment, TakesTheFoundSegmentOrLeavesTheRider) {
                        EXPECT_EQ(rf_rd16(k.a[2] + cr::STAGE), 2u) << "a reset record";
                        rf_wr16(k.a[2] + cr::SEG, (u16)found);
                      }}};
-    RaceRun run = race_diff<TestMapRows>(eng_find_segment<Sbc1>, eng_find_segment<TestOv>, st, mk, {R});
+    RaceRun run = race_diff<TestMapRows>(eng_findSegment<Sbc1>, eng_findSegment<TestOv>, st, mk, {R});
     ASSERT_EQ(run.calls.size(), 1u);
     EXPECT_EQ(run.calls[0].a[0], R + 132);
     EXPECT_EQ(run.calls[0].a[1], 2u);
     EXPECT_EQ(run.v0, found >= 0 ? 0xFFFFFFFFu : 0u);
-    race_run<Sbc1Map>(eng_find_segment<Sbc1>, st, mk, {R});
+    race_run<Sbc1Map>(eng_findSegment<Sbc1>, st, mk, {R});
     if (found < 0) {
       EXPECT_EQ(rf_rd32(R + rr::SEGMENT), 0x1234u);
       continue;
@@ -193,12 +193,12 @@ TEST(RacePlaceInSegment, StandsTheRiderOnTheGround) {
     // dx = -1 (0xFFFF as s16), dy = 20, the fifth argument dz = 0x10005 (5 as s16).
     RaceState st5 = st;
     st5.w32(RF_SP + 16, 0x10005);
-    RaceRun run = race_diff<TestMapRows>(eng_place_in_segment<Sbc1>, eng_place_in_segment<TestOv>, st5, mk,
+    RaceRun run = race_diff<TestMapRows>(eng_placeInSegment<Sbc1>, eng_placeInSegment<TestOv>, st5, mk,
                                          {R, 2, 0xFFFF, 20});
     ASSERT_EQ(run.calls.size(), 1u);
     EXPECT_EQ(run.calls[0].a[1], 2u);
     EXPECT_EQ(run.v0, found >= 0 ? 0xFFFFFFFFu : 0u);
-    race_run<Sbc1Map>(eng_place_in_segment<Sbc1>, st5, mk, {R, 2, 0xFFFF, 20});
+    race_run<Sbc1Map>(eng_placeInSegment<Sbc1>, st5, mk, {R, 2, 0xFFFF, 20});
     if (found < 0) {
       EXPECT_EQ(rf_rd32(R + rr::SEGMENT), 0x1234u);
       continue;
@@ -235,8 +235,8 @@ TEST(RaceProjectOnGround, ShiftsKeepTheProductsInRange) {
       st.w32(PR + cr::X + 4 * i, (u32)((i == 0 ? SX : i == 1 ? SY : SZ) + c.local[i]));
     }
     constexpr u32 OUT = 0x80150200u;
-    race_diff<TestMapRows>(eng_project_on_ground<Sbc1>, eng_project_on_ground<TestOv>, st, {}, {PR, OUT});
-    race_run<Sbc1Map>(eng_project_on_ground<Sbc1>, st, {}, {PR, OUT});
+    race_diff<TestMapRows>(eng_projectOnGround<Sbc1>, eng_projectOnGround<TestOv>, st, {}, {PR, OUT});
+    race_run<Sbc1Map>(eng_projectOnGround<Sbc1>, st, {}, {PR, OUT});
     for (u32 i = 0; i < 3; i++)
       EXPECT_EQ((s32)rf_rd32(OUT + 4 * i) - (s32)rf_rd32(PR + cr::X + 4 * i), c.want[i]) << i;
   }
@@ -274,7 +274,7 @@ TEST(RaceSlopeAngle, LevelAndTilted) {
     st.w32(PR + cr::NORMAL, (u32)c.nx);
     st.w32(PR + cr::X, SX + 100);
     st.w32(PR + cr::Z, SZ + 100);
-    RaceRun run = race_diff<TestMapRows>(eng_slope_angle<Sbc1>, eng_slope_angle<TestOv>, st, trig(),
+    RaceRun run = race_diff<TestMapRows>(eng_slopeAngle<Sbc1>, eng_slopeAngle<TestOv>, st, trig(),
                                          {PR, (u32)(s32)c.heading});
     EXPECT_EQ((s32)run.v0, c.want);
   }
@@ -306,7 +306,7 @@ TEST(RaceGroundContact, TheRailLayerUnderTheMovedPoint) {
     RaceState st;
     course(st);
     st.rider(R);
-    st.w32(g::contact_margin, 10);
+    st.w32(g::course_specials, 10);
     st.w32(R + rr::CONTACT_TOL, 20);
     const u32 a = R + rr::SNAP_CUR;
     st.w16(a + cr::SEG, 0);
@@ -317,7 +317,7 @@ TEST(RaceGroundContact, TheRailLayerUnderTheMovedPoint) {
     st.w32(B + cr::CODE, 5);
     for (u32 i = 0; i < 3; i++) st.w32(R + rr::VEL + 4 * i, 100 + i);
     RaceMocks mk = height_script(c.seg_after, {(u32)c.rail_h});
-    RaceRun run = race_diff<TestMapRows>(eng_ground_contact<Sbc1>, eng_ground_contact<TestOv>, st, mk, {R, a, B});
+    RaceRun run = race_diff<TestMapRows>(eng_groundContact<Sbc1>, eng_groundContact<TestOv>, st, mk, {R, a, B});
     EXPECT_EQ(run.v0, c.want_v0);
     std::vector<u32> segs;
     for (const RfCall &k : run.calls)
@@ -333,7 +333,7 @@ TEST(RaceGroundContact, TheRailLayerUnderTheMovedPoint) {
         EXPECT_EQ(k.stack[0], 1u);
       }
     EXPECT_EQ(segs, c.want_segs);
-    race_run<Sbc1Map>(eng_ground_contact<Sbc1>, st, mk, {R, a, B});
+    race_run<Sbc1Map>(eng_groundContact<Sbc1>, st, mk, {R, a, B});
     EXPECT_EQ((s32)rf_rd32(B + cr::CODE), c.want_code);
     EXPECT_EQ(rf_rd32(R + rr::VEL), c.vel_cleared ? 0u : 100u);
     EXPECT_EQ(rf_rd32(R + rr::SNAP_RAIL + cr::VALID), c.valid ? 0xFFFFFFFFu : 0u);

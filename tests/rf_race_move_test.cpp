@@ -166,7 +166,7 @@ TEST(RaceSegSubdiv, GroundHeightSearchesOnceThenHoldsTheTriangle) {
     st.w32(Q, (u32)(SX + pts[step][0]));
     st.w32(Q + 4, 0);
     st.w32(Q + 8, (u32)(SZ + pts[step][1]));
-    RaceRun run = race_run<Sbc1Map>(eng_ground_height<Sbc1>, st, mk, {Q, 0, PR, 0});
+    RaceRun run = race_run<Sbc1Map>(eng_groundHeight<Sbc1>, st, mk, {Q, 0, PR, 0});
     EXPECT_EQ((s32)run.v0, SY + pts[step][2]);
     EXPECT_EQ(rf_rd16(PR + cr::SEG), 0u);
     EXPECT_EQ(rf_rd32(PR + cr::PRIM), 1u) << "polygon B";

@@ -77,14 +77,14 @@ RaceMocks walk_mocks(std::vector<u32> same_side = {0xFFFFFFFFu}) {
   auto record = [](const RfCall &k) {
     sorted.push_back({k.addr, k.a[0], rf_rd32(k.a[0]), rf_rd32(k.a[1] + 4), k.a[2], k.a[3]});
   };
-  return {{race::mlib::PushMatrix},
-          {race::mlib::PopMatrix},
+  return {{race::mainx::PushMatrix},
+          {race::mainx::PopMatrix},
           {race::mlib::ApplyMatrixLV},
           {0x8005E810, same_side},
           {race::mlib::GsScaleScreen},
-          {race::mlib::GsGetLs},
+          {race::mainx::GsGetLs},
           {mainx::GsSetLsMatrix},
-          {race::mlib::GsSortObject4J, {}, record},
+          {race::mainx::GsSortObject4J, {}, record},
           {0x80083F4C, {}, record},
           {0x8005E598},
           {0x8005DD7C, {}, [](const RfCall &) {
@@ -158,7 +158,7 @@ TEST(RaceNearWalk, TheSameSideTestLooksAlongTheTurnedViewDirection) {
   };
   RaceRun r;
   DIFF(draw_scene_obj, st, mk, &r, {OT, VIEW, ORIGIN, 1});
-  const std::vector<u32> want = {race::mlib::PushMatrix, race::mlib::ApplyMatrixLV, race::mlib::PopMatrix, 0x8005E810};
+  const std::vector<u32> want = {race::mainx::PushMatrix, race::mlib::ApplyMatrixLV, race::mainx::PopMatrix, 0x8005E810};
   std::vector<u32> got;
   for (const RfCall &k : r.calls) got.push_back(k.addr);
   EXPECT_EQ(got, want) << "behind: nothing sorted";
@@ -206,7 +206,7 @@ TEST(RaceNearWalk, ObjectsGetTheirAttributeShiftAndTableOffset) {
       EXPECT_EQ(s.entry0, ENTRIES + bias[slot]);
       EXPECT_EQ(s.shift, c.shift);
       EXPECT_EQ(s.work, 0x1F800000u + 20);
-      EXPECT_EQ(s.sorter, c.near && slot != 1 ? 0x80083F4Cu : race::mlib::GsSortObject4J);
+      EXPECT_EQ(s.sorter, c.near && slot != 1 ? 0x80083F4Cu : race::mainx::GsSortObject4J);
     }
     const auto scale = args_of(r, race::mlib::GsScaleScreen, 0);
     EXPECT_EQ(scale, std::vector<u32>{c.b > 1 ? 0x8008EA08u : 0x8008EA00u});
@@ -244,7 +244,7 @@ RaceState near_object(u32 attr, u32 count) {
 TEST(RaceNearSorter, AttributeFieldsAreKeptForTheHandlers) {
   const u32 attr = 0x10 | 0x20 | 0x40 | 0x100 | 0xA00 | 0x40000000u;
   RaceRun r;
-  DIFF(sort_obj_near, near_object(attr, 0), RaceMocks({{race::mlib::PushMatrix}, {race::mlib::PopMatrix}}), &r,
+  DIFF(sort_obj_near, near_object(attr, 0), RaceMocks({{race::mainx::PushMatrix}, {race::mainx::PopMatrix}}), &r,
        {OBJ, OT, 3, WORK});
   EXPECT_EQ(r.calls.size(), 2u) << "nothing to sort";
   EXPECT_EQ(rf_rd32(0x8005837C), 2u);
@@ -284,7 +284,7 @@ TEST(RaceNearSorter, EachKindOfRunGoesToItsHandler) {
   }
   st.w32(at, 1u | 0x44u << 24);
   st.w32(at + 4, 2u | 0x21u << 24);
-  RaceMocks mk = {{race::mlib::PushMatrix}, {race::mlib::PopMatrix}};
+  RaceMocks mk = {{race::mainx::PushMatrix}, {race::mainx::PopMatrix}};
   for (const Kind &k : kinds)
     mk.push_back({k.handler, {}, [](const RfCall &) { P->cpu.r[2] = rf_rd32(0x80058E0C) + 0x40; }});
   RaceRun r;
@@ -317,7 +317,7 @@ TEST(RaceNearSorter, EachKindOfRunGoesToItsHandler) {
       }
     }
   }
-  EXPECT_EQ(r.calls.back().addr, race::mlib::PopMatrix);
+  EXPECT_EQ(r.calls.back().addr, race::mainx::PopMatrix);
   EXPECT_EQ(rf_rd32(0x80058E0C), PK + 0x40 * n);
 }
 
@@ -367,12 +367,12 @@ TEST(RaceNearSorter, FlatTrianglesPacketsCullingAndDepthSlots) {
     RaceState st = flat_tri(c.code, c.back, c.near);
     for (u32 i = 0; i < 5; i++) st.w32(CV + 44 * i + 24, 0x00100010u * (i + 1) + (i == 1 ? 0x100 : 0));
     const s32 nclip = c.clipped;
-    RaceMocks mk = {{race::mlib::PushMatrix, {}, near_scene},
-                    {race::mlib::PopMatrix},
+    RaceMocks mk = {{race::mainx::PushMatrix, {}, near_scene},
+                    {race::mainx::PopMatrix},
                     {0x80084A98, {c.close}},
-                    {race::mlib::rand, c.rands},
-                    {race::mlib::GetTPage, {0x55}},
-                    {race::mlib::SetDrawMode},
+                    {race::mainx::rand, c.rands},
+                    {race::mainx::GetTPage, {0x55}},
+                    {race::mainx::SetDrawMode},
                     {0x80089714},
                     {race::mlib::header_f3, {}, [](const RfCall &k) { rf_wr8(k.a[0] + 3, 4); }},
                     {race::mlib::clip_tri_f, {}, [nclip](const RfCall &k) {
@@ -387,17 +387,17 @@ TEST(RaceNearSorter, FlatTrianglesPacketsCullingAndDepthSlots) {
       return n;
     };
     EXPECT_EQ(count(race::mlib::header_f3), c.packets);
-    EXPECT_EQ(count(race::mlib::rand), c.rands_drawn);
-    EXPECT_EQ(count(race::mlib::SetDrawMode), c.rands_drawn);
+    EXPECT_EQ(count(race::mainx::rand), c.rands_drawn);
+    EXPECT_EQ(count(race::mainx::SetDrawMode), c.rands_drawn);
     EXPECT_EQ(count(race::mlib::clip_tri_f), c.clipped ? 1u : 0u);
     EXPECT_EQ(rf_rd32(0x80058E0C), PK + 20 * c.packets);
     const bool semi = c.code & 2;
     EXPECT_EQ(count(0x80089714), semi ? c.packets : 0u) << "a draw mode before each semi-transparent one";
     for (const RfCall &k : r.calls) {
-      if (k.addr == race::mlib::GetTPage) {
+      if (k.addr == race::mainx::GetTPage) {
         EXPECT_EQ(k.a[1], c.rate);
       }
-      if (k.addr == race::mlib::SetDrawMode) {
+      if (k.addr == race::mainx::SetDrawMode) {
         EXPECT_EQ(k.a[0], 0x80090AC8u);
         EXPECT_EQ(k.a[3], 0x55u);
         EXPECT_EQ(k.stack[0], 0u);
@@ -447,8 +447,8 @@ TEST(RaceNearSorter, OffScreenFacesAskTheOutcodeRoutine) {
   for (const Case &c : cases) {
     RaceState st = flat_tri(0x20, false, 0);
     st.w32(VT + 8, 5000);
-    RaceMocks mk = {{race::mlib::PushMatrix, {}, near_scene},
-                    {race::mlib::PopMatrix},
+    RaceMocks mk = {{race::mainx::PushMatrix, {}, near_scene},
+                    {race::mainx::PopMatrix},
                     {0x80084A20, c.codes},
                     {race::mlib::clip_tri_f, {0}}};
     RaceRun r;
@@ -459,7 +459,7 @@ TEST(RaceNearSorter, OffScreenFacesAskTheOutcodeRoutine) {
     EXPECT_EQ(r.calls[1].a[1], 120u);
     EXPECT_EQ(r.calls[3].a[0], 160u);
     EXPECT_EQ(r.calls[3].a[1], 170u);
-    EXPECT_EQ(r.calls[4].addr, c.clipped ? race::mlib::clip_tri_f : race::mlib::PopMatrix);
+    EXPECT_EQ(r.calls[4].addr, c.clipped ? race::mlib::clip_tri_f : race::mainx::PopMatrix);
   }
 }
 

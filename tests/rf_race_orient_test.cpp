@@ -37,10 +37,10 @@ TEST(RaceAxisLatch, WindUpAndBoostedRelease) {
     st.w32(E + 4, (u32)c.latched);
     st.w16(E + 8, (u16)c.state);
     st.w32(RF_SP + 16, c.hold);
-    RaceRun run = race_diff<TestMapRows>(eng_axis_latch<Sbc1>, eng_axis_latch<TestOv>, st, {},
+    RaceRun run = race_diff<TestMapRows>(eng_axisLatch<Sbc1>, eng_axisLatch<TestOv>, st, {},
                                          {E, (u32)c.v, c.pos, c.neg});
     EXPECT_EQ((s32)run.v0, c.want);
-    race_run<Sbc1Map>(eng_axis_latch<Sbc1>, st, {}, {E, (u32)c.v, c.pos, c.neg});
+    race_run<Sbc1Map>(eng_axisLatch<Sbc1>, st, {}, {E, (u32)c.v, c.pos, c.neg});
     EXPECT_EQ((s32)rf_rd32(E), c.timer_after);
     EXPECT_EQ((s32)rf_rd32(E + 4), c.latched_after);
     EXPECT_EQ((s16)rf_rd16(E + 8), c.state_after);
@@ -62,7 +62,7 @@ TEST(RaceRiderAxes, LatchesOfSpinAndFlip) {
     st.w32(R + rr::LATCHES + 4, (u32)-9);  // primary spin latch: the opposite sign
     // Latches answer -1, -6, 2, -4 in call order: the larger of each pair wins.
     RaceMocks mk = {{fn::axisLatch, {(u32)-1, (u32)-6, 2, (u32)-4}}};
-    RaceRun run = race_diff<TestMapRows>(eng_rider_axes<Sbc1>, eng_rider_axes<TestOv>, st, mk, {R, half});
+    RaceRun run = race_diff<TestMapRows>(eng_riderAxes<Sbc1>, eng_riderAxes<TestOv>, st, mk, {R, half});
     ASSERT_EQ(run.calls.size(), 4u);
     const u32 latch[4] = {R + 1908, R + 1932, R + 1920, R + 1944};
     for (u32 i = 0; i < 4; i++) {
@@ -75,7 +75,7 @@ TEST(RaceRiderAxes, LatchesOfSpinAndFlip) {
     EXPECT_EQ(run.calls[1].a[2], 0x1u << sh);
     EXPECT_EQ(run.calls[2].a[1], 5u) << "spin against the primary latch's sign";
     EXPECT_EQ(run.calls[3].a[1], 0u) << "flip latch empty: no secondary input";
-    race_run<Sbc1Map>(eng_rider_axes<Sbc1>, st, mk, {R, half});
+    race_run<Sbc1Map>(eng_riderAxes<Sbc1>, st, mk, {R, half});
     EXPECT_EQ((s32)rf_rd32(R + rr::SPINS), 2);
     EXPECT_EQ((s32)rf_rd32(R + rr::FLIPS), -6);
   }
@@ -92,7 +92,7 @@ TEST(RaceRiderSpeed, DistanceAndShownSpeed) {
   st.w32(R + rr::SNAP_PREV + cr::Z, 300);
   st.w32(RF_SP + 16, 40);
   RaceMocks mk = {{fn::dist2d, {170}}, {fn::speed_number}, {fn::speed_label}};
-  RaceRun run = race_diff<TestMapRows>(eng_rider_speed<Sbc1>, eng_rider_speed<TestOv>, st, mk, {CTX, R, 1, 10});
+  RaceRun run = race_diff<TestMapRows>(eng_riderSpeed<Sbc1>, eng_riderSpeed<TestOv>, st, mk, {CTX, R, 1, 10});
   EXPECT_EQ(run.v0, 170u);
   ASSERT_EQ(run.calls.size(), 3u);
   EXPECT_EQ(run.calls[0].a[0], 6u);
@@ -102,7 +102,7 @@ TEST(RaceRiderSpeed, DistanceAndShownSpeed) {
   EXPECT_EQ(run.calls[1].a[2], 106u);
   EXPECT_EQ(run.calls[1].a[3], 136u);
   EXPECT_EQ(run.calls[2].a[1], 130u);
-  run = race_diff<TestMapRows>(eng_rider_speed<Sbc1>, eng_rider_speed<TestOv>, st, mk, {CTX, R, 0, 10});
+  run = race_diff<TestMapRows>(eng_riderSpeed<Sbc1>, eng_riderSpeed<TestOv>, st, mk, {CTX, R, 0, 10});
   EXPECT_EQ(run.calls.size(), 1u);
 }
 
@@ -178,7 +178,7 @@ TEST(RaceRiderMatrices, AirborneReversedRiderNegatesXAndZ) {
     st.w32(R + rr::ROOT_COORD + 28, 0x1234);
     st.w32(R + rr::BODY_COORD, 9);
     RaceMocks mk = {{mainx::RotMatrixX}, {mainx::RotMatrixY}, {mainx::RotMatrixZ}};
-    RaceRun run = race_diff<TestMapRows>(eng_rider_matrices<Sbc1>, eng_rider_matrices<TestOv>, st, mk, {R});
+    RaceRun run = race_diff<TestMapRows>(eng_riderMatrices<Sbc1>, eng_riderMatrices<TestOv>, st, mk, {R});
     ASSERT_EQ(run.calls.size(), c.body.size() + 3);
     for (size_t i = 0; i < c.body.size(); i++) {
       EXPECT_EQ(run.calls[i].addr, c.body[i].first) << i;
@@ -190,7 +190,7 @@ TEST(RaceRiderMatrices, AirborneReversedRiderNegatesXAndZ) {
     EXPECT_EQ((s32)run.calls[n + 1].a[0], 7);
     EXPECT_EQ((s32)run.calls[n + 2].a[0], -15);
     EXPECT_EQ(run.calls[n].a[1], R + 3164);
-    race_run<Sbc1Map>(eng_rider_matrices<Sbc1>, st, mk, {R});
+    race_run<Sbc1Map>(eng_riderMatrices<Sbc1>, st, mk, {R});
     EXPECT_EQ(rf_rd32(R + rr::ROOT_COORD + 28), 0x1234u);
     EXPECT_EQ(rf_rd32(R + rr::BODY_COORD), 0u);
   }

@@ -185,7 +185,7 @@ TEST(RaceRecordInit, ClearsSetsUpAndTakesOverAMatchingImage) {
     st.rider(R);
     st.ptr(g::race_settings, SETTINGS);
     st.w16(SETTINGS + rs::KIND, 7);
-    st.w32(g::course_id, 3);
+    st.w32(g::course_mirror, 3);
     st.w16(NAMES, 0x1111);
     st.w16(NAMES + 2, 0x2222);
     st.ptr(g::score_marks, MARKS);
@@ -231,9 +231,9 @@ TEST(RaceRecordInit, ResetRecordClearsTheGlobalsUnlessStoresAreDropped) {
   RaceState st;
   st.w32(g::race_status, 5);
   for (u32 a : g::record_words) st.w32(a, 9);
-  RaceRun run = race_diff<TestMapRows>(eng_reset_record<Sbc1>, eng_reset_record<TestOv>, st, {}, {});
+  RaceRun run = race_diff<TestMapRows>(eng_resetRecord<Sbc1>, eng_resetRecord<TestOv>, st, {}, {});
   EXPECT_EQ(run.trace.size(), 7u);
-  race_run<Sbc1Map>(eng_reset_record<Sbc1>, st, {}, {});
+  race_run<Sbc1Map>(eng_resetRecord<Sbc1>, st, {}, {});
   EXPECT_EQ(rf_rd32(g::race_status), 0u);
   for (u32 a : g::record_words) EXPECT_EQ(rf_rd32(a), 0u);
   EXPECT_EQ(rf_rd32(g::record_ptr), g::record_default);
@@ -241,7 +241,7 @@ TEST(RaceRecordInit, ResetRecordClearsTheGlobalsUnlessStoresAreDropped) {
   rf_reset_machine();
   st.lay<Sbc1Map>();
   P->cpu.cop0[12] |= 0x10000u;
-  GameEntry e{0x80061000u, 1, 0, 0, eng_reset_record<Sbc1>, "reset", 0, 1};
+  GameEntry e{0x80061000u, 1, 0, 0, eng_resetRecord<Sbc1>, "reset", 0, 1};
   rf_trace_begin();
   rf_call(&e);
   rf_trace_end();
@@ -316,10 +316,10 @@ TEST(RaceTrickName, NamesAndDescriptions) {
     st.w16(J + js::FLIPS, (u16)c.flips);
     st.w16(J + js::WOUND, (u16)c.wound);
     st.w32(BUF, 0x41414141u);
-    RaceRun run = race_diff<TestMapRows>(eng_trick_name<Sbc1>, eng_trick_name<TestOv>, st, text_mocks(),
+    RaceRun run = race_diff<TestMapRows>(eng_trickName<Sbc1>, eng_trickName<TestOv>, st, text_mocks(),
                                          {J, BUF, c.mode});
     EXPECT_EQ(run.v0, strlen(c.want));
-    race_run<Sbc1Map>(eng_trick_name<Sbc1>, st, text_mocks(), {J, BUF, c.mode});
+    race_run<Sbc1Map>(eng_trickName<Sbc1>, st, text_mocks(), {J, BUF, c.mode});
     EXPECT_EQ(gstr(BUF), c.want);
   }
 }

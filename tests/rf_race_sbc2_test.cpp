@@ -117,7 +117,7 @@ TEST(Sbc2Copies, EndOfFrameKeepsTheViewResultInItsFrame) {
         {0x8005F4D8, 4, 0x8009A8C0, R, 7, 7},
         {0x8005DC38, 4, 0x8009A8C0, 0, 7, 7},
         {0x80081100, 0},
-        {m::vsync_wait, 1, 2},
+        {race::mainx::vsync_wait, 1, 2},
         {m::ResetGraph, 1, 1},
         {m::GsSwapDispBuff, 0},
         {m::GsSetOffset, 2, 0x50, 0x78},
@@ -170,22 +170,22 @@ TEST(RaceEngineFrames, FreeingRoutinesCallFromTheirOwnFrame) {
     std::vector<u32> args;
     std::vector<std::pair<u32, u32>> calls;  // callee, a0
   } cases[] = {
-      {"sbc1_free_ptr", {}, {0x80160000}, {{m::heap_free, 0x80160000}}},
-      {"sbc2_free_ptr", {}, {0x80160000}, {{m::heap_free, 0x80160000}}},
-      {"sbc1_free_track_bufs", {{0x80090DEC, 0x80161000}, {0x80090FF0, 0x80162000}}, {}, {{m::heap_free, 0x80161000}, {m::heap_free, 0x80162000}}},
-      {"sbc2_free_track_bufs", {{0x8009B9A4, 0x80161000}, {0x8009BBB0, 0x80162000}}, {}, {{m::heap_free, 0x80161000}, {m::heap_free, 0x80162000}}},
-      {"sbc1_free_bufs_b", {{0x80090028, 1}, {0x8009002C, 2}, {0x80090030, 3}}, {}, {{m::heap_free, 1}, {m::heap_free, 2}, {m::heap_free, 3}}},
-      {"sbc2_free_bufs_b", {{0x8009ABE0, 1}, {0x8009ABE4, 2}, {0x8009ABE8, 3}}, {}, {{m::heap_free, 1}, {m::heap_free, 2}, {m::heap_free, 3}}},
-      {"sbc1_free_hud_bufs", {{0x80090020, 4}, {0x80090024, 5}}, {}, {{m::heap_free, 4}, {m::heap_free, 5}}},
-      {"sbc2_free_hud_bufs", {{0x8009ABD8, 4}, {0x8009ABDC, 5}}, {}, {{m::heap_free, 4}, {m::heap_free, 5}}},
-      {"sbc1_free_rpoints", {{0x80090FE0, 6}}, {}, {{m::heap_free, 6}}},
-      {"sbc2_free_rpoints", {{0x8009BBA0, 6}}, {}, {{m::heap_free, 6}}},
-      {"sbc1_free_dome", {{0x80090068, 7}}, {}, {{m::heap_free, 7}}},
-      {"sbc2_free_dome", {{0x8009AC20, 7}}, {}, {{m::heap_free, 7}}},
+      {"sbc1_free_ptr", {}, {0x80160000}, {{race::mainx::heap_free, 0x80160000}}},
+      {"sbc2_free_ptr", {}, {0x80160000}, {{race::mainx::heap_free, 0x80160000}}},
+      {"sbc1_free_track_bufs", {{0x80090DEC, 0x80161000}, {0x80090FF0, 0x80162000}}, {}, {{race::mainx::heap_free, 0x80161000}, {race::mainx::heap_free, 0x80162000}}},
+      {"sbc2_free_track_bufs", {{0x8009B9A4, 0x80161000}, {0x8009BBB0, 0x80162000}}, {}, {{race::mainx::heap_free, 0x80161000}, {race::mainx::heap_free, 0x80162000}}},
+      {"sbc1_free_bufs_b", {{0x80090028, 1}, {0x8009002C, 2}, {0x80090030, 3}}, {}, {{race::mainx::heap_free, 1}, {race::mainx::heap_free, 2}, {race::mainx::heap_free, 3}}},
+      {"sbc2_free_bufs_b", {{0x8009ABE0, 1}, {0x8009ABE4, 2}, {0x8009ABE8, 3}}, {}, {{race::mainx::heap_free, 1}, {race::mainx::heap_free, 2}, {race::mainx::heap_free, 3}}},
+      {"sbc1_free_hud_bufs", {{0x80090020, 4}, {0x80090024, 5}}, {}, {{race::mainx::heap_free, 4}, {race::mainx::heap_free, 5}}},
+      {"sbc2_free_hud_bufs", {{0x8009ABD8, 4}, {0x8009ABDC, 5}}, {}, {{race::mainx::heap_free, 4}, {race::mainx::heap_free, 5}}},
+      {"sbc1_free_rpoints", {{0x80090FE0, 6}}, {}, {{race::mainx::heap_free, 6}}},
+      {"sbc2_free_rpoints", {{0x8009BBA0, 6}}, {}, {{race::mainx::heap_free, 6}}},
+      {"sbc1_free_dome", {{0x80090068, 7}}, {}, {{race::mainx::heap_free, 7}}},
+      {"sbc2_free_dome", {{0x8009AC20, 7}}, {}, {{race::mainx::heap_free, 7}}},
       {"sbc1_free_race",
        {{0x80090DF0, R}, {R + 18700, 8}, {0x8008EA60, 9}, {0x8008FD18, 10}, {0x8008FD1C, 11}, {0x8008FD38, 12}},
        {},
-       {{0x8007A660, 8}, {m::heap_free, 9}, {m::heap_free, R}, {m::heap_free, 10}, {m::heap_free, 11}, {m::heap_free, 12}, {0x800795A0, 0}}},
+       {{0x8007A660, 8}, {race::mainx::heap_free, 9}, {race::mainx::heap_free, R}, {race::mainx::heap_free, 10}, {race::mainx::heap_free, 11}, {race::mainx::heap_free, 12}, {0x800795A0, 0}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fn);
@@ -300,7 +300,7 @@ TEST(Sbc2Steering, PadWordFromPathBumpsAndSpeed) {
     st.w32(M + 32 + 4 * C, 4000);
     const u32 stack[] = {0, (u32)c.h, (u32)c.speed, 1000, (u32)c.air, 0, (u32)c.bump, (u32)c.mirror};
     for (u32 k = 0; k < 8; k++) st.w32(SP + 16 + 4 * k, stack[k]);
-    RaceMocks mk = {{0x8007FB78, {c.headings[0], c.headings[1], c.headings[2]}}, {race::mlib::rand, {142}}};
+    RaceMocks mk = {{0x8007FB78, {c.headings[0], c.headings[1], c.headings[2]}}, {race::mainx::rand, {142}}};
     RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_ai_pad"), st, mk, {C, SEG, (u32)c.x, (u32)c.z});
     EXPECT_EQ(r.v0, c.v0);
     std::vector<RfIo> w = {{0x8009AC54 + 4 * C, (u32)c.x, 4, 1}, {0x8009AC74 + 4 * C, (u32)c.z, 4, 1}};
@@ -312,7 +312,7 @@ TEST(Sbc2Steering, PadWordFromPathBumpsAndSpeed) {
       EXPECT_EQ(k.sp, SP - 88);
     }
     std::vector<u32> want = {0x8007FB78};
-    if (c.draws) want.push_back(race::mlib::rand);
+    if (c.draws) want.push_back(race::mainx::rand);
     if (c.headings[1] || c.headings[2] || std::string(c.what) == "square alone is dropped")
       want.insert(want.end(), {0x8007FB78, 0x8007FB78});
     EXPECT_EQ(callees, want);
@@ -353,7 +353,7 @@ TEST(Sbc2Banners, TitleDropFallsAndShrinks) {
     st.w32(0x8008E654, 0x7FC00020u);
     st.w16(0x8008E658, 0x001B);
     st.w32(0x80171000, (u32)c.step);
-    RaceMocks mk = {{m::sprite_rot_add, {0x80180028}}, {m::tpage_add, {0x80180030}}};
+    RaceMocks mk = {{race::mainx::sprite_rot_add, {0x80180028}}, {race::mainx::tpage_add, {0x80180030}}};
     RaceRun r = race_run<Sbc2Map, Sbc2Ref>(fn_of("sbc2_title_drop"), st, mk, {0x80160010, 0x80180000, 0x80171000, c.hold});
     const u32 t = SP - 64 + 32;
     std::vector<RfIo> w = {{t, 0x00100808u, 4, 1}, {t + 4, 0x7FC00020u, 4, 1}, {t + 8, 0x1B, 2, 1}};
@@ -362,9 +362,9 @@ TEST(Sbc2Banners, TitleDropFallsAndShrinks) {
                          {SP - 64 + 28, 0, 4, 1}});
       if (!c.hold) w.push_back({0x80171000, (u32)c.step + 1, 4, 1});
       ASSERT_EQ(r.calls.size(), 2u);
-      EXPECT_EQ(r.calls[0].addr, m::sprite_rot_add);
+      EXPECT_EQ(r.calls[0].addr, race::mainx::sprite_rot_add);
       EXPECT_EQ(std::vector<u32>(r.calls[0].a, r.calls[0].a + 4), (std::vector<u32>{0x80160010, 0x80180000, t, 0}));
-      EXPECT_EQ(r.calls[1].addr, m::tpage_add);
+      EXPECT_EQ(r.calls[1].addr, race::mainx::tpage_add);
       EXPECT_EQ(std::vector<u32>(r.calls[1].a, r.calls[1].a + 3), (std::vector<u32>{0x80160010, 0x80180028, 0x1B}));
       EXPECT_EQ(r.v0, 0x80180030u);
     } else {

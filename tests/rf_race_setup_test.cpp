@@ -26,9 +26,9 @@ TEST(RaceRiderStats, ColumnsAndFormulas) {
       st.w8(row + 6 + k, k == c.col ? 90 : 1);      // landing, degrees
     }
     st.w8(row + 9, 0xFF);
-    RaceRun run = race_diff<TestMapRows>(eng_rider_stats<Sbc1>, eng_rider_stats<TestOv>, st, {}, {B, c.kind});
+    RaceRun run = race_diff<TestMapRows>(eng_riderStats<Sbc1>, eng_riderStats<TestOv>, st, {}, {B, c.kind});
     EXPECT_EQ(run.v0, c.kind);
-    race_run<Sbc1Map>(eng_rider_stats<Sbc1>, st, {}, {B, c.kind});
+    race_run<Sbc1Map>(eng_riderStats<Sbc1>, st, {}, {B, c.kind});
     const u32 t = 20650630;
     EXPECT_EQ(rf_rd32(B + 32), 206506u) << "top speed";
     EXPECT_EQ(rf_rd32(B + 16), t / 200);
@@ -50,8 +50,8 @@ TEST(RaceResetRider, MotionStateCleared) {
     for (u32 o = 0; o < 22; o++) st.w32(R + 1840 + 4 * o, 0x5A5A5A5A);
     st.w32(R + rr::VEL, 99);
     st.w32(R + rr::CRASH_KIND, 3);
-    race_diff<TestMapRows>(eng_reset_rider<Sbc1>, eng_reset_rider<TestOv>, st, {}, {R, rev});
-    race_run<Sbc1Map>(eng_reset_rider<Sbc1>, st, {}, {R, rev});
+    race_diff<TestMapRows>(eng_resetRider<Sbc1>, eng_resetRider<TestOv>, st, {}, {R, rev});
+    race_run<Sbc1Map>(eng_resetRider<Sbc1>, st, {}, {R, rev});
     EXPECT_EQ(rf_rd16(R + rr::HEADING), rev ? 2048u : 0u);
     EXPECT_EQ(rf_rd32(R + rr::CONTACT_TOL), 460u);
     EXPECT_EQ(rf_rd32(R + rr::VEL), 0u);
@@ -70,7 +70,7 @@ RaceState setup_state(s16 kind, s32 course_id) {
   constexpr u32 SET = 0x80160000u;
   st.ptr(g::race_settings, SET);
   st.w16(SET + rs::KIND, (u16)kind);
-  st.w32(g::course_id, (u32)course_id);
+  st.w32(g::course_mirror, (u32)course_id);
   for (u32 k = 0; k < 3; k++) {
     st.w32(g::start_x + 12 * (u32)kind + 4 * k, 100 * (k + 1));
     st.w32(g::start_z + 12 * (u32)kind + 4 * k, 0xABCD0000u | (10 * (k + 1)));

@@ -95,7 +95,7 @@ TEST(RaceFrameEnd, KeepsTheViewResultAndWaitsTwoBlanksInModeThree) {
       const RaceRun r = run_entry(a.entry, st, {{a.view, {c.view}}}, {c.m, c.d, c.x});
       std::vector<Want> want = {{a.fx, {OT, RA, c.m, c.d}}, {a.view, {OT, 0, c.m, c.d, c.x}}};
       if (c.m == c.d) want.push_back({a.scroll, {}});
-      want.push_back({ml::vsync_wait, {c.blanks}});
+      want.push_back({race::mainx::vsync_wait, {c.blanks}});
       want.push_back({ml::ResetGraph, {1}});
       want.push_back({ml::GsSwapDispBuff, {}});
       want.push_back({ml::GsSetOffset, {0xFFFFFFF0u, 24}});

@@ -95,7 +95,7 @@ RaceState mesh_state(const Mesh &m) {
   const u16 e[3][3] = {{0, 1, (u16)m.k0}, {2, 2, 5}, {0, 1, (u16)m.k2}};
   for (u32 i = 0; i < 3; i++)
     for (u32 j = 0; j < 3; j++) st.w16(EDGES + 6 * i + 2 * j, e[i][j]);
-  st.w32(g::course_id, (u32)m.course_id);
+  st.w32(g::course_mirror, (u32)m.course_id);
   st.w8(R + rr::RIDER_NO, (u8)m.rider_no);
   st.w16(R + rr::POST_TIMER, (u16)m.post_timer);
   st.w32(R + rr::POST_LAST, m.post_last);

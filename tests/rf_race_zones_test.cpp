@@ -19,7 +19,7 @@ struct ZoneMapRows : TestMapRows {
 };
 using ZoneOv = Overlay<ZoneMapRows>;
 
-constexpr u32 SAY = fn::play_voice, CMDQ = zlib::cmdq_add;
+constexpr u32 SAY = fn::play_voice, CMDQ = mainx::cmdq_add;
 
 using namespace zonefix;
 // The start cues unarmed, three cue rows, no list of sound zones.
@@ -31,7 +31,7 @@ RaceMocks zone_mocks(u32 rand = 0) {
           {fn::slot_clear},
           {SAY},
           {CMDQ},
-          {zlib::rand, {rand}}};
+          {mainx::rand, {rand}}};
 }
 
 // The calls after the crossing tests, by address.

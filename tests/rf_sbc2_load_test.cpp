@@ -226,7 +226,7 @@ TEST(Sbc2LoadRig, EveryRoutineUnderAMovedMap) {
   } cases[] = {
       {"alloc_race", eng_sbc2_alloc_race<Sbc2>, eng_sbc2_alloc_race<MovedSbc2>, {}},
       {"free_race", eng_sbc2_free_race<Sbc2>, eng_sbc2_free_race<MovedSbc2>, {}},
-      {"loadRaceData", eng_sbc2_loadRaceData<Sbc2>, eng_sbc2_loadRaceData<MovedSbc2>, {0x80180000, 0x8009B000}},
+      {"loadRaceData", eng_sbc2_loadRacerTextures<Sbc2>, eng_sbc2_loadRacerTextures<MovedSbc2>, {0x80180000, 0x8009B000}},
       {"upload_rider_tex", eng_upload_rider_tex<Sbc2>, eng_upload_rider_tex<MovedSbc2>, {3, 4, 0x80190000, 0xFFFFFFFFu}},
       {"mirror_texture", eng_mirror_texture<Sbc2>, eng_mirror_texture<MovedSbc2>, {0xFFFFFFFFu, 0}},
   };

@@ -18,7 +18,7 @@ using namespace race;
 
 static void bp_sort_ft3_nl_(void) { eng_sort_ft3_nl<Bp>(); }
 static void bp_sort_gt3_(void) { eng_sort_gt3<Bp>(); }
-static void bp_playerAirControl_(void) { eng_player_air_control<Bp>(); }
+static void bp_playerAirControl_(void) { eng_playerAirControl<Bp>(); }
 
 const GameEntry game_bp_b[] = {
     GAME_ENTRY(bp_sort_ft3_nl),

@@ -19,33 +19,33 @@ using namespace race;
 // the overlay's address rows do not give (they are looked up, never computed
 // from a neighbour); the map places it beside its neighbours, which stands for
 // the tests until the game's own value is known.
-void bp_resetRecord_(void) { eng_reset_record<Bp>(); }
+void bp_resetRecord_(void) { eng_resetRecord<Bp>(); }
 static void bp_setupLights_(void) { eng_setupLights<Bp>(); }
 static void bp_ringInit_(void) { eng_ringInit<Bp>(); }
 static void bp_80063780_(void) { eng_view_reset<Bp>(); }
 static void bp_buildTrackModel_(void) { eng_buildTrackModel<Bp>(); }
-static void bp_resetRider_(void) { eng_reset_rider<Bp>(); }
+static void bp_resetRider_(void) { eng_resetRider<Bp>(); }
 static void bp_initTrackObjects_(void) { eng_initTrackObjects<Bp>(); }
 static void bp_spawnSegment_(void) { eng_spawnSegment<Bp>(); }
 static void bp_poolAlloc_(void) { eng_poolAlloc<Bp>(); }
 static void bp_mirrorTextures_(void) { eng_mirrorTextures<Bp>(); }
 static void bp_anim_set_(void) { eng_anim_set<Bp>(); }
-static void bp_riderStats_(void) { eng_rider_stats<Bp>(); }
-static void bp_placeInSegment_(void) { eng_place_in_segment<Bp>(); }
+static void bp_riderStats_(void) { eng_riderStats<Bp>(); }
+static void bp_placeInSegment_(void) { eng_placeInSegment<Bp>(); }
 static void bp_8006A1EC_(void) { eng_crash_penalty<Bp>(); }
 static void bp_checksum_(void) { eng_checksum<Bp>(); }
-static void bp_readTrickCombos_(void) { eng_read_trick_combos<Bp>(); }
-static void bp_riderAxes_(void) { eng_rider_axes<Bp>(); }
-static void bp_axisLatch_(void) { eng_axis_latch<Bp>(); }
+static void bp_readTrickCombos_(void) { eng_readTrickCombos<Bp>(); }
+static void bp_riderAxes_(void) { eng_riderAxes<Bp>(); }
+static void bp_axisLatch_(void) { eng_axisLatch<Bp>(); }
 static void bp_initShadowPrim_(void) { eng_initShadowPrim<Bp>(); }
-static void bp_riderSpeed_(void) { eng_rider_speed<Bp>(); }
+static void bp_riderSpeed_(void) { eng_riderSpeed<Bp>(); }
 static void bp_drawShadow_(void) { eng_drawShadow<Bp>(); }
 static void bp_setupCourseSpecials_(void) { eng_setupCourseSpecials<Bp>(); }
-static void bp_groundHeight_(void) { eng_ground_height<Bp>(); }
-static void bp_groundProbe_(void) { eng_ground_probe<Bp>(); }
-static void bp_projectOnGround_(void) { eng_project_on_ground<Bp>(); }
-static void bp_slopeAngle_(void) { eng_slope_angle<Bp>(); }
-static void bp_groundContact_(void) { eng_ground_contact<Bp>(); }
+static void bp_groundHeight_(void) { eng_groundHeight<Bp>(); }
+static void bp_groundProbe_(void) { eng_groundProbe<Bp>(); }
+static void bp_projectOnGround_(void) { eng_projectOnGround<Bp>(); }
+static void bp_slopeAngle_(void) { eng_slopeAngle<Bp>(); }
+static void bp_groundContact_(void) { eng_groundContact<Bp>(); }
 
 const GameEntry game_bp_de_sbc1_b[] = {
     GAME_ENTRY(bp_setupLights),

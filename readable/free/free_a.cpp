@@ -17,17 +17,16 @@ using namespace race;
 namespace {
 constexpr u32 heap_alloc = 0x8001F270u, ratan2 = 0x80025630u;
 // FREE's values.
-constexpr u32 riders = 0x800A3DA0u, settings = 0x800A3FECu, segments = 0x800A3D78u;
+constexpr u32 segments = 0x800A3D78u;
 constexpr u32 value_flag = 0x800A2CB8u;
-constexpr u32 gauge_level = 0x8007E618u, marker_slide = 0x8006BCA8u, drawPrimsE078 = 0x8006CC48u;
-constexpr u32 draw_gauge = 0x8006CBF0u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
+constexpr u32 gauge_level = 0x8007E618u, marker_slide = 0x8006BCA8u, draw_gauge = 0x8006CBF0u;
 constexpr u32 jump_values = 0x8006C5BCu, angle_item = 0x8006D304u, draw_arrow = 0x8006BF80u;
 constexpr u32 drawRaceHud = 0x8006CF34u, draw_value = 0x8006C364u;
 constexpr u32 track_a = 0x800A3D94u, track_b = 0x800A3FA8u, course_objs = 0x800A2D2Cu, course_segs = 0x800A2D30u;
 constexpr u32 models = 0x800A2D38u, models_b = 0x800A2D40u, dark = frk::model_copies, dark_b = frk::model_copies + 4;
 constexpr u32 DARK_SIZE = 44000;
 
-u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(riders) + 4 * k); }
+u32 rider(u32 k) { return rd32(Free::gl<FreeRef>(frk::riders) + 4 * k); }
 template <u32 off>
 constexpr u32 f = Free::rf<FreeRef>(off);
 }  // namespace
@@ -37,7 +36,7 @@ constexpr u32 f = Free::rf<FreeRef>(off);
 static void free_update_ranking_(void) {
   frame_down(104);
   const u32 sp = gr(SP), seg = sp + 16, place = sp + 24, prog = sp + 32;
-  const s32 course = rds16(rd32(Free::gl<FreeRef>(settings)) + 20);
+  const s32 course = rds16(rd32(Free::gl<FreeRef>(frk::race_settings)) + 20);
   for (u32 k = 0; k < 2; k++) {
     wr32(place + 4 * k, k + 1);
     wr32(seg + 4 * k, (u32)(s32)rds16(rider(k) + f<148>));
@@ -82,15 +81,15 @@ static void free_rider_fx2_(void) {
   frame_down(88);
   const u32 d = m1 != m2 ? 0xFFFFFFFFu : 0u;
   const s32 view = rds16(rd32(r + f<1752>));
-  if (view == 1 || rds32(rd32(Free::gl<FreeRef>(settings)) + 24) == 6)
+  if (view == 1 || rds32(rd32(Free::gl<FreeRef>(frk::race_settings)) + 24) == 6)
     wr16(r + f<1978>, (u16)gcall_here(Free::fn<FreeRef>(marker_slide), ot, (s32)rds16(r + f<1984>),
                                       (s32)rds16(r + f<1978>), 0, 0));
   else
     wr16(r + f<1978>, 200);
-  gcall_here(Free::fn<FreeRef>(drawPrimsE078), ot, 2, r + f<2020>, d, rd32(r + f<2024>));
+  gcall_here(Free::fn<FreeRef>(frk::drawPrimsE078), ot, 2, r + f<2020>, d, rd32(r + f<2024>));
   gcall_here(Free::fn<FreeRef>(draw_gauge), ot, rd32(r + f<2000>), r + f<1996>, d, (s32)rds16(r + f<18716>));
-  gcall(Free::fn<FreeRef>(animIcon), ot, r + f<2052>, d, (s32)rds16(r + f<3286>));
-  gcall(Free::fn<FreeRef>(sort_banner), ot, r + f<2004>, d);
+  gcall(Free::fn<FreeRef>(frk::animIcon), ot, r + f<2052>, d, (s32)rds16(r + f<3286>));
+  gcall(Free::fn<FreeRef>(frk::sort_banner), ot, r + f<2004>, d);
   const s32 n = rds16(r + f<2186>);
   const u32 slot = rd32(r + f<2128>) + 52u * (u32)(n >= 2 ? n : 1) - 52;
   if (rd32(Free::gl<FreeRef>(value_flag)) != 0) gcall_here(Free::fn<FreeRef>(jump_values), ot, slot, r + f<2068>, d, 100);

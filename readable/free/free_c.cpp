@@ -47,7 +47,7 @@ static void free_draw_gauge_(void) {
 }
 
 static void free_zone_edges_(void) { eng_zone_edges<Free>(); }
-static void free_playerAirControl_(void) { eng_player_air_control<Free>(); }
+static void free_playerAirControl_(void) { eng_playerAirControl<Free>(); }
 
 const GameEntry game_free_c[] = {
     GAME_ENTRY(free_say),

@@ -19,7 +19,7 @@ using namespace race;
 // the overlay's address rows do not give (they list four of its five
 // counters); the map places it beside its neighbours, which stands for the
 // tests until the game's own value is known.
-void free_resetRecord_(void) { eng_reset_record<Free>(); }
+void free_resetRecord_(void) { eng_resetRecord<Free>(); }
 static void free_setupLights_(void) { eng_setupLights<Free>(); }
 static void free_ringInit_(void) { eng_ringInit<Free>(); }
 static void free_80063780_(void) { eng_view_reset<Free>(); }
@@ -28,22 +28,22 @@ static void free_spawnSegment_(void) { eng_spawnSegment<Free>(); }
 static void free_poolAlloc_(void) { eng_poolAlloc<Free>(); }
 static void free_mirrorTextures_(void) { eng_mirrorTextures<Free>(); }
 static void free_anim_set_(void) { eng_anim_set<Free>(); }
-static void free_riderStats_(void) { eng_rider_stats<Free>(); }
-static void free_placeInSegment_(void) { eng_place_in_segment<Free>(); }
+static void free_riderStats_(void) { eng_riderStats<Free>(); }
+static void free_placeInSegment_(void) { eng_placeInSegment<Free>(); }
 static void free_8006A1EC_(void) { eng_crash_penalty<Free>(); }
 static void free_checksum_(void) { eng_checksum<Free>(); }
-static void free_riderAxes_(void) { eng_rider_axes<Free>(); }
-static void free_axisLatch_(void) { eng_axis_latch<Free>(); }
+static void free_riderAxes_(void) { eng_riderAxes<Free>(); }
+static void free_axisLatch_(void) { eng_axisLatch<Free>(); }
 static void free_initShadowPrim_(void) { eng_initShadowPrim<Free>(); }
-static void free_riderSpeed_(void) { eng_rider_speed<Free>(); }
+static void free_riderSpeed_(void) { eng_riderSpeed<Free>(); }
 static void free_drawShadow_(void) { eng_drawShadow<Free>(); }
 static void free_drawRaceHud_(void) { eng_drawRaceHud<Free>(); }
 static void free_setupCourseSpecials_(void) { eng_setupCourseSpecials<Free>(); }
-static void free_groundHeight_(void) { eng_ground_height<Free>(); }
-static void free_findSegment_(void) { eng_find_segment<Free>(); }
-static void free_groundProbe_(void) { eng_ground_probe<Free>(); }
-static void free_projectOnGround_(void) { eng_project_on_ground<Free>(); }
-static void free_slopeAngle_(void) { eng_slope_angle<Free>(); }
+static void free_groundHeight_(void) { eng_groundHeight<Free>(); }
+static void free_findSegment_(void) { eng_findSegment<Free>(); }
+static void free_groundProbe_(void) { eng_groundProbe<Free>(); }
+static void free_projectOnGround_(void) { eng_projectOnGround<Free>(); }
+static void free_slopeAngle_(void) { eng_slopeAngle<Free>(); }
 
 const GameEntry game_free_de_sbc1_b[] = {
     GAME_ENTRY(free_setupLights),

@@ -11,7 +11,7 @@ using namespace race;
 static void free_banner_frame_(void) { eng_banner_frame<Free>(); }
 static void free_banner_shatter_(void) { eng_banner_shatter<Free>(); }
 static void free_strip_banner_draw_(void) { eng_strip_banner_draw<Free>(); }
-static void free_print_(void) { eng_font_print<Free>(); }
+static void free_print_(void) { eng_sbc2_print<Free>(); }
 
 const GameEntry game_free_de_sbc2_e[] = {
     GAME_ENTRY(free_banner_frame),

@@ -30,14 +30,14 @@ static void free_steer_velocity_(void) { eng_steer_velocity<Free>(); }
 static void free_slope_average_(void) { eng_slope_average<Free>(); }
 // Registered for both guest copies of the nudge.
 static void free_rider_nudge_(void) { eng_rider_nudge<Free>(); }
-static void free_resetRider_(void) { eng_reset_rider<Free>(); }
+static void free_resetRider_(void) { eng_resetRider<Free>(); }
 static void free_nop(void) { eng_nop<Free>(); }
-static void free_readTrickCombos_(void) { eng_read_trick_combos<Free>(); }
+static void free_readTrickCombos_(void) { eng_readTrickCombos<Free>(); }
 static void free_sort_start_banner_(void) { eng_sort_start_banner<Free>(); }
 static void free_sort_banner_(void) { eng_sort_start_banner<FreeOwnBanner>(); }
 static void free_rider_step_rail_(void) { eng_rider_step_rail<Free>(); }
 static void free_rider_move_(void) { eng_rider_move<Free>(); }
-static void free_groundContact_(void) { eng_ground_contact<Free>(); }
+static void free_groundContact_(void) { eng_groundContact<Free>(); }
 static void free_collide_(void) { eng_collide<Free>(); }
 static void free_rider_update_(void) { eng_rider_update<Free>(); }
 static void free_record_init_(void) { eng_record_init<Free>(); }

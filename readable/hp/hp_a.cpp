@@ -24,7 +24,7 @@ static void hp_free_race_(void) { eng_free_race<Hp>(); }
 static void hp_allocTrackBuffers_(void) { eng_allocTrackBuffers<Hp>(); }
 static void hp_free_track_bufs_(void) { eng_free_track_bufs<Hp>(); }
 static void hp_init_rider_(void) { eng_init_rider<Hp>(); }
-static void hp_resetRider_(void) { eng_reset_rider<Hp>(); }
+static void hp_resetRider_(void) { eng_resetRider<Hp>(); }
 static void hp_init_race_(void) { eng_init_race<Hp>(); }
 static void hp_alloc_race_(void) { eng_alloc_race<Hp>(); }
 static void hp_initRace_(void) { eng_initRace<Hp>(); }

@@ -298,9 +298,9 @@ static void hp_clut_restore_(void) { eng_clut_restore<Hp>(); }
 static void hp_clut_restore2_(void) { eng_clut_restore<HpClutSwap>(); }
 static void hp_anim_group_(void) { eng_anim_group<Hp>(); }
 static void hp_anim_group_undo_(void) { eng_anim_group_undo<Hp>(); }
-static void hp_riderMatrices_(void) { eng_rider_matrices<Hp>(); }
-static void hp_readTrickCombos_(void) { eng_read_trick_combos<Hp>(); }
-static void hp_groundContact_(void) { eng_ground_contact<Hp>(); }
+static void hp_riderMatrices_(void) { eng_riderMatrices<Hp>(); }
+static void hp_readTrickCombos_(void) { eng_readTrickCombos<Hp>(); }
+static void hp_groundContact_(void) { eng_groundContact<Hp>(); }
 static void hp_collide_(void) { eng_collide<Hp>(); }
 static void hp_rider_step_rail_(void) { eng_rider_step_rail<Hp>(); }
 static void hp_record_init_(void) { eng_record_init<Hp>(); }

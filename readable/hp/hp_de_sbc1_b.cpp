@@ -15,7 +15,7 @@
 
 using namespace race;
 
-static void hp_resetRecord_(void) { eng_reset_record<Hp>(); }
+static void hp_resetRecord_(void) { eng_resetRecord<Hp>(); }
 static void hp_setupLights_(void) { eng_setupLights<Hp>(); }
 static void hp_ringInit_(void) { eng_ringInit<Hp>(); }
 static void hp_80063780_(void) { eng_view_reset<Hp>(); }
@@ -25,20 +25,20 @@ static void hp_spawnSegment_(void) { eng_spawnSegment<Hp>(); }
 static void hp_poolAlloc_(void) { eng_poolAlloc<Hp>(); }
 static void hp_mirrorTextures_(void) { eng_mirrorTextures<Hp>(); }
 static void hp_anim_set_(void) { eng_anim_set<Hp>(); }
-static void hp_riderStats_(void) { eng_rider_stats<Hp>(); }
-static void hp_placeInSegment_(void) { eng_place_in_segment<Hp>(); }
+static void hp_riderStats_(void) { eng_riderStats<Hp>(); }
+static void hp_placeInSegment_(void) { eng_placeInSegment<Hp>(); }
 static void hp_8006A1EC_(void) { eng_crash_penalty<Hp>(); }
-static void hp_riderAxes_(void) { eng_rider_axes<Hp>(); }
-static void hp_axisLatch_(void) { eng_axis_latch<Hp>(); }
+static void hp_riderAxes_(void) { eng_riderAxes<Hp>(); }
+static void hp_axisLatch_(void) { eng_axisLatch<Hp>(); }
 static void hp_initShadowPrim_(void) { eng_initShadowPrim<Hp>(); }
-static void hp_riderSpeed_(void) { eng_rider_speed<Hp>(); }
+static void hp_riderSpeed_(void) { eng_riderSpeed<Hp>(); }
 static void hp_drawShadow_(void) { eng_drawShadow<Hp>(); }
 static void hp_setupCourseSpecials_(void) { eng_setupCourseSpecials<Hp>(); }
-static void hp_groundHeight_(void) { eng_ground_height<Hp>(); }
-static void hp_findSegment_(void) { eng_find_segment<Hp>(); }
-static void hp_groundProbe_(void) { eng_ground_probe<Hp>(); }
-static void hp_projectOnGround_(void) { eng_project_on_ground<Hp>(); }
-static void hp_slopeAngle_(void) { eng_slope_angle<Hp>(); }
+static void hp_groundHeight_(void) { eng_groundHeight<Hp>(); }
+static void hp_findSegment_(void) { eng_findSegment<Hp>(); }
+static void hp_groundProbe_(void) { eng_groundProbe<Hp>(); }
+static void hp_projectOnGround_(void) { eng_projectOnGround<Hp>(); }
+static void hp_slopeAngle_(void) { eng_slopeAngle<Hp>(); }
 
 const GameEntry game_hp_de_sbc1_b[] = {
     GAME_ENTRY(hp_resetRecord),

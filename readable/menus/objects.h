@@ -12,7 +12,7 @@ namespace msel {
 // Pool entry fields.
 constexpr u32 OE_SIZE = 16, OE_ATTR = 0, OE_COORD = 4, OE_PART = 8, OE_ID = 12;
 constexpr u32 obj_find = 0x80074E80, obj_alloc = 0x80074ED8, obj_release = 0x80074FC8;
-constexpr u32 find_part = 0x80075068, anim_group = 0x800751C0, anim_command = 0x80075264;
+constexpr u32 anim_group = 0x800751C0, anim_command = 0x80075264;
 constexpr u32 anim_lights = 0x8007D140;
 constexpr u32 GsInitCoordinate2 = 0x8002E628;
 
@@ -22,13 +22,14 @@ constexpr race::MapPair menu_fns[] = {
     {race::fn::anim_group, anim_group},
 };
 constexpr race::MapPair menu_gls[] = {{race::g::anim_lights, anim_lights}};
+constexpr race::MapPair menu_own_rows[] = {{race::mnk::find_part, race::mnk::find_part}};
 
 struct MainSelMap : race::OverlayBase {
   static constexpr const char *name = "main_sel";
   static constexpr race::MapTable fns{menu_fns, 5, nullptr, 0, false, 0, 0};
   static constexpr race::MapTable gls{menu_gls, 1, nullptr, 0, false, 0, 0};
   static constexpr race::MapTable rfs{nullptr, 0, nullptr, 0, false, 0, 0};
-  static constexpr u32 anim_part_lookup = find_part;
+  static constexpr race::MapTable menu_own_fns{menu_own_rows, 1, nullptr, 0, false, 0, 0};
   static constexpr u32 anim_scratch_matrix = 32, anim_scratch_param = 64;
 };
 using MainSel = race::Overlay<MainSelMap>;

@@ -13,7 +13,7 @@
 
 using namespace race;
 
-static void omt_playerAirControl_(void) { eng_player_air_control<Omt>(); }
+static void omt_playerAirControl_(void) { eng_playerAirControl<Omt>(); }
 
 const GameEntry game_omt_c[] = {
     GAME_TABLE_END,

@@ -16,34 +16,34 @@
 
 using namespace race;
 
-static void omt_resetRecord_(void) { eng_reset_record<Omt>(); }
+static void omt_resetRecord_(void) { eng_resetRecord<Omt>(); }
 static void omt_setupLights_(void) { eng_setupLights<Omt>(); }
 static void omt_ringInit_(void) { eng_ringInit<Omt>(); }
 static void omt_80063780_(void) { eng_view_reset<Omt>(); }
 static void omt_buildTrackModel_(void) { eng_buildTrackModel<Omt>(); }
-static void omt_resetRider_(void) { eng_reset_rider<Omt>(); }
+static void omt_resetRider_(void) { eng_resetRider<Omt>(); }
 static void omt_initTrackObjects_(void) { eng_initTrackObjects<Omt>(); }
 static void omt_spawnSegment_(void) { eng_spawnSegment<Omt>(); }
 static void omt_poolAlloc_(void) { eng_poolAlloc<Omt>(); }
 static void omt_mirrorTextures_(void) { eng_mirrorTextures<Omt>(); }
 static void omt_anim_set_(void) { eng_anim_set<Omt>(); }
-static void omt_riderStats_(void) { eng_rider_stats<Omt>(); }
-static void omt_riderMatrices_(void) { eng_rider_matrices<Omt>(); }
-static void omt_placeInSegment_(void) { eng_place_in_segment<Omt>(); }
-static void omt_readTrickCombos_(void) { eng_read_trick_combos<Omt>(); }
-static void omt_riderAxes_(void) { eng_rider_axes<Omt>(); }
-static void omt_axisLatch_(void) { eng_axis_latch<Omt>(); }
+static void omt_riderStats_(void) { eng_riderStats<Omt>(); }
+static void omt_riderMatrices_(void) { eng_riderMatrices<Omt>(); }
+static void omt_placeInSegment_(void) { eng_placeInSegment<Omt>(); }
+static void omt_readTrickCombos_(void) { eng_readTrickCombos<Omt>(); }
+static void omt_riderAxes_(void) { eng_riderAxes<Omt>(); }
+static void omt_axisLatch_(void) { eng_axisLatch<Omt>(); }
 static void omt_initShadowPrim_(void) { eng_initShadowPrim<Omt>(); }
-static void omt_riderSpeed_(void) { eng_rider_speed<Omt>(); }
+static void omt_riderSpeed_(void) { eng_riderSpeed<Omt>(); }
 static void omt_drawShadow_(void) { eng_drawShadow<Omt>(); }
 static void omt_drawRaceHud_(void) { eng_drawRaceHud<Omt>(); }
 static void omt_setupCourseSpecials_(void) { eng_setupCourseSpecials<Omt>(); }
-static void omt_groundHeight_(void) { eng_ground_height<Omt>(); }
-static void omt_findSegment_(void) { eng_find_segment<Omt>(); }
-static void omt_groundProbe_(void) { eng_ground_probe<Omt>(); }
-static void omt_projectOnGround_(void) { eng_project_on_ground<Omt>(); }
-static void omt_slopeAngle_(void) { eng_slope_angle<Omt>(); }
-static void omt_groundContact_(void) { eng_ground_contact<Omt>(); }
+static void omt_groundHeight_(void) { eng_groundHeight<Omt>(); }
+static void omt_findSegment_(void) { eng_findSegment<Omt>(); }
+static void omt_groundProbe_(void) { eng_groundProbe<Omt>(); }
+static void omt_projectOnGround_(void) { eng_projectOnGround<Omt>(); }
+static void omt_slopeAngle_(void) { eng_slopeAngle<Omt>(); }
+static void omt_groundContact_(void) { eng_groundContact<Omt>(); }
 
 const GameEntry game_omt_de_sbc1_b[] = {
     GAME_ENTRY(omt_ringInit),

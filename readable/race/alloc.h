@@ -30,18 +30,6 @@ RACE_TRAIT(bool, rider_model_files, false)
 // (FREE).
 RACE_TRAIT(bool, second_race_image, false)
 
-// Main-program routines and data the race flow calls: one address in every
-// overlay, never looked up.
-namespace mlib {
-constexpr u32 heap_alloc = 0x8001F270, heap_free = 0x8001F448, memset = 0x80044D20;
-constexpr u32 rand = 0x80044D30, tim_load = 0x8001EE44, upload_image = 0x8001F0B4;
-constexpr u32 DrawSync = 0x800298B8, LoadImage = 0x80029B7C;
-constexpr u32 GsMapModelingData = 0x8002EE98, GsLinkObject4 = 0x8003285C;
-constexpr u32 GsInitCoordinate2 = 0x8002E628;
-constexpr u32 course_word = 0x80057458, race_mode = 0x80057420;
-constexpr u32 rider_mirror_flags = 0x80010CE4;
-}  // namespace mlib
-
 // A relocation-table file: entries still relative while byte +2 is 1..254.
 // 0x80083DC0 sbc1_reloc_table
 template <class O>
@@ -74,24 +62,24 @@ static inline void eng_reloc_offsets(void) {
 // 0x80063418 sbc1_allocTrackBuffers
 template <class O>
 static inline void eng_allocTrackBuffers(void) {
-  const u32 objs = (u32)rds32(rd32(O::gl(0x8008FDAC)) + 8);
-  u32 a = gcall(mlib::heap_alloc, 16u * objs);
-  wr32(O::gl(0x80090DEC), a);
+  const u32 objs = (u32)rds32(rd32(O::gl(g::course_parts[0])) + 8);
+  u32 a = gcall(mainx::heap_alloc, 16u * objs);
+  wr32(O::gl(g::track_blocks[0]), a);
   bool ok = false;
   if (a) {
-    const u32 segs = rd16(rd32(O::gl(0x8008FDB0)) + 4);
-    u32 b = gcall(mlib::heap_alloc, 80u * segs);
-    wr32(O::gl(0x80090FF0), b);
+    const u32 segs = rd16(rd32(O::gl(g::course_parts[1])) + 4);
+    u32 b = gcall(mainx::heap_alloc, 80u * segs);
+    wr32(O::gl(g::track_blocks[1]), b);
     ok = b != 0;
   }
   gr(V0) = ok ? 0xFFFFFFFFu : 0;
-  if constexpr (r1_data_base<O>()) gr(AT) = (O::gl(0x80090FF0) + 0x8000u) & 0xFFFF0000u;
+  if constexpr (r1_data_base<O>()) gr(AT) = (O::gl(g::track_blocks[1]) + 0x8000u) & 0xFFFF0000u;
 }
 
 // Allocates each size into its word in turn, stopping at the first failure.
 static inline u32 alloc_chain(const u32 *where, const u32 *size, int n) {
   for (int i = 0; i < n; i++) {
-    u32 a = gcall(mlib::heap_alloc, size[i]);
+    u32 a = gcall(mainx::heap_alloc, size[i]);
     wr32(where[i], a);
     if (!a) return 0;
   }
@@ -101,7 +89,7 @@ static inline u32 alloc_chain(const u32 *where, const u32 *size, int n) {
 // 0x80075BC8 sbc1_alloc_bufs_a
 template <class O>
 static inline void eng_alloc_bufs_a(void) {
-  const u32 where[2] = {O::gl(0x80090020), O::gl(0x80090024)};
+  const u32 where[2] = {O::gl(g::hud_blocks[0]), O::gl(g::hud_blocks[1])};
   const u32 size[2] = {360, 216};
   gr(V0) = alloc_chain(where, size, 2);
 }
@@ -109,7 +97,7 @@ static inline void eng_alloc_bufs_a(void) {
 // 0x80076908 sbc1_alloc_bufs_b
 template <class O>
 static inline void eng_alloc_bufs_b(void) {
-  const u32 where[3] = {O::gl(0x80090028), O::gl(0x8009002C), O::gl(0x80090030)};
+  const u32 where[3] = {O::gl(g::hud_blocks[2]), O::gl(g::hud_blocks[3]), O::gl(g::hud_blocks[4])};
   const u32 size[3] = {180, 108, 36};
   gr(V0) = alloc_chain(where, size, 3);
 }
@@ -119,9 +107,9 @@ static inline void eng_alloc_bufs_b(void) {
 template <class O>
 static inline bool alloc_rider(u32 k, u32 sp) {
   const u32 at = O::gl(g::rider_ptrs) + 4 * k;
-  u32 rider = gcall(mlib::heap_alloc, rider_size<O>());
+  u32 rider = gcall(mainx::heap_alloc, rider_size<O>());
   wr32(at, rider);
-  u32 blk_a = gcall(mlib::heap_alloc, 440);
+  u32 blk_a = gcall(mainx::heap_alloc, 440);
   wr32(O::gl(g::race_block_a) + 4 * k, blk_a);
   if (!rider || !blk_a) return false;
   const u32 settings = rd32(O::gl(g::race_settings));
@@ -133,14 +121,14 @@ static inline bool alloc_rider(u32 k, u32 sp) {
   rider = rd32(at);
   if constexpr (race_riders<O>() == 2) {
     // FREE's riders take the buffers of the entrant of their own number.
-    const u32 ent = O::template gl<FreeRef>(0x8009E24Cu) + 4744 * k;
+    const u32 ent = O::template gl<FreeRef>(frk::entrants) + 4744 * k;
     wr32(rider + O::rf(484) + 16, ent + 128);
     wr32(rider + O::rf(484) + 20, ent + 896);
     wr32(rider + O::rf(484) + 24, ent + 3456);
   } else {
-    wr32(rider + O::rf(484) + 16, O::gl(0x8008EAE8));
-    wr32(rider + O::rf(484) + 20, O::gl(0x8008EDE8));
-    wr32(rider + O::rf(484) + 24, O::gl(0x8008F7E8));
+    wr32(rider + O::rf(484) + 16, O::gl(g::obj_buffers[0]));
+    wr32(rider + O::rf(484) + 20, O::gl(g::obj_buffers[1]));
+    wr32(rider + O::rf(484) + 24, O::gl(g::obj_buffers[2]));
   }
   gcall(O::fn(fn::initTrackObjects), rider + O::rf(484), rider + O::rf(3160), k,
         second_model_rider<O>() >= 0 && rds16(settings + 10 * k) == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
@@ -160,9 +148,9 @@ static inline void eng_alloc_race(void) {
       return;
     }
   const u32 settings = rd32(O::gl(g::race_settings));
-  const u32 ot[2] = {O::gl(0x8008FD18), O::gl(0x8008FD1C)};
+  const u32 ot[2] = {O::gl(g::ot_blocks[0]), O::gl(g::ot_blocks[1])};
   for (u32 w : ot) {
-    u32 b = gcall(mlib::heap_alloc, 8384);
+    u32 b = gcall(mainx::heap_alloc, 8384);
     wr32(w, b);
     if (!b) {
       gr(V0) = 0;
@@ -170,14 +158,14 @@ static inline void eng_alloc_race(void) {
       return;
     }
   }
-  u32 blk_b = gcall(mlib::heap_alloc, 80);
+  u32 blk_b = gcall(mainx::heap_alloc, 80);
   wr32(O::gl(g::race_block_b), blk_b);
   if (!blk_b) {
     gr(V0) = 0;
     frame_up(alloc_frame<O>());
     return;
   }
-  const s32 course = colour_by_kind<O>() ? rds16(settings + 20) : (s16)rd16(mlib::course_word);
+  const s32 course = colour_by_kind<O>() ? rds16(settings + 20) : (s16)rd16(mainx::course_number);
   wr16(O::gl(g::course_number), (u16)course);
   const u32 row = O::gl(g::course_colours) + 8u * (u32)course;
   const u32 dome = O::gl(g::dome_params) + 4u * (u32)course;
@@ -198,22 +186,22 @@ static inline void eng_loadRaceData(void) {
   const s32 kind = rds16(st + 20);
   const s32 z = rds16(st + 8), y = rds16(st + 18);
   const s32 b = rds16(st + 2), a = rds16(st + 12);
-  const s32 flag_p = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 0));
-  const s32 flag_s = rds16(mlib::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 10));
+  const s32 flag_p = rds16(mainx::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 0));
+  const s32 flag_s = rds16(mainx::rider_mirror_flags + 2 * (u32)(s32)rds16(st + 10));
   // The images with their headers (FREE has a second one), then their blocks.
   constexpr u32 NIMG = second_race_image<O>() ? 2 : 1;
   constexpr u32 img_at[2][3] = {{493, 576, 0}, {500, 608, 0}};
   for (u32 k = 0; k < NIMG; k++) {
-    gcall_here(mlib::upload_image, rd32(list + IMG + 4 * k), 768, img_at[k][0], img_at[k][1], img_at[k][2]);
-    gcall(mlib::DrawSync, 0);
+    gcall_here(mainx::upload_image, rd32(list + IMG + 4 * k), 768, img_at[k][0], img_at[k][1], img_at[k][2]);
+    gcall(mainx::DrawSync, 0);
   }
-  for (u32 k = 0; k < NIMG; k++) gcall(mlib::heap_free, rd32(list + IMG + 4 * k));
+  for (u32 k = 0; k < NIMG; k++) gcall(mainx::heap_free, rd32(list + IMG + 4 * k));
   for (u32 k = 0; k < NIMG; k++) wr32(list + IMG + 4 * k, 0);
   const u32 arc = rd32(list + ARC);
   gcall(O::fn(fn::reloc_table), arc);
   auto tim = [&](s32 entry, u32 cy, u32 px, u32 py) {
-    gcall_here(mlib::tim_load, rd32(arc + 4 + 4 * (u32)entry), 768, cy, px, py);
-    gcall(mlib::DrawSync, 0);
+    gcall_here(mainx::tim_load, rd32(arc + 4 + 4 * (u32)entry), 768, cy, px, py);
+    gcall(mainx::DrawSync, 0);
   };
   if constexpr (small_rider<O>() >= 0) {
     // Each rider's texture then its board's, none for the small rider.
@@ -231,7 +219,7 @@ static inline void eng_loadRaceData(void) {
     if (b <= 8) tim(b / 3, 496, 512, 128);
     if (a <= 8) tim(a / 3, 503, 544, 128);
   }
-  gcall(mlib::heap_free, arc);
+  gcall(mainx::heap_free, arc);
   wr32(list + ARC, 0);
   if (z == 23) {
     const u32 rect = sp + load_rect<O>();
@@ -239,12 +227,12 @@ static inline void eng_loadRaceData(void) {
     wr16(rect + 2, 495);
     wr16(rect + 4, 256);
     wr16(rect + 6, 1);
-    gcall(mlib::LoadImage, rect, 0x801F1E00u);
+    gcall(mainx::LoadImage, rect, 0x801F1E00u);
     wr16(rect + 0, 512);
     wr16(rect + 2, 0);
     wr16(rect + 4, 64);
     wr16(rect + 6, 64);
-    gcall(mlib::LoadImage, rect, 0x801F2000u);
+    gcall(mainx::LoadImage, rect, 0x801F2000u);
   }
   gcall(O::fn(fn::mirrorTextures), flag_p ? 0xFFFFFFFFu : 0u, flag_s ? 0xFFFFFFFFu : 0u);
   auto offsets = [](u32 anim) {
@@ -252,55 +240,55 @@ static inline void eng_loadRaceData(void) {
     for (u32 i = 0; i < n; i++) gcall(O::fn(fn::reloc_offsets), rd32(anim + 4 + 4 * i));
   };
   if constexpr (!rider_model_files<O>()) {
-    wr32(O::gl(0x8008FDB8), rd32(list + 16));
+    wr32(O::gl(g::model_sources[0]), rd32(list + 16));
     gcall(O::fn(fn::reloc_table), rd32(list + 16));
-    wr32(O::gl(0x8008FDBC), rd32(list + 20));
+    wr32(O::gl(g::offset_table), rd32(list + 20));
   }
   if constexpr (rider_model_files<O>()) {
     // Each rider's model data as loaded (the model loader reads it raw);
     // both offset tables relocated, then the entries of each present one.
-    wr32(O::gl(0x8008FDB8), rd32(list + 16));
-    wr32(O::gl(0x8008FDC0), rd32(list + 20));
-    wr32(O::gl(0x8008FDBC), rd32(list + 24));
+    wr32(O::gl(g::model_sources[0]), rd32(list + 16));
+    wr32(O::gl(g::model_sources[1]), rd32(list + 20));
+    wr32(O::gl(g::offset_table), rd32(list + 24));
     gcall(O::fn(fn::reloc_table), rd32(list + 24));
-    wr32(O::gl(0x8008FDA4), rd32(list + 28));
+    wr32(O::gl(g::anim_sources[1]), rd32(list + 28));
     gcall(O::fn(fn::reloc_table), rd32(list + 28));
-    wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
-    for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
+    wr32(O::gl(g::anim_sources[0]), rd32(O::gl(g::offset_table)));
+    for (u32 w : {O::gl(g::anim_sources[0]), O::gl(g::anim_sources[1])})
       if (const u32 anim = rd32(w)) offsets(anim);
   } else if constexpr (second_offsets<O>()) {
     // Both tables optional, the second from file +24; the entries of each.
-    if (rd32(O::gl(0x8008FDBC))) gcall(O::fn(fn::reloc_table), rd32(O::gl(0x8008FDBC)));
-    wr32(O::gl(0x8008FDA4), rd32(list + 24));
-    if (rd32(O::gl(0x8008FDA4))) gcall(O::fn(fn::reloc_table), rd32(O::gl(0x8008FDA4)));
-    wr32(O::gl(0x8008FDA0), rd32(O::gl(0x8008FDBC)));
-    for (u32 w : {O::gl(0x8008FDA0), O::gl(0x8008FDA4)})
+    if (rd32(O::gl(g::offset_table))) gcall(O::fn(fn::reloc_table), rd32(O::gl(g::offset_table)));
+    wr32(O::gl(g::anim_sources[1]), rd32(list + 24));
+    if (rd32(O::gl(g::anim_sources[1]))) gcall(O::fn(fn::reloc_table), rd32(O::gl(g::anim_sources[1])));
+    wr32(O::gl(g::anim_sources[0]), rd32(O::gl(g::offset_table)));
+    for (u32 w : {O::gl(g::anim_sources[0]), O::gl(g::anim_sources[1])})
       if (const u32 anim = rd32(w)) offsets(anim);
   } else {
     gcall(O::fn(fn::reloc_table), rd32(list + 20));
     const u32 anim = rd32(list + 20);
-    wr32(O::gl(0x8008FDA0), anim);
-    wr32(O::gl(0x8008FDA4), 0);
+    wr32(O::gl(g::anim_sources[0]), anim);
+    wr32(O::gl(g::anim_sources[1]), 0);
     if (anim) offsets(anim);
   }
   const u32 course = rd32(list + 12);
   wr32(O::gl(g::course_data), course);
   gcall(O::fn(fn::reloc_table), course);
   const u32 e1 = rd32(course + 8), e2 = rd32(course + 12);
-  wr32(O::gl(0x8008FDAC), rd32(course + 4));
-  wr32(O::gl(0x8008FDB0), e1);
-  wr32(O::gl(0x8008FDB4), e2);
+  wr32(O::gl(g::course_parts[0]), rd32(course + 4));
+  wr32(O::gl(g::course_parts[1]), e1);
+  wr32(O::gl(g::course_parts[2]), e2);
   gcall(O::fn(fn::col_mesh_set), e1, e2);
   const u32 model = rd32(course + 4 + 4 * 5);
-  wr32(O::gl(0x8008FDC4), model);
-  gcall(mlib::GsMapModelingData, model + 4);
-  gcall(mlib::GsLinkObject4, model + 12, O::gl(g::extra_coord_ref), 0);
+  wr32(O::gl(g::course_model), model);
+  gcall(mainx::GsMapModelingData, model + 4);
+  gcall(mainx::GsLinkObject4, model + 12, O::gl(g::extra_coord_ref), 0);
   // The display object's attribute word, and its coordinate word (+4).
   wr32(O::gl(g::extra_coord_ref), 0);
   wr32(O::gl(g::extra_coord_ref) + 4, O::gl(g::extra_coord));
   const u32 model_b = rd32(course + 4 + 4 * 4);
   wr32(O::gl(g::course_model_b), model_b);
-  gcall(mlib::GsMapModelingData, model_b + 4);
+  gcall(mainx::GsMapModelingData, model_b + 4);
   u32 setup = 0, kmodel = 0;
   if (kind == 9)
     kmodel = rd32(course + 4 + 4 * 3);
@@ -308,9 +296,9 @@ static inline void eng_loadRaceData(void) {
     kmodel = rd32(course + 4 + 4 * 26);
   else if (kind == 3 || kind == 4)
     setup = rd32(course + 4 + 4 * 3);
-  wr32(O::gl(0x8008FE28), setup);
+  wr32(O::gl(g::kind_setup[0]), setup);
   wr32(O::gl(g::kind_model), kmodel);
-  if (rd32(O::gl(0x8008FE28))) gcall(mlib::GsMapModelingData, setup + 4);
+  if (rd32(O::gl(g::kind_setup[0]))) gcall(mainx::GsMapModelingData, setup + 4);
   if constexpr (O::template has_gl<BpRef>(bpk::gauge_images)) {
     // The gauge's images start blank; the second takes the CLUT the course
     // left in VRAM.
@@ -320,8 +308,7 @@ static inline void eng_loadRaceData(void) {
     wr16(rect + 2, 451);
     wr16(rect + 4, 16);
     wr16(rect + 6, 1);
-    constexpr u32 StoreImage = 0x80029BE0u;
-    gcall(StoreImage, rect, O::template gl<BpRef>(bpk::gauge_images) + 64);
+    gcall(mainx::StoreImage, rect, O::template gl<BpRef>(bpk::gauge_images) + 64);
   }
   gcall(O::fn(fn::allocTrackBuffers));
   frame_up(load_frame<O>());
@@ -331,10 +318,10 @@ static inline void eng_loadRaceData(void) {
 template <class O>
 static inline void eng_free_blocks(void) {
   const u32 list = gr(A0);
-  if (rd32(mlib::race_mode) > 1) return;
+  if (rd32(mainx::race_mode) > 1) return;
   for (u32 off = 8; off <= 60; off += 4) {
     const u32 b = rd32(list + off);
-    if (b != 0 && b < rd32(list + 4)) gcall(mlib::heap_free, b);
+    if (b != 0 && b < rd32(list + 4)) gcall(mainx::heap_free, b);
   }
 }
 
@@ -342,7 +329,7 @@ static inline void eng_free_blocks(void) {
 template <class O>
 static inline void eng_free_ptr(void) {
   frame_down(24);
-  gcall(mlib::heap_free, gr(A0));
+  gcall(mainx::heap_free, gr(A0));
   frame_up(24);
 }
 
@@ -351,11 +338,11 @@ template <class O>
 static inline void eng_free_race(void) {
   frame_down(24);
   gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(g::rider_ptrs)) + O::rf(18700)));
-  gcall(mlib::heap_free, rd32(O::gl(g::race_block_a)));
-  gcall(mlib::heap_free, rd32(O::gl(g::rider_ptrs)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD18)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8008FD1C)));
-  gcall(mlib::heap_free, rd32(O::gl(g::race_block_b)));
+  gcall(mainx::heap_free, rd32(O::gl(g::race_block_a)));
+  gcall(mainx::heap_free, rd32(O::gl(g::rider_ptrs)));
+  gcall(mainx::heap_free, rd32(O::gl(g::ot_blocks[0])));
+  gcall(mainx::heap_free, rd32(O::gl(g::ot_blocks[1])));
+  gcall(mainx::heap_free, rd32(O::gl(g::race_block_b)));
   gcall(O::fn(fn::free_dome));
   frame_up(24);
 }
@@ -364,8 +351,8 @@ static inline void eng_free_race(void) {
 template <class O>
 static inline void eng_free_track_bufs(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090DEC)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090FF0)));
+  gcall(mainx::heap_free, rd32(O::gl(g::track_blocks[0])));
+  gcall(mainx::heap_free, rd32(O::gl(g::track_blocks[1])));
   frame_up(24);
 }
 
@@ -373,9 +360,9 @@ static inline void eng_free_track_bufs(void) {
 template <class O>
 static inline void eng_free_bufs_b(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090028)));
-  gcall(mlib::heap_free, rd32(O::gl(0x8009002C)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090030)));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[2])));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[3])));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[4])));
   frame_up(24);
 }
 

@@ -7,8 +7,13 @@
 namespace race {
 
 namespace bnr {
-constexpr u32 sprite_skew3_add = 0x800136C4, sprite_rot_add = 0x800133B0, tpage_add = 0x80012BDC;
-constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778, rand = 0x80044D30, GetGraphType = 0x800297A0;
+// SBC2's templates and tables of the strips, the title drop and the shards.
+constexpr u32 strip_template = 0x8008E540, strip2_template = 0x8008E65C, title_template = 0x8008E650;
+constexpr u32 strip_shakes = 0x800912DE;  // s16 offsets by step
+constexpr u32 shards = 0x8009BC48;  // the 64 flying pieces
+constexpr u32 font_slots = 0x8009B9D0;  // SBC2's race-font slots, 52 bytes each
+// SBC2's routines: the strip's extra piece, a slot's text sprite.
+constexpr u32 strip_extra = 0x8007E264, text_sprt = 0x8008AE58;
 }  // namespace bnr
 
 // The packet keeps its length byte, the entry its top byte.
@@ -22,7 +27,7 @@ static inline void copy_template(u32 dst, u32 src) {
 
 // Three skewed quadrilaterals from template t, in the caller's frame.
 static inline u32 skew3(u32 ot, u32 buf, s32 skew, s32 x, s32 y, u32 t) {
-  return gcall_here(bnr::sprite_skew3_add, ot, buf, skew, x, y, t);
+  return gcall_here(mainx::sprite_skew3_add, ot, buf, skew, x, y, t);
 }
 
 // a0 OT entry, a1 buffer, a2 flags (bit 0 strip, bit 1 the guest's extra
@@ -34,7 +39,7 @@ static inline void eng_strip_banner_draw(void) {
   u32 buf = gr(A1);
   frame_down(64);
   const u32 sp = gr(SP), t = sp + 24;
-  copy_template(t, O::template gl<Sbc2Ref>(0x8008E540));
+  copy_template(t, O::template gl<Sbc2Ref>(bnr::strip_template));
   const s32 m = rds32(step);
   if (m < 0) {
     frame_up(64);
@@ -50,11 +55,11 @@ static inline void eng_strip_banner_draw(void) {
   if (flags & 1) {
     s32 skew = 0, x = -63;
     if (m <= 4) skew = 6, x = 223 * (5 - m) / 5 - 63;
-    else if (m <= 15) skew = rds16(O::template gl<Sbc2Ref>(0x800912DE) + 2u * (u32)m);
+    else if (m <= 15) skew = rds16(O::template gl<Sbc2Ref>(bnr::strip_shakes) + 2u * (u32)m);
     else if (m >= 36) skew = 6, x = -63 - 223 * (m - 36) / 5;
     buf = skew3(ot, buf, skew, x, -64, t);
   }
-  if (flags & 2) buf = gcall_here(O::template fn<Sbc2Ref>(0x8007E264), ot, buf, 0, (u32)-76, extra);
+  if (flags & 2) buf = gcall_here(O::template fn<Sbc2Ref>(bnr::strip_extra), ot, buf, 0, (u32)-76, extra);
   if (hold == 0) wr32(step, (u32)(m + 1));
   frame_up(64);
   gr(V0) = buf;
@@ -68,7 +73,7 @@ static inline void eng_strip_banner2_draw(void) {
   u32 buf = gr(A1);
   frame_down(80);
   const u32 sp = gr(SP), t1 = sp + 24, t2 = sp + 34;
-  copy_words(t1, O::template gl<Sbc2Ref>(0x8008E65C), 5);
+  copy_words(t1, O::template gl<Sbc2Ref>(bnr::strip2_template), 5);
   const s32 m = rds32(step);
   if (m < 0) {
     frame_up(80);
@@ -80,7 +85,7 @@ static inline void eng_strip_banner2_draw(void) {
     buf = skew3(ot, buf, skew, xfrom == INT32_MIN ? -hw : (hw + 160) * xfrom / 5 - hw, -32 - hh, t);
   };
   const s32 rest = INT32_MIN;
-  auto shake = [&](s32 k) { return (s32)rds16(O::template gl<Sbc2Ref>(0x800912DE) + 2u * (u32)k); };
+  auto shake = [&](s32 k) { return (s32)rds16(O::template gl<Sbc2Ref>(bnr::strip_shakes) + 2u * (u32)k); };
   if (m <= 4) piece(t1, 6, 5 - m);
   else if (m <= 15) piece(t1, shake(m), rest);
   else if (two == 0 || m <= 35) piece(t1, 0, rest);
@@ -99,7 +104,7 @@ static inline void eng_title_drop(void) {
   const u32 ot = gr(A0), buf = gr(A1), step = gr(A2), hold = gr(A3);
   frame_down(64);
   const u32 t = gr(SP) + 32;
-  copy_template(t, O::template gl<Sbc2Ref>(0x8008E650));
+  copy_template(t, O::template gl<Sbc2Ref>(bnr::title_template));
   const s32 f = rds32(step);
   if (f < 0) {
     frame_up(64);
@@ -107,8 +112,8 @@ static inline void eng_title_drop(void) {
     return;
   }
   const s32 y = f < 15 ? -(f - 13) * (f - 13) - 28 : -32, scale = f < 15 ? 736 - 32 * f : 256;
-  const u32 p = gcall_here(bnr::sprite_rot_add, ot, buf, t, 0, y, 0, scale, 0);
-  const u32 r = gcall(bnr::tpage_add, ot, p, rd16(t + 8));
+  const u32 p = gcall_here(mainx::sprite_rot_add, ot, buf, t, 0, y, 0, scale, 0);
+  const u32 r = gcall(mainx::tpage_add, ot, p, rd16(t + 8));
   if (hold == 0) wr32(step, (u32)(f + 1));
   frame_up(64);
   gr(V0) = r;
@@ -117,13 +122,13 @@ static inline void eng_title_drop(void) {
 // a0 OT entry, a1 text slot, a2 text, a3 x; sp+16 y, sp+20 passed on.
 // 0x8008AFC8 sbc2_print
 template <class O>
-static inline void eng_font_print(void) {
+static inline void eng_sbc2_print(void) {
   const u32 ot = gr(A0), text = gr(A2), x = gr(A3), y = stack_arg(4), v = stack_arg(5);
-  const u32 slot = O::template gl<Sbc2Ref>(0x8009B9D0) + 52u * gr(A1);
+  const u32 slot = O::template gl<Sbc2Ref>(bnr::font_slots) + 52u * gr(A1);
   frame_down(48);
-  gcall_here(O::template fn<Sbc2Ref>(0x8008AE58), ot, slot, text, x, y, (s32)rds16(slot + 32),
+  gcall_here(O::template fn<Sbc2Ref>(bnr::text_sprt), ot, slot, text, x, y, (s32)rds16(slot + 32),
              (s32)rds16(slot + 34), v);
-  gcall(O::template fn<Sbc2Ref>(0x8008BEB0), ot, slot + 20);
+  gcall(O::template fn<Sbc2Ref>(fn2::add_mode), ot, slot + 20);
   frame_up(48);
 }
 
@@ -135,7 +140,7 @@ static inline void eng_banner_frame(void) {
   const u32 ot = gr(A0), p = gr(A1), ang = gr(A2);
   const s32 d = (s32)gr(A3);
   frame_down(40);
-  const s32 s = (s32)gcall(bnr::rsin, ang), k = (s32)gcall(bnr::rcos, ang);
+  const s32 s = (s32)gcall(mainx::rsin, ang), k = (s32)gcall(mainx::rcos, ang);
   frame_up(40);
   wr8(p + 3, 9);
   wr8(p + 4, 128);
@@ -164,12 +169,12 @@ template <class O>
 static inline void eng_banner_shatter(void) {
   const u32 ot = gr(A0), p = gr(A1);
   const s32 c = (s32)gr(A2);
-  const u32 shards = O::template gl<Sbc2Ref>(0x8009BC48);
+  const u32 shards = O::template gl<Sbc2Ref>(bnr::shards);
   frame_down(48);
   if (c == 0)
     for (u32 e = 0; e < 64; e++) {
-      wr16(shards + 4 * e, (u16)(grem((s32)gcall(bnr::rand), 48) - 24));
-      wr16(shards + 4 * e + 2, (u16)(grem((s32)gcall(bnr::rand), 48) - 32));
+      wr16(shards + 4 * e, (u16)(grem((s32)gcall(mainx::rand), 48) - 24));
+      wr16(shards + 4 * e + 2, (u16)(grem((s32)gcall(mainx::rand), 48) - 32));
     }
   for (u32 i = 0; i < 4; i++)
     for (u32 j = 0; j < 16; j++) {
@@ -186,8 +191,8 @@ static inline void eng_banner_shatter(void) {
       wr16(q + 14, 0x733F);
       ot_link(ot, q);
     }
-  const u32 t = gcall(bnr::GetGraphType);
-  const bool first = t == 1 || gcall(bnr::GetGraphType) == 2;
+  const u32 t = gcall(mainx::GetGraphType);
+  const bool first = t == 1 || gcall(mainx::GetGraphType) == 2;
   frame_up(48);
   const u32 m = p + 1024;
   wr8(m + 3, 1);
@@ -200,7 +205,7 @@ static inline void eng_banner_shatter(void) {
 // 0x8008B354 sbc2_font_color
 template <class O>
 static inline void eng_font_color(void) {
-  const u32 slot = O::template gl<Sbc2Ref>(0x8009B9D0) + 52u * gr(A0);
+  const u32 slot = O::template gl<Sbc2Ref>(bnr::font_slots) + 52u * gr(A0);
   wr8(slot + 4, (u8)gr(A1));
   wr8(slot + 5, (u8)gr(A2));
   wr8(slot + 6, (u8)gr(A3));

@@ -80,7 +80,7 @@ static inline void eng_racerBumpResponse(void) {
   bump_class<O>(kind, &sound, &row);
   const u32 quiet = O::template gl<Sbc2Ref>(ed::bump_quiet);
   if (rd32(quiet) == 0 && ctrl == 0 && cam != 3) {
-    gcall(ed::cmdq_add, sound, snd);
+    gcall(mainx::cmdq_add, sound, snd);
     wr32(quiet, 12);
   }
   const s32 bs = rds32(O::template gl<Sbc2Ref>(ed::bump_strength));
@@ -124,12 +124,12 @@ static inline void eng_racerBumpResponse(void) {
   } else if (X == 3) {
     bump_fall<O>(m, 1, same ? 2 : 1);
     if (snd != 0) {
-      gcall(ed::cmdq_add, 7, snd);
+      gcall(mainx::cmdq_add, 7, snd);
       if (player) gcall(O::template fn<Sbc2Ref>(ed::say), bump_say_cue<O>(), ch);
     }
   } else if (X == 4 || X == 5) {
     bump_fall<O>(m, 2, X == 4 ? 3 : 4);
-    if (snd != 0) gcall(ed::cmdq_add, 8, snd);
+    if (snd != 0) gcall(mainx::cmdq_add, 8, snd);
   }
   wr32(m + s2f<O, 1864>, 0);
   wr32(m + s2f<O, 1860>, 0);
@@ -151,7 +151,7 @@ static inline void eng_racerBumpResponse(void) {
 template <class O>
 static inline void eng_racerCollisions(void) {
   frame_down(120);
-  const u32 sp = gr(SP), ptrs = O::template gl<Sbc2Ref>(ed::rider_ptrs);
+  const u32 sp = gr(SP), ptrs = O::template gl<Sbc2Ref>(g2::rider_ptrs);
   auto rider = [&](u32 i) { return rd32(ptrs + 4 * i); };
   const s32 h = rds32(rider(0) + s2f<O, 18696>);
   wr32(sp + 56, (u32)h);

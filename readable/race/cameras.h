@@ -11,11 +11,9 @@ namespace race {
 namespace cm {
 // SBC2's routines.
 constexpr u32 start_camera = 0x80063208, camera_follow = 0x80062A28, set_camera_mode = 0x80061F28;
-constexpr u32 camera_filter = 0x8006220C, camera_first = 0x800623FC, set_rotation = 0x8008B7E0;
+constexpr u32 camera_filter = 0x8006220C, camera_first = 0x800623FC;
 // SBC2's start angles.
 constexpr u32 start_pitch = 0x8008D4C0, start_yaw = 0x8008D4C4, start_roll = 0x8008D4C8;
-// The main program's.
-constexpr u32 memset = 0x80044D20;
 }  // namespace cm
 
 // The rider's body matrix and its second (root) matrix from its angles.
@@ -110,7 +108,7 @@ static inline void eng_start_camera(void) {
   const u32 v = rd32(r + s2f<O, 1752>);
   const s32 f = rds16(rd32(r + s2f<O, 18728>) + 100);
   frame_down(72);
-  gcall(cm::memset, gr(SP) + 32, 0, 16);
+  gcall(mainx::memset, gr(SP) + 32, 0, 16);
   const s32 h = rds16(v + 132);
   const s32 p0 = rds32(O::template gl<Sbc2Ref>(cm::start_pitch)), y0 = rds32(O::template gl<Sbc2Ref>(cm::start_yaw));
   const s32 r0 = rds32(O::template gl<Sbc2Ref>(cm::start_roll));
@@ -191,7 +189,7 @@ static inline void eng_sbc2_update_camera(void) {
       const u16 a472 = rd16(r + s2f<O, 472>), a476 = rd16(r + s2f<O, 476>);
       wr16(r + s2f<O, 472>, 0);
       wr16(r + s2f<O, 476>, 0);
-      gcall(O::template fn<Sbc2Ref>(cm::set_rotation), r + s2f<O, 472>);
+      gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, 472>);
       wr16(r + s2f<O, 472>, a472);
       wr16(r + s2f<O, 476>, a476);
       wr32(v + 400, gcall(O::template fn<Sbc2Ref>(cm::camera_first), r, rd32(v + 400), hold));

@@ -133,7 +133,7 @@ static inline void ctl_say(const CtlCtx &c, s32 cue) {
 }
 template <class O>
 static inline s32 ctl_rand_mod(s32 n) {
-  return grem((s32)gcall(zlib::rand), n);
+  return grem((s32)gcall(mainx::rand), n);
 }
 #define CTL_RF(off) (c.r + O::rf(pc::off))
 // Stores 0 in the s16 rider fields F..., in order.
@@ -156,7 +156,7 @@ static inline void crash_start(u32 r, s32 kind, s32 sub) {
       wr16(r + O::rf(pc::CRASHES), (u16)(rd16(r + O::rf(pc::CRASHES)) + 1));
   }
   const u32 s = rd8(r + O::rf(zf::SOUND));
-  if (s != 0) gcall(zlib::cmdq_add, 7, s);
+  if (s != 0) gcall(mainx::cmdq_add, 7, s);
 }
 
 // Wind-up of one input while the jump is charged: a slot held over two
@@ -283,18 +283,18 @@ static inline void ctl_jump_before(CtlCtx &c) {
     gcall(O::fn(fn::jump_start), c.r, 1);
     wr16(CTL_RF(STAGE), 1);
     wr16(CTL_RF(JUMP), 0);
-    if (c.rider_no < 1) gcall(zlib::cmdq_add, 3, c.sound);
+    if (c.rider_no < 1) gcall(mainx::cmdq_add, 3, c.sound);
   } else if (s == 3) {
     if (rds16(CTL_RF(PREV_STAGE)) != 0) return;
     ctl_nudges<O>(c);
     if (rds16(CTL_RF(IMPULSE)) == 0) {
       gcall(O::fn(fn::jump_start), c.r, 0);
       wr16(CTL_RF(IMPULSE), 0xFFFF);
-      if (c.rider_no < 1) gcall(zlib::cmdq_add, 3, c.sound);
+      if (c.rider_no < 1) gcall(mainx::cmdq_add, 3, c.sound);
     }
     wr16(CTL_RF(STAGE), 2);
     if (rds32(CTL_RF(SPIN_IN)) != 0 || rds32(CTL_RF(FLIP_IN)) != 0) {
-      const s32 x = (s32)gcall(zlib::rand);
+      const s32 x = (s32)gcall(mainx::rand);
       if (c.rider_no == 0 && c.sound != 0)
         gcall(O::fn(fn::say), rds16(O::gl(g::jump_voices) + 2u * (u32)grem(x, 3)), c.bank);
     }

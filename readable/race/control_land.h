@@ -114,7 +114,7 @@ static inline void ctl_landing(CtlCtx &c) {
   wr16(c.r + O::rf(zf::STATS_RESULT), (u16)v);
   if (c.rider_no < 1 && c.sound != 0) {
     const s32 air = rds16(CTL_RF(AIR_TIME));
-    gcall(zlib::cmdq_add, rd32(c.st + pc::S_LAND_SOUND), air < 52 ? 4 * air + 48 : 255);
+    gcall(mainx::cmdq_add, rd32(c.st + pc::S_LAND_SOUND), air < 52 ? 4 * air + 48 : 255);
   }
 }
 
@@ -384,7 +384,7 @@ static inline void ctl_end(CtlCtx &c) {
 
 // The routine: a0 rider, a1 and a2 handed on to the speed limit.
 template <class O>
-static inline void eng_player_air_control(u32 r, u32 a1, u32 a2) {
+static inline void eng_playerAirControl(u32 r, u32 a1, u32 a2) {
   frame_down(ctl_frame<O>());
   CtlCtx c{};
   c.r = r;
@@ -412,8 +412,8 @@ static inline void eng_player_air_control(u32 r, u32 a1, u32 a2) {
 
 // 0x80065648 sbc1_playerAirControl
 template <class O>
-static inline void eng_player_air_control(void) {
-  eng_player_air_control<O>(gr(A0), gr(A1), gr(A2));
+static inline void eng_playerAirControl(void) {
+  eng_playerAirControl<O>(gr(A0), gr(A1), gr(A2));
 }
 
 }  // namespace race

@@ -11,19 +11,17 @@ namespace race {
 
 namespace ed {
 // SBC2's routines.
-constexpr u32 segment_cross16 = 0x80073414, segment_cross = 0x80073120, riderStats = 0x80066F90;
+constexpr u32 segment_cross16 = 0x80073414, segment_cross = 0x80073120;
 constexpr u32 model_edge_hit = 0x800702B4, bump_response = 0x80073714, zone_response = 0x80074088;
-constexpr u32 slot_clear = 0x80075AD0, play_voice = 0x8006AF74, short_edge_hit = 0x80072860;
+constexpr u32 slot_clear = 0x80075AD0, short_edge_hit = 0x80072860;
 constexpr u32 say = 0x8006AFB8;
 // SBC2's globals.
-constexpr u32 edge_vertices = 0x8009AA50, edge_table = 0x8009AA54, course_mirror = 0x8008F2E4;
+constexpr u32 edge_vertices = 0x8009AA50, edge_table = 0x8009AA54;
 constexpr u32 bump_quiet = 0x8009AA60, zone_call_limit = 0x8009AA64, zone_call_flag = 0x8009AA68;
 constexpr u32 zone_call_index = 0x8009AA6C, zone_call_table = 0x8009AA70, zone_default_a = 0x8009BBB8;
-constexpr u32 zone_default_b = 0x8009BBC8, bump_strength = 0x8009BBA8, race_settings = 0x8009BBFC;
-constexpr u32 segment_table = 0x8009B988, zone_sounds = 0x8008E100, rider_ptrs = 0x8009B9A8;
+constexpr u32 zone_default_b = 0x8009BBC8, bump_strength = 0x8009BBA8;
+constexpr u32 zone_sounds = 0x8008E100;
 constexpr u32 bump_limits = 0x8008E2A0, bump_losses = 0x8008E280;
-// The main program's.
-constexpr u32 cmdq_add = 0x800168EC, rand = 0x80044D30;
 }  // namespace ed
 
 static inline s32 ed_min(s32 a, s32 b) { return a < b ? a : b; }
@@ -31,7 +29,7 @@ static inline s32 ed_max(s32 a, s32 b) { return a > b ? a : b; }
 
 template <class O>
 static inline s32 ed_race_kind(void) {
-  return rds16(rd32(O::template gl<Sbc2Ref>(ed::race_settings)) + 20);
+  return rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
 }
 
 // ---- Crossing test --------------------------------------------------------------
@@ -97,7 +95,7 @@ static inline void sbc2_zone_start_next(void) {
   const u32 row = rd32(O::template gl<Sbc2Ref>(ed::zone_call_table)) + 6 * (u32)i;
   if (rds16(row) < rds32(O::template gl<Sbc2Ref>(ed::zone_call_limit)) &&
       rd32(O::template gl<Sbc2Ref>(ed::zone_call_flag)) != 0 && rds16(row + 4) != 0)
-    gcall(O::template fn<Sbc2Ref>(ed::play_voice), rds16(row + 2));
+    gcall(O::template fn<Sbc2Ref>(fn2::play_voice), rds16(row + 2));
   wr32(ix, (u32)(i + 1));
   wr16(row + 4, 0);
   if (i > 0) wr32(ix, 1);
@@ -110,7 +108,7 @@ static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
   const s32 kind = ed_race_kind<O>();
   s32 s = 32;
   if (kind == 8) {
-    s = rds16(O::template gl<Sbc2Ref>(ed::zone_sounds) + 2 * (u32)grem((s32)gcall(ed::rand), 3));
+    s = rds16(O::template gl<Sbc2Ref>(ed::zone_sounds) + 2 * (u32)grem((s32)gcall(mainx::rand), 3));
     if (s < 0) return;
   } else if (kind == 2) {
     const s32 n = rds16(r + s2f<O, 2132>);
@@ -120,11 +118,11 @@ static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
       if (!seen) {
         wr16(r + s2f<O, 2122> + 2 * (u32)n, (u16)zone);
         wr16(r + s2f<O, 2132>, (u16)(n + 1));
-        if (n + 1 == 5 && ctrl == 0 && snd != 0) gcall(O::template fn<Sbc2Ref>(ed::play_voice), 34);
+        if (n + 1 == 5 && ctrl == 0 && snd != 0) gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 34);
       }
     }
   }
-  gcall(ed::cmdq_add, s, rd8(r + s2f<O, 18727>));
+  gcall(mainx::cmdq_add, s, rd8(r + s2f<O, 18727>));
 }
 
 // ---- Zone-edge pass ---------------------------------------------------------------
@@ -145,7 +143,7 @@ static inline void eng_sbc2_zone_edges(void) {
     const u32 e = rd32(O::template gl<Sbc2Ref>(ed::edge_table)) + 6 * idx;
     u32 v1 = rd16(e), v2 = rd16(e + 2);
     const s32 code = rd16(e + 4);
-    if (rds32(O::template gl<Sbc2Ref>(ed::course_mirror)) == -1) {
+    if (rds32(O::template gl<Sbc2Ref>(g2::course_mirror)) == -1) {
       const u32 t = v1;
       v1 = v2;
       v2 = t;
@@ -193,7 +191,7 @@ static inline void eng_sbc2_zone_edges(void) {
       }
     }
   }
-  if (rds16(r + s2f<O, 62>) == 0) wr16(r + s2f<O, 1838>, (u16)gcall(O::template fn<Sbc2Ref>(ed::riderStats), r + s2f<O, 1756>, rds16(r + s2f<O, 1836>)));
+  if (rds16(r + s2f<O, 62>) == 0) wr16(r + s2f<O, 1838>, (u16)gcall(O::template fn<Sbc2Ref>(fn2::riderStats), r + s2f<O, 1756>, rds16(r + s2f<O, 1836>)));
   const u32 q = O::template gl<Sbc2Ref>(ed::bump_quiet);
   if (rd32(q) != 0 && player) wr32(q, rd32(q) - 1);
   frame_up(208);
@@ -262,7 +260,7 @@ static inline void eng_object_collide(void) {
   const s32 seg = (s32)gr(A3), mode = (s32)stack_arg(4);
   frame_down(176);
   const u32 sp = gr(SP), rs = sp + 40, re = sp + 48;
-  const u32 segs = rd32(O::template gl<Sbc2Ref>(ed::segment_table));
+  const u32 segs = rd32(O::template gl<Sbc2Ref>(g2::segment_table));
   const u32 sg = segs + 56 * (u32)seg;
   const s32 cand[4] = {seg, seg >= 0 ? rds16(sg + 12) : -1, seg >= 0 ? rds16(sg + 14) : -1,
                        seg >= 0 ? rds16(sg + 16) : -1};
@@ -389,7 +387,7 @@ static inline void eng_short_edge_hit(void) {
   const s32 farv = dist(bx, by, bz);
   if (!(nearv <= K && K < farv)) {
     const s32 ctrl = (s8)rd8(r + s2f<O, 18726>);
-    if (ctrl == 0 && I < farv && kind != 8) gcall(ed::cmdq_add, 31, rd8(r + s2f<O, 18727>));
+    if (ctrl == 0 && I < farv && kind != 8) gcall(mainx::cmdq_add, 31, rd8(r + s2f<O, 18727>));
     return done();
   }
   s32 strength = 0, res = -2, x, z;

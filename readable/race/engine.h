@@ -165,6 +165,9 @@ RACE_REFERENCE(FreeRef, free_fns, free_gls, free_rfs)
 // BP's own routines and words that later overlays carry too: no routine is
 // written from BP's values, only the rows of what BP had first.
 RACE_REFERENCE(BpRef, bp_fns, bp_gls, bp_rfs)
+// The main selection menu's own routines that the scripted-object engine
+// calls when the menu runs it.
+RACE_REFERENCE(MenuRef, menu_own_fns, menu_own_gls, menu_own_rfs)
 
 // Values that only some overlays have, as rows keyed by the overlay that
 // first had them (BP's own addresses, FREE's): a routine tests whether its
@@ -181,7 +184,19 @@ constexpr u32 camera_mode5 = 0x80081D44u;  // the routine of camera mode 5, its 
 constexpr u32 rider_scales = 0x8009E228u;  // the riders' scale words (4,096: full size)
 constexpr u32 text_extra = 0x80096554u, text_extra2 = 0x8009655Cu;  // words +12, +16 of the text-pointer block
 constexpr u32 model_copies = 0x800A2D44u;  // model index 2's darkened copy, the next word index 3's
+// FREE's four entrants (4,744 bytes each), the word before them the view-block pointer's copy.
+constexpr u32 entrants = 0x8009E24Cu, entrant_view = 0x8009E248u;
+constexpr u32 race_settings = 0x800A3FECu;  // the race settings pointer (s16 race kind at +20)
+constexpr u32 riders = 0x800A3DA0u;  // the two riders' pointers
+constexpr u32 initRacers = 0x800643B8u, rider_setup = 0x80064930u, set_ghost = 0x80081CD0u;
+constexpr u32 stored_record = 0x800A2DB4u;  // the stored record the main program unpacks (mode 8)
+constexpr u32 kept_record = 0x800A3FDCu;  // the record kept for rider b
+// The split items of the riders' second effects pass.
+constexpr u32 drawPrimsE078 = 0x8006CC48u, animIcon = 0x8006D274u, sort_banner = 0x8006CCD4u;
 }  // namespace frk
+namespace mnk {
+constexpr u32 find_part = 0x80075068u;  // the model part bearing a key (v0 0: none)
+}  // namespace mnk
 
 template <class M>
 struct Overlay : M {

@@ -12,19 +12,17 @@ namespace race {
 
 namespace en {
 // SBC2's routines.
-constexpr u32 race_step = 0x80060748, rank_race = 0x80060FB8, rank_ahead = 0x80060CAC, rider_rank = 0x80061214;
-constexpr u32 init_rider = 0x80060130, gauge_level = 0x8007E4B0, play_voice = 0x8006AF74;
+constexpr u32 race_step = 0x80060748, rank_race = 0x80060FB8, rider_rank = 0x80061214;
 constexpr u32 placeInSegment = 0x8006AD00, voiceIsOff = 0x8006AF14;
 // SBC2's globals.
-constexpr u32 entrants = 0x8009146C, view_depth = 0x80091438, entrant_by_place = 0x80091440;
+constexpr u32 view_depth = 0x80091438, entrant_by_place = 0x80091440;
 constexpr u32 band_table = 0x80091448, race_state = 0x80091450, race_clock = 0x80091454;
 constexpr u32 announce_timer = 0x8008EC08, route_divisors = 0x8008EBC0, branch_table = 0x8009A958;
-constexpr u32 branch_count = 0x8009A95C, segment_table = 0x8009B988, race_settings = 0x8009BBFC;
-constexpr u32 start_offsets_x = 0x8008D66C, start_offsets_z = 0x8008D72C, course_mirror = 0x8008F2E4;
-constexpr u32 rider_ptrs = 0x8009B9A8, leader_splits = 0x8009A944, bonus_record = 0x8009B980;
-constexpr u32 score_table = 0x8009BBAC;
+constexpr u32 branch_count = 0x8009A95C;
+constexpr u32 start_offsets_x = 0x8008D66C, start_offsets_z = 0x8008D72C;
+constexpr u32 bonus_record = 0x8009B980;
 // The main program's.
-constexpr u32 rand = 0x80044D30, sndq_add = 0x80016768, SpuGetKeyStatus = 0x8003F714, points = 0x80010CD4;
+constexpr u32 SpuGetKeyStatus = 0x8003F714, points = 0x80010CD4;
 }  // namespace en
 
 // RaceEntrant fields.
@@ -34,9 +32,9 @@ constexpr u32 SEGMENT_FRAMES = 96, SEGMENT_STEP = 98, START_COUNTDOWN = 100, FIN
 }  // namespace re
 
 template <class O>
-static inline u32 en_entrant(u32 i) { return O::template gl<Sbc2Ref>(en::entrants) + re::SIZE * i; }
+static inline u32 en_entrant(u32 i) { return O::template gl<Sbc2Ref>(g2::entrants) + re::SIZE * i; }
 template <class O>
-static inline u32 en_rider(u32 i) { return rd32(O::template gl<Sbc2Ref>(en::rider_ptrs) + 4 * i); }
+static inline u32 en_rider(u32 i) { return rd32(O::template gl<Sbc2Ref>(g2::rider_ptrs) + 4 * i); }
 template <class O>
 static inline u32 en_bound(u32 r) { return rd32(r + s2f<O, 18728>); }
 
@@ -70,7 +68,7 @@ static inline void eng_race_step(void) {
   const u32 pl = en_rider<O>(0), clock = O::template gl<Sbc2Ref>(en::race_clock);
   const s32 e = rds16(pl + s2f<O, 18724>), f = rds16(pl + s2f<O, 60>);
   const s32 h = rds16(rd32(O::template gl<Sbc2Ref>(en::band_table)) + 2 * (u32)(e - 1));
-  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(en::race_settings)) + 20);
+  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
   for (u32 i = 0; i < 8; i++) {
     const u32 E = en_entrant<O>(i);
     u32 m = rd32(E + re::BASE_SPEED);
@@ -149,7 +147,7 @@ static inline void eng_race_step(void) {
     }
   }
   gcall(rds16(en_entrant<O>(0) + re::START_COUNTDOWN) < 0 ? O::template fn<Sbc2Ref>(en::rank_race)
-                                                          : O::template fn<Sbc2Ref>(en::rank_ahead));
+                                                          : O::template fn<Sbc2Ref>(fn2::rank_ahead));
   frame_up(80);
 }
 
@@ -226,7 +224,7 @@ static inline void eng_rank_ahead(void) {
     wr32(tt + 4 * j, en_entrant<O>((u32)t[j]));
     wr32(ti + 4 * j, (u32)t[j]);
   }
-  const u32 init = O::template fn<Sbc2Ref>(en::init_rider);
+  const u32 init = O::template fn<Sbc2Ref>(fn2::init_rider);
   if (rds32(ridx + 4) != t[0]) gcall(init, en_rider<O>(1), rd32(tt), 0xFFFFFFFFu, 0);
   if (rds32(ridx + 8) != t[1]) gcall(init, en_rider<O>(2), rd32(tt + 4), 0xFFFFFFFFu, 0);
   frame_up(168);
@@ -282,7 +280,7 @@ static inline void eng_rider_rank(void) {
     if (rds16(choice + re::PLACE) > h)
       wr16(choice + re::SEGMENT, (u16)next_segment<O>(choice, rds16(choice + re::SEGMENT)));
     const s32 cam = rds16(rd32(R + s2f<O, 1752>));
-    if (cam != 3 && cam != 4) gcall(O::template fn<Sbc2Ref>(en::init_rider), R, choice, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    if (cam != 3 && cam != 4) gcall(O::template fn<Sbc2Ref>(fn2::init_rider), R, choice, 0xFFFFFFFFu, 0xFFFFFFFFu);
   }
   frame_up(40);
 }
@@ -294,7 +292,7 @@ template <class O>
 static inline void eng_sbc2_update_ranking(void) {
   frame_down(368);
   const u32 sp = gr(SP), slots = sp + 272;
-  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(en::race_settings)) + 20);
+  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
   const s32 old = rds16(en_entrant<O>(0) + re::PLACE);
   s32 seg[8], cd[8], fin[8], rem[8], prog[8], seg0[8], fin0[8], place[8] = {};
   for (u32 i = 0; i < 8; i++) {
@@ -304,7 +302,7 @@ static inline void eng_sbc2_update_ranking(void) {
     cd[i] = c < 0 ? -1 : c;
     fin0[i] = fin[i] = rds16(E + re::FINISH_CLOCK);
     rem[i] = rds16(E + re::SEGMENT_FRAMES) - rds16(E + re::SEGMENT_STEP);
-    prog[i] = fin[i] >= 0 ? 511 : (s32)gcall(O::template fn<Sbc2Ref>(en::gauge_level), kind, seg[i]);
+    prog[i] = fin[i] >= 0 ? 511 : (s32)gcall(O::template fn<Sbc2Ref>(fn2::gauge_level), kind, seg[i]);
   }
   for (u32 r = 0; r < 3; r++) en_bound_index<O>(en_rider<O>(r), slots + 4 * r);
   u32 by_place[8] = {};
@@ -332,7 +330,7 @@ static inline void eng_sbc2_update_ranking(void) {
       if (rd32(slots + 4 * r) == i) return (s32)r;
     return -1;
   };
-  const u32 segs = rd32(O::template gl<Sbc2Ref>(en::segment_table));
+  const u32 segs = rd32(O::template gl<Sbc2Ref>(g2::segment_table));
   for (u32 k = 0; k < 8; k++)
     for (u32 l = 0; l < 8; l++) {
       if (k == l || seg0[k] != seg0[l] || fin0[k] >= 0 || fin0[l] >= 0) continue;
@@ -365,11 +363,11 @@ static inline void eng_sbc2_update_ranking(void) {
     if (gcall(O::template fn<Sbc2Ref>(en::voiceIsOff), 0x20000) == 0xFFFFFFFFu) {
       const s32 np = place[0];
       if (np < old && rds16(timer) == 0) {
-        gcall(O::template fn<Sbc2Ref>(en::play_voice), 12 - (gcall(en::rand) & 1));
+        gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 12 - (gcall(mainx::rand) & 1));
         wr16(timer, 50);
       }
       if (np > old && rds16(timer) == 0) {
-        gcall(O::template fn<Sbc2Ref>(en::play_voice), 24 - (gcall(en::rand) & 1));
+        gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 24 - (gcall(mainx::rand) & 1));
         wr16(timer, 50);
       }
     }
@@ -387,7 +385,7 @@ static inline void eng_place_at_start(void) {
   const s32 col = (s32)gr(A2);
   const u32 word = col == 0 ? 4 : col == -1 ? 0 : 8;
   u32 x = rd16(O::template gl<Sbc2Ref>(en::start_offsets_x) + 12 * kind + word);
-  if (rds32(O::template gl<Sbc2Ref>(en::course_mirror)) == -1) x = 0u - x;
+  if (rds32(O::template gl<Sbc2Ref>(g2::course_mirror)) == -1) x = 0u - x;
   const s32 z = rds16(O::template gl<Sbc2Ref>(en::start_offsets_z) + 12 * kind + word);
   frame_down(416);
   gcall_here(O::template fn<Sbc2Ref>(en::placeInSegment), r, 1, x, 0, z);
@@ -407,7 +405,7 @@ static inline void eng_gates_update(void) {
     const s32 n = rds16(R + s2f<O, 3262>), m = rds16(R + s2f<O, 3264>);
     if (n <= 3) {
       wr32(R + s2f<O, 3608> + 4 * (u32)n, time);
-      if (rds16(R + s2f<O, 18724>) == 1) wr32(O::template gl<Sbc2Ref>(en::leader_splits) + 4 * (u32)n, time);
+      if (rds16(R + s2f<O, 18724>) == 1) wr32(O::template gl<Sbc2Ref>(g2::leader_splits) + 4 * (u32)n, time);
     }
     if (n < 2 || m >= n) {
       if (rd32(R + s2f<O, 2020>) == 0) wr32(R + s2f<O, 2020>, 0xFFFFFFFFu);
@@ -420,9 +418,9 @@ static inline void eng_gates_update(void) {
       wr32(R + s2f<O, 2016>, 0);
       if (i != 0) continue;
       bonus += rd32(rd32(O::template gl<Sbc2Ref>(en::bonus_record)) + 4 * (u32)(n - 1));
-      gcall(en::sndq_add, 26 - (gcall(en::rand) & 1));
-      if (p == 1) gcall(en::sndq_add, 28 - (gcall(en::rand) & 1));
-      else if (p >= 7) gcall(en::sndq_add, 30 - (gcall(en::rand) & 1));
+      gcall(mainx::sndq_add, 26 - (gcall(mainx::rand) & 1));
+      if (p == 1) gcall(mainx::sndq_add, 28 - (gcall(mainx::rand) & 1));
+      else if (p >= 7) gcall(mainx::sndq_add, 30 - (gcall(mainx::rand) & 1));
     } else if (i == 0) {
       wr32(O::template gl<Sbc2Ref>(en::race_state), 5);
     }
@@ -439,7 +437,7 @@ static inline void eng_podium(void) {
   const u32 res = gr(A0);
   frame_down(136);
   const u32 sp = gr(SP), tot = sp, copy = sp + 32, order = sp + 64, pos = sp + 96;
-  const u32 st = rd32(O::template gl<Sbc2Ref>(en::race_settings)), tab = rd32(O::template gl<Sbc2Ref>(en::score_table));
+  const u32 st = rd32(O::template gl<Sbc2Ref>(g2::race_settings)), tab = rd32(O::template gl<Sbc2Ref>(g2::score_table));
   const s32 g = rds16(st), f = rds16(st + 42);
   for (u32 i = 0; i < 8; i++) {
     s32 t = 0;

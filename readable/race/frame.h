@@ -31,9 +31,9 @@ namespace mlib {
 constexpr u32 GsGetActiveBuff = 0x8002E228, GsSetWorkBase = 0x8002F820, ClearOTagR = 0x80029DC0;
 constexpr u32 ResetGraph = 0x800293F8, GsSwapDispBuff = 0x8002E574, GsSetOffset = 0x8002E3FC;
 constexpr u32 GsSetClip = 0x8002E4F4, GsSortClear = 0x8002E0EC, DrawOTag = 0x80029EB8;
-constexpr u32 sndq_update = 0x800167D4, cmdq_process = 0x80016B78, vsync_wait = 0x8003BE30;
-constexpr u32 GsScaleScreen = 0x8003085C, ReadGeomOffset = 0x800201FC, ReadGeomScreen = 0x8002021C;
-constexpr u32 clip_setup = 0x80020EEC, ReadPads = 0x8001B51C, packet_ptr = 0x80058E0C;
+constexpr u32 sndq_update = 0x800167D4, cmdq_process = 0x80016B78;
+constexpr u32 GsScaleScreen = 0x8003085C, ReadGeomScreen = 0x8002021C;
+constexpr u32 clip_setup = 0x80020EEC, ReadPads = 0x8001B51C;
 constexpr u32 scratch = 0x1F800000;
 }  // namespace mlib
 
@@ -43,7 +43,7 @@ static inline void eng_begin_frame(void) {
   frame_down(40);
   const s32 i = (s16)gcall(mlib::GsGetActiveBuff);
   gcall(mlib::GsSetWorkBase, rd32(O::gl(g::work_bases) + 4u * (u32)i));
-  const u32 h = O::gl(0x8008FCF0) + 20u * (u32)i;
+  const u32 h = O::gl(g::ot_headers[0]) + 20u * (u32)i;
   wr32(O::gl(g::current_ot), h);
   gcall(mlib::ClearOTagR, rd32(h + 4), 2048);
   frame_up(40);
@@ -62,7 +62,7 @@ static inline void eng_end_frame(void) {
     // Back to two blanks a frame while the player waits in state 3.
     if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(150)) == 0) wr32(O::gl(g::frame_interval), 2);
   }
-  gcall(mlib::vsync_wait, rd32(O::gl(g::frame_interval)));
+  gcall(mainx::vsync_wait, rd32(O::gl(g::frame_interval)));
   gcall(mlib::ResetGraph, 1);
   gcall(mlib::GsSwapDispBuff);
   const u32 views = O::gl(g::views);
@@ -233,7 +233,7 @@ template <class O>
 static inline void eng_set_views(void) {
   const u32 layout = gr(A0);
   const u32 v = O::gl(g::views);
-  const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
+  const s32 W = rds32(mainx::screen_w), H = rds32(mainx::screen_h);
   wr32(v + 4, 0);
   if (layout == 2) {
     wr16(v + 0, (u16)(W / 2));
@@ -267,10 +267,10 @@ static inline void eng_set_view(void) {
   const u32 depth = gr(A0), b = gr(A1);
   frame_down(40);
   const u32 sp = gr(SP);
-  wr32(O::gl(0x80090DD4), depth);
-  wr32(O::gl(0x800911B0), b);
-  gcall(mlib::ReadGeomOffset, sp + 16, sp + 20);
-  const s32 W = rds32(mlib::screen_w), H = rds32(mlib::screen_h);
+  wr32(O::gl(g::near_depth), depth);
+  wr32(O::gl(g::view_arg), b);
+  gcall(mainx::ReadGeomOffset, sp + 16, sp + 20);
+  const s32 W = rds32(mainx::screen_w), H = rds32(mainx::screen_h);
   const s32 ox = rds32(sp + 16), oy = rds32(sp + 20);
   const u32 r = O::gl(g::screen_rect);
   wr32(r + 0, (u32)subw(ox, W / 2));
@@ -289,16 +289,16 @@ static inline void eng_draw_fade(void) {
   const u8 level = (u8)gr(A1);
   if (level == 0) return;
   frame_down(24);
-  const u32 t = O::gl(0x8008FD4C);
+  const u32 t = O::gl(g::fade_tiles[0]);
   wr8(t + 4, level);
   wr8(t + 5, level);
   wr8(t + 6, level);
-  const u32 pk = rd32(mlib::packet_ptr);
+  const u32 pk = rd32(mainx::packet_ptr);
   copy_words(pk, t, 4);
   const u32 e3 = rd32(ot + 4) + 12;
   ot_link_plain(e3, pk);
-  wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 16);
-  gcall(O::fn(fn::add_mode), e3, O::gl(0x8008FD6C));
+  wr32(mainx::packet_ptr, rd32(mainx::packet_ptr) + 16);
+  gcall(O::fn(fn::add_mode), e3, O::gl(g::fade_modes[0]));
   frame_up(24);
 }
 
@@ -306,12 +306,12 @@ static inline void eng_draw_fade(void) {
 template <class O>
 static inline void eng_pads_read(void) {
   frame_down(32);
-  const u32 a = gcall(mlib::ReadPads, 0, O::gl(0x8008FFD4));
-  const u32 b = gcall(mlib::ReadPads, 1, O::gl(0x8008FFF8));
+  const u32 a = gcall(mlib::ReadPads, 0, O::gl(g::pad_buffers[0]));
+  const u32 b = gcall(mlib::ReadPads, 1, O::gl(g::pad_buffers[1]));
   const u32 v = (b << 16) | (a & 0xFFFF);
   wr32(O::gl(g::pad_state), v);
-  wr32(O::gl(0x80091184), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
-  wr32(O::gl(0x80091188), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
+  wr32(O::gl(g::pad_flags[0]), a >= 0x10000u ? 0xFFFFFFFFu : 0u);
+  wr32(O::gl(g::pad_flags[1]), b >= 0x10000u ? 0xFFFFFFFFu : 0u);
   gr(V0) = v;
   frame_up(32);
 }
@@ -320,8 +320,8 @@ static inline void eng_pads_read(void) {
 template <class O>
 static inline void eng_pads_clear(void) {
   wr32(O::gl(g::pad_state), 0);
-  wr32(O::gl(0x80091184), 0);
-  wr32(O::gl(0x80091188), 0);
+  wr32(O::gl(g::pad_flags[0]), 0);
+  wr32(O::gl(g::pad_flags[1]), 0);
 }
 
 // 0x80075658 sbc1_pads_hook

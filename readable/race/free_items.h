@@ -12,15 +12,14 @@ RACE_TRAIT_LIST(s32, say_folded, 29, 26, 27)
 RACE_TRAIT(u32, lap_riders, 2)  // riders whose gate times the lap times keep (HP: one)
 
 namespace fit {
-constexpr u32 cmdq_add_bank1 = 0x80016AB0, sprite_add = 0x800129C0, tpage_add = 0x80012BDC;
-constexpr u32 sfx_play = 0x80015BFC, cd_play = 0x800171B4, intro_close = 0x8001DEEC;
+constexpr u32 cd_play = 0x800171B4, intro_close = 0x8001DEEC;
 constexpr u32 intro_phase = 0x80058100;  // u16, two more per intro frame
 // FREE's values.
 constexpr u32 banner_recs = 0x800976C8, banner_recs2 = 0x800976DC, title_rec = 0x80098000;
 constexpr u32 sprite_rot = 0x8007C984, intro_burst = 0x8008D2D0;
-constexpr u32 sort_start_banner = 0x8006CBB4, drawPrimsE078 = 0x8006CC48, drawPrims1D14 = 0x8006CC98;
+constexpr u32 sort_start_banner = 0x8006CBB4, drawPrims1D14 = 0x8006CC98;
 constexpr u32 drawSeconds = 0x8006BBD4, start_phase_item = 0x8006BC28, race_phase = 0x8009E230;
-constexpr u32 riders = 0x800A3DA0, race_state = 0x8009E234, leader_times = 0x800A2D04;
+constexpr u32 race_state = 0x8009E234, leader_times = 0x800A2D04;
 constexpr u32 ref_times = 0x800A3D90, extensions = 0x800A3D70;
 }  // namespace fit
 
@@ -33,7 +32,7 @@ static inline void eng_free_lap_times(void) {
   s32 R = (s32)gr(A0);
   const u32 t = gr(A1);
   for (u32 k = 0; k < lap_riders<O>(); k++) {
-    const u32 r = rd32(O::template gl<FreeRef>(fit::riders) + 4 * k);
+    const u32 r = rd32(O::template gl<FreeRef>(frk::riders) + 4 * k);
     const s32 g = rds16(r + O::template rf<FreeRef>(3254)), l = rds16(r + O::template rf<FreeRef>(3256));
     if (g > 3 && l < g) {
       if (k == 1) break;
@@ -75,7 +74,7 @@ static inline void eng_free_rider_fx(void) {
   frame_down(48);
   const u32 d = m1 != m2 ? 0xFFFFFFFFu : 0u;
   gcall(O::template fn<FreeRef>(fit::sort_start_banner), ot, r + O::template rf<FreeRef>(1992), d);
-  gcall_here(O::template fn<FreeRef>(fit::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(2016), d, 0);
+  gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(2016), d, 0);
   gcall(O::template fn<FreeRef>(fit::drawPrims1D14), ot, r + O::template rf<FreeRef>(2028), d);
   if (m2 != 3) {
     const s32 secs = rds32(r + O::template rf<FreeRef>(2056));
@@ -97,7 +96,7 @@ static inline void eng_free_say(void) {
   if (cue < 0) return;
   frame_down(24);
   if (ch == 5 || ch == 6) cue = cue >= say_folded<O>()[0] && cue <= say_folded<O>()[0] + 4 ? say_folded<O>()[1] : say_folded<O>()[2];
-  gcall(fit::cmdq_add_bank1, 0x10000, (u32)cue);
+  gcall(mainx::cmdq_add_bank1, 0x10000, (u32)cue);
   frame_up(24);
 }
 
@@ -124,8 +123,8 @@ static inline void eng_free_draw_banner(void) {
   }
   for (u32 i = 0; i < 2; i++) {
     const u32 rec = recs + 20 * i;
-    p = gcall_here(fit::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
-    p = gcall(fit::tpage_add, ot, p, rd16(rec + 8));
+    p = gcall_here(mainx::sprite_add, ot, p, x + 52 * (s32)i, -32 - rds16(rec + 4) / 2, rec, 128);
+    p = gcall(mainx::tpage_add, ot, p, rd16(rec + 8));
   }
   if (hold == 0) wr32(timer, (u32)(t + 1));
 out:
@@ -149,7 +148,7 @@ static inline void eng_free_draw_intro(void) {
   bool ended = false;
   if (t < 0) goto out;
   if (t == 0) gcall(fit::cd_play, 16, 1);
-  if (t == 240) gcall(fit::sfx_play, 15, 200);
+  if (t == 240) gcall(mainx::sfx_play, 15, 200);
   if (t >= 240) {
     s32 ox = 0;
     if (t <= 248) ox = -((256 * (249 - t)) / 10);

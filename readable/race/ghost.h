@@ -6,7 +6,6 @@
 namespace race {
 
 namespace ghost {
-constexpr u32 settings = 0x800A3FECu;  // race settings pointer (s16 race kind at +20)
 constexpr u32 record = 0x800A3A58u;    // two words of the entry, eight zero bytes, the u16 direction
 constexpr u32 table = 0x8009E170u;     // two words per race kind
 constexpr u32 counter = 0x8009E1F0u;   // u16, one more per race start
@@ -17,7 +16,7 @@ constexpr u32 counter = 0x8009E1F0u;   // u16, one more per race start
 template <class O>
 static inline void eng_set_ghost(void) {
   u32 dir = gr(A0);
-  u32 k = (u32)rds16(rd32(O::template gl<FreeRef>(ghost::settings)) + 20);
+  u32 k = (u32)rds16(rd32(O::template gl<FreeRef>(frk::race_settings)) + 20);
   wr32(O::template gl<FreeRef>(ghost::record + 8), 0);
   wr32(O::template gl<FreeRef>(ghost::record + 12), 0);
   wr16(O::template gl<FreeRef>(ghost::record + 16), (u16)dir);

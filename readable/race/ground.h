@@ -55,7 +55,7 @@ static inline void rider_take_segment(u32 r, s32 k) {
 // (0 the ground model, else the second one). v0 the ground height.
 // 0x8006DC8C sbc1_groundHeight
 template <class O>
-static inline void eng_ground_height(void) {
+static inline void eng_groundHeight(void) {
   const u32 q = gr(A0), p = gr(A2), mode = gr(A3);
   const s32 k = (s32)gr(A1);
   frame_down(104);
@@ -130,7 +130,7 @@ static inline void eng_ground_height(void) {
 // segment k, else in its neighbours +16, +14, +12. v0 the last height.
 // 0x8006F5F4 sbc1_groundProbe
 template <class O>
-static inline void eng_ground_probe(void) {
+static inline void eng_groundProbe(void) {
   const u32 q = gr(A0), p = gr(A2), mode = gr(A3);
   const s32 k = (s32)gr(A1);
   frame_down(56);
@@ -153,7 +153,7 @@ static inline void eng_ground_probe(void) {
 // a0 rider: its segment from the previous frame's point. v0 -1 found, 0 not.
 // 0x8006F508 sbc1_findSegment
 template <class O>
-static inline void eng_find_segment(void) {
+static inline void eng_findSegment(void) {
   const u32 r = gr(A0);
   frame_down(112);
   const u32 loc = gr(SP) + 16;
@@ -170,7 +170,7 @@ static inline void eng_find_segment(void) {
 // rider on the ground at the segment's origin plus (dx, dy, dz).
 // 0x80069010 sbc1_placeInSegment
 template <class O>
-static inline void eng_place_in_segment(void) {
+static inline void eng_placeInSegment(void) {
   const u32 r = gr(A0);
   const s32 k = (s32)gr(A1), dx = (s16)gr(A2), dy = (s16)gr(A3), dz = (s16)stack_arg(4);
   frame_down(168);
@@ -199,7 +199,7 @@ static inline void eng_place_in_segment(void) {
 // triangle's normal onto its plane.
 // 0x8006F6E8 sbc1_projectOnGround
 template <class O>
-static inline void eng_project_on_ground(void) {
+static inline void eng_projectOnGround(void) {
   const u32 p = gr(A0), out = gr(A1);
   frame_down(64);
   const u32 sp = gr(SP);
@@ -235,7 +235,7 @@ static inline void eng_project_on_ground(void) {
 // along the heading, in -2048..2047.
 // 0x8006FD50 sbc1_slopeAngle
 template <class O>
-static inline void eng_slope_angle(void) {
+static inline void eng_slopeAngle(void) {
   const u32 p = gr(A0);
   const s32 a = (s16)gr(A1);
   frame_down(64);
@@ -264,14 +264,14 @@ static inline void eng_slope_angle(void) {
 // contact with the second ground model (the rail layer, record R+304).
 // 0x8006FF70 sbc1_groundContact
 template <class O>
-static inline void eng_ground_contact(void) {
+static inline void eng_groundContact(void) {
   const u32 r = gr(A0), a = gr(A1), b = gr(A2);
   frame_down(96);
   const u32 sp = gr(SP);
   const s32 k = rds16(a + cr::SEG);
   const s32 a80 = rds32(a + cr::CODE);
   const s32 tol = rds32(r + O::rf(rr::CONTACT_TOL));
-  const s32 margin = rds32(O::gl(g::contact_margin));
+  const s32 margin = rds32(O::gl(g::course_specials));  // the course specials' limit word
   const u32 c = r + O::rf(rr::SNAP_RAIL);
   u32 v0 = 0;
   wr32(b + cr::CODE, 0);
@@ -316,7 +316,7 @@ static inline void eng_ground_contact(void) {
 // ---- The triangle search of a segment's ground model ------------------------
 
 namespace tri {
-constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, vector_normalize = 0x8001FAAC;
+constexpr u32 vector_normalize = 0x8001FAAC;
 }
 
 // The polygon codes the ground models use: where a packet keeps its first
@@ -377,7 +377,7 @@ static inline void eng_seg_subdiv(void) {
   u32 e = rd32(t + 16);
   const u32 verts = rd32(t);
   const s32 n = rds32(t + 20);
-  gcall(tri::PushMatrix);
+  gcall(mainx::PushMatrix);
   const u32 c0 = p + cr::CORNERS, c1 = c0 + 8, c2 = c0 + 16;
   for (s32 i = 0; i < n; i++) {
     // An unknown code leaves both the corners and the walk where they are.
@@ -437,13 +437,13 @@ static inline void eng_seg_subdiv(void) {
     h = ny == -1 ? negw(h) : gdiv(h, nyp);
     if (h > 32767) h = 32767;
     if (h < -32768) h = -32768;
-    gcall(tri::PopMatrix);
+    gcall(mainx::PopMatrix);
     frame_up(104);
     gr(V0) = ((u32)h << 16) | ((u32)i & 0xFFFFu);
     return;
   }
   for (u32 j = 0; j < 4; j++) wr32(p + cr::NORMAL + 4 * j, 0);
-  gcall(tri::PopMatrix);
+  gcall(mainx::PopMatrix);
   frame_up(104);
   gr(V0) = 0x0000FFFFu;
 }

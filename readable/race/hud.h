@@ -19,7 +19,7 @@ RACE_TRAIT(bool, fx2_jump_slots, true)  // the second rider effects draw the jum
 
 namespace mlib {
 constexpr u32 SetSprt = 0x80028F08, SetPolyGT4 = 0x80028ECC;
-constexpr u32 font_init = 0x8001EC64, text_set_param = 0x8001ED38, sprite_skew3_add = 0x800136C4;
+constexpr u32 font_init = 0x8001EC64, text_set_param = 0x8001ED38;
 }  // namespace mlib
 
 // The HUD's 2-D entry: tag 3 of the header's table.
@@ -28,10 +28,10 @@ static inline u32 hud_tag(u32 ot) { return rd32(ot + 4) + 12; }
 // Copies n words from src to the primitive area and links the copy at the
 // head of entry e.
 static inline void add_prim_copy(u32 e, u32 src, u32 n) {
-  const u32 pk = rd32(mlib::packet_ptr);
+  const u32 pk = rd32(mainx::packet_ptr);
   copy_words(pk, src, (int)n);
   ot_link_plain(e, pk);
-  wr32(mlib::packet_ptr, pk + 4 * n);
+  wr32(mainx::packet_ptr, pk + 4 * n);
 }
 
 // 0x80089690 sbc1_add_sprt
@@ -47,7 +47,7 @@ static inline u32 hud_tex(u32 spr, s32 vx, s32 vy, s32 cx, s32 cy, u32 rate) {
   wr16(spr + 14, (u16)gcall(mlib::GetClut, cx, cy));
   wr8(spr + 12, (u8)((vx & 63) * 4));
   wr8(spr + 13, (u8)vy);
-  return gcall(mlib::GetTPage, 0, rate, (u32)vx & ~63u, (u32)vy & ~255u);
+  return gcall(mainx::GetTPage, 0, rate, (u32)vx & ~63u, (u32)vy & ~255u);
 }
 
 static inline void hud_grey(u32 p) {
@@ -64,7 +64,7 @@ static inline void hud_sprite(u32 spr, u32 dm, s32 vx, s32 vy, s32 cx, s32 cy, u
   const u32 tp = hud_tex(spr, vx, vy, cx, cy, rate);
   wr16(spr + 16, (u16)w);
   wr16(spr + 18, (u16)h);
-  gcall_here(mlib::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
+  gcall_here(mainx::SetDrawMode, dm, 0, 0, tp & 0xFFFF, 0);
 }
 
 // 0x800764FC sbc1_screen_sprite_set
@@ -74,8 +74,8 @@ static inline void eng_screen_sprite_set(void) {
   const s32 vx = (s32)gr(A1), vy = (s32)gr(A2), cx = (s32)gr(A3), cy = (s32)stack_arg(4);
   const u32 w = stack_arg(5), h = stack_arg(6), m1 = stack_arg(7), m2 = stack_arg(8), rate = stack_arg(9);
   frame_down(64);
-  hud_sprite(rd32(O::gl(0x80090028)) + 20 * e, rd32(O::gl(0x8009002C)) + 12 * e, vx, vy, cx, cy, w, h, rate);
-  const u32 m = rd32(O::gl(0x80090030)) + 4 * e;
+  hud_sprite(rd32(O::gl(g::hud_blocks[2])) + 20 * e, rd32(O::gl(g::hud_blocks[3])) + 12 * e, vx, vy, cx, cy, w, h, rate);
+  const u32 m = rd32(O::gl(g::hud_blocks[4])) + 4 * e;
   wr16(m + 0, (u16)m1);
   wr16(m + 2, (u16)m2);
   frame_up(64);
@@ -88,8 +88,8 @@ static inline void eng_screen_sprite2_set(void) {
   const s32 vx = (s32)gr(A1), vy = (s32)gr(A2), cx = (s32)gr(A3), cy = (s32)stack_arg(4);
   const u32 w = stack_arg(5), h = stack_arg(6), x = stack_arg(7), y = stack_arg(8), rate = stack_arg(9);
   frame_down(64);
-  const u32 spr = rd32(O::gl(0x80090020)) + 20 * e;
-  hud_sprite(spr, rd32(O::gl(0x80090024)) + 12 * e, vx, vy, cx, cy, w, h, rate);
+  const u32 spr = rd32(O::gl(g::hud_blocks[0])) + 20 * e;
+  hud_sprite(spr, rd32(O::gl(g::hud_blocks[1])) + 12 * e, vx, vy, cx, cy, w, h, rate);
   wr16(spr + 8, (u16)x);
   wr16(spr + 10, (u16)y);
   frame_up(64);
@@ -104,7 +104,7 @@ static inline void eng_quad_set(void) {
   frame_down(56);
   gcall(mlib::SetPolyGT4, q);
   wr16(q + 14, (u16)gcall(mlib::GetClut, cx, cy));
-  wr16(q + 26, (u16)gcall(mlib::GetTPage, 0, 0, (u32)vx & ~63u, (u32)vy & ~255u));
+  wr16(q + 26, (u16)gcall(mainx::GetTPage, 0, 0, (u32)vx & ~63u, (u32)vy & ~255u));
   const u8 u = (u8)((vx & 63) * 4), v = (u8)vy;
   for (u32 i = 0; i < 4; i++) {
     const u32 c = q + 4 + 12 * i;
@@ -124,7 +124,7 @@ template <class O>
 static inline void eng_sprite_add(void) {
   const s32 vx = (s16)gr(A0), vy = (s16)gr(A1), cx = (s16)gr(A2), cy = (s16)gr(A3);
   const u32 w = stack_arg(4), h = stack_arg(5), sx = stack_arg(6), sy = stack_arg(7), rate = stack_arg(8);
-  const u32 count = O::gl(0x80090E0C);
+  const u32 count = O::gl(g::font_count);
   const s32 n = rds32(count);
   if (n >= 8) {
     gr(V0) = 0xFFFFFFFFu;
@@ -156,7 +156,7 @@ static inline void eng_hud_init(void) {
   gcall(mlib::font_init, 0x140, 0x150, 0x300, 0x1CC);
   gcall(mlib::text_set_param, 32);
   const u32 add = O::fn(fn::sprite_add);
-  wr32(O::gl(0x80091000), gcall_here(add, 0x140, 0x150, 0x300, 0x1CC, 8, 8, 8, 8, 0));
+  wr32(O::gl(g::hud_slot), gcall_here(add, 0x140, 0x150, 0x300, 0x1CC, 8, 8, 8, 8, 0));
   const u32 s = gcall_here(add, 0x140, 0x100, 0x3E0, 0x1CC, 8, 12, 8, 12, 1);
   wr32(O::gl(g::font_slot), s);
   gcall_here(O::fn(fn::set_prim_color), s, 0, 128, 128, 128);
@@ -174,7 +174,7 @@ static inline void eng_hud_init(void) {
   glyph(0);
   glyph(1);
   glyph(3);
-  gcall_here(O::fn(fn::quad_set), O::gl(0x80090034), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
+  gcall_here(O::fn(fn::quad_set), O::gl(g::hud_quad), 0x140, 0x1E8, 0x360, 0x1CC, 24, 24, 24, 24);
   for (u32 i = 4; i < 9; i++) glyph(i);
   frame_up(64);
 }
@@ -201,7 +201,7 @@ static inline void eng_hud2_init(void) {
       if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
     gcall_here(O::fn(fn::screen_sprite2_set), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
-      const u32 spr = rd32(O::gl(0x80090020));
+      const u32 spr = rd32(O::gl(g::hud_blocks[0]));
       wr8(spr + 4, 44);
       wr8(spr + 5, 100);
       wr8(spr + 6, 60);
@@ -214,8 +214,8 @@ static inline void eng_hud2_init(void) {
 template <class O>
 static inline void eng_free_hud_bufs(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(0x80090020)));
-  gcall(mlib::heap_free, rd32(O::gl(0x80090024)));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[0])));
+  gcall(mainx::heap_free, rd32(O::gl(g::hud_blocks[1])));
   frame_up(24);
 }
 
@@ -224,11 +224,11 @@ template <class O>
 static inline void eng_draw_marker(void) {
   const u32 ot = gr(A0), x = gr(A1), y = gr(A2);
   frame_down(24);
-  const u32 spr = rd32(O::gl(0x80090020)) + 20 * 13;
+  const u32 spr = rd32(O::gl(g::hud_blocks[0])) + 20 * 13;
   wr16(spr + 8, (u16)x);
   wr16(spr + 10, (u16)y);
   gcall(O::fn(fn::add_sprt), hud_tag(ot), spr);
-  gcall(O::fn(fn::add_mode), hud_tag(ot), rd32(O::gl(0x80090024)) + 12 * 13);
+  gcall(O::fn(fn::add_mode), hud_tag(ot), rd32(O::gl(g::hud_blocks[1])) + 12 * 13);
   frame_up(24);
 }
 
@@ -252,13 +252,13 @@ static inline void eng_banner_draw(void) {
   const u32 tag = gr(A0), prim = gr(A1), counter = gr(A2), hold = gr(A3);
   frame_down(64);
   const u32 sp = gr(SP);
-  copy_words(sp + 24, O::gl(0x8008BD48), 2);
-  wr16(sp + 32, rd16(O::gl(0x8008BD48) + 8));
+  copy_words(sp + 24, O::gl(g::banner_shape), 2);
+  wr16(sp + 32, rd16(O::gl(g::banner_shape) + 8));
   const s32 h = rds32(counter);
   auto strips = [&](s32 skew, s32 x) {
-    return gcall_here(mlib::sprite_skew3_add, tag, prim, skew, x, (u32)-47, sp + 24);
+    return gcall_here(mainx::sprite_skew3_add, tag, prim, skew, x, (u32)-47, sp + 24);
   };
-  const u32 a930 = O::fn(0x8007A930), ab0c = O::fn(0x8007AB0C);
+  const u32 a930 = O::fn(fn::banner_frame), ab0c = O::fn(fn::banner_shatter);
   u32 next = prim;
   if (h < 0) {
     gr(V0) = prim;
@@ -274,7 +274,7 @@ static inline void eng_banner_draw(void) {
   if (h <= 4) {
     next = strips(6, 223 * (5 - h) / 5 - 63);
   } else if (h <= 15) {
-    next = strips(rds16(O::gl(0x8008E908) + 2u * (u32)(h - 5)), -63);
+    next = strips(rds16(O::gl(g::banner_skews) + 2u * (u32)(h - 5)), -63);
   } else if (h <= 35) {
     next = strips(0, -63);
   } else if (h <= 45) {
@@ -300,8 +300,8 @@ template <class O>
 static inline void eng_sort_start_banner(void) {
   const u32 ot = gr(A0), counter = gr(A1), hold = gr(A2);
   frame_down(24);
-  const u32 r = gcall(O::fn(fn::banner_draw), hud_tag(ot), rd32(mlib::packet_ptr), counter, hold);
-  wr32(mlib::packet_ptr, r);
+  const u32 r = gcall(O::fn(fn::banner_draw), hud_tag(ot), rd32(mainx::packet_ptr), counter, hold);
+  wr32(mainx::packet_ptr, r);
   frame_up(24);
 }
 
@@ -324,8 +324,8 @@ static inline void eng_rider_fx(void) {
       gcall(O::template fn<BpRef>(bpk::speed_glow), ot, rider, hold);
     }
   }
-  const s32 phase = rds32(O::gl(0x8008EA50));
-  if (b == 3 && (phase == 6 || phase == 7)) gcall(O::fn(0x8006ABB8), ot, hold);
+  const s32 phase = rds32(O::gl(g::race_phase));
+  if (b == 3 && (phase == 6 || phase == 7)) gcall(O::fn(fn::start_phase_item), ot, hold);
   frame_up(frame);
 }
 
@@ -347,13 +347,13 @@ static inline void eng_rider_fx2(void) {
     wr16(r + O::rf(1978), 200);
   }
   if constexpr (fx2_split_items<O>()) {
-    gcall_here(O::template fn<FreeRef>(0x8006CC48), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
-    gcall(O::template fn<FreeRef>(0x8006D274), ot, r + O::rf(2044), hold, (s32)rds16(r + O::rf(3278)));
-    gcall(O::template fn<FreeRef>(0x8006CCD4), ot, r + O::rf(2004), hold);
+    gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
+    gcall(O::template fn<FreeRef>(frk::animIcon), ot, r + O::rf(2044), hold, (s32)rds16(r + O::rf(3278)));
+    gcall(O::template fn<FreeRef>(frk::sort_banner), ot, r + O::rf(2004), hold);
   }
   if constexpr (fx2_jump_slots<O>()) {
     if (rds16(O::gl(g::start_option)) != 0)
-      gcall_here(O::fn(0x8006B54C), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
+      gcall_here(O::fn(fn::jump_slot_item), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
   }
   if (b != 3) {
     if constexpr (O::template has_fn<BpRef>(bpk::angle_item)) {
@@ -387,8 +387,8 @@ static inline void eng_drawRaceHud(void) {
   auto split = [&](s32 j) { return rds32(splits + 4u * (u32)j); };
   auto gauge_and_mode = [&](s32 v) {
     wr32(sp + 16, 0xFFFFFFFFu);
-    gcall(O::fn(0x80077A64), ot, subw(dx, 160), subw(dy, 47), v);
-    gcall(O::fn(0x80075D8C), ot, subw(dx, 152), subw(dy, 60), mode);
+    gcall(O::fn(fn::hud_value), ot, subw(dx, 160), subw(dy, 47), v);
+    gcall(O::fn(fn::hud_mode_label), ot, subw(dx, 152), subw(dy, 60), mode);
   };
   if (mode == 1 || mode == 5) {
   } else if (mode == 2) {
@@ -397,30 +397,30 @@ static inline void eng_drawRaceHud(void) {
     gauge_and_mode(points());
   } else if (mode == 4) {
     const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
-    value = (s32)gcall(O::fn(0x8005F33C), kind, points(), subw(split(k), split(0)), value);
+    value = (s32)gcall(O::fn(fn::hud_run_value), kind, points(), subw(split(k), split(0)), value);
     gauge_and_mode(value);
   } else {
-    gcall(O::fn(0x80077174), ot, subw(dx, 118), subw(dy, 100), subw(split(k), split(0)));
+    gcall(O::fn(fn::hud_total_time), ot, subw(dx, 118), subw(dy, 100), subw(split(k), split(0)));
     const s32 ys[3] = {-87, -78, -69};
     for (s32 j = 0; j < 3; j++) {
       if (j < count) {
-        gcall(O::fn(0x800778F4), ot, (u32)-124, ys[j], subw(split(j + 1), split(j)));
+        gcall(O::fn(fn::hud_split_time), ot, (u32)-124, ys[j], subw(split(j + 1), split(j)));
       } else {
         wr32(sp + 16, (u32)ys[j]);
         wr32(sp + 20, 0);
-        gcall(O::fn(0x8008882C), hud_tag(ot), rd32(O::gl(0x80091000)), O::gl(0x8008FE68), (u32)-124);
+        gcall(O::fn(fn::hud_text), hud_tag(ot), rd32(O::gl(g::hud_slot)), O::gl(g::blank_text), (u32)-124);
       }
     }
     wr32(sp + 16, 0);
-    gcall(O::fn(0x80077A64), ot, (u32)-152, (u32)-47, points());
-    gcall(O::fn(0x80075D8C), ot, (u32)-152, (u32)-47, mode);
+    gcall(O::fn(fn::hud_value), ot, (u32)-152, (u32)-47, points());
+    gcall(O::fn(fn::hud_mode_label), ot, (u32)-152, (u32)-47, mode);
   }
   if constexpr (race_hud_results<O>()) {
-    const u32 T = rd32(O::gl(0x80090DE8));
+    const u32 T = rd32(O::gl(g::result_times));
     wr32(sp + 16, rd32(T + 4u * (u32)((k > 1 ? k : 1) - 1)));
     wr32(sp + 20, rd32(T + 48));
-    gcall(O::fn(0x80077E80), ot, 84, (u32)-99, rd32(T + 12));
-    gcall(O::fn(0x80076024), ot, count);
+    gcall(O::fn(fn::hud_result_time), ot, 84, (u32)-99, rd32(T + 12));
+    gcall(O::fn(fn::hud_split_count), ot, count);
   }
   frame_up(race_hud_frame<O>());
 }
@@ -433,17 +433,17 @@ static inline void eng_gauge_level(void) {
     gr(V0) = 0;
     return;
   }
-  const u32 row = O::gl(0x8008E928) + 8u * (u32)kind;
+  const u32 row = O::gl(g::gauge_table) + 8u * (u32)kind;
   if (rds32(row) < value) {
     gr(V0) = 255;
     return;
   }
   const s32 full = rds32(row + 4);
   u32 routine = 0;
-  if (kind == 5) routine = O::fn(0x8007D6F0);
-  if (kind == 6) routine = O::fn(0x8007D77C);
-  if (kind == 8) routine = O::fn(0x8007D814);
-  if (kind == 9) routine = O::fn(0x8007D8A8);
+  if (kind == 5) routine = O::fn(fn::gauge_level5);
+  if (kind == 6) routine = O::fn(fn::gauge_level6);
+  if (kind == 8) routine = O::fn(fn::gauge_level8);
+  if (kind == 9) routine = O::fn(fn::gauge_level9);
   if (routine) {
     frame_down(24);
     gcall(routine, value, full);

@@ -18,12 +18,11 @@ namespace hk {
 constexpr u32 hud_sprites = 0x8009ABD8, hud_modes = 0x8009ABDC, digit_sprites = 0x8009ABE0;
 constexpr u32 digit_modes = 0x8009ABE4, digit_sizes = 0x8009ABE8, hud_font = 0x8009BBC0;
 // SBC2's routines.
-constexpr u32 hud_draw_centered = 0x80076D44, draw_number = 0x80077928, draw_time_text = 0x8007886C;
-constexpr u32 draw_value_pair = 0x80078E58, print = 0x8008AFC8;
+constexpr u32 hud_draw_centered = 0x80076D44, draw_number = 0x80077928;
+constexpr u32 draw_value_pair = 0x80078E58;
 constexpr u32 strip_banner_draw = 0x8007E078, strip_banner2_draw = 0x80081E44, title_drop = 0x80081D14;
 // The main program's.
-constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC;
-constexpr u32 RotTransPers = 0x8002050C, world_screen = 0x80059220, packet_ptr = 0x80058E0C;
+constexpr u32 RotTransPers = 0x8002050C;
 }  // namespace hk
 
 // The HUD's 2-D entry: entry 3 of the header's table.
@@ -31,10 +30,10 @@ static inline u32 hk_tag(u32 ot) { return rd32(ot + 4) + 12; }
 
 // Copies n words to the primitive area and links the copy at the head of e.
 static inline void hk_add(u32 e, u32 src, u32 n) {
-  const u32 pk = rd32(hk::packet_ptr);
+  const u32 pk = rd32(mainx::packet_ptr);
   copy_words(pk, src, (int)n);
   ot_link_plain(e, pk);
-  wr32(hk::packet_ptr, pk + 4 * n);
+  wr32(mainx::packet_ptr, pk + 4 * n);
 }
 
 static inline void hk_colour(u32 spr, u8 r, u8 g, u8 b) {
@@ -247,7 +246,7 @@ static inline void eng_draw_time_text(void) {
   const u8 text[9] = {(u8)('0' + ms / 60000 % 10), '\'', (u8)('0' + s / 10), (u8)('0' + s % 10), '"',
                       (u8)('0' + th / 100), (u8)('0' + th / 10 % 10), (u8)('0' + th % 10), 0};
   for (u32 i = 0; i < 9; i++) wr8(t + i, text[i]);
-  gcall_here(O::template fn<Sbc2Ref>(hk::print), e, rd32(O::template gl<Sbc2Ref>(hk::hud_font)), t, x, y, 0);
+  gcall_here(O::template fn<Sbc2Ref>(fn2::print), e, rd32(O::template gl<Sbc2Ref>(hk::hud_font)), t, x, y, 0);
   frame_up(48);
 }
 
@@ -255,7 +254,7 @@ static inline void eng_draw_time_text(void) {
 template <class O>
 static inline void eng_draw_two_times(void) {
   const u32 h = gr(A0), x = gr(A1), y = gr(A2), t1 = gr(A3), t2 = stack_arg(4);
-  const u32 f = O::template fn<Sbc2Ref>(hk::draw_time_text);
+  const u32 f = O::template fn<Sbc2Ref>(fn2::draw_time_text);
   frame_down(40);
   gcall(f, h, x, y, t1);
   gcall(f, h, x, y + 9, t2);
@@ -315,10 +314,10 @@ static inline void eng_pointOnScreen(void) {
   wr16(v + 2, up);
   wr16(v + 4, 0);
   copy_words(sxy, v, 2);
-  gcall(hk::PushMatrix);
-  gcall(hk::SetRotMatrix, hk::world_screen);
+  gcall(mainx::PushMatrix);
+  gcall(mainx::SetRotMatrix, mainx::world_screen);
   gcall(hk::RotTransPers, v, sxy, p, flag);
-  gcall(hk::PopMatrix);
+  gcall(mainx::PopMatrix);
   const u32 f = rd32(flag), s = rd32(sxy);
   const s32 sx = (s16)s, sy = (s16)(s >> 16);
   gr(V0) = (!(f >> 31) && sx >= -179 && sx <= 179 && sy >= -119 && sy <= 149) ? 0xFFFFFFFFu : 0u;
@@ -328,28 +327,28 @@ static inline void eng_pointOnScreen(void) {
 // The banner wrappers: the drawer's new primitive-area address is stored and
 // returned.
 static inline u32 hk_prims(u32 a) {
-  wr32(hk::packet_ptr, a);
+  wr32(mainx::packet_ptr, a);
   return gr(V0) = a;
 }
 // 0x8006CB00 sbc2_drawPrimsE078
 template <class O>
 static inline void eng_drawPrimsE078(void) {
   const u32 h = gr(A0), flags = gr(A1), rec = gr(A2), frozen = gr(A3), value = stack_arg(4);
-  hk_prims(gcall_frame(32, O::template fn<Sbc2Ref>(hk::strip_banner_draw), hk_tag(h), rd32(hk::packet_ptr), flags,
+  hk_prims(gcall_frame(32, O::template fn<Sbc2Ref>(hk::strip_banner_draw), hk_tag(h), rd32(mainx::packet_ptr), flags,
                        rec, frozen, value));
 }
 // 0x8006CABC sbc2_drawPrims1E44
 template <class O>
 static inline void eng_drawPrims1E44(void) {
   const u32 h = gr(A0), rec = gr(A2), frozen = gr(A3), place = stack_arg(4);
-  hk_prims(gcall_frame(32, O::template fn<Sbc2Ref>(hk::strip_banner2_draw), hk_tag(h), rd32(hk::packet_ptr), rec,
+  hk_prims(gcall_frame(32, O::template fn<Sbc2Ref>(hk::strip_banner2_draw), hk_tag(h), rd32(mainx::packet_ptr), rec,
                        place == 1 ? 1u : 0u, frozen));
 }
 // 0x8006CB50 sbc2_drawPrims1D14
 template <class O>
 static inline void eng_drawPrims1D14(void) {
   const u32 h = gr(A0), rec = gr(A1), frozen = gr(A2);
-  hk_prims(gcall_frame(24, O::template fn<Sbc2Ref>(hk::title_drop), rd32(h + 4), rd32(hk::packet_ptr), rec, frozen));
+  hk_prims(gcall_frame(24, O::template fn<Sbc2Ref>(hk::title_drop), rd32(h + 4), rd32(mainx::packet_ptr), rec, frozen));
 }
 
 // A 16-byte flat rectangle; the caller links it and moves the primitive area.

@@ -14,24 +14,19 @@ constexpr u32 drawPrims1E44 = 0x8006CABC, drawSeconds = 0x8006BCF8, progress_bar
 constexpr u32 hud_a_extra = 0x8006BD4C, marker_slide = 0x8006BDCC, animIcon = 0x8006D0C0, trail = 0x8006D150;
 constexpr u32 drawArrow = 0x8006C0A4, drawRaceHud = 0x8006CDEC, player_rank = 0x8005F5C4;
 constexpr u32 drawGaugeB = 0x8006CBC8, draw_gauge = 0x80077ED0, hud_draw_offset = 0x80076C70;
-constexpr u32 draw_time = 0x800780EC, draw_time_text = 0x8007886C, draw_two_times = 0x80078DF8;
-constexpr u32 hud_draw_panel = 0x80076DB4, hud_draw_kind = 0x80076FC4, print = 0x8008AFC8;
-constexpr u32 score_value = 0x800600C8, draw_score = 0x800789DC, gauge_level = 0x8007E4B0;
-constexpr u32 font_color = 0x8008B354, add_mode = 0x8008BEB0, rider_update = 0x8007439C;
-constexpr u32 play_voice = 0x8006AF74, clut_restore = 0x80081230, clut_restore2 = 0x800812EC;
-constexpr u32 set_rotation = 0x8008B7E0, rider_nudge = 0x80064278;
+constexpr u32 draw_time = 0x800780EC, draw_two_times = 0x80078DF8;
+constexpr u32 hud_draw_panel = 0x80076DB4, hud_draw_kind = 0x80076FC4;
+constexpr u32 score_value = 0x800600C8, draw_score = 0x800789DC;
+constexpr u32 font_color = 0x8008B354, rider_update = 0x8007439C;
+constexpr u32 clut_restore2 = 0x800812EC;
+constexpr u32 rider_nudge = 0x80064278;
 // SBC2's globals.
-constexpr u32 entrants = 0x8009146C, phase_word = 0x8009144C, race_settings = 0x8009BBFC;
-constexpr u32 segment_table = 0x8009B988, reference_times = 0x8009B9A0, time_placeholder = 0x8009AA20;
+constexpr u32 phase_word = 0x8009144C;
+constexpr u32 reference_times = 0x8009B9A0, time_placeholder = 0x8009AA20;
 constexpr u32 bar_colours = 0x8008DD88, bar_labels = 0x8008DDA8, gauge_quad = 0x8009ABEC;
-constexpr u32 clut_choice = 0x8009B9B4, scratch_index = 0x8008EC0C;
 // The main program's.
-constexpr u32 grade = 0x800583E4, vsync = 0x8003BE30, SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
-constexpr u32 GsSetProjection = 0x8002EF10, GsSetRefView2 = 0x8002F830, ratan2 = 0x80025630;
-constexpr u32 RotMatrixZ = 0x80020D4C, RotMatrixX = 0x80020A0C, GsGetLw = 0x8002FFA4;
-constexpr u32 GsSetLightMatrix = 0x8002E700, ScaleMatrix = 0x8002007C, GsGetLs = 0x80030268;
-constexpr u32 GsSetLsMatrix = 0x8002E6D0, GsSortObject4J = 0x800329D8, base_matrix = 0x80059160;
-constexpr u32 cmdq_add = 0x800168EC;
+constexpr u32 grade = 0x800583E4;
+constexpr u32 GsGetLw = 0x8002FFA4;
 }  // namespace hr
 
 // HUD part A, at the end of the race frame.
@@ -47,7 +42,7 @@ static inline void eng_draw_hud_a(void) {
   if (pb != 3) {
     const s32 ms = rds32(r + s2f<O, 2064>);
     if (ms >= 0) gcall(O::template fn<Sbc2Ref>(hr::drawSeconds), h, ms, 0, 0);
-    gcall(O::template fn<Sbc2Ref>(hr::progress_bar), h, O::template gl<Sbc2Ref>(hr::entrants));
+    gcall(O::template fn<Sbc2Ref>(hr::progress_bar), h, O::template gl<Sbc2Ref>(g2::entrants));
   } else {
     const s32 w = rds32(O::template gl<Sbc2Ref>(hr::phase_word));
     if (w == 6 || w == 7) gcall(O::template fn<Sbc2Ref>(hr::hud_a_extra), h, f);
@@ -63,7 +58,7 @@ static inline void eng_draw_hud_b(void) {
   const u32 f = pa != pb ? 0xFFFFFFFFu : 0u;
   frame_down(80);
   const s32 mode = rds16(rd32(r + s2f<O, 1752>));
-  const u32 st = rd32(O::template gl<Sbc2Ref>(hr::race_settings));
+  const u32 st = rd32(O::template gl<Sbc2Ref>(g2::race_settings));
   if (mode == 1 || rds32(st + 24) == 6) {
     const u32 p = gcall_here(O::template fn<Sbc2Ref>(hr::marker_slide), h, rds16(r + s2f<O, 1984>),
                              rds16(r + s2f<O, 1978>), 0, 0);
@@ -128,7 +123,7 @@ static inline void eng_sbc2_drawRaceHud(void) {
       for (s32 i = 0; i < count; i++) sum += rd32(jumps + 52 * (u32)i + 20);
       v = sum;
       if (kind == 4)
-        v = gcall(O::template fn<Sbc2Ref>(hr::score_value), rds16(rd32(O::template gl<Sbc2Ref>(hr::race_settings)) + 20),
+        v = gcall(O::template fn<Sbc2Ref>(hr::score_value), rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20),
                   sum, total, value);
     }
     gcall_here(O::template fn<Sbc2Ref>(hr::draw_score), h, x - 160, y - 47, v, 0xFFFFFFFFu);
@@ -138,10 +133,10 @@ static inline void eng_sbc2_drawRaceHud(void) {
     for (s32 i = 0; i < 3; i++) {
       const s32 yi = -87 + 9 * i;
       if (i < n)
-        gcall(O::template fn<Sbc2Ref>(hr::draw_time_text), h, (u32)-124, yi,
+        gcall(O::template fn<Sbc2Ref>(fn2::draw_time_text), h, (u32)-124, yi,
               rd32(times + 4 * (u32)(i + 1)) - rd32(times + 4 * (u32)i));
       else
-        gcall_here(O::template fn<Sbc2Ref>(hr::print), hk_tag(h), rd32(O::template gl<Sbc2Ref>(hk::hud_font)),
+        gcall_here(O::template fn<Sbc2Ref>(fn2::print), hk_tag(h), rd32(O::template gl<Sbc2Ref>(hk::hud_font)),
                    O::template gl<Sbc2Ref>(hr::time_placeholder), (u32)-124, yi, 0);
     }
     gcall(O::template fn<Sbc2Ref>(hr::hud_draw_panel), h, (u32)-152, (u32)-60, kind);
@@ -172,7 +167,7 @@ static inline void eng_draw_gauge(void) {
   static constexpr u8 off[4][3] = {{0, 48, 128}, {0, 48, 128}, {0, 128, 32}, {0, 128, 32}};
   const u32 e = gr(A0);
   const s32 level = (s32)gr(A1), q = (s32)gr(A2), x = (s32)gr(A3), by = (s32)stack_arg(4);
-  const u32 tpl = O::template gl<Sbc2Ref>(hr::gauge_quad), pk = rd32(hk::packet_ptr);
+  const u32 tpl = O::template gl<Sbc2Ref>(hr::gauge_quad), pk = rd32(mainx::packet_ptr);
   copy_words(pk, tpl, 13);
   const s32 a = level < 2 ? 1 : level > 8 ? 8 : level;
   const u8(*c)[3] = q > 0 && q < a ? lit : off;
@@ -191,7 +186,7 @@ static inline void eng_draw_gauge(void) {
     wr8(p + 9, vv[i]);
   }
   ot_link_plain(e, pk);
-  wr32(hk::packet_ptr, pk + 52);
+  wr32(mainx::packet_ptr, pk + 52);
 }
 
 // One marker per entrant along the course, the player's blinking, over a
@@ -201,14 +196,14 @@ template <class O>
 static inline void eng_draw_progress_bar(void) {
   const u32 h = gr(A0), ents = gr(A1);
   frame_down(168);
-  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(hr::race_settings)) + 20);
-  const s32 vb = (s32)gcall(hr::vsync, 0xFFFFFFFFu);
-  const u32 pk = rd32(hk::packet_ptr);
+  const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
+  const s32 vb = (s32)gcall(mainx::vsync_wait, 0xFFFFFFFFu);
+  const u32 pk = rd32(mainx::packet_ptr);
   u32 e = 3, at = pk;
   for (u32 i = 0; i < 8; i++) {
     const u32 en = ents + 4744 * i;
     if (i == 0 && !(grem(vb, 25) > 12)) continue;
-    const s32 lv = (s32)gcall(O::template fn<Sbc2Ref>(hr::gauge_level), kind, rds16(en));
+    const s32 lv = (s32)gcall(O::template fn<Sbc2Ref>(fn2::gauge_level), kind, rds16(en));
     const u32 ch = rd8(en + 3), col = O::template gl<Sbc2Ref>(hr::bar_colours) + 4 * ch;
     tile_set(at, lv * 108 / 255 - 144, (s32)ch - 119, 4, 4, rd8(col), rd8(col + 1), rd8(col + 2));
     ot_link_plain(rd32(h + 4) + 4 * e, at);
@@ -218,17 +213,17 @@ static inline void eng_draw_progress_bar(void) {
   tile_set(at, -144, -120, 112, 13, 255, 255, 255);
   wr8(at + 7, 0x62);
   ot_link_plain(rd32(h + 4) + 4 * e, at);
-  wr32(hk::packet_ptr, at + 16);
+  wr32(mainx::packet_ptr, at + 16);
   const u32 dm = gr(SP) + 80;
-  const u32 tp = gcall(hr::GetTPage, 0, 0, 0, 0);
-  gcall_here(hr::SetDrawMode, dm, 0, 0, tp, 0);
-  gcall(O::template fn<Sbc2Ref>(hr::add_mode), rd32(h + 4) + 4 * e, dm);
+  const u32 tp = gcall(mainx::GetTPage, 0, 0, 0, 0);
+  gcall_here(mainx::SetDrawMode, dm, 0, 0, tp, 0);
+  gcall(O::template fn<Sbc2Ref>(fn2::add_mode), rd32(h + 4) + 4 * e, dm);
   const u32 slot = rd32(O::template gl<Sbc2Ref>(hk::hud_font)), e3 = hk_tag(h);
   const u32 labels = O::template gl<Sbc2Ref>(hr::bar_labels);
   gcall(O::template fn<Sbc2Ref>(hr::font_color), slot, 32, 255, 32);
-  gcall_here(O::template fn<Sbc2Ref>(hr::print), e3, slot, rd32(labels), (u32)-152, (u32)-118, 0);
+  gcall_here(O::template fn<Sbc2Ref>(fn2::print), e3, slot, rd32(labels), (u32)-152, (u32)-118, 0);
   gcall(O::template fn<Sbc2Ref>(hr::font_color), slot, 32, 32, 255);
-  gcall_here(O::template fn<Sbc2Ref>(hr::print), e3, slot, rd32(labels + 4), (u32)-32, (u32)-118, 0);
+  gcall_here(O::template fn<Sbc2Ref>(fn2::print), e3, slot, rd32(labels + 4), (u32)-32, (u32)-118, 0);
   gcall(O::template fn<Sbc2Ref>(hr::font_color), slot, 128, 128, 128);
   frame_up(168);
 }
@@ -245,9 +240,9 @@ static inline void eng_drawArrow(void) {
   const s32 rv_words[8] = {0, 0, 512, 0, 0, 0, 0, 0};
   for (u32 i = 0; i < 8; i++) wr32(rv + 4 * i, (u32)rv_words[i]);
   wr32(0, 0);
-  gcall(hr::GsSetProjection, 400);
-  gcall(hr::GsSetRefView2, rv);
-  const u32 segs = rd32(O::template gl<Sbc2Ref>(hr::segment_table));
+  gcall(mainx::GsSetProjection, 400);
+  gcall(mainx::GsSetRefView2, rv);
+  const u32 segs = rd32(O::template gl<Sbc2Ref>(g2::segment_table));
   auto mx = [](s32 a, s32 b) { return a > b ? a : b; };
   s32 s = mx(mx(rds16(r + s2f<O, 148>), rds16(r + s2f<O, 20>)),
              mx(rds16(r + s2f<O, 22>), rds16(r + s2f<O, 24>)));
@@ -257,7 +252,7 @@ static inline void eng_drawArrow(void) {
   }
   const u32 tg = segs + 56 * (u32)s;
   const u32 view = rd32(r + s2f<O, 1752>);
-  s32 dir = (s32)gcall(hr::ratan2, subw(rds32(r + s2f<O, 132>), rds32(tg)),
+  s32 dir = (s32)gcall(mainx::ratan2, subw(rds32(r + s2f<O, 132>), rds32(tg)),
                        subw(rds32(r + s2f<O, 140>), rds32(tg + 8)));
   dir -= rds16(view + 46);
   const s32 mode = rds16(view);
@@ -270,12 +265,12 @@ static inline void eng_drawArrow(void) {
   const s32 diff = ang12(want - from);
   const s32 nd = ang12(diff >= 92 ? from + 91 : diff < -91 ? from - 91 : want);
   const u32 co = rd32(obj + 4);
-  copy_words(co + 4, hr::base_matrix, 8);
-  gcall(hr::RotMatrixZ, nd, co + 4);
-  gcall(hr::RotMatrixX, 648, co + 4);
+  copy_words(co + 4, mainx::identity_matrix, 8);
+  gcall(mainx::RotMatrixZ, nd, co + 4);
+  gcall(mainx::RotMatrixX, 648, co + 4);
   wr32(co, 0);
   gcall(hr::GsGetLw, co, m);
-  gcall(hr::GsSetLightMatrix, m);
+  gcall(mainx::GsSetLightMatrix, m);
   const s32 c = rds32(ctr);
   bool full = false;
   s32 s12 = 0;
@@ -287,20 +282,20 @@ static inline void eng_drawArrow(void) {
     wr32(ctr, 0);
   }
   for (u32 i = 0; i < 3; i++) wr32(sc + 4 * i, (u32)s12);
-  gcall(hr::ScaleMatrix, co + 4, sc);
+  gcall(mainx::ScaleMatrix, co + 4, sc);
   wr32(co + 24, 3);
   wr32(co + 28, (u32)-80);
   wr32(co, 0);
-  gcall(hr::GsGetLs, co, m);
-  gcall(hr::GsSetLsMatrix, m);
-  gcall(hr::GsSortObject4J, obj, h, depth, 0x1F800000u + 4 * rd32(O::template gl<Sbc2Ref>(hr::scratch_index)));
+  gcall(mainx::GsGetLs, co, m);
+  gcall(mainx::GsSetLsMatrix, m);
+  gcall(mainx::GsSortObject4J, obj, h, depth, 0x1F800000u + 4 * rd32(O::template gl<Sbc2Ref>(g2::scratch_index)));
   if (!frozen) {
     const s32 n = rds32(ctr);
     if (show != 0xFFFFFFFFu) wr32(ctr, (u32)(n - 1));
     else if (full) wr32(ctr, 25);
     else if (n <= 24) wr32(ctr, (u32)(n + 1));
   }
-  gcall(hr::GsSetProjection, rd16(view + 10));
+  gcall(mainx::GsSetProjection, rd16(view + 10));
   gr(V0) = (u32)nd;
   frame_up(144);
 }
@@ -324,24 +319,24 @@ static inline void eng_start_countdown(void) {
   } else if (c == 70) {
     wr32(r + s2f<O, 1992>, 0);
     if (player) {
-      gcall(hr::cmdq_add, 16, 128);
-      gcall(O::template fn<Sbc2Ref>(hr::play_voice), 0);
+      gcall(mainx::cmdq_add, 16, 128);
+      gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 0);
       const u32 en = rd32(r + s2f<O, 18728>);
       const u32 choice = 2 - ((u32)rds16(en + 88) & 1);
-      wr16(O::template gl<Sbc2Ref>(hr::clut_choice), (u16)choice);
-      gcall(O::template fn<Sbc2Ref>(hr::clut_restore), choice);
+      wr16(O::template gl<Sbc2Ref>(g2::clut_choice), (u16)choice);
+      gcall(O::template fn<Sbc2Ref>(fn2::clut_restore), choice);
     }
     gcall(upd, r, 97, 1, 0);
   } else if (c >= 41) {
     gcall(upd, r, 97, 1, 0);
   } else if (c >= 31) {
   } else if (c == 30) {
-    gcall(O::template fn<Sbc2Ref>(hr::clut_restore2), rds16(O::template gl<Sbc2Ref>(hr::clut_choice)));
-    gcall(O::template fn<Sbc2Ref>(hr::set_rotation), r + s2f<O, 472>);
+    gcall(O::template fn<Sbc2Ref>(hr::clut_restore2), rds16(O::template gl<Sbc2Ref>(g2::clut_choice)));
+    gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, 472>);
     gcall(O::template fn<Sbc2Ref>(hr::rider_nudge), r, 0);
     if (player) {
-      gcall(hr::cmdq_add, 25, 128);
-      gcall(O::template fn<Sbc2Ref>(hr::play_voice), 1);
+      gcall(mainx::cmdq_add, 25, 128);
+      gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 1);
     }
     gcall(upd, r, 98, 1, 0xFFFFFFFFu);
   } else if (c >= 11) {

@@ -5,8 +5,8 @@
 namespace race {
 
 namespace mlib {
-constexpr u32 GsSetFlatLight = 0x8002EF40, GsSetAmbient = 0x8002F710, GsSetLightMode = 0x8002F504;
-constexpr u32 set_fog = 0x8002F590, RotMatrix = 0x8002077C;
+constexpr u32 GsSetAmbient = 0x8002F710, GsSetLightMode = 0x8002F504;
+constexpr u32 set_fog = 0x8002F590;
 constexpr u32 ApplyMatrixSV = 0x8001FFEC, ApplyMatrixLV = 0x8001FD4C;
 }  // namespace mlib
 
@@ -17,7 +17,7 @@ static inline void set_light(u32 i, s32 vx, s32 vz, u32 colour) {
   wr32(rec + 8, (u32)vz);
   wr32(rec + 4, 1);
   for (u32 k = 0; k < 3; k++) wr8(rec + 12 + k, rd8(colour + k));
-  gcall(mlib::GsSetFlatLight, i, rec);
+  gcall(mainx::GsSetFlatLight, i, rec);
 }
 
 // 0x80063510 sbc1_setupLights
@@ -66,8 +66,8 @@ static inline void eng_set_rotation(void) {
   wr16(cur + 2, 0);
   wr16(cur + 4, 0);
   copy_words(cache, cur, 2);
-  copy_words(O::gl(g::rot_matrix), mlib::light_matrix, 8);
-  copy_words(O::gl(g::rot_matrix_back), mlib::light_matrix, 8);
+  copy_words(O::gl(g::rot_matrix), mainx::identity_matrix, 8);
+  copy_words(O::gl(g::rot_matrix_back), mainx::identity_matrix, 8);
   copy_words(cur, a, 2);
   for (u32 i = 0; i < 6; i += 2) wr16(cur + i, angle12(rd16(cur + i)));
 }
@@ -87,12 +87,12 @@ static inline void eng_rotate_vector(void) {
   const u32 m = O::gl(g::rot_matrix);
   if (angles_changed<O>()) {
     copy_words(O::gl(g::rot_cache), O::gl(g::rot_angles), 2);
-    copy_words(m, mlib::light_matrix, 8);
-    gcall(mlib::RotMatrix, O::gl(g::rot_cache), m);
+    copy_words(m, mainx::identity_matrix, 8);
+    gcall(mainx::RotMatrix, O::gl(g::rot_cache), m);
   }
-  gcall(mlib::PushMatrix);
+  gcall(mainx::PushMatrix);
   gcall(mlib::ApplyMatrixSV, m, src, dst);
-  gcall(mlib::PopMatrix);
+  gcall(mainx::PopMatrix);
 }
 
 // 0x80088C3C sbc1_rotate_vector_l
@@ -102,14 +102,14 @@ static inline void eng_rotate_vector_l(void) {
   frame_down(40);
   const u32 m = O::gl(g::rot_matrix_back), cur = O::gl(g::rot_angles), cache = O::gl(g::rot_cache);
   if (angles_changed<O>()) {
-    copy_words(m, mlib::light_matrix, 8);
+    copy_words(m, mainx::identity_matrix, 8);
     for (u32 i = 0; i < 6; i += 2) wr16(cache + i, (u16)(0u - rd16(cur + i)));
-    gcall(mlib::RotMatrix, cache, m);
+    gcall(mainx::RotMatrix, cache, m);
     copy_words(cache, cur, 2);
   }
-  gcall(mlib::PushMatrix);
+  gcall(mainx::PushMatrix);
   gcall(mlib::ApplyMatrixLV, m, src, dst);
-  gcall(mlib::PopMatrix);
+  gcall(mainx::PopMatrix);
   frame_up(40);
 }
 

@@ -5,10 +5,6 @@
 
 namespace race {
 
-namespace mlib {
-constexpr u32 cmdq_add = 0x800168EC;
-}
-
 // 0x80073D60 sbc1_menu_cursor_clear
 template <class O>
 static inline void eng_menu_cursor_clear(void) { wr32(O::gl(g::menu_cursor), 0); }
@@ -46,14 +42,14 @@ static inline void eng_menu(void) {
   s32 result = -1;
   if (released & 0x40) {
     result = rds32(cur);
-    if (ot) gcall(mlib::cmdq_add, 18, 128);
+    if (ot) gcall(mainx::cmdq_add, 18, 128);
   } else if ((released & 0xB0) || (pressed & 0x800)) {
     result = -2;
   } else {
     // The steps stop after one round: with no entry present the cursor
     // would otherwise never rest.
     if (pressed & 0x1000) {
-      if (ot) gcall(mlib::cmdq_add, 17, 128);
+      if (ot) gcall(mainx::cmdq_add, 17, 128);
       s32 c = rds32(cur);
       for (s32 k = 0; k < (count > 0 ? count : 1); k++) {
         c = (c < 1 ? count : c) - 1;
@@ -62,7 +58,7 @@ static inline void eng_menu(void) {
       }
     }
     if (pressed & 0x4000) {
-      if (ot) gcall(mlib::cmdq_add, 17, 128);
+      if (ot) gcall(mainx::cmdq_add, 17, 128);
       s32 c = rds32(cur);
       for (s32 k = 0; k < (count > 0 ? count : 1); k++) {
         c = c + 1;
@@ -107,15 +103,15 @@ static inline void eng_menu(void) {
         wr32(rect + 0, 0x03000000u);
         wr32(rect + 4, (u32)level * 0x010101u | 0x62000000u);
         wr16(rect + 8, (u16)(-(cw * 32) / 2));
-        wr16(rect + 10, (u16)(row * lh - (s32)(rd32(mlib::screen_h) >> 1)));
+        wr16(rect + 10, (u16)(row * lh - (s32)(rd32(mainx::screen_h) >> 1)));
         wr16(rect + 12, (u16)(cw * 32));
         wr16(rect + 14, (u16)lh);
-        const u32 pk = rd32(mlib::packet_ptr);
+        const u32 pk = rd32(mainx::packet_ptr);
         copy_words(pk, rect, 4);
-        wr32(mlib::packet_ptr, pk + 16);
+        wr32(mainx::packet_ptr, pk + 16);
         ot_link_plain(rd32(ot + 4), pk);
-        const u32 tp = gcall(mlib::GetTPage, 0, 1, 0, 0);
-        gcall_here(mlib::SetDrawMode, mode, 0, 0, tp & 0xFFFF, 0);
+        const u32 tp = gcall(mainx::GetTPage, 0, 1, 0, 0);
+        gcall_here(mainx::SetDrawMode, mode, 0, 0, tp & 0xFFFF, 0);
         gcall(O::fn(fn::add_mode), rd32(ot + 4), mode);
       }
       gcall_here(colour, s, 0, 128, 128, 128);

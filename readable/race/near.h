@@ -9,25 +9,11 @@
 namespace race {
 
 namespace mlib {
-constexpr u32 GsSortObject4J = 0x800329D8, header_f3 = 0x80028E40, clip_tri_f = 0x80020FF4;
+constexpr u32 header_f3 = 0x80028E40, clip_tri_f = 0x80020FF4;
 // Where an object's attribute fields are kept for the primitive handlers.
 constexpr u32 attr_light_mode = 0x8005837C, attr_own_light = 0x80058380, attr_light_off = 0x80058378;
 constexpr u32 attr_bit8 = 0x80058364, attr_semitrans = 0x8005AAE8;
 }  // namespace mlib
-
-namespace nearx {
-// SBC1's globals of the walk and the near sorter.
-constexpr u32 segment_table = 0x80090DD0, listed_count = 0x8008FD34, listed = 0x8008FD38;
-constexpr u32 current_segment = 0x8008FD9C, light_switch = 0x800911D8, near_shift = 0x8008C2D8;
-constexpr u32 scale_near = 0x8008EA00, scale_far = 0x8008EA08, settings = 0x80091034;
-constexpr u32 work_slot = 0x8008C2DC, near_depth = 0x80090DD4, draw_mode = 0x80090AC8;
-// SBC1's routines.
-constexpr u32 draw_scene_obj = 0x8005DD7C, same_side = 0x8005E810, draw_fx = 0x8005E598;
-constexpr u32 sort_obj_near = 0x80083F4C, add_mode = 0x80089714, points_close = 0x80084A98;
-constexpr u32 outcode_xy = 0x80084A20;
-constexpr u32 sort_ft3 = 0x800873CC, sort_ft3_nl = 0x80084C44, sort_g3 = 0x80086230;
-constexpr u32 sort_gt3 = 0x800868BC, sort_gt3_nl = 0x80085768;
-}  // namespace nearx
 
 // Moves the segment's main display object by c times the vector at vec.
 static inline void shift_coord(u32 seg, u32 vec, s32 c) {
@@ -44,11 +30,11 @@ static inline void sort_layer(u32 obj, u32 attr, u32 ot, u32 bias, u32 shift, bo
   if (obj == 0) return;
   wr32(obj, attr);
   wr32(ot + 4, rd32(ot + 4) + bias);
-  const u32 work = mlib::scratch + 4 * rd32(O::gl(nearx::work_slot));
+  const u32 work = mlib::scratch + 4 * rd32(O::gl(g::sky_slot));
   if (!first && near)
-    gcall(O::fn(nearx::sort_obj_near), obj, ot, shift, work);
+    gcall(O::fn(fn::sort_obj_near), obj, ot, shift, work);
   else
-    gcall(mlib::GsSortObject4J, obj, ot, shift, work);
+    gcall(mainx::GsSortObject4J, obj, ot, shift, work);
   wr32(ot + 4, rd32(ot + 4) - bias);
 }
 
@@ -64,23 +50,23 @@ static inline void eng_draw_scene_obj(void) {
   const s32 d = (s32)stack_arg(7), e = (s32)stack_arg(8);
   frame_down(152);
   const u32 sp = gr(SP), dir = sp + 152 - 80, ls = sp + 152 - 112;
-  const s32 kind = rds16(rd32(O::gl(nearx::settings)) + 20);
+  const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
   bool listed = false;
   {
-    const s32 count = rds32(O::gl(nearx::listed_count));
-    const u32 list = rd32(O::gl(nearx::listed));
+    const s32 count = rds32(O::gl(g::listed_count));
+    const u32 list = rd32(O::gl(g::race_block_b));
     for (s32 i = 0; i < count && !listed; i++) listed = rds32(list + 4 * (u32)i) == B;
   }
-  const u32 seg = rd32(O::gl(nearx::segment_table)) + 56u * (u32)B;
+  const u32 seg = rd32(O::gl(g::segment_table)) + 56u * (u32)B;
   if (b < c && !listed) {
     shift_coord(seg, origin, -1);
     const u32 coord = rd32(rd32(seg + 32) + 4);
     wr32(coord, 0);
     if constexpr (walk_view_depths<O>()) {
       // The current segment records 0 and its neighbours 1 in both passes.
-      const s32 depth = rds32(O::gl(nearx::current_segment)) < 0 ? b + 1 : b;
+      const s32 depth = rds32(O::gl(g::current_segment)) < 0 ? b + 1 : b;
       for (u32 k = 0; k < 8; k++) {
-        const u32 E = O::template gl<Sbc2Ref>(en::entrants) + re::SIZE * k;
+        const u32 E = O::template gl<Sbc2Ref>(g2::entrants) + re::SIZE * k;
         if (rds16(E + re::SEGMENT) == B)
           wr8(O::template gl<Sbc2Ref>(en::view_depth) + rd8(E + re::CHARACTER), (u8)depth);
       }
@@ -89,35 +75,35 @@ static inline void eng_draw_scene_obj(void) {
     if (d < b) {
       for (u32 i = 0; i < 3; i++) wr32(dir + 4 * i, (u32)subw(rds32(view + 24 + 4 * i), rds32(view + 12 + 4 * i)));
       if (rd32(view + 40) != 0) {
-        gcall(mlib::PushMatrix);
+        gcall(mainx::PushMatrix);
         gcall(mlib::ApplyMatrixLV, view + 88, dir, dir);
-        gcall(mlib::PopMatrix);
+        gcall(mainx::PopMatrix);
       }
-      if (gcall(O::fn(nearx::same_side), 0, coord + 4, dir) == 0) {
+      if (gcall(O::fn(fn::same_side), 0, coord + 4, dir) == 0) {
         shift_coord(seg, origin, 1);
         behind = true;
       }
     }
     if (!behind) {
-      const u32 list = rd32(O::gl(nearx::listed));
-      const u32 n = rd32(O::gl(nearx::listed_count));
+      const u32 list = rd32(O::gl(g::race_block_b));
+      const u32 n = rd32(O::gl(g::listed_count));
       wr32(list + 4 * n, (u32)B);
-      wr32(O::gl(nearx::listed_count), n + 1);
+      wr32(O::gl(g::listed_count), n + 1);
       u32 shift;
       if (b > 1) {
-        gcall(mlib::GsScaleScreen, O::gl(nearx::scale_far));
+        gcall(mlib::GsScaleScreen, O::gl(g::far_scale));
         shift = 3;
       } else {
-        gcall(mlib::GsScaleScreen, O::gl(nearx::scale_near));
-        shift = 3 + rd32(O::gl(nearx::near_shift));
+        gcall(mlib::GsScaleScreen, O::gl(g::screen_scale));
+        shift = 3 + rd32(O::gl(g::sort_shift));
       }
-      gcall(mlib::GsGetLs, coord, ls);
+      gcall(mainx::GsGetLs, coord, ls);
       gcall(mainx::GsSetLsMatrix, ls);
-      const u32 base = rd32(O::gl(nearx::light_switch)) != 0 ? 8 : 0;
+      const u32 base = rd32(O::gl(g::fog_on)) != 0 ? 8 : 0;
       u32 plain = base, main = base;
       if (e >= b) {
         plain = base + 512;
-        main = B == rds32(O::gl(nearx::current_segment)) ? base + 1024 : base + 512;
+        main = B == rds32(O::gl(g::current_segment)) ? base + 1024 : base + 512;
       }
       const bool near = b < 2;
       sort_layer<O>(rd32(seg + 36), plain, ot, 32, shift, near, true);
@@ -126,7 +112,7 @@ static inline void eng_draw_scene_obj(void) {
       sort_layer<O>(rd32(seg + 48), main, ot, 128, shift, near, false);
       sort_layer<O>(rd32(seg + 52), plain, ot, 32, shift, near, false);
       sort_layer<O>(rd32(seg + 32), main, ot, 96, shift, near, false);
-      gcall(O::fn(nearx::draw_fx), ot, shift, (u32)kind, (u32)B);
+      gcall(O::fn(fn::draw_fx), ot, shift, (u32)kind, (u32)B);
       shift_coord(seg, origin, 1);
     }
   }
@@ -134,10 +120,10 @@ static inline void eng_draw_scene_obj(void) {
     for (u32 k = 0; k < 3; k++) {
       const s32 nb = rds16(seg + 12 + 2 * k);
       if (nb == -1 || nb == parent) continue;
-      if (rds32(O::gl(nearx::listed_count)) >= 20) continue;
+      if (rds32(O::gl(g::listed_count)) >= 20) continue;
       // A fork shortens the walk beyond it by one level.
       const s32 limit = rds16(seg + 16) != -1 ? c - 1 : c;
-      gcall_here(O::fn(nearx::draw_scene_obj), ot, view, origin, (u32)nb, (u32)B, (u32)(b + 1), (u32)limit,
+      gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, (u32)nb, (u32)B, (u32)(b + 1), (u32)limit,
                  (u32)d, (u32)e);
     }
   }
@@ -150,8 +136,8 @@ template <class O>
 static inline void link_f3(u32 ot, u32 pk, u32 idx, bool semi) {
   const u32 e = rd32(ot + 4) + 4 * idx;
   ot_link_plain(e, pk);
-  wr32(mlib::packet_ptr, rd32(mlib::packet_ptr) + 20);
-  if (semi) gcall(O::fn(nearx::add_mode), e, O::gl(nearx::draw_mode));
+  wr32(mainx::packet_ptr, rd32(mainx::packet_ptr) + 20);
+  if (semi) gcall(O::fn(fn::add_mode), e, O::gl(g::draw_mode));
 }
 
 // One lit flat triangle (16-byte record), inside the near sorter's frame.
@@ -162,19 +148,19 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
   const u32 v[3] = {vt + 8u * rd16(rec + 10), vt + 8u * rd16(rec + 12), vt + 8u * rd16(rec + 14)};
   const u32 flag = project_face(v, work);
   const s32 otz = (s32)gte_read_data(7);
-  if (otz < rds32(O::gl(nearx::near_depth))) return;
+  if (otz < rds32(O::gl(g::near_depth))) return;
   if (semi) {
     // One face in sixty, on average, adds its colour; the others blend half.
-    const s32 x = (s32)gcall(mlib::rand);
-    const u32 tp = gcall(mlib::GetTPage, 0, grem(x, 60) == 0 ? 1 : 0, 0, 0);
-    gcall_here(mlib::SetDrawMode, O::gl(nearx::draw_mode), 0, 0, tp, 0);
+    const s32 x = (s32)gcall(mainx::rand);
+    const u32 tp = gcall(mainx::GetTPage, 0, grem(x, 60) == 0 ? 1 : 0, 0, 0);
+    gcall_here(mainx::SetDrawMode, O::gl(g::draw_mode), 0, 0, tp, 0);
   }
   const u32 idx = (u32)(otz >> (shift & 31));
   bool direct = false;
   if (flag & 0x80000000u) {
     u32 oc[3];
     for (u32 k = 0; k < 3; k++)
-      oc[k] = gcall(O::fn(nearx::outcode_xy), (u32)(s32)rds16(work + 4 * k), (u32)(s32)rds16(work + 4 * k + 2));
+      oc[k] = gcall(O::fn(fn::outcode_xy), (u32)(s32)rds16(work + 4 * k), (u32)(s32)rds16(work + 4 * k + 2));
     if (oc[0] && oc[1] && oc[2]) {
       bool crossing = false;
       for (int i = 0; i < 3; i++) {
@@ -184,7 +170,7 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
       if (!crossing) return;
     }
   } else {
-    direct = gcall(O::fn(nearx::points_close), work, work + 4, work + 8) == 0xFFFFFFFFu;
+    direct = gcall(O::fn(fn::points_close), work, work + 4, work + 8) == 0xFFFFFFFFu;
   }
   const u8 code = semi ? 0x22 : 0x20;
   auto light = [&]() {
@@ -195,7 +181,7 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
   };
   if (direct) {
     if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) return;
-    const u32 pk = rd32(mlib::packet_ptr);
+    const u32 pk = rd32(mainx::packet_ptr);
     const u32 s0 = rd32(work), s1 = rd32(work + 4), s2 = rd32(work + 8);
     gcall(mlib::header_f3, pk);
     wr32(pk + 4, light());
@@ -212,7 +198,7 @@ static inline void near_flat_tri(u32 rec, bool semi, u32 vt, u32 nt, u32 ot, u32
   if (nclip_of(rd32(cvx(0) + 24), rd32(cvx(1) + 24), rd32(cvx(2) + 24)) <= 0) return;
   wr32(colour, light());
   for (s32 k = 1; k <= n - 2; k++) {
-    const u32 pk = rd32(mlib::packet_ptr);
+    const u32 pk = rd32(mainx::packet_ptr);
     gcall(mlib::header_f3, pk);
     wr32(pk + 8, rd32(cvx(k) + 24));
     wr32(pk + 12, rd32(cvx(k + 1) + 24));
@@ -235,19 +221,19 @@ struct NearRun {
 template <class O>
 static inline void eng_sort_obj_near(void) {
   static constexpr NearRun runs[] = {
-      {0x21, 0x80025850, 16, false, false}, {0x24, O::fn(nearx::sort_ft3), 24, true, true},
-      {0x25, O::fn(nearx::sort_ft3_nl), 28, false, true}, {0x28, 0x80026034, 20, true, false},
+      {0x21, 0x80025850, 16, false, false}, {0x24, O::fn(fn::sort_ft3), 24, true, true},
+      {0x25, O::fn(fn::sort_ft3_nl), 28, false, true}, {0x28, 0x80026034, 20, true, false},
       {0x29, 0x80025D60, 16, false, false}, {0x2C, 0x800272DC, 32, true, false},
-      {0x2D, 0x80026FA0, 32, false, false}, {0x30, O::fn(nearx::sort_g3), 20, true, true},
-      {0x31, 0x80026330, 24, false, false}, {0x34, O::fn(nearx::sort_gt3), 28, true, true},
-      {0x35, O::fn(nearx::sort_gt3_nl), 36, false, true}, {0x38, 0x80026BD4, 24, true, false},
+      {0x2D, 0x80026FA0, 32, false, false}, {0x30, O::fn(fn::sort_g3), 20, true, true},
+      {0x31, 0x80026330, 24, false, false}, {0x34, O::fn(fn::sort_gt3), 28, true, true},
+      {0x35, O::fn(fn::sort_gt3_nl), 36, false, true}, {0x38, 0x80026BD4, 24, true, false},
       {0x39, 0x800268E0, 28, false, false}, {0x3C, 0x80027994, 36, true, false},
       {0x3D, 0x80027640, 44, false, false},
   };
   const u32 obj = gr(A0), ot = gr(A1), shift = gr(A2), work = gr(A3);
   frame_down(240);
   const u32 sp = gr(SP), colour = sp + 240 - 128, list = sp + 240 - 208;
-  gcall(mlib::PushMatrix);
+  gcall(mainx::PushMatrix);
   const u32 attr = rd32(obj);
   const u32 tmd = rd32(obj + 8);
   const u32 vt = rd32(tmd), nt = rd32(tmd + 8);
@@ -276,7 +262,7 @@ static inline void eng_sort_obj_near(void) {
       count -= 1;
       continue;
     }
-    const u32 pk = rd32(mlib::packet_ptr);
+    const u32 pk = rd32(mainx::packet_ptr);
     u32 v;
     if (h->lit && h->work)
       v = gcall_here(h->handler, rec, vt, nt, pk, n, shift, ot, work);
@@ -286,13 +272,13 @@ static inline void eng_sort_obj_near(void) {
       v = gcall_here(h->handler, rec, vt, pk, n, shift, ot, work);
     else
       v = gcall_here(h->handler, rec, vt, pk, n, shift, ot);
-    wr32(mlib::packet_ptr, v);
+    wr32(mainx::packet_ptr, v);
     // A run of no records would be handed over again and again for ever.
     if (n == 0) break;
     count -= n;
     rec += n * h->size;
   }
-  gcall(mlib::PopMatrix);
+  gcall(mainx::PopMatrix);
   frame_up(240);
 }
 

@@ -7,7 +7,6 @@
 namespace race {
 
 // ---- Traits: the object commands ----------------------------------------------------
-RACE_TRAIT(u32, anim_part_lookup, 0)  // routine a model-part command links parts with (0: the command exchanges slots)
 RACE_TRAIT(u32, anim_scratch_matrix, 40)  // place of the matrix in the scratch frame
 RACE_TRAIT(u32, anim_scratch_param, 72)  // place of the parameters in the scratch frame
 
@@ -180,12 +179,14 @@ static inline void anim_command_body(void) {
     // one is missing they do nothing, rather than write through the scratch
     // entry's or a null entry's stale coordinate pointer.
     case 2:
-      if constexpr (anim_part_lookup<O>() != 0) {
+      // With a part lookup of its own (the menu's) the command links a
+      // model part; else it exchanges slots.
+      if constexpr (O::template has_fn<MenuRef>(mnk::find_part)) {
         // A part is linked once; a key no part bears links nothing (the
         // linker would prepare primitives at address 0).
         if (rd32(e + 8) == 0) {
-          const u32 part = gcall(anim_part_lookup<O>(), model, keys, (u32)rd16(p));
-          if (part) gcall(0x8003285Cu, part, e, 0u);  // GsLinkObject4_
+          const u32 part = gcall(O::template fn<MenuRef>(mnk::find_part), model, keys, (u32)rd16(p));
+          if (part) gcall(mainx::GsLinkObject4, part, e, 0u);
         }
       } else if (found) {
         gcall(O::fn(fn::swap_objects), blk, keys, id, (u32)rd16(p));

@@ -8,22 +8,17 @@
 namespace race {
 
 namespace opp {
-// Main-executable routines and data.
-constexpr u32 rand = 0x80044D30;
 // The score table: a 12-byte header (series word, run index, stage index),
 // then eight 168-byte rider lines.
 constexpr u32 HEAD = 12, LINE = 168;
 constexpr u32 ID = 0, SCORE0 = 2, SCORE1 = 4, TEXTS = 6, TEXT_RUN = 68, TEXT_HALF = 34;
 constexpr u32 GAP = 142, COUNT = 144, LIST = 148;
 // SBC1's globals of the opponents.
-constexpr u32 scores = 0x80090FEC, settings = 0x80091034, player = 0x80090DF0;
-constexpr u32 rank_order = 0x8008EA10, clean = 0x8008FE30, variant = 0x8008C908;
+constexpr u32 rank_order = 0x8008EA10, clean = 0x8008FE30;
 constexpr u32 skill = 0x8008B358, stage_bonus = 0x8008B418, success = 0x8008B478;
 constexpr u32 txt_join = 0x8008B498, txt_empty = 0x8008B49C, txt_crash = 0x8008B4A0;
-constexpr u32 trick_values = 0x8008C90C, trick_links = 0x8008C970;
-constexpr u32 speed_scores = 0x8008C940, landing_scores = 0x8008C960;
 // SBC1's routines.
-constexpr u32 trick_name = 0x8006B944, checksum = 0x8006A27C, crash_penalty = 0x8006A1EC;
+constexpr u32 trick_name = 0x8006B944;
 constexpr u32 gauge_level = 0x8007D5C8, rank_riders = 0x80081464, opponent_run = 0x800692F0;
 }  // namespace opp
 
@@ -38,7 +33,7 @@ static inline s32 opp_sum(u32 t, u32 i) {
 // 0x8005FEF4 sbc1_opponents_reset
 template <class O>
 static inline void eng_opponents_reset(void) {
-  const u32 t = rd32(O::gl(opp::scores));
+  const u32 t = rd32(O::gl(g::score_table));
   wr32(t + 0, 0);
   wr32(t + 4, 0);
   for (u32 i = 0; i < 8; i++) {
@@ -61,13 +56,13 @@ static inline void eng_opponents_reset(void) {
 template <class O>
 static inline void opp_update(u32 i, u32 r) {
   const u32 sp = gr(SP);
-  u32 t = rd32(O::gl(opp::scores));
+  u32 t = rd32(O::gl(g::score_table));
   wr32(sp + 16, t + 18 + opp::LINE * i + opp::TEXT_RUN * r);
   wr32(sp + 20, t + 52 + opp::LINE * i + opp::TEXT_RUN * r);
   const s32 p = rds16(opp_line(t, i) + opp::SCORE0);
-  const u32 combos = rd32(O::gl(opp::player)) + O::rf(rr::COMBOS);
+  const u32 combos = rd32(O::gl(g::rider_ptrs)) + O::rf(rr::COMBOS);
   const u32 v = gcall(O::fn(opp::opponent_run), (u32)p, i, sp + 16, combos);
-  t = rd32(O::gl(opp::scores));
+  t = rd32(O::gl(g::score_table));
   wr16(t + 14 + opp::LINE * i + 2 * r, (u16)v);
 }
 
@@ -77,23 +72,23 @@ static inline void opp_update(u32 i, u32 r) {
 template <class O>
 static inline void eng_update_opponents(void) {
   const s32 a = (s32)gr(A0);
-  const s32 slot = rds16(rd32(O::gl(opp::settings)) + 0);
-  const u32 t = rd32(O::gl(opp::scores));
+  const s32 slot = rds16(rd32(O::gl(g::race_settings)) + 0);
+  const u32 t = rd32(O::gl(g::score_table));
   const u32 r = rd32(t + 4);
   frame_down(64);
   if (a != -1) {
     for (u32 i = 0; i < 8; i++)
-      if (rds16(opp_line(rd32(O::gl(opp::scores)), i) + opp::SCORE0 + 2 * r) < 0) opp_update<O>(i, r);
+      if (rds16(opp_line(rd32(O::gl(g::score_table)), i) + opp::SCORE0 + 2 * r) < 0) opp_update<O>(i, r);
   } else if (r != 0 || rds32(t + 0) != 0) {
     const u32 mode = (r == 0 && rds32(t + 0) > 0) ? 3 : 1;
     const u32 order = O::gl(opp::rank_order);
-    gcall(O::fn(opp::rank_riders), mode, order, rd32(O::gl(opp::scores)));
+    gcall(O::fn(opp::rank_riders), mode, order, rd32(O::gl(g::score_table)));
     const s32 n = rds32(order + 32 + 4 * (u32)slot);
     for (s32 k = 0; k < n; k++) opp_update<O>(rd32(order + 4 * (u32)k), r);
   } else {
     for (u32 i = 0; i < 8; i++)
       if ((s32)i != slot) opp_update<O>(i, 0);
-    gcall(O::fn(opp::rank_riders), 1, O::gl(opp::rank_order), rd32(O::gl(opp::scores)));
+    gcall(O::fn(opp::rank_riders), 1, O::gl(opp::rank_order), rd32(O::gl(g::score_table)));
   }
   frame_up(64);
 }
@@ -163,13 +158,13 @@ template <class O>
 static inline void eng_update_ranking(void) {
   frame_down(96);
   const u32 sp = gr(SP);
-  const u32 r = rd32(O::gl(opp::player));
+  const u32 r = rd32(O::gl(g::rider_ptrs));
   const s32 v = rds16(r + O::rf(rr::SNAP_CUR + cr::SEG));
   wr32(sp + 20, 1);
   wr32(sp + 16, (u32)v);
-  const s32 kind = rds16(rd32(O::gl(opp::settings)) + 20);
+  const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
   wr32(sp + 24, gcall(O::fn(opp::gauge_level), (u32)kind, (u32)v));
-  wr16(rd32(O::gl(opp::player)) + O::rf(rr::START_PLACE), (u16)rd32(sp + 20));
+  wr16(rd32(O::gl(g::rider_ptrs)) + O::rf(rr::START_PLACE), (u16)rd32(sp + 20));
   frame_up(96);
 }
 
@@ -179,9 +174,9 @@ template <class O>
 static inline s32 opp_base_trick(u32 combos, s32 c) {
   const s32 t = rds16(combos + 72u * (u32)c + 6);
   for (u32 k = 0; k < 5; k++) {
-    const s32 a = rds16(O::gl(opp::trick_links) + 4 * k);
+    const s32 a = rds16(O::gl(g::trick_links) + 4 * k);
     if (t == a) return a;
-    if (t == rds16(O::gl(opp::trick_links) + 4 * k + 2)) return a;
+    if (t == rds16(O::gl(g::trick_links) + 4 * k + 2)) return a;
   }
   return t;
 }
@@ -203,26 +198,26 @@ static inline void eng_opponent_run(void) {
   const u32 clean_at = O::gl(opp::clean) + 2 * (u32)H;
   if (P < 0) wr16(clean_at, 0xFFFF);
 
-  const u32 st = rd32(O::gl(opp::settings));
+  const u32 st = rd32(O::gl(g::race_settings));
   const s32 kind = rds16(st + 20), slot = rds16(st + 0);
-  const s32 V = rds32(O::gl(opp::variant));
-  const u32 tab = rd32(O::gl(opp::scores));
+  const s32 V = rds32(O::gl(g::racer_table_sel));
+  const u32 tab = rd32(O::gl(g::score_table));
   s32 q0 = rds16(O::gl(opp::skill) + (slot == 0 ? 96u : 0u) + 48u * (u32)V + 16u * (u32)(kind - 10) + 2u * (u32)H);
   if (V == 1) q0 -= kind == 12 ? 150 : 200;
   if (rds32(tab + 0) >= 2)
     q0 += rds16(O::gl(opp::stage_bonus) + 48u * (u32)V + 16u * (u32)(kind - 10) + 2u * rd32(tab + 8));
 
-  auto draw = [](s32 n) { return grem((s32)gcall(opp::rand), n); };
+  auto draw = [](s32 n) { return grem((s32)gcall(mainx::rand), n); };
   wr8(S + js::STANCE, q0 > 700 ? 40 : (u8)(40 * draw(2)));
   wr8(S + js::HOLD_SC, (u8)(10 * draw(3) + 30));
   const s32 x8 = draw(8);
-  wr8(S + js::LANDING, (u8)rd16(O::gl(opp::landing_scores) + 2u * (u32)x8));
+  wr8(S + js::LANDING, (u8)rd16(O::gl(g::landing_scores) + 2u * (u32)x8));
   if (x8 == 0)
     wr8(S + js::SPIN_DIR, 0);
   else if ((q0 >= 501 && q0 <= 550) || q0 > 700)
     wr8(S + js::SPIN_DIR, 30);
   else
-    wr8(S + js::SPIN_DIR, (gcall(opp::rand) & 1) ? 30 : 0);
+    wr8(S + js::SPIN_DIR, (gcall(mainx::rand) & 1) ? 30 : 0);
 
   s32 q = q0 + rd8(S + js::LANDING) + rd8(S + js::SPIN_DIR) - rd8(S + js::HOLD_SC) - rd8(S + js::STANCE);
   s32 grade = (q - 1) / 100;
@@ -261,13 +256,13 @@ static inline void eng_opponent_run(void) {
   }
 
   const s32 k1 = rds16(S + js::COMBO1), k2 = rds16(S + js::COMBO2);
-  wr8(S + js::TRICK1, k1 < 0 ? 0 : (u8)rd32(O::gl(opp::trick_values) + 4u * (u32)k1));
-  const s32 w = k2 < 0 ? 0 : rds32(O::gl(opp::trick_values) + 4u * (u32)k2);
+  wr8(S + js::TRICK1, k1 < 0 ? 0 : (u8)rd32(O::gl(g::trick_values) + 4u * (u32)k1));
+  const s32 w = k2 < 0 ? 0 : rds32(O::gl(g::trick_values) + 4u * (u32)k2);
   wr8(S + js::TRICK2, (u8)(w + w / 2));
 
   const s32 tricks = rd8(S + js::TRICK1) + rd8(S + js::TRICK2);
   if (q < tricks) q = tricks;
-  wr8(S + js::SPEED_SC, (u8)rd16(O::gl(opp::speed_scores) + 2u * (u32)(12 + draw(4))));
+  wr8(S + js::SPEED_SC, (u8)rd16(O::gl(g::speed_scores) + 2u * (u32)(12 + draw(4))));
   q -= rd8(S + js::TRICK1) + rd8(S + js::TRICK2) + rd8(S + js::SPEED_SC);
   wr16(S + js::DIST, (u16)(draw(30) + 20));
 
@@ -297,17 +292,17 @@ static inline void eng_opponent_run(void) {
     }
     wr16(clean_at, 0xFFFF);
   } else {
-    gcall(O::fn(opp::crash_penalty), S);
+    gcall(O::fn(fn::crash_penalty), S);
     for (u32 b = 0; b < 7; b++) wr8(t1 + b, rd8(O::gl(opp::txt_crash) + b));
     wr8(t2, rd8(O::gl(opp::txt_empty)));
     wr16(clean_at, 0);
   }
 
-  s32 total = (s32)gcall(O::fn(opp::checksum), S);
+  s32 total = (s32)gcall(O::fn(fn::checksum), S);
   wr32(S + js::TOTAL, (u32)total);
   for (bool again = true; again;) {
     again = false;
-    const u32 t = rd32(O::gl(opp::scores));
+    const u32 t = rd32(O::gl(g::score_table));
     for (s32 i = 0; i < 8 && !again; i++) {
       if (i == H) continue;
       const s32 mine = P < 1 ? total : addw(total, P);

@@ -8,7 +8,7 @@ namespace race {
 // a0 rider: its two rotation matrices from its angles.
 // 0x80068E78 sbc1_riderMatrices
 template <class O>
-static inline void eng_rider_matrices(void) {
+static inline void eng_riderMatrices(void) {
   const u32 r = gr(A0);
   frame_down(40);
   const s32 s = rds16(r + O::rf(rr::SNAP_BUILD) + cr::STAGE);
@@ -44,7 +44,7 @@ static inline void eng_rider_matrices(void) {
 // release.
 // 0x8006A78C sbc1_axisLatch
 template <class O>
-static inline void eng_axis_latch(void) {
+static inline void eng_axisLatch(void) {
   const u32 e = gr(A0), pos = gr(A2), neg = gr(A3), hold = stack_arg(4);
   const s32 v = (s32)gr(A1);
   s32 res = v;
@@ -85,7 +85,7 @@ static inline u32 abs_u(s32 v) { return v < 0 ? 0u - (u32)v : (u32)v; }
 // inputs through the four latches.
 // 0x8006A544 sbc1_riderAxes
 template <class O>
-static inline void eng_rider_axes(void) {
+static inline void eng_riderAxes(void) {
   const u32 r = gr(A0), half = gr(A1);
   frame_down(80);
   const u32 sp = gr(SP);
@@ -119,7 +119,7 @@ static inline void eng_rider_axes(void) {
 // distance moved in the last frame, shown as a speed when asked.
 // 0x8006AA38 sbc1_riderSpeed
 template <class O>
-static inline void eng_rider_speed(void) {
+static inline void eng_riderSpeed(void) {
   const u32 ctx = gr(A0), r = gr(A1), draw = gr(A2), x = gr(A3), y = stack_arg(4);
   frame_down(48);
   const s32 dx = (s16)(rd16(r + O::rf(rr::SNAP_CUR) + cr::X) - rd16(r + O::rf(rr::SNAP_PREV) + cr::X));

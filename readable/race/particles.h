@@ -7,7 +7,7 @@
 namespace race {
 
 namespace mlib {
-constexpr u32 SquareRoot0 = 0x8001F97C, GsGetLs = 0x80030268, SetTransMatrix = 0x800201DC;
+constexpr u32 SetTransMatrix = 0x800201DC;
 }  // namespace mlib
 
 static inline void particles_clear(u32 arr, s32 n) {
@@ -28,7 +28,7 @@ static inline void eng_particles_new(void) {
   const s32 n = (s32)gr(A0);
   const u32 colour = gr(A1);
   frame_down(40);
-  const u32 blk = gcall(mlib::heap_alloc, 20u + 20u * (u32)n);
+  const u32 blk = gcall(mainx::heap_alloc, 20u + 20u * (u32)n);
   // No block: nothing is written through address 0.
   if (blk) {
     wr32(blk + 0, blk + 20);
@@ -98,8 +98,8 @@ static inline void eng_particles_emit(void) {
       } else if (mode == 1 || mode == 2) {
         wr32(q + 8, (u32)ox);
         wr32(q + 12, (u32)oz);
-        const s32 a = (s32)gcall(mlib::SquareRoot0, addw(addw(mulw(dx, dx), mulw(dy, dy)), mulw(dz, dz)));
-        const s32 b = (s32)gcall(mlib::SquareRoot0, addw(mulw(ox, ox), mulw(oz, oz)));
+        const s32 a = (s32)gcall(mainx::SquareRoot0, addw(addw(mulw(dx, dx), mulw(dy, dy)), mulw(dz, dz)));
+        const s32 b = (s32)gcall(mainx::SquareRoot0, addw(mulw(ox, ox), mulw(oz, oz)));
         size = addw(mulw(a, mode), mulw(b, 8));
       } else {
         size = 0;
@@ -128,14 +128,14 @@ static inline void eng_particles_draw(void) {
   const u32 ot = gr(A0), em = gr(A1), coord = gr(A2);
   frame_down(120);
   const u32 sp = gr(SP);
-  gcall(mlib::PushMatrix);
-  gcall(mlib::GsGetLs, coord, sp + 16);
-  gcall(mlib::SetRotMatrix, mlib::world_screen);
+  gcall(mainx::PushMatrix);
+  gcall(mainx::GsGetLs, coord, sp + 16);
+  gcall(mainx::SetRotMatrix, mainx::world_screen);
   gcall(mlib::SetTransMatrix, sp + 16);
   const u32 arr = rd32(em + 0);
   const s32 n = rds32(em + 4), head = rds32(em + 8);
   const s32 k = gdiv(2 * n, 3);
-  u32 P = rd32(mlib::packet_ptr);
+  u32 P = rd32(mainx::packet_ptr);
   for (s32 i = 0; i + 1 < n; i++) {
     const u32 A = arr + 20u * (u32)grem(head + i + 1, n), B = arr + 20u * (u32)grem(head + i + 2, n);
     if (rds32(A + 16) <= 0) continue;
@@ -180,8 +180,8 @@ static inline void eng_particles_draw(void) {
     ot_link_plain(rd32(ot + 4) + 4u * (u32)(d >> 4), P);
     P += 40;
   }
-  wr32(mlib::packet_ptr, P);
-  gcall(mlib::PopMatrix);
+  wr32(mainx::packet_ptr, P);
+  gcall(mainx::PopMatrix);
   frame_up(120);
 }
 
@@ -191,13 +191,13 @@ static inline void eng_rpoints_init(void) {
   const s32 n = (s32)gr(A0);
   frame_down(48);
   wr32(O::gl(g::rpoints_count), (u32)n);
-  const u32 a = gcall(mlib::heap_alloc, 12u * (u32)n);
+  const u32 a = gcall(mainx::heap_alloc, 12u * (u32)n);
   wr32(O::gl(g::rpoints), a);
   // No block: no point is written through address 0 (nor drawn).
   if (a)
     for (s32 i = 0; i < n; i++) {
       const u32 p = a + 12u * (u32)i;
-      for (u32 c = 0; c < 6; c += 2) wr16(p + c, (u16)(2 * gcall(mlib::rand)));
+      for (u32 c = 0; c < 6; c += 2) wr16(p + c, (u16)(2 * gcall(mainx::rand)));
       wr32(p + 8, 0x7FFFFFFFu);
     }
   frame_up(48);
@@ -207,7 +207,7 @@ static inline void eng_rpoints_init(void) {
 template <class O>
 static inline void eng_free_rpoints(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(g::rpoints)));
+  gcall(mainx::heap_free, rd32(O::gl(g::rpoints)));
   frame_up(24);
 }
 
@@ -232,14 +232,14 @@ static inline void eng_draw_fx(void) {
   for (u32 e = 0; e < 4; e++) {
     const u32 row = O::gl(g::fx_triggers) + 4 * e;
     if (rds16(row) != kind || rds16(row + 2) != seg) continue;
-    if (kind == 7) gcall(O::fn(0x800809E8));
-    if (kind == 9) gcall(O::fn(0x80080AD4));
+    if (kind == 7) gcall(O::fn(fn::fx_kind7));
+    if (kind == 9) gcall(O::fn(fn::fx_kind9));
     if (kind == 2)
-      wr32(mlib::packet_ptr,
-           gcall(O::fn(0x8007ECE4), ot, (s32)rds16(O::gl(0x8008C904)), rd32(mlib::packet_ptr), arg));
+      wr32(mainx::packet_ptr,
+           gcall(O::fn(fn::fx_kind2), ot, (s32)rds16(O::gl(g::course_mirror)), rd32(mainx::packet_ptr), arg));
   }
   if (kind == 9 && ((seg >= 142 && seg <= 144) || (seg >= 180 && seg <= 184)))
-    gcall(O::fn(0x80080B94), rd32(O::gl(g::kind_model)));
+    gcall(O::fn(fn::fx_kind9_end), rd32(O::gl(g::kind_model)));
   frame_up(40);
 }
 

@@ -6,8 +6,7 @@
 namespace race {
 
 namespace mlib {
-constexpr u32 StoreImage = 0x80029BE0, MoveImage = 0x80029C44;
-constexpr u32 reverse8 = 0x80013A34, reverse4 = 0x80013A90;
+constexpr u32 MoveImage = 0x80029C44;
 }  // namespace mlib
 
 static inline void set_rect(u32 r, s16 x, s16 y, s16 w, s16 h) {
@@ -23,10 +22,10 @@ static inline void eng_clut_save(void) {
   frame_down(32);
   const u32 r = gr(SP) + 16;
   set_rect(r, 768, 455, 16, 1);
-  gcall(mlib::StoreImage, r, O::gl(g::saved_clut_a));
+  gcall(mainx::StoreImage, r, O::gl(g::saved_clut_a));
   set_rect(r, 784, 455, 16, 1);
-  gcall(mlib::StoreImage, r, O::gl(g::saved_clut_b));
-  gcall(mlib::DrawSync, 0);
+  gcall(mainx::StoreImage, r, O::gl(g::saved_clut_b));
+  gcall(mainx::DrawSync, 0);
   frame_up(32);
 }
 
@@ -35,9 +34,9 @@ static inline u32 clut_load_pair(u32 first, u32 second) {
   frame_down(32);
   const u32 r = gr(SP) + 16;
   set_rect(r, 768, 455, 16, 1);
-  gcall(mlib::LoadImage, r, first);
+  gcall(mainx::LoadImage, r, first);
   set_rect(r, 784, 455, 16, 1);
-  const u32 v = gcall(mlib::LoadImage, r, second);
+  const u32 v = gcall(mainx::LoadImage, r, second);
   frame_up(32);
   return v;
 }
@@ -68,11 +67,11 @@ static inline void eng_texture_scroll(void) {
   frame_down(40);
   const u32 r = gr(SP) + 16;
   set_rect(r, 1010, 267, 2, 41);
-  gcall(mlib::StoreImage, r, O::gl(g::scroll_column));
+  gcall(mainx::StoreImage, r, O::gl(g::scroll_column));
   set_rect(r, 1012, 267, 10, 41);
   gcall(mlib::MoveImage, r, 1010, 267);
   set_rect(r, 1020, 267, 2, 41);
-  gcall(mlib::LoadImage, r, O::gl(g::scroll_column));
+  gcall(mainx::LoadImage, r, O::gl(g::scroll_column));
   wr16(c, 0);
   frame_up(40);
 }
@@ -85,19 +84,19 @@ static inline void eng_mirrorTextures(void) {
   const u32 sp = gr(SP), rects = sp + 16, buf = sp + 48;
   copy_words(rects, O::gl(g::mirror_rects), 8);
   auto turn = [&](u32 rect, u32 routine) {
-    gcall(mlib::StoreImage, rect, buf);
-    gcall(mlib::DrawSync, 0);
+    gcall(mainx::StoreImage, rect, buf);
+    gcall(mainx::DrawSync, 0);
     gcall(routine, buf);
-    gcall(mlib::LoadImage, rect, buf);
-    gcall(mlib::DrawSync, 0);
+    gcall(mainx::LoadImage, rect, buf);
+    gcall(mainx::DrawSync, 0);
   };
   if (first == 0xFFFFFFFFu) {
-    turn(rects + 0, mlib::reverse8);
-    turn(rects + 16, mlib::reverse4);
+    turn(rects + 0, mainx::reverse8);
+    turn(rects + 16, mainx::reverse4);
   }
   if (second == 0xFFFFFFFFu) {
-    turn(rects + 8, mlib::reverse8);
-    turn(rects + 24, mlib::reverse4);
+    turn(rects + 8, mainx::reverse8);
+    turn(rects + 24, mainx::reverse4);
   }
   frame_up(8272);
 }

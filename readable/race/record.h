@@ -149,7 +149,7 @@ static inline void eng_record_init(void) {
   wr32(r + O::rf(rr::REC_FRAMES), 0);
   gcall(mainx::bzero, rec, record_size<O>());
   wr32(rec, 0);
-  wr8(rec + 8, rd8(O::gl(g::course_id)));
+  wr8(rec + 8, rd8(O::gl(g::course_mirror)));
   wr8(rec + 9, (u8)kind);
   wr16(rec + 10, rd16(names));
   wr16(rec + 14, 0);
@@ -166,7 +166,7 @@ static inline void eng_record_init(void) {
     wr32(m, 0);
     for (u32 k = 0; k < i; k++) wr32(m, rd32(m) + rd32(t + 4 * k));
   }
-  if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_id)))
+  if (saved && rd32(saved) != 0 && rd8(saved + 9) == (u8)kind && rds8(saved + 8) == rds32(O::gl(g::course_mirror)))
     copy_words(rec, saved, (int)(record_size<O>() / 4));
   frame_up(48);
 }
@@ -174,7 +174,7 @@ static inline void eng_record_init(void) {
 // Clears the run record's globals at race start.
 // 0x800634C8 sbc1_resetRecord
 template <class O>
-static inline void eng_reset_record(void) {
+static inline void eng_resetRecord(void) {
   if (lis_isolated()) return;
   wr32(O::gl(g::race_status), 0);
   wr32(O::gl(g::record_words[0]), 0);
@@ -189,7 +189,7 @@ static inline void eng_reset_record(void) {
 // jump's description). v0 the text's length without trailing spaces.
 // 0x8006B944 sbc1_trickName
 template <class O>
-static inline void eng_trick_name(void) {
+static inline void eng_trickName(void) {
   const u32 j = gr(A0), buf = gr(A1), mode = gr(A2);
   frame_down(48);
   const u32 sp = gr(SP);

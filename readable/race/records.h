@@ -146,27 +146,31 @@ constexpr s16 COMBOS[13][4] = {
 namespace g {
 constexpr u32 rider_ptrs = 0x80090DF0, view_flag = 0x80090DF4, segment_table = 0x80090DD0;
 constexpr u32 score_table = 0x80090FEC, race_settings = 0x80091034, race_options = 0x80091028;
-constexpr u32 status_flags = 0x80090DCC, entrant = 0x8008EA68;
+constexpr u32 entrant = 0x8008EA68;
+constexpr u32 entrant_view = 0x8008EA64;  // the entrant's copy of the view-block pointer
 constexpr u32 obj_buffers[3] = {0x8008EAE8, 0x8008EDE8, 0x8008F7E8};
 constexpr u32 race_block_a = 0x8008EA60, race_block_b = 0x8008FD38;
 constexpr u32 ot_headers[2] = {0x8008FCF0, 0x8008FD04}, ot_blocks[2] = {0x8008FD18, 0x8008FD1C};
 constexpr u32 current_ot = 0x80090FE4, work_bases = 0x8008FD2C, views = 0x8008FD20;
-constexpr u32 screen_rect = 0x80090DFC, view_args[2] = {0x80090DD4, 0x800911B0};
+constexpr u32 screen_rect = 0x80090DFC;  // the clip window: left, top, right, bottom words
+constexpr u32 near_depth = 0x80090DD4, view_arg = 0x800911B0;  // the view set-up's two words
 constexpr u32 clip_context = 0x80090AD8, screen_scale = 0x8008EA00, frame_interval = 0x8008EA5C;
 constexpr u32 race_counter = 0x8008C7A0, course_number = 0x8008FD48, course_colours = 0x8008C6E0;
 constexpr u32 dome_params = 0x8008C760, fade_tiles[2] = {0x8008FD4C, 0x8008FD5C};
 constexpr u32 fade_modes[2] = {0x8008FD6C, 0x8008FD78}, fade_flags[2] = {0x80091068, 0x80091030};
 constexpr u32 pad_state = 0x8008FFD0, pad_buffers[2] = {0x8008FFD4, 0x8008FFF8};
 constexpr u32 pad_flags[2] = {0x80091184, 0x80091188}, anim_sources[2] = {0x8008FDA0, 0x8008FDA4};
-constexpr u32 course_data = 0x8008FDA8, course_model[3] = {0x8008FDC4, 0x8008FDC8, 0x8008FDD8};
+constexpr u32 course_data = 0x8008FDA8, course_model = 0x8008FDC4;
+// The course file's entries +4, +8, +12 as loaded: its objects, its segments, its collision edges.
+constexpr u32 course_parts[3] = {0x8008FDAC, 0x8008FDB0, 0x8008FDB4};
+constexpr u32 offset_table = 0x8008FDBC;  // the riders' first animation offset table
 constexpr u32 course_model_b = 0x8009118C, kind_model = 0x80091004;
 constexpr u32 track_blocks[2] = {0x80090DEC, 0x80090FF0};
 constexpr u32 hud_blocks[5] = {0x80090020, 0x80090024, 0x80090028, 0x8009002C, 0x80090030};
 constexpr u32 model_sources[2] = {0x8008FDB8, 0x8008FDC0}, anim_course_map = 0x8008C89D;
 constexpr u32 anim_cmd_tables[2] = {0x8008C7CC, 0x8008C7FC};
 constexpr u32 racer_tables[4] = {0x8008AEB0, 0x8008AED0, 0x8008B150, 0x8008B290};
-constexpr u32 racer_table_sel = 0x8008C908, rider_rows = 0x8008C818, stats_defaults = 0x8008AA70;
-constexpr u32 lights[3] = {0x80090FB0, 0x80090FC0, 0x80090FD0};
+constexpr u32 racer_table_sel = 0x8008C908, stats_defaults = 0x8008AA70;
 constexpr u32 camera_event_mask = 0x8008E9E4, action_buttons = 0x8008E9DC, sky_slot = 0x8008C2DC;
 constexpr u32 course_mirror = 0x8008C904, kind_rows = 0x8008C2E0, course_specials = 0x8008FE80;
 constexpr u32 kind_setup[2] = {0x8008FE28, 0x8008C898}, start_option = 0x8008FD3C;
@@ -174,7 +178,6 @@ constexpr u32 view_effect = 0x8008FD84, kind_count = 0x8009103C, particle_colour
 // Rider physics.
 constexpr u32 gravity_fast = 0x8008ABB4, gravity_slow = 0x8008ABB8, gravity_air = 0x8008ABBC;
 constexpr u32 rider_params = 0x8008C818;
-constexpr u32 contact_margin = 0x8008FE80;
 // Collision mesh and walls.
 constexpr u32 col_vertices = 0x8008FE98, col_edges = 0x8008FE9C, col_count_a = 0x8008FEA0;
 constexpr u32 col_count_b = 0x8008FEA4, col_timer = 0x8008FEA8, cue_limit = 0x8008FEAC, cue_on = 0x8008FEB0;
@@ -194,7 +197,7 @@ constexpr u32 screen_ofs[2] = {0x80091038, 0x80091040}, view_reset = 0x800911D0;
 constexpr u32 speed_scores = 0x8008C940, landing_scores = 0x8008C960, trick_values = 0x8008C90C;
 constexpr u32 trick_names = 0x8008CA90, flip_names = 0x8008CAC4;
 constexpr u32 txt_stance = 0x8008B694, txt_bonus = 0x8008B6A0, txt_degrees = 0x8008B6AC, txt_join = 0x8008B6B0;
-constexpr u32 course_id = 0x8008C904, score_marks = 0x80090DC8, race_status = 0x80090DCC;
+constexpr u32 score_marks = 0x80090DC8, race_status = 0x80090DCC;
 constexpr u32 record_ptr = 0x80090FF4, record_default = 0x8008AC38;
 constexpr u32 record_words[5] = {0x80091018, 0x80091020, 0x80091078, 0x80091010, 0x80091014};
 // Player control and zone edges.
@@ -237,6 +240,39 @@ constexpr u32 emitter_colour = 0x8009102C;  // r, g, b of the particles being em
 constexpr u32 rpoints_count = 0x80090DD8, rpoints = 0x80090FE0;  // the points and their 12-byte block
 constexpr u32 fx_triggers = 0x8008AA88;  // four (kind, segment) pairs that start an effect
 constexpr u32 fx_quad_template_a = 0x8008BF08, fx_quad_template_b = 0x8008BF38, fx_quads = 0x8009010C;
+// The race initialisation's own words.
+constexpr u32 race_words[2] = {0x8008EA54, 0x8008EA58};  // the first cleared, the second the start word
+constexpr u32 kind_row = 0x8008FD40, kind_row_flag = 0x8008FD44;  // the race kind's row; set to -1 with it
+constexpr u32 start_clears = 0x8008FD88;  // five words cleared last
+constexpr u32 far_scale = 0x8008EA08;  // the second screen-scale record (three s16)
+constexpr u32 text_ptrs = 0x800911B8;  // six words: 0, 0, the first target, two extras, the second
+constexpr u32 text_targets[2] = {0x8008AA98, 0x8008AAA4};
+constexpr u32 data_base = 0x80090000;  // the upper half the set-up routines leave in r1
+constexpr u32 special_lists[6] = {0x8008CAE0, 0x8008CB08, 0x8008CB6C,  // the course specials' lists
+                                  0x8008CBE4, 0x8008CC20, 0x8008CC70};
+// The course walk.
+constexpr u32 listed_count = 0x8008FD34, current_segment = 0x8008FD9C, draw_mode = 0x80090AC8;
+// The shadows, and the text a split row without a time prints (9 bytes, set
+// from its template at race start).
+constexpr u32 shadow_prim = 0x8008FE40, shadow_vertex = 0x8008B4EC, shadows_on = 0x8008FE78;
+constexpr u32 shadow_word = 0x80090FFC;  // cleared with the shadow set-up
+constexpr u32 blank_text = 0x8008FE68, blank_text_init = 0x8008B4E0;
+// The race HUD.
+constexpr u32 race_phase = 0x8008EA50;  // 6 and 7: the start-phase item shows
+constexpr u32 hud_slot = 0x80091000;  // the sprite slot the HUD's texts print with
+constexpr u32 hud_quad = 0x80090034;  // the HUD's textured quadrilateral
+constexpr u32 font_count = 0x80090E0C;  // race-font slots in use
+constexpr u32 result_times = 0x80090DE8;  // the results' time table the HUD's closing step reads
+constexpr u32 gauge_table = 0x8008E928;  // by kind: the maximum, the full-scale value
+constexpr u32 banner_shape = 0x8008BD48;  // the banner's 10-byte shape record
+constexpr u32 banner_skews = 0x8008E908;  // s16 skews of the banner's steps 5 to 15
+// The templates of the points row, its values, the big number and the total box.
+constexpr u32 points_row_sprites = 0x8008BF68, points_row_colour = 0x8008BFA4;
+constexpr u32 points_digit = 0x8008BFAC, points_mark = 0x8008BFB8, points_colours = 0x8008BFC4;
+constexpr u32 big_digit = 0x8008BFCC, big_mark = 0x8008BFD8, big_colour = 0x8008BFE4;
+constexpr u32 total_sprite = 0x8008C1C0, total_colour = 0x8008C1CC, total_text = 0x8008C1D0;
+constexpr u32 text_advance = 0x8008E9CC;  // s16: the race font's character step
+constexpr u32 wind_pitch = 0x80090078;
 }  // namespace g
 
 // Main-executable data the engine reads: one address in every overlay.
@@ -256,6 +292,17 @@ constexpr u32 SquareRoot0 = 0x8001F97C, bzero = 0x80044D00, strcpy = 0x80044CE0,
 constexpr u32 strlen = 0x80044CF0, sprintf = 0x80044D60, memset = 0x80044D20;
 constexpr u32 GsSetProjection = 0x8002EF10, GsInitCoordinate2 = 0x8002E628, GsSetRefView2 = 0x8002F830;
 constexpr u32 GsSetRefView2L = 0x80030984, ReadGeomOffset = 0x800201FC;
+constexpr u32 GsLinkObject4 = 0x8003285C, StoreImage = 0x80029BE0, cmdq_add = 0x800168EC;
+constexpr u32 record_unpack = 0x8001EA38;  // a stored run record into a heap block
+// The main program's other routines and data that several engine headers use.
+constexpr u32 sprite_add = 0x800129C0, tpage_add = 0x80012BDC, sprite_rot_add = 0x800133B0;
+constexpr u32 sprite_skew3_add = 0x800136C4, reverse8 = 0x80013A34, reverse4 = 0x80013A90, sfx_play = 0x80015BFC;
+constexpr u32 sndq_clear = 0x80016730, sndq_add = 0x80016768, cmdq_clear = 0x80016890, cmdq_add_bank1 = 0x80016AB0;
+constexpr u32 tim_load = 0x8001EE44, upload_image = 0x8001F0B4, heap_alloc = 0x8001F270, heap_free = 0x8001F448;
+constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC, GetTPage = 0x80028B0C;
+constexpr u32 GetGraphType = 0x800297A0, DrawSync = 0x800298B8, LoadImage = 0x80029B7C, SetDrawMode = 0x8002A7C4;
+constexpr u32 GsSetLightMatrix = 0x8002E700, GsMapModelingData = 0x8002EE98, GsSortObject4J = 0x800329D8;
+constexpr u32 vsync_wait = 0x8003BE30, rand = 0x80044D30, world_screen = 0x80059220;
 }  // namespace mainx
 
 // SBC1's engine routines that engine code calls by address.
@@ -314,7 +361,42 @@ constexpr u32 clut_restore = 0x80080348, draw_points_row = 0x80080DB8, draw_poin
 constexpr u32 draw_big_number = 0x80081294, draw_result_row = 0x800831F0, draw_total_box = 0x80083888;
 constexpr u32 reloc_table = 0x80083DC0, points_close = 0x80084A98, text_sprt = 0x800886BC, print = 0x800888C0;
 constexpr u32 set_prim_color = 0x80088BE8, add_sprt = 0x80089690, add_mode = 0x80089714, init_objects = 0x80089944;
-constexpr u32 set_lights = 0x80089A10, reloc_offsets = 0x8008A4E0;
+constexpr u32 set_lights = 0x80089A10, reloc_offsets = 0x8008A4E0, view_reset = 0x80063780;
+constexpr u32 same_side = 0x8005E810, draw_fx = 0x8005E598, sort_obj_near = 0x80083F4C, outcode_xy = 0x80084A20;
+constexpr u32 sort_ft3 = 0x800873CC, sort_ft3_nl = 0x80084C44, sort_g3 = 0x80086230;
+constexpr u32 sort_gt3 = 0x800868BC, sort_gt3_nl = 0x80085768;
+constexpr u32 banner_frame = 0x8007A930, banner_shatter = 0x8007AB0C;
+// Guest routines without a readable version, by what their callers ask of them.
+constexpr u32 start_phase_item = 0x8006ABB8, jump_slot_item = 0x8006B54C;  // the riders' items
+// The race HUD's panel: its value, mode label, the value of mode 4, the
+// times, the texts of rows without one, the closing step's time and count.
+constexpr u32 hud_value = 0x80077A64, hud_mode_label = 0x80075D8C, hud_run_value = 0x8005F33C;
+constexpr u32 hud_total_time = 0x80077174, hud_split_time = 0x800778F4, hud_text = 0x8008882C;
+constexpr u32 hud_result_time = 0x80077E80, hud_split_count = 0x80076024;
+// The gauge levels of kinds 5, 6, 8 and 9.
+constexpr u32 gauge_level5 = 0x8007D6F0, gauge_level6 = 0x8007D77C, gauge_level8 = 0x8007D814;
+constexpr u32 gauge_level9 = 0x8007D8A8;
+// The course effects of kinds 2, 7 and 9 and kind 9's closing one; the track sprite.
+constexpr u32 fx_kind2 = 0x8007ECE4, fx_kind7 = 0x800809E8, fx_kind9 = 0x80080AD4, fx_kind9_end = 0x80080B94;
+constexpr u32 track_sprite = 0x80080788;
+// Where the triangle subdivision returns to inside the sorters.
+constexpr u32 ft3_nl_resume = 0x80085000, ft3_nl_clip_resume = 0x800854F0, gt3_resume = 0x800870C0;
+constexpr u32 ft3_resume = 0x80087B40;
 }  // namespace fn
+
+// SBC2's rows that several engine headers read (SBC2's values: the routines
+// some overlays copied from SBC2 look them up through Sbc2Ref).
+namespace g2 {
+constexpr u32 segment_table = 0x8009B988, rider_ptrs = 0x8009B9A8, race_settings = 0x8009BBFC;
+constexpr u32 score_table = 0x8009BBAC, entrants = 0x8009146C, course_mirror = 0x8008F2E4;
+constexpr u32 ot_blocks = 0x8009A8D4, leader_splits = 0x8009A944, scratch_index = 0x8008EC0C;
+constexpr u32 anims = 0x8009A968, models = 0x8009A980, kind_model = 0x8009A9EC, clut_choice = 0x8009B9B4;
+}  // namespace g2
+namespace fn2 {
+constexpr u32 init_rider = 0x80060130, rank_ahead = 0x80060CAC, loadRacerModels = 0x800666A4;
+constexpr u32 riderStats = 0x80066F90, play_voice = 0x8006AF74, draw_time_text = 0x8007886C;
+constexpr u32 gauge_level = 0x8007E4B0, clut_restore = 0x80081230, print = 0x8008AFC8;
+constexpr u32 set_rotation = 0x8008B7E0, add_mode = 0x8008BEB0;
+}  // namespace fn2
 
 }  // namespace race

@@ -7,12 +7,12 @@
 namespace race {
 
 namespace mlib {
-constexpr u32 sfx_play = 0x80015BFC, sndq_add = 0x80016768, sprite_add = 0x800129C0, frame_counter = 0x80048100;
+constexpr u32 frame_counter = 0x80048100;
 }
 
 static inline u32 rb_sprite(u32 ot, u32 prim, s32 x, s32 y, u32 rec, s32 b) {
-  prim = gcall_here(mlib::sprite_add, ot, prim, x, y, rec, b);
-  return gcall(mlib::tpage_add, ot, prim, rd16(rec + 8));
+  prim = gcall_here(mainx::sprite_add, ot, prim, x, y, rec, b);
+  return gcall(mainx::tpage_add, ot, prim, rd16(rec + 8));
 }
 
 static inline u32 rb_window(u32 ot, u32 prim, s32 x, s32 y, s32 w, s32 h, u32 colour, s32 b) {
@@ -66,7 +66,7 @@ static inline void eng_draw_result_row(void) {
 }
 
 template <class O>
-static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 rank, s32 x, s32 y) {
+static inline u32 results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 rank, s32 x, s32 y) {
   frame_down(400);
   const u32 sp = gr(SP), spr = sp + 24, banners = sp + 144, cfont = sp + 164, colour = sp + 172, heads = sp + 176;
   const u32 grey = sp + 208, bar = sp + 212;
@@ -125,18 +125,18 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
     if (rds32(rec + 32) > 2) return;
     const s32 idx = rds32(rec + 16);
     if (up && idx > 0) {
-      gcall(mlib::sfx_play, 1, 128);
+      gcall(mainx::sfx_play, 1, 128);
       wr32(rec + 16, (u32)(idx - 1));
       choose_tr(12, offs(idx - 1));
     } else if (down && idx < L) {
-      gcall(mlib::sfx_play, 1, 128);
+      gcall(mainx::sfx_play, 1, 128);
       wr32(rec + 16, (u32)(idx + 1));
       choose_tr(12, offs(idx + 1));
     }
   };
   switch (state) {
     case 0:
-      if (confirm) gcall(mlib::sfx_play, 5, 128), choose_w(25), W = 5;
+      if (confirm) gcall(mainx::sfx_play, 5, 128), choose_w(25), W = 5;
       else idle();
       break;
     case 1:
@@ -148,14 +148,14 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
       break;
     case 4:
     case 6:
-      if (t <= 0) gcall(mlib::sndq_add, 17 + place_of_player), choose_w(0), W = state == 4 ? 0 : 7;
+      if (t <= 0) gcall(mainx::sndq_add, 17 + place_of_player), choose_w(0), W = state == 4 ? 0 : 7;
       break;
     case 5:
     case 11:
       if (t <= 0) W = -1;
       break;
     case 7:
-      if (confirm) gcall(mlib::sfx_play, 5, 128), choose_w(15), choose_tr(15, off[0]), W = 8;
+      if (confirm) gcall(mainx::sfx_play, 5, 128), choose_w(15), choose_tr(15, off[0]), W = 8;
       else idle();
       break;
     case 8:
@@ -163,15 +163,15 @@ static inline u32 sbc1_results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 ran
       break;
     case 9:
       if (t <= 0) {
-        if (place_of_player == 0) gcall(mlib::sndq_add, 25);
-        else if (place_of_player == 7) gcall(mlib::sndq_add, 31);
-        gcall(mlib::sndq_add, 32);
+        if (place_of_player == 0) gcall(mainx::sndq_add, 25);
+        else if (place_of_player == 7) gcall(mainx::sndq_add, 31);
+        gcall(mainx::sndq_add, 32);
         choose_w(0);
         W = 10;
       }
       break;
     case 10:
-      if (confirm) gcall(mlib::sfx_play, 5, 128), choose_w(25), W = 11;
+      if (confirm) gcall(mainx::sfx_play, 5, 128), choose_w(25), W = 11;
       break;
     default:
       break;
@@ -316,7 +316,7 @@ static inline void eng_results_board(void) {
   const u32 ot = gr(A0), prim = gr(A1), pad = gr(A2), rec = gr(A3);
   const u32 rank = stack_arg(4);
   const s32 x = (s32)stack_arg(5), y = (s32)stack_arg(6);
-  gr(V0) = sbc1_results_board<O>(ot, prim, pad, rec, rank, x, y);
+  gr(V0) = results_board<O>(ot, prim, pad, rec, rank, x, y);
 }
 
 }  // namespace race

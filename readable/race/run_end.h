@@ -14,11 +14,9 @@ constexpr u32 play_voice = 0x8006ADFC, begin_frame = 0x8005BCCC, pads_read = 0x8
 constexpr u32 pads_hook = 0x800766A8, pads_clear = 0x800765D4, clut_restore2 = 0x80081454;
 constexpr u32 set_rotation = 0x80094AFC, rider_nudge = 0x800628EC, slide_sound = 0x8005ED94;
 // FREE's globals: the two button masks, the word the second pad toggles, the
-// race settings, the CLUT mode.
+// CLUT mode.
 constexpr u32 stop_mask = 0x8009E212, toggle_mask = 0x8009E20A, toggled = 0x800A3FCC;
-constexpr u32 settings = 0x800A3FEC, clut_mode = 0x800A3DA8;
-// The main program's.
-constexpr u32 cmdq_add = 0x800168EC, SquareRoot12 = 0x8001FCAC;
+constexpr u32 clut_mode = 0x800A3DA8;
 }  // namespace runend
 
 // The pads of one frame: the previous pad word and the filter's word.
@@ -53,7 +51,7 @@ static inline void end_toggle(u32 bits) {
 // +24 is 3 and the rider's word +3160 is set; the settling one is one more.
 template <class O>
 static inline u32 end_anim(u32 rider, u32 base) {
-  const bool alt = rd32(rd32(O::template gl<FreeRef>(runend::settings)) + 24) == 3 &&
+  const bool alt = rd32(rd32(O::template gl<FreeRef>(frk::race_settings)) + 24) == 3 &&
                    rd32(rider + O::template rf<FreeRef>(3160)) != 0;
   return alt ? base + 2 : base;
 }
@@ -92,7 +90,7 @@ static inline void eng_run_end(void) {
       end_frame_call<O>(4);
       last_filter = st.filter;
     }
-    gcall(runend::cmdq_add, 16, 128);
+    gcall(mainx::cmdq_add, 16, 128);
     gcall(O::template fn<FreeRef>(runend::play_voice), 1);
     wr32(a + O::template rf<FreeRef>(1992), 0);
     for (int f = 0; f < 30; f++) {
@@ -104,7 +102,7 @@ static inline void eng_run_end(void) {
       gcall(O::template fn<FreeRef>(runend::begin_frame));
       end_frame_call<O>(4);
     }
-    gcall(runend::cmdq_add, 25, 128);
+    gcall(mainx::cmdq_add, 25, 128);
     gcall(O::template fn<FreeRef>(runend::play_voice), 2);
   }
   gcall(O::template fn<FreeRef>(runend::clut_restore2), (u32)(s32)rds16(O::template gl<FreeRef>(runend::clut_mode)));
@@ -122,7 +120,7 @@ static inline void eng_run_end(void) {
     }
     const s32 x = end_slide_part(rds32(a + O::template rf<FreeRef>(18664)));
     const s32 z = end_slide_part(rds32(a + O::template rf<FreeRef>(18672)));
-    const s32 speed = (s32)gcall(runend::SquareRoot12, (u32)addw(mulw(z, z), mulw(x, x))) >> 12;
+    const s32 speed = (s32)gcall(mainx::SquareRoot12, (u32)addw(mulw(z, z), mulw(x, x))) >> 12;
     gcall(O::template fn<FreeRef>(runend::slide_sound), a, (u32)speed);
     end_frame_call<O>(mode);
   }

@@ -10,8 +10,6 @@ RACE_TRAIT(u32, speed_riders, 1)  // riders whose speeds the shadow step refresh
 RACE_TRAIT(bool, walk_view_depths, false)  // the course walk records at which depth it came to each competitor (SBC2)
 
 namespace mlib {
-constexpr u32 GsSetLightMatrix = 0x8002E700, light_matrix = 0x80059160, world_screen = 0x80059220;
-constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, SetRotMatrix = 0x800201AC;
 constexpr u32 RotTransPers4 = 0x8002053C, SetPolyFT4 = 0x80028EA4, GetClut = 0x80028BDC;
 }  // namespace mlib
 
@@ -21,20 +19,20 @@ static inline void eng_draw_scenery(void) {
   const u32 ot = gr(A0), view = gr(A1), origin = gr(A2), near = gr(A3);
   const u32 cur = stack_arg(4);
   frame_down(72);
-  wr32(O::gl(0x8008FD34), 0);
+  wr32(O::gl(g::listed_count), 0);
   const u32 list = rd32(O::gl(g::race_block_b));
   for (u32 i = 0; i < 20; i++) wr32(list + 4 * i, 0xFFFFFFFFu);
   if constexpr (walk_view_depths<O>())
     for (u32 i = 0; i < 8; i++) wr8(O::template gl<Sbc2Ref>(en::view_depth) + i, 128);
-  gcall(mlib::GsSetLightMatrix, mlib::light_matrix);
-  wr32(O::gl(0x8008FD9C), 0xFFFFFFFFu);
+  gcall(mainx::GsSetLightMatrix, mainx::identity_matrix);
+  wr32(O::gl(g::current_segment), 0xFFFFFFFFu);
   const u32 seg = rd32(O::gl(g::segment_table)) + 56u * cur;
   for (u32 k = 0; k < 3; k++) {
     const s32 nb = rds16(seg + 12 + 2 * k);
     if (nb < 0) continue;
     gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, nb, 0xFFFFFFFFu, 0, 1, 0, 0);
   }
-  wr32(O::gl(0x8008FD9C), cur);
+  wr32(O::gl(g::current_segment), cur);
   gcall_here(O::fn(fn::draw_scene_obj), ot, view, origin, cur, 0xFFFFFFFFu, 0, rd32(O::gl(g::kind_count)), near, 2);
   frame_up(72);
 }
@@ -100,7 +98,7 @@ static inline void eng_draw_track_sprites(void) {
   if (on != 1 && on != 2) return;
   frame_down(48);
   wr32(ot + 4, rd32(ot + 4) + bias);
-  gcall_here(O::fn(0x80080788), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(0x8008C904)), r + O::rf(44),
+  gcall_here(O::fn(fn::track_sprite), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(g::course_mirror)), r + O::rf(44),
              rd32(O::gl(g::sort_shift)) + 3, mlib::scratch + 4 * rd32(O::gl(g::sky_slot)));
   wr32(ot + 4, rd32(ot + 4) - bias);
   frame_up(48);
@@ -111,17 +109,17 @@ template <class O>
 static inline void eng_initShadowPrim(void) {
   const u32 flag = gr(A0);
   frame_down(24);
-  wr32(O::gl(0x8008FE78), flag ? 0xFFFFFFFFu : 0u);
-  for (u32 i = 0; i < 9; i++) wr8(O::gl(0x8008FE68) + i, rd8(O::gl(0x8008B4E0) + i));
-  wr8(O::gl(0x8008FE6C), 34);
-  wr32(O::gl(0x80090FFC), 0);
-  const u32 t = O::gl(0x8008FE40);
+  wr32(O::gl(g::shadows_on), flag ? 0xFFFFFFFFu : 0u);
+  for (u32 i = 0; i < 9; i++) wr8(O::gl(g::blank_text) + i, rd8(O::gl(g::blank_text_init) + i));
+  wr8(O::gl(g::blank_text + 4), 34);
+  wr32(O::gl(g::shadow_word), 0);
+  const u32 t = O::gl(g::shadow_prim);
   gcall(mlib::SetPolyFT4, t);
   wr8(t + 4, 128);
   wr8(t + 5, 128);
   wr8(t + 6, 128);
   wr16(t + 14, (u16)gcall(mlib::GetClut, 816, 464));
-  wr16(t + 22, (u16)gcall(mlib::GetTPage, 0, 2, 384, 256));
+  wr16(t + 22, (u16)gcall(mainx::GetTPage, 0, 2, 384, 256));
   const u8 uv[4][2] = {{96, 0}, {143, 0}, {96, 47}, {143, 47}};
   for (u32 i = 0; i < 4; i++) {
     wr8(t + 12 + 8 * i, uv[i][0]);
@@ -150,13 +148,13 @@ static inline void eng_drawShadow(void) {
     wr16(v + 6, 0);
   }
   const u32 v3 = sp + 64;
-  wr32(v3, rd32(O::gl(0x8008B4EC)));
-  wr32(v3 + 4, rd32(O::gl(0x8008B4EC) + 4));
+  wr32(v3, rd32(O::gl(g::shadow_vertex)));
+  wr32(v3 + 4, rd32(O::gl(g::shadow_vertex) + 4));
   wr16(v3 + 2, (u16)dy);
-  gcall(mlib::PushMatrix);
-  gcall(mlib::SetRotMatrix, mlib::world_screen);
-  u32 t = rd32(mlib::packet_ptr);
-  copy_words(t, O::gl(0x8008FE40), 10);
+  gcall(mainx::PushMatrix);
+  gcall(mainx::SetRotMatrix, mainx::world_screen);
+  u32 t = rd32(mainx::packet_ptr);
+  copy_words(t, O::gl(g::shadow_prim), 10);
   const s32 z = (s32)gcall_here(mlib::RotTransPers4, sp + 40, sp + 48, sp + 56, sp + 64, t + 8, t + 16, t + 24,
                                 t + 32, sp + 72, sp + 76);
   if (!(rd32(sp + 76) & 0x80000000u)) {
@@ -164,8 +162,8 @@ static inline void eng_drawShadow(void) {
     ot_link_plain(rd32(ot + 4) + 4u * (u32)(z >> (shift & 31)), t);
     t += 40;
   }
-  wr32(mlib::packet_ptr, t);
-  gcall(mlib::PopMatrix);
+  wr32(mainx::packet_ptr, t);
+  gcall(mainx::PopMatrix);
   frame_up(120);
 }
 

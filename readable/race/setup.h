@@ -13,7 +13,7 @@ RACE_TRAIT(bool, rider_free_record, false)  // the rider set-up also fills the r
 // index and the kind's column of the statistics table. v0 the kind.
 // 0x8006524C sbc1_riderStats
 template <class O>
-static inline void eng_rider_stats(void) {
+static inline void eng_riderStats(void) {
   const u32 b = gr(A0), kind = gr(A1);
   const u32 i = 10u * rd32(b);
   const u32 col = kind == 1 ? 2 : (kind == 2 || kind == 3) ? 1 : 0;
@@ -44,7 +44,7 @@ static inline void eng_rider_stats(void) {
 // a0 rider, a1 reversed: the motion state reset.
 // 0x80064050 sbc1_resetRider
 template <class O>
-static inline void eng_reset_rider(void) {
+static inline void eng_resetRider(void) {
   const u32 r = gr(A0), rev = gr(A1);
   wr16(r + O::rf(472), 0);
   wr16(r + O::rf(474), rev ? 2048 : 0);
@@ -105,7 +105,7 @@ static inline void eng_rider_setup(void) {
   const s32 kind = rds16(rd32(O::gl(g::race_settings)) + rs::KIND);
   const u32 i = 12u * (u32)kind + (choice == -1 ? 0 : choice == 0 ? 4 : 8);
   s32 x = rds32(O::gl(g::start_x) + i);
-  if (rds32(O::gl(g::course_id)) == -1) x = negw(x);
+  if (rds32(O::gl(g::course_mirror)) == -1) x = negw(x);
   const s32 z = rds16(O::gl(g::start_z) + i);
   wr32(sp + 16, (u32)z);
   gcall(O::fn(fn::placeInSegment), r, 1, (s32)(s16)x, 0);

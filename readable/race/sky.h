@@ -7,20 +7,16 @@
 
 namespace race {
 
-namespace mlib {
-constexpr u32 GsSetProjection = 0x8002EF10;
-}
-
 constexpr u32 DOME_NONE = 0x7FFF7FFFu;
 
 template <class O>
 static inline void dome_point(u32 o, s32 yaw, s32 pitch) {
   const u32 e = rd32(O::gl(g::dome)) + o;
-  const s32 sy = (s32)gcall(mlib::rsin, yaw);
-  const s32 cp = (s32)gcall(mlib::rcos, pitch);
-  const s32 sp = (s32)gcall(mlib::rsin, pitch);
-  const s32 cy = (s32)gcall(mlib::rcos, yaw);
-  const s32 cp2 = (s32)gcall(mlib::rcos, pitch);
+  const s32 sy = (s32)gcall(mainx::rsin, yaw);
+  const s32 cp = (s32)gcall(mainx::rcos, pitch);
+  const s32 sp = (s32)gcall(mainx::rsin, pitch);
+  const s32 cy = (s32)gcall(mainx::rcos, yaw);
+  const s32 cp2 = (s32)gcall(mainx::rcos, pitch);
   wr16(e + 0, (u16)(mulw(sy, cp) >> 12));
   wr16(e + 2, (u16)sp);
   wr16(e + 4, (u16)(mulw(cy, cp2) >> 12));
@@ -32,7 +28,7 @@ static inline void eng_dome_init(void) {
   const u32 r = gr(A0), g = gr(A1), b = gr(A2);
   const s32 yaw = (s32)gr(A3), d = (s32)stack_arg(4);
   frame_down(64);
-  wr32(O::gl(g::dome), gcall(mlib::heap_alloc, 1280));
+  wr32(O::gl(g::dome), gcall(mainx::heap_alloc, 1280));
   wr8(O::gl(g::dome_rgb), (u8)r);
   wr8(O::gl(g::dome_rgb + 1), (u8)g);
   wr8(O::gl(g::dome_rgb + 2), (u8)b);
@@ -47,7 +43,7 @@ static inline void eng_dome_init(void) {
 template <class O>
 static inline void eng_free_dome(void) {
   frame_down(24);
-  gcall(mlib::heap_free, rd32(O::gl(g::dome)));
+  gcall(mainx::heap_free, rd32(O::gl(g::dome)));
   frame_up(24);
 }
 
@@ -96,13 +92,13 @@ static inline void eng_draw_sky(void) {
   frame_down(80);
   const u32 sp = gr(SP);
   const u32 block = rd32(O::gl(g::dome));
-  gcall(mlib::PushMatrix);
+  gcall(mainx::PushMatrix);
   s32 saved = 0;
   if (proj > 0) {
     saved = (s32)gcall(mlib::ReadGeomScreen);
-    gcall(mlib::GsSetProjection, (u32)proj);
+    gcall(mainx::GsSetProjection, (u32)proj);
   }
-  copy_words(sp + 16, mlib::world_screen, 8);
+  copy_words(sp + 16, mainx::world_screen, 8);
   wr32(sp + 36, 0);
   wr32(sp + 40, 0);
   wr32(sp + 44, 0);
@@ -114,7 +110,7 @@ static inline void eng_draw_sky(void) {
   wr32(w + 216, DOME_NONE);
   dome_project(w, sp + 48, 216);
   wr32(w + 240, rd32(ot + 4) + (4u << (rd32(ot) & 31)) - 4);
-  wr32(w + 244, rd32(mlib::packet_ptr));
+  wr32(w + 244, rd32(mainx::packet_ptr));
   wr32(w + 220, 0);
   auto ok = [&](u32 a) { return rd32(w + a) != DOME_NONE; };
   auto next_point = [&](u32 into) {
@@ -226,9 +222,9 @@ static inline void eng_draw_sky(void) {
     wr16(w + 236, rd16(w + 238));
   }
   wr32(w + 196, 7);
-  wr32(mlib::packet_ptr, rd32(w + 244));
-  if (proj > 0 && saved > 0) gcall(mlib::GsSetProjection, (u32)saved);
-  gcall(mlib::PopMatrix);
+  wr32(mainx::packet_ptr, rd32(w + 244));
+  if (proj > 0 && saved > 0) gcall(mainx::GsSetProjection, (u32)saved);
+  gcall(mainx::PopMatrix);
   frame_up(80);
 }
 

@@ -7,8 +7,6 @@
 namespace race {
 
 namespace snw {
-constexpr u32 PushMatrix = 0x8001FEAC, PopMatrix = 0x8001FF4C, GetGraphType = 0x800297A0;
-constexpr u32 packet_ptr = 0x80058E0C;
 constexpr u32 NONE = 0x7FFF7FFFu;  // no last screen position
 // FREE's values: the point table and its count.
 constexpr u32 points = 0x800A3F98, count = 0x800A3D80;
@@ -30,7 +28,7 @@ template <class O>
 static inline void eng_free_draw_snow(void) {
   const u32 ot = gr(A0), dx = gr(A1), dy = gr(A2), dz = gr(A3), w = stack_arg(5), hold = stack_arg(6);
   frame_down(80);
-  gcall(snw::PushMatrix);
+  gcall(mainx::PushMatrix);
   gte_write_ctrl(5, 0);
   gte_write_ctrl(6, 0);
   gte_write_ctrl(7, 0);
@@ -38,9 +36,9 @@ static inline void eng_free_draw_snow(void) {
   wr32(w + snw::DISP + 4, dy);
   wr32(w + snw::DISP + 8, dz);
   wr32(w + snw::SHIFT, 12 - rd32(ot));
-  wr32(w + snw::CURSOR, rd32(snw::packet_ptr));
+  wr32(w + snw::CURSOR, rd32(mainx::packet_ptr));
   wr8(w + snw::MODE_TAG + 3, 1);
-  const u32 gt = gcall(snw::GetGraphType);
+  const u32 gt = gcall(mainx::GetGraphType);
   wr32(w + snw::MODE, gt == 1 || gt == 2 ? 0xE1000820u : 0xE1000220u);
   wr32(w + snw::INDEX, 0);
   for (s32 i = 0; i < rds32(O::template gl<FreeRef>(snw::count)); i++, wr32(w + snw::INDEX, (u32)i)) {
@@ -91,8 +89,8 @@ static inline void eng_free_draw_snow(void) {
     if (hold) snow_move(pt, w, 1);
     else wr32(pt + 8, sxy);
   }
-  wr32(snw::packet_ptr, rd32(w + snw::CURSOR));
-  gcall(snw::PopMatrix);
+  wr32(mainx::packet_ptr, rd32(w + snw::CURSOR));
+  gcall(mainx::PopMatrix);
   frame_up(80);
 }
 

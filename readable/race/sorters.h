@@ -19,9 +19,9 @@ static inline u32 outcode(u32 a) {
   const s32 x = rds16(a), y = rds16(a + 2);
   u32 c = 0;
   if (x < rds32(O::gl(g::screen_rect))) c |= 1;
-  if (x > rds32(O::gl(0x80090E04))) c |= 2;
-  if (y < rds32(O::gl(0x80090E00))) c |= 4;
-  if (y > rds32(O::gl(0x80090E08))) c |= 8;
+  if (x > rds32(O::gl(g::screen_rect + 8))) c |= 2;
+  if (y < rds32(O::gl(g::screen_rect + 4))) c |= 4;
+  if (y > rds32(O::gl(g::screen_rect + 12))) c |= 8;
   return c;
 }
 
@@ -79,7 +79,7 @@ static inline u32 project_face(const u32 v[3], u32 work) {
 template <class O>
 static inline bool route_face(u32 work, u32 flag, u32 ot, u32 shift, u32 *entry, bool *direct) {
   const s32 otz = (s32)gte_read_data(7);
-  if (otz < rds32(O::gl(0x80090DD4))) return false;
+  if (otz < rds32(O::gl(g::near_depth))) return false;
   *entry = rd32(ot + 4) + 4u * (u32)(otz >> (shift & 31));
   if (flag & 0x80000000u) {
     if (outcodes_drop<O>(work)) return false;
@@ -118,8 +118,8 @@ static inline void eng_sort_ft3(void) {
       if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
       if (depth != 0) {
         wr32(work + 0, (u32)depth);
-        wr32(work + 4, rd32(mlib::screen_w));
-        wr32(work + 8, rd32(mlib::screen_h));
+        wr32(work + 4, rd32(mainx::screen_w));
+        wr32(work + 8, rd32(mainx::screen_h));
         pk = gcall_here(mlib::draw_mesh_ft3, rec, vt, nt, pk, 1, shift, ot, work);
         continue;
       }
@@ -147,8 +147,8 @@ static inline void eng_sort_ft3(void) {
     if (depth != 0) {
       for (s32 k = 1; k <= n - 2; k++) {
         wr32(work + 0, (u32)depth);
-        wr32(work + 4, rd32(mlib::screen_w));
-        wr32(work + 8, rd32(mlib::screen_h));
+        wr32(work + 4, rd32(mainx::screen_w));
+        wr32(work + 8, rd32(mainx::screen_h));
         wr16(work + 12, rd16(rec + 6));
         wr16(work + 14, rd16(rec + 10));
         wr32(work + 16, rd32(colour));
@@ -159,7 +159,7 @@ static inline void eng_sort_ft3(void) {
         subdiv_vertex_rgb(work + 24, cvx(k), colour);
         subdiv_vertex_rgb(work + 48, cvx(k + 1), colour);
         subdiv_vertex_rgb(work + 72, cvx(0), colour);
-        pk = gcall_ra(O::fn(0x80087B40), mlib::subdiv_ft3_top, pk, work);
+        pk = gcall_ra(O::fn(fn::ft3_resume), mlib::subdiv_ft3_top, pk, work);
       }
       continue;
     }
@@ -198,8 +198,8 @@ static inline void eng_sort_ft3(void) {
 
 static inline void subdiv_face(u32 work, u32 rec, u32 colour, u32 entry, s32 depth) {
   wr32(work + 0, (u32)depth);
-  wr32(work + 4, rd32(mlib::screen_w));
-  wr32(work + 8, rd32(mlib::screen_h));
+  wr32(work + 4, rd32(mainx::screen_w));
+  wr32(work + 8, rd32(mainx::screen_h));
   wr16(work + 12, rd16(rec + 6));
   wr16(work + 14, rd16(rec + 10));
   wr32(work + 16, rd32(colour));
@@ -248,7 +248,7 @@ static inline void eng_sort_ft3_nl(void) {
           wr32(c + 16, rd32(scr + 8 * j));
           wr32(c + 20, rd32(sz + 4 * j));
         }
-        pk = gcall_ra(O::fn(0x80085000), mlib::subdiv_ft3_top, pk, work);
+        pk = gcall_ra(O::fn(fn::ft3_nl_resume), mlib::subdiv_ft3_top, pk, work);
         continue;
       }
       const u32 s0 = rd32(work), s1 = rd32(work + 4), s2 = rd32(work + 8);
@@ -277,7 +277,7 @@ static inline void eng_sort_ft3_nl(void) {
         subdiv_vertex_rgb(work + 24, cvx(k), colour);
         subdiv_vertex_rgb(work + 48, cvx(k + 1), colour);
         subdiv_vertex_rgb(work + 72, cvx(0), colour);
-        pk = gcall_ra(O::fn(0x800854F0), mlib::subdiv_ft3_top, pk, work);
+        pk = gcall_ra(O::fn(fn::ft3_nl_clip_resume), mlib::subdiv_ft3_top, pk, work);
       }
       continue;
     }
@@ -341,8 +341,8 @@ static inline void eng_sort_gt3(void) {
       if (nclip_of(rd32(work), rd32(work + 4), rd32(work + 8)) <= 0) continue;
       if (depth != 0) {
         wr32(work + 0, (u32)depth);
-        wr32(work + 4, rd32(mlib::screen_w));
-        wr32(work + 8, rd32(mlib::screen_h));
+        wr32(work + 4, rd32(mainx::screen_w));
+        wr32(work + 8, rd32(mainx::screen_h));
         pk = gcall_here(mlib::draw_mesh_gt3, rec, vt, nt, pk, 1, shift, ot, work);
         continue;
       }
@@ -380,7 +380,7 @@ static inline void eng_sort_gt3(void) {
         subdiv_vertex(work + 24, cvx(k));
         subdiv_vertex(work + 48, cvx(k + 1));
         subdiv_vertex(work + 72, cvx(0));
-        pk = gcall_ra(O::fn(0x800870C0), mlib::subdiv_gt3_top, pk, work);
+        pk = gcall_ra(O::fn(fn::gt3_resume), mlib::subdiv_gt3_top, pk, work);
       }
       continue;
     }

@@ -7,8 +7,7 @@ namespace race {
 
 namespace mlib {
 constexpr u32 SpuSetKeyOnWithAttr = 0x8003F6E0, SpuSetVoiceAttr = 0x8003FD5C, SpuSetNoiseVoice = 0x8003F268;
-constexpr u32 SpuSetNoiseClock = 0x8003F494, SpuSetKey = 0x8003F4E4, cmdq_add_bank1 = 0x80016AB0;
-constexpr u32 ratan2 = 0x80025630;
+constexpr u32 SpuSetNoiseClock = 0x8003F494, SpuSetKey = 0x8003F4E4;
 constexpr u32 sfx_volume = 0x800582FC, sound_flag = 0x80047C08, bank_base = 0x800592C4, bank_offsets = 0x800592CC;
 }  // namespace mlib
 
@@ -52,7 +51,7 @@ static inline void eng_wind_start(void) {
   gcall(mlib::SpuSetNoiseClock, 50);
   wr32(O::gl(g::wind_noise), 0);
   gcall(mlib::SpuSetKey, 1, VOICE_WIND);
-  wr32(O::gl(0x80090078), 1486);
+  wr32(O::gl(g::wind_pitch), 1486);
   wr32(O::gl(g::wind_level), 0);
   wr32(O::gl(g::slide_kind), (u32)kind);
   frame_up(88);
@@ -83,7 +82,7 @@ static inline void eng_slide_sound(void) {
       const s32 X = l <= 767 ? 3 * l / 4 : l <= 818 ? 614 - (4095 - 5 * l) / 3 : 2 * l - 1024;
       m = addw(mulw(2, a), mulw(a, X) >> 5);
     } else {
-      m = addw(mulw(6, a), mulw(a, ((s32)gcall(mlib::rsin, l) >> 5) + 32) >> 4);
+      m = addw(mulw(6, a), mulw(a, ((s32)gcall(mainx::rsin, l) >> 5) + 32) >> 4);
     }
     if (boost) m = gdiv(mulw(7, m), 4);
     wr32(lv, (u32)gdiv(addw(m, rds32(lv)), 2));
@@ -109,7 +108,7 @@ static inline void eng_slide_sound(void) {
     wr32(playing, (u32)kind);
   }
   if (ground) {
-    s32 w = addw(mulw(4, a), mulw(a, ((s32)gcall(mlib::rsin, l) >> 5) + 16) >> 4);
+    s32 w = addw(mulw(4, a), mulw(a, ((s32)gcall(mainx::rsin, l) >> 5) + 16) >> 4);
     if (boost) w = gdiv(mulw(7, w), 4);
     wr32(nz, (u32)gdiv(addw(w, mulw(3, rds32(nz))), 4));
   } else {
@@ -134,7 +133,7 @@ static inline void eng_rider_slide_sound(void) {
   const u32 r = gr(A0), speed = gr(A1);
   frame_down(48);
   u32 ground = rds16(r + O::rf(150)) == 0 ? 0xFFFFFFFFu : 0u;
-  const s32 dir = (s32)gcall(mlib::ratan2, negw(rds32(r + O::rf(18656))), negw(rds32(r + O::rf(18664))));
+  const s32 dir = (s32)gcall(mainx::ratan2, negw(rds32(r + O::rf(18656))), negw(rds32(r + O::rf(18664))));
   const s32 angle = ang12(subw(dir, rds16(r + O::rf(474))));
   s32 kind = rds16(r + O::rf(1838));
   const s32 rk = rds16(rd32(O::gl(g::race_settings)) + 20);
@@ -150,7 +149,7 @@ template <class O>
 static inline void eng_play_voice(void) {
   const s32 n = (s32)gr(A0);
   frame_down(24);
-  if (n >= 0) gcall(mlib::cmdq_add_bank1, 0x20000, n);
+  if (n >= 0) gcall(mainx::cmdq_add_bank1, 0x20000, n);
   gr(V0) = 0xFFFFFFFFu;
   frame_up(24);
 }
@@ -160,7 +159,7 @@ template <class O>
 static inline void eng_say(void) {
   const s32 n = (s32)gr(A0);
   frame_down(24);
-  if (n >= 0) gcall(mlib::cmdq_add_bank1, 0x10000, n);
+  if (n >= 0) gcall(mainx::cmdq_add_bank1, 0x10000, n);
   frame_up(24);
 }
 

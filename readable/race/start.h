@@ -23,13 +23,6 @@ RACE_TRAIT(bool, racers_model_by_entrant, false)  // entrants 2 and 3 load model
 // allocation left it) (FREE).
 RACE_TRAIT(bool, racers_stats_kind0, false)
 
-namespace mlib {
-constexpr u32 SetDrawMode = 0x8002A7C4, GetTPage = 0x80028B0C;
-constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778;
-constexpr u32 sndq_clear = 0x80016730, cmdq_clear = 0x80016890;
-constexpr u32 screen_w = 0x80059150, screen_h = 0x80059158;
-}  // namespace mlib
-
 // A RiderSnapshot as a reset leaves it: position (0, 2048, 0), no segment,
 // contact stage 2.
 static inline void rider_snapshot_reset(u32 s) {
@@ -85,7 +78,7 @@ static inline void eng_poolAlloc(void) {
   const u32 pool = gr(A0), parent = gr(A1);
   const s32 a = (s32)gr(A2), b = (s32)gr(A3);
   const u32 entries = rd32(pool + 0), n = rd32(pool + 4);
-  const u32 flags = O::gl(0x80090DCC);
+  const u32 flags = O::gl(g::race_status);
   for (u32 i = 0; i < n; i++) {
     const u32 c = rd32(entries + 24 * i + 4);
     if (rd32(c + 72) != 0) continue;
@@ -130,21 +123,21 @@ template <class O>
 static inline void eng_initTrackObjects(void) {
   const u32 model = gr(A0), parent = gr(A1), kind = gr(A2), percourse = gr(A3);
   frame_down(48);
-  u32 d = kind == 0 ? rd32(O::gl(0x8008FDB8)) : kind == 1 ? rd32(O::gl(0x8008FDC0)) : 0;
+  u32 d = kind == 0 ? rd32(O::gl(g::model_sources[0])) : kind == 1 ? rd32(O::gl(g::model_sources[1])) : 0;
   if constexpr (O::template has_gl<FreeRef>(frk::model_copies))
     if (kind == 2 || kind == 3) d = rd32(O::template gl<FreeRef>(frk::model_copies) + 4 * (kind - 2));
   u32 cmd;
   u32 ha, hb;
   if (percourse) {
-    const u32 src = rd32(O::gl(0x8008FDA4));
+    const u32 src = rd32(O::gl(g::anim_sources[1]));
     for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 * (u32)rd8(O::gl(g::anim_course_map) + i)));
-    cmd = O::gl(0x8008C7FC);
+    cmd = O::gl(g::anim_cmd_tables[1]);
     ha = 0;
     hb = 100;
   } else {
-    const u32 src = rd32(O::gl(0x8008FDA0));
+    const u32 src = rd32(O::gl(g::anim_sources[0]));
     for (u32 i = 0; i < 100; i++) wr32(model + 32 + 4 * i, rd32(src + 4 + 4 * i));
-    cmd = O::gl(0x8008C7CC);
+    cmd = O::gl(g::anim_cmd_tables[0]);
     ha = 136;
     hb = 120;
   }
@@ -179,13 +172,13 @@ template <class O>
 static inline void eng_setupCourseSpecials(void) {
   const s32 kind = (s32)gr(A0);
   const bool mirror = gr(A1) == 0xFFFFFFFFu;
-  const u32 cs = O::gl(0x8008FE80);
+  const u32 cs = O::gl(g::course_specials);
   const CourseSpecials rows[] = {
       {0, 0x7FFF, 0, 0, 0, 0, 0},
-      {3, 512, 1, O::gl(0x8008CAE0), 2, 0, 0},
-      {5, 512, 2, O::gl(0x8008CB08), 5, O::gl(0x8008CB6C), 6},
-      {9, 0x7FFF, 1, O::gl(0x8008CBE4), 3, 0, 0},
-      {15, 0x7FFF, 2, O::gl(0x8008CC20), 4, O::gl(0x8008CC70), 2},
+      {3, 512, 1, O::gl(g::special_lists[0]), 2, 0, 0},
+      {5, 512, 2, O::gl(g::special_lists[1]), 5, O::gl(g::special_lists[2]), 6},
+      {9, 0x7FFF, 1, O::gl(g::special_lists[3]), 3, 0, 0},
+      {15, 0x7FFF, 2, O::gl(g::special_lists[4]), 4, O::gl(g::special_lists[5]), 2},
   };
   CourseSpecials r = {kind, 512, 0, 0, 0, 0, 0};
   for (const CourseSpecials &c : rows)
@@ -212,10 +205,10 @@ template <class O>
 static inline void eng_buildTrackModel(void) {
   const u32 model = gr(A0), segs = gr(A1), n = gr(A2);
   frame_down(88);
-  const u32 coords = rd32(O::gl(0x80090FF0));
+  const u32 coords = rd32(O::gl(g::track_blocks[1]));
   for (u32 j = 0; j < n; j++) {
     const u32 s = segs + 56 * j, c = coords + 80 * j;
-    gcall(mlib::GsInitCoordinate2, 0, c);
+    gcall(mainx::GsInitCoordinate2, 0, c);
     wr32(c + 24, rd32(s + 0));
     wr32(c + 28, rd32(s + 4));
     wr32(c + 32, rd32(s + 8));
@@ -223,9 +216,9 @@ static inline void eng_buildTrackModel(void) {
     wr32(s + 24, rd32(s + 24) + s);
     wr32(s + 28, rd32(s + 28) + s);
   }
-  gcall(mlib::GsMapModelingData, model + 4);
-  const u32 objs = rd32(O::gl(0x80090DEC));
-  for (u32 j = 0; j < rd32(model + 8); j++) gcall(mlib::GsLinkObject4, model + 12 + 28 * j, objs + 16 * j, 0);
+  gcall(mainx::GsMapModelingData, model + 4);
+  const u32 objs = rd32(O::gl(g::track_blocks[0]));
+  for (u32 j = 0; j < rd32(model + 8); j++) gcall(mainx::GsLinkObject4, model + 12 + 28 * j, objs + 16 * j, 0);
   for (u32 j = 0; j < n; j++) {
     const u32 s = segs + 56 * j;
     for (u32 k = 0; k < 6; k++) {
@@ -240,7 +233,7 @@ static inline void eng_buildTrackModel(void) {
     }
   }
   const u32 kind = (u32)(s32)rds16(rd32(O::gl(g::race_settings)) + 20);
-  if (rd32(O::gl(0x8008C904)) == 0xFFFFFFFFu) {
+  if (rd32(O::gl(g::course_mirror)) == 0xFFFFFFFFu) {
     gcall(O::fn(fn::setupCourseSpecials), kind, 0xFFFFFFFFu);
     gcall(O::fn(fn::track_setup_a));
     gcall(O::fn(fn::track_setup_b), rd32(O::gl(g::course_data)));
@@ -270,19 +263,19 @@ static inline void eng_initRacers(void) {
   // The four set-up tables, copied into the frame as the guest does; the
   // indexes below come from guest data and only ever read guest memory.
   const u32 t1 = sp + 24, t2 = t1 + 32, t3 = t2 + 640, t4 = t3 + 320, keep = t4 + 20;
-  copy_words(t1, O::gl(0x8008AEB0), 8);
-  copy_words(t2, O::gl(0x8008AED0), 160);
-  copy_words(t3, O::gl(0x8008B150), 80);
-  copy_words(t4, O::gl(0x8008B290), 5);
+  copy_words(t1, O::gl(g::racer_tables[0]), 8);
+  copy_words(t2, O::gl(g::racer_tables[1]), 160);
+  copy_words(t3, O::gl(g::racer_tables[2]), 80);
+  copy_words(t4, O::gl(g::racer_tables[3]), 5);
   if constexpr (racers_board_slot<O>()) wr32(keep, code);
   const s32 k = rds16(rd32(O::gl(g::race_settings)) + 20);
   const s32 s = rds32(O::gl(g::racer_table_sel));
   const s32 r = n >= 0 ? n : -n - 1;
   const s32 j = n < 0 ? -n : 0;
-  const u32 model = gcall(mlib::heap_alloc, 1268);
+  const u32 model = gcall(mainx::heap_alloc, 1268);
   wr16(ent + 0, 1);
   wr8(ent + 2, 255);
-  wr32(ent + 84, O::gl(0x8008C818) + 16u * (u32)r);
+  wr32(ent + 84, O::gl(g::rider_params) + 16u * (u32)r);
   wr16(ent + 102, 0xFFFF);
   wr8(ent + 3, (u8)r);
   wr16(ent + 88, (u16)(j + 1));
@@ -318,7 +311,7 @@ static inline void eng_initRacers(void) {
     copy_words(ent + 112, model, 4);
     wr16(ent + 4740, rd16(model + 1260));
     wr32(ent + 4736, rd32(model + 1264));
-    gcall(mlib::heap_free, model);
+    gcall(mainx::heap_free, model);
   }
   frame_up(racers_frame<O>());
 }
@@ -340,7 +333,7 @@ static inline void eng_init_rider(void) {
   wr16(r + O::rf(1836), 0);
   wr32(r + O::rf(1756), rd32(ent + 4));
   wr16(r + O::rf(1838), (u16)gcall(O::fn(fn::riderStats), r + O::rf(1756), 0));
-  gcall(O::fn(0x80063780), r);
+  gcall(O::fn(fn::view_reset), r);
   const u32 view = rd32(r + O::rf(1752));
   gcall_here(O::fn(fn::init_camera), view, 0, 0, 0, 0, 0);
   wr16(view + 6, 0);
@@ -365,12 +358,12 @@ static inline void eng_init_rider(void) {
     if (rds16(seg + 14) > m) m = rds16(seg + 14);
     if (rds16(seg + 16) > m) m = rds16(seg + 16);
     if (m < 0) m = -1;
-    const s32 a = (s32)gcall_here(O::fn(fn::seg_position), rd8(ent + 3), h, m, P, rd16(O::gl(0x8008C904)));
+    const s32 a = (s32)gcall_here(O::fn(fn::seg_position), rd8(ent + 3), h, m, P, rd16(O::gl(g::course_mirror)));
     wr32(P + 0, (u32)subw(rds32(P + 0), rds32(seg + 0)));
     wr32(P + 4, 0);
     wr32(P + 8, (u32)subw(rds32(P + 8), rds32(seg + 8)));
     const s32 w = rds32(r + O::rf(1788));
-    const s32 sn = (s32)gcall(mlib::rsin, a), cs = (s32)gcall(mlib::rcos, a);
+    const s32 sn = (s32)gcall(mainx::rsin, a), cs = (s32)gcall(mainx::rcos, a);
     wr32(V + 0, (u32)mulw(sn >> 6, negw(w >> 6)));
     wr32(V + 4, rds16(r + O::rf(62)) == 0 ? rd32(r + O::rf(18660)) : 0);
     wr32(V + 8, (u32)mulw(cs >> 6, negw(w >> 6)));
@@ -407,15 +400,15 @@ static inline void eng_init_rider(void) {
 // entrant 2 with rider a's character and rider a's model areas.
 template <class O>
 static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
-  const u32 E = O::template gl<FreeRef>(0x8009E24Cu);
+  const u32 E = O::template gl<FreeRef>(frk::entrants);
   for (u32 i = 0; i < 4; i++) {
     const u32 e = E + 4744 * i, blk = st + ((i & 1) ? 10 : 0);
     const s32 c = rds16(blk + 0);
-    gcall_here(O::template fn<FreeRef>(0x800643B8u), e, i, i == 0 ? c : ~c, (s32)rds16(blk + 2), 0xFFFFFFFFu,
+    gcall_here(O::template fn<FreeRef>(frk::initRacers), e, i, i == 0 ? c : ~c, (s32)rds16(blk + 2), 0xFFFFFFFFu,
                e + 128, e + 896, e + 3456);
     if (i == 0) wr8(e + 91, 128);
   }
-  wr32(O::template gl<FreeRef>(0x8009E248u), rd32(O::gl(g::race_block_a)));
+  wr32(O::template gl<FreeRef>(frk::entrant_view), rd32(O::gl(g::race_block_a)));
   const u32 riders = O::gl(g::rider_ptrs), views = O::gl(g::race_block_a);
   for (u32 k = 0; k < 2; k++) {
     const u32 r = rd32(riders + 4 * k);
@@ -424,7 +417,7 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
       const u32 own = rd32(r + O::template rf<FreeRef>(3272)) == 1 ? 10 : 0;
       flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
     }
-    gcall_here(O::template fn<FreeRef>(0x80064930u), r, rd32(views + 4 * k), flag, record_slots<O>(), 1, recflag);
+    gcall_here(O::template fn<FreeRef>(frk::rider_setup), r, rd32(views + 4 * k), flag, record_slots<O>(), 1, recflag);
     gcall(O::fn(fn::init_rider), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
   }
   const u32 a = rd32(riders), b = rd32(riders + 4);
@@ -445,14 +438,14 @@ static inline void eng_init_race(void) {
   const u32 recflag = stack_arg(4);
   frame_down(init_frame<O>());
   const u32 st = rd32(O::gl(g::race_settings));
-  wr32(O::gl(0x8008EA54), 0);
+  wr32(O::gl(g::race_words[0]), 0);
   const s32 g = rds16(st + 0);
   gcall(O::fn(fn::counter), 0, 0);
-  wr32(O::gl(0x8008EA58), race_start_word<O>());
+  wr32(O::gl(g::race_words[1]), race_start_word<O>());
   gcall(O::fn(fn::set_setting), 2);
   wr32(O::gl(g::sky_slot), 0);
-  gcall(O::fn(fn::ringInit), O::gl(0x8008FCF0), rd32(O::gl(0x8008FD18)), 11);
-  gcall(O::fn(fn::ringInit), O::gl(0x8008FD04), rd32(O::gl(0x8008FD1C)), 11);
+  gcall(O::fn(fn::ringInit), O::gl(g::ot_headers[0]), rd32(O::gl(g::ot_blocks[0])), 11);
+  gcall(O::fn(fn::ringInit), O::gl(g::ot_headers[1]), rd32(O::gl(g::ot_blocks[1])), 11);
   gcall(O::fn(fn::set_views), 0);
   if constexpr (score_defaults<O>()) {
     const u32 scores = rd32(O::gl(g::score_table));
@@ -463,22 +456,22 @@ static inline void eng_init_race(void) {
     init_two_riders<O>(st, riderflag, recflag);
   else {
     const u32 ent = O::gl(g::entrant);
-    gcall_here(O::fn(fn::initRacers), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(0x8008EAE8),
-               O::gl(0x8008EDE8), O::gl(0x8008F7E8));
+    gcall_here(O::fn(fn::initRacers), ent, 0, (s32)rds16(st + 0), (s32)rds16(st + 2), 0xFFFFFFFFu, O::gl(g::obj_buffers[0]),
+               O::gl(g::obj_buffers[1]), O::gl(g::obj_buffers[2]));
     wr8(ent + 91, 128);
-    wr32(O::gl(0x8008EA64), rd32(O::gl(g::race_block_a)));
+    wr32(O::gl(g::entrant_view), rd32(O::gl(g::race_block_a)));
     const u32 rider = rd32(O::gl(g::rider_ptrs));
     gcall_here(O::fn(fn::rider_setup), rider, rd32(O::gl(g::race_block_a)), riderflag, record_slots<O>(), 0, recflag);
     gcall(O::fn(fn::init_rider), rd32(O::gl(g::rider_ptrs)), ent, 0, 0);
   }
   const u32 row = O::gl(g::kind_rows) + 60u * kind;
-  wr32(O::gl(0x8008FD40), row);
+  wr32(O::gl(g::kind_row), row);
   for (u32 i = 0; i < 10; i++) wr16(row + 6 * i + 4, rds8(row + 6 * i + 1) < 0 ? 0 : 0xFFFF);
-  wr32(O::gl(0x8008FD44), 0xFFFFFFFFu);
-  const s32 sw = rds32(mlib::screen_w), shh = rds32(mlib::screen_h);
-  const u32 flags[2] = {O::gl(0x80091068), O::gl(0x80091030)};
-  const u32 tiles[2] = {O::gl(0x8008FD4C), O::gl(0x8008FD5C)};
-  const u32 modes[2] = {O::gl(0x8008FD6C), O::gl(0x8008FD78)};
+  wr32(O::gl(g::kind_row_flag), 0xFFFFFFFFu);
+  const s32 sw = rds32(mainx::screen_w), shh = rds32(mainx::screen_h);
+  const u32 flags[2] = {O::gl(g::fade_flags[0]), O::gl(g::fade_flags[1])};
+  const u32 tiles[2] = {O::gl(g::fade_tiles[0]), O::gl(g::fade_tiles[1])};
+  const u32 modes[2] = {O::gl(g::fade_modes[0]), O::gl(g::fade_modes[1])};
   for (u32 p = 0; p < 2; p++) {
     wr8(flags[p], 0);
     const u32 t = tiles[p];
@@ -491,13 +484,13 @@ static inline void eng_init_race(void) {
     wr16(t + 10, (u16)negw(shh / 2));
     wr16(t + 12, (u16)sw);
     wr16(t + 14, (u16)shh);
-    const u32 tp = gcall(mlib::GetTPage, 0, p + 1, 0, 0);
-    gcall_here(mlib::SetDrawMode, modes[p], 0, 0, tp & 0xFFFF, 0);
+    const u32 tp = gcall(mainx::GetTPage, 0, p + 1, 0, 0);
+    gcall_here(mainx::SetDrawMode, modes[p], 0, 0, tp & 0xFFFF, 0);
   }
-  const u32 recs = O::gl(0x800911B8);
+  const u32 recs = O::gl(g::text_ptrs);
   wr32(recs + 0, 0);
   wr32(recs + 4, 0);
-  wr32(recs + 8, O::gl(0x8008AA98));
+  wr32(recs + 8, O::gl(g::text_targets[0]));
   if constexpr (O::template has_gl<FreeRef>(frk::text_extra)) {
     wr32(recs + 12, O::template gl<FreeRef>(frk::text_extra));
     wr32(recs + 16, O::template gl<FreeRef>(frk::text_extra2));
@@ -505,23 +498,23 @@ static inline void eng_init_race(void) {
     wr32(recs + 12, 0);
     wr32(recs + 16, 0);
   }
-  wr32(recs + 20, O::gl(0x8008AAA4));
+  wr32(recs + 20, O::gl(g::text_targets[1]));
   wr16(O::gl(g::start_option), (u16)option);
   wr32(O::gl(g::view_effect), effect);
   if constexpr (scenery_depth<O>() != 0) wr32(O::gl(g::kind_count), (u32)scenery_depth<O>());
   else wr32(O::gl(g::kind_count), kind == 2 ? 6 : kind == 8 ? 10 : 12);
   wr32(O::gl(g::screen_scale), 0x10001000u);
-  wr16(O::gl(0x8008EA04), 4096);
+  wr16(O::gl(g::screen_scale + 4), 4096);
   const u16 sh = (u16)(4096 >> (rd8(O::gl(g::sort_shift)) & 31));
-  for (u32 i = 0; i < 3; i++) wr16(O::gl(0x8008EA08) + 2 * i, sh);
+  for (u32 i = 0; i < 3; i++) wr16(O::gl(g::far_scale) + 2 * i, sh);
   if constexpr (O::template has_gl<FreeRef>(frk::rider_scales))
     for (u32 k = 0; k < race_riders<O>(); k++) {
       const u32 q = rd8(rd32(rd32(O::gl(g::rider_ptrs) + 4 * k) + O::rf(18712)) + 3);
       wr32(O::template gl<FreeRef>(frk::rider_scales) + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
     }
   if constexpr (O::template has_gl<BpRef>(bpk::gauge_switch)) wr32(O::template gl<BpRef>(bpk::gauge_switch), 0);
-  for (u32 i = 0; i < 20; i += 4) wr32(O::gl(0x8008FD88) + i, 0);
-  if constexpr (r1_data_base<O>()) gr(AT) = O::gl(0x80090000);
+  for (u32 i = 0; i < 20; i += 4) wr32(O::gl(g::start_clears) + i, 0);
+  if constexpr (r1_data_base<O>()) gr(AT) = O::gl(g::data_base);
   frame_up(init_frame<O>());
 }
 
@@ -537,7 +530,7 @@ static inline void eng_initRace(void) {
   const s32 shadows = rds16(opts + 2);
   gcall(O::fn(fn::resetRecord), kind);
   gcall(O::fn(fn::setupLights), kind);
-  gcall(O::fn(fn::set_lights), O::gl(g::flat_lights), O::gl(0x80090FC0), O::gl(0x80090FD0));
+  gcall(O::fn(fn::set_lights), O::gl(g::flat_lights), O::gl(g::flat_lights + 16), O::gl(g::flat_lights + 32));
   const u32 riders = O::gl(g::rider_ptrs);
   if (mode >= 2 && mode <= 9 && mode != 6) {
     // FREE's record set-up takes a stored record to race as well: none for
@@ -552,7 +545,7 @@ static inline void eng_initRace(void) {
     wr8(tag + 2, 'E');
     wr8(tag + 3, 'R');
     if constexpr (race_riders<O>() == 2)
-      gcall(O::fn(fn::record_init), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(0x800A3FDCu)));
+      gcall(O::fn(fn::record_init), rd32(riders + 4), st + 10, rd32(O::template gl<FreeRef>(frk::kept_record)));
   }
   bool own_record = mode != 6;
   if constexpr (race_riders<O>() == 2) {
@@ -560,12 +553,12 @@ static inline void eng_initRace(void) {
     // program into a heap block) or rider b's (mode 7).
     const u32 rec = rd32(riders) + O::rf(3260);
     if (mode == 8) {
-      gcall(0x8001EA38u, rd32(O::template gl<FreeRef>(0x800A2DB4u)), gr(SP) + 24);
+      gcall(mainx::record_unpack, rd32(O::template gl<FreeRef>(frk::stored_record)), gr(SP) + 24);
       const u32 blk = rd32(gr(SP) + 24);
       // No block: the record stays as its set-up left it rather than a copy of low memory.
       if (blk) {
         copy_words(rec, blk, (int)(record_size<O>() / 4));
-        gcall(mlib::heap_free, blk);
+        gcall(mainx::heap_free, blk);
       }
     } else if (mode == 7) {
       copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(record_size<O>() / 4));
@@ -582,18 +575,18 @@ static inline void eng_initRace(void) {
   gcall(O::fn(fn::pads_clear));
   wr16(O::gl(g::view_flag), 0);
   gcall(O::fn(fn::clut_restore), 0);
-  if ((kind == 3 || kind == 4) && rd32(O::gl(0x8008FE28)) != 0) {
-    gcall(O::fn(fn::kind_setup), rd32(O::gl(0x8008FE28)), kind, (s32)rds16(O::gl(0x8008C898)),
-          rd16(O::gl(0x8008C904)));
-    wr32(O::gl(0x8008C898), 1);
+  if ((kind == 3 || kind == 4) && rd32(O::gl(g::kind_setup[0])) != 0) {
+    gcall(O::fn(fn::kind_setup), rd32(O::gl(g::kind_setup[0])), kind, (s32)rds16(O::gl(g::kind_setup[1])),
+          rd16(O::gl(g::course_mirror)));
+    wr32(O::gl(g::kind_setup[1]), 1);
   }
-  gcall(O::fn(fn::fx_quads_init), rd16(O::gl(0x8008C904)));
+  gcall(O::fn(fn::fx_quads_init), rd16(O::gl(g::course_mirror)));
   if constexpr (O::template has_fn<BpRef>(bpk::glow_reset)) gcall(O::template fn<BpRef>(bpk::glow_reset));
   if constexpr (sets_ghost<O>())
-    gcall(O::template fn<FreeRef>(0x80081CD0u),
-          restart == 0 ? 0u : rds32(O::gl(0x8008C904)) == -1 ? 0xFFFFFFFFu : 1u);
-  gcall(mlib::sndq_clear);
-  gcall(mlib::cmdq_clear);
+    gcall(O::template fn<FreeRef>(frk::set_ghost),
+          restart == 0 ? 0u : rds32(O::gl(g::course_mirror)) == -1 ? 0xFFFFFFFFu : 1u);
+  gcall(mainx::sndq_clear);
+  gcall(mainx::cmdq_clear);
   frame_up(88);
 }
 

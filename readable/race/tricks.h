@@ -18,7 +18,7 @@ constexpr u32 GRAB_FIRST = 11, GRAB_LAST = 14;
 // on the ground every combination restarts.
 // 0x8006A2D4 sbc1_readTrickCombos
 template <class O>
-static inline void eng_read_trick_combos(void) {
+static inline void eng_readTrickCombos(void) {
   const u32 r = gr(A0);
   const u32 pad = rd32(r + O::rf(rr::SNAP_BUILD) + cr::PAD), prev = rd32(r + O::rf(rr::SNAP_CUR) + cr::PAD);
   const u32 newly = pad & ~prev;

@@ -148,7 +148,7 @@ static inline void eng_collide(void) {
     const u32 w = rd16(list + 2 * j);
     const u32 e = rd32(O::gl(g::col_edges)) + 6 * w;
     const u32 e0 = rd16(e), e2 = rd16(e + 2);
-    const bool mirrored = rds32(O::gl(g::course_id)) == -1;
+    const bool mirrored = rds32(O::gl(g::course_mirror)) == -1;
     const u32 p = mirrored ? e2 : e0, q = mirrored ? e0 : e2;
     const u32 kind = rd16(e + 4);
     const u32 verts = rd32(O::gl(g::col_vertices));
@@ -191,7 +191,7 @@ static inline void eng_collide(void) {
         react = true;
       } else if (collide_sound_edges<O>() && (kind == 9 || kind == 10)) {
         // A sound edge: crossing it only queues its sound, for the player.
-        if (f == 0 && sound != 0) gcall(0x800168ECu /* cmdq_add */, 11, sound);
+        if (f == 0 && sound != 0) gcall(mainx::cmdq_add, 11, sound);
       } else if (kind >= 9 && kind <= 12) {
         const s32 above = subw(rds32(r + O::rf(rr::SNAP_CUR) + cr::GROUND), rds32(a + 4));
         react = above <= (kind == 9 ? 256 : kind == 12 ? 1024 : 512);

@@ -16,7 +16,6 @@ constexpr u32 CRASH = 1848, ZONE_STATE = 3246, SOUND = 18711, VOICE_REC = 18712;
 }  // namespace zf
 // Main-executable routines the control and the zones call.
 namespace zlib {
-constexpr u32 cmdq_add = 0x800168EC, rand = 0x80044D30;
 }
 
 // ---- Traits: the zone pass ----------------------------------------------------------
@@ -108,7 +107,7 @@ static inline void zone_sound(u32 r, u32 zone, s32 rider_no, u32 sound, u32 tabl
   const s32 k = rds16(rd32(O::gl(g::race_settings)) + rs::KIND);
   s32 f = 32;
   if (k == 8) {
-    const s32 x = (s32)gcall(zlib::rand);
+    const s32 x = (s32)gcall(mainx::rand);
     f = rds16(table + 2u * (u32)grem(x, 3));
     if (f < 0) return;
   } else if (k == 2) {
@@ -131,7 +130,7 @@ static inline void zone_sound(u32 r, u32 zone, s32 rider_no, u32 sound, u32 tabl
       }
     }
   }
-  gcall(zlib::cmdq_add, f, rd8(r + O::rf(zf::SOUND)));
+  gcall(mainx::cmdq_add, f, rd8(r + O::rf(zf::SOUND)));
 }
 
 // Kinds of zone edges that are tested.
@@ -173,7 +172,7 @@ static inline void eng_zone_edges(void) {
     const u32 w = rd16(h);
     const u32 e = rd32(O::gl(g::col_edges)) + 6 * w;
     const u32 e0 = rd16(e), e2 = rd16(e + 2);
-    const bool mirrored = rds32(O::gl(g::course_id)) == -1;
+    const bool mirrored = rds32(O::gl(g::course_mirror)) == -1;
     const u32 p = mirrored ? e2 : e0, q = mirrored ? e0 : e2;
     const u32 kind = rd16(e + 4);
     if (!zone_kind_tested<O>(kind)) continue;

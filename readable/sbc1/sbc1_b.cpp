@@ -14,24 +14,24 @@
 
 using namespace race;
 
-static void sbc1_resetRider_(void) { eng_reset_rider<Sbc1>(); }
-static void sbc1_riderStats_(void) { eng_rider_stats<Sbc1>(); }
-static void sbc1_riderMatrices_(void) { eng_rider_matrices<Sbc1>(); }
-static void sbc1_axisLatch_(void) { eng_axis_latch<Sbc1>(); }
-static void sbc1_riderAxes_(void) { eng_rider_axes<Sbc1>(); }
-static void sbc1_riderSpeed_(void) { eng_rider_speed<Sbc1>(); }
-static void sbc1_groundHeight_(void) { eng_ground_height<Sbc1>(); }
-static void sbc1_groundProbe_(void) { eng_ground_probe<Sbc1>(); }
-static void sbc1_findSegment_(void) { eng_find_segment<Sbc1>(); }
-static void sbc1_projectOnGround_(void) { eng_project_on_ground<Sbc1>(); }
-static void sbc1_slopeAngle_(void) { eng_slope_angle<Sbc1>(); }
-static void sbc1_groundContact_(void) { eng_ground_contact<Sbc1>(); }
-static void sbc1_placeInSegment_(void) { eng_place_in_segment<Sbc1>(); }
-static void sbc1_readTrickCombos_(void) { eng_read_trick_combos<Sbc1>(); }
-static void sbc1_resetRecord_(void) { eng_reset_record<Sbc1>(); }
+static void sbc1_resetRider_(void) { eng_resetRider<Sbc1>(); }
+static void sbc1_riderStats_(void) { eng_riderStats<Sbc1>(); }
+static void sbc1_riderMatrices_(void) { eng_riderMatrices<Sbc1>(); }
+static void sbc1_axisLatch_(void) { eng_axisLatch<Sbc1>(); }
+static void sbc1_riderAxes_(void) { eng_riderAxes<Sbc1>(); }
+static void sbc1_riderSpeed_(void) { eng_riderSpeed<Sbc1>(); }
+static void sbc1_groundHeight_(void) { eng_groundHeight<Sbc1>(); }
+static void sbc1_groundProbe_(void) { eng_groundProbe<Sbc1>(); }
+static void sbc1_findSegment_(void) { eng_findSegment<Sbc1>(); }
+static void sbc1_projectOnGround_(void) { eng_projectOnGround<Sbc1>(); }
+static void sbc1_slopeAngle_(void) { eng_slopeAngle<Sbc1>(); }
+static void sbc1_groundContact_(void) { eng_groundContact<Sbc1>(); }
+static void sbc1_placeInSegment_(void) { eng_placeInSegment<Sbc1>(); }
+static void sbc1_readTrickCombos_(void) { eng_readTrickCombos<Sbc1>(); }
+static void sbc1_resetRecord_(void) { eng_resetRecord<Sbc1>(); }
 static void sbc1_checksum_(void) { eng_checksum<Sbc1>(); }
 static void sbc1_8006A1EC_(void) { eng_crash_penalty<Sbc1>(); }
-static void sbc1_trickName_(void) { eng_trick_name<Sbc1>(); }
+static void sbc1_trickName_(void) { eng_trickName<Sbc1>(); }
 static void sbc1_anim_set_(void) { eng_anim_set<Sbc1>(); }
 static void sbc1_80063780_(void) { eng_view_reset<Sbc1>(); }
 static void sbc1_loadRaceData_(void) { eng_loadRaceData<Sbc1>(); }

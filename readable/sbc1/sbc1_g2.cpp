@@ -11,7 +11,7 @@
 using namespace race;
 
 static void sbc1_zone_edges_(void) { eng_zone_edges<Sbc1>(); }
-static void sbc1_playerAirControl_(void) { eng_player_air_control<Sbc1>(); }
+static void sbc1_playerAirControl_(void) { eng_playerAirControl<Sbc1>(); }
 
 const GameEntry game_sbc1_g2[] = {
     GAME_ENTRY(sbc1_zone_edges),

@@ -21,7 +21,7 @@ static void sbc2_rank_race_(void) { eng_rank_race<Sbc2>(); }
 static void sbc2_rank_ahead_(void) { eng_rank_ahead<Sbc2>(); }
 static void sbc2_rider_rank_(void) { eng_rider_rank<Sbc2>(); }
 static void sbc2_place_at_start_(void) { eng_place_at_start<Sbc2>(); }
-static void sbc2_loadRaceData_(void) { eng_sbc2_loadRaceData<Sbc2>(); }
+static void sbc2_loadRaceData_(void) { eng_sbc2_loadRacerTextures<Sbc2>(); }
 static void sbc2_upload_rider_tex_(void) { eng_upload_rider_tex<Sbc2>(); }
 static void sbc2_mirror_texture_(void) { eng_mirror_texture<Sbc2>(); }
 static void sbc2_initRace_(void) { eng_sbc2_initRace<Sbc2>(); }

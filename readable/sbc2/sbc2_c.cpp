@@ -27,7 +27,7 @@ static void sbc2_animIcon_(void) { eng_animIcon<Sbc2>(); }
 static void sbc2_drawArrow_(void) { eng_drawArrow<Sbc2>(); }
 static void sbc2_drawGaugeB_(void) { eng_drawGaugeB<Sbc2>(); }
 static void sbc2_drawRaceHud_(void) { eng_sbc2_drawRaceHud<Sbc2>(); }
-static void sbc2_playerAirControl_(void) { eng_player_air_control<Sbc2>(); }
+static void sbc2_playerAirControl_(void) { eng_playerAirControl<Sbc2>(); }
 static void sbc2_voiceIsOff_(void) { eng_voiceIsOff<Sbc2>(); }
 
 const GameEntry game_sbc2_c[] = {

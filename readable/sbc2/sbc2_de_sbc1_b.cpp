@@ -14,7 +14,7 @@
 
 using namespace race;
 
-static void sbc2_resetRecord_(void) { eng_reset_record<Sbc2>(); }
+static void sbc2_resetRecord_(void) { eng_resetRecord<Sbc2>(); }
 static void sbc2_setupLights_(void) { eng_setupLights<Sbc2>(); }
 static void sbc2_ringInit_(void) { eng_ringInit<Sbc2>(); }
 static void sbc2_80063780_(void) { eng_view_reset<Sbc2>(); }
@@ -22,21 +22,21 @@ static void sbc2_buildTrackModel_(void) { eng_buildTrackModel<Sbc2>(); }
 static void sbc2_spawnSegment_(void) { eng_spawnSegment<Sbc2>(); }
 static void sbc2_poolAlloc_(void) { eng_poolAlloc<Sbc2>(); }
 static void sbc2_anim_set_(void) { eng_anim_set<Sbc2>(); }
-static void sbc2_riderStats_(void) { eng_rider_stats<Sbc2>(); }
-static void sbc2_placeInSegment_(void) { eng_place_in_segment<Sbc2>(); }
+static void sbc2_riderStats_(void) { eng_riderStats<Sbc2>(); }
+static void sbc2_placeInSegment_(void) { eng_placeInSegment<Sbc2>(); }
 static void sbc2_8006A1EC_(void) { eng_crash_penalty<Sbc2>(); }
 static void sbc2_checksum_(void) { eng_checksum<Sbc2>(); }
-static void sbc2_riderAxes_(void) { eng_rider_axes<Sbc2>(); }
-static void sbc2_axisLatch_(void) { eng_axis_latch<Sbc2>(); }
+static void sbc2_riderAxes_(void) { eng_riderAxes<Sbc2>(); }
+static void sbc2_axisLatch_(void) { eng_axisLatch<Sbc2>(); }
 static void sbc2_initShadowPrim_(void) { eng_initShadowPrim<Sbc2>(); }
-static void sbc2_riderSpeed_(void) { eng_rider_speed<Sbc2>(); }
+static void sbc2_riderSpeed_(void) { eng_riderSpeed<Sbc2>(); }
 static void sbc2_drawShadow_(void) { eng_drawShadow<Sbc2>(); }
 static void sbc2_setupCourseSpecials_(void) { eng_setupCourseSpecials<Sbc2>(); }
-static void sbc2_groundHeight_(void) { eng_ground_height<Sbc2>(); }
-static void sbc2_findSegment_(void) { eng_find_segment<Sbc2>(); }
-static void sbc2_groundProbe_(void) { eng_ground_probe<Sbc2>(); }
-static void sbc2_projectOnGround_(void) { eng_project_on_ground<Sbc2>(); }
-static void sbc2_slopeAngle_(void) { eng_slope_angle<Sbc2>(); }
+static void sbc2_groundHeight_(void) { eng_groundHeight<Sbc2>(); }
+static void sbc2_findSegment_(void) { eng_findSegment<Sbc2>(); }
+static void sbc2_groundProbe_(void) { eng_groundProbe<Sbc2>(); }
+static void sbc2_projectOnGround_(void) { eng_projectOnGround<Sbc2>(); }
+static void sbc2_slopeAngle_(void) { eng_slopeAngle<Sbc2>(); }
 
 const GameEntry game_sbc2_de_sbc1_b[] = {
     GAME_ENTRY(sbc2_resetRecord),

@@ -108,7 +108,7 @@ static void sbc2_banner_shatter_(void) { eng_banner_shatter<Sbc2>(); }
 static void sbc2_strip_banner_draw_(void) { eng_strip_banner_draw<Sbc2>(); }
 static void sbc2_title_drop_(void) { eng_title_drop<Sbc2>(); }
 static void sbc2_strip_banner2_draw_(void) { eng_strip_banner2_draw<Sbc2>(); }
-static void sbc2_print_(void) { eng_font_print<Sbc2>(); }
+static void sbc2_print_(void) { eng_sbc2_print<Sbc2>(); }
 static void sbc2_font_color_(void) { eng_font_color<Sbc2>(); }
 
 const GameEntry game_sbc2_e[] = {

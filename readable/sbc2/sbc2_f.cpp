@@ -29,11 +29,11 @@ static void sbc2_steer_velocity_(void) { eng_steer_velocity<Sbc2>(); }
 static void sbc2_slope_average_(void) { eng_slope_average<Sbc2>(); }
 static void sbc2_rider_nudge_(void) { eng_rider_nudge<Sbc2>(); }
 static void sbc2_allocTrackBuffers_(void) { eng_allocTrackBuffers<Sbc2>(); }
-static void sbc2_resetRider_(void) { eng_reset_rider<Sbc2>(); }
+static void sbc2_resetRider_(void) { eng_resetRider<Sbc2>(); }
 static void sbc2_nop(void) { eng_nop<Sbc2>(); }
-static void sbc2_readTrickCombos_(void) { eng_read_trick_combos<Sbc2>(); }
+static void sbc2_readTrickCombos_(void) { eng_readTrickCombos<Sbc2>(); }
 static void sbc2_banner_sort_(void) { eng_sort_start_banner<Sbc2>(); }
-static void sbc2_groundContact_(void) { eng_ground_contact<Sbc2>(); }
+static void sbc2_groundContact_(void) { eng_groundContact<Sbc2>(); }
 static void sbc2_rider_step_rail_(void) { eng_rider_step_rail<Sbc2>(); }
 static void sbc2_rider_move_(void) { eng_rider_move<Sbc2>(); }
 static void sbc2_collide_(void) { eng_collide<Sbc2>(); }
