@@ -28,7 +28,11 @@ as_player() { setpriv --reuid=$player --regid=$player --clear-groups "$@"; }
 as_player test -w app && fail "le dossier du programme est modifiable par le joueur"
 
 zel_xvfb 1024x768
-before=$(ls -lA --time-style=+%s app | md5sum)
+# What the folder holds, without the blocks its files take: a file just
+# copied may still hold blocks reserved ahead that the filesystem gives back
+# later, whatever the program does.
+listing() { find app -printf '%P %y %s %T@ %m %U\n' | sort; }
+before=$(listing)
 
 # play NAME [VAR=VALUE...]: a windowed run as the player, a quick save (F5),
 # then the window closed (as by its close button).
@@ -67,5 +71,5 @@ play maison
 check maison "$t/maison/.local/share/zelnative"
 play xdg XDG_DATA_HOME="$t/donnees"
 check xdg "$t/donnees/zelnative"
-[ "$(ls -lA --time-style=+%s app | md5sum)" = "$before" ] || fail "le dossier du programme a changé : $(ls -la app)"
+[ "$(listing)" = "$before" ] || fail "le dossier du programme a changé : $(diff <(echo "$before") <(listing))"
 echo "dossier de données : conforme"
