@@ -1075,6 +1075,37 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   rc_use_table(nullptr, 0);
 }
 
+// A loop without a block that a translated block on another page rewrites
+// into an idle loop within the same run: the loop's page holds no translated
+// block, so only the note that the loop was examined watches that page, and
+// the idle loop must be counted forward in that run.
+TEST_F(RcTest, LoopWithoutBlockSeesATranslatedStoreMakeItIdle) {
+  const u32 X = 0x80010000, REW = 0x80010400;
+  const u32 spin = I(5, 5, 0, 0xFFFF), by1 = I(9, 5, 5, 0xFFFF);
+  // Once the count is out: X's delay slot becomes a nop, a1 is set again.
+  const u32 rew[] = {I(43, 8, 0, 4), I(9, 0, 5, 10), (2u << 26) | ((X >> 2) & 0x03FFFFFF), 0};
+  cadd(REW, rew, 4);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  ASSERT_NE(c.find(REW), nullptr);
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  reset_at(X);
+  put_words(X, {spin, by1, (2u << 26) | ((REW >> 2) & 0x03FFFFFF), 0});
+  put_words(REW, std::vector<u32>(rew, rew + 4));
+  P->cpu.r[5] = 20;
+  P->cpu.r[8] = X;
+  rc_hits = rc_idle_counted = 0;
+  cpu_run();
+  EXPECT_EQ(P->cpu.pc, X);
+  EXPECT_EQ(P->cpu.r[5], 10u);
+  EXPECT_EQ(rc_hits, 1u);
+  EXPECT_GT(rc_idle_counted, 0u) << "the idle loop the store made is counted forward in the same run";
+  rc_use_table(nullptr, 0);
+  rc_collect_clear();
+}
+
+
 }  // namespace
 
 namespace {
