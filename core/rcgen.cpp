@@ -563,10 +563,9 @@ static void group_lead(const char *base) {
           em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
 }
 
-// At a group's first store: its stores' pages noted at once. All of them in
-// the page the function last noted (the common case) changes nothing; else
-// each store is noted as it would be at its own place, own-words check of a
-// loop included. Nobody compares generations within the block, so earlier
+// At a group's first store: its stores' pages noted at once. Pages nobody
+// watches (the common case) need nothing; else each store is noted as it
+// would be at its own place, own-words check of a loop included. Nobody compares generations within the block, so earlier
 // is as good, and a store that an exception then spares was only noted in
 // vain.
 static void group_notes(const char *base, u32 ld_) {
