@@ -55,6 +55,7 @@ static u8 pf_mask;
 extern "C" {
 // One more than the pages: the never-stored page of words outside RAM.
 u32 rc_wgen[RC_WGEN_PAGES + 1];
+u8 rc_wpage[RC_WGEN_PAGES + 2];
 u64 rc_self_until;
 u32 rc_self_runs;
 int rc_io_seen;
@@ -102,6 +103,9 @@ void rc_use_table(const RBlock *blocks, int n) {
   slots = nullptr;
   memset(sbits, 0xFF, sizeof sbits);
   busy.pc = 1;
+  // Nothing found before is trusted any more, so no page needs watching.
+  rc_run_no++;
+  memset(rc_wpage, 0, RC_WGEN_PAGES + 2);
 }
 
 static int build_index(void) {
@@ -201,6 +205,8 @@ static u32 idle_words(const u32 *w, u32 avail, u32 pc);
 static inline const RBlock *run_check(Slot *e, u32 pc) {
   u32 gen = rc_wgen[e->pg0] + rc_wgen[e->pg1];
   if (e->run == rc_run_no && e->gen == gen) return e->hit;
+  RC_WATCH(e->pg0);
+  RC_WATCH(e->pg1);
   e->hit = match(e, pc);
   e->run = rc_run_no;
   e->gen = gen;
@@ -507,6 +513,8 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         busy.pg1 = p < 0x00800000 ? ((o + span) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;
         busy.pc = pc;
         busy.run = rc_run_no;
+        RC_WATCH(busy.pg0);
+        RC_WATCH(busy.pg1);
         busy.gen = rc_wgen[busy.pg0] + rc_wgen[busy.pg1];
       }
     }

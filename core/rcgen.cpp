@@ -563,12 +563,11 @@ static void group_lead(const char *base) {
           em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
 }
 
-// At a group's first store: its stores' pages noted at once. All of them in
-// the page the function last noted (the common case) changes nothing; else
-// each store is noted as it would be at its own place, own-words check of a
-// loop included. Nobody compares generations within the block, so earlier
-// is as good, and a store that an exception then spares was only noted in
-// vain.
+// At a group's first store: its stores' pages noted at once. Pages nobody
+// watches (the common case) need nothing; else each store is noted as it
+// would be at its own place, own-words check of a loop included. Nobody
+// compares generations within the block, so earlier is as good, and a store
+// that an exception then spares was only noted in vain.
 static void group_notes(const char *base, u32 ld_) {
   fprintf(em.g, "    if (!ISO() && RC_SPAN_MISS(%s + 0x%08xu, %d)) {\n", base, (u32)em.grp_st_lo[ld_],
           em.grp_st_hi[ld_] - em.grp_st_lo[ld_]);

@@ -21,33 +21,42 @@ typedef struct RBlock {
 
 void rc_exc(Cpu *c, int code, u32 pc, int in_delay);
 
-/* Store generation of each 256-byte page of guest RAM: every store of the
-   processor bumps its page, so a block whose pages kept their generation
-   still holds the words it was compared with. Pages this small keep a loop's
-   stores into nearby data from costing it its proof. */
+/* Store generation of each 256-byte page of guest RAM: a block whose pages
+   kept their generation still holds the words it was compared with. Pages
+   this small keep a loop's stores into nearby data from costing it its
+   proof. The interpreters bump the page of every store; translated code
+   bumps only the pages somebody watches (rc_wpage nonzero): whoever is about
+   to trust a page's generation marks the page first, so that from then on
+   every store into it is counted, and the stack and data pages that hold no
+   code cost a store one load and a branch. A page stays watched until the
+   table of blocks changes (between runs: every trust is renewed then). */
 #define RC_WGEN_SHIFT 8
 #define RC_WGEN_PAGES (0x200000u >> RC_WGEN_SHIFT)
 extern u32 rc_wgen[];
+/* One more than the pages and the never-stored page of words outside RAM, so
+   that the two pages of a span below a page's size are read as one u16. */
+extern u8 rc_wpage[];
 #define RC_WGEN_BUMP(off) (rc_wgen[(off) >> RC_WGEN_SHIFT]++)
-/* Generated code bumps a page once between two looks at the generations: a
-   second bump before anyone compared would tell nobody anything, and a loop
-   storing into one page would wait on the counter at every store. lp, a
-   local of each generated function, is the guest address (low 8 bits 0) of
-   the RAM page bumped since the function last looked (or called out);
-   RC_WGEN_NONE: none. Being an address of RAM, it also spares the next
-   aligned store into that page its RAM test (RC_LP_HIT). */
+#define RC_WATCH(pg) (rc_wpage[(pg)] = 1)
+/* lp, a local of each generated function, is the guest address (low 8 bits
+   0) of a RAM page through segment 4 that a store of the function found
+   watched by nobody; RC_WGEN_NONE: none. A store into it needs neither a RAM
+   test nor a note (RC_LP_HIT). Within the function only a look at a block's
+   words (rc_still) can start watching a page, and it forgets lp then; calls
+   out forget it too. */
 #define RC_WGEN_NONE 0xFFFFFFFFu
 #define RC_LP_PAGE(a) ((a) & ~((1u << RC_WGEN_SHIFT) - 1u))
 static inline void rc_wgen_note(u32 a, u32 *lp) {
   if (__builtin_expect(RC_LP_PAGE(a) != *lp, 0)) {
-    rc_wgen[(a & 0x1FFFFFu) >> RC_WGEN_SHIFT]++;
-    *lp = RC_LP_PAGE(a);
+    const u32 p = (a & 0x1FFFFFu) >> RC_WGEN_SHIFT;
+    if (__builtin_expect(rc_wpage[p], 0)) rc_wgen[p]++;
+    else *lp = RC_LP_PAGE(a);
   }
 }
 /* A store at a whose bits in m (the alignment) are 0 into the page lp holds:
-   RAM, already noted, and never the isolated cache (lp is only set while the
-   cache is not isolated, in functions that cannot change it). RC_WGEN_NONE
-   has bits the mask keeps, so it never matches. */
+   RAM, watched by nobody, and never the isolated cache (lp is only set while
+   the cache is not isolated, in functions that cannot change it).
+   RC_WGEN_NONE has bits the mask keeps, so it never matches. */
 #define RC_LP_HIT(a, m) __builtin_expect(((a) & (~((1u << RC_WGEN_SHIFT) - 1u) | (m))) == lp, 1)
 
 /* A block that branches back to its own start runs again at once while the
@@ -103,10 +112,14 @@ void rc_io_at(const Cpu *c, u32 ix);
    store generation: the run's filter does not change within the run. */
 static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen, u32 *lp) {
   u32 gen = rc_wgen[pg0] + rc_wgen[pg1];
-  /* What is trusted from here on must see the caller's next store. */
-  *lp = RC_WGEN_NONE;
+  /* Found so in this run: its pages were watched then, so the caller's lp
+     cannot be one of them. */
   if (seen->run == rc_run_no && seen->gen == gen) return 1;
   if (!RC_MAY_ENTER(t)) return 0;
+  /* What is trusted from here on must see the caller's next store. */
+  RC_WATCH(pg0);
+  RC_WATCH(pg1);
+  *lp = RC_WGEN_NONE;
   if (memcmp(RC_RAM(c) + (t & 0x1FFFFFu), words, 4 * (size_t)n) != 0) return 0;
   seen->run = rc_run_no;
   seen->gen = gen;
@@ -246,11 +259,15 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
 #define SWQ(gp, off, v) do { u32 v_ = (v); RC_ST_QUIET(gp, 4, off, v_); } while (0)
 #define SHQ(gp, off, v) do { u16 v_ = (v); RC_ST_QUIET(gp, 2, off, v_); } while (0)
 #define SBQ(gp, off, v) do { u8 v_ = (v); RC_ST_QUIET(gp, 1, off, v_); } while (0)
-/* The stores from x up to x + d (d below a page) all lie in the page lp
-   holds: x and x + d in one page, that one. x has passed a group's test (RAM
-   through segment 4), so that x - RC_WGEN_NONE, x + 1, is never below a
-   page's size. */
-#define RC_SPAN_MISS(x, d) __builtin_expect((x) - lp >= (1u << RC_WGEN_SHIFT) - (u32)(d), 0)
+/* Whether somebody watches a page the stores from x up to x + d (d below a
+   page) may touch: the page of x or the next. x has passed a group's test
+   (RAM through segment 4), so that x + 0x80000000 is its offset in RAM. */
+static inline int rc_span_watched(u32 x) {
+  u16 w;
+  memcpy(&w, rc_wpage + ((x + 0x80000000u) >> RC_WGEN_SHIFT), 2);
+  return w != 0;
+}
+#define RC_SPAN_MISS(x, d) __builtin_expect(rc_span_watched(x), 0)
 /* Loads after RC_SLOW: the offset is the value it tested. (Stores keep the
    masked address: the compiler then spills less around their notes.) */
 static inline u32 rc_off_lw(Cpu *c, u32 o) { u32 v; memcpy(&v, RC_RAM(c) + o, 4); return v; }
@@ -269,9 +286,11 @@ static inline u32 rc_off_lh(Cpu *c, u32 o) { u16 v; memcpy(&v, RC_RAM(c) + o, 2)
    RG_MAX_INSNS, so that the block count cannot overflow into the
    instruction count); lim drops to 0 for good once an access touched an I/O
    register or a store hit the loop's own words (RAM offsets rg_lo up to
-   rg_lo + rg_span). A page holding the loop's words is never the one
-   remembered as bumped, so every store into such a page is looked at. The loop is entered only with the status register's
-   cache isolation off, which none of its blocks can change. */
+   rg_lo + rg_span). The page of every block the loop has entered or
+   checked is watched, so every store into such a page is looked at; a block
+   not checked yet is compared when first reached. The loop is entered only
+   with the status register's cache isolation off, which none of its blocks
+   can change. */
 #define RG_BLOCK_BITS 24
 #define RG_MAX_INSNS (1u << 20)
 #define RG_CYCLES() (base + (n >> RG_BLOCK_BITS) * (u64)cpu_cyc)
@@ -310,11 +329,14 @@ static inline u64 rg_limit(u64 base) {
 #define RG_OUTV(e) ((void)({ CY(rc_ix); SYNC(); rc_io_at(c, rc_ix); lp = RC_WGEN_NONE; e; RG_BACK(); \
                              n -= (u64)rc_ix << RG_BLOCK_BITS; }))
 static inline void rg_wgen_note(u32 a, u32 *lp, u64 *lim, u32 lo, u32 span) {
-  u32 off = a & 0x1FFFFFu, p = off >> RC_WGEN_SHIFT, p0 = lo >> RC_WGEN_SHIFT;
+  const u32 off = a & 0x1FFFFFu, p = off >> RC_WGEN_SHIFT;
   if (__builtin_expect(RC_LP_PAGE(a) != *lp, 0)) {
-    rc_wgen[p]++;
-    if (p - p0 > ((lo + span - 1) >> RC_WGEN_SHIFT) - p0) *lp = RC_LP_PAGE(a);
-    else if (off - lo < span) *lim = 0;
+    if (__builtin_expect(rc_wpage[p], 0)) {
+      rc_wgen[p]++;
+      if (off - lo < span) *lim = 0;
+    } else {
+      *lp = RC_LP_PAGE(a);
+    }
   }
 }
 #define RG_NOTE(a) rg_wgen_note((a), &lp, &lim, rg_lo, rg_span)

@@ -1075,6 +1075,37 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   rc_use_table(nullptr, 0);
 }
 
+// A loop without a block that a translated block on another page rewrites
+// into an idle loop within the same run: the loop's page holds no translated
+// block, so only the note that the loop was examined watches that page, and
+// the idle loop must be counted forward in that run.
+TEST_F(RcTest, LoopWithoutBlockSeesATranslatedStoreMakeItIdle) {
+  const u32 X = 0x80010000, REW = 0x80010400;
+  const u32 spin = I(5, 5, 0, 0xFFFF), by1 = I(9, 5, 5, 0xFFFF);
+  // Once the count is out: X's delay slot becomes a nop, a1 is set again.
+  const u32 rew[] = {I(43, 8, 0, 4), I(9, 0, 5, 10), (2u << 26) | ((X >> 2) & 0x03FFFFFF), 0};
+  cadd(REW, rew, 4);
+  Compiled c;
+  ASSERT_TRUE(compile_collected(c));
+  ASSERT_NE(c.find(REW), nullptr);
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  reset_at(X);
+  put_words(X, {spin, by1, (2u << 26) | ((REW >> 2) & 0x03FFFFFF), 0});
+  put_words(REW, std::vector<u32>(rew, rew + 4));
+  P->cpu.r[5] = 20;
+  P->cpu.r[8] = X;
+  rc_hits = rc_idle_counted = 0;
+  cpu_run();
+  EXPECT_EQ(P->cpu.pc, X);
+  EXPECT_EQ(P->cpu.r[5], 10u);
+  EXPECT_EQ(rc_hits, 1u);
+  EXPECT_GT(rc_idle_counted, 0u) << "the idle loop the store made is counted forward in the same run";
+  rc_use_table(nullptr, 0);
+  rc_collect_clear();
+}
+
+
 }  // namespace
 
 namespace {
@@ -1286,6 +1317,44 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
     rc_use_table(nullptr, 0);
     rc_collect_clear();
   }
+}
+
+// A page only starts being watched when a block on it is first looked at;
+// a store into it before that needs no note, and the function then lets
+// further stores into that page through unnoted. Here a loop of five blocks
+// (too many to be all checked on entering) stores into data on B's page in
+// its first block, before B is first reached; B then rewrites its own first
+// word from adding 1 to adding 100, and the next round must run the new word.
+TEST_F(RcTest, LoopSeesABlockRewrittenOnAPageStoredToBeforeItWasReached) {
+  const u32 A = 0x80010000, B = 0x80010200, END = B + 20, DATA = B + 0x80;
+  auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto load = [&] {
+    reset_at(A);
+    // A, then three more blocks on A's page, then B.
+    put_words(A, {I(43, 8, 10, 0), j(A + 12), 0, I(9, 3, 3, 1), j(A + 24), 0, I(9, 3, 3, 1), j(A + 36), 0,
+                  I(9, 3, 3, 1), j(B), 0});
+    put_words(B, {I(9, 2, 2, 1), I(43, 12, 11, 0), I(9, 5, 5, 0xFFFF), I(5, 5, 0, (A - (B + 16)) >> 2), 0});
+    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+    P->cpu.r[5] = 10;
+    P->cpu.r[8] = DATA;
+    P->cpu.r[10] = 0x5A5A5A5A;
+    P->cpu.r[11] = I(9, 2, 2, 100);
+    P->cpu.r[12] = B;
+  };
+  load();
+  collect_to(END);
+  ASSERT_EQ(P->cpu.r[2], 901u);
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
+  load();
+  rc_hits = 0;
+  runs_to(END);
+  EXPECT_EQ(P->cpu.pc, END);
+  EXPECT_EQ(P->cpu.r[2], 901u);
+  EXPECT_EQ(P->cpu.r[3], 30u);
+  EXPECT_GT(rc_hits, 0u);
+  rc_use_table(nullptr, 0);
+  rc_collect_clear();
 }
 
 // An inner loop of two blocks (A, B) within an outer one, entered at B from
