@@ -304,6 +304,11 @@ struct Emit {
   // Place in its block of the instruction being written, from 1: a way out
   // tells the clocks where its block began (rc_ix, folded by the compiler).
   u32 ins_no;
+  // What a fault in the block's delay slot reports as the branch's taken
+  // flag: tk, which a conditional branch sets, or 1 after a jump, which
+  // sets nothing (in a loop's function tk still holds the previous block's
+  // branch).
+  const char *slot_tk;
 
   // Inside the rounds a self-looping block runs all at once (gen_rounds):
   // every address was tested on arriving, so accesses go straight to RAM and
@@ -528,10 +533,10 @@ static void charge(void) {
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
   if (em.loop_text)
     fprintf(em.g, "{ CY(%u); RG_FAULT(); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", em.ins_no, prefix, code,
-            addr, in_slot ? "tk" : "0");
+            addr, in_slot ? em.slot_tk : "0");
   else
     fprintf(em.g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
-            in_slot ? "tk" : "0");
+            in_slot ? em.slot_tk : "0");
 }
 
 // rd = a << sa (op '<'), a + b or a - b: when both sides are multiples of
@@ -959,6 +964,8 @@ static void find_groups(const u32 *words, u32 n, int direct) {
 // unless direct. 0 when an instruction ended the function (exception exit).
 static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direct) {
   lin_reset();
+  const u32 bop = ends_branch ? words[n - 2] >> 26 : 1;
+  em.slot_tk = bop == 0 || bop == 2 || bop == 3 ? "1" : "tk";
   find_groups(words, n, direct);
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;

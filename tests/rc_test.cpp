@@ -1889,6 +1889,13 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        {I(35, 4, 5, 0), I(9, 4, 4, 4), I(9, 7, 7, 1), I(43, 5, 7, 0), br(5, 4, 6, L + 16, L), 0},
        false,
        {{"a table of pointers, the first one loaded over one into RAM", TABLE, 0x80141000, TABLE + 0x400, 0, -1}}},
+      // Two blocks: a branch not taken, then a jump back whose delay slot's
+      // store faults. The fault is in the jump's slot, whatever the branch
+      // before it decided.
+      {"a jump back whose delay slot's store faults, after a branch not taken",
+       {I(4, 4, 6, 4), 0, I(9, 4, 4, 2), (2u << 26) | ((L >> 2) & 0x03FFFFFF), I(43, 4, 7, 0)},
+       false,
+       {{"in its second round", 0x80100002, 0, 0x80200000, 0, 5}}},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
