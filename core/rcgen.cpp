@@ -1755,6 +1755,18 @@ static void gen_loop(int id) {
     }
     if (two) fputs("    }\n", em.g);
     if (ind_chain(b)) {
+      // A case of a jump through a register: on into member row m at its
+      // address, once its words are known to be those in memory.
+      auto jump_case = [&](u32 m) {
+        const u32 t = cb[m].pc, bit = member_index(rows, m);
+        if (eager) {
+          fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
+          return;
+        }
+        fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
+        chain_cond(t);
+        fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
+      };
       // A return mostly lands on the return site of a call made within the
       // function: those few sites are looked up first, then every block (a
       // frame may return elsewhere), each with the checks of any jump into
@@ -1765,32 +1777,14 @@ static void gen_loop(int id) {
       const u32 jb = words[b->n - 2];
       if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
         fputs("    switch (tg) {\n", em.g);
-        for (size_t q = 0; q < sites.size(); q++) {
-          const u32 t = cb[sites[q]].pc, bit = member_index(rows, sites[q]);
-          if (eager) {
-            fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
-            continue;
-          }
-          fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
-          chain_cond(t);
-          fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
-        }
+        for (u32 m : sites) jump_case(m);
         fputs("    }\n", em.g);
       }
       // A jump through a register: on at once to the loop's block there,
       // else on through the file's blocks once out of the loop.
       fputs("    switch (tg) {\n", em.g);
-      for (u32 m : rows) {
-        u32 t = cb[m].pc, bit = member_index(rows, m);
-        if (chain_row(t) != (int)m) continue;
-        if (eager) {
-          fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
-          continue;
-        }
-        fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
-        chain_cond(t);
-        fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
-      }
+      for (u32 m : rows)
+        if (chain_row(cb[m].pc) == (int)m) jump_case(m);
       fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
       continue;
     }
