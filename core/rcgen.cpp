@@ -304,6 +304,11 @@ struct Emit {
   // Place in its block of the instruction being written, from 1: a way out
   // tells the clocks where its block began (rc_ix, folded by the compiler).
   u32 ins_no;
+  // What a fault in the block's delay slot reports as the branch's taken
+  // flag: tk, which a conditional branch sets, or 1 after a jump, which
+  // sets nothing (in a loop's function tk still holds the previous block's
+  // branch).
+  const char *slot_tk;
 
   // Inside the rounds a self-looping block runs all at once (gen_rounds):
   // every address was tested on arriving, so accesses go straight to RAM and
@@ -528,10 +533,10 @@ static void charge(void) {
 static void exc_exit(int count, const char *prefix, int code, u32 addr, int in_slot) {
   if (em.loop_text)
     fprintf(em.g, "{ CY(%u); RG_FAULT(); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", em.ins_no, prefix, code,
-            addr, in_slot ? "tk" : "0");
+            addr, in_slot ? em.slot_tk : "0");
   else
     fprintf(em.g, "{ CY(due + %d); SYNC(); %src_exc(c, %d, 0x%08xu, %s); return; }\n", count, prefix, code, addr,
-            in_slot ? "tk" : "0");
+            in_slot ? em.slot_tk : "0");
 }
 
 // rd = a << sa (op '<'), a + b or a - b: when both sides are multiples of
@@ -958,6 +963,8 @@ static void find_groups(const u32 *words, u32 n, int direct) {
 // unless direct. 0 when an instruction ended the function (exception exit).
 static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direct) {
   lin_reset();
+  const u32 bop = ends_branch ? words[n - 2] >> 26 : 1;
+  em.slot_tk = bop == 0 || bop == 2 || bop == 3 ? "1" : "tk";
   find_groups(words, n, direct);
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
@@ -1329,6 +1336,16 @@ static void find_recursion(void) {
   }
 }
 
+// The return site of row's call when the call, its callee's entry and its
+// return site are all blocks of loop id (its return then comes back within
+// the loop's function), else -1.
+static int return_site(u32 row, int id) {
+  int callee, back;
+  if (!call_rows(row, &callee, &back)) return -1;
+  if (em.loop_of[callee - em.part_lo] != id || em.loop_of[back - em.part_lo] != id) return -1;
+  return back;
+}
+
 static int loop_member(u32 i) {
   if (i > 0 && cb[i - 1].pc == cb[i].pc) return 0;  // variants other than the first
   const CBlock *b = &cb[i];
@@ -1624,7 +1641,7 @@ static int gen_rounds(const CBlock *b) {
   // in the step's direction: the rounds that go round, when it divides.
   fprintf(em.g, "    {\n    u32 rs_d = %s - %s, rs_k;\n", st > 0 ? lim : cmp, st > 0 ? cmp : lim);
   fprintf(em.g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu;\n", mag, mag);
-  fprintf(em.g, "    const u32 rs_n = rs_rounds_left(n, lim, %u);\n    if (rs_k > rs_n) rs_k = rs_n;\n", n);
+  fprintf(em.g, "    const u32 rs_n = rs_rounds_left(n, %u);\n    if (rs_k > rs_n) rs_k = rs_n;\n", n);
   fprintf(em.g, "    u32 rs_o[%zu], rs_e[%zu];\n", ax.size(), ax.size());
   fputs("    if (rs_k >= 4", em.g);
   for (size_t k = 0; k < ax.size(); k++) {
@@ -1677,6 +1694,14 @@ static void gen_loop(int id) {
   int eager = rows.size() >= 2 && rows.size() <= (sw ? LOOP_EAGER_TABLE : LOOP_EAGER_BLOCKS);
   for (u32 r : rows)
     if (chain_row(cb[r].pc) != (int)r) eager = 0;
+  // Return sites of the calls whose callee and return site are both in the
+  // loop (see return_site), in the order of their rows.
+  std::vector<u32> sites;
+  for (u32 r : rows) {
+    const int s = return_site(r, id);
+    if (s >= 0 && std::find(sites.begin(), sites.end(), (u32)s) == sites.end()) sites.push_back((u32)s);
+  }
+  std::sort(sites.begin(), sites.end());
   FILE *out;
   char *body;
   size_t blen;
@@ -1701,6 +1726,12 @@ static void gen_loop(int id) {
     u32 late[2] = {em.late_tg[0], em.late_tg[1]};
     int two = em.late_on;
     em.late_on = 0;
+    // The one event test of the block, on the flags of its count's add: at
+    // the event every way out of the block leaves the function, so the ways
+    // below need none of their own.
+    fputs("    if (RG_STOP()) {", em.g);
+    if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
+    fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
     for (int way = 0; way < (two ? 2 : 1); way++) {
       if (two)
         fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
@@ -1713,61 +1744,73 @@ static void gen_loop(int id) {
           // A block going round onto itself holds the words it was entered
           // with; a small loop's blocks were all checked on entering it.
           if (in[e] == r || eager) {
-            fprintf(em.g, "    if (tg == 0x%08xu && n < lim) goto L%08x%s;\n", t, t, in[e] == r && rounds ? "_r" : "");
+            fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x%s;\n", t, t, in[e] == r && rounds ? "_r" : "");
             continue;
           }
-          fprintf(em.g, "    if (tg == 0x%08xu && n < lim && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
+          fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
           chain_cond(t);
           fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
         }
     }
     if (two) fputs("    }\n", em.g);
     if (ind_chain(b)) {
-      // A jump through a register: on at once to the loop's block there,
-      // else on through the file's blocks once out of the loop.
-      fputs("    if (n < lim) switch (tg) {\n", em.g);
-      for (u32 m : rows) {
-        u32 t = cb[m].pc, bit = member_index(rows, m);
-        if (chain_row(t) != (int)m) continue;
+      // A case of a jump through a register: on into member row m at its
+      // address, once its words are known to be those in memory.
+      auto jump_case = [&](u32 m) {
+        const u32 t = cb[m].pc, bit = member_index(rows, m);
         if (eager) {
           fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
-          continue;
+          return;
         }
         fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
         chain_cond(t);
         fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
+      };
+      // A return mostly lands on the return site of a call made within the
+      // function: those few sites are looked up first, then every block (a
+      // frame may return elsewhere), each with the checks of any jump into
+      // it. A lookup among all the blocks costs a return a search through
+      // dozens of cases; a ring of the calls' sites costs every call a
+      // store and keeps one more local live through the whole function,
+      // which the compiler pays for in spills elsewhere.
+      const u32 jb = words[b->n - 2];
+      if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
+        fputs("    switch (tg) {\n", em.g);
+        for (u32 m : sites) jump_case(m);
+        fputs("    }\n", em.g);
       }
+      // A jump through a register: on at once to the loop's block there,
+      // else on through the file's blocks once out of the loop.
+      fputs("    switch (tg) {\n", em.g);
+      for (u32 m : rows)
+        if (chain_row(cb[m].pc) == (int)m) jump_case(m);
       fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
       continue;
     }
     int self;
     u32 next[2];
     chain_info(b, next, &self);
-    int opened = 0;
     for (int e = 0; e < 2; e++) {
       u32 t = next[e];
       if (!t || t == b->pc || chain_row(t) < 0 || em.loop_of[chain_row(t) - em.part_lo] == id) continue;
-      if (!opened) fputs("    if (n < lim) {\n", em.g);
-      opened = 1;
-      fputs("        ", em.g);
+      fputs("    ", em.g);
       chain_test(t);
       fprintf(em.g, " { nx = b_%08x_0; goto out; }\n", t);
     }
-    if (opened) fputs("    }\n", em.g);
     fputs("    goto out;\n", em.g);
   }
   body_close(out);
 
   put_sync("c->cycles = RG_CYCLES(), ");
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
-        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE(a)\n#undef LEAVE\n"
+        "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE_STOP(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         em.g);
   fprintf(em.g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
           "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n"
-          "    u64 ok = %s, base = c->cycles, n = 0, lim = rg_limit(base);\n    void (*nx)(Cpu *) = 0;\n"
+          "    u64 ok = %s, base = c->cycles, lim = rg_limit(base), n = 0 - lim;\n    void (*nx)(Cpu *) = 0;\n"
           "    int ij = 0;\n",
           rows.size() > 64 ? "entry < 64 ? 1ull << (entry % 64) : 0" : "1ull << entry");
   for (u32 w = 1; w < (rows.size() + 63) / 64; w++)

@@ -279,21 +279,29 @@ static inline u32 rc_off_lh(Cpu *c, u32 o) { u16 v; memcpy(&v, RC_RAM(c) + o, 2)
 #define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
 #define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)
 
-/* A loop's blocks in one function count in one local, n: the instructions
+/* A loop's blocks in one function count in one local: the instructions
    since the cycle count `base` in the high bits, the blocks entered in the
-   low RG_BLOCK_BITS. A jump to another block of the loop needs n below lim,
-   the instructions left up to the run's next hardware event (at most
-   RG_MAX_INSNS, so that the block count cannot overflow into the
+   low RG_BLOCK_BITS. A jump to another block of the loop needs that count
+   below lim, the instructions left up to the run's next hardware event (at
+   most RG_MAX_INSNS, so that the block count cannot overflow into the
    instruction count); lim drops to 0 for good once an access touched an I/O
    register or a store hit the loop's own words (RAM offsets rg_lo up to
    rg_lo + rg_span). The page of every block the loop has entered or
    checked is watched, so every store into such a page is looked at; a block
    not checked yet is compared when first reached. The loop is entered only
    with the status register's cache isolation off, which none of its blocks
-   can change. */
+   can change.
+   The local n holds the count less lim (lim's low bits are 0, so its low
+   bits are the block count as they are): "below lim" is then n's sign, which
+   the add that counts a block sets for the test right after it. Whatever
+   changes lim moves n with it (RG_BACK, RG_NOTE_STOP). */
 #define RG_BLOCK_BITS 24
 #define RG_MAX_INSNS (1u << 20)
-#define RG_CYCLES() (base + (n >> RG_BLOCK_BITS) * (u64)cpu_cyc)
+#define RG_COUNT() (n + lim)
+#define RG_CYCLES() (base + (RG_COUNT() >> RG_BLOCK_BITS) * (u64)cpu_cyc)
+/* The next hardware event (or an I/O access, or a store into the loop's
+   words) ends the going on: the count reached lim. */
+#define RG_STOP() __builtin_expect((s64)n >= 0, 0)
 /* The instructions up to the event, rounded up, at most RG_MAX_INSNS:
    beyond that bound the division is not needed, and below it the dividend
    fits 32 bits (a 64-bit division would cost the loop's every entry). */
@@ -311,8 +319,8 @@ static inline u64 rg_limit(u64 base) {
 /* Around a call out of RAM: the cycles as the processor record holds them,
    then a fresh base (a device may have moved the clock); the blocks entered
    so far are counted out. */
-#define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, n = 0, \
-                   lim = (lim && !rc_io_seen) ? rg_limit(base) : 0)
+#define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, \
+                   lim = (lim && !rc_io_seen) ? rg_limit(base) : 0, n = 0 - lim)
 #define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
 /* Whether the member at bit b of mask word w was checked in this call: once
    it was, the answer stays yes for the rest of the call (a store into the
@@ -340,6 +348,9 @@ static inline void rg_wgen_note(u32 a, u32 *lp, u64 *lim, u32 lo, u32 span) {
   }
 }
 #define RG_NOTE(a) rg_wgen_note((a), &lp, &lim, rg_lo, rg_span)
+/* The same where n counts from lim: a note that drops lim moves n by as
+   much, so that the count stays what it was and the next test stops. */
+#define RG_NOTE_STOP(a) ({ const u64 l_ = lim; RG_NOTE(a); if (__builtin_expect(lim != l_, 0)) n += l_ - lim; })
 /* Blocks entered, less the one the loop was entered through (counted by
    whoever entered it). */
 #define RG_LEAVE() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)) - 1)
@@ -400,11 +411,12 @@ static inline u64 rs_divu(u32 x, u32 d, u64 m) {
   }
   return (u64)r << 32 | q;
 }
-/* Rounds the loop function's count allows, each going on (n below lim after
-   it), for a block of x instructions: n + j * ((x << RG_BLOCK_BITS) + 1)
-   stays below lim for every j up to it, lim's low bits being 0. */
-static inline u32 rs_rounds_left(u64 n, u64 lim, u32 x) {
-  const u64 d = lim > n ? (lim - n) >> RG_BLOCK_BITS : 0;
+/* Rounds the loop function's count allows, each going on (the count below
+   lim after it), for a block of x instructions: n + j * ((x << RG_BLOCK_BITS)
+   + 1) stays negative for every j up to it (n counting from lim, whose low
+   bits are 0). */
+static inline u32 rs_rounds_left(u64 n, u32 x) {
+  const u64 d = (s64)n < 0 ? (0 - n) >> RG_BLOCK_BITS : 0;
   return d ? (u32)(d - 1) / x : 0;
 }
 

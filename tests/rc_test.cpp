@@ -1958,6 +1958,33 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        {I(35, 4, 5, 0), I(9, 4, 4, 4), I(9, 7, 7, 1), I(43, 5, 7, 0), br(5, 4, 6, L + 16, L), 0},
        false,
        {{"a table of pointers, the first one loaded over one into RAM", TABLE, 0x80141000, TABLE + 0x400, 0, -1}}},
+      // Two blocks: a branch not taken, then a jump back whose delay slot's
+      // store faults. The fault is in the jump's slot, whatever the branch
+      // before it decided.
+      {"a jump back whose delay slot's store faults, after a branch not taken",
+       {I(4, 4, 6, 4), 0, I(9, 4, 4, 2), (2u << 26) | ((L >> 2) & 0x03FFFFFF), I(43, 4, 7, 0)},
+       false,
+       {{"in its second round", 0x80100002, 0, 0x80200000, 0, 5}}},
+      // A function calling itself r4 deep, its frames on a stack of its own;
+      // the deepest call stores through r6 (a misaligned r6 faults there),
+      // and every frame returns onto the call's return site, which adds r4
+      // into r7 and goes on to the return.
+      {"a recursion storing in its deepest call",
+       {I(15, 0, 29, 0x8018), (3u << 26) | (((L + 20) >> 2) & 0x03FFFFFF), 0,
+        (2u << 26) | (((L + 84) >> 2) & 0x03FFFFFF), 0,
+        // L + 20: the function
+        I(9, 29, 29, 0xFFF8), I(43, 29, 31, 4), br(4, 4, 0, L + 28, L + 60), I(9, 4, 4, 0xFFFF),
+        (3u << 26) | (((L + 20) >> 2) & 0x03FFFFFF), 0,
+        // L + 44: the return site
+        I(35, 29, 31, 4), R(33, 7, 4, 7), br(4, 0, 0, L + 52, L + 76), I(9, 29, 29, 8),
+        // L + 60: the deepest call
+        I(43, 6, 7, 0), I(35, 29, 31, 4), br(4, 0, 0, L + 68, L + 76), I(9, 29, 29, 8),
+        // L + 76: the return
+        R(8, 31, 0, 0), 0},
+       false,
+       {{"returning through every frame", 40, 0, 0x80100000, 0, -1},
+        {"faulting in its deepest call", 40, 0, 0x80100002, 0, 5},
+        {"with an interrupt landing in its calls", 3000, 0, 0x80100000, 9000, 0}}},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
