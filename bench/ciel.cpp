@@ -78,7 +78,7 @@ bool course(const char *build, int scale) {
 double fps(int frames) {
   double t0 = wall_ms();
   for (int i = 0; i < frames; i++) {
-    run_frame();
+    frame_run();
     grab();
   }
   return frames * 1000.0 / (wall_ms() - t0);
@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
     for (int rep = 0; rep < 2; rep++) {
       std::fill(mist.begin(), mist.end(), 0.0f);
       double t0 = wall_ms();
-      genere(src.data(), CIEL_W, CIEL_H, CIEL_K, out.data(), mist.data());
+      ciel_paint(src.data(), CIEL_W, CIEL_H, CIEL_K, out.data(), mist.data());
       best = std::min(best, wall_ms() - t0);
     }
     printf("repeint 768x256 -> 6144x2048, %d participant%s : %.0f ms\n", n, n > 1 ? "s" : "", best);
@@ -107,17 +107,17 @@ int main(int argc, char **argv) {
   // Frames per second of the course at x2 while a repaint runs beside it.
   if (course(build, 2)) {
     ciel_on = 0;
-    for (int i = 0; i < 60; i++) run_frame();
+    for (int i = 0; i < 60; i++) frame_run();
     double plain = fps(120);
     ciel_reset();
     ciel_on = 1;
     ciel_sync = 0;
-    run_frame();
+    frame_run();
     grab();  // starts the repaint
     int frames = 0;
     double t0 = wall_ms();
     while (ciel_slot_state(0) != 1) {
-      run_frame();
+      frame_run();
       grab();
       frames++;
     }
@@ -130,7 +130,7 @@ int main(int argc, char **argv) {
 
     // ciel_tex on the repainted picture, as the rasteriser calls it at x4:
     // every pixel of a 1280 x 160 sky band (the course's 40 lines at x4).
-    for (int i = 0; i < 2; i++) run_frame();
+    for (int i = 0; i < 2; i++) frame_run();
     gpu_set_scale(4);
     grab();
     if (ciel_current() == 0) {
@@ -154,7 +154,7 @@ int main(int argc, char **argv) {
     // One preview computation per line, on the last frame record.
     ciel_sync = 1;
     gpu_record = 1;
-    for (int i = 0; i < 4; i++) run_frame();
+    for (int i = 0; i < 4; i++) frame_run();
     grab();
     printf("aperçu par ligne (x2, ms) :");
     for (int item = 0; item <= 14; item++) {

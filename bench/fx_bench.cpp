@@ -92,7 +92,7 @@ Run measure(int scale, int snow, int light, int speed) {
   std::vector<double> draw, field, post, vpost;
   for (int i = 0; i < frames; i++) {
     double t0 = pass_ms(use_cpu);
-    run_frame();
+    frame_run();
     double tf = pass_ms(use_cpu);
     gpu_flush();
     double t1 = pass_ms(use_cpu);
@@ -108,13 +108,13 @@ Run measure(int scale, int snow, int light, int speed) {
     fx_speed = sp;
     fx_reuse_forget();
     double t2 = pass_ms(use_cpu);
-    fx_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
+    fx_post(grab_fb, gpu_hvram, scale, x * scale, y * scale, grab_fb_w, grab_fb_h);
     double t3 = pass_ms(use_cpu);
     vit_course = 1;
-    if (speed) vit_post(fb, gpu_hvram, scale, x * scale, y * scale, fb_w, fb_h);
+    if (speed) vit_post(grab_fb, gpu_hvram, scale, x * scale, y * scale, grab_fb_w, grab_fb_h);
     vit_course = 0;
     double t4 = pass_ms(use_cpu);
-    sum_pic(fb, (size_t)fb_w * fb_h);
+    sum_pic(grab_fb, (size_t)grab_fb_w * grab_fb_h);
     if (i < frames / 4) continue;
     draw.push_back(d);
     field.push_back(tf - t0);
@@ -151,7 +151,7 @@ int main(int argc, char **argv) {
          frames - frames / 4, reps);
   printf("  %-5s %-5s %8s %8s %8s %9s %9s %8s  %s\n", "scale", "parts", "planes", "snow", "fx_post", "analysis", "vit_post",
          "total", "pictures");
-  threads_start();
+  pool_threads_start();
   // An optional second argument keeps one scale (for profiling).
   // A third the frames per measure, a fourth the participant count (a short
   // run under callgrind: `bench_fx_bench build 4 8 1`).

@@ -112,10 +112,10 @@ int scene_load(const char *build) {
 
 void scene(const char *build) {
   if (!scene_load(build)) return;
-  for (int i = 0; i < 10; i++) run_frame();
+  for (int i = 0; i < 10; i++) frame_run();
   const int frames = 100;
   double t0 = cpu_seconds();
-  for (int i = 0; i < frames; i++) run_frame();
+  for (int i = 0; i < frames; i++) frame_run();
   double whole = (cpu_seconds() - t0) / frames;
   // Draw the last frame again: its ordering table is still in guest RAM.
   const u32 ot_head = 0x80050000u + 4 * 255;
@@ -146,14 +146,14 @@ void scene_scaling(const char *build) {
       pool_fix_participants(parts[k]);
       gpu_set_scale(s);
       for (int i = 0; i < 5; i++) {
-        run_frame();
+        frame_run();
         grab();
       }
       const int frames = 60;
       double tw = 1e30, tp = 1e30;
       for (int i = 0; i < frames; i++) {
         double t0 = wall_ms();
-        run_frame();
+        frame_run();
         double t1 = wall_ms();
         grab();
         double t2 = wall_ms();

@@ -54,8 +54,8 @@ double tile_builds(int participants) {
     gpu_gp0(vw(0, 300));
     gpu_gp0(0);
     gpu_gp0(1 << 16 | 1);
-    GpuPrim base = batch[nbatch - 1];
-    nbatch = 0;
+    GpuPrim base = hv_batch[hv_nbatch - 1];
+    hv_nbatch = 0;
     for (int page = 0; page < 2; page++)
       for (int c = 0; c < 16; c++)
         for (int t = 0; t < 64; t++) {
@@ -187,14 +187,14 @@ int main(int, char **) {
   gpu_gp0(0xE5000000);
   textures();
   double one = tile_builds(1), pool = tile_builds(0);
-  printf("tile builds: %.0f a second on one thread, %.0f on the pool (%d participants)\n", one, pool, nthreads);
+  printf("tile builds: %.0f a second on one thread, %.0f on the pool (%d participants)\n", one, pool, pool_nthreads);
   pool_fix_participants(1);
   double plain = draw_cost(0), hd = draw_cost(1);
   printf("x4 textured drawing, one thread: plain %.2f ms, HD tiles %.2f ms, ratio %.2f\n", plain, hd, hd / plain);
   pool_fix_participants(0);
   plain = draw_cost(0);
   hd = draw_cost(1);
-  printf("x4 textured drawing, pool (%d): plain %.2f ms, HD tiles %.2f ms, ratio %.2f\n", nthreads, plain, hd,
+  printf("x4 textured drawing, pool (%d): plain %.2f ms, HD tiles %.2f ms, ratio %.2f\n", pool_nthreads, plain, hd,
          hd / plain);
   trees();
   texts();

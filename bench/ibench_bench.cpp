@@ -299,9 +299,9 @@ struct Sum {
     h *= 1099511628211ull;
   }
   void pic(void) {
-    add((u32)fb_w);
-    add((u32)fb_h);
-    for (size_t i = 0, n = (size_t)fb_w * fb_h; i < n; i++) add(fb[i]);
+    add((u32)grab_fb_w);
+    add((u32)grab_fb_h);
+    for (size_t i = 0, n = (size_t)grab_fb_w * grab_fb_h; i < n; i++) add(grab_fb[i]);
   }
 };
 
@@ -324,7 +324,7 @@ bool boot(int scale, int fx) {
     printf("disque : %s absent\n", disc.c_str());
     return false;
   }
-  race_init = 0;
+  frame_race_init = 0;
   gpu_interp = 1;
   gpu_interp_display = 1;
   fx_snow = fx_light = fx_speed = fx;
@@ -347,7 +347,7 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
   pool_fix_participants(counts[0]);
   if (!boot(scale, fx)) return;
   for (int i = 0; i < 24; i++) {
-    run_frame();
+    frame_run();
     grab_at(P->vblank_count - 0.5, -1);
     grab_at(P->vblank_count, -1);
   }
@@ -364,7 +364,7 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
   perf_reset();
   int pic = 0;
   for (int f = 0; f < fields; f++) {
-    run_frame();
+    frame_run();
     for (double back : {0.5, 0.0}) {
       for (int j = 0; j < (mixed ? n : 1); j++) {
         int c = mixed ? (j + pic) % n : 0;
@@ -374,7 +374,7 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
         grab_at(P->vblank_count - back, -1);
         ms[c].push_back(wall_ms() - t0);
         totals(perf[c], 1);
-        out[c].slid += ir_back > 0;
+        out[c].slid += interp_back > 0;
         out[c].live += gpu_interp_display == 0;
         sum[c].pic();
       }
@@ -427,7 +427,7 @@ int main(int argc, char **argv) {
   int mixed = 0;
   if (const char *e = getenv("BENCH_IB_MIX")) mixed = atoi(e) != 0 && ncounts > 1;
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  threads_start();
+  pool_threads_start();
   printf("in-between pictures, snow course, ms per picture (%d pictures a run)\n", 2 * fields);
   printf("  %-5s %-3s %-5s %7s %7s %7s  |", "scale", "fx", "parts", "mean", "p99", "worst");
   for (const char *s : STAGE) printf(" %5s", s);

@@ -56,14 +56,14 @@ int main(int argc, char **argv) {
       if (!mesh_load(build)) return 0;
       pool_fix_participants(parts);
       gpu_set_scale(s);
-      for (int i = 0; i < 12; i++) run_frame();
+      for (int i = 0; i < 12; i++) frame_run();
       std::vector<double> render, pic;
       int slid = 0;
       memset(gpu_perf, 0, sizeof gpu_perf);
       u32 flips = gpu_flips;
       for (int i = 0; i < 60; i++) {
         gpu_perf_on = 1;
-        run_frame();
+        frame_run();
         gpu_perf_on = 0;
         u32 field, period;
         if (gpu_interp_info(&field, &period) != 1) continue;
@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
         double t1 = wall_ms();
         grab_at(0, 0.5);
         double t2 = wall_ms();
-        slid += ir_back > 0;
+        slid += interp_back > 0;
         render.push_back(t1 - t0);
         pic.push_back(t2 - t1);
       }

@@ -34,9 +34,9 @@ static double ms_per_picture(int W, int H, int open, int smooth, int pw, int ph)
   if (!cv_alloc(&c, W, H)) return -1;
   menu_open = open;
   menu_tab = 8;
-  cfg.lissage = smooth;
+  settings_cfg.lissage = smooth;
   View v;
-  view_take(&v);
+  render_view_take(&v);
   render(&c, pic.data(), pw, ph, &v);  // fonts made outside the timing
   const int n = 200;
   auto t0 = std::chrono::steady_clock::now();

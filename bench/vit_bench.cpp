@@ -72,7 +72,7 @@ struct Shot {
 };
 
 void restore(const Shot &s, int scale) {
-  vst = s.st;
+  vit_st = s.st;
   memcpy(vit_air, s.air.data(), sizeof vit_air);
   memcpy(vit_spr, s.spr.data(), sizeof vit_spr);
   memcpy(vit_drop, s.drops.data(), sizeof vit_drop);
@@ -93,7 +93,7 @@ int main(int argc, char **argv) {
   int reps = argc > 3 ? atoi(argv[3]) : 30;
   if (reps < 1) reps = 1;
   int only_parts = argc > 4 ? atoi(argv[4]) : 0;
-  threads_start();
+  pool_threads_start();
   printf("speed post pass alone, snow course, ms per picture (%d runs of each of 10 pictures)\n", reps);
   printf("  %-5s %-5s %8s %8s  %s\n", "scale", "parts", "min", "median", "pictures");
   for (int s : {2, 4}) {
@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
     if (!boot(build_dir, s)) return 1;
     std::vector<Shot> shots;
     for (int i = 0; i < 80; i++) {
-      run_frame();
+      frame_run();
       gpu_flush();
       if (i < 40 || i % 4) continue;
       int x, y, w, h, is24;
@@ -113,7 +113,7 @@ int main(int argc, char **argv) {
       grab();
       fx_speed = sp;
       Shot sh;
-      sh.pic.assign(fb, fb + (size_t)fb_w * fb_h);
+      sh.pic.assign(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
       if (fx_gh.depth && fx_gh.scale == s) {
         size_t np = (size_t)VRAM_W * VRAM_H * s * s;
         sh.depth.assign(fx_gh.depth, fx_gh.depth + np);
@@ -121,9 +121,9 @@ int main(int argc, char **argv) {
       }
       sh.x = x * s;
       sh.y = y * s;
-      sh.w = fb_w;
-      sh.h = fb_h;
-      sh.st = vst;
+      sh.w = grab_fb_w;
+      sh.h = grab_fb_h;
+      sh.st = vit_st;
       sh.air.assign(vit_air, vit_air + VIT_AIR);
       sh.spr.assign(vit_spr, vit_spr + VIT_SPRAY);
       sh.drops.assign(vit_drop, vit_drop + VIT_DROPS);

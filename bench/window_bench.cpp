@@ -38,7 +38,7 @@ void step_hook(int leaving) {
   if (!stamps.empty()) in_step += plat_ms() - enter;
   stamps.push_back(plat_ms());
   if (stamps.size() == 1) wait0 = aq_wait;
-  if (wt_f < FRAMES) return;
+  if (grab_wt_f < FRAMES) return;
   std::vector<double> d;
   for (size_t i = 1; i < stamps.size(); i++) d.push_back(stamps[i] - stamps[i - 1]);
   double total = stamps.back() - stamps.front();
@@ -73,11 +73,11 @@ int child_present(void) {
       for (int k = 0; k < 3; k++) {
         // Sharp and smooth with the menu shut, then smooth with it open.
         const int open = k == 2;
-        cfg.lissage = k > 0;
+        settings_cfg.lissage = k > 0;
         menu_open = open;
         menu_tab = 6;
         View v;
-        view_take(&v);
+        render_view_take(&v);
         render(&c, pic.data(), ps[0], ps[1], &v);
         const int n = 100;
         double r = 0, p = 0;

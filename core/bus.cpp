@@ -12,24 +12,24 @@ static Machine machine_storage;
 Machine *P = &machine_storage;
 int cpu_cyc = 2;
 
-IoLogEntry *iolog;
-u32 nio, capio;
-DmaNote *dmalog;
-u32 ndma, capdma;
-u32 iopos;
-int io_err;
+IoLogEntry *bus_iolog;
+u32 bus_nio, bus_capio;
+DmaNote *bus_dmalog;
+u32 bus_ndma, bus_capdma;
+u32 bus_iopos;
+int bus_io_err;
 int rc_io_mode;
 int rc_atomic;
 int game_in_c;
 void (*game_vblank_hook)(void);
 
-u32 (*rc_io_dev_read)(u32 phys, int size) = io_read;
-void (*rc_io_dev_write)(u32 phys, u32 v, int size) = io_write;
+u32 (*rc_io_dev_read)(u32 phys, int size) = hw_io_read;
+void (*rc_io_dev_write)(u32 phys, u32 v, int size) = hw_io_write;
 
-const u32 seg_mask[8] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+const u32 bus_seg_mask[8] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                          0x7FFFFFFF, 0x1FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 
-static inline u32 fold(u32 a) { return a & seg_mask[a >> 29]; }
+static inline u32 fold(u32 a) { return a & bus_seg_mask[a >> 29]; }
 static inline int isolated(void) { return (P->cpu.cop0[COP0_SR] & 0x10000) != 0; }
 
 // Reads of `n` bytes from a region of `size` bytes: aligned accesses never
@@ -92,7 +92,7 @@ static int grow(void **buf, u32 *cap, u32 first, size_t elem) {
   u32 n = *cap ? *cap * 2 : first;
   void *b = realloc(*buf, (size_t)n * elem);
   if (!b) {
-    io_err = 1;
+    bus_io_err = 1;
     return 0;
   }
   *buf = b;
@@ -101,15 +101,15 @@ static int grow(void **buf, u32 *cap, u32 first, size_t elem) {
 }
 
 static IoLogEntry *io_append(u32 addr, u32 value, u32 size, u32 is_write) {
-  if (nio == capio && !grow((void **)&iolog, &capio, 256, sizeof(IoLogEntry))) return nullptr;
-  IoLogEntry *e = &iolog[nio++];
-  *e = {addr, value, size, is_write, is_write ? ndma : 0, is_write ? ndma : 0};
+  if (bus_nio == bus_capio && !grow((void **)&bus_iolog, &bus_capio, 256, sizeof(IoLogEntry))) return nullptr;
+  IoLogEntry *e = &bus_iolog[bus_nio++];
+  *e = {addr, value, size, is_write, is_write ? bus_ndma : 0, is_write ? bus_ndma : 0};
   return e;
 }
 
 void rc_dma_note(u32 addr, u32 value) {
-  if (ndma == capdma && !grow((void **)&dmalog, &capdma, 4096, sizeof(DmaNote))) return;
-  dmalog[ndma++] = {addr, value};
+  if (bus_ndma == bus_capdma && !grow((void **)&bus_dmalog, &bus_capdma, 4096, sizeof(DmaNote))) return;
+  bus_dmalog[bus_ndma++] = {addr, value};
 }
 
 u32 rc_io_read(u32 phys, int size) {
@@ -126,14 +126,14 @@ u32 rc_io_read(u32 phys, int size) {
     }
   }
   if (rc_io_mode == 2) {
-    if (iopos < nio) {
-      const IoLogEntry &e = iolog[iopos];
+    if (bus_iopos < bus_nio) {
+      const IoLogEntry &e = bus_iolog[bus_iopos];
       if (!e.is_write && e.addr == phys && e.size == (u32)size) {
-        iopos++;
+        bus_iopos++;
         return e.value;
       }
     }
-    io_err = 1;
+    bus_io_err = 1;
     return 0;
   }
   u32 v = rc_io_dev_read(phys, size);
@@ -144,26 +144,26 @@ u32 rc_io_read(u32 phys, int size) {
 void rc_io_write(u32 phys, u32 v, int size) {
   rc_io_seen = 1;
   if (rc_io_mode == 1) {
-    u32 at = nio;
+    u32 at = bus_nio;
     int logged = io_append(phys, v, (u32)size, 1) != nullptr;
     rc_io_dev_write(phys, v, size);
     // The log may have moved while the DMA filled it; index, not pointer.
-    if (logged) iolog[at].end = ndma;
+    if (logged) bus_iolog[at].end = bus_ndma;
     return;
   }
   if (rc_io_mode == 2) {
-    if (iopos < nio) {
-      const IoLogEntry &e = iolog[iopos];
+    if (bus_iopos < bus_nio) {
+      const IoLogEntry &e = bus_iolog[bus_iopos];
       if (e.is_write && e.addr == phys && e.size == (u32)size && e.value == v) {
-        for (u32 i = e.first; i < e.end && i < ndma; i++) {
-          u32 w = dmalog[i].value;
-          memcpy(P->ram + (dmalog[i].addr & 0x1FFFFC), &w, 4);
+        for (u32 i = e.first; i < e.end && i < bus_ndma; i++) {
+          u32 w = bus_dmalog[i].value;
+          memcpy(P->ram + (bus_dmalog[i].addr & 0x1FFFFC), &w, 4);
         }
-        iopos++;
+        bus_iopos++;
         return;
       }
     }
-    io_err = 1;
+    bus_io_err = 1;
     return;
   }
   rc_io_dev_write(phys, v, size);

@@ -11,10 +11,10 @@
 #include "graphics/gte.h"
 
 int cpu_exc_taken;
-u32 n_irq;
-u32 dly_reg, dly_val;
+u32 cpu_n_irq;
+u32 cpu_dly_reg, cpu_dly_val;
 
-void irq_raise(int line) { P->i_stat |= 1u << line; }
+void cpu_irq_raise(int line) { P->i_stat |= 1u << line; }
 
 static inline void refresh_ip2(Cpu &c) {
   if (P->i_stat & P->i_mask)
@@ -50,11 +50,11 @@ void cpu_reset(void) {
   c.next_pc = 0xBFC00004;
   c.cop0[COP0_PRID] = 2;
   c.cop0[COP0_SR] = 0x00400000;
-  dly_reg = dly_val = 0;
+  cpu_dly_reg = cpu_dly_val = 0;
 }
 
 u32 *rc_code_ptr(u32 addr) {
-  u32 p = addr & seg_mask[addr >> 29];
+  u32 p = addr & bus_seg_mask[addr >> 29];
   if (p < 0x00800000) return (u32 *)(P->ram + (p & 0x1FFFFC));
   if ((p & ~0x7FFFFu) == 0x1FC00000) return (u32 *)(P->bios + (p & 0x7FFFC));
   return nullptr;
@@ -63,7 +63,7 @@ u32 *rc_code_ptr(u32 addr) {
 // RAM inline, everything else through the bus. Callers have checked
 // alignment, so a RAM access never crosses the end.
 static inline u32 ld32(u32 a) {
-  u32 p = a & seg_mask[a >> 29];
+  u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000) {
     u32 v;
     memcpy(&v, P->ram + (p & 0x1FFFFF), 4);
@@ -72,7 +72,7 @@ static inline u32 ld32(u32 a) {
   return mem_read32(a);
 }
 static inline u32 ld16(u32 a) {
-  u32 p = a & seg_mask[a >> 29];
+  u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000) {
     u16 v;
     memcpy(&v, P->ram + (p & 0x1FFFFF), 2);
@@ -81,12 +81,12 @@ static inline u32 ld16(u32 a) {
   return mem_read16(a);
 }
 static inline u32 ld8(u32 a) {
-  u32 p = a & seg_mask[a >> 29];
+  u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000) return P->ram[p & 0x1FFFFF];
   return mem_read8(a);
 }
 static inline void st32(const Cpu &c, u32 a, u32 v) {
-  u32 p = a & seg_mask[a >> 29];
+  u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     memcpy(P->ram + (p & 0x1FFFFF), &v, 4);
     RC_WGEN_BUMP(p & 0x1FFFFF);
@@ -94,7 +94,7 @@ static inline void st32(const Cpu &c, u32 a, u32 v) {
     mem_write32(a, v);
 }
 static inline void st16(const Cpu &c, u32 a, u32 v) {
-  u32 p = a & seg_mask[a >> 29];
+  u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     u16 h = (u16)v;
     memcpy(P->ram + (p & 0x1FFFFF), &h, 2);
@@ -104,7 +104,7 @@ static inline void st16(const Cpu &c, u32 a, u32 v) {
   }
 }
 static inline void st8(const Cpu &c, u32 a, u32 v) {
-  u32 p = a & seg_mask[a >> 29];
+  u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     P->ram[p & 0x1FFFFF] = (u8)v;
     RC_WGEN_BUMP(p & 0x1FFFFF);
@@ -161,8 +161,8 @@ static inline void md_divu(Cpu &c, u32 vs, u32 vt) {
 
 static inline void delay_load(u32 reg, u32 v) {
   if (reg) {
-    dly_reg = reg;
-    dly_val = v;
+    cpu_dly_reg = reg;
+    cpu_dly_val = v;
   }
 }
 
@@ -185,7 +185,7 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
       if ((w & 0xFE000000) == 0x4A000000) gte_command(w);
       commit_load(c);
       cpu_exception(0, (int)c.in_delay);
-      n_irq++;
+      cpu_n_irq++;
       c.in_delay = 0;
       return;
     }
@@ -201,7 +201,7 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
   c.pc = c.next_pc;
   c.next_pc += 4;
   c.cycles += (u64)cpu_cyc;
-  dly_reg = 0;
+  cpu_dly_reg = 0;
 
   const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
   const u32 vs = c.r[rs], vt = c.r[rt];
@@ -411,7 +411,7 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
     }
     case 0x2A: {  // SWL: the bytes from the aligned word's start up to a
       u32 a = vs + imm, k = a & 3, base = a & ~3u;
-      u32 p = base & seg_mask[base >> 29];
+      u32 p = base & bus_seg_mask[base >> 29];
       if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
         u32 m = ld32(base), sh = k * 8;
         st32(c, base, (m & ~(0xFFFFFFFFu >> (24 - sh))) | (vt >> (24 - sh)));
@@ -432,7 +432,7 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
     }
     case 0x2E: {  // SWR: the bytes from a up to the aligned word's end
       u32 a = vs + imm, k = a & 3, base = a & ~3u;
-      u32 p = base & seg_mask[base >> 29];
+      u32 p = base & bus_seg_mask[base >> 29];
       if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
         u32 m = ld32(base), sh = k * 8;
         st32(c, base, (m & ~(0xFFFFFFFFu << sh)) | (vt << sh));
@@ -451,11 +451,11 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
     default: cpu_exception(10, (int)c.in_delay); break;
   }
   r[0] = 0;
-  c.load_reg = dly_reg;
-  c.load_val = dly_val;
+  c.load_reg = cpu_dly_reg;
+  c.load_val = cpu_dly_val;
 }
 
-void step(int check_irq) {
+void cpu_single_step(int check_irq) {
   if (check_irq)
     step_at<true>(nullptr);
   else
@@ -505,7 +505,7 @@ __attribute__((always_inline)) static inline int quick_step(Cpu &c, u8 *mem, u32
   u32 dreg = 0, off;
   int done = QUICK_DONE;
   auto ram = [](u32 a, u32 &o) {
-    u32 p = a & seg_mask[a >> 29];
+    u32 p = a & bus_seg_mask[a >> 29];
     o = p & 0x1FFFFF;
     return p < 0x00800000;
   };
@@ -709,7 +709,7 @@ static void block_interp(void) {
   // Where pc0 lies in RAM or BIOS, and the words from there to the region's end.
   const u32 *cp0 = nullptr;
   u32 room = 0;
-  const u32 p0 = pc0 & seg_mask[pc0 >> 29];
+  const u32 p0 = pc0 & bus_seg_mask[pc0 >> 29];
   if (p0 < 0x00800000) {
     cp0 = (const u32 *)(P->ram + (p0 & 0x1FFFFC));
     room = (0x200000 - (p0 & 0x1FFFFC)) / 4;
@@ -724,7 +724,7 @@ static void block_interp(void) {
   u8 *const mem = P->ram;
   const u32 *const end = cp0 + (room < 64 ? room : 64);
   const u32 *cp = cp0, *base = cp0;  // cycles are charged up to base
-  Pending ld = {c.load_reg, c.load_val, dly_val};
+  Pending ld = {c.load_reg, c.load_val, cpu_dly_val};
   int taken = 0;
   u32 target = 0;
   // The state after the words from base up to cp ran in sequence.
@@ -740,8 +740,8 @@ static void block_interp(void) {
     }
     c.load_reg = ld.reg;
     c.load_val = ld.val;
-    dly_reg = ld.reg;
-    dly_val = ld.dly;
+    cpu_dly_reg = ld.reg;
+    cpu_dly_val = ld.dly;
   };
   for (;; cp++) {
     if (cp == end) {
@@ -758,7 +758,7 @@ static void block_interp(void) {
     sync();
     full_step<false>(cp);
     if (cpu_exc_taken || rc_is_term(w)) return;
-    ld = {c.load_reg, c.load_val, dly_val};
+    ld = {c.load_reg, c.load_val, cpu_dly_val};
     base = cp + 1;
   }
   // The branch at cp ran; its delay slot follows, in sequence or not.
@@ -778,8 +778,8 @@ static void block_interp(void) {
       c.next_pc = c.pc + 4;
       c.load_reg = ld.reg;
       c.load_val = ld.val;
-      dly_reg = ld.reg;
-      dly_val = ld.dly;
+      cpu_dly_reg = ld.reg;
+      cpu_dly_val = ld.dly;
       return;
     }
   }
@@ -799,6 +799,6 @@ void cpu_block_interp(void) {
 void cpu_block_interp_quiet(void) { block_interp<false>(); }
 
 void cpu_state(StateFn fn) {
-  fn(&dly_reg, 4);
-  fn(&dly_val, 4);
+  fn(&cpu_dly_reg, 4);
+  fn(&cpu_dly_val, 4);
 }

@@ -4,14 +4,14 @@
 #include "core/types.h"
 
 extern int cpu_exc_taken;
-extern u32 n_irq;
-extern u32 dly_reg, dly_val;
+extern u32 cpu_n_irq;
+extern u32 cpu_dly_reg, cpu_dly_val;
 
-void irq_raise(int line);
+void cpu_irq_raise(int line);
 int cpu_irq_pending(void);
 void cpu_exception(int code, int in_delay);
 void cpu_reset(void);
-void step(int check_irq);
+void cpu_single_step(int check_irq);
 void cpu_step(void);
 void cpu_block_interp(void);
 // The same for a caller that has just found no interrupt due (Cause bit 10

@@ -24,41 +24,41 @@
 
 const char *etat_erreur = "";
 
-u8 *sb;
-u64 sb_len, sb_cap, sb_pos;
-u8 sb_read, sb_err;
+u8 *etat_sb;
+u64 etat_sb_len, etat_sb_cap, etat_sb_pos;
+u8 etat_sb_read, etat_sb_err;
 
 static const u8 MAGIC[8] = {'Z', 'E', 'L', 'E', 'T', 'A', 'T', 0};
 
 // ---------------------------------------------------------------- buffer
 
 static int sb_room(u64 need) {
-  if (sb_pos + need <= sb_cap) return 1;
-  u64 cap = sb_cap ? sb_cap : 4194304;
-  while (cap < sb_pos + need) cap *= 2;
-  u8 *b = (u8 *)realloc(sb, cap);
+  if (etat_sb_pos + need <= etat_sb_cap) return 1;
+  u64 cap = etat_sb_cap ? etat_sb_cap : 4194304;
+  while (cap < etat_sb_pos + need) cap *= 2;
+  u8 *b = (u8 *)realloc(etat_sb, cap);
   if (!b) {
-    sb_err = 1;
+    etat_sb_err = 1;
     return 0;
   }
-  sb = b;
-  sb_cap = cap;
+  etat_sb = b;
+  etat_sb_cap = cap;
   return 1;
 }
 
-void st_io(void *data, size_t size) {
-  if (sb_err) return;
-  if (sb_read) {
-    if (size > sb_len - sb_pos) {
-      sb_err = 1;
+void etat_io(void *data, size_t size) {
+  if (etat_sb_err) return;
+  if (etat_sb_read) {
+    if (size > etat_sb_len - etat_sb_pos) {
+      etat_sb_err = 1;
       return;
     }
-    memcpy(data, sb + sb_pos, size);
+    memcpy(data, etat_sb + etat_sb_pos, size);
   } else {
     if (!sb_room(size)) return;
-    memcpy(sb + sb_pos, data, size);
+    memcpy(etat_sb + etat_sb_pos, data, size);
   }
-  sb_pos += size;
+  etat_sb_pos += size;
 }
 
 // ---------------------------------------------------------------- header
@@ -79,7 +79,7 @@ static u32 disc_identity(void) {
   return crc;
 }
 
-void head_fill(u8 *h, int value) {
+void etat_head_fill(u8 *h, int value) {
   memcpy(h, MAGIC, 8);
   put32(h + 8, ETAT_VERSION);
   put32(h + 12, ETAT_LAYOUT);
@@ -242,11 +242,11 @@ static int io_sane(const IoPart &o, u64 cycles) {
 // Carries one section whole: while loading it is taken only when the bytes
 // left hold it entirely (st_io refuses a partial read).
 static int section(u8 *buf, u32 n) {
-  st_io(buf, n);
-  return !sb_err;
+  etat_io(buf, n);
+  return !etat_sb_err;
 }
 
-void machine(int loading) {
+void etat_machine(int loading) {
   Machine *m = P;
   u8 b[ETAT_IO];
   Sec s{b, 0, loading};
@@ -258,7 +258,7 @@ void machine(int loading) {
   if (section(b, ETAT_CPU) && loading) {
     cpu_fields(s, c);
     if (c.load_reg > 31)
-      sb_err = 1;
+      etat_sb_err = 1;
     else
       m->cpu = c;
   }
@@ -271,7 +271,7 @@ void machine(int loading) {
     m->gte = g;
   }
 
-  st_io(m->ram, sizeof m->ram);
+  etat_io(m->ram, sizeof m->ram);
 
   IoPart o;
   io_take(o, *m);
@@ -282,31 +282,31 @@ void machine(int loading) {
     if (io_sane(o, m->cpu.cycles))
       io_give(*m, o);
     else
-      sb_err = 1;
+      etat_sb_err = 1;
   }
 
-  cpu_state(st_io);
-  hw_state(st_io);
-  gte_state(st_io, loading);
-  gpu_state(st_io, loading);
-  cd_state(st_io);
-  spu_state(st_io, loading);
-  mdec_state(st_io, loading);
-  sio_state(st_io);
+  cpu_state(etat_io);
+  hw_state(etat_io);
+  gte_state(etat_io, loading);
+  gpu_state(etat_io, loading);
+  cd_state(etat_io);
+  spu_state(etat_io, loading);
+  mdec_state(etat_io, loading);
+  sio_state(etat_io);
   if (loading) rc_blk_at = m->cpu.cycles;
 }
 
-void snapshot(int value) {
+void etat_snapshot(int value) {
   u8 h[ETAT_HEADER];
-  head_fill(h, value);
-  sb_read = 0;
-  sb_err = 0;
-  sb_pos = 0;
+  etat_head_fill(h, value);
+  etat_sb_read = 0;
+  etat_sb_err = 0;
+  etat_sb_pos = 0;
   if (!sb_room(ETAT_HEADER)) return;
-  memcpy(sb, h, ETAT_HEADER);
-  sb_pos = ETAT_HEADER;
-  machine(0);
-  sb_len = sb_pos;
+  memcpy(etat_sb, h, ETAT_HEADER);
+  etat_sb_pos = ETAT_HEADER;
+  etat_machine(0);
+  etat_sb_len = etat_sb_pos;
 }
 
 // ---------------------------------------------------------------- files
@@ -322,8 +322,8 @@ int etat_sauver(const char *path, int value) {
     etat_erreur = "fichier impossible à remplacer";
     return 0;
   }
-  snapshot(value);
-  if (sb_err) {
+  etat_snapshot(value);
+  if (etat_sb_err) {
     etat_erreur = "mémoire insuffisante";
     return 0;
   }
@@ -335,8 +335,8 @@ int etat_sauver(const char *path, int value) {
     etat_erreur = "fichier impossible à écrire";
     return 0;
   }
-  size_t n = fwrite(sb, 1, (size_t)sb_len, f);
-  if (fclose(f) != 0 || n != sb_len) {
+  size_t n = fwrite(etat_sb, 1, (size_t)etat_sb_len, f);
+  if (fclose(f) != 0 || n != etat_sb_len) {
     remove(tmp);
     etat_erreur = "écriture incomplète";
     return 0;
@@ -389,7 +389,7 @@ int etat_charger(const char *path, int *value) {
   u8 *file = read_whole(path, &n);
   if (!file) return 0;
   u8 h[ETAT_HEADER];
-  head_fill(h, 0);
+  etat_head_fill(h, 0);
   const char *refus = nullptr;
   if (memcmp(file, h, 12) != 0)
     refus = "ce n'est pas une sauvegarde rapide de cet exe";
@@ -398,8 +398,8 @@ int etat_charger(const char *path, int *value) {
   else if (memcmp(file + 24, h + 24, 4) != 0)
     refus = "sauvegarde faite avec un autre disque";
   if (!refus) {
-    snapshot(0);
-    if (sb_err) refus = "mémoire insuffisante";
+    etat_snapshot(0);
+    if (etat_sb_err) refus = "mémoire insuffisante";
   }
   if (refus) {
     free(file);
@@ -407,31 +407,31 @@ int etat_charger(const char *path, int *value) {
     return 0;
   }
 
-  u8 *kept = sb;
-  u64 kept_len = sb_len, kept_cap = sb_cap;
-  sb = file;
-  sb_len = sb_cap = n;
-  sb_read = 1;
-  sb_err = 0;
-  sb_pos = ETAT_HEADER;
-  machine(1);
-  int bad = sb_err || sb_pos != sb_len;
+  u8 *kept = etat_sb;
+  u64 kept_len = etat_sb_len, kept_cap = etat_sb_cap;
+  etat_sb = file;
+  etat_sb_len = etat_sb_cap = n;
+  etat_sb_read = 1;
+  etat_sb_err = 0;
+  etat_sb_pos = ETAT_HEADER;
+  etat_machine(1);
+  int bad = etat_sb_err || etat_sb_pos != etat_sb_len;
   u32 stored = get32(file + 28);
   free(file);
-  sb = kept;
-  sb_len = kept_len;
-  sb_cap = kept_cap;
+  etat_sb = kept;
+  etat_sb_len = kept_len;
+  etat_sb_cap = kept_cap;
 
   if (bad) {
-    sb_read = 1;
-    sb_err = 0;
-    sb_pos = ETAT_HEADER;
-    machine(1);
-    sb_read = 0;
+    etat_sb_read = 1;
+    etat_sb_err = 0;
+    etat_sb_pos = ETAT_HEADER;
+    etat_machine(1);
+    etat_sb_read = 0;
     etat_erreur = "fichier tronqué ou abîmé : rien n'a changé";
     return 0;
   }
-  sb_read = 0;
+  etat_sb_read = 0;
   if (value) *value = (int)stored;
   return 1;
 }

@@ -15,10 +15,10 @@ int etat_charger(const char *path, int *value);
 
 // The state buffer, main thread only. It always holds the last image built:
 // after a load, successful or not, the machine as it was just before it.
-extern u8 *sb;
-extern u64 sb_len, sb_cap, sb_pos;
-extern u8 sb_read;  // 1 while loading
-extern u8 sb_err;   // failed growth or a read past sb_len; later reads copy nothing
+extern u8 *etat_sb;
+extern u64 etat_sb_len, etat_sb_cap, etat_sb_pos;
+extern u8 etat_sb_read;  // 1 while loading
+extern u8 etat_sb_err;   // failed growth or a read past sb_len; later reads copy nothing
 
 enum {
   ETAT_HEADER = 32,
@@ -30,10 +30,10 @@ enum {
 };
 
 // The one StateFn: appends while saving, copies the next bytes while loading.
-void st_io(void *data, size_t size);
+void etat_io(void *data, size_t size);
 // A complete image of the current machine in the state buffer, header included.
-void snapshot(int value);
+void etat_snapshot(int value);
 // A 32-byte header for the current disc and build, value in the last field.
-void head_fill(u8 *header, int value);
+void etat_head_fill(u8 *header, int value);
 // Walks the machine sections and the device state functions through st_io.
-void machine(int loading);
+void etat_machine(int loading);

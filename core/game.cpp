@@ -12,8 +12,8 @@
 #include "core/machine.h"
 #include "core/rc.h"
 
-GameRec *gs;
-int ngs;
+GameRec *game_gs;
+int game_ngs;
 static int *gh;
 static u32 ghmask;
 static u8 gbits[8192];
@@ -31,12 +31,12 @@ enum : u32 { SENTINEL = 0xFFFFFFF0u, SYSCALL_RET = 0xFFFFFFECu };
 
 void game_use_tables(const GameEntry *const *t) {
   tables = t ? t : game_tables;
-  for (int i = 0; i < ngs; i++) free(gs[i].marks);
-  free(gs);
+  for (int i = 0; i < game_ngs; i++) free(game_gs[i].marks);
+  free(game_gs);
   free(gh);
-  gs = nullptr;
+  game_gs = nullptr;
   gh = nullptr;
-  ngs = 0;
+  game_ngs = 0;
   memset(gbits, 0, sizeof gbits);
   game_filter_gen++;
   game_ready = 0;
@@ -60,26 +60,26 @@ static int in_list(const char *list, const char *name) {
 // Builds the registry with its bit filter; whoever asks first (the first
 // dispatch or the report) gets both.
 void game_init(void) {
-  for (int i = 0; i < ngs; i++) free(gs[i].marks);
-  free(gs);
+  for (int i = 0; i < game_ngs; i++) free(game_gs[i].marks);
+  free(game_gs);
   free(gh);
-  gs = nullptr;
+  game_gs = nullptr;
   gh = nullptr;
-  ngs = 0;
+  game_ngs = 0;
   memset(gbits, 0, sizeof gbits);
   int count = 0;
   for (int t = 0; tables[t]; t++)
     for (const GameEntry *e = tables[t]; e->fn; e++) count++;
-  gs = (GameRec *)calloc((size_t)count + 1, sizeof(GameRec));
+  game_gs = (GameRec *)calloc((size_t)count + 1, sizeof(GameRec));
   u32 slots = 64;
   while (slots < 4u * (u32)count) slots <<= 1;
   gh = (int *)malloc(sizeof(int) * slots);
-  if (!gs || !gh) {  // no room for the registry: everything runs as guest code
-    free(gs);
+  if (!game_gs || !gh) {  // no room for the registry: everything runs as guest code
+    free(game_gs);
     free(gh);
-    gs = nullptr;
+    game_gs = nullptr;
     gh = nullptr;
-    ngs = 0;
+    game_ngs = 0;
     game_ready = 1;
     return;
   }
@@ -88,15 +88,15 @@ void game_init(void) {
   int j = 0;
   for (int t = 0; tables[t]; t++)
     for (const GameEntry *e = tables[t]; e->fn; e++, j++) {
-      gs[j].entry = e;
-      if (game_verify_only) gs[j].excluded = !in_list(game_verify_only, e->name);
+      game_gs[j].entry = e;
+      if (game_verify_only) game_gs[j].excluded = !in_list(game_verify_only, e->name);
       u32 s = gslot(e->addr) & ghmask;
       while (gh[s] >= 0) s = (s + 1) & ghmask;
       gh[s] = j;
       u32 b = (e->addr >> 2) & 0xFFFF;
       gbits[b >> 3] |= (u8)(1u << (b & 7));
     }
-  ngs = count;
+  game_ngs = count;
   game_filter_gen++;
   game_ready = 1;
 }
@@ -125,7 +125,7 @@ int game_try(u32 pc) {
   if (!(gbits[b >> 3] & (1u << (b & 7)))) return 0;
   GameRec *r = nullptr;
   for (u32 s = gslot(pc) & ghmask; gh[s] >= 0; s = (s + 1) & ghmask) {
-    GameRec *c = &gs[gh[s]];
+    GameRec *c = &game_gs[gh[s]];
     if (c->entry->addr != pc) continue;
     int ok;
     u32 crc = code_crc(pc, c->entry->nwords, &ok);

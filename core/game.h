@@ -33,8 +33,8 @@ struct GameRec {
   u8 *marks;
 };
 
-extern GameRec *gs;
-extern int ngs;
+extern GameRec *game_gs;
+extern int game_ngs;
 
 extern int game_on;
 extern int game_verify;

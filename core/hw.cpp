@@ -17,8 +17,8 @@
 u32 hw_hz = 50;
 int hw_lazy = 1;
 u32 hw_vbl_line = 288;
-u64 sched_at[2];
-u64 next_spu;
+u64 hw_sched_at[2];
+u64 hw_next_spu;
 
 static u32 nlines = 314;
 static u32 line_cyc = 2157;
@@ -60,9 +60,9 @@ void hw_reset(void) {
   m->scanline = 0;
   m->next_line = line_cyc;
   m->vblank_flag = 0;
-  next_spu = SPU_CYC;
+  hw_next_spu = SPU_CYC;
   rc_blk_at = 0;
-  sched_at[0] = sched_at[1] = 0;
+  hw_sched_at[0] = hw_sched_at[1] = 0;
   spu_reset();
   mdec_reset();
   gpu_reset();
@@ -70,8 +70,8 @@ void hw_reset(void) {
   sio_reset();
 }
 
-void sched_add(int slot, u64 cycle) {
-  if (slot == 0 || slot == 1) sched_at[slot] = cycle;
+void hw_sched_add(int slot, u64 cycle) {
+  if (slot == 0 || slot == 1) hw_sched_at[slot] = cycle;
 }
 
 // ---------------------------------------------------------------------------
@@ -105,7 +105,7 @@ static void tmr_count_line(void) {
     if (t.mode & TM_IRQ_OVERFLOW) due = 1;
   }
   t.counter = c;
-  if (due) irq_raise(IRQ_TIMER0 + 1);
+  if (due) cpu_irq_raise(IRQ_TIMER0 + 1);
 }
 
 // Counting rate in 1/256 counts per CPU cycle.
@@ -140,7 +140,7 @@ void tmr_update(int n) {
         t.counter = eff;
         t.mode |= TM_HIT_TARGET;
         if (t.mode & TM_IRQ_TARGET) {
-          irq_raise(IRQ_TIMER0 + n);
+          cpu_irq_raise(IRQ_TIMER0 + n);
           t.mode &= ~TM_IRQ_READY;
         }
         continue;
@@ -152,7 +152,7 @@ void tmr_update(int n) {
       if (eff == 0xFFFF) {
         t.mode |= TM_HIT_OVERFLOW;
         if (t.mode & TM_IRQ_OVERFLOW) {
-          irq_raise(IRQ_TIMER0 + n);
+          cpu_irq_raise(IRQ_TIMER0 + n);
           t.mode &= ~TM_IRQ_READY;
         }
       }
@@ -180,7 +180,7 @@ void tmr_update(int n) {
     }
     t.counter = 0;
     if (raise) {
-      irq_raise(IRQ_TIMER0 + n);
+      cpu_irq_raise(IRQ_TIMER0 + n);
       t.mode &= ~TM_IRQ_READY;
     }
     // From 0 every lap to the next stop is the same, and raising a line or
@@ -215,7 +215,7 @@ void dma_finish(int channel) {
   if (d & (1u << (16 + channel))) d |= 1u << (24 + channel);
   d = dicr_with_master(d);
   m->dicr = d;
-  if ((d >> 31) && !(old >> 31)) irq_raise(IRQ_DMA);
+  if ((d >> 31) && !(old >> 31)) cpu_irq_raise(IRQ_DMA);
 }
 
 // Links n words from the top address downward into an empty ordering table.
@@ -310,7 +310,7 @@ static u32 io_read_word(u32 a) {
   return 0;
 }
 
-u32 io_read(u32 a, int size) {
+u32 hw_io_read(u32 a, int size) {
   hw_catch(rc_blk_at);
   if ((a & ~3u) == 0x1F801800) return cd_read(a & 3);
   if (size == 2 && a >= 0x1F801C00 && a <= 0x1F801FFF) return spu_read(a);
@@ -382,7 +382,7 @@ static void io_write_word(u32 a, u32 v) {
   }
 }
 
-void io_write(u32 a, u32 v, int size) {
+void hw_io_write(u32 a, u32 v, int size) {
   hw_catch(rc_blk_at);
   if ((a & ~3u) == 0x1F801800) {
     cd_write(a & 3, (u8)v);
@@ -438,7 +438,7 @@ static void hw_lines(u64 now) {
     m->scanline++;
     if (m->timers[1].mode & TM_CLOCK_A) tmr_count_line();
     if (m->scanline == hw_vbl_line) {
-      irq_raise(IRQ_VBLANK);
+      cpu_irq_raise(IRQ_VBLANK);
       gpu_vblank();
       m->vblank_flag = 1;
       m->vblank_count++;
@@ -466,14 +466,14 @@ static inline int lines_raise(void) {
 // Sound samples due up to `upto`: silent ones in one step while nothing can
 // sound, else one by one.
 static void spu_until(u64 upto) {
-  while (upto >= next_spu) {
+  while (upto >= hw_next_spu) {
     if (spu_quiet()) {
-      u64 k = (upto - next_spu) / SPU_CYC + 1;
-      next_spu += k * SPU_CYC;
+      u64 k = (upto - hw_next_spu) / SPU_CYC + 1;
+      hw_next_spu += k * SPU_CYC;
       spu_silent(k);
       return;
     }
-    next_spu += SPU_CYC;
+    hw_next_spu += SPU_CYC;
     spu_tick();
   }
 }
@@ -482,7 +482,7 @@ void hw_catch(u64 upto) {
   // The eager clock owes nothing; its marks may run past a block's start.
   if (!hw_lazy) return;
   if (upto >= P->next_line) hw_lines(upto);
-  if (upto >= next_spu) spu_until(upto);
+  if (upto >= hw_next_spu) spu_until(upto);
 }
 
 void hw_tick(void) {
@@ -492,19 +492,19 @@ void hw_tick(void) {
   if (now >= m->next_line) hw_lines(now);
   // Cleared before the handler runs, so the handler may schedule itself anew
   // (for a later tick: each slot is looked at once per tick).
-  if (sched_at[0] && sched_at[0] <= now) {
-    sched_at[0] = 0;
+  if (hw_sched_at[0] && hw_sched_at[0] <= now) {
+    hw_sched_at[0] = 0;
     cd_tick();
   }
-  if (sched_at[1] && sched_at[1] <= now) {
-    sched_at[1] = 0;
+  if (hw_sched_at[1] && hw_sched_at[1] <= now) {
+    hw_sched_at[1] = 0;
     sio_tick();
   }
   if (hw_lazy) {
-    if (now >= next_spu) spu_until(now);
+    if (now >= hw_next_spu) spu_until(now);
   } else {
-    while (now >= next_spu) {
-      next_spu += SPU_CYC;
+    while (now >= hw_next_spu) {
+      hw_next_spu += SPU_CYC;
       spu_tick();
     }
   }
@@ -543,9 +543,9 @@ u64 hw_next_event(void) {
   Machine *m = P;
   const int lazy = hw_lazy;
   u64 t = !lazy || lines_raise() ? m->next_line : vbl_at();
-  if (sched_at[0] && sched_at[0] < t) t = sched_at[0];
-  if (sched_at[1] && sched_at[1] < t) t = sched_at[1];
-  if (next_spu < t && !(lazy && spu_can_owe())) t = next_spu;
+  if (hw_sched_at[0] && hw_sched_at[0] < t) t = hw_sched_at[0];
+  if (hw_sched_at[1] && hw_sched_at[1] < t) t = hw_sched_at[1];
+  if (hw_next_spu < t && !(lazy && spu_can_owe())) t = hw_next_spu;
   for (int n = 0; n < 3; n++)
     if ((m->timers[n].mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW)) && !tmr_counts_lines(n)) {
       u64 d = tmr_due(n);
@@ -555,8 +555,8 @@ u64 hw_next_event(void) {
 }
 
 void hw_state(StateFn fn) {
-  fn(sched_at, sizeof sched_at);
-  fn(&next_spu, sizeof next_spu);
+  fn(hw_sched_at, sizeof hw_sched_at);
+  fn(&hw_next_spu, sizeof hw_next_spu);
   // A damaged quick save must not leave the sound clock so far from the cycle counter that catching up stalls.
-  if (next_spu > P->cpu.cycles + (1u << 24) || next_spu + (1u << 24) < P->cpu.cycles) next_spu = P->cpu.cycles + SPU_CYC;
+  if (hw_next_spu > P->cpu.cycles + (1u << 24) || hw_next_spu + (1u << 24) < P->cpu.cycles) hw_next_spu = P->cpu.cycles + SPU_CYC;
 }

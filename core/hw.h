@@ -6,8 +6,8 @@
 
 extern u32 hw_hz;
 extern u32 hw_vbl_line;
-extern u64 sched_at[2];
-extern u64 next_spu;
+extern u64 hw_sched_at[2];
+extern u64 hw_next_spu;
 // 1 (the default): the sound and scanline clocks end no run of blocks while
 // their ticks can change nothing but what is brought up to date on demand;
 // 0: every sample and every line ends a run. Both give the same machine.
@@ -22,10 +22,10 @@ void hw_catch(u64 upto);
 // First cycle at which hw_tick has work: ticks skipped before it change
 // nothing that a tick at or after it would not do the same.
 u64 hw_next_event(void);
-void sched_add(int slot, u64 cycle);
+void hw_sched_add(int slot, u64 cycle);
 void tmr_update(int n);
-u32 io_read(u32 phys, int size);
-void io_write(u32 phys, u32 v, int size);
+u32 hw_io_read(u32 phys, int size);
+void hw_io_write(u32 phys, u32 v, int size);
 void dma_run(int channel);
 void dma_finish(int channel);
 void hw_state(StateFn fn);

@@ -65,12 +65,12 @@ struct DmaNote {
   u32 value;
 };
 
-extern IoLogEntry *iolog;
-extern u32 nio, capio;
-extern DmaNote *dmalog;
-extern u32 ndma, capdma;
-extern u32 iopos;
-extern int io_err;
+extern IoLogEntry *bus_iolog;
+extern u32 bus_nio, bus_capio;
+extern DmaNote *bus_dmalog;
+extern u32 bus_ndma, bus_capdma;
+extern u32 bus_iopos;
+extern int bus_io_err;
 extern int rc_io_mode;  // 0 normal, 1 record, 2 replay
 extern int rc_atomic;   // 1 while verifying: no device time, no interrupts
 extern int game_in_c;   // 1 while a readable function runs
@@ -83,7 +83,7 @@ extern u32 (*rc_io_dev_read)(u32 phys, int size);
 extern void (*rc_io_dev_write)(u32 phys, u32 v, int size);
 
 // Address folding masks by segment (address >> 29), for inlined RAM paths.
-extern const u32 seg_mask[8];
+extern const u32 bus_seg_mask[8];
 
 // The host shell's per-frame step; null until installed.
 extern void (*game_vblank_hook)(void);

@@ -140,7 +140,7 @@ static int build_index(void) {
   }
   for (u32 s = 0; s <= smask; s++) {
     Slot &e = slots[s];
-    u32 p = e.pc & seg_mask[e.pc >> 29];
+    u32 p = e.pc & bus_seg_mask[e.pc >> 29];
     if (e.row < 0 || p >= 0x00800000) continue;
     u32 o = p & 0x1FFFFF;
     e.pg0 = (u16)(o >> RC_WGEN_SHIFT);
@@ -192,7 +192,7 @@ const RBlock *rc_find(u32 pc) {
 // Sum of the store generations of the pages that hold the words from pc to
 // pc + last (two pages at most; BIOS words are never stored to).
 static inline u32 page_gen(u32 pc, u32 last) {
-  u32 p = pc & seg_mask[pc >> 29];
+  u32 p = pc & bus_seg_mask[pc >> 29];
   if (p >= 0x00800000) return 0;
   u32 o = p & 0x1FFFFF;
   return rc_wgen[o >> RC_WGEN_SHIFT] + rc_wgen[((o + last) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1)];
@@ -218,7 +218,7 @@ static inline const RBlock *run_check(Slot *e, u32 pc) {
   return e->hit;
 }
 
-void prof(u32 pc, u32 words) {
+void rc_prof(u32 pc, u32 words) {
   if (!pf_mask) {
     pf_pc = (u32 *)calloc(PF_SLOTS, sizeof(u32));
     pf_n = (u64 *)calloc(PF_SLOTS, sizeof(u64));
@@ -268,13 +268,13 @@ void cpu_block(void) {
   if (rc_mode == 2) {
     if (const RBlock *b = rc_find(pc)) {
       rc_hits++;
-      if (rc_profiling) prof(pc, b->n);
+      if (rc_profiling) rc_prof(pc, b->n);
       b->fn(c);
       return;
     }
     rc_misses++;
   }
-  if (rc_collecting) collect(pc);
+  if (rc_collecting) rc_collect(pc);
   cpu_block_interp();
 }
 
@@ -384,7 +384,7 @@ static inline void idle_forward(Cpu *c, u32 n, u64 cost, u64 until, const RBlock
   rc_idle_counted += k;
   if (b) {
     rc_hits += k;
-    if (rc_profiling) prof(pc, (u32)(k * n));
+    if (rc_profiling) rc_prof(pc, (u32)(k * n));
   } else if (rc_mode == 2) {
     rc_misses += k;
   }
@@ -478,7 +478,7 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
     if (e) {
       if (const RBlock *b = run_check(e, pc)) {
         rc_hits++;
-        if (rc_profiling) prof(pc, b->n);
+        if (rc_profiling) rc_prof(pc, b->n);
         // A loop back to itself may go round inside the block (each round
         // an entry as this one), unless it is idle and counted forward below.
         // A run that starts on a watched pc runs that block once: going round
@@ -490,14 +490,14 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         if (rc_self_runs) {
           rc_hits += rc_self_runs;
           rc_chained += rc_self_runs;
-          if (rc_profiling) prof(pc, rc_self_runs * b->n);
+          if (rc_profiling) rc_prof(pc, rc_self_runs * b->n);
         }
         if (e->idle && c->pc == pc && !watched(pc)) idle_forward(c, e->idle, c->cycles - before, until, b, pc);
         continue;
       }
     }
     if (translated) rc_misses++;
-    if (rc_collecting) collect(pc);
+    if (rc_collecting) rc_collect(pc);
     cpu_block_interp_quiet();
     // A short loop back to itself may be idle; one that is not is seen again
     // and again: remember it while its words cannot have changed.
@@ -507,7 +507,7 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
         idle_forward(c, n, c->cycles - before, until, nullptr, pc);
       } else {
         // The idle test read up to IDLE_MAX_WORDS words; a variant may be longer.
-        u32 p = pc & seg_mask[pc >> 29], o = p & 0x1FFFFF, span = 4 * (IDLE_MAX_WORDS - 1);
+        u32 p = pc & bus_seg_mask[pc >> 29], o = p & 0x1FFFFF, span = 4 * (IDLE_MAX_WORDS - 1);
         if (e && e->last > span) span = e->last;
         busy.pg0 = p < 0x00800000 ? o >> RC_WGEN_SHIFT : RC_WGEN_PAGES;
         busy.pg1 = p < 0x00800000 ? ((o + span) >> RC_WGEN_SHIFT) & (RC_WGEN_PAGES - 1) : RC_WGEN_PAGES;

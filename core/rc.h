@@ -48,7 +48,7 @@ static inline u32 rc_code_room(u32 a) {
   if ((p & ~0x7FFFFu) == 0x1FC00000u) return 0x80000u - (p & 0x7FFFFu);
   return 0;
 }
-void prof(u32 pc, u32 words);
+void rc_prof(u32 pc, u32 words);
 // 1 when the whole profile was written.
 int rc_profile_save(const char *path);
 
@@ -59,12 +59,12 @@ struct CBlock {
   u32 hash;
   u32 off;
 };
-extern CBlock *cb;
-extern u32 ncb;
+extern CBlock *rc_cb;
+extern u32 rc_ncb;
 extern u32 *pool;
 
-void collect(u32 pc);
-int cadd(u32 pc, const u32 *words, u32 n);
+void rc_collect(u32 pc);
+int rc_cadd(u32 pc, const u32 *words, u32 n);
 void rc_collect_load(const char *path);
 // Writes the block list; the block count, or -1 with rc_collect_error set
 // (the file at path then as it was).

@@ -16,8 +16,8 @@
 
 int rc_collecting;
 
-CBlock *cb;
-u32 ncb;
+CBlock *rc_cb;
+u32 rc_ncb;
 static u32 capcb;
 u32 *pool;
 static u32 npool, cappool;
@@ -50,30 +50,30 @@ static int cset_grow(void) {
   free(cset);
   cset = t;
   csmask = slots - 1;
-  for (u32 i = 0; i < ncb; i++) {
-    u32 s = cset_key(cb[i].pc, cb[i].hash) & csmask;
+  for (u32 i = 0; i < rc_ncb; i++) {
+    u32 s = cset_key(rc_cb[i].pc, rc_cb[i].hash) & csmask;
     while (cset[s]) s = (s + 1) & csmask;
     cset[s] = i + 1;
   }
   return 1;
 }
 
-int cadd(u32 pc, const u32 *words, u32 n) {
+int rc_cadd(u32 pc, const u32 *words, u32 n) {
   u32 h = word_hash(words, n);
   if (cset) {
     u32 s = cset_key(pc, h) & csmask;
     while (cset[s]) {
-      if (same_block(&cb[cset[s] - 1], pc, h, words, n)) return 0;
+      if (same_block(&rc_cb[cset[s] - 1], pc, h, words, n)) return 0;
       s = (s + 1) & csmask;
     }
   }
-  if (!cset || 2 * ncb + 2 > csmask)
+  if (!cset || 2 * rc_ncb + 2 > csmask)
     if (!cset_grow()) return 0;
-  if (ncb == capcb) {
+  if (rc_ncb == capcb) {
     u32 cap = capcb ? capcb * 2 : 4096;
-    CBlock *t = (CBlock *)realloc(cb, sizeof(CBlock) * cap);
+    CBlock *t = (CBlock *)realloc(rc_cb, sizeof(CBlock) * cap);
     if (!t) return 0;
-    cb = t;
+    rc_cb = t;
     capcb = cap;
   }
   if (npool + n > cappool) {
@@ -85,16 +85,16 @@ int cadd(u32 pc, const u32 *words, u32 n) {
     cappool = cap;
   }
   memcpy(pool + npool, words, n * 4);
-  cb[ncb] = CBlock{pc, n, h, npool};
+  rc_cb[rc_ncb] = CBlock{pc, n, h, npool};
   npool += n;
   u32 s = cset_key(pc, h) & csmask;
   while (cset[s]) s = (s + 1) & csmask;
-  cset[s] = ++ncb;
+  cset[s] = ++rc_ncb;
   return 1;
 }
 
 void rc_collect_clear(void) {
-  ncb = 0;
+  rc_ncb = 0;
   npool = 0;
   if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
 }
@@ -117,7 +117,7 @@ static u32 branch_target(u32 b, u32 baddr) {
   return slot + ((u32)(s32)(s16)(b & 0xFFFF) << 2);
 }
 
-void collect(u32 pc) {
+void rc_collect(u32 pc) {
   u32 stack[64];
   int sp = 0;
   stack[sp++] = pc;
@@ -159,7 +159,7 @@ void collect(u32 pc) {
       }
     }
     if (kind == 0) continue;
-    if (!cadd(a, mem, n)) continue;
+    if (!rc_cadd(a, mem, n)) continue;
     if (before > 62) continue;
     if (kind == 2) {
       stack[sp++] = a + 256;
@@ -211,7 +211,7 @@ void rc_collect_load(const char *path) {
     // region would make the dispatcher compare words beyond it: refuse both.
     u32 pc = hdr[0], n = hdr[1];
     if (n == 0 || (pc & 3) || rc_code_room(pc) < n * 4) continue;
-    cadd(pc, words, n);
+    rc_cadd(pc, words, n);
   }
   fclose(f);
 }
@@ -231,10 +231,10 @@ long rc_collect_save(const char *path) {
     rc_collect_error = "fichier impossible à écrire";
     return -1;
   }
-  int ok = fwrite(MAGIC, 1, 8, f) == 8 && fwrite(&ncb, 4, 1, f) == 1;
-  for (u32 i = 0; i < ncb && ok; i++)
-    ok = fwrite(&cb[i].pc, 4, 1, f) == 1 && fwrite(&cb[i].n, 4, 1, f) == 1 &&
-         fwrite(pool + cb[i].off, 4, cb[i].n, f) == cb[i].n;
+  int ok = fwrite(MAGIC, 1, 8, f) == 8 && fwrite(&rc_ncb, 4, 1, f) == 1;
+  for (u32 i = 0; i < rc_ncb && ok; i++)
+    ok = fwrite(&rc_cb[i].pc, 4, 1, f) == 1 && fwrite(&rc_cb[i].n, 4, 1, f) == 1 &&
+         fwrite(pool + rc_cb[i].off, 4, rc_cb[i].n, f) == rc_cb[i].n;
   if (fclose(f) != 0) ok = 0;
   if (!ok) {
     remove(tmp);
@@ -246,7 +246,7 @@ long rc_collect_save(const char *path) {
     rc_collect_error = "fichier impossible à remplacer";
     return -1;
   }
-  return (long)ncb;
+  return (long)rc_ncb;
 }
 
 // ---------------------------------------------------------------- generator
@@ -847,10 +847,10 @@ static int part_row(u32 pc) {
   u32 lo = em.part_lo, hi = em.part_hi;
   while (lo < hi) {
     u32 mid = (lo + hi) / 2;
-    if (cb[mid].pc < pc) lo = mid + 1;
+    if (rc_cb[mid].pc < pc) lo = mid + 1;
     else hi = mid;
   }
-  return lo < em.part_hi && cb[lo].pc == pc ? (int)lo : -1;
+  return lo < em.part_hi && rc_cb[lo].pc == pc ? (int)lo : -1;
 }
 
 static int ram_pc(u32 pc) {
@@ -1053,8 +1053,8 @@ static int ind_chain(const CBlock *cbk) {
 // Whether row's block ends in a jump through a register other than ra
 // without a link: a jump table.
 static int jump_table(u32 row) {
-  const u32 b = pool[cb[row].off + cb[row].n - 2];
-  return ind_chain(&cb[row]) && (b & 63) == 8 && ((b >> 21) & 31) != 31;
+  const u32 b = pool[rc_cb[row].off + rc_cb[row].n - 2];
+  return ind_chain(&rc_cb[row]) && (b & 63) == 8 && ((b >> 21) & 31) != 31;
 }
 
 // Row of the block at t that another block may go straight on into, or -1.
@@ -1062,20 +1062,20 @@ static int chain_row(u32 t) {
   if ((t & 3) || !ram_pc(t)) return -1;
   int row = part_row(t);
   // The first variant may have gone into the previous file.
-  if (row < 0 || cb[row].n == 0 || (row > 0 && cb[row - 1].pc == t)) return -1;
+  if (row < 0 || rc_cb[row].n == 0 || (row > 0 && rc_cb[row - 1].pc == t)) return -1;
   // A short loop onto itself may be idle: the run counts those forward.
-  const u32 *tw = pool + cb[row].off;
-  if (cb[row].n <= 7 && cb[row].n >= 2 && rc_is_branch(tw[cb[row].n - 2]) &&
-      branch_target(tw[cb[row].n - 2], t + 4 * (cb[row].n - 2)) == t)
+  const u32 *tw = pool + rc_cb[row].off;
+  if (rc_cb[row].n <= 7 && rc_cb[row].n >= 2 && rc_is_branch(tw[rc_cb[row].n - 2]) &&
+      branch_target(tw[rc_cb[row].n - 2], t + 4 * (rc_cb[row].n - 2)) == t)
     return -1;
-  if ((t & 0x1FFFFFu) + 4 * cb[row].n > 0x200000u) return -1;
+  if ((t & 0x1FFFFFu) + 4 * rc_cb[row].n > 0x200000u) return -1;
   return row;
 }
 
 // The condition under which a block going to t may enter the block at t
 // (chain_row) without the dispatcher.
 static void chain_cond(u32 t) {
-  u32 o = t & 0x1FFFFFu, tn = cb[chain_row(t)].n;
+  u32 o = t & 0x1FFFFFu, tn = rc_cb[chain_row(t)].n;
   fprintf(em.g, "(rc_still(c, 0x%08xu, w_%08x_0, %u, %u, %u, &v_%08x, &lp))", t, t, tn,
           o >> RC_WGEN_SHIFT, (o + 4 * tn - 4) >> RC_WGEN_SHIFT, t);
 }
@@ -1259,18 +1259,18 @@ static int loop_edges(u32 i, u32 out[2]) {
   int self;
   u32 next[2];
   int k = 0;
-  if (!chain_info(&cb[i], next, &self)) return 0;
+  if (!chain_info(&rc_cb[i], next, &self)) return 0;
   for (int e = 0; e < 2; e++) {
     u32 t = next[e];
     if (!t) continue;
-    if (t == cb[i].pc) {
+    if (t == rc_cb[i].pc) {
       if (self) out[k++] = i;
       continue;
     }
     int row = chain_row(t);
     u32 nx[2];
     int sf;
-    if (row >= 0 && (chain_info(&cb[row], nx, &sf) || ind_chain(&cb[row]))) out[k++] = (u32)row;
+    if (row >= 0 && (chain_info(&rc_cb[row], nx, &sf) || ind_chain(&rc_cb[row]))) out[k++] = (u32)row;
   }
   return k;
 }
@@ -1280,12 +1280,12 @@ static int loop_edges(u32 i, u32 out[2]) {
 static int call_rows(u32 i, int *callee, int *back) {
   u32 next[2];
   int self;
-  if (!chain_info(&cb[i], next, &self)) return 0;
-  const u32 *w = pool + cb[i].off;
-  u32 b = w[cb[i].n - 2], op = b >> 26;
+  if (!chain_info(&rc_cb[i], next, &self)) return 0;
+  const u32 *w = pool + rc_cb[i].off;
+  u32 b = w[rc_cb[i].n - 2], op = b >> 26;
   if (op != 3 && !(op == 1 && ((b >> 16) & 0x1E) == 0x10)) return 0;
   *callee = chain_row(next[0]);
-  *back = chain_row(cb[i].pc + 4 * cb[i].n);
+  *back = chain_row(rc_cb[i].pc + 4 * rc_cb[i].n);
   return *callee >= 0 && *back >= 0;
 }
 
@@ -1319,7 +1319,7 @@ static void find_recursion(void) {
         m = loop_edges(v, out);
       }
       for (int e = 0; e < m; e++) {
-        const CBlock *t = &cb[out[e]];
+        const CBlock *t = &rc_cb[out[e]];
         if (ind_chain(t) && ((pool[t->off + t->n - 2] >> 21) & 31) == 31 && v != (u32)f) returning.push_back(v);
         if (mark[out[e] - em.part_lo] != f) {
           mark[out[e] - em.part_lo] = f;
@@ -1347,8 +1347,8 @@ static int return_site(u32 row, int id) {
 }
 
 static int loop_member(u32 i) {
-  if (i > 0 && cb[i - 1].pc == cb[i].pc) return 0;  // variants other than the first
-  const CBlock *b = &cb[i];
+  if (i > 0 && rc_cb[i - 1].pc == rc_cb[i].pc) return 0;  // variants other than the first
+  const CBlock *b = &rc_cb[i];
   if (!ram_pc(b->pc) || (b->pc & 0x1FFFFFu) + 4 * b->n > 0x200000u) return 0;
   u32 nx[2];
   int sf;
@@ -1425,7 +1425,7 @@ static void split_inner(int id) {
   // written as a conditional one (beq with one register twice, bgez zero)
   // never falls through.
   auto always = [&](u32 row) {
-    const u32 b = pool[cb[row].off + cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
+    const u32 b = pool[rc_cb[row].off + rc_cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
     return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
   };
   // A jump table may land on any of the span's blocks: it keeps the loop it
@@ -1433,7 +1433,7 @@ static void split_inner(int id) {
   // leaves.
   auto loop_span = [&](u32 first, u32 last) {
     for (u32 m = first; m <= last; m++)
-      if (em.call_to[rows[m] - em.part_lo] >= 0 || (ind_chain(&cb[rows[m]]) && !jump_table(rows[m]))) return false;
+      if (em.call_to[rows[m] - em.part_lo] >= 0 || (ind_chain(&rc_cb[rows[m]]) && !jump_table(rows[m]))) return false;
     std::vector<char> seen(last - first + 1, 0);
     std::vector<u32> todo(1, first);
     seen[0] = 1;
@@ -1447,7 +1447,7 @@ static void split_inner(int id) {
       int e = loop_edges(rows[todo[k]], out);
       while (e-- > 0) {
         if (em.loop_of[out[e] - em.part_lo] != id) continue;
-        if (always(rows[todo[k]]) && cb[out[e]].pc == cb[rows[todo[k]]].pc + 4 * cb[rows[todo[k]]].n) continue;
+        if (always(rows[todo[k]]) && rc_cb[out[e]].pc == rc_cb[rows[todo[k]]].pc + 4 * rc_cb[rows[todo[k]]].n) continue;
         const u32 m = member_index(rows, out[e]);
         if (m < first || m > last || seen[m - first]) continue;
         seen[m - first] = 1;
@@ -1461,7 +1461,7 @@ static void split_inner(int id) {
     u32 out[2];
     int k = loop_edges(r, out);
     for (int e = 0; e < k; e++)
-      if (em.loop_of[out[e] - em.part_lo] == id && cb[out[e]].pc <= cb[r].pc) {
+      if (em.loop_of[out[e] - em.part_lo] == id && rc_cb[out[e]].pc <= rc_cb[r].pc) {
         const u32 first = member_index(rows, out[e]);
         u32 last = member_index(rows, r);
         // A table's cases placed after the span, going back into it, join
@@ -1535,15 +1535,15 @@ static void find_loops(void) {
     for (size_t m = 0, size = rows.size(); m < size; m++) {
       u32 next[2];
       int self;
-      chain_info(&cb[rows[m]], next, &self);
+      chain_info(&rc_cb[rows[m]], next, &self);
       for (int e = 0; e < 2; e++) {
         int row = next[e] ? chain_row(next[e]) : -1;
-        if (row < 0 || em.loop_of[row - em.part_lo] >= 0 || !ind_chain(&cb[row]) || rows.size() >= LOOP_MAX_BLOCKS)
+        if (row < 0 || em.loop_of[row - em.part_lo] >= 0 || !ind_chain(&rc_cb[row]) || rows.size() >= LOOP_MAX_BLOCKS)
           continue;
         em.loop_of[row - em.part_lo] = (int)id;
         rows.push_back((u32)row);
-        const u32 *w = pool + cb[row].off;
-        if (((w[cb[row].n - 2] >> 21) & 31) != 31) table = 1;
+        const u32 *w = pool + rc_cb[row].off;
+        if (((w[rc_cb[row].n - 2] >> 21) & 31) != 31) table = 1;
       }
     }
     for (u32 i = em.part_lo; i < em.part_hi && table && rows.size() < LOOP_MAX_BLOCKS; i++) {
@@ -1683,9 +1683,9 @@ static void gen_loop(int id) {
   const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
   for (u32 r : rows) {
-    u32 o = cb[r].pc & 0x1FFFFFu;
+    u32 o = rc_cb[r].pc & 0x1FFFFFu;
     lo = std::min(lo, o);
-    hi = std::max(hi, o + 4 * cb[r].n);
+    hi = std::max(hi, o + 4 * rc_cb[r].n);
   }
   // A loop of a few blocks has them all checked before it is entered: its
   // jumps then test no mask bit. So has a switch's step loop of more: its
@@ -1693,7 +1693,7 @@ static void gen_loop(int id) {
   const int sw = (size_t)id < em.loop_switch.size() && em.loop_switch[id];
   int eager = rows.size() >= 2 && rows.size() <= (sw ? LOOP_EAGER_TABLE : LOOP_EAGER_BLOCKS);
   for (u32 r : rows)
-    if (chain_row(cb[r].pc) != (int)r) eager = 0;
+    if (chain_row(rc_cb[r].pc) != (int)r) eager = 0;
   // Return sites of the calls whose callee and return site are both in the
   // loop (see return_site), in the order of their rows.
   std::vector<u32> sites;
@@ -1707,7 +1707,7 @@ static void gen_loop(int id) {
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
   for (u32 r : rows) {
-    const CBlock *b = &cb[r];
+    const CBlock *b = &rc_cb[r];
     const u32 *words = pool + b->off;
     u32 in[2];
     const int k = loop_edges(r, in);
@@ -1739,7 +1739,7 @@ static void gen_loop(int id) {
         if (em.loop_of[in[e] - em.part_lo] == id) {
           // Each block's words are compared (or found unchanged) once per
           // entry of the loop, the first time it is reached.
-          u32 t = cb[in[e]].pc, bit = member_index(rows, in[e]);
+          u32 t = rc_cb[in[e]].pc, bit = member_index(rows, in[e]);
           if (two && t != late[way]) continue;
           // A block going round onto itself holds the words it was entered
           // with; a small loop's blocks were all checked on entering it.
@@ -1757,7 +1757,7 @@ static void gen_loop(int id) {
       // A case of a jump through a register: on into member row m at its
       // address, once its words are known to be those in memory.
       auto jump_case = [&](u32 m) {
-        const u32 t = cb[m].pc, bit = member_index(rows, m);
+        const u32 t = rc_cb[m].pc, bit = member_index(rows, m);
         if (eager) {
           fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
           return;
@@ -1783,7 +1783,7 @@ static void gen_loop(int id) {
       // else on through the file's blocks once out of the loop.
       fputs("    switch (tg) {\n", em.g);
       for (u32 m : rows)
-        if (chain_row(cb[m].pc) == (int)m) jump_case(m);
+        if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
       fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
       continue;
     }
@@ -1821,7 +1821,7 @@ static void gen_loop(int id) {
   if (em.uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", em.g);
   fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", em.g);
   fputs("    switch (entry) {\n", em.g);
-  for (size_t k = 0; k < rows.size(); k++) fprintf(em.g, "    case %zu: goto L%08x;\n", k, cb[rows[k]].pc);
+  for (size_t k = 0; k < rows.size(); k++) fprintf(em.g, "    case %zu: goto L%08x;\n", k, rc_cb[rows[k]].pc);
   fputs("    }\n", em.g);
   if (body) fwrite(body, 1, blen, em.g);
   free(body);
@@ -1834,7 +1834,7 @@ static void gen_loop(int id) {
         "#define LEAVE() ((void)0)\n",
         em.g);
   for (size_t k = 0; k < rows.size(); k++) {
-    u32 pc = cb[rows[k]].pc;
+    u32 pc = rc_cb[rows[k]].pc;
     fprintf(em.g,
             "static void b_%08x_0(Cpu *c) {\n    u32 lp;\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)",
             pc);
@@ -1843,7 +1843,7 @@ static void gen_loop(int id) {
     for (size_t m = 0; eager && m < rows.size(); m++)
       if (m != k) {
         fputs(" && ", em.g);
-        chain_cond(cb[rows[m]].pc);
+        chain_cond(rc_cb[rows[m]].pc);
       }
     fprintf(em.g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", id, k, pc);
   }
@@ -1856,7 +1856,7 @@ static void gen_loop(int id) {
 static void gen_ind(void) {
   fputs("static void rc_ind(Cpu *c, u32 tg) {\n    u32 lp;\n    switch (tg) {\n", em.g);
   for (u32 i = em.part_lo; i < em.part_hi; i++) {
-    u32 t = cb[i].pc;
+    u32 t = rc_cb[i].pc;
     if (chain_row(t) != (int)i) continue;
     fprintf(em.g, "    case 0x%08xu: if ", t);
     chain_cond(t);
@@ -1882,20 +1882,20 @@ static int gen_close(void) {
 int rc_generate(const char *folder) {
   // An empty name would put the files at the root of the file system.
   if (!folder || !*folder) return -1;
-  u32 N = ncb;
+  u32 N = rc_ncb;
   if (N == 0) return 0;
   em = Emit{};
-  qsort(cb, N, sizeof(CBlock), cmp_cb);
+  qsort(rc_cb, N, sizeof(CBlock), cmp_cb);
   // The sort moved rows: the duplicate set must follow them.
   if (cset) memset(cset, 0, sizeof(u32) * (csmask + 1));
   for (u32 i = 0; i < N; i++) {
-    u32 s = cset_key(cb[i].pc, cb[i].hash) & csmask;
+    u32 s = cset_key(rc_cb[i].pc, rc_cb[i].hash) & csmask;
     while (cset[s]) s = (s + 1) & csmask;
     cset[s] = i + 1;
   }
   int *variant = (int *)malloc(sizeof(int) * N);
   if (!variant) return -1;
-  for (u32 i = 0; i < N; i++) variant[i] = (i > 0 && cb[i - 1].pc == cb[i].pc) ? variant[i - 1] + 1 : 0;
+  for (u32 i = 0; i < N; i++) variant[i] = (i > 0 && rc_cb[i - 1].pc == rc_cb[i].pc) ? variant[i - 1] + 1 : 0;
   char path[4200];
   u32 nparts = (N + 1499) / 1500;
   for (u32 p = 0; p < nparts; p++) {
@@ -1917,13 +1917,13 @@ int rc_generate(const char *folder) {
     // Every block may be gone on into from another of the file.
     fputs("static void rc_ind(Cpu *c, u32 tg);\n", em.g);
     for (u32 i = lo; i < hi; i++) {
-      fprintf(em.g, "static void b_%08x_%d(Cpu *c);\n", cb[i].pc, variant[i]);
-      if (variant[i] == 0) fprintf(em.g, "static RcSeen v_%08x;\n", cb[i].pc);
-      if (variant[i] == 0) fprintf(em.g, "static const u32 w_%08x_0[%u];\n", cb[i].pc, cb[i].n);
+      fprintf(em.g, "static void b_%08x_%d(Cpu *c);\n", rc_cb[i].pc, variant[i]);
+      if (variant[i] == 0) fprintf(em.g, "static RcSeen v_%08x;\n", rc_cb[i].pc);
+      if (variant[i] == 0) fprintf(em.g, "static const u32 w_%08x_0[%u];\n", rc_cb[i].pc, rc_cb[i].n);
     }
     fputs("\n", em.g);
     for (u32 i = lo; i < hi; i++) {
-      const CBlock *b = &cb[i];
+      const CBlock *b = &rc_cb[i];
       fprintf(em.g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
       for (u32 k = 0; k < b->n; k++) fprintf(em.g, "%s0x%08x", k ? "," : "", pool[b->off + k]);
       fputs("};\n", em.g);
@@ -1933,7 +1933,7 @@ int rc_generate(const char *folder) {
     gen_ind();
     fprintf(em.g, "const RBlock rc_part%03u[] = {\n", p);
     for (u32 i = lo; i < hi; i++)
-      fprintf(em.g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", cb[i].pc, cb[i].n, cb[i].pc, variant[i], cb[i].pc,
+      fprintf(em.g, "    { 0x%08xu, %u, w_%08x_%d, b_%08x_%d },\n", rc_cb[i].pc, rc_cb[i].n, rc_cb[i].pc, variant[i], rc_cb[i].pc,
               variant[i]);
     fputs("};\n", em.g);
     if (!gen_close() || em.gen_failed) {

@@ -112,8 +112,8 @@ static const char *compare(const GameEntry *e, const Cpu &A, Cpu B, const GteReg
     snprintf(msg, cap, "retour %08x au lieu de %08x", c->pc, B.pc);
     return msg;
   }
-  if (iopos != nio || io_err) {
-    snprintf(msg, cap, "accès au matériel différents (%d/%d rejoués)", (int)iopos, (int)nio);
+  if (bus_iopos != bus_nio || bus_io_err) {
+    snprintf(msg, cap, "accès au matériel différents (%d/%d rejoués)", (int)bus_iopos, (int)bus_nio);
     return msg;
   }
   GteRegs g1 = P->gte, g2 = G;
@@ -185,8 +185,8 @@ int verify(GameRec *r) {
   memcpy(snap0, P->ram, sizeof P->ram);
   memcpy(scr0, P->scratch, sizeof scr0);
 
-  nio = ndma = 0;
-  io_err = 0;
+  bus_nio = bus_ndma = 0;
+  bus_io_err = 0;
   rc_no_override++;
   rc_atomic = 1;
   rc_io_mode = 1;
@@ -218,7 +218,7 @@ int verify(GameRec *r) {
   memcpy(P->ram, snap0, sizeof P->ram);
   memcpy(P->scratch, scr0, sizeof scr0);
   rc_io_mode = 2;
-  iopos = 0;
+  bus_iopos = 0;
   vbudget = MAX_BLOCKS;
   static int saved_in_c;
   static const char *saved_cur;
@@ -260,10 +260,10 @@ int verify(GameRec *r) {
 }
 
 void game_report(void) {
-  if (!gs) game_init();
+  if (!game_gs) game_init();
   int called = 0;
-  for (int i = 0; i < ngs; i++) {
-    GameRec *r = &gs[i];
+  for (int i = 0; i < game_ngs; i++) {
+    GameRec *r = &game_gs[i];
     const GameEntry *e = r->entry;
     if (r->calls) called++;
     if (!game_verify || r->excluded) continue;
@@ -278,7 +278,7 @@ void game_report(void) {
             e->decl, e->nwords ? 100 * marked / e->nwords : 0);
     if (r->too_long == 1 || r->too_long == 2) fprintf(stderr, "    %d appel(s) trop long(s), pas vérifié(s)\n", r->too_long);
   }
-  fprintf(stderr, "fonctions lisibles : %d, appelées : %d\n", ngs, called);
+  fprintf(stderr, "fonctions lisibles : %d, appelées : %d\n", game_ngs, called);
 }
 
 // A list line: tag, address, words, CRC-32 and name (a count may follow);

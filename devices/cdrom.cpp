@@ -121,7 +121,7 @@ static u64 earliest_due(void) {
   return t;
 }
 
-int push(int irq, const u8 *bytes, unsigned length, u64 delay) {
+int cd_push(int irq, const u8 *bytes, unsigned length, u64 delay) {
   if (nq >= QMAX) return 0;
   CdEvent &e = q[nq++];
   memset(&e, 0, sizeof e);
@@ -130,11 +130,11 @@ int push(int irq, const u8 *bytes, unsigned length, u64 delay) {
   memcpy(e.bytes, bytes, length);
   e.len = (s32)length;
   e.due = now() + delay;
-  sched_add(0, earliest_due());
+  hw_sched_add(0, earliest_due());
   return 1;
 }
 
-int push1(int irq, u64 delay) { return push(irq, &stat, 1, delay); }
+int cd_push1(int irq, u64 delay) { return cd_push(irq, &stat, 1, delay); }
 
 // ---------------------------------------------------------------- sound
 
@@ -230,7 +230,7 @@ static void read_sector(void) {
   next_read = now() + period();
   u8 buf[2352];
   img_read_raw(&D0, (u32)read_lba, buf);  // zeros when it fails
-  int synth = raw_synth;
+  int synth = cd_raw_synth;
   if (cd_sector_hook) cd_sector_hook((u32)read_lba, buf);
   read_lba++;
   if (buf[15] == 2 && (buf[18] & 4) && (mode & MODE_XA)) {
@@ -243,38 +243,38 @@ static void read_sector(void) {
   sector_ready = 1;
   memcpy(last_hdr, buf + 12, 8);
   stat = 0x22;
-  push(1, &stat, 1, 0);
+  cd_push(1, &stat, 1, 0);
 }
 
 static void play_sector(void) {
   next_read = now() + PERIOD_1X;
-  if (sub_t && sub_lba >= cd_track_end(&D1, sub_m)) {
-    read_lba = (s32)cd_track_end(&D0, sub_t);
-    sub_t = 0;
-    if (!(mode & MODE_AUTOPAUSE)) sub_begin();
+  if (cd_music_sub_t && cd_music_sub_lba >= cd_track_end(&D1, cd_music_sub_m)) {
+    read_lba = (s32)cd_track_end(&D0, cd_music_sub_t);
+    cd_music_sub_t = 0;
+    if (!(mode & MODE_AUTOPAUSE)) cd_music_sub_begin();
   }
   int m = cd_track_of(&D0, (u32)read_lba);
   u8 buf[2352];
-  if (!sub_t) {
+  if (!cd_music_sub_t) {
     if ((u32)read_lba >= cd_track_end(&D0, m) && (mode & MODE_AUTOPAUSE)) {
       playing = 0;
       stat = 0x02;
-      push(4, &stat, 1, 0);
+      cd_push(4, &stat, 1, 0);
       return;
     }
     img_read_raw(&D0, (u32)read_lba, buf);
     play_frames(buf, -1);
     read_lba++;
   } else {
-    img_read_raw(&D1, sub_lba, buf);
-    play_frames(buf, sub_gain);
-    sub_lba++;
-    u32 s0 = cd_track_start(&D0, sub_t), s1 = cd_track_start(&D1, sub_m);
-    if (sub_lba < s1) {
-      read_lba = (s32)(s0 - (s1 - sub_lba));
+    img_read_raw(&D1, cd_music_sub_lba, buf);
+    play_frames(buf, cd_music_sub_gain);
+    cd_music_sub_lba++;
+    u32 s0 = cd_track_start(&D0, cd_music_sub_t), s1 = cd_track_start(&D1, cd_music_sub_m);
+    if (cd_music_sub_lba < s1) {
+      read_lba = (s32)(s0 - (s1 - cd_music_sub_lba));
     } else {
-      u64 len0 = (u64)(cd_track_end(&D0, sub_t) - s0), len1 = (u64)(cd_track_end(&D1, sub_m) - s1);
-      read_lba = (s32)(s0 + (len1 ? (u64)(sub_lba - s1) * len0 / len1 : 0));
+      u64 len0 = (u64)(cd_track_end(&D0, cd_music_sub_t) - s0), len1 = (u64)(cd_track_end(&D1, cd_music_sub_m) - s1);
+      read_lba = (s32)(s0 + (len1 ? (u64)(cd_music_sub_lba - s1) * len0 / len1 : 0));
     }
   }
   int held = cd_track_of(&D0, (u32)read_lba);
@@ -290,7 +290,7 @@ static void play_sector(void) {
         msf(rel < 0 ? 0 : (u32)rel, r + 3);
         r[4] |= 0x80;
       }
-      push(1, r, 8, 0);
+      cd_push(1, r, 8, 0);
     }
   }
 }
@@ -318,7 +318,7 @@ void cd_tick(void) {
       nresp = e.len;
       rpos = 0;
       if (P->trace_level >= 1) fprintf(stderr, "[cd %u] INT%d ien=%02x n=%d\n", P->vblank_count, e.irq, ien, e.len);
-      if (iflag & ien & 0x1F) irq_raise(IRQ_CDROM);
+      if (iflag & ien & 0x1F) cpu_irq_raise(IRQ_CDROM);
     }
   }
   // C: the next event.
@@ -330,7 +330,7 @@ void cd_tick(void) {
   } else {
     next_read = 0;
   }
-  if (t) sched_add(0, t);
+  if (t) hw_sched_add(0, t);
 }
 
 // ---------------------------------------------------------------- commands
@@ -367,9 +367,9 @@ static void play_cmd(void) {
   playing = 1;
   play_count = 0;
   stat = 0x82;
-  sub_begin();
+  cd_music_sub_begin();
   u8 a = 0x82;
-  push(3, &a, 1, FIRST_ANSWER);
+  cd_push(3, &a, 1, FIRST_ANSWER);
   cd_tick();
 }
 
@@ -382,12 +382,12 @@ static void command(u8 cmd) {
   auto prm = [](int i) -> u8 { return i < nparam ? param[i] : 0; };
   switch (cmd) {
     case 0x01:  // Getstat
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       stat &= (u8)~0x10;
       break;
     case 0x02:  // Setloc
       seek_lba = bcd_to_int(prm(0)) * 4500 + bcd_to_int(prm(1)) * 75 + bcd_to_int(prm(2));
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       break;
     case 0x03:  // Play
       play_cmd();
@@ -398,57 +398,57 @@ static void command(u8 cmd) {
       reading = 1;
       playing = 0;
       stat = 0x22;
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       cd_tick();
       break;
     case 0x07:  // MotorOn
       stat = 0x02;
-      if (push1(3, FIRST_ANSWER)) push1(2, 200000);
+      if (cd_push1(3, FIRST_ANSWER)) cd_push1(2, 200000);
       break;
     case 0x08: {  // Stop
       playing = reading = 0;
-      int ok = push1(3, FIRST_ANSWER);
+      int ok = cd_push1(3, FIRST_ANSWER);
       stat = 0x00;
-      if (ok) push1(2, 200000);
+      if (ok) cd_push1(2, 200000);
       break;
     }
     case 0x09: {  // Pause
-      int ok = push1(3, FIRST_ANSWER);
+      int ok = cd_push1(3, FIRST_ANSWER);
       playing = reading = 0;
       stat = 0x02;
-      if (ok) push1(2, 34000);
+      if (ok) cd_push1(2, 34000);
       break;
     }
     case 0x0A:  // Init
       playing = reading = 0;
       mode = 0x20;
       stat = 0x02;
-      if (push1(3, FIRST_ANSWER)) push1(2, 200000);
+      if (cd_push1(3, FIRST_ANSWER)) cd_push1(2, 200000);
       break;
     case 0x0B:  // Mute
       muted = 1;
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       break;
     case 0x0C:  // Demute
       muted = 0;
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       break;
     case 0x0D:  // Setfilter
       filt_file = prm(0);
       filt_chan = prm(1);
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       break;
     case 0x0E:  // Setmode
       mode = prm(0);
-      push1(3, FIRST_ANSWER);
+      cd_push1(3, FIRST_ANSWER);
       break;
     case 0x0F: {  // Getparam
       u8 r[5] = {stat, mode, 0x00, filt_file, filt_chan};
-      push(3, r, 5, FIRST_ANSWER);
+      cd_push(3, r, 5, FIRST_ANSWER);
       break;
     }
     case 0x10:  // GetlocL
-      push(3, last_hdr, 8, FIRST_ANSWER);
+      cd_push(3, last_hdr, 8, FIRST_ANSWER);
       break;
     case 0x11: {  // GetlocP
       u32 p = (u32)((playing || reading) ? read_lba : seek_lba);
@@ -457,16 +457,16 @@ static void command(u8 cmd) {
       u8 r[8] = {int_to_bcd(t), 0x01};
       msf(rel < 0 ? 0 : (u32)rel, r + 2);
       msf(p, r + 5);
-      push(3, r, 8, FIRST_ANSWER);
+      cd_push(3, r, 8, FIRST_ANSWER);
       break;
     }
     case 0x12:  // SetSession
     case 0x1E:  // ReadTOC
-      if (push1(3, FIRST_ANSWER)) push1(2, cmd == 0x12 ? 200000 : 400000);
+      if (cd_push1(3, FIRST_ANSWER)) cd_push1(2, cmd == 0x12 ? 200000 : 400000);
       break;
     case 0x13: {  // GetTN
       u8 r[3] = {stat, 0x01, int_to_bcd(D0.ntracks)};
-      push(3, r, 3, FIRST_ANSWER);
+      cd_push(3, r, 3, FIRST_ANSWER);
       break;
     }
     case 0x14: {  // GetTD
@@ -474,35 +474,35 @@ static void command(u8 cmd) {
       u32 at = (t == 0 || t > D0.ntracks) ? D0.leadout : D0.track_start[t];
       u8 r[4] = {stat};
       msf(at, r + 1);
-      push(3, r, 3, FIRST_ANSWER);
+      cd_push(3, r, 3, FIRST_ANSWER);
       break;
     }
     case 0x15:  // SeekL
     case 0x16: {  // SeekP
       playing = reading = 0;
       stat = 0x42;
-      int ok = push1(3, FIRST_ANSWER);
+      int ok = cd_push1(3, FIRST_ANSWER);
       stat = 0x02;
-      if (ok) push1(2, 200000);
+      if (ok) cd_push1(2, 200000);
       break;
     }
     case 0x19:  // Test
       if (nparam > 0 && param[0] == 0x20) {
         static const u8 date[4] = {0x94, 0x09, 0x19, 0xC0};
-        push(3, date, 4, FIRST_ANSWER);
+        cd_push(3, date, 4, FIRST_ANSWER);
       } else {
-        push1(3, FIRST_ANSWER);
+        cd_push1(3, FIRST_ANSWER);
       }
       break;
     case 0x1A:  // GetID
-      if (push1(3, FIRST_ANSWER)) {
+      if (cd_push1(3, FIRST_ANSWER)) {
         static const u8 id[4] = {0x02, 0x00, 0x20, 0x00};
-        push(2, id, 4, 200000);
+        cd_push(2, id, 4, 200000);
       }
       break;
     default: {
       u8 r[2] = {(u8)(stat | 0x01), 0x40};
-      push(5, r, 2, FIRST_ANSWER);
+      cd_push(5, r, 2, FIRST_ANSWER);
       break;
     }
   }
@@ -561,7 +561,7 @@ void cd_write(int port, u8 value) {
     case 13:
       iflag &= (u8)~(value & 0x1F);
       if (value & 0x40) nparam = 0;
-      if (!(iflag & 7) && (reading || nq)) sched_add(0, now() + ACK_DELAY);
+      if (!(iflag & 7) && (reading || nq)) hw_sched_add(0, now() + ACK_DELAY);
       break;
     case 14: pend_lr = value; break;
     case 15:

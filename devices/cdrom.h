@@ -27,8 +27,8 @@ void cd_state(StateFn fn);
 
 // Queue an answer (INT number, response bytes) due `delay` cycles from now;
 // 0 when eight answers already wait and this one is dropped.
-int push(int irq, const u8 *bytes, unsigned length, u64 delay);
-int push1(int irq, u64 delay);
+int cd_push(int irq, const u8 *bytes, unsigned length, u64 delay);
+int cd_push1(int irq, u64 delay);
 
 // Track table of any image: the track holding sector n (1 when none), the
 // start (INDEX 01) and the end (next track's pregap, or the lead-out).
@@ -43,15 +43,15 @@ int cd_reading(void);
 
 // ---- Music from the other edition's disc (devices/musique.cpp)
 
-extern int sub_t;     // game track replaced now, 0 = none
-extern int sub_m;     // other disc's track playing in its place
-extern u32 sub_lba;   // next sector of the other disc
-extern int sub_gain;  // in 1/4096
+extern int cd_music_sub_t;     // game track replaced now, 0 = none
+extern int cd_music_sub_m;     // other disc's track playing in its place
+extern u32 cd_music_sub_lba;   // next sector of the other disc
+extern int cd_music_sub_gain;  // in 1/4096
 
 int cd_music_open(const char *path);
 void cd_music_close(void);
 void cd_music_map(const u8 *map);
 int cd_music_ready(void);
 void cd_music_enable(int on);
-void sub_begin(void);
-float track_rms(DiscImage *d, int t);
+void cd_music_sub_begin(void);
+float cd_music_track_rms(DiscImage *d, int t);

@@ -17,7 +17,7 @@
 
 DiscImage D0;
 DiscImage D1;
-u8 raw_synth;
+u8 cd_raw_synth;
 
 static const u8 SYNC[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 static const char *const KIND_LABEL[5] = {"?", "CHD", "BIN/CUE", "BIN seul", "ISO"};
@@ -202,7 +202,7 @@ static DiscStream *stream_of(DiscImage *d, u32 lba) {
 static int chd_frame(DiscImage *d, u32 frame, u8 *buf) { return chd_read_frame(d->chd, frame, buf); }
 
 int img_read_raw(DiscImage *d, u32 lba, u8 *buf) {
-  raw_synth = 0;
+  cd_raw_synth = 0;
   if (d->kind == DISC_CHD) {
     for (int t = 1; t <= d->ntracks; t++) {
       s64 st = d->chd_start[t];
@@ -224,7 +224,7 @@ int img_read_raw(DiscImage *d, u32 lba, u8 *buf) {
       }
     } else if (read_at(s->file, off, buf + 24, 2048)) {
       complete_sector(d, lba, buf);
-      raw_synth = 1;
+      cd_raw_synth = 1;
       return 1;
     }
   }
@@ -848,7 +848,7 @@ int cd_open(const char *path) { return img_open(&D0, path); }
 int cd_read_raw(u32 lba, u8 *buf) { return img_read_raw(&D0, lba, buf); }
 int cd_read_sector_user(int n, void *dst) { return img_user(&D0, n, dst); }
 int cd_other_read_user(int n, void *dst) { return D1.kind ? img_user(&D1, n, dst) : 0; }
-int iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&D0, name, first, size); }
+int cd_iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&D0, name, first, size); }
 
 int cd_image_boot(const char *path, char *buf, int size) {
   static DiscImage tmp;

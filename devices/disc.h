@@ -55,7 +55,7 @@ struct DiscImage {
 extern DiscImage D0;  // the game disc
 extern DiscImage D1;  // the other edition's disc
 // 1 when the sector just read by img_read_raw was completed from 2,048 bytes.
-extern u8 raw_synth;
+extern u8 cd_raw_synth;
 
 int img_open(DiscImage *d, const char *path);
 void img_close(DiscImage *d);
@@ -72,7 +72,7 @@ int cd_open(const char *path);
 int cd_read_raw(u32 lba, u8 *buf);
 int cd_read_sector_user(int n, void *dst);
 int cd_other_read_user(int n, void *dst);
-int iso_find(const char *name, int *first, u32 *size);
+int cd_iso_find(const char *name, int *first, u32 *size);
 int cd_image_boot(const char *path, char *buf, int size);
 const char *cd_disc_kind(void);
 const char *cd_disc_info(void);

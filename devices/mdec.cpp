@@ -54,7 +54,7 @@ static void idct_pass(const s32 *in, s32 *out) {
     }
 }
 
-int rl_block(s16 out[64], const u16 *in, u32 count, u32 *pos, const u8 table[64]) {
+int mdec_rl_block(s16 out[64], const u16 *in, u32 count, u32 *pos, const u8 table[64]) {
   u32 p = *pos;
   while (p < count && in[p] == 0xFE00) p++;
   if (p >= count) return 0;
@@ -97,7 +97,7 @@ static void decode(void) {
   s16 blk[6][64];
   u8 bytes[768];
   if (depth < 2) {
-    while (rl_block(blk[0], in, count, &pos, iq_y)) {
+    while (mdec_rl_block(blk[0], in, count, &pos, iq_y)) {
       if (depth == 1) {
         for (int i = 0; i < 64; i++) bytes[i] = (u8)(blk[0][i] + bias);
         put_bytes(bytes, 64);
@@ -111,7 +111,7 @@ static void decode(void) {
   }
   for (;;) {
     int ok = 1;
-    for (int b = 0; b < 6 && ok; b++) ok = rl_block(blk[b], in, count, &pos, b < 2 ? iq_uv : iq_y);
+    for (int b = 0; b < 6 && ok; b++) ok = mdec_rl_block(blk[b], in, count, &pos, b < 2 ? iq_uv : iq_y);
     if (!ok) return;
     u16 *px = (u16 *)bytes;
     for (int y = 0; y < 16; y++)

@@ -13,4 +13,4 @@ void mdec_state(StateFn fn, int loading);
 
 // One 8x8 block from the halfword stream at *pos (advanced past it), through
 // the quantisation table and the inverse DCT; 0 when the input ran out.
-int rl_block(s16 out[64], const u16 *in, u32 count, u32 *pos, const u8 table[64]);
+int mdec_rl_block(s16 out[64], const u16 *in, u32 count, u32 *pos, const u8 table[64]);

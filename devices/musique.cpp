@@ -9,9 +9,9 @@
 #include "devices/cdrom.h"
 #include "devices/disc.h"
 
-int sub_t, sub_m;
-u32 sub_lba;
-int sub_gain = 4096;
+int cd_music_sub_t, cd_music_sub_m;
+u32 cd_music_sub_lba;
+int cd_music_sub_gain = 4096;
 
 static u8 mus_map[100];
 static int mus_on;
@@ -29,7 +29,7 @@ static int track_in_raw_stream(const DiscImage *d, int t) {
 void cd_music_close(void) {
   img_close(&D1);
   memset(rms1, 0, sizeof rms1);
-  sub_t = 0;
+  cd_music_sub_t = 0;
 }
 
 int cd_music_open(const char *path) {
@@ -57,8 +57,8 @@ int cd_music_ready(void) { return D1.kind != DISC_CLOSED; }
 void cd_music_enable(int on) {
   mus_on = on;
   if (cd_playing()) {
-    sub_t = 0;
-    sub_begin();
+    cd_music_sub_t = 0;
+    cd_music_sub_begin();
   }
 }
 
@@ -72,7 +72,7 @@ static float newton_sqrt(double mean) {
   return x < 1.0f ? 1.0f : x;
 }
 
-float track_rms(DiscImage *d, int t) {
+float cd_music_track_rms(DiscImage *d, int t) {
   u32 s = cd_track_start(d, t), e = cd_track_end(d, t);
   u32 len = e > s ? e - s : 0;
   if (len < 512) return 1.0f;
@@ -96,8 +96,8 @@ float track_rms(DiscImage *d, int t) {
   return newton_sqrt(count ? sum / (double)count : 0);
 }
 
-void sub_begin(void) {
-  sub_t = 0;
+void cd_music_sub_begin(void) {
+  cd_music_sub_t = 0;
   if (!mus_on || D1.kind == DISC_CLOSED) return;
   u32 p = cd_play_lba();
   int b = cd_track_of(&D0, p);
@@ -115,15 +115,15 @@ void sub_begin(void) {
     at = (u32)(s1 + (u64)(p - s) * (u64)(e1 - s1) / (u64)(e - s));
   if (at >= e1) return;
   clock_t c0 = clock();
-  if (rms0[b] == 0) rms0[b] = track_rms(&D0, b);
-  if (rms1[c] == 0) rms1[c] = track_rms(&D1, c);
+  if (rms0[b] == 0) rms0[b] = cd_music_track_rms(&D0, b);
+  if (rms1[c] == 0) rms1[c] = cd_music_track_rms(&D1, c);
   float ratio = (rms0[b] < 64 || rms1[c] < 64) ? 1.0f : rms0[b] / rms1[c];
   if (ratio < 0.25f) ratio = 0.25f;
   if (ratio > 2.0f) ratio = 2.0f;
-  sub_lba = at;
-  sub_gain = (int)(ratio * 4096);
-  sub_t = b;
-  sub_m = c;
+  cd_music_sub_lba = at;
+  cd_music_sub_gain = (int)(ratio * 4096);
+  cd_music_sub_t = b;
+  cd_music_sub_m = c;
   if (P->trace_level >= 1)
     fprintf(stderr, "[cd] musique : piste %d du jeu -> piste %d de l'autre disque, gain %.2f (%.0f / %.0f, %ld ms)\n", b,
             c, ratio, rms0[b], rms1[c], (long)((clock() - c0) * 1000 / CLOCKS_PER_SEC));

@@ -175,7 +175,7 @@ static void answer(u8 v, int ack) {
   rx_full = 1;
   if (ack) {
     ack_pending = 1;
-    sched_add(1, P->cpu.cycles + ACK_DELAY);
+    hw_sched_add(1, P->cpu.cycles + ACK_DELAY);
   }
 }
 
@@ -330,7 +330,7 @@ void sio_tick(void) {
   ack_pending = 0;
   if (ctrl & 0x1000) {
     irq_flag = 1;
-    irq_raise(7);
+    cpu_irq_raise(7);
   }
 }
 

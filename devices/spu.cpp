@@ -49,7 +49,7 @@ static SampleRing cd_buf = {cd_frames, CD_LEN, 0, 0};
 static SampleRing out_buf = {out_frames, OUT_LEN, 0, 0};
 
 int spu_no_cd;
-u32 n_kon;
+u32 spu_n_kon;
 // Some voice plays or waits to start (phase or pending set).
 static int voices_on;
 
@@ -57,7 +57,7 @@ static const int fpos[5] = {0, 60, 115, 98, 122};
 static const int fneg[5] = {0, 0, -52, -55, -60};
 
 
-int ring_push(SampleRing *q, int left, int right) {
+int spu_ring_push(SampleRing *q, int left, int right) {
   if (q->w - q->r >= q->len) return 0;
   s16 *f = q->frames[q->w & (q->len - 1)];
   f[0] = (s16)left;
@@ -66,7 +66,7 @@ int ring_push(SampleRing *q, int left, int right) {
   return 1;
 }
 
-int ring_pop(SampleRing *q, s16 out[2]) {
+int spu_ring_pop(SampleRing *q, s16 out[2]) {
   if (q->w == q->r) return 0;
   s16 *f = q->frames[q->r & (q->len - 1)];
   out[0] = f[0];
@@ -85,7 +85,7 @@ static void irq_test(u32 a) {
   if (!(regs[R_CTRL] & 0x40) || (regs[R_STAT] & 0x40)) return;
   if (((a >> 4) & 0x7FFF) != (u32)(regs[R_IRQA] >> 1)) return;
   regs[R_STAT] |= 0x40;
-  irq_raise(9);
+  cpu_irq_raise(9);
 }
 
 void spu_adpcm(const u8 *b, s16 out[28], s16 *h1, s16 *h2) {
@@ -209,7 +209,7 @@ void spu_write(u32 addr, u16 value) {
   switch (i) {
     case R_KON_LO:
     case R_KON_HI: {
-      if (value) n_kon++;
+      if (value) spu_n_kon++;
       int base = i == R_KON_LO ? 0 : 16;
       for (int b = 0; b < 16 && base + b < NVOICE; b++)
         if (value & (1u << b)) key_on(base + b);
@@ -263,7 +263,7 @@ int spu_quiet(void) { return !voices_on && cd_buf.w == cd_buf.r; }
 
 void spu_silent(u64 k) {
   u32 room = OUT_LEN - ring_count(&out_buf);
-  for (u64 n = k < room ? k : room; n; n--) ring_push(&out_buf, 0, 0);
+  for (u64 n = k < room ? k : room; n; n--) spu_ring_push(&out_buf, 0, 0);
 }
 
 void spu_tick(void) {
@@ -311,13 +311,13 @@ void spu_tick(void) {
   }
   voices_on = on;
   s16 cd[2];
-  if (ring_pop(&cd_buf, cd) && (regs[R_CTRL] & 1) && !spu_no_cd) {
+  if (spu_ring_pop(&cd_buf, cd) && (regs[R_CTRL] & 1) && !spu_no_cd) {
     lsum += (cd[0] * (s16)regs[R_CD_L]) >> 15;
     rsum += (cd[1] * (s16)regs[R_CD_R]) >> 15;
   }
   if (ring_count(&out_buf) >= OUT_LEN) return;
   if (!(regs[R_CTRL] & 0x4000)) lsum = rsum = 0;
-  ring_push(&out_buf, clamp16(((s64)lsum * vol(regs[R_MAIN_L])) >> 15),
+  spu_ring_push(&out_buf, clamp16(((s64)lsum * vol(regs[R_MAIN_L])) >> 15),
             clamp16(((s64)rsum * vol(regs[R_MAIN_R])) >> 15));
 }
 
@@ -333,20 +333,20 @@ void spu_reset(void) {
   out_buf.w = out_buf.r = 0;
 }
 
-void spu_cd_push(int left, int right) { ring_push(&cd_buf, left, right); }
+void spu_cd_push(int left, int right) { spu_ring_push(&cd_buf, left, right); }
 int spu_cd_fill(void) { return (int)ring_count(&cd_buf); }
 int spu_out_avail(void) { return (int)ring_count(&out_buf); }
 
 int spu_out_pull(s16 *frames, int max) {
   int n = 0;
-  while (n < max && ring_pop(&out_buf, frames + 2 * n)) n++;
+  while (n < max && spu_ring_pop(&out_buf, frames + 2 * n)) n++;
   return n;
 }
 
 void spu_debug(void) {
   fprintf(stderr, "[spu] main %04x %04x cd %04x %04x ext %04x %04x cnt %04x rev %04x %04x kon %u\n",
           regs[R_MAIN_L], regs[R_MAIN_R], regs[R_CD_L], regs[R_CD_R], regs[R_EXT_L], regs[R_EXT_R],
-          regs[R_CTRL], regs[R_REV_L], regs[R_REV_R], n_kon);
+          regs[R_CTRL], regs[R_REV_L], regs[R_REV_R], spu_n_kon);
 }
 
 // Everything read back from a file is brought into range, so that a damaged

@@ -15,12 +15,12 @@ struct SampleRing {
 
 // Both return 1 when a frame moved, 0 when the ring was full (push) or
 // empty (pop).
-int ring_push(SampleRing *q, int left, int right);
-int ring_pop(SampleRing *q, s16 out[2]);
+int spu_ring_push(SampleRing *q, int left, int right);
+int spu_ring_pop(SampleRing *q, s16 out[2]);
 static inline u32 ring_count(const SampleRing *q) { return q->w - q->r; }
 
 extern int spu_no_cd;  // --no-cd-audio: CD frames are consumed, not heard
-extern u32 n_kon;
+extern u32 spu_n_kon;
 
 u16 spu_read(u32 addr);
 void spu_write(u32 addr, u16 value);

@@ -68,7 +68,7 @@ int rendre(int scale, int hdtex, int hd2d, int ciel, int snow, int light, int mo
     int dx, dy, w, h, is24;
     gpu_display_rect(&dx, &dy, &w, &h, &is24);
     if (h > 512) h = 512;
-    int s = iv_scale;
+    int s = interp_scale;
     if (w > 0 && !is24 && gpu_ivram) {
       if (c15[32767] == 0)
         for (int c = 0; c < 32768; c++)
@@ -112,7 +112,7 @@ int rendre(int scale, int hdtex, int hd2d, int ciel, int snow, int light, int mo
 // A detail of plein centred on (cx, cy) (fractions of the picture) covering
 // zoom of its width and height, reduced by block averages to at most 1024
 // pixels across.
-void recadrer(ApercuImage *pic, double cx, double cy, double zoom) {
+void apercu_recadrer(ApercuImage *pic, double cx, double cy, double zoom) {
   Image *p = (Image *)pic;
   zoom = zoom < 0.1 ? 0.1 : zoom > 1 ? 1 : zoom;
   int cw = (int)(zoom * W + 0.5), ch = (int)(zoom * H + 0.5);
@@ -235,8 +235,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       }
       rs = rendre(s, -1, -1, -1, -1, -1, 0, 0, 1, box);
       if (rs) {
-        if (item == 1) recadrer((ApercuImage *)&cote[0], 0.5, 0.5, 1);
-        else recadrer((ApercuImage *)&cote[0], 0.5, 0.6, x1 ? 0.22 : 0.3);
+        if (item == 1) apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.5, 1);
+        else apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.6, x1 ? 0.22 : 0.3);
         // "avec" is the same picture, drawn differently.
         Image &a = cote[1], &b = cote[0];
         size_t need = (size_t)b.w * b.h;
@@ -260,8 +260,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       snprintf(etiq[1], sizeof etiq[1], "x%d", sa);
       etiq_actuel = s > 1;
       note_set("Détail agrandi. Le jeu dessine en 320 x 240 ; en x2 à x4, chaque pixel est redessiné plus fin.");
-      if ((ra = rendre(sa, -1, -1, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[1], 0.5, 0.6, 0.3);
-      if ((rs = rendre(1, -1, -1, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], 0.5, 0.6, 0.3);
+      if ((ra = rendre(sa, -1, -1, -1, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[1], 0.5, 0.6, 0.3);
+      if ((rs = rendre(1, -1, -1, -1, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.6, 0.3);
       break;
     }
     case 4:
@@ -272,8 +272,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       note_set(item == 4 ? "Détail agrandi : sommets au pixel près (d'origine) ou exacts. Le tremblement se voit en "
                            "mouvement."
                          : "Détail agrandi : la console plaque les textures sans perspective (sol gondolé de près).");
-      if ((ra = rendre(s, -1, -1, -1, -1, -1, ma, 0, 1, box))) recadrer((ApercuImage *)&cote[1], 0.5, cy, z);
-      if ((rs = rendre(s, -1, -1, -1, -1, -1, ms, 0, 1, box))) recadrer((ApercuImage *)&cote[0], 0.5, cy, z);
+      if ((ra = rendre(s, -1, -1, -1, -1, -1, ma, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[1], 0.5, cy, z);
+      if ((rs = rendre(s, -1, -1, -1, -1, -1, ms, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, cy, z);
       break;
     }
     case 6: {
@@ -281,16 +281,16 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       double fb[3] = {0.5, 0.5, 0.5};
       ra = rendre(s2, -1, 1, -1, -1, -1, 0, 2, 1, box);
       crop_classe(ra, box, 2.6, 0.22, 0.5, fb, c);
-      if (ra) recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
-      if ((rs = rendre(s2, -1, 0, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
+      if (ra) apercu_recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
+      if ((rs = rendre(s2, -1, 0, -1, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
       if (ra & 2) note_set(x1 ? X1_NOTE : "Détail agrandi : lettres et chiffres redessinés en vectoriel.");
       else note_set("Aucun texte redessiné dans cette image (menus, chargements, compteurs des courses).");
       break;
     }
     case 7: {
       etiq_actuel = gpu_hdtex != 0;
-      if ((ra = rendre(s2, 1, -1, -1, -1, -1, 0, 1, 1, box))) recadrer((ApercuImage *)&cote[1], 0.5, 0.62, 0.28);
-      if ((rs = rendre(s2, 0, -1, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], 0.5, 0.62, 0.28);
+      if ((ra = rendre(s2, 1, -1, -1, -1, -1, 0, 1, 1, box))) apercu_recadrer((ApercuImage *)&cote[1], 0.5, 0.62, 0.28);
+      if ((rs = rendre(s2, 0, -1, -1, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.62, 0.28);
       note_set(x1 ? X1_NOTE : "Détail agrandi : contours des textures lissés (essai).");
       break;
     }
@@ -299,8 +299,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       double fb[3] = {0.5, 0.3, 0.45};
       ra = rendre(s2, -1, -1, 1, -1, -1, 0, 3, 1, box);
       crop_classe(ra, box, 1, 0.35, 0.45, fb, c);
-      if (ra) recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
-      if ((rs = rendre(s2, -1, -1, 0, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
+      if (ra) apercu_recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
+      if ((rs = rendre(s2, -1, -1, 0, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
       if (ra & 2) {
         relance_n = 0;
         note_set(x1 ? X1_NOTE : "Montagnes et ciel du fond redessinés en haute définition.");
@@ -322,9 +322,9 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       gpu_arbres = 1;
       ra = rendre(s2, -1, -1, -1, -1, -1, 0, 6, 1, box);
       crop_classe(ra, box, 1.2, 0.25, 0.4, fb, c);
-      if (ra) recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
+      if (ra) apercu_recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
       gpu_arbres = 0;
-      if ((rs = rendre(s2, -1, -1, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
+      if ((rs = rendre(s2, -1, -1, -1, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
       gpu_arbres = keep;
       if (ra & 2) note_set(x1 ? X1_NOTE : "Détail agrandi : sapins et haies redessinés (aiguilles, neige), mêmes couleurs.");
       else note_set("Pas d'arbre dans cette image (visible en course).");
@@ -339,8 +339,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
         c[1] = c[1] < 0.5 ? 0.5 : c[1] > 0.7 ? 0.7 : c[1];
         c[2] = 0.35;
       }
-      if (ra) recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
-      if ((rs = rendre(s2, -1, -1, -1, 0, -1, 16, 0, 1, box))) recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
+      if (ra) apercu_recadrer((ApercuImage *)&cote[1], c[0], c[1], c[2]);
+      if ((rs = rendre(s2, -1, -1, -1, 0, -1, 16, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], c[0], c[1], c[2]);
       if (ra & 2)
         note_set(x1 ? X1_NOTE
                     : "Détail agrandi : relief et paillettes de la neige (effet dans l'image, le jeu ne change pas).");
@@ -349,8 +349,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
     }
     case 11: {
       etiq_actuel = fx_light != 0;
-      if ((ra = rendre(s2, -1, -1, -1, -1, 1, 0, 5, 1, box))) recadrer((ApercuImage *)&cote[1], 0.5, 0.5, 0.7);
-      if ((rs = rendre(s2, -1, -1, -1, -1, 0, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], 0.5, 0.5, 0.7);
+      if ((ra = rendre(s2, -1, -1, -1, -1, 1, 0, 5, 1, box))) apercu_recadrer((ApercuImage *)&cote[1], 0.5, 0.5, 0.7);
+      if ((rs = rendre(s2, -1, -1, -1, -1, 0, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.5, 0.7);
       if (ra & 2) note_set(x1 ? X1_NOTE : "Occlusion ambiante (creux assombris) et brume au loin.");
       else note_set("Pas de décor en 3D dans cette image (visible en course).");
       break;
@@ -359,8 +359,8 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       strcpy(etiq[0], "image du jeu");
       strcpy(etiq[1], "intermédiaire");
       etiq_actuel = interpolation != 0;
-      if ((rs = rendre(s, -1, -1, -1, -1, -1, 0, 0, 1, box))) recadrer((ApercuImage *)&cote[0], 0.5, 0.6, 0.45);
-      if ((ra = rendre(s, -1, -1, -1, -1, -1, 0, 0, 0.5, box))) recadrer((ApercuImage *)&cote[1], 0.5, 0.6, 0.45);
+      if ((rs = rendre(s, -1, -1, -1, -1, -1, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.6, 0.45);
+      if ((ra = rendre(s, -1, -1, -1, -1, -1, 0, 0, 0.5, box))) apercu_recadrer((ApercuImage *)&cote[1], 0.5, 0.6, 0.45);
       note_set(ra & 4 ? "Une image calculée entre deux images du jeu (sommets glissés) : le mouvement passe de 25 à 50 "
                         "et plus."
                       : "Pas d'image intermédiaire ici : les deux dernières images du jeu diffèrent trop (rouvrir en "
@@ -438,7 +438,7 @@ static bool suite(char ch) { return ((u8)ch & 0xC0) == 0x80; }
 
 // The note cut into at most three lines of width pixels, at spaces; a note
 // that needs more ends its third line with an ellipsis.
-int note_lignes(Font *f, int width, char lines[3][160], int *cut_short) {
+int apercu_note_lignes(Font *f, int width, char lines[3][160], int *cut_short) {
   const char *rest = note;
   int n = 0;
   if (cut_short) *cut_short = 0;
@@ -492,7 +492,7 @@ void apercu_dessine(Canvas *c, int left, int top, int right, int bottom, Font *,
       if (!f) break;
       int cut;
       nf = f;
-      n = note_lignes(f, width, lines, &cut);
+      n = apercu_note_lignes(f, width, lines, &cut);
       if (!cut) break;
     }
     e = n * font_height(nf);

@@ -24,7 +24,7 @@ struct ApercuImage;
 // A detail of the full re-rendered picture centred on (cx, cy) (fractions)
 // covering zoom (0.1..1) of it, reduced by block averages to at most 1024
 // pixels across.
-void recadrer(ApercuImage *pic, double cx, double cy, double zoom);
+void apercu_recadrer(ApercuImage *pic, double cx, double cy, double zoom);
 // Sets the full picture recadrer works from.
 void apercu_plein(const u32 *px, int w, int h);
 // Picture 0 ("sans") or 1 ("avec"), and what it holds.
@@ -36,4 +36,4 @@ int apercu_actuel(void);
 int apercu_relances(void);
 // The note cut into at most three lines of width pixels in font f; *cut_short
 // is set when it needed more and the third line ends with an ellipsis.
-int note_lignes(Font *f, int width, char lines[3][160], int *cut_short = nullptr);
+int apercu_note_lignes(Font *f, int width, char lines[3][160], int *cut_short = nullptr);

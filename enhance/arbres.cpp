@@ -104,7 +104,7 @@ float lum_at(const ArbCtx *c, float x, float y) {
   return any && ws > 0 ? s / ws : -1.0f;
 }
 
-u16 *reduire(const u16 *src, int w, int h) {
+u16 *arbres_reduire(const u16 *src, int w, int h) {
   int ow = w / 2, oh = h / 2;
   u16 *out = (u16 *)malloc((size_t)(ow > 0 ? ow : 1) * (oh > 0 ? oh : 1) * sizeof(u16));
   if (!out) return nullptr;
@@ -432,7 +432,7 @@ u16 *arbres_render(const u16 *tex, int w, int h, int level, const ArbreRecette *
   free(cls);
   int pw = W, ph = H;
   for (int lv = 4; lv > level && lv > 1; lv /= 2) {
-    u16 *r = reduire(col, pw, ph);
+    u16 *r = arbres_reduire(col, pw, ph);
     free(col);
     if (!r) return nullptr;
     col = r;
@@ -461,8 +461,8 @@ u16 *arbres_image(int recipe, int level, const u16 *texels) {
   const ArbreRecette &r = arbres_recettes[recipe];
   int w = r.width, h = r.height;
   if (!c[0]) c[0] = arbres_render(texels, w, h, 4, &r);
-  if (c[0] && !c[1]) c[1] = reduire(c[0], 4 * w, 4 * h);
-  if (c[1] && !c[2]) c[2] = reduire(c[1], 2 * w, 2 * h);
+  if (c[0] && !c[1]) c[1] = arbres_reduire(c[0], 4 * w, 4 * h);
+  if (c[1] && !c[2]) c[2] = arbres_reduire(c[1], 2 * w, 2 * h);
   return c[li];
 }
 

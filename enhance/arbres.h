@@ -13,7 +13,7 @@ int arbres_cached(int recipe, int level);
 // A new picture (caller frees): drawn at x4, reduced to the level asked.
 u16 *arbres_render(const u16 *texels, int w, int h, int level, const ArbreRecette *recipe);
 // A new (w / 2) x (h / 2) picture, each pixel the mean of its 2 x 2 block.
-u16 *reduire(const u16 *src, int w, int h);
+u16 *arbres_reduire(const u16 *src, int w, int h);
 
 // Tools for checking recipes against textures.
 int arbres_find(u32 signature, int w, int h);

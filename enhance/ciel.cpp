@@ -20,7 +20,7 @@ int ciel_sync;
 int ciel_par_n;
 void *(*ciel_calloc)(size_t n, size_t size) = calloc;
 PlatThread *(*ciel_thread_start)(void (*fn)(void *), void *arg) = plat_thread_start;
-void (*ciel_repaint)(const u32 *src, int w, int h, int k, u32 *out, float *mist) = genere;
+void (*ciel_repaint)(const u32 *src, int w, int h, int k, u32 *out, float *mist) = ciel_paint;
 
 namespace {
 
@@ -132,7 +132,7 @@ void reap(bool wait) {
 
 int ciel_prepare(const u16 *vram) {
   cur = nullptr;
-  mist_init();
+  ciel_mist_init();
   if (!ciel_on) return 0;
   reap(false);
   u64 H = pano_hash(vram);
@@ -215,7 +215,7 @@ int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out) {
   memcpy(&flag, &s->mist[1539], sizeof flag);
   if (flag) {
     float drift = P ? 0.02f * (float)P->vblank_count : 0.0f;
-    float m = mist_dens(s->mist, (float)((X + 0.5) / 8), (float)((Y + 0.5) / 8), drift);
+    float m = ciel_mist_dens(s->mist, (float)((X + 0.5) / 8), (float)((Y + 0.5) / 8), drift);
     if (m > 0)
       for (int ch = 0; ch < 3; ch++)
         S[ch] = (u32)((long long)S[ch] + (long long)((s->mist[1536 + ch] * 16711680.0 - (double)S[ch]) * m));
@@ -230,7 +230,7 @@ int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out) {
   return 1;
 }
 
-float gnoise(float x, float y, int P_, u32 seed) {
+float ciel_gnoise(float x, float y, int P_, u32 seed) {
   float fix = floorf(x), fiy = floorf(y);
   int ix = (int)fix, iy = (int)fiy;
   float fx = x - fix, fy = y - fiy;
@@ -253,14 +253,14 @@ float gnoise(float x, float y, int P_, u32 seed) {
   return ab + (cd - ab) * sy;
 }
 
-void mist_init(void) {
+void ciel_mist_init(void) {
   std::call_once(mn_once, [] {
     for (int i = 0; i < 256; i++)
       for (int j = 0; j < 256; j++)
-        MN[i][j] = 0.5f + 0.5f * (0.55f * gnoise(j / 32.0f, i / 16.0f, 8, 300) +
-                                  0.275f * gnoise(j / 16.0f, i / 8.0f, 16, 301) +
-                                  0.1375f * gnoise(j / 8.0f, i / 4.0f, 32, 302) +
-                                  0.06875f * gnoise(j / 4.0f, i / 2.0f, 64, 303));
+        MN[i][j] = 0.5f + 0.5f * (0.55f * ciel_gnoise(j / 32.0f, i / 16.0f, 8, 300) +
+                                  0.275f * ciel_gnoise(j / 16.0f, i / 8.0f, 16, 301) +
+                                  0.1375f * ciel_gnoise(j / 8.0f, i / 4.0f, 32, 302) +
+                                  0.06875f * ciel_gnoise(j / 4.0f, i / 2.0f, 64, 303));
   });
 }
 
@@ -274,7 +274,7 @@ static float mn_read(float x, float y) {
   return top + (bot - top) * fy;
 }
 
-float mist_dens(const float *mist, float x, float y, float drift) {
+float ciel_mist_dens(const float *mist, float x, float y, float drift) {
   int col = wrapi((int)floorf(x), 768);
   float scale = mist[768 + col];
   // A column the repaint never wrote (a source narrower than 768) has no band.
@@ -288,7 +288,7 @@ float mist_dens(const float *mist, float x, float y, float drift) {
   return v * v * (3 - 2 * v) * 0.5f * expf(-e * e);
 }
 
-float *box_blur(const float *src, int w, int h, int r) {
+float *ciel_box_blur(const float *src, int w, int h, int r) {
   size_t N = (size_t)w * h;
   float *a = (float *)ciel_calloc(N, sizeof(float));
   float *b = (float *)ciel_calloc(N, sizeof(float));
@@ -317,7 +317,7 @@ float *box_blur(const float *src, int w, int h, int r) {
   return b;
 }
 
-int par_participants(void) {
+int ciel_par_participants(void) {
   if (ciel_par_n > 0) return ciel_par_n > 16 ? 16 : ciel_par_n;
   int n = plat_cpu_count();
   if (n < 2) n = 2;
@@ -337,8 +337,8 @@ void job_thread(void *arg) {
 }
 }  // namespace
 
-void par(void *ctx, CielRows fn, int n) {
-  int N = par_participants();
+void ciel_par(void *ctx, CielRows fn, int n) {
+  int N = ciel_par_participants();
   ParJob jobs[16];
   PlatThread *th[16] = {};
   for (int p = 1; p < N; p++) {
@@ -355,17 +355,17 @@ void par(void *ctx, CielRows fn, int n) {
 void ciel_genere(const u32 *src, int w, int h, int k, u32 *out) {
   static float at[CIEL_MIST];
   memset(at, 0, sizeof at);
-  genere(src, w, h, k, out, at);
+  ciel_paint(src, w, h, k, out, at);
   const char *br = getenv("ZEL_CIEL_BRUME");
   int flag;
   memcpy(&flag, &at[1539], sizeof flag);
   if (!br || flag != 1) return;
   float drift = (float)atof(br);
-  mist_init();
+  ciel_mist_init();
   int W = w * k, H = h * k;
   for (int i = 0; i < H; i++)
     for (int j = 0; j < W; j++) {
-      float m = mist_dens(at, (j + 0.5f) / k, (i + 0.5f) / k, drift);
+      float m = ciel_mist_dens(at, (j + 0.5f) / k, (i + 0.5f) / k, drift);
       if (m <= 0) continue;
       u32 p = out[(size_t)i * W + j], o = 0;
       for (int ch = 0; ch < 3; ch++) {

@@ -18,21 +18,21 @@ void ciel_genere(const u32 *src, int w, int h, int k, u32 *out);
 // The repaint itself: out and the mist record of CIEL_MIST floats, which the
 // caller has zeroed. All-zero output and no mist when memory is short.
 enum { CIEL_MIST = 1540, CIEL_W = 768, CIEL_H = 256, CIEL_K = 8 };
-void genere(const u32 *src, int w, int h, int k, u32 *out, float *mist);
+void ciel_paint(const u32 *src, int w, int h, int k, u32 *out, float *mist);
 
 // Shared pieces, exposed for the tools and the tests.
-float gnoise(float x, float y, int period, u32 seed);
-void mist_init(void);
-float mist_dens(const float *mist, float x, float y, float drift);
+float ciel_gnoise(float x, float y, int period, u32 seed);
+void ciel_mist_init(void);
+float ciel_mist_dens(const float *mist, float x, float y, float drift);
 // New w x h plane: (2r+1)-tap box filter, columns wrapping then rows clamped;
 // null when memory is short (the caller frees it).
-float *box_blur(const float *src, int w, int h, int r);
+float *ciel_box_blur(const float *src, int w, int h, int r);
 // Runs fn(ctx, begin, end) over rows [0, n) on up to 16 participants; a part
 // whose thread cannot be started runs on the calling thread.
 typedef void (*CielRows)(void *ctx, int begin, int end);
-void par(void *ctx, CielRows fn, int n);
+void ciel_par(void *ctx, CielRows fn, int n);
 // Participants par would use now.
-int par_participants(void);
+int ciel_par_participants(void);
 
 // Test hooks: participants forced (0: from the processor count), the working
 // memory allocator (zeroed blocks) and the thread starter, the repaint run by

@@ -68,7 +68,7 @@ void stage(void *ctx, int b, int e) {
 }
 template <void (*F)(CielRepaint *, int, int)>
 void run(CielRepaint *r, int n) {
-  par(r, stage<F>, n);
+  ciel_par(r, stage<F>, n);
 }
 
 // ---- analysis at source size ----
@@ -452,10 +452,10 @@ void skyline_haze(CielRepaint *r) {
     int x = (int)(i % w), y = (int)(i / w);
     up[i] = r->sky[i] > 0.5f || y < top[x] ? 1.0f : 0.0f;
   }
-  bc = box_blur(contrast, w, h, 3);
-  s1 = bc ? box_blur(snow, w, h, 3) : nullptr;
-  s2 = s1 ? box_blur(s1, w, h, 3) : nullptr;
-  ub = s2 ? box_blur(up, w, h, 1) : nullptr;
+  bc = ciel_box_blur(contrast, w, h, 3);
+  s1 = bc ? ciel_box_blur(snow, w, h, 3) : nullptr;
+  s2 = s1 ? ciel_box_blur(s1, w, h, 3) : nullptr;
+  ub = s2 ? ciel_box_blur(up, w, h, 1) : nullptr;
   if (!ub) goto done;
   memcpy(r->upper, ub, sizeof(float) * N);
   for (int y = 0; y < h; y++)
@@ -501,7 +501,7 @@ void skyline_haze(CielRepaint *r) {
     int one = 1;
     memcpy(&m[1539], &one, sizeof one);
   }
-  hz = box_blur(r->hgt, w, h, 1);
+  hz = ciel_box_blur(r->hgt, w, h, 1);
   if (hz) memcpy(r->hgt, hz, sizeof(float) * N);
   r->hazep = r->hgt;
   r->glowp = r->scr;
@@ -638,7 +638,7 @@ void ph_grid(CielRepaint *r, int c0, int c1) {
       float detail = 0;
       for (int n = 0; n < 6; n++) {
         float scale = 8 * powf(0.5f, (float)n), amp = 0.04f * powf(0.35f, (float)n);
-        float F = fmaxf(0, 1 - fabsf(1.6f * gnoise(31.0f * n + 40 * u * (rr + 1) / 2 / scale, 40 * rr / (2.5f * scale),
+        float F = fmaxf(0, 1 - fabsf(1.6f * ciel_gnoise(31.0f * n + 40 * u * (rr + 1) / 2 / scale, 40 * rr / (2.5f * scale),
                                                    1 << 30, 101 + n)));
         detail += (F * F - 0.45f) * amp;
       }
@@ -880,10 +880,10 @@ void ph_rows(CielRepaint *r, int i0, int i1) {
         if (dl > 0) dx /= dl, dy /= dl;
         else dx = 0, dy = 1;
         float stx = dx * (2.5f * q + 1.5f), sty = dy * (2.5f * q + 1.5f);
-        float G0 = gnoise(c / (3.0f * k), i / (3.0f * k), w / 3, 12);
+        float G0 = ciel_gnoise(c / (3.0f * k), i / (3.0f * k), w / 3, 12);
         float Y = 0;
         static const float TT[4] = {-1.2f, -0.4f, 0.4f, 1.2f};
-        for (float tt : TT) Y += gnoise((c + 2 * k * tt * stx) / (2.0f * k), (i + 2 * k * tt * sty) / (2.0f * k), w / 2, 21);
+        for (float tt : TT) Y += ciel_gnoise((c + 2 * k * tt * stx) / (2.0f * k), (i + 2 * k * tt * sty) / (2.0f * k), w / 2, 21);
         Y *= 0.5f;
         float rr = V <= 0.001f ? 0.0f : sqrtf(gx * gx + gy * gy) / (V * k);
         float Z = sstep((q - 0.3f) / 0.35f) * sstep((rr * k - 0.05f) / 0.09f);
@@ -1016,7 +1016,7 @@ void ph_atmo(CielRepaint *r, int i0, int i1) {
 
 }  // namespace
 
-void genere(const u32 *src, int w, int h, int k, u32 *out, float *mist) {
+void ciel_paint(const u32 *src, int w, int h, int k, u32 *out, float *mist) {
   CielRepaint R;
   memset(&R, 0, sizeof R);
   CielRepaint *r = &R;

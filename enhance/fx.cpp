@@ -34,12 +34,12 @@ TuneEntry fx_T[FT_N] = {
     {"ly", -0.75f},   {"lz", 0.55f},  {"aor", 130},  {"aok", 0.5f},  {"fz0", 2500}, {"fzs", 9000},
     {"fmx", 0.35f},   {"emin", 80},   {"sco", 0.3f}, {"dbg", 0},     {"dbf", 0}};
 
-double now_ms(void) {
+double fx_now_ms(void) {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-void tune_apply(TuneEntry *t, int n, const char *text) {
+void fx_tune_apply(TuneEntry *t, int n, const char *text) {
   char buf[512];
   snprintf(buf, sizeof buf, "%s", text);  // at most 511 characters are used
   char *save = nullptr;
@@ -55,7 +55,7 @@ void tune_apply(TuneEntry *t, int n, const char *text) {
 static void tune(void) {
   static std::atomic<int> done;
   if (done.exchange(1)) return;
-  if (const char *e = getenv("FX_TUNE")) tune_apply(fx_T, FT_N, e);
+  if (const char *e = getenv("FX_TUNE")) fx_tune_apply(fx_T, FT_N, e);
 }
 
 // ---- profiling (shared with the post pass) ---------------------------------
@@ -139,7 +139,7 @@ void fx_clear_part(int part, int nparts) {
 void fx_begin(const u16 *vram, int s) {
   fx_cur = nullptr;
   clr_pending = 0;
-  if (prof_on()) pr_t0 = now_ms();
+  if (prof_on()) pr_t0 = fx_now_ms();
   if (s < 2 || !(fx_light || fx_snow || fx_speed)) return;
   tune();
   snow_tables();
@@ -204,7 +204,7 @@ void fx_end(void) {
   fx_cur = nullptr;
   clr_pending = 0;
   if (prof > 0) {
-    pr_draw += now_ms() - pr_t0;
+    pr_draw += fx_now_ms() - pr_t0;
     pr_nd++;
   }
 }
@@ -1016,7 +1016,7 @@ static inline PlaneView plane_view(void) { return {pp.pl->depth, pp.pl->code, pp
 
 // Weight of each of the eight occlusion samples around a centre of depth E
 // (+0 for a sample that does not occlude).
-void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
+void fx_ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
                    float lat, float aor, float *c8) {
   for (int k = 0; k < 8; k++) {
     float z = Z[k];
@@ -1044,7 +1044,7 @@ static inline __m128 clamp01(__m128 v) {
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
   return sel(_mm_cmplt_ps(v, zero), zero, sel(_mm_cmpgt_ps(v, one), one, v));
 }
-void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+void fx_ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
                float aor, float *c8) {
   const __m128 vE = _mm_set1_ps(E), vsx = _mm_set1_ps(sx), vsy = _mm_set1_ps(sy), vlat = _mm_set1_ps(lat),
                vaor = _mm_set1_ps(aor), one = _mm_set1_ps(1), zero = _mm_setzero_ps(), e4 = _mm_set1_ps(4 / E);
@@ -1063,9 +1063,9 @@ void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, f
   }
 }
 #else
-void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+void fx_ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
                float aor, float *c8) {
-  ao_weigh8_ref(Z, ox, oy, rho, E, sx, sy, lat, aor, c8);
+  fx_ao_weigh8_ref(Z, ox, oy, rho, E, sx, sy, lat, aor, c8);
 }
 #endif
 
@@ -1119,7 +1119,7 @@ static inline float ao_blur_cell(const float *cdep, const float *occ, int m, int
   return cnt ? acc / cnt : 0;
 }
 
-void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+void fx_ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
   for (int i = 0; i < aw; i++) blur[i] = ao_blur_cell(cdep, occ, m, aw, ah, i);
 }
 
@@ -1162,7 +1162,7 @@ __attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *c
   ao_blur_row_n<8>(cdep, occ, m, aw, ah, blur);
 }
 
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
+void fx_ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
   if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur);
   else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur);
 }
@@ -1423,7 +1423,7 @@ static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
       oy[k] = (int)(dy8[k] * R);
     }
     for (int k = 0; k < 8; k++) Z[k] = dep(clampi(t + oy[k], 0, h - 1), clampi(C + ox[k], 0, w - 1));
-    ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
+    fx_ao_weigh8(Z, ox, oy, rho8, E, sx, sy, lat, aor, c8);
     for (int k = 0; k < 8; k++) sum += c8[k];
     g.occ[ao] = sum / 8;
   }
@@ -1585,7 +1585,7 @@ static void color_unit(ColorCtx &x, int m) {
   u32 *const pic = pp.pic, *const keep = pp.keep;
   const float *aorow = x.blur;
   if (light) {
-    ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
+    fx_ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
     if (c > 1) {
       widen_cols(x.blur, x.aox, w, c);
       aorow = x.aox;
@@ -1763,7 +1763,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     pr_nd = pr_np = 0;
   }
   if (s <= 1 || !(fx_light || fx_snow) || !pic || w <= 0 || h <= 0) return;
-  double t0 = prof > 0 ? now_ms() : 0;
+  double t0 = prof > 0 ? fx_now_ms() : 0;
   const FxPlanes *pl = nullptr;
   if (vram && vram == gpu_hvram && fx_gh.depth && !gpu_interp_display) pl = &fx_gh;
   else if (vram && vram == gpu_ivram && fx_gi.depth) pl = &fx_gi;
@@ -1782,7 +1782,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
       reuse.y == y && reuse.w == w && reuse.h == h && reuse.snow == snow && reuse.light == light &&
       !memcmp(reuse.sig, sig, sizeof(u32) * m)) {
     memcpy(pic, reuse.pic, sizeof(u32) * n);
-    if (prof > 0) pr_post += now_ms() - t0;
+    if (prof > 0) pr_post += fx_now_ms() - t0;
     return;
   }
   reuse.valid = 0;
@@ -1880,7 +1880,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
         fogc[c] += (float)(0.1 * (a + 0.25 * (255 - a) - fogc[c]));
       }
   }
-  if (prof > 0) pr_post += now_ms() - t0;
+  if (prof > 0) pr_post += fx_now_ms() - t0;
 }
 
 const float *fx_fog_colour(void) { return fogc; }

@@ -21,7 +21,7 @@ static inline float fxt(int i) { return fx_T[i].v.load(std::memory_order_relaxed
 
 // Applies `text` (name=value,...) to a table; the parser behind FX_TUNE and
 // VIT_TUNE.
-void tune_apply(TuneEntry *t, int n, const char *text);
+void fx_tune_apply(TuneEntry *t, int n, const char *text);
 
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);
@@ -50,14 +50,14 @@ void fx_reuse_forget(void);
 void fx_reset(void);
 // Weights of the eight occlusion samples of one grid cell: the fast form the
 // post pass uses and the plain one it must equal bit for bit (for the tests).
-void ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
+void fx_ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy, float lat,
                float aor, float *c8);
-void ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
+void fx_ao_weigh8_ref(const float *Z, const int *ox, const int *oy, const float *rho, float E, float sx, float sy,
                    float lat, float aor, float *c8);
 // One row of the blurred occlusion grid, and the plain form it must equal
 // bit for bit (for the tests).
-void ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
-void ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
+void fx_ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
+void fx_ao_blur_row_ref(const float *cdep, const float *occ, int m, int aw, int ah, float *blur);
 // A run of picture pixels for the colour pass: depth, code, pixel and
 // blurred occlusion of each (ao read only with light), the sparkle plane at
 // the run's first pixel (rows w apart; null where no glow is added: the two
@@ -96,4 +96,4 @@ struct FxAoGrid {
 };
 void fx_ao_row(const FxAoGrid &g, int ay, int lanes);
 // Performance counter in milliseconds.
-double now_ms(void);
+double fx_now_ms(void);

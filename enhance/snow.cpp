@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstring>
 
-u16 PERM[1024];
-f32 PV[1024];
+u16 snow_perm[1024];
+f32 snow_pv[1024];
 SnowParams snow_par;
 
 static const f32 GD[16][2] = {{1, 0},         {0.924f, 0.383f},   {0.707f, 0.707f},   {0.383f, 0.924f},
@@ -34,16 +34,16 @@ static f32 PVP[1025];          // PV[PERM[i mod 1024]]
 void snow_tables(void) {
   static std::atomic<int> built;
   if (built.load(std::memory_order_acquire)) return;
-  for (int i = 0; i < 1024; i++) PERM[i] = (u16)i;
+  for (int i = 0; i < 1024; i++) snow_perm[i] = (u16)i;
   u32 x = 0x9E3779B9u;
   for (int i = 1024; i >= 2; i--) {
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
     int j = (int)(x % (u32)i);
-    u16 t = PERM[i - 1];
-    PERM[i - 1] = PERM[j];
-    PERM[j] = t;
+    u16 t = snow_perm[i - 1];
+    snow_perm[i - 1] = snow_perm[j];
+    snow_perm[j] = t;
   }
   for (u32 i = 0; i < 1024; i++) {
     u32 h = i * 0x8DA6B343u ^ 0x89CB909Au;
@@ -51,16 +51,16 @@ void snow_tables(void) {
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
     h *= 0x297A2D39u;
-    PV[i] = (f32)((h >> 8) ^ (h >> 23)) * (1.0f / 16777216.0f);
+    snow_pv[i] = (f32)((h >> 8) ^ (h >> 23)) * (1.0f / 16777216.0f);
   }
   for (int k = 0; k < 4; k++)
-    for (int i = 0; i < 1024; i++) ROWK[k][i] = PERM[(2037 + 97 * k + i) & 1023];
+    for (int i = 0; i < 1024; i++) ROWK[k][i] = snow_perm[(2037 + 97 * k + i) & 1023];
   for (int i = 0; i <= 1024; i++) {
-    GP[i][0] = GD[PERM[i & 1023] & 15][0];
-    GP[i][1] = GD[PERM[i & 1023] & 15][1];
-    PVP[i] = PV[PERM[i & 1023]];
+    GP[i][0] = GD[snow_perm[i & 1023] & 15][0];
+    GP[i][1] = GD[snow_perm[i & 1023] & 15][1];
+    PVP[i] = snow_pv[snow_perm[i & 1023]];
   }
-  for (int i = 0; i < 1024; i++) ROWG[i] = PERM[(i + 43) & 1023];
+  for (int i = 0; i < 1024; i++) ROWG[i] = snow_perm[(i + 43) & 1023];
   built.store(1, std::memory_order_release);
 }
 
@@ -92,9 +92,9 @@ __attribute__((always_inline)) static inline float noise(int k, float P, float Q
   float fix = floorf(P), fiy = floorf(Q);
   int ix = (int)fix, iy = (int)fiy;
   float fx = P - fix, fy = Q - fiy;
-  int a0 = PERM[wrap(2037 + 97 * k + iy)], a1 = PERM[wrap(2038 + 97 * k + iy)];
-  const f32 *g00 = GD[PERM[wrap(ix + a0)] & 15], *g10 = GD[PERM[wrap(ix + 1 + a0)] & 15];
-  const f32 *g01 = GD[PERM[wrap(ix + a1)] & 15], *g11 = GD[PERM[wrap(ix + 1 + a1)] & 15];
+  int a0 = snow_perm[wrap(2037 + 97 * k + iy)], a1 = snow_perm[wrap(2038 + 97 * k + iy)];
+  const f32 *g00 = GD[snow_perm[wrap(ix + a0)] & 15], *g10 = GD[snow_perm[wrap(ix + 1 + a0)] & 15];
+  const f32 *g01 = GD[snow_perm[wrap(ix + a1)] & 15], *g11 = GD[snow_perm[wrap(ix + 1 + a1)] & 15];
   // Corner values: gradient (c, s) dotted with the offset, s along P, c along Q.
   float d00 = g00[0] * fy + g00[1] * fx, d10 = g10[0] * fy + g10[1] * (fx - 1);
   float d01 = g01[0] * (fy - 1) + g01[1] * fx, d11 = g11[0] * (fy - 1) + g11[1] * (fx - 1);
@@ -213,9 +213,9 @@ u32 snow_px(const FxTri *t, const SnowView *v, double w, double x, double y) {
     f32 X = sp.igs * B, Y = sp.igs * A, fX = floorf(X), fY = floorf(Y);
     int ix = (int)fX, iy = (int)fY;
     f32 fx = X - fX, fy = Y - fY;
-    int r0 = PERM[wrap(iy + 43)], r1 = PERM[wrap(iy + 44)];
-    f32 c00 = PV[PERM[wrap(ix + r0)]], c10 = PV[PERM[wrap(ix + 1 + r0)]];
-    f32 c01 = PV[PERM[wrap(ix + r1)]], c11 = PV[PERM[wrap(ix + 1 + r1)]];
+    int r0 = snow_perm[wrap(iy + 43)], r1 = snow_perm[wrap(iy + 44)];
+    f32 c00 = snow_pv[snow_perm[wrap(ix + r0)]], c10 = snow_pv[snow_perm[wrap(ix + 1 + r0)]];
+    f32 c01 = snow_pv[snow_perm[wrap(ix + r1)]], c11 = snow_pv[snow_perm[wrap(ix + 1 + r1)]];
     f32 sx = (3 - 2 * fx) * fx * fx, sy = (3 - 2 * fy) * fy * fy;
     f32 val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
     shade *= 1 + (val - 0.5f) * 2 * sp.ga * g;

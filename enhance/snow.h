@@ -23,8 +23,8 @@ struct SnowParams {
 };
 extern SnowParams snow_par;
 
-extern u16 PERM[1024];
-extern f32 PV[1024];
+extern u16 snow_perm[1024];
+extern f32 snow_pv[1024];
 
 void snow_tables(void);
 // Copies the tuning values for a pass at scale s.

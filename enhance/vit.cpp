@@ -24,7 +24,7 @@ TuneEntry vit_T[VT_N] = {{"v0", 500},   {"v1", 2300}, {"nair", 800}, {"amin", 0.
                          {"fall", 60},  {"sp", 1},    {"spr", 13},   {"spa", 0.65f},   {"land", 1},
                          {"lens", 1},   {"rb", 0.03f}, {"vig", 0.16f}, {"ls", 0.35f},  {"dbg", 0}};
 
-VitState vst;
+VitState vit_st;
 VitParticle vit_air[VIT_AIR], vit_spr[VIT_SPRAY];
 LensDrop vit_drop[VIT_DROPS];
 VitCamera vit_cams[2];
@@ -47,7 +47,7 @@ static inline float rnd(void) {
 void vit_tune(void) {
   static std::atomic<int> done;
   if (done.exchange(1)) return;
-  if (const char *e = getenv("VIT_TUNE")) tune_apply(vit_T, VT_N, e);
+  if (const char *e = getenv("VIT_TUNE")) fx_tune_apply(vit_T, VT_N, e);
 }
 
 int vit_dbg_frame(void) {
@@ -65,8 +65,8 @@ void vit_reset(void) {
   gflip = gpu_flips;
   air_init = 0;
   rs = 0x2545F491u;
-  memset(&vst, 0, sizeof vst);
-  vst.upv[1] = -1;
+  memset(&vit_st, 0, sizeof vit_st);
+  vit_st.upv[1] = -1;
   memset(vit_air, 0, sizeof vit_air);
   memset(vit_spr, 0, sizeof vit_spr);
   memset(vit_drop, 0, sizeof vit_drop);
@@ -167,7 +167,7 @@ void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy) {
     g.min[i] = std::min(g.min[i], v[i]);
     g.max[i] = std::max(g.max[i], v[i]);
   }
-  f32 up = dot3(vst.upv, v);
+  f32 up = dot3(vit_st.upv, v);
   if (up < g.low) {
     g.low = up;
     memcpy(g.low_v, v, sizeof v);
@@ -201,7 +201,7 @@ static void air_spawn(VitParticle *p, int far) {
   p->active = 1;
 }
 
-void drop_add(float x, float y, float strength) {
+void vit_drop_add(float x, float y, float strength) {
   int active = 0, slot = -1;
   for (int i = 0; i < VIT_DROPS; i++) {
     if (vit_drop[i].active) active++;
@@ -228,19 +228,19 @@ static void spray_emit(int count, float out_speed, float spread, float up_speed,
     }
     if (!p) return;
     float m = rnd();
-    for (int j = 0; j < 3; j++) p->pos[j] = vst.feet[j] + 55 * (2 * m - 1) * vst.lat[j] + 6 * vst.up2[j];
+    for (int j = 0; j < 3; j++) p->pos[j] = vit_st.feet[j] + 55 * (2 * m - 1) * vit_st.lat[j] + 6 * vit_st.up2[j];
     memcpy(p->prev, p->pos, sizeof p->pos);
     float th = 6.2831853f * rnd(), f[3];
-    cross3(vst.up2, vst.lat, f);
+    cross3(vit_st.up2, vit_st.lat, f);
     if (burst) {
       float a = 0.4f + 0.6f * rnd(), b = 0.3f + 0.7f * rnd();
       float c0 = cosf(th), s0 = sinf(th);
       for (int j = 0; j < 3; j++)
-        p->vel[j] = 0.6f * vst.v[j] + a * (vst.lat[j] * c0 + f[j] * s0) * out_speed + b * vst.up2[j] * up_speed;
+        p->vel[j] = 0.6f * vit_st.v[j] + a * (vit_st.lat[j] * c0 + f[j] * s0) * out_speed + b * vit_st.up2[j] * up_speed;
     } else {
       float a = 0.55f + 0.3f * rnd(), sp = side + spread * (2 * rnd() - 1), b = 0.3f + 0.7f * rnd();
       float e = 0.5f * spread * (2 * rnd() - 1);
-      for (int j = 0; j < 3; j++) p->vel[j] = a * vst.v[j] + sp * vst.lat[j] + b * vst.up2[j] * up_speed + e;
+      for (int j = 0; j < 3; j++) p->vel[j] = a * vit_st.v[j] + sp * vit_st.lat[j] + b * vit_st.up2[j] * up_speed + e;
     }
     p->age = 0;
     p->life = 0.55f + 0.8f * rnd();
@@ -251,13 +251,13 @@ static void spray_emit(int count, float out_speed, float spread, float up_speed,
 }
 
 static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
-  float dt = vst.dt, zfar = vt(VT_ZFAR), tube = vt(VT_TUBE), fall = vt(VT_FALL), lens = vt(VT_LENS);
+  float dt = vit_st.dt, zfar = vt(VT_ZFAR), tube = vt(VT_TUBE), fall = vt(VT_FALL), lens = vt(VT_LENS);
   f32 wind[3], w0[3] = {40, 0, 15};
   mv3(rot, w0, wind);
   int nair = std::min((int)vt(VT_NAIR), (int)VIT_AIR);
   for (int i = 0; i < nair; i++) {
     VitParticle &p = vit_air[i];
-    if (vst.cut) {
+    if (vit_st.cut) {
       air_spawn(&p, 0);
       continue;
     }
@@ -266,9 +266,9 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
     memcpy(p.prev, p.pos, sizeof p.pos);
     mv3(Rrel, np, p.pos);
     for (int j = 0; j < 3; j++) p.pos[j] -= d[j];
-    float ph = (p.rank + 0.7f) * vst.acc + 40 * p.rank;
+    float ph = (p.rank + 0.7f) * vit_st.acc + 40 * p.rank;
     f32 target[3] = {25 * sinf(ph), 25 * sinf(ph + 2.1f), 25 * sinf(ph + 4.2f)};
-    for (int j = 0; j < 3; j++) target[j] += wind[j] - (0.6f + 0.8f * p.rank) * fall * vst.upv[j];
+    for (int j = 0; j < 3; j++) target[j] += wind[j] - (0.6f + 0.8f * p.rank) * fall * vit_st.upv[j];
     mv3(Rrel, p.vel, rv);
     float a = std::min(2 * dt, 1.0f);
     for (int j = 0; j < 3; j++) p.vel[j] = rv[j] + (target[j] - rv[j]) * a;
@@ -297,38 +297,38 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
   }
   // Draws are taken into named values: the order of a call's arguments is
   // left open, and x takes the first draw.
-  if (!vst.cut && lens * 0.9f * vst.k * vst.k * dt > rnd()) {
+  if (!vit_st.cut && lens * 0.9f * vit_st.k * vit_st.k * dt > rnd()) {
     float rx = rnd(), ry = rnd();
-    drop_add(0.5f + 0.42f * (2 * rx - 1), 0.42f + 0.4f * (2 * ry - 1), vst.k);
+    vit_drop_add(0.5f + 0.42f * (2 * rx - 1), 0.42f + 0.4f * (2 * ry - 1), vit_st.k);
   }
-  bool riding = vst.rider && vit_cams[vit_cc].rider && !vst.cut && !vst.airborne;
+  bool riding = vit_st.rider && vit_cams[vit_cc].rider && !vit_st.cut && !vit_st.airborne;
   if (riding) {
-    float sp = vst.speed, yaw = fabsf(vst.yaw);
-    float decel = std::max((vst.prev_speed - sp) / dt, 0.0f);
+    float sp = vit_st.speed, yaw = fabsf(vit_st.yaw);
+    float decel = std::max((vit_st.prev_speed - sp) / dt, 0.0f);
     float rate = 600 * S((decel - 400) / 2100) * S((sp - 200) / 600) + 260 * S((sp - 250) / 1550) +
                  900 * S((sp - 300) / 900) * S((yaw - 0.15f) / 0.85f);
-    vst.carry += rate * vt(VT_SP) * dt;
-    int n = (int)vst.carry;
-    vst.carry -= n;
+    vit_st.carry += rate * vt(VT_SP) * dt;
+    int n = (int)vit_st.carry;
+    vit_st.carry -= n;
     if (n > 0) {
       float side = yaw <= 0.1f ? 0 : 250 + 500 * S((yaw - 0.15f) / 0.85f);
-      if (vst.yaw > 0) side = -side;
+      if (vit_st.yaw > 0) side = -side;
       spray_emit(std::min(n, 120), 0, 180, 260 + 200 * S((yaw - 0.2f) / 0.8f), side, 0);
     }
-    if (vst.land > 0) {
-      float L = vst.land;
+    if (vit_st.land > 0) {
+      float L = vit_st.land;
       spray_emit((int)(150 * L * vt(VT_LAND)), 500 * L + 700, 0, 380, 0, 1);
       int nd = (int)(3 * L * lens + rnd());
       for (int i = 0; i < nd; i++) {
         float rx = rnd(), ry = rnd();
-        drop_add(0.5f + 0.4f * (2 * rx - 1), 0.55f + 0.35f * (2 * ry - 1), 1);
+        vit_drop_add(0.5f + 0.4f * (2 * rx - 1), 0.55f + 0.35f * (2 * ry - 1), 1);
       }
     }
   }
-  vst.land = 0;
+  vit_st.land = 0;
   for (VitParticle &p : vit_spr) {
     if (!p.active) continue;
-    if (vst.cut) {
+    if (vit_st.cut) {
       p.active = 0;
       continue;
     }
@@ -340,18 +340,18 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
     for (int j = 0; j < 3; j++) p.pos[j] -= d[j];
     mv3(Rrel, p.vel, rv);
     float a = std::min(2.6f * dt, 1.0f);
-    for (int j = 0; j < 3; j++) p.vel[j] = rv[j] + (wind[j] - rv[j]) * a - 260 * vst.upv[j] * dt;
+    for (int j = 0; j < 3; j++) p.vel[j] = rv[j] + (wind[j] - rv[j]) * a - 260 * vit_st.upv[j] * dt;
     p.age += dt;
     p.size += 40 * dt;
     bool alive = p.age <= p.life && p.pos[2] >= 8;
-    if (alive && vst.rider) {
-      f32 rel[3] = {p.pos[0] - vst.feet[0], p.pos[1] - vst.feet[1], p.pos[2] - vst.feet[2]};
-      if (dot3(rel, vst.up2) < -15) p.life = std::min(p.life, p.age + 0.15f);
+    if (alive && vit_st.rider) {
+      f32 rel[3] = {p.pos[0] - vit_st.feet[0], p.pos[1] - vit_st.feet[1], p.pos[2] - vit_st.feet[2]};
+      if (dot3(rel, vit_st.up2) < -15) p.life = std::min(p.life, p.age + 0.15f);
     }
     if (!alive) {
-      if (p.pos[2] < 8 && old[2] > 8 && fabsf(old[0] / old[2]) < vst.tanx && fabsf(old[1] / old[2]) < vst.tany &&
+      if (p.pos[2] < 8 && old[2] > 8 && fabsf(old[0] / old[2]) < vit_st.tanx && fabsf(old[1] / old[2]) < vit_st.tany &&
           rnd() < 0.12f * lens)
-        drop_add(0.5f + 0.5f * (old[0] / old[2]) / vst.tanx, 0.5f + 0.5f * (old[1] / old[2]) / vst.tany, 1);
+        vit_drop_add(0.5f + 0.5f * (old[0] / old[2]) / vit_st.tanx, 0.5f + 0.5f * (old[1] / old[2]) / vit_st.tany, 1);
       p.active = 0;
     }
   }
@@ -362,12 +362,12 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
       dr.active = 0;
       continue;
     }
-    float g = dr.age / dr.life, q = S((g - 0.25f) / 0.35f) * vst.k / 4;
+    float g = dr.age / dr.life, q = S((g - 0.25f) / 0.35f) * vit_st.k / 4;
     dr.x += (dr.x - 0.5f) * q * 4 * dt;
     dr.y += dt * ((dr.y - 0.5f) * q * 4 + 0.02f * S((g - 0.3f) / 0.7f));
   }
-  vst.ready = 1;
-  vst.frame = vit_cams[vit_cc].frame;
+  vit_st.ready = 1;
+  vit_st.frame = vit_cams[vit_cc].frame;
 }
 
 // ---- analysis ----------------------------------------------------------------
@@ -485,8 +485,8 @@ static void analyse(void) {
   vit_cc = oc;
   int W = (int)(C.frame - O.frame);
   if (!(camera && C.valid && O.valid && W >= 1 && W <= 8)) {
-    vst.motion = 0;
-    vst.consec = 0;
+    vit_st.motion = 0;
+    vit_st.consec = 0;
     return;
   }
   f32 Rrel[9];
@@ -517,8 +517,8 @@ static void analyse(void) {
     }
   }
   if (nrec < 2) {
-    vst.motion = 0;
-    vst.consec = 0;
+    vit_st.motion = 0;
+    vit_st.consec = 0;
     return;
   }
   std::sort(dx, dx + nrec);
@@ -528,86 +528,86 @@ static void analyse(void) {
   float hz = hw_hz ? (float)hw_hz : 50.0f;
   f32 vnew[3] = {d[0] / W * hz, d[1] / W * hz, d[2] / W * hz};
   f32 down[3] = {0, -1, 0};
-  mv3(C.rot, down, vst.upv);
-  norm3(vst.upv);
+  mv3(C.rot, down, vit_st.upv);
+  norm3(vit_st.upv);
   f32 vprev[3];
-  mv3(Rrel, vst.v, vprev);
+  mv3(Rrel, vit_st.v, vprev);
   f32 dv[3] = {vnew[0] - vprev[0], vnew[1] - vprev[1], vnew[2] - vprev[2]};
-  int consec_before = vst.consec;
+  int consec_before = vit_st.consec;
   float yaw;
-  if (fabsf(Rrel[2] - Rrel[6]) > 0.25f || fabsf(Rrel[7] - Rrel[5]) > 0.25f || (vst.motion && len3(dv) > 2500)) {
-    vst.cut = 1;
+  if (fabsf(Rrel[2] - Rrel[6]) > 0.25f || fabsf(Rrel[7] - Rrel[5]) > 0.25f || (vit_st.motion && len3(dv) > 2500)) {
+    vit_st.cut = 1;
     yaw = 0;
-    vst.consec = 0;
+    vit_st.consec = 0;
   } else {
-    vst.cut = 0;
+    vit_st.cut = 0;
     yaw = (Rrel[2] - Rrel[6]) * 0.5f * hz / W;
   }
-  if (vst.consec > 0) {
-    for (int j = 0; j < 3; j++) vst.v[j] = (vnew[j] + vprev[j]) / 2;
-    vst.yaw = (yaw + vst.yaw) / 2;
+  if (vit_st.consec > 0) {
+    for (int j = 0; j < 3; j++) vit_st.v[j] = (vnew[j] + vprev[j]) / 2;
+    vit_st.yaw = (yaw + vit_st.yaw) / 2;
   } else {
-    memcpy(vst.v, vnew, sizeof vnew);
-    vst.yaw = yaw;
+    memcpy(vit_st.v, vnew, sizeof vnew);
+    vit_st.yaw = yaw;
   }
-  vst.speed = len3(vst.v);
-  vst.motion = 1;
-  vst.consec++;
-  vst.W = W;
-  vst.dt = W / hz;
-  vst.acc += vst.dt;
+  vit_st.speed = len3(vit_st.v);
+  vit_st.motion = 1;
+  vit_st.consec++;
+  vit_st.W = W;
+  vit_st.dt = W / hz;
+  vit_st.acc += vit_st.dt;
   if (C.h > 0) {
-    vst.h = C.h;
-    vst.ofx = C.ofx;
-    vst.ofy = C.ofy;
-    vst.tanx = (vst.native_w > 0 ? vst.native_w / 2.0f : 160.0f) / C.h;
-    vst.tany = (vst.native_h > 0 ? vst.native_h / 2.0f : 120.0f) / C.h;
+    vit_st.h = C.h;
+    vit_st.ofx = C.ofx;
+    vit_st.ofy = C.ofy;
+    vit_st.tanx = (vit_st.native_w > 0 ? vit_st.native_w / 2.0f : 160.0f) / C.h;
+    vit_st.tany = (vit_st.native_h > 0 ? vit_st.native_h / 2.0f : 120.0f) / C.h;
   }
   float v0 = vt(VT_V0), v1 = vt(VT_V1);
-  vst.k += 0.35f * (S((vst.speed - v0) / (v1 - v0)) - vst.k);
-  vst.rider = C.rider;
+  vit_st.k += 0.35f * (S((vit_st.speed - v0) / (v1 - v0)) - vit_st.k);
+  vit_st.rider = C.rider;
   if (C.rider) {
-    if (!vst.focus_set) vst.focus = C.centroid[2];
-    else vst.focus += 0.3f * (C.centroid[2] - vst.focus);
-    vst.focus_set = 1;
-    for (int j = 0; j < 3; j++) vst.feet[j] = C.feet[j] + 18 * vst.upv[j];
-  } else if (!vst.focus_set) {
-    vst.focus = 600;
-    vst.focus_set = 1;
+    if (!vit_st.focus_set) vit_st.focus = C.centroid[2];
+    else vit_st.focus += 0.3f * (C.centroid[2] - vit_st.focus);
+    vit_st.focus_set = 1;
+    for (int j = 0; j < 3; j++) vit_st.feet[j] = C.feet[j] + 18 * vit_st.upv[j];
+  } else if (!vit_st.focus_set) {
+    vit_st.focus = 600;
+    vit_st.focus_set = 1;
   }
-  if (vst.speed < 50) {
-    vst.fwd[0] = vst.fwd[1] = 0;
-    vst.fwd[2] = 1;
+  if (vit_st.speed < 50) {
+    vit_st.fwd[0] = vit_st.fwd[1] = 0;
+    vit_st.fwd[2] = 1;
   } else {
-    for (int j = 0; j < 3; j++) vst.fwd[j] = vst.v[j] / vst.speed;
+    for (int j = 0; j < 3; j++) vit_st.fwd[j] = vit_st.v[j] / vit_st.speed;
   }
-  float uf = dot3(vst.upv, vst.fwd);
-  for (int j = 0; j < 3; j++) vst.up2[j] = vst.upv[j] - uf * vst.fwd[j];
-  norm3(vst.up2);
-  cross3(vst.up2, vst.fwd, vst.lat);
-  norm3(vst.lat);
-  float vy = dot3(vst.upv, vst.v), a = (vy - vst.vy) / vst.dt;
-  int air_before = vst.air_n;
+  float uf = dot3(vit_st.upv, vit_st.fwd);
+  for (int j = 0; j < 3; j++) vit_st.up2[j] = vit_st.upv[j] - uf * vit_st.fwd[j];
+  norm3(vit_st.up2);
+  cross3(vit_st.up2, vit_st.fwd, vit_st.lat);
+  norm3(vit_st.lat);
+  float vy = dot3(vit_st.upv, vit_st.v), a = (vy - vit_st.vy) / vit_st.dt;
+  int air_before = vit_st.air_n;
   if (consec_before > 0) {
-    if (a < -150 && a > -2500 && vst.prev_a < -150) vst.air_n++;
-    else if (a > -150) vst.air_n = 0;
-    vst.airborne = vst.air_n > 1;
-    if (air_before >= 2 && a > 2500 && vst.vy < -200)
-      vst.land = std::min((a - 2500) / 6000 + 0.4f, 1.0f) * S((vst.speed - 300) / 1100);
+    if (a < -150 && a > -2500 && vit_st.prev_a < -150) vit_st.air_n++;
+    else if (a > -150) vit_st.air_n = 0;
+    vit_st.airborne = vit_st.air_n > 1;
+    if (air_before >= 2 && a > 2500 && vit_st.vy < -200)
+      vit_st.land = std::min((a - 2500) / 6000 + 0.4f, 1.0f) * S((vit_st.speed - 300) / 1100);
   }
-  vst.vyr = a;
-  vst.prev_a = a;
-  float vy_prev = vst.vy;
-  vst.vy = vy;
+  vit_st.vyr = a;
+  vit_st.prev_a = a;
+  float vy_prev = vit_st.vy;
+  vit_st.vy = vy;
   (void)vy_prev;
   if (dbg >= 0 && now >= (u32)dbg && now <= (u32)dbg + 599)
     fprintf(stderr,
             "%u ok=%d cut=%d |v|=%.0f vy=%.0f vyr=%.0f yaw=%.3f k=%.2f air=%d land=%.2f rider=%d feet=(%.0f %.0f %.0f) "
             "acc=%.0f\n",
-            now, vst.motion, vst.cut, vst.speed, vst.vy, vst.vyr, vst.yaw, vst.k, vst.airborne, vst.land, vst.rider,
-            vst.feet[0], vst.feet[1], vst.feet[2], vst.acc);
+            now, vit_st.motion, vit_st.cut, vit_st.speed, vit_st.vy, vit_st.vyr, vit_st.yaw, vit_st.k, vit_st.airborne, vit_st.land, vit_st.rider,
+            vit_st.feet[0], vit_st.feet[1], vit_st.feet[2], vit_st.acc);
   particles(Rrel, d, C.rot);
-  vst.prev_speed = vst.speed;
+  vit_st.prev_speed = vit_st.speed;
 }
 
 void vit_analyse_now(void) {

@@ -59,7 +59,7 @@ struct VitState {
   float carry, prev_speed;
   int native_w, native_h;
 };
-extern VitState vst;
+extern VitState vit_st;
 
 enum { VIT_AIR = 800, VIT_SPRAY = 1400, VIT_DROPS = 16, VIT_GROUPS = 1024 };
 extern VitParticle vit_air[VIT_AIR], vit_spr[VIT_SPRAY];
@@ -76,7 +76,7 @@ static inline float vt(int i) { return vit_T[i].v.load(std::memory_order_relaxed
 
 void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h);
 void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
-void drop_add(float x, float y, float strength);
+void vit_drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
 // Rows per run of the post pass's drawing job, rounded up to even (0: four
 // times the scale). A test hook: any length gives the same picture.

@@ -94,7 +94,7 @@ double cpu_ms(void) {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
-double tnow(void) { return prof_mode == 2 ? cpu_ms() : now_ms(); }
+double tnow(void) { return prof_mode == 2 ? cpu_ms() : fx_now_ms(); }
 
 void run(PartFn fn) {
   if (prof_mode == 2) fn(0, 1);
@@ -523,7 +523,7 @@ void blur_part(int part, int nparts) {
 }
 
 void project(const f32 *p, float *x, float *y) {
-  float k = vst.h * dp.s / p[2];
+  float k = vit_st.h * dp.s / p[2];
   *x = dp.cx + p[0] * k;
   *y = dp.cy + p[1] * k;
 }
@@ -550,9 +550,9 @@ void add_seg(const VitParticle *p, float a, float b, float size, float alpha, fl
   g.zt = tl[2];
   g.zh = hd[2];
   int s = dp.s;
-  float d = fabsf(1 - vst.focus / g.zh) * vt(VT_COC) * s / 8;
+  float d = fabsf(1 - vit_st.focus / g.zh) * vt(VT_COC) * s / 8;
   if (!(d <= 8.5f * s)) d = 8.5f * s;
-  float c = size * vst.h * s / g.zh;
+  float c = size * vit_st.h * s / g.zh;
   float r = sqrtf(d * d + c * c + 0.36f);
   float n = hypotf(g.x1 - g.x0, g.y1 - g.y0);
   float q = powf(2 * r / (2 * r + n), vt(VT_LS));
@@ -927,15 +927,15 @@ void cross_at(float x, float y, u32 colour) {
 // (while the workers copy), then the lists of the streaks each run meets.
 void build_segs(void) {
   u32 now = P ? P->vblank_count : 0;
-  float k = vst.k;
+  float k = vit_st.k;
   int dbg = vit_dbg_frame();
   int drops = 0;
   for (const LensDrop &d : vit_drop) drops += d.active;
   nseg = 0;
-  float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vst.W ? vst.W : 2);
+  float a = std::min(std::max(vit_alpha, 0.0f), 1.0f), b = vt(VT_SH) / (vit_st.W ? vit_st.W : 2);
   float amin = vt(VT_AMIN), fa = vt(VT_FA), spa = vt(VT_SPA);
   int nair = std::min((int)vt(VT_NAIR), (int)VIT_AIR), far = 0, nspr = 0;
-  if (vst.h > 0) {
+  if (vit_st.h > 0) {
     float K = amin + (1 - amin) * k;
     for (int i = 0; i < nair; i++) {
       const VitParticle &p = vit_air[i];
@@ -1010,9 +1010,9 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   double t0 = prof_mode ? tnow() : 0;
   vit_tune();
-  if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vst.ready || !vit_course) return;
+  if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vit_st.ready || !vit_course) return;
   u32 now = P ? P->vblank_count : 0;
-  if (now - vst.frame > 12) return;
+  if (now - vit_st.frame > 12) return;
   int W = 1024 * s, H = 512 * s;
   dp.pic = pic;
   dp.s = s;
@@ -1027,7 +1027,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   dp.dbg = (int)vt(VT_DBG);
   for (int i = 0, r = ((y % H) + H) % H; i < h; i++, r = r + 1 == H ? 0 : r + 1) drow[i] = (size_t)r * W;
   dp.pl = fx_info(vram, s);
-  float k = vst.k;
+  float k = vit_st.k;
   dp.B = vt(VT_RB) * k * k;
   dp.V = vt(VT_VIG) * k;
   int drops = 0;
@@ -1047,22 +1047,22 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   if (dp.pl) dd = {dp.pl->depth, dp.pl->code, drow, dp.x, W};
   int Wn = w / s, Hn = h / s, dox, doy;
   gpu_draw_offset(&dox, &doy);
-  vst.native_w = Wn;
-  vst.native_h = Hn;
+  vit_st.native_w = Wn;
+  vit_st.native_h = Hn;
   int mx = Wn > 0 ? ((Wn + (dox - x / s) % Wn) % Wn) : 0, my = Hn > 0 ? ((Hn + (doy - y / s) % Hn) % Hn) : 0;
-  dp.cx = s * (vst.ofx + mx);
-  dp.cy = s * (vst.ofy + my);
+  dp.cx = s * (vit_st.ofx + mx);
+  dp.cy = s * (vit_st.ofy + my);
   int dbg = vit_dbg_frame();
   const VitCamera &C = vit_cams[vit_cc];
   if (dbg >= 0)
     fprintf(stderr,
             "post %u : off=(%d %d) X,Y=(%d %d) %dx%d ofs GTE=(%.1f %.1f) h=%.0f -> centre (%.0f %.0f) rider=%d "
             "rc=(%.0f %.0f %.0f) lo=(%.0f %.0f %.0f) hi=(%.0f %.0f %.0f)\n",
-            now, dox, doy, x, y, w, h, vst.ofx, vst.ofy, vst.h, dp.cx, dp.cy, C.rider, C.centroid[0], C.centroid[1],
+            now, dox, doy, x, y, w, h, vit_st.ofx, vit_st.ofy, vit_st.h, dp.cx, dp.cy, C.rider, C.centroid[0], C.centroid[1],
             C.centroid[2], C.box_min[0], C.box_min[1], C.box_min[2], C.box_max[0], C.box_max[1], C.box_max[2]);
-  if (vst.v[2] > 100) {
-    dp.hx = dp.cx + vst.h * s * vst.v[0] / vst.v[2];
-    dp.hy = dp.cy + vst.h * s * vst.v[1] / vst.v[2];
+  if (vit_st.v[2] > 100) {
+    dp.hx = dp.cx + vit_st.h * s * vit_st.v[0] / vit_st.v[2];
+    dp.hy = dp.cy + vit_st.h * s * vit_st.v[1] / vit_st.v[2];
   } else {
     dp.hx = w / 2.0f;
     dp.hy = h / 2.0f;
@@ -1104,12 +1104,12 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   if (dp.dbg == 1) {
     cross_at(dp.hx, dp.hy, 0xFF0000u);
-    if (vst.rider) {
+    if (vit_st.rider) {
       f32 side[3];
-      for (int j = 0; j < 3; j++) side[j] = vst.feet[j] + 55 * vst.lat[j];
+      for (int j = 0; j < 3; j++) side[j] = vit_st.feet[j] + 55 * vit_st.lat[j];
       float px, py;
-      if (vst.feet[2] > 10) {
-        project(vst.feet, &px, &py);
+      if (vit_st.feet[2] > 10) {
+        project(vit_st.feet, &px, &py);
         cross_at(px, py, 0x00FF00u);
       }
       if (side[2] > 10) {

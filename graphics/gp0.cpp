@@ -144,8 +144,8 @@ static void draw_polygon(const u32 *cmd) {
     if (!(vx[k].depth > 0)) flat = 1;
   if (flat)
     for (int k = 0; k < n; k++) vx[k].depth = 0;
-  tri(&vx[0], &vx[1], &vx[2], shaded, textured, raw, semi);
-  if (n == 4) tri(&vx[1], &vx[2], &vx[3], shaded, textured, raw, semi);
+  prim_triangle(&vx[0], &vx[1], &vx[2], shaded, textured, raw, semi);
+  if (n == 4) prim_triangle(&vx[1], &vx[2], &vx[3], shaded, textured, raw, semi);
 }
 
 static void draw_line(const u32 *cmd) {
@@ -163,7 +163,7 @@ static void draw_line(const u32 *cmd) {
     vertex_col(&b, c);
     vertex_pos(&b, cmd[2]);
   }
-  line_seg(&a, &b, shaded, semi);
+  prim_line_seg(&a, &b, shaded, semi);
 }
 
 static void draw_rect(const u32 *cmd) {
@@ -203,7 +203,7 @@ static void draw_rect(const u32 *cmd) {
   p.hflip = R.flip_x;
   p.vflip = R.flip_y;
   prim_regs(&p);
-  submit(&p);
+  prim_submit(&p);
 }
 
 static void draw_fill(const u32 *cmd) {
@@ -216,7 +216,7 @@ static void draw_fill(const u32 *cmd) {
   p.w = ((cmd[2] & 0x3FF) + 15) & ~15;
   p.h = (cmd[2] >> 16) & 0x1FF;
   p.fill = (u16)(((c & 0xFF) >> 3) | (((c >> 8) & 0xFF) >> 3) << 5 | (((c >> 16) & 0xFF) >> 3) << 10);
-  submit(&p);
+  prim_submit(&p);
 }
 
 void gpu_draw_cmd(void) {
@@ -241,7 +241,7 @@ static void pl_segment(u32 va, u32 ca, u32 vb, u32 cb, int shaded) {
   vertex_pos(&a, va);
   vertex_col(&b, cb);
   vertex_pos(&b, vb);
-  line_seg(&a, &b, shaded, (R.cmd[0] >> 25) & 1);
+  prim_line_seg(&a, &b, shaded, (R.cmd[0] >> 25) & 1);
 }
 
 void gpu_polyline_word(u32 w) {

@@ -15,7 +15,7 @@
 GpuState gpu_regs;
 static u16 vram_buf[VRAM_W * VRAM_H];
 u16 *gpu_vram = vram_buf;
-const u16 *tex_src = vram_buf;
+const u16 *gpu_tex_src = vram_buf;
 u32 gpu_flips;
 int gpu_d2on;
 int gpu_subpixel, gpu_perspective, gpu_interp, gpu_record;
@@ -282,7 +282,7 @@ void gpu_gp1(u32 w) {
     case 0x00:
       // Reset keeping VRAM: queued primitives are discarded, not drawn, and
       // the higher-resolution copy keeps its pixels.
-      nbatch = 0;
+      hv_nbatch = 0;
       regs_reset();
       break;
     case 0x01:
@@ -492,7 +492,7 @@ void gpu_state(StateFn fn, int loading) {
   fn(&R.read_latch, 4);
   if (!loading) return;
   regs_sanitize();
-  tex_src = vram_buf;
+  gpu_tex_src = vram_buf;
   // The higher-resolution copy, when one exists, is rebuilt from the loaded
   // VRAM by the scale change; frame records restart empty.
   if (gpu_hvram) {

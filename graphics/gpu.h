@@ -88,7 +88,7 @@ extern GpuState gpu_regs;
 enum { VRAM_W = 1024, VRAM_H = 512 };
 
 extern u16 *gpu_vram;       // native VRAM, 1024 x 512, RGB555 + mask bit
-extern const u16 *tex_src;  // VRAM texels are read from (native, or a snapshot)
+extern const u16 *gpu_tex_src;  // VRAM texels are read from (native, or a snapshot)
 extern u32 gpu_flips;       // display-start changes: the graphics frame count
 extern int gpu_d2on;        // 0 no dump list, 1 textured 2-D, 2 also 3-D triangles
 
@@ -99,8 +99,8 @@ extern int gpu_interp_display;
 // Higher-resolution copy and its batch queue. At x1 there is no copy.
 extern int gpu_scale;
 extern u16 *gpu_hvram;
-extern GpuPrim *batch;
-extern int nbatch, batch_cap, hv_stale;
+extern GpuPrim *hv_batch;
+extern int hv_nbatch, hv_batch_cap, hv_stale;
 enum { BATCH_N = 8192 };
 
 // 2-D dump lists: d2c is the one being filled, the other holds the last frame.
@@ -135,18 +135,18 @@ struct PreciseCandidate;
 extern int (*gpu_precise_src)(u32 word, PreciseCandidate out[8]);
 
 // Primitive set-up and submission.
-void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi);
+void prim_triangle(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi);
 // Winding, pixel box and biases of a triangle record; 0 when it has no area.
-int tri_setup(GpuPrim *p);
+int prim_tri_setup(GpuPrim *p);
 // Powder-snow class of a triangle at x2 to x4; a snow triangle's model
 // positions are made to agree with its view-space shape (fx_fix, under tag).
 int snow_class(GpuPrim *p, u32 tag);
-void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
-void submit(const GpuPrim *p);
+void prim_line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
+void prim_submit(const GpuPrim *p);
 void prim_regs(GpuPrim *p);
 
 // Rasteriser: rows Y with (Y >> 3) mod nparts == part.
-void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);
+void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);
 // A list drawn in several parts sets each triangle up once: raster_prepare
 // takes the list (0 when there is no room for its set-ups: draw_prim then),
 // raster_prepare_part(k, n) sets up the k-th of n runs of its records, after

@@ -75,7 +75,7 @@ u16 *hd2d_image(int row, int scale) {
   return img;
 }
 
-int fcmp(const float *a, const float *b) { return *a < *b ? -1 : (*a > *b ? 1 : 0); }
+int hd2d_fcmp(const float *a, const float *b) { return *a < *b ? -1 : (*a > *b ? 1 : 0); }
 
 namespace {
 
@@ -244,7 +244,7 @@ u16 *render(const TexteRecette *rc, int scale) {
       else continue;
       cr[nc++] = Cross{e.x0 + (y - e.y0) / (e.y1 - e.y0) * (e.x1 - e.x0), dir};
     }
-    std::sort(cr, cr + nc, [](const Cross &a, const Cross &b) { return fcmp(&a.x, &b.x) < 0; });
+    std::sort(cr, cr + nc, [](const Cross &a, const Cross &b) { return hd2d_fcmp(&a.x, &b.x) < 0; });
     int sum = 0;
     u8 *row = cov + (size_t)(s / 4) * W;
     for (int k = 0; k + 1 < nc; k++) {

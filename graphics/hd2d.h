@@ -36,7 +36,7 @@ u16 *hd2d_image(int row, int scale);
 // out.
 u16 *render(const TexteRecette *recipe, int scale);
 // -1, 0 or 1 as *a is below, equal to or above *b: the crossing sort.
-int fcmp(const float *a, const float *b);
+int hd2d_fcmp(const float *a, const float *b);
 
 // Use another recipe table (tests); the image cache starts again.
 void hd2d_use_table(const TexteRecette *table, int n);

@@ -87,9 +87,9 @@ u64 hd_tile_hash(u32 key) {
   int lo_c = k.tx * 32 - 1 < 0 ? 0 : k.tx * 32 - 1, hi_c = (k.tx * 32 < 223 ? k.tx * 32 : 223) + 32;
   u64 h = FNV64_BASIS;
   for (int r = lo_r; r <= hi_r; r++)
-    for (int c = lo_c >> sh; c <= hi_c >> sh; c++) h = (h ^ vword(tex_src, k.px + c, k.py + r)) * FNV64_PRIME;
+    for (int c = lo_c >> sh; c <= hi_c >> sh; c++) h = (h ^ vword(gpu_tex_src, k.px + c, k.py + r)) * FNV64_PRIME;
   int nclut = k.depth == 0 ? 16 : (k.depth == 1 ? 256 : 0);
-  for (int i = 0; i < nclut; i++) h = (h ^ vword(tex_src, k.cx + i, k.cy)) * FNV64_PRIME;
+  for (int i = 0; i < nclut; i++) h = (h ^ vword(gpu_tex_src, k.cx + i, k.cy)) * FNV64_PRIME;
   return h;
 }
 
@@ -281,7 +281,7 @@ void hd_build_tile(u32 key, u16 *img) {
   u16 src[34][34];
   for (int i = 0; i < 34; i++)
     for (int j = 0; j < 34; j++)
-      src[i][j] = texel(tex_src, k, clamp255(k.tx * 32 + j - 1), clamp255(k.ty * 32 + i - 1));
+      src[i][j] = texel(gpu_tex_src, k, clamp255(k.tx * 32 + j - 1), clamp255(k.ty * 32 + i - 1));
   bool replicate = false;
   if (k.depth != 0) {
     // Distinct colours on their low 15 bits: a bitmap of 32,768.
@@ -296,7 +296,7 @@ void hd_build_tile(u32 key, u16 *img) {
       }
     };
     if (k.depth == 1)
-      for (int i = 0; i < 256; i++) count(vword(tex_src, k.cx + i, k.cy));
+      for (int i = 0; i < 256; i++) count(vword(gpu_tex_src, k.cx + i, k.cy));
     else
       for (int i = 0; i < 34; i++)
         for (int j = 0; j < 34; j++) count(src[i][j]);

@@ -31,19 +31,19 @@ static int no_tree_cached(int, int) { return 0; }
 GpuEffectHooks gpu_fx = {no_planes_begin, no_planes_end,  no_planes_part, no_planes_part,
                          no_planes_rect,  no_sky, no_tree_image, no_tree_cached};
 u16 *gpu_hvram;
-GpuPrim *batch;
-int nbatch, batch_cap, hv_stale;
+GpuPrim *hv_batch;
+int hv_nbatch, hv_batch_cap, hv_stale;
 int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
 double gpu_stage[GS_N];
 // Each part's plane clearing and snow shading time of the running draw job.
 static double back_part[32], plane_part[32], snow_part[32], after_part[32];
-GpuPrim *run_list;
-int run_n;
-u16 *run_buf;
-PartFn run_before;
-PartFn run_after;
+GpuPrim *hv_run_list;
+int hv_run_n;
+u16 *hv_run_buf;
+PartFn hv_run_before;
+PartFn hv_run_after;
 static int run_prepared;
 
 static std::mutex pipe_mu;
@@ -57,7 +57,7 @@ void gpu_pipe_unlock(void) {
   if (--pipe_depth == 0) pipe_mu.unlock();
 }
 
-double gp_now(void) { return plat_ms(); }
+double gpu_now(void) { return plat_ms(); }
 
 // Native rows part, part + n, ...: each pixel into its s x s block; one
 // output row is made, the other s - 1 rows of the block are copies of it.
@@ -73,8 +73,8 @@ void hv_rebuild_part(int part, int nparts) {
 }
 
 static void draw_batch(void) {
-  if (nbatch > 0 && !hv_stale && gpu_hvram) render_list(batch, nbatch, gpu_hvram);
-  nbatch = 0;
+  if (hv_nbatch > 0 && !hv_stale && gpu_hvram) render_list(hv_batch, hv_nbatch, gpu_hvram);
+  hv_nbatch = 0;
 }
 
 void gpu_set_scale(int scale) {
@@ -91,7 +91,7 @@ void gpu_set_scale(int scale) {
     gpu_scale = 1;
     return;
   }
-  threads_start();
+  pool_threads_start();
   gpu_parallel_shared(hv_rebuild_part, nullptr);
 }
 
@@ -113,50 +113,50 @@ void gpu_hv_refresh(void) {
 void hv_queue(const GpuPrim *p) {
   PipeLock g;
   if (!gpu_hvram) return;
-  if (nbatch == batch_cap * BATCH_N) {
+  if (hv_nbatch == hv_batch_cap * BATCH_N) {
     draw_batch();  // a stale batch is dropped, not drawn
-    if (!batch) {
-      batch = (GpuPrim *)malloc(sizeof(GpuPrim) * BATCH_N);
-      batch_cap = batch ? 1 : 0;
-      if (!batch) return;
+    if (!hv_batch) {
+      hv_batch = (GpuPrim *)malloc(sizeof(GpuPrim) * BATCH_N);
+      hv_batch_cap = hv_batch ? 1 : 0;
+      if (!hv_batch) return;
     }
   }
-  batch[nbatch++] = *p;
+  hv_batch[hv_nbatch++] = *p;
 }
 
 void hv_flip(void) {
   PipeLock g;
   if (!gpu_record && !gpu_interp) return;
   if (gpu_interp_display && gpu_hvram) {
-    nbatch = 0;
+    hv_nbatch = 0;
     hv_stale = 1;
     return;
   }
   draw_batch();
 }
 
-void run_part(int part, int nparts) {
+void hv_run_part(int part, int nparts) {
   int s = gpu_scale;
   bool timed = gpu_perf_on && part < 32;
-  double t0 = timed ? gp_now() : 0;
-  if (run_before) run_before(part, nparts);
-  if (timed) back_part[part] += gp_now() - t0;
-  t0 = timed ? gp_now() : 0;
+  double t0 = timed ? gpu_now() : 0;
+  if (hv_run_before) hv_run_before(part, nparts);
+  if (timed) back_part[part] += gpu_now() - t0;
+  t0 = timed ? gpu_now() : 0;
   gpu_fx.planes_clear_part(part, nparts);
-  if (timed) plane_part[part] += gp_now() - t0;
+  if (timed) plane_part[part] += gpu_now() - t0;
   if (run_prepared)
-    for (int i = 0; i < run_n; i++) raster_draw_prepared(run_buf, i, part, nparts);
+    for (int i = 0; i < hv_run_n; i++) raster_draw_prepared(hv_run_buf, i, part, nparts);
   else
-    for (int i = 0; i < run_n; i++) draw_prim(run_buf, VRAM_W * s, s, &run_list[i], part, nparts);
+    for (int i = 0; i < hv_run_n; i++) raster_draw_prim(hv_run_buf, VRAM_W * s, s, &hv_run_list[i], part, nparts);
   if (fx_cur) {
-    t0 = timed ? gp_now() : 0;
+    t0 = timed ? gpu_now() : 0;
     gpu_fx.planes_resolve(part, nparts);
-    if (timed) snow_part[part] += gp_now() - t0;
+    if (timed) snow_part[part] += gpu_now() - t0;
   }
-  if (run_after) {
-    t0 = timed ? gp_now() : 0;
-    run_after(part, nparts);
-    if (timed) after_part[part] += gp_now() - t0;
+  if (hv_run_after) {
+    t0 = timed ? gpu_now() : 0;
+    hv_run_after(part, nparts);
+    if (timed) after_part[part] += gpu_now() - t0;
   }
 }
 
@@ -187,9 +187,9 @@ static void order_parts(PartOrder &o, int n) {
 static void run_part_ordered(int k, int nparts) {
   PartOrder &o = *run_order;
   const int part = o.order[k];
-  const double t0 = gp_now();
-  run_part(part, nparts);
-  o.cost[part] = gp_now() - t0;
+  const double t0 = gpu_now();
+  hv_run_part(part, nparts);
+  o.cost[part] = gpu_now() - t0;
 }
 
 // Texel box of a record; 0 when it leaves 0..255 (no recognition then).
@@ -257,7 +257,7 @@ static int sky_prim(const GpuPrim *p) {
 void render_list(GpuPrim *list, int n, u16 *target) {
   if (n == 0 || !target) return;
   PipeLock g;
-  double t0 = gpu_perf_on ? gp_now() : 0;
+  double t0 = gpu_perf_on ? gpu_now() : 0;
   int base = target == gpu_hvram ? 0 : 4;
   if ((gpu_hd2d || gpu_hdtex || gpu_arbres) && gpu_scale > 1) {
     recognise(list, n);
@@ -268,21 +268,21 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     }
   }
   if (gpu_perf_on) {
-    double t = gp_now();
+    double t = gpu_now();
     gpu_perf[base] += t - t0;
     t0 = t;
   }
   int nsky = 0;
   for (int i = 0; i < n; i++) nsky += list[i].sky = sky_prim(&list[i]);
-  if (nsky && !gpu_fx.sky_prepare(tex_src))
+  if (nsky && !gpu_fx.sky_prepare(gpu_tex_src))
     for (int i = 0; i < n; i++) list[i].sky = 0;
-  run_list = list;
-  run_n = n;
-  run_buf = target;
-  double tp = gpu_perf_on ? gp_now() : 0;
+  hv_run_list = list;
+  hv_run_n = n;
+  hv_run_buf = target;
+  double tp = gpu_perf_on ? gpu_now() : 0;
   gpu_fx.planes_begin(target, gpu_scale);
   if (gpu_perf_on) {
-    gpu_stage[GS_PLANES] += gp_now() - tp;
+    gpu_stage[GS_PLANES] += gpu_now() - tp;
     memset(back_part, 0, sizeof back_part);
     memset(plane_part, 0, sizeof plane_part);
     memset(snow_part, 0, sizeof snow_part);
@@ -306,7 +306,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     order_parts(*run_order, parts);
     gpu_parallel_parts(run_part_ordered, parts);
   } else {
-    gpu_parallel_parts(run_part, 1);
+    gpu_parallel_parts(hv_run_part, 1);
   }
   if (run_prepared) raster_unprepare();
   run_prepared = 0;
@@ -319,5 +319,5 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     gpu_stage[GS_PLANES] += pl / nt;
     gpu_stage[GS_SNOW] += sn / nt;
   }
-  if (gpu_perf_on) gpu_perf[base + 1] += gp_now() - t0;
+  if (gpu_perf_on) gpu_perf[base + 1] += gpu_now() - t0;
 }

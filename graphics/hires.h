@@ -16,14 +16,14 @@ extern int gpu_perf_on;
 enum { GS_BACK, GS_PLANES, GS_SNOW, GS_CONV, GS_POST, GS_SPEED, GS_N, GS_AFTER = GS_CONV };
 extern double gpu_stage[GS_N];
 // The draw job's arguments.
-extern GpuPrim *run_list;
-extern int run_n;
-extern u16 *run_buf;
+extern GpuPrim *hv_run_list;
+extern int hv_run_n;
+extern u16 *hv_run_buf;
 // Run by each part of the draw job before it draws (null: nothing): what
 // lies under the primitives in the part's own bands.
-extern PartFn run_before;
+extern PartFn hv_run_before;
 // Run by each part of the draw job once its bands are drawn (null: nothing).
-extern PartFn run_after;
+extern PartFn hv_run_after;
 
 // Set the internal resolution (clamped to 1..4); x1 keeps no copy.
 void gpu_set_scale(int scale);
@@ -33,10 +33,10 @@ void gpu_hv_refresh(void);
 void hv_queue(const GpuPrim *p);
 // A display-start change while frames are recorded: draw or drop the batch.
 void hv_flip(void);
-void run_part(int part, int nparts);
+void hv_run_part(int part, int nparts);
 void hv_rebuild_part(int part, int nparts);
 // Performance counter in milliseconds.
-double gp_now(void);
+double gpu_now(void);
 
 // The pipeline lock: the pipeline state (batch, scale, copies, texel source,
 // recognition caches, effect planes, enhancement switches) is used by one

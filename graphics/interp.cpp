@@ -15,17 +15,17 @@
 
 #define R gpu_regs
 
-FrameRecord recs[3] = {{nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
+FrameRecord interp_recs[3] = {{nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
                        {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
                        {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr}};
-int r_cur = 0, r_last = -1, r_prev = -1;
+int interp_cur = 0, interp_last = -1, interp_prev = -1;
 u16 *gpu_ivram;
-int iv_scale;
-GpuPrim *ilist;
-int icap, ilist_n;
-double ir_back;
-int rr_mode, rr_n;
-u32 rr_tag;
+int interp_scale;
+GpuPrim *interp_list;
+int interp_cap, interp_list_n;
+double interp_back;
+int interp_rr_mode, interp_rr_n;
+u32 interp_rr_tag;
 
 namespace {
 
@@ -256,31 +256,31 @@ int slide(GpuPrim *q, int index, const Slide &S) {
       if (d >= 1 - 1.0 / (1 << 25)) v.depth = (f32)d;
     }
   }
-  return tri_setup(q);
+  return prim_tri_setup(q);
 }
 
 // The preview's forced settings on one triangle; 0 when it loses its area.
 int rr_apply(GpuPrim *q) {
   int redo = 0;
-  if (rr_mode & 1) {
+  if (interp_rr_mode & 1) {
     for (GpuVertex &v : q->v) {
       v.xs = v.x * 256;
       v.ys = v.y * 256;
     }
     redo = 1;
-  } else if (rr_mode & 2) {
+  } else if (interp_rr_mode & 2) {
     for (GpuVertex &v : q->v) {
       v.xs = v.xp;
       v.ys = v.yp;
     }
     redo = 1;
   }
-  if (rr_mode & 4) q->persp = 0;
-  if (rr_mode & 8) q->persp = q->textured && q->v[0].depth > 0 && q->v[1].depth > 0 && q->v[2].depth > 0;
-  if (rr_mode & 16) q->cls = 0;
+  if (interp_rr_mode & 4) q->persp = 0;
+  if (interp_rr_mode & 8) q->persp = q->textured && q->v[0].depth > 0 && q->v[1].depth > 0 && q->v[2].depth > 0;
+  if (interp_rr_mode & 16) q->cls = 0;
   // The preview's snow side asks for snow whatever the live switch says.
-  if ((rr_mode & 32) && ((rr_mode & 16) || q->cls == 0)) q->cls = snow_class(q, rr_tag);
-  return redo ? tri_setup(q) : 1;
+  if ((interp_rr_mode & 32) && ((interp_rr_mode & 16) || q->cls == 0)) q->cls = snow_class(q, interp_rr_tag);
+  return redo ? prim_tri_setup(q) : 1;
 }
 
 int in_class(const GpuPrim *p, int cls) {
@@ -302,7 +302,7 @@ int in_class(const GpuPrim *p, int cls) {
 
 void rec_append(const GpuPrim *p) {
   PipeLock g;
-  FrameRecord *c = &recs[r_cur];
+  FrameRecord *c = &interp_recs[interp_cur];
   int room = 1;
   if (c->count == c->cap) {
     int cap = c->cap ? c->cap * 2 : REC_FIRST_CAP;
@@ -316,26 +316,26 @@ void rec_append(const GpuPrim *p) {
     }
   }
   if (room) c->prims[c->count++] = *p;
-  if (r_last < 0 || !recs[r_last].valid) return;
+  if (interp_last < 0 || !interp_recs[interp_last].valid) return;
   // The game drawing into the picture on screen: that picture can no longer
   // be drawn again from its record.
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
-  if (w > 0 && R.da_x1 < x + w && R.da_x2 >= x && R.da_y1 < y + h && R.da_y2 >= y) recs[r_last].valid = 0;
+  if (w > 0 && R.da_x1 < x + w && R.da_x2 >= x && R.da_y1 < y + h && R.da_y2 >= y) interp_recs[interp_last].valid = 0;
 }
 
 void rec_vram_write(int x, int y, int w, int h) {
   if (!gpu_record && !gpu_interp) return;
-  if (x <= R.da_x2 && x + w > R.da_x1 && y <= R.da_y2 && y + h > R.da_y1) recs[r_cur].valid = 0;
-  if (r_last < 0) return;
+  if (x <= R.da_x2 && x + w > R.da_x1 && y <= R.da_y2 && y + h > R.da_y1) interp_recs[interp_cur].valid = 0;
+  if (interp_last < 0) return;
   int dx, dy, dw, dh, is24;
   gpu_display_rect(&dx, &dy, &dw, &dh, &is24);
-  if (dw > 0 && x < dx + dw && x + w > dx && y < dy + dh && y + h > dy) recs[r_last].valid = 0;
+  if (dw > 0 && x < dx + dw && x + w > dx && y < dy + dh && y + h > dy) interp_recs[interp_last].valid = 0;
 }
 
 void rec_close(int org_x, int org_y) {
   PipeLock g;
-  FrameRecord *c = &recs[r_cur];
+  FrameRecord *c = &interp_recs[interp_cur];
   c->org_x = org_x;
   c->org_y = org_y;
   c->vblank = P->vblank_count;
@@ -362,32 +362,32 @@ void rec_close(int org_x, int org_y) {
 
 void rec_rotate(void) {
   PipeLock g;
-  r_prev = r_last;
-  r_last = r_cur;
+  interp_prev = interp_last;
+  interp_last = interp_cur;
   int n = 0;
-  while (n == r_prev || n == r_last) n++;
-  r_cur = n;
-  recs[n].count = 0;
-  recs[n].valid = 1;
+  while (n == interp_prev || n == interp_last) n++;
+  interp_cur = n;
+  interp_recs[n].count = 0;
+  interp_recs[n].valid = 1;
 }
 
 void rec_forget(void) {
   PipeLock g;
-  r_last = r_prev = -1;
-  for (FrameRecord &r : recs) r.count = 0;
+  interp_last = interp_prev = -1;
+  for (FrameRecord &r : interp_recs) r.count = 0;
 }
 
 // ---- pictures -------------------------------------------------------------
 
 int gpu_interp_info(u32 *field, u32 *period) {
   PipeLock g;
-  if (!gpu_interp || r_last < 0) return 0;
-  const FrameRecord &L = recs[r_last];
+  if (!gpu_interp || interp_last < 0) return 0;
+  const FrameRecord &L = interp_recs[interp_last];
   if (!L.valid || L.count == 0 || !L.vtab || !L.vram) return 0;
   *field = L.vblank;
   *period = 1;
-  if (r_prev < 0 || !recs[r_prev].vtab) return 2;
-  u32 d = L.vblank - recs[r_prev].vblank;
+  if (interp_prev < 0 || !interp_recs[interp_prev].vtab) return 2;
+  u32 d = L.vblank - interp_recs[interp_prev].vblank;
   if (d == 0 || d > 4) return 2;
   *period = d;
   return 1;
@@ -467,7 +467,7 @@ static void bg_row(int r, Mine mine) {
 enum { BG_RUN = 8 };
 static std::atomic<int> bg_next;
 
-void bg_part(int, int) {
+void interp_bg_part(int, int) {
   if (bg.w <= 0) return;
   for (int r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed); r0 < bg.h;
        r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed))
@@ -485,27 +485,27 @@ static void bg_bands(int part, int nparts) {
 
 int gpu_interp_render(double t, int *x, int *y) {
   PipeLock g;
-  if (r_last < 0) return 0;
-  const FrameRecord *L = &recs[r_last];
+  if (interp_last < 0) return 0;
+  const FrameRecord *L = &interp_recs[interp_last];
   // Drawing without the frame's own texels would read freed or foreign VRAM.
   if (!L->vram) return 0;
-  const FrameRecord *Pv = r_prev >= 0 ? &recs[r_prev] : nullptr;
-  double t0 = gpu_perf_on ? gp_now() : 0;
+  const FrameRecord *Pv = interp_prev >= 0 ? &interp_recs[interp_prev] : nullptr;
+  double t0 = gpu_perf_on ? gpu_now() : 0;
 
   int s = gpu_scale;
-  if (!gpu_ivram || iv_scale != s) {
+  if (!gpu_ivram || interp_scale != s) {
     free(gpu_ivram);
-    iv_scale = 0;
+    interp_scale = 0;
     gpu_ivram = (u16 *)calloc((size_t)VRAM_W * s * VRAM_H * s, sizeof(u16));
     if (!gpu_ivram) return 0;
-    iv_scale = s;
-    threads_start();
+    interp_scale = s;
+    pool_threads_start();
   }
-  if (icap < L->count) {
-    GpuPrim *grown = (GpuPrim *)realloc(ilist, (size_t)L->count * sizeof(GpuPrim));
+  if (interp_cap < L->count) {
+    GpuPrim *grown = (GpuPrim *)realloc(interp_list, (size_t)L->count * sizeof(GpuPrim));
     if (!grown) return 0;
-    ilist = grown;
-    icap = L->count;
+    interp_list = grown;
+    interp_cap = L->count;
   }
 
   i32 ox = L->org_x * 256, oy = L->org_y * 256;
@@ -550,7 +550,7 @@ int gpu_interp_render(double t, int *x, int *y) {
   if (found > 0 && found * 10 >= tagged * 9 && moved * 10 < found * 4) b = 1 - tc;
   if (b > 0 && !dmap) dmap = (MotionEntry *)calloc(MOTION_N, sizeof(MotionEntry));
   if (!dmap) b = 0;
-  ir_back = b;
+  interp_back = b;
 
   Slide S = {b, 0, -1, 0, 0, ox, oy};
   grid_size(&S.W, &S.H);
@@ -581,9 +581,9 @@ int gpu_interp_render(double t, int *x, int *y) {
 
   int n = 0;
   for (int i = 0; i < L->count; i++) {
-    GpuPrim *q = &ilist[n];
+    GpuPrim *q = &interp_list[n];
     *q = L->prims[i];
-    if (rr_mode && q->kind == PRIM_TRI && !rr_apply(q)) continue;
+    if (interp_rr_mode && q->kind == PRIM_TRI && !rr_apply(q)) continue;
     if (b > 0) {
       // The full-screen clear would hide the background that stands in for
       // what the slid primitives uncover.
@@ -596,7 +596,7 @@ int gpu_interp_render(double t, int *x, int *y) {
   }
 
   if (gpu_perf_on) {
-    double t1 = gp_now();
+    double t1 = gpu_now();
     gpu_perf[2] += t1 - t0;
     t0 = t1;
   }
@@ -608,18 +608,18 @@ int gpu_interp_render(double t, int *x, int *y) {
   bg.s = s;
   if (n == 0) {
     bg_next.store(0, std::memory_order_relaxed);
-    gpu_parallel_shared(bg_part, nullptr);
+    gpu_parallel_shared(interp_bg_part, nullptr);
   }
   if (gpu_perf_on) {
-    gpu_perf[3] += gp_now() - t0;
+    gpu_perf[3] += gpu_now() - t0;
     gpu_perf[6] += n;
   }
-  tex_src = L->vram;
-  run_before = n ? bg_bands : nullptr;
-  render_list(ilist, n, gpu_ivram);
-  run_before = nullptr;
-  tex_src = gpu_vram;
-  ilist_n = n;
+  gpu_tex_src = L->vram;
+  hv_run_before = n ? bg_bands : nullptr;
+  render_list(interp_list, n, gpu_ivram);
+  hv_run_before = nullptr;
+  gpu_tex_src = gpu_vram;
+  interp_list_n = n;
   *x = L->org_x;
   *y = L->org_y;
   return 1;
@@ -627,22 +627,22 @@ int gpu_interp_render(double t, int *x, int *y) {
 
 int gpu_rerender(int scale, int mode, int cls, double t, int *x, int *y, int box[4]) {
   PipeLock g;
-  if (r_last < 0 || !recs[r_last].vram) return 0;
+  if (interp_last < 0 || !interp_recs[interp_last].vram) return 0;
   int saved = gpu_scale;
   gpu_scale = scale < 1 ? 1 : (scale > 4 ? 4 : scale);
-  rr_mode = mode;
-  rr_tag = (u32)rr_n + 0x40000001u;
-  rr_n++;
+  interp_rr_mode = mode;
+  interp_rr_tag = (u32)interp_rr_n + 0x40000001u;
+  interp_rr_n++;
   int ok = gpu_interp_render(t, x, y);
-  rr_mode = 0;
+  interp_rr_mode = 0;
   gpu_scale = saved;
   if (!ok) return 0;
   box[0] = box[1] = 1 << 20;
   box[2] = box[3] = -1;
   int found = 0;
   long long best = -1;
-  for (int i = 0; i < ilist_n; i++) {
-    const GpuPrim *p = &ilist[i];
+  for (int i = 0; i < interp_list_n; i++) {
+    const GpuPrim *p = &interp_list[i];
     if (!in_class(p, cls)) continue;
     int b[4];
     if (p->kind == PRIM_TRI) {
@@ -665,5 +665,5 @@ int gpu_rerender(int scale, int mode, int cls, double t, int *x, int *y, int box
     }
     found = 1;
   }
-  return 1 | (found ? 2 : 0) | (ir_back > 0 ? 4 : 0);
+  return 1 | (found ? 2 : 0) | (interp_back > 0 ? 4 : 0);
 }

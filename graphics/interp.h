@@ -36,20 +36,20 @@ struct MotionEntry {
 
 enum { REC_TAGS = 32768, REC_FIRST_CAP = 8192, MOTION_N = 65536, GRID_N = 24 };
 
-extern FrameRecord recs[3];
-extern int r_cur, r_last, r_prev;  // record being filled; last closed; the one before (-1 none)
+extern FrameRecord interp_recs[3];
+extern int interp_cur, interp_last, interp_prev;  // record being filled; last closed; the one before (-1 none)
 
 // The in-between picture buffer, (1024 s) x (512 s) for s = iv_scale.
 extern u16 *gpu_ivram;
-extern int iv_scale;
+extern int interp_scale;
 // Primitives drawn into the last in-between or re-rendered picture, and its
 // back weight (0: the last frame exactly).
-extern GpuPrim *ilist;
-extern int icap, ilist_n;
-extern double ir_back;
+extern GpuPrim *interp_list;
+extern int interp_cap, interp_list_n;
+extern double interp_back;
 // Re-render state of the settings preview: mode bits (0 outside), count, tag.
-extern int rr_mode, rr_n;
-extern u32 rr_tag;
+extern int interp_rr_mode, interp_rr_n;
+extern u32 interp_rr_tag;
 
 // 0: no picture can be made from the records; 1: an in-between picture can
 // be made (*field = vertical-blank count of the last record, *period = the
@@ -78,4 +78,4 @@ void rec_rotate(void);
 void rec_forget(void);
 
 // The background job: runs of rows handed out to whichever participant asks.
-void bg_part(int part, int nparts);
+void interp_bg_part(int part, int nparts);

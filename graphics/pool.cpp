@@ -20,7 +20,7 @@
 
 enum { POOL_MAX = 16 };
 
-int nthreads = 1;
+int pool_nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
 std::atomic<void (*)(int worker)> pool_worker_woken;
 int pool_timing;
@@ -153,12 +153,12 @@ static void start(void) {
   int c = plat_cpu_count();
   int n = c < 3 ? 1 : pool_size_for(c);
   auto_n = grow(n);
-  nthreads = auto_n;
+  pool_nthreads = auto_n;
 }
 
 // Two threads may reach the pool first (the main thread and the
 // presentation thread): the once-guard makes the second wait for the first.
-void threads_start(void) { std::call_once(start_once, start); }
+void pool_threads_start(void) { std::call_once(start_once, start); }
 
 // Publishes the job under pool_mu; the events set afterwards order it
 // before the workers' reads.
@@ -172,9 +172,9 @@ static void publish(PartFn fn, int n, u64 shared, int p) {
 }
 
 void gpu_parallel(PartFn fn) {
-  threads_start();
+  pool_threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
-  int n = nthreads;
+  int n = pool_nthreads;
   if (n < 2) {
     fn(0, 1);
     return;
@@ -191,18 +191,18 @@ void gpu_parallel(PartFn fn) {
 // processors still take two participants.
 int pool_participants(void) {
   const int c = plat_cpu_count();
-  return std::min(nthreads, c < 2 ? 1 : c == 2 ? 2 : c - 1);
+  return std::min(pool_nthreads, c < 2 ? 1 : c == 2 ? 2 : c - 1);
 }
 
 static void shared_job(PartFn fn, void (*first)(void), int parts) {
-  threads_start();
+  pool_threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
   // Parts go to whoever asks, so a shared job wakes no more participants
   // than the processors the process may run on leave free (read at every
   // job: the set can change while it runs): one more would only take its
   // processor from a participant holding a part, and the job waits for
   // that part.
-  int p = pool_participants(), n = parts > 0 ? parts : nthreads;
+  int p = pool_participants(), n = parts > 0 ? parts : pool_nthreads;
   if (p < 2) {
     if (first) first();
     for (int i = 0; i < n; i++) fn(i, n);
@@ -229,13 +229,13 @@ void gpu_parallel_shared(PartFn fn, void (*first)(void)) { shared_job(fn, first,
 void gpu_parallel_parts(PartFn fn, int parts) { shared_job(fn, nullptr, parts < 1 ? 1 : parts); }
 
 void pool_fix_participants(int n) {
-  threads_start();
+  pool_threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
   if (n <= 0) {
-    nthreads = auto_n;
+    pool_nthreads = auto_n;
     return;
   }
-  nthreads = grow(n > POOL_MAX - 1 ? POOL_MAX - 1 : n);
+  pool_nthreads = grow(n > POOL_MAX - 1 ? POOL_MAX - 1 : n);
 }
 
 int pool_workers(void) {

@@ -11,10 +11,10 @@
 typedef void (*PartFn)(int part, int nparts);
 
 // Participants of the current pool, the calling thread included (1..15).
-extern int nthreads;
+extern int pool_nthreads;
 
 // Start the workers, once per process; later calls return at once.
-void threads_start(void);
+void pool_threads_start(void);
 // Run job on every participant and return when all are done. With one
 // participant it runs inline as job(0, 1). Callers on different threads are
 // served one after the other.

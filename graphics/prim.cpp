@@ -34,7 +34,7 @@ void prim_regs(GpuPrim *p) {
 
 // Winding, pixel box and fill-rule biases from the drawn positions; also
 // redone when the vertices of a recorded triangle move. 0: no area.
-int tri_setup(GpuPrim *p) {
+int prim_tri_setup(GpuPrim *p) {
   GpuVertex *a = &p->v[0], *b = &p->v[1], *c = &p->v[2];
   i64 d = (i64)(b->xs - a->xs) * (c->ys - a->ys);
   i64 e = (i64)(b->ys - a->ys) * (c->xs - a->xs);
@@ -95,7 +95,7 @@ int snow_class(GpuPrim *p, u32 tag) {
   return 1;
 }
 
-void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi) {
+void prim_triangle(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, int raw, int semi) {
   int minx = a->x, maxx = a->x, miny = a->y, maxy = a->y;
   for (const GpuVertex *q : {b, c}) {
     if (q->x < minx) minx = q->x;
@@ -110,7 +110,7 @@ void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, in
   p.v[0] = *a;
   p.v[1] = *b;
   p.v[2] = *c;
-  if (!tri_setup(&p)) return;
+  if (!prim_tri_setup(&p)) return;
   const GpuVertex &A = p.v[0], &B = p.v[1], &C = p.v[2];
   p.gouraud = gouraud;
   p.textured = textured;
@@ -120,10 +120,10 @@ void tri(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int textured, in
   p.persp = textured && gpu_perspective && A.depth > 0 && B.depth > 0 && C.depth > 0;
   prim_regs(&p);
   p.cls = gpu_hvram && fx_snow ? snow_class(&p, gpu_flips) : 0;
-  submit(&p);
+  prim_submit(&p);
 }
 
-void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi) {
+void prim_line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi) {
   int dx = b->x - a->x, dy = b->y - a->y;
   int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (adx > 1023 || ady > 511) return;
@@ -155,7 +155,7 @@ void line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi) {
       v.g = a->g;
       v.b = a->b;
     }
-    submit(&p);
+    prim_submit(&p);
   }
 }
 
@@ -206,10 +206,10 @@ static void dump_entry(const GpuPrim *p) {
   }
 }
 
-void submit(const GpuPrim *p) {
+void prim_submit(const GpuPrim *p) {
   if (gpu_d2on && p->textured && (p->kind == PRIM_TRI || p->kind == PRIM_RECT)) dump_entry(p);
   // Native first and at once: the game may read back what it just drew.
-  draw_prim(gpu_vram, VRAM_W, 1, p, 0, 1);
+  raster_draw_prim(gpu_vram, VRAM_W, 1, p, 0, 1);
   if (gpu_record || gpu_interp) rec_append(p);
   if (gpu_hvram) hv_queue(p);
 }

@@ -51,8 +51,8 @@ struct Tex {
 };
 
 static void tex_init(Tex *t, const GpuPrim *p) {
-  t->vram = tex_src;
-  t->clut = tex_src + (p->pclut_y & 511) * VRAM_W;
+  t->vram = gpu_tex_src;
+  t->clut = gpu_tex_src + (p->pclut_y & 511) * VRAM_W;
   t->clx = p->pclut_x;
   t->tpx = p->tp_x;
   t->tpy = p->tp_y;
@@ -1029,7 +1029,7 @@ static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, in
   if (tri_make(T, stride, s, p, X0, Y0, X1, Y1, false)) tri_rows(buf, stride, s, T, part, nparts);
 }
 
-void draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts) {
+void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts) {
   switch (p->kind) {
     case PRIM_TRI: draw_tri(buf, stride, scale, p, part, nparts); break;
     case PRIM_RECT: draw_rect(buf, stride, scale, p, part, nparts); break;
@@ -1073,7 +1073,7 @@ void raster_prepare_part(int part, int nparts) {
 void raster_draw_prepared(u16 *buf, int i, int part, int nparts) {
   const GpuPrim *p = &pre_list[i];
   if (p->kind != PRIM_TRI) {
-    draw_prim(buf, pre_stride, pre_s, p, part, nparts);
+    raster_draw_prim(buf, pre_stride, pre_s, p, part, nparts);
     return;
   }
   const TriSetup &T = pre[i];

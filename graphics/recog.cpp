@@ -34,7 +34,7 @@ enum { TEXT_N = 2048, TREE_N = 16384 };
 TextEntry rep_c[TEXT_N];
 TreeEntry arb_c[TREE_N];
 
-inline u16 vword(int x, int y) { return tex_src[(size_t)(y & 511) * VRAM_W + (x & 1023)]; }
+inline u16 vword(int x, int y) { return gpu_tex_src[(size_t)(y & 511) * VRAM_W + (x & 1023)]; }
 
 // Resolved texel (u, v) of a page.
 inline u16 texel(int px, int py, int depth, int cx, int cy, int u, int v) {
@@ -89,7 +89,7 @@ void rec_reset(void) {
   arb_npl = 0;
 }
 
-u64 rep_raw(int page_x, int page_y, int depth, int clut_x, int clut_y, int u, int v, int w, int h) {
+u64 rec_rep_raw(int page_x, int page_y, int depth, int clut_x, int clut_y, int u, int v, int w, int h) {
   int s = depth == 0 ? 2 : (depth == 1 ? 1 : 0);
   u64 hh = 0x14650FB0739D0383ull;
   for (int r = v; r < v + h; r++)
@@ -117,7 +117,7 @@ void rec_text_step(GpuPrim *p, int umin, int vmin, int umax, int vmax) {
   if (!e) return;
   bool keys = e->page == page && e->clut == clut && e->box == box;
   if (!(keys && e->pass == hd_pass)) {
-    u64 H = rep_raw(p->tp_x, p->tp_y, depth, p->pclut_x, p->pclut_y, umin, vmin, w, h);
+    u64 H = rec_rep_raw(p->tp_x, p->tp_y, depth, p->pclut_x, p->pclut_y, umin, vmin, w, h);
     if (!(keys && e->hash == H)) {
       u32 S = rec_signature(p->tp_x, p->tp_y, depth, p->pclut_x, p->pclut_y, umin, vmin, w, h);
       e->page = page;
@@ -162,7 +162,7 @@ void rec_tree_step(GpuPrim *p, int umin, int vmin, int umax, int vmax) {
     if (e->pass == hd_pass) {
       known = true;
     } else if (e->recipe >= 0 &&
-               rep_raw(p->tp_x, p->tp_y, 0, p->pclut_x, p->pclut_y, umin, vmin, w, h) == e->hash) {
+               rec_rep_raw(p->tp_x, p->tp_y, 0, p->pclut_x, p->pclut_y, umin, vmin, w, h) == e->hash) {
       e->pass = hd_pass;
       known = true;
     } else if (e->recipe < 0 && (u32)(hd_pass - e->search) <= 63u) {
@@ -213,7 +213,7 @@ void rec_tree_step(GpuPrim *p, int umin, int vmin, int umax, int vmax) {
     e->recipe = (int16_t)recipe;
     e->x = (int16_t)px;
     e->y = (int16_t)py;
-    e->hash = recipe >= 0 ? rep_raw(p->tp_x, p->tp_y, 0, p->pclut_x, p->pclut_y, umin, vmin, w, h) : 0;
+    e->hash = recipe >= 0 ? rec_rep_raw(p->tp_x, p->tp_y, 0, p->pclut_x, p->pclut_y, umin, vmin, w, h) : 0;
     e->pass = e->search = hd_pass;
     if (recipe >= 0) {
       bool have = false;

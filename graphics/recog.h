@@ -32,7 +32,7 @@ void rec_text_step(GpuPrim *p, int umin, int vmin, int umax, int vmax);
 void rec_tree_step(GpuPrim *p, int umin, int vmin, int umax, int vmax);
 
 // Change hash of a texel box: the VRAM words behind it, then the palette.
-u64 rep_raw(int page_x, int page_y, int depth, int clut_x, int clut_y, int u, int v, int w, int h);
+u64 rec_rep_raw(int page_x, int page_y, int depth, int clut_x, int clut_y, int u, int v, int w, int h);
 // 1 when tree recipe `recipe` lies in the page (x, depth, y) at texel (x, y).
 int arb_try(const int page[3], int clut_x, int clut_y, int recipe, int x, int y);
 // FNV-1a-32 of the CLUT-resolved texels of a box, row by row.

@@ -45,4 +45,4 @@ int text_fit(Canvas *c, Font *f, int x, int y, int room, const char *utf8, u32 r
 // the end. A sequence cut short by the end of the text (a byte limit that
 // fell inside a character) ends the text there; any other malformed byte
 // gives U+FFFD and is skipped alone, so what follows it is kept.
-int utf8_next(const char *s, size_t len, size_t *pos);
+int text_utf8_next(const char *s, size_t len, size_t *pos);

@@ -14,10 +14,10 @@
 
 u32 aq_mask;
 double aq_t0, aq_wait, aq_hold = 10000;
-int perf_on;
-double pf[12];
-double pf_t0, pf_out;
-int pf_n, pf_shown;
+int aq_perf_on;
+double aq_pf[12];
+double aq_pf_t0, aq_pf_out;
+int aq_pf_n, aq_pf_shown;
 
 namespace {
 
@@ -36,10 +36,10 @@ const char *name_of(u32 bit) {
 // Whether a bit's enhancement is on in the settings, so it can be lowered.
 int lowerable(u32 bit) {
   switch (bit) {
-    case AQ_INTERP: return cfg.interpolation;
-    case AQ_LIGHT: return cfg.eclairage_realiste;
-    case AQ_SNOW: return cfg.neige_poudreuse;
-    default: return cfg.resolution == 3;
+    case AQ_INTERP: return settings_cfg.interpolation;
+    case AQ_LIGHT: return settings_cfg.eclairage_realiste;
+    case AQ_SNOW: return settings_cfg.neige_poudreuse;
+    default: return settings_cfg.resolution == 3;
   }
 }
 
@@ -71,12 +71,12 @@ void aq_change(u32 bit, int lower, double work, double budget) {
     aq_mask &= ~bit;
   aq_status();
   const char *back = lower ? "" : " -> rétabli";
-  if (wlog) {
-    fprintf(wlog, "image %u : réglage automatique : %s%s (%.1f ms de travail par image, budget %.1f ms)\n",
+  if (frame_wlog) {
+    fprintf(frame_wlog, "image %u : réglage automatique : %s%s (%.1f ms de travail par image, budget %.1f ms)\n",
             P->vblank_count, name_of(bit), back, work, budget);
-    fflush(wlog);
+    fflush(frame_wlog);
   }
-  if (perf_on)
+  if (aq_perf_on)
     fprintf(stderr, "perf image %u : réglage automatique : %s%s (%.1f ms, budget %.1f)\n", P->vblank_count,
             name_of(bit), back, work, budget);
 }
@@ -108,7 +108,7 @@ void aq_tick_at(double now, int smooth, int classic) {
   aq_t0 = now;
   aq_wait = 0;
   aq_units = 0;
-  if (!cfg.qualite_auto || classic) {
+  if (!settings_cfg.qualite_auto || classic) {
     aq_good = aq_bad = 0;
     return;
   }
@@ -145,27 +145,27 @@ void aq_tick_at(double now, int smooth, int classic) {
   aq_good = 0;
 }
 
-void aq_tick(void) { aq_tick_at(plat_ms(), w_smooth, classic); }
+void aq_tick(void) { aq_tick_at(plat_ms(), win_smooth, win_classic); }
 
-int perf_env_on(const char *value) { return value && value[0] && value[0] != '0'; }
+int aq_perf_env_on(const char *value) { return value && value[0] && value[0] != '0'; }
 
-void perf_report(void) {
-  if (!perf_on || pf_n == 0) return;
-  double now = plat_ms(), elapsed = now - pf_t0;
-  pf_t0 = now;
-  double shown = pf_shown > 0 ? pf_shown : 1, n = pf_n;
+void aq_perf_report(void) {
+  if (!aq_perf_on || aq_pf_n == 0) return;
+  double now = plat_ms(), elapsed = now - aq_pf_t0;
+  aq_pf_t0 = now;
+  double shown = aq_pf_shown > 0 ? aq_pf_shown : 1, n = aq_pf_n;
   fprintf(stderr,
           "perf image %u : %d VBlank, %d affichées en %.0f ms (%.1f/s) | fil principal, par VBlank : émulation %.2f "
           "(dont image agrandie : hd %.2f, dessin %.2f) | par image affichée : interp prép %.2f, fond %.2f, hd %.2f, "
           "dessin %.2f (%.0f prim.), conversion %.2f, fx %.2f, grab %.2f, attente %.2f = travail %.2f ms | "
           "présentateur : étirement %.2f, blit %.2f, vsync %.2f%s%s\n",
-          P->vblank_count, pf_n, pf_shown, elapsed, elapsed > 0 ? pf_shown * 1000 / elapsed : 1.0, pf[0] / n,
+          P->vblank_count, aq_pf_n, aq_pf_shown, elapsed, elapsed > 0 ? aq_pf_shown * 1000 / elapsed : 1.0, aq_pf[0] / n,
           gpu_perf[0] / n, gpu_perf[1] / n, gpu_perf[2] / shown, gpu_perf[3] / shown, gpu_perf[4] / shown,
-          gpu_perf[5] / shown, gpu_perf[6] / shown, pf[2] / shown, pf[3] / shown, pf[7] / shown, pf[6] / shown,
-          (pf[1] + pf[2] + pf[3] + pf[7]) / shown, pf[4] / shown, pf[5] / shown, pf[9] / shown,
+          gpu_perf[5] / shown, gpu_perf[6] / shown, aq_pf[2] / shown, aq_pf[3] / shown, aq_pf[7] / shown, aq_pf[6] / shown,
+          (aq_pf[1] + aq_pf[2] + aq_pf[3] + aq_pf[7]) / shown, aq_pf[4] / shown, aq_pf[5] / shown, aq_pf[9] / shown,
           menu_auto_status[0] ? " | auto : " : "", menu_auto_status);
   fflush(stderr);
-  memset(pf, 0, sizeof pf);
+  memset(aq_pf, 0, sizeof aq_pf);
   memset(gpu_perf, 0, sizeof gpu_perf);
-  pf_shown = pf_n = 0;
+  aq_pf_shown = aq_pf_n = 0;
 }

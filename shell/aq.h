@@ -27,11 +27,11 @@ void aq_reset(void);
 
 // PERF totals (ms): 0 emulation, 1 in-between preparation, 2 conversion,
 // 3 post passes, 4 stretch, 5 blit, 6 waiting, 7 grab, 9 vsync.
-extern int perf_on;
-extern double pf[12];
-extern double pf_t0, pf_out;
-extern int pf_n, pf_shown;
-void perf_report(void);
+extern int aq_perf_on;
+extern double aq_pf[12];
+extern double aq_pf_t0, aq_pf_out;
+extern int aq_pf_n, aq_pf_shown;
+void aq_perf_report(void);
 // The PERF variable's value switches the totals on when it is set, not
 // empty and does not start with "0".
-int perf_env_on(const char *value);
+int aq_perf_env_on(const char *value);

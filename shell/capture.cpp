@@ -23,9 +23,9 @@
 #include "shell/render.h"
 #include "shell/wloop.h"
 
-u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
-u32 *fb = fb_bufs[0];
-int fb_w, fb_h;
+u32 grab_fb_bufs[2][FB_MAX_W * FB_MAX_H];
+u32 *grab_fb = grab_fb_bufs[0];
+int grab_fb_w, grab_fb_h;
 
 static u32 c15[32768];
 
@@ -71,14 +71,14 @@ static void conv_run(const u16 *in, u32 *out, int n) {
 static void conv_row(const u16 *src, int r) {
   int rows = 512 * cv.scale;
   const u16 *row = src + (size_t)((cv.y + r) % rows) * cv.pitch;
-  u32 *out = fb + (size_t)r * cv.w;
+  u32 *out = grab_fb + (size_t)r * cv.w;
   if (cv.pitch < cv.x + cv.w)
     for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
   else
     conv_run(row + cv.x, out, cv.w);
 }
 
-void conv_part(int part, int n) {
+void grab_conv_part(int part, int n) {
   for (int r = part; r < cv.h; r += n) conv_row(cv.src, r);
 }
 
@@ -99,41 +99,41 @@ static void conv_job(int, int) {
 static void conv_bands(int part, int nparts) {
   int rows = 512 * cv.scale;
   for (int r = 0; r < cv.h; r++)
-    if (nparts == 1 || (((cv.y + r) % rows >> 3) % nparts) == part) conv_row(run_buf, r);
+    if (nparts == 1 || (((cv.y + r) % rows >> 3) % nparts) == part) conv_row(hv_run_buf, r);
 }
 
 static void conv_setup(const u16 *src, int scale, int x, int y, int w, int h) {
   c15_build();
-  fb_w = w * scale;
-  fb_h = h * scale;
+  grab_fb_w = w * scale;
+  grab_fb_h = h * scale;
   cv.src = src;
   cv.pitch = VRAM_W * scale;
   cv.scale = scale;
   cv.x = x * scale;
   cv.y = y * scale;
-  cv.w = fb_w;
-  cv.h = fb_h;
+  cv.w = grab_fb_w;
+  cv.h = grab_fb_h;
 }
 
 // The post passes over fb, converted from src (made by conv_setup) unless
 // `converted`.
 static void grab_post(const u16 *src, int scale, int converted) {
-  double t0 = perf_on || gpu_perf_on ? plat_ms() : 0;
+  double t0 = aq_perf_on || gpu_perf_on ? plat_ms() : 0;
   if (!converted) {
     conv_next.store(0, std::memory_order_relaxed);
     gpu_parallel_shared(conv_job, nullptr);
   }
-  double t1 = perf_on || gpu_perf_on ? plat_ms() : 0;
-  fx_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  double t1 = aq_perf_on || gpu_perf_on ? plat_ms() : 0;
+  fx_post(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   double tv = gpu_perf_on ? plat_ms() : 0;
   if (scale > 1 && fx_speed) {
-    vit_course = race_ovl() >= 0;
-    vit_post(fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+    vit_course = frame_race_ovl() >= 0;
+    vit_post(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   }
-  double t2 = perf_on || gpu_perf_on ? plat_ms() : 0;
-  if (perf_on) {
-    pf[2] += t1 - t0;
-    pf[3] += t2 - t1;
+  double t2 = aq_perf_on || gpu_perf_on ? plat_ms() : 0;
+  if (aq_perf_on) {
+    aq_pf[2] += t1 - t0;
+    aq_pf[3] += t2 - t1;
   }
   if (gpu_perf_on) {
     gpu_stage[GS_CONV] += t1 - t0;  // the drawing job's share is added by it
@@ -154,9 +154,9 @@ void grab(void) {
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
   if (w <= 0) {
-    fb_w = 320;
-    fb_h = 240;
-    memset(fb, 0, sizeof(u32) * 320 * 240);
+    grab_fb_w = 320;
+    grab_fb_h = 240;
+    memset(grab_fb, 0, sizeof(u32) * 320 * 240);
     return;
   }
   if (h > 576) h = 576;
@@ -169,11 +169,11 @@ void grab(void) {
   // The displayed area may run past the right or bottom edge of VRAM: both
   // wrap, like the console's display fetch.
   c15_build();
-  fb_w = w;
-  fb_h = h;
+  grab_fb_w = w;
+  grab_fb_h = h;
   for (int i = 0; i < h; i++) {
     const u16 *row = gpu_vram + ((y + i) & 511) * VRAM_W;
-    u32 *out = fb + (size_t)i * w;
+    u32 *out = grab_fb + (size_t)i * w;
     if (is24) {
       const u8 *bytes = (const u8 *)row;
       for (int j = 0; j < w; j++) {
@@ -202,22 +202,22 @@ int grab_interp(double position, double fraction) {
   int ix, iy;
   // The picture is converted as the drawing job's parts finish their bands;
   // the copy is drawn at the display start of the last record.
-  int s = gpu_scale, ox = recs[r_last].org_x, oy = recs[r_last].org_y, was_w = fb_w, was_h = fb_h;
+  int s = gpu_scale, ox = interp_recs[interp_last].org_x, oy = interp_recs[interp_last].org_y, was_w = grab_fb_w, was_h = grab_fb_h;
   conv_setup(nullptr, s, ox, oy, w, h);
-  run_after = conv_bands;
-  double t0 = perf_on ? plat_ms() : 0;
+  hv_run_after = conv_bands;
+  double t0 = aq_perf_on ? plat_ms() : 0;
   int drawn = gpu_interp_render(fraction, &ix, &iy);
-  run_after = nullptr;
-  if (perf_on) pf[1] += plat_ms() - t0;
+  hv_run_after = nullptr;
+  if (aq_perf_on) aq_pf[1] += plat_ms() - t0;
   if (!drawn) {
-    fb_w = was_w;
-    fb_h = was_h;
+    grab_fb_w = was_w;
+    grab_fb_h = was_h;
     return 0;
   }
-  int converted = ilist_n > 0 && iv_scale == s && ix == ox && iy == oy;
+  int converted = interp_list_n > 0 && interp_scale == s && ix == ox && iy == oy;
   vit_alpha = (float)(fraction < 0 ? 0 : fraction > 1 ? 1 : fraction);
-  conv_setup(gpu_ivram, iv_scale, ix, iy, w, h);
-  grab_post(gpu_ivram, iv_scale, converted);
+  conv_setup(gpu_ivram, interp_scale, ix, iy, w, h);
+  grab_post(gpu_ivram, interp_scale, converted);
   vit_alpha = 1;
   return 1;
 }
@@ -229,8 +229,8 @@ void grab_at(double position, double fraction) {
 
 void rec_grab(double position, int *w, int *h) {
   grab_at(position, -1);
-  *w = fb_w;
-  *h = fb_h;
+  *w = grab_fb_w;
+  *h = grab_fb_h;
 }
 
 void menu_shot(const char *path, int tab) {
@@ -242,24 +242,24 @@ void menu_shot(const char *path, int tab) {
     menu_cursor = opt.ms_ligne;
   }
   View v;
-  view_take(&v);
+  render_view_take(&v);
   // The size was bounded when read.
   Canvas c;
   if (cv_alloc(&c, opt.ms_w, opt.ms_h)) {
-    render(&c, fb, fb_w, fb_h, &v);
+    render(&c, grab_fb, grab_fb_w, grab_fb_h, &v);
     if (tab == 6 && getenv("APERCU_BENCH")) {
       // The first computation pays for first-time buffers: time a second.
       fprintf(stderr, "aperçu du menu (1er calcul) : %.1f ms\n", apercu_ms());
       apercu_oublie();
-      render(&c, fb, fb_w, fb_h, &v);
+      render(&c, grab_fb, grab_fb_w, grab_fb_h, &v);
     }
     if (c.pitch == c.w) {
-      if (!save_png_buf(path, c.px, c.w, c.h)) out_failed(option, path);
+      if (!grab_save_png_buf(path, c.px, c.w, c.h)) hl_out_failed(option, path);
     } else {
       u32 *rows = (u32 *)malloc(sizeof(u32) * (size_t)c.w * (size_t)c.h);
       if (rows) {
         for (int r = 0; r < c.h; r++) memcpy(rows + (size_t)r * c.w, c.px + (size_t)r * c.pitch, sizeof(u32) * c.w);
-        if (!save_png_buf(path, rows, c.w, c.h)) out_failed(option, path);
+        if (!grab_save_png_buf(path, rows, c.w, c.h)) hl_out_failed(option, path);
         free(rows);
       }
     }
@@ -269,22 +269,22 @@ void menu_shot(const char *path, int tab) {
   menu_open = 0;
 }
 
-int wt_f, wt_saved = -1;
+int grab_wt_f, grab_wt_saved = -1;
 
 [[noreturn]] static void wt_failed(const char *path) {
-  out_failed("--fenetre-test", path);
+  hl_out_failed("--fenetre-test", path);
   win_end();
 }
 
-void wt_dump(int smooth) {
+void grab_wt_dump(int smooth) {
   // The interval was checked when read; a step below 1 would divide by zero.
   int step = opt.wt_step >= 1 ? opt.wt_step : 25;
-  if (!opt.wt_dir[0] || wt_f % step != 0 || wt_f == wt_saved) return;
+  if (!opt.wt_dir[0] || grab_wt_f % step != 0 || grab_wt_f == grab_wt_saved) return;
   char path[OPT_PATH + 32];
-  snprintf(path, sizeof path, "%s/f_%d.png", opt.wt_dir, wt_f);
+  snprintf(path, sizeof path, "%s/f_%d.png", opt.wt_dir, grab_wt_f);
   // A picture or a line that cannot be written fails the whole test.
-  if (!save_png_buf(path, fb, fb_w, fb_h)) wt_failed(path);
-  wt_saved = wt_f;
+  if (!grab_save_png_buf(path, grab_fb, grab_fb_w, grab_fb_h)) wt_failed(path);
+  grab_wt_saved = grab_wt_f;
   snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
   FILE *f = fopen(path, "ab");
   if (!f) wt_failed(path);
@@ -292,8 +292,8 @@ void wt_dump(int smooth) {
   gpu_display_rect(&x, &y, &w, &h, &is24);
   u32 last = 0, dist = 0;
   int info = gpu_interp_info(&last, &dist);
-  fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", wt_f, P->vblank_count, x,
-          y, w, h, is24, info, last, dist, smooth, wide_now());
+  fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", grab_wt_f, P->vblank_count, x,
+          y, w, h, is24, info, last, dist, smooth, render_wide_now());
   int bad = ferror(f);
   if (fclose(f) != 0 || bad) wt_failed(path);
 }
@@ -318,7 +318,7 @@ static void be32(u8 *p, u32 v) {
   p[3] = (u8)v;
 }
 
-void chunk(FILE *f, const char *type, const u8 *data, u32 len) {
+void grab_chunk(FILE *f, const char *type, const u8 *data, u32 len) {
   u8 head[8];
   be32(head, len);
   memcpy(head + 4, type, 4);
@@ -331,7 +331,7 @@ void chunk(FILE *f, const char *type, const u8 *data, u32 len) {
   fwrite(tail, 1, 4, f);
 }
 
-int save_png_buf(const char *path, const u32 *pix, int w, int h) {
+int grab_save_png_buf(const char *path, const u32 *pix, int w, int h) {
   FILE *f = fopen(path, "wb");
   if (!f) return 0;
   size_t rowb = 1 + 3 * (size_t)w, raw = rowb * h;
@@ -402,9 +402,9 @@ int save_png_buf(const char *path, const u32 *pix, int w, int h) {
   ihdr[8] = 8;
   ihdr[9] = 2;
   ihdr[10] = ihdr[11] = ihdr[12] = 0;
-  chunk(f, "IHDR", ihdr, 13);
-  chunk(f, "IDAT", z, (u32)(o - z));
-  chunk(f, "IEND", nullptr, 0);
+  grab_chunk(f, "IHDR", ihdr, 13);
+  grab_chunk(f, "IDAT", z, (u32)(o - z));
+  grab_chunk(f, "IEND", nullptr, 0);
   free(z);
   // The error flag keeps every failed write since the open.
   int ok = !ferror(f);

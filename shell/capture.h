@@ -7,16 +7,16 @@
 
 enum { FB_MAX_W = 2560, FB_MAX_H = 2304 };
 
-extern u32 *fb;  // current picture, fb_w x fb_h, rows of exactly fb_w pixels
-extern int fb_w, fb_h;
-extern u32 fb_bufs[2][FB_MAX_W * FB_MAX_H];
+extern u32 *grab_fb;  // current picture, fb_w x fb_h, rows of exactly fb_w pixels
+extern int grab_fb_w, grab_fb_h;
+extern u32 grab_fb_bufs[2][FB_MAX_W * FB_MAX_H];
 
 // Make fb from the current display.
 void grab(void);
 // Make fb from a higher-resolution copy at scale (native rectangle) and run
 // the post passes over it.
 void grab_from(const u16 *src, int scale, int x, int y, int w, int h);
-void conv_part(int part, int n);
+void grab_conv_part(int part, int n);
 // Make fb as the in-between picture at `position` (vertical blanks,
 // fractional) from the GPU's frame records; with a negative fraction the
 // fraction comes from the position (0 the previous record, 1 the last).
@@ -34,12 +34,12 @@ void menu_shot(const char *path, int tab);
 
 // Window test (--fenetre-test): the test frame, counted by the windowed
 // step, and the last one saved.
-extern int wt_f, wt_saved;
+extern int grab_wt_f, grab_wt_saved;
 // The window test's picture and info line for the current test frame;
 // smooth is 1 while in-between pictures are being presented.
-void wt_dump(int smooth);
+void grab_wt_dump(int smooth);
 // Write a 24-bit PNG of w x h pixels 0x00RRGGBB; 1 when the whole file was
 // written, 0 when it could not be created or a write failed.
-int save_png_buf(const char *path, const u32 *pix, int w, int h);
+int grab_save_png_buf(const char *path, const u32 *pix, int w, int h);
 // One PNG chunk: length, type, data, CRC-32 over type and data.
-void chunk(FILE *f, const char *type, const u8 *data, u32 len);
+void grab_chunk(FILE *f, const char *type, const u8 *data, u32 len);

@@ -26,9 +26,9 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "guest RAM is read with host loads");
 
-int booted;
-int skip_intro;
-int intro_ff;
+int frame_booted;
+int frame_skip_intro;
+int frame_intro_ff;
 
 int hl_f = 1;
 FILE *hl_hf;
@@ -38,26 +38,26 @@ double hl_t0;
 
 int etat_game_on = -1;
 int etat_wait;
-int st_saved;
+int frame_st_saved;
 
-int jg_live;
-u32 jg_flips, jg_spins;
-u32 jg_until;
-int &jauge_on = cfg.jauge_figures;
+int frame_jg_live;
+u32 frame_jg_flips, frame_jg_spins;
+u32 frame_jg_until;
+int &frame_jauge_on = settings_cfg.jauge_figures;
 
-char notice_txt[200];
-u32 notice_t;
-int notice_ms;
+char frame_notice_txt[200];
+u32 frame_notice_t;
+int frame_notice_ms;
 
-std::atomic<double> wl_last;
-std::atomic<int> wl_menu_open;
-FILE *wlog;
-WatchSeen wl_seen;
+std::atomic<double> frame_wl_last;
+std::atomic<int> frame_wl_menu_open;
+FILE *frame_wlog;
+WatchSeen frame_wl_seen;
 
-void wl_publish(void) {
-  wl_seen.pc.store(P->cpu.pc, std::memory_order_relaxed);
-  wl_seen.ra.store(P->cpu.r[31], std::memory_order_relaxed);
-  wl_seen.vblank.store(P->vblank_count, std::memory_order_relaxed);
+void frame_wl_publish(void) {
+  frame_wl_seen.pc.store(P->cpu.pc, std::memory_order_relaxed);
+  frame_wl_seen.ra.store(P->cpu.r[31], std::memory_order_relaxed);
+  frame_wl_seen.vblank.store(P->vblank_count, std::memory_order_relaxed);
 }
 
 namespace {
@@ -86,7 +86,7 @@ void intro_skip(Cpu *c) {
     if (c->pc != s.pc || c->r[31] != s.ra || ram32(s.at) != s.word) continue;
     c->pc = s.ra;
     c->next_pc = s.ra + 4;
-    if (s.ends_ff) intro_ff = 0;
+    if (s.ends_ff) frame_intro_ff = 0;
     return;
   }
 }
@@ -114,32 +114,32 @@ void wav_append(const s16 *frames, int n) {
 
 }  // namespace
 
-int race_init;
-int race_have[9];
+int frame_race_init;
+int frame_race_have[9];
 
-void run_frame(void) {
+void frame_run(void) {
   Cpu *c = &P->cpu;
   P->vblank_flag = 0;
   while (!P->vblank_flag) {
     // The BIOS's start-up shell: return from it at once.
-    if (!booted && !opt.fastboot && c->pc == 0x80030000) {
-      booted = 1;
+    if (!frame_booted && !opt.fastboot && c->pc == 0x80030000) {
+      frame_booted = 1;
       c->pc = c->r[31];
       c->next_pc = c->r[31] + 4;
     }
-    if (skip_intro && c->pc >= 0x8005AF54 && c->pc <= 0x800687B0) intro_skip(c);
+    if (frame_skip_intro && c->pc >= 0x8005AF54 && c->pc <= 0x800687B0) intro_skip(c);
     // Blocks run on up to the next hardware event, stopping where the checks
     // above must look.
     if (!rc_mode) cpu_step();
-    else if (!booted && !opt.fastboot) skip_intro ? cpu_block() : cpu_run(0x80030000, 0x80030000);
-    else if (skip_intro) cpu_run(0x8005AF54, 0x800687B0);
+    else if (!frame_booted && !opt.fastboot) frame_skip_intro ? cpu_block() : cpu_run(0x80030000, 0x80030000);
+    else if (frame_skip_intro) cpu_run(0x8005AF54, 0x800687B0);
     else cpu_run();
     hw_tick();
-    wl_publish();
+    frame_wl_publish();
   }
 }
 
-u64 state_hash(void) {
+u64 frame_state_hash(void) {
   u64 h = 0x14650FB0739D0383ull;
   auto step = [&h](u64 w) { h = (h ^ w) * 0x100000001B3ull; };
   for (u32 i = 0; i < sizeof P->ram; i += 8) {
@@ -155,7 +155,7 @@ u64 state_hash(void) {
 
 void hl_vblank(void) {
   int f = hl_f;
-  korvo_hide_tick();
+  menu_korvo_hide_tick();
   if (f > opt.headless) return;
 
   s16 snd[4096 * 2];
@@ -164,8 +164,8 @@ void hl_vblank(void) {
 
   // The recorder fits 16:9 pictures as 16:9: the tracking is brought up to
   // this frame first.
-  wide_track();
-  if (record_wants(f)) record_vblank(f, wide_now(), rec_grab, snd, nsnd > 0 ? nsnd : 0);
+  render_wide_track();
+  if (record_wants(f)) record_vblank(f, render_wide_now(), rec_grab, snd, nsnd > 0 ? nsnd : 0);
   for (int i = 0; i < opt.npoke; i++) {
     const OptPoke &p = opt.pokes[i];
     if (p.frame != f) continue;
@@ -177,19 +177,19 @@ void hl_vblank(void) {
   for (int i = 0; i < opt.nshots; i++) {
     if (opt.shots[i].frame != f) continue;
     grab();
-    if (!save_png_buf(opt.shots[i].file, fb, fb_w, fb_h)) out_failed("--shot", opt.shots[i].file);
+    if (!grab_save_png_buf(opt.shots[i].file, grab_fb, grab_fb_w, grab_fb_h)) hl_out_failed("--shot", opt.shots[i].file);
   }
 
   // A quick save waits for the frame to end; from the third step on, the
   // readable functions stop so that a guest call spanning frames can finish.
-  if (opt.st_save_f >= 0 && f >= opt.st_save_f && !st_saved) {
+  if (opt.st_save_f >= 0 && f >= opt.st_save_f && !frame_st_saved) {
     if (etat_wait++ >= 2 && etat_game_on < 0) {
       etat_game_on = game_on;
       game_on = 0;
     }
   }
 
-  jauge_tick();
+  frame_jauge_tick();
 
   for (int i = 0; i < opt.neshots; i++) {
     if (opt.eshots[i].frame != f) continue;
@@ -199,7 +199,7 @@ void hl_vblank(void) {
 
   for (int i = 0; i < opt.nd2; i++)
     if (opt.d2f[i].frame == f && !gpu_dump2d(opt.d2f[i].file))
-      out_failed(opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file);
+      hl_out_failed(opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file);
 
   // --vbench: time whole frames, picture taking included, from its frame to
   // the last.
@@ -240,24 +240,24 @@ void hl_vblank(void) {
       grab_at(P->vblank_count - e.time, -1);
     else
       grab_at(0, e.time);
-    if (!save_png_buf(e.file, fb, fb_w, fb_h)) out_failed(e.timed ? "--tshot" : "--ishot", e.file);
+    if (!grab_save_png_buf(e.file, grab_fb, grab_fb_w, grab_fb_h)) hl_out_failed(e.timed ? "--tshot" : "--ishot", e.file);
   }
 
   if (f % 100 == 0 || (f <= 29 && P->trace_level)) {
     Cpu *c = &P->cpu;
     printf("image %d pc=%08x istat=%03x imask=%03x sr=%08x irqs=%u vs=%u t=%ld msflips %u rtp %u/%u\n", f, c->pc,
-           P->i_stat, P->i_mask, c->cop0[COP0_SR], n_irq, ram32(0x8004F6C4), (long)(plat_ms() - hl_t0), gpu_flips,
+           P->i_stat, P->i_mask, c->cop0[COP0_SR], cpu_n_irq, ram32(0x8004F6C4), (long)(plat_ms() - hl_t0), gpu_flips,
            gte_rtp_known, gte_rtp_total);
     if (f % 100 == 0) {
       if (rc_mode)
         printf("  blocs : %llu traduits, %llu interprétés\n", (unsigned long long)rc_hits,
                (unsigned long long)rc_misses);
-      n_irq = 0;
+      cpu_n_irq = 0;
     }
   }
 
   if (hl_hf)
-    fprintf(hl_hf, "%d %016llx %08x %llu\n", f, (unsigned long long)state_hash(), P->cpu.pc,
+    fprintf(hl_hf, "%d %016llx %08x %llu\n", f, (unsigned long long)frame_state_hash(), P->cpu.pc,
             (unsigned long long)P->cpu.cycles);
 
   if (f % 500 == 0 && P->trace_level) spu_debug();
@@ -271,7 +271,7 @@ void hl_vblank(void) {
 }
 
 void hl_pad(int frame) {
-  pad_buttons = script_pad(frame);
+  pad_buttons = frame_script_pad(frame);
   for (int i = 0; i < opt.nmk; i++) {
     if (opt.mk_f[i] != frame) continue;
     menu_tab = opt.mk_t[i];
@@ -280,7 +280,7 @@ void hl_pad(int frame) {
   }
 }
 
-u16 script_pad(int f) {
+u16 frame_script_pad(int f) {
   u16 b = 0;
   for (int i = 0; i < opt.npress; i++)
     if (opt.press[i].from <= f && f <= opt.press[i].to) b |= opt.press[i].buttons;
@@ -293,55 +293,55 @@ u16 script_pad(int f) {
       int combo = (int)(x & 15);
       x ^= x << 5;
       hz_x = x;
-      hz_cur = parse_buttons(HZ_COMBOS[combo]);
+      hz_cur = opt_parse_buttons(HZ_COMBOS[combo]);
     }
     if (d % 8 <= 2) b |= hz_cur;
   }
   return b;
 }
 
-void notice(const char *text) {
-  snprintf(notice_txt, sizeof notice_txt, "%s", text);
-  notice_t = plat_ticks();
-  notice_ms = 0;
+void frame_notice(const char *text) {
+  snprintf(frame_notice_txt, sizeof frame_notice_txt, "%s", text);
+  frame_notice_t = plat_ticks();
+  frame_notice_ms = 0;
 }
 
-void notice_card(void) {
+void frame_notice_card(void) {
   const char *why = card_news();
   if (!why) return;
   // The player must know the game's saves are not being kept.
-  notice("Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
+  frame_notice("Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
   log_line(why);
 }
 
-int race_ovl(void) {
-  if (!race_init) {
-    race_init = 1;
+int frame_race_ovl(void) {
+  if (!frame_race_init) {
+    frame_race_init = 1;
     for (int i = 0; i < 9; i++) {
       int first = 0;
       u32 size = 0;
       u8 sec[2048];
-      if (iso_find(RACE_FILES[i], &first, &size) && size >= 32 && cd_read_sector_user(first, sec)) {
+      if (cd_iso_find(RACE_FILES[i], &first, &size) && size >= 32 && cd_read_sector_user(first, sec)) {
         memcpy(race_sig[i], sec, 32);
-        race_have[i] = 1;
+        frame_race_have[i] = 1;
       }
     }
   }
   u32 at = zel_ovl & 0x1FFFFF;
   if (at > sizeof P->ram - 32) return -1;
   for (int i = 0; i < 9; i++)
-    if (race_have[i] && !memcmp(P->ram + at, race_sig[i], 32)) return i;
+    if (frame_race_have[i] && !memcmp(P->ram + at, race_sig[i], 32)) return i;
   return -1;
 }
 
-void jauge_tick(void) {
-  if (!jauge_on && !opt.jg_trace) return;
-  int ov = zel_version == 0 ? race_ovl() : -1;
+void frame_jauge_tick(void) {
+  if (!frame_jauge_on && !opt.jg_trace) return;
+  int ov = zel_version == 0 ? frame_race_ovl() : -1;
   // HP, TM, VS and COMB keep no rider record the gauge can follow.
   u32 ptr = ov >= 0 && !(0x1D0 >> ov & 1) ? ram32(RIDERS_OF[ov]) : 0;
   if (ptr < 0x80010000 || ptr >= 0x801F0000) {
-    jg_live = 0;
-    jg_until = 0;
+    frame_jg_live = 0;
+    frame_jg_until = 0;
     return;
   }
   u16 st;
@@ -352,20 +352,20 @@ void jauge_tick(void) {
     fprintf(stderr, "jauge %u état %d salto %d vrille %d tenu %u\n", P->vblank_count, state, (int)flips, (int)spins,
             held);
   if (state == 2) {
-    jg_live = held != 0;
+    frame_jg_live = held != 0;
     if (held) {
-      jg_flips = flips;
-      jg_spins = spins;
-      jg_until = P->vblank_count + 20;
+      frame_jg_flips = flips;
+      frame_jg_spins = spins;
+      frame_jg_until = P->vblank_count + 20;
     }
   } else {
-    jg_live = 0;
+    frame_jg_live = 0;
   }
 }
 
-void wl_check(WatchState *w, double now, FILE *log) {
-  double last = wl_last.load(std::memory_order_relaxed);
-  if (last == 0 || wl_menu_open.load(std::memory_order_relaxed)) {
+void frame_wl_check(WatchState *w, double now, FILE *log) {
+  double last = frame_wl_last.load(std::memory_order_relaxed);
+  if (last == 0 || frame_wl_menu_open.load(std::memory_order_relaxed)) {
     w->reported = 0;
     return;
   }
@@ -382,17 +382,17 @@ void wl_check(WatchState *w, double now, FILE *log) {
     // The main thread's copy, as of its last slice (possibly stale).
     const char *fn = __atomic_load_n(&game_cur, __ATOMIC_RELAXED);
     fprintf(log, "BLOQUÉ depuis %.1f s : image %u, pc %08x, ra %08x, fonction lisible : %s\n", d / 1000,
-            wl_seen.vblank.load(std::memory_order_relaxed), wl_seen.pc.load(std::memory_order_relaxed),
-            wl_seen.ra.load(std::memory_order_relaxed), fn ? fn : "aucune");
+            frame_wl_seen.vblank.load(std::memory_order_relaxed), frame_wl_seen.pc.load(std::memory_order_relaxed),
+            frame_wl_seen.ra.load(std::memory_order_relaxed), fn ? fn : "aucune");
     fflush(log);
     w->reported = d;
   }
 }
 
-void wl_watch(void *) {
+void frame_wl_watch(void *) {
   WatchState w = {};
   for (;;) {
     plat_sleep_ms(500);
-    wl_check(&w, plat_ms(), wlog);
+    frame_wl_check(&w, plat_ms(), frame_wlog);
   }
 }

@@ -7,9 +7,9 @@
 #include "core/types.h"
 
 // Frame-skip state.
-extern int booted;      // the BIOS start-up shell has been passed
-extern int skip_intro;  // skip the game's intro sequence
-extern int intro_ff;    // fast-forward until the intro is skipped
+extern int frame_booted;      // the BIOS start-up shell has been passed
+extern int frame_skip_intro;  // skip the game's intro sequence
+extern int frame_intro_ff;    // fast-forward until the intro is skipped
 
 // Headless run.
 extern int hl_f;       // frame number, from 1
@@ -22,53 +22,53 @@ extern double hl_t0;   // ms at the start of the run, for the status lines
 // and the per-frame steps waited so far.
 extern int etat_game_on;
 extern int etat_wait;
-extern int st_saved;  // the --savestate save has been made
+extern int frame_st_saved;  // the --savestate save has been made
 
 // Trick gauge data, read by the window drawing.
-extern int jg_live;
-extern u32 jg_flips, jg_spins;
-extern u32 jg_until;
-extern int &jauge_on;  // the gauge setting (cfg.jauge_figures)
+extern int frame_jg_live;
+extern u32 frame_jg_flips, frame_jg_spins;
+extern u32 frame_jg_until;
+extern int &frame_jauge_on;  // the gauge setting (cfg.jauge_figures)
 
 // Race overlay signatures, read from the disc on the first race_ovl call.
-extern int race_init;
-extern int race_have[9];
+extern int frame_race_init;
+extern int frame_race_have[9];
 
 // On-screen notice.
-extern char notice_txt[200];
-extern u32 notice_t;
-extern int notice_ms;
+extern char frame_notice_txt[200];
+extern u32 frame_notice_t;
+extern int frame_notice_ms;
 
 // Hang watch inputs (windowed).
 // The watch thread reads them while the main thread writes: relaxed atomics.
-extern std::atomic<double> wl_last;  // ms of the last windowed step; 0 before it
-extern std::atomic<int> wl_menu_open; // 1 while the settings menu is open
-extern FILE *wlog;                // log file, or null
+extern std::atomic<double> frame_wl_last;  // ms of the last windowed step; 0 before it
+extern std::atomic<int> frame_wl_menu_open; // 1 while the settings menu is open
+extern FILE *frame_wlog;                // log file, or null
 // The machine's words the watch names, copied by the main thread once a
 // slice of the frame loop: the machine itself is written plainly. (The
 // readable function's name is stored whole where it changes.)
 struct WatchSeen {
   std::atomic<u32> pc, ra, vblank;
 };
-extern WatchSeen wl_seen;
-void wl_publish(void);
+extern WatchSeen frame_wl_seen;
+void frame_wl_publish(void);
 
-void run_frame(void);
+void frame_run(void);
 void hl_vblank(void);
 void hl_pad(int frame);
-u16 script_pad(int frame);
-void notice(const char *text);
+u16 frame_script_pad(int frame);
+void frame_notice(const char *text);
 // Shows and logs, once, why the memory card is held in memory only.
-void notice_card(void);
-void jauge_tick(void);
-int race_ovl(void);
-void wl_watch(void *arg);
+void frame_notice_card(void);
+void frame_jauge_tick(void);
+int frame_race_ovl(void);
+void frame_wl_watch(void *arg);
 
 // Hash of guest RAM, the general registers, pc and the cycle counter.
-u64 state_hash(void);
+u64 frame_state_hash(void);
 
 // One look of the hang watch at time now (ms); writes at most one line.
 struct WatchState {
   double reported;  // duration of the hang last reported (ms), 0 = none
 };
-void wl_check(WatchState *w, double now, FILE *log);
+void frame_wl_check(WatchState *w, double now, FILE *log);

@@ -32,7 +32,7 @@ void put32(u8 *p, u32 v) {
 // The --savestate save, between frames, with the readable functions given
 // back first if the wait had stopped them.
 void save_now(void) {
-  st_saved = 1;
+  frame_st_saved = 1;
   if (etat_game_on >= 0) game_on = etat_game_on;
   etat_game_on = -1;
   etat_wait = 0;
@@ -49,7 +49,7 @@ void save_now(void) {
 int close_checked(FILE *f, const char *option, const char *path) {
   int ok = !ferror(f);
   if (fclose(f) != 0) ok = 0;
-  if (!ok) out_failed(option, path);
+  if (!ok) hl_out_failed(option, path);
   return ok;
 }
 
@@ -74,7 +74,7 @@ void hl_wav_header(FILE *f, unsigned n) {
   fwrite(h, 1, sizeof h, f);
 }
 
-void out_failed(const char *option, const char *path) {
+void hl_out_failed(const char *option, const char *path) {
   fprintf(stderr, "%s %s : écriture impossible ou incomplète (disque plein ? dossier absent ?)\n", option, path);
   hl_failed = 1;
 }
@@ -91,7 +91,7 @@ int hl_run(void (*frame)(void)) {
       fprintf(stderr, "--loadstate %s : %s\n", opt.st_load_path, etat_erreur);
       return 1;
     }
-    booted = 1;
+    frame_booted = 1;
     hl_f = value < 1 ? 1 : value;  // a damaged header must not start before frame 1
     hl_pad(hl_f);
     printf("état chargé : %s, reprise à l'image %d\n", opt.st_load_path, hl_f);
@@ -102,12 +102,12 @@ int hl_run(void (*frame)(void)) {
               opt.headless, hl_f);
       return 1;
     }
-    if (!frames_ok(hl_f, opt.headless)) return 1;
+    if (!startup_frames_ok(hl_f, opt.headless)) return 1;
   }
   hl_hf = opt.hashf ? fopen(opt.hashf, "wb") : nullptr;
-  if (opt.hashf && !hl_hf) out_failed("--hash", opt.hashf);
+  if (opt.hashf && !hl_hf) hl_out_failed("--hash", opt.hashf);
   hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
-  if (opt.wav && !hl_wf) out_failed("--wav", opt.wav);
+  if (opt.wav && !hl_wf) hl_out_failed("--wav", opt.wav);
   hl_wav_n = 0;
   if (hl_wf) {
     u8 room[44] = {};
@@ -121,7 +121,7 @@ int hl_run(void (*frame)(void)) {
     while (hl_f <= opt.headless) {
       frame();
       hl_vblank();
-      if (opt.st_save_f >= 0 && !st_saved && hl_f > opt.st_save_f) save_now();
+      if (opt.st_save_f >= 0 && !frame_st_saved && hl_f > opt.st_save_f) save_now();
     }
   }
 
@@ -134,8 +134,8 @@ int hl_run(void (*frame)(void)) {
   if (hl_hf) close_checked(hl_hf, "--hash", opt.hashf);
   hl_hf = nullptr;
   game_report();
-  if (opt.cover_out && !game_cover_save(opt.cover_out)) out_failed("--couverture", opt.cover_out);
-  if (opt.profile && !rc_profile_save(opt.profile)) out_failed("--profile", opt.profile);
+  if (opt.cover_out && !game_cover_save(opt.cover_out)) hl_out_failed("--couverture", opt.cover_out);
+  if (opt.profile && !rc_profile_save(opt.profile)) hl_out_failed("--profile", opt.profile);
   if (opt.collect) {
     long n = rc_collect_save(opt.collect);
     if (n >= 0) {

@@ -18,4 +18,4 @@ void hl_wav_header(FILE *f, unsigned n);
 extern int hl_failed;
 // Prints the French line naming an output that could not be written, and
 // sets hl_failed.
-void out_failed(const char *option, const char *path);
+void hl_out_failed(const char *option, const char *path);

@@ -18,8 +18,8 @@
 #include "shell/settings.h"
 #include "shell/window.h"
 
-double wl_show;
-u32 wl_shown;
+double log_wl_show;
+u32 log_wl_shown;
 
 namespace {
 
@@ -48,8 +48,8 @@ void log_open(const char *dir, const char *disc) {
   // A pipe nobody reads would stop the start, a device would swallow the
   // log: plain files only.
   int kind;
-  wlog = plat_open_plain(path, 'w', &kind);
-  if (!wlog) {
+  frame_wlog = plat_open_plain(path, 'w', &kind);
+  if (!frame_wlog) {
     if (kind == PLAT_FOLDER || kind == PLAT_OTHER)
       fprintf(stderr, "%s n'est pas un fichier ordinaire : pas de journal\n", path);
     return;
@@ -59,20 +59,20 @@ void log_open(const char *dir, const char *disc) {
   struct tm lt;
   plat_local_time(t, &lt);
   strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &lt);
-  fprintf(wlog,
+  fprintf(frame_wlog,
           "zelnative (compilé le %s %s), lancé le %s, %u cœurs\ndisque : %s\nréglages : résolution x%d, fluide %d, "
           "sous-pixel %d, perspective %d, format %d, plein écran %d, neige %d, éclairage %d\n",
-          __DATE__, __TIME__, when, (unsigned)plat_cpu_count(), disc, cfg.resolution + 1, cfg.interpolation,
-          cfg.sous_pixel, cfg.perspective, cfg.format, cfg.plein_ecran, cfg.neige_poudreuse, cfg.eclairage_realiste);
-  fprintf(wlog, "format du disque : %s\n%s\n", cd_disc_kind(), log_rc_line());
+          __DATE__, __TIME__, when, (unsigned)plat_cpu_count(), disc, settings_cfg.resolution + 1, settings_cfg.interpolation,
+          settings_cfg.sous_pixel, settings_cfg.perspective, settings_cfg.format, settings_cfg.plein_ecran, settings_cfg.neige_poudreuse, settings_cfg.eclairage_realiste);
+  fprintf(frame_wlog, "format du disque : %s\n%s\n", cd_disc_kind(), log_rc_line());
   const char *info = cd_disc_info();
   if (info && *info)
-    fprintf(wlog, "attention : %s%s\n", info,
+    fprintf(frame_wlog, "attention : %s%s\n", info,
             cd_music_ready() ? " ; musiques de l'autre version jouées"
                              : " ; pour avoir de la musique, mettre l'autre version du jeu (.chd ou .bin/.cue) à côté "
                                "(onglet SON)");
-  fflush(wlog);
-  plat_thread_start(wl_watch, nullptr);
+  fflush(frame_wlog);
+  plat_thread_start(frame_wl_watch, nullptr);
 }
 
 void log_failure(const char *dir, const char *title, const char *text) {
@@ -85,8 +85,8 @@ void log_failure(const char *dir, const char *title, const char *text) {
 }
 
 void log_step(double now, int cw, int ch) {
-  if (!wlog) return;
-  double last = wl_last.load(std::memory_order_relaxed);
+  if (!frame_wlog) return;
+  double last = frame_wl_last.load(std::memory_order_relaxed);
   if (last == 0) {
     wl_t5 = now;
   } else {
@@ -97,40 +97,40 @@ void log_step(double now, int cw, int ch) {
       wl_worst_f = P->vblank_count;
     }
     if (dt > 100 && !menu_open)
-      fprintf(wlog,
+      fprintf(frame_wlog,
               "saccade : image %u, %.0f ms depuis la précédente (fonction lisible : %s, pc %08x ; pendant ce temps : "
               "%llu blocs interprétés, %u blocs du disque décodés, %.0f ms d'affichage)\n",
               P->vblank_count, dt, game_cur ? game_cur : "aucune", P->cpu.pc,
-              (unsigned long long)(rc_misses - note_misses), chd_hunks - note_hunks, wl_show - note_show);
+              (unsigned long long)(rc_misses - note_misses), chd_hunks - note_hunks, log_wl_show - note_show);
     note_misses = rc_misses;
     note_hunks = chd_hunks;
-    note_show = wl_show;
+    note_show = log_wl_show;
     double period = now - wl_t5;
     if (period >= 5000) {
       int x, y, w, h, is24;
       gpu_display_rect(&x, &y, &w, &h, &is24);
-      fprintf(wlog,
+      fprintf(frame_wlog,
               "image %u : %.1f images du jeu/s (%d voulues), %.1f affichées/s, pire écart %.0f ms (image %u), "
               "affichage %.1f ms/image, écran %dx%d%s, %s, fenêtre %ldx%ld%s\n",
-              P->vblank_count, wl_n * 1000.0 / period, (int)hw_hz, wl_shown * 1000.0 / period, wl_worst, wl_worst_f,
-              wl_shown ? wl_show / wl_shown : 0.0, w, h, is24 ? " 24 bits" : "", w_smooth ? "fluide" : "normal",
+              P->vblank_count, wl_n * 1000.0 / period, (int)hw_hz, log_wl_shown * 1000.0 / period, wl_worst, wl_worst_f,
+              log_wl_shown ? log_wl_show / log_wl_shown : 0.0, w, h, is24 ? " 24 bits" : "", win_smooth ? "fluide" : "normal",
               (long)cw, (long)ch, win_wide ? " (16:9)" : "");
-      fflush(wlog);
+      fflush(frame_wlog);
       wl_t5 = now;
-      wl_shown = wl_n = 0;
+      log_wl_shown = wl_n = 0;
       wl_worst = 0;
-      wl_show = note_show = 0;
+      log_wl_show = note_show = 0;
     }
   }
-  wl_last.store(now, std::memory_order_relaxed);
+  frame_wl_last.store(now, std::memory_order_relaxed);
 }
 
 void log_line(const char *text) {
-  if (!wlog) return;
-  fprintf(wlog, "image %u : %s\n", P->vblank_count, text);
-  fflush(wlog);
+  if (!frame_wlog) return;
+  fprintf(frame_wlog, "image %u : %s\n", P->vblank_count, text);
+  fflush(frame_wlog);
 }
 
 void log_flush(void) {
-  if (wlog) fflush(wlog);
+  if (frame_wlog) fflush(frame_wlog);
 }

@@ -5,8 +5,8 @@
 #include "core/types.h"
 
 // Presentation time and pictures of the current five-second period.
-extern double wl_show;
-extern u32 wl_shown;
+extern double log_wl_show;
+extern u32 log_wl_shown;
 
 // "blocs traduits : ..." : how many translated blocks this build holds,
 // said at a windowed start and in the log's header.

@@ -17,7 +17,7 @@ int menu_tab = 6;
 int menu_cursor;
 int menu_action;
 char menu_auto_status[128];
-int korvo;
+int menu_korvo;
 
 namespace {
 
@@ -92,12 +92,12 @@ const char *yn(int v, const char *on, const char *off) { return v ? on : off; }
 int tab_of(int t) { return mod(t, 10); }
 
 // CONFORT line index as if the hidden-entry line were always there.
-int confort_line(int i) { return !korvo && i >= 4 ? i + 1 : i; }
+int confort_line(int i) { return !menu_korvo && i >= 4 ? i + 1 : i; }
 
 }  // namespace
 
 void menu_init(int present) {
-  korvo = present;
+  menu_korvo = present;
   menu_tab = present ? 0 : 6;
 }
 
@@ -111,23 +111,23 @@ const char *menu_tab_name(int tab) {
   return "VERSIONS";
 }
 
-int korvo_bit_on(int option) {
+int menu_korvo_bit_on(int option) {
   if (option == 32) return !(rd16(OPT_HALF) & 0x8000);
   if (option < 0 || option > 31) return 0;
   int set = rd32(OPT_WORD) >> option & 1;
   return option == 5 || option == 18 ? set : !set;
 }
 
-int korvo_widescreen(void) { return korvo && (rd32(OPT_WORD) >> 5 & 1); }
+int menu_korvo_widescreen(void) { return menu_korvo && (rd32(OPT_WORD) >> 5 & 1); }
 
 int menu_lines(MenuLine *l) {
   int tab = menu_tab;
   if (tab >= 0 && tab < 6) {
     const GameTab &t = TABS[tab];
-    for (int i = 0; i < t.n; i++) line(&l[i], LINES[t.opt[i]], korvo_bit_on(t.opt[i]) ? "ON" : "OFF");
+    for (int i = 0; i < t.n; i++) line(&l[i], LINES[t.opt[i]], menu_korvo_bit_on(t.opt[i]) ? "ON" : "OFF");
     return t.n;
   }
-  const Settings &c = cfg;
+  const Settings &c = settings_cfg;
   if (tab == 6) {
     static const char *const FORMAT[3] = {"auto (16:9 si l'option du Korvo)", "4:3", "16:9"};
     static const char *const RES[4] = {"x1 (d'origine)", "x2", "x3", "x4"};
@@ -145,14 +145,14 @@ int menu_lines(MenuLine *l) {
     line(&l[10], "Neige poudreuse (x2 à x4)", yn(c.neige_poudreuse, "oui", "non (texture d'origine)"));
     line(&l[11], "Éclairage réaliste (x2 à x4)", yn(c.eclairage_realiste, "oui (occlusion, brume)", "non"));
     line(&l[12], "Images par seconde",
-         yn(c.interpolation, w_no_sync ? "fluides, sans effet (pas de synchro)" : "fluides (interpolées)",
+         yn(c.interpolation, win_no_sync ? "fluides, sans effet (pas de synchro)" : "fluides (interpolées)",
             "d'origine (25 en course)"));
     // The size given, when the screen could not hold the one asked for.
     char size[40];
     int aw, ah;
-    window_size(win_wide, &aw, &ah);
-    if (w_given_w > 0 && !is_full && (w_given_w != aw || w_given_h != ah))
-      snprintf(size, sizeof size, "%d x %d (au lieu de %d x %d)", w_given_w, w_given_h, aw, ah);
+    win_size(win_wide, &aw, &ah);
+    if (win_given_w > 0 && !win_is_full && (win_given_w != aw || win_given_h != ah))
+      snprintf(size, sizeof size, "%d x %d (au lieu de %d x %d)", win_given_w, win_given_h, aw, ah);
     else
       snprintf(size, sizeof size, "%s", SIZE[mod(c.taille, 4)]);
     line(&l[13], "Taille de la fenêtre", size);
@@ -173,7 +173,7 @@ int menu_lines(MenuLine *l) {
     line(&l[n++], "Jauge de charge des figures", yn(c.jauge_figures, "oui", "non"));
     line(&l[n++], "Sauvegarde rapide (Entrée : maintenant)", "F5");
     line(&l[n++], "La recharger (Entrée : maintenant)", "Maj+F5, F9");
-    if (korvo)
+    if (menu_korvo)
       line(&l[n++], "Entrée KORVO du menu du jeu", yn(c.entree_korvo_jeu, "visible", "cachée (ce menu la remplace)"));
     line(&l[n++], "Musique des menus continue",
          yn(c.musique_menus_continue, "oui (reprend où elle en était)", "non (repart du début)"));
@@ -184,7 +184,7 @@ int menu_lines(MenuLine *l) {
   return n < 0 ? 0 : n > MENU_MAX_LINES ? MENU_MAX_LINES : n;
 }
 
-void player_settings_save(void) {
+void menu_player_settings_save(void) {
   // A window test's command-line values and scripted changes are not the
   // player's settings.
   if (opt.wt_n <= 0) settings_save();
@@ -200,13 +200,13 @@ int menu_input(int action) {
       return 0;
     case MK_CLOSE:
       menu_open = 0;
-      player_settings_save();
+      menu_player_settings_save();
       return 0;
     case MK_PREV_TAB:
     case MK_NEXT_TAB: {
       int t = tab_of(menu_tab);
       do t = (t + (action == MK_PREV_TAB ? 9 : 1)) % 10;
-      while (t < 6 && !korvo);
+      while (t < 6 && !menu_korvo);
       menu_tab = t;
       menu_cursor = 0;
       return 0;
@@ -220,7 +220,7 @@ int menu_input(int action) {
   }
   int d = action == MK_LEFT ? -1 : 1;
   int tab = menu_tab, cur = menu_cursor;
-  Settings &c = cfg;
+  Settings &c = settings_cfg;
   if (tab >= 0 && tab < 6) {
     if (cur < 0 || cur >= TABS[tab].n) return 0;
     int o = TABS[tab].opt[cur];
@@ -280,7 +280,7 @@ int menu_input(int action) {
         if (action == MK_CHANGE) {
           menu_action = confort_line(cur) - 1;
           menu_open = 0;
-          player_settings_save();
+          menu_player_settings_save();
         }
         break;
       case 4: c.entree_korvo_jeu ^= 1; break;
@@ -293,8 +293,8 @@ int menu_input(int action) {
   return 0;
 }
 
-void korvo_hide_tick(void) {
-  if (!korvo || cfg.entree_korvo_jeu) return;
+void menu_korvo_hide_tick(void) {
+  if (!menu_korvo || settings_cfg.entree_korvo_jeu) return;
   for (const auto &r : HIDE) {
     for (u32 j = r[0]; j + 28 <= r[1]; j += 4) {
       u32 w0 = rd32(j), w1 = rd32(j + 4), w2 = rd32(j + 8);

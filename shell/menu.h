@@ -21,13 +21,13 @@ extern int menu_tab;     // 0..9
 extern int menu_cursor;  // chosen line
 extern int menu_action;  // 0, or 1 quick save / 2 quick load asked from CONFORT; the window loop clears it
 extern char menu_auto_status[128];  // what the automatic quality has lowered, "" when nothing
-extern int korvo;        // the modified edition is present on a European disc
+extern int menu_korvo;        // the modified edition is present on a European disc
 
 // Once at start-up, with (marker found and European edition).
 void menu_init(int present);
 int menu_ntabs(void);
 // The settings file rewritten, except during a window test.
-void player_settings_save(void);
+void menu_player_settings_save(void);
 const char *menu_tab_name(int tab);
 // The current tab's lines (at most MENU_MAX_LINES); gives their count.
 int menu_lines(MenuLine *lines);
@@ -36,7 +36,7 @@ int menu_lines(MenuLine *lines);
 int menu_input(int action);
 
 // Game options of the modified edition.
-int korvo_widescreen(void);
-int korvo_bit_on(int option);
+int menu_korvo_widescreen(void);
+int menu_korvo_bit_on(int option);
 // Per-frame patch hiding the modified edition's own menu entry in the game.
-void korvo_hide_tick(void);
+void menu_korvo_hide_tick(void);

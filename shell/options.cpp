@@ -289,7 +289,7 @@ int o_press(Options *o, const char *name, char **a) {
   p->from = num(a[0]);
   const char *d = strchr(a[0], '-');
   p->to = d && d < c ? num(d + 1) : p->from;
-  p->buttons = parse_buttons(c + 1);
+  p->buttons = opt_parse_buttons(c + 1);
   return TAKEN;
 }
 
@@ -374,7 +374,7 @@ const ButtonName BNAMES[14] = {
 
 }  // namespace
 
-u16 parse_buttons(const char *text) {
+u16 opt_parse_buttons(const char *text) {
   char buf[256];
   snprintf(buf, sizeof buf, "%s", text);
   u16 b = 0;

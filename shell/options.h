@@ -111,4 +111,4 @@ void opt_list(FILE *f);
 void opt_help(FILE *f);
 
 // A button list such as "START+CROSS" or "L1,R1" as a pad word.
-u16 parse_buttons(const char *text);
+u16 opt_parse_buttons(const char *text);

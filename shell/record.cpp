@@ -151,7 +151,7 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
   while (rec_k * s < d) {
     int w = 0, h = 0;
     grab(P->vblank_count - 1 + rec_k * s - (d - 1), &w, &h);
-    record_fit(fb, w, h, wide, rec_canvas, rec_W, rec_H);
+    record_fit(grab_fb, w, h, wide, rec_canvas, rec_W, rec_H);
     if (fwrite(rec_canvas, 1, bytes, rec_v) != bytes) return write_failed("video.rgb");
     rec_frames++;
     rec_k++;

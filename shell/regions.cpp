@@ -9,8 +9,8 @@
 #include "shell/menu.h"
 #include "shell/version.h"
 
-int reg_title, reg_panels, reg_loadmus;
-int other_ver = -1;
+int regions_title, regions_panels, regions_loadmus;
+int regions_other_ver = -1;
 u32 regions_spu_alt;
 
 namespace {
@@ -83,16 +83,16 @@ void clear_all(void) {
     m = Music{};
   }
   regions_spu_alt = 0;
-  other_ver = -1;
+  regions_other_ver = -1;
 }
 
 void prepare(const char *mine_path, const char *other_path, int kind, const RegSpan *spans, int nspans) {
   if (nsubs == MAX_SUBS) return;
   int first = 0;
   u32 mine_len = 0, other_len = 0;
-  u8 *mine = read_file(0, mine_path, &first, &mine_len);
-  u8 *other = mine ? read_file(1, other_path, nullptr, &other_len) : nullptr;
-  u8 *made = other ? fbd_build(mine, mine_len, other, other_len, kind, spans, nspans) : nullptr;
+  u8 *mine = regions_read_file(0, mine_path, &first, &mine_len);
+  u8 *other = mine ? regions_read_file(1, other_path, nullptr, &other_len) : nullptr;
+  u8 *made = other ? regions_fbd_build(mine, mine_len, other, other_len, kind, spans, nspans) : nullptr;
   free(other);
   if (!made) {
     free(mine);
@@ -105,8 +105,8 @@ void prepare(const char *mine_path, const char *other_path, int kind, const RegS
 
 void prepare_music(Music *m, const char *path) {
   u32 a_len = 0, b_len = 0;
-  u8 *a = read_file(0, path, nullptr, &a_len);
-  u8 *b = a ? read_file(1, path, nullptr, &b_len) : nullptr;
+  u8 *a = regions_read_file(0, path, nullptr, &a_len);
+  u8 *b = a ? regions_read_file(1, path, nullptr, &b_len) : nullptr;
   if (a && b && a_len > MUS_MIN && b_len > MUS_MIN && memcmp(a, b, MUS_COMMON) == 0) {
     u32 k = a_len - MUS_COMMON < (u32)MUS_KEY ? a_len - MUS_COMMON : (u32)MUS_KEY;
     m->key_len = k & ~15u;
@@ -135,7 +135,7 @@ void take_block(Voice &v) {
 
 }  // namespace
 
-u8 *read_file(int disc, const char *path, int *first, u32 *len) {
+u8 *regions_read_file(int disc, const char *path, int *first, u32 *len) {
   u8 sec[2048];
   if (!read_sector(disc, 16, sec) || memcmp(sec + 1, "CD001", 5) != 0) return nullptr;
   u32 extent, size;
@@ -180,7 +180,7 @@ u8 *read_file(int disc, const char *path, int *first, u32 *len) {
   return data;
 }
 
-u8 *fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int kind, const RegSpan *spans,
+u8 *regions_fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int kind, const RegSpan *spans,
               int nspans) {
   Fbd a, b;
   if (!fbd_header(mine, mine_len, &a) || a.need > mine_len || !fbd_header(other, other_len, &b)) return nullptr;
@@ -223,22 +223,22 @@ u8 *fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int 
 void regions_apply(void) {
   clear_all();
   cd_sector_hook = regions_sector;
-  if (!(reg_title || reg_panels || reg_loadmus) || (zel_version != 0 && zel_version != 1)) return;
-  other_ver = version_other_open();
-  if (other_ver < 0) return;
-  if (reg_title) {
+  if (!(regions_title || regions_panels || regions_loadmus) || (zel_version != 0 && zel_version != 1)) return;
+  regions_other_ver = version_other_open();
+  if (regions_other_ver < 0) return;
+  if (regions_title) {
     const char *e1 = "/ETC/ZELT1E.FBD", *a1 = "/ETC/ZELT1A.FBD", *e2 = "/ETC/ZELT2E.FBD", *a2 = "/ETC/ZELT2A.FBD";
     int us = zel_version == 1;
     prepare(us ? a1 : e1, us ? e1 : a1, 2, nullptr, 0);
     prepare(us ? a2 : e2, us ? e2 : a2, 2, nullptr, 0);
   }
-  if (reg_panels) {
+  if (regions_panels) {
     prepare("/DATA/CRSFBD/HS.FBD", "/DATA/CRSFBD/HS.FBD", 0, nullptr, 0);
     prepare("/DATA/CRSFBD/TS.FBD", "/DATA/CRSFBD/TS.FBD", 0, nullptr, 0);
     static const RegSpan as3[2] = {{944, 451, 16}, {960, 451, 16}};
     if (zel_version == 1) prepare("/DATA/CRSFBD/AS3.FBD", "/DATA/CRSFBD/AS3.FBD", 1, as3, 2);
   }
-  if (reg_loadmus) {
+  if (regions_loadmus) {
     prepare_music(&T[0], "/SOUND/ETC/SEL_SE.VB");
     prepare_music(&T[1], "/SOUND/ETC/SBC_SEL.VB");
   }
@@ -267,7 +267,7 @@ void regions_voice_play(int v, const u8 *data, u32 len) {
 void regions_spu_key_on(int v, const u8 *spu_ram, u32 start) {
   if (v < 0 || v >= 24) return;
   regions_spu_alt &= ~(1u << v);
-  if (!reg_loadmus) return;
+  if (!regions_loadmus) return;
   for (const Music &m : T)
     if (m.key && (u64)start + m.key_len <= SPU_RAM && memcmp(spu_ram + start, m.key, m.key_len) == 0)
       return regions_voice_play(v, m.other, m.other_len);
@@ -300,9 +300,9 @@ int regions_spu_sample(int v, u32 pitch) {
 }
 
 int regions_ini(const char *key, int value) {
-  int *slot = !strcmp(key, "ecran_titre_autre_version")          ? &reg_title
-              : !strcmp(key, "panneaux_autre_version")           ? &reg_panels
-              : !strcmp(key, "musique_chargement_autre_version") ? &reg_loadmus
+  int *slot = !strcmp(key, "ecran_titre_autre_version")          ? &regions_title
+              : !strcmp(key, "panneaux_autre_version")           ? &regions_panels
+              : !strcmp(key, "musique_chargement_autre_version") ? &regions_loadmus
                                                                  : nullptr;
   if (!slot) return 0;
   *slot = value != 0;
@@ -311,17 +311,17 @@ int regions_ini(const char *key, int value) {
 
 void regions_ini_save(FILE *f) {
   fprintf(f, "ecran_titre_autre_version=%d\npanneaux_autre_version=%d\nmusique_chargement_autre_version=%d\n",
-          reg_title, reg_panels, reg_loadmus);
+          regions_title, regions_panels, regions_loadmus);
 }
 
 int regions_menu_lines(MenuLine *l) {
   if (zel_version > 1) return 0;
   static const char *const labels[3] = {"Écran titre", "Panneaux publicitaires", "Musique de chargement"};
-  const int set[3] = {reg_title, reg_panels, reg_loadmus};
+  const int set[3] = {regions_title, regions_panels, regions_loadmus};
   for (int i = 0; i < 3; i++) {
     const char *v = !set[i]            ? "d'origine"
-                    : other_ver == -1 ? "autre version introuvable"
-                    : other_ver == 1  ? "de la version US"
+                    : regions_other_ver == -1 ? "autre version introuvable"
+                    : regions_other_ver == 1  ? "de la version US"
                                       : "de la version PAL";
     snprintf(l[i].label, sizeof l[i].label, "%s", labels[i]);
     snprintf(l[i].value, sizeof l[i].value, "%s", v);
@@ -330,7 +330,7 @@ int regions_menu_lines(MenuLine *l) {
 }
 
 void regions_menu_toggle(int i) {
-  int *set[3] = {&reg_title, &reg_panels, &reg_loadmus};
+  int *set[3] = {&regions_title, &regions_panels, &regions_loadmus};
   if (i < 0 || i > 2) return;
   *set[i] = !*set[i];
   regions_apply();

@@ -12,8 +12,8 @@
 struct MenuLine;
 
 // The three settings (0 or 1) and the other disc's edition (-1 none).
-extern int reg_title, reg_panels, reg_loadmus;
-extern int other_ver;
+extern int regions_title, regions_panels, regions_loadmus;
+extern int regions_other_ver;
 
 // A billboard span: n pixels of one row at video-memory (x, y).
 struct RegSpan {
@@ -39,8 +39,8 @@ void regions_menu_toggle(int line);
 void regions_voice_play(int voice, const u8 *data, u32 len);
 // A whole file of the game disc (disc 0) or the other disc (1), found by a
 // case-insensitive walk of the ISO folders; malloc'ed, or null.
-u8 *read_file(int disc, const char *path, int *first, u32 *len);
+u8 *regions_read_file(int disc, const char *path, int *first, u32 *len);
 // Kind 0 replaces the whole file, 1 copies spans, 2 merges the title
 // screens; the result is this file's modified copy (malloc'ed) or null.
-u8 *fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int kind, const RegSpan *spans,
+u8 *regions_fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_len, int kind, const RegSpan *spans,
               int nspans);

@@ -12,41 +12,41 @@
 #include "shell/frame.h"
 #include "shell/settings.h"
 
-u32 w3_n, w3_seen, w3_last;
-int w3_race;
+u32 render_w3_n, render_w3_seen, render_w3_last;
+int render_w3_race;
 
-int wide_chosen(void) { return cfg.format == 2 || (cfg.format == 0 && korvo_widescreen()); }
+int render_wide_chosen(void) { return settings_cfg.format == 2 || (settings_cfg.format == 0 && menu_korvo_widescreen()); }
 
-void wide_track(void) {
-  w3_n++;
-  if (gte_rtp_total != w3_seen) {
-    w3_seen = gte_rtp_total;
-    w3_last = w3_n;
+void render_wide_track(void) {
+  render_w3_n++;
+  if (gte_rtp_total != render_w3_seen) {
+    render_w3_seen = gte_rtp_total;
+    render_w3_last = render_w3_n;
   }
-  if (wide_chosen()) w3_race = race_ovl() >= 0;
+  if (render_wide_chosen()) render_w3_race = frame_race_ovl() >= 0;
 }
 
-int wide_now(void) { return wide_chosen() && w3_race && w3_n - w3_last < 12; }
+int render_wide_now(void) { return render_wide_chosen() && render_w3_race && render_w3_n - render_w3_last < 12; }
 
-void view_take(View *v) {
+void render_view_take(View *v) {
   v->menu_open = menu_open;
   v->tab = menu_tab;
   v->cursor = menu_cursor;
-  v->korvo = korvo;
+  v->korvo = menu_korvo;
   v->ntabs = menu_ntabs();
   v->nlines = menu_open ? menu_lines(v->lines) : 0;
   snprintf(v->auto_status, sizeof v->auto_status, "%s", menu_auto_status);
-  v->lissage = cfg.lissage;
-  v->interpolation = cfg.interpolation;
-  v->wide = wide_now();
-  v->preview_wide = cfg.format == 2 ? 1 : cfg.format == 0 ? korvo_widescreen() : 0;
-  v->race = race_ovl() >= 0;
-  v->gauge = jg_until != 0 && cfg.jauge_figures && P->vblank_count <= jg_until;
-  v->jg_live = jg_live;
-  v->jg_flips = (int)jg_flips;
-  v->jg_spins = (int)jg_spins;
-  v->notice = notice_t != 0 && plat_ticks() - notice_t <= (notice_ms ? 10000u : 2000u);
-  snprintf(v->notice_txt, sizeof v->notice_txt, "%s", notice_txt);
+  v->lissage = settings_cfg.lissage;
+  v->interpolation = settings_cfg.interpolation;
+  v->wide = render_wide_now();
+  v->preview_wide = settings_cfg.format == 2 ? 1 : settings_cfg.format == 0 ? menu_korvo_widescreen() : 0;
+  v->race = frame_race_ovl() >= 0;
+  v->gauge = frame_jg_until != 0 && settings_cfg.jauge_figures && P->vblank_count <= frame_jg_until;
+  v->jg_live = frame_jg_live;
+  v->jg_flips = (int)frame_jg_flips;
+  v->jg_spins = (int)frame_jg_spins;
+  v->notice = frame_notice_t != 0 && plat_ticks() - frame_notice_t <= (frame_notice_ms ? 10000u : 2000u);
+  snprintf(v->notice_txt, sizeof v->notice_txt, "%s", frame_notice_txt);
 }
 
 int menu_preview_width(int W, int left) {

@@ -31,7 +31,7 @@ struct View {
 };
 
 // Takes the view of this moment (main thread).
-void view_take(View *v);
+void render_view_take(View *v);
 
 // Draws picture pic (pw x ph, rows of pw pixels) with the view into the
 // whole canvas c (the client area). Fonts are made once per canvas height.
@@ -44,16 +44,16 @@ void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v);
 int menu_preview_width(int W, int left);
 
 // Wide-picture tracking (frames counted by the per-frame steps).
-extern u32 w3_n, w3_seen, w3_last;
-extern int w3_race;
+extern u32 render_w3_n, render_w3_seen, render_w3_last;
+extern int render_w3_race;
 // A wide format is chosen: format 2, or format 0 with the modified
 // edition's 16:9 option.
-int wide_chosen(void);
+int render_wide_chosen(void);
 // One per-frame step of the tracking (windowed and headless alike).
-void wide_track(void);
+void render_wide_track(void);
 // The picture is shown 16:9: a wide format is chosen, a race is on and the
 // game projected vertices within the last 12 frames.
-int wide_now(void);
+int render_wide_now(void);
 
 // Colours of the menu, gauge and notices.
 enum : u32 {

@@ -10,9 +10,9 @@
 #include "platform/plat.h"
 #include "shell/regions.h"
 
-Settings cfg;
-char cfg_music_path[CHEMIN_MAX];
-char ini_path[CHEMIN_MAX];
+Settings settings_cfg;
+char settings_music_path[CHEMIN_MAX];
+char settings_ini_path[CHEMIN_MAX];
 
 namespace {
 
@@ -46,30 +46,30 @@ int in(int v, int lo, int hi, int otherwise) { return v >= lo && v <= hi ? v : o
 
 void take(const char *key, int v) {
   if (regions_ini(key, v)) return;
-  if (!strcmp(key, "format")) cfg.format = in(v, 0, 2, 0);
-  else if (!strcmp(key, "volume")) cfg.volume = in(v, 0, 10, 10);
-  else if (!strcmp(key, "taille")) cfg.taille = in(v, 0, 3, 0);
-  else if (!strcmp(key, "resolution")) cfg.resolution = in(v, 1, 4, 2) - 1;
+  if (!strcmp(key, "format")) settings_cfg.format = in(v, 0, 2, 0);
+  else if (!strcmp(key, "volume")) settings_cfg.volume = in(v, 0, 10, 10);
+  else if (!strcmp(key, "taille")) settings_cfg.taille = in(v, 0, 3, 0);
+  else if (!strcmp(key, "resolution")) settings_cfg.resolution = in(v, 1, 4, 2) - 1;
   else if (!strcmp(key, "fonds_realistes")) ciel_cfg = v != 0;
   else
     for (const Switch &s : SWITCHES)
-      if (!strcmp(key, s.key)) cfg.*s.field = v != 0;
+      if (!strcmp(key, s.key)) settings_cfg.*s.field = v != 0;
 }
 
 }  // namespace
 
 void settings_load(const char *dir) {
   // A path that does not fit would name another file: keep no file at all.
-  if (!path_make(ini_path, sizeof ini_path, "des réglages", "réglages par défaut, non gardés", "%szelnative.ini", dir))
+  if (!path_make(settings_ini_path, sizeof settings_ini_path, "des réglages", "réglages par défaut, non gardés", "%szelnative.ini", dir))
     return;
   // A pipe or a device would never end (or never start): plain files only.
   int kind;
-  FILE *f = plat_open_plain(ini_path, 'r', &kind);
+  FILE *f = plat_open_plain(settings_ini_path, 'r', &kind);
   if (!f) {
     if (kind == PLAT_FOLDER || kind == PLAT_OTHER)
-      fprintf(stderr, "%s n'est pas un fichier ordinaire : réglages par défaut\n", ini_path);
+      fprintf(stderr, "%s n'est pas un fichier ordinaire : réglages par défaut\n", settings_ini_path);
     else if (kind == PLAT_REGULAR)
-      fprintf(stderr, "%s illisible : réglages par défaut\n", ini_path);
+      fprintf(stderr, "%s illisible : réglages par défaut\n", settings_ini_path);
     return;
   }
   // A file saved by a text editor may begin with a byte-order mark.
@@ -98,13 +98,13 @@ void settings_load(const char *dir) {
       const char *p = line + sizeof MUSIC - 1;
       size_t k = strcspn(p, "\r\n");
       // A cut path names another disc: none is taken.
-      if (cut || k > sizeof cfg_music_path - 1) {
-        fprintf(stderr, "%s : chemin de musiques_de trop long (%d caractères au plus), ignoré\n", ini_path,
-                (int)sizeof cfg_music_path - 1);
+      if (cut || k > sizeof settings_music_path - 1) {
+        fprintf(stderr, "%s : chemin de musiques_de trop long (%d caractères au plus), ignoré\n", settings_ini_path,
+                (int)sizeof settings_music_path - 1);
         k = 0;
       }
-      memcpy(cfg_music_path, p, k);
-      cfg_music_path[k] = 0;
+      memcpy(settings_music_path, p, k);
+      settings_music_path[k] = 0;
       continue;
     }
     char key[64];
@@ -125,12 +125,12 @@ int ini_ours(const u8 *head, size_t n) {
 }  // namespace
 
 void settings_save(void) {
-  if (!ini_path[0]) return;
+  if (!settings_ini_path[0]) return;
   // A linked settings file is the player's own file elsewhere: the link's
   // target is rewritten and the link kept.
   static char target[4096];
-  if (!plat_link_target(ini_path, target, sizeof target)) {
-    fprintf(stderr, "%s : lien sans fin ou chemin trop long, réglages non enregistrés\n", ini_path);
+  if (!plat_link_target(settings_ini_path, target, sizeof target)) {
+    fprintf(stderr, "%s : lien sans fin ou chemin trop long, réglages non enregistrés\n", settings_ini_path);
     return;
   }
   int kind = plat_file_kind(target);
@@ -144,7 +144,7 @@ void settings_save(void) {
   static char tmp[sizeof target + 16];
   FILE *f = plat_temp_beside(target, tmp, sizeof tmp, ini_ours);
   if (!f) return;
-  const Settings &c = cfg;
+  const Settings &c = settings_cfg;
   fprintf(f,
           "plein_ecran=%d\nformat=%d\nlissage=%d\nvolume=%d\ntaille=%d\nresolution=%d\nsous_pixel=%d\nperspective=%d\n"
           "interpolation=%d\ntextures_hd=%d\ntextes_redessines=%d\npasser_intro=%d\njauge_figures=%d\n",
@@ -152,7 +152,7 @@ void settings_save(void) {
           c.interpolation, c.textures_hd, c.textes_redessines, c.passer_intro, c.jauge_figures);
   // A line break inside the path would start a line of its own in the file.
   fprintf(f, "musiques_autre_version=%d\nmusiques_de=%.*s\n", c.musiques_autre_version,
-          (int)strcspn(cfg_music_path, "\r\n"), cfg_music_path);
+          (int)strcspn(settings_music_path, "\r\n"), settings_music_path);
   fprintf(f, "fonds_realistes=%d\n", ciel_cfg);
   fprintf(f, "neige_poudreuse=%d\neclairage_realiste=%d\n", c.neige_poudreuse, c.eclairage_realiste);
   fprintf(f, "entree_korvo_jeu=%d\n", c.entree_korvo_jeu);

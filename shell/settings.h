@@ -30,9 +30,9 @@ struct Settings {
   int sensation_vitesse = 0;       // speed effects
 };
 
-extern Settings cfg;
-extern char cfg_music_path[CHEMIN_MAX];  // the other edition's disc, "" when unknown
-extern char ini_path[CHEMIN_MAX]; // the settings file, "" until settings_load
+extern Settings settings_cfg;
+extern char settings_music_path[CHEMIN_MAX];  // the other edition's disc, "" when unknown
+extern char settings_ini_path[CHEMIN_MAX]; // the settings file, "" until settings_load
 
 // Reads dir + "zelnative.ini" (dir ends in "/" or is empty); a missing file
 // keeps the current values. Remembers the path for settings_save.

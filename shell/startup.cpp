@@ -184,7 +184,7 @@ int has_marker(const u8 *sec) {
 
 }  // namespace
 
-int frames_ok(int first, int last) {
+int startup_frames_ok(int first, int last) {
   int ok = 1;
   for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, first, last);
   for (int i = 0; i < opt.nishots; i++)
@@ -194,7 +194,7 @@ int frames_ok(int first, int last) {
   return ok;
 }
 
-const char *player_dir(const char *exe_dir) {
+const char *startup_player_dir(const char *exe_dir) {
   if (plat_dir_writable(exe_dir)) return exe_dir;
   static char dir[CHEMIN_MAX];
   const char *xdg = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
@@ -221,14 +221,14 @@ const char *player_dir(const char *exe_dir) {
   return dir;
 }
 
-void msg_box(const char *title, const char *text) {
+void startup_msg_box(const char *title, const char *text) {
   if (opt.wt_n <= 0 && plat_msg_box(title, text)) return;
   // A player without a terminal finds the reason in the log at least.
-  if (opt.headless < 0 && prog_dir[0]) log_failure(player_dir(prog_dir), title, text);
+  if (opt.headless < 0 && prog_dir[0]) log_failure(startup_player_dir(prog_dir), title, text);
 }
 
 void startup_switches(const Options *o, int windowed) {
-  Settings &c = cfg;
+  Settings &c = settings_cfg;
   int scale;
   if (o->scale > 0) {
     scale = o->scale > 4 ? 4 : o->scale;
@@ -275,8 +275,8 @@ void startup_switches(const Options *o, int windowed) {
   gpu_record = windowed || o->menu_shot_file;
 
   if (o->passer_intro) c.passer_intro = 1;
-  skip_intro = zel_version == 0 && c.passer_intro;
-  intro_ff = windowed ? skip_intro : 0;
+  frame_skip_intro = zel_version == 0 && c.passer_intro;
+  frame_intro_ff = windowed ? frame_skip_intro : 0;
 
   if (o->jauge) c.jauge_figures = 1;
 
@@ -288,7 +288,7 @@ void startup_switches(const Options *o, int windowed) {
   fx_speed = c.sensation_vitesse;
 }
 
-int find_disc(const char *dir, char *out, size_t cap) {
+int startup_find_disc(const char *dir, char *out, size_t cap) {
   static const char *const patterns[] = {"*.chd", "*.cue", "*.bin", "*.iso"};
   std::vector<PlatFound> found(4096);
   for (const char *pat : patterns) {
@@ -309,7 +309,7 @@ int find_disc(const char *dir, char *out, size_t cap) {
   return 0;
 }
 
-int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
+int startup_bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
   bios_used[0] = 0;
   if (bios_opt && bios_try(bios_opt, dst, 1)) return 1;
   char sub[4200];
@@ -357,7 +357,7 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
   if (opt.collect) rc_collect_load(opt.collect);
-  if (!windowed && !frames_ok(1, opt.headless)) return 1;
+  if (!windowed && !startup_frames_ok(1, opt.headless)) return 1;
   if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
     fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
             opt.cover_out);
@@ -384,11 +384,11 @@ int zel_main(int argc, char **argv) {
   static char found[4096 + 256];
   const char *disc = opt.disc;
   if (!disc) {
-    if (!find_disc(exe_dir, found, sizeof found)) {
+    if (!startup_find_disc(exe_dir, found, sizeof found)) {
       char text[4096 + 400];
       snprintf(text, sizeof text, NO_DISC, exe_dir);
       fprintf(stderr, "%s\n", text);
-      msg_box(TITLE, text);
+      startup_msg_box(TITLE, text);
       return 1;
     }
     disc = found;
@@ -396,7 +396,7 @@ int zel_main(int argc, char **argv) {
 
   if (!cd_open(disc)) {
     fprintf(stderr, "disque illisible : %s\n", disc);
-    if (windowed) msg_box("Disque illisible", disc);
+    if (windowed) startup_msg_box("Disque illisible", disc);
     return 1;
   }
   version_detect(disc);
@@ -414,25 +414,25 @@ int zel_main(int argc, char **argv) {
   const char *info = cd_disc_info();
   if (info && *info) fprintf(stderr, "attention : %s\n", info);
 
-  if (!bios_load(opt.bios, exe_dir, P->bios)) {
+  if (!startup_bios_load(opt.bios, exe_dir, P->bios)) {
     char text[4096 + 200];
     snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
              exe_dir);
     fprintf(stderr, "%s\n", text);
-    if (windowed) msg_box(TITLE, text);
+    if (windowed) startup_msg_box(TITLE, text);
     return 1;
   }
 
   // The player's files (settings, card, quick saves, log) live beside the
   // program, or in the data folder when the program's cannot be written.
-  const char *own_dir = windowed ? player_dir(exe_dir) : exe_dir;
+  const char *own_dir = windowed ? startup_player_dir(exe_dir) : exe_dir;
   // A headless run has a card only when one is named.
   static char card[4400];
   const char *card_path = opt.card;
   if (!card_path && windowed && snprintf(card, sizeof card, "%scarte_memoire_1.mcd", own_dir) < (int)sizeof card)
     card_path = card;
   if (!outputs_ok(disc, card_path)) {
-    if (windowed) msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
+    if (windowed) startup_msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
     return 1;
   }
   if (card_path) card_open(card_path);
@@ -442,18 +442,18 @@ int zel_main(int argc, char **argv) {
   menu_init(korvo_present);
 
   // --hdtex is laid before the file is read: a windowed run's file decides.
-  if (opt.hdtex) cfg.textures_hd = 1;
+  if (opt.hdtex) settings_cfg.textures_hd = 1;
   if (windowed) settings_load(own_dir);
 
   // Refused, the option leaves the settings' own path as it was.
   static char music[CHEMIN_MAX];
   if (opt.music_cli && path_make(music, sizeof music, "de --musiques-de", "option ignorée", "%s", opt.music_cli)) {
-    memcpy(cfg_music_path, music, sizeof music);
-    cfg.musiques_autre_version = 1;
+    memcpy(settings_music_path, music, sizeof music);
+    settings_cfg.musiques_autre_version = 1;
   }
-  if (cfg.musiques_autre_version && !version_music_apply())
-    fprintf(stderr, "musiques : autre version introuvable (%s)\n", cfg_music_path[0] ? cfg_music_path : "pas de chemin");
-  cd_menu_resume = &cfg.musique_menus_continue;
+  if (settings_cfg.musiques_autre_version && !version_music_apply())
+    fprintf(stderr, "musiques : autre version introuvable (%s)\n", settings_music_path[0] ? settings_music_path : "pas de chemin");
+  cd_menu_resume = &settings_cfg.musique_menus_continue;
   regions_apply();
 
   startup_switches(&opt, windowed);
@@ -468,6 +468,6 @@ int zel_main(int argc, char **argv) {
   cpu_reset();
   hw_reset();
 
-  if (!windowed) return hl_run(run_frame);
+  if (!windowed) return hl_run(frame_run);
   return win_run(exe_dir, own_dir, disc);
 }

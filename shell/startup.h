@@ -10,15 +10,15 @@ int zel_main(int argc, char **argv);
 
 // Looks for the game disc in dir (ending in "/", or empty for the current
 // folder); 1 with its full path in out.
-int find_disc(const char *dir, char *out, size_t cap);
+int startup_find_disc(const char *dir, char *out, size_t cap);
 
 // Loads the 512 KiB BIOS image into dst: the --bios file first (may be
 // null), else the names of the video standard in the usual folders.
-int bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
+int startup_bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
 
 // Every headless picture of the options falls within frames first to last;
 // otherwise 0, each one outside said.
-int frames_ok(int first, int last);
+int startup_frames_ok(int first, int last);
 
 struct Options;
 // Lays the options over the settings (read from the file in a windowed run)
@@ -29,9 +29,9 @@ void startup_switches(const Options *o, int windowed);
 // Shows a start-up failure to a player who may not see the error stream:
 // a message box when a display exists, never in a run without one or in a
 // window test, and never holding the program more than a minute.
-void msg_box(const char *title, const char *text);
+void startup_msg_box(const char *title, const char *text);
 // The folder (ending with "/") of the player's files: exe_dir when it can be
 // written, else $XDG_DATA_HOME/zelnative/ (~/.local/share/zelnative/ when
 // unset), made when needed, with the files already beside the program copied
 // in; said once on the error stream.
-const char *player_dir(const char *exe_dir);
+const char *startup_player_dir(const char *exe_dir);

@@ -15,10 +15,10 @@
 int zel_version;
 u32 zel_ovl = 0x8005AEA8;
 char disc_path[CHEMIN_MAX];
-char boot_exe[64];
-char exe_dir[CHEMIN_MAX + 1];
-int music_disc_ver = -1;
-char music_ver[16];
+char version_boot_exe[64];
+char version_exe_dir[CHEMIN_MAX + 1];
+int version_music_disc = -1;
+char version_music[16];
 
 // A path that does not fit is not kept at all: cut, it would name another
 // file or folder.
@@ -34,11 +34,11 @@ static int edition_of(const char *boot) {
 
 void version_detect(const char *path) {
   copy_text(disc_path, sizeof disc_path, path);
-  if (!cd_image_boot(nullptr, boot_exe, sizeof boot_exe)) boot_exe[0] = 0;
-  zel_version = edition_of(boot_exe);
+  if (!cd_image_boot(nullptr, version_boot_exe, sizeof version_boot_exe)) version_boot_exe[0] = 0;
+  zel_version = edition_of(version_boot_exe);
   static const char *const ntsc_prefix[] = {"SCUS", "SLUS", "SCPS", "SLPS", "SLPM"};
   int ntsc = 0;
-  for (const char *p : ntsc_prefix) ntsc |= strncmp(boot_exe, p, 4) == 0;
+  for (const char *p : ntsc_prefix) ntsc |= strncmp(version_boot_exe, p, 4) == 0;
   hw_set_ntsc(ntsc);
   zel_ovl = 0x8005AEA8;
   if (zel_version == 1) {
@@ -47,7 +47,7 @@ void version_detect(const char *path) {
   }
 }
 
-void version_set_exe_dir(const char *dir) { copy_text(exe_dir, sizeof exe_dir, dir); }
+void version_set_exe_dir(const char *dir) { copy_text(version_exe_dir, sizeof version_exe_dir, dir); }
 
 const char *const *version_bios(void) {
   static const char *const ntsc[] = {"scph1001.bin", "scph5501.bin", "scph7001.bin", "scph7501.bin", "scph101.bin",
@@ -57,15 +57,15 @@ const char *const *version_bios(void) {
   return hw_hz == 60 ? ntsc : pal;
 }
 
-int try_music(const char *path) {
+int version_try_music(const char *path) {
   if (!path || !*path || strcmp(path, disc_path) == 0) return 0;
   char boot[64];
   if (!cd_image_boot(path, boot, sizeof boot)) return 0;
   int ed = edition_of(boot);
   if (ed == 2 || ed == zel_version) return 0;
   if (!cd_music_open(path)) return 0;
-  music_disc_ver = ed;
-  copy_text(music_ver, sizeof music_ver, ed == 1 ? "US" : "PAL");
+  version_music_disc = ed;
+  copy_text(version_music, sizeof version_music, ed == 1 ? "US" : "PAL");
   u8 map[100] = {};
   for (int i = 2; i <= 20; i++) {
     if (zel_version == 0)
@@ -75,11 +75,11 @@ int try_music(const char *path) {
   }
   if (zel_version == 1) map[21] = 20;
   cd_music_map(map);
-  if (path != cfg_music_path) copy_text(cfg_music_path, sizeof cfg_music_path, path);
+  if (path != settings_music_path) copy_text(settings_music_path, sizeof settings_music_path, path);
   return 1;
 }
 
-int search_dir(const char *folder) {
+int version_search_dir(const char *folder) {
   static const char *const patterns[] = {"*.chd", "*.cue", "*.bin"};
   static const char *const words[] = {"brivanta 2", "brivanta2", "678.13", "67813", "582.37", "58237"};
   static PlatFound found[256];
@@ -98,18 +98,18 @@ int search_dir(const char *folder) {
       if (!hit) continue;
       char path[CHEMIN_MAX + 256];
       if (snprintf(path, sizeof path, "%s%s", folder, found[i].name) >= (int)sizeof path) continue;
-      if (try_music(path)) return 1;
+      if (version_try_music(path)) return 1;
     }
   }
   return 0;
 }
 
 static int other_usable(void) {
-  return cd_music_ready() && music_disc_ver >= 0 && music_disc_ver != zel_version;
+  return cd_music_ready() && version_music_disc >= 0 && version_music_disc != zel_version;
 }
 
 int version_other_open(void) {
-  if ((zel_version == 0 || zel_version == 1) && !other_usable() && !try_music(cfg_music_path)) {
+  if ((zel_version == 0 || zel_version == 1) && !other_usable() && !version_try_music(settings_music_path)) {
     char folder[CHEMIN_MAX];
     const char *cut = nullptr;
     for (const char *p = disc_path; *p; p++)
@@ -122,22 +122,22 @@ int version_other_open(void) {
 #else
       copy_text(folder, sizeof folder, "./");
 #endif
-    if (!search_dir(folder) && exe_dir[0]) search_dir(exe_dir);
+    if (!version_search_dir(folder) && version_exe_dir[0]) version_search_dir(version_exe_dir);
   }
-  return other_usable() ? music_disc_ver : -1;
+  return other_usable() ? version_music_disc : -1;
 }
 
 int version_music_apply(void) {
-  int on = cfg.musiques_autre_version && version_other_open() >= 0;
+  int on = settings_cfg.musiques_autre_version && version_other_open() >= 0;
   cd_music_enable(on);
   return on;
 }
 
 const char *version_music_label(void) {
   static char text[96];
-  if (zel_version == 2 || !cfg.musiques_autre_version) return "de ce disque";
+  if (zel_version == 2 || !settings_cfg.musiques_autre_version) return "de ce disque";
   if (!other_usable()) return "autre version introuvable";
-  snprintf(text, sizeof text, "de la version %.63s", music_ver);
+  snprintf(text, sizeof text, "de la version %.63s", version_music);
   return text;
 }
 

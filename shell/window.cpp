@@ -25,20 +25,20 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 
-int running = 1;
-int turbo;
-int classic;
+int win_running = 1;
+int win_turbo;
+int win_classic;
 int etat_req;
-u16 key_buttons;
-u16 wt_pad;
-int is_full;
+u16 win_key_buttons;
+u16 win_wt_pad;
+int win_is_full;
 int win_wide;
 
-double w_t0;
-u64 w_frame;
-int w_smooth;
-int w_no_sync;
-int w_given_w, w_given_h;
+double win_t0;
+u64 win_frame;
+int win_smooth;
+int win_no_sync;
+int win_given_w, win_given_h;
 
 
 namespace {
@@ -57,14 +57,14 @@ u16 xprev;     // controller bits of the previous poll, stick folded in
 int r3_alone;  // the right stick's button went down alone and may be a tap
 
 void classic_toggle(void) {
-  classic ^= 1;
-  notice(classic ? "Graphismes d'origine   (F2)" : "Nouveaux graphismes   (F2)");
+  win_classic ^= 1;
+  frame_notice(win_classic ? "Graphismes d'origine   (F2)" : "Nouveaux graphismes   (F2)");
 }
 
 void full_toggle(void) {
-  cfg.plein_ecran ^= 1;
-  apply_window();
-  player_settings_save();
+  settings_cfg.plein_ecran ^= 1;
+  win_apply();
+  menu_player_settings_save();
 }
 
 // A menu action from any source; a changed display setting re-applies the
@@ -77,7 +77,7 @@ void menu_do(int action) {
     changed = menu_input(action);
   }
   if (changed) {
-    apply_window();
+    win_apply();
     aq_reset();
   }
 }
@@ -88,7 +88,7 @@ void menu_key(int action) { menu_do(action); }
 
 void win_key(const WinEvent *e) {
   if (e->type == WE_CLOSE) {
-    running = 0;
+    win_running = 0;
     return;
   }
   if (e->type != WE_KEY) return;
@@ -100,7 +100,7 @@ void win_key(const WinEvent *e) {
     return;
   }
   if (key == VK_TAB) {
-    turbo = down;
+    win_turbo = down;
     return;
   }
   if (key == VK_F2 && down) {
@@ -120,15 +120,15 @@ void win_key(const WinEvent *e) {
       menu_key(MK_CLOSE);
     } else {
       menu_open = 1;
-      key_buttons = 0;
+      win_key_buttons = 0;
     }
     return;
   }
   if (!menu_open) {
     for (const auto &m : KEYMAP)
       if (m.key == key) {
-        if (down) key_buttons |= m.bits;
-        else key_buttons &= (u16)~m.bits;
+        if (down) win_key_buttons |= m.bits;
+        else win_key_buttons &= (u16)~m.bits;
       }
     return;
   }
@@ -211,7 +211,7 @@ u16 win_pad(const PadState *p, int connected) {
 }
 
 void win_switches(void) {
-  int scale = classic ? 1 : cfg.resolution + 1;
+  int scale = win_classic ? 1 : settings_cfg.resolution + 1;
   if (scale == 4 && (aq_mask & AQ_X3)) scale = 3;
   if (scale != gpu_scale) {
     gpu_set_scale(scale);
@@ -222,8 +222,8 @@ void win_switches(void) {
   // only when they change (this runs at every poll, the preview can take a
   // while), compared with what was laid last rather than read.
   static int laid[6] = {-1, -1, -1, -1, -1, -1};
-  const int want[6] = {cfg.sous_pixel && !classic, cfg.perspective && !classic,     cfg.textures_hd && !classic,
-                       cfg.textes_redessines && !classic, ciel_cfg && !classic, cfg.arbres && !classic};
+  const int want[6] = {settings_cfg.sous_pixel && !win_classic, settings_cfg.perspective && !win_classic,     settings_cfg.textures_hd && !win_classic,
+                       settings_cfg.textes_redessines && !win_classic, ciel_cfg && !win_classic, settings_cfg.arbres && !win_classic};
   if (memcmp(laid, want, sizeof want) != 0) {
     PipeLock g;
     gpu_subpixel = want[0];
@@ -234,15 +234,15 @@ void win_switches(void) {
     gpu_arbres = want[5];
     memcpy(laid, want, sizeof want);
   }
-  gpu_interp = cfg.interpolation && !(aq_mask & AQ_INTERP);
-  fx_snow = cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !classic;
-  fx_light = cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !classic;
-  fx_speed = cfg.sensation_vitesse && !classic;
+  gpu_interp = settings_cfg.interpolation && !(aq_mask & AQ_INTERP);
+  fx_snow = settings_cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !win_classic;
+  fx_light = settings_cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !win_classic;
+  fx_speed = settings_cfg.sensation_vitesse && !win_classic;
   vit_gte_on = fx_speed && gpu_scale >= 2;
 }
 
-void window_size(int wide, int *w, int *h) {
-  int t = cfg.taille < 0 || cfg.taille > 3 ? 0 : cfg.taille;
+void win_size(int wide, int *w, int *h) {
+  int t = settings_cfg.taille < 0 || settings_cfg.taille > 3 ? 0 : settings_cfg.taille;
   *h = 240 * t + 480;
   *w = wide ? *h * 16 / 9 : *h * 4 / 3;
   if (opt.cli_w > 0 && opt.cli_h > 0) {
@@ -251,18 +251,18 @@ void window_size(int wide, int *w, int *h) {
   }
 }
 
-void apply_window(void) {
-  if (cfg.plein_ecran && !is_full) {
+void win_apply(void) {
+  if (settings_cfg.plein_ecran && !win_is_full) {
     win_set_fullscreen(1);
-    is_full = 1;
-  } else if (!cfg.plein_ecran && is_full) {
+    win_is_full = 1;
+  } else if (!settings_cfg.plein_ecran && win_is_full) {
     win_set_fullscreen(0);
-    is_full = 0;
+    win_is_full = 0;
   }
-  win_wide = wide_chosen();
-  if (is_full) return;
+  win_wide = render_wide_chosen();
+  if (win_is_full) return;
   int w, h, cw, ch;
-  window_size(win_wide, &w, &h);
+  win_size(win_wide, &w, &h);
   win_client_size(&cw, &ch);
   if (w != cw || h != ch) win_set_client_size(w, h);
 }
@@ -270,32 +270,32 @@ void apply_window(void) {
 void win_poll(void) {
   WinEvent e;
   while (win_next_event(&e)) win_key(&e);
-  if (!is_full) win_client_size(&w_given_w, &w_given_h);
+  if (!win_is_full) win_client_size(&win_given_w, &win_given_h);
   PadState p;
   int connected = pad_read(&p);
   u16 pad = win_pad(&p, connected);
-  pad_buttons = menu_open ? 0 : (u16)(pad | key_buttons | wt_pad);
+  pad_buttons = menu_open ? 0 : (u16)(pad | win_key_buttons | win_wt_pad);
   win_switches();
-  if (wide_chosen() != win_wide) apply_window();
+  if (render_wide_chosen() != win_wide) win_apply();
   int ff = 0;
-  if (intro_ff) {
+  if (frame_intro_ff) {
     if (P->vblank_count < 3001) ff = 1;
-    else intro_ff = 0;
+    else frame_intro_ff = 0;
   }
   int sync = win_vsync();
-  w_no_sync = cfg.interpolation && !sync;
+  win_no_sync = settings_cfg.interpolation && !sync;
   static int said;
-  if (w_no_sync && !said) {
+  if (win_no_sync && !said) {
     said = 1;
     const char text[] = "Images fluides sans effet : l'affichage n'a pas de vraie synchronisation verticale";
-    notice(text);
+    frame_notice(text);
     log_line(text);
   }
-  int smooth = gpu_interp && !turbo && !ff && !menu_open && sync;
-  if (smooth != w_smooth) {
-    w_t0 = plat_ms();
-    w_frame = 0;
-    w_smooth = smooth;
+  int smooth = gpu_interp && !win_turbo && !ff && !menu_open && sync;
+  if (smooth != win_smooth) {
+    win_t0 = plat_ms();
+    win_frame = 0;
+    win_smooth = smooth;
   }
   if (!smooth) gpu_interp_display = 0;
 }

@@ -27,10 +27,10 @@ struct View;
 // Hands the picture fb with the view of this moment to the presentation
 // thread (or draws it at once when there is none); fb then points at the
 // other picture buffer.
-void present(void);
+void win_present(void);
 // The presentation thread's body and one drawing of a picture to the window.
-void presenter(void *arg);
-void present_now(const u32 *pic, int w, int h, const View *v);
+void win_presenter(void *arg);
+void win_present_now(const u32 *pic, int w, int h, const View *v);
 
 // Serves a waiting quick save or load between frames (notice and log line).
 void etat_service(void);
@@ -41,4 +41,4 @@ void etat_service(void);
 // Pacing of a normal frame: given the reference and frame count, how long to
 // wait (ms) is (frame / hz) - elapsed; gives 1 when the reference must
 // restart because emulation fell more than 0.25 s behind.
-int pace_behind(double elapsed_ms, u64 frame, int hz);
+int win_pace_behind(double elapsed_ms, u64 frame, int hz);

@@ -62,7 +62,7 @@ TEST(Apercu, Recadrer) {
   };
   ApercuImage *out = (ApercuImage *)apercu_image(0);
   for (const Case &c : cases) {
-    recadrer(out, c.cx, c.cy, c.zoom);
+    apercu_recadrer(out, c.cx, c.cy, c.zoom);
     Pic p = pic(0);
     ASSERT_TRUE(p.valide) << c.what;
     EXPECT_EQ(p.w, c.w) << c.what;
@@ -76,7 +76,7 @@ TEST(Apercu, Recadrer) {
   for (int y = 0; y < BH; y++)
     for (int x = 0; x < BW; x++) wide[(size_t)y * BW + x] = (u32)(x % 3 * 30) << 16 | (u32)(y % 3) << 8 | 200;
   apercu_plein(wide.data(), BW, BH);
-  recadrer(out, 0.5, 0.5, 1);
+  apercu_recadrer(out, 0.5, 0.5, 1);
   Pic p = pic(0);
   ASSERT_TRUE(p.valide);
   EXPECT_EQ(p.w, 1000);
@@ -99,7 +99,7 @@ TEST(Apercu, EveryNoteFitsTheSmallestPreview) {
     apercu_maj(c, 0, 0, 0, 1);
     char lines[3][160];
     int cut = 1;
-    for (int k = 12; cut && k >= text_floor(12); k--) note_lignes(font_sized(small, k), 125, lines, &cut);
+    for (int k = 12; cut && k >= text_floor(12); k--) apercu_note_lignes(font_sized(small, k), 125, lines, &cut);
     EXPECT_EQ(cut, 0) << apercu_note();
   }
   menu_tab = 6;
@@ -116,16 +116,16 @@ TEST(Apercu, NoteLines) {
   apercu_oublie();
   apercu_maj(0, 0, 0, 0, 1);
   ASSERT_STREQ(apercu_note(), "Pas d'aperçu : la même image, sur tout l'écran.");
-  EXPECT_EQ(note_lignes(f, 2000, lines), 1);
+  EXPECT_EQ(apercu_note_lignes(f, 2000, lines), 1);
   EXPECT_STREQ(lines[0], apercu_note());
   // Narrower: cut at spaces, each line within the width, nothing lost.
   int w = text_width(f, apercu_note()) / 2 + 10;
-  int n = note_lignes(f, w, lines);
+  int n = apercu_note_lignes(f, w, lines);
   ASSERT_EQ(n, 2);
   EXPECT_LE(text_width(f, lines[0]), w);
   EXPECT_EQ(std::string(lines[0]) + " " + lines[1], apercu_note());
   // Far too narrow for three lines: the third ends with an ellipsis.
-  n = note_lignes(f, text_width(f, "Pas d'aperçu"), lines);
+  n = apercu_note_lignes(f, text_width(f, "Pas d'aperçu"), lines);
   ASSERT_EQ(n, 3);
   std::string third = lines[2];
   ASSERT_GE(third.size(), 3u);
@@ -155,7 +155,7 @@ struct Restore {
   ~Restore() {
     hold = 0;
     ciel_reset();
-    ciel_repaint = genere;
+    ciel_repaint = ciel_paint;
     ciel_on = 0;
     ciel_sync = 0;
     gpu_record = 0;
@@ -175,26 +175,26 @@ TEST(Apercu, KeyRetriesAndPictures) {
   ciel_on = 1;
   ciel_sync = 1;
   ASSERT_TRUE(boot_course(2));
-  for (int i = 0; i < 60; i++) run_frame();  // the panorama takes a while to upload
+  for (int i = 0; i < 60; i++) frame_run();  // the panorama takes a while to upload
   grab();
 
   // Without change of line, setting or frame, nothing is rendered again.
   apercu_oublie();
-  int n0 = rr_n;
+  int n0 = interp_rr_n;
   apercu_maj(3, 0, 1, 0, 1);
-  EXPECT_EQ(rr_n, n0 + 2);
+  EXPECT_EQ(interp_rr_n, n0 + 2);
   apercu_maj(3, 0, 1, 0, 1);
   apercu_maj(3, 0, 1, 0, 1);
-  EXPECT_EQ(rr_n, n0 + 2);
+  EXPECT_EQ(interp_rr_n, n0 + 2);
   EXPECT_STREQ(apercu_etiquette(1), "x2");
   EXPECT_EQ(apercu_actuel(), 1);
   apercu_maj(3, 1, 1, 0, 1);  // wide
-  EXPECT_EQ(rr_n, n0 + 4);
+  EXPECT_EQ(interp_rr_n, n0 + 4);
   apercu_maj(4, 1, 1, 0, 1);  // another line
-  EXPECT_EQ(rr_n, n0 + 6);
-  run_frame();  // a new frame
+  EXPECT_EQ(interp_rr_n, n0 + 6);
+  frame_run();  // a new frame
   apercu_maj(4, 1, 1, 0, 1);
-  EXPECT_EQ(rr_n, n0 + 8);
+  EXPECT_EQ(interp_rr_n, n0 + 8);
 
   // The backgrounds line in a headless run: repainted at once, two pictures.
   apercu_maj(8, 0, 1, 0, 1);
@@ -214,18 +214,18 @@ TEST(Apercu, KeyRetriesAndPictures) {
   ciel_reset();
   ciel_sync = 0;
   hold = 1;
-  run_frame();
+  frame_run();
   apercu_maj(8, 0, 1, 0, 1);
   EXPECT_STREQ(apercu_note(), "Fond en cours de calcul…");
   EXPECT_EQ(apercu_relances(), 12);
-  int n1 = rr_n;
+  int n1 = interp_rr_n;
   apercu_maj(8, 0, 1, 0, 1);
   now_ms += 699;
   apercu_maj(8, 0, 1, 0, 1);
-  EXPECT_EQ(rr_n, n1) << "not before 700 ms";
+  EXPECT_EQ(interp_rr_n, n1) << "not before 700 ms";
   now_ms += 51;
   apercu_maj(8, 0, 1, 0, 1);
-  EXPECT_EQ(rr_n, n1 + 2);
+  EXPECT_EQ(interp_rr_n, n1 + 2);
   EXPECT_EQ(apercu_relances(), 11);
   EXPECT_STREQ(apercu_note(), "Pas de fond de course dans cette image (visible en course).");
   hold = 0;

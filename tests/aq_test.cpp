@@ -38,10 +38,10 @@ struct Sim {
 
 void fresh(int res = 3) {
   hw_hz = 50;
-  cfg = Settings();
-  cfg.interpolation = cfg.eclairage_realiste = cfg.neige_poudreuse = 1;
-  cfg.resolution = res;
-  cfg.qualite_auto = 1;
+  settings_cfg = Settings();
+  settings_cfg.interpolation = settings_cfg.eclairage_realiste = settings_cfg.neige_poudreuse = 1;
+  settings_cfg.resolution = res;
+  settings_cfg.qualite_auto = 1;
   aq_reset();
 }
 
@@ -64,8 +64,8 @@ TEST(AutoQuality, LowersEveryTwoSecondsInOrderThenStops) {
   t.run(20, 19);
   EXPECT_EQ(aq_mask, 7u);
   fresh();
-  cfg.interpolation = cfg.eclairage_realiste = cfg.neige_poudreuse = 0;
-  cfg.resolution = 1;
+  settings_cfg.interpolation = settings_cfg.eclairage_realiste = settings_cfg.neige_poudreuse = 0;
+  settings_cfg.resolution = 1;
   Sim u;
   u.run(20, 30);
   EXPECT_TRUE(u.changes.empty());
@@ -90,8 +90,8 @@ TEST(AutoQuality, RestoresInReverseOrderAfterFiveComfortableSeconds) {
 
 TEST(AutoQuality, HoldOffDoublesOnQuickDropsAndComesBack) {
   fresh();
-  cfg.eclairage_realiste = cfg.neige_poudreuse = 0;
-  cfg.resolution = 1;  // only the in-between pictures can go
+  settings_cfg.eclairage_realiste = settings_cfg.neige_poudreuse = 0;
+  settings_cfg.resolution = 1;  // only the in-between pictures can go
   Sim s;
   std::vector<double> holds;
   s.run(4, 19);  // dropped
@@ -135,7 +135,7 @@ TEST(AutoQuality, BudgetEdgesAndSwitches) {
   for (const Case &c : cases) {
     fresh();
     aq_mask = AQ_INTERP;
-    cfg.qualite_auto = c.auto_on;
+    settings_cfg.qualite_auto = c.auto_on;
     Sim s;
     s.run(10, c.work, c.smooth, c.classic);
     EXPECT_EQ(aq_mask, c.after10s) << c.work << " " << c.smooth << c.classic << c.auto_on;
@@ -149,7 +149,7 @@ TEST(Perf, OnOnlyWhenSetNotEmptyAndNotStartingWithZero) {
     const char *value;
     int on;
   } cases[] = {{nullptr, 0}, {"", 0}, {"0", 0}, {"00", 0}, {"0x1", 0}, {"1", 1}, {"oui", 1}, {" 0", 1}};
-  for (const Case &c : cases) EXPECT_EQ(perf_env_on(c.value), c.on) << (c.value ? c.value : "(absente)");
+  for (const Case &c : cases) EXPECT_EQ(aq_perf_env_on(c.value), c.on) << (c.value ? c.value : "(absente)");
 }
 
 // The presentation thread as the slow side: the main thread works 10 ms a

@@ -114,7 +114,7 @@ TEST(Arbres, RedrawIsDeterministicAndReducesByBoxes) {
   EXPECT_GT(coverage, 900u);
   EXPECT_LT(error, 300u);  // under 3 levels of 31 on average
   u16 *two = arbres_render(t.data(), 64, 64, 2, &r);
-  u16 *red = reduire(first.data(), 256, 256);
+  u16 *red = arbres_reduire(first.data(), 256, 256);
   EXPECT_EQ(pic(two, 128 * 128), pic(red, 128 * 128));
   free(two);
   free(red);
@@ -150,7 +150,7 @@ TEST(Arbres, ReductionNeedsTwoOpaquePixels) {
   };
   for (const Case &k : cases) {
     const u16 src[4] = {k.in[0], k.in[1], k.in[2], k.in[3]};
-    u16 *o = reduire(src, 2, 2);
+    u16 *o = arbres_reduire(src, 2, 2);
     EXPECT_EQ(o[0], k.out);
     free(o);
   }
@@ -160,8 +160,8 @@ TEST(Arbres, ReductionNeedsTwoOpaquePixels) {
     for (int x = 20; x < 44; x++) tall[y * 64 + x] = GREENS[(x + y) & 3];
   u16 *p = arbres_render(tall.data(), 64, 128, 1, &arbres_recettes[1]);
   u16 *q = arbres_render(tall.data(), 64, 128, 4, &arbres_recettes[1]);
-  u16 *q2 = reduire(q, 256, 512);
-  u16 *q1 = reduire(q2, 128, 256);
+  u16 *q2 = arbres_reduire(q, 256, 512);
+  u16 *q1 = arbres_reduire(q2, 128, 256);
   EXPECT_EQ(pic(p, 64 * 128), pic(q1, 64 * 128));
   free(p);
   free(q);
@@ -380,16 +380,16 @@ TEST_F(RecogTest, PlacesKeepTheLast32) {
 
 TEST_F(RecogTest, ChangeHashCoversTexelsAndPalette) {
   place_tree(0, 0);
-  u64 h = rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20);
-  EXPECT_EQ(rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
+  u64 h = rec_rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20);
+  EXPECT_EQ(rec_rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
   vram(640 + 60 / 4, 40) ^= 1;  // outside the box
-  EXPECT_EQ(rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
+  EXPECT_EQ(rec_rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
   vram(640 + 60 / 4, 40) ^= 1;
   vram(15, 480) ^= 1;  // palette entry 15
-  EXPECT_NE(rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
-  h = rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20);
+  EXPECT_NE(rec_rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
+  h = rec_rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20);
   vram(640 + 22 / 4, 22) ^= 0x1000;  // word holding texel 22, row 22
-  EXPECT_NE(rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
+  EXPECT_NE(rec_rep_raw(640, 0, 0, 0, 480, 3, 3, 20, 20), h);
   // A changed tree is searched again.
   GpuPrim p = tri_prim();
   hd_pass++;

@@ -40,15 +40,15 @@ class Bus : public ::testing::Test {
     rc_io_dev_read = fake_read;
     rc_io_dev_write = fake_write;
     rc_io_mode = rc_atomic = game_in_c = 0;
-    nio = ndma = iopos = 0;
-    io_err = 0;
+    bus_nio = bus_ndma = bus_iopos = 0;
+    bus_io_err = 0;
     dev = FakeDev{};
     hook_calls = 0;
     game_vblank_hook = nullptr;
   }
   void TearDown() override {
-    rc_io_dev_read = io_read;
-    rc_io_dev_write = io_write;
+    rc_io_dev_read = hw_io_read;
+    rc_io_dev_write = hw_io_write;
     rc_io_mode = game_in_c = 0;
     game_vblank_hook = nullptr;
   }
@@ -150,38 +150,38 @@ TEST_F(Bus, RecordThenReplay) {
   u32 a = mem_read32(0x1F801814);
   mem_write32(0x1F8010A8, 0x1000);  // starts the fake DMA
   u16 h = mem_read16(0x1F801C00);
-  ASSERT_EQ(nio, 3u);
-  ASSERT_EQ(ndma, 2u);
-  EXPECT_EQ(iolog[1].is_write, 1u);
-  EXPECT_EQ(iolog[1].first, 0u);
-  EXPECT_EQ(iolog[1].end, 2u);
-  EXPECT_EQ(iolog[0].end, 0u);
+  ASSERT_EQ(bus_nio, 3u);
+  ASSERT_EQ(bus_ndma, 2u);
+  EXPECT_EQ(bus_iolog[1].is_write, 1u);
+  EXPECT_EQ(bus_iolog[1].first, 0u);
+  EXPECT_EQ(bus_iolog[1].end, 2u);
+  EXPECT_EQ(bus_iolog[0].end, 0u);
 
   // Replay: the device is never touched and the DMA words come from the log.
   memset(P->ram, 0, 0x200);
   int reads = dev.reads, writes = dev.writes;
   rc_io_mode = 2;
-  iopos = 0;
+  bus_iopos = 0;
   EXPECT_EQ(mem_read32(0x1F801814), a);
   EXPECT_EQ(mem_read32(0x1F801810), 0u);  // not the recorded register
-  EXPECT_EQ(io_err, 1);
-  EXPECT_EQ(iopos, 1u);
-  io_err = 0;
+  EXPECT_EQ(bus_io_err, 1);
+  EXPECT_EQ(bus_iopos, 1u);
+  bus_io_err = 0;
   mem_write32(0x1F8010A8, 0x1000);
-  EXPECT_EQ(io_err, 0);
+  EXPECT_EQ(bus_io_err, 0);
   EXPECT_EQ(mem_read32(0x100), 0x1000u);
   EXPECT_EQ(mem_read32(0x104), 0x1001u);
   EXPECT_EQ(mem_read8(0x1F801C00), 0u);  // right register, wrong size
-  EXPECT_EQ(io_err, 1);
-  io_err = 0;
+  EXPECT_EQ(bus_io_err, 1);
+  bus_io_err = 0;
   EXPECT_EQ(mem_read16(0x1F801C00), h);
   EXPECT_EQ(mem_read16(0x1F801C00), 0u);  // past the end of the record
-  EXPECT_EQ(io_err, 1);
-  io_err = 0;
-  iopos = 1;
+  EXPECT_EQ(bus_io_err, 1);
+  bus_io_err = 0;
+  bus_iopos = 1;
   mem_write32(0x1F8010A8, 0x2000);  // a different value than recorded
-  EXPECT_EQ(io_err, 1);
-  EXPECT_EQ(iopos, 1u);
+  EXPECT_EQ(bus_io_err, 1);
+  EXPECT_EQ(bus_iopos, 1u);
   EXPECT_EQ(dev.reads, reads);
   EXPECT_EQ(dev.writes, writes);
 }

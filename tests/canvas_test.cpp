@@ -164,7 +164,7 @@ TEST(Text, Utf8DecoderToleratesBadAndCutSequences) {
   for (const Case &c : cases) {
     std::vector<int> got;
     size_t pos = 0, len = strlen(c.text);
-    for (int cp; (cp = utf8_next(c.text, len, &pos)) >= 0;) got.push_back(cp);
+    for (int cp; (cp = text_utf8_next(c.text, len, &pos)) >= 0;) got.push_back(cp);
     EXPECT_EQ(got, c.cps) << c.text;
     EXPECT_LE(pos, len);
   }

@@ -83,9 +83,9 @@ inline void drain_sound() {
 
 // Runs the drive's event slot up to cycle `to`, the way the timing step does.
 inline void run_to(u64 to) {
-  while (sched_at[0] && sched_at[0] <= to) {
-    P->cpu.cycles = sched_at[0];
-    sched_at[0] = 0;
+  while (hw_sched_at[0] && hw_sched_at[0] <= to) {
+    P->cpu.cycles = hw_sched_at[0];
+    hw_sched_at[0] = 0;
     cd_tick();
     drain_sound();
   }
@@ -110,8 +110,8 @@ inline Answer next_answer(u64 limit = 2000000) {
   Answer a;
   u64 end = P->cpu.cycles + limit;
   while (!iflag()) {
-    if (!sched_at[0] || sched_at[0] > end) return a;
-    run_to(sched_at[0]);
+    if (!hw_sched_at[0] || hw_sched_at[0] > end) return a;
+    run_to(hw_sched_at[0]);
   }
   a.irq = iflag();
   a.at = P->cpu.cycles;

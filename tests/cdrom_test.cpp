@@ -145,7 +145,7 @@ TEST(CdDrive, ReadTimingAndDataAgainstTheImage) {
     fresh();
     int first;
     u32 size;
-    ASSERT_TRUE(iso_find("SYSTEM.CNF", &first, &size));
+    ASSERT_TRUE(cd_iso_find("SYSTEM.CNF", &first, &size));
     command(0x0E, {(u8)(speed ? 0x80 : 0x00)});
     next_answer();
     ack();
@@ -207,7 +207,7 @@ TEST(CdDrive, WholeSectorModeAndUnacknowledgedSectors) {
   fresh();
   int first;
   u32 size;
-  ASSERT_TRUE(iso_find("SYSTEM.CNF", &first, &size));
+  ASSERT_TRUE(cd_iso_find("SYSTEM.CNF", &first, &size));
   command(0x0E, {0xA0});  // double speed, whole sectors
   next_answer();
   ack();
@@ -240,7 +240,7 @@ TEST(CdDrive, DmaIsNotedWhileRecording) {
   fresh();
   int first;
   u32 size;
-  ASSERT_TRUE(iso_find("SYSTEM.CNF", &first, &size));
+  ASSERT_TRUE(cd_iso_find("SYSTEM.CNF", &first, &size));
   command(0x02, loc((u32)first + 150));
   command(0x06);
   next_answer();
@@ -249,15 +249,15 @@ TEST(CdDrive, DmaIsNotedWhileRecording) {
   ack();
   ASSERT_EQ(next_answer().irq, 1);
   cd_write(3, 0x80);
-  u32 before = ndma;
+  u32 before = bus_ndma;
   rc_io_mode = 1;
   cd_dma(0x80030000, 4);
   rc_io_mode = 0;
-  ASSERT_EQ(ndma, before + 4);
+  ASSERT_EQ(bus_ndma, before + 4);
   u32 w;
   memcpy(&w, P->ram + 0x30000, 4);
-  EXPECT_EQ(dmalog[before].addr, 0x80030000u);
-  EXPECT_EQ(dmalog[before].value, w);
+  EXPECT_EQ(bus_dmalog[before].addr, 0x80030000u);
+  EXPECT_EQ(bus_dmalog[before].value, w);
 }
 
 TEST(CdDrive, XaSectorsDecodeToTheirTones) {
@@ -292,7 +292,7 @@ TEST(CdDrive, XaSectorsDecodeToTheirTones) {
       next_answer();
       ack();
     }
-    while (cd_play_lba() < xa + 16) run_to(sched_at[0]);
+    while (cd_play_lba() < xa + 16) run_to(hw_sched_at[0]);
     EXPECT_EQ(iflag(), 0);  // XA sectors raise nothing
     ASSERT_GT(heard.size(), 0u);
     double frames = heard.size() / 2.0 / 8.0;
@@ -469,15 +469,15 @@ TEST(CdDrive, PlayParameterReportsAndAutopause) {
 
 TEST(CdDrive, MenuMusicResumesWhereItWas) {
   const u64 SEC = 33868800;
-  cd_menu_resume = &cfg.musique_menus_continue;  // as the program does at start-up
-  cfg.musique_menus_continue = 1;
+  cd_menu_resume = &settings_cfg.musique_menus_continue;  // as the program does at start-up
+  settings_cfg.musique_menus_continue = 1;
   fresh();
   const u32 start = D0.track_start[2];
   command(0x03, {0x02});
   next_answer();
   ack();
   // Play until sector start + 100 has been played, then stop.
-  while (cd_play_lba() < start + 100) run_to(sched_at[0]);
+  while (cd_play_lba() < start + 100) run_to(hw_sched_at[0]);
   command(0x09);
   next_answer();
   ack();
@@ -500,7 +500,7 @@ TEST(CdDrive, MenuMusicResumesWhereItWas) {
   next_answer();
   ack();
   // Near the end and soon after: from the beginning.
-  while (cd_play_lba() < start + 500) run_to(sched_at[0]);
+  while (cd_play_lba() < start + 500) run_to(hw_sched_at[0]);
   command(0x09);
   next_answer();
   ack();
@@ -510,11 +510,11 @@ TEST(CdDrive, MenuMusicResumesWhereItWas) {
   command(0x03, {0x02});
   EXPECT_EQ(cd_play_lba(), start);
   // Off: always from the beginning.
-  cfg.musique_menus_continue = 0;
+  settings_cfg.musique_menus_continue = 0;
   run_to(P->cpu.cycles + 3 * SEC);
   command(0x03, {0x02});
   EXPECT_EQ(cd_play_lba(), start);
-  cfg.musique_menus_continue = 1;
+  settings_cfg.musique_menus_continue = 1;
 }
 
 TEST(CdDrive, QuickSaveKeepsWaitingAnswersAndBoundsDamagedCounts) {
@@ -531,7 +531,7 @@ TEST(CdDrive, QuickSaveKeepsWaitingAnswersAndBoundsDamagedCounts) {
   P->cpu.cycles = t0;
   load_cd(s);
   EXPECT_EQ(save_cd(), s);
-  sched_add(0, t0 + 25000);
+  hw_sched_add(0, t0 + 25000);
   Answer a = next_answer();
   EXPECT_EQ(a.at, t0 + 25000);
   ack();

@@ -81,13 +81,13 @@ TEST(Paths, PlayerFilesOfAFolderTooLongAreRefused) {
     EXPECT_NE(at, std::string::npos) << said;
     EXPECT_EQ(said.find(c.said, at + 1), std::string::npos) << "said more than once: " << said;
   }
-  EXPECT_STREQ(ini_path, "");
-  EXPECT_EQ(wlog, nullptr);
+  EXPECT_STREQ(settings_ini_path, "");
+  EXPECT_EQ(frame_wlog, nullptr);
   EXPECT_STREQ(etat_path, "");
   // F5 then says why, and writes nothing.
   etat_req = 1;
   etat_service();
-  EXPECT_STREQ(notice_txt, "Sauvegarde rapide impossible : chemin du fichier trop long");
+  EXPECT_STREQ(frame_notice_txt, "Sauvegarde rapide impossible : chemin du fichier trop long");
   EXPECT_EQ(system(("test -z \"$(ls -A " + base + ")\"").c_str()), 0);
   system(("rm -rf " + base).c_str());
 }
@@ -99,6 +99,6 @@ TEST(Paths, LongFolderKeepsWholeNames) {
   win_paths(dir.c_str());
   EXPECT_EQ(std::string(etat_path), dir + "zelnative_rapide.etat");
   settings_load(dir.c_str());
-  EXPECT_EQ(std::string(ini_path), dir + "zelnative.ini");
-  ini_path[0] = 0;
+  EXPECT_EQ(std::string(settings_ini_path), dir + "zelnative.ini");
+  settings_ini_path[0] = 0;
 }

@@ -37,11 +37,11 @@ bool boot(int scale) {
 
 std::vector<u32> picture(void) {
   grab();
-  return std::vector<u32>(fb, fb + (size_t)fb_w * fb_h);
+  return std::vector<u32>(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
 }
 
 std::vector<u32> run_to(int frames) {
-  for (int i = 0; i < frames; i++) run_frame();
+  for (int i = 0; i < frames; i++) frame_run();
   return picture();
 }
 
@@ -62,7 +62,7 @@ TEST(CielCourse, OnlyTheBackdropChangesAndABackgroundRepaintIsUsedWhenDone) {
   ciel_on = 0;
   ASSERT_TRUE(boot(2));
   std::vector<u32> native = run_to(FRAMES);
-  int W = fb_w, H = fb_h;
+  int W = grab_fb_w, H = grab_fb_h;
   ASSERT_EQ(W, 640);
   ASSERT_EQ(H, 480);
 
@@ -98,7 +98,7 @@ TEST(CielCourse, OnlyTheBackdropChangesAndABackgroundRepaintIsUsedWhenDone) {
   int frames = 2;
   double t0 = plat_ms();
   while (ciel_slot_state(0) != 1 && plat_ms() - t0 < 300000) {
-    run_frame();
+    frame_run();
     picture();
     frames++;
   }
@@ -107,7 +107,7 @@ TEST(CielCourse, OnlyTheBackdropChangesAndABackgroundRepaintIsUsedWhenDone) {
   // following one is drawn whole with the repaint.
   std::vector<u32> late;
   for (int i = 0; i < 2; i++) {
-    run_frame();
+    frame_run();
     late = picture();
     frames++;
   }
@@ -120,7 +120,7 @@ TEST(CielCourse, OnlyTheBackdropChangesAndABackgroundRepaintIsUsedWhenDone) {
   ASSERT_TRUE(boot(2));
   std::vector<u32> at_once;
   for (int i = 1; i <= frames; i++) {
-    run_frame();
+    frame_run();
     if (i >= 2) at_once = picture();
   }
   int nd = 0, fy = -1, fx = -1;

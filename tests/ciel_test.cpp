@@ -67,7 +67,7 @@ Repaint repaint(const std::vector<u32> &src, int w, int h, int k) {
   Repaint r;
   r.out.assign((size_t)w * h * k * k, 0xDEADBEEF);
   r.mist.assign(CIEL_MIST, 0);
-  genere(src.data(), w, h, k, r.out.data(), r.mist.data());
+  ciel_paint(src.data(), w, h, k, r.out.data(), r.mist.data());
   return r;
 }
 int mist_flag(const std::vector<float> &m) {
@@ -165,7 +165,7 @@ TEST(Ciel, ThreadsThatCannotStartRunTheirPartInline) {
   for (int n : {1, 3, 16}) {
     ParN q(n);
     for (auto &r : rows) r = 0;
-    par(nullptr, [](void *, int b, int e) {
+    ciel_par(nullptr, [](void *, int b, int e) {
       for (int i = b; i < e; i++) rows[i]++;
     }, 37);
     for (int i = 0; i < 37; i++) EXPECT_EQ(rows[i].load(), 1) << n << " row " << i;
@@ -277,28 +277,28 @@ TEST(Ciel, SharedPieces) {
   // Box blur: columns wrap, rows clamp.
   float plane[12] = {};
   plane[0] = 9;
-  float *b = box_blur(plane, 4, 3, 1);
+  float *b = ciel_box_blur(plane, 4, 3, 1);
   ASSERT_NE(b, nullptr);
   const float want[12] = {2, 2, 0, 2, 1, 1, 0, 1, 0, 0, 0, 0};
   for (int i = 0; i < 12; i++) EXPECT_NEAR(b[i], want[i], 1e-5) << i;
   free(b);
   // Gradient noise repeats after its period in x, not in y, and is 0 on the lattice.
   for (float x : {0.3f, 2.7f, 5.1f}) {
-    EXPECT_NEAR(gnoise(x, 1.4f, 8, 7), gnoise(x + 8, 1.4f, 8, 7), 1e-5);
-    EXPECT_NEAR(gnoise(x - 8, 1.4f, 8, 7), gnoise(x, 1.4f, 8, 7), 1e-5);
+    EXPECT_NEAR(ciel_gnoise(x, 1.4f, 8, 7), ciel_gnoise(x + 8, 1.4f, 8, 7), 1e-5);
+    EXPECT_NEAR(ciel_gnoise(x - 8, 1.4f, 8, 7), ciel_gnoise(x, 1.4f, 8, 7), 1e-5);
   }
-  EXPECT_EQ(gnoise(3, 2, 8, 7), 0.0f);
+  EXPECT_EQ(ciel_gnoise(3, 2, 8, 7), 0.0f);
   // Mist density: 0 outside the band, at most 0.5 inside, moving with drift.
-  mist_init();
+  ciel_mist_init();
   std::vector<float> m(CIEL_MIST, 0);
   for (int x = 0; x < 768; x++) m[x] = 100, m[768 + x] = 10;
   float mx = 0;
   int moved = 0;
   for (float x = 0; x < 200; x += 1.3f) {
-    float d = mist_dens(m.data(), x, 100, 0);
+    float d = ciel_mist_dens(m.data(), x, 100, 0);
     mx = fmaxf(mx, d);
-    moved += d != mist_dens(m.data(), x, 100, 5);
-    EXPECT_EQ(mist_dens(m.data(), x, 200, 0), 0.0f);
+    moved += d != ciel_mist_dens(m.data(), x, 100, 5);
+    EXPECT_EQ(ciel_mist_dens(m.data(), x, 200, 0), 0.0f);
   }
   EXPECT_GT(mx, 0.0f);
   EXPECT_LE(mx, 0.5f);
@@ -340,7 +340,7 @@ struct CielCache : testing::Test {
   void TearDown() override {
     hold = 0;
     ciel_reset();
-    ciel_repaint = genere;
+    ciel_repaint = ciel_paint;
     ciel_on = 0;
     ciel_sync = 0;
   }

@@ -101,9 +101,9 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
     }
     EXPECT_TRUE(P->vblank_flag) << "no vertical blank in frame " << f;
     if (!P->vblank_flag) break;
-    snapshot(0);
-    t.images.push_back(fnv(sb, sb_len));
-    if (f + 1 == frames) t.last.assign(sb, sb + sb_len);
+    etat_snapshot(0);
+    t.images.push_back(fnv(etat_sb, etat_sb_len));
+    if (f + 1 == frames) t.last.assign(etat_sb, etat_sb + etat_sb_len);
     s16 buf[2 * 1024];
     int n;
     while ((n = spu_out_pull(buf, 1024)) > 0) t.sound.insert(t.sound.end(), buf, buf + 2 * n);
@@ -118,9 +118,9 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
 TEST(LazyClocks, SameMachineAsTheEagerClockInEveryMode) {
   const int FRAMES = 40;
   // Every run starts its track from the beginning, whatever the one before did.
-  cd_menu_resume = &cfg.musique_menus_continue;  // as the program does at start-up
-  const int resume = cfg.musique_menus_continue;
-  cfg.musique_menus_continue = 0;
+  cd_menu_resume = &settings_cfg.musique_menus_continue;  // as the program does at start-up
+  const int resume = settings_cfg.musique_menus_continue;
+  settings_cfg.musique_menus_continue = 0;
   for (bool disc : {false, true}) {
     SCOPED_TRACE(disc ? "with CD audio" : "without disc");
     rc_collect_clear();
@@ -143,7 +143,7 @@ TEST(LazyClocks, SameMachineAsTheEagerClockInEveryMode) {
       if (mode) { EXPECT_LT(lazy.runs * (disc ? 1 : 3), eager.runs); }
     }
   }
-  cfg.musique_menus_continue = resume;
+  settings_cfg.musique_menus_continue = resume;
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class Interp : public ::testing::Test {
     P->cpu.pc = BASE;
     P->cpu.next_pc = BASE + 4;
     P->cpu.r[10] = DATA;
-    n_irq = 0;
+    cpu_n_irq = 0;
   }
   void code(std::initializer_list<u32> words, u32 at = BASE) {
     for (u32 w : words) {
@@ -279,7 +279,7 @@ TEST_F(Interp, InterruptEntry) {
     code({c.branch ? BEQ(4, 0, 8) : NOP, ADDIU(5, 0, 1)});
     run(1);
     P->i_mask = 1 << 2;
-    irq_raise(2);
+    cpu_irq_raise(2);
     cop0[COP0_SR] = 0x401;
     u64 cycles = P->cpu.cycles;
     run(1);
@@ -289,7 +289,7 @@ TEST_F(Interp, InterruptEntry) {
     EXPECT_EQ(cop0[COP0_CAUSE] & 0x47C, 0x400u) << c.what;
     EXPECT_EQ(r[5], 0u) << c.what;
     EXPECT_EQ(P->cpu.cycles, cycles) << c.what;
-    EXPECT_EQ(n_irq, 1u) << c.what;
+    EXPECT_EQ(cpu_n_irq, 1u) << c.what;
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(Interp, InterruptNeedsEnableAndMask) {
   for (const Case &c : cases) {
     SetUp();
     code({NOP, NOP});
-    irq_raise(2);
+    cpu_irq_raise(2);
     P->i_mask = c.i_mask;
     cop0[COP0_SR] = c.sr;
     cop0[COP0_CAUSE] = c.swint;
@@ -384,13 +384,13 @@ TEST_F(Interp, BlockInterpreterInterrupts) {
   cop0[COP0_CAUSE] = 0x100;
   rc_atomic = 1;
   cpu_block_interp();
-  EXPECT_EQ(n_irq, 0u);
+  EXPECT_EQ(cpu_n_irq, 0u);
   EXPECT_EQ(P->cpu.pc, BASE + 64 * 4);
   rc_atomic = 0;
   P->cpu.pc = BASE;
   P->cpu.next_pc = BASE + 4;
   cpu_block_interp();
-  EXPECT_EQ(n_irq, 1u);
+  EXPECT_EQ(cpu_n_irq, 1u);
   EXPECT_EQ(P->cpu.pc, 0x80000080u);
   EXPECT_EQ(cpu_exc_taken, 1);
 }
@@ -465,14 +465,14 @@ TEST_F(Interp, BlocksMatchSingleSteps) {
     std::vector<u8> ram, scratch;
   };
   auto save = [] {
-    return Image{P->cpu, P->gte, dly_reg, dly_val, std::vector<u8>(P->ram, P->ram + sizeof P->ram),
+    return Image{P->cpu, P->gte, cpu_dly_reg, cpu_dly_val, std::vector<u8>(P->ram, P->ram + sizeof P->ram),
                  std::vector<u8>(P->scratch, P->scratch + sizeof P->scratch)};
   };
   auto load = [](const Image &m) {
     P->cpu = m.cpu;
     P->gte = m.gte;
-    dly_reg = m.dly_reg;
-    dly_val = m.dly_val;
+    cpu_dly_reg = m.dly_reg;
+    cpu_dly_val = m.dly_val;
     memcpy(P->ram, m.ram.data(), sizeof P->ram);
     memcpy(P->scratch, m.scratch.data(), sizeof P->scratch);
   };
@@ -506,7 +506,7 @@ TEST_F(Interp, BlocksMatchSingleSteps) {
       P->cpu.branch_pending = 1;
       P->cpu.next_pc = BASE + 0x800;
     }
-    dly_val = rng();
+    cpu_dly_val = rng();
     const Image start = save();
     cpu_block_interp();
     const Image block = save();

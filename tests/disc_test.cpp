@@ -176,15 +176,15 @@ TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
   for (const char *name : {"SYSTEM.CNF", "SLUS_000.01", "EMPTY.DAT"}) {
     int first = -1;
     u32 size = 0;
-    ASSERT_EQ(iso_find(name, &first, &size), 1) << name;
+    ASSERT_EQ(cd_iso_find(name, &first, &size), 1) << name;
     EXPECT_EQ((u32)first, by.at(std::string("/") + name).lsn) << name;
     EXPECT_EQ(size, by.at(std::string("/") + name).size) << name;
   }
   int first;
   u32 size;
-  EXPECT_EQ(iso_find("system.cnf", &first, &size), 0);
-  EXPECT_EQ(iso_find("SYSTEM", &first, &size), 0);
-  EXPECT_EQ(iso_find("BIG.DAT", &first, &size), 0);  // only the root is searched
+  EXPECT_EQ(cd_iso_find("system.cnf", &first, &size), 0);
+  EXPECT_EQ(cd_iso_find("SYSTEM", &first, &size), 0);
+  EXPECT_EQ(cd_iso_find("BIG.DAT", &first, &size), 0);  // only the root is searched
 
   // Movie ranges: the .STR and .XA files of the whole tree, libcdio's extents.
   ASSERT_EQ(D0.nmovies, 3);
@@ -219,7 +219,7 @@ TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
   // System area, volume descriptors.
   std::string s = read_sector(&D0, 150, &ok);
   EXPECT_EQ(ok, 1);
-  EXPECT_EQ(raw_synth, 1);
+  EXPECT_EQ(cd_raw_synth, 1);
   EXPECT_EQ((u8)s[18], 0x08);
   s = read_sector(&D0, 150 + 12);
   EXPECT_EQ((u8)s[18], 0x20);
@@ -343,7 +343,7 @@ TEST_F(Disc, CueFormsReadTheSameAudio) {
       int ok;
       std::string s = read_sector(&D0, D0.track_start[t] + k, &ok);
       EXPECT_EQ(ok, 1);
-      EXPECT_EQ(raw_synth, 0);
+      EXPECT_EQ(cd_raw_synth, 0);
       EXPECT_TRUE(s == tone.substr(k * 2352, 2352)) << "track " << t << " sector " << k;
     }
   int ok;
@@ -420,7 +420,7 @@ TEST_F(Disc, MadeDiscsBootTheirProgram) {
   ASSERT_EQ(cd_open((dir + "tooldisc.cue").c_str()), 1);
   int first;
   u32 size;
-  ASSERT_EQ(iso_find("TOOL.EXE", &first, &size), 1);
+  ASSERT_EQ(cd_iso_find("TOOL.EXE", &first, &size), 1);
   std::string exe = zel_read_file(TOOLS + "ecma130.py");
   ASSERT_EQ(size, exe.size());
   char sec[2048];
@@ -663,8 +663,8 @@ TEST_F(Disc, DamagedRootRecordsStayInsideTheSector) {
   ASSERT_EQ(cd_open(p.iso.c_str()), 1);
   int first;
   u32 size;
-  EXPECT_EQ(iso_find("SYSTEM.CNF", &first, &size), 1);
-  EXPECT_EQ(iso_find("ZZZZZZZZZZZZZZZZZZZZZZZ", &first, &size), 0);
+  EXPECT_EQ(cd_iso_find("SYSTEM.CNF", &first, &size), 1);
+  EXPECT_EQ(cd_iso_find("ZZZZZZZZZZZZZZZZZZZZZZZ", &first, &size), 0);
 }
 
 TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {

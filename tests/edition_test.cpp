@@ -25,7 +25,7 @@ int played_instead(int track) {
   command(0x03, {bcd(track)});
   next_answer();
   ack();
-  return sub_t ? sub_m : 0;
+  return cd_music_sub_t ? cd_music_sub_m : 0;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ TEST(Edition, BootFileGivesEditionStandardOverlayAndBiosNames) {
     EXPECT_EQ(game_on, c.game);
     EXPECT_STREQ(version_bios()[0], c.bios);
   }
-  EXPECT_STREQ(boot_exe, "SLPS_123.45");
+  EXPECT_STREQ(version_boot_exe, "SLPS_123.45");
   EXPECT_STREQ(version_name(0), "européenne");
   EXPECT_STREQ(version_name(1), "américaine");
   EXPECT_STREQ(version_name(7), "inconnue");
@@ -59,17 +59,17 @@ TEST(Edition, BootFileGivesEditionStandardOverlayAndBiosNames) {
 }
 
 TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
-  cfg.musiques_autre_version = 1;
+  settings_cfg.musiques_autre_version = 1;
   cd_music_close();
-  music_disc_ver = -1;
+  version_music_disc = -1;
   fresh();
   open_game(EU);
   // Pointing the music path at the game disc itself is refused; the search
   // of the disc's folder finds the other edition by its capitalised name.
-  snprintf(cfg_music_path, sizeof cfg_music_path, "%s", EU.c_str());
+  snprintf(settings_music_path, sizeof settings_music_path, "%s", EU.c_str());
   EXPECT_EQ(version_music_apply(), 1);
-  EXPECT_EQ(music_disc_ver, 1);
-  EXPECT_STREQ(cfg_music_path, US.c_str());
+  EXPECT_EQ(version_music_disc, 1);
+  EXPECT_STREQ(settings_music_path, US.c_str());
   EXPECT_STREQ(version_music_label(), "de la version US");
   EXPECT_TRUE(cd_music_ready());
 
@@ -84,29 +84,29 @@ TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
   EXPECT_EQ(played_instead(2), 2);
   P->trace_level = 0;
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NEAR(sub_gain, 4096 * 5 / 3, 40);
+  EXPECT_NEAR(cd_music_sub_gain, 4096 * 5 / 3, 40);
   EXPECT_NE(err.find("[cd] musique : piste 2 du jeu -> piste 2 de l'autre disque, gain 1.67 ("),
             std::string::npos)
       << err;
-  EXPECT_NEAR(track_rms(&D0, 2), 0.5 * 32767 / std::sqrt(2.0), 30);
-  EXPECT_EQ(track_rms(&D0, 3), 1.0f);  // 75 sectors: too short to measure
+  EXPECT_NEAR(cd_music_track_rms(&D0, 2), 0.5 * 32767 / std::sqrt(2.0), 30);
+  EXPECT_EQ(cd_music_track_rms(&D0, 3), 1.0f);  // 75 sectors: too short to measure
   run_to(P->cpu.cycles + 30 * 451584);
   ASSERT_GT(heard.size(), 20u * 588 * 2);
   EXPECT_NEAR(freq_of(heard, 0), 440, 2);
   EXPECT_NEAR(rms_of(heard, 0), 0.5 * 32767 / std::sqrt(2.0), 200);
 
   // The setting off: the game's own track.
-  cfg.musiques_autre_version = 0;
+  settings_cfg.musiques_autre_version = 0;
   EXPECT_EQ(version_music_apply(), 0);
   EXPECT_EQ(played_instead(13), 0);
   EXPECT_STREQ(version_music_label(), "de ce disque");
 
   // The US disc as the game disc: the European one is found, 14 plays 13.
-  cfg.musiques_autre_version = 1;
+  settings_cfg.musiques_autre_version = 1;
   fresh(US);
   open_game(US);
   EXPECT_EQ(version_music_apply(), 1);
-  EXPECT_EQ(music_disc_ver, 0);
+  EXPECT_EQ(version_music_disc, 0);
   EXPECT_STREQ(version_music_label(), "de la version PAL");
   EXPECT_EQ(played_instead(14), 13);
   EXPECT_EQ(played_instead(13), 13);
@@ -114,10 +114,10 @@ TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
   // A disc of neither edition takes its music from itself.
   open_game(JP);
   EXPECT_STREQ(version_music_label(), "de ce disque");
-  cfg.musiques_autre_version = 0;
+  settings_cfg.musiques_autre_version = 0;
   cd_music_close();
-  music_disc_ver = -1;
-  cfg_music_path[0] = 0;
+  version_music_disc = -1;
+  settings_music_path[0] = 0;
   hw_set_ntsc(0);
   game_on = 1;
 }
@@ -153,24 +153,24 @@ TEST(Edition, ReplacementStartsAtTheProportionalPosition) {
   cd_music_enable(1);
   command(0x02, loc(D0.track_start[5] + 2000));
   command(0x03);
-  EXPECT_EQ(sub_t, 5);
-  EXPECT_EQ(sub_lba, D1.track_start[5] + 1500);
-  EXPECT_EQ(sub_gain, 4096);  // nothing readable measures 1: unity
+  EXPECT_EQ(cd_music_sub_t, 5);
+  EXPECT_EQ(cd_music_sub_lba, D1.track_start[5] + 1500);
+  EXPECT_EQ(cd_music_sub_gain, 4096);  // nothing readable measures 1: unity
   command(0x02, loc(D0.track_start[5] - 30));
   command(0x03);
-  EXPECT_EQ(sub_t, 5);
-  EXPECT_EQ(sub_lba, D1.track_start[5] - 30);
+  EXPECT_EQ(cd_music_sub_t, 5);
+  EXPECT_EQ(cd_music_sub_lba, D1.track_start[5] - 30);
   command(0x02, loc(200));
   command(0x03);
-  EXPECT_EQ(sub_t, 0);  // track 1
+  EXPECT_EQ(cd_music_sub_t, 0);  // track 1
   // Off while a mapped track plays, then on: replaced at once.
   cd_music_enable(0);
   command(0x02, loc(D0.track_start[5] + 400));
   command(0x03);
-  EXPECT_EQ(sub_t, 0);
+  EXPECT_EQ(cd_music_sub_t, 0);
   cd_music_enable(1);
-  EXPECT_EQ(sub_t, 5);
-  EXPECT_EQ(sub_lba, D1.track_start[5] + 300);
+  EXPECT_EQ(cd_music_sub_t, 5);
+  EXPECT_EQ(cd_music_sub_lba, D1.track_start[5] + 300);
   cd_music_enable(0);
   memset(&D0, 0, sizeof D0);
   memset(&D1, 0, sizeof D1);

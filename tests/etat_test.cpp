@@ -58,7 +58,7 @@ void spill(const std::string &path, const std::vector<u8> &d) {
   fclose(f);
 }
 
-u64 next_spu_now() { return next_spu; }
+u64 next_spu_now() { return hw_next_spu; }
 
 u32 rd32(const std::vector<u8> &d, size_t at) { return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | (u32)d[at + 3] << 24; }
 u64 rd64(const std::vector<u8> &d, size_t at) { return rd32(d, at) | (u64)rd32(d, at + 4) << 32; }
@@ -74,8 +74,8 @@ struct Whole {
 Whole whole() {
   Whole w;
   w.record.assign((const u8 *)P, (const u8 *)P + sizeof *P);
-  snapshot(0);
-  w.image.assign(sb, sb + sb_len);
+  etat_snapshot(0);
+  w.image.assign(etat_sb, etat_sb + etat_sb_len);
   return w;
 }
 
@@ -158,8 +158,8 @@ TEST_F(Etat, FileLayoutFieldByField) {
   EXPECT_EQ(rd64(f, io + 1256), 0x123456789ull + 100);
   EXPECT_EQ(rd32(f, io + 1268), 77u);
   // The state buffer holds exactly the file.
-  EXPECT_EQ(sb_len, f.size());
-  EXPECT_EQ(memcmp(sb, f.data(), f.size()), 0);
+  EXPECT_EQ(etat_sb_len, f.size());
+  EXPECT_EQ(memcmp(etat_sb, f.data(), f.size()), 0);
   EXPECT_FALSE(access((path + ".tmp").c_str(), F_OK) == 0);
 }
 
@@ -178,7 +178,7 @@ TEST_F(Etat, LoadPutsBackEverythingAndHandsBackTheValue) {
   ASSERT_TRUE(etat_charger(path.c_str(), &value)) << etat_erreur;
   EXPECT_EQ(value, 6);
   // The state buffer keeps the machine of just before the load.
-  EXPECT_EQ(std::vector<u8>(sb, sb + sb_len), later.image);
+  EXPECT_EQ(std::vector<u8>(etat_sb, etat_sb + etat_sb_len), later.image);
   EXPECT_TRUE(whole() == saved);
   EXPECT_TRUE(etat_charger(path.c_str(), nullptr));
 }
@@ -387,7 +387,7 @@ TEST_F(Etat, DiscIdentity) {
   u32 lba = s16[158] | s16[159] << 8 | s16[160] << 16 | (u32)s16[161] << 24;
   ASSERT_TRUE(cd_read_sector_user((int)lba, root));
   u8 h[32];
-  head_fill(h, 5);
+  etat_head_fill(h, 5);
   EXPECT_EQ(h[24] | h[25] << 8 | h[26] << 16 | (u32)h[27] << 24, crc32(root, 2048, crc32(s16, 2048)));
 
   const std::string a = DIR + "disque_a.etat", none = DIR + "sans_disque.etat";

@@ -59,9 +59,9 @@ std::vector<u32> picture(void) {
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
   vit_course = 1;
-  vit_post(fb, gpu_hvram, gpu_scale, x * gpu_scale, y * gpu_scale, fb_w, fb_h);
+  vit_post(grab_fb, gpu_hvram, gpu_scale, x * gpu_scale, y * gpu_scale, grab_fb_w, grab_fb_h);
   vit_course = 0;
-  return std::vector<u32>(fb, fb + (size_t)fb_w * fb_h);
+  return std::vector<u32>(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
 }
 
 TEST(FxCourse, SamePictureForOneTwoAndEightParticipants) {
@@ -71,9 +71,9 @@ TEST(FxCourse, SamePictureForOneTwoAndEightParticipants) {
     for (int parts : {1, 2, 8}) {
       pool_fix_participants(parts);
       ASSERT_TRUE(course_boot(scale));
-      for (int i = 0; i < 24; i++) run_frame();
-      ASSERT_TRUE(vst.ready) << "the course is analysed";
-      EXPECT_GT(vst.k, 0.5f) << "at speed";
+      for (int i = 0; i < 24; i++) frame_run();
+      ASSERT_TRUE(vit_st.ready) << "the course is analysed";
+      EXPECT_GT(vit_st.k, 0.5f) << "at speed";
       std::vector<u32> pic = picture();
       if (ref.empty()) ref = pic;
       else EXPECT_TRUE(pic == ref) << parts << " participants";
@@ -96,10 +96,10 @@ TEST(FxCourse, SamePicturesWhenTheWorkersWakeLate) {
     SCOPED_TRACE(late);
     pool_fix_participants(late ? 8 : 1);
     ASSERT_TRUE(course_boot(4));
-    for (int i = 0; i < 24; i++) run_frame();
+    for (int i = 0; i < 24; i++) frame_run();
     if (late) pool_worker_woken = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(4)); };
     for (int k = 0; k < 2; k++) {
-      if (k) run_frame();
+      if (k) frame_run();
       std::vector<u32> pic = picture();
       if (!late) ref[k] = pic;
       else EXPECT_TRUE(pic == ref[k]) << "frame " << k;
@@ -128,21 +128,21 @@ TEST(FxCourse, SameInBetweenPicturesForOneTwoAndEightParticipants) {
       SCOPED_TRACE(parts);
       pool_fix_participants(parts);
       ASSERT_TRUE(course_boot(scale));
-      race_init = 0;
+      frame_race_init = 0;
       gpu_interp = gpu_interp_display = 1;
-      for (int i = 0; i < 24; i++) run_frame();
+      for (int i = 0; i < 24; i++) frame_run();
       std::vector<std::vector<u32>> pics;
       int slid = 0;
       for (int f = 0; f < 3; f++) {
-        run_frame();
+        frame_run();
         for (double back : {0.5, 0.0}) {
           ASSERT_EQ(grab_interp(P->vblank_count - back, -1), 1);
-          slid += ir_back > 0;
-          pics.emplace_back(fb, fb + (size_t)fb_w * fb_h);
+          slid += interp_back > 0;
+          pics.emplace_back(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
         }
       }
       EXPECT_EQ(slid, 3);
-      EXPECT_GT(vst.k, 0.5f) << "the speed pass draws";
+      EXPECT_GT(vit_st.k, 0.5f) << "the speed pass draws";
       if (ref.empty()) ref = pics;
       else
         for (size_t i = 0; i < pics.size(); i++) EXPECT_TRUE(pics[i] == ref[i]) << "picture " << i;

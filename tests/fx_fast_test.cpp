@@ -35,8 +35,8 @@ TEST(FxFast, OcclusionWeightsEqualThePlainOnes) {
     // Slopes steep enough that the plane goes below zero for some samples.
     float sx = uni(seed, -E / 20, E / 20), sy = uni(seed, -E / 20, E / 20);
     float lat = uni(seed, 0.01f, 50), aor = uni(seed, 0.0005f, 0.05f);
-    ao_weigh8(Z, ox, oy, rho, E, sx, sy, lat, aor, a);
-    ao_weigh8_ref(Z, ox, oy, rho, E, sx, sy, lat, aor, b);
+    fx_ao_weigh8(Z, ox, oy, rho, E, sx, sy, lat, aor, a);
+    fx_ao_weigh8_ref(Z, ox, oy, rho, E, sx, sy, lat, aor, b);
     ASSERT_EQ(0, memcmp(a, b, sizeof a)) << "case " << n;
   }
 }
@@ -55,8 +55,8 @@ TEST(FxFast, OcclusionBlurRowEqualsThePlainOne) {
       }
       for (int m = 0; m < ah; m++) {
         std::vector<float> a(aw), b(aw);
-        ao_blur_row(cdep.data(), occ.data(), m, aw, ah, a.data());
-        ao_blur_row_ref(cdep.data(), occ.data(), m, aw, ah, b.data());
+        fx_ao_blur_row(cdep.data(), occ.data(), m, aw, ah, a.data());
+        fx_ao_blur_row_ref(cdep.data(), occ.data(), m, aw, ah, b.data());
         ASSERT_EQ(0, memcmp(a.data(), b.data(), sizeof(float) * aw)) << aw << "x" << ah << " row " << m;
       }
     }
@@ -107,9 +107,9 @@ u32 plain_snow_px(const FxTri *t, const SnowView *v, double w, double x, double 
     f32 X = sp.igs * B, Y = sp.igs * A, fX = floorf(X), fY = floorf(Y);
     int ix = (int)fX, iy = (int)fY;
     f32 fx = X - fX, fy = Y - fY;
-    int r0 = PERM[(iy + 43) & 1023], r1 = PERM[(iy + 44) & 1023];
-    f32 c00 = PV[PERM[(ix + r0) & 1023]], c10 = PV[PERM[(ix + 1 + r0) & 1023]];
-    f32 c01 = PV[PERM[(ix + r1) & 1023]], c11 = PV[PERM[(ix + 1 + r1) & 1023]];
+    int r0 = snow_perm[(iy + 43) & 1023], r1 = snow_perm[(iy + 44) & 1023];
+    f32 c00 = snow_pv[snow_perm[(ix + r0) & 1023]], c10 = snow_pv[snow_perm[(ix + 1 + r0) & 1023]];
+    f32 c01 = snow_pv[snow_perm[(ix + r1) & 1023]], c11 = snow_pv[snow_perm[(ix + 1 + r1) & 1023]];
     f32 sx = (3 - 2 * fx) * fx * fx, sy = (3 - 2 * fy) * fy * fy;
     f32 val = c00 + (c10 - c00) * sx + (c01 - c00) * sy + (c00 - c01 - c10 + c11) * sx * sy;
     shade *= 1 + (val - 0.5f) * 2 * sp.ga * g;

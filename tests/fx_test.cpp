@@ -210,20 +210,20 @@ TEST(FxFix, EightPlacesMostRecentFirst) {
 TEST(FxTune, ItemsSetOnlyKnownNames) {
   TuneGuard keep;
   float p1 = fxt(FT_P1), h2 = fxt(FT_H2), gs = fxt(FT_GS);
-  tune_apply(fx_T, FT_N, "p1=0.1,bogus=3,h2");
+  fx_tune_apply(fx_T, FT_N, "p1=0.1,bogus=3,h2");
   EXPECT_FLOAT_EQ(fxt(FT_P1), 0.1f);
   EXPECT_EQ(fxt(FT_H2), h2);
   EXPECT_EQ(fxt(FT_GS), gs);
   EXPECT_NE(p1, 0.1f);
-  tune_apply(fx_T, FT_N, "GS=9,gs=3.5e0,,=,amb=");
+  fx_tune_apply(fx_T, FT_N, "GS=9,gs=3.5e0,,=,amb=");
   EXPECT_FLOAT_EQ(fxt(FT_GS), 3.5f) << "names are case-sensitive";
   EXPECT_EQ(fxt(FT_AMB), 0.0f) << "an empty value reads as 0";
   // Only the first 511 characters count.
   std::string longer(600, ' ');
   longer.replace(505, 8, "sd=0.25,");
-  tune_apply(fx_T, FT_N, (std::string(500, 'x') + ",sd=0.5").c_str());
+  fx_tune_apply(fx_T, FT_N, (std::string(500, 'x') + ",sd=0.5").c_str());
   EXPECT_FLOAT_EQ(fxt(FT_SD), 0.5f);
-  tune_apply(fx_T, FT_N, (std::string(506, 'x') + ",sd=0.7").c_str());
+  fx_tune_apply(fx_T, FT_N, (std::string(506, 'x') + ",sd=0.7").c_str());
   EXPECT_FLOAT_EQ(fxt(FT_SD), 0.0f) << "cut at 511: sd= without its value";
 }
 
@@ -389,11 +389,11 @@ TEST(FxDefer, AFullBandShadesWhileDrawing) {
 TEST(Snow, Tables) {
   snow_tables();
   std::vector<int> seen(1024);
-  for (int i = 0; i < 1024; i++) seen[PERM[i]]++;
+  for (int i = 0; i < 1024; i++) seen[snow_perm[i]]++;
   for (int i = 0; i < 1024; i++) ASSERT_EQ(seen[i], 1) << i;
   for (int i = 0; i < 1024; i++) {
-    ASSERT_GE(PV[i], 0.0f);
-    ASSERT_LT(PV[i], 1.0f);
+    ASSERT_GE(snow_pv[i], 0.0f);
+    ASSERT_LT(snow_pv[i], 1.0f);
   }
   // Fixed tables: the shuffle's first steps are those of xorshift32 from
   // 0x9E3779B9.
@@ -401,7 +401,7 @@ TEST(Snow, Tables) {
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
-  EXPECT_EQ(PERM[1023], x % 1024);
+  EXPECT_EQ(snow_perm[1023], x % 1024);
 }
 
 TEST(Snow, AnalyticGradientMatchesFiniteDifferences) {
@@ -624,11 +624,11 @@ TEST(FxPost, SizesAndPositionsUpToTheLimits) {
         for (u32 p : pic) same &= p == 0x808080u;
         EXPECT_TRUE(same) << c.w << "x" << c.h;
       }
-      vst.ready = 1;
-      vst.k = 1;
-      vst.frame = P->vblank_count;
+      vit_st.ready = 1;
+      vit_st.k = 1;
+      vit_st.frame = P->vblank_count;
       vit_course = 1;
-      drop_add(0.5f, 0.5f, 1);
+      vit_drop_add(0.5f, 0.5f, 1);
       vit_post(pic.data(), gpu_hvram, s, c.x, c.y, c.w, c.h);
       if (c.w > 4096) {
         bool same = true;
@@ -703,12 +703,12 @@ TEST(VitAnalysis, VelocityAndSpeedFactorAnchors) {
   P->vblank_count += 2;  // three fields later
   frame_of(0, world_at(60), 12, false);
   vit_analyse_now();
-  ASSERT_EQ(vst.motion, 1);
-  EXPECT_EQ(vst.W, 3);
-  EXPECT_NEAR(vst.v[2], 1000, 0.01) << "20 a field forward at 50 Hz";
-  EXPECT_NEAR(vst.v[0], 0, 0.01);
+  ASSERT_EQ(vit_st.motion, 1);
+  EXPECT_EQ(vit_st.W, 3);
+  EXPECT_NEAR(vit_st.v[2], 1000, 0.01) << "20 a field forward at 50 Hz";
+  EXPECT_NEAR(vit_st.v[0], 0, 0.01);
   float target = (3 - 2 * (500.0f / 1800)) * (500.0f / 1800) * (500.0f / 1800);
-  EXPECT_NEAR(vst.k, 0.35f * target, 1e-4);
+  EXPECT_NEAR(vit_st.k, 0.35f * target, 1e-4);
   // Below v0 k falls back towards 0; past v1 it rises towards 1.
   VitFixture g;
   float z = 0;
@@ -717,13 +717,13 @@ TEST(VitAnalysis, VelocityAndSpeedFactorAnchors) {
     vit_analyse_now();
     z += 8;  // 400 a second
   }
-  EXPECT_LT(vst.k, 1e-4);
+  EXPECT_LT(vit_st.k, 1e-4);
   for (int i = 0; i < 40; i++) {
     frame_of(0, world_at(z), 12, false);
     vit_analyse_now();
     z += 50;  // 2500 a second
   }
-  EXPECT_GT(vst.k, 0.999f);
+  EXPECT_GT(vit_st.k, 0.999f);
 }
 
 TEST(VitAnalysis, SharpTurnIsACutAndRespawnsTheFlakes) {
@@ -734,7 +734,7 @@ TEST(VitAnalysis, SharpTurnIsACutAndRespawnsTheFlakes) {
     vit_analyse_now();
     z += 30;
   }
-  ASSERT_EQ(vst.cut, 0);
+  ASSERT_EQ(vit_st.cut, 0);
   std::vector<VitParticle> before(vit_air, vit_air + VIT_AIR);
   // |Rrel13 - Rrel31| = 2 sin(yaw) = 0.3.
   double yaw = asin(0.15);
@@ -745,9 +745,9 @@ TEST(VitAnalysis, SharpTurnIsACutAndRespawnsTheFlakes) {
   }
   frame_of(yaw, turned, 12, false);
   vit_analyse_now();
-  EXPECT_EQ(vst.cut, 1);
-  EXPECT_EQ(vst.yaw, 0);
-  EXPECT_EQ(vst.consec, 1) << "smoothing starts again";
+  EXPECT_EQ(vit_st.cut, 1);
+  EXPECT_EQ(vit_st.yaw, 0);
+  EXPECT_EQ(vit_st.consec, 1) << "smoothing starts again";
   int moved = 0;
   for (int i = 0; i < VIT_AIR; i++) moved += memcmp(&before[i].pos, &vit_air[i].pos, sizeof before[i].pos) != 0;
   EXPECT_EQ(moved, VIT_AIR);
@@ -756,7 +756,7 @@ TEST(VitAnalysis, SharpTurnIsACutAndRespawnsTheFlakes) {
 
 TEST(VitParticles, AtMostFourDrops) {
   VitFixture f;
-  for (int i = 0; i < 10; i++) drop_add(0.5f, 0.5f, 1);
+  for (int i = 0; i < 10; i++) vit_drop_add(0.5f, 0.5f, 1);
   int n = 0;
   for (const LensDrop &d : vit_drop) n += d.active;
   EXPECT_EQ(n, 4);
@@ -821,7 +821,7 @@ int run_landing(std::vector<VitParticle> *spray_out, bool *was_air) {
     vit_analyse_now();
     z += 30;
     if (i == 15) {
-      *was_air = vst.airborne;
+      *was_air = vit_st.airborne;
       before = 0;
       for (const VitParticle &p : vit_spr) before += p.active;
     }
@@ -867,7 +867,7 @@ static void speed_with_drops(std::initializer_list<std::pair<float, float>> drop
     z += 50;
   }
   for (LensDrop &d : vit_drop) d.active = 0;
-  for (const auto &[x, y] : drops) drop_add(x, y, 1);
+  for (const auto &[x, y] : drops) vit_drop_add(x, y, 1);
 }
 
 TEST(VitPost, HudPixelsAreNeverTouched) {
@@ -887,7 +887,7 @@ TEST(VitPost, HudPixelsAreNeverTouched) {
     }
   // Speed, flakes and drops over the HUD box.
   speed_with_drops({{0.3f, 0.25f}, {0.5f, 0.6f}});
-  ASSERT_TRUE(vst.ready);
+  ASSERT_TRUE(vit_st.ready);
   vit_course = 1;
   std::vector<u32> pic((size_t)w * h);
   for (size_t i = 0; i < pic.size(); i++) pic[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
@@ -925,7 +925,7 @@ TEST(VitPost, SamePictureForAnyRunLengthAndParticipantCount) {
       fx_gh.depth[o] = hud ? 0 : 1 / (300.0f + (float)((i * 7 + j * 3) % 200));
     }
   speed_with_drops({{0.3f, 0.25f}, {0.5f, 0.6f}, {0.7f, 0.9f}});
-  ASSERT_TRUE(vst.ready);
+  ASSERT_TRUE(vit_st.ready);
   vit_course = 1;
   const int sizes[][2] = {{640, 480}, {640, 477}, {333, 131}, {640, 1}, {5, 3}, {2, 480}};
   for (auto &sz : sizes) {

@@ -125,9 +125,9 @@ TEST_F(GameTest, VerificationReportsExactlyTheDeliberateFaults) {
 
   // Verdicts on calls 1-40, then 64, 128 and 192.
   auto rec = [](const char *name) -> GameRec & {
-    for (int i = 0; i < ngs; i++)
-      if (std::string(gs[i].entry->name) == name) return gs[i];
-    return gs[ngs];
+    for (int i = 0; i < game_ngs; i++)
+      if (std::string(game_gs[i].entry->name) == name) return game_gs[i];
+    return game_gs[game_ngs];
   };
   for (const char *exact : {"caller", "poll"}) {
     EXPECT_EQ(rec(exact).calls, 200u) << exact;
@@ -216,7 +216,7 @@ TEST_F(GameTest, DispatchNeedsTheExactCodeAndPicksTheMatchingEntry) {
   guest_wr32(addr_[SUM], 0);
   EXPECT_EQ(call_at(addr_[SUM]), 0);
   guest_wr32(addr_[SUM], saved);
-  EXPECT_EQ(gs[1].calls, 1u);
+  EXPECT_EQ(game_gs[1].calls, 1u);
   EXPECT_EQ(call_at(addr_[SUM] + 4), 0);  // not a registered address
 }
 
@@ -244,7 +244,7 @@ TEST_F(GameTest, ReturnAddressAndTimeCharged) {
   ASSERT_EQ(call_at(addr_[CALLER]), 1);
   EXPECT_EQ(C().r[2], 17u);
   EXPECT_EQ(C().cycles - before, 2u * (u64)cpu_cyc);
-  EXPECT_EQ(gs[3].calls, 1u);
+  EXPECT_EQ(game_gs[3].calls, 1u);
   // A guest call that takes longer than the declared cost keeps its time.
   before = C().cycles;
   ASSERT_EQ(call_at(addr_[LOOPER]), 1);

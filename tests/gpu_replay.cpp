@@ -73,14 +73,14 @@ std::string gpu_replay_text(const std::string &text, const std::string &name) {
       std::string path = std::string(ZEL_BINARY_DIR) + "/" + t[2];
       if (t[1] == "display") {
         grab();
-        save_png_buf(path.c_str(), fb, fb_w, fb_h);
+        grab_save_png_buf(path.c_str(), grab_fb, grab_fb_w, grab_fb_h);
       } else {
         static u32 pix[VRAM_W * VRAM_H];
         for (int i = 0; i < VRAM_W * VRAM_H; i++) {
           u16 v = gpu_vram[i];
           pix[i] = (u32)(v & 31) << 19 | (u32)((v >> 5) & 31) << 11 | (u32)((v >> 10) & 31) << 3;
         }
-        save_png_buf(path.c_str(), pix, VRAM_W, VRAM_H);
+        grab_save_png_buf(path.c_str(), pix, VRAM_W, VRAM_H);
       }
     } else {
       fail("directive inconnue : " + line);

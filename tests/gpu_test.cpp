@@ -117,7 +117,7 @@ TEST(Gpu, FillRuleMeshCoversEveryPixelOnce) {
           } else {
             GpuVertex a = test_vert(c[o[0]][0], c[o[0]][1], 8), b = test_vert(c[o[1]][0], c[o[1]][1], 8),
                       d = test_vert(c[o[2]][0], c[o[2]][1], 8);
-            tri(&a, &b, &d, 0, 0, 0, 1);
+            prim_triangle(&a, &b, &d, 0, 0, 0, 1);
           }
         }
       }
@@ -138,8 +138,8 @@ TEST(Gpu, FanOfThinTrianglesCoversOnce) {
   for (size_t i = 0; i < ring.size(); i++) {
     auto p = ring[i], q = ring[(i + 1) % ring.size()];
     GpuVertex a = test_vert(cx, cy, 8), b = test_vert(p.first, p.second, 8), c = test_vert(q.first, q.second, 8);
-    if (i & 1) tri(&a, &b, &c, 0, 0, 0, 1);
-    else tri(&c, &a, &b, 0, 0, 0, 1);
+    if (i & 1) prim_triangle(&a, &b, &c, 0, 0, 0, 1);
+    else prim_triangle(&c, &a, &b, 0, 0, 0, 1);
   }
   check_mesh_cover(X0, Y0, S, S, "fan");
 }
@@ -162,7 +162,7 @@ TEST(Gpu, WindingDoesNotChangeTheDrawing) {
         for (int y = 290; y < 512; y++) memset(gpu_vram + y * VRAM_W, 0, 640 * 2);
         gpu_regs.da_x1 = 0, gpu_regs.da_y1 = 0, gpu_regs.da_x2 = 1023, gpu_regs.da_y2 = 511;
         gpu_regs.pg_x = 640, gpu_regs.pg_y = 0, gpu_regs.pg_depth = 2, gpu_regs.dither = 1;
-        tri(&v[perm[k][0]], &v[perm[k][1]], &v[perm[k][2]], 1, textured, 0, 0);
+        prim_triangle(&v[perm[k][0]], &v[perm[k][1]], &v[perm[k][2]], 1, textured, 0, 0);
         std::vector<int> cover;
         for (int y = 290; y < 512; y++)
           for (int x = 0; x < 640; x++)
@@ -453,7 +453,7 @@ TEST(Gpu, DumpListAndFile) {
   gp0({0x60FF0000, vword(0, 0), 0x00010001});  // untextured: not listed
   GpuVertex a = test_vert(0, 0, 1, 2, 3, 5, 6), b = test_vert(2560, 0, 0, 0, 0, 9, 6), c = test_vert(0, 2560, 0, 0, 0, 5, 12);
   a.depth = b.depth = c.depth = 10;
-  tri(&a, &b, &c, 0, 1, 0, 0);  // three-dimensional: left out at level 1
+  prim_triangle(&a, &b, &c, 0, 1, 0, 0);  // three-dimensional: left out at level 1
   ASSERT_EQ(gpu_d2n[0], 1);
   const Dump2dEntry &e = gpu_d2[0][0];
   EXPECT_EQ(e.x, 10);
@@ -465,7 +465,7 @@ TEST(Gpu, DumpListAndFile) {
   EXPECT_EQ(e.clut_y, 480);
   EXPECT_EQ(e.kind, 1);
   gpu_d2on = 2;
-  tri(&a, &b, &c, 0, 1, 0, 0);
+  prim_triangle(&a, &b, &c, 0, 1, 0, 0);
   ASSERT_EQ(gpu_d2n[0], 2);
   EXPECT_EQ(gpu_d2[0][1].kind, 3);
   EXPECT_EQ(gpu_d2[0][1].umax, 9);
@@ -520,11 +520,11 @@ std::vector<GpuVertex> decode_triangle(u32 w0, u32 w1, u32 w2) {
   static u16 target[VRAM_W * VRAM_H];
   u16 *kept = gpu_hvram;  // an earlier test's buffer, put back (not lost)
   gpu_hvram = target;
-  nbatch = 0;
+  hv_nbatch = 0;
   gp0({0x20FFFFFF, w0, w1, w2});
   std::vector<GpuVertex> v;
-  if (nbatch) v.assign(batch[nbatch - 1].v, batch[nbatch - 1].v + 3);
-  nbatch = 0;
+  if (hv_nbatch) v.assign(hv_batch[hv_nbatch - 1].v, hv_batch[hv_nbatch - 1].v + 3);
+  hv_nbatch = 0;
   gpu_hvram = kept;
   return v;
 }
@@ -609,28 +609,28 @@ TEST(Capture, DisplayWrapsAndPngIsValid) {
   gpu_gp1(0x07000000 | 266 << 10 | 16);  // 250 lines
   gpu_gp1(0x05000000 | 511 << 10 | 1000);
   grab();
-  ASSERT_EQ(fb_w, 256);
-  ASSERT_EQ(fb_h, 250);
-  EXPECT_EQ(fb[0], 0xF80000u);
-  EXPECT_EQ(fb[24], 0x00F800u);
-  EXPECT_EQ(fb[256], 0x0000F8u);  // mask bit dropped
+  ASSERT_EQ(grab_fb_w, 256);
+  ASSERT_EQ(grab_fb_h, 250);
+  EXPECT_EQ(grab_fb[0], 0xF80000u);
+  EXPECT_EQ(grab_fb[24], 0x00F800u);
+  EXPECT_EQ(grab_fb[256], 0x0000F8u);  // mask bit dropped
   // 24-bit: byte offsets wrap at 2048 within the row.
   u8 *row = (u8 *)(gpu_vram + 5 * VRAM_W);
   row[2046] = 0x11, row[2047] = 0x22, row[0] = 0x33;
   gpu_gp1(0x08000000 | 0x10);
   gpu_gp1(0x05000000 | 5 << 10 | 1022);  // 2 * 1022 + 3 * 0 = byte 2044
   grab();
-  EXPECT_EQ(fb[0] & 0xFF, (u32)row[2046]);
-  EXPECT_EQ(fb[1], 0x223300u);
+  EXPECT_EQ(grab_fb[0] & 0xFF, (u32)row[2046]);
+  EXPECT_EQ(grab_fb[1], 0x223300u);
   // 600 interlaced lines are cut to 576.
   gpu_gp1(0x07000000 | 316 << 10 | 16);
   gpu_gp1(0x08000000 | 0x20);
   grab();
-  EXPECT_EQ(fb_h, 576);
+  EXPECT_EQ(grab_fb_h, 576);
   gpu_gp1(0x03000001);
   grab();
-  EXPECT_EQ(fb_w, 320);
-  EXPECT_EQ(fb_h, 240);
+  EXPECT_EQ(grab_fb_w, 320);
+  EXPECT_EQ(grab_fb_h, 240);
 }
 
 namespace {
@@ -710,22 +710,22 @@ std::vector<u32> read_png(const std::string &path, int *w, int *h, int *nblocks)
 TEST(Capture, PngWriterRoundTrips) {
   std::string path = std::string(ZEL_BINARY_DIR) + "/capture_test" + std::to_string(getpid()) + ".png";
   u32 one = 0x123456;
-  save_png_buf(path.c_str(), &one, 1, 1);
+  grab_save_png_buf(path.c_str(), &one, 1, 1);
   int w, h, nb;
   auto got = read_png(path, &w, &h, &nb);
   EXPECT_EQ(nb, 1);
   EXPECT_EQ(got, std::vector<u32>{0x123456});
   std::vector<u32> big(300 * 200);
   for (size_t i = 0; i < big.size(); i++) big[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
-  EXPECT_EQ(save_png_buf(path.c_str(), big.data(), 300, 200), 1);
+  EXPECT_EQ(grab_save_png_buf(path.c_str(), big.data(), 300, 200), 1);
   got = read_png(path, &w, &h, &nb);
   EXPECT_EQ(w, 300);
   EXPECT_EQ(h, 200);
   EXPECT_EQ(nb, 3);  // 180,200 bytes: two full blocks and a last one
   EXPECT_EQ(got, big);
   // A missing folder, a full disc: nothing written, and the caller is told.
-  EXPECT_EQ(save_png_buf("/nonexistent-dir/x.png", &one, 1, 1), 0);
-  EXPECT_EQ(save_png_buf("/dev/full", big.data(), 300, 200), 0);
+  EXPECT_EQ(grab_save_png_buf("/nonexistent-dir/x.png", &one, 1, 1), 0);
+  EXPECT_EQ(grab_save_png_buf("/dev/full", big.data(), 300, 200), 0);
   remove(path.c_str());
 }
 
@@ -743,13 +743,13 @@ TEST(Capture, HigherResolutionConversionGivesTheTableColours) {
   };
   for (Case c : {Case{5, 7, 163, 3}, Case{0, 0, 160, 2}, Case{1000, 510, 37, 4}}) {
     grab_from(src.data(), s, c.x, c.y, c.w, c.h);
-    ASSERT_EQ(fb_w, c.w * s);
-    ASSERT_EQ(fb_h, c.h * s);
-    for (int r = 0; r < fb_h; r++)
-      for (int i = 0; i < fb_w; i++) {
+    ASSERT_EQ(grab_fb_w, c.w * s);
+    ASSERT_EQ(grab_fb_h, c.h * s);
+    for (int r = 0; r < grab_fb_h; r++)
+      for (int i = 0; i < grab_fb_w; i++) {
         u16 v = src[(size_t)((c.y * s + r) % (512 * s)) * W + (c.x * s + i) % W];
         u32 want = (u32)(v & 31) << 19 | (u32)((v >> 5) & 31) << 11 | (u32)((v >> 10) & 31) << 3;
-        ASSERT_EQ(fb[(size_t)r * fb_w + i], want) << c.x << "," << c.y << " pixel " << i << " row " << r;
+        ASSERT_EQ(grab_fb[(size_t)r * grab_fb_w + i], want) << c.x << "," << c.y << " pixel " << i << " row " << r;
       }
   }
   fx_snow = snow;
@@ -783,31 +783,31 @@ TEST(Raster, BandsAndScaledBlocks) {
   static u16 target[VRAM_W * VRAM_H];
   u16 *kept = gpu_hvram;
   gpu_hvram = target;
-  nbatch = 0;
+  hv_nbatch = 0;
   GpuVertex a = test_vert(5 * 256 + 40, 3 * 256, 255, 0, 0, 0, 0), b = test_vert(60 * 256, 20 * 256 + 99, 0, 255, 0, 63, 10),
             c = test_vert(25 * 256, 57 * 256, 0, 0, 255, 20, 63);
-  tri(&a, &b, &c, 1, 1, 0, 0);
-  tri(&a, &b, &c, 1, 0, 0, 1);
-  for (int i = 0; i < nbatch; i++) prims.push_back(batch[i]);
-  nbatch = 0;
+  prim_triangle(&a, &b, &c, 1, 1, 0, 0);
+  prim_triangle(&a, &b, &c, 1, 0, 0, 1);
+  for (int i = 0; i < hv_nbatch; i++) prims.push_back(hv_batch[i]);
+  hv_nbatch = 0;
   gpu_hvram = kept;
   ASSERT_EQ(prims.size(), 4u);
 
   for (int s : {1, 2, 3}) {
     int W = VRAM_W * s, H = VRAM_H * s;
     std::vector<u16> whole((size_t)W * H, 0x0421), split((size_t)W * H, 0x0421);
-    for (const GpuPrim &q : prims) draw_prim(whole.data(), W, s, &q, 0, 1);
+    for (const GpuPrim &q : prims) raster_draw_prim(whole.data(), W, s, &q, 0, 1);
     for (const GpuPrim &q : prims)
-      for (int part = 0; part < 3; part++) draw_prim(split.data(), W, s, &q, part, 3);
+      for (int part = 0; part < 3; part++) raster_draw_prim(split.data(), W, s, &q, part, 3);
     EXPECT_TRUE(whole == split) << "scale " << s;
     if (s == 1) continue;
     // The rectangle and the fill: every block equals the native pixel.
     std::vector<u16> native((size_t)VRAM_W * VRAM_H, 0x0421);
-    draw_prim(native.data(), VRAM_W, 1, &prims[0], 0, 1);
-    draw_prim(native.data(), VRAM_W, 1, &prims[1], 0, 1);
+    raster_draw_prim(native.data(), VRAM_W, 1, &prims[0], 0, 1);
+    raster_draw_prim(native.data(), VRAM_W, 1, &prims[1], 0, 1);
     std::vector<u16> big((size_t)W * H, 0x0421);
-    draw_prim(big.data(), W, s, &prims[0], 0, 1);
-    draw_prim(big.data(), W, s, &prims[1], 0, 1);
+    raster_draw_prim(big.data(), W, s, &prims[0], 0, 1);
+    raster_draw_prim(big.data(), W, s, &prims[1], 0, 1);
     int bad = 0;
     for (int y = 0; y < VRAM_H; y++)
       for (int x = 0; x < VRAM_W; x++)
@@ -885,11 +885,11 @@ TEST(Raster, PerspectiveTexturing) {
       q = test_vert(rng.range(0, 200 * 256), rng.range(0, 200 * 256), 128, 128, 128, rng.range(0, 255),
                rng.range(0, 255));
     memset(gpu_vram, 0, half);
-    tri(&v[0], &v[1], &v[2], 0, 1, 1, 0);
+    prim_triangle(&v[0], &v[1], &v[2], 0, 1, 1, 0);
     memcpy(affine, gpu_vram, half);
     for (auto &q : v) q.depth = 100;
     memset(gpu_vram, 0, half);
-    tri(&v[0], &v[1], &v[2], 0, 1, 1, 0);
+    prim_triangle(&v[0], &v[1], &v[2], 0, 1, 1, 0);
     EXPECT_EQ(memcmp(affine, gpu_vram, half), 0) << n;
   }
   // Depths 1 and 3 along a row: half-way on screen the texture is at a
@@ -898,10 +898,10 @@ TEST(Raster, PerspectiveTexturing) {
             c = test_vert(0, 228 * 256, 128, 128, 128, 0, 64);
   a.depth = 1, b.depth = 3, c.depth = 1;
   memset(gpu_vram, 0, half);
-  tri(&a, &b, &c, 0, 1, 1, 0);
+  prim_triangle(&a, &b, &c, 0, 1, 1, 0);
   EXPECT_EQ(px(64, 100), 16 + 1);
   a.depth = b.depth = c.depth = 0;
-  tri(&a, &b, &c, 0, 1, 1, 0);
+  prim_triangle(&a, &b, &c, 0, 1, 1, 0);
   EXPECT_EQ(px(64, 100), 32 + 1);
   gpu_perspective = 0;
 }

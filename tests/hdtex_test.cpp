@@ -226,7 +226,7 @@ TEST_F(HdFilter, TexelAndPaletteReadsWrapAtColumn1024) {
   // texel (5, 5) is all the wrapped colour.
   for (int k = 0; k < 16; k++) EXPECT_EQ(px(img, 5, 5, k / 4, k % 4), rgb(20, 21, 22));
   // Change hash follows the same wrapped words.
-  tex_src = gpu_vram;
+  gpu_tex_src = gpu_vram;
   u64 h = hd_tile_hash(hd_key(6, 1, 960, 0, 1, 0, 480));
   vram(40, 40) ^= 0x0100;
   EXPECT_NE(hd_tile_hash(hd_key(6, 1, 960, 0, 1, 0, 480)), h);
@@ -275,8 +275,8 @@ TEST(HdTiles, RebuiltOnlyWhenTexelsBorderOrPaletteChange) {
   // A box of 64 x 40 texels from (30, 30): tile columns and rows 0..2.
   rect4(10, 300, 30, 30, 64, 40);
   gpu_flush();
-  EXPECT_EQ(batch[0].hd_cols, 3);
-  EXPECT_EQ(batch[0].hd_rows, 3);
+  EXPECT_EQ(hv_batch[0].hd_cols, 3);
+  EXPECT_EQ(hv_batch[0].hd_rows, 3);
   EXPECT_EQ(hd_np, 9);
   // Two primitives on the same tile in one pass share one build.
   hd_reset();
@@ -284,7 +284,7 @@ TEST(HdTiles, RebuiltOnlyWhenTexelsBorderOrPaletteChange) {
   rect4(40, 300, 8, 8, 16, 16);
   gpu_flush();
   EXPECT_EQ(hd_nb, 1);
-  EXPECT_EQ(hd_ptr[batch[0].hd_first - 1], hd_ptr[batch[1].hd_first - 1]);
+  EXPECT_EQ(hd_ptr[hv_batch[0].hd_first - 1], hd_ptr[hv_batch[1].hd_first - 1]);
   gpu_hdtex = 0;
   gpu_set_scale(1);
 }
@@ -297,8 +297,8 @@ TEST(HdTiles, TableFullAfterCompactionLeavesTheLastTileNative) {
   checker_texture();
   gpu_hdtex = 1;
   rect4(10, 300, 0, 0, 8, 8);
-  GpuPrim base = batch[0];
-  nbatch = 0;
+  GpuPrim base = hv_batch[0];
+  hv_nbatch = 0;
   std::vector<GpuPrim> list(HD_TILES + 1, base);
   for (int i = 0; i <= HD_TILES; i++) {
     list[i].pclut_x = 16 * (i % 64);

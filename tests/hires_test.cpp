@@ -68,7 +68,7 @@ void random_triangles(Rng &r, int n, bool subpixel, bool three_d, bool shaded = 
     if (kind == 3) gpu_regs.pg_x = 704, gpu_regs.pg_depth = 1, gpu_regs.clut_y = 481;
     if (kind >= 4) gpu_regs.pg_x = 768, gpu_regs.pg_depth = 2;
     int semi = r.range(0, 3) == 0;
-    tri(&v[0], &v[1], &v[2], kind == 1 || (shaded && textured && r.range(0, 1)), textured, kind == 5, semi);
+    prim_triangle(&v[0], &v[1], &v[2], kind == 1 || (shaded && textured && r.range(0, 1)), textured, kind == 5, semi);
   }
   gpu_regs.set_mask = gpu_regs.check_mask = 0;
   gpu_regs.dither = 0;
@@ -149,7 +149,7 @@ TEST(Hires, ScaleClampsAndCopyFollowsIt) {
   gpu_set_scale(2);
   EXPECT_EQ(gpu_hvram, before);
   EXPECT_EQ(gpu_hvram[0], 0x1234);
-  EXPECT_EQ(nbatch, 0);
+  EXPECT_EQ(hv_nbatch, 0);
   EXPECT_EQ(gpu_hvram[(16 * 2) * 2048 + 32], 0x7C00);
   // A new scale starts from the native pixels, replicated.
   gpu_set_scale(4);
@@ -225,7 +225,7 @@ int mesh_holes(int s, Rng r) {
         for (int k = 0; k < 3; k++)
           v[k] = test_vert(c[tr[k]][0] + r.range(-wob, wob), c[tr[k]][1] + r.range(-wob, wob), 200, 100, 50, 0, 0,
                       500.f + (float)r.range(0, 100));
-        tri(&v[0], &v[1], &v[2], 0, 0, 0, 0);
+        prim_triangle(&v[0], &v[1], &v[2], 0, 0, 0, 0);
       }
     }
   gpu_flush();
@@ -259,7 +259,7 @@ TEST(Hires, SameCopyForEveryParticipantCount) {
     u64 ref = 0;
     for (int n : {1, 2, 3, 8, 15}) {
       pool_fix_participants(n);
-      ASSERT_EQ(nthreads, n);
+      ASSERT_EQ(pool_nthreads, n);
       gpu_fresh(s);
       load_textures(9);
       Rng r{1234};
@@ -283,10 +283,10 @@ TEST(Hires, SameCopyForEveryParticipantCount) {
 TEST(Hires, FullBatchIsDrawnBeforeTheNextPrimitive) {
   gpu_fresh(2);
   for (int i = 0; i < BATCH_N; i++) gp0({0x68000000 | 0x0000F8, vword(i % 512, 300 + i / 512)});
-  EXPECT_EQ(nbatch, BATCH_N);
+  EXPECT_EQ(hv_nbatch, BATCH_N);
   EXPECT_EQ(gpu_hvram[(size_t)600 * 2048], 0);
   gp0({0x6800F800, vword(0, 0)});
-  EXPECT_EQ(nbatch, 1);
+  EXPECT_EQ(hv_nbatch, 1);
   EXPECT_EQ(gpu_hvram[(size_t)600 * 2048], 0x1F);
   EXPECT_EQ(gpu_hvram[0], 0);
   gpu_flush();
@@ -304,29 +304,29 @@ TEST(Hires, StaleCopyIsRebuiltBeforeTheNextPicture) {
   gp0({0x02001F00, vword(0, 0), 0x00100010});  // queued, then dropped at the flip
   gpu_gp1(0x05000000 | 100);
   EXPECT_EQ(hv_stale, 1);
-  EXPECT_EQ(nbatch, 0);
+  EXPECT_EQ(hv_nbatch, 0);
   EXPECT_EQ(gpu_hvram[0], 0);
   gp0({0x027C0000, vword(32, 0), 0x00100010});  // after the flip: kept queued
   gp0({0x6800001F, vword(40, 4)});
-  EXPECT_EQ(nbatch, 2);
+  EXPECT_EQ(hv_nbatch, 2);
   gpu_flush();  // a stale copy is never drawn into
   EXPECT_EQ(gpu_hvram[64], 0);
   gp0({0x6800001F, vword(40, 4)});
   gpu_hv_refresh();
   EXPECT_EQ(hv_stale, 0);
   EXPECT_EQ(gpu_interp_display, 0);
-  EXPECT_EQ(nbatch, 0);
+  EXPECT_EQ(hv_nbatch, 0);
   EXPECT_EQ(replication_errors(), 0);
   // A flip without in-between display draws the batch.
   gp0({0x020000FF, vword(64, 64), 0x00100010});
   gpu_gp1(0x05000000 | 200);
-  EXPECT_EQ(nbatch, 0);
+  EXPECT_EQ(hv_nbatch, 0);
   EXPECT_EQ(gpu_hvram[(size_t)128 * 2048 + 128], 0x1F);
   // And without frame recording a flip leaves the batch alone.
   gpu_record = 0;
   gp0({0x020000FF, vword(96, 96), 0x00100010});
   gpu_gp1(0x05000000 | 300);
-  EXPECT_EQ(nbatch, 1);
+  EXPECT_EQ(hv_nbatch, 1);
   gpu_set_scale(1);
 }
 
@@ -343,20 +343,20 @@ TEST(Hires, PictureAtX4) {
   gpu_gp1(0x05000000 | (200 << 10) | 1000);  // wraps at column 1023
   gpu_gp1(0x03000000);
   grab();
-  std::vector<u32> native(fb, fb + fb_w * fb_h);
-  int w = fb_w, h = fb_h;
+  std::vector<u32> native(grab_fb, grab_fb + grab_fb_w * grab_fb_h);
+  int w = grab_fb_w, h = grab_fb_h;
   ASSERT_EQ(w, 320);
   gpu_set_scale(4);
   grab();
-  ASSERT_EQ(fb_w, 4 * w);
-  ASSERT_EQ(fb_h, 4 * h);
+  ASSERT_EQ(grab_fb_w, 4 * w);
+  ASSERT_EQ(grab_fb_h, 4 * h);
   int bad = 0;
-  for (int y = 0; y < fb_h; y++)
-    for (int x = 0; x < fb_w; x++) bad += fb[y * fb_w + x] != native[(y / 4) * w + x / 4];
+  for (int y = 0; y < grab_fb_h; y++)
+    for (int x = 0; x < grab_fb_w; x++) bad += grab_fb[y * grab_fb_w + x] != native[(y / 4) * w + x / 4];
   EXPECT_EQ(bad, 0);
   gpu_gp1(0x08000011);  // 24-bit
   grab();
-  EXPECT_EQ(fb_w, 320);
+  EXPECT_EQ(grab_fb_w, 320);
   gpu_set_scale(1);
 }
 
@@ -395,7 +395,7 @@ TEST(Hires, QuickLoadRebuildsTheCopyFromLoadedVram) {
   state_pos = 0;
   state_loading = false;
   gpu_state(state_fn, 0);
-  EXPECT_EQ(nbatch, 0);
+  EXPECT_EQ(hv_nbatch, 0);
   random_triangles(r, 100, true, false);
   gpu_flush();
   state_pos = 0;
@@ -428,7 +428,7 @@ TEST(Hires, PipelineLockKeepsAForcedScaleAwayFromPictures) {
   });
   for (int i = 0; i < 200; i++) {
     grab();
-    if (fb_w != 640 || fb[0] != 0xF80000) wrong++;
+    if (grab_fb_w != 640 || grab_fb[0] != 0xF80000) wrong++;
   }
   stop = true;
   preview.join();

@@ -34,8 +34,8 @@ void run(u64 cycles, u64 block = 64) {
   }
 }
 
-u32 rd(u32 a, int size = 4) { return io_read(a, size); }
-void wr(u32 a, u32 v, int size = 4) { io_write(a, v, size); }
+u32 rd(u32 a, int size = 4) { return hw_io_read(a, size); }
+void wr(u32 a, u32 v, int size = 4) { hw_io_write(a, v, size); }
 u32 ram32(u32 a) {
   u32 v;
   memcpy(&v, P->ram + a, 4);
@@ -101,42 +101,42 @@ TEST(HwTime, LongBlockCountsEveryScanlineItCrossed) {
 TEST(HwTime, EventSlotsRunOnceDueAndSoundClockKeepsPace) {
   power_on(0);
   P->cpu.cycles = 500;
-  sched_add(0, 100);   // already passed: runs at the next tick
-  sched_add(1, 5000);  // not yet
-  sched_add(2, 7);     // no such slot
+  hw_sched_add(0, 100);   // already passed: runs at the next tick
+  hw_sched_add(1, 5000);  // not yet
+  hw_sched_add(2, 7);     // no such slot
   hw_tick();
-  EXPECT_EQ(sched_at[0], 0u);
-  EXPECT_EQ(sched_at[1], 5000u);
+  EXPECT_EQ(hw_sched_at[0], 0u);
+  EXPECT_EQ(hw_sched_at[1], 5000u);
   run(4500);
-  EXPECT_EQ(sched_at[1], 0u);
+  EXPECT_EQ(hw_sched_at[1], 0u);
 
   power_on(0);
   P->cpu.cycles = 768 * 10 + 5;
   hw_tick();
-  EXPECT_EQ(next_spu, 768u * 11);
+  EXPECT_EQ(hw_next_spu, 768u * 11);
 }
 
 TEST(HwState, HandsSlotsThenSoundClockBothWays) {
   static std::vector<u8> buf;
   static size_t pos;
-  sched_at[0] = 0x1122334455667788ull;
-  sched_at[1] = 42;
-  next_spu = 768 * 9;
+  hw_sched_at[0] = 0x1122334455667788ull;
+  hw_sched_at[1] = 42;
+  hw_next_spu = 768 * 9;
   buf.clear();
   hw_state([](void *d, size_t n) { buf.insert(buf.end(), (u8 *)d, (u8 *)d + n); });
   ASSERT_EQ(buf.size(), 24u);
   u64 first;
   memcpy(&first, buf.data(), 8);
   EXPECT_EQ(first, 0x1122334455667788ull);
-  sched_at[0] = sched_at[1] = next_spu = 0;
+  hw_sched_at[0] = hw_sched_at[1] = hw_next_spu = 0;
   pos = 0;
   hw_state([](void *d, size_t n) {
     memcpy(d, buf.data() + pos, n);
     pos += n;
   });
-  EXPECT_EQ(sched_at[0], 0x1122334455667788ull);
-  EXPECT_EQ(sched_at[1], 42u);
-  EXPECT_EQ(next_spu, 768u * 9);
+  EXPECT_EQ(hw_sched_at[0], 0x1122334455667788ull);
+  EXPECT_EQ(hw_sched_at[1], 42u);
+  EXPECT_EQ(hw_next_spu, 768u * 9);
 }
 
 TEST(HwReset, PowerOnValuesAndKeptStorage) {
@@ -147,7 +147,7 @@ TEST(HwReset, PowerOnValuesAndKeptStorage) {
   P->dma_madr[4] = P->dma_chcr[6] = 9;
   P->timers[2] = RootCounter{1, 2, 3, 4};
   P->dicr = 0x80FF0000;
-  sched_add(0, 99);
+  hw_sched_add(0, 99);
   hw_reset();
   EXPECT_EQ(P->memctl[3], 0x1234u);
   EXPECT_EQ(P->ram_size, 0xB88u);
@@ -155,8 +155,8 @@ TEST(HwReset, PowerOnValuesAndKeptStorage) {
   EXPECT_EQ(P->timers[2].mode | P->timers[2].counter | P->timers[2].target, 0u);
   EXPECT_EQ(P->timers[2].stamp, 0u);
   EXPECT_EQ(P->dpcr, 0x07654321u);
-  EXPECT_EQ(sched_at[0], 0u);
-  EXPECT_EQ(next_spu, 768u);
+  EXPECT_EQ(hw_sched_at[0], 0u);
+  EXPECT_EQ(hw_next_spu, 768u);
 }
 
 // ---------------------------------------------------------------------------
@@ -436,23 +436,23 @@ TEST(HwDma, OrderingTableClearLinksDownward) {
 
 TEST(HwDma, OrderingTableClearIsNotedWhileRecording) {
   power_on(0);
-  nio = ndma = 0;
+  bus_nio = bus_ndma = 0;
   rc_io_mode = 1;
   wr(dma_reg(6, 0), 0x1000);
   wr(dma_reg(6, 4), 3);
   rc_io_write(dma_reg(6, 8), 0x11000002, 4);
   rc_io_mode = 0;
-  ASSERT_EQ(ndma, 3u);
+  ASSERT_EQ(bus_ndma, 3u);
   const DmaNote want[] = {{0x1000, 0xFFC}, {0xFFC, 0xFF8}, {0xFF8, 0x00FFFFFF}};
   for (int i = 0; i < 3; i++) {
-    EXPECT_EQ(dmalog[i].addr, want[i].addr);
-    EXPECT_EQ(dmalog[i].value, want[i].value);
+    EXPECT_EQ(bus_dmalog[i].addr, want[i].addr);
+    EXPECT_EQ(bus_dmalog[i].value, want[i].value);
   }
   // The write that started the transfer spans its words in the access log.
-  ASSERT_GE(nio, 1u);
-  EXPECT_EQ(iolog[nio - 1].first, 0u);
-  EXPECT_EQ(iolog[nio - 1].end, 3u);
-  nio = ndma = 0;
+  ASSERT_GE(bus_nio, 1u);
+  EXPECT_EQ(bus_iolog[bus_nio - 1].first, 0u);
+  EXPECT_EQ(bus_iolog[bus_nio - 1].end, 3u);
+  bus_nio = bus_ndma = 0;
 }
 
 // The frame loop skips the ticks before hw_next_event. For root counters

@@ -69,7 +69,7 @@ void frame(const std::vector<STri> &tris, int fields = 2, bool clear = false) {
                       test_vert(t.x + 20 * 256, t.y + y0 * 256, 50, 200, 100, 0, 0, t.depth),
                       test_vert(t.x + t.dx2, t.y + 20 * 256 + t.dy2 + y0 * 256, 100, 50, 200, 0, 0, t.depth)};
     for (int k = 0; k < 3; k++) v[k].tag = t.tag[k];
-    tri(&v[0], &v[1], &v[2], 1, 0, 0, 0);
+    prim_triangle(&v[0], &v[1], &v[2], 1, 0, 0, 0);
   }
   P->vblank_count += fields;
   gpu_gp1(0x05000000 | (u32)y0 << 10);
@@ -90,7 +90,7 @@ std::vector<STri> row(int n, u32 first, int dx = 0, int dy = 0) {
 double back_weight(double t) {
   int x, y;
   EXPECT_EQ(gpu_interp_render(t, &x, &y), 1);
-  return ir_back;
+  return interp_back;
 }
 
 TEST(InBetweenInfo, Cases) {
@@ -108,7 +108,7 @@ TEST(InBetweenInfo, Cases) {
 
   // The distance between the two last records decides; the last record
   // itself must be valid, have primitives, its vertex table and snapshot.
-  FrameRecord &L = recs[r_last], &Pv = recs[r_prev];
+  FrameRecord &L = interp_recs[interp_last], &Pv = interp_recs[interp_prev];
   struct Case {
     const char *what;
     u32 prev_vblank;
@@ -190,19 +190,19 @@ TEST(InBetweenRender, SlidVerticesAndLeftOutPrimitives) {
   p[2].dy2 = -40 * 256;
   frame(p, 2, true);
   frame(l, 2, true);
-  ASSERT_EQ(recs[r_last].count, 7);
+  ASSERT_EQ(interp_recs[interp_last].count, 7);
   int x, y;
   ASSERT_EQ(gpu_interp_render(0.5, &x, &y), 1);
-  EXPECT_EQ(ilist_n, 5);
-  for (int i = 0; i < ilist_n; i++) EXPECT_EQ(ilist[i].kind, PRIM_TRI);
+  EXPECT_EQ(interp_list_n, 5);
+  for (int i = 0; i < interp_list_n; i++) EXPECT_EQ(interp_list[i].kind, PRIM_TRI);
   // Every other vertex sits half-way between its two positions.
-  const GpuVertex &a = ilist[0].v[0];
+  const GpuVertex &a = interp_list[0].v[0];
   EXPECT_EQ(a.xs, 10 * 256 + 128);
-  EXPECT_EQ(a.ys, (recs[r_last].org_y + 100) * 256);
+  EXPECT_EQ(a.ys, (interp_recs[interp_last].org_y + 100) * 256);
   ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
-  EXPECT_EQ(ilist_n, 7);
-  EXPECT_EQ(ilist[0].kind, PRIM_FILL);
-  EXPECT_EQ(ilist[1].v[0].xs, 10 * 256 + 256);
+  EXPECT_EQ(interp_list_n, 7);
+  EXPECT_EQ(interp_list[0].kind, PRIM_FILL);
+  EXPECT_EQ(interp_list[1].v[0].xs, 10 * 256 + 256);
 }
 
 TEST(InBetweenRender, MotionBeyondTheLimitIsNotTheVertexOwn) {
@@ -216,9 +216,9 @@ TEST(InBetweenRender, MotionBeyondTheLimitIsNotTheVertexOwn) {
     frame(l);
     int x, y;
     ASSERT_EQ(gpu_interp_render(0.5, &x, &y), 1) << far;
-    ASSERT_EQ(ir_back, 0.5) << far;
-    const GpuPrim &t = ilist[0];
-    i32 want_y = (recs[r_last].org_y + 120) * 256 + (far == 0xFFFF ? 0x8000 : 0);
+    ASSERT_EQ(interp_back, 0.5) << far;
+    const GpuPrim &t = interp_list[0];
+    i32 want_y = (interp_recs[interp_last].org_y + 120) * 256 + (far == 0xFFFF ? 0x8000 : 0);
     int k = t.v[1].ys > t.v[2].ys ? 1 : 2;  // the set-up may have exchanged the two last corners
     EXPECT_EQ(t.v[k].ys, want_y) << far;
     EXPECT_EQ(t.v[k].xs, (10 + 1) * 256 - 128) << far;
@@ -239,10 +239,10 @@ TEST(InBetweenRender, UntaggedTrianglesBeforeTheLastTaggedFollowTheGrid) {
   frame(l);
   int x, y;
   ASSERT_EQ(gpu_interp_render(0.5, &x, &y), 1);
-  ASSERT_EQ(ilist_n, 8);
-  EXPECT_EQ(ilist[0].v[0].xs, 150 * 256 - 1024);
-  EXPECT_EQ(ilist[7].v[0].xs, 150 * 256);
-  EXPECT_EQ(ilist[1].v[0].xs, 10 * 256 + 1024);
+  ASSERT_EQ(interp_list_n, 8);
+  EXPECT_EQ(interp_list[0].v[0].xs, 150 * 256 - 1024);
+  EXPECT_EQ(interp_list[7].v[0].xs, 150 * 256);
+  EXPECT_EQ(interp_list[1].v[0].xs, 10 * 256 + 1024);
 }
 
 TEST(InBetweenRender, BackgroundIsTheSnapshotStraightOrWrapping) {
@@ -262,7 +262,7 @@ TEST(InBetweenRender, BackgroundIsTheSnapshotStraightOrWrapping) {
     ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
-    const u16 *snap = recs[r_last].vram;
+    const u16 *snap = interp_recs[interp_last].vram;
     long bad = 0;
     for (int r = 0; r < 240; r++)
       for (int col = 0; col < 320; col++) {
@@ -320,11 +320,11 @@ TEST(FrameRecords, DrawingOrLoadingIntoTheShownPictureInvalidatesIt) {
   gpu_state(state_fn, 1);
   state_loading = false;
   EXPECT_EQ(gpu_interp_info(&field, &period), 0);
-  EXPECT_EQ(r_last, -1);
-  EXPECT_EQ(r_prev, -1);
+  EXPECT_EQ(interp_last, -1);
+  EXPECT_EQ(interp_prev, -1);
 }
 
-std::vector<u32> picture() { return std::vector<u32>(fb, fb + (size_t)fb_w * fb_h); }
+std::vector<u32> picture() { return std::vector<u32>(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h); }
 
 TEST(FrameRecords, SnapshotKeepsTheTexelsTheFrameWasDrawnWith) {
   fresh(2);
@@ -366,26 +366,26 @@ TEST(InBetweenRerender, ForcedScaleModesAndClassBox) {
   std::vector<STri> l = row(4, 100, 256);
   l.push_back({200 * 256, 150 * 256, {0, 0, 0}, 0});  // 2-D
   frame(l);
-  for (int i = 0; i < recs[r_last].count; i++) recs[r_last].prims[i].persp = recs[r_last].prims[i].v[0].depth > 0;
+  for (int i = 0; i < interp_recs[interp_last].count; i++) interp_recs[interp_last].prims[i].persp = interp_recs[interp_last].prims[i].v[0].depth > 0;
   int x, y, box[4];
   int r = gpu_rerender(7, 4, 5, 1, &x, &y, box);
   EXPECT_EQ(r, 3);
   EXPECT_EQ(gpu_scale, 2);
-  EXPECT_EQ(iv_scale, 4);
-  for (int i = 0; i < ilist_n; i++) EXPECT_EQ(ilist[i].persp, 0);
+  EXPECT_EQ(interp_scale, 4);
+  for (int i = 0; i < interp_list_n; i++) EXPECT_EQ(interp_list[i].persp, 0);
   // The four 3-D triangles: (11..30, 100..120) moved by one pixel and so on.
   EXPECT_EQ(box[0], 11);
   EXPECT_EQ(box[1], 100);
   EXPECT_EQ(box[2], 11 + 75 + 20);
   EXPECT_EQ(box[3], 120);
   EXPECT_EQ(gpu_rerender(1, 8, 3, 0.5, &x, &y, box), 1 | 4);
-  EXPECT_EQ(iv_scale, 1);
+  EXPECT_EQ(interp_scale, 1);
   EXPECT_EQ(box[0], 1 << 20);
   EXPECT_EQ(box[1], 1 << 20);
   EXPECT_EQ(box[2], -1);
   EXPECT_EQ(box[3], -1);
-  for (int i = 0; i < 4; i++) EXPECT_EQ(ilist[i].persp, 0) << "untextured";
-  EXPECT_EQ(rr_mode, 0);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(interp_list[i].persp, 0) << "untextured";
+  EXPECT_EQ(interp_rr_mode, 0);
 }
 
 TEST(InBetweenRerender, SnowOnFindsSnowTrianglesWithTheSwitchOff) {
@@ -401,7 +401,7 @@ TEST(InBetweenRerender, SnowOnFindsSnowTrianglesWithTheSwitchOff) {
                       test_vert(90 * 256, (100 + y0) * 256, 200, 200, 210, 0, 0, 100),
                       test_vert(40 * 256, (140 + y0) * 256, 200, 200, 210, 0, 0, 100)};
     for (int k = 0; k < 3; k++) v[k].precise = 1, v[k].tag = 500 + k;
-    tri(&v[0], &v[1], &v[2], 1, 0, 0, 0);
+    prim_triangle(&v[0], &v[1], &v[2], 1, 0, 0, 0);
     P->vblank_count += 2;
     gpu_gp1(0x05000000 | (u32)y0 << 10);
     shown_buf ^= 1;
@@ -431,13 +431,13 @@ TEST(InBetweenRender, PerfTotalHoldsThePreparationTime) {
   fresh(2);
   frame(row(4, 100));
   frame(row(4, 100, 256));
-  int keep = perf_on;
-  perf_on = 1;
-  pf[1] = 0;
+  int keep = aq_perf_on;
+  aq_perf_on = 1;
+  aq_pf[1] = 0;
   for (int i = 0; i < 20; i++) grab_at(0, 0.5);
-  EXPECT_GT(pf[1], 0) << "in-between preparation";
-  perf_on = keep;
-  pf[1] = 0;
+  EXPECT_GT(aq_pf[1], 0) << "in-between preparation";
+  aq_perf_on = keep;
+  aq_pf[1] = 0;
 }
 
 // ---- the moving-mesh program ------------------------------------------------
@@ -463,7 +463,7 @@ u32 shown(void) { u32 v; memcpy(&v, P->ram + 0x1404, 4); return v; }
 // Runs until the frame with that index is on screen.
 bool mesh_until(u32 frame) {
   for (int i = 0; i < 400; i++) {
-    run_frame();
+    frame_run();
     if (shown() == frame) return true;
   }
   return false;
@@ -512,13 +512,13 @@ TEST(InBetweenMesh, HalfWayPictureIsTheProgramDrawnHalfWay) {
     EXPECT_EQ(period, 2u);
     grab();
     std::vector<u32> live = picture();
-    int w = fb_w, h = fb_h;
+    int w = grab_fb_w, h = grab_fb_h;
     ASSERT_EQ(w, 320 * scale);
     ASSERT_EQ(h, 240 * scale);
     grab_at(0, 1);
     EXPECT_TRUE(picture() == live) << "t = 1 is the live picture";
     grab_at(0, 0.5);
-    EXPECT_EQ(ir_back, 0.5);
+    EXPECT_EQ(interp_back, 0.5);
     std::vector<u32> mid = picture();
     // The same picture whatever the number of participants.
     for (int parts : {1, 8}) {

@@ -14,7 +14,7 @@ TEST(GuestKit, ExecutableRunsUnderTheBootRom) {
     }
     ASSERT_EQ(P->cpu.pc, spot);
     gte_write_data(9, 3);  // SQR squares IR1 into MAC1 and IR1: 9 once, 81 twice
-    irq_raise(10);
+    cpu_irq_raise(10);
     ASSERT_TRUE(guest_run(100000, blocks));
     EXPECT_EQ(guest_rd32(ZEL_MB_IRQ_COUNT), 1u);
     EXPECT_EQ(guest_rd32(ZEL_MB_IRQ_LINE + 40), 1u);

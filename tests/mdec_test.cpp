@@ -64,7 +64,7 @@ std::vector<u32> drain() {
 std::vector<s16> block(const std::vector<u16> &h, const u8 *table) {
   std::vector<s16> out(64);
   u32 pos = 0;
-  EXPECT_EQ(rl_block(out.data(), h.data(), (u32)h.size(), &pos, table), 1);
+  EXPECT_EQ(mdec_rl_block(out.data(), h.data(), (u32)h.size(), &pos, table), 1);
   // A block that reached coefficient 63 ends there: an end code after it is
   // left to the next block, which skips it.
   EXPECT_LE(pos, h.size());
@@ -145,7 +145,7 @@ TEST(Mdec, CoefficientPlacementAndQuantisation) {
   std::vector<u16> cut = {0xFE00, hw(1, 5), hw(0, 1)};
   s16 out[64];
   u32 pos = 0;
-  EXPECT_EQ(rl_block(out, cut.data(), 3, &pos, tab), 0);
+  EXPECT_EQ(mdec_rl_block(out, cut.data(), 3, &pos, tab), 0);
   EXPECT_EQ(pos, 0u);
 }
 
@@ -187,11 +187,11 @@ TEST(Mdec, BlockFilledToTheLastCoefficientNeedsNoEndCode) {
   std::vector<u16> one = full(5);
   s16 a[64], b[64];
   u32 pos = 0;
-  ASSERT_EQ(rl_block(a, one.data(), 64, &pos, tab), 1);
+  ASSERT_EQ(mdec_rl_block(a, one.data(), 64, &pos, tab), 1);
   EXPECT_EQ(pos, 64u);
   one.push_back(0xFE00);
   pos = 0;
-  ASSERT_EQ(rl_block(b, one.data(), 65, &pos, tab), 1);
+  ASSERT_EQ(mdec_rl_block(b, one.data(), 65, &pos, tab), 1);
   EXPECT_EQ(memcmp(a, b, sizeof a), 0);
 }
 

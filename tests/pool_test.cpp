@@ -46,7 +46,7 @@ TEST(Pool, ParticipantsPerProcessorCount) {
 TEST(Pool, BandsCoverEveryRowOnceForEachParticipantCount) {
   for (int n : {1, 2, 3, 8, 15}) {
     pool_fix_participants(n);
-    ASSERT_EQ(nthreads, n);
+    ASSERT_EQ(pool_nthreads, n);
     memset(rows, 0, sizeof rows);
     calls = 0;
     ids.clear();
@@ -58,7 +58,7 @@ TEST(Pool, BandsCoverEveryRowOnceForEachParticipantCount) {
   pool_fix_participants(0);
   memset(rows, 0, sizeof rows);
   gpu_parallel(band_job);
-  check_bands(nthreads);
+  check_bands(pool_nthreads);
 }
 
 namespace {
@@ -96,13 +96,13 @@ TEST(Pool, FirstStartFromManyThreadsStartsOnce) {
   EXPECT_EXIT(
       {
         std::vector<std::thread> ts;
-        for (int i = 0; i < 6; i++) ts.emplace_back([] { threads_start(); });
+        for (int i = 0; i < 6; i++) ts.emplace_back([] { pool_threads_start(); });
         for (auto &t : ts) t.join();
         int c = plat_cpu_count();
         int want = c < 3 ? 1 : pool_size_for(c);
         memset(rows, 0, sizeof rows);
         gpu_parallel(band_job);
-        bool ok = nthreads == want && pool_workers() == want - 1 && rows[0] == 1;
+        bool ok = pool_nthreads == want && pool_workers() == want - 1 && rows[0] == 1;
         for (int y = 0; y < 1024 && ok; y++) ok = rows[y] == ((y >> 3) % want) + 1;
         exit(ok ? 0 : 1);
       },
@@ -126,7 +126,7 @@ TEST(Pool, FailedWorkerStartKeepsTheWorkersAlreadyRunning) {
         starts_left = 2;
         pool_thread_start = start_then_fail;
         pool_fix_participants(15);
-        bool ok = pool_workers() == 2 && nthreads == 3;
+        bool ok = pool_workers() == 2 && pool_nthreads == 3;
         memset(rows, 0, sizeof rows);
         gpu_parallel(band_job);
         for (int y = 0; y < 1024 && ok; y++) ok = rows[y] == ((y >> 3) % 3) + 1;
@@ -162,7 +162,7 @@ TEST(Pool, SharedJobsRunEachPartOnce) {
   caller_id = std::this_thread::get_id();
   for (int n : {1, 2, 3, 8, 15}) {
     pool_fix_participants(n);
-    want_n = nthreads;
+    want_n = pool_nthreads;
     for (int rep = 0; rep < 200; rep++) {
       for (auto &c : part_runs) c = 0;
       wrong_n = first_calls = first_late = 0;
@@ -203,7 +203,7 @@ void hold_worker_three(int worker) {
 // no plain job of fewer participants and serves the next jobs.
 TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   pool_fix_participants(4);
-  want_n = nthreads;
+  want_n = pool_nthreads;
   caller_id = std::this_thread::get_id();
   late_release = false;
   late_hold = true;
@@ -255,14 +255,14 @@ TEST(Pool, SplitJobsRunEachPartOnce) {
         for (int p = 0; p < 16; p++)
           ASSERT_EQ(part_runs[p].load(), p < parts ? 1 : 0) << n << " participants, " << parts << " parts, part " << p;
         ASSERT_EQ(wrong_n.load(), 0);
-        want_n = nthreads;
+        want_n = pool_nthreads;
         for (auto &c : part_runs) c = 0;
         gpu_parallel_shared(count_job, nullptr);
         for (int p = 0; p < want_n; p++) ASSERT_EQ(part_runs[p].load(), 1);
         if (rep % 5 == 0) {
           memset(rows, 0, sizeof rows);
           gpu_parallel(band_job);
-          check_bands(nthreads);
+          check_bands(pool_nthreads);
         }
       }
     }
@@ -329,7 +329,7 @@ TEST(Pool, SharedJobsTakeNoMoreParticipantsThanProcessors) {
       if (CPU_ISSET(k, &kept)) CPU_SET(k, &few), n++;
     if (CPU_COUNT(&few) < c.cpus) continue;
     pool_fix_participants(8);
-    ASSERT_EQ(nthreads, 8);
+    ASSERT_EQ(pool_nthreads, 8);
     ASSERT_EQ(sched_setaffinity(0, sizeof few, &few), 0);
     EXPECT_EQ(pool_participants(), c.most);
     // Starts left over from jobs of more participants are used up first.

@@ -59,12 +59,12 @@ TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
       if (kind == 2) gpu_regs.pg_x = 640, gpu_regs.pg_depth = 0, gpu_regs.clut_x = 16 * r.range(0, 15);
       if (kind == 3) gpu_regs.pg_x = 704, gpu_regs.pg_depth = 1, gpu_regs.clut_y = 481;
       if (kind >= 4) gpu_regs.pg_x = 768, gpu_regs.pg_depth = 2;
-      int n0 = nbatch;
-      tri(&v[0], &v[1], &v[2], r.range(0, 1), kind >= 2, kind == 5, 0);
-      for (int k = n0; k < nbatch; k++) prims.push_back(batch[k]);
+      int n0 = hv_nbatch;
+      prim_triangle(&v[0], &v[1], &v[2], r.range(0, 1), kind >= 2, kind == 5, 0);
+      for (int k = n0; k < hv_nbatch; k++) prims.push_back(hv_batch[k]);
     }
     gpu_regs.set_mask = gpu_regs.check_mask = gpu_regs.dither = 0;
-    nbatch = 0;
+    hv_nbatch = 0;
     ASSERT_GT(prims.size(), 300u);
 
     size_t n = (size_t)VRAM_W * s * VRAM_H * s;
@@ -76,9 +76,9 @@ TEST(Raster, CrackFreeSpansMatchThePerPixelPath) {
     FxPlanes *old_fx = fx_cur;
     for (const GpuPrim &p : prims) {
       fx_cur = nullptr;
-      draw_prim(fast.data(), VRAM_W * s, s, &p, 0, 1);
+      raster_draw_prim(fast.data(), VRAM_W * s, s, &p, 0, 1);
       fx_cur = &planes;
-      draw_prim(slow.data(), VRAM_W * s, s, &p, 0, 1);
+      raster_draw_prim(slow.data(), VRAM_W * s, s, &p, 0, 1);
     }
     fx_cur = old_fx;
     size_t bad = 0, first = 0;
@@ -129,15 +129,15 @@ TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
       if (kind == 2) gpu_regs.pg_x = 640, gpu_regs.pg_depth = 0, gpu_regs.clut_x = 16 * r.range(0, 15);
       if (kind == 3) gpu_regs.pg_x = 704, gpu_regs.pg_depth = 1, gpu_regs.clut_y = 481;
       if (kind >= 4) gpu_regs.pg_x = 768, gpu_regs.pg_depth = 2;
-      int n0 = nbatch;
-      tri(&v[0], &v[1], &v[2], r.range(0, 1), kind >= 2, kind == 5, r.range(0, 2) == 0);
-      for (int k = n0; k < nbatch; k++) {
-        prims.push_back(batch[k]);
+      int n0 = hv_nbatch;
+      prim_triangle(&v[0], &v[1], &v[2], r.range(0, 1), kind >= 2, kind == 5, r.range(0, 2) == 0);
+      for (int k = n0; k < hv_nbatch; k++) {
+        prims.push_back(hv_batch[k]);
         prims.back().cls = r.range(0, 2) == 0;  // dithered per target pixel
       }
     }
     gpu_regs.set_mask = gpu_regs.check_mask = gpu_regs.dither = gpu_regs.semi_mode = 0;
-    nbatch = 0;
+    hv_nbatch = 0;
     ASSERT_GT(prims.size(), 200u);
 
     size_t n = (size_t)VRAM_W * s * VRAM_H * s;
@@ -157,7 +157,7 @@ TEST(Raster, PlaneSpansMatchTheGeneralSpan) {
       for (int k = 0; k < 2; k++) {
         raster_plain_spans = k;
         fx_cur = &planes[k];
-        draw_prim(pic[k].data(), VRAM_W * s, s, &p, 0, 1);
+        raster_draw_prim(pic[k].data(), VRAM_W * s, s, &p, 0, 1);
       }
     raster_plain_spans = 0;
     fx_cur = old_fx;
@@ -193,7 +193,7 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
     std::vector<GpuPrim> prims;
     int kinds[3] = {0, 0, 0};
     for (int i = 0; i < 400; i++) {
-      int n0 = nbatch, what = r.range(0, 9);
+      int n0 = hv_nbatch, what = r.range(0, 9);
       gpu_regs.semi_mode = r.range(0, 3);
       gpu_regs.pg_x = 768;
       gpu_regs.pg_y = 0;
@@ -219,16 +219,16 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
         for (auto &q : v)
           q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
                         r.range(0, 255), r.range(0, 255), r.range(0, 255), depth);
-        tri(&v[0], &v[1], &v[2], r.range(0, 1), r.range(0, 2) == 0, 0, r.range(0, 4) == 0);
+        prim_triangle(&v[0], &v[1], &v[2], r.range(0, 1), r.range(0, 2) == 0, 0, r.range(0, 4) == 0);
       }
-      for (int k = n0; k < nbatch; k++) {
-        prims.push_back(batch[k]);
+      for (int k = n0; k < hv_nbatch; k++) {
+        prims.push_back(hv_batch[k]);
         prims.back().cls = 0;
         kinds[prims.back().kind == PRIM_FILL ? 0 : prims.back().kind == PRIM_RECT ? 1 : 2]++;
       }
     }
     gpu_regs.semi_mode = 0;
-    nbatch = 0;
+    hv_nbatch = 0;
     ASSERT_GT(kinds[0], 20);
     ASSERT_GT(kinds[1], 20);
     ASSERT_GT(kinds[2], 200);
@@ -264,7 +264,7 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
           for (size_t i = 0; i < prims.size(); i++) {
             raster_plain_spans = (int)(i & 1);  // both kinds of plane spans
             if (once) raster_draw_prepared(pic[k].data(), (int)i, part, parts);
-            else draw_prim(pic[k].data(), VRAM_W * s, s, &prims[i], part, parts);
+            else raster_draw_prim(pic[k].data(), VRAM_W * s, s, &prims[i], part, parts);
           }
         if (once) raster_unprepare();
       }

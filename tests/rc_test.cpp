@@ -269,7 +269,7 @@ TEST_F(RcTest, HandWrittenBlocksMatchTheInterpreter) {
     pcs.push_back(0x80010000u + (u32)i * 0x100);
     put_words(pcs[i], cases[i].w);
   }
-  for (u32 pc : pcs) collect(pc);
+  for (u32 pc : pcs) rc_collect(pc);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   std::mt19937 rng(7);
@@ -314,7 +314,7 @@ int compare_random_blocks(std::mt19937 &rng, const std::function<u32()> &ins, co
     put_words(pc, w);
     // Exactly the block the interpreter runs: up to the branch's slot, or 64
     // words (the rest up to the next program are nops).
-    cadd(pc, rc_code_ptr(pc), w.size() > (size_t)len ? (u32)w.size() : 64);
+    rc_cadd(pc, rc_code_ptr(pc), w.size() > (size_t)len ? (u32)w.size() : 64);
   }
   Compiled c;
   if (!compile_collected(c)) {
@@ -398,36 +398,36 @@ TEST_F(RcTest, CollectorRefusesBranchesWithoutRoomForTheirSlot) {
   w.push_back(I(4, 0, 0, 1));
   w.push_back(0);
   put_words(0x80020000u, w);
-  collect(0x80020000u);
-  EXPECT_EQ(ncb, 0u);
+  rc_collect(0x80020000u);
+  EXPECT_EQ(rc_ncb, 0u);
   put_words(0x80030000u, {I(4, 0, 0, 1), I(5, 0, 0, 1), 0});
-  collect(0x80030000u);
-  EXPECT_EQ(ncb, 0u);
+  rc_collect(0x80030000u);
+  EXPECT_EQ(rc_ncb, 0u);
   // 70 straight-line words: a 64-word block, then the rest from a + 256.
   std::vector<u32> s(70, 0x24420001u);
   s.push_back(12);  // syscall ends the second block
   put_words(0x80040000u, s);
-  collect(0x80040000u);
-  ASSERT_GE(ncb, 2u);
-  EXPECT_EQ(cb[0].n, 64u);
-  EXPECT_EQ(cb[1].pc, 0x80040100u);
-  EXPECT_EQ(cb[1].n, 7u);
+  rc_collect(0x80040000u);
+  ASSERT_GE(rc_ncb, 2u);
+  EXPECT_EQ(rc_cb[0].n, 64u);
+  EXPECT_EQ(rc_cb[1].pc, 0x80040100u);
+  EXPECT_EQ(rc_cb[1].n, 7u);
 }
 
 TEST_F(RcTest, BlockListRoundTripAndDamagedEntries) {
   put_words(0x80010000u, {I(9, 0, 2, 1), 12});
   put_words(0x80010100u, {I(9, 0, 2, 2), 13});
   put_words(0x80010200u, {I(9, 0, 2, 3), R(8, 31, 0, 0), 0});
-  for (u32 pc : {0x80010000u, 0x80010100u, 0x80010200u}) collect(pc);
-  ASSERT_EQ(ncb, 3u);
+  for (u32 pc : {0x80010000u, 0x80010100u, 0x80010200u}) rc_collect(pc);
+  ASSERT_EQ(rc_ncb, 3u);
   std::string dir = temp_dir();
   std::string path = dir + "/blocs.bin";
   EXPECT_EQ(rc_collect_save(path.c_str()), 3);
   rc_collect_clear();
   rc_collect_load(path.c_str());
-  EXPECT_EQ(ncb, 3u);
+  EXPECT_EQ(rc_ncb, 3u);
   rc_collect_load(path.c_str());
-  EXPECT_EQ(ncb, 3u);  // nothing new the second time
+  EXPECT_EQ(rc_ncb, 3u);  // nothing new the second time
   EXPECT_EQ(rc_collecting, 1);
 
   // A list with an empty block, a block running off the end of RAM, a block
@@ -453,8 +453,8 @@ TEST_F(RcTest, BlockListRoundTripAndDamagedEntries) {
   fclose(f);
   rc_collect_clear();
   rc_collect_load(bad.c_str());
-  ASSERT_EQ(ncb, 1u);
-  EXPECT_EQ(cb[0].pc, 0x80050000u);
+  ASSERT_EQ(rc_ncb, 1u);
+  EXPECT_EQ(rc_cb[0].pc, 0x80050000u);
   system(("rm -rf " + dir).c_str());
 }
 
@@ -463,10 +463,10 @@ TEST_F(RcTest, GeneratorSplitsPartsAndNamesVariants) {
   // changed becomes variant 1.
   for (u32 i = 0; i < 1500; i++) {
     u32 w[2] = {I(9, 0, 2, i), 12};
-    cadd(0x80010000u + 8 * i, w, 2);
+    rc_cadd(0x80010000u + 8 * i, w, 2);
   }
   u32 other[2] = {I(9, 0, 3, 1), 12};
-  cadd(0x80010000u, other, 2);
+  rc_cadd(0x80010000u, other, 2);
   std::string dir = temp_dir();
   ASSERT_EQ(rc_generate(dir.c_str()), 1501);
   std::string p0 = zel_read_file(dir + "/rc_000.c"), p1 = zel_read_file(dir + "/rc_001.c"), t = zel_read_file(dir + "/rc_table.c");
@@ -495,14 +495,14 @@ TEST_F(RcTest, RecursionTooLargeForOneFunctionKeepsItsLoops) {
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   for (u32 k = 0; k < K; k++) {
     const u32 w[3] = {I(9, 9, 9, 1), I(1, 4, 1, 1), 0};
-    cadd(F + 12 * k, w, 3);
+    rc_cadd(F + 12 * k, w, 3);
   }
   const u32 l1[3] = {I(9, 8, 8, 0xFFFF), br(4, 0, 0, L1 + 4, L2), 0}, l2[2] = {br(5, 8, 0, L2, L1), 0},
             call[2] = {(3u << 26) | ((F >> 2) & 0x03FFFFFF), I(9, 4, 4, 0xFFFF)}, ret[2] = {R(8, 31, 0, 0), 0};
-  cadd(L1, l1, 3);
-  cadd(L2, l2, 2);
-  cadd(CALL, call, 2);
-  cadd(RET, ret, 2);
+  rc_cadd(L1, l1, 3);
+  rc_cadd(L2, l2, 2);
+  rc_cadd(CALL, call, 2);
+  rc_cadd(RET, ret, 2);
   std::string dir = temp_dir();
   ASSERT_EQ(rc_generate(dir.c_str()), (int)K + 4);
   const std::string src = zel_read_file(dir + "/rc_000.c");
@@ -524,7 +524,7 @@ TEST_F(RcTest, BlockListNeverReplacesOtherFilesNorHidesShortWrites) {
   fputs("mes notes\n", f);
   fclose(f);
   u32 one[2] = {I(9, 0, 2, 1), 12};
-  cadd(0x80010000u, one, 2);
+  rc_cadd(0x80010000u, one, 2);
   EXPECT_EQ(rc_collect_save(text.c_str()), -1);
   EXPECT_STREQ(rc_collect_error, "ce fichier n'est pas une liste de blocs, il n'est pas remplacé");
   EXPECT_EQ(zel_read_file(text), "mes notes\n");
@@ -540,7 +540,7 @@ TEST_F(RcTest, BlockListNeverReplacesOtherFilesNorHidesShortWrites) {
   fclose(f);
   for (u32 i = 1; i < 2000; i++) {
     u32 w[2] = {I(9, 0, 2, i), 12};
-    cadd(0x80020000u + 8 * i, w, 2);
+    rc_cadd(0x80020000u + 8 * i, w, 2);
   }
   fflush(nullptr);
   pid_t pid = fork();
@@ -569,9 +569,9 @@ TEST_F(RcTest, BlockListNeverReplacesOtherFilesNorHidesShortWrites) {
 TEST_F(RcTest, DispatcherPicksTheVariantMatchingMemory) {
   const u32 pc = 0x80010000u;
   put_words(pc, {I(9, 0, 2, 1), 12});
-  collect(pc);
+  rc_collect(pc);
   put_words(pc, {I(9, 0, 2, 2), 12});
-  collect(pc);
+  rc_collect(pc);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   rc_use_table(c.rows.data(), (int)c.rows.size());
@@ -610,7 +610,7 @@ TEST_F(RcTest, ProfileCountsWordsOfEnteredBlocks) {
   std::string dir = temp_dir();
   rc_profile_save((dir + "/empty.txt").c_str());
   EXPECT_EQ(zel_read_file(dir + "/empty.txt"), "");
-  for (int i = 0; i < 10; i++) prof(0x80010000u, 12);
+  for (int i = 0; i < 10; i++) rc_prof(0x80010000u, 12);
   rc_profile_save((dir + "/p.txt").c_str());
   EXPECT_EQ(zel_read_file(dir + "/p.txt"), "80010000 120\n");
   system(("rm -rf " + dir).c_str());
@@ -639,7 +639,7 @@ TEST_F(RcTest, FramesAgreeAcrossExecModes) {
   boot();
   rc_mode = 1;
   rc_collecting = 1;
-  for (int f = 0; f < FRAMES; f++) run_frame();
+  for (int f = 0; f < FRAMES; f++) frame_run();
   rc_collecting = 0;
   ASSERT_EQ(guest_rd32(ZEL_MB_DONE), ZEL_DONE_MAGIC) << "the program must finish within the frames";
   Compiled c;
@@ -653,8 +653,8 @@ TEST_F(RcTest, FramesAgreeAcrossExecModes) {
     rc_mode = mode;
     rc_hits = 0;
     for (int f = 0; f < FRAMES; f++) {
-      run_frame();
-      hashes[mode].push_back(state_hash());
+      frame_run();
+      hashes[mode].push_back(frame_state_hash());
     }
     ram[mode].assign(P->ram, P->ram + sizeof P->ram);
     if (mode == 2) {
@@ -676,7 +676,7 @@ namespace {
 // Machine state a frame leaves: RAM, registers, pc and cycles (the per-frame
 // hash), the interrupt and status registers, the clocks and root counters.
 u64 frame_print() {
-  u64 h = state_hash();
+  u64 h = frame_state_hash();
   auto mix = [&h](u64 v) { h = (h ^ v) * 0x100000001B3ull; };
   for (u32 v : {P->i_stat, P->i_mask, P->scanline, P->cpu.cop0[12], P->cpu.cop0[13], P->cpu.cop0[14]}) mix(v);
   for (const RootCounter &t : P->timers) {
@@ -685,9 +685,9 @@ u64 frame_print() {
     mix(t.stamp);
   }
   mix(P->next_line);
-  mix(sched_at[0]);
-  mix(sched_at[1]);
-  mix(next_spu);
+  mix(hw_sched_at[0]);
+  mix(hw_sched_at[1]);
+  mix(hw_next_spu);
   return h;
 }
 
@@ -701,7 +701,7 @@ std::vector<u64> frames_of(const std::function<void()> &load, int n, int runs) {
   load();
   for (int f = 0; f < n; f++) {
     if (runs == 1) {
-      run_frame();
+      frame_run();
     } else {
       P->vblank_flag = 0;
       while (!P->vblank_flag) {
@@ -1043,8 +1043,8 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
     P->cpu.next_pc = X + 4;
   };
   const u32 w1[] = {spin, by1}, w2[] = {spin, by2};
-  cadd(X, w1, 2);
-  cadd(X, w2, 2);
+  rc_cadd(X, w1, 2);
+  rc_cadd(X, w2, 2);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const RBlock *b1 = c.find(X, 0), *b2 = c.find(X, 1);
@@ -1084,7 +1084,7 @@ TEST_F(RcTest, LoopWithoutBlockSeesATranslatedStoreMakeItIdle) {
   const u32 spin = I(5, 5, 0, 0xFFFF), by1 = I(9, 5, 5, 0xFFFF);
   // Once the count is out: X's delay slot becomes a nop, a1 is set again.
   const u32 rew[] = {I(43, 8, 0, 4), I(9, 0, 5, 10), (2u << 26) | ((X >> 2) & 0x03FFFFFF), 0};
-  cadd(REW, rew, 4);
+  rc_cadd(REW, rew, 4);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   ASSERT_NE(c.find(REW), nullptr);
@@ -1121,7 +1121,7 @@ TEST_F(RcTest, AccessesReachRamOrTheBusAsTheInterpreter) {
                               I(40, 8, 9, 9),  I(36, 8, 14, 9), I(41, 8, 9, 10), I(37, 8, 15, 10), 0};
   // The block the interpreter runs: 64 words, nops after the accesses.
   put_words(X, w);
-  cadd(X, rc_code_ptr(X), 64);
+  rc_cadd(X, rc_code_ptr(X), 64);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const RBlock *b = c.find(X);
@@ -1170,8 +1170,8 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
                                 I(43, 9, 10, 0x20), I(43, 8, 11, 0x24), 0};
   put_words(X, copy);
   put_words(Y, iso);
-  cadd(X, rc_code_ptr(X), 64);
-  cadd(Y, rc_code_ptr(Y), 64);
+  rc_cadd(X, rc_code_ptr(X), 64);
+  rc_cadd(Y, rc_code_ptr(Y), 64);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const u32 ram = 0x80000000u | DATA;

@@ -45,7 +45,7 @@ Bytes build(const Bytes &mine, const Bytes &other, int kind, const std::vector<R
   void *dirty = malloc(whole);
   memset(dirty, 0xA5, whole);
   free(dirty);
-  u8 *r = fbd_build(mine.data(), (u32)mine.size(), other.data(), (u32)other.size(), kind, spans.data(),
+  u8 *r = regions_fbd_build(mine.data(), (u32)mine.size(), other.data(), (u32)other.size(), kind, spans.data(),
                     (int)spans.size());
   if (!r) return {};
   Bytes out(r, r + mine.size());
@@ -163,7 +163,7 @@ void open_pair(const Pair &p) {
   version_detect(p.eu.c_str());
   ASSERT_EQ(zel_version, 0);
   cd_music_close();  // a previous test's other disc
-  snprintf(cfg_music_path, sizeof cfg_music_path, "%s", p.us.c_str());
+  snprintf(settings_music_path, sizeof settings_music_path, "%s", p.us.c_str());
 }
 
 // User data of logical sector n as the drive hands it to the game.
@@ -197,22 +197,22 @@ TEST(Regions, TitleScreenServedThroughTheDrive) {
   open_pair(p);
   int first;
   u32 len;
-  u8 *raw = read_file(0, "etc//Zelt1e.fbd", &first, &len);  // any case, extra slashes
+  u8 *raw = regions_read_file(0, "etc//Zelt1e.fbd", &first, &len);  // any case, extra slashes
   ASSERT_TRUE(raw);
   EXPECT_EQ(len, mine.size());
   EXPECT_TRUE(std::equal(mine.begin(), mine.end(), raw));
   free(raw);
-  EXPECT_FALSE(read_file(0, "/ETC/ZELT1E.FB", nullptr, &len));
-  EXPECT_FALSE(read_file(0, "/ETC/NOPE.FBD", nullptr, &len));
+  EXPECT_FALSE(regions_read_file(0, "/ETC/ZELT1E.FB", nullptr, &len));
+  EXPECT_FALSE(regions_read_file(0, "/ETC/NOPE.FBD", nullptr, &len));
 
-  reg_title = 0;
+  regions_title = 0;
   regions_apply();
   Bytes off = drive_read((u32)first + 1);
   EXPECT_TRUE(std::equal(off.begin(), off.end(), mine.begin() + 2048));
 
-  reg_title = 1;
+  regions_title = 1;
   regions_apply();
-  EXPECT_EQ(other_ver, 1);
+  EXPECT_EQ(regions_other_ver, 1);
   Bytes want = build(mine, other, 2);
   want.resize((want.size() + 2047) / 2048 * 2048, 0);  // the last sector's tail is zero
   for (u32 s = 0; s < want.size() / 2048; s++)
@@ -223,7 +223,7 @@ TEST(Regions, TitleScreenServedThroughTheDrive) {
   EXPECT_STREQ(lines[0].label, "Écran titre");
   EXPECT_STREQ(lines[0].value, "de la version US");
   EXPECT_STREQ(lines[1].value, "d'origine");
-  reg_title = 0;
+  regions_title = 0;
   regions_apply();
   p.remove();
 }
@@ -249,7 +249,7 @@ TEST(Regions, LoadingMusicVoiceTakenOverAndReleased) {
   Pair p = make_pair({{"/SOUND/ETC/SEL_SE.VB", key1}, {"/SOUND/ETC/SBC_SEL.VB", key2}},
                      {{"/SOUND/ETC/SEL_SE.VB", with(0, steps)}, {"/SOUND/ETC/SBC_SEL.VB", with(0, ramp)}});
   open_pair(p);
-  reg_loadmus = 1;
+  regions_loadmus = 1;
   regions_apply();
 
   static u8 ram[524288];
@@ -282,7 +282,7 @@ TEST(Regions, LoadingMusicVoiceTakenOverAndReleased) {
   regions_spu_key_on(7, ram, at);  // a new key-on starts over
   EXPECT_EQ(regions_spu_alt, 1u << 7);
 
-  reg_loadmus = 0;
+  regions_loadmus = 0;
   regions_apply();
   EXPECT_EQ(regions_spu_alt, 0u);
   p.remove();

@@ -54,11 +54,11 @@ TEST(RegionsTitle, ScreenShowsTheChosenEditionsPicture) {
     version_detect(eu.c_str());
     ASSERT_EQ(zel_version, 0);
     cd_music_close();
-    snprintf(cfg_music_path, sizeof cfg_music_path, "%s", (DIR + "us/title.cue").c_str());
-    reg_title = on;
-    reg_panels = reg_loadmus = 0;
+    snprintf(settings_music_path, sizeof settings_music_path, "%s", (DIR + "us/title.cue").c_str());
+    regions_title = on;
+    regions_panels = regions_loadmus = 0;
     regions_apply();
-    EXPECT_EQ(other_ver, on ? 1 : -1);
+    EXPECT_EQ(regions_other_ver, on ? 1 : -1);
 
     memset(P, 0, sizeof *P);
     rc_io_mode = rc_atomic = game_in_c = 0;
@@ -74,16 +74,16 @@ TEST(RegionsTitle, ScreenShowsTheChosenEditionsPicture) {
     const std::vector<u32> want = rect1(on ? other : own, &w, &h);
     ASSERT_EQ(guest_rd32(ZEL_MB_VERDICT + 8), (u32)(w | h << 16));
     grab();
-    ASSERT_EQ(fb_w, w);
-    ASSERT_EQ(fb_h, h);
+    ASSERT_EQ(grab_fb_w, w);
+    ASSERT_EQ(grab_fb_h, h);
     int wrong = 0;
-    for (int i = 0; i < w * h; i++) wrong += fb[i] != want[i];
+    for (int i = 0; i < w * h; i++) wrong += grab_fb[i] != want[i];
     EXPECT_EQ(wrong, 0);
   }
-  reg_title = 0;
+  regions_title = 0;
   regions_apply();
   cd_music_close();
-  cfg_music_path[0] = 0;
+  settings_music_path[0] = 0;
   img_close(&D0);
 }
 

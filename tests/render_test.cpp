@@ -138,7 +138,7 @@ TEST(Render, TabWithoutLines) {
 // the frame, and below the footer, and nothing drawn outside the panel;
 // the footer is still written.
 TEST(Render, MenuTextsStayInsideThePanel) {
-  Settings saved = cfg;
+  Settings saved = settings_cfg;
   menu_init(1);
   const int sizes[][2] = {{640, 480},   {800, 600},   {960, 720},   {1024, 768},
                           {1280, 720},  {1280, 960},  {1920, 1080}, {3840, 2160}};
@@ -182,60 +182,60 @@ TEST(Render, MenuTextsStayInsideThePanel) {
   }
   menu_init(0);
   menu_tab = 6;
-  cfg = saved;
+  settings_cfg = saved;
 }
 
 TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
   View v;
-  notice("Graphismes d'origine   (F2)");
-  view_take(&v);
+  frame_notice("Graphismes d'origine   (F2)");
+  render_view_take(&v);
   EXPECT_EQ(v.notice, 1);
   EXPECT_STREQ(v.notice_txt, "Graphismes d'origine   (F2)");
-  notice_t = plat_ticks() - 2100;
-  view_take(&v);
+  frame_notice_t = plat_ticks() - 2100;
+  render_view_take(&v);
   EXPECT_EQ(v.notice, 0) << "gone after 2 s";
-  notice_ms = 1;
-  view_take(&v);
+  frame_notice_ms = 1;
+  render_view_take(&v);
   EXPECT_EQ(v.notice, 1) << "long notices stay 10 s";
-  notice_t = plat_ticks() - 10100;
-  view_take(&v);
+  frame_notice_t = plat_ticks() - 10100;
+  render_view_take(&v);
   EXPECT_EQ(v.notice, 0);
-  notice_t = 0;
-  notice_ms = 0;
+  frame_notice_t = 0;
+  frame_notice_ms = 0;
 
-  cfg.jauge_figures = 1;
-  jg_until = P->vblank_count + 1;
-  view_take(&v);
+  settings_cfg.jauge_figures = 1;
+  frame_jg_until = P->vblank_count + 1;
+  render_view_take(&v);
   EXPECT_EQ(v.gauge, 1);
-  cfg.jauge_figures = 0;
-  view_take(&v);
+  settings_cfg.jauge_figures = 0;
+  render_view_take(&v);
   EXPECT_EQ(v.gauge, 0) << "setting off";
-  cfg.jauge_figures = 1;
-  jg_until = 0;
-  view_take(&v);
+  settings_cfg.jauge_figures = 1;
+  frame_jg_until = 0;
+  render_view_take(&v);
   EXPECT_EQ(v.gauge, 0) << "no trick yet";
-  cfg.jauge_figures = 0;
+  settings_cfg.jauge_figures = 0;
 
   // 16:9 only with a wide format, in a race, while the game projects.
   menu_init(0);
-  cfg.format = 2;
-  w3_race = 1;
-  w3_last = 100;
-  w3_n = 111;
-  EXPECT_EQ(wide_now(), 1);
-  w3_n = 112;
-  EXPECT_EQ(wide_now(), 0) << "no projection for 12 frames";
-  w3_n = 105;
-  w3_race = 0;
-  EXPECT_EQ(wide_now(), 0) << "menus stay 4:3";
-  w3_race = 1;
-  cfg.format = 0;
-  EXPECT_EQ(wide_now(), 0) << "automatic without the modified edition";
-  cfg.format = 1;
-  EXPECT_EQ(wide_now(), 0);
-  cfg = Settings();
-  w3_n = w3_last = 0;
-  w3_race = 0;
+  settings_cfg.format = 2;
+  render_w3_race = 1;
+  render_w3_last = 100;
+  render_w3_n = 111;
+  EXPECT_EQ(render_wide_now(), 1);
+  render_w3_n = 112;
+  EXPECT_EQ(render_wide_now(), 0) << "no projection for 12 frames";
+  render_w3_n = 105;
+  render_w3_race = 0;
+  EXPECT_EQ(render_wide_now(), 0) << "menus stay 4:3";
+  render_w3_race = 1;
+  settings_cfg.format = 0;
+  EXPECT_EQ(render_wide_now(), 0) << "automatic without the modified edition";
+  settings_cfg.format = 1;
+  EXPECT_EQ(render_wide_now(), 0);
+  settings_cfg = Settings();
+  render_w3_n = render_w3_last = 0;
+  render_w3_race = 0;
 }
 
 TEST(WindowTest, PicturesEveryStepAndInfoLines) {
@@ -243,9 +243,9 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   Options keep = opt;
   snprintf(opt.wt_dir, sizeof opt.wt_dir, "%s", dir);
-  fb_w = 4;
-  fb_h = 2;
-  wt_saved = -1;
+  grab_fb_w = 4;
+  grab_fb_h = 2;
+  grab_wt_saved = -1;
   struct Case {
     int step, frame;
     bool saved;
@@ -257,10 +257,10 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   };
   for (const Case &c : cases) {
     opt.wt_step = c.step;
-    wt_f = c.frame;
+    grab_wt_f = c.frame;
     std::string png = std::string(dir) + "/f_" + std::to_string(c.frame) + ".png";
     unlink(png.c_str());
-    wt_dump(1);
+    grab_wt_dump(1);
     EXPECT_EQ(access(png.c_str(), F_OK) == 0, c.saved) << c.step << " " << c.frame;
   }
   std::ifstream in(std::string(dir) + "/info.txt");
@@ -271,8 +271,8 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   EXPECT_EQ(text.rfind("25 emu=", 0) == 0 || text.find("\n25 emu=") != std::string::npos, true);
   EXPECT_NE(text.find(" fluide=1 large=0\n"), std::string::npos);
   opt = keep;
-  wt_f = 0;
-  wt_saved = -1;
+  grab_wt_f = 0;
+  grab_wt_saved = -1;
 }
 
 // The AFFICHAGE tab keeps its preview at every window size the program
@@ -280,8 +280,8 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
 // room at 960x720): the lines are set smaller or cut instead, and still stay
 // inside the panel.
 TEST(Render, SettingsPreviewKeptAtEverySize) {
-  Settings saved = cfg;
-  cfg.sensation_vitesse = 1;
+  Settings saved = settings_cfg;
+  settings_cfg.sensation_vitesse = 1;
   menu_init(1);
   menu_tab = 6;
   MenuLine lines[MENU_MAX_LINES];
@@ -316,7 +316,7 @@ TEST(Render, SettingsPreviewKeptAtEverySize) {
     EXPECT_GT(right, L);
     EXPECT_LT(right, R - m - W * 86 / 500) << "the chosen line runs over the preview's column";
   }
-  cfg = saved;
+  settings_cfg = saved;
   menu_init(0);
   menu_tab = 6;
 }

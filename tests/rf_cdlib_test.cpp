@@ -32,7 +32,7 @@ u32 now() { return (u32)(P->cpu.cycles / 564480); }
 // callback is running (the waits then poll the drive themselves).
 void tick() {
   if (++steps > 200000) return;
-  if (sched_at[0]) cdt::run_to(sched_at[0]);
+  if (hw_sched_at[0]) cdt::run_to(hw_sched_at[0]);
   else P->cpu.cycles += 10000;
   if ((P->i_stat & 4) && !in_irq) {
     P->i_stat &= ~4u;
@@ -48,7 +48,7 @@ bool find_check(int *first, u32 *size) {
   int dir;
   u32 dsize;
   u8 sec[2048];
-  if (!iso_find("DATA", &dir, &dsize) || !cd_read_sector_user(dir, sec)) return false;
+  if (!cd_iso_find("DATA", &dir, &dsize) || !cd_read_sector_user(dir, sec)) return false;
   for (u32 off = 0; off + 33 < 2048 && sec[off];) {
     if (sec[off + 32] >= 9 && memcmp(sec + off + 33, "CHECK.BIN", 9) == 0) {
       memcpy(first, sec + off + 2, 4);
@@ -180,7 +180,7 @@ class CdLib : public RfFixture {
     while (rf_rd8(SYNC_INTR) == 0 && steps < 200000) {
       if (in_irq) {
         steps++;
-        if (sched_at[0]) cdt::run_to(sched_at[0]);
+        if (hw_sched_at[0]) cdt::run_to(hw_sched_at[0]);
         P->i_stat &= ~4u;
         call(HANDLER, {});
       } else {
@@ -298,7 +298,7 @@ TEST_F(CdLib, SearchFindsFilesOnTheTestDiscAndMissesOthers) {
   EXPECT_EQ(search("\\NODIR\\CHECK.BIN;1"), 0u);
   EXPECT_EQ(search("DATA\\CHECK.BIN;1"), 0u) << "no leading backslash";
   EXPECT_EQ(search("\\" + std::string(40, 'A') + "\\CHECK.BIN;1"), 0u) << "a component longer than the buffer";
-  ASSERT_TRUE(iso_find("SYSTEM.CNF", &first, &size));
+  ASSERT_TRUE(cd_iso_find("SYSTEM.CNF", &first, &size));
   ASSERT_NE(search("\\SYSTEM.CNF;1"), 0u) << "the root, another directory for the cache";
   EXPECT_EQ(rf_rd32(REC + 4), size);
   EXPECT_EQ(rf_rd32(0x80050490), 1u) << "the root's directory is cached";

@@ -172,8 +172,8 @@ inline void rf_io_fake_write(u32, u32, int) {}
 // Starts the log of I/O accesses (the verifier's recording). With fake set,
 // reads come from rf_io_script and writes reach no device.
 inline void rf_io_begin(bool fake = true) {
-  nio = ndma = 0;
-  io_err = 0;
+  bus_nio = bus_ndma = 0;
+  bus_io_err = 0;
   rc_io_mode = 1;
   if (fake) {
     rc_io_dev_read = rf_io_fake_read;
@@ -182,13 +182,13 @@ inline void rf_io_begin(bool fake = true) {
 }
 inline std::vector<RfIo> rf_io_log() {
   std::vector<RfIo> v;
-  for (u32 i = 0; i < nio; i++) v.push_back({iolog[i].addr, iolog[i].value, iolog[i].size, iolog[i].is_write});
+  for (u32 i = 0; i < bus_nio; i++) v.push_back({bus_iolog[i].addr, bus_iolog[i].value, bus_iolog[i].size, bus_iolog[i].is_write});
   return v;
 }
 inline void rf_io_end() {
   rc_io_mode = 0;
-  rc_io_dev_read = io_read;
-  rc_io_dev_write = io_write;
+  rc_io_dev_read = hw_io_read;
+  rc_io_dev_write = hw_io_write;
 }
 
 // ---- Access trace --------------------------------------------------------------

@@ -395,7 +395,7 @@ void interrupts() {
 // The next event of the drive, and the interrupts it raises.
 void disc_step() {
   interrupts();
-  if (sched_at[0]) cdt::run_to(sched_at[0]);
+  if (hw_sched_at[0]) cdt::run_to(hw_sched_at[0]);
   else P->cpu.cycles += 10000;
   interrupts();
 }

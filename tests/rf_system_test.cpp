@@ -188,7 +188,7 @@ TEST_F(RfSystem, InterruptCallbackSetterSwitchesTheLineAndItsCounter) {
 TEST_F(RfSystem, DmaTrapAcknowledgesEachChannelBeforeItsCallback) {
   static std::vector<u32> at_call;
   at_call.clear();
-  auto note = [](RfMock &) { at_call.push_back(nio); };
+  auto note = [](RfMock &) { at_call.push_back(bus_nio); };
   RfMock &c0 = rf_mock(0x80070000, {}, note);
   RfMock &c2 = rf_mock(0x80072000, {}, note);
   RfMock &print = rf_mock(PRINTF);

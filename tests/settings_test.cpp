@@ -43,9 +43,9 @@ void put(const std::string &path, const std::string &text) {
 
 // Every setting back to its initial value, no file known.
 void fresh() {
-  cfg = Settings();
-  cfg_music_path[0] = 0;
-  ini_path[0] = 0;
+  settings_cfg = Settings();
+  settings_music_path[0] = 0;
+  settings_ini_path[0] = 0;
   ciel_cfg = 1;
   regions_ini("ecran_titre_autre_version", 0);
   regions_ini("panneaux_autre_version", 0);
@@ -73,7 +73,7 @@ TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
   fresh();
   std::string d = tmp_dir();
   settings_load(d.c_str());  // no file yet: initial values, path remembered
-  EXPECT_EQ(std::string(ini_path), d + "zelnative.ini");
+  EXPECT_EQ(std::string(settings_ini_path), d + "zelnative.ini");
   settings_save();
   EXPECT_EQ(zel_read_file(d + "zelnative.ini"), DEFAULT_FILE);
 
@@ -86,10 +86,10 @@ TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
   put(d + "zelnative.ini", "inconnu=5\n");
   fresh();
   settings_load(d.c_str());
-  cfg = want;
+  settings_cfg = want;
   ciel_cfg = 0;
   regions_ini("panneaux_autre_version", 1);
-  snprintf(cfg_music_path, sizeof cfg_music_path, "/jeux/autre version/disque us.cue");
+  snprintf(settings_music_path, sizeof settings_music_path, "/jeux/autre version/disque us.cue");
   settings_save();
   std::string text = zel_read_file(d + "zelnative.ini");
   EXPECT_EQ(text.find("inconnu"), std::string::npos);
@@ -97,9 +97,9 @@ TEST(Settings, FileKeepsTheKeyOrderAndRoundTrips) {
 
   fresh();
   settings_load(d.c_str());
-  EXPECT_EQ(memcmp(&cfg, &want, sizeof cfg), 0);
+  EXPECT_EQ(memcmp(&settings_cfg, &want, sizeof settings_cfg), 0);
   EXPECT_EQ(ciel_cfg, 0);
-  EXPECT_STREQ(cfg_music_path, "/jeux/autre version/disque us.cue");
+  EXPECT_STREQ(settings_music_path, "/jeux/autre version/disque us.cue");
   settings_save();
   EXPECT_EQ(zel_read_file(d + "zelnative.ini"), text);
   EXPECT_NE(text.find("\npanneaux_autre_version=1\n"), std::string::npos);
@@ -127,7 +127,7 @@ TEST(Settings, OutOfRangeAndMalformedLines) {
   };
   for (const Case &c : cases) {
     load(c.text);
-    EXPECT_EQ(cfg.*c.field, c.want) << c.text;
+    EXPECT_EQ(settings_cfg.*c.field, c.want) << c.text;
   }
   load("fonds_realistes=0\n");
   EXPECT_EQ(ciel_cfg, 0);
@@ -136,47 +136,47 @@ TEST(Settings, OutOfRangeAndMalformedLines) {
 
 TEST(Settings, MusicPathLine) {
   load("musiques_de=D:\\mes jeux\\autre.cue\r\nvolume=4\r\n");
-  EXPECT_STREQ(cfg_music_path, "D:\\mes jeux\\autre.cue");
-  EXPECT_EQ(cfg.volume, 4);
+  EXPECT_STREQ(settings_music_path, "D:\\mes jeux\\autre.cue");
+  EXPECT_EQ(settings_cfg.volume, 4);
 
   // A long path is kept whole (cut, it would name another disc), and
   // nothing of it is read as a key.
   std::string tail = "volume=2";
   std::string longp(780 - tail.size(), 'p');
   load("musiques_de=" + longp + tail + "\nformat=2\n");
-  EXPECT_EQ(std::string(cfg_music_path), longp + tail);
-  EXPECT_EQ(cfg.volume, 10);
-  EXPECT_EQ(cfg.format, 2);
+  EXPECT_EQ(std::string(settings_music_path), longp + tail);
+  EXPECT_EQ(settings_cfg.volume, 10);
+  EXPECT_EQ(settings_cfg.format, 2);
   load("musiques_de=" + std::string(2000, 'q') + "\nvolume=2\nx" + std::string(900, 'y') + "\nvolume=5\n");
-  EXPECT_EQ(strlen(cfg_music_path), 2000u);
-  EXPECT_EQ(cfg.volume, 5);
+  EXPECT_EQ(strlen(settings_music_path), 2000u);
+  EXPECT_EQ(settings_cfg.volume, 5);
 
   // A line longer than any path: no path at all rather than a cut one, said,
   // and its tail is not a key either.
   testing::internal::CaptureStderr();
   load("musiques_de=" + std::string(5000, 'q') + "volume=2\nvolume=6\n");
   std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_STREQ(cfg_music_path, "");
-  EXPECT_EQ(cfg.volume, 6);
+  EXPECT_STREQ(settings_music_path, "");
+  EXPECT_EQ(settings_cfg.volume, 6);
   EXPECT_NE(said.find("chemin de musiques_de trop long"), std::string::npos) << said;
 
   // A NUL byte does not shorten a line: its tail past the reader's line is
   // no key either.
   load(std::string("x\0", 2) + std::string(CHEMIN_MAX + 30, 'y') + "volume=2\nformat=1\n");
-  EXPECT_EQ(cfg.volume, 10);
-  EXPECT_EQ(cfg.format, 1);
+  EXPECT_EQ(settings_cfg.volume, 10);
+  EXPECT_EQ(settings_cfg.format, 1);
 
   // A line break that reached the path from elsewhere never starts a line
   // of its own in the file.
   fresh();
   std::string d = tmp_dir();
   settings_load(d.c_str());
-  snprintf(cfg_music_path, sizeof cfg_music_path, "a.cue\nvolume=0");
+  snprintf(settings_music_path, sizeof settings_music_path, "a.cue\nvolume=0");
   settings_save();
   fresh();
   settings_load(d.c_str());
-  EXPECT_STREQ(cfg_music_path, "a.cue");
-  EXPECT_EQ(cfg.volume, 10);
+  EXPECT_STREQ(settings_music_path, "a.cue");
+  EXPECT_EQ(settings_cfg.volume, 10);
   fresh();
 }
 
@@ -206,8 +206,8 @@ TEST(Settings, SavingKeepsLinksAndNeverWritesThroughATemporaryName) {
   ASSERT_EQ(symlink((d + "victime.txt").c_str(), (real + ".tmp").c_str()), 0);
   put(real + ".tmp1", "plein_ecran=1\nformat=");  // a save killed half-way
   settings_load(d.c_str());
-  EXPECT_EQ(cfg.volume, 3);
-  cfg.volume = 7;
+  EXPECT_EQ(settings_cfg.volume, 3);
+  settings_cfg.volume = 7;
   settings_save();
   char link[4096] = {};
   ASSERT_GT(readlink((d + "zelnative.ini").c_str(), link, sizeof link - 1), 0) << "the link was replaced";
@@ -217,11 +217,11 @@ TEST(Settings, SavingKeepsLinksAndNeverWritesThroughATemporaryName) {
   EXPECT_NE(access((real + ".tmp1").c_str(), F_OK), 0) << "leftover kept";
   EXPECT_NE(access((real + ".tmp2").c_str(), F_OK), 0) << "temporary left behind";
   // Saved again: the same file, still through the link.
-  cfg.volume = 2;
+  settings_cfg.volume = 2;
   settings_save();
   fresh();
   settings_load(d.c_str());
-  EXPECT_EQ(cfg.volume, 2);
+  EXPECT_EQ(settings_cfg.volume, 2);
   fresh();
 }
 
@@ -240,12 +240,12 @@ TEST(Settings, SettingsFileThatIsNoPlainFile) {
   for (const char *sub : {"fifo/", "zero/", "random/", "folder/"}) {
     std::string dir = d + sub, ini = dir + "zelnative.ini";
     fresh();
-    cfg.volume = 4;
+    settings_cfg.volume = 4;
     testing::internal::CaptureStderr();
     settings_load(dir.c_str());
     settings_save();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(cfg.volume, 4) << sub;
+    EXPECT_EQ(settings_cfg.volume, 4) << sub;
     EXPECT_NE(err.find(ini + " n'est pas un fichier ordinaire : réglages par défaut\n"), std::string::npos) << err;
     EXPECT_NE(err.find(" n'est pas un fichier ordinaire : réglages non enregistrés\n"), std::string::npos) << err;
     EXPECT_EQ(plat_file_kind(ini.c_str()), strcmp(sub, "folder/") ? PLAT_OTHER : PLAT_FOLDER) << sub;
@@ -318,9 +318,9 @@ TEST(Menu, WithoutTheModifiedEdition) {
     menu_cursor = i;
     EXPECT_EQ(menu_input(MK_RIGHT), i == 5) << i;
   }
-  EXPECT_EQ(cfg.musique_menus_continue, 0);
-  EXPECT_EQ(cfg.qualite_auto, 0);
-  EXPECT_EQ(cfg.entree_korvo_jeu, 0);
+  EXPECT_EQ(settings_cfg.musique_menus_continue, 0);
+  EXPECT_EQ(settings_cfg.qualite_auto, 0);
+  EXPECT_EQ(settings_cfg.entree_korvo_jeu, 0);
   // The quick-save lines act on change only, close the menu and ask.
   menu_open = 1;
   menu_cursor = 2;
@@ -342,10 +342,10 @@ TEST(Menu, WithoutTheModifiedEdition) {
   menu_tab = 7;
   menu_cursor = 0;
   for (int i = 0; i < 3; i++) menu_input(MK_RIGHT);
-  EXPECT_EQ(cfg.volume, 10);
+  EXPECT_EQ(settings_cfg.volume, 10);
   EXPECT_STREQ(lines()[0].value, "100 %");
   for (int i = 0; i < 12; i++) menu_input(MK_LEFT);
-  EXPECT_EQ(cfg.volume, 0);
+  EXPECT_EQ(settings_cfg.volume, 0);
   zel_version = 2;
   EXPECT_EQ(lines().size(), 1u);
   zel_version = 0;
@@ -354,12 +354,12 @@ TEST(Menu, WithoutTheModifiedEdition) {
   menu_tab = 6;
   menu_cursor = 3;
   EXPECT_EQ(menu_input(MK_LEFT), 1);
-  EXPECT_EQ(cfg.resolution, 0);
+  EXPECT_EQ(settings_cfg.resolution, 0);
   EXPECT_EQ(menu_input(MK_LEFT), 1);
-  EXPECT_EQ(cfg.resolution, 3);
+  EXPECT_EQ(settings_cfg.resolution, 3);
   menu_cursor = 1;
   menu_input(MK_LEFT);
-  EXPECT_EQ(cfg.format, 2);
+  EXPECT_EQ(settings_cfg.format, 2);
   menu_cursor = 8;
   menu_input(MK_CHANGE);
   EXPECT_EQ(ciel_cfg, 0);
@@ -400,8 +400,8 @@ TEST(Menu, WithTheModifiedEdition) {
   EXPECT_STREQ(l[0].value, "OFF");
   EXPECT_STREQ(l[5].value, "ON");
   EXPECT_STREQ(l[6].value, "OFF");
-  EXPECT_EQ(korvo_bit_on(18), 1);
-  EXPECT_EQ(korvo_widescreen(), 1);
+  EXPECT_EQ(menu_korvo_bit_on(18), 1);
+  EXPECT_EQ(menu_korvo_widescreen(), 1);
   menu_cursor = 6;
   menu_input(MK_CHANGE);
   EXPECT_EQ(rd(0x80057440) & 0xFFFF, 0u);
@@ -416,7 +416,7 @@ TEST(Menu, WithTheModifiedEdition) {
   EXPECT_STREQ(l[4].value, "cachée (ce menu la remplace)");
   menu_cursor = 4;
   EXPECT_EQ(menu_input(MK_CHANGE), 0);
-  EXPECT_EQ(cfg.entree_korvo_jeu, 1);
+  EXPECT_EQ(settings_cfg.entree_korvo_jeu, 1);
   menu_cursor = 6;
   EXPECT_EQ(menu_input(MK_CHANGE), 1);
 }
@@ -498,21 +498,21 @@ TEST(Menu, HiddenEntryPatch) {
   std::vector<u8> before(P->ram, P->ram + sizeof P->ram);
 
   menu_init(0);
-  korvo_hide_tick();
+  menu_korvo_hide_tick();
   EXPECT_EQ(memcmp(P->ram, before.data(), sizeof P->ram), 0) << "without the modified edition";
   menu_init(1);
-  cfg.entree_korvo_jeu = 1;
-  korvo_hide_tick();
+  settings_cfg.entree_korvo_jeu = 1;
+  menu_korvo_hide_tick();
   EXPECT_EQ(memcmp(P->ram, before.data(), sizeof P->ram), 0) << "entry kept";
-  cfg.entree_korvo_jeu = 0;
-  korvo_hide_tick();
+  settings_cfg.entree_korvo_jeu = 0;
+  menu_korvo_hide_tick();
   EXPECT_EQ(rd(0x800654A8 + 8), 0x08054321u);
   EXPECT_EQ(rd(0x800654A8 + 40), 0x24080000u);
   EXPECT_EQ(rd(0x80070000 + 8), 0x0C012345u);
   EXPECT_EQ(rd(0x80070000 + 40), 0x24080002u);
   EXPECT_EQ(rd(0x8006F71C - 24), 0x24080002u);
   std::vector<u8> once(P->ram, P->ram + sizeof P->ram);
-  korvo_hide_tick();
+  menu_korvo_hide_tick();
   EXPECT_EQ(memcmp(P->ram, once.data(), sizeof P->ram), 0) << "second scan";
 }
 
@@ -543,7 +543,7 @@ Switches run_switches(const std::string &line, int windowed, const Settings &fro
   opt_parse(&o, (int)argv.size(), argv.data());
   testing::internal::GetCapturedStderr();
   fresh();
-  cfg = from;
+  settings_cfg = from;
   startup_switches(&o, windowed);
   Switches s = now();
   gpu_set_scale(1);
@@ -588,20 +588,20 @@ TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
   file.interpolation = 0;
   EXPECT_EQ(run_switches("", 1, file), (Switches{0, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1}));
   EXPECT_EQ(run_switches("--no-hdtex --scale 3", 1, file), (Switches{0, 1, 1, 0, 1, 0, 1, 0, 0, 1, 0, 3, 1}));
-  EXPECT_EQ(cfg.resolution, 2);
+  EXPECT_EQ(settings_cfg.resolution, 2);
   // A headless run never takes the file's snow or in-between frames.
   EXPECT_EQ(run_switches("", 0, file), (Switches{0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0}));
-  EXPECT_EQ(cfg.resolution, 0);
+  EXPECT_EQ(settings_cfg.resolution, 0);
 
   run_switches("--format 2 --jauge --passer-intro", 0);
-  EXPECT_EQ(cfg.format, 2);
-  EXPECT_EQ(cfg.jauge_figures, 1);
-  EXPECT_EQ(jauge_on, 1);
-  EXPECT_EQ(cfg.passer_intro, 1);
-  EXPECT_EQ(intro_ff, 0);
+  EXPECT_EQ(settings_cfg.format, 2);
+  EXPECT_EQ(settings_cfg.jauge_figures, 1);
+  EXPECT_EQ(frame_jauge_on, 1);
+  EXPECT_EQ(settings_cfg.passer_intro, 1);
+  EXPECT_EQ(frame_intro_ff, 0);
   EXPECT_EQ(ciel_sync, 1);
   fresh();
-  skip_intro = 0;
+  frame_skip_intro = 0;
   gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = 0;
   gpu_hd2d = gpu_arbres = gpu_hdtex = fx_speed = ciel_on = 0;
 }
@@ -610,7 +610,7 @@ TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
 // player's: closing the menu, full screen or the end of the run keep the
 // settings file as it was; a player's run writes it.
 TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
-  Settings saved = cfg;
+  Settings saved = settings_cfg;
   std::string d = tmp_dir();
   for (int wt_n : {0, 300}) {
     SCOPED_TRACE(wt_n);
@@ -619,7 +619,7 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
     settings_load(d.c_str());
     opt = Options();
     opt.wt_n = wt_n;
-    cfg.volume = 7;
+    settings_cfg.volume = 7;
     menu_open = 1;
     menu_input(MK_CLOSE);
     std::string after = zel_read_file(ini);
@@ -630,7 +630,7 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
     }
   }
   opt = Options();
-  ini_path[0] = 0;
-  cfg = saved;
+  settings_ini_path[0] = 0;
+  settings_cfg = saved;
   zel_remove_tree(d);
 }

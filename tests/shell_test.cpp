@@ -355,30 +355,30 @@ TEST(Options, DroppedOptionsAreNamedAndCpuIsBounded) {
 }
 
 TEST(Options, ButtonLists) {
-  EXPECT_EQ(parse_buttons("START+CROSS"), 0x4008);
-  EXPECT_EQ(parse_buttons("L1,R1+L2,R2"), 0x0F00);
-  EXPECT_EQ(parse_buttons("start+CROSS+NOPE+"), 0x4000);
-  EXPECT_EQ(parse_buttons(""), 0);
+  EXPECT_EQ(opt_parse_buttons("START+CROSS"), 0x4008);
+  EXPECT_EQ(opt_parse_buttons("L1,R1+L2,R2"), 0x0F00);
+  EXPECT_EQ(opt_parse_buttons("start+CROSS+NOPE+"), 0x4000);
+  EXPECT_EQ(opt_parse_buttons(""), 0);
   std::string longlist(300, '+');
   longlist += "CROSS";  // beyond the first 255 bytes
-  EXPECT_EQ(parse_buttons(longlist.c_str()), 0);
+  EXPECT_EQ(opt_parse_buttons(longlist.c_str()), 0);
 }
 
 TEST(ScriptPad, PressesAndRandomCombinations) {
   opt = Options();
   auto p = parse(words("--press 5-10:CROSS --press 8-12:START --hasard 100-200:1"));
   opt = *p->o;
-  EXPECT_EQ(script_pad(4), 0);
-  EXPECT_EQ(script_pad(5), 0x4000);
-  EXPECT_EQ(script_pad(7), 0x4000);
-  EXPECT_EQ(script_pad(8), 0x4008);
-  EXPECT_EQ(script_pad(10), 0x4008);
-  EXPECT_EQ(script_pad(11), 0x0008);
-  EXPECT_EQ(script_pad(13), 0);
+  EXPECT_EQ(frame_script_pad(4), 0);
+  EXPECT_EQ(frame_script_pad(5), 0x4000);
+  EXPECT_EQ(frame_script_pad(7), 0x4000);
+  EXPECT_EQ(frame_script_pad(8), 0x4008);
+  EXPECT_EQ(frame_script_pad(10), 0x4008);
+  EXPECT_EQ(frame_script_pad(11), 0x0008);
+  EXPECT_EQ(frame_script_pad(13), 0);
   // Seed 1 gives the combinations UP+CROSS, UP+CROSS, UP, LEFT+CROSS on frames
   // 100, 108, 116, 124, each held three frames and released five.
   const u16 combo[4] = {0x4010, 0x4010, 0x0010, 0x4080};
-  for (int f = 100; f < 132; f++) EXPECT_EQ(script_pad(f), (f - 100) % 8 <= 2 ? combo[(f - 100) / 8] : 0) << f;
+  for (int f = 100; f < 132; f++) EXPECT_EQ(frame_script_pad(f), (f - 100) % 8 <= 2 ? combo[(f - 100) / 8] : 0) << f;
   opt = Options();
 }
 
@@ -512,7 +512,7 @@ TEST(Headless, RunEndsInsideAReadableFunctionsGuestCall) {
 
   std::string d = temp_dir();
   looper_returned = 0;
-  HlRun r = run_headless("--headless 4 --hash " + d + "/h.txt", run_frame);
+  HlRun r = run_headless("--headless 4 --hash " + d + "/h.txt", frame_run);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(looper_returned, 0);
   EXPECT_STREQ(game_cur, "looper");  // the run ended with the readable function still running
@@ -543,7 +543,7 @@ TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
   std::string d = temp_dir();
   memset(P, 0, sizeof *P);
   spans = 0;
-  st_saved = 0;
+  frame_st_saved = 0;
   etat_wait = 0;
   etat_game_on = -1;
   game_on = 1;
@@ -555,7 +555,7 @@ TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
   EXPECT_EQ(game_on, 1);  // given back before the save
   EXPECT_NE(r.out.find("état sauvé : " + d + "/q.etat, reprise à l'image 6\n"), std::string::npos) << r.out;
   EXPECT_EQ(etat_game_on, -1);
-  st_saved = 0;
+  frame_st_saved = 0;
   zel_remove_tree(d);
 }
 
@@ -604,26 +604,26 @@ TEST(Startup, DiscSearch) {
   const long big = 20 << 20;
   char out[4096];
   std::string d = temp_dir() + "/";
-  EXPECT_EQ(find_disc(d.c_str(), out, sizeof out), 0);
+  EXPECT_EQ(startup_find_disc(d.c_str(), out, sizeof out), 0);
 
   // Small .bin files and the block list never count, however big.
   make_file(d + "bios.bin", 524288);
   make_file(d + "zelnative_blocs.bin", big);
-  EXPECT_EQ(find_disc(d.c_str(), out, sizeof out), 0);
+  EXPECT_EQ(startup_find_disc(d.c_str(), out, sizeof out), 0);
 
   make_file(d + "a.bin", big);
   make_file(d + "b Korvo.bin", big);
   make_file(d + "c Korvo.bin", big);
-  ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
+  ASSERT_EQ(startup_find_disc(d.c_str(), out, sizeof out), 1);
   EXPECT_EQ(std::string(out), d + "b Korvo.bin");
 
   make_file(d + "z.iso", 40000);
   make_file(d + "y.cue", 100);
-  ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
+  ASSERT_EQ(startup_find_disc(d.c_str(), out, sizeof out), 1);
   EXPECT_EQ(std::string(out), d + "y.cue");
 
   make_file(d + "x.chd", 100);
-  ASSERT_EQ(find_disc(d.c_str(), out, sizeof out), 1);
+  ASSERT_EQ(startup_find_disc(d.c_str(), out, sizeof out), 1);
   EXPECT_EQ(std::string(out), d + "x.chd");
   zel_remove_tree(d);
 }
@@ -632,13 +632,13 @@ TEST(Startup, BiosImage) {
   std::string d = temp_dir() + "/";
   std::unique_ptr<u8[]> bios(new u8[524288]);
   make_file(d + "short.bin", 300000);
-  EXPECT_EQ(bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 0);
+  EXPECT_EQ(startup_bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 0);
 
   // A longer file loads its first 512 KiB.
   FILE *f = fopen((d + "long.bin").c_str(), "wb");
   for (int i = 0; i < 1048576; i++) fputc(i < 524288 ? 0x11 : 0x22, f);
   fclose(f);
-  ASSERT_EQ(bios_load((d + "long.bin").c_str(), d.c_str(), bios.get()), 1);
+  ASSERT_EQ(startup_bios_load((d + "long.bin").c_str(), d.c_str(), bios.get()), 1);
   EXPECT_EQ(bios[524287], 0x11);
 
   // A failed --bios falls back to the names of the video standard.
@@ -646,7 +646,7 @@ TEST(Startup, BiosImage) {
   f = fopen((d + "bios/scph1002.bin").c_str(), "wb");
   for (int i = 0; i < 524288; i++) fputc(0x33, f);
   fclose(f);
-  ASSERT_EQ(bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 1);
+  ASSERT_EQ(startup_bios_load((d + "short.bin").c_str(), d.c_str(), bios.get()), 1);
   EXPECT_EQ(bios[0], 0x33);
   zel_remove_tree(d);
 }
@@ -660,19 +660,19 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   P->cpu.pc = 0x80012345;
   P->cpu.r[31] = 0x80054321;
   P->vblank_count = 77;
-  wl_publish();
+  frame_wl_publish();
   P->cpu.pc = P->cpu.r[31] = 0xDEADBEEF;
   P->vblank_count = 99;
-  wl_last = 0;
-  wl_check(&w, 5000, log);  // before the first frame
-  wl_last = 1000;
-  wl_menu_open = 1;
-  for (double t = 1500; t <= 9000; t += 500) wl_check(&w, t, log);  // menu open: silent
-  wl_menu_open = 0;
-  for (double t = 1500; t <= 8000; t += 500) wl_check(&w, t, log);  // a 7-second stall
-  wl_last = 8100;
-  wl_check(&w, 8500, log);
-  wl_check(&w, 9000, log);
+  frame_wl_last = 0;
+  frame_wl_check(&w, 5000, log);  // before the first frame
+  frame_wl_last = 1000;
+  frame_wl_menu_open = 1;
+  for (double t = 1500; t <= 9000; t += 500) frame_wl_check(&w, t, log);  // menu open: silent
+  frame_wl_menu_open = 0;
+  for (double t = 1500; t <= 8000; t += 500) frame_wl_check(&w, t, log);  // a 7-second stall
+  frame_wl_last = 8100;
+  frame_wl_check(&w, 8500, log);
+  frame_wl_check(&w, 9000, log);
   rewind(log);
   std::string text;
   char line[256];
@@ -684,7 +684,7 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   EXPECT_EQ(count(text, "image 77, pc 80012345, ra 80054321"), 2);
   EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
   EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
-  wl_last = 0;
+  frame_wl_last = 0;
 }
 
 // A FIFO and a link as POSIX makes them (the Windows program has its own
@@ -705,7 +705,7 @@ TEST(Log, OnlyAPlainFileIsTheLog) {
     testing::internal::CaptureStderr();
     log_open(dir.c_str(), "disque.iso");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(wlog, nullptr) << sub;
+    EXPECT_EQ(frame_wlog, nullptr) << sub;
     EXPECT_EQ(err, dir + "zelnative.log n'est pas un fichier ordinaire : pas de journal\n");
   }
   struct stat st;
@@ -723,14 +723,14 @@ TEST(Log, CardHeldInMemoryIsShownAndLogged) {
   std::string err = testing::internal::GetCapturedStderr();
   FILE *log = tmpfile();
   ASSERT_NE(log, nullptr);
-  wlog = log;
-  notice_txt[0] = 0;
-  notice_card();
-  EXPECT_STREQ(notice_txt, "Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
-  notice_txt[0] = 0;
-  notice_card();  // said once
-  EXPECT_STREQ(notice_txt, "");
-  wlog = nullptr;
+  frame_wlog = log;
+  frame_notice_txt[0] = 0;
+  frame_notice_card();
+  EXPECT_STREQ(frame_notice_txt, "Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
+  frame_notice_txt[0] = 0;
+  frame_notice_card();  // said once
+  EXPECT_STREQ(frame_notice_txt, "");
+  frame_wlog = nullptr;
   rewind(log);
   char text[600] = {};
   fread(text, 1, sizeof text - 1, log);
@@ -788,43 +788,43 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
     SCOPED_TRACE(testing::Message() << std::hex << c.target << " logo " << c.logo << " skip " << c.skip);
     opt = Options();
     opt.fastboot = (u8)c.logo;
-    booted = 0;
-    skip_intro = c.skip;
-    intro_ff = 1;
+    frame_booted = 0;
+    frame_skip_intro = c.skip;
+    frame_intro_ff = 1;
     frame_skip_program(c.target);
-    for (int i = 0; i < 3; i++) run_frame();
+    for (int i = 0; i < 3; i++) frame_run();
     EXPECT_EQ(P->ram[0x100], c.past);
     EXPECT_EQ(P->ram[0x104], c.intro);
     EXPECT_EQ(P->ram[0x108], c.shell);
-    EXPECT_EQ(intro_ff, c.ff_after);
-    EXPECT_EQ(booted, !c.logo);
+    EXPECT_EQ(frame_intro_ff, c.ff_after);
+    EXPECT_EQ(frame_booted, !c.logo);
     // The hang watch's copy follows the frame loop.
-    EXPECT_EQ(wl_seen.pc.load(), P->cpu.pc);
-    EXPECT_EQ(wl_seen.vblank.load(), P->vblank_count);
+    EXPECT_EQ(frame_wl_seen.pc.load(), P->cpu.pc);
+    EXPECT_EQ(frame_wl_seen.vblank.load(), P->vblank_count);
   }
   // Once passed, the shell is never skipped again.
   frame_skip_program(0x8005AF54);
-  skip_intro = 0;
-  run_frame();
+  frame_skip_intro = 0;
+  frame_run();
   EXPECT_EQ(P->ram[0x108], 1);
-  booted = skip_intro = intro_ff = 0;
+  frame_booted = frame_skip_intro = frame_intro_ff = 0;
 }
 
 TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
   // The first call reads the signatures from the disc open at that time
   // (another test of this process may have made that call already).
   ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
-  race_init = 0;
-  memset(race_have, 0, sizeof race_have);
+  frame_race_init = 0;
+  memset(frame_race_have, 0, sizeof frame_race_have);
   memset(P, 0, sizeof *P);
   const char *sbc1 = "SBC1 race overlay signature for the shell tests";
   const char *hp = "HP race overlay signature, thirty-two bytes and more";
   u8 *ovl = P->ram + (zel_ovl & 0x1FFFFF);
-  EXPECT_EQ(race_ovl(), -1);
+  EXPECT_EQ(frame_race_ovl(), -1);
   memcpy(ovl, hp, 32);
-  EXPECT_EQ(race_ovl(), 4);
+  EXPECT_EQ(frame_race_ovl(), 4);
   memcpy(ovl, sbc1, 32);
-  EXPECT_EQ(race_ovl(), 0);
+  EXPECT_EQ(frame_race_ovl(), 0);
 
   auto w32 = [](u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFF), &v, 4); };
   w32(0x80090DF0, 0x80100000);  // the SBC1 overlay's player rider
@@ -832,26 +832,26 @@ TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
   w32(0x80100744, 3);
   w32(0x80100748, 1);
   w32(0x80100754, 9);           // holding a trick
-  jauge_on = 1;
+  frame_jauge_on = 1;
   P->vblank_count = 500;
-  jauge_tick();
-  EXPECT_EQ(jg_live, 1);
-  EXPECT_EQ(jg_flips, 3u);
-  EXPECT_EQ(jg_spins, 1u);
-  EXPECT_EQ(jg_until, 520u);
+  frame_jauge_tick();
+  EXPECT_EQ(frame_jg_live, 1);
+  EXPECT_EQ(frame_jg_flips, 3u);
+  EXPECT_EQ(frame_jg_spins, 1u);
+  EXPECT_EQ(frame_jg_until, 520u);
   w32(0x8010001A, 0);  // landed: the last trick stays shown until it passes
-  jauge_tick();
-  EXPECT_EQ(jg_live, 0);
-  EXPECT_EQ(jg_until, 520u);
+  frame_jauge_tick();
+  EXPECT_EQ(frame_jg_live, 0);
+  EXPECT_EQ(frame_jg_until, 520u);
   w32(0x80090DF0, 0x80200000);  // a pointer outside RAM hides the gauge
-  jauge_tick();
-  EXPECT_EQ(jg_until, 0u);
+  frame_jauge_tick();
+  EXPECT_EQ(frame_jg_until, 0u);
 
   w32(0x80090DF0, 0x80100000);
   w32(0x8010001A, 2);
   memcpy(ovl, hp, 32);  // no gauge in the HP overlay
-  jauge_tick();
-  EXPECT_EQ(jg_live, 0);
-  EXPECT_EQ(jg_until, 0u);
-  jauge_on = 0;
+  frame_jauge_tick();
+  EXPECT_EQ(frame_jg_live, 0);
+  EXPECT_EQ(frame_jg_until, 0u);
+  frame_jauge_on = 0;
 }

@@ -88,13 +88,13 @@ TEST(SpuRing, CdRingKeepsOrderAndDropsWhenFull) {
   s16 fr[2];
   s16 buf[4][2];
   SampleRing q = {buf, 4, 0xFFFFFFFEu, 0xFFFFFFFEu};  // counters wrap freely
-  for (int i = 0; i < 6; i++) EXPECT_EQ(ring_push(&q, 40000 + i, i), i < 4);
+  for (int i = 0; i < 6; i++) EXPECT_EQ(spu_ring_push(&q, 40000 + i, i), i < 4);
   for (int i = 0; i < 4; i++) {
-    ASSERT_EQ(ring_pop(&q, fr), 1);
+    ASSERT_EQ(spu_ring_pop(&q, fr), 1);
     EXPECT_EQ(fr[0], (s16)(40000 + i));  // stored as signed 16 bits
     EXPECT_EQ(fr[1], i);
   }
-  EXPECT_EQ(ring_pop(&q, fr), 0);
+  EXPECT_EQ(spu_ring_pop(&q, fr), 0);
   spu_reset();
   EXPECT_EQ(spu_cd_fill(), 0);
 }

@@ -29,23 +29,23 @@ namespace {
 struct WindowRules : ::testing::Test {
   Settings saved_cfg;
   void SetUp() override {
-    saved_cfg = cfg;
+    saved_cfg = settings_cfg;
     menu_init(0);
     menu_open = 0;
     menu_cursor = 0;
-    key_buttons = 0;
+    win_key_buttons = 0;
     etat_req = 0;
-    turbo = classic = 0;
-    running = 1;
-    notice_txt[0] = 0;
+    win_turbo = win_classic = 0;
+    win_running = 1;
+    frame_notice_txt[0] = 0;
     PadState none{};
     win_pad(&none, 0);
   }
   void TearDown() override {
-    cfg = saved_cfg;
+    settings_cfg = saved_cfg;
     menu_open = 0;
-    running = 1;
-    classic = 0;
+    win_running = 1;
+    win_classic = 0;
   }
   static void key(int vk, int down, int repeat = 0, int shift = 0, int alt = 0) {
     WinEvent e{};
@@ -80,22 +80,22 @@ TEST_F(WindowRules, KeysSetPadBitsOnlyWhileTheMenuIsClosed) {
                {VK_LSHIFT, 0},  {'W', 0}};
   for (auto &t : table) {
     key(t.vk, 1);
-    EXPECT_EQ(key_buttons, t.bits) << t.vk;
+    EXPECT_EQ(win_key_buttons, t.bits) << t.vk;
     key(t.vk, 0);
-    EXPECT_EQ(key_buttons, 0) << t.vk;
+    EXPECT_EQ(win_key_buttons, 0) << t.vk;
   }
   key('X', 1);
   key(VK_F1, 1);  // opening the menu lets go of everything
   EXPECT_EQ(menu_open, 1);
-  EXPECT_EQ(key_buttons, 0);
+  EXPECT_EQ(win_key_buttons, 0);
   key(VK_DOWN, 1);
   EXPECT_EQ(menu_cursor, 1);
-  EXPECT_EQ(key_buttons, 0);
+  EXPECT_EQ(win_key_buttons, 0);
   key(VK_DOWN, 0);
   key(VK_ESCAPE, 1);
   EXPECT_EQ(menu_open, 0);
   key(VK_RETURN, 1);  // held through the close: a fresh press counts again
-  EXPECT_EQ(key_buttons, 0x0008);
+  EXPECT_EQ(win_key_buttons, 0x0008);
 }
 
 TEST_F(WindowRules, QuickSaveTurboGraphicsAndCloseKeys) {
@@ -116,28 +116,28 @@ TEST_F(WindowRules, QuickSaveTurboGraphicsAndCloseKeys) {
   menu_open = 0;
 
   key(VK_TAB, 1);
-  EXPECT_EQ(turbo, 1);
+  EXPECT_EQ(win_turbo, 1);
   key(VK_TAB, 0);
-  EXPECT_EQ(turbo, 0);
+  EXPECT_EQ(win_turbo, 0);
 
   key(VK_F2, 1);
-  EXPECT_EQ(classic, 1);
-  EXPECT_STREQ(notice_txt, "Graphismes d'origine   (F2)");
+  EXPECT_EQ(win_classic, 1);
+  EXPECT_STREQ(frame_notice_txt, "Graphismes d'origine   (F2)");
   key(VK_F2, 1, 1);
-  EXPECT_EQ(classic, 0);
-  EXPECT_STREQ(notice_txt, "Nouveaux graphismes   (F2)");
+  EXPECT_EQ(win_classic, 0);
+  EXPECT_STREQ(frame_notice_txt, "Nouveaux graphismes   (F2)");
 
   // Keys with Alt are the system's, but their release still counts.
   key('X', 1);
   key('X', 0, 0, 0, 1);
-  EXPECT_EQ(key_buttons, 0);
+  EXPECT_EQ(win_key_buttons, 0);
   key('C', 1, 0, 0, 1);
-  EXPECT_EQ(key_buttons, 0);
+  EXPECT_EQ(win_key_buttons, 0);
 
   WinEvent close{};
   close.type = WE_CLOSE;
   win_key(&close);
-  EXPECT_EQ(running, 0);
+  EXPECT_EQ(win_running, 0);
 }
 
 TEST_F(WindowRules, ControllerGestures) {
@@ -148,17 +148,17 @@ TEST_F(WindowRules, ControllerGestures) {
   EXPECT_EQ(etat_req, 1);
   pad(R3);
   pad(0);
-  EXPECT_EQ(classic, 0);
+  EXPECT_EQ(win_classic, 0);
   etat_req = 0;
   pad(R3);
   pad(R3 | RB);
   EXPECT_EQ(etat_req, 2);
   pad(0);
-  EXPECT_EQ(classic, 0);
+  EXPECT_EQ(win_classic, 0);
   // A lone tap of R3 toggles the graphics.
   pad(R3);
   pad(0);
-  EXPECT_EQ(classic, 1);
+  EXPECT_EQ(win_classic, 1);
   // L3 + R3 opens the menu and sends neither to the console.
   EXPECT_EQ(pad(L3), 0);
   EXPECT_EQ(pad(L3 | R3), 0);
@@ -171,7 +171,7 @@ TEST_F(WindowRules, ControllerGestures) {
   pad(PADB_B | PADB_START);  // one close for the pair
   EXPECT_EQ(menu_open, 0);
   pad(0);
-  EXPECT_EQ(classic, 1);  // R3 inside L3+R3 was no tap
+  EXPECT_EQ(win_classic, 1);  // R3 inside L3+R3 was no tap
 
   struct {
     u16 b;
@@ -220,39 +220,39 @@ TEST_F(WindowRules, MenuPadActionsPerNewlyPressedButton) {
     EXPECT_EQ(menu_tab, first + c.tab) << c.what;
     EXPECT_EQ(menu_open, 1) << c.what;
     EXPECT_EQ(etat_req, 0) << c.what;
-    EXPECT_EQ(classic, 0) << c.what;
+    EXPECT_EQ(win_classic, 0) << c.what;
     menu_open = 0;
     pad(0);
   }
 }
 
 TEST(WindowSize, FollowsTheSizeTheFormatAndClient) {
-  Settings saved = cfg;
+  Settings saved = settings_cfg;
   int want[4][4] = {{640, 480, 853, 480}, {960, 720, 1280, 720}, {1280, 960, 1706, 960}, {1600, 1200, 2133, 1200}};
   for (int t = 0; t < 4; t++) {
-    cfg.taille = t;
+    settings_cfg.taille = t;
     int w, h;
-    window_size(0, &w, &h);
+    win_size(0, &w, &h);
     EXPECT_EQ(w, want[t][0]);
     EXPECT_EQ(h, want[t][1]);
-    window_size(1, &w, &h);
+    win_size(1, &w, &h);
     EXPECT_EQ(w, want[t][2]);
     EXPECT_EQ(h, want[t][3]);
   }
   opt.cli_w = 1000;
   opt.cli_h = 500;
   int w, h;
-  window_size(1, &w, &h);
+  win_size(1, &w, &h);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 500);
   opt.cli_w = opt.cli_h = 0;
-  cfg = saved;
+  settings_cfg = saved;
 }
 
 TEST(WindowPacing, RestartsOnlyWhenFarBehind) {
-  EXPECT_FALSE(pace_behind(1000.0 + 250, 50, 50));
-  EXPECT_TRUE(pace_behind(1000.0 + 250.5, 50, 50));
-  EXPECT_FALSE(pace_behind(10, 60, 60));
+  EXPECT_FALSE(win_pace_behind(1000.0 + 250, 50, 50));
+  EXPECT_TRUE(win_pace_behind(1000.0 + 250.5, 50, 50));
+  EXPECT_FALSE(win_pace_behind(10, 60, 60));
 }
 
 TEST(WindowQuickSave, ServesOneRequestWithNoticeAndGivesGameBack) {
@@ -266,11 +266,11 @@ TEST(WindowQuickSave, ServesOneRequestWithNoticeAndGivesGameBack) {
   EXPECT_EQ(etat_game_on, -1);
   EXPECT_EQ(etat_wait, 0);
   EXPECT_EQ(etat_req, 0);
-  EXPECT_EQ(strncmp(notice_txt, "Pas de chargement : ", 20), 0) << notice_txt;
+  EXPECT_EQ(strncmp(frame_notice_txt, "Pas de chargement : ", 20), 0) << frame_notice_txt;
   menu_action = 1;  // the menu's request goes first
   etat_req = 2;
   etat_service();
-  EXPECT_EQ(strncmp(notice_txt, "Sauvegarde rapide impossible : ", 31), 0) << notice_txt;
+  EXPECT_EQ(strncmp(frame_notice_txt, "Sauvegarde rapide impossible : ", 31), 0) << frame_notice_txt;
   EXPECT_EQ(menu_action, 0);
   EXPECT_EQ(etat_req, 0);
 }
@@ -316,7 +316,7 @@ TEST(MessageBox, NeverShownOrWaitedForWithoutADisplay) {
 // it is not the one asked for, and in-between pictures that the display
 // cannot show.
 TEST(WindowMenu, LinesSayTheSizeGivenAndSmoothModeWithoutSync) {
-  Settings saved = cfg;
+  Settings saved = settings_cfg;
   menu_init(0);
   menu_tab = 6;
   struct Case {
@@ -330,18 +330,18 @@ TEST(WindowMenu, LinesSayTheSizeGivenAndSmoothModeWithoutSync) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.size);
-    cfg.taille = c.taille;
-    cfg.interpolation = c.interp;
-    w_given_w = c.given_w;
-    w_given_h = c.given_h;
-    is_full = c.full;
-    w_no_sync = c.no_sync && c.interp;
+    settings_cfg.taille = c.taille;
+    settings_cfg.interpolation = c.interp;
+    win_given_w = c.given_w;
+    win_given_h = c.given_h;
+    win_is_full = c.full;
+    win_no_sync = c.no_sync && c.interp;
     win_wide = 0;
     MenuLine l[MENU_MAX_LINES];
     ASSERT_EQ(menu_lines(l), 15);
     EXPECT_STREQ(l[13].value, c.size);
     EXPECT_STREQ(l[12].value, c.smooth);
   }
-  w_given_w = w_given_h = is_full = w_no_sync = 0;
-  cfg = saved;
+  win_given_w = win_given_h = win_is_full = win_no_sync = 0;
+  settings_cfg = saved;
 }

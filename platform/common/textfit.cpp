@@ -6,7 +6,7 @@
 #include "platform/common/sys.h"
 #include "platform/text.h"
 
-int utf8_next(const char *s, size_t len, size_t *pos) {
+int text_utf8_next(const char *s, size_t len, size_t *pos) {
   size_t i = *pos;
   if (i >= len || !s[i]) return -1;
   const u8 *p = (const u8 *)s;
@@ -104,7 +104,7 @@ Font *text_fit_font(Font *f, const char *s, int room, size_t *cut) {
   static const char ELL[] = "…";
   int ell = text_right(g, ELL);
   size_t len = strlen(s), best = 0, pos = 0;
-  while (utf8_next(s, len, &pos) >= 0 && text_width(g, s, pos) + ell <= room) best = pos;
+  while (text_utf8_next(s, len, &pos) >= 0 && text_width(g, s, pos) + ell <= room) best = pos;
   // No space left hanging before the ellipsis.
   while (best > 0 && s[best - 1] == ' ') best--;
   *cut = best;

@@ -113,7 +113,7 @@ int text_width(Font *f, const char *s, size_t max_bytes) {
   if (!f || !s) return 0;
   size_t len = text_len(s, max_bytes), pos = 0;
   int w = 0, cp;
-  while ((cp = utf8_next(s, len, &pos)) >= 0) w += glyph(f, cp).advance;
+  while ((cp = text_utf8_next(s, len, &pos)) >= 0) w += glyph(f, cp).advance;
   return w;
 }
 
@@ -121,7 +121,7 @@ int text_right(Font *f, const char *s, size_t max_bytes) {
   if (!f || !s) return 0;
   size_t len = text_len(s, max_bytes), pos = 0;
   int x = 0, right = 0, cp;
-  while ((cp = utf8_next(s, len, &pos)) >= 0) {
+  while ((cp = text_utf8_next(s, len, &pos)) >= 0) {
     const Glyph &g = glyph(f, cp);
     if (g.w > 0 && x + g.left + g.w > right) right = x + g.left + g.w;
     x += g.advance;
@@ -136,7 +136,7 @@ void text_draw(Canvas *c, Font *f, int x, int y, const char *s, u32 rgb, size_t 
   size_t len = text_len(s, max_bytes), pos = 0;
   int base = y + f->ascent, cp;
   int fr = (rgb >> 16) & 255, fg = (rgb >> 8) & 255, fb = rgb & 255;
-  while ((cp = utf8_next(s, len, &pos)) >= 0) {
+  while ((cp = text_utf8_next(s, len, &pos)) >= 0) {
     const Glyph &g = glyph(f, cp);
     int gx = x + g.left, gy = base - g.top;
     for (int j = 0; j < g.h; j++) {

@@ -71,7 +71,7 @@ int layout(Font *f, const char *s, size_t max_bytes, wchar_t *units, int *pen, i
   int n = 0, x = 0, cp;
   *left = 0;
   *right = 0;
-  while (n < MAX_UNITS && (cp = utf8_next(s, len, &pos)) >= 0) {
+  while (n < MAX_UNITS && (cp = text_utf8_next(s, len, &pos)) >= 0) {
     wchar_t u = unit_of(f, cp);
     const Metric &m = metric(f, u);
     units[n] = u;
@@ -164,7 +164,7 @@ int text_width(Font *f, const char *s, size_t max_bytes) {
   if (!f || !s) return 0;
   size_t len = strnlen(s, max_bytes), pos = 0;
   int w = 0, cp, n = 0;
-  while (n++ < MAX_UNITS && (cp = utf8_next(s, len, &pos)) >= 0) w += metric(f, unit_of(f, cp)).advance;
+  while (n++ < MAX_UNITS && (cp = text_utf8_next(s, len, &pos)) >= 0) w += metric(f, unit_of(f, cp)).advance;
   return w;
 }
 

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     memcpy(img[d].data() + 16 * 2048 + 1, "CD001", 5);
     (d ? D1 : D0).leadout = (u32)(150 + img[d].size() / 2048);
   }
-  reg_title = reg_panels = reg_loadmus = 1;
+  regions_title = regions_panels = regions_loadmus = 1;
   regions_apply();
   u8 raw[2352];
   for (u32 lba = 150; lba < 150 + img[0].size() / 2048; lba++) regions_sector(lba, raw);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     regions_spu_key_on(3, ram, start);
     for (int i = 0; i < 64 && (regions_spu_alt >> 3 & 1); i++) regions_spu_sample(3, 0x3000);
   }
-  reg_title = reg_panels = reg_loadmus = 0;
+  regions_title = regions_panels = regions_loadmus = 0;
   regions_apply();
   return 0;
 }

@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
   if (n > 4 && !strcmp(argv[2] + n - 4, ".png")) {
     // The PNG writer takes 0x00RRGGBB.
     for (u32 &p : out) p = (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
-    save_png_buf(argv[2], out.data(), W, H);
+    grab_save_png_buf(argv[2], out.data(), W, H);
     return 0;
   }
   FILE *o = fopen(argv[2], "wb");

@@ -126,12 +126,12 @@ TEST(Windows, SettingsAndCardRefuseDevicesAndPipes) {
   }
   // The settings file's name is fixed; its folder may be a device's path.
   for (std::string dir : {std::string("\\\\.\\"), pipe.name.substr(0, pipe.name.rfind('\\') + 1)}) {
-    cfg.volume = 4;
+    settings_cfg.volume = 4;
     testing::internal::CaptureStderr();
     settings_load(dir.c_str());
     settings_save();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(cfg.volume, 4) << dir;
+    EXPECT_EQ(settings_cfg.volume, 4) << dir;
     EXPECT_NE(err.find("n'est pas un fichier ordinaire"), std::string::npos) << dir << ": " << err;
   }
   EXPECT_EQ(pipe.still_free(), 1) << "the pipe was opened";
