@@ -773,6 +773,9 @@ TEST(RaceTrickCombos, LimitsOfTheTimeOutGrabsAndLinks) {
       EXPECT_EQ(e8(i, tc::STEP), c.e[i].want_step);
       EXPECT_EQ((s16)rf_rd16(R + rr::COMBOS + tc::SIZE * i + tc::DONE), c.e[i].want_done);
     }
+    // The list is the 16-byte frame: nothing lands in the caller's.
+    for (const RfIo &x : run.trace)
+      if (x.write) { EXPECT_FALSE(x.addr >= RF_SP && x.addr < RF_SP + 64) << std::hex << x.addr; }
     EXPECT_EQ(run.sp, RF_SP);
   }
 }
