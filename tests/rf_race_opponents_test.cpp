@@ -117,7 +117,7 @@ TEST(RaceOpponents, RankingOrdersByModeAndKeepsTiesInIndexOrder) {
     EXPECT_EQ(r.sp, RF_SP);
     for (u32 p = 0; p < 8; p++) {
       EXPECT_EQ((s32)rf_rd32(ORDER + 4 * p), c.order[p]) << "place " << p;
-      if (c.order[p] >= 0) EXPECT_EQ(rf_rd32(ORDER + 32 + 4 * (u32)c.order[p]), p) << "inverse of place " << p;
+      if (c.order[p] >= 0) { EXPECT_EQ(rf_rd32(ORDER + 32 + 4 * (u32)c.order[p]), p) << "inverse of place " << p; }
     }
   }
   // Keys of -999 and below are never chosen: the place stays -1 and no

@@ -41,6 +41,27 @@ RaceMocks trig_mocks() {
 
 // ---- Speed limit -----------------------------------------------------------------
 
+// A rider with its speed limit, braking percentage, hold counter and crash.
+RaceState limit_rider(s32 limit, s32 brake, s32 hold, s32 kind, s32 sub, s32 crash_speed) {
+  RaceState st;
+  st.rider(R);
+  st.w32(R + rr::SPEED_LIMIT, limit);
+  st.ptr(R + rr::PARAMS, g::rider_params);
+  st.w16(g::rider_params + 14, (u16)brake);
+  st.w32(R + rr::HOLD, hold);
+  st.w32(R + rr::CRASH_KIND, kind);
+  st.w32(R + rr::CRASH_SUB, sub);
+  st.w32(R + rr::CRASH_SPEED, crash_speed);
+  return st;
+}
+// The writes of a run, in order.
+std::vector<RfIo> writes(const RaceRun &r) {
+  std::vector<RfIo> w;
+  for (const RfIo &x : r.trace)
+    if (x.write) w.push_back(x);
+  return w;
+}
+
 struct LimitCase {
   const char *what;
   u32 state, halve, hard;
@@ -71,15 +92,7 @@ TEST(RaceLimitSpeed, ThresholdsAndDecelerations) {
   };
   for (const LimitCase &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    st.rider(R);
-    st.w32(R + rr::SPEED_LIMIT, c.limit);
-    st.ptr(R + rr::PARAMS, g::rider_params);
-    st.w16(g::rider_params + 14, (u16)c.brake);
-    st.w32(R + rr::HOLD, c.hold);
-    st.w32(R + rr::CRASH_KIND, c.kind);
-    st.w32(R + rr::CRASH_SUB, c.sub);
-    st.w32(R + rr::CRASH_SPEED, c.crash_speed);
+    RaceState st = limit_rider(c.limit, c.brake, c.hold, c.kind, c.sub, c.crash_speed);
     st.w32(R + rr::VEL + 8, c.vz);
     st.w32(R + rr::VEL + 4, 777);
     st.w32(R + rr::FORCE, 11);
@@ -135,15 +148,7 @@ TEST(RaceLimitSpeed, EachSideOfItsFigures) {
   constexpr s32 VX = 12345, VZ = -20000;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    st.rider(R);
-    st.w32(R + rr::SPEED_LIMIT, c.limit);
-    st.ptr(R + rr::PARAMS, g::rider_params);
-    st.w16(g::rider_params + 14, 90);
-    st.w32(R + rr::HOLD, c.hold);
-    st.w32(R + rr::CRASH_KIND, c.kind);
-    st.w32(R + rr::CRASH_SUB, c.sub);
-    st.w32(R + rr::CRASH_SPEED, 50000);
+    RaceState st = limit_rider(c.limit, 90, c.hold, c.kind, c.sub, 50000);
     st.w32(R + rr::VEL, VX);
     st.w32(R + rr::VEL + 8, VZ);
     const RaceMocks mk = {{mainx::SquareRoot12, {(u32)c.f}}};
@@ -159,10 +164,7 @@ TEST(RaceLimitSpeed, EachSideOfItsFigures) {
       want.push_back({R + rr::VEL, (u32)(t * VX / f), 4, 1});
       want.push_back({R + rr::VEL + 8, (u32)(t * VZ / f), 4, 1});
     }
-    std::vector<RfIo> got;
-    for (const RfIo &x : run.trace)
-      if (x.write) got.push_back(x);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(writes(run), want);
     EXPECT_EQ(run.sp, RF_SP);
   }
 }
@@ -324,10 +326,7 @@ TEST(RaceSteerVelocity, EachSideOfItsFigures) {
                          RF_SP - 56);
     const s32 t = (c.u * S) >> 10;
     std::vector<RfIo> want = {{R + rr::VEL, (u32)(-(t * 2048) >> 12), 4, 1}, {R + rr::VEL + 8, (u32)t, 4, 1}};
-    std::vector<RfIo> got;
-    for (const RfIo &x : run.trace)
-      if (x.write) got.push_back(x);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(writes(run), want);
     EXPECT_EQ(run.sp, RF_SP);
   }
 }

@@ -39,6 +39,7 @@ TEST(RaceSegmentCross, CrossingCodes) {
       {"from the back onto the line: the boxes touch", 0, 0, 0, 1000, -100, 500, 0, 500, 0xFFFFFFFEu, true, 0, 500},
       {"one short of the line: the boxes apart", 0, 0, 0, 1000, -100, 500, -1, 500, 0, false, 0, 0},
       {"one past the wall's end: the boxes apart", 0, 0, 0, 1000, 100, 1001, -100, 1001, 0, false, 0, 0},
+      {"through the wall's start point", 0, 0, 0, 1000, 100, 0, -100, 0, 0xFFFFFFFFu, true, 0, 0},
       {"one before the wall's start: the boxes apart", 0, 0, 0, 1000, 100, -1, -100, -1, 0, false, 0, 0},
   };
   for (const Case &c : cases) {
