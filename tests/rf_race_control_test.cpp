@@ -706,6 +706,80 @@ TEST(RaceTrickCombos, StepsCompletionsAndRestarts) {
   }
 }
 
+// The time-out at the limit, the grab slots' ends, the five link rows and
+// the three links kept: each entry's timer, step and completion after one
+// frame in the air.
+TEST(RaceTrickCombos, LimitsOfTheTimeOutGrabsAndLinks) {
+  const u32 D = key(0), U = key(1), W = key(5);  // W is not pressed
+  struct Entry {
+    s16 trick;
+    std::vector<u32> steps;
+    u8 limit, step, timer;
+    u8 want_timer, want_step;
+    s16 want_done;
+  };
+  struct Case {
+    const char *what;
+    std::vector<std::array<s16, 2>> links;  // the link rows from the first
+    u32 pad;
+    std::vector<Entry> e;
+    u32 v0;
+  };
+  const Case cases[] = {
+      {"timer reaches the limit: kept", {}, 0, {{30, {D, U}, 3, 1, 2, 3, 1, 0}}, 0},
+      {"timer passes the limit: restarted", {}, 0, {{30, {D, U}, 3, 1, 3, 0, 0, 0}}, 0},
+      {"last step at the step count: not pressed again", {}, D | U, {{30, {D, U}, 10, 2, 0, 1, 2, 0}}, 0},
+      {"grab slot 11 chains", {}, D | key(11), {{30, {D, key(11)}, 10, 0, 5, 0, 1, -1}}, 30},
+      {"grab slot 14 chains", {}, D | key(14), {{30, {D, key(14)}, 10, 0, 5, 0, 1, -1}}, 30},
+      {"slot 10 is no grab", {}, D | key(10), {{30, {D, key(10)}, 10, 0, 5, 0, 1, 0}}, 0},
+      {"slot 15 is no grab", {}, D | key(15), {{30, {D, key(15)}, 10, 0, 5, 0, 1, 0}}, 0},
+      {"four links of the trick: three kept",
+       {{30, 23}, {30, 24}, {30, 25}, {30, 26}},
+       D | U,
+       {{30, {D, U}, 10, 1, 0, 0, 1, -1},
+        {23, {W, W}, 10, 1, 4, 5, 1, 0},
+        {25, {W, W}, 10, 1, 4, 5, 1, 0},
+        {26, {W, W}, 10, 1, 4, 0, 0, 0}},
+       30},
+      {"a link in the sixth row: not kept",
+       {{31, 1}, {31, 2}, {31, 3}, {31, 4}, {31, 5}, {30, 23}},
+       D | U,
+       {{30, {D, U}, 10, 1, 0, 0, 1, -1}, {23, {W, W}, 10, 1, 4, 0, 0, 0}},
+       30},
+      {"a link in the fifth row: kept",
+       {{31, 1}, {31, 2}, {31, 3}, {31, 4}, {30, 23}},
+       D | U,
+       {{30, {D, U}, 10, 1, 0, 0, 1, -1}, {23, {W, W}, 10, 1, 4, 5, 1, 0}},
+       30},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    for (u32 k = 0; k < 16; k++) st.w16(g::action_buttons + 2 * k, (u16)key(k));
+    st.w16(R + pc::STAGE, 1);
+    for (u32 k = 0; k < c.links.size(); k++) {
+      st.w16(g::trick_links + 4 * k, (u16)c.links[k][0]);
+      st.w16(g::trick_links + 4 * k + 2, (u16)c.links[k][1]);
+    }
+    for (u32 i = 0; i < c.e.size(); i++)
+      combo(st, i, c.e[i].trick, c.e[i].steps, c.e[i].limit, c.e[i].step, c.e[i].timer);
+    st.w32(R + pc::PAD, c.pad);
+    RaceRun run = combos(st);
+    EXPECT_EQ(run.v0, c.v0);
+    for (u32 i = 0; i < c.e.size(); i++) {
+      SCOPED_TRACE("entry " + std::to_string(i));
+      EXPECT_EQ(e8(i, tc::TIMER), c.e[i].want_timer);
+      EXPECT_EQ(e8(i, tc::STEP), c.e[i].want_step);
+      EXPECT_EQ((s16)rf_rd16(R + rr::COMBOS + tc::SIZE * i + tc::DONE), c.e[i].want_done);
+    }
+    // The list is the 16-byte frame: nothing lands in the caller's.
+    for (const RfIo &x : run.trace)
+      if (x.write) { EXPECT_FALSE(x.addr >= RF_SP && x.addr < RF_SP + 64) << std::hex << x.addr; }
+    EXPECT_EQ(run.sp, RF_SP);
+  }
+}
+
 // ---- Small helpers ------------------------------------------------------------------------
 
 void link_of(void) { gr(V0) = (u32)trick_link<Sbc1>((s16)gr(A0), (s16)gr(A1)); }

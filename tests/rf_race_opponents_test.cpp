@@ -95,6 +95,7 @@ TEST(RaceOpponents, RankingOrdersByModeAndKeepsTiesInIndexOrder) {
       // and 5 of rider 0's line (1), the others' count words are -1 as
       // after a reset: they rank by index with 0.
       {"listed trick points", 3, {}, {}, 3, {1, 0, 2, 3, 4, 5, 6, 7}},
+      {"a key of -998 is chosen, one of -999 never", 1, {-999, -998, 0, 0, 0, 0, 0, 0}, {}, 0, {2, 3, 4, 5, 6, 7, 1, -1}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +117,7 @@ TEST(RaceOpponents, RankingOrdersByModeAndKeepsTiesInIndexOrder) {
     EXPECT_EQ(r.sp, RF_SP);
     for (u32 p = 0; p < 8; p++) {
       EXPECT_EQ((s32)rf_rd32(ORDER + 4 * p), c.order[p]) << "place " << p;
-      EXPECT_EQ(rf_rd32(ORDER + 32 + 4 * (u32)c.order[p]), p) << "inverse of place " << p;
+      if (c.order[p] >= 0) { EXPECT_EQ(rf_rd32(ORDER + 32 + 4 * (u32)c.order[p]), p) << "inverse of place " << p; }
     }
   }
   // Keys of -999 and below are never chosen: the place stays -1 and no
@@ -365,6 +366,69 @@ TEST(RaceOpponents, NoSecondTrickLeftEndsTheDraw) {
   RaceRun r = DIFF(opponent_run, st, run_mocks(rands, 1, 1), {0xFFFFFFFFu, 0, TX, R + rr::COMBOS});
   EXPECT_EQ(count_calls(r, 0x80044D30), 3u + 64u + 3u);
   EXPECT_EQ((s16)rf_rd16(RF_SP - 432 + 336 + js::COMBO2), -1);
+}
+
+// A made-up run on each side of the figures of its skill, grade, spins,
+// texts and roll: rider 1 (highest grade 2) of a first run unless given,
+// the draws scripted per case.
+TEST(RaceOpponents, MadeUpRunsOnEachSideOfTheirFigures) {
+  struct Case {
+    const char *what;
+    s16 q0;
+    s32 p;
+    s16 clean_before;
+    std::vector<u32> rands;
+    u32 len0, len1;
+    u32 draws;
+    u8 stance, spin, landing;
+    s16 spins, combo2;
+    u32 names, strcats, crashes;
+  };
+  const std::vector<u32> two = {0, 0, 1, 0, 1, 2, 0, 0, 0};  // stance, hold, landing, spin, c1, c2, speed, distance, roll
+  const std::vector<u32> one = {0, 0, 1, 0, 0, 0, 0, 0};     // stance, hold, landing, spin, c1, speed, distance, roll
+  const Case cases[] = {
+      {"skill 700: the stance drawn", 700, -1, -1, two, 1, 1, 9, 0, 0, 11, 11, 2, 2, 2, 0},
+      {"skill 701: stance 40, spin direction 30, no draws", 701, -1, -1, {0, 1, 1, 2, 0, 0, 0}, 1, 1, 7, 40, 30, 11,
+       11, 2, 2, 2, 0},
+      {"skill 500: the spin direction drawn", 500, -1, -1, two, 1, 1, 9, 0, 0, 11, 7, 2, 2, 2, 0},
+      {"skill 501: spin direction 30", 501, -1, -1, {0, 0, 1, 1, 2, 0, 0, 0}, 1, 1, 8, 0, 30, 11, 7, 2, 2, 2, 0},
+      {"skill 550: spin direction 30", 550, -1, -1, {0, 0, 1, 1, 2, 0, 0, 0}, 1, 1, 8, 0, 30, 11, 8, 2, 2, 2, 0},
+      {"skill 551: the spin direction drawn", 551, -1, -1, two, 1, 1, 9, 0, 0, 11, 8, 2, 2, 2, 0},
+      {"q 119 at the spins: none, landing dropped", 168, -1, -1, one, 1, 1, 8, 0, 0, 0, 0, -1, 2, 2, 0},
+      {"q 120 at the spins: one", 169, -1, -1, one, 1, 1, 8, 0, 0, 11, 1, -1, 2, 2, 0},
+      {"q 200: grade 0, one trick", 219, -1, -1, two, 1, 1, 8, 0, 0, 11, 1, -1, 2, 2, 0},
+      {"q 201: grade 1, two tricks", 220, -1, -1, two, 1, 1, 9, 0, 0, 11, 1, 2, 2, 2, 0},
+      {"texts of 32 together: joined", 168, -1, -1, one, 16, 16, 8, 0, 0, 0, 0, -1, 2, 2, 0},
+      {"texts of 33 together: apart", 168, -1, -1, one, 16, 17, 8, 0, 0, 0, 0, -1, 2, 0, 0},
+      {"roll 59 under 60: clean", 168, -1, -1, {0, 0, 1, 0, 0, 0, 0, 59}, 1, 1, 8, 0, 0, 0, 0, -1, 2, 2, 0},
+      {"roll 60: crash", 168, -1, -1, {0, 0, 1, 0, 0, 0, 0, 60}, 1, 1, 8, 0, 0, 0, 0, -1, 0, 0, 1},
+      {"a second run after a crash: clean", 168, 0, 0, {0, 0, 1, 0, 0, 0, 0, 99}, 1, 1, 8, 0, 0, 0, 0, -1, 2, 2, 0},
+      {"a first run, the flag reset first: crash", 168, -1, 0, {0, 0, 1, 0, 0, 0, 0, 99}, 1, 1, 8, 0, 0, 0, 0, -1, 0,
+       0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    opp_tables(st);
+    st.w16(ST + 0, 3);
+    st.w16(ST + 20, 10);
+    st.w16(skill_at(0, 0, 10, 1), (u16)c.q0);
+    st.w16(0x8008FE30 + 2, (u16)c.clean_before);
+    for (u32 i = 0; i < 8; i++) scores(st, i, -1, -1);
+    RaceRun r = DIFF(opponent_run, st, run_mocks(c.rands, c.len0, c.len1), {(u32)c.p, 1, TX, R + rr::COMBOS});
+    EXPECT_EQ(count_calls(r, 0x80044D30), c.draws);
+    const u32 S = RF_SP - 432 + 336;
+    EXPECT_EQ(rf_rd8(S + js::STANCE), c.stance);
+    EXPECT_EQ(rf_rd8(S + js::SPIN_DIR), c.spin);
+    EXPECT_EQ(rf_rd8(S + js::LANDING), c.landing);
+    EXPECT_EQ((s16)rf_rd16(S + js::SPINS), c.spins);
+    EXPECT_EQ((s16)rf_rd16(S + js::SPIN_PTS), 50 * c.spins);
+    EXPECT_EQ((s16)rf_rd16(S + js::COMBO2), c.combo2);
+    EXPECT_EQ(count_calls(r, 0x8006B944), c.names);
+    EXPECT_EQ(count_calls(r, mainx::strcat), c.strcats);
+    EXPECT_EQ(count_calls(r, fn::crash_penalty), c.crashes);
+    EXPECT_EQ(rf_rd16(0x8008FE30 + 2), c.crashes ? 0 : 0xFFFF);
+  }
 }
 
 class RaceOpponentsLive : public RfFixture {};

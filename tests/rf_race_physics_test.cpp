@@ -41,6 +41,27 @@ RaceMocks trig_mocks() {
 
 // ---- Speed limit -----------------------------------------------------------------
 
+// A rider with its speed limit, braking percentage, hold counter and crash.
+RaceState limit_rider(s32 limit, s32 brake, s32 hold, s32 kind, s32 sub, s32 crash_speed) {
+  RaceState st;
+  st.rider(R);
+  st.w32(R + rr::SPEED_LIMIT, limit);
+  st.ptr(R + rr::PARAMS, g::rider_params);
+  st.w16(g::rider_params + 14, (u16)brake);
+  st.w32(R + rr::HOLD, hold);
+  st.w32(R + rr::CRASH_KIND, kind);
+  st.w32(R + rr::CRASH_SUB, sub);
+  st.w32(R + rr::CRASH_SPEED, crash_speed);
+  return st;
+}
+// The writes of a run, in order.
+std::vector<RfIo> writes(const RaceRun &r) {
+  std::vector<RfIo> w;
+  for (const RfIo &x : r.trace)
+    if (x.write) w.push_back(x);
+  return w;
+}
+
 struct LimitCase {
   const char *what;
   u32 state, halve, hard;
@@ -71,15 +92,7 @@ TEST(RaceLimitSpeed, ThresholdsAndDecelerations) {
   };
   for (const LimitCase &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    st.rider(R);
-    st.w32(R + rr::SPEED_LIMIT, c.limit);
-    st.ptr(R + rr::PARAMS, g::rider_params);
-    st.w16(g::rider_params + 14, (u16)c.brake);
-    st.w32(R + rr::HOLD, c.hold);
-    st.w32(R + rr::CRASH_KIND, c.kind);
-    st.w32(R + rr::CRASH_SUB, c.sub);
-    st.w32(R + rr::CRASH_SPEED, c.crash_speed);
+    RaceState st = limit_rider(c.limit, c.brake, c.hold, c.kind, c.sub, c.crash_speed);
     st.w32(R + rr::VEL + 8, c.vz);
     st.w32(R + rr::VEL + 4, 777);
     st.w32(R + rr::FORCE, 11);
@@ -95,6 +108,64 @@ TEST(RaceLimitSpeed, ThresholdsAndDecelerations) {
     EXPECT_EQ(rf_rd32(R + rr::FORCE), c.forces_cleared ? 0u : 11u);
     EXPECT_EQ(rf_rd32(R + rr::FORCE + 4), 22u);
     EXPECT_EQ(rf_rd32(R + rr::FORCE + 8), c.forces_cleared ? 0u : 33u);
+  }
+}
+
+// The figures of the limit on each side, with |v| answered as given: every
+// write of the run (the forces cleared, then vx, then vz) and the root's
+// argument.
+TEST(RaceLimitSpeed, EachSideOfItsFigures) {
+  struct Case {
+    const char *what;
+    u32 state, halve, hard;
+    s32 limit, hold, kind, sub, f;
+    bool moved, cleared;
+    s32 t;  // the target speed when moved
+  } cases[] = {
+      {"ground one under the limit", 0, 0, 0, 20000, 0, 0, 0, 19999, false, false, 0},
+      {"ground at the limit", 0, 0, 0, 20000, 0, 0, 0, 20000, true, false, 20000},
+      {"ground 1472 over: the limit", 0, 0, 0, 20000, 0, 0, 0, 21472, true, false, 20000},
+      {"ground 1473 over: -117", 0, 0, 0, 20000, 0, 0, 0, 21473, true, true, 21473 - 117},
+      {"air 1472 over: -441", 1, 0, 0, 20000, 0, 0, 0, 21472, true, false, 21472 - 441},
+      {"air 1473 over: -117", 1, 0, 0, 20000, 0, 0, 0, 21473, true, true, 21473 - 117},
+      {"air under the limit still drags", 2, 0, 0, 20000, 0, 0, 0, 5000, true, false, 5000 - 441},
+      {"halved, 1473 over: eightfold", 0, 1, 0, 40000, 0, 0, 0, 21473, true, true, 21473 - 8 * 117},
+      {"halved wins over braking", 0, 1, 0, 40000, -1, 0, 0, 20000, true, false, 20000},
+      {"hold 0: no brake", 0, 0, 0, 20000, 0, 0, 0, 19000, false, false, 0},
+      {"hold -1 on the ground: 90 %", 0, 0, 0, 20000, -1, 0, 0, 19000, true, false, 18000},
+      {"hold 1: no brake", 0, 0, 0, 20000, 1, 0, 0, 19000, false, false, 0},
+      {"crash at 14722: kept", 0, 0, 0, 20000, 0, 1, 0, 14722, false, false, 0},
+      {"crash at 14723: slides", 0, 0, 0, 20000, 0, 1, 0, 14723, true, true, 14723 - 500},
+      {"crash sub-kind 2 at 5000: slides", 0, 0, 0, 20000, 0, 1, 2, 5000, true, true, 5000 - 500},
+      {"crash sub-kind 5 at 5000: kept", 0, 0, 0, 20000, 0, 1, 5, 5000, false, false, 0},
+      {"crash sub-kind 3 soft at 5000", 0, 0, 0, 20000, 0, 1, 3, 5000, true, true, 5000 - 500},
+      {"crash sub-kind 4 hard at 5000", 0, 0, 1, 20000, 0, 1, 4, 5000, true, true, 5000 - 2000},
+      {"no crash: sub-kind alone does nothing", 0, 0, 0, 20000, 0, 0, 1, 5000, false, false, 0},
+      {"crash at 1472: target 0 moves nothing", 0, 0, 0, 20000, 0, 1, 1, 1472, false, false, 0},
+      {"target 64 moves", 1, 0, 0, 20000, 0, 0, 0, 505, true, false, 64},
+      {"target 63 moves nothing", 1, 0, 0, 20000, 0, 0, 0, 504, false, false, 0},
+  };
+  constexpr s32 VX = 12345, VZ = -20000;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = limit_rider(c.limit, 90, c.hold, c.kind, c.sub, 50000);
+    st.w32(R + rr::VEL, VX);
+    st.w32(R + rr::VEL + 8, VZ);
+    const RaceMocks mk = {{mainx::SquareRoot12, {(u32)c.f}}};
+    RaceRun run = race_diff<TestMapRows>(eng_limit_speed<Sbc1>, eng_limit_speed<TestOv>, st, mk,
+                                         {R, c.state, c.halve, c.hard});
+    ASSERT_EQ(run.calls.size(), 1u);
+    EXPECT_EQ(run.calls[0].a[0], (u32)((VZ >> 6) * (VZ >> 6) + (VX >> 6) * (VX >> 6)));
+    EXPECT_EQ(run.calls[0].sp, RF_SP - 56);
+    std::vector<RfIo> want;
+    if (c.cleared) want = {{R + rr::FORCE, 0, 4, 1}, {R + rr::FORCE + 8, 0, 4, 1}};
+    if (c.moved) {
+      const s32 t = c.t >> 6, f = c.f >> 6;
+      want.push_back({R + rr::VEL, (u32)(t * VX / f), 4, 1});
+      want.push_back({R + rr::VEL + 8, (u32)(t * VZ / f), 4, 1});
+    }
+    EXPECT_EQ(writes(run), want);
+    EXPECT_EQ(run.sp, RF_SP);
   }
 }
 
@@ -120,6 +191,11 @@ TEST(RaceGravity, AlongTheSlopeOrStraightDown) {
       {"grounded, projected back", 0, 50000, 0, false, 100, {18750, 62500, -4375}},
       {"grounded, projected, hold: 3/10 truncated", 0, 50000, 5, false, 100, {5625, 62500, -1312}},
       {"on the rail record", 0, 50000, 0, true, 100, {18750, 62500, -4375}},
+      // The moved point's y is 160: at the ground it is not below it.
+      {"grounded, moved point on the ground", 0, 50000, 0, false, 160, {0, 100000, 0}},
+      {"grounded, moved point one below the ground", 0, 50000, 0, false, 159, {18750, 62500, -4375}},
+      {"grounded, projected, hold -1: no shrink", 0, 50000, -1, false, 100, {18750, 62500, -4375}},
+      {"grounded, projected, hold 1: 3/10", 0, 50000, 1, false, 100, {5625, 62500, -1312}},
   };
   for (const GravityCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +228,7 @@ TEST(RaceGravity, AlongTheSlopeOrStraightDown) {
     EXPECT_EQ((s32)rf_rd32(R + rr::FORCE), 1 + c.want[0]);
     EXPECT_EQ((s32)rf_rd32(R + rr::FORCE + 4), 2 + c.want[1]);
     EXPECT_EQ((s32)rf_rd32(R + rr::FORCE + 8), 3 + c.want[2]);
-    EXPECT_EQ(run.calls.size(), c.stage == 0 && c.ground == 100 ? 1u : 0u);
+    EXPECT_EQ(run.calls.size(), c.stage == 0 && c.ground < 160 ? 1u : 0u);
   }
 }
 
@@ -199,6 +275,59 @@ TEST(RaceSteerVelocity, TurnsTowardTheHeading) {
     double s = isqrt((u64)(((vx >> 6) * (vx >> 6) + (vz >> 6) * (vz >> 6))) << 12);
     EXPECT_NEAR(std::hypot(nx, nz), s * c.factor, 3.0);
     EXPECT_NEAR(nx, -s * c.factor * rsin_of(c.want_angle) / 4096.0, 3.0);
+  }
+}
+
+// The turn's figures on each side, with the root, the direction and the sine
+// answered as given: every call with its arguments and frame, both writes.
+TEST(RaceSteerVelocity, EachSideOfItsFigures) {
+  struct Case {
+    const char *what;
+    s16 h;
+    s32 m, step, k;
+    s32 n, u;  // the direction asked of rsin and rcos, the speed factor
+    u32 v0;
+  } cases[] = {
+      {"300 off, step 299: turns", 0, 300, 299, 0, 1, 1024, ~0u},
+      {"300 off, step 300: snaps to the heading", 0, 300, 300, 0, 0, 1024, ~0u},
+      {"-300 off, step 299: turns the other way", 0, -300, 299, 0, -1, 1024, ~0u},
+      {"on the heading, negative step: d 0 turns by it", 100, 100, -5, 0, 105, 1024, ~0u},
+      {"1023 off: forward", 0, 1023, 5000, 0, 0, 1024, ~0u},
+      {"1024 off: backward", 0, 1024, 5000, 0, -2048, 1024, 0},
+      {"1025 off, step 1022: toward the reversed heading", 0, 1025, 1022, 0, 2047, 1024, 0},
+      {"1025 off, step 1023: snaps to the reversed heading", 0, 1025, 1023, 0, -2048, 1024, 0},
+      {"reversed heading from a negative heading", -100, 1400, 5000, 0, 1948, 1024, 0},
+      {"the difference wraps in 12 bits", 2000, -2000, 50, 0, -2050, 1024, ~0u},
+      {"loss t / 4", 0, 300, 299, 4, 1, 1024 - 75, ~0u},
+      {"loss t / 301 truncates to none", 0, 300, 299, 301, 1, 1024, ~0u},
+      {"loss of a negative divisor gains", 0, 300, 299, -4, 1, 1024 + 75, ~0u},
+  };
+  constexpr s32 VX = 3000, VZ = -7000, S = 10007;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    st.w32(R + rr::VEL, VX);
+    st.w32(R + rr::VEL + 8, VZ);
+    st.w16(R + rr::HEADING, (u16)c.h);
+    const RaceMocks mk = {{mainx::SquareRoot12, {(u32)S}},
+                          {mainx::ratan2, {(u32)c.m}},
+                          {mainx::rsin, {2048}},
+                          {mainx::rcos, {(u32)-4096}}};
+    RaceRun run = race_diff<TestMapRows>(eng_steer_velocity<Sbc1>, eng_steer_velocity<TestOv>, st, mk,
+                                         {R, (u32)c.step, (u32)c.k});
+    EXPECT_EQ(run.v0, c.v0);
+    const u32 sq = (u32)((VZ >> 6) * (VZ >> 6) + (VX >> 6) * (VX >> 6));
+    race_expect_calls<4>(run,
+                         {{mainx::SquareRoot12, 1, sq},
+                          {mainx::ratan2, 2, (u32)-VX, (u32)-VZ},
+                          {mainx::rsin, 1, (u32)c.n},
+                          {mainx::rcos, 1, (u32)c.n}},
+                         RF_SP - 56);
+    const s32 t = (c.u * S) >> 10;
+    std::vector<RfIo> want = {{R + rr::VEL, (u32)(-(t * 2048) >> 12), 4, 1}, {R + rr::VEL + 8, (u32)t, 4, 1}};
+    EXPECT_EQ(writes(run), want);
+    EXPECT_EQ(run.sp, RF_SP);
   }
 }
 

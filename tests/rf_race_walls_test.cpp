@@ -35,6 +35,12 @@ TEST(RaceSegmentCross, CrossingCodes) {
       {"parallel and overlapping", 0, 0, 0, 1000, 0, 200, 0, 800, 0, false, 0, 0},
       {"boxes apart", 0, 0, 0, 1000, 100, 2000, -100, 2000, 0, false, 0, 0},
       {"lines cross outside both: I still written", 0, 0, 1000, 1000, 600, 0, 1000, 300, 0, true, -1800, -1800},
+      // The boxes are compared bounds included.
+      {"from the back onto the line: the boxes touch", 0, 0, 0, 1000, -100, 500, 0, 500, 0xFFFFFFFEu, true, 0, 500},
+      {"one short of the line: the boxes apart", 0, 0, 0, 1000, -100, 500, -1, 500, 0, false, 0, 0},
+      {"one past the wall's end: the boxes apart", 0, 0, 0, 1000, 100, 1001, -100, 1001, 0, false, 0, 0},
+      {"through the wall's start point", 0, 0, 0, 1000, 100, 0, -100, 0, 0xFFFFFFFFu, true, 0, 0},
+      {"one before the wall's start: the boxes apart", 0, 0, 0, 1000, 100, -1, -100, -1, 0, false, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,6 +174,14 @@ TEST(RaceCollide, WallKinds) {
       {"kind 9, start 257 above", mesh(9, [](Mesh &m) { m.ay = 1000 - 257; }), 0, {X}, 0x55, 0},
       {"kind 11, 512 above", mesh(11, [](Mesh &m) { m.ay = 1000 - 512; }), 11, {X, W}, 0x55, 0x66},
       {"kind 12, 1025 above", mesh(12, [](Mesh &m) { m.ay = 1000 - 1025; }), 0, {X}, 0x55, 0},
+      {"kind 10, 512 above", mesh(10, [](Mesh &m) { m.ay = 1000 - 512; }), 10, {X, W}, 0x55, 0x66},
+      {"kind 10, 513 above", mesh(10, [](Mesh &m) { m.ay = 1000 - 513; }), 0, {X}, 0x55, 0},
+      {"kind 11, 513 above", mesh(11, [](Mesh &m) { m.ay = 1000 - 513; }), 0, {X}, 0x55, 0},
+      {"kind 12, 1024 above", mesh(12, [](Mesh &m) { m.ay = 1000 - 1024; }), 12, {X, W}, 0x55, 0x66},
+      {"kind 9 from the back: nothing", mesh(9, [](Mesh &m) { m.backwards = true; }), 0, {X}, 0x55, 0},
+      {"kind 1 from the front reacts", mesh(1, none), 1, {X, W}, 0x55, 0x66},
+      {"kind 7 from the front reacts", mesh(7, none), 7, {X, W}, 0x55, 0x66},
+      {"kind 77 is no line", mesh(77, none), 0, {}, 0x55, 0},
       {"kind 17 from the front: a mark", mesh(17, none), 0, {X}, 0x55, -1},
       {"kind 17 from the back reacts", mesh(17, [](Mesh &m) { m.backwards = true; }), 17, {X, W}, 0x55, 0x66},
       {"kind 18 marks -1", mesh(18, none), 0, {X}, -1, 0},

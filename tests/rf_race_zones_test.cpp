@@ -112,6 +112,45 @@ TEST(RaceZoneEdges, KindsAndTheirEffects) {
   }
 }
 
+// Which kinds are tested at all, on each side of every range's ends: one
+// crossing test for a tested kind, none for another.
+TEST(RaceZoneEdges, TestedKindsByTheirRanges) {
+  const struct {
+    u16 kind;
+    bool tested;
+  } cases[] = {{24, false}, {25, true},  {31, true},  {32, false}, {33, true},  {36, true},
+               {37, false}, {40, false}, {41, true},  {43, true},  {44, false}, {48, false},
+               {49, true},  {54, true},  {55, true},  {56, false}, {0, false},  {0xFFFF, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    Zones z;
+    z.kinds = {c.kind};
+    z.rider_no = 1;  // no cue, sound or jump entry behind a crossing
+    RaceRun run = zone_run(z);
+    EXPECT_EQ(run.calls.size() - other_calls(run).size(), c.tested ? 1u : 0u);
+  }
+  // The ends of the surface and second ranges, forward.
+  for (u16 k : {25, 31}) {
+    Zones z;
+    z.kinds = {k};
+    zone_run(z);
+    EXPECT_EQ(rd16s(R + zf::SURFACE), (s16)k);
+    EXPECT_EQ(rd16s(R + zf::ZONE2), 9);
+  }
+  for (u16 k : {33, 36}) {
+    Zones z;
+    z.kinds = {k};
+    zone_run(z);
+    EXPECT_EQ(rd16s(R + zf::SURFACE), 9);
+    EXPECT_EQ(rd16s(R + zf::ZONE2), (s16)k);
+  }
+  Zones z;
+  z.kinds = {43};
+  z.back = true;
+  zone_run(z);
+  EXPECT_EQ(rd16s(R + zf::STATS_ZONE), 0) << "43 backward";
+}
+
 TEST(RaceZoneEdges, NoEdgesInTheAirAndTheTimer) {
   Zones z;
   z.stage = 2;
