@@ -336,6 +336,47 @@ TEST(RaceRiderMove, MovesProbesAndRebuildsTheVelocity) {
   }
 }
 
+// The settle's figures: a grounded rider within the rate (100, or 250 for a
+// positive hold) of the ground eases down by half the gap, beyond it takes
+// off; an airborne one lands once the gap closes.
+TEST(RaceRiderMove, SettlesEachSideOfItsRates) {
+  struct Case {
+    const char *what;
+    s16 stage;
+    s32 gap, hold;
+    s16 want_stage;
+    s32 want_y;
+  } cases[] = {
+      {"hold 0, 100 above: eased", 0, 100, 0, 0, -50},
+      {"hold 0, 101 above: airborne", 0, 101, 0, 2, -101},
+      {"hold -1, 101 above: airborne", 0, 101, -1, 2, -101},
+      {"hold 1, 250 above: eased", 0, 250, 1, 0, -125},
+      {"hold 1, 251 above: airborne", 0, 251, 1, 2, -251},
+      {"1 above: half of 1 is none", 0, 1, 0, 0, 0},
+      {"on the ground", 0, 0, 0, 0, 0},
+      {"in the air at the ground: landed", 1, 0, 0, 0, 0},
+      {"in the air 1 above: still up", 1, 1, 0, 1, -1},
+      {"launched, 1 above: still up", 2, 1, 0, 2, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    mover(st, {{100, -c.gap, 200}, {16000, 0, 0}, {0, 0, 0}, c.stage, c.hold});
+    RaceMocks mk = ground_mocks({0, 0, 1000});
+    RaceRun run =
+        race_diff<TestMapRows>(eng_rider_move<Sbc1>, eng_rider_move<TestOv>, st, mk, {R, (u32)c.hold});
+    EXPECT_EQ(run.v0, 0xFFFFFFFFu);
+    race_run<Sbc1Map>(eng_rider_move<Sbc1>, st, mk, {R, (u32)c.hold});
+    EXPECT_EQ((s16)rf_rd16(CUR + cr::STAGE), c.want_stage);
+    EXPECT_EQ((s32)rf_rd32(CUR + cr::Y), c.want_y);
+    EXPECT_EQ((s32)rf_rd32(R + rr::VEL), 16000);
+    EXPECT_EQ((s32)rf_rd32(R + rr::VEL + 4), (c.want_y + c.gap) * 400) << "vy from the move made";
+    EXPECT_EQ((s32)rf_rd32(R + rr::VEL + 8), 0);
+    EXPECT_EQ((s32)rf_rd32(R + rr::SPEED), 250 * 4096);
+    for (const RfCall &k : race_cur_calls) EXPECT_EQ(k.sp, RF_SP - 304);
+  }
+}
+
 TEST(RaceRiderMove, SteepRiseCallsTheWallResponse) {
   RaceState st;
   mover(st, {{100, 0, 200}, {16000, 0, 0}, {0, 0, 0}, 0});
@@ -601,6 +642,92 @@ TEST(RaceRailStep, RidingAlongTheStretches) {
     }
     for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(R + rr::FORCE + 4 * i), 0u);
     EXPECT_EQ(rf_rd32(R + rr::SEGMENT), SEGS + 56u * (u32)(c.tk.seg < 0 ? 0 : c.tk.seg));
+  }
+}
+
+// Each side of the catch's, the ride's and the settle's figures. The rail
+// runs at direction 1024; heading -684 and -683 lie 340 and 341 off its
+// line, travel 1024 +- 341 and 682 within and beyond the catch's cone.
+TEST(RaceRailStep, EachSideOfItsFigures) {
+  const Railer across{.heading = 0};
+  struct Case {
+    const char *what;
+    Railer q;
+    Track tk;
+    s16 want_state;  // -1: no catch (moved freely)
+    s16 want_heading, want_balance, want_stage;
+    s32 want_y;
+    s8 want_point = 0;
+    s16 want_side = 0;
+  } cases[] = {
+      {"previous segment 1, rail 0's last: caught", [&] { Railer q = across; q.prev_seg = 1; return q; }(), {}, 3,
+       0, 3, 0, -40, 0, -1},
+      {"previous segment -1, below every first point", [&] { Railer q = across; q.prev_seg = -1; return q; }(), {},
+       -1, 0, 0, 0, 0},
+      {"travel 341 past the rail: caught, balance +1", [&] { Railer q = across; q.travel = 1365; return q; }(), {},
+       3, 0, 3, 0, -40, 0, -1},
+      {"travel 342 short of the rail: never", [&] { Railer q = across; q.travel = 682; return q; }(), {}, -1, 0, 0,
+       0, 0},
+      {"travel 1 short: balance -1", [&] { Railer q = across; q.travel = 1023; return q; }(), {}, 3, 0, -3, 0, -40,
+       0, -1},
+      {"heading 341 off: crosswise without a control", {.heading = -683}, {}, 3, 0, 3, 0, -40, 0, -1},
+      {"heading 340 off: along, no control, no catch", {.heading = -684}, {}, -1, -684, 0, 0, 0},
+      {"heading 340 off with slot 13: riding along", {.heading = -684, .pad = M13}, {}, 1, -684, 1, 0, -40, 0, -1},
+      {"riding, 341 off: turned crosswise", {.state = 1, .heading = -683}, {}, 3, 0, 0, 0, -40, 0, -1},
+      {"riding, 341 off the other way: side 0", {.state = 1, .heading = 2731}, {}, 3, -2048, 0, 0, -40},
+      {"riding, 340 off: still along", {.state = 1, .heading = -684}, {}, 1, -684, 0, 0, -40, 0, -1},
+      {"crosswise, 340 off: riding ends", {.state = 3, .heading = -684}, {}, 0, -684, 0, 0, -40, 0, -1},
+      {"crosswise, 341 off: still crosswise", {.state = 3, .heading = -683}, {}, 3, 0, 0, 0, -40, 0, -1},
+      {"no rail layer, 100 above the ground: eased", {.state = 1}, {.rail_seg = -1, .ground = 100}, 0, -1024, 0, 0,
+       50},
+      {"no rail layer, 101 above: airborne", {.state = 1}, {.rail_seg = -1, .ground = 101}, 0, -1024, 0, 2, 0},
+      {"no rail layer, 1 above: half of 1 is none", {.state = 1}, {.rail_seg = -1, .ground = 1}, 0, -1024, 0, 0, 1},
+      {"no rail layer, 1 under: kept", {.state = 1}, {.rail_seg = -1, .ground = -1}, 0, -1024, 0, 0, 0},
+      {"no rail layer, in the air at the ground: landed", {.state = 1, .stage = 1}, {.rail_seg = -1, .ground = 0}, 0,
+       -1024, 0, 0, 0},
+      {"no rail layer, in the air 1 above: still up", {.state = 1, .stage = 1}, {.rail_seg = -1, .ground = 1}, 0,
+       -1024, 0, 1, 0},
+      {"in the air at the rail layer: landed", {.state = 1, .stage = 2}, {.rail_h = 0}, 1, -1024, 0, 0, 0},
+      {"in the air 1 above the rail layer: still up", {.state = 1, .stage = 2}, {.rail_h = 1}, 1, -1024, 0, 2, 0},
+      {"at point 2 of 4: on to stretch 2", {.state = 1, .point = 1}, {.advance_x = 2000}, 1, -1024, 0, 0, -40, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    railer(st, c.q);
+    RaceMocks mk = rail_mocks(c.q, c.tk);
+    race_diff<TestMapRows>(eng_rider_step_rail<Sbc1>, eng_rider_step_rail<TestOv>, st, mk, {R});
+    RaceRun run = race_run<Sbc1Map>(eng_rider_step_rail<Sbc1>, st, mk, {R});
+    EXPECT_EQ(run.sp, RF_SP);
+    EXPECT_EQ(calls_to(fn::rider_move), c.want_state < 0 ? 1 : 0);
+    EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_STATE), c.want_state < 0 ? 0 : c.want_state);
+    EXPECT_EQ((s16)rf_rd16(R + rr::HEADING), c.want_heading);
+    EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_BALANCE), c.want_balance);
+    for (const RfCall &k : race_cur_calls) {
+      EXPECT_EQ(k.sp, RF_SP - 120);
+      if (k.addr == fn::rail_find_point) {
+        EXPECT_EQ(k.a[0], R);
+        EXPECT_EQ(k.a[2], PREV + cr::X);
+        EXPECT_EQ((s32)k.stack[0], c.q.prev_seg) << "the fifth argument";
+      }
+      if (k.addr == fn::rail_advance) {
+        EXPECT_EQ(k.a[0], RAIL0 + 20 * (u32)c.q.point + 4) << "the stretch's first point";
+        EXPECT_EQ(k.a[1], k.a[0] + 20);
+        EXPECT_EQ(k.a[2], CUR + cr::X);
+        EXPECT_EQ(k.a[3], CUR + cr::X);
+        EXPECT_EQ(k.stack[0], 6400u) << "the speed, fifth";
+      }
+    }
+    if (c.want_state < 0) continue;
+    EXPECT_EQ((s16)rf_rd16(CUR + cr::STAGE), c.want_stage);
+    EXPECT_EQ((s32)rf_rd32(CUR + cr::Y), c.want_y);
+    EXPECT_EQ((s32)rf_rd32(RAIL + cr::Y), c.want_y);
+    EXPECT_EQ((s16)rf_rd16(RAIL + cr::STAGE), c.want_stage);
+    EXPECT_EQ((s8)rf_rd8(R + rm::RAIL_POINT), c.want_point);
+    if (c.want_stage == 0 && c.tk.rail_seg >= 0) {
+      EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_SIDE), c.want_side);
+    }
+    EXPECT_EQ(rf_rd32(CUR + cr::CODE), c.tk.rail_seg < 0 ? 0u : (u32)-2);
   }
 }
 
