@@ -979,7 +979,7 @@ struct SkyCount {
 // Draws the sky over the dome at DOME with the GTE looking along `look`
 // (third row of the rotation), and walks the sky entry's list.
 SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32 proj,
-                       std::vector<u32> *calls_out = nullptr) {
+                       std::vector<u32> *calls_out = nullptr, u32 distance = 300) {
   constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u, WORK = 0x80172000u;
   RaceState st;
   for (u32 i = 0; i < dome.size(); i++) st.w32(DOME + 4 * i, dome[i]);
@@ -992,7 +992,7 @@ SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32
   for (u32 i = 0; i < 8; i++) st.w32(0x80059220 + 4 * i, 0x11111111u * i);
   RaceMocks mk = mocks_of({race::mainx::PushMatrix, race::mainx::PopMatrix, race::mlib::ReadGeomScreen,
                            race::mainx::GsSetProjection});
-  set_results(mk, race::mlib::ReadGeomScreen, {300});
+  set_results(mk, race::mlib::ReadGeomScreen, {distance});
   mk[0].action = [look_y, look_z](const RfCall &) {
     // Rows x = (1, 0, 0), y = (0, look_z, -look_y), z = (0, look_y, look_z) in 4.12.
     gte_write_ctrl(0, 0x1000);
@@ -1165,6 +1165,28 @@ TEST(RaceFlowSky, PacketsOnTheDomeByInvariants) {
   EXPECT_EQ(calls, (std::vector<u32>{race::mainx::PushMatrix, race::mainx::PopMatrix}));
 }
 
+TEST(RaceFlowSky, ProjectionEachSideOfZero) {
+  build_dome(0);
+  const std::vector<u32> dome = dome_words();
+  constexpr u32 PUSH = race::mainx::PushMatrix, POP = race::mainx::PopMatrix, READ = race::mlib::ReadGeomScreen;
+  struct Case {
+    u32 proj, distance;
+    std::vector<u32> want;  // routines, a projection set shown by its distance
+  } cases[] = {
+      {0, 300, {PUSH, POP}},
+      {1, 300, {PUSH, READ, 1, 300, POP}},
+      {1, 1, {PUSH, READ, 1, 1, POP}},
+      {150, 0, {PUSH, READ, 150, POP}},
+      {150, 0xFFFFFFFFu, {PUSH, READ, 150, POP}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.proj << " " << c.distance);
+    std::vector<u32> calls;
+    draw_sky_with(dome, 0, 4096, c.proj, &calls, c.distance);
+    EXPECT_EQ(calls, c.want);
+  }
+}
+
 // ---- CLUTs, textures and packet codes ----------------------------------------------------
 
 TEST(RaceFlowPixels, CopiesOfTheTwoCluts) {
@@ -1273,7 +1295,8 @@ TEST(RaceFlowPixels, PrimColourAndPacketCodes) {
 // ---- Lights and rotation -------------------------------------------------------------------
 
 TEST(RaceFlowLights, LightsFogAndCopies) {
-  for (s32 kind : {6, 2}) {
+  for (s32 kind : {6, 2, 5, 7}) {
+    SCOPED_TRACE(kind);
     RaceState st;
     st.w32(0x8008AC58 + 12 * (u32)kind, 0x7F302010u);
     st.w32(0x8008AC58 + 12 * (u32)kind + 8, 0x05000000u);
@@ -1290,6 +1313,7 @@ TEST(RaceFlowLights, LightsFogAndCopies) {
     EXPECT_EQ(rd(0x80090FB0 + 12), 0x302010u);
     if (kind == 6) {
       const u32 rec = r.calls[5].a[0];
+      EXPECT_EQ(rec, RF_SP - 248 + 16) << "the fog record in the frame";
       EXPECT_EQ(rf_rd16(rec), 0xE400);
       EXPECT_EQ(rd(rec + 4), 0x147AE14u);
     }

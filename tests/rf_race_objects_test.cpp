@@ -330,6 +330,15 @@ TEST(RaceAnimSet, PlayContinueAndStepBack) {
       {"step back to the second group: no longer playing", 3, 3, 22, 3, 0, {21}, true, 21, -1},
       {"mode 0: nothing played", 3, 3, 22, 0, 0, {}, false, 22, -1},
       {"animation 0: nothing played", 0, 3, 22, 1, 0, {}, false, 22, -1},
+      {"step back from the third group: still playing", 3, 3, 23, 3, 0, {22}, true, 22, 3},
+      {"step back at the first group: nothing undone", 3, 3, 20, 3, 0, {}, false, 19, -1},
+      {"step back from past the end: nothing undone", 3, 3, 25, 3, 0, {}, false, 24, -1},
+      {"mode 2 before the start starts again", 3, 3, 19, 2, 0, {20}, false, 21, 3},
+      {"mode 1 before the start plays nothing", 3, 3, 19, 1, 0, {}, false, 19, -1},
+      {"mode 2 at the last group plays it", 3, 3, 23, 2, 0, {23}, false, 24, -1},
+      {"mode 2 again with a negative target: on to the end", 3, 3, 24, 2, -1, {20, 21, 22, 23}, false, 24, -1},
+      {"a target behind the position: one group", 3, 3, 22, 1, 1, {22}, false, 23, 3},
+      {"mode 4: position kept, not playing", 3, 3, 22, 4, 0, {}, false, 22, -1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

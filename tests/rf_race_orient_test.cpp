@@ -29,6 +29,15 @@ TEST(RaceAxisLatch, WindUpAndBoostedRelease) {
       {"release of a negative wind-up", 10, -25, -2, 7, 0, 0, 0, -37, 0, 0, 0, -1},
       {"release without the control: input, cleared", 10, 25, -1, 7, 0, 0, 0, 7, 0, 0, 0, 0},
       {"held until the timer runs out", 1, 25, -1, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+      {"held at timer 2: kept a frame more", 2, 25, -1, 0, 0, 0, 1, 0, 1, 25, -1, 0},
+      {"a negative timer counts as 1", -5, 25, -1, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+      {"negative input without its control: latched", 0, 0, 0, -1, 0, 0, 1, -1, 24, -1, 0, 0},
+      {"negative input, its control held: not latched", 0, 0, 0, -1, 0, 1, 1, -1, 0, 0, 0, 0},
+      {"positive input with the negative control: -1", 0, 0, 0, 25, 0, 1, 1, 25, 24, 25, -1, 0},
+      {"negative input with the positive control: -1", 0, 0, 0, -1, 1, 0, 1, -1, 24, -1, -1, 0},
+      {"latched negative, its control held: -2", 10, -25, -1, 0, 0, 1, 1, 0, 9, -25, -2, 0},
+      {"release at timer 1: still boosted", 1, 25, -2, 7, 0, 0, 0, 37, 0, 0, 0, -1},
+      {"release at timer 0: the input", 0, 25, -2, 7, 0, 0, 0, 7, 0, 0, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +87,41 @@ TEST(RaceRiderAxes, LatchesOfSpinAndFlip) {
     race_run<Sbc1Map>(eng_riderAxes<Sbc1>, st, mk, {R, half});
     EXPECT_EQ((s32)rf_rd32(R + rr::SPINS), 2);
     EXPECT_EQ((s32)rf_rd32(R + rr::FLIPS), -6);
+  }
+}
+
+// The second latch of each axis sees the input only against the primary
+// latch's sign (a 32-bit product), and wins only when strictly larger.
+TEST(RaceRiderAxes, EachSideOfItsFigures) {
+  struct Case {
+    const char *what;
+    s32 spin, primary;
+    u32 a, b, c, d;
+    u32 want_c_in;
+    s32 want_spin, want_flip;
+  } cases[] = {
+      {"equal magnitudes: the first latch keeps it", 9, -1, 3, 5, (u32)-3, (u32)-5, 9, 3, 5},
+      {"one larger: the second wins", 9, -1, 3, 5, 4, (u32)-6, 9, 4, -6},
+      {"same sign as the primary latch: no input", 9, 1, 0, 0, 0, 0, 0, 0, 0},
+      {"a product of 2^31 wraps negative: the input", 65536, 32768, 0, 0, 0, 0, 65536, 0, 0},
+      {"a product of 2^30: no input", 65536, 16384, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    for (u32 i = 0; i < 6; i++) st.w16(g::action_buttons + 2 * i, (u16)(1u << i));
+    st.w32(R + rr::SNAP_BUILD + cr::PAD, 0x20u);
+    st.w32(R + rr::SPINS, (u32)c.spin);
+    st.w32(R + rr::LATCHES + 4, (u32)c.primary);
+    RaceMocks mk = {{fn::axisLatch, {c.a, c.b, c.c, c.d}}};
+    RaceRun run = race_diff<TestMapRows>(eng_riderAxes<Sbc1>, eng_riderAxes<TestOv>, st, mk, {R, 0});
+    ASSERT_EQ(run.calls.size(), 4u);
+    for (const RfCall &k : run.calls) EXPECT_EQ(k.sp, RF_SP - 80);
+    EXPECT_EQ(run.calls[2].a[1], c.want_c_in);
+    race_run<Sbc1Map>(eng_riderAxes<Sbc1>, st, mk, {R, 0});
+    EXPECT_EQ((s32)rf_rd32(R + rr::SPINS), c.want_spin);
+    EXPECT_EQ((s32)rf_rd32(R + rr::FLIPS), c.want_flip);
   }
 }
 

@@ -1,6 +1,7 @@
 // Rider set-up, reset and statistics: the statistics formulas and columns,
 // the start places, the combination entries from the action masks and the
 // order of the set-up's calls; every routine also runs through the rig.
+#include "race_copies.h"
 #include "race_diff.h"
 #include "readable/race/ground.h"
 #include "readable/race/setup.h"
@@ -14,7 +15,7 @@ constexpr u32 R = 0x80100000u, V = 0x80140000u, B = 0x80150000u;
 TEST(RaceRiderStats, ColumnsAndFormulas) {
   struct Case {
     u32 kind, col, code;
-  } cases[] = {{0, 0, 0}, {4, 0, 0}, {1, 2, 1}, {2, 1, 2}, {3, 1, 2}};
+  } cases[] = {{0, 0, 0}, {4, 0, 0}, {1, 2, 1}, {2, 1, 2}, {3, 1, 2}, {0xFFFFFFFFu, 0, 0}};
   for (auto &c : cases) {
     SCOPED_TRACE(c.kind);
     RaceState st;
@@ -28,6 +29,17 @@ TEST(RaceRiderStats, ColumnsAndFormulas) {
     st.w8(row + 9, 0xFF);
     RaceRun run = race_diff<TestMapRows>(eng_riderStats<Sbc1>, eng_riderStats<TestOv>, st, {}, {B, c.kind});
     EXPECT_EQ(run.v0, c.kind);
+    {
+      // Every word of the block, in the order stored.
+      const u32 t = 20650630, u = t / 100;
+      const u32 want[][2] = {{60, 1024}, {36, 51534}, {40, 29448}, {48, 65536}, {56, 4}, {16, t / 200},
+                             {32, u}, {44, ((61440u * 100 + 245760) / 324000 * 30) / 25},
+                             {52, ((102400u * 100) / 324000 * 30) / 25}, {4, t / 1200}, {8, t / 600}, {12, t / 300},
+                             {20, u * 2 / 3}, {24, u * 5 / 6}, {28, u * 11 / 12}, {76, c.code}, {64, 0xFFFFFFFFu}};
+      std::vector<RfIo> w;
+      for (const auto &x : want) w.push_back({B + x[0], x[1], 4, 1});
+      EXPECT_EQ(writes_of(run), w);
+    }
     race_run<Sbc1Map>(eng_riderStats<Sbc1>, st, {}, {B, c.kind});
     const u32 t = 20650630;
     EXPECT_EQ(rf_rd32(B + 32), 206506u) << "top speed";
