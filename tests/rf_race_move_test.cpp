@@ -538,6 +538,16 @@ RaceMocks rail_mocks(const Railer &q, const Track &tk) {
           {fn::rider_move, {0xFFFFFFFFu}}};
 }
 
+// One rail step of the rider q over the track tk, through the rig and then
+// alone in SBC1's layout.
+RaceRun rail_step(const Railer &q, const Track &tk) {
+  RaceState st;
+  railer(st, q);
+  RaceMocks mk = rail_mocks(q, tk);
+  race_diff<TestMapRows>(eng_rider_step_rail<Sbc1>, eng_rider_step_rail<TestOv>, st, mk, {R});
+  return race_run<Sbc1Map>(eng_rider_step_rail<Sbc1>, st, mk, {R});
+}
+
 int calls_to(u32 addr) {
   int n = 0;
   for (const RfCall &k : race_cur_calls) n += k.addr == addr;
@@ -575,11 +585,7 @@ TEST(RaceRailStep, CatchOrMoveFreely) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    railer(st, c.q);
-    RaceMocks mk = rail_mocks(c.q, c.tk);
-    race_diff<TestMapRows>(eng_rider_step_rail<Sbc1>, eng_rider_step_rail<TestOv>, st, mk, {R});
-    race_run<Sbc1Map>(eng_rider_step_rail<Sbc1>, st, mk, {R});
+    rail_step(c.q, c.tk);
     EXPECT_EQ(calls_to(fn::col_seen_clear), 1);
     EXPECT_EQ(calls_to(fn::rider_move), c.want_state < 0 ? 1 : 0);
     EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_STATE), c.want_state < 0 ? 0 : c.want_state);
@@ -693,11 +699,7 @@ TEST(RaceRailStep, EachSideOfItsFigures) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    railer(st, c.q);
-    RaceMocks mk = rail_mocks(c.q, c.tk);
-    race_diff<TestMapRows>(eng_rider_step_rail<Sbc1>, eng_rider_step_rail<TestOv>, st, mk, {R});
-    RaceRun run = race_run<Sbc1Map>(eng_rider_step_rail<Sbc1>, st, mk, {R});
+    RaceRun run = rail_step(c.q, c.tk);
     EXPECT_EQ(run.sp, RF_SP);
     EXPECT_EQ(calls_to(fn::rider_move), c.want_state < 0 ? 1 : 0);
     EXPECT_EQ((s16)rf_rd16(R + rm::RAIL_STATE), c.want_state < 0 ? 0 : c.want_state);
