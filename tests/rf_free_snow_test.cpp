@@ -133,6 +133,48 @@ TEST_F(FreeSnow, DisplacementHoldDepthShiftAndDrawMode) {
   }
 }
 
+// A streak joins the two places only when each axis moved at most 127
+// pixels either way: the whole result of one point seen at (160, 120).
+TEST_F(FreeSnow, StreakLimitOnEachSideOfEachAxis) {
+  struct Case {
+    s32 ddx, ddy;
+    bool drawn;
+  } cases[] = {
+      {-128, 0, false}, {-127, 0, true}, {127, 0, true}, {128, 0, false}, {0, -128, false}, {0, -127, true},
+      {0, 127, true},   {0, 128, false}, {127, 127, true}, {-127, -127, true}, {127, 128, false}, {-128, -127, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "moved " << c.ddx << ", " << c.ddy);
+    SetUp();
+    const u32 last = xy(160 - c.ddx, 120 - c.ddy), e0 = OTE + 4 * 250;
+    lay({{0, -200, 16000, last}}, 12);
+    run(0, 0, 0, 0);
+    std::vector<Put> w{{pt(0, 0), 4, 0}, {pt(0, 4), 2, 16000}, {pt(0, 8), 4, xy(160, 120)},
+                       {W + 0, 4, 1},    {W + 4, 4, xy(160, 120)}, {W + 12, 4, rf_rd32(W + 12)},
+                       {W + 16, 4, 0x01000000u}, {W + 20, 4, 0xE1000820u}, {W + 24, 4, PK},
+                       {W + 36, 4, 0},   {W + 40, 4, 0}, {W + 44, 4, 0}, {W + 48, 4, 0}, {W + 56, 4, c.drawn ? PK + 28 : PK},
+                       {PACKET_PTR, 4, c.drawn ? PK + 28 : PK}};
+    EXPECT_EQ(rf_rd32(W + 12) & 0x80000000u, 0u);
+    if (c.drawn) {
+      const u32 pk[7] = {0x04000000u | (0x1000 + 250), 0x52000000u, last, 193u * 0x10101u, xy(160, 120),
+                         0x01000000u | (PK & 0xFFFFFF), 0xE1000820u};
+      for (u32 k = 0; k < 7; k++) w.push_back({PK + 4 * k, 4, pk[k]});
+      w.push_back({W + 8, 4, 250});
+      w.push_back({W + 28, 4, PK + 20});
+      w.push_back({W + 32, 4, e0});
+      w.push_back({e0, 4, 0x04000000u | ((PK + 20) & 0xFFFFFF)});
+    } else {
+      // The line's header stays at the cursor, to be written over.
+      w.push_back({PK, 4, 0x04000000u});
+      w.push_back({PK + 4, 4, 0x52000000u});
+      EXPECT_EQ(rf_rd32(e0), 0x04000000u | (0x1000 + 250));
+    }
+    expect_writes(w);
+    expect_calls({{PUSH, {}}, {GRAPH, {}}, {POP, {}}});
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 80);
+  }
+}
+
 TEST_F(FreeSnow, HeldTwiceDrawsTheSameStreaksAndChangesNoPoint) {
   std::vector<Pt> pts = FIELD;
   for (Pt &p : pts) p.y = 0;

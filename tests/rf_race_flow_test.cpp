@@ -1581,6 +1581,10 @@ TEST(RaceFlowText, GlyphsFromTheTemplateWhichIsRestored) {
       {"", 0, -10, 5, {}, -10, 5},
       {" A", 0, -10, 5, {{4, 8}, {12, 32}}, 6, 5},
       {"AA", 1, 144, 112, {{12, 32}, {12, 32}}, 144, -120},  // wraps at x 160, then past the bottom
+      {"A", 1, 152, 108, {{12, 32}}, 152, -120},  // x reaches 160, y reaches 120
+      {"A", 1, 152, 107, {{12, 32}}, 152, 119},
+      {"A", 1, 151, 108, {{12, 32}}, 159, 108},
+      {"A", 0, 152, 108, {{12, 32}}, 160, 108},
   };
   for (const Case &c : cases) {
     RaceState st;
@@ -1624,6 +1628,22 @@ TEST(RaceFlowText, GlyphsFromTheTemplateWhichIsRestored) {
   RaceRun r2 = DIFF(print, st, mocks_of({0x800886BC, 0x80089714}), {TAG, 1, TXT, 3});
   EXPECT_EQ((s32)r2.calls[0].a[3], 24 - 160);
   EXPECT_EQ((s32)r2.calls[0].stack[0], 24 - 120);
+  // Column and row 0 are cells like any other; only negative ones centre.
+  struct At {
+    s32 col, row, x, y;
+  } ats[] = {{0, 0, -160, -120}, {-1, 0, -16, -120}, {0, -1, -160, 0}};
+  for (const At &a : ats) {
+    st.w32(RF_SP + 16, (u32)a.row);
+    st.w32(RF_SP + 20, 9);
+    RaceRun p = DIFF(print, st, mk, {TAG, 1, TXT, (u32)a.col});
+    std::vector<std::array<u32, 6>> want;
+    if (a.col < 0) want.push_back({race::mainx::strlen, 1, TXT});
+    want.push_back({0x800886BC, 4, TAG, slot, TXT, (u32)a.x});
+    want.push_back({0x80089714, 2, TAG, slot + 20});
+    race_expect_calls(p, want, SP - 72);
+    const RfCall &k = p.calls[a.col < 0 ? 1 : 0];
+    EXPECT_EQ((std::vector<u32>(k.stack, k.stack + 4)), (std::vector<u32>{(u32)a.y, 8, 12, 9}));
+  }
 }
 
 TEST(RaceFlowText, PointValuesDigitsAndTotals) {
@@ -1632,7 +1652,8 @@ TEST(RaceFlowText, PointValuesDigitsAndTotals) {
     s32 value;
     std::vector<u32> us;  // u of each digit drawn, in order (ones first)
   };
-  for (const V &v : {V{7, {56}}, V{12345, {40, 32, 24, 16}}, V{100, {0, 0, 8}}}) {
+  for (const V &v : {V{7, {56}}, V{12345, {40, 32, 24, 16}}, V{100, {0, 0, 8}}, V{9, {72}}, V{10, {0, 8}},
+                     V{99, {72, 72}}, V{999, {72, 72, 72}}, V{1000, {0, 0, 0, 8}}}) {
     RaceState st;
     st.w32(RF_SP + 16, (u32)v.value);
     st.w32(RF_SP + 20, 20);  // every element at natural size
@@ -1687,6 +1708,68 @@ TEST(RaceFlowText, PointValuesDigitsAndTotals) {
   EXPECT_EQ(DIFF(draw_total_box, t, tm, {TAG, PRIM, 50, 7}).v0, PRIM);
 }
 
+// Each element's time on each side of 0 and of its sixth frame, the big
+// number's last digit on each side of -9..9, the total box from 0 on.
+TEST(RaceFlowText, ElementTimesDigitCountsAndTheTotalFromZero) {
+  constexpr u32 TAG = 0x80160000u, PRIM = 0x80170000u;
+  struct T {
+    s32 timer;
+    std::vector<std::array<s32, 2>> drawn;  // x and scale of each element drawn
+  } times[] = {
+      {3, {{128, 2208}, {120, 1840}}},               // the mark at n -1 waits
+      {4, {{141, 1536}, {128, 1840}, {120, 1472}}},  // the mark at n 0
+      {8, {{141, 512}, {128, 368}, {120, 256}}},     // the ones at n 5, the tens at n 6
+      {9, {{141, 256}, {128, 256}, {120, 256}}},
+  };
+  for (const T &t : times) {
+    SCOPED_TRACE(t.timer);
+    RaceState st;
+    st.w32(RF_SP + 16, 12);
+    st.w32(RF_SP + 20, (u32)t.timer);
+    RaceRun r = DIFF(draw_points_value, st, mocks_of({race::mainx::sprite_rot_add}), {TAG, PRIM, 100, 7});
+    ASSERT_EQ(r.calls.size(), t.drawn.size());
+    for (size_t i = 0; i < t.drawn.size(); i++) {
+      EXPECT_EQ((std::vector<u32>{r.calls[i].a[0], r.calls[i].a[3], r.calls[i].stack[0], r.calls[i].stack[1],
+                                  r.calls[i].stack[2], r.calls[i].sp}),
+                (std::vector<u32>{TAG, (u32)t.drawn[i][0], 7, 0, (u32)t.drawn[i][1], SP - 128}))
+          << i;
+    }
+  }
+  struct B {
+    s32 value;
+    std::vector<u8> us;  // u of each digit, ones first
+  } bigs[] = {{9, {128 + 108}},          {10, {128, 128 + 12}},    {-9, {128 - 108}},
+              {-10, {128, 128 - 12}},    {99999, {236, 236, 236, 236, 236}}, {-99, {20, 20}}};
+  for (const B &b : bigs) {
+    SCOPED_TRACE(b.value);
+    RaceState st;
+    st.w32(RF_SP + 16, (u32)b.value);
+    st.w32(RF_SP + 20, 256);
+    st.w32(0x8008BFCC, 0x000C0000u);  // digit width 12
+    st.w32(0x8008BFD8, 0x00100000u);  // mark width 16
+    RaceMocks mk = mocks_of({race::mainx::sprite_rot_add});
+    std::vector<u8> us;
+    mk[0].action = [&us](const RfCall &k) { us.push_back(rf_rd8(k.a[2])); };
+    RaceRun r = DIFF(draw_big_number, st, mk, {TAG, PRIM, 0, 0});
+    ASSERT_EQ(r.calls.size(), b.us.size() + 1);
+    EXPECT_EQ(std::vector<u8>(us.end() - (long)b.us.size(), us.end()), b.us);
+    for (size_t i = 0; i < b.us.size(); i++) EXPECT_EQ(r.calls[i + 1].a[3], 14u - 12 * (u32)i) << i;
+  }
+  for (s32 value : {0, 9, 100}) {
+    RaceState t;
+    t.w32(RF_SP + 16, (u32)value);
+    t.w16(0x8008E9CC, 8);
+    RaceRun r = DIFF(draw_total_box, t,
+                     mocks_of({race::mlib::sprite_add_rgb, race::mainx::tpage_add, race::mlib::number_add,
+                               race::mlib::text_add, race::mlib::number_add_right}),
+                     {TAG, PRIM, 50, 7});
+    ASSERT_EQ(r.calls.size(), 5u) << value;
+    EXPECT_EQ(r.calls[2].stack[2], (u32)value / 10 % 10) << value;
+    EXPECT_EQ(r.calls[4].stack[2], (u32)value / 100) << value;
+    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 96);
+  }
+}
+
 TEST(RaceFlowText, PointsPanelTimeline) {
   constexpr u32 TAG = 0x80160000u, PRIM = 0x80170000u, VALS = 0x80161000u, CNT = 0x80162000u;
   struct Case {
@@ -1695,8 +1778,9 @@ TEST(RaceFlowText, PointsPanelTimeline) {
     u32 dx;
     s32 y, scale;
   };
-  const Case cases[] = {{0, false, 320, 0, 0}, {13, false, 1, 0, 0}, {14, false, 0, 0, 0}, {36, true, 0, -109, 1216},
-                        {51, true, 0, -64, 256}};
+  const Case cases[] = {{0, false, 320, 0, 0},      {12, false, 6, 0, 0},      {13, false, 1, 0, 0},
+                        {14, false, 0, 0, 0},      {35, false, 0, 0, 0},      {36, true, 0, -109, 1216},
+                        {50, true, 0, -53, 320},   {51, true, 0, -64, 256}};
   for (const Case &c : cases) {
     RaceState st;
     st.w32(CNT, (u32)c.t);
@@ -1709,6 +1793,7 @@ TEST(RaceFlowText, PointsPanelTimeline) {
     EXPECT_EQ(rd(CNT), (u32)c.t + 1);
     EXPECT_EQ(r.calls.size(), c.big ? 2u : 1u);
     const RfCall &row = r.calls.back();
+    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, SP - 40) << c.t;
     EXPECT_EQ(row.a[3], c.dx) << c.t;
     EXPECT_EQ((s32)row.stack[0], c.t - 14);
     EXPECT_EQ(row.a[1], c.big ? PRIM + 400 : PRIM);
@@ -2023,6 +2108,86 @@ TEST(RaceFlowSound, SlideLevelsAndVoices) {
   EXPECT_EQ(vols.back(), 0u);
 }
 
+// Each side of the speed cap and of the kind-1 bands and fold, with the
+// whole result: the three smoothed values stored, every call's arguments and
+// sp (rsin mocked 0, the kind already playing, all three values from 0).
+TEST(RaceFlowSound, SlideLevelOnEachSideOfItsFigures) {
+  constexpr u32 LV = 0x8009007C, NZ = 0x80090088, CLK = 0x80090084, REC = SP - 216 + 16;
+  struct Case {
+    const char *what;
+    s32 speed;
+    u32 angle;
+    s32 kind;
+    u32 boost;
+    s32 l, m;  // the angle rsin is asked for, the slide level
+  } cases[] = {
+      {"speed 223", 223, 0, 0, 0, 0, 6 * 223 + ((223 * 32) >> 4)},
+      {"speed 224", 224, 0, 0, 0, 0, 6 * 224 + ((224 * 32) >> 4)},
+      {"speed 225 is 224", 225, 0, 0, 0, 0, 6 * 224 + ((224 * 32) >> 4)},
+      {"l 818: the middle band", 100, 818, 1, 0, 818, 200 + ((100 * 613) >> 5)},
+      {"l 819", 100, 819, 1, 0, 819, 200 + ((100 * 614) >> 5)},
+      {"l 820: above", 100, 820, 1, 0, 820, 200 + ((100 * 616) >> 5)},
+      {"l 1023: not folded", 100, 1023, 1, 0, 1023, 200 + ((100 * 1022) >> 5)},
+      {"l 1025 folds to 1023", 100, 1025, 1, 0, 1023, 200 + ((100 * 1022) >> 5)},
+      {"angle -1025 folds to 1023", 100, (u32)-1025, 1, 0, 1023, 200 + ((100 * 1022) >> 5)},
+      {"angle taken as 16 bits", 100, 0x10000u + 767, 1, 0, 767, 200 + ((100 * 575) >> 5)},
+      {"boosted speed 225", 225, 0, 0, 0xFFFFFFFFu, 0, 7 * (6 * 224 + ((224 * 32) >> 4)) / 4},
+  };
+  RaceMocks mk = mocks_of({race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetNoiseClock, race::mainx::rsin});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = sound_state(c.kind, 0);
+    st.w32(RF_SP + 16, c.boost);
+    RaceRun r = DIFF(slide_sound, st, mk, {(u32)c.speed, c.angle, 0xFFFFFFFFu, (u32)c.kind});
+    EXPECT_EQ((s32)r.v0, c.m);
+    const s32 a = c.speed < 224 ? c.speed : 224, w = c.boost ? 7 * (5 * a) / 4 : 5 * a, clk = (10 + a) / 2;
+    EXPECT_EQ(writes_outside_stack(r.trace), (std::vector<RfIo>{{LV, (u32)(c.m / 2), 4, 1},
+                                                                {NZ, (u32)(w / 4), 4, 1},
+                                                                {CLK, (u32)clk, 4, 1}}));
+    std::vector<std::array<u32, 3>> want;
+    if (c.kind != 1) want.push_back({race::mainx::rsin, 1, (u32)c.l});
+    want.push_back({race::mlib::SpuSetVoiceAttr, 1, REC});
+    want.push_back({race::mainx::rsin, 1, (u32)c.l});
+    want.push_back({race::mlib::SpuSetVoiceAttr, 1, REC});
+    want.push_back({race::mlib::SpuSetNoiseClock, 1, (u32)clk});
+    race_expect_calls(r, want, SP - 216);
+    EXPECT_EQ(r.sp, SP);
+  }
+}
+
+// Both voices' volumes on each side of the 0x3fff cap, and the decayed level
+// kept at 0 or above, off the ground (vol 1, D 4096, M 8192: a volume is the
+// decayed value itself).
+TEST(RaceFlowSound, VolumeCapAndDecayFloor) {
+  constexpr u32 LV = 0x8009007C, NZ = 0x80090088, CLK = 0x80090084;
+  struct Case {
+    s32 level, decayed;
+    u32 vol;
+  } cases[] = {{21842, 16382, 16382}, {21843, 16383, 16383}, {21845, 16384, 0x3FFF}, {30000, 22500, 0x3FFF},
+               {1, 1, 1},             {-5, 0, 0},            {-1, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.level);
+    RaceState st = sound_state(0, c.level);
+    st.w32(0x800582FC, 1);
+    st.w32(0x8008BEE4, 4096);
+    st.w32(0x8008BED0, 8192);
+    st.w32(NZ, (u32)c.level);
+    std::vector<std::pair<u32, u32>> vols;
+    RaceMocks mk = mocks_of({race::mlib::SpuSetVoiceAttr, race::mlib::SpuSetNoiseClock});
+    mk[0].action = [&vols](const RfCall &k) { vols.push_back({rf_rd16(k.a[0] + 8), rf_rd16(k.a[0] + 10)}); };
+    RaceRun r = DIFF(slide_sound, st, mk, {100, 0, 0, 0});
+    EXPECT_EQ(r.v0, 0u);
+    // The noise level is not floored: it only decays.
+    const s32 nz = c.level - c.level / 4;
+    EXPECT_EQ(writes_outside_stack(r.trace),
+              (std::vector<RfIo>{{LV, (u32)c.decayed, 4, 1}, {NZ, (u32)nz, 4, 1}, {CLK, (10 + 100) / 2, 4, 1}}));
+    const u32 v22 = nz < 0x3FFF ? (u32)(u16)nz : 0x3FFFu;
+    ASSERT_EQ(vols.size() % 2, 0u);  // SBC1's own run is the last
+    EXPECT_EQ(vols[vols.size() - 2], std::make_pair(c.vol, c.vol));
+    EXPECT_EQ(vols.back(), std::make_pair(v22, v22));
+  }
+}
+
 TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
   for (s32 kind : {0, 2}) {
     RaceState st = sound_state(9, 9);
@@ -2047,8 +2212,13 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     u32 ground;
     s32 kind;
   };
-  const Case cases[] = {{0, 0, 1, 0, 0xFFFFFFFFu, 1}, {2, 0, 1, 0, 0, 1}, {0, 3, 1, 0, 0, 1},
-                        {0, 0, 5, -1, 0xFFFFFFFFu, 4}, {1, 0, 5, -1, 0, 1}};
+  const Case cases[] = {{0, 0, 1, 0, 0xFFFFFFFFu, 1},  {2, 0, 1, 0, 0, 1},
+                        {0, 3, 1, 0, 0, 1},            {0, 0, 5, -1, 0xFFFFFFFFu, 4},
+                        {1, 0, 5, -1, 0, 1},           {0, 0, 3, -1, 0xFFFFFFFFu, 4},
+                        {0, 0, 9, -1, 0xFFFFFFFFu, 4}, {0, 0, 4, -1, 0xFFFFFFFFu, 1},
+                        {0, 0, 5, 0, 0xFFFFFFFFu, 1},  {0, 4, 1, 0, 0, 1},
+                        {0, 2, 1, 0, 0xFFFFFFFFu, 1},  {0, 5, 1, 0, 0xFFFFFFFFu, 1},
+                        {0, 4, 5, -1, 0, 4}};
   for (const Case &c : cases) {
     RaceState st;
     st.rider(R);
@@ -2071,7 +2241,7 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     EXPECT_EQ((s32)k.a[3], c.kind);
     EXPECT_EQ(k.stack[0], 7u);
   }
-  for (s32 n : {-1, 4}) {
+  for (s32 n : {-1, 0, 4}) {
     RaceRun v = DIFF(play_voice, RaceState{}, mocks_of({race::mainx::cmdq_add_bank1}), {(u32)n});
     EXPECT_EQ(v.v0, 0xFFFFFFFFu);
     EXPECT_EQ(v.calls.size(), n < 0 ? 0u : 1u);
@@ -2079,6 +2249,10 @@ TEST(RaceFlowSound, WindStartRiderInputsAndVoiceCues) {
     EXPECT_EQ(s2.calls.size(), n < 0 ? 0u : 1u);
     if (n >= 0) {
       EXPECT_EQ(s2.calls[0].a[0], 0x10000u);
+      EXPECT_EQ(s2.calls[0].a[1], (u32)n);
+      EXPECT_EQ(v.calls[0].a[0], 0x20000u);
+      EXPECT_EQ(v.calls[0].a[1], (u32)n);
+      EXPECT_EQ(v.calls[0].sp, SP - 24);
     }
   }
 }
@@ -2229,9 +2403,18 @@ TEST(RaceFlowResults, StateStepsAndChoices) {
       {"idle, Up blocked lets Down act", 0, 0, 0, -1, 0x5000, 0, 1, 0, {1}},
       {"idle, Down at the limit", 0, 2, 0, -1, 0x4000, 0, 2, 0, {}},
       {"idle, transition with 3 frames left ignores Down", 0, 0, 0, 3, 0x4000, 0, 0, 0, {}},
+      {"idle, transition with 2 frames left takes Down", 0, 0, 0, 2, 0x4000, 0, 1, 0, {1}},
+      {"idle, Down one below the limit", 0, 1, 0, -1, 0x4000, 0, 2, 0, {1}},
+      {"idle, Up from the second row", 0, 1, 0, -1, 0x1000, 0, 0, 0, {1}},
       {"wait: Confirm ignored above 49", 1, 0, 60, -1, 0x40, 1, 0, 59, {}},
+      {"wait: Confirm ignored at 50", 1, 0, 50, -1, 0x40, 1, 0, 49, {}},
       {"wait: Confirm at 49", 1, 0, 49, -1, 0x40, 3, 0, 25, {}},
       {"fade in running", 3, 0, 5, -1, 0, 3, 0, 4, {}},
+      {"fade in, its last frame", 3, 0, 1, -1, 0, 3, 0, 0, {}},
+      {"slide in, its last frame", 4, 0, 1, -1, 0, 4, 0, 0, {}},
+      {"slide out, its last frame", 5, 0, 1, -1, 0, 5, 0, 0, {}},
+      {"collapse, its last frame", 8, 0, 1, -1, 0, 8, 0, 0, {}},
+      {"total opening, its last frame", 9, 0, 1, -1, 0, 9, 0, 0, {}},
       {"fade in done", 3, 0, 0, -1, 0, 0, 0, 0, {}},
       {"slide in done: cue of the player's place", 4, 0, 0, -1, 0, 0, 0, 0, {1019}},
       {"slide out done", 5, 0, 0, -1, 0, -1, 0, 0, {}},
@@ -2297,6 +2480,25 @@ TEST(RaceFlowResults, ScrollSyncTransitionsAndRows) {
   EXPECT_EQ(rd(BREC + 20), 4096u);
   EXPECT_EQ(rd(BREC + 28), 60u);
   EXPECT_EQ(rd(BREC + 44), 75u);
+}
+
+// A target above 1024 asks for a re-synchronisation: from 160 down the
+// first row less than 140 above the scroll position, else the top.
+TEST(RaceFlowResults, ResynchronisationOnEachSideOfItsFigures) {
+  struct Case {
+    s32 target, idx, idx_after, target_after;
+  } cases[] = {{1024, 2, 2, 1024}, {1025, 2, 0, 0},  {4096, 4, 0, 0},
+               {4096, 5, 2, 70},   {4096, 6, 2, 70}, {4096, 8, 3, 90}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.target << " at " << c.idx);
+    RaceState st = board_state(0, c.idx, c.target, 0, -1);
+    st.w32(BREC + 24, 7);
+    st.w32(RF_SP + 16, RANK);
+    DIFF(results_board, st, board_mocks(), {0x80170000, 0x80180000, 0, BREC});
+    EXPECT_EQ((s32)rd(BREC + 16), c.idx_after);
+    EXPECT_EQ((s32)rd(BREC + 20), c.target_after);
+    EXPECT_EQ((s32)rd(BREC + 24), c.target == 1024 ? 7 : c.target_after);
+  }
 }
 
 TEST(RaceFlowResults, ResultRowMarksAndTotal) {
