@@ -265,6 +265,47 @@
 // the shading taken by a select rather than lane by lane (no change: most
 // calls hold one triangle), and a glow skipped on rows far from any
 // sparkle (at x4 nearly every row is near one).
+//
+// Ninth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Why 4 participants ran the drawing job little faster
+// than one: timestamps per part and participant (a bench-only build, x4 on,
+// 5 pinned processors) showed one of the four absent from the whole job in
+// 207 of 300 pictures at load 17 and 160 of 300 at load 8, the others
+// coming 2-4 ms late at load 17-22 (the draw stage is the job's wall time
+// less the mean of its parts' other work, so a missing participant lands
+// there). The absent one was worker 3, whom only worker 1 wakes: a worker
+// still asking for parts when the caller finished the last one and
+// published the next job went on into it without waking its children. It
+// now wakes them for every job it enters; in the same run, toggled picture
+// by picture (load 8-11), worker 3 took part in 244 against 140 of 300
+// drawing jobs. The participants busy in the job stayed 2.9 of 4 on
+// average: the rest is the scheduler's. Two workers were found on one
+// processor (the part's processor noted) in 83 of 300 pictures while a
+// pinned processor went to other work, a parked worker took 0.1-5 ms to
+// run again, and the caller, sleeping at the end of 464 of 922 jobs, took
+// 0.26-1.1 ms a picture to wake. Instructions per picture, 1 participant,
+// measured as above (68 pictures counted), main -> this build:
+//   x4: whole 124.2M -> 118.3M; the drawing 24.3M -> 18.3M, of which the
+//     shaded opaque spans 10.9M -> 4.9M (on AVX2 a pixel's three channels
+//     are one vector, the same sums lane by lane, the packs unchanged)
+//   x2: whole 75.7M -> 74.1M; the drawing 9.0M -> 7.4M
+// Wall time, mixed runs (BENCH_IB_MIX=1, processors 2, 4, 10-12, x4 on),
+// main and this build alternated, ms per picture, mean / p99 / worst (draw):
+//   load 6.4-6.5, main: 1 24.23 / 41.89 / 46.20 (3.48); 2 13.04 / 22.10 /
+//     24.40 (2.04); 4 8.78 / 14.25 / 15.96 (1.73); 8 9.00 / 16.44 / 17.74 (1.80)
+//   this build: 1 23.42 / 38.13 / 40.02 (3.27); 2 12.40 / 18.98 / 22.24
+//     (1.95); 4 8.30 / 12.96 / 13.48 (1.66); 8 8.42 / 13.37 / 14.41 (1.71)
+//   4 against 1, three rounds at load 6.4-8.2: main 2.76x, 2.80x, 2.64x;
+//   this build 2.82x, 2.87x, 2.06x (a load spike in its last round).
+// Tried and left out, each toggled picture by picture in one run: workers
+// kept looking for jobs for 2 ms through a picture's passes and woken as
+// it begins (the caller's wait 0.27-0.37 -> 1.23-1.57 ms, the mean 7-20%
+// worse: a spinning worker holds a processor the scheduler would give a
+// woken one), the early wake alone (no change), each worker pinned to a
+// processor of its own (worse when the caller shared one), the caller
+// looking up to 0.3-1 ms, yielding, before it sleeps at a job's end (no
+// change), and a wake tree of three children a participant (1-2% lower
+// means in three rounds, within the load's swing).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -23,6 +23,7 @@ enum { POOL_MAX = 16 };
 int pool_nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
 std::atomic<void (*)(int worker)> pool_worker_woken;
+std::atomic<void (*)(int worker)> pool_part_done;
 int pool_timing;
 double pool_wait_ms;
 
@@ -62,20 +63,35 @@ int pool_size_for(int cpus) {
   return c - 1;
 }
 
-// Takes and runs the parts of the shared job `c` names until none is left.
-// Returns 1 when this thread finished the job's last part.
 static int claim_parts(u64 c) { return (int)(c >> 16 & 0x7FFF); }
 
-static int take_parts(u64 c) {
+static void wake_children(int i, int n);
+
+// Takes and runs the parts of the shared job `c` names until none is left.
+// Returns 1 when this thread finished the job's last part. Participant
+// `self` wakes its children in the tree for each job it enters
+// with parts left, here rather than only as it wakes: a worker still asking
+// when the caller finished the last part and published the next job goes
+// on into that job without parking, and its children, parked, would miss
+// it (and each job after it entered the same way), a participant or more
+// lost for a whole pass.
+static int take_parts(u64 c, int self) {
   int last = 0;
+  u64 entered = self ? ~0ull : c >> 32;  // the caller woke them as it published
   for (;;) {
     int n = claim_parts(c);
     int idx = (int)(c & 0xFFFF);
     if (!(c & SHARED) || idx >= n) return last;
+    if (c >> 32 != entered) {
+      entered = c >> 32;
+      wake_children(self, job_p.load(std::memory_order_relaxed));
+    }
     PartFn fn = job.load(std::memory_order_relaxed);
     if (!claim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
     fn(idx, n);
     last = parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 == n;
+    if (self && !last)
+      if (auto hook = pool_part_done.load(std::memory_order_acquire)) hook(self);
   }
 }
 
@@ -113,9 +129,9 @@ static void worker(int i) {
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
-      // A job already handed out needs no more participants.
-      if ((int)(c & 0xFFFF) < claim_parts(c)) wake_children(i, job_p.load(std::memory_order_relaxed));
-      if (take_parts(c)) plat_event_set(shared_done);
+      // A job already handed out needs no more participants (take_parts
+      // wakes the children only for one with parts left).
+      if (take_parts(c, i)) plat_event_set(shared_done);
       continue;
     }
     // A start left set by a shared job this worker slept through can wake
@@ -211,7 +227,7 @@ static void shared_job(PartFn fn, void (*first)(void), int parts) {
   publish(fn, n, SHARED, p);
   wake_children(0, p);
   if (first) first();
-  if (take_parts(claim.load(std::memory_order_acquire))) return;
+  if (take_parts(claim.load(std::memory_order_acquire), 0)) return;
   double t0 = pool_timing ? plat_ms() : 0;
   // The last part is a worker's, and that worker sets the event (perhaps
   // not yet): waiting on it also consumes it, so it never ends a later job.

@@ -47,8 +47,10 @@ int pool_size_for(int cpus);
 // thread creation so a failing start can be tried. Not user options.
 void pool_fix_participants(int n);
 extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
-// Called by a worker as it wakes (test hook, null by default).
+// Called by a worker as it wakes, and after each part of a shared job it
+// ran that was not the job's last (test hooks, null by default).
 extern std::atomic<void (*)(int worker)> pool_worker_woken;
+extern std::atomic<void (*)(int worker)> pool_part_done;
 // While pool_timing is set, the caller's time (ms) spent waiting for the
 // workers at the end of its jobs accumulates in pool_wait_ms.
 extern int pool_timing;

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "graphics/effects.h"
 #include "graphics/gpu.h"
@@ -328,6 +331,42 @@ struct SpanStart {
 
 static inline double clampd(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Shaded opaque pixels eight at a time, on AVX2: a pixel's three channels
+// are the lanes of one vector, stepped by one add (each lane the same sum
+// as its channel's own, pixel after pixel), converted by one instruction
+// and clamped by the same saturating packs as the baseline's. The last
+// pixels short of eight are made the same way and only they are stored.
+__attribute__((target("avx2"))) static void gour_run8(u16 *d, int n, const double rgb[3], double dr, double dg,
+                                                      double db, u16 mset) {
+  __m256d acc = _mm256_setr_pd(rgb[0], rgb[1], rgb[2], 0), step = _mm256_setr_pd(dr, dg, db, 0);
+  // One pixel's bytes r | g << 8 | b << 16 to its 5-bit channels.
+  auto pack5 = [](__m128i v) __attribute__((always_inline)) {
+    const __m128i t = _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x1F1F1F));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(t, _mm_set1_epi32(0x1F)),
+                                     _mm_and_si128(_mm_srli_epi32(t, 3), _mm_set1_epi32(0x3E0))),
+                        _mm_and_si128(_mm_srli_epi32(t, 6), _mm_set1_epi32(0x7C00)));
+  };
+  for (; n > 0; n -= 8, d += 8) {
+    __m128i px[8];
+    for (int k = 0; k < 8; k++) {
+      px[k] = _mm256_cvttpd_epi32(acc);
+      acc = _mm256_add_pd(acc, step);
+    }
+    const __m128i lo = _mm_packus_epi16(_mm_packs_epi32(px[0], px[1]), _mm_packs_epi32(px[2], px[3]));
+    const __m128i hi = _mm_packus_epi16(_mm_packs_epi32(px[4], px[5]), _mm_packs_epi32(px[6], px[7]));
+    const __m128i f = _mm_or_si128(_mm_packus_epi32(pack5(lo), pack5(hi)), _mm_set1_epi16((short)mset));
+    if (n >= 8) {
+      _mm_storeu_si128((__m128i *)d, f);
+    } else {
+      alignas(16) u16 last[8];
+      _mm_store_si128((__m128i *)last, f);
+      memcpy(d, last, sizeof(u16) * n);
+    }
+  }
+}
+#endif
+
 // D 0 untextured, else texture depth; the dither row has period `period`.
 // UV 0 affine, 1 perspective (clamped to the vertices' u, v range), 2 affine
 // clamped the same way (crack-free edges reach past the texture's edge).
@@ -342,6 +381,14 @@ static void tri_span(const TriCtx &c, u16 *row, int x0, int x1, SpanStart a, con
     // Shaded opaque spans eight pixels at a time where no pixel is masked:
     // the channels still step one pixel after the other (the same sums),
     // and the lanes convert, clamp and pack them.
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && c.mchk == 0) {
+      const double rgb[3] = {r, g, b};
+      gour_run8(d, n, rgb, c.drx, c.dgx, c.dbx, c.mset);
+      return;
+    }
+#endif
     for (; c.mchk == 0 && n >= 8; n -= 8, d += 8) {
       alignas(32) double R[8], G[8], B[8];
       for (int k = 0; k < 8; k++) {

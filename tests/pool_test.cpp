@@ -270,6 +270,76 @@ TEST(Pool, SplitJobsRunEachPartOnce) {
   pool_fix_participants(0);
 }
 
+namespace {
+// Job one: four parts, each held until the four participants are in one;
+// worker 1, its part done, is held in the hook until job two has begun, and
+// the caller's part until worker 1 is held, so the caller ends job one and
+// publishes job two while worker 1 is still asking for parts of job one.
+// Job two: four parts, each held until four threads are in it.
+std::mutex flow_mu;
+std::condition_variable flow_cv;
+std::thread::id flow_caller;
+std::set<std::thread::id> flow_in[2];
+bool flow_armed, flow_held, flow_begun;
+int flow_timeouts;
+
+// Waits (the lock held) for `ready`; a participant that never comes fails
+// the test rather than hanging it.
+template <class F> void flow_wait(std::unique_lock<std::mutex> &l, F ready) {
+  if (!flow_cv.wait_for(l, std::chrono::seconds(10), ready)) flow_timeouts++;
+}
+
+void flow_job(int job) {
+  std::unique_lock<std::mutex> l(flow_mu);
+  flow_in[job].insert(std::this_thread::get_id());
+  const bool caller = std::this_thread::get_id() == flow_caller;
+  if (job == 1 && caller) flow_begun = true;
+  flow_cv.notify_all();
+  flow_wait(l, [job] { return flow_in[job].size() >= 4; });
+  if (job == 0 && caller) flow_wait(l, [] { return flow_held; });
+}
+void flow_first(int, int) { flow_job(0); }
+void flow_second(int, int) { flow_job(1); }
+
+void flow_hold_worker_one(int worker) {
+  std::unique_lock<std::mutex> l(flow_mu);
+  if (worker != 1 || !flow_armed) return;
+  flow_armed = false;
+  flow_held = true;
+  flow_cv.notify_all();
+  flow_wait(l, [] { return flow_begun; });
+}
+}  // namespace
+
+// A worker that goes on from one job into the next without parking still
+// brings its children in the tree (worker 1 brings worker 3): the next
+// job's four parts, each waiting for four threads, are all taken.
+TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
+  pool_fix_participants(4);
+  if (pool_participants() < 4) {
+    pool_fix_participants(0);
+    GTEST_SKIP() << "fewer than five processors";
+  }
+  flow_caller = std::this_thread::get_id();
+  for (int rep = 0; rep < 5; rep++) {
+    SCOPED_TRACE(rep);
+    flow_in[0].clear();
+    flow_in[1].clear();
+    flow_armed = true;
+    flow_held = flow_begun = false;
+    flow_timeouts = 0;
+    pool_part_done = flow_hold_worker_one;
+    gpu_parallel_parts(flow_first, 4);
+    gpu_parallel_parts(flow_second, 4);
+    pool_part_done = nullptr;
+    EXPECT_TRUE(flow_held);
+    EXPECT_EQ(flow_in[1].size(), 4u);
+    if (flow_timeouts) break;
+  }
+  EXPECT_EQ(flow_timeouts, 0);
+  pool_fix_participants(0);
+}
+
 // The benches' participant counts: the default three, any count the pool
 // takes (4, the common machine, printed an empty table once) or a list of
 // them, and a word that is none refused rather than run as nothing.
