@@ -135,8 +135,9 @@ inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const 
 }
 
 // The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
-// gives the same bits), bit 24 on blocks with a pixel that has no 3-D
-// surface when the planes are known.
+// gives the same bits) and, when the planes are known, which pixels of each
+// block have no 3-D surface (bits 25-28, see VIT_HUD_PX) and whether any
+// has (bit 24).
 int hudm[16][2][MAXDIM];
 template <int N>
 inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot) {
@@ -177,8 +178,9 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
         memcpy(&m1, z0 + 2 * j + N, sizeof m1);
         memcpy(&m2, z1 + 2 * j, sizeof m2);
         memcpy(&m3, z1 + 2 * j + N, sizeof m3);
-        const I hud = pick<0>(m0, m1) | pick<1>(m0, m1) | pick<0>(m2, m3) | pick<1>(m2, m3);
-        o |= hud & (1 << 24);
+        const I hud = (pick<0>(m0, m1) & VIT_HUD_PX) | (pick<1>(m0, m1) & (VIT_HUD_PX << 1)) |
+                      (pick<0>(m2, m3) & (VIT_HUD_PX << 2)) | (pick<1>(m2, m3) & (VIT_HUD_PX << 3));
+        o |= hud | ((hud != 0) & (1 << 24));
       }
       memcpy(out + j, &o, sizeof o);
     }
@@ -188,8 +190,9 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
       if (hasdep) {
-        bool hud = z0[2 * j] || z0[2 * j + 1] || z1[2 * j] || z1[2 * j + 1];
-        o |= (u32)hud << 24;
+        const u32 hud = (z0[2 * j] ? VIT_HUD_PX : 0) | (z0[2 * j + 1] ? VIT_HUD_PX << 1 : 0) |
+                        (z1[2 * j] ? VIT_HUD_PX << 2 : 0) | (z1[2 * j + 1] ? VIT_HUD_PX << 3 : 0);
+        o |= hud | (u32)(hud != 0) << 24;
       }
       out[j] = o;
     }
@@ -376,6 +379,14 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   const int hw = a.hw, hh = a.hh;
+  // Which of the blocks' pixels have no 3-D surface. Where none of the
+  // 4 x N has one, nothing here is written: nothing to work out either.
+  I flag = {};
+  if (a.dep) {
+    memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
+    flag &= VIT_HUD_PX * 15;
+    if (!any_lane(flag != VIT_HUD_PX * 15)) return;
+  }
   F X, ddx, dx2, rx2;
   memcpy(&X, a.X + j, sizeof X);
   memcpy(&ddx, a.ddx + j, sizeof ddx);
@@ -424,12 +435,12 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
   const I doit = tap | !(f >= 0.999f);
   if (!any_lane(doit)) return;
   const F k = f / (wsum + 8.0f);
-  // Blocks without bit 24 have a 3-D surface at all four pixels; the others
-  // look at each.
-  I flag = {};
-  if (a.dep) {
-    memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
-    flag = (flag & (1 << 24)) != 0;
+  // Each lane's own pixel of its block, the left or right one, on the
+  // block's first and second row.
+  I bit0, bit1;
+  for (int l = 0; l < N; l++) {
+    bit0[l] = VIT_HUD_PX << (l & 1);
+    bit1[l] = VIT_HUD_PX << (2 + (l & 1));
   }
   // The N pixels of row Y from column X whose blocks' values are a0.. (each
   // block's twice): both rows of a block take the same values.
@@ -441,18 +452,7 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
     const I r = __builtin_convertvector((a0 + __builtin_convertvector((own >> 13) & 0x7F8, F)) * kk, I);
     const I g = __builtin_convertvector((a1 + __builtin_convertvector((own >> 5) & 0x7F8, F)) * kk, I);
     const I b = __builtin_convertvector((a2 + __builtin_convertvector((own << 3) & 0x7F8, F)) * kk, I);
-    if (anyfl) {
-      if (a.dx + X + N <= a.dW) {
-        F v;
-        I kc;
-        memcpy(&v, a.dD + a.drows[Y] + a.dx + X, sizeof v);
-        memcpy(&kc, a.dK + a.drows[Y] + a.dx + X, sizeof kc);
-        wr &= ~(fl & (!(v > 0.0f)) & ((kc & 0x08000000) == 0));
-      } else {
-        for (int l = 0; l < N; l++)
-          if (fl[l] && hud_at(*a.dep, Y, X + l)) wr[l] = 0;
-      }
-    }
+    if (anyfl) wr &= (fl & ((Y & 1) ? bit1 : bit0)) == 0;
     const I out = wr ? pack_rgb(r, g, b) : own;
     memcpy(row, &out, sizeof out);
   };

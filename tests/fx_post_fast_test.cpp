@@ -173,12 +173,14 @@ TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
       make_planes(pl, seed, w, h);
       const bool dep = lcg(seed) & 1;
       for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
-      // Bit 24 as the copy sets it: a block with a pixel of no 3-D surface.
+      // The flags as the copy sets them: which pixels of a block have no 3-D
+      // surface, and bit 24 where any has none.
       for (int i = 0; i < hh; i++)
         for (int j = 0; j < hw; j++) {
-          bool hud = pl.hud(2 * i, 2 * j) || pl.hud(2 * i, 2 * j + 1) || pl.hud(2 * i + 1, 2 * j) ||
-                     pl.hud(2 * i + 1, 2 * j + 1);
-          half[(size_t)i * hw + j] = (lcg(seed) & 0xFFFFFF) | (dep && hud ? 1u << 24 : 0);
+          u32 hud = 0;
+          for (int n = 0; n < 4; n++)
+            if (pl.hud(2 * i + n / 2, 2 * j + n % 2)) hud |= VIT_HUD_PX << n;
+          half[(size_t)i * hw + j] = (lcg(seed) & 0xFFFFFF) | (dep && hud ? hud | 1u << 24 : 0);
         }
       const float Bs[] = {0, 0.05f, 0.3f, 2, 40, 1e6f};
       VitBlur a = {nullptr, half.data(), dep ? &pl.dep : nullptr, w, h, s,
