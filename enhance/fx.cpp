@@ -1324,19 +1324,18 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       b = fm ? b + (a.fogc[2] - b) * fog : b;
     }
   }
-  I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
-    B2 = __builtin_convertvector(b + 0.5f, I);
-  R2 = R2 < 0 ? I{} : R2 > 255 ? I{} + 255 : R2;
-  G2 = G2 < 0 ? I{} : G2 > 255 ? I{} + 255 : G2;
-  B2 = B2 < 0 ? I{} : B2 > 255 ? I{} + 255 : B2;
-  const I out = is3d ? (R2 << 16 | G2 << 8 | B2) : P;
+  const I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
+          B2 = __builtin_convertvector(b + 0.5f, I);
+  const I out = is3d ? pack_rgb_lanes(R2, G2, B2) : P;
   memcpy(a.px + q, &out, sizeof out);
 }
 
 // Pixels whose glow must be looked up only inside the picture's inner
 // columns, so the vectors run over those and the few edge pixels go alone.
 template <int N, int LIGHT, int SNOW>
-static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan &a) {
+static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan &in) {
+  // A copy the pixel stores cannot alias: its fields stay in registers.
+  const FxColorSpan a = in;
   int q0 = 0, q1 = a.n;
   const bool glow = SNOW && a.spk;
   if (glow) {

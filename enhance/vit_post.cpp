@@ -351,29 +351,6 @@ inline __attribute__((always_inline)) I tap_read(const u32 *b, size_t nb, I at, 
   return gather_lanes<I>(b, at);
 }
 
-#if ZEL_LANES_X86
-inline __attribute__((target("avx2"))) __m256i pack_rgb8(__m256i r, __m256i g, __m256i b) {
-  // Signed saturation to 16 bits keeps each sign and 0..255, unsigned
-  // saturation to 8 bits then clamps; the bytes come out by channel in
-  // each half and are gathered into pixels.
-  const __m256i x = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, b));
-  const __m256i order = _mm256_setr_epi8(8, 4, 0, -128, 9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128, 8, 4, 0, -128,
-                                         9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128);
-  return _mm256_shuffle_epi8(x, order);
-}
-#endif
-
-// Channels clamped to 0..255 and packed as pixels.
-template <class I>
-inline __attribute__((always_inline)) I pack_rgb(I r, I g, I b) {
-#if ZEL_LANES_X86
-  if constexpr (sizeof(I) == 32) return (I)pack_rgb8((__m256i)r, (__m256i)g, (__m256i)b);
-#endif
-  const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
-          bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
-  return rc << 16 | gc << 8 | bc;
-}
-
 template <int N>
 inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int j) {
   typedef typename Lanes<N>::F F;
@@ -453,7 +430,7 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
     const I g = __builtin_convertvector((a1 + __builtin_convertvector((own >> 5) & 0x7F8, F)) * kk, I);
     const I b = __builtin_convertvector((a2 + __builtin_convertvector((own << 3) & 0x7F8, F)) * kk, I);
     if (anyfl) wr &= (fl & ((Y & 1) ? bit1 : bit0)) == 0;
-    const I out = wr ? pack_rgb(r, g, b) : own;
+    const I out = wr ? pack_rgb_lanes(r, g, b) : own;
     memcpy(row, &out, sizeof out);
   };
   auto halves = [&](auto H) __attribute__((always_inline)) {
@@ -692,12 +669,9 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         memcpy(&P, pp, sizeof P);
         const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
                 b = __builtin_convertvector(P & 255, F);
-        I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
-          bi = __builtin_convertvector(b + (cb - b) * A, I);
-        ri = ri < 0 ? I{} : ri > 255 ? I{} + 255 : ri;
-        gi = gi < 0 ? I{} : gi > 255 ? I{} + 255 : gi;
-        bi = bi < 0 ? I{} : bi > 255 ? I{} + 255 : bi;
-        const I out = keep ? (ri << 16 | gi << 8 | bi) : P;
+        const I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
+                bi = __builtin_convertvector(b + (cb - b) * A, I);
+        const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
         memcpy(pp, &out, sizeof out);
         if (n < N) memcpy(row + X, pb, sizeof(u32) * n);
       }
