@@ -1071,6 +1071,24 @@ void fx_ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho
 
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
+#if defined(__SSE2__)
+// The sparkles of 32 codes as 32 bytes: byte 1 of each code where its bit 30
+// is set (moved down by a byte shuffle, the bit spread over the word by
+// shifts), packed twice.
+static inline __attribute__((target("avx2"))) void spark32(const u32 *k, u8 *out) {
+  const __m256i byte1 = _mm256_setr_epi8(1, -128, -128, -128, 5, -128, -128, -128, 9, -128, -128, -128, 13, -128, -128,
+                                         -128, 1, -128, -128, -128, 5, -128, -128, -128, 9, -128, -128, -128, 13, -128,
+                                         -128, -128);
+  __m256i v[4];
+  for (int q = 0; q < 4; q++) {
+    const __m256i kv = _mm256_loadu_si256((const __m256i *)(k + 8 * q));
+    v[q] = _mm256_and_si256(_mm256_shuffle_epi8(kv, byte1), _mm256_srai_epi32(_mm256_slli_epi32(kv, 1), 31));
+  }
+  const __m256i b = _mm256_packus_epi16(_mm256_packus_epi32(v[0], v[1]), _mm256_packus_epi32(v[2], v[3]));
+  _mm256_storeu_si256((__m256i *)out, _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+}
+#endif
+
 template <int N>
 static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
   typedef typename Lanes<N>::I I;
@@ -1082,6 +1100,10 @@ static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
     if (!v.wrap || v.x + w <= v.W) {
       const u32 *k = v.K + v.off(i, 0);
       int j = 0;
+#if defined(__SSE2__)
+      if constexpr (N == 8)
+        for (; j + 32 <= w; j += 32) spark32(k + j, row + j);
+#endif
       for (; j + N <= w; j += N) {
         I kv;
         memcpy(&kv, k + j, sizeof kv);
