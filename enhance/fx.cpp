@@ -1089,37 +1089,46 @@ static inline __attribute__((target("avx2"))) void spark32(const u32 *k, u8 *out
 }
 #endif
 
+// The sparkles of codes k[0..n-1] into out, N lanes at a time.
 template <int N>
-static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
+static inline __attribute__((always_inline)) void spark_run_n(const u32 *k, u8 *out, int n) {
   typedef typename Lanes<N>::I I;
+  int j = 0;
+#if defined(__SSE2__)
+  if constexpr (N == 8)
+    for (; j + 32 <= n; j += 32) spark32(k + j, out + j);
+#endif
+  for (; j + N <= n; j += N) {
+    I kv;
+    memcpy(&kv, k + j, sizeof kv);
+    narrow_u8<I>((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, out + j);
+  }
+  for (; j < n; j++) out[j] = (u8)sparkle_of(k[j]);
+}
+__attribute__((target("avx2"), flatten)) static void spark_run8(const u32 *k, u8 *out, int n) {
+  spark_run_n<8>(k, out, n);
+}
+
+void fx_sparkle_run(const u32 *k, u8 *out, int n, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == 1)
+    for (int j = 0; j < n; j++) out[j] = (u8)sparkle_of(k[j]);
+  else if (lanes == 8 || (lanes == 0 && avx2)) spark_run8(k, out, n);
+  else spark_run_n<4>(k, out, n);
+}
+
+// The sparkle plane over picture rows i0..i1 - 1.
+static void spark_rows(int i0, int i1) {
   const PlaneView v = plane_view();
   const int w = pp.w;
-  u8 *out = spkbuf;
   for (int i = i0; i < i1; i++) {
-    u8 *row = out + (size_t)i * w;
+    u8 *row = spkbuf + (size_t)i * w;
     if (!v.wrap || v.x + w <= v.W) {
-      const u32 *k = v.K + v.off(i, 0);
-      int j = 0;
-#if defined(__SSE2__)
-      if constexpr (N == 8)
-        for (; j + 32 <= w; j += 32) spark32(k + j, row + j);
-#endif
-      for (; j + N <= w; j += N) {
-        I kv;
-        memcpy(&kv, k + j, sizeof kv);
-        narrow_u8<I>((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, row + j);
-      }
-      for (; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
+      fx_sparkle_run(v.K + v.off(i, 0), row, w, 0);
     } else {
       for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(v.K[v.off(i, j)]);
     }
   }
-}
-__attribute__((target("avx2"), flatten)) static void spark_rows8(int i0, int i1) { spark_rows_n<8>(i0, i1); }
-// The sparkle plane over picture rows i0..i1 - 1.
-static void spark_rows(int i0, int i1) {
-  if (__builtin_cpu_supports("avx2")) spark_rows8(i0, i1);
-  else spark_rows_n<4>(i0, i1);
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar

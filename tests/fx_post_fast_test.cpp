@@ -106,6 +106,24 @@ TEST(FxPostFast, ColourSpanEqualsThePlainOne) {
   EXPECT_GT(n_cases, 500);
 }
 
+// Codes with and without the sparkle bit, every byte value beside it, runs
+// ending anywhere within and past the vector widths.
+TEST(FxPostFast, SparkleRunEqualsThePlainOne) {
+  u32 seed = 77;
+  for (int n : {1, 7, 8, 31, 32, 33, 63, 64, 95, 200}) {
+    std::vector<u32> k(n);
+    for (auto &c : k) c = (lcg(seed) << 8 ^ lcg(seed)) & ((lcg(seed) & 1) ? ~0u : ~0x40000000u);
+    std::vector<u8> want(n + 1, 0xAA);
+    fx_sparkle_run(k.data(), want.data(), n, 1);
+    for (int q = 0; q < n; q++) ASSERT_EQ(k[q] & 0x40000000u ? (u8)(k[q] >> 8) : 0, want[q]) << q;
+    for (int lanes : lane_widths()) {
+      std::vector<u8> got(n + 1, 0xAA);
+      fx_sparkle_run(k.data(), got.data(), n, lanes);
+      ASSERT_EQ(want, got) << "n " << n << " lanes " << lanes;
+    }
+  }
+}
+
 // A negative fog scale puts every pixel before the table: no fog, and no
 // read outside it.
 TEST(FxPostFast, NegativeFogScaleAddsNoFog) {
