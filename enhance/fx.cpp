@@ -1459,6 +1459,21 @@ static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
   }
 }
 
+#if ZEL_LANES_X86
+// p[0], p[f], ..., p[7f] for f 2 or 4 (reading p[0 .. 8f - 1]).
+static inline __attribute__((target("avx2"))) __m256 every_f8(const float *p, int f) {
+  const __m256 y0 = _mm256_loadu_ps(p), y1 = _mm256_loadu_ps(p + 8);
+  if (f == 2) {
+    // Per half: y0's lanes 0 and 2, y1's 0 and 2; then the halves' pairs in order.
+    const __m256 e = _mm256_shuffle_ps(y0, y1, _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  const __m256 y2 = _mm256_loadu_ps(p + 16), y3 = _mm256_loadu_ps(p + 24);
+  const __m256 e = _mm256_shuffle_ps(_mm256_shuffle_ps(y0, y1, 0), _mm256_shuffle_ps(y2, y3, 0), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_permutevar8x32_ps(e, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+#endif
+
 // N cells of a row side by side as the lanes of GCC vectors: each lane goes
 // through the single-precision operations of the plain form in the same
 // order (a sample that does not occlude adds +0, as there), so every cell
@@ -1491,18 +1506,28 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     I C = f / 2 + f * (i + lane);
     C = C > w - 1 ? I{} + (w - 1) : C;
     const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
-    F E, a, b, u, d;
-    if (f == 1 && i >= 1 && i + N < w) {
-      // One cell a pixel: the centres and their neighbours are runs.
-      memcpy(&E, Dt + i, sizeof E);
-      memcpy(&a, Dt + i - 1, sizeof a);
-      memcpy(&b, Dt + i + 1, sizeof b);
-      memcpy(&u, Du + i, sizeof u);
-      memcpy(&d, Dd + i, sizeof d);
-    } else {
-      E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr);
-      u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
-    }
+    // The depths at the centres moved by o pixels along the row (idx: the
+    // same columns clamped at the picture's edges). With one cell a pixel
+    // they are runs; with cells of 2 or 4 pixels away from the edges every
+    // f-th pixel of whole rows, the loads reaching no further than the
+    // picture; else lane by lane.
+    const int c0 = f / 2 + f * i;
+    const int way = f == 1 && i >= 1 && i + N < w                                       ? 1
+                    : N == 8 && (f == 2 || f == 4) && i >= 1 && c0 + f * (N + 1) <= w ? 2
+                                                                                        : 0;
+    auto at = [&](const float *row, int o, I idx) __attribute__((always_inline)) {
+      F v;
+      if (way == 1) {
+        memcpy(&v, row + c0 + o, sizeof v);
+        return v;
+      }
+#if ZEL_LANES_X86
+      if constexpr (N == 8)
+        if (way == 2) return (F)every_f8(row + c0 + o, f);
+#endif
+      return gather_lanes<F>(row, idx);
+    };
+    const F E = at(Dt, 0, C);
     const size_t ao = (size_t)ay * aw + i;
     memcpy(g.cdep + ao, &E, sizeof E);
     const I live = !(E <= 0.0f);
@@ -1512,6 +1537,8 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       memcpy(g.occ + ao, &zero, sizeof zero);
       continue;
     }
+    // Only the cells with a depth read their neighbours.
+    const F a = at(Dt, -f, Cl), b = at(Dt, f, Cr), u = at(Du, 0, C), d = at(Dd, 0, C);
     auto slope = [&](F a, F b) __attribute__((always_inline)) {
       const F l = E - a, r = b - E;
       const I ap = a > 0.0f, bp = b > 0.0f;
