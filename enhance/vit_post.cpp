@@ -114,21 +114,26 @@ inline __attribute__((always_inline)) V pick(V a, V b) {
 // Which pixels of a row have no 3-D surface (neither a depth nor the far
 // backdrop's code): -1 for those, else 0. N at a time.
 template <int N>
-inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const u32 *k, int n) {
+inline __attribute__((always_inline)) typename Lanes<N>::I hud_lanes(const float *d, const u32 *k) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
+  F v;
+  memcpy(&v, d, sizeof v);
+  I out = !(v > 0.0f);
+  // Codes are only read where a pixel has no depth: rows of 3-D surface
+  // alone leave the code plane untouched.
+  if (any_lane(out)) {
+    I kb;
+    memcpy(&kb, k, sizeof kb);
+    out &= (kb & 0x08000000) == 0;
+  }
+  return out;
+}
+template <int N>
+inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const u32 *k, int n) {
   int j = 0;
   for (; j + N <= n; j += N) {
-    F v;
-    memcpy(&v, d + j, sizeof v);
-    I out = !(v > 0.0f);
-    // Codes are only read where a pixel has no depth: rows of 3-D surface
-    // alone leave the code plane untouched.
-    if (any_lane(out)) {
-      I kb;
-      memcpy(&kb, k + j, sizeof kb);
-      out &= (kb & 0x08000000) == 0;
-    }
+    const typename Lanes<N>::I out = hud_lanes<N>(d + j, k + j);
     memcpy(m + j, &out, sizeof out);
   }
   for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
@@ -148,7 +153,11 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
   int *z0 = hudm[slot][0], *z1 = hudm[slot][1];
   for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
-    if (hasdep)
+    // Without a wrap the planes' rows are read in the same loop as the
+    // picture's; else first as pieces into the masks z0 and z1.
+    const float *d0 = hasdep ? dd.D + drow[2 * i] + x : nullptr, *d1 = hasdep ? dd.D + drow[2 * i + 1] + x : nullptr;
+    const u32 *k0 = hasdep ? dd.K + drow[2 * i] + x : nullptr, *k1 = hasdep ? dd.K + drow[2 * i + 1] + x : nullptr;
+    if (hasdep && wrap)
       for (int q = 0; q < 2; q++) {
         const float *drw = dd.D + drow[2 * i + q];
         const u32 *krw = dd.K + drow[2 * i + q];
@@ -174,10 +183,17 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       I o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
       if (hasdep) {
         I m0, m1, m2, m3;
-        memcpy(&m0, z0 + 2 * j, sizeof m0);
-        memcpy(&m1, z0 + 2 * j + N, sizeof m1);
-        memcpy(&m2, z1 + 2 * j, sizeof m2);
-        memcpy(&m3, z1 + 2 * j + N, sizeof m3);
+        if (wrap) {
+          memcpy(&m0, z0 + 2 * j, sizeof m0);
+          memcpy(&m1, z0 + 2 * j + N, sizeof m1);
+          memcpy(&m2, z1 + 2 * j, sizeof m2);
+          memcpy(&m3, z1 + 2 * j + N, sizeof m3);
+        } else {
+          m0 = hud_lanes<N>(d0 + 2 * j, k0 + 2 * j);
+          m1 = hud_lanes<N>(d0 + 2 * j + N, k0 + 2 * j + N);
+          m2 = hud_lanes<N>(d1 + 2 * j, k1 + 2 * j);
+          m3 = hud_lanes<N>(d1 + 2 * j + N, k1 + 2 * j + N);
+        }
         const I hud = (pick<0>(m0, m1) & VIT_HUD_PX) | (pick<1>(m0, m1) & (VIT_HUD_PX << 1)) |
                       (pick<0>(m2, m3) & (VIT_HUD_PX << 2)) | (pick<1>(m2, m3) & (VIT_HUD_PX << 3));
         o |= hud | ((hud != 0) & (1 << 24));
@@ -190,6 +206,10 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
       if (hasdep) {
+        if (!wrap) {
+          hudrow<1>(z0 + 2 * j, d0 + 2 * j, k0 + 2 * j, 2);
+          hudrow<1>(z1 + 2 * j, d1 + 2 * j, k1 + 2 * j, 2);
+        }
         const u32 hud = (z0[2 * j] ? VIT_HUD_PX : 0) | (z0[2 * j + 1] ? VIT_HUD_PX << 1 : 0) |
                         (z1[2 * j] ? VIT_HUD_PX << 2 : 0) | (z1[2 * j + 1] ? VIT_HUD_PX << 3 : 0);
         o |= hud | (u32)(hud != 0) << 24;
