@@ -1171,7 +1171,9 @@ static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cde
     F u;
     memcpy(&u, U + i, sizeof u);
     const F tol = 0.08f * u;
-    F ac = {}, cn = {};
+    F ac = {};
+    // The count as an integer (a lane's mask is -1): the same whole number.
+    I ci = {};
     for (int r = r0; r <= r1; r++) {
       const float *cd = cdep + (size_t)r * aw + i - 1, *oc = occ + (size_t)r * aw + i - 1;
       for (int q = 0; q < 4; q++) {
@@ -1180,9 +1182,10 @@ static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cde
         memcpy(&o, oc + q, sizeof o);
         const I in = (F)((I)(c - u) & 0x7FFFFFFF) <= tol;
         ac = ac + (in ? o : F{});
-        cn = cn + (in ? F{} + 1.0f : F{});
+        ci -= in;
       }
     }
+    const F cn = __builtin_convertvector(ci, F);
     const F b = cn != 0.0f ? ac / cn : F{};
     memcpy(blur + i, &b, sizeof b);
   }
