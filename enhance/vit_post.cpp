@@ -357,6 +357,13 @@ inline __attribute__((target("avx2"))) __m256i tap_read8(const u32 *b, size_t nb
   for (int l = 0; l < 8; l++) r[l] = b[ix[l]];
   return _mm256_load_si256((const __m256i *)r);
 }
+
+inline __attribute__((target("avx2"))) __m256i mask_load8(const u32 *p, __m256i m) {
+  return _mm256_maskload_epi32((const int *)p, m);
+}
+inline __attribute__((target("avx2"))) void mask_store8(u32 *p, __m256i m, __m256i v) {
+  _mm256_maskstore_epi32((int *)p, m, v);
+}
 #endif
 
 // Values of `b` at `at` for the lanes of `ok`, as tap_read8 reads them
@@ -606,6 +613,27 @@ inline void seg_span(const VitSeg &g, float reach, int *ya, int *yb) {
   *yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
 }
 
+// Pixels p[0..n-1] in the first n lanes (the others 0), and back: nothing
+// past them is read or written.
+template <class I>
+inline __attribute__((always_inline)) I first_lanes(const u32 *p, int n, I lane) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return (I)mask_load8(p, (__m256i)(lane < n));
+#endif
+  (void)lane;
+  I v = {};
+  for (int l = 0; l < n; l++) v[l] = (int)p[l];
+  return v;
+}
+template <class I>
+inline __attribute__((always_inline)) void set_first_lanes(u32 *p, int n, I v, I lane) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return mask_store8(p, (__m256i)(lane < n), (__m256i)v);
+#endif
+  (void)lane;
+  for (int l = 0; l < n; l++) p[l] = (u32)v[l];
+}
+
 // Streak g's pixels on the rows r0..r1-1 of this part: a capsule from tail
 // to head, fading towards its rim, behind the scene where the scene is
 // nearer.
@@ -634,15 +662,10 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
     u32 *row = a.pic + (size_t)Y * w;
     const float cy = (py - g.y0) * dy;
     for (int X = X0; X <= X1; X += N) {
-      // The last pixels of the run through a buffer of N, so that no lane
-      // reads or writes past the row.
+      // The last pixels of the run are read and written lane by lane
+      // (masked with AVX2), so that no lane reads or writes past the row.
       const int n = std::min(N, X1 - X + 1);
-      u32 pb[N] = {};
       u32 *pp = row + X;
-      if (n < N) {
-        memcpy(pb, pp, sizeof(u32) * n);
-        pp = pb;
-      }
       const F px = __builtin_convertvector(X + lane, F) + 0.5f;
       F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
       t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
@@ -686,14 +709,15 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
           cb = cb - wd * 34.0f;
         }
         I P;
-        memcpy(&P, pp, sizeof P);
+        if (n == N) memcpy(&P, pp, sizeof P);
+        else P = first_lanes(pp, n, lane);
         const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
                 b = __builtin_convertvector(P & 255, F);
         const I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
                 bi = __builtin_convertvector(b + (cb - b) * A, I);
         const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
-        memcpy(pp, &out, sizeof out);
-        if (n < N) memcpy(row + X, pb, sizeof(u32) * n);
+        if (n == N) memcpy(pp, &out, sizeof out);
+        else set_first_lanes(pp, n, out, lane);
       }
     }
   });
