@@ -142,12 +142,14 @@ inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const 
 // The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
 // gives the same bits) and, when the planes are known, which pixels of each
 // block have no 3-D surface (bits 25-28, see VIT_HUD_PX) and whether any
-// has (bit 24).
+// has (bit 24). Without drops, N blocks side by side that all have such a
+// pixel keep no colour: nothing reads it.
 int hudm[16][2][MAXDIM];
 template <int N>
 inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot) {
   typedef typename Lanes<N>::I I;
   const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, hasdep = dp.hasdep, hw = dp.hw, hh = dp.hh;
+  const int drops = dp.do_drops;
   const u32 *pic = dp.pic;
   u32 *hp = half();
   int *z0 = hudm[slot][0], *z1 = hudm[slot][1];
@@ -172,15 +174,7 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
     u32 *out = hp + (size_t)i * hw;
     int j = 0;
     for (; j + N <= hw; j += N) {
-      I l0, h0, l1, h1;
-      memcpy(&l0, a0 + 2 * j, sizeof l0);
-      memcpy(&h0, a0 + 2 * j + N, sizeof h0);
-      memcpy(&l1, a1 + 2 * j, sizeof l1);
-      memcpy(&h1, a1 + 2 * j + N, sizeof h1);
-      const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
-      const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
-      const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
-      I o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      I o = {};
       if (hasdep) {
         I m0, m1, m2, m3;
         if (wrap) {
@@ -196,8 +190,23 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
         }
         const I hud = (pick<0>(m0, m1) & VIT_HUD_PX) | (pick<1>(m0, m1) & (VIT_HUD_PX << 1)) |
                       (pick<0>(m2, m3) & (VIT_HUD_PX << 2)) | (pick<1>(m2, m3) & (VIT_HUD_PX << 3));
-        o |= hud | ((hud != 0) & (1 << 24));
+        o = hud | ((hud != 0) & (1 << 24));
+        // Only drops read the colour of a block with a pixel of no 3-D
+        // surface (the blur takes no tap there).
+        if (!drops && !any_lane(hud == 0)) {
+          memcpy(out + j, &o, sizeof o);
+          continue;
+        }
       }
+      I l0, h0, l1, h1;
+      memcpy(&l0, a0 + 2 * j, sizeof l0);
+      memcpy(&h0, a0 + 2 * j + N, sizeof h0);
+      memcpy(&l1, a1 + 2 * j, sizeof l1);
+      memcpy(&h1, a1 + 2 * j + N, sizeof h1);
+      const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
+      const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
+      const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
+      o |= ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
       memcpy(out + j, &o, sizeof o);
     }
     for (; j < hw; j++) {
