@@ -266,9 +266,10 @@
 // calls hold one triangle), and a glow skipped on rows far from any
 // sparkle (at x4 nearly every row is near one).
 //
-// Ninth round (every checksum above unchanged for 1, 2, 4 and 8
+// Tenth round (every checksum above unchanged for 1, 2, 4 and 8
 // participants, x2 to x4, effects off and on). Instructions per picture,
-// 1 participant, measured as above (68 pictures counted), main -> this build:
+// 1 participant, measured as above (68 pictures counted), main before the
+// ninth round -> this build (which has not its drawing change):
 //   x4: whole 124.2M -> 108.2M; speed 28.3M -> 16.7M (the blur 17.8M ->
 //     6.9M, the streaks 6.8M -> 6.3M, the half copy 3.4M -> 3.2M), post
 //     22.2M -> 19.5M (the colour 12.8M -> 11.4M, the sparkle plane 1.9M ->
@@ -296,11 +297,11 @@
 //   4.6-5.3 / 2.3-3.1; mean 23.4-27.4 / 12.9-15.0 -> 20.3-23.3 / 9.7-12.7.
 // The 4 / 1 ratio moves with the load, not with the build. Timed per
 // participant at load 11, the speed job's parts end within 0.03 ms of one
-// another; the participant woken last down the pool's tree started 1.5 ms
-// late on average and found the work all taken. The post job's parts end
-// together too (3.3x at 4 participants on a quieter moment): its grid, the
-// most of its time at 1 participant for 6M instructions, waits on the
-// depth plane.
+// another; the participant woken last down the pool's tree (worker 3, as
+// the ninth round found) started 1.5 ms late on average and found the
+// work all taken. The post job's parts end together too (3.3x at 4
+// participants at a quieter moment): its grid, the most of its time at 1
+// participant for 6M instructions, waits on the depth plane.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
