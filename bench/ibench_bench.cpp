@@ -306,6 +306,42 @@
 // looking up to 0.3-1 ms, yielding, before it sleeps at a job's end (no
 // change), and a wake tree of three children a participant (1-2% lower
 // means in three rounds, within the load's swing).
+// Tenth round (every checksum above unchanged for 1, 2, 4 and 8
+// participants, x2 to x4, effects off and on). Instructions per picture,
+// 1 participant, measured as above (68 pictures counted), main before the
+// ninth round -> this build (which has not its drawing change):
+//   x4: whole 124.2M -> 108.2M; speed 28.3M -> 16.7M (the blur 17.8M ->
+//     6.9M, the streaks 6.8M -> 6.3M, the half copy 3.4M -> 3.2M), post
+//     22.2M -> 19.5M (the colour 12.8M -> 11.4M, the sparkle plane 1.9M ->
+//     1.2M, the occlusion grid 4.7M -> 4.2M), conversion 2.8M -> 1.2M
+//   x2: whole 75.7M -> 71.4M; speed 8.0M -> 5.0M (the blur 4.5M -> 1.8M)
+// Why the blur cost so much: over half of its blocks at x4, in runs of
+// eight, have no 3-D surface at any of their pixels (the HUD, and here the
+// undrawn live copy), so nothing of theirs is written, yet each took its
+// taps and colours, then read both planes again to find that out. The half
+// copy now notes which of a block's four pixels have none (bits 25-28);
+// the blur skips runs where all have none and masks the others from those
+// bits, and the copy leaves out the colours of such runs when no drop reads
+// them. Besides: channels clamped by saturating packs in the colour and the
+// streaks, the colour span's fields in a local copy (the pixel stores made
+// the compiler reload them), 32 sparkles a step, the conversion sixteen
+// pixels a step, the grid's depths at x3 and x4 as every f-th pixel of a
+// row and its neighbours only for cells with a depth, the streaks' row ends
+// by masked moves. Not taken: the processor's gather instruction for the
+// grid's samples (fewer instructions, but the third round found it no
+// faster).
+// Wall time, x4 on, BENCH_IB_MIX=1 with 1 and 4 participants, pinned to 5
+// processors, main and this build alternated three times (load 15-21, the
+// other helpers building and testing), ms per picture at 1 / 4:
+//   speed 5.9-7.1 / 3.5-4.0 -> 4.0-4.4 / 2.1-2.7; post 5.0-5.9 / 2.9-3.4 ->
+//   4.6-5.3 / 2.3-3.1; mean 23.4-27.4 / 12.9-15.0 -> 20.3-23.3 / 9.7-12.7.
+// The 4 / 1 ratio moves with the load, not with the build. Timed per
+// participant at load 11, the speed job's parts end within 0.03 ms of one
+// another; the participant woken last down the pool's tree (worker 3, as
+// the ninth round found) started 1.5 ms late on average and found the
+// work all taken. The post job's parts end together too (3.3x at 4
+// participants at a quieter moment): its grid, the most of its time at 1
+// participant for 6M instructions, waits on the depth plane.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1071,33 +1071,64 @@ void fx_ao_weigh8(const float *Z, const int *ox, const int *oy, const float *rho
 
 static inline int sparkle_of(u32 k) { return (k & 0x40000000u) ? (int)((k >> 8) & 255) : 0; }
 
+#if defined(__SSE2__)
+// The sparkles of 32 codes as 32 bytes: byte 1 of each code where its bit 30
+// is set (moved down by a byte shuffle, the bit spread over the word by
+// shifts), packed twice.
+static inline __attribute__((target("avx2"))) void spark32(const u32 *k, u8 *out) {
+  const __m256i byte1 = _mm256_setr_epi8(1, -128, -128, -128, 5, -128, -128, -128, 9, -128, -128, -128, 13, -128, -128,
+                                         -128, 1, -128, -128, -128, 5, -128, -128, -128, 9, -128, -128, -128, 13, -128,
+                                         -128, -128);
+  __m256i v[4];
+  for (int q = 0; q < 4; q++) {
+    const __m256i kv = _mm256_loadu_si256((const __m256i *)(k + 8 * q));
+    v[q] = _mm256_and_si256(_mm256_shuffle_epi8(kv, byte1), _mm256_srai_epi32(_mm256_slli_epi32(kv, 1), 31));
+  }
+  const __m256i b = _mm256_packus_epi16(_mm256_packus_epi32(v[0], v[1]), _mm256_packus_epi32(v[2], v[3]));
+  _mm256_storeu_si256((__m256i *)out, _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+}
+#endif
+
+// The sparkles of codes k[0..n-1] into out, N lanes at a time.
 template <int N>
-static inline __attribute__((always_inline)) void spark_rows_n(int i0, int i1) {
+static inline __attribute__((always_inline)) void spark_run_n(const u32 *k, u8 *out, int n) {
   typedef typename Lanes<N>::I I;
+  int j = 0;
+#if defined(__SSE2__)
+  if constexpr (N == 8)
+    for (; j + 32 <= n; j += 32) spark32(k + j, out + j);
+#endif
+  for (; j + N <= n; j += N) {
+    I kv;
+    memcpy(&kv, k + j, sizeof kv);
+    narrow_u8<I>((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, out + j);
+  }
+  for (; j < n; j++) out[j] = (u8)sparkle_of(k[j]);
+}
+__attribute__((target("avx2"), flatten)) static void spark_run8(const u32 *k, u8 *out, int n) {
+  spark_run_n<8>(k, out, n);
+}
+
+void fx_sparkle_run(const u32 *k, u8 *out, int n, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (lanes == 1)
+    for (int j = 0; j < n; j++) out[j] = (u8)sparkle_of(k[j]);
+  else if (lanes == 8 || (lanes == 0 && avx2)) spark_run8(k, out, n);
+  else spark_run_n<4>(k, out, n);
+}
+
+// The sparkle plane over picture rows i0..i1 - 1.
+static void spark_rows(int i0, int i1) {
   const PlaneView v = plane_view();
   const int w = pp.w;
-  u8 *out = spkbuf;
   for (int i = i0; i < i1; i++) {
-    u8 *row = out + (size_t)i * w;
+    u8 *row = spkbuf + (size_t)i * w;
     if (!v.wrap || v.x + w <= v.W) {
-      const u32 *k = v.K + v.off(i, 0);
-      int j = 0;
-      for (; j + N <= w; j += N) {
-        I kv;
-        memcpy(&kv, k + j, sizeof kv);
-        narrow_u8<I>((kv & 0x40000000) != 0 ? (kv >> 8) & 255 : I{}, row + j);
-      }
-      for (; j < w; j++) row[j] = (u8)sparkle_of(k[j]);
+      fx_sparkle_run(v.K + v.off(i, 0), row, w, 0);
     } else {
       for (int j = 0; j < w; j++) row[j] = (u8)sparkle_of(v.K[v.off(i, j)]);
     }
   }
-}
-__attribute__((target("avx2"), flatten)) static void spark_rows8(int i0, int i1) { spark_rows_n<8>(i0, i1); }
-// The sparkle plane over picture rows i0..i1 - 1.
-static void spark_rows(int i0, int i1) {
-  if (__builtin_cpu_supports("avx2")) spark_rows8(i0, i1);
-  else spark_rows_n<4>(i0, i1);
 }
 
 // Occlusion of grid row m blurred over its 4 x 4 neighbours of similar
@@ -1140,7 +1171,9 @@ static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cde
     F u;
     memcpy(&u, U + i, sizeof u);
     const F tol = 0.08f * u;
-    F ac = {}, cn = {};
+    F ac = {};
+    // The count as an integer (a lane's mask is -1): the same whole number.
+    I ci = {};
     for (int r = r0; r <= r1; r++) {
       const float *cd = cdep + (size_t)r * aw + i - 1, *oc = occ + (size_t)r * aw + i - 1;
       for (int q = 0; q < 4; q++) {
@@ -1149,9 +1182,10 @@ static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cde
         memcpy(&o, oc + q, sizeof o);
         const I in = (F)((I)(c - u) & 0x7FFFFFFF) <= tol;
         ac = ac + (in ? o : F{});
-        cn = cn + (in ? F{} + 1.0f : F{});
+        ci -= in;
       }
     }
+    const F cn = __builtin_convertvector(ci, F);
     const F b = cn != 0.0f ? ac / cn : F{};
     memcpy(blur + i, &b, sizeof b);
   }
@@ -1324,19 +1358,18 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       b = fm ? b + (a.fogc[2] - b) * fog : b;
     }
   }
-  I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
-    B2 = __builtin_convertvector(b + 0.5f, I);
-  R2 = R2 < 0 ? I{} : R2 > 255 ? I{} + 255 : R2;
-  G2 = G2 < 0 ? I{} : G2 > 255 ? I{} + 255 : G2;
-  B2 = B2 < 0 ? I{} : B2 > 255 ? I{} + 255 : B2;
-  const I out = is3d ? (R2 << 16 | G2 << 8 | B2) : P;
+  const I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
+          B2 = __builtin_convertvector(b + 0.5f, I);
+  const I out = is3d ? pack_rgb_lanes(R2, G2, B2) : P;
   memcpy(a.px + q, &out, sizeof out);
 }
 
 // Pixels whose glow must be looked up only inside the picture's inner
 // columns, so the vectors run over those and the few edge pixels go alone.
 template <int N, int LIGHT, int SNOW>
-static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan &a) {
+static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan &in) {
+  // A copy the pixel stores cannot alias: its fields stay in registers.
+  const FxColorSpan a = in;
   int q0 = 0, q1 = a.n;
   const bool glow = SNOW && a.spk;
   if (glow) {
@@ -1429,6 +1462,21 @@ static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
   }
 }
 
+#if ZEL_LANES_X86
+// p[0], p[f], ..., p[7f] for f 2 or 4 (reading p[0 .. 8f - 1]).
+static inline __attribute__((target("avx2"))) __m256 every_f8(const float *p, int f) {
+  const __m256 y0 = _mm256_loadu_ps(p), y1 = _mm256_loadu_ps(p + 8);
+  if (f == 2) {
+    // Per half: y0's lanes 0 and 2, y1's 0 and 2; then the halves' pairs in order.
+    const __m256 e = _mm256_shuffle_ps(y0, y1, _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  const __m256 y2 = _mm256_loadu_ps(p + 16), y3 = _mm256_loadu_ps(p + 24);
+  const __m256 e = _mm256_shuffle_ps(_mm256_shuffle_ps(y0, y1, 0), _mm256_shuffle_ps(y2, y3, 0), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_permutevar8x32_ps(e, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+#endif
+
 // N cells of a row side by side as the lanes of GCC vectors: each lane goes
 // through the single-precision operations of the plain form in the same
 // order (a sample that does not occlude adds +0, as there), so every cell
@@ -1461,18 +1509,28 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     I C = f / 2 + f * (i + lane);
     C = C > w - 1 ? I{} + (w - 1) : C;
     const I Cl = C - f < 0 ? I{} : C - f, Cr = C + f > w - 1 ? I{} + (w - 1) : C + f;
-    F E, a, b, u, d;
-    if (f == 1 && i >= 1 && i + N < w) {
-      // One cell a pixel: the centres and their neighbours are runs.
-      memcpy(&E, Dt + i, sizeof E);
-      memcpy(&a, Dt + i - 1, sizeof a);
-      memcpy(&b, Dt + i + 1, sizeof b);
-      memcpy(&u, Du + i, sizeof u);
-      memcpy(&d, Dd + i, sizeof d);
-    } else {
-      E = gather_lanes<F>(Dt, C), a = gather_lanes<F>(Dt, Cl), b = gather_lanes<F>(Dt, Cr);
-      u = gather_lanes<F>(Du, C), d = gather_lanes<F>(Dd, C);
-    }
+    // The depths at the centres moved by o pixels along the row (idx: the
+    // same columns clamped at the picture's edges). With one cell a pixel
+    // they are runs; with cells of 2 or 4 pixels away from the edges every
+    // f-th pixel of whole rows, the loads reaching no further than the
+    // picture; else lane by lane.
+    const int c0 = f / 2 + f * i;
+    const int way = f == 1 && i >= 1 && i + N < w                                       ? 1
+                    : N == 8 && (f == 2 || f == 4) && i >= 1 && c0 + f * (N + 1) <= w ? 2
+                                                                                        : 0;
+    auto at = [&](const float *row, int o, I idx) __attribute__((always_inline)) {
+      F v;
+      if (way == 1) {
+        memcpy(&v, row + c0 + o, sizeof v);
+        return v;
+      }
+#if ZEL_LANES_X86
+      if constexpr (N == 8)
+        if (way == 2) return (F)every_f8(row + c0 + o, f);
+#endif
+      return gather_lanes<F>(row, idx);
+    };
+    const F E = at(Dt, 0, C);
     const size_t ao = (size_t)ay * aw + i;
     memcpy(g.cdep + ao, &E, sizeof E);
     const I live = !(E <= 0.0f);
@@ -1482,6 +1540,8 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       memcpy(g.occ + ao, &zero, sizeof zero);
       continue;
     }
+    // Only the cells with a depth read their neighbours.
+    const F a = at(Dt, -f, Cl), b = at(Dt, f, Cr), u = at(Du, 0, C), d = at(Dd, 0, C);
     auto slope = [&](F a, F b) __attribute__((always_inline)) {
       const F l = E - a, r = b - E;
       const I ap = a > 0.0f, bp = b > 0.0f;

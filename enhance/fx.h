@@ -79,6 +79,10 @@ struct FxColorSpan {
 // it must equal bit for bit (for the tests).
 void fx_color_span(const FxColorSpan &a, int lanes);
 void fx_color_span_ref(const FxColorSpan &a);
+// The sparkle of codes k[0..n-1] (its byte 1 where bit 30 is set, else 0)
+// into out: the fast form (lanes 0: the widest the processor has; 4, or 8
+// where it has AVX2) or, with lanes 1, the plain one.
+void fx_sparkle_run(const u32 *k, u8 *out, int n, int lanes);
 // The occlusion grid over the depth plane D (row offsets `rows`, also as
 // int in rows32 or null, picture column j at plane column x + j, wrapping at
 // W when `wrap`): one row ay of occ and cdep, the fast form (lanes 0: the

@@ -106,3 +106,27 @@ static inline __attribute__((always_inline)) void narrow_u8(I v, u8 *out) {
 #endif
   for (unsigned l = 0; l < sizeof(I) / 4; l++) out[l] = (u8)v[l];
 }
+
+#if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) __m256i lanes_pack_rgb8(__m256i r, __m256i g, __m256i b) {
+  // Signed saturation to 16 bits keeps each sign and 0..255, unsigned
+  // saturation to 8 bits then clamps; the bytes come out by channel in
+  // each half and are gathered into pixels.
+  const __m256i x = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, b));
+  const __m256i order = _mm256_setr_epi8(8, 4, 0, -128, 9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128, 8, 4, 0, -128,
+                                         9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128);
+  return _mm256_shuffle_epi8(x, order);
+}
+#endif
+
+// Channels clamped to 0..255 and packed as pixels (any int in, as the
+// plain clamps take it).
+template <class I>
+static inline __attribute__((always_inline)) I pack_rgb_lanes(I r, I g, I b) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return (I)lanes_pack_rgb8((__m256i)r, (__m256i)g, (__m256i)b);
+#endif
+  const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
+          bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
+  return rc << 16 | gc << 8 | bc;
+}

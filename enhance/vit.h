@@ -91,9 +91,12 @@ struct VitDepth {
 };
 // The radial blur and vignette of half-resolution rows r0..r1-1 of a
 // picture (half: its half-resolution copy, with bit 24 on the blocks that
-// have a pixel without 3-D surface; dep: its planes, null without them):
+// have a pixel without 3-D surface and VIT_HUD_PX << n on those whose pixel
+// n (0 top left, 1 top right, 2 and 3 below) has none; dep: its planes,
+// null without them):
 // the fast form (lanes 0: the widest the processor has; 4, or 8 where it has AVX2)
 // or, with lanes 1, the plain one it must equal bit for bit (for the tests).
+constexpr int VIT_HUD_PX = 1 << 25;
 struct VitBlur {
   u32 *pic;
   const u32 *half;

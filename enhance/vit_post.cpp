@@ -114,40 +114,52 @@ inline __attribute__((always_inline)) V pick(V a, V b) {
 // Which pixels of a row have no 3-D surface (neither a depth nor the far
 // backdrop's code): -1 for those, else 0. N at a time.
 template <int N>
-inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const u32 *k, int n) {
+inline __attribute__((always_inline)) typename Lanes<N>::I hud_lanes(const float *d, const u32 *k) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
+  F v;
+  memcpy(&v, d, sizeof v);
+  I out = !(v > 0.0f);
+  // Codes are only read where a pixel has no depth: rows of 3-D surface
+  // alone leave the code plane untouched.
+  if (any_lane(out)) {
+    I kb;
+    memcpy(&kb, k, sizeof kb);
+    out &= (kb & 0x08000000) == 0;
+  }
+  return out;
+}
+template <int N>
+inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const u32 *k, int n) {
   int j = 0;
   for (; j + N <= n; j += N) {
-    F v;
-    memcpy(&v, d + j, sizeof v);
-    I out = !(v > 0.0f);
-    // Codes are only read where a pixel has no depth: rows of 3-D surface
-    // alone leave the code plane untouched.
-    if (any_lane(out)) {
-      I kb;
-      memcpy(&kb, k + j, sizeof kb);
-      out &= (kb & 0x08000000) == 0;
-    }
+    const typename Lanes<N>::I out = hud_lanes<N>(d + j, k + j);
     memcpy(m + j, &out, sizeof out);
   }
   for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
 }
 
 // The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
-// gives the same bits), bit 24 on blocks with a pixel that has no 3-D
-// surface when the planes are known.
+// gives the same bits) and, when the planes are known, which pixels of each
+// block have no 3-D surface (bits 25-28, see VIT_HUD_PX) and whether any
+// has (bit 24). Without drops, N blocks side by side that all have such a
+// pixel keep no colour: nothing reads it.
 int hudm[16][2][MAXDIM];
 template <int N>
 inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot) {
   typedef typename Lanes<N>::I I;
   const int w = dp.w, x = dp.x, W = dp.W, wrap = dp.wrap, hasdep = dp.hasdep, hw = dp.hw, hh = dp.hh;
+  const int drops = dp.do_drops;
   const u32 *pic = dp.pic;
   u32 *hp = half();
   int *z0 = hudm[slot][0], *z1 = hudm[slot][1];
   for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
-    if (hasdep)
+    // Without a wrap the planes' rows are read in the same loop as the
+    // picture's; else first as pieces into the masks z0 and z1.
+    const float *d0 = hasdep ? dd.D + drow[2 * i] + x : nullptr, *d1 = hasdep ? dd.D + drow[2 * i + 1] + x : nullptr;
+    const u32 *k0 = hasdep ? dd.K + drow[2 * i] + x : nullptr, *k1 = hasdep ? dd.K + drow[2 * i + 1] + x : nullptr;
+    if (hasdep && wrap)
       for (int q = 0; q < 2; q++) {
         const float *drw = dd.D + drow[2 * i + q];
         const u32 *krw = dd.K + drow[2 * i + q];
@@ -162,6 +174,30 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
     u32 *out = hp + (size_t)i * hw;
     int j = 0;
     for (; j + N <= hw; j += N) {
+      I o = {};
+      if (hasdep) {
+        I m0, m1, m2, m3;
+        if (wrap) {
+          memcpy(&m0, z0 + 2 * j, sizeof m0);
+          memcpy(&m1, z0 + 2 * j + N, sizeof m1);
+          memcpy(&m2, z1 + 2 * j, sizeof m2);
+          memcpy(&m3, z1 + 2 * j + N, sizeof m3);
+        } else {
+          m0 = hud_lanes<N>(d0 + 2 * j, k0 + 2 * j);
+          m1 = hud_lanes<N>(d0 + 2 * j + N, k0 + 2 * j + N);
+          m2 = hud_lanes<N>(d1 + 2 * j, k1 + 2 * j);
+          m3 = hud_lanes<N>(d1 + 2 * j + N, k1 + 2 * j + N);
+        }
+        const I hud = (pick<0>(m0, m1) & VIT_HUD_PX) | (pick<1>(m0, m1) & (VIT_HUD_PX << 1)) |
+                      (pick<0>(m2, m3) & (VIT_HUD_PX << 2)) | (pick<1>(m2, m3) & (VIT_HUD_PX << 3));
+        o = hud | ((hud != 0) & (1 << 24));
+        // Only drops read the colour of a block with a pixel of no 3-D
+        // surface (the blur takes no tap there).
+        if (!drops && !any_lane(hud == 0)) {
+          memcpy(out + j, &o, sizeof o);
+          continue;
+        }
+      }
       I l0, h0, l1, h1;
       memcpy(&l0, a0 + 2 * j, sizeof l0);
       memcpy(&h0, a0 + 2 * j + N, sizeof h0);
@@ -170,16 +206,7 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
       const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
       const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
-      I o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
-      if (hasdep) {
-        I m0, m1, m2, m3;
-        memcpy(&m0, z0 + 2 * j, sizeof m0);
-        memcpy(&m1, z0 + 2 * j + N, sizeof m1);
-        memcpy(&m2, z1 + 2 * j, sizeof m2);
-        memcpy(&m3, z1 + 2 * j + N, sizeof m3);
-        const I hud = pick<0>(m0, m1) | pick<1>(m0, m1) | pick<0>(m2, m3) | pick<1>(m2, m3);
-        o |= hud & (1 << 24);
-      }
+      o |= ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
       memcpy(out + j, &o, sizeof o);
     }
     for (; j < hw; j++) {
@@ -188,8 +215,13 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       u32 g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
       u32 o = ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
       if (hasdep) {
-        bool hud = z0[2 * j] || z0[2 * j + 1] || z1[2 * j] || z1[2 * j + 1];
-        o |= (u32)hud << 24;
+        if (!wrap) {
+          hudrow<1>(z0 + 2 * j, d0 + 2 * j, k0 + 2 * j, 2);
+          hudrow<1>(z1 + 2 * j, d1 + 2 * j, k1 + 2 * j, 2);
+        }
+        const u32 hud = (z0[2 * j] ? VIT_HUD_PX : 0) | (z0[2 * j + 1] ? VIT_HUD_PX << 1 : 0) |
+                        (z1[2 * j] ? VIT_HUD_PX << 2 : 0) | (z1[2 * j + 1] ? VIT_HUD_PX << 3 : 0);
+        o |= hud | (u32)(hud != 0) << 24;
       }
       out[j] = o;
     }
@@ -334,6 +366,13 @@ inline __attribute__((target("avx2"))) __m256i tap_read8(const u32 *b, size_t nb
   for (int l = 0; l < 8; l++) r[l] = b[ix[l]];
   return _mm256_load_si256((const __m256i *)r);
 }
+
+inline __attribute__((target("avx2"))) __m256i mask_load8(const u32 *p, __m256i m) {
+  return _mm256_maskload_epi32((const int *)p, m);
+}
+inline __attribute__((target("avx2"))) void mask_store8(u32 *p, __m256i m, __m256i v) {
+  _mm256_maskstore_epi32((int *)p, m, v);
+}
 #endif
 
 // Values of `b` at `at` for the lanes of `ok`, as tap_read8 reads them
@@ -348,34 +387,19 @@ inline __attribute__((always_inline)) I tap_read(const u32 *b, size_t nb, I at, 
   return gather_lanes<I>(b, at);
 }
 
-#if ZEL_LANES_X86
-inline __attribute__((target("avx2"))) __m256i pack_rgb8(__m256i r, __m256i g, __m256i b) {
-  // Signed saturation to 16 bits keeps each sign and 0..255, unsigned
-  // saturation to 8 bits then clamps; the bytes come out by channel in
-  // each half and are gathered into pixels.
-  const __m256i x = _mm256_packus_epi16(_mm256_packs_epi32(r, g), _mm256_packs_epi32(b, b));
-  const __m256i order = _mm256_setr_epi8(8, 4, 0, -128, 9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128, 8, 4, 0, -128,
-                                         9, 5, 1, -128, 10, 6, 2, -128, 11, 7, 3, -128);
-  return _mm256_shuffle_epi8(x, order);
-}
-#endif
-
-// Channels clamped to 0..255 and packed as pixels.
-template <class I>
-inline __attribute__((always_inline)) I pack_rgb(I r, I g, I b) {
-#if ZEL_LANES_X86
-  if constexpr (sizeof(I) == 32) return (I)pack_rgb8((__m256i)r, (__m256i)g, (__m256i)b);
-#endif
-  const I rc = r < 0 ? I{} : r > 255 ? I{} + 255 : r, gc = g < 0 ? I{} : g > 255 ? I{} + 255 : g,
-          bc = b < 0 ? I{} : b > 255 ? I{} + 255 : b;
-  return rc << 16 | gc << 8 | bc;
-}
-
 template <int N>
 inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int j) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   const int hw = a.hw, hh = a.hh;
+  // Which of the blocks' pixels have no 3-D surface. Where none of the
+  // 4 x N has one, nothing here is written: nothing to work out either.
+  I flag = {};
+  if (a.dep) {
+    memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
+    flag &= VIT_HUD_PX * 15;
+    if (!any_lane(flag != VIT_HUD_PX * 15)) return;
+  }
   F X, ddx, dx2, rx2;
   memcpy(&X, a.X + j, sizeof X);
   memcpy(&ddx, a.ddx + j, sizeof ddx);
@@ -424,12 +448,12 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
   const I doit = tap | !(f >= 0.999f);
   if (!any_lane(doit)) return;
   const F k = f / (wsum + 8.0f);
-  // Blocks without bit 24 have a 3-D surface at all four pixels; the others
-  // look at each.
-  I flag = {};
-  if (a.dep) {
-    memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
-    flag = (flag & (1 << 24)) != 0;
+  // Each lane's own pixel of its block, the left or right one, on the
+  // block's first and second row.
+  I bit0, bit1;
+  for (int l = 0; l < N; l++) {
+    bit0[l] = VIT_HUD_PX << (l & 1);
+    bit1[l] = VIT_HUD_PX << (2 + (l & 1));
   }
   // The N pixels of row Y from column X whose blocks' values are a0.. (each
   // block's twice): both rows of a block take the same values.
@@ -441,19 +465,8 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
     const I r = __builtin_convertvector((a0 + __builtin_convertvector((own >> 13) & 0x7F8, F)) * kk, I);
     const I g = __builtin_convertvector((a1 + __builtin_convertvector((own >> 5) & 0x7F8, F)) * kk, I);
     const I b = __builtin_convertvector((a2 + __builtin_convertvector((own << 3) & 0x7F8, F)) * kk, I);
-    if (anyfl) {
-      if (a.dx + X + N <= a.dW) {
-        F v;
-        I kc;
-        memcpy(&v, a.dD + a.drows[Y] + a.dx + X, sizeof v);
-        memcpy(&kc, a.dK + a.drows[Y] + a.dx + X, sizeof kc);
-        wr &= ~(fl & (!(v > 0.0f)) & ((kc & 0x08000000) == 0));
-      } else {
-        for (int l = 0; l < N; l++)
-          if (fl[l] && hud_at(*a.dep, Y, X + l)) wr[l] = 0;
-      }
-    }
-    const I out = wr ? pack_rgb(r, g, b) : own;
+    if (anyfl) wr &= (fl & ((Y & 1) ? bit1 : bit0)) == 0;
+    const I out = wr ? pack_rgb_lanes(r, g, b) : own;
     memcpy(row, &out, sizeof out);
   };
   auto halves = [&](auto H) __attribute__((always_inline)) {
@@ -609,6 +622,27 @@ inline void seg_span(const VitSeg &g, float reach, int *ya, int *yb) {
   *yb = std::min(g.by1, (int)ceilf(std::max(g.y0, g.y1) + reach));
 }
 
+// Pixels p[0..n-1] in the first n lanes (the others 0), and back: nothing
+// past them is read or written.
+template <class I>
+inline __attribute__((always_inline)) I first_lanes(const u32 *p, int n, I lane) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return (I)mask_load8(p, (__m256i)(lane < n));
+#endif
+  (void)lane;
+  I v = {};
+  for (int l = 0; l < n; l++) v[l] = (int)p[l];
+  return v;
+}
+template <class I>
+inline __attribute__((always_inline)) void set_first_lanes(u32 *p, int n, I v, I lane) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(I) == 32) return mask_store8(p, (__m256i)(lane < n), (__m256i)v);
+#endif
+  (void)lane;
+  for (int l = 0; l < n; l++) p[l] = (u32)v[l];
+}
+
 // Streak g's pixels on the rows r0..r1-1 of this part: a capsule from tail
 // to head, fading towards its rim, behind the scene where the scene is
 // nearer.
@@ -637,15 +671,10 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
     u32 *row = a.pic + (size_t)Y * w;
     const float cy = (py - g.y0) * dy;
     for (int X = X0; X <= X1; X += N) {
-      // The last pixels of the run through a buffer of N, so that no lane
-      // reads or writes past the row.
+      // The last pixels of the run are read and written lane by lane
+      // (masked with AVX2), so that no lane reads or writes past the row.
       const int n = std::min(N, X1 - X + 1);
-      u32 pb[N] = {};
       u32 *pp = row + X;
-      if (n < N) {
-        memcpy(pb, pp, sizeof(u32) * n);
-        pp = pb;
-      }
       const F px = __builtin_convertvector(X + lane, F) + 0.5f;
       F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
       t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
@@ -689,17 +718,15 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
           cb = cb - wd * 34.0f;
         }
         I P;
-        memcpy(&P, pp, sizeof P);
+        if (n == N) memcpy(&P, pp, sizeof P);
+        else P = first_lanes(pp, n, lane);
         const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
                 b = __builtin_convertvector(P & 255, F);
-        I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
-          bi = __builtin_convertvector(b + (cb - b) * A, I);
-        ri = ri < 0 ? I{} : ri > 255 ? I{} + 255 : ri;
-        gi = gi < 0 ? I{} : gi > 255 ? I{} + 255 : gi;
-        bi = bi < 0 ? I{} : bi > 255 ? I{} + 255 : bi;
-        const I out = keep ? (ri << 16 | gi << 8 | bi) : P;
-        memcpy(pp, &out, sizeof out);
-        if (n < N) memcpy(row + X, pb, sizeof(u32) * n);
+        const I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
+                bi = __builtin_convertvector(b + (cb - b) * A, I);
+        const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
+        if (n == N) memcpy(pp, &out, sizeof out);
+        else set_first_lanes(pp, n, out, lane);
       }
     }
   });

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/machine.h"
 #include "enhance/apercu.h"
 #include "enhance/fx.h"
@@ -59,10 +61,27 @@ static inline __attribute__((always_inline)) void conv_run_n(const u16 *in, u32 
     const W8 o = C15_OF(v);
     memcpy(out + i, &o, sizeof o);
   }
-  for (; i < n; i++) out[i] = c15[in[i] & 0x7FFF];
+  for (; i < n; i++) out[i] = C15_OF((u32)in[i]);
 }
-__attribute__((target("avx2"))) static void conv_run8(const u16 *in, u32 *out, int n) { conv_run_n(in, out, n); }
-static void conv_run(const u16 *in, u32 *out, int n) {
+// Sixteen pixels a step: the three fields moved into place as 16-bit
+// halves of the word (green and blue in the low half, red in the high one),
+// then the halves interleaved.
+__attribute__((target("avx2"))) static void conv_run8(const u16 *in, u32 *out, int n) {
+  const __m256i gmask = _mm256_set1_epi16((short)0xF800), fmask = _mm256_set1_epi16(0xF8);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    // Pixels 0-3 and 4-7 in the low quarters of the two halves, 8-11 and
+    // 12-15 in the high ones, as the interleaves take them.
+    const __m256i v = _mm256_permute4x64_epi64(_mm256_loadu_si256((const __m256i *)(in + i)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i lo = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v, 6), gmask),
+                                       _mm256_and_si256(_mm256_srli_epi16(v, 7), fmask));
+    const __m256i hi = _mm256_and_si256(_mm256_slli_epi16(v, 3), fmask);
+    _mm256_storeu_si256((__m256i *)(out + i), _mm256_unpacklo_epi16(lo, hi));
+    _mm256_storeu_si256((__m256i *)(out + i + 8), _mm256_unpackhi_epi16(lo, hi));
+  }
+  conv_run_n(in + i, out + i, n - i);
+}
+void grab_conv_run(const u16 *in, u32 *out, int n) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) conv_run8(in, out, n);
   else conv_run_n(in, out, n);
@@ -75,7 +94,7 @@ static void conv_row(const u16 *src, int r) {
   if (cv.pitch < cv.x + cv.w)
     for (int i = 0; i < cv.w; i++) out[i] = c15[row[(cv.x + i) % cv.pitch] & 0x7FFF];
   else
-    conv_run(row + cv.x, out, cv.w);
+    grab_conv_run(row + cv.x, out, cv.w);
 }
 
 void grab_conv_part(int part, int n) {

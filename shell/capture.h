@@ -17,6 +17,8 @@ void grab(void);
 // the post passes over it.
 void grab_from(const u16 *src, int scale, int x, int y, int w, int h);
 void grab_conv_part(int part, int n);
+// The 15-bit pixels in[0..n-1] (bit 15 set or not) as picture pixels.
+void grab_conv_run(const u16 *in, u32 *out, int n);
 // Make fb as the in-between picture at `position` (vertical blanks,
 // fractional) from the GPU's frame records; with a negative fraction the
 // fraction comes from the position (0 the previous record, 1 the last).

@@ -106,6 +106,24 @@ TEST(FxPostFast, ColourSpanEqualsThePlainOne) {
   EXPECT_GT(n_cases, 500);
 }
 
+// Codes with and without the sparkle bit, every byte value beside it, runs
+// ending anywhere within and past the vector widths.
+TEST(FxPostFast, SparkleRunEqualsThePlainOne) {
+  u32 seed = 77;
+  for (int n : {1, 7, 8, 31, 32, 33, 63, 64, 95, 200}) {
+    std::vector<u32> k(n);
+    for (auto &c : k) c = (lcg(seed) << 8 ^ lcg(seed)) & ((lcg(seed) & 1) ? ~0u : ~0x40000000u);
+    std::vector<u8> want(n + 1, 0xAA);
+    fx_sparkle_run(k.data(), want.data(), n, 1);
+    for (int q = 0; q < n; q++) ASSERT_EQ(k[q] & 0x40000000u ? (u8)(k[q] >> 8) : 0, want[q]) << q;
+    for (int lanes : lane_widths()) {
+      std::vector<u8> got(n + 1, 0xAA);
+      fx_sparkle_run(k.data(), got.data(), n, lanes);
+      ASSERT_EQ(want, got) << "n " << n << " lanes " << lanes;
+    }
+  }
+}
+
 // A negative fog scale puts every pixel before the table: no fog, and no
 // read outside it.
 TEST(FxPostFast, NegativeFogScaleAddsNoFog) {
@@ -173,12 +191,14 @@ TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
       make_planes(pl, seed, w, h);
       const bool dep = lcg(seed) & 1;
       for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
-      // Bit 24 as the copy sets it: a block with a pixel of no 3-D surface.
+      // The flags as the copy sets them: which pixels of a block have no 3-D
+      // surface, and bit 24 where any has none.
       for (int i = 0; i < hh; i++)
         for (int j = 0; j < hw; j++) {
-          bool hud = pl.hud(2 * i, 2 * j) || pl.hud(2 * i, 2 * j + 1) || pl.hud(2 * i + 1, 2 * j) ||
-                     pl.hud(2 * i + 1, 2 * j + 1);
-          half[(size_t)i * hw + j] = (lcg(seed) & 0xFFFFFF) | (dep && hud ? 1u << 24 : 0);
+          u32 hud = 0;
+          for (int n = 0; n < 4; n++)
+            if (pl.hud(2 * i + n / 2, 2 * j + n % 2)) hud |= VIT_HUD_PX << n;
+          half[(size_t)i * hw + j] = (lcg(seed) & 0xFFFFFF) | (dep && hud ? hud | 1u << 24 : 0);
         }
       const float Bs[] = {0, 0.05f, 0.3f, 2, 40, 1e6f};
       VitBlur a = {nullptr, half.data(), dep ? &pl.dep : nullptr, w, h, s,

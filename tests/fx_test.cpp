@@ -905,6 +905,48 @@ TEST(VitPost, HudPixelsAreNeverTouched) {
   vit_course = 0;
 }
 
+// A drop over the edge of a HUD box refracts the colours behind the box as
+// any others: with the blur and the vignette off, its pixels outside the
+// box come out the same whether the box is HUD or 3-D.
+TEST(VitPost, DropsRefractTheColoursBehindAHudBox) {
+  Switches keep;
+  VitFixture f;
+  TuneGuard tg;
+  vit_T[VT_RB].v = 0;
+  vit_T[VT_VIG].v = 0;
+  int s = 2, w = 320 * s, h = 240 * s;
+  scale_with(s, 0, 0, 1);
+  fx_begin(gpu_hvram, s);
+  fx_end();
+  auto in_box = [](int i, int j) { return i >= 40 && i < 200 && j >= 40 && j < 400; };
+  std::vector<u32> orig((size_t)w * h), pics[2];
+  for (size_t i = 0; i < orig.size(); i++) orig[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
+  for (int hud = 0; hud < 2; hud++) {
+    for (int i = 0; i < h; i++)
+      for (int j = 0; j < w; j++) {
+        size_t o = (size_t)i * 1024 * s + j;
+        fx_gh.code[o] = hud && in_box(i, j) ? 0 : 0x80000000u;
+        fx_gh.depth[o] = hud && in_box(i, j) ? 0 : 1 / 400.0f;
+      }
+    vit_reset();
+    speed_with_drops({{400.0f / w, 120.0f / h}});
+    ASSERT_TRUE(vit_st.ready);
+    vit_course = 1;
+    pics[hud] = orig;
+    vit_post(pics[hud].data(), gpu_hvram, s, 0, 0, w, h);
+    vit_course = 0;
+  }
+  int dropped = 0;
+  for (int i = 0; i < h; i++)
+    for (int j = 0; j < w; j++) {
+      if (in_box(i, j)) continue;
+      size_t o = (size_t)i * w + j;
+      ASSERT_EQ(pics[0][o], pics[1][o]) << i << "," << j;
+      dropped += std::abs(i - 120) < 40 && std::abs(j - 400) < 40 && pics[1][o] != orig[o];
+    }
+  EXPECT_GT(dropped, 20) << "the drop reaches past the box";
+}
+
 // The pass hands runs of rows to whichever participant is free: blur,
 // streaks and drops come out as from one run over the whole picture for
 // any run length and participant count, on pictures whose height is no

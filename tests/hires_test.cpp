@@ -435,3 +435,23 @@ TEST(Hires, PipelineLockKeepsAForcedScaleAwayFromPictures) {
   EXPECT_EQ(wrong.load(), 0);
   gpu_set_scale(1);
 }
+
+// Every 16-bit value (the mask bit set or not), then runs of every length
+// up to past two vector steps from anywhere in a step: each pixel is its
+// colour's own, and nothing past the run is written.
+TEST(Hires, ConvertedRunGivesEveryColoursPixel) {
+  auto want = [](u32 v) { return (v & 31) << 19 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 3; };
+  std::vector<u16> in(65536);
+  for (u32 v = 0; v < 65536; v++) in[v] = (u16)v;
+  std::vector<u32> out(65536);
+  grab_conv_run(in.data(), out.data(), 65536);
+  for (u32 v = 0; v < 65536; v++) ASSERT_EQ(want(v), out[v]) << v;
+  for (int at = 0; at < 17; at++)
+    for (int n = 1; n <= 40; n++) {
+      std::vector<u32> got(at + n + 1, 0xDEADBEEFu);
+      const u16 *from = in.data() + 40503 - at;
+      grab_conv_run(from + at, got.data() + at, n);
+      for (int q = 0; q < n; q++) ASSERT_EQ(want(from[at + q]), got[at + q]) << at << " " << n << " " << q;
+      ASSERT_EQ(0xDEADBEEFu, got[at + n]) << at << " " << n;
+    }
+}
