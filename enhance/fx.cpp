@@ -718,15 +718,28 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // set in a snow code); the cell's other pixel in the row is filled in
   // when the chunk is done.
   enum { CHUNK = 64 };
+  static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
   // The last lanes of a chunk are filled up to a whole number of calls.
-  const FxTri *qt[CHUNK + 8];
-  double qvw[CHUNK + 8], qvx[CHUNK + 8], qvy[CHUNK + 8], qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8];
-  const SnowCellCols cols = {qt, qvw, qvx, qvy, qw, qx, qy};
-  auto put = [&](int r, const FxTri *t, double vw, double vx, double vy, double w, double x, double y)
-                 __attribute__((always_inline)) {
+  // Neighbouring cells mostly share a view (a block's centre): each view is
+  // noted once, and a cell notes which one it takes.
+  const FxTri *qt[CHUNK + 8], *vt[CHUNK + 8];
+  double qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8], vvw[CHUNK + 8], vvx[CHUNK + 8], vvy[CHUNK + 8];
+  int qv[CHUNK + 8];
+  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE] = {};
+  const SnowViewCols views = {vt, vvw, vvx, vvy, made};
+  const SnowCellCols cols = {qt, qw, qx, qy, qv};
+  int nv = 0;
+  // The view of the last request, while it is in this chunk (else -1).
+  int vcur = -1;
+  auto view = [&](const FxTri *t, double w, double x, double y) __attribute__((always_inline)) {
+    vt[nv] = t;
+    vvw[nv] = w, vvx[nv] = x, vvy[nv] = y;
+    vcur = nv++;
+  };
+  auto put = [&](int r, const FxTri *t, double w, double x, double y) __attribute__((always_inline)) {
     qt[r] = t;
-    qvw[r] = vw, qvx[r] = vx, qvy[r] = vy;
     qw[r] = w, qx[r] = x, qy[r] = y;
+    qv[r] = vcur;
   };
   // A request's pixel, and its pair's (or a spare word when it has none).
   u32 *dst[CHUNK], *dst2[CHUNK];
@@ -740,8 +753,17 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr bool rows2 = S == 4;
   auto flush = [&]() {
     if (!nrq) return;
-    for (int l = nrq, z = nrq - 1; l % lanes; l++) put(l, qt[z], qvw[z], qvx[z], qvy[z], qw[z], qx[z], qy[z]);
-    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, r, &res[r]);
+    for (int l = nv, z = nv - 1; l % lanes; l++) {
+      vt[l] = vt[z];
+      vvw[l] = vvw[z], vvx[l] = vvx[z], vvy[l] = vvy[z];
+    }
+    for (int l = nrq, z = nrq - 1; l % lanes; l++) {
+      qt[l] = qt[z];
+      qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
+      qv[l] = qv[z];
+    }
+    for (int v = 0; v < nv; v += lanes) snow_views_cols(views, v);
+    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, made, r, &res[r]);
     for (int r = 0; r < nrq; r++) {
       const u32 v = res[r];
       *dst[r] = v;
@@ -749,6 +771,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       if (rows2) CV[dcell[r]] = v;
     }
     nrq = 0;
+    nv = 0;
+    vcur = -1;
   };
   constexpr int cshift = c == 2 ? 1 : 0;
   const int jx0 = bx0[part], jx1 = bx1[part];
@@ -829,16 +853,19 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         auto note = [&](int a, bool two, double px) __attribute__((always_inline)) {
           const double F = w0 + wx * px + wyp, G = drow[a];
           if (F <= G / 2) return false;
+          bool fresh = vcur < 0 || valt;
           if (a >> 2 != blk) {
             blk = a >> 2;
             bx = (double)(4 * blk - rx0) + 1.5;
             Fb = w0 + wx * bx + wyp;
+            fresh = true;
           }
           const bool alt = Fb <= F / 2;
           vw = alt ? F : Fb;
           vx = alt ? px : bx;
           valt = alt;
-          put(nrq, R, vw, vx, pyc, F, px, pyc);
+          if (fresh || alt) view(R, vw, vx, pyc);
+          put(nrq, R, F, px, pyc);
           dst[nrq] = &crow[a];
           dst2[nrq] = two ? &crow[a + 1] : &spare;
           if (rows2) {
@@ -886,15 +913,16 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
-      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
+      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt || vcur < 0) {
         if (alt) vw = F, vx = px;
         else vw = Fb, vx = bx;
         vy = py;
         vrec = (int)idx;
         vblk = j >> 2;
         valt = alt;
+        view(R, vw, vx, vy);
       }
-      put(nrq, R, vw, vx, vy, F, px, py);
+      put(nrq, R, F, px, py);
       dst[nrq] = &crow[j];
       dst2[nrq] = pair ? pair : &spare;
       if (pair) j++;
