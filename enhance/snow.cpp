@@ -439,20 +439,32 @@ static void cols_wide(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
 static void views_base(const SnowViewCols &v, int k) { lanes4::views(v, k); }
 static void cols_base(const SnowCellCols &c, const f32 *made, int k, u32 *out) { lanes4::cells(c, made, k, out); }
 
-// Cells given one by one, laid out by field, each with a view of its own.
+// Cells given one by one, laid out by field. A cell whose view is the one
+// before's (the same triangle and the same bits) shares it, as in a scan.
 struct CellsByField {
-  const FxTri *t[8];
+  const FxTri *t[8], *vt[8];
   double vw[8], vx[8], vy[8], w[8], x[8], y[8];
   int view[8];
   f32 made[SNOW_VFIELDS * SNOW_VSTRIDE];
   SnowViewCols views;
   SnowCellCols cols;
-  CellsByField(const SnowCell *c, int n) : views{t, vw, vx, vy, made}, cols{t, w, x, y, view} {
+  CellsByField(const SnowCell *c, int n) : views{vt, vw, vx, vy, made}, cols{t, w, x, y, view} {
+    int nv = 0;
     for (int l = 0; l < n; l++) {
       t[l] = c[l].t;
-      vw[l] = c[l].vw, vx[l] = c[l].vx, vy[l] = c[l].vy;
       w[l] = c[l].w, x[l] = c[l].x, y[l] = c[l].y;
-      view[l] = l;
+      const bool same = nv && vt[nv - 1] == c[l].t && !memcmp(&vw[nv - 1], &c[l].vw, sizeof(double)) &&
+                        !memcmp(&vx[nv - 1], &c[l].vx, sizeof(double)) && !memcmp(&vy[nv - 1], &c[l].vy, sizeof(double));
+      if (!same) {
+        vt[nv] = c[l].t;
+        vw[nv] = c[l].vw, vx[nv] = c[l].vx, vy[nv] = c[l].vy;
+        nv++;
+      }
+      view[l] = nv - 1;
+    }
+    for (int v = nv; v < n; v++) {
+      vt[v] = vt[nv - 1];
+      vw[v] = vw[nv - 1], vx[v] = vx[nv - 1], vy[v] = vy[nv - 1];
     }
   }
 };

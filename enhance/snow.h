@@ -66,7 +66,8 @@ struct SnowCellCols {
 // read from made[f * SNOW_VSTRIDE + view[k]] for snow_lanes() entries.
 void snow_cells_cols(const SnowCellCols &c, const f32 *made, int k, u32 *out);
 // Its two forms, for the tests: four lanes with the baseline instructions,
-// eight with AVX2 (callable only when snow_has_avx2()).
+// eight with AVX2 (callable only when snow_has_avx2()). A cell whose view
+// inputs are those of the cell before, on its triangle, shares its view.
 void snow_cells_base(const SnowCell *c, u32 *out);
 void snow_cells_wide(const SnowCell *c, u32 *out);
 bool snow_has_avx2(void);

@@ -312,4 +312,61 @@ TEST(FxFast, SnowCellsManyAtATimeEqualThePlainOnes) {
   EXPECT_GT(shaded, 1000);
 }
 
+// Cells as a band's scan hands them over: runs of one triangle, two or
+// more triangles in one call, views shared by neighbouring cells. Each
+// pattern gives every lane's triangle and view by letter; a lane reads its
+// view from a lane before it, and its triangle's values by a select or
+// one by one.
+TEST(FxFast, SnowCellsSharingViewsAndTrianglesEqualThePlainOnes) {
+  TuneKeep keep;
+  snow_tables();
+  struct Pattern {
+    const char *tri, *view;
+  } const pats[] = {
+      {"AAAAAAAA", "abcdefgh"}, {"AAAAAAAA", "aabbccdd"}, {"AAAAAAAA", "abbccdde"}, {"AAAAAAAA", "aaaaaaaa"},
+      {"AAAABBBB", "aabbccdd"}, {"ABBBBBBB", "abbbcccd"}, {"AAAAAAAB", "aaaaaaab"}, {"AAABBBBB", "aabccdde"},
+      {"ABABABAB", "abcdefgh"}, {"AABBCCDD", "aabbccdd"}, {"ABCCCCCC", "abccccdd"}, {"AAAAAAAA", "abbbbbbb"},
+  };
+  u32 seed = 4242;
+  int forms = snow_has_avx2() ? 2 : 1, glints = 0, shared = 0;
+  for (int tune = 0; tune < 3; tune++) {
+    if (tune == 1) fx_T[FT_P1].v = 0.7f;  // the first octave on
+    if (tune == 2) fx_T[FT_SD].v = 1;     // a glint candidate in every cell
+    for (int s : {2, 4}) {
+      snow_params(s);
+      for (const Pattern &p : pats)
+        for (int n = 0; n < 150; n++) {
+          FxTri t[4];
+          for (FxTri &x : t) x = rand_tri(seed);
+          // Each view letter is a block centre near its cells.
+          double vx[8], vw[8];
+          for (int v = 0; v < 8; v++) vx[v] = uni(seed, 0, 64), vw[v] = uni(seed, 0.9f, 1.1f);
+          const double y = uni(seed, 0, 64);
+          SnowCell c[8];
+          for (int l = 0; l < 8; l++) {
+            const FxTri *T = &t[p.tri[l] - 'A'];
+            const int v = p.view[l] - 'a';
+            c[l] = {T, T->w0 * vw[v], vx[v], y, T->w0, vx[v] + uni(seed, -2, 2), y};
+            shared += l && p.view[l] == p.view[l - 1];
+          }
+          u32 out[2][8];
+          snow_cells_base(c, out[0]);
+          snow_cells_base(c + 4, out[0] + 4);
+          if (forms == 2) snow_cells_wide(c, out[1]);
+          for (int l = 0; l < 8; l++) {
+            SnowView sv;
+            snow_view(c[l].t, c[l].vw, c[l].vx, c[l].vy, &sv);
+            const u32 plain = plain_snow_px(c[l].t, &sv, c[l].w, c[l].x, c[l].y);
+            for (int f = 0; f < forms; f++)
+              ASSERT_EQ(out[f][l], plain) << "form " << f << " tune " << tune << " x" << s << " " << p.tri << "/"
+                                          << p.view << " case " << n << " lane " << l;
+            glints += (plain >> 8 & 255) != 0;
+          }
+        }
+    }
+  }
+  EXPECT_GT(glints, 100);
+  EXPECT_GT(shared, 1000);
+}
+
 }  // namespace
