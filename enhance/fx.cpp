@@ -741,11 +741,12 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     qw[r] = w, qx[r] = x, qy[r] = y;
     qv[r] = vcur;
   };
-  // A request's pixel, and its pair's (or a spare word when it has none).
-  u32 *dst[CHUNK], *dst2[CHUNK];
-  u32 spare = 0;
+  // A request's column in the row, and its pair's (its own when it has
+  // none): a chunk holds requests of one row.
+  int dcol[CHUNK], dcol2[CHUNK];
   u32 res[CHUNK + 8];
-  int dcell[CHUNK];
+  u32 *crow = nullptr;
+  constexpr int cshift = c == 2 ? 1 : 0;
   int nrq = 0;
   const int lanes = snow_lanes();
   // Only x4's cells span two rows: the cell cache is read on their second
@@ -766,19 +767,18 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, made, r, &res[r]);
     for (int r = 0; r < nrq; r++) {
       const u32 v = res[r];
-      *dst[r] = v;
-      *dst2[r] = v;
-      if (rows2) CV[dcell[r]] = v;
+      crow[dcol[r]] = v;
+      crow[dcol2[r]] = v;
+      if (rows2) CV[dcol[r] >> cshift] = v;
     }
     nrq = 0;
     nv = 0;
     vcur = -1;
   };
-  constexpr int cshift = c == 2 ? 1 : 0;
   const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
-    u32 *crow = pl->code + (size_t)i * W;
+    crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
@@ -815,7 +815,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       if (second && CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
-          dst2[got & 0xFFFF] = &crow[j];
+          dcol2[got & 0xFFFF] = j;
         } else {
           crow[j] = got;
           if (pair) *pair = got, j++;
@@ -866,11 +866,10 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           valt = alt;
           if (fresh || alt) view(R, vw, vx, pyc);
           put(nrq, R, F, px, pyc);
-          dst[nrq] = &crow[a];
-          dst2[nrq] = two ? &crow[a + 1] : &spare;
+          dcol[nrq] = a;
+          dcol2[nrq] = two ? a + 1 : a;
           if (rows2) {
             const int ca = a >> cshift;
-            dcell[nrq] = ca;
             CK[ca] = code;
             CV[ca] = 0x20000000u | (u32)nrq;
             CY[ca] = h;
@@ -923,11 +922,10 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         view(R, vw, vx, vy);
       }
       put(nrq, R, F, px, py);
-      dst[nrq] = &crow[j];
-      dst2[nrq] = pair ? pair : &spare;
+      dcol[nrq] = j;
+      dcol2[nrq] = pair ? j + 1 : j;
       if (pair) j++;
       if (rows2) {
-        dcell[nrq] = cc;
         CK[cc] = code;
         CV[cc] = 0x20000000u | (u32)nrq;
         CY[cc] = h;
