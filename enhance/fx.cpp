@@ -717,7 +717,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // holds its request number with bit 29 in the cached value (a bit never
   // set in a snow code); the cell's other pixel in the row is filled in
   // when the chunk is done.
-  enum { CHUNK = 64 };
+  enum { CHUNK = 128 };
   static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
   // The last lanes of a chunk are filled up to a whole number of calls.
   // Neighbouring cells mostly share a view (a block's centre): each view is
