@@ -877,13 +877,70 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           if (++nrq == CHUNK) flush();
           return true;
         };
+        // Four whole cells from the start of a block (two blocks of two
+        // cells, or one of four at x2), noted as note() notes them one by
+        // one, where none takes its depth from the plane or its own view
+        // (else false, and nothing noted): their sums in vectors, each lane
+        // the same operations.
+        auto four = [&](int a, double px) __attribute__((always_inline)) {
+          typedef double D2 __attribute__((vector_size(16)));
+          typedef int I4 __attribute__((vector_size(16)));
+          const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
+          const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
+          const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
+          const int b0 = a >> 2, b1 = (a + 3 * c) >> 2;
+          const double bx0 = (double)(4 * b0 - rx0) + 1.5, bx1 = (double)(4 * b1 - rx0) + 1.5;
+          const double Fb0 = w0 + wx * bx0 + wyp, Fb1 = w0 + wx * bx1 + wyp;
+          const D2 Fb01 = D2{} + Fb0, Fb23 = D2{} + (c == 2 ? Fb1 : Fb0);
+          const I4 bad = (I4)((F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2));
+          if (any_lane(bad)) return false;
+          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          const D2 yv = D2{} + pyc;
+          memcpy(qw + nrq, &F01, sizeof F01);
+          memcpy(qw + nrq + 2, &F23, sizeof F23);
+          memcpy(qx + nrq, &p01, sizeof p01);
+          memcpy(qx + nrq + 2, &p23, sizeof p23);
+          memcpy(qy + nrq, &yv, sizeof yv);
+          memcpy(qy + nrq + 2, &yv, sizeof yv);
+          view(R, Fb0, bx0, pyc);
+          qv[nrq] = qv[nrq + 1] = vcur;
+          if (c == 2) view(R, Fb1, bx1, pyc);
+          qv[nrq + 2] = qv[nrq + 3] = vcur;
+          const I4 dc = a + I4{0, c, 2 * c, 3 * c}, dc2 = dc + cshift;
+          memcpy(dcol + nrq, &dc, sizeof dc);
+          memcpy(dcol2 + nrq, &dc2, sizeof dc2);
+          if (rows2) {
+            typedef u32 U4 __attribute__((vector_size(16)));
+            const int ca = a >> cshift;
+            const U4 k4 = U4{} + code, v4 = (0x20000000u | (u32)nrq) + U4{0, 1, 2, 3};
+            const I4 h4 = I4{} + h;
+            memcpy(CK + ca, &k4, sizeof k4);
+            memcpy(CV + ca, &v4, sizeof v4);
+            memcpy(CY + ca, &h4, sizeof h4);
+          }
+          blk = b1;
+          bx = bx1;
+          Fb = Fb1;
+          vw = Fb1;
+          vx = bx1;
+          valt = 0;
+          if ((nrq += 4) == CHUNK) flush();
+          return true;
+        };
         // A cell's pixels of the run: its second alone when the run starts
         // on it, both, or its first alone when the run ends on it.
         int a = j;
         double px = s == 2 ? a - rx0 : (double)(2 * (a >> 1) - rx0) + 0.5;
         bool ok = true;
         if (cshift && (a & 1) && (ok = note(a, false, px))) a++, px += c;
-        while (ok && a + cshift < e && (ok = note(a, cshift != 0, px))) a += c, px += c;
+        while (ok && a + cshift < e) {
+          if (!(a & 3) && a + 4 * c <= e && nrq + 4 <= CHUNK && four(a, px)) {
+            a += 4 * c, px += 4 * c;
+            continue;
+          }
+          if (!(ok = note(a, cshift != 0, px))) break;
+          a += c, px += c;
+        }
         if (ok && a < e && note(a, false, px)) a++;
         // Stopped short: a depth from the plane, and the rest of the row
         // goes one by one.
