@@ -884,6 +884,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // the same operations.
         auto four = [&](int a, double px) __attribute__((always_inline)) {
           typedef double D2 __attribute__((vector_size(16)));
+          typedef long long L2 __attribute__((vector_size(16)));
           typedef int I4 __attribute__((vector_size(16)));
           const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
           const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
@@ -891,11 +892,16 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const int b0 = a >> 2, b1 = (a + 3 * c) >> 2;
           const double bx0 = (double)(4 * b0 - rx0) + 1.5, bx1 = (double)(4 * b1 - rx0) + 1.5;
           const double Fb0 = w0 + wx * bx0 + wyp, Fb1 = w0 + wx * bx1 + wyp;
-          const D2 Fb01 = D2{} + Fb0, Fb23 = D2{} + (c == 2 ? Fb1 : Fb0);
-          const I4 bad = (I4)((F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2));
-          if (any_lane(bad)) return false;
+          const double Fb3 = c == 2 ? Fb1 : Fb0;
+          const D2 Fb01 = {Fb0, Fb0}, Fb23 = {Fb3, Fb3};
+          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
+#if defined(__SSE2__)
+          if (_mm_movemask_pd((__m128d)bad)) return false;
+#else
+          if (bad[0] | bad[1]) return false;
+#endif
           for (int m = 0; m < 4; m++) qt[nrq + m] = R;
-          const D2 yv = D2{} + pyc;
+          const D2 yv = {pyc, pyc};
           memcpy(qw + nrq, &F01, sizeof F01);
           memcpy(qw + nrq + 2, &F23, sizeof F23);
           memcpy(qx + nrq, &p01, sizeof p01);
