@@ -97,6 +97,8 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
   const SnowParams &sp = snow_par;
   F A = S.A, B = S.B;
   F G1 = splatv(0), G2 = splatv(0);
+  // Unrolled, so that each octave's constants are known where it is worked.
+#pragma GCC unroll 4
   for (int k = 0; k < 4; k++) {
     F a = W.amp[k];
     I on = a != 0.0f;
