@@ -266,7 +266,7 @@
 // calls hold one triangle), and a glow skipped on rows far from any
 // sparkle (at x4 nearly every row is near one).
 //
-// Ninth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// Snow round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions per picture, 1 participant, measured as
 // above (Release, 68 pictures counted), main -> this build:
 //   x4: whole 124.2M -> 120.4M; snow 41.2M -> 37.4M: the cells' shading
