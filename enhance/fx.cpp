@@ -975,13 +975,16 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
-      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt || vcur < 0) {
+      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
         if (alt) vw = F, vx = px;
         else vw = Fb, vx = bx;
         vy = py;
         vrec = (int)idx;
         vblk = j >> 2;
         valt = alt;
+        view(R, vw, vx, vy);
+      } else if (vcur < 0) {
+        // The view kept from before the chunk was shaded, noted again.
         view(R, vw, vx, vy);
       }
       put(nrq, R, F, px, py);
