@@ -975,18 +975,17 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
-      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
+      const bool again = (int)idx != vrec || j >> 2 != vblk || alt != valt || alt;
+      if (again) {
         if (alt) vw = F, vx = px;
         else vw = Fb, vx = bx;
         vy = py;
         vrec = (int)idx;
         vblk = j >> 2;
         valt = alt;
-        view(R, vw, vx, vy);
-      } else if (vcur < 0) {
-        // The view kept from before the chunk was shaded, noted again.
-        view(R, vw, vx, vy);
       }
+      // A view kept from before the chunk was shaded is noted again as it was.
+      if (again || vcur < 0) view(R, vw, vx, vy);
       put(nrq, R, F, px, py);
       dcol[nrq] = j;
       dcol2[nrq] = pair ? j + 1 : j;
