@@ -269,10 +269,10 @@
 // Snow round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions per picture, 1 participant, measured as
 // above (Release, 68 pictures counted), main -> this build:
-//   x4: whole 124.2M -> 120.4M; snow 41.2M -> 37.4M: the cells' shading
-//     26.1M -> 23.5M (cells 19.0M, views 4.5M), the scan 15.1M -> 13.8M
-//   x3: whole 97.4M -> 93.7M; snow 36.5M -> 32.9M
-//   x2: whole 75.7M -> 70.8M; snow 30.2M -> 25.2M (shading 22.4M -> 18.5M)
+//   x4: whole 124.2M -> 120.5M; snow 41.2M -> 37.4M: the cells' shading
+//     26.1M -> 23.5M (cells 19.0M, views 4.5M), the scan 15.1M -> 13.9M
+//   x3: whole 97.4M -> 93.8M; snow 36.5M -> 32.9M
+//   x2: whole 75.7M -> 71.1M; snow 30.2M -> 25.5M (shading 22.4M -> 18.5M)
 // What changed: a cell's view (its block's centre, mostly) is made once
 // for the cells that share it (1.8 cells a view at x4, up to 4 at x2), by a
 // pass of its own whose fields the shading reads back by a permute; a call
