@@ -342,6 +342,28 @@
 // work all taken. The post job's parts end together too (3.3x at 4
 // participants at a quieter moment): its grid, the most of its time at 1
 // participant for 6M instructions, waits on the depth plane.
+// Snow round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Instructions per picture, 1 participant, measured as
+// above (Release, 68 pictures counted), main -> this build:
+//   x4: whole 124.2M -> 120.5M; snow 41.2M -> 37.4M: the cells' shading
+//     26.1M -> 23.5M (cells 19.0M, views 4.5M), the scan 15.1M -> 13.9M
+//   x3: whole 97.4M -> 93.8M; snow 36.5M -> 32.9M
+//   x2: whole 75.7M -> 71.1M; snow 30.2M -> 25.5M (shading 22.4M -> 18.5M)
+// What changed: a cell's view (its block's centre, mostly) is made once
+// for the cells that share it (1.8 cells a view at x4, up to 4 at x2), by a
+// pass of its own whose fields the shading reads back by a permute; a call
+// whose lanes hold two triangles takes their values by a select; the
+// octave loop is unrolled, each octave's constants folded; the scan notes
+// four whole cells of a run at once (their sums two at a time, each lane the
+// same operations), a request's columns rather than pointers, and chunks
+// of 128 requests. Tried and left out (measured): the glint loop and the
+// four-lane position loops unrolled (more instructions), and the four
+// cells' sums as vectors of four doubles in the scan (built for the
+// baseline instructions, their comparisons go lane by lane: more
+// instructions than one cell at a time). What is left is arithmetic the
+// bits fix: the octaves' corners and blends (about 60 instructions a cell
+// at eight lanes), the glints (about 30) and the positions in double
+// precision.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -717,22 +717,36 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // holds its request number with bit 29 in the cached value (a bit never
   // set in a snow code); the cell's other pixel in the row is filled in
   // when the chunk is done.
-  enum { CHUNK = 64 };
+  enum { CHUNK = 128 };
+  static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
   // The last lanes of a chunk are filled up to a whole number of calls.
-  const FxTri *qt[CHUNK + 8];
-  double qvw[CHUNK + 8], qvx[CHUNK + 8], qvy[CHUNK + 8], qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8];
-  const SnowCellCols cols = {qt, qvw, qvx, qvy, qw, qx, qy};
-  auto put = [&](int r, const FxTri *t, double vw, double vx, double vy, double w, double x, double y)
-                 __attribute__((always_inline)) {
-    qt[r] = t;
-    qvw[r] = vw, qvx[r] = vx, qvy[r] = vy;
-    qw[r] = w, qx[r] = x, qy[r] = y;
+  // Neighbouring cells mostly share a view (a block's centre): each view is
+  // noted once, and a cell notes which one it takes.
+  const FxTri *qt[CHUNK + 8], *vt[CHUNK + 8];
+  double qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8], vvw[CHUNK + 8], vvx[CHUNK + 8], vvy[CHUNK + 8];
+  int qv[CHUNK + 8];
+  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE] = {};
+  const SnowViewCols views = {vt, vvw, vvx, vvy, made};
+  const SnowCellCols cols = {qt, qw, qx, qy, qv};
+  int nv = 0;
+  // The view of the last request, while it is in this chunk (else -1).
+  int vcur = -1;
+  auto view = [&](const FxTri *t, double w, double x, double y) __attribute__((always_inline)) {
+    vt[nv] = t;
+    vvw[nv] = w, vvx[nv] = x, vvy[nv] = y;
+    vcur = nv++;
   };
-  // A request's pixel, and its pair's (or a spare word when it has none).
-  u32 *dst[CHUNK], *dst2[CHUNK];
-  u32 spare = 0;
+  auto put = [&](int r, const FxTri *t, double w, double x, double y) __attribute__((always_inline)) {
+    qt[r] = t;
+    qw[r] = w, qx[r] = x, qy[r] = y;
+    qv[r] = vcur;
+  };
+  // A request's column in the row, and its pair's (its own when it has
+  // none): a chunk holds requests of one row.
+  int dcol[CHUNK], dcol2[CHUNK];
   u32 res[CHUNK + 8];
-  int dcell[CHUNK];
+  u32 *crow = nullptr;
+  constexpr int cshift = c == 2 ? 1 : 0;
   int nrq = 0;
   const int lanes = snow_lanes();
   // Only x4's cells span two rows: the cell cache is read on their second
@@ -740,21 +754,31 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr bool rows2 = S == 4;
   auto flush = [&]() {
     if (!nrq) return;
-    for (int l = nrq, z = nrq - 1; l % lanes; l++) put(l, qt[z], qvw[z], qvx[z], qvy[z], qw[z], qx[z], qy[z]);
-    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, r, &res[r]);
+    for (int l = nv, z = nv - 1; l % lanes; l++) {
+      vt[l] = vt[z];
+      vvw[l] = vvw[z], vvx[l] = vvx[z], vvy[l] = vvy[z];
+    }
+    for (int l = nrq, z = nrq - 1; l % lanes; l++) {
+      qt[l] = qt[z];
+      qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
+      qv[l] = qv[z];
+    }
+    for (int v = 0; v < nv; v += lanes) snow_views_cols(views, v);
+    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, made, r, &res[r]);
     for (int r = 0; r < nrq; r++) {
       const u32 v = res[r];
-      *dst[r] = v;
-      *dst2[r] = v;
-      if (rows2) CV[dcell[r]] = v;
+      crow[dcol[r]] = v;
+      crow[dcol2[r]] = v;
+      if (rows2) CV[dcol[r] >> cshift] = v;
     }
     nrq = 0;
+    nv = 0;
+    vcur = -1;
   };
-  constexpr int cshift = c == 2 ? 1 : 0;
   const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
     if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
-    u32 *crow = pl->code + (size_t)i * W;
+    crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i >> 1 : i;
     int vrec = -1, vblk = -1, valt = -1;
@@ -791,7 +815,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       if (second && CY[cc] == h && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
-          dst2[got & 0xFFFF] = &crow[j];
+          dcol2[got & 0xFFFF] = j;
         } else {
           crow[j] = got;
           if (pair) *pair = got, j++;
@@ -829,26 +853,84 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         auto note = [&](int a, bool two, double px) __attribute__((always_inline)) {
           const double F = w0 + wx * px + wyp, G = drow[a];
           if (F <= G / 2) return false;
+          bool fresh = vcur < 0 || valt;
           if (a >> 2 != blk) {
             blk = a >> 2;
             bx = (double)(4 * blk - rx0) + 1.5;
             Fb = w0 + wx * bx + wyp;
+            fresh = true;
           }
           const bool alt = Fb <= F / 2;
           vw = alt ? F : Fb;
           vx = alt ? px : bx;
           valt = alt;
-          put(nrq, R, vw, vx, pyc, F, px, pyc);
-          dst[nrq] = &crow[a];
-          dst2[nrq] = two ? &crow[a + 1] : &spare;
+          if (fresh || alt) view(R, vw, vx, pyc);
+          put(nrq, R, F, px, pyc);
+          dcol[nrq] = a;
+          dcol2[nrq] = two ? a + 1 : a;
           if (rows2) {
             const int ca = a >> cshift;
-            dcell[nrq] = ca;
             CK[ca] = code;
             CV[ca] = 0x20000000u | (u32)nrq;
             CY[ca] = h;
           }
           if (++nrq == CHUNK) flush();
+          return true;
+        };
+        // Four whole cells from the start of a block (two blocks of two
+        // cells, or one of four at x2), noted as note() notes them one by
+        // one, where none takes its depth from the plane or its own view
+        // (else false, and nothing noted): their sums in vectors, each lane
+        // the same operations.
+        auto four = [&](int a, double px) __attribute__((always_inline)) {
+          typedef double D2 __attribute__((vector_size(16)));
+          typedef long long L2 __attribute__((vector_size(16)));
+          typedef int I4 __attribute__((vector_size(16)));
+          const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
+          const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
+          const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
+          const int b0 = a >> 2, b1 = (a + 3 * c) >> 2;
+          const double bx0 = (double)(4 * b0 - rx0) + 1.5, bx1 = (double)(4 * b1 - rx0) + 1.5;
+          const double Fb0 = w0 + wx * bx0 + wyp, Fb1 = w0 + wx * bx1 + wyp;
+          const double Fb3 = c == 2 ? Fb1 : Fb0;
+          const D2 Fb01 = {Fb0, Fb0}, Fb23 = {Fb3, Fb3};
+          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
+#if defined(__SSE2__)
+          if (_mm_movemask_pd((__m128d)bad)) return false;
+#else
+          if (bad[0] | bad[1]) return false;
+#endif
+          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          const D2 yv = {pyc, pyc};
+          memcpy(qw + nrq, &F01, sizeof F01);
+          memcpy(qw + nrq + 2, &F23, sizeof F23);
+          memcpy(qx + nrq, &p01, sizeof p01);
+          memcpy(qx + nrq + 2, &p23, sizeof p23);
+          memcpy(qy + nrq, &yv, sizeof yv);
+          memcpy(qy + nrq + 2, &yv, sizeof yv);
+          view(R, Fb0, bx0, pyc);
+          qv[nrq] = qv[nrq + 1] = vcur;
+          if (c == 2) view(R, Fb1, bx1, pyc);
+          qv[nrq + 2] = qv[nrq + 3] = vcur;
+          const I4 dc = a + I4{0, c, 2 * c, 3 * c}, dc2 = dc + cshift;
+          memcpy(dcol + nrq, &dc, sizeof dc);
+          memcpy(dcol2 + nrq, &dc2, sizeof dc2);
+          if (rows2) {
+            typedef u32 U4 __attribute__((vector_size(16)));
+            const int ca = a >> cshift;
+            const U4 k4 = U4{} + code, v4 = (0x20000000u | (u32)nrq) + U4{0, 1, 2, 3};
+            const I4 h4 = I4{} + h;
+            memcpy(CK + ca, &k4, sizeof k4);
+            memcpy(CV + ca, &v4, sizeof v4);
+            memcpy(CY + ca, &h4, sizeof h4);
+          }
+          blk = b1;
+          bx = bx1;
+          Fb = Fb1;
+          vw = Fb1;
+          vx = bx1;
+          valt = 0;
+          if ((nrq += 4) == CHUNK) flush();
           return true;
         };
         // A cell's pixels of the run: its second alone when the run starts
@@ -857,7 +939,14 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         double px = s == 2 ? a - rx0 : (double)(2 * (a >> 1) - rx0) + 0.5;
         bool ok = true;
         if (cshift && (a & 1) && (ok = note(a, false, px))) a++, px += c;
-        while (ok && a + cshift < e && (ok = note(a, cshift != 0, px))) a += c, px += c;
+        while (ok && a + cshift < e) {
+          if (!(a & 3) && a + 4 * c <= e && nrq + 4 <= CHUNK && four(a, px)) {
+            a += 4 * c, px += 4 * c;
+            continue;
+          }
+          if (!(ok = note(a, cshift != 0, px))) break;
+          a += c, px += c;
+        }
         if (ok && a < e && note(a, false, px)) a++;
         // Stopped short: a depth from the plane, and the rest of the row
         // goes one by one.
@@ -886,7 +975,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
       double Fb = wat(R, bx, py);
       int alt = Fb <= F / 2;
-      if ((int)idx != vrec || j >> 2 != vblk || alt != valt || alt) {
+      const bool again = (int)idx != vrec || j >> 2 != vblk || alt != valt || alt;
+      if (again) {
         if (alt) vw = F, vx = px;
         else vw = Fb, vx = bx;
         vy = py;
@@ -894,12 +984,13 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         vblk = j >> 2;
         valt = alt;
       }
-      put(nrq, R, vw, vx, vy, F, px, py);
-      dst[nrq] = &crow[j];
-      dst2[nrq] = pair ? pair : &spare;
+      // A view kept from before the chunk was shaded is noted again as it was.
+      if (again || vcur < 0) view(R, vw, vx, vy);
+      put(nrq, R, F, px, py);
+      dcol[nrq] = j;
+      dcol2[nrq] = pair ? j + 1 : j;
       if (pair) j++;
       if (rows2) {
-        dcell[nrq] = cc;
         CK[cc] = code;
         CV[cc] = 0x20000000u | (u32)nrq;
         CY[cc] = h;

@@ -345,6 +345,8 @@ static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
     (*c11)[l] = p1[1];
   }
 }
+// p[d[l]] in each lane l.
+static inline F pickv(const f32 *p, I d) { return F{p[d[0]], p[d[1]], p[d[2]], p[d[3]]}; }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes4
 
@@ -417,37 +419,69 @@ static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
   *c00 = (F)_mm256_i32gather_ps(PVP, p0, 4), *c10 = (F)_mm256_i32gather_ps(PVP + 1, p0, 4);
   *c01 = (F)_mm256_i32gather_ps(PVP, p1, 4), *c11 = (F)_mm256_i32gather_ps(PVP + 1, p1, 4);
 }
+// p[d[l]] in each lane l (d[l] 0 to 7): one load and a permute.
+static inline F pickv(const f32 *p, I d) { return (F)_mm256_permutevar8x32_ps(_mm256_loadu_ps(p), (__m256i)d); }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8
-static void cols_wide(const SnowCellCols &c, int k, u32 *out) { lanes8::cells(c, k, out); }
+static void views_wide(const SnowViewCols &v, int k) { lanes8::views(v, k); }
+static void cols_wide(const SnowCellCols &c, const f32 *made, int k, u32 *out) { lanes8::cells(c, made, k, out); }
 #pragma GCC pop_options
 #else
-static void cols_wide(const SnowCellCols &c, int k, u32 *out) {
-  lanes4::cells(c, k, out);
-  lanes4::cells(c, k + 4, out + 4);
+static void views_wide(const SnowViewCols &v, int k) {
+  lanes4::views(v, k);
+  lanes4::views(v, k + 4);
+}
+static void cols_wide(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
+  lanes4::cells(c, made, k, out);
+  lanes4::cells(c, made, k + 4, out + 4);
 }
 #endif
-static void cols_base(const SnowCellCols &c, int k, u32 *out) { lanes4::cells(c, k, out); }
+static void views_base(const SnowViewCols &v, int k) { lanes4::views(v, k); }
+static void cols_base(const SnowCellCols &c, const f32 *made, int k, u32 *out) { lanes4::cells(c, made, k, out); }
 
-// Cells given one by one, laid out by field for the shading.
+// Cells given one by one, laid out by field. A cell whose view is the one
+// before's (the same triangle and the same bits) shares it, as in a scan.
 struct CellsByField {
-  const FxTri *t[8];
+  const FxTri *t[8], *vt[8];
   double vw[8], vx[8], vy[8], w[8], x[8], y[8];
+  int view[8];
+  f32 made[SNOW_VFIELDS * SNOW_VSTRIDE];
+  SnowViewCols views;
   SnowCellCols cols;
-  CellsByField(const SnowCell *c, int n) : cols{t, vw, vx, vy, w, x, y} {
+  CellsByField(const SnowCell *c, int n) : views{vt, vw, vx, vy, made}, cols{t, w, x, y, view} {
+    int nv = 0;
     for (int l = 0; l < n; l++) {
       t[l] = c[l].t;
-      vw[l] = c[l].vw, vx[l] = c[l].vx, vy[l] = c[l].vy;
       w[l] = c[l].w, x[l] = c[l].x, y[l] = c[l].y;
+      const bool same = nv && vt[nv - 1] == c[l].t && !memcmp(&vw[nv - 1], &c[l].vw, sizeof(double)) &&
+                        !memcmp(&vx[nv - 1], &c[l].vx, sizeof(double)) && !memcmp(&vy[nv - 1], &c[l].vy, sizeof(double));
+      if (!same) {
+        vt[nv] = c[l].t;
+        vw[nv] = c[l].vw, vx[nv] = c[l].vx, vy[nv] = c[l].vy;
+        nv++;
+      }
+      view[l] = nv - 1;
+    }
+    for (int v = nv; v < n; v++) {
+      vt[v] = vt[nv - 1];
+      vw[v] = vw[nv - 1], vx[v] = vx[nv - 1], vy[v] = vy[nv - 1];
     }
   }
 };
 
-void snow_cells_wide(const SnowCell *c, u32 *out) { cols_wide(CellsByField(c, 8).cols, 0, out); }
+void snow_cells_wide(const SnowCell *c, u32 *out) {
+  CellsByField f(c, 8);
+  views_wide(f.views, 0);
+  cols_wide(f.cols, f.made, 0, out);
+}
 
 int snow_lanes(void) { return snow_has_avx2() ? 8 : 4; }
 
-void snow_cells_base(const SnowCell *c, u32 *out) { cols_base(CellsByField(c, 4).cols, 0, out); }
+void snow_cells_base(const SnowCell *c, u32 *out) {
+  CellsByField f(c, 4);
+  views_base(f.views, 0);
+  cols_base(f.cols, f.made, 0, out);
+}
 
 bool snow_has_avx2(void) {
 #ifdef SNOW_WIDE
@@ -463,7 +497,12 @@ void snow_cells(const SnowCell *c, u32 *out) {
   form(c, out);
 }
 
-void snow_cells_cols(const SnowCellCols &c, int k, u32 *out) {
-  static void (*const form)(const SnowCellCols &, int, u32 *) = snow_has_avx2() ? cols_wide : cols_base;
-  form(c, k, out);
+void snow_views_cols(const SnowViewCols &v, int k) {
+  static void (*const form)(const SnowViewCols &, int) = snow_has_avx2() ? views_wide : views_base;
+  form(v, k);
+}
+
+void snow_cells_cols(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
+  static void (*const form)(const SnowCellCols &, const f32 *, int, u32 *) = snow_has_avx2() ? cols_wide : cols_base;
+  form(c, made, k, out);
 }

@@ -42,15 +42,32 @@ struct SnowCell {
 };
 int snow_lanes(void);  // 8 on processors with AVX2, else 4
 void snow_cells(const SnowCell *c, u32 *out);
-// The same cells held by field (cell i: t[i], vw[i], vx[i], ... y[i]), as a
-// band's scan notes them: the codes of cells k .. k + snow_lanes() - 1.
+// A band's scan notes its cells by field, and the views they are shaded
+// from apart: neighbouring cells mostly share one, made once for all of
+// them. View v is snow_view on t[v] at (w[v], x[v], y[v]); what the cells
+// read of it goes to made[f * SNOW_VSTRIDE + v] (SNOW_VFIELDS fields f).
+enum { SNOW_VFIELDS = 16, SNOW_VSTRIDE = 160 };
+struct SnowViewCols {
+  const FxTri *const *t;
+  const double *w, *x, *y;
+  f32 *made;
+};
+// Makes views k .. k + snow_lanes() - 1 (all with inputs).
+void snow_views_cols(const SnowViewCols &v, int k);
+// Cell i: triangle t[i], shaded at (w[i], x[i], y[i]) from view view[i],
+// which is the view of cell i - 1 or the one after it.
 struct SnowCellCols {
   const FxTri *const *t;
-  const double *vw, *vx, *vy, *w, *x, *y;
+  const double *w, *x, *y;
+  const int *view;
 };
-void snow_cells_cols(const SnowCellCols &c, int k, u32 *out);
+// The codes of cells k .. k + snow_lanes() - 1, their views made, each the
+// code snow_px gives the cell after its snow_view. The views' fields are
+// read from made[f * SNOW_VSTRIDE + view[k]] for snow_lanes() entries.
+void snow_cells_cols(const SnowCellCols &c, const f32 *made, int k, u32 *out);
 // Its two forms, for the tests: four lanes with the baseline instructions,
-// eight with AVX2 (callable only when snow_has_avx2()).
+// eight with AVX2 (callable only when snow_has_avx2()). A cell whose view
+// inputs are those of the cell before, on its triangle, shares its view.
 void snow_cells_base(const SnowCell *c, u32 *out);
 void snow_cells_wide(const SnowCell *c, u32 *out);
 bool snow_has_avx2(void);

@@ -1,7 +1,7 @@
 // The shading of several snow cells at once (snow.cpp), included once per
 // lane width. Before the include: F, I, U (float, int and unsigned vectors
 // of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv,
-// noise_rows and grain_rows for that width. Every lane runs the operations
+// noise_rows, grain_rows and pickv for that width. Every lane runs the operations
 // of snow_view and snow_px in the same order and precision.
 static inline F q5v(F t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
 static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
@@ -97,6 +97,8 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
   const SnowParams &sp = snow_par;
   F A = S.A, B = S.B;
   F G1 = splatv(0), G2 = splatv(0);
+  // Unrolled, so that each octave's constants are known where it is worked.
+#pragma GCC unroll 4
   for (int k = 0; k < 4; k++) {
     F a = W.amp[k];
     I on = a != 0.0f;
@@ -166,91 +168,202 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
   memcpy(out, &code, sizeof code);
 }
 
-__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, int k, u32 *out) {
+// How the lanes' triangles are read: one for all, two (each lane on the
+// first or the last lane's, a select), or lane by lane.
+enum { ONE_TRI, TWO_TRIS, MANY_TRIS };
+typedef double D4 __attribute__((vector_size(32)));
+typedef long long L4 __attribute__((vector_size(32)));
+typedef f32 F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+struct TriLanes {
+  const FxTri *const *tp;
+  I on1;  // lanes on the last lane's triangle (TWO_TRIS)
+};
+// The form for lanes tp[0 .. NL - 1], and its select mask: the pointers
+// compared four at a time.
+__attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp, TriLanes *o) {
+  typedef unsigned long long P4 __attribute__((vector_size(32)));
+  const FxTri *const T0 = tp[0], *const T1 = tp[NL - 1];
+  const P4 p0 = P4{} + (uintptr_t)T0, p1 = P4{} + (uintptr_t)T1;
+  alignas(32) int m[NL];
+  L4 on = ~L4{};
+  for (int g = 0; g < NL; g += 4) {
+    P4 p;
+    memcpy(&p, tp + g, sizeof p);
+    const L4 e1 = (L4)(p == p1);
+    on &= e1 | (L4)(p == p0);
+    const I4 m4 = __builtin_convertvector(e1, I4);
+    memcpy(m + g, &m4, sizeof m4);
+  }
+  o->tp = tp;
+  memcpy(&o->on1, m, sizeof o->on1);
+  if ((on[0] & on[1] & on[2] & on[3]) == 0) return MANY_TRIS;
+  return T0 == T1 ? ONE_TRI : TWO_TRIS;
+}
+// A float field of every lane's triangle.
+template <int FORM, class G>
+__attribute__((always_inline)) static inline F tri_f(const TriLanes &t, G get) {
+  if constexpr (FORM == ONE_TRI) return splatv(get(t.tp[0]));
+  else if constexpr (FORM == TWO_TRIS) return sel(t.on1, splatv(get(t.tp[NL - 1])), splatv(get(t.tp[0])));
+  else {
+    F r;
+    for (int l = 0; l < NL; l++) r[l] = get(t.tp[l]);
+    return r;
+  }
+}
+// The same of lanes g .. g + 3, as floats or doubles.
+template <int FORM, class G>
+__attribute__((always_inline)) static inline F4 tri_f4(const TriLanes &t, int g, G get) {
+  const FxTri *const *const p = t.tp + g;
+  if constexpr (FORM == ONE_TRI) {
+    const f32 v = get(p[0]);
+    return F4{v, v, v, v};
+  } else if constexpr (FORM == TWO_TRIS) {
+    const f32 a = get(t.tp[0]), b = get(t.tp[NL - 1]);
+    const I4 m = {t.on1[g], t.on1[g + 1], t.on1[g + 2], t.on1[g + 3]};
+    return m ? F4{b, b, b, b} : F4{a, a, a, a};
+  } else {
+    return F4{get(p[0]), get(p[1]), get(p[2]), get(p[3])};
+  }
+}
+// (Given back through a pointer: a vector of doubles returned by value
+// would take another calling convention in the four-lane form.)
+template <int FORM, class G>
+__attribute__((always_inline)) static inline void tri_d4(const TriLanes &t, int g, G get, D4 *o) {
+  const FxTri *const *const p = t.tp + g;
+  if constexpr (FORM == ONE_TRI) {
+    const double v = get(p[0]);
+    *o = D4{v, v, v, v};
+  } else if constexpr (FORM == TWO_TRIS) {
+    const double a = get(t.tp[0]), b = get(t.tp[NL - 1]);
+    const L4 m = {t.on1[g], t.on1[g + 1], t.on1[g + 2], t.on1[g + 3]};
+    *o = m ? D4{b, b, b, b} : D4{a, a, a, a};
+  } else {
+    *o = D4{get(p[0]), get(p[1]), get(p[2]), get(p[3])};
+  }
+}
+
+// The views k .. k + NL - 1, their fields stored for the cells.
+template <int FORM>
+__attribute__((always_inline)) static inline void views_f(const SnowViewCols &c, int k, const TriLanes &t) {
+  alignas(32) f32 Va[3][NL], za[NL];
+  // The eye vectors in double precision, four lanes at a time: each lane
+  // the operations of snow_view in their order.
+  for (int g = 0; g < NL; g += 4) {
+    const int o = k + g;
+    D4 vx, vy, vw;
+    memcpy(&vx, c.x + o, sizeof vx);
+    memcpy(&vy, c.y + o, sizeof vy);
+    memcpy(&vw, c.w + o, sizeof vw);
+    const D4 z = 1.0 / vw;
+    for (int a = 0; a < 3; a++) {
+      D4 m0;
+      tri_d4<FORM>(t, g, [a](const FxTri *T) { return T->m0[a]; }, &m0);
+      D4 mx;
+      tri_d4<FORM>(t, g, [a](const FxTri *T) { return T->mx[a]; }, &mx);
+      D4 my;
+      tri_d4<FORM>(t, g, [a](const FxTri *T) { return T->my[a]; }, &my);
+      const F4 eye = tri_f4<FORM>(t, g, [a](const FxTri *T) { return T->eye[a]; });
+      const F4 v = eye - __builtin_convertvector(z * (m0 + mx * vx + my * vy), F4);
+      memcpy(&Va[a][g], &v, sizeof v);
+    }
+    const F4 zf = __builtin_convertvector(z, F4);
+    memcpy(&za[g], &zf, sizeof zf);
+  }
+  F V[3], n[3], light[3];
+  for (int a = 0; a < 3; a++) {
+    V[a] = ldv(Va[a]);
+    n[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->n[a]; });
+    light[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->light[a]; });
+  }
+  const F fp = tri_f<FORM>(t, [](const FxTri *T) { return T->fp; });
+  ViewV W;
+  view_body(V, n, light, ldv(za), fp, &W);
+  // One store a field, in the order the cells read them.
+  f32 *const o = c.made + k;
+  auto st = [&](int i, F v) __attribute__((always_inline)) { memcpy(o + i * SNOW_VSTRIDE, &v, sizeof v); };
+  st(0, W.half[0]), st(1, W.half[1]), st(2, W.half[2]);
+  st(3, W.amp[0]), st(4, W.amp[1]), st(5, W.amp[2]), st(6, W.amp[3]);
+  st(7, W.grain);
+  st(8, W.gw[0]), st(9, W.gw[1]), st(10, W.gcell[0]), st(11, W.gcell[1]);
+  st(12, W.gr2[0]), st(13, W.gr2[1]), st(14, (F)W.glv[0]), st(15, (F)W.glv[1]);
+}
+
+__attribute__((always_inline)) static inline void views(const SnowViewCols &c, int k) {
+  if (snow_par.dbg == 1) return;
+  TriLanes t;
+  const int form = tri_form(c.t + k, &t);
+  if (form == ONE_TRI) views_f<ONE_TRI>(c, k, t);
+  else if (form == TWO_TRIS) views_f<TWO_TRIS>(c, k, t);
+  else views_f<MANY_TRIS>(c, k, t);
+}
+
+// The codes of cells k .. k + NL - 1, their views made.
+template <int FORM>
+__attribute__((always_inline)) static inline void cells_f(const SnowCellCols &c, const f32 *made, int k,
+                                                          const TriLanes &t, u32 *out) {
+  alignas(32) f32 Aa[NL], Ba[NL];
+  // The positions in double precision, four lanes at a time: each lane
+  // the operations of snow_px in their order.
+  for (int g = 0; g < NL; g += 4) {
+    const int o = k + g;
+    D4 x, y, w;
+    memcpy(&x, c.x + o, sizeof x);
+    memcpy(&y, c.y + o, sizeof y);
+    memcpy(&w, c.w + o, sizeof w);
+    const D4 zs = 1.0 / w;
+    D4 sc;
+    tri_d4<FORM>(t, g, [](const FxTri *T) { return T->sc; }, &sc);
+    F4 AB[2];
+    for (int i = 0; i < 2; i++) {
+      D4 m0;
+      tri_d4<FORM>(t, g, [i](const FxTri *T) { return T->m0[i ? T->axis2 : T->axis1]; }, &m0);
+      D4 mx;
+      tri_d4<FORM>(t, g, [i](const FxTri *T) { return T->mx[i ? T->axis2 : T->axis1]; }, &mx);
+      D4 my;
+      tri_d4<FORM>(t, g, [i](const FxTri *T) { return T->my[i ? T->axis2 : T->axis1]; }, &my);
+      AB[i] = __builtin_convertvector(sc * zs * (m0 + mx * x + my * y), F4);
+    }
+    memcpy(&Aa[g], &AB[0], sizeof AB[0]);
+    memcpy(&Ba[g], &AB[1], sizeof AB[1]);
+  }
+  ShadeV S;
+  for (int a = 0; a < 3; a++) {
+    S.n[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->n[a]; });
+    S.light[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->light[a]; });
+    S.t1[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->t1[a]; });
+    S.t2[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->t2[a]; });
+  }
+  S.A = ldv(Aa);
+  S.B = ldv(Ba);
+  // Each lane's view: the cells' views are consecutive from the first
+  // lane's, so they lie within the NL entries from it.
+  I vi;
+  memcpy(&vi, c.view + k, sizeof vi);
+  const f32 *const m = made + vi[0];
+  const I d = vi - vi[0];
+  ViewV W;
+  auto pk = [&](int i) __attribute__((always_inline)) { return pickv(m + i * SNOW_VSTRIDE, d); };
+  for (int a = 0; a < 3; a++) W.half[a] = pk(a);
+  for (int i = 0; i < 4; i++) W.amp[i] = pk(3 + i);
+  W.grain = pk(7);
+  for (int i = 0; i < 2; i++) {
+    W.gw[i] = pk(8 + i);
+    W.gcell[i] = pk(10 + i);
+    W.gr2[i] = pk(12 + i);
+    W.glv[i] = (U)pk(14 + i);
+  }
+  shade_body(S, W, out);
+}
+
+__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
   if (snow_par.dbg == 1) {
     for (int l = 0; l < NL; l++) out[l] = 0xC000FF28u;
     return;
   }
-  alignas(32) f32 Va[3][NL], na[3][NL], la[3][NL], t1a[3][NL], t2a[3][NL], za[NL], fpa[NL], Aa[NL], Ba[NL];
-  const FxTri *const *const tp = c.t + k;
-  // Neighbouring cells mostly lie on one triangle: its values are then
-  // spread over the lanes at once rather than gathered lane by lane.
-  const FxTri *const T0 = tp[0];
-  uintptr_t differ = 0;
-  for (int l = 1; l < NL; l++) differ |= (uintptr_t)tp[l] ^ (uintptr_t)T0;
-  const bool one = differ == 0;
-  if (!one)
-    for (int l = 0; l < NL; l++) {
-      const FxTri *T = tp[l];
-      for (int a = 0; a < 3; a++) {
-        na[a][l] = T->n[a];
-        la[a][l] = T->light[a];
-        t1a[a][l] = T->t1[a];
-        t2a[a][l] = T->t2[a];
-      }
-      fpa[l] = T->fp;
-    }
-  // The positions in double precision, four lanes at a time: each lane
-  // the operations of snow_view and snow_px in their order.
-  typedef double D4 __attribute__((vector_size(32)));
-  typedef f32 F4 __attribute__((vector_size(16)));
-  for (int g = 0; g < NL; g += 4) {
-    const int o = k + g;
-    const FxTri *T[4] = {tp[g], tp[g + 1], tp[g + 2], tp[g + 3]};
-    D4 vx, vy, vw, x, y, w;
-    memcpy(&vx, c.vx + o, sizeof vx);
-    memcpy(&vy, c.vy + o, sizeof vy);
-    memcpy(&vw, c.vw + o, sizeof vw);
-    memcpy(&x, c.x + o, sizeof x);
-    memcpy(&y, c.y + o, sizeof y);
-    memcpy(&w, c.w + o, sizeof w);
-    const D4 z = 1.0 / vw, zs = 1.0 / w;
-    F4 A, B;
-    if (one) {
-      for (int a = 0; a < 3; a++) {
-        const F4 v = T0->eye[a] - __builtin_convertvector(z * (T0->m0[a] + T0->mx[a] * vx + T0->my[a] * vy), F4);
-        memcpy(&Va[a][g], &v, sizeof v);
-      }
-      const int a1 = T0->axis1, a2 = T0->axis2;
-      const double sc = T0->sc;
-      A = __builtin_convertvector(sc * zs * (T0->m0[a1] + T0->mx[a1] * x + T0->my[a1] * y), F4);
-      B = __builtin_convertvector(sc * zs * (T0->m0[a2] + T0->mx[a2] * x + T0->my[a2] * y), F4);
-    } else {
-      for (int a = 0; a < 3; a++) {
-        const D4 m0 = {T[0]->m0[a], T[1]->m0[a], T[2]->m0[a], T[3]->m0[a]};
-        const D4 mx = {T[0]->mx[a], T[1]->mx[a], T[2]->mx[a], T[3]->mx[a]};
-        const D4 my = {T[0]->my[a], T[1]->my[a], T[2]->my[a], T[3]->my[a]};
-        const F4 eye = {T[0]->eye[a], T[1]->eye[a], T[2]->eye[a], T[3]->eye[a]};
-        const F4 v = eye - __builtin_convertvector(z * (m0 + mx * vx + my * vy), F4);
-        memcpy(&Va[a][g], &v, sizeof v);
-      }
-      const D4 sc = {T[0]->sc, T[1]->sc, T[2]->sc, T[3]->sc};
-#define SNOW_AXIS(f, ax) D4{T[0]->f[T[0]->ax], T[1]->f[T[1]->ax], T[2]->f[T[2]->ax], T[3]->f[T[3]->ax]}
-      A = __builtin_convertvector(sc * zs * (SNOW_AXIS(m0, axis1) + SNOW_AXIS(mx, axis1) * x + SNOW_AXIS(my, axis1) * y),
-                                  F4);
-      B = __builtin_convertvector(sc * zs * (SNOW_AXIS(m0, axis2) + SNOW_AXIS(mx, axis2) * x + SNOW_AXIS(my, axis2) * y),
-                                  F4);
-#undef SNOW_AXIS
-    }
-    const F4 zf = __builtin_convertvector(z, F4);
-    memcpy(&za[g], &zf, sizeof zf);
-    memcpy(&Aa[g], &A, sizeof A);
-    memcpy(&Ba[g], &B, sizeof B);
-  }
-  ShadeV S;
-  F V[3];
-  for (int a = 0; a < 3; a++) {
-    V[a] = ldv(Va[a]);
-    S.n[a] = one ? splatv(T0->n[a]) : ldv(na[a]);
-    S.light[a] = one ? splatv(T0->light[a]) : ldv(la[a]);
-    S.t1[a] = one ? splatv(T0->t1[a]) : ldv(t1a[a]);
-    S.t2[a] = one ? splatv(T0->t2[a]) : ldv(t2a[a]);
-  }
-  S.A = ldv(Aa);
-  S.B = ldv(Ba);
-  const F fp = one ? splatv(T0->fp) : ldv(fpa);
-  ViewV W;
-  view_body(V, S.n, S.light, ldv(za), fp, &W);
-  shade_body(S, W, out);
+  TriLanes t;
+  const int form = tri_form(c.t + k, &t);
+  if (form == ONE_TRI) cells_f<ONE_TRI>(c, made, k, t, out);
+  else if (form == TWO_TRIS) cells_f<TWO_TRIS>(c, made, k, t, out);
+  else cells_f<MANY_TRIS>(c, made, k, t, out);
 }
-

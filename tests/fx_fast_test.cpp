@@ -248,6 +248,25 @@ FxTri rand_tri(u32 &seed) {
   return t;
 }
 
+// Eight cells in every form against the plain view and shading: the first
+// wrong code as form * 8 + lane, or -1; the plain codes in plain.
+int cells_against_plain(const SnowCell *c, u32 plain[8]) {
+  u32 out[2][8];
+  const int forms = snow_has_avx2() ? 2 : 1;
+  snow_cells_base(c, out[0]);
+  snow_cells_base(c + 4, out[0] + 4);
+  if (forms == 2) snow_cells_wide(c, out[1]);
+  for (int l = 0; l < 8; l++) {
+    SnowView v;
+    snow_view(c[l].t, c[l].vw, c[l].vx, c[l].vy, &v);
+    plain[l] = plain_snow_px(c[l].t, &v, c[l].w, c[l].x, c[l].y);
+  }
+  for (int f = 0; f < forms; f++)
+    for (int l = 0; l < 8; l++)
+      if (out[f][l] != plain[l]) return f * 8 + l;
+  return -1;
+}
+
 // Four and eight cells at a time, in both forms, against the plain view and shading:
 // views taken away from the shaded pixel, odd depths (zero, negative,
 // huge, infinite, not a number), the eye on the surface, a light along the
@@ -259,7 +278,7 @@ TEST(FxFast, SnowCellsManyAtATimeEqualThePlainOnes) {
   u32 seed = 9898;
   const double odd_w[] = {0.0, -0.0, -1e-3, 1e-12, 1e12, INFINITY, NAN};
   const double odd[] = {-0.0, 0.0, 8388607.5, -8388608.5, 16777217.0, -2147483904.0, 3e9, -1e30, INFINITY, NAN};
-  int glints = 0, shaded = 0, forms = snow_has_avx2() ? 2 : 1;
+  int glints = 0, shaded = 0;
   for (int tune = 0; tune < 4; tune++) {
     if (tune == 1) fx_T[FT_P1].v = 0.7f;  // the first octave on
     if (tune == 2) fx_T[FT_SD].v = 1;     // a glint candidate in every cell
@@ -291,25 +310,68 @@ TEST(FxFast, SnowCellsManyAtATimeEqualThePlainOnes) {
             c[l].vw = (lcg(seed) & 15) == 0 ? odd_w[lcg(seed) % 7] : w * uni(seed, 0.9f, 1.1f);
           }
         }
-        u32 out[2][8];
-        snow_cells_base(c, out[0]);
-        snow_cells_base(c + 4, out[0] + 4);
-        if (forms == 2) snow_cells_wide(c, out[1]);
-        for (int l = 0; l < 8; l++) {
-          SnowView v;
-          snow_view(&t[l], c[l].vw, c[l].vx, c[l].vy, &v);
-          u32 plain = plain_snow_px(&t[l], &v, c[l].w, c[l].x, c[l].y);
-          for (int f = 0; f < forms; f++)
-            ASSERT_EQ(out[f][l], plain) << "form " << f << " tune " << tune << " x" << s << " case " << n << " lane "
-                                        << l;
-          glints += (plain >> 8 & 255) != 0 && plain != 0xC000FF28u;
-          shaded += (plain & 255) != 128 && plain != 0xC000FF28u;
+        u32 plain[8];
+        const int bad = cells_against_plain(c, plain);
+        ASSERT_EQ(bad, -1) << "form " << bad / 8 << " tune " << tune << " x" << s << " case " << n << " lane "
+                           << bad % 8;
+        for (u32 k : plain) {
+          glints += (k >> 8 & 255) != 0 && k != 0xC000FF28u;
+          shaded += (k & 255) != 128 && k != 0xC000FF28u;
         }
       }
     }
   }
   EXPECT_GT(glints, 100);
   EXPECT_GT(shaded, 1000);
+}
+
+// Cells as a band's scan hands them over: runs of one triangle, two or
+// more triangles in one call, views shared by neighbouring cells. Each
+// pattern gives every lane's triangle and view by letter; a lane reads its
+// view from a lane before it, and its triangle's values by a select or
+// one by one.
+TEST(FxFast, SnowCellsSharingViewsAndTrianglesEqualThePlainOnes) {
+  TuneKeep keep;
+  snow_tables();
+  struct Pattern {
+    const char *tri, *view;
+  } const pats[] = {
+      {"AAAAAAAA", "abcdefgh"}, {"AAAAAAAA", "aabbccdd"}, {"AAAAAAAA", "abbccdde"}, {"AAAAAAAA", "aaaaaaaa"},
+      {"AAAABBBB", "aabbccdd"}, {"ABBBBBBB", "abbbcccd"}, {"AAAAAAAB", "aaaaaaab"}, {"AAABBBBB", "aabccdde"},
+      {"ABABABAB", "abcdefgh"}, {"AABBCCDD", "aabbccdd"}, {"ABCCCCCC", "abccccdd"}, {"AAAAAAAA", "abbbbbbb"},
+  };
+  u32 seed = 4242;
+  int glints = 0, shared = 0;
+  for (int tune = 0; tune < 3; tune++) {
+    if (tune == 1) fx_T[FT_P1].v = 0.7f;  // the first octave on
+    if (tune == 2) fx_T[FT_SD].v = 1;     // a glint candidate in every cell
+    for (int s : {2, 4}) {
+      snow_params(s);
+      for (const Pattern &p : pats)
+        for (int n = 0; n < 150; n++) {
+          FxTri t[4];
+          for (FxTri &x : t) x = rand_tri(seed);
+          // Each view letter is a block centre near its cells.
+          double vx[8], vw[8];
+          for (int v = 0; v < 8; v++) vx[v] = uni(seed, 0, 64), vw[v] = uni(seed, 0.9f, 1.1f);
+          const double y = uni(seed, 0, 64);
+          SnowCell c[8];
+          for (int l = 0; l < 8; l++) {
+            const FxTri *T = &t[p.tri[l] - 'A'];
+            const int v = p.view[l] - 'a';
+            c[l] = {T, T->w0 * vw[v], vx[v], y, T->w0, vx[v] + uni(seed, -2, 2), y};
+            shared += l && p.view[l] == p.view[l - 1];
+          }
+          u32 plain[8];
+          const int bad = cells_against_plain(c, plain);
+          ASSERT_EQ(bad, -1) << "form " << bad / 8 << " tune " << tune << " x" << s << " " << p.tri << "/" << p.view
+                             << " case " << n << " lane " << bad % 8;
+          for (u32 k : plain) glints += (k >> 8 & 255) != 0;
+        }
+    }
+  }
+  EXPECT_GT(glints, 100);
+  EXPECT_GT(shared, 1000);
 }
 
 }  // namespace
