@@ -1,6 +1,7 @@
 // Block collector and C generator: notes the blocks the dispatcher had to
 // interpret, keeps them with their words, and writes them out as C functions
 // that reproduce the interpreter's cycle, delay-slot and exception rules.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -1109,10 +1110,10 @@ static void body_close(FILE *out) {
 
 // SYNC(): the registers the body wrote go back to the processor record,
 // then `tail` (more stores, each ending with ", ").
-static void put_sync(const char *tail) {
+static void put_sync(const char *tail, u32 apart = 0) {
   fputs("#define SYNC() (", em.g);
   for (u32 k = 1; k < 32; k++)
-    if (em.written_regs & (1u << k)) fprintf(em.g, "c->r[%u] = R%u, ", k, k);
+    if (em.written_regs & ~apart & (1u << k)) fprintf(em.g, "c->r[%u] = R%u, ", k, k);
   if (em.writes_hilo) fputs("c->hi = (u32)(HL >> 32), c->lo = (u32)HL, ", em.g);
   fprintf(em.g, "%s(void)0)\n", tail);
 }
@@ -1679,6 +1680,35 @@ static int gen_rounds(const CBlock *b) {
   return 1;
 }
 
+// The guest registers a loop's function leaves in the processor record.
+// Past about as many as the host has registers to spare, the compiler
+// spills the others anyway, into stack slots that differ from one stretch
+// of code to the next, shuffled between slots on the edges between blocks,
+// and each loaded on entry and stored on every way out: a register kept in
+// its field has one place, read and written there. Where the body names
+// many registers, all but those it names most often go there.
+enum { LOOP_MANY_REGS = 12, LOOP_LOCAL_REGS = 6 };
+
+static u32 apart_regs(const char *body, size_t blen) {
+  const u32 room = LOOP_LOCAL_REGS, many = LOOP_MANY_REGS;
+  u32 uses[32] = {0};
+  for (size_t i = 0; i + 1 < blen; i++) {
+    if (body[i] != 'R' || body[i + 1] < '1' || body[i + 1] > '9') continue;
+    if (i && (isalnum((unsigned char)body[i - 1]) || body[i - 1] == '_')) continue;
+    u32 r = 0;
+    size_t j = i + 1;
+    while (j < blen && isdigit((unsigned char)body[j])) r = r * 10 + (u32)(body[j++] - '0');
+    if (r < 32 && (j >= blen || (!isalnum((unsigned char)body[j]) && body[j] != '_'))) uses[r]++;
+  }
+  u32 order[31], m = 0, apart = 0;
+  for (u32 k = 1; k < 32; k++)
+    if (uses[k]) order[m++] = k;
+  if (m <= many) return 0;
+  std::stable_sort(order, order + m, [&](u32 x, u32 y) { return uses[x] > uses[y]; });
+  for (u32 i = room; i < m; i++) apart |= 1u << order[i];
+  return apart;
+}
+
 static void gen_loop(int id) {
   const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
@@ -1801,7 +1831,10 @@ static void gen_loop(int id) {
   }
   body_close(out);
 
-  put_sync("c->cycles = RG_CYCLES(), ");
+  const u32 apart = apart_regs(body, blen);
+  put_sync("c->cycles = RG_CYCLES(), ", apart);
+  for (u32 k = 1; k < 32; k++)
+    if (apart & (1u << k)) fprintf(em.g, "#define R%u RG_HOME(%u)\n", k, k);
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE_STOP(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
@@ -1817,7 +1850,7 @@ static void gen_loop(int id) {
     fprintf(em.g, "    u64 ok%u = entry / 64 == %u ? 1ull << (entry %% 64) : 0;\n", w, w);
   fprintf(em.g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
-    if (em.used_regs & (1u << k)) fprintf(em.g, "    u32 R%u = c->r[%u];\n", k, k);
+    if (em.used_regs & ~apart & (1u << k)) fprintf(em.g, "    u32 R%u = c->r[%u];\n", k, k);
   if (em.uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", em.g);
   fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", em.g);
   fputs("    switch (entry) {\n", em.g);
@@ -1829,6 +1862,8 @@ static void gen_loop(int id) {
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n"
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
         em.g);
+  for (u32 k = 1; k < 32; k++)
+    if (apart & (1u << k)) fprintf(em.g, "#undef R%u\n", k);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",

@@ -843,6 +843,52 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
   rc_mode = 2;
 }
 
+// A loop naming more guest registers than the host keeps in registers, so
+// that its function leaves some of them in the processor record: each round
+// folds 22 registers into one another, adds the interrupts taken so far,
+// stores a sum into a table and reads the interrupt status (a call out of
+// the function, which must see every register as the interpreter leaves
+// it); vertical blank interrupts land inside the rounds.
+TEST_F(RcTest, LoopKeepingRegistersInTheRecordMatchesOneBlockAtATime) {
+  const u32 S = 0x80010000, L1 = S + 4 * 24, L2 = L1 + 4 * 25, END = L2 + 4 * 7;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    put_irq_counter();
+    std::vector<u32> w = {I(15, 0, 24, 0x8002), I(13, 0, 25, 3000)};
+    for (u32 k = 1; k <= 22; k++) w.push_back(I(13, 0, k, k * 7 + 1));
+    // L1: r1 += r2, r2 += r3, ..., r21 += r22, r22 += interrupts; table
+    for (u32 k = 1; k <= 21; k++) w.push_back(R(33, k, k + 1, k));
+    w.insert(w.end(), {R(33, 22, 23, 22), I(43, 24, 1, 0), br(5, 25, 0, L1 + 4 * 23, L2), 0});
+    // L2: the interrupt status into r5, the next entry, the count
+    w.insert(w.end(), {I(15, 0, 28, 0x1F80), I(35, 28, 28, 0x1070), I(9, 24, 24, 4), R(38, 5, 28, 5),
+                       I(9, 25, 25, 0xFFFF), br(5, 25, 0, L2 + 20, L1), 0});
+    // END
+    w.insert(w.end(), {br(4, 0, 0, END, END), 0});
+    put_words(S, w);
+    P->cpu.cop0[12] = (1u << 10) | 1u;
+    P->i_mask = 1;
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  auto frames = [&](bool runs) { return frames_of(load, 4, runs ? 2 : 0); };
+  rc_mode = 1;
+  rc_collecting = 1;
+  std::vector<u64> want = frames(false);
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+  EXPECT_GE(P->cpu.r[23], 1u) << "interrupts arrive while the loop runs";
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RG_HOME("));
+  rc_hits = 0;
+  EXPECT_EQ(frames(true), want);
+  EXPECT_GT(rc_hits, 3000u * 2);
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
+}
+
 // Loops whose blocks read devices in their middle: the interrupt registers
 // (the loop goes on past them) and root counter 0, which counts the cycles
 // (the run ends after its block), each twice in a block. Every read must see
