@@ -1,6 +1,7 @@
 // Block collector and C generator: notes the blocks the dispatcher had to
 // interpret, keeps them with their words, and writes them out as C functions
 // that reproduce the interpreter's cycle, delay-slot and exception rules.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -348,9 +349,6 @@ struct Emit {
   int gen_failed;
 
   std::vector<std::vector<u32>> loops;  // rows of each loop, first-found order
-  // Per loop: an inner loop with a jump table (a switch's step loop), split
-  // out of a larger one.
-  std::vector<char> loop_switch;
   std::vector<int> loop_of;             // per row of the part: its loop, or -1
   std::vector<int> tj_index, tj_low, tj_on;
   std::vector<u32> tj_stack;
@@ -1109,10 +1107,10 @@ static void body_close(FILE *out) {
 
 // SYNC(): the registers the body wrote go back to the processor record,
 // then `tail` (more stores, each ending with ", ").
-static void put_sync(const char *tail) {
+static void put_sync(const char *tail, u32 apart = 0) {
   fputs("#define SYNC() (", em.g);
   for (u32 k = 1; k < 32; k++)
-    if (em.written_regs & (1u << k)) fprintf(em.g, "c->r[%u] = R%u, ", k, k);
+    if (em.written_regs & ~apart & (1u << k)) fprintf(em.g, "c->r[%u] = R%u, ", k, k);
   if (em.writes_hilo) fputs("c->hi = (u32)(HL >> 32), c->lo = (u32)HL, ", em.g);
   fprintf(em.g, "%s(void)0)\n", tail);
 }
@@ -1235,9 +1233,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // gone on into.
 
 enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
-// Blocks checked all on entering (see gen_loop), in any loop and in a
-// switch's step loop.
-enum { LOOP_EAGER_BLOCKS = 4, LOOP_EAGER_TABLE = 16 };
+// Loops whose blocks are checked all on entering (see gen_loop): up to one
+// mask word of blocks, on a few pages.
+enum { LOOP_EAGER_BLOCKS = 64, LOOP_EAGER_PAGES = 16 };
 
 // The mask word holding a member's bit: ok for the first 64 members, ok1,
 // ok2 and ok3 after them (a recursive function's blocks with its callers'
@@ -1500,21 +1498,14 @@ static void split_inner(int id) {
   }
   rows.swap(rest);
   for (std::vector<u32> &in : inner) {
-    int sw = 0;
-    for (u32 r : in) {
-      em.loop_of[r - em.part_lo] = (int)em.loops.size();
-      sw = sw || jump_table(r);
-    }
+    for (u32 r : in) em.loop_of[r - em.part_lo] = (int)em.loops.size();
     em.loops.push_back(std::move(in));
-    em.loop_switch.resize(em.loops.size(), 0);
-    em.loop_switch.back() = (char)sw;
   }
 }
 
 static void find_loops(void) {
   u32 n = em.part_hi - em.part_lo;
   em.loops.clear();
-  em.loop_switch.clear();
   em.loop_of.assign(n, -1);
   em.tj_index.assign(n, -1);
   em.tj_low.assign(n, 0);
@@ -1679,6 +1670,35 @@ static int gen_rounds(const CBlock *b) {
   return 1;
 }
 
+// The guest registers a loop's function leaves in the processor record.
+// Past about as many as the host has registers to spare, the compiler
+// spills the others anyway, into stack slots that differ from one stretch
+// of code to the next, shuffled between slots on the edges between blocks,
+// and each loaded on entry and stored on every way out: a register kept in
+// its field has one place, read and written there. Where the body names
+// many registers, all but those it names most often go there.
+enum { LOOP_MANY_REGS = 12, LOOP_LOCAL_REGS = 6 };
+
+static u32 apart_regs(const char *body, size_t blen) {
+  const u32 room = LOOP_LOCAL_REGS, many = LOOP_MANY_REGS;
+  u32 uses[32] = {0};
+  for (size_t i = 0; i + 1 < blen; i++) {
+    if (body[i] != 'R' || body[i + 1] < '1' || body[i + 1] > '9') continue;
+    if (i && (isalnum((unsigned char)body[i - 1]) || body[i - 1] == '_')) continue;
+    u32 r = 0;
+    size_t j = i + 1;
+    while (j < blen && isdigit((unsigned char)body[j])) r = r * 10 + (u32)(body[j++] - '0');
+    if (r < 32 && (j >= blen || (!isalnum((unsigned char)body[j]) && body[j] != '_'))) uses[r]++;
+  }
+  u32 order[31], m = 0, apart = 0;
+  for (u32 k = 1; k < 32; k++)
+    if (uses[k]) order[m++] = k;
+  if (m <= many) return 0;
+  std::stable_sort(order, order + m, [&](u32 x, u32 y) { return uses[x] > uses[y]; });
+  for (u32 i = room; i < m; i++) apart |= 1u << order[i];
+  return apart;
+}
+
 static void gen_loop(int id) {
   const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
@@ -1687,13 +1707,19 @@ static void gen_loop(int id) {
     lo = std::min(lo, o);
     hi = std::max(hi, o + 4 * rc_cb[r].n);
   }
-  // A loop of a few blocks has them all checked before it is entered: its
-  // jumps then test no mask bit. So has a switch's step loop of more: its
-  // cases' short blocks jump far more often than it is entered.
-  const int sw = (size_t)id < em.loop_switch.size() && em.loop_switch[id];
-  int eager = rows.size() >= 2 && rows.size() <= (sw ? LOOP_EAGER_TABLE : LOOP_EAGER_BLOCKS);
-  for (u32 r : rows)
+  // A loop of up to a mask word of blocks on a few pages has them all
+  // checked before it is entered (q_, below): its jumps then test no mask
+  // bit, and the compiler has no mask to keep. The check is one sum of its
+  // pages' generations while they keep it within the run, else every block's.
+  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_BLOCKS;
+  std::vector<u32> pages;
+  for (u32 r : rows) {
     if (chain_row(rc_cb[r].pc) != (int)r) eager = 0;
+    const u32 o = rc_cb[r].pc & 0x1FFFFFu;
+    for (u32 p = o >> RC_WGEN_SHIFT; p <= (o + 4 * rc_cb[r].n - 4) >> RC_WGEN_SHIFT; p++)
+      if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(p);
+  }
+  if (pages.size() > LOOP_EAGER_PAGES) eager = 0;
   // Return sites of the calls whose callee and return site are both in the
   // loop (see return_site), in the order of their rows.
   std::vector<u32> sites;
@@ -1801,7 +1827,10 @@ static void gen_loop(int id) {
   }
   body_close(out);
 
-  put_sync("c->cycles = RG_CYCLES(), ");
+  const u32 apart = apart_regs(body, blen);
+  put_sync("c->cycles = RG_CYCLES(), ", apart);
+  for (u32 k = 1; k < 32; k++)
+    if (apart & (1u << k)) fprintf(em.g, "#define R%u RG_HOME(%u)\n", k, k);
   fputs("#define ISO() 0\n#undef CY\n#define CY(n) RG_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RG_OUT(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE_STOP(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
@@ -1817,7 +1846,7 @@ static void gen_loop(int id) {
     fprintf(em.g, "    u64 ok%u = entry / 64 == %u ? 1ull << (entry %% 64) : 0;\n", w, w);
   fprintf(em.g, "    const u32 rg_lo = 0x%06xu, rg_span = 0x%xu;\n", lo, hi - lo);
   for (u32 k = 1; k < 32; k++)
-    if (em.used_regs & (1u << k)) fprintf(em.g, "    u32 R%u = c->r[%u];\n", k, k);
+    if (em.used_regs & ~apart & (1u << k)) fprintf(em.g, "    u32 R%u = c->r[%u];\n", k, k);
   if (em.uses_hilo) fputs("    u64 HL = (u64)c->hi << 32 | c->lo;\n", em.g);
   fputs("    (void)s; (void)t; (void)v; (void)w; (void)a; (void)tk;\n", em.g);
   fputs("    switch (entry) {\n", em.g);
@@ -1829,22 +1858,38 @@ static void gen_loop(int id) {
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n"
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
         em.g);
+  for (u32 k = 1; k < 32; k++)
+    if (apart & (1u << k)) fprintf(em.g, "#undef R%u\n", k);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
         em.g);
+  if (eager) {
+    // Whether every block of the loop may be gone on into: found so in this
+    // run while the pages of its blocks kept the sum of their generations.
+    // The pages are watched before their words are trusted, so that every
+    // store into them from then on moves the sum.
+    fprintf(em.g, "static RcSeen q_%03d_seen;\nstatic int q_%03d_ok;\nstatic inline int q_%03d(Cpu *c) {\n    u32 lp;\n    const u32 gen = 0",
+            id, id, id);
+    for (u32 p : pages) fprintf(em.g, " + rc_wgen[%u]", p);
+    fprintf(em.g, ";\n    if (q_%03d_seen.run == rc_run_no && q_%03d_seen.gen == gen) return q_%03d_ok;\n", id, id, id);
+    for (u32 p : pages) fprintf(em.g, "    RC_WATCH(%u);\n", p);
+    fprintf(em.g, "    q_%03d_ok = 1", id);
+    for (u32 r : rows) {
+      fputs("\n        && ", em.g);
+      chain_cond(rc_cb[r].pc);
+    }
+    fprintf(em.g, ";\n    q_%03d_seen.run = rc_run_no;\n    q_%03d_seen.gen = gen;\n    (void)lp;\n    return q_%03d_ok;\n}\n",
+            id, id, id);
+  }
   for (size_t k = 0; k < rows.size(); k++) {
     u32 pc = rc_cb[rows[k]].pc;
     fprintf(em.g,
             "static void b_%08x_0(Cpu *c) {\n    u32 lp;\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)",
             pc);
-    // The loop is entered only with its other blocks as they could be gone
-    // on into, else the block runs alone.
-    for (size_t m = 0; eager && m < rows.size(); m++)
-      if (m != k) {
-        fputs(" && ", em.g);
-        chain_cond(rc_cb[rows[m]].pc);
-      }
+    // The loop is entered only with its blocks as they could be gone on
+    // into, else the block runs alone.
+    if (eager) fprintf(em.g, " && q_%03d(c)", id);
     fprintf(em.g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", id, k, pc);
   }
   fputs("\n", em.g);

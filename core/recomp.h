@@ -295,6 +295,8 @@ static inline u32 rc_off_lh(Cpu *c, u32 o) { u16 v; memcpy(&v, RC_RAM(c) + o, 2)
    bits are the block count as they are): "below lim" is then n's sign, which
    the add that counts a block sets for the test right after it. Whatever
    changes lim moves n with it (RG_BACK, RG_NOTE_STOP). */
+/* A guest register a loop's function leaves in the processor record. */
+#define RG_HOME(k) (c->r[k])
 #define RG_BLOCK_BITS 24
 #define RG_MAX_INSNS (1u << 20)
 #define RG_COUNT() (n + lim)

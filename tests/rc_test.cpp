@@ -843,6 +843,52 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
   rc_mode = 2;
 }
 
+// A loop naming more guest registers than the host keeps in registers, so
+// that its function leaves some of them in the processor record: each round
+// folds 22 registers into one another, adds the interrupts taken so far,
+// stores a sum into a table and reads the interrupt status (a call out of
+// the function, which must see every register as the interpreter leaves
+// it); vertical blank interrupts land inside the rounds.
+TEST_F(RcTest, LoopKeepingRegistersInTheRecordMatchesOneBlockAtATime) {
+  const u32 S = 0x80010000, L1 = S + 4 * 24, L2 = L1 + 4 * 25, END = L2 + 4 * 7;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto load = [&] {
+    memset(P, 0, sizeof *P);
+    cpu_reset();
+    hw_reset();
+    put_irq_counter();
+    std::vector<u32> w = {I(15, 0, 24, 0x8002), I(13, 0, 25, 3000)};
+    for (u32 k = 1; k <= 22; k++) w.push_back(I(13, 0, k, k * 7 + 1));
+    // L1: r1 += r2, r2 += r3, ..., r21 += r22, r22 += interrupts; table
+    for (u32 k = 1; k <= 21; k++) w.push_back(R(33, k, k + 1, k));
+    w.insert(w.end(), {R(33, 22, 23, 22), I(43, 24, 1, 0), br(5, 25, 0, L1 + 4 * 23, L2), 0});
+    // L2: the interrupt status into r5, the next entry, the count
+    w.insert(w.end(), {I(15, 0, 28, 0x1F80), I(35, 28, 28, 0x1070), I(9, 24, 24, 4), R(38, 5, 28, 5),
+                       I(9, 25, 25, 0xFFFF), br(5, 25, 0, L2 + 20, L1), 0});
+    // END
+    w.insert(w.end(), {br(4, 0, 0, END, END), 0});
+    put_words(S, w);
+    P->cpu.cop0[12] = (1u << 10) | 1u;
+    P->i_mask = 1;
+    P->cpu.pc = S;
+    P->cpu.next_pc = S + 4;
+  };
+  auto frames = [&](bool runs) { return frames_of(load, 4, runs ? 2 : 0); };
+  rc_mode = 1;
+  rc_collecting = 1;
+  std::vector<u64> want = frames(false);
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+  EXPECT_GE(P->cpu.r[23], 1u) << "interrupts arrive while the loop runs";
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RG_HOME("));
+  rc_hits = 0;
+  EXPECT_EQ(frames(true), want);
+  EXPECT_GT(rc_hits, 3000u * 2);
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
+}
+
 // Loops whose blocks read devices in their middle: the interrupt registers
 // (the loop goes on past them) and root counter 0, which counts the cycles
 // (the run ends after its block), each twice in a block. Every read must see
@@ -1420,6 +1466,77 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
     else EXPECT_EQ(rc_hits, blocks);
   }
   rc_use_table(nullptr, 0);
+}
+
+// A loop's blocks, all checked when it was entered in one run, are checked
+// again in the next: between runs a transfer into RAM (DMA, the CD-ROM, a
+// quick save being loaded) writes words without moving any page's
+// generation. Here, between runs, the first word of A (a block the loop
+// function is not entered at) becomes add 2 or add 3 as the outer count is
+// even or odd, written straight into RAM; the run ends after each outer
+// round (a root counter read).
+TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
+  const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 16;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
+  auto load = [&] {
+    reset_at(S);
+    // A store into the loop's page first: its generation is not the one
+    // of a page never stored to.
+    put_words(S, {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
+                  // L0: the inner count
+                  I(13, 0, 5, 16),
+                  // A: r6 += 2 (or 3), leave when the count is out
+                  ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
+                  // B: r7 += r6, back to A
+                  R(33, 7, 6, 7), (2u << 26) | ((A >> 2) & 0x03FFFFFF), 0,
+                  // L2: root counter 0 read, next outer round
+                  I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 8, L0), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0});
+  };
+  // At the start of each outer round, between runs: A's word as the round
+  // wants it (even: `even`), straight into RAM.
+  u32 rounds = 0, even = ADD2;
+  auto transfer = [&] {
+    if (P->cpu.pc != L0) return;
+    rounds++;
+    const u32 w = (P->cpu.r[3] & 1) ? ADD2 ^ ADD3 ^ even : even;
+    memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
+  };
+  auto run = [&](bool translated) {
+    load();
+    rounds = 0;
+    for (int k = 0; k < 100000 && P->cpu.pc != END; k++) {
+      transfer();
+      translated ? cpu_run() : cpu_block();
+      hw_tick();
+    }
+  };
+  rc_mode = 1;
+  rc_collecting = 1;
+  run(false);
+  rc_collecting = 0;
+  ASSERT_EQ(P->cpu.pc, END);
+  ASSERT_EQ(rounds, 199u);
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
+  ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+  // The first round enters the loop with the words its function was made
+  // from, the next has the other form.
+  even = c.find(A, 0)->words[0];
+  rc_mode = 1;
+  run(false);
+  const Cpu want = P->cpu;
+  rc_mode = 2;
+  rc_hits = 0;
+  run(true);
+  EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
+  for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+  EXPECT_EQ(P->cpu.cycles, want.cycles);
+  EXPECT_GT(rc_hits, 199u * 16);
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
 }
 
 // A switch inside a loop inside an outer loop, as an interpreter's step
