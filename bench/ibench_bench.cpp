@@ -306,6 +306,29 @@
 // looking up to 0.3-1 ms, yielding, before it sleeps at a job's end (no
 // change), and a wake tree of three children a participant (1-2% lower
 // means in three rounds, within the load's swing).
+//
+// Tenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Where the program's --ibench run at x4 spends a frame
+// (callgrind, every thread, frames 61-110 less the first 60; two in-between
+// pictures a frame, the live copy undrawn): snow 91.3M, speed 68.0M, post
+// 49.7M, conversion 6.9M, and the rest 74M: drawing 50.2M (shaded opaque
+// spans 15.3M, their planes 9.6M, the rows' edge walk 8.2M, textured spans
+// with planes 5.7M, set-ups 1.6M, every part looking at every primitive
+// 3.3M), the planes' clear 9.8M (memset 8.5M), background and slide 5.6M,
+// the machine 3.4M. Main -> this build:
+//   --ibench x4, per frame: 290.0M -> 285.1M; drawing 50.2M -> 45.1M
+//   x4 picture, 1 participant (`--toggle-collect` as above, 68 pictures):
+//     128.3M -> 125.8M; shaded spans -0.9M, their planes -1.7M
+// The shaded spans' pack to 5-bit channels is two weighted sums (byte
+// pairs, then word pairs) in place of three shifts and masks a channel; a
+// plane row's column offsets are stepped by four in place of converted
+// lane by lane (whole numbers: the same doubles). Measured and left: of
+// the rows the edges are walked over, 43% draw nothing (37% lie wholly
+// left or right of the picture: triangles reaching past its sides), about
+// 1M a frame, but thin triangles also have empty rows between drawn ones,
+// so no row can be taken for the last; the planes' clear writes each dirty
+// block once and the picture's drawing covers nearly all of them (what it
+// costs is the stores, not the instructions around them).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
