@@ -1017,6 +1017,26 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
       w.q += w.side > 0 ? -(q + carry) : q + carry;
     }
   };
+  // After an empty row, from the edges as they stand for the next one: how
+  // many rows are surely empty, -1 when all the rest are.
+  auto rows_beside = [&]() -> i64 {
+    i64 m = 0;
+    for (const EdgeWalk &w : walk) {
+      i64 k = 0;
+      if (w.side > 0 && X0 + w.q > X1) {
+        if (w.qs <= -1) return -1;  // the lower bound never falls
+        k = (X0 + w.q - X1 + w.qs) / (w.qs + 1);
+      } else if (w.side < 0 && w.q < 0) {
+        if (w.qs <= -1) return -1;  // the upper bound never rises
+        k = (-w.q + w.qs) / (w.qs + 1);
+      } else if (w.side == 0 && w.e < w.t) {
+        if (w.ey <= 0) return -1;
+        k = (w.t - w.e + w.ey - 1) / w.ey;
+      }
+      if (k > m) m = k;
+    }
+    return m;
+  };
   for (int Y = Y0; Y <= Y1; Y++) {
     if (nparts > 1 && Y >= 0 && !in_part(Y, part, nparts)) {
       const int b = Y >> 3, next = 8 * (b + bands_to_part(b, part, nparts));
@@ -1050,7 +1070,21 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
     }
     if (!in_part(Y, part, nparts)) continue;
     i64 dyr = Y - Y0;
-    if (lo > hi) continue;
+    if (lo > hi) {
+      // A triangle reaching past the picture's side has rows wholly beside
+      // it. An edge whose bound, row after row, lies beyond the other side
+      // of the box and moves no nearer ends the triangle here; one that
+      // moves nearer by at most a known step a row has the rows it cannot
+      // cover skipped at once. Other empty rows are walked one by one (a
+      // thin triangle can have empty rows between drawn ones).
+      const i64 m = rows_beside();
+      if (m < 0 || Y + m >= Y1) break;
+      if (m > 0) {
+        skip((int)m);
+        Y += (int)m;
+      }
+      continue;
+    }
     double ox = (double)(lo - X0), oy = (double)dyr;
     SpanStart st;
     st.r = r0 + rdy * oy + c.drx * ox;
