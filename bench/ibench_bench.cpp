@@ -315,20 +315,23 @@
 // spans 15.3M, their planes 9.6M, the rows' edge walk 8.2M, textured spans
 // with planes 5.7M, set-ups 1.6M, every part looking at every primitive
 // 3.3M), the planes' clear 9.8M (memset 8.5M), background and slide 5.6M,
-// the machine 3.4M. Main -> this build:
-//   --ibench x4, per frame: 290.0M -> 285.1M; drawing 50.2M -> 45.1M
+// the machine 3.4M. Main -> the packed spans -> this build:
+//   --ibench x4, per frame: 290.0M -> 285.1M -> 283.9M; drawing 50.2M ->
+//     45.1M -> 43.9M, the edge walk 8.2M -> 8.2M -> 7.5M
 //   x4 picture, 1 participant (`--toggle-collect` as above, 68 pictures):
-//     128.3M -> 125.8M; shaded spans -0.9M, their planes -1.7M
+//     128.3M -> 125.8M -> 125.2M
 // The shaded spans' pack to 5-bit channels is two weighted sums (byte
 // pairs, then word pairs) in place of three shifts and masks a channel; a
 // plane row's column offsets are stepped by four in place of converted
-// lane by lane (whole numbers: the same doubles). Measured and left: of
-// the rows the edges are walked over, 43% draw nothing (37% lie wholly
-// left or right of the picture: triangles reaching past its sides), about
-// 1M a frame, but thin triangles also have empty rows between drawn ones,
-// so no row can be taken for the last; the planes' clear writes each dirty
-// block once and the picture's drawing covers nearly all of them (what it
-// costs is the stores, not the instructions around them).
+// lane by lane (whole numbers: the same doubles). Of the rows the edges
+// were walked over, 43% drew nothing, 37% wholly beside the picture
+// (triangles reaching past its sides): after an empty row, an edge bound
+// beyond the box's far side that never comes nearer ends the triangle, and
+// one that comes nearer by at most a known step a row skips the rows it
+// cannot reach. Left: the empty rows between drawn ones of thin triangles
+// (no row can be taken for the last there), and the planes' clear, which
+// writes each dirty block once while the picture's drawing covers nearly
+// all of them (its cost is the stores, not the instructions around them).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
