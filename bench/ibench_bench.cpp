@@ -342,7 +342,7 @@
 // work all taken. The post job's parts end together too (3.3x at 4
 // participants at a quieter moment): its grid, the most of its time at 1
 // participant for 6M instructions, waits on the depth plane.
-// Snow round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// Eleventh round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions per picture, 1 participant, measured as
 // above (Release, 68 pictures counted), main -> this build:
 //   x4: whole 124.2M -> 120.5M; snow 41.2M -> 37.4M: the cells' shading
@@ -364,6 +364,32 @@
 // bits fix: the octaves' corners and blends (about 60 instructions a cell
 // at eight lanes), the glints (about 30) and the positions in double
 // precision.
+//
+// Twelfth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Where the program's --ibench run at x4 spends a frame
+// (callgrind, every thread, frames 61-110 less the first 60; two in-between
+// pictures a frame, the live copy undrawn): snow 91.3M, speed 68.0M, post
+// 49.7M, conversion 6.9M, and the rest 74M: drawing 50.2M (shaded opaque
+// spans 15.3M, their planes 9.6M, the rows' edge walk 8.2M, textured spans
+// with planes 5.7M, set-ups 1.6M, every part looking at every primitive
+// 3.3M), the planes' clear 9.8M (memset 8.5M), background and slide 5.6M,
+// the machine 3.4M. Main -> the packed spans -> this build:
+//   --ibench x4, per frame: 290.0M -> 285.1M -> 283.9M; drawing 50.2M ->
+//     45.1M -> 43.9M, the edge walk 8.2M -> 8.2M -> 7.5M
+//   x4 picture, 1 participant (`--toggle-collect` as above, 68 pictures):
+//     128.3M -> 125.8M -> 125.2M
+// The shaded spans' pack to 5-bit channels is two weighted sums (byte
+// pairs, then word pairs) in place of three shifts and masks a channel; a
+// plane row's column offsets are stepped by four in place of converted
+// lane by lane (whole numbers: the same doubles). Of the rows the edges
+// were walked over, 43% drew nothing, 37% wholly beside the picture
+// (triangles reaching past its sides): after an empty row, an edge bound
+// beyond the box's far side that never comes nearer ends the triangle, and
+// one that comes nearer by at most a known step a row skips the rows it
+// cannot reach. Left: the empty rows between drawn ones of thin triangles
+// (no row can be taken for the last there), and the planes' clear, which
+// writes each dirty block once while the picture's drawing covers nearly
+// all of them (its cost is the stores, not the instructions around them).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -340,12 +340,15 @@ static inline double clampd(double x, double lo, double hi) { return x < lo ? lo
 __attribute__((target("avx2"))) static void gour_run8(u16 *d, int n, const double rgb[3], double dr, double dg,
                                                       double db, u16 mset) {
   __m256d acc = _mm256_setr_pd(rgb[0], rgb[1], rgb[2], 0), step = _mm256_setr_pd(dr, dg, db, 0);
-  // One pixel's bytes r | g << 8 | b << 16 to its 5-bit channels.
-  auto pack5 = [](__m128i v) __attribute__((always_inline)) {
-    const __m128i t = _mm_and_si128(_mm_srli_epi32(v, 3), _mm_set1_epi32(0x1F1F1F));
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(t, _mm_set1_epi32(0x1F)),
-                                     _mm_and_si128(_mm_srli_epi32(t, 3), _mm_set1_epi32(0x3E0))),
-                        _mm_and_si128(_mm_srli_epi32(t, 6), _mm_set1_epi32(0x7C00)));
+  // One pixel's bytes r | g << 8 | b << 16 to its 5-bit channels: each
+  // byte's top five bits kept in place, then weighted into r5 | g5 << 5 |
+  // b5 << 10, all three shifted up by 3 (byte pairs, then word pairs,
+  // neither sum near its type's limit), and shifted back.
+  const __m128i top5 = _mm_set1_epi32(0xF8F8F8), wbytes = _mm_set1_epi32(0x00012001),
+                wwords = _mm_set1_epi32(0x04000001);
+  auto pack5 = [&](__m128i v) __attribute__((always_inline, target("avx2"))) {
+    const __m128i w = _mm_maddubs_epi16(_mm_and_si128(v, top5), wbytes);
+    return _mm_srli_epi32(_mm_madd_epi16(w, wwords), 3);
   };
   for (; n > 0; n -= 8, d += 8) {
     __m128i px[8];
@@ -630,11 +633,16 @@ static inline __attribute__((always_inline)) void tri_planes_row_n(TriHi &h, int
     const double wyd = wy * dy;
     const K4 codes = {code, code, code, code};
     int X = x0;
+    // The offsets are whole numbers far below 2^53: stepping them by four
+    // gives each lane the very double its conversion would.
+    const double r0 = (double)(x0 - h.X0);
+    D4 rel = {r0, r0 + 1, r0 + 2, r0 + 3};
+    const D4 four = {4, 4, 4, 4};
     for (; X + 3 <= x1; X += 4) {
-      const D4 rel = {(double)(X - h.X0), (double)(X + 1 - h.X0), (double)(X + 2 - h.X0), (double)(X + 3 - h.X0)};
       const F4 d = __builtin_convertvector(w0 + wx * rel + wyd, F4);
       memcpy(dp + X, &d, sizeof d);
       memcpy(cp + X, &codes, sizeof codes);
+      rel += four;
     }
     for (; X <= x1; X++) {
       dp[X] = (float)(w0 + wx * (X - h.X0) + wyd);
@@ -1009,6 +1017,26 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
       w.q += w.side > 0 ? -(q + carry) : q + carry;
     }
   };
+  // After an empty row, from the edges as they stand for the next one: how
+  // many rows are surely empty, -1 when all the rest are.
+  auto rows_beside = [&]() -> i64 {
+    i64 m = 0;
+    for (const EdgeWalk &w : walk) {
+      i64 k = 0;
+      if (w.side > 0 && X0 + w.q > X1) {
+        if (w.qs <= -1) return -1;  // the lower bound never falls
+        k = (X0 + w.q - X1 + w.qs) / (w.qs + 1);
+      } else if (w.side < 0 && w.q < 0) {
+        if (w.qs <= -1) return -1;  // the upper bound never rises
+        k = (-w.q + w.qs) / (w.qs + 1);
+      } else if (w.side == 0 && w.e < w.t) {
+        if (w.ey <= 0) return -1;
+        k = (w.t - w.e + w.ey - 1) / w.ey;
+      }
+      if (k > m) m = k;
+    }
+    return m;
+  };
   for (int Y = Y0; Y <= Y1; Y++) {
     if (nparts > 1 && Y >= 0 && !in_part(Y, part, nparts)) {
       const int b = Y >> 3, next = 8 * (b + bands_to_part(b, part, nparts));
@@ -1042,7 +1070,21 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
     }
     if (!in_part(Y, part, nparts)) continue;
     i64 dyr = Y - Y0;
-    if (lo > hi) continue;
+    if (lo > hi) {
+      // A triangle reaching past the picture's side has rows wholly beside
+      // it. An edge whose bound, row after row, lies beyond the other side
+      // of the box and moves no nearer ends the triangle here; one that
+      // moves nearer by at most a known step a row has the rows it cannot
+      // cover skipped at once. Other empty rows are walked one by one (a
+      // thin triangle can have empty rows between drawn ones).
+      const i64 m = rows_beside();
+      if (m < 0 || Y + m >= Y1) break;
+      if (m > 0) {
+        skip((int)m);
+        Y += (int)m;
+      }
+      continue;
+    }
     double ox = (double)(lo - X0), oy = (double)dyr;
     SpanStart st;
     st.r = r0 + rdy * oy + c.drx * ox;
