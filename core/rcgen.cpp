@@ -932,11 +932,11 @@ static void find_groups(const u32 *words, u32 n, int direct) {
       stores++;
     }
     int once = stores && shi - slo < (1 << RC_WGEN_SHIFT) && !cop0;
-    // What the group's test (about 7 host instructions; 4 more where its
+    // What the group's test (about 7 host instructions; 2 more where its
     // stores are noted once, against a window of unwatched pages) spares: a
     // load's own test about 4, a store's test and note about 5 (1 where it
-    // still notes itself).
-    if (4 * loads + (once ? 5 : 1) * stores < 7 + (once ? 4 : 0)) continue;
+    // still notes itself). Two stores off one base already gain.
+    if (4 * loads + (once ? 5 : 1) * stores < 7 + (once ? 2 : 0)) continue;
     // Groups whose spans overlap hold their pointers in different locals.
     u32 busy = 0;
     for (u32 q = 0; q < i; q++)
