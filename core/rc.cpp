@@ -1,5 +1,6 @@
 #include "core/rc.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,34 @@ extern "C" {
 // One more than the pages: the never-stored page of words outside RAM.
 u32 rc_wgen[RC_WGEN_PAGES + 1];
 u8 rc_wpage[RC_WGEN_PAGES + 2];
+u64 rc_wwin[2] = {RC_WWIN_NONE, RC_WWIN_NONE};
+
+// Where a group at x (RAM through segment 4, span bytes to its last access)
+// found its pages unwatched: window i over it, as near its middle as the
+// watched pages around let it lie; none when they leave no room.
+void rc_wwin_move(u32 x, u32 span, int i) {
+  const u32 np = RC_WWIN >> RC_WGEN_SHIFT, o = x + 0x80000000u;
+  const u32 p0 = o >> RC_WGEN_SHIFT, p1 = std::min((o + span + 3) >> RC_WGEN_SHIFT, RC_WGEN_PAGES - 1);
+  if (p1 - p0 >= np) return;
+  for (u32 p = p0; p <= p1; p++)
+    if (rc_wpage[p]) return;
+  u32 a = p0, b = p1;
+  const u32 a_min = p1 + 1 >= np ? p1 + 1 - np : 0, b_max = std::min(p0 + np - 1, RC_WGEN_PAGES - 1);
+  while (a > a_min && !rc_wpage[a - 1]) a--;
+  while (b < b_max && !rc_wpage[b + 1]) b++;
+  if (b - a + 1 < np) return;
+  const u32 mid = p0 > (np - (p1 - p0 + 1)) / 2 ? p0 - (np - (p1 - p0 + 1)) / 2 : 0;
+  const u32 s = std::min(std::max(mid, a), b + 1 - np);
+  rc_wwin[i] = 0x80000000u + (s << RC_WGEN_SHIFT);
+}
+
+u8 *rc_wgroup_miss(Cpu *c, u32 b, u32 lo, u32 span, u32 m, u32 xs, int i) {
+  const u32 x = b + lo;
+  u8 *p = rc_group_at(c, x, lo, span, m);
+  if (!p || rc_span_watched(xs)) return nullptr;
+  rc_wwin_move(x, span, i);
+  return p;
+}
 u64 rc_self_until;
 u32 rc_self_runs;
 int rc_io_seen;
@@ -106,6 +135,7 @@ void rc_use_table(const RBlock *blocks, int n) {
   // Nothing found before is trusted any more, so no page needs watching.
   rc_run_no++;
   memset(rc_wpage, 0, RC_WGEN_PAGES + 2);
+  rc_wwin[0] = rc_wwin[1] = RC_WWIN_NONE;
 }
 
 static int build_index(void) {

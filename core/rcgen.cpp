@@ -331,11 +331,11 @@ struct Emit {
   u32 grp_at;
   s32 grp_lo[64], grp_hi[64];
   u32 grp_mask[64], grp_slot[64];
-  // Per lead: whether its stores note their pages once, at its first store
-  // (grp_note_at; see find_groups), their lowest and highest offsets; per
-  // member: its lead. The block's words, for the first store's notes.
+  // Per lead: whether its stores note their pages once, at the lead (see
+  // find_groups), their lowest and highest offsets; per member: its lead.
+  // The block's words, for the stores' notes.
   int grp_once[64];
-  u32 grp_note_at[64], grp_lead[64];
+  u32 grp_lead[64];
   s32 grp_st_lo[64], grp_st_hi[64];
   const u32 *grp_words;
   int grp_role[64];
@@ -560,24 +560,26 @@ enum { GRP_SLOTS = 4 };  // locals gp0 to gp3 of a function
 
 // At a group's lead: the one test of its lowest and highest addresses, and
 // the host pointer its members reach RAM through (base the register's text).
-static void group_lead(const char *base) {
-  if (em.grp_now != GRP_LEAD) return;
-  fprintf(em.g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", em.grp_slot[em.grp_at], base, em.grp_lo[em.grp_at],
-          em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
+// A group whose stores note their pages once: found whole in its unwatched
+// window, it needs nothing more; else found in RAM with its stores' pages
+// unwatched (the window then moves over it); else each access takes its own
+// way, noting itself.
+static void group_lead_once(const char *base, u32 ld_) {
+  const u32 gs = em.grp_slot[ld_];
+  const s32 lo = em.grp_lo[ld_], hi = em.grp_hi[ld_];
+  const u32 m = em.grp_mask[ld_];
+  const char *win = ((em.grp_words[ld_] >> 21) & 31) == 29 ? "RC_WWIN_STACK" : "0";
+  fprintf(em.g,
+          "    if (__builtin_expect(!(gp%u = RC_WGROUP(%s, %d, %d, %u, %s)), 0))\n"
+          "    gp%u = RC_WMISS(%s, %d, %d, %u, %s + 0x%08xu, %s);\n",
+          gs, base, lo, hi, m, win, gs, base, lo, hi, m, base, (u32)em.grp_st_lo[ld_], win);
 }
 
-// At a group's first store: its stores' pages noted at once. Pages nobody
-// watches (the common case) need nothing; else each store is noted as it
-// would be at its own place, own-words check of a loop included. Nobody
-// compares generations within the block, so earlier is as good, and a store
-// that an exception then spares was only noted in vain.
-static void group_notes(const char *base, u32 ld_) {
-  fprintf(em.g, "    if (!ISO() && RC_SPAN_MISS(%s + 0x%08xu, %d)) {\n", base, (u32)em.grp_st_lo[ld_],
-          em.grp_st_hi[ld_] - em.grp_st_lo[ld_]);
-  for (u32 j = ld_; j <= em.grp_end[ld_]; j++)
-    if (em.grp_role[j] != GRP_NONE && em.grp_lead[j] == ld_ && (em.grp_words[j] >> 26) >= 40)
-      fprintf(em.g, "    NOTE(%s + 0x%08xu);\n", base, (u32)(s32)(s16)(em.grp_words[j] & 0xFFFF));
-  fputs("    }\n", em.g);
+static void group_lead(const char *base) {
+  if (em.grp_now != GRP_LEAD) return;
+  if (em.grp_once[em.grp_at]) return group_lead_once(base, em.grp_at);
+  fprintf(em.g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", em.grp_slot[em.grp_at], base, em.grp_lo[em.grp_at],
+          em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
 }
 
 // The alignment bits an access's address must have clear (halves 1, words
@@ -717,7 +719,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       static const char *const LD[6] = {"(u32)(s32)(s8)LB%c(a)", "(u32)(s32)(s16)LH%c(a)", nullptr, "LW%c(a)",
                                         "LB%c(a)", "LH%c(a)"};
       charge();
-      fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
+      // A group's member reaches RAM without its address: a is set only on
+      // its own way, so that no copy of it is kept for that cold path.
+      const int grouped = em.grp_now != GRP_NONE && !em.rounds_text;
+      if (!grouped) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
       if (em.rounds_text) {
         static const char *const LR[6] = {"(u32)(s32)(s8)LBG(rs_p%u, 0)", "(u32)(s32)(s16)LHG(rs_p%u, 0)", nullptr,
                                           "LWG(rs_p%u, 0)", "LBG(rs_p%u, 0)", "LHG(rs_p%u, 0)"};
@@ -733,7 +738,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         group_lead(S);
         fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) ld = ", em.grp_slot[em.grp_at]);
         fprintf(em.g, LG[op - 32], em.grp_slot[em.grp_at], (s32)simm);
-        fputs(";\n    else", em.g);
+        fprintf(em.g, ";\n    else {\n    a = %s + 0x%08xu;\n", S, simm);
       }
       fprintf(em.g, "    if (RC_SLOW(a, %d)) {\n", mask);
       if (mask) {
@@ -744,7 +749,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       fprintf(em.g, LD[op - 32], 'S');
       fputs(";\n    } else ld = ", em.g);
       fprintf(em.g, LD[op - 32], 'F');
-      fputs(";\n", em.g);
+      fputs(grouped ? ";\n    }\n" : ";\n", em.g);
       break;
     }
     case 34:
@@ -768,7 +773,9 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 41:
     case 43: {
       charge();
-      fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
+      // As for loads, unless the group's stores note themselves (with a).
+      const int quiet = em.grp_now != GRP_NONE && !em.rounds_text && em.grp_once[em.grp_lead[em.grp_at]];
+      if (!quiet) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (int)access_mask(op);
       // Into the page the function last noted: RAM already, nothing to test.
       static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
@@ -779,19 +786,11 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       }
       if (em.grp_now != GRP_NONE) {
         group_lead(S);
-        u32 ld_ = em.grp_lead[em.grp_at];
-        if (em.grp_once[ld_]) {
-          fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) {\n", em.grp_slot[em.grp_at]);
-          if (em.grp_note_at[ld_] == em.grp_at) group_notes(S, ld_);
-          fprintf(em.g, "    %sQ(gp%u, %d, %s%s);\n    } else",
-                  op == 40   ? "SB"
-                  : op == 41 ? "SH"
-                             : "SW",
-                  em.grp_slot[em.grp_at], (s32)simm, scast, T);
-        } else {
-          fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) %sG(gp%u, %d, %s%s);\n    else", em.grp_slot[em.grp_at],
-                  op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.grp_slot[em.grp_at], (s32)simm, scast, T);
-        }
+        // Stores of a group noted at its lead go quietly.
+        fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) %s%c(gp%u, %d, %s%s);\n    else", em.grp_slot[em.grp_at],
+                op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.grp_once[em.grp_lead[em.grp_at]] ? 'Q' : 'G',
+                em.grp_slot[em.grp_at], (s32)simm, scast, T);
+        if (quiet) fprintf(em.g, " {\n    a = %s + 0x%08xu;\n", S, simm);
       }
       fprintf(em.g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
               RAMST[op - 40 < 2 ? op - 40 : 2], scast, T, mask);
@@ -801,6 +800,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       }
       const char *st = op == 40 ? "SB" : op == 41 ? "SH" : "SW", *cast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
       fprintf(em.g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
+      if (quiet) fputs("    }\n", em.g);
       break;
     }
     case 42:
@@ -916,7 +916,7 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     // Stores within 256 bytes of each other note their pages once (at most
     // the two of the ends), unless the block may change the cache's
     // isolation between them: a store it drops is noted nowhere else.
-    u32 loads = 0, stores = 0, first_store = 0;
+    u32 loads = 0, stores = 0;
     s32 slo = 0, shi = 0;
     for (u32 e = 0; e < k; e++) {
       u32 x = words[members[e]];
@@ -925,16 +925,16 @@ static void find_groups(const u32 *words, u32 n, int direct) {
         loads++;
         continue;
       }
-      if (!stores) first_store = members[e];
       slo = stores ? std::min(slo, off) : off;
       shi = stores ? std::max(shi, off) : off;
       stores++;
     }
     int once = stores && shi - slo < (1 << RC_WGEN_SHIFT) && !cop0;
-    // What the group's test (about 7 host instructions, 4 more for the
-    // stores' note) spares: a load's own test about 4, a store's test and
-    // note about 5 (1 where it still notes itself).
-    if (4 * loads + (once ? 5 : 1) * stores < 7 + (once ? 4 : 0)) continue;
+    // What the group's test (about 7 host instructions; 2 more where its
+    // stores are noted once, against a window of unwatched pages) spares: a
+    // load's own test about 4, a store's test and note about 5 (1 where it
+    // still notes itself). Two stores off one base already gain.
+    if (4 * loads + (once ? 5 : 1) * stores < 7 + (once ? 2 : 0)) continue;
     // Groups whose spans overlap hold their pointers in different locals.
     u32 busy = 0;
     for (u32 q = 0; q < i; q++)
@@ -950,7 +950,6 @@ static void find_groups(const u32 *words, u32 n, int direct) {
     em.grp_once[i] = once;
     em.grp_st_lo[i] = slo;
     em.grp_st_hi[i] = shi;
-    em.grp_note_at[i] = first_store;
     for (u32 e = 0; e < k; e++) em.grp_slot[members[e]] = slot, em.grp_lead[members[e]] = i;
     for (u32 e = 1; e < k; e++) em.grp_role[members[e]] = GRP_MEMBER;
   }

@@ -37,7 +37,29 @@ extern u32 rc_wgen[];
    that the two pages of a span below a page's size are read as one u16. */
 extern u8 rc_wpage[];
 #define RC_WGEN_BUMP(off) (rc_wgen[(off) >> RC_WGEN_SHIFT]++)
-#define RC_WATCH(pg) (rc_wpage[(pg)] = 1)
+/* Windows of RC_WWIN bytes of RAM, guest addresses through segment 4 from
+   rc_wwin[i], none of whose pages anybody watches: a group of accesses that
+   lies in one whole needs neither a RAM test of its own nor its stores'
+   notes. Watching a page inside a window drops it (the pages it holds are
+   never watched while it stands); a group that finds its pages unwatched
+   outside its window moves it there (rc_wwin_move). The stack's groups have
+   a window of their own (RC_WWIN_STACK), so that a loop storing into its
+   frame and into its data does not move one window to and fro.
+   RC_WWIN_NONE lies above every 32-bit address, so that no group is found
+   in it. */
+#define RC_WWIN 0x4000u
+#define RC_WWIN_NONE (1ull << 40)
+#define RC_WWIN_STACK 1
+extern u64 rc_wwin[2];
+void rc_wwin_move(u32 x, u32 span, int i);
+u8 *rc_wgroup_miss(Cpu *c, u32 b, u32 lo, u32 span, u32 m, u32 xs, int i);
+static inline void rc_watch(u32 pg) {
+  const u64 a = 0x80000000u + (pg << RC_WGEN_SHIFT);
+  rc_wpage[pg] = 1;
+  if (__builtin_expect(a - rc_wwin[0] < RC_WWIN, 0)) rc_wwin[0] = RC_WWIN_NONE;
+  if (__builtin_expect(a - rc_wwin[1] < RC_WWIN, 0)) rc_wwin[1] = RC_WWIN_NONE;
+}
+#define RC_WATCH(pg) rc_watch(pg)
 /* lp, a local of each generated function, is the guest address (low 8 bits
    0) of a RAM page through segment 4 that a store of the function found
    watched by nobody; RC_WGEN_NONE: none. A store into it needs neither a RAM
@@ -243,6 +265,17 @@ static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
   return __builtin_expect(r <= (0x1FFFFFu - span) >> k, 1) ? RC_RAM(c) + o - lo : (u8 *)0;
 }
 #define RC_GROUP(b, lo, hi, m) rc_group_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m)
+/* The same test against the unwatched window instead of RAM: x aligned for
+   m, and x up to x + span (plus the widest member's bytes, which the
+   alignment keeps inside) in the window. x below the window turns the
+   difference negative, far above any bound however it is turned. */
+static inline u8 *rc_wgroup_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m, int i) {
+  const u32 k = (u32)__builtin_popcount(m);
+  const u64 d = (u64)x - rc_wwin[i], r = k ? (d >> k | d << (64 - k)) : d;
+  return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((u64)x - 0x80000000u - lo)
+                                                                      : (u8 *)0;
+}
+#define RC_WGROUP(b, lo, hi, m, i) rc_wgroup_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m, i)
 #define RC_GROUP_OK(gp) __builtin_expect((gp) != 0, 1)
 static inline u32 rc_grp_lw(const u8 *p) { u32 v; memcpy(&v, p, 4); return v; }
 static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
@@ -253,21 +286,25 @@ static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }
 #define SWG(gp, off, v) do { u32 v_ = (v); RC_ST_GRP(gp, 4, off, v_); } while (0)
 #define SHG(gp, off, v) do { u16 v_ = (v); RC_ST_GRP(gp, 2, off, v_); } while (0)
 #define SBG(gp, off, v) do { u8 v_ = (v); RC_ST_GRP(gp, 1, off, v_); } while (0)
-/* A group's stores whose pages its first store noted for all of them
-   (RC_SPAN_MISS, then NOTE of each where it misses). */
+/* A group's stores whose pages its lead found unwatched for all of them
+   (RC_WGROUP or RC_WMISS). */
 #define RC_ST_QUIET(gp, n, off, v) (ISO() ? (void)0 : (void)memcpy((gp) + (off), &(v), n))
 #define SWQ(gp, off, v) do { u32 v_ = (v); RC_ST_QUIET(gp, 4, off, v_); } while (0)
 #define SHQ(gp, off, v) do { u16 v_ = (v); RC_ST_QUIET(gp, 2, off, v_); } while (0)
 #define SBQ(gp, off, v) do { u8 v_ = (v); RC_ST_QUIET(gp, 1, off, v_); } while (0)
-/* Whether somebody watches a page the stores from x up to x + d (d below a
-   page) may touch: the page of x or the next. x has passed a group's test
+/* Whether somebody watches a page the stores from x up to less than a page
+   further may touch: the page of x or the next. x has passed a group's test
    (RAM through segment 4), so that x + 0x80000000 is its offset in RAM. */
 static inline int rc_span_watched(u32 x) {
   u16 w;
   memcpy(&w, rc_wpage + ((x + 0x80000000u) >> RC_WGEN_SHIFT), 2);
   return w != 0;
 }
-#define RC_SPAN_MISS(x, d) __builtin_expect(rc_span_watched(x), 0)
+/* Out of its window: the host pointer of the group off base b when it lies
+   in RAM (as RC_GROUP) and its stores from xs (less than a page) touch no
+   watched page, its window then moved over it; else 0, and each access
+   takes its own way, noting itself: stores into watched pages are rare. */
+#define RC_WMISS(b, lo, hi, m, xs, i) rc_wgroup_miss(c, (b), (u32)(lo), (u32)((hi) - (lo)), m, (xs), i)
 /* Loads after RC_SLOW: the offset is the value it tested. (Stores keep the
    masked address: the compiler then spills less around their notes.) */
 static inline u32 rc_off_lw(Cpu *c, u32 o) { u32 v; memcpy(&v, RC_RAM(c) + o, 4); return v; }

@@ -1269,8 +1269,9 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
 // through a register jump, so no loop's function holds the blocks): its
 // bump of B's page must send B's next entry in the run to the new words. In
 // the second block the store is the last of three through one register,
-// noted with the others at the first: that one's page is the page the block
-// noted just before, the last one's is B's.
+// whose pages are looked at once at the first: that one's page is the page
+// the block noted just before, the last one's is B's, watched, so that each
+// of the three goes its own way and notes itself.
 TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
   const u32 A = 0x80010000, B = 0x80010200, END = 0x80010300;
   auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
@@ -1300,7 +1301,7 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
     std::string src;
     ASSERT_TRUE(compile_collected(c, &src));
     if (st.size() > 1) {
-      EXPECT_NE(src.find("RC_SPAN_MISS"), std::string::npos);
+      EXPECT_NE(src.find("RC_WMISS"), std::string::npos);
     }
     rc_use_table(c.rows.data(), (int)c.rows.size());
     rc_mode = 2;
@@ -1321,9 +1322,9 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
 // or a store into the loop's words after one into nearby data on the same
 // page would go unseen. Here each round stores into data on the loop's page,
 // then rewrites the loop's first word from adding 1 to adding 100. In the
-// second loop three stores through one register note their pages at once:
-// the one in the middle rewrites the word, on the page the last one also
-// stores into, the first one's page before it.
+// second loop three stores through one register have their pages looked
+// at once: the one in the middle rewrites the word, on the page the last one
+// also stores into, the first one's page before it.
 TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
   const u32 X = 0x80010000;
   const struct {
@@ -1332,7 +1333,7 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
     const char *holds;
   } loops[] = {
       {{I(43, 8, 9, 0x80), I(43, 8, 10, 0)}, X, nullptr},
-      {{I(43, 8, 9, 0), I(43, 8, 10, 8), I(43, 8, 9, 0x80)}, X - 8, "RC_SPAN_MISS"},
+      {{I(43, 8, 9, 0), I(43, 8, 10, 8), I(43, 8, 9, 0x80)}, X - 8, "RC_WMISS"},
   };
   for (const auto &l : loops) {
     std::vector<u32> words = {I(9, 2, 2, 1)};
@@ -1371,36 +1372,75 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
 // (too many to be all checked on entering) stores into data on B's page in
 // its first block, before B is first reached; B then rewrites its own first
 // word from adding 1 to adding 100, and the next round must run the new word.
+// Three stores through one register behave alike, their base moving each
+// round: the first round's stores into unwatched pages put a window of
+// unwatched pages over them, and a later round's rewrite a word of the
+// loop: once on B's page in the second round, which B's first arrival must
+// take out of the window; once on A's page, watched from the start, which
+// the window must never have covered, in the third round (the second ran
+// all its blocks in the loop's function; the third block's add 1 becomes
+// add 100).
 TEST_F(RcTest, LoopSeesABlockRewrittenOnAPageStoredToBeforeItWasReached) {
   const u32 A = 0x80010000, B = 0x80010200, END = B + 20, DATA = B + 0x80;
   auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
-  auto load = [&] {
-    reset_at(A);
-    // A, then three more blocks on A's page, then B.
-    put_words(A, {I(43, 8, 10, 0), j(A + 12), 0, I(9, 3, 3, 1), j(A + 24), 0, I(9, 3, 3, 1), j(A + 36), 0,
-                  I(9, 3, 3, 1), j(B), 0});
-    put_words(B, {I(9, 2, 2, 1), I(43, 12, 11, 0), I(9, 5, 5, 0xFFFF), I(5, 5, 0, (A - (B + 16)) >> 2), 0});
-    put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-    P->cpu.r[5] = 10;
-    P->cpu.r[8] = DATA;
-    P->cpu.r[10] = 0x5A5A5A5A;
-    P->cpu.r[11] = I(9, 2, 2, 100);
-    P->cpu.r[12] = B;
+  const u32 GROUPED = 4, T = A + 4 * (GROUPED + 2);  // the first of the three blocks after A's
+  const struct {
+    const char *what;
+    std::vector<u32> a;  // A's words before its jump
+    u32 b1, r8, r2, r3;  // B's second word, the first round's base, the results
+  } rows[] = {
+      {"one store, in B", {I(43, 8, 10, 0)}, I(43, 12, 11, 0), DATA, 901, 30},
+      {"three stores onto B's page",
+       {I(43, 8, 10, 0), I(43, 8, 10, 4), I(43, 8, 11, 8), I(9, 8, 8, (u32)-(s32)(DATA - (B - 8)))},
+       0,
+       DATA,
+       901,
+       30},
+      {"three stores onto A's page",
+       {I(43, 8, 13, 0), I(43, 8, 10, 0x40), I(43, 8, 10, 0x44), I(9, 8, 8, 0x1000)},
+       0,
+       T - 0x2000,
+       10,
+       6 + 8 * 102},
   };
-  load();
-  collect_to(END);
-  ASSERT_EQ(P->cpu.r[2], 901u);
-  Compiled c;
-  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
-  load();
-  rc_hits = 0;
-  runs_to(END);
-  EXPECT_EQ(P->cpu.pc, END);
-  EXPECT_EQ(P->cpu.r[2], 901u);
-  EXPECT_EQ(P->cpu.r[3], 30u);
-  EXPECT_GT(rc_hits, 0u);
-  rc_use_table(nullptr, 0);
-  rc_collect_clear();
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(row.a.size() == 1 || row.a.size() == GROUPED);
+    auto load = [&] {
+      reset_at(A);
+      // A, then three more blocks on A's page, then B.
+      std::vector<u32> w = row.a;
+      for (u32 k = 0; k < 4; k++) {
+        if (k) w.push_back(I(9, 3, 3, 1));
+        const u32 next = A + 4 * (u32)w.size() + 8;
+        w.insert(w.end(), {j(k < 3 ? next : B), 0});
+      }
+      put_words(A, w);
+      put_words(B, {I(9, 2, 2, 1), row.b1, I(9, 5, 5, 0xFFFF), I(5, 5, 0, (A - (B + 16)) >> 2), 0});
+      put_words(END, {I(4, 0, 0, 0xFFFF), 0});
+      P->cpu.r[5] = 10;
+      P->cpu.r[8] = row.r8;
+      P->cpu.r[10] = 0x5A5A5A5A;
+      P->cpu.r[11] = I(9, 2, 2, 100);
+      P->cpu.r[12] = B;
+      P->cpu.r[13] = I(9, 3, 3, 100);
+    };
+    load();
+    collect_to(END);
+    ASSERT_EQ(P->cpu.r[2], row.r2);
+    ASSERT_EQ(P->cpu.r[3], row.r3);
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, row.a.size() > 1 ? "RC_WGROUP" : nullptr));
+    load();
+    rc_hits = 0;
+    runs_to(END);
+    EXPECT_EQ(P->cpu.pc, END);
+    EXPECT_EQ(P->cpu.r[2], row.r2);
+    EXPECT_EQ(P->cpu.r[3], row.r3);
+    EXPECT_GT(rc_hits, 0u);
+    rc_use_table(nullptr, 0);
+    rc_collect_clear();
+  }
 }
 
 // An inner loop of two blocks (A, B) within an outer one, entered at B from
