@@ -1292,6 +1292,38 @@ TEST(RaceFlowPixels, PrimColourAndPacketCodes) {
   EXPECT_EQ(rf_rd8(BASE + 0x800 + 11), 0);
 }
 
+// Every primitive type, two primitives each: the table's code with bit 20
+// set (types 0-7), that code + 1 with it clear (types 8-15); the only stores
+// are the two packets' code bytes, one stride apart.
+TEST(RaceFlowPixels, PacketCodesOfEveryType) {
+  constexpr u32 OBJ = 0x80160000u, BASE = 0x80170000u, LISTP = 0x80162000u;
+  const u8 code[8] = {0x24, 0x2C, 0x34, 0x3C, 0x20, 0x28, 0x30, 0x38};
+  const u32 size[8] = {32, 40, 40, 52, 20, 24, 28, 36};
+  const u32 stride[16] = {88, 112, 104, 136, 64, 80, 80, 104, 76, 96, 92, 120, 52, 64, 68, 88};
+  RaceState st;
+  st.ptr(OBJ + 8, BASE);
+  st.ptr(OBJ + 12, LISTP);
+  st.w32(LISTP, 16);
+  std::vector<RfIo> want;
+  for (u32 t = 0; t < 16; t++) {
+    const u32 o = 0x400 * t;
+    st.w32(LISTP + 4 + 4 * t, o);
+    st.w32(BASE + o, (t < 8 ? 0x00100000u : 0) | t << 16 | 2);
+    const u32 c = code[t & 7] + (t < 8 ? 0u : 1u);
+    for (u32 k = 0; k < 2; k++) {
+      const u32 p = BASE + o + 11 + stride[t] * k;
+      want.push_back({p, c, 1, 1});
+      want.push_back({p + size[t & 7], c, 1, 1});
+    }
+  }
+  RaceRun r = DIFF(preset_packets, st, RaceMocks{}, {OBJ});
+  std::vector<RfIo> got;
+  for (const RfIo &x : r.trace)
+    if (x.write) got.push_back(x);
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(r.calls.empty());
+}
+
 // ---- Lights and rotation -------------------------------------------------------------------
 
 TEST(RaceFlowLights, LightsFogAndCopies) {
