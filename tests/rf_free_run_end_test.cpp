@@ -187,6 +187,8 @@ const Case CASES[] = {
     {"closing frames only", 3, true, 3, 1, 1, {0}, {0}, 0, false, 0x00FF00FF},
     {"closing frames only, one rider, a press in the closing frames", 0, false, 0, 0, 0, {0, 0, T}, {0}, 0,
      false, ~0x00FF00FFu},
+    // Only 4 is the full finish: the modes on either side of it close only.
+    {"closing frames only, mode 5", 5, true, 3, 1, 1, {0}, {0}, 0, false, 0x00FF00FF},
 };
 
 TEST(FreeRunEnd, CallsAndWordsOfEachRun) {

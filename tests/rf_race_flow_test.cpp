@@ -1292,6 +1292,38 @@ TEST(RaceFlowPixels, PrimColourAndPacketCodes) {
   EXPECT_EQ(rf_rd8(BASE + 0x800 + 11), 0);
 }
 
+// Every primitive type, two primitives each: the table's code with bit 20
+// set (types 0-7), that code + 1 with it clear (types 8-15); the only stores
+// are the two packets' code bytes, one stride apart.
+TEST(RaceFlowPixels, PacketCodesOfEveryType) {
+  constexpr u32 OBJ = 0x80160000u, BASE = 0x80170000u, LISTP = 0x80162000u;
+  const u8 code[8] = {0x24, 0x2C, 0x34, 0x3C, 0x20, 0x28, 0x30, 0x38};
+  const u32 size[8] = {32, 40, 40, 52, 20, 24, 28, 36};
+  const u32 stride[16] = {88, 112, 104, 136, 64, 80, 80, 104, 76, 96, 92, 120, 52, 64, 68, 88};
+  RaceState st;
+  st.ptr(OBJ + 8, BASE);
+  st.ptr(OBJ + 12, LISTP);
+  st.w32(LISTP, 16);
+  std::vector<RfIo> want;
+  for (u32 t = 0; t < 16; t++) {
+    const u32 o = 0x400 * t;
+    st.w32(LISTP + 4 + 4 * t, o);
+    st.w32(BASE + o, (t < 8 ? 0x00100000u : 0) | t << 16 | 2);
+    const u32 c = code[t & 7] + (t < 8 ? 0u : 1u);
+    for (u32 k = 0; k < 2; k++) {
+      const u32 p = BASE + o + 11 + stride[t] * k;
+      want.push_back({p, c, 1, 1});
+      want.push_back({p + size[t & 7], c, 1, 1});
+    }
+  }
+  RaceRun r = DIFF(preset_packets, st, RaceMocks{}, {OBJ});
+  std::vector<RfIo> got;
+  for (const RfIo &x : r.trace)
+    if (x.write) got.push_back(x);
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(r.calls.empty());
+}
+
 // ---- Lights and rotation -------------------------------------------------------------------
 
 TEST(RaceFlowLights, LightsFogAndCopies) {
@@ -2722,6 +2754,151 @@ TEST(RaceFlowSorters, GouraudSorterCarriesCornerColours) {
       EXPECT_EQ(rd(WORK + 72 + 12), 0x34000010u);  // each corner its own colour
     }
   }
+}
+
+// The screen rectangle's four edges, each from both sides, and the rule on
+// pairs of corners. A face whose corners are all outside on one side can
+// never be seen; one with a pair across both ways may cross the screen and
+// goes to the clipper (mocked to hand back nothing, so only its call shows).
+// With the GTE cleared the projection overflows and every corner lands on
+// (0, 0); with the scene, a corner at x 1000 saturates (flagging the face)
+// and the others land on (160 + x, 120 + y).
+TEST(RaceFlowSorters, OutcodesDropOnlyFacesNoPairOfCornersCanCross) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, NT = 0x80162000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u;
+  struct Case {
+    const char *what;
+    bool scene;
+    s32 rect[4];  // left, top, right, bottom
+    s16 xy[3][2];
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"left by one", false, {1, -9, 9, 9}, {}, false},
+      {"on the left edge", false, {0, -9, 9, 9}, {}, true},
+      {"right by one", false, {-9, -9, -1, 9}, {}, false},
+      {"on the right edge", false, {-9, -9, 0, 9}, {}, true},
+      {"above by one", false, {-9, 1, 9, 9}, {}, false},
+      {"on the top edge", false, {-9, 0, 9, 9}, {}, true},
+      {"below by one", false, {-9, -9, 9, -1}, {}, false},
+      {"on the bottom edge", false, {-9, -9, 9, 0}, {}, true},
+      // Screen (50, 150), (1023, 150), (60, 160): left, right, left.
+      {"left, right, left, y inside", true, {100, 100, 900, 200}, {{-110, 30}, {1000, 30}, {-100, 40}}, false},
+      // (1023, 150) right, (50, 150) left, (500, 50) above.
+      {"left and above", true, {100, 100, 900, 200}, {{1000, 30}, {-110, 30}, {340, -70}}, true},
+      // (1023, 250) right and below, (950, 250) the same, (500, 250) below.
+      {"all below, two also right", true, {100, 100, 900, 200}, {{1000, 130}, {790, 130}, {340, 130}}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.ptr(OT + 4, ENTRIES);
+    for (u32 i = 0; i < 4; i++) st.w32(0x80090DFC + 4 * i, (u32)c.rect[i]);
+    for (u32 i = 0; i < 3; i++) {
+      st.w16(VT + 8 * i, (u16)c.xy[i][0]);
+      st.w16(VT + 8 * i + 2, (u16)c.xy[i][1]);
+    }
+    st.w32(REC + 20, 0x00020001u);  // vertices 0, 1, 2
+    st.w32(RF_SP + 16, 1);
+    st.w32(RF_SP + 20, 3);
+    st.ptr(RF_SP + 24, OT);
+    st.w32(RF_SP + 28, WORK);
+    if (c.scene) st.before = [] { rf_gte_scene(); };
+    RaceMocks mk = mocks_of({0x80084A98, race::mlib::clip_tri_ft_project, race::mlib::header_ft3});
+    RaceRun r = DIFF(sort_ft3, st, mk, {REC, VT, NT, PK});
+    EXPECT_EQ(r.v0, PK);
+    EXPECT_EQ(rd(RF_SP + 16), 0u);
+    if (!c.clipped) {
+      EXPECT_TRUE(r.calls.empty());
+      continue;
+    }
+    ASSERT_EQ(addrs(r), std::vector<u32>{race::mlib::clip_tri_ft_project});
+    const RfCall &k = r.calls[0];
+    EXPECT_EQ(k.sp, RF_SP - 232);
+    const u32 want[8] = {VT, VT + 8, VT + 16, REC + 4, REC + 8, REC + 12, RF_SP - 200, 0};
+    for (u32 i = 0; i < 4; i++) EXPECT_EQ(k.a[i], want[i]) << "a" << i;
+    for (u32 i = 0; i < 3; i++) EXPECT_EQ(k.stack[i], want[4 + i]) << "sp+" << 16 + 4 * i;
+  }
+}
+
+// NCLIP's sign on both routes of every sorter: a face of area one half
+// (twice the area: 1) is drawn, an edge-on face (0) and a turned one (-1)
+// are not. Direct: the projected corners (160, 120) + the vertex; clipped:
+// the clipper's three corners carry those screen words.
+TEST(RaceFlowSorters, OnlyAFrontFaceByAtLeastOneUnitIsDrawn) {
+  constexpr u32 REC = 0x80160000u, VT = 0x80161000u, NT = 0x80162000u, PK = 0x80180000u, OT = 0x80170000u;
+  constexpr u32 ENTRIES = 0x80171000u, WORK = 0x80150000u, CV = 0x80190000u;
+  namespace ml = race::mlib;
+  struct Kind {
+    const char *name;
+    void (*sbc1)(void);
+    void (*flow)(void);
+    u32 idx[3];  // where the record keeps its vertex indices
+    bool count_in_a3;
+    u32 header, clip, list_arg;
+  };
+  const Kind kinds[] = {
+      {"ft3", race::eng_sort_ft3<Sbc1>, race::eng_sort_ft3<FlowOv>, {18, 20, 22}, false, ml::header_ft3,
+       ml::clip_tri_ft_project, 2},
+      {"ft3_nl", race::eng_sort_ft3_nl<Sbc1>, race::eng_sort_ft3_nl<FlowOv>, {20, 22, 24}, true, ml::header_ft3,
+       ml::clip_tri_ft_project, 2},
+      {"gt3", race::eng_sort_gt3<Sbc1>, race::eng_sort_gt3<FlowOv>, {18, 22, 26}, false, ml::header_gt3,
+       ml::clip_tri_gt_project, 5},
+      {"g3", race::eng_sort_g3<Sbc1>, race::eng_sort_g3<FlowOv>, {10, 14, 18}, false, ml::SetPolyG3,
+       ml::clip_tri_g_project, 2},
+  };
+  struct Face {
+    const char *what;
+    s16 xy[3][2];
+    bool drawn;
+  } faces[] = {{"front by one", {{0, 0}, {1, 0}, {0, 1}}, true},
+               {"edge-on", {{0, 0}, {1, 0}, {2, 0}}, false},
+               {"turned by one", {{0, 0}, {0, 1}, {1, 0}}, false}};
+  for (const Kind &k : kinds)
+    for (bool clipped : {false, true})
+      for (const Face &f : faces) {
+        SCOPED_TRACE(testing::Message() << k.name << (clipped ? " clipped " : " direct ") << f.what);
+        RaceState st;
+        st.ptr(OT + 4, ENTRIES);
+        for (u32 i = 0; i < 3; i++) {
+          st.w16(REC + k.idx[i], (u16)i);
+          if (clipped) {
+            st.w32(CV + 44 * i + 24, (u16)(160 + f.xy[i][0]) | (u32)(u16)(120 + f.xy[i][1]) << 16);
+          } else {
+            st.w16(VT + 8 * i, (u16)f.xy[i][0]);
+            st.w16(VT + 8 * i + 2, (u16)f.xy[i][1]);
+          }
+        }
+        std::vector<u32> args = {REC, VT, NT, PK};
+        if (k.count_in_a3) {
+          args = {REC, VT, PK, 1};
+          st.w32(RF_SP + 16, 3);
+          st.ptr(RF_SP + 20, OT);
+          st.w32(RF_SP + 24, WORK);
+        } else {
+          st.w32(RF_SP + 16, 1);
+          st.w32(RF_SP + 20, 3);
+          st.ptr(RF_SP + 24, OT);
+          st.w32(RF_SP + 28, WORK);
+        }
+        st.before = [] { rf_gte_scene(); };
+        RaceMocks mk = mocks_of({0x80084A98, k.clip, k.header});
+        set_results(mk, 0x80084A98, {clipped ? 0u : 0xFFFFFFFFu});  // small enough, or not
+        const u32 list_arg = k.list_arg;
+        mk[1].action = [list_arg](const RfCall &) {
+          const u32 list = rf_rd32(P->cpu.r[29] + 16 + 4 * list_arg);
+          for (u32 i = 0; i < 3; i++) rf_wr32(list + 4 * i, CV + 44 * i);
+          P->cpu.r[2] = 3;
+        };
+        RaceRun r = diff_run(k.sbc1, k.flow, st, mk, args);
+        std::vector<u32> calls = {0x80084A98};
+        if (clipped) calls.push_back(k.clip);
+        if (f.drawn) calls.push_back(k.header);
+        EXPECT_EQ(addrs(r), calls);
+        const u32 size = k.header == ml::header_gt3 ? 40 : k.header == ml::SetPolyG3 ? 28 : 32;
+        EXPECT_EQ(r.v0, f.drawn ? PK + size : PK);
+        EXPECT_EQ(rd(ENTRIES + 4 * 31), f.drawn ? PK & 0xFFFFFF : 0u) << "OTZ 249, shift 3";
+      }
 }
 
 // ---- Every byte of the packets ------------------------------------------------------------------

@@ -76,6 +76,46 @@ TEST(RaceResetRider, MotionStateCleared) {
   }
 }
 
+// Every store of the reset, in its order, with its width: any non-zero
+// stance turns the rider round.
+TEST(RaceResetRider, EveryStoreInOrder) {
+  for (u32 rev : {0u, 1u, 0x80000000u}) {
+    SCOPED_TRACE(rev);
+    RaceState st;
+    st.rider(R);
+    RaceRun run = race_run<Sbc1Map>(eng_resetRider<Sbc1>, st, {}, {R, rev});
+    std::vector<RfIo> w;
+    auto put = [&](u32 o, u32 size, u32 v) { w.push_back({R + o, v, size, 1}); };
+    put(472, 2, 0);
+    put(474, 2, rev ? 2048 : 0);
+    put(18680, 4, 460);
+    put(1888, 2, 15);
+    for (u32 o : {476u, 3240u, 3242u, 3244u}) put(o, 2, 0);
+    for (u32 o : {18640u, 18644u, 18648u, 18656u, 18660u, 18664u, 18672u, 18676u, 480u, 1956u, 1960u, 1844u, 1848u,
+                  1852u, 1860u, 1864u, 1868u, 1872u, 1876u, 1880u})
+      put(o, 4, 0);
+    const u32 h[11][2] = {{1856, 0},      {1858, 0},      {1886, 0xFFFF}, {1884, 0xFFFF}, {1890, 0}, {1896, 1},
+                          {1898, 0xFFFF}, {1900, 0},      {1902, 0},      {1904, 0},      {1906, 0}};
+    for (const auto &x : h) put(x[0], 2, x[1]);
+    for (u32 e = 0; e < 4; e++) {
+      const u32 l = 1908 + 12 * e;
+      put(l, 4, 0);
+      put(l + 4, 4, 0);
+      put(l + 8, 2, 0);
+      put(l + 10, 2, 0);
+    }
+    put(26, 2, 0);
+    put(28, 2, 0xFFFF);
+    put(32, 4, 0);
+    put(36, 4, 0);
+    for (u32 o = 18684; o <= 18696; o += 2) put(o, 2, 0);
+    put(18698, 1, 0);
+    put(18699, 1, 0);
+    EXPECT_EQ(writes_of(run), w);
+    EXPECT_EQ(run.sp, RF_SP) << "no frame";
+  }
+}
+
 RaceState setup_state(s16 kind, s32 course_id) {
   RaceState st;
   st.rider(R);

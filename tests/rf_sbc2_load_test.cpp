@@ -32,6 +32,13 @@ TEST_F(Sbc2Load, AllocationOfTheThreeRidersAndTheBuffers) {
       {"second rider's view fails", 2, {0x80200000, 0x80210000, 0x80220000, 0}, 0, 1, 0},
       {"second table fails", 2, {0x80200000, 0x80210000, 0x80220000, 0x80230000, 0x80240000, 0x80250000, 0x80260000, 0},
        0, 3, 1},
+      // Either block of a rider failing stops it; race kind 6 alone colours
+      // the emitters; each of the three buffers is checked.
+      {"first rider's own block fails", 2, {0, 0x80210000}, 0, 0, 0},
+      {"race kind 7", 7, {}, 0xFFFFFFFFu, 3, 3},
+      {"first table fails", 2, {0x80200000, 0x80210000, 0x80220000, 0x80230000, 0x80240000, 0x80250000, 0}, 0, 3, 0},
+      {"frame buffer fails", 2,
+       {0x80200000, 0x80210000, 0x80220000, 0x80230000, 0x80240000, 0x80250000, 0x80260000, 0x80270000, 0}, 0, 3, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,11 +62,11 @@ TEST_F(Sbc2Load, AllocationOfTheThreeRidersAndTheBuffers) {
     std::vector<Put> puts;
     const u32 model[3] = {5, 8, 7};
     for (u32 i = 0; i < 3 && i <= c.riders_done; i++) {
-      const u32 r = 0x80200000 + 0x20000 * i, v = r + 0x10000;
+      const u32 r = blocks[2 * i], v = blocks[2 * i + 1];
       w.push_back({ALLOC, {18732}});
       w.push_back({ALLOC, {440}});
       puts.push_back({0x8009B9A8 + 4 * i, 4, r});
-      puts.push_back({0x8009145C + 4 * i, 4, i < c.riders_done ? v : 0});
+      puts.push_back({0x8009145C + 4 * i, 4, v});
       if (i == c.riders_done) break;
       const u32 em = 0x801E0000 + 0x1000 * i, e = ENT + 4744 * i;
       w.insert(w.end(), {{PNEW, {8, colour}}, {PRESET, {em}}, {MODELS, {r + 484, r + 3176, model[i], 0}}});
@@ -69,7 +76,7 @@ TEST_F(Sbc2Load, AllocationOfTheThreeRidersAndTheBuffers) {
       const u32 at[3] = {0x8009A8D4, 0x8009A8D8, 0x8009A8F4}, size[3] = {8384, 8384, 80};
       for (u32 i = 0; i < 3 && i <= c.buffers; i++) {
         w.push_back({ALLOC, {size[i]}});
-        puts.push_back({at[i], 4, i < c.buffers ? 0x80260000 + 0x10000 * i : 0});
+        puts.push_back({at[i], 4, blocks[6 + i]});
       }
       if (c.buffers == 3) {
         w.push_back({DOME, {0xEF, 0xCD, 0xAB, 5, (u32)-7}});
@@ -105,7 +112,9 @@ TEST_F(Sbc2Load, RiderTexturesByCharacterAndCode) {
     u32 ch, code, mirror;
     u32 x, y, k;
   } cases[] = {{0, 0, 0, 512, 494, 0}, {3, 3, 0, 608, 500, 3}, {4, 4, 0, 384, 504, 3}, {6, 5, 0xFFFFFFFFu, 448, 508, 4},
-               {7, 7, 0xFFFFFFFFu, 480, 502, 6}};
+               {7, 7, 0xFFFFFFFFu, 480, 502, 6},
+               // Character 5 on row 6; a flag of 1 is not the mirror's -1.
+               {5, 6, 1, 416, 506, 5}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ch);
     SetUp();
@@ -119,7 +128,7 @@ TEST_F(Sbc2Load, RiderTexturesByCharacterAndCode) {
     const u32 sp = RF_SP - 4184;
     std::vector<Want> w = {{TIM, {0x801A0000 + 0x100 * c.k, 864, c.y, c.x, 192}}, {SYNC, {0}},
                            {TIM, {0x801B0000 + 0x100 * c.k, 880, c.y, c.x, 224}}, {SYNC, {0}}};
-    if (c.mirror) {
+    if (c.mirror == 0xFFFFFFFFu) {
       w.insert(w.end(), {{STOREI, {sp + 4136, sp + 40}}, {0x80013A90, {sp + 40}}, {LOADI, {sp + 4136, sp + 40}}});
       EXPECT_EQ(rf_rd32(sp + 4136), c.x | 192u << 16);
       EXPECT_EQ(rf_rd32(sp + 4140), 32u | 64u << 16);
@@ -152,7 +161,11 @@ TEST_F(Sbc2Load, RaceDataInstalledByTextureSetAndRaceKind) {
   struct Case {
     s16 kind, set;
     u32 a9ec, bbc4;
-  } cases[] = {{2, 5, 0, 0}, {3, 23, 0x80188016, 0}, {4, 5, 0x80188016, 0}, {9, 5, 0, 0x80188016}, {13, 5, 0, 0x8018806C}};
+    s16 mirror_player = 1, mirror_course = 0;  // the flags of characters 2 and 5
+  } cases[] = {{2, 5, 0, 0}, {3, 23, 0x80188016, 0}, {4, 5, 0x80188016, 0}, {9, 5, 0, 0x80188016}, {13, 5, 0, 0x8018806C},
+               // Each kind's neighbours take neither model; sets 22 and 24
+               // load no extra images; either character's flag alone.
+               {5, 22, 0, 0, 0, 1}, {8, 24, 0, 0, 0, -1}, {10, 5, 0, 0}, {12, 5, 0, 0}, {14, 5, 0, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
     SetUp();
@@ -160,7 +173,8 @@ TEST_F(Sbc2Load, RaceDataInstalledByTextureSetAndRaceKind) {
     rf_wr16(SETTINGS + 8, (u16)c.set);
     rf_wr16(SETTINGS + 10, 5);
     rf_wr16(SETTINGS + 20, (u16)c.kind);
-    rf_wr16(0x80010CE4 + 4, 1);  // the player's character is mirrored
+    rf_wr16(0x80010CE4 + 4, (u16)c.mirror_player);
+    rf_wr16(0x80010CE4 + 10, (u16)c.mirror_course);
     const u32 files[10] = {0, 0, 0, D, MT, AN, 0x80186000, 0, TEX, 0x80187000};
     for (u32 i = 3; i < 10; i++) rf_wr32(F + 4 * i, files[i]);
     rf_wr32(F + 40, 0x80187800);
@@ -181,10 +195,10 @@ TEST_F(Sbc2Load, RaceDataInstalledByTextureSetAndRaceKind) {
                            {IMG, {0x80187800}}, {SYNC, {0}}, {FREE, {0x80187800}},
                            {RELOC, {TEX}}, {TIM, {0x80189000, 768, 509, 320, 0}}, {SYNC, {0}}};
     for (u32 i = 0; i < 8; i++)
-      if (i != 2) w.push_back({RTEX, {i, 10 + i, TEX, 0xFFFFFFFFu}});
+      if (i != 2) w.push_back({RTEX, {i, 10 + i, TEX, c.mirror_player ? 0xFFFFFFFFu : 0u}});
     w.push_back({FREE, {TEX}});
     if (c.set == 23) w.insert(w.end(), {{LOADI, {sp + 56, 0x801F1E00}}, {LOADI, {sp + 56, 0x801F2000}}});
-    w.insert(w.end(), {{MIRROR, {0xFFFFFFFFu, 0}}, {RELOC, {MT}}, {RELOC, {AN}}, {RELOCO, {0x8018A000}}, {RELOCO, {0x8018B000}},
+    w.insert(w.end(), {{MIRROR, {c.mirror_player ? 0xFFFFFFFFu : 0u, c.mirror_course ? 0xFFFFFFFFu : 0u}}, {RELOC, {MT}}, {RELOC, {AN}}, {RELOCO, {0x8018A000}}, {RELOCO, {0x8018B000}},
                        {RELOC, {D}}, {MESH, {0x80188002, 0x80188003}}, {MAP, {M + 4}}, {LINK, {M + 12, 0x8009A98C, 0}},
                        {MAP, {0x80188005 + 4}}});
     if (c.a9ec) w.push_back({MAP, {c.a9ec + 4}});

@@ -163,7 +163,12 @@ TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
   struct Case {
     s32 kind, C;
     u32 forks, nforks, depth;
-  } cases[] = {{2, 0, 0x11111111, 7, 6}, {9, 1, 0x8008F128, 11, 12}, {8, 0, 0x8008F0E8, 3, 10}};
+  } cases[] = {{2, 0, 0x11111111, 7, 6}, {9, 1, 0x8008F128, 11, 12}, {8, 0, 0x8008F0E8, 3, 10},
+               // The kinds with forks and their neighbours, which keep the
+               // forks they had and count 12.
+               {0, 0, 0x8008F118, 2, 12}, {1, 0, 0x11111111, 7, 12}, {3, 0, 0x11111111, 7, 12},
+               {4, 0, 0x11111111, 7, 12}, {5, 0, 0x8008F0D0, 3, 12}, {6, 1, 0x8008F100, 3, 12},
+               {7, 0, 0x11111111, 7, 12}, {10, 0, 0x11111111, 7, 12}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
     SetUp();
@@ -188,7 +193,8 @@ TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
     rf_wr32(0x8009A958, 0x11111111);
     rf_wr32(0x8009A95C, 7);
     const u32 row = 0x8008EC10 + 60 * (u32)c.kind;
-    for (u32 e = 0; e < 10; e++) rf_wr16(row + 6 * e, (u16)(e % 3 == 0 ? -1 : e));
+    // Entries below 0 are off; entry 1's 0 is on.
+    for (u32 e = 0; e < 10; e++) rf_wr16(row + 6 * e, (u16)(e % 3 == 0 ? -1 : e == 1 ? 0 : e));
     rf_wr32(0x80059150, 320);
     rf_wr32(0x80059158, 241);
     rf_wr8(0x8008EB88, 2);
