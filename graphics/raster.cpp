@@ -35,6 +35,19 @@ static constexpr ModTable modt;
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
 static inline bool in_part(int y, int part, int nparts) { return nparts == 1 || ((y >> 3) % nparts) == part; }
+// Rows of the part, asked in order: one band test per band rather than per
+// row (a record's rows mostly come a band at a time).
+struct PartRows {
+  int part, nparts, band = -1;
+  bool mine = false;
+  bool has(int y) {
+    if ((y >> 3) != band) {
+      band = y >> 3;
+      mine = in_part(y, part, nparts);
+    }
+    return mine;
+  }
+};
 // Bands of 8 rows from band b (b >= 0) up to the next one of the part.
 static inline int bands_to_part(int b, int part, int nparts) { return ((part - b % nparts) + nparts) % nparts; }
 // Some row of y0..y1 (y0 >= 0) is in the part: the rest of a triangle's
@@ -172,11 +185,12 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   if (p->h <= 0 || p->w <= 0) return;
   int x = p->v[0].x & 1023, w = p->w > 1024 ? 1024 : p->w;
   u16 c = p->fill;
+  PartRows mine{part, nparts};
   for (int j = 0; j < p->h; j++) {
     int ny = (p->v[0].y + j) & 511;
     for (int k = 0; k < s; k++) {
       int Y = ny * s + k;
-      if (!in_part(Y, part, nparts)) continue;
+      if (!mine.has(Y)) continue;
       u16 *row = buf + (size_t)Y * stride;
       int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
       u16 *d = row + x * s;
@@ -298,12 +312,13 @@ static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   bool planes = s >= 2 && fx_cur;
   int du0 = x0 - v.x;
   int u0 = p->hflip ? v.u - du0 : v.u + du0;
+  PartRows mine{part, nparts};
   for (int py = y0; py <= y1; py++) {
     int dv = py - v.y;
     int tv = p->vflip ? v.v - dv : v.v + dv;
     for (int k = 0; k < s; k++) {
       int Y = py * s + k;
-      if (!in_part(Y, part, nparts)) continue;
+      if (!mine.has(Y)) continue;
       if (sampled) {
         rect_sampled_row(c, p, D, semi, buf + (size_t)Y * stride, stride, s, Y, x0, x1, u0, tv);
         continue;
