@@ -438,6 +438,9 @@
 //     14.19 / 11.26 / 14.91
 //   4 against 1: main 1.68x, 1.84x, 1.61x; this build 1.62x, 2.02x, 1.60x;
 //   8 never slower than 4 beyond 3%. At this load the stalls decide.
+// Tried and left out: the edge walk testing its part once a band rather than
+// at each row (222.2 M against 217.2 M for the walk at 4 participants, and
+// no time the load lets show).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
