@@ -390,6 +390,57 @@
 // (no row can be taken for the last there), and the planes' clear, which
 // writes each dirty block once while the picture's drawing covers nearly
 // all of them (its cost is the stores, not the instructions around them).
+//
+// Round pics59d (every checksum above unchanged for 1, 2, 4 and 8
+// participants, x2 to x4, effects off and on). Where the drawing job's
+// scaling went, counted first: callgrind, every thread, `bench_ibench_bench
+// build 10 4 N 1` (Release, 68 pictures) on 5 processors, in M for the run:
+//   the whole run: 1 participant 7014.1; 4 participants 7319.3 -> 7204.4
+//     (what 4 add to 1: 305 -> 190)
+//   the drawing job (parts and the set-up job): 1 participant 4007.5; 4
+//     participants 4307.5 -> 4191.4; of it the drawing alone (less snow,
+//     background, planes' clear and conversion) 1053.2 at 1, 1221.7 ->
+//     1175.9 at 4 (+16% -> +12%)
+//   what each part repeated: the background 100.1 -> 52.0 (50.2 at 1), the
+//     conversion 102.8 -> 80.6 (79.3), every part looking at every record
+//     53.3 -> 25.2 (the walk and the set-ups' hand-out), the set-up job's
+//     own 80.5 -> 0 (the set-ups are the same 91.0)
+//   left: each part entering a triangle (its edges' copy and the jump to
+//     the part's first band, 155.1 at 1 -> 217.2 at 4), the planes' clear
+//     per part (1.2 -> 26.4, its own bodies), the records' walk itself
+// The participants' work was even (1085 / 1046 / 1048 / 1048 M, parts being
+// taken as asked for), and the parts' 0.42-0.95 ms (mean 0.58-0.61) at load
+// 20. What changed: a part walks only the records whose rows reach its bands
+// (a word of bits per record, made as the list is taken, before the job);
+// each triangle is set up by the first part that needs it (a word per slot,
+// taken by a compare-and-swap, ready by a release store; a part finding it
+// being made makes its own rather than wait on a maker that may have lost
+// its processor), so the set-up job and its wait are gone; the background
+// and the conversion go through the native or picture rows under a part's
+// own bands only, not every row tested; rectangles and fills test their
+// part once a band.
+// Timed per part and participant (a bench-only build, x4 on, 4 participants,
+// processors 10-14, load 19-22, 248 drawing jobs each): in 82-83% of them a
+// part took over 4 times the median part and over 2 ms (a holder losing its
+// processor for some 4 ms), and that part ended the job in two thirds of
+// them; a participant came over 1 ms late or not at all in 227-244. The
+// job's wall time was 8.71 -> 7.82 ms for 3.23 -> 3.37 ms of work over 4
+// participants. The longest-first order is the best guess of those tried:
+// the rank correlation of a part's cost with the picture before's is 0.59
+// (0.47 two pictures before, 0.50-0.56 for running means).
+// Wall time, BENCH_IB_MIX=1 with 1, 2, 4 and 8, x4 on, processors 10-14,
+// main and this build alternated three times, ms per picture, mean (worst):
+//   main, load 16.4 / 20.4 / 17.2: 1 23.64 (103.67) / 23.09 (41.09) / 24.97
+//     (67.11); 4 14.09 (37.84) / 12.53 (31.42) / 15.53 (59.35); 8 14.42 /
+//     12.20 / 15.53
+//   this build, load 20.6 / 18.9 / 17.0: 1 23.21 (67.98) / 23.73 (47.58) /
+//     23.63 (65.31); 4 14.36 (33.54) / 11.72 (53.22) / 14.76 (38.52); 8
+//     14.19 / 11.26 / 14.91
+//   4 against 1: main 1.68x, 1.84x, 1.61x; this build 1.62x, 2.02x, 1.60x;
+//   8 never slower than 4 beyond 3%. At this load the stalls decide.
+// Tried and left out: the edge walk testing its part once a band rather than
+// at each row (222.2 M against 217.2 M for the walk at 4 participants, and
+// no time the load lets show).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

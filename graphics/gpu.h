@@ -148,14 +148,18 @@ void prim_regs(GpuPrim *p);
 // Rasteriser: rows Y with (Y >> 3) mod nparts == part.
 void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);
 // A list drawn in several parts sets each triangle up once: raster_prepare
-// takes the list (0 when there is no room for its set-ups: draw_prim then),
-// raster_prepare_part(k, n) sets up the k-th of n runs of its records, after
-// which raster_draw_prepared draws record i for any part as draw_prim would,
-// until raster_unprepare. The list, the surface planes and the switches the
-// set-up reads stay as they are in between.
-int raster_prepare(const GpuPrim *list, int n, int stride, int scale);
+// takes the list (0 when there is no room for its set-ups, or nparts is not
+// 1 to 32: draw_prim then) and notes the parts of nparts each record can
+// reach. raster_draw_part draws a part's records, each as draw_prim would,
+// a triangle from the set-up made by the first part that needed it;
+// raster_draw_prepared draws one record. raster_prepare_part(k, n) makes the
+// set-ups of the k-th of n runs of the list ahead, for parts that would
+// rather not. All until raster_unprepare. The list, the surface planes and
+// the switches the set-up reads stay as they are in between.
+int raster_prepare(const GpuPrim *list, int n, int stride, int scale, int nparts);
 void raster_prepare_part(int part, int nparts);
 void raster_draw_prepared(u16 *buf, int i, int part, int nparts);
+void raster_draw_part(u16 *buf, int part, int nparts);
 void raster_unprepare(void);
 // Test hook: nonzero draws every higher-resolution triangle that takes the
 // per-pixel hooks through the one general span, for comparison.

@@ -145,7 +145,7 @@ void hv_run_part(int part, int nparts) {
   gpu_fx.planes_clear_part(part, nparts);
   if (timed) plane_part[part] += gpu_now() - t0;
   if (run_prepared)
-    for (int i = 0; i < hv_run_n; i++) raster_draw_prepared(hv_run_buf, i, part, nparts);
+    raster_draw_part(hv_run_buf, part, nparts);
   else
     for (int i = 0; i < hv_run_n; i++) raster_draw_prim(hv_run_buf, VRAM_W * s, s, &hv_run_list[i], part, nparts);
   if (fx_cur) {
@@ -296,11 +296,12 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   // work grows by some 2%). Counted from the participants the job takes,
   // not from those of the pool.
   int nt = pool_participants(), parts = nt < 2 ? 1 : std::min(32, 8 * nt);
-  // Every part would repeat the set-up of each triangle reaching its bands
-  // (nearly all of them reach every part at x4): they are set up once, in
-  // runs of the list spread over the participants, before the parts draw.
-  run_prepared = parts > 1 && raster_prepare(list, n, VRAM_W * gpu_scale, gpu_scale);
-  if (run_prepared) gpu_parallel_parts(raster_prepare_part, parts);
+  // Every part would repeat the set-up of each triangle reaching its bands,
+  // and look at every record: each triangle is set up once, by the first
+  // part that needs it, and each part walks only the records that reach its
+  // bands. The set-ups have no job of their own: one more job is one more
+  // wait for the participant that finishes last.
+  run_prepared = parts > 1 && raster_prepare(list, n, VRAM_W * gpu_scale, gpu_scale, parts);
   if (parts > 1) {
     run_order = &part_orders[target == gpu_hvram ? 0 : 1];
     order_parts(*run_order, parts);

@@ -479,8 +479,21 @@ void interp_bg_part(int, int) {
 // rows are still in the cache when they are drawn over.
 static void bg_bands(int part, int nparts) {
   if (bg.w <= 0) return;
-  for (int r = 0; r < bg.h; r++)
-    bg_row(r, [=](int y) { return nparts == 1 || ((y >> 3) % nparts) == part; });
+  auto mine = [=](int y) { return nparts == 1 || ((y >> 3) % nparts) == part; };
+  if (nparts == 1) {
+    for (int r = 0; r < bg.h; r++) bg_row(r, mine);
+    return;
+  }
+  // Only the native rows under the part's own bands: a band's rows meet one
+  // to four native rows, and the part's bands lie nparts bands apart, so
+  // no native row is laid twice.
+  const int s = bg.s, rows = VRAM_H * s, org = bg.rec->org_y;
+  for (int b = part; 8 * b < rows; b += nparts) {
+    for (int v = 8 * b / s; v <= (8 * b + 7) / s; v++) {
+      const int r = (v - org) & (VRAM_H - 1);
+      if (r < bg.h) bg_row(r, mine);
+    }
+  }
 }
 
 int gpu_interp_render(double t, int *x, int *y) {

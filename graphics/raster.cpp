@@ -2,6 +2,7 @@
 // solved per row from integer edge functions; the pixel loops are template
 // instances per texture depth, shading, dithering, blending and perspective,
 // so no per-pixel test depends on anything but the pixel itself.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +35,19 @@ static constexpr ModTable modt;
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
 static inline bool in_part(int y, int part, int nparts) { return nparts == 1 || ((y >> 3) % nparts) == part; }
+// Rows of the part, asked in order: one band test per band rather than per
+// row (a record's rows mostly come a band at a time).
+struct PartRows {
+  int part, nparts, band = -1;
+  bool mine = false;
+  bool has(int y) {
+    if ((y >> 3) != band) {
+      band = y >> 3;
+      mine = in_part(y, part, nparts);
+    }
+    return mine;
+  }
+};
 // Bands of 8 rows from band b (b >= 0) up to the next one of the part.
 static inline int bands_to_part(int b, int part, int nparts) { return ((part - b % nparts) + nparts) % nparts; }
 // Some row of y0..y1 (y0 >= 0) is in the part: the rest of a triangle's
@@ -171,11 +185,12 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   if (p->h <= 0 || p->w <= 0) return;
   int x = p->v[0].x & 1023, w = p->w > 1024 ? 1024 : p->w;
   u16 c = p->fill;
+  PartRows mine{part, nparts};
   for (int j = 0; j < p->h; j++) {
     int ny = (p->v[0].y + j) & 511;
     for (int k = 0; k < s; k++) {
       int Y = ny * s + k;
-      if (!in_part(Y, part, nparts)) continue;
+      if (!mine.has(Y)) continue;
       u16 *row = buf + (size_t)Y * stride;
       int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
       u16 *d = row + x * s;
@@ -297,12 +312,13 @@ static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   bool planes = s >= 2 && fx_cur;
   int du0 = x0 - v.x;
   int u0 = p->hflip ? v.u - du0 : v.u + du0;
+  PartRows mine{part, nparts};
   for (int py = y0; py <= y1; py++) {
     int dv = py - v.y;
     int tv = p->vflip ? v.v - dv : v.v + dv;
     for (int k = 0; k < s; k++) {
       int Y = py * s + k;
-      if (!in_part(Y, part, nparts)) continue;
+      if (!mine.has(Y)) continue;
       if (sampled) {
         rect_sampled_row(c, p, D, semi, buf + (size_t)Y * stride, stride, s, Y, x0, x1, u0, tv);
         continue;
@@ -789,7 +805,8 @@ struct EdgeWalk {
 // A triangle's whole set-up, the same for every part that draws its rows:
 // made once per part in a pass of one part, once for all parts otherwise.
 struct TriSetup {
-  bool ok;  // false: the triangle draws nothing
+  u32 state;  // of a list's slot: its set-up being made or whole (raster_prepare)
+  bool ok;    // false: the triangle draws nothing
   int X0, Y0, X1, Y1;
   i64 e0[3], ex[3], ey[3];
   TriCtx c;
@@ -1126,24 +1143,84 @@ void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int par
   }
 }
 
-// The set-ups of the list being drawn, one slot per record.
+// The set-ups of the list being drawn, one slot per record, and the parts
+// each record can draw rows of (bit k: part k of pre_parts).
 static TriSetup *pre;
-static int pre_cap, pre_n, pre_stride, pre_s;
+static u32 *pre_mask;
+static int pre_cap, pre_n, pre_stride, pre_s, pre_parts;
 static const GpuPrim *pre_list;
+// A slot's set-up is whole when its word is READY of this list: slots hold
+// words of earlier lists, so nothing needs clearing from list to list.
+static u32 pre_gen;
+static inline u32 pre_ready(void) { return pre_gen << 1 | 1; }
+static inline u32 pre_busy(void) { return pre_gen << 1; }
 
-int raster_prepare(const GpuPrim *list, int n, int stride, int scale) {
+// Parts of `nparts` whose bands meet rows y0..y1 (all of them for rows the
+// band test does not cover).
+static u32 parts_of_rows(int y0, int y1, int nparts) {
+  const u32 all = nparts >= 32 ? ~0u : (1u << nparts) - 1;
+  if (y0 < 0 || y1 < y0) return all;
+  const int b0 = y0 >> 3, n = (y1 >> 3) - b0 + 1;
+  if (n >= nparts) return all;
+  const u64 run = ((1ull << n) - 1) << (b0 % nparts);
+  return (u32)((run | run >> nparts) & all);
+}
+
+// The parts a record may draw in: each kind's rows, as its drawing clips
+// them, or every part where they wrap or are not known.
+static u32 prim_parts(const GpuPrim *p, int s, int nparts) {
+  switch (p->kind) {
+    case PRIM_TRI: {
+      int X0, Y0, X1, Y1;
+      if (!tri_box(p, s, &X0, &Y0, &X1, &Y1)) return 0;
+      return parts_of_rows(Y0, Y1, nparts);
+    }
+    case PRIM_RECT: {
+      int y0 = p->v[0].y, y1 = p->v[0].y + p->h - 1;
+      if (y0 < p->pdy1) y0 = p->pdy1;
+      if (y1 > p->pdy2) y1 = p->pdy2;
+      if (y0 > y1) return 0;
+      return parts_of_rows(y0 * s, y1 * s + s - 1, nparts);
+    }
+    case PRIM_FILL: {
+      const int y = p->v[0].y & 511;
+      if (p->h <= 0 || p->w <= 0) return 0;
+      if (y + p->h > 512) return parts_of_rows(-1, 0, nparts);
+      return parts_of_rows(y * s, (y + p->h) * s - 1, nparts);
+    }
+  }
+  return 0;
+}
+
+int raster_prepare(const GpuPrim *list, int n, int stride, int scale, int nparts) {
   pre_list = nullptr;
+  if (nparts < 1 || nparts > 32) return 0;
   if (n > pre_cap) {
     TriSetup *grown = (TriSetup *)realloc(pre, sizeof(TriSetup) * (size_t)n);
     if (!grown) return 0;
     pre = grown;
+    u32 *mask = (u32 *)realloc(pre_mask, sizeof(u32) * (size_t)n);
+    if (!mask) return 0;
+    pre_mask = mask;
+    for (int i = pre_cap; i < n; i++) pre[i].state = 0;
     pre_cap = n;
+  }
+  if (++pre_gen >= 1u << 30) {
+    pre_gen = 1;
+    for (int i = 0; i < pre_cap; i++) pre[i].state = 0;
   }
   pre_list = list;
   pre_n = n;
   pre_stride = stride;
   pre_s = scale;
+  pre_parts = nparts;
+  for (int i = 0; i < n; i++) pre_mask[i] = prim_parts(&list[i], scale, nparts);
   return 1;
+}
+
+static void make_setup(TriSetup &T, const GpuPrim *p) {
+  int X0, Y0, X1, Y1;
+  T.ok = tri_box(p, pre_s, &X0, &Y0, &X1, &Y1) && tri_make(T, pre_stride, pre_s, p, X0, Y0, X1, Y1, true);
 }
 
 void raster_prepare_part(int part, int nparts) {
@@ -1151,23 +1228,56 @@ void raster_prepare_part(int part, int nparts) {
   const int i1 = (int)((i64)pre_n * (part + 1) / nparts);
   for (int i = (int)((i64)pre_n * part / nparts); i < i1; i++) {
     const GpuPrim *p = &pre_list[i];
-    TriSetup &T = pre[i];
-    T.ok = false;
-    if (p->kind != PRIM_TRI) continue;
-    int X0, Y0, X1, Y1;
-    T.ok = tri_box(p, pre_s, &X0, &Y0, &X1, &Y1) && tri_make(T, pre_stride, pre_s, p, X0, Y0, X1, Y1, true);
+    if (p->kind != PRIM_TRI || !pre_mask[i]) continue;
+    std::atomic_ref<u32> st(pre[i].state);
+    u32 w = st.load(std::memory_order_acquire);
+    if (w == pre_ready() || w == pre_busy() || !st.compare_exchange_strong(w, pre_busy(), std::memory_order_acquire))
+      continue;
+    make_setup(pre[i], p);
+    st.store(pre_ready(), std::memory_order_release);
   }
 }
 
-void raster_draw_prepared(u16 *buf, int i, int part, int nparts) {
+// Record i's rows of the part. A triangle's set-up is made by the first
+// part to need it, for all the others; a part that finds it being made
+// makes its own rather than wait (its maker may have lost its processor).
+static inline void draw_prepared(u16 *buf, int i, int part, int nparts) {
   const GpuPrim *p = &pre_list[i];
   if (p->kind != PRIM_TRI) {
     raster_draw_prim(buf, pre_stride, pre_s, p, part, nparts);
     return;
   }
-  const TriSetup &T = pre[i];
-  if (!T.ok || (T.Y0 >= 0 && !rows_in_part(T.Y0, T.Y1, part, nparts))) return;
-  tri_rows(buf, pre_stride, pre_s, T, part, nparts);
+  TriSetup &T = pre[i];
+  const TriSetup *S = &T;
+  TriSetup own;
+  std::atomic_ref<u32> st(T.state);
+  u32 w = st.load(std::memory_order_acquire);
+  if (w != pre_ready()) {
+    if (w != pre_busy() && st.compare_exchange_strong(w, pre_busy(), std::memory_order_acquire)) {
+      make_setup(T, p);
+      st.store(pre_ready(), std::memory_order_release);
+    } else if (w != pre_ready()) {
+      make_setup(own, p);
+      S = &own;
+    }
+  }
+  if (!S->ok || (S->Y0 >= 0 && !rows_in_part(S->Y0, S->Y1, part, nparts))) return;
+  tri_rows(buf, pre_stride, pre_s, *S, part, nparts);
+}
+
+void raster_draw_prepared(u16 *buf, int i, int part, int nparts) {
+  if (nparts == pre_parts && !(pre_mask[i] >> part & 1)) return;
+  draw_prepared(buf, i, part, nparts);
+}
+
+void raster_draw_part(u16 *buf, int part, int nparts) {
+  if (nparts != pre_parts) {
+    for (int i = 0; i < pre_n; i++) draw_prepared(buf, i, part, nparts);
+    return;
+  }
+  const u32 bit = 1u << part;
+  for (int i = 0; i < pre_n; i++)
+    if (pre_mask[i] & bit) draw_prepared(buf, i, part, nparts);
 }
 
 void raster_unprepare(void) { pre_list = nullptr; }

@@ -257,7 +257,7 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
         fx_cur = &planes[k];
         bool once = k == 3;
         if (once) {
-          ASSERT_TRUE(raster_prepare(prims.data(), (int)prims.size(), VRAM_W * s, s));
+          ASSERT_TRUE(raster_prepare(prims.data(), (int)prims.size(), VRAM_W * s, s, parts));
           for (int run = 0; run < 2; run++) raster_prepare_part(run, 2);
         }
         for (int part = 0; part < parts; part++)
@@ -284,6 +284,111 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
     }
     EXPECT_GT(cleared, n / 20) << "x" << s;
     EXPECT_GT(written, n / 20) << "x" << s;
+  }
+  gpu_hdtex = old_hdtex;
+  fx_snow = old_snow;
+  gpu_fresh(1);
+}
+
+// A part draws only the records that reach its bands, each triangle from
+// the set-up made by whichever part needed it first (or ahead, for some runs
+// of the list): every part count and every order of the parts must give the
+// bits of one share. Records sit on and across band edges, fills wrap past
+// the bottom, rectangles are cut by the drawing area, some blend (a part
+// drawn twice, or a record drawn in a part that does not own the rows,
+// shows there).
+TEST(Raster, PartsDrawingTheirOwnRecordsEqualOneShare) {
+  int old_hdtex = gpu_hdtex, old_snow = fx_snow;
+  gpu_hdtex = 0;
+  fx_snow = 0;
+  for (int s : {2, 3, 4}) {
+    gpu_fresh(s);
+    Rng r{0xB1A50000u + (u32)s};
+    for (int y = 0; y < 256; y++)
+      for (int x = 768; x < 1024; x++) gpu_vram[y * VRAM_W + x] = (u16)r.next();
+    // Drawing area rows 3..500: rectangles and triangles past it are cut.
+    gp0({0xE3000000u | 3u << 10, 0xE4000000u | 500u << 10 | 1023u});
+    std::vector<GpuPrim> prims;
+    for (int i = 0; i < 500; i++) {
+      int n0 = hv_nbatch, what = r.range(0, 5);
+      gpu_regs.semi_mode = r.range(0, 3);
+      gpu_regs.pg_x = 768;
+      gpu_regs.pg_y = 0;
+      gpu_regs.pg_depth = 2;
+      // Rows a band edge away at this scale, give or take one.
+      int y = (8 * r.range(0, 4 * 512 / 8 - 1)) / s + r.range(-1, 1);
+      if (what == 0) {
+        int h = r.range(0, 3) == 0 ? r.range(1, 40) : r.range(1, 4);
+        if (r.range(0, 5) == 0) y = 512 - r.range(1, 8);  // wraps to the top
+        gp0({0x02000000u | (r.next() & 0xFFFFFF), vword(16 * r.range(0, 63), y & 511),
+             (u32)h << 16 | (u32)(16 * r.range(1, 8))});
+      } else if (what == 1) {
+        u32 cmd = 0x60000000u | (r.range(0, 1) ? 0x02000000u : 0) | (r.next() & 0xFFFFFF);
+        gp0({cmd, vword(r.range(0, 900), y), (u32)r.range(1, 12) << 16 | (u32)r.range(1, 100)});
+      } else {
+        // Mostly a few rows high; some reach over many bands, or past the area.
+        int h = r.range(0, 4) == 0 ? r.range(20, 300) : r.range(1, 6), x = r.range(0, 1000);
+        float depth = r.range(0, 2) == 0 ? 0.0f : (float)r.range(100, 4000);
+        GpuVertex v[3] = {test_vert(x * 256, y * 256, r.range(0, 255), r.range(0, 255), r.range(0, 255), 0, 0, depth),
+                          test_vert((x + r.range(1, 60)) * 256, (y + r.range(0, h)) * 256, r.range(0, 255),
+                                    r.range(0, 255), r.range(0, 255), 40, 0, depth),
+                          test_vert((x + r.range(-30, 30)) * 256, (y + h) * 256, r.range(0, 255), r.range(0, 255),
+                                    r.range(0, 255), 0, 40, depth)};
+        if (r.range(0, 1)) std::swap(v[1], v[2]);
+        prim_triangle(&v[0], &v[1], &v[2], r.range(0, 1), r.range(0, 2) == 0, 0, r.range(0, 2) == 0);
+      }
+      for (int k = n0; k < hv_nbatch; k++) prims.push_back(hv_batch[k]);
+    }
+    hv_nbatch = 0;
+    gpu_regs.semi_mode = 0;
+    ASSERT_GT(prims.size(), 400u);
+
+    const size_t n = (size_t)VRAM_W * s * VRAM_H * s;
+    const int stride = VRAM_W * s;
+    struct Pic {
+      std::vector<u16> pic;
+      std::vector<float> depth;
+      std::vector<u32> code;
+      FxPlanes planes;
+    };
+    auto fresh = [&](Pic &p) {
+      p.pic.assign(n, 0x0421);
+      p.depth.assign(n, 0.5f);
+      p.code.assign(n, 7);
+      p.planes = {p.depth.data(), p.code.data(), s, 0, nullptr};
+    };
+    FxPlanes *old_fx = fx_cur;
+    Pic ref, got;
+    fresh(ref);
+    fx_cur = &ref.planes;
+    for (const GpuPrim &p : prims) raster_draw_prim(ref.pic.data(), stride, s, &p, 0, 1);
+    // Part counts, parts taken in reverse or interleaved, set-ups made ahead
+    // for none, one or all runs of the list.
+    const struct {
+      int parts, order, ahead;
+    } cases[] = {{2, 0, 0}, {3, 1, 1}, {8, 2, 0}, {8, 0, 2}, {13, 1, 0}, {32, 2, 1}, {32, 1, 0}};
+    for (const auto &c : cases) {
+      fresh(got);
+      fx_cur = &got.planes;
+      ASSERT_TRUE(raster_prepare(prims.data(), (int)prims.size(), stride, s, c.parts));
+      for (int run = 0; run < c.ahead; run++) raster_prepare_part(run, 2);
+      for (int k = 0; k < c.parts; k++) {
+        int part = c.order == 0 ? k : c.order == 1 ? c.parts - 1 - k : (k * 5) % c.parts;
+        if (c.order == 2 && c.parts % 5 == 0) part = k;
+        raster_draw_part(got.pic.data(), part, c.parts);
+      }
+      raster_unprepare();
+      size_t bad = 0, first = 0;
+      for (size_t i = 0; i < n; i++)
+        if ((got.pic[i] != ref.pic[i] || got.code[i] != ref.code[i] ||
+             memcmp(&got.depth[i], &ref.depth[i], sizeof(float)) != 0) &&
+            !bad++)
+          first = i;
+      EXPECT_EQ(bad, 0u) << "x" << s << ", " << c.parts << " parts, order " << c.order << ", ahead " << c.ahead
+                         << ": first at (" << first % stride << ", " << first / stride << ")";
+    }
+    fx_cur = old_fx;
+    gpu_fresh(s);
   }
   gpu_hdtex = old_hdtex;
   fx_snow = old_snow;
