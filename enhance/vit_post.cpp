@@ -647,12 +647,17 @@ inline __attribute__((always_inline)) void set_first_lanes(u32 *p, int n, I v, I
 // to head, fading towards its rim, behind the scene where the scene is
 // nearer.
 template <int N>
-inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &g, int r0, int r1, int part,
+inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &in, int r0, int r1, int part,
                                                    int nparts) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
+  // Locals, not the arguments: the pixel stores may alias them, and the
+  // compiler would read every field again at each step.
+  const VitSeg g = in;
   const int w = a.w;
+  u32 *const pic = a.pic;
   const bool depth = a.dep != nullptr;
+  const VitDepth d = depth ? *a.dep : VitDepth{};
   float u;
   const float reach = seg_reach(g, &u);
   float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
@@ -664,72 +669,79 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
   yb = std::min(yb, r1 - 1);
   I lane;
   for (int l = 0; l < N; l++) lane[l] = l;
-  part_rows(ya, yb, part, nparts, [&](int Y) {
-    float py = Y + 0.5f;
-    int X0, X1;
-    capsule_cols(g, reach, dx, dy, py, &X0, &X1);
-    u32 *row = a.pic + (size_t)Y * w;
-    const float cy = (py - g.y0) * dy;
-    for (int X = X0; X <= X1; X += N) {
-      // The last pixels of the run are read and written lane by lane
-      // (masked with AVX2), so that no lane reads or writes past the row.
-      const int n = std::min(N, X1 - X + 1);
-      u32 *pp = row + X;
-      const F px = __builtin_convertvector(X + lane, F) + 0.5f;
-      F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
-      t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
-      const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
-      const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
-      I keep = (!(e >= u)) & (lane < n);
-      // Runs of a slanted capsule's column range often miss it entirely.
-      if (!any_lane(keep)) continue;
-      F A = g.alpha * (1.0f - e) * (1.0f - e);
-      if (g.lng > 0) A = A * (0.4f + 0.6f * t);
-      if (depth) {
-        // The scene's depth, each lane's division the one of scene_of.
-        F v = {};
-        I kc = {};
-        const VitDepth &d = *a.dep;
-        if (n == N && d.x + X + N <= d.W) {
-          memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
-          // The code only matters where there is no depth.
-          if (any_lane(!(v > 0.0f))) memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
-        } else {
-          for (int l = 0; l < n; l++) {
-            size_t o = dep_off(d, Y, X + l);
-            v[l] = d.D[o];
-            kc[l] = (int)d.K[o];
+  // The first column's centre of each lane (whole numbers and halves, so
+  // stepping by N gives the same floats as converting each column).
+  const F lanef = __builtin_convertvector(lane, F) + 0.5f;
+  // The rows of part_rows, as a loop of this function's own.
+  const int p0 = ya >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
+  for (int P2 = first; 2 * P2 <= yb; P2 += nparts)
+    for (int Y = std::max(2 * P2, ya); Y <= std::min(2 * P2 + 1, yb); Y++) {
+      float py = Y + 0.5f;
+      int X0, X1;
+      capsule_cols(g, reach, dx, dy, py, &X0, &X1);
+      u32 *row = pic + (size_t)Y * w;
+      const float cy = (py - g.y0) * dy;
+      const float *drow_d = depth ? d.D + d.rows[Y] : nullptr;
+      const u32 *drow_k = depth ? d.K + d.rows[Y] : nullptr;
+      F px = (float)X0 + lanef;
+      for (int X = X0; X <= X1; X += N, px += (float)N) {
+        // The last pixels of the run are read and written lane by lane
+        // (masked with AVX2), so that no lane reads or writes past the row.
+        const int n = std::min(N, X1 - X + 1);
+        u32 *pp = row + X;
+        F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
+        t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
+        const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
+        const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
+        I keep = (!(e >= u)) & (lane < n);
+        // Runs of a slanted capsule's column range often miss it entirely.
+        if (!any_lane(keep)) continue;
+        F A = g.alpha * (1.0f - e) * (1.0f - e);
+        if (g.lng > 0) A = A * (0.4f + 0.6f * t);
+        if (depth) {
+          // The scene's depth, each lane's division the one of scene_of.
+          F v = {};
+          I kc = {};
+          if (n == N && d.x + X + N <= d.W) {
+            memcpy(&v, drow_d + d.x + X, sizeof v);
+            // The code only matters where there is no depth.
+            if (any_lane(!(v > 0.0f))) memcpy(&kc, drow_k + d.x + X, sizeof kc);
+          } else {
+            for (int l = 0; l < n; l++) {
+              size_t o = dep_off(d, Y, X + l);
+              v[l] = d.D[o];
+              kc[l] = (int)d.K[o];
+            }
           }
+          const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
+          keep &= !(scene < 0.0f);
+          const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
+          keep &= !(q <= 0.0f);
+          A = q < 1.0f ? A * q : A;
         }
-        const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
-        keep &= !(scene < 0.0f);
-        const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
-        keep &= !(q <= 0.0f);
-        A = q < 1.0f ? A * q : A;
-      }
-      const bool any = any_lane(keep);
-      if (any) {
-        F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
-        if (g.powder > 0) {
-          const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
-          const F wd = sg < 0.0f ? F{} + 1.0f : 1.0f - (sg > 1.0f ? F{} + 1.0f : sg);
-          cr = cr - wd * 62.0f;
-          cg = cg - wd * 52.0f;
-          cb = cb - wd * 34.0f;
+        const bool any = any_lane(keep);
+        if (any) {
+          F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
+          if (g.powder > 0) {
+            const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
+            const F wd = sg < 0.0f ? F{} + 1.0f : 1.0f - (sg > 1.0f ? F{} + 1.0f : sg);
+            cr = cr - wd * 62.0f;
+            cg = cg - wd * 52.0f;
+            cb = cb - wd * 34.0f;
+          }
+          I P;
+          if (n == N) memcpy(&P, pp, sizeof P);
+          else P = first_lanes(pp, n, lane);
+          const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
+                  b = __builtin_convertvector(P & 255, F);
+          const I ri = __builtin_convertvector(r + (cr - r) * A, I),
+                  gi = __builtin_convertvector(gg + (cg - gg) * A, I), bi = __builtin_convertvector(b + (cb - b) * A, I);
+          const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
+          if (n == N) memcpy(pp, &out, sizeof out);
+          else set_first_lanes(pp, n, out, lane);
         }
-        I P;
-        if (n == N) memcpy(&P, pp, sizeof P);
-        else P = first_lanes(pp, n, lane);
-        const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
-                b = __builtin_convertvector(P & 255, F);
-        const I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
-                bi = __builtin_convertvector(b + (cb - b) * A, I);
-        const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
-        if (n == N) memcpy(pp, &out, sizeof out);
-        else set_first_lanes(pp, n, out, lane);
       }
     }
-  });
 }
 
 template <int N>
