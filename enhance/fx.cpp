@@ -1261,6 +1261,13 @@ static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cde
   for (; i + N + 2 <= aw; i += N) {
     F u;
     memcpy(&u, U + i, sizeof u);
+    // A cell without depth counts no neighbour but those without depth
+    // too, whose occlusion is +0: +0 whatever its neighbours.
+    if (!any_lane(u > 0.0f)) {
+      const F zero = {};
+      memcpy(blur + i, &zero, sizeof zero);
+      continue;
+    }
     const F tol = 0.08f * u;
     F ac = {};
     // The count as an integer (a lane's mask is -1): the same whole number.
@@ -1404,9 +1411,12 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       const float ex = a.ex;
       const I lo = p < 1.0f;
       const F rx = br * ex, gx = bg * ex, bx = bb * ex;
-      F rs = lo ? rx * (1.0f - 1.06f * (1.0f - p)) : rx * p;
-      F gs = lo ? gx * (1.0f - 1.01f * (1.0f - p)) : gx * p;
-      F bs = lo ? bx * (1.0f - 0.9f * (1.0f - p)) : bx * (1.0f + 0.96f * (p - 1.0f));
+      // Each side's factor picked before the one product: the same product
+      // of the same two floats as either side's.
+      const F q = 1.0f - p;
+      F rs = rx * (lo ? 1.0f - 1.06f * q : p);
+      F gs = gx * (lo ? 1.0f - 1.01f * q : p);
+      F bs = bx * (lo ? 1.0f - 0.9f * q : 1.0f + 0.96f * (p - 1.0f));
       const I lit = (sg > 0.0f) & sel;
       const bool lany = any_lane(lit);
       if (lany) {
@@ -1554,6 +1564,9 @@ static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
 }
 
 #if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) __m256 ao_gather8(const float *b, __m256i i) {
+  return _mm256_i32gather_ps(b, i, 4);
+}
 // p[0], p[f], ..., p[7f] for f 2 or 4 (reading p[0 .. 8f - 1]).
 static inline __attribute__((target("avx2"))) __m256 every_f8(const float *p, int f) {
   const __m256 y0 = _mm256_loadu_ps(p), y1 = _mm256_loadu_ps(p + 8);
@@ -1567,6 +1580,16 @@ static inline __attribute__((target("avx2"))) __m256 every_f8(const float *p, in
   return _mm256_permutevar8x32_ps(e, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 #endif
+
+// The samples' depths b[i[l]]: the processor's gather with eight lanes
+// (one instruction in place of sixteen; the same loads), else lane by lane.
+template <class F, class I>
+static inline __attribute__((always_inline)) F ao_gather(const float *b, I i) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(F) == 32) return (F)ao_gather8(b, (__m256i)i);
+#endif
+  return gather_lanes<F>(b, i);
+}
 
 // N cells of a row side by side as the lanes of GCC vectors: each lane goes
 // through the single-precision operations of the plain form in the same
@@ -1650,7 +1673,7 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
       cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
       F z;
-      if (g.stride) z = gather_lanes<F>(D + rows[0], rr * g.stride + cc);
+      if (g.stride) z = ao_gather<F>(D + rows[0], rr * g.stride + cc);
       else if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
       else
         for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
