@@ -690,7 +690,7 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         const int n = std::min(N, X1 - X + 1);
         u32 *pp = row + X;
         F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
-        t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
+        t = clamp_lanes(t, 0.0f, 1.0f);
         const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
         const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
         I keep = (!(e >= u)) & (lane < n);
@@ -724,7 +724,8 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
           F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
           if (g.powder > 0) {
             const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
-            const F wd = sg < 0.0f ? F{} + 1.0f : 1.0f - (sg > 1.0f ? F{} + 1.0f : sg);
+            // 1 below 0: the same as 1 less the clamped value (1 - +0, 1 - -0).
+            const F wd = 1.0f - clamp_lanes(sg, 0.0f, 1.0f);
             cr = cr - wd * 62.0f;
             cg = cg - wd * 52.0f;
             cb = cb - wd * 34.0f;
