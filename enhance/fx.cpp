@@ -1413,10 +1413,10 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       const F rx = br * ex, gx = bg * ex, bx = bb * ex;
       // Each side's factor picked before the one product: the same product
       // of the same two floats as either side's.
-      const F q = 1.0f - p;
-      F rs = rx * (lo ? 1.0f - 1.06f * q : p);
-      F gs = gx * (lo ? 1.0f - 1.01f * q : p);
-      F bs = bx * (lo ? 1.0f - 0.9f * q : 1.0f + 0.96f * (p - 1.0f));
+      const F pm = 1.0f - p;
+      F rs = rx * (lo ? 1.0f - 1.06f * pm : p);
+      F gs = gx * (lo ? 1.0f - 1.01f * pm : p);
+      F bs = bx * (lo ? 1.0f - 0.9f * pm : 1.0f + 0.96f * (p - 1.0f));
       const I lit = (sg > 0.0f) & sel;
       const bool lany = any_lane(lit);
       if (lany) {
@@ -1664,14 +1664,18 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     };
     const F sx = slope(a, b) / ff, sy = slope(u, d) / ff;
     F R = RH * E;
-    R = R < (float)(2 * f) ? F{} + (float)(2 * f) : R > (float)(40 * s) ? F{} + (float)(40 * s) : R;
+    R = clamp_lanes(R, (float)(2 * f), (float)(40 * s));
     const F lat = R / (E * H * (float)s);
     F sum = {};
     for (int k = 0; k < 8; k++) {
       const I ox = __builtin_convertvector(dxv[k] * R, I), oy = __builtin_convertvector(dyv[k] * R, I);
       I rr = t + oy, cc = C + ox;
-      rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
-      cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
+      // One bound, then the other: the same (h - 1 and w - 1 are not
+      // negative), as the processor's min and max.
+      rr = rr > h - 1 ? I{} + (h - 1) : rr;
+      rr = rr < 0 ? I{} : rr;
+      cc = cc > w - 1 ? I{} + (w - 1) : cc;
+      cc = cc < 0 ? I{} : cc;
       F z;
       if (g.stride) z = ao_gather<F>(D + rows[0], rr * g.stride + cc);
       else if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
@@ -1682,9 +1686,9 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       const F dd = (pv > 0.0f ? 1.0f / pv : 4.0f / E) - 1.0f / z;
       const F lt = rhov[k] * lat;
       F o = (dd / (lt + 1.0f) - 0.15f) * 1.6f;
-      o = o < 0.0f ? F{} : o > 1.0f ? F{} + 1.0f : o;
+      o = clamp_lanes(o, 0.0f, 1.0f);
       F range = 2.0f - dd / aor;
-      range = range < 0.0f ? F{} : range > 1.0f ? F{} + 1.0f : range;
+      range = clamp_lanes(range, 0.0f, 1.0f);
       sum = sum + (use ? o * range : F{});
     }
     const F occ = live ? sum / 8.0f : F{};
@@ -1777,17 +1781,33 @@ static void color_unit(ColorCtx &x, int m) {
     } else {
       // The sky's colour from pixels no surface covers (which the spans
       // below leave as they are).
-      if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
-        for (int j = 0; j < w; j += 4) {
-          size_t o = v.off(i, j);
-          u32 k = v.K[o], px = row[j];
-          if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
-            x.bin[0] += px >> 16 & 255;
-            x.bin[1] += px >> 8 & 255;
-            x.bin[2] += px & 255;
-            x.bin[3] += 1;
+      if (light && (i & 3) == 0 && i > h / 5 && i < h / 2) {
+        // Whole numbers, summed as such for the row and then added: the
+        // same totals as adding each.
+        u32 sr = 0, sg = 0, sb = 0, sn = 0;
+        auto take = [&](u32 k, float d, u32 px) __attribute__((always_inline)) {
+          if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && d == 0) {
+            sr += px >> 16 & 255;
+            sg += px >> 8 & 255;
+            sb += px & 255;
+            sn++;
+          }
+        };
+        if (!v.wrap) {
+          const u32 *K = v.K + v.rows[i] + v.x;
+          const float *D = v.D + v.rows[i] + v.x;
+          for (int j = 0; j < w; j += 4) take(K[j], D[j], row[j]);
+        } else {
+          for (int j = 0; j < w; j += 4) {
+            size_t o = v.off(i, j);
+            take(v.K[o], v.D[o], row[j]);
           }
         }
+        x.bin[0] += sr;
+        x.bin[1] += sg;
+        x.bin[2] += sb;
+        x.bin[3] += sn;
+      }
       const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
       // Pieces up to the right edge of the copy, where a wrapping picture
       // goes on from column 0.
