@@ -139,6 +139,30 @@ inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const 
   for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
 }
 
+#if ZEL_LANES_X86
+// Which of the eight pixels d[0..7], k[0..7] have no 3-D surface, as the
+// bits of a number (bit l for pixel l): the same test as hud_lanes (no
+// depth above 0, NaN included, and no far-backdrop code, bit 27, moved to
+// the sign).
+inline __attribute__((target("avx2"))) u32 hud_bits8(const float *d, const u32 *k) {
+  u32 m = (u32)_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(d), _mm256_setzero_ps(), _CMP_NGT_UQ));
+  if (m) m &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(_mm256_loadu_si256((const __m256i *)k), 4)));
+  return m;
+}
+// The words of eight blocks from the bits of their pixels (the first row's
+// sixteen, then the second's): VIT_HUD_PX << n for pixel n of a block
+// without 3-D surface, and bit 24 where any is.
+inline __attribute__((target("avx2"))) __m256i hud_blocks8(u32 bits) {
+  const __m256i x = _mm256_srlv_epi32(_mm256_set1_epi32((int)bits), _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+  const __m256i b = _mm256_or_si256(_mm256_and_si256(x, _mm256_set1_epi32(3)),
+                                    _mm256_and_si256(_mm256_srli_epi32(x, 14), _mm256_set1_epi32(12)));
+  const __m256i hud = _mm256_slli_epi32(b, 25);
+  static_assert(VIT_HUD_PX == 1 << 25, "the blocks' bits start at bit 25");
+  const __m256i none = _mm256_cmpeq_epi32(hud, _mm256_setzero_si256());
+  return _mm256_or_si256(hud, _mm256_andnot_si256(none, _mm256_set1_epi32(1 << 24)));
+}
+#endif
+
 // The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
 // gives the same bits) and, when the planes are known, which pixels of each
 // block have no 3-D surface (bits 25-28, see VIT_HUD_PX) and whether any
@@ -173,9 +197,30 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       }
     u32 *out = hp + (size_t)i * hw;
     int j = 0;
+    if constexpr (N > 1)
     for (; j + N <= hw; j += N) {
       I o = {};
-      if (hasdep) {
+      bool masked = false;
+#if ZEL_LANES_X86
+      if constexpr (N == 8)
+        if (hasdep && !wrap) {
+          // The pixels' bits by the processor's sign masks: most runs of
+          // blocks are wholly of 3-D surface or wholly without.
+          const u32 bits = hud_bits8(d0 + 2 * j, k0 + 2 * j) | hud_bits8(d0 + 2 * j + N, k0 + 2 * j + N) << 8 |
+                           hud_bits8(d1 + 2 * j, k1 + 2 * j) << 16 | hud_bits8(d1 + 2 * j + N, k1 + 2 * j + N) << 24;
+          masked = true;
+          if (bits) {
+            o = (I)hud_blocks8(bits);
+            // Only drops read the colour of a block with a pixel of no
+            // 3-D surface (the blur takes no tap there).
+            if (!drops && (bits == ~0u || !any_lane((o & (1 << 24)) == 0))) {
+              memcpy(out + j, &o, sizeof o);
+              continue;
+            }
+          }
+        }
+#endif
+      if (hasdep && !masked) {
         I m0, m1, m2, m3;
         if (wrap) {
           memcpy(&m0, z0 + 2 * j, sizeof m0);
@@ -229,6 +274,7 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
 }
 __attribute__((target("avx2"), flatten)) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
 void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
+void fill_rows1(int r0, int r1, int slot) { fill_rows_n<1>(r0, r1, slot); }
 
 // Runs of 16 rows go to whichever participant is free, so one that loses
 // its processor for a while does not hold the others (each pair of rows
@@ -249,6 +295,37 @@ void copy_part(int part, int nparts) {
   }
 }
 
+
+}  // namespace
+
+void vit_half(const VitHalf &a, u32 *half_out, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!a.pic || !half_out || a.w <= 0 || a.h <= 0 || a.w > MAXDIM || a.h > MAXDIM) return;
+  dp.pic = const_cast<u32 *>(a.pic);
+  dp.w = a.w;
+  dp.h = a.h;
+  dp.hw = a.w / 2;
+  dp.hh = a.h / 2;
+  dp.hasdep = a.dep != nullptr;
+  dp.do_drops = a.drops;
+  dp.x = 0;
+  dp.W = a.w;
+  if (a.dep) {
+    dd = *a.dep;
+    dp.x = a.dep->x;
+    dp.W = a.dep->W;
+    for (int i = 0; i < a.h; i++) drow[i] = a.dep->rows[i];
+  }
+  dp.wrap = dp.x + a.w > dp.W;
+  u32 *const own = src;
+  src = half_out;
+  if (lanes == 1) fill_rows1(0, a.h, 0);
+  else if (lanes == 8 || (lanes == 0 && avx2)) fill_rows8(0, a.h, 0);
+  else fill_rows4(0, a.h, 0);
+  src = own;
+}
+
+namespace {
 
 // One 2 x 2 block of the radial blur and vignette (block column j of
 // half-resolution row i).
