@@ -1299,6 +1299,21 @@ void fx_ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, 
   else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur);
 }
 
+// b[i[l]] in each lane: the processor's gather with eight lanes (one
+// instruction in place of sixteen; the same loads), else lane by lane.
+#if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) __m256 gather8(const float *b, __m256i i) {
+  return _mm256_i32gather_ps(b, i, 4);
+}
+#endif
+template <class F, class I>
+static inline __attribute__((always_inline)) F gather_f(const float *b, I i) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(F) == 32) return (F)gather8(b, (__m256i)i);
+#endif
+  return gather_lanes<F>(b, i);
+}
+
 // ---- colour of one span of picture pixels -----------------------------------
 
 // Colour of pixel q of the span (a 3-D surface: bit 31 of its code).
@@ -1365,7 +1380,7 @@ void fx_color_span_ref(const FxColorSpan &a) {
 // The same for N pixels at a time, GCC vectors of N lanes: every lane goes
 // through the single-precision operations of color_px in the same order
 // (both sides of each choice, then a per-lane pick), so each pixel comes out
-// with the same bits. The fog table is read lane by lane.
+// with the same bits.
 #pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
 
 #define VLOAD(type, name, from) \
@@ -1451,7 +1466,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       const F t = (inv - a.fz0) * 32.0f / a.fzs;
       const I big = t >= 256.0f, in = (t >= 0.0f) & ~big & fm;
       const I ti = __builtin_convertvector(in ? t : F{}, I);
-      const F f0 = gather_lanes<F>(ft, ti), f1 = gather_lanes<F>(ft + 1, ti);
+      const F f0 = gather_f<F>(ft, ti), f1 = gather_f<F>(ft + 1, ti);
       F fog = f0 + (f1 - f0) * (t - __builtin_convertvector(ti, F));
       fog = big ? F{} + ft[256] : in ? fog : F{} + ft[0];
       r = fm ? r + (a.fogc[0] - r) * fog : r;
@@ -1564,9 +1579,6 @@ static void ao_cell_plain(const FxAoGrid &g, int ay, int i) {
 }
 
 #if ZEL_LANES_X86
-static inline __attribute__((target("avx2"))) __m256 ao_gather8(const float *b, __m256i i) {
-  return _mm256_i32gather_ps(b, i, 4);
-}
 // p[0], p[f], ..., p[7f] for f 2 or 4 (reading p[0 .. 8f - 1]).
 static inline __attribute__((target("avx2"))) __m256 every_f8(const float *p, int f) {
   const __m256 y0 = _mm256_loadu_ps(p), y1 = _mm256_loadu_ps(p + 8);
@@ -1580,16 +1592,6 @@ static inline __attribute__((target("avx2"))) __m256 every_f8(const float *p, in
   return _mm256_permutevar8x32_ps(e, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 #endif
-
-// The samples' depths b[i[l]]: the processor's gather with eight lanes
-// (one instruction in place of sixteen; the same loads), else lane by lane.
-template <class F, class I>
-static inline __attribute__((always_inline)) F ao_gather(const float *b, I i) {
-#if ZEL_LANES_X86
-  if constexpr (sizeof(F) == 32) return (F)ao_gather8(b, (__m256i)i);
-#endif
-  return gather_lanes<F>(b, i);
-}
 
 // N cells of a row side by side as the lanes of GCC vectors: each lane goes
 // through the single-precision operations of the plain form in the same
@@ -1677,7 +1679,7 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       cc = cc > w - 1 ? I{} + (w - 1) : cc;
       cc = cc < 0 ? I{} : cc;
       F z;
-      if (g.stride) z = ao_gather<F>(D + rows[0], rr * g.stride + cc);
+      if (g.stride) z = gather_f<F>(D + rows[0], rr * g.stride + cc);
       else if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
       else
         for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
