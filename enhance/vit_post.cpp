@@ -578,8 +578,23 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0,
     a.dx2[j] = ddx * ddx;
     a.rx2[j] = rx * rx;
   }
+  typedef typename Lanes<N>::I I;
   for (int i = r0; i < r1; i++) {
-    for (int j = 0; j < nv; j += N) blur_vec<N>(a, i, j);
+    const u32 *hrow = a.half + (size_t)i * hw;
+    for (int j = 0; j < nv; j += N) {
+      // Runs of blocks that all have a pixel of no 3-D surface, where
+      // blur_vec returns at once, passed over in a loop of their own (over
+      // half the blocks at x4 are the HUD's).
+      if (a.dep) {
+        for (; j < nv; j += N) {
+          I flag;
+          memcpy(&flag, hrow + j, sizeof flag);
+          if (any_lane((flag & (VIT_HUD_PX * 15)) != VIT_HUD_PX * 15)) break;
+        }
+        if (j >= nv) break;
+      }
+      blur_vec<N>(a, i, j);
+    }
     for (int j = nv; j < hw; j++) blur_block(v, i, j, a.kL);
   }
 }
