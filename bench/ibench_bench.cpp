@@ -398,6 +398,7 @@
 //     4.9M, the half copy 3.2M -> 2.9M, the blur 6.9M -> 6.8M), post 19.5M
 //     -> 17.0M (the colour 11.4M -> 10.9M, the occlusion grid 4.2M -> 2.9M,
 //     its blur 1.7M -> 1.0M, the sparkle plane 1.2M as it was)
+//   x3: whole 78.4M -> 72.7M; speed 9.9M -> 9.0M, post 20.7M -> 16.1M
 //   x2: whole 64.4M -> 56.2M; speed 5.0M -> 4.6M (the streaks 2.1M ->
 //     1.7M), post 25.2M -> 17.4M (the grid 15.4M -> 10.4M, its blur 6.1M ->
 //     3.4M, the colour 3.1M -> 3.0M)

@@ -107,10 +107,10 @@ struct VitBlur {
 void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes);
 // That half-resolution copy of picture pic (w x h), with the flags where
 // the planes dep are given (null: none) and, with drops, the colours of
-// flagged blocks too (else those are left out), into half ((w / 2) x
-// (h / 2) words): as the post pass makes it (lanes 0: the widest the
-// processor has; 4, or 8 where it has AVX2) or, with lanes 1, the plain
-// form it must equal bit for bit (for the tests).
+// flagged blocks too (else runs of those may go without), into half
+// ((w / 2) x (h / 2) words): as the post pass makes it (lanes 0: the widest
+// the processor has; 4, or 8 where it has AVX2) or, with lanes 1, the plain
+// form it must equal bit for bit but in those colours (for the tests).
 struct VitHalf {
   const u32 *pic;
   const VitDepth *dep;
