@@ -441,6 +441,47 @@
 // Tried and left out: the edge walk testing its part once a band rather than
 // at each row (222.2 M against 217.2 M for the walk at 4 participants, and
 // no time the load lets show).
+// Round pics59v (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Instructions per picture, 1 participant, measured as
+// above (Release, 68 pictures counted), main -> this build:
+//   x4: whole 95.7M -> 91.4M; speed 16.7M -> 15.0M (the streaks 6.3M ->
+//     4.9M, the half copy 3.2M -> 2.9M, the blur 6.9M -> 6.8M), post 19.5M
+//     -> 17.0M (the colour 11.4M -> 10.9M, the occlusion grid 4.2M -> 2.9M,
+//     its blur 1.7M -> 1.0M, the sparkle plane 1.2M as it was)
+//   x3: whole 78.4M -> 72.7M; speed 9.9M -> 9.0M, post 20.7M -> 16.1M
+//   x2: whole 64.4M -> 56.2M; speed 5.0M -> 4.6M (the streaks 2.1M ->
+//     1.7M), post 25.2M -> 17.4M (the grid 15.4M -> 10.4M, its blur 6.1M ->
+//     3.4M, the colour 3.1M -> 3.0M)
+// What changed: the streak loop reloaded the streak's fields and the
+// planes' at every step (the pixel stores may alias them) and called the
+// any-lane test out of line (the row body was a lambda, compiled without
+// AVX2): the streak and the planes are now locals and the rows a loop of
+// its own, the column centres stepped by eight. The grid's samples and the
+// colour's fog table are read by the gather instruction (the same loads;
+// sixteen instructions less a vector). The grid's blur writes +0 for runs
+// of cells without depth (they count only neighbours without depth, whose
+// occlusion is +0). Clamps to [lo, hi] are the processor's min and max in
+// the order that keeps NaN and both zeros as the choices do. The half copy
+// takes its blocks' flags from the pixels' sign masks (one number for 16 x
+// 2 pixels: none, all, or spread over the blocks by a variable shift); the
+// blur passes over runs of flagged blocks in a loop of its own; the snow
+// factor is picked before its one product; the sky's colour is summed as
+// whole numbers a row. Tried and left out: a look at the glow's bytes as
+// six 8-byte words before the vector sums (x4 0.13M less, x2 0.03M more:
+// too seldom all 0 to pay for the look); not built,
+// estimated: the colour's occlusion factors made once per grid row (the
+// four widened rows of factors cost about what the pixels save), each
+// row's exact chord of a streak (at most the 20% of its runs that miss it,
+// 0.4M), and the blur's 8 x channel plus sum as one fused multiply-add
+// (exact, as 8 x channel is, but a check for the instruction beside AVX2,
+// 0.2M). What is left is arithmetic the bits fix: the colour's 140
+// instructions a vector of 3-D pixels (snow 45, light 20, fog 10 and 30
+// past the fog's start), the grid's 50 a sample, the blur's 150 a vector of
+// eight blocks' pixels. The whole bench process, x4 on, 1 participant, this
+// build and main in turn (six pairs, the whole test suite running beside
+// it): processor time 0.97 of main's (0.91-1.06) for its 4% fewer
+// instructions a picture; the gathers are no slower than the lane-by-lane
+// reads here (0.97 too at x2, within the noise).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

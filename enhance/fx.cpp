@@ -1261,6 +1261,13 @@ static inline __attribute__((always_inline)) void ao_blur_row_n(const float *cde
   for (; i + N + 2 <= aw; i += N) {
     F u;
     memcpy(&u, U + i, sizeof u);
+    // A cell without depth counts no neighbour but those without depth
+    // too, whose occlusion is +0: +0 whatever its neighbours.
+    if (!any_lane(u > 0.0f)) {
+      const F zero = {};
+      memcpy(blur + i, &zero, sizeof zero);
+      continue;
+    }
     const F tol = 0.08f * u;
     F ac = {};
     // The count as an integer (a lane's mask is -1): the same whole number.
@@ -1290,6 +1297,21 @@ __attribute__((target("avx2"), flatten)) static void ao_blur_row8(const float *c
 void fx_ao_blur_row(const float *cdep, const float *occ, int m, int aw, int ah, float *blur) {
   if (__builtin_cpu_supports("avx2")) ao_blur_row8(cdep, occ, m, aw, ah, blur);
   else ao_blur_row_n<4>(cdep, occ, m, aw, ah, blur);
+}
+
+// b[i[l]] in each lane: the processor's gather with eight lanes (one
+// instruction in place of sixteen; the same loads), else lane by lane.
+#if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) __m256 gather8(const float *b, __m256i i) {
+  return _mm256_i32gather_ps(b, i, 4);
+}
+#endif
+template <class F, class I>
+static inline __attribute__((always_inline)) F gather_f(const float *b, I i) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(F) == 32) return (F)gather8(b, (__m256i)i);
+#endif
+  return gather_lanes<F>(b, i);
 }
 
 // ---- colour of one span of picture pixels -----------------------------------
@@ -1358,7 +1380,7 @@ void fx_color_span_ref(const FxColorSpan &a) {
 // The same for N pixels at a time, GCC vectors of N lanes: every lane goes
 // through the single-precision operations of color_px in the same order
 // (both sides of each choice, then a per-lane pick), so each pixel comes out
-// with the same bits. The fog table is read lane by lane.
+// with the same bits.
 #pragma GCC diagnostic ignored "-Wpsabi"  // the 8-lane forms only run in AVX2 code
 
 #define VLOAD(type, name, from) \
@@ -1404,9 +1426,12 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       const float ex = a.ex;
       const I lo = p < 1.0f;
       const F rx = br * ex, gx = bg * ex, bx = bb * ex;
-      F rs = lo ? rx * (1.0f - 1.06f * (1.0f - p)) : rx * p;
-      F gs = lo ? gx * (1.0f - 1.01f * (1.0f - p)) : gx * p;
-      F bs = lo ? bx * (1.0f - 0.9f * (1.0f - p)) : bx * (1.0f + 0.96f * (p - 1.0f));
+      // Each side's factor picked before the one product: the same product
+      // of the same two floats as either side's.
+      const F pm = 1.0f - p;
+      F rs = rx * (lo ? 1.0f - 1.06f * pm : p);
+      F gs = gx * (lo ? 1.0f - 1.01f * pm : p);
+      F bs = bx * (lo ? 1.0f - 0.9f * pm : 1.0f + 0.96f * (p - 1.0f));
       const I lit = (sg > 0.0f) & sel;
       const bool lany = any_lane(lit);
       if (lany) {
@@ -1441,7 +1466,7 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       const F t = (inv - a.fz0) * 32.0f / a.fzs;
       const I big = t >= 256.0f, in = (t >= 0.0f) & ~big & fm;
       const I ti = __builtin_convertvector(in ? t : F{}, I);
-      const F f0 = gather_lanes<F>(ft, ti), f1 = gather_lanes<F>(ft + 1, ti);
+      const F f0 = gather_f<F>(ft, ti), f1 = gather_f<F>(ft + 1, ti);
       F fog = f0 + (f1 - f0) * (t - __builtin_convertvector(ti, F));
       fog = big ? F{} + ft[256] : in ? fog : F{} + ft[0];
       r = fm ? r + (a.fogc[0] - r) * fog : r;
@@ -1641,16 +1666,20 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
     };
     const F sx = slope(a, b) / ff, sy = slope(u, d) / ff;
     F R = RH * E;
-    R = R < (float)(2 * f) ? F{} + (float)(2 * f) : R > (float)(40 * s) ? F{} + (float)(40 * s) : R;
+    R = clamp_lanes(R, (float)(2 * f), (float)(40 * s));
     const F lat = R / (E * H * (float)s);
     F sum = {};
     for (int k = 0; k < 8; k++) {
       const I ox = __builtin_convertvector(dxv[k] * R, I), oy = __builtin_convertvector(dyv[k] * R, I);
       I rr = t + oy, cc = C + ox;
-      rr = rr < 0 ? I{} : rr > h - 1 ? I{} + (h - 1) : rr;
-      cc = cc < 0 ? I{} : cc > w - 1 ? I{} + (w - 1) : cc;
+      // One bound, then the other: the same (h - 1 and w - 1 are not
+      // negative), as the processor's min and max.
+      rr = rr > h - 1 ? I{} + (h - 1) : rr;
+      rr = rr < 0 ? I{} : rr;
+      cc = cc > w - 1 ? I{} + (w - 1) : cc;
+      cc = cc < 0 ? I{} : cc;
       F z;
-      if (g.stride) z = gather_lanes<F>(D + rows[0], rr * g.stride + cc);
+      if (g.stride) z = gather_f<F>(D + rows[0], rr * g.stride + cc);
       else if (g.rows32) z = gather_lanes<F>(D, gather_lanes<I>(g.rows32, rr) + cc);
       else
         for (int l = 0; l < N; l++) z[l] = D[rows[rr[l]] + (size_t)cc[l]];
@@ -1659,9 +1688,9 @@ static inline __attribute__((always_inline)) void ao_row_n(const FxAoGrid &g, in
       const F dd = (pv > 0.0f ? 1.0f / pv : 4.0f / E) - 1.0f / z;
       const F lt = rhov[k] * lat;
       F o = (dd / (lt + 1.0f) - 0.15f) * 1.6f;
-      o = o < 0.0f ? F{} : o > 1.0f ? F{} + 1.0f : o;
+      o = clamp_lanes(o, 0.0f, 1.0f);
       F range = 2.0f - dd / aor;
-      range = range < 0.0f ? F{} : range > 1.0f ? F{} + 1.0f : range;
+      range = clamp_lanes(range, 0.0f, 1.0f);
       sum = sum + (use ? o * range : F{});
     }
     const F occ = live ? sum / 8.0f : F{};
@@ -1754,17 +1783,33 @@ static void color_unit(ColorCtx &x, int m) {
     } else {
       // The sky's colour from pixels no surface covers (which the spans
       // below leave as they are).
-      if (light && (i & 3) == 0 && i > h / 5 && i < h / 2)
-        for (int j = 0; j < w; j += 4) {
-          size_t o = v.off(i, j);
-          u32 k = v.K[o], px = row[j];
-          if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && v.D[o] == 0) {
-            x.bin[0] += px >> 16 & 255;
-            x.bin[1] += px >> 8 & 255;
-            x.bin[2] += px & 255;
-            x.bin[3] += 1;
+      if (light && (i & 3) == 0 && i > h / 5 && i < h / 2) {
+        // Whole numbers, summed as such for the row and then added: the
+        // same totals as adding each.
+        u32 sr = 0, sg = 0, sb = 0, sn = 0;
+        auto take = [&](u32 k, float d, u32 px) __attribute__((always_inline)) {
+          if (!(k & 0x80000000u) && (k & 0x77FFFFFFu) == 0 && d == 0) {
+            sr += px >> 16 & 255;
+            sg += px >> 8 & 255;
+            sb += px & 255;
+            sn++;
+          }
+        };
+        if (!v.wrap) {
+          const u32 *K = v.K + v.rows[i] + v.x;
+          const float *D = v.D + v.rows[i] + v.x;
+          for (int j = 0; j < w; j += 4) take(K[j], D[j], row[j]);
+        } else {
+          for (int j = 0; j < w; j += 4) {
+            size_t o = v.off(i, j);
+            take(v.K[o], v.D[o], row[j]);
           }
         }
+        x.bin[0] += sr;
+        x.bin[1] += sg;
+        x.bin[2] += sb;
+        x.bin[3] += sn;
+      }
       const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
       // Pieces up to the right edge of the copy, where a wrapping picture
       // goes on from column 0.

@@ -37,6 +37,24 @@ static inline __attribute__((always_inline)) F sqrt_lanes(F v) {
   return r;
 }
 
+#if ZEL_LANES_X86
+static inline __attribute__((target("avx2"))) __m256 lanes_clamp8(__m256 v, float lo, float hi) {
+  return _mm256_max_ps(_mm256_set1_ps(lo), _mm256_min_ps(_mm256_set1_ps(hi), v));
+}
+#endif
+
+// v < lo ? lo : v > hi ? hi : v in each lane, for lo <= hi: the processor's
+// min and max return their second operand where the first does not win
+// (NaN, or both zeros of either sign), just as the choices keep v.
+template <class F>
+static inline __attribute__((always_inline)) F clamp_lanes(F v, float lo, float hi) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(F) == 32) return (F)lanes_clamp8((__m256)v, lo, hi);
+  else if constexpr (sizeof(F) == 16) return (F)_mm_max_ps(_mm_set1_ps(lo), _mm_min_ps(_mm_set1_ps(hi), (__m128)v));
+#endif
+  return v < lo ? F{} + lo : v > hi ? F{} + hi : v;
+}
+
 // Whether any lane is nonzero.
 template <class I>
 static inline __attribute__((always_inline)) bool any_lane(I v) {

@@ -105,6 +105,18 @@ struct VitBlur {
   float hx, hy, B, V;
 };
 void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes);
+// That half-resolution copy of picture pic (w x h), with the flags where
+// the planes dep are given (null: none) and, with drops, the colours of
+// flagged blocks too (else runs of those may go without), into half
+// ((w / 2) x (h / 2) words): as the post pass makes it (lanes 0: the widest
+// the processor has; 4, or 8 where it has AVX2) or, with lanes 1, the plain
+// form it must equal bit for bit but in those colours (for the tests).
+struct VitHalf {
+  const u32 *pic;
+  const VitDepth *dep;
+  int w, h, drops;
+};
+void vit_half(const VitHalf &a, u32 *half, int lanes);
 // A streak: tail (x0, y0) and head (x1, y1) in picture pixels, their view
 // depths, radius, alpha, colour, powder shading (0 or 1), long flag, and
 // the pixel box it may touch (inclusive, inside the picture).

@@ -139,6 +139,30 @@ inline __attribute__((always_inline)) void hudrow(int *m, const float *d, const 
   for (; j < n; j++) m[j] = !(d[j] > 0) && !(k[j] & 0x08000000u) ? -1 : 0;
 }
 
+#if ZEL_LANES_X86
+// Which of the eight pixels d[0..7], k[0..7] have no 3-D surface, as the
+// bits of a number (bit l for pixel l): the same test as hud_lanes (no
+// depth above 0, NaN included, and no far-backdrop code, bit 27, moved to
+// the sign).
+inline __attribute__((target("avx2"))) u32 hud_bits8(const float *d, const u32 *k) {
+  u32 m = (u32)_mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(d), _mm256_setzero_ps(), _CMP_NGT_UQ));
+  if (m) m &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(_mm256_loadu_si256((const __m256i *)k), 4)));
+  return m;
+}
+// The words of eight blocks from the bits of their pixels (the first row's
+// sixteen, then the second's): VIT_HUD_PX << n for pixel n of a block
+// without 3-D surface, and bit 24 where any is.
+inline __attribute__((target("avx2"))) __m256i hud_blocks8(u32 bits) {
+  const __m256i x = _mm256_srlv_epi32(_mm256_set1_epi32((int)bits), _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+  const __m256i b = _mm256_or_si256(_mm256_and_si256(x, _mm256_set1_epi32(3)),
+                                    _mm256_and_si256(_mm256_srli_epi32(x, 14), _mm256_set1_epi32(12)));
+  const __m256i hud = _mm256_slli_epi32(b, 25);
+  static_assert(VIT_HUD_PX == 1 << 25, "the blocks' bits start at bit 25");
+  const __m256i none = _mm256_cmpeq_epi32(hud, _mm256_setzero_si256());
+  return _mm256_or_si256(hud, _mm256_andnot_si256(none, _mm256_set1_epi32(1 << 24)));
+}
+#endif
+
 // The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
 // gives the same bits) and, when the planes are known, which pixels of each
 // block have no 3-D surface (bits 25-28, see VIT_HUD_PX) and whether any
@@ -173,9 +197,30 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       }
     u32 *out = hp + (size_t)i * hw;
     int j = 0;
+    if constexpr (N > 1)
     for (; j + N <= hw; j += N) {
       I o = {};
-      if (hasdep) {
+      bool masked = false;
+#if ZEL_LANES_X86
+      if constexpr (N == 8)
+        if (hasdep && !wrap) {
+          // The pixels' bits by the processor's sign masks: most runs of
+          // blocks are wholly of 3-D surface or wholly without.
+          const u32 bits = hud_bits8(d0 + 2 * j, k0 + 2 * j) | hud_bits8(d0 + 2 * j + N, k0 + 2 * j + N) << 8 |
+                           hud_bits8(d1 + 2 * j, k1 + 2 * j) << 16 | hud_bits8(d1 + 2 * j + N, k1 + 2 * j + N) << 24;
+          masked = true;
+          if (bits) {
+            o = (I)hud_blocks8(bits);
+            // Only drops read the colour of a block with a pixel of no
+            // 3-D surface (the blur takes no tap there).
+            if (!drops && (bits == ~0u || !any_lane((o & (1 << 24)) == 0))) {
+              memcpy(out + j, &o, sizeof o);
+              continue;
+            }
+          }
+        }
+#endif
+      if (hasdep && !masked) {
         I m0, m1, m2, m3;
         if (wrap) {
           memcpy(&m0, z0 + 2 * j, sizeof m0);
@@ -229,6 +274,7 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
 }
 __attribute__((target("avx2"), flatten)) void fill_rows8(int r0, int r1, int slot) { fill_rows_n<8>(r0, r1, slot); }
 void fill_rows4(int r0, int r1, int slot) { fill_rows_n<4>(r0, r1, slot); }
+void fill_rows1(int r0, int r1, int slot) { fill_rows_n<1>(r0, r1, slot); }
 
 // Runs of 16 rows go to whichever participant is free, so one that loses
 // its processor for a while does not hold the others (each pair of rows
@@ -249,6 +295,37 @@ void copy_part(int part, int nparts) {
   }
 }
 
+
+}  // namespace
+
+void vit_half(const VitHalf &a, u32 *half_out, int lanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!a.pic || !half_out || a.w <= 0 || a.h <= 0 || a.w > MAXDIM || a.h > MAXDIM) return;
+  dp.pic = const_cast<u32 *>(a.pic);
+  dp.w = a.w;
+  dp.h = a.h;
+  dp.hw = a.w / 2;
+  dp.hh = a.h / 2;
+  dp.hasdep = a.dep != nullptr;
+  dp.do_drops = a.drops;
+  dp.x = 0;
+  dp.W = a.w;
+  if (a.dep) {
+    dd = *a.dep;
+    dp.x = a.dep->x;
+    dp.W = a.dep->W;
+    for (int i = 0; i < a.h; i++) drow[i] = a.dep->rows[i];
+  }
+  dp.wrap = dp.x + a.w > dp.W;
+  u32 *const own = src;
+  src = half_out;
+  if (lanes == 1) fill_rows1(0, a.h, 0);
+  else if (lanes == 8 || (lanes == 0 && avx2)) fill_rows8(0, a.h, 0);
+  else fill_rows4(0, a.h, 0);
+  src = own;
+}
+
+namespace {
 
 // One 2 x 2 block of the radial blur and vignette (block column j of
 // half-resolution row i).
@@ -501,8 +578,23 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0,
     a.dx2[j] = ddx * ddx;
     a.rx2[j] = rx * rx;
   }
+  typedef typename Lanes<N>::I I;
   for (int i = r0; i < r1; i++) {
-    for (int j = 0; j < nv; j += N) blur_vec<N>(a, i, j);
+    const u32 *hrow = a.half + (size_t)i * hw;
+    for (int j = 0; j < nv; j += N) {
+      // Runs of blocks that all have a pixel of no 3-D surface, where
+      // blur_vec returns at once, passed over in a loop of their own (over
+      // half the blocks at x4 are the HUD's).
+      if (a.dep) {
+        for (; j < nv; j += N) {
+          I flag;
+          memcpy(&flag, hrow + j, sizeof flag);
+          if (any_lane((flag & (VIT_HUD_PX * 15)) != VIT_HUD_PX * 15)) break;
+        }
+        if (j >= nv) break;
+      }
+      blur_vec<N>(a, i, j);
+    }
     for (int j = nv; j < hw; j++) blur_block(v, i, j, a.kL);
   }
 }
@@ -647,12 +739,17 @@ inline __attribute__((always_inline)) void set_first_lanes(u32 *p, int n, I v, I
 // to head, fading towards its rim, behind the scene where the scene is
 // nearer.
 template <int N>
-inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &g, int r0, int r1, int part,
+inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const VitSeg &in, int r0, int r1, int part,
                                                    int nparts) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
+  // Locals, not the arguments: the pixel stores may alias them, and the
+  // compiler would read every field again at each step.
+  const VitSeg g = in;
   const int w = a.w;
+  u32 *const pic = a.pic;
   const bool depth = a.dep != nullptr;
+  const VitDepth d = depth ? *a.dep : VitDepth{};
   float u;
   const float reach = seg_reach(g, &u);
   float dx = g.x1 - g.x0, dy = g.y1 - g.y0, l2 = dx * dx + dy * dy;
@@ -664,72 +761,80 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
   yb = std::min(yb, r1 - 1);
   I lane;
   for (int l = 0; l < N; l++) lane[l] = l;
-  part_rows(ya, yb, part, nparts, [&](int Y) {
-    float py = Y + 0.5f;
-    int X0, X1;
-    capsule_cols(g, reach, dx, dy, py, &X0, &X1);
-    u32 *row = a.pic + (size_t)Y * w;
-    const float cy = (py - g.y0) * dy;
-    for (int X = X0; X <= X1; X += N) {
-      // The last pixels of the run are read and written lane by lane
-      // (masked with AVX2), so that no lane reads or writes past the row.
-      const int n = std::min(N, X1 - X + 1);
-      u32 *pp = row + X;
-      const F px = __builtin_convertvector(X + lane, F) + 0.5f;
-      F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
-      t = t < 0.0f ? F{} : t > 1.0f ? F{} + 1.0f : t;
-      const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
-      const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
-      I keep = (!(e >= u)) & (lane < n);
-      // Runs of a slanted capsule's column range often miss it entirely.
-      if (!any_lane(keep)) continue;
-      F A = g.alpha * (1.0f - e) * (1.0f - e);
-      if (g.lng > 0) A = A * (0.4f + 0.6f * t);
-      if (depth) {
-        // The scene's depth, each lane's division the one of scene_of.
-        F v = {};
-        I kc = {};
-        const VitDepth &d = *a.dep;
-        if (n == N && d.x + X + N <= d.W) {
-          memcpy(&v, d.D + d.rows[Y] + d.x + X, sizeof v);
-          // The code only matters where there is no depth.
-          if (any_lane(!(v > 0.0f))) memcpy(&kc, d.K + d.rows[Y] + d.x + X, sizeof kc);
-        } else {
-          for (int l = 0; l < n; l++) {
-            size_t o = dep_off(d, Y, X + l);
-            v[l] = d.D[o];
-            kc[l] = (int)d.K[o];
+  // The first column's centre of each lane (whole numbers and halves, so
+  // stepping by N gives the same floats as converting each column).
+  const F lanef = __builtin_convertvector(lane, F) + 0.5f;
+  // The rows of part_rows, as a loop of this function's own.
+  const int p0 = ya >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
+  for (int P2 = first; 2 * P2 <= yb; P2 += nparts)
+    for (int Y = std::max(2 * P2, ya); Y <= std::min(2 * P2 + 1, yb); Y++) {
+      float py = Y + 0.5f;
+      int X0, X1;
+      capsule_cols(g, reach, dx, dy, py, &X0, &X1);
+      u32 *row = pic + (size_t)Y * w;
+      const float cy = (py - g.y0) * dy;
+      const float *drow_d = depth ? d.D + d.rows[Y] : nullptr;
+      const u32 *drow_k = depth ? d.K + d.rows[Y] : nullptr;
+      F px = (float)X0 + lanef;
+      for (int X = X0; X <= X1; X += N, px += (float)N) {
+        // The last pixels of the run are read and written lane by lane
+        // (masked with AVX2), so that no lane reads or writes past the row.
+        const int n = std::min(N, X1 - X + 1);
+        u32 *pp = row + X;
+        F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
+        t = clamp_lanes(t, 0.0f, 1.0f);
+        const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
+        const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
+        I keep = (!(e >= u)) & (lane < n);
+        // Runs of a slanted capsule's column range often miss it entirely.
+        if (!any_lane(keep)) continue;
+        F A = g.alpha * (1.0f - e) * (1.0f - e);
+        if (g.lng > 0) A = A * (0.4f + 0.6f * t);
+        if (depth) {
+          // The scene's depth, each lane's division the one of scene_of.
+          F v = {};
+          I kc = {};
+          if (n == N && d.x + X + N <= d.W) {
+            memcpy(&v, drow_d + d.x + X, sizeof v);
+            // The code only matters where there is no depth.
+            if (any_lane(!(v > 0.0f))) memcpy(&kc, drow_k + d.x + X, sizeof kc);
+          } else {
+            for (int l = 0; l < n; l++) {
+              size_t o = dep_off(d, Y, X + l);
+              v[l] = d.D[o];
+              kc[l] = (int)d.K[o];
+            }
           }
+          const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
+          keep &= !(scene < 0.0f);
+          const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
+          keep &= !(q <= 0.0f);
+          A = q < 1.0f ? A * q : A;
         }
-        const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
-        keep &= !(scene < 0.0f);
-        const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
-        keep &= !(q <= 0.0f);
-        A = q < 1.0f ? A * q : A;
-      }
-      const bool any = any_lane(keep);
-      if (any) {
-        F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
-        if (g.powder > 0) {
-          const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
-          const F wd = sg < 0.0f ? F{} + 1.0f : 1.0f - (sg > 1.0f ? F{} + 1.0f : sg);
-          cr = cr - wd * 62.0f;
-          cg = cg - wd * 52.0f;
-          cb = cb - wd * 34.0f;
+        const bool any = any_lane(keep);
+        if (any) {
+          F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
+          if (g.powder > 0) {
+            const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
+            // 1 below 0: the same as 1 less the clamped value (1 - +0, 1 - -0).
+            const F wd = 1.0f - clamp_lanes(sg, 0.0f, 1.0f);
+            cr = cr - wd * 62.0f;
+            cg = cg - wd * 52.0f;
+            cb = cb - wd * 34.0f;
+          }
+          I P;
+          if (n == N) memcpy(&P, pp, sizeof P);
+          else P = first_lanes(pp, n, lane);
+          const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
+                  b = __builtin_convertvector(P & 255, F);
+          const I ri = __builtin_convertvector(r + (cr - r) * A, I),
+                  gi = __builtin_convertvector(gg + (cg - gg) * A, I), bi = __builtin_convertvector(b + (cb - b) * A, I);
+          const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
+          if (n == N) memcpy(pp, &out, sizeof out);
+          else set_first_lanes(pp, n, out, lane);
         }
-        I P;
-        if (n == N) memcpy(&P, pp, sizeof P);
-        else P = first_lanes(pp, n, lane);
-        const F r = __builtin_convertvector((P >> 16) & 255, F), gg = __builtin_convertvector((P >> 8) & 255, F),
-                b = __builtin_convertvector(P & 255, F);
-        const I ri = __builtin_convertvector(r + (cr - r) * A, I), gi = __builtin_convertvector(gg + (cg - gg) * A, I),
-                bi = __builtin_convertvector(b + (cb - b) * A, I);
-        const I out = keep ? pack_rgb_lanes(ri, gi, bi) : P;
-        if (n == N) memcpy(pp, &out, sizeof out);
-        else set_first_lanes(pp, n, out, lane);
       }
     }
-  });
 }
 
 template <int N>

@@ -4,6 +4,7 @@
 // footprint switches octaves, grain and glint levels on and off).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -60,6 +61,33 @@ TEST(FxFast, OcclusionBlurRowEqualsThePlainOne) {
         ASSERT_EQ(0, memcmp(a.data(), b.data(), sizeof(float) * aw)) << aw << "x" << ah << " row " << m;
       }
     }
+}
+
+// Stretches of cells without depth (+0, -0, negative) long enough to fill
+// whole vectors, beside cells with depths within and out of the tolerance:
+// a stretch's cells blur to +0, and the cells around it as the plain form.
+TEST(FxFast, OcclusionBlurOverStretchesWithoutDepth) {
+  u32 seed = 4242;
+  const float none[3] = {0.0f, -0.0f, -0.01f};
+  for (int rep = 0; rep < 60; rep++) {
+    const int aw = 9 + (int)(lcg(seed) % 90), ah = 1 + (int)(lcg(seed) % 6);
+    std::vector<float> cdep((size_t)aw * ah), occ((size_t)aw * ah);
+    for (size_t i = 0; i < cdep.size();) {
+      const size_t n = std::min(cdep.size() - i, (size_t)(1 + lcg(seed) % 20));
+      const bool empty = lcg(seed) & 1;
+      for (size_t k = 0; k < n; k++, i++) {
+        cdep[i] = empty ? none[lcg(seed) % 3] : 0.01f * (1 + (float)(lcg(seed) % 5) * 0.05f);
+        occ[i] = cdep[i] > 0 ? uni(seed, 0, 1) : 0;
+      }
+    }
+    for (int m = 0; m < ah; m++) {
+      // The rows start with what an earlier row left, never +0.
+      std::vector<float> a(aw, -1.0f), b(aw, -1.0f);
+      fx_ao_blur_row(cdep.data(), occ.data(), m, aw, ah, a.data());
+      fx_ao_blur_row_ref(cdep.data(), occ.data(), m, aw, ah, b.data());
+      ASSERT_EQ(0, memcmp(a.data(), b.data(), sizeof(float) * aw)) << rep << " row " << m;
+    }
+  }
 }
 
 // The shading as first written, everything computed at the pixel.

@@ -177,6 +177,54 @@ void make_planes(Planes &p, u32 &seed, int w, int h) {
   p.dep = {p.D.data(), p.K.data(), p.rows.data(), (int)(lcg(seed) % W), W};
 }
 
+// The half copy over planes whose surfaces come in stretches (whole
+// vectors of 3-D surface, of none, and mixed), with depths of 0, -0, below
+// 0 and NaN, far-backdrop codes with and without a depth, rows that wrap
+// or not, with and without drops: every word as the plain copy's.
+TEST(FxPostFast, HalfCopyEqualsThePlainOne) {
+  u32 seed = 5150;
+  const float none[4] = {0.0f, -0.0f, -1e-3f, NAN};
+  for (int rep = 0; rep < 150; rep++) {
+    const int w = 2 + (int)(lcg(seed) % 100), h = 2 + (int)(lcg(seed) % 12), hw = w / 2, hh = h / 2;
+    Planes pl;
+    make_planes(pl, seed, w, h);
+    if (rep % 3 == 0) pl.dep.x = 0;  // no wrap unless the copy is narrower
+    for (size_t o = 0; o < pl.D.size();) {
+      const size_t n = std::min(pl.D.size() - o, (size_t)(1 + lcg(seed) % 24));
+      const u32 kind = lcg(seed) % 4;  // 3-D, none, far backdrop, mixed
+      for (size_t q = 0; q < n; q++, o++) {
+        const u32 k = kind == 3 ? lcg(seed) % 3 : kind;
+        pl.D[o] = k == 0 ? uni(seed, 1 / 300.0f, 1 / 5.0f) : none[lcg(seed) % 4];
+        pl.K[o] = (lcg(seed) & 0xF7FFFFFFu) | (k == 2 ? 0x08000000u : 0);
+        if (k == 0 && (lcg(seed) & 1)) pl.K[o] |= 0x08000000u;
+      }
+    }
+    std::vector<u32> pic((size_t)w * h);
+    for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
+    for (int with_dep = 0; with_dep <= 1; with_dep++)
+      for (int drops = 0; drops <= 1; drops++) {
+        const VitHalf a = {pic.data(), with_dep ? &pl.dep : nullptr, w, h, drops};
+        std::vector<u32> want((size_t)hw * hh, 0xDEADBEEFu);
+        vit_half(a, want.data(), 1);
+        for (int lanes : lane_widths()) {
+          std::vector<u32> got(want.size(), 0xDEADBEEFu);
+          vit_half(a, got.data(), lanes);
+          // Without drops nothing reads a flagged block's colour, which runs
+          // of such blocks leave out.
+          if (!drops)
+            for (size_t b = 0; b < want.size(); b++)
+              if (want[b] & 1u << 24) {
+                want[b] &= 0xFF000000u;
+                got[b] &= 0xFF000000u;
+              }
+          ASSERT_EQ(0, memcmp(want.data(), got.data(), sizeof(u32) * want.size()))
+              << rep << " " << w << "x" << h << " x " << pl.dep.x << " of " << pl.dep.W << " dep " << with_dep
+              << " drops " << drops << " lanes " << lanes;
+        }
+      }
+  }
+}
+
 // The blur on a picture with HUD pixels, blocks flagged as touching them,
 // heading points anywhere, blur lengths from none to far past the picture.
 TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
