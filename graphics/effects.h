@@ -48,7 +48,12 @@ static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
     return;
   }
   c[b0] |= first;
-  for (int b = b0 + 1; b < b1; b++) c[b] = ~0ull;
+  // A few words at most: kept a loop of stores (the opaque pointer stops the
+  // compiler making a call of it).
+  for (u64 *w = c + b0 + 1; w < c + b1; w++) {
+    *w = ~0ull;
+    __asm__("" : "+r"(w));
+  }
   c[b1] |= last;
 }
 

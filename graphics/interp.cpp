@@ -428,13 +428,11 @@ static inline __attribute__((always_inline)) void widen_row_n(const u16 *in, u16
 __attribute__((target("avx2"))) static void widen_row8(const u16 *in, u16 *out, int n, int s) {
   widen_row_n(in, out, n, s);
 }
-static const bool widen_wide = __builtin_cpu_supports("avx2");
-#else
-static const bool widen_wide = false;
 #endif
 static void widen_row(const u16 *in, u16 *out, int n, int s) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (widen_wide) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
     widen_row8(in, out, n, s);
     return;
   }
@@ -443,15 +441,15 @@ static void widen_row(const u16 *in, u16 *out, int n, int s) {
 }
 
 // Target row y of the background, from native row r of the frame. `same`,
-// when not null, is a target row already made from r: copied, where that is
-// cheaper than widening again (without the byte shuffles).
+// when not null, is a target row already made from r: copied (cheaper than
+// widening again, even with the byte shuffles).
 static void bg_line(int r, int y, const u16 *same) {
   const FrameRecord *L = bg.rec;
   int s = bg.s, W = bg.w, stride = VRAM_W * s;
   int x0 = (L->org_x * s) % stride, span = W * s;
   int first = span <= stride - x0 ? span : stride - x0;  // the part before the right edge
   u16 *row = gpu_ivram + (size_t)y * stride;
-  if (same && !widen_wide) {
+  if (same) {
     memcpy(row + x0, same + x0, (size_t)first * sizeof(u16));
     if (first < span) memcpy(row, same, (size_t)(span - first) * sizeof(u16));
     return;

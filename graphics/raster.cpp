@@ -4,6 +4,7 @@
 // so no per-pixel test depends on anything but the pixel itself.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -697,65 +698,72 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
   // The planes of a run of drawn pixels are written at once when it ends
   // (every pixel's values depend on its position alone).
   int run = -1;
-  for (int X = x0; X <= x1; X++) {
-    int cr = c.r, cg = c.g, cb = c.b;
-    if (GOUR) {
-      cr = clamp255((int)r);
-      cg = clamp255((int)g);
-      cb = clamp255((int)b);
-    }
-    int dv = 0;
-    if (DITH) {
-      dv = drow[ph];
-      if (++ph == period) ph = 0;
-    }
-    u16 f, t = 0;
-    bool draw = true;
-    if (D) {
-      double fu, fv;
-      if (persp) {
-        fu = u / q + 0.0001;
-        fv = v / q + 0.0001;
+  // IDENT: a flat colour of 128 in every channel leaves each texel as it is
+  // (the modulation table's row 128 is the identity), so it is not looked up.
+  auto pixels = [&](auto ident) __attribute__((always_inline)) {
+    constexpr bool IDENT = decltype(ident)::value;
+    for (int X = x0; X <= x1; X++) {
+      int cr = c.r, cg = c.g, cb = c.b;
+      if (GOUR) {
+        cr = clamp255((int)r);
+        cg = clamp255((int)g);
+        cb = clamp255((int)b);
+      }
+      int dv = 0;
+      if (DITH) {
+        dv = drow[ph];
+        if (++ph == period) ph = 0;
+      }
+      u16 f, t = 0;
+      bool draw = true;
+      if (D) {
+        double fu, fv;
+        if (persp) {
+          fu = u / q + 0.0001;
+          fv = v / q + 0.0001;
+        } else {
+          fu = u + 0.0001;
+          fv = v + 0.0001;
+        }
+        if (clamp) {
+          fu = clampd(fu, c.umin, c.umax);
+          fv = clampd(fv, c.vmin, c.vmax);
+        }
+        t = fetch<D>(c.t, (int)fu, (int)fv);
+        draw = t != 0;
+        f = IDENT ? t : DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
       } else {
-        fu = u + 0.0001;
-        fv = v + 0.0001;
+        f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
       }
-      if (clamp) {
-        fu = clampd(fu, c.umin, c.umax);
-        fv = clampd(fv, c.vmin, c.vmax);
+      bool mine = false;
+      if (draw) {
+        put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
+        if (D && planes) {
+          if (!h.fx_on) tri_planes_begin(h);
+          mine = !(SEMI && (t & 0x8000));
+        }
       }
-      t = fetch<D>(c.t, (int)fu, (int)fv);
-      draw = t != 0;
-      f = DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
-    } else {
-      f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
-    }
-    bool mine = false;
-    if (draw) {
-      put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
       if (D && planes) {
-        if (!h.fx_on) tri_planes_begin(h);
-        mine = !(SEMI && (t & 0x8000));
+        if (mine && run < 0) run = X;
+        if (!mine && run >= 0) {
+          tri_planes_row(h, Y, run, X - 1);
+          run = -1;
+        }
+      }
+      if (GOUR) {
+        r += c.drx;
+        g += c.dgx;
+        b += c.dbx;
+      }
+      if (D) {
+        u += c.dux;
+        v += c.dvx;
+        if (persp) q += c.dqx;
       }
     }
-    if (D && planes) {
-      if (mine && run < 0) run = X;
-      if (!mine && run >= 0) {
-        tri_planes_row(h, Y, run, X - 1);
-        run = -1;
-      }
-    }
-    if (GOUR) {
-      r += c.drx;
-      g += c.dgx;
-      b += c.dbx;
-    }
-    if (D) {
-      u += c.dux;
-      v += c.dvx;
-      if (persp) q += c.dqx;
-    }
-  }
+  };
+  if (D && !GOUR && !DITH && c.r == 128 && c.g == 128 && c.b == 128) pixels(std::true_type{});
+  else pixels(std::false_type{});
   if (D && run >= 0) tri_planes_row(h, Y, run, x1);
 }
 
