@@ -1016,13 +1016,6 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
   const int period = T.period;
   const TriSpanFn fn = T.fn;
   const TriSpanFxFn fxfn = T.fxfn;
-  // Planes that are zero throughout (a flat colour, no texture) give every
-  // row the values its span starts from when they are not summed (a zero
-  // of either sign, which no span tells apart).
-  const bool shaded = r0 != 0 || g0 != 0 || b0 != 0 || rdy != 0 || gdy != 0 || bdy != 0 || c.drx != 0 ||
-                      c.dgx != 0 || c.dbx != 0;
-  const bool mapped = u0 != 0 || v0 != 0 || q0 != 1 || udy != 0 || vdy != 0 || qdy != 0 || c.dux != 0 ||
-                      c.dvx != 0 || c.dqx != 0;
   EdgeWalk walk[3] = {T.walk[0], T.walk[1], T.walk[2]};
   int drow[16];
   TriHi h;
@@ -1113,17 +1106,13 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
       continue;
     }
     double ox = (double)(lo - X0), oy = (double)dyr;
-    SpanStart st = {0, 0, 0, 0, 0, 1};
-    if (shaded) {
-      st.r = r0 + rdy * oy + c.drx * ox;
-      st.g = g0 + gdy * oy + c.dgx * ox;
-      st.b = b0 + bdy * oy + c.dbx * ox;
-    }
-    if (mapped) {
-      st.u = u0 + udy * oy + c.dux * ox;
-      st.v = v0 + vdy * oy + c.dvx * ox;
-      st.q = q0 + qdy * oy + c.dqx * ox;
-    }
+    SpanStart st;
+    st.r = r0 + rdy * oy + c.drx * ox;
+    st.g = g0 + gdy * oy + c.dgx * ox;
+    st.b = b0 + bdy * oy + c.dbx * ox;
+    st.u = u0 + udy * oy + c.dux * ox;
+    st.v = v0 + vdy * oy + c.dvx * ox;
+    st.q = q0 + qdy * oy + c.dqx * ox;
     if (dit && pixel_dither) {
       const int *dr = dith[Y & 3];
       for (int i = 0; i < period; i++) drow[i] = dr[((int)lo + i) & 3];
