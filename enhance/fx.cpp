@@ -216,14 +216,17 @@ void fx_clear_part(int part, int nparts) {
   FxPlanes *pl = clr.pl;
   int s = clr.s, W = 1024 * s, H = 512 * s;
   int first = std::min(clr.w, W - clr.x);
-  for (int i = 0; i < clr.h; i++) {
-    int y = (clr.y + i) % H;
-    if (nparts > 1 && ((y >> 3) % nparts) != part) continue;
-    finish_row(pl, y, clr.x, first);
-    finish_row(pl, y, 0, clr.w - first);
-    memset(pl->cover + (size_t)y * 16 * s, 0, sizeof(u64) * 16 * s);
-    pl->cover_row[y] = 0;
-  }
+  // Only the part's own rows are looked at; those of the rectangle are
+  // the ones marked.
+  const int step = nparts > 1 ? nparts : 1;
+  for (int b = nparts > 1 ? part : 0; 8 * b < H; b += step)
+    for (int y = 8 * b; y < 8 * b + 8; y++) {
+      if (!pl->cover_row[y]) continue;
+      finish_row(pl, y, clr.x, first);
+      finish_row(pl, y, 0, clr.w - first);
+      memset(pl->cover + (size_t)y * 16 * s, 0, sizeof(u64) * 16 * s);
+      pl->cover_row[y] = 0;
+    }
 }
 
 static void cover_free(FxPlanes *pl) {
