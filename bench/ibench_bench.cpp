@@ -395,11 +395,11 @@
 // and 8 participants). The frame's own work outside the effect passes.
 // Instructions (callgrind, Release), main -> this build:
 //   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
-//     220.7M -> 209.4M; the planes' clear 9.9M (memset 9.1M) -> 1.3M (its
-//     loop 0.5M, the pixels left unwritten 0.4M, marking the written ones
-//     0.5M inside the plane rows), the background 2.7M -> 0.5M (bg_bands
-//     1.6M -> 0.1M, the widening 1.1M -> 0.4M), textured 4-bit opaque spans
-//     5.2M -> 3.8M, plane rows 6.2M -> 6.7M (the marks, less eight a step)
+//     220.7M -> 209.4M; the planes' clear 9.9M (memset 9.1M) -> 0.9M (its
+//     loop 0.5M, the pixels left unwritten 0.4M) and 0.9M of marks in the
+//     plane rows, the background 2.7M -> 0.5M (bg_bands 1.6M -> 0.1M, the
+//     widening 1.1M -> 0.4M), textured 4-bit opaque spans 5.2M -> 3.8M,
+//     plane rows 6.2M -> 6.7M (the marks in, 0.3M out at eight a step)
 //   x4 picture, 1 participant (68 pictures): 95.7M -> 91.3M; x2: 64.4M -> 63.6M
 // The in-between copy's planes were cleared over the whole shown rectangle
 // before its drawing, which then wrote nearly every pixel again. Each part
