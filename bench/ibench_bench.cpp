@@ -482,6 +482,37 @@
 // it): processor time 0.97 of main's (0.91-1.06) for its 4% fewer
 // instructions a picture; the gathers are no slower than the lane-by-lane
 // reads here (0.97 too at x2, within the noise).
+// Round pics59f (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). The frame's own work outside the effect passes.
+// Instructions (callgrind, Release), main -> this build:
+//   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
+//     220.7M -> 209.4M; the planes' clear 9.9M (memset 9.1M) -> 0.9M (its
+//     loop 0.5M, the pixels left unwritten 0.4M) and 0.9M of marks in the
+//     plane rows, the background 2.7M -> 0.5M (bg_bands 1.6M -> 0.1M, the
+//     widening 1.1M -> 0.4M), textured 4-bit opaque spans 5.2M -> 3.8M,
+//     plane rows 6.2M -> 6.7M (the marks in, 0.3M out at eight a step)
+//   x4 picture, 1 participant (68 pictures): 95.7M -> 91.3M; x2: 64.4M -> 63.6M
+// The in-between copy's planes were cleared over the whole shown rectangle
+// before its drawing, which then wrote nearly every pixel again. Each part
+// now clears its rows once it has drawn them, and only the pixels nothing
+// wrote: while a row's clear waits, every plane write marks its pixels in a
+// bit row (a word per 64 pixels), and the whole blocks that may still hold
+// the last picture's values move from the dirty bits to stale ones; at the
+// end the stale blocks and the rectangle's edges lose their unmarked
+// pixels. A fill over a row that waits marks its blocks stale and unwritten
+// instead of zeroing them (the full-screen fill kept when nothing slides
+// had become the clear). The background: a part looks only at its own
+// rows (it walked every native row and tested each of its target rows),
+// and on AVX2 the widening's shuffles are byte shuffles. Textured spans of
+// a flat colour 128 take each texel as it is (the modulation table's row
+// 128 is the identity). Plane rows write eight pixels a step.
+// Tried and left out: the span starts of flat or untextured triangles not
+// summed from their zero planes (tri_rows 6.4M -> 7.2M a frame: the stores
+// and tests cost more than the sums). Left: the shaded spans (7.4M a frame,
+// about 5 instructions a pixel: one add and one conversion a pixel are
+// fixed by the bits, the packs are already two weighted sums), the plane
+// rows (2 instructions a pixel), the rows' walk (6.4M) and the parts'
+// looks at every primitive (3.5M), the set-up and hand-out side.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -92,6 +92,9 @@ static void zero_px(FxPlanes *pl, size_t o, int n) {
   memset(pl->code + o, 0, sizeof(u32) * n);
 }
 
+// The whole blocks of a row that its deferred clear covers.
+static u64 cover_whole;
+
 void fx_zero_row(FxPlanes *pl, int y, int x, int n) {
   if (n <= 0) return;
   size_t row = (size_t)y * 1024 * pl->scale;
@@ -104,6 +107,15 @@ void fx_zero_row(FxPlanes *pl, int y, int x, int n) {
   zero_px(pl, row + 64 * (size_t)b1, x + n - 64 * b1);
   u64 whole = (b1 - b0 == 64 ? ~0ull : ((1ull << (b1 - b0)) - 1)) << b0, bits = pl->dirty[y] & whole;
   pl->dirty[y] &= ~whole;
+  if (pl->cover_row && pl->cover_row[y]) {
+    // Where the row's clear waits (stale blocks lie there only), its blocks
+    // need only be cleared then: they become stale and unwritten.
+    const u64 later = whole & cover_whole;
+    pl->stale[y] |= bits & later;
+    bits &= ~later;
+    u64 *c = pl->cover + (size_t)y * 16 * pl->scale;
+    for (u64 m = later; m; m &= m - 1) c[__builtin_ctzll(m)] = 0;
+  }
   // Runs of dirty blocks, each cleared at once.
   while (bits) {
     int b = __builtin_ctzll(bits);
@@ -120,20 +132,123 @@ static void all_dirty(FxPlanes *pl) {
 }
 
 // The in-between copy's planes are cleared by the drawing job itself: each
-// part clears the rows of its own bands just before it draws them, so the
-// picture pays for no job of its own and the rows are still in the cache.
+// part clears the rows of its own bands once it has drawn them, so the
+// picture pays for no job of its own, the rows are still in the cache, and
+// only what the drawing left unwritten is cleared (the picture's drawing
+// covers nearly all of it).
 static int clr_pending;
+
+// The clear of n pixels of row y from column x waits: its whole blocks that
+// may hold something move from dirty to stale, as a clear would take them
+// out of dirty (the edges of the range are zeroed whatever they hold).
+static void defer_row(FxPlanes *pl, int y, int x, int n) {
+  int b0 = (x + 63) >> 6, b1 = (x + n) >> 6;
+  if (n <= 0 || b0 >= b1) return;
+  u64 whole = (b1 - b0 == 64 ? ~0ull : ((1ull << (b1 - b0)) - 1)) << b0;
+  pl->stale[y] |= pl->dirty[y] & whole;
+  pl->dirty[y] &= ~whole;
+  cover_whole |= whole;
+}
+
+// Pixels of one row to zero, given block by block; a run going on into the
+// next block is zeroed with it.
+struct ZeroRuns {
+  FxPlanes *pl;
+  size_t row;
+  int at, n;  // the run waiting to be zeroed
+  void add(int x, int len) {
+    if (n > 0 && at + n == x) {
+      n += len;
+      return;
+    }
+    flush();
+    at = x, n = len;
+  }
+  void flush() {
+    if (n > 0) zero_px(pl, row + at, n);
+    n = 0;
+  }
+  void block(int b, u64 m) {  // m: the block's pixels to zero
+    while (m) {
+      int i = __builtin_ctzll(m);
+      u64 rest = ~(m >> i);
+      int len = rest ? __builtin_ctzll(rest) : 64 - i;
+      add(64 * b + i, len);
+      m = i + len >= 64 ? 0 : m & (~0ull << (i + len));
+    }
+  }
+};
+
+// The deferred clear of n pixels of row y from column x, its drawing done:
+// the edges of the range, and its whole blocks that held something before,
+// lose what nothing wrote since.
+static void finish_row(FxPlanes *pl, int y, int x, int n) {
+  if (n <= 0) return;
+  const u64 *c = pl->cover + (size_t)y * 16 * pl->scale;
+  ZeroRuns z = {pl, (size_t)y * 1024 * pl->scale, 0, 0};
+  auto edge = [&](int x0, int x1) {  // pixels x0 .. x1 - 1, block by block
+    for (int at = x0; at < x1; at = (at | 63) + 1) {
+      const int end = std::min(x1, (at | 63) + 1);
+      const u64 in = (~0ull << (at & 63)) & (~0ull >> (63 - ((end - 1) & 63)));
+      z.block(at >> 6, in & ~c[at >> 6]);
+    }
+  };
+  int b0 = (x + 63) >> 6, b1 = (x + n) >> 6;  // whole blocks b0 .. b1 - 1
+  if (b0 >= b1) {
+    edge(x, x + n);
+    z.flush();
+    return;
+  }
+  edge(x, 64 * b0);
+  u64 whole = (b1 - b0 == 64 ? ~0ull : ((1ull << (b1 - b0)) - 1)) << b0, bits = pl->stale[y] & whole;
+  pl->stale[y] &= ~whole;
+  while (bits) {
+    int b = __builtin_ctzll(bits);
+    bits &= bits - 1;
+    z.block(b, ~c[b]);
+  }
+  edge(64 * b1, x + n);
+  z.flush();
+}
 
 void fx_clear_part(int part, int nparts) {
   if (!clr_pending) return;
+  FxPlanes *pl = clr.pl;
   int s = clr.s, W = 1024 * s, H = 512 * s;
   int first = std::min(clr.w, W - clr.x);
-  for (int i = 0; i < clr.h; i++) {
-    int y = (clr.y + i) % H;
-    if (nparts > 1 && ((y >> 3) % nparts) != part) continue;
-    fx_zero_row(clr.pl, y, clr.x, first);
-    fx_zero_row(clr.pl, y, 0, clr.w - first);
-  }
+  // Only the part's own rows are looked at; those of the rectangle are
+  // the ones marked.
+  const int step = nparts > 1 ? nparts : 1;
+  for (int b = nparts > 1 ? part : 0; 8 * b < H; b += step)
+    for (int y = 8 * b; y < 8 * b + 8; y++) {
+      if (!pl->cover_row[y]) continue;
+      finish_row(pl, y, clr.x, first);
+      finish_row(pl, y, 0, clr.w - first);
+      memset(pl->cover + (size_t)y * 16 * s, 0, sizeof(u64) * 16 * s);
+      pl->cover_row[y] = 0;
+    }
+}
+
+static void cover_free(FxPlanes *pl) {
+  free(pl->stale);
+  free(pl->cover);
+  free(pl->cover_row);
+  pl->stale = pl->cover = nullptr;
+  pl->cover_row = nullptr;
+}
+
+// The record of what the drawing writes, for the copy whose clears wait;
+// false (every clear then made at once) when it cannot be kept.
+static bool cover_alloc(FxPlanes *pl) {
+  if (pl->cover) return true;
+  if (!pl->dirty) return false;
+  const int s = pl->scale;
+  pl->stale = (u64 *)calloc((size_t)512 * s, sizeof(u64));
+  pl->cover = (u64 *)calloc((size_t)512 * s * 16 * s, sizeof(u64));
+  pl->cover_row = (u8 *)calloc((size_t)512 * s, 1);
+  if (pl->stale && pl->cover && pl->cover_row) return true;
+  cover_free(pl);
+  return false;
 }
 
 void fx_begin(const u16 *vram, int s) {
@@ -168,6 +283,7 @@ void fx_begin(const u16 *vram, int s) {
     return;
   }
   if (!pl->depth || !pl->code || pl->scale != s) {
+    cover_free(pl);
     free(pl->depth);
     free(pl->code);
     free(pl->dirty);
@@ -194,7 +310,22 @@ void fx_begin(const u16 *vram, int s) {
       if (h > 512) h = 512;
       if (w > 1024) w = 1024;
       clr = {pl, x * s, y * s, w * s, h * s, s};
-      clr_pending = 1;
+      const int W = 1024 * s, H = 512 * s, first = std::min(clr.w, W - clr.x);
+      const bool defer = cover_alloc(pl);
+      if (defer) memset(pl->cover_row, 0, (size_t)H);
+      cover_whole = 0;
+      for (int i = 0; i < clr.h; i++) {
+        const int row = (clr.y + i) % H;
+        if (!defer) {
+          fx_zero_row(pl, row, clr.x, first);
+          fx_zero_row(pl, row, 0, clr.w - first);
+          continue;
+        }
+        defer_row(pl, row, clr.x, first);
+        defer_row(pl, row, 0, clr.w - first);
+        pl->cover_row[row] = 1;
+      }
+      clr_pending = defer;
     }
   }
   fx_cur = pl;

@@ -20,6 +20,16 @@ struct FxPlanes {
   // A clear skips the blocks known to be zero: the sky a fill clears every
   // frame, where nothing else is drawn, is cleared once.
   u64 *dirty;
+  // A picture drawn over nearly all of its rectangle need not clear it
+  // first: the rows' clear waits until their drawing is done and then
+  // zeroes only the pixels nothing wrote. While it waits (cover_row[y] 1):
+  // stale, per row, the whole blocks that may still hold the last
+  // picture's values (taken out of dirty, as a clear does), and cover,
+  // 16 * scale words a row, the pixels written since (bit x & 63 of word
+  // x >> 6). Null where the clear is never deferred.
+  u64 *stale = nullptr;
+  u64 *cover = nullptr;
+  u8 *cover_row = nullptr;
 };
 
 // Clears n pixels of row y from column x (up to the copy's right edge).
@@ -30,6 +40,21 @@ static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
   if (!pl->dirty || x1 < x0) return;
   int b0 = x0 >> 6, b1 = x1 >> 6;
   pl->dirty[y] |= (b1 - b0 == 63 ? ~0ull : ((1ull << (b1 - b0 + 1)) - 1)) << b0;
+  if (!pl->cover_row || !pl->cover_row[y]) return;
+  u64 *c = pl->cover + (size_t)y * 16 * pl->scale;
+  const u64 first = ~0ull << (x0 & 63), last = ~0ull >> (63 - (x1 & 63));
+  if (b0 == b1) {
+    c[b0] |= first & last;
+    return;
+  }
+  c[b0] |= first;
+  // A few words at most: kept a loop of stores (the opaque pointer stops the
+  // compiler making a call of it).
+  for (u64 *w = c + b0 + 1; w < c + b1; w++) {
+    *w = ~0ull;
+    __asm__("" : "+r"(w));
+  }
+  c[b1] |= last;
 }
 
 // The triangle being drawn: what the rasteriser writes into the planes.
@@ -92,7 +117,8 @@ struct GpuEffectHooks {
   // Planes of the target a list is drawn into, made current (fx_cur) or not.
   void (*planes_begin)(const u16 *vram, int s);
   void (*planes_end)(void);
-  // The rows of part's bands cleared before it draws; its snow shaded after.
+  // The rows of part's bands cleared once it has drawn them (only what it
+  // did not write); its snow shaded after.
   void (*planes_clear_part)(int part, int nparts);
   void (*planes_resolve)(int part, int nparts);
   // A rectangle of native VRAM written other than by drawing.

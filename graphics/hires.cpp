@@ -141,13 +141,14 @@ void hv_run_part(int part, int nparts) {
   double t0 = timed ? gpu_now() : 0;
   if (hv_run_before) hv_run_before(part, nparts);
   if (timed) back_part[part] += gpu_now() - t0;
-  t0 = timed ? gpu_now() : 0;
-  gpu_fx.planes_clear_part(part, nparts);
-  if (timed) plane_part[part] += gpu_now() - t0;
   if (run_prepared)
     raster_draw_part(hv_run_buf, part, nparts);
   else
     for (int i = 0; i < hv_run_n; i++) raster_draw_prim(hv_run_buf, VRAM_W * s, s, &hv_run_list[i], part, nparts);
+  // The planes' clear comes after the drawing: it leaves what was drawn.
+  t0 = timed ? gpu_now() : 0;
+  gpu_fx.planes_clear_part(part, nparts);
+  if (timed) plane_part[part] += gpu_now() - t0;
   if (fx_cur) {
     t0 = timed ? gpu_now() : 0;
     gpu_fx.planes_resolve(part, nparts);

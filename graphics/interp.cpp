@@ -394,8 +394,9 @@ int gpu_interp_info(u32 *field, u32 *period) {
 }
 
 // Native pixels in[0 .. n - 1] each written s times from out, eight at a
-// time where the shuffles can do it.
-static void widen_row(const u16 *in, u16 *out, int n, int s) {
+// time where the shuffles can do it. Built twice, for AVX2 (each shuffle one
+// byte shuffle) and the baseline, chosen at run time.
+static inline __attribute__((always_inline)) void widen_row_n(const u16 *in, u16 *out, int n, int s) {
   typedef u16 P8 __attribute__((vector_size(16)));
   int c = 0;
   for (; c + 8 <= n && s >= 2; c += 8) {
@@ -423,41 +424,48 @@ static void widen_row(const u16 *in, u16 *out, int n, int s) {
   for (; c < n; c++)
     for (int j = 0; j < s; j++) out[(size_t)c * s + j] = in[c];
 }
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) static void widen_row8(const u16 *in, u16 *out, int n, int s) {
+  widen_row_n(in, out, n, s);
+}
+#endif
+static void widen_row(const u16 *in, u16 *out, int n, int s) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    widen_row8(in, out, n, s);
+    return;
+  }
+#endif
+  widen_row_n(in, out, n, s);
+}
 
-// The background rows of the copy: native row r of the frame into target
-// rows y0 .. y0 + s - 1 (wrapping), those for which `mine` holds; the first
-// is made from the native row, the others are copies of it.
-template <class Mine>
-static void bg_row(int r, Mine mine) {
+// Target row y of the background, from native row r of the frame. `same`,
+// when not null, is a target row already made from r: copied (cheaper than
+// widening again, even with the byte shuffles).
+static void bg_line(int r, int y, const u16 *same) {
   const FrameRecord *L = bg.rec;
-  int s = bg.s, W = bg.w, stride = VRAM_W * s, rows = VRAM_H * s;
+  int s = bg.s, W = bg.w, stride = VRAM_W * s;
   int x0 = (L->org_x * s) % stride, span = W * s;
   int first = span <= stride - x0 ? span : stride - x0;  // the part before the right edge
-  int y0 = ((L->org_y + r) * s) % rows;
-  u16 *row = nullptr;
-  for (int k = 0; k < s; k++) {
-    int y = (y0 + k) % rows;
-    if (!mine(y)) continue;
-    u16 *dst = gpu_ivram + (size_t)y * stride;
-    if (row) {
-      memcpy(dst + x0, row + x0, (size_t)first * sizeof(u16));
-      if (first < span) memcpy(dst, row, (size_t)(span - first) * sizeof(u16));
-      continue;
-    }
-    row = dst;
-    const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
-    if (L->org_x + W <= VRAM_W) {
-      widen_row(src + L->org_x, row + x0, W, s);
-      continue;
-    }
-    for (int c = 0; c < W; c++) {
-      u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
-      int at = x0 + c * s;
-      if (at + s <= stride) {
-        for (int j = 0; j < s; j++) row[at + j] = v;
-      } else {
-        for (int j = 0; j < s; j++) row[(at + j) % stride] = v;
-      }
+  u16 *row = gpu_ivram + (size_t)y * stride;
+  if (same) {
+    memcpy(row + x0, same + x0, (size_t)first * sizeof(u16));
+    if (first < span) memcpy(row, same, (size_t)(span - first) * sizeof(u16));
+    return;
+  }
+  const u16 *src = L->vram + (size_t)((L->org_y + r) & (VRAM_H - 1)) * VRAM_W;
+  if (L->org_x + W <= VRAM_W) {
+    widen_row(src + L->org_x, row + x0, W, s);
+    return;
+  }
+  for (int c = 0; c < W; c++) {
+    u16 v = src[(L->org_x + c) & (VRAM_W - 1)];
+    int at = x0 + c * s;
+    if (at + s <= stride) {
+      for (int j = 0; j < s; j++) row[at + j] = v;
+    } else {
+      for (int j = 0; j < s; j++) row[(at + j) % stride] = v;
     }
   }
 }
@@ -469,31 +477,30 @@ static std::atomic<int> bg_next;
 
 void interp_bg_part(int, int) {
   if (bg.w <= 0) return;
+  const int s = bg.s, rows = VRAM_H * s;
   for (int r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed); r0 < bg.h;
        r0 = bg_next.fetch_add(BG_RUN, std::memory_order_relaxed))
-    for (int r = r0; r < bg.h && r < r0 + BG_RUN; r++) bg_row(r, [](int) { return true; });
+    for (int r = r0; r < bg.h && r < r0 + BG_RUN; r++) {
+      const int y0 = ((bg.rec->org_y + r) * s) % rows;
+      for (int k = 0; k < s; k++) bg_line(r, y0 + k, k ? gpu_ivram + (size_t)y0 * VRAM_W * s : nullptr);
+    }
 }
 
 // Under primitives, each part of the drawing job lays the background of its
 // own 8-row bands just before it draws them: no job of its own, and the
-// rows are still in the cache when they are drawn over.
+// rows are still in the cache when they are drawn over. Only the part's
+// own rows are looked at.
 static void bg_bands(int part, int nparts) {
   if (bg.w <= 0) return;
-  auto mine = [=](int y) { return nparts == 1 || ((y >> 3) % nparts) == part; };
-  if (nparts == 1) {
-    for (int r = 0; r < bg.h; r++) bg_row(r, mine);
-    return;
-  }
-  // Only the native rows under the part's own bands: a band's rows meet one
-  // to four native rows, and the part's bands lie nparts bands apart, so
-  // no native row is laid twice.
-  const int s = bg.s, rows = VRAM_H * s, org = bg.rec->org_y;
-  for (int b = part; 8 * b < rows; b += nparts) {
-    for (int v = 8 * b / s; v <= (8 * b + 7) / s; v++) {
-      const int r = (v - org) & (VRAM_H - 1);
-      if (r < bg.h) bg_row(r, mine);
+  const int s = bg.s, rows = VRAM_H * s;
+  for (int b = nparts > 1 ? part : 0; 8 * b < rows; b += nparts > 1 ? nparts : 1)
+    for (int y = 8 * b; y < 8 * b + 8; y++) {
+      const int r = (y / s - bg.rec->org_y) & (VRAM_H - 1);
+      if (r >= bg.h) continue;
+      // The row above, in the same band, is made from the same native row.
+      const bool same = y % s != 0 && y > 8 * b;
+      bg_line(r, y, same ? gpu_ivram + (size_t)(y - 1) * VRAM_W * s : nullptr);
     }
-  }
 }
 
 int gpu_interp_render(double t, int *x, int *y) {

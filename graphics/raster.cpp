@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -654,6 +655,18 @@ static inline __attribute__((always_inline)) void tri_planes_row_n(TriHi &h, int
     const double r0 = (double)(x0 - h.X0);
     D4 rel = {r0, r0 + 1, r0 + 2, r0 + 3};
     const D4 four = {4, 4, 4, 4};
+    // Eight at a time first: one store of codes, fewer loop steps.
+    typedef u32 K8 __attribute__((vector_size(32)));
+    const K8 codes8 = {code, code, code, code, code, code, code, code};
+    for (; X + 7 <= x1; X += 8) {
+      const F4 d0 = __builtin_convertvector(w0 + wx * rel + wyd, F4);
+      rel += four;
+      const F4 d1 = __builtin_convertvector(w0 + wx * rel + wyd, F4);
+      rel += four;
+      memcpy(dp + X, &d0, sizeof d0);
+      memcpy(dp + X + 4, &d1, sizeof d1);
+      memcpy(cp + X, &codes8, sizeof codes8);
+    }
     for (; X + 3 <= x1; X += 4) {
       const F4 d = __builtin_convertvector(w0 + wx * rel + wyd, F4);
       memcpy(dp + X, &d, sizeof d);
@@ -713,65 +726,72 @@ static void tri_span_fx(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
   // The planes of a run of drawn pixels are written at once when it ends
   // (every pixel's values depend on its position alone).
   int run = -1;
-  for (int X = x0; X <= x1; X++) {
-    int cr = c.r, cg = c.g, cb = c.b;
-    if (GOUR) {
-      cr = clamp255((int)r);
-      cg = clamp255((int)g);
-      cb = clamp255((int)b);
-    }
-    int dv = 0;
-    if (DITH) {
-      dv = drow[ph];
-      if (++ph == period) ph = 0;
-    }
-    u16 f, t = 0;
-    bool draw = true;
-    if (D) {
-      double fu, fv;
-      if (persp) {
-        fu = u / q + 0.0001;
-        fv = v / q + 0.0001;
+  // IDENT: a flat colour of 128 in every channel leaves each texel as it is
+  // (the modulation table's row 128 is the identity), so it is not looked up.
+  auto pixels = [&](auto ident) __attribute__((always_inline)) {
+    constexpr bool IDENT = decltype(ident)::value;
+    for (int X = x0; X <= x1; X++) {
+      int cr = c.r, cg = c.g, cb = c.b;
+      if (GOUR) {
+        cr = clamp255((int)r);
+        cg = clamp255((int)g);
+        cb = clamp255((int)b);
+      }
+      int dv = 0;
+      if (DITH) {
+        dv = drow[ph];
+        if (++ph == period) ph = 0;
+      }
+      u16 f, t = 0;
+      bool draw = true;
+      if (D) {
+        double fu, fv;
+        if (persp) {
+          fu = u / q + 0.0001;
+          fv = v / q + 0.0001;
+        } else {
+          fu = u + 0.0001;
+          fv = v + 0.0001;
+        }
+        if (clamp) {
+          fu = clampd(fu, c.umin, c.umax);
+          fv = clampd(fv, c.vmin, c.vmax);
+        }
+        t = fetch<D>(c.t, (int)fu, (int)fv);
+        draw = t != 0;
+        f = IDENT ? t : DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
       } else {
-        fu = u + 0.0001;
-        fv = v + 0.0001;
+        f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
       }
-      if (clamp) {
-        fu = clampd(fu, c.umin, c.umax);
-        fv = clampd(fv, c.vmin, c.vmax);
+      bool mine = false;
+      if (draw) {
+        put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
+        if (D && planes) {
+          if (!h.fx_on) tri_planes_begin(h);
+          mine = !(SEMI && (t & 0x8000));
+        }
       }
-      t = fetch<D>(c.t, (int)fu, (int)fv);
-      draw = t != 0;
-      f = DITH ? modulate_d(t, cr, cg, cb, dv) : modulate(t, cr, cg, cb);
-    } else {
-      f = DITH ? flat_pixel(clamp255(cr + dv), clamp255(cg + dv), clamp255(cb + dv)) : flat_pixel(cr, cg, cb);
-    }
-    bool mine = false;
-    if (draw) {
-      put<SEMI, (D != 0)>(row + X, f, c.mchk, c.mset);
       if (D && planes) {
-        if (!h.fx_on) tri_planes_begin(h);
-        mine = !(SEMI && (t & 0x8000));
+        if (mine && run < 0) run = X;
+        if (!mine && run >= 0) {
+          tri_planes_row(h, Y, run, X - 1);
+          run = -1;
+        }
+      }
+      if (GOUR) {
+        r += c.drx;
+        g += c.dgx;
+        b += c.dbx;
+      }
+      if (D) {
+        u += c.dux;
+        v += c.dvx;
+        if (persp) q += c.dqx;
       }
     }
-    if (D && planes) {
-      if (mine && run < 0) run = X;
-      if (!mine && run >= 0) {
-        tri_planes_row(h, Y, run, X - 1);
-        run = -1;
-      }
-    }
-    if (GOUR) {
-      r += c.drx;
-      g += c.dgx;
-      b += c.dbx;
-    }
-    if (D) {
-      u += c.dux;
-      v += c.dvx;
-      if (persp) q += c.dqx;
-    }
-  }
+  };
+  if (D && !GOUR && !DITH && c.r == 128 && c.g == 128 && c.b == 128) pixels(std::true_type{});
+  else pixels(std::false_type{});
   if (D && run >= 0) tri_planes_row(h, Y, run, x1);
 }
 

@@ -8,9 +8,59 @@
 #include "enhance/fx.h"
 #include "graphics/gpu.h"
 #include "graphics/hdtex.h"
+#include "graphics/interp.h"
 #include "seeded.h"
 
 namespace {
+
+// Textures at (640..1023, 0..255) and a CLUT row at 480 (some entries
+// transparent), then 400 primitives queued through the GPU: fills
+// (sometimes wrapping past the right or bottom edge), rectangles and
+// triangles of every kind; kinds[] counts fills, rectangles, triangles.
+std::vector<GpuPrim> mixed_prims(Rng &r, int kinds[3]) {
+  for (int y = 0; y < 256; y++)
+    for (int x = 640; x < 1024; x++) gpu_vram[y * VRAM_W + x] = (u16)r.next();
+  for (int i = 0; i < 256; i++) gpu_vram[480 * VRAM_W + i] = (i % 5 == 0) ? 0 : (u16)r.next();
+  std::vector<GpuPrim> prims;
+  for (int i = 0; i < 400; i++) {
+    int n0 = hv_nbatch, what = r.range(0, 9);
+    gpu_regs.semi_mode = r.range(0, 3);
+    gpu_regs.pg_x = 768;
+    gpu_regs.pg_y = 0;
+    gpu_regs.pg_depth = r.range(0, 1) ? 2 : 0;
+    gpu_regs.clut_x = 0;
+    gpu_regs.clut_y = 480;
+    if (what == 0) {
+      // A fill, sometimes past the right or bottom edge (it wraps).
+      int x = 16 * r.range(0, 63), y = r.range(0, 511), w = 16 * r.range(1, 40), h = r.range(1, 200);
+      gp0({0x02000000u | (r.next() & 0xFFFFFF), vword(x, y), (u32)h << 16 | (u32)w});
+    } else if (what == 1) {
+      // A rectangle, untextured or textured (transparent texels), opaque or blended.
+      int tex = r.range(0, 1), semi = r.range(0, 1);
+      gp0({0xE1000000u | 768 / 64 | (u32)gpu_regs.semi_mode << 5 | (u32)(gpu_regs.pg_depth == 2 ? 2 : 0) << 7});
+      u32 cmd = 0x60000000u | (tex ? 0x04000000u : 0) | (semi ? 0x02000000u : 0) | (r.next() & 0xFFFFFF);
+      int x = r.range(0, 600), y = r.range(0, 450), w = r.range(1, 150), h = r.range(1, 60);
+      if (tex) gp0({cmd, vword(x, y), 480u << 22 | (u32)r.range(0, 255) << 8 | (u32)r.range(0, 255), (u32)h << 16 | (u32)w});
+      else gp0({cmd, vword(x, y), (u32)h << 16 | (u32)w});
+    } else {
+      int cx = r.range(20, 600) * 256, cy = r.range(20, 480) * 256, sz = r.range(3, 200) * 256;
+      float depth = r.range(0, 3) == 0 ? 0.0f : (float)r.range(100, 4000);
+      GpuVertex v[3];
+      for (auto &q : v)
+        q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
+                      r.range(0, 255), r.range(0, 255), r.range(0, 255), depth);
+      prim_triangle(&v[0], &v[1], &v[2], r.range(0, 1), r.range(0, 2) == 0, 0, r.range(0, 4) == 0);
+    }
+    for (int k = n0; k < hv_nbatch; k++) {
+      prims.push_back(hv_batch[k]);
+      prims.back().cls = 0;
+      kinds[prims.back().kind == PRIM_FILL ? 0 : prims.back().kind == PRIM_RECT ? 1 : 2]++;
+    }
+  }
+  gpu_regs.semi_mode = 0;
+  hv_nbatch = 0;
+  return prims;
+}
 
 }  // namespace
 
@@ -187,48 +237,8 @@ TEST(Raster, ClearsSkippingZeroBlocksLeaveThePlanesOfFullOnes) {
   for (int s : {2, 3, 4}) {
     gpu_fresh(s);
     Rng r{0x2A17C000u + (u32)s};
-    for (int y = 0; y < 256; y++)
-      for (int x = 640; x < 1024; x++) gpu_vram[y * VRAM_W + x] = (u16)r.next();
-    for (int i = 0; i < 256; i++) gpu_vram[480 * VRAM_W + i] = (i % 5 == 0) ? 0 : (u16)r.next();
-    std::vector<GpuPrim> prims;
     int kinds[3] = {0, 0, 0};
-    for (int i = 0; i < 400; i++) {
-      int n0 = hv_nbatch, what = r.range(0, 9);
-      gpu_regs.semi_mode = r.range(0, 3);
-      gpu_regs.pg_x = 768;
-      gpu_regs.pg_y = 0;
-      gpu_regs.pg_depth = r.range(0, 1) ? 2 : 0;
-      gpu_regs.clut_x = 0;
-      gpu_regs.clut_y = 480;
-      if (what == 0) {
-        // A fill, sometimes past the right or bottom edge (it wraps).
-        int x = 16 * r.range(0, 63), y = r.range(0, 511), w = 16 * r.range(1, 40), h = r.range(1, 200);
-        gp0({0x02000000u | (r.next() & 0xFFFFFF), vword(x, y), (u32)h << 16 | (u32)w});
-      } else if (what == 1) {
-        // A rectangle, untextured or textured (transparent texels), opaque or blended.
-        int tex = r.range(0, 1), semi = r.range(0, 1);
-        gp0({0xE1000000u | 768 / 64 | (u32)gpu_regs.semi_mode << 5 | (u32)(gpu_regs.pg_depth == 2 ? 2 : 0) << 7});
-        u32 cmd = 0x60000000u | (tex ? 0x04000000u : 0) | (semi ? 0x02000000u : 0) | (r.next() & 0xFFFFFF);
-        int x = r.range(0, 600), y = r.range(0, 450), w = r.range(1, 150), h = r.range(1, 60);
-        if (tex) gp0({cmd, vword(x, y), 480u << 22 | (u32)r.range(0, 255) << 8 | (u32)r.range(0, 255), (u32)h << 16 | (u32)w});
-        else gp0({cmd, vword(x, y), (u32)h << 16 | (u32)w});
-      } else {
-        int cx = r.range(20, 600) * 256, cy = r.range(20, 480) * 256, sz = r.range(3, 200) * 256;
-        float depth = r.range(0, 3) == 0 ? 0.0f : (float)r.range(100, 4000);
-        GpuVertex v[3];
-        for (auto &q : v)
-          q = test_vert(cx + r.range(-sz, sz), cy + r.range(-sz, sz), r.range(0, 255), r.range(0, 255),
-                        r.range(0, 255), r.range(0, 255), r.range(0, 255), depth);
-        prim_triangle(&v[0], &v[1], &v[2], r.range(0, 1), r.range(0, 2) == 0, 0, r.range(0, 4) == 0);
-      }
-      for (int k = n0; k < hv_nbatch; k++) {
-        prims.push_back(hv_batch[k]);
-        prims.back().cls = 0;
-        kinds[prims.back().kind == PRIM_FILL ? 0 : prims.back().kind == PRIM_RECT ? 1 : 2]++;
-      }
-    }
-    gpu_regs.semi_mode = 0;
-    hv_nbatch = 0;
+    std::vector<GpuPrim> prims = mixed_prims(r, kinds);
     ASSERT_GT(kinds[0], 20);
     ASSERT_GT(kinds[1], 20);
     ASSERT_GT(kinds[2], 200);
@@ -392,5 +402,83 @@ TEST(Raster, PartsDrawingTheirOwnRecordsEqualOneShare) {
   }
   gpu_hdtex = old_hdtex;
   fx_snow = old_snow;
+  gpu_fresh(1);
+}
+
+// The in-between copy's planes are cleared over the shown rectangle only
+// once each part has drawn its rows, and only where nothing was written.
+// Over three pictures of different drawings (fills, some wrapping, over
+// blocks written earlier in the same picture; rectangles; triangles of every
+// kind), in one share or in three, with the rectangle off the 64-pixel
+// blocks or wrapping past both edges of the copy, the planes are those of a
+// clear of the whole rectangle made before the drawing.
+TEST(Raster, ClearsAfterTheDrawingLeaveThePlanesOfClearsBefore) {
+  int old_hdtex = gpu_hdtex, old_snow = fx_snow, old_light = fx_light;
+  u16 *old_ivram = gpu_ivram;
+  gpu_hdtex = 0;
+  fx_snow = 0;
+  fx_light = 1;
+  struct Shown {
+    u32 start, mode;  // display start and mode words
+  } const shown[] = {{0x000C04, 0x01}, {0x064386, 0x41}};  // (4, 3) 320 wide; (902, 400) 368 wide, wrapping
+  for (int s : {2, 3, 4})
+    for (const Shown &d : shown) {
+        gpu_fresh(s);
+        gpu_gp1(0x05000000 | d.start);
+        gpu_gp1(0x08000000 | d.mode);
+        gpu_gp1(0x07000000 | 16 | (16 + 240) << 10);
+        gpu_gp1(0x03000000);
+        const size_t n = (size_t)VRAM_W * s * VRAM_H * s;
+        std::vector<u16> pic(n, 0x0421);
+        std::vector<float> depth(n);
+        std::vector<u32> code(n);
+        gpu_ivram = pic.data();
+        int dx, dy, dw, dh, is24, W = VRAM_W * s, H = VRAM_H * s;
+        gpu_display_rect(&dx, &dy, &dw, &dh, &is24);
+        ASSERT_EQ(dh, 240);
+        ASSERT_EQ(dw, d.mode == 1 ? 320 : 368);
+        for (int frame = 0; frame < 3; frame++) {
+          const int parts = frame == 1 ? 3 : 1;
+          Rng r{0x5C1EA400u + (u32)(s * 16 + frame)};
+          int kinds[3] = {0, 0, 0};
+          std::vector<GpuPrim> prims = mixed_prims(r, kinds);
+          if (frame == 0) {
+            // Planes of this scale, holding something everywhere at first.
+            fx_begin(gpu_ivram, s);
+            ASSERT_EQ(fx_cur, &fx_gi);
+            fx_clear_part(0, 1);
+            fx_end();
+            for (size_t i = 0; i < n; i++) fx_gi.depth[i] = 0.25f, fx_gi.code[i] = 5;
+            memset(fx_gi.dirty, 0xFF, sizeof(u64) * H);
+          }
+          fx_begin(gpu_ivram, s);
+          // The same drawing after a clear of the whole rectangle.
+          memcpy(depth.data(), fx_gi.depth, n * sizeof(float));
+          memcpy(code.data(), fx_gi.code, n * sizeof(u32));
+          FxPlanes ref = {depth.data(), code.data(), s, 0, nullptr};
+          for (int i = 0; i < dh * s; i++) {
+            const int y = (dy * s + i) % H, first = std::min(dw * s, W - dx * s);
+            fx_zero_row(&ref, y, dx * s, first);
+            fx_zero_row(&ref, y, 0, dw * s - first);
+          }
+          for (int part = 0; part < parts; part++) {
+            for (const GpuPrim &p : prims) raster_draw_prim(pic.data(), W, s, &p, part, parts);
+            fx_clear_part(part, parts);
+          }
+          fx_end();
+          fx_cur = &ref;
+          for (const GpuPrim &p : prims) raster_draw_prim(pic.data(), W, s, &p, 0, 1);
+          fx_cur = nullptr;
+          size_t bad = 0, first = 0;
+          for (size_t i = 0; i < n; i++)
+            if ((depth[i] != fx_gi.depth[i] || code[i] != fx_gi.code[i]) && !bad++) first = i;
+          EXPECT_EQ(bad, 0u) << "x" << s << " start " << std::hex << d.start << std::dec << " parts " << parts
+                             << " picture " << frame << ", first at (" << first % W << ", " << first / W << ")";
+        }
+      }
+  gpu_ivram = old_ivram;
+  gpu_hdtex = old_hdtex;
+  fx_snow = old_snow;
+  fx_light = old_light;
   gpu_fresh(1);
 }
