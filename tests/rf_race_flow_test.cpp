@@ -3,6 +3,7 @@
 // also runs through the differential rig against the test map, extended
 // with rows for the globals and routines the race flow reaches.
 #include "packets.h"
+#include "race_copies.h"
 #include "race_diff.h"
 #include "readable/race/alloc.h"
 #include "readable/race/start.h"
@@ -432,7 +433,7 @@ TEST(RaceFlowStart, InitRaceSequenceAndRunRecordByMode) {
   const u32 seq[] = {0x800634C8, 0x80063510, 0x80089A10, 0x8007071C, 0x8005B280, 0x80065244, 0x8006A8F4,
                      0x80073D60, 0x80074848, 0x80075584, 0x80080348, 0x8007F4C8, race::mainx::sndq_clear,
                      race::mainx::cmdq_clear};
-  for (u32 mode : {0u, 2u, 6u, 7u, 10u}) {
+  for (u32 mode : {0u, 1u, 2u, 5u, 6u, 7u, 9u, 10u}) {
     SCOPED_TRACE(mode);
     RaceState st;
     st.rider(R);
@@ -491,6 +492,81 @@ TEST(RaceFlowStart, InitRaceBuildsTablesFadesAndScale) {
     EXPECT_EQ(rf_rd16(0x8008C2E0 + 120 + 10), 0);
     EXPECT_EQ(rd(0x800911C0), 0x8008AA98u);
     EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+  }
+}
+
+// The initialisation's figures on each side: the scenery depth by race
+// kind, the fades' halves truncated toward zero, each kind-row entry's sign
+// byte, the player's score entry, the far scale's shift; every call with its
+// arguments from the 80-byte frame.
+TEST(RaceFlowStart, InitRaceFiguresAndEveryCall) {
+  struct Case {
+    u32 kind;
+    s32 w, h;
+    s16 g;
+    u8 shift;
+    u32 depth;
+    u16 far;
+  } cases[] = {{2, 321, 241, 7, 0, 6, 4096}, {8, 320, 240, 0, 12, 10, 1}, {1, 512, 256, 3, 13, 12, 0},
+               {3, 1, 3, 7, 2, 12, 1024},     {7, 320, 240, 0, 0, 12, 4096}, {9, 320, 240, 0, 0, 12, 4096}};
+  constexpr u32 SCORES = 0x80160000u, RIDER = R, BLOCK = 0x80161000u, OTA = 0x80162000u, OTB = 0x80163000u;
+  const u8 signs[10] = {0x80, 0x7F, 0, 0xFF, 1, 0xFE, 0x40, 0xC0, 0, 0x81};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    RaceState st;
+    st.rider(RIDER);
+    st.ptr(0x80090DF0, RIDER);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 0, (u16)c.g);
+    st.w16(ST + 2, 0x66);
+    st.ptr(0x80090FEC, SCORES);
+    for (u32 i = 0; i < 8; i++) st.w16(0x8008AA70 + 2 * i, (u16)(0x40 + i));
+    st.ptr(0x8008EA60, BLOCK);
+    st.ptr(0x8008FD18, OTA);
+    st.ptr(0x8008FD1C, OTB);
+    st.w32(0x80059150, (u32)c.w);
+    st.w32(0x80059158, (u32)c.h);
+    st.w8(0x8008C2D8, c.shift);
+    for (u32 i = 0; i < 10; i++) st.w8(0x8008C2E0 + 60 * c.kind + 6 * i + 1, signs[i]);
+    RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
+                             race::mainx::SetDrawMode});
+    mk.push_back({race::mainx::GetTPage, {0x12345, 0x6789A}});
+    RaceRun r = race_run<Sbc1Map>(race::eng_init_race<Sbc1>, st, mk, {c.kind, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0xFFFFFFFFu});
+    const u32 f = SP - 80;
+    const std::vector<std::array<u32, 6>> want = {{0x8005BB54, 2, 0, 0},
+                                                  {0x8005BBF4, 1, 2},
+                                                  {0x80063758, 3, 0x8008FCF0, OTA, 11},
+                                                  {0x80063758, 3, 0x8008FD04, OTB, 11},
+                                                  {0x8005BDC4, 1, 0},
+                                                  {0x80063C68, 4, 0x8008EA68, 0, (u32)(s32)c.g, 0x66},
+                                                  {0x8006418C, 4, RIDER, BLOCK, 0xFFFFFFFFu, 6},
+                                                  {0x8005F3A4, 4, RIDER, 0x8008EA68, 0, 0},
+                                                  {race::mainx::GetTPage, 4, 0, 1, 0, 0},
+                                                  {race::mainx::SetDrawMode, 4, 0x8008FD6C, 0, 0, 0x2345},
+                                                  {race::mainx::GetTPage, 4, 0, 2, 0, 0},
+                                                  {race::mainx::SetDrawMode, 4, 0x8008FD78, 0, 0, 0x789A}};
+    race_expect_calls(r, want, f);
+    if (r.calls.size() == want.size()) {
+      const std::vector<u32> racers = {0xFFFFFFFFu, 0x8008EAE8, 0x8008EDE8, 0x8008F7E8};
+      for (u32 k = 0; k < 4; k++) EXPECT_EQ(r.calls[5].stack[k], racers[k]) << k;
+      EXPECT_EQ(r.calls[6].stack[0], 0u);
+      EXPECT_EQ(r.calls[6].stack[1], 0xFFFFFFFFu) << "the record flag";
+      EXPECT_EQ(r.calls[9].stack[0], 0u);
+      EXPECT_EQ(r.calls[11].stack[0], 0u);
+    }
+    EXPECT_EQ(rd(0x8009103C), c.depth);
+    for (u32 p = 0; p < 2; p++) {
+      const u32 t = 0x8008FD4C + 16 * p;
+      EXPECT_EQ((s16)rf_rd16(t + 8), -(c.w / 2)) << p;
+      EXPECT_EQ((s16)rf_rd16(t + 10), -(c.h / 2)) << p;
+      EXPECT_EQ(rf_rd16(t + 12), (u16)c.w);
+      EXPECT_EQ(rf_rd16(t + 14), (u16)c.h);
+    }
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd16(SCORES + 168 * i + 12), (s32)i == c.g ? 0x66u : 0x40u + i) << i;
+    for (u32 i = 0; i < 10; i++)
+      EXPECT_EQ(rf_rd16(0x8008C2E0 + 60 * c.kind + 6 * i + 4), signs[i] & 0x80 ? 0u : 0xFFFFu) << i;
+    EXPECT_EQ(rd(0x8008FD40), 0x8008C2E0 + 60 * c.kind);
+    for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd16(0x8008EA08 + 2 * i), c.far) << i;
   }
 }
 
@@ -578,6 +654,350 @@ TEST(RaceFlowStart, TrackModelConvertsObjectSlots) {
   int links = 0;
   for (const RfCall &k : r.calls) links += k.addr == race::mainx::GsLinkObject4;
   EXPECT_EQ(links, 3);
+}
+
+// ---- Every store and call of the rings, pools, track objects and specials ----------------
+
+using Calls = std::vector<std::array<u32, 6>>;  // callee, argument count, a0..a3
+
+TEST(RaceFlowStart, RingInitEveryStoreInOrder) {
+  constexpr u32 H = 0x8008FCF0u;
+  for (u32 len : {0u, 1u, 11u}) {
+    SCOPED_TRACE(len);
+    RaceRun r = race_run<Sbc1Map>(race::eng_ringInit<Sbc1>, RaceState{}, {}, {H, HEAP, len});
+    const std::vector<RfIo> w = {W(H + 4, HEAP), W(H, len), W(H + 16, HEAP + (4u << len) - 4), W(H + 8, 0),
+                                 W(H + 12, 0)};
+    EXPECT_EQ(writes_of(r), w);
+  }
+}
+
+TEST(RaceFlowStart, PoolAllocEveryStoreAndTheStatusBitsKept) {
+  constexpr u32 POOL = 0x80160000u, ENT = 0x80161000u, CO = 0x80162000u, PARENT = 0x80163000u;
+  constexpr u32 STATUS = 0x80090DCCu;
+  struct Case {
+    const char *what;
+    std::vector<u32> parents;
+    u32 count;
+    s32 a, b;
+    u32 root;    // 9: none
+    u32 status;  // from 0x100; 0x100: not written
+  } cases[] = {
+      {"the one root, in the middle", {PARENT, 0, PARENT}, 3, 100, 36, 1, 0x100},
+      {"the one root, last", {PARENT, PARENT, 0}, 3, -100, 36, 2, 0x100},
+      {"a parentless entry past the count", {PARENT, 0, 0}, 2, 5, 5, 1, 0x100},
+      {"two roots", {0, PARENT, 0}, 3, 1, 2, 9, 0x00020110},
+      {"three roots", {0, 0, PARENT, 0}, 4, 1, 2, 9, 0x00030110},
+      {"no root", {PARENT, PARENT}, 2, 1, 2, 9, 0x102},
+      {"an empty pool", {0}, 0, 1, 2, 9, 0x102},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.w32(POOL, ENT);
+    st.w32(POOL + 4, c.count);
+    st.w32(STATUS, 0x100);
+    for (u32 i = 0; i < c.parents.size(); i++) {
+      st.w32(ENT + 24 * i + 4, CO + 80 * i);
+      st.w32(CO + 80 * i + 72, c.parents[i]);
+      st.w32(CO + 80 * i + 28, 10);
+    }
+    RaceRun r = race_run<Sbc1Map>(race::eng_poolAlloc<Sbc1>, st, {}, {POOL, PARENT, (u32)c.a, (u32)c.b});
+    EXPECT_EQ(r.v0, c.root == 9 ? 0u : CO + 80 * c.root);
+    std::vector<RfIo> w;
+    for (u32 i = 0; i < c.count; i++)
+      if (c.parents[i] == 0) {
+        const u32 co = CO + 80 * i;
+        for (RfIo x : {W(co + 72, PARENT), W(co, 0), W(co + 28, (u32)(10 + c.a + c.b))}) w.push_back(x);
+        break;
+      }
+    if (c.status != 0x100) w.push_back(W(STATUS, c.status));
+    EXPECT_EQ(writes_of(r), w);
+  }
+}
+
+TEST(RaceFlowStart, SpawnSegmentEveryCallFromItsFrame) {
+  constexpr u32 MODEL = 0x80160000u, LP = 0x80165000u, CMDS = 0x80166000u, PARENT = 0x80167000u;
+  constexpr u32 ROOT = 0x80168000u, KEYS = 0x80169000u, PMD = 0x8016A000u;
+  struct Case {
+    const char *what;
+    u32 count, root, y, height;
+  } cases[] = {
+      {"two groups and a root", 2, ROOT, 0xFFFF8001u, 0x8001},
+      {"no groups", 0, ROOT, 0x00012345u, 0x2345},
+      {"no root: height 0", 1, 0, 0x1111, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState s;
+    s.w32(MODEL + 28 + 8, LP);  // animation 2
+    s.w32(LP, CMDS);
+    s.w32(MODEL + 436 + 8, c.count);
+    s.w32(MODEL + 840 + 8, 7);
+    s.w32(MODEL + 432, KEYS);
+    s.w32(MODEL + 12, PMD);
+    s.w32(ROOT + 28, c.y);
+    RaceMocks sm = {{race::fn::anim_group, {CMDS + 0x10, CMDS + 0x20}}, {race::fn::poolAlloc, {c.root}}};
+    RaceRun g = race_run<Sbc1Map>(race::eng_spawnSegment<Sbc1>, s, sm, {MODEL, PARENT, 2, 136, 0xFFFFFF00u});
+    Calls want;
+    for (u32 k = 0; k < c.count; k++) want.push_back({race::fn::anim_group, 4, 7 + k, CMDS + 0x10 * k, MODEL, KEYS});
+    want.push_back({race::fn::poolAlloc, 4, MODEL, PARENT, 136, 0xFFFFFF00u});
+    race_expect_calls(g, want, SP - 64);
+    for (u32 k = 0; k < c.count; k++) {
+      EXPECT_EQ(g.calls[k].stack[0], PMD) << k;
+      EXPECT_EQ(g.calls[k].stack[1], 0u) << k;
+    }
+    const std::vector<RfIo> w = {W(MODEL + 1264, c.root), W(MODEL + 1260, c.height, 2)};
+    EXPECT_EQ(writes_outside_stack(g.trace), w);
+  }
+}
+
+TEST(RaceFlowStart, TrackObjectsEveryStoreByKindAndCourse) {
+  constexpr u32 MODEL = 0x80160000u, SRC = 0x80162000u, REC = 0x80170000u, BLK = 0x80178000u, PARENT = 0x80167000u;
+  constexpr u32 OBJ = 0x80180000u, COORD = 0x80181000u, PARAM = 0x80182000u;
+  for (u32 kind : {0u, 1u, 2u})
+    for (u32 pc : {0u, 1u}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + (pc ? " per course" : ""));
+      RaceState m;
+      m.w32(0x8008FDB8, 0x8017F000u);
+      m.w32(0x8008FDC0, 0x8017F100u);
+      m.w32(0x8008FDA0, SRC);
+      m.w32(0x8008FDA4, SRC + 0x400);
+      // Animation record k at REC + 16k: group count 1000 + k, first group 2000 + k.
+      for (u32 k = 0; k < 100; k++) {
+        m.w8(0x8008C89D + k, (u8)(k * 7 % 100));
+        m.w32(SRC + 4 + 4 * k, REC + 16 * k);
+        m.w32(SRC + 0x400 + 4 * k, REC + 16 * k);
+        m.w32(REC + 16 * k + 4, 1000 + k);
+        m.w32(REC + 16 * k + 8, BLK + 8 * k);
+        m.w32(BLK + 8 * k + 4, 2000 + k);
+      }
+      m.w32(MODEL + 16, OBJ);
+      m.w32(MODEL + 20, COORD);
+      m.w32(MODEL + 24, PARAM);
+      RaceRun t = race_run<Sbc1Map>(race::eng_initTrackObjects<Sbc1>, m, mocks_of({0x80089944, 0x80064ACC}),
+                                    {MODEL, PARENT, kind, pc});
+      const u32 d = kind == 0 ? 0x8017F000u : kind == 1 ? 0x8017F100u : 0;
+      auto rec = [&](u32 i) { return pc ? i * 7 % 100 : i; };
+      std::vector<RfIo> w;
+      for (u32 i = 0; i < 100; i++) w.push_back(W(MODEL + 32 + 4 * i, REC + 16 * rec(i)));
+      for (RfIo x : {W(MODEL + 1244, 0xFFFFFFFFu), W(MODEL + 1248, 0xFFFFFFFFu), W(MODEL + 1256, 1), W(MODEL + 12, d),
+                     W(MODEL + 432, pc ? 0x8008C7FCu : 0x8008C7CCu), W(MODEL + 1252, 0)})
+        w.push_back(x);
+      for (u32 i = 0; i < 100; i++)
+        for (RfIo x : {W(MODEL + 440 + 4 * i, 1000 + rec(i)), W(MODEL + 844 + 4 * i, 2000 + rec(i)),
+                       W(MODEL + 32 + 4 * i, REC + 16 * rec(i) + 8)})
+          w.push_back(x);
+      EXPECT_EQ(writes_outside_stack(t.trace), w);
+      const Calls want = {{0x80089944, 4, MODEL, OBJ, COORD, PARAM}, {0x80064ACC, 4, MODEL, PARENT, 1, pc ? 0u : 136u}};
+      race_expect_calls(t, want, SP - 48);
+      if (t.calls.size() == 2) {
+        EXPECT_EQ(t.calls[0].stack[0], 32u);
+        EXPECT_EQ(t.calls[0].stack[1], d);
+        EXPECT_EQ(t.calls[1].stack[0], pc ? 100u : 120u);
+      }
+    }
+}
+
+TEST(RaceFlowStart, CourseSpecialsEveryStoreByKindAndMirror) {
+  constexpr u32 CS = 0x8008FE80u, FIRST = 0x8008CAE0u, END = 0x8008CC98u;
+  const u32 L[6] = {0x8008CAE0, 0x8008CB08, 0x8008CB6C, 0x8008CBE4, 0x8008CC20, 0x8008CC70};
+  struct Case {
+    s32 kind;
+    u32 limit, tables, t0, n0, t1, n1;
+  } cases[] = {{0, 0x7FFF, 0, 0, 0, 0, 0},     {3, 512, 1, L[0], 2, 0, 0}, {5, 512, 2, L[1], 5, L[2], 6},
+               {9, 0x7FFF, 1, L[3], 3, 0, 0},  {15, 0x7FFF, 2, L[4], 4, L[5], 2},
+               {2, 512, 0, 0, 0, 0, 0},        {4, 512, 0, 0, 0, 0, 0},    {14, 512, 0, 0, 0, 0, 0},
+               {16, 512, 0, 0, 0, 0, 0},       {-1, 512, 0, 0, 0, 0, 0}};
+  for (const Case &c : cases)
+    for (u32 mirror : {0xFFFFFFFFu, 0u, 1u}) {
+      SCOPED_TRACE("kind " + std::to_string(c.kind) + " mirror " + std::to_string(mirror));
+      RaceState st;
+      st.w32(CS + 8, 0x11);
+      st.w32(CS + 12, 0x22);
+      for (u32 a = FIRST; a < END; a += 20) st.w32(a + 4, 1000 + (a - FIRST) / 20);
+      RaceRun r = race_run<Sbc1Map>(race::eng_setupCourseSpecials<Sbc1>, st, {}, {(u32)c.kind, mirror});
+      std::vector<RfIo> w = {W(CS, c.limit), W(CS + 4, c.tables)};
+      if (c.tables >= 1) w.push_back(W(CS + 8, c.t0));
+      if (c.tables >= 2) w.push_back(W(CS + 12, c.t1));
+      w.push_back(W(CS + 16, c.n0));
+      w.push_back(W(CS + 20, c.n1));
+      if (mirror == 0xFFFFFFFFu)
+        for (auto [t, n] : {std::pair<u32, u32>{c.t0, c.n0}, {c.t1, c.n1}})
+          for (u32 e = 0; e < n; e++) w.push_back(W(t + 20 * e + 4, (u32) - (s32)(1000 + (t - FIRST) / 20 + e)));
+      EXPECT_EQ(writes_of(r), w);
+    }
+}
+
+TEST(RaceFlowStart, TrackModelEveryCallAndStoreByMirror) {
+  constexpr u32 MODEL = 0x80160000u, SEGS = 0x80161000u, OBJS = 0x80162000u, COORDS = 0x80163000u;
+  constexpr u32 DATA = 0x80190000u;
+  const u32 slots[2][6] = {{2, 0, 3, 0, 0, 1}, {0, 1, 0, 0, 0, 0}};
+  for (u32 mirror : {0xFFFFFFFFu, 0u, 1u}) {
+    SCOPED_TRACE(mirror);
+    RaceState st;
+    st.ptr(0x80090DEC, OBJS);
+    st.ptr(0x80090FF0, COORDS);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, 5);
+    st.w32(0x8008FDA8, DATA);
+    st.w32(0x8008C904, mirror);
+    st.w32(MODEL + 8, 2);
+    for (u32 j = 0; j < 2; j++) {
+      const u32 s = SEGS + 56 * j;
+      st.w32(s + 0, 10 + j);
+      st.w32(s + 4, 20 + j);
+      st.w32(s + 8, 30 + j);
+      st.w32(s + 24, 0x100);
+      st.w32(s + 28, 0x200);
+      for (u32 k = 0; k < 6; k++) st.w32(s + 32 + 4 * k, slots[j][k]);
+    }
+    RaceMocks mk = mocks_of({race::mainx::GsInitCoordinate2, race::mainx::GsMapModelingData,
+                             race::mainx::GsLinkObject4, 0x8006C35C, 0x80074894, 0x8007FA78});
+    RaceRun r = race_run<Sbc1Map>(race::eng_buildTrackModel<Sbc1>, st, mk, {MODEL, SEGS, 2});
+    const bool mir = mirror == 0xFFFFFFFFu;
+    Calls want = {{race::mainx::GsInitCoordinate2, 2, 0, COORDS},
+                  {race::mainx::GsInitCoordinate2, 2, 0, COORDS + 80},
+                  {race::mainx::GsMapModelingData, 1, MODEL + 4},
+                  {race::mainx::GsLinkObject4, 3, MODEL + 12, OBJS, 0},
+                  {race::mainx::GsLinkObject4, 3, MODEL + 40, OBJS + 16, 0},
+                  {0x8006C35C, 2, 5, mir ? 0xFFFFFFFFu : 0u}};
+    if (mir) {
+      want.push_back({0x80074894, 0});
+      want.push_back({0x8007FA78, 1, DATA});
+    }
+    race_expect_calls(r, want, SP - 88);
+    std::vector<RfIo> w;
+    auto origin = [&](u32 j) {
+      const u32 c = COORDS + 80 * j;
+      for (RfIo x : {W(c + 24, 10 + j), W(c + 28, 20 + j), W(c + 32, 30 + j), W(c, 0)}) w.push_back(x);
+    };
+    for (u32 j = 0; j < 2; j++) {
+      origin(j);
+      w.push_back(W(SEGS + 56 * j + 24, 0x100 + SEGS + 56 * j));
+      w.push_back(W(SEGS + 56 * j + 28, 0x200 + SEGS + 56 * j));
+    }
+    for (u32 j = 0; j < 2; j++)
+      for (u32 k = 0; k < 6; k++) {
+        const u32 m = slots[j][k], obj = OBJS + 16 * m - 16;
+        if (!m) continue;
+        for (RfIo x : {W(SEGS + 56 * j + 32 + 4 * k, obj), W(obj + 4, COORDS + 80 * j), W(obj, 0)}) w.push_back(x);
+      }
+    if (mir)
+      for (u32 j = 0; j < 2; j++) origin(j);
+    EXPECT_EQ(writes_outside_stack(r.trace), w);
+  }
+}
+
+TEST(RaceFlowStart, RiderInitialiserEveryCallAndStoreByFlags) {
+  constexpr u32 ENT = 0x8008EA68u, SEGS = 0x80161000u, PE = 0x80164000u, F = SP - 96, PP = F + 24;
+  struct Case {
+    const char *what;
+    u32 reset, place;
+    s16 stance, neighbours[3], place_no, e100, r62;
+    u32 a, m;
+    s32 heading;
+  } cases[] = {
+      {"race start", 0, 0, 0, {3, 5, 4}, 3, -1, 0, 0, 0, 0},
+      {"race start, turned round", 0, 0, 42, {3, 5, 4}, 3, -1, 0, 0, 0, 2048},
+      {"placed: the largest neighbour", 0, 0xFFFFFFFFu, 0, {3, 5, 4}, 3, -1, 0, 1024, 5, 1024},
+      {"placed: the last neighbour largest", 0, 0xFFFFFFFFu, 0, {3, 4, 5}, 3, -1, 0, 1024, 5, 1024},
+      {"placed: neighbours 0 and below", 0, 0xFFFFFFFFu, 0, {0, -2, -3}, 3, -1, 0, 1024, 0, 1024},
+      {"placed: every neighbour negative", 0, 0xFFFFFFFFu, 0, {-3, -2, -5}, 3, -1, 0, 1024, 0xFFFFFFFFu, 1024},
+      {"placed, turned round", 0, 0xFFFFFFFFu, 1, {3, 5, 4}, 3, -1, 0, 5000, 5, 5000 % 4096 - 2048},
+      {"placed on the ground: no vertical speed", 0, 0xFFFFFFFFu, 0, {3, 5, 4}, 3, -1, 1, 1024, 5, 1024},
+      {"reset and placed on the segment", 0xFFFFFFFFu, 0xFFFFFFFFu, 0, {3, 5, 4}, 3, -1, 0, 1024, 5, 1024},
+      {"reset at the origin", 0xFFFFFFFFu, 0, 0, {3, 5, 4}, 3, -1, 0, 0, 0, 0},
+      {"reset by kind, odd start place", 0xFFFFFFFFu, 0, 0, {3, 5, 4}, 3, 0, 0, 0, 0, 0},
+      {"reset by kind, even start place", 0xFFFFFFFFu, 0, 0, {3, 5, 4}, 4, 0, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    st.ptr(R + 1752, VIEW);
+    st.ptr(R + 18700, PE);
+    st.w16(R + 3148, (u16)c.stance);
+    st.w16(R + 62, (u16)c.r62);
+    st.w32(R + 1788, 6400);
+    st.w32(R + 18660, 0x777);
+    st.ptr(0x80090DD0, SEGS);
+    st.ptr(0x80091034, ST);
+    st.w16(ST + 20, 3);
+    st.w32(0x8008C904, 0xFFFFFFFFu);
+    st.w16(ENT + 0, 1);
+    st.w8(ENT + 3, 2);
+    st.w32(ENT + 4, 0x1234);
+    st.w32(ENT + 84, 0x8008C838u);
+    st.w16(ENT + 88, (u16)c.place_no);
+    st.w8(ENT + 90, 2);
+    st.w8(ENT + 91, 128);
+    st.w16(ENT + 100, (u16)c.e100);
+    st.w32(SEGS + 56, 1000);
+    st.w32(SEGS + 56 + 8, 2000);
+    for (u32 i = 0; i < 3; i++) st.w16(SEGS + 56 + 12 + 2 * i, (u16)c.neighbours[i]);
+    RaceMocks mk = mocks_of({0x80063780, 0x80060054, 0x8005F7BC, race::mainx::rsin, race::mainx::rcos, 0x8007A5D8,
+                             0x80069010, 0x80064050, 0x80063B04});
+    mk.push_back({0x8006524C, {7}});
+    mk.push_back({0x8007EB44, {c.a}, [](const RfCall &k) {
+                    rf_wr32(k.a[3] + 0, 1500);
+                    rf_wr32(k.a[3] + 4, 77);
+                    rf_wr32(k.a[3] + 8, (u32)-2500);
+                  }});
+    set_results(mk, race::mainx::rsin, {4096});
+    set_results(mk, race::mainx::rcos, {(u32)-4096});
+    RaceRun r = race_run<Sbc1Map>(race::eng_init_rider<Sbc1>, st, mk, {R, ENT, c.reset, c.place});
+    const bool placed = c.place == 0xFFFFFFFFu, reset = c.reset == 0xFFFFFFFFu;
+    Calls want = {{0x8006524C, 2, R + 1756, 0},
+                  {0x80063780, 1, R},
+                  {0x80060054, 4, VIEW, 0, 0, 0},
+                  {0x8005F7BC, 3, R + 484, ENT, R + 3160}};
+    if (placed) {
+      want.push_back({0x8007EB44, 4, 2, 1, c.m, PP});
+      want.push_back({race::mainx::rsin, 1, c.a});
+      want.push_back({race::mainx::rcos, 1, c.a});
+    }
+    if (reset) {
+      want.push_back({0x8007A5D8, 1, PE});
+      if (c.e100 < 0) want.push_back({0x80069010, 4, R, 1, placed ? 500u : 0u, 0});
+      else want.push_back({0x80063B04, 3, R, 3, c.place_no & 1 ? 0xFFFFFFFFu : 1u});
+    }
+    want.push_back({0x80064050, 2, R, (u32)(s32)c.stance});
+    race_expect_calls(r, want, F);
+    for (const RfCall &k : r.calls) {
+      if (k.addr == 0x80060054) {
+        EXPECT_EQ(k.stack[0], 0u);
+        EXPECT_EQ(k.stack[1], 0u);
+      }
+      if (k.addr == 0x8007EB44) {
+        EXPECT_EQ(k.stack[0], 0xFFFFu) << "the mirror's low half";
+      }
+      if (k.addr == 0x80069010) {
+        EXPECT_EQ(k.stack[0], placed ? (u32)(s32)(s16)-4500 : 0u);
+      }
+    }
+    std::vector<RfIo> w = {W(R + 18712, ENT),     W(R + 3120, 0x8008C838u), W(R + 18708, (u32)c.place_no, 2),
+                           W(R + 18710, 2, 1),    W(R + 18711, 128, 1),     W(R + 1824, 0),
+                           W(R + 1828, 0),        W(R + 1836, 0, 2),        W(R + 1756, 0x1234),
+                           W(R + 1838, 7, 2),     W(VIEW + 6, 0, 2),        W(VIEW + 8, 0xFFFF, 2),
+                           W(VIEW + 2, 0, 2),     W(VIEW + 4, 0, 2),        W(VIEW + 420, 1),
+                           W(VIEW + 424, 0),      W(VIEW + 428, 0),         W(VIEW + 432, 0),
+                           W(R + 1732, 1)};
+    if (reset) {
+      for (u32 sn : {304u, 40u, 128u, 216u})
+        for (RfIo x : {W(R + sn, 0), W(R + sn + 4, 0), W(R + sn + 8, 2048), W(R + sn + 12, 0), W(R + sn + 20, 0xFFFF, 2),
+                       W(R + sn + 22, 2, 2), W(R + sn + 24, 0), W(R + sn + 76, 0), W(R + sn + 80, 0), W(R + sn + 84, 0)})
+          w.push_back(x);
+      if (c.e100 < 0)
+        for (u32 i = 0; i < 22; i++) w.push_back(W(R + 128 + 4 * i, i == 2 ? 2048 : i == 5 ? 0x0002FFFFu : 0));
+    }
+    const s32 speed = placed ? 6400 : 0;
+    // Speed 6400 / 64 = 100 against sine 1.0 and cosine -1.0.
+    const u32 vx = placed ? (u32)-6400 : 0, vz = placed ? 6400u : 0, vy = placed && c.r62 == 0 ? 0x777u : 0;
+    for (RfIo x : {W(R + 474, (u32)(u16)c.heading, 2), W(R + 18672, (u32)speed), W(R + 18656, vx), W(R + 18660, vy),
+                   W(R + 18664, vz), W(R + 18668, 0)})
+      w.push_back(x);
+    EXPECT_EQ(writes_outside_stack(r.trace), w);
+  }
 }
 
 // ---- The race frame -------------------------------------------------------------------
@@ -1061,6 +1481,41 @@ SkyCount draw_sky_with(const std::vector<u32> &dome, s16 look_y, s16 look_z, u32
 // quadrilateral of the first band, ring 2 and ring 3 points 5 and 6 one
 // textured quadrilateral of the first textured band. The zenith lies
 // edge-on (no cap). Every byte of the packets and of the work area.
+// Every call of the dome's build from its frame, with its arguments, and
+// every store: the pitch offsets on each side of 0 (the cap rings' division
+// truncated toward zero) and a yaw base that carries past 16 bits. The sine
+// mock answers its angle, the cosine its angle + 1.
+TEST(RaceFlowSky, DomeBuildEveryCallAndStore) {
+  for (s32 d : {0, -641, 100}) {
+    SCOPED_TRACE(d);
+    constexpr s32 YAW = 0x7F00;
+    RaceState st;
+    st.w32(RF_SP + 16, (u32)d);
+    RaceMocks mk = {{race::mainx::heap_alloc, {DOME}},
+                    {race::mainx::rsin, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[0]; }},
+                    {race::mainx::rcos, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[0] + 1; }}};
+    RaceRun r = race_run<Sbc1Map>(race::eng_dome_init<Sbc1>, st, mk, {0x10, 0x20, 0x30, (u32)YAW});
+    std::vector<std::array<u32, 6>> calls = {{race::mainx::heap_alloc, 1, 1280}};
+    std::vector<RfIo> w = {W(0x80090068, DOME), W(0x8009006C, 0x10, 1), W(0x8009006D, 0x20, 1),
+                           W(0x8009006E, 0x30, 1)};
+    for (s32 ring = 0; ring < 10; ring++) {
+      const s32 pitch = ring < 3 ? 3072 + (ring + 1) * (d + 640) / 4 : d + 3712 + 128 * (ring - 3);
+      for (s32 s = 0; s < 16; s++) {
+        const s32 yaw = YAW + 256 * s;
+        for (auto [f, a] : {std::pair<u32, s32>{race::mainx::rsin, yaw}, {race::mainx::rcos, pitch},
+                            {race::mainx::rsin, pitch}, {race::mainx::rcos, yaw}, {race::mainx::rcos, pitch}})
+          calls.push_back({f, 1, (u32)a});
+        const u32 e = DOME + 8 * (u32)(16 * ring + s);
+        w.push_back(W(e, (u16)((yaw * (pitch + 1)) >> 12), 2));
+        w.push_back(W(e + 2, (u16)pitch, 2));
+        w.push_back(W(e + 4, (u16)(((yaw + 1) * (pitch + 1)) >> 12), 2));
+      }
+    }
+    race_expect_calls(r, calls, SP - 64);
+    EXPECT_EQ(writes_of(r), w);
+  }
+}
+
 TEST(RaceFlowSky, EveryByteOfAHandMadeSky) {
   constexpr u32 OT = 0x80170000u, ENTRIES = 0x80171000u, PK = 0x80180000u, WORK = 0x80172000u;
   constexpr u32 FILLW = 0xA5A5A5A5u, NONE = 0x7FFF7FFFu;
@@ -1259,6 +1714,39 @@ TEST(RaceFlowPixels, ScrollEverySecondCallAndTurnOnlyOnMinusOne) {
   }
 }
 
+// Every call of the texture turn from its 8,272-byte frame: the rectangles
+// copied to sp+16, the buffer at sp+48, each flag turning only at exactly -1.
+TEST(RaceFlowPixels, MirrorEveryCallFromItsFrame) {
+  const u32 f = SP - 8272, rects = f + 16, buf = f + 48;
+  const u32 S = race::mainx::StoreImage, D = race::mainx::DrawSync, L = race::mainx::LoadImage;
+  const u32 R8 = race::mainx::reverse8, R4 = race::mainx::reverse4;
+  for (u32 a0 : {0xFFFFFFFFu, 1u, 0u})
+    for (u32 a1 : {0xFFFFFFFFu, 0x7FFFFFFFu, 0u}) {
+      SCOPED_TRACE(std::to_string(a0) + " " + std::to_string(a1));
+      RaceState st;
+      for (u32 i = 0; i < 8; i++) st.w32(0x8008B2A4 + 4 * i, 0x1000 + i);
+      RaceRun r = race_run<Sbc1Map>(race::eng_mirrorTextures<Sbc1>, st, mocks_of({S, D, R8, R4, L}), {a0, a1});
+      std::vector<std::array<u32, 6>> want;
+      auto turn = [&](u32 rect, u32 routine) {
+        for (std::array<u32, 6> k : {std::array<u32, 6>{S, 2, rect, buf}, {D, 1, 0}, {routine, 1, buf}, {L, 2, rect, buf},
+                                     {D, 1, 0}})
+          want.push_back(k);
+      };
+      if (a0 == 0xFFFFFFFFu) {
+        turn(rects, R8);
+        turn(rects + 16, R4);
+      }
+      if (a1 == 0xFFFFFFFFu) {
+        turn(rects + 8, R8);
+        turn(rects + 24, R4);
+      }
+      race_expect_calls(r, want, f);
+      std::vector<RfIo> w;
+      for (u32 i = 0; i < 8; i++) w.push_back(W(rects + 4 * i, 0x1000 + i));
+      EXPECT_EQ(writes_of(r), w);
+    }
+}
+
 TEST(RaceFlowPixels, PrimColourAndPacketCodes) {
   RaceState st;
   st.w32(0x80090E10 + 52 * 2 + 4, 0x2C000000u);
@@ -1393,6 +1881,86 @@ TEST(RaceFlowLights, RotationCacheSharedByBothRoutines) {
 }
 
 // ---- HUD ---------------------------------------------------------------------------------
+
+// Every store of the orientation: the angles cleared and cached, both
+// matrices reset, the new angles cut to 12 bits on each side of +-2048.
+TEST(RaceFlowLights, SetRotationEveryStoreAndTheTwelveBitAngles) {
+  constexpr u32 ANG = 0x80160000u, CUR = 0x80091070u, CACHE = 0x80090DE0u;
+  struct Case {
+    u16 in[3];
+    s16 out[3];
+  } cases[] = {{{0x07FF, 0x0800, 0x0FFF}, {2047, -2048, -1}},
+               {{0x1000, 0xF7FF, 0x8800}, {0, 2047, -2048}},
+               {{0x0001, 0xFFFF, 0x7801}, {1, -1, -2047}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.in[0]);
+    RaceState st;
+    for (u32 i = 0; i < 3; i++) st.w16(ANG + 2 * i, c.in[i]);
+    st.w16(ANG + 6, 0xBEEF);
+    st.w32(CUR, 0x55556666u);
+    st.w32(CUR + 4, 0x12347777u);
+    for (u32 i = 0; i < 8; i++) st.w32(race::mainx::identity_matrix + 4 * i, 0x2000 + i);
+    RaceRun r = race_run<Sbc1Map>(race::eng_set_rotation<Sbc1>, st, {}, {ANG});
+    std::vector<RfIo> w = {W(CUR, 0, 2), W(CUR + 2, 0, 2), W(CUR + 4, 0, 2), W(CACHE, 0), W(CACHE + 4, 0x12340000u)};
+    for (u32 m : {0x80091048u, 0x80091190u})
+      for (u32 i = 0; i < 8; i++) w.push_back(W(m + 4 * i, 0x2000 + i));
+    w.push_back(W(CUR, (u32)c.in[1] << 16 | c.in[0]));
+    w.push_back(W(CUR + 4, 0xBEEF0000u | c.in[2]));
+    for (u32 i = 0; i < 3; i++) w.push_back(W(CUR + 2 * i, (u16)c.out[i], 2));
+    EXPECT_EQ(writes_of(r), w);
+    EXPECT_TRUE(r.calls.empty());
+  }
+}
+
+// Either routine rebuilds its matrix when any one of the three angles
+// differs from the cache, never for the pad alone; every store and call.
+TEST(RaceFlowLights, RotateVectorsRebuildOnAnyAngleNotThePad) {
+  constexpr u32 CUR = 0x80091070u, CACHE = 0x80090DE0u, M = 0x80091048u, BACK = 0x80091190u;
+  constexpr u32 SRC = 0x80161000u, DST = 0x80162000u;
+  const u32 cur0 = (u32)(u16)-200 << 16 | 100, cur1 = 0x11110000u | 300;
+  for (bool lng : {false, true})
+    for (u32 diff : {0u, 1u, 2u, 3u, 4u}) {  // none, x, y, z, the pad
+      SCOPED_TRACE(std::string(lng ? "long" : "short") + " difference " + std::to_string(diff));
+      RaceState st;
+      st.w32(CUR, cur0);
+      st.w32(CUR + 4, cur1);
+      st.w32(CACHE, cur0);
+      st.w32(CACHE + 4, cur1);
+      if (diff) st.w16(CACHE + 2 * (diff - 1), 0x0777);
+      for (u32 i = 0; i < 8; i++) st.w32(race::mainx::identity_matrix + 4 * i, 0x2000 + i);
+      std::vector<u32> seen;
+      RaceMocks mk = mocks_of({race::mainx::RotMatrix, race::mainx::PushMatrix, race::mainx::PopMatrix,
+                               race::mlib::ApplyMatrixLV, race::mlib::ApplyMatrixSV});
+      mk[0].action = [&](const RfCall &k) {
+        for (u32 i = 0; i < 2; i++) seen.push_back(rf_rd32(k.a[0] + 4 * i));
+      };
+      RaceRun r = race_run<Sbc1Map>(lng ? race::eng_rotate_vector_l<Sbc1> : race::eng_rotate_vector<Sbc1>, st, mk,
+                                    {SRC, DST});
+      const bool rebuilt = diff >= 1 && diff <= 3;
+      const u32 m = lng ? BACK : M;
+      std::vector<Want> want;
+      if (rebuilt) want.push_back({race::mainx::RotMatrix, {lng ? CACHE : ANY, m}});
+      want.push_back({race::mainx::PushMatrix, {}});
+      want.push_back({lng ? race::mlib::ApplyMatrixLV : race::mlib::ApplyMatrixSV, {m, SRC, DST}});
+      want.push_back({race::mainx::PopMatrix, {}});
+      expect_calls(r.calls, want);
+      for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, lng ? SP - 40 : SP);
+      std::vector<RfIo> w;
+      if (rebuilt && !lng)
+        for (RfIo x : {W(CACHE, cur0), W(CACHE + 4, cur1)}) w.push_back(x);
+      if (rebuilt)
+        for (u32 i = 0; i < 8; i++) w.push_back(W(m + 4 * i, 0x2000 + i));
+      if (rebuilt && lng) {
+        for (RfIo x : {W(CACHE, (u16)-100, 2), W(CACHE + 2, 200, 2), W(CACHE + 4, (u16)-300, 2), W(CACHE, cur0),
+                       W(CACHE + 4, cur1)})
+          w.push_back(x);
+        // The opposite angles, the pad as it was.
+        const std::vector<u32> opp = {(u32)200 << 16 | (u16)-100, (cur1 & 0xFFFF0000u) | (u16)-300};
+        EXPECT_EQ(seen, opp);
+      }
+      EXPECT_EQ(writes_of(r), w);
+    }
+}
 
 TEST(RaceFlowHud, CopyAndLinkAndFontSlots) {
   constexpr u32 E = 0x80160000u, SRC = 0x80161000u, PK = 0x80170000u;

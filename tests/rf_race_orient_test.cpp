@@ -1,5 +1,6 @@
 // Rider orientation, wind-up latches, speed display, take-off impulse and
 // nudges; every routine also runs through the rig.
+#include "race_copies.h"
 #include "race_diff.h"
 #include "readable/race/orient.h"
 
@@ -237,6 +238,56 @@ TEST(RaceRiderMatrices, AirborneReversedRiderNegatesXAndZ) {
     race_run<Sbc1Map>(eng_riderMatrices<Sbc1>, st, mk, {R});
     EXPECT_EQ(rf_rd32(R + rr::ROOT_COORD + 28), 0x1234u);
     EXPECT_EQ(rf_rd32(R + rr::BODY_COORD), 0u);
+  }
+}
+
+// Every store and call of the matrices from the 40-byte frame: both
+// identity copies, the child's height put back, the two flag words; any
+// non-zero stage, stance or x-rotation switch; differences of the s16
+// angles taken in 32 bits.
+TEST(RaceRiderMatrices, EveryStoreAndCallFromItsFrame) {
+  const u32 X = mainx::RotMatrixX, Y = mainx::RotMatrixY, Z = mainx::RotMatrixZ, BODY = R + 396, ROOT = R + 3164;
+  struct Case {
+    const char *what;
+    s16 stage, stance, no_xrot, ax, heading, az, ofs;
+    std::vector<std::array<u32, 6>> calls;
+  } cases[] = {
+      {"grounded, stance 1: no negation", 0, 1, 0, -10, 20, 30, 5,
+       {{X, 2, (u32)-10, BODY}, {Z, 2, 30, BODY}, {Y, 2, 20, BODY}, {Y, 2, 15, ROOT}, {X, 2, 7, ROOT},
+        {Y, 2, (u32)-15, ROOT}}},
+      {"stage -1, stance 1: negated", -1, 1, 0, -10, 20, 30, 5,
+       {{Y, 2, 20, BODY}, {X, 2, 10, BODY}, {Z, 2, (u32)-30, BODY}, {Y, 2, 15, ROOT}, {X, 2, 7, ROOT},
+        {Y, 2, (u32)-15, ROOT}}},
+      {"airborne, switch -1: no x rotation", 2, 0, -1, -10, 20, 30, 5,
+       {{Y, 2, 20, BODY}, {Z, 2, 30, BODY}, {Y, 2, 15, ROOT}, {X, 2, 7, ROOT}, {Y, 2, (u32)-15, ROOT}}},
+      {"differences past 16 bits", 0, 0, 0, 0, -32768, 0, 32767,
+       {{X, 2, 0, BODY}, {Z, 2, 0, BODY}, {Y, 2, (u32)-32768, BODY}, {Y, 2, (u32)-65535, ROOT}, {X, 2, 7, ROOT},
+        {Y, 2, 65535, ROOT}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    st.w16(R + 62, (u16)c.stage);
+    st.w16(R + 3148, (u16)c.stance);
+    st.w16(R + 18684, (u16)c.no_xrot);
+    st.w16(R + 472, (u16)c.ax);
+    st.w16(R + 474, (u16)c.heading);
+    st.w16(R + 476, (u16)c.az);
+    st.w16(R + 3244, (u16)c.ofs);
+    st.w16(R + 3240, 7);
+    st.w32(R + 3188, 0xFFFF1234u);
+    st.w32(R + 392, 9);
+    st.w32(R + 3160, 9);
+    for (u32 i = 0; i < 8; i++) st.w32(mainx::identity_matrix + 4 * i, 0x1000 + i);
+    RaceMocks mk = {{X}, {Y}, {Z}};
+    RaceRun run = race_run<Sbc1Map>(eng_riderMatrices<Sbc1>, st, mk, {R});
+    race_expect_calls(run, c.calls, RF_SP - 40);
+    std::vector<RfIo> w;
+    for (u32 to : {ROOT, BODY})
+      for (u32 i = 0; i < 8; i++) w.push_back(W(to + 4 * i, 0x1000 + i));
+    for (RfIo x : {W(R + 3188, 0xFFFF1234u), W(R + 3160, 0), W(R + 392, 0)}) w.push_back(x);
+    EXPECT_EQ(writes_of(run), w);
   }
 }
 

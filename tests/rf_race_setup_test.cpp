@@ -197,4 +197,145 @@ TEST(RaceRiderSetup, StartPlaceCallsAndCombinations) {
   }
 }
 
+// Every store of the set-up outside the four contact records, in order and
+// with its width, and every call with its arguments from the 440-byte frame.
+TEST(RaceRiderSetup, EveryStoreAndCallInOrder) {
+  // Trick number and part codes of the thirteen combinations.
+  const std::vector<std::vector<u32>> combos = {{23, 26},        {24, 26, 28},    {25, 0, 22},     {26, 0, 24},
+                                                {28, 2, 22},     {29, 2, 24},     {27, 2, 28},     {30, 0, 22, 28},
+                                                {31, 0, 24, 28}, {32, 2, 22, 26}, {33, 2, 22, 28}, {34, 0, 0, 22},
+                                                {35, 2, 2, 24}};
+  struct Case {
+    s32 choice, mirror;
+    u32 stance;
+    u32 column;  // of the start place: 0, 1, 2
+  } cases[] = {{-1, 0, 0, 0},  {0, 0, 1, 1},  {1, 0, 0, 2},          {5, -1, 0, 2},
+               {-2, 1, 0, 2},  {0, -1, 0, 1}, {0, 1, 0x80000000u, 1}, {-1, -1, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE("choice " + std::to_string(c.choice) + " mirror " + std::to_string(c.mirror) + " stance " +
+                 std::to_string(c.stance));
+    RaceState st = setup_state(2, c.mirror);
+    for (u32 k = 0; k < 3; k++) {
+      st.w32(g::start_x + 24 + 4 * k, 0x00012345u + 0x100 * k);
+      st.w16(g::start_z + 24 + 4 * k, (u16)(0x8000 + k));
+    }
+    st.w32(RF_SP + 16, (u32)c.choice);
+    RaceMocks mk = setup_mocks();
+    mk[1].action = [](const RfCall &k) { rf_wr16(k.a[0] + 60, 0xFFF9); };
+    mk[5].action = {};
+    mk[5].results = {0x1234};
+    RaceRun run = race_run<Sbc1Map>(eng_rider_setup<Sbc1>, st, mk, {R, V, c.stance, 6});
+    const u32 f = RF_SP - 440;
+    const s32 x = (s32)(0x00012345u + 0x100 * c.column) * (c.mirror == -1 ? -1 : 1);
+    const std::vector<std::array<u32, 6>> calls = {{mainx::GsInitCoordinate2, 2, 0, R + 392},
+                                                   {mainx::GsInitCoordinate2, 2, R + 392, R + 3160},
+                                                   {fn::placeInSegment, 4, R, 1, (u32)(s32)(s16)x, 0},
+                                                   {mainx::GsInitCoordinate2, 2, 0, V + 52},
+                                                   {fn::set_camera_mode, 2, R, 0},
+                                                   {mainx::GsSetRefView2, 1, V + 12},
+                                                   {fn::init_camera, 4, V, 0, 0, 0},
+                                                   {fn::riderStats, 2, R + 1756, 0},
+                                                   {mainx::GsInitCoordinate2, 2, 0, 0x8008FDD8},
+                                                   {fn::resetRider, 2, R, c.stance}};
+    race_expect_calls(run, calls, f);
+    if (run.calls.size() == calls.size()) {
+      EXPECT_EQ(run.calls[2].stack[0], 0xFFFF8000u + c.column) << "z, sign-extended";
+      EXPECT_EQ(run.calls[6].stack[0], 0u);
+      EXPECT_EQ(run.calls[6].stack[1], 0u);
+    }
+    std::vector<RfIo> w;
+    auto h = [&](u32 o, u32 v) { w.push_back(W(R + o, v & 0xFFFF, 2)); };
+    auto b = [&](u32 o, u32 v) { w.push_back(W(R + o, v, 1)); };
+    auto d = [&](u32 o, u32 v) { w.push_back(W(R + o, v)); };
+    d(3188, (u32)-120);
+    d(3160, 0);
+    for (u32 o : {416u, 420u, 424u, 392u}) d(o, 0);
+    d(1752, V);
+    w.push_back(W(0x800911D0, 0));
+    for (RfIo x : {W(V + 6, 0, 2), W(V + 8, 0xFFFF, 2), W(V + 2, 6, 2), W(V + 4, 6, 2), W(V + 424, 0), W(V + 428, 0),
+                   W(V + 432, 0), W(V + 420, 0xFFFFFFF9u)})
+      w.push_back(x);
+    h(1836, 0);
+    h(1838, 0);
+    h(1842, 4);
+    d(1756, 0);
+    d(1824, 0);
+    d(1828, 0);
+    h(1840, 3);
+    h(1838, 0x1234);
+    b(1964, 0);
+    h(1974, 0);
+    d(1968, 0xFFFFFFFFu);
+    h(1976, 1024);
+    h(1972, (u32)-1024);
+    h(1978, 1024);
+    h(1980, 1024);
+    for (u32 o = 1982; o <= 1990; o += 2) h(o, 0);
+    for (u32 o : {1992u, 1996u, 2004u, 2008u, 2016u, 2020u, 2028u, 2032u, 2036u, 2048u, 2060u}) d(o, 0xFFFFFFFFu);
+    for (u32 o : {2000u, 2024u, 2040u, 2044u, 2052u, 2056u, 2064u, 2068u, 2072u}) d(o, 0);
+    d(2076, 0x8008FDC8u);
+    h(2104, 0);
+    for (u32 o = 2102; o >= 2080; o -= 2) h(o, 0xFFFF);
+    h(2116, 0);
+    for (u32 o = 2114; o >= 2106; o -= 2) h(o, 0xFFFF);
+    for (u32 o : {2128u, 2129u, 2127u, 2130u, 2126u, 2131u, 2132u}) b(o, 0);
+    for (u32 o : {2134u, 2136u, 2138u, 2140u}) h(o, 0);
+    d(2144, 0);
+    d(2148, 0);
+    h(2152, 0xFFFF);
+    h(2154, 0xFFFF);
+    for (u32 o : {2156u, 2158u, 2172u, 2160u}) h(o, 0);
+    h(2162, 0xFFFF);
+    d(2164, 0);
+    d(2168, 0);
+    b(2125, 0);
+    h(2176, 6);
+    h(2178, 0);
+    d(2180, 0);
+    for (u32 j = 0; j < 13; j++) {
+      b(2184 + 72 * j, 0);
+      b(2184 + 72 * j + 2, 0);
+      h(2184 + 72 * j + 4, 0);
+    }
+    for (u32 j = 0; j < 13; j++) {
+      const u32 e = 2184 + 72 * j, n = (u32)combos[j].size() - 1;
+      b(e + 1, 15);
+      b(e + 3, n);
+      h(e + 6, combos[j][0]);
+      // The pad map holds 0x100 + slot at each slot's halfword.
+      for (u32 p = 0; p < n; p++) d(e + 8 + 4 * p, 0x100 + combos[j][1 + p] / 2);
+    }
+    d(3120, 0x8008C818u);
+    h(3124, 0);
+    h(3126, 0);
+    h(3128, 0xFFFF);
+    for (u32 o = 3130; o <= 3144; o += 2) h(o, 0);
+    h(3146, 0xFFFF);
+    d(3156, 0);
+    h(3148, c.stance ? 42 : 0);
+    h(18708, 1);
+    d(18608, 0);
+    d(18612, 0);
+    h(18616, 0);
+    for (u32 o : {18620u, 18624u, 18628u, 18636u}) d(o, 0);
+    h(18704, 0x2345);
+    h(18706, 0);
+    d(2120, R + 3280);
+    b(18710, 0);
+    b(18711, 0);
+    h(3246, 0);
+    h(3248, 0);
+    d(18712, 0);
+    d(3152, c.stance ? 42 : 0);
+    // The contact records (+40 to +391) are the contact helpers' own; the
+    // placed record is copied whole to the next one.
+    std::vector<RfIo> got;
+    for (const RfIo &x : writes_outside_stack(run.trace))
+      if (x.addr < R + 40 || x.addr >= R + 392) got.push_back(x);
+    EXPECT_EQ(got, w);
+    for (u32 i = 0; i < 22; i++) EXPECT_EQ(rf_rd32(R + 128 + 4 * i), rf_rd32(R + 40 + 4 * i)) << i;
+    EXPECT_EQ(rf_rd16(R + 128 + 20), 0xFFF9u);
+  }
+}
+
 }  // namespace
