@@ -763,9 +763,33 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
       qv[l] = qv[z];
     }
-    for (int v = 0; v < nv; v += lanes) snow_views_cols(views, v);
-    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, made, r, &res[r]);
+    snow_views_cols(views, (nv + lanes - 1) / lanes * lanes);
+    snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
     for (int r = 0; r < nrq; r++) {
+      // Four requests of consecutive cells, each with its pair (as four()
+      // notes them, and no pair taken over by a second row since): their
+      // pixels are one stretch of the row, written at once.
+      typedef int I4 __attribute__((vector_size(16)));
+      typedef u32 K4 __attribute__((vector_size(16)));
+      I4 d{}, d2{};
+      if (r + 4 <= nrq) {
+        memcpy(&d, dcol + r, sizeof d);
+        memcpy(&d2, dcol2 + r, sizeof d2);
+      }
+      if (r + 4 <= nrq && !any_lane((d != d[0] + I4{0, c, 2 * c, 3 * c}) | (d2 != d + cshift))) {
+        K4 v;
+        memcpy(&v, res + r, sizeof v);
+        if (c == 2) {
+          const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+          memcpy(crow + d[0], &va, sizeof va);
+          memcpy(crow + d[0] + 4, &vb, sizeof vb);
+        } else {
+          memcpy(crow + d[0], &v, sizeof v);
+        }
+        if (rows2) memcpy(CV + (d[0] >> cshift), &v, sizeof v);
+        r += 3;
+        continue;
+      }
       const u32 v = res[r];
       crow[dcol[r]] = v;
       crow[dcol2[r]] = v;

@@ -44,8 +44,8 @@ struct ShadeV {
 };
 
 // snow_view from the eye vector V (before normalising), (f32) z and fp.
-__attribute__((always_inline)) static inline void view_body(F *V, const F *n, const F *light, F z, F fp, ViewV *o) {
-  const SnowParams &sp = snow_par;
+__attribute__((always_inline)) static inline void view_body(const SnowParams &sp, F *V, const F *n, const F *light, F z,
+                                                            F fp, ViewV *o) {
   F d = sqrtv(dot3v(V, V));
   d = sel(d < 0.001f, splatv(0.001f), d);
   for (int a = 0; a < 3; a++) V[a] /= d;
@@ -93,8 +93,8 @@ __attribute__((always_inline)) static inline void view_body(F *V, const F *n, co
 }
 
 // snow_px after its view, four lanes.
-__attribute__((always_inline)) static inline void shade_body(const ShadeV &S, const ViewV &W, u32 *out) {
-  const SnowParams &sp = snow_par;
+__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, const ShadeV &S, const ViewV &W,
+                                                             u32 *out) {
   F A = S.A, B = S.B;
   F G1 = splatv(0), G2 = splatv(0);
   // Unrolled, so that each octave's constants are known where it is worked.
@@ -245,7 +245,8 @@ __attribute__((always_inline)) static inline void tri_d4(const TriLanes &t, int 
 
 // The views k .. k + NL - 1, their fields stored for the cells.
 template <int FORM>
-__attribute__((always_inline)) static inline void views_f(const SnowViewCols &c, int k, const TriLanes &t) {
+__attribute__((always_inline)) static inline void views_f(const SnowParams &sp, const SnowViewCols &c, int k,
+                                                          const TriLanes &t) {
   alignas(32) f32 Va[3][NL], za[NL];
   // The eye vectors in double precision, four lanes at a time: each lane
   // the operations of snow_view in their order.
@@ -278,7 +279,7 @@ __attribute__((always_inline)) static inline void views_f(const SnowViewCols &c,
   }
   const F fp = tri_f<FORM>(t, [](const FxTri *T) { return T->fp; });
   ViewV W;
-  view_body(V, n, light, ldv(za), fp, &W);
+  view_body(sp, V, n, light, ldv(za), fp, &W);
   // One store a field, in the order the cells read them.
   f32 *const o = c.made + k;
   auto st = [&](int i, F v) __attribute__((always_inline)) { memcpy(o + i * SNOW_VSTRIDE, &v, sizeof v); };
@@ -289,19 +290,24 @@ __attribute__((always_inline)) static inline void views_f(const SnowViewCols &c,
   st(12, W.gr2[0]), st(13, W.gr2[1]), st(14, (F)W.glv[0]), st(15, (F)W.glv[1]);
 }
 
-__attribute__((always_inline)) static inline void views(const SnowViewCols &c, int k) {
-  if (snow_par.dbg == 1) return;
-  TriLanes t;
-  const int form = tri_form(c.t + k, &t);
-  if (form == ONE_TRI) views_f<ONE_TRI>(c, k, t);
-  else if (form == TWO_TRIS) views_f<TWO_TRIS>(c, k, t);
-  else views_f<MANY_TRIS>(c, k, t);
+// Views k .. n - 1 (n a whole number of calls from k). The tuning values
+// are a local copy, so that what is made of them stays out of the loop.
+__attribute__((always_inline)) static inline void views(const SnowViewCols &c, int k, int n) {
+  const SnowParams sp = snow_par;
+  if (sp.dbg == 1) return;
+  for (; k < n; k += NL) {
+    TriLanes t;
+    const int form = tri_form(c.t + k, &t);
+    if (form == ONE_TRI) views_f<ONE_TRI>(sp, c, k, t);
+    else if (form == TWO_TRIS) views_f<TWO_TRIS>(sp, c, k, t);
+    else views_f<MANY_TRIS>(sp, c, k, t);
+  }
 }
 
 // The codes of cells k .. k + NL - 1, their views made.
 template <int FORM>
-__attribute__((always_inline)) static inline void cells_f(const SnowCellCols &c, const f32 *made, int k,
-                                                          const TriLanes &t, u32 *out) {
+__attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, const SnowCellCols &c, const f32 *made,
+                                                          int k, const TriLanes &t, u32 *out) {
   alignas(32) f32 Aa[NL], Ba[NL];
   // The positions in double precision, four lanes at a time: each lane
   // the operations of snow_px in their order.
@@ -353,17 +359,22 @@ __attribute__((always_inline)) static inline void cells_f(const SnowCellCols &c,
     W.gr2[i] = pk(12 + i);
     W.glv[i] = (U)pk(14 + i);
   }
-  shade_body(S, W, out);
+  shade_body(sp, S, W, out);
 }
 
-__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
-  if (snow_par.dbg == 1) {
-    for (int l = 0; l < NL; l++) out[l] = 0xC000FF28u;
+// The codes of cells k .. n - 1 (n a whole number of calls from k) into
+// out[k ..], the tuning values a local copy as in views.
+__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
+  const SnowParams sp = snow_par;
+  if (sp.dbg == 1) {
+    for (; k < n; k++) out[k] = 0xC000FF28u;
     return;
   }
-  TriLanes t;
-  const int form = tri_form(c.t + k, &t);
-  if (form == ONE_TRI) cells_f<ONE_TRI>(c, made, k, t, out);
-  else if (form == TWO_TRIS) cells_f<TWO_TRIS>(c, made, k, t, out);
-  else cells_f<MANY_TRIS>(c, made, k, t, out);
+  for (; k < n; k += NL) {
+    TriLanes t;
+    const int form = tri_form(c.t + k, &t);
+    if (form == ONE_TRI) cells_f<ONE_TRI>(sp, c, made, k, t, out + k);
+    else if (form == TWO_TRIS) cells_f<TWO_TRIS>(sp, c, made, k, t, out + k);
+    else cells_f<MANY_TRIS>(sp, c, made, k, t, out + k);
+  }
 }
