@@ -38,10 +38,6 @@ struct ViewV {
   F half[3], foot, inv2, lod, amp[4], grain, gw[2], gcell[2], gr2[2];
   U glv[2];
 };
-// What the shading reads of the triangle and the pixel.
-struct ShadeV {
-  F A, B, n[3], t1[3], t2[3], light[3];
-};
 
 // snow_view from the eye vector V (before normalising), (f32) z and fp.
 __attribute__((always_inline)) static inline void view_body(const SnowParams &sp, F *V, const F *n, const F *light, F z,
@@ -92,15 +88,17 @@ __attribute__((always_inline)) static inline void view_body(const SnowParams &sp
   }
 }
 
-// snow_px after its view, four lanes.
-__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, const ShadeV &S, const ViewV &W,
+// snow_px after its view. The triangle's fields (S.n(a), S.t1(a), S.t2(a),
+// S.light(a)) and the view's (W.amp(k) ...) are read where they are used,
+// so that they do not stay live across the octaves.
+template <class SV, class WV>
+__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, F A, F B, const SV &S, const WV &W,
                                                              u32 *out) {
-  F A = S.A, B = S.B;
   F G1 = splatv(0), G2 = splatv(0);
   // Unrolled, so that each octave's constants are known where it is worked.
 #pragma GCC unroll 4
   for (int k = 0; k < 4; k++) {
-    F a = W.amp[k];
+    F a = W.amp(k);
     I on = a != 0.0f;
     if (!anyv(on)) continue;
     f32 ck = RC[k], sk = RSN[k];
@@ -111,14 +109,15 @@ __attribute__((always_inline)) static inline void shade_body(const SnowParams &s
     G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
   }
   F N[3];
-  for (int c = 0; c < 3; c++) N[c] = S.n[c] - G1 * S.t1[c] - G2 * S.t2[c];
+  for (int c = 0; c < 3; c++) N[c] = S.n(c) - G1 * S.t1(c) - G2 * S.t2(c);
   F nl = sqrtv(dot3v(N, N));
   for (F &c : N) c /= nl;
-  F lit = dot3v(N, S.light), base = dot3v(S.n, S.light), zero = splatv(0);
+  const F n[3] = {S.n(0), S.n(1), S.n(2)}, light[3] = {S.light(0), S.light(1), S.light(2)};
+  F lit = dot3v(N, light), base = dot3v(n, light), zero = splatv(0);
   lit = sel(lit > 0.0f, lit, zero);
   base = sel(base > 0.0f, base, zero);
   F shade = (sp.amb + (1 - sp.amb) * lit) / (sp.amb + (1 - sp.amb) * base);
-  F g = W.grain;
+  F g = W.grain();
   I gon = g > 0.0f;
   if (anyv(gon)) {
     F X = sp.igs * B, Y = sp.igs * A, fX = floorv(X), fY = floorv(Y);
@@ -132,25 +131,26 @@ __attribute__((always_inline)) static inline void shade_body(const SnowParams &s
   }
   F sparkle = splatv(0);
   for (int i = 0; i < 2; i++) {
-    F wt = W.gw[i];
+    F wt = W.gw(i);
     I on = wt != 0.0f;
     if (!anyv(on)) continue;
-    F cell = W.gcell[i];
+    F cell = W.gcell(i);
     F fa = floorv(A / cell), fb = floorv(B / cell);
     U cA = (U)truncv(fa), cB = (U)truncv(fb);
-    U u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv[i];
+    U u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv(i);
     U hp = mixv((lvh + 0x2188AB3Bu) ^ u);
     on &= ~(rndv(hp) > sp.sd);
     if (!anyv(on)) continue;
     U hA = mixv((lvh + 0x43115676u) ^ u), hB = mixv((lvh + 0x649A01B1u) ^ u);
     F cx = (rndv(hA) * 0.6f + fa + 0.2f) * cell, cy = (rndv(hB) * 0.6f + fb + 0.2f) * cell;
-    F q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2[i];
+    F q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2(i);
     on &= q < 1.0f;
     if (!anyv(on)) continue;
     F tA = (rndv(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rndv(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
     F Fc[3];
-    for (int c = 0; c < 3; c++) Fc[c] = N[c] + tA * S.t1[c] + tB * S.t2[c];
-    F e = dot3v(Fc, W.half) / sqrtv(dot3v(Fc, Fc));
+    for (int c = 0; c < 3; c++) Fc[c] = N[c] + tA * S.t1(c) + tB * S.t2(c);
+    const F half[3] = {W.half(0), W.half(1), W.half(2)};
+    F e = dot3v(Fc, half) / sqrtv(dot3v(Fc, Fc));
     on &= e > sp.sl;
     F ep = (e - sp.sl) / (1 - sp.sl);
     sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
@@ -333,33 +333,32 @@ __attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, 
     memcpy(&Aa[g], &AB[0], sizeof AB[0]);
     memcpy(&Ba[g], &AB[1], sizeof AB[1]);
   }
-  ShadeV S;
-  for (int a = 0; a < 3; a++) {
-    S.n[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->n[a]; });
-    S.light[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->light[a]; });
-    S.t1[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->t1[a]; });
-    S.t2[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->t2[a]; });
-  }
-  S.A = ldv(Aa);
-  S.B = ldv(Ba);
+  struct {
+    const TriLanes &t;
+    F n(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->n[a]; }); }
+    F light(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->light[a]; }); }
+    F t1(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->t1[a]; }); }
+    F t2(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->t2[a]; }); }
+  } const S = {t};
   // Each lane's view: the cells' views are consecutive from the first
   // lane's, so they lie within the NL entries from it.
   I vi;
   memcpy(&vi, c.view + k, sizeof vi);
   const f32 *const m = made + vi[0];
   const I d = vi - vi[0];
-  ViewV W;
-  auto pk = [&](int i) __attribute__((always_inline)) { return pickv(m + i * SNOW_VSTRIDE, d); };
-  for (int a = 0; a < 3; a++) W.half[a] = pk(a);
-  for (int i = 0; i < 4; i++) W.amp[i] = pk(3 + i);
-  W.grain = pk(7);
-  for (int i = 0; i < 2; i++) {
-    W.gw[i] = pk(8 + i);
-    W.gcell[i] = pk(10 + i);
-    W.gr2[i] = pk(12 + i);
-    W.glv[i] = (U)pk(14 + i);
-  }
-  shade_body(sp, S, W, out);
+  struct {
+    const f32 *m;
+    I d;
+    F pk(int i) const { return pickv(m + i * SNOW_VSTRIDE, d); }
+    F half(int a) const { return pk(a); }
+    F amp(int k) const { return pk(3 + k); }
+    F grain() const { return pk(7); }
+    F gw(int i) const { return pk(8 + i); }
+    F gcell(int i) const { return pk(10 + i); }
+    F gr2(int i) const { return pk(12 + i); }
+    U glv(int i) const { return (U)pk(14 + i); }
+  } const W = {m, d};
+  shade_body(sp, ldv(Aa), ldv(Ba), S, W, out);
 }
 
 // The codes of cells k .. n - 1 (n a whole number of calls from k) into
