@@ -663,29 +663,6 @@ static inline int next_snow(const u32 *row, int j, int end) {
   return j;
 }
 
-// Pixels j..j+7 of a row of 2 x 2 cells (j even) are the two columns of
-// cells j/2..j/2+3, each settled on this line of cells (cy == h), holding
-// the pixels' own codes and a value no longer waiting: the pixels take the
-// values.
-static inline bool settled4(u32 *row, const u32 *ck4, const u32 *cv4, const int *cy4, int h) {
-  typedef u32 K4 __attribute__((vector_size(16)));
-  typedef int I4 __attribute__((vector_size(16)));
-  K4 a, b, k, v;
-  I4 y;
-  memcpy(&y, cy4, sizeof y);
-  memcpy(&k, ck4, sizeof k);
-  memcpy(&v, cv4, sizeof v);
-  memcpy(&a, row, sizeof a);
-  memcpy(&b, row + 4, sizeof b);
-  const K4 ka = __builtin_shufflevector(k, k, 0, 0, 1, 1), kb = __builtin_shufflevector(k, k, 2, 2, 3, 3);
-  const I4 ok = (I4)(a == ka) & (I4)(b == kb) & (y == h) & (I4)((v & 0x20000000u) == 0);
-  if (any_lane(~ok)) return false;
-  const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
-  memcpy(row, &va, sizeof va);
-  memcpy(row + 4, &vb, sizeof vb);
-  return true;
-}
-
 // The end of the run of pixels from j holding `code` (the first column
 // after it, at most end + 1), four pixels at a time.
 static inline int run_end(const u32 *row, int j, int end, u32 code) {
@@ -752,6 +729,12 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // Only x4's cells span two rows: the cell cache is read on their second
   // row, and at x3 it is neither filled nor read.
   constexpr bool rows2 = S == 4;
+  // On the first row of a line of x4 cells whose second row is scanned
+  // after it: a cell whose two pixels had one code and one request (the
+  // only one of that cell on the row) gives its value to the pixels of the
+  // second row holding that code, which the second row would take from the
+  // cell cache. Cells noted four at a time then need no cache entry.
+  bool pre = false;
   auto flush = [&]() {
     if (!nrq) return;
     for (int l = nv, z = nv - 1; l % lanes; l++) {
@@ -781,6 +764,18 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         memcpy(&v, res + r, sizeof v);
         if (c == 2) {
           const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+          if (rows2 && pre) {
+            u32 *const nx = crow + W + d[0];
+            K4 ka, kb, na, nb;
+            memcpy(&ka, crow + d[0], sizeof ka);
+            memcpy(&kb, crow + d[0] + 4, sizeof kb);
+            memcpy(&na, nx, sizeof na);
+            memcpy(&nb, nx + 4, sizeof nb);
+            na = na == ka ? va : na;
+            nb = nb == kb ? vb : nb;
+            memcpy(nx, &na, sizeof na);
+            memcpy(nx + 4, &nb, sizeof nb);
+          }
           memcpy(crow + d[0], &va, sizeof va);
           memcpy(crow + d[0] + 4, &vb, sizeof vb);
         } else {
@@ -791,6 +786,12 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         continue;
       }
       const u32 v = res[r];
+      if (rows2 && pre && dcol2[r] == dcol[r] + 1) {
+        const u32 k = crow[dcol[r]];
+        u32 *const nx = crow + W + dcol[r];
+        if (nx[0] == k) nx[0] = v;
+        if (nx[1] == k) nx[1] = v;
+      }
       crow[dcol[r]] = v;
       crow[dcol2[r]] = v;
       if (rows2) CV[dcol[r] >> cshift] = v;
@@ -815,15 +816,11 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     int rx0 = 0;
     double pyc = 0, pyi = 0;
     bool odd = false;  // a request of the row took its depth from the plane
-    // The second row of a line of 2 x 2 cells mostly meets cells the first
-    // row settled: where eight pixels are the two columns of four such
-    // cells, with their codes, they take the cells' values at once.
+    // The second row of a line of 2 x 2 cells finds most of its pixels
+    // given their values by the first (pre); the rest go one by one.
     const bool second = S == 4 && (i & 1);
+    pre = S == 4 && !second && i + 1 <= y1;
     for (int j = jx0; j <= jx1; j++) {
-      if (second && !(j & 1) && j + 7 <= jx1 && settled4(crow + j, CK + (j >> 1), CV + (j >> 1), CY + (j >> 1), h)) {
-        j += 7;
-        continue;
-      }
       u32 code = crow[j];
       if (!snow_code(code)) {
         j = next_snow(crow, j + 1, jx1);
@@ -939,15 +936,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const I4 dc = a + I4{0, c, 2 * c, 3 * c}, dc2 = dc + cshift;
           memcpy(dcol + nrq, &dc, sizeof dc);
           memcpy(dcol2 + nrq, &dc2, sizeof dc2);
-          if (rows2) {
-            typedef u32 U4 __attribute__((vector_size(16)));
-            const int ca = a >> cshift;
-            const U4 k4 = U4{} + code, v4 = (0x20000000u | (u32)nrq) + U4{0, 1, 2, 3};
-            const I4 h4 = I4{} + h;
-            memcpy(CK + ca, &k4, sizeof k4);
-            memcpy(CV + ca, &v4, sizeof v4);
-            memcpy(CY + ca, &h4, sizeof h4);
-          }
+          // (x4: the cells' values go to the second row as they are
+          // written back, so they need no cache entry.)
           blk = b1;
           bx = bx1;
           Fb = Fb1;
