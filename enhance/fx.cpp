@@ -654,6 +654,12 @@ static inline bool snow_code(u32 k) { return (k & 0x60000000u) == 0x60000000u; }
 // most of a band's box is not snow, and is passed over four pixels at once.
 static inline int next_snow(const u32 *row, int j, int end) {
   typedef u32 K4 __attribute__((vector_size(16)));
+  for (; j + 7 <= end; j += 8) {
+    K4 k0, k1;
+    memcpy(&k0, row + j, sizeof k0);
+    memcpy(&k1, row + j + 4, sizeof k1);
+    if (any_lane(((k0 & 0x60000000u) == 0x60000000u) | ((k1 & 0x60000000u) == 0x60000000u))) break;
+  }
   for (; j + 3 <= end; j += 4) {
     K4 k;
     memcpy(&k, row + j, sizeof k);
@@ -910,18 +916,29 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
           const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
           const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
-          const int b0 = a >> 2, b1 = (a + 3 * c) >> 2;
-          const double bx0 = (double)(4 * b0 - rx0) + 1.5, bx1 = (double)(4 * b1 - rx0) + 1.5;
-          const double Fb0 = w0 + wx * bx0 + wyp, Fb1 = w0 + wx * bx1 + wyp;
-          const double Fb3 = c == 2 ? Fb1 : Fb0;
-          const D2 Fb01 = {Fb0, Fb0}, Fb23 = {Fb3, Fb3};
+          // a starts a block: its centre is 1.5 from a, the next block's
+          // (two-column cells) 4 further; px is a's cell's column, a - rx0
+          // or half a pixel on (exact sums of small numbers, as the
+          // conversions they stand for).
+          const int b1 = (a + 3 * c) >> 2;
+          const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
+          const D2 Fbv = w0 + wx * bxv + wyp;
+          const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
+          const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
           const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
 #if defined(__SSE2__)
           if (_mm_movemask_pd((__m128d)bad)) return false;
 #else
           if (bad[0] | bad[1]) return false;
 #endif
-          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          if constexpr (sizeof(const FxTri *) == 8) {
+            typedef unsigned long long P2 __attribute__((vector_size(16)));
+            const P2 r2 = P2{} + (unsigned long long)(uintptr_t)R;
+            memcpy(qt + nrq, &r2, sizeof r2);
+            memcpy(qt + nrq + 2, &r2, sizeof r2);
+          } else {
+            for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          }
           const D2 yv = {pyc, pyc};
           memcpy(qw + nrq, &F01, sizeof F01);
           memcpy(qw + nrq + 2, &F23, sizeof F23);
@@ -929,10 +946,20 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           memcpy(qx + nrq + 2, &p23, sizeof p23);
           memcpy(qy + nrq, &yv, sizeof yv);
           memcpy(qy + nrq + 2, &yv, sizeof yv);
-          view(R, Fb0, bx0, pyc);
-          qv[nrq] = qv[nrq + 1] = vcur;
-          if (c == 2) view(R, Fb1, bx1, pyc);
-          qv[nrq + 2] = qv[nrq + 3] = vcur;
+          if (c == 2) {
+            // The two blocks' views, noted as view() notes them.
+            vt[nv] = vt[nv + 1] = R;
+            memcpy(vvw + nv, &Fbv, sizeof Fbv);
+            memcpy(vvx + nv, &bxv, sizeof bxv);
+            memcpy(vvy + nv, &yv, sizeof yv);
+            const I4 q4 = nv + I4{0, 0, 1, 1};
+            memcpy(qv + nrq, &q4, sizeof q4);
+            vcur = nv + 1;
+            nv += 2;
+          } else {
+            view(R, Fb0, bxv[0], pyc);
+            qv[nrq] = qv[nrq + 1] = qv[nrq + 2] = qv[nrq + 3] = vcur;
+          }
           const I4 dc = a + I4{0, c, 2 * c, 3 * c}, dc2 = dc + cshift;
           memcpy(dcol + nrq, &dc, sizeof dc);
           memcpy(dcol2 + nrq, &dc2, sizeof dc2);
