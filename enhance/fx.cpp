@@ -727,6 +727,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // A request's column in the row, and its pair's (its own when it has
   // none): a chunk holds requests of one row.
   int dcol[CHUNK], dcol2[CHUNK];
+  // The first requests of the groups four() noted, in order, and one more
+  // entry for an end mark.
+  int gq[CHUNK / 4 + 1], ng = 0;
   u32 res[CHUNK + 8];
   u32 *crow = nullptr;
   constexpr int cshift = c == 2 ? 1 : 0;
@@ -754,27 +757,23 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     }
     snow_views_cols(views, (nv + lanes - 1) / lanes * lanes);
     snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
-    for (int r = 0; r < nrq; r++) {
-      // Four requests of consecutive cells, each with its pair (as four()
-      // notes them, and no pair taken over by a second row since): their
-      // pixels are one stretch of the row, written at once.
-      typedef int I4 __attribute__((vector_size(16)));
+    gq[ng] = -1;
+    for (int r = 0, gi = 0; r < nrq; r++) {
+      // Four requests noted by four(): consecutive cells, each with its
+      // pair, their pixels one stretch of the row written at once.
       typedef u32 K4 __attribute__((vector_size(16)));
-      I4 d{}, d2{};
-      if (r + 4 <= nrq) {
-        memcpy(&d, dcol + r, sizeof d);
-        memcpy(&d2, dcol2 + r, sizeof d2);
-      }
-      if (r + 4 <= nrq && !any_lane((d != d[0] + I4{0, c, 2 * c, 3 * c}) | (d2 != d + cshift))) {
+      if (r == gq[gi]) {
+        gi++;
+        const int d0 = dcol[r];
         K4 v;
         memcpy(&v, res + r, sizeof v);
         if (c == 2) {
           const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
           if (rows2 && pre) {
-            u32 *const nx = crow + W + d[0];
+            u32 *const nx = crow + W + d0;
             K4 ka, kb, na, nb;
-            memcpy(&ka, crow + d[0], sizeof ka);
-            memcpy(&kb, crow + d[0] + 4, sizeof kb);
+            memcpy(&ka, crow + d0, sizeof ka);
+            memcpy(&kb, crow + d0 + 4, sizeof kb);
             memcpy(&na, nx, sizeof na);
             memcpy(&nb, nx + 4, sizeof nb);
             na = na == ka ? va : na;
@@ -782,12 +781,11 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             memcpy(nx, &na, sizeof na);
             memcpy(nx + 4, &nb, sizeof nb);
           }
-          memcpy(crow + d[0], &va, sizeof va);
-          memcpy(crow + d[0] + 4, &vb, sizeof vb);
+          memcpy(crow + d0, &va, sizeof va);
+          memcpy(crow + d0 + 4, &vb, sizeof vb);
         } else {
-          memcpy(crow + d[0], &v, sizeof v);
+          memcpy(crow + d0, &v, sizeof v);
         }
-        if (rows2) memcpy(CV + (d[0] >> cshift), &v, sizeof v);
         r += 3;
         continue;
       }
@@ -804,6 +802,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     }
     nrq = 0;
     nv = 0;
+    ng = 0;
     vcur = -1;
   };
   const int jx0 = bx0[part], jx1 = bx1[part];
@@ -960,9 +959,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             view(R, Fb0, bxv[0], pyc);
             qv[nrq] = qv[nrq + 1] = qv[nrq + 2] = qv[nrq + 3] = vcur;
           }
-          const I4 dc = a + I4{0, c, 2 * c, 3 * c}, dc2 = dc + cshift;
-          memcpy(dcol + nrq, &dc, sizeof dc);
-          memcpy(dcol2 + nrq, &dc2, sizeof dc2);
+          dcol[nrq] = a;
+          gq[ng++] = nrq;
           // (x4: the cells' values go to the second row as they are
           // written back, so they need no cache entry.)
           blk = b1;

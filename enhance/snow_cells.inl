@@ -185,6 +185,20 @@ __attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp
   typedef unsigned long long P4 __attribute__((vector_size(32)));
   const FxTri *const T0 = tp[0], *const T1 = tp[NL - 1];
   const P4 p0 = P4{} + (uintptr_t)T0, p1 = P4{} + (uintptr_t)T1;
+  o->tp = tp;
+  // Mostly every lane is on one triangle: told apart first, its mask unused.
+  if (T0 == T1) {
+    L4 same = ~L4{};
+    for (int g = 0; g < NL; g += 4) {
+      P4 p;
+      memcpy(&p, tp + g, sizeof p);
+      same &= (L4)(p == p0);
+    }
+    if ((same[0] & same[1] & same[2] & same[3]) != 0) {
+      o->on1 = I{};
+      return ONE_TRI;
+    }
+  }
   alignas(32) int m[NL];
   L4 on = ~L4{};
   for (int g = 0; g < NL; g += 4) {
@@ -195,7 +209,6 @@ __attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp
     const I4 m4 = __builtin_convertvector(e1, I4);
     memcpy(m + g, &m4, sizeof m4);
   }
-  o->tp = tp;
   memcpy(&o->on1, m, sizeof o->on1);
   if ((on[0] & on[1] & on[2] & on[3]) == 0) return MANY_TRIS;
   return T0 == T1 ? ONE_TRI : TWO_TRIS;
