@@ -910,7 +910,6 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // the same operations.
         auto four = [&](int a, double px) __attribute__((always_inline)) {
           typedef double D2 __attribute__((vector_size(16)));
-          typedef long long L2 __attribute__((vector_size(16)));
           typedef int I4 __attribute__((vector_size(16)));
           const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
           const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
@@ -924,10 +923,17 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const D2 Fbv = w0 + wx * bxv + wyp;
           const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
           const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
-          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
 #if defined(__SSE2__)
-          if (_mm_movemask_pd((__m128d)bad)) return false;
+          // (As intrinsics: the vector operators' masks were made 0 or -1
+          // again lane by lane before the test.)
+          const __m128d bad = _mm_or_pd(_mm_or_pd(_mm_cmple_pd((__m128d)F01, (__m128d)(G01 / 2)),
+                                                  _mm_cmple_pd((__m128d)Fb01, (__m128d)(F01 / 2))),
+                                        _mm_or_pd(_mm_cmple_pd((__m128d)F23, (__m128d)(G23 / 2)),
+                                                  _mm_cmple_pd((__m128d)Fb23, (__m128d)(F23 / 2))));
+          if (_mm_movemask_pd(bad)) return false;
 #else
+          typedef long long L2 __attribute__((vector_size(16)));
+          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
           if (bad[0] | bad[1]) return false;
 #endif
           if constexpr (sizeof(const FxTri *) == 8) {

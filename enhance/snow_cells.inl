@@ -8,11 +8,27 @@ static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
 static inline F blendv(F e00, F e10, F e01, F e11, F sx, F sy) {
   return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
 }
-static inline U mixv(U x) {
+// The glints' hash multipliers and offsets as vectors made once for a
+// run of calls: left to the compiler, each use splats its constant again.
+struct GlintK {
+  U m1, m2, kb, ka, p, a, b, ta, tb, s;
+};
+static inline U opaque(U v) {
+#if defined(__SSE2__)
+  __asm__("" : "+x"(v));
+#endif
+  return v;
+}
+static inline GlintK glint_k(void) {
+  return {opaque(U{} + 0x2C1B3C6Du), opaque(U{} + 0x297A2D39u), opaque(U{} + 0xD8163841u), opaque(U{} + 0x8DA6B343u),
+          opaque(U{} + 0x2188AB3Bu), opaque(U{} + 0x43115676u), opaque(U{} + 0x649A01B1u), opaque(U{} + 0x9E3779B1u),
+          opaque(U{} + 0x85EBCA77u), opaque(U{} + 0x2C9277B5u)};
+}
+static inline U mixv(U x, const GlintK &K) {
   x ^= x >> 15;
-  x *= 0x2C1B3C6Du;
+  x *= K.m1;
   x ^= x >> 12;
-  x *= 0x297A2D39u;
+  x *= K.m2;
   x ^= x >> 15;
   return x;
 }
@@ -92,8 +108,8 @@ __attribute__((always_inline)) static inline void view_body(const SnowParams &sp
 // S.light(a)) and the view's (W.amp(k) ...) are read where they are used,
 // so that they do not stay live across the octaves.
 template <class SV, class WV>
-__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, F A, F B, const SV &S, const WV &W,
-                                                             u32 *out) {
+__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, const GlintK &K, F A, F B,
+                                                             const SV &S, const WV &W, u32 *out) {
   F G1 = splatv(0), G2 = splatv(0);
   // Unrolled, so that each octave's constants are known where it is worked.
 #pragma GCC unroll 4
@@ -137,23 +153,23 @@ __attribute__((always_inline)) static inline void shade_body(const SnowParams &s
     F cell = W.gcell(i);
     F fa = floorv(A / cell), fb = floorv(B / cell);
     U cA = (U)truncv(fa), cB = (U)truncv(fb);
-    U u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv(i);
-    U hp = mixv((lvh + 0x2188AB3Bu) ^ u);
+    U u = cB * K.kb ^ cA * K.ka, lvh = W.glv(i);
+    U hp = mixv((lvh + K.p) ^ u, K);
     on &= ~(rndv(hp) > sp.sd);
     if (!anyv(on)) continue;
-    U hA = mixv((lvh + 0x43115676u) ^ u), hB = mixv((lvh + 0x649A01B1u) ^ u);
+    U hA = mixv((lvh + K.a) ^ u, K), hB = mixv((lvh + K.b) ^ u, K);
     F cx = (rndv(hA) * 0.6f + fa + 0.2f) * cell, cy = (rndv(hB) * 0.6f + fb + 0.2f) * cell;
     F q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2(i);
     on &= q < 1.0f;
     if (!anyv(on)) continue;
-    F tA = (rndv(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rndv(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
+    F tA = (rndv(hA * K.ta + 1) * 2.0f - 1.0f) * sp.st, tB = (rndv(hB * K.tb + 7) * 2.0f - 1.0f) * sp.st;
     F Fc[3];
     for (int c = 0; c < 3; c++) Fc[c] = N[c] + tA * S.t1(c) + tB * S.t2(c);
     const F half[3] = {W.half(0), W.half(1), W.half(2)};
     F e = dot3v(Fc, half) / sqrtv(dot3v(Fc, Fc));
     on &= e > sp.sl;
     F ep = (e - sp.sl) / (1 - sp.sl);
-    sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
+    sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * K.s)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
                   sparkle);
   }
   // Every lane's truncation gives what (int) gives on this machine
@@ -319,8 +335,8 @@ __attribute__((always_inline)) static inline void views(const SnowViewCols &c, i
 
 // The codes of cells k .. k + NL - 1, their views made.
 template <int FORM>
-__attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, const SnowCellCols &c, const f32 *made,
-                                                          int k, const TriLanes &t, u32 *out) {
+__attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, const GlintK &K, const SnowCellCols &c,
+                                                          const f32 *made, int k, const TriLanes &t, u32 *out) {
   alignas(32) f32 Aa[NL], Ba[NL];
   // The positions in double precision, four lanes at a time: each lane
   // the operations of snow_px in their order.
@@ -371,7 +387,7 @@ __attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, 
     F gr2(int i) const { return pk(12 + i); }
     U glv(int i) const { return (U)pk(14 + i); }
   } const W = {m, d};
-  shade_body(sp, ldv(Aa), ldv(Ba), S, W, out);
+  shade_body(sp, K, ldv(Aa), ldv(Ba), S, W, out);
 }
 
 // The codes of cells k .. n - 1 (n a whole number of calls from k) into
@@ -382,11 +398,12 @@ __attribute__((always_inline)) static inline void cells(const SnowCellCols &c, c
     for (; k < n; k++) out[k] = 0xC000FF28u;
     return;
   }
+  const GlintK K = glint_k();
   for (; k < n; k += NL) {
     TriLanes t;
     const int form = tri_form(c.t + k, &t);
-    if (form == ONE_TRI) cells_f<ONE_TRI>(sp, c, made, k, t, out + k);
-    else if (form == TWO_TRIS) cells_f<TWO_TRIS>(sp, c, made, k, t, out + k);
-    else cells_f<MANY_TRIS>(sp, c, made, k, t, out + k);
+    if (form == ONE_TRI) cells_f<ONE_TRI>(sp, K, c, made, k, t, out + k);
+    else if (form == TWO_TRIS) cells_f<TWO_TRIS>(sp, K, c, made, k, t, out + k);
+    else cells_f<MANY_TRIS>(sp, K, c, made, k, t, out + k);
   }
 }
