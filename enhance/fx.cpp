@@ -871,6 +871,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // last product the same for the whole run.
         const int e = run_end(crow, j + 1, jx1, code);
         const double w0 = R->w0, wx = R->wx, wyp = R->wy * pyc;
+        // The same in both lanes, for four(): made once for the run.
+        typedef double D2 __attribute__((vector_size(16)));
+        const D2 w0v = D2{} + w0, wxv = D2{} + wx, wypv = D2{} + wyp;
         int blk = -1;
         double bx = 0, Fb = 0;
         // The request of pixel a (px its cell's column, exact in any sum),
@@ -909,10 +912,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // (else false, and nothing noted): their sums in vectors, each lane
         // the same operations.
         auto four = [&](int a, double px) __attribute__((always_inline)) {
-          typedef double D2 __attribute__((vector_size(16)));
           typedef int I4 __attribute__((vector_size(16)));
           const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
-          const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
+          const D2 F01 = w0v + wxv * p01 + wypv, F23 = w0v + wxv * p23 + wypv;
           const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
           // a starts a block: its centre is 1.5 from a, the next block's
           // (two-column cells) 4 further; px is a's cell's column, a - rx0
@@ -920,7 +922,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           // conversions they stand for).
           const int b1 = (a + 3 * c) >> 2;
           const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
-          const D2 Fbv = w0 + wx * bxv + wyp;
+          const D2 Fbv = w0v + wxv * bxv + wypv;
           const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
           const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
 #if defined(__SSE2__)

@@ -3,28 +3,32 @@
 // of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv,
 // noise_rows, grain_rows and pickv for that width. Every lane runs the operations
 // of snow_view and snow_px in the same order and precision.
-static inline F q5v(F t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
-static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
 static inline F blendv(F e00, F e10, F e01, F e11, F sx, F sy) {
   return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
 }
-// The glints' hash multipliers and offsets as vectors made once for a
-// run of calls: left to the compiler, each use splats its constant again.
-struct GlintK {
+// Constants as vectors made once for a run of calls (left to the compiler,
+// each use splats its constant again): the glints' hash multipliers and
+// offsets, and the octaves' fade polynomials' 6, 15, 10, 30 and 1.
+struct LaneK {
   U m1, m2, kb, ka, p, a, b, ta, tb, s;
+  F k6, k15, k10, k30, k1;
 };
-static inline U opaque(U v) {
+template <class V>
+static inline V opaque(V v) {
 #if defined(__SSE2__)
   __asm__("" : "+x"(v));
 #endif
   return v;
 }
-static inline GlintK glint_k(void) {
+static inline LaneK lane_k(void) {
   return {opaque(U{} + 0x2C1B3C6Du), opaque(U{} + 0x297A2D39u), opaque(U{} + 0xD8163841u), opaque(U{} + 0x8DA6B343u),
           opaque(U{} + 0x2188AB3Bu), opaque(U{} + 0x43115676u), opaque(U{} + 0x649A01B1u), opaque(U{} + 0x9E3779B1u),
-          opaque(U{} + 0x85EBCA77u), opaque(U{} + 0x2C9277B5u)};
+          opaque(U{} + 0x85EBCA77u), opaque(U{} + 0x2C9277B5u), opaque(splatv(6.0f)),        opaque(splatv(15.0f)),
+          opaque(splatv(10.0f)),     opaque(splatv(30.0f)),     opaque(splatv(1.0f))};
 }
-static inline U mixv(U x, const GlintK &K) {
+static inline F q5v(F t, const LaneK &K) { return ((K.k6 * t - K.k15) * t + K.k10) * t * t * t; }
+static inline F dq5v(F t, const LaneK &K) { return K.k30 * t * t * (t - K.k1) * (t - K.k1); }
+static inline U mixv(U x, const LaneK &K) {
   x ^= x >> 15;
   x *= K.m1;
   x ^= x >> 12;
@@ -36,17 +40,17 @@ static inline F rndv(U x) { return tofloatv((I)(x >> 8)) * (1.0f / 16777216.0f);
 static inline F dot3v(const F *a, const F *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The noise of octave k as noise() computes it, its derivatives only.
-__attribute__((always_inline)) static inline void noise_l(int k, F P, F Q, F *dP, F *dQ) {
+__attribute__((always_inline)) static inline void noise_l(int k, F P, F Q, F *dP, F *dQ, const LaneK &K) {
   F fix = floorv(P), fiy = floorv(Q);
   I ix = truncv(fix), iy = truncv(fiy);
   F fx = P - fix, fy = Q - fiy;
   F c00, s00, c10, s10, c01, s01, c11, s11;
   noise_rows(ROWK[k], ix, iy, &c00, &s00, &c10, &s10, &c01, &s01, &c11, &s11);
-  F d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - 1.0f);
-  F d01 = c01 * (fy - 1.0f) + s01 * fx, d11 = c11 * (fy - 1.0f) + s11 * (fx - 1.0f);
-  F sx = q5v(fx), sy = q5v(fy), k4 = d00 - d10 - d01 + d11;
-  *dP = dq5v(fx) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
-  *dQ = dq5v(fy) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
+  F d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - K.k1);
+  F d01 = c01 * (fy - K.k1) + s01 * fx, d11 = c11 * (fy - K.k1) + s11 * (fx - K.k1);
+  F sx = q5v(fx, K), sy = q5v(fy, K), k4 = d00 - d10 - d01 + d11;
+  *dP = dq5v(fx, K) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
+  *dQ = dq5v(fy, K) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
 }
 
 // What a view holds, one lane per pixel.
@@ -108,7 +112,7 @@ __attribute__((always_inline)) static inline void view_body(const SnowParams &sp
 // S.light(a)) and the view's (W.amp(k) ...) are read where they are used,
 // so that they do not stay live across the octaves.
 template <class SV, class WV>
-__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, const GlintK &K, F A, F B,
+__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, const LaneK &K, F A, F B,
                                                              const SV &S, const WV &W, u32 *out) {
   F G1 = splatv(0), G2 = splatv(0);
   // Unrolled, so that each octave's constants are known where it is worked.
@@ -120,7 +124,7 @@ __attribute__((always_inline)) static inline void shade_body(const SnowParams &s
     f32 ck = RC[k], sk = RSN[k];
     F P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * (f32)k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * (f32)k;
     F dP, dQ;
-    noise_l(k, P, Q, &dP, &dQ);
+    noise_l(k, P, Q, &dP, &dQ, K);
     G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
     G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
   }
@@ -335,7 +339,7 @@ __attribute__((always_inline)) static inline void views(const SnowViewCols &c, i
 
 // The codes of cells k .. k + NL - 1, their views made.
 template <int FORM>
-__attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, const GlintK &K, const SnowCellCols &c,
+__attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, const LaneK &K, const SnowCellCols &c,
                                                           const f32 *made, int k, const TriLanes &t, u32 *out) {
   alignas(32) f32 Aa[NL], Ba[NL];
   // The positions in double precision, four lanes at a time: each lane
@@ -398,7 +402,7 @@ __attribute__((always_inline)) static inline void cells(const SnowCellCols &c, c
     for (; k < n; k++) out[k] = 0xC000FF28u;
     return;
   }
-  const GlintK K = glint_k();
+  const LaneK K = lane_k();
   for (; k < n; k += NL) {
     TriLanes t;
     const int form = tri_form(c.t + k, &t);
