@@ -513,6 +513,37 @@
 // fixed by the bits, the packs are already two weighted sums), the plane
 // rows (2 instructions a pixel), the rows' walk (6.4M) and the parts'
 // looks at every primitive (3.5M), the set-up and hand-out side.
+// Round pics59s (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Instructions per picture, 1 participant, measured as
+// above (Release, 68 pictures counted), main -> this build:
+//   x4: whole 95.7M -> 89.4M; snow 37.4M -> 31.1M: the cells 18.6M ->
+//     16.9M, their views 4.3M -> 4.0M, the scan 13.9M -> 10.2M (with the
+//     calls and write-back it now holds), the calls' wrappers 0.6M -> 0
+//   x2: whole 64.4M -> 60.9M; snow 25.5M -> 22.0M: the cells 15.9M ->
+//     14.4M, views 2.1M -> 2.0M, the scan 7.0M -> 5.5M
+// What changed: the cells and views of a chunk are shaded by one call, the
+// tuning values a local copy, the glints' hash constants made once a call
+// (and the octaves' fade constants); the triangle's and the view's fields
+// are read where they are used (the shading had them all live across the
+// octaves: spills); lanes all on one triangle are told apart before the
+// two-triangle mask is made. In the scan: at x4 a cell whose two pixels had
+// one code and one request gives its value, as it is written back, to the
+// second row's pixels holding that code (what the second row took from the
+// cell cache), so the cells noted four at a time need no cache entry, and
+// the second row's check of four settled cells at once is gone; four()'s
+// groups are listed for the write-back, their block centres are sums from
+// the cell's column (small half numbers: the same doubles as the
+// conversions), their two views and triangle stored as vectors, the run's
+// depth steps splatted once, their depth tests one mask (as vector operators
+// the compiler made each mask 0 or -1 again lane by lane); the search past
+// other surfaces steps eight pixels. Tried and left out: the four writes
+// matched by their columns (11 instructions a step to match, 0.06M; the list
+// is cheaper). Not tried: the views merged into the cells (1.9 cells a view
+// at x4: more work), work kept from the picture before (the triangles'
+// set-ups change with the slide every picture). What is left in the cells is
+// the octaves' arithmetic and about 90 spills a call of eight; in the scan
+// the note of each group (about 110 instructions for four cells) and the
+// second rows' leftovers.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -785,6 +785,12 @@ static inline bool snow_code(u32 k) { return (k & 0x60000000u) == 0x60000000u; }
 // most of a band's box is not snow, and is passed over four pixels at once.
 static inline int next_snow(const u32 *row, int j, int end) {
   typedef u32 K4 __attribute__((vector_size(16)));
+  for (; j + 7 <= end; j += 8) {
+    K4 k0, k1;
+    memcpy(&k0, row + j, sizeof k0);
+    memcpy(&k1, row + j + 4, sizeof k1);
+    if (any_lane(((k0 & 0x60000000u) == 0x60000000u) | ((k1 & 0x60000000u) == 0x60000000u))) break;
+  }
   for (; j + 3 <= end; j += 4) {
     K4 k;
     memcpy(&k, row + j, sizeof k);
@@ -792,29 +798,6 @@ static inline int next_snow(const u32 *row, int j, int end) {
   }
   while (j <= end && !snow_code(row[j])) j++;
   return j;
-}
-
-// Pixels j..j+7 of a row of 2 x 2 cells (j even) are the two columns of
-// cells j/2..j/2+3, each settled on this line of cells (cy == h), holding
-// the pixels' own codes and a value no longer waiting: the pixels take the
-// values.
-static inline bool settled4(u32 *row, const u32 *ck4, const u32 *cv4, const int *cy4, int h) {
-  typedef u32 K4 __attribute__((vector_size(16)));
-  typedef int I4 __attribute__((vector_size(16)));
-  K4 a, b, k, v;
-  I4 y;
-  memcpy(&y, cy4, sizeof y);
-  memcpy(&k, ck4, sizeof k);
-  memcpy(&v, cv4, sizeof v);
-  memcpy(&a, row, sizeof a);
-  memcpy(&b, row + 4, sizeof b);
-  const K4 ka = __builtin_shufflevector(k, k, 0, 0, 1, 1), kb = __builtin_shufflevector(k, k, 2, 2, 3, 3);
-  const I4 ok = (I4)(a == ka) & (I4)(b == kb) & (y == h) & (I4)((v & 0x20000000u) == 0);
-  if (any_lane(~ok)) return false;
-  const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
-  memcpy(row, &va, sizeof va);
-  memcpy(row + 4, &vb, sizeof vb);
-  return true;
 }
 
 // The end of the run of pixels from j holding `code` (the first column
@@ -875,6 +858,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // A request's column in the row, and its pair's (its own when it has
   // none): a chunk holds requests of one row.
   int dcol[CHUNK], dcol2[CHUNK];
+  // The first requests of the groups four() noted, in order, and one more
+  // entry for an end mark.
+  int gq[CHUNK / 4 + 1], ng = 0;
   u32 res[CHUNK + 8];
   u32 *crow = nullptr;
   constexpr int cshift = c == 2 ? 1 : 0;
@@ -883,6 +869,12 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // Only x4's cells span two rows: the cell cache is read on their second
   // row, and at x3 it is neither filled nor read.
   constexpr bool rows2 = S == 4;
+  // On the first row of a line of x4 cells whose second row is scanned
+  // after it: a cell whose two pixels had one code and one request (the
+  // only one of that cell on the row) gives its value to the pixels of the
+  // second row holding that code, which the second row would take from the
+  // cell cache. Cells noted four at a time then need no cache entry.
+  bool pre = false;
   auto flush = [&]() {
     if (!nrq) return;
     for (int l = nv, z = nv - 1; l % lanes; l++) {
@@ -894,16 +886,54 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
       qv[l] = qv[z];
     }
-    for (int v = 0; v < nv; v += lanes) snow_views_cols(views, v);
-    for (int r = 0; r < nrq; r += lanes) snow_cells_cols(cols, made, r, &res[r]);
-    for (int r = 0; r < nrq; r++) {
+    snow_views_cols(views, (nv + lanes - 1) / lanes * lanes);
+    snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
+    gq[ng] = -1;
+    for (int r = 0, gi = 0; r < nrq; r++) {
+      // Four requests noted by four(): consecutive cells, each with its
+      // pair, their pixels one stretch of the row written at once.
+      typedef u32 K4 __attribute__((vector_size(16)));
+      if (r == gq[gi]) {
+        gi++;
+        const int d0 = dcol[r];
+        K4 v;
+        memcpy(&v, res + r, sizeof v);
+        if (c == 2) {
+          const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
+          if (rows2 && pre) {
+            u32 *const nx = crow + W + d0;
+            K4 ka, kb, na, nb;
+            memcpy(&ka, crow + d0, sizeof ka);
+            memcpy(&kb, crow + d0 + 4, sizeof kb);
+            memcpy(&na, nx, sizeof na);
+            memcpy(&nb, nx + 4, sizeof nb);
+            na = na == ka ? va : na;
+            nb = nb == kb ? vb : nb;
+            memcpy(nx, &na, sizeof na);
+            memcpy(nx + 4, &nb, sizeof nb);
+          }
+          memcpy(crow + d0, &va, sizeof va);
+          memcpy(crow + d0 + 4, &vb, sizeof vb);
+        } else {
+          memcpy(crow + d0, &v, sizeof v);
+        }
+        r += 3;
+        continue;
+      }
       const u32 v = res[r];
+      if (rows2 && pre && dcol2[r] == dcol[r] + 1) {
+        const u32 k = crow[dcol[r]];
+        u32 *const nx = crow + W + dcol[r];
+        if (nx[0] == k) nx[0] = v;
+        if (nx[1] == k) nx[1] = v;
+      }
       crow[dcol[r]] = v;
       crow[dcol2[r]] = v;
       if (rows2) CV[dcol[r] >> cshift] = v;
     }
     nrq = 0;
     nv = 0;
+    ng = 0;
     vcur = -1;
   };
   const int jx0 = bx0[part], jx1 = bx1[part];
@@ -922,15 +952,11 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     int rx0 = 0;
     double pyc = 0, pyi = 0;
     bool odd = false;  // a request of the row took its depth from the plane
-    // The second row of a line of 2 x 2 cells mostly meets cells the first
-    // row settled: where eight pixels are the two columns of four such
-    // cells, with their codes, they take the cells' values at once.
+    // The second row of a line of 2 x 2 cells finds most of its pixels
+    // given their values by the first (pre); the rest go one by one.
     const bool second = S == 4 && (i & 1);
+    pre = S == 4 && !second && i + 1 <= y1;
     for (int j = jx0; j <= jx1; j++) {
-      if (second && !(j & 1) && j + 7 <= jx1 && settled4(crow + j, CK + (j >> 1), CV + (j >> 1), CY + (j >> 1), h)) {
-        j += 7;
-        continue;
-      }
       u32 code = crow[j];
       if (!snow_code(code)) {
         j = next_snow(crow, j + 1, jx1);
@@ -976,6 +1002,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // last product the same for the whole run.
         const int e = run_end(crow, j + 1, jx1, code);
         const double w0 = R->w0, wx = R->wx, wyp = R->wy * pyc;
+        // The same in both lanes, for four(): made once for the run.
+        typedef double D2 __attribute__((vector_size(16)));
+        const D2 w0v = D2{} + w0, wxv = D2{} + wx, wypv = D2{} + wyp;
         int blk = -1;
         double bx = 0, Fb = 0;
         // The request of pixel a (px its cell's column, exact in any sum),
@@ -1014,24 +1043,40 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // (else false, and nothing noted): their sums in vectors, each lane
         // the same operations.
         auto four = [&](int a, double px) __attribute__((always_inline)) {
-          typedef double D2 __attribute__((vector_size(16)));
-          typedef long long L2 __attribute__((vector_size(16)));
           typedef int I4 __attribute__((vector_size(16)));
           const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
-          const D2 F01 = w0 + wx * p01 + wyp, F23 = w0 + wx * p23 + wyp;
+          const D2 F01 = w0v + wxv * p01 + wypv, F23 = w0v + wxv * p23 + wypv;
           const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
-          const int b0 = a >> 2, b1 = (a + 3 * c) >> 2;
-          const double bx0 = (double)(4 * b0 - rx0) + 1.5, bx1 = (double)(4 * b1 - rx0) + 1.5;
-          const double Fb0 = w0 + wx * bx0 + wyp, Fb1 = w0 + wx * bx1 + wyp;
-          const double Fb3 = c == 2 ? Fb1 : Fb0;
-          const D2 Fb01 = {Fb0, Fb0}, Fb23 = {Fb3, Fb3};
-          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
+          // a starts a block: its centre is 1.5 from a, the next block's
+          // (two-column cells) 4 further; px is a's cell's column, a - rx0
+          // or half a pixel on (exact sums of small numbers, as the
+          // conversions they stand for).
+          const int b1 = (a + 3 * c) >> 2;
+          const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
+          const D2 Fbv = w0v + wxv * bxv + wypv;
+          const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
+          const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
 #if defined(__SSE2__)
-          if (_mm_movemask_pd((__m128d)bad)) return false;
+          // (As intrinsics: the vector operators' masks were made 0 or -1
+          // again lane by lane before the test.)
+          const __m128d bad = _mm_or_pd(_mm_or_pd(_mm_cmple_pd((__m128d)F01, (__m128d)(G01 / 2)),
+                                                  _mm_cmple_pd((__m128d)Fb01, (__m128d)(F01 / 2))),
+                                        _mm_or_pd(_mm_cmple_pd((__m128d)F23, (__m128d)(G23 / 2)),
+                                                  _mm_cmple_pd((__m128d)Fb23, (__m128d)(F23 / 2))));
+          if (_mm_movemask_pd(bad)) return false;
 #else
+          typedef long long L2 __attribute__((vector_size(16)));
+          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
           if (bad[0] | bad[1]) return false;
 #endif
-          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          if constexpr (sizeof(const FxTri *) == 8) {
+            typedef unsigned long long P2 __attribute__((vector_size(16)));
+            const P2 r2 = P2{} + (unsigned long long)(uintptr_t)R;
+            memcpy(qt + nrq, &r2, sizeof r2);
+            memcpy(qt + nrq + 2, &r2, sizeof r2);
+          } else {
+            for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          }
           const D2 yv = {pyc, pyc};
           memcpy(qw + nrq, &F01, sizeof F01);
           memcpy(qw + nrq + 2, &F23, sizeof F23);
@@ -1039,22 +1084,24 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           memcpy(qx + nrq + 2, &p23, sizeof p23);
           memcpy(qy + nrq, &yv, sizeof yv);
           memcpy(qy + nrq + 2, &yv, sizeof yv);
-          view(R, Fb0, bx0, pyc);
-          qv[nrq] = qv[nrq + 1] = vcur;
-          if (c == 2) view(R, Fb1, bx1, pyc);
-          qv[nrq + 2] = qv[nrq + 3] = vcur;
-          const I4 dc = a + I4{0, c, 2 * c, 3 * c}, dc2 = dc + cshift;
-          memcpy(dcol + nrq, &dc, sizeof dc);
-          memcpy(dcol2 + nrq, &dc2, sizeof dc2);
-          if (rows2) {
-            typedef u32 U4 __attribute__((vector_size(16)));
-            const int ca = a >> cshift;
-            const U4 k4 = U4{} + code, v4 = (0x20000000u | (u32)nrq) + U4{0, 1, 2, 3};
-            const I4 h4 = I4{} + h;
-            memcpy(CK + ca, &k4, sizeof k4);
-            memcpy(CV + ca, &v4, sizeof v4);
-            memcpy(CY + ca, &h4, sizeof h4);
+          if (c == 2) {
+            // The two blocks' views, noted as view() notes them.
+            vt[nv] = vt[nv + 1] = R;
+            memcpy(vvw + nv, &Fbv, sizeof Fbv);
+            memcpy(vvx + nv, &bxv, sizeof bxv);
+            memcpy(vvy + nv, &yv, sizeof yv);
+            const I4 q4 = nv + I4{0, 0, 1, 1};
+            memcpy(qv + nrq, &q4, sizeof q4);
+            vcur = nv + 1;
+            nv += 2;
+          } else {
+            view(R, Fb0, bxv[0], pyc);
+            qv[nrq] = qv[nrq + 1] = qv[nrq + 2] = qv[nrq + 3] = vcur;
           }
+          dcol[nrq] = a;
+          gq[ng++] = nrq;
+          // (x4: the cells' values go to the second row as they are
+          // written back, so they need no cache entry.)
           blk = b1;
           bx = bx1;
           Fb = Fb1;

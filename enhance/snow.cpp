@@ -423,21 +423,21 @@ static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
 static inline F pickv(const f32 *p, I d) { return (F)_mm256_permutevar8x32_ps(_mm256_loadu_ps(p), (__m256i)d); }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8
-static void views_wide(const SnowViewCols &v, int k) { lanes8::views(v, k); }
-static void cols_wide(const SnowCellCols &c, const f32 *made, int k, u32 *out) { lanes8::cells(c, made, k, out); }
+static void views_wide(const SnowViewCols &v, int k, int n) { lanes8::views(v, k, n); }
+static void cols_wide(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
+  lanes8::cells(c, made, k, n, out);
+}
 #pragma GCC pop_options
 #else
-static void views_wide(const SnowViewCols &v, int k) {
-  lanes4::views(v, k);
-  lanes4::views(v, k + 4);
-}
-static void cols_wide(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
-  lanes4::cells(c, made, k, out);
-  lanes4::cells(c, made, k + 4, out + 4);
+static void views_wide(const SnowViewCols &v, int k, int n) { lanes4::views(v, k, n); }
+static void cols_wide(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
+  lanes4::cells(c, made, k, n, out);
 }
 #endif
-static void views_base(const SnowViewCols &v, int k) { lanes4::views(v, k); }
-static void cols_base(const SnowCellCols &c, const f32 *made, int k, u32 *out) { lanes4::cells(c, made, k, out); }
+static void views_base(const SnowViewCols &v, int k, int n) { lanes4::views(v, k, n); }
+static void cols_base(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
+  lanes4::cells(c, made, k, n, out);
+}
 
 // Cells given one by one, laid out by field. A cell whose view is the one
 // before's (the same triangle and the same bits) shares it, as in a scan.
@@ -471,16 +471,16 @@ struct CellsByField {
 
 void snow_cells_wide(const SnowCell *c, u32 *out) {
   CellsByField f(c, 8);
-  views_wide(f.views, 0);
-  cols_wide(f.cols, f.made, 0, out);
+  views_wide(f.views, 0, 8);
+  cols_wide(f.cols, f.made, 0, 8, out);
 }
 
 int snow_lanes(void) { return snow_has_avx2() ? 8 : 4; }
 
 void snow_cells_base(const SnowCell *c, u32 *out) {
   CellsByField f(c, 4);
-  views_base(f.views, 0);
-  cols_base(f.cols, f.made, 0, out);
+  views_base(f.views, 0, 4);
+  cols_base(f.cols, f.made, 0, 4, out);
 }
 
 bool snow_has_avx2(void) {
@@ -497,12 +497,13 @@ void snow_cells(const SnowCell *c, u32 *out) {
   form(c, out);
 }
 
-void snow_views_cols(const SnowViewCols &v, int k) {
-  static void (*const form)(const SnowViewCols &, int) = snow_has_avx2() ? views_wide : views_base;
-  form(v, k);
+void snow_views_cols(const SnowViewCols &v, int n) {
+  static void (*const form)(const SnowViewCols &, int, int) = snow_has_avx2() ? views_wide : views_base;
+  form(v, 0, n);
 }
 
-void snow_cells_cols(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
-  static void (*const form)(const SnowCellCols &, const f32 *, int, u32 *) = snow_has_avx2() ? cols_wide : cols_base;
-  form(c, made, k, out);
+void snow_cells_cols(const SnowCellCols &c, const f32 *made, int n, u32 *out) {
+  static void (*const form)(const SnowCellCols &, const f32 *, int, int, u32 *) =
+      snow_has_avx2() ? cols_wide : cols_base;
+  form(c, made, 0, n, out);
 }

@@ -52,8 +52,8 @@ struct SnowViewCols {
   const double *w, *x, *y;
   f32 *made;
 };
-// Makes views k .. k + snow_lanes() - 1 (all with inputs).
-void snow_views_cols(const SnowViewCols &v, int k);
+// Makes views 0 .. n - 1, n a multiple of snow_lanes() (all with inputs).
+void snow_views_cols(const SnowViewCols &v, int n);
 // Cell i: triangle t[i], shaded at (w[i], x[i], y[i]) from view view[i],
 // which is the view of cell i - 1 or the one after it.
 struct SnowCellCols {
@@ -61,10 +61,11 @@ struct SnowCellCols {
   const double *w, *x, *y;
   const int *view;
 };
-// The codes of cells k .. k + snow_lanes() - 1, their views made, each the
-// code snow_px gives the cell after its snow_view. The views' fields are
-// read from made[f * SNOW_VSTRIDE + view[k]] for snow_lanes() entries.
-void snow_cells_cols(const SnowCellCols &c, const f32 *made, int k, u32 *out);
+// The codes of cells 0 .. n - 1 (n a multiple of snow_lanes()) into out,
+// their views made, each the code snow_px gives the cell after its
+// snow_view. Cell k's lanes read the views' fields from
+// made[f * SNOW_VSTRIDE + view[k]] for snow_lanes() entries.
+void snow_cells_cols(const SnowCellCols &c, const f32 *made, int n, u32 *out);
 // Its two forms, for the tests: four lanes with the baseline instructions,
 // eight with AVX2 (callable only when snow_has_avx2()). A cell whose view
 // inputs are those of the cell before, on its triangle, shares its view.

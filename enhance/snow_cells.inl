@@ -3,16 +3,36 @@
 // of NL lanes), ldv, splatv, sel, anyv, truncv, tofloatv, sqrtv, floorv,
 // noise_rows, grain_rows and pickv for that width. Every lane runs the operations
 // of snow_view and snow_px in the same order and precision.
-static inline F q5v(F t) { return ((6.0f * t - 15.0f) * t + 10.0f) * t * t * t; }
-static inline F dq5v(F t) { return 30.0f * t * t * (t - 1.0f) * (t - 1.0f); }
 static inline F blendv(F e00, F e10, F e01, F e11, F sx, F sy) {
   return e00 + (e10 - e00) * sx + (e01 - e00) * sy + (e00 - e10 - e01 + e11) * sx * sy;
 }
-static inline U mixv(U x) {
+// Constants as vectors made once for a run of calls (left to the compiler,
+// each use splats its constant again): the glints' hash multipliers and
+// offsets, and the octaves' fade polynomials' 6, 15, 10, 30 and 1.
+struct LaneK {
+  U m1, m2, kb, ka, p, a, b, ta, tb, s;
+  F k6, k15, k10, k30, k1;
+};
+template <class V>
+static inline V opaque(V v) {
+#if defined(__SSE2__)
+  __asm__("" : "+x"(v));
+#endif
+  return v;
+}
+static inline LaneK lane_k(void) {
+  return {opaque(U{} + 0x2C1B3C6Du), opaque(U{} + 0x297A2D39u), opaque(U{} + 0xD8163841u), opaque(U{} + 0x8DA6B343u),
+          opaque(U{} + 0x2188AB3Bu), opaque(U{} + 0x43115676u), opaque(U{} + 0x649A01B1u), opaque(U{} + 0x9E3779B1u),
+          opaque(U{} + 0x85EBCA77u), opaque(U{} + 0x2C9277B5u), opaque(splatv(6.0f)),        opaque(splatv(15.0f)),
+          opaque(splatv(10.0f)),     opaque(splatv(30.0f)),     opaque(splatv(1.0f))};
+}
+static inline F q5v(F t, const LaneK &K) { return ((K.k6 * t - K.k15) * t + K.k10) * t * t * t; }
+static inline F dq5v(F t, const LaneK &K) { return K.k30 * t * t * (t - K.k1) * (t - K.k1); }
+static inline U mixv(U x, const LaneK &K) {
   x ^= x >> 15;
-  x *= 0x2C1B3C6Du;
+  x *= K.m1;
   x ^= x >> 12;
-  x *= 0x297A2D39u;
+  x *= K.m2;
   x ^= x >> 15;
   return x;
 }
@@ -20,17 +40,17 @@ static inline F rndv(U x) { return tofloatv((I)(x >> 8)) * (1.0f / 16777216.0f);
 static inline F dot3v(const F *a, const F *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The noise of octave k as noise() computes it, its derivatives only.
-__attribute__((always_inline)) static inline void noise_l(int k, F P, F Q, F *dP, F *dQ) {
+__attribute__((always_inline)) static inline void noise_l(int k, F P, F Q, F *dP, F *dQ, const LaneK &K) {
   F fix = floorv(P), fiy = floorv(Q);
   I ix = truncv(fix), iy = truncv(fiy);
   F fx = P - fix, fy = Q - fiy;
   F c00, s00, c10, s10, c01, s01, c11, s11;
   noise_rows(ROWK[k], ix, iy, &c00, &s00, &c10, &s10, &c01, &s01, &c11, &s11);
-  F d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - 1.0f);
-  F d01 = c01 * (fy - 1.0f) + s01 * fx, d11 = c11 * (fy - 1.0f) + s11 * (fx - 1.0f);
-  F sx = q5v(fx), sy = q5v(fy), k4 = d00 - d10 - d01 + d11;
-  *dP = dq5v(fx) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
-  *dQ = dq5v(fy) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
+  F d00 = c00 * fy + s00 * fx, d10 = c10 * fy + s10 * (fx - K.k1);
+  F d01 = c01 * (fy - K.k1) + s01 * fx, d11 = c11 * (fy - K.k1) + s11 * (fx - K.k1);
+  F sx = q5v(fx, K), sy = q5v(fy, K), k4 = d00 - d10 - d01 + d11;
+  *dP = dq5v(fx, K) * ((d10 - d00) + k4 * sy) + blendv(s00, s10, s01, s11, sx, sy);
+  *dQ = dq5v(fy, K) * ((d01 - d00) + k4 * sx) + blendv(c00, c10, c01, c11, sx, sy);
 }
 
 // What a view holds, one lane per pixel.
@@ -38,14 +58,10 @@ struct ViewV {
   F half[3], foot, inv2, lod, amp[4], grain, gw[2], gcell[2], gr2[2];
   U glv[2];
 };
-// What the shading reads of the triangle and the pixel.
-struct ShadeV {
-  F A, B, n[3], t1[3], t2[3], light[3];
-};
 
 // snow_view from the eye vector V (before normalising), (f32) z and fp.
-__attribute__((always_inline)) static inline void view_body(F *V, const F *n, const F *light, F z, F fp, ViewV *o) {
-  const SnowParams &sp = snow_par;
+__attribute__((always_inline)) static inline void view_body(const SnowParams &sp, F *V, const F *n, const F *light, F z,
+                                                            F fp, ViewV *o) {
   F d = sqrtv(dot3v(V, V));
   d = sel(d < 0.001f, splatv(0.001f), d);
   for (int a = 0; a < 3; a++) V[a] /= d;
@@ -92,33 +108,36 @@ __attribute__((always_inline)) static inline void view_body(F *V, const F *n, co
   }
 }
 
-// snow_px after its view, four lanes.
-__attribute__((always_inline)) static inline void shade_body(const ShadeV &S, const ViewV &W, u32 *out) {
-  const SnowParams &sp = snow_par;
-  F A = S.A, B = S.B;
+// snow_px after its view. The triangle's fields (S.n(a), S.t1(a), S.t2(a),
+// S.light(a)) and the view's (W.amp(k) ...) are read where they are used,
+// so that they do not stay live across the octaves.
+template <class SV, class WV>
+__attribute__((always_inline)) static inline void shade_body(const SnowParams &sp, const LaneK &K, F A, F B,
+                                                             const SV &S, const WV &W, u32 *out) {
   F G1 = splatv(0), G2 = splatv(0);
   // Unrolled, so that each octave's constants are known where it is worked.
 #pragma GCC unroll 4
   for (int k = 0; k < 4; k++) {
-    F a = W.amp[k];
+    F a = W.amp(k);
     I on = a != 0.0f;
     if (!anyv(on)) continue;
     f32 ck = RC[k], sk = RSN[k];
     F P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * (f32)k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * (f32)k;
     F dP, dQ;
-    noise_l(k, P, Q, &dP, &dQ);
+    noise_l(k, P, Q, &dP, &dQ, K);
     G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
     G2 = sel(on, G2 + a * (ck * dP - sk * dQ), G2);
   }
   F N[3];
-  for (int c = 0; c < 3; c++) N[c] = S.n[c] - G1 * S.t1[c] - G2 * S.t2[c];
+  for (int c = 0; c < 3; c++) N[c] = S.n(c) - G1 * S.t1(c) - G2 * S.t2(c);
   F nl = sqrtv(dot3v(N, N));
   for (F &c : N) c /= nl;
-  F lit = dot3v(N, S.light), base = dot3v(S.n, S.light), zero = splatv(0);
+  const F n[3] = {S.n(0), S.n(1), S.n(2)}, light[3] = {S.light(0), S.light(1), S.light(2)};
+  F lit = dot3v(N, light), base = dot3v(n, light), zero = splatv(0);
   lit = sel(lit > 0.0f, lit, zero);
   base = sel(base > 0.0f, base, zero);
   F shade = (sp.amb + (1 - sp.amb) * lit) / (sp.amb + (1 - sp.amb) * base);
-  F g = W.grain;
+  F g = W.grain();
   I gon = g > 0.0f;
   if (anyv(gon)) {
     F X = sp.igs * B, Y = sp.igs * A, fX = floorv(X), fY = floorv(Y);
@@ -132,28 +151,29 @@ __attribute__((always_inline)) static inline void shade_body(const ShadeV &S, co
   }
   F sparkle = splatv(0);
   for (int i = 0; i < 2; i++) {
-    F wt = W.gw[i];
+    F wt = W.gw(i);
     I on = wt != 0.0f;
     if (!anyv(on)) continue;
-    F cell = W.gcell[i];
+    F cell = W.gcell(i);
     F fa = floorv(A / cell), fb = floorv(B / cell);
     U cA = (U)truncv(fa), cB = (U)truncv(fb);
-    U u = cB * 0xD8163841u ^ cA * 0x8DA6B343u, lvh = W.glv[i];
-    U hp = mixv((lvh + 0x2188AB3Bu) ^ u);
+    U u = cB * K.kb ^ cA * K.ka, lvh = W.glv(i);
+    U hp = mixv((lvh + K.p) ^ u, K);
     on &= ~(rndv(hp) > sp.sd);
     if (!anyv(on)) continue;
-    U hA = mixv((lvh + 0x43115676u) ^ u), hB = mixv((lvh + 0x649A01B1u) ^ u);
+    U hA = mixv((lvh + K.a) ^ u, K), hB = mixv((lvh + K.b) ^ u, K);
     F cx = (rndv(hA) * 0.6f + fa + 0.2f) * cell, cy = (rndv(hB) * 0.6f + fb + 0.2f) * cell;
-    F q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2[i];
+    F q = ((A - cx) * (A - cx) + (B - cy) * (B - cy)) / W.gr2(i);
     on &= q < 1.0f;
     if (!anyv(on)) continue;
-    F tA = (rndv(hA * 0x9E3779B1u + 1) * 2.0f - 1.0f) * sp.st, tB = (rndv(hB * 0x85EBCA77u + 7) * 2.0f - 1.0f) * sp.st;
+    F tA = (rndv(hA * K.ta + 1) * 2.0f - 1.0f) * sp.st, tB = (rndv(hB * K.tb + 7) * 2.0f - 1.0f) * sp.st;
     F Fc[3];
-    for (int c = 0; c < 3; c++) Fc[c] = N[c] + tA * S.t1[c] + tB * S.t2[c];
-    F e = dot3v(Fc, W.half) / sqrtv(dot3v(Fc, Fc));
+    for (int c = 0; c < 3; c++) Fc[c] = N[c] + tA * S.t1(c) + tB * S.t2(c);
+    const F half[3] = {W.half(0), W.half(1), W.half(2)};
+    F e = dot3v(Fc, half) / sqrtv(dot3v(Fc, Fc));
     on &= e > sp.sl;
     F ep = (e - sp.sl) / (1 - sp.sl);
-    sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * 0x2C9277B5u)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
+    sparkle = sel(on, sparkle + (0.45f + 0.55f * rndv(hp * K.s)) * (3.0f - 2.0f * ep) * ep * ep * wt * (1.0f - q) * (1.0f - q),
                   sparkle);
   }
   // Every lane's truncation gives what (int) gives on this machine
@@ -185,6 +205,20 @@ __attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp
   typedef unsigned long long P4 __attribute__((vector_size(32)));
   const FxTri *const T0 = tp[0], *const T1 = tp[NL - 1];
   const P4 p0 = P4{} + (uintptr_t)T0, p1 = P4{} + (uintptr_t)T1;
+  o->tp = tp;
+  // Mostly every lane is on one triangle: told apart first, its mask unused.
+  if (T0 == T1) {
+    L4 same = ~L4{};
+    for (int g = 0; g < NL; g += 4) {
+      P4 p;
+      memcpy(&p, tp + g, sizeof p);
+      same &= (L4)(p == p0);
+    }
+    if ((same[0] & same[1] & same[2] & same[3]) != 0) {
+      o->on1 = I{};
+      return ONE_TRI;
+    }
+  }
   alignas(32) int m[NL];
   L4 on = ~L4{};
   for (int g = 0; g < NL; g += 4) {
@@ -195,7 +229,6 @@ __attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp
     const I4 m4 = __builtin_convertvector(e1, I4);
     memcpy(m + g, &m4, sizeof m4);
   }
-  o->tp = tp;
   memcpy(&o->on1, m, sizeof o->on1);
   if ((on[0] & on[1] & on[2] & on[3]) == 0) return MANY_TRIS;
   return T0 == T1 ? ONE_TRI : TWO_TRIS;
@@ -245,7 +278,8 @@ __attribute__((always_inline)) static inline void tri_d4(const TriLanes &t, int 
 
 // The views k .. k + NL - 1, their fields stored for the cells.
 template <int FORM>
-__attribute__((always_inline)) static inline void views_f(const SnowViewCols &c, int k, const TriLanes &t) {
+__attribute__((always_inline)) static inline void views_f(const SnowParams &sp, const SnowViewCols &c, int k,
+                                                          const TriLanes &t) {
   alignas(32) f32 Va[3][NL], za[NL];
   // The eye vectors in double precision, four lanes at a time: each lane
   // the operations of snow_view in their order.
@@ -278,7 +312,7 @@ __attribute__((always_inline)) static inline void views_f(const SnowViewCols &c,
   }
   const F fp = tri_f<FORM>(t, [](const FxTri *T) { return T->fp; });
   ViewV W;
-  view_body(V, n, light, ldv(za), fp, &W);
+  view_body(sp, V, n, light, ldv(za), fp, &W);
   // One store a field, in the order the cells read them.
   f32 *const o = c.made + k;
   auto st = [&](int i, F v) __attribute__((always_inline)) { memcpy(o + i * SNOW_VSTRIDE, &v, sizeof v); };
@@ -289,19 +323,24 @@ __attribute__((always_inline)) static inline void views_f(const SnowViewCols &c,
   st(12, W.gr2[0]), st(13, W.gr2[1]), st(14, (F)W.glv[0]), st(15, (F)W.glv[1]);
 }
 
-__attribute__((always_inline)) static inline void views(const SnowViewCols &c, int k) {
-  if (snow_par.dbg == 1) return;
-  TriLanes t;
-  const int form = tri_form(c.t + k, &t);
-  if (form == ONE_TRI) views_f<ONE_TRI>(c, k, t);
-  else if (form == TWO_TRIS) views_f<TWO_TRIS>(c, k, t);
-  else views_f<MANY_TRIS>(c, k, t);
+// Views k .. n - 1 (n a whole number of calls from k). The tuning values
+// are a local copy, so that what is made of them stays out of the loop.
+__attribute__((always_inline)) static inline void views(const SnowViewCols &c, int k, int n) {
+  const SnowParams sp = snow_par;
+  if (sp.dbg == 1) return;
+  for (; k < n; k += NL) {
+    TriLanes t;
+    const int form = tri_form(c.t + k, &t);
+    if (form == ONE_TRI) views_f<ONE_TRI>(sp, c, k, t);
+    else if (form == TWO_TRIS) views_f<TWO_TRIS>(sp, c, k, t);
+    else views_f<MANY_TRIS>(sp, c, k, t);
+  }
 }
 
 // The codes of cells k .. k + NL - 1, their views made.
 template <int FORM>
-__attribute__((always_inline)) static inline void cells_f(const SnowCellCols &c, const f32 *made, int k,
-                                                          const TriLanes &t, u32 *out) {
+__attribute__((always_inline)) static inline void cells_f(const SnowParams &sp, const LaneK &K, const SnowCellCols &c,
+                                                          const f32 *made, int k, const TriLanes &t, u32 *out) {
   alignas(32) f32 Aa[NL], Ba[NL];
   // The positions in double precision, four lanes at a time: each lane
   // the operations of snow_px in their order.
@@ -327,43 +366,48 @@ __attribute__((always_inline)) static inline void cells_f(const SnowCellCols &c,
     memcpy(&Aa[g], &AB[0], sizeof AB[0]);
     memcpy(&Ba[g], &AB[1], sizeof AB[1]);
   }
-  ShadeV S;
-  for (int a = 0; a < 3; a++) {
-    S.n[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->n[a]; });
-    S.light[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->light[a]; });
-    S.t1[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->t1[a]; });
-    S.t2[a] = tri_f<FORM>(t, [a](const FxTri *T) { return T->t2[a]; });
-  }
-  S.A = ldv(Aa);
-  S.B = ldv(Ba);
+  struct {
+    const TriLanes &t;
+    F n(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->n[a]; }); }
+    F light(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->light[a]; }); }
+    F t1(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->t1[a]; }); }
+    F t2(int a) const { return tri_f<FORM>(t, [a](const FxTri *T) { return T->t2[a]; }); }
+  } const S = {t};
   // Each lane's view: the cells' views are consecutive from the first
   // lane's, so they lie within the NL entries from it.
   I vi;
   memcpy(&vi, c.view + k, sizeof vi);
   const f32 *const m = made + vi[0];
   const I d = vi - vi[0];
-  ViewV W;
-  auto pk = [&](int i) __attribute__((always_inline)) { return pickv(m + i * SNOW_VSTRIDE, d); };
-  for (int a = 0; a < 3; a++) W.half[a] = pk(a);
-  for (int i = 0; i < 4; i++) W.amp[i] = pk(3 + i);
-  W.grain = pk(7);
-  for (int i = 0; i < 2; i++) {
-    W.gw[i] = pk(8 + i);
-    W.gcell[i] = pk(10 + i);
-    W.gr2[i] = pk(12 + i);
-    W.glv[i] = (U)pk(14 + i);
-  }
-  shade_body(S, W, out);
+  struct {
+    const f32 *m;
+    I d;
+    F pk(int i) const { return pickv(m + i * SNOW_VSTRIDE, d); }
+    F half(int a) const { return pk(a); }
+    F amp(int k) const { return pk(3 + k); }
+    F grain() const { return pk(7); }
+    F gw(int i) const { return pk(8 + i); }
+    F gcell(int i) const { return pk(10 + i); }
+    F gr2(int i) const { return pk(12 + i); }
+    U glv(int i) const { return (U)pk(14 + i); }
+  } const W = {m, d};
+  shade_body(sp, K, ldv(Aa), ldv(Ba), S, W, out);
 }
 
-__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, const f32 *made, int k, u32 *out) {
-  if (snow_par.dbg == 1) {
-    for (int l = 0; l < NL; l++) out[l] = 0xC000FF28u;
+// The codes of cells k .. n - 1 (n a whole number of calls from k) into
+// out[k ..], the tuning values a local copy as in views.
+__attribute__((always_inline)) static inline void cells(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
+  const SnowParams sp = snow_par;
+  if (sp.dbg == 1) {
+    for (; k < n; k++) out[k] = 0xC000FF28u;
     return;
   }
-  TriLanes t;
-  const int form = tri_form(c.t + k, &t);
-  if (form == ONE_TRI) cells_f<ONE_TRI>(c, made, k, t, out);
-  else if (form == TWO_TRIS) cells_f<TWO_TRIS>(c, made, k, t, out);
-  else cells_f<MANY_TRIS>(c, made, k, t, out);
+  const LaneK K = lane_k();
+  for (; k < n; k += NL) {
+    TriLanes t;
+    const int form = tri_form(c.t + k, &t);
+    if (form == ONE_TRI) cells_f<ONE_TRI>(sp, K, c, made, k, t, out + k);
+    else if (form == TWO_TRIS) cells_f<TWO_TRIS>(sp, K, c, made, k, t, out + k);
+    else cells_f<MANY_TRIS>(sp, K, c, made, k, t, out + k);
+  }
 }

@@ -367,6 +367,8 @@ TEST(FxFast, SnowCellsSharingViewsAndTrianglesEqualThePlainOnes) {
       {"AAAAAAAA", "abcdefgh"}, {"AAAAAAAA", "aabbccdd"}, {"AAAAAAAA", "abbccdde"}, {"AAAAAAAA", "aaaaaaaa"},
       {"AAAABBBB", "aabbccdd"}, {"ABBBBBBB", "abbbcccd"}, {"AAAAAAAB", "aaaaaaab"}, {"AAABBBBB", "aabccdde"},
       {"ABABABAB", "abcdefgh"}, {"AABBCCDD", "aabbccdd"}, {"ABCCCCCC", "abccccdd"}, {"AAAAAAAA", "abbbbbbb"},
+      // The first and last lanes on one triangle, another between.
+      {"ABBAABBA", "abbcdeef"}, {"AAABAAAA", "aaabcccc"},
   };
   u32 seed = 4242;
   int glints = 0, shared = 0;
