@@ -322,6 +322,8 @@ struct Emit {
   // Registers the rounds divide by without writing them: the magic number of
   // each was worked out once on arriving (rs_dm<r>, see rs_divu).
   u32 round_div;
+  // Whether the loop function being written holds rounds (RS_FN).
+  int loop_has_rounds;
 
   // Accesses through one base register (find_groups): the role of the
   // instruction being written, its place in the block, and per lead the
@@ -1678,6 +1680,9 @@ static int gen_rounds(const CBlock *b) {
 // many registers, all but those it names most often go there.
 enum { LOOP_MANY_REGS = 12, LOOP_LOCAL_REGS = 6 };
 
+// Blocks of a loop function whose rounds are left to the vectoriser (RS_FN).
+enum { LOOP_VECTOR_BLOCKS = 4 };
+
 static u32 apart_regs(const char *body, size_t blen) {
   const u32 room = LOOP_LOCAL_REGS, many = LOOP_MANY_REGS;
   u32 uses[32] = {0};
@@ -1731,6 +1736,7 @@ static void gen_loop(int id) {
   char *body;
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
+  em.loop_has_rounds = 0;
   for (u32 r : rows) {
     const CBlock *b = &rc_cb[r];
     const u32 *words = pool + b->off;
@@ -1738,7 +1744,7 @@ static void gen_loop(int id) {
     const int k = loop_edges(r, in);
     fprintf(em.g, "L%08x:\n", b->pc);
     const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
-    if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc);
+    if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc), em.loop_has_rounds = 1;
     fputs("    due = 0; ld = 0;\n", em.g);
     em.acc = 0;
     em.pend = 0;
@@ -1834,7 +1840,10 @@ static void gen_loop(int id) {
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE_STOP(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         em.g);
-  fprintf(em.g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
+  // Only a small nest around its rounds: in a larger function the cost
+  // model reaches much other code, where it gained nothing and cost some.
+  const int vector_rounds = em.loop_has_rounds && rows.size() <= LOOP_VECTOR_BLOCKS;
+  fprintf(em.g, "static %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "RS_FN " : "", id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
           "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n"

@@ -416,6 +416,16 @@ static inline int rs_range(u32 a, s32 step, u32 k, u32 w, u32 m, u32 *o, u32 *e)
   return 1;
 }
 #define RS_RANGE(a, step, k, w, m, o, e) rs_range((a), (step), (k), (w), (m), &(o), &(e))
+/* A loop function holding such rounds: their count is known only on
+   arriving and their loads and stores may overlap, so only a cost model that
+   weighs a test of the overlap at run time lets the compiler turn a copy or a
+   fill into vector code (4 to 16 rounds an instruction). Overlapping spans
+   fail that test and go round by round, in the guest's order. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define RS_FN __attribute__((optimize("vect-cost-model=dynamic")))
+#else
+#define RS_FN
+#endif
 /* A store's span that keeps clear of the loop's own words (RAM offsets rg_lo
    up to rg_lo + rg_span): into them, each round must see the words the
    round before left, so the rounds go one by one. */

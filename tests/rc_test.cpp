@@ -62,13 +62,14 @@ struct Compiled {
 };
 
 // src: the first generated file's text. The directory goes once the blocks
-// are loaded.
-bool compile_collected(Compiled &out, std::string *src = nullptr) {
+// are loaded. opt: the optimisation flags (the program's own where only the
+// optimiser makes the code that is under test).
+bool compile_collected(Compiled &out, std::string *src = nullptr, const char *opt = "-O0") {
   std::string dir = temp_dir();
   int n = rc_generate(dir.c_str());
   if (n <= 0) return false;
   if (src) *src = zel_read_file(dir + "/rc_000.c");
-  std::string cmd = "cc -O0 -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
+  std::string cmd = std::string("cc ") + opt + " -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
   int parts = (n + 1499) / 1500;
   for (int p = 0; p < parts; p++) {
     char name[32];
@@ -126,10 +127,10 @@ int runs_to(u32 end) {
 // Compiles the collected blocks, which must hold a loop's function, and
 // takes them as the table of translated runs.
 // holds: a text the generated file must hold as well.
-void take_compiled_loops(Compiled &c, const char *holds = nullptr) {
+void take_compiled_loops(Compiled &c, const char *holds = nullptr, const char *opt = "-O0") {
   std::string src;
-  ASSERT_TRUE(compile_collected(c, &src));
-  EXPECT_NE(src.find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
+  ASSERT_TRUE(compile_collected(c, &src, opt));
+  EXPECT_NE(src.find("void g_000(Cpu *c"), std::string::npos) << "no loop's function";
   if (holds) {
     EXPECT_NE(src.find(holds), std::string::npos) << holds;
   }
@@ -1874,6 +1875,8 @@ int runs_watching(u32 end, u64 until) {
 // the very round the next event falls in, their stores (some of them store
 // the interrupts counted so far) must be those of one round at a time, and
 // so must every frame. Every round counts as a translated block run.
+// Compiled as the program compiles them: only then are the rounds vector
+// code, whose loads must still see the stores of the rounds before.
 TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
   const u32 O = 0x80010000, L = O + 0x40, SRC = 0x80100000, DST = 0x80140000, ACC = 0x80180000, OUTER = 400;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
@@ -1992,7 +1995,7 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     const u32 irqs = P->cpu.r[23];
     EXPECT_GE(irqs, 300u) << "interrupts arrive while the loops run";
     Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_RANGE("));
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_FN void g_", "-O2 -fno-strict-aliasing"));
     rc_hits = rc_idle_counted = 0;
     EXPECT_EQ(frames_of(load, FRAMES, 2), want);
     EXPECT_EQ(P->cpu.r[23], irqs);
