@@ -1215,10 +1215,17 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   // through without a look.
   const std::vector<u32> iso = {0, I(43, 8, 10, 0x10), I(43, 9, 11, 0x14), I(40, 9, 11, 0x19), I(43, 9, 10, 0x1C),
                                 I(43, 9, 10, 0x20), I(43, 8, 11, 0x24), 0};
+  // Groups whose lowest offset lies below their base: a word read and
+  // written back two words down.
+  const u32 Z = 0x80010200;
+  const std::vector<u32> below = {0, I(35, 8, 10, (u32)-8), I(35, 8, 11, (u32)-4), I(43, 9, 11, (u32)-8),
+                                  I(43, 9, 10, (u32)-4), I(40, 9, 10, (u32)-6), 0};
   put_words(X, copy);
   put_words(Y, iso);
+  put_words(Z, below);
   rc_cadd(X, rc_code_ptr(X), 64);
   rc_cadd(Y, rc_code_ptr(Y), 64);
+  rc_cadd(Z, rc_code_ptr(Z), 64);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const u32 ram = 0x80000000u | DATA;
@@ -1227,7 +1234,7 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
   for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
   for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
-  memcpy(ram0.data() + (X & 0x1FFFFF), P->ram + (X & 0x1FFFFF), 0x200);
+  memcpy(ram0.data() + (X & 0x1FFFFF), P->ram + (X & 0x1FFFFF), 0x300);
   const Cpu cpu0 = P->cpu;
   auto run = [&](u32 pc, const RBlock *b, u32 r8, u32 r9, u32 r14) {
     P->i_mask = 0;
@@ -1254,12 +1261,14 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
     s.data.insert(s.data.end(), P->scratch, P->scratch + sizeof P->scratch);
     return s;
   };
-  const RBlock *bx = c.find(X), *by = c.find(Y);
+  const RBlock *bx = c.find(X), *by = c.find(Y), *bz = c.find(Z);
   ASSERT_NE(bx, nullptr);
   ASSERT_NE(by, nullptr);
+  ASSERT_NE(bz, nullptr);
   for (u32 r8 : bases)
     for (u32 r9 : bases) {
       EXPECT_EQ(diff(run(X, nullptr, r8, r9, 0), run(X, bx, r8, r9, 0)), "") << std::hex << r8 << " " << r9;
+      EXPECT_EQ(diff(run(Z, nullptr, r8, r9, 0), run(Z, bz, r8, r9, 0)), "") << "below " << std::hex << r8 << " " << r9;
       for (u32 sr : {0u, 0x10000u})
         EXPECT_EQ(diff(run(Y, nullptr, r8, r9, sr), run(Y, by, r8, r9, sr)), "")
             << "isolated " << sr << " " << std::hex << r8 << " " << r9;
