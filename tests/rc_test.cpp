@@ -2154,6 +2154,22 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        {{"returning through every frame", 40, 0, 0x80100000, 0, -1},
         {"faulting in its deepest call", 40, 0, 0x80100002, 0, 5},
         {"with an interrupt landing in its calls", 3000, 0, 0x80100000, 9000, 0}}},
+      // Records of three words shifted up a slot while the base walks down
+      // (r4, then r5 = r4 - 12 in the delay slot, moved back into r4 in the
+      // second block, which loads the next record's first word through it).
+      {"records shifted up, the next one's first word loaded in the block after",
+       {I(35, 4, 8, 4), I(35, 4, 9, 8), I(43, 4, 5, 12), I(43, 4, 8, 16), I(43, 4, 9, 20), I(9, 7, 7, 1),
+        br(4, 6, 4, L + 24, L + 52), I(9, 4, 5, (u32)-12), R(37, 5, 0, 4), I(35, 4, 5, 0), 0, br(4, 0, 0, L + 44, L),
+        0},
+       false,
+       {{"within RAM", 0x80100300, 0x11111111, 0x80100000, 0, -1},
+        {"from the next copy of RAM down into RAM", 0x80200060, 0x22222222, 0x801FFEF8, 0, -1},
+        {"at RAM's first record", 0x80000060, 0x33333333, 0x80000000, 0, -1},
+        {"walking out below RAM", 0x80000060, 0x33333333, 0x7FFFFFF4, 0, -1},
+        {"in the scratchpad", 0x1F800300, 0x44444444, 0x1F800000, 0, -1},
+        {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 4},
+        {"with an interrupt landing in its rounds", 0x80103000, 0x66666666, 0x80100000, 9000, 0}},
+       "gpc = gp"},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
@@ -2173,6 +2189,9 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       for (u32 i = 0; i < 0x80; i++) P->ram[i] = (u8)(0xC0 + i);
       for (u32 i = 0; i < sizeof P->scratch; i++) P->scratch[i] = (u8)(i * 5 + 1);
       for (u32 i = 0; i < 0x200; i++) P->bios[i] = (u8)(i * 3 + 0x40);
+      // What lies just below RAM in the machine record: a load let through
+      // below RAM's first word would read it instead of the bus's value.
+      for (u32 k = 29; k < 32; k++) P->gte.ctrl[k] = 0xA5A50000u + k;
       // Into RAM through segments 4 and 5, its next copy and the scratchpad, in turn.
       for (u32 i = 0; i < 0x100; i++) {
         static const u32 to[4] = {0x80140000u, 0xA0140000u, 0x80340000u, 0x1F800000u};
