@@ -1843,8 +1843,9 @@ static int gen_rounds(const CBlock *b) {
 // many registers, all but those it names most often go there.
 enum { LOOP_MANY_REGS = 12, LOOP_LOCAL_REGS = 6 };
 
-// Blocks of a loop function whose rounds are left to the vectoriser (RS_FN).
-enum { LOOP_VECTOR_BLOCKS = 4 };
+// Blocks of a loop function whose rounds are left to the vectoriser (RS_FN):
+// the compute kernel's three-block loop ran 0.6 % more instructions so.
+enum { LOOP_VECTOR_BLOCKS = 1 };
 
 static u32 apart_regs(const char *body, size_t blen) {
   const u32 room = LOOP_LOCAL_REGS, many = LOOP_MANY_REGS;
@@ -2008,8 +2009,8 @@ static void gen_loop(int id) {
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE_STOP(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         em.g);
-  // Only a small nest around its rounds: in a larger function the cost
-  // model reaches much other code, where it gained nothing and cost some.
+  // Only a loop of its one block: in a larger function the cost model
+  // reaches other code, where it gained nothing and cost some.
   const int vector_rounds = em.loop_has_rounds && rows.size() <= LOOP_VECTOR_BLOCKS;
   fprintf(em.g, "static %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "RS_FN " : "", id);
   // Past 64 members the entry's bit may be in another word than the first.
