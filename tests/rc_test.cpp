@@ -1900,6 +1900,7 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     const char *name;
     u32 shift;  // of the element's size
     std::vector<u32> set, loop;
+    bool alone = true;  // a loop function of its own, its rounds vector code
   };
   const Shape shapes[] = {
       {"word fill",
@@ -1958,7 +1959,8 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
        3,
        {mv(4, 16), mv(5, 17), addu(6, 16, 10)},
        {I(35, 4, 8, 0), I(35, 4, 12, 4), I(9, 4, 4, 8), I(43, 5, 8, 0), I(43, 5, 12, 4), I(9, 5, 5, 8),
-        br(5, 4, 6, L + 24, L), 0}},
+        br(5, 4, 6, L + 24, L), 0},
+       false},
   };
   u64 rounds = 0;
   for (u32 k = 1; k <= OUTER; k++) rounds += (((k * 31) & 0x3FF) >> (k & 7)) + 1;
@@ -2004,7 +2006,8 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     const u32 irqs = P->cpu.r[23];
     EXPECT_GE(irqs, 300u) << "interrupts arrive while the loops run";
     Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_FN void g_", "-O2 -fno-strict-aliasing"));
+    ASSERT_NO_FATAL_FAILURE(
+        take_compiled_loops(c, sh.alone ? "RS_FN void g_" : "RS_RANGE(", "-O2 -fno-strict-aliasing"));
     rc_hits = rc_idle_counted = 0;
     EXPECT_EQ(frames_of(load, FRAMES, 2), want);
     EXPECT_EQ(P->cpu.r[23], irqs);
