@@ -263,6 +263,17 @@ struct Lin {
   u32 base, ver, k;
 };
 
+// A group of block `from` whose pointer a load of block `to` takes, when
+// `to` is entered along the loop's edge from `from`: the group's lead, its
+// widened offsets and alignment, and `to`'s loads with their offsets from
+// the base the lead tested.
+struct Carry {
+  u32 from, to, lead, slot;
+  s32 lo, hi;
+  u32 mask;
+  std::vector<std::pair<u32, s32>> loads;
+};
+
 // Everything the generator keeps while it writes one run's files; rc_generate
 // starts from a fresh one.
 struct Emit {
@@ -322,6 +333,8 @@ struct Emit {
   // Registers the rounds divide by without writing them: the magic number of
   // each was worked out once on arriving (rs_dm<r>, see rs_divu).
   u32 round_div;
+  // Whether the loop function being written holds rounds (RS_FN).
+  int loop_has_rounds;
 
   // Accesses through one base register (find_groups): the role of the
   // instruction being written, its place in the block, and per lead the
@@ -340,6 +353,13 @@ struct Emit {
   const u32 *grp_words;
   int grp_role[64];
   u32 grp_end[64];
+  // A group carried along a loop's edge (see find_carries): the loop's
+  // carries, the one whose group the block being written widens (or -1),
+  // the one whose loads it takes (or -1), and per instruction of that block
+  // its load's offset from the carried group's base.
+  std::vector<Carry> carries;
+  int carry_out, carry_in;
+  s32 carry_off[64];
 
   // Rows of the part file being written: a block may go straight on into
   // another block of the same file.
@@ -555,7 +575,7 @@ static int put_lin(u32 d, u32 ra, const char *ta, u32 rb, const char *tb, char o
   return 1;
 }
 
-enum { GRP_NONE, GRP_LEAD, GRP_MEMBER };
+enum { GRP_NONE, GRP_LEAD, GRP_MEMBER, GRP_CARRIED };
 enum { GRP_SLOTS = 4 };  // locals gp0 to gp3 of a function
 
 // At a group's lead: the one test of its lowest and highest addresses, and
@@ -732,12 +752,15 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         break;
       }
       int mask = (int)access_mask(op);
+      const int carried = em.grp_now == GRP_CARRIED;
       if (em.grp_now != GRP_NONE) {
-        static const char *const LG[6] = {"(u32)(s32)(s8)LBG(gp%u, %d)", "(u32)(s32)(s16)LHG(gp%u, %d)", nullptr,
-                                          "LWG(gp%u, %d)", "LBG(gp%u, %d)", "LHG(gp%u, %d)"};
+        static const char *const LG[6] = {"(u32)(s32)(s8)LBG(%s, %d)", "(u32)(s32)(s16)LHG(%s, %d)", nullptr,
+                                          "LWG(%s, %d)", "LBG(%s, %d)", "LHG(%s, %d)"};
         group_lead(S);
-        fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) ld = ", em.grp_slot[em.grp_at]);
-        fprintf(em.g, LG[op - 32], em.grp_slot[em.grp_at], (s32)simm);
+        char gp[8];
+        snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
+        fprintf(em.g, "    if (RC_GROUP_OK(%s)) ld = ", gp);
+        fprintf(em.g, LG[op - 32], gp, carried ? em.carry_off[em.grp_at] : (s32)simm);
         fprintf(em.g, ";\n    else {\n    a = %s + 0x%08xu;\n", S, simm);
       }
       fprintf(em.g, "    if (RC_SLOW(a, %d)) {\n", mask);
@@ -955,6 +978,147 @@ static void find_groups(const u32 *words, u32 n, int direct) {
   }
 }
 
+// Groups carried along a loop's edges: where block A goes on into block B
+// of its loop, and B loads through a register that holds A's last group's
+// base plus a constant (moved by addiu, or a move, in A after the group's
+// lead and in B), A's lead tests those loads' addresses with its own and B
+// loads through A's pointer when entered from A (at its label's _c). Every
+// other way into B clears gpc first, so that its loads take their own way,
+// and gpc is live only from A's edge to B's loads. Not into a block that
+// loops onto itself: its rounds run before it with the registers moved.
+static int loop_edges(u32 i, u32 out[2]);
+static int ind_chain(const CBlock *cbk);
+
+static void carry_track(u32 w, int known[32], s32 off[32]) {
+  const u32 d = writes_reg(w), op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, f = w & 63;
+  if (d == 0) return;
+  const int move = op == 0 && (f == 33 || f == 37);
+  if (op == 9 && known[rs]) off[d] = off[rs] + (s16)(w & 0xFFFF), known[d] = 1;
+  else if (move && rt == 0 && known[rs]) off[d] = off[rs], known[d] = 1;
+  else if (move && rs == 0 && known[rt]) off[d] = off[rt], known[d] = 1;
+  else known[d] = 0;
+}
+
+static int self_looping(u32 row) {
+  u32 in[2];
+  const int k = loop_edges(row, in);
+  for (int e = 0; e < k; e++)
+    if (in[e] == row) return 1;
+  return 0;
+}
+
+// Whether row t of loop id is entered along one edge of the loop only and
+// no jump through a register may land on it: entered another way, its loads
+// would pay the carried pointer's test besides their own.
+static int one_way_in(u32 t, int id) {
+  int ways = 0;
+  for (u32 q : em.loops[id]) {
+    if (ind_chain(&rc_cb[q])) return 0;
+    u32 in[2];
+    const int k = loop_edges(q, in);
+    for (int e = 0; e < k; e++) ways += in[e] == t;
+  }
+  return ways == 1;
+}
+
+static void find_carries(int id) {
+  em.carries.clear();
+  for (u32 r : em.loops[id]) {
+    u32 in[2];
+    const int k = loop_edges(r, in);
+    const u32 *wa = pool + rc_cb[r].off, na = rc_cb[r].n;
+    if (na < 2 || na > 64 || delayed_dest(wa[na - 1])) continue;
+    for (int e = 0; e < k; e++) {
+      const u32 t = in[e];
+      if (t == r || em.loop_of[t - em.part_lo] != id || self_looping(t) || rc_cb[t].n > 64 || !one_way_in(t, id))
+        continue;
+      int taken = 0;
+      for (const Carry &c : em.carries) taken |= c.to == t || c.from == r;
+      if (taken) continue;
+      find_groups(wa, na, 1);
+      int lead = -1;
+      for (u32 i = 0; i < na; i++)
+        if (em.grp_role[i] == GRP_LEAD) lead = (int)i;
+      if (lead < 0) continue;
+      Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}};
+      std::vector<s32> offs;
+      for (u32 i = 0; i < na; i++)
+        if (em.grp_role[i] != GRP_NONE && em.grp_lead[i] == (u32)lead) offs.push_back((s16)(wa[i] & 0xFFFF));
+      int known[32] = {0};
+      s32 off[32] = {0};
+      known[(wa[lead] >> 21) & 31] = 1;
+      for (u32 i = (u32)lead; i < na; i++) carry_track(wa[i], known, off);
+      const u32 *wb = pool + rc_cb[t].off, nb = rc_cb[t].n;
+      find_groups(wb, nb, 1);
+      for (u32 j = 0; j < nb; j++) {
+        const u32 w = wb[j], base = (w >> 21) & 31;
+        if (plain_access(w) && (w >> 26) < 40 && em.grp_role[j] == GRP_NONE && base && known[base] &&
+            !(j > 0 && delayed_dest(wb[j - 1]) == base)) {
+          const s32 o = off[base] + (s16)(w & 0xFFFF);
+          c.loads.push_back({j, o});
+          offs.push_back(o);
+          c.lo = std::min(c.lo, o);
+          c.hi = std::max(c.hi, o);
+          c.mask |= access_mask(w >> 26);
+        }
+        carry_track(w, known, off);
+      }
+      // Every access's distance from the lowest a multiple of the widest
+      // alignment, within a span the window test takes.
+      int fits = !c.loads.empty() && c.hi - c.lo <= 1024;
+      for (s32 o : offs) fits &= ((o - c.lo) & (s32)c.mask) == 0;
+      if (fits) em.carries.push_back(c);
+    }
+  }
+}
+
+// In the block being written (after its find_groups): the lead it widens,
+// the loads it takes through the carried pointer.
+static void carry_groups(void) {
+  if (em.carry_out >= 0) {
+    const Carry &c = em.carries[em.carry_out];
+    em.grp_lo[c.lead] = c.lo;
+    em.grp_hi[c.lead] = c.hi;
+    em.grp_mask[c.lead] = c.mask;
+  }
+  if (em.carry_in >= 0)
+    for (const auto &x : em.carries[em.carry_in].loads) em.grp_role[x.first] = GRP_CARRIED, em.carry_off[x.first] = x.second;
+}
+
+// On the loop's edge from row r into row t: the carried pointer and the
+// label after t's clearing of it, if t takes one from r.
+static const Carry *carry_of(u32 r, u32 t) {
+  for (const Carry &c : em.carries)
+    if (c.from == r && c.to == t) return &c;
+  return nullptr;
+}
+static const char *carry_edge(u32 r, u32 t) {
+  static char text[24];
+  const Carry *c = carry_of(r, t);
+  if (!c) return "";
+  snprintf(text, sizeof text, "gpc = gp%u; ", c->slot);
+  return text;
+}
+static const char *carry_label(u32 r, u32 t) { return carry_of(r, t) ? "_c" : ""; }
+
+// At the label of row r: the way in that takes no carried pointer.
+static void carry_entry(u32 r) {
+  for (const Carry &c : em.carries)
+    if (c.to == r) {
+      fprintf(em.g, "    gpc = 0;\nL%08x_c:\n", rc_cb[r].pc);
+      return;
+    }
+}
+
+// The carries of row r in the loop being written (see carry_groups).
+static void carry_block(u32 r) {
+  em.carry_out = em.carry_in = -1;
+  for (size_t k = 0; k < em.carries.size(); k++) {
+    if (em.carries[k].from == r) em.carry_out = (int)k;
+    if (em.carries[k].to == r) em.carry_in = (int)k;
+  }
+}
+
 // The instructions of a block, into g. The first one reads its operands from
 // s and t (the values from before a load the block may be entered with)
 // unless direct. 0 when an instruction ended the function (exception exit).
@@ -963,6 +1127,7 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
   const u32 bop = ends_branch ? words[n - 2] >> 26 : 1;
   em.slot_tk = bop == 0 || bop == 2 || bop == 3 ? "1" : "tk";
   find_groups(words, n, direct);
+  if (em.loop_text) carry_groups();
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];
@@ -1678,6 +1843,10 @@ static int gen_rounds(const CBlock *b) {
 // many registers, all but those it names most often go there.
 enum { LOOP_MANY_REGS = 12, LOOP_LOCAL_REGS = 6 };
 
+// Blocks of a loop function whose rounds are left to the vectoriser (RS_FN):
+// the compute kernel's three-block loop ran 0.6 % more instructions so.
+enum { LOOP_VECTOR_BLOCKS = 1 };
+
 static u32 apart_regs(const char *body, size_t blen) {
   const u32 room = LOOP_LOCAL_REGS, many = LOOP_MANY_REGS;
   u32 uses[32] = {0};
@@ -1731,19 +1900,23 @@ static void gen_loop(int id) {
   char *body;
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
+  em.loop_has_rounds = 0;
+  find_carries(id);
   for (u32 r : rows) {
     const CBlock *b = &rc_cb[r];
     const u32 *words = pool + b->off;
     u32 in[2];
     const int k = loop_edges(r, in);
     fprintf(em.g, "L%08x:\n", b->pc);
+    carry_entry(r);
     const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
-    if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc);
+    if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc), em.loop_has_rounds = 1;
     fputs("    due = 0; ld = 0;\n", em.g);
     em.acc = 0;
     em.pend = 0;
     em.loop_text = 1;
     em.late_on = 0;
+    carry_block(r);
     int open = gen_words(words, b->pc, b->n, 1, 1);
     em.loop_text = 0;
     if (!open) continue;
@@ -1769,12 +1942,14 @@ static void gen_loop(int id) {
           // A block going round onto itself holds the words it was entered
           // with; a small loop's blocks were all checked on entering it.
           if (in[e] == r || eager) {
-            fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x%s;\n", t, t, in[e] == r && rounds ? "_r" : "");
+            fprintf(em.g, "    if (tg == 0x%08xu) { %sgoto L%08x%s; }\n", t, carry_edge(r, in[e]), t,
+                    in[e] == r && rounds ? "_r" : carry_label(r, in[e]));
             continue;
           }
           fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
           chain_cond(t);
-          fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x;\n", ok_word(bit), bit % 64, t);
+          fprintf(em.g, " && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", ok_word(bit), bit % 64, carry_edge(r, in[e]),
+                  t, carry_label(r, in[e]));
         }
     }
     if (two) fputs("    }\n", em.g);
@@ -1834,10 +2009,13 @@ static void gen_loop(int id) {
         "#undef RC_OUTV\n#define RC_OUTV(e) RG_OUTV(e)\n#undef NOTE\n#define NOTE(a) RG_NOTE_STOP(a)\n#undef LEAVE\n"
         "#define LEAVE() RG_LEAVE()\n",
         em.g);
-  fprintf(em.g, "static void g_%03d(Cpu *c, u32 entry) {\n", id);
+  // Only a loop of its one block: in a larger function the cost model
+  // reaches other code, where it gained nothing and cost some.
+  const int vector_rounds = em.loop_has_rounds && rows.size() <= LOOP_VECTOR_BLOCKS;
+  fprintf(em.g, "static %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "RS_FN " : "", id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
-          "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0;\n"
+          "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0, *gpc = 0;\n"
           "    u64 ok = %s, base = c->cycles, lim = rg_limit(base), n = 0 - lim;\n    void (*nx)(Cpu *) = 0;\n"
           "    int ij = 0;\n",
           rows.size() > 64 ? "entry < 64 ? 1ull << (entry % 64) : 0" : "1ull << entry");

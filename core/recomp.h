@@ -262,7 +262,7 @@ static inline void rc_ram_sb(Cpu *c, u32 a, u8 v) { RC_RAM(c)[a & 0x1FFFFFu] = v
 static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
   const u32 k = (u32)__builtin_popcount(m), o = x + 0x80000000u;
   const u32 r = k ? (o >> k | o << (32 - k)) : o;
-  return __builtin_expect(r <= (0x1FFFFFu - span) >> k, 1) ? RC_RAM(c) + o - lo : (u8 *)0;
+  return __builtin_expect(r <= (0x1FFFFFu - span) >> k, 1) ? RC_RAM(c) + ((s64)o - (s32)lo) : (u8 *)0;
 }
 #define RC_GROUP(b, lo, hi, m) rc_group_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m)
 /* The same test against the unwatched window instead of RAM: x aligned for
@@ -272,7 +272,7 @@ static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
 static inline u8 *rc_wgroup_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m, int i) {
   const u32 k = (u32)__builtin_popcount(m);
   const u64 d = (u64)x - rc_wwin[i], r = k ? (d >> k | d << (64 - k)) : d;
-  return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((u64)x - 0x80000000u - lo)
+  return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((s64)x - 0x80000000 - (s32)lo)
                                                                       : (u8 *)0;
 }
 #define RC_WGROUP(b, lo, hi, m, i) rc_wgroup_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m, i)
@@ -416,6 +416,16 @@ static inline int rs_range(u32 a, s32 step, u32 k, u32 w, u32 m, u32 *o, u32 *e)
   return 1;
 }
 #define RS_RANGE(a, step, k, w, m, o, e) rs_range((a), (step), (k), (w), (m), &(o), &(e))
+/* A loop function holding such rounds: their count is known only on
+   arriving and their loads and stores may overlap, so only a cost model that
+   weighs a test of the overlap at run time lets the compiler turn a copy or a
+   fill into vector code (4 to 16 rounds an instruction). Overlapping spans
+   fail that test and go round by round, in the guest's order. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define RS_FN __attribute__((optimize("vect-cost-model=dynamic")))
+#else
+#define RS_FN
+#endif
 /* A store's span that keeps clear of the loop's own words (RAM offsets rg_lo
    up to rg_lo + rg_span): into them, each round must see the words the
    round before left, so the rounds go one by one. */

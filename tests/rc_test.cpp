@@ -62,13 +62,14 @@ struct Compiled {
 };
 
 // src: the first generated file's text. The directory goes once the blocks
-// are loaded.
-bool compile_collected(Compiled &out, std::string *src = nullptr) {
+// are loaded. opt: the optimisation flags (the program's own where only the
+// optimiser makes the code that is under test).
+bool compile_collected(Compiled &out, std::string *src = nullptr, const char *opt = "-O0") {
   std::string dir = temp_dir();
   int n = rc_generate(dir.c_str());
   if (n <= 0) return false;
   if (src) *src = zel_read_file(dir + "/rc_000.c");
-  std::string cmd = "cc -O0 -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
+  std::string cmd = std::string("cc ") + opt + " -w -shared -fPIC -I" ZEL_SOURCE_DIR " -I" ZEL_SOURCE_DIR "/core -o " + dir + "/b.so";
   int parts = (n + 1499) / 1500;
   for (int p = 0; p < parts; p++) {
     char name[32];
@@ -126,10 +127,10 @@ int runs_to(u32 end) {
 // Compiles the collected blocks, which must hold a loop's function, and
 // takes them as the table of translated runs.
 // holds: a text the generated file must hold as well.
-void take_compiled_loops(Compiled &c, const char *holds = nullptr) {
+void take_compiled_loops(Compiled &c, const char *holds = nullptr, const char *opt = "-O0") {
   std::string src;
-  ASSERT_TRUE(compile_collected(c, &src));
-  EXPECT_NE(src.find("static void g_000(Cpu *c"), std::string::npos) << "no loop's function";
+  ASSERT_TRUE(compile_collected(c, &src, opt));
+  EXPECT_NE(src.find("void g_000(Cpu *c"), std::string::npos) << "no loop's function";
   if (holds) {
     EXPECT_NE(src.find(holds), std::string::npos) << holds;
   }
@@ -1214,10 +1215,17 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   // through without a look.
   const std::vector<u32> iso = {0, I(43, 8, 10, 0x10), I(43, 9, 11, 0x14), I(40, 9, 11, 0x19), I(43, 9, 10, 0x1C),
                                 I(43, 9, 10, 0x20), I(43, 8, 11, 0x24), 0};
+  // Groups whose lowest offset lies below their base: a word read and
+  // written back two words down.
+  const u32 Z = 0x80010200;
+  const std::vector<u32> below = {0, I(35, 8, 10, (u32)-8), I(35, 8, 11, (u32)-4), I(43, 9, 11, (u32)-8),
+                                  I(43, 9, 10, (u32)-4), I(40, 9, 10, (u32)-6), 0};
   put_words(X, copy);
   put_words(Y, iso);
+  put_words(Z, below);
   rc_cadd(X, rc_code_ptr(X), 64);
   rc_cadd(Y, rc_code_ptr(Y), 64);
+  rc_cadd(Z, rc_code_ptr(Z), 64);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   const u32 ram = 0x80000000u | DATA;
@@ -1226,7 +1234,7 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
   for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
   for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
-  memcpy(ram0.data() + (X & 0x1FFFFF), P->ram + (X & 0x1FFFFF), 0x200);
+  memcpy(ram0.data() + (X & 0x1FFFFF), P->ram + (X & 0x1FFFFF), 0x300);
   const Cpu cpu0 = P->cpu;
   auto run = [&](u32 pc, const RBlock *b, u32 r8, u32 r9, u32 r14) {
     P->i_mask = 0;
@@ -1253,12 +1261,14 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
     s.data.insert(s.data.end(), P->scratch, P->scratch + sizeof P->scratch);
     return s;
   };
-  const RBlock *bx = c.find(X), *by = c.find(Y);
+  const RBlock *bx = c.find(X), *by = c.find(Y), *bz = c.find(Z);
   ASSERT_NE(bx, nullptr);
   ASSERT_NE(by, nullptr);
+  ASSERT_NE(bz, nullptr);
   for (u32 r8 : bases)
     for (u32 r9 : bases) {
       EXPECT_EQ(diff(run(X, nullptr, r8, r9, 0), run(X, bx, r8, r9, 0)), "") << std::hex << r8 << " " << r9;
+      EXPECT_EQ(diff(run(Z, nullptr, r8, r9, 0), run(Z, bz, r8, r9, 0)), "") << "below " << std::hex << r8 << " " << r9;
       for (u32 sr : {0u, 0x10000u})
         EXPECT_EQ(diff(run(Y, nullptr, r8, r9, sr), run(Y, by, r8, r9, sr)), "")
             << "isolated " << sr << " " << std::hex << r8 << " " << r9;
@@ -1874,6 +1884,8 @@ int runs_watching(u32 end, u64 until) {
 // the very round the next event falls in, their stores (some of them store
 // the interrupts counted so far) must be those of one round at a time, and
 // so must every frame. Every round counts as a translated block run.
+// Compiled as the program compiles them: only then are the rounds vector
+// code, whose loads must still see the stores of the rounds before.
 TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
   const u32 O = 0x80010000, L = O + 0x40, SRC = 0x80100000, DST = 0x80140000, ACC = 0x80180000, OUTER = 400;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
@@ -1888,6 +1900,7 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     const char *name;
     u32 shift;  // of the element's size
     std::vector<u32> set, loop;
+    bool alone = true;  // a loop function of its own, its rounds vector code
   };
   const Shape shapes[] = {
       {"word fill",
@@ -1946,7 +1959,8 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
        3,
        {mv(4, 16), mv(5, 17), addu(6, 16, 10)},
        {I(35, 4, 8, 0), I(35, 4, 12, 4), I(9, 4, 4, 8), I(43, 5, 8, 0), I(43, 5, 12, 4), I(9, 5, 5, 8),
-        br(5, 4, 6, L + 24, L), 0}},
+        br(5, 4, 6, L + 24, L), 0},
+       false},
   };
   u64 rounds = 0;
   for (u32 k = 1; k <= OUTER; k++) rounds += (((k * 31) & 0x3FF) >> (k & 7)) + 1;
@@ -1992,7 +2006,8 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     const u32 irqs = P->cpu.r[23];
     EXPECT_GE(irqs, 300u) << "interrupts arrive while the loops run";
     Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_RANGE("));
+    ASSERT_NO_FATAL_FAILURE(
+        take_compiled_loops(c, sh.alone ? "RS_FN void g_" : "RS_RANGE(", "-O2 -fno-strict-aliasing"));
     rc_hits = rc_idle_counted = 0;
     EXPECT_EQ(frames_of(load, FRAMES, 2), want);
     EXPECT_EQ(P->cpu.r[23], irqs);
@@ -2142,6 +2157,22 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        {{"returning through every frame", 40, 0, 0x80100000, 0, -1},
         {"faulting in its deepest call", 40, 0, 0x80100002, 0, 5},
         {"with an interrupt landing in its calls", 3000, 0, 0x80100000, 9000, 0}}},
+      // Records of three words shifted up a slot while the base walks down
+      // (r4, then r5 = r4 - 12 in the delay slot, moved back into r4 in the
+      // second block, which loads the next record's first word through it).
+      {"records shifted up, the next one's first word loaded in the block after",
+       {I(35, 4, 8, 4), I(35, 4, 9, 8), I(43, 4, 5, 12), I(43, 4, 8, 16), I(43, 4, 9, 20), I(9, 7, 7, 1),
+        br(4, 6, 4, L + 24, L + 52), I(9, 4, 5, (u32)-12), R(37, 5, 0, 4), I(35, 4, 5, 0), 0, br(4, 0, 0, L + 44, L),
+        0},
+       false,
+       {{"within RAM", 0x80100300, 0x11111111, 0x80100000, 0, -1},
+        {"from the next copy of RAM down into RAM", 0x80200060, 0x22222222, 0x801FFEF8, 0, -1},
+        {"at RAM's first record", 0x80000060, 0x33333333, 0x80000000, 0, -1},
+        {"walking out below RAM", 0x80000060, 0x33333333, 0x7FFFFFF4, 0, -1},
+        {"in the scratchpad", 0x1F800300, 0x44444444, 0x1F800000, 0, -1},
+        {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 4},
+        {"with an interrupt landing in its rounds", 0x80103000, 0x66666666, 0x80100000, 9000, 0}},
+       "gpc = gp"},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
@@ -2161,6 +2192,9 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       for (u32 i = 0; i < 0x80; i++) P->ram[i] = (u8)(0xC0 + i);
       for (u32 i = 0; i < sizeof P->scratch; i++) P->scratch[i] = (u8)(i * 5 + 1);
       for (u32 i = 0; i < 0x200; i++) P->bios[i] = (u8)(i * 3 + 0x40);
+      // What lies just below RAM in the machine record: a load let through
+      // below RAM's first word would read it instead of the bus's value.
+      for (u32 k = 29; k < 32; k++) P->gte.ctrl[k] = 0xA5A50000u + k;
       // Into RAM through segments 4 and 5, its next copy and the scratchpad, in turn.
       for (u32 i = 0; i < 0x100; i++) {
         static const u32 to[4] = {0x80140000u, 0xA0140000u, 0x80340000u, 0x1F800000u};
