@@ -1514,69 +1514,81 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
 // generation. Here, between runs, the first word of A (a block the loop
 // function is not entered at) becomes add 2 or add 3 as the outer count is
 // even or odd, written straight into RAM; the run ends after each outer
-// round (a root counter read).
+// round (a root counter read). With a chain of blocks ahead of A in the
+// inner loop, A lies past the first 64 blocks of the loop's check.
 TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
-  const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 16;
-  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
-  const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
-  auto load = [&] {
-    reset_at(S);
-    // A store into the loop's page first: its generation is not the one
-    // of a page never stored to.
-    put_words(S, {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
-                  // L0: the inner count
-                  I(13, 0, 5, 16),
-                  // A: r6 += 2 (or 3), leave when the count is out
-                  ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
-                  // B: r7 += r6, back to A
-                  R(33, 7, 6, 7), (2u << 26) | ((A >> 2) & 0x03FFFFFF), 0,
-                  // L2: root counter 0 read, next outer round
-                  I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 8, L0), 0,
-                  // END
-                  br(4, 0, 0, END, END), 0});
-  };
-  // At the start of each outer round, between runs: A's word as the round
-  // wants it (even: `even`), straight into RAM.
-  u32 rounds = 0, even = ADD2;
-  auto transfer = [&] {
-    if (P->cpu.pc != L0) return;
-    rounds++;
-    const u32 w = (P->cpu.r[3] & 1) ? ADD2 ^ ADD3 ^ even : even;
-    memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
-  };
-  auto run = [&](bool translated) {
-    load();
-    rounds = 0;
-    for (int k = 0; k < 100000 && P->cpu.pc != END; k++) {
-      transfer();
-      translated ? cpu_run() : cpu_block();
-      hw_tick();
-    }
-  };
-  rc_mode = 1;
-  rc_collecting = 1;
-  run(false);
-  rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END);
-  ASSERT_EQ(rounds, 199u);
-  Compiled c;
-  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
-  ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
-  // The first round enters the loop with the words its function was made
-  // from, the next has the other form.
-  even = c.find(A, 0)->words[0];
-  rc_mode = 1;
-  run(false);
-  const Cpu want = P->cpu;
-  rc_mode = 2;
-  rc_hits = 0;
-  run(true);
-  EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
-  for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-  EXPECT_EQ(P->cpu.cycles, want.cycles);
-  EXPECT_GT(rc_hits, 199u * 16);
-  rc_use_table(nullptr, 0);
-  rc_mode = 2;
+  for (const u32 chain : {0u, 75u}) {
+    SCOPED_TRACE("blocks ahead of A: " + std::to_string(chain));
+    const u32 S = 0x80010000, L0 = S + 16, F0 = L0 + 4, A = F0 + 12 * chain, B = A + 16, L2 = B + 12, END = L2 + 16;
+    auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+    const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
+    auto load = [&] {
+      reset_at(S);
+      // A store into the loop's page first: its generation is not the one
+      // of a page never stored to.
+      std::vector<u32> w = {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
+                            // L0: the inner count
+                            I(13, 0, 5, 16)};
+      // The chain: r7 += k, on to the next block
+      for (u32 k = 0; k < chain; k++) {
+        const u32 at = F0 + 12 * k;
+        w.insert(w.end(), {I(9, 7, 7, k + 1), br(4, 0, 0, at + 4, at + 12), 0});
+      }
+      // A: r6 += 2 (or 3), leave when the count is out
+      w.insert(w.end(), {ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
+                         // B: r7 += r6, back to the chain (or A)
+                         R(33, 7, 6, 7), (2u << 26) | ((F0 >> 2) & 0x03FFFFFF), 0,
+                         // L2: root counter 0 read, next outer round
+                         I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 8, L0), 0,
+                         // END
+                         br(4, 0, 0, END, END), 0});
+      put_words(S, w);
+    };
+    // At the start of each outer round, between runs: A's word as the round
+    // wants it (even: `even`), straight into RAM.
+    u32 rounds = 0, even = ADD2;
+    auto transfer = [&] {
+      if (P->cpu.pc != L0) return;
+      rounds++;
+      const u32 w = (P->cpu.r[3] & 1) ? ADD2 ^ ADD3 ^ even : even;
+      memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
+    };
+    auto run = [&](bool translated) {
+      load();
+      rounds = 0;
+      for (int k = 0; k < 1000000 && P->cpu.pc != END; k++) {
+        transfer();
+        translated ? cpu_run() : cpu_block();
+        hw_tick();
+      }
+    };
+    rc_collect_clear();
+    rc_mode = 1;
+    rc_collecting = 1;
+    run(false);
+    rc_collecting = 0;
+    ASSERT_EQ(P->cpu.pc, END);
+    ASSERT_EQ(rounds, 199u);
+    Compiled c;
+    // The inner loop is checked all on entering, whatever its size.
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "static inline int q_"));
+    ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+    // The first round enters the loop with the words its function was made
+    // from, the next has the other form.
+    even = c.find(A, 0)->words[0];
+    rc_mode = 1;
+    run(false);
+    const Cpu want = P->cpu;
+    rc_mode = 2;
+    rc_hits = 0;
+    run(true);
+    EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    EXPECT_GT(rc_hits, 199u * 16 * (chain + 1));
+    rc_use_table(nullptr, 0);
+    rc_mode = 2;
+  }
 }
 
 // A switch inside a loop inside an outer loop, as an interpreter's step
