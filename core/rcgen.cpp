@@ -1232,11 +1232,14 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // gone on into.
 
 enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
-// Loops whose blocks are checked all on entering (see gen_loop): up to two
-// mask words of blocks, on a few pages. A recursive function inlined into
-// itself by the guest's compiler, with its callers' loops, passes one word;
-// its every jump then paid a mask test and kept the masks live.
-enum { LOOP_EAGER_BLOCKS = 128, LOOP_EAGER_PAGES = 16 };
+// Loops whose blocks are checked all on entering (see gen_loop): up to one
+// mask word of blocks, on a few pages; up to two words when none of their
+// blocks was seen in another form. A recursive function inlined into itself
+// by the guest's compiler, with its callers' loops, passes one word, and its
+// every jump then paid a mask test and kept the masks live; but while one
+// block of a loop checked on entering differs from memory, all its blocks
+// run alone, and a block seen rewritten is likely to differ again.
+enum { LOOP_EAGER_BLOCKS = 64, LOOP_EAGER_FIXED_BLOCKS = 128, LOOP_EAGER_PAGES = 16 };
 
 // The mask word holding a member's bit: ok for the first 64 members, ok1,
 // ok2 and ok3 after them (a recursive function's blocks with its callers'
@@ -1708,14 +1711,15 @@ static void gen_loop(int id) {
     lo = std::min(lo, o);
     hi = std::max(hi, o + 4 * rc_cb[r].n);
   }
-  // A loop of up to LOOP_EAGER_BLOCKS blocks on a few pages has them all
+  // A loop of a few blocks on a few pages has them all
   // checked before it is entered (q_, below): its jumps then test no mask
   // bit, and the compiler has no mask to keep. The check is one sum of its
   // pages' generations while they keep it within the run, else every block's.
-  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_BLOCKS;
+  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_FIXED_BLOCKS;
   std::vector<u32> pages;
   for (u32 r : rows) {
     if (chain_row(rc_cb[r].pc) != (int)r) eager = 0;
+    if (rows.size() > LOOP_EAGER_BLOCKS && r + 1 < em.part_hi && rc_cb[r + 1].pc == rc_cb[r].pc) eager = 0;
     const u32 o = rc_cb[r].pc & 0x1FFFFFu;
     for (u32 p = o >> RC_WGEN_SHIFT; p <= (o + 4 * rc_cb[r].n - 4) >> RC_WGEN_SHIFT; p++)
       if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(p);

@@ -1515,7 +1515,10 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
 // function is not entered at) becomes add 2 or add 3 as the outer count is
 // even or odd, written straight into RAM; the run ends after each outer
 // round (a root counter read). With a chain of blocks ahead of A in the
-// inner loop, A lies past the first 64 blocks of the loop's check.
+// inner loop, A lies past the first 64 blocks of the loop's check; such a
+// loop is checked on entering only when its blocks were seen in one form,
+// so there A is rewritten only once the blocks are translated, into a form
+// that has none.
 TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
   for (const u32 chain : {0u, 75u}) {
     SCOPED_TRACE("blocks ahead of A: " + std::to_string(chain));
@@ -1524,9 +1527,9 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
     auto load = [&] {
       reset_at(S);
-      // A store into the loop's page first: its generation is not the one
-      // of a page never stored to.
-      std::vector<u32> w = {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
+      // A store into a page of the loop first (past its words): its
+      // generation is not the one of a page never stored to.
+      std::vector<u32> w = {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, chain ? END + 8 - S : 0xF0),
                             // L0: the inner count
                             I(13, 0, 5, 16)};
       // The chain: r7 += k, on to the next block
@@ -1547,10 +1550,11 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     // At the start of each outer round, between runs: A's word as the round
     // wants it (even: `even`), straight into RAM.
     u32 rounds = 0, even = ADD2;
+    bool rewrite = chain == 0;
     auto transfer = [&] {
       if (P->cpu.pc != L0) return;
       rounds++;
-      const u32 w = (P->cpu.r[3] & 1) ? ADD2 ^ ADD3 ^ even : even;
+      const u32 w = (rewrite && (P->cpu.r[3] & 1)) ? ADD2 ^ ADD3 ^ even : even;
       memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
     };
     auto run = [&](bool translated) {
@@ -1572,10 +1576,13 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     Compiled c;
     // The inner loop is checked all on entering, whatever its size.
     ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "static inline int q_"));
-    ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+    if (chain == 0) {
+      ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+    }
     // The first round enters the loop with the words its function was made
     // from, the next has the other form.
     even = c.find(A, 0)->words[0];
+    rewrite = true;
     rc_mode = 1;
     run(false);
     const Cpu want = P->cpu;
@@ -1585,7 +1592,9 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
     for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
     EXPECT_EQ(P->cpu.cycles, want.cycles);
-    EXPECT_GT(rc_hits, 199u * 16 * (chain + 1));
+    // Without a translated form of A, the rounds that rewrite it run the
+    // loop's blocks alone.
+    EXPECT_GT(rc_hits, 199u * 16 * (chain + 1) / (chain ? 2 : 1));
     rc_use_table(nullptr, 0);
     rc_mode = 2;
   }
