@@ -1726,13 +1726,16 @@ static void gen_loop(int id) {
   }
   if (pages.size() > LOOP_EAGER_PAGES) eager = 0;
   // Return sites of the calls whose callee and return site are both in the
-  // loop (see return_site), in the order of their rows.
+  // loop (see return_site), in the order of their rows; those of a
+  // recursion's own calls first: a recursive function returns there at
+  // every level but the outermost.
   std::vector<u32> sites;
   for (u32 r : rows) {
     const int s = return_site(r, id);
     if (s >= 0 && std::find(sites.begin(), sites.end(), (u32)s) == sites.end()) sites.push_back((u32)s);
   }
   std::sort(sites.begin(), sites.end());
+  std::stable_partition(sites.begin(), sites.end(), [](u32 s) { return em.ret_entry[s - em.part_lo] >= 0; });
   FILE *out;
   char *body;
   size_t blen;
@@ -1806,9 +1809,15 @@ static void gen_loop(int id) {
       // which the compiler pays for in spills elsewhere.
       const u32 jb = words[b->n - 2];
       if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
-        fputs("    switch (tg) {\n", em.g);
-        for (u32 m : sites) jump_case(m);
-        fputs("    }\n", em.g);
+        // In that order: the compiler keeps a chain of tests as written,
+        // where it sorts a switch's few cases by address.
+        if (eager) {
+          for (u32 m : sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
+        } else {
+          fputs("    switch (tg) {\n", em.g);
+          for (u32 m : sites) jump_case(m);
+          fputs("    }\n", em.g);
+        }
       }
       // A jump through a register: on at once to the loop's block there,
       // else on through the file's blocks once out of the loop.

@@ -1743,109 +1743,119 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
 // whose argument is 3 returns elsewhere (its link register changed before
 // the return), and vertical blank interrupts arrive in the middle of the
 // chain of calls (the depth's base adds their count so far): every frame
-// must end as with one block and one tick at a time.
+// must end as with one block and one tick at a time. The same with a body
+// of 20 blocks whose rewrite stores the word it read: its function is then
+// checked all on entering, and its returns try the call sites first.
 TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
-  // The program's pcs must not be ones the game's readable functions filter
-  // sends to the dispatcher.
-  const u8 *filter = game_filter();
-  auto clear = [&](u32 from) {
-    for (u32 pc = from; pc < from + 0x600; pc += 4)
-      if (filter && ((filter[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1)) return false;
-    return true;
-  };
-  u32 at = 0x80010000;
-  while (!clear(at) && at < 0x80080000) at += 0x800;
-  ASSERT_TRUE(clear(at));
-  const u32 S = at, LOOP = S + 20, END = S + 48, F = S + 0x100, K = 70, CALL = F + 16 + 12 * K, RET_SITE = CALL + 8,
-            RET = RET_SITE + 40, BASE = RET + 8, ALT = BASE + 20, TOGGLE = ALT + 12, ROUNDS = 3, DEPTH = 2000;
-  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
-  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
-  const u32 ADDU = R(33, 2, 4, 2), SUBU = R(35, 2, 4, 2);
-  auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    put_irq_counter();
-    put_words(S, {I(15, 0, 29, 0x8010), I(13, 0, 16, ROUNDS), I(15, 0, 12, RET_SITE >> 16),
-                  I(13, 12, 12, (RET_SITE + 8) & 0xFFFF), I(13, 0, 13, ADDU ^ SUBU),
-                  // LOOP: s1 += F(DEPTH), ROUNDS times
-                  I(13, 0, 4, DEPTH), j(3, F), 0, R(33, 17, 2, 17), I(9, 16, 16, 0xFFFF), br(5, 16, 0, S + 40, LOOP), 0,
-                  // END
-                  br(4, 0, 0, END, END), 0});
-    put_words(F, {I(9, 29, 29, 0xFFF8), I(43, 29, 31, 4), br(4, 4, 0, F + 8, BASE), I(43, 29, 4, 0)});
-    // K blocks of one addition each, going on to the next by an always-taken branch
-    for (u32 k = 0; k < K; k++) put_words(F + 16 + 12 * k, {I(9, 9, 9, 1), I(1, 4, 1, 1), 0});
-    put_words(CALL, {j(3, F), I(9, 4, 4, 0xFFFF),
-                     // RET_SITE: v0 += a0 (or -=); every sixteenth frame returns through TOGGLE, the frame of 3
-                     // with its link register set elsewhere
-                     I(35, 29, 4, 0), I(35, 29, 31, 4), ADDU, I(12, 4, 10, 15), br(4, 10, 0, RET_SITE + 16, TOGGLE),
-                     I(9, 4, 14, 0xFFFD), br(5, 14, 0, RET_SITE + 24, RET), 0, I(15, 0, 31, ALT >> 16),
-                     I(13, 31, 31, ALT & 0xFFFF),
-                     // RET
-                     R(8, 31, 0, 0), I(9, 29, 29, 8),
-                     // BASE: v0 = the interrupts so far
-                     I(13, 23, 2, 0), I(35, 29, 31, 4), 0, R(8, 31, 0, 0), I(9, 29, 29, 8),
-                     // ALT: a thousand more, then on where the frame would have returned
-                     I(9, 2, 2, 1000), j(2, RET_SITE), 0,
-                     // TOGGLE: the return site's addition becomes a subtraction or back, then the return onto it
-                     I(35, 12, 11, 0), 0, R(38, 11, 13, 11), I(43, 12, 11, 0), R(8, 31, 0, 0), I(9, 29, 29, 8)});
-    P->cpu.cop0[12] = (1u << 10) | 1u;
-    P->i_mask = 1;
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
-  };
-  const int FRAMES = 8;
-  rc_mode = 1;
-  rc_collecting = 1;
-  const std::vector<u64> want = frames_of(load, FRAMES, 0);
-  rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-  const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
-  EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
-  Compiled c;
-  std::string src;
-  ASSERT_TRUE(compile_collected(c, &src));
-  ASSERT_NE(c.find(RET_SITE, 1), nullptr) << "both forms of the return site are translated";
-  // The call's block, the return site and the return are one function's.
-  char label[16];
-  for (u32 pc : {CALL, RET_SITE, RET}) {
-    snprintf(label, sizeof label, "L%08x:", pc);
-    EXPECT_NE(src.find(label), std::string::npos) << std::hex << pc << " is in no loop's function";
-  }
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  for (int runs : {1, 2}) {
-    SCOPED_TRACE(runs);
-    rc_hits = rc_chained = rc_idle_counted = 0;
-    EXPECT_EQ(frames_of(load, FRAMES, runs), want);
-    EXPECT_EQ(P->cpu.r[17], sum);
-    EXPECT_EQ(P->cpu.r[23], irqs);
-    // Less the rounds of the end's idle loop, counted forward; the returns
-    // onto the rewritten form of their site (half of them) leave the
-    // function, as that form is not one of its blocks.
-    if (runs == 2) {
-      EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
+  for (const bool rewrites : {true, false}) {
+    SCOPED_TRACE(rewrites ? "70 blocks, the return site rewritten" : "20 blocks, the return site stored unchanged");
+    // The program's pcs must not be ones the game's readable functions filter
+    // sends to the dispatcher.
+    const u8 *filter = game_filter();
+    auto clear = [&](u32 from) {
+      for (u32 pc = from; pc < from + 0x600; pc += 4)
+        if (filter && ((filter[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1)) return false;
+      return true;
+    };
+    u32 at = 0x80010000;
+    while (!clear(at) && at < 0x80080000) at += 0x800;
+    ASSERT_TRUE(clear(at));
+    const u32 S = at, LOOP = S + 20, END = S + 48, F = S + 0x100, K = rewrites ? 70 : 20, CALL = F + 16 + 12 * K,
+              RET_SITE = CALL + 8, RET = RET_SITE + 40, BASE = RET + 8, ALT = BASE + 20, TOGGLE = ALT + 12, ROUNDS = 3, DEPTH = 2000;
+    auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+    auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+    const u32 ADDU = R(33, 2, 4, 2), SUBU = R(35, 2, 4, 2);
+    auto load = [&] {
+      memset(P, 0, sizeof *P);
+      cpu_reset();
+      hw_reset();
+      put_irq_counter();
+      put_words(S, {I(15, 0, 29, 0x8010), I(13, 0, 16, ROUNDS), I(15, 0, 12, RET_SITE >> 16),
+                    I(13, 12, 12, (RET_SITE + 8) & 0xFFFF), I(13, 0, 13, rewrites ? ADDU ^ SUBU : 0),
+                    // LOOP: s1 += F(DEPTH), ROUNDS times
+                    I(13, 0, 4, DEPTH), j(3, F), 0, R(33, 17, 2, 17), I(9, 16, 16, 0xFFFF), br(5, 16, 0, S + 40, LOOP), 0,
+                    // END
+                    br(4, 0, 0, END, END), 0});
+      put_words(F, {I(9, 29, 29, 0xFFF8), I(43, 29, 31, 4), br(4, 4, 0, F + 8, BASE), I(43, 29, 4, 0)});
+      // K blocks of one addition each, going on to the next by an always-taken branch
+      for (u32 k = 0; k < K; k++) put_words(F + 16 + 12 * k, {I(9, 9, 9, 1), I(1, 4, 1, 1), 0});
+      put_words(CALL, {j(3, F), I(9, 4, 4, 0xFFFF),
+                       // RET_SITE: v0 += a0 (or -=); every sixteenth frame returns through TOGGLE, the frame of 3
+                       // with its link register set elsewhere
+                       I(35, 29, 4, 0), I(35, 29, 31, 4), ADDU, I(12, 4, 10, 15), br(4, 10, 0, RET_SITE + 16, TOGGLE),
+                       I(9, 4, 14, 0xFFFD), br(5, 14, 0, RET_SITE + 24, RET), 0, I(15, 0, 31, ALT >> 16),
+                       I(13, 31, 31, ALT & 0xFFFF),
+                       // RET
+                       R(8, 31, 0, 0), I(9, 29, 29, 8),
+                       // BASE: v0 = the interrupts so far
+                       I(13, 23, 2, 0), I(35, 29, 31, 4), 0, R(8, 31, 0, 0), I(9, 29, 29, 8),
+                       // ALT: a thousand more, then on where the frame would have returned
+                       I(9, 2, 2, 1000), j(2, RET_SITE), 0,
+                       // TOGGLE: the return site's addition becomes a subtraction or back, then the return onto it
+                       I(35, 12, 11, 0), 0, R(38, 11, 13, 11), I(43, 12, 11, 0), R(8, 31, 0, 0), I(9, 29, 29, 8)});
+      P->cpu.cop0[12] = (1u << 10) | 1u;
+      P->i_mask = 1;
+      P->cpu.pc = S;
+      P->cpu.next_pc = S + 4;
+    };
+    const int FRAMES = 8;
+    rc_mode = 1;
+    rc_collecting = 1;
+    const std::vector<u64> want = frames_of(load, FRAMES, 0);
+    rc_collecting = 0;
+    ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+    const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
+    EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
+    Compiled c;
+    std::string src;
+    ASSERT_TRUE(compile_collected(c, &src));
+    if (rewrites) {
+      ASSERT_NE(c.find(RET_SITE, 1), nullptr) << "both forms of the return site are translated";
+    } else {
+      EXPECT_NE(src.find("static inline int q_"), std::string::npos) << "checked all on entering";
     }
-  }
-  // A watched return site ends every run that returns onto it.
-  auto arrivals = [&](bool watch) {
-    load();
-    int n = 0;
-    while (P->cpu.pc != END) {
-      if (watch) {
-        cpu_run(RET_SITE, RET_SITE);
-        n += P->cpu.pc == RET_SITE;
-      } else {
-        n += P->cpu.pc == RET_SITE;
-        cpu_block();
+    // The call's block, the return site and the return are one function's.
+    char label[16];
+    for (u32 pc : {CALL, RET_SITE, RET}) {
+      snprintf(label, sizeof label, "L%08x:", pc);
+      EXPECT_NE(src.find(label), std::string::npos) << std::hex << pc << " is in no loop's function";
+    }
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    rc_mode = 2;
+    for (int runs : {1, 2}) {
+      SCOPED_TRACE(runs);
+      rc_hits = rc_chained = rc_idle_counted = 0;
+      EXPECT_EQ(frames_of(load, FRAMES, runs), want);
+      EXPECT_EQ(P->cpu.r[17], sum);
+      EXPECT_EQ(P->cpu.r[23], irqs);
+      // Less the rounds of the end's idle loop, counted forward; the returns
+      // onto the rewritten form of their site (half of them) leave the
+      // function, as that form is not one of its blocks.
+      if (runs == 2) {
+        EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
       }
-      hw_tick();
     }
-    EXPECT_EQ(P->cpu.r[17], sum);
-    return n;
-  };
-  EXPECT_EQ(arrivals(true), arrivals(false));
-  rc_use_table(nullptr, 0);
+    // A watched return site ends every run that returns onto it.
+    auto arrivals = [&](bool watch) {
+      load();
+      int n = 0;
+      while (P->cpu.pc != END) {
+        if (watch) {
+          cpu_run(RET_SITE, RET_SITE);
+          n += P->cpu.pc == RET_SITE;
+        } else {
+          n += P->cpu.pc == RET_SITE;
+          cpu_block();
+        }
+        hw_tick();
+      }
+      EXPECT_EQ(P->cpu.r[17], sum);
+      return n;
+    };
+    EXPECT_EQ(arrivals(true), arrivals(false));
+    rc_use_table(nullptr, 0);
+    rc_collect_clear();
+  }
 }
 
 }  // namespace
