@@ -1711,10 +1711,10 @@ static void gen_loop(int id) {
     lo = std::min(lo, o);
     hi = std::max(hi, o + 4 * rc_cb[r].n);
   }
-  // A loop of a few blocks on a few pages has them all
-  // checked before it is entered (q_, below): its jumps then test no mask
-  // bit, and the compiler has no mask to keep. The check is one sum of its
-  // pages' generations while they keep it within the run, else every block's.
+  // A loop of a few blocks on a few pages has them all checked before it is
+  // entered (q_, below): its jumps then test no mask bit, and the compiler
+  // has no mask to keep. The check is one sum of its pages' generations
+  // while they keep it within the run, else every block's.
   int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_FIXED_BLOCKS;
   std::vector<u32> pages;
   for (u32 r : rows) {
