@@ -1740,6 +1740,7 @@ static void gen_loop(int id) {
   char *body;
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
+  int jumps = 0;  // the jumps' lookup written (rg_jump)
   for (u32 r : rows) {
     const CBlock *b = &rc_cb[r];
     const u32 *words = pool + b->off;
@@ -1820,11 +1821,19 @@ static void gen_loop(int id) {
         }
       }
       // A jump through a register: on at once to the loop's block there,
-      // else on through the file's blocks once out of the loop.
-      fputs("    switch (tg) {\n", em.g);
-      for (u32 m : rows)
-        if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
-      fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
+      // else on through the file's blocks once out of the loop. The lookup
+      // is the same from every such block: written once, at the first, and
+      // gone to from the others, so that the compiler sees one edge into
+      // each block where it saw one from each jump.
+      if (!jumps) {
+        jumps = 1;
+        fputs("rg_jump:\n    switch (tg) {\n", em.g);
+        for (u32 m : rows)
+          if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
+        fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
+      } else {
+        fputs("    goto rg_jump;\n", em.g);
+      }
       continue;
     }
     int self;
