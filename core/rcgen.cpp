@@ -1398,8 +1398,13 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 
 enum { LOOP_MAX_BLOCKS = 256 };  // one bit each in up to four 64-bit masks
 // Loops whose blocks are checked all on entering (see gen_loop): up to one
-// mask word of blocks, on a few pages.
-enum { LOOP_EAGER_BLOCKS = 64, LOOP_EAGER_PAGES = 16 };
+// mask word of blocks, on a few pages; up to two words when none of their
+// blocks was seen in another form. A recursive function inlined into itself
+// by the guest's compiler, with its callers' loops, passes one word, and its
+// every jump then paid a mask test and kept the masks live; but while one
+// block of a loop checked on entering differs from memory, all its blocks
+// run alone, and a block seen rewritten is likely to differ again.
+enum { LOOP_EAGER_BLOCKS = 64, LOOP_EAGER_FIXED_BLOCKS = 128, LOOP_EAGER_PAGES = 16 };
 
 // The mask word holding a member's bit: ok for the first 64 members, ok1,
 // ok2 and ok3 after them (a recursive function's blocks with its callers'
@@ -1875,33 +1880,38 @@ static void gen_loop(int id) {
     lo = std::min(lo, o);
     hi = std::max(hi, o + 4 * rc_cb[r].n);
   }
-  // A loop of up to a mask word of blocks on a few pages has them all
-  // checked before it is entered (q_, below): its jumps then test no mask
-  // bit, and the compiler has no mask to keep. The check is one sum of its
-  // pages' generations while they keep it within the run, else every block's.
-  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_BLOCKS;
+  // A loop of a few blocks on a few pages has them all checked before it is
+  // entered (q_, below): its jumps then test no mask bit, and the compiler
+  // has no mask to keep. The check is one sum of its pages' generations
+  // while they keep it within the run, else every block's.
+  int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_FIXED_BLOCKS;
   std::vector<u32> pages;
   for (u32 r : rows) {
     if (chain_row(rc_cb[r].pc) != (int)r) eager = 0;
+    if (rows.size() > LOOP_EAGER_BLOCKS && r + 1 < em.part_hi && rc_cb[r + 1].pc == rc_cb[r].pc) eager = 0;
     const u32 o = rc_cb[r].pc & 0x1FFFFFu;
     for (u32 p = o >> RC_WGEN_SHIFT; p <= (o + 4 * rc_cb[r].n - 4) >> RC_WGEN_SHIFT; p++)
       if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(p);
   }
   if (pages.size() > LOOP_EAGER_PAGES) eager = 0;
   // Return sites of the calls whose callee and return site are both in the
-  // loop (see return_site), in the order of their rows.
+  // loop (see return_site), in the order of their rows; those of a
+  // recursion's own calls first: a recursive function returns there at
+  // every level but the outermost.
   std::vector<u32> sites;
   for (u32 r : rows) {
     const int s = return_site(r, id);
     if (s >= 0 && std::find(sites.begin(), sites.end(), (u32)s) == sites.end()) sites.push_back((u32)s);
   }
   std::sort(sites.begin(), sites.end());
+  std::stable_partition(sites.begin(), sites.end(), [](u32 s) { return em.ret_entry[s - em.part_lo] >= 0; });
   FILE *out;
   char *body;
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
   em.loop_has_rounds = 0;
   find_carries(id);
+  int jumps = 0;  // the jumps' lookup written (rg_jump)
   for (u32 r : rows) {
     const CBlock *b = &rc_cb[r];
     const u32 *words = pool + b->off;
@@ -1975,16 +1985,30 @@ static void gen_loop(int id) {
       // which the compiler pays for in spills elsewhere.
       const u32 jb = words[b->n - 2];
       if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
-        fputs("    switch (tg) {\n", em.g);
-        for (u32 m : sites) jump_case(m);
-        fputs("    }\n", em.g);
+        // In that order: the compiler keeps a chain of tests as written,
+        // where it sorts a switch's few cases by address.
+        if (eager) {
+          for (u32 m : sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
+        } else {
+          fputs("    switch (tg) {\n", em.g);
+          for (u32 m : sites) jump_case(m);
+          fputs("    }\n", em.g);
+        }
       }
       // A jump through a register: on at once to the loop's block there,
-      // else on through the file's blocks once out of the loop.
-      fputs("    switch (tg) {\n", em.g);
-      for (u32 m : rows)
-        if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
-      fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
+      // else on through the file's blocks once out of the loop. The lookup
+      // is the same from every such block: written once, at the first, and
+      // gone to from the others, so that the compiler sees one edge into
+      // each block where it saw one from each jump.
+      if (!jumps) {
+        jumps = 1;
+        fputs("rg_jump:\n    switch (tg) {\n", em.g);
+        for (u32 m : rows)
+          if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
+        fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
+      } else {
+        fputs("    goto rg_jump;\n", em.g);
+      }
       continue;
     }
     int self;

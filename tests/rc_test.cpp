@@ -1524,69 +1524,90 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
 // generation. Here, between runs, the first word of A (a block the loop
 // function is not entered at) becomes add 2 or add 3 as the outer count is
 // even or odd, written straight into RAM; the run ends after each outer
-// round (a root counter read).
+// round (a root counter read). With a chain of blocks ahead of A in the
+// inner loop, A lies past the first 64 blocks of the loop's check; such a
+// loop is checked on entering only when its blocks were seen in one form,
+// so there A is rewritten only once the blocks are translated, into a form
+// that has none.
 TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
-  const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 16;
-  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
-  const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
-  auto load = [&] {
-    reset_at(S);
-    // A store into the loop's page first: its generation is not the one
-    // of a page never stored to.
-    put_words(S, {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
-                  // L0: the inner count
-                  I(13, 0, 5, 16),
-                  // A: r6 += 2 (or 3), leave when the count is out
-                  ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
-                  // B: r7 += r6, back to A
-                  R(33, 7, 6, 7), (2u << 26) | ((A >> 2) & 0x03FFFFFF), 0,
-                  // L2: root counter 0 read, next outer round
-                  I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 8, L0), 0,
-                  // END
-                  br(4, 0, 0, END, END), 0});
-  };
-  // At the start of each outer round, between runs: A's word as the round
-  // wants it (even: `even`), straight into RAM.
-  u32 rounds = 0, even = ADD2;
-  auto transfer = [&] {
-    if (P->cpu.pc != L0) return;
-    rounds++;
-    const u32 w = (P->cpu.r[3] & 1) ? ADD2 ^ ADD3 ^ even : even;
-    memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
-  };
-  auto run = [&](bool translated) {
-    load();
-    rounds = 0;
-    for (int k = 0; k < 100000 && P->cpu.pc != END; k++) {
-      transfer();
-      translated ? cpu_run() : cpu_block();
-      hw_tick();
+  for (const u32 chain : {0u, 75u}) {
+    SCOPED_TRACE("blocks ahead of A: " + std::to_string(chain));
+    const u32 S = 0x80010000, L0 = S + 16, F0 = L0 + 4, A = F0 + 12 * chain, B = A + 16, L2 = B + 12, END = L2 + 16;
+    auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+    const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
+    auto load = [&] {
+      reset_at(S);
+      // A store into a page of the loop first (past its words): its
+      // generation is not the one of a page never stored to.
+      std::vector<u32> w = {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, chain ? END + 8 - S : 0xF0),
+                            // L0: the inner count
+                            I(13, 0, 5, 16)};
+      // The chain: r7 += k, on to the next block
+      for (u32 k = 0; k < chain; k++) {
+        const u32 at = F0 + 12 * k;
+        w.insert(w.end(), {I(9, 7, 7, k + 1), br(4, 0, 0, at + 4, at + 12), 0});
+      }
+      // A: r6 += 2 (or 3), leave when the count is out
+      w.insert(w.end(), {ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
+                         // B: r7 += r6, back to the chain (or A)
+                         R(33, 7, 6, 7), (2u << 26) | ((F0 >> 2) & 0x03FFFFFF), 0,
+                         // L2: root counter 0 read, next outer round
+                         I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 8, L0), 0,
+                         // END
+                         br(4, 0, 0, END, END), 0});
+      put_words(S, w);
+    };
+    // At the start of each outer round, between runs: A's word as the round
+    // wants it (even: `even`), straight into RAM.
+    u32 rounds = 0, even = ADD2;
+    bool rewrite = chain == 0;
+    auto transfer = [&] {
+      if (P->cpu.pc != L0) return;
+      rounds++;
+      const u32 w = (rewrite && (P->cpu.r[3] & 1)) ? ADD2 ^ ADD3 ^ even : even;
+      memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
+    };
+    auto run = [&](bool translated) {
+      load();
+      rounds = 0;
+      for (int k = 0; k < 1000000 && P->cpu.pc != END; k++) {
+        transfer();
+        translated ? cpu_run() : cpu_block();
+        hw_tick();
+      }
+    };
+    rc_collect_clear();
+    rc_mode = 1;
+    rc_collecting = 1;
+    run(false);
+    rc_collecting = 0;
+    ASSERT_EQ(P->cpu.pc, END);
+    ASSERT_EQ(rounds, 199u);
+    Compiled c;
+    // The inner loop is checked all on entering, whatever its size.
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "static inline int q_"));
+    if (chain == 0) {
+      ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
     }
-  };
-  rc_mode = 1;
-  rc_collecting = 1;
-  run(false);
-  rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END);
-  ASSERT_EQ(rounds, 199u);
-  Compiled c;
-  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
-  ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
-  // The first round enters the loop with the words its function was made
-  // from, the next has the other form.
-  even = c.find(A, 0)->words[0];
-  rc_mode = 1;
-  run(false);
-  const Cpu want = P->cpu;
-  rc_mode = 2;
-  rc_hits = 0;
-  run(true);
-  EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
-  for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-  EXPECT_EQ(P->cpu.cycles, want.cycles);
-  EXPECT_GT(rc_hits, 199u * 16);
-  rc_use_table(nullptr, 0);
-  rc_mode = 2;
+    // The first round enters the loop with the words its function was made
+    // from, the next has the other form.
+    even = c.find(A, 0)->words[0];
+    rewrite = true;
+    rc_mode = 1;
+    run(false);
+    const Cpu want = P->cpu;
+    rc_mode = 2;
+    rc_hits = 0;
+    run(true);
+    EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    // Without a translated form of A, the rounds that rewrite it run the
+    // loop's blocks alone.
+    EXPECT_GT(rc_hits, 199u * 16 * (chain + 1) / (chain ? 2 : 1));
+    rc_use_table(nullptr, 0);
+    rc_mode = 2;
+  }
 }
 
 // A switch inside a loop inside an outer loop, as an interpreter's step
@@ -1732,109 +1753,119 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
 // whose argument is 3 returns elsewhere (its link register changed before
 // the return), and vertical blank interrupts arrive in the middle of the
 // chain of calls (the depth's base adds their count so far): every frame
-// must end as with one block and one tick at a time.
+// must end as with one block and one tick at a time. The same with a body
+// of 20 blocks whose rewrite stores the word it read: its function is then
+// checked all on entering, and its returns try the call sites first.
 TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
-  // The program's pcs must not be ones the game's readable functions filter
-  // sends to the dispatcher.
-  const u8 *filter = game_filter();
-  auto clear = [&](u32 from) {
-    for (u32 pc = from; pc < from + 0x600; pc += 4)
-      if (filter && ((filter[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1)) return false;
-    return true;
-  };
-  u32 at = 0x80010000;
-  while (!clear(at) && at < 0x80080000) at += 0x800;
-  ASSERT_TRUE(clear(at));
-  const u32 S = at, LOOP = S + 20, END = S + 48, F = S + 0x100, K = 70, CALL = F + 16 + 12 * K, RET_SITE = CALL + 8,
-            RET = RET_SITE + 40, BASE = RET + 8, ALT = BASE + 20, TOGGLE = ALT + 12, ROUNDS = 3, DEPTH = 2000;
-  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
-  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
-  const u32 ADDU = R(33, 2, 4, 2), SUBU = R(35, 2, 4, 2);
-  auto load = [&] {
-    memset(P, 0, sizeof *P);
-    cpu_reset();
-    hw_reset();
-    put_irq_counter();
-    put_words(S, {I(15, 0, 29, 0x8010), I(13, 0, 16, ROUNDS), I(15, 0, 12, RET_SITE >> 16),
-                  I(13, 12, 12, (RET_SITE + 8) & 0xFFFF), I(13, 0, 13, ADDU ^ SUBU),
-                  // LOOP: s1 += F(DEPTH), ROUNDS times
-                  I(13, 0, 4, DEPTH), j(3, F), 0, R(33, 17, 2, 17), I(9, 16, 16, 0xFFFF), br(5, 16, 0, S + 40, LOOP), 0,
-                  // END
-                  br(4, 0, 0, END, END), 0});
-    put_words(F, {I(9, 29, 29, 0xFFF8), I(43, 29, 31, 4), br(4, 4, 0, F + 8, BASE), I(43, 29, 4, 0)});
-    // K blocks of one addition each, going on to the next by an always-taken branch
-    for (u32 k = 0; k < K; k++) put_words(F + 16 + 12 * k, {I(9, 9, 9, 1), I(1, 4, 1, 1), 0});
-    put_words(CALL, {j(3, F), I(9, 4, 4, 0xFFFF),
-                     // RET_SITE: v0 += a0 (or -=); every sixteenth frame returns through TOGGLE, the frame of 3
-                     // with its link register set elsewhere
-                     I(35, 29, 4, 0), I(35, 29, 31, 4), ADDU, I(12, 4, 10, 15), br(4, 10, 0, RET_SITE + 16, TOGGLE),
-                     I(9, 4, 14, 0xFFFD), br(5, 14, 0, RET_SITE + 24, RET), 0, I(15, 0, 31, ALT >> 16),
-                     I(13, 31, 31, ALT & 0xFFFF),
-                     // RET
-                     R(8, 31, 0, 0), I(9, 29, 29, 8),
-                     // BASE: v0 = the interrupts so far
-                     I(13, 23, 2, 0), I(35, 29, 31, 4), 0, R(8, 31, 0, 0), I(9, 29, 29, 8),
-                     // ALT: a thousand more, then on where the frame would have returned
-                     I(9, 2, 2, 1000), j(2, RET_SITE), 0,
-                     // TOGGLE: the return site's addition becomes a subtraction or back, then the return onto it
-                     I(35, 12, 11, 0), 0, R(38, 11, 13, 11), I(43, 12, 11, 0), R(8, 31, 0, 0), I(9, 29, 29, 8)});
-    P->cpu.cop0[12] = (1u << 10) | 1u;
-    P->i_mask = 1;
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
-  };
-  const int FRAMES = 8;
-  rc_mode = 1;
-  rc_collecting = 1;
-  const std::vector<u64> want = frames_of(load, FRAMES, 0);
-  rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-  const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
-  EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
-  Compiled c;
-  std::string src;
-  ASSERT_TRUE(compile_collected(c, &src));
-  ASSERT_NE(c.find(RET_SITE, 1), nullptr) << "both forms of the return site are translated";
-  // The call's block, the return site and the return are one function's.
-  char label[16];
-  for (u32 pc : {CALL, RET_SITE, RET}) {
-    snprintf(label, sizeof label, "L%08x:", pc);
-    EXPECT_NE(src.find(label), std::string::npos) << std::hex << pc << " is in no loop's function";
-  }
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  for (int runs : {1, 2}) {
-    SCOPED_TRACE(runs);
-    rc_hits = rc_chained = rc_idle_counted = 0;
-    EXPECT_EQ(frames_of(load, FRAMES, runs), want);
-    EXPECT_EQ(P->cpu.r[17], sum);
-    EXPECT_EQ(P->cpu.r[23], irqs);
-    // Less the rounds of the end's idle loop, counted forward; the returns
-    // onto the rewritten form of their site (half of them) leave the
-    // function, as that form is not one of its blocks.
-    if (runs == 2) {
-      EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
+  for (const bool rewrites : {true, false}) {
+    SCOPED_TRACE(rewrites ? "70 blocks, the return site rewritten" : "20 blocks, the return site stored unchanged");
+    // The program's pcs must not be ones the game's readable functions filter
+    // sends to the dispatcher.
+    const u8 *filter = game_filter();
+    auto clear = [&](u32 from) {
+      for (u32 pc = from; pc < from + 0x600; pc += 4)
+        if (filter && ((filter[(pc >> 5) & 0x1FFF] >> ((pc >> 2) & 7)) & 1)) return false;
+      return true;
+    };
+    u32 at = 0x80010000;
+    while (!clear(at) && at < 0x80080000) at += 0x800;
+    ASSERT_TRUE(clear(at));
+    const u32 S = at, LOOP = S + 20, END = S + 48, F = S + 0x100, K = rewrites ? 70 : 20, CALL = F + 16 + 12 * K,
+              RET_SITE = CALL + 8, RET = RET_SITE + 40, BASE = RET + 8, ALT = BASE + 20, TOGGLE = ALT + 12, ROUNDS = 3, DEPTH = 2000;
+    auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+    auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+    const u32 ADDU = R(33, 2, 4, 2), SUBU = R(35, 2, 4, 2);
+    auto load = [&] {
+      memset(P, 0, sizeof *P);
+      cpu_reset();
+      hw_reset();
+      put_irq_counter();
+      put_words(S, {I(15, 0, 29, 0x8010), I(13, 0, 16, ROUNDS), I(15, 0, 12, RET_SITE >> 16),
+                    I(13, 12, 12, (RET_SITE + 8) & 0xFFFF), I(13, 0, 13, rewrites ? ADDU ^ SUBU : 0),
+                    // LOOP: s1 += F(DEPTH), ROUNDS times
+                    I(13, 0, 4, DEPTH), j(3, F), 0, R(33, 17, 2, 17), I(9, 16, 16, 0xFFFF), br(5, 16, 0, S + 40, LOOP), 0,
+                    // END
+                    br(4, 0, 0, END, END), 0});
+      put_words(F, {I(9, 29, 29, 0xFFF8), I(43, 29, 31, 4), br(4, 4, 0, F + 8, BASE), I(43, 29, 4, 0)});
+      // K blocks of one addition each, going on to the next by an always-taken branch
+      for (u32 k = 0; k < K; k++) put_words(F + 16 + 12 * k, {I(9, 9, 9, 1), I(1, 4, 1, 1), 0});
+      put_words(CALL, {j(3, F), I(9, 4, 4, 0xFFFF),
+                       // RET_SITE: v0 += a0 (or -=); every sixteenth frame returns through TOGGLE, the frame of 3
+                       // with its link register set elsewhere
+                       I(35, 29, 4, 0), I(35, 29, 31, 4), ADDU, I(12, 4, 10, 15), br(4, 10, 0, RET_SITE + 16, TOGGLE),
+                       I(9, 4, 14, 0xFFFD), br(5, 14, 0, RET_SITE + 24, RET), 0, I(15, 0, 31, ALT >> 16),
+                       I(13, 31, 31, ALT & 0xFFFF),
+                       // RET
+                       R(8, 31, 0, 0), I(9, 29, 29, 8),
+                       // BASE: v0 = the interrupts so far
+                       I(13, 23, 2, 0), I(35, 29, 31, 4), 0, R(8, 31, 0, 0), I(9, 29, 29, 8),
+                       // ALT: a thousand more, then on where the frame would have returned
+                       I(9, 2, 2, 1000), j(2, RET_SITE), 0,
+                       // TOGGLE: the return site's addition becomes a subtraction or back, then the return onto it
+                       I(35, 12, 11, 0), 0, R(38, 11, 13, 11), I(43, 12, 11, 0), R(8, 31, 0, 0), I(9, 29, 29, 8)});
+      P->cpu.cop0[12] = (1u << 10) | 1u;
+      P->i_mask = 1;
+      P->cpu.pc = S;
+      P->cpu.next_pc = S + 4;
+    };
+    const int FRAMES = 8;
+    rc_mode = 1;
+    rc_collecting = 1;
+    const std::vector<u64> want = frames_of(load, FRAMES, 0);
+    rc_collecting = 0;
+    ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
+    const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
+    EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
+    Compiled c;
+    std::string src;
+    ASSERT_TRUE(compile_collected(c, &src));
+    if (rewrites) {
+      ASSERT_NE(c.find(RET_SITE, 1), nullptr) << "both forms of the return site are translated";
+    } else {
+      EXPECT_NE(src.find("static inline int q_"), std::string::npos) << "checked all on entering";
     }
-  }
-  // A watched return site ends every run that returns onto it.
-  auto arrivals = [&](bool watch) {
-    load();
-    int n = 0;
-    while (P->cpu.pc != END) {
-      if (watch) {
-        cpu_run(RET_SITE, RET_SITE);
-        n += P->cpu.pc == RET_SITE;
-      } else {
-        n += P->cpu.pc == RET_SITE;
-        cpu_block();
+    // The call's block, the return site and the return are one function's.
+    char label[16];
+    for (u32 pc : {CALL, RET_SITE, RET}) {
+      snprintf(label, sizeof label, "L%08x:", pc);
+      EXPECT_NE(src.find(label), std::string::npos) << std::hex << pc << " is in no loop's function";
+    }
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    rc_mode = 2;
+    for (int runs : {1, 2}) {
+      SCOPED_TRACE(runs);
+      rc_hits = rc_chained = rc_idle_counted = 0;
+      EXPECT_EQ(frames_of(load, FRAMES, runs), want);
+      EXPECT_EQ(P->cpu.r[17], sum);
+      EXPECT_EQ(P->cpu.r[23], irqs);
+      // Less the rounds of the end's idle loop, counted forward; the returns
+      // onto the rewritten form of their site (half of them) leave the
+      // function, as that form is not one of its blocks.
+      if (runs == 2) {
+        EXPECT_GT(rc_chained, (rc_hits - rc_idle_counted) * 95 / 100) << "calls and returns go on without the dispatcher";
       }
-      hw_tick();
     }
-    EXPECT_EQ(P->cpu.r[17], sum);
-    return n;
-  };
-  EXPECT_EQ(arrivals(true), arrivals(false));
-  rc_use_table(nullptr, 0);
+    // A watched return site ends every run that returns onto it.
+    auto arrivals = [&](bool watch) {
+      load();
+      int n = 0;
+      while (P->cpu.pc != END) {
+        if (watch) {
+          cpu_run(RET_SITE, RET_SITE);
+          n += P->cpu.pc == RET_SITE;
+        } else {
+          n += P->cpu.pc == RET_SITE;
+          cpu_block();
+        }
+        hw_tick();
+      }
+      EXPECT_EQ(P->cpu.r[17], sum);
+      return n;
+    };
+    EXPECT_EQ(arrivals(true), arrivals(false));
+    rc_use_table(nullptr, 0);
+    rc_collect_clear();
+  }
 }
 
 }  // namespace
