@@ -1179,6 +1179,13 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   }
 }
 
+// The same scan built for AVX2 processors: its sums and tests are the same
+// double operations (no multiply-add is contracted), in three-operand form.
+template <int S>
+__attribute__((target("avx2"), flatten)) static void resolve_band8(int part, int nparts, int n, FxPlanes *pl) {
+  resolve_band<S>(part, nparts, n, pl);
+}
+
 void fx_resolve(int part, int nparts) {
   if (part < 0 || part >= BANDS || dn[part] == 0) return;
   FxPlanes *pl = fx_cur;
@@ -1187,9 +1194,10 @@ void fx_resolve(int part, int nparts) {
   int n = dn[part];
   dn[part] = 0;
   if (!pl) return;
-  if (s == 2) resolve_band<2>(part, nparts, n, pl);
-  else if (s == 3) resolve_band<3>(part, nparts, n, pl);
-  else if (s == 4) resolve_band<4>(part, nparts, n, pl);
+  const bool wide = snow_has_avx2();
+  if (s == 2) wide ? resolve_band8<2>(part, nparts, n, pl) : resolve_band<2>(part, nparts, n, pl);
+  else if (s == 3) wide ? resolve_band8<3>(part, nparts, n, pl) : resolve_band<3>(part, nparts, n, pl);
+  else if (s == 4) wide ? resolve_band8<4>(part, nparts, n, pl) : resolve_band<4>(part, nparts, n, pl);
 }
 
 // ---- post pass --------------------------------------------------------------
