@@ -917,7 +917,20 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         const int d0 = dcol[r];
         K4 v;
         memcpy(&v, res + r, sizeof v);
-        if (c == 2) {
+        if constexpr (c == 2 && L == 8) {
+          // The same as below, the eight pixels in one vector.
+          typedef u32 K8 __attribute__((vector_size(32)));
+          const K8 v8 = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+          if (rows2 && pre) {
+            u32 *const nx = crow + W + d0;
+            K8 k8, n8;
+            memcpy(&k8, crow + d0, sizeof k8);
+            memcpy(&n8, nx, sizeof n8);
+            n8 = n8 == k8 ? v8 : n8;
+            memcpy(nx, &n8, sizeof n8);
+          }
+          memcpy(crow + d0, &v8, sizeof v8);
+        } else if (c == 2) {
           const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
           if (rows2 && pre) {
             u32 *const nx = crow + W + d0;

@@ -248,8 +248,10 @@ __attribute__((always_inline)) static inline F tri_f(const TriLanes &t, G get) {
 template <int FORM, class G>
 __attribute__((always_inline)) static inline F4 tri_f4(const TriLanes &t, int g, G get) {
   const FxTri *const *const p = t.tp + g;
+  // (One triangle: the first lane's pointer, so that what the groups read
+  // of it is read once.)
   if constexpr (FORM == ONE_TRI) {
-    const f32 v = get(p[0]);
+    const f32 v = get(t.tp[0]);
     return F4{v, v, v, v};
   } else if constexpr (FORM == TWO_TRIS) {
     const f32 a = get(t.tp[0]), b = get(t.tp[NL - 1]);
@@ -265,7 +267,7 @@ template <int FORM, class G>
 __attribute__((always_inline)) static inline void tri_d4(const TriLanes &t, int g, G get, D4 *o) {
   const FxTri *const *const p = t.tp + g;
   if constexpr (FORM == ONE_TRI) {
-    const double v = get(p[0]);
+    const double v = get(t.tp[0]);
     *o = D4{v, v, v, v};
   } else if constexpr (FORM == TWO_TRIS) {
     const double a = get(t.tp[0]), b = get(t.tp[NL - 1]);
