@@ -1037,6 +1037,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // The same in both lanes, for four(): made once for the run.
         typedef double D2 __attribute__((vector_size(16)));
         const D2 w0v = D2{} + w0, wxv = D2{} + wx, wypv = D2{} + wyp;
+        typedef double D4 __attribute__((vector_size(32)));
+        [[maybe_unused]] const D4 w0q = D4{} + w0, wxq = D4{} + wx, wypq = D4{} + wyp;
         int blk = -1;
         double bx = 0, Fb = 0;
         // The request of pixel a (px its cell's column, exact in any sum),
@@ -1086,12 +1088,22 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
           const D2 yv = {pyc, pyc};
           if constexpr (L == 8) {
-            // The four cells' sums and tests, one vector each.
-            typedef double D4 __attribute__((vector_size(32)));
+            // The four cells' sums and tests, one vector each; their
+            // depths are in the row's first four (x2) or eight pixels.
+            typedef f32 G4f __attribute__((vector_size(16)));
+            typedef f32 G8f __attribute__((vector_size(32)));
             const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
-            const D4 F4 = w0 + wx * p4 + wyp;
-            const D4 G4 = {drow[a], drow[a + c], drow[a + 2 * c], drow[a + 3 * c]};
-            const D4 Fb4 = {Fb0, Fb0, Fb1, Fb1};
+            const D4 F4 = w0q + wxq * p4 + wypq;
+            G4f g;
+            if constexpr (c == 2) {
+              G8f g8;
+              memcpy(&g8, drow + a, sizeof g8);
+              g = __builtin_shufflevector(g8, g8, 0, 2, 4, 6);
+            } else {
+              memcpy(&g, drow + a, sizeof g);
+            }
+            const D4 G4 = __builtin_convertvector(g, D4);
+            const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, 1, 1);
             if (any_lane((F4 <= G4 / 2) | (Fb4 <= F4 / 2))) return false;
             const D4 y4 = D4{} + pyc;
             memcpy(qw + nrq, &F4, sizeof F4);
