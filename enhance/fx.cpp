@@ -1244,6 +1244,10 @@ __attribute__((target("avx2"), flatten)) static void resolve_band8(int part, int
   resolve_band<S, 8>(part, nparts, n, pl);
 }
 
+static int rb_lanes;  // the scan's form: 0 the widest the processor has
+
+void fx_resolve_lanes(int lanes) { rb_lanes = lanes; }
+
 void fx_resolve(int part, int nparts) {
   if (part < 0 || part >= BANDS || dn[part] == 0) return;
   FxPlanes *pl = fx_cur;
@@ -1252,7 +1256,7 @@ void fx_resolve(int part, int nparts) {
   int n = dn[part];
   dn[part] = 0;
   if (!pl) return;
-  const bool wide = snow_has_avx2();
+  const bool wide = rb_lanes != 4 && snow_has_avx2();
   if (s == 2) wide ? resolve_band8<2>(part, nparts, n, pl) : resolve_band<2>(part, nparts, n, pl);
   else if (s == 3) wide ? resolve_band8<3>(part, nparts, n, pl) : resolve_band<3>(part, nparts, n, pl);
   else if (s == 4) wide ? resolve_band8<4>(part, nparts, n, pl) : resolve_band<4>(part, nparts, n, pl);
