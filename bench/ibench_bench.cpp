@@ -544,6 +544,30 @@
 // the octaves' arithmetic and about 90 spills a call of eight; in the scan
 // the note of each group (about 110 instructions for four cells) and the
 // second rows' leftovers.
+// Round pics59t (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Instructions (callgrind, Release), main -> this
+// build:
+//   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
+//     185.1M -> 180.1M; the scan 20.7M -> 16.3M, the cells 34.1M -> 33.6M,
+//     their views 8.0M -> 7.8M
+//   x4 picture, 1 participant (68 pictures): 80.7M -> 78.2M; the scan
+//     10.2M -> 8.0M, the cells 16.9M -> 16.7M, their views 4.0M -> 3.9M
+// What changed: the band scan has an AVX2 build (chosen at run time as the
+// cells' eight lanes are), its double sums and tests the same operations
+// (no multiply-add contracted) in three-operand form; in it the run and
+// snow searches step eight pixels in one vector, four cells' depth sums,
+// plane depths and tests are one vector each (the depths one load of the
+// row, the run's sums splatted once), and a group's eight pixels are
+// written back (and given to the second row) as one vector. In the cells,
+// lanes all on one triangle read its set-up through the first lane's
+// pointer, so the two halves' positions read it once; each octave's
+// rotation, scale and offsets are splatted once a run of calls, as the
+// other constants (0.1M a picture of the cells' 0.2M). Left: the octave
+// arithmetic and spills (about 920 instructions a call of eight on one
+// triangle, 1,175 on two or more), the padding of each chunk's last call
+// (about 3% of the cells and views), the per-pixel notes of the scan. The
+// baseline scan stays for processors without AVX2: fx_resolve_lanes(4)
+// takes it, and the resolve test checks both forms against the plain scan.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -782,14 +782,23 @@ static inline double wat(const FxTri *r, double x, double y) { return r->w0 + r-
 static inline bool snow_code(u32 k) { return (k & 0x60000000u) == 0x60000000u; }
 
 // The first column from j to end holding a snow code (end + 1 when none):
-// most of a band's box is not snow, and is passed over four pixels at once.
+// most of a band's box is not snow, and is passed over eight pixels at once
+// (as one vector of eight with AVX2, W = 8).
+template <int W>
 static inline int next_snow(const u32 *row, int j, int end) {
   typedef u32 K4 __attribute__((vector_size(16)));
+  typedef u32 K8 __attribute__((vector_size(32)));
   for (; j + 7 <= end; j += 8) {
-    K4 k0, k1;
-    memcpy(&k0, row + j, sizeof k0);
-    memcpy(&k1, row + j + 4, sizeof k1);
-    if (any_lane(((k0 & 0x60000000u) == 0x60000000u) | ((k1 & 0x60000000u) == 0x60000000u))) break;
+    if constexpr (W == 8) {
+      K8 k;
+      memcpy(&k, row + j, sizeof k);
+      if (any_lane((k & 0x60000000u) == 0x60000000u)) break;
+    } else {
+      K4 k0, k1;
+      memcpy(&k0, row + j, sizeof k0);
+      memcpy(&k1, row + j + 4, sizeof k1);
+      if (any_lane(((k0 & 0x60000000u) == 0x60000000u) | ((k1 & 0x60000000u) == 0x60000000u))) break;
+    }
   }
   for (; j + 3 <= end; j += 4) {
     K4 k;
@@ -801,9 +810,18 @@ static inline int next_snow(const u32 *row, int j, int end) {
 }
 
 // The end of the run of pixels from j holding `code` (the first column
-// after it, at most end + 1), four pixels at a time.
+// after it, at most end + 1), four pixels at a time, or eight (W = 8).
+template <int W>
 static inline int run_end(const u32 *row, int j, int end, u32 code) {
   typedef u32 K4 __attribute__((vector_size(16)));
+  if constexpr (W == 8) {
+    typedef u32 K8 __attribute__((vector_size(32)));
+    for (; j + 7 <= end; j += 8) {
+      K8 k;
+      memcpy(&k, row + j, sizeof k);
+      if (any_lane(k != code)) break;
+    }
+  }
   for (; j + 3 <= end; j += 4) {
     K4 k;
     memcpy(&k, row + j, sizeof k);
@@ -814,8 +832,9 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
 }
 
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
-// known to the compiler, and x2's cells of one pixel need no cell cache.
-template <int S>
+// known to the compiler, and x2's cells of one pixel need no cell cache. L
+// is 8 in the AVX2 build, else 4.
+template <int S, int L = 4>
 static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr int s = S;
   constexpr int c = s == 2 ? 1 : 2;
@@ -898,7 +917,20 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         const int d0 = dcol[r];
         K4 v;
         memcpy(&v, res + r, sizeof v);
-        if (c == 2) {
+        if constexpr (c == 2 && L == 8) {
+          // The same as below, the eight pixels in one vector.
+          typedef u32 K8 __attribute__((vector_size(32)));
+          const K8 v8 = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+          if (rows2 && pre) {
+            u32 *const nx = crow + W + d0;
+            K8 k8, n8;
+            memcpy(&k8, crow + d0, sizeof k8);
+            memcpy(&n8, nx, sizeof n8);
+            n8 = n8 == k8 ? v8 : n8;
+            memcpy(nx, &n8, sizeof n8);
+          }
+          memcpy(crow + d0, &v8, sizeof v8);
+        } else if (c == 2) {
           const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
           if (rows2 && pre) {
             u32 *const nx = crow + W + d0;
@@ -959,7 +991,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     for (int j = jx0; j <= jx1; j++) {
       u32 code = crow[j];
       if (!snow_code(code)) {
-        j = next_snow(crow, j + 1, jx1);
+        j = next_snow<L>(crow, j + 1, jx1);
         if (j > jx1) break;
         code = crow[j];
       }
@@ -1000,11 +1032,13 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // from one to the next is each one's own, and the block's depth
         // is worked out once. w0 + wx x + wy y is summed in that order, the
         // last product the same for the whole run.
-        const int e = run_end(crow, j + 1, jx1, code);
+        const int e = run_end<L>(crow, j + 1, jx1, code);
         const double w0 = R->w0, wx = R->wx, wyp = R->wy * pyc;
         // The same in both lanes, for four(): made once for the run.
         typedef double D2 __attribute__((vector_size(16)));
         const D2 w0v = D2{} + w0, wxv = D2{} + wx, wypv = D2{} + wyp;
+        typedef double D4 __attribute__((vector_size(32)));
+        [[maybe_unused]] const D4 w0q = D4{} + w0, wxq = D4{} + wx, wypq = D4{} + wyp;
         int blk = -1;
         double bx = 0, Fb = 0;
         // The request of pixel a (px its cell's column, exact in any sum),
@@ -1044,9 +1078,6 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         // the same operations.
         auto four = [&](int a, double px) __attribute__((always_inline)) {
           typedef int I4 __attribute__((vector_size(16)));
-          const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
-          const D2 F01 = w0v + wxv * p01 + wypv, F23 = w0v + wxv * p23 + wypv;
-          const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
           // a starts a block: its centre is 1.5 from a, the next block's
           // (two-column cells) 4 further; px is a's cell's column, a - rx0
           // or half a pixel on (exact sums of small numbers, as the
@@ -1055,20 +1086,54 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
           const D2 Fbv = w0v + wxv * bxv + wypv;
           const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
-          const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
+          const D2 yv = {pyc, pyc};
+          if constexpr (L == 8) {
+            // The four cells' sums and tests, one vector each; their
+            // depths are in the row's first four (x2) or eight pixels.
+            typedef f32 G4f __attribute__((vector_size(16)));
+            typedef f32 G8f __attribute__((vector_size(32)));
+            const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
+            const D4 F4 = w0q + wxq * p4 + wypq;
+            G4f g;
+            if constexpr (c == 2) {
+              G8f g8;
+              memcpy(&g8, drow + a, sizeof g8);
+              g = __builtin_shufflevector(g8, g8, 0, 2, 4, 6);
+            } else {
+              memcpy(&g, drow + a, sizeof g);
+            }
+            const D4 G4 = __builtin_convertvector(g, D4);
+            const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, 1, 1);
+            if (any_lane((F4 <= G4 / 2) | (Fb4 <= F4 / 2))) return false;
+            const D4 y4 = D4{} + pyc;
+            memcpy(qw + nrq, &F4, sizeof F4);
+            memcpy(qx + nrq, &p4, sizeof p4);
+            memcpy(qy + nrq, &y4, sizeof y4);
+          } else {
+            const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
+            const D2 F01 = w0v + wxv * p01 + wypv, F23 = w0v + wxv * p23 + wypv;
+            const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
+            const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
 #if defined(__SSE2__)
-          // (As intrinsics: the vector operators' masks were made 0 or -1
-          // again lane by lane before the test.)
-          const __m128d bad = _mm_or_pd(_mm_or_pd(_mm_cmple_pd((__m128d)F01, (__m128d)(G01 / 2)),
-                                                  _mm_cmple_pd((__m128d)Fb01, (__m128d)(F01 / 2))),
-                                        _mm_or_pd(_mm_cmple_pd((__m128d)F23, (__m128d)(G23 / 2)),
-                                                  _mm_cmple_pd((__m128d)Fb23, (__m128d)(F23 / 2))));
-          if (_mm_movemask_pd(bad)) return false;
+            // (As intrinsics: the vector operators' masks were made 0 or -1
+            // again lane by lane before the test.)
+            const __m128d bad = _mm_or_pd(_mm_or_pd(_mm_cmple_pd((__m128d)F01, (__m128d)(G01 / 2)),
+                                                    _mm_cmple_pd((__m128d)Fb01, (__m128d)(F01 / 2))),
+                                          _mm_or_pd(_mm_cmple_pd((__m128d)F23, (__m128d)(G23 / 2)),
+                                                    _mm_cmple_pd((__m128d)Fb23, (__m128d)(F23 / 2))));
+            if (_mm_movemask_pd(bad)) return false;
 #else
-          typedef long long L2 __attribute__((vector_size(16)));
-          const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
-          if (bad[0] | bad[1]) return false;
+            typedef long long L2 __attribute__((vector_size(16)));
+            const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
+            if (bad[0] | bad[1]) return false;
 #endif
+            memcpy(qw + nrq, &F01, sizeof F01);
+            memcpy(qw + nrq + 2, &F23, sizeof F23);
+            memcpy(qx + nrq, &p01, sizeof p01);
+            memcpy(qx + nrq + 2, &p23, sizeof p23);
+            memcpy(qy + nrq, &yv, sizeof yv);
+            memcpy(qy + nrq + 2, &yv, sizeof yv);
+          }
           if constexpr (sizeof(const FxTri *) == 8) {
             typedef unsigned long long P2 __attribute__((vector_size(16)));
             const P2 r2 = P2{} + (unsigned long long)(uintptr_t)R;
@@ -1077,13 +1142,6 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           } else {
             for (int m = 0; m < 4; m++) qt[nrq + m] = R;
           }
-          const D2 yv = {pyc, pyc};
-          memcpy(qw + nrq, &F01, sizeof F01);
-          memcpy(qw + nrq + 2, &F23, sizeof F23);
-          memcpy(qx + nrq, &p01, sizeof p01);
-          memcpy(qx + nrq + 2, &p23, sizeof p23);
-          memcpy(qy + nrq, &yv, sizeof yv);
-          memcpy(qy + nrq + 2, &yv, sizeof yv);
           if (c == 2) {
             // The two blocks' views, noted as view() notes them.
             vt[nv] = vt[nv + 1] = R;
@@ -1179,6 +1237,17 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   }
 }
 
+// The same scan built for AVX2 processors: its sums and tests are the same
+// double operations (no multiply-add is contracted), in three-operand form.
+template <int S>
+__attribute__((target("avx2"), flatten)) static void resolve_band8(int part, int nparts, int n, FxPlanes *pl) {
+  resolve_band<S, 8>(part, nparts, n, pl);
+}
+
+static int rb_lanes;  // the scan's form: 0 the widest the processor has
+
+void fx_resolve_lanes(int lanes) { rb_lanes = lanes; }
+
 void fx_resolve(int part, int nparts) {
   if (part < 0 || part >= BANDS || dn[part] == 0) return;
   FxPlanes *pl = fx_cur;
@@ -1187,9 +1256,10 @@ void fx_resolve(int part, int nparts) {
   int n = dn[part];
   dn[part] = 0;
   if (!pl) return;
-  if (s == 2) resolve_band<2>(part, nparts, n, pl);
-  else if (s == 3) resolve_band<3>(part, nparts, n, pl);
-  else if (s == 4) resolve_band<4>(part, nparts, n, pl);
+  const bool wide = rb_lanes != 4 && snow_has_avx2();
+  if (s == 2) wide ? resolve_band8<2>(part, nparts, n, pl) : resolve_band<2>(part, nparts, n, pl);
+  else if (s == 3) wide ? resolve_band8<3>(part, nparts, n, pl) : resolve_band<3>(part, nparts, n, pl);
+  else if (s == 4) wide ? resolve_band8<4>(part, nparts, n, pl) : resolve_band<4>(part, nparts, n, pl);
 }
 
 // ---- post pass --------------------------------------------------------------

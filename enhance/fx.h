@@ -30,6 +30,9 @@ void fx_end(void);
 // part has drawn them; what the drawing wrote there is kept.
 void fx_clear_part(int part, int nparts);
 void fx_resolve(int part, int nparts);
+// The form fx_resolve's scan takes: 0 the widest the processor has, 4 the
+// baseline one (for the tests: both give the same codes).
+void fx_resolve_lanes(int lanes);
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h);
 FxPlanes *fx_info(const u16 *vram, int s);
 void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);

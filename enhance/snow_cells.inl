@@ -8,10 +8,12 @@ static inline F blendv(F e00, F e10, F e01, F e11, F sx, F sy) {
 }
 // Constants as vectors made once for a run of calls (left to the compiler,
 // each use splats its constant again): the glints' hash multipliers and
-// offsets, and the octaves' fade polynomials' 6, 15, 10, 30 and 1.
+// offsets, the octaves' fade polynomials' 6, 15, 10, 30 and 1, and each
+// octave's rotation, scale and offsets.
 struct LaneK {
   U m1, m2, kb, ka, p, a, b, ta, tb, s;
   F k6, k15, k10, k30, k1;
+  F ck[4], sk[4], ih[4], po[4], qo[4];
 };
 template <class V>
 static inline V opaque(V v) {
@@ -20,11 +22,22 @@ static inline V opaque(V v) {
 #endif
   return v;
 }
-static inline LaneK lane_k(void) {
-  return {opaque(U{} + 0x2C1B3C6Du), opaque(U{} + 0x297A2D39u), opaque(U{} + 0xD8163841u), opaque(U{} + 0x8DA6B343u),
-          opaque(U{} + 0x2188AB3Bu), opaque(U{} + 0x43115676u), opaque(U{} + 0x649A01B1u), opaque(U{} + 0x9E3779B1u),
-          opaque(U{} + 0x85EBCA77u), opaque(U{} + 0x2C9277B5u), opaque(splatv(6.0f)),        opaque(splatv(15.0f)),
-          opaque(splatv(10.0f)),     opaque(splatv(30.0f)),     opaque(splatv(1.0f))};
+static inline LaneK lane_k(const SnowParams &sp) {
+  LaneK K = {opaque(U{} + 0x2C1B3C6Du), opaque(U{} + 0x297A2D39u), opaque(U{} + 0xD8163841u),
+             opaque(U{} + 0x8DA6B343u), opaque(U{} + 0x2188AB3Bu), opaque(U{} + 0x43115676u),
+             opaque(U{} + 0x649A01B1u), opaque(U{} + 0x9E3779B1u), opaque(U{} + 0x85EBCA77u),
+             opaque(U{} + 0x2C9277B5u), opaque(splatv(6.0f)),        opaque(splatv(15.0f)),
+             opaque(splatv(10.0f)),     opaque(splatv(30.0f)),     opaque(splatv(1.0f)),
+             {},                        {},                        {},
+             {},                        {}};
+  for (int k = 0; k < 4; k++) {
+    K.ck[k] = opaque(splatv(RC[k]));
+    K.sk[k] = opaque(splatv(RSN[k]));
+    K.ih[k] = opaque(splatv(sp.ihs[k]));
+    K.po[k] = opaque(splatv(5.1f * (f32)k));
+    K.qo[k] = opaque(splatv(17.3f * (f32)k));
+  }
+  return K;
 }
 static inline F q5v(F t, const LaneK &K) { return ((K.k6 * t - K.k15) * t + K.k10) * t * t * t; }
 static inline F dq5v(F t, const LaneK &K) { return K.k30 * t * t * (t - K.k1) * (t - K.k1); }
@@ -121,8 +134,8 @@ __attribute__((always_inline)) static inline void shade_body(const SnowParams &s
     F a = W.amp(k);
     I on = a != 0.0f;
     if (!anyv(on)) continue;
-    f32 ck = RC[k], sk = RSN[k];
-    F P = sp.ihs[k] * (A * sk + B * ck) - 5.1f * (f32)k, Q = sp.ihs[k] * (A * ck - B * sk) + 17.3f * (f32)k;
+    const F ck = K.ck[k], sk = K.sk[k];
+    F P = K.ih[k] * (A * sk + B * ck) - K.po[k], Q = K.ih[k] * (A * ck - B * sk) + K.qo[k];
     F dP, dQ;
     noise_l(k, P, Q, &dP, &dQ, K);
     G1 = sel(on, G1 + a * (ck * dQ + sk * dP), G1);
@@ -248,8 +261,10 @@ __attribute__((always_inline)) static inline F tri_f(const TriLanes &t, G get) {
 template <int FORM, class G>
 __attribute__((always_inline)) static inline F4 tri_f4(const TriLanes &t, int g, G get) {
   const FxTri *const *const p = t.tp + g;
+  // (One triangle: the first lane's pointer, so that what the groups read
+  // of it is read once.)
   if constexpr (FORM == ONE_TRI) {
-    const f32 v = get(p[0]);
+    const f32 v = get(t.tp[0]);
     return F4{v, v, v, v};
   } else if constexpr (FORM == TWO_TRIS) {
     const f32 a = get(t.tp[0]), b = get(t.tp[NL - 1]);
@@ -265,7 +280,7 @@ template <int FORM, class G>
 __attribute__((always_inline)) static inline void tri_d4(const TriLanes &t, int g, G get, D4 *o) {
   const FxTri *const *const p = t.tp + g;
   if constexpr (FORM == ONE_TRI) {
-    const double v = get(p[0]);
+    const double v = get(t.tp[0]);
     *o = D4{v, v, v, v};
   } else if constexpr (FORM == TWO_TRIS) {
     const double a = get(t.tp[0]), b = get(t.tp[NL - 1]);
@@ -402,7 +417,7 @@ __attribute__((always_inline)) static inline void cells(const SnowCellCols &c, c
     for (; k < n; k++) out[k] = 0xC000FF28u;
     return;
   }
-  const LaneK K = lane_k();
+  const LaneK K = lane_k(sp);
   for (; k < n; k += NL) {
     TriLanes t;
     const int form = tri_form(c.t + k, &t);

@@ -1092,57 +1092,65 @@ FxTri snow_tri(Rng &seed) {
 
 TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
   Switches keep;
-  Rng seed{0xC0FFEE};
-  for (int s : {2, 3, 4}) {
-    scale_with(s, 1, 0, 0);
-    fx_begin(gpu_hvram, s);
-    ASSERT_NE(fx_cur, nullptr);
-    fx_resolve(0, 1);  // nothing left over in the band
-    int W = 1024 * s, X1 = 0, Y1 = 0;
-    std::vector<FxTri> list;
-    for (int n = 0; n < 40; n++) {
-      FxTri t = snow_tri(seed);
-      t.fp = unif(seed, 0.0005f, 0.01f) / s;
-      t.w0 = 1 / (double)unif(seed, 200, 40000);
-      t.wx = t.w0 * unif(seed, -2e-3f, 2e-3f);
-      t.wy = t.w0 * unif(seed, -2e-3f, 2e-3f);
-      for (int a = 0; a < 3; a++) {
-        t.m0[a] = unif(seed, -2, 2);
-        t.mx[a] = unif(seed, -0.01f, 0.01f) / s;
-        t.my[a] = unif(seed, -0.01f, 0.01f) / s;
-      }
-      int x0 = (int)(seed.next() % (160u * s)) + 1, y0 = (int)(seed.next() % (100u * s)) + 1;
-      int x1 = x0 + (int)(seed.next() % (60u * s)), y1 = y0 + (int)(seed.next() % (50u * s));
-      FxTri rec = t;
-      rec.x0 = x0;
-      rec.y0 = y0;
-      fx_defer(&t, 0, x0, y0, x1, y1);
-      ASSERT_EQ(t.kind, 1);
-      list.push_back(rec);
-      X1 = std::max(X1, x1);
-      Y1 = std::max(Y1, y1);
-      for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-          size_t o = (size_t)y * W + x;
-          u32 r = seed.next() % 100;
-          double w = rec.w0 + rec.wx * (x - x0) + rec.wy * (y - y0);
-          fx_cur->depth[o] = (float)(r < 3 ? w * 3 : w);  // off the plane: shaded at the pixel
-          fx_cur->code[o] = r == 3 ? 0x80000000u : r == 4 ? 0xE0FFFFF0u : t.code;
+  // Both forms of the scan: the widest the processor has, and the baseline.
+  struct Widest {
+    ~Widest() { fx_resolve_lanes(0); }
+  } widest;
+  for (int lanes : {0, 4}) {
+    Rng seed{0xC0FFEE};
+    fx_resolve_lanes(lanes);
+    for (int s : {2, 3, 4}) {
+      scale_with(s, 1, 0, 0);
+      fx_begin(gpu_hvram, s);
+      ASSERT_NE(fx_cur, nullptr);
+      fx_resolve(0, 1);  // nothing left over in the band
+      int W = 1024 * s, X1 = 0, Y1 = 0;
+      std::vector<FxTri> list;
+      for (int n = 0; n < 40; n++) {
+        FxTri t = snow_tri(seed);
+        t.fp = unif(seed, 0.0005f, 0.01f) / s;
+        t.w0 = 1 / (double)unif(seed, 200, 40000);
+        t.wx = t.w0 * unif(seed, -2e-3f, 2e-3f);
+        t.wy = t.w0 * unif(seed, -2e-3f, 2e-3f);
+        for (int a = 0; a < 3; a++) {
+          t.m0[a] = unif(seed, -2, 2);
+          t.mx[a] = unif(seed, -0.01f, 0.01f) / s;
+          t.my[a] = unif(seed, -0.01f, 0.01f) / s;
         }
-    }
-    std::vector<u32> codes(fx_cur->code, fx_cur->code + (size_t)W * 512 * s);
-    plain_resolve(codes.data(), fx_cur->depth, s, list, 1, 1, X1, Y1);
-    fx_resolve(0, 1);
-    size_t bad = 0, shaded = 0, first = 0;
-    for (int y = 0; y <= Y1; y++)
-      for (int x = 0; x <= X1; x++) {
-        size_t o = (size_t)y * W + x;
-        if (codes[o] != fx_cur->code[o] && !bad++) first = o;
-        shaded += (codes[o] & 0xC0000000u) == 0xC0000000u && (codes[o] & 255) != 128;
+        int x0 = (int)(seed.next() % (160u * s)) + 1, y0 = (int)(seed.next() % (100u * s)) + 1;
+        int x1 = x0 + (int)(seed.next() % (60u * s)), y1 = y0 + (int)(seed.next() % (50u * s));
+        FxTri rec = t;
+        rec.x0 = x0;
+        rec.y0 = y0;
+        fx_defer(&t, 0, x0, y0, x1, y1);
+        ASSERT_EQ(t.kind, 1);
+        list.push_back(rec);
+        X1 = std::max(X1, x1);
+        Y1 = std::max(Y1, y1);
+        for (int y = y0; y <= y1; y++)
+          for (int x = x0; x <= x1; x++) {
+            size_t o = (size_t)y * W + x;
+            u32 r = seed.next() % 100;
+            double w = rec.w0 + rec.wx * (x - x0) + rec.wy * (y - y0);
+            fx_cur->depth[o] = (float)(r < 3 ? w * 3 : w);  // off the plane: shaded at the pixel
+            fx_cur->code[o] = r == 3 ? 0x80000000u : r == 4 ? 0xE0FFFFF0u : t.code;
+          }
       }
-    EXPECT_EQ(bad, 0u) << "x" << s << ", first at (" << first % W << ", " << first / W << ")";
-    EXPECT_GT(shaded, 1000u) << "x" << s;
-    fx_end();
+      std::vector<u32> codes(fx_cur->code, fx_cur->code + (size_t)W * 512 * s);
+      plain_resolve(codes.data(), fx_cur->depth, s, list, 1, 1, X1, Y1);
+      fx_resolve(0, 1);
+      size_t bad = 0, shaded = 0, first = 0;
+      for (int y = 0; y <= Y1; y++)
+        for (int x = 0; x <= X1; x++) {
+          size_t o = (size_t)y * W + x;
+          if (codes[o] != fx_cur->code[o] && !bad++) first = o;
+          shaded += (codes[o] & 0xC0000000u) == 0xC0000000u && (codes[o] & 255) != 128;
+        }
+      EXPECT_EQ(bad, 0u) << "x" << s << " lanes " << lanes << ", first at (" << first % W << ", " << first / W
+                          << ")";
+      EXPECT_GT(shaded, 1000u) << "x" << s;
+      fx_end();
+    }
   }
 }
 
