@@ -272,6 +272,10 @@ struct Carry {
   s32 lo, hi;
   u32 mask;
   std::vector<std::pair<u32, s32>> loads;
+  // Whether the rounds from, to, from... count their window tests down (see
+  // back_step), and the bytes the base moves a round.
+  int back;
+  s32 step;
 };
 
 // Everything the generator keeps while it writes one run's files; rc_generate
@@ -595,8 +599,24 @@ static void group_lead_once(const char *base, u32 ld_) {
           gs, base, lo, hi, m, win, gs, base, lo, hi, m, base, (u32)em.grp_st_lo[ld_], win);
 }
 
+// A lead whose rounds count down (see back_step): a round the test before
+// proved goes on through the pointer moved by the step; else today's test,
+// which then proves the rounds after it whose group stays whole in the
+// window.
+static void group_lead_counted(const char *base, u32 ld_, s32 step) {
+  const s32 lo = em.grp_lo[ld_], hi = em.grp_hi[ld_];
+  const char *win = ((em.grp_words[ld_] >> 21) & 31) == 29 ? "RC_WWIN_STACK" : "0";
+  fprintf(em.g, "    if (gpn) gpn--, gp%u += %d;\n    else {\n", em.grp_slot[ld_], step);
+  group_lead_once(base, ld_);
+  fprintf(em.g, "    gpn = gp%u ? RC_WROUNDS(%s, %d, %d, %s, %d) : 0;\n    }\n", em.grp_slot[ld_], base, lo, hi, win, step);
+}
+
+static int counted_lead(u32 ld_);
+
 static void group_lead(const char *base) {
   if (em.grp_now != GRP_LEAD) return;
+  if (em.grp_once[em.grp_at] && counted_lead(em.grp_at))
+    return group_lead_counted(base, em.grp_at, em.carries[em.carry_out].step);
   if (em.grp_once[em.grp_at]) return group_lead_once(base, em.grp_at);
   fprintf(em.g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", em.grp_slot[em.grp_at], base, em.grp_lo[em.grp_at],
           em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
@@ -1021,6 +1041,56 @@ static int one_way_in(u32 t, int id) {
   return ways == 1;
 }
 
+// Whether an instruction may do more than move registers and branch: reach
+// memory, a coprocessor, the system, or jump through a register.
+static int beyond_registers(u32 w) {
+  const u32 op = w >> 26, f = w & 63;
+  if (op == 0) return f == 8 || f == 9 || f == 12 || f == 13;
+  return op >= 16;
+}
+
+// Rounds from, to, from... of a carry (A into B, B back into A) whose
+// window tests count down: from A's lead round to its lead again the base
+// moves by a known step (its alignment's multiple), and nothing in between
+// may move a window or watch a page: every access is one of the group's or
+// a load through the carried pointer, nothing else leaves the registers,
+// and no load's register is written in its delay slot. Then a test that
+// found the group in its window proves the next rounds whose group lies
+// there still, and each of them costs a count and a pointer's add. A, its
+// edge back from B the only way into it that keeps the count, is neither
+// looping onto itself nor taking a carried pointer (see carry_back).
+static int back_step(const Carry &c, const u32 *wa, u32 na, const u32 *wb, u32 nb, s32 *step) {
+  u32 in[2];
+  const int k = loop_edges(c.to, in);
+  if (!(k > 0 && in[0] == c.from) && !(k > 1 && in[1] == c.from)) return 0;
+  if (self_looping(c.from) || delayed_dest(wb[nb - 1])) return 0;
+  for (u32 j = 0; j < nb; j++) {
+    if (!beyond_registers(wb[j])) continue;
+    int carried = 0;
+    for (const auto &x : c.loads) carried |= x.first == j;
+    if (!carried) return 0;
+  }
+  const u32 *ws[2] = {wa, wb};
+  const u32 ns[2] = {na, nb};
+  for (int b = 0; b < 2; b++)
+    for (u32 j = 0; j + 1 < ns[b]; j++) {
+      const u32 d = delayed_dest(ws[b][j]);
+      if (d && writes_reg(ws[b][j + 1]) == d) return 0;
+    }
+  const u32 base = (wa[c.lead] >> 21) & 31;
+  int known[32] = {0};
+  s32 off[32] = {0};
+  known[base] = 1;
+  for (u32 i = c.lead; i < na; i++) carry_track(wa[i], known, off);
+  for (u32 j = 0; j < nb; j++) carry_track(wb[j], known, off);
+  for (u32 i = 0; i < c.lead; i++) carry_track(wa[i], known, off);
+  if (!known[base] || off[base] == 0 || (off[base] & (s32)c.mask) || off[base] <= -(s32)RC_WWIN ||
+      off[base] >= (s32)RC_WWIN)
+    return 0;
+  *step = off[base];
+  return 1;
+}
+
 static void find_carries(int id) {
   em.carries.clear();
   for (u32 r : em.loops[id]) {
@@ -1040,7 +1110,12 @@ static void find_carries(int id) {
       for (u32 i = 0; i < na; i++)
         if (em.grp_role[i] == GRP_LEAD) lead = (int)i;
       if (lead < 0) continue;
-      Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}};
+      Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}, 0, 0};
+      // Whether every access of A is one of its group's, its stores noted
+      // once against a window (for back_step).
+      int only_group = em.grp_once[lead];
+      for (u32 i = 0; i < na; i++)
+        if (beyond_registers(wa[i]) && (em.grp_role[i] == GRP_NONE || em.grp_lead[i] != (u32)lead)) only_group = 0;
       std::vector<s32> offs;
       for (u32 i = 0; i < na; i++)
         if (em.grp_role[i] != GRP_NONE && em.grp_lead[i] == (u32)lead) offs.push_back((s16)(wa[i] & 0xFFFF));
@@ -1067,9 +1142,25 @@ static void find_carries(int id) {
       // alignment, within a span the window test takes.
       int fits = !c.loads.empty() && c.hi - c.lo <= 1024;
       for (s32 o : offs) fits &= ((o - c.lo) & (s32)c.mask) == 0;
-      if (fits) em.carries.push_back(c);
+      if (!fits) continue;
+      c.back = only_group && back_step(c, wa, na, wb, nb, &c.step);
+      em.carries.push_back(c);
     }
   }
+  // A taking a carried pointer itself would find it stale on the way back.
+  for (Carry &c : em.carries)
+    for (const Carry &o : em.carries) c.back &= o.to != c.from;
+}
+
+// The carry whose rounds count down through row r as their A (see
+// back_step), or null.
+static const Carry *back_from(u32 r) {
+  for (const Carry &c : em.carries)
+    if (c.back && c.from == r) return &c;
+  return nullptr;
+}
+static int counted_lead(u32 ld_) {
+  return em.loop_text && em.carry_out >= 0 && em.carries[em.carry_out].back && em.carries[em.carry_out].lead == ld_;
 }
 
 // In the block being written (after its find_groups): the lead it widens,
@@ -1105,7 +1196,7 @@ static const char *carry_label(u32 r, u32 t) { return carry_of(r, t) ? "_c" : ""
 static void carry_entry(u32 r) {
   for (const Carry &c : em.carries)
     if (c.to == r) {
-      fprintf(em.g, "    gpc = 0;\nL%08x_c:\n", rc_cb[r].pc);
+      fprintf(em.g, c.back ? "    gpc = 0; gpn = 0;\nL%08x_c:\n" : "    gpc = 0;\nL%08x_c:\n", rc_cb[r].pc);
       return;
     }
 }
@@ -1919,6 +2010,7 @@ static void gen_loop(int id) {
     const int k = loop_edges(r, in);
     fprintf(em.g, "L%08x:\n", b->pc);
     carry_entry(r);
+    if (back_from(r)) fprintf(em.g, "    gpn = 0;\nL%08x_w:\n", b->pc);
     const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
     if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc), em.loop_has_rounds = 1;
     fputs("    due = 0; ld = 0;\n", em.g);
@@ -1951,15 +2043,20 @@ static void gen_loop(int id) {
           if (two && t != late[way]) continue;
           // A block going round onto itself holds the words it was entered
           // with; a small loop's blocks were all checked on entering it.
+          // Back into a counting A (see back_step): its count kept, unless
+          // the words are compared now (which may watch pages).
+          const Carry *bk = back_from(in[e]);
+          const int back = bk && bk->to == r;
           if (in[e] == r || eager) {
             fprintf(em.g, "    if (tg == 0x%08xu) { %sgoto L%08x%s; }\n", t, carry_edge(r, in[e]), t,
-                    in[e] == r && rounds ? "_r" : carry_label(r, in[e]));
+                    in[e] == r && rounds ? "_r" : back ? "_w" : carry_label(r, in[e]));
             continue;
           }
-          fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || ", t, ok_word(bit), bit % 64);
+          fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || %s", t, ok_word(bit), bit % 64,
+                  back ? "(gpn = 0, " : "");
           chain_cond(t);
-          fprintf(em.g, " && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", ok_word(bit), bit % 64, carry_edge(r, in[e]),
-                  t, carry_label(r, in[e]));
+          fprintf(em.g, "%s && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", back ? ")" : "", ok_word(bit), bit % 64,
+                  carry_edge(r, in[e]), t, back ? "_w" : carry_label(r, in[e]));
         }
     }
     if (two) fputs("    }\n", em.g);
@@ -2039,7 +2136,7 @@ static void gen_loop(int id) {
   fprintf(em.g, "static %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "RS_FN " : "", id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
-          "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0, *gpc = 0;\n"
+          "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0, *gpc = 0;\n    u32 gpn = 0;\n"
           "    u64 ok = %s, base = c->cycles, lim = rg_limit(base), n = 0 - lim;\n    void (*nx)(Cpu *) = 0;\n"
           "    int ij = 0;\n",
           rows.size() > 64 ? "entry < 64 ? 1ull << (entry % 64) : 0" : "1ull << entry");

@@ -276,6 +276,16 @@ static inline u8 *rc_wgroup_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m, int i) {
                                                                       : (u8 *)0;
 }
 #define RC_WGROUP(b, lo, hi, m, i) rc_wgroup_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m, i)
+/* After a group's test found it in window i at x (aligned, span bytes to its
+   last access): the rounds after this one whose group, moved step bytes a
+   round (a multiple of its alignment), still lies whole in the window. 0
+   when x is not in the window (the test found it in RAM elsewhere). */
+static inline u32 rc_wrounds(u32 x, u32 span, int i, s32 step) {
+  const u64 d = (u64)x - rc_wwin[i], room = RC_WWIN - 1u - span;
+  if (d > room) return 0;
+  return step < 0 ? (u32)(d / (u32)-step) : (u32)((room - d) / (u32)step);
+}
+#define RC_WROUNDS(b, lo, hi, i, step) rc_wrounds((b) + (u32)(lo), (u32)((hi) - (lo)), i, step)
 #define RC_GROUP_OK(gp) __builtin_expect((gp) != 0, 1)
 static inline u32 rc_grp_lw(const u8 *p) { u32 v; memcpy(&v, p, 4); return v; }
 static inline u32 rc_grp_lh(const u8 *p) { u16 v; memcpy(&v, p, 2); return v; }

@@ -2202,8 +2202,15 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"walking out below RAM", 0x80000060, 0x33333333, 0x7FFFFFF4, 0, -1},
         {"in the scratchpad", 0x1F800300, 0x44444444, 0x1F800000, 0, -1},
         {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 4},
-        {"with an interrupt landing in its rounds", 0x80103000, 0x66666666, 0x80100000, 9000, 0}},
-       "gpc = gp"},
+        {"with an interrupt landing in its rounds", 0x80103000, 0x66666666, 0x80100000, 9000, 0},
+        // Its window tests counted down: the rounds one test proves end at
+        // its window's edge, below it the next test moves the window or
+        // takes each access its own way.
+        {"walking down through two windows", 0x80107E90, 0x77777777, 0x80100000, 0, -1},
+        {"walking down into the watched page of its own words", L + 0x3E4, 0x88888888, L + 0x3C, 0, -1},
+        {"at RAM's first record from far above", 0x80003CC0, 0x99999999, 0x80000000, 0, -1},
+        {"walking out below RAM from far above", 0x80003CC0, 0x99999999, 0x7FFFFFF4, 0, -1}},
+       "gpn--"},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
