@@ -62,7 +62,7 @@ static inline __attribute__((always_inline)) F clamp_lanes(F v, float lo, float 
 template <class V>
 static inline __attribute__((always_inline)) V lanes_keep(V v) {
 #if ZEL_LANES_X86
-  __asm__("" : "+x"(v));
+  if constexpr (sizeof(V) >= 16) __asm__("" : "+x"(v));
 #endif
   return v;
 }
