@@ -168,6 +168,21 @@ inline __attribute__((target("avx2"))) __m256i hud_blocks8(u32 bits, const HudK8
   const __m256i none = _mm256_cmpeq_epi32(hud, _mm256_setzero_si256());
   return _mm256_or_si256(hud, _mm256_andnot_si256(none, k.c24));
 }
+// The rounded means of eight 2 x 2 blocks (rows l0 h0 and l1 h1) with the
+// masks and roundings of fill_rows_n: each row's neighbours summed by the
+// horizontal adds, which leave the blocks as 0, 1, 4, 5 | 2, 3, 6, 7, put in
+// order once at the end (integer sums: the same bits in any grouping).
+inline __attribute__((target("avx2"))) __m256i half_avg8(__m256i l0, __m256i h0, __m256i l1, __m256i h1, __m256i mrb,
+                                                         __m256i mg, __m256i crb, __m256i cg) {
+  auto pairs = [&](__m256i m) __attribute__((always_inline, target("avx2"))) {
+    return _mm256_add_epi32(_mm256_hadd_epi32(_mm256_and_si256(l0, m), _mm256_and_si256(h0, m)),
+                            _mm256_hadd_epi32(_mm256_and_si256(l1, m), _mm256_and_si256(h1, m)));
+  };
+  const __m256i rb = _mm256_add_epi32(pairs(mrb), crb), g = _mm256_add_epi32(pairs(mg), cg);
+  const __m256i v = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 2), mrb),
+                                    _mm256_and_si256(_mm256_srli_epi32(g, 2), mg));
+  return _mm256_permute4x64_epi64(v, 0xD8);
+}
 #endif
 
 // The half-resolution picture of rows r0..r1-1 (integer sums: any grouping
@@ -262,6 +277,14 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       memcpy(&h0, a0 + 2 * j + N, sizeof h0);
       memcpy(&l1, a1 + 2 * j, sizeof l1);
       memcpy(&h1, a1 + 2 * j + N, sizeof h1);
+#if ZEL_LANES_X86
+      if constexpr (N == 8) {
+        o |= (I)half_avg8((__m256i)l0, (__m256i)h0, (__m256i)l1, (__m256i)h1, (__m256i)mrb, (__m256i)mg,
+                          (__m256i)crb, (__m256i)cg);
+        memcpy(out + j, &o, sizeof o);
+        continue;
+      }
+#endif
       const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
       const I rb = (p0 & mrb) + (p1 & mrb) + (p2 & mrb) + (p3 & mrb) + crb;
       const I g = (p0 & mg) + (p1 & mg) + (p2 & mg) + (p3 & mg) + cg;
@@ -486,7 +509,12 @@ struct BlurK {
   typedef typename Lanes<N>::I I;
   I m255, m7f8, hud15, bit0, bit1, hw, hh;
   F kL, tap_min, three_min, v4, c2, c3, c8, one;
+  F fm[3], dw[3];  // tap m's (float)m and (float)(2 * (m - 1)), from m = 1
   BlurK(const BlurPre &a) {
+    for (int m = 1; m <= 3; m++) {
+      fm[m - 1] = lanes_keep(F{} + (float)m);
+      dw[m - 1] = lanes_keep(F{} + (float)(2 * (m - 1)));
+    }
     for (int l = 0; l < N; l++) {
       bit0[l] = VIT_HUD_PX << (l & 1);
       bit1[l] = VIT_HUD_PX << (2 + (l & 1));
@@ -509,8 +537,24 @@ struct BlurK {
   }
 };
 
+// The values of block row i that blur_vec uses, each by blur_block's own
+// operations, as vectors made once a row.
 template <int N>
-inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const BlurK<N> &c, int i, int j) {
+struct BlurRow {
+  typedef typename Lanes<N>::F F;
+  F Y, ddy, dy2, ry2;
+  BlurRow(const BlurPre &a, int i) {
+    const float y = 2 * i + 1, dy = a.hy - y, ry = (y - a.cy) / a.cy;
+    Y = lanes_keep(F{} + y);
+    ddy = lanes_keep(F{} + dy);
+    dy2 = lanes_keep(F{} + dy * dy);
+    ry2 = lanes_keep(F{} + ry * ry);
+  }
+};
+
+template <int N>
+inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const BlurK<N> &c, const BlurRow<N> &rw, int i,
+                                                    int j) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   const int hw = a.hw;
@@ -527,9 +571,8 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const Blur
   memcpy(&ddx, a.ddx + j, sizeof ddx);
   memcpy(&dx2, a.dx2 + j, sizeof dx2);
   memcpy(&rx2, a.rx2 + j, sizeof rx2);
-  const float Y = 2 * i + 1;
-  const float ddy = a.hy - Y;
-  const F dist2 = dx2 + ddy * ddy;
+  const F Y = rw.Y, ddy = rw.ddy;
+  const F dist2 = dx2 + rw.dy2;
   const F L = c.kL * dist2;
   const I tapc = L > c.tap_min;
   F acc0 = {}, acc1 = {}, acc2 = {}, wsum = {};
@@ -548,7 +591,7 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const Blur
       const I act = m == 3 ? tapc & three : tapc;
       // Near the heading point no block of the run takes a third tap.
       if (m == 3 && !any_lane(act)) break;
-      const F px = X + ux * (float)m, py = Y + uy * (float)m;
+      const F px = X + ux * c.fm[m - 1], py = Y + uy * c.fm[m - 1];
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < c.hw) & (ty < c.hh);
       if (!any_lane(ok)) continue;
@@ -556,7 +599,7 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const Blur
       const I at = (ok ? ty : I{}) * c.hw + (ok ? tx : I{});
       const I t = tap_read<I>(a.half, a.nhalf, at, ok);
       ok &= (t & (1 << 24)) == 0;
-      const F wt = wt1 - (float)(2 * (m - 1));
+      const F wt = wt1 - c.dw[m - 1];
       acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & c.m255, F) : acc0;
       acc1 = ok ? acc1 + wt * __builtin_convertvector((t >> 8) & c.m255, F) : acc1;
       acc2 = ok ? acc2 + wt * __builtin_convertvector(t & c.m255, F) : acc2;
@@ -564,8 +607,7 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const Blur
       tap |= ok;
     }
   }
-  const float ry = (Y - a.cy) / a.cy;
-  const F r2 = rx2 + ry * ry;
+  const F r2 = rx2 + rw.ry2;
   const F f = c.one - c.v4 * r2 * r2;
   const I doit = tap | !(f >= 0.999f);
   if (!any_lane(doit)) return;
@@ -623,6 +665,7 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0,
   const BlurK<N> c(a);
   for (int i = r0; i < r1; i++) {
     const u32 *hrow = a.half + (size_t)i * hw;
+    const BlurRow<N> rw(a, i);
     for (int j = 0; j < nv; j += N) {
       // Runs of blocks that all have a pixel of no 3-D surface, where
       // blur_vec returns at once, passed over in a loop of their own (over
@@ -635,7 +678,7 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0,
         }
         if (j >= nv) break;
       }
-      blur_vec<N>(a, c, i, j);
+      blur_vec<N>(a, c, rw, i, j);
     }
     for (int j = nv; j < hw; j++) blur_block(v, i, j, a.kL);
   }
@@ -813,7 +856,7 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
           vu = lanes_keep(F{} + u), valpha = lanes_keep(F{} + g.alpha), vzt = lanes_keep(F{} + g.zt),
           vdz = lanes_keep(F{} + (g.zh - g.zt)), one = lanes_keep(F{} + 1.0f), c004 = lanes_keep(F{} + 0.04f),
           far = lanes_keep(F{} + 1e30f), none = lanes_keep(F{} - 1.0f);
-  const bool lng = g.lng > 0;
+  const bool lng = g.lng > 0, powder = g.powder > 0;
   // The rows of part_rows, as a loop of this function's own.
   const int p0 = ya >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
   for (int P2 = first; 2 * P2 <= yb; P2 += nparts)
@@ -864,7 +907,7 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         const bool any = any_lane(keep);
         if (any) {
           F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
-          if (g.powder > 0) {
+          if (powder) {
             const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
             // 1 below 0: the same as 1 less the clamped value (1 - +0, 1 - -0).
             const F wd = 1.0f - clamp_lanes(sg, 0.0f, 1.0f);
