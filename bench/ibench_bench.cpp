@@ -568,6 +568,37 @@
 // (about 3% of the cells and views), the per-pixel notes of the scan. The
 // baseline scan stays for processors without AVX2: fx_resolve_lanes(4)
 // takes it, and the resolve test checks both forms against the plain scan.
+// Round pics59u (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Instructions (callgrind, Release), main -> this
+// build:
+//   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
+//     185.0M -> 180.2M; the colour 22.5M -> 20.8M, the half copy 7.8M ->
+//     5.7M, the blur 14.9M -> 14.2M, the streaks 12.9M -> 12.5M
+//   x4 picture, 1 participant (68 pictures): 80.7M -> 78.7M; the colour
+//     10.9M -> 10.0M, the half copy 2.9M -> 2.3M, the blur 6.8M -> 6.5M,
+//     the streaks 4.9M -> 4.8M
+// What changed: with AVX2 and the registers short, the compiler built every
+// constant vector again at each use (a broadcast, or a move and a
+// broadcast, about 10% of the colour's instructions, 12 of the half copy's
+// 50 a vector) and every per-span or per-streak value too. These are now
+// made once a span, a run of rows, a call or a streak behind an empty asm
+// (lanes_keep), so the compiler keeps them in a register or on the stack and
+// uses them from there as operands. The half copy's block sums go by the
+// horizontal adds (each row's pairs, both rows added, one permute at the
+// end) in place of eight permutes and four blends; the blur's values of a
+// row (its Y, the squares of its offsets) are made once a row, and each
+// tap's (float)m once a call. The same operations on the same values: the
+// same bits. Tried and left out (each measured, each more instructions in
+// the colour, whose register allocation they upset): runs of vectors
+// without 3-D pixels passed two at a time (+82M over 68 pictures), a flag
+// to skip the lit test where no glint can be (+6M), the glow's bytes looked
+// at as six 8-byte words first (+10M); in the streaks the run's last vector
+// told apart from the full ones (+3M); the grid's two broadcast constants
+// made once (no change). What is left: the colour's 155 instructions a
+// vector of 3-D pixels (the glow's eight widened loads, 22, are needed in
+// nine vectors of ten for none), the blur's taps (88 an active tap, the
+// lanes' reduction to one load among them) and pixel writes (about 40 a
+// vector of eight pixels, the 0 to 255 arithmetic the bits fix).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1635,8 +1635,25 @@ void fx_color_span_ref(const FxColorSpan &a) {
   type name;                      \
   memcpy(&name, from, sizeof name)
 
+// The constants of color_vec and the span's values, as vectors made once a
+// span (see lanes_keep): the same values, so the same operations.
+template <int N>
+struct ColorK {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  I m255;
+  F inv128, f255, one, c106, c101, c09, c096, c07, c085, c11, half, ex, aok, fz0;
+  explicit ColorK(const FxColorSpan &a)
+      : m255(lanes_keep(I{} + 255)), inv128(lanes_keep(F{} + 1.0f / 128)), f255(lanes_keep(F{} + 255.0f)),
+        one(lanes_keep(F{} + 1.0f)), c106(lanes_keep(F{} + 1.06f)), c101(lanes_keep(F{} + 1.01f)),
+        c09(lanes_keep(F{} + 0.9f)), c096(lanes_keep(F{} + 0.96f)), c07(lanes_keep(F{} + 0.7f)),
+        c085(lanes_keep(F{} + 0.85f)), c11(lanes_keep(F{} + 1.1f)), half(lanes_keep(F{} + 0.5f)),
+        ex(lanes_keep(F{} + a.ex)), aok(lanes_keep(F{} + a.aok)), fz0(lanes_keep(F{} + a.fz0)) {}
+};
+
 template <int N, int LIGHT, int SNOW>
-static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a, int q, bool glow_ok) {
+static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a, const ColorK<N> &k, int q,
+                                                            bool glow_ok) {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
   VLOAD(I, K, a.K + q);
@@ -1646,8 +1663,8 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
     const bool any = any_lane(is3d);
     if (!any) return;
   }
-  const F r0 = __builtin_convertvector((P >> 16) & 255, F), g0 = __builtin_convertvector((P >> 8) & 255, F),
-          b0 = __builtin_convertvector(P & 255, F);
+  const F r0 = __builtin_convertvector((P >> 16) & k.m255, F), g0 = __builtin_convertvector((P >> 8) & k.m255, F),
+          b0 = __builtin_convertvector(P & k.m255, F);
   F r = r0, g = g0, b = b0;
   const I snowm = (K & 0x40000000) != 0;
   if (SNOW) {
@@ -1655,31 +1672,30 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
     const bool any = any_lane(sel);
     if (any) {
       // Dividing by 128 is exact: the same as multiplying by its inverse.
-      const F p = __builtin_convertvector(K & 255, F) * (1.0f / 128);
+      const F p = __builtin_convertvector(K & k.m255, F) * k.inv128;
       // Glints are rare: where no lane has one (nor a neighbour's), every
       // division below would give +0, and the glint colour is not added.
-      const I spi = (K >> 8) & 255;
+      const I spi = (K >> 8) & k.m255;
       F sg = {};
       const bool spany = any_lane(spi);
-      if (spany) sg = __builtin_convertvector(spi, F) / 255.0f;
+      if (spany) sg = __builtin_convertvector(spi, F) / k.f255;
       if (glow_ok) {
         const u8 *sp = a.spk + q;
         const int w = a.w;
         auto at = [&](int d) __attribute__((always_inline)) { return widen_u8<I>(sp + d); };
         const I n1 = at(-1) + at(1) + at(-w) + at(w), n2 = at(-2) + at(2) + at(-2 * w) + at(2 * w);
         if (any_lane(n1 | n2))
-          sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / 255.0f;
+          sg = sg + (0.45f * __builtin_convertvector(n1, F) + 0.18f * __builtin_convertvector(n2, F)) / k.f255;
       }
       const F br = r0, bg = g0, bb = b0;
-      const float ex = a.ex;
-      const I lo = p < 1.0f;
-      const F rx = br * ex, gx = bg * ex, bx = bb * ex;
+      const I lo = p < k.one;
+      const F rx = br * k.ex, gx = bg * k.ex, bx = bb * k.ex;
       // Each side's factor picked before the one product: the same product
       // of the same two floats as either side's.
-      const F pm = 1.0f - p;
-      F rs = rx * (lo ? 1.0f - 1.06f * pm : p);
-      F gs = gx * (lo ? 1.0f - 1.01f * pm : p);
-      F bs = bx * (lo ? 1.0f - 0.9f * pm : 1.0f + 0.96f * (p - 1.0f));
+      const F pm = k.one - p;
+      F rs = rx * (lo ? k.one - k.c106 * pm : p);
+      F gs = gx * (lo ? k.one - k.c101 * pm : p);
+      F bs = bx * (lo ? k.one - k.c09 * pm : k.one + k.c096 * (p - k.one));
       const I lit = (sg > 0.0f) & sel;
       const bool lany = any_lane(lit);
       if (lany) {
@@ -1697,15 +1713,15 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
   }
   if (LIGHT) {
     VLOAD(F, ao, a.ao + q);
-    const F al = 1.0f - a.aok * ao;
-    const I m = ((K & 0x10000000) == 0) & (al < 1.0f);
-    const F om = 1.0f - al, cs = snowm ? F{} + 0.7f : F{} + 0.85f;
+    const F al = k.one - k.aok * ao;
+    const I m = ((K & 0x10000000) == 0) & (al < k.one);
+    const F om = k.one - al, cs = snowm ? k.c07 : k.c085;
     g = m ? g * al : g;
-    r = m ? r * (1.0f - 1.1f * om) : r;
-    b = m ? b * (1.0f - cs * om) : b;
+    r = m ? r * (k.one - k.c11 * om) : r;
+    b = m ? b * (k.one - cs * om) : b;
     VLOAD(F, D, a.D + q);
-    const F inv = 1.0f / D;
-    const I fm = (D > 0.0f) & (inv > a.fz0) & is3d;
+    const F inv = k.one / D;
+    const I fm = (D > 0.0f) & (inv > k.fz0) & is3d;
     const bool any = any_lane(fm);
     if (any) {
       // fog_at lane by lane without a branch: both table entries read at
@@ -1722,8 +1738,8 @@ static inline __attribute__((always_inline)) void color_vec(const FxColorSpan &a
       b = fm ? b + (a.fogc[2] - b) * fog : b;
     }
   }
-  const I R2 = __builtin_convertvector(r + 0.5f, I), G2 = __builtin_convertvector(g + 0.5f, I),
-          B2 = __builtin_convertvector(b + 0.5f, I);
+  const I R2 = __builtin_convertvector(r + k.half, I), G2 = __builtin_convertvector(g + k.half, I),
+          B2 = __builtin_convertvector(b + k.half, I);
   const I out = is3d ? pack_rgb_lanes(R2, G2, B2) : P;
   memcpy(a.px + q, &out, sizeof out);
 }
@@ -1743,7 +1759,8 @@ static inline __attribute__((always_inline)) void color_span_n(const FxColorSpan
   for (int q = 0; q < q0; q++)
     if (a.K[q] & 0x80000000u) color_px(a, q);
   int q = q0;
-  for (; q + N <= q1; q += N) color_vec<N, LIGHT, SNOW>(a, q, glow);
+  const ColorK<N> k(a);
+  for (; q + N <= q1; q += N) color_vec<N, LIGHT, SNOW>(a, k, q, glow);
   for (; q < a.n; q++)
     if (a.K[q] & 0x80000000u) color_px(a, q);
 }

@@ -55,6 +55,18 @@ static inline __attribute__((always_inline)) F clamp_lanes(F v, float lo, float 
   return v < lo ? F{} + lo : v > hi ? F{} + hi : v;
 }
 
+// v, as a value the compiler cannot take for a constant: made once before
+// a loop, it stays in a register or on the stack and is used from there,
+// where a known constant would be broadcast again at each use (an
+// instruction each time once the registers run short).
+template <class V>
+static inline __attribute__((always_inline)) V lanes_keep(V v) {
+#if ZEL_LANES_X86
+  if constexpr (sizeof(V) >= 16) __asm__("" : "+x"(v));
+#endif
+  return v;
+}
+
 // Whether any lane is nonzero.
 template <class I>
 static inline __attribute__((always_inline)) bool any_lane(I v) {

@@ -152,14 +152,36 @@ inline __attribute__((target("avx2"))) u32 hud_bits8(const float *d, const u32 *
 // The words of eight blocks from the bits of their pixels (the first row's
 // sixteen, then the second's): VIT_HUD_PX << n for pixel n of a block
 // without 3-D surface, and bit 24 where any is.
-inline __attribute__((target("avx2"))) __m256i hud_blocks8(u32 bits) {
-  const __m256i x = _mm256_srlv_epi32(_mm256_set1_epi32((int)bits), _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
-  const __m256i b = _mm256_or_si256(_mm256_and_si256(x, _mm256_set1_epi32(3)),
-                                    _mm256_and_si256(_mm256_srli_epi32(x, 14), _mm256_set1_epi32(12)));
+// Its constants, made once for a run of rows (see lanes_keep).
+struct HudK8 {
+  __m256i sh, c3, c12, c24;
+};
+inline __attribute__((target("avx2"))) HudK8 hud_k8(void) {
+  return {lanes_keep(_mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14)), lanes_keep(_mm256_set1_epi32(3)),
+          lanes_keep(_mm256_set1_epi32(12)), lanes_keep(_mm256_set1_epi32(1 << 24))};
+}
+inline __attribute__((target("avx2"))) __m256i hud_blocks8(u32 bits, const HudK8 &k) {
+  const __m256i x = _mm256_srlv_epi32(_mm256_set1_epi32((int)bits), k.sh);
+  const __m256i b = _mm256_or_si256(_mm256_and_si256(x, k.c3), _mm256_and_si256(_mm256_srli_epi32(x, 14), k.c12));
   const __m256i hud = _mm256_slli_epi32(b, 25);
   static_assert(VIT_HUD_PX == 1 << 25, "the blocks' bits start at bit 25");
   const __m256i none = _mm256_cmpeq_epi32(hud, _mm256_setzero_si256());
-  return _mm256_or_si256(hud, _mm256_andnot_si256(none, _mm256_set1_epi32(1 << 24)));
+  return _mm256_or_si256(hud, _mm256_andnot_si256(none, k.c24));
+}
+// The rounded means of eight 2 x 2 blocks (rows l0 h0 and l1 h1) with the
+// masks and roundings of fill_rows_n: each row's neighbours summed by the
+// horizontal adds, which leave the blocks as 0, 1, 4, 5 | 2, 3, 6, 7, put in
+// order once at the end (integer sums: the same bits in any grouping).
+inline __attribute__((target("avx2"))) __m256i half_avg8(__m256i l0, __m256i h0, __m256i l1, __m256i h1, __m256i mrb,
+                                                         __m256i mg, __m256i crb, __m256i cg) {
+  auto pairs = [&](__m256i m) __attribute__((always_inline, target("avx2"))) {
+    return _mm256_add_epi32(_mm256_hadd_epi32(_mm256_and_si256(l0, m), _mm256_and_si256(h0, m)),
+                            _mm256_hadd_epi32(_mm256_and_si256(l1, m), _mm256_and_si256(h1, m)));
+  };
+  const __m256i rb = _mm256_add_epi32(pairs(mrb), crb), g = _mm256_add_epi32(pairs(mg), cg);
+  const __m256i v = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 2), mrb),
+                                    _mm256_and_si256(_mm256_srli_epi32(g, 2), mg));
+  return _mm256_permute4x64_epi64(v, 0xD8);
 }
 #endif
 
@@ -177,6 +199,13 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
   const u32 *pic = dp.pic;
   u32 *hp = half();
   int *z0 = hudm[slot][0], *z1 = hudm[slot][1];
+  // The sums' masks and roundings, made once (see lanes_keep).
+  const I mrb = lanes_keep(I{} + 0xFF00FF), mg = lanes_keep(I{} + 0xFF00), crb = lanes_keep(I{} + 0x020002),
+          cg = lanes_keep(I{} + 0x200);
+#if ZEL_LANES_X86
+  HudK8 hk{};
+  if constexpr (N == 8) hk = hud_k8();
+#endif
   for (int i = r0 / 2; i < r1 / 2 && i < hh; i++) {
     const u32 *a0 = pic + (size_t)(2 * i) * w, *a1 = a0 + w;
     // Without a wrap the planes' rows are read in the same loop as the
@@ -210,7 +239,7 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
                            hud_bits8(d1 + 2 * j, k1 + 2 * j) << 16 | hud_bits8(d1 + 2 * j + N, k1 + 2 * j + N) << 24;
           masked = true;
           if (bits) {
-            o = (I)hud_blocks8(bits);
+            o = (I)hud_blocks8(bits, hk);
             // Only drops read the colour of a block with a pixel of no
             // 3-D surface (the blur takes no tap there).
             if (!drops && (bits == ~0u || !any_lane((o & (1 << 24)) == 0))) {
@@ -248,10 +277,18 @@ inline __attribute__((always_inline)) void fill_rows_n(int r0, int r1, int slot)
       memcpy(&h0, a0 + 2 * j + N, sizeof h0);
       memcpy(&l1, a1 + 2 * j, sizeof l1);
       memcpy(&h1, a1 + 2 * j + N, sizeof h1);
+#if ZEL_LANES_X86
+      if constexpr (N == 8) {
+        o |= (I)half_avg8((__m256i)l0, (__m256i)h0, (__m256i)l1, (__m256i)h1, (__m256i)mrb, (__m256i)mg,
+                          (__m256i)crb, (__m256i)cg);
+        memcpy(out + j, &o, sizeof o);
+        continue;
+      }
+#endif
       const I p0 = pick<0>(l0, h0), p1 = pick<1>(l0, h0), p2 = pick<0>(l1, h1), p3 = pick<1>(l1, h1);
-      const I rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF) + 0x020002;
-      const I g = (p0 & 0xFF00) + (p1 & 0xFF00) + (p2 & 0xFF00) + (p3 & 0xFF00) + 0x200;
-      o |= ((rb >> 2) & 0xFF00FF) | ((g >> 2) & 0xFF00);
+      const I rb = (p0 & mrb) + (p1 & mrb) + (p2 & mrb) + (p3 & mrb) + crb;
+      const I g = (p0 & mg) + (p1 & mg) + (p2 & mg) + (p3 & mg) + cg;
+      o |= ((rb >> 2) & mrb) | ((g >> 2) & mg);
       memcpy(out + j, &o, sizeof o);
     }
     for (; j < hw; j++) {
@@ -464,35 +501,86 @@ inline __attribute__((always_inline)) I tap_read(const u32 *b, size_t nb, I at, 
   return gather_lanes<I>(b, at);
 }
 
+// The constants of blur_vec and the call's values as vectors, made once a
+// call (see lanes_keep).
 template <int N>
-inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int j) {
+struct BlurK {
   typedef typename Lanes<N>::F F;
   typedef typename Lanes<N>::I I;
-  const int hw = a.hw, hh = a.hh;
+  I m255, m7f8, hud15, bit0, bit1, hw, hh;
+  F kL, tap_min, three_min, v4, c2, c3, c8, one;
+  F fm[3], dw[3];  // tap m's (float)m and (float)(2 * (m - 1)), from m = 1
+  BlurK(const BlurPre &a) {
+    for (int m = 1; m <= 3; m++) {
+      fm[m - 1] = lanes_keep(F{} + (float)m);
+      dw[m - 1] = lanes_keep(F{} + (float)(2 * (m - 1)));
+    }
+    for (int l = 0; l < N; l++) {
+      bit0[l] = VIT_HUD_PX << (l & 1);
+      bit1[l] = VIT_HUD_PX << (2 + (l & 1));
+    }
+    bit0 = lanes_keep(bit0);
+    bit1 = lanes_keep(bit1);
+    m255 = lanes_keep(I{} + 255);
+    m7f8 = lanes_keep(I{} + 0x7F8);
+    hud15 = lanes_keep(I{} + VIT_HUD_PX * 15);
+    hw = lanes_keep(I{} + a.hw);
+    hh = lanes_keep(I{} + a.hh);
+    kL = lanes_keep(F{} + a.kL);
+    tap_min = lanes_keep(F{} + a.tap_min);
+    three_min = lanes_keep(F{} + a.three_min);
+    v4 = lanes_keep(F{} + a.v4);
+    c2 = lanes_keep(F{} + 2.0f);
+    c3 = lanes_keep(F{} + 3.0f);
+    c8 = lanes_keep(F{} + 8.0f);
+    one = lanes_keep(F{} + 1.0f);
+  }
+};
+
+// The values of block row i that blur_vec uses, each by blur_block's own
+// operations, as vectors made once a row.
+template <int N>
+struct BlurRow {
+  typedef typename Lanes<N>::F F;
+  F Y, ddy, dy2, ry2;
+  BlurRow(const BlurPre &a, int i) {
+    const float y = 2 * i + 1, dy = a.hy - y, ry = (y - a.cy) / a.cy;
+    Y = lanes_keep(F{} + y);
+    ddy = lanes_keep(F{} + dy);
+    dy2 = lanes_keep(F{} + dy * dy);
+    ry2 = lanes_keep(F{} + ry * ry);
+  }
+};
+
+template <int N>
+inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const BlurK<N> &c, const BlurRow<N> &rw, int i,
+                                                    int j) {
+  typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
+  const int hw = a.hw;
   // Which of the blocks' pixels have no 3-D surface. Where none of the
   // 4 x N has one, nothing here is written: nothing to work out either.
   I flag = {};
   if (a.dep) {
     memcpy(&flag, a.half + (size_t)i * hw + j, sizeof flag);
-    flag &= VIT_HUD_PX * 15;
-    if (!any_lane(flag != VIT_HUD_PX * 15)) return;
+    flag &= c.hud15;
+    if (!any_lane(flag != c.hud15)) return;
   }
   F X, ddx, dx2, rx2;
   memcpy(&X, a.X + j, sizeof X);
   memcpy(&ddx, a.ddx + j, sizeof ddx);
   memcpy(&dx2, a.dx2 + j, sizeof dx2);
   memcpy(&rx2, a.rx2 + j, sizeof rx2);
-  const float Y = 2 * i + 1;
-  const float ddy = a.hy - Y;
-  const F dist2 = dx2 + ddy * ddy;
-  const F L = a.kL * dist2;
-  const I tapc = L > a.tap_min;
+  const F Y = rw.Y, ddy = rw.ddy;
+  const F dist2 = dx2 + rw.dy2;
+  const F L = c.kL * dist2;
+  const I tapc = L > c.tap_min;
   F acc0 = {}, acc1 = {}, acc2 = {}, wsum = {};
   I tap = {};
   const bool any = any_lane(tapc);
   if (any) {
-    const I three = L > a.three_min;
-    const F nf = three ? F{} + 3.0f : F{} + 2.0f;
+    const I three = L > c.three_min;
+    const F nf = three ? c.c3 : c.c2;
     // The first tap's weight, 2n; each next one 2 less (small integers:
     // exact however they are reached).
     const F wt1 = nf + nf;
@@ -503,35 +591,30 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
       const I act = m == 3 ? tapc & three : tapc;
       // Near the heading point no block of the run takes a third tap.
       if (m == 3 && !any_lane(act)) break;
-      const F px = X + ux * (float)m, py = Y + uy * (float)m;
+      const F px = X + ux * c.fm[m - 1], py = Y + uy * c.fm[m - 1];
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
-      I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < hw) & (ty < hh);
+      I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < c.hw) & (ty < c.hh);
       if (!any_lane(ok)) continue;
       // Lanes without a tap read the first pixel instead (no branch).
-      const I at = (ok ? ty : I{}) * hw + (ok ? tx : I{});
+      const I at = (ok ? ty : I{}) * c.hw + (ok ? tx : I{});
       const I t = tap_read<I>(a.half, a.nhalf, at, ok);
       ok &= (t & (1 << 24)) == 0;
-      const F wt = wt1 - (float)(2 * (m - 1));
-      acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & 255, F) : acc0;
-      acc1 = ok ? acc1 + wt * __builtin_convertvector((t >> 8) & 255, F) : acc1;
-      acc2 = ok ? acc2 + wt * __builtin_convertvector(t & 255, F) : acc2;
+      const F wt = wt1 - c.dw[m - 1];
+      acc0 = ok ? acc0 + wt * __builtin_convertvector((t >> 16) & c.m255, F) : acc0;
+      acc1 = ok ? acc1 + wt * __builtin_convertvector((t >> 8) & c.m255, F) : acc1;
+      acc2 = ok ? acc2 + wt * __builtin_convertvector(t & c.m255, F) : acc2;
       wsum = ok ? wsum + wt : wsum;
       tap |= ok;
     }
   }
-  const float ry = (Y - a.cy) / a.cy;
-  const F r2 = rx2 + ry * ry;
-  const F f = 1.0f - a.v4 * r2 * r2;
+  const F r2 = rx2 + rw.ry2;
+  const F f = c.one - c.v4 * r2 * r2;
   const I doit = tap | !(f >= 0.999f);
   if (!any_lane(doit)) return;
-  const F k = f / (wsum + 8.0f);
+  const F k = f / (wsum + c.c8);
   // Each lane's own pixel of its block, the left or right one, on the
   // block's first and second row.
-  I bit0, bit1;
-  for (int l = 0; l < N; l++) {
-    bit0[l] = VIT_HUD_PX << (l & 1);
-    bit1[l] = VIT_HUD_PX << (2 + (l & 1));
-  }
+  const I bit0 = c.bit0, bit1 = c.bit1;
   // The N pixels of row Y from column X whose blocks' values are a0.. (each
   // block's twice): both rows of a block take the same values.
   auto pixels = [&](int Y, int X, F a0, F a1, F a2, F kk, I wr, I fl, bool anyfl) __attribute__((always_inline)) {
@@ -539,9 +622,9 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, int i, int
     I own;
     memcpy(&own, row, sizeof own);
     // 8 x each channel, taken from where it lies.
-    const I r = __builtin_convertvector((a0 + __builtin_convertvector((own >> 13) & 0x7F8, F)) * kk, I);
-    const I g = __builtin_convertvector((a1 + __builtin_convertvector((own >> 5) & 0x7F8, F)) * kk, I);
-    const I b = __builtin_convertvector((a2 + __builtin_convertvector((own << 3) & 0x7F8, F)) * kk, I);
+    const I r = __builtin_convertvector((a0 + __builtin_convertvector((own >> 13) & c.m7f8, F)) * kk, I);
+    const I g = __builtin_convertvector((a1 + __builtin_convertvector((own >> 5) & c.m7f8, F)) * kk, I);
+    const I b = __builtin_convertvector((a2 + __builtin_convertvector((own << 3) & c.m7f8, F)) * kk, I);
     if (anyfl) wr &= (fl & ((Y & 1) ? bit1 : bit0)) == 0;
     const I out = wr ? pack_rgb_lanes(r, g, b) : own;
     memcpy(row, &out, sizeof out);
@@ -579,8 +662,10 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0,
     a.rx2[j] = rx * rx;
   }
   typedef typename Lanes<N>::I I;
+  const BlurK<N> c(a);
   for (int i = r0; i < r1; i++) {
     const u32 *hrow = a.half + (size_t)i * hw;
+    const BlurRow<N> rw(a, i);
     for (int j = 0; j < nv; j += N) {
       // Runs of blocks that all have a pixel of no 3-D surface, where
       // blur_vec returns at once, passed over in a loop of their own (over
@@ -593,7 +678,7 @@ inline __attribute__((always_inline)) void blur_rows_n(const VitBlur &v, int r0,
         }
         if (j >= nv) break;
       }
-      blur_vec<N>(a, i, j);
+      blur_vec<N>(a, c, rw, i, j);
     }
     for (int j = nv; j < hw; j++) blur_block(v, i, j, a.kL);
   }
@@ -764,6 +849,14 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
   // The first column's centre of each lane (whole numbers and halves, so
   // stepping by N gives the same floats as converting each column).
   const F lanef = __builtin_convertvector(lane, F) + 0.5f;
+  // The streak's values as vectors, made once (see lanes_keep); its
+  // depth's step the same single subtraction as at each use.
+  const F vx0 = lanes_keep(F{} + g.x0), vy0 = lanes_keep(F{} + g.y0), vdx = lanes_keep(F{} + dx),
+          vdy = lanes_keep(F{} + dy), vl2 = lanes_keep(F{} + l2), vrr = lanes_keep(F{} + rr),
+          vu = lanes_keep(F{} + u), valpha = lanes_keep(F{} + g.alpha), vzt = lanes_keep(F{} + g.zt),
+          vdz = lanes_keep(F{} + (g.zh - g.zt)), one = lanes_keep(F{} + 1.0f), c004 = lanes_keep(F{} + 0.04f),
+          far = lanes_keep(F{} + 1e30f), none = lanes_keep(F{} - 1.0f);
+  const bool lng = g.lng > 0, powder = g.powder > 0;
   // The rows of part_rows, as a loop of this function's own.
   const int p0 = ya >> 1, first = p0 + ((part - p0) % nparts + nparts) % nparts;
   for (int P2 = first; 2 * P2 <= yb; P2 += nparts)
@@ -781,15 +874,15 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
         // (masked with AVX2), so that no lane reads or writes past the row.
         const int n = std::min(N, X1 - X + 1);
         u32 *pp = row + X;
-        F t = along ? ((px - g.x0) * dx + cy) / l2 : F{};
+        F t = along ? ((px - vx0) * vdx + cy) / vl2 : F{};
         t = clamp_lanes(t, 0.0f, 1.0f);
-        const F nx = g.x0 + dx * t, ny = g.y0 + dy * t;
-        const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / rr;
-        I keep = (!(e >= u)) & (lane < n);
+        const F nx = vx0 + vdx * t, ny = vy0 + vdy * t;
+        const F e = ((px - nx) * (px - nx) + (py - ny) * (py - ny)) / vrr;
+        I keep = (!(e >= vu)) & (lane < n);
         // Runs of a slanted capsule's column range often miss it entirely.
         if (!any_lane(keep)) continue;
-        F A = g.alpha * (1.0f - e) * (1.0f - e);
-        if (g.lng > 0) A = A * (0.4f + 0.6f * t);
+        F A = valpha * (one - e) * (one - e);
+        if (lng) A = A * (0.4f + 0.6f * t);
         if (depth) {
           // The scene's depth, each lane's division the one of scene_of.
           F v = {};
@@ -805,16 +898,16 @@ inline __attribute__((always_inline)) void seg_one(const VitStreaks &a, const Vi
               kc[l] = (int)d.K[o];
             }
           }
-          const F scene = v > 0.0f ? 1.0f / v : (kc & 0x08000000) != 0 ? F{} + 1e30f : F{} - 1.0f;
+          const F scene = v > 0.0f ? one / v : (kc & 0x08000000) != 0 ? far : none;
           keep &= !(scene < 0.0f);
-          const F q = (scene - (g.zt + (g.zh - g.zt) * t)) * 0.04f;
+          const F q = (scene - (vzt + vdz * t)) * c004;
           keep &= !(q <= 0.0f);
-          A = q < 1.0f ? A * q : A;
+          A = q < one ? A * q : A;
         }
         const bool any = any_lane(keep);
         if (any) {
           F cr = F{} + g.R, cg = F{} + g.G, cb = F{} + g.B;
-          if (g.powder > 0) {
+          if (powder) {
             const F o = py - ny, sg = 0.5f - 0.6f * o / g.radius;
             // 1 below 0: the same as 1 less the clamped value (1 - +0, 1 - -0).
             const F wd = 1.0f - clamp_lanes(sg, 0.0f, 1.0f);
