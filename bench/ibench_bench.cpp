@@ -391,7 +391,7 @@
 // writes each dirty block once while the picture's drawing covers nearly
 // all of them (its cost is the stores, not the instructions around them).
 //
-// Round pics59d (every checksum above unchanged for 1, 2, 4 and 8
+// Thirteenth round (every checksum above unchanged for 1, 2, 4 and 8
 // participants, x2 to x4, effects off and on). Where the drawing job's
 // scaling went, counted first: callgrind, every thread, `bench_ibench_bench
 // build 10 4 N 1` (Release, 68 pictures) on 5 processors, in M for the run:
@@ -441,7 +441,8 @@
 // Tried and left out: the edge walk testing its part once a band rather than
 // at each row (222.2 M against 217.2 M for the walk at 4 participants, and
 // no time the load lets show).
-// Round pics59v (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+//
+// Fourteenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions per picture, 1 participant, measured as
 // above (Release, 68 pictures counted), main -> this build:
 //   x4: whole 95.7M -> 91.4M; speed 16.7M -> 15.0M (the streaks 6.3M ->
@@ -482,7 +483,8 @@
 // it): processor time 0.97 of main's (0.91-1.06) for its 4% fewer
 // instructions a picture; the gathers are no slower than the lane-by-lane
 // reads here (0.97 too at x2, within the noise).
-// Round pics59f (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+//
+// Fifteenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). The frame's own work outside the effect passes.
 // Instructions (callgrind, Release), main -> this build:
 //   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
@@ -513,7 +515,8 @@
 // fixed by the bits, the packs are already two weighted sums), the plane
 // rows (2 instructions a pixel), the rows' walk (6.4M) and the parts'
 // looks at every primitive (3.5M), the set-up and hand-out side.
-// Round pics59s (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+//
+// Sixteenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions per picture, 1 participant, measured as
 // above (Release, 68 pictures counted), main -> this build:
 //   x4: whole 95.7M -> 89.4M; snow 37.4M -> 31.1M: the cells 18.6M ->
@@ -544,7 +547,8 @@
 // the octaves' arithmetic and about 90 spills a call of eight; in the scan
 // the note of each group (about 110 instructions for four cells) and the
 // second rows' leftovers.
-// Round pics59t (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+//
+// Seventeenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions (callgrind, Release), main -> this
 // build:
 //   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
@@ -568,7 +572,8 @@
 // (about 3% of the cells and views), the per-pixel notes of the scan. The
 // baseline scan stays for processors without AVX2: fx_resolve_lanes(4)
 // takes it, and the resolve test checks both forms against the plain scan.
-// Round pics59u (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+//
+// Eighteenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions (callgrind, Release), main -> this
 // build:
 //   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
