@@ -24,6 +24,7 @@ int pool_nthreads = 1;
 PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg) = plat_thread_start;
 std::atomic<void (*)(int worker)> pool_worker_woken;
 std::atomic<void (*)(int worker)> pool_part_done;
+std::atomic<void (*)(int worker)> pool_worker_parks;
 int pool_timing;
 double pool_wait_ms;
 
@@ -33,6 +34,15 @@ static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
 // swaps it too, so exactly one side sees the 1.
 static std::atomic<int> wk_spin[POOL_MAX];
 const double SPIN_MS = 0.1;
+// While a run of jobs is on (pool_run_begin), the workers its jobs take look
+// for the next job rather than parking: a parked thread can take a few
+// hundred microseconds to get its processor back, and the gaps between the
+// jobs of one picture are tens of microseconds. Bounded in time too, should
+// the caller stall or forget to end the run.
+const double RUN_IDLE_MS = 2;
+static std::atomic<int> run_on;    // runs begun and not yet ended
+static std::atomic<int> run_p{1};  // participants the run's jobs take
+static std::atomic<u32> run_gen;   // runs begun, to wake each run's workers once
 static PlatEvent *shared_done;
 static int nworkers;    // workers 1..nworkers exist
 static int auto_n = 1;  // the count chosen from the processors
@@ -107,26 +117,45 @@ static void wake_children(int i, int n) {
   for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) wake(c);
 }
 
-// Returns once worker i is started, looking for a while before it parks.
+static bool in_run(int i) { return run_on.load(std::memory_order_relaxed) > 0 && i < run_p.load(std::memory_order_relaxed); }
+
+// Returns once worker i is started, looking for a while before it parks
+// (through the gaps of a run it takes part in).
 static void await_start(int i) {
   wk_spin[i].store(1, std::memory_order_release);
-  double until = plat_ms() + SPIN_MS;
+  const double t0 = plat_ms();
   for (int k = 1;; k++) {
     if (wk_spin[i].load(std::memory_order_acquire) == 0) return;
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
 #endif
-    if (k % 64 == 0 && plat_ms() > until) break;
+    if (k % 64 == 0) {
+      const double t = plat_ms() - t0;
+      if (t <= SPIN_MS) continue;
+      if (t >= RUN_IDLE_MS || !in_run(i)) break;
+      // Past the first moments the look gives way to any thread of the
+      // processor: a worker woken onto the caller's processor, or the
+      // caller woken onto this one, must not wait for this look to end.
+      std::this_thread::yield();
+    }
   }
   if (wk_spin[i].exchange(0, std::memory_order_acq_rel) == 0) return;
+  if (auto hook = pool_worker_parks.load(std::memory_order_acquire)) hook(i);
   plat_event_wait(wk_go[i]);
 }
 
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
+  u32 run_seen = 0;
   for (;;) {
     await_start(i);
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
+    // Woken for a run, or in one begun since: its children come up too.
+    const u32 r = run_gen.load(std::memory_order_acquire);
+    if (r != run_seen && in_run(i)) {
+      run_seen = r;
+      wake_children(i, run_p.load(std::memory_order_relaxed));
+    }
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
       // A job already handed out needs no more participants (take_parts
@@ -236,11 +265,31 @@ static void shared_job(PartFn fn, void (*first)(void), int parts) {
     _mm_pause();
 #endif
   }
+  // Through a run the caller too goes on looking rather than sleeping (and
+  // being slow to wake once the last part is done), giving way to any
+  // thread of its processor.
+  if (run_on.load(std::memory_order_relaxed) > 0) {
+    const double until = plat_ms() + RUN_IDLE_MS;
+    while (parts_done.load(std::memory_order_acquire) < n && plat_ms() < until) std::this_thread::yield();
+  }
   plat_event_wait(shared_done);
   if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
 void gpu_parallel_shared(PartFn fn, void (*first)(void)) { shared_job(fn, first, 0); }
+
+void pool_run_begin(void) {
+  pool_threads_start();
+  std::lock_guard<std::mutex> g(pool_mu);
+  const int p = pool_participants();
+  run_p.store(p, std::memory_order_relaxed);
+  run_on.fetch_add(1, std::memory_order_relaxed);
+  if (p < 2) return;
+  run_gen.fetch_add(1, std::memory_order_release);
+  wake_children(0, p);
+}
+
+void pool_run_end(void) { run_on.fetch_sub(1, std::memory_order_relaxed); }
 
 void gpu_parallel_parts(PartFn fn, int parts) { shared_job(fn, nullptr, parts < 1 ? 1 : parts); }
 

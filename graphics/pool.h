@@ -33,6 +33,15 @@ void gpu_parallel_shared(PartFn job, void (*first)(void));
 // parts of unequal cost and a participant that loses its processor.
 void gpu_parallel_parts(PartFn job, int parts);
 
+// A run of jobs, such as the passes of one picture: pool_run_begin wakes the
+// workers the run's shared jobs take (see pool_participants), so they are up
+// when its first job comes, and until the run's pool_run_end they look for
+// the next job rather than parking between its jobs (for a short while at
+// most: a stalled caller leaves them parked). Runs may nest or come from
+// several threads; each begin has its end.
+void pool_run_begin(void);
+void pool_run_end(void);
+
 // Participants a shared job takes: the pool's, but no more than the
 // processors the process may run on, one left to the machine (two
 // processors: two).
@@ -51,6 +60,8 @@ extern PlatThread *(*pool_thread_start)(PlatThreadFn fn, void *arg);
 // ran that was not the job's last (test hooks, null by default).
 extern std::atomic<void (*)(int worker)> pool_worker_woken;
 extern std::atomic<void (*)(int worker)> pool_part_done;
+// Called by a worker as it parks, having found no job (test hook).
+extern std::atomic<void (*)(int worker)> pool_worker_parks;
 // While pool_timing is set, the caller's time (ms) spent waiting for the
 // workers at the end of its jobs accumulates in pool_wait_ms.
 extern int pool_timing;

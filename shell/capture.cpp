@@ -234,11 +234,15 @@ int grab_interp(double position, double fraction) {
   int s = gpu_scale, ox = interp_recs[interp_last].org_x, oy = interp_recs[interp_last].org_y, was_w = grab_fb_w, was_h = grab_fb_h;
   conv_setup(nullptr, s, ox, oy, w, h);
   hv_run_after = conv_bands;
+  // The workers are woken now, while the vertices slide, rather than by the
+  // drawing job, and stay up through the picture's passes.
+  pool_run_begin();
   double t0 = aq_perf_on ? plat_ms() : 0;
   int drawn = gpu_interp_render(fraction, &ix, &iy);
   hv_run_after = nullptr;
   if (aq_perf_on) aq_pf[1] += plat_ms() - t0;
   if (!drawn) {
+    pool_run_end();
     grab_fb_w = was_w;
     grab_fb_h = was_h;
     return 0;
@@ -247,6 +251,7 @@ int grab_interp(double position, double fraction) {
   vit_alpha = (float)(fraction < 0 ? 0 : fraction > 1 ? 1 : fraction);
   conv_setup(gpu_ivram, interp_scale, ix, iy, w, h);
   grab_post(gpu_ivram, interp_scale, converted);
+  pool_run_end();
   vit_alpha = 1;
   return 1;
 }

@@ -340,6 +340,84 @@ TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
   pool_fix_participants(0);
 }
 
+namespace {
+std::mutex run_mu;
+std::condition_variable run_cv;
+std::set<int> run_woken, run_parked;
+void note_woken(int worker) {
+  std::lock_guard<std::mutex> l(run_mu);
+  run_woken.insert(worker);
+  run_cv.notify_all();
+}
+void note_parked(int worker) {
+  std::lock_guard<std::mutex> l(run_mu);
+  run_parked.insert(worker);
+  run_cv.notify_all();
+}
+// Waits until every worker 1..n-1 is in `got`; a worker that never comes
+// fails the test rather than hanging it.
+bool all_noted(const std::set<int> &got, int n) {
+  std::unique_lock<std::mutex> l(run_mu);
+  return run_cv.wait_for(l, std::chrono::seconds(10), [&] {
+    for (int w = 1; w < n; w++)
+      if (!got.count(w)) return false;
+    return true;
+  });
+}
+}  // namespace
+
+// A run wakes every worker its jobs take before any job is published,
+// worker 3 (woken by worker 1, not by the caller) too, and again for the
+// next run; inside a run, jobs of every kind still run each part once and
+// return only once all their parts are done; once a run is over, its
+// workers park.
+TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
+  pool_fix_participants(4);
+  if (pool_participants() < 4) {
+    pool_fix_participants(0);
+    GTEST_SKIP() << "fewer than five processors";
+  }
+  caller_id = std::this_thread::get_id();
+  first_done = true;
+  // Starts left over from earlier jobs are used up first.
+  for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
+  for (int run = 0; run < 3; run++) {
+    SCOPED_TRACE(run);
+    {
+      std::lock_guard<std::mutex> l(run_mu);
+      run_woken.clear();
+    }
+    pool_worker_woken = note_woken;
+    pool_run_begin();
+    EXPECT_TRUE(all_noted(run_woken, 4));
+    pool_worker_woken = nullptr;
+    for (int rep = 0; rep < 30; rep++) {
+      for (auto &c : part_runs) c = 0;
+      wrong_n = 0;
+      const int parts = rep % 3 == 0 ? 16 : 4;
+      want_n = parts;
+      if (rep % 3 == 1) gpu_parallel_shared(count_job, nullptr);
+      else gpu_parallel_parts(count_job, parts);
+      for (int p = 0; p < 16; p++) ASSERT_EQ(part_runs[p].load(), p < parts ? 1 : 0) << "job " << rep << " part " << p;
+      ASSERT_EQ(wrong_n.load(), 0);
+      if (rep % 10 == 9) {
+        memset(rows, 0, sizeof rows);
+        gpu_parallel(band_job);
+        check_bands(4);
+      }
+    }
+    {
+      std::lock_guard<std::mutex> l(run_mu);
+      run_parked.clear();
+    }
+    pool_worker_parks = note_parked;
+    pool_run_end();
+    EXPECT_TRUE(all_noted(run_parked, 4));
+    pool_worker_parks = nullptr;
+  }
+  pool_fix_participants(0);
+}
+
 // The benches' participant counts: the default three, any count the pool
 // takes (4, the common machine, printed an empty table once) or a list of
 // them, and a word that is none refused rather than run as nothing.
