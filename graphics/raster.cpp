@@ -1243,18 +1243,32 @@ static void make_setup(TriSetup &T, const GpuPrim *p) {
   T.ok = tri_box(p, pre_s, &X0, &Y0, &X1, &Y1) && tri_make(T, pre_stride, pre_s, p, X0, Y0, X1, Y1, true);
 }
 
+// Slot i's set-up for triangle p, made here by the first part to ask for
+// it (its slot claimed by a compare-and-swap, published whole by a release
+// store). While another part is making it: made into `own` and that
+// returned, or null without `own`.
+static inline const TriSetup *claim_setup(int i, const GpuPrim *p, TriSetup *own) {
+  TriSetup &T = pre[i];
+  std::atomic_ref<u32> st(T.state);
+  u32 w = st.load(std::memory_order_acquire);
+  if (w == pre_ready()) return &T;
+  if (w != pre_busy() && st.compare_exchange_strong(w, pre_busy(), std::memory_order_acquire)) {
+    make_setup(T, p);
+    st.store(pre_ready(), std::memory_order_release);
+    return &T;
+  }
+  if (w == pre_ready()) return &T;  // a failed claim reread the word
+  if (!own) return nullptr;
+  make_setup(*own, p);
+  return own;
+}
+
 void raster_prepare_part(int part, int nparts) {
   if (!pre_list) return;
   const int i1 = (int)((i64)pre_n * (part + 1) / nparts);
   for (int i = (int)((i64)pre_n * part / nparts); i < i1; i++) {
     const GpuPrim *p = &pre_list[i];
-    if (p->kind != PRIM_TRI || !pre_mask[i]) continue;
-    std::atomic_ref<u32> st(pre[i].state);
-    u32 w = st.load(std::memory_order_acquire);
-    if (w == pre_ready() || w == pre_busy() || !st.compare_exchange_strong(w, pre_busy(), std::memory_order_acquire))
-      continue;
-    make_setup(pre[i], p);
-    st.store(pre_ready(), std::memory_order_release);
+    if (p->kind == PRIM_TRI && pre_mask[i]) claim_setup(i, p, nullptr);
   }
 }
 
@@ -1267,20 +1281,8 @@ static inline void draw_prepared(u16 *buf, int i, int part, int nparts) {
     raster_draw_prim(buf, pre_stride, pre_s, p, part, nparts);
     return;
   }
-  TriSetup &T = pre[i];
-  const TriSetup *S = &T;
   TriSetup own;
-  std::atomic_ref<u32> st(T.state);
-  u32 w = st.load(std::memory_order_acquire);
-  if (w != pre_ready()) {
-    if (w != pre_busy() && st.compare_exchange_strong(w, pre_busy(), std::memory_order_acquire)) {
-      make_setup(T, p);
-      st.store(pre_ready(), std::memory_order_release);
-    } else if (w != pre_ready()) {
-      make_setup(own, p);
-      S = &own;
-    }
-  }
+  const TriSetup *S = claim_setup(i, p, &own);
   if (!S->ok || (S->Y0 >= 0 && !rows_in_part(S->Y0, S->Y1, part, nparts))) return;
   tri_rows(buf, pre_stride, pre_s, *S, part, nparts);
 }
