@@ -271,6 +271,15 @@ TEST(Pool, SplitJobsRunEachPartOnce) {
 }
 
 namespace {
+// Four participants fixed; false, the count chosen at start-up given back,
+// where the processors leave fewer.
+bool fix_four(void) {
+  pool_fix_participants(4);
+  if (pool_participants() >= 4) return true;
+  pool_fix_participants(0);
+  return false;
+}
+
 // Job one: four parts, each held until the four participants are in one;
 // worker 1, its part done, is held in the hook until job two has begun, and
 // the caller's part until worker 1 is held, so the caller ends job one and
@@ -315,11 +324,7 @@ void flow_hold_worker_one(int worker) {
 // brings its children in the tree (worker 1 brings worker 3): the next
 // job's four parts, each waiting for four threads, are all taken.
 TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
-  pool_fix_participants(4);
-  if (pool_participants() < 4) {
-    pool_fix_participants(0);
-    GTEST_SKIP() << "fewer than five processors";
-  }
+  if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
   flow_caller = std::this_thread::get_id();
   for (int rep = 0; rep < 5; rep++) {
     SCOPED_TRACE(rep);
@@ -354,15 +359,20 @@ void note_parked(int worker) {
   run_parked.insert(worker);
   run_cv.notify_all();
 }
-// Waits until every worker 1..n-1 is in `got`; a worker that never comes
-// fails the test rather than hanging it.
-bool all_noted(const std::set<int> &got, int n) {
+// With `got` emptied and `hook` noting into it, runs `step` and waits until
+// workers 1 to 3 are all in `got`; a worker that never comes fails the test
+// rather than hanging it.
+bool noted_after(std::set<int> &got, std::atomic<void (*)(int)> &hook, void (*note)(int), void (*step)(void)) {
+  {
+    std::lock_guard<std::mutex> l(run_mu);
+    got.clear();
+  }
+  hook = note;
+  step();
   std::unique_lock<std::mutex> l(run_mu);
-  return run_cv.wait_for(l, std::chrono::seconds(10), [&] {
-    for (int w = 1; w < n; w++)
-      if (!got.count(w)) return false;
-    return true;
-  });
+  const bool all = run_cv.wait_for(l, std::chrono::seconds(10), [&] { return got.count(1) && got.count(2) && got.count(3); });
+  hook = nullptr;
+  return all;
 }
 }  // namespace
 
@@ -372,25 +382,14 @@ bool all_noted(const std::set<int> &got, int n) {
 // return only once all their parts are done; once a run is over, its
 // workers park.
 TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
-  pool_fix_participants(4);
-  if (pool_participants() < 4) {
-    pool_fix_participants(0);
-    GTEST_SKIP() << "fewer than five processors";
-  }
+  if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
   caller_id = std::this_thread::get_id();
   first_done = true;
   // Starts left over from earlier jobs are used up first.
   for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
   for (int run = 0; run < 3; run++) {
     SCOPED_TRACE(run);
-    {
-      std::lock_guard<std::mutex> l(run_mu);
-      run_woken.clear();
-    }
-    pool_worker_woken = note_woken;
-    pool_run_begin();
-    EXPECT_TRUE(all_noted(run_woken, 4));
-    pool_worker_woken = nullptr;
+    EXPECT_TRUE(noted_after(run_woken, pool_worker_woken, note_woken, pool_run_begin));
     for (int rep = 0; rep < 30; rep++) {
       for (auto &c : part_runs) c = 0;
       wrong_n = 0;
@@ -406,14 +405,7 @@ TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
         check_bands(4);
       }
     }
-    {
-      std::lock_guard<std::mutex> l(run_mu);
-      run_parked.clear();
-    }
-    pool_worker_parks = note_parked;
-    pool_run_end();
-    EXPECT_TRUE(all_noted(run_parked, 4));
-    pool_worker_parks = nullptr;
+    EXPECT_TRUE(noted_after(run_parked, pool_worker_parks, note_parked, pool_run_end));
   }
   pool_fix_participants(0);
 }
