@@ -604,6 +604,54 @@
 // nine vectors of ten for none), the blur's taps (88 an active tap, the
 // lanes' reduction to one load among them) and pixel writes (about 40 a
 // vector of eight pixels, the 0 to 255 arithmetic the bits fix).
+//
+// Round pics60w (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Where 4 participants lost time besides the work, from
+// a bench-only trace of every shared job (x4 on, 4 participants, processors
+// 3-7, 300 pictures, load 6): the workers took their first part of the
+// drawing job 93-133 us after it was published (the caller 37 us: it set two
+// workers' events first), of the post job 42-77 us. Between pictures the
+// workers park, and the drawing job's early finishers had parked (after
+// 0.1 ms) before its last part ended; the gaps inside a picture are short
+// (15 us before the post job, 10 us before the speed job). In mixed runs on
+// main (1-participant pictures between, the workers parked 20 ms), worker 1
+// took part in 53% of the drawing jobs and worker 3 in 65%, coming 0.4-0.5
+// ms late when they did.
+// What changed: an in-between picture is a run of the pool (pool_run_begin,
+// pool_run_end). The workers its shared jobs take (no more: 8 participants
+// on 5 processors wake 3) are woken as it begins, before the vertex slide,
+// and until it ends they look for the next job rather than park, 2 ms at
+// most after their last one, past the first 0.1 ms giving way to the
+// processor's other threads (a yield); the caller looks likewise at the end
+// of the run's jobs. Start delays, drawing 93-133 -> 2-9 us (caller 37 ->
+// 0.7), post 42-77 -> about 1 us. Without the yield the caller's wait rose
+// 0.3 -> 0.9 ms a picture in mixed runs (a worker spinning on the processor
+// the caller, woken at a job's end, would have had, most likely).
+// Instructions (callgrind, every thread, the 20-field run less the 10-field
+// one over its 20 pictures, frames included), main -> this build: 1
+// participant 78.67 -> 78.67 M, 4 participants 80.96 -> 80.93 M.
+// Wall time, mixed runs (BENCH_IB_MIX=1 with 1, 4 and 8, x4 on, processors
+// 3-7), main and this build alternated, load 11-12, ms per picture, mean at
+// 4 (drawing): 8.86 (2.47), 9.32 (2.68) -> 8.11 (2.17), 7.93 (1.94); 4
+// against 1: 2.46x, 2.43x -> 2.68x, 2.80x; the drawing stage 1.41x, 1.42x ->
+// 1.63x, 1.94x. A third pair at a load spike (1.70x -> 1.24x, its caller's
+// wait 1.5 -> 4.2 ms) came a minute apart, so the same build toggling the
+// run picture by picture (a bench-only switch) is the fairer count: at load
+// 8-10, 4 participants, run on / off, mean 7.90 / 8.17, 6.45 / 6.60, 8.61 /
+// 8.22, 7.49 / 7.55, 6.80 / 7.02, 6.89 / 7.05, drawing lower in 5 of 6
+// (1.36-2.23 / 1.53-2.16); at load 10-24, 22.26 / 21.47, 28.52 / 28.53,
+// 15.30 / 15.50. 8 participants against 4 with the run: 0.96-1.04, once 1.06
+// (load 10). 1 participant: no run (nothing to wake), the same code.
+// The drawing's edge walk: a part already starts its edges at its own first
+// band (the walk's jump past other parts' rows, taken at once). What 4
+// participants add to tri_rows (2.12 -> 2.99 M a picture) is each part's
+// entry into a triangle, 492,300 entries a run against 142,258 at 1: the
+// copy of the three edges and of the surface set-up (290 bytes), the jump's
+// three divisions, the function's own entry. The edges made at the part's
+// first row straight from the set-up, in place of the copy and the jump,
+// cost 0.2 M a picture more (the compiler's loop changed): left out. The
+// set-up's claim is one function for the set-up pass and the drawing, with
+// the same instructions (draw_prepared 0.19 M a picture both).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
