@@ -117,7 +117,9 @@ static void wake_children(int i, int n) {
   for (int c = 2 * i + 1; c <= 2 * i + 2 && c < n; c++) wake(c);
 }
 
-static bool in_run(int i) { return run_on.load(std::memory_order_relaxed) > 0 && i < run_p.load(std::memory_order_relaxed); }
+static bool in_run(int i) {
+  return run_on.load(std::memory_order_relaxed) > 0 && i < run_p.load(std::memory_order_relaxed);
+}
 
 // Returns once worker i is started, looking for a while before it parks
 // (through the gaps of a run it takes part in).

@@ -370,7 +370,8 @@ bool noted_after(std::set<int> &got, std::atomic<void (*)(int)> &hook, void (*no
   hook = note;
   step();
   std::unique_lock<std::mutex> l(run_mu);
-  const bool all = run_cv.wait_for(l, std::chrono::seconds(10), [&] { return got.count(1) && got.count(2) && got.count(3); });
+  const bool all =
+      run_cv.wait_for(l, std::chrono::seconds(10), [&] { return got.count(1) && got.count(2) && got.count(3); });
   hook = nullptr;
   return all;
 }
