@@ -623,8 +623,11 @@
 // and until it ends they look for the next job rather than park, 2 ms at
 // most after their last one, past the first 0.1 ms giving way to the
 // processor's other threads (a yield); the caller looks likewise at the end
-// of the run's jobs. Start delays, drawing 93-133 -> 2-9 us (caller 37 ->
-// 0.7), post 42-77 -> about 1 us. Without the yield the caller's wait rose
+// of the run's jobs. Start delays (the run without its yields yet, load 6),
+// drawing 93-133 -> 2-9 us (caller 37 -> 0.7), post 42-77 -> about 1 us; at
+// load 16 the processors go to other work and the workers come 0.9-2.2 ms
+// late into the drawing job with or without the run (the caller 979 -> 0.5
+// us). Without the yield the caller's wait rose
 // 0.3 -> 0.9 ms a picture in mixed runs (a worker spinning on the processor
 // the caller, woken at a job's end, would have had, most likely).
 // Instructions (callgrind, every thread, the 20-field run less the 10-field
@@ -640,8 +643,11 @@
 // 8-10, 4 participants, run on / off, mean 7.90 / 8.17, 6.45 / 6.60, 8.61 /
 // 8.22, 7.49 / 7.55, 6.80 / 7.02, 6.89 / 7.05, drawing lower in 5 of 6
 // (1.36-2.23 / 1.53-2.16); at load 10-24, 22.26 / 21.47, 28.52 / 28.53,
-// 15.30 / 15.50. 8 participants against 4 with the run: 0.96-1.04, once 1.06
-// (load 10). 1 participant: no run (nothing to wake), the same code.
+// 15.30 / 15.50; at load 17-23, three more, 6.03 / 6.30, 5.89 / 6.09, 7.21
+// / 7.38, drawing 1.23 / 1.48, 1.24 / 1.47, 1.76 / 1.91, 4 against 1 3.34x /
+// 3.20x, 2.90x / 2.81x, 2.66x / 2.60x. 8 participants against 4 with the
+// run: 0.96-1.04, once 1.06 (load 10). 1 participant: no run (nothing to
+// wake), the same code.
 // The drawing's edge walk: a part already starts its edges at its own first
 // band (the walk's jump past other parts' rows, taken at once). What 4
 // participants add to tri_rows (2.12 -> 2.99 M a picture) is each part's
