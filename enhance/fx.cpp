@@ -849,8 +849,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // scan only notes what is to be computed. A cell waiting for its code
   // holds its request number with bit 29 in the cached value (a bit never
   // set in a snow code); the cell's other pixel in the row is filled in
-  // when the chunk is done.
-  enum { CHUNK = 128 };
+  // when the chunk is done. A chunk holds most rows whole (each call of the
+  // shading has its set-up and its last lanes filled up: fewer calls).
+  enum { CHUNK = 512 };
   static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
   // The last lanes of a chunk are filled up to a whole number of calls.
   // Neighbouring cells mostly share a view (a block's centre): each view is
@@ -1169,6 +1170,67 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           if ((nrq += 4) == CHUNK) flush();
           return true;
         };
+        // Eight whole cells from the start of a block (AVX2 only), noted as
+        // four() notes two groups of four one after the other: each lane
+        // the same operations on the same exact positions.
+        [[maybe_unused]] auto eight = [&](int a, double px) __attribute__((always_inline)) {
+          typedef int I8 __attribute__((vector_size(32)));
+          typedef f32 G8f __attribute__((vector_size(32)));
+          typedef unsigned long long P4 __attribute__((vector_size(32)));
+          // The blocks' centres: four blocks of two cells (c == 2), or two
+          // of four (the last two lanes unused).
+          const D4 bx4 = px + (c == 2 ? D4{1, 5, 9, 13} : D4{1.5, 5.5, 5.5, 5.5});
+          const D4 Fb4 = w0q + wxq * bx4 + wypq;
+          const D4 plo = px + D4{0, c, 2 * c, 3 * c}, phi = px + D4{4 * c, 5 * c, 6 * c, 7 * c};
+          const D4 Flo = w0q + wxq * plo + wypq, Fhi = w0q + wxq * phi + wypq;
+          G8f g;
+          if constexpr (c == 2) {
+            G8f g0, g1;
+            memcpy(&g0, drow + a, sizeof g0);
+            memcpy(&g1, drow + a + 8, sizeof g1);
+            g = __builtin_shufflevector(g0, g1, 0, 2, 4, 6, 8, 10, 12, 14);
+          } else {
+            memcpy(&g, drow + a, sizeof g);
+          }
+          const D4 Glo = __builtin_convertvector(__builtin_shufflevector(g, g, 0, 1, 2, 3), D4);
+          const D4 Ghi = __builtin_convertvector(__builtin_shufflevector(g, g, 4, 5, 6, 7), D4);
+          const D4 Fblo = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 0, 0, 1, 1) : __builtin_shufflevector(Fb4, Fb4, 0, 0, 0, 0);
+          const D4 Fbhi = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 2, 2, 3, 3) : __builtin_shufflevector(Fb4, Fb4, 1, 1, 1, 1);
+          if (any_lane((Flo <= Glo / 2) | (Fblo <= Flo / 2) | (Fhi <= Ghi / 2) | (Fbhi <= Fhi / 2))) return false;
+          const D4 y4 = D4{} + pyc;
+          memcpy(qw + nrq, &Flo, sizeof Flo);
+          memcpy(qw + nrq + 4, &Fhi, sizeof Fhi);
+          memcpy(qx + nrq, &plo, sizeof plo);
+          memcpy(qx + nrq + 4, &phi, sizeof phi);
+          memcpy(qy + nrq, &y4, sizeof y4);
+          memcpy(qy + nrq + 4, &y4, sizeof y4);
+          const P4 r4 = P4{} + (unsigned long long)(uintptr_t)R;
+          memcpy(qt + nrq, &r4, sizeof r4);
+          memcpy(qt + nrq + 4, &r4, sizeof r4);
+          // The blocks' views, noted as view() notes them.
+          constexpr int nb = c == 2 ? 4 : 2;
+          memcpy(vt + nv, &r4, nb * sizeof(const FxTri *));
+          memcpy(vvw + nv, &Fb4, nb * sizeof(double));
+          memcpy(vvx + nv, &bx4, nb * sizeof(double));
+          memcpy(vvy + nv, &y4, nb * sizeof(double));
+          const I8 q8 = nv + (c == 2 ? I8{0, 0, 1, 1, 2, 2, 3, 3} : I8{0, 0, 0, 0, 1, 1, 1, 1});
+          memcpy(qv + nrq, &q8, sizeof q8);
+          vcur = nv + nb - 1;
+          nv += nb;
+          dcol[nrq] = a;
+          dcol[nrq + 4] = a + 4 * c;
+          gq[ng] = nrq;
+          gq[ng + 1] = nrq + 4;
+          ng += 2;
+          blk = (a + 7 * c) >> 2;
+          bx = bx4[nb - 1];
+          Fb = Fb4[nb - 1];
+          vw = Fb;
+          vx = bx;
+          valt = 0;
+          if ((nrq += 8) == CHUNK) flush();
+          return true;
+        };
         // A cell's pixels of the run: its second alone when the run starts
         // on it, both, or its first alone when the run ends on it.
         int a = j;
@@ -1176,6 +1238,12 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         bool ok = true;
         if (cshift && (a & 1) && (ok = note(a, false, px))) a++, px += c;
         while (ok && a + cshift < e) {
+          if constexpr (L == 8) {
+            if (!(a & 3) && a + 8 * c <= e && nrq + 8 <= CHUNK && eight(a, px)) {
+              a += 8 * c, px += 8 * c;
+              continue;
+            }
+          }
           if (!(a & 3) && a + 4 * c <= e && nrq + 4 <= CHUNK && four(a, px)) {
             a += 4 * c, px += 4 * c;
             continue;
