@@ -831,6 +831,11 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
   return j;
 }
 
+// Each band's cell cache lines and the number of the last scan that used
+// them (shared by every form of the scan).
+static int *cy_of[BANDS];
+static int cy_gen[BANDS];
+
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache. L
 // is 8 in the AVX2 build, else 4.
@@ -843,7 +848,21 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   const FxTri *list = ar[part];
   u32 *CK = ck[part], *CV = cv[part];
   int *CY = cyc[part];
-  for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
+  // Only x4's cells span two rows: the cell cache is read on their second
+  // row, and at x3 it is neither filled nor read.
+  constexpr bool rows2 = S == 4;
+  // A cache entry holds the line it was made on with this call's number
+  // above it, so no entry of an earlier call matches and the lines need no
+  // clearing at each call: only when the numbers wrap, or for new lines.
+  int hgen = 0;
+  if constexpr (rows2) {
+    if (cy_of[part] != CY || cy_gen[part] >= (1 << 19) - 1) {
+      for (int cc = 0; cc < CELL_COLS; cc++) CY[cc] = -1;
+      cy_of[part] = CY;
+      cy_gen[part] = 0;
+    }
+    hgen = ++cy_gen[part] << 11;
+  }
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
   // Cells are shaded four or eight at a time, a chunk of a row at once: the
   // scan only notes what is to be computed. A cell waiting for its code
@@ -859,7 +878,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   const FxTri *qt[CHUNK + 8], *vt[CHUNK + 8];
   double qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8], vvw[CHUNK + 8], vvx[CHUNK + 8], vvy[CHUNK + 8];
   int qv[CHUNK + 8];
-  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE] = {};
+  // (Not cleared: what the shading reads past the views made is cleared at
+  // each chunk, a few entries, not the whole table at each call.)
+  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE];
   const SnowViewCols views = {vt, vvw, vvx, vvy, made};
   const SnowCellCols cols = {qt, qw, qx, qy, qv};
   int nv = 0;
@@ -881,14 +902,13 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // The first requests of the groups four() noted, in order, and one more
   // entry for an end mark.
   int gq[CHUNK / 4 + 1], ng = 0;
+  // The group's cells: 4, or 8 when eight() noted it.
+  u8 gn[CHUNK / 4 + 1];
   u32 res[CHUNK + 8];
   u32 *crow = nullptr;
   constexpr int cshift = c == 2 ? 1 : 0;
   int nrq = 0;
   const int lanes = snow_lanes();
-  // Only x4's cells span two rows: the cell cache is read on their second
-  // row, and at x3 it is neither filled nor read.
-  constexpr bool rows2 = S == 4;
   // On the first row of a line of x4 cells whose second row is scanned
   // after it: a cell whose two pixels had one code and one request (the
   // only one of that cell on the row) gives its value to the pixels of the
@@ -906,7 +926,11 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
       qv[l] = qv[z];
     }
-    snow_views_cols(views, (nv + lanes - 1) / lanes * lanes);
+    const int nvp = (nv + lanes - 1) / lanes * lanes;
+    snow_views_cols(views, nvp);
+    // A cell's lanes read eight entries of each field from its view's: those
+    // past the last view made read as zeros, never as what the stack held.
+    for (int f = 0; f < SNOW_VFIELDS; f++) memset(made + f * SNOW_VSTRIDE + nvp, 0, 8 * sizeof(f32));
     snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
     gq[ng] = -1;
     for (int r = 0, gi = 0; r < nrq; r++) {
@@ -914,8 +938,39 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       // pair, their pixels one stretch of the row written at once.
       typedef u32 K4 __attribute__((vector_size(16)));
       if (r == gq[gi]) {
-        gi++;
         const int d0 = dcol[r];
+        if constexpr (L == 8) {
+          if (gn[gi] == 8) {
+            // Eight cells, as two groups of four.
+            typedef u32 K8 __attribute__((vector_size(32)));
+            K8 v;
+            memcpy(&v, res + r, sizeof v);
+            if constexpr (c == 2) {
+              const K8 lo = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+              const K8 hi = __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
+              if (rows2 && pre) {
+                u32 *const nx = crow + W + d0;
+                K8 k0, k1, n0, n1;
+                memcpy(&k0, crow + d0, sizeof k0);
+                memcpy(&k1, crow + d0 + 8, sizeof k1);
+                memcpy(&n0, nx, sizeof n0);
+                memcpy(&n1, nx + 8, sizeof n1);
+                n0 = n0 == k0 ? lo : n0;
+                n1 = n1 == k1 ? hi : n1;
+                memcpy(nx, &n0, sizeof n0);
+                memcpy(nx + 8, &n1, sizeof n1);
+              }
+              memcpy(crow + d0, &lo, sizeof lo);
+              memcpy(crow + d0 + 8, &hi, sizeof hi);
+            } else {
+              memcpy(crow + d0, &v, sizeof v);
+            }
+            gi++;
+            r += 7;
+            continue;
+          }
+        }
+        gi++;
         K4 v;
         memcpy(&v, res + r, sizeof v);
         if constexpr (c == 2 && L == 8) {
@@ -975,6 +1030,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i >> 1 : i;
+    // The row's line as its cache entries hold it.
+    const int hk = hgen | h;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
     // Neighbouring pixels mostly share a triangle: what the pixels of the
@@ -1002,7 +1059,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
       // Only a second row can meet a cell already settled or waiting: on a
       // cell's first row its other pixel with the same code went as its pair.
-      if (second && CY[cc] == h && CK[cc] == code) {
+      if (second && CY[cc] == hk && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
           dcol2[got & 0xFFFF] = j;
@@ -1067,7 +1124,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             const int ca = a >> cshift;
             CK[ca] = code;
             CV[ca] = 0x20000000u | (u32)nrq;
-            CY[ca] = h;
+            CY[ca] = hk;
           }
           if (++nrq == CHUNK) flush();
           return true;
@@ -1158,7 +1215,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             qv[nrq] = qv[nrq + 1] = qv[nrq + 2] = qv[nrq + 3] = vcur;
           }
           dcol[nrq] = a;
-          gq[ng++] = nrq;
+          gq[ng] = nrq;
+          gn[ng++] = 4;
           // (x4: the cells' values go to the second row as they are
           // written back, so they need no cache entry.)
           blk = b1;
@@ -1171,8 +1229,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           return true;
         };
         // Eight whole cells from the start of a block (AVX2 only), noted as
-        // four() notes two groups of four one after the other: each lane
-        // the same operations on the same exact positions.
+        // four() would note two groups of four one after the other (one
+        // group of eight for the write-back): each lane the same operations
+        // on the same exact positions.
         [[maybe_unused]] auto eight = [&](int a, double px) __attribute__((always_inline)) {
           typedef int I8 __attribute__((vector_size(32)));
           typedef f32 G8f __attribute__((vector_size(32)));
@@ -1218,10 +1277,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           vcur = nv + nb - 1;
           nv += nb;
           dcol[nrq] = a;
-          dcol[nrq + 4] = a + 4 * c;
           gq[ng] = nrq;
-          gq[ng + 1] = nrq + 4;
-          ng += 2;
+          gn[ng++] = 8;
           blk = (a + 7 * c) >> 2;
           bx = bx4[nb - 1];
           Fb = Fb4[nb - 1];
@@ -1297,7 +1354,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       if (rows2) {
         CK[cc] = code;
         CV[cc] = 0x20000000u | (u32)nrq;
-        CY[cc] = h;
+        CY[cc] = hk;
       }
       if (++nrq == CHUNK) flush();
     }
