@@ -870,7 +870,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // set in a snow code); the cell's other pixel in the row is filled in
   // when the chunk is done. A chunk holds most rows whole (each call of the
   // shading has its set-up and its last lanes filled up: fewer calls).
-  enum { CHUNK = 512 };
+  enum { CHUNK = 1024 };
   static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
   // The last lanes of a chunk are filled up to a whole number of calls.
   // Neighbouring cells mostly share a view (a block's centre): each view is
