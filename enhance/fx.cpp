@@ -1288,6 +1288,50 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           if ((nrq += 8) == CHUNK) flush();
           return true;
         };
+        // The run's last k whole cells (2 or 3) from the start of a block,
+        // too few for four(): noted as note() notes them one by one, where
+        // none takes its depth from the plane or its own view (else false,
+        // and nothing noted). They are written back one by one.
+        [[maybe_unused]] auto few = [&](int a, double px, int k) __attribute__((always_inline)) {
+          typedef int I4 __attribute__((vector_size(16)));
+          typedef long long L4 __attribute__((vector_size(32)));
+          const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
+          const D2 Fbv = w0v + wxv * bxv + wypv;
+          const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
+          const D4 F4 = w0q + wxq * p4 + wypq;
+          // Only the run's own depths: the row may end after it.
+          const f32 g0 = drow[a], g1 = drow[a + c], g2 = k > 2 ? drow[a + 2 * c] : g0;
+          const D4 G4 = {g0, g1, g2, g0};
+          const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, c == 2 ? 1 : 0, c == 2 ? 1 : 0);
+          const L4 in = D4{0, 1, 2, 3} < (double)k;
+          if (any_lane(((F4 <= G4 / 2) | (Fb4 <= F4 / 2)) & in)) return false;
+          const D4 y4 = D4{} + pyc;
+          memcpy(qw + nrq, &F4, sizeof F4);
+          memcpy(qx + nrq, &p4, sizeof p4);
+          memcpy(qy + nrq, &y4, sizeof y4);
+          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          const int nb = c == 2 && k > 2 ? 2 : 1;
+          vt[nv] = vt[nv + 1] = R;
+          memcpy(vvw + nv, &Fbv, sizeof Fbv);
+          memcpy(vvx + nv, &bxv, sizeof bxv);
+          memcpy(vvy + nv, &y4, 2 * sizeof(double));
+          const I4 q4 = nv + (c == 2 ? I4{0, 0, 1, 1} : I4{});
+          memcpy(qv + nrq, &q4, sizeof q4);
+          vcur = nv + nb - 1;
+          nv += nb;
+          const I4 d4 = a + I4{0, c, 2 * c, 3 * c};
+          const I4 e4 = d4 + cshift;
+          memcpy(dcol + nrq, &d4, sizeof d4);
+          memcpy(dcol2 + nrq, &e4, sizeof e4);
+          blk = (a + c * (k - 1)) >> 2;
+          bx = bxv[nb - 1];
+          Fb = Fbv[nb - 1];
+          vw = Fb;
+          vx = bx;
+          valt = 0;
+          if ((nrq += k) == CHUNK) flush();
+          return true;
+        };
         // A cell's pixels of the run: its second alone when the run starts
         // on it, both, or its first alone when the run ends on it.
         int a = j;
@@ -1304,6 +1348,13 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           if (!(a & 3) && a + 4 * c <= e && nrq + 4 <= CHUNK && four(a, px)) {
             a += 4 * c, px += 4 * c;
             continue;
+          }
+          if constexpr (L == 8) {
+            const int k = (e - a) >> cshift;
+            if (!(a & 3) && k >= 2 && k < 4 && nrq + 4 <= CHUNK && few(a, px, k)) {
+              a += k * c, px += k * c;
+              continue;
+            }
           }
           if (!(ok = note(a, cshift != 0, px))) break;
           a += c, px += c;
