@@ -932,6 +932,27 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     // past the last view made read as zeros, never as what the stack held.
     for (int f = 0; f < SNOW_VFIELDS; f++) memset(made + f * SNOW_VSTRIDE + nvp, 0, 8 * sizeof(f32));
     snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
+    // Two vectors of values for the row from column d0 on, one after the
+    // other; with pre, each also to the second row's pixels below it that
+    // hold the same code.
+    auto two_spans = [&](int d0, auto lo, auto hi) __attribute__((always_inline)) {
+      typedef decltype(lo) V;
+      constexpr int m = sizeof(V) / sizeof(u32);
+      if (rows2 && pre) {
+        u32 *const nx = crow + W + d0;
+        V k0, k1, n0, n1;
+        memcpy(&k0, crow + d0, sizeof k0);
+        memcpy(&k1, crow + d0 + m, sizeof k1);
+        memcpy(&n0, nx, sizeof n0);
+        memcpy(&n1, nx + m, sizeof n1);
+        n0 = n0 == k0 ? lo : n0;
+        n1 = n1 == k1 ? hi : n1;
+        memcpy(nx, &n0, sizeof n0);
+        memcpy(nx + m, &n1, sizeof n1);
+      }
+      memcpy(crow + d0, &lo, sizeof lo);
+      memcpy(crow + d0 + m, &hi, sizeof hi);
+    };
     gq[ng] = -1;
     for (int r = 0, gi = 0; r < nrq; r++) {
       // Four requests noted by four(): consecutive cells, each with its
@@ -946,22 +967,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             K8 v;
             memcpy(&v, res + r, sizeof v);
             if constexpr (c == 2) {
-              const K8 lo = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
-              const K8 hi = __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7);
-              if (rows2 && pre) {
-                u32 *const nx = crow + W + d0;
-                K8 k0, k1, n0, n1;
-                memcpy(&k0, crow + d0, sizeof k0);
-                memcpy(&k1, crow + d0 + 8, sizeof k1);
-                memcpy(&n0, nx, sizeof n0);
-                memcpy(&n1, nx + 8, sizeof n1);
-                n0 = n0 == k0 ? lo : n0;
-                n1 = n1 == k1 ? hi : n1;
-                memcpy(nx, &n0, sizeof n0);
-                memcpy(nx + 8, &n1, sizeof n1);
-              }
-              memcpy(crow + d0, &lo, sizeof lo);
-              memcpy(crow + d0 + 8, &hi, sizeof hi);
+              two_spans(d0, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3),
+                        __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
             } else {
               memcpy(crow + d0, &v, sizeof v);
             }
@@ -987,21 +994,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           }
           memcpy(crow + d0, &v8, sizeof v8);
         } else if (c == 2) {
-          const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
-          if (rows2 && pre) {
-            u32 *const nx = crow + W + d0;
-            K4 ka, kb, na, nb;
-            memcpy(&ka, crow + d0, sizeof ka);
-            memcpy(&kb, crow + d0 + 4, sizeof kb);
-            memcpy(&na, nx, sizeof na);
-            memcpy(&nb, nx + 4, sizeof nb);
-            na = na == ka ? va : na;
-            nb = nb == kb ? vb : nb;
-            memcpy(nx, &na, sizeof na);
-            memcpy(nx + 4, &nb, sizeof nb);
-          }
-          memcpy(crow + d0, &va, sizeof va);
-          memcpy(crow + d0 + 4, &vb, sizeof vb);
+          two_spans(d0, __builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3));
         } else {
           memcpy(crow + d0, &v, sizeof v);
         }
@@ -1129,6 +1122,17 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           if (++nrq == CHUNK) flush();
           return true;
         };
+        // The depths and positions of requests nrq on, two vectors of each
+        // (the rows' y the same in both).
+        auto put_halves = [&](auto Flo, auto Fhi, auto plo, auto phi, auto y) __attribute__((always_inline)) {
+          constexpr int m = sizeof(Flo) / sizeof(double);
+          memcpy(qw + nrq, &Flo, sizeof Flo);
+          memcpy(qw + nrq + m, &Fhi, sizeof Fhi);
+          memcpy(qx + nrq, &plo, sizeof plo);
+          memcpy(qx + nrq + m, &phi, sizeof phi);
+          memcpy(qy + nrq, &y, sizeof y);
+          memcpy(qy + nrq + m, &y, sizeof y);
+        };
         // Four whole cells from the start of a block (two blocks of two
         // cells, or one of four at x2), noted as note() notes them one by
         // one, where none takes its depth from the plane or its own view
@@ -1185,12 +1189,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
             if (bad[0] | bad[1]) return false;
 #endif
-            memcpy(qw + nrq, &F01, sizeof F01);
-            memcpy(qw + nrq + 2, &F23, sizeof F23);
-            memcpy(qx + nrq, &p01, sizeof p01);
-            memcpy(qx + nrq + 2, &p23, sizeof p23);
-            memcpy(qy + nrq, &yv, sizeof yv);
-            memcpy(qy + nrq + 2, &yv, sizeof yv);
+            put_halves(F01, F23, p01, p23, yv);
           }
           if constexpr (sizeof(const FxTri *) == 8) {
             typedef unsigned long long P2 __attribute__((vector_size(16)));
@@ -1257,12 +1256,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           const D4 Fbhi = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 2, 2, 3, 3) : __builtin_shufflevector(Fb4, Fb4, 1, 1, 1, 1);
           if (any_lane((Flo <= Glo / 2) | (Fblo <= Flo / 2) | (Fhi <= Ghi / 2) | (Fbhi <= Fhi / 2))) return false;
           const D4 y4 = D4{} + pyc;
-          memcpy(qw + nrq, &Flo, sizeof Flo);
-          memcpy(qw + nrq + 4, &Fhi, sizeof Fhi);
-          memcpy(qx + nrq, &plo, sizeof plo);
-          memcpy(qx + nrq + 4, &phi, sizeof phi);
-          memcpy(qy + nrq, &y4, sizeof y4);
-          memcpy(qy + nrq + 4, &y4, sizeof y4);
+          put_halves(Flo, Fhi, plo, phi, y4);
           const P4 r4 = P4{} + (unsigned long long)(uintptr_t)R;
           memcpy(qt + nrq, &r4, sizeof r4);
           memcpy(qt + nrq + 4, &r4, sizeof r4);
