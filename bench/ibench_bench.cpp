@@ -658,6 +658,42 @@
 // cost 0.2 M a picture more (the compiler's loop changed): left out. The
 // set-up's claim is one function for the set-up pass and the drawing, with
 // the same instructions (draw_prepared 0.19 M a picture both).
+// Round pics60f (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Instructions (callgrind, Release), main -> this
+// build:
+//   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
+//     175.2M -> 169.9M; the scan 16.3M -> 13.9M, the cells 33.6M -> 32.3M,
+//     their views 7.8M -> 7.1M, memset 1.4M -> 0.6M
+//   x4 picture, 1 participant (68 pictures): 76.2M -> 74.0M; the scan 8.0M
+//     -> 6.8M, the cells 16.7M -> 16.1M, the views 3.9M -> 3.5M
+//   x2 picture: 49.8M -> 48.0M; the scan 4.2M -> 3.3M, the cells 14.2M ->
+//     13.7M, the views 2.0M -> 1.7M
+// What changed: a chunk holds 1,024 cells (128 before), so most rows are
+// shaded by one call of the cells and one of the views (fewer set-ups and
+// padded lanes: the views had 8% of their lanes padded); the views' table
+// is no longer cleared at every band scan (10 KB, 66 KB at this size: most
+// of the frame's memset), only the eight entries past each chunk's last
+// view; the x4 cell cache's lines carry the scan's number, so it is not
+// cleared at each scan either. In the AVX2 scan, eight cells of a run are noted at once (their
+// sums and tests in two vectors, four blocks' views in one), written back
+// as one group of sixteen pixels, and a run's last two or three whole cells
+// in one vector where note() took them one by one. In the cells, the
+// constant vectors are made once a pass (by snow_params) rather than at
+// each chunk; the lane masks are tested by their sign bits; the AVX2 form
+// is scheduled before register allocation with register pressure weighed
+// (schedule-insns, sched-pressure: the cells' octave 132 -> 125
+// instructions a call, 0.4M a picture; only the order changes).
+// Measured and left: cells whose code is known without the octaves (no
+// octave on) are 0.3% of calls at x4 on this course (octave 0 is never on,
+// octave 1 in 99.7% of calls, 2 in 88%, 3 in 54%); views cannot be shared
+// further (1.9 cells a view at x4, two at most: a view is its block's
+// centre). Tried and left out: the noise's blends made before its corner
+// values (+0.04M), the cells' positions joined in registers rather than
+// through the stack (+0.05M), the pressure scheduling with loop pressure
+// and one region (views +0.15M). Left: the cells' arithmetic (about 125
+// instructions an octave, 214 around them on one triangle, 286 on two),
+// the views on two triangles (392 a call against 300 on one), the run's
+// first cell and single pixels noted one by one (63 instructions each).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -831,6 +831,11 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
   return j;
 }
 
+// Each band's cell cache lines and the number of the last scan that used
+// them (shared by every form of the scan).
+static int *cy_of[BANDS];
+static int cy_gen[BANDS];
+
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache. L
 // is 8 in the AVX2 build, else 4.
@@ -843,14 +848,29 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   const FxTri *list = ar[part];
   u32 *CK = ck[part], *CV = cv[part];
   int *CY = cyc[part];
-  for (int cc = bx0[part] / c; cc <= bx1[part] / c; cc++) CY[cc] = -1;
+  // Only x4's cells span two rows: the cell cache is read on their second
+  // row, and at x3 it is neither filled nor read.
+  constexpr bool rows2 = S == 4;
+  // A cache entry holds the line it was made on with this call's number
+  // above it, so no entry of an earlier call matches and the lines need no
+  // clearing at each call: only when the numbers wrap, or for new lines.
+  int hgen = 0;
+  if constexpr (rows2) {
+    if (cy_of[part] != CY || cy_gen[part] >= (1 << 19) - 1) {
+      for (int cc = 0; cc < CELL_COLS; cc++) CY[cc] = -1;
+      cy_of[part] = CY;
+      cy_gen[part] = 0;
+    }
+    hgen = ++cy_gen[part] << 11;
+  }
   int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
   // Cells are shaded four or eight at a time, a chunk of a row at once: the
   // scan only notes what is to be computed. A cell waiting for its code
   // holds its request number with bit 29 in the cached value (a bit never
   // set in a snow code); the cell's other pixel in the row is filled in
-  // when the chunk is done.
-  enum { CHUNK = 128 };
+  // when the chunk is done. A chunk holds most rows whole (each call of the
+  // shading has its set-up and its last lanes filled up: fewer calls).
+  enum { CHUNK = 1024 };
   static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
   // The last lanes of a chunk are filled up to a whole number of calls.
   // Neighbouring cells mostly share a view (a block's centre): each view is
@@ -858,7 +878,9 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   const FxTri *qt[CHUNK + 8], *vt[CHUNK + 8];
   double qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8], vvw[CHUNK + 8], vvx[CHUNK + 8], vvy[CHUNK + 8];
   int qv[CHUNK + 8];
-  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE] = {};
+  // (Not cleared: what the shading reads past the views made is cleared at
+  // each chunk, a few entries, not the whole table at each call.)
+  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE];
   const SnowViewCols views = {vt, vvw, vvx, vvy, made};
   const SnowCellCols cols = {qt, qw, qx, qy, qv};
   int nv = 0;
@@ -880,14 +902,13 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // The first requests of the groups four() noted, in order, and one more
   // entry for an end mark.
   int gq[CHUNK / 4 + 1], ng = 0;
+  // The group's cells: 4, or 8 when eight() noted it.
+  u8 gn[CHUNK / 4 + 1];
   u32 res[CHUNK + 8];
   u32 *crow = nullptr;
   constexpr int cshift = c == 2 ? 1 : 0;
   int nrq = 0;
   const int lanes = snow_lanes();
-  // Only x4's cells span two rows: the cell cache is read on their second
-  // row, and at x3 it is neither filled nor read.
-  constexpr bool rows2 = S == 4;
   // On the first row of a line of x4 cells whose second row is scanned
   // after it: a cell whose two pixels had one code and one request (the
   // only one of that cell on the row) gives its value to the pixels of the
@@ -905,16 +926,58 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
       qv[l] = qv[z];
     }
-    snow_views_cols(views, (nv + lanes - 1) / lanes * lanes);
+    const int nvp = (nv + lanes - 1) / lanes * lanes;
+    snow_views_cols(views, nvp);
+    // A cell's lanes read eight entries of each field from its view's: those
+    // past the last view made read as zeros, never as what the stack held.
+    for (int f = 0; f < SNOW_VFIELDS; f++) memset(made + f * SNOW_VSTRIDE + nvp, 0, 8 * sizeof(f32));
     snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
+    // Two vectors of values for the row from column d0 on, one after the
+    // other; with pre, each also to the second row's pixels below it that
+    // hold the same code.
+    auto two_spans = [&](int d0, auto lo, auto hi) __attribute__((always_inline)) {
+      typedef decltype(lo) V;
+      constexpr int m = sizeof(V) / sizeof(u32);
+      if (rows2 && pre) {
+        u32 *const nx = crow + W + d0;
+        V k0, k1, n0, n1;
+        memcpy(&k0, crow + d0, sizeof k0);
+        memcpy(&k1, crow + d0 + m, sizeof k1);
+        memcpy(&n0, nx, sizeof n0);
+        memcpy(&n1, nx + m, sizeof n1);
+        n0 = n0 == k0 ? lo : n0;
+        n1 = n1 == k1 ? hi : n1;
+        memcpy(nx, &n0, sizeof n0);
+        memcpy(nx + m, &n1, sizeof n1);
+      }
+      memcpy(crow + d0, &lo, sizeof lo);
+      memcpy(crow + d0 + m, &hi, sizeof hi);
+    };
     gq[ng] = -1;
     for (int r = 0, gi = 0; r < nrq; r++) {
       // Four requests noted by four(): consecutive cells, each with its
       // pair, their pixels one stretch of the row written at once.
       typedef u32 K4 __attribute__((vector_size(16)));
       if (r == gq[gi]) {
-        gi++;
         const int d0 = dcol[r];
+        if constexpr (L == 8) {
+          if (gn[gi] == 8) {
+            // Eight cells, as two groups of four.
+            typedef u32 K8 __attribute__((vector_size(32)));
+            K8 v;
+            memcpy(&v, res + r, sizeof v);
+            if constexpr (c == 2) {
+              two_spans(d0, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3),
+                        __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
+            } else {
+              memcpy(crow + d0, &v, sizeof v);
+            }
+            gi++;
+            r += 7;
+            continue;
+          }
+        }
+        gi++;
         K4 v;
         memcpy(&v, res + r, sizeof v);
         if constexpr (c == 2 && L == 8) {
@@ -931,21 +994,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           }
           memcpy(crow + d0, &v8, sizeof v8);
         } else if (c == 2) {
-          const K4 va = __builtin_shufflevector(v, v, 0, 0, 1, 1), vb = __builtin_shufflevector(v, v, 2, 2, 3, 3);
-          if (rows2 && pre) {
-            u32 *const nx = crow + W + d0;
-            K4 ka, kb, na, nb;
-            memcpy(&ka, crow + d0, sizeof ka);
-            memcpy(&kb, crow + d0 + 4, sizeof kb);
-            memcpy(&na, nx, sizeof na);
-            memcpy(&nb, nx + 4, sizeof nb);
-            na = na == ka ? va : na;
-            nb = nb == kb ? vb : nb;
-            memcpy(nx, &na, sizeof na);
-            memcpy(nx + 4, &nb, sizeof nb);
-          }
-          memcpy(crow + d0, &va, sizeof va);
-          memcpy(crow + d0 + 4, &vb, sizeof vb);
+          two_spans(d0, __builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3));
         } else {
           memcpy(crow + d0, &v, sizeof v);
         }
@@ -974,6 +1023,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i >> 1 : i;
+    // The row's line as its cache entries hold it.
+    const int hk = hgen | h;
     int vrec = -1, vblk = -1, valt = -1;
     double vw = 0, vx = 0, vy = 0;
     // Neighbouring pixels mostly share a triangle: what the pixels of the
@@ -1001,7 +1052,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
       // Only a second row can meet a cell already settled or waiting: on a
       // cell's first row its other pixel with the same code went as its pair.
-      if (second && CY[cc] == h && CK[cc] == code) {
+      if (second && CY[cc] == hk && CK[cc] == code) {
         u32 got = CV[cc];
         if (got & 0x20000000u) {
           dcol2[got & 0xFFFF] = j;
@@ -1066,10 +1117,21 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             const int ca = a >> cshift;
             CK[ca] = code;
             CV[ca] = 0x20000000u | (u32)nrq;
-            CY[ca] = h;
+            CY[ca] = hk;
           }
           if (++nrq == CHUNK) flush();
           return true;
+        };
+        // The depths and positions of requests nrq on, two vectors of each
+        // (the rows' y the same in both).
+        auto put_halves = [&](auto Flo, auto Fhi, auto plo, auto phi, auto y) __attribute__((always_inline)) {
+          constexpr int m = sizeof(Flo) / sizeof(double);
+          memcpy(qw + nrq, &Flo, sizeof Flo);
+          memcpy(qw + nrq + m, &Fhi, sizeof Fhi);
+          memcpy(qx + nrq, &plo, sizeof plo);
+          memcpy(qx + nrq + m, &phi, sizeof phi);
+          memcpy(qy + nrq, &y, sizeof y);
+          memcpy(qy + nrq + m, &y, sizeof y);
         };
         // Four whole cells from the start of a block (two blocks of two
         // cells, or one of four at x2), noted as note() notes them one by
@@ -1127,12 +1189,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
             if (bad[0] | bad[1]) return false;
 #endif
-            memcpy(qw + nrq, &F01, sizeof F01);
-            memcpy(qw + nrq + 2, &F23, sizeof F23);
-            memcpy(qx + nrq, &p01, sizeof p01);
-            memcpy(qx + nrq + 2, &p23, sizeof p23);
-            memcpy(qy + nrq, &yv, sizeof yv);
-            memcpy(qy + nrq + 2, &yv, sizeof yv);
+            put_halves(F01, F23, p01, p23, yv);
           }
           if constexpr (sizeof(const FxTri *) == 8) {
             typedef unsigned long long P2 __attribute__((vector_size(16)));
@@ -1157,7 +1214,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
             qv[nrq] = qv[nrq + 1] = qv[nrq + 2] = qv[nrq + 3] = vcur;
           }
           dcol[nrq] = a;
-          gq[ng++] = nrq;
+          gq[ng] = nrq;
+          gn[ng++] = 4;
           // (x4: the cells' values go to the second row as they are
           // written back, so they need no cache entry.)
           blk = b1;
@@ -1169,6 +1227,105 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
           if ((nrq += 4) == CHUNK) flush();
           return true;
         };
+        // Eight whole cells from the start of a block (AVX2 only), noted as
+        // four() would note two groups of four one after the other (one
+        // group of eight for the write-back): each lane the same operations
+        // on the same exact positions.
+        [[maybe_unused]] auto eight = [&](int a, double px) __attribute__((always_inline)) {
+          typedef int I8 __attribute__((vector_size(32)));
+          typedef f32 G8f __attribute__((vector_size(32)));
+          typedef unsigned long long P4 __attribute__((vector_size(32)));
+          // The blocks' centres: four blocks of two cells (c == 2), or two
+          // of four (the last two lanes unused).
+          const D4 bx4 = px + (c == 2 ? D4{1, 5, 9, 13} : D4{1.5, 5.5, 5.5, 5.5});
+          const D4 Fb4 = w0q + wxq * bx4 + wypq;
+          const D4 plo = px + D4{0, c, 2 * c, 3 * c}, phi = px + D4{4 * c, 5 * c, 6 * c, 7 * c};
+          const D4 Flo = w0q + wxq * plo + wypq, Fhi = w0q + wxq * phi + wypq;
+          G8f g;
+          if constexpr (c == 2) {
+            G8f g0, g1;
+            memcpy(&g0, drow + a, sizeof g0);
+            memcpy(&g1, drow + a + 8, sizeof g1);
+            g = __builtin_shufflevector(g0, g1, 0, 2, 4, 6, 8, 10, 12, 14);
+          } else {
+            memcpy(&g, drow + a, sizeof g);
+          }
+          const D4 Glo = __builtin_convertvector(__builtin_shufflevector(g, g, 0, 1, 2, 3), D4);
+          const D4 Ghi = __builtin_convertvector(__builtin_shufflevector(g, g, 4, 5, 6, 7), D4);
+          const D4 Fblo = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 0, 0, 1, 1) : __builtin_shufflevector(Fb4, Fb4, 0, 0, 0, 0);
+          const D4 Fbhi = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 2, 2, 3, 3) : __builtin_shufflevector(Fb4, Fb4, 1, 1, 1, 1);
+          if (any_lane((Flo <= Glo / 2) | (Fblo <= Flo / 2) | (Fhi <= Ghi / 2) | (Fbhi <= Fhi / 2))) return false;
+          const D4 y4 = D4{} + pyc;
+          put_halves(Flo, Fhi, plo, phi, y4);
+          const P4 r4 = P4{} + (unsigned long long)(uintptr_t)R;
+          memcpy(qt + nrq, &r4, sizeof r4);
+          memcpy(qt + nrq + 4, &r4, sizeof r4);
+          // The blocks' views, noted as view() notes them.
+          constexpr int nb = c == 2 ? 4 : 2;
+          memcpy(vt + nv, &r4, nb * sizeof(const FxTri *));
+          memcpy(vvw + nv, &Fb4, nb * sizeof(double));
+          memcpy(vvx + nv, &bx4, nb * sizeof(double));
+          memcpy(vvy + nv, &y4, nb * sizeof(double));
+          const I8 q8 = nv + (c == 2 ? I8{0, 0, 1, 1, 2, 2, 3, 3} : I8{0, 0, 0, 0, 1, 1, 1, 1});
+          memcpy(qv + nrq, &q8, sizeof q8);
+          vcur = nv + nb - 1;
+          nv += nb;
+          dcol[nrq] = a;
+          gq[ng] = nrq;
+          gn[ng++] = 8;
+          blk = (a + 7 * c) >> 2;
+          bx = bx4[nb - 1];
+          Fb = Fb4[nb - 1];
+          vw = Fb;
+          vx = bx;
+          valt = 0;
+          if ((nrq += 8) == CHUNK) flush();
+          return true;
+        };
+        // The run's last k whole cells (2 or 3) from the start of a block,
+        // too few for four(): noted as note() notes them one by one, where
+        // none takes its depth from the plane or its own view (else false,
+        // and nothing noted). They are written back one by one.
+        [[maybe_unused]] auto few = [&](int a, double px, int k) __attribute__((always_inline)) {
+          typedef int I4 __attribute__((vector_size(16)));
+          typedef long long L4 __attribute__((vector_size(32)));
+          const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
+          const D2 Fbv = w0v + wxv * bxv + wypv;
+          const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
+          const D4 F4 = w0q + wxq * p4 + wypq;
+          // Only the run's own depths: the row may end after it.
+          const f32 g0 = drow[a], g1 = drow[a + c], g2 = k > 2 ? drow[a + 2 * c] : g0;
+          const D4 G4 = {g0, g1, g2, g0};
+          const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, c == 2 ? 1 : 0, c == 2 ? 1 : 0);
+          const L4 in = D4{0, 1, 2, 3} < (double)k;
+          if (any_lane(((F4 <= G4 / 2) | (Fb4 <= F4 / 2)) & in)) return false;
+          const D4 y4 = D4{} + pyc;
+          memcpy(qw + nrq, &F4, sizeof F4);
+          memcpy(qx + nrq, &p4, sizeof p4);
+          memcpy(qy + nrq, &y4, sizeof y4);
+          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
+          const int nb = c == 2 && k > 2 ? 2 : 1;
+          vt[nv] = vt[nv + 1] = R;
+          memcpy(vvw + nv, &Fbv, sizeof Fbv);
+          memcpy(vvx + nv, &bxv, sizeof bxv);
+          memcpy(vvy + nv, &y4, 2 * sizeof(double));
+          const I4 q4 = nv + (c == 2 ? I4{0, 0, 1, 1} : I4{});
+          memcpy(qv + nrq, &q4, sizeof q4);
+          vcur = nv + nb - 1;
+          nv += nb;
+          const I4 d4 = a + I4{0, c, 2 * c, 3 * c};
+          const I4 e4 = d4 + cshift;
+          memcpy(dcol + nrq, &d4, sizeof d4);
+          memcpy(dcol2 + nrq, &e4, sizeof e4);
+          blk = (a + c * (k - 1)) >> 2;
+          bx = bxv[nb - 1];
+          Fb = Fbv[nb - 1];
+          vw = Fb;
+          vx = bx;
+          valt = 0;
+          if ((nrq += k) == CHUNK) flush();
+          return true;
+        };
         // A cell's pixels of the run: its second alone when the run starts
         // on it, both, or its first alone when the run ends on it.
         int a = j;
@@ -1176,9 +1333,22 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
         bool ok = true;
         if (cshift && (a & 1) && (ok = note(a, false, px))) a++, px += c;
         while (ok && a + cshift < e) {
+          if constexpr (L == 8) {
+            if (!(a & 3) && a + 8 * c <= e && nrq + 8 <= CHUNK && eight(a, px)) {
+              a += 8 * c, px += 8 * c;
+              continue;
+            }
+          }
           if (!(a & 3) && a + 4 * c <= e && nrq + 4 <= CHUNK && four(a, px)) {
             a += 4 * c, px += 4 * c;
             continue;
+          }
+          if constexpr (L == 8) {
+            const int k = (e - a) >> cshift;
+            if (!(a & 3) && k >= 2 && k < 4 && nrq + 4 <= CHUNK && few(a, px, k)) {
+              a += k * c, px += k * c;
+              continue;
+            }
           }
           if (!(ok = note(a, cshift != 0, px))) break;
           a += c, px += c;
@@ -1229,7 +1399,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
       if (rows2) {
         CK[cc] = code;
         CV[cc] = 0x20000000u | (u32)nrq;
-        CY[cc] = h;
+        CY[cc] = hk;
       }
       if (++nrq == CHUNK) flush();
     }

@@ -64,6 +64,9 @@ void snow_tables(void) {
   built.store(1, std::memory_order_release);
 }
 
+// The cells' constant vectors for the pass, in each lane width.
+static void lane_ks(const SnowParams &p);
+
 void snow_params(int s) {
   SnowParams &p = snow_par;
   p.gs = fxt(FT_GS);
@@ -82,6 +85,7 @@ void snow_params(int s) {
   p.igs = 1.0f / p.gs;
   p.step = s >= 3 ? 1.5f : 1.0f;
   p.dbg = (int)fxt(FT_DBG);
+  lane_ks(p);
 }
 
 static inline float q5(float t) { return ((6 * t - 15) * t + 10) * t * t * t; }
@@ -264,6 +268,7 @@ typedef unsigned v4u __attribute__((vector_size(16)));
 typedef float v8f __attribute__((vector_size(32)));
 typedef int v8i __attribute__((vector_size(32)));
 typedef unsigned v8u __attribute__((vector_size(32)));
+typedef long long v4l __attribute__((vector_size(32)));
 
 #if defined(__SSE2__)
 // Rows r0..r3 (one per lane) turned into columns c0..c3.
@@ -347,6 +352,17 @@ static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
 }
 // p[d[l]] in each lane l.
 static inline F pickv(const f32 *p, I d) { return F{p[d[0]], p[d[1]], p[d[2]], p[d[3]]}; }
+// Every lane of a mask of four 64-bit lanes set.
+static inline bool all_l4(const v4l &m) {
+#if defined(__SSE2__)
+  __m128d lo, hi;
+  memcpy(&lo, &m, sizeof lo);
+  memcpy(&hi, (const char *)&m + sizeof lo, sizeof hi);
+  return (_mm_movemask_pd(lo) & _mm_movemask_pd(hi)) == 3;
+#else
+  return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
+}
 #include "enhance/snow_cells.inl"
 }  // namespace lanes4
 
@@ -357,6 +373,11 @@ static inline F pickv(const f32 *p, I d) { return F{p[d[0]], p[d[1]], p[d[2]], p
 // lane form.
 #pragma GCC push_options
 #pragma GCC target("avx2")
+// Instructions ordered before register allocation, with the registers in
+// use weighed: in the order they are written the octaves hold more vectors
+// live than the sixteen registers and spill. (Order only: the same
+// operations, the same bits.)
+#pragma GCC optimize("schedule-insns", "sched-pressure")
 #include <immintrin.h>
 namespace lanes8 {
 typedef v8f F;
@@ -421,14 +442,17 @@ static inline void grain_rows(I ix, I iy, F *c00, F *c10, F *c01, F *c11) {
 }
 // p[d[l]] in each lane l (d[l] 0 to 7): one load and a permute.
 static inline F pickv(const f32 *p, I d) { return (F)_mm256_permutevar8x32_ps(_mm256_loadu_ps(p), (__m256i)d); }
+static inline bool all_l4(const v4l &m) { return _mm256_movemask_pd((__m256d)m) == 15; }
 #include "enhance/snow_cells.inl"
 }  // namespace lanes8
+static void lane_ks_wide(const SnowParams &sp) { lanes8::lane_ks(sp); }
 static void views_wide(const SnowViewCols &v, int k, int n) { lanes8::views(v, k, n); }
 static void cols_wide(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
   lanes8::cells(c, made, k, n, out);
 }
 #pragma GCC pop_options
 #else
+static void lane_ks_wide(const SnowParams &) {}
 static void views_wide(const SnowViewCols &v, int k, int n) { lanes4::views(v, k, n); }
 static void cols_wide(const SnowCellCols &c, const f32 *made, int k, int n, u32 *out) {
   lanes4::cells(c, made, k, n, out);
@@ -481,6 +505,11 @@ void snow_cells_base(const SnowCell *c, u32 *out) {
   CellsByField f(c, 4);
   views_base(f.views, 0, 4);
   cols_base(f.cols, f.made, 0, 4, out);
+}
+
+static void lane_ks(const SnowParams &p) {
+  lanes4::lane_ks(p);
+  if (snow_has_avx2()) lane_ks_wide(p);
 }
 
 bool snow_has_avx2(void) {

@@ -46,7 +46,7 @@ void snow_cells(const SnowCell *c, u32 *out);
 // from apart: neighbouring cells mostly share one, made once for all of
 // them. View v is snow_view on t[v] at (w[v], x[v], y[v]); what the cells
 // read of it goes to made[f * SNOW_VSTRIDE + v] (SNOW_VFIELDS fields f).
-enum { SNOW_VFIELDS = 16, SNOW_VSTRIDE = 160 };
+enum { SNOW_VFIELDS = 16, SNOW_VSTRIDE = 1040 };
 struct SnowViewCols {
   const FxTri *const *t;
   const double *w, *x, *y;

@@ -39,6 +39,9 @@ static inline LaneK lane_k(const SnowParams &sp) {
   }
   return K;
 }
+// Made once a pass, by snow_params.
+static LaneK lane_kk;
+static void lane_ks(const SnowParams &sp) { lane_kk = lane_k(sp); }
 static inline F q5v(F t, const LaneK &K) { return ((K.k6 * t - K.k15) * t + K.k10) * t * t * t; }
 static inline F dq5v(F t, const LaneK &K) { return K.k30 * t * t * (t - K.k1) * (t - K.k1); }
 static inline U mixv(U x, const LaneK &K) {
@@ -211,6 +214,9 @@ typedef int I4 __attribute__((vector_size(16)));
 struct TriLanes {
   const FxTri *const *tp;
   I on1;  // lanes on the last lane's triangle (TWO_TRIS)
+  // The same for each group of four lanes, as masks of floats and doubles.
+  I4 on4[NL / 4];
+  L4 on4d[NL / 4];
 };
 // The form for lanes tp[0 .. NL - 1], and its select mask: the pointers
 // compared four at a time.
@@ -227,7 +233,7 @@ __attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp
       memcpy(&p, tp + g, sizeof p);
       same &= (L4)(p == p0);
     }
-    if ((same[0] & same[1] & same[2] & same[3]) != 0) {
+    if (all_l4(same)) {
       o->on1 = I{};
       return ONE_TRI;
     }
@@ -241,9 +247,11 @@ __attribute__((always_inline)) static inline int tri_form(const FxTri *const *tp
     on &= e1 | (L4)(p == p0);
     const I4 m4 = __builtin_convertvector(e1, I4);
     memcpy(m + g, &m4, sizeof m4);
+    o->on4[g / 4] = m4;
+    o->on4d[g / 4] = e1;
   }
   memcpy(&o->on1, m, sizeof o->on1);
-  if ((on[0] & on[1] & on[2] & on[3]) == 0) return MANY_TRIS;
+  if (!all_l4(on)) return MANY_TRIS;
   return T0 == T1 ? ONE_TRI : TWO_TRIS;
 }
 // A float field of every lane's triangle.
@@ -268,7 +276,7 @@ __attribute__((always_inline)) static inline F4 tri_f4(const TriLanes &t, int g,
     return F4{v, v, v, v};
   } else if constexpr (FORM == TWO_TRIS) {
     const f32 a = get(t.tp[0]), b = get(t.tp[NL - 1]);
-    const I4 m = {t.on1[g], t.on1[g + 1], t.on1[g + 2], t.on1[g + 3]};
+    const I4 m = t.on4[g / 4];
     return m ? F4{b, b, b, b} : F4{a, a, a, a};
   } else {
     return F4{get(p[0]), get(p[1]), get(p[2]), get(p[3])};
@@ -284,7 +292,7 @@ __attribute__((always_inline)) static inline void tri_d4(const TriLanes &t, int 
     *o = D4{v, v, v, v};
   } else if constexpr (FORM == TWO_TRIS) {
     const double a = get(t.tp[0]), b = get(t.tp[NL - 1]);
-    const L4 m = {t.on1[g], t.on1[g + 1], t.on1[g + 2], t.on1[g + 3]};
+    const L4 m = t.on4d[g / 4];
     *o = m ? D4{b, b, b, b} : D4{a, a, a, a};
   } else {
     *o = D4{get(p[0]), get(p[1]), get(p[2]), get(p[3])};
@@ -417,7 +425,7 @@ __attribute__((always_inline)) static inline void cells(const SnowCellCols &c, c
     for (; k < n; k++) out[k] = 0xC000FF28u;
     return;
   }
-  const LaneK K = lane_k(sp);
+  const LaneK &K = lane_kk;
   for (; k < n; k += NL) {
     TriLanes t;
     const int form = tri_form(c.t + k, &t);

@@ -1154,6 +1154,67 @@ TEST(FxDefer, ResolveGivesThePlainPerPixelCodes) {
   }
 }
 
+// At x4 the second row of a line looks its cells up in the band's cache,
+// which the band keeps from one scan to the next: a cell an earlier scan
+// noted on the same line, with the same code (the same record number of
+// another triangle), is not one of this scan's. The earlier scan's first row
+// has its depth off the plane (every cell noted in the cache); this one's
+// first row is another surface, so its second row finds nothing of its own.
+TEST(FxDefer, ASecondRowNeverTakesACellOfAnEarlierScan) {
+  Switches keep;
+  struct Widest {
+    ~Widest() { fx_resolve_lanes(0); }
+  } widest;
+  const int s = 4, W = 1024 * s, x0 = 40, x1 = x0 + 47;
+  scale_with(s, 1, 0, 0);
+  struct Case {
+    int lanes, y0;
+    u32 seed;
+  } const cases[] = {{0, 32, 1}, {4, 32, 2}, {0, 70, 3}, {4, 8, 4}};
+  for (const Case &k : cases) {
+    fx_resolve_lanes(k.lanes);
+    Rng seed{k.seed};
+    const int y0 = k.y0;
+    FxTri rec[2];
+    for (int scan = 0; scan < 2; scan++) {
+      fx_begin(gpu_hvram, s);
+      ASSERT_NE(fx_cur, nullptr);
+      fx_resolve(0, 1);
+      FxTri t = snow_tri(seed);
+      t.w0 = 1 / (double)unif(seed, 200, 4000);
+      t.wx = t.w0 * unif(seed, -2e-3f, 2e-3f);
+      t.wy = 0;
+      t.fp = unif(seed, 0.0005f, 0.01f) / s;
+      for (int a = 0; a < 3; a++) {
+        t.m0[a] = unif(seed, -2, 2);
+        t.mx[a] = unif(seed, -0.01f, 0.01f);
+        t.my[a] = unif(seed, -0.01f, 0.01f);
+      }
+      rec[scan] = t;
+      rec[scan].x0 = x0;
+      rec[scan].y0 = y0;
+      fx_defer(&t, 0, x0, y0, x1, y0 + 1);
+      ASSERT_EQ(t.kind, 1);
+      for (int y = y0; y <= y0 + 1; y++)
+        for (int x = x0; x <= x1; x++) {
+          const size_t o = (size_t)y * W + x;
+          const double w = rec[scan].w0 + rec[scan].wx * (x - x0);
+          const bool first = y == y0;
+          fx_cur->depth[o] = (float)(first && scan == 0 ? w * 3 : w);
+          fx_cur->code[o] = first && scan == 1 ? 0x80000000u : t.code;
+        }
+      std::vector<u32> codes(fx_cur->code, fx_cur->code + (size_t)W * 512 * s);
+      plain_resolve(codes.data(), fx_cur->depth, s, {rec[scan]}, x0, y0, x1, y0 + 1);
+      fx_resolve(0, 1);
+      int bad = 0;
+      for (int y = y0; y <= y0 + 1; y++)
+        for (int x = x0; x <= x1; x++) bad += codes[(size_t)y * W + x] != fx_cur->code[(size_t)y * W + x];
+      EXPECT_EQ(bad, 0) << "scan " << scan << ", lanes " << k.lanes << ", line " << y0 / 2;
+      fx_end();
+    }
+  }
+}
+
 // At x4 a cell's request whose depth comes from the plane (the pixel's own,
 // over twice the cell's) leaves its view, taken on the pixel's own row, to
 // the next cell of the block: that cell is shaded with the kept view, not
