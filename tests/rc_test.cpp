@@ -2216,7 +2216,7 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       // where the group is not found whole, the block goes on from that
       // store with the value it read before the load landed.
       {"records shifted up, the first store's word loaded just before it",
-       {I(35, 0, 10, 0x100), I(43, 4, 10, 12), I(35, 4, 8, 4), I(35, 4, 9, 8), I(43, 4, 8, 16), I(43, 4, 9, 20),
+       {I(35, 0, 10, 0x40), I(43, 4, 10, 12), I(35, 4, 8, 4), I(35, 4, 9, 8), I(43, 4, 8, 16), I(43, 4, 9, 20),
         I(9, 7, 7, 1), br(4, 6, 4, L + 28, L + 56), I(9, 4, 5, (u32)-12), R(37, 5, 0, 4), I(35, 4, 5, 0), 0,
         br(4, 0, 0, L + 48, L), 0},
        false,
