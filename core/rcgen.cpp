@@ -276,6 +276,9 @@ struct Carry {
   // back_step), and the bytes the base moves a round.
   int back;
   s32 step;
+  // Whether A and B are each written twice (see carry_split): neither is
+  // another carry's A or B.
+  int split;
 };
 
 // Everything the generator keeps while it writes one run's files; rc_generate
@@ -364,6 +367,9 @@ struct Emit {
   std::vector<Carry> carries;
   int carry_out, carry_in;
   s32 carry_off[64];
+  // The copy of a split carry's block being written (see carry_split): 1
+  // the one its group's test found in RAM, 2 the other; 0 outside loops.
+  int split;
 
   // Rows of the part file being written: a block may go straight on into
   // another block of the same file.
@@ -603,23 +609,53 @@ static void group_lead_once(const char *base, u32 ld_) {
 // proved goes on through the pointer moved by the step; else today's test,
 // which then proves the rounds after it whose group stays whole in the
 // window.
-static void group_lead_counted(const char *base, u32 ld_, s32 step) {
+// miss: the block's other copy, gone to when the test fails (see
+// carry_split), or 0.
+static void group_lead_counted(const char *base, u32 ld_, s32 step, u32 miss) {
   const s32 lo = em.grp_lo[ld_], hi = em.grp_hi[ld_];
   const char *win = ((em.grp_words[ld_] >> 21) & 31) == 29 ? "RC_WWIN_STACK" : "0";
   fprintf(em.g, "    if (gpn) gpn--, gp%u += %d;\n    else {\n", em.grp_slot[ld_], step);
   group_lead_once(base, ld_);
-  fprintf(em.g, "    gpn = gp%u ? RC_WROUNDS(%s, %d, %d, %s, %d) : 0;\n    }\n", em.grp_slot[ld_], base, lo, hi, win, step);
+  if (miss)
+    fprintf(em.g, "    if (!gp%u) goto L%08x_s;\n    gpn = RC_WROUNDS(%s, %d, %d, %s, %d);\n    }\n", em.grp_slot[ld_],
+            miss, base, lo, hi, win, step);
+  else
+    fprintf(em.g, "    gpn = gp%u ? RC_WROUNDS(%s, %d, %d, %s, %d) : 0;\n    }\n", em.grp_slot[ld_], base, lo, hi, win,
+            step);
 }
 
 static int counted_lead(u32 ld_);
 
+// A carry written twice (see carry_split): the one whose A is being written,
+// or null.
+static const Carry *split_out(void) {
+  if (!em.loop_text || !em.split || em.carry_out < 0 || !em.carries[em.carry_out].split) return nullptr;
+  return &em.carries[em.carry_out];
+}
+
+// Whether the access being written reaches RAM through a pointer its copy
+// of the block is only entered with: a split carry's group found whole.
+static int group_sure(void) {
+  if (em.split != 1 || !em.loop_text) return 0;
+  if (em.grp_now == GRP_CARRIED) return em.carry_in >= 0 && em.carries[em.carry_in].split;
+  const Carry *c = split_out();
+  return c && (em.grp_now == GRP_LEAD || em.grp_now == GRP_MEMBER) && em.grp_lead[em.grp_at] == c->lead;
+}
+
 static void group_lead(const char *base) {
   if (em.grp_now != GRP_LEAD) return;
+  const Carry *sc = split_out();
+  const u32 miss = sc && sc->lead == em.grp_at ? rc_cb[sc->from].pc : 0;
+  // The copy for a failed test starts past it (see gen_words).
+  if (miss && em.split == 2) return;
   if (em.grp_once[em.grp_at] && counted_lead(em.grp_at))
-    return group_lead_counted(base, em.grp_at, em.carries[em.carry_out].step);
-  if (em.grp_once[em.grp_at]) return group_lead_once(base, em.grp_at);
-  fprintf(em.g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", em.grp_slot[em.grp_at], base, em.grp_lo[em.grp_at],
-          em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
+    return group_lead_counted(base, em.grp_at, em.carries[em.carry_out].step, miss);
+  if (em.grp_once[em.grp_at])
+    group_lead_once(base, em.grp_at);
+  else
+    fprintf(em.g, "    gp%u = RC_GROUP(%s, %d, %d, %u);\n", em.grp_slot[em.grp_at], base, em.grp_lo[em.grp_at],
+            em.grp_hi[em.grp_at], em.grp_mask[em.grp_at]);
+  if (miss) fprintf(em.g, "    if (!gp%u) goto L%08x_s;\n", em.grp_slot[em.grp_at], miss);
 }
 
 // The alignment bits an access's address must have clear (halves 1, words
@@ -779,8 +815,14 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         group_lead(S);
         char gp[8];
         snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
-        fprintf(em.g, "    if (RC_GROUP_OK(%s)) ld = ", gp);
+        const int sure = group_sure();
+        fputs(sure ? "    ld = " : "    if (RC_GROUP_OK(", em.g);
+        if (!sure) fprintf(em.g, "%s)) ld = ", gp);
         fprintf(em.g, LG[op - 32], gp, carried ? em.carry_off[em.grp_at] : (s32)simm);
+        if (sure) {
+          fputs(";\n", em.g);
+          break;
+        }
         fprintf(em.g, ";\n    else {\n    a = %s + 0x%08xu;\n", S, simm);
       }
       fprintf(em.g, "    if (RC_SLOW(a, %d)) {\n", mask);
@@ -830,9 +872,12 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       if (em.grp_now != GRP_NONE) {
         group_lead(S);
         // Stores of a group noted at its lead go quietly.
-        fprintf(em.g, "    if (RC_GROUP_OK(gp%u)) %s%c(gp%u, %d, %s%s);\n    else", em.grp_slot[em.grp_at],
-                op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.grp_once[em.grp_lead[em.grp_at]] ? 'Q' : 'G',
-                em.grp_slot[em.grp_at], (s32)simm, scast, T);
+        const int sure = group_sure();
+        fprintf(em.g, sure ? "   " : "    if (RC_GROUP_OK(gp%u))", em.grp_slot[em.grp_at]);
+        fprintf(em.g, " %s%c(gp%u, %d, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW",
+                em.grp_once[em.grp_lead[em.grp_at]] ? 'Q' : 'G', em.grp_slot[em.grp_at], (s32)simm, scast, T);
+        if (sure) break;
+        fputs("    else", em.g);
         if (quiet) fprintf(em.g, " {\n    a = %s + 0x%08xu;\n", S, simm);
       }
       fprintf(em.g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
@@ -1110,7 +1155,7 @@ static void find_carries(int id) {
       for (u32 i = 0; i < na; i++)
         if (em.grp_role[i] == GRP_LEAD) lead = (int)i;
       if (lead < 0) continue;
-      Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}, 0, 0};
+      Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}, 0, 0, 0};
       // Whether every access of A is one of its group's, its stores noted
       // once against a window (for back_step).
       int only_group = em.grp_once[lead];
@@ -1150,6 +1195,10 @@ static void find_carries(int id) {
   // A taking a carried pointer itself would find it stale on the way back.
   for (Carry &c : em.carries)
     for (const Carry &o : em.carries) c.back &= o.to != c.from;
+  for (Carry &c : em.carries) {
+    c.split = 1;
+    for (const Carry &o : em.carries) c.split &= o.to != c.from && o.from != c.to;
+  }
 }
 
 // The carry whose rounds count down through row r as their A (see
@@ -1180,7 +1229,7 @@ static void carry_groups(void) {
 // label after t's clearing of it, if t takes one from r.
 static const Carry *carry_of(u32 r, u32 t) {
   for (const Carry &c : em.carries)
-    if (c.from == r && c.to == t) return &c;
+    if (c.from == r && c.to == t) return em.split == 2 && c.split ? nullptr : &c;
   return nullptr;
 }
 static const char *carry_edge(u32 r, u32 t) {
@@ -1192,11 +1241,22 @@ static const char *carry_edge(u32 r, u32 t) {
 }
 static const char *carry_label(u32 r, u32 t) { return carry_of(r, t) ? "_c" : ""; }
 
-// At the label of row r: the way in that takes no carried pointer.
+// Whether row r is a split carry's B (see carry_split).
+static const Carry *split_in(u32 r) {
+  for (const Carry &c : em.carries)
+    if (c.to == r && c.split) return &c;
+  return nullptr;
+}
+
+// At the label of row r: the way in that takes no carried pointer. A split
+// carry's B has that way in its other copy.
 static void carry_entry(u32 r) {
   for (const Carry &c : em.carries)
     if (c.to == r) {
-      fprintf(em.g, c.back ? "    gpc = 0; gpn = 0;\nL%08x_c:\n" : "    gpc = 0;\nL%08x_c:\n", rc_cb[r].pc);
+      if (c.split)
+        fprintf(em.g, "L%08x_c:\n", rc_cb[r].pc);
+      else
+        fprintf(em.g, c.back ? "    gpc = 0; gpn = 0;\nL%08x_c:\n" : "    gpc = 0;\nL%08x_c:\n", rc_cb[r].pc);
       return;
     }
 }
@@ -1206,7 +1266,7 @@ static void carry_block(u32 r) {
   em.carry_out = em.carry_in = -1;
   for (size_t k = 0; k < em.carries.size(); k++) {
     if (em.carries[k].from == r) em.carry_out = (int)k;
-    if (em.carries[k].to == r) em.carry_in = (int)k;
+    if (em.carries[k].to == r && !(em.split == 2 && em.carries[k].split)) em.carry_in = (int)k;
   }
 }
 
@@ -1246,6 +1306,9 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
       em.written_regs |= 1u << em.pend;
       em.pend = 0;
     }
+    // A split carry's A, in the copy its group's failed test goes on in:
+    // from the test's instruction on, its operands already in place.
+    if (em.split == 2 && split_out() && split_out()->lead == i) fprintf(em.g, "L%08x_s:\n", pc);
     int in_slot = ends_branch && i == n - 1;
     em.grp_now = em.grp_role[i];
     em.grp_at = i;
@@ -1963,6 +2026,46 @@ static u32 apart_regs(const char *body, size_t blen) {
   return apart;
 }
 
+// A carry A into B, neither of them another carry's A or B, is split: each
+// block is written twice, so that the copy gone through when A's test
+// found the group whole reaches memory with no test of the group's pointer
+// at all, neither in A's members nor in B's carried loads. Those copies are
+// written in their places; after the loop's other blocks come the second
+// ones. A's, gone to from its test on failing, starts at the test's
+// instruction (L..._s) and goes on into B's second copy; that one is B's
+// way in from anywhere else too, and its loads take their own ways.
+template <class F> static void carry_split(u32 r, FILE *cf, F &&write_block) {
+  if (!cf) return;
+  FILE *keep = em.g;
+  if (const Carry *c = split_in(r)) {
+    em.g = cf;
+    fprintf(em.g, "L%08x:\n", rc_cb[r].pc);
+    if (c->back) fputs("    gpn = 0;\n", em.g);
+    write_block();
+    em.g = keep;
+  }
+  for (const Carry &c : em.carries) {
+    if (c.from != r || !c.split) continue;
+    // The whole block, of which only the part from the test on is kept.
+    char *sb = nullptr;
+    size_t sl = 0;
+    FILE *sf = plat_mem_open(&sb, &sl);
+    if (!sf) {
+      em.gen_failed = 1;
+      return;
+    }
+    em.g = sf;
+    write_block();
+    em.g = keep;
+    if (plat_mem_close(sf) != 0) em.gen_failed = 1;
+    char mark[16];
+    snprintf(mark, sizeof mark, "L%08x_s:\n", rc_cb[r].pc);
+    const char *at = sb ? std::search(sb, sb + sl, mark, mark + strlen(mark)) : nullptr;
+    if (at && at != sb + sl) fwrite(at, 1, (size_t)(sb + sl - at), cf);
+    free(sb);
+  }
+}
+
 static void gen_loop(int id) {
   const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
@@ -2002,125 +2105,142 @@ static void gen_loop(int id) {
   if (!body_open(&out, &body, &blen)) return;
   em.loop_has_rounds = 0;
   find_carries(id);
+  // The second copies of split carries' blocks (see carry_split), written
+  // after all the others.
+  char *cold = nullptr;
+  size_t clen = 0;
+  FILE *cf = plat_mem_open(&cold, &clen);
+  if (!cf)
+    for (Carry &c : em.carries) c.split = 0;
   int jumps = 0;  // the jumps' lookup written (rg_jump)
   for (u32 r : rows) {
     const CBlock *b = &rc_cb[r];
     const u32 *words = pool + b->off;
     u32 in[2];
     const int k = loop_edges(r, in);
-    fprintf(em.g, "L%08x:\n", b->pc);
+    if (!split_in(r)) fprintf(em.g, "L%08x:\n", b->pc);
     carry_entry(r);
     if (back_from(r)) fprintf(em.g, "    gpn = 0;\nL%08x_w:\n", b->pc);
     const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
     if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc), em.loop_has_rounds = 1;
-    fputs("    due = 0; ld = 0;\n", em.g);
-    em.acc = 0;
-    em.pend = 0;
-    em.loop_text = 1;
-    em.late_on = 0;
-    carry_block(r);
-    int open = gen_words(words, b->pc, b->n, 1, 1);
-    em.loop_text = 0;
-    if (!open) continue;
-    fprintf(em.g, "    RG_END(%d);\n", em.acc);
-    u32 late[2] = {em.late_tg[0], em.late_tg[1]};
-    int two = em.late_on;
-    em.late_on = 0;
-    // The one event test of the block, on the flags of its count's add: at
-    // the event every way out of the block leaves the function, so the ways
-    // below need none of their own.
-    fputs("    if (RG_STOP()) {", em.g);
-    if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
-    fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
-    for (int way = 0; way < (two ? 2 : 1); way++) {
-      if (two)
-        fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
-      for (int e = 0; e < k; e++)
-        if (em.loop_of[in[e] - em.part_lo] == id) {
-          // Each block's words are compared (or found unchanged) once per
-          // entry of the loop, the first time it is reached.
-          u32 t = rc_cb[in[e]].pc, bit = member_index(rows, in[e]);
-          if (two && t != late[way]) continue;
-          // A block going round onto itself holds the words it was entered
-          // with; a small loop's blocks were all checked on entering it.
-          // Back into a counting A (see back_step): its count kept, unless
-          // the words are compared now (which may watch pages).
-          const Carry *bk = back_from(in[e]);
-          const int back = bk && bk->to == r;
-          if (in[e] == r || eager) {
-            fprintf(em.g, "    if (tg == 0x%08xu) { %sgoto L%08x%s; }\n", t, carry_edge(r, in[e]), t,
-                    in[e] == r && rounds ? "_r" : back ? "_w" : carry_label(r, in[e]));
-            continue;
+    // The block from its count on: its instructions, its count and its
+    // ways out.
+    auto write_block = [&]() {
+      fputs("    due = 0; ld = 0;\n", em.g);
+      em.acc = 0;
+      em.pend = 0;
+      em.loop_text = 1;
+      em.late_on = 0;
+      carry_block(r);
+      int open = gen_words(words, b->pc, b->n, 1, 1);
+      em.loop_text = 0;
+      if (!open) return;
+      fprintf(em.g, "    RG_END(%d);\n", em.acc);
+      u32 late[2] = {em.late_tg[0], em.late_tg[1]};
+      int two = em.late_on;
+      em.late_on = 0;
+      // The one event test of the block, on the flags of its count's add: at
+      // the event every way out of the block leaves the function, so the ways
+      // below need none of their own.
+      fputs("    if (RG_STOP()) {", em.g);
+      if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
+      fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
+      for (int way = 0; way < (two ? 2 : 1); way++) {
+        if (two)
+          fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
+        for (int e = 0; e < k; e++)
+          if (em.loop_of[in[e] - em.part_lo] == id) {
+            // Each block's words are compared (or found unchanged) once per
+            // entry of the loop, the first time it is reached.
+            u32 t = rc_cb[in[e]].pc, bit = member_index(rows, in[e]);
+            if (two && t != late[way]) continue;
+            // A block going round onto itself holds the words it was entered
+            // with; a small loop's blocks were all checked on entering it.
+            // Back into a counting A (see back_step): its count kept, unless
+            // the words are compared now (which may watch pages).
+            const Carry *bk = back_from(in[e]);
+            const int back = bk && bk->to == r;
+            if (in[e] == r || eager) {
+              fprintf(em.g, "    if (tg == 0x%08xu) { %sgoto L%08x%s; }\n", t, carry_edge(r, in[e]), t,
+                      in[e] == r && rounds ? "_r" : back ? "_w" : carry_label(r, in[e]));
+              continue;
+            }
+            fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || %s", t, ok_word(bit), bit % 64,
+                    back ? "(gpn = 0, " : "");
+            chain_cond(t);
+            fprintf(em.g, "%s && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", back ? ")" : "", ok_word(bit), bit % 64,
+                    carry_edge(r, in[e]), t, back ? "_w" : carry_label(r, in[e]));
           }
-          fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || %s", t, ok_word(bit), bit % 64,
-                  back ? "(gpn = 0, " : "");
+      }
+      if (two) fputs("    }\n", em.g);
+      if (ind_chain(b)) {
+        // A case of a jump through a register: on into member row m at its
+        // address, once its words are known to be those in memory.
+        auto jump_case = [&](u32 m) {
+          const u32 t = rc_cb[m].pc, bit = member_index(rows, m);
+          if (eager) {
+            fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
+            return;
+          }
+          fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
           chain_cond(t);
-          fprintf(em.g, "%s && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", back ? ")" : "", ok_word(bit), bit % 64,
-                  carry_edge(r, in[e]), t, back ? "_w" : carry_label(r, in[e]));
+          fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
+        };
+        // A return mostly lands on the return site of a call made within the
+        // function: those few sites are looked up first, then every block (a
+        // frame may return elsewhere), each with the checks of any jump into
+        // it. A lookup among all the blocks costs a return a search through
+        // dozens of cases; a ring of the calls' sites costs every call a
+        // store and keeps one more local live through the whole function,
+        // which the compiler pays for in spills elsewhere.
+        const u32 jb = words[b->n - 2];
+        if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
+          // In that order: the compiler keeps a chain of tests as written,
+          // where it sorts a switch's few cases by address.
+          if (eager) {
+            for (u32 m : sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
+          } else {
+            fputs("    switch (tg) {\n", em.g);
+            for (u32 m : sites) jump_case(m);
+            fputs("    }\n", em.g);
+          }
         }
-    }
-    if (two) fputs("    }\n", em.g);
-    if (ind_chain(b)) {
-      // A case of a jump through a register: on into member row m at its
-      // address, once its words are known to be those in memory.
-      auto jump_case = [&](u32 m) {
-        const u32 t = rc_cb[m].pc, bit = member_index(rows, m);
-        if (eager) {
-          fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
-          return;
-        }
-        fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
-        chain_cond(t);
-        fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
-      };
-      // A return mostly lands on the return site of a call made within the
-      // function: those few sites are looked up first, then every block (a
-      // frame may return elsewhere), each with the checks of any jump into
-      // it. A lookup among all the blocks costs a return a search through
-      // dozens of cases; a ring of the calls' sites costs every call a
-      // store and keeps one more local live through the whole function,
-      // which the compiler pays for in spills elsewhere.
-      const u32 jb = words[b->n - 2];
-      if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
-        // In that order: the compiler keeps a chain of tests as written,
-        // where it sorts a switch's few cases by address.
-        if (eager) {
-          for (u32 m : sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
+        // A jump through a register: on at once to the loop's block there,
+        // else on through the file's blocks once out of the loop. The lookup
+        // is the same from every such block: written once, at the first, and
+        // gone to from the others, so that the compiler sees one edge into
+        // each block where it saw one from each jump.
+        if (!jumps) {
+          jumps = 1;
+          fputs("rg_jump:\n    switch (tg) {\n", em.g);
+          for (u32 m : rows)
+            if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
+          fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
         } else {
-          fputs("    switch (tg) {\n", em.g);
-          for (u32 m : sites) jump_case(m);
-          fputs("    }\n", em.g);
+          fputs("    goto rg_jump;\n", em.g);
         }
+        return;
       }
-      // A jump through a register: on at once to the loop's block there,
-      // else on through the file's blocks once out of the loop. The lookup
-      // is the same from every such block: written once, at the first, and
-      // gone to from the others, so that the compiler sees one edge into
-      // each block where it saw one from each jump.
-      if (!jumps) {
-        jumps = 1;
-        fputs("rg_jump:\n    switch (tg) {\n", em.g);
-        for (u32 m : rows)
-          if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
-        fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
-      } else {
-        fputs("    goto rg_jump;\n", em.g);
+      int self;
+      u32 next[2];
+      chain_info(b, next, &self);
+      for (int e = 0; e < 2; e++) {
+        u32 t = next[e];
+        if (!t || t == b->pc || chain_row(t) < 0 || em.loop_of[chain_row(t) - em.part_lo] == id) continue;
+        fputs("    ", em.g);
+        chain_test(t);
+        fprintf(em.g, " { nx = b_%08x_0; goto out; }\n", t);
       }
-      continue;
-    }
-    int self;
-    u32 next[2];
-    chain_info(b, next, &self);
-    for (int e = 0; e < 2; e++) {
-      u32 t = next[e];
-      if (!t || t == b->pc || chain_row(t) < 0 || em.loop_of[chain_row(t) - em.part_lo] == id) continue;
-      fputs("    ", em.g);
-      chain_test(t);
-      fprintf(em.g, " { nx = b_%08x_0; goto out; }\n", t);
-    }
-    fputs("    goto out;\n", em.g);
+      fputs("    goto out;\n", em.g);
+    };
+    em.split = 1;
+    write_block();
+    em.split = 2;
+    carry_split(r, cf, write_block);
+    em.split = 0;
   }
   body_close(out);
+  if (cf && plat_mem_close(cf) != 0) em.gen_failed = 1;
 
   const u32 apart = apart_regs(body, blen);
   put_sync("c->cycles = RG_CYCLES(), ", apart);
@@ -2151,7 +2271,9 @@ static void gen_loop(int id) {
   for (size_t k = 0; k < rows.size(); k++) fprintf(em.g, "    case %zu: goto L%08x;\n", k, rc_cb[rows[k]].pc);
   fputs("    }\n", em.g);
   if (body) fwrite(body, 1, blen, em.g);
+  if (cold) fwrite(cold, 1, clen, em.g);
   free(body);
+  free(cold);
   fputs("out:\n    c->pc = tg;\n    c->next_pc = tg + 4;\n    c->load_reg = 0; c->load_val = ld;\n    SYNC();\n"
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n"
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",

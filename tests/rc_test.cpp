@@ -2211,6 +2211,21 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"at RAM's first record from far above", 0x80003CC0, 0x99999999, 0x80000000, 0, -1},
         {"walking out below RAM from far above", 0x80003CC0, 0x99999999, 0x7FFFFFF4, 0, -1}},
        "gpn--"},
+      // The same records, the group's first access a store of the word a
+      // load just before it brings (its old value, in the load's delay):
+      // where the group is not found whole, the block goes on from that
+      // store with the value it read before the load landed.
+      {"records shifted up, the first store's word loaded just before it",
+       {I(35, 0, 10, 0x40), I(43, 4, 10, 12), I(35, 4, 8, 4), I(35, 4, 9, 8), I(43, 4, 8, 16), I(43, 4, 9, 20),
+        I(9, 7, 7, 1), br(4, 6, 4, L + 28, L + 56), I(9, 4, 5, (u32)-12), R(37, 5, 0, 4), I(35, 4, 5, 0), 0,
+        br(4, 0, 0, L + 48, L), 0},
+       false,
+       {{"within RAM", 0x80100300, 0x11111111, 0x80100000, 0, -1},
+        {"walking out below RAM", 0x80000060, 0x33333333, 0x7FFFFFF4, 0, -1},
+        {"in the scratchpad", 0x1F800300, 0x44444444, 0x1F800000, 0, -1},
+        {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 5},
+        {"walking down into the watched page of its own words", L + 0x3E4, 0x88888888, L + 0x3C, 0, -1}},
+       "L80010000_s:"},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
