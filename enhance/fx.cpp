@@ -1279,12 +1279,13 @@ static float *ab;
 static size_t ab_n;
 // Sparkle of the picture pixels (0 for pixels that are not snow) around
 // the rows a participant colours, read by the glow of the colour pass in
-// place of eight codes per snow pixel: up to SPK_WIN rows a part, rows
-// W..W + n - 1 of the picture, made from the codes as the colour pass
-// reaches them (the codes of its own rows then stay in the cache for the
-// colour itself; a plane of the whole picture made first would be written
-// and read back from farther).
-constexpr int SPK_WIN = 12;
+// place of eight codes per snow pixel: up to SPK_WIN rows a part, made
+// from the codes as the colour pass reaches them (the codes of its own rows
+// then stay in the cache for the colour itself; a plane of the whole
+// picture made first would be written and read back from farther). Rows
+// are added after those held until the window is full, and only then are
+// the rows still needed moved back to its start.
+constexpr int SPK_WIN = 64;
 static u8 spkwin[16][SPK_WIN * MAX_COLS];
 
 static struct {
@@ -2011,19 +2012,26 @@ struct ColorCtx {
   int spk_lo, spk_n;
 };
 
-// The sparkles of picture rows a..b in x.spk, those already there kept.
+// The sparkles of picture rows a..b (fewer than SPK_WIN) in x.spk, those
+// already there kept.
 static void spark_window(ColorCtx &x, int a, int b) {
   const int w = pp.w, end = x.spk_lo + x.spk_n;
-  if (x.spk_n > 0 && a >= x.spk_lo && a < end) {
-    const int keep = std::min(end, b + 1) - a;
-    if (a > x.spk_lo) memmove(x.spk, x.spk + (size_t)(a - x.spk_lo) * w, (size_t)keep * w);
-    x.spk_n = keep;
+  if (x.spk_n > 0 && a >= x.spk_lo && a <= end) {
+    if (b - x.spk_lo >= SPK_WIN) {
+      const int keep = end - a;
+      if (keep > 0) memmove(x.spk, x.spk + (size_t)(a - x.spk_lo) * w, (size_t)keep * w);
+      x.spk_lo = a;
+      x.spk_n = keep;
+    }
   } else {
+    x.spk_lo = a;
     x.spk_n = 0;
   }
-  x.spk_lo = a;
-  if (a + x.spk_n <= b) spark_rows(x.v, a + x.spk_n, b + 1, x.spk + (size_t)x.spk_n * w);
-  x.spk_n = b + 1 - a;
+  const int have = x.spk_lo + x.spk_n;
+  if (have <= b) {
+    spark_rows(x.v, have, b + 1, x.spk + (size_t)x.spk_n * w);
+    x.spk_n = b + 1 - x.spk_lo;
+  }
 }
 
 // Picture column j takes grid column j / f: each grid value repeated f

@@ -1183,10 +1183,11 @@ void run_needs(int c, int *c0, int *c1) {
   *c1 = t1 >= t0 ? std::max(*c0, (2 * t1 + 1) / run_rows) : *c0;
 }
 
-bool run_ready(int c0, int c1) {
-  if (segs_ready.load(std::memory_order_acquire) < 1) return false;
-  for (int b = c0; b <= c1; b++)
-    if (run_copied[b].load(std::memory_order_acquire) != copy_gen) return false;
+// Whether runs *c0..c1 are copied; *c0 moves past the runs found copied,
+// so that no run is looked at twice.
+bool run_ready(int *c0, int c1) {
+  for (; *c0 <= c1; ++*c0)
+    if (run_copied[*c0].load(std::memory_order_acquire) != copy_gen) return false;
   return true;
 }
 
@@ -1198,9 +1199,10 @@ void copy_draw_part(int part) {
   // waited for is then held by a participant that copies it first.
   int pend[MAXDIM / 2 + 1][3], np = 0;
   auto draw_ready = [&]() {
+    if (segs_ready.load(std::memory_order_acquire) < 1) return;
     int k = 0;
     for (int q = 0; q < np; q++)
-      if (run_ready(pend[q][1], pend[q][2])) draw_run(pend[q][0]);
+      if (run_ready(&pend[q][1], pend[q][2])) draw_run(pend[q][0]);
       else memmove(pend[k++], pend[q], sizeof pend[q]);
     np = k;
   };
@@ -1216,7 +1218,8 @@ void copy_draw_part(int part) {
     draw_ready();
   }
   for (int q = 0; q < np; q++) {
-    spin_until([&] { return run_ready(pend[q][1], pend[q][2]); });
+    spin_until([&] { return run_ready(&pend[q][1], pend[q][2]); });
+    wait_until(segs_ready, 1);
     draw_run(pend[q][0]);
   }
 }
