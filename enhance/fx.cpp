@@ -2208,8 +2208,11 @@ static void color_part(int part, int nparts) {
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
   // Units of one picture row go eight at a time, for the same reason as
-  // the grid rows.
-  const int run = c == 1 ? 8 : 1;
+  // the grid rows; with snow, taller units go sixteen picture rows at a
+  // time, so that a participant's sparkle window runs on from one unit to
+  // the next (a unit alone makes the sparkles of two rows above and below
+  // it too).
+  const int run = c == 1 ? 8 : pp.snow ? 16 / c : 1;
   for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
        m0 = color_next.fetch_add(run, std::memory_order_relaxed))
     for (int m = m0; m < m0 + run && m < nm; m++) {
