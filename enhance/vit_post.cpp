@@ -719,8 +719,10 @@ void vit_blur_reach(const VitBlur &a, int i0, int i1, int *t0, int *t1) {
       // from rows above it, up from rows below.
       const double R = L * 1.001 + 4;
       const double pmin = Y1 > a.hy ? Y0 - R : Y0, pmax = Y0 < a.hy ? Y1 + R : Y1;
-      lo = std::min(lo, (int)std::floor(pmin / 2) - 1);
-      hi = std::max(hi, (int)std::floor(pmax / 2) + 1);
+      // Truncated: below 0 a row further down, which only widens the reach
+      // (and a row before the first is none).
+      lo = std::min(lo, (int)(pmin / 2) - 1);
+      hi = std::max(hi, (int)(pmax / 2) + 1);
     }
   }
   *t0 = std::max(lo, 0);
@@ -1162,9 +1164,10 @@ void draw_run(int c) {
 // as soon as the half rows they read are copied, most often at once: the
 // run's picture rows and planes are then still in its own cache (the copy
 // read them), where a second pass over the whole picture would fetch them
-// again from farther. run_copied[c] is the picture a run's copy was last
-// made for (no clear per picture).
-std::atomic<u32> run_copied[MAXDIM];
+// again from farther. Runs left undrawn once every run is handed out go to
+// whoever is free. run_copied[c] and run_drawn[c] are the picture a run was
+// last copied and taken for drawing for (no clear per picture).
+std::atomic<u32> run_copied[MAXDIM], run_drawn[MAXDIM];
 u32 copy_gen;
 
 // The runs whose copies run c reads: [*c0, *c1].
@@ -1191,6 +1194,13 @@ bool run_ready(int *c0, int c1) {
   return true;
 }
 
+// Whether this participant takes the drawing of run c (each run is drawn
+// once, by whoever claims it first).
+bool claim_draw(int c) {
+  u32 v = run_drawn[c].load(std::memory_order_relaxed);
+  return v != copy_gen && run_drawn[c].compare_exchange_strong(v, copy_gen, std::memory_order_relaxed);
+}
+
 void copy_draw_part(int part) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   const int slot = part < 15 ? part : 15;
@@ -1202,8 +1212,11 @@ void copy_draw_part(int part) {
     if (segs_ready.load(std::memory_order_acquire) < 1) return;
     int k = 0;
     for (int q = 0; q < np; q++)
-      if (run_ready(&pend[q][1], pend[q][2])) draw_run(pend[q][0]);
-      else memmove(pend[k++], pend[q], sizeof pend[q]);
+      if (run_ready(&pend[q][1], pend[q][2])) {
+        if (claim_draw(pend[q][0])) draw_run(pend[q][0]);
+      } else {
+        memmove(pend[k++], pend[q], sizeof pend[q]);
+      }
     np = k;
   };
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
@@ -1217,11 +1230,22 @@ void copy_draw_part(int part) {
     np++;
     draw_ready();
   }
-  for (int q = 0; q < np; q++) {
-    spin_until([&] { return run_ready(&pend[q][1], pend[q][2]); });
-    wait_until(segs_ready, 1);
-    draw_run(pend[q][0]);
-  }
+  // Then its own runs as they become ready, and any other run not yet
+  // taken: a participant that lost its processor holding runs copied but
+  // not drawn does not hold the others.
+  wait_until(segs_ready, 1);
+  spin_until([&] {
+    draw_ready();
+    bool left = np > 0;
+    for (int c = 0; c < nruns; c++) {
+      if (run_drawn[c].load(std::memory_order_relaxed) == copy_gen) continue;
+      int c0, c1;
+      run_needs(c, &c0, &c1);
+      if (run_ready(&c0, c1) && claim_draw(c)) draw_run(c);
+      else left = true;
+    }
+    return !left;
+  });
 }
 
 void vit_job(int part, int nparts) {
