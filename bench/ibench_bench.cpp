@@ -659,8 +659,8 @@
 // higher on this build (0.70-1.66 ms against 0.45-1.23): the speed pass's
 // runs waiting for their neighbours' copies, or the spin over the runs'
 // flags, may cost what the cache saves when the machine is quieter. To be
-// measured on a quiet machine. At 1 participant both passes are faster in
-// every set (post 5-7 %, speed 2-6 %).
+// measured on a quiet machine. At 1 participant neither pass was slower in
+// any set (three sets: post 2-7 % faster, speed 0-6 %).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
