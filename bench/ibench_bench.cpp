@@ -694,6 +694,62 @@
 // instructions an octave, 214 around them on one triangle, 286 on two),
 // the views on two triangles (392 a call against 300 on one), the run's
 // first cell and single pixels noted one by one (63 instructions each).
+// Round pics60m (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). The post and speed passes at x4 split over 4
+// participants ran the same instructions as on one, but in more processor
+// time: they wait on memory, the picture (1280 x 960) and the planes' part
+// of it being 4.9 MB each. Bytes a picture pixel, x4, every effect:
+//   post: the grid's centre rows 1 and scattered samples up to 4 of the
+//     depth plane, its cells 0.5 written; the sparkle plane the codes' 4
+//     read and 1 written (and 1 read for ownership); the colour the depth
+//     4, codes 4, picture 4 + 4, sparkles 1: about 27
+//   speed: the half copy the picture 4 (3-D blocks), depth 4, codes 4 where
+//     there is no depth, 1 written (+1); the blur its flags 1, taps (the
+//     1.2 MB half copy), the picture 4 + 4 (3-D blocks); the streaks depth
+//     and picture of their pixels: about 20
+// Taken: (1) each run of the speed pass is copied and, as soon as the half
+// rows its taps reach are copied (vit_blur_reach: the longest tap of the
+// run's farthest block, towards the heading point's row, with room for the
+// rounding), blurred, streaked and dropped by the same participant, the
+// run's picture and depth rows still in its cache from the copy (the blur's
+// 4 B read and the streaks' reads no longer from farther; with drops every
+// run needs the whole copy, as before). Runs left undrawn when all are
+// handed out go to whoever is free. (2) The sparkle plane is gone: each
+// participant makes the sparkles of the rows it colours, and two rows
+// around, in a window of 64 rows of its own, from the codes the colour then
+// reads from its cache (with snow, x3 and x4 units go 16 rows at a time so
+// the window runs on): the codes' second read from farther and the plane's
+// 2-3 B no more, about a fifth of the post pass's traffic. Not possible
+// without changing bits: narrower grid or half copy (both read whole as
+// floats and words). No streaming stores: every buffer written whole is
+// read back within its pass; the kept picture already streams.
+// Instructions per picture, x4, 1 participant (callgrind, Release, 68
+// pictures): 76.23M -> 76.24M (the post pass's own loop 0.87M -> 0.85M,
+// the speed pass's hand-out of runs 0.006M -> 0.024M, the window's moves
+// 0.008M).
+// Processor time at 4 participants (perf, cpu-clock at 5 kHz, x4 every
+// effect, 300 pictures, main and this build alternated four times, samples
+// summed): post pass 49,636 -> 45,735 (-8%: the colour 17,068 -> 13,342, its
+// grid's blur 2,122 -> 1,809, its loop 2,388 -> 1,804, the sparkles 7,003 ->
+// 7,666, the grid 21,055 -> 21,114), speed pass 33,126 -> 30,320 (-8%: the
+// blur 12,223 -> 10,274, the streaks 11,233 -> 10,024, the half copy 8,993 ->
+// 8,958, the hand-out 677 -> 1,064).
+// Mixed runs (BENCH_IB_MIX=1, processors 3-7, x4 every effect, 200 pictures,
+// main and this build alternated), medians, ms, 1 -> 4 participants:
+//   ten times at load 13-28 (other helpers building and testing):
+//     post  main 4.88 -> 2.01 (2.31x), this build 4.58 -> 1.83 (2.43x)
+//     speed main 3.46 -> 1.51 (2.18x), this build 3.38 -> 1.37 (2.31x)
+//     whole main 19.52 -> 8.06 (2.32x), this build 19.73 -> 7.62 (2.40x)
+//   eight times at load 5-15:
+//     post  main 5.56 -> 2.50 (2.14x), this build 5.16 -> 2.55 (1.98x)
+//     speed main 3.95 -> 1.83 (2.11x), this build 3.71 -> 2.00 (1.84x)
+//     whole main 22.07 -> 9.95 (2.15x), this build 21.44 -> 10.27 (2.06x)
+// The two sets disagree, and the second's wait at 4 participants was
+// higher on this build (0.70-1.66 ms against 0.45-1.23): the speed pass's
+// runs waiting for their neighbours' copies, or the spin over the runs'
+// flags, may cost what the cache saves when the machine is quieter. To be
+// measured on a quiet machine. At 1 participant neither pass was slower in
+// any set (three sets: post 2-7 % faster, speed 0-6 %).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

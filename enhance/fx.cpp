@@ -1447,10 +1447,16 @@ static double skysum[16][4];
 static float fogc[3] = {200, 212, 228};
 static float *ab;
 static size_t ab_n;
-// Sparkle of every picture pixel (0 for pixels that are not snow), read by
-// the glow of the colour pass in place of eight codes per snow pixel.
-static u8 *spkbuf;
-static size_t spkbuf_n;
+// Sparkle of the picture pixels (0 for pixels that are not snow) around
+// the rows a participant colours, read by the glow of the colour pass in
+// place of eight codes per snow pixel: up to SPK_WIN rows a part, made
+// from the codes as the colour pass reaches them (the codes of its own rows
+// then stay in the cache for the colour itself; a plane of the whole
+// picture made first would be written and read back from farther). Rows
+// are added after those held until the window is full, and only then are
+// the rows still needed moved back to its start.
+constexpr int SPK_WIN = 64;
+static u8 spkwin[16][SPK_WIN * MAX_COLS];
 
 static struct {
   u32 *pic;
@@ -1626,12 +1632,11 @@ void fx_sparkle_run(const u32 *k, u8 *out, int n, int lanes) {
   else spark_run_n<4>(k, out, n);
 }
 
-// The sparkle plane over picture rows i0..i1 - 1.
-static void spark_rows(int i0, int i1) {
-  const PlaneView v = plane_view();
+// The sparkles of picture rows i0..i1 - 1 into out, rows w apart.
+static void spark_rows(const PlaneView &v, int i0, int i1, u8 *out) {
   const int w = pp.w;
   for (int i = i0; i < i1; i++) {
-    u8 *row = spkbuf + (size_t)i * w;
+    u8 *row = out + (size_t)(i - i0) * w;
     if (!v.wrap || v.x + w <= v.W) {
       fx_sparkle_run(v.K + v.off(i, 0), row, w, 0);
     } else {
@@ -2173,7 +2178,31 @@ struct ColorCtx {
   float *blur, *aox;
   int slot;
   double bin[4];
+  u8 *spk;          // the sparkles of picture rows spk_lo .. spk_lo + spk_n - 1
+  int spk_lo, spk_n;
 };
+
+// The sparkles of picture rows a..b (fewer than SPK_WIN) in x.spk, those
+// already there kept.
+static void spark_window(ColorCtx &x, int a, int b) {
+  const int w = pp.w, end = x.spk_lo + x.spk_n;
+  if (x.spk_n > 0 && a >= x.spk_lo && a <= end) {
+    if (b - x.spk_lo >= SPK_WIN) {
+      const int keep = end - a;
+      if (keep > 0) memmove(x.spk, x.spk + (size_t)(a - x.spk_lo) * w, (size_t)keep * w);
+      x.spk_lo = a;
+      x.spk_n = keep;
+    }
+  } else {
+    x.spk_lo = a;
+    x.spk_n = 0;
+  }
+  const int have = x.spk_lo + x.spk_n;
+  if (have <= b) {
+    spark_rows(x.v, have, b + 1, x.spk + (size_t)x.spk_n * w);
+    x.spk_n = b + 1 - x.spk_lo;
+  }
+}
 
 // Picture column j takes grid column j / f: each grid value repeated f
 // times (f known to the compiler at 2 and 4, so the repeats are stores of
@@ -2199,6 +2228,9 @@ static void color_unit(ColorCtx &x, int m) {
   const int c = light ? pp.f : 1, w = pp.w, h = pp.h;
   u32 *const pic = pp.pic, *const keep = pp.keep;
   const float *aorow = x.blur;
+  // The glow reads the sparkles two rows above and below (none within two
+  // rows of the picture's top and bottom).
+  if (snow) spark_window(x, std::max(0, m * c - 2), std::min(h - 1, m * c + c + 1));
   if (light) {
     fx_ao_blur_row(pp.cdep, pp.occ, m, pp.aw, pp.ah, x.blur);
     if (c > 1) {
@@ -2245,7 +2277,7 @@ static void color_unit(ColorCtx &x, int m) {
         x.bin[2] += sb;
         x.bin[3] += sn;
       }
-      const u8 *spk = snow && i >= 2 && i < h - 2 ? spkbuf + (size_t)i * w : nullptr;
+      const u8 *spk = snow && i >= 2 && i < h - 2 ? x.spk + (size_t)(i - x.spk_lo) * w : nullptr;
       // Pieces up to the right edge of the copy, where a wrapping picture
       // goes on from column 0.
       for (int j = 0, cc = v.x; j < w; cc = 0) {
@@ -2266,15 +2298,14 @@ static void color_unit(ColorCtx &x, int m) {
   }
 }
 
-// The occlusion grid (with light) and the sparkle plane (with snow), then
-// the colour pass, in one job. Runs of grid rows, of sparkle rows and of
-// units of the colour pass are handed out in order to whichever
-// participant is free: rows differ in cost, and on a busy machine
+// The occlusion grid (with light), then the colour pass, in one job. Runs
+// of grid rows and of units of the colour pass are handed out in order to
+// whichever participant is free: rows differ in cost, and on a busy machine
 // a participant may lose its processor for a while; with fixed shares the
 // others would wait for it. A participant colours only once every grid row
-// and sparkle run has been handed out, so a unit waits at most for the few
-// rows still being made around it (the grid rows and sparkle rows its blur
-// and glow read), not for the whole grid as a second job would. (Colouring
+// has been handed out, so a unit waits at most for the few rows still
+// being made around it (the grid rows its blur reads), not for the whole
+// grid as a second job would. (Colouring
 // each unit as soon as its neighbours were made, interleaved with the grid,
 // was slower: the scattered occlusion reads broke the colour pass's
 // streams.) Nothing depends on which participant does a task (the sky sums
@@ -2282,11 +2313,10 @@ static void color_unit(ColorCtx &x, int m) {
 // Grid rows go in runs: each reads the depth rows within the occlusion
 // radius around it, so a participant making neighbouring rows finds most
 // of them still in its own cache.
-enum { SPARK_RUN = 16, AO_RUN = 16 };
-static std::atomic<int> ao_next, spark_next, color_next;
-// The picture each grid row and sparkle run was last made for: no clear
-// per picture.
-static std::atomic<u32> ao_made[MAX_ROWS], spark_made[(int)MAX_ROWS / SPARK_RUN + 1];
+enum { AO_RUN = 16 };
+static std::atomic<int> ao_next, color_next;
+// The picture each grid row was last made for: no clear per picture.
+static std::atomic<u32> ao_made[MAX_ROWS];
 static u32 post_gen;
 
 static void wait_made(const std::atomic<u32> &v) {
@@ -2314,22 +2344,12 @@ static void prep_part(int part, int nparts) {
         ao_made[ay].store(post_gen, std::memory_order_release);
       }
   }
-  if (pp.snow)
-    for (int i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed); i < pp.h;
-         i = spark_next.fetch_add(SPARK_RUN, std::memory_order_relaxed)) {
-      spark_rows(i, std::min(pp.h, i + SPARK_RUN));
-      spark_made[i / SPARK_RUN].store(post_gen, std::memory_order_release);
-    }
 }
 
-// Waits until the grid rows and sparkle rows colour unit m reads are made.
-static void wait_unit(int m, int c) {
+// Waits until the grid rows colour unit m reads are made.
+static void wait_unit(int m) {
   if (pp.light)
     for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) wait_made(ao_made[r]);
-  if (pp.snow) {
-    const int i0 = std::max(0, m * c - 2), i1 = std::min(pp.h - 1, m * c + c + 1);
-    for (int r = i0 / SPARK_RUN; r <= i1 / SPARK_RUN; r++) wait_made(spark_made[r]);
-  }
 }
 
 static void color_part(int part, int nparts) {
@@ -2341,6 +2361,8 @@ static void color_part(int part, int nparts) {
   x.slot = part < 15 ? part : 15;
   x.blur = blurbuf[x.slot];
   x.aox = aoxbuf[x.slot];
+  x.spk = spkwin[x.slot];
+  x.spk_lo = x.spk_n = 0;
   memset(x.bin, 0, sizeof x.bin);
   FxColorSpan &sp = x.sp;
   sp = FxColorSpan{};
@@ -2356,12 +2378,15 @@ static void color_part(int part, int nparts) {
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
   const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
   // Units of one picture row go eight at a time, for the same reason as
-  // the grid rows.
-  const int run = c == 1 ? 8 : 1;
+  // the grid rows; with snow, taller units go sixteen picture rows at a
+  // time, so that a participant's sparkle window runs on from one unit to
+  // the next (a unit alone makes the sparkles of two rows above and below
+  // it too).
+  const int run = c == 1 ? 8 : pp.snow ? 16 / c : 1;
   for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
        m0 = color_next.fetch_add(run, std::memory_order_relaxed))
     for (int m = m0; m < m0 + run && m < nm; m++) {
-      wait_unit(m, c);
+      wait_unit(m);
       color_unit(x, m);
     }
   memcpy(skysum[x.slot], x.bin, sizeof x.bin);
@@ -2461,12 +2486,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   } else {
     pp.aw = pp.ah = 0;
   }
-  if (snow && spkbuf_n < n) {
-    u8 *g = (u8 *)realloc(spkbuf, n);
-    if (!g) return;
-    spkbuf = g;
-    spkbuf_n = n;
-  }
   memset(skysum, 0, sizeof skysum);
   fog_init();
   pp.keep = nullptr;
@@ -2483,7 +2502,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   // A generation of 0 would match rows never made.
   if (++post_gen == 0) post_gen = 1;
   ao_next.store(0, std::memory_order_relaxed);
-  spark_next.store(0, std::memory_order_relaxed);
   color_next.store(0, std::memory_order_relaxed);
   gpu_parallel_shared(post_part, nullptr);
   if (live) {

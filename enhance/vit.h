@@ -105,6 +105,10 @@ struct VitBlur {
   float hx, hy, B, V;
 };
 void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes);
+// The half-resolution rows [*t0, *t1] that the blur of rows r0..r1-1
+// (r0 < r1) may read, its own among them: a pass may blur those rows once
+// these alone are copied.
+void vit_blur_reach(const VitBlur &a, int r0, int r1, int *t0, int *t1);
 // That half-resolution copy of picture pic (w x h), with the flags where
 // the planes dep are given (null: none) and, with drops, the colours of
 // flagged blocks too (else runs of those may go without), into half

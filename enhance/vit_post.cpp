@@ -316,7 +316,7 @@ void fill_rows1(int r0, int r1, int slot) { fill_rows_n<1>(r0, r1, slot); }
 // Runs of 16 rows go to whichever participant is free, so one that loses
 // its processor for a while does not hold the others (each pair of rows
 // stands alone: any split gives the same picture).
-std::atomic<int> copy_next, copied;  // rows handed out, rows done
+std::atomic<int> copy_next;  // rows handed out
 enum { COPY_RUN = 16 };
 
 void copy_part(int part, int nparts) {
@@ -328,7 +328,6 @@ void copy_part(int part, int nparts) {
     int b = std::min(dp.h, a + COPY_RUN);
     if (avx2) fill_rows8(a, b, slot);
     else fill_rows4(a, b, slot);
-    copied.fetch_add(b - a, std::memory_order_release);
   }
 }
 
@@ -699,6 +698,35 @@ void vit_blur_rows(const VitBlur &a, int r0, int r1, int lanes) {
   } else {
     blur_rows4(a, r0, r1);
   }
+}
+
+void vit_blur_reach(const VitBlur &a, int i0, int i1, int *t0, int *t1) {
+  const int hh = a.h / 2, hw = a.w / 2;
+  int lo = i0, hi = i1 - 1;
+  // The longest reach of a tap in these rows: the block farthest from the
+  // heading point (the distance grows towards the picture's edges), with
+  // room for the rounding of the single-precision steps.
+  const double kL = blur_kl(a), Y0 = 2.0 * i0 + 1, Y1 = 2.0 * (i1 - 1) + 1;
+  const double dx = std::max(std::fabs(a.hx - 1.0), std::fabs(a.hx - (2.0 * hw - 1))),
+               dy = std::max(std::fabs(a.hy - Y0), std::fabs(a.hy - Y1));
+  const double L = kL * (dx * dx + dy * dy);
+  if (!(L <= a.s / 2.0 * 0.999)) {
+    if (!(L < 1e6)) {
+      lo = 0;
+      hi = hh - 1;
+    } else {
+      // Taps go from their block towards the heading point's row: down
+      // from rows above it, up from rows below.
+      const double R = L * 1.001 + 4;
+      const double pmin = Y1 > a.hy ? Y0 - R : Y0, pmax = Y0 < a.hy ? Y1 + R : Y1;
+      // Truncated: below 0 a row further down, which only widens the reach
+      // (and a row before the first is none).
+      lo = std::min(lo, (int)(pmin / 2) - 1);
+      hi = std::max(hi, (int)(pmax / 2) + 1);
+    }
+  }
+  *t0 = std::max(lo, 0);
+  *t1 = std::min(hi, hh - 1);
 }
 
 namespace {
@@ -1084,12 +1112,13 @@ void drop_part(int part, int nparts) {
     if (d.active) drop_rows(d, 0, dp.h, part, nparts);
 }
 
-// The whole pass as one job, so the workers are woken once: the copy in
-// runs of rows handed out as asked for; then, once every row of the copy
-// and the streaks (built by the caller meanwhile) are ready, blur, streaks
-// and drops of runs of rows, each run in that order. Every stage reads only
-// the half-resolution picture, the planes and the pixels of its own run,
-// so any hand-out gives the same picture.
+// The whole pass as one job, so the workers are woken once: runs of rows
+// handed out as asked for, each copied and then, once the copied rows it
+// reads and the streaks (built by the caller meanwhile) are ready, given
+// its blur, streaks and drops in that order. Every stage reads only the
+// half-resolution picture, the planes and the pixels of its own run, and
+// no run is blurred before the copy of every half row it reads, so any
+// hand-out gives the same picture.
 std::atomic<int> draw_next, segs_ready;
 int run_rows, nruns;
 // The streaks each run of rows meets, in drawing order: run c's are
@@ -1098,8 +1127,9 @@ int run_first[MAXDIM + 1];
 int *run_seg;
 size_t run_seg_cap;
 
-inline void wait_until(const std::atomic<int> &v, int want) {
-  for (int k = 0; v.load(std::memory_order_acquire) < want; k++) {
+template <class Done>
+inline void spin_until(Done done) {
+  for (int k = 0; !done(); k++) {
 #if ZEL_LANES_X86
     if (k < 2000) {
       _mm_pause();
@@ -1108,6 +1138,9 @@ inline void wait_until(const std::atomic<int> &v, int want) {
 #endif
     std::this_thread::yield();
   }
+}
+inline void wait_until(const std::atomic<int> &v, int want) {
+  spin_until([&] { return v.load(std::memory_order_acquire) >= want; });
 }
 
 void draw_run(int c) {
@@ -1127,10 +1160,99 @@ void draw_run(int c) {
       if (d.active) drop_rows(d, r0, r1, 0, 1);
 }
 
+// With a copy, each participant copies the runs it takes and draws them
+// as soon as the half rows they read are copied, most often at once: the
+// run's picture rows and planes are then still in its own cache (the copy
+// read them), where a second pass over the whole picture would fetch them
+// again from farther. Runs left undrawn once every run is handed out go to
+// whoever is free. run_copied[c] and run_drawn[c] are the picture a run was
+// last copied and taken for drawing for (no clear per picture).
+std::atomic<u32> run_copied[MAXDIM], run_drawn[MAXDIM];
+u32 copy_gen;
+
+// The runs whose copies run c reads: [*c0, *c1].
+void run_needs(int c, int *c0, int *c1) {
+  const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
+  int t0 = r0 / 2, t1 = std::min(r1 / 2, dp.hh) - 1;
+  if (dp.do_drops) {
+    // A drop refracts from anywhere over its disc.
+    t0 = 0;
+    t1 = dp.hh - 1;
+  } else if (dp.do_blur && t1 >= t0) {
+    VitBlur v = {dp.pic, half(), nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
+    vit_blur_reach(v, t0, t1 + 1, &t0, &t1);
+  }
+  *c0 = 2 * t0 / run_rows;
+  *c1 = t1 >= t0 ? std::max(*c0, (2 * t1 + 1) / run_rows) : *c0;
+}
+
+// Whether runs *c0..c1 are copied; *c0 moves past the runs found copied,
+// so that no run is looked at twice.
+bool run_ready(int *c0, int c1) {
+  for (; *c0 <= c1; ++*c0)
+    if (run_copied[*c0].load(std::memory_order_acquire) != copy_gen) return false;
+  return true;
+}
+
+// Whether this participant takes the drawing of run c (each run is drawn
+// once, by whoever claims it first).
+bool claim_draw(int c) {
+  u32 v = run_drawn[c].load(std::memory_order_relaxed);
+  return v != copy_gen && run_drawn[c].compare_exchange_strong(v, copy_gen, std::memory_order_relaxed);
+}
+
+void copy_draw_part(int part) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const int slot = part < 15 ? part : 15;
+  // The runs this participant copied and has not drawn, with the runs
+  // each reads. It never waits while runs are left to hand out: every run
+  // waited for is then held by a participant that copies it first.
+  int pend[MAXDIM / 2 + 1][3], np = 0;
+  auto draw_ready = [&]() {
+    if (segs_ready.load(std::memory_order_acquire) < 1) return;
+    int k = 0;
+    for (int q = 0; q < np; q++)
+      if (run_ready(&pend[q][1], pend[q][2])) {
+        if (claim_draw(pend[q][0])) draw_run(pend[q][0]);
+      } else {
+        memmove(pend[k++], pend[q], sizeof pend[q]);
+      }
+    np = k;
+  };
+  for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
+       c = draw_next.fetch_add(1, std::memory_order_relaxed)) {
+    const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
+    if (avx2) fill_rows8(r0, r1, slot);
+    else fill_rows4(r0, r1, slot);
+    run_copied[c].store(copy_gen, std::memory_order_release);
+    pend[np][0] = c;
+    run_needs(c, &pend[np][1], &pend[np][2]);
+    np++;
+    draw_ready();
+  }
+  // Then its own runs as they become ready, and any other run not yet
+  // taken: a participant that lost its processor holding runs copied but
+  // not drawn does not hold the others.
+  wait_until(segs_ready, 1);
+  spin_until([&] {
+    draw_ready();
+    bool left = np > 0;
+    for (int c = 0; c < nruns; c++) {
+      if (run_drawn[c].load(std::memory_order_relaxed) == copy_gen) continue;
+      int c0, c1;
+      run_needs(c, &c0, &c1);
+      if (run_ready(&c0, c1) && claim_draw(c)) draw_run(c);
+      else left = true;
+    }
+    return !left;
+  });
+}
+
 void vit_job(int part, int nparts) {
+  (void)nparts;
   if (dp.copy) {
-    copy_part(part, nparts);
-    wait_until(copied, dp.h);
+    copy_draw_part(part);
+    return;
   }
   wait_until(segs_ready, 1);
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
@@ -1315,8 +1437,8 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     if (dp.do_drops) run(drop_part);
     t4 = tnow();
   } else {
-    copy_next.store(0, std::memory_order_relaxed);
-    copied.store(0, std::memory_order_relaxed);
+    // A generation of 0 would match runs never copied.
+    if (++copy_gen == 0) copy_gen = 1;
     draw_next.store(0, std::memory_order_relaxed);
     segs_ready.store(0, std::memory_order_relaxed);
     if (dp.copy) {

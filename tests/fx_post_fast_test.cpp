@@ -266,6 +266,48 @@ TEST(FxPostFast, RadialBlurEqualsThePlainOne) {
   EXPECT_EQ(180, n_cases);
 }
 
+// A run of block rows blurred with only the half rows its reach names
+// copied, every other row holding colours it must not read, comes out as
+// with the whole copy: heading points inside and outside the picture, above,
+// below and within the run, blur lengths from none to past the picture.
+TEST(FxPostFast, BlurReadsNoRowPastItsReach) {
+  u32 seed = 4242;
+  int narrow = 0;
+  for (int s : {2, 3, 4})
+    for (int rep = 0; rep < 60; rep++) {
+      int w = 2 + (int)(lcg(seed) % 120), h = 2 + (int)(lcg(seed) % 160);
+      int hw = w / 2, hh = h / 2;
+      std::vector<u32> pic((size_t)w * h), half((size_t)hw * hh);
+      for (auto &p : pic) p = lcg(seed) << 8 ^ lcg(seed);
+      for (auto &b : half) b = (lcg(seed) & 0xFFFFFF) | ((lcg(seed) & 7) == 0 ? 1u << 24 : 0);
+      const float Bs[] = {0, 0.02f, 0.05f, 0.1f, 0.3f, 2, 1e6f};
+      VitBlur a = {nullptr, half.data(), nullptr, w, h, s, uni(seed, -0.5f * w, 1.5f * w),
+                   uni(seed, -0.5f * h, 1.5f * h), Bs[lcg(seed) % 7], (lcg(seed) & 3) ? uni(seed, 0, 1) : 0};
+      const int i0 = (int)(lcg(seed) % hh), i1 = i0 + 1 + (int)(lcg(seed) % std::min(8, hh - i0));
+      int t0 = -1, t1 = -1;
+      vit_blur_reach(a, i0, i1, &t0, &t1);
+      ASSERT_TRUE(t0 >= 0 && t0 <= i0 && t1 >= i1 - 1 && t1 < hh) << t0 << " " << t1;
+      narrow += t0 > 0 || t1 < hh - 1;
+      std::vector<u32> want = pic;
+      a.pic = want.data();
+      vit_blur_rows(a, i0, i1, 1);
+      std::vector<u32> cut = half;
+      for (int i = 0; i < hh; i++)
+        if (i < t0 || i > t1)
+          for (int j = 0; j < hw; j++) cut[(size_t)i * hw + j] = ~half[(size_t)i * hw + j] & 0xFFFFFF;
+      a.half = cut.data();
+      for (int lanes : {1, 0}) {
+        std::vector<u32> got = pic;
+        a.pic = got.data();
+        vit_blur_rows(a, i0, i1, lanes);
+        ASSERT_EQ(want, got) << "s " << s << " rep " << rep << " rows " << i0 << "-" << i1 << " reach " << t0
+                             << "-" << t1 << " lanes " << lanes;
+      }
+    }
+  // Most cases leave rows out: the reach is not the whole picture.
+  EXPECT_GT(narrow, 90);
+}
+
 }  // namespace
 
 namespace {

@@ -568,6 +568,66 @@ TEST(FxPost, NoOcclusionAtZeroStrengthAndNoFogBeforeItsStart) {
   EXPECT_GT(darker, 0);
 }
 
+// Snow pixels glow from the sparkles of their neighbours one and two pixels
+// away across and up and down, whichever participant colours the rows
+// around them: the pass, with and without light (no occlusion nor fog, so
+// only the snow changes a pixel), equals the plain colour of each row with
+// the sparkles of the whole picture, over sparkles on most snow pixels.
+TEST(FxPost, GlintsGlowFromTheSparklesOfTheRowsAround) {
+  Switches keep;
+  TuneGuard tk;
+  fx_T[FT_AOK].v = 0;
+  fx_T[FT_FZ0].v = 1e9f;
+  struct Parts {
+    ~Parts() { pool_fix_participants(0); }
+  } parts_back;
+  const int cases[][3] = {{2, 64, 48}, {3, 90, 61}, {4, 100, 77}, {4, 37, 5}};
+  for (auto &cs : cases)
+    for (int light : {0, 1})
+      for (int parts : {1, 8}) {
+        const int s = cs[0], w = cs[1], h = cs[2];
+        SCOPED_TRACE(testing::Message() << "x" << s << " " << w << "x" << h << " light " << light << " parts "
+                                        << parts);
+        pool_fix_participants(parts);
+        PostFixture f(s, w, h, 1, light);
+        // The planes left as found, even after a failure: later tests
+        // read them.
+        struct Clear {
+          PostFixture &f;
+          ~Clear() {
+            for (int i = 0; i < f.h; i++)
+              for (int j = 0; j < f.w; j++) fx_gh.code[f.at(i, j)] = 0, fx_gh.depth[f.at(i, j)] = 0;
+          }
+        } clear{f};
+        Rng r;
+        std::vector<u8> spk((size_t)w * h);
+        for (int i = 0; i < h; i++)
+          for (int j = 0; j < w; j++) {
+            const u32 k = r.below(8) == 0 ? 0x80000000u : 0xC0000000u | r.below(3) * r.below(256) << 8 | r.below(256);
+            fx_gh.code[f.at(i, j)] = k;
+            fx_gh.depth[f.at(i, j)] = 1 / (200.0f + r.below(800));
+            spk[(size_t)i * w + j] = (k & 0x40000000u) ? (u8)(k >> 8) : 0;
+          }
+        for (u32 &p : f.pic) p = r.next() & 0xFFFFFF;
+        std::vector<u32> want = f.pic;
+        std::vector<float> ao(w);
+        for (int i = 0; i < h; i++) {
+          FxColorSpan sp{};
+          sp.D = &fx_gh.depth[f.at(i, 0)];
+          sp.K = &fx_gh.code[f.at(i, 0)];
+          sp.px = want.data() + (size_t)i * w;
+          sp.ao = ao.data();
+          sp.spk = i >= 2 && i < h - 2 ? spk.data() + (size_t)i * w : nullptr;
+          sp.w = sp.n = w;
+          sp.snow = 1;
+          sp.ex = fxt(FT_EXP);
+          fx_color_span_ref(sp);
+        }
+        f.post();
+        ASSERT_EQ(f.pic, want);
+      }
+}
+
 TEST(FxPost, FogColourNeedsMoreThanFiftySkySamples) {
   Switches keep;
   PostFixture f(2, 64, 64, 0, 1);
@@ -951,62 +1011,72 @@ TEST(VitPost, DropsRefractTheColoursBehindAHudBox) {
 // streaks and drops come out as from one run over the whole picture for
 // any run length and participant count, on pictures whose height is no
 // multiple of a run, one row high or a few pixels wide, with a HUD box,
-// flakes, powder and drops over the seams.
+// flakes, powder and drops over the seams; and without drops, where a run
+// is blurred as soon as the rows its taps reach are copied.
 TEST(VitPost, SamePictureForAnyRunLengthAndParticipantCount) {
-  Switches keep;
-  VitFixture f;
-  int s = 2;
-  scale_with(s, 0, 0, 1);
-  fx_begin(gpu_hvram, s);
-  fx_end();
-  for (int i = 0; i < 480; i++)
-    for (int j = 0; j < 640; j++) {
-      size_t o = (size_t)i * 1024 * s + j;
-      bool hud = i >= 40 && i < 100 && j >= 40 && j < 300;
-      fx_gh.code[o] = hud ? 0 : 0x80000000u;
-      fx_gh.depth[o] = hud ? 0 : 1 / (300.0f + (float)((i * 7 + j * 3) % 200));
-    }
-  speed_with_drops({{0.3f, 0.25f}, {0.5f, 0.6f}, {0.7f, 0.9f}});
-  ASSERT_TRUE(vit_st.ready);
-  vit_course = 1;
-  const int sizes[][2] = {{640, 480}, {640, 477}, {333, 131}, {640, 1}, {5, 3}, {2, 480}};
-  for (auto &sz : sizes) {
-    int w = sz[0], h = sz[1];
-    std::vector<u32> orig((size_t)w * h);
-    for (size_t i = 0; i < orig.size(); i++) orig[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
-    std::vector<u32> first;
-    const int ways[][2] = {{4096, 1}, {0, 1}, {0, 3}, {0, 8}, {2, 8}, {6, 3}, {31, 8}};
-    for (auto &way : ways) {
-      int parts = way[1];
-      vit_run_rows = way[0];
-      pool_fix_participants(parts);
-      std::vector<u32> pic = orig;
-      vit_post(pic.data(), gpu_hvram, s, 0, 0, w, h);
-      if (first.empty()) {
-        first = pic;
-        if (w == 640 && h == 480) {
-          // Enough of each stage to see a seam: most pixels move, and the
-          // drops' rows differ from the blur alone.
-          size_t changed = 0, top = 0, bottom = 0;
-          for (size_t i = 0; i < pic.size(); i++) changed += pic[i] != orig[i];
-          for (int j = 0; j < w; j++) {
-            top += pic[j] != orig[j];
-            bottom += pic[(size_t)(h - 1) * w + j] != orig[(size_t)(h - 1) * w + j];
-          }
-          EXPECT_GT(changed, pic.size() / 2);
-          EXPECT_GT(top, (size_t)w / 2) << "the first row is blurred too";
-          EXPECT_GT(bottom, (size_t)w / 2) << "the last row is blurred too";
-        }
-      } else {
-        for (size_t i = 0; i < pic.size(); i++)
-          ASSERT_EQ(pic[i], first[i]) << w << "x" << h << ", runs of " << way[0] << ", " << parts
-                                      << " participants, pixel " << i;
+  for (bool drops : {true, false}) {
+    SCOPED_TRACE(drops ? "drops" : "no drops");
+    Switches keep;
+    VitFixture f;
+    int s = 2;
+    scale_with(s, 0, 0, 1);
+    fx_begin(gpu_hvram, s);
+    fx_end();
+    for (int i = 0; i < 480; i++)
+      for (int j = 0; j < 640; j++) {
+        size_t o = (size_t)i * 1024 * s + j;
+        bool hud = i >= 40 && i < 100 && j >= 40 && j < 300;
+        fx_gh.code[o] = hud ? 0 : 0x80000000u;
+        fx_gh.depth[o] = hud ? 0 : 1 / (300.0f + (float)((i * 7 + j * 3) % 200));
       }
-    }
+    if (drops) speed_with_drops({{0.3f, 0.25f}, {0.5f, 0.6f}, {0.7f, 0.9f}});
+    else speed_with_drops({});
+    ASSERT_TRUE(vit_st.ready);
+    vit_course = 1;
+    const int sizes[][2] = {{640, 480}, {640, 477}, {333, 131}, {640, 1}, {5, 3}, {2, 480}};
+    for (auto &sz : sizes) {
+      int w = sz[0], h = sz[1];
+      std::vector<u32> orig((size_t)w * h);
+      for (size_t i = 0; i < orig.size(); i++) orig[i] = (u32)(i * 2654435761u) & 0xFFFFFF;
+      std::vector<u32> first;
+      const int ways[][2] = {{4096, 1}, {0, 1}, {0, 3}, {0, 8}, {2, 8}, {6, 3}, {31, 8}};
+      for (auto &way : ways) {
+        int parts = way[1];
+        vit_run_rows = way[0];
+        pool_fix_participants(parts);
+        // Another picture first, so a half row read before it is copied
+        // holds that picture's colours, not the same ones again.
+        std::vector<u32> pic = orig;
+        for (u32 &p : pic) p = ~p & 0xFFFFFF;
+        vit_post(pic.data(), gpu_hvram, s, 0, 0, w, h);
+        pic = orig;
+        vit_post(pic.data(), gpu_hvram, s, 0, 0, w, h);
+        if (first.empty()) {
+          first = pic;
+          if (w == 640 && h == 480) {
+            // Enough of each stage to see a seam: most pixels move, and the
+            // drops' rows differ from the blur alone.
+            size_t changed = 0, top = 0, bottom = 0;
+            for (size_t i = 0; i < pic.size(); i++) changed += pic[i] != orig[i];
+            for (int j = 0; j < w; j++) {
+              top += pic[j] != orig[j];
+              bottom += pic[(size_t)(h - 1) * w + j] != orig[(size_t)(h - 1) * w + j];
+            }
+            EXPECT_GT(changed, pic.size() / 2);
+            EXPECT_GT(top, (size_t)w / 2) << "the first row is blurred too";
+            EXPECT_GT(bottom, (size_t)w / 2) << "the last row is blurred too";
+          }
+        } else {
+          for (size_t i = 0; i < pic.size(); i++)
+            ASSERT_EQ(pic[i], first[i]) << w << "x" << h << ", runs of " << way[0] << ", " << parts
+                                        << " participants, pixel " << i;
+        }
+      }
   }
   vit_run_rows = 0;
   pool_fix_participants(0);
   vit_course = 0;
+  }
 }
 
 // The deferred shading, which gathers cells and shades them several at a
