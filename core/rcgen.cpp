@@ -2253,7 +2253,8 @@ static void gen_loop(int id) {
   // Only a loop of its one block: in a larger function the cost model
   // reaches other code, where it gained nothing and cost some.
   const int vector_rounds = em.loop_has_rounds && rows.size() <= LOOP_VECTOR_BLOCKS;
-  fprintf(em.g, "static %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "RS_FN " : "", id);
+  fprintf(em.g, "%sstatic %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "" : "RG_FN ", vector_rounds ? "RS_FN " : "",
+          id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
           "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0, *gpc = 0;\n    u32 gpn = 0;\n"

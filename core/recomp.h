@@ -432,9 +432,19 @@ static inline int rs_range(u32 a, s32 step, u32 k, u32 w, u32 m, u32 *o, u32 *e)
    fill into vector code (4 to 16 rounds an instruction). Overlapping spans
    fail that test and go round by round, in the guest's order. */
 #if defined(__GNUC__) && !defined(__clang__)
-#define RS_FN __attribute__((optimize("vect-cost-model=dynamic")))
+#define RS_FN __attribute__((optimize("vect-cost-model=dynamic", "no-gcse")))
 #else
 #define RS_FN
+#endif
+/* A loop function: its blocks are labels jumped between, which the
+   compiler's global common-subexpression pass over its machine code takes
+   for a web of redundant paths; it then keeps values alive across the
+   jumps, in registers and stack slots that every block pays to move, where
+   recomputing them costs less. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define RG_FN __attribute__((optimize("no-gcse")))
+#else
+#define RG_FN
 #endif
 /* A store's span that keeps clear of the loop's own words (RAM offsets rg_lo
    up to rg_lo + rg_span): into them, each round must see the words the
