@@ -605,7 +605,7 @@
 // lanes' reduction to one load among them) and pixel writes (about 40 a
 // vector of eight pixels, the 0 to 255 arithmetic the bits fix).
 //
-// Round pics60w (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// Nineteenth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Where 4 participants lost time besides the work, from
 // a bench-only trace of every shared job (x4 on, 4 participants, processors
 // 3-7, 300 pictures, load 6): the workers took their first part of the
@@ -658,7 +658,7 @@
 // cost 0.2 M a picture more (the compiler's loop changed): left out. The
 // set-up's claim is one function for the set-up pass and the drawing, with
 // the same instructions (draw_prepared 0.19 M a picture both).
-// Round pics60f (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// Twentieth round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Instructions (callgrind, Release), main -> this
 // build:
 //   --ibench x4, per frame (every thread, frames 61-110 less the first 60):
@@ -694,7 +694,7 @@
 // instructions an octave, 214 around them on one triangle, 286 on two),
 // the views on two triangles (392 a call against 300 on one), the run's
 // first cell and single pixels noted one by one (63 instructions each).
-// Round pics60m (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// Twenty-first round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). The post and speed passes at x4 split over 4
 // participants ran the same instructions as on one, but in more processor
 // time: they wait on memory, the picture (1280 x 960) and the planes' part
