@@ -495,6 +495,31 @@ TEST(RaceFlowStart, InitRaceBuildsTablesFadesAndScale) {
   }
 }
 
+// The initialisation's inputs: the player's rider and settings (rider
+// number g, statistics code 0x66), the score entries' default codes, race
+// block a, both ordering-table blocks, the screen, the far scale's shift and
+// the sign bytes of the kind's row.
+constexpr u32 INIT_SCORES = 0x80160000u, INIT_BLOCK = 0x80161000u, INIT_OTA = 0x80162000u, INIT_OTB = 0x80163000u;
+constexpr u8 INIT_SIGNS[10] = {0x80, 0x7F, 0, 0xFF, 1, 0xFE, 0x40, 0xC0, 0, 0x81};
+RaceState init_race_inputs(u32 kind, s16 g, s32 w, s32 h, u8 shift) {
+  RaceState st;
+  st.rider(R);
+  st.ptr(0x80090DF0, R);
+  st.ptr(0x80091034, ST);
+  st.w16(ST + 0, (u16)g);
+  st.w16(ST + 2, 0x66);
+  st.ptr(0x80090FEC, INIT_SCORES);
+  for (u32 i = 0; i < 8; i++) st.w16(0x8008AA70 + 2 * i, (u16)(0x40 + i));
+  st.ptr(0x8008EA60, INIT_BLOCK);
+  st.ptr(0x8008FD18, INIT_OTA);
+  st.ptr(0x8008FD1C, INIT_OTB);
+  st.w32(0x80059150, (u32)w);
+  st.w32(0x80059158, (u32)h);
+  st.w8(0x8008C2D8, shift);
+  for (u32 i = 0; i < 10; i++) st.w8(0x8008C2E0 + 60 * kind + 6 * i + 1, INIT_SIGNS[i]);
+  return st;
+}
+
 // The initialisation's figures on each side: the scenery depth by race
 // kind, the fades' halves truncated toward zero, each kind-row entry's sign
 // byte, the player's score entry, the far scale's shift; every call with its
@@ -509,25 +534,11 @@ TEST(RaceFlowStart, InitRaceFiguresAndEveryCall) {
     u16 far;
   } cases[] = {{2, 321, 241, 7, 0, 6, 4096}, {8, 320, 240, 0, 12, 10, 1}, {1, 512, 256, 3, 13, 12, 0},
                {3, 1, 3, 7, 2, 12, 1024},     {7, 320, 240, 0, 0, 12, 4096}, {9, 320, 240, 0, 0, 12, 4096}};
-  constexpr u32 SCORES = 0x80160000u, RIDER = R, BLOCK = 0x80161000u, OTA = 0x80162000u, OTB = 0x80163000u;
-  const u8 signs[10] = {0x80, 0x7F, 0, 0xFF, 1, 0xFE, 0x40, 0xC0, 0, 0x81};
+  constexpr u32 SCORES = INIT_SCORES, RIDER = R, BLOCK = INIT_BLOCK, OTA = INIT_OTA, OTB = INIT_OTB;
+  const u8 *signs = INIT_SIGNS;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
-    RaceState st;
-    st.rider(RIDER);
-    st.ptr(0x80090DF0, RIDER);
-    st.ptr(0x80091034, ST);
-    st.w16(ST + 0, (u16)c.g);
-    st.w16(ST + 2, 0x66);
-    st.ptr(0x80090FEC, SCORES);
-    for (u32 i = 0; i < 8; i++) st.w16(0x8008AA70 + 2 * i, (u16)(0x40 + i));
-    st.ptr(0x8008EA60, BLOCK);
-    st.ptr(0x8008FD18, OTA);
-    st.ptr(0x8008FD1C, OTB);
-    st.w32(0x80059150, (u32)c.w);
-    st.w32(0x80059158, (u32)c.h);
-    st.w8(0x8008C2D8, c.shift);
-    for (u32 i = 0; i < 10; i++) st.w8(0x8008C2E0 + 60 * c.kind + 6 * i + 1, signs[i]);
+    RaceState st = init_race_inputs(c.kind, c.g, c.w, c.h, c.shift);
     RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
                              race::mainx::SetDrawMode});
     mk.push_back({race::mainx::GetTPage, {0x12345, 0x6789A}});
@@ -1021,27 +1032,13 @@ TEST(RaceFlowStart, InitRaceEveryStoreAndCallInOrder) {
       {"kind 7, a negative rider number", 7, 512, 256, -2, 11, 0xFFFFFFFFu, 0, 7, 0, 12, 2},
       {"kind 1", 1, 2, 2, 4, 31, 0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 12, 0},
   };
-  constexpr u32 SCORES = 0x80160000u, BLOCK = 0x80161000u, OTA = 0x80162000u, OTB = 0x80163000u;
+  constexpr u32 SCORES = INIT_SCORES, BLOCK = INIT_BLOCK, OTA = INIT_OTA, OTB = INIT_OTB;
   constexpr u32 ENT = 0x8008EA68u, F = SP - 80;
-  const u8 signs[10] = {0x80, 0x7F, 0, 0xFF, 1, 0xFE, 0x40, 0xC0, 0, 0x81};
+  const u8 *signs = INIT_SIGNS;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    RaceState st;
-    st.rider(R);
-    st.ptr(0x80090DF0, R);
-    st.ptr(0x80091034, ST);
-    st.w16(ST + 0, (u16)c.g);
-    st.w16(ST + 2, 0x66);
-    st.ptr(0x80090FEC, SCORES);
-    for (u32 i = 0; i < 8; i++) st.w16(0x8008AA70 + 2 * i, (u16)(0x40 + i));
-    st.ptr(0x8008EA60, BLOCK);
-    st.ptr(0x8008FD18, OTA);
-    st.ptr(0x8008FD1C, OTB);
-    st.w32(0x80059150, (u32)c.w);
-    st.w32(0x80059158, (u32)c.h);
-    st.w8(0x8008C2D8, c.shift);
+    RaceState st = init_race_inputs(c.kind, c.g, c.w, c.h, c.shift);
     const u32 row = 0x8008C2E0 + 60 * c.kind;
-    for (u32 i = 0; i < 10; i++) st.w8(row + 6 * i + 1, signs[i]);
     RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
                              race::mainx::SetDrawMode});
     mk.push_back({race::mainx::GetTPage, {0x1234, 0x5678}});

@@ -250,14 +250,6 @@ TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
   }
 }
 
-// What the traced run wrote, in order.
-std::vector<RfIo> traced_writes() {
-  std::vector<RfIo> w;
-  for (const RfIo &x : rf_trace)
-    if (x.write) w.push_back(x);
-  return w;
-}
-
 // The race start's every store in order with its width, on each side of its
 // start modes (unsigned), race kinds 3 and 4 and its switches: the three
 // name tags, the record flag on the initialisation's stack, the view flag
@@ -325,7 +317,7 @@ TEST_F(Sbc2Start, RaceStartEveryStoreInOrder) {
     w.push_back(W(sp + 16, r));
     w.push_back(W(0x8009B9B4, 1, 2));
     if (setup) w.push_back(W(0x8008F278, 1, 2));
-    EXPECT_EQ(traced_writes(), w);
+    EXPECT_EQ(writes_of(rf_trace), w);
     EXPECT_EQ(P->cpu.r[29], RF_SP);
   }
 }
@@ -366,7 +358,7 @@ TEST_F(Sbc2Start, EntrantsAndRidersEveryStoreInOrder) {
     rf_wr32(SCORES, 3);  // row R
     for (u32 i = 0; i < 8; i++) {
       rf_wr16(SCORES + 168 * i + 12, (u16)(50 + i));
-      rf_wr32(SCORES + 168 * i + 156, (u32)(i == 4 ? -81 : 400 * (s32)i + 39));
+      rf_wr32(SCORES + 168 * i + 156, (u32)(i == 4 ? -33 : 400 * (s32)i + 39));
     }
     for (u32 k = 0; k < 160; k++) rf_wr16(0x8008D234 + 2 * k, (u16)(1000 + k));
     for (u32 i = 0; i < 3; i++) {
@@ -404,7 +396,7 @@ TEST_F(Sbc2Start, EntrantsAndRidersEveryStoreInOrder) {
         next = d + 1;
       }
       const u32 code = i == 0 ? 50 + c.b : 1000 + (u32)c.C * 80 + 3 * 8 + d + 1;
-      const s32 src = d == 4 ? -81 : 400 * (s32)d + 39;
+      const s32 src = d == 4 ? -33 : 400 * (s32)d + 39;
       const u32 t = (u32)(src / 40 + 270);
       calls.push_back({RACERS, {E, i, i == 0 ? d : (u32)(-(s32)d - 1), code, t, E + 128, E + 896, E + 3456}});
       w.insert(w.end(), {W(sp + 16, t), W(sp + 20, E + 128), W(sp + 24, E + 896), W(sp + 28, E + 3456)});
@@ -442,7 +434,7 @@ TEST_F(Sbc2Start, EntrantsAndRidersEveryStoreInOrder) {
     w.push_back(W(0x8009A954, 0));
     expect_calls(calls);
     for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, sp) << std::hex << k.addr;
-    EXPECT_EQ(traced_writes(), w);
+    EXPECT_EQ(writes_of(rf_trace), w);
   }
 }
 
