@@ -223,13 +223,14 @@ inline void copies_report(const char *rig, const CopiesTally &t) {
               rig, t.copies, t.runs, t.budget + t.left, t.budget, t.left);
 }
 
-// What a run wrote, in order.
-inline std::vector<RfIo> writes_of(const RaceRun &r) {
+// What a trace or a run wrote, in order.
+inline std::vector<RfIo> writes_of(const std::vector<RfIo> &t) {
   std::vector<RfIo> w;
-  for (const RfIo &x : r.trace)
+  for (const RfIo &x : t)
     if (x.write) w.push_back(x);
   return w;
 }
+inline std::vector<RfIo> writes_of(const RaceRun &r) { return writes_of(r.trace); }
 // A call as address(a0..a3 | sp+16..sp+28).
 inline std::string call_str(const RfCall &c) {
   char b[128];

@@ -263,13 +263,6 @@ TEST(BpOwn, CopiesRunAsTheirReferenceUnderBpsMap) {
   race_mock_all = false;
 }
 
-std::vector<RfIo> writes_of(const std::vector<RfIo> &t) {
-  std::vector<RfIo> w;
-  for (const RfIo &x : t)
-    if (x.write) w.push_back(x);
-  return w;
-}
-
 // The collision reset, whole, by course: the course's entry, the cue words,
 // the start zones and the speed glow switched off.
 TEST(BpOwn, CollisionResetByCourse) {

@@ -495,6 +495,31 @@ TEST(RaceFlowStart, InitRaceBuildsTablesFadesAndScale) {
   }
 }
 
+// The initialisation's inputs: the player's rider and settings (rider
+// number g, statistics code 0x66), the score entries' default codes, race
+// block a, both ordering-table blocks, the screen, the far scale's shift and
+// the sign bytes of the kind's row.
+constexpr u32 INIT_SCORES = 0x80160000u, INIT_BLOCK = 0x80161000u, INIT_OTA = 0x80162000u, INIT_OTB = 0x80163000u;
+constexpr u8 INIT_SIGNS[10] = {0x80, 0x7F, 0, 0xFF, 1, 0xFE, 0x40, 0xC0, 0, 0x81};
+RaceState init_race_inputs(u32 kind, s16 g, s32 w, s32 h, u8 shift) {
+  RaceState st;
+  st.rider(R);
+  st.ptr(0x80090DF0, R);
+  st.ptr(0x80091034, ST);
+  st.w16(ST + 0, (u16)g);
+  st.w16(ST + 2, 0x66);
+  st.ptr(0x80090FEC, INIT_SCORES);
+  for (u32 i = 0; i < 8; i++) st.w16(0x8008AA70 + 2 * i, (u16)(0x40 + i));
+  st.ptr(0x8008EA60, INIT_BLOCK);
+  st.ptr(0x8008FD18, INIT_OTA);
+  st.ptr(0x8008FD1C, INIT_OTB);
+  st.w32(0x80059150, (u32)w);
+  st.w32(0x80059158, (u32)h);
+  st.w8(0x8008C2D8, shift);
+  for (u32 i = 0; i < 10; i++) st.w8(0x8008C2E0 + 60 * kind + 6 * i + 1, INIT_SIGNS[i]);
+  return st;
+}
+
 // The initialisation's figures on each side: the scenery depth by race
 // kind, the fades' halves truncated toward zero, each kind-row entry's sign
 // byte, the player's score entry, the far scale's shift; every call with its
@@ -509,25 +534,11 @@ TEST(RaceFlowStart, InitRaceFiguresAndEveryCall) {
     u16 far;
   } cases[] = {{2, 321, 241, 7, 0, 6, 4096}, {8, 320, 240, 0, 12, 10, 1}, {1, 512, 256, 3, 13, 12, 0},
                {3, 1, 3, 7, 2, 12, 1024},     {7, 320, 240, 0, 0, 12, 4096}, {9, 320, 240, 0, 0, 12, 4096}};
-  constexpr u32 SCORES = 0x80160000u, RIDER = R, BLOCK = 0x80161000u, OTA = 0x80162000u, OTB = 0x80163000u;
-  const u8 signs[10] = {0x80, 0x7F, 0, 0xFF, 1, 0xFE, 0x40, 0xC0, 0, 0x81};
+  constexpr u32 SCORES = INIT_SCORES, RIDER = R, BLOCK = INIT_BLOCK, OTA = INIT_OTA, OTB = INIT_OTB;
+  const u8 *signs = INIT_SIGNS;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
-    RaceState st;
-    st.rider(RIDER);
-    st.ptr(0x80090DF0, RIDER);
-    st.ptr(0x80091034, ST);
-    st.w16(ST + 0, (u16)c.g);
-    st.w16(ST + 2, 0x66);
-    st.ptr(0x80090FEC, SCORES);
-    for (u32 i = 0; i < 8; i++) st.w16(0x8008AA70 + 2 * i, (u16)(0x40 + i));
-    st.ptr(0x8008EA60, BLOCK);
-    st.ptr(0x8008FD18, OTA);
-    st.ptr(0x8008FD1C, OTB);
-    st.w32(0x80059150, (u32)c.w);
-    st.w32(0x80059158, (u32)c.h);
-    st.w8(0x8008C2D8, c.shift);
-    for (u32 i = 0; i < 10; i++) st.w8(0x8008C2E0 + 60 * c.kind + 6 * i + 1, signs[i]);
+    RaceState st = init_race_inputs(c.kind, c.g, c.w, c.h, c.shift);
     RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
                              race::mainx::SetDrawMode});
     mk.push_back({race::mainx::GetTPage, {0x12345, 0x6789A}});
@@ -997,6 +1008,161 @@ TEST(RaceFlowStart, RiderInitialiserEveryCallAndStoreByFlags) {
                    W(R + 18664, vz), W(R + 18668, 0)})
       w.push_back(x);
     EXPECT_EQ(writes_outside_stack(r.trace), w);
+  }
+}
+
+// The race initialisation's every store in order, with its widths, and every
+// call with its arguments and stack words from the 80-byte frame: the race
+// words, the score entries' boards, the entrant and rider, the kind row, both
+// fade pairs, the text records, the per-race globals and the clears.
+TEST(RaceFlowStart, InitRaceEveryStoreAndCallInOrder) {
+  struct Case {
+    const char *what;
+    u32 kind;
+    s32 w, h;
+    s16 g;
+    u8 shift;
+    u32 riderflag, option, effect, recflag;
+    u32 depth;
+    u16 far;
+  } cases[] = {
+      {"kind 2, odd screen, last rider", 2, 321, 241, 7, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 6, 4096},
+      {"kind 8, first rider", 8, 320, 240, 0, 12, 0, 0, 0, 0, 10, 1},
+      {"kind 9, a wide option kept to 16 bits", 9, 1, 3, 3, 13, 0, 0x12345u, 0xFFFFFFFFu, 0xFFFFFFFFu, 12, 0},
+      {"kind 7, a negative rider number", 7, 512, 256, -2, 11, 0xFFFFFFFFu, 0, 7, 0, 12, 2},
+      {"kind 1", 1, 2, 2, 4, 31, 0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 12, 0},
+  };
+  constexpr u32 SCORES = INIT_SCORES, BLOCK = INIT_BLOCK, OTA = INIT_OTA, OTB = INIT_OTB;
+  constexpr u32 ENT = 0x8008EA68u, F = SP - 80;
+  const u8 *signs = INIT_SIGNS;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st = init_race_inputs(c.kind, c.g, c.w, c.h, c.shift);
+    const u32 row = 0x8008C2E0 + 60 * c.kind;
+    RaceMocks mk = mocks_of({0x8005BB54, 0x8005BBF4, 0x80063758, 0x8005BDC4, 0x80063C68, 0x8006418C, 0x8005F3A4,
+                             race::mainx::SetDrawMode});
+    mk.push_back({race::mainx::GetTPage, {0x1234, 0x5678}});
+    RaceRun r = race_run<Sbc1Map>(race::eng_init_race<Sbc1>, st, mk, {c.kind, c.riderflag, c.option, c.effect, c.recflag});
+    const std::vector<Want> calls = {
+        {0x8005BB54, {0, 0}},
+        {0x8005BBF4, {2}},
+        {0x80063758, {0x8008FCF0, OTA, 11}},
+        {0x80063758, {0x8008FD04, OTB, 11}},
+        {0x8005BDC4, {0}},
+        {0x80063C68, {ENT, 0, (u32)(s32)c.g, 0x66, 0xFFFFFFFFu, 0x8008EAE8, 0x8008EDE8, 0x8008F7E8}},
+        {0x8006418C, {R, BLOCK, c.riderflag, 6, 0, c.recflag}},
+        {0x8005F3A4, {R, ENT, 0, 0}},
+        {race::mainx::GetTPage, {0, 1, 0, 0}},
+        {race::mainx::SetDrawMode, {0x8008FD6C, 0, 0, 0x1234, 0}},
+        {race::mainx::GetTPage, {0, 2, 0, 0}},
+        {race::mainx::SetDrawMode, {0x8008FD78, 0, 0, 0x5678, 0}},
+    };
+    expect_calls(r.calls, calls);
+    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, F) << std::hex << k.addr;
+    std::vector<RfIo> w = {W(0x8008EA54, 0), W(0x8008EA58, 0xFFFFFFFFu), W(0x8008C2DC, 0)};
+    for (u32 i = 0; i < 8; i++) w.push_back(W(SCORES + 168 * i + 12, (s32)i == c.g ? 0x66u : 0x40u + i, 2));
+    for (RfIo x : {W(F + 16, 0xFFFFFFFFu), W(F + 20, 0x8008EAE8), W(F + 24, 0x8008EDE8), W(F + 28, 0x8008F7E8),
+                   W(ENT + 91, 128, 1), W(0x8008EA64, BLOCK), W(F + 16, 0), W(F + 20, c.recflag), W(0x8008FD40, row)})
+      w.push_back(x);
+    for (u32 i = 0; i < 10; i++) w.push_back(W(row + 6 * i + 4, signs[i] & 0x80 ? 0u : 0xFFFFu, 2));
+    w.push_back(W(0x8008FD44, 0xFFFFFFFFu));
+    const u32 flags[2] = {0x80091068, 0x80091030};
+    for (u32 p = 0; p < 2; p++) {
+      const u32 t = 0x8008FD4C + 16 * p;
+      for (RfIo x : {W(flags[p], 0, 1), W(t + 3, 3, 1), W(t + 4, 0, 1), W(t + 5, 0, 1), W(t + 6, 0, 1),
+                     W(t + 7, 0x62, 1), W(t + 8, (u16)-(c.w / 2), 2), W(t + 10, (u16)-(c.h / 2), 2),
+                     W(t + 12, (u16)c.w, 2), W(t + 14, (u16)c.h, 2), W(F + 16, 0)})
+        w.push_back(x);
+    }
+    for (RfIo x : {W(0x800911B8, 0), W(0x800911BC, 0), W(0x800911C0, 0x8008AA98), W(0x800911C4, 0),
+                   W(0x800911C8, 0), W(0x800911CC, 0x8008AAA4), W(0x8008FD3C, c.option & 0xFFFF, 2),
+                   W(0x8008FD84, c.effect), W(0x8009103C, c.depth), W(0x8008EA00, 0x10001000u),
+                   W(0x8008EA04, 4096, 2)})
+      w.push_back(x);
+    for (u32 i = 0; i < 3; i++) w.push_back(W(0x8008EA08 + 2 * i, c.far, 2));
+    for (u32 i = 0; i < 20; i += 4) w.push_back(W(0x8008FD88 + i, 0));
+    EXPECT_EQ(writes_of(r), w);
+    EXPECT_EQ(r.r[1], 0x80090000u);
+    EXPECT_EQ(r.sp, SP);
+  }
+}
+
+// The race start's every store and call on each side of its start modes,
+// race kinds 3 and 4, the restart and the three switches: the name tag, the
+// record flag on the initialisation's stack, the view flag and the kind
+// set-up's done flag; all calls from the 88-byte frame.
+TEST(RaceFlowStart, InitRaceStartEveryStoreAndCallByMode) {
+  constexpr u32 OPTS = 0x80091100u, KS = 0x80170000u, F = SP - 88;
+  constexpr s16 G = 5;
+  struct Case {
+    const char *what;
+    u32 mode, restart;
+    u16 kind, flag, opt0, shadows;
+    u32 word, done, mirror, effect;
+  } cases[] = {
+      {"mode 1, kind 3 set up", 1, 0, 3, 0, 0, 0, KS, 0x0001FFFEu, 0xFFFFFFFFu, 0},
+      {"mode 2, kind 4 set up, restart", 2, 0xFFFFFFFFu, 4, 0x8000, 0, 1, KS, 0, 0, 1},
+      {"mode 5, kind 3 without a word", 5, 0, 3, 1, 0x8000, 0xFFFF, 0, 7, 0x0000ABCDu, 0xFFFFFFFFu},
+      {"mode 6, kind 2", 6, 0xFFFFFFFFu, 2, 0, 1, 0, KS, 0, 0xFFFFFFFFu, 0},
+      {"mode 7, kind 5", 7, 0, 5, 0, 0, 0, KS, 0, 0x12340001u, 0},
+      {"mode 9, kind 4 set up", 9, 0, 4, 2, 1, 0, KS, 0x7FFF, 0, 3},
+      {"mode 10, kind 0", 10, 0, 0, 0, 0, 2, KS, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceState st;
+    st.rider(R);
+    st.ptr(0x80090DF0, R);
+    st.w16(ST + 0, (u16)G);
+    st.w16(ST + 20, c.kind);
+    // The neighbours' flags set, so that only the player's entry decides.
+    st.w16(0x80010CE4 + 2 * (G - 1), 1);
+    st.w16(0x80010CE4 + 2 * G, c.flag);
+    st.w16(0x80010CE4 + 2 * (G + 1), 1);
+    st.ptr(0x80091028, OPTS);
+    st.w16(OPTS + 0, c.opt0);
+    st.w16(OPTS + 2, c.shadows);
+    st.w32(0x8008FE28, c.word);
+    st.w32(0x8008C898, c.done);
+    st.w32(0x8008C904, c.mirror);
+    st.w16(0x80090DF4, 0x5555);
+    const u32 seq[] = {0x800634C8, 0x80063510, 0x80089A10, 0x800748F0, 0x8007071C, 0x8005B280, 0x80065244,
+                       0x8006A8F4, 0x80073D60, 0x80074848, 0x80075584, 0x80080348, 0x800804C0, 0x8007F4C8,
+                       race::mainx::sndq_clear, race::mainx::cmdq_clear};
+    RaceMocks mk;
+    for (u32 a : seq) mk.push_back({a, {0}, {}});
+    RaceRun r = race_run<Sbc1Map>(race::eng_initRace<Sbc1>, st, mk, {ST, c.mode, c.restart, c.effect});
+    const bool rec = c.mode >= 2 && c.mode <= 9 && c.mode != 6;
+    const bool setup = (c.kind == 3 || c.kind == 4) && c.word != 0;
+    const u32 recflag = c.mode == 6 ? 0 : 0xFFFFFFFFu;
+    const u32 option = c.restart == 0xFFFFFFFFu || c.opt0 != 0 ? 0xFFFFFFFFu : 0;
+    const u32 low = c.mirror & 0xFFFF;
+    std::vector<Want> calls = {{0x800634C8, {c.kind}}, {0x80063510, {c.kind}},
+                               {0x80089A10, {0x80090FB0, 0x80090FC0, 0x80090FD0}}};
+    if (rec) calls.push_back({0x800748F0, {R, ST}});
+    for (const Want &x : std::vector<Want>{{0x8007071C, {}},
+                                           {0x8005B280, {c.kind, c.flag ? 0xFFFFFFFFu : 0, option, c.effect, recflag}},
+                                           {0x80065244, {c.restart}},
+                                           {0x8006A8F4, {c.shadows ? 0xFFFFFFFFu : 0}},
+                                           {0x80073D60, {}},
+                                           {0x80074848, {c.kind}},
+                                           {0x80075584, {}},
+                                           {0x80080348, {0}}})
+      calls.push_back(x);
+    if (setup) calls.push_back({0x800804C0, {c.word, c.kind, (u32)(s32)(s16)(c.done & 0xFFFF), low}});
+    for (const Want &x : std::vector<Want>{{0x8007F4C8, {low}}, {race::mainx::sndq_clear, {}},
+                                           {race::mainx::cmdq_clear, {}}})
+      calls.push_back(x);
+    expect_calls(r.calls, calls);
+    for (const RfCall &k : r.calls) EXPECT_EQ(k.sp, F) << std::hex << k.addr;
+    std::vector<RfIo> w;
+    if (rec)
+      for (u32 i = 0; i < 4; i++) w.push_back(W(R + 3260 + i, (u8)"USER"[i], 1));
+    w.push_back(W(F + 16, recflag));
+    w.push_back(W(0x80090DF4, 0, 2));
+    if (setup) w.push_back(W(0x8008C898, 1));
+    EXPECT_EQ(writes_of(r), w);
+    EXPECT_EQ(r.sp, SP);
   }
 }
 
