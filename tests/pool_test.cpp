@@ -348,32 +348,25 @@ TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
 namespace {
 std::mutex run_mu;
 std::condition_variable run_cv;
-std::set<int> run_woken, run_parked;
+std::set<int> run_woken;
+int run_down[4];  // 1 once the worker's last note was a park, 0 once it was a wake
 void note_woken(int worker) {
   std::lock_guard<std::mutex> l(run_mu);
   run_woken.insert(worker);
+  if (worker < 4) run_down[worker] = 0;
   run_cv.notify_all();
 }
 void note_parked(int worker) {
   std::lock_guard<std::mutex> l(run_mu);
-  run_parked.insert(worker);
+  if (worker < 4) run_down[worker] = 1;
   run_cv.notify_all();
 }
-// With `got` emptied and `hook` noting into it, runs `step` and waits until
-// workers 1 to 3 are all in `got`; a worker that never comes fails the test
-// rather than hanging it.
-bool noted_after(std::set<int> &got, std::atomic<void (*)(int)> &hook, void (*note)(int), void (*step)(void)) {
-  {
-    std::lock_guard<std::mutex> l(run_mu);
-    got.clear();
-  }
-  hook = note;
-  step();
+// Waits until `done` holds; a worker that never comes fails the test rather
+// than hanging it.
+template <class Done>
+bool noted(Done done) {
   std::unique_lock<std::mutex> l(run_mu);
-  const bool all =
-      run_cv.wait_for(l, std::chrono::seconds(10), [&] { return got.count(1) && got.count(2) && got.count(3); });
-  hook = nullptr;
-  return all;
+  return run_cv.wait_for(l, std::chrono::seconds(10), done);
 }
 }  // namespace
 
@@ -390,7 +383,19 @@ TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
   for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
   for (int run = 0; run < 3; run++) {
     SCOPED_TRACE(run);
-    EXPECT_TRUE(noted_after(run_woken, pool_worker_woken, note_woken, pool_run_begin));
+    {
+      std::lock_guard<std::mutex> l(run_mu);
+      run_woken.clear();
+      for (int &d : run_down) d = -1;
+    }
+    // Both notes stay on through the run: a worker may park inside it (the
+    // caller losing its processor for longer than the workers look) and be
+    // woken again by the next job, so what counts at the end is each
+    // worker's last note.
+    pool_worker_woken = note_woken;
+    pool_worker_parks = note_parked;
+    pool_run_begin();
+    EXPECT_TRUE(noted([] { return run_woken.count(1) && run_woken.count(2) && run_woken.count(3); }));
     for (int rep = 0; rep < 30; rep++) {
       for (auto &c : part_runs) c = 0;
       wrong_n = 0;
@@ -406,7 +411,10 @@ TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
         check_bands(4);
       }
     }
-    EXPECT_TRUE(noted_after(run_parked, pool_worker_parks, note_parked, pool_run_end));
+    pool_run_end();
+    EXPECT_TRUE(noted([] { return run_down[1] == 1 && run_down[2] == 1 && run_down[3] == 1; }));
+    pool_worker_woken = nullptr;
+    pool_worker_parks = nullptr;
   }
   pool_fix_participants(0);
 }
