@@ -21,6 +21,7 @@
 #include "enhance/arbres.h"
 #include "enhance/ciel.h"
 #include "enhance/lanes.h"
+#include "enhance/line.h"
 #include "enhance/snow.h"
 #include "graphics/gte.h"
 #include "graphics/interp.h"
@@ -2314,7 +2315,8 @@ static void color_unit(ColorCtx &x, int m) {
 // radius around it, so a participant making neighbouring rows finds most
 // of them still in its own cache.
 enum { AO_RUN = 16 };
-static std::atomic<int> ao_next, color_next;
+static LineAlone<std::atomic<int>> ao_next_line, color_next_line;
+static std::atomic<int> &ao_next = ao_next_line.v, &color_next = color_next_line.v;
 // The picture each grid row was last made for: no clear per picture.
 static std::atomic<u32> ao_made[MAX_ROWS];
 static u32 post_gen;

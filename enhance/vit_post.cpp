@@ -16,6 +16,7 @@
 
 #include "core/machine.h"
 #include "enhance/lanes.h"
+#include "enhance/line.h"
 #include "enhance/vit.h"
 
 #include "graphics/pool.h"
@@ -316,7 +317,8 @@ void fill_rows1(int r0, int r1, int slot) { fill_rows_n<1>(r0, r1, slot); }
 // Runs of 16 rows go to whichever participant is free, so one that loses
 // its processor for a while does not hold the others (each pair of rows
 // stands alone: any split gives the same picture).
-std::atomic<int> copy_next;  // rows handed out
+LineAlone<std::atomic<int>> copy_next_line;
+std::atomic<int> &copy_next = copy_next_line.v;  // rows handed out
 enum { COPY_RUN = 16 };
 
 void copy_part(int part, int nparts) {
@@ -1119,7 +1121,8 @@ void drop_part(int part, int nparts) {
 // half-resolution picture, the planes and the pixels of its own run, and
 // no run is blurred before the copy of every half row it reads, so any
 // hand-out gives the same picture.
-std::atomic<int> draw_next, segs_ready;
+LineAlone<std::atomic<int>> draw_next_line;
+std::atomic<int> &draw_next = draw_next_line.v, segs_ready;
 int run_rows, nruns;
 // The streaks each run of rows meets, in drawing order: run c's are
 // run_seg[run_first[c] .. run_first[c + 1] - 1].

@@ -12,6 +12,7 @@
 #include "core/machine.h"
 #include "enhance/apercu.h"
 #include "enhance/fx.h"
+#include "enhance/line.h"
 #include "enhance/vit.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
@@ -104,7 +105,8 @@ void grab_conv_part(int part, int n) {
 // Runs of rows go to whichever participant asks first, so one that loses
 // its processor holds up no fixed share of the picture.
 enum { CONV_RUN = 16 };
-static std::atomic<int> conv_next;
+static LineAlone<std::atomic<int>> conv_next_line;
+static std::atomic<int> &conv_next = conv_next_line.v;
 
 static void conv_job(int, int) {
   for (int r0 = conv_next.fetch_add(CONV_RUN, std::memory_order_relaxed); r0 < cv.h;
