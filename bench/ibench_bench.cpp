@@ -750,6 +750,75 @@
 // flags, may cost what the cache saves when the machine is quieter. To be
 // measured on a quiet machine. At 1 participant neither pass was slower in
 // any set (three sets: post 2-7 % faster, speed 0-6 %).
+// Round pics61b (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). Where the post and speed passes lose time at 4
+// participants, measured before anything was built (x4 every effect, bench-
+// only traces and switches, none of them committed):
+//   each participant's time in a pass, plain runs (load 2-7): the post pass
+//     at 1, grid 1.67 ms and colour 2.19; at 4, grid 0.47-0.51 and colour
+//     0.62-0.68 each, the four ending within 0.01 ms of one another: the
+//     same work in 1.17x (grid) and 1.20x (colour) the processor time. The
+//     speed pass at 1, copy 0.78 and blur, streaks and drops 1.75; at 4,
+//     0.16-0.24 and 0.51-0.54 each, ending within 0.01 ms: 1.10x and 1.21x.
+//     Nothing is lost to waits or a late end: the passes' own loss is that
+//     processor time, and at a quiet moment they already run 3.75-3.8x
+//     faster on 4 (below)
+//   the machine alone: four threads of arithmetic take as long as one
+//     (655-666 ms against 658), four each streaming its own 4, 16 or 32 MB
+//     no longer either; a line handed between two processors takes 100-600
+//     ns one way (50 ns on a few pairs): processors of a virtual machine
+//     that the host moves about
+// Tried and left out (each switched picture by picture or by blocks of
+// five fields in one run, so that both sides share the load):
+//   the picture cut into one stretch of rows a participant, the same for
+//     every pass and picture (the participant's place in the pool), each
+//     taking the runs of its own stretch first and then, from their ends,
+//     the others' (a compare-and-swap a run): the occlusion grid, the colour
+//     and the speed pass's copy in the same rows by the same participant.
+//     Picture by picture (4 participants, load 5): post 1.36 -> 1.27, 1.39
+//     -> 1.27, 1.48 -> 1.46 ms, speed 0.97 -> 0.93, 1.00 -> 1.01, 1.02 ->
+//     1.04, mean 5.80 -> 5.72, 5.73 -> 5.68, 6.07 -> 6.08. By blocks (load
+//     4): post 1.28 -> 1.17, 0.97 -> 0.95, 0.96 -> 0.95, speed 0.89 -> 0.93,
+//     0.70 -> 0.78, 0.69 -> 0.78, mean 5.52 -> 5.42, 4.35 -> 4.48, 4.30 ->
+//     4.44. The post pass's stretches alone: post 4-8% less in four rounds,
+//     the speed pass after it 5-12% more, the mean the same (5.01 / 5.00,
+//     5.39 / 5.52, 5.84 / 5.81, 5.35 / 5.43)
+//   the grid and colour units taken first by the participant that drew and
+//     converted their rows in the drawing job (noted by the conversion):
+//     post 1.67 -> 1.77, 2.01 -> 2.06, 2.49 -> 2.76 (load 9-10); the grid
+//     alone in stretches: 2.20 -> 2.27, 3.20 -> 3.21, 2.86 -> 2.92 (load 23)
+// So the rows' journeys between processors are not what the split costs
+// here. What the mixed runs add: on processors 1, 2 and 10-12 at load 4,
+// plain runs took 16.09 ms at 1 participant and 4.60 at 4 (3.50x; draw
+// 2.57 -> 0.91, snow 5.50 -> 1.44, post 3.97 -> 1.05, speed 2.85 -> 0.76),
+// the mixed run (BENCH_IB_MIX=1, 1 and 4) 17.11 and 6.90 (2.48x; at 4 draw
+// 2.00, post 1.66, speed 1.22), mixed with 4 and 4 5.72 and 5.83. Counted
+// by the participant's place in the pool, each of the four took part in
+// 241-246 of 244 post jobs in a plain run and in all of a mixed run of 4
+// and 4; with 1 and 4, worker 3 took part in 87 of 200 (workers 1 and 2 in
+// every one, taking its part), and with the counts taking turns by blocks
+// of five fields, in 39, 47 and 62 of 100, missing in stretches of pictures
+// though woken as often as in a plain run (834 against 881 wakes). So after
+// pictures of 1 participant a worker comes too late to find a part for
+// several pictures, and the 4-participant figures of a mixed run are those
+// of three participants for much of it: that is the pool's and the
+// scheduler's, not the passes'. At load 6-7 a plain run had them too:
+// worker 3 took part in 48 of 100 post jobs, and in 49 of the 52 it
+// missed, its last wake had put it on the processor of another participant
+// (sched_getcpu), while processors of the five stood idle.
+// Taken: the run counters that every participant updates shared their
+// cache line with values they all read through the pass: the speed pass's
+// next run with the run count, the run height and the streaks' ready flag,
+// the post pass's grid and colour counters with the first part's widened
+// occlusion row, the conversion's with its parameters. Each counter now has
+// a line of its own (LineAlone). The speed pass, picture by picture in one
+// run (4 participants, load 18-19, counter shared / alone): 1.18 / 1.15,
+// 1.62 / 1.55, 1.13 / 1.02, 0.91 / 0.92 ms. Instructions per picture, x4,
+// 1 participant (callgrind as above, 68 pictures): 73.97 M both (5,030.14 M
+// -> 5,030.20 M in all). Mixed runs of 1, 4 and 8 participants, main and
+// this build alternated three times at load 14-26 (the other helpers'
+// suites): 4 against 1 2.34x, 1.54x, 1.65x on main, 1.79x, 1.65x, 2.73x on
+// this build, which is the load's; 8 against 4 0.95-1.03 on both.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
