@@ -890,6 +890,60 @@ TEST_F(RcTest, LoopKeepingRegistersInTheRecordMatchesOneBlockAtATime) {
   rc_mode = 2;
 }
 
+// The same kind of loop, of one block, faulting in its last round after it
+// has written registers the function leaves in the processor record (a
+// counter's copy in r26, r12 and r13, the folded registers): the exception
+// must find each of them as the interpreter leaves it, whether the fault is
+// a load's, a store's or a store's in the branch's delay slot.
+TEST_F(RcTest, LoopFaultingAfterWritingRegistersKeptInTheRecordMatchesTheInterpreter) {
+  const u32 S = 0x80010000, L = S + 4 * 24, END = L + 4 * 28, HANDLER = 0x80000080;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 lw = I(35, 12, 14, 0), sw = I(43, 12, 22, 0);
+  struct Case {
+    const char *name;
+    std::vector<u32> tail;  // from the access on, the block's end
+  } cases[] = {
+      {"load", {lw, br(5, 25, 0, L + 4 * 26, L), 0}},
+      {"store", {sw, br(5, 25, 0, L + 4 * 26, L), 0}},
+      {"store in the delay slot", {0, br(5, 25, 0, L + 4 * 26, L), sw}},
+  };
+  for (const Case &cs : cases) {
+    SCOPED_TRACE(cs.name);
+    auto load = [&] {
+      reset_at(S);
+      // The handler reads root counter 0, which ends the run.
+      put_words(HANDLER, {I(15, 0, 27, 0x1F80), I(35, 27, 27, 0x1100), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
+      std::vector<u32> w = {I(15, 0, 24, 0x8010), I(13, 0, 25, 200)};
+      for (u32 k = 1; k <= 22; k++) w.push_back(I(13, 0, k, k * 7 + 1));
+      // L: r1 += r2, ..., r21 += r22; the count down, its copy in r26, and
+      // an address one byte off its word in the last round
+      for (u32 k = 1; k <= 21; k++) w.push_back(R(33, k, k + 1, k));
+      w.insert(w.end(), {I(9, 25, 25, 0xFFFF), I(11, 25, 13, 1), I(9, 25, 26, 0x100), R(35, 24, 13, 12)});
+      w.insert(w.end(), cs.tail.begin(), cs.tail.end());
+      w.insert(w.end(), {br(4, 0, 0, END, END), 0});
+      put_words(S, w);
+    };
+    rc_collect_clear();
+    load();
+    collect_ticking(END);
+    const Snap want = snap();
+    ASSERT_EQ(want.cpu.r[25], 0u) << "the fault comes in the last round";
+    ASSERT_EQ(want.cpu.cop0[13] >> 2 & 31, cs.tail[0] == lw ? 4u : 5u) << "an address error";
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RG_HOME("));
+    load();
+    rc_hits = 0;
+    while (P->cpu.pc != END) {
+      cpu_run();
+      hw_tick();
+    }
+    EXPECT_EQ(diff(want, snap()), "");
+    EXPECT_GT(rc_hits, 0u);
+    rc_use_table(nullptr, 0);
+    rc_mode = 2;
+  }
+}
+
 // Loops whose blocks read devices in their middle: the interrupt registers
 // (the loop goes on past them) and root counter 0, which counts the cycles
 // (the run ends after its block), each twice in a block. Every read must see
