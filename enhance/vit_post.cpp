@@ -1122,7 +1122,8 @@ void drop_part(int part, int nparts) {
 // no run is blurred before the copy of every half row it reads, so any
 // hand-out gives the same picture.
 LineAlone<std::atomic<int>> draw_next_line;
-std::atomic<int> &draw_next = draw_next_line.v, segs_ready;
+std::atomic<int> &draw_next = draw_next_line.v;
+std::atomic<int> segs_ready;
 int run_rows, nruns;
 // The streaks each run of rows meets, in drawing order: run c's are
 // run_seg[run_first[c] .. run_first[c + 1] - 1].
