@@ -42,7 +42,6 @@ const double SPIN_MS = 0.1;
 const double RUN_IDLE_MS = 2;
 static std::atomic<int> run_on;    // runs begun and not yet ended
 static std::atomic<int> run_p{1};  // participants the run's jobs take
-static std::atomic<u32> run_gen;   // runs begun, to wake each run's workers once
 static PlatEvent *shared_done;
 static int nworkers;    // workers 1..nworkers exist
 static int auto_n = 1;  // the count chosen from the processors
@@ -148,16 +147,9 @@ static void await_start(int i) {
 
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
-  u32 run_seen = 0;
   for (;;) {
     await_start(i);
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
-    // Woken for a run, or in one begun since: its children come up too.
-    const u32 r = run_gen.load(std::memory_order_acquire);
-    if (r != run_seen && in_run(i)) {
-      run_seen = r;
-      wake_children(i, run_p.load(std::memory_order_relaxed));
-    }
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
       // A job already handed out needs no more participants (take_parts
@@ -287,8 +279,13 @@ void pool_run_begin(void) {
   run_p.store(p, std::memory_order_relaxed);
   run_on.fetch_add(1, std::memory_order_relaxed);
   if (p < 2) return;
-  run_gen.fetch_add(1, std::memory_order_release);
-  wake_children(0, p);
+  // The caller wakes each of the run's workers itself, not down the tree: a
+  // parked thread woken by a worker is mostly put on that worker's
+  // processor, and the two then took turns at it through the whole picture
+  // (in mixed runs worker 3, woken by worker 1, came into a quarter of the
+  // pictures' jobs, 0.6-2.5 ms late). An event costs the caller some 15
+  // microseconds, once a picture, before its own serial work.
+  for (int c = p - 1; c >= 1; c--) wake(c);
 }
 
 void pool_run_end(void) { run_on.fetch_sub(1, std::memory_order_relaxed); }

@@ -370,9 +370,8 @@ bool noted(Done done) {
 }
 }  // namespace
 
-// A run wakes every worker its jobs take before any job is published,
-// worker 3 (woken by worker 1, not by the caller) too, and again for the
-// next run; inside a run, jobs of every kind still run each part once and
+// A run wakes every worker its jobs take before any job is published, and
+// again for the next run; inside a run, jobs of every kind still run each part once and
 // return only once all their parts are done; once a run is over, its
 // workers park.
 TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
@@ -416,6 +415,49 @@ TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
     pool_worker_woken = nullptr;
     pool_worker_parks = nullptr;
   }
+  pool_fix_participants(0);
+}
+
+namespace {
+bool hold_one;  // under run_mu: worker 1 is held in its wake
+void hold_worker_one(int worker) {
+  note_woken(worker);
+  if (worker != 1) return;
+  std::unique_lock<std::mutex> l(run_mu);
+  run_cv.wait_for(l, std::chrono::seconds(10), [] { return !hold_one; });
+}
+}  // namespace
+
+// A run's caller wakes each of its workers itself: with worker 1 held as it
+// wakes, workers 2 and 3 are up all the same (woken down the tree, worker 3
+// would wait for worker 1 and share its processor).
+TEST(Pool, ARunsCallerWakesEveryWorkerItself) {
+  if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
+  caller_id = std::this_thread::get_id();
+  first_done = true;
+  for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
+  {
+    std::lock_guard<std::mutex> l(run_mu);
+    run_woken.clear();
+    hold_one = true;
+  }
+  pool_worker_woken = hold_worker_one;
+  pool_run_begin();
+  EXPECT_TRUE(noted([] { return run_woken.count(2) && run_woken.count(3); }));
+  {
+    std::lock_guard<std::mutex> l(run_mu);
+    hold_one = false;
+  }
+  run_cv.notify_all();
+  EXPECT_TRUE(noted([] { return run_woken.count(1) > 0; }));
+  for (auto &c : part_runs) c = 0;
+  wrong_n = 0;
+  want_n = 4;
+  gpu_parallel_parts(count_job, 4);
+  for (int p = 0; p < 16; p++) EXPECT_EQ(part_runs[p].load(), p < 4 ? 1 : 0) << "part " << p;
+  EXPECT_EQ(wrong_n.load(), 0);
+  pool_run_end();
+  pool_worker_woken = nullptr;
   pool_fix_participants(0);
 }
 
