@@ -750,6 +750,57 @@
 // flags, may cost what the cache saves when the machine is quieter. To be
 // measured on a quiet machine. At 1 participant neither pass was slower in
 // any set (three sets: post 2-7 % faster, speed 0-6 %).
+// Round pics61d (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). What the drawing stage holds at 4 participants, from
+// a bench-only trace of every shared job and of render_list's serial steps
+// (x4 on, mixed 1 and 4, processors 3-7, 200 pictures, load 1-7):
+//   serial, on the caller alone (over both counts' pictures): the sky test
+//     and the planes' start 0.011 ms, raster_prepare 0.006, the set-ups'
+//     release and the planes' end 0.001 (at 1 participant there is no
+//     raster_prepare);
+//   the job: on main, worker 3 took part in 20-28 % of the drawing jobs
+//     (and of the post and speed jobs), coming 1.9-2.9 ms late when it did;
+//     workers 1 and 2 in 93-99 %, 20-400 us late. The stage's figure takes
+//     the means of snow, back and planes over 4 participants, so the share
+//     of snow the other three did for worker 3 is counted as drawing: the
+//     drawing job 3.79 ms against 3.25 ms of mean busy time.
+// Why: in a mixed run the workers park through each 1-participant picture,
+// and the run's start woke workers 1 and 2 from the caller and worker 3
+// from worker 1. A parked thread woken by a worker seems mostly to be put on
+// that worker's processor, the two then taking turns at it (the same build
+// switching picture by picture, with or without a look that also watches
+// the claim: workers 1 and 3 together in 1.15-1.25 of the jobs, one or the
+// other).
+// What changed: pool_run_begin wakes each of the run's workers from the
+// caller. Same build switching picture by picture (tree / caller): drawing
+// job 3.71 / 3.31 ms and 3.90 / 3.40, post 1.70 / 1.31 and 1.92 / 1.44,
+// speed 1.19 / 0.92 and 1.32 / 1.01; worker 3 in 14-36 % / 94-100 % of
+// the jobs, 17-50 us late at the drawing job. After, at 4 participants
+// (load 7): the drawing job 3.33 ms, mean busy 3.16, every participant in
+// 97-100 % of the jobs; the stage's 1.40 ms is about 1.21 of drawing, 0.17
+// of the job's start delays and imbalance, 0.02 serial.
+// Also tried and left out: a looking worker that also watches the claim
+// (its start can come as an event while it leaves a job, seen only once it
+// parks: 4-16 such parks in 160 pictures): with the tree's wake, workers 1
+// and 3 still shared a processor and the drawing job took longer.
+// Instructions per picture (callgrind, every thread, frames included, the
+// 20-field run less the 10-field one): 1 participant 76.90 -> 76.90 M, 4
+// participants 79.00 -> 78.70 M (the looks' spins among them); inside
+// grab_at at 1 participant 5,030.16 M over 68 pictures on both.
+// Mixed runs (BENCH_IB_MIX=1 with 1, 4 and 8, x4 on, processors 3-7, 200
+// pictures), main and this build alternated, load 6.3-6.7, ms per picture,
+// 1 / 4 / 8 participants (drawing at 1 and 4):
+//   main  16.81 / 6.59 / 6.75 (3.06, 1.89), 18.89 / 7.05 / 7.03 (3.56,
+//         1.96), 18.99 / 7.11 / 7.15 (3.27, 1.94)
+//   this  18.98 / 5.60 / 5.58 (3.31, 1.21), 18.19 / 5.57 / 5.65 (3.31,
+//         1.17), 17.78 / 5.49 / 5.49 (3.28, 1.14)
+// 4 against 1: 2.55x, 2.68x, 2.67x -> 3.39x, 3.27x, 3.24x; the drawing
+// stage 1.62x, 1.82x, 1.69x -> 2.74x, 2.83x, 2.88x; post at 4 1.58-1.79 ->
+// 1.31-1.34 ms, speed 1.10-1.25 -> 0.91-0.96; 8 against 4 0.99-1.02 on
+// both; worst over mean at 4 1.59-1.88 -> 1.78-2.26.
+// Left: the drawing's own processor time at 4 participants is some 50 %
+// above its time at 1 (1.21 ms a participant against 3.2 at 1) for 2 %
+// more instructions: the planes and the picture written by four at once.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

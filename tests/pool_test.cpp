@@ -368,18 +368,22 @@ bool noted(Done done) {
   std::unique_lock<std::mutex> l(run_mu);
   return run_cv.wait_for(l, std::chrono::seconds(10), done);
 }
+// Four participants, the starts left over from earlier jobs used up.
+bool fix_four_drained(void) {
+  if (!fix_four()) return false;
+  caller_id = std::this_thread::get_id();
+  first_done = true;
+  for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
+  return true;
+}
 }  // namespace
 
 // A run wakes every worker its jobs take before any job is published, and
-// again for the next run; inside a run, jobs of every kind still run each part once and
-// return only once all their parts are done; once a run is over, its
-// workers park.
+// again for the next run; inside a run, jobs of every kind still run each
+// part once and return only once all their parts are done; once a run is
+// over, its workers park.
 TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
-  if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
-  caller_id = std::this_thread::get_id();
-  first_done = true;
-  // Starts left over from earlier jobs are used up first.
-  for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
+  if (!fix_four_drained()) GTEST_SKIP() << "fewer than five processors";
   for (int run = 0; run < 3; run++) {
     SCOPED_TRACE(run);
     {
@@ -432,10 +436,7 @@ void hold_worker_one(int worker) {
 // wakes, workers 2 and 3 are up all the same (woken down the tree, worker 3
 // would wait for worker 1 and share its processor).
 TEST(Pool, ARunsCallerWakesEveryWorkerItself) {
-  if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
-  caller_id = std::this_thread::get_id();
-  first_done = true;
-  for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
+  if (!fix_four_drained()) GTEST_SKIP() << "fewer than five processors";
   {
     std::lock_guard<std::mutex> l(run_mu);
     run_woken.clear();
