@@ -239,6 +239,54 @@ TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   pool_fix_participants(0);
 }
 
+namespace {
+// Two parts, one each: the caller's ends first, the worker's well after the
+// caller has begun to wait for it.
+std::mutex end_mu;
+std::condition_variable end_cv;
+bool end_worker_in, end_caller_out;
+std::atomic<bool> end_worker_out;
+int end_timeouts;
+void ends_last_job(int, int) {
+  std::unique_lock<std::mutex> l(end_mu);
+  auto wait = [&](auto done) {
+    if (!end_cv.wait_for(l, std::chrono::seconds(10), done)) end_timeouts++;
+  };
+  if (std::this_thread::get_id() == caller_id) {
+    wait([] { return end_worker_in; });
+    end_caller_out = true;
+    end_cv.notify_all();
+    return;
+  }
+  end_worker_in = true;
+  end_cv.notify_all();
+  wait([] { return end_caller_out; });
+  l.unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  end_worker_out = true;
+}
+}  // namespace
+
+// A shared job whose last part is a worker's returns only once that part is
+// done, job after job (each job's end known afresh).
+TEST(Pool, ASharedJobEndsWithItsWorkersLastPart) {
+  pool_fix_participants(2);
+  if (pool_participants() < 2) {
+    pool_fix_participants(0);
+    GTEST_SKIP() << "one processor";
+  }
+  caller_id = std::this_thread::get_id();
+  end_timeouts = 0;
+  for (int rep = 0; rep < 4; rep++) {
+    end_worker_in = end_caller_out = false;
+    end_worker_out = false;
+    gpu_parallel_parts(ends_last_job, 2);
+    EXPECT_TRUE(end_worker_out.load()) << "job " << rep;
+  }
+  EXPECT_EQ(end_timeouts, 0);
+  pool_fix_participants(0);
+}
+
 // A job cut into more (or fewer) parts than participants runs each part
 // once, told the job's part count, mixed with shared and plain jobs.
 TEST(Pool, SplitJobsRunEachPartOnce) {
