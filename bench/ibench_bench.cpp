@@ -750,7 +750,7 @@
 // flags, may cost what the cache saves when the machine is quieter. To be
 // measured on a quiet machine. At 1 participant neither pass was slower in
 // any set (three sets: post 2-7 % faster, speed 0-6 %).
-// Round pics61b (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// Twenty-second round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). Where the post and speed passes lose time at 4
 // participants, measured before anything was built (x4 every effect, bench-
 // only traces and switches, none of them committed):
@@ -819,6 +819,79 @@
 // this build alternated three times at load 14-26 (the other helpers'
 // suites): 4 against 1 2.34x, 1.54x, 1.65x on main, 1.79x, 1.65x, 2.73x on
 // this build, which is the load's; 8 against 4 0.95-1.03 on both.
+// Twenty-third round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
+// and 8 participants). What the drawing stage holds at 4 participants, from
+// a bench-only trace of every shared job and of render_list's serial steps
+// (x4 on, mixed 1 and 4, processors 3-7, 200 pictures, load 1-7):
+//   serial, on the caller alone (over both counts' pictures): the sky test
+//     and the planes' start 0.011 ms, raster_prepare 0.006, the set-ups'
+//     release and the planes' end 0.001 (at 1 participant there is no
+//     raster_prepare);
+//   the job: on main, worker 3 took part in 20-28 % of the drawing jobs
+//     (and of the post and speed jobs), coming 1.9-2.9 ms late when it did;
+//     workers 1 and 2 in 93-99 %, 20-400 us late. The stage's figure takes
+//     the means of snow, back and planes over 4 participants, so the share
+//     of snow the other three did for worker 3 is counted as drawing: the
+//     drawing job 3.79 ms against 3.25 ms of mean busy time.
+// Why: in a mixed run the workers park through each 1-participant picture,
+// and the run's start woke workers 1 and 2 from the caller and worker 3
+// from worker 1. A parked thread woken by a worker seems mostly to be put on
+// that worker's processor, the two then taking turns at it (the same build
+// switching picture by picture, with or without a look that also watches
+// the claim: workers 1 and 3 together in 1.15-1.25 of the jobs, one or the
+// other).
+// What changed: pool_run_begin wakes each of the run's workers from the
+// caller. Same build switching picture by picture (tree / caller): drawing
+// job 3.71 / 3.31 ms and 3.90 / 3.40, post 1.70 / 1.31 and 1.92 / 1.44,
+// speed 1.19 / 0.92 and 1.32 / 1.01; worker 3 in 14-36 % / 94-100 % of
+// the jobs, 17-50 us late at the drawing job. After, at 4 participants
+// (load 7): the drawing job 3.33 ms, mean busy 3.16, every participant in
+// 97-100 % of the jobs; the stage's 1.40 ms is about 1.21 of drawing, 0.17
+// of the job's start delays and imbalance, 0.02 serial.
+// The end of a shared job: the caller, its own parts done, looked until
+// the last part was done and then always waited on the job's event, which
+// the last part's worker set after it; it now swaps a word with that
+// worker, and goes through the event only when the worker had not ended
+// first. From a job's last part ending to its caller going on (the same
+// build switching picture by picture, six runs, load 10-17, event / word),
+// post 20.5 / 9.2, 13.5 / 2.3, 25.1 / 5.7, 174 / 170, 18.5 / 39.8, 5.7 /
+// 1.4 us; drawing 45.8 / 69.8, 19.7 / 3.1, 24.0 / 26.0, 112 / 324, 11.9 /
+// 17.2, 7.2 / 1.5; speed 20.4 / 4.0, 9.8 / 3.6, 46.1 / 2.3, 40 / 59, 13.3 /
+// 16.3, 10.8 / 0.8: a few tens of microseconds a picture.
+// Also tried and left out: a looking worker that also watches the claim
+// (its start can come as an event while it leaves a job, seen only once it
+// parks: 4-16 such parks in 160 pictures): with the tree's wake, workers 1
+// and 3 still shared a processor and the drawing job took longer.
+// Instructions per picture (callgrind, every thread, frames included, the
+// 20-field run less the 10-field one): 1 participant 76.90 -> 76.90 M, 4
+// participants 79.00 -> 78.70 M, 79.09 M with the end's word (the looks'
+// spins among them); inside grab_at at 1 participant 5,030.16 M over 68
+// pictures on all three (at 4, grab_at counts the caller's thread alone:
+// 1,563 M on main, 1,803 M here, the caller taking more of the parts).
+// Mixed runs (BENCH_IB_MIX=1 with 1, 4 and 8, x4 on, processors 3-7, 200
+// pictures), main and this build alternated, ms per picture, 1 / 4 / 8
+// participants (drawing at 1 and 4). With the caller's wakes alone, load
+// 6.3-6.7:
+//   main  16.81 / 6.59 / 6.75 (3.06, 1.89), 18.89 / 7.05 / 7.03 (3.56,
+//         1.96), 18.99 / 7.11 / 7.15 (3.27, 1.94)
+//   this  18.98 / 5.60 / 5.58 (3.31, 1.21), 18.19 / 5.57 / 5.65 (3.31,
+//         1.17), 17.78 / 5.49 / 5.49 (3.28, 1.14)
+// 4 against 1: 2.55x, 2.68x, 2.67x -> 3.39x, 3.27x, 3.24x; the drawing
+// stage 1.62x, 1.82x, 1.69x -> 2.74x, 2.83x, 2.88x; post at 4 1.58-1.79 ->
+// 1.31-1.34 ms, speed 1.10-1.25 -> 0.91-0.96; 8 against 4 0.99-1.02 on
+// both; worst over mean at 4 1.59-1.88 -> 1.78-2.26. With the end's word
+// too, load 4.7-5.3:
+//   main  14.91 / 5.74 / 5.88 (2.50, 1.58), 15.49 / 6.13 / 6.30 (2.76,
+//         1.72), 15.40 / 5.98 / 5.91 (2.42, 1.62)
+//   this  14.51 / 4.72 / 4.71 (2.55, 1.03), 15.41 / 4.98 / 4.90 (2.42,
+//         0.93), 15.81 / 5.04 / 5.17 (2.78, 1.05)
+// 4 against 1: 2.60x, 2.53x, 2.58x -> 3.07x, 3.09x, 3.14x; the drawing
+// stage 1.58x, 1.60x, 1.49x -> 2.48x, 2.60x, 2.65x; 8 against 4 0.99-1.03
+// on main, 0.98-1.03 here; 99th percentile over mean at 4 1.65-2.09 ->
+// 1.51-1.56, worst over mean 1.83-2.14 -> 1.63-2.65.
+// Left: the drawing's own processor time at 4 participants is some 50 %
+// above its time at 1 (1.21 ms a participant against 3.2 at 1) for 2 %
+// more instructions: the planes and the picture written by four at once.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -42,8 +42,13 @@ const double SPIN_MS = 0.1;
 const double RUN_IDLE_MS = 2;
 static std::atomic<int> run_on;    // runs begun and not yet ended
 static std::atomic<int> run_p{1};  // participants the run's jobs take
-static std::atomic<u32> run_gen;   // runs begun, to wake each run's workers once
 static PlatEvent *shared_done;
+// Of the running shared job: 1 once a worker finished its last part, 2 once
+// the caller, not seeing that, waits on shared_done. Whoever swaps second
+// knows the other's state: the worker sets the event only for a caller
+// that waits on it, and a caller that saw the end does not go through the
+// event's lock (perhaps to sleep on it while the worker holds it).
+static std::atomic<int> shared_end;
 static int nworkers;    // workers 1..nworkers exist
 static int auto_n = 1;  // the count chosen from the processors
 static std::once_flag start_once;
@@ -148,21 +153,14 @@ static void await_start(int i) {
 
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
-  u32 run_seen = 0;
   for (;;) {
     await_start(i);
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
-    // Woken for a run, or in one begun since: its children come up too.
-    const u32 r = run_gen.load(std::memory_order_acquire);
-    if (r != run_seen && in_run(i)) {
-      run_seen = r;
-      wake_children(i, run_p.load(std::memory_order_relaxed));
-    }
     u64 c = claim.load(std::memory_order_acquire);
     if (c & SHARED) {
       // A job already handed out needs no more participants (take_parts
       // wakes the children only for one with parts left).
-      if (take_parts(c, i)) plat_event_set(shared_done);
+      if (take_parts(c, i) && shared_end.exchange(1, std::memory_order_acq_rel) == 2) plat_event_set(shared_done);
       continue;
     }
     // A start left set by a shared job this worker slept through can wake
@@ -255,13 +253,14 @@ static void shared_job(PartFn fn, void (*first)(void), int parts) {
     for (int i = 0; i < n; i++) fn(i, n);
     return;
   }
+  // The last job's ending worker swapped before its caller went on.
+  shared_end.store(0, std::memory_order_relaxed);
   publish(fn, n, SHARED, p);
   wake_children(0, p);
   if (first) first();
   if (take_parts(claim.load(std::memory_order_acquire), 0)) return;
   double t0 = pool_timing ? plat_ms() : 0;
-  // The last part is a worker's, and that worker sets the event (perhaps
-  // not yet): waiting on it also consumes it, so it never ends a later job.
+  // The last part is a worker's.
   for (int k = 0; k < 2000 && parts_done.load(std::memory_order_acquire) < n; k++) {
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
@@ -274,7 +273,7 @@ static void shared_job(PartFn fn, void (*first)(void), int parts) {
     const double until = plat_ms() + RUN_IDLE_MS;
     while (parts_done.load(std::memory_order_acquire) < n && plat_ms() < until) std::this_thread::yield();
   }
-  plat_event_wait(shared_done);
+  if (shared_end.exchange(2, std::memory_order_acq_rel) != 1) plat_event_wait(shared_done);
   if (pool_timing) pool_wait_ms += plat_ms() - t0;
 }
 
@@ -287,8 +286,13 @@ void pool_run_begin(void) {
   run_p.store(p, std::memory_order_relaxed);
   run_on.fetch_add(1, std::memory_order_relaxed);
   if (p < 2) return;
-  run_gen.fetch_add(1, std::memory_order_release);
-  wake_children(0, p);
+  // The caller wakes each of the run's workers itself, not down the tree: a
+  // parked thread woken by a worker is mostly put on that worker's
+  // processor, and the two then took turns at it through the whole picture
+  // (in mixed runs worker 3, woken by worker 1, came into a quarter of the
+  // pictures' jobs, 0.6-2.5 ms late). An event costs the caller some 15
+  // microseconds, once a picture, before its own serial work.
+  for (int c = p - 1; c >= 1; c--) wake(c);
 }
 
 void pool_run_end(void) { run_on.fetch_sub(1, std::memory_order_relaxed); }

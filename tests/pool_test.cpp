@@ -239,6 +239,54 @@ TEST(Pool, SharedJobDoesNotWaitForASleepingWorker) {
   pool_fix_participants(0);
 }
 
+namespace {
+// Two parts, one each: the caller's ends first, the worker's well after the
+// caller has begun to wait for it.
+std::mutex end_mu;
+std::condition_variable end_cv;
+bool end_worker_in, end_caller_out;
+std::atomic<bool> end_worker_out;
+int end_timeouts;
+void ends_last_job(int, int) {
+  std::unique_lock<std::mutex> l(end_mu);
+  auto wait = [&](auto done) {
+    if (!end_cv.wait_for(l, std::chrono::seconds(10), done)) end_timeouts++;
+  };
+  if (std::this_thread::get_id() == caller_id) {
+    wait([] { return end_worker_in; });
+    end_caller_out = true;
+    end_cv.notify_all();
+    return;
+  }
+  end_worker_in = true;
+  end_cv.notify_all();
+  wait([] { return end_caller_out; });
+  l.unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  end_worker_out = true;
+}
+}  // namespace
+
+// A shared job whose last part is a worker's returns only once that part is
+// done, job after job (each job's end known afresh).
+TEST(Pool, ASharedJobEndsWithItsWorkersLastPart) {
+  pool_fix_participants(2);
+  if (pool_participants() < 2) {
+    pool_fix_participants(0);
+    GTEST_SKIP() << "one processor";
+  }
+  caller_id = std::this_thread::get_id();
+  end_timeouts = 0;
+  for (int rep = 0; rep < 4; rep++) {
+    end_worker_in = end_caller_out = false;
+    end_worker_out = false;
+    gpu_parallel_parts(ends_last_job, 2);
+    EXPECT_TRUE(end_worker_out.load()) << "job " << rep;
+  }
+  EXPECT_EQ(end_timeouts, 0);
+  pool_fix_participants(0);
+}
+
 // A job cut into more (or fewer) parts than participants runs each part
 // once, told the job's part count, mixed with shared and plain jobs.
 TEST(Pool, SplitJobsRunEachPartOnce) {
@@ -368,19 +416,22 @@ bool noted(Done done) {
   std::unique_lock<std::mutex> l(run_mu);
   return run_cv.wait_for(l, std::chrono::seconds(10), done);
 }
-}  // namespace
-
-// A run wakes every worker its jobs take before any job is published,
-// worker 3 (woken by worker 1, not by the caller) too, and again for the
-// next run; inside a run, jobs of every kind still run each part once and
-// return only once all their parts are done; once a run is over, its
-// workers park.
-TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
-  if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
+// Four participants, the starts left over from earlier jobs used up.
+bool fix_four_drained(void) {
+  if (!fix_four()) return false;
   caller_id = std::this_thread::get_id();
   first_done = true;
-  // Starts left over from earlier jobs are used up first.
   for (int rep = 0; rep < 20; rep++) gpu_parallel_shared(count_job, nullptr);
+  return true;
+}
+}  // namespace
+
+// A run wakes every worker its jobs take before any job is published, and
+// again for the next run; inside a run, jobs of every kind still run each
+// part once and return only once all their parts are done; once a run is
+// over, its workers park.
+TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
+  if (!fix_four_drained()) GTEST_SKIP() << "fewer than five processors";
   for (int run = 0; run < 3; run++) {
     SCOPED_TRACE(run);
     {
@@ -416,6 +467,46 @@ TEST(Pool, ARunWakesItsWorkersAheadAndParksThemAfter) {
     pool_worker_woken = nullptr;
     pool_worker_parks = nullptr;
   }
+  pool_fix_participants(0);
+}
+
+namespace {
+bool hold_one;  // under run_mu: worker 1 is held in its wake
+void hold_worker_one(int worker) {
+  note_woken(worker);
+  if (worker != 1) return;
+  std::unique_lock<std::mutex> l(run_mu);
+  run_cv.wait_for(l, std::chrono::seconds(10), [] { return !hold_one; });
+}
+}  // namespace
+
+// A run's caller wakes each of its workers itself: with worker 1 held as it
+// wakes, workers 2 and 3 are up all the same (woken down the tree, worker 3
+// would wait for worker 1 and share its processor).
+TEST(Pool, ARunsCallerWakesEveryWorkerItself) {
+  if (!fix_four_drained()) GTEST_SKIP() << "fewer than five processors";
+  {
+    std::lock_guard<std::mutex> l(run_mu);
+    run_woken.clear();
+    hold_one = true;
+  }
+  pool_worker_woken = hold_worker_one;
+  pool_run_begin();
+  EXPECT_TRUE(noted([] { return run_woken.count(2) && run_woken.count(3); }));
+  {
+    std::lock_guard<std::mutex> l(run_mu);
+    hold_one = false;
+  }
+  run_cv.notify_all();
+  EXPECT_TRUE(noted([] { return run_woken.count(1) > 0; }));
+  for (auto &c : part_runs) c = 0;
+  wrong_n = 0;
+  want_n = 4;
+  gpu_parallel_parts(count_job, 4);
+  for (int p = 0; p < 16; p++) EXPECT_EQ(part_runs[p].load(), p < 4 ? 1 : 0) << "part " << p;
+  EXPECT_EQ(wrong_n.load(), 0);
+  pool_run_end();
+  pool_worker_woken = nullptr;
   pool_fix_participants(0);
 }
 
