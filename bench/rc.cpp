@@ -170,7 +170,9 @@ struct Row {
 // same work, qemu-mipsel's timed inside its own process as the host sides
 // are: a mean over runs taken from the difference of two process times
 // counted every preemption, and the start-up's noise, on its side alone.
-static Row measure_row(const char *program, const std::vector<RBlock> &rows, const std::string &qemu, u32 (*native)()) {
+// prepare, when given, sets up each native run outside its timing.
+static Row measure_row(const char *program, const std::vector<RBlock> &rows, const std::string &qemu, u32 (*native)(),
+                       void (*prepare)() = nullptr) {
   const int TRIES = 7, RUNS = 5;
   Row row;
   for (int tr = 0; tr < TRIES; tr++) {
@@ -195,6 +197,7 @@ static Row measure_row(const char *program, const std::vector<RBlock> &rows, con
       if (pclose(f) != 0) q = -1;
     }
     for (int i = 0; i < RUNS; i++) {
+      if (prepare) prepare();
       double t0 = now_s();
       row.n.note(native());
       n = std::min(n, now_s() - t0);
@@ -390,10 +393,9 @@ int main(int argc, char **argv) {
   rc_use_table(nullptr, 0);
   // The native kernel starts every run from the buffers the console's run
   // starts with, as the runner under qemu-mipsel does: the same work each time.
-  Row kr = measure_row("bench_kernel", rows, "qemu-mipsel " + guest_dir + "/bench_kernel_linux", [] {
-    kernel_reset();
-    return (u32)kernel(BENCH_ITERATIONS);
-  });
+  Row kr = measure_row(
+      "bench_kernel", rows, "qemu-mipsel " + guest_dir + "/bench_kernel_linux", [] { return (u32)kernel(BENCH_ITERATIONS); },
+      kernel_reset);
 
   interp.instr = guest_instructions("bench_kernel");
   printf("compute kernel: %llu guest instructions, result %08x (native %08x)\n", (unsigned long long)interp.instr,
