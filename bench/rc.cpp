@@ -1,8 +1,8 @@
 // Speed of the three execution modes, each beside its anchor:
 // - a compute-heavy guest program (interpreter, block interpreter,
-//   translated blocks) beside the same program under qemu-mipsel (user mode)
-//   and compiled natively for the host, both timed without start-up (N runs
-//   minus one run);
+//   translated blocks) and programs of other shapes beside the same programs
+//   under qemu-mipsel (user mode, each run timed inside its process) and
+//   compiled natively for the host;
 // - a two-instruction spin loop at a 256-byte aligned pc in every mode, with
 //   a table that holds it, one that lacks it and none;
 // - the block index on 470 blocks at aligned pcs beside an empty table;
@@ -141,6 +141,114 @@ static int pin_to_current_processor() {
   return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
 }
 
+// One side of a row: the best run of each try.
+struct Side {
+  std::vector<double> s;
+  u32 result = 0;
+  int runs = 0;
+  bool varied = false;  // a run's result unlike the first's
+  void note(u32 res) {
+    if (runs++ == 0)
+      result = res;
+    else
+      varied = varied || res != result;
+  }
+  double best() const { return s.empty() ? -1 : *std::min_element(s.begin(), s.end()); }
+  double worst() const { return s.empty() ? -1 : *std::max_element(s.begin(), s.end()); }
+};
+
+// Translated (by default and while a pc is watched), qemu-mipsel and native.
+struct Row {
+  Side t, w, q, n;
+};
+
+// Every side's runs within a try, so that a ratio compares runs a moment
+// apart on this processor. The speed of this machine's processors moves from
+// one moment to the next (other work on the host shares them): with its
+// sides timed seconds apart, the kernel's row read 1.4x in one run and 3.5x
+// in another. Each side's figure in a try is its best of RUNS runs of the
+// same work, qemu-mipsel's timed inside its own process as the host sides
+// are: a mean over runs taken from the difference of two process times
+// counted every preemption, and the start-up's noise, on its side alone.
+// prepare, when given, sets up each native run outside its timing.
+static Row measure_row(const char *program, const std::vector<RBlock> &rows, const std::string &qemu, u32 (*native)(),
+                       void (*prepare)() = nullptr) {
+  const int TRIES = 7, RUNS = 5;
+  Row row;
+  for (int tr = 0; tr < TRIES; tr++) {
+    double t = 1e9, w = 1e9, n = 1e9;
+    rc_use_table(rows.data(), (int)rows.size());
+    for (int i = 0; i < RUNS; i++) {
+      Run a = run_mode(2, false, program);
+      row.t.note(a.result);
+      t = std::min(t, a.seconds);
+      Run b = run_mode(2, true, program);
+      row.w.note(b.result);
+      w = std::min(w, b.seconds);
+    }
+    rc_use_table(nullptr, 0);
+    // RUNS + 1: the runner leaves out its first run, the one that pays for
+    // qemu-mipsel translating the code.
+    FILE *f = popen((qemu + " " + std::to_string(RUNS + 1)).c_str(), "r");
+    unsigned qres = 0;
+    double q = -1;
+    if (f) {
+      if (fscanf(f, "%x %lf", &qres, &q) != 2) q = -1;
+      if (pclose(f) != 0) q = -1;
+    }
+    for (int i = 0; i < RUNS; i++) {
+      if (prepare) prepare();
+      double t0 = now_s();
+      row.n.note(native());
+      n = std::min(n, now_s() - t0);
+    }
+    row.t.s.push_back(t);
+    row.w.s.push_back(w);
+    row.n.s.push_back(n);
+    if (q > 0) {
+      row.q.s.push_back(q);
+      row.q.note(qres);
+    }
+  }
+  return row;
+}
+
+// The row's seconds (each side's best and range over the tries) and its
+// ratios: of the sides' bests, with the range of the tries' own ratios.
+// Returns whether every side gave the native result.
+static bool print_row(const char *name, const Row &r, u64 instr) {
+  auto side = [](const char *what, const Side &s) { printf(" %s %.3f (to %.3f)", what, s.best() * 1e3, s.worst() * 1e3); };
+  printf("  %-9s", name);
+  side("translated", r.t);
+  side("watched", r.w);
+  if (!r.q.s.empty()) side("qemu-mipsel", r.q);
+  side("native", r.n);
+  printf("\n            %llu guest instructions, result %08x, watched %08x, qemu-mipsel %08x, native %08x\n",
+         (unsigned long long)instr, r.t.result, r.w.result, r.q.result, r.n.result);
+  auto ratios = [](const Side &num, const Side &den, double *lo, double *hi) {
+    *lo = 1e9, *hi = 0;
+    for (size_t i = 0; i < num.s.size() && i < den.s.size(); i++) {
+      *lo = std::min(*lo, num.s[i] / den.s[i]);
+      *hi = std::max(*hi, num.s[i] / den.s[i]);
+    }
+    return num.best() / den.best();
+  };
+  double lo, hi, wlo, whi, nlo, nhi;
+  double n = ratios(r.n, r.t, &nlo, &nhi);
+  if (!r.q.s.empty()) {
+    double q = ratios(r.q, r.t, &lo, &hi), w = ratios(r.q, r.w, &wlo, &whi);
+    printf("  ROW %s, translated vs qemu-mipsel: %.2fx (tries %.2f-%.2f), while a pc is watched %.2fx (%.2f-%.2f) "
+           "(goal >= 1); vs native %.3fx (tries %.3f-%.3f)\n",
+           name, q, lo, hi, w, wlo, whi, n, nlo, nhi);
+  } else {
+    printf("  ROW %s, qemu-mipsel unavailable; translated vs native %.3fx (tries %.3f-%.3f)\n", name, n, nlo, nhi);
+  }
+  bool same = r.t.result == r.n.result && r.w.result == r.n.result && (r.q.s.empty() || r.q.result == r.n.result) &&
+              !r.t.varied && !r.w.varied && !r.q.varied && !r.n.varied;
+  if (!same) printf("  %s: RESULTS DIFFER\n", name);
+  return same;
+}
+
 // Seconds of a shell command, best of three.
 static double time_cmd(const std::string &cmd) {
   double best = 1e9;
@@ -258,24 +366,13 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bench_rc : traduction impossible (guest programs built? %s)\n", guest_dir.c_str());
     return 1;
   }
-  Run interp = {1e9, 0, 0}, blocks = interp, trans = interp, watched = interp;
-  u64 hits = 0;
+  Run interp = {1e9, 0, 0}, blocks = interp;
   auto best = [](Run &b, const Run &r) {
     if (r.seconds < b.seconds) b = r;
   };
   for (int rep = 0; rep < (profile_runs ? 0 : 3); rep++) {
     best(interp, run_mode(0));
     best(blocks, run_mode(1));
-    rc_use_table(rows.data(), (int)rows.size());
-    // The translated run is short (tens of ms): a few tries each round, or
-    // one preemption on a shared machine decides its figure.
-    for (int k = 0; k < 5; k++) {
-      rc_hits = 0;
-      best(trans, run_mode(2));
-      hits = rc_hits;
-      best(watched, run_mode(2, true));
-    }
-    rc_use_table(nullptr, 0);
   }
   rc_use_table(rows.data(), (int)rows.size());
   if (profile_runs) {
@@ -290,58 +387,36 @@ int main(int argc, char **argv) {
     printf("spin, %s: %.1f million instructions/s\n", which, spin(2));
     return 0;
   }
+  rc_hits = 0;
+  run_mode(2);
+  u64 hits = rc_hits;
   rc_use_table(nullptr, 0);
-  double native_s = 1e9;
-  u32 native_result = 0;
-  bool native_same = true;
-  for (int i = 0; i < 5; i++) {
-    // Every run from the buffers the console's run starts with: the same
-    // work, and the same result each time.
-    kernel_reset();
-    double t0 = now_s();
-    u32 res = kernel(BENCH_ITERATIONS);
-    double t = now_s() - t0;
-    if (i == 0) native_result = res;
-    native_same = native_same && res == native_result;
-    if (t < native_s) native_s = t;
-  }
-  const int QN = 11;
-  std::string q = "qemu-mipsel " + guest_dir + "/bench_kernel_linux";
-  double q1 = time_cmd(q + " 1 > /dev/null"), qn = time_cmd(q + " " + std::to_string(QN) + " > /dev/null");
-  double qemu_s = q1 > 0 && qn > 0 ? (qn - q1) / (QN - 1) : -1;
+  // The native kernel starts every run from the buffers the console's run
+  // starts with, as the runner under qemu-mipsel does: the same work each time.
+  Row kr = measure_row(
+      "bench_kernel", rows, "qemu-mipsel " + guest_dir + "/bench_kernel_linux", [] { return (u32)kernel(BENCH_ITERATIONS); },
+      kernel_reset);
 
   interp.instr = guest_instructions("bench_kernel");
   printf("compute kernel: %llu guest instructions, result %08x (native %08x)\n", (unsigned long long)interp.instr,
-         interp.result, native_result);
+         interp.result, kr.n.result);
   printf("  %-30s %9s %10s\n", "mode", "seconds", "Minstr/s");
   auto line = [&](const char *name, double s) { printf("  %-30s %9.4f %10.1f\n", name, s, interp.instr / s / 1e6); };
   line("interpreter", interp.seconds);
   line("block interpreter", blocks.seconds);
-  line("translated blocks", trans.seconds);
-  line("translated, a pc watched", watched.seconds);
-  if (qemu_s > 0) line("qemu-mipsel (user, no start-up)", qemu_s);
-  line("native host code", native_s);
+  line("translated blocks", kr.t.best());
+  line("translated, a pc watched", kr.w.best());
+  if (!kr.q.s.empty()) line("qemu-mipsel (user, no start-up)", kr.q.best());
+  line("native host code", kr.n.best());
   printf("  translated blocks taken: %llu, %zu blocks in the table\n", (unsigned long long)hits, rows.size());
-  if (qemu_s > 0)
-    printf("  ROW translated vs qemu-mipsel: %.2fx its speed (goal >= 1)   vs native: %.3fx\n", qemu_s / trans.seconds,
-           native_s / trans.seconds);
-  if (qemu_s > 0)
-    printf("  ROW translated while a pc is watched (before the game starts) vs qemu-mipsel: %.2fx (goal >= 1)\n",
-           qemu_s / watched.seconds);
   printf("  ROW block interpreter vs interpreter: %.2fx faster (goal >= 1.5)\n", interp.seconds / blocks.seconds);
-  bool same = interp.result == blocks.result && blocks.result == trans.result && trans.result == native_result &&
-              watched.result == trans.result && native_same;
+  printf("kernel and other shapes (milliseconds, best try and worst; ratios of the bests, and the range of the\n"
+         "tries' own ratios)\n");
+  bool same = interp.result == blocks.result && blocks.result == kr.n.result;
+  same = print_row("kernel", kr, interp.instr) && same;
   if (!same) printf("RESULTS DIFFER\n");
 
-  // --- work of other shapes: translated (by default and while a pc is
-  // watched) against qemu-mipsel and native code. The speed of this
-  // machine's processors moves from one moment to the next (other work on
-  // the host shares them): a ratio of two figures taken seconds apart says
-  // as much of that as of the code. Each try therefore times both sides back
-  // to back, translated (best of three) then qemu-mipsel; a row gives the
-  // ratio of each side's best over the tries (the figure least touched by
-  // the host's other work), and the range of the tries' own ratios.
-  printf("other shapes (seconds, best of the tries; translated, watched, qemu-mipsel, native)\n");
+  // --- work of other shapes, measured as the kernel is
   std::string qs = "qemu-mipsel " + guest_dir + "/bench_shapes_linux ";
   for (int k = 0; k < SHAPE_COUNT; k++) {
     std::string program = std::string("bench_shape_") + shape_names[k];
@@ -353,50 +428,10 @@ int main(int argc, char **argv) {
       same = false;
       continue;
     }
-    std::string qk = qs + std::to_string(k);
-    // A shape's run is a few milliseconds under qemu-mipsel, less than the
-    // noise of its start-up: many runs, so that their difference shows.
-    const int TRIES = 5, SN = 41;
-    Run t = {1e9, 0, 0}, w = t;
-    double qsec = 1e9;
-    std::vector<double> rt, rw;
-    for (int tr = 0; tr < TRIES; tr++) {
-      rc_use_table(srows.data(), (int)srows.size());
-      Run tt = {1e9, 0, 0}, ww = tt;
-      for (int i = 0; i < 3; i++) {
-        best(tt, run_mode(2, false, current));
-        best(ww, run_mode(2, true, current));
-      }
-      rc_use_table(nullptr, 0);
-      double s1 = time_cmd(qk + " 1 > /dev/null"), sn = time_cmd(qk + " " + std::to_string(SN) + " > /dev/null");
-      if (s1 <= 0 || sn <= 0) break;
-      double q = (sn - s1) / (SN - 1);
-      rt.push_back(q / tt.seconds);
-      rw.push_back(q / ww.seconds);
-      best(t, tt);
-      best(w, ww);
-      qsec = std::min(qsec, q);
-    }
-    double ns = 1e9;
-    u32 nres = 0;
-    for (int i = 0; i < 5; i++) {
-      double t0 = now_s();
-      nres = shape_kernel(k, SHAPE_ROUNDS);
-      ns = std::min(ns, now_s() - t0);
-    }
-    printf("  %-9s %8.4f %8.4f %8.4f %8.4f  (%llu guest instructions, result %08x, native %08x)\n", shape_names[k],
-           t.seconds, w.seconds, rt.empty() ? -1 : qsec, ns, (unsigned long long)guest_instructions(current), t.result,
-           nres);
-    if (!rt.empty())
-      printf("  ROW %s, translated vs qemu-mipsel: %.2fx (tries %.2f-%.2f), while a pc is watched %.2fx (%.2f-%.2f) "
-             "(goal >= 1); vs native %.3fx\n",
-             shape_names[k], qsec / t.seconds, *std::min_element(rt.begin(), rt.end()),
-             *std::max_element(rt.begin(), rt.end()), qsec / w.seconds, *std::min_element(rw.begin(), rw.end()),
-             *std::max_element(rw.begin(), rw.end()), ns / t.seconds);
-    if (t.result != nres || w.result != nres) {
-      printf("  %s: RESULTS DIFFER\n", shape_names[k]);
-      same = false;
-    }
+    static int shape;
+    shape = k;
+    Row r = measure_row(current, srows, qs + std::to_string(k), [] { return (u32)shape_kernel(shape, SHAPE_ROUNDS); });
+    same = print_row(shape_names[k], r, guest_instructions(current)) && same;
   }
 
   // --- spin loop, interleaved, best of three

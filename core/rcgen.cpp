@@ -1729,7 +1729,8 @@ static void tarjan(u32 v) {
 // which then keeps the registers of an inner loop's every round in memory as
 // readily as those of a block run once. An innermost loop is the blocks from
 // the target of a branch back (to the same or a lower address) up to that
-// branch's block, where the target reaches the branch's block through them
+// branch's block and those starting within it (they end with the same
+// branch), where the target reaches the branch's block through them
 // and no other such span holds fewer of them, with the cases of a jump table
 // among them that go back into it; only plain blocks and jump tables (no
 // call, no return) leave, and a recursion stays in one function. A
@@ -1742,9 +1743,9 @@ static void split_inner(int id) {
   for (u32 r : rows)
     if (em.ret_row[r - em.part_lo] >= 0 || em.ret_entry[r - em.part_lo] >= 0) return;
   // A branch back's span is a loop when its target reaches the branch's
-  // block through the span's own blocks, all plain. An unconditional branch
-  // written as a conditional one (beq with one register twice, bgez zero)
-  // never falls through.
+  // block (reach) through the span's own blocks, all plain. An
+  // unconditional branch written as a conditional one (beq with one
+  // register twice, bgez zero) never falls through.
   auto always = [&](u32 row) {
     const u32 b = pool[rc_cb[row].off + rc_cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
     return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
@@ -1752,7 +1753,7 @@ static void split_inner(int id) {
   // A jump table may land on any of the span's blocks: it keeps the loop it
   // stands in, as a switch in a loop does. A return or a linking jump
   // leaves.
-  auto loop_span = [&](u32 first, u32 last) {
+  auto loop_span = [&](u32 first, u32 last, u32 reach) {
     for (u32 m = first; m <= last; m++)
       if (em.call_to[rows[m] - em.part_lo] >= 0 || (ind_chain(&rc_cb[rows[m]]) && !jump_table(rows[m]))) return false;
     std::vector<char> seen(last - first + 1, 0);
@@ -1775,7 +1776,7 @@ static void split_inner(int id) {
         todo.push_back(m);
       }
     }
-    return seen[last - first] != 0;
+    return seen[reach - first] != 0;
   };
   std::vector<std::pair<u32, u32>> spans;  // member index ranges of the loops' branches back
   for (u32 r : rows) {
@@ -1796,7 +1797,13 @@ static void split_inner(int id) {
                 member_index(rows, to[e2]) <= last)
               last = m;
         }
-        if (last > first && last - first + 1 < rows.size() && loop_span(first, last)) spans.push_back({first, last});
+        // The span's target must reach that last block; then the blocks
+        // starting within the branch's block join, or a round that skips an
+        // if's body would leave the inner loop's function for the block
+        // after the body, and come back.
+        const u32 reach = last;
+        while (last + 1 < rows.size() && rc_cb[rows[last + 1]].pc < rc_cb[r].pc + 4 * rc_cb[r].n) last++;
+        if (reach > first && last - first + 1 < rows.size() && loop_span(first, last, reach)) spans.push_back({first, last});
       }
   }
   std::vector<char> taken(rows.size(), 0);

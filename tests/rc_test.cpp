@@ -1740,6 +1740,106 @@ TEST_F(RcTest, SwitchLoopInsideALoopIsAFunctionEnteredWithItsCasesAsInMemory) {
   rc_use_table(nullptr, 0);
 }
 
+// An inner loop of a larger one whose branch back also ends a block that
+// starts within the branch's block: which blocks the generated text puts in
+// one function (their labels' functions, `same` true where each block of
+// the row must share the first's), and the program run translated to END,
+// watched at `watch` or not, against one block at a time: registers, cycles,
+// the 64 bytes at buf and every block one translated block run. Every outer
+// round reads a root counter, which ends the run.
+void expect_inner_loop(const std::function<void()> &load, u32 end, u32 watch, u32 buf,
+                       const std::vector<std::pair<std::vector<u32>, bool>> &same) {
+  load();
+  const u32 blocks = collect_ticking(end);
+  const Cpu want = P->cpu;
+  const std::vector<u8> want_buf(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64);
+  Compiled c;
+  std::string src;
+  ASSERT_TRUE(compile_collected(c, &src));
+  auto fn = [&](u32 pc) {
+    char l[16];
+    snprintf(l, sizeof l, "L%08x:", pc);
+    const size_t at = src.find(l);
+    EXPECT_NE(at, std::string::npos) << std::hex << pc;
+    return at == std::string::npos ? at : src.rfind("static void g_", at);
+  };
+  for (const auto &row : same)
+    for (size_t k = 1; k < row.first.size(); k++)
+      EXPECT_EQ(fn(row.first[k]) == fn(row.first[0]), row.second) << std::hex << row.first[0] << " " << row.first[k];
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  for (bool watching : {false, true}) {
+    SCOPED_TRACE(watching ? "watching" : "not watching");
+    load();
+    rc_hits = 0;
+    while (P->cpu.pc != end) {
+      watching ? cpu_run(watch, watch) : cpu_run();
+      hw_tick();
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    EXPECT_EQ(std::vector<u8>(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64), want_buf);
+    EXPECT_EQ(rc_hits, blocks);
+  }
+  rc_use_table(nullptr, 0);
+}
+
+u32 br(u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); }
+
+// A swap pass inside an outer loop, as a bubble sort compiles to: the pass's
+// compare (A) branches past the swap's stores (B) into the step (C), which B
+// runs into. A round that swaps and one that does not both stay in the
+// pass's function, apart from the outer loop's; every outer round stores a
+// new word at the buffer's end, so the passes mix both kinds of rounds.
+TEST_F(RcTest, SwapPassWithItsSkippedStoresIsOneInnerLoop) {
+  const u32 S = 0x80010000, O = S + 16, A = O + 8, B = A + 24, C = B + 8, X = C + 12, END = X + 24, BUF = 0x80020000;
+  auto load = [&] {
+    reset_at(S);
+    put_words(S, {I(15, 0, 15, BUF >> 16), I(13, 0, 16, 60), I(13, 0, 11, 0), I(15, 0, 24, 0x1F80)});
+    put_words(O, {R(37, 15, 0, 2), I(9, 15, 9, 60)});
+    put_words(A, {I(35, 2, 4, 0), I(35, 2, 3, 4), 0, R(43, 3, 4, 6), br(4, 6, 0, A + 16, C), 0});
+    put_words(B, {I(43, 2, 4, 4), I(43, 2, 3, 0)});
+    put_words(C, {I(9, 2, 2, 4), br(5, 9, 2, C + 4, A), 0});
+    // X: the next word, 12345 below the last, at the buffer's end
+    put_words(X, {I(9, 11, 11, (u32)-12345), I(43, 15, 11, 60), I(35, 24, 1, 0x1100), I(9, 16, 16, 0xFFFF),
+                  br(5, 16, 0, X + 16, O), 0});
+    put_words(END, {br(4, 0, 0, END, END), 0});
+    u32 v = 0x2545F491;
+    std::vector<u32> words;
+    for (int k = 0; k < 16; k++) words.push_back(v = v * 1103515245u + 12345u);
+    put_words(BUF, words);
+  };
+  expect_inner_loop(load, END, O, BUF, {{{A, B, C}, true}, {{O, A}, false}, {{O, X}, true}});
+}
+
+// A scan entered at its test from the outer loop, as a while loop compiles
+// to: the body (B) may leave in the middle, then its latch (L) runs into the
+// test (T), whose block the outer loop's jump starts. The test and the
+// latch end with the same branch back: the test belongs to the scan's
+// function, so that the outer loop's every entry into it takes one way in
+// rather than one into the scan and another out of it for the test.
+TEST_F(RcTest, ScanEnteredAtItsTestIsOneInnerLoopWithIt) {
+  const u32 S = 0x80010000, O = S + 20, B = O + 16, L = B + 12, T = L + 4, X = T + 20, END = X + 20, BUF = 0x80020000;
+  auto load = [&] {
+    reset_at(S);
+    put_words(S, {I(15, 0, 15, BUF >> 16), I(13, 0, 16, 40), I(13, 0, 11, 0), I(15, 0, 24, 0x1F80),
+                  I(15, 0, 12, 0x0100)});
+    // O: a bound 2^24 lower each round, the scan from the buffer's start
+    put_words(O, {R(35, 11, 12, 11), R(37, 15, 0, 2), br(4, 0, 0, O + 8, T), I(9, 15, 9, 60)});
+    // B: one more word above the bound; out at the buffer's end
+    put_words(B, {I(9, 17, 17, 1), br(4, 2, 9, B + 4, X), I(9, 2, 5, 4)});
+    put_words(L, {R(37, 5, 0, 2)});
+    put_words(T, {I(35, 2, 4, 0), 0, R(43, 11, 4, 6), br(5, 6, 0, T + 12, B), 0});
+    // X: the bound into the buffer's first word
+    put_words(X, {I(43, 15, 11, 0), I(35, 24, 1, 0x1100), I(9, 16, 16, 0xFFFF), br(5, 16, 0, X + 12, O), 0});
+    put_words(END, {br(4, 0, 0, END, END), 0});
+    std::vector<u32> words;
+    for (u32 k = 0; k < 16; k++) words.push_back(0xFFFFFFFFu - k * 0x01000000u);
+    put_words(BUF, words);
+  };
+  expect_inner_loop(load, END, O, BUF, {{{B, L, T}, true}, {{O, B}, false}, {{O, X}, true}});
+}
+
 // Jumps through a register, as a switch compiles to (a bound check, then a
 // jump table) and as a call returns, go on into the blocks they land on
 // without the dispatcher, inside the loop's function or through the file's
