@@ -183,7 +183,7 @@ struct ZeroRuns {
 // The deferred clear of n pixels of row y from column x, its drawing done:
 // the edges of the range, and its whole blocks that held something before,
 // lose what nothing wrote since.
-static void finish_row(FxPlanes *pl, int y, int x, int n) {
+static inline void finish_row(FxPlanes *pl, int y, int x, int n) {
   if (n <= 0) return;
   const u64 *c = pl->cover + (size_t)y * 16 * pl->scale;
   ZeroRuns z = {pl, (size_t)y * 1024 * pl->scale, 0, 0};
