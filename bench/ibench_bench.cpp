@@ -892,6 +892,49 @@
 // Left: the drawing's own processor time at 4 participants is some 50 %
 // above its time at 1 (1.21 ms a participant against 3.2 at 1) for 2 %
 // more instructions: the planes and the picture written by four at once.
+// Round pics61g (the same 24 checksums, x2 to x4, effects off and on, 1, 2,
+// 4 and 8 participants). The drawing job's parts took 8-row bands in turn
+// (band b to part b mod n), so every part had rows all over the picture and
+// met nearly every triangle. A bench-only switch (not committed) drew every
+// picture twice in one mixed run (1, 4 and 8 participants, x4 every effect,
+// processors 3-7, load 2-16), once as before and once with runs of K bands
+// a part (run r to part r mod n) for the drawing, the background, the
+// planes' clear, the snow and the conversion alike. Drawing stage at 4
+// participants, ms, before / runs of K, two runs each:
+//   x4, K 8 (the copy's rows cut into 32 stretches: the picture's rows lie
+//     in 15 of them) 1.12 / 1.15, 1.23 / 1.28, the caller's wait 0.17 /
+//     0.35, 0.23 / 0.44; K 6 1.12 / 1.06, 1.14 / 1.09; K 4 1.16 / 0.90,
+//     1.14 / 0.93 (mean 5.64 / 5.24, 5.39 / 5.16); K 3 1.19 / 1.05, 1.05 /
+//     0.94; K 2 1.22 / 1.08, 1.15 / 1.01
+//   x3, K 3 1.15 / 1.03, 0.85 / 0.70
+//   x2, K 2 2.54 / 2.53 (load 12-16), 0.51 / 0.44; K 4 2.04 / 2.07, 0.57 /
+//     0.68
+// So K = s at every scale: a part holds every n-th run of 8 native rows.
+// Taken: row_part, the one rule every place follows; the planes' clear
+// keeps its row finish inline (the new loop had the compiler call it:
+// +0.67 M over 68 pictures). Instructions inside grab_at at 1 participant,
+// 68 pictures: 5,030.15 M on main, 5,029.93 M here (73.97 M a picture both).
+// Mixed runs (BENCH_IB_MIX=1 with 1, 4 and 8, x4 on, processors 3-7), main
+// and this build alternated eight times, load 4.5-5.0, ms per picture 1 / 4
+// / 8 participants (drawing at 1 and 4):
+//   main  17.59 / 5.46 / 5.41 (3.14, 1.14), 17.95 / 5.67 / 5.81 (3.36,
+//         1.18), 17.91 / 5.37 / 5.29 (3.15, 1.11), 18.25 / 5.18 / 5.22
+//         (3.13, 1.04), 17.15 / 5.23 / 5.36 (3.17, 1.09), 16.66 / 5.20 /
+//         5.27 (2.93, 1.05), 19.29 / 5.49 / 5.57 (3.54, 1.13), 17.62 /
+//         5.38 / 5.61 (3.45, 1.15)
+//   this  17.06 / 4.85 / 4.67 (2.76, 0.88), 17.35 / 4.72 / 4.74 (2.83,
+//         0.84), 17.80 / 4.91 / 4.83 (3.04, 0.91), 17.58 / 4.98 / 4.99
+//         (3.07, 0.93), 16.05 / 4.94 / 5.05 (2.84, 0.92), 17.90 / 5.09 /
+//         5.17 (3.21, 0.95), 18.07 / 5.15 / 5.28 (3.46, 1.00), 16.57 /
+//         4.98 / 5.05 (2.76, 0.88)
+// 4 against 1: 3.17-3.52x -> 3.25-3.68x (mean of the eight 3.32 -> 3.50);
+// the drawing stage 2.75-3.13x -> 3.09-3.46x (2.91 -> 3.28); 8 against 4
+// 0.99-1.04 on main, 0.96-1.03 here. 99th percentile over mean at 4
+// 1.39-2.15 on main, 1.53-2.06 here; worst over mean 1.58-2.30 on main,
+// 1.64-3.14 here (worse in six of eight: a part's rows now lie together,
+// and the screen's top and bottom differ). x2 on, two alternations (load
+// 3.5-4.2): at 4 participants 2.97 -> 2.94 and 3.38 -> 3.33 ms, drawing
+// 0.45 -> 0.43 and 0.58 -> 0.55.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -183,7 +183,7 @@ struct ZeroRuns {
 // The deferred clear of n pixels of row y from column x, its drawing done:
 // the edges of the range, and its whole blocks that held something before,
 // lose what nothing wrote since.
-static void finish_row(FxPlanes *pl, int y, int x, int n) {
+static inline void finish_row(FxPlanes *pl, int y, int x, int n) {
   if (n <= 0) return;
   const u64 *c = pl->cover + (size_t)y * 16 * pl->scale;
   ZeroRuns z = {pl, (size_t)y * 1024 * pl->scale, 0, 0};
@@ -219,15 +219,17 @@ void fx_clear_part(int part, int nparts) {
   int first = std::min(clr.w, W - clr.x);
   // Only the part's own rows are looked at; those of the rectangle are
   // the ones marked.
-  const int step = nparts > 1 ? nparts : 1;
-  for (int b = nparts > 1 ? part : 0; 8 * b < H; b += step)
-    for (int y = 8 * b; y < 8 * b + 8; y++) {
+  const int R = PART_ROWS * s;
+  for (int y0 = 0; y0 < H; y0 += R) {
+    if (row_part(y0, s, nparts) != part) continue;
+    for (int y = y0; y < y0 + R; y++) {
       if (!pl->cover_row[y]) continue;
       finish_row(pl, y, clr.x, first);
       finish_row(pl, y, 0, clr.w - first);
       memset(pl->cover + (size_t)y * 16 * s, 0, sizeof(u64) * 16 * s);
       pl->cover_row[y] = 0;
     }
+  }
 }
 
 static void cover_free(FxPlanes *pl) {
@@ -1020,7 +1022,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   };
   const int jx0 = bx0[part], jx1 = bx1[part];
   for (int i = by0[part]; i <= y1; i++) {
-    if (nparts >= 2 && ((i >> 3) % nparts) != part) continue;
+    if (nparts >= 2 && row_part(i, s, nparts) != part) continue;
     crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
     int h = s == 4 ? i >> 1 : i;

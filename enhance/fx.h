@@ -26,7 +26,7 @@ void fx_tune_apply(TuneEntry *t, int n, const char *text);
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);
 // The clear of the in-between copy's planes fx_begin left to the drawing
-// job: the rows of part's 8-row bands (all rows with one part), once the
+// job: the part's rows (row_part; all rows with one part), once the
 // part has drawn them; what the drawing wrote there is kept.
 void fx_clear_part(int part, int nparts);
 void fx_resolve(int part, int nparts);

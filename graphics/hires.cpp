@@ -289,8 +289,8 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     memset(snow_part, 0, sizeof snow_part);
     memset(after_part, 0, sizeof after_part);
   }
-  // Each part is a set of bands drawn whole by one thread; a participant
-  // that is slow to wake leaves its bands to the first one free. Eight parts
+  // Each part is a set of runs of rows (row_part) drawn whole by one thread;
+  // a participant that is slow to wake leaves them to the first one free. Eight parts
   // a participant, at most 32 (the snow deferral keeps a list per part): the
   // last part to finish holds up the picture, and with four a participant
   // the caller waited longer at the end of the job at x4 (the parts' own

@@ -487,20 +487,22 @@ void interp_bg_part(int, int) {
 }
 
 // Under primitives, each part of the drawing job lays the background of its
-// own 8-row bands just before it draws them: no job of its own, and the
-// rows are still in the cache when they are drawn over. Only the part's
-// own rows are looked at.
+// own rows just before it draws them: no job of its own, and the rows are
+// still in the cache when they are drawn over. Only the part's own rows are
+// looked at.
 static void bg_bands(int part, int nparts) {
   if (bg.w <= 0) return;
-  const int s = bg.s, rows = VRAM_H * s;
-  for (int b = nparts > 1 ? part : 0; 8 * b < rows; b += nparts > 1 ? nparts : 1)
-    for (int y = 8 * b; y < 8 * b + 8; y++) {
+  const int s = bg.s, rows = VRAM_H * s, R = PART_ROWS * s;
+  for (int y0 = 0; y0 < rows; y0 += R) {
+    if (row_part(y0, s, nparts) != part) continue;
+    for (int y = y0; y < y0 + R; y++) {
       const int r = (y / s - bg.rec->org_y) & (VRAM_H - 1);
       if (r >= bg.h) continue;
-      // The row above, in the same band, is made from the same native row.
-      const bool same = y % s != 0 && y > 8 * b;
+      // The row above is made from the same native row.
+      const bool same = y % s != 0;
       bg_line(r, y, same ? gpu_ivram + (size_t)(y - 1) * VRAM_W * s : nullptr);
     }
+  }
 }
 
 int gpu_interp_render(double t, int *x, int *y) {

@@ -35,28 +35,30 @@ static constexpr ModTable modt;
 
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
-static inline bool in_part(int y, int part, int nparts) { return nparts == 1 || ((y >> 3) % nparts) == part; }
-// Rows of the part, asked in order: one band test per band rather than per
-// row (a record's rows mostly come a band at a time).
+static inline bool in_part(int y, int s, int part, int nparts) { return nparts == 1 || row_part(y, s, nparts) == part; }
+// Rows of the part, asked in order: one test per 8 rows rather than per row
+// (a record's rows mostly come 8 at a time, and a part's runs are whole
+// multiples of 8 rows).
 struct PartRows {
-  int part, nparts, band = -1;
+  int s, part, nparts, band = -1;
   bool mine = false;
   bool has(int y) {
     if ((y >> 3) != band) {
       band = y >> 3;
-      mine = in_part(y, part, nparts);
+      mine = in_part(y, s, part, nparts);
     }
     return mine;
   }
 };
-// Bands of 8 rows from band b (b >= 0) up to the next one of the part.
-static inline int bands_to_part(int b, int part, int nparts) { return ((part - b % nparts) + nparts) % nparts; }
+// The part's first row from row y (y >= 0) on.
+static inline int part_row_from(int y, int s, int part, int nparts) {
+  const int R = PART_ROWS * s, r = y / R, k = ((part - row_part(y, s, nparts)) + nparts) % nparts;
+  return k == 0 ? y : (r + k) * R;
+}
 // Some row of y0..y1 (y0 >= 0) is in the part: the rest of a triangle's
 // set-up is not repeated by parts it never reaches.
-static inline bool rows_in_part(int y0, int y1, int part, int nparts) {
-  if (nparts == 1) return true;
-  int b0 = y0 >> 3, b1 = y1 >> 3;
-  return b1 - b0 + 1 >= nparts || bands_to_part(b0, part, nparts) <= b1 - b0;
+static inline bool rows_in_part(int y0, int y1, int s, int part, int nparts) {
+  return nparts == 1 || part_row_from(y0, s, part, nparts) <= y1;
 }
 
 // Texture addressing of one primitive.
@@ -186,7 +188,7 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   if (p->h <= 0 || p->w <= 0) return;
   int x = p->v[0].x & 1023, w = p->w > 1024 ? 1024 : p->w;
   u16 c = p->fill;
-  PartRows mine{part, nparts};
+  PartRows mine{s, part, nparts};
   for (int j = 0; j < p->h; j++) {
     int ny = (p->v[0].y + j) & 511;
     for (int k = 0; k < s; k++) {
@@ -313,7 +315,7 @@ static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   bool planes = s >= 2 && fx_cur;
   int du0 = x0 - v.x;
   int u0 = p->hflip ? v.u - du0 : v.u + du0;
-  PartRows mine{part, nparts};
+  PartRows mine{s, part, nparts};
   for (int py = y0; py <= y1; py++) {
     int dv = py - v.y;
     int tv = p->vflip ? v.v - dv : v.v + dv;
@@ -1075,8 +1077,8 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
     return m;
   };
   for (int Y = Y0; Y <= Y1; Y++) {
-    if (nparts > 1 && Y >= 0 && !in_part(Y, part, nparts)) {
-      const int b = Y >> 3, next = 8 * (b + bands_to_part(b, part, nparts));
+    if (nparts > 1 && Y >= 0 && !in_part(Y, s, part, nparts)) {
+      const int next = part_row_from(Y, s, part, nparts);
       if (next > Y1) break;
       skip(next - Y);
       Y = next;
@@ -1105,7 +1107,7 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
         w.e += w.ey;
       }
     }
-    if (!in_part(Y, part, nparts)) continue;
+    if (!in_part(Y, s, part, nparts)) continue;
     i64 dyr = Y - Y0;
     if (lo > hi) {
       // A triangle reaching past the picture's side has rows wholly beside
@@ -1150,7 +1152,7 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
 static void draw_tri(u16 *buf, int stride, int s, const GpuPrim *p, int part, int nparts) {
   int X0, Y0, X1, Y1;
   if (!tri_box(p, s, &X0, &Y0, &X1, &Y1)) return;
-  if (Y0 >= 0 && !rows_in_part(Y0, Y1, part, nparts)) return;
+  if (Y0 >= 0 && !rows_in_part(Y0, Y1, s, part, nparts)) return;
   TriSetup T;
   if (tri_make(T, stride, s, p, X0, Y0, X1, Y1, false)) tri_rows(buf, stride, s, T, part, nparts);
 }
@@ -1175,14 +1177,14 @@ static u32 pre_gen;
 static inline u32 pre_ready(void) { return pre_gen << 1 | 1; }
 static inline u32 pre_busy(void) { return pre_gen << 1; }
 
-// Parts of `nparts` whose bands meet rows y0..y1 (all of them for rows the
-// band test does not cover).
-static u32 parts_of_rows(int y0, int y1, int nparts) {
+// Parts of `nparts` whose rows meet rows y0..y1 (all of them for rows the
+// part test does not cover).
+static u32 parts_of_rows(int y0, int y1, int s, int nparts) {
   const u32 all = nparts >= 32 ? ~0u : (1u << nparts) - 1;
   if (y0 < 0 || y1 < y0) return all;
-  const int b0 = y0 >> 3, n = (y1 >> 3) - b0 + 1;
+  const int R = PART_ROWS * s, n = y1 / R - y0 / R + 1;
   if (n >= nparts) return all;
-  const u64 run = ((1ull << n) - 1) << (b0 % nparts);
+  const u64 run = ((1ull << n) - 1) << row_part(y0, s, nparts);
   return (u32)((run | run >> nparts) & all);
 }
 
@@ -1193,20 +1195,20 @@ static u32 prim_parts(const GpuPrim *p, int s, int nparts) {
     case PRIM_TRI: {
       int X0, Y0, X1, Y1;
       if (!tri_box(p, s, &X0, &Y0, &X1, &Y1)) return 0;
-      return parts_of_rows(Y0, Y1, nparts);
+      return parts_of_rows(Y0, Y1, s, nparts);
     }
     case PRIM_RECT: {
       int y0 = p->v[0].y, y1 = p->v[0].y + p->h - 1;
       if (y0 < p->pdy1) y0 = p->pdy1;
       if (y1 > p->pdy2) y1 = p->pdy2;
       if (y0 > y1) return 0;
-      return parts_of_rows(y0 * s, y1 * s + s - 1, nparts);
+      return parts_of_rows(y0 * s, y1 * s + s - 1, s, nparts);
     }
     case PRIM_FILL: {
       const int y = p->v[0].y & 511;
       if (p->h <= 0 || p->w <= 0) return 0;
-      if (y + p->h > 512) return parts_of_rows(-1, 0, nparts);
-      return parts_of_rows(y * s, (y + p->h) * s - 1, nparts);
+      if (y + p->h > 512) return parts_of_rows(-1, 0, s, nparts);
+      return parts_of_rows(y * s, (y + p->h) * s - 1, s, nparts);
     }
   }
   return 0;
@@ -1283,7 +1285,7 @@ static inline void draw_prepared(u16 *buf, int i, int part, int nparts) {
   }
   TriSetup own;
   const TriSetup *S = claim_setup(i, p, &own);
-  if (!S->ok || (S->Y0 >= 0 && !rows_in_part(S->Y0, S->Y1, part, nparts))) return;
+  if (!S->ok || (S->Y0 >= 0 && !rows_in_part(S->Y0, S->Y1, pre_s, part, nparts))) return;
   tri_rows(buf, pre_stride, pre_s, *S, part, nparts);
 }
 

@@ -118,19 +118,21 @@ static void conv_job(int, int) {
 // job, each its own bands' rows once they are drawn (still in its cache),
 // from the copy the job draws into.
 static void conv_bands(int part, int nparts) {
-  const int rows = 512 * cv.scale;
+  const int s = cv.scale, rows = 512 * s, R = PART_ROWS * s;
   if (nparts == 1 || cv.h > rows) {
     for (int r = 0; r < cv.h; r++)
-      if (nparts == 1 || (((cv.y + r) % rows >> 3) % nparts) == part) conv_row(hv_run_buf, r);
+      if (row_part((cv.y + r) % rows, s, nparts) == part) conv_row(hv_run_buf, r);
     return;
   }
-  // Only the picture's rows under the part's bands of the copy: each copy
+  // Only the picture's rows under the part's rows of the copy: each copy
   // row is at most one picture row.
-  for (int t = 8 * part; t < rows; t += 8 * nparts)
-    for (int k = 0; k < 8; k++) {
+  for (int t = 0; t < rows; t += R) {
+    if (row_part(t, s, nparts) != part) continue;
+    for (int k = 0; k < R; k++) {
       const int r = ((t + k - cv.y) % rows + rows) % rows;
       if (r < cv.h) conv_row(hv_run_buf, r);
     }
+  }
 }
 
 static void conv_setup(const u16 *src, int scale, int x, int y, int w, int h) {
