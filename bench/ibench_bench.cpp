@@ -892,7 +892,7 @@
 // Left: the drawing's own processor time at 4 participants is some 50 %
 // above its time at 1 (1.21 ms a participant against 3.2 at 1) for 2 %
 // more instructions: the planes and the picture written by four at once.
-// Round pics61g (the same 24 checksums, x2 to x4, effects off and on, 1, 2,
+// Twenty-fourth round (the same 24 checksums, x2 to x4, effects off and on, 1, 2,
 // 4 and 8 participants). The drawing job's parts took 8-row bands in turn
 // (band b to part b mod n), so every part had rows all over the picture and
 // met nearly every triangle. A bench-only switch (not committed) drew every
