@@ -1664,6 +1664,32 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
   }
 }
 
+// The program run translated to `end`, watched at `watch` and not, against
+// one block at a time (`want`, `blocks` of them): registers, cycles, every
+// block one translated block run, and the 64 bytes at buf when `want_buf`.
+void runs_match_one_block_at_a_time(const Compiled &c, const std::function<void()> &load, u32 end, u32 watch,
+                                    const Cpu &want, u32 blocks, const std::vector<u8> *want_buf = nullptr,
+                                    u32 buf = 0) {
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  for (bool watching : {false, true}) {
+    SCOPED_TRACE(watching ? "watching" : "not watching");
+    load();
+    rc_hits = 0;
+    while (P->cpu.pc != end) {
+      watching ? cpu_run(watch, watch) : cpu_run();
+      hw_tick();
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    if (want_buf) {
+      EXPECT_EQ(std::vector<u8>(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64), *want_buf);
+    }
+    EXPECT_EQ(rc_hits, blocks);
+  }
+  rc_use_table(nullptr, 0);
+}
+
 // A switch inside a loop inside an outer loop, as an interpreter's step
 // loop: its dispatch (a jump table), its cases (placed after the way out,
 // the last reached only through the table) and the step that branches back
@@ -1723,21 +1749,7 @@ TEST_F(RcTest, SwitchLoopInsideALoopIsAFunctionEnteredWithItsCasesAsInMemory) {
   // Checked on entering, its jumps test no block's bit.
   const std::string body = src.substr(fn(H), src.find("\nout:", fn(H)) - fn(H));
   EXPECT_EQ(body.find("RG_CHECKED"), std::string::npos);
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  for (bool watch : {false, true}) {
-    SCOPED_TRACE(watch ? "watching L0" : "not watching");
-    load();
-    rc_hits = 0;
-    while (P->cpu.pc != END) {
-      watch ? cpu_run(L0, L0) : cpu_run();
-      hw_tick();
-    }
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
-    EXPECT_EQ(rc_hits, blocks);
-  }
-  rc_use_table(nullptr, 0);
+  runs_match_one_block_at_a_time(c, load, END, L0, want, blocks);
 }
 
 // An inner loop of a larger one whose branch back also ends a block that
@@ -1766,22 +1778,7 @@ void expect_inner_loop(const std::function<void()> &load, u32 end, u32 watch, u3
   for (const auto &row : same)
     for (size_t k = 1; k < row.first.size(); k++)
       EXPECT_EQ(fn(row.first[k]) == fn(row.first[0]), row.second) << std::hex << row.first[0] << " " << row.first[k];
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  for (bool watching : {false, true}) {
-    SCOPED_TRACE(watching ? "watching" : "not watching");
-    load();
-    rc_hits = 0;
-    while (P->cpu.pc != end) {
-      watching ? cpu_run(watch, watch) : cpu_run();
-      hw_tick();
-    }
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
-    EXPECT_EQ(std::vector<u8>(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64), want_buf);
-    EXPECT_EQ(rc_hits, blocks);
-  }
-  rc_use_table(nullptr, 0);
+  runs_match_one_block_at_a_time(c, load, end, watch, want, blocks, &want_buf, buf);
 }
 
 u32 br(u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); }
