@@ -1507,6 +1507,39 @@ TEST_F(RcTest, LoopSeesABlockRewrittenOnAPageStoredToBeforeItWasReached) {
   }
 }
 
+// The program run translated to `end`, watched at `watch` and not, against
+// one block at a time (`want`, `blocks` of them): registers, cycles, every
+// block one translated block run (or, watched and with `arrivals`, that
+// many runs starting at `watch`), and the 64 bytes at buf when `want_buf`.
+void runs_match_one_block_at_a_time(const Compiled &c, const std::function<void()> &load, u32 end, u32 watch,
+                                    const Cpu &want, u32 blocks, const std::vector<u8> *want_buf = nullptr,
+                                    u32 buf = 0, const u32 *arrivals = nullptr) {
+  rc_use_table(c.rows.data(), (int)c.rows.size());
+  rc_mode = 2;
+  for (bool watching : {false, true}) {
+    SCOPED_TRACE(watching ? "watching" : "not watching");
+    load();
+    rc_hits = 0;
+    u32 seen = 0;
+    while (P->cpu.pc != end) {
+      seen += P->cpu.pc == watch;
+      watching ? cpu_run(watch, watch) : cpu_run();
+      hw_tick();
+    }
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    if (want_buf) {
+      EXPECT_EQ(std::vector<u8>(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64), *want_buf);
+    }
+    if (watching && arrivals) {
+      EXPECT_EQ(seen, *arrivals);
+    } else {
+      EXPECT_EQ(rc_hits, blocks);
+    }
+  }
+  rc_use_table(nullptr, 0);
+}
+
 // An inner loop of two blocks (A, B) within an outer one, entered at B from
 // the outer loop's block each outer round, after that round rewrote A's first
 // word (add 2 or add 3 in turn) and read a root counter (which ends the
@@ -1552,24 +1585,7 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
   const size_t fn_a = src.rfind("static void g_", label(A)), fn_l0 = src.rfind("static void g_", label(L0));
   EXPECT_NE(fn_a, fn_l0);
   EXPECT_EQ(src.rfind("static void g_", label(B)), fn_a);
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  for (bool watch : {false, true}) {
-    SCOPED_TRACE(watch ? "watching A" : "not watching");
-    load();
-    rc_hits = 0;
-    u32 seen = 0;
-    while (P->cpu.pc != END) {
-      seen += P->cpu.pc == A;
-      watch ? cpu_run(A, A) : cpu_run();
-      hw_tick();
-    }
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
-    if (watch) EXPECT_EQ(seen, arrivals);
-    else EXPECT_EQ(rc_hits, blocks);
-  }
-  rc_use_table(nullptr, 0);
+  runs_match_one_block_at_a_time(c, load, END, A, want, blocks, nullptr, 0, &arrivals);
 }
 
 // A loop's blocks, all checked when it was entered in one run, are checked
@@ -1662,32 +1678,6 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     rc_use_table(nullptr, 0);
     rc_mode = 2;
   }
-}
-
-// The program run translated to `end`, watched at `watch` and not, against
-// one block at a time (`want`, `blocks` of them): registers, cycles, every
-// block one translated block run, and the 64 bytes at buf when `want_buf`.
-void runs_match_one_block_at_a_time(const Compiled &c, const std::function<void()> &load, u32 end, u32 watch,
-                                    const Cpu &want, u32 blocks, const std::vector<u8> *want_buf = nullptr,
-                                    u32 buf = 0) {
-  rc_use_table(c.rows.data(), (int)c.rows.size());
-  rc_mode = 2;
-  for (bool watching : {false, true}) {
-    SCOPED_TRACE(watching ? "watching" : "not watching");
-    load();
-    rc_hits = 0;
-    while (P->cpu.pc != end) {
-      watching ? cpu_run(watch, watch) : cpu_run();
-      hw_tick();
-    }
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
-    if (want_buf) {
-      EXPECT_EQ(std::vector<u8>(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64), *want_buf);
-    }
-    EXPECT_EQ(rc_hits, blocks);
-  }
-  rc_use_table(nullptr, 0);
 }
 
 // A switch inside a loop inside an outer loop, as an interpreter's step
