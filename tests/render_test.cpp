@@ -20,6 +20,7 @@
 #include "shell/options.h"
 #include "shell/render.h"
 #include "shell/settings.h"
+#include "test_files.h"
 
 namespace {
 
@@ -239,10 +240,10 @@ TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
 }
 
 TEST(WindowTest, PicturesEveryStepAndInfoLines) {
-  char dir[] = "/tmp/zelwtXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string dir = zel_scratch_dir("zelwt");
+  ASSERT_FALSE(dir.empty());
   Options keep = opt;
-  snprintf(opt.wt_dir, sizeof opt.wt_dir, "%s", dir);
+  snprintf(opt.wt_dir, sizeof opt.wt_dir, "%s", dir.c_str());
   grab_fb_w = 4;
   grab_fb_h = 2;
   grab_wt_saved = -1;
@@ -258,12 +259,12 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   for (const Case &c : cases) {
     opt.wt_step = c.step;
     grab_wt_f = c.frame;
-    std::string png = std::string(dir) + "/f_" + std::to_string(c.frame) + ".png";
+    std::string png = dir + "/f_" + std::to_string(c.frame) + ".png";
     unlink(png.c_str());
     grab_wt_dump(1);
     EXPECT_EQ(access(png.c_str(), F_OK) == 0, c.saved) << c.step << " " << c.frame;
   }
-  std::ifstream in(std::string(dir) + "/info.txt");
+  std::ifstream in(dir + "/info.txt");
   std::stringstream s;
   s << in.rdbuf();
   std::string text = s.str();

@@ -32,7 +32,7 @@
 
 namespace {
 
-std::string tmp_dir() { return zel_temp_dir("zelset") + "/"; }
+std::string tmp_dir() { return zel_scratch_dir("zelset") + "/"; }
 
 void put(const std::string &path, const std::string &text) {
   FILE *f = fopen(path.c_str(), "wb");

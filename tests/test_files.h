@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 // A new empty folder of its own under the system's temporary folder, its
 // name starting with prefix; "" when none could be made.
@@ -20,6 +21,24 @@ inline std::string zel_temp_dir(const char *prefix) {
     if (std::filesystem::create_directory(p, ec)) return p.generic_string();
   }
   return "";
+}
+
+inline void zel_remove_tree(const std::string &path);
+
+// A zel_temp_dir folder removed, with everything in it, when the test
+// program ends (ctest runs each test in a program of its own), for tests
+// that make several folders or stop half-way through a failed assertion.
+inline std::string zel_scratch_dir(const char *prefix) {
+  struct Made {
+    std::vector<std::string> dirs;
+    ~Made() {
+      for (const std::string &d : dirs) zel_remove_tree(d);
+    }
+  };
+  static Made made;
+  std::string d = zel_temp_dir(prefix);
+  if (!d.empty()) made.dirs.push_back(d);
+  return d;
 }
 
 // The whole file as bytes; "" when it cannot be read.
