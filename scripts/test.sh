@@ -31,11 +31,16 @@ cmake -S . -B "$WIN_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64
 cmake --build "$WIN_BUILD"
 # A Wine prefix of this run's own, made once (its first start is slow) and
 # shared by the scripts; no display, so no window test shows anywhere else.
-WINEPREFIX=$(mktemp -d /tmp/zelwineXXXXXX)
-export WINEPREFIX WINEDEBUG=-all
+# Wine's server also makes a folder of its own in the temporary folder,
+# which it never removes: the run's temporary folder is inside its own.
+wine_run=$(mktemp -d /tmp/zelwineXXXXXX)
+WINEPREFIX=$wine_run/prefix
+TMPDIR=$wine_run/tmp
+mkdir "$TMPDIR"
+export WINEPREFIX TMPDIR WINEDEBUG=-all
 # Wine's server still writes into the prefix while it ends: wait for it
 # before the prefix goes, and let no clean-up step change the run's result.
-trap 'st=$?; set +e; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$WINEPREFIX"; exit $st' EXIT
+trap 'st=$?; set +e; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$wine_run"; exit $st' EXIT
 DISPLAY= WAYLAND_DISPLAY= wineboot -i >/dev/null 2>&1 || { echo "ÉCHEC : wineboot"; exit 1; }
 for s in tests/windows/*.sh; do
   echo "== Windows : $(basename "$s")"
