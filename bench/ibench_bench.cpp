@@ -10,11 +10,16 @@
 // Arguments: build directory, fields per run (150: 300 pictures), one scale
 // only, the participant counts (1 to 15, e.g. 4 or 1,4: the counts of one
 // scale run in turn, BENCH_IB_ROUNDS times over, so their ratios come from
-// one stretch of the machine's load), effects 0 off or 1 on only (e.g.
-// `bench_ibench_bench build 10 4 1 1` under callgrind). BENCH_IB_SPLIT=0 leaves the stage timers off.
+// one stretch of the machine's load; with more than one round, a summary of
+// every count's pictures pooled over the rounds follows), effects 0 off or
+// 1 on only (e.g. `bench_ibench_bench build 10 4 1 1` under callgrind).
+// BENCH_IB_SPLIT=0 leaves the stage timers off.
 // BENCH_IB_MIX=1 with a list of counts makes every picture once with each
 // count in turn (the first one rotating), so on a shared machine the counts'
-// ratios come from the same moments of its load, picture by picture.
+// ratios come from the same moments of its load, picture by picture; but
+// each count then finds workers that waited through the other counts'
+// pictures, parked, which a game keeping its count never does. Short runs
+// taking turns (few fields, many rounds) keep each count steady.
 //
 // Stages (ms per picture, on the calling thread): prep the slide of the
 // vertices, back the background copied from the frame's VRAM, planes the
@@ -983,7 +988,13 @@ struct Result {
   double stage[S_N];
   u64 sum;
   int pictures, slid, live;
+  std::vector<double> ms;  // every picture's wall time, in order
 };
+
+double at_share(std::vector<double> v, double share) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, (size_t)(share * v.size()))];
+}
 
 bool boot(int scale, int fx) {
   if (!bench_course(build_dir, scale)) return false;
@@ -1059,9 +1070,9 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
     r.pictures = (int)ms[c].size();
     double m = r.pictures;
     for (double v : ms[c]) r.mean += v / m;
-    std::sort(ms[c].begin(), ms[c].end());
-    r.p99 = ms[c][std::min(ms[c].size() - 1, (size_t)(0.99 * ms[c].size()))];
-    r.worst = ms[c].back();
+    r.p99 = at_share(ms[c], 0.99);
+    r.worst = *std::max_element(ms[c].begin(), ms[c].end());
+    r.ms = ms[c];
     // gp[5] holds the whole draw job of the in-between copy, with what
     // its parts do besides drawing (background, planes, snow).
     r.stage[S_PREP] = gp[2] / m;
@@ -1074,6 +1085,35 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
     r.stage[S_SPEED] = gs[GS_SPEED] / m;
     r.stage[S_WAIT] = t[8 + GS_N] / m;
     r.sum = sum[c].h;
+  }
+}
+
+// Short runs of each count taking turns, many times over, keep every count
+// in its steady state, as a game's fixed count is, while their ratios still
+// come from one stretch of the machine's load: every count's pictures
+// pooled, and the range of the rounds' own ratios to the first count.
+void pooled_summary(int s, int fx, const int *counts, int n, const std::vector<std::vector<double>> &pooled,
+                    const std::vector<std::vector<double>> &means) {
+  const int rounds = (int)means[0].size();
+  printf("  x%d %s, %d rounds pooled (mean / p99 / worst ms, worst and p99 over the mean; the first count's mean over this "
+         "one's: pooled, and the rounds' range):\n",
+         s, fx ? "on" : "off", rounds);
+  double first = 0;
+  for (int c = 0; c < n; c++) {
+    const std::vector<double> &v = pooled[c];
+    if (v.empty()) return;
+    double mean = 0;
+    for (double x : v) mean += x / (double)v.size();
+    const double p99 = at_share(v, 0.99), worst = *std::max_element(v.begin(), v.end());
+    if (c == 0) first = mean;
+    double lo = 1e30, hi = 0;
+    for (int r = 0; r < rounds; r++) {
+      const double q = means[0][r] / means[c][r];
+      lo = std::min(lo, q);
+      hi = std::max(hi, q);
+    }
+    printf("    %2d participants  %7.2f / %7.2f / %7.2f  worst %.2f p99 %.2f  %.2fx (%.2f-%.2f)\n", counts[c], mean, p99,
+           worst, worst / mean, p99 / mean, first / mean, lo, hi);
   }
 }
 
@@ -1108,6 +1148,9 @@ int main(int argc, char **argv) {
       if ((only && s != only) || (only_fx >= 0 && fx != only_fx)) continue;
       u64 ref = 0;
       int have = 0;
+      // Per count of the list, over the rounds: every picture, and each
+      // round's mean.
+      std::vector<std::vector<double>> pooled(ncounts), means(ncounts);
       for (int k = 0; k < rounds * ncounts; k++) {
         int parts = counts[k % ncounts];
         // A mixed run makes the pictures of every count at once.
@@ -1129,7 +1172,10 @@ int main(int argc, char **argv) {
         }
         ref = r.sum;
         have = 1;
+        pooled[k % ncounts].insert(pooled[k % ncounts].end(), r.ms.begin(), r.ms.end());
+        means[k % ncounts].push_back(r.mean);
       }
+      if (rounds > 1) pooled_summary(s, fx, counts, ncounts, pooled, means);
     }
   pool_fix_participants(0);
   gpu_set_scale(1);
