@@ -969,7 +969,9 @@
 // plain runs, 72 (196) in mixed: the events of parked workers.
 // Waits inside the passes at a bad moment (4 at 10-15 ms): the colour's
 // waits for grid rows 0.7-2.3 ms of participant time a picture (0.01 at a
-// good moment), the speed pass's waits for other runs' copies 0.9-1.9.
+// good moment), the speed pass's waits for other runs' copies 0.9-1.9
+// (0.02-0.04 at a good moment: its processor time above one participant's
+// is not waiting).
 // The same builds alternated (main / this branch, identical code), mixed
 // 1, 4 and 8, ms 1 / 4 / 8 (4 against 1): 19.82 / 7.81 / 7.69 (2.54x) and
 // 21.19 / 7.40 / 7.34 (2.86x); 20.97 / 6.59 / 6.53 (3.18x) and 21.20 /
