@@ -958,6 +958,11 @@
 //     6 ms) against 0.04 ms at the moderate moment. Post and speed joins
 //     found parked (182 and 109) are workers woken at the run's begin that
 //     came after the drawing's parts were all handed out.
+//   good moment (load 19; 4 at 5.26, 1 at 17.21, 3.27x): drawing 0.02 /
+//     0.05 / 0.02, post 0.00 / 0.02 / 0.01, speed 0.03 / 0.08 / 0.01: 0.23;
+//     processor time inside parts +11 %, +16 %, +12 % (0.52 ms, the largest
+//     share then); serial 0.20 (wakes 0.05, slide 0.15). Parked joins 199
+//     of 1,788, 12 us late (median).
 // The job's last part is no participant's in particular (each ends 20-30 %
 // of the jobs, the caller fewer). The 99th-percentile pictures are one
 // participant starting 2.4-9.4 ms late, or one holding a part 5-8 ms while
