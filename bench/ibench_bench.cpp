@@ -940,6 +940,69 @@
 // and the screen's top and bottom differ). x2 on, two alternations (load
 // 3.5-4.2): at 4 participants 2.97 -> 2.94 and 3.38 -> 3.33 ms, drawing
 // 0.45 -> 0.43 and 0.58 -> 0.55.
+// Round pics62q (nothing changed in the program: the 24 checksums as in the
+// twenty-fourth round). Where a picture's time goes at 4 participants, from
+// a bench-only trace of every shared job (publish time, each participant's
+// first part start, last part end and time inside parts, which participant
+// ended the job, whether it had parked, the caller's steps from the run's
+// begin), x4 every effect, mixed runs of 1, 4 and 8 on processors 1-5 with
+// nothing else of ours on them (other helpers' builds on 6-14), 300
+// pictures a count. Picture time lost to participants with nothing to do
+// (participant time over 4), ms:
+//   moderate moment (4 at 6.44, 1 at 20.58): drawing job's start 0.09, end
+//     0.13, participant absent 0.03; post 0.02 / 0.03 / 0.02; speed 0.03 /
+//     0.07 / 0.01: 0.44 in all. Processor time inside parts above one
+//     participant's: drawing +7 %, post +19 %, speed +14 %, about 0.58.
+//     Serial before the drawing job 0.25 (the run's wakes 0.07 median,
+//     the vertex slide 0.14, render_list's own steps 0.01), 0.04 between
+//     the jobs.
+//   quiet moment (load 1.9; 4 at 9.60, 1 at 20.84, 2.17x): drawing 0.55 /
+//     0.61 / 0.10, post 0.19 / 0.23 / 0.16, speed 0.12 / 0.21 / 0.10: 2.3.
+//     The drawing job found a worker parked in 774 of 1,757 joins (17 % at
+//     the moderate moment); a parked worker came 0.89 ms late (median; p99
+//     6 ms) against 0.04 ms at the moderate moment. Post and speed joins
+//     found parked (182 and 109) are workers woken at the run's begin that
+//     came after the drawing's parts were all handed out.
+//   good moment (load 19; 4 at 5.26, 1 at 17.21, 3.27x): drawing 0.02 /
+//     0.05 / 0.02, post 0.00 / 0.02 / 0.01, speed 0.03 / 0.08 / 0.01: 0.23;
+//     processor time inside parts +11 %, +16 %, +12 % (0.52 ms, the largest
+//     share then); serial 0.20 (wakes 0.05, slide 0.15). Parked joins 199
+//     of 1,788, 12 us late (median).
+// The job's last part is no participant's in particular (each ends 20-30 %
+// of the jobs, the caller fewer). The 99th-percentile pictures are one
+// participant starting 2.4-9.4 ms late, or one holding a part 5-8 ms while
+// the others have ended: a processor lost in the middle of a part.
+// Plain runs of 4 (the count not changing between pictures, as in the
+// game): 11 % of the drawing joins parked, 13 us late (median); 5.18 ms,
+// p99 and worst 1.40x the mean at a good moment, 7.50 ms and 2.5-3.5x at
+// a bad one. pool_run_begin takes the caller 62 us (median; 102 mean) in
+// plain runs, 72 (196) in mixed: the events of parked workers.
+// Waits inside the passes at a bad moment (4 at 10-15 ms): the colour's
+// waits for grid rows 0.7-2.3 ms of participant time a picture (0.01 at a
+// good moment), the speed pass's waits for other runs' copies 0.9-1.9
+// (0.02-0.04 at a good moment: its processor time above one participant's
+// is not waiting).
+// The same builds alternated (main / this branch, identical code), mixed
+// 1, 4 and 8, ms 1 / 4 / 8 (4 against 1): 19.82 / 7.81 / 7.69 (2.54x) and
+// 21.19 / 7.40 / 7.34 (2.86x); 20.97 / 6.59 / 6.53 (3.18x) and 21.20 /
+// 10.98 / 10.58 (1.93x); 21.42 / 10.83 / 11.07 (1.98x) and 21.29 / 8.66 /
+// 7.91 (2.46x). With processors 6-14 fully busy (compilers, callgrind)
+// and 1-5 idle with 0.4 % steal, the 4-participant picture swings 4.8-15.7
+// ms within minutes while the 1-participant one stays at 17-23: most of
+// the ratio is the machine under the processors, not the pool.
+// Tried with bench-only switches, none kept:
+//   a run's look 10 ms rather than 2 (RUN_IDLE_MS): whole runs 13.12 /
+//     12.99, 11.05 / 14.01, 14.70 / 11.00; switched by blocks of three
+//     pictures, 6.26 / 5.98 and 5.38 / 5.35 (2 / 10 ms)
+//   a run's workers looking up to 2 ms after its end, for the next picture:
+//     whole runs 5.46 / 5.74, 5.91 / 6.17, 5.89 / 5.44; picture by picture
+//     5.73 / 5.77 and 7.20 / 6.99
+//   a parked worker waking itself every millisecond for 100 ms after a run
+//     (to keep its processor from going deep idle): parked workers came
+//     1.0 ms late (median) against 0.23 without, mean 11.16 against 7.54
+//   the spins without PAUSE (a pause-loop exit may hand the processor to
+//     another): picture by picture, plain 6.48 / 6.73 and 5.89 / 6.45,
+//     mixed 7.32 / 7.12 and 6.85 / 6.95 (pause / none)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
