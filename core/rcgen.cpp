@@ -1121,7 +1121,8 @@ static int back_step(const Carry &c, const u32 *wa, u32 na, const u32 *wb, u32 n
   for (u32 j = 0; j < nb; j++) {
     if (!beyond_registers(wb[j])) continue;
     int carried = 0;
-    for (const auto &x : c.loads) carried |= x.first == j;
+    for (const auto *v : {&c.loads, &c.stores})
+      for (const auto &x : *v) carried |= x.first == j;
     if (!carried) return 0;
   }
   const u32 *ws[2] = {wa, wb};
@@ -1225,9 +1226,9 @@ static void find_carries(int id, int eager) {
         if (em.grp_role[i] == GRP_LEAD) lead = (int)i;
       if (lead < 0) continue;
       Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}, 0, 0, 0};
-      // Whether every access of A is one of its group's, its stores noted
-      // once against a window (for back_step).
-      int only_group = em.grp_once[lead], a_tail = eager, a_st = 0;
+      // Whether every access of A is one of its group's (for back_step), and
+      // those after its lead (for carry_stores); whether the group stores.
+      int only_group = 1, a_tail = eager, a_st = 0;
       for (u32 i = 0; i < na; i++)
         if (beyond_registers(wa[i]) && (em.grp_role[i] == GRP_NONE || em.grp_lead[i] != (u32)lead)) {
           only_group = 0;
@@ -1235,9 +1236,10 @@ static void find_carries(int id, int eager) {
         } else if (em.grp_role[i] != GRP_NONE && em.grp_lead[i] == (u32)lead && (wa[i] >> 26) >= 40) {
           a_st = 1;
         }
-      // Stores that note themselves: not widened into a window's test.
-      if (a_st && !em.grp_once[lead]) a_tail = 0;
       const s32 a_lo = em.grp_st_lo[lead], a_hi = em.grp_st_hi[lead];
+      const int a_once = em.grp_once[lead];
+      // Stores that note themselves: not widened into a window's test.
+      if (a_st && !a_once) a_tail = 0;
       std::vector<s32> offs;
       for (u32 i = 0; i < na; i++)
         if (em.grp_role[i] != GRP_NONE && em.grp_lead[i] == (u32)lead) offs.push_back((s16)(wa[i] & 0xFFFF));
@@ -1269,7 +1271,9 @@ static void find_carries(int id, int eager) {
       int fits = (!c.loads.empty() || !c.stores.empty()) && c.hi - c.lo <= 1024;
       for (s32 o : offs) fits &= ((o - c.lo) & (s32)c.mask) == 0;
       if (!fits) continue;
-      c.back = only_group && c.stores.empty() && back_step(c, wa, na, wb, nb, &c.step);
+      // A's group tested against a window: its stores noted once, or B's
+      // carried.
+      c.back = only_group && (a_once || !c.stores.empty()) && back_step(c, wa, na, wb, nb, &c.step);
       em.carries.push_back(c);
     }
   }

@@ -2367,6 +2367,21 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 5},
         {"walking down into the watched page of its own words", L + 0x3E4, 0x88888888, L + 0x3C, 0, -1}},
        "L80010000_s:"},
+      // A swap pass (a bubble sort's): the compare's block leads the
+      // group of its two loads and of the next block's two stores, which it
+      // skips where the words are in order; its window tests counted down.
+      {"swap pass",
+       {I(35, 4, 8, 0), I(35, 4, 9, 4), 0, R(43, 9, 8, 10), br(4, 10, 0, L + 16, L + 32), 0, I(43, 4, 8, 4),
+        I(43, 4, 9, 0), I(9, 4, 4, 4), br(5, 4, 6, L + 36, L), 0},
+       false,
+       {{"within RAM", 0x80100000, 0, 0x80100400, 0, -1},
+        {"walking up through two windows", 0x80101000, 0, 0x80107000, 0, -1},
+        {"its last round's second word in the next copy of RAM", 0x801FFF00, 0, 0x80200000, 0, -1},
+        {"into the next copy of RAM", 0x801FFF00, 0, 0x80200100, 0, -1},
+        {"in the scratchpad", 0x1F800000, 0, 0x1F800100, 0, -1},
+        {"from a misaligned base", 0x80100002, 0, 0x80100402, 0, 4},
+        {"with an interrupt landing in its rounds", 0x80100000, 0, 0x80107000, 9000, 0}},
+       "gpn--"},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
