@@ -279,6 +279,11 @@ struct Carry {
   // Whether A and B are each written twice (see carry_split): neither is
   // another carry's A or B.
   int split;
+  // B's stores through the carried pointer, with their offsets, and the
+  // lowest and highest of them: A's lead then tests the group against its
+  // window of unwatched pages (see carry_stores).
+  std::vector<std::pair<u32, s32>> stores = {};
+  s32 st_lo = 0, st_hi = 0;
 };
 
 // Everything the generator keeps while it writes one run's files; rc_generate
@@ -858,8 +863,10 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
     case 41:
     case 43: {
       charge();
-      // As for loads, unless the group's stores note themselves (with a).
-      const int quiet = em.grp_now != GRP_NONE && !em.rounds_text && em.grp_once[em.grp_lead[em.grp_at]];
+      // As for loads, unless the group's stores note themselves (with a). A
+      // carried store's pointer was found in its window: quiet too.
+      const int carried = em.grp_now == GRP_CARRIED;
+      const int quiet = em.grp_now != GRP_NONE && !em.rounds_text && (carried || em.grp_once[em.grp_lead[em.grp_at]]);
       if (!quiet) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
       int mask = (int)access_mask(op);
       // Into the page the function last noted: RAM already, nothing to test.
@@ -873,9 +880,11 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
         group_lead(S);
         // Stores of a group noted at its lead go quietly.
         const int sure = group_sure();
-        fprintf(em.g, sure ? "   " : "    if (RC_GROUP_OK(gp%u))", em.grp_slot[em.grp_at]);
-        fprintf(em.g, " %s%c(gp%u, %d, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW",
-                em.grp_once[em.grp_lead[em.grp_at]] ? 'Q' : 'G', em.grp_slot[em.grp_at], (s32)simm, scast, T);
+        char gp[8];
+        snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
+        fprintf(em.g, sure ? "   " : "    if (RC_GROUP_OK(%s))", gp);
+        fprintf(em.g, " %s%c(%s, %d, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", quiet ? 'Q' : 'G', gp,
+                carried ? em.carry_off[em.grp_at] : (s32)simm, scast, T);
         if (sure) break;
         fputs("    else", em.g);
         if (quiet) fprintf(em.g, " {\n    a = %s + 0x%08xu;\n", S, simm);
@@ -1112,7 +1121,8 @@ static int back_step(const Carry &c, const u32 *wa, u32 na, const u32 *wb, u32 n
   for (u32 j = 0; j < nb; j++) {
     if (!beyond_registers(wb[j])) continue;
     int carried = 0;
-    for (const auto &x : c.loads) carried |= x.first == j;
+    for (const auto *v : {&c.loads, &c.stores})
+      for (const auto &x : *v) carried |= x.first == j;
     if (!carried) return 0;
   }
   const u32 *ws[2] = {wa, wb};
@@ -1136,7 +1146,67 @@ static int back_step(const Carry &c, const u32 *wa, u32 na, const u32 *wb, u32 n
   return 1;
 }
 
-static void find_carries(int id) {
+// Whether a block holds an instruction of coprocessor 0, which may change
+// the cache's isolation: a store it drops would be noted nowhere.
+static int touches_cop0(const u32 *w, u32 n) {
+  for (u32 i = 0; i < n; i++)
+    if ((w[i] >> 26) == 16) return 1;
+  return 0;
+}
+
+// B's stores carried too (see Carry::stores): where every access of B goes
+// through A's pointer (its groups whole or not at all), nothing of A after
+// its lead leaves the registers but its group's accesses, the stores lie
+// within a page of A's own and the loop's edges look at no block's words
+// (eager, see gen_loop): then nothing between A's test and B's stores can
+// start watching a page, and a group A found in its window of unwatched
+// pages needs neither a test nor a note in B. a_tail: A's instructions from
+// its lead on stay in its group; a_st: A's group holds stores, [a_lo, a_hi]
+// their offsets. Called right after find_groups on B.
+static void carry_stores(Carry &c, const u32 *wa, u32 na, const u32 *wb, u32 nb, int a_tail, int a_st, s32 a_lo,
+                         s32 a_hi) {
+  if (!a_tail || touches_cop0(wa, na) || touches_cop0(wb, nb)) return;
+  int known[32] = {0};
+  s32 off[32] = {0};
+  known[(wa[c.lead] >> 21) & 31] = 1;
+  for (u32 i = c.lead; i < na; i++) carry_track(wa[i], known, off);
+  std::vector<char> can(nb, 0);
+  std::vector<s32> at(nb, 0);
+  for (u32 j = 0; j < nb; j++) {
+    const u32 w = wb[j], base = (w >> 21) & 31;
+    if (plain_access(w) && base && known[base] && !(j > 0 && delayed_dest(wb[j - 1]) == base))
+      can[j] = 1, at[j] = off[base] + (s16)(w & 0xFFFF);
+    carry_track(w, known, off);
+  }
+  for (u32 j = 0; j < nb; j++)
+    if (em.grp_role[j] != GRP_NONE && !can[j]) can[em.grp_lead[j]] = 0;
+  std::vector<std::pair<u32, s32>> loads, stores;
+  for (u32 j = 0; j < nb; j++) {
+    if (!beyond_registers(wb[j])) continue;
+    const int whole = can[j] && (em.grp_role[j] == GRP_NONE || can[em.grp_lead[j]]);
+    if (!whole) return;
+    if ((wb[j] >> 26) >= 40)
+      stores.push_back({j, at[j]});
+    else if (em.grp_role[j] != GRP_NONE)
+      loads.push_back({j, at[j]});
+  }
+  if (stores.empty()) return;
+  s32 lo = a_st ? a_lo : stores[0].second, hi = a_st ? a_hi : stores[0].second;
+  for (const auto &x : stores) lo = std::min(lo, x.second), hi = std::max(hi, x.second);
+  if (hi - lo >= (1 << RC_WGEN_SHIFT)) return;
+  for (const auto *v : {&loads, &stores})
+    for (const auto &x : *v) {
+      c.lo = std::min(c.lo, x.second);
+      c.hi = std::max(c.hi, x.second);
+      c.mask |= access_mask(wb[x.first] >> 26);
+    }
+  c.loads.insert(c.loads.end(), loads.begin(), loads.end());
+  c.stores = stores;
+  c.st_lo = lo;
+  c.st_hi = hi;
+}
+
+static void find_carries(int id, int eager) {
   em.carries.clear();
   for (u32 r : em.loops[id]) {
     u32 in[2];
@@ -1156,11 +1226,20 @@ static void find_carries(int id) {
         if (em.grp_role[i] == GRP_LEAD) lead = (int)i;
       if (lead < 0) continue;
       Carry c = {r, t, (u32)lead, em.grp_slot[lead], em.grp_lo[lead], em.grp_hi[lead], em.grp_mask[lead], {}, 0, 0, 0};
-      // Whether every access of A is one of its group's, its stores noted
-      // once against a window (for back_step).
-      int only_group = em.grp_once[lead];
+      // Whether every access of A is one of its group's (for back_step), and
+      // those after its lead (for carry_stores); whether the group stores.
+      int only_group = 1, a_tail = eager, a_st = 0;
       for (u32 i = 0; i < na; i++)
-        if (beyond_registers(wa[i]) && (em.grp_role[i] == GRP_NONE || em.grp_lead[i] != (u32)lead)) only_group = 0;
+        if (beyond_registers(wa[i]) && (em.grp_role[i] == GRP_NONE || em.grp_lead[i] != (u32)lead)) {
+          only_group = 0;
+          if (i > (u32)lead) a_tail = 0;
+        } else if (em.grp_role[i] != GRP_NONE && em.grp_lead[i] == (u32)lead && (wa[i] >> 26) >= 40) {
+          a_st = 1;
+        }
+      const s32 a_lo = em.grp_st_lo[lead], a_hi = em.grp_st_hi[lead];
+      const int a_once = em.grp_once[lead];
+      // Stores that note themselves: not widened into a window's test.
+      if (a_st && !a_once) a_tail = 0;
       std::vector<s32> offs;
       for (u32 i = 0; i < na; i++)
         if (em.grp_role[i] != GRP_NONE && em.grp_lead[i] == (u32)lead) offs.push_back((s16)(wa[i] & 0xFFFF));
@@ -1183,12 +1262,18 @@ static void find_carries(int id) {
         }
         carry_track(w, known, off);
       }
+      const size_t loose = c.loads.size();
+      carry_stores(c, wa, na, wb, nb, a_tail, a_st, a_lo, a_hi);
+      for (size_t q = loose; q < c.loads.size(); q++) offs.push_back(c.loads[q].second);
+      for (const auto &x : c.stores) offs.push_back(x.second);
       // Every access's distance from the lowest a multiple of the widest
       // alignment, within a span the window test takes.
-      int fits = !c.loads.empty() && c.hi - c.lo <= 1024;
+      int fits = (!c.loads.empty() || !c.stores.empty()) && c.hi - c.lo <= 1024;
       for (s32 o : offs) fits &= ((o - c.lo) & (s32)c.mask) == 0;
       if (!fits) continue;
-      c.back = only_group && back_step(c, wa, na, wb, nb, &c.step);
+      // A's group tested against a window: its stores noted once, or B's
+      // carried.
+      c.back = only_group && (a_once || !c.stores.empty()) && back_step(c, wa, na, wb, nb, &c.step);
       em.carries.push_back(c);
     }
   }
@@ -1220,9 +1305,17 @@ static void carry_groups(void) {
     em.grp_lo[c.lead] = c.lo;
     em.grp_hi[c.lead] = c.hi;
     em.grp_mask[c.lead] = c.mask;
+    if (!c.stores.empty()) {
+      em.grp_once[c.lead] = 1;
+      em.grp_st_lo[c.lead] = c.st_lo;
+      em.grp_st_hi[c.lead] = c.st_hi;
+    }
   }
-  if (em.carry_in >= 0)
-    for (const auto &x : em.carries[em.carry_in].loads) em.grp_role[x.first] = GRP_CARRIED, em.carry_off[x.first] = x.second;
+  if (em.carry_in >= 0) {
+    const Carry &c = em.carries[em.carry_in];
+    for (const auto *v : {&c.loads, &c.stores})
+      for (const auto &x : *v) em.grp_role[x.first] = GRP_CARRIED, em.carry_off[x.first] = x.second;
+  }
 }
 
 // On the loop's edge from row r into row t: the carried pointer and the
@@ -2111,7 +2204,7 @@ static void gen_loop(int id) {
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
   em.loop_has_rounds = 0;
-  find_carries(id);
+  find_carries(id, eager);
   // The second copies of split carries' blocks (see carry_split), written
   // after all the others.
   char *cold = nullptr;

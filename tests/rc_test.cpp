@@ -2367,6 +2367,21 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 5},
         {"walking down into the watched page of its own words", L + 0x3E4, 0x88888888, L + 0x3C, 0, -1}},
        "L80010000_s:"},
+      // A swap pass (a bubble sort's): the compare's block leads the
+      // group of its two loads and of the next block's two stores, which it
+      // skips where the words are in order; its window tests counted down.
+      {"swap pass",
+       {I(35, 4, 8, 0), I(35, 4, 9, 4), 0, R(43, 9, 8, 10), br(4, 10, 0, L + 16, L + 32), 0, I(43, 4, 8, 4),
+        I(43, 4, 9, 0), I(9, 4, 4, 4), br(5, 4, 6, L + 36, L), 0},
+       false,
+       {{"within RAM", 0x80100000, 0, 0x80100400, 0, -1},
+        {"walking up through two windows", 0x80101000, 0, 0x80107000, 0, -1},
+        {"its last round's second word in the next copy of RAM", 0x801FFF00, 0, 0x80200000, 0, -1},
+        {"into the next copy of RAM", 0x801FFF00, 0, 0x80200100, 0, -1},
+        {"in the scratchpad", 0x1F800000, 0, 0x1F800100, 0, -1},
+        {"from a misaligned base", 0x80100002, 0, 0x80100402, 0, 4},
+        {"with an interrupt landing in its rounds", 0x80100000, 0, 0x80107000, 9000, 0}},
+       "gpn--"},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
@@ -2444,7 +2459,8 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
 // first, a middle and the last of the pages they store into, after those
 // blocks ran in the same run of blocks, and a record copy in an outer
 // loop's function storing over the last word of another of that function's
-// blocks, its stores of the round after going past it: the rewritten blocks
+// blocks, its stores of the round after going past it, and a swap pass
+// whose stores follow its loads in the next block: the rewritten blocks
 // must run their new words (v0 adds 100).
 TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
   const u32 L = 0x80010100, ADD1 = I(9, 2, 2, 1), ADD100 = I(9, 2, 2, 100);
@@ -2455,6 +2471,7 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
     u32 start, end, v0;
     std::function<void()> put;  // the words and registers
     bool one_run;               // the rewrite and the rewritten block's next entry fall within one run
+    const char *holds = "RS_RANGE(";  // a text the loops' C must hold
   };
   // The copies' blocks, rewritten on the first, a middle and the last of the
   // four pages at DST.
@@ -2465,6 +2482,8 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
   const u32 O = 0x80010200, S = 0x80010000, M = L + 32, OEND = M + 12;
   // S: the three blocks, the copy of five words at C, the three again.
   const u32 C = S + 24, CEND = C + 44;
+  // The swap pass at SW, X at XW on a page of its own.
+  const u32 SW = 0x80010400, XW = 0x80012810;
   auto put_copy = [&](const std::vector<u32> &copy) {
     for (u32 k = 0; k < 3; k++) {
       put_words(S + 8 * k, {j(3, XS[k]), 0});
@@ -2531,6 +2550,23 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
          P->cpu.r[20] = O;
        },
        true},
+      // A swap pass over the two words before X's and X's own: the pass's
+      // test (at A) leads its stores (at B) too, and the one swap moves
+      // ADD100 into X, which ran before the pass and runs after it.
+      {"swap pass over a block that ran before it", SW, SW + 60, 101,
+       [&] {
+         const u32 A = SW + 8, B = A + 24, C2 = B + 8, D = C2 + 12, E = D + 8;
+         put_words(SW, {j(3, XW), 0});
+         put_words(A, {I(35, 4, 5, 0), I(35, 4, 7, 4), 0, R(43, 7, 5, 10), br(4, 10, 0, A + 16, C2), 0});
+         put_words(B, {I(43, 4, 5, 4), I(43, 4, 7, 0)});
+         put_words(C2, {I(9, 4, 4, 4), br(5, 9, 4, C2 + 4, A), 0});
+         put_words(D, {j(3, XW), 0});
+         put_words(E, {br(4, 0, 0, E, E), 0});
+         put_words(XW - 8, {0, ADD100, ADD1, R(8, 31, 0, 0), 0});
+         P->cpu.r[4] = XW - 8;
+         P->cpu.r[9] = XW;
+       },
+       false, "SWQ(gpc"},
   };
   for (const Case &cs : cases) {
     SCOPED_TRACE(cs.what);
@@ -2544,7 +2580,7 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
     const Snap want = whole_machine();
     ASSERT_EQ(want.cpu.r[2], cs.v0);
     Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RS_RANGE("));
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, cs.holds));
     load();
     const int runs = runs_watching(cs.end, want.cpu.cycles + 100000);
     EXPECT_EQ(diff_whole(want, whole_machine()), "");
