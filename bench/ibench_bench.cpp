@@ -940,7 +940,7 @@
 // and the screen's top and bottom differ). x2 on, two alternations (load
 // 3.5-4.2): at 4 participants 2.97 -> 2.94 and 3.38 -> 3.33 ms, drawing
 // 0.45 -> 0.43 and 0.58 -> 0.55.
-// Round pics62q (nothing changed in the program: the 24 checksums as in the
+// Twenty-fifth round (nothing changed in the program: the 24 checksums as in the
 // twenty-fourth round). Where a picture's time goes at 4 participants, from
 // a bench-only trace of every shared job (publish time, each participant's
 // first part start, last part end and time inside parts, which participant
