@@ -1003,6 +1003,23 @@
 //   the spins without PAUSE (a pause-loop exit may hand the processor to
 //     another): picture by picture, plain 6.48 / 6.73 and 5.89 / 6.45,
 //     mixed 7.32 / 7.12 and 6.85 / 6.95 (pause / none)
+// Twenty-sixth round (nothing changed in the program). Mixed runs start
+// every 4-participant picture with workers parked through a 1-participant
+// picture of 20 ms, which the game, keeping its count, never does; on idle
+// processors that start alone cost up to 2.3 ms of a 4-participant picture.
+// Short runs taking turns keep each count steady: BENCH_IB_ROUNDS=10 with 20
+// fields (40 pictures a run, 400 a count), counts 1, 4 and 8, processors
+// 1-5 idle and the other helpers' builds on 6-14, pooled mean / p99 / worst
+// ms, 4 against 1 pooled (the rounds' range):
+//   x4 on, load 3.7-8.9: 1 20.79 / 30.19 / 31.72, 4 6.03 / 11.62 / 14.41,
+//     8 5.98 / 10.91 / 17.10: 3.45x (2.94-3.68), 8 against 1 3.48x
+//   x4 on, load 3.5-8.2: 1 22.09 / 37.67 / 39.15, 4 8.12 / 21.84 / 24.62,
+//     8 8.04 / 20.95 / 22.97: 2.72x (2.17-3.80), 8 2.75x
+//   x4 on, load 8.8-11.3: 1 20.85 / 34.20 / 37.46, 4 6.09 / 10.27 / 15.96,
+//     8 6.29 / 12.59 / 14.24: 3.42x (2.92-4.68), 8 3.32x
+//   x2 on, load 10.9-11.9: 1 12.53 / 20.47 / 20.95, 4 4.85 / 16.28 / 19.59,
+//     8 5.17 / 18.31 / 25.49: 2.58x (1.74-4.25), 8 2.42x
+// Rounds of one run differ up to 1.6x in their ratio a few seconds apart.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
