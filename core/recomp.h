@@ -316,12 +316,20 @@ static inline int rc_span_watched(u32 x) {
    takes its own way, noting itself: stores into watched pages are rare. */
 #define RC_WMISS(b, lo, hi, m, xs, i) rc_wgroup_miss(c, (b), (u32)(lo), (u32)((hi) - (lo)), m, (xs), i)
 /* Loads after RC_SLOW: the offset is the value it tested. (Stores keep the
-   masked address: the compiler then spills less around their notes.) */
+   masked address: the compiler then spills less around their notes.) Bytes
+   and halves are reached from the address itself (a - 0x80000000, the same
+   offset once the test has passed): from the tested value, the compiler
+   folds RAM's place in the record into a second 32-bit add of its own
+   before each such load, where the address takes it as the access's
+   displacement: one instruction less per byte or half load (2 % of a
+   bytecode interpreter's loop). Words keep the tested offset: from the
+   address, a recursion's loads off its stack keep one more value live and
+   cost more than they save. */
 static inline u32 rc_off_lw(Cpu *c, u32 o) { u32 v; memcpy(&v, RC_RAM(c) + o, 4); return v; }
-static inline u32 rc_off_lh(Cpu *c, u32 o) { u16 v; memcpy(&v, RC_RAM(c) + o, 2); return v; }
+static inline u32 rc_seg4_lh(Cpu *c, u32 a) { u16 v; memcpy(&v, RC_RAM(c) + ((s64)a - 0x80000000), 2); return v; }
 #define LWF(a) rc_off_lw(c, (a) + 0x80000000u)
-#define LHF(a) rc_off_lh(c, (a) + 0x80000000u)
-#define LBF(a) ((u32)RC_RAM(c)[(u32)((a) + 0x80000000u)])
+#define LHF(a) rc_seg4_lh(c, (a))
+#define LBF(a) ((u32)RC_RAM(c)[(s64)(a) - 0x80000000])
 #define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
 #define SHF(a, v) RC_ST_RAM(rc_ram_sh, a, v)
 #define SBF(a, v) RC_ST_RAM(rc_ram_sb, a, v)
