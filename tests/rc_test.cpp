@@ -2087,6 +2087,12 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
        2,
        {mv(4, 16), mv(5, 17), addu(6, 17, 10)},
        {I(35, 4, 8, 0), I(9, 4, 4, 4), I(9, 5, 5, 4), br(5, 5, 6, L + 12, L), I(43, 5, 8, -4)}},
+      {"halfword products summed, the second pointer moving 16 bytes a round",
+       1,
+       {mv(4, 16), mv(5, 17), addu(6, 16, 10)},
+       {I(33, 4, 8, 0), I(33, 5, 9, 128), I(9, 4, 4, 2), R(24, 8, 9, 0), I(9, 5, 5, 16), R(18, 0, 0, 8),
+        br(5, 6, 4, L + 24, L), addu(7, 7, 8)},
+       false},
       {"word copy reversing",
        2,
        {addu(4, 16, 10), I(9, 4, 4, -4), mv(5, 17), addu(6, 17, 10)},
@@ -2210,7 +2216,7 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
     const char *what;
     u32 r4, r5, r6;
     u32 timer;  // root counter 0's target (0: none)
-    int exc;    // the exception the loop ends in (-1: none)
+    int exc;    // the exception the loop ends in (-1: none, -2: either)
   };
   struct Shape {
     const char *name;
@@ -2219,6 +2225,14 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
     std::vector<Case> cases;
     const char *holds = nullptr;  // what its rounds' C holds (by default RS_RANGE)
   };
+  // An interrupt due at each cycle from before a short dot product's last
+  // rounds to past its end: where its rounds run at once, they must stop
+  // at the round where one at a time would have.
+  std::vector<std::string> due_names;
+  for (u32 t = 60; t <= 360; t += 3) due_names.push_back("an interrupt due at cycle " + std::to_string(t));
+  std::vector<Case> due;
+  for (size_t i = 0; i < due_names.size(); i++)
+    due.push_back({due_names[i].c_str(), 0x80100000, 0x80101000, 0x80100020, 60 + 3 * (u32)i, -2});
   const Shape shapes[] = {
       {"word fill",
        {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 6, 4, L + 8, L), I(9, 7, 7, 1)},
@@ -2382,6 +2396,25 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"from a misaligned base", 0x80100002, 0, 0x80100402, 0, 4},
         {"with an interrupt landing in its rounds", 0x80100000, 0, 0x80107000, 9000, 0}},
        "gpn--"},
+      // A dot product's inner loop, as a matrix multiply compiles it: a
+      // row's halfwords by a column's, 16 bytes apart, each product read
+      // back from LO. Its first round runs in the block before, which
+      // clears the sum.
+      {"halfword products summed, row by column",
+       {R(37, 0, 0, 7), I(33, 4, 8, 0), I(33, 5, 9, 128), I(9, 4, 4, 2), R(24, 8, 9, 0), I(9, 5, 5, 16),
+        R(18, 0, 0, 8), br(5, 6, 4, L + 28, L + 4), R(33, 7, 8, 7)},
+       true,
+       {{"eight rounds within RAM", 0x80100000, 0x80101000, 0x80100010, 0, -1},
+        {"many rounds within RAM", 0x80100000, 0x80101000, 0x80100400, 0, -1},
+        {"the column running into the next copy of RAM", 0x80100000, 0x801FFE00, 0x80100040, 0, -1},
+        {"the row in the scratchpad", 0x1F800000, 0x80100000, 0x1F800010, 0, -1},
+        {"from a misaligned column", 0x80100000, 0x80101001, 0x80100010, 0, 4},
+        {"with an interrupt landing in its rounds", 0x80100000, 0x80101000, 0x80102000, 9000, 0}}},
+      {"halfword products summed, sixteen rounds",
+       {R(37, 0, 0, 7), I(33, 4, 8, 0), I(33, 5, 9, 128), I(9, 4, 4, 2), R(24, 8, 9, 0), I(9, 5, 5, 16),
+        R(18, 0, 0, 8), br(5, 6, 4, L + 28, L + 4), R(33, 7, 8, 7)},
+       true,
+       due},
       // Both pointers move: they meet after half the distance.
       {"reversal in place",
        {I(35, 4, 8, 0), I(35, 5, 12, 0), I(9, 4, 4, 4), I(9, 5, 5, -4), I(43, 4, 12, -4), br(5, 4, 5, L + 20, L),
@@ -2431,7 +2464,9 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       load(cs);
       collect_ticking(END);
       want.push_back(whole_machine());
-      EXPECT_EQ(P->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
+      if (cs.exc != -2) {
+        EXPECT_EQ(P->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
+      }
       if (cs.exc >= 0) {
         EXPECT_EQ((P->cpu.cop0[13] >> 2) & 31, (u32)cs.exc);
       }
