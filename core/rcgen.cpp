@@ -1990,7 +1990,11 @@ static void find_loops(void) {
 // step, when the step divides it (else the loop would wrap around the
 // address space first: no rounds at once). The plan is written as the C of
 // the rounds, ahead of the block's own C; it returns 0 where it does not
-// apply.
+// apply. With last, the round that leaves the loop runs with them when all
+// those before it fit in the count, and the rounds then go on at L<pc>_e,
+// just after the block's own count: the event test there and the ways out
+// are those of that round run alone (2 returned; the block's C sets the
+// label).
 struct RoundAccess {
   u32 base;
   s32 off;   // address of the first round, from the base's value on arriving
@@ -1999,7 +2003,7 @@ struct RoundAccess {
   int store;
 };
 
-static int gen_rounds(const CBlock *b) {
+static int gen_rounds(const CBlock *b, int last) {
   const u32 *words = pool + b->off;
   const u32 n = b->n;
   if (n < 2) return 0;
@@ -2054,8 +2058,9 @@ static int gen_rounds(const CBlock *b) {
   // The distance from the value compared in the first round to the limit,
   // in the step's direction: the rounds that go round, when it divides.
   fprintf(em.g, "    {\n    u32 rs_d = %s - %s, rs_k;\n", st > 0 ? lim : cmp, st > 0 ? cmp : lim);
-  fprintf(em.g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu;\n", mag, mag);
-  fprintf(em.g, "    const u32 rs_n = rs_rounds_left(n, %u);\n    if (rs_k > rs_n) rs_k = rs_n;\n", n);
+  fprintf(em.g, "    rs_k = rs_d %% %uu ? 0u : rs_d / %uu%s;\n", mag, mag, last ? " + 1u" : "");
+  fprintf(em.g, "    const u32 rs_n = rs_rounds_left(n, %u);\n    if (rs_k > rs_n%s) rs_k = rs_n;\n", n,
+          last ? " + 1u" : "");
   fprintf(em.g, "    u32 rs_o[%zu], rs_e[%zu];\n", ax.size(), ax.size());
   fputs("    if (rs_k >= 4", em.g);
   for (size_t k = 0; k < ax.size(); k++) {
@@ -2089,8 +2094,11 @@ static int gen_rounds(const CBlock *b) {
   em.rounds_text = 0;
   for (size_t k = 0; k < ax.size(); k++)
     if (ax[k].step) fprintf(em.g, "    rs_p%zu += %d;\n", k, ax[k].step);
-  fprintf(em.g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n    }\n    }\n", n);
-  return 1;
+  fprintf(em.g, "    }\n    n += (u64)rs_k * (((u64)%u << RG_BLOCK_BITS) + 1u);\n", n);
+  // Only the leaving round leaves its branch not taken.
+  if (last) fprintf(em.g, "    if (!tk) goto L%08x_e;\n", b->pc);
+  fputs("    }\n    }\n", em.g);
+  return last ? 2 : 1;
 }
 
 // The guest registers a loop's function leaves in the processor record.
@@ -2166,6 +2174,12 @@ template <class F> static void carry_split(u32 r, FILE *cf, F &&write_block) {
   }
 }
 
+// Blocks of a loop function whose rounds may run the round that leaves the
+// loop too (see gen_rounds): the compute kernel's 8x8 multiply, a function
+// of three blocks, ran 7 % fewer instructions so, and its outer loop's of
+// ten blocks 23 % more.
+enum { LOOP_LAST_ROUND_BLOCKS = 4 };
+
 static void gen_loop(int id) {
   const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
@@ -2221,7 +2235,13 @@ static void gen_loop(int id) {
     if (!split_in(r)) fprintf(em.g, "L%08x:\n", b->pc);
     carry_entry(r);
     if (back_from(r)) fprintf(em.g, "    gpn = 0;\nL%08x_w:\n", b->pc);
-    const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b) : 0;
+    // The leaving round joins the rounds only in a block no carry passes
+    // through (they set no carried group pointer), and in a small loop's
+    // function: in a larger one the edge from the rounds into the block's
+    // end cost other rounds there registers.
+    int no_last = rows.size() > LOOP_LAST_ROUND_BLOCKS;
+    for (const Carry &c : em.carries) no_last |= c.from == r || c.to == r;
+    const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b, !no_last) : 0;
     if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc), em.loop_has_rounds = 1;
     // The block from its count on: its instructions, its count and its
     // ways out.
@@ -2236,6 +2256,7 @@ static void gen_loop(int id) {
       em.loop_text = 0;
       if (!open) return;
       fprintf(em.g, "    RG_END(%d);\n", em.acc);
+      if (rounds == 2) fprintf(em.g, "L%08x_e:\n", b->pc);
       u32 late[2] = {em.late_tg[0], em.late_tg[1]};
       int two = em.late_on;
       em.late_on = 0;
