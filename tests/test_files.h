@@ -23,24 +23,6 @@ inline std::string zel_temp_dir(const char *prefix) {
   return "";
 }
 
-inline void zel_remove_tree(const std::string &path);
-
-// A zel_temp_dir folder removed, with everything in it, when the test
-// program ends (ctest runs each test in a program of its own), for tests
-// that make several folders or stop half-way through a failed assertion.
-inline std::string zel_scratch_dir(const char *prefix) {
-  struct Made {
-    std::vector<std::string> dirs;
-    ~Made() {
-      for (const std::string &d : dirs) zel_remove_tree(d);
-    }
-  };
-  static Made made;
-  std::string d = zel_temp_dir(prefix);
-  if (!d.empty()) made.dirs.push_back(d);
-  return d;
-}
-
 // The whole file as bytes; "" when it cannot be read.
 inline std::string zel_read_file(const std::string &path) {
   std::string s;
@@ -56,6 +38,22 @@ inline std::string zel_read_file(const std::string &path) {
 inline void zel_remove_tree(const std::string &path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
+}
+
+// A zel_temp_dir folder removed, with everything in it, when the test
+// program ends (ctest runs each test in a program of its own), for tests
+// that make several folders or stop half-way through a failed assertion.
+inline std::string zel_scratch_dir(const char *prefix) {
+  struct Made {
+    std::vector<std::string> dirs;
+    ~Made() {
+      for (const std::string &d : dirs) zel_remove_tree(d);
+    }
+  };
+  static Made made;
+  std::string d = zel_temp_dir(prefix);
+  if (!d.empty()) made.dirs.push_back(d);
+  return d;
 }
 
 inline bool zel_make_dir(const std::string &path) {
