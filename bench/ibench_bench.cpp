@@ -1087,7 +1087,9 @@
 // The slide on the caller, ms at 1 / 4 participants (one run): the look-
 // ahead 0.014 / 0.016, the count 0.009 / 0.010, the motion map and grid
 // 0.035 / 0.033, the list's slide 0.040 / 0.063 (each later triangle reuses
-// the corners earlier ones moved: its order cannot be split).
+// the corners earlier ones moved: its order cannot be split). The run's
+// wakes before it (pool_run_begin) take the caller 0.06-0.07 ms a picture
+// (mean, load 19) and 0.21 ms at another moment (load 9-12).
 // Left: the drawing stage at 2.4-2.9x against 1 participant is the job's
 // 10-85 % more cycles per instruction, not its hand-out; what could lower
 // it is fewer bytes a pixel (the planes' 8) or each row kept on one
