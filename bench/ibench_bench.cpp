@@ -1020,6 +1020,81 @@
 //   x2 on, load 10.9-11.9: 1 12.53 / 20.47 / 20.95, 4 4.85 / 16.28 / 19.59,
 //     8 5.17 / 18.31 / 25.49: 2.58x (1.74-4.25), 8 2.42x
 // Rounds of one run differ up to 1.6x in their ratio a few seconds apart.
+// Round pics63d (nothing changed in the program: the 24 checksums and the
+// instructions per picture as in the twenty-fourth round). Where the drawing
+// stage's time goes at 4 participants, x4 every effect, processors 1-5 (the
+// other helpers' builds and callgrind on 6-12), bench-only traces and
+// switches, none of them committed.
+// Steady counts taking turns (BENCH_IB_ROUNDS=10, 20 fields, 1, 4 and 8) on
+// main, pooled mean / p99 / worst ms, 4 against 1 pooled (rounds' range):
+//   load 0.7-1.6: 1 13.94 / 22.45 / 24.81, 4 4.63 / 7.11 / 7.54 (worst 1.63x
+//     the mean), 8 4.62: 3.01x (2.43-3.38); stages 1 -> 4: draw 2.23 -> 0.93
+//     (2.40x), snow 5.12 -> 1.44 (3.56x), post 3.36 -> 1.08, speed 2.29 -> 0.74
+//   load 6.9-8.6: 1 15.07 / 23.63 / 24.12, 4 4.62 / 7.46 / 7.63 (1.65x), 8
+//     4.81: 3.26x (2.84-3.93); draw 2.43 -> 0.95 (2.56x), snow 5.52 -> 1.43
+//     (3.86x), post 3.62 -> 1.05 (3.45x), speed 2.51 -> 0.72 (3.49x)
+// The drawing stage is the drawing job's wall time less the participants'
+// mean time in the work the job's parts do besides drawing (background,
+// planes, snow, conversion): every loss of the job lands in it. The job:
+//   its mechanics (a trace of every drawing job of the in-between copy, 4
+//     participants, 3 rounds of 30 fields): wall 2.71 ms, participants busy
+//     2.65 (mean) and 2.70 (most); each participant's first part 1-3 us after
+//     the job is published; the last part's end 0.055 ms after the mean of
+//     the participants' last ends; the caller through 1 us after it; no
+//     participant missing. Hand-out, start and end cost 0.06 ms a job (2 %)
+//   its work in instructions (callgrind, 10 fields, inside raster_draw_prim
+//     at 1 participant and raster_draw_part at 4): 1,064.5 M -> 1,087.1 M
+//     (+2.1 %): rectangles and fills drawn once a part +23.2 M, the rows'
+//     walk +14.0 M, the record walk 10.4 M, the shared set-ups' lookups 6.4
+//     M, tri_make 37.5 -> 28.1 M (each set-up made once)
+//   its work in cycles (time stamp counter per thread, the same run taking
+//     turns at 1 and 4, 4 rounds of 20 fields; the 1-participant side had a
+//     first warm-up run more): spans 1,490 M cycles for 5.2 M rows (287 a
+//     row) -> 2,282 M for 4.3 M (531 a row, x1.85), set-ups 70 M -> 285 M
+//     (the surface set-up made ahead), rectangles and fills 255 M -> 357 M
+//   the same 32 parts drawn by the caller alone, job by job in a 4-
+//     participant run (the jobs' halves swapped between runs): participant
+//     time 11.44 / 9.57, 11.49 / 11.00, 10.93 / 10.04, 10.14 / 9.23 ms a job
+//     (4 participants / the caller alone), wall 2.94 / 9.57, 2.98 / 11.00,
+//     2.80 / 10.05, 2.60 / 9.23: the job 3.25-3.69x faster on 4 than on one
+//     processor of the same run, for 10 % more processor time
+//   the job in 32 parts against one, both on the caller alone in a 4-
+//     participant run: 8.97 / 9.12, 8.27 / 8.77, 8.21 / 8.23, 8.40 / 9.02 ms
+//     (32 / 1): cutting the rows into parts costs nothing
+// So the drawing is not slower at 4 for what the parts repeat: its cycles
+// grow when the participants take turns at the picture's lines from pass to
+// pass and from picture to picture (a 1-participant run keeps every line in
+// one processor's caches: x1.85 a span row; the caller alone in a
+// 4-participant run, where the other passes are shared: x1.10). The machine: 4 threads of an
+// arithmetic loop as fast as 1 (451-463 ms against 451), 4 threads each
+// writing 64 MB 20 times 92-138 ms each against 55-58 alone.
+// Tried, each switched job by job in one run, none kept:
+//   each part making its own set-ups (no sharing): the drawing's participant
+//     time 1.53 -> 1.77 and 1.66 -> 1.88 ms a job (worse)
+//   set-up slots on their own cache lines (896 bytes): 1.52 / 1.49, 1.30 /
+//     1.35, 1.44 / 1.49 ms (packed / aligned)
+//   set-ups made in a store of each participant (its writes local): the set-
+//     ups' cycles 10-15 % more, the rows' the same
+//   fixed parts (participant j always parts j, j + 4, ...: the same rows each
+//     picture): participant time 2.19 / 2.21 and 2.01 / 2.01 ms, the job's
+//     wall 0.26-0.60 ms longer (no balancing)
+//   the lines of each part's next 4 records prefetched: set-up cycles 102.5
+//     / 107.9 and 111.2 / 94.7 M (swapped halves): noise
+//   the background laid by the workers while the caller slides the vertices
+//     (a job whose first step is the slide): the slide's stage 0.16-0.19 ->
+//     0.24-0.27 ms (the background outlasts it), slide and drawing 3.27 /
+//     3.48, 3.62 / 3.29, 3.75 / 3.13, 3.15 / 4.08 ms: nothing
+// The slide on the caller, ms at 1 / 4 participants (one run): the look-
+// ahead 0.014 / 0.016, the count 0.009 / 0.010, the motion map and grid
+// 0.035 / 0.033, the list's slide 0.040 / 0.063 (each later triangle reuses
+// the corners earlier ones moved: its order cannot be split). The run's
+// wakes before it (pool_run_begin) take the caller 0.06-0.07 ms a picture
+// (mean, load 19) and 0.21 ms at another moment (load 9-12).
+// Left: the drawing stage at 2.4-2.9x against 1 participant is the job's
+// 10-85 % more cycles per instruction, not its hand-out; what could lower
+// it is fewer bytes a pixel (the planes' 8) or each row kept on one
+// processor through every pass and picture (tried for the post pass alone
+// in the twenty-second round: the speed pass after it lost what post won).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
