@@ -1020,8 +1020,8 @@
 //   x2 on, load 10.9-11.9: 1 12.53 / 20.47 / 20.95, 4 4.85 / 16.28 / 19.59,
 //     8 5.17 / 18.31 / 25.49: 2.58x (1.74-4.25), 8 2.42x
 // Rounds of one run differ up to 1.6x in their ratio a few seconds apart.
-// Round pics63d (nothing changed in the program: the 24 checksums and the
-// instructions per picture as in the twenty-fourth round). Where the drawing
+// Twenty-seventh round (nothing changed in the program: the 24 checksums and
+// the instructions per picture as in the twenty-fourth round). Where the drawing
 // stage's time goes at 4 participants, x4 every effect, processors 1-5 (the
 // other helpers' builds and callgrind on 6-12), bench-only traces and
 // switches, none of them committed.
@@ -1065,9 +1065,10 @@
 // grow when the participants take turns at the picture's lines from pass to
 // pass and from picture to picture (a 1-participant run keeps every line in
 // one processor's caches: x1.85 a span row; the caller alone in a
-// 4-participant run, where the other passes are shared: x1.10). The machine: 4 threads of an
-// arithmetic loop as fast as 1 (451-463 ms against 451), 4 threads each
-// writing 64 MB 20 times 92-138 ms each against 55-58 alone.
+// 4-participant run, where the other passes are shared: x1.10). The
+// machine: 4 threads of an arithmetic loop as fast as 1 (451-463 ms against
+// 451), 4 threads each writing 64 MB 20 times 92-138 ms each against 55-58
+// alone.
 // Tried, each switched job by job in one run, none kept:
 //   each part making its own set-ups (no sharing): the drawing's participant
 //     time 1.53 -> 1.77 and 1.66 -> 1.88 ms a job (worse)
