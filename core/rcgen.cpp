@@ -347,6 +347,12 @@ struct Emit {
   u32 round_div;
   // Whether the loop function being written holds rounds (RS_FN).
   int loop_has_rounds;
+  // The instructions each block of the loop function being written charges
+  // at its end, by address (RGA_<pc>, defined before the function), and
+  // whether the block being written needs no event test at its end (see
+  // group_lead_counted).
+  std::vector<std::pair<u32, u32>> block_cost;
+  int end_untested;
 
   // Accesses through one base register (find_groups): the role of the
   // instruction being written, its place in the block, and per lead the
@@ -621,10 +627,31 @@ static void group_lead_counted(const char *base, u32 ld_, s32 step, u32 miss) {
   const char *win = ((em.grp_words[ld_] >> 21) & 31) == 29 ? "RC_WWIN_STACK" : "0";
   fprintf(em.g, "    if (gpn) gpn--, gp%u += %d;\n    else {\n", em.grp_slot[ld_], step);
   group_lead_once(base, ld_);
-  if (miss)
-    fprintf(em.g, "    if (!gp%u) goto L%08x_s;\n    gpn = RC_WROUNDS(%s, %d, %d, %s, %d);\n    }\n", em.grp_slot[ld_],
-            miss, base, lo, hi, win, step);
-  else
+  if (miss) {
+    fprintf(em.g, "    if (!gp%u) goto L%08x_s;\n    gpn = RC_WROUNDS(%s, %d, %d, %s, %d);\n", em.grp_slot[ld_], miss, base,
+            lo, hi, win, step);
+    // The rounds a test proves also end their A before the next event:
+    // A's own event test is then needed only where the test is made, and
+    // where the event may come at this A's end the copy that has it is
+    // taken. A round is A and B, each counted as a block.
+    const Carry &c = em.carries[em.carry_out];
+    const u32 a = rc_cb[c.from].pc, b = rc_cb[c.to].pc;
+    // Only where nothing else in A may move the count or stop the going on
+    // (an I/O access, a store noting a watched page).
+    int alone = 1;
+    for (u32 i = 0; i < rc_cb[c.from].n; i++)
+      if ((em.grp_words[i] >> 26) >= 32 && !(i == ld_ || (em.grp_role[i] == GRP_MEMBER && em.grp_lead[i] == ld_)))
+        alone = 0;
+    if (!alone) {
+      fputs("    }\n", em.g);
+      return;
+    }
+    fprintf(em.g,
+            "    if (RG_AHEAD(RGA_%08x)) { gpn = 0; goto L%08x_s; }\n"
+            "    gpn = RG_ROUNDS_AHEAD(gpn, RGA_%08x, RGA_%08x + RGA_%08x + 1u);\n    }\n",
+            a, miss, a, a, b);
+    em.end_untested = 1;
+  } else
     fprintf(em.g, "    gpn = gp%u ? RC_WROUNDS(%s, %d, %d, %s, %d) : 0;\n    }\n", em.grp_slot[ld_], base, lo, hi, win,
             step);
 }
@@ -2218,6 +2245,7 @@ static void gen_loop(int id) {
   size_t blen;
   if (!body_open(&out, &body, &blen)) return;
   em.loop_has_rounds = 0;
+  em.block_cost.clear();
   find_carries(id, eager);
   // The second copies of split carries' blocks (see carry_split), written
   // after all the others.
@@ -2251,11 +2279,13 @@ static void gen_loop(int id) {
       em.pend = 0;
       em.loop_text = 1;
       em.late_on = 0;
+      em.end_untested = 0;
       carry_block(r);
       int open = gen_words(words, b->pc, b->n, 1, 1);
       em.loop_text = 0;
       if (!open) return;
       fprintf(em.g, "    RG_END(%d);\n", em.acc);
+      if (em.split == 1) em.block_cost.push_back({b->pc, (u32)em.acc});
       if (rounds == 2) fprintf(em.g, "L%08x_e:\n", b->pc);
       u32 late[2] = {em.late_tg[0], em.late_tg[1]};
       int two = em.late_on;
@@ -2263,9 +2293,11 @@ static void gen_loop(int id) {
       // The one event test of the block, on the flags of its count's add: at
       // the event every way out of the block leaves the function, so the ways
       // below need none of their own.
-      fputs("    if (RG_STOP()) {", em.g);
-      if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
-      fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
+      if (!em.end_untested || em.split != 1) {
+        fputs("    if (RG_STOP()) {", em.g);
+        if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
+        fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
+      }
       for (int way = 0; way < (two ? 2 : 1); way++) {
         if (two)
           fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
@@ -2364,6 +2396,7 @@ static void gen_loop(int id) {
   if (cf && plat_mem_close(cf) != 0) em.gen_failed = 1;
 
   const u32 apart = apart_regs(body, blen);
+  for (const auto &bc : em.block_cost) fprintf(em.g, "#define RGA_%08x %uu\n", bc.first, bc.second);
   put_sync("c->cycles = RG_CYCLES(), ", apart);
   for (u32 k = 1; k < 32; k++)
     if (apart & (1u << k)) fprintf(em.g, "#define R%u RG_HOME(%u)\n", k, k);
@@ -2402,6 +2435,7 @@ static void gen_loop(int id) {
         em.g);
   for (u32 k = 1; k < 32; k++)
     if (apart & (1u << k)) fprintf(em.g, "#undef R%u\n", k);
+  for (const auto &bc : em.block_cost) fprintf(em.g, "#undef RGA_%08x\n", bc.first);
   fputs("#undef SYNC\n#undef ISO\n#undef CY\n#define CY(n) RC_CY(n)\n#undef RC_OUT\n#define RC_OUT(e) RC_OUT_BLOCK(e)\n"
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
