@@ -1723,23 +1723,28 @@ TEST_F(RcTest, SwitchLoopInsideALoopIsAFunctionEnteredWithItsCasesAsInMemory) {
   load();
   const u32 blocks = collect_ticking(END);
   const Cpu want = P->cpu;
-  Compiled c;
-  std::string src;
-  ASSERT_TRUE(compile_collected(c, &src));
-  ASSERT_NE(c.find(C0, 1), nullptr) << "both forms of the case are translated";
-  auto label = [&](u32 pc) {
-    char l[16];
-    snprintf(l, sizeof l, "L%08x:", pc);
-    return src.find(l);
-  };
-  for (u32 pc : {L0, H, J, STEP, C0, C1, C2, C3, DEF}) ASSERT_NE(label(pc), std::string::npos) << std::hex << pc;
-  auto fn = [&](u32 pc) { return src.rfind("static void g_", label(pc)); };
-  EXPECT_NE(fn(H), fn(L0)) << "the step loop is a function of its own";
-  for (u32 pc : {J, STEP, C0, C1, C2, C3, DEF}) EXPECT_EQ(fn(pc), fn(H)) << std::hex << pc;
-  // Checked on entering, its jumps test no block's bit.
-  const std::string body = src.substr(fn(H), src.find("\nout:", fn(H)) - fn(H));
-  EXPECT_EQ(body.find("RG_CHECKED"), std::string::npos);
-  runs_match_one_block_at_a_time(c, load, END, L0, want, blocks);
+  // Also as the program compiles it: the table's loads then take the form
+  // the optimiser makes of them.
+  for (const char *opt : {"-O0", "-O2 -fno-strict-aliasing"}) {
+    SCOPED_TRACE(opt);
+    Compiled c;
+    std::string src;
+    ASSERT_TRUE(compile_collected(c, &src, opt));
+    ASSERT_NE(c.find(C0, 1), nullptr) << "both forms of the case are translated";
+    auto label = [&](u32 pc) {
+      char l[16];
+      snprintf(l, sizeof l, "L%08x:", pc);
+      return src.find(l);
+    };
+    for (u32 pc : {L0, H, J, STEP, C0, C1, C2, C3, DEF}) ASSERT_NE(label(pc), std::string::npos) << std::hex << pc;
+    auto fn = [&](u32 pc) { return src.rfind("static void g_", label(pc)); };
+    EXPECT_NE(fn(H), fn(L0)) << "the step loop is a function of its own";
+    for (u32 pc : {J, STEP, C0, C1, C2, C3, DEF}) EXPECT_EQ(fn(pc), fn(H)) << std::hex << pc;
+    // Checked on entering, its jumps test no block's bit.
+    const std::string body = src.substr(fn(H), src.find("\nout:", fn(H)) - fn(H));
+    EXPECT_EQ(body.find("RG_CHECKED"), std::string::npos);
+    runs_match_one_block_at_a_time(c, load, END, L0, want, blocks);
+  }
 }
 
 // An inner loop of a larger one whose branch back also ends a block that
