@@ -284,6 +284,9 @@ struct Carry {
   // window of unwatched pages (see carry_stores).
   std::vector<std::pair<u32, s32>> stores = {};
   s32 st_lo = 0, st_hi = 0;
+  // Whether A's count-down also proves that each of its rounds ends B before
+  // the next event (see group_lead_counted).
+  int proved = 0;
 };
 
 // Everything the generator keeps while it writes one run's files; rc_generate
@@ -630,11 +633,13 @@ static void group_lead_counted(const char *base, u32 ld_, s32 step, u32 miss) {
   if (miss) {
     fprintf(em.g, "    if (!gp%u) goto L%08x_s;\n    gpn = RC_WROUNDS(%s, %d, %d, %s, %d);\n", em.grp_slot[ld_], miss, base,
             lo, hi, win, step);
-    // The rounds a test proves also end their A before the next event:
-    // A's own event test is then needed only where the test is made, and
-    // where the event may come at this A's end the copy that has it is
-    // taken. A round is A and B, each counted as a block.
-    const Carry &c = em.carries[em.carry_out];
+    // The rounds a test proves also end their A and their B before the next
+    // event: neither block's own event test is then needed, and where the
+    // event may come within this round the copies that have them are taken.
+    // A round that goes from A elsewhere than B ends the proof there (that
+    // way back into A starts a new count). A round is A and B, each counted
+    // as a block.
+    Carry &c = em.carries[em.carry_out];
     const u32 a = rc_cb[c.from].pc, b = rc_cb[c.to].pc;
     // Only where nothing else in A may move the count or stop the going on
     // (an I/O access, a store noting a watched page).
@@ -647,10 +652,11 @@ static void group_lead_counted(const char *base, u32 ld_, s32 step, u32 miss) {
       return;
     }
     fprintf(em.g,
-            "    if (RG_AHEAD(RGA_%08x)) { gpn = 0; goto L%08x_s; }\n"
-            "    gpn = RG_ROUNDS_AHEAD(gpn, RGA_%08x, RGA_%08x + RGA_%08x + 1u);\n    }\n",
-            a, miss, a, a, b);
+            "    if (RG_ROUND_AHEAD(RGA_%08x, RGA_%08x)) { gpn = 0; goto L%08x_s; }\n"
+            "    gpn = RG_ROUNDS_AHEAD(gpn, RGA_%08x, RGA_%08x);\n    }\n",
+            a, b, miss, a, b);
     em.end_untested = 1;
+    c.proved = 1;
   } else
     fprintf(em.g, "    gpn = gp%u ? RC_WROUNDS(%s, %d, %d, %s, %d) : 0;\n    }\n", em.grp_slot[ld_], base, lo, hi, win,
             step);
@@ -2293,7 +2299,9 @@ static void gen_loop(int id) {
       // The one event test of the block, on the flags of its count's add: at
       // the event every way out of the block leaves the function, so the ways
       // below need none of their own.
-      if (!em.end_untested || em.split != 1) {
+      // B of a proved carry: entered in this copy only from its A's.
+      const int proved_in = em.carry_in >= 0 && em.carries[em.carry_in].proved;
+      if (!(em.end_untested || proved_in) || em.split != 1) {
         fputs("    if (RG_STOP()) {", em.g);
         if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
         fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);

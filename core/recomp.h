@@ -379,9 +379,10 @@ static inline u64 rg_limit(u64 base) {
 #define RG_BACK() (rc_self_runs += (u32)(n & ((1u << RG_BLOCK_BITS) - 1)), base = c->cycles, \
                    lim = (lim && !rc_io_seen) ? rg_limit(base) : 0, n = 0 - lim)
 #define RG_CY(x) (n += (u64)(x) << RG_BLOCK_BITS)
-/* Whether a block of x instructions from here would end at or past the next
-   event (or with the going on stopped). */
-#define RG_AHEAD(x) __builtin_expect((s64)(n + ((u64)(x) << RG_BLOCK_BITS) + 1u) >= 0, 0)
+/* Whether a round of two blocks, of a and b instructions, from here would
+   end at or past the next event (or with the going on stopped). */
+#define RG_ROUND_AHEAD(a, b) \
+  __builtin_expect((s64)(n + ((u64)((a) + (b)) << RG_BLOCK_BITS) + 2u) >= 0, 0)
 /* Whether the member at bit b of mask word w was checked in this call: once
    it was, the answer stays yes for the rest of the call (a store into the
    loop's words ends it), so the check is the cold way. */
@@ -499,14 +500,14 @@ static inline u32 rs_rounds_left(u64 n, u32 x) {
   const u64 d = (s64)n < 0 ? (0 - n) >> RG_BLOCK_BITS : 0;
   return d ? (u32)(d - 1) / x : 0;
 }
-/* Of k rounds, those that end their first block of a instructions below lim,
-   for rounds of at most r instructions and two blocks (r counts one more, so
-   that its step covers both blocks' counts). */
-static inline u32 rg_rounds_ahead(u64 n, u32 k, u32 a, u32 r) {
-  const u32 j = rs_rounds_left(n + ((u64)a << RG_BLOCK_BITS) + 1u, r);
+/* Of k rounds after the one from here, those that end below lim, for rounds
+   of two blocks, of a and b instructions (the step of one instruction more
+   covers both blocks' counts). */
+static inline u32 rg_rounds_ahead(u64 n, u32 k, u32 a, u32 b) {
+  const u32 j = rs_rounds_left(n + ((u64)(a + b) << RG_BLOCK_BITS) + 2u, a + b + 1);
   return k < j ? k : j;
 }
-#define RG_ROUNDS_AHEAD(k, a, r) rg_rounds_ahead(n, (k), (a), (r))
+#define RG_ROUNDS_AHEAD(k, a, b) rg_rounds_ahead(n, (k), (a), (b))
 
 #define LW(a) rc_lw(c, (a))
 #define LH(a) rc_lh(c, (a))

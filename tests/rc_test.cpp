@@ -2240,14 +2240,23 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
     due.push_back({due_names[i].c_str(), 0x80100000, 0x80101000, 0x80100020, 60 + 3 * (u32)i, -2});
   // The same at each cycle of a swap pass's first 20 rounds, every one of
   // which swaps (its first word is the largest): rounds whose window test
-  // was counted down end their compare's block without an event test of
-  // their own, so they must still stop at the block where one at a time
-  // would have.
+  // was counted down end their compare's and their swap's blocks without
+  // an event test of their own, so they must still stop at the block where
+  // one at a time would have.
   std::vector<std::string> swap_due_names;
   for (u32 t = 20; t <= 240; t++) swap_due_names.push_back("an interrupt due at cycle " + std::to_string(t));
   std::vector<Case> swap_due;
   for (size_t i = 0; i < swap_due_names.size(); i++)
     swap_due.push_back({swap_due_names[i].c_str(), 0x80100020, 0, 0x80100120, 20 + (u32)i, -2});
+  // And at each cycle of 32 rounds of which each sixth does not swap (from
+  // its first four on, a new largest word every sixth): the way back from
+  // the compare past the swap starts a new count, and the swaps of the
+  // rounds counted down end without an event test either.
+  std::vector<std::string> mixed_due_names;
+  for (u32 t = 20; t <= 340; t++)
+    mixed_due_names.push_back("swapping five rounds of six, an interrupt due at cycle " + std::to_string(t));
+  for (size_t i = 0; i < mixed_due_names.size(); i++)
+    swap_due.push_back({mixed_due_names[i].c_str(), 0x801F8000, 0, 0x801F8080, 20 + (u32)i, -2});
   const Shape shapes[] = {
       {"word fill",
        {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 6, 4, L + 8, L), I(9, 7, 7, 1)},
@@ -2411,12 +2420,12 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"from a misaligned base", 0x80100002, 0, 0x80100402, 0, 4},
         {"with an interrupt landing in its rounds", 0x80100000, 0, 0x80107000, 9000, 0}},
        "gpn--"},
-      {"swap pass swapping every round",
+      {"swap pass swapping every round or five rounds of six",
        {I(35, 4, 8, 0), I(35, 4, 9, 4), 0, R(43, 9, 8, 10), br(4, 10, 0, L + 16, L + 32), 0, I(43, 4, 8, 4),
         I(43, 4, 9, 0), I(9, 4, 4, 4), br(5, 4, 6, L + 36, L), 0},
        false,
        swap_due,
-       "RG_AHEAD("},
+       "RG_ROUND_AHEAD("},
       // A dot product's inner loop, as a matrix multiply compiles it: a
       // row's halfwords by a column's, 16 bytes apart, each product read
       // back from LO. Its first round runs in the block before, which
