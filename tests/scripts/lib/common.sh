@@ -97,9 +97,13 @@ zel_on_screen() {
 # zel_wine_xvfb WxH: zel_xvfb, and a Wine folder of the script's own in $t:
 # Wine keeps the display its folder's first program met (none, in a shared
 # folder made without one) and its screen size. Its server is ended at exit,
-# and waited for: it writes into the folder while it ends.
+# and waited for: it writes into the folder while it ends. The folder is
+# made before the first program, and its making waited for to the end: made
+# by that program's own start, its last step could end the program with it.
 zel_wine_xvfb() {
   export WINEPREFIX=$t/wine
   zel_xvfb "$1"
   trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; zel_xvfb_stop' EXIT
+  wineboot -i >/dev/null 2>&1 || fail "wineboot"
+  wineserver -w 2>/dev/null
 }
