@@ -2213,6 +2213,21 @@ template <class F> static void carry_split(u32 r, FILE *cf, F &&write_block) {
 // ten blocks 23 % more.
 enum { LOOP_LAST_ROUND_BLOCKS = 4 };
 
+// The lowest address of blocks (rows) jumped among through a register,
+// where a switch on their word slots from it is dense enough to be one
+// indexed jump: the compiler weighs a switch's density by the values' span,
+// and blocks' addresses, all multiples of 4, then look four times as sparse
+// as their slots, so it wrote a search of compares, four or five branches a
+// jump where one indexed jump does: a switch-driven interpreter's step loop
+// ran 10-17 % faster so. 0 where the switch stays on the address (too few
+// cases, or too far apart).
+static u32 dense_slots(const std::vector<u32> &rows) {
+  if (rows.size() < 4) return 0;
+  u32 lo = ~0u, hi = 0;
+  for (u32 m : rows) lo = std::min(lo, rc_cb[m].pc), hi = std::max(hi, rc_cb[m].pc);
+  return lo && ((hi - lo) >> 2) < 8 * rows.size() ? lo : 0;
+}
+
 static void gen_loop(int id) {
   const std::vector<u32> &rows = em.loops[id];
   u32 lo = 0xFFFFFFFFu, hi = 0;
@@ -2337,13 +2352,19 @@ static void gen_loop(int id) {
       if (ind_chain(b)) {
         // A case of a jump through a register: on into member row m at its
         // address, once its words are known to be those in memory.
-        auto jump_case = [&](u32 m) {
+        // slot_lo: the lowest case's address where the switch is on word
+        // slots (see dense_slots), else 0 and on the address itself.
+        auto jump_case = [&](u32 m, u32 slot_lo) {
           const u32 t = rc_cb[m].pc, bit = member_index(rows, m);
+          if (slot_lo)
+            fprintf(em.g, "    case %uu:", (t - slot_lo) >> 2);
+          else
+            fprintf(em.g, "    case 0x%08xu:", t);
           if (eager) {
-            fprintf(em.g, "    case 0x%08xu: goto L%08x;\n", t, t);
+            fprintf(em.g, " goto L%08x;\n", t);
             return;
           }
-          fprintf(em.g, "    case 0x%08xu: if (RG_CHECKED(%s, %u) || (", t, ok_word(bit), bit % 64);
+          fprintf(em.g, " if (RG_CHECKED(%s, %u) || (", ok_word(bit), bit % 64);
           chain_cond(t);
           fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
         };
@@ -2362,7 +2383,7 @@ static void gen_loop(int id) {
             for (u32 m : sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
           } else {
             fputs("    switch (tg) {\n", em.g);
-            for (u32 m : sites) jump_case(m);
+            for (u32 m : sites) jump_case(m, 0);
             fputs("    }\n", em.g);
           }
         }
@@ -2373,9 +2394,19 @@ static void gen_loop(int id) {
         // each block where it saw one from each jump.
         if (!jumps) {
           jumps = 1;
-          fputs("rg_jump:\n    switch (tg) {\n", em.g);
+          std::vector<u32> cases;
           for (u32 m : rows)
-            if (chain_row(rc_cb[m].pc) == (int)m) jump_case(m);
+            if (chain_row(rc_cb[m].pc) == (int)m) cases.push_back(m);
+          // Where returns are looked up among the calls' sites first, the
+          // compiler folds those tests into its search on the address,
+          // which a return then leaves sooner than it would go through the
+          // slots: the recursion ran 4 % slower on slots.
+          const u32 slot_lo = sites.empty() ? dense_slots(cases) : 0;
+          if (slot_lo)
+            fprintf(em.g, "rg_jump:\n    switch (RG_SLOT(tg, 0x%08xu)) {\n", slot_lo);
+          else
+            fputs("rg_jump:\n    switch (tg) {\n", em.g);
+          for (u32 m : cases) jump_case(m, slot_lo);
           fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
         } else {
           fputs("    goto rg_jump;\n", em.g);

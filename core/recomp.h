@@ -383,6 +383,9 @@ static inline u64 rg_limit(u64 base) {
    end at or past the next event (or with the going on stopped). */
 #define RG_ROUND_AHEAD(a, b) \
   __builtin_expect((s64)(n + ((u64)((a) + (b)) << RG_BLOCK_BITS) + 2u) >= 0, 0)
+/* The word slot of a jump's target from a loop's lowest case (lo): rotated,
+   so that a misaligned target or one below lo is past every case's slot. */
+#define RG_SLOT(tg, lo) ((u32)((tg) - (lo)) >> 2 | (u32)((tg) - (lo)) << 30)
 /* Whether the member at bit b of mask word w was checked in this call: once
    it was, the answer stays yes for the rest of the call (a store into the
    loop's words ends it), so the check is the cold way. */

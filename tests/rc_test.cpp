@@ -1747,6 +1747,70 @@ TEST_F(RcTest, SwitchLoopInsideALoopIsAFunctionEnteredWithItsCasesAsInMemory) {
   }
 }
 
+// The same step loop's jump table with one entry rewritten, from the second
+// outer round on, to another case or to a target that is none of the loop's
+// cases: the jump must go on, leave the loop's function or fault exactly as
+// one block at a time does, whatever cases its address lies among. The handler
+// keeps EPC, the bad address and the cause in r20-r22, reads a root counter
+// (which ends the run) and ends the program.
+TEST_F(RcTest, SwitchLoopJumpToATargetNotAmongItsCasesLeavesAsOneBlockAtATime) {
+  const u32 S = 0x80010000, L0 = S + 16, H = L0 + 12, J = H + 16, STEP = J + 20, X = STEP + 12, DEF = X + 8,
+            C0 = DEF + 8, C1 = C0 + 12, C2 = C1 + 12, C3 = C2 + 12, L2 = C3 + 12, END = L2 + 28, TABLE = 0x80020000,
+            BELOW = 0x8000F000, ABOVE = 0x80030000;
+  auto j = [](u32 op, u32 t) { return (op << 26) | ((t >> 2) & 0x03FFFFFF); };
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto mfc0 = [](u32 rt, u32 rd) { return (16u << 26) | (rt << 16) | (rd << 11); };
+  const struct {
+    const char *what;
+    u32 target;
+    bool faults;
+  } cases[] = {
+      {"another case", C2, false},
+      {"misaligned, within a case", C1 + 2, true},
+      {"misaligned, just below the lowest case", H - 2, true},
+      {"a block between the cases that is not one", X, false},
+      {"a block below the lowest case", BELOW, false},
+      {"a block above the highest case", ABOVE, false},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.what);
+    auto load = [&] {
+      reset_at(S);
+      put_words(0x80000080, {mfc0(20, 14), mfc0(21, 8), mfc0(22, 13), I(35, 16, 1, 0x1100), j(2, END), 0});
+      put_words(S, {I(15, 0, 8, TABLE >> 16), I(13, 0, 3, 4), I(15, 0, 16, 0x1F80), I(13, 0, 12, k.target & 0xFFFF)});
+      put_words(L0, {I(13, 0, 4, 0), j(2, H), I(13, 0, 7, 24)});
+      put_words(H, {I(12, 4, 5, 7), I(11, 5, 6, 4), br(4, 6, 0, H + 8, DEF), R(0, 0, 5, 5, 2)});
+      put_words(J, {R(33, 5, 8, 5), I(35, 5, 6, 0), 0, R(8, 6, 0, 0), 0});
+      put_words(STEP, {I(9, 4, 4, 1), br(5, 4, 7, STEP + 4, H), 0});
+      put_words(X, {j(2, L2), 0});
+      put_words(DEF, {j(2, STEP), I(9, 2, 2, 3)});
+      put_words(C0, {I(9, 2, 2, 1), j(2, STEP), 0});
+      put_words(C1, {R(38, 2, 4, 2), j(2, STEP), 0});
+      put_words(C2, {R(0, 0, 2, 2, 1), j(2, STEP), 0});
+      put_words(C3, {I(9, 2, 2, 7), j(2, STEP), 0});
+      // L2: the last entry becomes the target, root counter 0 read, next
+      // outer round
+      put_words(L2, {I(15, 0, 13, k.target >> 16), R(37, 13, 12, 13), I(43, 8, 13, 12), I(35, 16, 1, 0x1100),
+                     I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 20, L0), 0});
+      put_words(END, {br(4, 0, 0, END, END), 0});
+      put_words(BELOW, {I(9, 2, 2, 1000), j(2, L2), 0});
+      put_words(ABOVE, {I(9, 2, 2, 2000), j(2, L2), 0});
+      put_words(TABLE, {C0, C1, C2, C3});
+    };
+    load();
+    const u32 blocks = collect_ticking(END);
+    const Cpu want = P->cpu;
+    EXPECT_EQ(want.r[20] == k.target, k.faults) << "the jump faults where it must";
+    Compiled c;
+    std::string src;
+    ASSERT_TRUE(compile_collected(c, &src, "-O2 -fno-strict-aliasing"));
+    EXPECT_NE(src.find("switch (RG_SLOT(tg, "), std::string::npos) << "the step loop's jumps go by word slot";
+    // A fetch that faults counts as a block one block at a time, and as
+    // none translated.
+    runs_match_one_block_at_a_time(c, load, END, L0, want, blocks - k.faults);
+  }
+}
+
 // An inner loop of a larger one whose branch back also ends a block that
 // starts within the branch's block: which blocks the generated text puts in
 // one function (their labels' functions, `same` true where each block of
