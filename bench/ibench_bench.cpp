@@ -1145,7 +1145,10 @@
 //     picture's part times, each taken longest first, thieves taking the
 //     shortest of the run with most left (seven runs, load 3-8): processor
 //     time -4 to -8 % in six, +5 % in one; wall -1 % in one, +1 to +7 % in
-//     six; stage 2.23 -> 2.43, 1.85 -> 1.95, 1.40 -> 1.56 ms
+//     six; stage 2.23 -> 2.43, 1.85 -> 1.95, 1.40 -> 1.56 ms. Thieves taking
+//     the longest (three runs, load 9-11): processor time -5 to -8 %, wall
+//     8.37 -> 8.88, 9.00 -> 9.18, 8.21 -> 8.56: the participants' idle time
+//     in the job 5 % -> 13 % of it
 //   the next row's plane lines prefetched for writing: drawing 8.66 -> 8.23 M
 //     at 1, 12.65 -> 12.17 at 4: both alike (2.35x -> 2.40x)
 // Steady counts taking turns (BENCH_IB_ROUNDS=10, 20 fields, 1, 4 and 8),
