@@ -1096,6 +1096,83 @@
 // it is fewer bytes a pixel (the planes' 8) or each row kept on one
 // processor through every pass and picture (tried for the post pass alone
 // in the twenty-second round: the speed pass after it lost what post won).
+// Round pics64b (nothing changed in the program: the 24 checksums as in the
+// twenty-fourth round, checked again). Is the drawing stage at 4
+// participants bound by the bytes it writes? x4 every effect, processors
+// 1-5 (the other helpers' builds and callgrind on 6-14, load 2-8), bench-
+// only switches (none committed) taken by the two pictures of a field in
+// turn, the halves swapped round by round, 8 rounds of 20 fields of 1 and 4
+// participants; cycles by the time stamp counter (2.6 GHz) per thread:
+// each span row, and each part's background, drawing, clear and snow with
+// conversion, summed over the participants (processor time), a job:
+//   as today, two runs: drawing stage 2.97 -> 1.16 and 1.21 ms (2.55x,
+//     2.46x; the two halves of one build), 3.13 -> 1.44 and 3.17 -> 1.41
+//     (2.17x, 2.24x); a span row 400 -> 528-542 cycles, 416 -> 679-682.
+//     The job in M cycles at 1 / at 4: background 1.10 / 1.28, drawing 8.16
+//     / 12.34 (its spans 5.81 / 8.56), clear 0.43 / 0.46, snow and
+//     conversion 17.6 / 18.1, wall 27.3 / 8.23. The snow and conversion in
+//     the same parts take x1.03 the processor time at 4; the drawing x1.51
+//   (b) no plane written by the drawing (the colour only): 3.11 -> 1.17 ms
+//     (2.67x) against 2.22 -> 0.81 (2.75x), and 3.18 -> 1.47 (2.16x) against
+//     2.35 -> 1.08 (2.19x); a span row x1.37 -> x1.27 and x1.58 -> x1.52 the
+//     cycles at 1; the drawing's processor time 8.23 -> 6.09 M at 1, 13.69 ->
+//     9.90 at 4 (x1.66 -> x1.62). The planes' writes cost a share alike at 1
+//     and at 4: the bytes are not what the drawing lacks at 4
+//   (c) the code plane alone not written: 2.09x -> 2.22x, 2.10x -> 2.25x
+//   (d) the planes' clear not zeroing: the clear 0.45 -> 0.11 M at 1, 0.54
+//     -> 0.25 at 4; drawing 2.28x -> 2.16x, 2.30x -> 2.30x
+//   (the snow of (b) and (c) has no code to shade: only the drawing compared)
+// Where the drawing's 4.2 M cycles more at 4 go: spans +2.7 (colour and
+// planes alike), the set-ups 0.57 -> 0.92 (the surface set-up is made for
+// 684-694 triangles a job at both counts: making it ahead adds none), the
+// rectangles and fills 1.0-1.3 -> 0.9-1.1 (no growth), the rest (record and
+// row walk outside the spans, the set-ups' claims) 1.2 -> 2.3. Processor-
+// clock samples (main, 120 pictures, a run at 1 and one at 4): tri_rows
+// x2.02 (the first reader of a set-up another participant made), tri_make
+// x1.49, tri_planes_row8 x1.32, gour_run8 x1.30; resolve_band8 x0.93,
+// conv_run8 x1.00. Rows kept on one participant (the same switches):
+//   the post and speed passes skipped (blocks of 8 pictures; what keeping
+//     every row on one participant through the passes could give at most):
+//     the drawing's processor time at 4 10.81 -> 9.66 M and 12.80 -> 11.06
+//     (-11 %, -14 %; at 1 -2 %), the stage 2.74x -> 3.04x and 2.26x -> 2.63x
+//   fixed parts (j, j + 4, ...: the same rows every picture) 12.10 / 12.35 M,
+//     the wall 8.39 / 9.64; with post and speed skipped too 12.36 -> 11.18,
+//     as skipping them alone: the rows kept from picture to picture add nothing
+//   each participant a run of 8 neighbouring parts, taken in order and then
+//     stolen from the others' ends: processor time 13.31 -> 11.61 and 13.63
+//     -> 11.66 M (-13 %), wall 8.64 -> 8.69 and 8.77 -> 8.72, stage 2.30x ->
+//     2.25x, 2.17x -> 2.13x (the balance lost). Runs balanced by the last
+//     picture's part times, each taken longest first, thieves taking the
+//     shortest of the run with most left (seven runs, load 3-8): processor
+//     time -4 to -8 % in six, +5 % in one; wall -1 % in one, +1 to +7 % in
+//     six; stage 2.23 -> 2.43, 1.85 -> 1.95, 1.40 -> 1.56 ms. Thieves taking
+//     the longest (three runs, load 9-11): processor time -5 to -8 %, wall
+//     8.37 -> 8.88, 9.00 -> 9.18, 8.21 -> 8.56: the participants' idle time
+//     in the job 5 % -> 13 % of it
+//   the next row's plane lines prefetched for writing: drawing 8.66 -> 8.23 M
+//     at 1, 12.65 -> 12.17 at 4: both alike (2.35x -> 2.40x)
+// Steady counts taking turns (BENCH_IB_ROUNDS=10, 20 fields, 1, 4 and 8),
+// main and this branch's Release build (the same program) alternated three
+// times, pooled mean / p99 / worst ms, 4 against 1 (rounds' range), the
+// drawing stage 1 -> 4:
+//   load 3.9-6.6: main 18.07 / 9.23 / 9.76 (1.96x, 1.20-3.92), worst over
+//     the mean 5.54, draw 2.96 -> 2.29 (1.29x); branch 17.61 / 5.24 / 5.43
+//     (3.36x, 2.46-4.50), 2.18, draw 2.94 -> 1.10 (2.68x)
+//   load 3.8-5.3: main 17.60 / 6.10 / 5.54 (2.89x), 3.35, 2.91 -> 1.35 (2.15x);
+//     branch 18.04 / 5.37 / 5.45 (3.36x), worst 1.53 p99 1.46, 3.02 -> 1.11
+//     (2.72x)
+//   load 3.3-3.8: main 19.75 / 5.56 / 5.62 (3.55x), 2.24, 3.26 -> 1.12
+//     (2.91x); branch 18.84 / 5.33 / 5.30 (3.53x), worst 1.58 p99 1.54,
+//     3.10 -> 1.10 (2.82x); 8 against 4 1.01x
+//   x2 once (load 7.6-8.1): 10.03 / 6.17 / 5.88 (1.62x, 0.77-3.30)
+// Instructions inside grab_at at 1 participant (callgrind, 68 pictures):
+// 5,029.93 M, 73.97 M a picture, as in the twenty-fourth round.
+// Left: the drawing's processor time at 4 is 1.5-1.65x its time at 1 for 2 %
+// more instructions whether or not it writes the planes; a third of that
+// is the other passes moving its lines between pictures, the rest is there
+// with no other pass at all (lines the parts share within a job: the set-
+// ups and records made by one processor and read by the others). Neither
+// fewer bytes nor rows kept on one participant reach 3.3x here.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
