@@ -1096,8 +1096,8 @@
 // it is fewer bytes a pixel (the planes' 8) or each row kept on one
 // processor through every pass and picture (tried for the post pass alone
 // in the twenty-second round: the speed pass after it lost what post won).
-// Round pics64b (nothing changed in the program: the 24 checksums as in the
-// twenty-fourth round, checked again). Is the drawing stage at 4
+// Twenty-eighth round (nothing changed in the program: the 24 checksums as
+// in the twenty-fourth round, checked again). Is the drawing stage at 4
 // participants bound by the bytes it writes? x4 every effect, processors
 // 1-5 (the other helpers' builds and callgrind on 6-14, load 2-8), bench-
 // only switches (none committed) taken by the two pictures of a field in
