@@ -356,6 +356,9 @@ struct Emit {
   // group_lead_counted).
   std::vector<std::pair<u32, u32>> block_cost;
   int end_untested;
+  // The instruction of the block being written whose word its closing jump
+  // through a register goes to (from 1; 0 none).
+  u32 jump_load;
 
   // Accesses through one base register (find_groups): the role of the
   // instruction being written, its place in the block, and per lead the
@@ -871,7 +874,7 @@ static int gen_ins(u32 w, u32 A, int in_slot) {
       fputs("    ld = ", em.g);
       fprintf(em.g, LD[op - 32], 'S');
       fputs(";\n    } else ld = ", em.g);
-      fprintf(em.g, LD[op - 32], 'F');
+      fprintf(em.g, LD[op - 32], em.jump_load == em.ins_no ? 'J' : 'F');
       fputs(grouped ? ";\n    }\n" : ";\n", em.g);
       break;
     }
@@ -1396,6 +1399,20 @@ static void carry_block(u32 r) {
   }
 }
 
+// The word load (from 1) whose value the block's closing jr or jalr (at
+// n - 2) goes to: the last lw into its register, none writing it after, and
+// not just before the jump (which then still reads the register's old value).
+static u32 jump_word_load(const u32 *words, u32 n) {
+  if (n < 3) return 0;
+  const u32 j = words[n - 2], r = (j >> 21) & 31;
+  if (j >> 26 != 0 || ((j & 63) != 8 && (j & 63) != 9) || r == 0) return 0;
+  for (u32 i = n - 2; i-- > 0;) {
+    if (words[i] >> 26 == 35 && ((words[i] >> 16) & 31) == r) return i + 3 < n ? i + 1 : 0;
+    if (writes_reg(words[i]) == r) return 0;
+  }
+  return 0;
+}
+
 // The instructions of a block, into g. The first one reads its operands from
 // s and t (the values from before a load the block may be entered with)
 // unless direct. 0 when an instruction ended the function (exception exit).
@@ -1405,6 +1422,7 @@ static int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direc
   em.slot_tk = bop == 0 || bop == 2 || bop == 3 ? "1" : "tk";
   find_groups(words, n, direct);
   if (em.loop_text) carry_groups();
+  em.jump_load = ends_branch ? jump_word_load(words, n) : 0;
   for (u32 i = 0; i < n; i++) {
     u32 w = words[i], A = pc + 4 * i;
     char text[64];

@@ -324,10 +324,13 @@ static inline int rc_span_watched(u32 x) {
    displacement: one instruction less per byte or half load (2 % of a
    bytecode interpreter's loop). Words keep the tested offset: from the
    address, a recursion's loads off its stack keep one more value live and
-   cost more than they save. */
+   cost more than they save. A word a jump goes to (LWJ) is the exception:
+   it heads the chain the jump waits on, where the add is one more step. */
 static inline u32 rc_off_lw(Cpu *c, u32 o) { u32 v; memcpy(&v, RC_RAM(c) + o, 4); return v; }
 static inline u32 rc_seg4_lh(Cpu *c, u32 a) { u16 v; memcpy(&v, RC_RAM(c) + ((s64)a - 0x80000000), 2); return v; }
+static inline u32 rc_seg4_lw(Cpu *c, u32 a) { u32 v; memcpy(&v, RC_RAM(c) + ((s64)a - 0x80000000), 4); return v; }
 #define LWF(a) rc_off_lw(c, (a) + 0x80000000u)
+#define LWJ(a) rc_seg4_lw(c, (a))
 #define LHF(a) rc_seg4_lh(c, (a))
 #define LBF(a) ((u32)RC_RAM(c)[(s64)(a) - 0x80000000])
 #define SWF(a, v) RC_ST_RAM(rc_ram_sw, a, v)
