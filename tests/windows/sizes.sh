@@ -26,9 +26,8 @@ start() {
   cp "$exe" "$name/app/zelnative.exe"
   printf '%b' "$2" >"$name/app/zelnative.ini"
   shift 2
-  wine "$name/app/zelnative.exe" "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" \
-    --fenetre-test "60:$(zel_winpath "$t/$name/wt"):1" "$@" >"$name/run.out" 2>&1 &
-  run_pid=$!
+  zel_wine_start "$name/run.code" "$name/app/zelnative.exe" "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" \
+    --fenetre-test "60:$(zel_winpath "$t/$name/wt"):1" "$@" >"$name/run.out" 2>&1
   for ((i = 0; i < 3000; i++)); do
     grep -q '^20 ' "$name/wt/info.txt" 2>/dev/null && break
     kill -0 "$run_pid" 2>/dev/null || fail "$name : arrêt avant l'image 20 : $(tail -3 "$name/run.out")"
@@ -38,9 +37,8 @@ start() {
   [ -n "$wid" ] || fail "$name : pas de fenêtre : $(tail -3 "$name/run.out")"
 }
 finish() {
-  wait "$run_pid"
-  local rc=$?
-  run_pid=
+  local rc
+  zel_wine_wait "$1/run.code"
   [ "$rc" = 0 ] || fail "$1 : code $rc : $(tail -3 "$1/run.out")"
 }
 geometry() {

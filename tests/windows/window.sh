@@ -37,8 +37,7 @@ find_window() {
 
 # A disc that cannot be read: said in a message box, which Enter closes; the
 # program then ends with 1.
-wine app/zelnative.exe "$(zel_winpath "$t/absent.cue")" >box.out 2>run.err &
-run_pid=$!
+zel_wine_start box.code app/zelnative.exe "$(zel_winpath "$t/absent.cue")" >box.out 2>run.err
 box=
 for ((i = 0; i < 600; i++)); do
   box=$(timeout 20 xdotool search --onlyvisible --name '^Disque illisible$' 2>/dev/null | head -1)
@@ -48,9 +47,7 @@ for ((i = 0; i < 600; i++)); do
 done
 [ -n "$box" ] || fail "pas de boîte de message pour le disque illisible : $(tail -3 run.err)"
 timeout 10 xdotool key --window "$box" Return 2>/dev/null
-wait "$run_pid"
-rc=$?
-run_pid=
+zel_wine_wait box.code
 [ "$rc" = 1 ] || fail "disque illisible : code $rc : $(tail -3 run.err)"
 grep -qa 'disque illisible : ' run.err || fail "disque illisible : $(tail -3 run.err)"
 rm -f app/zelnative.log
@@ -59,9 +56,10 @@ rm -f app/zelnative.log
 # the program plays.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
 printf 'pcm.!default { type file slave { pcm { type null } } file "%s" format "raw" }\n' "$t/son.raw" >asound.conf
-ALSA_CONFIG_PATH=$t/asound.conf \
-  wine app/zelnative.exe "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" --fenetre-test "900:$(zel_winpath "$t/wt"):5" >run.out 2>run.err &
-run_pid=$!
+export ALSA_CONFIG_PATH=$t/asound.conf
+zel_wine_start run.code app/zelnative.exe "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" \
+  --fenetre-test "900:$(zel_winpath "$t/wt"):5" >run.out 2>run.err
+unset ALSA_CONFIG_PATH
 wid=$(find_window) || fail "pas de fenêtre : $(tail -3 run.err)"
 zel_wait_for wt/info.txt '^20 ' "image 20 du test"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -116,9 +114,7 @@ for _ in $(seq 20); do
 done
 [ -n "$grabbed" ] || fail "le menu dans la fenêtre : $(tail -2 capture.err) $(tail -2 panel.err)"
 timeout 10 xdotool key --window "$wid" F1
-wait "$run_pid"
-rc=$?
-run_pid=
+zel_wine_wait run.code
 [ "$rc" = 0 ] || fail "code de sortie $rc : $(tail -5 run.err)"
 # The game's picture: the test ROM's frames were shown (the test's own
 # pictures are those the window was given).
@@ -143,14 +139,12 @@ zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
 # the unknown one gone), and the next start
 # reads them back.
 close_run() {  # close_run WHAT
-  wine app/zelnative.exe "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" >close.out 2>run.err &
-  run_pid=$!
+  zel_wine_start close.code app/zelnative.exe "$(zel_winpath "$disc")" --bios "$(zel_winpath "$rom")" >close.out 2>run.err
   zel_wait_for app/zelnative.log '^réglages : ' "$1 : en-tête du journal"
   wid=$(find_window) || fail "$1 : pas de fenêtre : $(tail -3 run.err)"
   zel_py "$zel_lib/fermer.py" "$wid" || fail "$1 : fermeture demandée"
-  wait "$run_pid"
-  local rc=$?
-  run_pid=
+  local rc
+  zel_wine_wait close.code
   [ "$rc" = 0 ] || fail "$1 : code de sortie $rc : $(tail -3 run.err)"
 }
 printf 'resolution=3\nvolume=5\ninconnu=1\n' >app/zelnative.ini

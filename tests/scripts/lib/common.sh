@@ -107,3 +107,40 @@ zel_wine_xvfb() {
   wineboot -i >/dev/null 2>&1 || fail "wineboot"
   wineserver -w 2>/dev/null
 }
+
+# zel_wine_start CODE EXE ARGS...: the Windows program EXE (a Unix path)
+# started in the background under Wine through a batch file, its id in
+# run_pid; the batch file writes the code the program ended with into the
+# file CODE. Wine ends a program's process by force half a second after its
+# last thread has ended: on a loaded machine that can come before the
+# process has finished exiting, and its status is then the kill's (137),
+# while Wine has kept the program's own code, which the batch file reads.
+zel_wine_start() {
+  local code exe bat a
+  code=$(realpath -m "$1")
+  exe=$(realpath "$2")
+  shift 2
+  bat=$(mktemp "$t/runXXXXXX")
+  mv "$bat" "$bat.bat"
+  bat=$bat.bat
+  {
+    printf '@"%s"' "$(zel_winpath "$exe")"
+    for a in "$@"; do printf ' "%s"' "$a"; done
+    # "code=N" then a space: a digit just before ">" would name a handle.
+    printf '\r\n@echo code=%%ERRORLEVEL%% > "%s"\r\n' "$(zel_winpath "$code")"
+  } >"$bat"
+  rm -f "$code"
+  wine cmd /c "$(zel_winpath "$bat")" &
+  run_pid=$!
+}
+
+# zel_wine_wait CODE: waits for the program zel_wine_start started and sets
+# rc to the code it ended with (the batch's status where none was written).
+zel_wine_wait() {
+  wait "$run_pid"
+  rc=$?
+  run_pid=
+  if [ -s "$1" ]; then
+    rc=$(sed -n 's/^code=\([0-9-]*\).*/\1/p' "$1" | head -1)
+  fi
+}
