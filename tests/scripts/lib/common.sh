@@ -120,9 +120,7 @@ zel_wine_start() {
   code=$(realpath -m "$1")
   exe=$(realpath "$2")
   shift 2
-  bat=$(mktemp "$t/runXXXXXX")
-  mv "$bat" "$bat.bat"
-  bat=$bat.bat
+  bat=$(mktemp --suffix=.bat "$t/runXXXXXX")
   {
     printf '@"%s"' "$(zel_winpath "$exe")"
     for a in "$@"; do printf ' "%s"' "$a"; done
