@@ -14,6 +14,18 @@ cd "$t"
 cp "$disc" disc.iso || fail "disque de test absent"
 export WINEDEBUG=-all
 
+# The program of one side, in the current folder; the Windows one's own exit
+# code read back (zel_wine_run), Wine's status being that of its end.
+run_side() {
+  if [ "$1" = linux ]; then
+    shift
+    "$linux" "$@"
+  else
+    shift
+    zel_wine_run code.txt "$exe" "$@"
+  fi
+}
+
 # One row a run: name, ROM, frames, options. Each run writes a picture of
 # its last frame and a hash line per frame.
 cases=(
@@ -32,8 +44,7 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name rom frames opts <<<"$row"
   for side in linux win; do
     mkdir -p "$side"
-    if [ $side = linux ]; then prog=("$linux"); else prog=(wine "$exe"); fi
-    (cd $side && "${prog[@]}" ../disc.iso --bios "$guest/$rom.rom" --headless "$frames" $opts \
+    (cd $side && run_side $side ../disc.iso --bios "$guest/$rom.rom" --headless "$frames" $opts \
       --shot "$frames:$name.png" --hash "$name.txt" >"$name.out" 2>&1) ||
       fail "$name ($side) : $(tail -5 "$side/$name.out")"
   done
@@ -45,9 +56,8 @@ done
 # Blocks collected by a run, then the C generated from that list.
 zel_start_disc start.iso
 for side in linux win; do
-  if [ $side = linux ]; then prog=("$linux"); else prog=(wine "$exe"); fi
-  (cd $side && mkdir gen && "${prog[@]}" ../start.iso --bios "$guest/lisible_rom.rom" --headless 100 --exec blocs \
-    --collect blocs.bin >collect.out 2>&1 && "${prog[@]}" --collect blocs.bin --gen-c gen >gen.out 2>&1) ||
+  (cd $side && mkdir gen && run_side $side ../start.iso --bios "$guest/lisible_rom.rom" --headless 100 --exec blocs \
+    --collect blocs.bin >collect.out 2>&1 && run_side $side --collect blocs.bin --gen-c gen >gen.out 2>&1) ||
     fail "--collect / --gen-c ($side) : $(cat $side/collect.out $side/gen.out | tail -5)"
 done
 cmp -s linux/blocs.bin win/blocs.bin || fail "liste de blocs différente"

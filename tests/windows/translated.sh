@@ -15,7 +15,8 @@ export WINEDEBUG=-all
 rom=$build/tests/guest/lisible_rom.rom
 "$build/zelnative" disc.iso --bios "$rom" --headless 100 --exec blocs --hash linux.txt >linux.out 2>&1 ||
   fail "Linux : $(tail -3 linux.out)"
-wine "$exe" disc.iso --bios "$rom" --headless 100 --hash win.txt >win.out 2>&1 || fail "Windows : $(tail -3 win.out)"
+zel_wine_run code.txt "$exe" disc.iso --bios "$rom" --headless 100 --hash win.txt >win.out 2>&1 ||
+  fail "Windows (code $rc) : $(tail -3 win.out)"
 grep -Eq '^  blocs : [1-9][0-9]* traduits' win.out ||
   fail "aucun bloc traduit pris (programme construit sans blocs ?) : $(grep blocs win.out | tail -1)"
 cmp -s linux.txt win.txt || fail "empreintes différentes entre les blocs interprétés sous Linux et traduits sous Windows"

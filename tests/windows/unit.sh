@@ -15,7 +15,6 @@ export WINEDEBUG=-all
 # ALSA driver), so that the sound queue's test runs.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
 printf 'pcm.!default { type null }\n' >null.conf
-ALSA_CONFIG_PATH=$t/null.conf timeout 600 wine "$tests" >unit.out 2>&1
-rc=$?
+ALSA_CONFIG_PATH=$t/null.conf zel_wine_run code.txt "$tests" >unit.out 2>&1
 grep -E '^\[  (FAILED|PASSED) ' unit.out | sort -u
 [ $rc = 0 ] || fail "tests unitaires sous Wine (code $rc) : $(grep -B3 -E 'Failure|FAILED' unit.out | tail -20)"

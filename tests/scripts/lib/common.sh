@@ -142,3 +142,14 @@ zel_wine_wait() {
     rc=$(sed -n 's/^code=\([0-9-]*\).*/\1/p' "$1" | head -1)
   fi
 }
+
+# zel_wine_run CODE EXE ARGS...: zel_wine_start and zel_wine_wait, then the
+# program's own exit status (0 or 1); one still running after
+# ZEL_WINE_LIMIT seconds (600) is ended and fails.
+zel_wine_run() {
+  local code=$1
+  zel_wine_start "$@"
+  timeout "${ZEL_WINE_LIMIT:-600}" tail --pid="$run_pid" -f /dev/null || kill "$run_pid" 2>/dev/null
+  zel_wine_wait "$code"
+  [ "$rc" = 0 ]
+}
