@@ -1076,12 +1076,20 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
     }
     return m;
   };
+  // The last row of the part's run that Y is in: the rows up to it are the
+  // part's with no test (the test divides twice, a row's dearest work after
+  // its span).
+  const int R = PART_ROWS * s;
+  int run_end = -1;
   for (int Y = Y0; Y <= Y1; Y++) {
-    if (nparts > 1 && Y >= 0 && !in_part(Y, s, part, nparts)) {
-      const int next = part_row_from(Y, s, part, nparts);
-      if (next > Y1) break;
-      skip(next - Y);
-      Y = next;
+    if (nparts > 1 && Y >= 0 && Y > run_end) {
+      if (!in_part(Y, s, part, nparts)) {
+        const int next = part_row_from(Y, s, part, nparts);
+        if (next > Y1) break;
+        skip(next - Y);
+        Y = next;
+      }
+      run_end = (Y / R + 1) * R - 1;
     }
     i64 lo = X0, hi = X1;
     for (int k = 0; k < 3; k++) {
@@ -1107,7 +1115,7 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
         w.e += w.ey;
       }
     }
-    if (!in_part(Y, s, part, nparts)) continue;
+    if (Y < 0 && !in_part(Y, s, part, nparts)) continue;
     i64 dyr = Y - Y0;
     if (lo > hi) {
       // A triangle reaching past the picture's side has rows wholly beside
