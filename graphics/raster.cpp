@@ -1173,10 +1173,14 @@ void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int par
   }
 }
 
-// The set-ups of the list being drawn, one slot per record, and the parts
-// each record can draw rows of (bit k: part k of pre_parts).
+// The set-ups of the list being drawn, one slot per record, the parts each
+// record can draw rows of (bit k: part k of pre_parts) and whether it is a
+// triangle. The last is copied so that a part drawing a triangle another
+// processor set up reads nothing of the record: its lines were last written
+// by the caller, and a line handed between processors costs hundreds of ns.
 static TriSetup *pre;
 static u32 *pre_mask;
+static u8 *pre_tri;
 static int pre_cap, pre_n, pre_stride, pre_s, pre_parts;
 static const GpuPrim *pre_list;
 // A slot's set-up is whole when its word is READY of this list: slots hold
@@ -1232,6 +1236,9 @@ int raster_prepare(const GpuPrim *list, int n, int stride, int scale, int nparts
     u32 *mask = (u32 *)realloc(pre_mask, sizeof(u32) * (size_t)n);
     if (!mask) return 0;
     pre_mask = mask;
+    u8 *tri = (u8 *)realloc(pre_tri, (size_t)n);
+    if (!tri) return 0;
+    pre_tri = tri;
     for (int i = pre_cap; i < n; i++) pre[i].state = 0;
     pre_cap = n;
   }
@@ -1244,7 +1251,10 @@ int raster_prepare(const GpuPrim *list, int n, int stride, int scale, int nparts
   pre_stride = stride;
   pre_s = scale;
   pre_parts = nparts;
-  for (int i = 0; i < n; i++) pre_mask[i] = prim_parts(&list[i], scale, nparts);
+  for (int i = 0; i < n; i++) {
+    pre_mask[i] = prim_parts(&list[i], scale, nparts);
+    pre_tri[i] = list[i].kind == PRIM_TRI;
+  }
   return 1;
 }
 
@@ -1278,7 +1288,7 @@ void raster_prepare_part(int part, int nparts) {
   const int i1 = (int)((i64)pre_n * (part + 1) / nparts);
   for (int i = (int)((i64)pre_n * part / nparts); i < i1; i++) {
     const GpuPrim *p = &pre_list[i];
-    if (p->kind == PRIM_TRI && pre_mask[i]) claim_setup(i, p, nullptr);
+    if (pre_tri[i] && pre_mask[i]) claim_setup(i, p, nullptr);
   }
 }
 
@@ -1287,7 +1297,7 @@ void raster_prepare_part(int part, int nparts) {
 // makes its own rather than wait (its maker may have lost its processor).
 static inline void draw_prepared(u16 *buf, int i, int part, int nparts) {
   const GpuPrim *p = &pre_list[i];
-  if (p->kind != PRIM_TRI) {
+  if (!pre_tri[i]) {
     raster_draw_prim(buf, pre_stride, pre_s, p, part, nparts);
     return;
   }
