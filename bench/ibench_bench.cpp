@@ -1173,6 +1173,79 @@
 // with no other pass at all (lines the parts share within a job: the set-
 // ups and records made by one processor and read by the others). Neither
 // fewer bytes nor rows kept on one participant reach 3.3x here.
+// Twenty-ninth round (the 24 checksums as in the twenty-fourth round, checked
+// again for 1, 2, 4 and 8 participants). The lines one participant writes
+// and another reads within the drawing job, x4 every effect, 4 participants,
+// processors 1-5 (other builds and callgrind on 6-14, load 4-12). Here a
+// line handed between two processors takes 160-390 ns one way (one atomic
+// bounced between two pinned threads, processors 1-5, a quiet moment; up to
+// 3.9 us with a build on the same processors), against 20-40 ns between a
+// desktop's cores. Read in order, 500 records of 896 bytes another processor wrote
+// take 42-49 ns a record against 41-45 for the reader's own (the prefetch
+// streams them); the first line alone 5-20 ns against 4, five lines 69
+// against 14.
+// Lines crossing in a job (bench-only counters, 86 jobs of 40 pictures; a
+// line counted for each participant reading it after another wrote it):
+//   set-ups: 708 made (0.3-0.7 made twice), 483 read by a participant other
+//     than their maker, 14 lines each: 6,770 lines
+//   records: 880 first lines read by participants other than the caller,
+//     who wrote every record last (the slide, the recognition, the sky
+//     flags), 507 of them whole (7 lines) by the set-up's maker: 4,400 lines
+//   the snow bands' counts and boxes: 971 deferrals a job, each touching 5
+//     words on lines shared by 16 bands: 1,710-2,080 hand-overs
+//   the parts' masks 142 lines, the parts' stage times and costs 74, the
+//     pool's claim word 33 and its failed claims 34
+// Their cost, timed in the job (time stamp counter, fenced, the set-up's
+// lines touched before its rows are drawn): a set-up another participant
+// made, its state word 210-240 cycles and its 13 other lines 440-460,
+// against 145 for the reader's own: about 480 cycles (185 ns) more, 0.23 M
+// cycles a job, where the drawing takes 0.5-3.9 M cycles more at 4 than at 1
+// (x1.05-1.45 of 5.0-9.5 M; the two counts taking turns in one run). Were
+// each line the ping-pong's 200-400 ns, the 13,500 would take 2.7-5.4 ms a
+// job, more than the whole drawing's processor time at 4 (2.4-4.5 ms): they
+// overlap.
+// Changed (the same pictures):
+//   each snow band's words on a line of its own (SnowBand in enhance/fx.cpp):
+//     1,710-2,080 -> 10 hand-overs a job
+//   each part's stage times and last cost on a line of its own (PartTimes in
+//     graphics/hires.cpp): 74 -> at most 32 (the caller's sums between jobs)
+//   whether a record is a triangle copied beside the parts' masks (pre_tri):
+//     a participant drawing a triangle another one set up reads nothing of
+//     the record, 374 record lines a job fewer (first lines read besides the
+//     makers' 880 -> 3)
+//   tri_rows walks a part's rows run by run, without the part test's two
+//     divisions a row: tri_rows 189.6 -> 179.3 M instructions (callgrind, 20
+//     pictures at 4 participants, -5.4 %; the whole run -0.16 %)
+// The drawing's processor time at 4 over its time at 1 (time stamp counter
+// per part, the two counts taking turns, BENCH_IB_ROUNDS=4-6, 20 fields;
+// main and the branch alternated 3-6 times a run; a run's mean (range)):
+//   1 participant at 12.8-14.4 ms: main 1.32 (1.21-1.42), the bands and the
+//     divisions 1.17 (1.12-1.20); main 1.27 (1.22-1.37), 1.29 (1.22-1.35)
+//   at 21-22 ms (load 7-12): main 1.24 (1.09-1.45), with the times 1.18
+//     (1.09-1.33); main 1.17 (1.07-1.22), 1.15 (1.11-1.20), with the flag
+//     too 1.19 (1.11-1.26); main 1.17 (1.05-1.28), all 1.20 (1.10-1.41)
+//   the last run's wall, pooled: main 21.13 -> 6.22 ms (3.40x), drawing 3.21
+//     -> 1.20 (2.68x); branch 20.49 -> 6.11 (3.35x), 3.11 -> 1.15 (2.71x);
+//     the worst picture 1.7-4.4x the mean in both (the other builds' load)
+// Cutting 2,100-2,500 of the 13,500 lines moves nothing past the noise: the
+// crossings within the job are not what the drawing lacks at 4. Samples of
+// one run at 1 and one at 4 (120 pictures): the post pass's column scan
+// x1.23, its occlusion rows x1.20, the snow resolve x1.13, functions that
+// share no line within their job, as the spans x1.16-1.25; tri_rows x2.05
+// and tri_planes_row8 x1.64 the only ones far above (tri_rows runs per part,
+// not per triangle: a set-up is drawn in 1.9 parts on average, each copying
+// it and walking its edges anew).
+// Not done: the pool's hand-out by a fetch-and-add (67 lines a job, under
+// 0.02 M cycles; a worker holding a finished job's claim would then take a
+// part of the next one, or bump a plain job's word); set-ups made by the
+// part holding most of the triangle's rows (the crossings follow which
+// participant takes which part, not which part makes the set-up: the same
+// count); smaller set-ups (their 13 lines cost 300 cycles more than the
+// reader's own: halving them, about 0.07 M cycles a job).
+// Left: the drawing at 4 loses to the machine's memory (4 threads writing
+// 64 MB each took 1.6-2.5x one alone, twenty-seventh round) and to the
+// per-part repetition of each triangle's set-up copy and edge walk, not to
+// lines handed between its participants.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -78,10 +78,19 @@ static float ps_hproj, ps_emin, ps_sco, ps_light[3];
 static u32 ps_vbl;
 
 enum { BANDS = 32, BAND_MAX = 16384, CELL_COLS = 4096 };
-static FxTri *ar[BANDS];
-static int dn[BANDS], bx0[BANDS], by0[BANDS], bx1[BANDS], by1[BANDS];
-static u32 *ck[BANDS], *cv[BANDS];
-static int *cyc[BANDS];
+// A band's deferred snow: its triangles, its box and its cell cache. Each
+// band's words share no cache line with another's: its part bumps the count
+// and widens the box triangle by triangle while other processors draw the
+// other bands, and a line handed between processors costs hundreds of ns.
+struct alignas(64) SnowBand {
+  FxTri *ar;
+  u32 *ck, *cv;
+  int *cyc;
+  const int *cy_of;  // the cell cache the numbers below belong to
+  int dn, bx0, by0, bx1, by1;
+  int cy_gen;
+};
+static SnowBand sb[BANDS];
 
 static struct {
   FxPlanes *pl;
@@ -736,43 +745,43 @@ void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls
 
 void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1) {
   if (t->kind != 2 || band < 0 || band >= BANDS) return;
-  if (!ar[band]) {
-    ar[band] = (FxTri *)malloc(sizeof(FxTri) * BAND_MAX);
-    ck[band] = (u32 *)malloc(sizeof(u32) * CELL_COLS);
-    cv[band] = (u32 *)malloc(sizeof(u32) * CELL_COLS);
-    cyc[band] = (int *)malloc(sizeof(int) * CELL_COLS);
-    if (!ar[band] || !ck[band] || !cv[band] || !cyc[band]) {
-      free(ar[band]);
-      free(ck[band]);
-      free(cv[band]);
-      free(cyc[band]);
-      ar[band] = nullptr;
-      ck[band] = cv[band] = nullptr;
-      cyc[band] = nullptr;
+  if (!sb[band].ar) {
+    sb[band].ar = (FxTri *)malloc(sizeof(FxTri) * BAND_MAX);
+    sb[band].ck = (u32 *)malloc(sizeof(u32) * CELL_COLS);
+    sb[band].cv = (u32 *)malloc(sizeof(u32) * CELL_COLS);
+    sb[band].cyc = (int *)malloc(sizeof(int) * CELL_COLS);
+    if (!sb[band].ar || !sb[band].ck || !sb[band].cv || !sb[band].cyc) {
+      free(sb[band].ar);
+      free(sb[band].ck);
+      free(sb[band].cv);
+      free(sb[band].cyc);
+      sb[band].ar = nullptr;
+      sb[band].ck = sb[band].cv = nullptr;
+      sb[band].cyc = nullptr;
       return;
     }
   }
-  if (dn[band] >= BAND_MAX) return;
+  if (sb[band].dn >= BAND_MAX) return;
   t->x0 = x0;
   t->y0 = y0;
-  int idx = dn[band]++;
-  ar[band][idx] = *t;
+  int idx = sb[band].dn++;
+  sb[band].ar[idx] = *t;
   t->kind = 1;
   t->code = 0xE0000000u + (u32)idx;
   if (idx == 0) {
-    bx0[band] = x0;
-    by0[band] = y0;
-    bx1[band] = x1;
-    by1[band] = y1;
+    sb[band].bx0 = x0;
+    sb[band].by0 = y0;
+    sb[band].bx1 = x1;
+    sb[band].by1 = y1;
   } else {
-    if (x0 < bx0[band]) bx0[band] = x0;
-    if (y0 < by0[band]) by0[band] = y0;
-    if (x1 > bx1[band]) bx1[band] = x1;
-    if (y1 > by1[band]) by1[band] = y1;
+    if (x0 < sb[band].bx0) sb[band].bx0 = x0;
+    if (y0 < sb[band].by0) sb[band].by0 = y0;
+    if (x1 > sb[band].bx1) sb[band].bx1 = x1;
+    if (y1 > sb[band].by1) sb[band].by1 = y1;
   }
 }
 
-int fx_band_count(int band) { return band >= 0 && band < BANDS ? dn[band] : 0; }
+int fx_band_count(int band) { return band >= 0 && band < BANDS ? sb[band].dn : 0; }
 
 u32 fx_snow_px(FxTri *t, double w, int x, int y) {
   SnowView v;
@@ -836,8 +845,6 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
 
 // Each band's cell cache lines and the number of the last scan that used
 // them (shared by every form of the scan).
-static int *cy_of[BANDS];
-static int cy_gen[BANDS];
 
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache. L
@@ -846,11 +853,11 @@ template <int S, int L = 4>
 static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr int s = S;
   constexpr int c = s == 2 ? 1 : 2;
-  if (bx1[part] >= 1024 * s || bx1[part] / c > CELL_COLS - 1 || bx0[part] < 0 || by0[part] < 0) return;
+  if (sb[part].bx1 >= 1024 * s || sb[part].bx1 / c > CELL_COLS - 1 || sb[part].bx0 < 0 || sb[part].by0 < 0) return;
   int W = 1024 * s;
-  const FxTri *list = ar[part];
-  u32 *CK = ck[part], *CV = cv[part];
-  int *CY = cyc[part];
+  const FxTri *list = sb[part].ar;
+  u32 *CK = sb[part].ck, *CV = sb[part].cv;
+  int *CY = sb[part].cyc;
   // Only x4's cells span two rows: the cell cache is read on their second
   // row, and at x3 it is neither filled nor read.
   constexpr bool rows2 = S == 4;
@@ -859,14 +866,14 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // clearing at each call: only when the numbers wrap, or for new lines.
   int hgen = 0;
   if constexpr (rows2) {
-    if (cy_of[part] != CY || cy_gen[part] >= (1 << 19) - 1) {
+    if (sb[part].cy_of != CY || sb[part].cy_gen >= (1 << 19) - 1) {
       for (int cc = 0; cc < CELL_COLS; cc++) CY[cc] = -1;
-      cy_of[part] = CY;
-      cy_gen[part] = 0;
+      sb[part].cy_of = CY;
+      sb[part].cy_gen = 0;
     }
-    hgen = ++cy_gen[part] << 11;
+    hgen = ++sb[part].cy_gen << 11;
   }
-  int y1 = by1[part] < 512 * s - 1 ? by1[part] : 512 * s - 1;
+  int y1 = sb[part].by1 < 512 * s - 1 ? sb[part].by1 : 512 * s - 1;
   // Cells are shaded four or eight at a time, a chunk of a row at once: the
   // scan only notes what is to be computed. A cell waiting for its code
   // holds its request number with bit 29 in the cached value (a bit never
@@ -1020,8 +1027,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     ng = 0;
     vcur = -1;
   };
-  const int jx0 = bx0[part], jx1 = bx1[part];
-  for (int i = by0[part]; i <= y1; i++) {
+  const int jx0 = sb[part].bx0, jx1 = sb[part].bx1;
+  for (int i = sb[part].by0; i <= y1; i++) {
     if (nparts >= 2 && row_part(i, s, nparts) != part) continue;
     crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;
@@ -1422,12 +1429,12 @@ static int rb_lanes;  // the scan's form: 0 the widest the processor has
 void fx_resolve_lanes(int lanes) { rb_lanes = lanes; }
 
 void fx_resolve(int part, int nparts) {
-  if (part < 0 || part >= BANDS || dn[part] == 0) return;
+  if (part < 0 || part >= BANDS || sb[part].dn == 0) return;
   FxPlanes *pl = fx_cur;
   int s = ps_s;
   // The band is emptied whatever happens, so no stale reference survives.
-  int n = dn[part];
-  dn[part] = 0;
+  int n = sb[part].dn;
+  sb[part].dn = 0;
   if (!pl) return;
   const bool wide = rb_lanes != 4 && snow_has_avx2();
   if (s == 2) wide ? resolve_band8<2>(part, nparts, n, pl) : resolve_band<2>(part, nparts, n, pl);

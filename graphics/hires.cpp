@@ -37,8 +37,16 @@ int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
 double gpu_stage[GS_N];
-// Each part's plane clearing and snow shading time of the running draw job.
-static double back_part[32], plane_part[32], snow_part[32], after_part[32];
+// What each part of the drawing job writes besides pixels: its stages' times
+// in the running job (ms) and its whole time in the last job drawn into each
+// target (PartOrder). A part's words share a cache line with no other part's:
+// the parts on other processors write theirs at the same moments, and a line
+// handed between processors costs hundreds of ns.
+struct alignas(64) PartTimes {
+  double back, plane, snow, after;
+  double cost[2];  // by target (PartOrder::target)
+};
+static PartTimes part_ms[32];
 GpuPrim *hv_run_list;
 int hv_run_n;
 u16 *hv_run_buf;
@@ -140,7 +148,7 @@ void hv_run_part(int part, int nparts) {
   bool timed = gpu_perf_on && part < 32;
   double t0 = timed ? gpu_now() : 0;
   if (hv_run_before) hv_run_before(part, nparts);
-  if (timed) back_part[part] += gpu_now() - t0;
+  if (timed) part_ms[part].back += gpu_now() - t0;
   if (run_prepared)
     raster_draw_part(hv_run_buf, part, nparts);
   else
@@ -148,16 +156,16 @@ void hv_run_part(int part, int nparts) {
   // The planes' clear comes after the drawing: it leaves what was drawn.
   t0 = timed ? gpu_now() : 0;
   gpu_fx.planes_clear_part(part, nparts);
-  if (timed) plane_part[part] += gpu_now() - t0;
+  if (timed) part_ms[part].plane += gpu_now() - t0;
   if (fx_cur) {
     t0 = timed ? gpu_now() : 0;
     gpu_fx.planes_resolve(part, nparts);
-    if (timed) snow_part[part] += gpu_now() - t0;
+    if (timed) part_ms[part].snow += gpu_now() - t0;
   }
   if (hv_run_after) {
     t0 = timed ? gpu_now() : 0;
     hv_run_after(part, nparts);
-    if (timed) after_part[part] += gpu_now() - t0;
+    if (timed) part_ms[part].after += gpu_now() - t0;
   }
 }
 
@@ -169,20 +177,22 @@ void hv_run_part(int part, int nparts) {
 // whoever takes it and whenever, so the order changes no picture.
 struct PartOrder {
   int n;
+  int target;  // the parts' costs of this order: part_ms[part].cost[target]
   int order[32];
-  double cost[32];
 };
-static PartOrder part_orders[2];
+static PartOrder part_orders[2] = {{0, 0, {}}, {0, 1, {}}};
 static PartOrder *run_order;
 
 static void order_parts(PartOrder &o, int n) {
+  const int t = o.target;
   if (o.n != n) {
     o.n = n;
-    for (int i = 0; i < n; i++) o.order[i] = i, o.cost[i] = 0;
+    for (int i = 0; i < n; i++) o.order[i] = i, part_ms[i].cost[t] = 0;
     return;
   }
   for (int i = 1; i < n; i++)
-    for (int j = i; j > 0 && o.cost[o.order[j]] > o.cost[o.order[j - 1]]; j--) std::swap(o.order[j], o.order[j - 1]);
+    for (int j = i; j > 0 && part_ms[o.order[j]].cost[t] > part_ms[o.order[j - 1]].cost[t]; j--)
+      std::swap(o.order[j], o.order[j - 1]);
 }
 
 static void run_part_ordered(int k, int nparts) {
@@ -190,7 +200,7 @@ static void run_part_ordered(int k, int nparts) {
   const int part = o.order[k];
   const double t0 = gpu_now();
   hv_run_part(part, nparts);
-  o.cost[part] = gpu_now() - t0;
+  part_ms[part].cost[o.target] = gpu_now() - t0;
 }
 
 // Texel box of a record; 0 when it leaves 0..255 (no recognition then).
@@ -284,10 +294,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   gpu_fx.planes_begin(target, gpu_scale);
   if (gpu_perf_on) {
     gpu_stage[GS_PLANES] += gpu_now() - tp;
-    memset(back_part, 0, sizeof back_part);
-    memset(plane_part, 0, sizeof plane_part);
-    memset(snow_part, 0, sizeof snow_part);
-    memset(after_part, 0, sizeof after_part);
+    for (PartTimes &t : part_ms) t.back = t.plane = t.snow = t.after = 0;
   }
   // Each part is a set of runs of rows (row_part) drawn whole by one thread;
   // a participant that is slow to wake leaves them to the first one free. Eight parts
@@ -315,7 +322,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
   gpu_fx.planes_end();
   if (gpu_perf_on) {
     double bk = 0, pl = 0, sn = 0, af = 0;
-    for (int i = 0; i < 32; i++) bk += back_part[i], pl += plane_part[i], sn += snow_part[i], af += after_part[i];
+    for (const PartTimes &t : part_ms) bk += t.back, pl += t.plane, sn += t.snow, af += t.after;
     gpu_stage[GS_AFTER] += af / nt;
     gpu_stage[GS_BACK] += bk / nt;
     gpu_stage[GS_PLANES] += pl / nt;

@@ -1076,12 +1076,20 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
     }
     return m;
   };
+  // The last row of the part's run that Y is in: the rows up to it are the
+  // part's with no test (the test divides twice, a row's dearest work after
+  // its span).
+  const int R = PART_ROWS * s;
+  int run_end = -1;
   for (int Y = Y0; Y <= Y1; Y++) {
-    if (nparts > 1 && Y >= 0 && !in_part(Y, s, part, nparts)) {
-      const int next = part_row_from(Y, s, part, nparts);
-      if (next > Y1) break;
-      skip(next - Y);
-      Y = next;
+    if (nparts > 1 && Y >= 0 && Y > run_end) {
+      if (!in_part(Y, s, part, nparts)) {
+        const int next = part_row_from(Y, s, part, nparts);
+        if (next > Y1) break;
+        skip(next - Y);
+        Y = next;
+      }
+      run_end = (Y / R + 1) * R - 1;
     }
     i64 lo = X0, hi = X1;
     for (int k = 0; k < 3; k++) {
@@ -1107,7 +1115,7 @@ static void tri_rows(u16 *buf, int stride, int s, const TriSetup &T, int part, i
         w.e += w.ey;
       }
     }
-    if (!in_part(Y, s, part, nparts)) continue;
+    if (Y < 0 && !in_part(Y, s, part, nparts)) continue;
     i64 dyr = Y - Y0;
     if (lo > hi) {
       // A triangle reaching past the picture's side has rows wholly beside
@@ -1165,10 +1173,14 @@ void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int par
   }
 }
 
-// The set-ups of the list being drawn, one slot per record, and the parts
-// each record can draw rows of (bit k: part k of pre_parts).
+// The set-ups of the list being drawn, one slot per record, the parts each
+// record can draw rows of (bit k: part k of pre_parts) and whether it is a
+// triangle. The last is copied so that a part drawing a triangle another
+// processor set up reads nothing of the record: its lines were last written
+// by the caller, and a line handed between processors costs hundreds of ns.
 static TriSetup *pre;
 static u32 *pre_mask;
+static u8 *pre_tri;
 static int pre_cap, pre_n, pre_stride, pre_s, pre_parts;
 static const GpuPrim *pre_list;
 // A slot's set-up is whole when its word is READY of this list: slots hold
@@ -1224,6 +1236,9 @@ int raster_prepare(const GpuPrim *list, int n, int stride, int scale, int nparts
     u32 *mask = (u32 *)realloc(pre_mask, sizeof(u32) * (size_t)n);
     if (!mask) return 0;
     pre_mask = mask;
+    u8 *tri = (u8 *)realloc(pre_tri, (size_t)n);
+    if (!tri) return 0;
+    pre_tri = tri;
     for (int i = pre_cap; i < n; i++) pre[i].state = 0;
     pre_cap = n;
   }
@@ -1236,7 +1251,10 @@ int raster_prepare(const GpuPrim *list, int n, int stride, int scale, int nparts
   pre_stride = stride;
   pre_s = scale;
   pre_parts = nparts;
-  for (int i = 0; i < n; i++) pre_mask[i] = prim_parts(&list[i], scale, nparts);
+  for (int i = 0; i < n; i++) {
+    pre_mask[i] = prim_parts(&list[i], scale, nparts);
+    pre_tri[i] = list[i].kind == PRIM_TRI;
+  }
   return 1;
 }
 
@@ -1270,7 +1288,7 @@ void raster_prepare_part(int part, int nparts) {
   const int i1 = (int)((i64)pre_n * (part + 1) / nparts);
   for (int i = (int)((i64)pre_n * part / nparts); i < i1; i++) {
     const GpuPrim *p = &pre_list[i];
-    if (p->kind == PRIM_TRI && pre_mask[i]) claim_setup(i, p, nullptr);
+    if (pre_tri[i] && pre_mask[i]) claim_setup(i, p, nullptr);
   }
 }
 
@@ -1279,7 +1297,7 @@ void raster_prepare_part(int part, int nparts) {
 // makes its own rather than wait (its maker may have lost its processor).
 static inline void draw_prepared(u16 *buf, int i, int part, int nparts) {
   const GpuPrim *p = &pre_list[i];
-  if (p->kind != PRIM_TRI) {
+  if (!pre_tri[i]) {
     raster_draw_prim(buf, pre_stride, pre_s, p, part, nparts);
     return;
   }
