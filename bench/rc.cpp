@@ -8,6 +8,22 @@
 // - the block index on 470 blocks at aligned pcs beside an empty table;
 // - whole headless runs of a guest that only waits for vertical blanks,
 //   against real time.
+//
+// Runs as short as the sound clock makes them (BENCH_RC_EAGER=1; host
+// instructions inside cpu_run, callgrind, two profile runs less one): recurse
+// 18.10 M lazily, 183.38 M eagerly; switch 75.12 M and 257.62 M. Of the
+// eager recursion's 183 M, 99.9 M are rc_still, 38.0 M its memcmp and
+// 27.2 M the loop functions' entry checks (q_000, q_001): the trust a block's
+// words earn lasts one run (rc_run_no), so every run re-compares the words of
+// every block of each loop function it enters. Trust kept across runs (the
+// run number moved only when something other than the processor may have
+// written RAM, or the watched range changed) is where such runs would gain.
+// Event tests thinned (blocks that cannot move the count left untested, the
+// count biased by the longest way through them, entries made only with that
+// room) took recurse to 17.38 M and switch to 71.48 M lazily, but eagerly to
+// 238.75 M and 309.77 M: near every event the function leaves early and the
+// blocks run one at a time. With the room capped at 16 instructions recurse
+// still cost 195.85 M eagerly. Not kept.
 #include <dlfcn.h>
 #include <sched.h>
 
@@ -18,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hw.h"
 #include "core/rc.h"
 #include "kernel.h"
 #include "shapes.h"
@@ -353,6 +370,10 @@ int main(int argc, char **argv) {
   // (with BENCH_RC_SHAPE=name, that shape's work instead).
   const char *profile_runs = getenv("BENCH_RC_PROFILE");
   const char *shape_only = getenv("BENCH_RC_SHAPE");
+  // BENCH_RC_EAGER=1: the sound and scanline clocks tick as events, as they
+  // do while the game plays sound: a run of blocks then ends every 768
+  // cycles (384 instructions).
+  if (getenv("BENCH_RC_EAGER")) hw_lazy = 0;
   if (profile_runs && shape_only) return profile_shape(shape_only, atoi(profile_runs));
   if (!profile_runs) {
     int cpu = pin_to_current_processor();
