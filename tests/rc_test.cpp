@@ -2119,8 +2119,9 @@ int runs_watching(u32 end, u64 until) {
 // A loop's blocks store and load through sp in groups: A, then a chain of
 // blocks one to a page, more pages than a loop's function checks on its
 // entry, so that each is checked when first reached (a look that watches its
-// page and drops the stack's window over it), then B. A reads the interrupt
-// status (a call out of the loop's function) and at one round sp moves:
+// page and drops the stack's window over it), then B. A first reads the
+// interrupt status (a call out of the loop's function), and at one round sp
+// moves between A's groups and B's:
 // elsewhere in RAM, misaligned (the next store's exception, at that very
 // store), across RAM's end, into a copy of RAM, onto the bus, into the
 // scratchpad, through the uncached segment, onto the loop's own words (a
@@ -2132,7 +2133,7 @@ int runs_watching(u32 end, u64 until) {
 // proof of the window before the move, the call out or the check: the
 // machine at the end as the interpreter and one block at a time leave it.
 TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
-  const u32 S = 0x80010000, A = S + 20, SW = A + 40, CH = S + 0x180, LINKS = 20, B = CH + 0x100 * LINKS - 0x80,
+  const u32 S = 0x80010000, A = S + 24, CH = S + 0x180, LINKS = 20, B = CH + 0x100 * LINKS - 0x80,
             END = B + 36, SP0 = 0x80020000, ROUNDS = 39, AT = 20, WATCHED = CH + 0x100 * 8 - 16;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
@@ -2159,10 +2160,9 @@ TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
       put_words(0x80000080, {j(END), 0});
       put_words(S, {I(15, 0, 9, k.sp1 >> 16), I(13, 9, 9, k.sp1 & 0xFFFF), I(15, 0, 29, k.sp0 >> 16),
                     I(13, 29, 29, k.sp0 & 0xFFFF), I(13, 0, 16, ROUNDS), I(13, 0, 8, AT),
-                    // A: the frame's first words, the interrupt status, on to the chain (through SW at round AT)
-                    I(43, 29, 16, 0), I(43, 29, 2, 4), I(43, 29, 3, 8), I(35, 29, 10, 0), I(35, 29, 11, 4),
-                    I(15, 0, 13, 0x1F80), I(35, 13, 12, 0x1070), R(33, 2, 10, 2), br(5, 16, 8, A + 36, CH),
-                    R(38, 3, 12, 3),
+                    // A: the interrupt status, the frame's first words, on to the chain (through SW at round AT)
+                    I(15, 0, 13, 0x1F80), I(35, 13, 12, 0x1070), I(43, 29, 16, 0), I(43, 29, 2, 4), I(43, 29, 3, 8),
+                    I(35, 29, 10, 0), I(35, 29, 11, 4), R(33, 2, 10, 2), br(5, 16, 8, A + 32, CH), R(38, 3, 12, 3),
                     // SW: sp moves
                     R(37, 9, 0, 29), j(CH), 0});
       // The chain: t9 counts its blocks
