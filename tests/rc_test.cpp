@@ -2119,9 +2119,9 @@ int runs_watching(u32 end, u64 until) {
 // A loop's blocks store and load through sp in groups: A, then a chain of
 // blocks one to a page, more pages than a loop's function checks on its
 // entry, so that each is checked when first reached (a look that watches its
-// page and drops the stack's window over it), then B. A first reads the
-// interrupt status (a call out of the loop's function), and at one round sp
-// moves between A's groups and B's:
+// page and drops the stack's window over it), then B; A's second group finds
+// the window its first one moved. At one round sp moves between A's groups
+// and B's:
 // elsewhere in RAM, misaligned (the next store's exception, at that very
 // store), across RAM's end, into a copy of RAM, onto the bus, into the
 // scratchpad, through the uncached segment, onto the loop's own words (a
@@ -2160,9 +2160,11 @@ TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
       put_words(0x80000080, {j(END), 0});
       put_words(S, {I(15, 0, 9, k.sp1 >> 16), I(13, 9, 9, k.sp1 & 0xFFFF), I(15, 0, 29, k.sp0 >> 16),
                     I(13, 29, 29, k.sp0 & 0xFFFF), I(13, 0, 16, ROUNDS), I(13, 0, 8, AT),
-                    // A: the interrupt status, the frame's first words, on to the chain (through SW at round AT)
-                    I(15, 0, 13, 0x1F80), I(35, 13, 12, 0x1070), I(43, 29, 16, 0), I(43, 29, 2, 4), I(43, 29, 3, 8),
-                    I(35, 29, 10, 0), I(35, 29, 11, 4), R(33, 2, 10, 2), br(5, 16, 8, A + 32, CH), R(38, 3, 12, 3),
+                    // A: the frame's first words, in two groups (sp written between them), on to the chain
+                    // (through SW at round AT)
+                    I(43, 29, 16, 0), I(43, 29, 2, 4), I(43, 29, 3, 8), I(35, 29, 10, 0), I(35, 29, 11, 4),
+                    I(9, 29, 29, 0), I(43, 29, 3, 20), I(35, 29, 12, 20), R(33, 2, 10, 2), br(5, 16, 8, A + 36, CH),
+                    R(38, 3, 12, 3),
                     // SW: sp moves
                     R(37, 9, 0, 29), j(CH), 0});
       // The chain: t9 counts its blocks
