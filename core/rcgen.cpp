@@ -605,6 +605,23 @@ static int put_lin(u32 d, u32 ra, const char *ta, u32 rb, const char *tb, char o
 enum { GRP_NONE, GRP_LEAD, GRP_MEMBER, GRP_CARRIED };
 enum { GRP_SLOTS = 4 };  // locals gp0 to gp3 of a function
 
+// The stack's groups, measured (callgrind, the recursion shape: host
+// instructions in cpu_run, two runs less one), 18.10 M with every group
+// testing itself against the window. A proof of sp's frame kept in a local,
+// the sp whose whole frame (the lowest to the highest offset of the
+// function's accesses off sp) was last found in the window, forgotten at
+// calls out, looks at blocks' words and groups' misses, so that a group off
+// that same sp only compares sp: 18.35 M. sp changes at every call and
+// return, so four groups in ten still tested (the frame, then the group
+// where it failed), and the local, held in a register, cost the function's
+// guest registers spills; 18.33 M with groups of loads left to their RAM
+// test, 18.38 M with the local kept in memory. The window copied into a
+// local, read again at the same points, so that a group tests sp against it
+// with no global load: 18.24 M, its test 3 instructions shorter and the
+// spills around the new local more. What the test keeps live costs more
+// than its steps: the group's pointer from its base (x - lo) rather than
+// from the tested address, 17.95 M (see rc_wgroup_at).
+//
 // At a group's lead: the one test of its lowest and highest addresses, and
 // the host pointer its members reach RAM through (base the register's text).
 // A group whose stores note their pages once: found whole in its unwatched

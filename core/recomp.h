@@ -268,11 +268,16 @@ static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
 /* The same test against the unwatched window instead of RAM: x aligned for
    m, and x up to x + span (plus the widest member's bytes, which the
    alignment keeps inside) in the window. x below the window turns the
-   difference negative, far above any bound however it is turned. */
+   difference negative, far above any bound however it is turned. The
+   pointer is the base's own (x - lo, which the window keeps from wrapping),
+   not x's: from x, the compiler kept x apart from the difference it turns,
+   a copy on each test, and a recursion's frame tests ran 0.8 % more host
+   instructions so. (RAM's test keeps x's: from the base, the same
+   recursion ran 1 % more.) */
 static inline u8 *rc_wgroup_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m, int i) {
   const u32 k = (u32)__builtin_popcount(m);
   const u64 d = (u64)x - rc_wwin[i], r = k ? (d >> k | d << (64 - k)) : d;
-  return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((s64)x - 0x80000000 - (s32)lo)
+  return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((s64)(u64)(x - lo) - 0x80000000)
                                                                       : (u8 *)0;
 }
 #define RC_WGROUP(b, lo, hi, m, i) rc_wgroup_at(c, (b) + (u32)(lo), (u32)(lo), (u32)((hi) - (lo)), m, i)

@@ -2116,6 +2116,105 @@ int runs_watching(u32 end, u64 until) {
   return runs;
 }
 
+// A loop's blocks store and load through sp in groups: A, then a chain of
+// blocks one to a page, more pages than a loop's function checks on its
+// entry, so that each is checked when first reached (a look that watches its
+// page and drops the stack's window over it), then B; A's second group finds
+// the window its first one moved. At one round sp moves between A's groups
+// and B's:
+// elsewhere in RAM, misaligned (the next store's exception, at that very
+// store), across RAM's end, into a copy of RAM, onto the bus, into the
+// scratchpad, through the uncached segment, onto the loop's own words (a
+// store of B then rewrites A's first word). In the last case sp lies on the
+// page of a chain block not reached yet: A's groups find it unwatched and
+// move the window over it, the block's check then watches it, and B's store
+// rewrites the block's first word, which the next round must run as it
+// stands. Each group must take the way its address takes then, never a
+// proof of the window before the move, the call out or the check: the
+// machine at the end as the interpreter and one block at a time leave it.
+TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
+  const u32 S = 0x80010000, A = S + 24, CH = S + 0x180, LINKS = 20, B = CH + 0x100 * LINKS - 0x80,
+            END = B + 36, SP0 = 0x80020000, ROUNDS = 39, AT = 20, WATCHED = CH + 0x100 * 8 - 16;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto j = [](u32 t) { return (2u << 26) | ((t >> 2) & 0x03FFFFFF); };
+  const struct {
+    const char *what;
+    u32 sp0, sp1;
+  } cases[] = {{"elsewhere in RAM", SP0, 0x80030000},
+               {"misaligned", SP0, SP0 + 2},
+               {"across RAM's end", SP0, 0x801FFFF8},
+               {"a copy of RAM", SP0, 0x80200100},
+               {"the bus", SP0, 0x80800100},
+               {"the scratchpad", SP0, 0x1F800100},
+               {"uncached", SP0, 0xA0030000},
+               {"the loop's own words", SP0, A - 16},
+               {"a page a block's check watches", WATCHED, WATCHED}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.what);
+    auto load = [&] {
+      memset(P, 0, sizeof *P);
+      cpu_reset();
+      hw_reset();
+      P->cpu.cop0[12] = 0;
+      // Any exception ends the program where it stands.
+      put_words(0x80000080, {j(END), 0});
+      put_words(S, {I(15, 0, 9, k.sp1 >> 16), I(13, 9, 9, k.sp1 & 0xFFFF), I(15, 0, 29, k.sp0 >> 16),
+                    I(13, 29, 29, k.sp0 & 0xFFFF), I(13, 0, 16, ROUNDS), I(13, 0, 8, AT),
+                    // A: the frame's first words, in two groups (sp written between them), on to the chain
+                    // (through SW at round AT)
+                    I(43, 29, 16, 0), I(43, 29, 2, 4), I(43, 29, 3, 8), I(35, 29, 10, 0), I(35, 29, 11, 4),
+                    I(9, 29, 29, 0), I(43, 29, 3, 20), I(35, 29, 12, 20), R(33, 2, 10, 2), br(5, 16, 8, A + 36, CH),
+                    R(38, 3, 12, 3),
+                    // SW: sp moves
+                    R(37, 9, 0, 29), j(CH), 0});
+      // The chain: t9 counts its blocks
+      for (u32 l = 0; l < LINKS - 1; l++)
+        put_words(CH + 0x100 * l, {I(9, 25, 25, 1), j(l + 1 < LINKS - 1 ? CH + 0x100 * (l + 1) : B), 0});
+      // B: the frame's next words, the count; END
+      put_words(B, {I(43, 29, 2, 12), I(43, 29, 16, 16), I(35, 29, 14, 12), I(35, 29, 15, 8), R(33, 3, 14, 3),
+                    R(33, 2, 15, 2), I(9, 16, 16, 0xFFFF), br(5, 16, 0, B + 28, A), 0, br(4, 0, 0, END, END), 0});
+      P->cpu.pc = S;
+      P->cpu.next_pc = S + 4;
+    };
+    const u64 until = 400000;
+    auto end_of = [&](int mode) {
+      load();
+      rc_mode = mode;
+      rc_collecting = mode == 1;
+      while (P->cpu.pc != END && P->cpu.cycles < until) cpu_block();
+      rc_collecting = 0;
+      return whole_machine();
+    };
+    const Snap interp = end_of(0), blocks = end_of(1);
+    ASSERT_EQ(P->cpu.pc, END);
+    EXPECT_GT(interp.cpu.r[25], 2 * (LINKS - 1)) << "the rounds go on past the first";
+    EXPECT_EQ(diff_whole(interp, blocks), "");
+    Compiled c;
+    std::string src;
+    ASSERT_TRUE(compile_collected(c, &src));
+    EXPECT_EQ(src.find("static inline int q_"), std::string::npos) << "the chain's blocks are checked as reached";
+    EXPECT_NE(src.find("RC_WWIN_STACK"), std::string::npos);
+    rc_use_table(c.rows.data(), (int)c.rows.size());
+    // Not watched, the run goes on into END's idle loop: all but the
+    // cycles as they stood there.
+    for (int watched : {0, 1}) {
+      SCOPED_TRACE(watched ? "watched" : "not watched");
+      load();
+      rc_mode = 2;
+      if (watched)
+        runs_watching(END, until);
+      else
+        while (P->cpu.pc != END && P->cpu.cycles < until) cpu_run();
+      Snap got = whole_machine();
+      if (!watched) got.cpu.cycles = interp.cpu.cycles;
+      EXPECT_EQ(diff_whole(interp, got), "");
+    }
+    rc_use_table(nullptr, 0);
+    rc_collect_clear();
+    rc_mode = 2;
+  }
+}
+
 // Copy and fill loops in the shapes compilers give them (a word fill, copies
 // forward, backward and reversing, of bytes and halves, counts down to zero,
 // a sum kept in one word, rounds that read what the round before stored, a
