@@ -1246,6 +1246,42 @@
 // 64 MB each took 1.6-2.5x one alone, twenty-seventh round) and to the
 // per-part repetition of each triangle's set-up copy and edge walk, not to
 // lines handed between its participants.
+// Thirtieth round (the 24 checksums of main's build and this one the same,
+// 10 fields, x2 to x4, effects off and on, 1, 2, 4 and 8 participants).
+// What the drawing repeats per part, counted: callgrind, 20 pictures x4
+// every effect, 1 participant (one part) against 4 (32 parts), M
+// instructions, the whole run:
+//   run 5,541.1 / 5,605.5 (+64.4, 1.2 %: 3.2 M a picture)
+//   raster_draw_prim (fills and rectangles, inlined) 39.3 / 59.5 (+20.1),
+//     tri_rows 163.2 / 179.3 (+16.1), raster_draw_part 0 / 7.9 (each part
+//     looks at every record's mask), draw_prepared 6.4, raster_prepare 4.3,
+//     make_setup 2.5, tri_make +1.3, fx_defer +1.8 (each part's own list);
+//     tri_planes_row8 the same count at 1 and at 4, the spans within 0.01 %
+//   by line: fills and rectangles, every part testing every row of the
+//     record (the screen's clear: 31 rows of others for each of its own)
+//     about 23 M; in tri_rows the edges' copy 2.1, the surface set-up's
+//     copy 1.6, the jump to the part's next run 4.1, the
+//     run test 1.1, the rest spread over the row loop's entry and exit
+// So the set-ups drawn by 1.9 parts cost the drawing nearly nothing in
+// instructions: tri_rows x2.05 and tri_planes_row8 x1.64 in samples at 4
+// (twenty-ninth round) are the same instructions taking longer, the
+// machine's memory, not work repeated. The edges already reach a part's
+// first row in one step (skip in tri_rows).
+// Changed: fills and rectangles reach each run of the part's rows at once
+// (part_rows), a fill taller than VRAM writing each row once (the second
+// time wrote the same values): raster_draw_prim 59.5 -> 28.4 M at 4 (the
+// rectangles' planes row no longer inlined, 10.1 M apart), the run 5,605.5
+// -> 5,588.1 M at 4 (27 % of the repetition), 5,541.5 at 1 (+0.4).
+// Drawing stage ms at 1 / at 4, two runs of each build alternated
+// (BENCH_IB_ROUNDS=4, 20 fields, processors 1-5, other helpers' builds and
+// tests on the machine): main 3.42 / 1.04 (3.30x), 3.58 / 1.31 (2.73x);
+// this one 3.76 / 1.10 (3.44x), 3.19 / 1.10 (2.92x). The runs' spread
+// (2.7-3.4x for the same build) is ten times what 0.5 % of the
+// instructions can move: no gain to be seen in the wall times.
+// Not done: reading the set-up in place (the surface set-up is per part
+// once its snow is deferred, fx_defer rewriting kind and code: a copy made
+// only then would save 1.6 M of 5,588 M); per-part record lists (7.9 M).
+// Left: the drawing at 4 is short of 3.3x by memory, not by instructions.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

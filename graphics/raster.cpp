@@ -2,6 +2,7 @@
 // solved per row from integer edge functions; the pixel loops are template
 // instances per texture depth, shading, dithering, blending and perspective,
 // so no per-pixel test depends on anything but the pixel itself.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -36,24 +37,28 @@ static constexpr ModTable modt;
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
 static inline bool in_part(int y, int s, int part, int nparts) { return nparts == 1 || row_part(y, s, nparts) == part; }
-// Rows of the part, asked in order: one test per 8 rows rather than per row
-// (a record's rows mostly come 8 at a time, and a part's runs are whole
-// multiples of 8 rows).
-struct PartRows {
-  int s, part, nparts, band = -1;
-  bool mine = false;
-  bool has(int y) {
-    if ((y >> 3) != band) {
-      band = y >> 3;
-      mine = in_part(y, s, part, nparts);
-    }
-    return mine;
-  }
-};
 // The part's first row from row y (y >= 0) on.
 static inline int part_row_from(int y, int s, int part, int nparts) {
   const int R = PART_ROWS * s, r = y / R, k = ((part - row_part(y, s, nparts)) + nparts) % nparts;
   return k == 0 ? y : (r + k) * R;
+}
+// Calls row(Y) for the rows of y0..y1 in the part, in order. A part's rows
+// come in runs of PART_ROWS * s, one run in nparts: each run is reached at
+// once rather than every row of the others tested (with 32 parts, a fill of
+// the whole picture has 31 rows of others for each of its own). Rows above
+// 0 are in no part but the only one.
+template <class Row>
+static inline void part_rows(int y0, int y1, int s, int part, int nparts, Row &&row) {
+  if (nparts == 1) {
+    for (int Y = y0; Y <= y1; Y++) row(Y);
+    return;
+  }
+  const int R = PART_ROWS * s;
+  for (int Y = y0 < 0 ? 0 : y0; Y <= y1;) {
+    Y = part_row_from(Y, s, part, nparts);
+    const int end = std::min(y1, (Y / R + 1) * R - 1);
+    for (; Y <= end; Y++) row(Y);
+  }
 }
 // Some row of y0..y1 (y0 >= 0) is in the part: the rest of a triangle's
 // set-up is not repeated by parts it never reaches.
@@ -188,23 +193,23 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   if (p->h <= 0 || p->w <= 0) return;
   int x = p->v[0].x & 1023, w = p->w > 1024 ? 1024 : p->w;
   u16 c = p->fill;
-  PartRows mine{s, part, nparts};
-  for (int j = 0; j < p->h; j++) {
-    int ny = (p->v[0].y + j) & 511;
-    for (int k = 0; k < s; k++) {
-      int Y = ny * s + k;
-      if (!mine.has(Y)) continue;
-      u16 *row = buf + (size_t)Y * stride;
-      int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
-      u16 *d = row + x * s;
-      fill_u16(d, first * s, c);
-      fill_u16(row, (w - first) * s, c);
-      if (s >= 2 && fx_cur) {
-        fx_zero_row(fx_cur, Y, x * s, first * s);
-        fx_zero_row(fx_cur, Y, 0, (w - first) * s);
-      }
+  auto fill_row = [&](int Y) {
+    u16 *row = buf + (size_t)Y * stride;
+    int first = w < 1024 - x ? w : 1024 - x;  // up to the right edge, then wrapped
+    u16 *d = row + x * s;
+    fill_u16(d, first * s, c);
+    fill_u16(row, (w - first) * s, c);
+    if (s >= 2 && fx_cur) {
+      fx_zero_row(fx_cur, Y, x * s, first * s);
+      fx_zero_row(fx_cur, Y, 0, (w - first) * s);
     }
-  }
+  };
+  // Rows wrap at the bottom of VRAM; a fill taller than VRAM writes rows
+  // again with the same values, so each is written once.
+  const int y = p->v[0].y & 511, h = p->h > 512 ? 512 : p->h;
+  const int below = y + h > 512 ? 512 : y + h;
+  part_rows(y * s, below * s - 1, s, part, nparts, fill_row);
+  if (y + h > 512) part_rows(0, (y + h - 512) * s - 1, s, part, nparts, fill_row);
 }
 
 // ---------------------------------------------------------------- rectangles
@@ -315,21 +320,16 @@ static void draw_rect(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
   bool planes = s >= 2 && fx_cur;
   int du0 = x0 - v.x;
   int u0 = p->hflip ? v.u - du0 : v.u + du0;
-  PartRows mine{s, part, nparts};
-  for (int py = y0; py <= y1; py++) {
-    int dv = py - v.y;
-    int tv = p->vflip ? v.v - dv : v.v + dv;
-    for (int k = 0; k < s; k++) {
-      int Y = py * s + k;
-      if (!mine.has(Y)) continue;
-      if (sampled) {
-        rect_sampled_row(c, p, D, semi, buf + (size_t)Y * stride, stride, s, Y, x0, x1, u0, tv);
-        continue;
-      }
-      fn(c, buf + (size_t)Y * stride, s, x0, x1, u0, tv, py);
-      if (planes) rect_planes_row(c, D, semi, stride, s, Y, x0, x1, u0, tv);
+  part_rows(y0 * s, y1 * s + s - 1, s, part, nparts, [&](int Y) {
+    const int py = y0 + (Y - y0 * s) / s, dv = py - v.y;
+    const int tv = p->vflip ? v.v - dv : v.v + dv;
+    if (sampled) {
+      rect_sampled_row(c, p, D, semi, buf + (size_t)Y * stride, stride, s, Y, x0, x1, u0, tv);
+      return;
     }
-  }
+    fn(c, buf + (size_t)Y * stride, s, x0, x1, u0, tv, py);
+    if (planes) rect_planes_row(c, D, semi, stride, s, Y, x0, x1, u0, tv);
+  });
 }
 
 // ---------------------------------------------------------------- triangles
