@@ -86,7 +86,9 @@ struct alignas(64) SnowBand {
   FxTri *ar;
   u32 *ck, *cv;
   int *cyc;
-  const int *cy_of;  // the cell cache the numbers below belong to
+  // The cell cache cy_gen's numbers belong to, and the number of the last
+  // scan that used it (shared by every form of the scan).
+  const int *cy_of;
   int dn, bx0, by0, bx1, by1;
   int cy_gen;
 };
@@ -745,39 +747,40 @@ void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls
 
 void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1) {
   if (t->kind != 2 || band < 0 || band >= BANDS) return;
-  if (!sb[band].ar) {
-    sb[band].ar = (FxTri *)malloc(sizeof(FxTri) * BAND_MAX);
-    sb[band].ck = (u32 *)malloc(sizeof(u32) * CELL_COLS);
-    sb[band].cv = (u32 *)malloc(sizeof(u32) * CELL_COLS);
-    sb[band].cyc = (int *)malloc(sizeof(int) * CELL_COLS);
-    if (!sb[band].ar || !sb[band].ck || !sb[band].cv || !sb[band].cyc) {
-      free(sb[band].ar);
-      free(sb[band].ck);
-      free(sb[band].cv);
-      free(sb[band].cyc);
-      sb[band].ar = nullptr;
-      sb[band].ck = sb[band].cv = nullptr;
-      sb[band].cyc = nullptr;
+  SnowBand &b = sb[band];
+  if (!b.ar) {
+    b.ar = (FxTri *)malloc(sizeof(FxTri) * BAND_MAX);
+    b.ck = (u32 *)malloc(sizeof(u32) * CELL_COLS);
+    b.cv = (u32 *)malloc(sizeof(u32) * CELL_COLS);
+    b.cyc = (int *)malloc(sizeof(int) * CELL_COLS);
+    if (!b.ar || !b.ck || !b.cv || !b.cyc) {
+      free(b.ar);
+      free(b.ck);
+      free(b.cv);
+      free(b.cyc);
+      b.ar = nullptr;
+      b.ck = b.cv = nullptr;
+      b.cyc = nullptr;
       return;
     }
   }
-  if (sb[band].dn >= BAND_MAX) return;
+  if (b.dn >= BAND_MAX) return;
   t->x0 = x0;
   t->y0 = y0;
-  int idx = sb[band].dn++;
-  sb[band].ar[idx] = *t;
+  int idx = b.dn++;
+  b.ar[idx] = *t;
   t->kind = 1;
   t->code = 0xE0000000u + (u32)idx;
   if (idx == 0) {
-    sb[band].bx0 = x0;
-    sb[band].by0 = y0;
-    sb[band].bx1 = x1;
-    sb[band].by1 = y1;
+    b.bx0 = x0;
+    b.by0 = y0;
+    b.bx1 = x1;
+    b.by1 = y1;
   } else {
-    if (x0 < sb[band].bx0) sb[band].bx0 = x0;
-    if (y0 < sb[band].by0) sb[band].by0 = y0;
-    if (x1 > sb[band].bx1) sb[band].bx1 = x1;
-    if (y1 > sb[band].by1) sb[band].by1 = y1;
+    if (x0 < b.bx0) b.bx0 = x0;
+    if (y0 < b.by0) b.by0 = y0;
+    if (x1 > b.bx1) b.bx1 = x1;
+    if (y1 > b.by1) b.by1 = y1;
   }
 }
 
@@ -843,9 +846,6 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
   return j;
 }
 
-// Each band's cell cache lines and the number of the last scan that used
-// them (shared by every form of the scan).
-
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache. L
 // is 8 in the AVX2 build, else 4.
@@ -853,11 +853,12 @@ template <int S, int L = 4>
 static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr int s = S;
   constexpr int c = s == 2 ? 1 : 2;
-  if (sb[part].bx1 >= 1024 * s || sb[part].bx1 / c > CELL_COLS - 1 || sb[part].bx0 < 0 || sb[part].by0 < 0) return;
+  SnowBand &B = sb[part];
+  if (B.bx1 >= 1024 * s || B.bx1 / c > CELL_COLS - 1 || B.bx0 < 0 || B.by0 < 0) return;
   int W = 1024 * s;
-  const FxTri *list = sb[part].ar;
-  u32 *CK = sb[part].ck, *CV = sb[part].cv;
-  int *CY = sb[part].cyc;
+  const FxTri *list = B.ar;
+  u32 *CK = B.ck, *CV = B.cv;
+  int *CY = B.cyc;
   // Only x4's cells span two rows: the cell cache is read on their second
   // row, and at x3 it is neither filled nor read.
   constexpr bool rows2 = S == 4;
@@ -866,14 +867,14 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   // clearing at each call: only when the numbers wrap, or for new lines.
   int hgen = 0;
   if constexpr (rows2) {
-    if (sb[part].cy_of != CY || sb[part].cy_gen >= (1 << 19) - 1) {
+    if (B.cy_of != CY || B.cy_gen >= (1 << 19) - 1) {
       for (int cc = 0; cc < CELL_COLS; cc++) CY[cc] = -1;
-      sb[part].cy_of = CY;
-      sb[part].cy_gen = 0;
+      B.cy_of = CY;
+      B.cy_gen = 0;
     }
-    hgen = ++sb[part].cy_gen << 11;
+    hgen = ++B.cy_gen << 11;
   }
-  int y1 = sb[part].by1 < 512 * s - 1 ? sb[part].by1 : 512 * s - 1;
+  int y1 = B.by1 < 512 * s - 1 ? B.by1 : 512 * s - 1;
   // Cells are shaded four or eight at a time, a chunk of a row at once: the
   // scan only notes what is to be computed. A cell waiting for its code
   // holds its request number with bit 29 in the cached value (a bit never
@@ -1027,8 +1028,8 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
     ng = 0;
     vcur = -1;
   };
-  const int jx0 = sb[part].bx0, jx1 = sb[part].bx1;
-  for (int i = sb[part].by0; i <= y1; i++) {
+  const int jx0 = B.bx0, jx1 = B.bx1;
+  for (int i = B.by0; i <= y1; i++) {
     if (nparts >= 2 && row_part(i, s, nparts) != part) continue;
     crow = pl->code + (size_t)i * W;
     const float *drow = pl->depth + (size_t)i * W;

@@ -2129,9 +2129,8 @@ int runs_watching(u32 end, u64 until) {
 // page of a chain block not reached yet: A's groups find it unwatched and
 // move the window over it, the block's check then watches it, and B's store
 // rewrites the block's first word, which the next round must run as it
-// stands. Each group must take the way its address takes then, never a
-// proof of the window before the move, the call out or the check: the
-// machine at the end as the interpreter and one block at a time leave it.
+// stands. Each group must take the way its address takes then: the machine
+// at the end as the interpreter and one block at a time leave it.
 TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
   const u32 S = 0x80010000, A = S + 24, CH = S + 0x180, LINKS = 20, B = CH + 0x100 * LINKS - 0x80,
             END = B + 36, SP0 = 0x80020000, ROUNDS = 39, AT = 20, WATCHED = CH + 0x100 * 8 - 16;
