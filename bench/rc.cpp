@@ -66,6 +66,7 @@ static void run_some(int mode, bool watching = false) {
     // loop's runs (up to 1023 of them) are a fixed cost per program that the
     // figure under qemu-mipsel has not, a few per cent of a short shape.
     for (int i = 0; i < 1024 && guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC; i++) {
+      rc_follow = i > 0;
       watching ? cpu_run(0x80030000, 0x80030000) : cpu_run();
       hw_tick();
     }

@@ -112,6 +112,13 @@ void rc_dma_note(u32 addr, u32 value) {
   bus_dmalog[bus_ndma++] = {addr, value};
 }
 
+void dma_ram_store(u32 at, u32 v) {
+  const u32 a = at & 0x1FFFFC;
+  memcpy(P->ram + a, &v, 4);
+  RC_WGEN_BUMP(a);
+  if (rc_io_mode == 1) rc_dma_note(at, v);
+}
+
 u32 rc_io_read(u32 phys, int size) {
   // Reading the interrupt registers changes nothing: a run of blocks may go
   // on past it (a loop polling them waits for the next hardware event).
@@ -158,6 +165,7 @@ void rc_io_write(u32 phys, u32 v, int size) {
         for (u32 i = e.first; i < e.end && i < bus_ndma; i++) {
           u32 w = bus_dmalog[i].value;
           memcpy(P->ram + (bus_dmalog[i].addr & 0x1FFFFC), &w, 4);
+          RC_WGEN_BUMP(bus_dmalog[i].addr & 0x1FFFFC);
         }
         bus_iopos++;
         return;

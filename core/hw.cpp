@@ -222,16 +222,9 @@ void dma_finish(int channel) {
 static void dma_otc(u32 addr, u32 bcr) {
   u32 n = bcr & 0xFFFF;
   if (!n) n = 0x10000;
-  int note = rc_io_mode == 1;
   for (u32 i = 0; i < n; i++) {
     u32 a = (addr - 4 * i) & 0x1FFFFC;
-    u32 v = (i + 1 == n) ? 0x00FFFFFF : ((a - 4) & 0x1FFFFC);
-    u8 *p = P->ram + a;
-    p[0] = (u8)v;
-    p[1] = (u8)(v >> 8);
-    p[2] = (u8)(v >> 16);
-    p[3] = (u8)(v >> 24);
-    if (note) rc_dma_note(a, v);
+    dma_ram_store(a, (i + 1 == n) ? 0x00FFFFFF : ((a - 4) & 0x1FFFFC));
   }
 }
 

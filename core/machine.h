@@ -76,6 +76,11 @@ extern int rc_atomic;   // 1 while verifying: no device time, no interrupts
 extern int game_in_c;   // 1 while a readable function runs
 
 void rc_dma_note(u32 addr, u32 value);
+// A device's word into RAM (DMA): its page's store generation moves as with a
+// store of the processor, so that blocks whose words were found there in an
+// earlier run are compared again. A recording verification notes the word at
+// `at`, the address as the device holds it.
+void dma_ram_store(u32 at, u32 v);
 
 // The device side of the I/O entry: io_read/io_write of the decoder; tests
 // point them at a fake device.

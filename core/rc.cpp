@@ -27,9 +27,11 @@ static int load_entry = -1;  // 1: blocks may be entered with a load pending
 
 // One slot per distinct pc of the table. A run of blocks (cpu_run) keeps the
 // last answer of the word comparison in the slot: it stands while no store of
-// the processor hit the pages of the pc's words (rc_wgen) within the same run
-// (rc_run_no); every other writer of RAM (DMA, readable functions, quick saves,
-// the host) only acts between runs or ends the run.
+// the processor or a device's transfer hit the pages of the pc's words
+// (rc_wgen) and the trust has not been renewed (rc_run_no). Readable functions
+// write RAM without noting pages, and renew it as they end; so does every run
+// that does not follow its previous one (rc_follow), because quick saves, the
+// menus and the host write RAM between frames.
 struct Slot {
   u32 pc;
   int row;         // first row of the pc, -1 = empty slot
@@ -101,12 +103,13 @@ void rc_io_at(const Cpu *c, u32 ix) {
 }
 
 static int game_ran;
+int rc_follow;
 
 // A pc that came back to itself in a few interpreted words, is no idle loop
 // and has no translated block: while its words and those of its slot's
-// variants keep their pages' store generation within the run (rc_run_no),
-// it is neither looked up nor examined again. The table only changes
-// between runs.
+// variants keep their pages' store generation and the trust stands
+// (rc_run_no), it is neither looked up nor examined again. The table only
+// changes between runs, and renews the trust.
 static struct {
   u32 pc = 1, pg0, pg1, gen;
   u64 run;
@@ -293,6 +296,7 @@ void cpu_block(void) {
   u32 pc = c->pc;
   if (game_try(pc)) {
     game_ran = 1;
+    rc_run_no++;
     return;
   }
   if (rc_mode == 2) {
@@ -449,6 +453,8 @@ static const u8 *watch_filter(const u8 *gf, u32 lo, u32 hi) {
 
 void cpu_run(u32 watch_lo, u32 watch_hi) {
   Cpu *c = &P->cpu;
+  const int follows = rc_follow;
+  rc_follow = 0;
   const u8 *gf = rc_atomic ? nullptr : game_filter();
   if (!gf) {
     cpu_block();
@@ -469,7 +475,17 @@ void cpu_run(u32 watch_lo, u32 watch_hi) {
   }
   const int watching = watch_lo <= watch_hi;
   auto watched = [&](u32 pc) { return watching && pc - watch_lo <= watch_hi - watch_lo; };
-  rc_run_no++;
+  // A block found enterable was so under the run's filter: another filter
+  // (readable functions switched, another watched range) renews the trust.
+  static const u8 *last_gf;
+  static u32 last_gen, last_lo = 1, last_hi;
+  if (!follows || gf != last_gf || game_filter_gen != last_gen || watch_lo != last_lo || watch_hi != last_hi) {
+    rc_run_no++;
+    last_gf = gf;
+    last_gen = game_filter_gen;
+    last_lo = watch_lo;
+    last_hi = watch_hi;
+  }
   rc_gfilter = watching ? watch_filter(gf, watch_lo, watch_hi) : gf;
   rc_io_seen = 0;
   game_ran = 0;

@@ -34,6 +34,12 @@ void cpu_block(void);
 // (an empty range when watch_lo > watch_hi), for callers that act at
 // given addresses.
 void cpu_run(u32 watch_lo = 1, u32 watch_hi = 0);
+// Set by a caller just before a cpu_run that follows its previous one with
+// nothing but hw_tick between (the frame loop): the processor and the
+// devices note every page of RAM they write, so what that run found of the
+// blocks' words may still be trusted. Any other run trusts nothing found
+// before it, since the host may have written RAM. Each run clears it.
+extern int rc_follow;
 // rc_io_seen (recomp.h) is set by every access to an I/O register that may
 // move hardware events, start a transfer into RAM or raise an interrupt.
 // Tests swap in a table of their own (null restores the generated one).

@@ -89,7 +89,8 @@ extern u64 rc_self_until;
 extern u32 rc_self_runs;
 extern int rc_io_seen;
 
-/* Going on into another block of the file: the run's number, the readable
+/* Going on into another block of the file: the trust's number (moved where
+   RAM may have changed unnoted, or the filter changed), the readable
    functions' address filter of the run (a set bit: the dispatcher must look
    at that pc), and when the target's words were last found in memory. */
 typedef struct RcSeen {
@@ -130,12 +131,12 @@ void rc_io_at(const Cpu *c, u32 ix);
 
 /* The block at RAM address t may be entered: its pc is not one the run must
    stop at (the run's filter) and its n words are still `words`. Both are
-   looked at once a run, then trusted while the pages pg0 and pg1 keep their
-   store generation: the run's filter does not change within the run. */
+   looked at once, then trusted while the pages pg0 and pg1 keep their store
+   generation and rc_run_no stays: it moves whenever the filter changes. */
 static inline int rc_still(Cpu *c, u32 t, const u32 *words, u32 n, u32 pg0, u32 pg1, RcSeen *seen, u32 *lp) {
   u32 gen = rc_wgen[pg0] + rc_wgen[pg1];
-  /* Found so in this run: its pages were watched then, so the caller's lp
-     cannot be one of them. */
+  /* Found so under this trust: its pages were watched then, so the
+     caller's lp cannot be one of them. */
   if (seen->run == rc_run_no && seen->gen == gen) return 1;
   if (!RC_MAY_ENTER(t)) return 0;
   /* What is trusted from here on must see the caller's next store. */

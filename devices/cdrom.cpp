@@ -585,8 +585,7 @@ void cd_dma(u32 madr, u32 bcr) {
       u32 b = dpos < ndata ? data[dpos++] : 0;
       w |= b << (8 * k);
     }
-    memcpy(P->ram + (madr & 0x1FFFFC), &w, 4);
-    if (rc_io_mode == 1) rc_dma_note(madr, w);
+    dma_ram_store(madr, w);
     madr += 4;
   }
 }

@@ -142,8 +142,7 @@ static u32 dma_words(u32 bcr) {
 static void copy_out(u32 madr, u32 n) {
   for (u32 i = 0; i < n; i++) {
     u32 a = (madr + 4 * i) & 0x1FFFFC, v = out_buf[out_pos++];
-    memcpy(P->ram + a, &v, 4);
-    if (rc_io_mode == 1) rc_dma_note(a, v);
+    dma_ram_store(a, v);
   }
 }
 

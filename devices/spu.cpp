@@ -240,13 +240,13 @@ void spu_dma(u32 madr, u32 bcr, u32 chcr) {
   if (words == 0) words = 65536;
   for (u32 n = 0; n < words; n++) {
     irq_test(xfer_addr);
-    u8 *g = P->ram + (madr & 0x1FFFFC);
     u8 *s = spu_ram + (xfer_addr & 0x7FFFC);
     if (chcr & 1) {
-      memcpy(s, g, 4);
+      memcpy(s, P->ram + (madr & 0x1FFFFC), 4);
     } else {
-      memcpy(g, s, 4);
-      if (rc_io_mode == 1) rc_dma_note(madr, (u32)s[0] | s[1] << 8 | s[2] << 16 | (u32)s[3] << 24);
+      u32 v;
+      memcpy(&v, s, 4);
+      dma_ram_store(madr, v);
     }
     xfer_addr = (xfer_addr + 4) & (RAM_SIZE - 1);
     madr += 4;

@@ -376,8 +376,7 @@ void gpu_dma(u32 madr, u32 bcr, u32 chcr) {
   } else {
     for (u32 i = 0; i < count; i++, addr = (addr + 4) & 0x1FFFFC) {
       u32 v = gpu_read();
-      memcpy(&P->ram[addr], &v, 4);
-      if (rc_io_mode == 1) rc_dma_note(addr, v);
+      dma_ram_store(addr, v);
     }
   }
 }

@@ -120,7 +120,10 @@ int frame_race_have[9];
 void frame_run(void) {
   Cpu *c = &P->cpu;
   P->vblank_flag = 0;
-  while (!P->vblank_flag) {
+  // Within the frame RAM is written by the processor, the devices and the
+  // readable functions, each of which keeps the blocks' trust right; the
+  // host writes between frames.
+  for (int follows = 0; !P->vblank_flag; follows = 1) {
     // The BIOS's start-up shell: return from it at once.
     if (!frame_booted && !opt.fastboot && c->pc == 0x80030000) {
       frame_booted = 1;
@@ -130,10 +133,13 @@ void frame_run(void) {
     if (frame_skip_intro && c->pc >= 0x8005AF54 && c->pc <= 0x800687B0) intro_skip(c);
     // Blocks run on up to the next hardware event, stopping where the checks
     // above must look.
+    rc_follow = follows;
     if (!rc_mode) cpu_step();
     else if (!frame_booted && !opt.fastboot) frame_skip_intro ? cpu_block() : cpu_run(0x80030000, 0x80030000);
     else if (frame_skip_intro) cpu_run(0x8005AF54, 0x800687B0);
     else cpu_run();
+    // A block run alone leaves it to no later caller.
+    rc_follow = 0;
     hw_tick();
     frame_wl_publish();
   }

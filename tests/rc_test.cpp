@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "core/crc32.h"
 #include "core/game.h"
 #include "core/hw.h"
+#include "core/lisible.h"
 #include "core/machine.h"
 #include "core/rc.h"
+#include "graphics/gpu.h"
 #include "test_files.h"
 
 namespace {
@@ -1678,6 +1681,100 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     rc_use_table(nullptr, 0);
     rc_mode = 2;
   }
+}
+
+// Runs that follow one another in the frame loop keep what they found of
+// the blocks' words; each way RAM or the filter can change without a store
+// of the processor must still be seen by the next run. Each outer round of
+// the loop calls R (a routine a readable function may take) and reads a root
+// counter, which ends the run; A, a block of the inner loop, is add 2 or add
+// 3 as the outer count is even or odd, rewritten by
+// - the GPU's transfer into RAM (through the DMA registers) between runs;
+// - the readable function at R, within the run that reaches R;
+// or, with A left as it is, from round 100 on R is taken by a readable
+// function (the table of readable functions changed between two runs).
+u32 trust_a;
+void trust_rewrite_a() {
+  const u32 w = (P->cpu.r[3] & 1) ? I(9, 6, 6, 3) : I(9, 6, 6, 2);
+  wr32(trust_a, w);
+}
+void trust_count() { P->cpu.r[9] += 1000; }
+
+TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
+  const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 24, RT = END + 8;
+  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
+  trust_a = A;
+  auto load = [&] {
+    reset_at(S);
+    put_words(S, {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
+                  // L0: the inner count
+                  I(13, 0, 5, 16),
+                  // A: r6 += 2 (or 3), leave when the count is out
+                  ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
+                  // B: r7 += r6, back to A
+                  R(33, 7, 6, 7), (2u << 26) | ((A >> 2) & 0x03FFFFFF), 0,
+                  // L2: call R, read root counter 0, next outer round
+                  (3u << 26) | ((RT >> 2) & 0x03FFFFFF), 0, I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 16, L0), 0,
+                  // END
+                  br(4, 0, 0, END, END), 0,
+                  // R: return
+                  R(8, 31, 0, 0), 0});
+  };
+  GameEntry rows[2] = {};
+  static const GameEntry *tables[2];
+  tables[0] = rows;
+  auto take_r = [&](void (*fn)(void)) {
+    rows[0] = GameEntry{RT, 2, crc32(P->ram + (RT & 0x1FFFFF), 8), 0, fn, "r", 4, 0};
+    game_use_tables(tables);
+  };
+  // The GPU's copy of VRAM into RAM: the word goes to VRAM's corner first.
+  auto gpu_to_a = [&](u32 w) {
+    for (u32 v : {0xA0000000u, 0u, 0x00010002u, w, 0xC0000000u, 0u, 0x00010002u}) gpu_gp0(v);
+    mem_write32(0x1F8010A0, A);
+    mem_write32(0x1F8010A4, 0x00010001);
+    mem_write32(0x1F8010A8, 0x01000200);
+  };
+  enum Writer { GPU, READABLE, FILTER };
+  for (const Writer wr : {GPU, READABLE, FILTER}) {
+    SCOPED_TRACE(wr == GPU ? "the GPU's transfer" : wr == READABLE ? "a readable function" : "a new filter");
+    auto run = [&](bool translated) {
+      load();
+      game_on = 1;
+      rows[0] = GameEntry{};
+      game_use_tables(tables);
+      if (wr == READABLE) take_r(trust_rewrite_a);
+      for (int k = 0; k < 1000000 && P->cpu.pc != END; k++) {
+        if (P->cpu.pc == L0 && wr == GPU) gpu_to_a((P->cpu.r[3] & 1) ? ADD3 : ADD2);
+        if (P->cpu.pc == L0 && wr == FILTER && P->cpu.r[3] == 100) take_r(trust_count);
+        rc_follow = translated && k > 0;
+        translated ? cpu_run() : cpu_block();
+        hw_tick();
+      }
+    };
+    rc_collect_clear();
+    rc_use_table(nullptr, 0);
+    rc_mode = 1;
+    rc_collecting = 1;
+    run(false);
+    rc_collecting = 0;
+    ASSERT_EQ(P->cpu.pc, END);
+    const Cpu want = P->cpu;
+    Compiled c;
+    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
+    if (wr != FILTER) {
+      ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+    }
+    run(true);
+    ASSERT_EQ(P->cpu.pc, END);
+    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    EXPECT_EQ(P->cpu.r[9], wr == FILTER ? 100u * 1000u : 0u);
+  }
+  game_use_tables(nullptr);
+  game_on = 1;
+  rc_use_table(nullptr, 0);
+  rc_mode = 2;
 }
 
 // A switch inside a loop inside an outer loop, as an interpreter's step
