@@ -9,15 +9,21 @@
 // - whole headless runs of a guest that only waits for vertical blanks,
 //   against real time.
 //
-// Runs as short as the sound clock makes them (BENCH_RC_EAGER=1; host
-// instructions inside cpu_run, callgrind, two profile runs less one): recurse
-// 18.10 M lazily, 183.38 M eagerly; switch 75.12 M and 257.62 M. Of the
-// eager recursion's 183 M, 99.9 M are rc_still, 38.0 M its memcmp and
-// 27.2 M the loop functions' entry checks (q_000, q_001): the trust a block's
-// words earn lasts one run (rc_run_no), so every run re-compares the words of
-// every block of each loop function it enters. Trust kept across runs (the
-// run number moved only when something other than the processor may have
-// written RAM, or the watched range changed) is where such runs would gain.
+// Runs as short as the sound clock makes them while sound plays
+// (BENCH_RC_EAGER=1; host instructions inside cpu_run, callgrind, two profile
+// runs less one). When the trust a block's words earn lasted one run, every
+// run re-compared the words of every block of each loop function it entered:
+// of the eager recursion's 183 M, 99.9 M were rc_still, 38.0 M its memcmp and
+// 27.2 M the loop functions' entry checks. The trust now lasts across the
+// runs of a frame (rc_follow; the devices' transfers note their pages,
+// readable functions and a new filter renew it). Eagerly, before -> after:
+// kernel 365.10 -> 217.38 M, sort 369.47 -> 255.86 M, checksum 164.28 ->
+// 138.76 M, copy 92.64 -> 80.35 M, recurse 183.24 -> 29.27 M, switch
+// 257.62 -> 123.36 M; lazily kernel 87.81 -> 87.60 M, sort 124.97 ->
+// 124.53 M, checksum 86.79 -> 86.73 M, copy 14.53 -> 14.36 M, recurse
+// 17.95 -> 17.63 M, switch 75.12 -> 74.87 M. What the eager kernel still
+// spends per run (757,380 runs): about 37 instructions in hw_next_event, 25
+// in game_filter, 16 in cpu_irq_pending and 30 in cpu_run's own lines.
 // Event tests thinned (blocks that cannot move the count left untested, the
 // count biased by the longest way through them, entries made only with that
 // room) took recurse to 17.38 M and switch to 71.48 M lazily, but eagerly to
