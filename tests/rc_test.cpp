@@ -1685,26 +1685,35 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
 
 // Runs that follow one another in the frame loop keep what they found of
 // the blocks' words; each way RAM or the filter can change without a store
-// of the processor must still be seen by the next run. Each outer round of
-// the loop calls R (a routine a readable function may take) and reads a root
-// counter, which ends the run; A, a block of the inner loop, is add 2 or add
-// 3 as the outer count is even or odd, rewritten by
+// of the processor must still be seen by the next run, or by guest code a
+// readable function calls. Each outer round of the loop calls R (a routine
+// a readable function may take) and U (which goes on into T), then reads a
+// root counter, which ends the run. A, a block of the inner loop, or T, is
+// add 2 or add 3 as the outer count is even or odd, rewritten by
 // - the GPU's transfer into RAM (through the DMA registers) between runs;
 // - the readable function at R, within the run that reaches R;
-// or, with A left as it is, from round 100 on R is taken by a readable
-// function (the table of readable functions changed between two runs).
-u32 trust_a;
-void trust_rewrite_a() {
+// - the readable function at R, which then calls U itself;
+// or, with A and T left as they are, from round 100 on R is taken by a
+// readable function (the table of readable functions changed between two
+// runs).
+u32 trust_at, trust_u;
+void trust_rewrite() {
   const u32 w = (P->cpu.r[3] & 1) ? I(9, 6, 6, 3) : I(9, 6, 6, 2);
-  wr32(trust_a, w);
+  wr32(trust_at, w);
+}
+void trust_rewrite_and_call() {
+  trust_rewrite();
+  game_call(trust_u, 0, 0, 0, 0, 0);
 }
 void trust_count() { P->cpu.r[9] += 1000; }
 
 TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
-  const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 24, RT = END + 8;
+  const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 32, RT = END + 8, U = RT + 8,
+            T = U + 8;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
+  auto jal = [](u32 to) { return (3u << 26) | ((to >> 2) & 0x03FFFFFF); };
   const u32 ADD2 = I(9, 6, 6, 2), ADD3 = I(9, 6, 6, 3);
-  trust_a = A;
+  trust_u = U;
   auto load = [&] {
     reset_at(S);
     put_words(S, {I(13, 0, 3, 200), I(15, 0, 16, 0x1F80), I(15, 0, 8, S >> 16), I(43, 8, 8, 0xF0),
@@ -1714,12 +1723,16 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
                   ADD2, I(9, 5, 5, 0xFFFF), br(4, 5, 0, A + 8, L2), 0,
                   // B: r7 += r6, back to A
                   R(33, 7, 6, 7), (2u << 26) | ((A >> 2) & 0x03FFFFFF), 0,
-                  // L2: call R, read root counter 0, next outer round
-                  (3u << 26) | ((RT >> 2) & 0x03FFFFFF), 0, I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 16, L0), 0,
+                  // L2: call R and U, read root counter 0, next outer round
+                  jal(RT), 0, jal(U), 0, I(35, 16, 1, 0x1100), I(9, 3, 3, 0xFFFF), br(5, 3, 0, L2 + 24, L0), 0,
                   // END
                   br(4, 0, 0, END, END), 0,
                   // R: return
-                  R(8, 31, 0, 0), 0});
+                  R(8, 31, 0, 0), 0,
+                  // U: on to T
+                  (2u << 26) | ((T >> 2) & 0x03FFFFFF), 0,
+                  // T: r6 += 2 (or 3), return
+                  ADD2, R(8, 31, 0, 0), 0});
   };
   GameEntry rows[2] = {};
   static const GameEntry *tables[2];
@@ -1735,15 +1748,20 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
     mem_write32(0x1F8010A4, 0x00010001);
     mem_write32(0x1F8010A8, 0x01000200);
   };
-  enum Writer { GPU, READABLE, FILTER };
-  for (const Writer wr : {GPU, READABLE, FILTER}) {
-    SCOPED_TRACE(wr == GPU ? "the GPU's transfer" : wr == READABLE ? "a readable function" : "a new filter");
+  enum Writer { GPU, READABLE, READABLE_CALL, FILTER };
+  static const char *const names[] = {"the GPU's transfer", "a readable function", "a readable function calling guest code",
+                                      "a new filter"};
+  for (const Writer wr : {GPU, READABLE, READABLE_CALL, FILTER}) {
+    SCOPED_TRACE(names[wr]);
+    const u32 rewritten = wr == READABLE_CALL ? T : A;
+    trust_at = rewritten;
     auto run = [&](bool translated) {
       load();
       game_on = 1;
       rows[0] = GameEntry{};
       game_use_tables(tables);
-      if (wr == READABLE) take_r(trust_rewrite_a);
+      if (wr == READABLE) take_r(trust_rewrite);
+      if (wr == READABLE_CALL) take_r(trust_rewrite_and_call);
       for (int k = 0; k < 1000000 && P->cpu.pc != END; k++) {
         if (P->cpu.pc == L0 && wr == GPU) gpu_to_a((P->cpu.r[3] & 1) ? ADD3 : ADD2);
         if (P->cpu.pc == L0 && wr == FILTER && P->cpu.r[3] == 100) take_r(trust_count);
@@ -1763,7 +1781,7 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
     Compiled c;
     ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
     if (wr != FILTER) {
-      ASSERT_NE(c.find(A, 1), nullptr) << "both forms of A are translated";
+      ASSERT_NE(c.find(rewritten, 1), nullptr) << "both forms of the rewritten block are translated";
     }
     run(true);
     ASSERT_EQ(P->cpu.pc, END);
