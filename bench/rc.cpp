@@ -30,6 +30,35 @@
 // 238.75 M and 309.77 M: near every event the function leaves early and the
 // blocks run one at a time. With the room capped at 16 instructions recurse
 // still cost 195.85 M eagerly. Not kept.
+//
+// Where recurse's 17.95 M go (callgrind per host instruction, objdump of
+// the generated code): fib's function 12.64 M for 5.57 M guest
+// instructions (2.27 each, 682 K blocks), the ackermann-like one 4.48 M for
+// 1.69 M (2.66, 507 K blocks of 3.3 instructions), the rest (the round's
+// function, entries, rc_still) 0.8 M. Of the two: a count add and its
+// event test per block 1.19 M each; 148 K window tests of the stack's
+// groups, 9 instructions each with the global's address (1.33 M); 120 K
+// RAM tests of groups of loads, 6 each (0.73 M); guest registers kept in
+// the processor record, past the six held locally, 1.85 M loads and 2.74 M
+// stores, most of them an instruction a register would not need; 0.68 M
+// spills and reloads; a return costs one compare with its call's site and
+// a branch (calls and returns are linked inside the functions already;
+// fib's function is entered 734 times a run, 98 instructions on its way in
+// and out). So the overhead is the count, the groups' tests and the
+// record's registers, none of it in the calls' linking. Measured and not
+// kept (recurse, lazily): eight locals 18.48 M, five 18.18 M; locals chosen
+// by the instructions that name them, not by the times the text does,
+// 18.32 M; the loop functions compiled without code hoisting 17.92 M (but
+// sort 130.03 M); the generated files without the tree PRE 18.44 M, without
+// jump threading 22.72 M, without dominator optimisations 18.26 M; a
+// group's miss given its offsets rather than its address 17.96 M; the RAM
+// test's pointer from the turned offset (a scaled lea) 18.15 M; the cold
+// ways given an opaque copy of the base, so that they share nothing with
+// the test, 18.36 M; every window's difference from the base, the stack's
+// too, 18.31 M. The data windows' difference from the base was kept (see
+// rc_wgroup_at): sort 124.97 M to 119.82 M, every other shape within 2 K
+// of where it was (recurse 17.95 M, eagerly 183.23 M; switch 75.12 M and
+// 257.62 M; checksum 86.79 M, copy 14.53 M, kernel 87.81 M).
 #include <dlfcn.h>
 #include <sched.h>
 

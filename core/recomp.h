@@ -274,9 +274,20 @@ static inline u8 *rc_group_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m) {
    not x's: from x, the compiler kept x apart from the difference it turns,
    a copy on each test, and a recursion's frame tests ran 0.8 % more host
    instructions so. (RAM's test keeps x's: from the base, the same
-   recursion ran 1 % more.) */
+   recursion ran 1 % more.)
+   A data group's difference is taken from the base too, its offset added in
+   64 bits: a base plus an offset that wraps past 0 or 2^32 lies outside
+   every window either way, so the verdict is x's. In the sorting loop,
+   whose window tests count down, the compiler then moved fewer values
+   between registers and stack slots: 4.1 % fewer host instructions
+   (124.97 M to 119.82 M, callgrind). The stack's groups keep x's
+   difference: from sp, the recursion's frame tests ran 2 % more. */
 static inline u8 *rc_wgroup_at(Cpu *c, u32 x, u32 lo, u32 span, u32 m, int i) {
   const u32 k = (u32)__builtin_popcount(m);
+  if (i != RC_WWIN_STACK) {
+    const u64 b = (u32)(x - lo), d = b + (u64)(s64)(s32)lo - rc_wwin[i], r = k ? (d >> k | d << (64 - k)) : d;
+    return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((s64)b - 0x80000000) : (u8 *)0;
+  }
   const u64 d = (u64)x - rc_wwin[i], r = k ? (d >> k | d << (64 - k)) : d;
   return __builtin_expect(r <= (u64)((RC_WWIN - 1u - span) >> k), 1) ? RC_RAM(c) + ((s64)(u64)(x - lo) - 0x80000000)
                                                                       : (u8 *)0;

@@ -1258,10 +1258,12 @@ TEST_F(RcTest, AccessesReachRamOrTheBusAsTheInterpreter) {
 // each keep their own host pointer. Every pair of bases below is compared
 // with the interpreter over the whole of RAM and the scratchpad: both in RAM,
 // the last access past the end of RAM or into its next 2 MB copy, a
-// misaligned base, the scratchpad, I/O and BIOS; a register moved between
-// its accesses starts a new run. Stores through two registers into one
-// page: the second skips its RAM test after the first noted the page, but
-// not into an isolated cache, where the interpreter drops them all.
+// misaligned base, the scratchpad, I/O and BIOS, a group that wraps below 0
+// or past 2^32 (its window test adds the offsets to the base in 64 bits: it
+// must still be found outside RAM); a register moved between its accesses
+// starts a new run. Stores through two registers into one page: the second
+// skips its RAM test after the first noted the page, but not into an
+// isolated cache, where the interpreter drops them all.
 TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   const u32 X = 0x80010000, Y = 0x80010100;
   const std::vector<u32> copy = {0,                I(35, 8, 10, 0),  I(35, 9, 15, 0),  I(43, 9, 10, 4), I(35, 8, 11, 4),
@@ -1287,7 +1289,7 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   ASSERT_TRUE(compile_collected(c));
   const u32 ram = 0x80000000u | DATA;
   const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, 0x801FFFF0u,
-                       ram + 2, 0x1F800010u, 0xBF801070u, 0xBFC00000u};
+                       ram + 2, 0x1F800010u, 0xBF801070u, 0xBFC00000u, 0x00000004u, 0xFFFFFFF8u};
   std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
   for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
   for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
