@@ -58,7 +58,9 @@
 // too, 18.31 M. The data windows' difference from the base was kept (see
 // rc_wgroup_at): sort 124.97 M to 119.82 M, every other shape within 2 K
 // of where it was (recurse 17.95 M, eagerly 183.23 M; switch 75.12 M and
-// 257.62 M; checksum 86.79 M, copy 14.53 M, kernel 87.81 M).
+// 257.62 M; checksum 86.79 M, copy 14.53 M, kernel 87.81 M). With the trust
+// across runs as well: sort 119.38 M lazily, 252.71 M eagerly; the other
+// shapes as with the trust alone.
 #include <dlfcn.h>
 #include <sched.h>
 
