@@ -1613,9 +1613,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
   // no load over.
   // Likewise a block may go straight on into the block at its branch's
   // target or fall-through when that block is in the same file, is the first
-  // variant at its pc, holds the words in memory (compared once, then
-  // kept while its pages keep their generation and the trust stands), and no readable function
-  // is registered at its pc.
+  // variant at its pc, holds the words in memory (compared once, then kept
+  // while its pages keep their generation and the trust stands), and no
+  // readable function is registered at its pc.
   int self = 0;
   u32 next[2];
   int chain = chain_info(b, next, &self);
@@ -1705,9 +1705,9 @@ static void gen_block(const CBlock *b, int variant, char prefix) {
 // with the cache isolation off, and while the run lets blocks go on into one
 // another (else that block runs alone). A jump to another of its blocks is taken only when that block
 // could be gone on into alone: its words in memory (compared the first time
-// it is reached in an entry, then not while its pages keep their
-// generation and the trust stands) and no readable function at its pc, and neither the next
-// hardware event nor an access to an I/O register nor a store into the
+// it is reached in an entry, then not while its pages keep their generation
+// and the trust stands) and no readable function at its pc, and neither the
+// next hardware event nor an access to an I/O register nor a store into the
 // loop's own words ended the going on. Each block entered counts as a block
 // gone on into.
 

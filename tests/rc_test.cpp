@@ -1594,8 +1594,8 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
 }
 
 // A loop's blocks, all checked when it was entered in one run, are checked
-// again in the next: between runs a transfer into RAM (DMA, the CD-ROM, a
-// quick save being loaded) writes words without moving any page's
+// again in the next that does not follow it: between such runs the host (a
+// quick save being loaded, a menu) writes words without moving any page's
 // generation. Here, between runs, the first word of A (a block the loop
 // function is not entered at) becomes add 2 or add 3 as the outer count is
 // even or odd, written straight into RAM; the run ends after each outer
