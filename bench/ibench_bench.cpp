@@ -1282,6 +1282,22 @@
 // once its snow is deferred, fx_defer rewriting kind and code: a copy made
 // only then would save 1.6 M of 5,588 M); per-part record lists (7.9 M).
 // Left: the drawing at 4 is short of 3.3x by memory, not by instructions.
+// Thirty-first round (nothing changed in the program; x4 every effect,
+// 0f94f053853bc4db at 1 and 4). With the machine otherwise idle (processors
+// 2-6, 20 fields, 30 rounds): 1 participant 13.68 ms, 4 participants 3.85 ms,
+// 3.55x (rounds 2.73-4.71); per stage, 1 -> 4: prep 0.107 -> 0.111, back 0.279
+// -> 0.086, planes 0.094 -> 0.034, drawing 2.148 -> 0.689 (3.12x), snow 4.82
+// -> 1.18 (4.07x), conv 0.48 -> 0.11, post 3.39 -> 0.93 (3.63x), speed 2.36 ->
+// 0.64 (3.67x). Four single-participant runs, each its own process on its own
+// processor, took 1.00-1.08x the time of one such run alone (three
+// alternations): the machine's shared cache and memory leave four independent
+// pictures near 4x. With every stage but the serial prep 4x faster at that
+// 1.04, the run would be 3.76x: the drawing's 0.13 ms over that line and
+// post's 0.05 are what those jobs share between processors (the twenty-ninth
+// round timed and counted the drawing's lines). Four runs of ten rounds a few
+// minutes later, on processors 2-6 and 9-13 in turn, nothing else running in
+// the machine: 2.91x, 3.19x, 2.99x, 3.26x. The machine is a virtual one on a
+// shared host, and that spread is its own.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -61,6 +61,28 @@
 // 257.62 M; checksum 86.79 M, copy 14.53 M, kernel 87.81 M). With the trust
 // across runs as well: sort 119.38 M lazily, 252.71 M eagerly; the other
 // shapes as with the trust alone.
+//
+// The compiler's options for the generated files, swept over the recursion and
+// the sort (lazily, 2-run total less 1-run total, from 17.63 M and 119.38 M):
+// 53 options, none of them more than 0.22 % better on either, most of them the
+// same to the instruction (-fira-region=one, -fira-loop-pressure,
+// -fno-ira-share-spill-slots, -fno-tree-loop-im: the loop functions have too
+// many blocks for regional allocation already). The worst: -Os 24.06 M,
+// -fno-thread-jumps 22.40 M, -fno-tree-forwprop 20.15 M, -O3 18.08 M and
+// 123.95 M. Every guest register in a local (none in the record): 21.14 M;
+// without the SSA coalescing 17.95 M, the same as the present split without it
+// and short of the split with it (17.63 M): the coalescer gives each guest
+// register one variable across the whole function, which helps six such
+// variables and hurts twenty. Of the recursion's run, the count's add and its
+// test are 2 of 8 host instructions in a block of 4 guest ones (add $k, n;
+// jns), fused in the processor: no fewer without testing fewer block ends,
+// which the exact stop at the block where an event falls due needs. The
+// translated side is compiled as a shared object: global loads through its
+// offset table are 1.0 % of the recursion (rc_wwin 0.15 M), which the program,
+// whose blocks are linked into it, does not pay. The same C compiled natively
+// runs the recursion's whole work (40 rounds) in 3.47 M host instructions, the
+// translated blocks in 8.8 M; the times keep that ratio (0.157 ms / 0.432 ms):
+// this processor retires about 5 of those instructions a cycle either way.
 #include <dlfcn.h>
 #include <sched.h>
 
