@@ -75,8 +75,8 @@
 // register one variable across the whole function, which helps six such
 // variables and hurts twenty. Of the recursion's run, the count's add and its
 // test are 2 of 8 host instructions in a block of 4 guest ones (add $k, n;
-// jns), fused in the processor: no fewer without testing fewer block ends,
-// which the exact stop at the block where an event falls due needs. The
+// jns): no fewer without testing fewer block ends, which the exact stop at
+// the block where an event falls due needs. The
 // translated side is compiled as a shared object: global loads through its
 // offset table are 1.0 % of the recursion (rc_wwin 0.15 M), which the program,
 // whose blocks are linked into it, does not pay. The same C compiled natively
