@@ -1739,6 +1739,16 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
   GameEntry rows[2] = {};
   static const GameEntry *tables[2];
   tables[0] = rows;
+  // Also when an assertion ends the test early: no later test may find the
+  // readable functions' table on this stack.
+  struct Restore {
+    ~Restore() {
+      game_use_tables(nullptr);
+      game_on = 1;
+      rc_use_table(nullptr, 0);
+      rc_mode = 2;
+    }
+  } restore_after;
   auto take_r = [&](void (*fn)(void)) {
     rows[0] = GameEntry{RT, 2, crc32(P->ram + (RT & 0x1FFFFF), 8), 0, fn, "r", 4, 0};
     game_use_tables(tables);
@@ -1791,10 +1801,6 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
     EXPECT_EQ(P->cpu.cycles, want.cycles);
     EXPECT_EQ(P->cpu.r[9], wr == FILTER ? 100u * 1000u : 0u);
   }
-  game_use_tables(nullptr);
-  game_on = 1;
-  rc_use_table(nullptr, 0);
-  rc_mode = 2;
 }
 
 // A switch inside a loop inside an outer loop, as an interpreter's step
