@@ -88,6 +88,26 @@ for o in "--shot 6:a.png" "--ishot 6:0.5:a.png" "--tshot 0:1:a.png" "--ecran 9:a
   check "$o" "$1 a.png : l'image" "$t/disc.iso" --bios "$bios" --headless 5 $o
   [ ! -e "$t/run/a.png" ] || fail "$o : image écrite"
 done
+# Every frame-numbered output whose frame never comes is refused the same
+# way, a quick save after the last frame too (the run ends inside it), and
+# so are outputs a windowed run never takes.
+for case in "--savestate 5:a.png|l'image 5 est la dernière|--headless 5" \
+  "--savestate -1:a.png|l'image -1 n'est pas dans cette exécution|--headless 5" \
+  "--savestate 0:a.png|l'image 0 n'est pas dans cette exécution|--headless 5" \
+  "--dump-2d 6:a.png|l'image 6 n'est pas dans cette exécution|--headless 5" \
+  "--dump-3d 0:a.png|l'image 0 n'est pas dans cette exécution|--headless 5" \
+  "--record 5-9:a.png|les images 6 à 9 ne sont pas dans cette exécution (images 1 à 5)|--headless 5" \
+  "--savestate 0:a.png|l'image 0 n'est pas dans cette exécution (images 1 à 30)|--fenetre-test 30:$t/wt" \
+  "--savestate 31:a.png|l'image 31 n'est pas dans cette exécution|--fenetre-test 30:$t/wt" \
+  "--shot 3:a.png|seulement sans fenêtre (--headless N), refusé|--fenetre-test 30:$t/wt" \
+  "--savestate 3:a.png|seulement sans fenêtre (--headless N) ou en test de la fenêtre|" \
+  "--record 1-3:a.png|seulement sans fenêtre|"; do
+  IFS='|' read -r o msg run <<<"$case"
+  set -- $o
+  # shellcheck disable=SC2086
+  check "$o $run" "$1 a.png : $msg" "$t/disc.iso" --bios "$bios" $run $o
+  [ ! -e "$t/run/a.png" ] || fail "$o : fichier écrit"
+done
 # Pictures that cannot be written end the run with 1, each named.
 for o in "--ishot 3:0.5:absent/a.png" "--tshot 3:1:absent/a.png" "--shot 3:absent/a.png"; do
   set -- $o
