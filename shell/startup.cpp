@@ -462,9 +462,16 @@ int zel_main(int argc, char **argv) {
     disc = found;
   }
 
-  if (!cd_open(disc)) {
-    fprintf(stderr, "disque illisible : %s\n", disc);
-    if (windowed) startup_msg_box("Disque illisible", disc);
+  // A sheet whose data track holds nothing opens, but leaves nothing to
+  // boot: refused as any other unreadable disc, --toc saying what is missing.
+  int opened = cd_open(disc);
+  if (!opened || (!opt.toc && !cd_data_ok())) {
+    int absent = plat_file_kind(disc) == PLAT_ABSENT;
+    fprintf(stderr, "disque %s : %s\n", absent ? "introuvable" : "illisible", disc);
+    char text[4096 + 300];
+    snprintf(text, sizeof text, "%s%s%s", disc, opened ? "\n" : "", opened ? cd_disc_info() : "");
+    if (opened) fprintf(stderr, "%s\n", cd_disc_info());
+    if (windowed) startup_msg_box(absent ? "Disque introuvable" : "Disque illisible", text);
     return 1;
   }
   version_detect(disc);
@@ -473,7 +480,7 @@ int zel_main(int argc, char **argv) {
   if (opt.toc) {
     cd_print_toc(stdout);
     fflush(stdout);
-    return 0;
+    return cd_data_ok() ? 0 : 1;
   }
   if (windowed || P->trace_level) {
     fprintf(stderr, "disque : %s\n", cd_disc_kind());
