@@ -2332,7 +2332,6 @@ static std::atomic<u32> ao_made[MAX_ROWS];
 // Likewise each colour unit, for a pass run in the same job after this one
 // (fx_post_rows_wait).
 static std::atomic<u32> color_made[MAX_ROWS];
-std::atomic<void (*)(int unit)> fx_post_unit_hook;
 static u32 post_gen;
 
 static void wait_made(const std::atomic<u32> &v) {
@@ -2405,7 +2404,6 @@ static int color_part(int part, int nparts) {
        m0 = color_next.fetch_add(run, std::memory_order_relaxed))
     for (int m = m0; m < m0 + run && m < nm; m++) {
       wait_unit(m);
-      if (auto hook = fx_post_unit_hook.load(std::memory_order_relaxed)) hook(m);
       color_unit(x, m);
       color_made[m].store(post_gen, std::memory_order_release);
       did++;
@@ -2432,14 +2430,6 @@ void fx_post_rows_wait(int r0, int r1) {
   const int c = pp.light ? pp.f : 1;
   r1 = std::min(r1, pp.h);
   for (int m = r0 / c; m * c < r1; m++) wait_made(color_made[m]);
-}
-
-int fx_post_rows_done(int r0, int r1) {
-  const int c = pp.light ? pp.f : 1;
-  r1 = std::min(r1, pp.h);
-  for (int m = r0 / c; m * c < r1; m++)
-    if (color_made[m].load(std::memory_order_acquire) != post_gen) return 0;
-  return 1;
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {

@@ -45,10 +45,6 @@ int fx_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
 int fx_post_part(int part, int nparts);
 void fx_post_end(void);
 void fx_post_rows_wait(int r0, int r1);
-// Test hooks: whether those rows are coloured yet (never waits), and a
-// call before each colour unit is made (null by default).
-int fx_post_rows_done(int r0, int r1);
-extern std::atomic<void (*)(int unit)> fx_post_unit_hook;
 // Puts the surface effects, the sky repaint and the redrawn trees behind the
 // drawing's hooks (gpu_fx); done as the program is loaded, so every program
 // that draws (the player's, the tests, the benches, the tools) draws alike.

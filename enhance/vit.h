@@ -91,9 +91,6 @@ void vit_post_end(void);
 // Rows per run of the post pass's drawing job, rounded up to even (0: four
 // times the scale). A test hook: any length gives the same picture.
 extern int vit_run_rows;
-// Test hook: called as a participant takes run `run` of the job (reading
-// 0), and again just before it reads the run's rows (reading 1).
-extern std::atomic<void (*)(int run, int reading)> vit_run_hook;
 // The planes as the speed effects read them: inverse depth D and surface
 // code K of picture pixel (i, j) at rows[i] + (x + j) mod W.
 struct VitDepth {

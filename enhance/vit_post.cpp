@@ -22,7 +22,6 @@
 #include "graphics/pool.h"
 
 int vit_run_rows;
-std::atomic<void (*)(int run, int reading)> vit_run_hook;
 
 namespace {
 
@@ -1231,10 +1230,7 @@ void copy_draw_part(int part) {
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
        c = draw_next.fetch_add(1, std::memory_order_relaxed)) {
     const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
-    auto hook = vit_run_hook.load(std::memory_order_relaxed);
-    if (hook) hook(c, 0);
     if (after_post) fx_post_rows_wait(r0, r1);
-    if (hook) hook(c, 1);
     if (avx2) fill_rows8(r0, r1, slot);
     else fill_rows4(r0, r1, slot);
     run_copied[c].store(copy_gen, std::memory_order_release);
@@ -1270,10 +1266,7 @@ void vit_job(int part, int nparts) {
   wait_until(segs_ready, 1);
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
        c = draw_next.fetch_add(1, std::memory_order_relaxed)) {
-    auto hook = vit_run_hook.load(std::memory_order_relaxed);
-    if (hook) hook(c, 0);
     if (after_post) fx_post_rows_wait(c * run_rows, (c + 1) * run_rows);
-    if (hook) hook(c, 1);
     draw_run(c);
   }
 }

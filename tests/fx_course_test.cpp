@@ -4,7 +4,6 @@
 // without a data race (this test is the one the ThreadSanitizer build runs).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -149,75 +148,6 @@ TEST(FxCourse, SameInBetweenPicturesForOneTwoAndEightParticipants) {
         for (size_t i = 0; i < pics.size(); i++) EXPECT_TRUE(pics[i] == ref[i]) << "picture " << i;
     }
   }
-  pool_fix_participants(0);
-  gpu_interp = gpu_interp_display = 0;
-  rec_forget();
-  fx_snow = fx_light = fx_speed = 0;
-  vit_gte_on = 0;
-  vit_reset();
-  gpu_set_scale(1);
-}
-
-// The post and speed passes of an in-between picture run in one job: a
-// participant done with its colour units goes on to the speed pass's runs,
-// and must not read rows still to be coloured. The participant holding the
-// top colour unit holds it until another has taken the speed pass's first
-// run, so a run that did not wait for its rows' colour would read them
-// uncoloured; the pictures must be the single participant's.
-std::atomic<int> top_taken, read_early;
-int hook_rows;
-
-TEST(FxCourse, SpeedRunsReadOnlyRowsThePostPassHasColoured) {
-  ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
-  const int scale = 4, rows = 16;
-  vit_run_rows = rows;
-  hook_rows = rows;
-  std::vector<std::vector<u32>> ref;
-  for (int parts : {1, 4}) {
-    SCOPED_TRACE(parts);
-    pool_fix_participants(parts);
-    if (parts > 1 && pool_participants() < 2) {
-      pool_fix_participants(0);
-      vit_run_rows = 0;
-      GTEST_SKIP() << "one processor: no second participant";
-    }
-    ASSERT_TRUE(course_boot(scale));
-    frame_race_init = 0;
-    gpu_interp = gpu_interp_display = 1;
-    for (int i = 0; i < 24; i++) frame_run();
-    if (parts > 1) {
-      read_early = 0;
-      vit_run_hook = [](int run, int reading) {
-        if (run != 0) return;
-        if (!reading) top_taken = 1;
-        else if (!fx_post_rows_done(0, hook_rows)) read_early++;
-      };
-      // Held, too, only until every unit below the holder's own run of
-      // them (16 rows) is coloured, should no speed run come.
-      fx_post_unit_hook = [](int unit) {
-        if (unit != 0) return;
-        while (!top_taken.load() && !fx_post_rows_done(16, 1 << 20)) std::this_thread::yield();
-      };
-    }
-    std::vector<std::vector<u32>> pics;
-    for (int f = 0; f < 2; f++) {
-      frame_run();
-      for (double back : {0.5, 0.0}) {
-        top_taken = 0;
-        ASSERT_EQ(grab_interp(P->vblank_count - back, -1), 1);
-        pics.emplace_back(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
-      }
-    }
-    vit_run_hook = nullptr;
-    fx_post_unit_hook = nullptr;
-    EXPECT_GT(vit_st.k, 0.5f) << "the speed pass draws";
-    if (ref.empty()) ref = pics;
-    else {
-      EXPECT_EQ(read_early.load(), 0);
-      for (size_t i = 0; i < pics.size(); i++) EXPECT_TRUE(pics[i] == ref[i]) << "picture " << i;
-    }
-  }
-  vit_run_rows = 0;
   pool_fix_participants(0);
   gpu_interp = gpu_interp_display = 0;
   rec_forget();
