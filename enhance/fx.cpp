@@ -2329,9 +2329,6 @@ static LineAlone<std::atomic<int>> ao_next_line, color_next_line;
 static std::atomic<int> &ao_next = ao_next_line.v, &color_next = color_next_line.v;
 // The picture each grid row was last made for: no clear per picture.
 static std::atomic<u32> ao_made[MAX_ROWS];
-// Likewise each colour unit, for a pass run in the same job after this one
-// (fx_post_rows_wait).
-static std::atomic<u32> color_made[MAX_ROWS];
 static u32 post_gen;
 
 static void wait_made(const std::atomic<u32> &v) {
@@ -2367,10 +2364,8 @@ static void wait_unit(int m) {
     for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) wait_made(ao_made[r]);
 }
 
-// Gives the units this participant coloured.
-static int color_part(int part, int nparts) {
+static void color_part(int part, int nparts) {
   (void)nparts;
-  int did = 0;
   ColorCtx x;
   x.v = plane_view();
   // The buffers are the part's, not the thread's: a participant that takes
@@ -2405,31 +2400,17 @@ static int color_part(int part, int nparts) {
     for (int m = m0; m < m0 + run && m < nm; m++) {
       wait_unit(m);
       color_unit(x, m);
-      color_made[m].store(post_gen, std::memory_order_release);
-      did++;
     }
   memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
   _mm_sfence();
 #endif
-  return did;
 }
 
 static void post_part(int part, int nparts) {
   prep_part(part, nparts);
   color_part(part, nparts);
-}
-
-int fx_post_part(int part, int nparts) {
-  prep_part(part, nparts);
-  return color_part(part, nparts);
-}
-
-void fx_post_rows_wait(int r0, int r1) {
-  const int c = pp.light ? pp.f : 1;
-  r1 = std::min(r1, pp.h);
-  for (int m = r0 / c; m * c < r1; m++) wait_made(color_made[m]);
 }
 
 static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
@@ -2442,28 +2423,23 @@ static void signature(const u32 *pic, int n, u32 *sig, int *m_out) {
   *m_out = m;
 }
 
-// Of the post pass under way between fx_post_begin and fx_post_end.
-static int post_live, post_m, post_x, post_y;
-static double post_t0;
-static u32 post_sig[SIG_N];
-
-int fx_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
+void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   if (prof_on() && ++pr_np >= 100) {
     fprintf(stderr, "fx : dessin %.2f ms (%d lots), retouche %.2f ms (%d images)\n", pr_draw / pr_np, pr_nd,
             pr_post / pr_np, pr_np);
     pr_draw = pr_post = 0;
     pr_nd = pr_np = 0;
   }
-  if (s <= 1 || !(fx_light || fx_snow) || !pic || w <= 0 || h <= 0) return 0;
+  if (s <= 1 || !(fx_light || fx_snow) || !pic || w <= 0 || h <= 0) return;
   double t0 = prof > 0 ? fx_now_ms() : 0;
   const FxPlanes *pl = nullptr;
   if (vram && vram == gpu_hvram && fx_gh.depth && !gpu_interp_display) pl = &fx_gh;
   else if (vram && vram == gpu_ivram && fx_gi.depth) pl = &fx_gi;
-  if (!pl || pl->scale != s) return 0;
+  if (!pl || pl->scale != s) return;
   tune();
   int snow = fx_snow, light = fx_light;
   size_t n = (size_t)w * h;
-  u32 *const sig = post_sig;
+  static u32 sig[SIG_N];
   int m = 0;
   bool live = pl == &fx_gh;
   // Only the live copy's picture is kept for reuse: an in-between picture
@@ -2475,10 +2451,10 @@ int fx_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) 
       !memcmp(reuse.sig, sig, sizeof(u32) * m)) {
     memcpy(pic, reuse.pic, sizeof(u32) * n);
     if (prof > 0) pr_post += fx_now_ms() - t0;
-    return 0;
+    return;
   }
   reuse.valid = 0;
-  if (h > MAX_ROWS || w > MAX_COLS) return 0;
+  if (h > MAX_ROWS || w > MAX_COLS) return;
   int W = 1024 * s, H = 512 * s;
   pp.pic = pic;
   pp.pl = pl;
@@ -2512,7 +2488,7 @@ int fx_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) 
     size_t need = 2 * (size_t)pp.aw * pp.ah;
     if (ab_n < need) {
       float *g = (float *)realloc(ab, need * sizeof(float));
-      if (!g) return 0;
+      if (!g) return;
       ab = g;
       ab_n = need;
     }
@@ -2539,22 +2515,10 @@ int fx_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) 
   if (++post_gen == 0) post_gen = 1;
   ao_next.store(0, std::memory_order_relaxed);
   color_next.store(0, std::memory_order_relaxed);
-  post_live = live;
-  post_m = m;
-  post_x = x;
-  post_y = y;
-  post_t0 = t0;
-  return 1;
-}
-
-void fx_post_end(void) {
-  const int m = post_m, light = pp.light, snow = pp.snow, s = pp.s, w = pp.w, h = pp.h;
-  const FxPlanes *pl = pp.pl;
-  if (post_live) {
-    post_live = 0;
+  gpu_parallel_shared(post_part, nullptr);
+  if (live) {
     if (pp.keep) {
-      const int x = post_x, y = post_y;
-      memcpy(reuse.sig, post_sig, sizeof(u32) * m);
+      memcpy(reuse.sig, sig, sizeof(u32) * m);
       reuse.pl = pl;
       reuse.changes = pl->changes;
       reuse.s = s;
@@ -2577,13 +2541,7 @@ void fx_post_end(void) {
         fogc[c] += (float)(0.1 * (a + 0.25 * (255 - a) - fogc[c]));
       }
   }
-  if (prof > 0) pr_post += fx_now_ms() - post_t0;
-}
-
-void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
-  if (!fx_post_begin(pic, vram, s, x, y, w, h)) return;
-  gpu_parallel_shared(post_part, nullptr);
-  fx_post_end();
+  if (prof > 0) pr_post += fx_now_ms() - t0;
 }
 
 const float *fx_fog_colour(void) { return fogc; }

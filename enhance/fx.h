@@ -36,15 +36,6 @@ void fx_resolve_lanes(int lanes);
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h);
 FxPlanes *fx_info(const u16 *vram, int s);
 void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
-// fx_post in steps, for a caller that runs other work after the pass in its
-// job: fx_post_begin sets the picture up and gives 1 when fx_post_part is to
-// run as a shared job (0: the pass is over; each part gives the colour
-// units it made), fx_post_end follows the job. fx_post_rows_wait returns once the job has coloured picture rows r0 to
-// r1 - 1, for work of the same job that reads them.
-int fx_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
-int fx_post_part(int part, int nparts);
-void fx_post_end(void);
-void fx_post_rows_wait(int r0, int r1);
 // Puts the surface effects, the sky repaint and the redrawn trees behind the
 // drawing's hooks (gpu_fx); done as the program is loaded, so every program
 // that draws (the player's, the tests, the benches, the tools) draws alike.

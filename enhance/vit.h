@@ -78,16 +78,6 @@ void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h
 void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
 void vit_drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
-// vit_post in steps, for a caller that runs the pass's job in the post
-// pass's (after it, `after` 1: each run waits for its rows' colour,
-// fx_post_rows_wait): vit_post_begin sets the picture up and gives 0 when
-// the pass is over (nothing to do, or done whole), 1 when vit_post_part is
-// to run with vit_post_first on the calling thread as the job starts, 2
-// when vit_post_part is to run alone; vit_post_end follows a job.
-int vit_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h, int after);
-void vit_post_part(int part, int nparts);
-void vit_post_first(void);
-void vit_post_end(void);
 // Rows per run of the post pass's drawing job, rounded up to even (0: four
 // times the scale). A test hook: any length gives the same picture.
 extern int vit_run_rows;

@@ -1173,10 +1173,6 @@ void draw_run(int c) {
 // last copied and taken for drawing for (no clear per picture).
 std::atomic<u32> run_copied[MAXDIM], run_drawn[MAXDIM];
 u32 copy_gen;
-// Set while the pass runs in the post pass's job, after it: a run's rows are
-// read (copied, or drawn over without a copy) only once the post pass has
-// coloured them.
-int after_post;
 
 // The runs whose copies run c reads: [*c0, *c1].
 void run_needs(int c, int *c0, int *c1) {
@@ -1230,7 +1226,6 @@ void copy_draw_part(int part) {
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
        c = draw_next.fetch_add(1, std::memory_order_relaxed)) {
     const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
-    if (after_post) fx_post_rows_wait(r0, r1);
     if (avx2) fill_rows8(r0, r1, slot);
     else fill_rows4(r0, r1, slot);
     run_copied[c].store(copy_gen, std::memory_order_release);
@@ -1265,10 +1260,8 @@ void vit_job(int part, int nparts) {
   }
   wait_until(segs_ready, 1);
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
-       c = draw_next.fetch_add(1, std::memory_order_relaxed)) {
-    if (after_post) fx_post_rows_wait(c * run_rows, (c + 1) * run_rows);
+       c = draw_next.fetch_add(1, std::memory_order_relaxed))
     draw_run(c);
-  }
 }
 
 void cross_at(float x, float y, u32 colour) {
@@ -1361,17 +1354,16 @@ void build_segs(void) {
   segs_ready.store(1, std::memory_order_release);
 }
 
-int vit_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h, int after) {
-  after_post = 0;
+void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   if (prof_mode < 0) {
     const char *e = getenv("VIT_PROF");
     prof_mode = e ? atoi(e) : 0;
   }
   double t0 = prof_mode ? tnow() : 0;
   vit_tune();
-  if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vit_st.ready || !vit_course) return 0;
+  if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vit_st.ready || !vit_course) return;
   u32 now = P ? P->vblank_count : 0;
-  if (now - vit_st.frame > 12) return 0;
+  if (now - vit_st.frame > 12) return;
   int W = 1024 * s, H = 512 * s;
   dp.pic = pic;
   dp.s = s;
@@ -1396,7 +1388,7 @@ int vit_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h,
     size_t need = (size_t)dp.hw * dp.hh + 1;
     if (src_cap < need) {
       u32 *g = (u32 *)realloc(src, need * sizeof(u32));
-      if (!g) return 0;
+      if (!g) return;
       src = g;
       src_cap = need;
     }
@@ -1433,22 +1425,8 @@ int vit_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h,
   dp.do_drops = drops && dp.copy && dp.hw > 0 && dp.hh > 0;
   run_rows = vit_run_rows > 0 ? std::min((vit_run_rows + 1) & ~1, (int)MAXDIM) : 4 * s;
   nruns = (h + run_rows - 1) / run_rows;
-  if (!prof_mode) {
-    // A generation of 0 would match runs never copied.
-    if (++copy_gen == 0) copy_gen = 1;
-    draw_next.store(0, std::memory_order_relaxed);
-    segs_ready.store(0, std::memory_order_relaxed);
-    after_post = after;
-    // The streaks are made on the calling thread while the others copy;
-    // with nothing to copy, before the job, which only runs for streaks.
-    if (dp.copy) return 1;
-    build_segs();
-    if (nseg) return 2;
-    vit_post_end();
-    return 0;
-  }
   double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
-  {
+  if (prof_mode) {
     // Timed, each stage is a job of its own.
     if (dp.copy) {
       copy_next.store(0, std::memory_order_relaxed);
@@ -1462,8 +1440,35 @@ int vit_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h,
     t3 = tnow();
     if (dp.do_drops) run(drop_part);
     t4 = tnow();
+  } else {
+    // A generation of 0 would match runs never copied.
+    if (++copy_gen == 0) copy_gen = 1;
+    draw_next.store(0, std::memory_order_relaxed);
+    segs_ready.store(0, std::memory_order_relaxed);
+    if (dp.copy) {
+      gpu_parallel_shared(vit_job, build_segs);
+    } else {
+      // Nothing to copy: the workers are only woken when there are streaks.
+      build_segs();
+      if (nseg) gpu_parallel_shared(vit_job, nullptr);
+    }
   }
-  vit_post_end();
+  if (dp.dbg == 1) {
+    cross_at(dp.hx, dp.hy, 0xFF0000u);
+    if (vit_st.rider) {
+      f32 side[3];
+      for (int j = 0; j < 3; j++) side[j] = vit_st.feet[j] + 55 * vit_st.lat[j];
+      float px, py;
+      if (vit_st.feet[2] > 10) {
+        project(vit_st.feet, &px, &py);
+        cross_at(px, py, 0x00FF00u);
+      }
+      if (side[2] > 10) {
+        project(side, &px, &py);
+        cross_at(px, py, 0x0000FFu);
+      }
+    }
+  }
   if (prof_mode) {
     double t5 = tnow();
     double v[5] = {t5 - t0, t1 - t0, t2 - t1, t3 - t2, t4 - t3};
@@ -1482,35 +1487,4 @@ int vit_post_begin(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h,
       pn = 0;
     }
   }
-  return 0;
-}
-
-void vit_post_part(int part, int nparts) { vit_job(part, nparts); }
-void vit_post_first(void) { build_segs(); }
-
-void vit_post_end(void) {
-  after_post = 0;
-  if (dp.dbg == 1) {
-    cross_at(dp.hx, dp.hy, 0xFF0000u);
-    if (vit_st.rider) {
-      f32 side[3];
-      for (int j = 0; j < 3; j++) side[j] = vit_st.feet[j] + 55 * vit_st.lat[j];
-      float px, py;
-      if (vit_st.feet[2] > 10) {
-        project(vit_st.feet, &px, &py);
-        cross_at(px, py, 0x00FF00u);
-      }
-      if (side[2] > 10) {
-        project(side, &px, &py);
-        cross_at(px, py, 0x0000FFu);
-      }
-    }
-  }
-}
-
-void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
-  const int k = vit_post_begin(pic, vram, s, x, y, w, h, 0);
-  if (!k) return;
-  gpu_parallel_shared(vit_job, k == 1 ? build_segs : nullptr);
-  vit_post_end();
 }

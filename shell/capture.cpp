@@ -2,7 +2,6 @@
 // writes pictures as PNG (stored deflate blocks, no compression library).
 #include "shell/capture.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -149,17 +148,6 @@ static void conv_setup(const u16 *src, int scale, int x, int y, int w, int h) {
   cv.h = grab_fb_h;
 }
 
-// Of a job of the post and speed passes, timed: when each part that
-// coloured units of the post pass left it (the last one ends the post
-// pass's stage).
-static LineAlone<double> post_left[16];
-
-static void post_speed_part(int part, int nparts) {
-  const int did = fx_post_part(part, nparts);
-  if (gpu_perf_on && did && part < 16) post_left[part].v = plat_ms();
-  vit_post_part(part, nparts);
-}
-
 // The post passes over fb, converted from src (made by conv_setup) unless
 // `converted`.
 static void grab_post(const u16 *src, int scale, int converted) {
@@ -169,31 +157,11 @@ static void grab_post(const u16 *src, int scale, int converted) {
     gpu_parallel_shared(conv_job, nullptr);
   }
   double t1 = aq_perf_on || gpu_perf_on ? plat_ms() : 0;
-  double tv;
-  const int post = fx_post_begin(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
-  const int speed = scale > 1 && fx_speed;
-  if (speed) vit_course = frame_race_ovl() >= 0;
-  const int vit = speed ? vit_post_begin(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h, post) : 0;
-  if (post && vit) {
-    // One job: a participant done with its share of the post pass goes on
-    // to the speed pass's runs whose rows are coloured, rather than waiting
-    // for the slowest one at the end of a job of its own.
-    for (auto &t : post_left) t.v = 0;
-    gpu_parallel_shared(post_speed_part, vit == 1 ? vit_post_first : nullptr);
-    fx_post_end();
-    vit_post_end();
-    tv = t1;
-    for (const auto &t : post_left) tv = std::max(tv, t.v);
-  } else {
-    if (post) {
-      gpu_parallel_shared([](int part, int nparts) { fx_post_part(part, nparts); }, nullptr);
-      fx_post_end();
-    }
-    tv = gpu_perf_on ? plat_ms() : 0;
-    if (vit) {
-      gpu_parallel_shared(vit_post_part, vit == 1 ? vit_post_first : nullptr);
-      vit_post_end();
-    }
+  fx_post(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
+  double tv = gpu_perf_on ? plat_ms() : 0;
+  if (scale > 1 && fx_speed) {
+    vit_course = frame_race_ovl() >= 0;
+    vit_post(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   }
   double t2 = aq_perf_on || gpu_perf_on ? plat_ms() : 0;
   if (aq_perf_on) {
