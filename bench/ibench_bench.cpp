@@ -1308,6 +1308,63 @@
 // minutes later, on processors 2-6 and 9-13 in turn, nothing else running in
 // the machine: 2.91x, 3.19x, 2.99x, 3.26x. The machine is a virtual one on a
 // shared host, and that spread is its own.
+// Thirty-second round (nothing changed in the program: every checksum as
+// above, x2 to x4, effects off and on, 1, 2, 4 and 8 participants, at 20
+// fields and at 150). The ceiling and busy rounds (BENCH_IB_CEIL=1,
+// BENCH_IB_BUSY=2, see the top), x4 every effect, 1 and 4 participants,
+// processors 10-14 (the spinners on 13 and 14), every processor of the
+// machine busy with the other helpers' builds and tests (load 23-69), so
+// these figures are those of a loaded machine, not of a quiet one. Two
+// builds of this same program alternated, one process a round, six rounds
+// of 150 fields each (mean of the rounds, their range):
+//   job / ceiling 0.53 (0.41-0.66) and 0.51 (0.47-0.62); the ceiling 3.01x
+//     and 3.05x one participant, the job 1.59x and 1.56x
+//   busy speed / quiet speed at 4: 0.77 (0.58-1.15) and 0.76 (0.68-0.86)
+//   worst of 300 pictures over the mean at 4: 2.85 and 2.82 quiet, 2.70 and
+//     2.42 busy (at 1: 1.66-1.97)
+//   the rounds of the two copies, paired: 0.80-1.35 on the mean at 4, so a
+//     difference under some 10 % does not show in a dozen rounds here
+//   two processors (10 and 11), 1 and 2 participants, four rounds of 50
+//     fields each: job / ceiling 0.64-1.00 and 0.56-0.95, the ceiling
+//     1.45-2.09x and 1.37-2.28x one participant
+// Each stage at 4 against its share of the ceiling (the ceiling's stage time
+// over 4), ms, the two copies: prep 0.15 / 0.05 and 0.14 / 0.04, draw 3.68
+// / 1.07 and 3.58 / 1.02, snow 2.40 / 2.38 and 2.42 / 2.25, post 3.32 /
+// 1.62 and 3.10 / 1.56, speed 2.87 / 1.22 and 2.87 / 1.15; the caller's
+// wait 1.20 and 1.00. The snow, the background, the planes and the
+// conversion keep their share (their time is the participants' own, in the
+// drawing job's parts): what is lost is the jobs' waiting, and most of it
+// in the drawing stage, which takes every loss of its job.
+// Where the drawing job's time goes at 4 (a bench-only trace of every in-
+// between drawing job, not committed: each part's start and end and the
+// participant that ran it; processors 0-4, load about 60, 84 jobs, two
+// runs): wall 11.2 and 8.4 ms, each participant busy in parts 6.0 and 5.2
+// of it; a participant's first part 3.1 and 2.0 ms after the job is
+// published (the caller's at once: the workers woken for the picture had
+// no processor), its last part's end 1.3 and 0.8 ms before the job's end;
+// 3.45-3.50 of the 4 participants take a part at all. The part that ends
+// the job ran 4.06 ms, where the same part took 0.70 the picture before and
+// a part 0.65 on the mean: the job waits for a participant that lost its
+// processor holding a part, not for a long part (the parts are already
+// handed out longest first, from a shared counter, the caller taking parts
+// too, and the post and speed passes hand out short runs of rows as the
+// participants free up). A split, however fine, leaves that wait whole.
+// Tried and left out:
+//   the post and speed passes as one job (a participant done with the post
+//     pass's units going on to the speed pass's runs, each run waiting only
+//     for the colour of its own rows; the same pictures, +0.03 % of the
+//     instructions at 1 participant): against main, paired rounds of 20
+//     fields, 16 and 10 of them: the mean at 4 quiet 0.97 (0.79-1.55) and
+//     1.09, busy 0.91 (0.39-2.37) and 0.94 (faster in 5 of 16 and 3 of 10),
+//     post and speed busy 0.89 and 0.93 (faster in 5 of 16 and 2 of 10),
+//     the caller's wait busy 2.77 against 1.37 ms (a likely reason: a run
+//     waiting inside the job for a participant that lost its processor
+//     looks on without ever parking, where at the end of a job of its own
+//     the others park after a while, and a parked processor can take the
+//     waiting participant in)
+//   the workers and the caller looking for the next job of a run for 0.2
+//     ms in place of 2 (a pool setting, measured only): 12 paired rounds,
+//     quiet 0.89 (0.34-1.43), busy 0.98 (0.58-1.93)
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
