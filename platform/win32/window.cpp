@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +59,7 @@ int q_head, q_n;
 // to the window that has the focus then.
 u8 held[256];
 
-typedef HRESULT(WINAPI *DwmFlushFn)(void);
+typedef long(WINAPI *DwmFlushFn)(void);
 DwmFlushFn dwm_flush;
 int vsync_real;
 
@@ -111,6 +112,20 @@ LRESULT CALLBACK wndproc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_WINDOWPOSCHANGING: {
+      // The track size above only bounds a border dragged by the player: a
+      // size set otherwise (an X window manager under Wine, or none, resizes
+      // the window itself) is held to the smallest one here.
+      WINDOWPOS *p = (WINDOWPOS *)lp;
+      if (min_cw > 0 && min_ch > 0 && !(p->flags & SWP_NOSIZE) && !IsIconic(h) &&
+          (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME)) {
+        RECT r = {0, 0, min_cw, min_ch};
+        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        if (p->cx < r.right - r.left) p->cx = r.right - r.left;
+        if (p->cy < r.bottom - r.top) p->cy = r.bottom - r.top;
+      }
+      break;
+    }
     case WM_SIZE: {
       if (wp == SIZE_MINIMIZED) return 0;
       WinEvent e{};
@@ -198,19 +213,26 @@ void set_dpi_aware(void) {
   if (f) f();
 }
 
-// A flush that returns at once (no compositor behind it, as under a virtual
-// display) waits for no refresh: in-between pictures would only be shown as
-// fast as they are made.
-int probe_vsync(void) {
-  if (!dwm_flush) return 0;
-  if (dwm_flush() < 0) return 0;
-  double t0 = plat_ms();
-  for (int i = 0; i < 6; i++)
-    if (dwm_flush() < 0) return 0;
-  return plat_ms() - t0 >= 6 * 4.0;
-}
-
 }  // namespace
+
+// A composited display's flush waits for the next refresh: 16.7 ms at 60 Hz,
+// 2 ms at 500 Hz (the fastest displays made). One that returns at once (no
+// compositor behind it, as under a virtual display) waits for no refresh:
+// in-between pictures would only be shown as fast as they are made. The
+// first flush lines the others up with the refresh; of the six timed after
+// it, four must each take half a 500 Hz refresh at least, so that a flush
+// or two held up by a busy machine decide nothing.
+int win_sync_probe(long(WINAPI *flush)(void)) {
+  if (!flush || flush() < 0) return 0;
+  double took[6];
+  for (double &d : took) {
+    const double t0 = plat_ms();
+    if (flush() < 0) return 0;
+    d = plat_ms() - t0;
+  }
+  std::sort(took, took + 6);
+  return took[2] >= 1.0;
+}
 
 int win_open(const char *title, int cw, int ch) {
   if (wnd) return 1;
@@ -250,7 +272,7 @@ int win_open(const char *title, int cw, int ch) {
   SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
   HMODULE dwm = LoadLibraryA("dwmapi.dll");
   dwm_flush = dwm ? (DwmFlushFn)(void *)GetProcAddress(dwm, "DwmFlush") : nullptr;
-  vsync_real = probe_vsync();
+  vsync_real = win_sync_probe(dwm_flush);
   return 1;
 }
 
