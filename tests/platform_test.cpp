@@ -221,8 +221,9 @@ TEST(Platform, AutoResetEventWakesOnceAndTimesOut) {
 
 // Two threads handing a turn to each other many times, each set racing the
 // other side's going to sleep: the main side watches for the other's turn
-// to end and sets its event after a delay that varies from turn to turn, so
-// that its sets fall all along the other's way into sleep. A wake-up lost
+// to end and sets its event after a delay that varies from turn to turn
+// (from nothing to some microseconds, the other side's way from its own set
+// into sleep on either system), so that its sets fall all along that way. A wake-up lost
 // leaves a side asleep for good, which the main side's bounds (far above
 // the whole run's time) turn into a failure. The other side sleeps without
 // a bound, as the cache keeper does.
@@ -248,7 +249,7 @@ TEST(Platform, EventHandOversNeverLoseAWake) {
   ASSERT_NE(t, nullptr);
   const double bound = plat_ms() + 60000;
   for (int i = 0; i < p.rounds; i++) {
-    for (volatile int k = (i * 37) % 256; k > 0;) k = k - 1;
+    for (volatile int k = (i * 37) % 4096; k > 0;) k = k - 1;
     plat_event_set(p.to_thread);
     while (p.seen.load() != i + 1) ASSERT_LT(plat_ms(), bound) << "hand-over " << i << " lost";
     ASSERT_EQ(plat_event_wait_ms(p.to_main, 60000), 1) << "hand-back " << i << " lost";
