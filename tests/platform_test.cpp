@@ -237,7 +237,7 @@ TEST(Platform, EventHandOversNeverLoseAWake) {
   p.to_thread = plat_event_new();
   p.to_main = plat_event_new();
   ASSERT_TRUE(p.to_thread && p.to_main);
-  p.rounds = 20000;
+  p.rounds = 40000;
   p.seen = 0;
   PlatThread *t = plat_thread_start([](void *) {
     for (int i = 0; i < p.rounds; i++) {
@@ -249,7 +249,7 @@ TEST(Platform, EventHandOversNeverLoseAWake) {
   ASSERT_NE(t, nullptr);
   const double bound = plat_ms() + 60000;
   for (int i = 0; i < p.rounds; i++) {
-    for (volatile int k = (i * 37) % 4096; k > 0;) k = k - 1;
+    for (volatile int k = (i * 37) % (i & 1 ? 256 : 4096); k > 0;) k = k - 1;
     plat_event_set(p.to_thread);
     while (p.seen.load() != i + 1) ASSERT_LT(plat_ms(), bound) << "hand-over " << i << " lost";
     ASSERT_EQ(plat_event_wait_ms(p.to_main, 60000), 1) << "hand-back " << i << " lost";
