@@ -237,7 +237,7 @@ TEST(Platform, EventHandOversNeverLoseAWake) {
   p.to_thread = plat_event_new();
   p.to_main = plat_event_new();
   ASSERT_TRUE(p.to_thread && p.to_main);
-  p.rounds = 40000;
+  p.rounds = 100000;
   p.seen = 0;
   PlatThread *t = plat_thread_start([](void *) {
     for (int i = 0; i < p.rounds; i++) {
