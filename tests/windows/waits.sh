@@ -20,9 +20,14 @@ export WINEDEBUG=-all
 limit=${ZEL_WAITS_LIMIT:-60}
 
 # One run in a folder of its own: "ok", "gel" (still running at the limit,
-# ended) or "échec" on its line of results.
-one() {
+# ended) or "échec" on its line of results. A run that ends early without
+# its pictures is run once more ("ok repris" when the second one ends
+# well): under this many programs at once Wine has been seen, once in some
+# thousand runs, to end one at its start with 1 and no line written. A
+# frozen run is never run again.
+attempt() {
   local d=$t/r$1
+  rm -rf "$d"
   mkdir "$d" && cd "$d" || exit 1
   local t0=$SECONDS
   timeout -k 5 "$limit" wine "$exe" ../disc.iso --bios "$rom" --headless 24 --scale 2 --interp \
@@ -30,22 +35,32 @@ one() {
   local st=$?
   # Wine's own status can be the kill's too: the clock says which it was.
   if [ $((SECONDS - t0)) -ge "$limit" ]; then
-    echo "$1 gel"
+    echo gel
   elif [ -s a.png ] && [ -s b.png ] && [ -s c.png ]; then
-    echo "$1 ok"
+    echo ok
   else
-    echo "$1 échec $st"
+    echo "échec $st"
   fi
 }
-export -f one
+one() {
+  local r
+  r=$(attempt "$1")
+  case $r in
+    échec*) r=$(attempt "$1"); [ "$r" = ok ] && r="ok repris" ;;
+  esac
+  echo "$1 $r"
+}
+export -f attempt one
 export t exe rom limit
 # Wine's server up before the runs, so that none pays its start.
 wine cmd /c exit >/dev/null 2>&1
 seq "$runs" | xargs -P "$at_once" -I{} bash -c 'one {}' >results.txt
-ok=$(grep -c ' ok$' results.txt)
+ok=$(grep -c ' ok' results.txt)
+again=$(grep -c ' ok repris$' results.txt)
 hung=$(grep -c ' gel$' results.txt)
 bad=$(grep -c ' échec' results.txt)
-echo "$runs exécutions, $at_once à la fois : $ok terminées, $hung gelées, $bad en échec"
+echo "$runs exécutions, $at_once à la fois : $ok terminées ($again reprises), $hung gelées, $bad en échec"
 [ "$hung" = 0 ] || fail "$hung exécutions gelées (plus de $limit s) sur $runs"
-[ "$bad" = 0 ] || fail "$bad exécutions en échec : $(grep ' échec' results.txt | head -3) : $(tail -3 "$t/r$(grep ' échec' results.txt | head -1 | cut -d' ' -f1)/run.out")"
+first=$(grep ' échec' results.txt | head -1 | cut -d' ' -f1)
+[ "$bad" = 0 ] || fail "$bad exécutions en échec deux fois : $(grep ' échec' results.txt | head -3) : $(tail -3 "$t/r$first/run.out")"
 [ "$ok" = "$runs" ] || fail "$ok exécutions terminées sur $runs"
