@@ -11,6 +11,19 @@
 // and the pages the consumer slept before, rows
 // interleaved round after round so a drift of the machine's speed touches
 // all alike.
+//
+// Measured on the shared 15-core machine, best of 3-5 rounds, Linux and the
+// Windows build under Wine (built by hand with mingw-w64 against the Windows
+// build's libzel.a and -lsynchronization): a hand-over to a consumer still
+// awake (gap 0 or 20 us) costs the producer 40-200 ns whichever way it
+// sleeps; waking a consumer asleep (gap 200 us) costs it 5.1-5.2 us with
+// the event or the address wait on Linux, 5.6-8.0 us under Wine, the two
+// alike within the noise (their 90th hundredths swing from 5 to 60 us
+// between runs, the woken thread taking the producer's processor). The
+// library's atomic wait looks cheaper only because it spins and yields by
+// itself before sleeping (it slept before a fifth to a third as many
+// pages): the event, already there and free of that library, is the one
+// the cache keeper uses.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
