@@ -31,9 +31,9 @@ UINT(WINAPI *win_period_begin)(UINT) = timeBeginPeriod;
 UINT(WINAPI *win_period_end)(UINT) = timeEndPeriod;
 
 // The system's default tick is 15.6 ms: pacing needs short sleeps to end on
-// time. The finer tick is asked at the first sleep and given back at the
-// end of the run (it costs the whole machine power while held), by either
-// way the program ends.
+// time. The finer tick is asked at the first sleep and given back when the
+// program ends, whichever way it ends (held, it costs the whole machine
+// power).
 static LONG fine;
 
 void win_period_give_back(void) {
