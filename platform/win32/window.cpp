@@ -112,20 +112,6 @@ LRESULT CALLBACK wndproc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
-    case WM_WINDOWPOSCHANGING: {
-      // The track size above only bounds a border dragged by the player: a
-      // size set otherwise (an X window manager under Wine, or none, resizes
-      // the window itself) is held to the smallest one here.
-      WINDOWPOS *p = (WINDOWPOS *)lp;
-      if (min_cw > 0 && min_ch > 0 && !(p->flags & SWP_NOSIZE) && !IsIconic(h) &&
-          (GetWindowLongW(h, GWL_STYLE) & WS_THICKFRAME)) {
-        RECT r = {0, 0, min_cw, min_ch};
-        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        if (p->cx < r.right - r.left) p->cx = r.right - r.left;
-        if (p->cy < r.bottom - r.top) p->cy = r.bottom - r.top;
-      }
-      break;
-    }
     case WM_SIZE: {
       if (wp == SIZE_MINIMIZED) return 0;
       WinEvent e{};

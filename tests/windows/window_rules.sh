@@ -3,16 +3,19 @@
 # start where no box can be shown leaves its reason in the log beside the
 # program; in a window on a virtual X server (no compositor, no sound
 # device) the player is told once that there is no sound and that smooth
-# pictures have no effect, and the game's picture is shown the right way up.
+# pictures have no effect, the game's picture is shown the right way up,
+# and the window keeps the smallest size the menu needs.
 # Usage: window_rules.sh EXE LINUX_BUILD_DIR WIN_BUILD_DIR (WINEPREFIX set).
 set -u
 exe=$(realpath "$1")
 build=$(realpath "$2")
 rom=$build/tests/guest/gpu_scene.rom
 disc=$build/tests/discs/shell_boot/shell_boot.iso
+winsize=$(realpath "$3")/tests/windows/zel_winsize.exe
 source "$(dirname "$0")/../scripts/lib/common.sh"
 zel_need_tools wine Xvfb xdotool import convert python3
 [ -f "$rom" ] && [ -f "$disc" ] || fail "ROM ou disque de test absents de $build"
+[ -f "$winsize" ] || fail "$winsize absent"
 export WINEDEBUG=-all
 zel_scratch zelwinregles
 cd "$t"
@@ -77,6 +80,13 @@ PY
   sleep 1
 done
 [ -n "$shown" ] || fail "l'image du jeu dans la fenêtre : $(tail -2 capture.err) $(tail -2 picture.err)"
+
+# Made smaller by another program (an X server's own resize under Wine,
+# without a window manager, leaves the program's size as it was): the
+# client keeps the smallest size the menu fits in.
+size=$(timeout 60 wine "$winsize" 200 150 2>size.err | tr -d '\r')
+[ -n "$size" ] || fail "taille minimale : $(cat size.err)"
+[ "${size%x*}" -ge 640 ] && [ "${size#*x}" -ge 480 ] || fail "taille minimale : fenêtre $size (640x480 au moins)"
 
 zel_py "$zel_lib/fermer.py" "$wid" || fail "fermeture demandée"
 zel_wine_wait run.code
