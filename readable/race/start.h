@@ -526,7 +526,8 @@ static inline void eng_initRace(void) {
   const s32 kind = rds16(st + 20);
   const s32 flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + 0));
   const u32 opts = rd32(O::gl(g::race_options));
-  const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
+  // Any non-zero restart flag counts as a restart.
+  const u32 option = restart != 0 ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
   gcall(O::fn(fn::resetRecord), kind);
   gcall(O::fn(fn::setupLights), kind);
