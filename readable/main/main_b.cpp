@@ -1053,9 +1053,11 @@ static void pads_init_(void) {
     wr8(pad_buf2 + 34 + i, 0);
   }
   for (u32 i = 0; i < 13; i++) wr16(pad_params + 2 * i, pad_param_values[i]);
-  gcall(init_pad, pad_buf, 34u, pad_buf + 34, 34u);
-  gcall(card_start, pad_buf2, 34u, pad_buf2 + 34, 34u);
-  gcall(start_pad);
+  frame_down(24);
+  gcall_here(init_pad, pad_buf, 34u, pad_buf + 34, 34u);
+  gcall_here(card_start, pad_buf2, 34u, pad_buf2 + 34, 34u);
+  gcall_here(start_pad);
+  frame_up(24);
 }
 
 // One port's buttons (1 = held; a digital pad's first byte in bits 8-15) and
@@ -1102,15 +1104,17 @@ static void link_open_(void) {
   wr32(link_fd_write, 0xFFFFFFFFu);
   wr32(link_timeouts, 500000);
   wr32(link_timeouts + 4, 500000);
-  gcall(add_driver);
-  gcall(enter_critical);
-  wr32(link_fd_read, gcall(bios_open, link_device_name, 1u));
-  wr32(link_fd_write, gcall(bios_open, link_device_name, 2u));
-  gcall(exit_critical);
-  gcall(sio_control, 1u, 3u, 2073600u);
-  gcall(sio_control, 1u, 4u, 8u);
-  gcall(sio_control, 4u, 0u, link_sio_callback);
-  gcall(link_reset);
+  frame_down(24);
+  gcall_here(add_driver);
+  gcall_here(enter_critical);
+  wr32(link_fd_read, gcall_here(bios_open, link_device_name, 1u));
+  wr32(link_fd_write, gcall_here(bios_open, link_device_name, 2u));
+  gcall_here(exit_critical);
+  gcall_here(sio_control, 1u, 3u, 2073600u);
+  gcall_here(sio_control, 1u, 4u, 8u);
+  gcall_here(sio_control, 4u, 0u, link_sio_callback);
+  gcall_here(link_reset);
+  frame_up(24);
 }
 
 // One 8-byte packet each way (the value seven times, then 0xDD); side 1
@@ -1169,8 +1173,10 @@ static void link_connect_(void) {
 
 static void link_reset_(void) {
   wr32(link_state, 0);
-  gcall(sio_control, 2u, 0u, 0u);
-  gcall(sio_control, 1u, 1u, 3u);
+  frame_down(24);
+  gcall_here(sio_control, 2u, 0u, 0u);
+  gcall_here(sio_control, 1u, 1u, 3u);
+  frame_up(24);
 }
 
 const GameEntry game_main_b[] = {
