@@ -32,6 +32,7 @@ TEST_F(Race, TwoPlayerFilesInOrder) {
     EXPECT_EQ(add.calls[i].a[2], want[i][2]) << i;
   }
   EXPECT_EQ(rf_calls[0].addr, RAND) << "the random draw comes first";
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 128) << "from the 128-byte frame";
 
   // Mode 3 on course 9 with rider 3 on the alternative models: its own
   // first file, the mode's rider files and the variant's model.
@@ -50,6 +51,7 @@ TEST_F(Race, TwoPlayerFilesInOrder) {
   EXPECT_EQ(add.calls[3].a[0], 53u);
   EXPECT_EQ(add.calls[5].a[0], 238u);
   EXPECT_EQ(add.calls[7].a[0], 2u + 225) << "rider 3, variant 2";
+  for (const RfCall &k : add.calls) EXPECT_EQ(k.sp, RF_SP - 128);
 }
 
 TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {

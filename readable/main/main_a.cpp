@@ -429,9 +429,11 @@ constexpr u32 cdq_write = 0x8004569C, cdq_slots = 0x80050628, cd_file_table = 0x
 // the reserve kept at the top of RAM.
 static void program_load_(void) {
   u32 prog = gr(A0), reserve = gr(A1);
+  frame_down(144);
   gcall(cdq_add, rd32(0x80010078 + 4 * prog), rd32(0x80010030), 0u, 1u);
   u32 top = 0x801F1E00u - reserve;
   gcall(heap_init, rd32(0x800100B0 + 4 * prog), top);
+  frame_up(144);
   gr(V0) = top;
 }
 

@@ -651,6 +651,7 @@ static void loadjob_reset_(void) {
 
 static void loadjob_menu_(void) {
   u32 job = gr(A0), v = gr(A1);
+  frame_down(32);
   loadjob_clear(job);
   wr32(job + 0, 1);
   gcall(cdq_add, 91, 0, 0, 0x104);
@@ -660,11 +661,13 @@ static void loadjob_menu_(void) {
   wr32(job + 20, (u32)(s32)(s16)v);
   gcall(cdq_add, 23, 0, job + 24, 1);
   gcall(cdq_add, 24, 0, job + 28, 1);
+  frame_up(32);
   gr(V0) = 6;
 }
 
 static void loadjob_event_(void) {
   u32 job = gr(A0), v = gr(A1);
+  frame_down(56);
   loadjob_clear(job);
   wr32(job + 0, 2);
   wr32(job + 4, 0x4000);
@@ -685,6 +688,7 @@ static void loadjob_event_(void) {
   }
   if (kind <= 8 && kind != 1 && kind != 6) gcall(cdq_add, (u32)third, 0, job + 12, 1);
   wr32(job + 16, (u32)(s32)(s16)v);
+  frame_up(56);
   gr(V0) = 6;
 }
 
