@@ -90,6 +90,15 @@ static inline u32 &cop0_sr(void) { return P->cpu.cop0[12]; }
 // entered with: read it before the function moves sp.
 static inline u32 stack_arg(int k) { return rd32(gr(SP) + 16 + 4 * (u32)(k - 4)); }
 
+// ---- Deliberate departures -----------------------------------------------
+// Called on a path where the function mends a fault of its guest routine
+// (a stale link, a header written over a neighbour, a read through address
+// 0) and so leaves a different result: the verifier keeps the readable
+// result on that call and reports it as an intended difference. Paths that
+// do not call it are compared as usual.
+
+static inline void departs(void) { game_departed = 1; }
+
 // ---- Guest frame -----------------------------------------------------------
 // The one rule: a function whose guest routine has a frame lowers sp by that
 // frame's size for the same stretch as the guest routine, so that every

@@ -4,6 +4,7 @@
 // written, in order, and every call with its arguments and sp.
 #include <string>
 
+#include "core/crc32.h"
 #include "rf_harness.h"
 
 namespace {
@@ -392,6 +393,134 @@ TEST_F(LoadQueueFigures, HeapEndByFlags) {
       EXPECT_EQ(rf_calls[i].a[0], want[i].second) << i;
       EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
     }
+  }
+}
+
+}  // namespace
+
+// ---- The heap's mended resize under the verifier ----------------------------
+
+namespace {
+
+// A few R3000 encodings for a stand-in of the guest routine.
+enum : u32 { r0 = 0, at = 1, v0 = 2, a0 = 4, a1 = 5, t0 = 8, t1, t2, t3, t4, t5, t6, t7, t8 = 24, t9, ra = 31 };
+u32 op_i(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
+u32 op_r(u32 fn, u32 rs, u32 rt, u32 rd) { return rs << 21 | rt << 16 | rd << 11 | fn; }
+u32 lw(u32 rt, s32 off, u32 base) { return op_i(0x23, base, rt, (u32)off); }
+u32 sw(u32 rt, s32 off, u32 base) { return op_i(0x2B, base, rt, (u32)off); }
+u32 addiu(u32 rt, u32 rs, s32 imm) { return op_i(0x09, rs, rt, (u32)imm); }
+u32 addu(u32 rd, u32 rs, u32 rt) { return op_r(0x21, rs, rt, rd); }
+u32 subu(u32 rd, u32 rs, u32 rt) { return op_r(0x23, rs, rt, rd); }
+u32 and_(u32 rd, u32 rs, u32 rt) { return op_r(0x24, rs, rt, rd); }
+u32 sltu(u32 rd, u32 rs, u32 rt) { return op_r(0x2B, rs, rt, rd); }
+u32 jr(u32 rs) { return op_r(0x08, rs, 0, 0); }
+u32 lui(u32 rt, u32 imm) { return op_i(0x0F, 0, rt, imm); }
+u32 beq(u32 rs, u32 rt, int at_, int to) { return op_i(0x04, rs, rt, (u32)(to - at_ - 1)); }
+u32 bne(u32 rs, u32 rt, int at_, int to) { return op_i(0x05, rs, rt, (u32)(to - at_ - 1)); }
+
+// The resize exactly as the game's routine does it: growing into a free
+// next block splits with no minimum rest and leaves the block after it and
+// heap_last as they were; shrinking splits unconditionally and leaves an
+// allocated next block's prev.
+std::vector<u32> guest_resize() {
+  enum { STEP5 = 40, RETA = 58, RET0 = 60 };
+  std::vector<u32> c = {
+      addiu(t0, a0, -16), lw(t1, 12, t0), 0, beq(t1, r0, 3, RET0), 0,
+      lw(t2, 8, t0), 0, beq(a1, t2, 7, RETA), 0,
+      addiu(t3, a1, 15), addiu(at, r0, -16), and_(t3, t3, at),
+      lw(t4, 4, t0), 0, beq(t4, r0, 14, STEP5), 0,
+      lw(t5, 12, t4), addiu(at, r0, 1), beq(t5, at, 18, STEP5), 0,
+      // Growing (20).
+      lw(t6, 8, t4), 0, addu(t6, t6, t2), addiu(t6, t6, 16), sltu(at, t6, t3), bne(at, r0, 25, RET0), 0,
+      addu(t7, a0, t3), sw(t0, 0, t7), lw(t8, 4, t4), 0, sw(t8, 4, t7), sw(r0, 12, t7),
+      subu(t9, t6, t3), addiu(t9, t9, -16), sw(t9, 8, t7), sw(t7, 4, t0), sw(t3, 8, t0),
+      jr(ra), addu(v0, a0, r0),
+      // Shrinking (40).
+      sltu(at, t2, a1), bne(at, r0, 41, RET0), 0,
+      addu(t7, a0, t3), sw(t0, 0, t7), lw(t8, 4, t0), 0, sw(t8, 4, t7), sw(r0, 12, t7),
+      subu(t9, t2, t3), addiu(t9, t9, -16), sw(t9, 8, t7), sw(t7, 4, t0), sw(t3, 8, t0),
+      bne(t8, r0, 54, RETA), 0, lui(at, 0x8006), sw(t7, (s32)(s16)0xAE5C, at),
+      // 58, 60.
+      jr(ra), addu(v0, a0, r0), jr(ra), addu(v0, r0, r0)};
+  return c;
+}
+
+constexpr u32 GUEST = 0x80030000u, HEAP_LAST = 0x8005AE5Cu, HB = 0x80120000u;
+
+class HeapResizeVerified : public RfFixture {
+ protected:
+  void TearDown() override {
+    game_verify = 0;
+    RfFixture::TearDown();
+  }
+};
+
+// Blocks b (allocated, 64 bytes), n (used flag given) and x (allocated, the
+// last) tiling from HB.
+void heap3(u32 n_size, u32 n_used) {
+  const u32 b = HB, n = HB + 16 + 64, x = n + 16 + n_size;
+  const u32 h[3][4] = {{0, n, 64, 1}, {b, x, n_size, n_used}, {n, 0, 32, 1}};
+  const u32 at_[3] = {b, n, x};
+  for (u32 k = 0; k < 3; k++)
+    for (u32 i = 0; i < 4; i++) rf_wr32(at_[k] + 4 * i, h[k][i]);
+  rf_wr32(HEAP_LAST, x);
+}
+
+// The departing paths keep the mended heap, count as intended differences
+// and say so; a path that agrees with the game's routine is verified as
+// usual.
+TEST_F(HeapResizeVerified, DepartingPathsKeepTheSoundHeap) {
+  const GameEntry *live = rf_entry("heap_resize");
+  ASSERT_NE(live, nullptr);
+  struct Case {
+    const char *what;
+    u32 n_size, n_used, want;
+    bool departs;
+    std::vector<std::pair<u32, u32>> sound;  // words of the mended heap
+  } cases[] = {
+      {"grow into a free block, split", 128, 0, 100, true,
+       {{HB + 4, HB + 16 + 112}, {HB + 8, 112}, {HB + 16 + 112 + 8, 80}, {HB + 80 + 16 + 128, HB + 16 + 112}}},
+      {"grow into a free block, rest under a header", 128, 0, 200, true,
+       {{HB + 4, HB + 80 + 16 + 128}, {HB + 8, 208}, {HB + 80 + 16 + 128, HB}}},
+      {"shrink before an allocated block", 128, 1, 20, true,
+       {{HB + 4, HB + 48}, {HB + 8, 32}, {HB + 48 + 8, 16}, {HB + 80, HB + 48}}},
+      {"shrink, rest under a header", 128, 1, 50, true, {{HB + 4, HB + 80}, {HB + 8, 64}, {HB + 80, HB}}},
+      {"the stored size", 128, 1, 64, false, {{HB + 8, 64}}},
+      {"a grow that does not fit", 16, 0, 200, false, {{HB + 8, 64}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_reset_machine();
+    const std::vector<u32> code = guest_resize();
+    for (size_t i = 0; i < code.size(); i++) rf_wr32(GUEST + 4 * (u32)i, code[i]);
+    static GameEntry t[2];
+    t[0] = GameEntry{GUEST, (u32)code.size(), crc32(P->ram + (GUEST & 0x1FFFFF), 4 * code.size()), 0, live->fn,
+                     "heap_resize", 4, 51};
+    t[1] = GameEntry{};
+    static const GameEntry *const tables[] = {t, nullptr};
+    game_use_tables(tables);
+    game_verify = 1;
+    game_verify_only = nullptr;
+    heap3(c.n_size, c.n_used);
+    P->cpu.r[4] = HB + 16;
+    P->cpu.r[5] = c.want;
+    P->cpu.r[31] = RF_RET;
+    P->cpu.pc = GUEST;
+    P->cpu.next_pc = GUEST + 4;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(game_try(GUEST), 1);
+    game_report();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(P->cpu.pc, RF_RET);
+    EXPECT_EQ(P->cpu.r[29], RF_SP);
+    ASSERT_EQ(game_ngs, 1);
+    EXPECT_EQ(game_gs[0].departs, c.departs ? 1u : 0u);
+    EXPECT_EQ(game_gs[0].ok, c.departs ? 0u : 1u);
+    EXPECT_EQ(game_gs[0].mism, 0u) << err;
+    for (const auto &w : c.sound) EXPECT_EQ(rf_rd32(w.first), w.second) << std::hex << w.first;
+    EXPECT_EQ(err.find("écart voulu") != std::string::npos, c.departs) << err;
+    EXPECT_EQ(err.find("1 écart(s) voulu(s)") != std::string::npos, c.departs) << err;
+    game_use_tables(nullptr);
   }
 }
 

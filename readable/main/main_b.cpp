@@ -888,6 +888,7 @@ static void heap_resize_(void) {
       gr(V0) = 0;
       return;
     }
+    departs();  // the guest leaves the next block's prev and heap_last stale
     u32 nn = rd32(n + H_NEXT);
     if (total - need < 16) {
       wr32(b + H_NEXT, nn);
@@ -914,12 +915,14 @@ static void heap_resize_(void) {
     return;
   }
   if (size - need < 16) {
+    departs();  // the guest writes a header over the next block's
     gr(V0) = a;
     return;
   }
   u32 f = a + need;
   wr32(f + H_PREV, b);
   u32 fn = rd32(b + H_NEXT);
+  if (fn != 0) departs();  // the guest leaves the next block's prev stale
   wr32(f + H_NEXT, fn);
   wr32(f + H_USED, 0);
   wr32(f + H_SIZE, size - need - 16);
