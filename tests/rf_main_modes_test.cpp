@@ -525,3 +525,85 @@ TEST_F(HeapResizeVerified, DepartingPathsKeepTheSoundHeap) {
 }
 
 }  // namespace
+
+// ---- One-console race files --------------------------------------------------
+
+namespace {
+
+class RaceFilesByMode : public RfFixture {};
+
+// Every file of each mode and rider, with its notify word and flags, from
+// the routine's 80-byte frame: the mode's extra files, the jump-file pair a
+// rider of 6 skips in mode 8, the model file of riders 4 to 6, and the
+// alternative models of riders 2 and 3.
+TEST_F(RaceFilesByMode, EveryFileOfEachModeAndRider) {
+  constexpr u32 JOB = 0x80140000u, SEL = 0x80057408u, ADD = 0x80013BD0u, RAND = 0x80044D30u;
+  struct Case {
+    u32 mode;
+    s16 rider, f, h;
+    u16 alt;
+    s32 r;
+    s16 course;
+  } cases[] = {
+      {5, 0, 1, 2, 0, 7, 3},   {6, 1, 0, 1, 0, 5, 0},   {7, 2, 2, 0, 0, -7, 9},  {8, 5, 1, 1, 0, 8, 2},
+      {8, 6, 0, 0, 0, 2, 2},   {8, 4, 1, 1, 1, 3, 1},   {2, 3, 2, 1, 1, 6, 4},   {7, 2, 1, 2, 1, 1, 4},
+      {0x80000000u, 3, 1, 0, 0, 0, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " rider " + std::to_string(c.rider));
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    for (u32 i = 0; i < 7; i++) {
+      rf_wr32(0x80011158 + 4 * i, 100 + 10 * i);
+      rf_wr16(0x80010AB4 + 2 * i, (u16)(i % 3));
+    }
+    rf_wr16(SEL + 0, (u16)c.rider);
+    rf_wr16(SEL + 4, (u16)c.f);
+    rf_wr16(SEL + 6, (u16)c.h);
+    rf_wr32(SEL + 24, c.mode);
+    rf_wr16(0x8005742A, c.alt);
+    rf_mock(ADD);
+    rf_mock(RAND, {(u32)c.r});
+    rf_args({JOB, SEL, (u32)(s32)c.course});
+    rf_call("race_queue_files");
+    struct W {
+      u32 file, notify, flags;
+    };
+    std::vector<W> w = {{(u32)(c.course + 257), 0, 0x104}};
+    switch (c.mode) {
+      case 5: w.push_back({296, 0, 0x104}), w.push_back({295, 0, 0x104}); break;
+      case 6: w.push_back({298, 0, 0x104}); break;
+      case 7: w.push_back({299, 0, 0x104}); break;
+      case 8: w.push_back({300, 0, 0x104}); break;
+      default: w.push_back({297, 0, 0x104}); break;
+    }
+    w.push_back({(u32)(c.course + 239), JOB + 12, 1});
+    w.push_back({100u + 10 * (u32)c.rider, JOB + 16, 1});
+    const u32 a = (u32)(c.r % 4 + 4 * (c.rider % 3) + 229);
+    if (c.mode == 6 || (c.mode == 8 && c.rider < 6)) w.push_back({a, JOB + 20, 1});
+    else if (c.mode == 8) w.push_back({237, JOB + 24, 1});
+    else w.push_back({a, JOB + 20, 1}), w.push_back({237, JOB + 24, 1});
+    u32 model = c.rider == 4 ? 216 : c.rider == 5 ? 218 : c.rider == 6 ? 220 : (u32)(9 * c.rider + 3 * c.f + c.h + 180);
+    if (c.alt && c.rider == 3) model = (u32)(c.f + 225);
+    if (c.alt && c.rider == 2) model = (u32)(c.f + 222);
+    w.push_back({model, JOB + 32, 1});
+    w.push_back({228, JOB + 28, 1});
+    ASSERT_EQ(rf_calls.size(), w.size() + 1);
+    EXPECT_EQ(rf_calls[0].addr, RAND);
+    EXPECT_EQ(rf_calls[0].sp, RF_SP - 80);
+    for (size_t i = 0; i < w.size(); i++) {
+      SCOPED_TRACE(i);
+      const RfCall &k = rf_calls[i + 1];
+      EXPECT_EQ(k.addr, ADD);
+      EXPECT_EQ(k.a[0], w[i].file);
+      EXPECT_EQ(k.a[1], 0u);
+      EXPECT_EQ(k.a[2], w[i].notify);
+      EXPECT_EQ(k.a[3], w[i].flags);
+      EXPECT_EQ(k.sp, RF_SP - 80) << "from the 80-byte frame";
+    }
+    for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(RF_SP - 80 + 16 + 4 * i), 100 + 10 * i) << "the frame's file table";
+  }
+}
+
+}  // namespace

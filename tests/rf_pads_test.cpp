@@ -170,6 +170,27 @@ TEST_F(Pads, EveryFirmwareCallFromItsFrame) {
   }
 }
 
+// Only a negative time-out takes the default of 5,000,000: 0 and 1 are
+// stored as given, in both words, whether or not the link is up.
+TEST_F(Pads, ExchangeTimeOutAtItsSentinel) {
+  rf_mock(BREAD, {8});
+  rf_mock(BWRITE, {8});
+  struct Case {
+    u32 timeout, stored;
+  } cases[] = {{0xFFFFFFFFu, 5000000}, {0x80000000u, 5000000}, {0, 0}, {1, 1}, {0x7FFFFFFFu, 0x7FFFFFFFu}};
+  for (const Case &c : cases)
+    for (s32 state : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.timeout) + " state " + std::to_string(state));
+      rf_wr32(LINK_STATE, (u32)state);
+      rf_wr32(TIMEOUTS, 0x12345678);
+      rf_wr32(TIMEOUTS + 4, 0x12345678);
+      rf_args({c.timeout, 0x42});
+      rf_call("link_exchange");
+      EXPECT_EQ(rf_rd32(TIMEOUTS), c.stored);
+      EXPECT_EQ(rf_rd32(TIMEOUTS + 4), c.stored);
+    }
+}
+
 // The 8-byte packet: the value seven times and 0xDD; side 1 writes first,
 // side 2 reads first; a failed first transfer skips the second.
 TEST_F(Pads, LinkExchangePacketsBySide) {
