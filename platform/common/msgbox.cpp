@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/common/sys.h"
 #include "platform/plat.h"
@@ -24,7 +25,56 @@ void show(void *arg) {
   plat_event_set(b->closed);
 }
 
+// Characters a box's line holds: well inside the narrowest screen at the
+// system's box font.
+const int BOX_WIDTH = 72;
+
+int lead(char c) { return ((unsigned char)c & 0xC0) != 0x80; }
+
 }  // namespace
+
+void plat_msg_wrap(const char *text, char *out, size_t cap, int width) {
+  size_t o = 0;
+  if (!cap) return;
+  const char *s = text ? text : "";
+  while (*s && o + 1 < cap) {
+    // One output line: up to width characters, or up to the line's end.
+    const char *end = s, *space = nullptr;
+    int n = 0;
+    while (*end && *end != '\n') {
+      if (lead(*end)) {
+        if (n == width) {
+          if (*end == ' ') space = end;
+          break;
+        }
+        n++;
+      }
+      if (*end == ' ') space = end;
+      end++;
+    }
+    const char *next = end;
+    if (*end && *end != '\n' && space && space > s) {
+      end = space;  // the space itself gives way to the line break
+      next = space + 1;
+    } else if (*end == '\n') {
+      next = end + 1;
+    }
+    size_t len = (size_t)(end - s);
+    if (o + len + 1 >= cap) {
+      // Cut short at a character's start.
+      len = cap - o - 1;
+      while (len && !lead(s[len])) len--;
+      memcpy(out + o, s, len);
+      o += len;
+      break;
+    }
+    memcpy(out + o, s, len);
+    o += len;
+    if (*next || *end == '\n') out[o++] = '\n';
+    s = next;
+  }
+  out[o] = 0;
+}
 
 void plat_msg_box_off(void) { boxes_off = 1; }
 
@@ -35,7 +85,7 @@ int plat_msg_box(const char *title, const char *text) {
   // is never freed: a box left open still reads it.
   static Box box;
   snprintf(box.title, sizeof box.title, "%s", title ? title : "");
-  snprintf(box.text, sizeof box.text, "%s", text ? text : "");
+  plat_msg_wrap(text, box.text, sizeof box.text, BOX_WIDTH);
   box.failed = 0;
   box.closed = plat_event_new();
   if (!box.closed) return 0;
