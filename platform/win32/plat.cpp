@@ -246,18 +246,21 @@ const char *plat_program_dir(void) {
   // refuses by name a folder too long for its paths.
   static char *dir;
   if (!dir) {
-    std::string d = ".";
     std::wstring w(32768, L'\0');
     DWORD n = GetModuleFileNameW(nullptr, w.data(), (DWORD)w.size());
-    if (n > 0 && n < w.size()) {
-      d = win_utf8(w.c_str(), (int)n);
-      size_t cut = d.find_last_of("/\\");
-      if (cut == std::string::npos) d = ".";
-      else if (cut == 2 && d[1] == ':') d.resize(3);  // "C:\": a drive's own folder keeps its separator
-      else d.resize(cut);
+    if (n > 0 && n < w.size()) dir = strdup(win_utf8(w.c_str(), (int)n).c_str());
+    char *cut = nullptr;
+    for (char *s = dir; s && *s; s++)
+      if (is_sep(*s)) cut = s;
+    if (!cut) {
+      free(dir);
+      dir = strdup(".");
+      if (!dir) return ".";
+    } else if (cut == dir + 2 && dir[1] == ':') {
+      cut[1] = 0;  // "C:\": a drive's own folder keeps its separator
+    } else {
+      *cut = 0;
     }
-    dir = strdup(d.c_str());
-    if (!dir) return ".";
   }
   return dir;
 }
