@@ -798,16 +798,22 @@ static int find_cue(const char *path, char *out, size_t cap) {
     int utf8 = cue_is_utf8(f);
     char line[1024], dec[3 * sizeof line + 1];
     while (!hit && fgets(line, sizeof line, f)) {
-      if (!utf8) cue_from_1252(line, dec);
-      const char *a = word_is(skip_blanks(utf8 ? line : dec), "FILE");
-      if (!a || *a != '"') continue;
-      const char *q = strchr(a + 1, '"');
-      if (!q) continue;
-      std::string_view name(a + 1, (size_t)(q - a - 1));
-      size_t cut = name.find_last_of("/\\");
-      if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
-      const char *mine = base_name(path);
-      hit = name.size() == strlen(mine) && strncasecmp(name.data(), mine, name.size()) == 0;
+      const char *raw = line;
+      while (*raw == ' ' || *raw == '\t' || *raw == '\xEF' || *raw == '\xBB' || *raw == '\xBF') raw++;
+      if (!utf8) cue_from_1252(raw, dec);
+      // The sheet's name as read, and under its own bytes (as open_cue
+      // takes it when only those name a file).
+      for (const char *text : {utf8 ? raw : dec, utf8 ? nullptr : raw}) {
+        const char *a = text ? word_is(text, "FILE") : nullptr;
+        if (!a || *a != '"') continue;
+        const char *q = strchr(a + 1, '"');
+        if (!q) continue;
+        std::string_view name(a + 1, (size_t)(q - a - 1));
+        size_t cut = name.find_last_of("/\\");
+        if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+        const char *mine = base_name(path);
+        hit |= name.size() == strlen(mine) && strncasecmp(name.data(), mine, name.size()) == 0;
+      }
     }
     fclose(f);
   }
