@@ -126,4 +126,8 @@ done
 zel_wine_wait g.code
 [ "$rc" = 1 ] || fail "--toc : code $rc : $(cat g.err)"
 grep -qF "disque illisible : $w\\mauvais.cue" g.err || fail "--toc : $(cat g.err)"
+# The help's French text as UTF-8 bytes (the console shows them in its own
+# code page).
+play j.code "$t/Jeux Frédéric/zelnative.exe" --help >j.out 2>j.err
+grep -q 'sans fenêtre : écrire le son' j.out || fail "--help : $(grep -a fen j.out | od -c | head -3)"
 echo "noms et chemins Windows : OK"

@@ -16,6 +16,7 @@
 #include "devices/disc.h"
 #include "devices/sio.h"
 #include "platform/plat.h"
+#include "platform/win32/wide.h"
 #include "shell/settings.h"
 #include "test_files.h"
 
@@ -366,4 +367,33 @@ TEST(Windows, DataFolderIsTheUsersAppData) {
   EXPECT_NE(got, "donnees");
   EXPECT_TRUE(got.empty() || (got.size() > 2 && got[1] == ':')) << got;
   SetEnvironmentVariableW(L"APPDATA", n && n < 4096 ? was : nullptr);
+}
+
+// Names past the old limit reach the system in the long form, which it
+// takes without that limit (Wine takes long names either way: the form
+// itself is checked): the full name, its separators the system's own, a
+// network share's under "UNC"; short names and names already in that form
+// or naming a device go as they are.
+TEST(Windows, LongNamesTakeTheLongForm) {
+  char cwd[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
+  std::string d(cwd);
+  if (d.back() != '\\') d += '\\';
+  const std::string part(100, 'p');
+  const std::string rel = part + "/" + part + "/Łukasz " + part + ".etat";
+  std::string rel_back = rel;
+  for (char &c : rel_back)
+    if (c == '/') c = '\\';
+  static const std::string share = "\\\\serveur\\jeux\\" + part + "\\" + part + "\\" + part;
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {"C:\\jeux\\ブリバンタ2.iso", "C:\\jeux\\ブリバンタ2.iso"},
+      {"C:/jeux/" + part + "/" + part + "/" + part, "\\\\?\\C:\\jeux\\" + part + "\\" + part + "\\" + part},
+      {rel, "\\\\?\\" + d + rel_back},
+      {share, "\\\\?\\UNC\\serveur\\jeux\\" + part + "\\" + part + "\\" + part},
+      {"\\\\?\\C:\\jeux/" + part + "/x", "\\\\?\\C:\\jeux\\" + part + "\\x"},
+      {"\\\\.\\pipe\\" + part + part + part, "\\\\.\\pipe\\" + part + part + part},
+  };
+  for (const auto &c : cases) EXPECT_TRUE(win_path(c.in.c_str()) == wide(c.want)) << c.in;
 }
