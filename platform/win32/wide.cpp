@@ -31,15 +31,22 @@ std::wstring win_path(const char *path) {
       if (c == L'/') c = L'\\';
     return w;
   }
-  // Short enough for every call (folders are made up to 248 characters), or
-  // a device's name.
-  if (w.size() < MAX_PATH - 12 || w.rfind(L"\\\\.\\", 0) == 0) return w;
+  // A device's name goes as it is.
+  if (w.rfind(L"\\\\.\\", 0) == 0) return w;
+  // A full name short enough for every call (folders are made up to 248
+  // characters) goes as it is; a relative one is as long as the current
+  // folder makes it.
+  const size_t room = MAX_PATH - 12;
+  int rooted = (w.size() >= 3 && w[1] == L':' && (w[2] == L'\\' || w[2] == L'/')) ||
+               (w.size() >= 2 && (w[0] == L'\\' || w[0] == L'/') && (w[1] == L'\\' || w[1] == L'/'));
+  if (w.empty() || (rooted && w.size() < room)) return w;
   DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
   if (!n) return w;
   std::wstring full((size_t)n, L'\0');
   n = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
   if (!n || n >= full.size()) return w;
   full.resize(n);
+  if (full.size() < room) return w;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
