@@ -3,13 +3,12 @@
 #include "platform/common/files.h"
 #include "platform/win32/wide.h"
 
-#include <string>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <io.h>
