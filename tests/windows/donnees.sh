@@ -51,20 +51,22 @@ find_window() {
 }
 
 # start NAME: the program started windowed as the player through a batch
-# file that writes its code into NAME.code; its error stream in run.err.
+# file that writes its code into NAME.code; its error stream in NAME.err,
+# a file of its own (a file shared with the run before could still be read
+# before the new run empties it).
 start() {
   local bat=$t/$1.bat
   printf '@"%s" "%s" --bios "%s"\r\n@echo code=%%ERRORLEVEL%% > "%s"\r\n' "$(zel_winpath "$t/app/zelnative.exe")" \
     "$(zel_winpath "$t/app/disque.iso")" "$(zel_winpath "$t/app/bios.rom")" "$(zel_winpath "$t/$1.code")" >"$bat"
   rm -f "$1.code"
-  as_player wine cmd /c "$(zel_winpath "$bat")" >"$1.out" 2>run.err &
+  as_player wine cmd /c "$(zel_winpath "$bat")" >"$1.out" 2>"$1.err" &
   run_pid=$!
 }
 # The data folder the program names on its error stream, as a Unix path.
 data_dir() {
-  zel_wait_for run.err 'journal dans ' "$1 : dossier de données annoncé"
+  zel_wait_for "$1.err" 'journal dans .*zelnative/' "$1 : dossier de données annoncé"
   local w
-  w=$(tr -d '\r' <run.err | sed -n 's/.* et journal dans \(.*\)$/\1/p' | head -1)
+  w=$(tr -d '\r' <"$1.err" | sed -n 's/.* et journal dans \(.*\)$/\1/p' | head -1)
   case "$w" in
     [Cc]:\\*) w=${w:3} ;;
     *) fail "$1 : dossier de données : $w" ;;
@@ -75,7 +77,7 @@ data_dir() {
 close() {
   zel_py "$zel_lib/fermer.py" "$wid" || fail "$1 : fermeture demandée"
   zel_wine_wait "$1.code"
-  [ "$rc" = 0 ] || fail "$1 : code de sortie $rc : $(tail -3 run.err)"
+  [ "$rc" = 0 ] || fail "$1 : code de sortie $rc : $(tail -3 "$1.err")"
 }
 key() {
   timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -86,11 +88,11 @@ start premier
 dir=$(data_dir premier)
 case "$dir" in */AppData/Roaming/zelnative/) ;; *) fail "dossier de données : $dir" ;; esac
 zel_wait_for "$dir/zelnative.log" '^réglages : ' "premier : journal"
-wid=$(find_window) || fail "premier : pas de fenêtre : $(tail -3 run.err)"
+wid=$(find_window) || fail "premier : pas de fenêtre : $(tail -3 premier.err)"
 key F5
 zel_wait_for "$dir/zelnative.log" ' : Sauvegarde rapide faite ' "premier : sauvegarde rapide (F5)"
 close premier
-[ "$(tr -d '\r' <run.err | grep -c 'ne peut pas être écrit')" = 1 ] || fail "message : $(cat run.err)"
+[ "$(tr -d '\r' <premier.err | grep -c 'ne peut pas être écrit')" = 1 ] || fail "message : $(cat premier.err)"
 for f in zelnative.ini carte_memoire_1.mcd zelnative_rapide.etat zelnative.log; do
   [ -s "$dir/$f" ] || fail "$f absent de $dir : $(ls "$dir")"
 done
@@ -100,9 +102,10 @@ grep -qx 'volume=3' "$dir/zelnative.ini" || fail "réglages de l'installation no
 sed -i 's/^resolution=.*/resolution=3/' "$dir/zelnative.ini"
 grep -qx 'resolution=3' "$dir/zelnative.ini" || fail "réglages : $(cat "$dir/zelnative.ini")"
 start second
-[ "$(data_dir second)" = "$dir" ] || fail "second : autre dossier de données"
+second=$(data_dir second)
+[ "$second" = "$dir" ] || fail "second : autre dossier de données : $second"
 zel_wait_for "$dir/zelnative.log" '^réglages : résolution x3, ' "second : réglages gardés"
-wid=$(find_window) || fail "second : pas de fenêtre : $(tail -3 run.err)"
+wid=$(find_window) || fail "second : pas de fenêtre : $(tail -3 second.err)"
 key F9
 zel_wait_for "$dir/zelnative.log" ' : Sauvegarde rapide rechargée ' "second : chargement de la sauvegarde (F9)"
 close second

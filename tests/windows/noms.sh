@@ -74,7 +74,7 @@ for dir in "$t/Jeux Frédéric" "$t/Игры Łukasz"; do
   play c.code "$w\\zelnative.exe" "$w\\absent ブリバンタ.iso" --headless 5 >c.out 2>c.err
   [ "$rc" = 1 ] || fail "$name : disque absent : code $rc"
   # The C runtime's text streams end their lines with CR LF.
-  tr -d '\r' <c.err | grep -qxF "disque illisible : $w\\absent ブリバンタ.iso" || fail "$name : message : $(od -c c.err | head -5)"
+  tr -d '\r' <c.err | grep -qxF "disque introuvable : $w\\absent ブリバンタ.iso" || fail "$name : message : $(od -c c.err | head -5)"
 done
 
 # A quick save of 257 characters, as the system names it, whose temporary
