@@ -54,6 +54,9 @@ FILE *plat_fopen(const char *path, const char *mode);
 int plat_remove(const char *path);  // 0 on success, as remove()
 // Renames src to dst, which does not exist; 1 on success.
 int plat_rename(const char *src, const char *dst);
+// Length of a file name (no folder) as the system counts it against its
+// limit of 255 for one name: bytes on Linux, UTF-16 units on Windows.
+int plat_name_len(const char *name);
 // The program's own arguments as UTF-8, in place of those main was given.
 void plat_args(int *argc, char ***argv);
 // The folder under which a user's programs keep their own data ($XDG_DATA_HOME,

@@ -184,6 +184,8 @@ FILE *plat_fopen(const char *path, const char *mode) { return fopen(path, mode);
 
 void plat_args(int *, char ***) {}
 
+int plat_name_len(const char *name) { return (int)strlen(name); }
+
 const char *plat_data_home(void) {
   // Read again at each call: the environment may have changed.
   static char *home;

@@ -279,6 +279,8 @@ FILE *plat_fopen(const char *path, const char *mode) {
   return _wfopen(win_path(path).c_str(), win_wide(mode).c_str());
 }
 
+int plat_name_len(const char *name) { return (int)win_wide(name).size(); }
+
 void plat_args(int *argc, char ***argv) {
   // The narrow arguments the runtime gives are in the user's code page:
   // a name outside it is lost there.

@@ -397,3 +397,11 @@ TEST(Windows, LongNamesTakeTheLongForm) {
   };
   for (const auto &c : cases) EXPECT_TRUE(win_path(c.in.c_str()) == wide(c.want)) << c.in;
 }
+
+// A file name is measured against the system's limit of 255 in UTF-16
+// units, as the system counts it, not in the bytes of its UTF-8.
+TEST(Windows, NameLengthsInUtf16Units) {
+  EXPECT_EQ(plat_name_len("ブリバンタ2.iso"), 10);
+  EXPECT_EQ(plat_name_len("Łukasz"), 6);
+  EXPECT_EQ(plat_name_len("\xF0\x9D\x84\x9E"), 2) << "outside the basic plane: two units";
+}
