@@ -315,10 +315,236 @@ static void group_lead(const char *base) {
   if (miss) fprintf(em.g, "    if (!gp%u) goto L%08x_s;\n", em.grp_slot[em.grp_at], miss);
 }
 
+// The instructions of op 0: shifts, jumps through a register, system
+// calls, HI and LO, multiplies and divides, register arithmetic. 0 when the
+// instruction ended the function.
+static int gen_special(u32 w, u32 A, int in_slot) {
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31, f = w & 63;
+  const char *S = em.Sx, *T = em.Tx;
+  switch (f) {
+    case 0: if (w && !put_lin(rd, rt, T, 0, "", '<', sa)) put(rd, "%s << %u", T, sa); break;
+    case 2: put(rd, "%s >> %u", T, sa); break;
+    case 3: put(rd, "(u32)((s32)%s >> %u)", T, sa); break;
+    case 4: put(rd, "%s << (%s & 31)", T, S); break;
+    case 6: put(rd, "%s >> (%s & 31)", T, S); break;
+    case 7: put(rd, "(u32)((s32)%s >> (%s & 31))", T, S); break;
+    case 8: fprintf(em.g, "    tg = %s;\n", S); break;
+    case 9: fprintf(em.g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
+    case 12: fputs("    ", em.g); exc_exit(em.acc, "", 8, A, in_slot); return 0;
+    case 13: fputs("    ", em.g); exc_exit(em.acc, "", 9, A, in_slot); return 0;
+    case 16: hilo(0); put(rd, "(u32)(HL >> 32)"); break;
+    case 17: hilo(1); fprintf(em.g, "    HL = (HL & 0xffffffffu) | (u64)%s << 32;\n", S); break;
+    case 18: hilo(0); put(rd, "(u32)HL"); break;
+    case 19: hilo(1); fprintf(em.g, "    HL = (HL & 0xffffffff00000000ull) | %s;\n", S); break;
+    case 24:
+      hilo(1);
+      fprintf(em.g, "    HL = (u64)((s64)(s32)%s * (s32)%s);\n", S, T);
+      break;
+    case 25:
+      hilo(1);
+      fprintf(em.g, "    HL = (u64)%s * %s;\n", S, T);
+      break;
+    case 26:
+      hilo(1);
+      fprintf(em.g,
+              "    { u32 x = %s, y = %s, q, m;\n"
+              "      if (y == 0) { m = x; q = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
+              "      else if (x == 0x80000000u && y == 0xffffffffu) { m = 0; q = 0x80000000u; }\n"
+              "      else { q = (u32)((s32)x / (s32)y); m = (u32)((s32)x %% (s32)y); }\n"
+              "      HL = (u64)m << 32 | q; }\n",
+              S, T);
+      break;
+    case 27:
+      hilo(1);
+      if (em.rounds_text && rt && (em.round_div >> rt & 1)) {
+        fprintf(em.g, "    HL = rs_divu(%s, %s, rs_dm%u);\n", S, T, rt);
+        break;
+      }
+      fprintf(em.g,
+              "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
+              "m = x %% y; } HL = (u64)m << 32 | q; }\n",
+              S, T);
+      break;
+    case 32:
+    case 34:
+      fprintf(em.g, "    v = %s %c %s; if (%s(%s ^ %s) & (%s ^ v) & 0x80000000u) ", S, f == 32 ? '+' : '-', T,
+              f == 32 ? "~" : "", S, T, S);
+      exc_exit(em.acc, "", 12, A, in_slot);
+      put(rd, "v");
+      break;
+    case 33: if (!put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s + %s", S, T); break;
+    case 35: if (!put_lin(rd, rs, S, rt, T, '-', 0)) put(rd, "%s - %s", S, T); break;
+    case 36: put(rd, "%s & %s", S, T); break;
+    case 37: if ((rs && rt) || !put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s | %s", S, T); break;  // or a move
+    case 38: put(rd, "%s ^ %s", S, T); break;
+    case 39: put(rd, "~(%s | %s)", S, T); break;
+    case 42: put(rd, "(s32)%s < (s32)%s", S, T); break;
+    case 43: put(rd, "%s < %s", S, T); break;
+  }
+  return 1;
+}
+
+// The coprocessors' moves and commands: the system control's registers and
+// the return from an exception (op 16), the GTE's (op 18).
+static void gen_cop(u32 w) {
+  const u32 op = w >> 26, rs = (w >> 21) & 31, rd = (w >> 11) & 31, f = w & 63;
+  const char *T = em.Tx;
+  if (op == 16) {
+    if (rs == 0) {
+      fprintf(em.g, "    ld = c->cop0[%u];\n", rd);
+    } else if (rs == 4) {
+      if (rd == 13)
+        fprintf(em.g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
+      else
+        fprintf(em.g, "    c->cop0[%u] = %s;\n", rd, T);
+      // The cache may be isolated from here on: the noted page no longer
+      // lets a store through unlooked.
+      fputs("    lp = RC_WGEN_NONE;\n", em.g);
+    } else if (rs == 16 && f == 16) {
+      fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n    lp = RC_WGEN_NONE;\n",
+            em.g);
+    }
+    return;
+  }
+  if (w & (1u << 25))
+    fprintf(em.g, "    gte_command(0x%08xu);\n", w);
+  else if (rs == 0)
+    fprintf(em.g, "    ld = gte_read_data(%u);\n", rd);
+  else if (rs == 2)
+    fprintf(em.g, "    ld = gte_read_ctrl(%u);\n", rd);
+  else if (rs == 4)
+    fprintf(em.g, "    gte_write_data(%u, %s);\n", rd, T);
+  else if (rs == 6)
+    fprintf(em.g, "    gte_write_ctrl(%u, %s);\n", rd, T);
+}
+
+// lb, lh, lw, lbu, lhu: through the rounds' pointer, a group's, or the
+// address with its alignment, RAM and I/O ways.
+static void gen_load(u32 op, const char *S, u32 simm, u32 A, int in_slot) {
+  static const char *const LD[6] = {"(u32)(s32)(s8)LB%c(a)", "(u32)(s32)(s16)LH%c(a)", nullptr, "LW%c(a)",
+                                    "LB%c(a)", "LH%c(a)"};
+  charge();
+  // A group's member reaches RAM without its address: a is set only on
+  // its own way, so that no copy of it is kept for that cold path.
+  const int grouped = em.grp_now != GRP_NONE && !em.rounds_text;
+  if (!grouped) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
+  if (em.rounds_text) {
+    static const char *const LR[6] = {"(u32)(s32)(s8)LBG(rs_p%u, 0)", "(u32)(s32)(s16)LHG(rs_p%u, 0)", nullptr,
+                                      "LWG(rs_p%u, 0)", "LBG(rs_p%u, 0)", "LHG(rs_p%u, 0)"};
+    fputs("    ld = ", em.g);
+    fprintf(em.g, LR[op - 32], em.round_ax++);
+    fputs(";\n", em.g);
+    return;
+  }
+  int mask = (int)access_mask(op);
+  const int carried = em.grp_now == GRP_CARRIED;
+  if (em.grp_now != GRP_NONE) {
+    static const char *const LG[6] = {"(u32)(s32)(s8)LBG(%s, %d)", "(u32)(s32)(s16)LHG(%s, %d)", nullptr,
+                                      "LWG(%s, %d)", "LBG(%s, %d)", "LHG(%s, %d)"};
+    group_lead(S);
+    char gp[8];
+    snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
+    const int sure = group_sure();
+    fputs(sure ? "    ld = " : "    if (RC_GROUP_OK(", em.g);
+    if (!sure) fprintf(em.g, "%s)) ld = ", gp);
+    fprintf(em.g, LG[op - 32], gp, carried ? em.carry_off[em.grp_at] : (s32)simm);
+    if (sure) {
+      fputs(";\n", em.g);
+      return;
+    }
+    fprintf(em.g, ";\n    else {\n    a = %s + 0x%08xu;\n", S, simm);
+  }
+  fprintf(em.g, "    if (RC_SLOW(a, %d)) {\n", mask);
+  if (mask) {
+    fprintf(em.g, "    if (a & %d) ", mask);
+    exc_exit(0, "c->cop0[8] = a; ", 4, A, in_slot);
+  }
+  fputs("    ld = ", em.g);
+  fprintf(em.g, LD[op - 32], 'S');
+  fputs(";\n    } else ld = ", em.g);
+  fprintf(em.g, LD[op - 32], em.jump_load == em.ins_no ? 'J' : 'F');
+  fputs(grouped ? ";\n    }\n" : ";\n", em.g);
+}
+
+// lwl and lwr: the loaded word merged into the register's value.
+static void gen_load_part(u32 op, u32 rt, const char *S, u32 simm) {
+  charge();
+  const char *v = rname(rt);
+  fprintf(em.g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); v = %s;\n", S, simm, v);
+  if (op == 34)
+    fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
+          "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
+          "ld = w; }\n",
+          em.g);
+  else
+    fputs("    switch (a & 3) { case 0: ld = w; break; case 1: ld = (v & 0xff000000u) | (w >> 8); break;\n        "
+          "             case 2: ld = (v & 0xffff0000u) | (w >> 16); break; default: ld = (v & 0xffffff00u) | (w "
+          ">> 24); }\n",
+          em.g);
+}
+
+// sb, sh, sw: as loads, through the rounds' pointer, a group's or the
+// address, noting the page a store writes.
+static void gen_store(u32 op, const char *S, const char *T, u32 simm, u32 A, int in_slot) {
+  charge();
+  // As for loads, unless the group's stores note themselves (with a). A
+  // carried store's pointer was found in its window: quiet too.
+  const int carried = em.grp_now == GRP_CARRIED;
+  const int quiet = em.grp_now != GRP_NONE && !em.rounds_text && (carried || em.grp_once[em.grp_lead[em.grp_at]]);
+  if (!quiet) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
+  int mask = (int)access_mask(op);
+  // Into the page the function last noted: RAM already, nothing to test.
+  static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
+  const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
+  if (em.rounds_text) {
+    fprintf(em.g, "    %sQ(rs_p%u, 0, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.round_ax++, scast, T);
+    return;
+  }
+  if (em.grp_now != GRP_NONE) {
+    group_lead(S);
+    // Stores of a group noted at its lead go quietly.
+    const int sure = group_sure();
+    char gp[8];
+    snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
+    fprintf(em.g, sure ? "   " : "    if (RC_GROUP_OK(%s))", gp);
+    fprintf(em.g, " %s%c(%s, %d, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", quiet ? 'Q' : 'G', gp,
+            carried ? em.carry_off[em.grp_at] : (s32)simm, scast, T);
+    if (sure) return;
+    fputs("    else", em.g);
+    if (quiet) fprintf(em.g, " {\n    a = %s + 0x%08xu;\n", S, simm);
+  }
+  fprintf(em.g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
+          RAMST[op - 40 < 2 ? op - 40 : 2], scast, T, mask);
+  if (mask) {
+    fprintf(em.g, "    if (a & %d) ", mask);
+    exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
+  }
+  const char *st = op == 40 ? "SB" : op == 41 ? "SH" : "SW", *cast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
+  fprintf(em.g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
+  if (quiet) fputs("    }\n", em.g);
+}
+
+// swl and swr: the register's bytes merged into the word in memory.
+static void gen_store_part(u32 op, const char *S, const char *T, u32 simm) {
+  charge();
+  fprintf(em.g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); t = %s;\n", S, simm, T);
+  if (op == 42)
+    fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
+          "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
+          "t; }\n",
+          em.g);
+  else
+    fputs("    switch (a & 3) { case 0: v = t; break; case 1: v = (w & 0x000000ffu) | (t << 8); break;\n          "
+          "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
+          "24); }\n",
+          em.g);
+  fputs("    SWS(a & ~3u, v);\n", em.g);
+}
+
 // Returns 0 when the instruction ended the function (exception exit).
 int gen_ins(u32 w, u32 A, int in_slot) {
-  u32 op = w >> 26, rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31;
-  u32 f = w & 63, imm16 = w & 0xFFFF;
+  u32 op = w >> 26, rt = (w >> 16) & 31;
+  u32 imm16 = w & 0xFFFF;
   u32 simm = (u32)(s32)(s16)imm16;
   const char *S = em.Sx, *T = em.Tx;
 
@@ -329,66 +555,7 @@ int gen_ins(u32 w, u32 A, int in_slot) {
   }
   switch (op) {
     case 0:
-      switch (f) {
-        case 0: if (w && !put_lin(rd, rt, T, 0, "", '<', sa)) put(rd, "%s << %u", T, sa); break;
-        case 2: put(rd, "%s >> %u", T, sa); break;
-        case 3: put(rd, "(u32)((s32)%s >> %u)", T, sa); break;
-        case 4: put(rd, "%s << (%s & 31)", T, S); break;
-        case 6: put(rd, "%s >> (%s & 31)", T, S); break;
-        case 7: put(rd, "(u32)((s32)%s >> (%s & 31))", T, S); break;
-        case 8: fprintf(em.g, "    tg = %s;\n", S); break;
-        case 9: fprintf(em.g, "    tg = %s;\n", S); put(rd, "0x%08xu", A + 8); break;
-        case 12: fputs("    ", em.g); exc_exit(em.acc, "", 8, A, in_slot); return 0;
-        case 13: fputs("    ", em.g); exc_exit(em.acc, "", 9, A, in_slot); return 0;
-        case 16: hilo(0); put(rd, "(u32)(HL >> 32)"); break;
-        case 17: hilo(1); fprintf(em.g, "    HL = (HL & 0xffffffffu) | (u64)%s << 32;\n", S); break;
-        case 18: hilo(0); put(rd, "(u32)HL"); break;
-        case 19: hilo(1); fprintf(em.g, "    HL = (HL & 0xffffffff00000000ull) | %s;\n", S); break;
-        case 24:
-          hilo(1);
-          fprintf(em.g, "    HL = (u64)((s64)(s32)%s * (s32)%s);\n", S, T);
-          break;
-        case 25:
-          hilo(1);
-          fprintf(em.g, "    HL = (u64)%s * %s;\n", S, T);
-          break;
-        case 26:
-          hilo(1);
-          fprintf(em.g,
-                  "    { u32 x = %s, y = %s, q, m;\n"
-                  "      if (y == 0) { m = x; q = ((s32)x < 0) ? 1 : 0xffffffffu; }\n"
-                  "      else if (x == 0x80000000u && y == 0xffffffffu) { m = 0; q = 0x80000000u; }\n"
-                  "      else { q = (u32)((s32)x / (s32)y); m = (u32)((s32)x %% (s32)y); }\n"
-                  "      HL = (u64)m << 32 | q; }\n",
-                  S, T);
-          break;
-        case 27:
-          hilo(1);
-          if (em.rounds_text && rt && (em.round_div >> rt & 1)) {
-            fprintf(em.g, "    HL = rs_divu(%s, %s, rs_dm%u);\n", S, T, rt);
-            break;
-          }
-          fprintf(em.g,
-                  "    { u32 x = %s, y = %s, q, m; if (y == 0) { m = x; q = 0xffffffffu; } else { q = x / y; "
-                  "m = x %% y; } HL = (u64)m << 32 | q; }\n",
-                  S, T);
-          break;
-        case 32:
-        case 34:
-          fprintf(em.g, "    v = %s %c %s; if (%s(%s ^ %s) & (%s ^ v) & 0x80000000u) ", S, f == 32 ? '+' : '-', T,
-                  f == 32 ? "~" : "", S, T, S);
-          exc_exit(em.acc, "", 12, A, in_slot);
-          put(rd, "v");
-          break;
-        case 33: if (!put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s + %s", S, T); break;
-        case 35: if (!put_lin(rd, rs, S, rt, T, '-', 0)) put(rd, "%s - %s", S, T); break;
-        case 36: put(rd, "%s & %s", S, T); break;
-        case 37: if ((rs && rt) || !put_lin(rd, rs, S, rt, T, '+', 0)) put(rd, "%s | %s", S, T); break;  // or a move
-        case 38: put(rd, "%s ^ %s", S, T); break;
-        case 39: put(rd, "~(%s | %s)", S, T); break;
-        case 42: put(rd, "(s32)%s < (s32)%s", S, T); break;
-        case 43: put(rd, "%s < %s", S, T); break;
-      }
+      if (!gen_special(w, A, in_slot)) return 0;
       break;
     case 1:
       fprintf(em.g, "    tk = (s32)%s %s 0;\n", S, (w >> 16) & 1 ? ">=" : "<");
@@ -413,156 +580,28 @@ int gen_ins(u32 w, u32 A, int in_slot) {
     case 14: put(rt, "%s ^ 0x%04xu", S, imm16); break;
     case 15: put(rt, "0x%08xu", imm16 << 16); break;
     case 16:
-      if (rs == 0) {
-        fprintf(em.g, "    ld = c->cop0[%u];\n", rd);
-      } else if (rs == 4) {
-        if (rd == 13)
-          fprintf(em.g, "    c->cop0[13] = (c->cop0[13] & ~0x300u) | (%s & 0x300);\n", T);
-        else
-          fprintf(em.g, "    c->cop0[%u] = %s;\n", rd, T);
-        // The cache may be isolated from here on: the noted page no longer
-        // lets a store through unlooked.
-        fputs("    lp = RC_WGEN_NONE;\n", em.g);
-      } else if (rs == 16 && f == 16) {
-        fputs("    { u32 sr = c->cop0[12]; c->cop0[12] = (sr & ~0xfu) | ((sr >> 2) & 0xf); }\n    lp = RC_WGEN_NONE;\n",
-              em.g);
-      }
-      break;
     case 18:
-      if (w & (1u << 25))
-        fprintf(em.g, "    gte_command(0x%08xu);\n", w);
-      else if (rs == 0)
-        fprintf(em.g, "    ld = gte_read_data(%u);\n", rd);
-      else if (rs == 2)
-        fprintf(em.g, "    ld = gte_read_ctrl(%u);\n", rd);
-      else if (rs == 4)
-        fprintf(em.g, "    gte_write_data(%u, %s);\n", rd, T);
-      else if (rs == 6)
-        fprintf(em.g, "    gte_write_ctrl(%u, %s);\n", rd, T);
+      gen_cop(w);
       break;
     case 32:
     case 33:
     case 35:
     case 36:
-    case 37: {
-      static const char *const LD[6] = {"(u32)(s32)(s8)LB%c(a)", "(u32)(s32)(s16)LH%c(a)", nullptr, "LW%c(a)",
-                                        "LB%c(a)", "LH%c(a)"};
-      charge();
-      // A group's member reaches RAM without its address: a is set only on
-      // its own way, so that no copy of it is kept for that cold path.
-      const int grouped = em.grp_now != GRP_NONE && !em.rounds_text;
-      if (!grouped) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
-      if (em.rounds_text) {
-        static const char *const LR[6] = {"(u32)(s32)(s8)LBG(rs_p%u, 0)", "(u32)(s32)(s16)LHG(rs_p%u, 0)", nullptr,
-                                          "LWG(rs_p%u, 0)", "LBG(rs_p%u, 0)", "LHG(rs_p%u, 0)"};
-        fputs("    ld = ", em.g);
-        fprintf(em.g, LR[op - 32], em.round_ax++);
-        fputs(";\n", em.g);
-        break;
-      }
-      int mask = (int)access_mask(op);
-      const int carried = em.grp_now == GRP_CARRIED;
-      if (em.grp_now != GRP_NONE) {
-        static const char *const LG[6] = {"(u32)(s32)(s8)LBG(%s, %d)", "(u32)(s32)(s16)LHG(%s, %d)", nullptr,
-                                          "LWG(%s, %d)", "LBG(%s, %d)", "LHG(%s, %d)"};
-        group_lead(S);
-        char gp[8];
-        snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
-        const int sure = group_sure();
-        fputs(sure ? "    ld = " : "    if (RC_GROUP_OK(", em.g);
-        if (!sure) fprintf(em.g, "%s)) ld = ", gp);
-        fprintf(em.g, LG[op - 32], gp, carried ? em.carry_off[em.grp_at] : (s32)simm);
-        if (sure) {
-          fputs(";\n", em.g);
-          break;
-        }
-        fprintf(em.g, ";\n    else {\n    a = %s + 0x%08xu;\n", S, simm);
-      }
-      fprintf(em.g, "    if (RC_SLOW(a, %d)) {\n", mask);
-      if (mask) {
-        fprintf(em.g, "    if (a & %d) ", mask);
-        exc_exit(0, "c->cop0[8] = a; ", 4, A, in_slot);
-      }
-      fputs("    ld = ", em.g);
-      fprintf(em.g, LD[op - 32], 'S');
-      fputs(";\n    } else ld = ", em.g);
-      fprintf(em.g, LD[op - 32], em.jump_load == em.ins_no ? 'J' : 'F');
-      fputs(grouped ? ";\n    }\n" : ";\n", em.g);
+    case 37:
+      gen_load(op, S, simm, A, in_slot);
       break;
-    }
     case 34:
-    case 38: {
-      charge();
-      const char *v = rname(rt);
-      fprintf(em.g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); v = %s;\n", S, simm, v);
-      if (op == 34)
-        fputs("    switch (a & 3) { case 0: ld = (v & 0x00ffffffu) | (w << 24); break; case 1: ld = (v & 0x0000ffffu) "
-              "| (w << 16); break;\n                     case 2: ld = (v & 0x000000ffu) | (w << 8); break; default: "
-              "ld = w; }\n",
-              em.g);
-      else
-        fputs("    switch (a & 3) { case 0: ld = w; break; case 1: ld = (v & 0xff000000u) | (w >> 8); break;\n        "
-              "             case 2: ld = (v & 0xffff0000u) | (w >> 16); break; default: ld = (v & 0xffffff00u) | (w "
-              ">> 24); }\n",
-              em.g);
+    case 38:
+      gen_load_part(op, rt, S, simm);
       break;
-    }
     case 40:
     case 41:
-    case 43: {
-      charge();
-      // As for loads, unless the group's stores note themselves (with a). A
-      // carried store's pointer was found in its window: quiet too.
-      const int carried = em.grp_now == GRP_CARRIED;
-      const int quiet = em.grp_now != GRP_NONE && !em.rounds_text && (carried || em.grp_once[em.grp_lead[em.grp_at]]);
-      if (!quiet) fprintf(em.g, "    a = %s + 0x%08xu;\n", S, simm);
-      int mask = (int)access_mask(op);
-      // Into the page the function last noted: RAM already, nothing to test.
-      static const char *const RAMST[3] = {"rc_ram_sb", "rc_ram_sh", "rc_ram_sw"};
-      const char *scast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
-      if (em.rounds_text) {
-        fprintf(em.g, "    %sQ(rs_p%u, 0, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", em.round_ax++, scast, T);
-        break;
-      }
-      if (em.grp_now != GRP_NONE) {
-        group_lead(S);
-        // Stores of a group noted at its lead go quietly.
-        const int sure = group_sure();
-        char gp[8];
-        snprintf(gp, sizeof gp, carried ? "gpc" : "gp%u", em.grp_slot[em.grp_at]);
-        fprintf(em.g, sure ? "   " : "    if (RC_GROUP_OK(%s))", gp);
-        fprintf(em.g, " %s%c(%s, %d, %s%s);\n", op == 40 ? "SB" : op == 41 ? "SH" : "SW", quiet ? 'Q' : 'G', gp,
-                carried ? em.carry_off[em.grp_at] : (s32)simm, scast, T);
-        if (sure) break;
-        fputs("    else", em.g);
-        if (quiet) fprintf(em.g, " {\n    a = %s + 0x%08xu;\n", S, simm);
-      }
-      fprintf(em.g, "    if (RC_LP_HIT(a, %d)) %s(c, a, %s%s);\n    else if (RC_SLOW(a, %d)) {\n", mask,
-              RAMST[op - 40 < 2 ? op - 40 : 2], scast, T, mask);
-      if (mask) {
-        fprintf(em.g, "    if (a & %d) ", mask);
-        exc_exit(0, "c->cop0[8] = a; ", 5, A, in_slot);
-      }
-      const char *st = op == 40 ? "SB" : op == 41 ? "SH" : "SW", *cast = op == 40 ? "(u8)" : op == 41 ? "(u16)" : "";
-      fprintf(em.g, "    %sS(a, %s%s);\n    } else %sF(a, %s%s);\n", st, cast, T, st, cast, T);
-      if (quiet) fputs("    }\n", em.g);
+    case 43:
+      gen_store(op, S, T, simm, A, in_slot);
       break;
-    }
     case 42:
     case 46:
-      charge();
-      fprintf(em.g, "    a = %s + 0x%08xu; w = LWS(a & ~3u); t = %s;\n", S, simm, T);
-      if (op == 42)
-        fputs("    switch (a & 3) { case 0: v = (w & 0xffffff00u) | (t >> 24); break; case 1: v = (w & 0xffff0000u) | "
-              "(t >> 16); break;\n                     case 2: v = (w & 0xff000000u) | (t >> 8); break; default: v = "
-              "t; }\n",
-              em.g);
-      else
-        fputs("    switch (a & 3) { case 0: v = t; break; case 1: v = (w & 0x000000ffu) | (t << 8); break;\n          "
-              "           case 2: v = (w & 0x0000ffffu) | (t << 16); break; default: v = (w & 0x00ffffffu) | (t << "
-              "24); }\n",
-              em.g);
-      fputs("    SWS(a & ~3u, v);\n", em.g);
+      gen_store_part(op, S, T, simm);
       break;
     case 50:
       charge();
