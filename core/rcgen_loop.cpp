@@ -894,20 +894,42 @@ static u32 dense_slots(const std::vector<u32> &rows) {
   return lo && ((hi - lo) >> 2) < 8 * rows.size() ? lo : 0;
 }
 
-void gen_loop(int id) {
-  const std::vector<u32> &rows = em.loops[id];
-  u32 lo = 0xFFFFFFFFu, hi = 0;
+// The loop function being written: its members (rows), whether they are all
+// checked on entering it (eager, over pages), the return sites looked up
+// first, and whether the jumps' lookup was written yet.
+struct LoopFn {
+  int id;
+  const std::vector<u32> &rows;
+  int eager;
+  std::vector<u32> pages, sites;
+  int jumps;
+};
+
+// A member block being written: its row, its words, the ways it goes on
+// (k of them, in in) and whether its rounds run ahead of it (gen_rounds).
+struct LoopBlock {
+  u32 r;
+  const CBlock *b;
+  const u32 *words;
+  u32 in[2];
+  int k;
+  int rounds;
+};
+
+// The span of the loop's words in RAM (lo, hi), and whether its blocks are
+// all checked before it is entered (q_, below): a loop of a few blocks on a
+// few pages, whose jumps then test no mask bit, and the compiler has no mask
+// to keep. The check is one sum of its pages' generations while they keep it
+// within the run, else every block's.
+static int loop_plan(const std::vector<u32> &rows, u32 *lo, u32 *hi, std::vector<u32> &pages) {
+  *lo = 0xFFFFFFFFu;
+  *hi = 0;
   for (u32 r : rows) {
     u32 o = rc_cb[r].pc & 0x1FFFFFu;
-    lo = std::min(lo, o);
-    hi = std::max(hi, o + 4 * rc_cb[r].n);
+    *lo = std::min(*lo, o);
+    *hi = std::max(*hi, o + 4 * rc_cb[r].n);
   }
-  // A loop of a few blocks on a few pages has them all checked before it is
-  // entered (q_, below): its jumps then test no mask bit, and the compiler
-  // has no mask to keep. The check is one sum of its pages' generations
-  // while they keep it within the run, else every block's.
   int eager = rows.size() >= 2 && rows.size() <= LOOP_EAGER_FIXED_BLOCKS;
-  std::vector<u32> pages;
   for (u32 r : rows) {
     if (chain_row(rc_cb[r].pc) != (int)r) eager = 0;
     if (rows.size() > LOOP_EAGER_BLOCKS && r + 1 < em.part_hi && rc_cb[r + 1].pc == rc_cb[r].pc) eager = 0;
@@ -916,10 +938,14 @@ void gen_loop(int id) {
       if (std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(p);
   }
   if (pages.size() > LOOP_EAGER_PAGES) eager = 0;
-  // Return sites of the calls whose callee and return site are both in the
-  // loop (see return_site), in the order of their rows; those of a
-  // recursion's own calls first: a recursive function returns there at
-  // every level but the outermost.
+  return eager;
+}
+
+// Return sites of the calls whose callee and return site are both in the
+// loop (see return_site), in the order of their rows; those of a
+// recursion's own calls first: a recursive function returns there at every
+// level but the outermost.
+static std::vector<u32> loop_sites(const std::vector<u32> &rows, int id) {
   std::vector<u32> sites;
   for (u32 r : rows) {
     const int s = return_site(r, id);
@@ -927,180 +953,186 @@ void gen_loop(int id) {
   }
   std::sort(sites.begin(), sites.end());
   std::stable_partition(sites.begin(), sites.end(), [](u32 s) { return em.ret_entry[s - em.part_lo] >= 0; });
-  FILE *out;
-  char *body;
-  size_t blen;
-  if (!body_open(&out, &body, &blen)) return;
-  em.loop_has_rounds = 0;
-  em.block_cost.clear();
-  find_carries(id, eager);
-  // The second copies of split carries' blocks (see carry_split), written
-  // after all the others.
-  char *cold = nullptr;
-  size_t clen = 0;
-  FILE *cf = plat_mem_open(&cold, &clen);
-  if (!cf)
-    for (Carry &c : em.carries) c.split = 0;
-  int jumps = 0;  // the jumps' lookup written (rg_jump)
-  for (u32 r : rows) {
-    const CBlock *b = &rc_cb[r];
-    const u32 *words = pool + b->off;
-    u32 in[2];
-    const int k = loop_edges(r, in);
-    if (!split_in(r)) fprintf(em.g, "L%08x:\n", b->pc);
-    carry_entry(r);
-    if (back_from(r)) fprintf(em.g, "    gpn = 0;\nL%08x_w:\n", b->pc);
-    // The leaving round joins the rounds only in a block no carry passes
-    // through (they set no carried group pointer), and in a small loop's
-    // function: in a larger one the edge from the rounds into the block's
-    // end cost other rounds there registers.
-    int no_last = rows.size() > LOOP_LAST_ROUND_BLOCKS;
-    for (const Carry &c : em.carries) no_last |= c.from == r || c.to == r;
-    const int rounds = (k > 0 && in[0] == r) || (k > 1 && in[1] == r) ? gen_rounds(b, !no_last) : 0;
-    if (rounds) fprintf(em.g, "L%08x_r:\n", b->pc), em.loop_has_rounds = 1;
-    // The block from its count on: its instructions, its count and its
-    // ways out.
-    auto write_block = [&]() {
-      fputs("    due = 0; ld = 0;\n", em.g);
-      em.acc = 0;
-      em.pend = 0;
-      em.loop_text = 1;
-      em.late_on = 0;
-      em.end_untested = 0;
-      carry_block(r);
-      int open = gen_words(words, b->pc, b->n, 1, 1);
-      em.loop_text = 0;
-      if (!open) return;
-      fprintf(em.g, "    RG_END(%d);\n", em.acc);
-      if (em.split == 1) em.block_cost.push_back({b->pc, (u32)em.acc});
-      if (rounds == 2) fprintf(em.g, "L%08x_e:\n", b->pc);
-      u32 late[2] = {em.late_tg[0], em.late_tg[1]};
-      int two = em.late_on;
-      em.late_on = 0;
-      // The one event test of the block, on the flags of its count's add: at
-      // the event every way out of the block leaves the function, so the ways
-      // below need none of their own.
-      // B of a proved carry: entered in this copy only from its A's.
-      const int proved_in = em.carry_in >= 0 && em.carries[em.carry_in].proved;
-      if (!(em.end_untested || proved_in) || em.split != 1) {
-        fputs("    if (RG_STOP()) {", em.g);
-        if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
-        fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
-      }
-      for (int way = 0; way < (two ? 2 : 1); way++) {
-        if (two)
-          fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
-        for (int e = 0; e < k; e++)
-          if (em.loop_of[in[e] - em.part_lo] == id) {
-            // Each block's words are compared (or found unchanged) once per
-            // entry of the loop, the first time it is reached.
-            u32 t = rc_cb[in[e]].pc, bit = member_index(rows, in[e]);
-            if (two && t != late[way]) continue;
-            // A block going round onto itself holds the words it was entered
-            // with; a small loop's blocks were all checked on entering it.
-            // Back into a counting A (see back_step): its count kept, unless
-            // the words are compared now (which may watch pages).
-            const Carry *bk = back_from(in[e]);
-            const int back = bk && bk->to == r;
-            if (in[e] == r || eager) {
-              fprintf(em.g, "    if (tg == 0x%08xu) { %sgoto L%08x%s; }\n", t, carry_edge(r, in[e]), t,
-                      in[e] == r && rounds ? "_r" : back ? "_w" : carry_label(r, in[e]));
-              continue;
-            }
-            fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || %s", t, ok_word(bit), bit % 64,
-                    back ? "(gpn = 0, " : "");
-            chain_cond(t);
-            fprintf(em.g, "%s && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", back ? ")" : "", ok_word(bit), bit % 64,
-                    carry_edge(r, in[e]), t, back ? "_w" : carry_label(r, in[e]));
-          }
-      }
-      if (two) fputs("    }\n", em.g);
-      if (ind_chain(b)) {
-        // A case of a jump through a register: on into member row m at its
-        // address, once its words are known to be those in memory.
-        // slot_lo: the lowest case's address where the switch is on word
-        // slots (see dense_slots), else 0 and on the address itself.
-        auto jump_case = [&](u32 m, u32 slot_lo) {
-          const u32 t = rc_cb[m].pc, bit = member_index(rows, m);
-          if (slot_lo)
-            fprintf(em.g, "    case %uu:", (t - slot_lo) >> 2);
-          else
-            fprintf(em.g, "    case 0x%08xu:", t);
-          if (eager) {
-            fprintf(em.g, " goto L%08x;\n", t);
-            return;
-          }
-          fprintf(em.g, " if (RG_CHECKED(%s, %u) || (", ok_word(bit), bit % 64);
-          chain_cond(t);
-          fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
-        };
-        // A return mostly lands on the return site of a call made within the
-        // function: those few sites are looked up first, then every block (a
-        // frame may return elsewhere), each with the checks of any jump into
-        // it. A lookup among all the blocks costs a return a search through
-        // dozens of cases; a ring of the calls' sites costs every call a
-        // store and keeps one more local live through the whole function,
-        // which the compiler pays for in spills elsewhere.
-        const u32 jb = words[b->n - 2];
-        if (!sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
-          // In that order: the compiler keeps a chain of tests as written,
-          // where it sorts a switch's few cases by address.
-          if (eager) {
-            for (u32 m : sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
-          } else {
-            fputs("    switch (tg) {\n", em.g);
-            for (u32 m : sites) jump_case(m, 0);
-            fputs("    }\n", em.g);
-          }
-        }
-        // A jump through a register: on at once to the loop's block there,
-        // else on through the file's blocks once out of the loop. The lookup
-        // is the same from every such block: written once, at the first, and
-        // gone to from the others, so that the compiler sees one edge into
-        // each block where it saw one from each jump.
-        if (!jumps) {
-          jumps = 1;
-          std::vector<u32> cases;
-          for (u32 m : rows)
-            if (chain_row(rc_cb[m].pc) == (int)m) cases.push_back(m);
-          // Where returns are looked up among the calls' sites first, the
-          // compiler folds those tests into its search on the address,
-          // which a return then leaves sooner than it would go through the
-          // slots: the recursion ran 4 % slower on slots.
-          const u32 slot_lo = sites.empty() ? dense_slots(cases) : 0;
-          if (slot_lo)
-            fprintf(em.g, "rg_jump:\n    switch (RG_SLOT(tg, 0x%08xu)) {\n", slot_lo);
-          else
-            fputs("rg_jump:\n    switch (tg) {\n", em.g);
-          for (u32 m : cases) jump_case(m, slot_lo);
-          fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
-        } else {
-          fputs("    goto rg_jump;\n", em.g);
-        }
-        return;
-      }
-      int self;
-      u32 next[2];
-      chain_info(b, next, &self);
-      for (int e = 0; e < 2; e++) {
-        u32 t = next[e];
-        if (!t || t == b->pc || chain_row(t) < 0 || em.loop_of[chain_row(t) - em.part_lo] == id) continue;
-        fputs("    ", em.g);
-        chain_test(t);
-        fprintf(em.g, " { nx = b_%08x_0; goto out; }\n", t);
-      }
-      fputs("    goto out;\n", em.g);
-    };
-    em.split = 1;
-    write_block();
-    em.split = 2;
-    carry_split(r, cf, write_block);
-    em.split = 0;
-  }
-  body_close(out);
-  if (cf && plat_mem_close(cf) != 0) em.gen_failed = 1;
+  return sites;
+}
 
-  const u32 apart = apart_regs(body, blen);
+// The block's ways round the loop after its count: to each member it goes
+// on into, once that member's words are known to be those in memory; with
+// two late ways (late_tg) each way tests only its own target.
+static void loop_edges_out(const LoopFn &fn, const LoopBlock &lb, const u32 late[2], int two) {
+  const u32 r = lb.r;
+  for (int way = 0; way < (two ? 2 : 1); way++) {
+    if (two) fprintf(em.g, way ? "    } else {\n    tg = 0x%08xu;\n" : "    if (tk) {\n    tg = 0x%08xu;\n", late[way]);
+    for (int e = 0; e < lb.k; e++)
+      if (em.loop_of[lb.in[e] - em.part_lo] == fn.id) {
+        // Each block's words are compared (or found unchanged) once per
+        // entry of the loop, the first time it is reached.
+        u32 t = rc_cb[lb.in[e]].pc, bit = member_index(fn.rows, lb.in[e]);
+        if (two && t != late[way]) continue;
+        // A block going round onto itself holds the words it was entered
+        // with; a small loop's blocks were all checked on entering it.
+        // Back into a counting A (see back_step): its count kept, unless
+        // the words are compared now (which may watch pages).
+        const Carry *bk = back_from(lb.in[e]);
+        const int back = bk && bk->to == r;
+        if (lb.in[e] == r || fn.eager) {
+          fprintf(em.g, "    if (tg == 0x%08xu) { %sgoto L%08x%s; }\n", t, carry_edge(r, lb.in[e]), t,
+                  lb.in[e] == r && lb.rounds ? "_r" : back ? "_w" : carry_label(r, lb.in[e]));
+          continue;
+        }
+        fprintf(em.g, "    if (tg == 0x%08xu && (RG_CHECKED(%s, %u) || %s", t, ok_word(bit), bit % 64, back ? "(gpn = 0, " : "");
+        chain_cond(t);
+        fprintf(em.g, "%s && (%s |= 1ull << %u))) { %sgoto L%08x%s; }\n", back ? ")" : "", ok_word(bit), bit % 64,
+                carry_edge(r, lb.in[e]), t, back ? "_w" : carry_label(r, lb.in[e]));
+      }
+  }
+  if (two) fputs("    }\n", em.g);
+}
+
+// A case of a jump through a register: on into member row m at its address,
+// once its words are known to be those in memory. slot_lo: the lowest
+// case's address where the switch is on word slots (see dense_slots), else 0
+// and on the address itself.
+static void loop_jump_case(const LoopFn &fn, u32 m, u32 slot_lo) {
+  const u32 t = rc_cb[m].pc, bit = member_index(fn.rows, m);
+  if (slot_lo)
+    fprintf(em.g, "    case %uu:", (t - slot_lo) >> 2);
+  else
+    fprintf(em.g, "    case 0x%08xu:", t);
+  if (fn.eager) {
+    fprintf(em.g, " goto L%08x;\n", t);
+    return;
+  }
+  fprintf(em.g, " if (RG_CHECKED(%s, %u) || (", ok_word(bit), bit % 64);
+  chain_cond(t);
+  fprintf(em.g, " && (%s |= 1ull << %u))) goto L%08x; break;\n", ok_word(bit), bit % 64, t);
+}
+
+// The ways on of a block ending in a jump through a register.
+static void loop_jump_out(LoopFn &fn, const LoopBlock &lb) {
+  // A return mostly lands on the return site of a call made within the
+  // function: those few sites are looked up first, then every block (a
+  // frame may return elsewhere), each with the checks of any jump into it. A
+  // lookup among all the blocks costs a return a search through dozens of
+  // cases; a ring of the calls' sites costs every call a store and keeps one
+  // more local live through the whole function, which the compiler pays for
+  // in spills elsewhere.
+  const u32 jb = lb.words[lb.b->n - 2];
+  if (!fn.sites.empty() && (jb & 63) == 8 && ((jb >> 21) & 31) == 31) {
+    // In that order: the compiler keeps a chain of tests as written, where
+    // it sorts a switch's few cases by address.
+    if (fn.eager) {
+      for (u32 m : fn.sites) fprintf(em.g, "    if (tg == 0x%08xu) goto L%08x;\n", rc_cb[m].pc, rc_cb[m].pc);
+    } else {
+      fputs("    switch (tg) {\n", em.g);
+      for (u32 m : fn.sites) loop_jump_case(fn, m, 0);
+      fputs("    }\n", em.g);
+    }
+  }
+  // A jump through a register: on at once to the loop's block there, else on
+  // through the file's blocks once out of the loop. The lookup is the same
+  // from every such block: written once, at the first, and gone to from the
+  // others, so that the compiler sees one edge into each block where it saw
+  // one from each jump.
+  if (fn.jumps) {
+    fputs("    goto rg_jump;\n", em.g);
+    return;
+  }
+  fn.jumps = 1;
+  std::vector<u32> cases;
+  for (u32 m : fn.rows)
+    if (chain_row(rc_cb[m].pc) == (int)m) cases.push_back(m);
+  // Where returns are looked up among the calls' sites first, the compiler
+  // folds those tests into its search on the address, which a return then
+  // leaves sooner than it would go through the slots: the recursion ran 4 %
+  // slower on slots.
+  const u32 slot_lo = fn.sites.empty() ? dense_slots(cases) : 0;
+  if (slot_lo)
+    fprintf(em.g, "rg_jump:\n    switch (RG_SLOT(tg, 0x%08xu)) {\n", slot_lo);
+  else
+    fputs("rg_jump:\n    switch (tg) {\n", em.g);
+  for (u32 m : cases) loop_jump_case(fn, m, slot_lo);
+  fputs("    }\n    ij = 1;\n    goto out;\n", em.g);
+}
+
+// The block from its count on: its instructions, its count and its ways out.
+static void loop_block(LoopFn &fn, const LoopBlock &lb) {
+  const CBlock *b = lb.b;
+  fputs("    due = 0; ld = 0;\n", em.g);
+  em.acc = 0;
+  em.pend = 0;
+  em.loop_text = 1;
+  em.late_on = 0;
+  em.end_untested = 0;
+  carry_block(lb.r);
+  int open = gen_words(lb.words, b->pc, b->n, 1, 1);
+  em.loop_text = 0;
+  if (!open) return;
+  fprintf(em.g, "    RG_END(%d);\n", em.acc);
+  if (em.split == 1) em.block_cost.push_back({b->pc, (u32)em.acc});
+  if (lb.rounds == 2) fprintf(em.g, "L%08x_e:\n", b->pc);
+  u32 late[2] = {em.late_tg[0], em.late_tg[1]};
+  int two = em.late_on;
+  em.late_on = 0;
+  // The one event test of the block, on the flags of its count's add: at the
+  // event every way out of the block leaves the function, so the ways below
+  // need none of their own.
+  // B of a proved carry: entered in this copy only from its A's.
+  const int proved_in = em.carry_in >= 0 && em.carries[em.carry_in].proved;
+  if (!(em.end_untested || proved_in) || em.split != 1) {
+    fputs("    if (RG_STOP()) {", em.g);
+    if (two) fprintf(em.g, " tg = tk ? 0x%08xu : 0x%08xu;", late[0], late[1]);
+    fputs(ind_chain(b) ? " ij = 1; goto out; }\n" : " goto out; }\n", em.g);
+  }
+  loop_edges_out(fn, lb, late, two);
+  if (ind_chain(b)) {
+    loop_jump_out(fn, lb);
+    return;
+  }
+  int self;
+  u32 next[2];
+  chain_info(b, next, &self);
+  for (int e = 0; e < 2; e++) {
+    u32 t = next[e];
+    if (!t || t == b->pc || chain_row(t) < 0 || em.loop_of[chain_row(t) - em.part_lo] == fn.id) continue;
+    fputs("    ", em.g);
+    chain_test(t);
+    fprintf(em.g, " { nx = b_%08x_0; goto out; }\n", t);
+  }
+  fputs("    goto out;\n", em.g);
+}
+
+// A member's labels, the carries and rounds it starts with, then its block,
+// and the copies a split carry adds (into cf).
+static void loop_member(LoopFn &fn, u32 r, FILE *cf) {
+  LoopBlock lb;
+  lb.r = r;
+  lb.b = &rc_cb[r];
+  lb.words = pool + lb.b->off;
+  lb.k = loop_edges(r, lb.in);
+  if (!split_in(r)) fprintf(em.g, "L%08x:\n", lb.b->pc);
+  carry_entry(r);
+  if (back_from(r)) fprintf(em.g, "    gpn = 0;\nL%08x_w:\n", lb.b->pc);
+  // The leaving round joins the rounds only in a block no carry passes
+  // through (they set no carried group pointer), and in a small loop's
+  // function: in a larger one the edge from the rounds into the block's end
+  // cost other rounds there registers.
+  int no_last = fn.rows.size() > LOOP_LAST_ROUND_BLOCKS;
+  for (const Carry &c : em.carries) no_last |= c.from == r || c.to == r;
+  lb.rounds = (lb.k > 0 && lb.in[0] == r) || (lb.k > 1 && lb.in[1] == r) ? gen_rounds(lb.b, !no_last) : 0;
+  if (lb.rounds) fprintf(em.g, "L%08x_r:\n", lb.b->pc), em.loop_has_rounds = 1;
+  auto write_block = [&]() { loop_block(fn, lb); };
+  em.split = 1;
+  write_block();
+  em.split = 2;
+  carry_split(r, cf, write_block);
+  em.split = 0;
+}
+
+// The function's head: the counts and registers its blocks share, written
+// once its body is known (apart: the registers kept in the processor record).
+static void loop_head(const LoopFn &fn, u32 lo, u32 hi, u32 apart) {
+  const std::vector<u32> &rows = fn.rows;
   for (const auto &bc : em.block_cost) fprintf(em.g, "#define RGA_%08x %uu\n", bc.first, bc.second);
   put_sync("c->cycles = RG_CYCLES(), ", apart);
   for (u32 k = 1; k < 32; k++)
@@ -1113,7 +1145,7 @@ void gen_loop(int id) {
   // reaches other code, where it gained nothing and cost some.
   const int vector_rounds = em.loop_has_rounds && rows.size() <= LOOP_VECTOR_BLOCKS;
   fprintf(em.g, "%sstatic %svoid g_%03d(Cpu *c, u32 entry) {\n", vector_rounds ? "" : "RG_FN ", vector_rounds ? "RS_FN " : "",
-          id);
+          fn.id);
   // Past 64 members the entry's bit may be in another word than the first.
   fprintf(em.g, "    u32 s, t, a, v, w, ld = 0, tg = 0, due = 0, rc_ix = 0, lp = RC_WGEN_NONE; int tk = 1;\n"
           "    u8 *gp0 = 0, *gp1 = 0, *gp2 = 0, *gp3 = 0, *gpc = 0;\n    u32 gpn = 0;\n"
@@ -1130,10 +1162,10 @@ void gen_loop(int id) {
   fputs("    switch (entry) {\n", em.g);
   for (size_t k = 0; k < rows.size(); k++) fprintf(em.g, "    case %zu: goto L%08x;\n", k, rc_cb[rows[k]].pc);
   fputs("    }\n", em.g);
-  if (body) fwrite(body, 1, blen, em.g);
-  if (cold) fwrite(cold, 1, clen, em.g);
-  free(body);
-  free(cold);
+}
+
+// The function's way out, and the macros its head redefined set back.
+static void loop_tail(u32 apart) {
   fputs("out:\n    c->pc = tg;\n    c->next_pc = tg + 4;\n    c->load_reg = 0; c->load_val = ld;\n    SYNC();\n"
         "    RG_LEAVE();\n    if (nx) { rc_self_runs++; nx(c); }\n"
         "    else if (ij && c->cycles < rc_self_until && !rc_io_seen) rc_ind(c, tg);\n    (void)ij;\n}\n",
@@ -1145,34 +1177,74 @@ void gen_loop(int id) {
         "#undef RC_OUTV\n#define RC_OUTV(e) RC_OUT(e)\n#undef NOTE\n#define NOTE(a) rc_wgen_note((a), &lp)\n#undef LEAVE\n"
         "#define LEAVE() ((void)0)\n",
         em.g);
-  if (eager) {
-    // Whether every block of the loop may be gone on into: found so in this
-    // run while the pages of its blocks kept the sum of their generations.
-    // The pages are watched before their words are trusted, so that every
-    // store into them from then on moves the sum.
-    fprintf(em.g, "static RcSeen q_%03d_seen;\nstatic int q_%03d_ok;\nstatic inline int q_%03d(Cpu *c) {\n    u32 lp;\n    const u32 gen = 0",
-            id, id, id);
-    for (u32 p : pages) fprintf(em.g, " + rc_wgen[%u]", p);
-    fprintf(em.g, ";\n    if (q_%03d_seen.run == rc_run_no && q_%03d_seen.gen == gen) return q_%03d_ok;\n", id, id, id);
-    for (u32 p : pages) fprintf(em.g, "    RC_WATCH(%u);\n", p);
-    fprintf(em.g, "    q_%03d_ok = 1", id);
-    for (u32 r : rows) {
-      fputs("\n        && ", em.g);
-      chain_cond(rc_cb[r].pc);
-    }
-    fprintf(em.g, ";\n    q_%03d_seen.run = rc_run_no;\n    q_%03d_seen.gen = gen;\n    (void)lp;\n    return q_%03d_ok;\n}\n",
-            id, id, id);
+}
+
+// Whether every block of an eager loop may be gone on into: found so in this
+// run while the pages of its blocks kept the sum of their generations. The
+// pages are watched before their words are trusted, so that every store into
+// them from then on moves the sum.
+static void loop_entry_check(const LoopFn &fn) {
+  const int id = fn.id;
+  fprintf(em.g, "static RcSeen q_%03d_seen;\nstatic int q_%03d_ok;\nstatic inline int q_%03d(Cpu *c) {\n    u32 lp;\n    const u32 gen = 0",
+          id, id, id);
+  for (u32 p : fn.pages) fprintf(em.g, " + rc_wgen[%u]", p);
+  fprintf(em.g, ";\n    if (q_%03d_seen.run == rc_run_no && q_%03d_seen.gen == gen) return q_%03d_ok;\n", id, id, id);
+  for (u32 p : fn.pages) fprintf(em.g, "    RC_WATCH(%u);\n", p);
+  fprintf(em.g, "    q_%03d_ok = 1", id);
+  for (u32 r : fn.rows) {
+    fputs("\n        && ", em.g);
+    chain_cond(rc_cb[r].pc);
   }
-  for (size_t k = 0; k < rows.size(); k++) {
-    u32 pc = rc_cb[rows[k]].pc;
+  fprintf(em.g, ";\n    q_%03d_seen.run = rc_run_no;\n    q_%03d_seen.gen = gen;\n    (void)lp;\n    return q_%03d_ok;\n}\n",
+          id, id, id);
+}
+
+// Each member's own function: into the loop's, when the run lets it (and, in
+// an eager loop, with its blocks as they could be gone on into), else the
+// block alone.
+static void loop_entries(const LoopFn &fn) {
+  for (size_t k = 0; k < fn.rows.size(); k++) {
+    u32 pc = rc_cb[fn.rows[k]].pc;
     fprintf(em.g,
             "static void b_%08x_0(Cpu *c) {\n    u32 lp;\n    if (!c->load_reg && c->cycles < rc_self_until && !RC_SR_ISOLATED(c)",
             pc);
-    // The loop is entered only with its blocks as they could be gone on
-    // into, else the block runs alone.
-    if (eager) fprintf(em.g, " && q_%03d(c)", id);
-    fprintf(em.g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", id, k, pc);
+    if (fn.eager) fprintf(em.g, " && q_%03d(c)", fn.id);
+    fprintf(em.g, ") g_%03d(c, %zu);\n    else s_%08x_0(c);\n    (void)lp;\n}\n", fn.id, k, pc);
   }
+}
+
+void gen_loop(int id) {
+  LoopFn fn{id, em.loops[id], 0, {}, {}, 0};
+  u32 lo, hi;
+  fn.eager = loop_plan(fn.rows, &lo, &hi, fn.pages);
+  fn.sites = loop_sites(fn.rows, id);
+  FILE *out;
+  char *body;
+  size_t blen;
+  if (!body_open(&out, &body, &blen)) return;
+  em.loop_has_rounds = 0;
+  em.block_cost.clear();
+  find_carries(id, fn.eager);
+  // The second copies of split carries' blocks (see carry_split), written
+  // after all the others.
+  char *cold = nullptr;
+  size_t clen = 0;
+  FILE *cf = plat_mem_open(&cold, &clen);
+  if (!cf)
+    for (Carry &c : em.carries) c.split = 0;
+  for (u32 r : fn.rows) loop_member(fn, r, cf);
+  body_close(out);
+  if (cf && plat_mem_close(cf) != 0) em.gen_failed = 1;
+
+  const u32 apart = apart_regs(body, blen);
+  loop_head(fn, lo, hi, apart);
+  if (body) fwrite(body, 1, blen, em.g);
+  if (cold) fwrite(cold, 1, clen, em.g);
+  free(body);
+  free(cold);
+  loop_tail(apart);
+  if (fn.eager) loop_entry_check(fn);
+  loop_entries(fn);
   fputs("\n", em.g);
 }
 
