@@ -141,7 +141,19 @@ void race_main_executable_addresses_are_never_looked_up(void);
     else return engine_##name;                                    \
   }
 
+// A hook: a static function a map may have, called as name<O>(args...) where
+// the engine's routine would go on without it (the engine's does nothing). A
+// map member of that name that cannot be called so hides the hook.
+#define RACE_HOOK(name)                                        \
+  template <class O, class... A>                               \
+  constexpr void name(A &&...a) {                              \
+    if constexpr (requires { O::name(a...); }) O::name(a...);  \
+  }
+
 // What every map derives from; the traits it sets are its own members.
+// scripts/map_members.py fails the build on a map member that is none of a
+// declared trait or hook, a table, the name, or the rows its tables are built
+// from.
 struct OverlayBase {};
 
 // ---- Traits: the rider record's shape, which later overlays grew --------------------

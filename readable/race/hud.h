@@ -9,6 +9,7 @@ namespace race {
 // ---- Traits: the HUD and the rider effects ------------------------------------------
 RACE_TRAIT(u16, hud2_label1_tex_x, 0x174)  // texture x of the second HUD label sprite (SBC2 takes it 4 further)
 RACE_TRAIT(bool, hud2_own_label16, false)  // HUD-2 label 16 from the map's hud2_label16 (texture x, texture y, CLUT x)
+RACE_TRAIT_LIST(u16, hud2_label16, 0x14A, 0x070, 0x3B0)  // HUD-2 label 16's texture x, texture y and CLUT x
 RACE_TRAIT(u32, race_hud_frame, 104)  // guest frame of the race HUD panel
 RACE_TRAIT(bool, race_hud_results, true)  // the race HUD panel draws the results part after the mode's panel
 RACE_TRAIT(u32, fx2_frame, 72)  // guest frame of the second rider effects
@@ -198,7 +199,7 @@ static inline void eng_hud2_init(void) {
     HudRow l = labels[i];
     if (i == 1) l.vx = hud2_label1_tex_x<O>();
     if constexpr (hud2_own_label16<O>())
-      if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
+      if (i == 16) l.vx = hud2_label16<O>()[0], l.vy = hud2_label16<O>()[1], l.cx = hud2_label16<O>()[2];
     gcall_here(O::fn(fn::screen_sprite2_set), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
       const u32 spr = rd32(O::gl(g::hud_blocks[0]));
