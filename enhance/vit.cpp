@@ -184,6 +184,11 @@ void vit_rtp(const u32 *cr, double x, double y, double z, i32 sx, i32 sy) {
   vit_gte_vertex(x, y, z, sx, sy);
 }
 
+void vit_gte_projected(const u32 *cr, int n, const double *x, const double *y, const double *z, const s32 *sx,
+                       const s32 *sy) {
+  for (int i = 0; i < n; i++) vit_rtp(cr, x[i], y[i], z[i], sx[i], sy[i]);
+}
+
 // ---- particles ---------------------------------------------------------------
 
 static void air_spawn(VitParticle *p, int far) {
