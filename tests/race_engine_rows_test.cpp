@@ -50,9 +50,8 @@ TEST(RaceEngineRows, EachTemplateNamesItsReferenceCopy) {
     ASSERT_GT(rows.size(), 1u);
     for (size_t i = 1; i < rows.size(); i++) {
       std::stringstream ss(rows[i]);
-      std::string table, index, name, function, addr;
+      std::string table, name, function, addr;
       std::getline(ss, table, '\t');
-      std::getline(ss, index, '\t');
       std::getline(ss, name, '\t');
       std::getline(ss, function, '\t');
       std::getline(ss, addr, '\t');
