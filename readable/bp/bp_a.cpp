@@ -108,7 +108,7 @@ static void bp_draw_speed_glow_(void) {
   const s32 zone = rds16(r + Bp::rf(150)), bonus = rds16(r + Bp::rf(238));
   s32 impulse = (s16)rd32(r + Bp::rf(2144));
   if (rds32(r + Bp::rf(208)) == 0) wr32(bonus_threshold, 0);
-  const s32 speed = rds32(r + Bp::rf(18672));
+  const s32 speed = rds32(r + Bp::rf(rr::SPEED));
   if (rds32(bpk::glow_switch) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(328)) == -1 &&
       speed >= rds32(bonus_threshold)) {
     impulse = (s16)(impulse + 500);
@@ -116,7 +116,7 @@ static void bp_draw_speed_glow_(void) {
   }
   wr32(r + Bp::rf(2144), 0);
   const u32 boost = speed >= 58897 && rds16(r + Bp::rf(18686)) == 3 ? 0xFFFFFFFFu : 0;
-  const u32 reset = rds32(r + Bp::rf(1852)) == 0 && rds32(r + Bp::rf(1848)) != 0 ? 0xFFFFFFFFu : 0;
+  const u32 reset = rds32(r + Bp::rf(rr::CRASH_KIND_START)) == 0 && rds32(r + Bp::rf(rr::CRASH_KIND)) != 0 ? 0xFFFFFFFFu : 0;
   wr32(mainx::packet_ptr, gcall_here(glow_routine, hud_entry(header), rd32(mainx::packet_ptr), freeze,
                                      (u32)impulse, boost, reset, 250, 200));
   frame_up(40);

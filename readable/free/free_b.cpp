@@ -70,10 +70,10 @@ static void free_pmd_scale_colors_(void) {
 static void free_release_track_(void) {
   constexpr u32 heap_free = 0x8001F448u;
   frame_down(24);
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A3D94u)));
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A3FA8u)));
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A2D44u)));
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A2D48u)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::track_objects)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::track_coords)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::model_copies)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::model_copies + 4)));
   frame_up(24);
 }
 

@@ -178,9 +178,9 @@ static inline void eng_draw_shadows(void) {
     const u32 at = O::gl(g::rider_ptrs) + 4 * i;
     const u32 r = rd32(at);
     u32 show = 0;
-    if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
+    if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(rr::VIEW)) + 0) != 3) show = flag;
     const u32 v = gcall_here(O::fn(fn::riderSpeed), rd32(O::gl(g::current_ot)), r, show, 0, 0);
-    wr32(rd32(at) + O::rf(480), v);
+    wr32(rd32(at) + O::rf(rr::SHADOW_SPEED), v);
   }
   frame_up(56);
 }
