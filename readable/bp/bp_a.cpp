@@ -105,16 +105,16 @@ static void bp_draw_gauge_(void) {
 static void bp_draw_speed_glow_(void) {
   const u32 header = gr(A0), r = gr(A1), freeze = (u32)(s32)(s16)gr(A2);
   frame_down(40);
-  const s32 zone = rds16(r + Bp::rf(150)), bonus = rds16(r + Bp::rf(238));
-  s32 impulse = (s16)rd32(r + Bp::rf(2144));
-  if (rds32(r + Bp::rf(208)) == 0) wr32(bonus_threshold, 0);
+  const s32 zone = rds16(r + Bp::rf(rr::SNAP_CUR + cr::STAGE)), bonus = rds16(r + Bp::rf(rr::SNAP_PREV + cr::STAGE));
+  s32 impulse = (s16)rd32(r + Bp::rf(rr::JUMP_CUR + js::TOTAL));
+  if (rds32(r + Bp::rf(rr::SNAP_CUR + cr::CODE)) == 0) wr32(bonus_threshold, 0);
   const s32 speed = rds32(r + Bp::rf(rr::SPEED));
-  if (rds32(bpk::glow_switch) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(328)) == -1 &&
+  if (rds32(bpk::glow_switch) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(rr::SNAP_RAIL + cr::VALID)) == -1 &&
       speed >= rds32(bonus_threshold)) {
     impulse = (s16)(impulse + 500);
     wr32(bonus_threshold, 58896);
   }
-  wr32(r + Bp::rf(2144), 0);
+  wr32(r + Bp::rf(rr::JUMP_CUR + js::TOTAL), 0);
   const u32 boost = speed >= 58897 && rds16(r + Bp::rf(18686)) == 3 ? 0xFFFFFFFFu : 0;
   const u32 reset = rds32(r + Bp::rf(rr::CRASH_KIND_START)) == 0 && rds32(r + Bp::rf(rr::CRASH_KIND)) != 0 ? 0xFFFFFFFFu : 0;
   wr32(mainx::packet_ptr, gcall_here(glow_routine, hud_entry(header), rd32(mainx::packet_ptr), freeze,

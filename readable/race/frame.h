@@ -60,7 +60,7 @@ static inline void eng_end_frame(void) {
   if (p == q) gcall(O::fn(fn::texture_scroll));
   if constexpr (frame_interval_reset<O>()) {
     // Back to two blanks a frame while the player waits in state 3.
-    if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(150)) == 0) wr32(O::gl(g::frame_interval), 2);
+    if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(rr::SNAP_CUR + cr::STAGE)) == 0) wr32(O::gl(g::frame_interval), 2);
   }
   gcall(mainx::vsync_wait, rd32(O::gl(g::frame_interval)));
   gcall(mlib::ResetGraph, 1);
@@ -95,8 +95,8 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
       wr32(sp + 16, rd32(O::gl(g::sort_shift)) + 3);
       wr32(sp + 20, (u32)-32);
       if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
-        const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
-                                 subw(rds32(F + O::rf(140)), rds32(R + O::rf(140))));
+        const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(rr::SNAP_CUR + cr::X)), rds32(R + O::rf(rr::SNAP_CUR + cr::X))),
+                                 subw(rds32(F + O::rf(rr::SNAP_CUR + cr::Z)), rds32(R + O::rf(rr::SNAP_CUR + cr::Z))));
         const u32 slot = R + s2f<O, 2044> + 8 * (i > n ? i - 1 : i);
         gcall_here(O::template fn<Sbc2Ref>(pview::blink_item), ot, slot, p != q ? 0xFFFFFFFFu : 0u,
                    (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(rr::START_PLACE)));
@@ -160,10 +160,10 @@ static inline void eng_draw_player_view(void) {
     }
   }
   gcall(O::fn(fn::update_camera), R, p != q ? 0xFFFFFFFFu : 0u);
-  gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
+  gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(rr::SNAP_BUILD + cr::X), scenery_near<O>(), rd32(V + 420));
   gcall(mlib::GsScaleScreen, O::gl(g::screen_scale));
   const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
-  const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(60)));
+  const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(rr::SNAP_BUILD + cr::SEG)));
   const u32 work = mlib::scratch + 4 * rd32(O::gl(g::sky_slot));
   if (s == 0xFFFFFFFFu) gcall(O::fn(fn::draw_sky), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
   if (rd32(O::gl(g::view_effect)) != 0) {
@@ -171,9 +171,9 @@ static inline void eng_draw_player_view(void) {
     s32 dx = 0, dy = 0, dz = 0;
     u32 f = 0;
     if (M != 3 && M != 5) {
-      dx = subw(rds32(R + O::rf(132)), rds32(R + O::rf(220)));
-      dy = subw(rds32(R + O::rf(136)), rds32(R + O::rf(224)));
-      dz = subw(rds32(R + O::rf(140)), rds32(R + O::rf(228)));
+      dx = subw(rds32(R + O::rf(rr::SNAP_CUR + cr::X)), rds32(R + O::rf(rr::SNAP_PREV + cr::X)));
+      dy = subw(rds32(R + O::rf(rr::SNAP_CUR + cr::Y)), rds32(R + O::rf(rr::SNAP_PREV + cr::Y)));
+      dz = subw(rds32(R + O::rf(rr::SNAP_CUR + cr::Z)), rds32(R + O::rf(rr::SNAP_PREV + cr::Z)));
       f = p != q ? 1 : 0;
     }
     gcall_here(O::fn(fn::view_effect), ot, dx, dy, dz, 1, work, f);
@@ -197,7 +197,7 @@ static inline void eng_draw_player_view(void) {
           if (rds16(E + re::FINISH_CLOCK) > 0 && rds16(E + re::PLACE) < rds16(G + re::PLACE)) continue;
         }
         for (u32 j = 0; j < 12; j += 4)
-          wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(44) + j), rds32(R + O::rf(44) + j)));
+          wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(rr::SNAP_BUILD + cr::X) + j), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + j)));
       }
       draw_full_rider<O>(ot, R, V, n, i, F, p, q);
     }
@@ -208,7 +208,7 @@ static inline void eng_draw_player_view(void) {
         draw = false;
       } else {
         for (u32 i = 0; i < 12; i += 4)
-          wr32(P + O::rf(416) + i, (u32)subw(rds32(P + O::rf(44) + i), rds32(R + O::rf(44) + i)));
+          wr32(P + O::rf(416) + i, (u32)subw(rds32(P + O::rf(rr::SNAP_BUILD + cr::X) + i), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + i)));
       }
     } else {
       const s32 M = rds16(V + 0);

@@ -320,7 +320,7 @@ static inline void eng_rider_fx(void) {
   gcall(O::fn(fn::sort_start_banner), ot, rider + O::rf(rr::BANNER), hold);
   if constexpr (gauge) {
     if (b != 3) {
-      gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(rr::SPINS)),
+      gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(rr::SNAP_BUILD + cr::SEG)), rd32(rider + O::rf(rr::SPINS)),
                  rd32(rider + O::rf(rr::FLIPS)), rd32(O::template gl<BpRef>(bpk::gauge_switch)));
       gcall(O::template fn<BpRef>(bpk::speed_glow), ot, rider, hold);
     }

@@ -176,21 +176,21 @@ static inline void eng_rider_setup(void) {
   for (int k = (int)jump_zone_ids<O>() - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
   wr16(r + O::rf(2116), 0);
   for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
-  static constexpr u32 b0[] = {O::rf(2128), O::rf(2129), O::rf(2127), O::rf(2130), O::rf(2126), O::rf(2131),
+  static constexpr u32 b0[] = {O::rf(rr::JUMP_CUR + js::TRICK1), O::rf(rr::JUMP_CUR + js::TRICK2), O::rf(rr::JUMP_CUR + js::HOLD_SC), O::rf(rr::JUMP_CUR + js::LANDING), O::rf(rr::JUMP_CUR + js::SPIN_DIR), O::rf(2131),
                                O::rf(2132)};
   for (u32 o : b0) wr8(r + o, 0);
-  static constexpr u32 h1[] = {O::rf(2134), O::rf(2136), O::rf(2138), O::rf(2140)};
+  static constexpr u32 h1[] = {O::rf(rr::JUMP_CUR + js::SPIN_PTS), O::rf(rr::JUMP_CUR + js::FLIP_PTS), O::rf(rr::JUMP_CUR + js::BONUS), O::rf(rr::JUMP_CUR + js::DIST)};
   for (u32 o : h1) wr16(r + o, 0);
-  wr32(r + O::rf(2144), 0);
-  wr32(r + O::rf(2148), 0);
-  wr16(r + O::rf(2152), 0xFFFF);
-  wr16(r + O::rf(2154), 0xFFFF);
-  static constexpr u32 h2[] = {O::rf(2156), O::rf(2158), O::rf(2172), O::rf(2160)};
+  wr32(r + O::rf(rr::JUMP_CUR + js::TOTAL), 0);
+  wr32(r + O::rf(rr::JUMP_CUR + js::SPEED), 0);
+  wr16(r + O::rf(rr::JUMP_CUR + js::COMBO1), 0xFFFF);
+  wr16(r + O::rf(rr::JUMP_CUR + js::COMBO2), 0xFFFF);
+  static constexpr u32 h2[] = {O::rf(rr::JUMP_CUR + js::SPINS), O::rf(rr::JUMP_CUR + js::FLIPS), O::rf(rr::JUMP_CUR + js::PAD48), O::rf(rr::JUMP_CUR + js::WOUND)};
   for (u32 o : h2) wr16(r + o, 0);
-  wr16(r + O::rf(2162), 0xFFFF);
-  wr32(r + O::rf(2164), 0);
-  wr32(r + O::rf(2168), 0);
-  wr8(r + O::rf(2125), 0);
+  wr16(r + O::rf(rr::JUMP_CUR + js::OPEN), 0xFFFF);
+  wr32(r + O::rf(rr::JUMP_CUR + js::X), 0);
+  wr32(r + O::rf(rr::JUMP_CUR + js::Z), 0);
+  wr8(r + O::rf(rr::JUMP_CUR + js::STANCE), 0);
   wr16(r + O::rf(2176), (u16)slots);
   wr16(r + O::rf(rr::SLOTS_USED), 0);
   wr32(r + O::rf(2180), 0);
