@@ -115,7 +115,7 @@ static void bp_draw_speed_glow_(void) {
     wr32(bonus_threshold, 58896);
   }
   wr32(r + Bp::rf(rr::JUMP_CUR + js::TOTAL), 0);
-  const u32 boost = speed >= 58897 && rds16(r + Bp::rf(18686)) == 3 ? 0xFFFFFFFFu : 0;
+  const u32 boost = speed >= 58897 && rds16(r + Bp::rf(rr::MODE)) == 3 ? 0xFFFFFFFFu : 0;
   const u32 reset = rds32(r + Bp::rf(rr::CRASH_KIND_START)) == 0 && rds32(r + Bp::rf(rr::CRASH_KIND)) != 0 ? 0xFFFFFFFFu : 0;
   wr32(mainx::packet_ptr, gcall_here(glow_routine, hud_entry(header), rd32(mainx::packet_ptr), freeze,
                                      (u32)impulse, boost, reset, 250, 200));

@@ -139,7 +139,7 @@ static inline void eng_draw_player_view(void) {
       if (k == 0) ruleB();
     };
     const u32 pressed = rd32(R + O::rf(rr::SNAP_CUR)) & ~rd32(R + O::rf(rr::SNAP_PREV)) & rd16(O::gl(g::camera_event_mask));
-    if (rds16(R + O::rf(18686)) != 0) {
+    if (rds16(R + O::rf(rr::MODE)) != 0) {
       if (rds16(R + O::rf(18688)) == 0) {
         wr16(V + 4, (u16)M);
         ruleA();
@@ -186,7 +186,7 @@ static inline void eng_draw_player_view(void) {
       if (F == R) {
         // The first-person view hides the viewer's own model.
         const s32 M = rds16(V + 0);
-        if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(18686)) != 3) continue;
+        if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(rr::MODE)) != 3) continue;
         for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
       } else {
         if (c == 0) continue;
@@ -212,7 +212,7 @@ static inline void eng_draw_player_view(void) {
       }
     } else {
       const s32 M = rds16(V + 0);
-      if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(18686)) != 3) draw = false;
+      if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(rr::MODE)) != 3) draw = false;
       if (draw)
         for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }

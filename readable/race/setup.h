@@ -74,7 +74,7 @@ static inline void eng_resetRider(void) {
   wr16(r + O::rf(28), 0xFFFF);
   wr32(r + O::rf(32), 0);
   wr32(r + O::rf(rr::TILT), 0);
-  static constexpr u32 rail[] = {O::rf(rr::NO_XROT), O::rf(18686), O::rf(18688), O::rf(18690),
+  static constexpr u32 rail[] = {O::rf(rr::NO_XROT), O::rf(rr::MODE), O::rf(18688), O::rf(18690),
                                  O::rf(18692), O::rf(18694), O::rf(18696)};
   for (u32 o : rail) wr16(r + o, 0);
   wr8(r + O::rf(18698), 0);
@@ -131,14 +131,14 @@ static inline void eng_rider_setup(void) {
   wr32(view + 432, 0);
   wr32(view + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
   // Statistics.
-  wr16(r + O::rf(1836), 0);
+  wr16(r + O::rf(rr::GROUND_KIND), 0);
   wr16(r + O::rf(rr::SOUND_KIND), 0);
   wr16(r + O::rf(rr::ZONE_B), rd16(O::gl(g::zone_default_b)));
   wr32(r + O::rf(rr::STATS), 0);
   wr32(r + O::rf(1824), 0);
   wr32(r + O::rf(1828), 0);
   wr16(r + O::rf(rr::ZONE_A), rd16(O::gl(g::zone_default_a)));
-  wr16(r + O::rf(rr::SOUND_KIND), (u16)gcall(O::fn(fn::riderStats), r + O::rf(rr::STATS), (s32)rds16(r + O::rf(1836))));
+  wr16(r + O::rf(rr::SOUND_KIND), (u16)gcall(O::fn(fn::riderStats), r + O::rf(rr::STATS), (s32)rds16(r + O::rf(rr::GROUND_KIND))));
   // Trick and crash fields.
   wr8(r + O::rf(1964), 0);
   wr16(r + O::rf(1974), 0);
