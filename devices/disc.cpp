@@ -894,9 +894,27 @@ static int in_stream(DiscImage *d, u32 lba, int raw_only) {
   return s && (!raw_only || s->sector_size == 2352);
 }
 
+// 1 when some data track of d starts on a sector the image holds: without
+// one the console has nothing to boot, however well the sheet reads.
+static int data_held(DiscImage *d) {
+  for (int t = 1; t <= d->ntracks; t++) {
+    if (d->track_audio[t]) continue;
+    if (d->kind == DISC_CHD ? d->chd_frames[t] > 0 : in_stream(d, d->track_start[t], 0)) return 1;
+  }
+  return 0;
+}
+
+int cd_data_ok(void) { return data_held(&D0); }
+
 const char *cd_disc_info(void) {
   static char text[200];
   DiscImage *d = &D0;
+  if (d->kind != DISC_CLOSED && !data_held(d)) {
+    snprintf(text, sizeof text,
+             "Pas de piste de données dans l'image (fichier vide ou trop court, ou INDEX au-delà de sa fin) : disque "
+             "illisible");
+    return text;
+  }
   int audio = 0, missing = 0, small = d->kind == DISC_ISO;
   for (int t = 1; t <= d->ntracks; t++) {
     if (!d->track_audio[t]) continue;

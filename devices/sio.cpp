@@ -105,6 +105,21 @@ void card_open(const char *path) {
   }
   FILE *f = fopen(path, "rb");
   int absent = !f && errno == ENOENT;
+  // A link whose file is missing (on a drive not mounted) is the player's
+  // own: a fresh card moved in would put a plain file in its place.
+  char target[sizeof card_path];
+  if (absent && plat_link_target(path, target, sizeof target) && strcmp(target, path) != 0) {
+    card_format(card);
+    card_mem_only = 1;
+    card_warned = 1;
+    char text[sizeof card_said];
+    snprintf(text, sizeof text,
+             "%s est un lien vers %s, qui n'existe pas (disque non branché ?) : le lien n'est pas touché, la partie "
+             "continue avec une carte vierge en mémoire seulement",
+             path, target);
+    card_tell(text);
+    return;
+  }
   size_t got = 0;
   long size = 0;
   if (f) {

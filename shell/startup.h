@@ -16,8 +16,10 @@ int startup_find_disc(const char *dir, char *out, size_t cap);
 // null), else the names of the video standard in the usual folders.
 int startup_bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
 
-// Every headless picture of the options falls within frames first to last;
-// otherwise 0, each one outside said.
+// Every frame-numbered output of the options (pictures, dumps, the quick
+// save, the recording) can come within frames first to last of this run,
+// headless or window test; otherwise 0, each one that cannot said. A
+// recording starting before first is moved to start at it.
 int startup_frames_ok(int first, int last);
 
 struct Options;

@@ -520,6 +520,43 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
   system(("rm -rf " + dir).c_str());
 }
 
+// A sheet that reads well but whose data track the image does not hold
+// leaves nothing to boot: the disc says so, and its table ends with it.
+TEST_F(Disc, SheetsWithoutTheirDataTrackSayIt) {
+  std::string dir = temp_dir();
+  spit(dir + "vide.bin", "");
+  spit(dir + "court.bin", std::string(100, '\0'));
+  spit(dir + "d.bin", std::string(20 * 2352, '\0'));
+  const std::string T1 = "  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+  const std::string AUDIO2 = "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n";
+  struct Case {
+    std::string sheet;
+    int data;
+  } cases[] = {
+      {"FILE \"vide.bin\" BINARY\n" + T1, 0},
+      {"FILE \"court.bin\" BINARY\n" + T1, 0},
+      {"FILE \"c.cue\" BINARY\n" + T1, 0},  // the sheet naming itself
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:20\n", 0},  // past the file's end
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + AUDIO2, 0},  // music only
+      {"FILE \"d.bin\" BINARY\n" + T1, 1},
+      {"FILE \"vide.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nFILE \"d.bin\" BINARY\n  TRACK 02 "
+       "MODE2/2352\n    INDEX 01 00:00:00\n",
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sheet);
+    spit(dir + "c.cue", c.sheet);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(cd_open((dir + "c.cue").c_str()), 1) << testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cd_data_ok(), c.data);
+    std::string toc = toc_text(), last = toc.substr(toc.rfind("fin du disque"));
+    EXPECT_EQ(last.find("rien ne manque") == std::string::npos, c.data == 0) << toc;
+    EXPECT_EQ(last.find("Pas de piste de données dans l'image") != std::string::npos, c.data == 0) << toc;
+  }
+  system(("rm -rf " + dir).c_str());
+}
+
 // What is not a plain file is never opened as a disc: a device never ends, a
 // pipe would block the open, a folder reads as nonsense. Each is refused at
 // once with a message.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +217,46 @@ TEST(Platform, AutoResetEventWakesOnceAndTimesOut) {
   plat_thread_join(t);
   EXPECT_EQ(ctx.seen, 1);
   plat_event_free(e);
+}
+
+// Two threads handing a turn to each other many times, each set racing the
+// other side's going to sleep: the main side watches for the other's turn
+// to end and sets its event after a delay that varies from turn to turn
+// (from nothing to some microseconds, the other side's way from its own set
+// into sleep on either system), so that its sets fall all along that way. A wake-up lost
+// leaves a side asleep for good, which the main side's bounds (far above
+// the whole run's time) turn into a failure. The other side sleeps without
+// a bound, as the cache keeper does.
+TEST(Platform, EventHandOversNeverLoseAWake) {
+  struct Pair {
+    PlatEvent *to_thread, *to_main;
+    int rounds;
+    std::atomic<int> seen;
+  };
+  static Pair p;  // a thread left asleep by a failure may still read it
+  p.to_thread = plat_event_new();
+  p.to_main = plat_event_new();
+  ASSERT_TRUE(p.to_thread && p.to_main);
+  p.rounds = 100000;
+  p.seen = 0;
+  PlatThread *t = plat_thread_start([](void *) {
+    for (int i = 0; i < p.rounds; i++) {
+      plat_event_wait(p.to_thread);
+      p.seen.store(i + 1);
+      plat_event_set(p.to_main);
+    }
+  }, nullptr);
+  ASSERT_NE(t, nullptr);
+  const double bound = plat_ms() + 60000;
+  for (int i = 0; i < p.rounds; i++) {
+    for (volatile int k = (i * 37) % (i & 1 ? 256 : 4096); k > 0;) k = k - 1;
+    plat_event_set(p.to_thread);
+    while (p.seen.load() != i + 1) ASSERT_LT(plat_ms(), bound) << "hand-over " << i << " lost";
+    ASSERT_EQ(plat_event_wait_ms(p.to_main, 60000), 1) << "hand-back " << i << " lost";
+  }
+  plat_thread_join(t);
+  plat_event_free(p.to_thread);
+  plat_event_free(p.to_main);
 }
 
 TEST(Platform, ClockIsMonotonicAndCpuCountPositive) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <new>
 
 #include "platform/common/sys.h"
 #include "platform/plat.h"
@@ -31,15 +32,26 @@ void plat_msg_box_off(void) { boxes_off = 1; }
 int plat_msg_box(const char *title, const char *text) {
   if (boxes_off || !plat_has_display()) return 0;
   // The box runs on a thread of its own so that nobody at the screen (an
-  // unattended run) holds the program for more than a minute. The record
-  // is never freed: a box left open still reads it.
-  static Box box;
-  snprintf(box.title, sizeof box.title, "%s", title ? title : "");
-  snprintf(box.text, sizeof box.text, "%s", text ? text : "");
-  box.failed = 0;
-  box.closed = plat_event_new();
-  if (!box.closed) return 0;
-  if (!plat_thread_start(show, &box)) return 0;
+  // unattended run) holds the program for more than a minute. Each box has
+  // a record and an event of its own: one left open past the minute still
+  // reads its record (never freed then), and its closing, later, must not
+  // pass for the closing of the next box.
+  Box *b = new (std::nothrow) Box();
+  if (!b) return 0;
+  snprintf(b->title, sizeof b->title, "%s", title ? title : "");
+  snprintf(b->text, sizeof b->text, "%s", text ? text : "");
+  b->closed = plat_event_new();
+  PlatThread *th = b->closed ? plat_thread_start(show, b) : nullptr;
+  if (!th) {
+    plat_event_free(b->closed);
+    delete b;
+    return 0;
+  }
   // A box still open after the minute was shown.
-  return !plat_event_wait_ms(box.closed, 60000) || !box.failed;
+  if (!plat_event_wait_ms(b->closed, 60000)) return 1;
+  plat_thread_join(th);
+  const int shown = !b->failed;
+  plat_event_free(b->closed);
+  delete b;
+  return shown;
 }

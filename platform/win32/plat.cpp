@@ -1,6 +1,7 @@
 #include "platform/plat.h"
 
 #include "platform/common/files.h"
+#include "platform/win32/period.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,11 +27,25 @@ double plat_ms(void) {
 
 u32 plat_ticks(void) { return (u32)GetTickCount(); }
 
+UINT(WINAPI *win_period_begin)(UINT) = timeBeginPeriod;
+UINT(WINAPI *win_period_end)(UINT) = timeEndPeriod;
+
+// The system's default tick is 15.6 ms: pacing needs short sleeps to end on
+// time. The finer tick is asked at the first sleep and given back when the
+// program ends, whichever way it ends (held, it costs the whole machine
+// power).
+static LONG fine;
+
+void win_period_give_back(void) {
+  if (InterlockedExchange(&fine, 0)) win_period_end(1);
+}
+
 void plat_sleep_ms(u32 ms) {
-  // The system's default tick is 15.6 ms: pacing needs short sleeps to end
-  // on time. Asked once for the whole run.
-  static LONG fine = 0;
-  if (!InterlockedExchange(&fine, 1)) timeBeginPeriod(1);
+  if (!InterlockedExchange(&fine, 1)) {
+    win_period_begin(1);
+    static LONG registered;
+    if (!InterlockedExchange(&registered, 1)) atexit(win_period_give_back);
+  }
   Sleep(ms);
 }
 
@@ -258,6 +273,7 @@ const char *plat_program_dir(void) {
 int plat_replace_file(const char *src, const char *dst) { return MoveFileExA(src, dst, MOVEFILE_REPLACE_EXISTING) != 0; }
 
 void plat_exit(int code) {
+  win_period_give_back();
   fflush(stdout);
   fflush(stderr);
   _exit(code);

@@ -1,5 +1,6 @@
 // The window layer's rules on this system, run under the system itself: the
-// key numbers its key messages give, and text drawn with its fonts.
+// key numbers its key messages give, text drawn with its fonts, and the
+// probe that tells a display with a real vertical sync.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "platform/canvas.h"
+#include "platform/plat.h"
 #include "platform/text.h"
 #include "platform/win32/gui.h"
 #include "platform/window.h"
@@ -38,6 +40,40 @@ TEST(WinKeys, ShiftSidesFromTheScanCodeOthersAsGiven) {
       {300, 0, 0, 0, "beyond 1..255: no key"},
   };
   for (const auto &c : cases) EXPECT_EQ(win_key_of(c.vk, key_lparam(c.scan, c.extended)), c.want) << c.what;
+}
+
+// A compositor's flush as the probe meets it: waiting for the next refresh
+// of a display at `hz` (0: returning at once), or failing from call `fails_at`.
+int flush_hz, flush_fails_at, flush_calls;
+long WINAPI fake_flush(void) {
+  if (++flush_calls == flush_fails_at) return (long)0x80263001;  // composition off
+  if (flush_hz > 0) {
+    const double period = 1000.0 / flush_hz, now = plat_ms();
+    const double next = (double)(long long)(now / period + 1) * period;
+    while (plat_ms() < next) {
+    }
+  }
+  return 0;
+}
+
+TEST(WinSync, RealSyncAtEveryRefreshRateUpTo500Hz) {
+  static const struct {
+    int hz, fails_at, want;
+    const char *what;
+  } cases[] = {
+      {30, 0, 1, "30 Hz"}, {60, 0, 1, "60 Hz"}, {144, 0, 1, "144 Hz"}, {240, 0, 1, "240 Hz"},
+      {360, 0, 1, "360 Hz"}, {500, 0, 1, "500 Hz"},
+      {0, 0, 0, "a flush that returns at once"},
+      {60, 1, 0, "composition off from the start"},
+      {60, 4, 0, "composition turned off during the probe"},
+  };
+  for (const auto &c : cases) {
+    flush_hz = c.hz;
+    flush_fails_at = c.fails_at;
+    flush_calls = 0;
+    EXPECT_EQ(win_sync_probe(fake_flush), c.want) << c.what;
+  }
+  EXPECT_EQ(win_sync_probe(nullptr), 0) << "no compositor library";
 }
 
 // Row of a glyph's first inked line below the top of its cell, from the

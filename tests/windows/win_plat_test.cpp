@@ -1,6 +1,7 @@
 // Rules of the Windows program's own kernel services: the quick save moved
 // over an older one, devices and pipes refused as settings or card files,
-// the program's folder, and the disc search's patterns and sizes.
+// the program's folder, the disc search's patterns and sizes, the timer's
+// finer period given back, and the controller library found by its name.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,7 +15,9 @@
 #include "core/machine.h"
 #include "devices/disc.h"
 #include "devices/sio.h"
+#include "platform/pad.h"
 #include "platform/plat.h"
+#include "platform/win32/period.h"
 #include "shell/settings.h"
 #include "test_files.h"
 
@@ -231,4 +234,80 @@ TEST(Windows, DiscSearchPatternsAndSizes) {
       EXPECT_EQ(found[i].size, strcmp(found[i].name, "grand.iso") ? strlen(found[i].name) : 5ull << 30) << found[i].name;
   }
   zel_remove_tree(d);
+}
+
+namespace {
+
+int periods_begun, periods_ended;
+UINT WINAPI count_begin(UINT ms) {
+  EXPECT_EQ(ms, 1u);
+  periods_begun++;
+  return 0;
+}
+UINT WINAPI count_end(UINT ms) {
+  EXPECT_EQ(ms, 1u);
+  periods_ended++;
+  return 0;
+}
+// In a death test's own process, where only its lines are read.
+UINT WINAPI say_begin(UINT ms) {
+  fprintf(stderr, "begin %u\n", ms);
+  return 0;
+}
+UINT WINAPI say_end(UINT ms) {
+  fprintf(stderr, "end %u\n", ms);
+  return 0;
+}
+
+}  // namespace
+
+// The finer timer period is asked once at the first sleep and given back
+// once, at whichever end the program takes: plat_exit (the window's end,
+// failures) or the end of main.
+TEST(Windows, TimerPeriodAskedOnceAndGivenBackAtEitherEnd) {
+  UINT(WINAPI * real_begin)(UINT) = win_period_begin;
+  UINT(WINAPI * real_end)(UINT) = win_period_end;
+  win_period_give_back();  // what earlier tests' sleeps held
+  win_period_begin = count_begin;
+  win_period_end = count_end;
+  plat_sleep_ms(1);
+  plat_sleep_ms(1);
+  EXPECT_EQ(periods_begun, 1);
+  EXPECT_EQ(periods_ended, 0);
+  win_period_give_back();
+  win_period_give_back();
+  EXPECT_EQ(periods_ended, 1);
+  win_period_begin = real_begin;
+  win_period_end = real_end;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct End {
+    void (*end)(void);
+    int code;
+  } ends[] = {{[] { plat_exit(3); }, 3}, {[] { exit(4); }, 4}};
+  for (const End &e : ends)
+    EXPECT_EXIT(
+        {
+          win_period_give_back();
+          win_period_begin = say_begin;
+          win_period_end = say_end;
+          plat_sleep_ms(1);
+          e.end();
+        },
+        testing::ExitedWithCode(e.code), "begin 1\nend 1\n")
+        << "code " << e.code;
+}
+
+// The controller library is looked up by its system name and its reading
+// function by name (the tests' folder holds a library of one pad with
+// known values, found first); its record read field by field.
+TEST(Windows, ControllerLibraryFoundByNameAndItsPadRead) {
+  PadState p;
+  ASSERT_EQ(pad_read(&p), 1) << "no pad read from the tests' controller library";
+  EXPECT_EQ(p.buttons, PADB_Y | PADB_A | PADB_BACK | PADB_START | PADB_DPAD_UP);
+  EXPECT_EQ(p.lt, 12);
+  EXPECT_EQ(p.rt, 250);
+  EXPECT_EQ(p.lx, -32768);
+  EXPECT_EQ(p.ly, 32767);
+  EXPECT_EQ(p.rx, 1234);
+  EXPECT_EQ(p.ry, -4321);
 }
