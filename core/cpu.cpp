@@ -166,34 +166,226 @@ static inline void delay_load(u32 reg, u32 v) {
   }
 }
 
+// The steps of one instruction, each folded into step_at: a call per
+// instruction would cost the interpreter more than the step itself.
+#define STEP_INLINE __attribute__((always_inline)) static inline
+
+// An interrupt due before the instruction at pc: taken (1) with the load in
+// flight committed.
+STEP_INLINE int take_irq(Cpu &c) {
+  refresh_ip2(c);
+  u32 sr = c.cop0[COP0_SR];
+  if (!((sr & 1) && (c.cop0[COP0_CAUSE] & sr & 0xFF00))) return 0;
+  // The console runs a GTE command even when the interrupt is taken before
+  // it; the firmware's handler then steps over it.
+  u32 w = fetch(c.pc & ~3u);
+  if ((w & 0xFE000000) == 0x4A000000) gte_command(w);
+  commit_load(c);
+  cpu_exception(0, (int)c.in_delay);
+  cpu_n_irq++;
+  c.in_delay = 0;
+  return 1;
+}
+
+// A taken branch: its target after the delay slot.
+STEP_INLINE void branch_to(Cpu &c, u32 target) {
+  c.next_pc = target;
+  c.branch_pending = 1;
+}
+
+// Op 0: shifts, jumps through a register, system calls, HI and LO,
+// multiplies and divides, register arithmetic (vs and vt read before the
+// load in flight landed).
+STEP_INLINE void exec_special(Cpu &c, u32 w, u32 pc, u32 vs, u32 vt) {
+  u32 *r = c.r;
+  const u32 rd = (w >> 11) & 31;
+  switch (w & 0x3F) {
+    case 0x00: r[rd] = vt << ((w >> 6) & 31); break;
+    case 0x02: r[rd] = vt >> ((w >> 6) & 31); break;
+    case 0x03: r[rd] = (u32)((s32)vt >> ((w >> 6) & 31)); break;
+    case 0x04: r[rd] = vt << (vs & 31); break;
+    case 0x06: r[rd] = vt >> (vs & 31); break;
+    case 0x07: r[rd] = (u32)((s32)vt >> (vs & 31)); break;
+    case 0x08: branch_to(c, vs); break;
+    case 0x09:
+      r[rd] = pc + 8;
+      branch_to(c, vs);
+      break;
+    case 0x0C: cpu_exception(8, (int)c.in_delay); break;
+    case 0x0D: cpu_exception(9, (int)c.in_delay); break;
+    case 0x10: r[rd] = c.hi; break;
+    case 0x11: c.hi = vs; break;
+    case 0x12: r[rd] = c.lo; break;
+    case 0x13: c.lo = vs; break;
+    case 0x18: md_mult(c, vs, vt); break;
+    case 0x19: md_multu(c, vs, vt); break;
+    case 0x1A: md_div(c, vs, vt); break;
+    case 0x1B: md_divu(c, vs, vt); break;
+    case 0x20: {
+      s32 s;
+      if (__builtin_add_overflow((s32)vs, (s32)vt, &s))
+        cpu_exception(12, (int)c.in_delay);
+      else
+        r[rd] = (u32)s;
+      break;
+    }
+    case 0x21: r[rd] = vs + vt; break;
+    case 0x22: {
+      s32 s;
+      if (__builtin_sub_overflow((s32)vs, (s32)vt, &s))
+        cpu_exception(12, (int)c.in_delay);
+      else
+        r[rd] = (u32)s;
+      break;
+    }
+    case 0x23: r[rd] = vs - vt; break;
+    case 0x24: r[rd] = vs & vt; break;
+    case 0x25: r[rd] = vs | vt; break;
+    case 0x26: r[rd] = vs ^ vt; break;
+    case 0x27: r[rd] = ~(vs | vt); break;
+    case 0x2A: r[rd] = (s32)vs < (s32)vt; break;
+    case 0x2B: r[rd] = vs < vt; break;
+    default: cpu_exception(10, (int)c.in_delay); break;
+  }
+}
+
+// Op 16, coprocessor 0: moves from and to its registers, and the return
+// from an exception.
+STEP_INLINE void exec_cop0(Cpu &c, u32 w, u32 vt) {
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  switch (rs) {
+    case 0x00: delay_load(rt, c.cop0[rd]); break;
+    case 0x04:
+      if (rd == COP0_CAUSE)
+        c.cop0[COP0_CAUSE] = (c.cop0[COP0_CAUSE] & ~0x300u) | (vt & 0x300);
+      else
+        c.cop0[rd] = vt;
+      break;
+    case 0x10:
+      if ((w & 0x3F) == 0x10) {
+        u32 sr = c.cop0[COP0_SR];
+        c.cop0[COP0_SR] = (sr & ~0xFu) | ((sr >> 2) & 0xF);
+      }
+      break;
+    default: break;
+  }
+}
+
+// Op 18, coprocessor 2, the GTE: a command, or a move from or to its data
+// and control registers.
+STEP_INLINE void exec_cop2(u32 w, u32 vt) {
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  if (w & (1u << 25)) {
+    gte_command(w);
+    return;
+  }
+  switch (rs) {
+    case 0x00: delay_load(rt, gte_read_data((int)rd)); break;
+    case 0x02: delay_load(rt, gte_read_ctrl((int)rd)); break;
+    case 0x04: gte_write_data((int)rd, vt); break;
+    case 0x06: gte_write_ctrl((int)rd, vt); break;
+    default: break;
+  }
+}
+
+// An address error on an access at a (code 4 a load, 5 a store).
+STEP_INLINE void address_error(Cpu &c, u32 a, int code) {
+  c.cop0[COP0_BADVADDR] = a;
+  cpu_exception(code, (int)c.in_delay);
+}
+
+// Loads (ops 0x20 to 0x26) at a, into rt once the next instruction has read
+// its operands; LWL and LWR merge into rt's value after the previous load's
+// commit.
+STEP_INLINE void exec_load(Cpu &c, u32 op, u32 rt, u32 a) {
+  switch (op) {
+    case 0x20: delay_load(rt, (u32)(s32)(s8)ld8(a)); break;
+    case 0x21:
+      if (a & 1)
+        address_error(c, a, 4);
+      else
+        delay_load(rt, (u32)(s32)(s16)ld16(a));
+      break;
+    case 0x22: {  // LWL
+      u32 sh = (a & 3) * 8;
+      u32 m = ld32(a & ~3u);
+      delay_load(rt, (c.r[rt] & (0x00FFFFFFu >> sh)) | (m << (24 - sh)));
+      break;
+    }
+    case 0x23:
+      if (a & 3)
+        address_error(c, a, 4);
+      else
+        delay_load(rt, ld32(a));
+      break;
+    case 0x24: delay_load(rt, ld8(a)); break;
+    case 0x25:
+      if (a & 1)
+        address_error(c, a, 4);
+      else
+        delay_load(rt, ld16(a));
+      break;
+    case 0x26: {  // LWR
+      u32 sh = (a & 3) * 8;
+      u32 m = ld32(a & ~3u);
+      delay_load(rt, (c.r[rt] & ~(0xFFFFFFFFu >> sh)) | (m >> sh));
+      break;
+    }
+  }
+}
+
+// Stores (ops 0x28 to 0x2E) of vt at a.
+STEP_INLINE void exec_store(Cpu &c, u32 op, u32 vt, u32 a) {
+  switch (op) {
+    case 0x28: st8(c, a, vt); break;
+    case 0x29:
+      if (a & 1)
+        address_error(c, a, 5);
+      else
+        st16(c, a, vt);
+      break;
+    case 0x2A: {  // SWL: the bytes from the aligned word's start up to a
+      u32 k = a & 3, base = a & ~3u;
+      u32 p = base & bus_seg_mask[base >> 29];
+      if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
+        u32 m = ld32(base), sh = k * 8;
+        st32(c, base, (m & ~(0xFFFFFFFFu >> (24 - sh))) | (vt >> (24 - sh)));
+      } else {
+        for (u32 i = 0; i <= k; i++) mem_write8(base + i, (u8)(vt >> (8 * (3 - k + i))));
+      }
+      break;
+    }
+    case 0x2B:
+      if (a & 3)
+        address_error(c, a, 5);
+      else
+        st32(c, a, vt);
+      break;
+    case 0x2E: {  // SWR: the bytes from a up to the aligned word's end
+      u32 k = a & 3, base = a & ~3u;
+      u32 p = base & bus_seg_mask[base >> 29];
+      if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
+        u32 m = ld32(base), sh = k * 8;
+        st32(c, base, (m & ~(0xFFFFFFFFu << sh)) | (vt << sh));
+      } else {
+        for (u32 i = k; i < 4; i++) mem_write8(base + i, (u8)(vt >> (8 * (i - k))));
+      }
+      break;
+    }
+  }
+}
+
 // One instruction. wp, when not null, is the host address of the word at pc
 // (the caller found it already), saving the address decode of the fetch.
 template <bool CHECK_IRQ>
-__attribute__((always_inline)) static inline void step_at(const u32 *wp) {
+STEP_INLINE void step_at(const u32 *wp) {
   Cpu &c = P->cpu;
   c.cur_pc = c.pc;
   c.in_delay = c.branch_pending;
   c.branch_pending = 0;
-
-  if (CHECK_IRQ) {
-    refresh_ip2(c);
-    u32 sr = c.cop0[COP0_SR];
-    if ((sr & 1) && (c.cop0[COP0_CAUSE] & sr & 0xFF00)) {
-      // The console runs a GTE command even when the interrupt is taken
-      // before it; the firmware's handler then steps over it.
-      u32 w = fetch(c.pc & ~3u);
-      if ((w & 0xFE000000) == 0x4A000000) gte_command(w);
-      commit_load(c);
-      cpu_exception(0, (int)c.in_delay);
-      cpu_n_irq++;
-      c.in_delay = 0;
-      return;
-    }
-  }
-
+  if (CHECK_IRQ && take_irq(c)) return;
   if (c.pc & 3) {
-    c.cop0[COP0_BADVADDR] = c.pc;
-    cpu_exception(4, (int)c.in_delay);
+    address_error(c, c.pc, 4);
     return;
   }
   const u32 w = wp ? *wp : fetch(c.pc);
@@ -203,7 +395,7 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
   c.cycles += (u64)cpu_cyc;
   cpu_dly_reg = 0;
 
-  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31;
   const u32 vs = c.r[rs], vt = c.r[rt];
   commit_load(c);
   const u32 imm = (u32)(s32)(s16)w;  // sign-extended immediate
@@ -211,102 +403,30 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
   u32 *r = c.r;
 
   switch (w >> 26) {
-    case 0x00:
-      switch (w & 0x3F) {
-        case 0x00: r[rd] = vt << ((w >> 6) & 31); break;
-        case 0x02: r[rd] = vt >> ((w >> 6) & 31); break;
-        case 0x03: r[rd] = (u32)((s32)vt >> ((w >> 6) & 31)); break;
-        case 0x04: r[rd] = vt << (vs & 31); break;
-        case 0x06: r[rd] = vt >> (vs & 31); break;
-        case 0x07: r[rd] = (u32)((s32)vt >> (vs & 31)); break;
-        case 0x08:
-          c.next_pc = vs;
-          c.branch_pending = 1;
-          break;
-        case 0x09:
-          r[rd] = pc + 8;
-          c.next_pc = vs;
-          c.branch_pending = 1;
-          break;
-        case 0x0C: cpu_exception(8, (int)c.in_delay); break;
-        case 0x0D: cpu_exception(9, (int)c.in_delay); break;
-        case 0x10: r[rd] = c.hi; break;
-        case 0x11: c.hi = vs; break;
-        case 0x12: r[rd] = c.lo; break;
-        case 0x13: c.lo = vs; break;
-        case 0x18: md_mult(c, vs, vt); break;
-        case 0x19: md_multu(c, vs, vt); break;
-        case 0x1A: md_div(c, vs, vt); break;
-        case 0x1B: md_divu(c, vs, vt); break;
-        case 0x20: {
-          s32 s;
-          if (__builtin_add_overflow((s32)vs, (s32)vt, &s))
-            cpu_exception(12, (int)c.in_delay);
-          else
-            r[rd] = (u32)s;
-          break;
-        }
-        case 0x21: r[rd] = vs + vt; break;
-        case 0x22: {
-          s32 s;
-          if (__builtin_sub_overflow((s32)vs, (s32)vt, &s))
-            cpu_exception(12, (int)c.in_delay);
-          else
-            r[rd] = (u32)s;
-          break;
-        }
-        case 0x23: r[rd] = vs - vt; break;
-        case 0x24: r[rd] = vs & vt; break;
-        case 0x25: r[rd] = vs | vt; break;
-        case 0x26: r[rd] = vs ^ vt; break;
-        case 0x27: r[rd] = ~(vs | vt); break;
-        case 0x2A: r[rd] = (s32)vs < (s32)vt; break;
-        case 0x2B: r[rd] = vs < vt; break;
-        default: cpu_exception(10, (int)c.in_delay); break;
-      }
-      break;
+    case 0x00: exec_special(c, w, pc, vs, vt); break;
     case 0x01: {
       // Bit 0 of rt picks BGEZ over BLTZ; rt 16/17 (bits 1-3 clear) link.
       int taken = (rt & 1) ? (s32)vs >= 0 : (s32)vs < 0;
       if ((rt & 0x1E) == 0x10) r[31] = pc + 8;
-      if (taken) {
-        c.next_pc = pc + 4 + (imm << 2);
-        c.branch_pending = 1;
-      }
+      if (taken) branch_to(c, pc + 4 + (imm << 2));
       break;
     }
-    case 0x02:
-      c.next_pc = ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2);
-      c.branch_pending = 1;
-      break;
+    case 0x02: branch_to(c, ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2)); break;
     case 0x03:
       r[31] = pc + 8;
-      c.next_pc = ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2);
-      c.branch_pending = 1;
+      branch_to(c, ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2));
       break;
     case 0x04:
-      if (vs == vt) {
-        c.next_pc = pc + 4 + (imm << 2);
-        c.branch_pending = 1;
-      }
+      if (vs == vt) branch_to(c, pc + 4 + (imm << 2));
       break;
     case 0x05:
-      if (vs != vt) {
-        c.next_pc = pc + 4 + (imm << 2);
-        c.branch_pending = 1;
-      }
+      if (vs != vt) branch_to(c, pc + 4 + (imm << 2));
       break;
     case 0x06:
-      if ((s32)vs <= 0) {
-        c.next_pc = pc + 4 + (imm << 2);
-        c.branch_pending = 1;
-      }
+      if ((s32)vs <= 0) branch_to(c, pc + 4 + (imm << 2));
       break;
     case 0x07:
-      if ((s32)vs > 0) {
-        c.next_pc = pc + 4 + (imm << 2);
-        c.branch_pending = 1;
-      }
+      if ((s32)vs > 0) branch_to(c, pc + 4 + (imm << 2));
       break;
     case 0x08: {
       s32 s;
@@ -323,124 +443,21 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
     case 0x0D: r[rt] = vs | immu; break;
     case 0x0E: r[rt] = vs ^ immu; break;
     case 0x0F: r[rt] = immu << 16; break;
-    case 0x10:  // coprocessor 0
-      switch (rs) {
-        case 0x00: delay_load(rt, c.cop0[rd]); break;
-        case 0x04:
-          if (rd == COP0_CAUSE)
-            c.cop0[COP0_CAUSE] = (c.cop0[COP0_CAUSE] & ~0x300u) | (vt & 0x300);
-          else
-            c.cop0[rd] = vt;
-          break;
-        case 0x10:
-          if ((w & 0x3F) == 0x10) {
-            u32 sr = c.cop0[COP0_SR];
-            c.cop0[COP0_SR] = (sr & ~0xFu) | ((sr >> 2) & 0xF);
-          }
-          break;
-        default: break;
-      }
-      break;
-    case 0x12:  // coprocessor 2, the GTE
-      if (w & (1u << 25)) {
-        gte_command(w);
-      } else {
-        switch (rs) {
-          case 0x00: delay_load(rt, gte_read_data((int)rd)); break;
-          case 0x02: delay_load(rt, gte_read_ctrl((int)rd)); break;
-          case 0x04: gte_write_data((int)rd, vt); break;
-          case 0x06: gte_write_ctrl((int)rd, vt); break;
-          default: break;
-        }
-      }
-      break;
-    case 0x20: delay_load(rt, (u32)(s32)(s8)ld8(vs + imm)); break;
-    case 0x21: {
-      u32 a = vs + imm;
-      if (a & 1) {
-        c.cop0[COP0_BADVADDR] = a;
-        cpu_exception(4, (int)c.in_delay);
-      } else {
-        delay_load(rt, (u32)(s32)(s16)ld16(a));
-      }
-      break;
-    }
-    case 0x22: {  // LWL: merges into the value after the previous load's commit
-      u32 a = vs + imm, sh = (a & 3) * 8;
-      u32 m = ld32(a & ~3u);
-      delay_load(rt, (r[rt] & (0x00FFFFFFu >> sh)) | (m << (24 - sh)));
-      break;
-    }
-    case 0x23: {
-      u32 a = vs + imm;
-      if (a & 3) {
-        c.cop0[COP0_BADVADDR] = a;
-        cpu_exception(4, (int)c.in_delay);
-      } else {
-        delay_load(rt, ld32(a));
-      }
-      break;
-    }
-    case 0x24: delay_load(rt, ld8(vs + imm)); break;
-    case 0x25: {
-      u32 a = vs + imm;
-      if (a & 1) {
-        c.cop0[COP0_BADVADDR] = a;
-        cpu_exception(4, (int)c.in_delay);
-      } else {
-        delay_load(rt, ld16(a));
-      }
-      break;
-    }
-    case 0x26: {  // LWR
-      u32 a = vs + imm, sh = (a & 3) * 8;
-      u32 m = ld32(a & ~3u);
-      delay_load(rt, (r[rt] & ~(0xFFFFFFFFu >> sh)) | (m >> sh));
-      break;
-    }
-    case 0x28: st8(c, vs + imm, vt); break;
-    case 0x29: {
-      u32 a = vs + imm;
-      if (a & 1) {
-        c.cop0[COP0_BADVADDR] = a;
-        cpu_exception(5, (int)c.in_delay);
-      } else {
-        st16(c, a, vt);
-      }
-      break;
-    }
-    case 0x2A: {  // SWL: the bytes from the aligned word's start up to a
-      u32 a = vs + imm, k = a & 3, base = a & ~3u;
-      u32 p = base & bus_seg_mask[base >> 29];
-      if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
-        u32 m = ld32(base), sh = k * 8;
-        st32(c, base, (m & ~(0xFFFFFFFFu >> (24 - sh))) | (vt >> (24 - sh)));
-      } else {
-        for (u32 i = 0; i <= k; i++) mem_write8(base + i, (u8)(vt >> (8 * (3 - k + i))));
-      }
-      break;
-    }
-    case 0x2B: {
-      u32 a = vs + imm;
-      if (a & 3) {
-        c.cop0[COP0_BADVADDR] = a;
-        cpu_exception(5, (int)c.in_delay);
-      } else {
-        st32(c, a, vt);
-      }
-      break;
-    }
-    case 0x2E: {  // SWR: the bytes from a up to the aligned word's end
-      u32 a = vs + imm, k = a & 3, base = a & ~3u;
-      u32 p = base & bus_seg_mask[base >> 29];
-      if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
-        u32 m = ld32(base), sh = k * 8;
-        st32(c, base, (m & ~(0xFFFFFFFFu << sh)) | (vt << sh));
-      } else {
-        for (u32 i = k; i < 4; i++) mem_write8(base + i, (u8)(vt >> (8 * (i - k))));
-      }
-      break;
-    }
+    case 0x10: exec_cop0(c, w, vt); break;
+    case 0x12: exec_cop2(w, vt); break;
+    // Each with its own op, so that the step's switch folds away.
+    case 0x20: exec_load(c, 0x20, rt, vs + imm); break;
+    case 0x21: exec_load(c, 0x21, rt, vs + imm); break;
+    case 0x22: exec_load(c, 0x22, rt, vs + imm); break;
+    case 0x23: exec_load(c, 0x23, rt, vs + imm); break;
+    case 0x24: exec_load(c, 0x24, rt, vs + imm); break;
+    case 0x25: exec_load(c, 0x25, rt, vs + imm); break;
+    case 0x26: exec_load(c, 0x26, rt, vs + imm); break;
+    case 0x28: exec_store(c, 0x28, vt, vs + imm); break;
+    case 0x29: exec_store(c, 0x29, vt, vs + imm); break;
+    case 0x2A: exec_store(c, 0x2A, vt, vs + imm); break;
+    case 0x2B: exec_store(c, 0x2B, vt, vs + imm); break;
+    case 0x2E: exec_store(c, 0x2E, vt, vs + imm); break;
     case 0x32: {  // LWC2
       u32 a = vs + imm;
       gte_write_data((int)rt, mem_read32(a));
@@ -454,6 +471,7 @@ __attribute__((always_inline)) static inline void step_at(const u32 *wp) {
   c.load_reg = cpu_dly_reg;
   c.load_val = cpu_dly_val;
 }
+#undef STEP_INLINE
 
 void cpu_single_step(int check_irq) {
   if (check_irq)

@@ -203,20 +203,24 @@ void crop_classe(int r, const int box[4], double k, double zmin, double zmax, do
   out[2] = z < zmin ? zmin : z > zmax ? zmax : z;
 }
 
-void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
-  double t0 = maintenant();
-  cote[0].valide = cote[1].valide = 0;
-  note[0] = 0;
-  disposition = 0;
-  sans_images = 0;
-  etiq_actuel = 1;
-  strcpy(etiq[0], "sans");
-  strcpy(etiq[1], "avec");
-  wide_cur = wide;
-  course_cur = in_race;
-  int s = gpu_scale, s2 = s > 2 ? s : 2, x1 = s == 1;
-  int box[4], ra = 0, rs = 0, pictures = 1;
+// What calcule's items share while their pictures are made: the item, the
+// scales (s the current one, s2 at least x2, x1 at x1), the settings shown,
+// the crop box and centre, and whether each side's picture was made (ra
+// "avec", rs "sans").
+struct Calc {
+  int item, wide, in_race, lissage;
+  int s, s2, x1;
+  int box[4];
   double c[3];
+  int ra, rs;
+};
+
+// The display items: picture shape (1), scaling (2), scale (3), vertices (4)
+// and perspective (5).
+void display_items(Calc &k) {
+  const int item = k.item, wide = k.wide, in_race = k.in_race, lissage = k.lissage, s = k.s, x1 = k.x1;
+  int *box = k.box;
+  int ra = 0, rs = 0;
   switch (item) {
     case 1:
     case 2: {
@@ -276,6 +280,19 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       if ((rs = rendre(s, -1, -1, -1, -1, -1, ms, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, cy, z);
       break;
     }
+  }
+  k.ra = ra;
+  k.rs = rs;
+}
+
+// The enhancement items: texts (6), textures (7), backgrounds (8), trees (9),
+// snow (10) and light (11).
+void enhancement_items(Calc &k) {
+  const int item = k.item, s2 = k.s2, x1 = k.x1;
+  int *box = k.box;
+  double *c = k.c;
+  int ra = 0, rs = 0;
+  switch (item) {
     case 6: {
       etiq_actuel = gpu_hd2d != 0;
       double fb[3] = {0.5, 0.5, 0.5};
@@ -353,6 +370,43 @@ void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
       if ((rs = rendre(s2, -1, -1, -1, -1, 0, 0, 0, 1, box))) apercu_recadrer((ApercuImage *)&cote[0], 0.5, 0.5, 0.7);
       if (ra & 2) note_set(x1 ? X1_NOTE : "Occlusion ambiante (creux assombris) et brume au loin.");
       else note_set("Pas de décor en 3D dans cette image (visible en course).");
+      break;
+    }
+  }
+  k.ra = ra;
+  k.rs = rs;
+}
+
+void calcule(int item, int wide, int in_race, int lissage, int interpolation) {
+  double t0 = maintenant();
+  cote[0].valide = cote[1].valide = 0;
+  note[0] = 0;
+  disposition = 0;
+  sans_images = 0;
+  etiq_actuel = 1;
+  strcpy(etiq[0], "sans");
+  strcpy(etiq[1], "avec");
+  wide_cur = wide;
+  course_cur = in_race;
+  int s = gpu_scale, s2 = s > 2 ? s : 2, x1 = s == 1;
+  int box[4], ra = 0, rs = 0, pictures = 1;
+  switch (item) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+      Calc k{item, wide, in_race, lissage, s, s2, x1, {0, 0, 0, 0}, {0, 0, 0}, 0, 0};
+      if (item <= 5) display_items(k);
+      else enhancement_items(k);
+      ra = k.ra;
+      rs = k.rs;
       break;
     }
     case 12: {

@@ -36,16 +36,24 @@ struct CielSlot {
 };
 
 CielSlot *cache[2];
+// The slot the sky triangles sample (the drawing holds its picture too).
 CielSlot *cur;
+void make_current(CielSlot *s) {
+  cur = s;
+  if (s)
+    gpu_sky_set(s->picture, s->mist, PW, PH);
+  else
+    gpu_sky_set(nullptr, nullptr, 0, 0);
+}
 u32 tick;
 // The background repaint's thread, joined once its slot is seen ready.
 PlatThread *pano_th;
 CielSlot *pano_slot;
 
-float MN[256][256];
+// The mist's noise, which the drawing samples.
+float (&MN)[256][256] = gpu_sky_noise;
 std::once_flag mn_once;
 
-const int BAY[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 const float GX[16] = {1.0f,  0.9239f,  0.7071f,  0.3827f,  0.0f,  -0.3827f, -0.7071f, -0.9239f,
                       -1.0f, -0.9239f, -0.7071f, -0.3827f, 0.0f, 0.3827f,  0.7071f,  0.9239f};
 const float GY[16] = {0.0f,  0.3827f,  0.7071f,  0.9239f,  1.0f,  0.9239f,  0.7071f,  0.3827f,
@@ -131,7 +139,7 @@ void reap(bool wait) {
 }  // namespace
 
 int ciel_prepare(const u16 *vram) {
-  cur = nullptr;
+  make_current(nullptr);
   ciel_mist_init();
   if (!ciel_on) return 0;
   reap(false);
@@ -142,7 +150,7 @@ int ciel_prepare(const u16 *vram) {
     if (s && s->hash == H && s->state.load(std::memory_order_acquire) != 0) {
       s->tick = t;
       if (s->state.load(std::memory_order_acquire) != 1) return 0;
-      cur = s;
+      make_current(s);
       return 1;
     }
   }
@@ -185,50 +193,11 @@ int ciel_prepare(const u16 *vram) {
     }
   }
   repaint_slot(s);
-  cur = s;
+  make_current(s);
   return 1;
 }
 
-int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out) {
-  const CielSlot *s = cur;
-  if (!s) return 0;
-  double X = (u + 2.0 * page_x - 1280.0) * 8.0 - 0.5, Y = v * 8.0 - 0.5;
-  double fx0 = floor(X), fy0 = floor(Y);
-  int fx = (int)((X - fx0) * 256), fy = (int)((Y - fy0) * 256);
-  long long x0 = (long long)fx0, y0 = (long long)fy0;
-  // Texels stay within a page or two of the panorama: a division only when
-  // far outside it.
-  int c0 = x0 >= 0 && x0 < PW ? (int)x0 : x0 >= -PW && x0 < 0 ? (int)(x0 + PW) : (int)(((x0 % PW) + PW) % PW);
-  int c1 = c0 + 1 == PW ? 0 : c0 + 1;
-  int r0 = y0 < 0 ? 0 : y0 > PH - 1 ? PH - 1 : (int)y0;
-  int r1 = y0 + 1 < 0 ? 0 : y0 + 1 > PH - 1 ? PH - 1 : (int)(y0 + 1);
-  const u32 *p = s->picture;
-  u32 a = p[(size_t)r0 * PW + c0], b = p[(size_t)r0 * PW + c1], c = p[(size_t)r1 * PW + c0],
-      d = p[(size_t)r1 * PW + c1];
-  u32 wa = (256 - fx) * (256 - fy), wb = fx * (256 - fy), wc = (256 - fx) * fy, wd = fx * fy;
-  u32 S[3];
-  for (int ch = 0; ch < 3; ch++) {
-    int sh = ch * 8;
-    S[ch] = ((a >> sh) & 255) * wa + ((b >> sh) & 255) * wb + ((c >> sh) & 255) * wc + ((d >> sh) & 255) * wd;
-  }
-  int flag;
-  memcpy(&flag, &s->mist[1539], sizeof flag);
-  if (flag) {
-    float drift = P ? 0.02f * (float)P->vblank_count : 0.0f;
-    float m = ciel_mist_dens(s->mist, (float)((X + 0.5) / 8), (float)((Y + 0.5) / 8), drift);
-    if (m > 0)
-      for (int ch = 0; ch < 3; ch++)
-        S[ch] = (u32)((long long)S[ch] + (long long)((s->mist[1536 + ch] * 16711680.0 - (double)S[ch]) * m));
-  }
-  u32 dd = (u32)BAY[py & 3][px & 3] * 32768u + 16384u;
-  u32 o = 0;
-  for (int ch = 0; ch < 3; ch++) {
-    u32 q = (S[ch] + dd) >> 19;
-    o |= (q > 31 ? 31 : q) << (5 * ch);
-  }
-  *out = o ? (u16)o : 0x0421;
-  return 1;
-}
+int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out) { return gpu_sky_tex(page_x, u, v, px, py, out); }
 
 float ciel_gnoise(float x, float y, int P_, u32 seed) {
   float fix = floorf(x), fiy = floorf(y);
@@ -264,29 +233,7 @@ void ciel_mist_init(void) {
   });
 }
 
-static float mn_read(float x, float y) {
-  float fx0 = floorf(x), fy0 = floorf(y);
-  float fx = x - fx0, fy = y - fy0;
-  int j0 = wrapi((int)fx0, 256), i0 = wrapi((int)fy0, 256);
-  int j1 = (j0 + 1) & 255, i1 = (i0 + 1) & 255;
-  float top = MN[i0][j0] + (MN[i0][j1] - MN[i0][j0]) * fx;
-  float bot = MN[i1][j0] + (MN[i1][j1] - MN[i1][j0]) * fx;
-  return top + (bot - top) * fy;
-}
-
-float ciel_mist_dens(const float *mist, float x, float y, float drift) {
-  int col = wrapi((int)floorf(x), 768);
-  float scale = mist[768 + col];
-  // A column the repaint never wrote (a source narrower than 768) has no band.
-  if (!(scale > 0)) return 0;
-  float e = (y - mist[col]) / scale;
-  if (e * e > 6) return 0;
-  float A = mn_read(x / 3 + 0.35f * drift, y * 0.5f);
-  float B = mn_read(x * 2 / 3 - 0.25f * drift + 91, y * 0.8f + 13);
-  float v = (0.6f * A + 0.4f * B - 0.38f) / 0.34f;
-  v = v < 0 ? 0 : v > 1 ? 1 : v;
-  return v * v * (3 - 2 * v) * 0.5f * expf(-e * e);
-}
+float ciel_mist_dens(const float *mist, float x, float y, float drift) { return gpu_sky_mist(mist, x, y, drift); }
 
 float *ciel_box_blur(const float *src, int w, int h, int r) {
   size_t N = (size_t)w * h;
@@ -380,7 +327,7 @@ void ciel_genere(const u32 *src, int w, int h, int k, u32 *out) {
 
 void ciel_reset(void) {
   reap(true);
-  cur = nullptr;
+  make_current(nullptr);
   tick = 0;
   for (CielSlot *&s : cache)
     if (s) {

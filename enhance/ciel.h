@@ -24,6 +24,9 @@ void ciel_paint(const u32 *src, int w, int h, int k, u32 *out, float *mist);
 float ciel_gnoise(float x, float y, int period, u32 seed);
 void ciel_mist_init(void);
 float ciel_mist_dens(const float *mist, float x, float y, float drift);
+// The sky triangles' texel (the drawing's gpu_sky_tex), for the tools and the
+// tests.
+int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out);
 // New w x h plane: (2r+1)-tap box filter, columns wrapping then rows clamped;
 // null when memory is short (the caller frees it).
 float *ciel_box_blur(const float *src, int w, int h, int r);

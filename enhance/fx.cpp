@@ -23,6 +23,7 @@
 #include "enhance/lanes.h"
 #include "enhance/line.h"
 #include "enhance/snow.h"
+#include "enhance/vit.h"
 #include "graphics/gte.h"
 #include "graphics/interp.h"
 #include "graphics/pool.h"
@@ -2557,7 +2558,24 @@ void fx_reset(void) {
 }
 void fx_reuse_forget(void) { reuse.valid = 0; }
 
+// Snow shaded at once, a row of it (see GpuEffectHooks::snow_row).
+static void snow_row(FxTri *t, int x0, int x1, int y, float *depth, u32 *code) {
+  for (int x = x0; x <= x1; x++) {
+    double w = t->w0 + t->wx * x + t->wy * y;
+    depth[x - x0] = (float)w;
+    code[x - x0] = fx_snow_px(t, w, x, y);
+  }
+}
+
 void fx_install(void) {
+  gpu_fx.snow_classify = fx_classify;
+  gpu_fx.snow_fix = fx_fix;
+  gpu_fx.tri_begin = fx_tri_begin;
+  gpu_fx.tri_defer = fx_defer;
+  gpu_fx.snow_px = fx_snow_px;
+  gpu_fx.snow_row = snow_row;
+  gpu_fx.zero_row = fx_zero_row;
+  gpu_fx.gte_projected = vit_gte_projected;
   gpu_fx.planes_begin = fx_begin;
   gpu_fx.planes_end = fx_end;
   gpu_fx.planes_clear_part = fx_clear_part;
@@ -2567,7 +2585,6 @@ void fx_install(void) {
   gpu_fx.tree_image = arbres_image;
   gpu_fx.tree_cached = arbres_cached;
 }
-// At load: the drawing calls fx_classify and fx_snow_px directly, so every
-// program that draws links this file, and gets the hooks before main runs
-// (gpu_fx itself is set before any code runs, to its do-nothing entries).
+// At load, in every program that links this file (gpu_fx itself is set
+// before any code runs, to its do-nothing entries).
 static const int installed = (fx_install(), 1);

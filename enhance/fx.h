@@ -6,6 +6,19 @@
 
 #include "graphics/effects.h"
 
+// Clears n pixels of row y from column x (up to the copy's right edge).
+void fx_zero_row(FxPlanes *pl, int y, int x, int n);
+// Per submitted triangle: 1 when it is powder snow (then its model positions
+// are repaired under tag frame).
+int fx_classify(const SnowProbe *p);
+void fx_fix(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame);
+// Per drawn triangle: its surface set-up, its deferred snow box in a band,
+// and the snow code of one of its pixels.
+void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls, const i64 e0[3],
+                  const i64 ex[3], const i64 ey[3], double a, int s);
+void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1);
+u32 fx_snow_px(FxTri *t, double w, int x, int y);
+
 struct TuneEntry {
   const char *name;
   std::atomic<float> v;

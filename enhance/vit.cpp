@@ -184,6 +184,11 @@ void vit_rtp(const u32 *cr, double x, double y, double z, i32 sx, i32 sy) {
   vit_gte_vertex(x, y, z, sx, sy);
 }
 
+void vit_gte_projected(const u32 *cr, int n, const double *x, const double *y, const double *z, const s32 *sx,
+                       const s32 *sy) {
+  for (int i = 0; i < n; i++) vit_rtp(cr, x[i], y[i], z[i], sx[i], sy[i]);
+}
+
 // ---- particles ---------------------------------------------------------------
 
 static void air_spawn(VitParticle *p, int far) {
@@ -372,33 +377,10 @@ static void particles(const f32 Rrel[9], const f32 d[3], const f32 rot[9]) {
 
 // ---- analysis ----------------------------------------------------------------
 
-static void analyse(void) {
-  vit_tune();
-  int dbg = vit_dbg_frame();
-  if (!air_init) {
-    for (int i = 0; i < VIT_AIR; i++) {
-      vit_air[i].rank = (i + 0.5f) / (float)VIT_AIR;
-      air_spawn(&vit_air[i], 0);
-    }
-    air_init = 1;
-  }
-
-  u32 now = P ? P->vblank_count : 0;
-  if (dbg >= 0 && now >= (u32)dbg && now <= (u32)dbg + 3)
-    for (int i = 0; i < ng; i++) {
-      const VitGroup &g = gr[i];
-      float n = (float)std::max(g.n, 1);
-      fprintf(stderr, "g%d h=%.0f n=%d sc=%.3f t=(%.0f %.0f %.0f) moy=(%.0f %.0f %.0f) ecran x %d..%d y %d..%d\n", i,
-              g.h, g.n, cbrtf(fabsf(det3(g.rot))), g.trans[0], g.trans[1], g.trans[2], g.sum[0] / n, g.sum[1] / n,
-              g.sum[2] / n, g.sx_min, g.sx_max, g.sy_min, g.sy_max);
-    }
-  int oc = vit_cc ^ 1;
-  VitCamera &C = vit_cams[oc];
-  const VitCamera &O = vit_cams[vit_cc];
-  memset(&C, 0, sizeof C);
-  C.frame = now;
-  static float sc[VIT_GROUPS];
-  for (int i = 0; i < ng; i++) sc[i] = cbrtf(fabsf(det3(gr[i].rot)));
+// The camera of this frame: the rotation that most transformed vertices share
+// (groups of scale sc 0.3 and more), its inverse, and the translations of the
+// groups drawn with it; 1 when there is one.
+static int find_camera(VitCamera &C, const float *sc) {
   int best = -1, bsup = 0;
   for (int i = 0; i < ng; i++) {
     if (sc[i] < 0.3f || gr[i].n <= 0) continue;
@@ -438,6 +420,12 @@ static void analyse(void) {
     }
     C.valid = C.count >= 2;
   }
+  return camera;
+}
+
+// The rider: the groups of small scale within reach of the nearest one, their
+// centroid, box and lowest vertex.
+static void find_rider(VitCamera &C, const float *sc) {
   int near = -1;
   float nd = 0;
   for (int i = 0; i < ng; i++) {
@@ -475,6 +463,11 @@ static void analyse(void) {
     for (int j = 0; j < 3; j++) C.centroid[j] = s[j] / (n ? n : 1);
     C.rider = 1;
   }
+}
+
+// The projection's distance and offsets, from the first large group that has
+// them.
+static void find_projection(VitCamera &C, const float *sc) {
   for (int i = 0; i < ng; i++)
     if (gr[i].h > 0 && sc[i] >= 0.3f && gr[i].n > 3) {
       C.h = gr[i].h;
@@ -482,14 +475,13 @@ static void analyse(void) {
       C.ofy = gr[i].ofy;
       break;
     }
-  vit_cc = oc;
-  int W = (int)(C.frame - O.frame);
-  if (!(camera && C.valid && O.valid && W >= 1 && W <= 8)) {
-    vit_st.motion = 0;
-    vit_st.consec = 0;
-    return;
-  }
-  f32 Rrel[9];
+}
+
+// The camera's move since the last frame's camera O, W frames before: Rrel the
+// rotation between the two, d the median of the differences between the
+// translations matched across them (in the new camera's frame); 0 when fewer
+// than two matched.
+static int camera_motion(const VitCamera &C, const VitCamera &O, int W, f32 Rrel[9], f32 d[3]) {
   mm3(C.rot, O.inv, Rrel);
   static f32 dx[64], dy[64], dz[64];
   int nrec = 0;
@@ -516,15 +508,20 @@ static void analyse(void) {
       nrec++;
     }
   }
-  if (nrec < 2) {
-    vit_st.motion = 0;
-    vit_st.consec = 0;
-    return;
-  }
+  if (nrec < 2) return 0;
   std::sort(dx, dx + nrec);
   std::sort(dy, dy + nrec);
   std::sort(dz, dz + nrec);
-  f32 d[3] = {dx[nrec / 2], dy[nrec / 2], dz[nrec / 2]};
+  d[0] = dx[nrec / 2];
+  d[1] = dy[nrec / 2];
+  d[2] = dz[nrec / 2];
+  return 1;
+}
+
+// The speed state from the camera's move d over W frames (Rrel, C as found):
+// velocity, yaw and cuts, the projection, the focus and the rider's axes, and
+// the air and landing (dbg, now: the debug trace's frames).
+static void take_motion(const VitCamera &C, const f32 Rrel[9], const f32 d[3], int W, int dbg, u32 now) {
   float hz = hw_hz ? (float)hw_hz : 50.0f;
   f32 vnew[3] = {d[0] / W * hz, d[1] / W * hz, d[2] / W * hz};
   f32 down[3] = {0, -1, 0};
@@ -606,6 +603,52 @@ static void analyse(void) {
             "acc=%.0f\n",
             now, vit_st.motion, vit_st.cut, vit_st.speed, vit_st.vy, vit_st.vyr, vit_st.yaw, vit_st.k, vit_st.airborne, vit_st.land, vit_st.rider,
             vit_st.feet[0], vit_st.feet[1], vit_st.feet[2], vit_st.acc);
+}
+
+static void analyse(void) {
+  vit_tune();
+  int dbg = vit_dbg_frame();
+  if (!air_init) {
+    for (int i = 0; i < VIT_AIR; i++) {
+      vit_air[i].rank = (i + 0.5f) / (float)VIT_AIR;
+      air_spawn(&vit_air[i], 0);
+    }
+    air_init = 1;
+  }
+
+  u32 now = P ? P->vblank_count : 0;
+  if (dbg >= 0 && now >= (u32)dbg && now <= (u32)dbg + 3)
+    for (int i = 0; i < ng; i++) {
+      const VitGroup &g = gr[i];
+      float n = (float)std::max(g.n, 1);
+      fprintf(stderr, "g%d h=%.0f n=%d sc=%.3f t=(%.0f %.0f %.0f) moy=(%.0f %.0f %.0f) ecran x %d..%d y %d..%d\n", i,
+              g.h, g.n, cbrtf(fabsf(det3(g.rot))), g.trans[0], g.trans[1], g.trans[2], g.sum[0] / n, g.sum[1] / n,
+              g.sum[2] / n, g.sx_min, g.sx_max, g.sy_min, g.sy_max);
+    }
+  int oc = vit_cc ^ 1;
+  VitCamera &C = vit_cams[oc];
+  const VitCamera &O = vit_cams[vit_cc];
+  memset(&C, 0, sizeof C);
+  C.frame = now;
+  static float sc[VIT_GROUPS];
+  for (int i = 0; i < ng; i++) sc[i] = cbrtf(fabsf(det3(gr[i].rot)));
+  const int camera = find_camera(C, sc);
+  find_rider(C, sc);
+  find_projection(C, sc);
+  vit_cc = oc;
+  int W = (int)(C.frame - O.frame);
+  if (!(camera && C.valid && O.valid && W >= 1 && W <= 8)) {
+    vit_st.motion = 0;
+    vit_st.consec = 0;
+    return;
+  }
+  f32 Rrel[9], d[3];
+  if (!camera_motion(C, O, W, Rrel, d)) {
+    vit_st.motion = 0;
+    vit_st.consec = 0;
+    return;
+  }
+  take_motion(C, Rrel, d, W, dbg, now);
   particles(Rrel, d, C.rot);
   vit_st.prev_speed = vit_st.speed;
 }

@@ -76,6 +76,11 @@ static inline float vt(int i) { return vit_T[i].v.load(std::memory_order_relaxed
 
 void vit_gte_group(const s16 rot[9], const i32 trans[3], i32 ofx, i32 ofy, u16 h);
 void vit_gte_vertex(double x, double y, double z, i32 sx, i32 sy);
+// One transformed vertex with the control registers, as the GTE gives it.
+void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
+// A GTE command's n vertices, each as vit_rtp (the drawing's hook).
+void vit_gte_projected(const u32 *cr, int n, const double *x, const double *y, const double *z, const s32 *sx,
+                       const s32 *sy);
 void vit_drop_add(float x, float y, float strength);
 void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h);
 // Rows per run of the post pass's drawing job, rounded up to even (0: four

@@ -1,9 +1,10 @@
 // What the drawing shares with the picture enhancements above it: the
 // surface planes the rasteriser writes beside a higher-resolution copy, the
-// per-triangle and per-pixel shading it calls directly (no indirect call in
-// a pixel or triangle loop), the sky texels it samples, and the hooks the
-// enhancements install for the work done once a list, a frame or a VRAM
-// transfer.
+// sky texels it samples, and the hooks the enhancements install for the work
+// done once a list, a frame, a VRAM transfer, a triangle, a row or a GTE
+// command (none is called per pixel of a drawn span but the snow that found
+// no room in its band). The drawing links without the enhancements, whose
+// hooks then do nothing.
 #pragma once
 #include <atomic>
 
@@ -32,8 +33,6 @@ struct FxPlanes {
   u8 *cover_row = nullptr;
 };
 
-// Clears n pixels of row y from column x (up to the copy's right edge).
-void fx_zero_row(FxPlanes *pl, int y, int x, int n);
 // Pixels x0..x1 of row y are being written (by whatever writes the planes
 // outside a clear).
 static inline void fx_mark(FxPlanes *pl, int y, int x0, int x1) {
@@ -85,30 +84,26 @@ extern std::atomic<int> fx_speed;  // sensation_vitesse
 extern std::atomic<int> fx_snow;   // neige_poudreuse
 extern std::atomic<int> fx_light;  // eclairage_realiste
 
-// Per submitted triangle: 1 when it is powder snow (then its model positions
-// are repaired under tag frame).
-int fx_classify(const SnowProbe *p);
-void fx_fix(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame);
-// Per drawn triangle: its surface set-up, its deferred snow box in a band,
-// and the snow code of one of its pixels.
-void fx_tri_begin(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls, const i64 e0[3],
-                  const i64 ex[3], const i64 ey[3], double a, int s);
-void fx_defer(FxTri *t, int band, int x0, int y0, int x1, int y1);
-u32 fx_snow_px(FxTri *t, double w, int x, int y);
-
 // Repainted backgrounds drawn this run (the setting, unless the console's own
 // graphics are chosen).
 extern int ciel_on;
+// The repainted background the sky triangles sample, made current by the
+// enhancement (null picture: none): w x h texels 0x00BBGGRR and its mist
+// record. Sampled here, per pixel, with no call out of the drawing.
+void gpu_sky_set(const u32 *picture, const float *mist, int w, int h);
 // Texel of the repainted background for a sky triangle at texel (u, v) of
 // page page_x, for target pixel (px, py); 0 when none is current.
-int ciel_tex(int page_x, double u, double v, int px, int py, u16 *out);
+int gpu_sky_tex(int page_x, double u, double v, int px, int py, u16 *out);
+// The mist's density at (x, y) of a mist record, drifted by drift, from the
+// noise plane the enhancement fills once.
+float gpu_sky_mist(const float *mist, float x, float y, float drift);
+extern float gpu_sky_noise[256][256];
 
 // The perspective projections as the speed effects above see them: while
-// vit_gte_on, each transformed vertex with the control registers goes to
-// vit_rtp (a direct call: the commands' loops stay free of indirect ones).
+// vit_gte_on, each command's transformed vertices with the control registers
+// go to the hook gte_projected, once a command.
 extern std::atomic<int> vit_gte_on;
 extern int vit_gte_dirty;  // a rotation or translation register changed since the last group
-void vit_rtp(const u32 *cr, double x, double y, double z, s32 sx, s32 sy);
 
 // Work of the enhancements once a list, a part of its drawing job, a frame
 // or a VRAM transfer. Without enhancements each does nothing (the sky is
@@ -129,5 +124,27 @@ struct GpuEffectHooks {
   // none); whether it is cached.
   u16 *(*tree_image)(int recipe, int level, const u16 *texels);
   int (*tree_cached)(int recipe, int level);
+  // Per submitted triangle: 1 when it is powder snow (then its model
+  // positions are repaired under tag frame, by snow_fix).
+  int (*snow_classify)(const SnowProbe *p);
+  void (*snow_fix)(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame);
+  // Per drawn triangle: its surface set-up and its deferred snow box in a
+  // band (after which its pixels take a fixed code, kind 1).
+  void (*tri_begin)(FxTri *t, const f32 z[3], const GpuVertex *const v[3], int cls, const i64 e0[3], const i64 ex[3],
+                    const i64 ey[3], double a, int s);
+  void (*tri_defer)(FxTri *t, int band, int x0, int y0, int x1, int y1);
+  // Snow shaded at once where its deferral found no room: the code of one
+  // pixel (x, y from the triangle's corner, w its inverse depth), and the
+  // depths and codes of pixels x0..x1 of row y (from the corner) into
+  // depth[0..] and code[0..].
+  u32 (*snow_px)(FxTri *t, double w, int x, int y);
+  void (*snow_row)(FxTri *t, int x0, int x1, int y, float *depth, u32 *code);
+  // Clears n pixels of row y from column x of the planes (up to the copy's
+  // right edge).
+  void (*zero_row)(FxPlanes *pl, int y, int x, int n);
+  // A command's n transformed vertices (view-space x, y, z and screen x, y)
+  // with the control registers cr, while vit_gte_on.
+  void (*gte_projected)(const u32 *cr, int n, const double *x, const double *y, const double *z, const s32 *sx,
+                        const s32 *sy);
 };
 extern GpuEffectHooks gpu_fx;

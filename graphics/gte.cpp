@@ -725,9 +725,13 @@ static void precise_redo(const Projection *p, const u32 *idh, int count) {
     }
     log_put(&plog->rec[plog_count++], &rec);
   }
-  if (vit_gte_on.load(std::memory_order_relaxed))
+  if (vit_gte_on.load(std::memory_order_relaxed)) {
+    double x[3], y[3], z[3];
+    s32 sx[3], sy[3];
     for (int n = 0; n < count; n++)
-      vit_rtp(&cr(0), p[n].raw1 / 4096.0, p[n].raw2 / 4096.0, p[n].raw3 / 4096.0, p[n].sx, p[n].sy);
+      x[n] = p[n].raw1 / 4096.0, y[n] = p[n].raw2 / 4096.0, z[n] = p[n].raw3 / 4096.0, sx[n] = p[n].sx, sy[n] = p[n].sy;
+    gpu_fx.gte_projected(&cr(0), count, x, y, z, sx, sy);
+  }
 }
 
 // Calls fn(slot) for the bucket's live entries of the word, newest first.
@@ -1156,8 +1160,11 @@ __attribute__((target("avx2"))) static bool rtpt_lanes(const Camera &c) {
     _mm256_store_si256((__m256i *)v2, r2);
     _mm256_store_si256((__m256i *)v3, r3);
     _mm_store_si128((__m128i *)k, key4);
+    double x[3], y[3], z[3];
+    s32 sx[3], sy[3];
     for (int n = 0; n < 3; n++)
-      vit_rtp(&cr(0), v1[n] / 4096.0, v2[n] / 4096.0, v3[n] / 4096.0, (s16)k[n], (s16)(k[n] >> 16));
+      x[n] = v1[n] / 4096.0, y[n] = v2[n] / 4096.0, z[n] = v3[n] / 4096.0, sx[n] = (s16)k[n], sy[n] = (s16)(k[n] >> 16);
+    gpu_fx.gte_projected(&cr(0), 3, x, y, z, sx, sy);
   }
   return true;
 }

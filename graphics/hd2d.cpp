@@ -192,14 +192,9 @@ u16 blend5(u16 a, u16 b, int wa, int wb) {
   return out;
 }
 
-}  // namespace
-
-u16 *render(const TexteRecette *rc, int scale) {
-  const int W = rc->width * scale, H = rc->height * scale;
-  if (W <= 0 || H <= 0) return nullptr;
-  const size_t N = (size_t)W * H;
-  Edges E;
-  // 1. Outlines to edges.
+// The recipe's outlines at the scale, as edges (E.failed when memory ran
+// short).
+void outline_edges(const TexteRecette *rc, int scale, Edges &E) {
   const i16 *pts = rc->points;
   Pt *tmp = nullptr;
   for (int c = 0; c < rc->ncontours; c++) {
@@ -220,19 +215,11 @@ u16 *render(const TexteRecette *rc, int scale) {
     walk_contour(E, tmp, n);
   }
   free(tmp);
-  u8 *cov = (u8 *)calloc(N, 1);
-  Cross *cr = E.n ? (Cross *)malloc((size_t)E.n * sizeof(Cross)) : nullptr;
-  u16 *img = (u16 *)calloc(N, sizeof(u16));
-  u8 *O = (u8 *)calloc(N, 1);
-  if (E.failed || !cov || (E.n && !cr) || !img || !O) {
-    free(E.e);
-    free(cov);
-    free(cr);
-    free(img);
-    free(O);
-    return nullptr;
-  }
-  // 2. Coverage, 4 x 4 samples a pixel, non-zero winding.
+}
+
+// Coverage, 4 x 4 samples a pixel, non-zero winding: 0..16 a pixel of cov
+// (W x H), cr room for a crossing of every edge.
+void coverage(const Edges &E, Cross *cr, u8 *cov, int W, int H) {
   for (int s = 0; s < 4 * H; s++) {
     float y = (s + 0.5f) / 4;
     int nc = 0;
@@ -256,9 +243,11 @@ u16 *render(const TexteRecette *rc, int scale) {
       for (int sc = a; sc < b; sc++) row[sc / 4]++;
     }
   }
-  free(cr);
-  free(E.e);
-  // 3. Embolden.
+}
+
+// The coverage grown (or thinned, embolden < 0) by the recipe's embolden, at
+// the scale, where that reaches half a pixel.
+void embolden(const TexteRecette *rc, int scale, u8 *cov, int W, int H, size_t N) {
   int em = rc->embolden < 0 ? -rc->embolden : rc->embolden;
   if (scale * em >= 8) {
     int r = (scale * em + 8) / 16;
@@ -281,22 +270,23 @@ u16 *render(const TexteRecette *rc, int scale) {
     free(m);
     free(g);
   }
-  // 4. Outline mask.
-  int r = (scale * rc->outline + 8) / 16;
-  {
-    u8 *inside = (u8 *)malloc(N);
-    if (!inside) {
-      free(cov);
-      free(img);
-      free(O);
-      return nullptr;
-    }
-    for (size_t i = 0; i < N; i++) inside[i] = cov[i] >= 8;
-    if (rc->outline == 0) memcpy(O, inside, N);
-    else grow(inside, O, W, H, r);
-    free(inside);
-  }
-  // 5. Holes inside letters stay free of the ring.
+}
+
+// The outline's mask O: the pixels within the outline's radius of the
+// glyphs; the radius, or -1 when memory ran short.
+int outline_mask(const TexteRecette *rc, int scale, const u8 *cov, u8 *O, int W, int H, size_t N) {
+const int r = (scale * rc->outline + 8) / 16;
+  u8 *inside = (u8 *)malloc(N);
+  if (!inside) return -1;
+  for (size_t i = 0; i < N; i++) inside[i] = cov[i] >= 8;
+  if (rc->outline == 0) memcpy(O, inside, N);
+  else grow(inside, O, W, H, r);
+  free(inside);
+  return r;
+}
+
+// Holes inside letters stay free of the ring (r the outline's radius).
+void free_holes(const TexteRecette *rc, int scale, int r, const u8 *cov, u8 *O, int W, int H, size_t N) {
   if (scale * rc->outline >= 24) {
     u8 *out = (u8 *)calloc(N, 1);
     int *stack = (int *)malloc(N * sizeof(int));
@@ -344,7 +334,11 @@ u16 *render(const TexteRecette *rc, int scale) {
     free(out);
     free(stack);
   }
-  // 6. Shadow (bit 1 of O), 7. colours.
+}
+
+// The picture: the rows' colours blended over the coverage, the ring (and its
+// shadow) in the edge colour.
+void paint(const TexteRecette *rc, int scale, const u8 *cov, const u8 *O, u16 *img, int W, int H) {
   int sdx = scale * rc->shadow_dx, sdy = scale * rc->shadow_dy;
   bool shadow = rc->shadow_dx || rc->shadow_dy;
   for (int y = 0; y < H; y++) {
@@ -378,6 +372,41 @@ u16 *render(const TexteRecette *rc, int scale) {
       img[i] = px;
     }
   }
+}
+
+}  // namespace
+
+u16 *render(const TexteRecette *rc, int scale) {
+  const int W = rc->width * scale, H = rc->height * scale;
+  if (W <= 0 || H <= 0) return nullptr;
+  const size_t N = (size_t)W * H;
+  Edges E;
+  outline_edges(rc, scale, E);
+  u8 *cov = (u8 *)calloc(N, 1);
+  Cross *cr = E.n ? (Cross *)malloc((size_t)E.n * sizeof(Cross)) : nullptr;
+  u16 *img = (u16 *)calloc(N, sizeof(u16));
+  u8 *O = (u8 *)calloc(N, 1);
+  if (E.failed || !cov || (E.n && !cr) || !img || !O) {
+    free(E.e);
+    free(cov);
+    free(cr);
+    free(img);
+    free(O);
+    return nullptr;
+  }
+  coverage(E, cr, cov, W, H);
+  free(cr);
+  free(E.e);
+  embolden(rc, scale, cov, W, H, N);
+  const int r = outline_mask(rc, scale, cov, O, W, H, N);
+  if (r < 0) {
+    free(cov);
+    free(img);
+    free(O);
+    return nullptr;
+  }
+  free_holes(rc, scale, r, cov, O, W, H, N);
+  paint(rc, scale, cov, O, img, W, H);
   free(cov);
   free(O);
   return img;

@@ -28,8 +28,23 @@ static void no_planes_rect(const u16 *, int, int, int, int, int) {}
 static int no_sky(const u16 *) { return 0; }
 static u16 *no_tree_image(int, int, const u16 *) { return nullptr; }
 static int no_tree_cached(int, int) { return 0; }
-GpuEffectHooks gpu_fx = {no_planes_begin, no_planes_end,  no_planes_part, no_planes_part,
-                         no_planes_rect,  no_sky, no_tree_image, no_tree_cached};
+static int no_snow(const SnowProbe *) { return 0; }
+static void no_snow_fix(GpuVertex *, GpuVertex *, GpuVertex *, u32) {}
+static void no_tri_begin(FxTri *t, const f32 *, const GpuVertex *const *, int, const i64 *, const i64 *, const i64 *,
+                         double, int) {
+  t->kind = 0;
+}
+static void no_tri_defer(FxTri *, int, int, int, int, int) {}
+static u32 no_snow_px(FxTri *, double, int, int) { return 0; }
+static void no_snow_row(FxTri *, int x0, int x1, int, float *depth, u32 *code) {
+  for (int i = 0; i <= x1 - x0; i++) depth[i] = 0, code[i] = 0;
+}
+static void no_zero_row(FxPlanes *, int, int, int) {}
+static void no_projected(const u32 *, int, const double *, const double *, const double *, const s32 *, const s32 *) {}
+GpuEffectHooks gpu_fx = {no_planes_begin, no_planes_end, no_planes_part, no_planes_part, no_planes_rect,
+                         no_sky,          no_tree_image, no_tree_cached, no_snow,        no_snow_fix,
+                         no_tri_begin,    no_tri_defer,  no_snow_px,     no_snow_row,    no_zero_row,
+                         no_projected};
 u16 *gpu_hvram;
 GpuPrim *hv_batch;
 int hv_nbatch, hv_batch_cap, hv_stale;

@@ -90,8 +90,8 @@ int snow_class(GpuPrim *p, u32 tag) {
     q.b[k] = c.b;
     q.all3d &= v.depth > 0 && v.precise;
   }
-  if (!fx_classify(&q)) return 0;
-  fx_fix(&p->v[0], &p->v[1], &p->v[2], tag);
+  if (!gpu_fx.snow_classify(&q)) return 0;
+  gpu_fx.snow_fix(&p->v[0], &p->v[1], &p->v[2], tag);
   return 1;
 }
 

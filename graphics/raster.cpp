@@ -200,8 +200,8 @@ static void draw_fill(u16 *buf, int stride, int s, const GpuPrim *p, int part, i
     fill_u16(d, first * s, c);
     fill_u16(row, (w - first) * s, c);
     if (s >= 2 && fx_cur) {
-      fx_zero_row(fx_cur, Y, x * s, first * s);
-      fx_zero_row(fx_cur, Y, 0, (w - first) * s);
+      gpu_fx.zero_row(fx_cur, Y, x * s, first * s);
+      gpu_fx.zero_row(fx_cur, Y, 0, (w - first) * s);
     }
   };
   // Rows wrap at the bottom of VRAM; a fill taller than VRAM writes rows
@@ -532,7 +532,7 @@ struct TriHi {
   const GpuPrim *p;
   int D, semi;
   bool gour, dit, persp, uvclamp;
-  int frac;  // 0 native texels, 1 hd_tex, 2 ciel_tex
+  int frac;  // 0 native texels, 1 hd_tex, 2 gpu_sky_tex
   int part, stride;
   int X0, Y0, X1, Y1;
   const i64 *e0, *ex, *ey;
@@ -545,14 +545,14 @@ struct TriHi {
 static void tri_fx_make(TriHi &h) {
   const f32 z[3] = {h.p->v[0].depth, h.p->v[1].depth, h.p->v[2].depth};
   const GpuVertex *const tails[3] = {&h.p->v[0], &h.p->v[1], &h.p->v[2]};
-  fx_tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
+  gpu_fx.tri_begin(&h.fx, z, tails, h.p->cls, h.e0, h.ex, h.ey, h.inv_area, h.stride / VRAM_W);
 }
 
 // On the triangle's first drawn pixel of the part: the deferral goes in the
 // part's own list.
 static void tri_planes_begin(TriHi &h) {
   if (!h.fx_made) tri_fx_make(h);
-  fx_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
+  gpu_fx.tri_defer(&h.fx, h.part, h.X0, h.Y0, h.X1, h.Y1);
   h.fx_on = true;
 }
 
@@ -589,7 +589,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
         fv = clampd(fv, c.vmin, c.vmax);
       }
       int got = 0;
-      if (h.frac == 2) got = ciel_tex(h.p->tp_x, fu, fv, X, Y, &t);
+      if (h.frac == 2) got = gpu_sky_tex(h.p->tp_x, fu, fv, X, Y, &t);
       else if (h.frac == 1) got = hd_tex(h.p, fu, fv, &t);
       if (!got) t = fetch_rt(c.t, h.D, (int)fu, (int)fv);
       draw = t != 0;
@@ -611,7 +611,7 @@ static void tri_span_hi(const TriCtx &c, TriHi &h, u16 *row, int Y, int x0, int 
           } else {
             double w = ft.w0 + ft.wx * (X - h.X0) + ft.wy * (Y - h.Y0);
             fx_cur->depth[o] = (float)w;
-            fx_cur->code[o] = ft.kind == 1 ? ft.code : fx_snow_px(&ft, w, X - h.X0, Y - h.Y0);
+            fx_cur->code[o] = ft.kind == 1 ? ft.code : gpu_fx.snow_px(&ft, w, X - h.X0, Y - h.Y0);
           }
         }
       }
@@ -686,11 +686,7 @@ static inline __attribute__((always_inline)) void tri_planes_row_n(TriHi &h, int
       cp[X] = code;
     }
   } else {
-    for (int X = x0; X <= x1; X++) {
-      double w = ft.w0 + ft.wx * (X - h.X0) + ft.wy * dy;
-      dp[X] = (float)w;
-      cp[X] = fx_snow_px(&h.fx, w, X - h.X0, Y - h.Y0);
-    }
+    gpu_fx.snow_row(&h.fx, x0 - h.X0, x1 - h.X0, Y - h.Y0, dp + x0, cp + x0);
   }
 }
 __attribute__((target("avx2"))) static void tri_planes_row8(TriHi &h, int Y, int x0, int x1) {

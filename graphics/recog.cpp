@@ -13,6 +13,15 @@
 
 int gpu_hd2d, gpu_arbres;
 
+// The recipes live with the step that recognises them; the pictures are made
+// from them above the drawing.
+const ArbreRecette arbres_recettes[] = {
+    {0xE37F75CC, 64, 64, 1, 1, 4, 4, 9, 1, 1, 0},   {0x3A372C84, 64, 128, 0, 2, 4, 4, 9, 1, 1, 0},
+    {0xD3B405C9, 64, 128, 0, 3, 4, 2, 7, 1, 1, 0},  {0x46D157ED, 64, 64, 1, 4, 4, 3, 9, 1, 1, 0},
+    {0x0BA70AC1, 64, 128, 0, 5, 4, 2, 7, 1, 1, 0},
+};
+const int arbres_nrecettes = 5;
+
 ArbPlace arb_pl[32];
 int arb_npl;
 

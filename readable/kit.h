@@ -25,6 +25,21 @@
 //       GAME_TABLE_END,
 //   };
 //
+// Which table a new routine joins: the one of its code's owner and subject.
+// A routine of the main executable joins the table whose head comment names
+// its subject (main_<letter>; the console's libraries libgpu, libgte and
+// libspu; start-up init and init_g; ...); an overlay's own routine one of the
+// overlay's own tables (<overlay>_<letter>) by the same rule; an overlay's copy
+// of another overlay's routine (an instance of the race engine for its map)
+// the table <overlay>_de_<origin>_<letter> whose letter is that of the
+// origin's table holding the original, so that the copies of one routine
+// stand in tables of one letter. A new row is one line of rows.tsv among its
+// table's rows, at its place in the table; a new table one line of tables.tsv
+// at its place in readable/tables.cpp's order, and its file. Above each
+// function's body stands its guest address and registered name
+// ("// 0x80075660 sbc1_hud2_init"; several, comma-separated, for a body that
+// serves several rows), as above each engine template.
+//
 // Rules the kit keeps for every function: guest memory only through the
 // accessors (a guest value is never a host pointer); guest routines only
 // through the guest calls below (never natively); no object with a destructor

@@ -3,13 +3,16 @@
 
     python3 scripts/registry_rows.py ROWS.tsv TABLES.tsv OUT_DIR
 
-ROWS.tsv holds one line per registry entry (table, index_in_table, name,
-function, addr, nwords, crc, mask, decl), TABLES.tsv one line per table
-(table, game_tables_index, entries, file); the lists kept in the project are
-readable/registry/rows.tsv and tables.tsv. Only those columns are read. The
-build runs this at configure time into <build>/gen/readable/rows, so the rows
-compiled in are always the committed lists; a file whose text is unchanged is
-not rewritten (nothing recompiles for nothing).
+ROWS.tsv holds one line per registry entry (table, name, function, addr,
+nwords, crc, mask, decl), the rows of a table together and in the table's
+order; TABLES.tsv one line per table (table, file), in game_tables order. The
+lists kept in the project are readable/registry/rows.tsv and tables.tsv. A
+row's place in its table, a table's place in game_tables and a table's count
+of rows all follow from the order of the lines: a new row or table is one new
+line. Only those columns are read. The build runs this at configure time into
+<build>/gen/readable/rows, so the rows compiled in are always the committed
+lists; a file whose text is unchanged is not rewritten (nothing recompiles for
+nothing).
 
 Output, one header per table (<OUT_DIR>/<file>.h), <OUT_DIR>/tables.h
 and <OUT_DIR>/all.h (every row file, for the tests):
@@ -60,23 +63,30 @@ def main():
     out = sys.argv[3]
     os.makedirs(out, exist_ok=True)
 
-    tables.sort(key=lambda t: int(t["game_tables_index"]))
-    by_table = {t["table"]: [] for t in tables}
+    by_table = {}
+    for t in tables:
+        if t["table"] in by_table:
+            fail("table %s listed twice" % t["table"])
+        by_table[t["table"]] = []
+    closed = set()
+    last = None
     for r in rows:
         if r["table"] not in by_table:
             fail("row %s names unknown table %s" % (r["name"], r["table"]))
+        if r["table"] != last:
+            if r["table"] in closed:
+                fail("row %s of %s stands apart from its table's rows" % (r["name"], r["table"]))
+            if last is not None:
+                closed.add(last)
+            last = r["table"]
         by_table[r["table"]].append(r)
 
-    for i, t in enumerate(tables):
-        if int(t["game_tables_index"]) != i or t["table"] != "game_" + t["file"]:
-            fail("table list out of order at %s" % t["table"])
+    for t in tables:
+        if t["table"] != "game_" + t["file"]:
+            fail("table %s is not game_<file> (%s)" % (t["table"], t["file"]))
         if not IDENT.match(t["file"]):
             fail("table file %s is not an identifier" % t["file"])
-        trows = sorted(by_table[t["table"]], key=lambda r: int(r["index_in_table"]))
-        if [int(r["index_in_table"]) for r in trows] != list(range(len(trows))):
-            fail("%s: row positions are not 0..n-1" % t["table"])
-        if len(trows) != int(t["entries"]):
-            fail("%s: %d rows, the table list says %s" % (t["table"], len(trows), t["entries"]))
+        trows = by_table[t["table"]]
         names = set()
         lines = []
         for r in trows:
@@ -108,7 +118,7 @@ def main():
             "#pragma once", "", '#include "core/game.h"', "",
             "#define GAME_TABLE_LIST(X) \\"]
     for k, t in enumerate(tables):
-        text.append("  X(%s, %s)%s" % (t["file"], t["entries"], " \\" if k + 1 < len(tables) else ""))
+        text.append("  X(%s, %d)%s" % (t["file"], len(by_table[t["table"]]), " \\" if k + 1 < len(tables) else ""))
     text.append("")
     text.append("#define GAME_TABLE_COUNT %d" % len(tables))
     text.append("#define GAME_ROW_COUNT %d" % len(rows))

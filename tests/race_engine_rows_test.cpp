@@ -50,9 +50,8 @@ TEST(RaceEngineRows, EachTemplateNamesItsReferenceCopy) {
     ASSERT_GT(rows.size(), 1u);
     for (size_t i = 1; i < rows.size(); i++) {
       std::stringstream ss(rows[i]);
-      std::string table, index, name, function, addr;
+      std::string table, name, function, addr;
       std::getline(ss, table, '\t');
-      std::getline(ss, index, '\t');
       std::getline(ss, name, '\t');
       std::getline(ss, function, '\t');
       std::getline(ss, addr, '\t');
@@ -104,6 +103,47 @@ TEST(RaceEngineRows, EachTemplateNamesItsReferenceCopy) {
       ASSERT_NE(row, row_of.end()) << "no such row";
       EXPECT_EQ(templates_of[row->second], std::set<std::string>{g.tmpl}) << row->second.first;
     }
+}
+
+// Every readable function with a body of its own (not an instance of a
+// template) has, just above it, the guest addresses and registered names of
+// the rows of its table it serves, in row order: "// 0x800158A0 sound_init".
+TEST(RaceEngineRows, EachOwnBodyNamesItsRows) {
+  const fs::path root = fs::path(ZEL_SOURCE_DIR) / "readable";
+  // (table file, readable function) -> its rows' tag, in row order.
+  std::map<std::pair<std::string, std::string>, std::string> tag_of;
+  {
+    std::vector<std::string> rows = lines_of(root / "registry" / "rows.tsv");
+    ASSERT_GT(rows.size(), 1u);
+    for (size_t i = 1; i < rows.size(); i++) {
+      std::stringstream ss(rows[i]);
+      std::string table, name, function, addr;
+      std::getline(ss, table, '\t');
+      std::getline(ss, name, '\t');
+      std::getline(ss, function, '\t');
+      std::getline(ss, addr, '\t');
+      char t[64];
+      snprintf(t, sizeof t, "0x%08X %s", (unsigned)std::stoul(addr, nullptr, 16), name.c_str());
+      std::string &tag = tag_of[{table.substr(5), function}];
+      tag += (tag.empty() ? "// " : ", ") + std::string(t);
+    }
+  }
+  const std::regex body(R"(^(static )?(inline )?void (\w+)\(void\) \{.*)");
+  const std::regex instance(R"(^static void (\w+)\(void\) \{ (eng_\w+)<.+>\(\); \}$)");
+  int own = 0;
+  for (const fs::path &p : files(root, ".cpp")) {
+    const std::string file = p.stem().string();
+    const std::vector<std::string> ls = lines_of(p);
+    for (size_t i = 1; i < ls.size(); i++) {
+      std::smatch m;
+      if (!std::regex_match(ls[i], m, body) || std::regex_match(ls[i], instance)) continue;
+      const auto tag = tag_of.find({file, m[3]});
+      if (tag == tag_of.end()) continue;
+      own++;
+      EXPECT_EQ(ls[i - 1], tag->second) << p.filename().string() << ":" << i + 1 << ": " << m[3];
+    }
+  }
+  EXPECT_GT(own, 500);
 }
 
 // Engine bodies look values up by named key and call the main program by

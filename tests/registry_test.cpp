@@ -74,26 +74,27 @@ const std::vector<Table> &lists() {
     std::vector<Table> t;
     std::map<std::string, size_t> at;
     auto tables = read_tsv("tables.tsv");
-    if (tables.empty() || tables[0] != std::vector<std::string>{"table", "game_tables_index", "entries", "file"})
-      return t;
+    // Tables in game_tables order; each table's rows in its order, their
+    // count its entries.
+    if (tables.empty() || tables[0] != std::vector<std::string>{"table", "file"}) return t;
     for (size_t i = 1; i < tables.size(); i++) {
       const auto &l = tables[i];
-      if ((size_t)atoi(l[1].c_str()) != t.size() || l[0] != "game_" + l[3]) return std::vector<Table>{};
+      if (l.size() != 2 || l[0] != "game_" + l[1] || at.count(l[0])) return std::vector<Table>{};
       at[l[0]] = t.size();
-      t.push_back(Table{l[3], atoi(l[2].c_str()), {}});
+      t.push_back(Table{l[1], 0, {}});
     }
     auto rows = read_tsv("rows.tsv");
-    if (rows.empty() || rows[0] != std::vector<std::string>{"table", "index_in_table", "name", "function", "addr",
-                                                            "nwords", "crc", "mask", "decl"})
+    if (rows.empty() ||
+        rows[0] != std::vector<std::string>{"table", "name", "function", "addr", "nwords", "crc", "mask", "decl"})
       return std::vector<Table>{};
     for (size_t i = 1; i < rows.size(); i++) {
       const auto &l = rows[i];
       auto it = at.find(l[0]);
-      if (l.size() != 9 || it == at.end() || (size_t)atoi(l[1].c_str()) != t[it->second].rows.size())
-        return std::vector<Table>{};
-      t[it->second].rows.push_back(Row{hex(l[4]), (u32)atoi(l[5].c_str()), hex(l[6]), !l[6].empty(), hex(l[7]),
-                                       (u32)atoi(l[8].c_str()), l[2], l[3]});
+      if (l.size() != 8 || it == at.end()) return std::vector<Table>{};
+      t[it->second].rows.push_back(Row{hex(l[3]), (u32)atoi(l[4].c_str()), hex(l[5]), !l[5].empty(), hex(l[6]),
+                                       (u32)atoi(l[7].c_str()), l[1], l[2]});
     }
+    for (Table &tab : t) tab.listed = (int)tab.rows.size();
     return t;
   }();
   return c;

@@ -68,6 +68,7 @@ static void bp_load_race_data_(void) { eng_loadRaceData<Bp>(); }
 static void bp_zone_edges_(void) { eng_zone_edges<Bp>(); }
 static void bp_rider_fx_(void) { eng_rider_fx<Bp>(); }
 static void bp_rider_fx2_(void) { eng_rider_fx2<Bp>(); }
+// 0x800854B4 bp_glow_reset
 static void bp_glow_reset(void) {
   for (u32 i = 0; i < 5; i++) wr32(glow_words + 4 * i, 0);
 }
@@ -76,6 +77,7 @@ static void bp_racerBumpResponse_(void) { eng_racerBumpResponse<Bp>(); }
 
 // The trick gauge: the two trick counters as a percentage when its figure
 // is switched on, and its picture (lit or dark) loaded either way.
+// 0x8006B1EC bp_draw_gauge
 static void bp_draw_gauge_(void) {
   const u32 header = gr(A0), value = (u32)(s32)(s16)gr(A1), shown = stack_arg(4);
   const s32 a = (s32)gr(A2), b = (s32)gr(A3);
@@ -99,21 +101,22 @@ static void bp_draw_gauge_(void) {
 // Feeds the glow with the rider's impulse of this frame, a speed bonus
 // (once per bonus zone, then only at top speed) and the boost and reset
 // conditions; the glow sits at (250, 200) on the screen.
+// 0x8006B320 bp_draw_speed_glow
 static void bp_draw_speed_glow_(void) {
   const u32 header = gr(A0), r = gr(A1), freeze = (u32)(s32)(s16)gr(A2);
   frame_down(40);
-  const s32 zone = rds16(r + Bp::rf(150)), bonus = rds16(r + Bp::rf(238));
-  s32 impulse = (s16)rd32(r + Bp::rf(2144));
-  if (rds32(r + Bp::rf(208)) == 0) wr32(bonus_threshold, 0);
-  const s32 speed = rds32(r + Bp::rf(18672));
-  if (rds32(bpk::glow_switch) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(328)) == -1 &&
+  const s32 zone = rds16(r + Bp::rf(rr::SNAP_CUR + cr::STAGE)), bonus = rds16(r + Bp::rf(rr::SNAP_PREV + cr::STAGE));
+  s32 impulse = (s16)rd32(r + Bp::rf(rr::JUMP_CUR + js::TOTAL));
+  if (rds32(r + Bp::rf(rr::SNAP_CUR + cr::CODE)) == 0) wr32(bonus_threshold, 0);
+  const s32 speed = rds32(r + Bp::rf(rr::SPEED));
+  if (rds32(bpk::glow_switch) == -1 && zone == 0 && bonus != 0 && rds32(r + Bp::rf(rr::SNAP_RAIL + cr::VALID)) == -1 &&
       speed >= rds32(bonus_threshold)) {
     impulse = (s16)(impulse + 500);
     wr32(bonus_threshold, 58896);
   }
-  wr32(r + Bp::rf(2144), 0);
-  const u32 boost = speed >= 58897 && rds16(r + Bp::rf(18686)) == 3 ? 0xFFFFFFFFu : 0;
-  const u32 reset = rds32(r + Bp::rf(1852)) == 0 && rds32(r + Bp::rf(1848)) != 0 ? 0xFFFFFFFFu : 0;
+  wr32(r + Bp::rf(rr::JUMP_CUR + js::TOTAL), 0);
+  const u32 boost = speed >= 58897 && rds16(r + Bp::rf(rr::MODE)) == 3 ? 0xFFFFFFFFu : 0;
+  const u32 reset = rds32(r + Bp::rf(rr::CRASH_KIND_START)) == 0 && rds32(r + Bp::rf(rr::CRASH_KIND)) != 0 ? 0xFFFFFFFFu : 0;
   wr32(mainx::packet_ptr, gcall_here(glow_routine, hud_entry(header), rd32(mainx::packet_ptr), freeze,
                                      (u32)impulse, boost, reset, 250, 200));
   frame_up(40);
@@ -122,6 +125,7 @@ static void bp_draw_speed_glow_(void) {
 // The glow: its state moves on (unless frozen), then its quad is drawn,
 // pulsing and growing with the size step, its lower edge in the colour of
 // the colour step.
+// 0x80085BFC bp_glow
 static void bp_glow_(void) {
   const u32 entry = gr(A0), pk = gr(A1);
   const s32 freeze = (s16)gr(A2), impulse = (s16)gr(A3);
@@ -194,6 +198,7 @@ static void bp_glow_(void) {
 
 // A text in the small 8 x 12 font, one sprite per character; a space
 // takes its place but draws nothing.
+// 0x80086F14 bp_print_small
 static void bp_print_small_(void) {
   const u32 entry = gr(A0), text = gr(A2);
   u32 pk = gr(A1);

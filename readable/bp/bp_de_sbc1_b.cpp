@@ -19,6 +19,7 @@ using namespace race;
 // the overlay's address rows do not give (they are looked up, never computed
 // from a neighbour); the map places it beside its neighbours, which stands for
 // the tests until the game's own value is known.
+// 0x800630E0 bp_resetRecord
 void bp_resetRecord_(void) { eng_resetRecord<Bp>(); }
 static void bp_setupLights_(void) { eng_setupLights<Bp>(); }
 static void bp_ringInit_(void) { eng_ringInit<Bp>(); }

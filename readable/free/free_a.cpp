@@ -33,6 +33,7 @@ constexpr u32 f = Free::rf<FreeRef>(off);
 
 // The places of the two riders: by progress along the course, and on one
 // segment by where one lies from the other against the course's direction.
+// 0x8005F288 free_update_ranking
 static void free_update_ranking_(void) {
   frame_down(104);
   const u32 sp = gr(SP), seg = sp + 16, place = sp + 24, prog = sp + 32;
@@ -76,6 +77,7 @@ static void free_load_race_data_(void) { eng_loadRaceData<Free>(); }
 // a0 OT header, a1 rider, a2 and a3 the frame's mode values: the rider's
 // marker, split, announcement, icon, banner, jump values, angle, arrow, race
 // HUD and value display.
+// 0x8005EEB0 free_rider_fx2
 static void free_rider_fx2_(void) {
   const u32 ot = gr(A0), r = gr(A1), m1 = gr(A2), m2 = gr(A3);
   frame_down(88);
@@ -118,6 +120,7 @@ static void free_rider_fx2_(void) {
 
 // The track's object and segment buffers, and the two darkened copies of
 // the riders' model data. v0 = -1 when every block was obtained, else 0.
+// 0x80063A9C free_alloc_track
 static void free_alloc_track_(void) {
   const u32 a = gcall(heap_alloc, 16u * rd32(rd32(Free::gl<FreeRef>(course_objs)) + 8));
   wr32(Free::gl<FreeRef>(track_a), a);

@@ -33,6 +33,7 @@ static void free_loadRacerModels_(void) { eng_initTrackObjects<Free>(); }
 
 // a0 rider, a1 nonzero for rider b, a2 the model loader's layout flag: the
 // rider takes the darkened copy of its model data, whose colours are dimmed.
+// 0x800654BC free_load_dark_models
 static void free_load_dark_models_(void) {
   const u32 r = gr(A0), b = gr(A1), alt = gr(A2);
   frame_down(40);
@@ -45,6 +46,7 @@ static void free_load_dark_models_(void) {
 
 // a0 a model entry, a1 the scale (4096 = 1): every colour of both copies of
 // every primitive's packet.
+// 0x8006555C free_pmd_scale_colors
 static void free_pmd_scale_colors_(void) {
   const u32 e = gr(A0);
   const s32 s = (s32)gr(A1);
@@ -64,13 +66,14 @@ static void free_pmd_scale_colors_(void) {
 }
 
 // The four track blocks; their pointers keep their values.
+// 0x80063BC0 free_release_track
 static void free_release_track_(void) {
   constexpr u32 heap_free = 0x8001F448u;
   frame_down(24);
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A3D94u)));
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A3FA8u)));
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A2D44u)));
-  gcall(heap_free, rd32(Free::gl<FreeRef>(0x800A2D48u)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::track_objects)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::track_coords)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::model_copies)));
+  gcall(heap_free, rd32(Free::gl<FreeRef>(frk::model_copies + 4)));
   frame_up(24);
 }
 

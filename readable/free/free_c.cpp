@@ -25,6 +25,7 @@ static void free_say_(void) { eng_free_say<Free>(); }
 
 // a0 OT header, a1 the jump record, a2 the value item's timer, a3 the sign
 // the landing gave; sp+16 passed on.
+// 0x8006C364 free_draw_value
 static void free_draw_value_(void) {
   const u32 ot = gr(A0), jump = gr(A1), timer = gr(A2), extra = stack_arg(4);
   const s32 sign = (s32)gr(A3);
@@ -38,6 +39,7 @@ static void free_draw_value_(void) {
 
 // a0 OT header, a1 the announcement, a2 its timer, a3 passed on; sp+16 the
 // rider's place, kept for the announcement that shows it.
+// 0x8006CBF0 free_draw_gauge
 static void free_draw_gauge_(void) {
   const u32 ot = gr(A0), kind = gr(A1), timer = gr(A2), hold = gr(A3), place = stack_arg(4);
   frame_down(32);

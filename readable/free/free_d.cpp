@@ -61,6 +61,7 @@ u32 sub_add(u32 e, u32 p, u32 rec, s32 v) {
 
 // a0 OT entry, a1 packet, a2 and a3 the centre; sp+16 sprite record, sp+20
 // scale (4096 = 1), sp+24 angle. v0 = a1 + 40.
+// 0x8007C984 free_sprite_rot
 static void free_sprite_rot_(void) {
   const u32 e = gr(A0), p = gr(A1), rec = stack_arg(4);
   const s32 cx = (s32)gr(A2), cy = (s32)gr(A3), scale = (s32)stack_arg(5), angle = (s32)stack_arg(6);
@@ -103,6 +104,7 @@ static void free_sprite_rot_(void) {
 }
 
 // a0 OT header, a1 and a2 where, a3 the HUD mode: the panel's label.
+// 0x80076DDC free_hud_draw_panel
 static void free_hud_draw_panel_(void) {
   const u32 e = hk_tag(gr(A0)), mode = gr(A3);
   const s32 x = (s32)gr(A1), y = (s32)gr(A2);
@@ -131,6 +133,7 @@ static void free_hud_draw_panel_(void) {
 
 // a0 OT header, a1 gates passed: the records frame and the mark of the
 // section the rider is in.
+// 0x80077074 free_hud_draw_kind
 static void free_hud_draw_kind_(void) {
   const u32 e = hk_tag(gr(A0)), n = gr(A1);
   piece(e, 3);
@@ -144,11 +147,13 @@ static void free_hud_draw_kind_(void) {
 }
 
 // a0 OT entry, a1 extra sprite: its draw mode.
+// 0x800940D8 free_font_add_mode
 static void free_font_add_mode_(void) { hk_add(gr(A0), Free::gl<FreeRef>(extras) + 52 * gr(A1) + 20, 3); }
 
 // a0 OT entry, a1 number, a2 and a3 where; sp+16 positions (negative: as
 // many digits as it has, left-aligned), sp+20 fill. The font's second glyph
 // row. v0 the positions laid out.
+// 0x80077DBC free_draw_number
 static void free_draw_number_(void) {
   const u32 e = gr(A0);
   const s32 number = (s32)gr(A1), x = (s32)gr(A2), y = (s32)gr(A3), n = (s32)stack_arg(4);
@@ -167,6 +172,7 @@ static void free_draw_number_(void) {
 
 // a0 OT header, a1 and a2 where, a3 the record time; sp+16 the section's
 // reference time, sp+20 the record value, printed with its label.
+// 0x80078ED0 free_hud_records
 static void free_hud_records_(void) {
   const u32 ot = gr(A0), t1 = gr(A3), t2 = stack_arg(4), value = stack_arg(5);
   const s32 x = (s32)gr(A1), y = (s32)gr(A2);
@@ -182,6 +188,7 @@ static void free_hud_records_(void) {
 
 // a0 OT header, a1 and a2 where, a3 the score; sp+16 draw-mode flag: six
 // digits without leading zeros, then the two-glyph unit.
+// 0x80078AB4 free_hud_draw_score
 static void free_hud_draw_score_(void) {
   const u32 e = hk_tag(gr(A0)), flag = stack_arg(4);
   const s32 x = (s32)gr(A1), y = (s32)gr(A2), score = (s32)gr(A3);
@@ -199,6 +206,7 @@ static void free_draw_intro_(void) { eng_free_draw_intro<Free>(); }
 // a0 OT entry, a1 packet, a2 the value, a3 timer; sp+16 hold. The value's
 // kind (by its size) picks the rating sprite and how it pops up, rests and
 // leaves; value and kind are taken on the first frame.
+// 0x8007C020 free_draw_value
 static void free_draw_value_(void) {
   const u32 e = gr(A0), timer = gr(A3), hold = stack_arg(4);
   const s32 value = (s32)gr(A2);
@@ -275,6 +283,7 @@ out:
 // a0 OT entry, a1 packet, a2 the announcement kind, a3 timer; sp+16 hold.
 // The first element enters and rests, then the kind's second element pops
 // up, bounces or slides in; kinds 8 to 11 show only the second phase.
+// 0x8007D77C free_draw_announce
 static void free_draw_announce_(void) {
   const u32 e = gr(A0), timer = gr(A3), hold = stack_arg(4);
   const s32 c = (s32)gr(A2);

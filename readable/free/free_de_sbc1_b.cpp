@@ -19,6 +19,7 @@ using namespace race;
 // the overlay's address rows do not give (they list four of its five
 // counters); the map places it beside its neighbours, which stands for the
 // tests until the game's own value is known.
+// 0x80063C18 free_resetRecord
 void free_resetRecord_(void) { eng_resetRecord<Free>(); }
 static void free_setupLights_(void) { eng_setupLights<Free>(); }
 static void free_ringInit_(void) { eng_ringInit<Free>(); }

@@ -68,6 +68,7 @@ s32 add_bytes(u32 j, std::initializer_list<u32> offs) {
 }  // namespace
 
 // a0 0 for a new run (the judgements cleared too), else a restart.
+// 0x80065070 hp_run_reset
 static void hp_run_reset_(void) {
   const u32 full = gr(A0) == 0;
   frame_down(24);
@@ -81,6 +82,7 @@ static void hp_run_reset_(void) {
 }
 
 // a0 JudgedScore: every field 0.
+// 0x8006A594 hp_score_clear
 static void hp_score_clear_(void) {
   const u32 s = gr(A0);
   for (u32 o = jg::STRAIGHT; o <= jg::RATING; o += 2) wr16(s + o, 0);
@@ -92,6 +94,7 @@ static void hp_checksum_(void) { eng_checksum<Hp>(); }
 // a0 the marked jump, a1 the JudgedScore, a2 the run's previous jump: the
 // jump's class and its points, a flag when it is of the previous one's
 // class, and a fifth off when it repeats the previous one's tricks.
+// 0x8006A030 hp_score_tally
 static void hp_score_tally_(void) {
   const u32 j = gr(A0), s = gr(A1), p = gr(A2);
   frame_down(40);
@@ -123,6 +126,7 @@ static void hp_score_tally_(void) {
 // a0 the marked jump, a1 its JudgedScore, a2 -1 (a jump marked down: 0):
 // the distance points and the rating 0 to 100, from the landing angle and
 // the jump's trick and turn points.
+// 0x8006A290 hp_score_rate
 static void hp_score_rate_(void) {
   const u32 j = gr(A0), s = gr(A1);
   const s32 mode = (s32)gr(A2);
@@ -159,6 +163,7 @@ static s32 turn_a_score(s32 d) {
 // points, judges and rates it against the run's previous jump (into the
 // JudgedScore at 0x8009AC4C), marks it down when the rider fell; v0 its
 // total.
+// 0x80069320 hp_score_jump
 static void hp_score_jump_(void) {
   const u32 r = gr(A0), j = gr(A1);
   frame_down(32);
@@ -228,6 +233,7 @@ static u32 sprt_add(u32 e, u32 p, u32 u, u32 v, s32 x, s32 y, s32 w, s32 h) {
 
 // a0 entry, a1 packet, a2 digit (10: the point), a3 x, sp+16 y, sp+20 large
 // (low half): v0 the next free packet.
+// 0x800874A4 hp_digit_sprt
 static void hp_digit_sprt_(void) {
   const u32 e = gr(A0), p = gr(A1);
   const s32 d = (s16)gr(A2), x = (s32)gr(A3), y = (s32)stack_arg(4);
@@ -262,6 +268,7 @@ constexpr u16 BOX_U[5] = {88, 128, 192, 0, 64}, BOX_V[5] = {48, 0, 0, 12, 12}, B
 // a0 entry, a1 packet, a2 box 0 to 4, a3 value in tenths, sp+16 x, sp+20 y:
 // the box's label, the value in small digits and the unit after it; v0 the
 // next free packet.
+// 0x80086E50 hp_draw_score_box
 static void hp_draw_score_box_(void) {
   const u32 e = gr(A0), p = gr(A1);
   const s32 box = (s16)gr(A2), value = (s32)gr(A3), x = (s32)stack_arg(4), y = (s32)stack_arg(5);
@@ -279,6 +286,7 @@ static void hp_draw_score_box_(void) {
 // a0 entry, a1 packet, a2 value in tenths, a3 x, sp+16 y: the total's label,
 // the value in large digits a line higher and the unit; v0 the next free
 // packet.
+// 0x800871B8 hp_draw_score_total
 static void hp_draw_score_total_(void) {
   const u32 e = gr(A0), p = gr(A1);
   const s32 value = (s32)gr(A2), x = (s32)gr(A3), y = (s32)stack_arg(4);

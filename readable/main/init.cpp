@@ -13,6 +13,7 @@ constexpr u32 load_image = 0x80029B7C, store_image = 0x80029BE0, draw_sync = 0x8
 
 // Fills count 16-byte records with one of seven start-up patterns, chosen
 // by the vertical-blank count; returns the pattern's length.
+// 0x8005C6C0 init_pick_pattern
 static void init_pick_pattern_(void) {
   u32 rec = gr(A0), res = gr(A1);
   s32 count = (s32)gr(A2);
@@ -102,6 +103,7 @@ static inline void put_rect(u32 r, u16 x, u16 y, u16 w, u16 h) {
 }
 
 // The colour-table row at y 511 inverted (every nonzero colour) into y 510.
+// 0x8005CBDC init_make_negative_clut
 static void init_make_negative_clut_(void) {
   frame_down(544);
   u32 r = gr(SP) + 16, buf = gr(SP) + 24;
@@ -120,6 +122,7 @@ static void init_make_negative_clut_(void) {
 
 // An Image2 block whose nonzero colours get the transparency bit before they
 // go; each position argument counts where it is >= 0.
+// 0x8005CC98 init_upload_image
 static void init_upload_image_(void) {
   u32 img = gr(A0);
   s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
@@ -154,6 +157,7 @@ static void init_upload_image_(void) {
 // bytes) and matches (2..65 bytes from 1..512 back) until the size is
 // reached. The output buffer comes from the heap with 1 KiB of slack for the
 // last item's overrun.
+// 0x8005CE50 init_lzp_unpack
 static void init_lzp_unpack_(void) {
   u32 src = gr(A0), out_word = gr(A1);
   if (rd8(src) != 'L' || rd8(src + 1) != 'z' || rd8(src + 2) != 'P') {

@@ -38,6 +38,7 @@ static void put_name(u32 name, u32 text, u32 str) {
   }
 }
 
+// 0x8005B13C init_reset_game_data
 static void init_reset_game_data_(void) {
   // The header.
   for (u32 k = 0; k < 5; k++) wr16(0x80057408 + 2 * k, 0);

@@ -31,6 +31,7 @@ static inline void debug_message(u32 msg, A... args) {
 
 }  // namespace
 
+// 0x800297A0 GetGraphType
 static void GetGraphType_(void) { gr(V0) = rd8(gpu_graph_type); }
 
 // Reports a rectangle the debug level asks about; never changes it.
@@ -54,10 +55,12 @@ static void checkRECT(u32 name, u32 rect) {
   gcall_frame(32, rd32(gpu_print_fn), 0x800114EC, x, y, w, h);
 }
 
+// 0x80029924 checkRECT
 static void checkRECT_(void) { checkRECT(gr(A0), gr(A1)); }
 
 // Forward table: entry i links to entry i + 1, the last to the library's
 // terminator. n = 0 wraps like the guest's count (a caller fault).
+// 0x80029D08 ClearOTag
 static void ClearOTag_(void) {
   u32 ot = gr(A0), n = gr(A1);
   debug_message(0x80011534, ot, n);
@@ -71,6 +74,7 @@ static void ClearOTag_(void) {
 
 // Reversed table, written by the library's clear routine (DMA channel 6);
 // entry 0 is written here whatever the routine answered.
+// 0x80029DC0 ClearOTagR
 static void ClearOTagR_(void) {
   u32 ot = gr(A0), n = gr(A1);
   debug_message(0x8001154C, ot, n);
@@ -80,6 +84,7 @@ static void ClearOTagR_(void) {
 }
 
 // Queues the chain's DMA through the request routine, with no parameter copy.
+// 0x80029EB8 DrawOTag
 static void DrawOTag_(void) {
   u32 chain = gr(A0);
   debug_message(0x80011564, chain);
@@ -88,6 +93,7 @@ static void DrawOTag_(void) {
 }
 
 // Arms the library's 240-vertical-blank time-out.
+// 0x8002C1E4 set_alarm
 static void set_alarm_(void) {
   u32 now = gcall(vsync_wait, 0xFFFFFFFFu);
   wr32(gpu_alarm_deadline, now + 240);
@@ -96,6 +102,7 @@ static void set_alarm_(void) {
 
 // Checks the rectangle here (not through the registered entry), then hands
 // the upload to the request routine with an 8-byte copy of the RECT.
+// 0x80029B7C LoadImage
 static void LoadImage_(void) {
   u32 rect = gr(A0), pixels = gr(A1);
   checkRECT(0x80011510, rect);

@@ -5,6 +5,7 @@
 #include "readable/rows/libgte.h"
 
 // r = m.R x v through the GTE (no translation); the pad of r is untouched.
+// 0x8001FFEC ApplyMatrixSV
 static void ApplyMatrixSV_(void) {
   u32 m = gr(A0), v = gr(A1), r = gr(A2);
   for (int i = 0; i < 5; i++) gte_write_ctrl(i, rd32(m + 4 * (u32)i));

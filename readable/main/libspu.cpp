@@ -6,6 +6,7 @@
 
 // The wait does nothing here: the guest time it stands for is its declared
 // cost, charged by the dispatcher.
+// 0x8003F0E0 _spu_Fw1ts
 static void _spu_Fw1ts(void) {}
 
 const GameEntry game_libspu[] = {

@@ -47,6 +47,7 @@ static inline u16 bank0_volume(u32 volume, u32 voices, bool by_voice) {
 }
 static inline u32 bank_sound(u32 bank, u32 sound) { return rd32(bank) + rd32(rd32(bank + 8) + 4 * sound); }
 
+// 0x800158A0 sound_init
 static void sound_init_(void) {
   gcall(spu_dma_close);
   gcall(spu_init);
@@ -90,6 +91,7 @@ static void sound_init_(void) {
 
 // A bank-0 sound on the next of voices 0..7, the counter advanced after the
 // key-on.
+// 0x80015BFC sfx_play
 static void sfx_play_(void) {
   u32 sound = gr(A0), volume = gr(A1);
   if (rds16(bank_loading) == 0 && (s32)sound < rds32(bank0 + 12)) {
@@ -109,6 +111,7 @@ static void sfx_play_(void) {
   gr(V0) = rd32(sfx_next_voice);
 }
 
+// 0x80015D18 sfx_play_on
 static void sfx_play_on_(void) {
   u32 pitch = gr(A0), voices = gr(A1), sound = gr(A2), volume = gr(A3);
   if (rds16(bank_loading) != 0 || (s32)sound >= rds32(bank0 + 12)) return;
@@ -125,6 +128,7 @@ static void sfx_play_on_(void) {
   frame_up(88);
 }
 
+// 0x80015E10 voice_set_volume
 static void voice_set_volume_(void) {
   u32 voices = gr(A0), volume = gr(A1);
   frame_down(88);
@@ -138,6 +142,7 @@ static void voice_set_volume_(void) {
   frame_up(88);
 }
 
+// 0x80015EA4 bank1_play
 static void bank1_play_(void) {
   u32 voices = gr(A0), sound = gr(A1);
   if (rds16(bank_loading) != 0) return;
@@ -164,6 +169,7 @@ static inline void cd_mix_half(u32 at, s16 volume) {
 }
 
 // Arguments of 256 or more keep their volumes.
+// 0x80015F54 sound_set_volumes
 static void sound_set_volumes_(void) {
   u32 sfx = gr(A0), b1 = gr(A1), cd = gr(A2);
   if (!(sfx & 0xFF00)) wr16(sfx_volume, (u16)sfx);
@@ -179,6 +185,7 @@ static void sound_set_volumes_(void) {
 }
 
 // Frees the bank-load job once loading is over; non-zero while it goes on.
+// 0x800162AC stream_poll
 static void stream_poll_(void) {
   if (rds16(bank_loading) == 0 && rd32(bank_load_job) != 0) {
     gcall_frame(24, heap_free, rd32(bank_load_job));
@@ -194,6 +201,7 @@ constexpr u32 sndq_slots = 0x80059008, sndq_read = 0x80058E50, sndq_write = 0x80
 constexpr u32 cmdq_slots = 0x80058F88, cmdq_read = 0x80058E4C, cmdq_write = 0x8005AAEC;
 }  // namespace
 
+// 0x80016730 sndq_clear
 static void sndq_clear_(void) {
   wr32(sndq_read, 0);
   wr32(sndq_write, 0);
@@ -201,6 +209,7 @@ static void sndq_clear_(void) {
 }
 
 // Voice 17 takes the next queued bank-1 sound once it is silent.
+// 0x800167D4 sndq_update
 static void sndq_update_(void) {
   u32 slot = sndq_slots + rd32(sndq_read);
   u8 sound = rd8(slot);
@@ -211,6 +220,7 @@ static void sndq_update_(void) {
   wr32(sndq_read, (u32)grem(addw(rds32(sndq_read), 1), 64));
 }
 
+// 0x80016890 cmdq_clear
 static void cmdq_clear_(void) {
   wr32(cmdq_write, 0);
   wr32(cmdq_read, 0);
@@ -223,6 +233,7 @@ static void cmdq_clear_(void) {
   wr32(cmdq_keyoff, 0);
 }
 
+// 0x800168EC cmdq_add
 static void cmdq_add_(void) {
   u32 sound = gr(A0), volume = gr(A1);
   u32 e = cmdq_slots + 8 * rd32(cmdq_write);
@@ -239,6 +250,7 @@ static void cmdq_add_(void) {
 
 // All voices of the frame keyed off together, given their attributes, then
 // keyed on together.
+// 0x80016B78 cmdq_process
 static void cmdq_process_(void) {
   u32 bits = 0;
   s32 c = rds32(sfx_next_voice);
@@ -318,6 +330,7 @@ constexpr u32 cdda_end_pos = 0x800509B4, cdda_end_sector = 0x800509B8, cdda_resu
 constexpr u32 cdda_end_early = 0x80048044;
 }  // namespace
 
+// 0x800173C4 cdda_stop
 static void cdda_stop_(void) {
   gcall_frame(24, cd_control_f, 9u, 0u);
   wr32(cdda_state, 0);
@@ -335,6 +348,7 @@ static inline void copy4(u32 dst, u32 src) {
 
 // The CD's position reports during CD-audio play: pause, fade, and the
 // track's end (stop, repeat or the next of the playlist).
+// 0x800175A8 cdda_report
 static void cdda_report_(void) {
   u32 rep = gr(A1);
   frame_down(40);
@@ -427,6 +441,7 @@ constexpr u32 cdq_write = 0x8004569C, cdq_slots = 0x80050628, cd_file_table = 0x
 
 // Queues the program's file at the load address and sets the heap up below
 // the reserve kept at the top of RAM.
+// 0x80012448 program_load
 static void program_load_(void) {
   u32 prog = gr(A0), reserve = gr(A1);
   frame_down(144);
@@ -437,6 +452,7 @@ static void program_load_(void) {
   gr(V0) = top;
 }
 
+// 0x80013BD0 cdq_add
 static void cdq_add_(void) {
   u32 file = gr(A0), dest = gr(A1), notify = gr(A2), flags = gr(A3);
   s32 n = grem(addw(rds32(cdq_write), 1), 20);
@@ -478,9 +494,12 @@ static inline void gs_env_copy(bool save) {
   }
 }
 
+// 0x80012558 gs_env_save
 static void gs_env_save_(void) { gs_env_copy(true); }
+// 0x8001268C gs_env_restore
 static void gs_env_restore_(void) { gs_env_copy(false); }
 
+// 0x800127C0 gs_set_resolution
 static void gs_set_resolution_(void) {
   s32 w = (s32)gr(A0), h = (s32)gr(A1);
   wr32(0x80058F48, 0x00100006);
@@ -523,6 +542,7 @@ static inline void double_envs(u32 draw0, u32 draw1, u32 disp0, u32 disp1) {
   gcall_here(set_def_disp_env, disp1, 0u, 256u, 320u, 256u);
 }
 
+// 0x800128C8 db_init
 static void db_init_(void) {
   u32 d = gr(A0), size = gr(A1);
   frame_down(40);
@@ -538,6 +558,7 @@ static void db_init_(void) {
   frame_up(40);
 }
 
+// 0x800150E8 db_init2
 static void db_init2_(void) {
   u32 draw = gr(A0), disp = gr(A1);
   frame_down(40);
@@ -551,6 +572,7 @@ static void db_init2_(void) {
   frame_up(40);
 }
 
+// 0x80012A58 sprite_add_rgb
 static void sprite_add_rgb_(void) {
   u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
   u32 info = stack_arg(4), colour = stack_arg(5), semi = stack_arg(6);
@@ -613,6 +635,7 @@ static u32 font_tpage(u32 e, u32 p, u32 font, u32 mode) {
   return p + 8;
 }
 
+// 0x80012CA0 text_add
 static void text_add_(void) {
   u32 e = gr(A0), p = gr(A1), font = gr(A2), clut = gr(A3);
   u32 x = stack_arg(4), y = stack_arg(5), str = stack_arg(6), colour = stack_arg(7);
@@ -636,6 +659,7 @@ static void text_add_(void) {
   gr(V0) = font_tpage(e, p, font, (u32)mode & 3);
 }
 
+// 0x80012F10 number_add
 static void number_add_(void) {
   u32 e = gr(A0), p = gr(A1), font = gr(A2), clut = gr(A3);
   u32 x = stack_arg(4), y = stack_arg(5), value = stack_arg(6), colour = stack_arg(7);
@@ -656,6 +680,7 @@ static void number_add_(void) {
   gr(V0) = font_tpage(e, p, font, 0);
 }
 
+// 0x80013160 number_add_right
 static void number_add_right_(void) {
   u32 e = gr(A0), p = gr(A1), font = gr(A2), clut = gr(A3);
   u32 x = stack_arg(4), y = stack_arg(5), value = stack_arg(6);
@@ -679,6 +704,7 @@ static void number_add_right_(void) {
 
 // Each character enters i x a3 frames in as six dim ghost quadrilaterals
 // closing in on the glyph over g frames, then settles as a plain sprite.
+// 0x800151C8 text_reveal
 static void text_reveal_(void) {
   u32 e = gr(A0), p = gr(A1), info = gr(A2);
   s32 gap = (s32)gr(A3);
@@ -743,6 +769,7 @@ static void text_reveal_(void) {
   gr(V0) = p;
 }
 
+// 0x80012134 __main
 static void __main_(void) {}
 
 // ---- Memory-card events ------------------------------------------------------
@@ -755,6 +782,7 @@ const u32 card_event_spec[4] = {0x0004, 0x8000, 0x0100, 0x2000};
 }  // namespace
 
 // Software card events in 0-3, hardware ones in 4-7; none with a handler.
+// 0x80017A04 card_open_events
 static void card_open_events_(void) {
   u32 ev = gr(A0);
   frame_down(32);
@@ -768,6 +796,7 @@ static void card_open_events_(void) {
   frame_up(32);
 }
 
+// 0x80017B38 card_close_events
 static void card_close_events_(void) {
   u32 ev = gr(A0);
   frame_down(32);

@@ -80,6 +80,7 @@ static inline s32 low15(s32 a) { return a >= 0 ? a & 0x7FFF : negw(negw(a) & 0x7
 
 // ---- Matrices -------------------------------------------------------------------
 
+// 0x8001FD4C ApplyMatrixLV
 static void ApplyMatrixLV_(void) {
   u32 m = gr(A0), v = gr(A1), r = gr(A2);
   for (int i = 0; i < 5; i++) gte_write_ctrl(i, rd32(m + 4 * (u32)i));
@@ -99,6 +100,7 @@ static void ApplyMatrixLV_(void) {
   gr(V0) = r;
 }
 
+// 0x8002004C TransMatrix
 static void TransMatrix_(void) {
   u32 m = gr(A0), v = gr(A1);
   u32 x = rd32(v), y = rd32(v + 4), z = rd32(v + 8);
@@ -110,6 +112,7 @@ static void TransMatrix_(void) {
 
 // Column c scaled by s[c] / 4096; m[2][2] goes back as a word, so the pad
 // takes the top half of the scaled value.
+// 0x8002007C ScaleMatrix
 static void ScaleMatrix_(void) {
   u32 m = gr(A0), v = gr(A1);
   s32 s[3] = {rds32(v), rds32(v + 4), rds32(v + 8)};
@@ -118,25 +121,30 @@ static void ScaleMatrix_(void) {
   gr(V0) = m;
 }
 
+// 0x800201AC SetRotMatrix
 static void SetRotMatrix_(void) {
   u32 m = gr(A0);
   for (int i = 0; i < 5; i++) gte_write_ctrl(i, rd32(m + 4 * (u32)i));
 }
 
+// 0x800201DC SetTransMatrix
 static void SetTransMatrix_(void) {
   u32 m = gr(A0);
   for (int i = 0; i < 3; i++) gte_write_ctrl(C_TRX + i, rd32(m + 20 + 4 * (u32)i));
 }
 
+// 0x800201FC ReadGeomOffset
 static void ReadGeomOffset_(void) {
   wr32(gr(A0), (u32)((s32)gte_read_ctrl(C_OFX) >> 16));
   wr32(gr(A1), (u32)((s32)gte_read_ctrl(C_OFY) >> 16));
 }
 
+// 0x8002021C ReadGeomScreen
 static void ReadGeomScreen_(void) { gr(V0) = gte_read_ctrl(C_H); }
 
 // m.R = Rx(vx) x Ry(vy) x Rz(vz), stored element by element in the guest's
 // order.
+// 0x8002077C RotMatrix
 static void RotMatrix_(void) {
   u32 a = gr(A0), m = gr(A1);
   s32 vx = rds16(a), vy = rds16(a + 2), vz = rds16(a + 4);
@@ -155,18 +163,21 @@ static void RotMatrix_(void) {
   gr(V0) = m;
 }
 
+// 0x80020A0C RotMatrixX
 static void RotMatrixX_(void) {
   SinCos t = sin_cos((s32)gr(A0));
   rotate_rows(gr(A1), 6, 12, t.s, t.c);
   gr(V0) = gr(A1);
 }
 
+// 0x80020BAC RotMatrixY
 static void RotMatrixY_(void) {
   SinCos t = sin_cos((s32)gr(A0));
   rotate_rows(gr(A1), 0, 12, -t.s, t.c);
   gr(V0) = gr(A1);
 }
 
+// 0x80020D4C RotMatrixZ
 static void RotMatrixZ_(void) {
   SinCos t = sin_cos((s32)gr(A0));
   rotate_rows(gr(A1), 0, 6, t.s, t.c);
@@ -175,6 +186,7 @@ static void RotMatrixZ_(void) {
 
 // ---- Trigonometry and roots ---------------------------------------------------------
 
+// 0x8001F6AC rsin
 static void rsin_(void) {
   s32 a = (s32)gr(A0);
   frame_down(24);
@@ -186,6 +198,7 @@ static void rsin_(void) {
 // Out-of-range angles read past the quarter table, as the guest does.
 static inline s32 quarter(s32 i) { return rds16(sin_quarter_table + 2u * (u32)i); }
 
+// 0x8001F6E8 sin_1
 static void sin_1_(void) {
   s32 a = (s32)gr(A0);
   s32 v;
@@ -196,6 +209,7 @@ static void sin_1_(void) {
   gr(V0) = (u32)v;
 }
 
+// 0x8001F778 rcos
 static void rcos_(void) {
   s32 a = (s32)gr(A0);
   s32 i = (a < 0 ? negw(a) : a) & 0xFFF;
@@ -207,6 +221,7 @@ static void rcos_(void) {
   gr(V0) = (u32)v;
 }
 
+// 0x8001F97C SquareRoot0
 static void SquareRoot0_(void) {
   s32 a = (s32)gr(A0);
   u32 b = leading_bits((u32)a);
@@ -218,6 +233,7 @@ static void SquareRoot0_(void) {
   gr(V0) = ((u32)e << (15 - (b >> 1))) >> 12;
 }
 
+// 0x8001FCAC SquareRoot12
 static void SquareRoot12_(void) {
   s32 a = (s32)gr(A0);
   u32 b = leading_bits((u32)a);
@@ -232,6 +248,7 @@ static void SquareRoot12_(void) {
 
 // (t0, t1, t2) scaled to length 4096 through the GTE; registers in and out
 // as the hand-written guest routine has them.
+// 0x8001FB08 normalize_t012
 static void normalize_t012(void) {
   u32 x = gr(T0), y = gr(T1), z = gr(T2);
   gte_write_data(IR1, x);
@@ -259,6 +276,7 @@ static void normalize_t012(void) {
 // Enables the GTE and sets its projection defaults after the guest's hook
 // installer has run (which records the sentinel as its return address: the
 // guest's own call leaves 0x8001F904 there).
+// 0x8001F8F4 InitGeom
 static void InitGeom_(void) {
   wr32(init_geom_saved_ra, gr(RA));
   gcall(install_exception_hook);
@@ -273,6 +291,7 @@ static void InitGeom_(void) {
   gte_write_ctrl(C_OFY, 0);
 }
 
+// 0x80020330 NormalColorCol
 static void NormalColorCol_(void) {
   u32 nrm = gr(A0), c = gr(A1), out = gr(A2);
   gte_load_vertex(0, nrm);
@@ -281,6 +300,7 @@ static void NormalColorCol_(void) {
   wr32(out, gd(RGB2));
 }
 
+// 0x80020350 NormalColorCol3
 static void NormalColorCol3_(void) {
   u32 n0 = gr(A0), n1 = gr(A1), n2 = gr(A2), c = gr(A3);
   u32 o0 = stack_arg(4), o1 = stack_arg(5), o2 = stack_arg(6);
@@ -294,6 +314,7 @@ static void NormalColorCol3_(void) {
   wr32(o2, gd(RGB2));
 }
 
+// 0x8002040C RotTransSV
 static void RotTransSV_(void) {
   u32 v = gr(A0), r = gr(A1), flag = gr(A2);
   gte_load_vertex(0, v);
@@ -306,6 +327,7 @@ static void RotTransSV_(void) {
   gr(V0) = f;
 }
 
+// 0x8002050C RotTransPers
 static void RotTransPers_(void) {
   u32 v = gr(A0), sxy = gr(A1), p = gr(A2), flag = gr(A3);
   gte_load_vertex(0, v);
@@ -316,6 +338,7 @@ static void RotTransPers_(void) {
   gr(V0) = gd(SZ3) >> 2;
 }
 
+// 0x8002053C RotTransPers4
 static void RotTransPers4_(void) {
   u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), v3 = gr(A3);
   u32 sxy0 = stack_arg(4), sxy1 = stack_arg(5), sxy2 = stack_arg(6), sxy3 = stack_arg(7);
@@ -336,6 +359,7 @@ static void RotTransPers4_(void) {
   gr(V0) = gd(SZ3) >> 2;
 }
 
+// 0x8002063C RotAverageNclip3
 static void RotAverageNclip3_(void) {
   u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), sxy0 = gr(A3);
   u32 sxy1 = stack_arg(4), sxy2 = stack_arg(5), p = stack_arg(6), otz = stack_arg(7), flag = stack_arg(8);
@@ -357,6 +381,7 @@ static void RotAverageNclip3_(void) {
   gr(V0) = (u32)r;
 }
 
+// 0x800206CC RotAverageNclip4
 static void RotAverageNclip4_(void) {
   u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), v3 = gr(A3);
   u32 sxy0 = stack_arg(4), sxy1 = stack_arg(5), sxy2 = stack_arg(6), sxy3 = stack_arg(7);
@@ -385,6 +410,7 @@ static void RotAverageNclip4_(void) {
   gr(V0) = (u32)r;
 }
 
+// 0x800211AC RotTrans
 static void RotTrans_(void) {
   u32 v = gr(A0), r = gr(A1), flag = gr(A2);
   gte_load_vertex(0, v);
@@ -397,6 +423,7 @@ static void RotTrans_(void) {
   gr(V0) = f;
 }
 
+// 0x800249C8 ReadSZfifo3
 static void ReadSZfifo3_(void) {
   wr32(gr(A0), gd(SZ1));
   wr32(gr(A1), gd(SZ2));
@@ -405,6 +432,7 @@ static void ReadSZfifo3_(void) {
 
 // The normal of vertex 0 is loaded whatever the winding: a back face leaves
 // VXY0 from the normal and VZ0 from the vertex.
+// 0x80024A48 RotAverageNclipColorCol3
 static void RotAverageNclipColorCol3_(void) {
   u32 v0 = gr(A0), v1 = gr(A1), v2 = gr(A2), n0 = gr(A3);
   u32 n1 = stack_arg(4), n2 = stack_arg(5), c = stack_arg(6);
@@ -440,6 +468,7 @@ static void RotAverageNclipColorCol3_(void) {
 
 // The clipping context, stored relative to gp in the guest's order. A zero
 // divisor (never passed by the game) gives the console's quotient.
+// 0x80020EEC clip_setup
 static void clip_setup_(void) {
   u32 pool = gr(A0);
   s32 w = (s32)gr(A1), ht = (s32)gr(A2), h = (s32)gr(A3);
@@ -459,6 +488,7 @@ static void clip_setup_(void) {
 
 // out = a x wa + b x wb through the GTE's interpolation (GPF then GPL, sf);
 // v0 is LZCR as the guest reads it between the two commands.
+// 0x80021B28 blend_svector
 static void blend_svector_(void) {
   u32 a = gr(A0), b = gr(A1), wa = gr(A2), wb = gr(A3), out = stack_arg(4);
   u32 xy = rd32(a), z = rd32(a + 4);
@@ -491,23 +521,29 @@ static inline void blend_bytes(int c) {
   for (int k = 0; k < c; k++) wr8(out + (u32)k, (u8)((s32)gd(MAC1 + k) >> 12));
 }
 
+// 0x80021C38 blend_uv
 static void blend_uv_(void) { blend_bytes(2); }
+// 0x80021C98 blend_rgb
 static void blend_rgb_(void) { blend_bytes(3); }
 
+// 0x80023724 clip_lerp_ft
 static void clip_lerp_ft_(void) {
   gr(V0) = clip::lerp(gr(A0), gr(A1), gr(A2), (s32)gr(A3), (s32)stack_arg(4), clip::LERP_UV);
 }
 
+// 0x80024598 clip_lerp_gt
 static void clip_lerp_gt_(void) {
   gr(V0) = clip::lerp(gr(A0), gr(A1), gr(A2), (s32)gr(A3), (s32)stack_arg(4), clip::LERP_UV | clip::LERP_RGB);
 }
 
+// 0x80022C08 clip_tri_ft
 static void clip_tri_ft_(void) {
   u32 p[3] = {gr(A0), gr(A1), gr(A2)};
   u32 uv[3] = {gr(A3), stack_arg(4), stack_arg(5)};
   gr(V0) = clip::triangle(p, uv, nullptr, stack_arg(6), 0x80022F24);
 }
 
+// 0x80023998 clip_tri_gt
 static void clip_tri_gt_(void) {
   u32 p[3] = {gr(A0), gr(A1), gr(A2)};
   u32 uv[3] = {gr(A3), stack_arg(4), stack_arg(5)};
@@ -515,7 +551,9 @@ static void clip_tri_gt_(void) {
   gr(V0) = clip::triangle(p, uv, rgb, stack_arg(9), 0x80023D98);
 }
 
+// 0x80022AE8 clip_tri_ft_project
 static void clip_tri_ft_project_(void) { gr(V0) = clip::project(0x80022C08, 3, 64, 32); }
+// 0x80023840 clip_tri_gt_project
 static void clip_tri_gt_project_(void) { gr(V0) = clip::project(0x80023998, 6, 72, 40); }
 
 // ---- Mesh subdivision --------------------------------------------------------------------
@@ -606,10 +644,13 @@ static inline void draw_mesh(bool gouraud) {
 
 }  // namespace
 
+// 0x800246D0 draw_mesh_ft3
 static void draw_mesh_ft3_(void) { draw_mesh(false); }
+// 0x80024B18 draw_mesh_gt3
 static void draw_mesh_gt3_(void) { draw_mesh(true); }
 
 // a3 <- the first level frame, a2 <- depth 0, then the step.
+// 0x80024D90 subdiv_ft3_top
 static void subdiv_ft3_top_(void) {
   u32 ctx = gr(A1), ret = gr(RA);
   gr(A3) = ctx + CTX_FRAME0;
@@ -620,6 +661,7 @@ static void subdiv_ft3_top_(void) {
   gr(A3) = ctx + CTX_FRAME0;
 }
 
+// 0x80024D98 subdiv_ft3
 static void subdiv_ft3_(void) {
   u32 depth = gr(A2), level = gr(A3);
   u32 packet = subdiv_ft3(gr(A0), gr(A1), depth, level, gr(RA));
@@ -640,6 +682,7 @@ static inline void loadjob_clear(u32 job) {
   for (int k = 15; k >= 0; k--) wr32(job + 4 * (u32)k, 0);
 }
 
+// 0x8001C1C0 loadjob_reset
 static void loadjob_reset_(void) {
   u32 job = gr(A0), flag = gr(A1);
   loadjob_clear(job);
@@ -649,6 +692,7 @@ static void loadjob_reset_(void) {
   gr(V0) = 3;
 }
 
+// 0x8001C1FC loadjob_menu
 static void loadjob_menu_(void) {
   u32 job = gr(A0), v = gr(A1);
   frame_down(32);
@@ -665,6 +709,7 @@ static void loadjob_menu_(void) {
   gr(V0) = 6;
 }
 
+// 0x8001C2D4 loadjob_event
 static void loadjob_event_(void) {
   u32 job = gr(A0), v = gr(A1);
   frame_down(56);
@@ -692,6 +737,7 @@ static void loadjob_event_(void) {
   gr(V0) = 6;
 }
 
+// 0x8001EE44 tim_load
 static void tim_load_(void) {
   u32 tim = gr(A0);
   s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
@@ -718,6 +764,7 @@ static u32 image2_send(u32 img) {
   return result ? result : 0xFFFFFFFFu;
 }
 
+// 0x8001EFB0 image_load
 static void image_load_(void) {
   u32 img = gr(A0);
   frame_down(48);
@@ -727,6 +774,7 @@ static void image_load_(void) {
   gr(V0) = result;
 }
 
+// 0x8001F0B4 UploadImage
 static void UploadImage_(void) {
   u32 img = gr(A0);
   s32 cx = (s32)gr(A1), cy = (s32)gr(A2), px = (s32)gr(A3), py = (s32)stack_arg(4);
@@ -754,6 +802,7 @@ enum { H_PREV = 0, H_NEXT = 4, H_SIZE = 8, H_USED = 12 };
 static inline u32 heap_need(u32 size) { return (size + 15u) & 0xFFFFFFF0u; }
 static inline void heap_count_add(u32 d) { wr32(heap_count, rd32(heap_count) + d); }
 
+// 0x8001F220 heap_init
 static void heap_init_(void) {
   u32 start = (gr(A0) + 15u) & 0xFFFFFFF0u, end = gr(A1) & 0xFFFFFFF0u;
   wr32(heap_end, end);
@@ -775,6 +824,7 @@ static inline u32 heap_find(u32 b, u32 need, u32 link) {
   }
 }
 
+// 0x8001F270 heap_alloc
 static void heap_alloc_(void) {
   u32 need = heap_need(gr(A0));
   u32 b = heap_find(rd32(heap_first), need, H_NEXT);
@@ -800,6 +850,7 @@ static void heap_alloc_(void) {
   gr(V0) = b + 16;
 }
 
+// 0x8001F35C heap_alloc_high
 static void heap_alloc_high_(void) {
   u32 need = heap_need(gr(A0));
   u32 b = heap_find(rd32(heap_last), need, H_PREV);
@@ -826,6 +877,7 @@ static void heap_alloc_high_(void) {
   gr(V0) = b + 16;
 }
 
+// 0x8001F448 heap_free
 static void heap_free_(void) {
   u32 a = gr(A0);
   if (a == 0) {
@@ -868,6 +920,7 @@ static void heap_free_(void) {
 // after the split are kept true (its prev, or heap_last when there is none),
 // and a rest too small for a header is not split off: a header written there
 // would overlay the next block's.
+// 0x8001F578 heap_resize
 static void heap_resize_(void) {
   u32 a = gr(A0), want = gr(A1);
   u32 b = a - 16;
@@ -938,6 +991,7 @@ static void heap_resize_(void) {
 // The plain form of the link rule.
 static inline void add_prim(u32 e, u32 p) { ot_link_plain(e, p); }
 
+// 0x8001EC64 font_init
 static void font_init_(void) {
   s32 x = (s32)gr(A0), y = (s32)gr(A1);
   u32 cx = gr(A2), cy = gr(A3);
@@ -951,11 +1005,13 @@ static void font_init_(void) {
   wr32(0x8005836C, 0);
 }
 
+// 0x8001ED38 text_set_param
 static void text_set_param_(void) { wr32(0x8005836C, gr(A0)); }
 
 // A bevelled frame (light strip top-left, darker bottom-right, two corner
 // pieces) over a shaded background, and the draw mode: six packets in a
 // 132-byte block.
+// 0x8001E09C draw_window
 static void draw_window_(void) {
   u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
   u32 w = stack_arg(4), h = stack_arg(5), margin = stack_arg(6), colour = stack_arg(7);
@@ -1054,6 +1110,7 @@ constexpr u32 link_reset = 0x8001BFD4;
 const u16 pad_param_values[13] = {128, 128, 24, 96, 128, 128, 24, 96, 128, 8, 100, 8, 200};
 }  // namespace
 
+// 0x8001B424 pads_init
 static void pads_init_(void) {
   for (u32 i = 0; i < 34; i++) {
     wr8(pad_buf2 + i, 0);
@@ -1069,6 +1126,7 @@ static void pads_init_(void) {
 
 // One port's buttons (1 = held; a digital pad's first byte in bits 8-15) and
 // its report; 0xFFFF0000 when no controller answered.
+// 0x8001B51C ReadPads
 static void ReadPads_(void) {
   u32 buf = pad_buf + 34 * gr(A0), rep = gr(A1);
   if (rd8(buf) != 0) {
@@ -1094,10 +1152,12 @@ static void ReadPads_(void) {
   gr(V0) = w;
 }
 
+// 0x8001B668 pad_misc_clear
 static void pad_misc_clear_(void) {
   for (u32 k = 0; k < 8; k++) wr8(pad_misc + k, 0);
 }
 
+// 0x8001B718 pads_aux_reset
 static void pads_aux_reset_(void) {
   wr16(pad_buf2, 0x4001);
   wr8(pad_buf2 + 2, 0);
@@ -1106,6 +1166,7 @@ static void pads_aux_reset_(void) {
   wr8(pad_buf2 + 36, 0);
 }
 
+// 0x8001BA70 link_open
 static void link_open_(void) {
   wr32(link_fd_read, 0xFFFFFFFFu);
   wr32(link_fd_write, 0xFFFFFFFFu);
@@ -1126,6 +1187,7 @@ static void link_open_(void) {
 
 // One 8-byte packet each way (the value seven times, then 0xDD); side 1
 // sends first. A failed first transfer (state -1) skips the second.
+// 0x8001BD80 link_exchange
 static void link_exchange_(void) {
   s32 timeout = (s32)gr(A0);
   u8 v = (u8)gr(A1);
@@ -1151,6 +1213,7 @@ static void link_exchange_(void) {
 
 static inline u32 link_status(void) { return gcall(sio_control, 0u, 0u, 0u); }
 
+// 0x8001BEA4 link_connect
 static void link_connect_(void) {
   s32 timeout = (s32)gr(A0);
   u32 t = timeout < 0 ? 500000u : (u32)timeout;
@@ -1178,6 +1241,7 @@ static void link_connect_(void) {
   gr(V0) = rd32(link_state);
 }
 
+// 0x8001BFD4 link_reset
 static void link_reset_(void) {
   wr32(link_state, 0);
   frame_down(24);

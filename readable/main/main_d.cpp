@@ -95,10 +95,14 @@ void load_ctrl5(int first, u32 m) {
 
 // ---- Geometry registers ----
 
+// 0x8002ED40 SetLightMatrix
 static void SetLightMatrix_(void) { load_ctrl5(8, gr(A0)); }
+// 0x8002EF30 SetGeomScreen
 static void SetGeomScreen_(void) { gte_write_ctrl(26, gr(A0)); }
+// 0x8002F4D4 SetColorMatrix
 static void SetColorMatrix_(void) { load_ctrl5(16, gr(A0)); }
 
+// 0x8002F738 SetBackColor
 static void SetBackColor_(void) {
   gte_write_ctrl(13, gr(A0) << 4);
   gte_write_ctrl(14, gr(A1) << 4);
@@ -107,6 +111,7 @@ static void SetBackColor_(void) {
 
 // Each element read and at once stored: the same record on both sides gives
 // what that order gives, not a transpose.
+// 0x8002FDD8 TransposeMatrix
 static void TransposeMatrix_(void) {
   u32 m0 = gr(A0), m1 = gr(A1);
   for (u32 r = 0; r < 3; r++)
@@ -114,6 +119,7 @@ static void TransposeMatrix_(void) {
   gr(V0) = m1;
 }
 
+// 0x8002FDBC bit_length
 static void bit_length_(void) {
   s32 a = (s32)gr(A0);
   u32 n = 0;
@@ -124,11 +130,13 @@ static void bit_length_(void) {
   gr(V0) = n;
 }
 
+// 0x80031374 Lzc
 static void Lzc_(void) {
   gte_write_data(30, gr(A0));
   gr(V0) = gte_read_data(31);
 }
 
+// 0x80035654 ReadSZfifo4
 static void ReadSZfifo4_(void) {
   wr32(gr(A0), gte_read_data(16));
   wr32(gr(A1), gte_read_data(17));
@@ -138,6 +146,7 @@ static void ReadSZfifo4_(void) {
 
 // ---- Graphics system: buffers and ordering-table headers ----
 
+// 0x8002ED80 GsDefDispBuff
 static void GsDefDispBuff_(void) {
   u32 x0 = gr(A0), y0 = gr(A1), x1 = gr(A2), y1 = gr(A3);
   wr16(GS_BUF_X, (u16)x0);
@@ -157,6 +166,7 @@ static void GsDefDispBuff_(void) {
   gcall(G_GS_SET_DRAW_BUFF_OFFSET);
 }
 
+// 0x8002EE20 gs_init_screen
 static void gs_init_screen_(void) {
   s32 w = (s32)rd32(GS_SCREEN_W), h = (s32)rd32(GS_SCREEN_H);
   wr32(GS_CENTRE, ((u32)(w / 2) & 0xFFFF) | ((u32)(h / 2) << 16));
@@ -167,8 +177,10 @@ static void gs_init_screen_(void) {
   gr(AT) = 0x80060000;
 }
 
+// 0x8002F758 GsDrawOt
 static void GsDrawOt_(void) { gr(V0) = gcall(G_DRAW_OTAG, rd32(gr(A0) + 16)); }
 
+// 0x8002F77C GsClearOt
 static void GsClearOt_(void) {
   u32 offset = gr(A0), point = gr(A1), ot = gr(A2);
   wr32(ot + 8, offset & 0xFFFF);
@@ -178,6 +190,7 @@ static void GsClearOt_(void) {
   gr(V0) = gcall(G_CLEAR_OTAG_R, org, 1u << len);
 }
 
+// 0x8002F7D4 GsInit3D
 static void GsInit3D_(void) {
   frame_down(24);
   // InitGeom_ records its return address: the guest's own, after the call.
@@ -191,10 +204,12 @@ static void GsInit3D_(void) {
   frame_up(24);
 }
 
+// 0x8002F820 GsSetWorkBase
 static void GsSetWorkBase_(void) { wr32(GS_PACKET_PTR, gr(A0)); }
 
 // ---- Coordinate systems, views, projection and lights ----
 
+// 0x8002EE98 GsMapModelingData
 static void GsMapModelingData_(void) {
   u32 p = gr(A0);
   u32 f = rd32(p);
@@ -210,8 +225,10 @@ static void GsMapModelingData_(void) {
   }
 }
 
+// 0x8002EF10 GsSetProjection
 static void GsSetProjection_(void) { gcall(G_SET_GEOM_SCREEN, gr(A0)); }
 
+// 0x8002EF40 GsSetFlatLight
 static void GsSetFlatLight_(void) {
   u32 id = gr(A0), lt = gr(A1);
   u32 r = rd8(lt + 12), g = rd8(lt + 13), b = rd8(lt + 14);
@@ -240,14 +257,17 @@ static void GsSetFlatLight_(void) {
   frame_up(176);
 }
 
+// 0x8002F41C gs_set_color_matrix
 static void gs_set_color_matrix_(void) {
   u32 m = gr(A0);
   copy_words(GS_COLOR_MATRIX, m, 32);
   gcall(G_SET_COLOR_MATRIX, m);
 }
 
+// 0x8002F484 gs_get_color_matrix
 static void gs_get_color_matrix_(void) { copy_words(gr(A0), GS_COLOR_MATRIX, 32); }
 
+// 0x8002F504 GsSetLightMode
 static void GsSetLightMode_(void) {
   u32 mode = gr(A0);
   if (mode > 3)
@@ -256,10 +276,12 @@ static void GsSetLightMode_(void) {
     wr32(GS_LIGHT_MODE, mode);
 }
 
+// 0x8002F710 GsSetAmbient
 static void GsSetAmbient_(void) {
   gcall(G_SET_BACK_COLOR, (u32)((s32)gr(A0) >> 4), (u32)((s32)gr(A1) >> 4), (u32)((s32)gr(A2) >> 4));
 }
 
+// 0x8002FCF4 gs_max_abs6
 static void gs_max_abs6_(void) {
   u32 p = gr(A0);
   s32 best = 0;
@@ -271,6 +293,7 @@ static void gs_max_abs6_(void) {
   gr(V0) = (u32)best;
 }
 
+// 0x8002FC04 gs_view_fit
 static void gs_view_fit_(void) {
   u32 p = gr(A0), q = gr(A1);
   s32 b = (s32)gcall(G_BIT_LENGTH, gcall(G_GS_MAX_ABS6, p));
@@ -283,6 +306,7 @@ static void gs_view_fit_(void) {
   gr(V0) = v;
 }
 
+// 0x8002FEE0 rot_matrix_axis
 static void rot_matrix_axis_(void) {
   u32 m = gr(A0), s = gr(A1), c = gr(A2), axis = gr(A3);
   copy_words(m, GS_IDENTITY, 32);
@@ -314,6 +338,7 @@ static void rot_matrix_axis_(void) {
   }
 }
 
+// 0x8002FE28 gs_rot_z
 static void gs_rot_z_(void) {
   u32 m = gr(A0);
   s32 a = (s32)gr(A1);
@@ -416,14 +441,17 @@ s32 ratio_root(u32 q, u32 t, s32 v) {
 
 }  // namespace
 
+// 0x8002FFA4 GsGetLw
 static void GsGetLw_(void) { gs_get_lw(gr(A0), gr(A1)); }
 
+// 0x80030268 GsGetLs
 static void GsGetLs_(void) {
   u32 m = gr(A1);
   gs_get_lw(gr(A0), m);
   gcall(G_GS_MUL_COORD2, GS_WS_MATRIX, m);
 }
 
+// 0x8003053C GsGetLws
 static void GsGetLws_(void) {
   u32 lw = gr(A1), ls = gr(A2);
   gs_get_lw(gr(A0), lw);
@@ -431,6 +459,7 @@ static void GsGetLws_(void) {
   gcall(G_GS_MUL_COORD2, GS_WS_MATRIX, ls);
 }
 
+// 0x8003085C GsScaleScreen
 static void GsScaleScreen_(void) {
   u32 v = gr(A0);
   s32 sx = rds16(v), sy = rds16(v + 2), sz = rds16(v + 4);
@@ -448,6 +477,7 @@ static void GsScaleScreen_(void) {
   frame_up(40);
 }
 
+// 0x8002F830 GsSetRefView2
 static void GsSetRefView2_(void) {
   u32 rv = gr(A0);
   frame_down(192);
@@ -479,6 +509,7 @@ static void GsSetRefView2_(void) {
   frame_up(192);
 }
 
+// 0x80030984 GsSetRefView2L
 static void GsSetRefView2L_(void) {
   u32 rv = gr(A0);
   frame_down(184);
@@ -539,6 +570,7 @@ u32 tmd_prim_size(u32 mode, u32 flag) {
 
 }  // namespace
 
+// 0x8003285C GsLinkObject4
 static void GsLinkObject4_(void) {
   u32 tab = gr(A0), obj = gr(A1), idx = gr(A2);
   u32 e = tab + 28 * idx;
@@ -567,6 +599,7 @@ static void GsLinkObject4_(void) {
 
 // ---- PMD objects ----
 
+// 0x80031390 GsLinkObject3
 static void GsLinkObject3_(void) {
   u32 model = gr(A0), d = gr(A1);
   u32 v = rd32(model + 8);
@@ -584,6 +617,7 @@ static void GsLinkObject3_(void) {
   gr(V0) = (u32)k;
 }
 
+// 0x80031414 GsSortObject3
 static void GsSortObject3_(void) {
   static const u32 pmd_sort_fn[16] = {0x8003192C, 0x80031D14, 0x80031A34, 0x80031E18, 0x8003174C, 0x80031B3C,
                                       0x8003183C, 0x80031C28, 0x80032134, 0x800325D4, 0x80032258, 0x80032718,
@@ -638,6 +672,7 @@ void load3(u32 v) {
 
 }  // namespace
 
+// 0x80031A34 pmd_sort_gt3
 static void pmd_sort_gt3_(void) {
   u32 block = gr(A0), o = gr(A1), s = 14 - gr(A2), keep = stack_arg(4);
   u32 off = gr(A3) ? 40 : 0;
@@ -658,6 +693,7 @@ static void pmd_sort_gt3_(void) {
   }
 }
 
+// 0x80031E18 pmd_sort_gt4
 static void pmd_sort_gt4_(void) {
   u32 block = gr(A0), o = gr(A1), s = 14 - gr(A2), keep = stack_arg(4);
   u32 off = gr(A3) ? 52 : 0;
@@ -712,8 +748,10 @@ const div::Tri div_emit_g3_kind = {div_emit_g3_bytes, 3, G_POLY_G3_SET, div_emit
 
 }  // namespace
 
+// 0x80038040 div_emit_g3
 static void div_emit_g3_(void) { gr(V0) = gr(A0) = div::tri(div_emit_g3_kind, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
 
+// 0x80033994 gs_div_nf3
 static void gs_div_nf3_(void) {
   u32 prim = gr(A0), vt = gr(A1), pk = gr(A2), count = gr(A3);
   u32 shift = stack_arg(4), ot = stack_arg(5), w = stack_arg(6);
@@ -737,6 +775,7 @@ static void gs_div_nf3_(void) {
   gr(V0) = pk;
 }
 
+// 0x80034104 gs_div_nft3
 static void gs_div_nft3_(void) {
   u32 prim = gr(A0), vt = gr(A1), pk = gr(A2), count = gr(A3);
   u32 shift = stack_arg(4), ot = stack_arg(5), w = stack_arg(6);
@@ -772,6 +811,7 @@ static void gs_div_nft3_(void) {
   gr(T0) = count;
 }
 
+// 0x8003438C gs_div_g3
 static void gs_div_g3_(void) {
   u32 prim = gr(A0), vt = gr(A1), nt = gr(A2), pk = gr(A3);
   u32 count = stack_arg(4), shift = stack_arg(5), ot = stack_arg(6), w = stack_arg(7);
@@ -840,8 +880,10 @@ u32 normal_at(const QuadLit &q, u32 off) { return q.nt + 8 * rd16(q.prim + off);
 
 }  // namespace
 
+// 0x800388D0 div_emit_ft4
 static void div_emit_ft4_(void) { gr(V0) = gr(A0) = div::quad(div_emit_ft4_kind, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
 
+// 0x80035D54 gs_div_ft4
 static void gs_div_ft4_(void) {
   QuadLit q = quad_lit_begin(128);
   wr32(q.sp + 60, 0x2C808080);
@@ -858,6 +900,7 @@ static void gs_div_ft4_(void) {
   gr(T0) = q.count;
 }
 
+// 0x80036510 gs_div_nft4
 static void gs_div_nft4_(void) {
   u32 prim = gr(A0), vt = gr(A1), pk = gr(A2), count = gr(A3);
   u32 shift = stack_arg(4), ot = stack_arg(5), w = stack_arg(6);
@@ -877,6 +920,7 @@ static void gs_div_nft4_(void) {
   gr(T0) = count;
 }
 
+// 0x80036794 gs_div_g4
 static void gs_div_g4_(void) {
   QuadLit q = quad_lit_begin(144);
   for (u32 i = 0; i < q.count; i++, q.prim += 24) {
@@ -894,6 +938,7 @@ static void gs_div_g4_(void) {
   gr(T0) = q.count ? q.count : q.w + 120;
 }
 
+// 0x800371B0 gs_div_gt4
 static void gs_div_gt4_(void) {
   QuadLit q = quad_lit_begin(136);
   wr32(q.sp + 60, 0x3C808080);

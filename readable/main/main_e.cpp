@@ -24,6 +24,7 @@ static inline u32 vtx(int k) { return gr(T0 + k); }
 // records in t0..t3; the next packet back in a0. The link is the clearing
 // form, inline, with the colour words between the entry's write and the
 // packet's.
+// 0x800392C4 poly_g4_set
 static void poly_g4_set_(void) {
   u32 p = gr(A0), w = gr(A1);
   u8 code = rd8(w + W_CODE);
@@ -46,6 +47,7 @@ static inline void render_link(u32 e, u32 p, u32 n) { ot_link_len(e, p, n << 24)
 }  // namespace
 
 // Unlit flat-textured triangles: the colour goes through RGB2 by rule C.
+// 0x80039958 render_ft3
 static void render_ft3_(void) {
   using namespace tmd;
   Sort s = args(false);
@@ -69,6 +71,7 @@ static void render_ft3_(void) {
   gr(V0) = p;
 }
 
+// 0x80039C28 render_ft3_lit
 static void render_ft3_lit_(void) {
   using namespace tmd;
   Sort s = args(true);
@@ -96,6 +99,7 @@ static void render_ft3_lit_(void) {
   gr(V0) = p;
 }
 
+// 0x8003A1DC render_gt3_lit
 static void render_gt3_lit_(void) {
   using namespace tmd;
   Sort s = args(true);
@@ -179,6 +183,7 @@ static inline void ctrl_bit(u32 bits, u32 set) {
 }
 }  // namespace spu
 
+// 0x8003E420 _SpuInit
 static void _SpuInit_(void) {
   using namespace spu;
   u32 mode = gr(A0);
@@ -204,6 +209,7 @@ static void _SpuInit_(void) {
   frame_up(24);
 }
 
+// 0x8003E518 spu_dma_open
 static void spu_dma_open_(void) {
   using namespace spu;
   if (rd32(OPENED) != 0) return;
@@ -217,6 +223,7 @@ static void spu_dma_open_(void) {
   frame_up(24);
 }
 
+// 0x8003E594 _spu_init
 static void _spu_init_(void) {
   using namespace spu;
   u32 mode = gr(A0);
@@ -273,6 +280,7 @@ static void _spu_init_(void) {
 }
 
 // Programmed-I/O copy in chunks of 64 bytes through the data FIFO.
+// 0x8003E828 _spu_writeByIO
 static void _spu_writeByIO_(void) {
   using namespace spu;
   u32 addr = gr(A0), count = gr(A1);
@@ -297,6 +305,7 @@ static void _spu_writeByIO_(void) {
   frame_up(48);
 }
 
+// 0x8003E9F4 spu_dma_done
 static void spu_dma_done_(void) {
   using namespace spu;
   frame_down(24);
@@ -310,6 +319,7 @@ static void spu_dma_done_(void) {
   frame_up(24);
 }
 
+// 0x8003EB80 _spu_t
 static void _spu_t_(void) {
   using namespace spu;
   u32 mode = gr(A0), a = gr(A1), b = gr(A2);
@@ -341,6 +351,7 @@ static void _spu_t_(void) {
   gr(V0) = (u32)r;
 }
 
+// 0x8003EE10 _spu_write
 static void _spu_write_(void) {
   using namespace spu;
   u32 addr = gr(A0), count = gr(A1);
@@ -356,6 +367,7 @@ static void _spu_write_(void) {
   gr(V0) = count;
 }
 
+// 0x8003EF00 spu_write_reg
 static void spu_write_reg_(void) {
   using namespace spu;
   u32 index = gr(A0), value = gr(A1);
@@ -363,6 +375,7 @@ static void spu_write_reg_(void) {
   wr16(rd32(REGS) + 2 * index, (u16)value);
 }
 
+// 0x8003EF48 spu_set_addr_reg
 static void spu_set_addr_reg_(void) {
   using namespace spu;
   s32 index = (s32)gr(A0);
@@ -380,15 +393,19 @@ static void spu_set_addr_reg_(void) {
   }
 }
 
+// 0x8003F088 spu_set_delay_write
 static void spu_set_delay_write_(void) {
   u32 a = rd32(spu::DELAY);
   wr32(a, (rd32(a) & 0xD0FFFFFFu) | 0x20000000u);
 }
 
+// 0x8003F140 spu_set_dma_callback
 static void spu_set_dma_callback_(void) { gr(V0) = gcall_frame(24, spu::G_DMA_CALLBACK, 4, gr(A0)); }
 
+// 0x8003F164 SpuInit
 static void SpuInit_(void) { gr(V0) = gcall_frame(24, spu::G_SPUINIT, 0); }
 
+// 0x8003F184 spu_dma_close
 static void spu_dma_close_(void) {
   using namespace spu;
   if (rd32(OPENED) != 1) return;
@@ -404,6 +421,7 @@ static void spu_dma_close_(void) {
   frame_up(24);
 }
 
+// 0x8003F210 SpuSetMute
 static void SpuSetMute_(void) {
   using namespace spu;
   u32 on = gr(A0);
@@ -412,12 +430,14 @@ static void SpuSetMute_(void) {
   gr(V0) = on;
 }
 
+// 0x8003F268 SpuSetNoiseVoice
 static void SpuSetNoiseVoice_(void) {
   gr(V0) = gcall_frame(24, spu::G_ANY_VOICE, gr(A0), gr(A1), 202, 203);
 }
 
 // Switches a 24-bit voice mask on or off in a register pair (pitch
 // modulation, noise, reverb), on the SPU or on its shadow while deferred.
+// 0x8003F28C _SpuSetAnyVoice
 static void _SpuSetAnyVoice_(void) {
   using namespace spu;
   u32 on = gr(A0), voices = gr(A1), lo = gr(A2), hi = gr(A3);
@@ -438,6 +458,7 @@ static void _SpuSetAnyVoice_(void) {
   gr(V0) = state;
 }
 
+// 0x8003F494 SpuSetNoiseClock
 static void SpuSetNoiseClock_(void) {
   using namespace spu;
   s32 n = (s32)gr(A0);
@@ -447,6 +468,7 @@ static void SpuSetNoiseClock_(void) {
   gr(V0) = (u32)n;
 }
 
+// 0x8003F4E4 SpuSetKey
 static void SpuSetKey_(void) {
   using namespace spu;
   u32 on = gr(A0), voices = gr(A1);
@@ -471,6 +493,7 @@ static void SpuSetKey_(void) {
   if (hi & rd16(other + 2)) wr16(other + 2, (u16)(rd16(other + 2) & ~hi));
 }
 
+// 0x8003F6E0 SpuSetKeyOnWithAttr
 static void SpuSetKeyOnWithAttr_(void) {
   using namespace spu;
   u32 s = gr(A0);
@@ -480,6 +503,7 @@ static void SpuSetKeyOnWithAttr_(void) {
   frame_up(24);
 }
 
+// 0x8003F7A8 SpuWrite
 static void SpuWrite_(void) {
   using namespace spu;
   u32 addr = gr(A0), size = gr(A1);
@@ -489,6 +513,7 @@ static void SpuWrite_(void) {
   gr(V0) = size;
 }
 
+// 0x8003F808 SpuSetTransferStartAddr
 static void SpuSetTransferStartAddr_(void) {
   using namespace spu;
   u32 addr = gr(A0);
@@ -501,6 +526,7 @@ static void SpuSetTransferStartAddr_(void) {
   gr(V0) = (u32)u << shift();
 }
 
+// 0x8003F860 SpuSetTransferMode
 static void SpuSetTransferMode_(void) {
   using namespace spu;
   u32 mode = gr(A0);
@@ -509,6 +535,7 @@ static void SpuSetTransferMode_(void) {
   gr(V0) = mode == 1;
 }
 
+// 0x8003F894 SpuWritePartly
 static void SpuWritePartly_(void) {
   using namespace spu;
   u32 addr = gr(A0), size = gr(A1);
@@ -522,6 +549,7 @@ static void SpuWritePartly_(void) {
   gr(V0) = size;
 }
 
+// 0x8003F920 SpuIsTransferCompleted
 static void SpuIsTransferCompleted_(void) {
   using namespace spu;
   u32 wait = gr(A0);
@@ -545,6 +573,7 @@ static void SpuIsTransferCompleted_(void) {
 
 // ---- Sound library: common attributes and voice attributes ----------------------------
 
+// 0x8003F9C8 SpuSetCommonAttr
 static void SpuSetCommonAttr_(void) {
   using namespace spu;
   u32 s = gr(A0);
@@ -562,6 +591,7 @@ static void SpuSetCommonAttr_(void) {
   if (on(0x2000)) ctrl_bit(0x2, rd32(s + 36));
 }
 
+// 0x8003FD5C SpuSetVoiceAttr
 static void SpuSetVoiceAttr_(void) {
   gr(V0) = gcall_frame(24, spu::G_VOICE_ATTR_RANGE, gr(A0), 0, 23, 0);
 }
@@ -573,29 +603,39 @@ constexpr u32 SYNC_CALLBACK = 0x80050184, READY_CALLBACK = 0x80050188, STATUS = 
 constexpr u32 G_READY = 0x80041934, G_FLUSH = 0x800420A4, G_DELIVER_EVENT = 0x8003E3F0;
 }  // namespace cd
 
+// 0x800409C0 CdStatus
 static void CdStatus_(void) { gr(V0) = rd8(cd::STATUS); }
+// 0x800409D0 CdMode
 static void CdMode_(void) { gr(V0) = rd8(cd::MODE); }
+// 0x800409F0 CdLastPos
 static void CdLastPos_(void) { gr(V0) = cd::LAST_POS; }
 // CD_flush_ leaves the word it stored last in v0; that is the result.
+// 0x80040A6C CdFlush
 static void CdFlush_(void) { gr(V0) = gcall_frame(24, cd::G_FLUSH); }
 // Waits on the data states, not on the completion.
+// 0x80040B2C CdSync
 static void CdSync_(void) { gr(V0) = gcall_frame(24, cd::G_READY, gr(A0), gr(A1)); }
 
+// 0x80040B4C CdSyncCallback
 static void CdSyncCallback_(void) {
   u32 old = rd32(cd::SYNC_CALLBACK);
   wr32(cd::SYNC_CALLBACK, gr(A0));
   gr(V0) = old;
 }
+// 0x80040B64 CdReadyCallback
 static void CdReadyCallback_(void) {
   u32 old = rd32(cd::READY_CALLBACK);
   wr32(cd::READY_CALLBACK, gr(A0));
   gr(V0) = old;
 }
 
+// 0x80040948 cd_def_sync
 static void cd_def_sync_(void) { gr(V0) = gcall_frame(24, cd::G_DELIVER_EVENT, 0xF0000003u, 0x20); }
+// 0x80040998 cd_def_data
 static void cd_def_data_(void) { gr(V0) = gcall_frame(24, cd::G_DELIVER_EVENT, 0xF0000003u, 0x40); }
 
 // ---- Streaming ring ------------------------------------------------------------------
+// 0x80040640 StSetRing
 static void StSetRing_(void) {
   wr32(0x8005AE90, gr(A0));
   wr32(0x8005AEA0, gr(A1));
@@ -624,33 +664,56 @@ static inline void firmware(u32 table, u32 number) {
 }
 }  // namespace intr
 
+// 0x8003CB1C InitHeap
 static void InitHeap_(void) { intr::firmware(0xA0, 0x39); }
+// 0x8003CB2C FlushCache
 static void FlushCache_(void) { intr::firmware(0xA0, 0x44); }
+// 0x8003CB3C GPU_cw
 static void GPU_cw_(void) { intr::firmware(0xA0, 0x49); }
+// 0x8003CB64 CdRemove
 static void CdRemove_(void) { intr::firmware(0xA0, 0x72); }
+// 0x8003CB7C OpenEvent
 static void OpenEvent_(void) { intr::firmware(0xB0, 0x08); }
+// 0x8003CB8C CloseEvent
 static void CloseEvent_(void) { intr::firmware(0xB0, 0x09); }
+// 0x8003CB9C TestEvent
 static void TestEvent_(void) { intr::firmware(0xB0, 0x0B); }
+// 0x8003CBAC EnableEvent
 static void EnableEvent_(void) { intr::firmware(0xB0, 0x0C); }
+// 0x8003F200 DisableEvent
 static void DisableEvent_(void) { intr::firmware(0xB0, 0x0D); }
+// 0x8003E3F0 DeliverEvent
 static void DeliverEvent_(void) { intr::firmware(0xB0, 0x07); }
+// 0x8003CBEC SetCustomExitFromException
 static void SetCustomExit_(void) { intr::firmware(0xB0, 0x19); }
+// 0x8003CC1C open
 static void open_(void) { intr::firmware(0xB0, 0x32); }
+// 0x8003E400 AddDrv
 static void AddDrv_(void) { intr::firmware(0xB0, 0x47); }
+// 0x8003CFB4 InitPAD_bios
 static void InitPAD_bios_(void) { intr::firmware(0xB0, 0x12); }
+// 0x8003CFC4 StartPAD_bios
 static void StartPAD_bios_(void) { intr::firmware(0xB0, 0x13); }
+// 0x8003CC9C ChangeClearPad
 static void ChangeClearPad_(void) { intr::firmware(0xB0, 0x5B); }
+// 0x8003CCAC ChangeClearRCnt
 static void ChangeClearRCnt_(void) { intr::firmware(0xC0, 0x0A); }
+// 0x8003CFF4 SysEnqIntRP
 static void SysEnqIntRP_(void) { intr::firmware(0xC0, 0x02); }
+// 0x8003D004 SysDeqIntRP
 static void SysDeqIntRP_(void) { intr::firmware(0xC0, 0x03); }
+// 0x8003CBFC EnterCriticalSection
 static void EnterCriticalSection_(void) { gr(V0) = game_syscall(1); }
+// 0x8003CC0C ExitCriticalSection
 static void ExitCriticalSection_(void) { gr(V0) = game_syscall(2); }
 
+// 0x8003C014 ResetCallback
 static void ResetCallback_(void) {
   u32 fn = rd32(rd32(intr::SETTERS) + 12);
   gr(V0) = gcall_frame(24, fn);
 }
 
+// 0x8003C1AC ResetCallback_impl
 static void ResetCallback_impl_(void) {
   using namespace intr;
   if (rd16(ENV) != 0) {
@@ -679,18 +742,22 @@ static void ResetCallback_impl_(void) {
   gr(V0) = ENV;
 }
 
+// 0x8003C044 InterruptCallback
 static void InterruptCallback_(void) {
   u32 fn = rd32(rd32(intr::SETTERS) + 8);
   gr(V0) = gcall_frame(24, fn, gr(A0), gr(A1));
 }
 
+// 0x8003C074 DMACallback
 static void DMACallback_(void) {
   u32 fn = rd32(rd32(intr::SETTERS) + 4);
   gr(V0) = gcall_frame(24, fn, gr(A0), gr(A1));
 }
 
+// 0x8003C168 CheckCallback
 static void CheckCallback_(void) { gr(V0) = rd16(intr::IN_CALLBACK); }
 
+// 0x8003C190 SetIntrMask
 static void SetIntrMask_(void) {
   u32 m = rd32(intr::I_MASK);
   u16 old = rd16(m);
@@ -698,6 +765,7 @@ static void SetIntrMask_(void) {
   gr(V0) = old;
 }
 
+// 0x8003C470 setIntr
 static void setIntr_(void) {
   using namespace intr;
   u32 line = gr(A0), fn = gr(A1);
@@ -736,11 +804,13 @@ static void setIntr_(void) {
 }
 
 // Three guest copies of the same routine share this body.
+// 0x8003C6F8 memclr, 0x8003C820 memclr2, 0x8003CAC8 memclr3
 static void memclr_(void) {
   u32 a = gr(A0), n = gr(A1);
   for (u32 i = 0; i < n; i++) wr32(a + 4 * i, 0);
 }
 
+// 0x8003C724 startIntrVSync
 static void startIntrVSync_(void) {
   using namespace intr;
   frame_down(24);
@@ -752,6 +822,7 @@ static void startIntrVSync_(void) {
   gr(V0) = VSYNC_SETTER;
 }
 
+// 0x8003C77C trapVSync
 static void trapVSync_(void) {
   using namespace intr;
   frame_down(32);
@@ -764,6 +835,7 @@ static void trapVSync_(void) {
   frame_up(32);
 }
 
+// 0x8003C84C startIntrDMA
 static void startIntrDMA_(void) {
   using namespace intr;
   frame_down(24);
@@ -774,6 +846,7 @@ static void startIntrDMA_(void) {
   gr(V0) = G_SET_DMA;
 }
 
+// 0x8003C89C trapDMA
 static void trapDMA_(void) {
   using namespace intr;
   frame_down(48);
@@ -798,6 +871,7 @@ static void trapDMA_(void) {
   frame_up(48);
 }
 
+// 0x8003CA20 setDMA
 static void setDMA_(void) {
   using namespace intr;
   u32 ch = gr(A0), fn = gr(A1);
@@ -815,12 +889,15 @@ static void setDMA_(void) {
   gr(V0) = old;
 }
 
+// 0x8003CAF4 SetVideoMode
 static void SetVideoMode_(void) {
   u32 old = rd32(intr::VIDEO_MODE);
   wr32(intr::VIDEO_MODE, gr(A0));
   gr(V0) = old;
 }
+// 0x8003CB0C GetVideoMode
 static void GetVideoMode_(void) { gr(V0) = rd32(intr::VIDEO_MODE); }
+// 0x8003E24C return_zero
 static void return_zero_(void) { gr(V0) = 0; }
 
 // ---- Pad, serial and memory-card drivers --------------------------------------------------
@@ -855,6 +932,7 @@ static inline void sio_ctrl_or(u32 v) { wr16(sio(SIO_CONTROL), (u16)(rd16(sio(SI
 static inline void sio_ctrl_and(u32 v) { wr16(sio(SIO_CONTROL), (u16)(rd16(sio(SIO_CONTROL)) & v)); }
 }  // namespace drv
 
+// 0x8003CD68 InitPAD
 static void InitPAD_(void) {
   using namespace drv;
   u32 a0 = gr(A0), a1 = gr(A1), a2 = gr(A2), a3 = gr(A3);
@@ -870,6 +948,7 @@ static void InitPAD_(void) {
   gr(V0) = 1;
 }
 
+// 0x8003CDF4 StartPAD
 static void StartPAD_(void) {
   using namespace drv;
   frame_down(24);
@@ -882,18 +961,22 @@ static void StartPAD_(void) {
 
 // The guest jumps into the firmware's pad code with the caller's registers
 // and return address.
+// 0x8003D014 pad_hook
 static void pad_hook_(void) { gr(V0) = gtail(gr(RA), rd32(drv::PAD_HOOK)); }
 
+// 0x8003D104 card_hook
 static void card_hook_(void) {
   u32 a0 = gr(A0), a1 = gr(A1), a2 = gr(A2), a3 = gr(A3);
   gr(V0) = gcall_frame(24, rd32(drv::CARD_HOOK), a0, a1, a2, a3);
 }
 
+// 0x8003CF0C pad_vblank_handler
 static void pad_vblank_handler_(void) {
   wr16(rd32(drv::PAD_PORT) + 10, 0);
   gr(V0) = 0;
 }
 
+// 0x8003CF74 pad_vblank_test
 static void pad_vblank_test_(void) {
   u32 p = rd32(drv::PAD_INTR);
   if (!(rd32(p + 4) & 1)) {
@@ -903,6 +986,7 @@ static void pad_vblank_test_(void) {
   gr(V0) = rd32(rd32(drv::PAD_INTR)) & 1;
 }
 
+// 0x8003D03C patch_pad
 static void patch_pad_(void) {
   using namespace drv;
   wr32(PAD_PATCH_RA, gr(RA));
@@ -914,6 +998,7 @@ static void patch_pad_(void) {
   gcall(G_FLUSH_CACHE);
 }
 
+// 0x8003D12C patch_card
 static void patch_card_(void) {
   using namespace drv;
   wr32(CARD_PATCH_RA, gr(RA));
@@ -930,6 +1015,7 @@ static void patch_card_(void) {
   gr(V0) = rd32(CARD_HOOK);
 }
 
+// 0x8003D0A4 card_start
 static void card_start_(void) {
   using namespace drv;
   u32 a0 = gr(A0), a1 = gr(A1), a2 = gr(A2), a3 = gr(A3);
@@ -940,6 +1026,7 @@ static void card_start_(void) {
   gr(V0) = r;
 }
 
+// 0x8003D1C4 add_driver
 static void add_driver_(void) {
   using namespace drv;
   frame_down(24);
@@ -949,6 +1036,7 @@ static void add_driver_(void) {
   frame_up(24);
 }
 
+// 0x8003CE54 pad_intr_install
 static void pad_intr_install_(void) {
   using namespace drv;
   frame_down(24);
@@ -965,6 +1053,7 @@ static void pad_intr_install_(void) {
 }
 
 // The link cable's port: queries, settings, resets and the callback.
+// 0x8003D804 _sio_control
 static void _sio_control_(void) {
   using namespace drv;
   u32 cmd = gr(A0), sub = gr(A1), arg = gr(A2);
@@ -1060,6 +1149,7 @@ static void _sio_control_(void) {
   gr(V0) = r;
 }
 
+// 0x8003DD18 sio_intr_test
 static void sio_intr_test_(void) {
   using namespace drv;
   u32 stat = rd32(rd32(SIO_INTR));
@@ -1072,6 +1162,7 @@ static void sio_intr_test_(void) {
   gr(V0) = 1;
 }
 
+// 0x8003E12C _sio_init
 static void _sio_init_(void) {
   using namespace drv;
   frame_down(24);

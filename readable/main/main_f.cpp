@@ -32,6 +32,7 @@ static inline u32 firmware_ra(u32 ra, u32 table, u32 fn) {
 
 // ---- Commands, interrupts and callbacks ---------------------------------------------
 
+// 0x800437B0 CdReadCallback
 static void CdReadCallback_(void) {
   u32 old = rd32(0x80050498);
   wr32(0x80050498, gr(A0));
@@ -48,18 +49,22 @@ static void CD_vol_body(u32 v) {
   reg_wr(3, 0x20);
 }
 
+// 0x80040F24 CdMix
 static void CdMix_(void) {
   gcall_frame(24, 0x8004201C, gr(A0));
   gr(V0) = 1;
 }
 
+// 0x80040F44 CdGetSector
 static void CdGetSector_(void) {
   u32 r = gcall_frame(24, 0x80042620, gr(A0), gr(A1));
   gr(V0) = r == 0;
 }
 
+// 0x80040F64 CdDataCallback
 static void CdDataCallback_(void) { gr(V0) = gcall_frame(24, DMACallback, 3, gr(A0)); }
 
+// 0x800410AC CdPosToInt
 static void CdPosToInt_(void) {
   u32 p = gr(A0);
   auto dec = [](u32 b) { return (s32)(10 * (b >> 4) + (b & 15)); };
@@ -67,6 +72,7 @@ static void CdPosToInt_(void) {
   gr(V0) = (u32)((m * 60 + s) * 75 + f - 150);
 }
 
+// 0x8004112C CD_getintr
 static void CD_getintr_(void) {
   reg_wr(0, 1);
   u32 kind = reg_rd(3) & 7;
@@ -148,13 +154,16 @@ static void CD_getintr_(void) {
   gr(V0) = r;
 }
 
+// 0x80041934 CD_ready
 static void CD_ready_(void) { gr(V0) = (u32)wait(true, 64, gr(A0), gr(A1)); }
 
+// 0x8004201C CD_vol
 static void CD_vol_(void) {
   CD_vol_body(gr(A0));
   gr(V0) = 0;
 }
 
+// 0x800420A4 CD_flush
 static void CD_flush_(void) {
   reg_wr(0, 1);
   while (reg_rd(3) & 7) {
@@ -170,6 +179,7 @@ static void CD_flush_(void) {
   gr(V0) = 0x1325;
 }
 
+// 0x80042184 CD_initvol
 static void CD_initvol_(void) {
   u32 s = rd32(0x8005045C);
   if (rd16(s + 0x1B8) == 0 && rd16(s + 0x1BA) == 0) {
@@ -189,6 +199,7 @@ static void CD_initvol_(void) {
   gr(V0) = 0;
 }
 
+// 0x80042620 CD_getsector
 static void CD_getsector_(void) {
   u32 dst = gr(A0), words = gr(A1);
   reg_wr(0, 0);
@@ -208,12 +219,14 @@ static void CD_getsector_(void) {
   gr(V0) = 0;
 }
 
+// 0x80042730 CD_intr_handler
 static void CD_intr_handler_(void) {
   frame_down(40);
   poll_intr();
   frame_up(40);
 }
 
+// 0x80044628 dma_start
 static void dma_start_(void) {
   u32 ch = gr(A0), madr = gr(A1), hi = gr(A2), lo = gr(A3);
   u32 chcr_value = stack_arg(4);
@@ -241,8 +254,10 @@ static void dma_start_(void) {
 
 // ---- File search helpers ----------------------------------------------------------------
 
+// 0x80042AE0 cd_namecmp
 static void cd_namecmp_(void) { gr(V0) = gcall_frame(24, g_strncmp, gr(A0), gr(A1), 12) == 0; }
 
+// 0x80042DE0 CD_searchdir
 static void CD_searchdir_(void) {
   u32 parent = gr(A0), name = gr(A1);
   s32 r = -1;
@@ -260,6 +275,7 @@ static void CD_searchdir_(void) {
   gr(V0) = (u32)r;
 }
 
+// 0x800431A0 cd_memcpy
 static void cd_memcpy_(void) {
   u32 d = gr(A0), s = gr(A1);
   for (s32 n = (s32)gr(A2); n > 0; n--) wr8(d++, rd8(s++));
@@ -280,6 +296,7 @@ static inline u32 st_slot(u32 i) { return rd32(st_ring) + 32 * i; }
 static inline u32 st_data_of(u32 i) { return rd32(st_ring) + 32 * rd32(st_ring_size) + 2016 * i; }
 }  // namespace
 
+// 0x8004387C StClearRing
 static void StClearRing_(void) {
   wr32(st_read, 0);
   wr32(st_frame_start, 0);
@@ -291,6 +308,7 @@ static void StClearRing_(void) {
   wr32(st_frame, 0);
 }
 
+// 0x800438DC StUnSetRing
 static void StUnSetRing_(void) {
   frame_down(24);
   gcall_here(EnterCriticalSection);
@@ -302,6 +320,7 @@ static void StUnSetRing_(void) {
   frame_up(24);
 }
 
+// 0x80043A24 StSetStream
 static void StSetStream_(void) {
   u32 mode = gr(A0), start = gr(A1), end = gr(A2), f1 = gr(A3), f2 = stack_arg(4);
   gcall_frame(32, 0x80043C64, 1, start, end);
@@ -315,12 +334,14 @@ static void StSetStream_(void) {
   wr32(st_func2, f2);
 }
 
+// 0x80043C64 StSetMask
 static void StSetMask_(void) {
   wr32(st_mask, gr(A0));
   wr32(st_start_frame, gr(A1));
   wr32(st_end_frame, gr(A2));
 }
 
+// 0x80043BA0 StGetNext
 static void StGetNext_(void) {
   u32 pdata = gr(A0), phdr = gr(A1);
   u32 slot = st_slot(rd32(st_read));
@@ -339,6 +360,7 @@ static void StGetNext_(void) {
   gr(V0) = 0;
 }
 
+// 0x80043AAC StFreeRing
 static void StFreeRing_(void) {
   s32 off = (s32)(gr(A0) - rd32(st_ring) - 32 * rd32(st_ring_size)) >> 2;
   u32 i = (u32)(off / 504);
@@ -353,14 +375,17 @@ static void StFreeRing_(void) {
   gr(V0) = 0;
 }
 
+// 0x80043B64 st_clear_status
 static void st_clear_status_(void) {
   u32 first = gr(A0), count = gr(A1);
   for (u32 i = 0; i < count; i++) wr32(st_slot(first + i), 0);
   if (count) gr(V0) = 0;
 }
 
+// 0x8004385C st_ready_callback
 static void st_ready_callback_(void) { gcall_frame(24, 0x80043C84); }
 
+// 0x80043934 st_data_callback
 static void st_data_callback_(void) {
   u32 slot = st_slot(rd32(st_frame_start));
   wr16(slot, 2);
@@ -374,8 +399,10 @@ static void st_data_callback_(void) {
 
 // ---- Card drivers -----------------------------------------------------------------------
 
+// 0x800447E4 _card_info
 static void _card_info_(void) { gr(V0) = firmware_tail(0xA0, 0xAB); }
 
+// 0x8004485C InitCARD
 static void InitCARD_(void) {
   u32 enable = gr(A0);
   frame_down(24);
@@ -388,6 +415,7 @@ static void InitCARD_(void) {
   frame_up(24);
 }
 
+// 0x800448B0 StartCARD
 static void StartCARD_(void) {
   frame_down(24);
   gcall_ra(0x800448C0, EnterCriticalSection);
@@ -397,11 +425,14 @@ static void StartCARD_(void) {
   frame_up(24);
 }
 
+// 0x80044918 InitCARD2
 static void InitCARD2_(void) { gr(V0) = firmware_tail(0xB0, 0x4A); }
+// 0x80044928 StartCARD2
 static void StartCARD2_(void) { gr(V0) = firmware_tail(0xB0, 0x4B); }
 
 // Both patches find the firmware's code through its own tables, so they
 // follow whatever firmware the player's machine has.
+// 0x800449A0 _patch_card
 static void _patch_card_(void) {
   wr32(0x800505EC, gr(RA));
   gcall_ra(0x800449B0, EnterCriticalSection);
@@ -414,6 +445,7 @@ static void _patch_card_(void) {
   gcall_ra(0x80044A14, FlushCache);
 }
 
+// 0x80044A58 _patch_card2
 static void _patch_card2_(void) {
   wr32(0x800505EC, gr(RA));
   gcall_ra(0x80044A68, EnterCriticalSection);
@@ -429,19 +461,32 @@ static void _patch_card2_(void) {
 
 // ---- C library --------------------------------------------------------------------------
 
+// 0x80044C88 puts
 static void puts_(void) { gr(V0) = firmware_tail(0xB0, 0x3F); }
+// 0x80044CA0 setjmp
 static void setjmp_(void) { gr(V0) = firmware_tail(0xA0, 0x13); }
+// 0x80044CB0 strcat
 static void strcat_(void) { gr(V0) = firmware_tail(0xA0, 0x15); }
+// 0x80044CC0 strcmp
 static void strcmp_(void) { gr(V0) = firmware_tail(0xA0, 0x17); }
+// 0x80044CD0 strncmp
 static void strncmp_(void) { gr(V0) = firmware_tail(0xA0, 0x18); }
+// 0x80044CE0 strcpy
 static void strcpy_(void) { gr(V0) = firmware_tail(0xA0, 0x19); }
+// 0x80044CF0 strlen
 static void strlen_(void) { gr(V0) = firmware_tail(0xA0, 0x1B); }
+// 0x80044D00 bzero
 static void bzero_(void) { gr(V0) = firmware_tail(0xA0, 0x28); }
+// 0x80044D10 memcpy
 static void memcpy_(void) { gr(V0) = firmware_tail(0xA0, 0x2A); }
+// 0x80044D20 memset
 static void memset_(void) { gr(V0) = firmware_tail(0xA0, 0x2B); }
+// 0x80044D30 rand
 static void rand_(void) { gr(V0) = firmware_tail(0xA0, 0x2F); }
+// 0x80044D40 srand
 static void srand_(void) { gr(V0) = firmware_tail(0xA0, 0x30); }
 
+// 0x800455CC memmove
 static void memmove__(void) {
   u32 d = gr(A0), s = gr(A1);
   s32 n = (s32)gr(A2);

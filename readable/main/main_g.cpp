@@ -63,6 +63,7 @@ constexpr u32 gs_obj_attr_low = 0x80058E14, gs_obj_light_mode = 0x8005837C, gs_o
 
 // One TMD primitive into a 120-byte TmdPrim, by its form; -1 for an unknown
 // kind, which is always reported. The guest keeps a 32-byte frame throughout.
+// 0x8002CAA8 tmd_unpack
 static void tmd_unpack_(void) {
   u32 prim = gr(A0), out = gr(A1);
   frame_down(32);
@@ -104,6 +105,7 @@ static void tmd_unpack_(void) {
 // the lighting column and the division level choose. A run the guest could
 // never get past (an unknown kind after its report, or a length of 0) ends
 // the object here.
+// 0x800329D8 GsSortObject4J
 static void GsSortObject4J_(void) {
   u32 obj = gr(A0), hdr = gr(A1), shift = gr(A2), work = gr(A3);
   frame_down(88);
@@ -168,7 +170,9 @@ static void GsSortObject4J_(void) {
 
 // The polygon clippers of the flat-textured and gouraud-textured sets, each
 // through its own interpolator.
+// 0x80022F24 clip_poly_ft
 static void clip_poly_ft_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80023724); }
+// 0x80023D98 clip_poly_gt
 static void clip_poly_gt_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x80024598); }
 
 
@@ -205,6 +209,7 @@ static inline u32 sustain_bits(s32 mode) {
 
 }  // namespace spu
 
+// 0x8003FD84 _SpuSetVoiceAttr
 static void _SpuSetVoiceAttr_(void) {
   using namespace spu;
   u32 rec = gr(A0);
@@ -433,6 +438,7 @@ static inline void sector_in(void) {
 }  // namespace st
 
 // The streaming ring's data-ready handler.
+// 0x80043C84 StCdInterrupt
 static void StCdInterrupt_(void) {
   frame_down(64);
   st::sector_in();
@@ -442,6 +448,7 @@ static void StCdInterrupt_(void) {
 // ---- C library ----------------------------------------------------------------------
 
 // A firmware function with the caller's argument registers as they are.
+// 0x80044D50 printf
 static void printf_(void) {
   gr(T1) = 0x3F;
   gr(T2) = 0xA0;
@@ -459,6 +466,7 @@ static inline bool is_digit(u8 c) { return c >= '0' && c <= '9'; }
 
 // The text of a conversion is built downward in the frame, ending just below
 // frame + 528, and copied out with the guest memmove.
+// 0x80044D60 sprintf
 static void sprintf_(void) {
   u32 entry = gr(SP);
   u32 dst = gr(A0), fmt = gr(A1);

@@ -15,6 +15,7 @@ constexpr u32 cordic_angle_table = 0x8004893C;
 }  // namespace
 
 // Asks the GPU for information k and reads its 24-bit answer.
+// 0x8002B920 gpu_get_info
 static void gpu_get_info_(void) {
   u32 k = gr(A0);
   wr32(rd32(gpu_reg_gp1), k | 0x10000000u);
@@ -23,6 +24,7 @@ static void gpu_get_info_(void) {
 
 // Angle of a slope (tangent x 4096) by twelve CORDIC vectoring steps; a zero
 // Y counts as non-negative.
+// 0x8001F818 cordic_atan
 static void cordic_atan_(void) {
   s32 x = 4096, y = (s32)gr(A0), z = 0;
   for (int i = 0; i < 12; i++) {
@@ -45,6 +47,7 @@ static void cordic_atan_(void) {
 
 // Lit flat triangles: one normal, lit by NCCS after the depth; the link is
 // inline (length form).
+// 0x80025ACC tmd_sort_f3
 static void tmd_sort_f3_(void) {
   using namespace tmd;
   Sort s = args(true);
@@ -78,6 +81,7 @@ constexpr u32 div_emit_f3_back[4] = {0x80037F70, 0x80037F90, 0x80037FB0, 0x80037
 constexpr div::Tri div_emit_f3_kind = {nullptr, 0, 0x80037FE8, div_emit_f3_back};
 }  // namespace
 
+// 0x80037CD0 div_emit_f3
 static void div_emit_f3_(void) {
   u32 packet = div::tri(div_emit_f3_kind, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA));
   gr(V0) = gr(A0) = packet;
@@ -93,6 +97,7 @@ constexpr u32 cdda_state = 0x800509BC, cdda_fade_step = 0x800509C4, cdda_fade_vo
 constexpr u32 cd_volume = 0x800582F8;
 }  // namespace
 
+// 0x80015FF4 sound_mute
 static void sound_mute_(void) {
   if (rds16(sound_muted) != 0) {
     gr(V0) = 0xFFFFFFFFu;
@@ -102,6 +107,7 @@ static void sound_mute_(void) {
   gr(V0) = 0;
 }
 
+// 0x80016024 sound_unmute
 static void sound_unmute_(void) {
   if (rds16(sound_muted) == 0) {
     gr(V0) = 0xFFFFFFFFu;
@@ -111,6 +117,7 @@ static void sound_unmute_(void) {
   gr(V0) = 0;
 }
 
+// 0x80016768 sndq_add
 static void sndq_add_(void) {
   u32 w = rd32(sndq_write);
   if (rd8(sndq_slots + w) != 0xFF) {
@@ -122,6 +129,7 @@ static void sndq_add_(void) {
   gr(V0) = 0;
 }
 
+// 0x80016AB0 cmdq_add_bank1
 static void cmdq_add_bank1_(void) {
   u32 voices = gr(A0), sound = gr(A1);
   u32 e = cmdq_slots + 8 * rd32(cmdq_write);
@@ -136,6 +144,7 @@ static void cmdq_add_bank1_(void) {
   gr(V0) = 0;
 }
 
+// 0x80017564 cdda_fade_out
 static void cdda_fade_out_(void) {
   s32 st = rds32(cdda_state);
   if (st != 1 && st != 2) return;
@@ -146,6 +155,7 @@ static void cdda_fade_out_(void) {
 
 // ---- Image upload and the link cable's second player ---------------------------
 
+// 0x8001ED48 tim_upload
 static void tim_upload_(void) {
   u32 t = gr(A0);
   frame_down(40);
@@ -163,6 +173,7 @@ constexpr u32 rsin = 0x8001F6AC, rcos = 0x8001F778;
 // The plain form of the link rule.
 static inline void ot_link(u32 e, u32 p) { ot_link_plain(e, p); }
 
+// 0x80012B58 sprite16_add
 static void sprite16_add_(void) {
   u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
   u32 info = stack_arg(4);
@@ -183,6 +194,7 @@ static void sprite16_add_(void) {
 
 // A textured quadrilateral turned by angle about its centre and scaled
 // (256 = 1.0).
+// 0x800133B0 sprite_rot_add
 static void sprite_rot_add_(void) {
   u32 e = gr(A0), p = gr(A1), info = gr(A2);
   s32 x = (s32)gr(A3), y = (s32)stack_arg(4);
@@ -229,6 +241,7 @@ static void sprite_rot_add_(void) {
 
 // The picture in three strips (heights h/2..h, h/3..h/2, 0..h/3 from the
 // bottom), each one step further right at its top than at its bottom.
+// 0x800136C4 sprite_skew3_add
 static void sprite_skew3_add_(void) {
   u32 e = gr(A0), p0 = gr(A1);
   s32 step = (s32)gr(A2), x = (s32)gr(A3), y = (s32)stack_arg(4);
@@ -271,6 +284,7 @@ static void sprite_skew3_add_(void) {
 
 // The other console's choices, left in the record at the start of the
 // reserve above the heap, become the second player's.
+// 0x8001D980 link_apply_p2
 static void link_apply_p2_(void) {
   u32 rec = gr(A0);
   s32 c = rds16(rec + 10), e = rds16(rec + 12);
@@ -318,6 +332,7 @@ static u32 rider_model_file(u32 sel, u32 job, s32 rider, s32 rider1, s32 rider2,
 
 // The files of a two-player race (one console or two), queued into the
 // job's notify words.
+// 0x8001D1B8 race_queue_files_2p
 static void race_queue_files_2p_(void) {
   u32 job = gr(A0), sel = gr(A1);
   s32 e = rds16(sel + 0), l = rds16(sel + 4), o = rds16(sel + 6);
@@ -382,6 +397,7 @@ static inline void as_show(u32 ot, u32 p) {
 
 // Saves the game data to the card under a message, shows the outcome and
 // waits a fixed count of frames or for a newly pressed button.
+// 0x80018460 autosave
 static void autosave_(void) {
   frame_down(AS_FRAME);
   u32 sp = gr(SP);

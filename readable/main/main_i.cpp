@@ -19,11 +19,14 @@ constexpr div::Quad gt4 = {uv, 2, rgb, 3, true, 0x800398A4, gt4_back};
 }  // namespace
 
 // The recorded return address is the ra each was entered with.
+// 0x80038DF0 div_emit_g4
 static void div_emit_g4_(void) { gr(V0) = gr(A0) = div::quad(g4, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
+// 0x80039340 div_emit_gt4
 static void div_emit_gt4_(void) { gr(V0) = gr(A0) = div::quad(gt4, gr(A0), gr(A1), gr(A2), gr(A3), gr(RA)); }
 
 
 // Voice status from the key-status word and the voice's envelope level.
+// 0x8003F714 SpuGetKeyStatus
 static void SpuGetKeyStatus_(void) {
   u32 voices = gr(A0);
   for (u32 v = 0; v < 24; v++) {
@@ -38,6 +41,7 @@ static void SpuGetKeyStatus_(void) {
 
 // A command without waiting for its acknowledge; a set-location first when
 // the command takes a position, and four attempts in all.
+// 0x80040CB4 CdControlF
 static void CdControlF_(void) {
   constexpr u32 cd_sync_callback = 0x80050184, cd_issue = 0x80041C00;
   u32 cmd = gr(A0) & 0xFF, param = gr(A1);
@@ -56,6 +60,7 @@ static void CdControlF_(void) {
   gr(V0) = r;
 }
 
+// 0x80040FA8 CdIntToPos
 static void CdIntToPos_(void) {
   s32 n = addw((s32)gr(A0), 150);
   u32 p = gr(A1);

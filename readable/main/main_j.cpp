@@ -38,10 +38,12 @@ static inline bool debug_over(s32 level) { return rds32(cd_debug) > level; }
 
 }  // namespace
 
+// 0x800416B4 CD_sync
 static void CD_sync_(void) { gr(V0) = (u32)wait(false, 56, gr(A0), gr(A1)); }
 
 // A component longer than the guest buffer would run over the routine's saved
 // registers: such a path is not found.
+// 0x80042814 CdSearchFile
 static void CdSearchFile_(void) {
   u32 fp = gr(A0), path = gr(A1);
   u32 result = 0;
@@ -113,6 +115,7 @@ static void CdSearchFile_(void) {
 
 // Names longer than the record's field are cut to fit it, so that a long
 // name on the disc cannot overwrite the next record or the directory table.
+// 0x80042E88 CD_cachefile
 static void CD_cachefile_(void) {
   s32 d = (s32)gr(A0);
   if (d == rds32(cd_cached_dir)) {
@@ -155,6 +158,7 @@ static void CD_cachefile_(void) {
   gr(V0) = (u32)r;
 }
 
+// 0x800433E8 cd_read_retry
 static void cd_read_retry_(void) {
   u32 restart = gr(A0);
   frame_down(40);
@@ -200,6 +204,7 @@ static void cd_read_retry_(void) {
   gr(V0) = (u32)r;
 }
 
+// 0x80043604 CdRead
 static void CdRead_(void) {
   u32 count = gr(A0), buf = gr(A1), mode = gr(A2);
   frame_down(24);
@@ -243,6 +248,7 @@ static inline void cdq_upload(u32 slot, u32 routine) {
 
 }  // namespace
 
+// 0x80013CE0 cdq_update
 static void cdq_update_(void) {
   frame_down(24);
   s32 result = 0;
@@ -279,6 +285,7 @@ static void cdq_update_(void) {
   gr(V0) = (u32)result;
 }
 
+// 0x80014110 cdq_ready_callback
 static void cdq_ready_callback_(void) {
   u32 state = gr(A0) & 0xFF;
   frame_down(2088);

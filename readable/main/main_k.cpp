@@ -6,6 +6,7 @@
 #include "readable/main/tmd_sort.h"
 
 // Length byte, then command code.
+// 0x80028E68 SetPolyG3
 static void SetPolyG3_(void) {
   u32 p = gr(A0);
   wr8(p + 3, 6);
@@ -14,8 +15,10 @@ static void SetPolyG3_(void) {
 
 // ---- View-volume clipping, gouraud set -------------------------------------------
 
+// 0x80021D18 clip_tri_g_project
 static void clip_tri_g_project_(void) { gr(V0) = clip::project(0x80021E38, 3, 64, 32); }
 
+// 0x80021E38 clip_tri_g
 static void clip_tri_g_(void) {
   u32 p[3] = {gr(A0), gr(A1), gr(A2)};
   u32 rgb[3] = {gr(A3), stack_arg(4), stack_arg(5)};
@@ -23,6 +26,7 @@ static void clip_tri_g_(void) {
 }
 
 // Through the unregistered guest interpolator of the colour set.
+// 0x800221CC clip_poly_g
 static void clip_poly_g_(void) { gr(V0) = clip::poly((s32)gr(A0), gr(A1), 0x800229CC); }
 
 // ---- PMD sorters (separate vertices) ------------------------------------------------
@@ -83,9 +87,12 @@ static inline void pmd_sort_tri(u32 rec_size, u32 vtx, u32 pkt_size, u32 len, bo
 
 }  // namespace
 
+// 0x8003183C pmd_sort_g3
 static void pmd_sort_g3_(void) { pmd_sort_tri(80, 56, 28, 6, false); }
+// 0x8003192C pmd_sort_ft3
 static void pmd_sort_ft3_(void) { pmd_sort_tri(88, 64, 32, 7, true); }
 
+// 0x80031D14 pmd_sort_ft4
 static void pmd_sort_ft4_(void) {
   u32 rec = gr(A0) + 4, o = gr(A1), shift = 14 - gr(A2);
   u32 poff = gr(A3) == 0 ? 0 : 40;
@@ -113,6 +120,7 @@ static void pmd_sort_ft4_(void) {
 
 // Lit flat-textured quadrilaterals: grey lit by the one normal, the link
 // inline (length form); stores made before a later rejection stay.
+// 0x800272DC tmd_sort_ft4_lit
 static void tmd_sort_ft4_lit_(void) {
   using namespace tmd;
   Sort s = args(true);
@@ -223,6 +231,7 @@ static inline void ready(u32 status) {
 
 }  // namespace bank
 
+// 0x800163E0 stream_cd_ready
 static void stream_cd_ready_(void) {
   u32 status = gr(A0);
   frame_down(96);
@@ -245,6 +254,7 @@ static inline void add(u32 file, u32 notify, u32 flags) { gcall_here(cdq_add, fi
 
 }  // namespace race
 
+// 0x8001C748 race_init
 static void race_init_(void) {
   u32 job = gr(A0), side = gr(A1);
   frame_down(24);
@@ -255,6 +265,7 @@ static void race_init_(void) {
   frame_up(24);
 }
 
+// 0x8001C7B8 race_setup
 static void race_setup_(void) {
   using namespace race;
   u32 job = gr(A0), side = gr(A1);
@@ -370,6 +381,7 @@ static void race_setup_(void) {
   gr(V0) = result;
 }
 
+// 0x8001D694 race_queue_files
 static void race_queue_files_(void) {
   using namespace race;
   u32 job = gr(A0), s = gr(A1);

@@ -21,6 +21,7 @@ static inline void report(u32 msg) {
 
 }  // namespace
 
+// 0x8001FEAC PushMatrix
 static void PushMatrix(void) {
   s32 depth = rds32(matrix_stack_depth);
   if (depth >= (s32)STACK_BYTES) {
@@ -31,6 +32,7 @@ static void PushMatrix(void) {
   wr32(matrix_stack_depth, (u32)depth + 32);
 }
 
+// 0x8001FF4C PopMatrix
 static void PopMatrix(void) {
   s32 depth = rds32(matrix_stack_depth);
   if (depth < 1) {

@@ -20,6 +20,7 @@ static inline u32 vtx(int k) { return gr(T0 + k); }
 
 }  // namespace
 
+// 0x8002510C poly_ft3_set
 static void poly_ft3_set(void) {
   u32 p = gr(A0), w = gr(A1);
   wr32(p + 12, rd16(vtx(0) + V_UV) + ((u32)rd16(w + W_CLUT) << 16));
@@ -32,6 +33,7 @@ static void poly_ft3_set(void) {
 }
 
 // Vertex 0's colour word takes the command code before anything is stored.
+// 0x800383E4 poly_g3_set
 static void poly_g3_set(void) {
   u32 p = gr(A0), w = gr(A1);
   u8 code = rd8(w + W_CODE);
@@ -45,6 +47,7 @@ static void poly_g3_set(void) {
   gr(A0) = p + 28;
 }
 
+// 0x80038D58 poly_ft4_set
 static void poly_ft4_set(void) {
   u32 p = gr(A0), w = gr(A1);
   wr32(p + 12, rd16(vtx(0) + V_UV) + ((u32)rd16(w + W_CLUT) << 16));
@@ -57,6 +60,7 @@ static void poly_ft4_set(void) {
   gr(A0) = p + 40;
 }
 
+// 0x800398A4 poly_gt4_set
 static void poly_gt4_set(void) {
   u32 p = gr(A0), w = gr(A1);
   u8 code = rd8(w + W_CODE);
@@ -76,6 +80,7 @@ static void poly_gt4_set(void) {
 
 // A textured sprite at the head of an ordering-table entry, all three
 // channels at one brightness.
+// 0x800129C0 sprite_add
 static void sprite_add_(void) {
   u32 e = gr(A0), p = gr(A1), x = gr(A2), y = gr(A3);
   u32 info = stack_arg(4);
@@ -97,6 +102,7 @@ static void sprite_add_(void) {
 }
 
 // A draw-mode packet; the newer GPUs (types 1 and 2) keep bit 13 of the id.
+// 0x80012BDC tpage_add
 static void tpage_add_(void) {
   u32 e = gr(A0), p = gr(A1), id = gr(A2);
   wr8(p + 3, 1);

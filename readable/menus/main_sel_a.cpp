@@ -148,6 +148,7 @@ static inline void step_rider(u32 pl, u32 presses) {
 
 }  // namespace
 
+// 0x8005BDB4 main_sel_init_display
 static void main_sel_init_display_(void) {
   const u32 ot = gr(A0);
   frame_down(112);
@@ -193,6 +194,7 @@ static void main_sel_init_display_(void) {
 
 // New presses, and every held button once the state has not changed for
 // nine reads.
+// 0x8005C19C main_sel_pad_read
 static void main_sel_pad_read_(void) {
   u32 a = gcall(ReadPads, 0u, 0u);
   if (a == 0xFFFF0000u) a = 0;
@@ -219,6 +221,7 @@ static void main_sel_pad_read_(void) {
   gr(V1) = rd32(pad_rep) >> 16;
 }
 
+// 0x8005BA50 main_sel_menu_cursor
 static void main_sel_menu_cursor_(void) {
   const s32 c = s16v(gr(A0));
   const u32 q_at = gr(A1);
@@ -287,6 +290,7 @@ static void main_sel_menu_cursor_(void) {
   gr(V0) = r;
 }
 
+// 0x8005C2AC main_sel_draw_screen
 static void main_sel_draw_screen_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 s = s16v(gr(A2)), m = s & 15;
@@ -313,6 +317,7 @@ static void main_sel_draw_screen_(void) {
   gr(V0) = gcall(board_panel, ot, p, (u32)board);
 }
 
+// 0x8005DB60 main_sel_load_tim
 static void main_sel_load_tim_(void) {
   const u32 t = gr(A0);
   frame_down(32);
@@ -329,12 +334,14 @@ static void main_sel_load_tim_(void) {
   frame_up(32);
 }
 
+// 0x8005E740 main_sel_reset_b268
 static void main_sel_reset_b268_(void) {
   for (u32 d = 0; d < 6; d++) wr16(fly_step + 2 * d, 10);
 }
 
 // ---- Background ----
 
+// 0x8005EEA8 main_sel_draw_bg
 static void main_sel_draw_bg_(void) {
   const u32 ot = gr(A0), light = gr(A2);
   u32 p = gcall(bg_panel, ot, gr(A1), light);
@@ -343,6 +350,7 @@ static void main_sel_draw_bg_(void) {
   gr(V0) = gcall(bg_anim, ot, p, light);
 }
 
+// 0x8005F1A0 main_sel_bg_panel
 static void main_sel_bg_panel_(void) {
   const u32 ot = gr(A0), p = gr(A1), grey = bg_grey(gr(A2));
   const u32 buf = active_buffer();
@@ -351,6 +359,7 @@ static void main_sel_bg_panel_(void) {
 }
 
 // Twenty tiles, column by column.
+// 0x8005EF14 main_sel_bg_tiles
 static void main_sel_bg_tiles_(void) {
   const u32 ot = gr(A0), grey = bg_grey(gr(A2));
   u32 p = gr(A1);
@@ -362,6 +371,7 @@ static void main_sel_bg_tiles_(void) {
   gr(V0) = p;
 }
 
+// 0x8005F38C main_sel_bg_sprites
 static void main_sel_bg_sprites_(void) {
   const u32 ot = gr(A0), grey = bg_grey(gr(A2));
   u32 p = gr(A1);
@@ -375,6 +385,7 @@ static void main_sel_bg_sprites_(void) {
 }
 
 // Six pictures, each for two frames.
+// 0x8005F6E4 main_sel_bg_anim
 static void main_sel_bg_anim_(void) {
   const u32 ot = gr(A0), p = gr(A1), grey = bg_grey(gr(A2));
   s32 f = rds16(bg_anim_frame) + 1;
@@ -391,6 +402,7 @@ static void main_sel_bg_anim_(void) {
 
 // ---- Rider and course panels ----
 
+// 0x8005FC24 main_sel_rider_panel
 static void main_sel_rider_panel_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 c = s16v(gr(A2)), m = rds32(game_mode);
@@ -451,6 +463,7 @@ static void main_sel_rider_panel_(void) {
   gr(V1) = v1;
 }
 
+// 0x80062ADC main_sel_rider_bar
 static void main_sel_rider_bar_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 s = s16v(gr(A2));
@@ -460,11 +473,13 @@ static void main_sel_rider_bar_(void) {
   gr(V0) = k + 40;
 }
 
+// 0x80062D30 main_sel_rider_frame
 static void main_sel_rider_frame_(void) {
   pulsing_frame(rider_prim, rider_frame_grow, rider_frame_blink, rider_frame_table, 0, 450, 0, 120, 32);
 }
 
 // A rider out of 0..6 has no picture: nothing is drawn.
+// 0x80063324 main_sel_rider_portrait
 static void main_sel_rider_portrait_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4)), r = s16v(stack_arg(5));
@@ -481,6 +496,7 @@ static void main_sel_rider_portrait_(void) {
   gr(V0) = k + 40;
 }
 
+// 0x800637A4 main_sel_rider_name
 static void main_sel_rider_name_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4)), r = s16v(stack_arg(5));
@@ -497,6 +513,7 @@ static void main_sel_rider_name_(void) {
   gr(V0) = k + 40;
 }
 
+// 0x80064E98 main_sel_layer3
 static void main_sel_layer3_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 c = s16v(gr(A2));
@@ -531,6 +548,7 @@ static void main_sel_layer3_(void) {
   frame_up(48);
 }
 
+// 0x80066BC8 main_sel_panel_bar
 static void main_sel_panel_bar_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4));
@@ -541,10 +559,12 @@ static void main_sel_panel_bar_(void) {
   gr(V0) = k + 40;
 }
 
+// 0x80066E3C main_sel_panel_frame
 static void main_sel_panel_frame_(void) {
   pulsing_frame(panel_prim, panel_frame_grow, panel_frame_blink, panel_frame_table, 2, 452, 192, 96, 64);
 }
 
+// 0x80067280 main_sel_panel_box
 static void main_sel_panel_box_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3), s = s16v(stack_arg(4));
@@ -571,6 +591,7 @@ static inline void copy_halves(u32 to, u32 from, u32 bytes) {
 // The view and light values of the menu, then the boards' polygon records:
 // twenty-two quad slots of one model, two triangle models, and the special
 // board where the game mode has one.
+// 0x8006ADB0 main_sel_init_models
 static void main_sel_init_models_(void) {
   const u32 f = gr(A0);
   copy_halves(0x8007D0C4, 0x8007A5D8, 36);
@@ -609,6 +630,7 @@ struct BarPiece {
 };
 constexpr BarPiece BOARD_BARS[2] = {{512, 208, 64, 31, 48}, {576, 0, 0, 79, 80}};
 
+// 0x8006E940 main_sel_panel3_bars
 static void main_sel_panel3_bars_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 c = s16v(gr(A2));
@@ -622,6 +644,7 @@ static void main_sel_panel3_bars_(void) {
   gr(V0) = k + 80;
 }
 
+// 0x8006ED18 main_sel_panel3_frame
 static void main_sel_panel3_frame_(void) {
   pulsing_frame(box_prim, board_frame_grow, board_frame_blink, board_frame_table, 3, 451, 40, 120, 32);
 }

@@ -96,6 +96,7 @@ static inline s32 convert(u32 t, u32 frame, Record record) {
 
 // Slot k's texture lies in one of four 8-bit pages, shifted by 0 or 128 in u
 // and by 0 to 192 in v, with its own CLUT line.
+// 0x80070928 main_sel_tmd_to_ft4
 static void main_sel_tmd_to_ft4_(void) {
   const u32 t = gr(A0), b = gr(A1);
   const s32 k = s16v(gr(A2));
@@ -124,6 +125,7 @@ static void main_sel_tmd_to_ft4_(void) {
   gr(V0) = (u32)(s32)(s16)limit;
 }
 
+// 0x80070DF0 main_sel_tmd_to_ft3
 static void main_sel_tmd_to_ft3_(void) {
   const u32 t = gr(A0), b = gr(A1);
   constexpr u32 UV3[3] = {12, 20, 28};
@@ -146,6 +148,7 @@ static void main_sel_tmd_to_ft3_(void) {
 
 // R1 with left or right steps the course name on the course line; then the
 // line's label, its glow and the name plate.
+// 0x80071BE8 main_sel_choice_line
 static void main_sel_choice_line_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 c = s16v(gr(A2)), d = c & 15;
@@ -182,6 +185,7 @@ static void main_sel_choice_line_(void) {
 }
 
 // Only where the course can be chosen (game modes 2 to 4).
+// 0x800726A0 main_sel_draw_glow
 static void main_sel_draw_glow_(void) {
   const u32 ot = gr(A0), k = gr(A1), s = gr(A2) & 0xFFFF;
   const s32 x = (s32)gr(A3), y = s16v(stack_arg(4));
@@ -199,6 +203,7 @@ static void main_sel_draw_glow_(void) {
 }
 
 // The name plate, then the name's one or two lines.
+// 0x80072AD8 main_sel_draw_choice_name
 static void main_sel_draw_choice_name_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 a = s16v(gr(A2));
@@ -237,12 +242,14 @@ static void main_sel_draw_choice_name_(void) {
 }
 
 // Riders 5 and 6 have one fixed icon.
+// 0x8006FC6C main_sel_draw_rider_icon
 static void main_sel_draw_rider_icon_(void) {
   const s32 r = rider_of((u32)s16v(gr(A2)));
   const s32 l = s16v(stack_arg(5)), m = s16v(stack_arg(6));
   rider_piece(ICONS, 4, r < 5 ? m : 3, 32, 16, l == 3 || l == 10 ? 127 : 76, 32744);
 }
 
+// 0x8006FF30 main_sel_draw_rider_label
 static void main_sel_draw_rider_label_(void) {
   const s32 r = rider_of((u32)s16v(gr(A2)));
   const s32 l = s16v(stack_arg(5)), m = s16v(stack_arg(6));

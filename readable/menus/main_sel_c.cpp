@@ -87,6 +87,7 @@ constexpr Piece MENU_PIECES[3] = {{992, 200, 192, 56, 64, -28, -40}, {1008, 136,
 }  // namespace
 
 // The two-answer prompt: the marked answer (a2) darker.
+// 0x8005D6C4 main_sel_menu_pieces
 static void main_sel_menu_pieces_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 marked = s16v(gr(A2));
@@ -103,6 +104,7 @@ static void main_sel_menu_pieces_(void) {
 }
 
 // Three pieces of the rider screen, placed by the side flag.
+// 0x80063AEC main_sel_rider_pieces
 static void main_sel_rider_pieces_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const bool s = s16v(gr(A2)) != 0;
@@ -118,6 +120,7 @@ static void main_sel_rider_pieces_(void) {
   gr(V0) = k + 120;
 }
 
+// 0x80063164 main_sel_title_sprite
 static void main_sel_title_sprite_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const u32 buf = active_buffer();
@@ -126,6 +129,7 @@ static void main_sel_title_sprite_(void) {
 }
 
 // A 16 x 16 icon at a 320 x 256 position, lit or not.
+// 0x8005C490 main_sel_icon
 static void main_sel_icon_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3);
@@ -136,6 +140,7 @@ static void main_sel_icon_(void) {
 }
 
 // Twelve CLUT entries of line 455 turn by one toward higher x.
+// 0x8005DAC4 main_sel_cycle_palette
 static void main_sel_cycle_palette_(void) {
   frame_down(40);
   const u32 rect = gr(SP) + 16;
@@ -152,6 +157,7 @@ static void main_sel_cycle_palette_(void) {
   frame_up(40);
 }
 
+// 0x8005DC54 main_sel_shake_screen
 static void main_sel_shake_screen_(void) {
   const s32 n = rds16(shake_step) == 15 ? 1 : rds16(shake_step) + 1;
   wr16(shake_step, (u16)n);
@@ -161,6 +167,7 @@ static void main_sel_shake_screen_(void) {
 
 // One frame of a quad flying, turning and growing from a rectangle to the
 // centre (direction 0) or back.
+// 0x8005DD48 main_sel_fly_quad
 static void main_sel_fly_quad_(void) {
   const u32 ot = gr(A0), rect = gr(A1), q = stack_arg(4);
   const bool back = s16v(gr(A2)) != 0;
@@ -213,6 +220,7 @@ static void main_sel_fly_quad_(void) {
 
 // A bar of g pixels in 9-pixel slices (8 wide and a gap), the colour a tenth
 // of the way toward the end colour per slice.
+// 0x8005C6F4 main_sel_stat_bar
 static void main_sel_stat_bar_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3), g = s16v(stack_arg(4));
@@ -239,6 +247,7 @@ static void main_sel_stat_bar_(void) {
 }
 
 // Labels 0..7; another number has no picture and draws nothing.
+// 0x8005CC78 main_sel_stat_label
 static void main_sel_stat_label_(void) {
   const u32 ot = gr(A0), k = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3), f = s16v(stack_arg(4));
@@ -257,6 +266,7 @@ static void main_sel_stat_label_(void) {
   gr(V0) = k + 40;
 }
 
+// 0x800625E4 main_sel_draw_boarder_info
 static void main_sel_draw_boarder_info_(void) {
   const u32 ot = gr(A0), s = gr(A2), stats = gr(A3);
   u32 k = gr(A1);
@@ -267,6 +277,7 @@ static void main_sel_draw_boarder_info_(void) {
   frame_up(80);
 }
 
+// 0x8006283C main_sel_draw_boarder_card
 static void main_sel_draw_boarder_card_(void) {
   const u32 ot = gr(A0), s = (u32)s16v(gr(A2));
   u32 k = gr(A1);

@@ -96,6 +96,7 @@ static inline u32 faded(u32 c, s32 k) {
 
 // The riders the unlock bits list, in a list in the frame: the next or the
 // previous one by the game mode's rules.
+// 0x80063E7C main_sel_next_rider
 static void main_sel_next_rider_(void) {
   const s32 c = s16v(gr(A0));
   const bool next = gr(A1) & 0x8000;
@@ -138,6 +139,7 @@ static void main_sel_next_rider_(void) {
   frame_up(16);
 }
 
+// 0x800640AC main_sel_rider_textures
 static void main_sel_rider_textures_(void) {
   const u32 q = gr(A0), s = (u32)s16v(gr(A1));
   frame_down(6192);
@@ -163,6 +165,7 @@ static void main_sel_rider_textures_(void) {
   frame_up(6192);
 }
 
+// 0x80064234 main_sel_set_lights
 static void main_sel_set_lights_(void) {
   frame_down(80);
   const u32 sp = gr(SP);
@@ -180,6 +183,7 @@ static void main_sel_set_lights_(void) {
 
 // The first group of the rider's first animation builds the model; its root
 // part hangs under the model's root coordinate.
+// 0x80064A08 main_sel_model_init
 static void main_sel_model_init_(void) {
   const u32 r = (u32)s16v(gr(A0));
   frame_down(48);
@@ -201,6 +205,7 @@ static void main_sel_model_init_(void) {
   frame_up(48);
 }
 
+// 0x80064B60 main_sel_anim_start
 static void main_sel_anim_start_(void) {
   const u32 r = (u32)s16v(gr(A0)), a = (u32)s16v(gr(A1));
   if (isolated()) return;
@@ -209,6 +214,7 @@ static void main_sel_anim_start_(void) {
 }
 
 // Steps the animation (unless held), places the root and sorts every part.
+// 0x80064BC4 main_sel_draw_rider_model
 static void main_sel_draw_rider_model_(void) {
   const u32 ot = gr(A0), r = (u32)s16v(gr(A1)), a = (u32)s16v(gr(A2));
   const bool hold = (gr(A3) & 0xFFFF) != 0;
@@ -250,6 +256,7 @@ static void main_sel_draw_rider_model_(void) {
 
 // ---- Course panel and course model ----
 
+// 0x800667A4 main_sel_item_panel
 static void main_sel_item_panel_(void) {
   const u32 ot = gr(A0);
   u32 p = gr(A1);
@@ -307,6 +314,7 @@ static void main_sel_item_panel_(void) {
   gr(V0) = rd32(prim_cursor);
 }
 
+// 0x800674A4 main_sel_panel_tag
 static void main_sel_panel_tag_(void) {
   const u32 ot = gr(A0), p = gr(A1);
   const s32 y = s16v(gr(A2));
@@ -316,6 +324,7 @@ static void main_sel_panel_tag_(void) {
 }
 
 // Three pieces stacked from y - 112 to y + 72.
+// 0x80067EC8 main_sel_record_pieces
 static void main_sel_record_pieces_(void) {
   const u32 ot = gr(A0), p = gr(A1);
   const s32 y = s16v(gr(A2));
@@ -329,6 +338,7 @@ static void main_sel_record_pieces_(void) {
 
 // The course's figures, best records and reference time, each counting up
 // from 0 while the same course stays shown.
+// 0x80067678 main_sel_item_records
 static void main_sel_item_records_(void) {
   const u32 ot = gr(A0);
   u32 p = gr(A1);
@@ -381,6 +391,7 @@ static void main_sel_item_records_(void) {
   gr(V0) = p;
 }
 
+// 0x80069688 main_sel_draw_item_model
 static void main_sel_draw_item_model_(void) {
   const u32 ot = gr(A0), pos = gr(A1), rot = gr(A2);
   frame_down(104);
@@ -403,6 +414,7 @@ static void main_sel_draw_item_model_(void) {
 
 // Five calls make a flash: the first saves the palette row, the last puts it
 // back.
+// 0x8006986C main_sel_fade_palette
 static void main_sel_fade_palette_(void) {
   const u32 a = gr(A0) & 0xFFFF;
   frame_down(40);
@@ -434,6 +446,7 @@ static void main_sel_fade_palette_(void) {
   frame_up(40);
 }
 
+// 0x80069B4C main_sel_set_item_lights
 static void main_sel_set_item_lights_(void) {
   const u32 l = gr(A0);
   const s32 d = s16v(gr(A1));

@@ -100,7 +100,9 @@ static inline void tab_or_box(u32 frame, bool box) {
 
 }  // namespace
 
+// 0x8007021C main_sel_draw_tab
 static void main_sel_draw_tab_(void) { tab_or_box(48, false); }
+// 0x80070450 main_sel_draw_box
 static void main_sel_draw_box_(void) {
   // Three boxes are drawn; another index reads past the tables.
   if (stack_arg(5) > 2) {
@@ -110,6 +112,7 @@ static void main_sel_draw_box_(void) {
   tab_or_box(80, true);
 }
 
+// 0x80073038 main_sel_draw_options
 static void main_sel_draw_options_(void) {
   const u32 ot = gr(A0);
   u32 p = gr(A1);
@@ -147,6 +150,7 @@ static void main_sel_draw_options_(void) {
   gr(V0) = p;
 }
 
+// 0x80073734 main_sel_options_input
 static void main_sel_options_input_(void) {
   const s32 s = s16v(gr(A0));
   frame_down(32);
@@ -262,6 +266,7 @@ static void main_sel_options_input_(void) {
   gr(V0) = (u32)(s32)(s16)r;
 }
 
+// 0x80073FB0 main_sel_card_frame
 static void main_sel_card_frame_(void) {
   const u32 ot = gr(A0), p = gr(A1), S = gr(A2);
   const u32 slot = (u32)s16v(gr(A3));
@@ -372,8 +377,11 @@ static void main_sel_card_frame_(void) {
   gr(V0) = q + 24;
 }
 
+// 0x800750B0 main_sel_obj_pool_init
 static void main_sel_obj_pool_init_(void) { obj_pool_init(); }
+// 0x80074ED8 main_sel_obj_alloc
 static void main_sel_obj_alloc_(void) { obj_alloc_entry(); }
+// 0x80075068 main_sel_find_object
 static void main_sel_find_object_(void) { find_model_part(); }
 
 const GameEntry game_main_sel_e[] = {

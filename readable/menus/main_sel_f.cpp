@@ -65,6 +65,7 @@ static inline bool panel_rows(const PanelArgs &a, u32 &p, Span &sp_, u32 rows, u
 
 }  // namespace
 
+// 0x80075A28 main_sel_records_screen
 static void main_sel_records_screen_(void) {
   const u32 slot = gr(A0), S = gr(A3);
   u32 p = gr(A1);
@@ -133,6 +134,7 @@ static void main_sel_records_screen_(void) {
   gr(V0) = p;
 }
 
+// 0x80076218 main_sel_time_panel
 static void main_sel_time_panel_(void) {
   const PanelArgs a = panel_args();
   frame_down(144);
@@ -158,6 +160,7 @@ static void main_sel_time_panel_(void) {
   gr(V0) = p;
 }
 
+// 0x80076874 main_sel_trick_panel
 static void main_sel_trick_panel_(void) {
   const PanelArgs a = panel_args();
   frame_down(160);
@@ -186,6 +189,7 @@ static void main_sel_trick_panel_(void) {
   gr(V0) = p;
 }
 
+// 0x80076F00 main_sel_score_panel
 static void main_sel_score_panel_(void) {
   const PanelArgs a = panel_args();
   frame_down(136);
@@ -197,12 +201,14 @@ static void main_sel_score_panel_(void) {
   gr(V0) = p;
 }
 
+// 0x80077360 main_sel_record_entry
 static void main_sel_record_entry_(void) {
   gr(V0) = record_row(gr(A0), gr(A1), (s32)gr(A2), (s32)gr(A3), stack_arg(4), stack_arg(5),
                       {0x8007AD04, 0x8007AD24, 0x8007AD40, 0x8007AD50});
 }
 
 // m'ss"ttt, right to left.
+// 0x80077784 main_sel_draw_time
 static void main_sel_draw_time_(void) {
   const u32 slot = gr(A0), p = gr(A1);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3);
@@ -244,8 +250,10 @@ static void main_sel_draw_time_(void) {
   frame_up(32);
 }
 
+// 0x800779F4 main_sel_draw_points
 static void main_sel_draw_points_(void) { points(0x8007ADC8); }
 
+// 0x80075264 main_sel_anim_command
 static void main_sel_anim_command_(void) { race::eng_anim_command<MainSel>(); }
 
 const GameEntry game_main_sel_f[] = {

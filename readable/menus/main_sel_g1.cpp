@@ -39,6 +39,7 @@ static inline void set_rgb(u32 p, u8 r, u8 g, u8 b) {
 
 // The tables of rider textures, models and animations from the model file
 // (a table of word offsets), and the statistics panels' defaults.
+// 0x800607A0 main_sel_setup_models
 static void main_sel_setup_models_(void) {
   const u32 f = gr(A0);
   frame_down(152);
@@ -78,6 +79,7 @@ static void main_sel_setup_models_(void) {
 }
 
 // One glyph quad per character but the space, 8 pixels a cell, in entry 5.
+// 0x8005E784 main_sel_draw_text
 static void main_sel_draw_text_(void) {
   const u32 ot = gr(A0), str = gr(A2);
   u32 p = gr(A1);

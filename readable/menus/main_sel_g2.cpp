@@ -100,6 +100,7 @@ static inline void board_input(u32 n, u32 presses, bool restricted) {
 
 // The course models of the game mode: their list in the frame, their
 // preview images, lights, coordinates and display objects.
+// 0x80065F24 main_sel_init_items
 static void main_sel_init_items_(void) {
   const u32 f = gr(A0);
   frame_down(184);
@@ -167,6 +168,7 @@ static void main_sel_init_items_(void) {
 // The board layer: choice input while R1 is held, the frame, the chosen
 // boards' icons and labels, the spinning model (one player) or both players'
 // tags (game mode 3), the bars.
+// 0x80069C00 main_sel_board_panel
 static void main_sel_board_panel_(void) {
   const u32 ot = gr(A0), s = gr(A2);
   u32 p = gr(A1);
@@ -217,6 +219,7 @@ static void main_sel_board_panel_(void) {
 // The board of slot m (riders 5 and 6: their own triangle models) spun by
 // S, placed by Q at P, each polygon that faces the viewer shaded and linked
 // by its depth.
+// 0x8006F31C main_sel_draw_model
 static void main_sel_draw_model_(void) {
   const u32 ot = gr(A0), g = gr(A1) & 0xFFFF;
   const s32 slot = s16v(gr(A2)), n = s16v(gr(A3));
@@ -260,6 +263,7 @@ static void main_sel_draw_model_(void) {
 
 // The label of a choice line: a plate that swells while the line is active
 // and its picture.
+// 0x80072024 main_sel_draw_line_label
 static void main_sel_draw_line_label_(void) {
   const u32 ot = gr(A0), p = gr(A1), s = gr(A2);
   frame_down(56);

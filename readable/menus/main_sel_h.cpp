@@ -57,6 +57,7 @@ static inline u32 model(u32 ot, u32 r, u32 anim, u32 hold) {
 
 // Links the menu's own primitive, reads the pads, shows the buffer drawn,
 // clears the other, and exchanges the choices over the cable.
+// 0x8005BFD0 main_sel_end_frame
 static void main_sel_end_frame_(void) {
   const u32 ot = gr(A0);
   frame_down(32);
@@ -89,6 +90,7 @@ static void main_sel_end_frame_(void) {
 
 // The card's model turns to face the viewer, then plays its second
 // animation and the rider's voice, the effects a little louder meanwhile.
+// 0x80064300 main_sel_rider_turn
 static void main_sel_rider_turn_(void) {
   const u32 ot = gr(A0), s = (u32)s16v(gr(A1));
   frame_down(112);

@@ -36,6 +36,7 @@ static inline u32 text_line(u32 slot, u32 p, u32 label_fn, s32 x, s32 y, u32 tex
 
 }  // namespace
 
+// 0x80077FA8 main_sel_trick_rec_screen
 static void main_sel_trick_rec_screen_(void) {
   const u32 slot = gr(A0), S = gr(A3);
   u32 p = gr(A1);
@@ -57,6 +58,7 @@ static void main_sel_trick_rec_screen_(void) {
 }
 
 // The best row, its two text lines, then the other two rows.
+// 0x800781BC main_sel_trick_rec_panel
 static void main_sel_trick_rec_panel_(void) {
   const u32 slot = gr(A0), k = gr(A2);
   u32 p = gr(A1);
@@ -78,12 +80,14 @@ static void main_sel_trick_rec_panel_(void) {
   gr(V0) = p;
 }
 
+// 0x8007875C main_sel_trick_rec_entry
 static void main_sel_trick_rec_entry_(void) {
   gr(V0) = record_row(gr(A0), gr(A1), (s32)gr(A2), (s32)gr(A3), stack_arg(4), stack_arg(5),
                       {0x8007AE10, 0x8007AE30, 0x8007AE4C, 0x8007AE5C});
 }
 
 // The text runs to its terminating zero.
+// 0x80078B80 main_sel_trick_rec_label
 static void main_sel_trick_rec_label_(void) {
   const u32 slot = gr(A0), p = gr(A1), text = stack_arg(4);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3);
@@ -92,8 +96,10 @@ static void main_sel_trick_rec_label_(void) {
   frame_up(64);
 }
 
+// 0x80078C08 main_sel_trick_rec_points
 static void main_sel_trick_rec_points_(void) { points(0x8007AED4); }
 
+// 0x800790B8 main_sel_best_rec_screen
 static void main_sel_best_rec_screen_(void) {
   const u32 slot = gr(A0), S = gr(A3);
   u32 p = gr(A1);
@@ -108,6 +114,7 @@ static void main_sel_best_rec_screen_(void) {
   gr(V0) = p;
 }
 
+// 0x800791B0 main_sel_best_rec_panel
 static void main_sel_best_rec_panel_(void) {
   const u32 slot = gr(A0);
   u32 p = gr(A1);
@@ -129,12 +136,14 @@ static void main_sel_best_rec_panel_(void) {
   gr(V0) = p;
 }
 
+// 0x8007960C main_sel_best_rec_entry
 static void main_sel_best_rec_entry_(void) {
   gr(V0) = record_row(gr(A0), gr(A1), (s32)gr(A2), (s32)gr(A3), stack_arg(4), stack_arg(5),
                       {0x8007AF08, 0x8007AF28, 0x8007AF44, 0x8007AF54});
 }
 
 // A line of at most 34 characters, from a terminated copy in the frame.
+// 0x80079A30 main_sel_best_rec_label
 static void main_sel_best_rec_label_(void) {
   const u32 slot = gr(A0), p = gr(A1), text = stack_arg(4);
   const s32 x = (s32)gr(A2), y = (s32)gr(A3);
@@ -147,6 +156,7 @@ static void main_sel_best_rec_label_(void) {
 }
 
 // The value with its last digit behind a separator, each glyph with its page.
+// 0x80079AF8 main_sel_best_rec_score
 static void main_sel_best_rec_score_(void) {
   Number nb = number_begin(88, 0x8007AFD8);
   const u32 slot = nb.slot;
@@ -172,7 +182,9 @@ static void main_sel_best_rec_score_(void) {
   gr(V0) = p;
 }
 
+// 0x80074E80 main_sel_obj_find
 static void main_sel_obj_find_(void) { obj_find_entry(); }
+// 0x800751C0 main_sel_anim_group
 static void main_sel_anim_group_(void) { race::eng_anim_group<MainSel>(); }
 
 const GameEntry game_main_sel_i[] = {

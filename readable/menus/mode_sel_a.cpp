@@ -181,6 +181,7 @@ static inline u8 dim_colour(void) { return rds16(MENU_DIM) ? 19 : 63; }
 
 // ---- Set-up, pads, cursor, result -------------------------------------------------
 
+// 0x8005C968 mode_sel_init_graphics
 static void mode_sel_init_graphics_(void) {
   u32 ot = gr(A0);
   frame_down(112);
@@ -224,6 +225,7 @@ static void mode_sel_init_graphics_(void) {
   frame_up(112);
 }
 
+// 0x8005CCE4 mode_sel_read_pads
 static void mode_sel_read_pads(void) {
   frame_down(40);
   u32 p1 = gcall(G_READ_PADS, 0, 0);
@@ -253,6 +255,7 @@ static void mode_sel_read_pads(void) {
 
 static inline void sfx(u32 n) { gcall(G_SFX_PLAY, n, 127); }
 
+// 0x8005B750 mode_sel_cursor_input
 static void mode_sel_cursor_input_(void) {
   static const u8 up[6] = {4, 3, 1, 0, 2, 2}, down[6] = {3, 2, 4, 1, 0, 0};
   u32 s = gr(A0);
@@ -327,6 +330,7 @@ static void mode_sel_cursor_input_(void) {
   gr(V0) = (u32)(s32)(s16)r;
 }
 
+// 0x8005C2A4 mode_sel_set_result
 static void mode_sel_set_result_(void) {
   u32 card = gr(A0) & 0xFFFF;
   s16 piece = (s16)gr(A1);
@@ -352,6 +356,7 @@ static void mode_sel_set_result_(void) {
 
 // ---- Menu screen ---------------------------------------------------------------------
 
+// 0x8005C400 mode_sel_draw_background
 static void mode_sel_draw_background_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 y = gr(A2) ? -120 : -128, h = gr(A2) ? 240 : 256;
@@ -367,6 +372,7 @@ static void mode_sel_draw_background_(void) {
   gr(V0) = p;
 }
 
+// 0x8005E908 mode_sel_draw_menu
 static void mode_sel_draw_menu_(void) {
   u32 ot = gr(A0), p = gr(A1), sel = gr(A2);
   u32 sel16 = (u32)(s32)(s16)sel;
@@ -401,6 +407,7 @@ static void mode_sel_draw_menu_(void) {
   gr(V0) = p;
 }
 
+// 0x8005EB7C mode_sel_draw_panels
 static void mode_sel_draw_panels_(void) {
   u32 ot = gr(A0), p = gr(A1), sel = gr(A2), off = gr(A3);
   frame_down(32);
@@ -414,6 +421,7 @@ static void mode_sel_draw_panels_(void) {
 
 static inline u32 preview_frame_at(u32 card, u32 k) { return rd32(PREVIEW_FRAMES + 288 * card + 4 * k); }
 
+// 0x80064200 mode_sel_draw_preview
 static void mode_sel_draw_preview_(void) {
   u32 ot = gr(A0), p = gr(A1), sel = gr(A2);
   u32 card = sel & 0xF;
@@ -441,6 +449,7 @@ static void mode_sel_draw_preview_(void) {
   frame_up(48);
 }
 
+// 0x8006456C mode_sel_draw_surprise
 static void mode_sel_draw_surprise_(void) {
   u32 ot = gr(A0), p = gr(A1);
   frame_down(48);
@@ -453,6 +462,7 @@ static void mode_sel_draw_surprise_(void) {
   frame_up(48);
 }
 
+// 0x80064798 mode_sel_draw_badge
 static void mode_sel_draw_badge_(void) {
   u32 ot = gr(A0), p = gr(A1), badge = gr(A2) & 0xFFFF, card = gr(A3) & 0xF;
   bool draw = (badge == 1 && (card == 0 || card == 3) && rds16(UNLOCK_B)) || (badge == 0 && card == 0 && rds16(UNLOCK_A));
@@ -469,6 +479,7 @@ static void mode_sel_draw_badge_(void) {
   gr(V0) = p;
 }
 
+// 0x80064AAC mode_sel_load_tim
 static void mode_sel_load_tim_(void) {
   u32 file = gr(A0);
   u16 ix = (u16)gr(A1), iy = (u16)gr(A2), px = (u16)gr(A3), py = (u16)stack_arg(4);
@@ -495,6 +506,7 @@ static void mode_sel_load_tim_(void) {
 
 // ---- Cards, grid, frames, letters ----------------------------------------------------
 
+// 0x80060EDC mode_sel_draw_card2
 static void mode_sel_draw_card2_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 sel = (s16)gr(A2);
@@ -562,9 +574,12 @@ static u32 draw_card_pair(const CardPairDesc &d, u32 ot, u32 p, s16 sel, u32 off
   return p + 80;
 }
 
+// 0x80062AEC mode_sel_draw_card4
 static void mode_sel_draw_card4_(void) { gr(V0) = draw_card_pair(CARD4, gr(A0), gr(A1), (s16)gr(A2), gr(A3)); }
+// 0x800630A8 mode_sel_draw_card5
 static void mode_sel_draw_card5_(void) { gr(V0) = draw_card_pair(CARD5, gr(A0), gr(A1), (s16)gr(A2), gr(A3)); }
 
+// 0x800624B8 mode_sel_draw_grid
 static void mode_sel_draw_grid_(void) {
   u32 ot = gr(A0), p = gr(A1);
   frame_down(64);
@@ -592,6 +607,7 @@ static void mode_sel_draw_grid_(void) {
   gr(V0) = p + 800;
 }
 
+// 0x80063668 mode_sel_draw_frame
 static void mode_sel_draw_frame_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 ox, oy;
@@ -616,6 +632,7 @@ static void mode_sel_draw_frame_(void) {
   gr(V0) = p + 120;
 }
 
+// 0x80063A34 mode_sel_draw_frame2
 static void mode_sel_draw_frame2_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s16 sel = (s16)gr(A2), ox, oy;
@@ -648,6 +665,7 @@ static void mode_sel_draw_frame2_(void) {
   gr(V0) = p + 80;
 }
 
+// 0x80063E80 mode_sel_draw_letter
 static void mode_sel_draw_letter_(void) {
   u32 ot = gr(A0), p = gr(A1);
   s32 letter = (s32)gr(A2);
@@ -683,6 +701,7 @@ static void mode_sel_draw_letter_(void) {
 
 // ---- Hidden codes ------------------------------------------------------------------------
 
+// 0x8005D008 mode_sel_button_code
 static void mode_sel_button_code_(void) {
   if (gr(A0)) {
     wr16(BUTTON_CODE_ROW, 0);

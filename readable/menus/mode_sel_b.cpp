@@ -75,6 +75,7 @@ static inline u32 tpage_mask(void) {
 
 // ---- Menu text ---------------------------------------------------------------
 
+// 0x80067880 mode_sel_draw_text
 static void mode_sel_draw_text_(void) {
   u32 ot = gr(A0), prim = gr(A1), str = gr(A2);
   s16 x = (s16)gr(A3), y = (s16)stack_arg(4);
@@ -110,6 +111,7 @@ static void mode_sel_draw_text_(void) {
   gr(V0) = prim + 8;
 }
 
+// 0x80068740 mode_sel_blink_press_start
 static void mode_sel_blink_press_start_(void) {
   u32 ot = gr(A0), prim = gr(A1);
   s16 n = (s16)(rds16(BLINK_COUNT) + 1);
@@ -126,6 +128,7 @@ static void mode_sel_blink_press_start_(void) {
 
 // ---- Link cable ----------------------------------------------------------------
 
+// 0x8006F448 mode_sel_link_exchange
 static void mode_sel_link_exchange_(void) {
   u32 value = gr(A0), src = gr(A1), dst = gr(A2), tag = gr(A3);
   s32 state = rds32(LINK_STATE);
@@ -159,6 +162,7 @@ static void mode_sel_link_exchange_(void) {
   frame_up(48);
 }
 
+// 0x8006F5AC mode_sel_link_rx_tag
 static void mode_sel_link_rx_tag_(void) { gr(V0) = rd8(LINK_RX_TAG); }
 
 // ---- Movie player ------------------------------------------------------------------
@@ -170,6 +174,7 @@ static void rect_set(u32 r, u16 x, u16 y, u16 w, u16 h) {
   wr16(r + 6, h);
 }
 
+// 0x80068BB0 mode_sel_dec_init
 static void mode_sel_dec_init_(void) {
   u32 env = gr(A0);
   wr32(env + ENV_VLC_BUF, gcall(G_HEAP_ALLOC, 0x10000));
@@ -185,6 +190,7 @@ static void mode_sel_dec_init_(void) {
   rect_set(env + ENV_SLICE, 0, 8, 24, 240);
 }
 
+// 0x80068D94 mode_sel_str_callback
 static void mode_sel_str_callback(void) {
   const u32 env = MOVIE_ENV;
   if (rd32(STREAM_IRQ_PENDING)) {
@@ -210,6 +216,7 @@ static void mode_sel_str_callback(void) {
   frame_up(32);
 }
 
+// 0x80068FA0 mode_sel_str_next
 static void mode_sel_str_next_(void) {
   u32 env = gr(A0);
   frame_down(48);
@@ -252,7 +259,9 @@ static u32 mdec_wait(u32 ptr, u32 mask, u32 name) {
 
 static void mode_sel_in_sync(void) { gr(V0) = mdec_wait(MDEC_CTRL_PTR, 0x20000000u, TXT_IN_SYNC); }
 static void mode_sel_out_sync(void) { gr(V0) = mdec_wait(DMA1_CHCR_PTR, 0x01000000u, TXT_OUT_SYNC); }
+// 0x8006FAA4 MDEC_in_sync
 static void MDEC_in_sync_(void) { mode_sel_in_sync(); }
+// 0x8006FB3C MDEC_out_sync
 static void MDEC_out_sync_(void) { mode_sel_out_sync(); }
 
 static inline u32 block_control(u32 size) { return (size >> 5) << 16 | 0x20; }
@@ -291,16 +300,21 @@ static void mdec_reset(u32 mode) {
   }
 }
 
+// 0x8006F884 MDEC_reset
 static void MDEC_reset_(void) { mdec_reset(gr(A0)); }
+// 0x8006F980 MDEC_in
 static void MDEC_in_(void) { mdec_in(gr(A0), gr(A1)); }
+// 0x8006FA14 MDEC_out
 static void MDEC_out_(void) { mdec_out(gr(A0), gr(A1)); }
 
+// 0x8006F5BC DecDCTReset
 static void DecDCTReset_(void) {
   u32 mode = gr(A0);
   if (mode == 0) gcall(G_RESET_CALLBACK);
   mdec_reset(mode);
 }
 
+// 0x8006F728 DecDCTin
 static void DecDCTin_(void) {
   u32 data = gr(A0), mode = gr(A1);
   u32 cmd = rd32(data);
@@ -310,8 +324,10 @@ static void DecDCTin_(void) {
   mdec_in(data, cmd & 0xFFFF);
 }
 
+// 0x8006F7A4 DecDCTout
 static void DecDCTout_(void) { mdec_out(gr(A0), gr(A1)); }
 
+// 0x8006F860 DecDCToutCallback
 static void DecDCToutCallback_(void) { gr(V0) = gcall(G_DMA_CALLBACK, 1, gr(A0)); }
 
 // The variable-length decoder's bit reader: G holds the next stream bits,
@@ -335,6 +351,7 @@ static inline void take(Bits &r, u32 n) {
 
 enum : u32 { VS_H, VS_OUT, VS_G, VS_B, VS_Q, VS_F, VS_CR, VS_CB, VS_Y };
 
+// 0x8006FD50 DecDCTvlc2
 static void DecDCTvlc2_(void) {
   u32 bs = gr(A0), out = gr(A1), tab = gr(A2);
   Bits r;
@@ -433,6 +450,7 @@ static void DecDCTvlc2_(void) {
   gr(V0) = 0;
 }
 
+// 0x800700B0 DecDCTvlcBuild
 static void DecDCTvlcBuild_(void) {
   u32 tab = gr(A0), src = VLC_TABLE_SOURCE, dst = tab;
   u32 d = 0;

@@ -30,6 +30,7 @@ enum : u32 {
   LINK_RX_STATE = 0x80071B04,
 };
 
+// 0x8005CB7C mode_sel_end_frame
 static void mode_sel_end_frame_(void) {
   u32 ot = gr(A0);
   frame_down(32);

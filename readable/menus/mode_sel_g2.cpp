@@ -19,6 +19,7 @@ enum : u32 {
 
 static inline void ot_link(u32 ot, u32 b, u32 depth, u32 p) { ot_link_header(ot, b, depth, p, false); }
 
+// 0x8005D4A4 mode_sel_preview_init
 static void mode_sel_preview_init_(void) {
   static const u32 first[6] = {1, 28, 90, 55, 162, 212}, count[6] = {27, 27, 72, 35, 50, 3};
   u32 pack = gr(A0);
@@ -120,8 +121,11 @@ static void draw_sub_card(const SubCardDesc &d) {
   gr(V0) = p;
 }
 
+// 0x8005EC04 mode_sel_draw_card0
 static void mode_sel_draw_card0_(void) { draw_sub_card(CARD0); }
+// 0x8005FD68 mode_sel_draw_card1
 static void mode_sel_draw_card1_(void) { draw_sub_card(CARD1); }
+// 0x800612E0 mode_sel_draw_card3
 static void mode_sel_draw_card3_(void) { draw_sub_card(CARD3); }
 
 }  // namespace

@@ -116,21 +116,21 @@ static inline bool alloc_rider(u32 k, u32 sp) {
   const u32 colour = rds16(settings + 20) == 6 ? sp + 24 : 0;
   u32 em = gcall(O::fn(fn::particles_new), rider_particles<O>(), colour);
   rider = rd32(at);
-  wr32(rider + O::rf(18700), em);
+  wr32(rider + O::rf(rr::EMITTER), em);
   gcall(O::fn(fn::particles_reset), em);
   rider = rd32(at);
   if constexpr (race_riders<O>() == 2) {
     // FREE's riders take the buffers of the entrant of their own number.
     const u32 ent = O::template gl<FreeRef>(frk::entrants) + 4744 * k;
-    wr32(rider + O::rf(484) + 16, ent + 128);
-    wr32(rider + O::rf(484) + 20, ent + 896);
-    wr32(rider + O::rf(484) + 24, ent + 3456);
+    wr32(rider + O::rf(rr::ANIM) + 16, ent + 128);
+    wr32(rider + O::rf(rr::ANIM) + 20, ent + 896);
+    wr32(rider + O::rf(rr::ANIM) + 24, ent + 3456);
   } else {
-    wr32(rider + O::rf(484) + 16, O::gl(g::obj_buffers[0]));
-    wr32(rider + O::rf(484) + 20, O::gl(g::obj_buffers[1]));
-    wr32(rider + O::rf(484) + 24, O::gl(g::obj_buffers[2]));
+    wr32(rider + O::rf(rr::ANIM) + 16, O::gl(g::obj_buffers[0]));
+    wr32(rider + O::rf(rr::ANIM) + 20, O::gl(g::obj_buffers[1]));
+    wr32(rider + O::rf(rr::ANIM) + 24, O::gl(g::obj_buffers[2]));
   }
-  gcall(O::fn(fn::initTrackObjects), rider + O::rf(484), rider + O::rf(3160), k,
+  gcall(O::fn(fn::initTrackObjects), rider + O::rf(rr::ANIM), rider + O::rf(rr::ROOT_COORD), k,
         second_model_rider<O>() >= 0 && rds16(settings + 10 * k) == second_model_rider<O>() ? 0xFFFFFFFFu : 0u);
   return true;
 }
@@ -337,7 +337,7 @@ static inline void eng_free_ptr(void) {
 template <class O>
 static inline void eng_free_race(void) {
   frame_down(24);
-  gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(g::rider_ptrs)) + O::rf(18700)));
+  gcall(O::fn(fn::free_ptr), rd32(rd32(O::gl(g::rider_ptrs)) + O::rf(rr::EMITTER)));
   gcall(mainx::heap_free, rd32(O::gl(g::race_block_a)));
   gcall(mainx::heap_free, rd32(O::gl(g::rider_ptrs)));
   gcall(mainx::heap_free, rd32(O::gl(g::ot_blocks[0])));

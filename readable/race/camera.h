@@ -330,7 +330,7 @@ static inline void eng_update_camera(void) {
       wr16(vf, (u16)gk);
       wr16(fl, (u16)gk);
       if constexpr (first_person_level<O>()) {
-        const u32 rot = r + O::rf(472);
+        const u32 rot = r + O::rf(rr::ANGLE_X);
         const u16 ax = rd16(rot), az = rd16(rot + 4);
         wr16(rot, 0);
         wr16(rot + 4, 0);

@@ -65,23 +65,17 @@ RACE_TRAIT(bool, ctl_entry_tilt_z, !ctl_half_tilts<O>())
 // In the air the tilt outputs +32 and +36 take the tilts kept at the entry, not
 // this frame's slope (by default only by the copies that do not halve tilts).
 RACE_TRAIT(bool, ctl_air_entry_outputs, !ctl_half_tilts<O>())
-// Two more differ in form: the map's ctl_fall_voices, read through
-// ctl_fall_voice below, and the hook O::ctl_zone_landing(ctx, outcome), called
-// after a zone jump's result is decided (the score voices of later copies; the
-// context keeps the velocity z the heading read).
+// One more is a hook, ctl_zone_landing in control_land.h.
 struct CtlVoice {
   s32 say, play;  // say < 0: nothing said
 };
-// The voice of a crash that begins, by sub-kind 0..4.
+inline constexpr CtlVoice engine_ctl_fall_voices[5] = {{42, -1}, {-1, -1}, {-1, -1}, {44, -1}, {44, -1}};
+// The voices of a crash that begins, by sub-kind 0..4: a list of any record
+// with say and play (a map need not see this file).
+RACE_TRAIT(auto, ctl_fall_voices, engine_ctl_fall_voices)
 template <class O>
 constexpr CtlVoice ctl_fall_voice(u32 sub) {
-  if constexpr (requires { O::ctl_fall_voices[0]; }) {
-    // Any record with say and play will do: a map need not see this file.
-    return CtlVoice{O::ctl_fall_voices[sub].say, O::ctl_fall_voices[sub].play};
-  } else {
-    constexpr CtlVoice v[5] = {{42, -1}, {-1, -1}, {-1, -1}, {44, -1}, {44, -1}};
-    return v[sub];
-  }
+  return CtlVoice{ctl_fall_voices<O>()[sub].say, ctl_fall_voices<O>()[sub].play};
 }
 
 // ---- Working values of one call ----------------------------------------------------

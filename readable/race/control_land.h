@@ -7,6 +7,11 @@
 
 namespace race {
 
+// Called after a zone jump's result is decided, with the call's context and
+// the outcome (-1 crashed, 0 nothing scored, 1 scored): the score voices of
+// later copies (the context keeps the velocity z the heading read).
+RACE_HOOK(ctl_zone_landing)
+
 template <class O>
 static inline void ctl_switch_stance(CtlCtx &c) {
   wr16(CTL_RF(STANCE), rds16(CTL_RF(STANCE)) == 0 ? 42 : 0);
@@ -83,7 +88,7 @@ static inline void ctl_landing(CtlCtx &c) {
       wr32(t + js::TOTAL, 0);
       wr16(t + js::OPEN, 0);
     }
-    if constexpr (requires { O::ctl_zone_landing(c, outcome); }) O::ctl_zone_landing(c, outcome);
+    ctl_zone_landing<O>(c, outcome);
     wr32(CTL_RF(LAND_MARK), 90);
     wr16(CTL_RF(LAND_ANGLE), (u16)-1024);
     const s32 used = rds16(c.r + O::rf(zf::SLOTS_USED));

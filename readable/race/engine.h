@@ -141,7 +141,19 @@ void race_main_executable_addresses_are_never_looked_up(void);
     else return engine_##name;                                    \
   }
 
+// A hook: a static function a map may have, called as name<O>(args...) where
+// the engine's routine would go on without it (the engine's does nothing). A
+// map member of that name that cannot be called so hides the hook.
+#define RACE_HOOK(name)                                        \
+  template <class O, class... A>                               \
+  constexpr void name(A &&...a) {                              \
+    if constexpr (requires { O::name(a...); }) O::name(a...);  \
+  }
+
 // What every map derives from; the traits it sets are its own members.
+// scripts/map_members.py fails the build on a map member that is none of a
+// declared trait or hook, a table, the name, or the rows its tables are built
+// from.
 struct OverlayBase {};
 
 // ---- Traits: the rider record's shape, which later overlays grew --------------------
@@ -184,6 +196,8 @@ constexpr u32 camera_mode5 = 0x80081D44u;  // the routine of camera mode 5, its 
 constexpr u32 rider_scales = 0x8009E228u;  // the riders' scale words (4,096: full size)
 constexpr u32 text_extra = 0x80096554u, text_extra2 = 0x8009655Cu;  // words +12, +16 of the text-pointer block
 constexpr u32 model_copies = 0x800A2D44u;  // model index 2's darkened copy, the next word index 3's
+// The track model's buffers: display objects (16 bytes each) and coordinates (80 bytes each).
+constexpr u32 track_objects = 0x800A3D94u, track_coords = 0x800A3FA8u;
 // FREE's four entrants (4,744 bytes each), the word before them the view-block pointer's copy.
 constexpr u32 entrants = 0x8009E24Cu, entrant_view = 0x8009E248u;
 constexpr u32 race_settings = 0x800A3FECu;  // the race settings pointer (s16 race kind at +20)

@@ -60,7 +60,7 @@ static inline void eng_end_frame(void) {
   if (p == q) gcall(O::fn(fn::texture_scroll));
   if constexpr (frame_interval_reset<O>()) {
     // Back to two blanks a frame while the player waits in state 3.
-    if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(150)) == 0) wr32(O::gl(g::frame_interval), 2);
+    if (q == 3 && rds16(rd32(O::gl(g::rider_ptrs)) + O::rf(rr::SNAP_CUR + cr::STAGE)) == 0) wr32(O::gl(g::frame_interval), 2);
   }
   gcall(mainx::vsync_wait, rd32(O::gl(g::frame_interval)));
   gcall(mlib::ResetGraph, 1);
@@ -87,7 +87,7 @@ static inline void eng_end_frame(void) {
 template <class O>
 static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u32 p, u32 q) {
   // FREE's second rider leaves no particles.
-  if (!two_full_riders<O>() || i == 0) gcall(O::fn(fn::particles_draw), ot, rd32(F + O::rf(18700)), F + O::rf(392));
+  if (!two_full_riders<O>() || i == 0) gcall(O::fn(fn::particles_draw), ot, rd32(F + O::rf(rr::EMITTER)), F + O::rf(rr::BODY_COORD));
   gcall(O::fn(fn::draw_objects), ot, F, i);
   if constexpr (three_full_riders<O>()) {
     if (F != R && q == 0) {
@@ -95,11 +95,11 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
       wr32(sp + 16, rd32(O::gl(g::sort_shift)) + 3);
       wr32(sp + 20, (u32)-32);
       if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
-        const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(132)), rds32(R + O::rf(132))),
-                                 subw(rds32(F + O::rf(140)), rds32(R + O::rf(140))));
+        const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(rr::SNAP_CUR + cr::X)), rds32(R + O::rf(rr::SNAP_CUR + cr::X))),
+                                 subw(rds32(F + O::rf(rr::SNAP_CUR + cr::Z)), rds32(R + O::rf(rr::SNAP_CUR + cr::Z))));
         const u32 slot = R + s2f<O, 2044> + 8 * (i > n ? i - 1 : i);
         gcall_here(O::template fn<Sbc2Ref>(pview::blink_item), ot, slot, p != q ? 0xFFFFFFFFu : 0u,
-                   (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(18708)));
+                   (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(rr::START_PLACE)));
       }
     }
   }
@@ -113,20 +113,20 @@ static inline void eng_draw_player_view(void) {
   const u32 c = stack_arg(4);
   frame_down(three_full_riders<O>() ? 128 : 96);
   const u32 R = rd32(O::gl(g::rider_ptrs) + 4 * n);
-  const u32 V = rd32(R + O::rf(1752));
-  const s32 k = rds32(R + O::rf(1848));
+  const u32 V = rd32(R + O::rf(rr::VIEW));
+  const s32 k = rds32(R + O::rf(rr::CRASH_KIND));
   // The viewer's start-grid place: the rider two places behind it is not yet
   // drawn while both wait for the start.
   s32 L = -1;
   if constexpr (three_full_riders<O>()) {
-    const u32 E = rd32(R + O::rf(18712));
+    const u32 E = rd32(R + O::rf(rr::ENTRANT));
     if (rds16(E + re::START_COUNTDOWN) >= 0) L = rds16(E + re::PLACE) + 2;
   }
   gcall(O::fn(fn::rider_fx2), ot, R, p, q);
   if (p == q && p != 3) {
     s32 M = rds16(V + 0);
     auto ruleB = [&]() {
-      if (rds16(rd32(R + O::rf(18712)) + 100) < 0) {
+      if (rds16(rd32(R + O::rf(rr::ENTRANT)) + 100) < 0) {
         gcall(O::fn(fn::next_camera), R);
         M = rds16(V + 0);
         gcall(O::fn(fn::set_camera_mode), R, M);
@@ -138,8 +138,8 @@ static inline void eng_draw_player_view(void) {
     auto ruleC = [&]() {
       if (k == 0) ruleB();
     };
-    const u32 pressed = rd32(R + O::rf(128)) & ~rd32(R + O::rf(216)) & rd16(O::gl(g::camera_event_mask));
-    if (rds16(R + O::rf(18686)) != 0) {
+    const u32 pressed = rd32(R + O::rf(rr::SNAP_CUR)) & ~rd32(R + O::rf(rr::SNAP_PREV)) & rd16(O::gl(g::camera_event_mask));
+    if (rds16(R + O::rf(rr::MODE)) != 0) {
       if (rds16(R + O::rf(18688)) == 0) {
         wr16(V + 4, (u16)M);
         ruleA();
@@ -151,19 +151,19 @@ static inline void eng_draw_player_view(void) {
     } else if (rds16(R + O::rf(18688)) != 0) {
       if (M != rds16(V + 4)) ruleC();
     } else if (k != 0) {
-      if (rds32(R + O::rf(1852)) == 0) {
+      if (rds32(R + O::rf(rr::CRASH_KIND_START)) == 0) {
         wr16(V + 4, (u16)M);
         ruleA();
       }
-    } else if (rds32(R + O::rf(1852)) != 0 && M != rds16(V + 4)) {
+    } else if (rds32(R + O::rf(rr::CRASH_KIND_START)) != 0 && M != rds16(V + 4)) {
       ruleB();
     }
   }
   gcall(O::fn(fn::update_camera), R, p != q ? 0xFFFFFFFFu : 0u);
-  gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(44), scenery_near<O>(), rd32(V + 420));
+  gcall_here(O::fn(fn::draw_scenery), ot, V, R + O::rf(rr::SNAP_BUILD + cr::X), scenery_near<O>(), rd32(V + 420));
   gcall(mlib::GsScaleScreen, O::gl(g::screen_scale));
   const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
-  const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(60)));
+  const u32 s = gcall(O::fn(fn::fx_valid), kind, (s32)rds16(R + O::rf(rr::SNAP_BUILD + cr::SEG)));
   const u32 work = mlib::scratch + 4 * rd32(O::gl(g::sky_slot));
   if (s == 0xFFFFFFFFu) gcall(O::fn(fn::draw_sky), ot, work, q == 3 ? 150u : 0xFFFFFFFFu);
   if (rd32(O::gl(g::view_effect)) != 0) {
@@ -171,53 +171,53 @@ static inline void eng_draw_player_view(void) {
     s32 dx = 0, dy = 0, dz = 0;
     u32 f = 0;
     if (M != 3 && M != 5) {
-      dx = subw(rds32(R + O::rf(132)), rds32(R + O::rf(220)));
-      dy = subw(rds32(R + O::rf(136)), rds32(R + O::rf(224)));
-      dz = subw(rds32(R + O::rf(140)), rds32(R + O::rf(228)));
+      dx = subw(rds32(R + O::rf(rr::SNAP_CUR + cr::X)), rds32(R + O::rf(rr::SNAP_PREV + cr::X)));
+      dy = subw(rds32(R + O::rf(rr::SNAP_CUR + cr::Y)), rds32(R + O::rf(rr::SNAP_PREV + cr::Y)));
+      dz = subw(rds32(R + O::rf(rr::SNAP_CUR + cr::Z)), rds32(R + O::rf(rr::SNAP_PREV + cr::Z)));
       f = p != q ? 1 : 0;
     }
     gcall_here(O::fn(fn::view_effect), ot, dx, dy, dz, 1, work, f);
   }
   if constexpr (three_full_riders<O>() || two_full_riders<O>()) {
-    const u32 E = three_full_riders<O>() ? rd32(R + O::rf(18712)) : 0;
+    const u32 E = three_full_riders<O>() ? rd32(R + O::rf(rr::ENTRANT)) : 0;
     for (u32 i = 0; i < (three_full_riders<O>() ? 3u : 2u); i++) {
       const u32 F = rd32(O::gl(g::rider_ptrs) + 4 * i);
-      if (rd32(F + O::rf(3260)) == 0) continue;
+      if (rd32(F + O::rf(rr::RECORD)) == 0) continue;
       if (F == R) {
         // The first-person view hides the viewer's own model.
         const s32 M = rds16(V + 0);
-        if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(18686)) != 3) continue;
+        if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(rr::MODE)) != 3) continue;
         for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
       } else {
         if (c == 0) continue;
         if constexpr (three_full_riders<O>()) {
-          const u32 G = rd32(F + O::rf(18712));
+          const u32 G = rd32(F + O::rf(rr::ENTRANT));
           if (L != -1 && rds16(G + re::START_COUNTDOWN) >= 0 && rds16(G + re::PLACE) == L) continue;
           // Once the viewer has finished, the riders behind it are hidden.
           if (rds16(E + re::FINISH_CLOCK) > 0 && rds16(E + re::PLACE) < rds16(G + re::PLACE)) continue;
         }
         for (u32 j = 0; j < 12; j += 4)
-          wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(44) + j), rds32(R + O::rf(44) + j)));
+          wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(rr::SNAP_BUILD + cr::X) + j), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + j)));
       }
       draw_full_rider<O>(ot, R, V, n, i, F, p, q);
     }
-  } else if (const u32 P = rd32(O::gl(g::rider_ptrs)); rd32(P + O::rf(3260)) != 0) {
+  } else if (const u32 P = rd32(O::gl(g::rider_ptrs)); rd32(P + O::rf(rr::RECORD)) != 0) {
     bool draw = true;
     if (n != 0) {
       if (c == 0) {
         draw = false;
       } else {
         for (u32 i = 0; i < 12; i += 4)
-          wr32(P + O::rf(416) + i, (u32)subw(rds32(P + O::rf(44) + i), rds32(R + O::rf(44) + i)));
+          wr32(P + O::rf(416) + i, (u32)subw(rds32(P + O::rf(rr::SNAP_BUILD + cr::X) + i), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + i)));
       }
     } else {
       const s32 M = rds16(V + 0);
-      if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(18686)) != 3) draw = false;
+      if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(rr::MODE)) != 3) draw = false;
       if (draw)
         for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
     }
     if (draw) {
-      if constexpr (view_particles<O>()) gcall(O::fn(fn::particles_draw), ot, rd32(P + O::rf(18700)), P + O::rf(392));
+      if constexpr (view_particles<O>()) gcall(O::fn(fn::particles_draw), ot, rd32(P + O::rf(rr::EMITTER)), P + O::rf(rr::BODY_COORD));
       if constexpr (view_slot_zero<O>()) gcall(O::fn(fn::draw_objects), ot, P, 0);
       else gcall(O::fn(fn::draw_objects), ot, P);
       for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);

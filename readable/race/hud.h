@@ -9,6 +9,7 @@ namespace race {
 // ---- Traits: the HUD and the rider effects ------------------------------------------
 RACE_TRAIT(u16, hud2_label1_tex_x, 0x174)  // texture x of the second HUD label sprite (SBC2 takes it 4 further)
 RACE_TRAIT(bool, hud2_own_label16, false)  // HUD-2 label 16 from the map's hud2_label16 (texture x, texture y, CLUT x)
+RACE_TRAIT_LIST(u16, hud2_label16, 0x14A, 0x070, 0x3B0)  // HUD-2 label 16's texture x, texture y and CLUT x
 RACE_TRAIT(u32, race_hud_frame, 104)  // guest frame of the race HUD panel
 RACE_TRAIT(bool, race_hud_results, true)  // the race HUD panel draws the results part after the mode's panel
 RACE_TRAIT(u32, fx2_frame, 72)  // guest frame of the second rider effects
@@ -198,7 +199,7 @@ static inline void eng_hud2_init(void) {
     HudRow l = labels[i];
     if (i == 1) l.vx = hud2_label1_tex_x<O>();
     if constexpr (hud2_own_label16<O>())
-      if (i == 16) l.vx = O::hud2_label16[0], l.vy = O::hud2_label16[1], l.cx = O::hud2_label16[2];
+      if (i == 16) l.vx = hud2_label16<O>()[0], l.vy = hud2_label16<O>()[1], l.cx = hud2_label16<O>()[2];
     gcall_here(O::fn(fn::screen_sprite2_set), i, l.vx, l.vy, l.cx, l.cy, l.w, l.h, (s32)l.a, (s32)l.b, 0);
     if (i == 0) {
       const u32 spr = rd32(O::gl(g::hud_blocks[0]));
@@ -316,11 +317,11 @@ static inline void eng_rider_fx(void) {
   constexpr u32 frame = gauge ? 48 : 32;
   frame_down(frame);
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
-  gcall(O::fn(fn::sort_start_banner), ot, rider + O::rf(1992), hold);
+  gcall(O::fn(fn::sort_start_banner), ot, rider + O::rf(rr::BANNER), hold);
   if constexpr (gauge) {
     if (b != 3) {
-      gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(60)), rd32(rider + O::rf(1864)),
-                 rd32(rider + O::rf(1860)), rd32(O::template gl<BpRef>(bpk::gauge_switch)));
+      gcall_here(O::template fn<BpRef>(bpk::gauge), ot, (s32)rds16(rider + O::rf(rr::SNAP_BUILD + cr::SEG)), rd32(rider + O::rf(rr::SPINS)),
+                 rd32(rider + O::rf(rr::FLIPS)), rd32(O::template gl<BpRef>(bpk::gauge_switch)));
       gcall(O::template fn<BpRef>(bpk::speed_glow), ot, rider, hold);
     }
   }
@@ -338,13 +339,13 @@ static inline void eng_rider_fx2(void) {
   const u32 ot = gr(A0), r = gr(A1), a = gr(A2), b = gr(A3);
   frame_down(fx2_frame<O>());
   const u32 hold = a != b ? 0xFFFFFFFFu : 0u;
-  s32 k = rds16(r + O::rf(2178)) - 1;
+  s32 k = rds16(r + O::rf(rr::SLOTS_USED)) - 1;
   if (k < 0) k = 0;
-  if (rds16(rd32(r + O::rf(1752))) == 1 || rds32(rd32(O::gl(g::race_settings)) + 24) == 6) {
-    const u32 v = gcall_here(O::fn(fn::marker_slide), ot, (s32)rds16(r + O::rf(1984)), (s32)rds16(r + O::rf(1978)), 0, 0);
-    wr16(r + O::rf(1978), (u16)v);
+  if (rds16(rd32(r + O::rf(rr::VIEW))) == 1 || rds32(rd32(O::gl(g::race_settings)) + 24) == 6) {
+    const u32 v = gcall_here(O::fn(fn::marker_slide), ot, (s32)rds16(r + O::rf(rr::SWITCH)), (s32)rds16(r + O::rf(rr::SIDE_MARKER)), 0, 0);
+    wr16(r + O::rf(rr::SIDE_MARKER), (u16)v);
   } else {
-    wr16(r + O::rf(1978), 200);
+    wr16(r + O::rf(rr::SIDE_MARKER), 200);
   }
   if constexpr (fx2_split_items<O>()) {
     gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
@@ -353,17 +354,17 @@ static inline void eng_rider_fx2(void) {
   }
   if constexpr (fx2_jump_slots<O>()) {
     if (rds16(O::gl(g::start_option)) != 0)
-      gcall_here(O::fn(fn::jump_slot_item), ot, rd32(r + O::rf(2120)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
+      gcall_here(O::fn(fn::jump_slot_item), ot, rd32(r + O::rf(rr::JUMP_SLOTS)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
   }
   if (b != 3) {
     if constexpr (O::template has_fn<BpRef>(bpk::angle_item)) {
-      const s32 ang = rds32(r + O::rf(1872));
+      const s32 ang = rds32(r + O::rf(rr::JUMP_SPINS));
       if (ang != 0)
         gcall_here(O::template fn<BpRef>(bpk::angle_item), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
                    rd32(r + O::rf(2056)));
     }
-    gcall_here(O::fn(fn::drawRaceHud), ot, r + O::rf(3592), (s32)rds16(r + O::rf(3246)), rd32(r + O::rf(2120)),
-               (s32)rds16(r + O::rf(2178)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
+    gcall_here(O::fn(fn::drawRaceHud), ot, r + O::rf(rr::RECORD_SPLITS), (s32)rds16(r + O::rf(rr::SPLITS_USED)), rd32(r + O::rf(rr::JUMP_SLOTS)),
+               (s32)rds16(r + O::rf(rr::SLOTS_USED)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
   }
   frame_up(fx2_frame<O>());
 }

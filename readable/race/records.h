@@ -31,6 +31,7 @@ constexpr u32 ANIM_LAST = 1732;     // s32 animation number last passed to the f
 constexpr u32 VIEW = 1752;          // ptr RiderView
 constexpr u32 STATS = 1756;         // 68-byte statistics block
 constexpr u32 SPEED_LIMIT = 1788;   // s32
+constexpr u32 GROUND_KIND = 1836;  // s16 ground kind under the rider (SOUND_KIND: the one applied)
 constexpr u32 SOUND_KIND = 1838;
 constexpr u32 ZONE_A = 1840, ZONE_B = 1842;
 constexpr u32 CRASH_SUB = 1844, CRASH_KIND = 1848, CRASH_KIND_START = 1852;
@@ -52,6 +53,7 @@ constexpr u32 WOBBLE_A = 1856, WOBBLE_B = 1858;
 constexpr u32 LATCHES = 1908;       // four RiderLatch of 12 bytes: spin, spin 2, flip, flip 2
 constexpr u32 HEADING_OFS = 3244;   // s16 heading offset of the root record
 constexpr u32 NO_XROT = 18684;      // s16: no x rotation in the air
+constexpr u32 MODE = 18686;         // s16 rider mode
 constexpr u32 TILT = 36;
 constexpr u32 SPLITS_USED = 3246;
 constexpr u32 REC_FRAMES = 3252;    // s32 frames whose pad word is recorded

@@ -84,7 +84,7 @@ template <class O>
 static inline void eng_draw_track_sprites(void) {
   const u32 ot = gr(A0), r = gr(A1);
   const u32 st = rd32(O::gl(g::race_settings));
-  const s32 k = rds16(st + 20), s = rds16(r + O::rf(60));
+  const s32 k = rds16(st + 20), s = rds16(r + O::rf(rr::SNAP_BUILD + cr::SEG));
   u32 m, bias;
   if (k == 3 && s >= 99 && s <= 110)
     m = 0, bias = 32;
@@ -98,7 +98,7 @@ static inline void eng_draw_track_sprites(void) {
   if (on != 1 && on != 2) return;
   frame_down(48);
   wr32(ot + 4, rd32(ot + 4) + bias);
-  gcall_here(O::fn(fn::track_sprite), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(g::course_mirror)), r + O::rf(44),
+  gcall_here(O::fn(fn::track_sprite), ot, m, 0xFFFFFFFFu, (s32)rds16(O::gl(g::course_mirror)), r + O::rf(rr::SNAP_BUILD + cr::X),
              rd32(O::gl(g::sort_shift)) + 3, mlib::scratch + 4 * rd32(O::gl(g::sky_slot)));
   wr32(ot + 4, rd32(ot + 4) - bias);
   frame_up(48);
@@ -135,9 +135,9 @@ static inline void eng_drawShadow(void) {
   frame_down(120);
   const u32 sp = gr(SP);
   s16 dy = 0;
-  if (rds16(r + O::rf(150)) != 0) {
-    const s32 ground = rds32(r + O::rf(328)) == -1 ? rds32(r + O::rf(380)) : rds32(r + O::rf(204));
-    dy = (s16)subw(ground, rds32(r + O::rf(136)));
+  if (rds16(r + O::rf(rr::SNAP_CUR + cr::STAGE)) != 0) {
+    const s32 ground = rds32(r + O::rf(rr::SNAP_RAIL + cr::VALID)) == -1 ? rds32(r + O::rf(rr::SNAP_RAIL + cr::GROUND)) : rds32(r + O::rf(rr::SNAP_CUR + cr::GROUND));
+    dy = (s16)subw(ground, rds32(r + O::rf(rr::SNAP_CUR + cr::Y)));
   }
   const s16 corners[3][2] = {{96, 96}, {96, -96}, {-96, 96}};
   for (u32 i = 0; i < 3; i++) {
@@ -178,9 +178,9 @@ static inline void eng_draw_shadows(void) {
     const u32 at = O::gl(g::rider_ptrs) + 4 * i;
     const u32 r = rd32(at);
     u32 show = 0;
-    if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(1752)) + 0) != 3) show = flag;
+    if (i == 0 && mode == 2 && rds16(rd32(r + O::rf(rr::VIEW)) + 0) != 3) show = flag;
     const u32 v = gcall_here(O::fn(fn::riderSpeed), rd32(O::gl(g::current_ot)), r, show, 0, 0);
-    wr32(rd32(at) + O::rf(480), v);
+    wr32(rd32(at) + O::rf(rr::SHADOW_SPEED), v);
   }
   frame_up(56);
 }

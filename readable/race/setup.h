@@ -46,20 +46,20 @@ static inline void eng_riderStats(void) {
 template <class O>
 static inline void eng_resetRider(void) {
   const u32 r = gr(A0), rev = gr(A1);
-  wr16(r + O::rf(472), 0);
-  wr16(r + O::rf(474), rev ? 2048 : 0);
-  wr32(r + O::rf(18680), 460);
+  wr16(r + O::rf(rr::ANGLE_X), 0);
+  wr16(r + O::rf(rr::HEADING), rev ? 2048 : 0);
+  wr32(r + O::rf(rr::CONTACT_TOL), 460);
   wr16(r + O::rf(1888), 15);
-  wr16(r + O::rf(476), 0);
-  wr16(r + O::rf(3240), 0);
-  wr16(r + O::rf(3242), 0);
-  wr16(r + O::rf(3244), 0);
-  static constexpr u32 zw[] = {O::rf(18640), O::rf(18644), O::rf(18648), O::rf(18656), O::rf(18660),
-                               O::rf(18664), O::rf(18672), O::rf(18676), O::rf(480),   O::rf(1956),
-                               O::rf(1960),  O::rf(1844),  O::rf(1848),  O::rf(1852),  O::rf(1860),
-                               O::rf(1864),  O::rf(1868),  O::rf(1872),  O::rf(1876),  O::rf(1880)};
+  wr16(r + O::rf(rr::ANGLE_Z), 0);
+  wr16(r + O::rf(rr::ROOT_ANGLE_X), 0);
+  wr16(r + O::rf(rr::VIEW_FLIP), 0);
+  wr16(r + O::rf(rr::HEADING_OFS), 0);
+  static constexpr u32 zw[] = {O::rf(rr::FORCE), O::rf(18644), O::rf(18648), O::rf(rr::VEL), O::rf(18660),
+                               O::rf(18664), O::rf(rr::SPEED), O::rf(rr::CRASH_SPEED), O::rf(rr::SHADOW_SPEED),   O::rf(1956),
+                               O::rf(1960),  O::rf(rr::CRASH_SUB),  O::rf(rr::CRASH_KIND),  O::rf(rr::CRASH_KIND_START),  O::rf(rr::FLIPS),
+                               O::rf(rr::SPINS),  O::rf(rr::JUMP_FLIPS),  O::rf(rr::JUMP_SPINS),  O::rf(rr::HELD_TIME),  O::rf(rr::TRICK_HOLD)};
   for (u32 o : zw) wr32(r + o, 0);
-  static constexpr u32 h3[] = {O::rf(1856), O::rf(1858), O::rf(1886), O::rf(1884), O::rf(1890), O::rf(1896),
+  static constexpr u32 h3[] = {O::rf(rr::WOBBLE_A), O::rf(rr::WOBBLE_B), O::rf(1886), O::rf(1884), O::rf(rr::POST_TIMER), O::rf(1896),
                                O::rf(1898), O::rf(1900), O::rf(1902), O::rf(1904), O::rf(1906)};
   static constexpr u16 h3v[] = {0, 0, 0xFFFF, 0xFFFF, 0, 1, 0xFFFF, 0, 0, 0, 0};
   for (u32 k = 0; k < 11; k++) wr16(r + h3[k], h3v[k]);
@@ -70,11 +70,11 @@ static inline void eng_resetRider(void) {
     wr16(l + 8, 0);
     wr16(l + 10, 0);
   }
-  wr16(r + O::rf(26), 0);
+  wr16(r + O::rf(rr::JUMP_STATE), 0);
   wr16(r + O::rf(28), 0xFFFF);
   wr32(r + O::rf(32), 0);
-  wr32(r + O::rf(36), 0);
-  static constexpr u32 rail[] = {O::rf(18684), O::rf(18686), O::rf(18688), O::rf(18690),
+  wr32(r + O::rf(rr::TILT), 0);
+  static constexpr u32 rail[] = {O::rf(rr::NO_XROT), O::rf(rr::MODE), O::rf(18688), O::rf(18690),
                                  O::rf(18692), O::rf(18694), O::rf(18696)};
   for (u32 o : rail) wr16(r + o, 0);
   wr8(r + O::rf(18698), 0);
@@ -131,25 +131,25 @@ static inline void eng_rider_setup(void) {
   wr32(view + 432, 0);
   wr32(view + rv::SEGMENT, (u32)(s32)rds16(r + O::rf(rr::SNAP_BUILD) + cr::SEG));
   // Statistics.
-  wr16(r + O::rf(1836), 0);
-  wr16(r + O::rf(1838), 0);
-  wr16(r + O::rf(1842), rd16(O::gl(g::zone_default_b)));
-  wr32(r + O::rf(1756), 0);
+  wr16(r + O::rf(rr::GROUND_KIND), 0);
+  wr16(r + O::rf(rr::SOUND_KIND), 0);
+  wr16(r + O::rf(rr::ZONE_B), rd16(O::gl(g::zone_default_b)));
+  wr32(r + O::rf(rr::STATS), 0);
   wr32(r + O::rf(1824), 0);
   wr32(r + O::rf(1828), 0);
-  wr16(r + O::rf(1840), rd16(O::gl(g::zone_default_a)));
-  wr16(r + O::rf(1838), (u16)gcall(O::fn(fn::riderStats), r + O::rf(1756), (s32)rds16(r + O::rf(1836))));
+  wr16(r + O::rf(rr::ZONE_A), rd16(O::gl(g::zone_default_a)));
+  wr16(r + O::rf(rr::SOUND_KIND), (u16)gcall(O::fn(fn::riderStats), r + O::rf(rr::STATS), (s32)rds16(r + O::rf(rr::GROUND_KIND))));
   // Trick and crash fields.
   wr8(r + O::rf(1964), 0);
   wr16(r + O::rf(1974), 0);
   wr32(r + O::rf(1968), 0xFFFFFFFFu);
   wr16(r + O::rf(1976), 1024);
   wr16(r + O::rf(1972), (u16)-1024);
-  wr16(r + O::rf(1978), 1024);
+  wr16(r + O::rf(rr::SIDE_MARKER), 1024);
   wr16(r + O::rf(1980), 1024);
-  static constexpr u32 h0[] = {O::rf(1982), O::rf(1984), O::rf(1986), O::rf(1988), O::rf(1990)};
+  static constexpr u32 h0[] = {O::rf(1982), O::rf(rr::SWITCH), O::rf(1986), O::rf(1988), O::rf(1990)};
   for (u32 o : h0) wr16(r + o, 0);
-  static constexpr u32 m1[] = {O::rf(1992), O::rf(1996), O::rf(2004), O::rf(2008), O::rf(2016), O::rf(2020),
+  static constexpr u32 m1[] = {O::rf(rr::BANNER), O::rf(1996), O::rf(2004), O::rf(2008), O::rf(2016), O::rf(2020),
                                O::rf(2028), O::rf(2032), O::rf(2036), O::rf(2048), O::rf(2060)};
   for (u32 o : m1) wr32(r + o, 0xFFFFFFFFu);
   static constexpr u32 z0[] = {O::rf(2000), O::rf(2024), O::rf(2040), O::rf(2044), O::rf(2052),
@@ -176,23 +176,23 @@ static inline void eng_rider_setup(void) {
   for (int k = (int)jump_zone_ids<O>() - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
   wr16(r + O::rf(2116), 0);
   for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
-  static constexpr u32 b0[] = {O::rf(2128), O::rf(2129), O::rf(2127), O::rf(2130), O::rf(2126), O::rf(2131),
+  static constexpr u32 b0[] = {O::rf(rr::JUMP_CUR + js::TRICK1), O::rf(rr::JUMP_CUR + js::TRICK2), O::rf(rr::JUMP_CUR + js::HOLD_SC), O::rf(rr::JUMP_CUR + js::LANDING), O::rf(rr::JUMP_CUR + js::SPIN_DIR), O::rf(2131),
                                O::rf(2132)};
   for (u32 o : b0) wr8(r + o, 0);
-  static constexpr u32 h1[] = {O::rf(2134), O::rf(2136), O::rf(2138), O::rf(2140)};
+  static constexpr u32 h1[] = {O::rf(rr::JUMP_CUR + js::SPIN_PTS), O::rf(rr::JUMP_CUR + js::FLIP_PTS), O::rf(rr::JUMP_CUR + js::BONUS), O::rf(rr::JUMP_CUR + js::DIST)};
   for (u32 o : h1) wr16(r + o, 0);
-  wr32(r + O::rf(2144), 0);
-  wr32(r + O::rf(2148), 0);
-  wr16(r + O::rf(2152), 0xFFFF);
-  wr16(r + O::rf(2154), 0xFFFF);
-  static constexpr u32 h2[] = {O::rf(2156), O::rf(2158), O::rf(2172), O::rf(2160)};
+  wr32(r + O::rf(rr::JUMP_CUR + js::TOTAL), 0);
+  wr32(r + O::rf(rr::JUMP_CUR + js::SPEED), 0);
+  wr16(r + O::rf(rr::JUMP_CUR + js::COMBO1), 0xFFFF);
+  wr16(r + O::rf(rr::JUMP_CUR + js::COMBO2), 0xFFFF);
+  static constexpr u32 h2[] = {O::rf(rr::JUMP_CUR + js::SPINS), O::rf(rr::JUMP_CUR + js::FLIPS), O::rf(rr::JUMP_CUR + js::PAD48), O::rf(rr::JUMP_CUR + js::WOUND)};
   for (u32 o : h2) wr16(r + o, 0);
-  wr16(r + O::rf(2162), 0xFFFF);
-  wr32(r + O::rf(2164), 0);
-  wr32(r + O::rf(2168), 0);
-  wr8(r + O::rf(2125), 0);
+  wr16(r + O::rf(rr::JUMP_CUR + js::OPEN), 0xFFFF);
+  wr32(r + O::rf(rr::JUMP_CUR + js::X), 0);
+  wr32(r + O::rf(rr::JUMP_CUR + js::Z), 0);
+  wr8(r + O::rf(rr::JUMP_CUR + js::STANCE), 0);
   wr16(r + O::rf(2176), (u16)slots);
-  wr16(r + O::rf(2178), 0);
+  wr16(r + O::rf(rr::SLOTS_USED), 0);
   wr32(r + O::rf(2180), 0);
   // Trick combinations.
   const u32 cmb = r + O::rf(rr::COMBOS);
@@ -214,7 +214,7 @@ static inline void eng_rider_setup(void) {
   wr16(r + O::rf(3124), 0);
   wr16(r + O::rf(3126), 0);
   wr16(r + O::rf(3128), 0xFFFF);
-  for (u32 k = 0; k < 8; k++) wr16(r + O::rf(3130) + 2 * k, 0);
+  for (u32 k = 0; k < 8; k++) wr16(r + O::rf(rr::TRICK_SLOTS) + 2 * k, 0);
   wr16(r + O::rf(3146), 0xFFFF);
   wr32(r + O::rf(rr::HOLD), 0);
   wr16(r + O::rf(rr::REVERSE), stance ? 42 : 0);

@@ -26,6 +26,7 @@ s32 abs32(s32 v) { return v < 0 ? (s32)(0u - (u32)v) : v; }
 
 }  // namespace
 
+// 0x8007F368 sbc2_paths_init
 static void sbc2_paths_init_(void) {
   for (u32 o = 0; o < 64; o += 4) wr32(prev_x + o, 0);
   wr32(paths, gr(A0));
@@ -33,6 +34,7 @@ static void sbc2_paths_init_(void) {
 
 // Heading from (a0, a1) to (a2, a3): -1 for one point, 0 or -2048 straight
 // along z (the guest's own answers there).
+// 0x8007FB78 sbc2_heading_to
 static void sbc2_heading_to_(void) {
   const s32 x0 = (s32)gr(A0), z0 = (s32)gr(A1), x1 = (s32)gr(A2), z1 = (s32)gr(A3);
   if (x1 == x0) {
@@ -46,6 +48,7 @@ static void sbc2_heading_to_(void) {
 }
 
 // The pad word of computer rider a0 (see the arguments below).
+// 0x8007F3C0 sbc2_ai_pad
 static void sbc2_ai_pad_(void) {
   const u32 c = gr(A0);
   const s32 seg = (s16)gr(A1), x = (s32)gr(A2), z = (s32)gr(A3);
