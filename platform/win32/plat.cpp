@@ -1,6 +1,7 @@
 #include "platform/plat.h"
 
 #include "platform/common/files.h"
+#include "platform/win32/console.h"
 
 #include <algorithm>
 #include <cctype>
@@ -260,6 +261,7 @@ int plat_replace_file(const char *src, const char *dst) { return MoveFileExA(src
 void plat_exit(int code) {
   fflush(stdout);
   fflush(stderr);
+  con_restore();
   _exit(code);
 }
 
