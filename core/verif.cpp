@@ -339,7 +339,7 @@ int game_cover_is_list(const char *path) {
 }
 
 void game_cover_load(const char *path) {
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) {
     fprintf(stderr, "couverture : %s illisible\n", path);
     return;
@@ -400,7 +400,7 @@ int game_cover_save(const char *path) {
                  (unsigned long long)cov[i].count) > 0;
   if (fclose(f) != 0) ok = 0;
   if (!ok || !plat_replace_file(tmp, path)) {
-    remove(tmp);
+    plat_remove(tmp);
     return 0;
   }
   return 1;

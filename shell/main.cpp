@@ -1,4 +1,8 @@
 // Program entry.
+#include "platform/plat.h"
 #include "shell/startup.h"
 
-int main(int argc, char **argv) { return zel_main(argc, argv); }
+int main(int argc, char **argv) {
+  plat_args(&argc, &argv);
+  return zel_main(argc, argv);
+}

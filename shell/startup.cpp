@@ -66,7 +66,7 @@ int bios_try(const char *path, u8 *dst, int named_by_user) {
               kind == PLAT_ABSENT ? "fichier introuvable" : "pas un fichier ordinaire (dossier ou périphérique)");
     return 0;
   }
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) {
     if (named_by_user) fprintf(stderr, "--bios %s : fichier illisible, autre BIOS cherché\n", path);
     return 0;
@@ -227,7 +227,7 @@ void adopt(const char *from_dir, const char *dir, const char *name) {
       snprintf(dst, sizeof dst, "%s%s", dir, name) >= (int)sizeof dst)
     return;
   if (plat_file_kind(src) != PLAT_REGULAR || plat_file_kind(dst) != PLAT_ABSENT) return;
-  FILE *in = fopen(src, "rb");
+  FILE *in = plat_fopen(src, "rb");
   if (!in) return;
   FILE *out = plat_temp_beside(dst, tmp, sizeof tmp, nullptr);
   int ok = out != nullptr;
@@ -238,7 +238,7 @@ void adopt(const char *from_dir, const char *dir, const char *name) {
   fclose(in);
   if (out && fclose(out) != 0) ok = 0;
   if (ok) ok = plat_replace_file(tmp, dst);
-  if (!ok && out) remove(tmp);
+  if (!ok && out) plat_remove(tmp);
 }
 
 int has_marker(const u8 *sec) {
@@ -258,14 +258,10 @@ int startup_frames_ok(int first, int last) {
 const char *startup_player_dir(const char *exe_dir) {
   if (plat_dir_writable(exe_dir)) return exe_dir;
   static char dir[CHEMIN_MAX];
-  const char *xdg = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
+  const char *home = plat_data_home();
   // Room is left for the slash added below.
-  int made = 0;
-  if (xdg && xdg[0] == '/')
-    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données", "%s/zelnative", xdg);
-  else if (home && *home)
-    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données",
-                     "%s/.local/share/zelnative", home);
+  int made = home && path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données",
+                               "%s/zelnative", home);
   if (!made || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
     fprintf(stderr,
             "le dossier de zelnative (%s) ne peut pas être écrit, ni un dossier de données : réglages, carte mémoire "
@@ -283,6 +279,8 @@ const char *startup_player_dir(const char *exe_dir) {
 }
 
 void startup_msg_box(const char *title, const char *text) {
+  // A table of contents is asked for from a terminal, which shows the line.
+  if (opt.toc) return;
   if (opt.wt_n <= 0 && plat_msg_box(title, text)) return;
   // A player without a terminal finds the reason in the log at least.
   if (opt.headless < 0 && prog_dir[0]) log_failure(startup_player_dir(prog_dir), title, text);

@@ -33,7 +33,8 @@ void startup_switches(const Options *o, int windowed);
 // window test, and never holding the program more than a minute.
 void startup_msg_box(const char *title, const char *text);
 // The folder (ending with "/") of the player's files: exe_dir when it can be
-// written, else $XDG_DATA_HOME/zelnative/ (~/.local/share/zelnative/ when
-// unset), made when needed, with the files already beside the program copied
+// written, else zelnative/ in the user's data folder (plat_data_home: on
+// Linux $XDG_DATA_HOME, ~/.local/share when unset; on Windows %APPDATA%),
+// made when needed, with the files already beside the program copied
 // in; said once on the error stream.
 const char *startup_player_dir(const char *exe_dir);

@@ -315,3 +315,57 @@ TEST(Hashes, Crc32KnownValuesAndContinuation) {
   EXPECT_EQ(crc32("", 0), 0u);
   EXPECT_EQ(crc32("56789", 5, crc32("1234", 4)), 0xCBF43926u);
 }
+
+#include "platform/msgbox.h"
+
+// Box texts: long lines broken at their last space within the width, or
+// cut there (at a character's start, not a byte's) when they have none;
+// the text's own line breaks kept; never past the room given.
+TEST(Platform, BoxTextsBreakTheirLongLines) {
+  static const struct {
+    const char *in;
+    size_t cap;
+    const char *want;
+  } cases[] = {
+      {"court", 64, "court"},
+      {"un deux trois quatre cinq", 64, "un deux\ntrois\nquatre\ncinq"},
+      {"abcdefghij klm", 64, "abcdefghij\nklm"},
+      {"abcdefghijklmnop", 64, "abcdefghij\nklmnop"},
+      {"Disque\nillisible\n", 64, "Disque\nillisible\n"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 64,
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 8, "\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"", 64, ""},
+  };
+  for (const auto &c : cases) {
+    char out[64];
+    memset(out, '#', sizeof out);
+    plat_msg_wrap(c.in, out, c.cap, 10);
+    EXPECT_STREQ(out, c.want) << c.in;
+  }
+}
+
+#ifndef _WIN32
+// The user's data folder: $XDG_DATA_HOME when it is a full name, else
+// ~/.local/share; none without either.
+TEST(Platform, DataFolderFollowsTheXdgRule) {
+  std::string xdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "", home = getenv("HOME") ? getenv("HOME") : "";
+  int had_xdg = getenv("XDG_DATA_HOME") != nullptr, had_home = getenv("HOME") != nullptr;
+  static const struct {
+    const char *xdg, *home, *want;
+  } cases[] = {
+      {"/donnees/Łukasz", "/maison", "/donnees/Łukasz"},
+      {"relatif", "/maison", "/maison/.local/share"},
+      {nullptr, "/maison", "/maison/.local/share"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    const char *got = plat_data_home();
+    EXPECT_STREQ(got ? got : "(aucun)", c.want ? c.want : "(aucun)") << (c.xdg ? c.xdg : "-");
+  }
+  had_xdg ? setenv("XDG_DATA_HOME", xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  had_home ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}
+#endif
