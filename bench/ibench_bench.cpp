@@ -14,6 +14,16 @@
 // every count's pictures pooled over the rounds follows), effects 0 off or
 // 1 on only (e.g. `bench_ibench_bench build 10 4 1 1` under callgrind).
 // BENCH_IB_SPLIT=0 leaves the stage timers off.
+// BENCH_IB_CEIL=1 adds to every round, for each count N above 1, the
+// ceiling: the same pictures made by N independent processes of this
+// program at 1 participant, at once on the same processors (what the
+// machine gives N pictures at that moment), so the job's speed is a ratio to
+// it; the summary gives the job's share of the ceiling and each stage's time
+// against its share of the ceiling's. BENCH_IB_BUSY=K adds to every round
+// each count again with K processes of this program spinning, each held to
+// one of the last K processors the bench may run on (started before those
+// pictures and ended after them), and the summary gives each count's busy
+// speed over its quiet speed of the same rounds.
 // BENCH_IB_MIX=1 with a list of counts makes every picture once with each
 // count in turn (the first one rotating), so on a shared machine the counts'
 // ratios come from the same moments of its load, picture by picture; but
@@ -1298,6 +1308,68 @@
 // minutes later, on processors 2-6 and 9-13 in turn, nothing else running in
 // the machine: 2.91x, 3.19x, 2.99x, 3.26x. The machine is a virtual one on a
 // shared host, and that spread is its own.
+// Thirty-second round (nothing changed in the program: every checksum as
+// above, x2 to x4, effects off and on, 1, 2, 4 and 8 participants, at 20
+// fields and at 150). The ceiling and busy rounds (BENCH_IB_CEIL=1,
+// BENCH_IB_BUSY=2, see the top), x4 every effect, 1 and 4 participants,
+// processors 10-14 (the spinners on 13 and 14), every processor of the
+// machine busy with the other helpers' builds and tests (load 23-69), so
+// these figures are those of a loaded machine, not of a quiet one. Two
+// builds of this same program alternated, one process a round, six rounds
+// of 150 fields each (mean of the rounds, their range):
+//   job / ceiling 0.53 (0.41-0.66) and 0.51 (0.47-0.62); the ceiling 3.01x
+//     and 3.05x one participant, the job 1.59x and 1.56x
+//   busy speed / quiet speed at 4: 0.77 (0.58-1.15) and 0.76 (0.68-0.86)
+//   worst of 300 pictures over the mean at 4: 2.85 and 2.82 quiet, 2.70 and
+//     2.42 busy (at 1: 1.66-1.97)
+//   the rounds of the two copies, paired: 0.80-1.35 on the mean at 4, so a
+//     difference under some 10 % does not show in a dozen rounds here
+//   two processors (10 and 11), 1 and 2 participants, four rounds of 50
+//     fields each: job / ceiling 0.64-1.00 and 0.56-0.95, the ceiling
+//     1.45-2.09x and 1.37-2.28x one participant
+// Each stage at 4 against its share of the ceiling (the ceiling's stage time
+// over 4), ms, the two copies: prep 0.15 / 0.05 and 0.14 / 0.04, draw 3.68
+// / 1.07 and 3.58 / 1.02, snow 2.40 / 2.38 and 2.42 / 2.25, post 3.32 /
+// 1.62 and 3.10 / 1.56, speed 2.87 / 1.22 and 2.87 / 1.15; the caller's
+// wait 1.20 and 1.00. The snow, the background, the planes and the
+// conversion keep their share (their time is the participants' own, in the
+// drawing job's parts): what is lost is the jobs' waiting, and most of it
+// in the drawing stage, which takes every loss of its job.
+// Where the drawing job's time goes at 4 (a bench-only trace of every in-
+// between drawing job, not committed: each part's start and end and the
+// participant that ran it; processors 0-4, load about 60, 84 jobs, two
+// runs): wall 11.2 and 8.4 ms, each participant busy in parts 6.0 and 5.2
+// of it; a participant's first part 3.1 and 2.0 ms after the job is
+// published (the caller's at once: the workers woken for the picture had
+// no processor), its last part's end 1.3 and 0.8 ms before the job's end;
+// 3.45-3.50 of the 4 participants take a part at all. The part that ends
+// the job ran 4.06 ms, where the same part took 0.70 the picture before and
+// a part 0.65 on the mean: the job waits for a participant that lost its
+// processor holding a part, not for a long part (the parts are already
+// handed out longest first, from a shared counter, the caller taking parts
+// too, and the post and speed passes hand out short runs of rows as the
+// participants free up). A split, however fine, leaves that wait whole.
+// Tried and left out:
+//   the post and speed passes as one job (a participant done with the post
+//     pass's units going on to the speed pass's runs, each run waiting only
+//     for the colour of its own rows; the same pictures, +0.03 % of the
+//     instructions at 1 participant): against main, paired rounds of 20
+//     fields, 16 and 10 of them: the mean at 4 quiet 0.97 (0.79-1.55) and
+//     1.09, busy 0.91 (0.39-2.37) and 0.94 (faster in 5 of 16 and 3 of 10),
+//     post and speed busy 0.89 and 0.93 (faster in 5 of 16 and 2 of 10),
+//     the caller's wait busy 2.77 against 1.37 ms (a likely reason: a run
+//     waiting inside the job for a participant that lost its processor
+//     looks on without ever parking, where at the end of a job of its own
+//     the others park after a while, and a parked processor can take the
+//     waiting participant in)
+//   the workers and the caller looking for the next job of a run for 0.2
+//     ms in place of 2 (a pool setting, measured only): 12 paired rounds,
+//     quiet 0.89 (0.34-1.43), busy 0.98 (0.58-1.93)
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -1323,6 +1395,9 @@ namespace {
 const char *build_dir;
 int fields = 150;
 int split = 1;
+// A ceiling process: told when it is ready (warmed up) and when to start
+// through its standard output and input.
+int child;
 
 // FNV-1a over every picture of a run, its size included.
 struct Sum {
@@ -1389,6 +1464,10 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
     frame_run();
     grab_at(P->vblank_count - 0.5, -1);
     grab_at(P->vblank_count, -1);
+  }
+  if (child) {
+    char c = 'r';
+    if (write(1, &c, 1) != 1 || read(0, &c, 1) != 1) return;
   }
   std::vector<Sum> sum(n);
   std::vector<std::vector<double>> ms(n);
@@ -1475,6 +1554,184 @@ void pooled_summary(int s, int fx, const int *counts, int n, const std::vector<s
   }
 }
 
+// The processors this process may run on, in order.
+std::vector<int> our_cpus(void) {
+  std::vector<int> v;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int c = 0; c < CPU_SETSIZE; c++)
+      if (CPU_ISSET(c, &set)) v.push_back(c);
+  return v;
+}
+
+// K spinning processes, each held to one of the last K processors of ours.
+std::vector<pid_t> spin_start(int k) {
+  std::vector<pid_t> pids;
+  const std::vector<int> cpus = our_cpus();
+  for (int j = 0; j < k && j < (int)cpus.size(); j++) {
+    const int cpu = cpus[cpus.size() - 1 - j];
+    const pid_t pid = fork();
+    if (pid == 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      sched_setaffinity(0, sizeof one, &one);
+      volatile unsigned x = 0;
+      for (;;) x = x + 1;
+    }
+    if (pid > 0) pids.push_back(pid);
+  }
+  return pids;
+}
+
+void spin_stop(std::vector<pid_t> &pids) {
+  for (pid_t p : pids) kill(p, SIGKILL);
+  for (pid_t p : pids) waitpid(p, nullptr, 0);
+  pids.clear();
+}
+
+// The ceiling: n processes of this program, each one run of scale s at 1
+// participant, started together once all are warmed up. Their results go
+// to out (n of them); false when one failed.
+bool ceiling(int s, int fx, int n, Result *out) {
+  char self[4096];
+  const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len <= 0) return false;
+  self[len] = 0;
+  std::string a_fields = std::to_string(fields), a_scale = std::to_string(s), a_fx = std::to_string(fx);
+  char *args[] = {self, (char *)build_dir, (char *)a_fields.c_str(), (char *)a_scale.c_str(), (char *)"1",
+                  (char *)a_fx.c_str(), nullptr};
+  std::vector<std::string> env_s;
+  for (char **e = environ; *e; e++)
+    if (strncmp(*e, "BENCH_IB_", 9) != 0) env_s.push_back(*e);
+  env_s.push_back("BENCH_IB_CHILD=1");
+  env_s.push_back(split ? "BENCH_IB_SPLIT=1" : "BENCH_IB_SPLIT=0");
+  std::vector<char *> env;
+  for (std::string &e : env_s) env.push_back(&e[0]);
+  env.push_back(nullptr);
+  std::vector<pid_t> pids(n, -1);
+  std::vector<int> to(n, -1), from(n, -1);
+  bool ok = true;
+  for (int i = 0; i < n && ok; i++) {
+    int in[2], res[2];
+    if (pipe(in) != 0) break;
+    if (pipe(res) != 0) {
+      close(in[0]), close(in[1]);
+      break;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(res[1], 1);
+      for (int fd = 3; fd < 256; fd++) close(fd);
+      execve(self, args, env.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(res[1]);
+    to[i] = in[1];
+    from[i] = res[0];
+    pids[i] = pid;
+    ok = pid > 0;
+  }
+  for (int i = 0; i < n; i++) {
+    char c = 0;
+    if (from[i] < 0 || read(from[i], &c, 1) != 1 || c != 'r') ok = false;
+  }
+  for (int i = 0; i < n; i++)
+    if (to[i] >= 0 && (!ok || write(to[i], "g", 1) != 1)) ok = false;
+  for (int i = 0; i < n; i++) {
+    if (to[i] >= 0) close(to[i]);
+    Result &r = out[i];
+    r = Result{};
+    FILE *f = from[i] >= 0 ? fdopen(from[i], "r") : nullptr;
+    unsigned long long sum = 0;
+    int got = f ? fscanf(f, " C %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %llx %d %d %d", &r.mean, &r.p99, &r.worst,
+                         &r.stage[0], &r.stage[1], &r.stage[2], &r.stage[3], &r.stage[4], &r.stage[5], &r.stage[6],
+                         &r.stage[7], &r.stage[8], &sum, &r.pictures, &r.slid, &r.live)
+                    : 0;
+    r.sum = sum;
+    if (got != 16) ok = false;
+    if (f) fclose(f);
+    if (pids[i] > 0) waitpid(pids[i], nullptr, 0);
+  }
+  return ok;
+}
+
+// What a round gave one count: its run, the ceiling's runs and its busy run.
+struct Rounds {
+  std::vector<Result> quiet, busy;
+  std::vector<std::vector<Result>> ceil;
+};
+
+void mean_stages(const std::vector<Result> &v, double *st) {
+  for (int i = 0; i < S_N; i++) st[i] = 0;
+  for (const Result &r : v)
+    for (int i = 0; i < S_N; i++) st[i] += r.stage[i] / (double)v.size();
+}
+
+void pooled_of(const std::vector<Result> &v, double *mean, double *worst) {
+  std::vector<double> all;
+  for (const Result &r : v) all.insert(all.end(), r.ms.begin(), r.ms.end());
+  *mean = 0;
+  for (double x : all) *mean += x / (double)all.size();
+  *worst = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+}
+
+// The job against the ceiling and the busy runs against the quiet ones, per
+// count. A ceiling's speed is the pictures its processes make together in a
+// millisecond (the sum of 1 / mean); the job's share is its own 1 / mean
+// over that, pooled (the rounds' mean speeds) and the rounds' range.
+void ceiling_summary(int s, int fx, const int *counts, int n, const std::vector<Rounds> &rd) {
+  double one = 0, w;
+  for (int c = 0; c < n; c++)
+    if (counts[c] == 1) pooled_of(rd[c].quiet, &one, &w);
+  for (int c = 0; c < n; c++) {
+    const Rounds &r = rd[c];
+    const int N = counts[c];
+    double mean, worst;
+    pooled_of(r.quiet, &mean, &worst);
+    if (!r.ceil.empty()) {
+      double lo = 1e30, hi = 0, speed = 0, up_lo = 1e30, up_hi = 0;
+      double cst[S_N] = {}, jst[S_N];
+      std::vector<Result> kids;
+      for (size_t k = 0; k < r.ceil.size(); k++) {
+        double sp = 0;
+        for (const Result &x : r.ceil[k]) sp += 1 / x.mean;
+        speed += sp / (double)r.ceil.size();
+        const double q = 1 / r.quiet[k].mean / sp;
+        lo = std::min(lo, q), hi = std::max(hi, q);
+        if (one > 0) up_lo = std::min(up_lo, sp * one), up_hi = std::max(up_hi, sp * one);
+        kids.insert(kids.end(), r.ceil[k].begin(), r.ceil[k].end());
+      }
+      mean_stages(kids, cst);
+      mean_stages(r.quiet, jst);
+      printf("  x%d %s, %2d participants against %d independent 1-participant processes: job / ceiling %.2f (%.2f-%.2f)", s,
+             fx ? "on" : "off", N, N, 1 / mean / speed, lo, hi);
+      if (one > 0) printf(", ceiling %.2fx 1 participant (%.2f-%.2f), job %.2fx", speed * one, up_lo, up_hi, one / mean);
+      printf("\n    stage ms, job / ceiling's share (share over job):");
+      for (int i = 0; i < S_N - 1; i++)
+        printf(" %s %.3f/%.3f (%.2f)", STAGE[i], jst[i], cst[i] / N, jst[i] > 0 ? cst[i] / N / jst[i] : 0);
+      printf("\n");
+    }
+    if (!r.busy.empty()) {
+      double bmean, bworst, lo = 1e30, hi = 0, bst[S_N];
+      pooled_of(r.busy, &bmean, &bworst);
+      for (size_t k = 0; k < r.busy.size(); k++) {
+        const double q = r.quiet[k].mean / r.busy[k].mean;
+        lo = std::min(lo, q), hi = std::max(hi, q);
+      }
+      mean_stages(r.busy, bst);
+      printf("  x%d %s, %2d participants busy: mean %.2f worst %.2f (%.2f the mean), busy speed / quiet speed %.2f "
+             "(%.2f-%.2f); quiet worst %.2f the mean\n    busy stage ms:",
+             s, fx ? "on" : "off", N, bmean, bworst, bworst / bmean, mean / bmean, lo, hi, worst / mean);
+      for (int i = 0; i < S_N; i++) printf(" %s %.3f", STAGE[i], bst[i]);
+      printf("\n");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -1494,8 +1751,31 @@ int main(int argc, char **argv) {
   if (const char *e = getenv("BENCH_IB_SPLIT")) split = atoi(e) != 0;
   int mixed = 0;
   if (const char *e = getenv("BENCH_IB_MIX")) mixed = atoi(e) != 0 && ncounts > 1;
+  int ceil_on = 0, busy = 0;
+  if (const char *e = getenv("BENCH_IB_CEIL")) ceil_on = atoi(e) != 0 && !mixed;
+  if (const char *e = getenv("BENCH_IB_BUSY")) busy = mixed ? 0 : std::max(0, atoi(e));
   setvbuf(stdout, nullptr, _IOLBF, 0);
   pool_threads_start();
+  if (getenv("BENCH_IB_CHILD")) {
+    // One ceiling process: its run's figures on one line for the bench that
+    // started it.
+    child = 1;
+    int one = 1;
+    static Result r;
+    if (!only || only_fx < 0) return 2;
+    run(only, only_fx, &one, 1, 0, &r);
+    if (!r.pictures) return 1;
+    printf("C %.6f %.6f %.6f", r.mean, r.p99, r.worst);
+    for (double v : r.stage) printf(" %.6f", v);
+    printf(" %016llx %d %d %d\n", (unsigned long long)r.sum, r.pictures, r.slid, r.live);
+    return 0;
+  }
+  if (busy) {
+    std::vector<int> cpus = our_cpus();
+    printf("busy rounds: %d spinning processes on processor", busy);
+    for (int j = 0; j < busy && j < (int)cpus.size(); j++) printf(" %d", cpus[cpus.size() - 1 - j]);
+    printf(" of the %d the bench may run on\n", (int)cpus.size());
+  }
   printf("in-between pictures, snow course, ms per picture (%d pictures a run)\n", 2 * fields);
   printf("  %-5s %-3s %-5s %7s %7s %7s  |", "scale", "fx", "parts", "mean", "p99", "worst");
   for (const char *s : STAGE) printf(" %5s", s);
@@ -1509,6 +1789,22 @@ int main(int argc, char **argv) {
       // Per count of the list, over the rounds: every picture, and each
       // round's mean.
       std::vector<std::vector<double>> pooled(ncounts), means(ncounts);
+      std::vector<Rounds> rd(ncounts);
+      auto line = [&](const Result &r, const char *label) {
+        printf("  x%-4d %-3s %-5s %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", label, r.mean, r.p99, r.worst);
+        for (double v : r.stage) printf(" %5.2f", v);
+        printf("  %016llx  %d/%d%s\n", (unsigned long long)r.sum, r.slid, r.pictures, r.live ? " (live pictures)" : "");
+      };
+      // A plain run's pictures, the same for every count, busy or not, and
+      // for the ceiling's processes.
+      auto check = [&](const Result &r, const char *label) {
+        if (have && r.sum != ref) {
+          printf("  x%d %s : %s gives other pictures\n", s, fx ? "on" : "off", label);
+          bad = 1;
+        }
+        ref = r.sum;
+        have = 1;
+      };
       for (int k = 0; k < rounds * ncounts; k++) {
         int parts = counts[k % ncounts];
         // A mixed run makes the pictures of every count at once.
@@ -1517,23 +1813,46 @@ int main(int argc, char **argv) {
         else if (k % ncounts == 0) run(s, fx, counts, ncounts, 1, got);
         const Result &r = got[mixed ? k % ncounts : 0];
         if (!r.pictures) return 0;
-        printf("  x%-4d %-3s %-5d %7.2f %7.2f %7.2f  |", s, fx ? "on" : "off", parts, r.mean, r.p99, r.worst);
-        for (double v : r.stage) printf(" %5.2f", v);
-        printf("  %016llx  %d/%d%s\n", (unsigned long long)r.sum, r.slid, r.pictures,
-               r.live ? " (live pictures)" : "");
+        const std::string label = std::to_string(parts);
+        line(r, label.c_str());
         // A picture made again does not find the passes' state as the first
         // one left it, so mixed runs have checksums of their own (the same
         // from run to run): the plain runs' are the proof.
-        if (have && r.sum != ref && !mixed) {
-          printf("  x%d %s : %d participants give other pictures\n", s, fx ? "on" : "off", parts);
-          bad = 1;
-        }
-        ref = r.sum;
-        have = 1;
+        if (!mixed) check(r, (label + " participants").c_str());
         pooled[k % ncounts].insert(pooled[k % ncounts].end(), r.ms.begin(), r.ms.end());
         means[k % ncounts].push_back(r.mean);
+        Rounds &me = rd[k % ncounts];
+        if (ceil_on || busy) me.quiet.push_back(r);
+        if (ceil_on && parts > 1) {
+          static Result kids[BENCH_PARTS_MAX];
+          if (!ceiling(s, fx, parts, kids)) {
+            printf("  x%d %s : the ceiling's processes failed\n", s, fx ? "on" : "off");
+            return 1;
+          }
+          Result avg{};
+          for (int i = 0; i < parts; i++) {
+            avg.mean += kids[i].mean / parts, avg.p99 += kids[i].p99 / parts, avg.worst += kids[i].worst / parts;
+            for (int j = 0; j < S_N; j++) avg.stage[j] += kids[i].stage[j] / parts;
+            check(kids[i], "a ceiling process");
+          }
+          avg.sum = kids[0].sum, avg.pictures = kids[0].pictures, avg.slid = kids[0].slid, avg.live = kids[0].live;
+          const std::string l = "1x" + label;
+          line(avg, l.c_str());
+          me.ceil.emplace_back(kids, kids + parts);
+        }
+        if (busy) {
+          std::vector<pid_t> spin = spin_start(busy);
+          run(s, fx, &parts, 1, 0, got);
+          spin_stop(spin);
+          if (!got[0].pictures) return 0;
+          const std::string l = label + "b";
+          line(got[0], l.c_str());
+          check(got[0], (label + " participants busy").c_str());
+          me.busy.push_back(got[0]);
+        }
       }
       if (rounds > 1) pooled_summary(s, fx, counts, ncounts, pooled, means);
+      if (ceil_on || busy) ceiling_summary(s, fx, counts, ncounts, rd);
     }
   pool_fix_participants(0);
   gpu_set_scale(1);

@@ -337,12 +337,12 @@ int etat_sauver(const char *path, int value) {
   }
   size_t n = fwrite(etat_sb, 1, (size_t)etat_sb_len, f);
   if (fclose(f) != 0 || n != etat_sb_len) {
-    remove(tmp);
+    plat_remove(tmp);
     etat_erreur = "écriture incomplète";
     return 0;
   }
   if (!plat_replace_file(tmp, path)) {
-    remove(tmp);
+    plat_remove(tmp);
     etat_erreur = "fichier impossible à remplacer";
     return 0;
   }
@@ -357,7 +357,7 @@ static u8 *read_whole(const char *path, u64 *len) {
     etat_erreur = "fichier illisible";
     return nullptr;
   }
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) {
     etat_erreur = "pas de sauvegarde rapide";
     return nullptr;

@@ -22,6 +22,7 @@ static int game_ready;
 static const GameEntry *const *tables = game_tables;
 
 int game_on = 1;
+int game_departed;
 void (*game_access_hook)(u32 addr, int size, u32 value, int write);
 u32 (*game_call_mock)(u32 addr, u32 ra);
 const char *game_cur;

@@ -30,6 +30,7 @@ struct GameRec {
   u64 guest_runs;
   int too_long;
   int excluded;
+  u64 departs;  // verified calls that took a deliberate departure (the readable result kept)
   u8 *marks;
 };
 
@@ -37,6 +38,11 @@ extern GameRec *game_gs;
 extern int game_ngs;
 
 extern int game_on;
+// Set by a readable function on a path where it deliberately leaves the
+// guest routine's result for a sound one (a stale link, a header written
+// over the next block's); the verifier then keeps the readable result and
+// counts the call apart instead of putting the guest's state back.
+extern int game_departed;
 extern int game_verify;
 extern const char *game_verify_only;
 extern const char *game_cur;

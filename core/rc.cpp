@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "core/hw.h"
 #include "core/machine.h"
+#include "platform/plat.h"
 
 static_assert(sizeof(Cpu) == 304 && offsetof(Cpu, cycles) == 296, "generated blocks rely on this layout");
 static_assert(offsetof(Machine, ram) - offsetof(Machine, cpu) == RC_RAM_OFFSET, "generated blocks find RAM here");
@@ -272,7 +273,7 @@ void rc_prof(u32 pc, u32 words) {
 }
 
 int rc_profile_save(const char *path) {
-  FILE *f = fopen(path, "wb");
+  FILE *f = plat_fopen(path, "wb");
   if (!f) return 0;
   if (pf_mask)
     for (u32 s = 0; s < PF_SLOTS; s++)

@@ -184,7 +184,7 @@ int rc_collect_is_list(const char *path) {
   int kind = plat_file_kind(path);
   if (kind == PLAT_ABSENT) return 1;
   if (kind != PLAT_REGULAR) return 0;
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) return 0;
   char magic[8];
   size_t n = fread(magic, 1, 8, f);
@@ -196,7 +196,7 @@ void rc_collect_load(const char *path) {
   rc_collecting = 1;
   // A pipe would block the open and a device never ends.
   if (plat_file_kind(path) != PLAT_REGULAR) return;
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) return;
   char magic[8];
   u32 count;
@@ -238,12 +238,12 @@ long rc_collect_save(const char *path) {
          fwrite(pool + rc_cb[i].off, 4, rc_cb[i].n, f) == rc_cb[i].n;
   if (fclose(f) != 0) ok = 0;
   if (!ok) {
-    remove(tmp);
+    plat_remove(tmp);
     rc_collect_error = "écriture incomplète, l'ancienne liste est gardée";
     return -1;
   }
   if (!plat_replace_file(tmp, path)) {
-    remove(tmp);
+    plat_remove(tmp);
     rc_collect_error = "fichier impossible à remplacer";
     return -1;
   }
@@ -2594,7 +2594,7 @@ int rc_generate(const char *folder) {
   char path[4200];
   u32 nparts = (N + 1499) / 1500;
   for (u32 p = 0; p < nparts; p++) {
-    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(em.g = fopen(path, "wb"))) {
+    if (snprintf(path, sizeof path, "%s/rc_%03u.c", folder, p) >= (int)sizeof path || !(em.g = plat_fopen(path, "wb"))) {
       free(variant);
       return -1;
     }
@@ -2637,7 +2637,7 @@ int rc_generate(const char *folder) {
     }
   }
   free(variant);
-  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(em.g = fopen(path, "wb")))
+  if (snprintf(path, sizeof path, "%s/rc_table.c", folder) >= (int)sizeof path || !(em.g = plat_fopen(path, "wb")))
     return -1;
   fputs(
       "/* Généré par zelnative --gen-c : ne pas mettre dans un dépôt. */\n#include \"recomp.h\"\n#include <string.h>\n",

@@ -41,7 +41,7 @@ static int game_covering;
 
 int game_verify_due(const GameRec *r) {
   if (!game_verify || r->excluded || r->too_long > 2) return 0;
-  u64 v = r->ok + r->mism;
+  u64 v = r->ok + r->mism + r->departs;
   return v < 40 || (r->calls % 64 == 0 && v < 120);
 }
 
@@ -236,6 +236,7 @@ int verify(GameRec *r) {
   }
   game_in_c = 1;
   __atomic_store_n(&game_cur, e->name, __ATOMIC_RELAXED);
+  game_departed = 0;
   e->fn();
   game_in_c = saved_in_c;
   __atomic_store_n(&game_cur, saved_cur, __ATOMIC_RELAXED);
@@ -252,6 +253,15 @@ int verify(GameRec *r) {
   const char *msg = compare(e, A, B, GB, sp, buf, sizeof buf);
   if (!msg) {
     r->ok++;
+    return 1;
+  }
+  // A path that departs on purpose: the guest's own result is the fault the
+  // readable function mends, so the readable result stays.
+  if (game_departed) {
+    r->departs++;
+    if (r->departs <= 3)
+      fprintf(stderr, "LISIBLE %s (%08x) appel %llu : écart voulu (%s), résultat lisible gardé\n", e->name, e->addr,
+              (unsigned long long)r->calls, msg);
     return 1;
   }
   report_mismatch(r, msg);
@@ -277,6 +287,9 @@ void game_report(void) {
             r->too_long >= 3 ? "  (trop longue)" : "", r->guest_runs ? (double)r->guest_instr / (double)r->guest_runs : 0.0,
             e->decl, e->nwords ? 100 * marked / e->nwords : 0);
     if (r->too_long == 1 || r->too_long == 2) fprintf(stderr, "    %d appel(s) trop long(s), pas vérifié(s)\n", r->too_long);
+    if (r->departs)
+      fprintf(stderr, "    %llu écart(s) voulu(s) : chemin corrigé, non comparé, résultat lisible gardé\n",
+              (unsigned long long)r->departs);
   }
   fprintf(stderr, "fonctions lisibles : %d, appelées : %d\n", game_ngs, called);
 }
@@ -326,7 +339,7 @@ int game_cover_is_list(const char *path) {
 }
 
 void game_cover_load(const char *path) {
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) {
     fprintf(stderr, "couverture : %s illisible\n", path);
     return;
@@ -387,7 +400,7 @@ int game_cover_save(const char *path) {
                  (unsigned long long)cov[i].count) > 0;
   if (fclose(f) != 0) ok = 0;
   if (!ok || !plat_replace_file(tmp, path)) {
-    remove(tmp);
+    plat_remove(tmp);
     return 0;
   }
   return 1;

@@ -12,6 +12,7 @@
 #include "devices/flac.h"
 #include "devices/inflate.h"
 #include "devices/lzma.h"
+#include "platform/plat.h"
 
 u32 chd_hunks;
 
@@ -262,7 +263,7 @@ void chd_close(ChdFile *c) {
 
 ChdFile *chd_open(const char *path, ChdTrack *tracks, int *count) {
   *count = 0;
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) return nullptr;
   ChdFile *c = (ChdFile *)calloc(1, sizeof(ChdFile));
   if (!c) {

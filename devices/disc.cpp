@@ -165,7 +165,7 @@ static FILE *add_file(DiscImage *d, const char *path) {
   // A folder reads as a file of absurd length, a device never ends, and a
   // pipe blocks the open itself: only plain files are images.
   if (plat_file_kind(path) != PLAT_REGULAR) return nullptr;
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (f) d->files[d->nfiles++] = f;
   return f;
 }
@@ -490,9 +490,85 @@ static int wave_data(FILE *f, u32 *offset) {
   return 0;
 }
 
+// Cue sheets come from every tool and system: UTF-8 (with or without a
+// byte-order mark) where the whole sheet is valid UTF-8, else the western
+// Windows code page, whose names are turned into UTF-8 like every other
+// name of the program.
+static int cue_is_utf8(FILE *f) {
+  int ok = 1, need = 0, lo = 0x80, hi = 0xBF;
+  for (int c; ok && (c = getc(f)) != EOF;) {
+    if (need) {
+      ok = c >= lo && c <= hi;
+      need--, lo = 0x80, hi = 0xBF;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      need = 2;
+      if (c == 0xE0) lo = 0xA0;  // no over-long forms
+      if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      need = 3;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+    } else {
+      ok = c < 0x80;
+    }
+  }
+  ok = ok && !need && !ferror(f);
+  rewind(f);
+  return ok;
+}
+
+// A line of the western Windows code page into UTF-8 (out holds 3 bytes a
+// byte and the terminator). The five bytes it leaves undefined stand for
+// the controls of the same number, as the system's own conversion does.
+static void cue_from_1252(const char *in, char *out) {
+  static const u16 high[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                               0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                               0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+  for (; *in; in++) {
+    u32 c = (u8)*in;
+    if (c >= 0x80 && c < 0xA0) c = high[c - 0x80];
+    if (c < 0x80) {
+      *out++ = (char)c;
+    } else if (c < 0x800) {
+      *out++ = (char)(0xC0 | c >> 6);
+      *out++ = (char)(0x80 | (c & 63));
+    } else {
+      *out++ = (char)(0xE0 | c >> 12);
+      *out++ = (char)(0x80 | (c >> 6 & 63));
+      *out++ = (char)(0x80 | (c & 63));
+    }
+  }
+  *out = 0;
+}
+
+// The name of a FILE line (its words after "FILE"), quoted or not; a points
+// past it on return. 0 when a quote is left open or it does not fit.
+static int cue_file_name(const char *&a, char *name, size_t cap) {
+  size_t n;
+  if (*a == '"') {
+    const char *q = strchr(a + 1, '"');
+    if (!q) return 0;
+    n = (size_t)(q - a - 1);
+    if (n >= cap) return 0;
+    memcpy(name, a + 1, n);
+    a = q + 1;
+  } else {
+    n = strcspn(a, " \t");
+    if (n >= cap) return 0;
+    memcpy(name, a, n);
+    a += n;
+  }
+  name[n] = 0;
+  return 1;
+}
+
 static int open_cue(DiscImage *d, const char *cue) {
-  FILE *f = fopen(cue, "rb");
+  FILE *f = plat_fopen(cue, "rb");
   if (!f) return 0;
+  int utf8 = cue_is_utf8(f);
   d->kind = DISC_CUE;
   char folder[4096] = "";
   if (const char *s = last_sep(cue)) {
@@ -508,7 +584,7 @@ static int open_cue(DiscImage *d, const char *cue) {
   s64 pending = 0;
   DiscStream *cur = nullptr;
   int track = 0, file_lines = 0, lineno = 0, ok = 1, told = 0;
-  char line[1024];
+  char line[1024], dec[3 * sizeof line + 1];
   auto too_long = [&] {
     fprintf(stderr, "[cd] %s ligne %d : au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
     ok = 0, told = 1;
@@ -521,27 +597,17 @@ static int open_cue(DiscImage *d, const char *cue) {
   while (ok && fgets(line, sizeof line, f)) {
     lineno++;
     line[strcspn(line, "\r\n")] = 0;
-    const char *p = line;
-    while (*p == ' ' || *p == '\t' || *p == '\xEF' || *p == '\xBB' || *p == '\xBF') p++;
+    const char *raw = line;
+    while (*raw == ' ' || *raw == '\t' || *raw == '\xEF' || *raw == '\xBB' || *raw == '\xBF') raw++;
+    const char *p = raw;
+    if (!utf8) cue_from_1252(raw, dec), p = dec;
     const char *a;
     if ((a = word_is(p, "FILE"))) {
-      char name[1024];
-      size_t n;
-      if (*a == '"') {
-        const char *q = strchr(a + 1, '"');
-        if (!q) {
-          ok = 0;
-          break;
-        }
-        n = (size_t)(q - a - 1);
-        memcpy(name, a + 1, n);
-        a = q + 1;
-      } else {
-        n = strcspn(a, " \t");
-        memcpy(name, a, n);
-        a += n;
+      char name[sizeof dec];
+      if (!cue_file_name(a, name, sizeof name)) {
+        ok = 0;
+        break;
       }
-      name[n] = 0;
       const char *type = skip_blanks(a);
       char path[4096];
       int abs = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
@@ -549,6 +615,14 @@ static int open_cue(DiscImage *d, const char *cue) {
         ok = 0;
         break;
       }
+      // A system whose names are bytes may hold the file under the sheet's
+      // own bytes, where it was found before names were read as UTF-8.
+      const char *r = word_is(raw, "FILE");
+      char raw_name[sizeof line], raw_path[4096];
+      if (!utf8 && plat_file_kind(path) == PLAT_ABSENT && r && cue_file_name(r, raw_name, sizeof raw_name) &&
+          snprintf(raw_path, sizeof raw_path, "%s%s", abs ? "" : folder, raw_name) < (int)sizeof raw_path &&
+          plat_file_kind(raw_path) != PLAT_ABSENT)
+        memcpy(path, raw_path, sizeof path);
       settle(cur, cue);
       if (d->nstreams >= DISC_MAX_STREAMS) {
         ok = 0;
@@ -700,7 +774,7 @@ static int find_cue(const char *path, char *out, size_t cap) {
     for (const char *e : ext) {
       if (snprintf(out, cap, "%.*s%s", (int)(dot - path), path, e) >= (int)cap) break;
       if (plat_file_kind(out) != PLAT_REGULAR) continue;
-      if (FILE *f = fopen(out, "rb")) {
+      if (FILE *f = plat_fopen(out, "rb")) {
         fclose(f);
         return 1;
       }
@@ -719,19 +793,27 @@ static int find_cue(const char *path, char *out, size_t cap) {
   int hit = 0;
   for (int i = 0; i < n && !hit; i++) {
     if (snprintf(out, cap, "%s%s", dir, found[i].name) >= (int)cap) continue;
-    FILE *f = fopen(out, "rb");
+    FILE *f = plat_fopen(out, "rb");
     if (!f) continue;
-    char line[1024];
+    int utf8 = cue_is_utf8(f);
+    char line[1024], dec[3 * sizeof line + 1];
     while (!hit && fgets(line, sizeof line, f)) {
-      const char *a = word_is(skip_blanks(line), "FILE");
-      if (!a || *a != '"') continue;
-      const char *q = strchr(a + 1, '"');
-      if (!q) continue;
-      std::string_view name(a + 1, (size_t)(q - a - 1));
-      size_t cut = name.find_last_of("/\\");
-      if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
-      const char *mine = base_name(path);
-      hit = name.size() == strlen(mine) && strncasecmp(name.data(), mine, name.size()) == 0;
+      const char *raw = line;
+      while (*raw == ' ' || *raw == '\t' || *raw == '\xEF' || *raw == '\xBB' || *raw == '\xBF') raw++;
+      if (!utf8) cue_from_1252(raw, dec);
+      // The sheet's name as read, and under its own bytes (as open_cue
+      // takes it when only those name a file).
+      for (const char *text : {utf8 ? raw : dec, utf8 ? nullptr : raw}) {
+        const char *a = text ? word_is(text, "FILE") : nullptr;
+        if (!a || *a != '"') continue;
+        const char *q = strchr(a + 1, '"');
+        if (!q) continue;
+        std::string_view name(a + 1, (size_t)(q - a - 1));
+        size_t cut = name.find_last_of("/\\");
+        if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+        const char *mine = base_name(path);
+        hit |= name.size() == strlen(mine) && strncasecmp(name.data(), mine, name.size()) == 0;
+      }
     }
     fclose(f);
   }
@@ -815,7 +897,7 @@ int img_open(DiscImage *d, const char *path) {
     return 0;
   }
   if (kind != PLAT_REGULAR) return 0;
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) return 0;
   u8 head[16];
   size_t got = fread(head, 1, sizeof head, f);
@@ -894,9 +976,27 @@ static int in_stream(DiscImage *d, u32 lba, int raw_only) {
   return s && (!raw_only || s->sector_size == 2352);
 }
 
+// 1 when some data track of d starts on a sector the image holds: without
+// one the console has nothing to boot, however well the sheet reads.
+static int data_held(DiscImage *d) {
+  for (int t = 1; t <= d->ntracks; t++) {
+    if (d->track_audio[t]) continue;
+    if (d->kind == DISC_CHD ? d->chd_frames[t] > 0 : in_stream(d, d->track_start[t], 0)) return 1;
+  }
+  return 0;
+}
+
+int cd_data_ok(void) { return data_held(&D0); }
+
 const char *cd_disc_info(void) {
   static char text[200];
   DiscImage *d = &D0;
+  if (d->kind != DISC_CLOSED && !data_held(d)) {
+    snprintf(text, sizeof text,
+             "Pas de piste de données dans l'image (fichier vide ou trop court, ou INDEX au-delà de sa fin) : disque "
+             "illisible");
+    return text;
+  }
   int audio = 0, missing = 0, small = d->kind == DISC_ISO;
   for (int t = 1; t <= d->ntracks; t++) {
     if (!d->track_audio[t]) continue;

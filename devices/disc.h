@@ -75,5 +75,10 @@ int cd_other_read_user(int n, void *dst);
 int cd_iso_find(const char *name, int *first, u32 *size);
 int cd_image_boot(const char *path, char *buf, int size);
 const char *cd_disc_kind(void);
+// What the game disc's image lacks (music, movie sound, its data track),
+// empty when nothing.
 const char *cd_disc_info(void);
+// 1 when the game disc's image holds a data track's first sector: without
+// it the disc cannot be read at all.
+int cd_data_ok(void);
 void cd_print_toc(FILE *out);

@@ -103,8 +103,23 @@ void card_open(const char *path) {
     card_tell(text);
     return;
   }
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   int absent = !f && errno == ENOENT;
+  // A link whose file is missing (on a drive not mounted) is the player's
+  // own: a fresh card moved in would put a plain file in its place.
+  char target[sizeof card_path];
+  if (absent && plat_link_target(path, target, sizeof target) && strcmp(target, path) != 0) {
+    card_format(card);
+    card_mem_only = 1;
+    card_warned = 1;
+    char text[sizeof card_said];
+    snprintf(text, sizeof text,
+             "%s est un lien vers %s, qui n'existe pas (disque non branché ?) : le lien n'est pas touché, la partie "
+             "continue avec une carte vierge en mémoire seulement",
+             path, target);
+    card_tell(text);
+    return;
+  }
   size_t got = 0;
   long size = 0;
   if (f) {
@@ -131,7 +146,7 @@ void card_open(const char *path) {
       if (i) snprintf(kept, sizeof kept, "%s.ancien%d", path, i);
       else snprintf(kept, sizeof kept, "%s.ancien", path);
       if (plat_file_kind(kept) != PLAT_ABSENT) continue;
-      moved = rename(path, kept) == 0;
+      moved = plat_rename(path, kept);
       if (!moved) break;
     }
     if (!moved) {
@@ -156,7 +171,7 @@ void card_open(const char *path) {
   if (o && fclose(o) != 0) ok = 0;
   if (ok && !plat_replace_file(tmp, path)) ok = 0;
   if (!ok) {
-    if (o) remove(tmp);
+    if (o) plat_remove(tmp);
     card_mem_only = 1;
     card_warn();
   }
@@ -164,7 +179,7 @@ void card_open(const char *path) {
 
 void card_save_sector(int frame) {
   if (!card_path[0] || card_mem_only || frame < 0 || frame >= CARD_FRAMES) return;
-  FILE *f = fopen(card_path, "r+b");
+  FILE *f = plat_fopen(card_path, "r+b");
   int ok = f && fseek(f, 128L * frame, SEEK_SET) == 0 && fwrite(card + 128 * frame, 1, 128, f) == 128;
   if (f && fclose(f) != 0) ok = 0;
   if (!ok) card_warn();

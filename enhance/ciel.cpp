@@ -90,7 +90,7 @@ void dump_source(const CielSlot *s) {
     if (!said++) fprintf(stderr, "ZEL_CIEL_DUMP : chemin du dossier trop long, pas de copie des fonds\n");
     return;
   }
-  FILE *f = fopen(path, "wb");
+  FILE *f = plat_fopen(path, "wb");
   if (!f) return;
   fprintf(f, "P6\n%d %d\n255\n", CIEL_W, CIEL_H);
   static u8 row[CIEL_W * 3];

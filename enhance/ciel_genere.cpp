@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "enhance/ciel.h"
+#include "platform/plat.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void sky_mask(CielRepaint *r) {
   }
   const char *dump = getenv("ZEL_CIEL_DUMP_CIEL");
   if (dump && *dump) {
-    FILE *f = fopen(dump, "wb");
+    FILE *f = plat_fopen(dump, "wb");
     if (f) {
       fprintf(f, "P5\n%d %d\n255\n", w, h);
       for (size_t i = 0; i < N; i++) fputc(m[i] > 0.5f ? 255 : 0, f);

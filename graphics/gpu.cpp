@@ -11,6 +11,7 @@
 #include "graphics/effects.h"
 #include "graphics/hires.h"
 #include "graphics/interp.h"
+#include "platform/plat.h"
 
 GpuState gpu_regs;
 static u16 vram_buf[VRAM_W * VRAM_H];
@@ -503,7 +504,7 @@ void gpu_state(StateFn fn, int loading) {
 }
 
 int gpu_dump2d(const char *path) {
-  FILE *f = fopen(path, "wb");
+  FILE *f = plat_fopen(path, "wb");
   if (!f) return 0;
   int which = gpu_d2c ^ 1;
   i32 n = gpu_d2n[which];

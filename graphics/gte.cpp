@@ -160,6 +160,13 @@ static std::atomic<u32> &plog_handed = plog_handed_line.v, &plog_played = plog_p
 static std::atomic<int> &keeper_asleep = keeper_asleep_line.v;
 static int keeper;  // 0: not started yet, 1: running, -1: none could be started
 static PlatThread *keeper_thread;  // runs for the life of the process
+// The keeper sleeps on it once keeper_asleep is up. Each side writes its own
+// word, then reads the other's (both in sequential order): either the
+// keeper sees the new page and does not sleep, or the hand sees the keeper
+// asleep and sets the event, whose flag stays up for a wait still to come.
+// Not the C++ library's atomic wait: mingw-w64's could check the value,
+// miss the notification and sleep for good.
+static PlatEvent *keeper_go;
 static bool keeper_wanted = true;
 
 // Records are streamed past the caches for the keeper, and kept in them when
@@ -573,7 +580,9 @@ static void keeper_run(void *) {
     }
     if (plog_handed.load(std::memory_order_acquire) == next) {
       keeper_asleep.store(1);
-      if (plog_handed.load() == next) plog_handed.wait(next);
+      // A set left over from a page seen without sleeping only makes the
+      // next sleep look again.
+      if (plog_handed.load() == next) plat_event_wait(keeper_go);
       keeper_asleep.store(0, std::memory_order_relaxed);
       continue;
     }
@@ -586,7 +595,7 @@ static void keeper_run(void *) {
 // The full page goes to the keeper, or is played here without one.
 static void plog_hand(void) {
   if (keeper == 0 && keeper_wanted) {
-    if (plat_cpu_count() > 1) keeper_thread = plat_thread_start(keeper_run, nullptr);
+    if (plat_cpu_count() > 1 && (keeper_go = plat_event_new())) keeper_thread = plat_thread_start(keeper_run, nullptr);
     keeper = keeper_thread ? 1 : -1;
   }
   if (keeper < 0 || !keeper_wanted) {
@@ -600,7 +609,7 @@ static void plog_hand(void) {
 #endif
   const u32 handed = plog_handed.load(std::memory_order_relaxed) + 1;
   plog_handed.store(handed);
-  if (keeper_asleep.load()) plog_handed.notify_one();
+  if (keeper_asleep.load()) plat_event_set(keeper_go);
   // The next page is free once the keeper played what it held.
   int spins = 0;
   while (handed - plog_played.load(std::memory_order_acquire) >= LOG_PAGES) plog_pause(spins);

@@ -39,3 +39,8 @@ extern int cv_stretch_level;
 
 // Every pixel of the rectangle becomes (pixel >> 2) & 0x3F3F3F.
 void cv_dim(Canvas *c, int x0, int y0, int x1, int y1);
+
+// d x a / 255 rounded to the nearest, either sign: the step a channel takes
+// toward a colour d away under coverage a (0-255), so that full coverage
+// gives the colour itself over darker and brighter pixels alike.
+inline int cv_cover(int d, int a) { return (d * a + (d < 0 ? -127 : 127)) / 255; }

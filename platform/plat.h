@@ -38,13 +38,30 @@ int plat_cpu_count(void);
 // Files of a folder whose names match a shell pattern (case-insensitive),
 // sorted by name so the result does not depend on the file system's order.
 struct PlatFound {
-  char name[256];
+  char name[768];  // a name of 255 UTF-16 units takes up to 765 bytes of UTF-8
   u64 size;
 };
 int plat_find(const char *dir, const char *pattern, PlatFound *out, int max);
 
-// Folder holding the running program, without a trailing slash.
+// Folder holding the running program, without a trailing slash, whole
+// however long ("." only when the system does not say).
 const char *plat_program_dir(void);
+
+// Every name the program hands the system or gets from it is UTF-8; these
+// stand for the C library's calls, whose names some systems read in another
+// code page.
+FILE *plat_fopen(const char *path, const char *mode);
+int plat_remove(const char *path);  // 0 on success, as remove()
+// Renames src to dst, which does not exist; 1 on success.
+int plat_rename(const char *src, const char *dst);
+// Length of a file name (no folder) as the system counts it against its
+// limit of 255 for one name: bytes on Linux, UTF-16 units on Windows.
+int plat_name_len(const char *name);
+// The program's own arguments as UTF-8, in place of those main was given.
+void plat_args(int *argc, char ***argv);
+// The folder under which a user's programs keep their own data ($XDG_DATA_HOME,
+// ~/.local/share, %APPDATA%); null when there is none.
+const char *plat_data_home(void);
 
 // Makes the folder and those above it that are missing; 1 when it exists.
 int plat_make_dirs(const char *path);

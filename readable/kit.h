@@ -90,10 +90,24 @@ static inline u32 &cop0_sr(void) { return P->cpu.cop0[12]; }
 // entered with: read it before the function moves sp.
 static inline u32 stack_arg(int k) { return rd32(gr(SP) + 16 + 4 * (u32)(k - 4)); }
 
+// ---- Deliberate departures -----------------------------------------------
+// Called on a path where the function mends a fault of its guest routine
+// (a stale link, a header written over a neighbour, a read through address
+// 0) and so leaves a different result: the verifier keeps the readable
+// result on that call and reports it as an intended difference. Paths that
+// do not call it are compared as usual.
+
+static inline void departs(void) { game_departed = 1; }
+
 // ---- Guest frame -----------------------------------------------------------
-// Lowered only where a callee or caller sees the frame (stack arguments,
-// buffers handed to a callee, the home area the guest routine writes); frames
-// nobody sees live in host variables. Always in pairs, by the guest's size.
+// The one rule: a function whose guest routine has a frame lowers sp by that
+// frame's size for the same stretch as the guest routine, so that every
+// guest call it makes sees the sp the guest's own call would (a callee's
+// stack arguments, buffers in the frame, the home area, and whatever a
+// callee leaves below its sp all land where the game's own code puts them).
+// Values the guest keeps in its frame but nobody else reads may live in host
+// variables; sp itself never stays at the caller's around a call the guest
+// makes from its frame. Always in pairs, by the guest's size.
 
 static inline void frame_down(u32 size) { gr(SP) -= size; }
 static inline void frame_up(u32 size) { gr(SP) += size; }

@@ -324,7 +324,7 @@ void grab_wt_dump(int smooth) {
   if (!grab_save_png_buf(path, grab_fb, grab_fb_w, grab_fb_h)) wt_failed(path);
   grab_wt_saved = grab_wt_f;
   snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
-  FILE *f = fopen(path, "ab");
+  FILE *f = plat_fopen(path, "ab");
   if (!f) wt_failed(path);
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
@@ -370,7 +370,7 @@ void grab_chunk(FILE *f, const char *type, const u8 *data, u32 len) {
 }
 
 int grab_save_png_buf(const char *path, const u32 *pix, int w, int h) {
-  FILE *f = fopen(path, "wb");
+  FILE *f = plat_fopen(path, "wb");
   if (!f) return 0;
   size_t rowb = 1 + 3 * (size_t)w, raw = rowb * h;
   size_t blocks = raw / 65535 + 1;

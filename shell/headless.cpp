@@ -104,9 +104,9 @@ int hl_run(void (*frame)(void)) {
     }
     if (!startup_frames_ok(hl_f, opt.headless)) return 1;
   }
-  hl_hf = opt.hashf ? fopen(opt.hashf, "wb") : nullptr;
+  hl_hf = opt.hashf ? plat_fopen(opt.hashf, "wb") : nullptr;
   if (opt.hashf && !hl_hf) hl_out_failed("--hash", opt.hashf);
-  hl_wf = opt.wav ? fopen(opt.wav, "wb") : nullptr;
+  hl_wf = opt.wav ? plat_fopen(opt.wav, "wb") : nullptr;
   if (opt.wav && !hl_wf) hl_out_failed("--wav", opt.wav);
   hl_wav_n = 0;
   if (hl_wf) {

@@ -4,5 +4,6 @@
 
 int main(int argc, char **argv) {
   plat_console_open();
+  plat_args(&argc, &argv);
   return zel_main(argc, argv);
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/plat.h"
+
 Options opt;
 
 namespace {
@@ -34,6 +36,21 @@ int put_path(char *dst, const char *src, const char *option) {
   }
   memcpy(dst, src, n + 1);
   return 1;
+}
+
+// A file written under a temporary name beside it (".tmp" and a number up
+// to 999) whose name leaves no room for that could never be written: it is
+// refused now rather than after the run.
+int temp_room(const char *path, const char *option) {
+  const char *base = path;
+  for (const char *s = path; *s; s++)
+    if (*s == '/' || *s == '\\') base = s + 1;
+  int n = plat_name_len(base);
+  if (n + 7 <= 255) return 1;
+  fprintf(stderr,
+          "option %s : chemin trop long : nom de fichier de %d caractères, 248 au plus pour son nom temporaire : %s\n",
+          option, n, path);
+  return 0;
 }
 
 // "F:FILE" into a picture or dump entry; 1 when the word had a colon.
@@ -101,7 +118,7 @@ int o_savestate(Options *o, const char *name, char **a) {
     bad(name, a[0], "F:fichier");
     return TAKEN;
   }
-  if (!put_path(o->st_save_path, c + 1, name)) return REFUSED;
+  if (!put_path(o->st_save_path, c + 1, name) || !temp_room(c + 1, name)) return REFUSED;
   o->st_save_f = num(a[0]);
   return TAKEN;
 }
@@ -233,10 +250,15 @@ int o_exec(Options *o, const char *, char **a) {
   o->rc_mode = !strcmp(a[0], "interp") ? 0 : !strcmp(a[0], "blocs") ? 1 : 2;
   return TAKEN;
 }
-int o_collect(Options *o, const char *, char **a) { o->collect = a[0]; return TAKEN; }
+int o_collect(Options *o, const char *name, char **a) {
+  if (!temp_room(a[0], name)) return REFUSED;
+  o->collect = a[0];
+  return TAKEN;
+}
 int o_gen_c(Options *o, const char *, char **a) { o->gen_c = a[0]; return TAKEN; }
 int o_hash(Options *o, const char *, char **a) { o->hashf = a[0]; return TAKEN; }
-int o_couverture(Options *o, const char *, char **a) {
+int o_couverture(Options *o, const char *name, char **a) {
+  if (!temp_room(a[1], name)) return REFUSED;
   o->cover_in = a[0];
   o->cover_out = a[1];
   return TAKEN;

@@ -8,6 +8,7 @@
 #include "core/machine.h"
 #include "shell/capture.h"
 #include "shell/headless.h"
+#include "platform/plat.h"
 
 char rec_dir[260];
 int rec_from = -1, rec_to = -1;
@@ -123,9 +124,9 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
   if (!rec_v) {
     char path[300];
     snprintf(path, sizeof path, "%s/video.rgb", rec_dir);
-    rec_v = fopen(path, "wb");
+    rec_v = plat_fopen(path, "wb");
     snprintf(path, sizeof path, "%s/audio.wav", rec_dir);
-    rec_a = rec_v ? fopen(path, "wb") : nullptr;
+    rec_a = rec_v ? plat_fopen(path, "wb") : nullptr;
     rec_canvas = rec_a ? (u8 *)malloc((size_t)rec_W * (size_t)rec_H * 3) : nullptr;
     if (!rec_canvas) {
       fprintf(stderr, "--record : fichiers impossibles à créer dans le dossier %s\n", rec_dir);
@@ -169,7 +170,7 @@ void record_close(void) {
   rec_a = nullptr;
   char path[300];
   snprintf(path, sizeof path, "%s/info.txt", rec_dir);
-  FILE *f = fopen(path, "wb");
+  FILE *f = plat_fopen(path, "wb");
   if (f) {
     fprintf(f, "%d %d 60 %u\n", rec_W, rec_H, rec_frames);
     ok &= fclose(f) == 0;

@@ -162,7 +162,7 @@ void settings_save(void) {
   regions_ini_save(f);
   int bad = ferror(f);
   if (fclose(f) != 0 || bad || !plat_replace_file(tmp, target)) {
-    remove(tmp);
+    plat_remove(tmp);
     fprintf(stderr, "%s : écriture impossible, réglages non enregistrés\n", target);
   }
 }

@@ -66,7 +66,7 @@ int bios_try(const char *path, u8 *dst, int named_by_user) {
               kind == PLAT_ABSENT ? "fichier introuvable" : "pas un fichier ordinaire (dossier ou périphérique)");
     return 0;
   }
-  FILE *f = fopen(path, "rb");
+  FILE *f = plat_fopen(path, "rb");
   if (!f) {
     if (named_by_user) fprintf(stderr, "--bios %s : fichier illisible, autre BIOS cherché\n", path);
     return 0;
@@ -132,13 +132,78 @@ int outputs_ok(const char *disc, const char *card) {
   return ok;
 }
 
-// A headless picture asked for a frame the run never reaches is said before
-// the run, rather than missing without a word at its end.
-int frame_ok(const char *option, int frame, const char *file, int first, int last) {
-  if (frame >= first && frame <= last) return 1;
-  fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images %d à %d), refusé\n", option, file, frame,
-          first, last);
-  return 0;
+// How an output's frame must lie within the run's frames.
+enum {
+  OUT_AT,     // taken at frame F
+  OUT_AFTER,  // saved after frame F: a frame must follow it to end the one saved
+  OUT_SPAN,   // --record F-G: frames F+1 to G
+};
+
+// One frame-numbered output of the command line.
+struct FrameOut {
+  const char *option;
+  const char *file;
+  int from, to;  // to: the span's last frame
+  int kind;
+  int window;  // a window test takes it too (its frames counted from its start)
+};
+
+// Every frame-numbered output of the options, one row each: the same rule
+// then judges them all.
+std::vector<FrameOut> frame_outputs(void) {
+  std::vector<FrameOut> v;
+  for (int i = 0; i < opt.nshots; i++) v.push_back({"--shot", opt.shots[i].file, opt.shots[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt.nishots; i++)
+    v.push_back({opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].file, opt.ishots[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt.neshots; i++) v.push_back({"--ecran", opt.eshots[i].file, opt.eshots[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt.nd2; i++)
+    v.push_back({opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file, opt.d2f[i].frame, 0, OUT_AT, 0});
+  // A negative frame leaves the save off in the loops, and would do so
+  // without a word.
+  if (opt.st_save_f >= 0 || opt.st_save_path[0])
+    v.push_back({"--savestate", opt.st_save_path, opt.st_save_f, 0, OUT_AFTER, 1});
+  if (rec_dir[0]) v.push_back({"--record", rec_dir, rec_from, rec_to, OUT_SPAN, 0});
+  return v;
+}
+
+// One output against frames first to last; 0 after its line when none of
+// its frames can come. A recording that starts before the run is moved to
+// the run's first frame, so that its pictures and its sound start together.
+int frame_out_ok(const FrameOut &o, int first, int last, int windowed) {
+  if (windowed && !o.window) {
+    fprintf(stderr, "%s %s : seulement sans fenêtre (--headless N), refusé\n", o.option, o.file);
+    return 0;
+  }
+  if (windowed && opt.wt_n <= 0) {
+    fprintf(stderr, "%s %s : seulement sans fenêtre (--headless N) ou en test de la fenêtre (--fenetre-test), refusé\n",
+            o.option, o.file);
+    return 0;
+  }
+  if (o.kind == OUT_SPAN) {
+    // Wide: F + 1 of a frame number given as INT_MAX.
+    long long from = (long long)o.from + 1;
+    if (from > last || o.to < first) {
+      fprintf(stderr, "%s %s : les images %lld à %d ne sont pas dans cette exécution (images %d à %d), refusé\n",
+              o.option, o.file, from, o.to, first, last);
+      return 0;
+    }
+    if (from < first) {
+      fprintf(stderr, "%s %s : l'exécution commence à l'image %d, l'enregistrement aussi\n", o.option, o.file, first);
+      rec_from = first - 1;
+    }
+    return 1;
+  }
+  if (o.from < first || o.from > last) {
+    fprintf(stderr, "%s %s : l'image %d n'est pas dans cette exécution (images %d à %d), refusé\n", o.option, o.file,
+            o.from, first, last);
+    return 0;
+  }
+  if (o.kind == OUT_AFTER && o.from == last) {
+    fprintf(stderr, "%s %s : l'image %d est la dernière de cette exécution, aucune sauvegarde après elle, refusé\n",
+            o.option, o.file, o.from);
+    return 0;
+  }
+  return 1;
 }
 
 // A folder an option writes into at the end of the run, checked before it:
@@ -162,7 +227,7 @@ void adopt(const char *from_dir, const char *dir, const char *name) {
       snprintf(dst, sizeof dst, "%s%s", dir, name) >= (int)sizeof dst)
     return;
   if (plat_file_kind(src) != PLAT_REGULAR || plat_file_kind(dst) != PLAT_ABSENT) return;
-  FILE *in = fopen(src, "rb");
+  FILE *in = plat_fopen(src, "rb");
   if (!in) return;
   FILE *out = plat_temp_beside(dst, tmp, sizeof tmp, nullptr);
   int ok = out != nullptr;
@@ -173,7 +238,7 @@ void adopt(const char *from_dir, const char *dir, const char *name) {
   fclose(in);
   if (out && fclose(out) != 0) ok = 0;
   if (ok) ok = plat_replace_file(tmp, dst);
-  if (!ok && out) remove(tmp);
+  if (!ok && out) plat_remove(tmp);
 }
 
 int has_marker(const u8 *sec) {
@@ -186,25 +251,17 @@ int has_marker(const u8 *sec) {
 
 int startup_frames_ok(int first, int last) {
   int ok = 1;
-  for (int i = 0; i < opt.nshots; i++) ok &= frame_ok("--shot", opt.shots[i].frame, opt.shots[i].file, first, last);
-  for (int i = 0; i < opt.nishots; i++)
-    ok &= frame_ok(opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].frame, opt.ishots[i].file, first, last);
-  for (int i = 0; i < opt.neshots; i++)
-    ok &= frame_ok("--ecran", opt.eshots[i].frame, opt.eshots[i].file, first, last);
+  for (const FrameOut &o : frame_outputs()) ok &= frame_out_ok(o, first, last, opt.headless < 0);
   return ok;
 }
 
 const char *startup_player_dir(const char *exe_dir) {
   if (plat_dir_writable(exe_dir)) return exe_dir;
   static char dir[CHEMIN_MAX];
-  const char *xdg = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
+  const char *home = plat_data_home();
   // Room is left for the slash added below.
-  int made = 0;
-  if (xdg && xdg[0] == '/')
-    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données", "%s/zelnative", xdg);
-  else if (home && *home)
-    made = path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données",
-                     "%s/.local/share/zelnative", home);
+  int made = home && path_make(dir, sizeof dir - 1, "du dossier de données", "pas de dossier de données",
+                               "%s/zelnative", home);
   if (!made || !plat_make_dirs(dir) || !plat_dir_writable(dir)) {
     fprintf(stderr,
             "le dossier de zelnative (%s) ne peut pas être écrit, ni un dossier de données : réglages, carte mémoire "
@@ -222,6 +279,8 @@ const char *startup_player_dir(const char *exe_dir) {
 }
 
 void startup_msg_box(const char *title, const char *text) {
+  // A table of contents is asked for from a terminal, which shows the line.
+  if (opt.toc) return;
   if (opt.wt_n <= 0 && plat_msg_box(title, text)) return;
   // A player without a terminal finds the reason in the log at least.
   if (opt.headless < 0 && prog_dir[0]) log_failure(startup_player_dir(prog_dir), title, text);
@@ -357,7 +416,14 @@ int zel_main(int argc, char **argv) {
     return 1;
   }
   if (opt.collect) rc_collect_load(opt.collect);
-  if (!windowed && !startup_frames_ok(1, opt.headless)) return 1;
+  // A recording asked for and refused would leave nothing, the run saying
+  // nothing more.
+  if (opt.record && !record_parse(opt.record)) {
+    fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
+    return 1;
+  }
+  if (!startup_frames_ok(1, windowed ? opt.wt_n : opt.headless)) return 1;
+  if (opt.record && !folder_ok("--record", rec_dir)) return 1;
   if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
     fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
             opt.cover_out);
@@ -394,9 +460,16 @@ int zel_main(int argc, char **argv) {
     disc = found;
   }
 
-  if (!cd_open(disc)) {
-    fprintf(stderr, "disque illisible : %s\n", disc);
-    if (windowed) startup_msg_box("Disque illisible", disc);
+  // A sheet whose data track holds nothing opens, but leaves nothing to
+  // boot: refused as any other unreadable disc, --toc saying what is missing.
+  int opened = cd_open(disc);
+  if (!opened || (!opt.toc && !cd_data_ok())) {
+    int absent = plat_file_kind(disc) == PLAT_ABSENT;
+    fprintf(stderr, "disque %s : %s\n", absent ? "introuvable" : "illisible", disc);
+    char text[4096 + 300];
+    snprintf(text, sizeof text, "%s%s%s", disc, opened ? "\n" : "", opened ? cd_disc_info() : "");
+    if (opened) fprintf(stderr, "%s\n", cd_disc_info());
+    if (windowed) startup_msg_box(absent ? "Disque introuvable" : "Disque illisible", text);
     return 1;
   }
   version_detect(disc);
@@ -405,7 +478,7 @@ int zel_main(int argc, char **argv) {
   if (opt.toc) {
     cd_print_toc(stdout);
     fflush(stdout);
-    return 0;
+    return cd_data_ok() ? 0 : 1;
   }
   if (windowed || P->trace_level) {
     fprintf(stderr, "disque : %s\n", cd_disc_kind());
@@ -457,13 +530,6 @@ int zel_main(int argc, char **argv) {
   regions_apply();
 
   startup_switches(&opt, windowed);
-  // A recording asked for and refused would leave nothing, the run saying
-  // nothing more.
-  if (opt.record && !record_parse(opt.record)) {
-    fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
-    return 1;
-  }
-  if (opt.record && !folder_ok("--record", rec_dir)) return 1;
 
   cpu_reset();
   hw_reset();

@@ -16,8 +16,10 @@ int startup_find_disc(const char *dir, char *out, size_t cap);
 // null), else the names of the video standard in the usual folders.
 int startup_bios_load(const char *bios_opt, const char *exe_dir, u8 *dst);
 
-// Every headless picture of the options falls within frames first to last;
-// otherwise 0, each one outside said.
+// Every frame-numbered output of the options (pictures, dumps, the quick
+// save, the recording) can come within frames first to last of this run,
+// headless or window test; otherwise 0, each one that cannot said. A
+// recording starting before first is moved to start at it.
 int startup_frames_ok(int first, int last);
 
 struct Options;
@@ -31,7 +33,8 @@ void startup_switches(const Options *o, int windowed);
 // window test, and never holding the program more than a minute.
 void startup_msg_box(const char *title, const char *text);
 // The folder (ending with "/") of the player's files: exe_dir when it can be
-// written, else $XDG_DATA_HOME/zelnative/ (~/.local/share/zelnative/ when
-// unset), made when needed, with the files already beside the program copied
+// written, else zelnative/ in the user's data folder (plat_data_home: on
+// Linux $XDG_DATA_HOME, ~/.local/share when unset; on Windows %APPDATA%),
+// made when needed, with the files already beside the program copied
 // in; said once on the error stream.
 const char *startup_player_dir(const char *exe_dir);

@@ -200,6 +200,25 @@ TEST(Text, DrawsFromTheTopLeftInItsColourWithStableWidths) {
       EXPECT_LE(bl, g + 1);
     }
   EXPECT_GT(solid, 50);
+  // Fully covered pixels (white over black stays white only there) are the
+  // text's own colour over any background, brighter ones too, not a step
+  // short of it.
+  Pic full(200, 60);
+  text_draw(&full.c, f, 20, 15, "Brivanta É", 0xFFFFFF);
+  for (u32 back : {0xFFFFFFu, 0x808080u, 0x102030u}) {
+    Pic q(200, 60);
+    cv_fill(&q.c, 0, 0, 200, 60, back);
+    text_draw(&q.c, f, 20, 15, "Brivanta É", 0x203040);
+    int covered = 0, off = 0;
+    for (int y = 0; y < 60; y++)
+      for (int x = 0; x < 200; x++) {
+        if (full.at(x, y) != 0xFFFFFF) continue;
+        covered++;
+        off += q.at(x, y) != 0x203040;
+      }
+    EXPECT_GT(covered, 50);
+    EXPECT_EQ(off, 0) << std::hex << back;
+  }
   EXPECT_GE(minx, 20);
   EXPECT_LE(minx, 23);
   EXPECT_LE(maxx, 20 + w);

@@ -461,6 +461,51 @@ TEST_F(Disc, ChdTrackListLaysOutTheDisc) {
 namespace {
 
 // Bad sheets: each refused with a French message naming what is wrong.
+// A cue sheet's names read as UTF-8 where the whole sheet is UTF-8 (a
+// byte-order mark skipped), else as Windows-1252 turned into UTF-8; a name
+// held by the system under the sheet's own bytes is still found. An image
+// finds a sheet of its folder that names it in either form.
+TEST_F(Disc, CueSheetNamesInUtf8OrWindows1252) {
+  std::string dir = temp_dir();
+  // Begins as a raw sector does, so that the image alone looks for a sheet.
+  std::string track(300 * 2352, '\0');
+  track.replace(1, 10, std::string(10, '\xFF'));
+  const std::string body = " BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  static const struct {
+    const char *what, *named, *on_disk;
+  } cases[] = {
+      {"UTF-8", "\xC3\xA9.bin", "\xC3\xA9.bin"},
+      {"UTF-8 after a byte-order mark", "\xC3\xA9t\xC3\xA9.bin", "\xC3\xA9t\xC3\xA9.bin"},
+      {"Windows-1252", "\xE9l\xE8ve.bin", "\xC3\xA9l\xC3\xA8ve.bin"},
+      {"Windows-1252 beyond Latin-1", "\x80uro \x9C.bin", "\xE2\x82\xACuro \xC5\x93.bin"},
+      {"Windows-1252 under its own bytes", "\xE0 part.bin", "\xE0 part.bin"},
+  };
+  for (const auto &c : cases) {
+    spit(dir + c.on_disk, track);
+    std::string bom = strstr(c.what, "mark") ? "\xEF\xBB\xBF" : "";
+    spit(dir + "jeu.cue", bom + "FILE \"" + c.named + "\"" + body);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cd_open((dir + "jeu.cue").c_str()), 1) << c.what;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("introuvable"), std::string::npos) << c.what << ": " << err;
+    EXPECT_EQ(D0.leadout, 450u) << c.what;
+    // The image found through another sheet of its folder.
+    ::remove((dir + "jeu.cue").c_str());
+    spit(dir + "autre.cue", bom + "FILE \"" + c.named + "\"" + body);
+    EXPECT_EQ(cd_open((dir + c.on_disk).c_str()), 1) << c.what;
+    EXPECT_EQ(D0.kind, DISC_CUE) << c.what;
+    ::remove((dir + "autre.cue").c_str());
+    ::remove((dir + c.on_disk).c_str());
+  }
+  // A missing name is said in UTF-8 whatever the sheet's form.
+  spit(dir + "jeu.cue", std::string("FILE \"\xFC.bin\"") + body);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(cd_open((dir + "jeu.cue").c_str()), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[cd] fichier du .cue introuvable : " + dir + "\xC3\xBC.bin\n"), std::string::npos) << err;
+  zel_remove_tree(dir);
+}
+
 TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
   std::string dir = temp_dir();
   spit(dir + "d.bin", std::string(20 * 2352, '\0'));
@@ -517,6 +562,43 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
   spit(dir + "c.cue", "FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    PREGAP 99:00:00\n    INDEX 01 00:00:00\n");
   EXPECT_EQ(img_open(&D0, (dir + "c.cue").c_str()), 1);
   EXPECT_EQ(D0.track_start[1], 150u + 99 * 4500);
+  system(("rm -rf " + dir).c_str());
+}
+
+// A sheet that reads well but whose data track the image does not hold
+// leaves nothing to boot: the disc says so, and its table ends with it.
+TEST_F(Disc, SheetsWithoutTheirDataTrackSayIt) {
+  std::string dir = temp_dir();
+  spit(dir + "vide.bin", "");
+  spit(dir + "court.bin", std::string(100, '\0'));
+  spit(dir + "d.bin", std::string(20 * 2352, '\0'));
+  const std::string T1 = "  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+  const std::string AUDIO2 = "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n";
+  struct Case {
+    std::string sheet;
+    int data;
+  } cases[] = {
+      {"FILE \"vide.bin\" BINARY\n" + T1, 0},
+      {"FILE \"court.bin\" BINARY\n" + T1, 0},
+      {"FILE \"c.cue\" BINARY\n" + T1, 0},  // the sheet naming itself
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:20\n", 0},  // past the file's end
+      {"FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + AUDIO2, 0},  // music only
+      {"FILE \"d.bin\" BINARY\n" + T1, 1},
+      {"FILE \"vide.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nFILE \"d.bin\" BINARY\n  TRACK 02 "
+       "MODE2/2352\n    INDEX 01 00:00:00\n",
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sheet);
+    spit(dir + "c.cue", c.sheet);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(cd_open((dir + "c.cue").c_str()), 1) << testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cd_data_ok(), c.data);
+    std::string toc = toc_text(), last = toc.substr(toc.rfind("fin du disque"));
+    EXPECT_EQ(last.find("rien ne manque") == std::string::npos, c.data == 0) << toc;
+    EXPECT_EQ(last.find("Pas de piste de données dans l'image") != std::string::npos, c.data == 0) << toc;
+  }
   system(("rm -rf " + dir).c_str());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,46 @@ TEST(Platform, AutoResetEventWakesOnceAndTimesOut) {
   plat_event_free(e);
 }
 
+// Two threads handing a turn to each other many times, each set racing the
+// other side's going to sleep: the main side watches for the other's turn
+// to end and sets its event after a delay that varies from turn to turn
+// (from nothing to some microseconds, the other side's way from its own set
+// into sleep on either system), so that its sets fall all along that way. A wake-up lost
+// leaves a side asleep for good, which the main side's bounds (far above
+// the whole run's time) turn into a failure. The other side sleeps without
+// a bound, as the cache keeper does.
+TEST(Platform, EventHandOversNeverLoseAWake) {
+  struct Pair {
+    PlatEvent *to_thread, *to_main;
+    int rounds;
+    std::atomic<int> seen;
+  };
+  static Pair p;  // a thread left asleep by a failure may still read it
+  p.to_thread = plat_event_new();
+  p.to_main = plat_event_new();
+  ASSERT_TRUE(p.to_thread && p.to_main);
+  p.rounds = 100000;
+  p.seen = 0;
+  PlatThread *t = plat_thread_start([](void *) {
+    for (int i = 0; i < p.rounds; i++) {
+      plat_event_wait(p.to_thread);
+      p.seen.store(i + 1);
+      plat_event_set(p.to_main);
+    }
+  }, nullptr);
+  ASSERT_NE(t, nullptr);
+  const double bound = plat_ms() + 60000;
+  for (int i = 0; i < p.rounds; i++) {
+    for (volatile int k = (i * 37) % (i & 1 ? 256 : 4096); k > 0;) k = k - 1;
+    plat_event_set(p.to_thread);
+    while (p.seen.load() != i + 1) ASSERT_LT(plat_ms(), bound) << "hand-over " << i << " lost";
+    ASSERT_EQ(plat_event_wait_ms(p.to_main, 60000), 1) << "hand-back " << i << " lost";
+  }
+  plat_thread_join(t);
+  plat_event_free(p.to_thread);
+  plat_event_free(p.to_main);
+}
+
 TEST(Platform, ClockIsMonotonicAndCpuCountPositive) {
   double a = plat_ms();
   plat_sleep_ms(2);
@@ -274,3 +315,57 @@ TEST(Hashes, Crc32KnownValuesAndContinuation) {
   EXPECT_EQ(crc32("", 0), 0u);
   EXPECT_EQ(crc32("56789", 5, crc32("1234", 4)), 0xCBF43926u);
 }
+
+#include "platform/msgbox.h"
+
+// Box texts: long lines broken at their last space within the width, or
+// cut there (at a character's start, not a byte's) when they have none;
+// the text's own line breaks kept; never past the room given.
+TEST(Platform, BoxTextsBreakTheirLongLines) {
+  static const struct {
+    const char *in;
+    size_t cap;
+    const char *want;
+  } cases[] = {
+      {"court", 64, "court"},
+      {"un deux trois quatre cinq", 64, "un deux\ntrois\nquatre\ncinq"},
+      {"abcdefghij klm", 64, "abcdefghij\nklm"},
+      {"abcdefghijklmnop", 64, "abcdefghij\nklmnop"},
+      {"Disque\nillisible\n", 64, "Disque\nillisible\n"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 64,
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 8, "\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"", 64, ""},
+  };
+  for (const auto &c : cases) {
+    char out[64];
+    memset(out, '#', sizeof out);
+    plat_msg_wrap(c.in, out, c.cap, 10);
+    EXPECT_STREQ(out, c.want) << c.in;
+  }
+}
+
+#ifndef _WIN32
+// The user's data folder: $XDG_DATA_HOME when it is a full name, else
+// ~/.local/share; none without either.
+TEST(Platform, DataFolderFollowsTheXdgRule) {
+  std::string xdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "", home = getenv("HOME") ? getenv("HOME") : "";
+  int had_xdg = getenv("XDG_DATA_HOME") != nullptr, had_home = getenv("HOME") != nullptr;
+  static const struct {
+    const char *xdg, *home, *want;
+  } cases[] = {
+      {"/donnees/Łukasz", "/maison", "/donnees/Łukasz"},
+      {"relatif", "/maison", "/maison/.local/share"},
+      {nullptr, "/maison", "/maison/.local/share"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    const char *got = plat_data_home();
+    EXPECT_STREQ(got ? got : "(aucun)", c.want ? c.want : "(aucun)") << (c.xdg ? c.xdg : "-");
+  }
+  had_xdg ? setenv("XDG_DATA_HOME", xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  had_home ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+}
+#endif

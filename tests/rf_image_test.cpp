@@ -106,6 +106,7 @@ TEST_F(Image, LoadJobsQueueTheirFiles) {
   ASSERT_EQ(add.calls.size(), want.size());
   for (size_t i = 0; i < want.size(); i++)
     EXPECT_EQ((std::vector<u32>{add.calls[i].a[0], add.calls[i].a[1], add.calls[i].a[2], add.calls[i].a[3]}), want[i]);
+  for (const RfCall &k : add.calls) EXPECT_EQ(k.sp, RF_SP - 32) << "from the 32-byte frame";
   EXPECT_EQ(rf_rd32(JOB + 0), 1u);
   EXPECT_EQ(rf_rd32(JOB + 20), 0xFFFFFFFFu) << "sign-extended";
 
@@ -133,6 +134,7 @@ TEST_F(Image, LoadJobsQueueTheirFiles) {
       EXPECT_EQ(add.calls[2].a[0], (u32)c.third) << c.mode;
       EXPECT_EQ(add.calls[2].a[2], JOB + 12);
     }
+    for (const RfCall &k : add.calls) EXPECT_EQ(k.sp, RF_SP - 56) << "from the 56-byte frame";
     EXPECT_EQ(rf_rd32(JOB + 4), 0x4000u);
     EXPECT_EQ(rf_rd32(JOB + 16), 7u);
   }
@@ -153,6 +155,8 @@ TEST_F(Image, ProgramLoadQueuesAndSetsTheHeapUp) {
   ASSERT_EQ(hi.calls.size(), 1u);
   EXPECT_EQ(hi.calls[0].a[0], 0x800C0000u);
   EXPECT_EQ(hi.calls[0].a[1], 0x801F1E00u - 0x4000);
+  EXPECT_EQ(add.calls[0].sp, RF_SP - 144) << "from the 144-byte frame";
+  EXPECT_EQ(hi.calls[0].sp, RF_SP - 144);
 }
 
 TEST_F(Image, QueueSlotsFillInTurnAndRefuseABusySlot) {

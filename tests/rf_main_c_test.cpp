@@ -195,6 +195,35 @@ TEST_F(MainC, RequestQueuedCopiesItsParameterBlock) {
   }
 }
 
+// The ring holds 64 requests: it is full when the slot after the write
+// index, taken modulo 64, is the read index, wherever the two lie.
+TEST_F(MainC, RingIsFullModuloSixtyFour) {
+  struct Case {
+    u32 wr, rd;
+    bool full;
+  } cases[] = {{63, 0, true}, {31, 32, true}, {0, 1, true}, {31, 0, false}, {62, 0, false}, {15, 0, false},
+               {47, 48, true}, {47, 16, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.wr) + " " + std::to_string(c.rd));
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(0x8002C1E4);
+    RfMock &alarm = rf_mock(0x8002C218, {1});
+    rf_mock(0x8002BC54);
+    RfMock &mask = rf_mock(0x8003C190);
+    rf_mock(0x8003C074);
+    rf_wr8(0x8004E391, 1);
+    rf_wr32(QWR, c.wr);
+    rf_wr32(QRD, c.rd);
+    rf_args({0x80073000, 0x80100000, 0, 0});
+    const u32 v0 = rf_call("gpu_addque2");
+    EXPECT_EQ(alarm.calls.size(), c.full ? 1u : 0u);
+    EXPECT_EQ(v0 == 0xFFFFFFFFu, c.full);
+    EXPECT_EQ(mask.calls.empty(), c.full);
+    EXPECT_EQ(rf_rd32(QWR), c.full ? c.wr : (c.wr + 1) & 63) << "the write index moves on only into a free slot";
+  }
+}
+
 TEST_F(MainC, RequestRunsAtOnceWhenIdleAndWaitsForTheGpu) {
   const u32 ROUTINE = 0x80073000;
   RfMock &r = rf_mock(ROUTINE);
@@ -445,6 +474,51 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   ASSERT_EQ(ctl.calls.size(), 3u);
   EXPECT_EQ(ctl.calls[1].a[0], 0x06000000u + ((580u << 12) & 0xFFF000) + (500 & 0xFFE));
   EXPECT_EQ(ctl.calls[2].a[0], 0x07000000u + ((312u << 10) & 0xFFC00) + 310);
+}
+
+// The screen ranges on each side of every figure: the horizontal start's
+// -10 and 269, the end's minimum span of 80 and its 3290, the vertical
+// start's 16 (with PAL's 3 lines more), 256 or 310 and the end's 2-line
+// minimum, 258 or 312.
+TEST_F(MainC, DisplayRangesOnEachSideOfTheirFigures) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &mode = rf_mock(0x8003CB0C);
+  struct Case {
+    u32 pal;
+    s16 sx, sy, sw, sh;
+    u32 hs, he, vs, ve;
+  } cases[] = {
+      {0, -11, 0, 4, 0, 500, 580, 16, 256},    {0, -10, 0, 4, 0, 508, 588, 16, 256},
+      {0, 268, 0, 0, 0, 3288, 3290, 16, 256},  {0, 269, 0, 0, 0, 3290, 3290, 16, 256},
+      {0, 0, 0, 320, 0, 608, 3290, 16, 256},   {0, 0, 0, 100, 0, 608, 1608, 16, 256},
+      {0, 0, 0, 8, 0, 608, 688, 16, 256},      {0, 0, 0, 9, 0, 608, 698, 16, 256},
+      {0, 0, -1, 100, 0, 608, 1608, 16, 255},  {0, 0, 240, 100, 0, 608, 1608, 256, 258},
+      {0, 0, 241, 100, 0, 608, 1608, 256, 258}, {0, 0, 0, 100, 1, 608, 1608, 16, 18},
+      {0, 0, 0, 100, 3, 608, 1608, 16, 19},    {1, 0, -4, 100, 0, 608, 1608, 16, 255},
+      {1, 0, -3, 100, 0, 608, 1608, 16, 256},  {1, 0, 291, 100, 0, 608, 1608, 310, 312},
+      {1, 0, 292, 100, 0, 608, 1608, 310, 312}, {1, 0, 0, 100, 300, 608, 1608, 19, 312},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("pal " + std::to_string(c.pal) + " sx " + std::to_string(c.sx) + " sy " + std::to_string(c.sy) +
+                 " sw " + std::to_string(c.sw) + " sh " + std::to_string(c.sh));
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, 320);
+    rf_wr16(ENV + 6, 240);
+    rf_wr16(ENV + 8, (u16)c.sx);
+    rf_wr16(ENV + 10, (u16)c.sy);
+    rf_wr16(ENV + 12, (u16)c.sw);
+    rf_wr16(ENV + 14, (u16)c.sh);
+    mode.results = {c.pal};
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    ASSERT_GE(ctl.calls.size(), 3u);
+    EXPECT_EQ(ctl.calls[1].a[0], 0x06000000u + ((c.he << 12) & 0xFFF000) + (c.hs & 0xFFE));
+    EXPECT_EQ(ctl.calls[2].a[0], 0x07000000u + ((c.ve << 10) & 0xFFC00) + c.vs);
+  }
 }
 
 TEST_F(MainC, DrawEnvironmentFillForms) {

@@ -172,7 +172,8 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
     u32 sel;
     u16 s2, s4;
   } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2},
-                {4, 0, 3}, {4, 0, 4}, {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0}};
+                {4, 0, 3}, {4, 0, 4}, {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0},
+                {6, 0, 0}, {0x16, 0, 0}, {0x8006, 0, 0}};
   constexpr u32 OFF = 0x80090000;
   rf_wr16(OFF, (u16)-5);
   rf_wr16(OFF + 2, 7);
@@ -181,7 +182,9 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
     EXPECT_EQ(rf_call("mode_sel_draw_card2"), PRIM + 40);
     s32 g = GROW_TABLE[w.s2];
     Quad q2 = {127, 44, clut_of(768, 452), tpage_of(0, 0, 512, 0), 0, 176, 111, 199, -g - 128, -g - 3, g - 16, g + 21};
-    if (w.sel != 2) q2.rgb = 63, q2.code = 46;
+    // No active card (6 in the low digit): the others dim further.
+    const u8 off_rgb = (w.sel & 0xF) == 6 ? 19 : 63;
+    if (w.sel != 2) q2.rgb = off_rgb, q2.code = 46;
     EXPECT_EQ(ram(PRIM, 40), quad_bytes(ot.link(1, w.sel == 2 ? 6 : 13, PRIM, 9), q2)) << std::hex << w.sel;
     EXPECT_EQ(rf_rd16(0x80071B28), w.s2);
 
@@ -190,7 +193,7 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
     EXPECT_EQ(rf_rd16(0x80071B3C), w.s4) << std::hex << w.sel;
     s32 r = GROW_TABLE[w.s4];
     bool on = w.sel == 4;
-    Quad back = {on ? (u8)127 : (u8)63, on ? (u8)44 : (u8)46, clut_of(960, 456), tpage_of(0, 0, 640, 0),
+    Quad back = {on ? (u8)127 : off_rgb, on ? (u8)44 : (u8)46, clut_of(960, 456), tpage_of(0, 0, 640, 0),
                  0, 184, 80, 248, -5 - 143, 7 + 33, -5 - 63, 7 + 97};
     Quad front = back;
     front.clut = clut_of(976, 456);

@@ -104,6 +104,93 @@ TEST_F(Pads, LinkOpenOpensBothWaysAndResets) {
   EXPECT_EQ(rf_rd32(LINK_STATE), 0u);
 }
 
+// Each routine calls the firmware from its own guest frame (24 or 32 bytes
+// below the caller's sp), with every argument; link_open's reset lowers its
+// own frame below link_open's.
+TEST_F(Pads, EveryFirmwareCallFromItsFrame) {
+  constexpr u32 ENTER = 0x8003CBFC, EXIT = 0x8003CC0C, OPEN_EV = 0x8003CB7C, ENABLE = 0x8003CBAC;
+  constexpr u32 CLOSE = 0x8003CB8C, OPEN = 0x8003CC1C, DRIVER = 0x8003D1C4, RESET = 0x8001BFD4;
+  constexpr u32 EV = 0x80091000;
+  struct Call {
+    u32 addr, frame;
+    std::vector<u32> a;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Call> calls;
+  };
+  std::vector<Call> open_ev = {{ENTER, 32, {}}}, close_ev = {{ENTER, 32, {}}};
+  const u32 spec[4] = {4, 0x8000, 0x100, 0x2000};
+  for (u32 i = 0; i < 8; i++) open_ev.push_back({OPEN_EV, 32, {i < 4 ? 0xF4000001u : 0xF0000011u, spec[i & 3], 0x2000, 0}});
+  open_ev.push_back({EXIT, 32, {}});
+  for (u32 i = 0; i < 8; i++) open_ev.push_back({ENABLE, 32, {0xE0000000u + i}});
+  for (u32 i = 0; i < 8; i++) close_ev.push_back({CLOSE, 32, {0xD0000000u + i}});
+  close_ev.push_back({EXIT, 32, {}});
+  const Case cases[] = {
+      {"card_open_events", open_ev},
+      {"card_close_events", close_ev},
+      {"pads_init",
+       {{0x8003CD68, 24, {PAD0, 34, PAD0 + 34, 34}}, {0x8003D0A4, 24, {0x80059240, 34, 0x80059262, 34}},
+        {0x8003CDF4, 24, {}}}},
+      {"link_open",
+       {{DRIVER, 24, {}},
+        {ENTER, 24, {}},
+        {OPEN, 24, {0x80010C50, 1}},
+        {OPEN, 24, {0x80010C50, 2}},
+        {EXIT, 24, {}},
+        {SIO, 24, {1, 3, 2073600}},
+        {SIO, 24, {1, 4, 8}},
+        {SIO, 24, {4, 0, 0x8001C134}},
+        {RESET, 24, {}},
+        {SIO, 48, {2, 0, 0}},
+        {SIO, 48, {1, 1, 3}}}},
+      {"link_reset", {{SIO, 24, {2, 0, 0}}, {SIO, 24, {1, 1, 3}}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    for (u32 a : {ENTER, EXIT, CLOSE, DRIVER, SIO, 0x8003CD68u, 0x8003D0A4u, 0x8003CDF4u}) rf_mock(a);
+    rf_mock(OPEN_EV, {0xE0000000u, 0xE0000001u, 0xE0000002u, 0xE0000003u, 0xE0000004u, 0xE0000005u,
+                      0xE0000006u, 0xE0000007u});
+    rf_mock(ENABLE);
+    rf_mock(OPEN, {5, 6});
+    rf_mock_readable(RESET, "link_reset");
+    for (u32 i = 0; i < 8; i++) rf_wr32(EV + 4 * i, 0xD0000000u + i);
+    rf_args({EV});
+    rf_call(c.name);
+    ASSERT_EQ(rf_calls.size(), c.calls.size());
+    for (size_t i = 0; i < c.calls.size(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(rf_calls[i].addr, c.calls[i].addr);
+      EXPECT_EQ(rf_calls[i].sp, RF_SP - c.calls[i].frame);
+      for (size_t k = 0; k < c.calls[i].a.size(); k++) EXPECT_EQ(rf_calls[i].a[k], c.calls[i].a[k]) << "argument " << k;
+    }
+  }
+}
+
+// Only a negative time-out takes the default of 5,000,000: 0 and 1 are
+// stored as given, in both words, whether or not the link is up.
+TEST_F(Pads, ExchangeTimeOutAtItsSentinel) {
+  rf_mock(BREAD, {8});
+  rf_mock(BWRITE, {8});
+  struct Case {
+    u32 timeout, stored;
+  } cases[] = {{0xFFFFFFFFu, 5000000}, {0x80000000u, 5000000}, {0, 0}, {1, 1}, {0x7FFFFFFFu, 0x7FFFFFFFu}};
+  for (const Case &c : cases)
+    for (s32 state : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.timeout) + " state " + std::to_string(state));
+      rf_wr32(LINK_STATE, (u32)state);
+      rf_wr32(TIMEOUTS, 0x12345678);
+      rf_wr32(TIMEOUTS + 4, 0x12345678);
+      rf_args({c.timeout, 0x42});
+      rf_call("link_exchange");
+      EXPECT_EQ(rf_rd32(TIMEOUTS), c.stored);
+      EXPECT_EQ(rf_rd32(TIMEOUTS + 4), c.stored);
+    }
+}
+
 // The 8-byte packet: the value seven times and 0xDD; side 1 writes first,
 // side 2 reads first; a failed first transfer skips the second.
 TEST_F(Pads, LinkExchangePacketsBySide) {

@@ -1030,6 +1030,8 @@ TEST(RaceFlowStart, InitRaceStartEveryStoreAndCallByMode) {
       {"mode 7, kind 5", 7, 0, 5, 0, 0, 0, KS, 0, 0x12340001u, 0},
       {"mode 9, kind 4 set up", 9, 0, 4, 2, 1, 0, KS, 0x7FFF, 0, 3},
       {"mode 10, kind 0", 10, 0, 0, 0, 0, 2, KS, 0, 0, 0},
+      {"mode 3, kind 0, restart 1", 3, 1, 0, 0, 0, 0, KS, 0, 0, 0},
+      {"mode 8, kind 1, restart 0x80000000", 8, 0x80000000u, 1, 0, 0, 0, KS, 0, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -1058,7 +1060,7 @@ TEST(RaceFlowStart, InitRaceStartEveryStoreAndCallByMode) {
     const bool rec = c.mode >= 2 && c.mode <= 9 && c.mode != 6;
     const bool setup = (c.kind == 3 || c.kind == 4) && c.word != 0;
     const u32 recflag = c.mode == 6 ? 0 : 0xFFFFFFFFu;
-    const u32 option = c.restart == 0xFFFFFFFFu || c.opt0 != 0 ? 0xFFFFFFFFu : 0;
+    const u32 option = c.restart != 0 || c.opt0 != 0 ? 0xFFFFFFFFu : 0;
     const u32 low = c.mirror & 0xFFFF;
     std::vector<Want> calls = {{0x800634C8, {c.kind}}, {0x80063510, {c.kind}},
                                {0x80089A10, {0x80090FB0, 0x80090FC0, 0x80090FD0}}};

@@ -377,7 +377,8 @@ TEST(OmtInitRace, EndsWithTheGhost) {
   constexpr u32 S = 0x80120000, R = 0x80130000, Q = 0x80140000;
   struct Case {
     u32 restart, mirror, ghost;
-  } cases[] = {{0, 0, 0}, {0, 0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 0, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}};
+  } cases[] = {{0, 0, 0},          {0, 0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 0, 1}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+               {1, 0, 1},          {1, 0xFFFFFFFFu, 0xFFFFFFFFu}};
   auto omt = [](u32 a) { return race_map_addr<OmtMap>(a, {}); };
   for (const Case &c : cases) {
     for (u16 kind : {0, 3}) {
@@ -398,6 +399,8 @@ TEST(OmtInitRace, EndsWithTheGhost) {
       m2.push_back({0x8007fe9c});
       RaceRun a = race_run<race::Sbc1Map>(entry_in(game_tables, "sbc1_initRace")->fn, s1, m1, args);
       RaceRun b = race_run<race::Sbc1Map>(omt_entry("omt_initRace")->fn, s2, m2, args);
+      // Any non-zero restart flag restarts: the start option is -1 whatever the first option.
+      EXPECT_EQ(b.calls[call_index(b.calls, omt(0x8005B280))].a[2], c.restart ? 0xFFFFFFFFu : 0u) << "start option";
       std::vector<RfIo> want;
       for (RfIo w : writes_of(a)) {
         w.addr = omt(w.addr);

@@ -4,6 +4,7 @@
 // sequences, and the player's place; every routine also runs through the
 // differential rig against a map that moves every overlay routine and
 // global.
+#include "race_copies.h"
 #include "race_diff.h"
 #include "readable/race/record.h"
 #include "readable/race/opponents.h"
@@ -157,6 +158,29 @@ TEST(RaceOpponents, SpacingIsTwoHundredPlusTheGapUpToTwoHundred) {
     st.w16(line(6) + 142, 0x1234);
     DIFF(opp_spacing, st, RaceMocks{}, {T, ORDER});
     for (u32 k = 0; k < 3; k++) EXPECT_EQ((s16)rf_rd16(line(by_place[k]) + 142), c.gaps[k]) << k;
+  }
+}
+
+// The cap's own figure: a difference of 199 or 200 counts whole, 201 counts
+// as 200; every gap written, in place order, and nothing else.
+TEST(RaceOpponents, SpacingCapAtItsFigure) {
+  struct Case {
+    s16 totals[8];
+    s16 gaps[8];
+  };
+  const Case cases[] = {
+      {{1000, 800, 599, 400, 201, 1, 0, -1}, {0, 400, 800, 1199, 1598, 1998, 2199, 2399}},
+      {{600, 399, 200, 0, -1, -1, -1, -1}, {0, 400, 799, 1199, 1399, 1599, 1799, 1999}},
+  };
+  for (const Case &c : cases) {
+    RaceState st;
+    const u32 by_place[8] = {6, 2, 4, 0, 1, 3, 5, 7};
+    for (u32 p = 0; p < 8; p++) st.w32(ORDER + 4 * p, by_place[p]);
+    for (u32 k = 0; k < 8; k++) scores(st, by_place[k], c.totals[k], (s16)(c.totals[k] < 0 ? -1 : 0));
+    RaceRun run = DIFF(opp_spacing, st, RaceMocks{}, {T, ORDER});
+    std::vector<RfIo> w;
+    for (u32 k = 0; k < 8; k++) w.push_back(W(line(by_place[k]) + 142, (u16)c.gaps[k], 2));
+    EXPECT_EQ(writes_of(run), w);
   }
 }
 

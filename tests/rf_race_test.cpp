@@ -32,6 +32,7 @@ TEST_F(Race, TwoPlayerFilesInOrder) {
     EXPECT_EQ(add.calls[i].a[2], want[i][2]) << i;
   }
   EXPECT_EQ(rf_calls[0].addr, RAND) << "the random draw comes first";
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 128) << "from the 128-byte frame";
 
   // Mode 3 on course 9 with rider 3 on the alternative models: its own
   // first file, the mode's rider files and the variant's model.
@@ -50,6 +51,7 @@ TEST_F(Race, TwoPlayerFilesInOrder) {
   EXPECT_EQ(add.calls[3].a[0], 53u);
   EXPECT_EQ(add.calls[5].a[0], 238u);
   EXPECT_EQ(add.calls[7].a[0], 2u + 225) << "rider 3, variant 2";
+  for (const RfCall &k : add.calls) EXPECT_EQ(k.sp, RF_SP - 128);
 }
 
 TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
@@ -89,6 +91,63 @@ TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
   EXPECT_EQ(text.calls[0].a[3], 0x733Eu);
   EXPECT_EQ(rf_rd8(sp + 4256 + 7), 0x77u) << "the font rectangle copied into the frame";
   EXPECT_EQ(pads.calls[0].a[0], 0u);
+}
+
+// The outcome by the card routine's status: the three failure texts at
+// their places and 179 frames of waiting, or the success text and 119;
+// with no button newly pressed the whole count is waited, one pad read and
+// one vertical blank a frame.
+TEST_F(Race, AutosaveOutcomeAndWaitByStatus) {
+  const u32 TEXT = 0x80012CA0, PADS = 0x8001B51C, VSYNC = 0x8003BE30, CARD = 0x800189EC;
+  struct Case {
+    s32 status;
+    std::vector<std::array<u32, 4>> lines;  // x, y, text, colour offset
+    u32 frames;
+  };
+  const u32 F = 4264, E = 4268;
+  const Case cases[] = {
+      {-1, {{100, 114, 0x80010270, E}, {108, 138, 0x800102B4, E}, {104, 162, 0x800102C4, E}}, 179},
+      {-2, {{32, 114, 0x80010280, E}, {108, 138, 0x800102B4, E}, {104, 162, 0x800102C4, E}}, 179},
+      {-3, {{32, 114, 0x80010280, E}, {108, 138, 0x800102B4, E}, {104, 162, 0x800102C4, E}}, 179},
+      {-7, {{32, 114, 0x80010280, E}, {108, 138, 0x800102B4, E}, {104, 162, 0x800102C4, E}}, 179},
+      {-4, {{112, 114, 0x800102A4, E}, {108, 138, 0x800102B4, E}, {104, 162, 0x800102C4, E}}, 179},
+      {(s32)0x80000000, {{112, 114, 0x800102A4, E}, {108, 138, 0x800102B4, E}, {104, 162, 0x800102C4, E}}, 179},
+      {0, {{160, 192, 0x800102D4, F}}, 119},
+      {1, {{160, 192, 0x800102D4, F}}, 119},
+  };
+  const u32 sp = RF_SP - 4304;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.status);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    for (u32 a : {0x80027F6Cu, 0x8002803Cu, 0x80029F2Cu, 0x8002A184u, 0x80029D08u, 0x80029EB8u, 0x800298B8u,
+                  0x8002981Cu, VSYNC, 0x800187E8u, PADS})
+      rf_mock(a);
+    RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 100; });
+    rf_mock(CARD, {(u32)c.status});
+    rf_wr16(0x80058050, 1);
+    rf_wr32(0x80058054, 1);
+    rf_call("autosave");
+    ASSERT_EQ(text.calls.size(), 1 + c.lines.size());
+    for (size_t i = 0; i < c.lines.size(); i++) {
+      SCOPED_TRACE(i);
+      const RfCall &k = text.calls[1 + i];
+      EXPECT_EQ(k.a[0], sp + 4272) << "the ordering table";
+      EXPECT_EQ(k.a[1], i ? text.calls[i].a[1] + 100 : sp + 160) << "the packet chain";
+      EXPECT_EQ(k.a[2], sp + 4256);
+      EXPECT_EQ(k.a[3], 0x733Eu);
+      EXPECT_EQ(k.stack[0], c.lines[i][0]) << "x";
+      EXPECT_EQ(k.stack[1], c.lines[i][1]) << "y";
+      EXPECT_EQ(k.stack[2], c.lines[i][2]) << "text";
+      EXPECT_EQ(k.stack[3], sp + c.lines[i][3]) << "colour";
+      EXPECT_EQ(rf_rd32(k.sp + 32), 0u);
+      EXPECT_EQ(k.sp, sp);
+    }
+    EXPECT_EQ(rf_mock_at(PADS).calls.size(), c.frames);
+    EXPECT_EQ(rf_mock_at(VSYNC).calls.size(), c.frames);
+    for (const RfCall &k : rf_mock_at(VSYNC).calls) EXPECT_EQ(k.a[0], 0u);
+  }
 }
 
 }  // namespace

@@ -249,4 +249,53 @@ TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
             (std::vector<u32>{9, 0, RF_SP - 24}));
 }
 
+// The fade's step is halved once the volume is 32 or less: a volume that
+// lands on 32 itself falls by half a step next, one at 33 by a whole step;
+// each report's mix carries half the volume into both channels' first bytes.
+TEST_F(GameSound, CdAudioFadeHalvesItsStepAtThirtyTwo) {
+  const u32 STATE = 0x800509BC, REP = 0x80054FD8, VOLUME = 0x800509C8;
+  struct Case {
+    s16 start;
+    std::vector<u32> volumes;  // after each report, until the fade ends
+  } cases[] = {
+      {42, {32, 27, 22, 17, 12, 7, 2, (u32)-3}},
+      {43, {33, 23, 18, 13, 8, 3, (u32)-2}},
+      {33, {23, 18, 13, 8, 3, (u32)-2}},
+      {11, {6, 1, (u32)-4}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start);
+    std::vector<std::array<u8, 4>> mixes;
+    rf_mocks().clear();
+    rf_mock(CD_MIX, {}, [&](RfMock &m) {
+      const u32 a = m.calls.back().a[0];
+      mixes.push_back({rf_rd8(a), rf_rd8(a + 1), rf_rd8(a + 2), rf_rd8(a + 3)});
+    });
+    RfMock &cf = rf_mock(CONTROL_F);
+    rf_mock(POS_TO_INT, {100});
+    rf_wr32(0x800509B8, 1000);
+    rf_wr32(STATE, 2);
+    rf_wr16(CD_VOL, (u16)c.start);
+    rf_args({10});
+    rf_call("cdda_fade_out");
+    std::vector<u32> got;
+    for (size_t k = 0; k < c.volumes.size() + 2 && rf_rd32(STATE) == 3; k++) {
+      rf_args({1, REP});
+      rf_call("cdda_report");
+      got.push_back(rf_rd32(VOLUME));
+    }
+    EXPECT_EQ(got, c.volumes);
+    EXPECT_EQ(rf_rd32(STATE), 0u) << "ended below 1";
+    ASSERT_EQ(mixes.size(), c.volumes.size());
+    s32 v = c.start;
+    for (size_t k = 0; k < mixes.size(); k++) {
+      const u8 h = (u8)(v / 2);
+      EXPECT_EQ(mixes[k], (std::array<u8, 4>{h, 0, h, 0})) << k;
+      v = (s32)c.volumes[k];
+    }
+    ASSERT_FALSE(cf.calls.empty());
+    EXPECT_EQ(cf.calls.back().a[0], 9u) << "paused at the end";
+  }
+}
+
 }  // namespace

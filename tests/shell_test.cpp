@@ -200,6 +200,15 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_EQ(str(o.st_load_path), "l.etat");
        }},
       {"--savestate 5:" + longp, 0, "chemin trop long", nullptr},
+      // Written under a temporary name: a file name of 248 leaves room for
+      // ".tmp999" within the system's 255, one of 249 does not.
+      {"--savestate 5:/tmp/" + std::string(243, 'n') + ".etat", 1, nullptr,
+       [](const Options &o) { EXPECT_EQ(strlen(o.st_save_path), 253u); }},
+      {"--savestate 5:/tmp/" + std::string(244, 'n') + ".etat", 0, "nom de fichier de 249 caractères, 248 au plus",
+       nullptr},
+      {"--collect /tmp/" + std::string(245, 'b') + ".bin", 0, "248 au plus pour son nom temporaire", nullptr},
+      {"--couverture in.txt /tmp/" + std::string(245, 'c') + ".txt", 0, "248 au plus pour son nom temporaire",
+       nullptr},
       {"--shot 3:" + longp, 0, "chemin trop long", nullptr},
       {"--ishot 4:0.5:" + longp, 0, "chemin trop long", nullptr},
       {"--fenetre-test 2:" + longp, 0, "chemin trop long", nullptr},

@@ -295,23 +295,36 @@ TEST(Sio, CardFileSizes) {
 // A FIFO and a device node as POSIX makes them (the Windows program has its
 // own test of its devices and pipes).
 #ifndef _WIN32
-// A device, a pipe or a folder named as the card is never written: the game
-// plays on with a blank card in memory, and says so.
+// A device, a pipe or a folder named as the card is never written, nor a
+// link whose file is missing (a drive not mounted): the game plays on with a
+// blank card in memory, and says so.
 TEST(Sio, CardThatIsNoFilePlaysOnInMemory) {
   std::string d = tmpdir();
   ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0666), 0);
-  for (std::string path : {std::string("/dev/zero"), d + "/fifo", d}) {
+  ASSERT_EQ(symlink("/nonexistent-zel-drive/carte.mcd", (d + "/lien.mcd").c_str()), 0);
+  struct Case {
+    std::string path, said;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero n'est pas un fichier ordinaire"},
+      {d + "/fifo", d + "/fifo n'est pas un fichier ordinaire"},
+      {d, d + " n'est pas un fichier ordinaire"},
+      {d + "/lien.mcd", d + "/lien.mcd est un lien vers /nonexistent-zel-drive/carte.mcd, qui n'existe pas"},
+  };
+  for (const Case &c : cases) {
     sio_reset();
     testing::internal::CaptureStderr();
-    card_open(path.c_str());
+    card_open(c.path.c_str());
     u8 data[128] = {4, 5, 6};
     std::vector<Reply> r = xfer(write_cmd(3, data));
     EXPECT_EQ(r[137].v, 0x47);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(path + " n'est pas un fichier ordinaire"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
     r = xfer(read_cmd(3));
     EXPECT_EQ(r[10].v, 4);
   }
+  struct stat st;
+  ASSERT_EQ(lstat((d + "/lien.mcd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the player's link was replaced";
   zel_remove_tree(d);
 }
 #endif

@@ -15,6 +15,6 @@ int plat_dir_writable(const char *dir) {
   FILE *f = plat_temp_beside(target, tmp, sizeof tmp, nullptr);
   if (!f) return 0;
   fclose(f);
-  remove(tmp);
+  plat_remove(tmp);
   return 1;
 }

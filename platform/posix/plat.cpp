@@ -176,6 +176,33 @@ const char *plat_program_dir(void) {
 
 int plat_replace_file(const char *src, const char *dst) { return rename(src, dst) == 0; }
 
+int plat_rename(const char *src, const char *dst) { return rename(src, dst) == 0; }
+
+int plat_remove(const char *path) { return remove(path); }
+
+FILE *plat_fopen(const char *path, const char *mode) { return fopen(path, mode); }
+
+void plat_args(int *, char ***) {}
+
+int plat_name_len(const char *name) { return (int)strlen(name); }
+
+const char *plat_data_home(void) {
+  // Read again at each call: the environment may have changed.
+  static char *home;
+  free(home);
+  home = nullptr;
+  const char *xdg = getenv("XDG_DATA_HOME"), *h = getenv("HOME");
+  // A relative XDG_DATA_HOME is to be ignored. Kept whole: the caller says
+  // when it is too long for its paths.
+  const char *base = xdg && xdg[0] == '/' ? xdg : h && *h ? h : nullptr;
+  const char *rest = base == xdg ? "" : "/.local/share";
+  if (!base) return nullptr;
+  size_t n = strlen(base) + strlen(rest) + 1;
+  home = (char *)malloc(n);
+  if (home) snprintf(home, n, "%s%s", base, rest);
+  return home;
+}
+
 void plat_exit(int code) {
   fflush(stdout);
   fflush(stderr);

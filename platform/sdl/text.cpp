@@ -149,9 +149,9 @@ void text_draw(Canvas *c, Font *f, int x, int y, const char *s, u32 rgb, size_t 
         if (a == 0 || px < 0 || px >= c->w) continue;
         u32 d = row[px];
         int dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
-        dr += ((fr - dr) * a + 127) / 255;
-        dg += ((fg - dg) * a + 127) / 255;
-        db += ((fb - db) * a + 127) / 255;
+        dr += cv_cover(fr - dr, a);
+        dg += cv_cover(fg - dg, a);
+        db += cv_cover(fb - db, a);
         row[px] = (u32)dr << 16 | (u32)dg << 8 | (u32)db;
       }
     }

@@ -21,3 +21,8 @@ struct GdiBack {
 // and copies the buffer to the window (an HWND). 0 when GDI refused.
 int gdi_present(GdiBack *b, void *hwnd, const Canvas *pic, int cw, int ch);
 void gdi_back_free(GdiBack *b);
+
+// 1 when flush (the compositor's, returning an HRESULT) waits for the
+// display's refresh, at any rate up to 500 Hz; 0 when it returns at once,
+// fails, or is null.
+int win_sync_probe(long(__stdcall *flush)(void));

@@ -2,17 +2,22 @@
 
 #include "platform/common/files.h"
 #include "platform/win32/console.h"
+#include "platform/win32/period.h"
+#include "platform/win32/wide.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #include <mmsystem.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 double plat_ms(void) {
   static LARGE_INTEGER freq;
@@ -27,11 +32,25 @@ double plat_ms(void) {
 
 u32 plat_ticks(void) { return (u32)GetTickCount(); }
 
+UINT(WINAPI *win_period_begin)(UINT) = timeBeginPeriod;
+UINT(WINAPI *win_period_end)(UINT) = timeEndPeriod;
+
+// The system's default tick is 15.6 ms: pacing needs short sleeps to end on
+// time. The finer tick is asked at the first sleep and given back when the
+// program ends, whichever way it ends (held, it costs the whole machine
+// power).
+static LONG fine;
+
+void win_period_give_back(void) {
+  if (InterlockedExchange(&fine, 0)) win_period_end(1);
+}
+
 void plat_sleep_ms(u32 ms) {
-  // The system's default tick is 15.6 ms: pacing needs short sleeps to end
-  // on time. Asked once for the whole run.
-  static LONG fine = 0;
-  if (!InterlockedExchange(&fine, 1)) timeBeginPeriod(1);
+  if (!InterlockedExchange(&fine, 1)) {
+    win_period_begin(1);
+    static LONG registered;
+    if (!InterlockedExchange(&registered, 1)) atexit(win_period_give_back);
+  }
   Sleep(ms);
 }
 
@@ -216,49 +235,110 @@ static int device_name(const char *path) {
 }
 
 int plat_find(const char *dir, const char *pattern, PlatFound *out, int max) {
-  const char *d = dir && *dir ? dir : ".";
-  char query[MAX_PATH + 4];
-  size_t dl = strlen(d);
-  if (snprintf(query, sizeof query, "%s%s*", d, is_sep(d[dl - 1]) ? "" : "\\") >= (int)sizeof query) return 0;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(query, &fd);
+  std::string query = dir && *dir ? dir : ".";
+  if (!is_sep(query.back())) query += '\\';
+  query += '*';
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(win_path(query.c_str()).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return 0;
   int n = 0;
   do {
     if (n >= max) break;
     if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-    if (strlen(fd.cFileName) >= sizeof(out[0].name) || !glob_match(pattern, fd.cFileName)) continue;
-    snprintf(out[n].name, sizeof out[n].name, "%s", fd.cFileName);
+    std::string name = win_utf8(fd.cFileName);
+    if (name.size() >= sizeof(out[0].name) || !glob_match(pattern, name.c_str())) continue;
+    snprintf(out[n].name, sizeof out[n].name, "%s", name.c_str());
     out[n].size = (u64)fd.nFileSizeHigh << 32 | fd.nFileSizeLow;
     n++;
-  } while (FindNextFileA(h, &fd));
+  } while (FindNextFileW(h, &fd));
   FindClose(h);
   std::sort(out, out + n, [](const PlatFound &a, const PlatFound &b) { return strcmp(a.name, b.name) < 0; });
   return n;
 }
 
 const char *plat_program_dir(void) {
-  static char dir[MAX_PATH + 1];
-  if (!dir[0]) {
-    DWORD n = GetModuleFileNameA(nullptr, dir, sizeof dir);
-    // n equal to the buffer's size: the name was cut short.
-    if (n == 0 || n >= sizeof dir) {
-      strcpy(dir, ".");
+  // Whole however long (the system's own limit is 32,767 units): the caller
+  // refuses by name a folder too long for its paths.
+  static char *dir;
+  if (!dir) {
+    std::wstring w(32768, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, w.data(), (DWORD)w.size());
+    if (n > 0 && n < w.size()) dir = strdup(win_utf8(w.c_str(), (int)n).c_str());
+    char *cut = nullptr;
+    for (char *s = dir; s && *s; s++)
+      if (is_sep(*s)) cut = s;
+    if (!cut) {
+      free(dir);
+      dir = strdup(".");
+      if (!dir) return ".";
+    } else if (cut == dir + 2 && dir[1] == ':') {
+      cut[1] = 0;  // "C:\": a drive's own folder keeps its separator
     } else {
-      char *cut = nullptr;
-      for (char *s = dir; *s; s++)
-        if (is_sep(*s)) cut = s;
-      if (!cut) strcpy(dir, ".");
-      else if (cut == dir + 2 && dir[1] == ':') cut[1] = 0;  // "C:\": a drive's own folder keeps its separator
-      else *cut = 0;
+      *cut = 0;
     }
   }
   return dir;
 }
 
-int plat_replace_file(const char *src, const char *dst) { return MoveFileExA(src, dst, MOVEFILE_REPLACE_EXISTING) != 0; }
+int plat_replace_file(const char *src, const char *dst) {
+  return MoveFileExW(win_path(src).c_str(), win_path(dst).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+int plat_rename(const char *src, const char *dst) {
+  return MoveFileExW(win_path(src).c_str(), win_path(dst).c_str(), 0) != 0;
+}
+
+int plat_remove(const char *path) { return path && DeleteFileW(win_path(path).c_str()) ? 0 : -1; }
+
+FILE *plat_fopen(const char *path, const char *mode) {
+  if (!path || !mode) return nullptr;
+  return _wfopen(win_path(path).c_str(), win_wide(mode).c_str());
+}
+
+int plat_name_len(const char *name) { return (int)win_wide(name).size(); }
+
+void plat_args(int *argc, char ***argv) {
+  // The narrow arguments the runtime gives are in the user's code page:
+  // a name outside it is lost there.
+  int n = 0;
+  wchar_t **w = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!w || n < 1) return;
+  char **a = (char **)calloc((size_t)n + 1, sizeof(char *));
+  int ok = a != nullptr;
+  for (int i = 0; ok && i < n; i++) ok = (a[i] = strdup(win_utf8(w[i]).c_str())) != nullptr;
+  LocalFree(w);
+  if (!ok) return;
+  // Never freed: the words serve the whole run, as main's do.
+  *argc = n;
+  *argv = a;
+}
+
+const char *plat_data_home(void) {
+  // Read again at each call: the environment may have changed.
+  static char *home;
+  free(home);
+  home = nullptr;
+  std::string h;
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (n > 1) {
+    std::wstring w((size_t)n, L'\0');
+    DWORD m = GetEnvironmentVariableW(L"APPDATA", w.data(), n);
+    if (m > 0 && m < n) h = win_utf8(w.c_str(), (int)m);
+  }
+  // Only a full name: a relative one would move with the current folder.
+  int full = (h.size() >= 3 && h[1] == ':' && is_sep(h[2])) || (h.size() >= 2 && is_sep(h[0]) && is_sep(h[1]));
+  wchar_t known[MAX_PATH];
+  if (!full) {
+    h.clear();
+    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, known) == S_OK) h = win_utf8(known);
+  }
+  if (h.empty()) return nullptr;
+  home = strdup(h.c_str());
+  return home;
+}
 
 void plat_exit(int code) {
+  win_period_give_back();
   fflush(stdout);
   fflush(stderr);
   con_restore();
@@ -272,7 +352,7 @@ static int file_id(HANDLE h, BY_HANDLE_FILE_INFORMATION *bi) {
 
 // Opened only to be looked at (no read or write right; folders too).
 static HANDLE open_to_look(const char *path) {
-  return CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  return CreateFileW(win_path(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -280,7 +360,7 @@ int plat_file_kind(const char *path) {
   if (!path || !*path) return PLAT_ABSENT;
   // Never opened: opening a pipe's name would take its client's place.
   if (device_name(path)) return PLAT_OTHER;
-  DWORD a = GetFileAttributesA(path);
+  DWORD a = GetFileAttributesW(win_path(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return PLAT_ABSENT;
   if (a & FILE_ATTRIBUTE_DIRECTORY) return PLAT_FOLDER;
   if (a & FILE_ATTRIBUTE_DEVICE) return PLAT_OTHER;
@@ -319,10 +399,10 @@ int plat_make_dirs(const char *path) {
     if (!is_sep(*s) || is_sep(s[-1]) || s[-1] == ':') continue;
     char c = *s;
     *s = 0;
-    CreateDirectoryA(p, nullptr);
+    CreateDirectoryW(win_path(p).c_str(), nullptr);
     *s = c;
   }
-  CreateDirectoryA(p, nullptr);
+  CreateDirectoryW(win_path(p).c_str(), nullptr);
   return plat_file_kind(p) == PLAT_FOLDER;
 }
 
@@ -342,10 +422,11 @@ static FILE *stream_of(HANDLE h, char mode) {
 // empty or begins as the caller's files begin.
 static int temp_leftover(const char *name, int (*ours)(const u8 *head, size_t n)) {
   if (!ours) return 0;
-  DWORD a = GetFileAttributesA(name);
+  std::wstring w = win_path(name);
+  DWORD a = GetFileAttributesW(w.c_str());
   if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)))
     return 0;
-  HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 0;
   u8 head[64];
   DWORD n = 0;
@@ -358,21 +439,21 @@ FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(co
   // Killed writes took the first free names one after another: their
   // leftovers run from the first name up to the first free one.
   for (int i = 0; ours && i < 1000 && plat_temp_name(target, i, tmp, cap); i++) {
-    if (GetFileAttributesA(tmp) == INVALID_FILE_ATTRIBUTES) break;
-    if (temp_leftover(tmp, ours)) DeleteFileA(tmp);
+    if (GetFileAttributesW(win_path(tmp).c_str()) == INVALID_FILE_ATTRIBUTES) break;
+    if (temp_leftover(tmp, ours)) DeleteFileW(win_path(tmp).c_str());
   }
   if (!target || device_name(target)) return nullptr;
   for (int i = 0; i < 1000; i++) {
     if (!plat_temp_name(target, i, tmp, cap)) return nullptr;
-    HANDLE h = CreateFileA(tmp, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(win_path(tmp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD err = GetLastError();
       if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) continue;
       return nullptr;
     }
     FILE *f = stream_of(h, 'w');
-    if (!f) DeleteFileA(tmp);
+    if (!f) DeleteFileW(win_path(tmp).c_str());
     return f;
   }
   return nullptr;
@@ -385,7 +466,7 @@ FILE *plat_open_plain(const char *path, char mode, int *kind) {
     k = PLAT_OTHER;
   } else if (path && *path) {
     // Made when absent but emptied only once it proves to be a disk file.
-    HANDLE h = CreateFileA(path, mode == 'w' ? GENERIC_WRITE : GENERIC_READ,
+    HANDLE h = CreateFileW(win_path(path).c_str(), mode == 'w' ? GENERIC_WRITE : GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            mode == 'w' ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -452,13 +533,13 @@ static SRWLOCK mem_lock = SRWLOCK_INIT;
 FILE *plat_mem_open(char **buf, size_t *len) {
   *buf = nullptr;
   *len = 0;
-  char dir[MAX_PATH + 1], name[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof dir, dir);
-  if (n == 0 || n > sizeof dir || !GetTempFileNameA(dir, "zel", 0, name)) return nullptr;
-  HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameW(dir, L"zel", 0, name)) return nullptr;
+  HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    DeleteFileA(name);
+    DeleteFileW(name);
     return nullptr;
   }
   int fd = _open_osfhandle((intptr_t)h, _O_BINARY | _O_RDWR);

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +59,7 @@ int q_head, q_n;
 // to the window that has the focus then.
 u8 held[256];
 
-typedef HRESULT(WINAPI *DwmFlushFn)(void);
+typedef long(WINAPI *DwmFlushFn)(void);
 DwmFlushFn dwm_flush;
 int vsync_real;
 
@@ -198,19 +199,26 @@ void set_dpi_aware(void) {
   if (f) f();
 }
 
-// A flush that returns at once (no compositor behind it, as under a virtual
-// display) waits for no refresh: in-between pictures would only be shown as
-// fast as they are made.
-int probe_vsync(void) {
-  if (!dwm_flush) return 0;
-  if (dwm_flush() < 0) return 0;
-  double t0 = plat_ms();
-  for (int i = 0; i < 6; i++)
-    if (dwm_flush() < 0) return 0;
-  return plat_ms() - t0 >= 6 * 4.0;
-}
-
 }  // namespace
+
+// A composited display's flush waits for the next refresh: 16.7 ms at 60 Hz,
+// 2 ms at 500 Hz (the fastest displays made). One that returns at once (no
+// compositor behind it, as under a virtual display) waits for no refresh:
+// in-between pictures would only be shown as fast as they are made. The
+// first flush lines the others up with the refresh; of the six timed after
+// it, four must each take half a 500 Hz refresh at least, so that a flush
+// or two held up by a busy machine decide nothing.
+int win_sync_probe(long(WINAPI *flush)(void)) {
+  if (!flush || flush() < 0) return 0;
+  double took[6];
+  for (double &d : took) {
+    const double t0 = plat_ms();
+    if (flush() < 0) return 0;
+    d = plat_ms() - t0;
+  }
+  std::sort(took, took + 6);
+  return took[2] >= 1.0;
+}
 
 int win_open(const char *title, int cw, int ch) {
   if (wnd) return 1;
@@ -250,7 +258,7 @@ int win_open(const char *title, int cw, int ch) {
   SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
   HMODULE dwm = LoadLibraryA("dwmapi.dll");
   dwm_flush = dwm ? (DwmFlushFn)(void *)GetProcAddress(dwm, "DwmFlush") : nullptr;
-  vsync_real = probe_vsync();
+  vsync_real = win_sync_probe(dwm_flush);
   return 1;
 }
 

@@ -429,9 +429,11 @@ constexpr u32 cdq_write = 0x8004569C, cdq_slots = 0x80050628, cd_file_table = 0x
 // the reserve kept at the top of RAM.
 static void program_load_(void) {
   u32 prog = gr(A0), reserve = gr(A1);
+  frame_down(144);
   gcall(cdq_add, rd32(0x80010078 + 4 * prog), rd32(0x80010030), 0u, 1u);
   u32 top = 0x801F1E00u - reserve;
   gcall(heap_init, rd32(0x800100B0 + 4 * prog), top);
+  frame_up(144);
   gr(V0) = top;
 }
 
@@ -755,20 +757,24 @@ const u32 card_event_spec[4] = {0x0004, 0x8000, 0x0100, 0x2000};
 // Software card events in 0-3, hardware ones in 4-7; none with a handler.
 static void card_open_events_(void) {
   u32 ev = gr(A0);
-  gcall(enter_critical);
+  frame_down(32);
+  gcall_here(enter_critical);
   for (u32 i = 0; i < 8; i++) {
     u32 cls = i < 4 ? 0xF4000001u : 0xF0000011u;
-    wr32(ev + 4 * i, gcall(open_event, cls, card_event_spec[i & 3], 0x2000u, 0u));
+    wr32(ev + 4 * i, gcall_here(open_event, cls, card_event_spec[i & 3], 0x2000u, 0u));
   }
-  gcall(exit_critical);
-  for (u32 i = 0; i < 8; i++) gcall(enable_event, rd32(ev + 4 * i));
+  gcall_here(exit_critical);
+  for (u32 i = 0; i < 8; i++) gcall_here(enable_event, rd32(ev + 4 * i));
+  frame_up(32);
 }
 
 static void card_close_events_(void) {
   u32 ev = gr(A0);
-  gcall(enter_critical);
-  for (u32 i = 0; i < 8; i++) gcall(close_event, rd32(ev + 4 * i));
-  gcall(exit_critical);
+  frame_down(32);
+  gcall_here(enter_critical);
+  for (u32 i = 0; i < 8; i++) gcall_here(close_event, rd32(ev + 4 * i));
+  gcall_here(exit_critical);
+  frame_up(32);
 }
 
 const GameEntry game_main_a[] = {

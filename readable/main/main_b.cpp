@@ -651,6 +651,7 @@ static void loadjob_reset_(void) {
 
 static void loadjob_menu_(void) {
   u32 job = gr(A0), v = gr(A1);
+  frame_down(32);
   loadjob_clear(job);
   wr32(job + 0, 1);
   gcall(cdq_add, 91, 0, 0, 0x104);
@@ -660,11 +661,13 @@ static void loadjob_menu_(void) {
   wr32(job + 20, (u32)(s32)(s16)v);
   gcall(cdq_add, 23, 0, job + 24, 1);
   gcall(cdq_add, 24, 0, job + 28, 1);
+  frame_up(32);
   gr(V0) = 6;
 }
 
 static void loadjob_event_(void) {
   u32 job = gr(A0), v = gr(A1);
+  frame_down(56);
   loadjob_clear(job);
   wr32(job + 0, 2);
   wr32(job + 4, 0x4000);
@@ -685,6 +688,7 @@ static void loadjob_event_(void) {
   }
   if (kind <= 8 && kind != 1 && kind != 6) gcall(cdq_add, (u32)third, 0, job + 12, 1);
   wr32(job + 16, (u32)(s32)(s16)v);
+  frame_up(56);
   gr(V0) = 6;
 }
 
@@ -884,6 +888,7 @@ static void heap_resize_(void) {
       gr(V0) = 0;
       return;
     }
+    departs();  // the guest leaves the next block's prev and heap_last stale
     u32 nn = rd32(n + H_NEXT);
     if (total - need < 16) {
       wr32(b + H_NEXT, nn);
@@ -910,12 +915,14 @@ static void heap_resize_(void) {
     return;
   }
   if (size - need < 16) {
+    departs();  // the guest writes a header over the next block's
     gr(V0) = a;
     return;
   }
   u32 f = a + need;
   wr32(f + H_PREV, b);
   u32 fn = rd32(b + H_NEXT);
+  if (fn != 0) departs();  // the guest leaves the next block's prev stale
   wr32(f + H_NEXT, fn);
   wr32(f + H_USED, 0);
   wr32(f + H_SIZE, size - need - 16);
@@ -1053,9 +1060,11 @@ static void pads_init_(void) {
     wr8(pad_buf2 + 34 + i, 0);
   }
   for (u32 i = 0; i < 13; i++) wr16(pad_params + 2 * i, pad_param_values[i]);
-  gcall(init_pad, pad_buf, 34u, pad_buf + 34, 34u);
-  gcall(card_start, pad_buf2, 34u, pad_buf2 + 34, 34u);
-  gcall(start_pad);
+  frame_down(24);
+  gcall_here(init_pad, pad_buf, 34u, pad_buf + 34, 34u);
+  gcall_here(card_start, pad_buf2, 34u, pad_buf2 + 34, 34u);
+  gcall_here(start_pad);
+  frame_up(24);
 }
 
 // One port's buttons (1 = held; a digital pad's first byte in bits 8-15) and
@@ -1102,15 +1111,17 @@ static void link_open_(void) {
   wr32(link_fd_write, 0xFFFFFFFFu);
   wr32(link_timeouts, 500000);
   wr32(link_timeouts + 4, 500000);
-  gcall(add_driver);
-  gcall(enter_critical);
-  wr32(link_fd_read, gcall(bios_open, link_device_name, 1u));
-  wr32(link_fd_write, gcall(bios_open, link_device_name, 2u));
-  gcall(exit_critical);
-  gcall(sio_control, 1u, 3u, 2073600u);
-  gcall(sio_control, 1u, 4u, 8u);
-  gcall(sio_control, 4u, 0u, link_sio_callback);
-  gcall(link_reset);
+  frame_down(24);
+  gcall_here(add_driver);
+  gcall_here(enter_critical);
+  wr32(link_fd_read, gcall_here(bios_open, link_device_name, 1u));
+  wr32(link_fd_write, gcall_here(bios_open, link_device_name, 2u));
+  gcall_here(exit_critical);
+  gcall_here(sio_control, 1u, 3u, 2073600u);
+  gcall_here(sio_control, 1u, 4u, 8u);
+  gcall_here(sio_control, 4u, 0u, link_sio_callback);
+  gcall_here(link_reset);
+  frame_up(24);
 }
 
 // One 8-byte packet each way (the value seven times, then 0xDD); side 1
@@ -1169,8 +1180,10 @@ static void link_connect_(void) {
 
 static void link_reset_(void) {
   wr32(link_state, 0);
-  gcall(sio_control, 2u, 0u, 0u);
-  gcall(sio_control, 1u, 1u, 3u);
+  frame_down(24);
+  gcall_here(sio_control, 2u, 0u, 0u);
+  gcall_here(sio_control, 1u, 1u, 3u);
+  frame_up(24);
 }
 
 const GameEntry game_main_b[] = {

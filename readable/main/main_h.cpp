@@ -323,6 +323,7 @@ static void race_queue_files_2p_(void) {
   s32 e = rds16(sel + 0), l = rds16(sel + 4), o = rds16(sel + 6);
   s32 g = rds16(sel + 10), u = rds16(sel + 14), w = rds16(sel + 16), d = rds16(sel + 20);
   u32 mode = rd32(sel + 24);
+  frame_down(128);
   s32 r = (s32)gcall(rand_fn);
   s32 b = rds16(rider_variant_group + 2 * (u32)e);
   u32 first = mode == 3 && (d == 0 || d == 9) ? (d == 0 ? 293u : 294u) : (u32)(d + 257);
@@ -349,6 +350,7 @@ static void race_queue_files_2p_(void) {
   u32 s2 = rd32(link_state) != 2 ? 1 : 0;
   gcall(cdq_add, rider_model_file(sel, job, g, e, g, s2, (u32)(9 * g + 3 * u + w + 180)), 0u, job + 40, 1u);
   gcall(cdq_add, 228u, 0u, job + 32, 1u);
+  frame_up(128);
 }
 
 namespace {

@@ -112,7 +112,10 @@ static void main_sel_next_rider_(void) {
   // first one rather than searching on through the stack.
   s32 n = 0;
   while (n < 7 && slot(n) != c) n++;
-  if (n == 7) n = 0;
+  if (n == 7) {
+    n = 0;
+    departs();
+  }
   const s32 m = rds32(game_mode);
   if (next) {
     if (full_mode(m) || m == 7) {

@@ -114,6 +114,7 @@ static inline void eng_spawnSegment(void) {
   const u32 root = gcall(O::fn(fn::poolAlloc), model, parent, a, b);
   wr32(model + 1264, root);
   // No root found: the height stays 0 rather than a read through address 0.
+  if (!root) departs();
   wr16(model + 1260, root ? rd16(root + 28) : 0);
   frame_up(64);
 }
@@ -526,7 +527,8 @@ static inline void eng_initRace(void) {
   const s32 kind = rds16(st + 20);
   const s32 flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + 0));
   const u32 opts = rd32(O::gl(g::race_options));
-  const u32 option = restart == 0xFFFFFFFFu ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
+  // Any non-zero restart flag counts as a restart.
+  const u32 option = restart != 0 ? 0xFFFFFFFFu : rds16(opts + 0) ? 0xFFFFFFFFu : 0u;
   const s32 shadows = rds16(opts + 2);
   gcall(O::fn(fn::resetRecord), kind);
   gcall(O::fn(fn::setupLights), kind);
@@ -556,6 +558,7 @@ static inline void eng_initRace(void) {
       gcall(mainx::record_unpack, rd32(O::template gl<FreeRef>(frk::stored_record)), gr(SP) + 24);
       const u32 blk = rd32(gr(SP) + 24);
       // No block: the record stays as its set-up left it rather than a copy of low memory.
+      if (!blk) departs();
       if (blk) {
         copy_words(rec, blk, (int)(record_size<O>() / 4));
         gcall(mainx::heap_free, blk);

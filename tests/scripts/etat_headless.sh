@@ -80,6 +80,35 @@ grep -q "^--headless 5 : la sauvegarde reprend à l'image 6, aucune image à jou
 grep -q "^--shot tot.png : l'image 3 n'est pas dans cette exécution (images 6 à 10), refusé$" s.err || fail "$(cat s.err)"
 [ ! -e ok.png ] || fail "image avant la reprise : l'exécution a eu lieu"
 
+# The same for every frame-numbered output; a recording that starts before
+# the resume starts at it, its pictures as long as its sound.
+for case in "--dump-2d 3:tot.bin|--dump-2d tot.bin : l'image 3 n'est pas dans cette exécution (images 6 à 10), refusé" \
+  "--savestate 4:tot.etat|--savestate tot.etat : l'image 4 n'est pas dans cette exécution (images 6 à 10), refusé" \
+  "--savestate 10:tot.etat|--savestate tot.etat : l'image 10 est la dernière de cette exécution" \
+  "--record 1-5:tot|--record tot : les images 2 à 5 ne sont pas dans cette exécution (images 6 à 10), refusé"; do
+  IFS='|' read -r o msg <<<"$case"
+  mkdir -p tot
+  # shellcheck disable=SC2086
+  "$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate dix.etat $o --hash o.txt >o.out 2>o.err
+  [ $? = 1 ] || fail "$o avant la reprise : code de sortie"
+  grep -qF -- "$msg" o.err || fail "$o : $(cat o.err)"
+  [ ! -e o.txt ] && [ ! -e tot.bin ] && [ ! -e tot.etat ] && [ -z "$(ls tot)" ] || fail "$o : l'exécution a eu lieu"
+done
+mkdir rec
+"$prog" disc.iso --bios "$roms/shell_pad.rom" --headless 10 --loadstate dix.etat --record 2-8:rec:320x240 \
+  >rec.out 2>rec.err || fail "--record après la reprise : $(cat rec.err)"
+grep -qxF -- "--record rec : l'exécution commence à l'image 6, l'enregistrement aussi" rec.err || fail "$(cat rec.err)"
+python3 - rec <<'PY' || fail "--record après la reprise : images et son de longueurs différentes : $(cat rec.err)"
+import os, struct, sys
+d = sys.argv[1]
+w, h, _, n = map(int, open(os.path.join(d, "info.txt")).read().split())
+assert os.path.getsize(os.path.join(d, "video.rgb")) == w * h * 3 * n
+data = struct.unpack("<I", open(os.path.join(d, "audio.wav"), "rb").read()[40:44])[0]
+sound = data / 4 / 44100
+# Frames 6 to 8: three emulated frames of sound, and the pictures of that time.
+assert sound > 0 and abs(n / 60 - sound) <= 1 / 60 + 1e-9, (n, sound)
+PY
+
 # A damaged frame number in the header cannot start the run before frame 1.
 cp dix.etat neg.etat
 printf '\x00\x00\x00\x80' | dd of=neg.etat bs=1 seek=28 conv=notrunc status=none

@@ -82,7 +82,11 @@ assert struct.unpack("<HHIIHH", d[20:36]) == (1, 2, 44100, 176400, 4, 16)
 PY
 
 # A named memory card is made at start-up; a headless run makes none otherwise.
-run c --bios "$idle_rom" --headless 1 --card carte.mcd
+# The program runs from a folder of its own: a player's window run of the
+# build's program leaves its card beside it.
+mkdir app
+cp "$prog" app/zelnative
+app/zelnative disc.iso --bios "$idle_rom" --headless 1 --card carte.mcd >c.out 2>&1 || fail "--card : $(cat c.out)"
 [ "$(stat -c %s carte.mcd 2>/dev/null)" = 131072 ] || fail "--card : carte pas créée"
-[ -z "$(ls "$(dirname "$prog")"/*.mcd 2>/dev/null)" ] || fail "une carte est apparue à côté du programme"
+[ -z "$(ls app/*.mcd 2>/dev/null)" ] || fail "une carte est apparue à côté du programme"
 echo ok

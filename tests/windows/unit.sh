@@ -11,6 +11,9 @@ tests=$win/tests/windows/zel_wintests.exe
 zel_scratch zelwinunit
 cd "$t"
 export WINEDEBUG=-all
+# Wine takes its own copy of a system library before one in the program's
+# folder unless told: the tests' controller library stands in for it.
+export WINEDLLOVERRIDES=xinput1_4=n,b
 # A sound device that plays into nothing (ALSA's null output behind Wine's
 # ALSA driver), so that the sound queue's test runs.
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1

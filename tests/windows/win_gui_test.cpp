@@ -1,12 +1,16 @@
 // The window layer's rules on this system, run under the system itself: the
-// key numbers its key messages give, and text drawn with its fonts.
+// key numbers its key messages give, text drawn with its fonts, and the
+// probe that tells a display with a real vertical sync.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/canvas.h"
+#include "platform/msgbox.h"
+#include "platform/plat.h"
 #include "platform/text.h"
 #include "platform/win32/gui.h"
 #include "platform/window.h"
@@ -38,6 +42,40 @@ TEST(WinKeys, ShiftSidesFromTheScanCodeOthersAsGiven) {
       {300, 0, 0, 0, "beyond 1..255: no key"},
   };
   for (const auto &c : cases) EXPECT_EQ(win_key_of(c.vk, key_lparam(c.scan, c.extended)), c.want) << c.what;
+}
+
+// A compositor's flush as the probe meets it: waiting for the next refresh
+// of a display at `hz` (0: returning at once), or failing from call `fails_at`.
+int flush_hz, flush_fails_at, flush_calls;
+long WINAPI fake_flush(void) {
+  if (++flush_calls == flush_fails_at) return (long)0x80263001;  // composition off
+  if (flush_hz > 0) {
+    const double period = 1000.0 / flush_hz, now = plat_ms();
+    const double next = (double)(long long)(now / period + 1) * period;
+    while (plat_ms() < next) {
+    }
+  }
+  return 0;
+}
+
+TEST(WinSync, RealSyncAtEveryRefreshRateUpTo500Hz) {
+  static const struct {
+    int hz, fails_at, want;
+    const char *what;
+  } cases[] = {
+      {30, 0, 1, "30 Hz"}, {60, 0, 1, "60 Hz"}, {144, 0, 1, "144 Hz"}, {240, 0, 1, "240 Hz"},
+      {360, 0, 1, "360 Hz"}, {500, 0, 1, "500 Hz"},
+      {0, 0, 0, "a flush that returns at once"},
+      {60, 1, 0, "composition off from the start"},
+      {60, 4, 0, "composition turned off during the probe"},
+  };
+  for (const auto &c : cases) {
+    flush_hz = c.hz;
+    flush_fails_at = c.fails_at;
+    flush_calls = 0;
+    EXPECT_EQ(win_sync_probe(fake_flush), c.want) << c.what;
+  }
+  EXPECT_EQ(win_sync_probe(nullptr), 0) << "no compositor library";
 }
 
 // Row of a glyph's first inked line below the top of its cell, from the
@@ -170,3 +208,70 @@ TEST_F(WinText, FittedSmallerThenCutNeverWiderThanItsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BoxRun {
+  const char *title, *text;
+  volatile LONG done;
+};
+
+void show_box(void *arg) {
+  BoxRun *b = (BoxRun *)arg;
+  plat_msg_box(b->title, b->text);
+  InterlockedExchange(&b->done, 1);
+}
+
+std::wstring wide(const char *s) {
+  wchar_t w[2048];
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, w, 2048);
+  return n > 0 ? std::wstring(w, (size_t)n - 1) : std::wstring();
+}
+
+}  // namespace
+
+// A box shows its UTF-8 text as written, names outside the user's code
+// page included, its long lines broken so that it fits the screen; the box
+// is found by its title and read through its text control.
+// Run with a display by tests/windows/noms.sh.
+TEST(WinBox, ShowsItsTextRightAndFitsTheScreen) {
+  if (!plat_has_display()) GTEST_SKIP() << "no display";
+  std::string path = "Z:\\Jeux Frédéric\\Игры Łukasz\\";
+  for (int i = 0; i < 16; i++) path += "dossier_de_jeux_" + std::to_string(i) + "\\";
+  path += "ブリバンタ2.iso";
+  static const struct {
+    const char *title;
+    std::string text;
+  } cases[] = {
+      {"Disque illisible essai 1", path},
+      {"Disque illisible essai 2", "Aucun disque : lancer « zelnative jeu.chd » avec le .chd du Korvo, ou mettre le .chd dans le "
+                                   "dossier de zelnative (" + path + ").\nOptions : --bios scph5502.bin"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    BoxRun run = {c.title, c.text.c_str(), 0};
+    PlatThread *t = plat_thread_start(show_box, &run);
+    ASSERT_NE(t, nullptr);
+    HWND box = nullptr;
+    // Followed by the box's own thread, never the clock.
+    while (!box && !run.done) {
+      box = FindWindowW(L"#32770", wide(c.title).c_str());
+      if (!box) Sleep(10);
+    }
+    ASSERT_NE(box, nullptr) << "no box";
+    wchar_t shown[2048] = {};
+    GetDlgItemTextW(box, 0xFFFF, shown, 2048);
+    RECT r;
+    GetWindowRect(box, &r);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    plat_thread_join(t);
+    char want[2048];
+    plat_msg_wrap(c.text.c_str(), want, sizeof want, 72);
+    std::wstring got(shown);
+    // The system may show the line breaks as CR LF.
+    for (size_t at; (at = got.find(L"\r\n")) != std::wstring::npos;) got.erase(at, 1);
+    EXPECT_TRUE(got == wide(want)) << "the text shown is not the text given";
+    EXPECT_NE(got.find(L"ブリバンタ2.iso"), std::wstring::npos);
+    EXPECT_LE(r.right - r.left, 1024) << "wider than a small screen";
+  }
+}

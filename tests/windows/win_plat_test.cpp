@@ -1,12 +1,14 @@
 // Rules of the Windows program's own kernel services: the quick save moved
 // over an older one, devices and pipes refused as settings or card files,
-// the program's folder, and the disc search's patterns and sizes.
+// the program's folder, the disc search's patterns and sizes, the timer's
+// finer period given back, and the controller library found by its name.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,10 @@
 #include "core/machine.h"
 #include "devices/disc.h"
 #include "devices/sio.h"
+#include "platform/pad.h"
 #include "platform/plat.h"
+#include "platform/win32/period.h"
+#include "platform/win32/wide.h"
 #include "shell/settings.h"
 #include "test_files.h"
 
@@ -231,4 +236,243 @@ TEST(Windows, DiscSearchPatternsAndSizes) {
       EXPECT_EQ(found[i].size, strcmp(found[i].name, "grand.iso") ? strlen(found[i].name) : 5ull << 30) << found[i].name;
   }
   zel_remove_tree(d);
+}
+
+namespace {
+
+int periods_begun, periods_ended;
+UINT WINAPI count_begin(UINT ms) {
+  EXPECT_EQ(ms, 1u);
+  periods_begun++;
+  return 0;
+}
+UINT WINAPI count_end(UINT ms) {
+  EXPECT_EQ(ms, 1u);
+  periods_ended++;
+  return 0;
+}
+// In a death test's own process, where only its lines are read.
+UINT WINAPI say_begin(UINT ms) {
+  fprintf(stderr, "begin %u\n", ms);
+  return 0;
+}
+UINT WINAPI say_end(UINT ms) {
+  fprintf(stderr, "end %u\n", ms);
+  return 0;
+// The test's own conversion, apart from the program's.
+std::wstring wide(const std::string &s) {
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.c_str(), -1, nullptr, 0);
+  std::wstring w(n > 0 ? (size_t)n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), n);
+  return w;
+}
+
+// A name as the system holds it, however long.
+std::wstring sys_name(const std::string &path) {
+  std::wstring w = wide(path);
+  wchar_t full[4096];
+  DWORD n = GetFullPathNameW(w.c_str(), 4096, full, nullptr);
+  return n && n < 4096 ? L"\\\\?\\" + std::wstring(full, n) : w;
+}
+
+void put_wide(const std::string &path, const std::string &bytes) {
+  HANDLE h = CreateFileW(sys_name(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD done = 0;
+  WriteFile(h, bytes.data(), (DWORD)bytes.size(), &done, nullptr);
+  CloseHandle(h);
+}
+
+// 1 when the system holds a plain file of that many bytes under the name.
+int sys_file_is(const std::string &path, u64 size) {
+  WIN32_FILE_ATTRIBUTE_DATA a;
+  if (!GetFileAttributesExW(sys_name(path).c_str(), GetFileExInfoStandard, &a)) return 0;
+  return !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && ((u64)a.nFileSizeHigh << 32 | a.nFileSizeLow) == size;
+}
+
+void remove_wide_tree(const std::string &path) {
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(sys_name(path)), ec);
+}
+
+}  // namespace
+
+// The finer timer period is asked once at the first sleep and given back
+// once, at whichever end the program takes: plat_exit (the window's end,
+// failures) or the end of main.
+TEST(Windows, TimerPeriodAskedOnceAndGivenBackAtEitherEnd) {
+  UINT(WINAPI * real_begin)(UINT) = win_period_begin;
+  UINT(WINAPI * real_end)(UINT) = win_period_end;
+  win_period_give_back();  // what earlier tests' sleeps held
+  win_period_begin = count_begin;
+  win_period_end = count_end;
+  plat_sleep_ms(1);
+  plat_sleep_ms(1);
+  EXPECT_EQ(periods_begun, 1);
+  EXPECT_EQ(periods_ended, 0);
+  win_period_give_back();
+  win_period_give_back();
+  EXPECT_EQ(periods_ended, 1);
+  win_period_begin = real_begin;
+  win_period_end = real_end;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct End {
+    void (*end)(void);
+    int code;
+  } ends[] = {{[] { plat_exit(3); }, 3}, {[] { exit(4); }, 4}};
+  for (const End &e : ends)
+    EXPECT_EXIT(
+        {
+          win_period_give_back();
+          win_period_begin = say_begin;
+          win_period_end = say_end;
+          plat_sleep_ms(1);
+          e.end();
+        },
+        testing::ExitedWithCode(e.code), "begin 1\nend 1\n")
+        << "code " << e.code;
+}
+
+// The controller library is looked up by its system name and its reading
+// function by name (the tests' folder holds a library of one pad with
+// known values, found first); its record read field by field.
+TEST(Windows, ControllerLibraryFoundByNameAndItsPadRead) {
+  PadState p;
+  ASSERT_EQ(pad_read(&p), 1) << "no pad read from the tests' controller library";
+  EXPECT_EQ(p.buttons, PADB_Y | PADB_A | PADB_BACK | PADB_START | PADB_DPAD_UP);
+  EXPECT_EQ(p.lt, 12);
+  EXPECT_EQ(p.rt, 250);
+  EXPECT_EQ(p.lx, -32768);
+  EXPECT_EQ(p.ly, 32767);
+  EXPECT_EQ(p.rx, 1234);
+  EXPECT_EQ(p.ry, -4321);
+// Names outside the user's code page and paths past the old limit of 260
+// characters reach the same files through every file service: folders made,
+// a disc found by the search and read, a file written under a temporary
+// name and moved over the target, renamed and removed.
+TEST(Windows, NamesOutsideTheCodePageAndLongPaths) {
+  std::string d = zel_temp_dir("zelwinnoms");
+  ASSERT_NE(d, "");
+  std::string deep = d;
+  for (int i = 0; i < 3; i++) deep += "/" + std::string(90, (char)('a' + i));
+  for (std::string dir : {d + "/Jeux Frédéric", d + "/Игры Łukasz", deep + "/Игры Łukasz"}) {
+    SCOPED_TRACE(dir);
+    ASSERT_EQ(plat_make_dirs((dir + "/sous").c_str()), 1);
+    EXPECT_EQ(GetFileAttributesW(sys_name(dir + "/sous").c_str()) & FILE_ATTRIBUTE_DIRECTORY, (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(plat_dir_writable(dir.c_str()), 1);
+    std::string disc = dir + "/ブリバンタ2.iso";
+    put_wide(disc, std::string(5000, 'x'));
+    EXPECT_EQ(plat_file_kind(disc.c_str()), PLAT_REGULAR);
+    PlatFound found[4];
+    ASSERT_EQ(plat_find(dir.c_str(), "*.iso", found, 4), 1);
+    EXPECT_STREQ(found[0].name, "ブリバンタ2.iso");
+    EXPECT_EQ(found[0].size, 5000u);
+    if (FILE *f = plat_fopen(disc.c_str(), "rb")) {
+      char b[16] = {};
+      EXPECT_EQ(fread(b, 1, 8, f), 8u);
+      EXPECT_STREQ(b, "xxxxxxxx");
+      fclose(f);
+    } else {
+      ADD_FAILURE() << "plat_fopen";
+    }
+    std::string card = dir + "/carte Łukasz.mcd", tmp(4400, '\0');
+    FILE *o = plat_temp_beside(card.c_str(), tmp.data(), tmp.size(), nullptr);
+    ASSERT_NE(o, nullptr);
+    fputs("carte", o);
+    fclose(o);
+    ASSERT_EQ(plat_replace_file(tmp.c_str(), card.c_str()), 1);
+    EXPECT_EQ(sys_file_is(card, 5), 1);
+    int kind = 0;
+    FILE *f = plat_open_plain(card.c_str(), 'w', &kind);
+    EXPECT_EQ(kind, PLAT_REGULAR);
+    if (f) fclose(f);
+    EXPECT_EQ(sys_file_is(card, 0), 1) << "emptied in place";
+    EXPECT_EQ(plat_same_file(card.c_str(), card.c_str()), 1);
+    std::string kept = card + ".ancien";
+    ASSERT_EQ(plat_rename(card.c_str(), kept.c_str()), 1);
+    EXPECT_EQ(sys_file_is(kept, 0), 1);
+    EXPECT_EQ(plat_remove(kept.c_str()), 0);
+    EXPECT_EQ(plat_file_kind(kept.c_str()), PLAT_ABSENT);
+  }
+  remove_wide_tree(d);
+}
+
+// A cue sheet's names as UTF-8 (with or without a byte-order mark) or in
+// the western Windows code page, naming the same file, in a folder whose
+// name the user's code page cannot hold.
+TEST(Windows, CueSheetsInUtf8AndWindows1252) {
+  std::string d = zel_temp_dir("zelwincue8");
+  ASSERT_NE(d, "");
+  std::string dir = d + "/Игры Łukasz";
+  ASSERT_EQ(plat_make_dirs(dir.c_str()), 1);
+  put_wide(dir + "/é.bin", std::string(300 * 2352, '\0'));
+  const std::string body = " BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  static const struct {
+    const char *what, *head;
+  } cases[] = {
+      {"UTF-8", "FILE \"\xC3\xA9.bin\""},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "FILE \"\xC3\xA9.bin\""},
+      {"Windows-1252", "FILE \"\xE9.bin\""},
+  };
+  for (const auto &c : cases) {
+    put_wide(dir + "/jeu.cue", c.head + body);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cd_open((dir + "/jeu.cue").c_str()), 1) << c.what;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("introuvable"), std::string::npos) << c.what << ": " << err;
+  }
+  remove_wide_tree(d);
+}
+
+// The data folder is %APPDATA% whatever its name; a relative one is not
+// taken (it would move with the current folder).
+TEST(Windows, DataFolderIsTheUsersAppData) {
+  wchar_t was[4096];
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", was, 4096);
+  ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", L"C:\\users\\Łukasz\\Données"));
+  const char *h = plat_data_home();
+  EXPECT_STREQ(h ? h : "(aucun)", "C:\\users\\Łukasz\\Données");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", L"donnees"));
+  h = plat_data_home();
+  std::string got = h ? h : "";
+  EXPECT_NE(got, "donnees");
+  EXPECT_TRUE(got.empty() || (got.size() > 2 && got[1] == ':')) << got;
+  SetEnvironmentVariableW(L"APPDATA", n && n < 4096 ? was : nullptr);
+}
+
+// Names past the old limit reach the system in the long form, which it
+// takes without that limit (Wine takes long names either way: the form
+// itself is checked): the full name, its separators the system's own, a
+// network share's under "UNC"; short names and names already in that form
+// or naming a device go as they are.
+TEST(Windows, LongNamesTakeTheLongForm) {
+  char cwd[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
+  std::string d(cwd);
+  if (d.back() != '\\') d += '\\';
+  const std::string part(100, 'p');
+  const std::string rel = part + "/" + part + "/Łukasz " + part + ".etat";
+  std::string rel_back = rel;
+  for (char &c : rel_back)
+    if (c == '/') c = '\\';
+  static const std::string share = "\\\\serveur\\jeux\\" + part + "\\" + part + "\\" + part;
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {"C:\\jeux\\ブリバンタ2.iso", "C:\\jeux\\ブリバンタ2.iso"},
+      {"C:/jeux/" + part + "/" + part + "/" + part, "\\\\?\\C:\\jeux\\" + part + "\\" + part + "\\" + part},
+      {rel, "\\\\?\\" + d + rel_back},
+      {share, "\\\\?\\UNC\\serveur\\jeux\\" + part + "\\" + part + "\\" + part},
+      {"\\\\?\\C:\\jeux/" + part + "/x", "\\\\?\\C:\\jeux\\" + part + "\\x"},
+      {"\\\\.\\pipe\\" + part + part + part, "\\\\.\\pipe\\" + part + part + part},
+  };
+  for (const auto &c : cases) EXPECT_TRUE(win_path(c.in.c_str()) == wide(c.want)) << c.in;
+}
+
+// A file name is measured against the system's limit of 255 in UTF-16
+// units, as the system counts it, not in the bytes of its UTF-8.
+TEST(Windows, NameLengthsInUtf16Units) {
+  EXPECT_EQ(plat_name_len("ブリバンタ2.iso"), 10);
+  EXPECT_EQ(plat_name_len("Łukasz"), 6);
+  EXPECT_EQ(plat_name_len("\xF0\x9D\x84\x9E"), 2) << "outside the basic plane: two units";
 }

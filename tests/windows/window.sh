@@ -35,9 +35,10 @@ find_window() {
   return 1
 }
 
-# A disc that cannot be read: said in a message box, which Enter closes; the
-# program then ends with 1.
-zel_wine_start box.code app/zelnative.exe "$(zel_winpath "$t/absent.cue")" >box.out 2>run.err
+# A disc that cannot be read (a sheet naming no file): said in a message box,
+# which Enter closes; the program then ends with 1.
+: >"$t/vide.cue"
+zel_wine_start box.code app/zelnative.exe "$(zel_winpath "$t/vide.cue")" >box.out 2>run.err
 box=
 for ((i = 0; i < 600; i++)); do
   box=$(timeout 20 xdotool search --onlyvisible --name '^Disque illisible$' 2>/dev/null | head -1)
