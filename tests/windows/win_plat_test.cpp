@@ -240,25 +240,6 @@ TEST(Windows, DiscSearchPatternsAndSizes) {
 
 namespace {
 
-int periods_begun, periods_ended;
-UINT WINAPI count_begin(UINT ms) {
-  EXPECT_EQ(ms, 1u);
-  periods_begun++;
-  return 0;
-}
-UINT WINAPI count_end(UINT ms) {
-  EXPECT_EQ(ms, 1u);
-  periods_ended++;
-  return 0;
-}
-// In a death test's own process, where only its lines are read.
-UINT WINAPI say_begin(UINT ms) {
-  fprintf(stderr, "begin %u\n", ms);
-  return 0;
-}
-UINT WINAPI say_end(UINT ms) {
-  fprintf(stderr, "end %u\n", ms);
-  return 0;
 // The test's own conversion, apart from the program's.
 std::wstring wide(const std::string &s) {
   int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.c_str(), -1, nullptr, 0);
@@ -297,55 +278,6 @@ void remove_wide_tree(const std::string &path) {
 
 }  // namespace
 
-// The finer timer period is asked once at the first sleep and given back
-// once, at whichever end the program takes: plat_exit (the window's end,
-// failures) or the end of main.
-TEST(Windows, TimerPeriodAskedOnceAndGivenBackAtEitherEnd) {
-  UINT(WINAPI * real_begin)(UINT) = win_period_begin;
-  UINT(WINAPI * real_end)(UINT) = win_period_end;
-  win_period_give_back();  // what earlier tests' sleeps held
-  win_period_begin = count_begin;
-  win_period_end = count_end;
-  plat_sleep_ms(1);
-  plat_sleep_ms(1);
-  EXPECT_EQ(periods_begun, 1);
-  EXPECT_EQ(periods_ended, 0);
-  win_period_give_back();
-  win_period_give_back();
-  EXPECT_EQ(periods_ended, 1);
-  win_period_begin = real_begin;
-  win_period_end = real_end;
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  struct End {
-    void (*end)(void);
-    int code;
-  } ends[] = {{[] { plat_exit(3); }, 3}, {[] { exit(4); }, 4}};
-  for (const End &e : ends)
-    EXPECT_EXIT(
-        {
-          win_period_give_back();
-          win_period_begin = say_begin;
-          win_period_end = say_end;
-          plat_sleep_ms(1);
-          e.end();
-        },
-        testing::ExitedWithCode(e.code), "begin 1\nend 1\n")
-        << "code " << e.code;
-}
-
-// The controller library is looked up by its system name and its reading
-// function by name (the tests' folder holds a library of one pad with
-// known values, found first); its record read field by field.
-TEST(Windows, ControllerLibraryFoundByNameAndItsPadRead) {
-  PadState p;
-  ASSERT_EQ(pad_read(&p), 1) << "no pad read from the tests' controller library";
-  EXPECT_EQ(p.buttons, PADB_Y | PADB_A | PADB_BACK | PADB_START | PADB_DPAD_UP);
-  EXPECT_EQ(p.lt, 12);
-  EXPECT_EQ(p.rt, 250);
-  EXPECT_EQ(p.lx, -32768);
-  EXPECT_EQ(p.ly, 32767);
-  EXPECT_EQ(p.rx, 1234);
-  EXPECT_EQ(p.ry, -4321);
 // Names outside the user's code page and paths past the old limit of 260
 // characters reach the same files through every file service: folders made,
 // a disc found by the search and read, a file written under a temporary
@@ -475,4 +407,80 @@ TEST(Windows, NameLengthsInUtf16Units) {
   EXPECT_EQ(plat_name_len("ブリバンタ2.iso"), 10);
   EXPECT_EQ(plat_name_len("Łukasz"), 6);
   EXPECT_EQ(plat_name_len("\xF0\x9D\x84\x9E"), 2) << "outside the basic plane: two units";
+}
+
+namespace {
+
+int periods_begun, periods_ended;
+UINT WINAPI count_begin(UINT ms) {
+  EXPECT_EQ(ms, 1u);
+  periods_begun++;
+  return 0;
+}
+UINT WINAPI count_end(UINT ms) {
+  EXPECT_EQ(ms, 1u);
+  periods_ended++;
+  return 0;
+}
+// In a death test's own process, where only its lines are read.
+UINT WINAPI say_begin(UINT ms) {
+  fprintf(stderr, "begin %u\n", ms);
+  return 0;
+}
+UINT WINAPI say_end(UINT ms) {
+  fprintf(stderr, "end %u\n", ms);
+  return 0;
+}
+
+}  // namespace
+
+// The finer timer period is asked once at the first sleep and given back
+// once, at whichever end the program takes: plat_exit (the window's end,
+// failures) or the end of main.
+TEST(Windows, TimerPeriodAskedOnceAndGivenBackAtEitherEnd) {
+  UINT(WINAPI * real_begin)(UINT) = win_period_begin;
+  UINT(WINAPI * real_end)(UINT) = win_period_end;
+  win_period_give_back();  // what earlier tests' sleeps held
+  win_period_begin = count_begin;
+  win_period_end = count_end;
+  plat_sleep_ms(1);
+  plat_sleep_ms(1);
+  EXPECT_EQ(periods_begun, 1);
+  EXPECT_EQ(periods_ended, 0);
+  win_period_give_back();
+  win_period_give_back();
+  EXPECT_EQ(periods_ended, 1);
+  win_period_begin = real_begin;
+  win_period_end = real_end;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct End {
+    void (*end)(void);
+    int code;
+  } ends[] = {{[] { plat_exit(3); }, 3}, {[] { exit(4); }, 4}};
+  for (const End &e : ends)
+    EXPECT_EXIT(
+        {
+          win_period_give_back();
+          win_period_begin = say_begin;
+          win_period_end = say_end;
+          plat_sleep_ms(1);
+          e.end();
+        },
+        testing::ExitedWithCode(e.code), "begin 1\nend 1\n")
+        << "code " << e.code;
+}
+
+// The controller library is looked up by its system name and its reading
+// function by name (the tests' folder holds a library of one pad with
+// known values, found first); its record read field by field.
+TEST(Windows, ControllerLibraryFoundByNameAndItsPadRead) {
+  PadState p;
+  ASSERT_EQ(pad_read(&p), 1) << "no pad read from the tests' controller library";
+  EXPECT_EQ(p.buttons, PADB_Y | PADB_A | PADB_BACK | PADB_START | PADB_DPAD_UP);
+  EXPECT_EQ(p.lt, 12);
+  EXPECT_EQ(p.rt, 250);
+  EXPECT_EQ(p.lx, -32768);
+  EXPECT_EQ(p.ly, 32767);
+  EXPECT_EQ(p.rx, 1234);
+  EXPECT_EQ(p.ry, -4321);
 }
