@@ -27,8 +27,15 @@ static void vertex_col(GpuVertex *v, u32 c) {
   v->b = (c >> 16) & 0xFF;
 }
 
-// Rounds half away from zero, in single precision as the projection was.
-static inline i32 sub256(f32 pos, i32 off) { return (i32)roundf((pos + (f32)off) * 256.0f); }
+// Rounds half away from zero, in single precision as the projection was:
+// roundf's result for every value in range, without its call (a slow one in
+// some C libraries). The difference from the truncation is exact.
+static inline i32 sub256(f32 pos, i32 off) {
+  f32 v = (pos + (f32)off) * 256.0f;
+  i32 i = (i32)v;
+  f32 frac = v - (f32)i;
+  return frac >= 0.5f ? i + 1 : frac <= -0.5f ? i - 1 : i;
+}
 
 static void match_precise(GpuVertex *vx, const u32 *words, int n) {
   PreciseCandidate cand[4][8];
@@ -41,6 +48,10 @@ static void match_precise(GpuVertex *vx, const u32 *words, int n) {
   if (ambiguous) {
     // A screen word seen more than once this frame: take the candidate whose
     // depth sits closest (in log scale) to the polygon's other vertices.
+    // Each depth's logarithm is taken once (a slow call in some C libraries).
+    double lg[4][8];
+    for (int k = 0; k < n; k++)
+      for (int i = 0; i < cnt[k]; i++) lg[k][i] = cand[k][i].depth >= 1 ? log((double)cand[k][i].depth) : 0;
     for (int pass = 0; pass < 2; pass++) {
       for (int k = 0; k < n; k++) {
         if (cnt[k] < 2) continue;
@@ -50,7 +61,7 @@ static void match_precise(GpuVertex *vx, const u32 *words, int n) {
           if (j == k || cnt[j] <= 0) continue;
           f32 dj = cand[j][pick[j]].depth;
           if (dj >= 1) {
-            sum += log((double)dj);
+            sum += lg[j][pick[j]];
             m++;
           }
         }
@@ -59,7 +70,7 @@ static void match_precise(GpuVertex *vx, const u32 *words, int n) {
         for (int i = 0; i < cnt[k]; i++) {
           f32 di = cand[k][i].depth;
           if (di < 1) continue;
-          double dist = fabs(log((double)di) - avg);
+          double dist = fabs(lg[k][i] - avg);
           if (dist < best) {
             best = dist;
             pick[k] = i;

@@ -72,6 +72,12 @@ int plat_dir_writable(const char *dir);
 // Move src over dst in one step (same file system); 1 on success.
 int plat_replace_file(const char *src, const char *dst);
 
+// Called first in main: where the system gave the program no standard
+// streams (a Windows program started from a console), sends them to the
+// console of the program that started it, reading the UTF-8 text as UTF-8;
+// streams sent to a file or a pipe stay there. Nothing elsewhere.
+void plat_console_open(void);
+
 // Ends the process at once, without running static destructors, for ends
 // that can happen while other threads still run.
 [[noreturn]] void plat_exit(int code);

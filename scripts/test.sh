@@ -26,8 +26,10 @@ mkdir -p "$blocks/gen"
   --headless 100 --exec blocs --collect "$blocks/blocs.bin" >"$blocks/collect.out" 2>&1 &&
   "$lin/zelnative" --collect "$blocks/blocs.bin" --gen-c "$blocks/gen" >"$blocks/gen.out" 2>&1 ||
   { echo "ÉCHEC : blocs pour le programme Windows : $(tail -3 "$blocks"/*.out)"; exit 1; }
+# Optimised as the player's program is (scripts/build-windows.sh), so the
+# tests run what a player gets.
 cmake -S . -B "$WIN_BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-  -DZEL_LINUX_BUILD_DIR="$lin" -DZEL_GENERATED_DIR="$blocks/gen"
+  -DCMAKE_BUILD_TYPE=Release -DZEL_LINUX_BUILD_DIR="$lin" -DZEL_GENERATED_DIR="$blocks/gen"
 cmake --build "$WIN_BUILD"
 # A Wine prefix of this run's own, made once (its first start is slow) and
 # shared by the scripts; no display, so no window test shows anywhere else.

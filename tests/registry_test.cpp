@@ -100,12 +100,43 @@ const std::vector<Table> &lists() {
   return c;
 }
 
-#define ROW_FIELDS(addr, nwords, crc, has_crc, mask, decl, name, fn) Row{addr, nwords, crc, has_crc, mask, decl, #name, #fn},
+// The headers' rows as plain constant records, one array per table (an
+// initialiser of 1,618 records holding strings took the compiler minutes).
+struct HeaderRow {
+  u32 addr, nwords, crc;
+  int has_crc;
+  u32 mask, decl;
+  const char *name, *fn;
+};
+struct HeaderTable {
+  const char *file;
+  int listed;
+  const HeaderRow *rows;
+  size_t nrows;
+};
+#define ROW_FIELDS(addr, nwords, crc, has_crc, mask, decl, name, fn) {addr, nwords, crc, has_crc, mask, decl, #name, #fn},
 #define ROW_OF(t, n) GAME_ROW_##t##_##n(ROW_FIELDS)
-#define TABLE_OF(t, count) Table{#t, count, {GAME_ROWS_##t(ROW_OF)}},
+#define ROWS_OF(t, count) const HeaderRow header_rows_##t[] = {GAME_ROWS_##t(ROW_OF)};
+GAME_TABLE_LIST(ROWS_OF)
+#define TABLE_OF(t, count) {#t, count, header_rows_##t, sizeof header_rows_##t / sizeof *header_rows_##t},
+const HeaderTable header_tables[] = {GAME_TABLE_LIST(TABLE_OF)};
+
+// A plain function, not a lambda: the compiler would first try to run a
+// lambda (implicitly constexpr) over every row at compile time, and give up.
+std::vector<Table> headers_read() {
+  std::vector<Table> t;
+  for (const HeaderTable &h : header_tables) {
+    Table tab{h.file, h.listed, {}};
+    for (const HeaderRow *r = h.rows; r < h.rows + h.nrows; r++)
+      tab.rows.push_back(Row{r->addr, r->nwords, r->crc, r->has_crc, r->mask, r->decl, r->name, r->fn});
+    t.push_back(tab);
+  }
+  return t;
+}
+
 // The registry as the headers written at configure time give it.
 const std::vector<Table> &headers() {
-  static const std::vector<Table> c = {GAME_TABLE_LIST(TABLE_OF)};
+  static const std::vector<Table> c = headers_read();
   return c;
 }
 

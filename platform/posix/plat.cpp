@@ -348,3 +348,6 @@ void plat_local_time(time_t t, struct tm *out) { localtime_r(&t, out); }
 FILE *plat_mem_open(char **buf, size_t *len) { return open_memstream(buf, len); }
 
 int plat_mem_close(FILE *f) { return fclose(f); }
+
+// A terminal program always has its streams.
+void plat_console_open(void) {}

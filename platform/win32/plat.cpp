@@ -1,6 +1,7 @@
 #include "platform/plat.h"
 
 #include "platform/common/files.h"
+#include "platform/win32/console.h"
 #include "platform/win32/period.h"
 #include "platform/win32/wide.h"
 
@@ -340,6 +341,7 @@ void plat_exit(int code) {
   win_period_give_back();
   fflush(stdout);
   fflush(stderr);
+  con_restore();
   _exit(code);
 }
 
