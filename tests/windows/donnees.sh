@@ -28,12 +28,15 @@ cp "$rom" app/bios.rom
 printf 'volume=3\n' >app/zelnative.ini
 chmod 755 app
 player=65534
-chown "$player:$player" maison
+mkdir maison/tmp
+chown -R "$player:$player" maison
 export WINEPREFIX=$t/maison/wine
-as_player() { setpriv --reuid=$player --regid=$player --clear-groups env HOME="$t/maison" "$@"; }
+# Wine's server makes its folder in the temporary folder, which must be the
+# player's own (the caller's may be closed to other users).
+as_player() { setpriv --reuid=$player --regid=$player --clear-groups env HOME="$t/maison" TMPDIR="$t/maison/tmp" "$@"; }
 as_player test -w app && fail "le dossier du programme est modifiable par le joueur"
 zel_xvfb 1024x768
-trap 'as_player wineserver -k 2>/dev/null; as_player wineserver -w 2>/dev/null; zel_xvfb_stop' EXIT
+trap 'as_player wineserver -k 2>/dev/null; as_player wineserver -w 2>/dev/null; zel_xvfb_stop; rm -rf "$t"' EXIT
 as_player wineboot -i >/dev/null 2>&1 || fail "wineboot"
 as_player wineserver -w 2>/dev/null
 listing() { find app -printf '%P %y %s %T@ %m %U\n' | sort; }
