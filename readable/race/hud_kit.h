@@ -92,7 +92,7 @@ static inline s32 draw_number(u32 e, u32 tpl, s32 x, s32 y, s32 value, s32 count
     }
     if (g < 0 && blank < 0) continue;
     if (g >= 0) hk_glyph(e, tpl, g);
-    x += step;
+    x = addw(x, step);
     wr16(tpl + 8, (u16)x);
     n++;
   }
@@ -270,7 +270,7 @@ static inline void eng_draw_value_pair(void) {
   const s32 q = c / 10, r = c % 10;
   if (c < -9) draw_number(e, hk_digits<O>(7), x, y, glyph, 16, -1, -1, w7);
   else draw_number(e, hk_digits<O>(7), x, y, glyph, q, glyph, q, w7);
-  const s32 x8 = x + w7 * q, y8 = y + h7 - hk_size<O>(8, true), w8 = hk_size<O>(8, false);
+  const s32 x8 = addw(x, mulw(w7, q)), y8 = subw(addw(y, h7), hk_size<O>(8, true)), w8 = hk_size<O>(8, false);
   if (r < 0) draw_number(e, hk_digits<O>(8), x8, y8, glyph, 16, -1, -1, w8);
   else draw_number(e, hk_digits<O>(8), x8, y8, glyph, r, glyph, r, w8);
   hk_digit_mode<O>(e, 8);
