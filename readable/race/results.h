@@ -54,7 +54,7 @@ static inline void eng_draw_result_row(void) {
         prim = gcall_here(mlib::number_add_right, ot, prim, dfont, 0x733E, X + 153 + 51 * j, Y, mark, 4, 0);
       prim = gcall_here(mlib::sprite_add_rgb, ot, prim, X + 185 + 51 * j, Y, sep, colours, 0);
     }
-  const s32 Xp = X - S;
+  const s32 Xp = subw(X, S);
   if ((m0 | m1) & 0x8000)
     prim = gcall_here(mlib::text_add, ot, prim, tfont, 0x733E, Xp + 263, Y, missing, tcol, 0);
   else
