@@ -543,9 +543,12 @@ struct BlurK {
 template <int N>
 struct BlurRow {
   typedef typename Lanes<N>::F F;
+  typedef typename Lanes<N>::I I;
   F Y, ddy, dy2, ry2;
-  BlurRow(const BlurPre &a, int i) {
-    const float y = 2 * i + 1, dy = a.hy - y, ry = (y - a.cy) / a.cy;
+  I i;  // the row itself
+  BlurRow(const BlurPre &a, int row) {
+    const float y = 2 * row + 1, dy = a.hy - y, ry = (y - a.cy) / a.cy;
+    i = lanes_keep(I{} + row);
     Y = lanes_keep(F{} + y);
     ddy = lanes_keep(F{} + dy);
     dy2 = lanes_keep(F{} + dy * dy);
@@ -596,8 +599,10 @@ inline __attribute__((always_inline)) void blur_vec(const BlurPre &a, const Blur
       const I tx = __builtin_convertvector(px / 2.0f, I), ty = __builtin_convertvector(py / 2.0f, I);
       I ok = act & (px >= 0.0f) & (py >= 0.0f) & (tx >= 0) & (ty >= 0) & (tx < c.hw) & (ty < c.hh);
       if (!any_lane(ok)) continue;
-      // Lanes without a tap read the first pixel instead (no branch).
-      const I at = (ok ? ty : I{}) * c.hw + (ok ? tx : I{});
+      // Lanes without a tap read their own block instead (no branch): its
+      // half row is copied before this row is blurred, where any other
+      // pixel may still be in another participant's hands.
+      const I at = (ok ? ty : rw.i) * c.hw + (ok ? tx : I{} + j);
       const I t = tap_read<I>(a.half, a.nhalf, at, ok);
       ok &= (t & (1 << 24)) == 0;
       const F wt = wt1 - c.dw[m - 1];

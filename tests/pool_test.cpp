@@ -376,15 +376,20 @@ TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
   flow_caller = std::this_thread::get_id();
   for (int rep = 0; rep < 5; rep++) {
     SCOPED_TRACE(rep);
+    // Under the lock: a worker's note of the last part may still be running
+    // once the job has returned.
+    std::unique_lock<std::mutex> l(flow_mu);
     flow_in[0].clear();
     flow_in[1].clear();
     flow_armed = true;
     flow_held = flow_begun = false;
     flow_timeouts = 0;
+    l.unlock();
     pool_part_done = flow_hold_worker_one;
     gpu_parallel_parts(flow_first, 4);
     gpu_parallel_parts(flow_second, 4);
     pool_part_done = nullptr;
+    l.lock();
     EXPECT_TRUE(flow_held);
     EXPECT_EQ(flow_in[1].size(), 4u);
     if (flow_timeouts) break;
@@ -488,9 +493,11 @@ TEST(Pool, ARunsCallerWakesEveryWorkerItself) {
   {
     std::lock_guard<std::mutex> l(run_mu);
     run_woken.clear();
+    for (int &d : run_down) d = -1;
     hold_one = true;
   }
   pool_worker_woken = hold_worker_one;
+  pool_worker_parks = note_parked;
   pool_run_begin();
   EXPECT_TRUE(noted([] { return run_woken.count(2) && run_woken.count(3); }));
   {
@@ -506,7 +513,12 @@ TEST(Pool, ARunsCallerWakesEveryWorkerItself) {
   for (int p = 0; p < 16; p++) EXPECT_EQ(part_runs[p].load(), p < 4 ? 1 : 0) << "part " << p;
   EXPECT_EQ(wrong_n.load(), 0);
   pool_run_end();
+  // A worker woken again by the job notes it after the checks above: its
+  // park, noted after its last wake, orders every note before what follows
+  // the test (the notes' set is destroyed at exit).
+  EXPECT_TRUE(noted([] { return run_down[1] == 1 && run_down[2] == 1 && run_down[3] == 1; }));
   pool_worker_woken = nullptr;
+  pool_worker_parks = nullptr;
   pool_fix_participants(0);
 }
 

@@ -602,6 +602,12 @@ TEST_F(Sbc2Edges, BumpResponseOnEachSideOfItsLimits) {
       {"S 101", 3, 1, 100, 100, 0, {{0x8008E288, 2, 8899}}, 0, 0, -100 - 2048 + 4096, false, 315 * 32},
       {"S 100", 3, 1, 100, 100, 0, {{0x8008E288, 2, 8900}}, 0, 0, -100 - 2048 + 4096, false, 312 * 32},
       {"S 99 counts as 100", 3, 1, 100, 100, 0, {{0x8008E288, 2, 8901}}, 0, 0, -100 - 2048 + 4096, false, 312 * 32},
+      // The score in 32 bits, as the console works it out: a caller's
+      // strength of 30,000,000 scores 3,000,000,000 - 450, which wraps to
+      // -1,294,967,746, below T0 (no outcome where a wider sum would make
+      // a fall); 21,474,837 wraps twice, back to the top class.
+      {"Q 30,000,000: the score wraps below T0", 3, 30000000, 100, 100, 0, {}, 0, 0, -100 - 2048 + 4096, false, 7360},
+      {"Q 21,474,837: wraps back above T2", 3, 21474837, 100, 100, 0, {}, 3, 0, -100 - 2048 + 4096, false, 7360},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

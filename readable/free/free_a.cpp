@@ -57,7 +57,7 @@ static void free_update_ranking_(void) {
       const u32 ri = rider(i), rj = rider(j), SF = tab + 56u * (u32)F;
       const s32 A = (s32)gcall(ratan2, subw(rds32(rj + f<132>), rds32(ri + f<132>)), subw(rds32(rj + f<140>), rds32(ri + f<140>)));
       const s32 B = (s32)gcall(ratan2, subw(rds32(SF), rds32(S)), subw(rds32(SF + 8), rds32(S + 8)));
-      const s32 D = ang12(A - B);
+      const s32 D = ang12(subw(A, B));
       swap = D >= -1024 && D <= 1024 ? pi < pj : pj < pi;
     }
     if (swap) wr32(place + 4 * i, (u32)pj), wr32(place + 4 * j, (u32)pi);

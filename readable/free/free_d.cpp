@@ -80,9 +80,9 @@ static void free_sprite_rot_(void) {
     s32 x, y;
     if (angle != 0) {
       const s32 rx = subw(mulw(c, dx), mulw(s, dy)) >> 12, ry = addw(mulw(s, dx), mulw(c, dy)) >> 12;
-      x = cx + (mulw(scale, rx) >> 12), y = cy + (mulw(scale, ry) >> 12);
+      x = addw(cx, mulw(scale, rx) >> 12), y = addw(cy, mulw(scale, ry) >> 12);
     } else {
-      x = cx + (mulw(dx, scale) >> 12), y = cy + (mulw(dy, scale) >> 12);
+      x = addw(cx, mulw(dx, scale) >> 12), y = addw(cy, mulw(dy, scale) >> 12);
     }
     wr16(p + 8 + 8 * i, (u16)x);
     wr16(p + 10 + 8 * i, (u16)y);
@@ -195,8 +195,8 @@ static void free_hud_draw_score_(void) {
   const u32 set = rd32(Free::gl<FreeRef>(set1_sprites));
   const s32 step = rds16(rd32(Free::gl<FreeRef>(set1_sizes)) + 20);
   draw_number(e, set + 100, x, y, score, 6, -1, 6, step);
-  draw_number(e, set + 120, x + 6 * step, y, 0, 1, -1, 1, step);
-  draw_number(e, set + 120, x + 7 * step, y, 1, 1, -1, 1, step);
+  draw_number(e, set + 120, addw(x, 6 * step), y, 0, 1, -1, 1, step);
+  draw_number(e, set + 120, addw(x, 7 * step), y, 1, 1, -1, 1, step);
   if (flag) hk_add(e, rd32(Free::gl<FreeRef>(set1_modes)) + 60, 3);
 }
 

@@ -122,8 +122,8 @@ static inline void pulsing_frame(u32 global, u32 grow, u32 blink, u32 table, s32
   const Pulse pl = frame_pulse(grow, blink, table, s == on);
   const s32 f = pl.f;
   panel_quad(global, ot, pl.buf, s == on || s == 10 ? 32740 : 32748, k,
-             {1, 448, 256, 768, cluty, 0, v, (u32)w - 1, v + (u32)h - 1, x - 160 - f, y - 128 - f, x - 160 + w + f,
-              y - 128 + h + f},
+             {1, 448, 256, 768, cluty, 0, v, (u32)w - 1, v + (u32)h - 1, subw(subw(x, 160), f), subw(subw(y, 128), f),
+              addw(addw(subw(x, 160), w), f), addw(addw(subw(y, 128), h), f)},
              false, layer_grey(s, on));
   gr(V0) = k + 40;
 }

@@ -29,8 +29,8 @@ struct Span {
   // After a row: false when the panel ends there.
   bool step() {
     if (span == 0) return false;
-    yy += imin(span, 22);
-    span = imax(span - 22, 0);
+    yy = addw(yy, imin(span, 22));
+    span = imax(subw(span, 22), 0);
     return true;
   }
 };

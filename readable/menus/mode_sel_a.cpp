@@ -688,8 +688,8 @@ static void mode_sel_draw_letter_(void) {
   wr16(q + 22, (u16)gcall(G_GET_TPAGE, 0, 0, 704, 256));
   wr16(q + 14, (u16)gcall(G_GET_CLUT, 976, 457));
   ft4_rgb(q, rds16(MENU_DIM) ? 63 : 127);
-  s32 u0 = grem(letter, 10) * 24, v0 = gdiv(letter, 10) * 24;
-  ft4_uv(q, (u32)u0, (u32)v0, (u32)(u0 + 23), (u32)(v0 + 23));
+  s32 u0 = grem(letter, 10) * 24, v0 = mulw(gdiv(letter, 10), 24);
+  ft4_uv(q, (u32)u0, (u32)v0, (u32)(u0 + 23), (u32)addw(v0, 23));
   for (u32 i = 0; i < 4; i++) {
     wr16(q + 8 + 8 * i, (u16)(rd16(sp + 48 + 8 * i) - 160));
     wr16(q + 10 + 8 * i, (u16)(rd16(sp + 50 + 8 * i) - 112));

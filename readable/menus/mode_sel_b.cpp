@@ -390,8 +390,9 @@ static void DecDCTvlc2_(void) {
         r.g = shl(r.g, len);
         s32 diff = 0;
         if (s) {
-          u32 top = r.g >> (32 - s);
-          diff = (top >> (s - 1)) & 1 ? (s32)top : (s32)top - (s32)((1u << s) - 1);
+          // Shifts by the low five bits of the count, as the processor's.
+          u32 top = r.g >> ((32 - s) & 31);
+          diff = (top >> ((s - 1) & 31)) & 1 ? (s32)top : subw((s32)top, (s32)((1u << (s & 31)) - 1));
           r.g = shl(r.g, s);
         }
         r.b += len + s;

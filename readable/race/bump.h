@@ -71,7 +71,7 @@ static inline void eng_racerBumpResponse(void) {
   const s32 k = (s32)gcall(mainx::ratan2, p, q);
   const s32 l = (s32)gcall(mainx::ratan2, v, w);
   const s32 M = (s32)gcall(mainx::SquareRoot12, addw(bump_sq(rds32(m + s2f<O, 18672>) >> 6), bump_sq(rds32(m + s2f<O, 18680>) >> 6)));
-  const s32 K = ang12(l - k);
+  const s32 K = ang12(subw(l, k));
   s32 L = K < 0 ? -K : K;
   const bool same = L <= 1024;
   if (L > 1024) L = 2048 - L;
@@ -86,7 +86,7 @@ static inline void eng_racerBumpResponse(void) {
   const s32 bs = rds32(O::template gl<Sbc2Ref>(ed::bump_strength));
   const s32 Q = bs != 0 ? bs : (L * 90) >> 10;
   const s32 R = mulw(F, 24480);
-  const s32 s = addw(mulw(R / 45056, 75), Q * 100 - 4500);
+  const s32 s = addw(mulw(R / 45056, 75), subw(mulw(Q, 100), 4500));
   const bool mild = kind == 70 || L < 865 || F < 76;
   const u32 lim = O::template gl<Sbc2Ref>(ed::bump_limits) + row;
   s32 W;
@@ -98,11 +98,11 @@ static inline void eng_racerBumpResponse(void) {
   const s32 band = ed_min(R / 1802240, 2);
   s32 S = 9000 - ((L * 90) / 5120) * rds16(O::template gl<Sbc2Ref>(ed::bump_losses) + row + 2 * (u32)band);
   if (S < 101) S = 100;
-  const s32 Kr = k - K;
+  const s32 Kr = subw(k, K);
   auto from = [&](s32 z) {
-    if (!stance) z -= 2048;
-    const s32 d = ang12(g - h);
-    if (d < -1024 || d > 1024) z -= 2048;
+    if (!stance) z = subw(z, 2048);
+    const s32 d = ang12(subw(g, h));
+    if (d < -1024 || d > 1024) z = subw(z, 2048);
     return z;
   };
   s32 Y;
@@ -110,7 +110,7 @@ static inline void eng_racerBumpResponse(void) {
     Y = from(Kr);
   } else if ((F >= 148 && L >= 512) || (F < 148 && L >= 683)) {
     wr16(m + s2f<O, 1888>, 90);
-    Y = from(Kr - 2048);
+    Y = from(subw(Kr, 2048));
   } else {
     Y = h;
   }
@@ -183,7 +183,7 @@ static inline void eng_racerCollisions(void) {
     }
     const s32 am = (s32)gcall(mainx::ratan2, rds16(sp + 24), rds16(sp + 28));
     const s32 av = (s32)gcall(mainx::ratan2, rds16(sp + 32), rds16(sp + 36));
-    s32 D = ang12(am - av);
+    s32 D = ang12(subw(am, av));
     if (D > 0)
       for (u32 k = 0; k < 3; k++) wr16(sp + 32 + 2 * k, (u16)(0 - rd16(sp + 32 + 2 * k)));
     if (D < 0) D = -D;

@@ -347,7 +347,7 @@ static inline void eng_sbc2_update_ranking(void) {
       const s32 u = (s32)gcall(mainx::ratan2, subw(rds32(Rl + s2f<O, 132>), rds32(Rk + s2f<O, 132>)),
                                subw(rds32(Rl + s2f<O, 140>), rds32(Rk + s2f<O, 140>)));
       const s32 w = (s32)gcall(mainx::ratan2, subw(rds32(sn), rds32(ss)), subw(rds32(sn + 8), rds32(ss + 8)));
-      const s32 d = ang12(u - w);
+      const s32 d = ang12(subw(u, w));
       const bool ahead = d >= -1024 && d <= 1024;
       if (ahead ? place[k] < place[l] : place[l] < place[k]) std::swap(place[k], place[l]);
     }

@@ -92,7 +92,7 @@ static inline s32 draw_number(u32 e, u32 tpl, s32 x, s32 y, s32 value, s32 count
     }
     if (g < 0 && blank < 0) continue;
     if (g >= 0) hk_glyph(e, tpl, g);
-    x += step;
+    x = addw(x, step);
     wr16(tpl + 8, (u16)x);
     n++;
   }
@@ -124,7 +124,7 @@ static inline void eng_hud_draw_offset(void) {
 template <class O>
 static inline void eng_hud_draw_centered(void) {
   const u32 s = hk_sprite<O>(2);
-  wr16(s + 8, (u16)((s32)gr(A1) - rds16(s + 16) / 2));
+  wr16(s + 8, (u16)subw((s32)gr(A1), rds16(s + 16) / 2));
   hk_piece<O>(hk_tag(gr(A0)), 2);
 }
 
@@ -185,7 +185,7 @@ static inline void eng_draw_number(void) {
   const u32 e = gr(A0);
   const s32 value = (s32)gr(A1), x = (s32)gr(A2), y = (s32)gr(A3), digits = (s32)stack_arg(4);
   const s32 count = digits < 0 ? 16 : digits, blank = digits < 0 ? -1 : digits;
-  const s32 n = draw_number(e, hk_digits<O>(1), x - 24, y, value, count, -1, blank, hk_size<O>(1, false));
+  const s32 n = draw_number(e, hk_digits<O>(1), subw(x, 24), y, value, count, -1, blank, hk_size<O>(1, false));
   hk_digit_mode<O>(e, 1);
   gr(V0) = (u32)n;
 }
@@ -225,14 +225,14 @@ static inline void hk_mark(u32 e, u32 tpl, s32 x, s32 y, s32 which, s32 w) {
 template <class O>
 static inline void eng_draw_time(void) {
   const u32 e = hk_tag(gr(A0)), ms = gr(A3), tpl = hk_digits<O>(0);
-  const s32 x = (s32)gr(A1), y = (s32)gr(A2) - 4;
+  const s32 x = (s32)gr(A1), y = subw((s32)gr(A2), 4);
   hk_colour(tpl, 96, 128, 96);
   const s32 w = hk_size<O>(0, false);
   draw_number(e, tpl, x, y, (s32)(ms / 60000 % 10), 1, -1, 1, w);
-  hk_mark(e, tpl, x + w, y, 0, w);
-  draw_number(e, tpl, x + 2 * w, y, (s32)(ms / 1000 % 60), 2, 0, 2, w);
-  hk_mark(e, tpl, x + 4 * w, y, 1, w);
-  draw_number(e, tpl, x + 5 * w, y, (s32)(ms % 1000), 3, 0, 3, w);
+  hk_mark(e, tpl, addw(x, w), y, 0, w);
+  draw_number(e, tpl, addw(x, 2 * w), y, (s32)(ms / 1000 % 60), 2, 0, 2, w);
+  hk_mark(e, tpl, addw(x, 4 * w), y, 1, w);
+  draw_number(e, tpl, addw(x, 5 * w), y, (s32)(ms % 1000), 3, 0, 3, w);
   hk_digit_mode<O>(e, 0);
   hk_colour(tpl, 128, 128, 128);
 }
@@ -270,7 +270,7 @@ static inline void eng_draw_value_pair(void) {
   const s32 q = c / 10, r = c % 10;
   if (c < -9) draw_number(e, hk_digits<O>(7), x, y, glyph, 16, -1, -1, w7);
   else draw_number(e, hk_digits<O>(7), x, y, glyph, q, glyph, q, w7);
-  const s32 x8 = x + w7 * q, y8 = y + h7 - hk_size<O>(8, true), w8 = hk_size<O>(8, false);
+  const s32 x8 = addw(x, mulw(w7, q)), y8 = subw(addw(y, h7), hk_size<O>(8, true)), w8 = hk_size<O>(8, false);
   if (r < 0) draw_number(e, hk_digits<O>(8), x8, y8, glyph, 16, -1, -1, w8);
   else draw_number(e, hk_digits<O>(8), x8, y8, glyph, r, glyph, r, w8);
   hk_digit_mode<O>(e, 8);

@@ -205,7 +205,7 @@ static inline void eng_draw_progress_bar(void) {
     if (i == 0 && !(grem(vb, 25) > 12)) continue;
     const s32 lv = (s32)gcall(O::template fn<Sbc2Ref>(fn2::gauge_level), kind, rds16(en));
     const u32 ch = rd8(en + 3), col = O::template gl<Sbc2Ref>(hr::bar_colours) + 4 * ch;
-    tile_set(at, lv * 108 / 255 - 144, (s32)ch - 119, 4, 4, rd8(col), rd8(col + 1), rd8(col + 2));
+    tile_set(at, mulw(lv, 108) / 255 - 144, (s32)ch - 119, 4, 4, rd8(col), rd8(col + 1), rd8(col + 2));
     ot_link_plain(rd32(h + 4) + 4 * e, at);
     e++;
     at += 16;
@@ -254,16 +254,16 @@ static inline void eng_drawArrow(void) {
   const u32 view = rd32(r + s2f<O, 1752>);
   s32 dir = (s32)gcall(mainx::ratan2, subw(rds32(r + s2f<O, 132>), rds32(tg)),
                        subw(rds32(r + s2f<O, 140>), rds32(tg + 8)));
-  dir -= rds16(view + 46);
+  dir = subw(dir, rds16(view + 46));
   const s32 mode = rds16(view);
   if (mode == 1 || mode == 5) {
-    if (rds16(r + s2f<O, 3164>) != 0) dir += 2048;
-    dir -= rds16(r + s2f<O, 474>);
+    if (rds16(r + s2f<O, 3164>) != 0) dir = addw(dir, 2048);
+    dir = subw(dir, rds16(r + s2f<O, 474>));
   }
   const s32 want = ang12(negw(dir));
   const s32 from = rds16(view) == rds16(view + 2) ? (s32)prev : want;
-  const s32 diff = ang12(want - from);
-  const s32 nd = ang12(diff >= 92 ? from + 91 : diff < -91 ? from - 91 : want);
+  const s32 diff = ang12(subw(want, from));
+  const s32 nd = ang12(diff >= 92 ? addw(from, 91) : diff < -91 ? subw(from, 91) : want);
   const u32 co = rd32(obj + 4);
   copy_words(co + 4, mainx::identity_matrix, 8);
   gcall(mainx::RotMatrixZ, nd, co + 4);

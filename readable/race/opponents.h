@@ -283,7 +283,7 @@ static inline void eng_opponent_run(void) {
   if (clean) {
     const s32 len1 = (s32)gcall(O::fn(opp::trick_name), S, t1, 0);
     const s32 len2 = (s32)gcall(O::fn(opp::trick_name), S, t2, 1);
-    if (len1 + len2 <= 32) {
+    if (addw(len1, len2) <= 32) {
       if (rd8(t1) != 0) gcall(mainx::strcat, t1, O::gl(opp::txt_join));
       if (rd8(t2) != 0) {
         gcall(mainx::strcat, t1, t2);

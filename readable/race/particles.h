@@ -134,7 +134,7 @@ static inline void eng_particles_draw(void) {
   gcall(mlib::SetTransMatrix, sp + 16);
   const u32 arr = rd32(em + 0);
   const s32 n = rds32(em + 4), head = rds32(em + 8);
-  const s32 k = gdiv(2 * n, 3);
+  const s32 k = gdiv(shlw(n, 1), 3);
   u32 P = rd32(mainx::packet_ptr);
   for (s32 i = 0; i + 1 < n; i++) {
     const u32 A = arr + 20u * (u32)grem(head + i + 1, n), B = arr + 20u * (u32)grem(head + i + 2, n);
@@ -155,9 +155,9 @@ static inline void eng_particles_draw(void) {
     const s32 d = (s32)(gte_read_data(19) & 0xFFFF) >> 2;
     if (d <= 100) continue;
     const s32 x = (s16)sxy, y = (s16)(sxy >> 16);
-    const s32 hterm = i < k ? gdiv(80 * (s + 2), n - k) : gdiv(50 * (2 * n - s), k) + 120;
+    const s32 hterm = i < k ? gdiv(mulw(80, s + 2), subw(n, k)) : addw(gdiv(mulw(50, subw(shlw(n, 1), s)), k), 120);
     const s32 hv = gdiv(gdiv(mulw(hterm, (s32)gcall(mlib::ReadGeomScreen)), d), 4);
-    const s32 wterm = 35 * (2 * n - s) + 120;
+    const s32 wterm = addw(mulw(35, subw(shlw(n, 1), s)), 120);
     const s32 wv = gdiv(gdiv(mulw(wterm, (s32)gcall(mlib::ReadGeomScreen)), d), 4);
     const s32 z = rds32(arr + 20u * (u32)i + 16);
     const s32 w = mulw(wv, z) >> 8, h = mulw(hv, z) >> 8;

@@ -103,8 +103,8 @@ template <class O>
 static inline void eng_upload_rider_tex(void) {
   const s32 i = (s32)gr(A0), s = (s32)gr(A1);
   const u32 m = gr(A2), f = gr(A3);
-  const s32 row = i < 4 ? i : i == 7 ? 4 : i + 1, col = i < 4 ? i + 8 : i;
-  const s32 y = 494 + 2 * row, x = 256 + 32 * col, k = s - s / 4;
+  const s32 row = i < 4 ? i : i == 7 ? 4 : addw(i, 1), col = i < 4 ? i + 8 : i;
+  const s32 y = addw(494, mulw(2, row)), x = addw(256, mulw(32, col)), k = subw(s, s / 4);
   frame_down(4184);
   gcall_here(mainx::tim_load, rd32(m + 100 + 8 * (u32)k), 864, y, x, 192);
   gcall(mainx::DrawSync, 0);

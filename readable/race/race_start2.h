@@ -85,7 +85,7 @@ static inline void eng_sbc2_init_race(void) {
     } else {
       d = next == b ? next + 1 : next;
       next = d + 1;
-      a = rds16(codes + 2 * (u32)(C * 80 + R * 8 + d + 1));
+      a = rds16(codes + 2 * ((u32)C * 80 + (u32)R * 8 + (u32)d + 1));
     }
     const s32 t = rds32(scores + 168 * (u32)d + 156) / 40 + 270;
     gcall_here(O::template fn<Sbc2Ref>(st2::initRacers), E, i, i == 0 ? d : -d - 1, a, t, E + 128, E + 896, E + 3456);
@@ -244,7 +244,7 @@ static inline void eng_sbc2_initRacers(void) {
   const s32 C = rds32(O::template gl<Sbc2Ref>(st2::mode_c));
   const u32 model = gcall(mainx::heap_alloc, 1268);
   const s32 G = k >= 0 ? k : -k - 1;
-  const u32 cell = (u32)(C * 80 + c * 8 + G);
+  const u32 cell = (u32)C * 80 + (u32)c * 8 + (u32)G;
   const s32 rt = rds16(route + 2 * cell), bs = rds32(base + 4 * cell);
   wr16(E + re::SEGMENT, 1);
   wr8(E + 2, 255);

@@ -54,7 +54,7 @@ static inline void eng_draw_result_row(void) {
         prim = gcall_here(mlib::number_add_right, ot, prim, dfont, 0x733E, X + 153 + 51 * j, Y, mark, 4, 0);
       prim = gcall_here(mlib::sprite_add_rgb, ot, prim, X + 185 + 51 * j, Y, sep, colours, 0);
     }
-  const s32 Xp = X - S;
+  const s32 Xp = subw(X, S);
   if ((m0 | m1) & 0x8000)
     prim = gcall_here(mlib::text_add, ot, prim, tfont, 0x733E, Xp + 263, Y, missing, tcol, 0);
   else
@@ -183,19 +183,19 @@ static inline u32 results_board(u32 ot, u32 prim, u32 pad, u32 rec, u32 rank, s3
   switch (state) {
     case 0: case 7: blink = true; break;
     case 1: D = 0; break;
-    case 2: case 3: D = gdiv(mulw(t0 - t, 128), t0); break;
+    case 2: case 3: D = gdiv(mulw(subw(t0, t), 128), t0); break;
     case 4: case 6: R = gdiv(mulw(320, sq(t)), sq(t0)); break;
-    case 5: R = gdiv(mulw(320, sq(t0 - t + 1)), sq(t0)); break;
-    case 9: S = 100 - gdiv(mulw(100, sq(t)), sq(t0)); break;
+    case 5: R = gdiv(mulw(320, sq(addw(subw(t0, t), 1))), sq(t0)); break;
+    case 9: S = subw(100, gdiv(mulw(100, sq(t)), sq(t0))); break;
     case 10: S = 100, blink = true; break;
-    case 11: R = gdiv(mulw(320, sq(t0 - t + 1)), sq(t0)), S = 100; break;
+    case 11: R = gdiv(mulw(320, sq(addw(subw(t0, t), 1))), sq(t0)), S = 100; break;
     default: break;
   }
   const s32 target = rds32(rec + 20), prev = rds32(rec + 24), c = rds32(rec + 32), d = rds32(rec + 28);
   s32 n = target;
   if (!(state == 5 || state == 11 || c < 0))
-    n = state == 8 ? subw(target, gdiv(mulw(c, target - prev), d))
-                   : subw(target, gdiv(mulw(sq(c), target - prev), sq(d)));
+    n = state == 8 ? subw(target, gdiv(mulw(c, subw(target, prev)), d))
+                   : subw(target, gdiv(mulw(sq(c), subw(target, prev)), sq(d)));
   // Banner.
   const s32 C = rds32(rec + 44), A = rds32(rec + 48);
   if (C > 0) {

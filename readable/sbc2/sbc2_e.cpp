@@ -42,7 +42,7 @@ static void sbc2_heading_to_(void) {
     return;
   }
   frame_down(24);
-  const u32 a = gcall(ratan2, (u32)(x1 - x0), (u32)(z0 - z1));
+  const u32 a = gcall(ratan2, (u32)x1 - (u32)x0, (u32)z0 - (u32)z1);
   frame_up(24);
   gr(V0) = (u32)(s32)(s16)(0u - a);
 }
