@@ -846,11 +846,9 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
   return j;
 }
 
-// The band's deferred snow at scale S (2 to 4): the scale's cell shape is
-// known to the compiler, and x2's cells of one pixel need no cell cache. L
-// is 8 in the AVX2 build, else 4. The steps below are inlined into the scan
-// that calls them (each scale and form its own), so the per-pixel loop makes
-// no call but the chunk's shading.
+// The steps of a band's snow scan, S its scale and L its lanes as below:
+// each is inlined into the scan of its scale and form, so the per-pixel loop
+// makes no call but to the chunk's shading.
 
 // Cells are shaded four or eight at a time, a chunk of a row at once: the
 // scan only notes what is to be computed. A cell waiting for its code holds
@@ -1533,8 +1531,8 @@ static void sb_row(SnowScan &b, SnowChunk &q, FxPlanes *pl, int i, int y1, int j
 // row, and at x3 it is neither filled nor read. A cache entry holds the line
 // it was made on with this call's number above it, so no entry of an
 // earlier call matches and the lines need no clearing at each call: only
-// when the numbers wrap, or for new lines. This call's number, above the
-// line's.
+// when the numbers wrap, or for new lines. Gives this call's number, placed
+// above the line's bits (0 below x4).
 template <int S>
 static int sb_cache_gen(SnowBand &B) {
   int hgen = 0;
@@ -1550,6 +1548,9 @@ static int sb_cache_gen(SnowBand &B) {
   return hgen;
 }
 
+// The band's deferred snow at scale S (2 to 4): the scale's cell shape is
+// known to the compiler, and x2's cells of one pixel need no cell cache. L
+// is 8 in the AVX2 build, else 4.
 template <int S, int L = 4>
 static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr int s = S;
