@@ -940,13 +940,15 @@ struct SnowRun {
   double bx, Fb;
 };
 
-static inline __attribute__((always_inline)) void sb_view(SnowScan &b, SnowChunk &q, const FxTri *t, double w, double x, double y) {
+static inline __attribute__((always_inline)) void sb_view(SnowScan &b, SnowChunk &q, const FxTri *t, double w, double x,
+                                                          double y) {
   q.vt[b.nv] = t;
   q.vvw[b.nv] = w, q.vvx[b.nv] = x, q.vvy[b.nv] = y;
   b.vcur = b.nv++;
 }
 
-static inline __attribute__((always_inline)) void sb_put(SnowScan &b, SnowChunk &q, int r, const FxTri *t, double w, double x, double y) {
+static inline __attribute__((always_inline)) void sb_put(SnowScan &b, SnowChunk &q, int r, const FxTri *t, double w,
+                                                         double x, double y) {
   q.qt[r] = t;
   q.qw[r] = w, q.qx[r] = x, q.qy[r] = y;
   q.qv[r] = b.vcur;
@@ -1092,7 +1094,8 @@ static void sb_flush(SnowScan &b, SnowChunk &q) {
 // pixel after it when `two`; false, and nothing noted, where the depth is to
 // come from the plane.
 template <int S, int L>
-static inline __attribute__((always_inline)) bool sb_note(SnowScan &b, SnowChunk &q, SnowRun &u, int a, bool two, double px) {
+static inline __attribute__((always_inline)) bool sb_note(SnowScan &b, SnowChunk &q, SnowRun &u, int a, bool two,
+                                                          double px) {
   constexpr int c = S == 2 ? 1 : 2;
   constexpr int cshift = c == 2 ? 1 : 0;
   constexpr bool rows2 = S == 4;
@@ -1126,7 +1129,8 @@ static inline __attribute__((always_inline)) bool sb_note(SnowScan &b, SnowChunk
 // The depths and positions of requests nrq on, two vectors of each (the
 // rows' y the same in both).
 template <typename V, typename Y>
-static inline __attribute__((always_inline)) void sb_put_halves(const SnowScan &b, SnowChunk &q, V Flo, V Fhi, V plo, V phi, Y y) {
+static inline __attribute__((always_inline)) void sb_put_halves(const SnowScan &b, SnowChunk &q, V Flo, V Fhi, V plo,
+                                                                V phi, Y y) {
   constexpr int m = sizeof(Flo) / sizeof(double);
   const int nrq = b.nrq;
   memcpy(q.qw + nrq, &Flo, sizeof Flo);
@@ -1139,7 +1143,8 @@ static inline __attribute__((always_inline)) void sb_put_halves(const SnowScan &
 
 // The run's view moved on to the block whose centre is bx, the pixels' own
 // no more.
-static inline __attribute__((always_inline)) void sb_block_view(SnowScan &b, SnowRun &u, int blk, double bx, double Fb) {
+static inline __attribute__((always_inline)) void sb_block_view(SnowScan &b, SnowRun &u, int blk, double bx,
+                                                                double Fb) {
   u.blk = blk;
   u.bx = bx;
   u.Fb = Fb;
@@ -1307,7 +1312,8 @@ static inline __attribute__((always_inline)) bool sb_eight(SnowScan &b, SnowChun
 // its depth from the plane or its own view (else false, and nothing noted).
 // They are written back one by one.
 template <int S, int L>
-static inline __attribute__((always_inline)) bool sb_few(SnowScan &b, SnowChunk &q, SnowRun &u, int a, double px, int k) {
+static inline __attribute__((always_inline)) bool sb_few(SnowScan &b, SnowChunk &q, SnowRun &u, int a, double px,
+                                                         int k) {
   constexpr int c = S == 2 ? 1 : 2;
   constexpr int cshift = c == 2 ? 1 : 0;
   typedef SbD2 D2;
@@ -1411,7 +1417,8 @@ static inline __attribute__((always_inline)) int sb_run(SnowScan &b, SnowChunk &
 // the same code, when it has one), its depth from the plane where the
 // triangle's is behind it.
 template <int S, int L>
-static inline __attribute__((always_inline)) void sb_one(SnowScan &b, SnowChunk &q, int j, int cc, u32 code, u32 *pair) {
+static inline __attribute__((always_inline)) void sb_one(SnowScan &b, SnowChunk &q, int j, int cc, u32 code,
+                                                         u32 *pair) {
   constexpr int s = S;
   constexpr bool rows2 = S == 4;
   const FxTri *const R = b.R;
