@@ -847,6 +847,715 @@ static inline int run_end(const u32 *row, int j, int end, u32 code) {
   return j;
 }
 
+// The steps of a band's snow scan, S its scale and L its lanes as below:
+// each is inlined into the scan of its scale and form, so the per-pixel loop
+// makes no call but to the chunk's shading.
+
+// Cells are shaded four or eight at a time, a chunk of a row at once: the
+// scan only notes what is to be computed. A cell waiting for its code holds
+// its request number with bit 29 in the cached value (a bit never set in a
+// snow code); the cell's other pixel in the row is filled in when the chunk
+// is done. A chunk holds most rows whole (each call of the shading has its
+// set-up and its last lanes filled up: fewer calls).
+enum { SB_CHUNK = 1024 };
+static_assert(SB_CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
+
+typedef double SbD2 __attribute__((vector_size(16)));
+typedef double SbD4 __attribute__((vector_size(32)));
+
+// A chunk's requests and views. The last lanes of a chunk are filled up to a
+// whole number of calls. Neighbouring cells mostly share a view (a block's
+// centre): each view is noted once, and a cell notes which one it takes.
+struct SnowChunk {
+  alignas(32) const FxTri *qt[SB_CHUNK + 8];
+  alignas(32) const FxTri *vt[SB_CHUNK + 8];
+  alignas(32) double qw[SB_CHUNK + 8];
+  alignas(32) double qx[SB_CHUNK + 8];
+  alignas(32) double qy[SB_CHUNK + 8];
+  alignas(32) double vvw[SB_CHUNK + 8];
+  alignas(32) double vvx[SB_CHUNK + 8];
+  alignas(32) double vvy[SB_CHUNK + 8];
+  alignas(32) int qv[SB_CHUNK + 8];
+  // (Not cleared: what the shading reads past the views made is cleared at
+  // each chunk, a few entries, not the whole table at each call.)
+  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE];
+  // A request's column in the row, and its pair's (its own when it has
+  // none): a chunk holds requests of one row.
+  alignas(32) int dcol[SB_CHUNK];
+  alignas(32) int dcol2[SB_CHUNK];
+  // The first requests of the groups sb_four() noted, in order, and one
+  // more entry for an end mark.
+  alignas(32) int gq[SB_CHUNK / 4 + 1];
+  // The group's cells: 4, or 8 when sb_eight() noted it.
+  alignas(32) u8 gn[SB_CHUNK / 4 + 1];
+  alignas(32) u32 res[SB_CHUNK + 8];
+};
+
+// What the scan carries from one step to the next (apart from the chunk's
+// tables, whose addresses go to the shading: these stay in registers).
+struct SnowScan {
+  // The band's triangles and cell cache (code, value, line); the lines'
+  // number for this call, above the line; the shading's lanes.
+  const FxTri *list;
+  int n;
+  u32 *CK, *CV;
+  int *CY;
+  int hgen, lanes;
+  // The chunk's views, requests and groups noted; the view of the last
+  // request, while it is in this chunk (else -1).
+  int nv, nrq, ng, vcur;
+  // The row: its codes and depths, and its line as its cache entries hold
+  // it.
+  u32 *crow;
+  const float *drow;
+  int hk;
+  // On the first row of a line of x4 cells whose second row is scanned
+  // after it: a cell whose two pixels had one code and one request (the
+  // only one of that cell on the row) gives its value to the pixels of the
+  // second row holding that code, which the second row would take from the
+  // cell cache. Cells noted four at a time then need no cache entry.
+  bool pre;
+  bool odd;  // a request of the row took its depth from the plane
+  // The view the requests keep from one to the next: its triangle, block,
+  // whether it is the pixel's own, and its position.
+  int vrec, vblk, valt;
+  double vw, vx, vy;
+  // Neighbouring pixels mostly share a triangle: what the pixels of the
+  // row take from it is kept while the code stays the same. Every position
+  // is a small whole or half number, exact however it is summed.
+  u32 rcode;
+  const FxTri *R;
+  int rx0;
+  double pyc, pyi;
+};
+
+// A run of one triangle's pixels: its depth's sums (w0 + wx x + wy y is
+// summed in that order, the last product the same for the whole run), also
+// the same in every lane, and the block whose centre is the run's view.
+struct SnowRun {
+  u32 code;
+  double w0, wx, wyp;
+  SbD2 w0v, wxv, wypv;
+  SbD4 w0q, wxq, wypq;
+  int blk;
+  double bx, Fb;
+};
+
+static inline __attribute__((always_inline)) void sb_view(SnowScan &b, SnowChunk &q, const FxTri *t, double w, double x,
+                                                          double y) {
+  q.vt[b.nv] = t;
+  q.vvw[b.nv] = w, q.vvx[b.nv] = x, q.vvy[b.nv] = y;
+  b.vcur = b.nv++;
+}
+
+static inline __attribute__((always_inline)) void sb_put(SnowScan &b, SnowChunk &q, int r, const FxTri *t, double w,
+                                                         double x, double y) {
+  q.qt[r] = t;
+  q.qw[r] = w, q.qx[r] = x, q.qy[r] = y;
+  q.qv[r] = b.vcur;
+}
+
+// The chunk's last views and requests repeated up to a whole number of the
+// shading's lanes.
+static inline __attribute__((always_inline)) void sb_fill_lanes(const SnowScan &b, SnowChunk &q) {
+  for (int l = b.nv, z = b.nv - 1; l % b.lanes; l++) {
+    q.vt[l] = q.vt[z];
+    q.vvw[l] = q.vvw[z], q.vvx[l] = q.vvx[z], q.vvy[l] = q.vvy[z];
+  }
+  for (int l = b.nrq, z = b.nrq - 1; l % b.lanes; l++) {
+    q.qt[l] = q.qt[z];
+    q.qw[l] = q.qw[z], q.qx[l] = q.qx[z], q.qy[l] = q.qy[z];
+    q.qv[l] = q.qv[z];
+  }
+}
+
+// Two vectors of values for the row from column d0 on, one after the other;
+// with pre, each also to the second row's pixels below it that hold the
+// same code.
+template <int S, typename V>
+static inline __attribute__((always_inline)) void sb_two_spans(const SnowScan &b, int d0, V lo, V hi) {
+  constexpr int W = 1024 * S;
+  constexpr bool rows2 = S == 4;
+  constexpr int m = sizeof(V) / sizeof(u32);
+  u32 *const crow = b.crow;
+  if (rows2 && b.pre) {
+    u32 *const nx = crow + W + d0;
+    V k0, k1, n0, n1;
+    memcpy(&k0, crow + d0, sizeof k0);
+    memcpy(&k1, crow + d0 + m, sizeof k1);
+    memcpy(&n0, nx, sizeof n0);
+    memcpy(&n1, nx + m, sizeof n1);
+    n0 = n0 == k0 ? lo : n0;
+    n1 = n1 == k1 ? hi : n1;
+    memcpy(nx, &n0, sizeof n0);
+    memcpy(nx + m, &n1, sizeof n1);
+  }
+  memcpy(crow + d0, &lo, sizeof lo);
+  memcpy(crow + d0 + m, &hi, sizeof hi);
+}
+
+// The shaded values of group gi, noted by sb_four() or sb_eight() from
+// request r on, written back to its stretch of the row; the requests it
+// took.
+template <int S, int L>
+static inline __attribute__((always_inline)) int sb_group_back(const SnowScan &b, const SnowChunk &q, int r, int gi) {
+  constexpr int W = 1024 * S;
+  constexpr int c = S == 2 ? 1 : 2;
+  constexpr bool rows2 = S == 4;
+  typedef u32 K4 __attribute__((vector_size(16)));
+  u32 *const crow = b.crow;
+  const int d0 = q.dcol[r];
+  if constexpr (L == 8) {
+    if (q.gn[gi] == 8) {
+      // Eight cells, as two groups of four.
+      typedef u32 K8 __attribute__((vector_size(32)));
+      K8 v;
+      memcpy(&v, q.res + r, sizeof v);
+      if constexpr (c == 2) {
+        sb_two_spans<S>(b, d0, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3),
+                        __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
+      } else {
+        memcpy(crow + d0, &v, sizeof v);
+      }
+      return 8;
+    }
+  }
+  K4 v;
+  memcpy(&v, q.res + r, sizeof v);
+  if constexpr (c == 2 && L == 8) {
+    // The same as below, the eight pixels in one vector.
+    typedef u32 K8 __attribute__((vector_size(32)));
+    const K8 v8 = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
+    if (rows2 && b.pre) {
+      u32 *const nx = crow + W + d0;
+      K8 k8, n8;
+      memcpy(&k8, crow + d0, sizeof k8);
+      memcpy(&n8, nx, sizeof n8);
+      n8 = n8 == k8 ? v8 : n8;
+      memcpy(nx, &n8, sizeof n8);
+    }
+    memcpy(crow + d0, &v8, sizeof v8);
+  } else if (c == 2) {
+    sb_two_spans<S>(b, d0, __builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3));
+  } else {
+    memcpy(crow + d0, &v, sizeof v);
+  }
+  return 4;
+}
+
+// The chunk's cells shaded and their values written back to the row (and
+// to the cell cache, or with pre to the second row), the chunk emptied.
+template <int S, int L>
+static void sb_flush(SnowScan &b, SnowChunk &q) {
+  constexpr int W = 1024 * S;
+  constexpr int c = S == 2 ? 1 : 2;
+  constexpr int cshift = c == 2 ? 1 : 0;
+  constexpr bool rows2 = S == 4;
+  if (!b.nrq) return;
+  sb_fill_lanes(b, q);
+  const int lanes = b.lanes, nrq = b.nrq;
+  const int nvp = (b.nv + lanes - 1) / lanes * lanes;
+  const SnowViewCols views = {q.vt, q.vvw, q.vvx, q.vvy, q.made};
+  const SnowCellCols cols = {q.qt, q.qw, q.qx, q.qy, q.qv};
+  snow_views_cols(views, nvp);
+  // A cell's lanes read eight entries of each field from its view's: those
+  // past the last view made read as zeros, never as what the stack held.
+  for (int f = 0; f < SNOW_VFIELDS; f++) memset(q.made + f * SNOW_VSTRIDE + nvp, 0, 8 * sizeof(f32));
+  snow_cells_cols(cols, q.made, (nrq + lanes - 1) / lanes * lanes, q.res);
+  u32 *const crow = b.crow;
+  u32 *const CV = b.CV;
+  q.gq[b.ng] = -1;
+  for (int r = 0, gi = 0; r < nrq; r++) {
+    // Requests noted by sb_four() or sb_eight(): consecutive cells, each
+    // with its pair, their pixels one stretch of the row written at once.
+    if (r == q.gq[gi]) {
+      r += sb_group_back<S, L>(b, q, r, gi) - 1;
+      gi++;
+      continue;
+    }
+    const u32 v = q.res[r];
+    const int d = q.dcol[r];
+    if (rows2 && b.pre && q.dcol2[r] == d + 1) {
+      const u32 k = crow[d];
+      u32 *const nx = crow + W + d;
+      if (nx[0] == k) nx[0] = v;
+      if (nx[1] == k) nx[1] = v;
+    }
+    crow[d] = v;
+    crow[q.dcol2[r]] = v;
+    if (rows2) CV[d >> cshift] = v;
+  }
+  b.nrq = 0;
+  b.nv = 0;
+  b.ng = 0;
+  b.vcur = -1;
+}
+
+// The request of pixel a (px its cell's column, exact in any sum), with the
+// pixel after it when `two`; false, and nothing noted, where the depth is to
+// come from the plane.
+template <int S, int L>
+static inline __attribute__((always_inline)) bool sb_note(SnowScan &b, SnowChunk &q, SnowRun &u, int a, bool two,
+                                                          double px) {
+  constexpr int c = S == 2 ? 1 : 2;
+  constexpr int cshift = c == 2 ? 1 : 0;
+  constexpr bool rows2 = S == 4;
+  const double F = u.w0 + u.wx * px + u.wyp, G = b.drow[a];
+  if (F <= G / 2) return false;
+  bool fresh = b.vcur < 0 || b.valt;
+  if (a >> 2 != u.blk) {
+    u.blk = a >> 2;
+    u.bx = (double)(4 * u.blk - b.rx0) + 1.5;
+    u.Fb = u.w0 + u.wx * u.bx + u.wyp;
+    fresh = true;
+  }
+  const bool alt = u.Fb <= F / 2;
+  b.vw = alt ? F : u.Fb;
+  b.vx = alt ? px : u.bx;
+  b.valt = alt;
+  if (fresh || alt) sb_view(b, q, b.R, b.vw, b.vx, b.pyc);
+  sb_put(b, q, b.nrq, b.R, F, px, b.pyc);
+  q.dcol[b.nrq] = a;
+  q.dcol2[b.nrq] = two ? a + 1 : a;
+  if (rows2) {
+    const int ca = a >> cshift;
+    b.CK[ca] = u.code;
+    b.CV[ca] = 0x20000000u | (u32)b.nrq;
+    b.CY[ca] = b.hk;
+  }
+  if (++b.nrq == SB_CHUNK) sb_flush<S, L>(b, q);
+  return true;
+}
+
+// The depths and positions of requests nrq on, two vectors of each (the
+// rows' y the same in both).
+template <typename V, typename Y>
+static inline __attribute__((always_inline)) void sb_put_halves(const SnowScan &b, SnowChunk &q, V Flo, V Fhi, V plo,
+                                                                V phi, Y y) {
+  constexpr int m = sizeof(Flo) / sizeof(double);
+  const int nrq = b.nrq;
+  memcpy(q.qw + nrq, &Flo, sizeof Flo);
+  memcpy(q.qw + nrq + m, &Fhi, sizeof Fhi);
+  memcpy(q.qx + nrq, &plo, sizeof plo);
+  memcpy(q.qx + nrq + m, &phi, sizeof phi);
+  memcpy(q.qy + nrq, &y, sizeof y);
+  memcpy(q.qy + nrq + m, &y, sizeof y);
+}
+
+// The run's view moved on to the block whose centre is bx, the pixels' own
+// no more.
+static inline __attribute__((always_inline)) void sb_block_view(SnowScan &b, SnowRun &u, int blk, double bx,
+                                                                double Fb) {
+  u.blk = blk;
+  u.bx = bx;
+  u.Fb = Fb;
+  b.vw = Fb;
+  b.vx = bx;
+  b.valt = 0;
+}
+
+// Four whole cells from the start of a block (two blocks of two cells, or
+// one of four at x2), noted as sb_note() notes them one by one, where none
+// takes its depth from the plane or its own view (else false, and nothing
+// noted): their sums in vectors, each lane the same operations.
+template <int S, int L>
+static inline __attribute__((always_inline)) bool sb_four(SnowScan &b, SnowChunk &q, SnowRun &u, int a, double px) {
+  constexpr int c = S == 2 ? 1 : 2;
+  typedef SbD2 D2;
+  typedef SbD4 D4;
+  typedef int I4 __attribute__((vector_size(16)));
+  const float *const drow = b.drow;
+  const double pyc = b.pyc;
+  const FxTri *const R = b.R;
+  // a starts a block: its centre is 1.5 from a, the next block's
+  // (two-column cells) 4 further; px is a's cell's column, a - rx0 or half
+  // a pixel on (exact sums of small numbers, as the conversions they stand
+  // for).
+  const int b1 = (a + 3 * c) >> 2;
+  const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
+  const D2 Fbv = u.w0v + u.wxv * bxv + u.wypv;
+  const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
+  const D2 yv = {pyc, pyc};
+  const int nrq = b.nrq;
+  if constexpr (L == 8) {
+    // The four cells' sums and tests, one vector each; their depths are in
+    // the row's first four (x2) or eight pixels.
+    typedef f32 G4f __attribute__((vector_size(16)));
+    typedef f32 G8f __attribute__((vector_size(32)));
+    const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
+    const D4 F4 = u.w0q + u.wxq * p4 + u.wypq;
+    G4f g;
+    if constexpr (c == 2) {
+      G8f g8;
+      memcpy(&g8, drow + a, sizeof g8);
+      g = __builtin_shufflevector(g8, g8, 0, 2, 4, 6);
+    } else {
+      memcpy(&g, drow + a, sizeof g);
+    }
+    const D4 G4 = __builtin_convertvector(g, D4);
+    const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, 1, 1);
+    if (any_lane((F4 <= G4 / 2) | (Fb4 <= F4 / 2))) return false;
+    const D4 y4 = D4{} + pyc;
+    memcpy(q.qw + nrq, &F4, sizeof F4);
+    memcpy(q.qx + nrq, &p4, sizeof p4);
+    memcpy(q.qy + nrq, &y4, sizeof y4);
+  } else {
+    const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
+    const D2 F01 = u.w0v + u.wxv * p01 + u.wypv, F23 = u.w0v + u.wxv * p23 + u.wypv;
+    const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
+    const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
+#if defined(__SSE2__)
+    // (As intrinsics: the vector operators' masks were made 0 or -1 again
+    // lane by lane before the test.)
+    const __m128d bad = _mm_or_pd(_mm_or_pd(_mm_cmple_pd((__m128d)F01, (__m128d)(G01 / 2)),
+                                            _mm_cmple_pd((__m128d)Fb01, (__m128d)(F01 / 2))),
+                                  _mm_or_pd(_mm_cmple_pd((__m128d)F23, (__m128d)(G23 / 2)),
+                                            _mm_cmple_pd((__m128d)Fb23, (__m128d)(F23 / 2))));
+    if (_mm_movemask_pd(bad)) return false;
+#else
+    typedef long long L2 __attribute__((vector_size(16)));
+    const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
+    if (bad[0] | bad[1]) return false;
+#endif
+    sb_put_halves(b, q, F01, F23, p01, p23, yv);
+  }
+  if constexpr (sizeof(const FxTri *) == 8) {
+    typedef unsigned long long P2 __attribute__((vector_size(16)));
+    const P2 r2 = P2{} + (unsigned long long)(uintptr_t)R;
+    memcpy(q.qt + nrq, &r2, sizeof r2);
+    memcpy(q.qt + nrq + 2, &r2, sizeof r2);
+  } else {
+    for (int m = 0; m < 4; m++) q.qt[nrq + m] = R;
+  }
+  if (c == 2) {
+    // The two blocks' views, noted as sb_view() notes them.
+    const int nv = b.nv;
+    q.vt[nv] = q.vt[nv + 1] = R;
+    memcpy(q.vvw + nv, &Fbv, sizeof Fbv);
+    memcpy(q.vvx + nv, &bxv, sizeof bxv);
+    memcpy(q.vvy + nv, &yv, sizeof yv);
+    const I4 q4 = nv + I4{0, 0, 1, 1};
+    memcpy(q.qv + nrq, &q4, sizeof q4);
+    b.vcur = nv + 1;
+    b.nv = nv + 2;
+  } else {
+    sb_view(b, q, R, Fb0, bxv[0], pyc);
+    q.qv[nrq] = q.qv[nrq + 1] = q.qv[nrq + 2] = q.qv[nrq + 3] = b.vcur;
+  }
+  q.dcol[nrq] = a;
+  q.gq[b.ng] = nrq;
+  q.gn[b.ng++] = 4;
+  // (x4: the cells' values go to the second row as they are written back,
+  // so they need no cache entry.)
+  sb_block_view(b, u, b1, bx1, Fb1);
+  if ((b.nrq = nrq + 4) == SB_CHUNK) sb_flush<S, L>(b, q);
+  return true;
+}
+
+// Eight whole cells from the start of a block (AVX2 only), noted as
+// sb_four() would note two groups of four one after the other (one group of
+// eight for the write-back): each lane the same operations on the same
+// exact positions.
+template <int S, int L>
+static inline __attribute__((always_inline)) bool sb_eight(SnowScan &b, SnowChunk &q, SnowRun &u, int a, double px) {
+  constexpr int c = S == 2 ? 1 : 2;
+  typedef SbD4 D4;
+  typedef int I8 __attribute__((vector_size(32)));
+  typedef f32 G8f __attribute__((vector_size(32)));
+  typedef unsigned long long P4 __attribute__((vector_size(32)));
+  const float *const drow = b.drow;
+  // The blocks' centres: four blocks of two cells (c == 2), or two of four
+  // (the last two lanes unused).
+  const D4 bx4 = px + (c == 2 ? D4{1, 5, 9, 13} : D4{1.5, 5.5, 5.5, 5.5});
+  const D4 Fb4 = u.w0q + u.wxq * bx4 + u.wypq;
+  const D4 plo = px + D4{0, c, 2 * c, 3 * c}, phi = px + D4{4 * c, 5 * c, 6 * c, 7 * c};
+  const D4 Flo = u.w0q + u.wxq * plo + u.wypq, Fhi = u.w0q + u.wxq * phi + u.wypq;
+  G8f g;
+  if constexpr (c == 2) {
+    G8f g0, g1;
+    memcpy(&g0, drow + a, sizeof g0);
+    memcpy(&g1, drow + a + 8, sizeof g1);
+    g = __builtin_shufflevector(g0, g1, 0, 2, 4, 6, 8, 10, 12, 14);
+  } else {
+    memcpy(&g, drow + a, sizeof g);
+  }
+  const D4 Glo = __builtin_convertvector(__builtin_shufflevector(g, g, 0, 1, 2, 3), D4);
+  const D4 Ghi = __builtin_convertvector(__builtin_shufflevector(g, g, 4, 5, 6, 7), D4);
+  const D4 Fblo = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 0, 0, 1, 1) : __builtin_shufflevector(Fb4, Fb4, 0, 0, 0, 0);
+  const D4 Fbhi = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 2, 2, 3, 3) : __builtin_shufflevector(Fb4, Fb4, 1, 1, 1, 1);
+  if (any_lane((Flo <= Glo / 2) | (Fblo <= Flo / 2) | (Fhi <= Ghi / 2) | (Fbhi <= Fhi / 2))) return false;
+  const D4 y4 = D4{} + b.pyc;
+  sb_put_halves(b, q, Flo, Fhi, plo, phi, y4);
+  const int nrq = b.nrq, nv = b.nv;
+  const P4 r4 = P4{} + (unsigned long long)(uintptr_t)b.R;
+  memcpy(q.qt + nrq, &r4, sizeof r4);
+  memcpy(q.qt + nrq + 4, &r4, sizeof r4);
+  // The blocks' views, noted as sb_view() notes them.
+  constexpr int nb = c == 2 ? 4 : 2;
+  memcpy(q.vt + nv, &r4, nb * sizeof(const FxTri *));
+  memcpy(q.vvw + nv, &Fb4, nb * sizeof(double));
+  memcpy(q.vvx + nv, &bx4, nb * sizeof(double));
+  memcpy(q.vvy + nv, &y4, nb * sizeof(double));
+  const I8 q8 = nv + (c == 2 ? I8{0, 0, 1, 1, 2, 2, 3, 3} : I8{0, 0, 0, 0, 1, 1, 1, 1});
+  memcpy(q.qv + nrq, &q8, sizeof q8);
+  b.vcur = nv + nb - 1;
+  b.nv = nv + nb;
+  q.dcol[nrq] = a;
+  q.gq[b.ng] = nrq;
+  q.gn[b.ng++] = 8;
+  sb_block_view(b, u, (a + 7 * c) >> 2, bx4[nb - 1], Fb4[nb - 1]);
+  if ((b.nrq = nrq + 8) == SB_CHUNK) sb_flush<S, L>(b, q);
+  return true;
+}
+
+// The run's last k whole cells (2 or 3) from the start of a block, too few
+// for sb_four(): noted as sb_note() notes them one by one, where none takes
+// its depth from the plane or its own view (else false, and nothing noted).
+// They are written back one by one.
+template <int S, int L>
+static inline __attribute__((always_inline)) bool sb_few(SnowScan &b, SnowChunk &q, SnowRun &u, int a, double px,
+                                                         int k) {
+  constexpr int c = S == 2 ? 1 : 2;
+  constexpr int cshift = c == 2 ? 1 : 0;
+  typedef SbD2 D2;
+  typedef SbD4 D4;
+  typedef int I4 __attribute__((vector_size(16)));
+  typedef long long L4 __attribute__((vector_size(32)));
+  const float *const drow = b.drow;
+  const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
+  const D2 Fbv = u.w0v + u.wxv * bxv + u.wypv;
+  const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
+  const D4 F4 = u.w0q + u.wxq * p4 + u.wypq;
+  // Only the run's own depths: the row may end after it.
+  const f32 g0 = drow[a], g1 = drow[a + c], g2 = k > 2 ? drow[a + 2 * c] : g0;
+  const D4 G4 = {g0, g1, g2, g0};
+  const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, c == 2 ? 1 : 0, c == 2 ? 1 : 0);
+  const L4 in = D4{0, 1, 2, 3} < (double)k;
+  if (any_lane(((F4 <= G4 / 2) | (Fb4 <= F4 / 2)) & in)) return false;
+  const int nrq = b.nrq, nv = b.nv;
+  const D4 y4 = D4{} + b.pyc;
+  memcpy(q.qw + nrq, &F4, sizeof F4);
+  memcpy(q.qx + nrq, &p4, sizeof p4);
+  memcpy(q.qy + nrq, &y4, sizeof y4);
+  for (int m = 0; m < 4; m++) q.qt[nrq + m] = b.R;
+  const int nb = c == 2 && k > 2 ? 2 : 1;
+  q.vt[nv] = q.vt[nv + 1] = b.R;
+  memcpy(q.vvw + nv, &Fbv, sizeof Fbv);
+  memcpy(q.vvx + nv, &bxv, sizeof bxv);
+  memcpy(q.vvy + nv, &y4, 2 * sizeof(double));
+  const I4 q4 = nv + (c == 2 ? I4{0, 0, 1, 1} : I4{});
+  memcpy(q.qv + nrq, &q4, sizeof q4);
+  b.vcur = nv + nb - 1;
+  b.nv = nv + nb;
+  const I4 d4 = a + I4{0, c, 2 * c, 3 * c};
+  const I4 e4 = d4 + cshift;
+  memcpy(q.dcol + nrq, &d4, sizeof d4);
+  memcpy(q.dcol2 + nrq, &e4, sizeof e4);
+  sb_block_view(b, u, (a + c * (k - 1)) >> 2, bxv[nb - 1], Fbv[nb - 1]);
+  if ((b.nrq = nrq + k) == SB_CHUNK) sb_flush<S, L>(b, q);
+  return true;
+}
+
+// The run of pixels of this triangle from j to e - 1 (ending at the row's
+// or the run's end), in one go, cells four or eight at once where they can;
+// the pixel it stopped at, where a request takes its depth from the plane
+// (odd set) and the rest of the row goes one by one. While no request of the
+// row has had its depth taken from the plane, every request of a block of
+// one triangle finds the same view (the block's centre, or its own pixel),
+// so the view the requests keep from one to the next is each one's own, and
+// the block's depth is worked out once.
+template <int S, int L>
+static inline __attribute__((always_inline)) int sb_run(SnowScan &b, SnowChunk &q, int j, int e, u32 code) {
+  constexpr int s = S;
+  constexpr int c = s == 2 ? 1 : 2;
+  constexpr int cshift = c == 2 ? 1 : 0;
+  const FxTri *const R = b.R;
+  SnowRun u;
+  u.code = code;
+  u.w0 = R->w0, u.wx = R->wx, u.wyp = R->wy * b.pyc;
+  u.w0v = SbD2{} + u.w0, u.wxv = SbD2{} + u.wx, u.wypv = SbD2{} + u.wyp;
+  u.w0q = SbD4{} + u.w0, u.wxq = SbD4{} + u.wx, u.wypq = SbD4{} + u.wyp;
+  u.blk = -1;
+  u.bx = 0, u.Fb = 0;
+  // A cell's pixels of the run: its second alone when the run starts on
+  // it, both, or its first alone when the run ends on it.
+  int a = j;
+  double px = s == 2 ? a - b.rx0 : (double)(2 * (a >> 1) - b.rx0) + 0.5;
+  bool ok = true;
+  if (cshift && (a & 1) && (ok = sb_note<S, L>(b, q, u, a, false, px))) a++, px += c;
+  while (ok && a + cshift < e) {
+    if constexpr (L == 8) {
+      if (!(a & 3) && a + 8 * c <= e && b.nrq + 8 <= SB_CHUNK && sb_eight<S, L>(b, q, u, a, px)) {
+        a += 8 * c, px += 8 * c;
+        continue;
+      }
+    }
+    if (!(a & 3) && a + 4 * c <= e && b.nrq + 4 <= SB_CHUNK && sb_four<S, L>(b, q, u, a, px)) {
+      a += 4 * c, px += 4 * c;
+      continue;
+    }
+    if constexpr (L == 8) {
+      const int k = (e - a) >> cshift;
+      if (!(a & 3) && k >= 2 && k < 4 && b.nrq + 4 <= SB_CHUNK && sb_few<S, L>(b, q, u, a, px, k)) {
+        a += k * c, px += k * c;
+        continue;
+      }
+    }
+    if (!(ok = sb_note<S, L>(b, q, u, a, cshift != 0, px))) break;
+    a += c, px += c;
+  }
+  if (ok && a < e && sb_note<S, L>(b, q, u, a, false, px)) a++;
+  b.odd = a < e;
+  if (a > j) {
+    b.vrec = (int)(code & 0xFFFFFFu);
+    b.vblk = u.blk;
+    b.vy = b.pyc;
+  }
+  return a;
+}
+
+// The request of pixel j alone (with its pair, the cell's other pixel with
+// the same code, when it has one), its depth from the plane where the
+// triangle's is behind it.
+template <int S, int L>
+static inline __attribute__((always_inline)) void sb_one(SnowScan &b, SnowChunk &q, int j, int cc, u32 code,
+                                                         u32 *pair) {
+  constexpr int s = S;
+  constexpr bool rows2 = S == 4;
+  const FxTri *const R = b.R;
+  const int rx0 = b.rx0;
+  double px = s == 2 ? j - rx0 : (double)(2 * (j >> 1) - rx0) + 0.5;
+  double py = b.pyc;
+  double F = wat(R, px, py), G = b.drow[j];
+  if (F <= G / 2) {
+    px = j - rx0;
+    py = b.pyi;
+    F = G;
+    b.odd = true;
+  }
+  double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
+  double Fb = wat(R, bx, py);
+  int alt = Fb <= F / 2;
+  const int idx = (int)(code & 0xFFFFFFu);
+  const bool again = idx != b.vrec || j >> 2 != b.vblk || alt != b.valt || alt;
+  if (again) {
+    if (alt) b.vw = F, b.vx = px;
+    else b.vw = Fb, b.vx = bx;
+    b.vy = py;
+    b.vrec = idx;
+    b.vblk = j >> 2;
+    b.valt = alt;
+  }
+  // A view kept from before the chunk was shaded is noted again as it was.
+  if (again || b.vcur < 0) sb_view(b, q, R, b.vw, b.vx, b.vy);
+  sb_put(b, q, b.nrq, R, F, px, py);
+  q.dcol[b.nrq] = j;
+  q.dcol2[b.nrq] = pair ? j + 1 : j;
+  if (rows2) {
+    b.CK[cc] = code;
+    b.CV[cc] = 0x20000000u | (u32)b.nrq;
+    b.CY[cc] = b.hk;
+  }
+  if (++b.nrq == SB_CHUNK) sb_flush<S, L>(b, q);
+}
+
+// Row i's snow pixels from jx0 to jx1, noted in chunks and shaded.
+template <int S, int L>
+static void sb_row(SnowScan &b, SnowChunk &q, FxPlanes *pl, int i, int y1, int jx0, int jx1) {
+  constexpr int s = S;
+  constexpr int W = 1024 * s;
+  constexpr int c = s == 2 ? 1 : 2;
+  constexpr int cshift = c == 2 ? 1 : 0;
+  u32 *const crow = pl->code + (size_t)i * W;
+  b.crow = crow;
+  b.drow = pl->depth + (size_t)i * W;
+  const int h = s == 4 ? i >> 1 : i;
+  b.hk = b.hgen | h;
+  b.vrec = -1, b.vblk = -1, b.valt = -1;
+  b.vw = 0, b.vx = 0, b.vy = 0;
+  b.rcode = 0;
+  b.R = nullptr;
+  b.rx0 = 0;
+  b.pyc = 0, b.pyi = 0;
+  b.odd = false;
+  // The second row of a line of 2 x 2 cells finds most of its pixels
+  // given their values by the first (pre); the rest go one by one.
+  const bool second = S == 4 && (i & 1);
+  b.pre = S == 4 && !second && i + 1 <= y1;
+  u32 *const CK = b.CK, *const CV = b.CV;
+  int *const CY = b.CY;
+  for (int j = jx0; j <= jx1; j++) {
+    u32 code = crow[j];
+    if (!snow_code(code)) {
+      j = next_snow<L>(crow, j + 1, jx1);
+      if (j > jx1) break;
+      code = crow[j];
+    }
+    int cc = j >> cshift;
+    // The second pixel of a two-column cell with the same code would find
+    // the cell just settled by the first: it takes the first's value.
+    u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
+    // Only a second row can meet a cell already settled or waiting: on a
+    // cell's first row its other pixel with the same code went as its pair.
+    if (second && CY[cc] == b.hk && CK[cc] == code) {
+      u32 got = CV[cc];
+      if (got & 0x20000000u) {
+        q.dcol2[got & 0xFFFF] = j;
+      } else {
+        crow[j] = got;
+        if (pair) *pair = got, j++;
+      }
+      continue;
+    }
+    u32 idx = code & 0xFFFFFFu;
+    if (code != b.rcode || !b.R) {
+      if ((int)idx >= b.n) {
+        crow[j] = 0xC0000080u;
+        if (pair) *pair = 0xC0000080u, j++;
+        continue;
+      }
+      b.R = &b.list[idx];
+      b.rcode = code;
+      b.rx0 = b.R->x0;
+      b.pyc = s == 4 ? 2 * h + 0.5 - b.R->y0 : i - b.R->y0;
+      b.pyi = i - b.R->y0;
+    }
+    if (!second && !b.odd) {
+      const int a = sb_run<S, L>(b, q, j, run_end<L>(crow, j + 1, jx1, code), code);
+      j = a - 1;
+      if (!b.odd) continue;
+      j = a;
+      code = crow[j];
+      cc = j >> cshift;
+      pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
+    }
+    sb_one<S, L>(b, q, j, cc, code, pair);
+    if (pair) j++;
+  }
+  sb_flush<S, L>(b, q);
+}
+
+// Only x4's cells span two rows: the cell cache is read on their second
+// row, and at x3 it is neither filled nor read. A cache entry holds the line
+// it was made on with this call's number above it, so no entry of an
+// earlier call matches and the lines need no clearing at each call: only
+// when the numbers wrap, or for new lines. Gives this call's number, placed
+// above the line's bits (0 below x4).
+template <int S>
+static int sb_cache_gen(SnowBand &B) {
+  int hgen = 0;
+  if constexpr (S == 4) {
+    int *const CY = B.cyc;
+    if (B.cy_of != CY || B.cy_gen >= (1 << 19) - 1) {
+      for (int cc = 0; cc < CELL_COLS; cc++) CY[cc] = -1;
+      B.cy_of = CY;
+      B.cy_gen = 0;
+    }
+    hgen = ++B.cy_gen << 11;
+  }
+  return hgen;
+}
+
 // The band's deferred snow at scale S (2 to 4): the scale's cell shape is
 // known to the compiler, and x2's cells of one pixel need no cell cache. L
 // is 8 in the AVX2 build, else 4.
@@ -856,566 +1565,22 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   constexpr int c = s == 2 ? 1 : 2;
   SnowBand &B = sb[part];
   if (B.bx1 >= 1024 * s || B.bx1 / c > CELL_COLS - 1 || B.bx0 < 0 || B.by0 < 0) return;
-  int W = 1024 * s;
-  const FxTri *list = B.ar;
-  u32 *CK = B.ck, *CV = B.cv;
-  int *CY = B.cyc;
-  // Only x4's cells span two rows: the cell cache is read on their second
-  // row, and at x3 it is neither filled nor read.
-  constexpr bool rows2 = S == 4;
-  // A cache entry holds the line it was made on with this call's number
-  // above it, so no entry of an earlier call matches and the lines need no
-  // clearing at each call: only when the numbers wrap, or for new lines.
-  int hgen = 0;
-  if constexpr (rows2) {
-    if (B.cy_of != CY || B.cy_gen >= (1 << 19) - 1) {
-      for (int cc = 0; cc < CELL_COLS; cc++) CY[cc] = -1;
-      B.cy_of = CY;
-      B.cy_gen = 0;
-    }
-    hgen = ++B.cy_gen << 11;
-  }
-  int y1 = B.by1 < 512 * s - 1 ? B.by1 : 512 * s - 1;
-  // Cells are shaded four or eight at a time, a chunk of a row at once: the
-  // scan only notes what is to be computed. A cell waiting for its code
-  // holds its request number with bit 29 in the cached value (a bit never
-  // set in a snow code); the cell's other pixel in the row is filled in
-  // when the chunk is done. A chunk holds most rows whole (each call of the
-  // shading has its set-up and its last lanes filled up: fewer calls).
-  enum { CHUNK = 1024 };
-  static_assert(CHUNK + 16 <= SNOW_VSTRIDE, "a chunk's views and the lanes read past them");
-  // The last lanes of a chunk are filled up to a whole number of calls.
-  // Neighbouring cells mostly share a view (a block's centre): each view is
-  // noted once, and a cell notes which one it takes.
-  const FxTri *qt[CHUNK + 8], *vt[CHUNK + 8];
-  double qw[CHUNK + 8], qx[CHUNK + 8], qy[CHUNK + 8], vvw[CHUNK + 8], vvx[CHUNK + 8], vvy[CHUNK + 8];
-  int qv[CHUNK + 8];
-  // (Not cleared: what the shading reads past the views made is cleared at
-  // each chunk, a few entries, not the whole table at each call.)
-  alignas(32) f32 made[SNOW_VFIELDS * SNOW_VSTRIDE];
-  const SnowViewCols views = {vt, vvw, vvx, vvy, made};
-  const SnowCellCols cols = {qt, qw, qx, qy, qv};
-  int nv = 0;
-  // The view of the last request, while it is in this chunk (else -1).
-  int vcur = -1;
-  auto view = [&](const FxTri *t, double w, double x, double y) __attribute__((always_inline)) {
-    vt[nv] = t;
-    vvw[nv] = w, vvx[nv] = x, vvy[nv] = y;
-    vcur = nv++;
-  };
-  auto put = [&](int r, const FxTri *t, double w, double x, double y) __attribute__((always_inline)) {
-    qt[r] = t;
-    qw[r] = w, qx[r] = x, qy[r] = y;
-    qv[r] = vcur;
-  };
-  // A request's column in the row, and its pair's (its own when it has
-  // none): a chunk holds requests of one row.
-  int dcol[CHUNK], dcol2[CHUNK];
-  // The first requests of the groups four() noted, in order, and one more
-  // entry for an end mark.
-  int gq[CHUNK / 4 + 1], ng = 0;
-  // The group's cells: 4, or 8 when eight() noted it.
-  u8 gn[CHUNK / 4 + 1];
-  u32 res[CHUNK + 8];
-  u32 *crow = nullptr;
-  constexpr int cshift = c == 2 ? 1 : 0;
-  int nrq = 0;
-  const int lanes = snow_lanes();
-  // On the first row of a line of x4 cells whose second row is scanned
-  // after it: a cell whose two pixels had one code and one request (the
-  // only one of that cell on the row) gives its value to the pixels of the
-  // second row holding that code, which the second row would take from the
-  // cell cache. Cells noted four at a time then need no cache entry.
-  bool pre = false;
-  auto flush = [&]() {
-    if (!nrq) return;
-    for (int l = nv, z = nv - 1; l % lanes; l++) {
-      vt[l] = vt[z];
-      vvw[l] = vvw[z], vvx[l] = vvx[z], vvy[l] = vvy[z];
-    }
-    for (int l = nrq, z = nrq - 1; l % lanes; l++) {
-      qt[l] = qt[z];
-      qw[l] = qw[z], qx[l] = qx[z], qy[l] = qy[z];
-      qv[l] = qv[z];
-    }
-    const int nvp = (nv + lanes - 1) / lanes * lanes;
-    snow_views_cols(views, nvp);
-    // A cell's lanes read eight entries of each field from its view's: those
-    // past the last view made read as zeros, never as what the stack held.
-    for (int f = 0; f < SNOW_VFIELDS; f++) memset(made + f * SNOW_VSTRIDE + nvp, 0, 8 * sizeof(f32));
-    snow_cells_cols(cols, made, (nrq + lanes - 1) / lanes * lanes, res);
-    // Two vectors of values for the row from column d0 on, one after the
-    // other; with pre, each also to the second row's pixels below it that
-    // hold the same code.
-    auto two_spans = [&](int d0, auto lo, auto hi) __attribute__((always_inline)) {
-      typedef decltype(lo) V;
-      constexpr int m = sizeof(V) / sizeof(u32);
-      if (rows2 && pre) {
-        u32 *const nx = crow + W + d0;
-        V k0, k1, n0, n1;
-        memcpy(&k0, crow + d0, sizeof k0);
-        memcpy(&k1, crow + d0 + m, sizeof k1);
-        memcpy(&n0, nx, sizeof n0);
-        memcpy(&n1, nx + m, sizeof n1);
-        n0 = n0 == k0 ? lo : n0;
-        n1 = n1 == k1 ? hi : n1;
-        memcpy(nx, &n0, sizeof n0);
-        memcpy(nx + m, &n1, sizeof n1);
-      }
-      memcpy(crow + d0, &lo, sizeof lo);
-      memcpy(crow + d0 + m, &hi, sizeof hi);
-    };
-    gq[ng] = -1;
-    for (int r = 0, gi = 0; r < nrq; r++) {
-      // Four requests noted by four(): consecutive cells, each with its
-      // pair, their pixels one stretch of the row written at once.
-      typedef u32 K4 __attribute__((vector_size(16)));
-      if (r == gq[gi]) {
-        const int d0 = dcol[r];
-        if constexpr (L == 8) {
-          if (gn[gi] == 8) {
-            // Eight cells, as two groups of four.
-            typedef u32 K8 __attribute__((vector_size(32)));
-            K8 v;
-            memcpy(&v, res + r, sizeof v);
-            if constexpr (c == 2) {
-              two_spans(d0, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3),
-                        __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
-            } else {
-              memcpy(crow + d0, &v, sizeof v);
-            }
-            gi++;
-            r += 7;
-            continue;
-          }
-        }
-        gi++;
-        K4 v;
-        memcpy(&v, res + r, sizeof v);
-        if constexpr (c == 2 && L == 8) {
-          // The same as below, the eight pixels in one vector.
-          typedef u32 K8 __attribute__((vector_size(32)));
-          const K8 v8 = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3);
-          if (rows2 && pre) {
-            u32 *const nx = crow + W + d0;
-            K8 k8, n8;
-            memcpy(&k8, crow + d0, sizeof k8);
-            memcpy(&n8, nx, sizeof n8);
-            n8 = n8 == k8 ? v8 : n8;
-            memcpy(nx, &n8, sizeof n8);
-          }
-          memcpy(crow + d0, &v8, sizeof v8);
-        } else if (c == 2) {
-          two_spans(d0, __builtin_shufflevector(v, v, 0, 0, 1, 1), __builtin_shufflevector(v, v, 2, 2, 3, 3));
-        } else {
-          memcpy(crow + d0, &v, sizeof v);
-        }
-        r += 3;
-        continue;
-      }
-      const u32 v = res[r];
-      if (rows2 && pre && dcol2[r] == dcol[r] + 1) {
-        const u32 k = crow[dcol[r]];
-        u32 *const nx = crow + W + dcol[r];
-        if (nx[0] == k) nx[0] = v;
-        if (nx[1] == k) nx[1] = v;
-      }
-      crow[dcol[r]] = v;
-      crow[dcol2[r]] = v;
-      if (rows2) CV[dcol[r] >> cshift] = v;
-    }
-    nrq = 0;
-    nv = 0;
-    ng = 0;
-    vcur = -1;
-  };
-  const int jx0 = B.bx0, jx1 = B.bx1;
+  SnowScan b;
+  b.list = B.ar;
+  b.n = n;
+  b.CK = B.ck, b.CV = B.cv;
+  b.CY = B.cyc;
+  b.hgen = sb_cache_gen<S>(B);
+  b.lanes = snow_lanes();
+  b.nv = 0, b.nrq = 0, b.ng = 0;
+  b.vcur = -1;
+  b.crow = nullptr;
+  b.pre = false;
+  SnowChunk q;
+  const int y1 = B.by1 < 512 * s - 1 ? B.by1 : 512 * s - 1;
   for (int i = B.by0; i <= y1; i++) {
     if (nparts >= 2 && row_part(i, s, nparts) != part) continue;
-    crow = pl->code + (size_t)i * W;
-    const float *drow = pl->depth + (size_t)i * W;
-    int h = s == 4 ? i >> 1 : i;
-    // The row's line as its cache entries hold it.
-    const int hk = hgen | h;
-    int vrec = -1, vblk = -1, valt = -1;
-    double vw = 0, vx = 0, vy = 0;
-    // Neighbouring pixels mostly share a triangle: what the pixels of the
-    // row take from it is kept while the code stays the same. Every
-    // position is a small whole or half number, exact however it is summed.
-    u32 rcode = 0;
-    const FxTri *R = nullptr;
-    int rx0 = 0;
-    double pyc = 0, pyi = 0;
-    bool odd = false;  // a request of the row took its depth from the plane
-    // The second row of a line of 2 x 2 cells finds most of its pixels
-    // given their values by the first (pre); the rest go one by one.
-    const bool second = S == 4 && (i & 1);
-    pre = S == 4 && !second && i + 1 <= y1;
-    for (int j = jx0; j <= jx1; j++) {
-      u32 code = crow[j];
-      if (!snow_code(code)) {
-        j = next_snow<L>(crow, j + 1, jx1);
-        if (j > jx1) break;
-        code = crow[j];
-      }
-      int cc = j >> cshift;
-      // The second pixel of a two-column cell with the same code would find
-      // the cell just settled by the first: it takes the first's value.
-      u32 *pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
-      // Only a second row can meet a cell already settled or waiting: on a
-      // cell's first row its other pixel with the same code went as its pair.
-      if (second && CY[cc] == hk && CK[cc] == code) {
-        u32 got = CV[cc];
-        if (got & 0x20000000u) {
-          dcol2[got & 0xFFFF] = j;
-        } else {
-          crow[j] = got;
-          if (pair) *pair = got, j++;
-        }
-        continue;
-      }
-      u32 idx = code & 0xFFFFFFu;
-      if (code != rcode || !R) {
-        if ((int)idx >= n) {
-          crow[j] = 0xC0000080u;
-          if (pair) *pair = 0xC0000080u, j++;
-          continue;
-        }
-        R = &list[idx];
-        rcode = code;
-        rx0 = R->x0;
-        pyc = s == 4 ? 2 * h + 0.5 - R->y0 : i - R->y0;
-        pyi = i - R->y0;
-      }
-      if (!second && !odd) {
-        // The run of pixels of this triangle from j, in one go. While no
-        // request of the row has had its depth taken from the plane, every
-        // request of a block of one triangle finds the same view (the
-        // block's centre, or its own pixel), so the view the requests keep
-        // from one to the next is each one's own, and the block's depth
-        // is worked out once. w0 + wx x + wy y is summed in that order, the
-        // last product the same for the whole run.
-        const int e = run_end<L>(crow, j + 1, jx1, code);
-        const double w0 = R->w0, wx = R->wx, wyp = R->wy * pyc;
-        // The same in both lanes, for four(): made once for the run.
-        typedef double D2 __attribute__((vector_size(16)));
-        const D2 w0v = D2{} + w0, wxv = D2{} + wx, wypv = D2{} + wyp;
-        typedef double D4 __attribute__((vector_size(32)));
-        [[maybe_unused]] const D4 w0q = D4{} + w0, wxq = D4{} + wx, wypq = D4{} + wyp;
-        int blk = -1;
-        double bx = 0, Fb = 0;
-        // The request of pixel a (px its cell's column, exact in any sum),
-        // with the pixel after it when `two`; false, and nothing noted,
-        // where the depth is to come from the plane.
-        auto note = [&](int a, bool two, double px) __attribute__((always_inline)) {
-          const double F = w0 + wx * px + wyp, G = drow[a];
-          if (F <= G / 2) return false;
-          bool fresh = vcur < 0 || valt;
-          if (a >> 2 != blk) {
-            blk = a >> 2;
-            bx = (double)(4 * blk - rx0) + 1.5;
-            Fb = w0 + wx * bx + wyp;
-            fresh = true;
-          }
-          const bool alt = Fb <= F / 2;
-          vw = alt ? F : Fb;
-          vx = alt ? px : bx;
-          valt = alt;
-          if (fresh || alt) view(R, vw, vx, pyc);
-          put(nrq, R, F, px, pyc);
-          dcol[nrq] = a;
-          dcol2[nrq] = two ? a + 1 : a;
-          if (rows2) {
-            const int ca = a >> cshift;
-            CK[ca] = code;
-            CV[ca] = 0x20000000u | (u32)nrq;
-            CY[ca] = hk;
-          }
-          if (++nrq == CHUNK) flush();
-          return true;
-        };
-        // The depths and positions of requests nrq on, two vectors of each
-        // (the rows' y the same in both).
-        auto put_halves = [&](auto Flo, auto Fhi, auto plo, auto phi, auto y) __attribute__((always_inline)) {
-          constexpr int m = sizeof(Flo) / sizeof(double);
-          memcpy(qw + nrq, &Flo, sizeof Flo);
-          memcpy(qw + nrq + m, &Fhi, sizeof Fhi);
-          memcpy(qx + nrq, &plo, sizeof plo);
-          memcpy(qx + nrq + m, &phi, sizeof phi);
-          memcpy(qy + nrq, &y, sizeof y);
-          memcpy(qy + nrq + m, &y, sizeof y);
-        };
-        // Four whole cells from the start of a block (two blocks of two
-        // cells, or one of four at x2), noted as note() notes them one by
-        // one, where none takes its depth from the plane or its own view
-        // (else false, and nothing noted): their sums in vectors, each lane
-        // the same operations.
-        auto four = [&](int a, double px) __attribute__((always_inline)) {
-          typedef int I4 __attribute__((vector_size(16)));
-          // a starts a block: its centre is 1.5 from a, the next block's
-          // (two-column cells) 4 further; px is a's cell's column, a - rx0
-          // or half a pixel on (exact sums of small numbers, as the
-          // conversions they stand for).
-          const int b1 = (a + 3 * c) >> 2;
-          const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
-          const D2 Fbv = w0v + wxv * bxv + wypv;
-          const double bx1 = bxv[1], Fb0 = Fbv[0], Fb1 = Fbv[1];
-          const D2 yv = {pyc, pyc};
-          if constexpr (L == 8) {
-            // The four cells' sums and tests, one vector each; their
-            // depths are in the row's first four (x2) or eight pixels.
-            typedef f32 G4f __attribute__((vector_size(16)));
-            typedef f32 G8f __attribute__((vector_size(32)));
-            const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
-            const D4 F4 = w0q + wxq * p4 + wypq;
-            G4f g;
-            if constexpr (c == 2) {
-              G8f g8;
-              memcpy(&g8, drow + a, sizeof g8);
-              g = __builtin_shufflevector(g8, g8, 0, 2, 4, 6);
-            } else {
-              memcpy(&g, drow + a, sizeof g);
-            }
-            const D4 G4 = __builtin_convertvector(g, D4);
-            const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, 1, 1);
-            if (any_lane((F4 <= G4 / 2) | (Fb4 <= F4 / 2))) return false;
-            const D4 y4 = D4{} + pyc;
-            memcpy(qw + nrq, &F4, sizeof F4);
-            memcpy(qx + nrq, &p4, sizeof p4);
-            memcpy(qy + nrq, &y4, sizeof y4);
-          } else {
-            const D2 p01 = px + D2{0, c}, p23 = px + D2{2 * c, 3 * c};
-            const D2 F01 = w0v + wxv * p01 + wypv, F23 = w0v + wxv * p23 + wypv;
-            const D2 G01 = {drow[a], drow[a + c]}, G23 = {drow[a + 2 * c], drow[a + 3 * c]};
-            const D2 Fb01 = __builtin_shufflevector(Fbv, Fbv, 0, 0), Fb23 = __builtin_shufflevector(Fbv, Fbv, 1, 1);
-#if defined(__SSE2__)
-            // (As intrinsics: the vector operators' masks were made 0 or -1
-            // again lane by lane before the test.)
-            const __m128d bad = _mm_or_pd(_mm_or_pd(_mm_cmple_pd((__m128d)F01, (__m128d)(G01 / 2)),
-                                                    _mm_cmple_pd((__m128d)Fb01, (__m128d)(F01 / 2))),
-                                          _mm_or_pd(_mm_cmple_pd((__m128d)F23, (__m128d)(G23 / 2)),
-                                                    _mm_cmple_pd((__m128d)Fb23, (__m128d)(F23 / 2))));
-            if (_mm_movemask_pd(bad)) return false;
-#else
-            typedef long long L2 __attribute__((vector_size(16)));
-            const L2 bad = (F01 <= G01 / 2) | (Fb01 <= F01 / 2) | (F23 <= G23 / 2) | (Fb23 <= F23 / 2);
-            if (bad[0] | bad[1]) return false;
-#endif
-            put_halves(F01, F23, p01, p23, yv);
-          }
-          if constexpr (sizeof(const FxTri *) == 8) {
-            typedef unsigned long long P2 __attribute__((vector_size(16)));
-            const P2 r2 = P2{} + (unsigned long long)(uintptr_t)R;
-            memcpy(qt + nrq, &r2, sizeof r2);
-            memcpy(qt + nrq + 2, &r2, sizeof r2);
-          } else {
-            for (int m = 0; m < 4; m++) qt[nrq + m] = R;
-          }
-          if (c == 2) {
-            // The two blocks' views, noted as view() notes them.
-            vt[nv] = vt[nv + 1] = R;
-            memcpy(vvw + nv, &Fbv, sizeof Fbv);
-            memcpy(vvx + nv, &bxv, sizeof bxv);
-            memcpy(vvy + nv, &yv, sizeof yv);
-            const I4 q4 = nv + I4{0, 0, 1, 1};
-            memcpy(qv + nrq, &q4, sizeof q4);
-            vcur = nv + 1;
-            nv += 2;
-          } else {
-            view(R, Fb0, bxv[0], pyc);
-            qv[nrq] = qv[nrq + 1] = qv[nrq + 2] = qv[nrq + 3] = vcur;
-          }
-          dcol[nrq] = a;
-          gq[ng] = nrq;
-          gn[ng++] = 4;
-          // (x4: the cells' values go to the second row as they are
-          // written back, so they need no cache entry.)
-          blk = b1;
-          bx = bx1;
-          Fb = Fb1;
-          vw = Fb1;
-          vx = bx1;
-          valt = 0;
-          if ((nrq += 4) == CHUNK) flush();
-          return true;
-        };
-        // Eight whole cells from the start of a block (AVX2 only), noted as
-        // four() would note two groups of four one after the other (one
-        // group of eight for the write-back): each lane the same operations
-        // on the same exact positions.
-        [[maybe_unused]] auto eight = [&](int a, double px) __attribute__((always_inline)) {
-          typedef int I8 __attribute__((vector_size(32)));
-          typedef f32 G8f __attribute__((vector_size(32)));
-          typedef unsigned long long P4 __attribute__((vector_size(32)));
-          // The blocks' centres: four blocks of two cells (c == 2), or two
-          // of four (the last two lanes unused).
-          const D4 bx4 = px + (c == 2 ? D4{1, 5, 9, 13} : D4{1.5, 5.5, 5.5, 5.5});
-          const D4 Fb4 = w0q + wxq * bx4 + wypq;
-          const D4 plo = px + D4{0, c, 2 * c, 3 * c}, phi = px + D4{4 * c, 5 * c, 6 * c, 7 * c};
-          const D4 Flo = w0q + wxq * plo + wypq, Fhi = w0q + wxq * phi + wypq;
-          G8f g;
-          if constexpr (c == 2) {
-            G8f g0, g1;
-            memcpy(&g0, drow + a, sizeof g0);
-            memcpy(&g1, drow + a + 8, sizeof g1);
-            g = __builtin_shufflevector(g0, g1, 0, 2, 4, 6, 8, 10, 12, 14);
-          } else {
-            memcpy(&g, drow + a, sizeof g);
-          }
-          const D4 Glo = __builtin_convertvector(__builtin_shufflevector(g, g, 0, 1, 2, 3), D4);
-          const D4 Ghi = __builtin_convertvector(__builtin_shufflevector(g, g, 4, 5, 6, 7), D4);
-          const D4 Fblo = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 0, 0, 1, 1) : __builtin_shufflevector(Fb4, Fb4, 0, 0, 0, 0);
-          const D4 Fbhi = c == 2 ? __builtin_shufflevector(Fb4, Fb4, 2, 2, 3, 3) : __builtin_shufflevector(Fb4, Fb4, 1, 1, 1, 1);
-          if (any_lane((Flo <= Glo / 2) | (Fblo <= Flo / 2) | (Fhi <= Ghi / 2) | (Fbhi <= Fhi / 2))) return false;
-          const D4 y4 = D4{} + pyc;
-          put_halves(Flo, Fhi, plo, phi, y4);
-          const P4 r4 = P4{} + (unsigned long long)(uintptr_t)R;
-          memcpy(qt + nrq, &r4, sizeof r4);
-          memcpy(qt + nrq + 4, &r4, sizeof r4);
-          // The blocks' views, noted as view() notes them.
-          constexpr int nb = c == 2 ? 4 : 2;
-          memcpy(vt + nv, &r4, nb * sizeof(const FxTri *));
-          memcpy(vvw + nv, &Fb4, nb * sizeof(double));
-          memcpy(vvx + nv, &bx4, nb * sizeof(double));
-          memcpy(vvy + nv, &y4, nb * sizeof(double));
-          const I8 q8 = nv + (c == 2 ? I8{0, 0, 1, 1, 2, 2, 3, 3} : I8{0, 0, 0, 0, 1, 1, 1, 1});
-          memcpy(qv + nrq, &q8, sizeof q8);
-          vcur = nv + nb - 1;
-          nv += nb;
-          dcol[nrq] = a;
-          gq[ng] = nrq;
-          gn[ng++] = 8;
-          blk = (a + 7 * c) >> 2;
-          bx = bx4[nb - 1];
-          Fb = Fb4[nb - 1];
-          vw = Fb;
-          vx = bx;
-          valt = 0;
-          if ((nrq += 8) == CHUNK) flush();
-          return true;
-        };
-        // The run's last k whole cells (2 or 3) from the start of a block,
-        // too few for four(): noted as note() notes them one by one, where
-        // none takes its depth from the plane or its own view (else false,
-        // and nothing noted). They are written back one by one.
-        [[maybe_unused]] auto few = [&](int a, double px, int k) __attribute__((always_inline)) {
-          typedef int I4 __attribute__((vector_size(16)));
-          typedef long long L4 __attribute__((vector_size(32)));
-          const D2 bxv = px + (c == 2 ? D2{1, 5} : D2{1.5, 1.5});
-          const D2 Fbv = w0v + wxv * bxv + wypv;
-          const D4 p4 = px + D4{0, c, 2 * c, 3 * c};
-          const D4 F4 = w0q + wxq * p4 + wypq;
-          // Only the run's own depths: the row may end after it.
-          const f32 g0 = drow[a], g1 = drow[a + c], g2 = k > 2 ? drow[a + 2 * c] : g0;
-          const D4 G4 = {g0, g1, g2, g0};
-          const D4 Fb4 = __builtin_shufflevector(Fbv, Fbv, 0, 0, c == 2 ? 1 : 0, c == 2 ? 1 : 0);
-          const L4 in = D4{0, 1, 2, 3} < (double)k;
-          if (any_lane(((F4 <= G4 / 2) | (Fb4 <= F4 / 2)) & in)) return false;
-          const D4 y4 = D4{} + pyc;
-          memcpy(qw + nrq, &F4, sizeof F4);
-          memcpy(qx + nrq, &p4, sizeof p4);
-          memcpy(qy + nrq, &y4, sizeof y4);
-          for (int m = 0; m < 4; m++) qt[nrq + m] = R;
-          const int nb = c == 2 && k > 2 ? 2 : 1;
-          vt[nv] = vt[nv + 1] = R;
-          memcpy(vvw + nv, &Fbv, sizeof Fbv);
-          memcpy(vvx + nv, &bxv, sizeof bxv);
-          memcpy(vvy + nv, &y4, 2 * sizeof(double));
-          const I4 q4 = nv + (c == 2 ? I4{0, 0, 1, 1} : I4{});
-          memcpy(qv + nrq, &q4, sizeof q4);
-          vcur = nv + nb - 1;
-          nv += nb;
-          const I4 d4 = a + I4{0, c, 2 * c, 3 * c};
-          const I4 e4 = d4 + cshift;
-          memcpy(dcol + nrq, &d4, sizeof d4);
-          memcpy(dcol2 + nrq, &e4, sizeof e4);
-          blk = (a + c * (k - 1)) >> 2;
-          bx = bxv[nb - 1];
-          Fb = Fbv[nb - 1];
-          vw = Fb;
-          vx = bx;
-          valt = 0;
-          if ((nrq += k) == CHUNK) flush();
-          return true;
-        };
-        // A cell's pixels of the run: its second alone when the run starts
-        // on it, both, or its first alone when the run ends on it.
-        int a = j;
-        double px = s == 2 ? a - rx0 : (double)(2 * (a >> 1) - rx0) + 0.5;
-        bool ok = true;
-        if (cshift && (a & 1) && (ok = note(a, false, px))) a++, px += c;
-        while (ok && a + cshift < e) {
-          if constexpr (L == 8) {
-            if (!(a & 3) && a + 8 * c <= e && nrq + 8 <= CHUNK && eight(a, px)) {
-              a += 8 * c, px += 8 * c;
-              continue;
-            }
-          }
-          if (!(a & 3) && a + 4 * c <= e && nrq + 4 <= CHUNK && four(a, px)) {
-            a += 4 * c, px += 4 * c;
-            continue;
-          }
-          if constexpr (L == 8) {
-            const int k = (e - a) >> cshift;
-            if (!(a & 3) && k >= 2 && k < 4 && nrq + 4 <= CHUNK && few(a, px, k)) {
-              a += k * c, px += k * c;
-              continue;
-            }
-          }
-          if (!(ok = note(a, cshift != 0, px))) break;
-          a += c, px += c;
-        }
-        if (ok && a < e && note(a, false, px)) a++;
-        // Stopped short: a depth from the plane, and the rest of the row
-        // goes one by one.
-        odd = a < e;
-        if (a > j) {
-          vrec = (int)idx;
-          vblk = blk;
-          vy = pyc;
-        }
-        j = a - 1;
-        if (!odd) continue;
-        j = a;
-        code = crow[j];
-        cc = j >> cshift;
-        pair = cshift && !(j & 1) && j < jx1 && crow[j + 1] == code ? &crow[j + 1] : nullptr;
-      }
-      double px = s == 2 ? j - rx0 : (double)(2 * (j >> 1) - rx0) + 0.5;
-      double py = pyc;
-      double F = wat(R, px, py), G = drow[j];
-      if (F <= G / 2) {
-        px = j - rx0;
-        py = pyi;
-        F = G;
-        odd = true;
-      }
-      double bx = (double)(4 * (j >> 2) - rx0) + 1.5;
-      double Fb = wat(R, bx, py);
-      int alt = Fb <= F / 2;
-      const bool again = (int)idx != vrec || j >> 2 != vblk || alt != valt || alt;
-      if (again) {
-        if (alt) vw = F, vx = px;
-        else vw = Fb, vx = bx;
-        vy = py;
-        vrec = (int)idx;
-        vblk = j >> 2;
-        valt = alt;
-      }
-      // A view kept from before the chunk was shaded is noted again as it was.
-      if (again || vcur < 0) view(R, vw, vx, vy);
-      put(nrq, R, F, px, py);
-      dcol[nrq] = j;
-      dcol2[nrq] = pair ? j + 1 : j;
-      if (pair) j++;
-      if (rows2) {
-        CK[cc] = code;
-        CV[cc] = 0x20000000u | (u32)nrq;
-        CY[cc] = hk;
-      }
-      if (++nrq == CHUNK) flush();
-    }
-    flush();
+    sb_row<S, L>(b, q, pl, i, y1, B.bx0, B.bx1);
   }
 }
 

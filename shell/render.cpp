@@ -84,19 +84,26 @@ const char NOTE_OTHER[] =
 const char KEYS[] =
     "Haut/Bas : choisir    Gauche/Droite, Entrée (A) : changer    Q/E (LB/RB) : onglet    Échap, F1 (L3+R3) : fermer";
 
-void menu(Canvas *c, const View *v) {
+// The menu's panel, centred, and its margins.
+struct Panel {
+  int L, T, R, B;
+  int m, x0, pad, xr, room;
+};
+
+Panel panel_of(const Canvas *c) {
   const int W = c->w, H = c->h;
   const int pw = W * 86 / 100, ph = H * 82 / 100;
-  const int L = (W - pw) / 2, T = (H - ph) / 2, R = L + pw, B = T + ph;
-  cv_fill(c, L, T, R, B, RGB_PANEL);
-  cv_frame(c, L, T, R, B, RGB_GOLD);
-  const int m = H * 82 / 1800, x0 = L + m, pad = H * 82 / 3600;
+  Panel p;
+  p.L = (W - pw) / 2, p.T = (H - ph) / 2, p.R = p.L + pw, p.B = p.T + ph;
+  p.m = H * 82 / 1800, p.x0 = p.L + p.m, p.pad = H * 82 / 3600;
+  p.xr = p.R - p.m, p.room = p.xr - p.x0;
+  return p;
+}
 
-  const int xr = R - m, room = xr - x0;
-  text_fit(c, fonts.big, x0, T + pad, room, v->korvo ? "BRIVANTA 2 KORVO" : "BRIVANTA 2", RGB_GOLD);
-
-  // The tab row is set smaller as a whole when it does not fit; at the
-  // smallest size each name has an equal share and is cut in it.
+// The tab row is set smaller as a whole when it does not fit; at the
+// smallest size each name has an equal share and is cut in it.
+void menu_tabs(Canvas *c, const View *v, const Panel &p) {
+  const int H = c->h, m = p.m, room = p.room;
   const int first = v->korvo ? 0 : 6, ntab = v->ntabs - first;
   Font *tf = fonts.txt;
   int gap = m, share = 0;
@@ -111,7 +118,7 @@ void menu(Canvas *c, const View *v) {
     if (k == floor) share = (room - 6 - (ntab - 1) * gap) / ntab;
   }
   if (!tf) tf = fonts.txt;
-  int x = x0, ty = T + H * 82 / 7200 + 2 * m;
+  int x = p.x0, ty = p.T + H * 82 / 7200 + 2 * m;
   const int tdy = (font_height(fonts.txt) - font_height(tf)) / 2;
   for (int i = first; i < v->ntabs; i++) {
     const char *name = menu_tab_name(i);
@@ -120,32 +127,27 @@ void menu(Canvas *c, const View *v) {
     text_fit(c, tf, x, ty + tdy, tw, name, i == v->tab ? RGB_PANEL : RGB_TAB);
     x += tw + gap;
   }
+}
 
-  const int n = v->nlines;
-  int vend = xr, pv = 0;
-  if (v->tab == 6) {
-    int widest = 0;
-    for (int i = 0; i < n; i++) {
-      int w = text_width(fonts.txt, v->lines[i].label) + text_width(fonts.txt, v->lines[i].value);
-      if (w > widest) widest = w;
-    }
-    pv = menu_preview_width(W, pw - 3 * m - widest);
-    vend = xr - pv - pad;
+// The preview's width beside the lines of the tab that has one (0 for the
+// others): what the widest line leaves, within bounds.
+int menu_preview_room(const Canvas *c, const View *v, const Panel &p) {
+  if (v->tab != 6) return 0;
+  int widest = 0;
+  for (int i = 0; i < v->nlines; i++) {
+    int w = text_width(fonts.txt, v->lines[i].label) + text_width(fonts.txt, v->lines[i].value);
+    if (w > widest) widest = w;
   }
+  return menu_preview_width(c->w, p.R - p.L - 3 * p.m - widest);
+}
 
-  const int s = H * 82 / 5400, y0 = T + 3 * m + s, yb = B - s, k = 3 * m / 5;
-  const int yn = yb - 3 * m / 10 - 2 * k;
-  const int status = v->auto_status[0] != 0;
-  // An unrecognised disc has no VERSIONS line: no rows to share the room.
-  int rh = m;
-  if (n > 0) {
-    int share = (yn - s - y0 - (status ? 2 * k : 0)) / n;
-    if (share < rh) rh = share;
-  }
-  for (int i = 0; i < n; i++) {
+// The lines from y0 down, rh apart, each value ending at vend.
+void menu_rows(Canvas *c, const View *v, const Panel &p, int vend, int y0, int rh) {
+  const int x0 = p.x0, m = p.m;
+  for (int i = 0; i < v->nlines; i++) {
     int y = y0 + i * rh;
     int chosen = i == v->cursor;
-    if (chosen) cv_fill(c, L + pad, y - 2, vend + pad, y + rh - 4, RGB_CHOSEN);
+    if (chosen) cv_fill(c, p.L + p.pad, y - 2, vend + p.pad, y + rh - 4, RGB_CHOSEN);
     const MenuLine &l = v->lines[i];
     // The value keeps at most half the line; the label has the rest.
     u32 vc = !strcmp(l.value, "ON") ? RGB_ON : !strcmp(l.value, "OFF") ? RGB_OFF : RGB_GOLD;
@@ -156,6 +158,31 @@ void menu(Canvas *c, const View *v) {
     text_fit(c, fonts.txt, vend - vw, y, vw, l.value, vc);
     text_fit(c, fonts.txt, x0, y, vend - vw - m / 2 - x0, l.label, chosen ? RGB_WHITE : RGB_LINE);
   }
+}
+
+void menu(Canvas *c, const View *v) {
+  const int H = c->h;
+  const Panel p = panel_of(c);
+  cv_fill(c, p.L, p.T, p.R, p.B, RGB_PANEL);
+  cv_frame(c, p.L, p.T, p.R, p.B, RGB_GOLD);
+  const int m = p.m, x0 = p.x0, pad = p.pad, xr = p.xr, room = p.room;
+  text_fit(c, fonts.big, x0, p.T + pad, room, v->korvo ? "BRIVANTA 2 KORVO" : "BRIVANTA 2", RGB_GOLD);
+  menu_tabs(c, v, p);
+
+  const int n = v->nlines;
+  const int pv = menu_preview_room(c, v, p);
+  const int vend = v->tab == 6 ? xr - pv - pad : xr;
+
+  const int s = H * 82 / 5400, y0 = p.T + 3 * m + s, yb = p.B - s, k = 3 * m / 5;
+  const int yn = yb - 3 * m / 10 - 2 * k;
+  const int status = v->auto_status[0] != 0;
+  // An unrecognised disc has no VERSIONS line: no rows to share the room.
+  int rh = m;
+  if (n > 0) {
+    int share = (yn - s - y0 - (status ? 2 * k : 0)) / n;
+    if (share < rh) rh = share;
+  }
+  menu_rows(c, v, p, vend, y0, rh);
 
   if (pv > 0) {
     apercu_maj(v->cursor, v->preview_wide, v->race, v->lissage, v->interpolation);
