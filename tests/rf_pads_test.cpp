@@ -288,7 +288,7 @@ TEST_F(Pads, SecondPlayerTakenFromTheRecord) {
   struct Case {
     s16 c, e;
     u16 want;
-  } cases[] = {{2, 7, 19}, {2, 5, 6}, {2, -1, 0}, {5, 0, 21}, {0, 11, 20}};
+  } cases[] = {{2, 7, 19}, {2, 5, 6}, {2, -1, 0}, {5, 0, 21}, {0, 11, 20}, {4, 7, 19}, {4, 8, 12}, {-3, 3, 18}};
   for (const Case &k : cases) {
     rf_wr32(REC, 1);
     rf_wr8(REC + 9, 0x33);
@@ -300,6 +300,7 @@ TEST_F(Pads, SecondPlayerTakenFromTheRecord) {
     EXPECT_EQ(rf_call("link_apply_p2"), 0x33u);
     EXPECT_EQ(rf_rd16(0x8005741A), k.want) << k.c << " " << k.e;
     EXPECT_EQ(rf_rd16(0x80057412), (u16)k.c);
+    EXPECT_EQ(rf_rd16(0x80057414), (u16)k.e);
     EXPECT_EQ(rf_rd16(0x80057416), 0u);
     EXPECT_EQ(rf_rd16(0x80057418), 0u);
     EXPECT_EQ(rf_rd32(REC + 4), 1u);
