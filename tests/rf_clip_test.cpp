@@ -139,6 +139,24 @@ TEST_F(Clip, PolygonClipperOfNothingWritesNothing) {
   }
 }
 
+// The depth planes at their own figures: z < far and z >= near are inside,
+// for the textured set's clipper and the colour set's own copy alike.
+TEST_F(Clip, DepthPlanesAtTheirFigures) {
+  rf_mock(0x800229CC);  // the colour set's interpolator (guest code)
+  struct Case {
+    s16 z;
+    u32 n;
+  } cases[] = {{4999, 3}, {5000, 4}, {100, 3}, {99, 4}};
+  for (const Case &c : cases) {
+    vertex(0, 0, 0, c.z);
+    vertex(1, 100, 0, 1000);
+    vertex(2, 0, 100, 1000);
+    EXPECT_EQ(tri_ft(), c.n) << "textured, z " << c.z;
+    rf_args({SV, SV + 8, SV + 16, RGB, RGB + 4, RGB + 8, LIST});
+    EXPECT_EQ(rf_call("clip_tri_g"), c.n) << "colour, z " << c.z;
+  }
+}
+
 TEST_F(Clip, ColourSetCallsItsOwnInterpolator) {
   // The colour set's interpolator is guest code without a readable version:
   // the clipper's calls of it are the behaviour.

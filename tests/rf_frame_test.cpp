@@ -214,22 +214,63 @@ TEST_F(Frame, WindowPacketsAndColours) {
   EXPECT_EQ(chain(OT), want);
 }
 
+// The window's last packet: the draw-mode word of the GPU type the library
+// reports (asked again unless the first answer is 1) with the blend mode of
+// flags bits 0-1, and the background's semi-transparency from bit 7.
+TEST_F(Frame, WindowDrawModeByGraphTypeAndFlags) {
+  struct Case {
+    u32 type, flags, word;
+    size_t type_calls;
+    u8 code;
+  } cases[] = {
+      {1, 0x00, 0xE1000800u, 1, 0x38}, {2, 0x03, 0xE1000860u, 2, 0x38},
+      {0, 0x81, 0xE1000220u, 2, 0x3A}, {3, 0x02, 0xE1000240u, 2, 0x38},
+  };
+  rf_wr32(COL, 0x00406080);
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    RfMock &t = rf_mock(GET_GRAPH_TYPE, {c.type});
+    rf_wr32(OT, 0x00FFFFFF);
+    rf_args({OT, PK, 50, 60, 100, 40, 4, COL, 128, c.flags});
+    EXPECT_EQ(rf_call("draw_window"), PK + 132);
+    EXPECT_EQ(rf_rd32(PK + 128), c.word) << "type " << c.type;
+    EXPECT_EQ(rf_rd8(PK + 127), 1u);
+    EXPECT_EQ(rf_rd8(PK + 95), c.code) << "type " << c.type;
+    ASSERT_EQ(t.calls.size(), c.type_calls) << "type " << c.type;
+    for (const RfCall &k : t.calls) EXPECT_EQ(k.sp, RF_SP - 48);
+  }
+}
+
 TEST_F(Frame, ResolutionDoubleBuffersAndTheSaveArea) {
   RfMock &init = rf_mock(0x8002EE20);
   struct Case {
     u32 w, h;
     u8 interlace;
     u16 buf_y1;
-  } cases[] = {{640, 480, 1, 0}, {320, 240, 0, 256}};
+  } cases[] = {{640, 480, 1, 0}, {320, 240, 0, 256}, {320, 256, 0, 256}, {512, 257, 1, 0}};
   for (const Case &c : cases) {
+    rf_wr32(0x80058370, 0xFFFFFFFF);
+    rf_wr16(0x80058374, 0xFFFF);
     rf_args({c.w, c.h});
     rf_call("gs_set_resolution");
-    EXPECT_EQ(rf_rd8(0x80058F50), c.interlace);
-    EXPECT_EQ(rf_rd16(0x80058374 + 2), c.buf_y1);
+    EXPECT_EQ(rf_rd8(0x80058F50), c.interlace) << c.h;
+    EXPECT_EQ(rf_rd16(0x80058374 + 2), c.buf_y1) << c.h;
     EXPECT_EQ(rf_rd16(0x80058EE8), c.w / 2);
+    EXPECT_EQ(rf_rd16(0x80058EEA), c.h / 2);
     EXPECT_EQ(rf_rd32(0x80059158), c.h);
+    EXPECT_EQ(rf_rd32(0x80059150), c.w);
+    EXPECT_EQ(rf_rd32(0x80058F48), 0x00100006u);
+    EXPECT_EQ(rf_rd16(0x80058F4E), 255u);
+    for (u32 a : {0x80058F44u, 0x80058EE4u, 0x800592B4u}) {
+      EXPECT_EQ(rf_rd16(a), c.w) << std::hex << a;
+      EXPECT_EQ(rf_rd16(a + 2), c.h) << std::hex << a;
+    }
+    EXPECT_EQ(rf_rd16(0x80058EF6), 1u);
+    EXPECT_EQ(rf_rd32(0x80058370), 0u);
+    EXPECT_EQ(rf_rd16(0x80058374), 0u);
   }
-  EXPECT_EQ(init.calls.size(), 2u);
+  EXPECT_EQ(init.calls.size(), 4u);
+  for (const RfCall &k : init.calls) EXPECT_EQ(k.sp, RF_SP) << "called without moving sp";
 
   for (u32 i = 0; i < 92; i++) rf_wr8(0x80058EE0 + i, (u8)i);
   rf_wr32(0x80058370, 0x11112222);

@@ -83,11 +83,16 @@ TEST_F(Image, Image2ReachesVram) {
   EXPECT_EQ(rf_call("UploadImage"), 3u);
   EXPECT_EQ(vram(769, 301), 0x3001);
   EXPECT_EQ(vram(700, 101), 0x3006);
+  // An override of 0 is taken (the test is >= 0), each coordinate alone.
+  rf_args({IMG, 0, 0, 0, 0});
+  EXPECT_EQ(rf_call("UploadImage"), 3u);
+  EXPECT_EQ(vram(3, 0), 0x3003);
+  EXPECT_EQ(vram(1, 1), 0x3007);
   put16(IMG + 8, {0});
   put16(IMG + 18, {0});
   rf_args({IMG});
   EXPECT_EQ(rf_call("image_load"), 0xFFFFFFFFu) << "both rectangles empty";
-  EXPECT_EQ(rf_mock_at(LOAD_IMAGE).calls.size(), 4u);
+  EXPECT_EQ(rf_mock_at(LOAD_IMAGE).calls.size(), 6u);
 }
 
 TEST_F(Image, LoadJobsQueueTheirFiles) {

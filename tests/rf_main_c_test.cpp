@@ -62,6 +62,8 @@ TEST_F(MainC, ClutAndTexturePageIds) {
   } pages[] = {
       {0, 2, 0, 640, 256, 0x11A, 2}, {1, 2, 0, 640, 256, 0x42A, 1}, {2, 2, 0, 640, 256, 0x42A, 2},
       {0, 1, 3, 960, 512, 0x8EF, 2}, {3, 0, 1, 64, 0, 0x21, 2},
+      // y's bits 8 and 9: bits 4 and 11 in one layout, bits 5-6 in the other.
+      {0, 0, 0, 0, 768, 0x810, 2}, {1, 1, 2, 1023, 768, 0x36F, 1}, {2, 0, 1, 0, 512, 0xC0, 2},
   };
   for (auto &c : pages) {
     rf_mocks().clear();

@@ -131,6 +131,26 @@ TEST_F(MainD, DisplayBuffersAndScreenCentre) {
   EXPECT_EQ(off.calls.size(), 3u);
 }
 
+// Four distinct corners, so a swapped or repeated argument shows: the
+// buffer origins always, the offsets copied only outside the GTE-offset mode.
+TEST_F(MainD, DisplayBufferCornersEachToItsHalfword) {
+  rf_mock(0x8002E36C);
+  rf_mock(0x8002E238);
+  constexpr u32 BX = 0x80058370, BY = 0x80058374, OFS = 0x8005839C;
+  for (u16 mode : {0, 1}) {
+    for (u32 a = 0; a < 8; a += 2) rf_wr16(OFS + a, 0xFFFF);
+    rf_wr16(0x8005AE84, mode);
+    rf_args({11, 22, 33, 44});
+    rf_call("GsDefDispBuff");
+    EXPECT_EQ(rf_rd16(BX), 11u);
+    EXPECT_EQ(rf_rd16(BX + 2), 33u);
+    EXPECT_EQ(rf_rd16(BY), 22u);
+    EXPECT_EQ(rf_rd16(BY + 2), 44u);
+    const u16 want[4] = {11, 33, 22, 44};
+    for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd16(OFS + 2 * i), mode ? 0u : want[i]) << "mode " << mode << " " << i;
+  }
+}
+
 TEST_F(MainD, Init3DGivesInitGeomItsOwnReturnAddress) {
   RfMock &geom = rf_mock(0x8001F8F4);
   RfMock &ofs = rf_mock(0x8002E34C);
@@ -300,6 +320,58 @@ TEST_F(MainD, FlatLightRowsAndColourColumns) {
   rf_wr32(LT, 0x10000);
   rf_args({2, LT});
   EXPECT_EQ(rf_call("GsSetFlatLight"), 0xFFFFFFFFu);
+}
+
+// Each light slot's own row and column, every colour component on its own
+// scale (x 4096 / 255, truncated), and a slot past 2 that changes nothing
+// but is still copied back and set.
+TEST_F(MainD, FlatLightEverySlotAndComponent) {
+  const u32 LT = 0x80100000, LIGHT = 0x80058E70, COLOR = 0x80058F60;
+  rf_mock(0x8001F97C, {}, [](RfMock &) { P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]); });
+  rf_mock(0x8002F484, {}, [](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(P->cpu.r[4] + i, rf_rd32(COLOR + i));
+  });
+  RfMock &set = rf_mock(0x8002F41C, {}, [](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(COLOR + i, rf_rd32(P->cpu.r[4] + i));
+  });
+  struct Case {
+    u32 id;
+    s32 x, y, z;
+    u8 r, g, b;
+  } cases[] = {{0, 0, 0, -2048, 1, 128, 254}, {2, 300, 400, 0, 254, 1, 128}, {3, 0, 4096, 0, 255, 255, 255}};
+  for (const Case &c : cases) {
+    set.calls.clear();
+    for (u32 i = 0; i < 9; i++) {
+      rf_wr16(LIGHT + 2 * i, (u16)(100 + i));
+      rf_wr16(COLOR + 2 * i, (u16)(200 + i));
+    }
+    rf_wr32(LT + 0, (u32)c.x);
+    rf_wr32(LT + 4, (u32)c.y);
+    rf_wr32(LT + 8, (u32)c.z);
+    rf_wr8(LT + 12, c.r);
+    rf_wr8(LT + 13, c.g);
+    rf_wr8(LT + 14, c.b);
+    rf_args({c.id, LT});
+    EXPECT_EQ(rf_call("GsSetFlatLight"), 0u);
+    s16 light[9], color[9];
+    for (u32 i = 0; i < 9; i++) light[i] = (s16)(100 + i), color[i] = (s16)(200 + i);
+    if (c.id <= 2) {
+      const s32 t = (s32)std::sqrt((double)(c.x * c.x + c.y * c.y + c.z * c.z));
+      light[3 * c.id + 0] = (s16)(-c.x * 4096 / t);
+      light[3 * c.id + 1] = (s16)(-c.y * 4096 / t);
+      light[3 * c.id + 2] = (s16)(-c.z * 4096 / t);
+      color[c.id + 0] = (s16)(c.r * 4096 / 255);
+      color[c.id + 3] = (s16)(c.g * 4096 / 255);
+      color[c.id + 6] = (s16)(c.b * 4096 / 255);
+    }
+    for (u32 i = 0; i < 9; i++) {
+      EXPECT_EQ((s16)rf_rd16(LIGHT + 2 * i), light[i]) << "slot " << c.id << " light " << i;
+      EXPECT_EQ((s16)rf_rd16(COLOR + 2 * i), color[i]) << "slot " << c.id << " colour " << i;
+    }
+    ASSERT_EQ(set.calls.size(), 1u) << c.id;
+    EXPECT_EQ(set.calls[0].a[0], RF_SP - 176 + 48);
+    EXPECT_EQ(set.calls[0].sp, RF_SP - 176);
+  }
 }
 
 TEST_F(MainD, LightModeAmbientAndRelocation) {

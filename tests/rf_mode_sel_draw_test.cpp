@@ -3,6 +3,7 @@
 // and the card, piece and caption sequences frame by frame. The graphics
 // library's answers are mocked (a page and palette code made from their
 // arguments), so a wrong argument shows in the bytes.
+#include <array>
 #include <map>
 
 #include "rf_harness.h"
@@ -337,6 +338,14 @@ TEST_F(ModeSelDraw, BackgroundIsTwoSpritesWithTheirPages) {
       EXPECT_EQ(ram(PRIM + 48, 8), tpage_bytes(ot.link(1, 15, PRIM + 48, 1), base | (mask & tpage_of(1, 0, 896, 0))));
     }
   }
+  // The page code hides y below 256: the calls' own arguments, all four.
+  const std::vector<std::array<u32, 4>> pages = {{1, 0, 832, 0}, {1, 0, 896, 0}};
+  const RfMock &tp = rf_mock_at(G_TPAGE), &cl = rf_mock_at(G_CLUT);
+  ASSERT_EQ(tp.calls.size(), 6 * pages.size());
+  for (size_t i = 0; i < tp.calls.size(); i++)
+    for (int k = 0; k < 4; k++) EXPECT_EQ(tp.calls[i].a[k], pages[i % 2][k]) << "page call " << i << " a" << k;
+  ASSERT_EQ(cl.calls.size(), 12u);
+  for (const RfCall &k : cl.calls) EXPECT_EQ(std::make_pair(k.a[0], k.a[1]), std::make_pair(768u, 511u));
   ASSERT_FALSE(rf_calls.empty());
   for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 136) << std::hex << k.addr;
   expect_ot("background");

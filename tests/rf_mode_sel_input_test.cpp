@@ -463,6 +463,37 @@ TEST_F(ModeSelInput, LinkExchangeOnAConnectedCable) {
   EXPECT_EQ(rf_call("mode_sel_link_rx_tag"), 0xF3u);
 }
 
+// Only an idle or waiting link asks to connect (with 255), and the state it
+// answers decides the transfer; any other state is used as it stands.
+TEST_F(ModeSelInput, LinkExchangeConnectsOnlyFromIdleOrWaiting) {
+  struct Case {
+    s32 state;
+    u32 connected;
+    bool asks, transfers;
+  } cases[] = {{0, 2, true, true}, {3, 1, true, true}, {3, 3, true, false}, {0, 0, true, false},
+               {-1, 2, false, false}, {4, 2, false, false}, {1, 0, false, true}, {2, 0, false, true}};
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(LINK_STATE, (u32)c.state);
+    RfMock &connect = rf_mock(G_CONNECT, {c.connected});
+    RfMock &xfer = rf_mock(G_TRANSFER, {187});
+    rf_args({0x8077, P1, P2, 0x42});
+    const u32 v0 = rf_call("mode_sel_link_exchange");
+    ASSERT_EQ(connect.calls.size(), c.asks ? 1u : 0u) << c.state;
+    if (c.asks) {
+      EXPECT_EQ(connect.calls[0].a[0], 255u) << c.state;
+      EXPECT_EQ(connect.calls[0].sp, RF_SP) << c.state;
+    }
+    EXPECT_EQ(xfer.calls.size(), c.transfers ? 1u : 0u) << c.state;
+    if (!c.transfers) {
+      EXPECT_EQ(P->cpu.r[3], c.asks ? c.connected : (u32)c.state) << c.state;
+      EXPECT_EQ(v0, 0xFFFF8077u) << c.state;
+    }
+  }
+}
+
 TEST_F(ModeSelInput, LinkWithoutASecondConsoleOnlyTriesToConnect) {
   // The main program's link routines for real over serial port 1, which
   // answers no partner: the link goes back to idle, nothing is sent.

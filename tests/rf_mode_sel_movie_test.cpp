@@ -657,6 +657,23 @@ namespace {
 
 using ModeSelDecoder = RfFixture;
 
+// The decode environment's set-up: four blocks asked of the heap in order
+// by their own sizes, every field after them as the player starts.
+TEST_F(ModeSelDecoder, EnvironmentSetUpAsksEachBufferBySize) {
+  constexpr u32 ENV = 0x80072248;
+  RfMock &alloc = rf_mock(0x8001F270, {0x80100000, 0x80110000, 0x80120000, 0x80123000});
+  for (u32 i = 0; i < 56; i++) rf_wr8(ENV + i, 0xAB);
+  rf_args({ENV});
+  rf_call("mode_sel_dec_init");
+  ASSERT_EQ(alloc.calls.size(), 4u);
+  const u32 sizes[4] = {0x10000, 0x10000, 0x3000, 0x3000};
+  for (u32 i = 0; i < 4; i++) EXPECT_EQ(alloc.calls[i].a[0], sizes[i]) << i;
+  const u32 want[14] = {0x80100000, 0x80110000, 0, 0x80120000, 0x80123000, 0,
+                        0u | 0u << 16, 480u | 240u << 16, 0u | 256u << 16, 480u | 240u << 16, 0,
+                        0u | 8u << 16, 24u | 240u << 16, 0};
+  for (u32 i = 0; i < 14; i++) EXPECT_EQ(rf_rd32(ENV + 4 * i), want[i]) << "+" << 4 * i;
+}
+
 TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
   overlay_data(compress(std::vector<u8>(16, 0)));
   RfMock &reset_cb = rf_mock(G_RESET_CB);

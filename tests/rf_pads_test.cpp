@@ -1,5 +1,7 @@
 // The game's pad decoding, card events and link cable against hand-made pad
 // buffers and packets, with the firmware and driver calls mocked.
+#include <array>
+
 #include "rf_harness.h"
 
 namespace {
@@ -251,19 +253,20 @@ TEST_F(Pads, LinkConnectFollowsTheOtherConsolesLines) {
     std::vector<u32> status;
     u32 end_state;
     std::vector<u32> calls;  // SIO control sets (a2) and link routines, in order
+    std::vector<std::array<u32, 3>> sio;  // each serial control call's arguments
   } cases[] = {
-      {"idle, neither line: back to idle with DTR and RTS", 0, {0, 0}, 0, {SIO, SIO, SIO}},
-      {"idle, both lines: RTS only then wait", 0, {0x180}, 3, {SIO, SIO, WAIT_OTHER}},
-      {"idle, CTS only: DTR only then answer", 0, {0, 0x100}, 3, {SIO, SIO, SIO, ANSWER}},
-      {"connecting, DSR only: wait again", 3, {0x80}, 3, {SIO, WAIT_OTHER}},
-      {"connecting, both: nothing", 3, {0x180}, 3, {SIO}},
-      {"connected, both lines: back to idle", 1, {0x180}, 0, {SIO, SIO}},
-      {"connected, one line: stays", 2, {0x80}, 2, {SIO}},
+      {"idle, neither line: back to idle with DTR and RTS", 0, {0, 0}, 0, {SIO, SIO, SIO}, {{0, 0, 0}, {0, 0, 0}, {1, 1, 3}}},
+      {"idle, both lines: RTS only then wait", 0, {0x180}, 3, {SIO, SIO, WAIT_OTHER}, {{0, 0, 0}, {1, 1, 2}}},
+      {"idle, CTS only: DTR only then answer", 0, {0, 0x100}, 3, {SIO, SIO, SIO, ANSWER}, {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}}},
+      {"connecting, DSR only: wait again", 3, {0x80}, 3, {SIO, WAIT_OTHER}, {{0, 0, 0}}},
+      {"connecting, both: nothing", 3, {0x180}, 3, {SIO}, {{0, 0, 0}}},
+      {"connected, both lines: back to idle", 1, {0x180}, 0, {SIO, SIO}, {{0, 0, 0}, {1, 1, 3}}},
+      {"connected, one line: stays", 2, {0x80}, 2, {SIO}, {{0, 0, 0}}},
   };
   for (const Case &c : cases) {
     rf_mocks().clear();
     rf_calls.clear();
-    rf_mock(SIO, c.status);
+    RfMock &sio = rf_mock(SIO, c.status);
     RfMock &wait = rf_mock(WAIT_OTHER);
     rf_mock(ANSWER);
     rf_wr32(LINK_STATE, c.state);
@@ -271,6 +274,9 @@ TEST_F(Pads, LinkConnectFollowsTheOtherConsolesLines) {
     EXPECT_EQ(rf_call("link_connect"), c.end_state) << c.what;
     ASSERT_EQ(rf_calls.size(), c.calls.size()) << c.what;
     for (size_t i = 0; i < c.calls.size(); i++) EXPECT_EQ(rf_calls[i].addr, c.calls[i]) << c.what << " " << i;
+    ASSERT_EQ(sio.calls.size(), c.sio.size()) << c.what;
+    for (size_t i = 0; i < c.sio.size(); i++)
+      for (int k = 0; k < 3; k++) EXPECT_EQ(sio.calls[i].a[k], c.sio[i][k]) << c.what << " call " << i << " a" << k;
     if (!wait.calls.empty()) {
       EXPECT_EQ(wait.calls[0].a[0], 500000u) << c.what;
     }
@@ -282,7 +288,7 @@ TEST_F(Pads, SecondPlayerTakenFromTheRecord) {
   struct Case {
     s16 c, e;
     u16 want;
-  } cases[] = {{2, 7, 19}, {2, 5, 6}, {2, -1, 0}, {5, 0, 21}, {0, 11, 20}};
+  } cases[] = {{2, 7, 19}, {2, 5, 6}, {2, -1, 0}, {5, 0, 21}, {0, 11, 20}, {4, 7, 19}, {4, 8, 12}, {-3, 3, 18}};
   for (const Case &k : cases) {
     rf_wr32(REC, 1);
     rf_wr8(REC + 9, 0x33);
@@ -294,6 +300,7 @@ TEST_F(Pads, SecondPlayerTakenFromTheRecord) {
     EXPECT_EQ(rf_call("link_apply_p2"), 0x33u);
     EXPECT_EQ(rf_rd16(0x8005741A), k.want) << k.c << " " << k.e;
     EXPECT_EQ(rf_rd16(0x80057412), (u16)k.c);
+    EXPECT_EQ(rf_rd16(0x80057414), (u16)k.e);
     EXPECT_EQ(rf_rd16(0x80057416), 0u);
     EXPECT_EQ(rf_rd16(0x80057418), 0u);
     EXPECT_EQ(rf_rd32(REC + 4), 1u);

@@ -161,6 +161,72 @@ TEST_F(GameSound, CommandQueueKeysAFrameTogether) {
   EXPECT_EQ(rf_call("cmdq_add"), 0xFFFFFFFFu) << "banks loading";
 }
 
+// One queued command of each kind, taken at the queue's wrap (entry 15): the
+// voices keyed off first (added to those already pending), the record handed
+// to the library, and the voices keyed on, with the volume on each side of
+// its floor and ceiling. Kinds 2..15 key on whatever the record held.
+TEST_F(GameSound, CommandQueueEachKindByItsVoices) {
+  constexpr u32 SLOTS = 0x80058F88, E15 = SLOTS + 8 * 15, STALE = 0x00500000, REC = RF_SP - 96 + 16;
+  RfMock &key = rf_mock(SET_KEY);
+  rf_mock_at(SET_ATTR).calls.clear();
+  struct Case {
+    const char *what;
+    u32 kind;
+    u8 volume;
+    s16 b1_volume;
+    bool record;
+    u32 voices, pitch, vol, addr, next, on;
+  } cases[] = {
+      {"bank 0, round robin, f = 1", 0, 1, 0, true, 0x10, 1486, 0, 0x1010 + 0x200, 4, 0x10},
+      {"bank 0, round robin, f = 2", 0, 2, 0, true, 0x10, 1486, 1, 0x1010 + 0x200, 4, 0x10},
+      {"bank 0 on voice 15, the entry's pitch", 1, 2, 0, true, 0x8000, 0x1234, 1, 0x1010 + 0x200, 3, 0x8000},
+      {"kind 2: no sound", 2, 2, 0, false, 0, 0, 0, 0, 3, STALE},
+      {"kind 15: no sound", 15, 2, 0, false, 0, 0, 0, 0, 3, STALE},
+      {"bank 1, g = 0", 16, 2, 0, true, 16, 0x0800, 0, 0x8000 + 0x80, 3, 16},
+      {"bank 1, g = 32", 0x40000, 2, 1, true, 0x40000, 0x0800, 31, 0x8000 + 0x80, 3, 0x40000},
+      {"bank 1, past the ceiling", 0x40000, 2, 600, true, 0x40000, 0x0800, 0x3FFF, 0x8000 + 0x80, 3, 0x40000},
+      {"free entry", 255, 2, 0, false, 0, 0, 0, 0, 3, 0},
+  };
+  rf_wr16(SFX_VOL, 4);
+  for (const Case &c : cases) {
+    key.calls.clear();
+    recs.clear();
+    rf_wr32(NEXT_VOICE, 3);
+    rf_wr16(B1_VOL, (u16)c.b1_volume);
+    rf_wr32(KEYOFF, 1);
+    rf_wr32(CMDQ_READ, 15);
+    rf_wr32(CMDQ_WRITE, 0);
+    rf_wr32(E15, c.kind);
+    rf_wr8(E15 + 4, 2);
+    rf_wr8(E15 + 5, c.volume);
+    rf_wr16(E15 + 6, 0x1234);
+    rf_wr32(REC, STALE);
+    rf_call("cmdq_process");
+    const u32 off = c.kind == 255 || (c.kind >= 2 && c.kind < 16) ? 0 : c.voices;
+    ASSERT_EQ(key.calls.size(), 2u) << c.what;
+    EXPECT_EQ(key.calls[0].a[0], 0u) << c.what;
+    EXPECT_EQ(key.calls[0].a[1], 1u | off) << c.what << ": pending voices kept";
+    EXPECT_EQ(key.calls[1].a[0], 1u) << c.what;
+    EXPECT_EQ(key.calls[1].a[1], c.on) << c.what;
+    EXPECT_EQ(rf_rd32(KEYOFF), 0u) << c.what;
+    EXPECT_EQ(rf_rd32(NEXT_VOICE), c.next) << c.what;
+    EXPECT_EQ(rf_rd32(CMDQ_READ), 0u) << c.what;
+    EXPECT_EQ(rf_rd32(E15), 255u) << c.what;
+    ASSERT_EQ(recs.size(), c.record ? 1u : 0u) << c.what;
+    if (c.record) {
+      EXPECT_EQ(recs[0].voices, c.voices) << c.what;
+      EXPECT_EQ(recs[0].mask, 0x93u) << c.what;
+      EXPECT_EQ(recs[0].pitch, c.pitch) << c.what;
+      EXPECT_EQ(recs[0].vol_l, c.vol) << c.what;
+      EXPECT_EQ(recs[0].vol_r, c.vol) << c.what;
+      EXPECT_EQ(recs[0].addr, c.addr) << c.what;
+      const RfCall &a = rf_mock_at(SET_ATTR).calls.back();
+      EXPECT_EQ(a.a[0], REC) << c.what;
+      EXPECT_EQ(a.sp, RF_SP - 96) << c.what;
+    }
+  }
+}
+
 TEST_F(GameSound, SoundQueueFeedsVoice17WhenSilent) {
   rf_call("sndq_clear");
   rf_call("cmdq_clear");

@@ -180,6 +180,11 @@ TEST_F(RfSound, TransferAddressesRoundToTheUnitAndRefuseTheReservedArea) {
   EXPECT_EQ(call("SpuSetTransferStartAddr", {0x1011}), 0x1018u);
   EXPECT_EQ(rf_rd16(XADDR), 0x203);
   EXPECT_EQ(call("SpuSetTransferStartAddr", {0x7FFF8}), 0x7FFF8u);
+  // The range's own ends: the first address taken, the first refused above.
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x1010}), 0x1010u);
+  EXPECT_EQ(rf_rd16(XADDR), 0x202);
+  EXPECT_EQ(call("SpuSetTransferStartAddr", {0x7FFF9}), 0u);
+  EXPECT_EQ(rf_rd16(XADDR), 0x202);
 
   rf_io_begin(true);
   EXPECT_EQ(call("spu_set_addr_reg", {0xFFFFFFFF, 0x1000}), 0x200u);
@@ -250,6 +255,10 @@ TEST_F(RfSound, ControlSwitchesClampAndKeepOtherBits) {
       {"SpuSetNoiseClock", (u32)-5, 0xC0FF, 0, 0xC0FF & ~0x3F00},
       {"SpuSetNoiseClock", 100, 0xC000, 63, 0xFF00},
       {"SpuSetNoiseClock", 5, 0xFFFF, 5, 0xC5FF},
+      {"SpuSetNoiseClock", 0, 0xFFFF, 0, 0xC0FF},
+      {"SpuSetNoiseClock", 1, 0x0000, 1, 0x0100},
+      {"SpuSetNoiseClock", 63, 0x0000, 63, 0x3F00},
+      {"SpuSetNoiseClock", 64, 0x0000, 63, 0x3F00},
       {"SpuSetMute", 1, 0xC000, 1, 0x8000},
       {"SpuSetMute", 0, 0x8000, 0, 0xC000},
       {"SpuSetMute", 2, 0x8000, 2, -1},

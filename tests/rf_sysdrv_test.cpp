@@ -46,6 +46,105 @@ TEST_F(SysDrv, PositionsAndSectorNumbers) {
   }
 }
 
+// The drive's volume registers: index 2 then 3 selected in register 0, each
+// byte of the array to its register, 0x20 to apply; the start-up volumes
+// with the sound chip's CD levels set only when both inputs read 0.
+TEST_F(SysDrv, DriveVolumesThroughTheRegisters) {
+  auto W8 = [](u32 a, u32 v) { return RfIo{a, v, 1, 1}; };
+  auto vol_writes = [&](u32 ll, u32 lr, u32 rr, u32 rl) {
+    return std::vector<RfIo>{W8(REG + 0, 2), W8(REG + 2, ll), W8(REG + 3, lr), W8(REG + 0, 3),
+                             W8(REG + 1, rr), W8(REG + 2, rl), W8(REG + 3, 0x20)};
+  };
+  constexpr u32 V = 0x80100000u, SPU = 0x80101000u;
+  rf_wr32(V, 0x44332211);
+  rf_io_begin();
+  rf_args({V});
+  EXPECT_EQ(rf_call("CD_vol"), 0u);
+  EXPECT_EQ(rf_io_log(), vol_writes(0x11, 0x22, 0x33, 0x44));
+  rf_io_end();
+  RfMock &vol = rf_mock(0x8004201C);
+  rf_args({V});
+  EXPECT_EQ(rf_call("CdMix"), 1u);
+  ASSERT_EQ(vol.calls.size(), 1u);
+  EXPECT_EQ(vol.calls[0].a[0], V);
+  EXPECT_EQ(vol.calls[0].sp, RF_SP - 24);
+
+  rf_wr32(0x8005045C, SPU);
+  struct Case {
+    u16 in_l, in_r;
+    bool levels;
+  } cases[] = {{0, 0, true}, {1, 0, false}, {0, 0x8000, false}};
+  for (const Case &c : cases) {
+    for (u32 o = 0x180; o < 0x1C0; o += 2) rf_wr16(SPU + o, 0x1234);
+    rf_wr16(SPU + 0x1B8, c.in_l);
+    rf_wr16(SPU + 0x1BA, c.in_r);
+    rf_io_begin();
+    EXPECT_EQ(rf_call("CD_initvol"), 0u);
+    EXPECT_EQ(rf_io_log(), vol_writes(0x80, 0, 0x80, 0)) << c.in_l << " " << c.in_r;
+    rf_io_end();
+    const u16 level = c.levels ? 0x3FFF : 0x1234;
+    EXPECT_EQ(rf_rd16(SPU + 0x180), level) << c.in_l << " " << c.in_r;
+    EXPECT_EQ(rf_rd16(SPU + 0x182), level) << c.in_l << " " << c.in_r;
+    EXPECT_EQ(rf_rd16(SPU + 0x1B0), 0x3FFFu);
+    EXPECT_EQ(rf_rd16(SPU + 0x1B2), 0x3FFFu);
+    EXPECT_EQ(rf_rd16(SPU + 0x1AA), 0xC001u);
+  }
+}
+
+// A read's set-up: the words per sector by the mode's size bits, the mode
+// kept with 0x20 added, the callbacks taken off and kept, a pause first
+// while the drive reads, seeks or plays, and the result of the first try.
+TEST_F(SysDrv, ReadSetUpByModeAndDriveStatus) {
+  constexpr u32 MODE = 0x800504A8, WORDS = 0x800504AC, COUNT = 0x8005049C, BUFA = 0x800504A0;
+  constexpr u32 START = 0x800504B8, OLD_SYNC = 0x800504C0, OLD_READY = 0x800504C4;
+  constexpr u32 SYNC_CB = 0x80040B4C, READY_CB = 0x80040B64, STATUS = 0x800409C0, VSYNC = 0x8003BE30;
+  constexpr u32 PAUSE = 0x80040DE0, RETRY = 0x800433E8;
+  struct Case {
+    u32 mode, status, retry;
+    u32 words, result;
+    bool pause;
+  } cases[] = {
+      {0x00, 0x02, 1, 512, 1, false},  {0x80, 0x20, 5, 512, 1, true},   {0x10, 0x40, 0, 582, 0, true},
+      {0x20, 0x80, 1, 585, 1, true},   {0x30, 0x1F, 0xFFFFFFFF, 582, 0, false},
+  };
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(SYNC_CB, {0x80070010});
+    rf_mock(READY_CB, {0x80070020});
+    rf_mock(VSYNC, {4321});
+    rf_mock(STATUS, {c.status});
+    RfMock &pause = rf_mock(PAUSE);
+    RfMock &retry = rf_mock(RETRY, {c.retry});
+    rf_args({7, 0x80120000, c.mode});
+    EXPECT_EQ(rf_call("CdRead"), c.result) << std::hex << c.mode;
+    EXPECT_EQ(rf_rd32(WORDS), c.words) << std::hex << c.mode;
+    EXPECT_EQ(rf_rd32(MODE), c.mode | 0x20) << std::hex << c.mode;
+    EXPECT_EQ(rf_rd32(COUNT), 7u);
+    EXPECT_EQ(rf_rd32(BUFA), 0x80120000u);
+    EXPECT_EQ(rf_rd32(OLD_SYNC), 0x80070010u);
+    EXPECT_EQ(rf_rd32(OLD_READY), 0x80070020u);
+    EXPECT_EQ(rf_rd32(START), 4321u);
+    ASSERT_EQ(pause.calls.size(), c.pause ? 1u : 0u) << "status " << std::hex << c.status;
+    if (c.pause)
+      for (int k = 0; k < 3; k++) EXPECT_EQ(pause.calls[0].a[k], k == 0 ? 9u : 0u);
+    ASSERT_EQ(retry.calls.size(), 1u);
+    EXPECT_EQ(retry.calls[0].a[0], 0u);
+    std::vector<u32> order;
+    for (const RfCall &k : rf_calls) {
+      order.push_back(k.addr);
+      EXPECT_EQ(k.sp, RF_SP - 24) << std::hex << k.addr;
+    }
+    std::vector<u32> want = {SYNC_CB, READY_CB, VSYNC, STATUS};
+    if (c.pause) want.push_back(PAUSE);
+    want.push_back(RETRY);
+    EXPECT_EQ(order, want) << std::hex << c.mode;
+    EXPECT_EQ(rf_calls[0].a[0], 0u);
+    EXPECT_EQ(rf_calls[1].a[0], 0u);
+    EXPECT_EQ(rf_calls[2].a[0], 0xFFFFFFFFu);
+  }
+}
+
 TEST_F(SysDrv, InterruptKindsAndStates) {
   // Data ready with a one-byte answer: the error bits do not count.
   EXPECT_EQ(intr(1, {0x11}), 4u);
