@@ -126,8 +126,9 @@ TEST_F(SysDrv, ReadSetUpByModeAndDriveStatus) {
     EXPECT_EQ(rf_rd32(OLD_READY), 0x80070020u);
     EXPECT_EQ(rf_rd32(START), 4321u);
     ASSERT_EQ(pause.calls.size(), c.pause ? 1u : 0u) << "status " << std::hex << c.status;
-    if (c.pause)
+    if (c.pause) {
       for (int k = 0; k < 3; k++) EXPECT_EQ(pause.calls[0].a[k], k == 0 ? 9u : 0u);
+    }
     ASSERT_EQ(retry.calls.size(), 1u);
     EXPECT_EQ(retry.calls[0].a[0], 0u);
     std::vector<u32> order;
