@@ -208,6 +208,7 @@ TEST_F(GameSound, CommandQueueEachKindByItsVoices) {
     EXPECT_EQ(key.calls[0].a[1], 1u | off) << c.what << ": pending voices kept";
     EXPECT_EQ(key.calls[1].a[0], 1u) << c.what;
     EXPECT_EQ(key.calls[1].a[1], c.on) << c.what;
+    for (const RfCall &k : key.calls) EXPECT_EQ(k.sp, RF_SP - 96) << c.what << ": keys from the routine's frame";
     EXPECT_EQ(rf_rd32(KEYOFF), 0u) << c.what;
     EXPECT_EQ(rf_rd32(NEXT_VOICE), c.next) << c.what;
     EXPECT_EQ(rf_rd32(CMDQ_READ), 0u) << c.what;
@@ -365,3 +366,64 @@ TEST_F(GameSound, CdAudioFadeHalvesItsStepAtThirtyTwo) {
 }
 
 }  // namespace
+
+// The sound start-up: every library call in order with its arguments, each
+// from the routine's own 112-byte frame; the common settings and the voice
+// record as the library reads them at its call, and the two flags cleared.
+TEST_F(GameSound, StartUpCallsFromItsFrameWithItsSettings) {
+  constexpr u32 DMA_CLOSE = 0x8003F184, INIT = 0x8003F164, MUTE = 0x8003F210, XFER = 0x8003F860;
+  constexpr u32 COMMON = 0x8003F9C8, NOISE = 0x8003F268, VOLUMES = 0x80015F54, SC = 0x800583A8;
+  struct Seen {
+    u32 w0, v4, v16, v20, v24, w36;
+  } common = {};
+  std::vector<u32> voice;  // the record's fields, in the order below
+  rf_mock(DMA_CLOSE);
+  rf_mock(INIT);
+  rf_mock(MUTE);
+  rf_mock(XFER);
+  rf_mock(COMMON, {}, [&](RfMock &m) {
+    const u32 a = m.calls.back().a[0];
+    common = {rf_rd32(a), rf_rd32(a + 4) | (u32)rf_rd16(a + 8) << 16, rf_rd32(a + 16), rf_rd32(a + 20),
+              rf_rd32(a + 24), rf_rd32(a + 36)};
+  });
+  rf_mock_at(SET_ATTR).action = [&](RfMock &m) {
+    const u32 r = m.calls.back().a[0];
+    voice = {rf_rd32(r + 0), rf_rd32(r + 4), rf_rd16(r + 8), rf_rd16(r + 10), rf_rd16(r + 12), rf_rd16(r + 14),
+             rf_rd16(r + 20), rf_rd32(r + 36), rf_rd32(r + 40), rf_rd32(r + 44), rf_rd16(r + 48), rf_rd16(r + 50),
+             rf_rd16(r + 52), rf_rd16(r + 54), rf_rd16(r + 56)};
+  };
+  rf_mock(NOISE);
+  rf_mock(VOLUMES);
+  // What the stack and the settings held before: every listed field is
+  // written over, whatever was there.
+  for (u32 a = RF_SP - 112; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
+  for (u32 a = SC; a < SC + 40; a += 4) rf_wr32(a, 0x5A5A5A5A);
+  rf_wr32(KEYOFF, 0x00FF00FF);
+  rf_wr16(LOADING, 1);
+  rf_call("sound_init");
+  struct Want {
+    u32 addr, n, a0, a1, a2;
+  } want[] = {{DMA_CLOSE, 0, 0, 0, 0}, {INIT, 0, 0, 0, 0},           {MUTE, 1, 0, 0, 0},
+              {XFER, 1, 0, 0, 0},      {COMMON, 1, SC, 0, 0},        {SET_ATTR, 1, RF_SP - 112 + 16, 0, 0},
+              {NOISE, 2, 0, 0xFFFFFF, 0}, {VOLUMES, 3, 192, 192, 192}};
+  ASSERT_EQ(rf_calls.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); i++) {
+    const RfCall &k = rf_calls[i];
+    EXPECT_EQ(k.addr, want[i].addr) << "call " << i;
+    EXPECT_EQ(k.sp, RF_SP - 112) << "call " << i << ": from the routine's frame";
+    const u32 a[3] = {want[i].a0, want[i].a1, want[i].a2};
+    for (u32 j = 0; j < want[i].n; j++) EXPECT_EQ(k.a[j], a[j]) << "call " << i << " argument " << j;
+  }
+  EXPECT_EQ(common.w0, 0x23CFu) << "mask";
+  EXPECT_EQ(common.v4, 0x3FFF3FFFu) << "main volume left and right";
+  EXPECT_EQ(rf_rd32(SC + 8), 0u) << "main volume modes";
+  EXPECT_EQ(common.v16, 0x7FFF7FFFu) << "CD volume left and right";
+  EXPECT_EQ(common.v20, 0u) << "CD reverb";
+  EXPECT_EQ(common.v24, 1u) << "CD mix";
+  EXPECT_EQ(common.w36, 0u) << "external mix";
+  const std::vector<u32> want_voice = {0xFFFFFF, 0xFF1F, 0x2FFF, 0x2FFF, 0, 0, 0x1000, 1, 1, 3, 0, 0, 0, 0, 15};
+  EXPECT_EQ(voice, want_voice);
+  EXPECT_EQ(rf_rd32(KEYOFF), 0u);
+  EXPECT_EQ(rf_rd16(LOADING), 0u);
+  EXPECT_EQ(P->cpu.r[29], RF_SP) << "sp given back";
+}

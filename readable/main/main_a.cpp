@@ -49,6 +49,7 @@ static inline u32 bank_sound(u32 bank, u32 sound) { return rd32(bank) + rd32(rd3
 
 // 0x800158A0 sound_init
 static void sound_init_(void) {
+  frame_down(112);
   gcall(spu_dma_close);
   gcall(spu_init);
   gcall(spu_set_mute, 0u);
@@ -64,7 +65,6 @@ static void sound_init_(void) {
   wr32(sound_common + 24, 1);
   wr32(sound_common + 36, 0);
   gcall(spu_set_common_attr, sound_common);
-  frame_down(112);
   u32 r = gr(SP) + 16;
   wr32(r + 4, 0xFF1F);
   wr16(r + 8, 0x2FFF);
@@ -82,11 +82,11 @@ static void sound_init_(void) {
   wr16(r + 54, 0);
   wr16(r + 56, 15);
   gcall(spu_set_voice_attr, r);
-  frame_up(112);
   gcall(spu_set_noise_voice, 0u, 0xFFFFFFu);
   gcall(sound_set_volumes, 192u, 192u, 192u);
   wr32(cmdq_keyoff, 0);
   wr16(bank_loading, 0);
+  frame_up(112);
 }
 
 // A bank-0 sound on the next of voices 0..7, the counter advanced after the
@@ -252,6 +252,7 @@ static void cmdq_add_(void) {
 // keyed on together.
 // 0x80016B78 cmdq_process
 static void cmdq_process_(void) {
+  frame_down(96);
   u32 bits = 0;
   s32 c = rds32(sfx_next_voice);
   for (s32 i = rds32(cmdq_read); i != rds32(cmdq_write); i = grem(i + 1, 16)) {
@@ -271,7 +272,6 @@ static void cmdq_process_(void) {
     }
   }
   gcall(spu_set_key, 0u, rd32(cmdq_keyoff));
-  frame_down(96);
   u32 r = gr(SP) + 16;
   while (rd32(cmdq_read) != rd32(cmdq_write)) {
     u32 e = cmdq_slots + 8 * rd32(cmdq_read);
@@ -314,9 +314,9 @@ static void cmdq_process_(void) {
     }
     wr32(cmdq_read, (u32)grem(addw(rds32(cmdq_read), 1), 16));
   }
-  frame_up(96);
   gcall(spu_set_key, 1u, bits);
   wr32(cmdq_keyoff, 0);
+  frame_up(96);
 }
 
 // ---- CD audio ----------------------------------------------------------------
