@@ -1338,13 +1338,13 @@
 // Where the drawing job's time goes at 4 (a bench-only trace of every in-
 // between drawing job, not committed: each part's start and end and the
 // participant that ran it; processors 0-4, load about 60, 84 jobs, two
-// runs): wall 11.2 and 8.4 ms, each participant busy in parts 6.0 and 5.2
-// of it; a participant's first part 3.1 and 2.0 ms after the job is
-// published (the caller's at once: the workers woken for the picture had
-// no processor), its last part's end 1.3 and 0.8 ms before the job's end;
+// runs): wall 11.2 and 8.4 ms, each participant busy 6.0 and 5.2 ms of it
+// running parts; a participant starting its first one 3.1 and 2.0 ms after
+// the job is published (the caller's at once: the workers woken for the
+// picture had no processor), its last part's end 1.3 and 0.8 ms before the job's end;
 // 3.45-3.50 of the 4 participants take a part at all. The part that ends
-// the job ran 4.06 ms, where the same part took 0.70 the picture before and
-// a part 0.65 on the mean: the job waits for a participant that lost its
+// the job ran 4.06 ms, where the same one took 0.70 ms the picture before
+// and the mean one 0.65 ms: the job waits for a participant that lost its
 // processor holding a part, not for a long part (the parts are already
 // handed out longest first, from a shared counter, the caller taking parts
 // too, and the post and speed passes hand out short runs of rows as the

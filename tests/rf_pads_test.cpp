@@ -122,8 +122,8 @@ TEST_F(Pads, EveryFirmwareCallFromItsFrame) {
     std::vector<Call> calls;
   };
   std::vector<Call> open_ev = {{ENTER, 32, {}}}, close_ev = {{ENTER, 32, {}}};
-  const u32 spec[4] = {4, 0x8000, 0x100, 0x2000};
-  for (u32 i = 0; i < 8; i++) open_ev.push_back({OPEN_EV, 32, {i < 4 ? 0xF4000001u : 0xF0000011u, spec[i & 3], 0x2000, 0}});
+  const u32 ev_kind[4] = {4, 0x8000, 0x100, 0x2000};
+  for (u32 i = 0; i < 8; i++) open_ev.push_back({OPEN_EV, 32, {i < 4 ? 0xF4000001u : 0xF0000011u, ev_kind[i & 3], 0x2000, 0}});
   open_ev.push_back({EXIT, 32, {}});
   for (u32 i = 0; i < 8; i++) open_ev.push_back({ENABLE, 32, {0xE0000000u + i}});
   for (u32 i = 0; i < 8; i++) close_ev.push_back({CLOSE, 32, {0xD0000000u + i}});
