@@ -224,8 +224,8 @@ TEST(Platform, AutoResetEventWakesOnceAndTimesOut) {
 // to end and sets its event after a delay that varies from turn to turn
 // (from nothing to some microseconds, the other side's way from its own set
 // into sleep on either system), so that its sets fall all along that way. A wake-up lost
-// leaves a side asleep for good, which the main side's bounds (far above
-// the whole run's time) turn into a failure. The other side sleeps without
+// leaves a side asleep for good, which the main side's bounds (a minute
+// for each turn) turn into a failure. The other side sleeps without
 // a bound, as the cache keeper does.
 TEST(Platform, EventHandOversNeverLoseAWake) {
   struct Pair {
@@ -247,9 +247,11 @@ TEST(Platform, EventHandOversNeverLoseAWake) {
     }
   }, nullptr);
   ASSERT_NE(t, nullptr);
-  const double bound = plat_ms() + 60000;
   for (int i = 0; i < p.rounds; i++) {
     for (volatile int k = (i * 37) % (i & 1 ? 256 : 4096); k > 0;) k = k - 1;
+    // A bound for each hand-over, not for the whole run: a loaded machine
+    // slows every turn, but no turn waits a minute unless its wake is lost.
+    const double bound = plat_ms() + 60000;
     plat_event_set(p.to_thread);
     while (p.seen.load() != i + 1) ASSERT_LT(plat_ms(), bound) << "hand-over " << i << " lost";
     ASSERT_EQ(plat_event_wait_ms(p.to_main, 60000), 1) << "hand-back " << i << " lost";
