@@ -37,8 +37,8 @@ static void free_loadRacerModels_(void) { eng_initTrackObjects<Free>(); }
 static void free_load_dark_models_(void) {
   const u32 r = gr(A0), b = gr(A1), alt = gr(A2);
   frame_down(40);
-  gcall(Free::fn<FreeRef>(load_models), r + Free::rf<FreeRef>(484), r + Free::rf<FreeRef>(3168), b ? 3 : 2, alt);
-  const u32 pool = rd32(r + Free::rf<FreeRef>(500));
+  gcall(Free::fn<FreeRef>(load_models), r + Free::rf<FreeRef>(frr::ANIM), r + Free::rf<FreeRef>(frr::ROOT_COORD), b ? 3 : 2, alt);
+  const u32 pool = rd32(r + Free::rf<FreeRef>(frr::ANIM + am::OBJECTS));
   for (u32 k = 0; k < 32; k++)
     if (rd32(pool + 24 * k + 8) != 0) gcall(Free::fn<FreeRef>(scale_colors), pool + 24 * k, DARK);
   frame_up(40);

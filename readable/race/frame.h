@@ -103,7 +103,7 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
       }
     }
   }
-  for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
+  for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(rr::BODY_OFFSET) + j, 0);
 }
 
 // 0x8005D6A4 sbc1_draw_player_view
@@ -140,7 +140,7 @@ static inline void eng_draw_player_view(void) {
     };
     const u32 pressed = rd32(R + O::rf(rr::SNAP_CUR)) & ~rd32(R + O::rf(rr::SNAP_PREV)) & rd16(O::gl(g::camera_event_mask));
     if (rds16(R + O::rf(rr::MODE)) != 0) {
-      if (rds16(R + O::rf(18688)) == 0) {
+      if (rds16(R + O::rf(rr::MODE_PREV)) == 0) {
         wr16(V + 4, (u16)M);
         ruleA();
       }
@@ -148,7 +148,7 @@ static inline void eng_draw_player_view(void) {
       if (p == 0 && M != 3 && M != 4) ruleC();
     } else if (p == 5) {
       ruleA();
-    } else if (rds16(R + O::rf(18688)) != 0) {
+    } else if (rds16(R + O::rf(rr::MODE_PREV)) != 0) {
       if (M != rds16(V + 4)) ruleC();
     } else if (k != 0) {
       if (rds32(R + O::rf(rr::CRASH_KIND_START)) == 0) {
@@ -187,7 +187,7 @@ static inline void eng_draw_player_view(void) {
         // The first-person view hides the viewer's own model.
         const s32 M = rds16(V + 0);
         if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(rr::MODE)) != 3) continue;
-        for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(416) + j, 0);
+        for (u32 j = 0; j < 12; j += 4) wr32(F + O::rf(rr::BODY_OFFSET) + j, 0);
       } else {
         if (c == 0) continue;
         if constexpr (three_full_riders<O>()) {
@@ -197,7 +197,7 @@ static inline void eng_draw_player_view(void) {
           if (rds16(E + re::FINISH_CLOCK) > 0 && rds16(E + re::PLACE) < rds16(G + re::PLACE)) continue;
         }
         for (u32 j = 0; j < 12; j += 4)
-          wr32(F + O::rf(416) + j, (u32)subw(rds32(F + O::rf(rr::SNAP_BUILD + cr::X) + j), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + j)));
+          wr32(F + O::rf(rr::BODY_OFFSET) + j, (u32)subw(rds32(F + O::rf(rr::SNAP_BUILD + cr::X) + j), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + j)));
       }
       draw_full_rider<O>(ot, R, V, n, i, F, p, q);
     }
@@ -208,19 +208,19 @@ static inline void eng_draw_player_view(void) {
         draw = false;
       } else {
         for (u32 i = 0; i < 12; i += 4)
-          wr32(P + O::rf(416) + i, (u32)subw(rds32(P + O::rf(rr::SNAP_BUILD + cr::X) + i), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + i)));
+          wr32(P + O::rf(rr::BODY_OFFSET) + i, (u32)subw(rds32(P + O::rf(rr::SNAP_BUILD + cr::X) + i), rds32(R + O::rf(rr::SNAP_BUILD + cr::X) + i)));
       }
     } else {
       const s32 M = rds16(V + 0);
       if (M == 1 && rds16(V + 8) < 0 && k == 0 && rds16(R + O::rf(rr::MODE)) != 3) draw = false;
       if (draw)
-        for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
+        for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(rr::BODY_OFFSET) + i, 0);
     }
     if (draw) {
       if constexpr (view_particles<O>()) gcall(O::fn(fn::particles_draw), ot, rd32(P + O::rf(rr::EMITTER)), P + O::rf(rr::BODY_COORD));
       if constexpr (view_slot_zero<O>()) gcall(O::fn(fn::draw_objects), ot, P, 0);
       else gcall(O::fn(fn::draw_objects), ot, P);
-      for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(416) + i, 0);
+      for (u32 i = 0; i < 12; i += 4) wr32(P + O::rf(rr::BODY_OFFSET) + i, 0);
     }
   }
   gcall(O::fn(fn::draw_track_sprites), ot, R);

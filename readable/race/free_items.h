@@ -33,33 +33,33 @@ static inline void eng_free_lap_times(void) {
   const u32 t = gr(A1);
   for (u32 k = 0; k < lap_riders<O>(); k++) {
     const u32 r = rd32(O::template gl<FreeRef>(frk::riders) + 4 * k);
-    const s32 g = rds16(r + O::template rf<FreeRef>(3254)), l = rds16(r + O::template rf<FreeRef>(3256));
+    const s32 g = rds16(r + O::template rf<FreeRef>(frr::GATES)), l = rds16(r + O::template rf<FreeRef>(frr::GATES_PREV));
     if (g > 3 && l < g) {
       if (k == 1) break;
       wr32(O::template gl<FreeRef>(fit::race_state), 5);
       continue;
     }
     if (g <= 3) {
-      const u32 times = r + O::template rf<FreeRef>(3600);
+      const u32 times = r + O::template rf<FreeRef>(frr::GATE_TIMES);
       // Only gates 0 to 3 have a time: a stray count stores none, but a gate
       // passed still closes its section.
       if (l >= 0 && l <= 3) {
         wr32(times + 4u * (u32)l, t);
-        if (rds16(r + O::template rf<FreeRef>(18716)) == 1)
+        if (rds16(r + O::template rf<FreeRef>(frr::START_PLACE)) == 1)
           wr32(O::template gl<FreeRef>(fit::leader_times) + 4u * (u32)l, t);
       }
       if (g >= 2 && l < g) {
-        wr32(r + O::template rf<FreeRef>(2016), 0);
-        wr32(r + O::template rf<FreeRef>(2020), 0);
+        wr32(r + O::template rf<FreeRef>(frr::GATE_ITEM), 0);
+        wr32(r + O::template rf<FreeRef>(frr::SPLIT_ITEM), 0);
         const u32 base = rd32(times + 4u * (u32)(g - 2)) + rd32(rd32(O::template gl<FreeRef>(fit::ref_times)) + 4u * (u32)(g - 2));
-        wr32(r + O::template rf<FreeRef>(2024), t - base);
+        wr32(r + O::template rf<FreeRef>(frr::SPLIT_TIME), t - base);
         if (k == 1) break;
         wr32(times + 4u * (u32)g, t);
         R = addw(R, rds32(rd32(O::template gl<FreeRef>(fit::extensions)) + 4u * (u32)(g - 1)));
         continue;
       }
     }
-    if (rd32(r + O::template rf<FreeRef>(2020)) == 0) wr32(r + O::template rf<FreeRef>(2020), 0xFFFFFFFFu);
+    if (rd32(r + O::template rf<FreeRef>(frr::SPLIT_ITEM)) == 0) wr32(r + O::template rf<FreeRef>(frr::SPLIT_ITEM), 0xFFFFFFFFu);
   }
   gr(V0) = (u32)R;
 }
@@ -73,11 +73,11 @@ static inline void eng_free_rider_fx(void) {
   const u32 ot = gr(A0), r = gr(A1), m1 = gr(A2), m2 = gr(A3);
   frame_down(48);
   const u32 d = m1 != m2 ? 0xFFFFFFFFu : 0u;
-  gcall(O::template fn<FreeRef>(fit::sort_start_banner), ot, r + O::template rf<FreeRef>(1992), d);
-  gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(2016), d, 0);
-  gcall(O::template fn<FreeRef>(fit::drawPrims1D14), ot, r + O::template rf<FreeRef>(2028), d);
+  gcall(O::template fn<FreeRef>(fit::sort_start_banner), ot, r + O::template rf<FreeRef>(frr::BANNER), d);
+  gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 1, r + O::template rf<FreeRef>(frr::GATE_ITEM), d, 0);
+  gcall(O::template fn<FreeRef>(fit::drawPrims1D14), ot, r + O::template rf<FreeRef>(frr::INTRO_ITEM), d);
   if (m2 != 3) {
-    const s32 secs = rds32(r + O::template rf<FreeRef>(2056));
+    const s32 secs = rds32(r + O::template rf<FreeRef>(frr::SECONDS));
     if (secs >= 0) gcall(O::template fn<FreeRef>(fit::drawSeconds), ot, secs, 0, 0);
   } else {
     const s32 ph = rds32(O::template gl<FreeRef>(fit::race_phase));

@@ -348,23 +348,23 @@ static inline void eng_rider_fx2(void) {
     wr16(r + O::rf(rr::SIDE_MARKER), 200);
   }
   if constexpr (fx2_split_items<O>()) {
-    gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 2, r + O::rf(2020), hold, rd32(r + O::rf(2024)));
-    gcall(O::template fn<FreeRef>(frk::animIcon), ot, r + O::rf(2044), hold, (s32)rds16(r + O::rf(3278)));
-    gcall(O::template fn<FreeRef>(frk::sort_banner), ot, r + O::rf(2004), hold);
+    gcall_here(O::template fn<FreeRef>(frk::drawPrimsE078), ot, 2, r + O::rf(rr::SPLIT_ITEM), hold, rd32(r + O::rf(rr::SPLIT_TIME)));
+    gcall(O::template fn<FreeRef>(frk::animIcon), ot, r + O::rf(rr::ICON_ITEM), hold, (s32)rds16(r + O::rf(rr::RECORD_CRASHES)));
+    gcall(O::template fn<FreeRef>(frk::sort_banner), ot, r + O::rf(rr::BANNER_ITEM), hold);
   }
   if constexpr (fx2_jump_slots<O>()) {
     if (rds16(O::gl(g::start_option)) != 0)
-      gcall_here(O::fn(fn::jump_slot_item), ot, rd32(r + O::rf(rr::JUMP_SLOTS)) + 52u * (u32)k, r + O::rf(2060), hold, 100);
+      gcall_here(O::fn(fn::jump_slot_item), ot, rd32(r + O::rf(rr::JUMP_SLOTS)) + 52u * (u32)k, r + O::rf(rr::JUMP_ITEM), hold, 100);
   }
   if (b != 3) {
     if constexpr (O::template has_fn<BpRef>(bpk::angle_item)) {
       const s32 ang = rds32(r + O::rf(rr::JUMP_SPINS));
       if (ang != 0)
-        gcall_here(O::template fn<BpRef>(bpk::angle_item), ot, r + O::rf(2052), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
-                   rd32(r + O::rf(2056)));
+        gcall_here(O::template fn<BpRef>(bpk::angle_item), ot, r + O::rf(rr::ANGLE_ITEM), hold, mulw(ang < 0 ? negw(ang) : ang, 180),
+                   rd32(r + O::rf(rr::AIR_FLAG)));
     }
     gcall_here(O::fn(fn::drawRaceHud), ot, r + O::rf(rr::RECORD_SPLITS), (s32)rds16(r + O::rf(rr::SPLITS_USED)), rd32(r + O::rf(rr::JUMP_SLOTS)),
-               (s32)rds16(r + O::rf(rr::SLOTS_USED)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(1900)));
+               (s32)rds16(r + O::rf(rr::SLOTS_USED)), 0, 0, 0xFFFFFFFFu, rd16(r + O::rf(rr::JUMPS_TOTAL)));
   }
   frame_up(fx2_frame<O>());
 }

@@ -377,7 +377,7 @@ static inline void eng_draw_objects(void) {
   constexpr u32 frame = scaled ? 192 : 128;
   frame_down(frame);
   const u32 sp = gr(SP);
-  const u32 mat = r + O::rf(396);
+  const u32 mat = r + O::rf(rr::BODY_MATRIX);
   if constexpr (scaled) {
     // The rider's matrix scaled by its slot's word while it is drawn.
     const u32 slot = gr(A2);

@@ -73,7 +73,88 @@ constexpr u32 RIDER_NO = 18710;     // s8: 0 the player
 constexpr u32 CONTACT_TOL = 18680;  // s32 height tolerance of the contact test
 constexpr u32 START_PLACE = 18708;
 constexpr u32 ENTRANT = 18712;
+constexpr u32 LAUNCH_DONE = 28;     // s16: 0 while the charged take-off is still to be given, -1 once given
+constexpr u32 TILT_HIGH = 32;       // s32: the slope average's high half (TILT its low half)
+constexpr u32 BODY_MATRIX = 396;    // the body coordinate's matrix
+constexpr u32 BODY_OFFSET = 416;    // s32 x3: its translation, the rider's offset from the viewer while drawn into another view
+constexpr u32 TURN_COUNT = 1824, CARVE_COUNT = 1828;  // s32 signed frames the turn has been held
+constexpr u32 FLIP_LEVEL = 1884, SPIN_LEVEL = 1886;   // s16 display counters, -1 none
+constexpr u32 STANCE_TIMER = 1888;  // s16, 15 frames
+constexpr u32 RESET_MARKS = 1896;   // two s16 that a reset sets to 1 and -1
+constexpr u32 JUMPS_TOTAL = 1900;   // s16 sum of the scores of the jumps put into slots
+constexpr u32 HEADING_LOCK = 1902;  // s16 non-zero: a bump keeps the heading and the charge time
+constexpr u32 BUMP_MARK = 1904;     // s16 -1 after every bump
+constexpr u32 GROUND_COUNT = 1906;  // s16 ground countdown; 0 ends a pending zone jump
+constexpr u32 AIR_SPIN = 1956, AIR_FLIP = 1960;  // s32 rotation accumulated in the air (4,096 a turn)
+// Take-off, landing and trick marks, as the set-up, take-off and landing write them.
+constexpr u32 MARK_BYTE = 1964;     // u8, 0 at set-up
+constexpr u32 LANDING_MARK = 1968, LANDING_ANGLE = 1972;  // s32 90 and s16 -1,024 at a landing after a zone jump
+constexpr u32 TAKEOFF_TIMER = 1974, TAKEOFF_ANGLE = 1976;  // s16 60 and 1,024 at a take-off
+constexpr u32 SIDE_MARKER2 = 1980;  // s16, 1,024 at set-up like the side marker
+constexpr u32 MARK_S16_A = 1982, MARK_S16_B = 1990;  // s16, 0 at set-up beside the switch flag
+constexpr u32 TRICK_MARK = 1986;    // s16 cleared at landing and when a trick sequence is abandoned
+constexpr u32 TAKEOFF_MARK = 1988;  // s16 0 at a take-off
+// The HUD's items: a record the item's drawer keeps, -1 while hidden.
+constexpr u32 ANNOUNCE_TIMER = 1996, ANNOUNCE = 2000;  // the announcement's item timer and code
+constexpr u32 BANNER_ITEM = 2004;
+constexpr u32 VALUE_ITEM = 2008;    // its value ZONE_JUMP
+constexpr u32 GATE_ITEM = 2016;     // 0 restarts it
+constexpr u32 SPLIT_ITEM = 2020, SPLIT_TIME = 2024;  // the split and its time against the reference
+constexpr u32 INTRO_ITEM = 2028;
+constexpr u32 ITEM_SPARE_A = 2032, ITEM_SPARE_B = 2036, ITEM_SPARE_C = 2040;  // -1, -1, 0 at set-up
+constexpr u32 ICON_ITEM = 2044;     // the animated icon
+constexpr u32 SECONDS = 2048;       // s32 milliseconds of the seconds counter, negative hidden
+constexpr u32 ANGLE_ITEM = 2052;
+constexpr u32 AIR_FLAG = 2056;      // s32 -1 in the air, 0 on the ground; the angle item's extra word
+constexpr u32 JUMP_ITEM = 2060;     // the per-jump value display, cleared when a slot is taken
+constexpr u32 ARROW_ITEM = 2064, ARROW_STATE = 2072;
+constexpr u32 CRASH_TIMER = 2068;   // s32, 60 at a crash
+constexpr u32 ARROW_OBJECT = 2076;  // ptr display object (the course model's at set-up)
+constexpr u32 JUMP_ZONES = 2080, JUMP_ZONE_COUNT = 2104;    // s16[12] jump zones entered, their count
+constexpr u32 SOUND_ZONES = 2106, SOUND_ZONE_COUNT = 2116;  // s16[5] sound zones entered, their count
+constexpr u32 SLOTS = 2176;         // s16 jump slots available (SLOTS_USED those used)
+constexpr u32 ZONE_JUMP_PENDING = 2180;  // s32 -1 while a zone jump waits to be scored
+constexpr u32 LEAN = 3124, AIR_TIME = 3126;  // s16; air time in frames
+constexpr u32 SOFT_LANDING = 3128;  // s16 -1 after a landing without the long-air test, 0 after one with it
+constexpr u32 TRICK_HELD = 3146;    // s16, the last of the trick slots
+constexpr u32 STANCE_REF = 3152;    // s32 the stance REVERSE is compared with
+constexpr u32 SPLITS_PREV = 3248;   // s16 SPLITS_USED as the previous frame left it
+constexpr u32 RECORD_FLAG = 3264;   // s32 after the run record's tag (FREE: 1 when the rider has a record of its own)
+constexpr u32 RECORD_CRASHES = 3278;  // s16 crash count of the run record
+constexpr u32 MARK_A2 = 18612;      // s32 between the wall test's marks
+constexpr u32 RUN_FLAGS = 18620;    // s32 at +0, +4, +8, +16, cleared at set-up
+constexpr u32 MODE_PREV = 18688;    // s16 MODE as the previous frame left it
+constexpr u32 RAIL_HEADING = 18690, RAIL_BALANCE = 18692;  // s16; the balance in degrees
+constexpr u32 RAIL_SIDE = 18694, RAIL_FLAG = 18696;        // s16
+constexpr u32 RAIL_NO = 18698, RAIL_POINT = 18699;         // s8 rail number, its point index
+constexpr u32 CRASH_COUNTING = 18704;  // s16: crashes are counted when non-zero
+constexpr u32 RAIL_TRICK = 18706;   // s16 rail trick state: 0 none, 1 to 4
+constexpr u32 SOUND_BYTE = 18711;   // u8 given with every queued sound; 0 silent
 }  // namespace rr
+
+// ---- RaceRider in FREE's layout (18,724 bytes) -----------------------------------
+// SBC1's record with 8 bytes of FREE's own at +2044: a field below keeps its
+// offset, one from +2044 on lies 8 bytes further. FREE's own routines key
+// their fields by these (O::rf<FreeRef>).
+namespace frr {
+constexpr u32 OWN = 2044;  // FREE's record: s32 -1, s16 25, s16 0 at set-up
+constexpr u32 at(u32 sbc1) { return sbc1 < OWN ? sbc1 : sbc1 + 8; }
+constexpr u32 SNAP_BUILD = rr::SNAP_BUILD, ANGLE_X = rr::ANGLE_X, ANIM = rr::ANIM;
+constexpr u32 BANNER = rr::BANNER, GATE_ITEM = rr::GATE_ITEM, SPLIT_ITEM = rr::SPLIT_ITEM;
+constexpr u32 SPLIT_TIME = rr::SPLIT_TIME, INTRO_ITEM = rr::INTRO_ITEM;
+constexpr u32 SECONDS = at(rr::SECONDS);
+constexpr u32 REVERSE = at(rr::REVERSE), STANCE_REF = at(rr::STANCE_REF), ROOT_COORD = at(rr::ROOT_COORD);
+constexpr u32 GATES = at(rr::SPLITS_USED), GATES_PREV = at(rr::SPLITS_PREV);  // s16 gates passed (0 to 4)
+constexpr u32 RECORD_FLAG = at(rr::RECORD_FLAG);
+constexpr u32 GATE_TIMES = at(rr::RECORD_SPLITS);  // s32[4]
+constexpr u32 VEL = at(rr::VEL), EMITTER = at(rr::EMITTER), START_PLACE = at(rr::START_PLACE);
+}  // namespace frr
+
+// SBC2's record holds two records of its own at +2044 ({s32 -1, s16 25, s16 0}
+// each); every SBC1 field from there on lies 16 bytes further.
+namespace s2r {
+constexpr u32 OWN = 2044;
+}
 
 // ---- RiderSnapshot / ContactRecord (88 bytes) ----------------------------------
 namespace cr {
@@ -132,6 +213,7 @@ constexpr u32 SIZE = 52;
 constexpr u32 SPEED_SC = 0, STANCE = 1, SPIN_DIR = 2, HOLD_SC = 3, TRICK1 = 4, TRICK2 = 5, LANDING = 6;
 constexpr u32 SPIN_PTS = 10, FLIP_PTS = 12, BONUS = 14, DIST = 16, TOTAL = 20, SPEED = 24;
 constexpr u32 COMBO1 = 28, COMBO2 = 30, SPINS = 32, FLIPS = 34, WOUND = 36, OPEN = 38, X = 40, Z = 44, PAD48 = 48;
+constexpr u32 EXTRA1 = 7, EXTRA2 = 8;  // u8, cleared with the slot, outside its total
 }
 namespace rs {
 constexpr u32 RIDER = 0, STATS = 2, TEXTURE = 8, KIND = 20, TABLE_SEL = 36, MIRROR = 38;

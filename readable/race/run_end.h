@@ -34,7 +34,7 @@ static inline u32 end_pads(u32 rider, EndPads &st, bool keep_filter) {
   st.prev = pad;
   const u32 f = gcall(O::template fn<FreeRef>(runend::pads_hook), pad);
   if (keep_filter) st.filter = f;
-  wr32(rider + O::template rf<FreeRef>(40), pad);
+  wr32(rider + O::template rf<FreeRef>(frr::SNAP_BUILD), pad);
   return pad & ~prev;
 }
 
@@ -52,7 +52,7 @@ static inline void end_toggle(u32 bits) {
 template <class O>
 static inline u32 end_anim(u32 rider, u32 base) {
   const bool alt = rd32(rd32(O::template gl<FreeRef>(frk::race_settings)) + 24) == 3 &&
-                   rd32(rider + O::template rf<FreeRef>(3160)) != 0;
+                   rd32(rider + O::template rf<FreeRef>(frr::STANCE_REF)) != 0;
   return alt ? base + 2 : base;
 }
 
@@ -76,8 +76,8 @@ static inline void eng_run_end(void) {
   const u32 a = gr(A0), b = gr(A1), mode = gr(A2);
   EndPads st;
   frame_down(56);
-  gcall(O::template fn<FreeRef>(runend::particles_reset), rd32(a + O::template rf<FreeRef>(18708)));
-  if (b) gcall(O::template fn<FreeRef>(runend::particles_reset), rd32(b + O::template rf<FreeRef>(18708)));
+  gcall(O::template fn<FreeRef>(runend::particles_reset), rd32(a + O::template rf<FreeRef>(frr::EMITTER)));
+  if (b) gcall(O::template fn<FreeRef>(runend::particles_reset), rd32(b + O::template rf<FreeRef>(frr::EMITTER)));
   if (mode == 4) {
     u32 last_filter = 0;
     for (int f = 0; f < 60; f++) {
@@ -92,7 +92,7 @@ static inline void eng_run_end(void) {
     }
     gcall(mainx::cmdq_add, 16, 128);
     gcall(O::template fn<FreeRef>(runend::play_voice), 1);
-    wr32(a + O::template rf<FreeRef>(1992), 0);
+    wr32(a + O::template rf<FreeRef>(frr::BANNER), 0);
     for (int f = 0; f < 30; f++) {
       end_toggle<O>(end_pads<O>(a, st, false));
       end_update<O>(a, b, end_anim<O>(a, 97), b ? end_anim<O>(b, 97) : 0, 0);
@@ -106,7 +106,7 @@ static inline void eng_run_end(void) {
     gcall(O::template fn<FreeRef>(runend::play_voice), 2);
   }
   gcall(O::template fn<FreeRef>(runend::clut_restore2), (u32)(s32)rds16(O::template gl<FreeRef>(runend::clut_mode)));
-  gcall(O::template fn<FreeRef>(runend::set_rotation), a + O::template rf<FreeRef>(472));
+  gcall(O::template fn<FreeRef>(runend::set_rotation), a + O::template rf<FreeRef>(frr::ANGLE_X));
   gcall(O::template fn<FreeRef>(runend::rider_nudge), a, 0);
   if (b) gcall(O::template fn<FreeRef>(runend::rider_nudge), b, 0);
   for (int i = 0; i < 30; i++) {
@@ -114,12 +114,12 @@ static inline void eng_run_end(void) {
     if (i < 20) {
       end_update<O>(a, b, end_anim<O>(a, 98), b ? end_anim<O>(b, 98) : 0, 0xFFFFFFFFu);
     } else {
-      const u32 ca = 36 + (u32)(s32)rds16(a + O::template rf<FreeRef>(3156));
-      const u32 cb = b ? 36 + (u32)(s32)rds16(b + O::template rf<FreeRef>(3156)) : 0;
+      const u32 ca = 36 + (u32)(s32)rds16(a + O::template rf<FreeRef>(frr::REVERSE));
+      const u32 cb = b ? 36 + (u32)(s32)rds16(b + O::template rf<FreeRef>(frr::REVERSE)) : 0;
       end_update<O>(a, b, ca, cb, 0xFFFFFFFFu);
     }
-    const s32 x = end_slide_part(rds32(a + O::template rf<FreeRef>(18664)));
-    const s32 z = end_slide_part(rds32(a + O::template rf<FreeRef>(18672)));
+    const s32 x = end_slide_part(rds32(a + O::template rf<FreeRef>(frr::VEL)));
+    const s32 z = end_slide_part(rds32(a + O::template rf<FreeRef>(frr::VEL + 8)));
     const s32 speed = (s32)gcall(mainx::SquareRoot12, (u32)addw(mulw(z, z), mulw(x, x))) >> 12;
     gcall(O::template fn<FreeRef>(runend::slide_sound), a, (u32)speed);
     end_frame_call<O>(mode);

@@ -49,18 +49,18 @@ static inline void eng_resetRider(void) {
   wr16(r + O::rf(rr::ANGLE_X), 0);
   wr16(r + O::rf(rr::HEADING), rev ? 2048 : 0);
   wr32(r + O::rf(rr::CONTACT_TOL), 460);
-  wr16(r + O::rf(1888), 15);
+  wr16(r + O::rf(rr::STANCE_TIMER), 15);
   wr16(r + O::rf(rr::ANGLE_Z), 0);
   wr16(r + O::rf(rr::ROOT_ANGLE_X), 0);
   wr16(r + O::rf(rr::VIEW_FLIP), 0);
   wr16(r + O::rf(rr::HEADING_OFS), 0);
-  static constexpr u32 zw[] = {O::rf(rr::FORCE), O::rf(18644), O::rf(18648), O::rf(rr::VEL), O::rf(18660),
-                               O::rf(18664), O::rf(rr::SPEED), O::rf(rr::CRASH_SPEED), O::rf(rr::SHADOW_SPEED),   O::rf(1956),
-                               O::rf(1960),  O::rf(rr::CRASH_SUB),  O::rf(rr::CRASH_KIND),  O::rf(rr::CRASH_KIND_START),  O::rf(rr::FLIPS),
+  static constexpr u32 zw[] = {O::rf(rr::FORCE), O::rf(rr::FORCE + 4), O::rf(rr::FORCE + 8), O::rf(rr::VEL), O::rf(rr::VEL + 4),
+                               O::rf(rr::VEL + 8), O::rf(rr::SPEED), O::rf(rr::CRASH_SPEED), O::rf(rr::SHADOW_SPEED),   O::rf(rr::AIR_SPIN),
+                               O::rf(rr::AIR_FLIP),  O::rf(rr::CRASH_SUB),  O::rf(rr::CRASH_KIND),  O::rf(rr::CRASH_KIND_START),  O::rf(rr::FLIPS),
                                O::rf(rr::SPINS),  O::rf(rr::JUMP_FLIPS),  O::rf(rr::JUMP_SPINS),  O::rf(rr::HELD_TIME),  O::rf(rr::TRICK_HOLD)};
   for (u32 o : zw) wr32(r + o, 0);
-  static constexpr u32 h3[] = {O::rf(rr::WOBBLE_A), O::rf(rr::WOBBLE_B), O::rf(1886), O::rf(1884), O::rf(rr::POST_TIMER), O::rf(1896),
-                               O::rf(1898), O::rf(1900), O::rf(1902), O::rf(1904), O::rf(1906)};
+  static constexpr u32 h3[] = {O::rf(rr::WOBBLE_A), O::rf(rr::WOBBLE_B), O::rf(rr::SPIN_LEVEL), O::rf(rr::FLIP_LEVEL), O::rf(rr::POST_TIMER), O::rf(rr::RESET_MARKS),
+                               O::rf(rr::RESET_MARKS + 2), O::rf(rr::JUMPS_TOTAL), O::rf(rr::HEADING_LOCK), O::rf(rr::BUMP_MARK), O::rf(rr::GROUND_COUNT)};
   static constexpr u16 h3v[] = {0, 0, 0xFFFF, 0xFFFF, 0, 1, 0xFFFF, 0, 0, 0, 0};
   for (u32 k = 0; k < 11; k++) wr16(r + h3[k], h3v[k]);
   for (u32 e = 0; e < 4; e++) {
@@ -71,14 +71,14 @@ static inline void eng_resetRider(void) {
     wr16(l + 10, 0);
   }
   wr16(r + O::rf(rr::JUMP_STATE), 0);
-  wr16(r + O::rf(28), 0xFFFF);
-  wr32(r + O::rf(32), 0);
+  wr16(r + O::rf(rr::LAUNCH_DONE), 0xFFFF);
+  wr32(r + O::rf(rr::TILT_HIGH), 0);
   wr32(r + O::rf(rr::TILT), 0);
-  static constexpr u32 rail[] = {O::rf(rr::NO_XROT), O::rf(rr::MODE), O::rf(18688), O::rf(18690),
-                                 O::rf(18692), O::rf(18694), O::rf(18696)};
+  static constexpr u32 rail[] = {O::rf(rr::NO_XROT), O::rf(rr::MODE), O::rf(rr::MODE_PREV), O::rf(rr::RAIL_HEADING),
+                                 O::rf(rr::RAIL_BALANCE), O::rf(rr::RAIL_SIDE), O::rf(rr::RAIL_FLAG)};
   for (u32 o : rail) wr16(r + o, 0);
-  wr8(r + O::rf(18698), 0);
-  wr8(r + O::rf(18699), 0);
+  wr8(r + O::rf(rr::RAIL_NO), 0);
+  wr8(r + O::rf(rr::RAIL_POINT), 0);
 }
 
 // a0 rider, a1 its view block, a2 stance (non-zero: reversed), a3 jump
@@ -135,49 +135,49 @@ static inline void eng_rider_setup(void) {
   wr16(r + O::rf(rr::SOUND_KIND), 0);
   wr16(r + O::rf(rr::ZONE_B), rd16(O::gl(g::zone_default_b)));
   wr32(r + O::rf(rr::STATS), 0);
-  wr32(r + O::rf(1824), 0);
-  wr32(r + O::rf(1828), 0);
+  wr32(r + O::rf(rr::TURN_COUNT), 0);
+  wr32(r + O::rf(rr::CARVE_COUNT), 0);
   wr16(r + O::rf(rr::ZONE_A), rd16(O::gl(g::zone_default_a)));
   wr16(r + O::rf(rr::SOUND_KIND), (u16)gcall(O::fn(fn::riderStats), r + O::rf(rr::STATS), (s32)rds16(r + O::rf(rr::GROUND_KIND))));
   // Trick and crash fields.
-  wr8(r + O::rf(1964), 0);
-  wr16(r + O::rf(1974), 0);
-  wr32(r + O::rf(1968), 0xFFFFFFFFu);
-  wr16(r + O::rf(1976), 1024);
-  wr16(r + O::rf(1972), (u16)-1024);
+  wr8(r + O::rf(rr::MARK_BYTE), 0);
+  wr16(r + O::rf(rr::TAKEOFF_TIMER), 0);
+  wr32(r + O::rf(rr::LANDING_MARK), 0xFFFFFFFFu);
+  wr16(r + O::rf(rr::TAKEOFF_ANGLE), 1024);
+  wr16(r + O::rf(rr::LANDING_ANGLE), (u16)-1024);
   wr16(r + O::rf(rr::SIDE_MARKER), 1024);
-  wr16(r + O::rf(1980), 1024);
-  static constexpr u32 h0[] = {O::rf(1982), O::rf(rr::SWITCH), O::rf(1986), O::rf(1988), O::rf(1990)};
+  wr16(r + O::rf(rr::SIDE_MARKER2), 1024);
+  static constexpr u32 h0[] = {O::rf(rr::MARK_S16_A), O::rf(rr::SWITCH), O::rf(rr::TRICK_MARK), O::rf(rr::TAKEOFF_MARK), O::rf(rr::MARK_S16_B)};
   for (u32 o : h0) wr16(r + o, 0);
-  static constexpr u32 m1[] = {O::rf(rr::BANNER), O::rf(1996), O::rf(2004), O::rf(2008), O::rf(2016), O::rf(2020),
-                               O::rf(2028), O::rf(2032), O::rf(2036), O::rf(2048), O::rf(2060)};
+  static constexpr u32 m1[] = {O::rf(rr::BANNER), O::rf(rr::ANNOUNCE_TIMER), O::rf(rr::BANNER_ITEM), O::rf(rr::VALUE_ITEM), O::rf(rr::GATE_ITEM), O::rf(rr::SPLIT_ITEM),
+                               O::rf(rr::INTRO_ITEM), O::rf(rr::ITEM_SPARE_A), O::rf(rr::ITEM_SPARE_B), O::rf(rr::SECONDS), O::rf(rr::JUMP_ITEM)};
   for (u32 o : m1) wr32(r + o, 0xFFFFFFFFu);
-  static constexpr u32 z0[] = {O::rf(2000), O::rf(2024), O::rf(2040), O::rf(2044), O::rf(2052),
-                               O::rf(2056), O::rf(2064), O::rf(2068), O::rf(2072)};
+  static constexpr u32 z0[] = {O::rf(rr::ANNOUNCE), O::rf(rr::SPLIT_TIME), O::rf(rr::ITEM_SPARE_C), O::rf(rr::ICON_ITEM), O::rf(rr::ANGLE_ITEM),
+                               O::rf(rr::AIR_FLAG), O::rf(rr::ARROW_ITEM), O::rf(rr::CRASH_TIMER), O::rf(rr::ARROW_STATE)};
   for (u32 o : z0) wr32(r + o, 0);
   if constexpr (rider_inserted_records<O>()) {
     for (u32 k = 0; k < 2; k++) {
-      const u32 q = r + O::template rf<Sbc2Ref>(2044) + 8 * k;
+      const u32 q = r + O::template rf<Sbc2Ref>(s2r::OWN) + 8 * k;
       wr32(q, 0xFFFFFFFFu);
       wr16(q + 4, 25);
       wr16(q + 6, 0);
     }
   }
   if constexpr (rider_free_record<O>()) {
-    const u32 q = r + O::template rf<FreeRef>(2044);
+    const u32 q = r + O::template rf<FreeRef>(frr::OWN);
     wr32(q, 0xFFFFFFFFu);
     wr16(q + 4, 25);
     wr16(q + 6, 0);
   }
-  wr32(r + O::rf(2076), O::gl(g::extra_coord_ref));
+  wr32(r + O::rf(rr::ARROW_OBJECT), O::gl(g::extra_coord_ref));
   gcall(mainx::GsInitCoordinate2, 0, O::gl(g::extra_coord));
   // Jump zones, sound zones and the current jump.
-  wr16(r + O::rf(2104), 0);
-  for (int k = (int)jump_zone_ids<O>() - 1; k >= 0; k--) wr16(r + O::rf(2080) + 2 * (u32)k, 0xFFFF);
-  wr16(r + O::rf(2116), 0);
-  for (int k = 4; k >= 0; k--) wr16(r + O::rf(2106) + 2 * (u32)k, 0xFFFF);
-  static constexpr u32 b0[] = {O::rf(rr::JUMP_CUR + js::TRICK1), O::rf(rr::JUMP_CUR + js::TRICK2), O::rf(rr::JUMP_CUR + js::HOLD_SC), O::rf(rr::JUMP_CUR + js::LANDING), O::rf(rr::JUMP_CUR + js::SPIN_DIR), O::rf(2131),
-                               O::rf(2132)};
+  wr16(r + O::rf(rr::JUMP_ZONE_COUNT), 0);
+  for (int k = (int)jump_zone_ids<O>() - 1; k >= 0; k--) wr16(r + O::rf(rr::JUMP_ZONES) + 2 * (u32)k, 0xFFFF);
+  wr16(r + O::rf(rr::SOUND_ZONE_COUNT), 0);
+  for (int k = 4; k >= 0; k--) wr16(r + O::rf(rr::SOUND_ZONES) + 2 * (u32)k, 0xFFFF);
+  static constexpr u32 b0[] = {O::rf(rr::JUMP_CUR + js::TRICK1), O::rf(rr::JUMP_CUR + js::TRICK2), O::rf(rr::JUMP_CUR + js::HOLD_SC), O::rf(rr::JUMP_CUR + js::LANDING), O::rf(rr::JUMP_CUR + js::SPIN_DIR), O::rf(rr::JUMP_CUR + js::EXTRA1),
+                               O::rf(rr::JUMP_CUR + js::EXTRA2)};
   for (u32 o : b0) wr8(r + o, 0);
   static constexpr u32 h1[] = {O::rf(rr::JUMP_CUR + js::SPIN_PTS), O::rf(rr::JUMP_CUR + js::FLIP_PTS), O::rf(rr::JUMP_CUR + js::BONUS), O::rf(rr::JUMP_CUR + js::DIST)};
   for (u32 o : h1) wr16(r + o, 0);
@@ -191,9 +191,9 @@ static inline void eng_rider_setup(void) {
   wr32(r + O::rf(rr::JUMP_CUR + js::X), 0);
   wr32(r + O::rf(rr::JUMP_CUR + js::Z), 0);
   wr8(r + O::rf(rr::JUMP_CUR + js::STANCE), 0);
-  wr16(r + O::rf(2176), (u16)slots);
+  wr16(r + O::rf(rr::SLOTS), (u16)slots);
   wr16(r + O::rf(rr::SLOTS_USED), 0);
-  wr32(r + O::rf(2180), 0);
+  wr32(r + O::rf(rr::ZONE_JUMP_PENDING), 0);
   // Trick combinations.
   const u32 cmb = r + O::rf(rr::COMBOS);
   for (u32 j = 0; j < 13; j++) {
@@ -211,28 +211,28 @@ static inline void eng_rider_setup(void) {
   }
   // Run and rail fields.
   wr32(r + O::rf(rr::PARAMS), O::gl(g::rider_params));
-  wr16(r + O::rf(3124), 0);
-  wr16(r + O::rf(3126), 0);
-  wr16(r + O::rf(3128), 0xFFFF);
+  wr16(r + O::rf(rr::LEAN), 0);
+  wr16(r + O::rf(rr::AIR_TIME), 0);
+  wr16(r + O::rf(rr::SOFT_LANDING), 0xFFFF);
   for (u32 k = 0; k < 8; k++) wr16(r + O::rf(rr::TRICK_SLOTS) + 2 * k, 0);
-  wr16(r + O::rf(3146), 0xFFFF);
+  wr16(r + O::rf(rr::TRICK_HELD), 0xFFFF);
   wr32(r + O::rf(rr::HOLD), 0);
   wr16(r + O::rf(rr::REVERSE), stance ? 42 : 0);
   wr16(r + O::rf(rr::START_PLACE), 1);
   wr32(r + O::rf(rr::MARK_A), 0);
-  wr32(r + O::rf(18612), 0);
+  wr32(r + O::rf(rr::MARK_A2), 0);
   wr16(r + O::rf(rr::MARK_B), 0);
-  static constexpr u32 w0[] = {O::rf(18620), O::rf(18624), O::rf(18628), O::rf(18636)};
+  static constexpr u32 w0[] = {O::rf(rr::RUN_FLAGS), O::rf(rr::RUN_FLAGS + 4), O::rf(rr::RUN_FLAGS + 8), O::rf(rr::RUN_FLAGS + 16)};
   for (u32 o : w0) wr32(r + o, 0);
-  wr16(r + O::rf(18704), (u16)gv);
-  wr16(r + O::rf(18706), 0);
+  wr16(r + O::rf(rr::CRASH_COUNTING), (u16)gv);
+  wr16(r + O::rf(rr::RAIL_TRICK), 0);
   wr32(r + O::rf(rr::JUMP_SLOTS), r + O::rf(rr::RECORD_SLOTS));
   wr8(r + O::rf(rr::RIDER_NO), 0);
-  wr8(r + O::rf(18711), 0);
+  wr8(r + O::rf(rr::SOUND_BYTE), 0);
   wr16(r + O::rf(rr::SPLITS_USED), 0);
-  wr16(r + O::rf(3248), 0);
+  wr16(r + O::rf(rr::SPLITS_PREV), 0);
   wr32(r + O::rf(rr::ENTRANT), 0);
-  wr32(r + O::rf(3152), (u32)(s32)rds16(r + O::rf(rr::REVERSE)));
+  wr32(r + O::rf(rr::STANCE_REF), (u32)(s32)rds16(r + O::rf(rr::REVERSE)));
   gcall(O::fn(fn::resetRider), r, stance);
   frame_up(440);
 }

@@ -133,14 +133,14 @@ static inline void eng_rider_slide_sound(void) {
   const u32 r = gr(A0), speed = gr(A1);
   frame_down(48);
   u32 ground = rds16(r + O::rf(rr::SNAP_CUR + cr::STAGE)) == 0 ? 0xFFFFFFFFu : 0u;
-  const s32 dir = (s32)gcall(mainx::ratan2, negw(rds32(r + O::rf(rr::VEL))), negw(rds32(r + O::rf(18664))));
+  const s32 dir = (s32)gcall(mainx::ratan2, negw(rds32(r + O::rf(rr::VEL))), negw(rds32(r + O::rf(rr::VEL + 8))));
   const s32 angle = ang12(subw(dir, rds16(r + O::rf(rr::HEADING))));
   s32 kind = rds16(r + O::rf(rr::SOUND_KIND));
   const s32 rk = rds16(rd32(O::gl(g::race_settings)) + 20);
   if ((rk == 3 || rk == 5 || rk == 9) && rds32(r + O::rf(rr::SNAP_RAIL + cr::VALID)) == -1 && ground) kind = 4;
   const s32 mode = rds16(rd32(r + O::rf(rr::VIEW)));
   if (mode == 3 || mode == 4) ground = 0;
-  gcall_here(O::fn(fn::slide_sound), speed, angle, ground, kind, rd32(r + O::rf(1828)));
+  gcall_here(O::fn(fn::slide_sound), speed, angle, ground, kind, rd32(r + O::rf(rr::CARVE_COUNT)));
   frame_up(48);
 }
 

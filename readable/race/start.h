@@ -324,18 +324,18 @@ static inline void eng_init_rider(void) {
   frame_down(96);
   const u32 sp = gr(SP), P = sp + 24, V = sp + 40;
   const s32 h = rds16(ent + 0);
-  wr32(r + O::rf(18712), ent);
-  wr32(r + O::rf(3120), rd32(ent + 84));
-  wr16(r + O::rf(18708), rd16(ent + 88));
-  wr8(r + O::rf(18710), rd8(ent + 90));
-  wr8(r + O::rf(18711), rd8(ent + 91));
-  wr32(r + O::rf(1824), 0);
-  wr32(r + O::rf(1828), 0);
-  wr16(r + O::rf(1836), 0);
-  wr32(r + O::rf(1756), rd32(ent + 4));
-  wr16(r + O::rf(1838), (u16)gcall(O::fn(fn::riderStats), r + O::rf(1756), 0));
+  wr32(r + O::rf(rr::ENTRANT), ent);
+  wr32(r + O::rf(rr::PARAMS), rd32(ent + 84));
+  wr16(r + O::rf(rr::START_PLACE), rd16(ent + 88));
+  wr8(r + O::rf(rr::RIDER_NO), rd8(ent + 90));
+  wr8(r + O::rf(rr::SOUND_BYTE), rd8(ent + 91));
+  wr32(r + O::rf(rr::TURN_COUNT), 0);
+  wr32(r + O::rf(rr::CARVE_COUNT), 0);
+  wr16(r + O::rf(rr::GROUND_KIND), 0);
+  wr32(r + O::rf(rr::STATS), rd32(ent + 4));
+  wr16(r + O::rf(rr::SOUND_KIND), (u16)gcall(O::fn(fn::riderStats), r + O::rf(rr::STATS), 0));
   gcall(O::fn(fn::view_reset), r);
-  const u32 view = rd32(r + O::rf(1752));
+  const u32 view = rd32(r + O::rf(rr::VIEW));
   gcall_here(O::fn(fn::init_camera), view, 0, 0, 0, 0, 0);
   wr16(view + 6, 0);
   wr16(view + 8, 0xFFFF);
@@ -345,14 +345,14 @@ static inline void eng_init_rider(void) {
   wr32(view + 424, 0);
   wr32(view + 428, 0);
   wr32(view + 432, 0);
-  gcall(O::fn(fn::attach_camera), r + O::rf(484), ent, r + O::rf(3160));
-  wr32(r + O::rf(1732), 1);
+  gcall(O::fn(fn::attach_camera), r + O::rf(rr::ANIM), ent, r + O::rf(rr::ROOT_COORD));
+  wr32(r + O::rf(rr::ANIM_LAST), 1);
   for (u32 i = 0; i < 16; i += 4) {
     wr32(P + i, 0);
     wr32(V + i, 0);
   }
   s32 heading, speed;
-  const bool reverse = rds16(r + O::rf(3148)) != 0;
+  const bool reverse = rds16(r + O::rf(rr::REVERSE)) != 0;
   if (place == 0xFFFFFFFFu) {
     const u32 seg = rd32(O::gl(g::segment_table)) + 56u * (u32)h;
     s32 m = rds16(seg + 12);
@@ -363,10 +363,10 @@ static inline void eng_init_rider(void) {
     wr32(P + 0, (u32)subw(rds32(P + 0), rds32(seg + 0)));
     wr32(P + 4, 0);
     wr32(P + 8, (u32)subw(rds32(P + 8), rds32(seg + 8)));
-    const s32 w = rds32(r + O::rf(1788));
+    const s32 w = rds32(r + O::rf(rr::SPEED_LIMIT));
     const s32 sn = (s32)gcall(mainx::rsin, a), cs = (s32)gcall(mainx::rcos, a);
     wr32(V + 0, (u32)mulw(sn >> 6, negw(w >> 6)));
-    wr32(V + 4, rds16(r + O::rf(62)) == 0 ? rd32(r + O::rf(18660)) : 0);
+    wr32(V + 4, rds16(r + O::rf(rr::SNAP_BUILD + cr::STAGE)) == 0 ? rd32(r + O::rf(rr::VEL + 4)) : 0);
     wr32(V + 8, (u32)mulw(cs >> 6, negw(w >> 6)));
     heading = reverse ? (a & 4095) - 2048 : a;
     speed = w;
@@ -375,29 +375,29 @@ static inline void eng_init_rider(void) {
     speed = 0;
   }
   if (reset == 0xFFFFFFFFu) {
-    gcall(O::fn(fn::particles_reset), rd32(r + O::rf(18700)));
-    rider_snapshot_reset(r + O::rf(304));
-    rider_snapshot_reset(r + O::rf(40));
-    rider_snapshot_reset(r + O::rf(128));
-    rider_snapshot_reset(r + O::rf(216));
+    gcall(O::fn(fn::particles_reset), rd32(r + O::rf(rr::EMITTER)));
+    rider_snapshot_reset(r + O::rf(rr::SNAP_RAIL));
+    rider_snapshot_reset(r + O::rf(rr::SNAP_BUILD));
+    rider_snapshot_reset(r + O::rf(rr::SNAP_CUR));
+    rider_snapshot_reset(r + O::rf(rr::SNAP_PREV));
     if (rds16(ent + 100) < 0) {
       gcall_here(O::fn(fn::placeInSegment), r, h, (s32)rds16(P + 0), (s32)rds16(P + 4), (s32)rds16(P + 8));
-      copy_words(r + O::rf(128), r + O::rf(40), 22);
+      copy_words(r + O::rf(rr::SNAP_CUR), r + O::rf(rr::SNAP_BUILD), 22);
     } else {
       const s32 kind = rds16(rd32(O::gl(g::race_settings)) + 20);
       gcall(O::fn(fn::place_rider), r, kind, (rd8(ent + 88) & 1) ? 0xFFFFFFFFu : 1u);
     }
   }
-  gcall(O::fn(fn::resetRider), r, (s32)rds16(r + O::rf(3148)));
-  wr16(r + O::rf(474), (u16)heading);
-  wr32(r + O::rf(18672), (u32)speed);
-  copy_words(r + O::rf(18656), V, 4);
+  gcall(O::fn(fn::resetRider), r, (s32)rds16(r + O::rf(rr::REVERSE)));
+  wr16(r + O::rf(rr::HEADING), (u16)heading);
+  wr32(r + O::rf(rr::SPEED), (u32)speed);
+  copy_words(r + O::rf(rr::VEL), V, 4);
   frame_up(96);
 }
 
 // FREE's two riders: four entrants (the even ones rider a's block of the
 // settings, the odd ones rider b's), then each rider set up on its entrant;
-// rider b without a run record of its own (its word +3272 not 1) rides
+// rider b without a run record of its own (its record flag not 1) rides
 // entrant 2 with rider a's character and rider a's model areas.
 template <class O>
 static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
@@ -415,19 +415,19 @@ static inline void init_two_riders(u32 st, u32 riderflag, u32 recflag) {
     const u32 r = rd32(riders + 4 * k);
     u32 flag = riderflag;
     if (k == 1) {
-      const u32 own = rd32(r + O::template rf<FreeRef>(3272)) == 1 ? 10 : 0;
+      const u32 own = rd32(r + O::template rf<FreeRef>(frr::RECORD_FLAG)) == 1 ? 10 : 0;
       flag = rds16(rider_flag_table<O>() + 2u * (u32)(s32)rds16(st + own)) ? 0xFFFFFFFFu : 0u;
     }
     gcall_here(O::template fn<FreeRef>(frk::rider_setup), r, rd32(views + 4 * k), flag, record_slots<O>(), 1, recflag);
     gcall(O::fn(fn::init_rider), rd32(riders + 4 * k), E + 4744 * k, 0, 0);
   }
   const u32 a = rd32(riders), b = rd32(riders + 4);
-  if (rd32(b + O::template rf<FreeRef>(3272)) == 1) {
+  if (rd32(b + O::template rf<FreeRef>(frr::RECORD_FLAG)) == 1) {
     gcall(O::fn(fn::init_rider), b, E + 3 * 4744, 0, 0);
   } else {
     gcall(O::fn(fn::init_rider), b, E + 2 * 4744, 0, 0);
-    wr32(b + O::template rf<FreeRef>(916), rd32(a + O::template rf<FreeRef>(916)));
-    for (u32 area : {O::template rf<FreeRef>(920), O::template rf<FreeRef>(1324), O::template rf<FreeRef>(512)})
+    wr32(b + O::template rf<FreeRef>(frr::ANIM + am::CMD_TABLE), rd32(a + O::template rf<FreeRef>(frr::ANIM + am::CMD_TABLE)));
+    for (u32 area : {O::template rf<FreeRef>(frr::ANIM + am::GROUP_COUNT), O::template rf<FreeRef>(frr::ANIM + am::FIRST_GROUP), O::template rf<FreeRef>(frr::ANIM + am::ANIMS)})
       copy_words(b + area, a + area, 101);
   }
 }
@@ -510,7 +510,7 @@ static inline void eng_init_race(void) {
   for (u32 i = 0; i < 3; i++) wr16(O::gl(g::far_scale) + 2 * i, sh);
   if constexpr (O::template has_gl<FreeRef>(frk::rider_scales))
     for (u32 k = 0; k < race_riders<O>(); k++) {
-      const u32 q = rd8(rd32(rd32(O::gl(g::rider_ptrs) + 4 * k) + O::rf(18712)) + 3);
+      const u32 q = rd8(rd32(rd32(O::gl(g::rider_ptrs) + 4 * k) + O::rf(rr::ENTRANT)) + 3);
       wr32(O::template gl<FreeRef>(frk::rider_scales) + 4 * k, (s32)q == small_rider<O>() ? 3072u : 4096u);
     }
   if constexpr (O::template has_gl<BpRef>(bpk::gauge_switch)) wr32(O::template gl<BpRef>(bpk::gauge_switch), 0);
@@ -541,7 +541,7 @@ static inline void eng_initRace(void) {
       gcall(O::fn(fn::record_init), rd32(riders), st, 0);
     else
       gcall(O::fn(fn::record_init), rd32(riders), st);
-    const u32 tag = rd32(riders) + O::rf(3260);
+    const u32 tag = rd32(riders) + O::rf(rr::RECORD);
     wr8(tag + 0, 'U');
     wr8(tag + 1, 'S');
     wr8(tag + 2, 'E');
@@ -553,7 +553,7 @@ static inline void eng_initRace(void) {
   if constexpr (race_riders<O>() == 2) {
     // Rider a races the stored record (mode 8, unpacked by the main
     // program into a heap block) or rider b's (mode 7).
-    const u32 rec = rd32(riders) + O::rf(3260);
+    const u32 rec = rd32(riders) + O::rf(rr::RECORD);
     if (mode == 8) {
       gcall(mainx::record_unpack, rd32(O::template gl<FreeRef>(frk::stored_record)), gr(SP) + 24);
       const u32 blk = rd32(gr(SP) + 24);
@@ -564,7 +564,7 @@ static inline void eng_initRace(void) {
         gcall(mainx::heap_free, blk);
       }
     } else if (mode == 7) {
-      copy_words(rec, rd32(riders + 4) + O::rf(3260), (int)(record_size<O>() / 4));
+      copy_words(rec, rd32(riders + 4) + O::rf(rr::RECORD), (int)(record_size<O>() / 4));
     }
     own_record = own_record && mode != 7 && mode != 8;
   }
