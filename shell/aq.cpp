@@ -145,7 +145,11 @@ void aq_tick_at(double now, int smooth, int classic) {
   aq_good = 0;
 }
 
-void aq_tick(void) { aq_tick_at(plat_ms(), win_smooth, win_classic); }
+void aq_tick(void) {
+  u32 was = aq_mask;
+  aq_tick_at(plat_ms(), win_smooth, win_classic);
+  if (aq_mask != was) win_switches();
+}
 
 int aq_perf_env_on(const char *value) { return value && value[0] && value[0] != '0'; }
 

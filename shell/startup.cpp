@@ -31,6 +31,7 @@
 #include "shell/record.h"
 #include "shell/regions.h"
 #include "shell/settings.h"
+#include "shell/switches.h"
 #include "shell/version.h"
 #include "shell/wloop.h"
 
@@ -286,19 +287,10 @@ void startup_msg_box(const char *title, const char *text) {
   if (opt.headless < 0 && prog_dir[0]) log_failure(startup_player_dir(prog_dir), title, text);
 }
 
-void startup_switches(const Options *o, int windowed) {
+void startup_settings(const Options *o, int windowed) {
   Settings &c = settings_cfg;
-  int scale;
-  if (o->scale > 0) {
-    scale = o->scale > 4 ? 4 : o->scale;
-    c.resolution = scale - 1;
-  } else if (windowed) {
-    scale = c.resolution + 1;
-  } else {
-    scale = 1;
-    c.resolution = 0;
-  }
-  gpu_set_scale(scale);
+  if (o->scale > 0) c.resolution = (o->scale > 4 ? 4 : o->scale) - 1;
+  else if (!windowed) c.resolution = 0;
 
   if (o->no_subpixel) c.sous_pixel = 0;
   if (o->no_perspective) c.perspective = 0;
@@ -318,33 +310,17 @@ void startup_switches(const Options *o, int windowed) {
     c.eclairage_realiste = o->eclairage;
     c.sensation_vitesse = o->vitesse;
   }
-  fx_snow = c.neige_poudreuse;
-  fx_light = c.eclairage_realiste;
-  vit_gte_on = gpu_scale >= 2 && c.sensation_vitesse;
-
   if (!windowed) c.interpolation = o->interp;
-
   if (o->no_ciel) ciel_cfg = 0;
-  ciel_on = ciel_cfg;
-  ciel_sync = !windowed;
-
-  gpu_interp = c.interpolation;
   if (o->format >= 0) c.format = o->format;
-
-  gpu_record = windowed || o->menu_shot_file;
-
   if (o->passer_intro) c.passer_intro = 1;
-  frame_skip_intro = zel_version == 0 && c.passer_intro;
-  frame_intro_ff = windowed ? frame_skip_intro : 0;
-
   if (o->jauge) c.jauge_figures = 1;
 
-  gpu_subpixel = c.sous_pixel;
-  gpu_perspective = c.perspective;
-  gpu_hd2d = c.textes_redessines;
-  gpu_hdtex = c.textures_hd;
-  gpu_arbres = c.arbres;
-  fx_speed = c.sensation_vitesse;
+  sw_apply(0);
+  ciel_sync = !windowed;
+  gpu_record = windowed || o->menu_shot_file;
+  frame_skip_intro = zel_version == 0 && c.passer_intro;
+  frame_intro_ff = windowed ? frame_skip_intro : 0;
 }
 
 int startup_find_disc(const char *dir, char *out, size_t cap) {
@@ -529,7 +505,7 @@ int zel_main(int argc, char **argv) {
   cd_menu_resume = &settings_cfg.musique_menus_continue;
   regions_apply();
 
-  startup_switches(&opt, windowed);
+  startup_settings(&opt, windowed);
 
   cpu_reset();
   hw_reset();

@@ -5,14 +5,8 @@
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
-#include "enhance/ciel.h"
-#include "enhance/fx.h"
-#include "enhance/vit.h"
 #include "graphics/gpu.h"
-#include "graphics/gte.h"
-#include "graphics/hdtex.h"
 #include "graphics/hires.h"
-#include "graphics/recog.h"
 #include "platform/pad.h"
 #include "platform/plat.h"
 #include "platform/window.h"
@@ -24,6 +18,7 @@
 #include "shell/aq.h"
 #include "shell/render.h"
 #include "shell/settings.h"
+#include "shell/switches.h"
 
 int win_running = 1;
 int win_turbo;
@@ -58,6 +53,7 @@ int r3_alone;  // the right stick's button went down alone and may be a tap
 
 void classic_toggle(void) {
   win_classic ^= 1;
+  win_switches();
   frame_notice(win_classic ? "Graphismes d'origine   (F2)" : "Nouveaux graphismes   (F2)");
 }
 
@@ -79,6 +75,7 @@ void menu_do(int action) {
   if (changed) {
     win_apply();
     aq_reset();
+    win_switches();
   }
 }
 
@@ -211,34 +208,7 @@ u16 win_pad(const PadState *p, int connected) {
 }
 
 void win_switches(void) {
-  int scale = win_classic ? 1 : settings_cfg.resolution + 1;
-  if (scale == 4 && (aq_mask & AQ_X3)) scale = 3;
-  if (scale != gpu_scale) {
-    gpu_set_scale(scale);
-    grab();
-  }
-  // The presentation thread reads and briefly forces these drawing the
-  // menu's preview, under the pipeline lock: they are laid under it too, and
-  // only when they change (this runs at every poll, the preview can take a
-  // while), compared with what was laid last rather than read.
-  static int laid[6] = {-1, -1, -1, -1, -1, -1};
-  const int want[6] = {settings_cfg.sous_pixel && !win_classic, settings_cfg.perspective && !win_classic,     settings_cfg.textures_hd && !win_classic,
-                       settings_cfg.textes_redessines && !win_classic, ciel_cfg && !win_classic, settings_cfg.arbres && !win_classic};
-  if (memcmp(laid, want, sizeof want) != 0) {
-    PipeLock g;
-    gpu_subpixel = want[0];
-    gpu_perspective = want[1];
-    gpu_hdtex = want[2];
-    gpu_hd2d = want[3];
-    ciel_on = want[4];
-    gpu_arbres = want[5];
-    memcpy(laid, want, sizeof want);
-  }
-  gpu_interp = settings_cfg.interpolation && !(aq_mask & AQ_INTERP);
-  fx_snow = settings_cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !win_classic;
-  fx_light = settings_cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !win_classic;
-  fx_speed = settings_cfg.sensation_vitesse && !win_classic;
-  vit_gte_on = fx_speed && gpu_scale >= 2;
+  if (sw_apply(win_classic)) grab();
 }
 
 void win_size(int wide, int *w, int *h) {
@@ -275,7 +245,6 @@ void win_poll(void) {
   int connected = pad_read(&p);
   u16 pad = win_pad(&p, connected);
   pad_buttons = menu_open ? 0 : (u16)(pad | win_key_buttons | win_wt_pad);
-  win_switches();
   if (render_wide_chosen() != win_wide) win_apply();
   int ff = 0;
   if (frame_intro_ff) {

@@ -36,8 +36,7 @@ void win_key(const WinEvent *e);
 // One poll of the controller (connected 0 when none): gives its pad bits,
 // serving its menu, quick-save and graphics gestures.
 u16 win_pad(const PadState *p, int connected);
-// Pumps events, polls the controller, rebuilds pad_buttons and the
-// effective switches.
+// Pumps events, polls the controller and rebuilds pad_buttons.
 void win_poll(void);
 // A menu action through the menu, re-applying the window and restarting the
 // automatic quality when a display setting changed.
@@ -46,6 +45,6 @@ void menu_key(int action);
 void win_apply(void);
 // Client size for the settings (taille, wide) and --client.
 void win_size(int wide, int *w, int *h);
-// Writes the effective switches from the settings, classic and the automatic
-// quality's mask.
+// The switches again from the settings, classic and the automatic quality's
+// mask, where one of them changed; the picture is taken again at a new scale.
 void win_switches(void);

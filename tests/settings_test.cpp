@@ -544,7 +544,7 @@ Switches run_switches(const std::string &line, int windowed, const Settings &fro
   testing::internal::GetCapturedStderr();
   fresh();
   settings_cfg = from;
-  startup_switches(&o, windowed);
+  startup_settings(&o, windowed);
   Switches s = now();
   gpu_set_scale(1);
   return s;

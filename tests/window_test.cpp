@@ -10,6 +10,11 @@
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
+#include "graphics/effects.h"
+#include "graphics/gpu.h"
+#include "graphics/hdtex.h"
+#include "graphics/hires.h"
+#include "graphics/recog.h"
 #include "platform/msgbox.h"
 #include "platform/pad.h"
 #include "platform/plat.h"
@@ -28,8 +33,16 @@ namespace {
 // held, no request.
 struct WindowRules : ::testing::Test {
   Settings saved_cfg;
+  // A graphics toggle lays the switches: left as found for the tests after.
+  int saved_scale, saved_sw[7];
+  int saved_fx[4];
   void SetUp() override {
     saved_cfg = settings_cfg;
+    saved_scale = gpu_scale;
+    int sw[7] = {gpu_subpixel, gpu_perspective, gpu_hdtex, gpu_hd2d, ciel_on, gpu_arbres, gpu_interp};
+    int fx[4] = {fx_snow, fx_light, fx_speed, vit_gte_on};
+    memcpy(saved_sw, sw, sizeof sw);
+    memcpy(saved_fx, fx, sizeof fx);
     menu_init(0);
     menu_open = 0;
     menu_cursor = 0;
@@ -46,6 +59,18 @@ struct WindowRules : ::testing::Test {
     menu_open = 0;
     win_running = 1;
     win_classic = 0;
+    gpu_set_scale(saved_scale);
+    gpu_subpixel = saved_sw[0];
+    gpu_perspective = saved_sw[1];
+    gpu_hdtex = saved_sw[2];
+    gpu_hd2d = saved_sw[3];
+    ciel_on = saved_sw[4];
+    gpu_arbres = saved_sw[5];
+    gpu_interp = saved_sw[6];
+    fx_snow = saved_fx[0];
+    fx_light = saved_fx[1];
+    fx_speed = saved_fx[2];
+    vit_gte_on = saved_fx[3];
   }
   static void key(int vk, int down, int repeat = 0, int shift = 0, int alt = 0) {
     WinEvent e{};
