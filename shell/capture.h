@@ -25,7 +25,7 @@ void grab_conv_run(const u16 *in, u32 *out, int n);
 // Returns 0, fb untouched, when no picture can be made from the records (the
 // display is off or 24-bit, no record, or the drawing failed).
 int grab_interp(double position, double fraction);
-// grab_interp, or the live picture (grab) when it cannot be made.
+// grab_interp, or the live picture (grab_live) when it cannot be made.
 void grab_at(double position, double fraction);
 // grab_at with the fraction from the position; fb's size for the recorder.
 void grab_rec(double position, int *w, int *h);

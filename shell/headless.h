@@ -4,7 +4,7 @@
 
 #include "core/types.h"
 
-// Runs the headless branch with frame as the frame function (run_frame in the
+// Runs the headless branch with frame as the frame function (frame_run in the
 // program) and gives the exit code.
 int hl_run(void (*frame)(void));
 

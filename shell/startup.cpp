@@ -361,12 +361,10 @@ int startup_bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
   return 0;
 }
 
-int zel_main(int argc, char **argv) {
-  if (!opt_parse(&opt_cur, argc, argv)) return 1;
-  if (opt_cur.help) {
-    opt_help(stdout);
-    return 0;
-  }
+namespace {
+
+// The options that are other modules' globals, handed over once parsed.
+void options_hand_over(void) {
   cpu_cyc = opt_cur.cpu_cyc;
   rc_mode = opt_cur.rc_mode;
   rc_profiling = opt_cur.rc_profiling;
@@ -377,8 +375,13 @@ int zel_main(int argc, char **argv) {
   gpu_d2on = opt_cur.gpu_d2on;
   gpu_interp_display = opt_cur.gpu_interp_display;
   P->trace_level = opt_cur.trace_level;
-  int windowed = opt_cur.headless < 0;
+}
 
+// The lists the run reads and writes, and the outputs judged before any
+// work; 1 with the exit code in *code when the run ends here (a refusal, or
+// --gen-c without a disc, which translates the list and stops).
+int lists_end_run(int windowed, int *code) {
+  *code = 1;
   // A device or a pipe as the list would be read forever or block.
   int cover_kind = opt_cur.cover_in ? plat_file_kind(opt_cur.cover_in) : PLAT_ABSENT;
   if (cover_kind == PLAT_FOLDER || cover_kind == PLAT_OTHER)
@@ -417,12 +420,15 @@ int zel_main(int argc, char **argv) {
       return 1;
     }
     fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt_cur.gen_c);
-    return n < 1 ? 1 : 0;
+    *code = n < 1 ? 1 : 0;
+    return 1;
   }
+  return 0;
+}
 
-  path_make(prog_dir, sizeof prog_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
-  const char *exe_dir = prog_dir;
-
+// The disc named or found beside the program, opened and recognised; null
+// after the failure was said.
+const char *disc_open(const char *exe_dir, int windowed) {
   static char found[4096 + 256];
   const char *disc = opt_cur.disc;
   if (!disc) {
@@ -431,11 +437,10 @@ int zel_main(int argc, char **argv) {
       snprintf(text, sizeof text, NO_DISC, exe_dir);
       fprintf(stderr, "%s\n", text);
       startup_msg_box(TITLE, text);
-      return 1;
+      return nullptr;
     }
     disc = found;
   }
-
   // A sheet whose data track holds nothing opens, but leaves nothing to
   // boot: refused as any other unreadable disc, --toc saying what is missing.
   int opened = cd_open(disc);
@@ -446,35 +451,27 @@ int zel_main(int argc, char **argv) {
     snprintf(text, sizeof text, "%s%s%s", disc, opened ? "\n" : "", opened ? cd_disc_info() : "");
     if (opened) fprintf(stderr, "%s\n", cd_disc_info());
     if (windowed) startup_msg_box(absent ? "Disque introuvable" : "Disque illisible", text);
-    return 1;
+    return nullptr;
   }
   version_detect(disc);
   version_set_exe_dir(exe_dir);
+  return disc;
+}
 
-  if (opt_cur.toc) {
-    cd_print_toc(stdout);
-    fflush(stdout);
-    return cd_data_ok() ? 0 : 1;
-  }
-  if (windowed || P->trace_level) {
-    fprintf(stderr, "disque : %s\n", cd_disc_kind());
-    fprintf(stderr, "%s\n", log_rc_line());
-  }
-  const char *info = cd_disc_info();
-  if (info && *info) fprintf(stderr, "attention : %s\n", info);
+// The BIOS loaded into the machine; 0 after the failure was said.
+int bios_ready(const char *exe_dir, int windowed) {
+  if (startup_bios_load(opt_cur.bios, exe_dir, P->bios)) return 1;
+  char text[4096 + 200];
+  snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
+           exe_dir);
+  fprintf(stderr, "%s\n", text);
+  if (windowed) startup_msg_box(TITLE, text);
+  return 0;
+}
 
-  if (!startup_bios_load(opt_cur.bios, exe_dir, P->bios)) {
-    char text[4096 + 200];
-    snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
-             exe_dir);
-    fprintf(stderr, "%s\n", text);
-    if (windowed) startup_msg_box(TITLE, text);
-    return 1;
-  }
-
-  // The player's files (settings, card, quick saves, log) live beside the
-  // program, or in the data folder when the program's cannot be written.
-  const char *own_dir = windowed ? startup_player_dir(exe_dir) : exe_dir;
+// The memory card opened once every output is known to be no input; 0 after
+// the refusal was said.
+int card_ready(const char *disc, const char *own_dir, int windowed) {
   // A headless run has a card only when one is named.
   static char card[4400];
   const char *card_path = opt_cur.card;
@@ -482,10 +479,15 @@ int zel_main(int argc, char **argv) {
     card_path = card;
   if (!outputs_ok(disc, card_path)) {
     if (windowed) startup_msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
-    return 1;
+    return 0;
   }
   if (card_path) card_open(card_path);
+  return 1;
+}
 
+// The menu, the settings file and the music choice, then the switches made
+// from them.
+void settings_ready(const char *own_dir, int windowed) {
   u8 sec[2048];
   if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
   menu_init(korvo_present);
@@ -506,6 +508,43 @@ int zel_main(int argc, char **argv) {
   regions_apply();
 
   startup_settings(&opt_cur, windowed);
+}
+
+}  // namespace
+
+int zel_main(int argc, char **argv) {
+  if (!opt_parse(&opt_cur, argc, argv)) return 1;
+  if (opt_cur.help) {
+    opt_help(stdout);
+    return 0;
+  }
+  options_hand_over();
+  int windowed = opt_cur.headless < 0;
+  int code;
+  if (lists_end_run(windowed, &code)) return code;
+
+  path_make(prog_dir, sizeof prog_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
+  const char *exe_dir = prog_dir;
+  const char *disc = disc_open(exe_dir, windowed);
+  if (!disc) return 1;
+  if (opt_cur.toc) {
+    cd_print_toc(stdout);
+    fflush(stdout);
+    return cd_data_ok() ? 0 : 1;
+  }
+  if (windowed || P->trace_level) {
+    fprintf(stderr, "disque : %s\n", cd_disc_kind());
+    fprintf(stderr, "%s\n", log_rc_line());
+  }
+  const char *info = cd_disc_info();
+  if (info && *info) fprintf(stderr, "attention : %s\n", info);
+  if (!bios_ready(exe_dir, windowed)) return 1;
+
+  // The player's files (settings, card, quick saves, log) live beside the
+  // program, or in the data folder when the program's cannot be written.
+  const char *own_dir = windowed ? startup_player_dir(exe_dir) : exe_dir;
+  if (!card_ready(disc, own_dir, windowed)) return 1;
+  settings_ready(own_dir, windowed);
 
   cpu_reset();
   hw_reset();

@@ -19,7 +19,7 @@ extern int wnd_wide;     // the window was last sized for 16:9
 
 // Pacing (owned by the per-frame step, reset here when smooth mode changes).
 extern double wnd_t0;  // ms at the pacing reference
-extern u64 wnd_frame;  // frames since w_t0
+extern u64 wnd_frame;  // frames since wnd_t0
 extern int wnd_smooth; // in-between pictures are presented
 // In-between pictures are on in the settings but cannot be shown: the
 // display has no real vertical sync (said once, and on the menu line).

@@ -184,13 +184,13 @@ void wrun_quick_service(void) {
 }
 
 // Leaves the step: with PERF on its end time starts the next emulation total.
-void step_out(void) {
+static void step_out(void) {
   if (aq_perf_on) aq_pf_out = plat_ms();
   if (wrun_step_hook) wrun_step_hook(1);
 }
 
 // A picture taken and shown; the grab's time goes to the PERF totals.
-void show(double t0, void (*take)(double), double pos) {
+static void show(double t0, void (*take)(double), double pos) {
   double g0 = plat_ms();
   take(pos);
   if (aq_perf_on) {
@@ -203,8 +203,8 @@ void show(double t0, void (*take)(double), double pos) {
   log_wl_shown++;
 }
 
-void take_live(double) { grab_live(); }
-void take_between(double pos) { grab_at(pos, -1); }
+static void take_live(double) { grab_live(); }
+static void take_between(double pos) { grab_at(pos, -1); }
 
 void wrun_vblank(void) {
   if (wrun_step_hook) wrun_step_hook(0);
