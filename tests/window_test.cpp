@@ -166,6 +166,26 @@ TEST_F(WindowRules, QuickSaveTurboGraphicsAndCloseKeys) {
   EXPECT_EQ(wnd_running, 0);
 }
 
+// A setting reaches the switches as it changes, from the menu or the
+// graphics key, with no poll of the window in between.
+TEST_F(WindowRules, SwitchesFollowTheMenuAndTheGraphicsKeyAtOnce) {
+  settings_cfg.resolution = 0;  // the native scale throughout
+  settings_cfg.sous_pixel = 1;
+  gpu_subpixel = 1;
+  menu_open = 1;
+  menu_cursor = 4;  // AFFICHAGE: sub-pixel precision
+  key(VK_RETURN, 1);
+  EXPECT_EQ(settings_cfg.sous_pixel, 0);
+  EXPECT_EQ(gpu_subpixel, 0);
+  key(VK_RETURN, 1);
+  EXPECT_EQ(gpu_subpixel, 1);
+  menu_open = 0;
+  key(VK_F2, 1);
+  EXPECT_EQ(gpu_subpixel, 0);
+  key(VK_F2, 1);
+  EXPECT_EQ(gpu_subpixel, 1);
+}
+
 TEST_F(WindowRules, ControllerGestures) {
   const u16 R3 = PADB_RIGHT_THUMB, L3 = PADB_LEFT_THUMB, LB = PADB_LEFT_SHOULDER, RB = PADB_RIGHT_SHOULDER;
   // R3 held with a tap of LB: a quick save, no graphics toggle at release.
