@@ -79,7 +79,7 @@ double fps(int frames) {
   double t0 = wall_ms();
   for (int i = 0; i < frames; i++) {
     frame_run();
-    grab();
+    grab_live();
   }
   return frames * 1000.0 / (wall_ms() - t0);
 }
@@ -113,12 +113,12 @@ int main(int argc, char **argv) {
     ciel_on = 1;
     ciel_sync = 0;
     frame_run();
-    grab();  // starts the repaint
+    grab_live();  // starts the repaint
     int frames = 0;
     double t0 = wall_ms();
     while (ciel_slot_state(0) != 1) {
       frame_run();
-      grab();
+      grab_live();
       frames++;
     }
     double during = frames * 1000.0 / (wall_ms() - t0);
@@ -132,7 +132,7 @@ int main(int argc, char **argv) {
     // every pixel of a 1280 x 160 sky band (the course's 40 lines at x4).
     for (int i = 0; i < 2; i++) frame_run();
     gpu_set_scale(4);
-    grab();
+    grab_live();
     if (ciel_current() == 0) {
       u16 t;
       unsigned sum = 0;
@@ -155,7 +155,7 @@ int main(int argc, char **argv) {
     ciel_sync = 1;
     gpu_record = 1;
     for (int i = 0; i < 4; i++) frame_run();
-    grab();
+    grab_live();
     printf("aperçu par ligne (x2, ms) :");
     for (int item = 0; item <= 14; item++) {
       double b = 1e30;

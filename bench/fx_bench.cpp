@@ -102,7 +102,7 @@ Run measure(int scale, int snow, int light, int speed) {
     // The picture without post passes, then each pass on it alone.
     int sn = fx_snow, li = fx_light, sp = fx_speed;
     fx_snow = fx_light = fx_speed = 0;
-    grab();
+    grab_live();
     fx_snow = sn;
     fx_light = li;
     fx_speed = sp;

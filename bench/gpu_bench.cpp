@@ -147,7 +147,7 @@ void scene_scaling(const char *build) {
       gpu_set_scale(s);
       for (int i = 0; i < 5; i++) {
         frame_run();
-        grab();
+        grab_live();
       }
       const int frames = 60;
       double tw = 1e30, tp = 1e30;
@@ -155,7 +155,7 @@ void scene_scaling(const char *build) {
         double t0 = wall_ms();
         frame_run();
         double t1 = wall_ms();
-        grab();
+        grab_live();
         double t2 = wall_ms();
         if (t2 - t0 < tw) tw = t2 - t0;
         if (t2 - t1 < tp) tp = t2 - t1;

@@ -1388,6 +1388,7 @@
 #include "graphics/pool.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/overlay.h"
 #include "tests/course_machine.h"
 
 namespace {
@@ -1438,7 +1439,7 @@ bool boot(int scale, int fx) {
     printf("disque : %s absent\n", disc.c_str());
     return false;
   }
-  frame_race_init = 0;
+  ovl_init = 0;
   gpu_interp = 1;
   gpu_interp_display = 1;
   fx_snow = fx_light = fx_speed = fx;

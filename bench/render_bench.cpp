@@ -37,10 +37,10 @@ static double ms_per_picture(int W, int H, int open, int smooth, int pw, int ph)
   settings_cfg.lissage = smooth;
   View v;
   render_view_take(&v);
-  render(&c, pic.data(), pw, ph, &v);  // fonts made outside the timing
+  render_draw(&c, pic.data(), pw, ph, &v);  // fonts made outside the timing
   const int n = 200;
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; i++) render(&c, pic.data(), pw, ph, &v);
+  for (int i = 0; i < n; i++) render_draw(&c, pic.data(), pw, ph, &v);
   auto t1 = std::chrono::steady_clock::now();
   cv_free(&c);
   menu_open = 0;

@@ -110,7 +110,7 @@ int main(int argc, char **argv) {
       if (!fx_info(gpu_hvram, s)) printf("  (x%d : pas de plans)\n", s);
       int sp = fx_speed;
       fx_speed = 0;
-      grab();
+      grab_live();
       fx_speed = sp;
       Shot sh;
       sh.pic.assign(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);

@@ -51,7 +51,7 @@ void step_hook(int leaving) {
 }
 
 int child_window(const char *disc, const char *rom, const char *dir) {
-  win_step_hook = step_hook;
+  wrun_step_hook = step_hook;
   std::string wt = std::to_string(FRAMES) + ":" + dir + "/wt:100000";
   // At x1, like the headless run it is compared with.
   const char *argv[] = {"zelnative", disc, "--bios", rom, "--fenetre-test", wt.c_str(), "--scale", "1", nullptr};
@@ -78,12 +78,12 @@ int child_present(void) {
         menu_tab = 6;
         View v;
         render_view_take(&v);
-        render(&c, pic.data(), ps[0], ps[1], &v);
+        render_draw(&c, pic.data(), ps[0], ps[1], &v);
         const int n = 100;
         double r = 0, p = 0;
         for (int i = 0; i < n; i++) {
           double t0 = plat_ms();
-          render(&c, pic.data(), ps[0], ps[1], &v);
+          render_draw(&c, pic.data(), ps[0], ps[1], &v);
           double t1 = plat_ms();
           win_show(&c);
           win_show_pending();

@@ -7,7 +7,7 @@
 #include "core/machine.h"
 #include "graphics/hires.h"
 #include "platform/plat.h"
-#include "shell/frame.h"
+#include "shell/hang.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -71,10 +71,10 @@ void aq_change(u32 bit, int lower, double work, double budget) {
     aq_mask &= ~bit;
   aq_status();
   const char *back = lower ? "" : " -> rétabli";
-  if (frame_wlog) {
-    fprintf(frame_wlog, "image %u : réglage automatique : %s%s (%.1f ms de travail par image, budget %.1f ms)\n",
+  if (hang_log) {
+    fprintf(hang_log, "image %u : réglage automatique : %s%s (%.1f ms de travail par image, budget %.1f ms)\n",
             P->vblank_count, name_of(bit), back, work, budget);
-    fflush(frame_wlog);
+    fflush(hang_log);
   }
   if (aq_perf_on)
     fprintf(stderr, "perf image %u : réglage automatique : %s%s (%.1f ms, budget %.1f)\n", P->vblank_count,
@@ -145,7 +145,11 @@ void aq_tick_at(double now, int smooth, int classic) {
   aq_good = 0;
 }
 
-void aq_tick(void) { aq_tick_at(plat_ms(), win_smooth, win_classic); }
+void aq_tick(void) {
+  u32 was = aq_mask;
+  aq_tick_at(plat_ms(), wnd_smooth, wnd_classic);
+  if (aq_mask != was) wnd_switches();
+}
 
 int aq_perf_env_on(const char *value) { return value && value[0] && value[0] != '0'; }
 

@@ -1,7 +1,8 @@
 // Automatic quality: when the main thread cannot keep up, picture
 // enhancements are switched off one at a time, and back on in the reverse
-// order once there is room again. The settings never change: the window's
-// poll lays the mask over them. Also the PERF timing report.
+// order once there is room again. The settings never change: the mask is
+// laid over them into the switches each time it changes. Also the PERF
+// timing report.
 #pragma once
 #include "core/types.h"
 
@@ -12,7 +13,8 @@ extern double aq_t0;   // start of the measurement window (ms), 0 = none
 extern double aq_wait; // time spent waiting in the window (pacing, hand-off)
 extern double aq_hold; // hold-off after a drop (ms)
 
-// One measurement step, after each paced frame and each in-between picture.
+// One measurement step, after each paced frame and each in-between picture;
+// a changed mask reaches the switches at once.
 void aq_tick(void);
 // The same at time now (ms): smooth = in-between pictures are presented,
 // classic = the console's own graphics are shown.

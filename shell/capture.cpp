@@ -19,7 +19,7 @@
 #include "platform/canvas.h"
 #include "platform/plat.h"
 #include "shell/aq.h"
-#include "shell/frame.h"
+#include "shell/overlay.h"
 #include "shell/headless.h"
 #include "shell/menu.h"
 #include "shell/options.h"
@@ -160,7 +160,7 @@ static void grab_post(const u16 *src, int scale, int converted) {
   fx_post(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   double tv = gpu_perf_on ? plat_ms() : 0;
   if (scale > 1 && fx_speed) {
-    vit_course = frame_race_ovl() >= 0;
+    vit_course = ovl_race() >= 0;
     vit_post(grab_fb, src, scale, cv.x, cv.y, cv.w, cv.h);
   }
   double t2 = aq_perf_on || gpu_perf_on ? plat_ms() : 0;
@@ -181,7 +181,7 @@ void grab_from(const u16 *src, int scale, int x, int y, int w, int h) {
   grab_post(src, scale, 0);
 }
 
-void grab(void) {
+void grab_live(void) {
   // The conversion and the post passes use the pipeline state and the pool.
   PipeLock g;
   int x, y, w, h, is24;
@@ -262,34 +262,34 @@ int grab_interp(double position, double fraction) {
 
 void grab_at(double position, double fraction) {
   PipeLock g;
-  if (!grab_interp(position, fraction)) grab();
+  if (!grab_interp(position, fraction)) grab_live();
 }
 
-void rec_grab(double position, int *w, int *h) {
+void grab_rec(double position, int *w, int *h) {
   grab_at(position, -1);
   *w = grab_fb_w;
   *h = grab_fb_h;
 }
 
-void menu_shot(const char *path, int tab) {
+void grab_menu_shot(const char *path, int tab) {
   // Without a tab the picture is an --ecran one.
   const char *option = tab >= 0 ? "--menu-shot" : "--ecran";
   if (tab >= 0) {
     menu_open = 1;
     menu_tab = tab;
-    menu_cursor = opt.ms_ligne;
+    menu_cursor = opt_cur.ms_ligne;
   }
   View v;
   render_view_take(&v);
   // The size was bounded when read.
   Canvas c;
-  if (cv_alloc(&c, opt.ms_w, opt.ms_h)) {
-    render(&c, grab_fb, grab_fb_w, grab_fb_h, &v);
+  if (cv_alloc(&c, opt_cur.ms_w, opt_cur.ms_h)) {
+    render_draw(&c, grab_fb, grab_fb_w, grab_fb_h, &v);
     if (tab == 6 && getenv("APERCU_BENCH")) {
       // The first computation pays for first-time buffers: time a second.
       fprintf(stderr, "aperçu du menu (1er calcul) : %.1f ms\n", apercu_ms());
       apercu_oublie();
-      render(&c, grab_fb, grab_fb_w, grab_fb_h, &v);
+      render_draw(&c, grab_fb, grab_fb_w, grab_fb_h, &v);
     }
     if (c.pitch == c.w) {
       if (!grab_save_png_buf(path, c.px, c.w, c.h)) hl_out_failed(option, path);
@@ -311,19 +311,19 @@ int grab_wt_f, grab_wt_saved = -1;
 
 [[noreturn]] static void wt_failed(const char *path) {
   hl_out_failed("--fenetre-test", path);
-  win_end();
+  wrun_end();
 }
 
 void grab_wt_dump(int smooth) {
   // The interval was checked when read; a step below 1 would divide by zero.
-  int step = opt.wt_step >= 1 ? opt.wt_step : 25;
-  if (!opt.wt_dir[0] || grab_wt_f % step != 0 || grab_wt_f == grab_wt_saved) return;
+  int step = opt_cur.wt_step >= 1 ? opt_cur.wt_step : 25;
+  if (!opt_cur.wt_dir[0] || grab_wt_f % step != 0 || grab_wt_f == grab_wt_saved) return;
   char path[OPT_PATH + 32];
-  snprintf(path, sizeof path, "%s/f_%d.png", opt.wt_dir, grab_wt_f);
+  snprintf(path, sizeof path, "%s/f_%d.png", opt_cur.wt_dir, grab_wt_f);
   // A picture or a line that cannot be written fails the whole test.
   if (!grab_save_png_buf(path, grab_fb, grab_fb_w, grab_fb_h)) wt_failed(path);
   grab_wt_saved = grab_wt_f;
-  snprintf(path, sizeof path, "%s/info.txt", opt.wt_dir);
+  snprintf(path, sizeof path, "%s/info.txt", opt_cur.wt_dir);
   FILE *f = plat_fopen(path, "ab");
   if (!f) wt_failed(path);
   int x, y, w, h, is24;

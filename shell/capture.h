@@ -12,7 +12,7 @@ extern int grab_fb_w, grab_fb_h;
 extern u32 grab_fb_bufs[2][FB_MAX_W * FB_MAX_H];
 
 // Make fb from the current display.
-void grab(void);
+void grab_live(void);
 // Make fb from a higher-resolution copy at scale (native rectangle) and run
 // the post passes over it.
 void grab_from(const u16 *src, int scale, int x, int y, int w, int h);
@@ -25,14 +25,14 @@ void grab_conv_run(const u16 *in, u32 *out, int n);
 // Returns 0, fb untouched, when no picture can be made from the records (the
 // display is off or 24-bit, no record, or the drawing failed).
 int grab_interp(double position, double fraction);
-// grab_interp, or the live picture (grab) when it cannot be made.
+// grab_interp, or the live picture (grab_live) when it cannot be made.
 void grab_at(double position, double fraction);
 // grab_at with the fraction from the position; fb's size for the recorder.
-void rec_grab(double position, int *w, int *h);
+void grab_rec(double position, int *w, int *h);
 // Draws the window picture with the settings menu on tab (a negative tab:
 // the picture alone) at the --menu-taille size over the current fb and
 // saves it as PNG.
-void menu_shot(const char *path, int tab);
+void grab_menu_shot(const char *path, int tab);
 
 // Window test (--fenetre-test): the test frame, counted by the windowed
 // step, and the last one saved.

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdio>
 
-// Runs the headless branch with frame as the frame function (run_frame in the
+#include "core/types.h"
+
+// Runs the headless branch with frame as the frame function (frame_run in the
 // program) and gives the exit code.
 int hl_run(void (*frame)(void));
 
@@ -19,3 +21,12 @@ extern int hl_failed;
 // Prints the French line naming an output that could not be written, and
 // sets hl_failed.
 void hl_out_failed(const char *option, const char *path);
+
+// The headless per-frame step (game_vblank_hook of headless runs).
+void hl_vblank(void);
+// The scripted pad and menu keys of frame.
+void hl_pad(int frame);
+// The frame the run stands at, from 1.
+int hl_frame(void);
+// The --savestate save has been made.
+extern int hl_st_saved;

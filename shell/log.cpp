@@ -13,7 +13,7 @@
 #include "graphics/gpu.h"
 #include "platform/plat.h"
 #include "shell/chemin.h"
-#include "shell/frame.h"
+#include "shell/hang.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -48,8 +48,8 @@ void log_open(const char *dir, const char *disc) {
   // A pipe nobody reads would stop the start, a device would swallow the
   // log: plain files only.
   int kind;
-  frame_wlog = plat_open_plain(path, 'w', &kind);
-  if (!frame_wlog) {
+  hang_log = plat_open_plain(path, 'w', &kind);
+  if (!hang_log) {
     if (kind == PLAT_FOLDER || kind == PLAT_OTHER)
       fprintf(stderr, "%s n'est pas un fichier ordinaire : pas de journal\n", path);
     return;
@@ -59,20 +59,20 @@ void log_open(const char *dir, const char *disc) {
   struct tm lt;
   plat_local_time(t, &lt);
   strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &lt);
-  fprintf(frame_wlog,
+  fprintf(hang_log,
           "zelnative (compilé le %s %s), lancé le %s, %u cœurs\ndisque : %s\nréglages : résolution x%d, fluide %d, "
           "sous-pixel %d, perspective %d, format %d, plein écran %d, neige %d, éclairage %d\n",
           __DATE__, __TIME__, when, (unsigned)plat_cpu_count(), disc, settings_cfg.resolution + 1, settings_cfg.interpolation,
           settings_cfg.sous_pixel, settings_cfg.perspective, settings_cfg.format, settings_cfg.plein_ecran, settings_cfg.neige_poudreuse, settings_cfg.eclairage_realiste);
-  fprintf(frame_wlog, "format du disque : %s\n%s\n", cd_disc_kind(), log_rc_line());
+  fprintf(hang_log, "format du disque : %s\n%s\n", cd_disc_kind(), log_rc_line());
   const char *info = cd_disc_info();
   if (info && *info)
-    fprintf(frame_wlog, "attention : %s%s\n", info,
+    fprintf(hang_log, "attention : %s%s\n", info,
             cd_music_ready() ? " ; musiques de l'autre version jouées"
                              : " ; pour avoir de la musique, mettre l'autre version du jeu (.chd ou .bin/.cue) à côté "
                                "(onglet SON)");
-  fflush(frame_wlog);
-  plat_thread_start(frame_wl_watch, nullptr);
+  fflush(hang_log);
+  plat_thread_start(hang_thread, nullptr);
 }
 
 void log_failure(const char *dir, const char *title, const char *text) {
@@ -85,8 +85,8 @@ void log_failure(const char *dir, const char *title, const char *text) {
 }
 
 void log_step(double now, int cw, int ch) {
-  if (!frame_wlog) return;
-  double last = frame_wl_last.load(std::memory_order_relaxed);
+  if (!hang_log) return;
+  double last = hang_last.load(std::memory_order_relaxed);
   if (last == 0) {
     wl_t5 = now;
   } else {
@@ -97,7 +97,7 @@ void log_step(double now, int cw, int ch) {
       wl_worst_f = P->vblank_count;
     }
     if (dt > 100 && !menu_open)
-      fprintf(frame_wlog,
+      fprintf(hang_log,
               "saccade : image %u, %.0f ms depuis la précédente (fonction lisible : %s, pc %08x ; pendant ce temps : "
               "%llu blocs interprétés, %u blocs du disque décodés, %.0f ms d'affichage)\n",
               P->vblank_count, dt, game_cur ? game_cur : "aucune", P->cpu.pc,
@@ -109,28 +109,28 @@ void log_step(double now, int cw, int ch) {
     if (period >= 5000) {
       int x, y, w, h, is24;
       gpu_display_rect(&x, &y, &w, &h, &is24);
-      fprintf(frame_wlog,
+      fprintf(hang_log,
               "image %u : %.1f images du jeu/s (%d voulues), %.1f affichées/s, pire écart %.0f ms (image %u), "
               "affichage %.1f ms/image, écran %dx%d%s, %s, fenêtre %ldx%ld%s\n",
               P->vblank_count, wl_n * 1000.0 / period, (int)hw_hz, log_wl_shown * 1000.0 / period, wl_worst, wl_worst_f,
-              log_wl_shown ? log_wl_show / log_wl_shown : 0.0, w, h, is24 ? " 24 bits" : "", win_smooth ? "fluide" : "normal",
-              (long)cw, (long)ch, win_wide ? " (16:9)" : "");
-      fflush(frame_wlog);
+              log_wl_shown ? log_wl_show / log_wl_shown : 0.0, w, h, is24 ? " 24 bits" : "", wnd_smooth ? "fluide" : "normal",
+              (long)cw, (long)ch, wnd_wide ? " (16:9)" : "");
+      fflush(hang_log);
       wl_t5 = now;
       log_wl_shown = wl_n = 0;
       wl_worst = 0;
       log_wl_show = note_show = 0;
     }
   }
-  frame_wl_last.store(now, std::memory_order_relaxed);
+  hang_last.store(now, std::memory_order_relaxed);
 }
 
 void log_line(const char *text) {
-  if (!frame_wlog) return;
-  fprintf(frame_wlog, "image %u : %s\n", P->vblank_count, text);
-  fflush(frame_wlog);
+  if (!hang_log) return;
+  fprintf(hang_log, "image %u : %s\n", P->vblank_count, text);
+  fflush(hang_log);
 }
 
 void log_flush(void) {
-  if (frame_wlog) fflush(frame_wlog);
+  if (hang_log) fflush(hang_log);
 }

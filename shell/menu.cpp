@@ -145,14 +145,14 @@ int menu_lines(MenuLine *l) {
     line(&l[10], "Neige poudreuse (x2 à x4)", yn(c.neige_poudreuse, "oui", "non (texture d'origine)"));
     line(&l[11], "Éclairage réaliste (x2 à x4)", yn(c.eclairage_realiste, "oui (occlusion, brume)", "non"));
     line(&l[12], "Images par seconde",
-         yn(c.interpolation, win_no_sync ? "fluides, sans effet (pas de synchro)" : "fluides (interpolées)",
+         yn(c.interpolation, wnd_no_sync ? "fluides, sans effet (pas de synchro)" : "fluides (interpolées)",
             "d'origine (25 en course)"));
     // The size given, when the screen could not hold the one asked for.
     char size[40];
     int aw, ah;
-    win_size(win_wide, &aw, &ah);
-    if (win_given_w > 0 && !win_is_full && (win_given_w != aw || win_given_h != ah))
-      snprintf(size, sizeof size, "%d x %d (au lieu de %d x %d)", win_given_w, win_given_h, aw, ah);
+    wnd_size(wnd_wide, &aw, &ah);
+    if (wnd_given_w > 0 && !wnd_is_full && (wnd_given_w != aw || wnd_given_h != ah))
+      snprintf(size, sizeof size, "%d x %d (au lieu de %d x %d)", wnd_given_w, wnd_given_h, aw, ah);
     else
       snprintf(size, sizeof size, "%s", SIZE[mod(c.taille, 4)]);
     line(&l[13], "Taille de la fenêtre", size);
@@ -187,7 +187,7 @@ int menu_lines(MenuLine *l) {
 void menu_player_settings_save(void) {
   // A window test's command-line values and scripted changes are not the
   // player's settings.
-  if (opt.wt_n <= 0) settings_save();
+  if (opt_cur.wt_n <= 0) settings_save();
 }
 
 int menu_input(int action) {

@@ -7,7 +7,7 @@
 
 #include "platform/plat.h"
 
-Options opt;
+Options opt_cur;
 
 namespace {
 

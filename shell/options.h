@@ -99,7 +99,7 @@ struct Options {
 };
 
 // The options of this run, filled by start-up.
-extern Options opt;
+extern Options opt_cur;
 
 // Reads argv[1..argc-1] into o (which holds the initial values). Returns 1,
 // or 0 after printing a French line when the command line must be refused.

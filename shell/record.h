@@ -6,7 +6,7 @@
 enum { REC_MAX_W = 7680, REC_MAX_H = 4320 };
 
 // Makes the frame picture fb at a fractional vertical-blank position and
-// gives its size (rec_grab).
+// gives its size (grab_rec).
 typedef void (*RecGrabFn)(double pos, int *w, int *h);
 
 extern char rec_dir[260];  // empty: not recording

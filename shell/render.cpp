@@ -9,7 +9,9 @@
 #include "graphics/gte.h"
 #include "platform/plat.h"
 #include "platform/text.h"
-#include "shell/frame.h"
+#include "shell/notice.h"
+#include "shell/jauge.h"
+#include "shell/overlay.h"
 #include "shell/settings.h"
 
 u32 render_w3_n, render_w3_seen, render_w3_last;
@@ -23,7 +25,7 @@ void render_wide_track(void) {
     render_w3_seen = gte_rtp_total;
     render_w3_last = render_w3_n;
   }
-  if (render_wide_chosen()) render_w3_race = frame_race_ovl() >= 0;
+  if (render_wide_chosen()) render_w3_race = ovl_race() >= 0;
 }
 
 int render_wide_now(void) { return render_wide_chosen() && render_w3_race && render_w3_n - render_w3_last < 12; }
@@ -40,16 +42,16 @@ void render_view_take(View *v) {
   v->interpolation = settings_cfg.interpolation;
   v->wide = render_wide_now();
   v->preview_wide = settings_cfg.format == 2 ? 1 : settings_cfg.format == 0 ? menu_korvo_widescreen() : 0;
-  v->race = frame_race_ovl() >= 0;
-  v->gauge = frame_jg_until != 0 && settings_cfg.jauge_figures && P->vblank_count <= frame_jg_until;
-  v->jg_live = frame_jg_live;
-  v->jg_flips = (int)frame_jg_flips;
-  v->jg_spins = (int)frame_jg_spins;
-  v->notice = frame_notice_t != 0 && plat_ticks() - frame_notice_t <= (frame_notice_ms ? 10000u : 2000u);
-  snprintf(v->notice_txt, sizeof v->notice_txt, "%s", frame_notice_txt);
+  v->race = ovl_race() >= 0;
+  v->gauge = jauge_until != 0 && settings_cfg.jauge_figures && P->vblank_count <= jauge_until;
+  v->jg_live = jauge_live;
+  v->jg_flips = (int)jauge_flips;
+  v->jg_spins = (int)jauge_spins;
+  v->notice = notice_t != 0 && plat_ticks() - notice_t <= (notice_ms ? 10000u : 2000u);
+  snprintf(v->notice_txt, sizeof v->notice_txt, "%s", notice_txt);
 }
 
-int menu_preview_width(int W, int left) {
+int render_preview_width(int W, int left) {
   const int most = W * 86 / 200, least = W * 86 / 500;
   return left > most ? most : left < least ? least : left;
 }
@@ -138,7 +140,7 @@ int menu_preview_room(const Canvas *c, const View *v, const Panel &p) {
     int w = text_width(fonts.txt, v->lines[i].label) + text_width(fonts.txt, v->lines[i].value);
     if (w > widest) widest = w;
   }
-  return menu_preview_width(c->w, p.R - p.L - 3 * p.m - widest);
+  return render_preview_width(c->w, p.R - p.L - 3 * p.m - widest);
 }
 
 // The lines from y0 down, rh apart, each value ending at vend.
@@ -250,7 +252,7 @@ void notice_box(Canvas *c, const View *v) {
 
 }  // namespace
 
-void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v) {
+void render_draw(Canvas *c, const u32 *pic, int pw, int ph, const View *v) {
   const int W = c->w, H = c->h;
   if (W <= 0 || H <= 0) return;
   fonts_for(H);

@@ -36,12 +36,12 @@ void render_view_take(View *v);
 // Draws picture pic (pw x ph, rows of pw pixels) with the view into the
 // whole canvas c (the client area). Fonts are made once per canvas height.
 // One thread at a time.
-void render(Canvas *c, const u32 *pic, int pw, int ph, const View *v);
+void render_draw(Canvas *c, const u32 *pic, int pw, int ph, const View *v);
 // Width of the AFFICHAGE tab's preview in a window W pixels wide, given the
 // room the widest line leaves: the preview is the tab's point, so it keeps
 // a share of the width at every size (the line texts are set smaller or cut
 // instead), and takes no more than half the panel.
-int menu_preview_width(int W, int left);
+int render_preview_width(int W, int left);
 
 // Wide-picture tracking (frames counted by the per-frame steps).
 extern u32 render_w3_n, render_w3_seen, render_w3_last;

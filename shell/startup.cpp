@@ -31,6 +31,7 @@
 #include "shell/record.h"
 #include "shell/regions.h"
 #include "shell/settings.h"
+#include "shell/switches.h"
 #include "shell/version.h"
 #include "shell/wloop.h"
 
@@ -112,23 +113,23 @@ int output_ok(const char *option, const char *path, const Input *in, int nin, co
 int outputs_ok(const char *disc, const char *card) {
   const Input in[] = {
       {"le disque", disc},          {"le BIOS", bios_used[0] ? bios_used : nullptr},
-      {"la carte mémoire", card},   {"la sauvegarde rapide à charger", opt.st_load_path},
-      {"la liste de blocs", opt.collect}, {"la liste de couverture", opt.cover_in},
+      {"la carte mémoire", card},   {"la sauvegarde rapide à charger", opt_cur.st_load_path},
+      {"la liste de blocs", opt_cur.collect}, {"la liste de couverture", opt_cur.cover_in},
   };
   const int nin = (int)(sizeof in / sizeof in[0]);
   int ok = output_ok("--card", card, in, 2);
-  if (opt.st_save_f >= 0) ok &= output_ok("--savestate", opt.st_save_path, in, nin);
-  ok &= output_ok("--wav", opt.wav, in, nin);
-  ok &= output_ok("--hash", opt.hashf, in, nin);
-  ok &= output_ok("--collect", opt.collect, in, nin, opt.collect);
-  ok &= output_ok("--profile", opt.profile, in, nin);
-  ok &= output_ok("--couverture", opt.cover_out, in, nin);
-  ok &= output_ok("--menu-shot", opt.menu_shot_file, in, nin);
-  for (int i = 0; i < opt.nshots; i++) ok &= output_ok("--shot", opt.shots[i].file, in, nin);
-  for (int i = 0; i < opt.nd2; i++)
-    ok &= output_ok(opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file, in, nin);
-  for (int i = 0; i < opt.nishots; i++) ok &= output_ok("--ishot", opt.ishots[i].file, in, nin);
-  for (int i = 0; i < opt.neshots; i++) ok &= output_ok("--ecran", opt.eshots[i].file, in, nin);
+  if (opt_cur.st_save_f >= 0) ok &= output_ok("--savestate", opt_cur.st_save_path, in, nin);
+  ok &= output_ok("--wav", opt_cur.wav, in, nin);
+  ok &= output_ok("--hash", opt_cur.hashf, in, nin);
+  ok &= output_ok("--collect", opt_cur.collect, in, nin, opt_cur.collect);
+  ok &= output_ok("--profile", opt_cur.profile, in, nin);
+  ok &= output_ok("--couverture", opt_cur.cover_out, in, nin);
+  ok &= output_ok("--menu-shot", opt_cur.menu_shot_file, in, nin);
+  for (int i = 0; i < opt_cur.nshots; i++) ok &= output_ok("--shot", opt_cur.shots[i].file, in, nin);
+  for (int i = 0; i < opt_cur.nd2; i++)
+    ok &= output_ok(opt_cur.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt_cur.d2f[i].file, in, nin);
+  for (int i = 0; i < opt_cur.nishots; i++) ok &= output_ok("--ishot", opt_cur.ishots[i].file, in, nin);
+  for (int i = 0; i < opt_cur.neshots; i++) ok &= output_ok("--ecran", opt_cur.eshots[i].file, in, nin);
   return ok;
 }
 
@@ -152,16 +153,16 @@ struct FrameOut {
 // then judges them all.
 std::vector<FrameOut> frame_outputs(void) {
   std::vector<FrameOut> v;
-  for (int i = 0; i < opt.nshots; i++) v.push_back({"--shot", opt.shots[i].file, opt.shots[i].frame, 0, OUT_AT, 0});
-  for (int i = 0; i < opt.nishots; i++)
-    v.push_back({opt.ishots[i].timed ? "--tshot" : "--ishot", opt.ishots[i].file, opt.ishots[i].frame, 0, OUT_AT, 0});
-  for (int i = 0; i < opt.neshots; i++) v.push_back({"--ecran", opt.eshots[i].file, opt.eshots[i].frame, 0, OUT_AT, 0});
-  for (int i = 0; i < opt.nd2; i++)
-    v.push_back({opt.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt.d2f[i].file, opt.d2f[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt_cur.nshots; i++) v.push_back({"--shot", opt_cur.shots[i].file, opt_cur.shots[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt_cur.nishots; i++)
+    v.push_back({opt_cur.ishots[i].timed ? "--tshot" : "--ishot", opt_cur.ishots[i].file, opt_cur.ishots[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt_cur.neshots; i++) v.push_back({"--ecran", opt_cur.eshots[i].file, opt_cur.eshots[i].frame, 0, OUT_AT, 0});
+  for (int i = 0; i < opt_cur.nd2; i++)
+    v.push_back({opt_cur.d2f[i].depth > 1 ? "--dump-3d" : "--dump-2d", opt_cur.d2f[i].file, opt_cur.d2f[i].frame, 0, OUT_AT, 0});
   // A negative frame leaves the save off in the loops, and would do so
   // without a word.
-  if (opt.st_save_f >= 0 || opt.st_save_path[0])
-    v.push_back({"--savestate", opt.st_save_path, opt.st_save_f, 0, OUT_AFTER, 1});
+  if (opt_cur.st_save_f >= 0 || opt_cur.st_save_path[0])
+    v.push_back({"--savestate", opt_cur.st_save_path, opt_cur.st_save_f, 0, OUT_AFTER, 1});
   if (rec_dir[0]) v.push_back({"--record", rec_dir, rec_from, rec_to, OUT_SPAN, 0});
   return v;
 }
@@ -174,7 +175,7 @@ int frame_out_ok(const FrameOut &o, int first, int last, int windowed) {
     fprintf(stderr, "%s %s : seulement sans fenêtre (--headless N), refusé\n", o.option, o.file);
     return 0;
   }
-  if (windowed && opt.wt_n <= 0) {
+  if (windowed && opt_cur.wt_n <= 0) {
     fprintf(stderr, "%s %s : seulement sans fenêtre (--headless N) ou en test de la fenêtre (--fenetre-test), refusé\n",
             o.option, o.file);
     return 0;
@@ -251,7 +252,7 @@ int has_marker(const u8 *sec) {
 
 int startup_frames_ok(int first, int last) {
   int ok = 1;
-  for (const FrameOut &o : frame_outputs()) ok &= frame_out_ok(o, first, last, opt.headless < 0);
+  for (const FrameOut &o : frame_outputs()) ok &= frame_out_ok(o, first, last, opt_cur.headless < 0);
   return ok;
 }
 
@@ -280,25 +281,16 @@ const char *startup_player_dir(const char *exe_dir) {
 
 void startup_msg_box(const char *title, const char *text) {
   // A table of contents is asked for from a terminal, which shows the line.
-  if (opt.toc) return;
-  if (opt.wt_n <= 0 && plat_msg_box(title, text)) return;
+  if (opt_cur.toc) return;
+  if (opt_cur.wt_n <= 0 && plat_msg_box(title, text)) return;
   // A player without a terminal finds the reason in the log at least.
-  if (opt.headless < 0 && prog_dir[0]) log_failure(startup_player_dir(prog_dir), title, text);
+  if (opt_cur.headless < 0 && prog_dir[0]) log_failure(startup_player_dir(prog_dir), title, text);
 }
 
-void startup_switches(const Options *o, int windowed) {
+void startup_settings(const Options *o, int windowed) {
   Settings &c = settings_cfg;
-  int scale;
-  if (o->scale > 0) {
-    scale = o->scale > 4 ? 4 : o->scale;
-    c.resolution = scale - 1;
-  } else if (windowed) {
-    scale = c.resolution + 1;
-  } else {
-    scale = 1;
-    c.resolution = 0;
-  }
-  gpu_set_scale(scale);
+  if (o->scale > 0) c.resolution = (o->scale > 4 ? 4 : o->scale) - 1;
+  else if (!windowed) c.resolution = 0;
 
   if (o->no_subpixel) c.sous_pixel = 0;
   if (o->no_perspective) c.perspective = 0;
@@ -318,33 +310,17 @@ void startup_switches(const Options *o, int windowed) {
     c.eclairage_realiste = o->eclairage;
     c.sensation_vitesse = o->vitesse;
   }
-  fx_snow = c.neige_poudreuse;
-  fx_light = c.eclairage_realiste;
-  vit_gte_on = gpu_scale >= 2 && c.sensation_vitesse;
-
   if (!windowed) c.interpolation = o->interp;
-
   if (o->no_ciel) ciel_cfg = 0;
-  ciel_on = ciel_cfg;
-  ciel_sync = !windowed;
-
-  gpu_interp = c.interpolation;
   if (o->format >= 0) c.format = o->format;
-
-  gpu_record = windowed || o->menu_shot_file;
-
   if (o->passer_intro) c.passer_intro = 1;
-  frame_skip_intro = zel_version == 0 && c.passer_intro;
-  frame_intro_ff = windowed ? frame_skip_intro : 0;
-
   if (o->jauge) c.jauge_figures = 1;
 
-  gpu_subpixel = c.sous_pixel;
-  gpu_perspective = c.perspective;
-  gpu_hd2d = c.textes_redessines;
-  gpu_hdtex = c.textures_hd;
-  gpu_arbres = c.arbres;
-  fx_speed = c.sensation_vitesse;
+  sw_apply(0);
+  ciel_sync = !windowed;
+  gpu_record = windowed || o->menu_shot_file;
+  frame_skip_intro = zel_version == 0 && c.passer_intro;
+  frame_intro_ff = windowed ? frame_skip_intro : 0;
 }
 
 int startup_find_disc(const char *dir, char *out, size_t cap) {
@@ -385,97 +361,173 @@ int startup_bios_load(const char *bios_opt, const char *exe_dir, u8 *dst) {
   return 0;
 }
 
-int zel_main(int argc, char **argv) {
-  if (!opt_parse(&opt, argc, argv)) return 1;
-  if (opt.help) {
-    opt_help(stdout);
-    return 0;
-  }
-  cpu_cyc = opt.cpu_cyc;
-  rc_mode = opt.rc_mode;
-  rc_profiling = opt.rc_profiling;
-  game_on = opt.game_on;
-  game_verify = opt.game_verify;
-  game_verify_only = opt.game_verify_only;
-  spu_no_cd = opt.spu_no_cd;
-  gpu_d2on = opt.gpu_d2on;
-  gpu_interp_display = opt.gpu_interp_display;
-  P->trace_level = opt.trace_level;
-  int windowed = opt.headless < 0;
+namespace {
 
+// The options that are other modules' globals, handed over once parsed.
+void options_hand_over(void) {
+  cpu_cyc = opt_cur.cpu_cyc;
+  rc_mode = opt_cur.rc_mode;
+  rc_profiling = opt_cur.rc_profiling;
+  game_on = opt_cur.game_on;
+  game_verify = opt_cur.game_verify;
+  game_verify_only = opt_cur.game_verify_only;
+  spu_no_cd = opt_cur.spu_no_cd;
+  gpu_d2on = opt_cur.gpu_d2on;
+  gpu_interp_display = opt_cur.gpu_interp_display;
+  P->trace_level = opt_cur.trace_level;
+}
+
+// The lists the run reads and writes, and the outputs judged before any
+// work; 1 with the exit code in *code when the run ends here (a refusal, or
+// --gen-c without a disc, which translates the list and stops).
+int lists_end_run(int windowed, int *code) {
+  *code = 1;
   // A device or a pipe as the list would be read forever or block.
-  int cover_kind = opt.cover_in ? plat_file_kind(opt.cover_in) : PLAT_ABSENT;
+  int cover_kind = opt_cur.cover_in ? plat_file_kind(opt_cur.cover_in) : PLAT_ABSENT;
   if (cover_kind == PLAT_FOLDER || cover_kind == PLAT_OTHER)
-    fprintf(stderr, "--couverture %s : pas un fichier ordinaire, ignoré\n", opt.cover_in);
-  else if (opt.cover_in)
-    game_cover_load(opt.cover_in);
+    fprintf(stderr, "--couverture %s : pas un fichier ordinaire, ignoré\n", opt_cur.cover_in);
+  else if (opt_cur.cover_in)
+    game_cover_load(opt_cur.cover_in);
   // The list is written back at the end: refused now rather than after the
   // whole run, when it names some other file.
-  if (opt.collect && !rc_collect_is_list(opt.collect)) {
-    fprintf(stderr, "--collect %s : ce fichier n'est pas une liste de blocs, il ne sera pas remplacé\n", opt.collect);
+  if (opt_cur.collect && !rc_collect_is_list(opt_cur.collect)) {
+    fprintf(stderr, "--collect %s : ce fichier n'est pas une liste de blocs, il ne sera pas remplacé\n", opt_cur.collect);
     return 1;
   }
-  if (opt.collect) rc_collect_load(opt.collect);
+  if (opt_cur.collect) rc_collect_load(opt_cur.collect);
   // A recording asked for and refused would leave nothing, the run saying
   // nothing more.
-  if (opt.record && !record_parse(opt.record)) {
+  if (opt_cur.record && !record_parse(opt_cur.record)) {
     fprintf(stderr, "--record : attendu F-G:dossier[:LxH]\n");
     return 1;
   }
-  if (!startup_frames_ok(1, windowed ? opt.wt_n : opt.headless)) return 1;
-  if (opt.record && !folder_ok("--record", rec_dir)) return 1;
-  if (opt.cover_out && !game_cover_is_list(opt.cover_out)) {
+  if (!startup_frames_ok(1, windowed ? opt_cur.wt_n : opt_cur.headless)) return 1;
+  if (opt_cur.record && !folder_ok("--record", rec_dir)) return 1;
+  if (opt_cur.cover_out && !game_cover_is_list(opt_cur.cover_out)) {
     fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
-            opt.cover_out);
+            opt_cur.cover_out);
     return 1;
   }
-  if (opt.gen_c && !*opt.gen_c) {
+  if (opt_cur.gen_c && !*opt_cur.gen_c) {
     fprintf(stderr, "--gen-c : nom de dossier vide, refusé\n");
     return 1;
   }
-  if (opt.gen_c && !folder_ok("--gen-c", opt.gen_c)) return 1;
-  if (opt.gen_c && !opt.disc) {
-    int n = rc_generate(opt.gen_c);
+  if (opt_cur.gen_c && !folder_ok("--gen-c", opt_cur.gen_c)) return 1;
+  if (opt_cur.gen_c && !opt_cur.disc) {
+    int n = rc_generate(opt_cur.gen_c);
     if (n < 0) {
-      fprintf(stderr, "--gen-c %s : dossier absent ou écriture impossible\n", opt.gen_c);
+      fprintf(stderr, "--gen-c %s : dossier absent ou écriture impossible\n", opt_cur.gen_c);
       return 1;
     }
-    fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt.gen_c);
-    return n < 1 ? 1 : 0;
+    fprintf(stderr, "%d blocs traduits en C dans %s\n", n, opt_cur.gen_c);
+    *code = n < 1 ? 1 : 0;
+    return 1;
   }
+  return 0;
+}
 
-  path_make(prog_dir, sizeof prog_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
-  const char *exe_dir = prog_dir;
-
+// The disc named or found beside the program, opened and recognised; null
+// after the failure was said.
+const char *disc_open(const char *exe_dir, int windowed) {
   static char found[4096 + 256];
-  const char *disc = opt.disc;
+  const char *disc = opt_cur.disc;
   if (!disc) {
     if (!startup_find_disc(exe_dir, found, sizeof found)) {
       char text[4096 + 400];
       snprintf(text, sizeof text, NO_DISC, exe_dir);
       fprintf(stderr, "%s\n", text);
       startup_msg_box(TITLE, text);
-      return 1;
+      return nullptr;
     }
     disc = found;
   }
-
   // A sheet whose data track holds nothing opens, but leaves nothing to
   // boot: refused as any other unreadable disc, --toc saying what is missing.
   int opened = cd_open(disc);
-  if (!opened || (!opt.toc && !cd_data_ok())) {
+  if (!opened || (!opt_cur.toc && !cd_data_ok())) {
     int absent = plat_file_kind(disc) == PLAT_ABSENT;
     fprintf(stderr, "disque %s : %s\n", absent ? "introuvable" : "illisible", disc);
     char text[4096 + 300];
     snprintf(text, sizeof text, "%s%s%s", disc, opened ? "\n" : "", opened ? cd_disc_info() : "");
     if (opened) fprintf(stderr, "%s\n", cd_disc_info());
     if (windowed) startup_msg_box(absent ? "Disque introuvable" : "Disque illisible", text);
-    return 1;
+    return nullptr;
   }
   version_detect(disc);
   version_set_exe_dir(exe_dir);
+  return disc;
+}
 
-  if (opt.toc) {
+// The BIOS loaded into the machine; 0 after the failure was said.
+int bios_ready(const char *exe_dir, int windowed) {
+  if (startup_bios_load(opt_cur.bios, exe_dir, P->bios)) return 1;
+  char text[4096 + 200];
+  snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
+           exe_dir);
+  fprintf(stderr, "%s\n", text);
+  if (windowed) startup_msg_box(TITLE, text);
+  return 0;
+}
+
+// The memory card opened once every output is known to be no input; 0 after
+// the refusal was said.
+int card_ready(const char *disc, const char *own_dir, int windowed) {
+  // A headless run has a card only when one is named.
+  static char card[4400];
+  const char *card_path = opt_cur.card;
+  if (!card_path && windowed && snprintf(card, sizeof card, "%scarte_memoire_1.mcd", own_dir) < (int)sizeof card)
+    card_path = card;
+  if (!outputs_ok(disc, card_path)) {
+    if (windowed) startup_msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
+    return 0;
+  }
+  if (card_path) card_open(card_path);
+  return 1;
+}
+
+// The menu, the settings file and the music choice, then the switches made
+// from them.
+void settings_ready(const char *own_dir, int windowed) {
+  u8 sec[2048];
+  if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
+  menu_init(korvo_present);
+
+  // --hdtex is laid before the file is read: a windowed run's file decides.
+  if (opt_cur.hdtex) settings_cfg.textures_hd = 1;
+  if (windowed) settings_load(own_dir);
+
+  // Refused, the option leaves the settings' own path as it was.
+  static char music[CHEMIN_MAX];
+  if (opt_cur.music_cli && path_make(music, sizeof music, "de --musiques-de", "option ignorée", "%s", opt_cur.music_cli)) {
+    memcpy(settings_music_path, music, sizeof music);
+    settings_cfg.musiques_autre_version = 1;
+  }
+  if (settings_cfg.musiques_autre_version && !version_music_apply())
+    fprintf(stderr, "musiques : autre version introuvable (%s)\n", settings_music_path[0] ? settings_music_path : "pas de chemin");
+  cd_menu_resume = &settings_cfg.musique_menus_continue;
+  regions_apply();
+
+  startup_settings(&opt_cur, windowed);
+}
+
+}  // namespace
+
+int zel_main(int argc, char **argv) {
+  if (!opt_parse(&opt_cur, argc, argv)) return 1;
+  if (opt_cur.help) {
+    opt_help(stdout);
+    return 0;
+  }
+  options_hand_over();
+  int windowed = opt_cur.headless < 0;
+  int code;
+  if (lists_end_run(windowed, &code)) return code;
+
+  path_make(prog_dir, sizeof prog_dir, "du dossier de zelnative", "dossier courant", "%s/", plat_program_dir());
+  const char *exe_dir = prog_dir;
+  const char *disc = disc_open(exe_dir, windowed);
+  if (!disc) return 1;
+  if (opt_cur.toc) {
     cd_print_toc(stdout);
     fflush(stdout);
     return cd_data_ok() ? 0 : 1;
@@ -486,54 +538,17 @@ int zel_main(int argc, char **argv) {
   }
   const char *info = cd_disc_info();
   if (info && *info) fprintf(stderr, "attention : %s\n", info);
-
-  if (!startup_bios_load(opt.bios, exe_dir, P->bios)) {
-    char text[4096 + 200];
-    snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
-             exe_dir);
-    fprintf(stderr, "%s\n", text);
-    if (windowed) startup_msg_box(TITLE, text);
-    return 1;
-  }
+  if (!bios_ready(exe_dir, windowed)) return 1;
 
   // The player's files (settings, card, quick saves, log) live beside the
   // program, or in the data folder when the program's cannot be written.
   const char *own_dir = windowed ? startup_player_dir(exe_dir) : exe_dir;
-  // A headless run has a card only when one is named.
-  static char card[4400];
-  const char *card_path = opt.card;
-  if (!card_path && windowed && snprintf(card, sizeof card, "%scarte_memoire_1.mcd", own_dir) < (int)sizeof card)
-    card_path = card;
-  if (!outputs_ok(disc, card_path)) {
-    if (windowed) startup_msg_box(TITLE, "Un fichier de sortie est aussi un fichier d'entrée : voir le message d'erreur.");
-    return 1;
-  }
-  if (card_path) card_open(card_path);
-
-  u8 sec[2048];
-  if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
-  menu_init(korvo_present);
-
-  // --hdtex is laid before the file is read: a windowed run's file decides.
-  if (opt.hdtex) settings_cfg.textures_hd = 1;
-  if (windowed) settings_load(own_dir);
-
-  // Refused, the option leaves the settings' own path as it was.
-  static char music[CHEMIN_MAX];
-  if (opt.music_cli && path_make(music, sizeof music, "de --musiques-de", "option ignorée", "%s", opt.music_cli)) {
-    memcpy(settings_music_path, music, sizeof music);
-    settings_cfg.musiques_autre_version = 1;
-  }
-  if (settings_cfg.musiques_autre_version && !version_music_apply())
-    fprintf(stderr, "musiques : autre version introuvable (%s)\n", settings_music_path[0] ? settings_music_path : "pas de chemin");
-  cd_menu_resume = &settings_cfg.musique_menus_continue;
-  regions_apply();
-
-  startup_switches(&opt, windowed);
+  if (!card_ready(disc, own_dir, windowed)) return 1;
+  settings_ready(own_dir, windowed);
 
   cpu_reset();
   hw_reset();
 
   if (!windowed) return hl_run(frame_run);
-  return win_run(exe_dir, own_dir, disc);
+  return wrun_main(exe_dir, own_dir, disc);
 }

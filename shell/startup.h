@@ -24,9 +24,9 @@ int startup_frames_ok(int first, int last);
 
 struct Options;
 // Lays the options over the settings (read from the file in a windowed run)
-// and copies the result into the switches of the graphics and the picture
-// enhancements.
-void startup_switches(const Options *o, int windowed);
+// and makes the switches of the graphics and the picture enhancements from
+// the result.
+void startup_settings(const Options *o, int windowed);
 
 // Shows a start-up failure to a player who may not see the error stream:
 // a message box when a display exists, never in a run without one or in a

@@ -5,40 +5,35 @@
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
-#include "enhance/ciel.h"
-#include "enhance/fx.h"
-#include "enhance/vit.h"
 #include "graphics/gpu.h"
-#include "graphics/gte.h"
-#include "graphics/hdtex.h"
 #include "graphics/hires.h"
-#include "graphics/recog.h"
 #include "platform/pad.h"
 #include "platform/plat.h"
 #include "platform/window.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/notice.h"
 #include "shell/log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/aq.h"
 #include "shell/render.h"
 #include "shell/settings.h"
+#include "shell/switches.h"
 
-int win_running = 1;
-int win_turbo;
-int win_classic;
-int etat_req;
-u16 win_key_buttons;
-u16 win_wt_pad;
-int win_is_full;
-int win_wide;
+int wnd_running = 1;
+int wnd_turbo;
+int wnd_classic;
+u16 wnd_key_buttons;
+u16 wnd_wt_pad;
+int wnd_is_full;
+int wnd_wide;
 
-double win_t0;
-u64 win_frame;
-int win_smooth;
-int win_no_sync;
-int win_given_w, win_given_h;
+double wnd_t0;
+u64 wnd_frame;
+int wnd_smooth;
+int wnd_no_sync;
+int wnd_given_w, wnd_given_h;
 
 
 namespace {
@@ -53,17 +48,19 @@ const struct {
     {'Q', 0x0400},     {'E', 0x0800},     {'A', 0x0100},     {'Z', 0x0200},      {VK_RETURN, 0x0008},
 };
 
+int quick_req;  // see wnd_quick_req
 u16 xprev;     // controller bits of the previous poll, stick folded in
 int r3_alone;  // the right stick's button went down alone and may be a tap
 
 void classic_toggle(void) {
-  win_classic ^= 1;
-  frame_notice(win_classic ? "Graphismes d'origine   (F2)" : "Nouveaux graphismes   (F2)");
+  wnd_classic ^= 1;
+  wnd_switches();
+  notice_show(wnd_classic ? "Graphismes d'origine   (F2)" : "Nouveaux graphismes   (F2)");
 }
 
 void full_toggle(void) {
   settings_cfg.plein_ecran ^= 1;
-  win_apply();
+  wnd_apply();
   menu_player_settings_save();
 }
 
@@ -77,18 +74,22 @@ void menu_do(int action) {
     changed = menu_input(action);
   }
   if (changed) {
-    win_apply();
+    wnd_apply();
     aq_reset();
+    wnd_switches();
   }
 }
 
 }  // namespace
 
-void menu_key(int action) { menu_do(action); }
+int wnd_quick_req(void) { return quick_req; }
+void wnd_quick_set(int req) { quick_req = req; }
 
-void win_key(const WinEvent *e) {
+void wnd_menu_key(int action) { menu_do(action); }
+
+void wnd_key(const WinEvent *e) {
   if (e->type == WE_CLOSE) {
-    win_running = 0;
+    wnd_running = 0;
     return;
   }
   if (e->type != WE_KEY) return;
@@ -100,7 +101,7 @@ void win_key(const WinEvent *e) {
     return;
   }
   if (key == VK_TAB) {
-    win_turbo = down;
+    wnd_turbo = down;
     return;
   }
   if (key == VK_F2 && down) {
@@ -108,7 +109,7 @@ void win_key(const WinEvent *e) {
     return;
   }
   if ((key == VK_F5 || key == VK_F9) && down) {
-    if (!e->repeat) etat_req = key == VK_F9 || e->shift ? 2 : 1;
+    if (!e->repeat) quick_req = key == VK_F9 || e->shift ? 2 : 1;
     return;
   }
   if (key == VK_F11 && down) {
@@ -117,18 +118,18 @@ void win_key(const WinEvent *e) {
   }
   if ((key == VK_F1 || key == VK_ESCAPE) && down) {
     if (menu_open) {
-      menu_key(MK_CLOSE);
+      wnd_menu_key(MK_CLOSE);
     } else {
       menu_open = 1;
-      win_key_buttons = 0;
+      wnd_key_buttons = 0;
     }
     return;
   }
   if (!menu_open) {
     for (const auto &m : KEYMAP)
       if (m.key == key) {
-        if (down) win_key_buttons |= m.bits;
-        else win_key_buttons &= (u16)~m.bits;
+        if (down) wnd_key_buttons |= m.bits;
+        else wnd_key_buttons &= (u16)~m.bits;
       }
     return;
   }
@@ -145,10 +146,10 @@ void win_key(const WinEvent *e) {
     case VK_NEXT: case 'E': action = MK_NEXT_TAB; break;
     default: break;
   }
-  if (action >= 0) menu_key(action);
+  if (action >= 0) wnd_menu_key(action);
 }
 
-u16 win_pad(const PadState *p, int connected) {
+u16 wnd_pad(const PadState *p, int connected) {
   if (!connected) {
     xprev = 0;
     return 0;
@@ -164,11 +165,11 @@ u16 win_pad(const PadState *p, int connected) {
   if ((pressed & R3) || (b & L3)) r3_alone = !(b & L3);
   if ((b & R3) && !(b & L3)) {
     if ((pressed & LB) && !menu_open) {
-      etat_req = 1;
+      quick_req = 1;
       r3_alone = 0;
     }
     if ((pressed & RB) && !menu_open) {
-      etat_req = 2;
+      quick_req = 2;
       r3_alone = 0;
     }
     if (b & (LB | RB)) r3_alone = 0;
@@ -210,92 +211,64 @@ u16 win_pad(const PadState *p, int connected) {
   return out;
 }
 
-void win_switches(void) {
-  int scale = win_classic ? 1 : settings_cfg.resolution + 1;
-  if (scale == 4 && (aq_mask & AQ_X3)) scale = 3;
-  if (scale != gpu_scale) {
-    gpu_set_scale(scale);
-    grab();
-  }
-  // The presentation thread reads and briefly forces these drawing the
-  // menu's preview, under the pipeline lock: they are laid under it too, and
-  // only when they change (this runs at every poll, the preview can take a
-  // while), compared with what was laid last rather than read.
-  static int laid[6] = {-1, -1, -1, -1, -1, -1};
-  const int want[6] = {settings_cfg.sous_pixel && !win_classic, settings_cfg.perspective && !win_classic,     settings_cfg.textures_hd && !win_classic,
-                       settings_cfg.textes_redessines && !win_classic, ciel_cfg && !win_classic, settings_cfg.arbres && !win_classic};
-  if (memcmp(laid, want, sizeof want) != 0) {
-    PipeLock g;
-    gpu_subpixel = want[0];
-    gpu_perspective = want[1];
-    gpu_hdtex = want[2];
-    gpu_hd2d = want[3];
-    ciel_on = want[4];
-    gpu_arbres = want[5];
-    memcpy(laid, want, sizeof want);
-  }
-  gpu_interp = settings_cfg.interpolation && !(aq_mask & AQ_INTERP);
-  fx_snow = settings_cfg.neige_poudreuse && !(aq_mask & AQ_SNOW) && !win_classic;
-  fx_light = settings_cfg.eclairage_realiste && !(aq_mask & AQ_LIGHT) && !win_classic;
-  fx_speed = settings_cfg.sensation_vitesse && !win_classic;
-  vit_gte_on = fx_speed && gpu_scale >= 2;
+void wnd_switches(void) {
+  if (sw_apply(wnd_classic)) grab_live();
 }
 
-void win_size(int wide, int *w, int *h) {
+void wnd_size(int wide, int *w, int *h) {
   int t = settings_cfg.taille < 0 || settings_cfg.taille > 3 ? 0 : settings_cfg.taille;
   *h = 240 * t + 480;
   *w = wide ? *h * 16 / 9 : *h * 4 / 3;
-  if (opt.cli_w > 0 && opt.cli_h > 0) {
-    *w = opt.cli_w;
-    *h = opt.cli_h;
+  if (opt_cur.cli_w > 0 && opt_cur.cli_h > 0) {
+    *w = opt_cur.cli_w;
+    *h = opt_cur.cli_h;
   }
 }
 
-void win_apply(void) {
-  if (settings_cfg.plein_ecran && !win_is_full) {
+void wnd_apply(void) {
+  if (settings_cfg.plein_ecran && !wnd_is_full) {
     win_set_fullscreen(1);
-    win_is_full = 1;
-  } else if (!settings_cfg.plein_ecran && win_is_full) {
+    wnd_is_full = 1;
+  } else if (!settings_cfg.plein_ecran && wnd_is_full) {
     win_set_fullscreen(0);
-    win_is_full = 0;
+    wnd_is_full = 0;
   }
-  win_wide = render_wide_chosen();
-  if (win_is_full) return;
+  wnd_wide = render_wide_chosen();
+  if (wnd_is_full) return;
   int w, h, cw, ch;
-  win_size(win_wide, &w, &h);
+  wnd_size(wnd_wide, &w, &h);
   win_client_size(&cw, &ch);
   if (w != cw || h != ch) win_set_client_size(w, h);
 }
 
-void win_poll(void) {
+void wnd_poll(void) {
   WinEvent e;
-  while (win_next_event(&e)) win_key(&e);
-  if (!win_is_full) win_client_size(&win_given_w, &win_given_h);
+  while (win_next_event(&e)) wnd_key(&e);
+  if (!wnd_is_full) win_client_size(&wnd_given_w, &wnd_given_h);
   PadState p;
   int connected = pad_read(&p);
-  u16 pad = win_pad(&p, connected);
-  pad_buttons = menu_open ? 0 : (u16)(pad | win_key_buttons | win_wt_pad);
-  win_switches();
-  if (render_wide_chosen() != win_wide) win_apply();
+  u16 pad = wnd_pad(&p, connected);
+  pad_buttons = menu_open ? 0 : (u16)(pad | wnd_key_buttons | wnd_wt_pad);
+  if (render_wide_chosen() != wnd_wide) wnd_apply();
   int ff = 0;
   if (frame_intro_ff) {
     if (P->vblank_count < 3001) ff = 1;
     else frame_intro_ff = 0;
   }
   int sync = win_vsync();
-  win_no_sync = settings_cfg.interpolation && !sync;
+  wnd_no_sync = settings_cfg.interpolation && !sync;
   static int said;
-  if (win_no_sync && !said) {
+  if (wnd_no_sync && !said) {
     said = 1;
     const char text[] = "Images fluides sans effet : l'affichage n'a pas de vraie synchronisation verticale";
-    frame_notice(text);
+    notice_show(text);
     log_line(text);
   }
-  int smooth = gpu_interp && !win_turbo && !ff && !menu_open && sync;
-  if (smooth != win_smooth) {
-    win_t0 = plat_ms();
-    win_frame = 0;
-    win_smooth = smooth;
+  int smooth = gpu_interp && !wnd_turbo && !ff && !menu_open && sync;
+  if (smooth != wnd_smooth) {
+    wnd_t0 = plat_ms();
+    wnd_frame = 0;
+    wnd_smooth = smooth;
   }
   if (!smooth) gpu_interp_display = 0;
 }

@@ -22,6 +22,11 @@
 #include "platform/window.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/notice.h"
+#include "shell/jauge.h"
+#include "shell/hang.h"
+#include "shell/script.h"
+#include "shell/qwait.h"
 #include "shell/headless.h"
 #include "shell/log.h"
 #include "shell/menu.h"
@@ -31,8 +36,8 @@
 #include "shell/settings.h"
 #include "shell/window.h"
 
-char etat_path[CHEMIN_MAX];
-void (*win_step_hook)(int leaving);
+char wrun_quick_path[CHEMIN_MAX];
+void (*wrun_step_hook)(int leaving);
 
 namespace {
 
@@ -48,7 +53,7 @@ struct {
 } pr_job;
 
 // The request the window test made itself (1 save, 2 load), 0 for none.
-int etat_opt_req;
+int own_req;
 
 // Back buffer of the presentation (its thread, or the main one without it).
 Canvas back;
@@ -78,9 +83,9 @@ void sound_step(void) {
 
 }  // namespace
 
-int win_pace_behind(double elapsed_ms, u64 frame, int hz) { return elapsed_ms - frame * 1000.0 / hz > 250; }
+int wrun_pace_behind(double elapsed_ms, u64 frame, int hz) { return elapsed_ms - frame * 1000.0 / hz > 250; }
 
-void win_present_now(const u32 *pic, int w, int h, const View *v) {
+void wrun_present_now(const u32 *pic, int w, int h, const View *v) {
   int cw, ch;
   win_client_size(&cw, &ch);
   if (cw <= 0 || ch <= 0 || !pic || w <= 0 || h <= 0) return;
@@ -89,7 +94,7 @@ void win_present_now(const u32 *pic, int w, int h, const View *v) {
     if (!cv_alloc(&back, cw, ch)) return;
   }
   double t0 = aq_perf_on ? plat_ms() : 0;
-  render(&back, pic, w, h, v);
+  render_draw(&back, pic, w, h, v);
   double t1 = aq_perf_on ? plat_ms() : 0;
   win_show(&back);
   if (aq_perf_on) {
@@ -98,19 +103,19 @@ void win_present_now(const u32 *pic, int w, int h, const View *v) {
   }
 }
 
-void win_presenter(void *) {
+void wrun_presenter(void *) {
   for (;;) {
     plat_event_wait(pr_ready);
-    win_present_now(pr_job.pic, pr_job.w, pr_job.h, &pr_job.view);
+    wrun_present_now(pr_job.pic, pr_job.w, pr_job.h, &pr_job.view);
     plat_event_set(pr_idle);
   }
 }
 
-void win_present(void) {
+void wrun_present(void) {
   if (!pr_on) {
     View v;
     render_view_take(&v);
-    win_present_now(grab_fb, grab_fb_w, grab_fb_h, &v);
+    wrun_present_now(grab_fb, grab_fb_w, grab_fb_h, &v);
     return;
   }
   double t0 = plat_ms();
@@ -126,7 +131,7 @@ void win_present(void) {
   plat_event_set(pr_ready);
 }
 
-void win_end(void) {
+void wrun_end(void) {
   menu_player_settings_save();
   snd_close();
   log_flush();
@@ -134,30 +139,28 @@ void win_end(void) {
   plat_exit(hl_failed ? 1 : 0);
 }
 
-void win_paths(const char *own_dir) {
-  path_make(etat_path, sizeof etat_path, "de la sauvegarde rapide", "pas de sauvegarde rapide",
+void wrun_paths(const char *own_dir) {
+  path_make(wrun_quick_path, sizeof wrun_quick_path, "de la sauvegarde rapide", "pas de sauvegarde rapide",
             "%szelnative_rapide.etat", own_dir);
 }
 
-void etat_service(void) {
-  int req = menu_action ? menu_action : etat_req;
+void wrun_quick_service(void) {
+  int req = menu_action ? menu_action : wnd_quick_req();
   menu_action = 0;
   if (!req) return;
   // The window test's own --savestate or --loadstate: its failure fails the
   // test, as a headless run's does.
-  const char *asked = req == etat_opt_req ? (req == 1 ? "--savestate" : "--loadstate") : nullptr;
-  etat_opt_req = 0;
-  etat_req = 0;
-  if (etat_game_on >= 0) game_on = etat_game_on;
-  etat_game_on = -1;
-  etat_wait = 0;
+  const char *asked = req == own_req ? (req == 1 ? "--savestate" : "--loadstate") : nullptr;
+  own_req = 0;
+  wnd_quick_set(0);
+  qw_end();
   char text[220];
   int ok;
-  if (!etat_path[0]) {
+  if (!wrun_quick_path[0]) {
     ok = 0;
     etat_erreur = "chemin du fichier trop long";
   } else {
-    ok = req == 1 ? etat_sauver(etat_path, (int)P->vblank_count) : etat_charger(etat_path, nullptr);
+    ok = req == 1 ? etat_sauver(wrun_quick_path, (int)P->vblank_count) : etat_charger(wrun_quick_path, nullptr);
   }
   if (req == 1 && ok) {
     snprintf(text, sizeof text, "Sauvegarde rapide faite   (F5)");
@@ -165,46 +168,46 @@ void etat_service(void) {
     snprintf(text, sizeof text, "Sauvegarde rapide impossible : %s", etat_erreur);
   } else if (ok) {
     frame_booted = 1;
-    frame_jg_until = 0;
-    win_t0 = plat_ms();
-    win_frame = 0;
+    jauge_until = 0;
+    wnd_t0 = plat_ms();
+    wnd_frame = 0;
     snprintf(text, sizeof text, "Sauvegarde rapide rechargée   (Maj+F5, F9)");
   } else {
     snprintf(text, sizeof text, "Pas de chargement : %s", etat_erreur);
   }
-  frame_notice(text);
+  notice_show(text);
   log_line(text);
   if (asked && !ok) {
-    fprintf(stderr, "%s %s : %s\n", asked, etat_path, etat_erreur);
+    fprintf(stderr, "%s %s : %s\n", asked, wrun_quick_path, etat_erreur);
     hl_failed = 1;
   }
 }
 
 // Leaves the step: with PERF on its end time starts the next emulation total.
-void step_out(void) {
+static void step_out(void) {
   if (aq_perf_on) aq_pf_out = plat_ms();
-  if (win_step_hook) win_step_hook(1);
+  if (wrun_step_hook) wrun_step_hook(1);
 }
 
 // A picture taken and shown; the grab's time goes to the PERF totals.
-void show(double t0, void (*take)(double), double pos) {
+static void show(double t0, void (*take)(double), double pos) {
   double g0 = plat_ms();
   take(pos);
   if (aq_perf_on) {
     aq_pf[7] += plat_ms() - g0;
     aq_pf_shown++;
   }
-  grab_wt_dump(win_smooth);
-  win_present();
+  grab_wt_dump(wnd_smooth);
+  wrun_present();
   log_wl_show += plat_ms() - t0;
   log_wl_shown++;
 }
 
-void take_live(double) { grab(); }
-void take_between(double pos) { grab_at(pos, -1); }
+static void take_live(double) { grab_live(); }
+static void take_between(double pos) { grab_at(pos, -1); }
 
-void win_vblank(void) {
-  if (win_step_hook) win_step_hook(0);
+void wrun_vblank(void) {
+  if (wrun_step_hook) wrun_step_hook(0);
   menu_korvo_hide_tick();
   if (aq_perf_on) {
     if (aq_pf_out > 0) aq_pf[0] += plat_ms() - aq_pf_out;
@@ -214,59 +217,54 @@ void win_vblank(void) {
   win_client_size(&cw, &ch);
   log_step(plat_ms(), cw, ch);
   render_wide_track();
-  frame_jauge_tick();
-  if (etat_req || menu_action) {
-    if (etat_wait++ >= 2 && etat_game_on < 0) {
-      etat_game_on = game_on;
-      game_on = 0;
-    }
-  }
+  jauge_tick();
+  if (wnd_quick_req() || menu_action) qw_step();
   sound_step();
-  frame_notice_card();
-  win_frame++;
-  if (opt.wt_n > 0) {
+  notice_card();
+  wnd_frame++;
+  if (opt_cur.wt_n > 0) {
     grab_wt_f++;
-    win_wt_pad = frame_script_pad(grab_wt_f);
-    if (grab_wt_f > opt.wt_n) {
+    wnd_wt_pad = script_pad(grab_wt_f);
+    if (grab_wt_f > opt_cur.wt_n) {
       perf_out();
-      win_end();
+      wrun_end();
     }
-    if (grab_wt_f == opt.st_save_f) {
-      path_make(etat_path, sizeof etat_path, "de --savestate", "pas de sauvegarde", "%s", opt.st_save_path);
-      etat_req = etat_opt_req = 1;
+    if (grab_wt_f == opt_cur.st_save_f) {
+      path_make(wrun_quick_path, sizeof wrun_quick_path, "de --savestate", "pas de sauvegarde", "%s", opt_cur.st_save_path);
+      wnd_quick_set(own_req = 1);
     }
-    if (grab_wt_f == 2 && opt.st_load_path) {
-      path_make(etat_path, sizeof etat_path, "de --loadstate", "pas de chargement", "%s", opt.st_load_path);
-      etat_req = etat_opt_req = 2;
+    if (grab_wt_f == 2 && opt_cur.st_load_path) {
+      path_make(wrun_quick_path, sizeof wrun_quick_path, "de --loadstate", "pas de chargement", "%s", opt_cur.st_load_path);
+      wnd_quick_set(own_req = 2);
     }
   }
   for (;;) {
-    win_poll();
-    frame_wl_menu_open.store(menu_open, std::memory_order_relaxed);
-    if (!win_running) win_end();
+    wnd_poll();
+    hang_menu_open.store(menu_open, std::memory_order_relaxed);
+    if (!wnd_running) wrun_end();
     if (menu_open) {
-      grab();
-      win_present();
+      grab_live();
+      wrun_present();
       plat_sleep_ms(20);
       win_show_pending();
       // A menu pause is no stall: the next step must not report it.
-      frame_wl_last.store(frame_wlog ? plat_ms() : 0, std::memory_order_relaxed);
-      win_t0 = plat_ms();
-      win_frame = 0;
+      hang_last.store(hang_log ? plat_ms() : 0, std::memory_order_relaxed);
+      wnd_t0 = plat_ms();
+      wnd_frame = 0;
       aq_t0 = 0;
       continue;
     }
-    if (win_smooth) {
+    if (wnd_smooth) {
       // Pictures between emulated frames until the next frame is due.
-      double now = plat_ms(), due = hw_hz * (now - win_t0) / 1000.0, phase = 0;
-      if (due - win_frame > 12) {
-        win_t0 = now;
-        win_frame = 0;
-      } else if (due > win_frame) {
+      double now = plat_ms(), due = hw_hz * (now - wnd_t0) / 1000.0, phase = 0;
+      if (due - wnd_frame > 12) {
+        wnd_t0 = now;
+        wnd_frame = 0;
+      } else if (due > wnd_frame) {
         step_out();
         return;
       } else {
-        phase = due - win_frame;
+        phase = due - wnd_frame;
       }
       show(now, take_between, P->vblank_count + phase);
       gpu_interp_display = 1;
@@ -274,16 +272,16 @@ void win_vblank(void) {
       continue;
     }
     show(plat_ms(), take_live, 0);
-    if (frame_intro_ff || win_turbo) {
-      win_t0 = plat_ms();
-      win_frame = 0;
+    if (frame_intro_ff || wnd_turbo) {
+      wnd_t0 = plat_ms();
+      wnd_frame = 0;
       aq_t0 = 0;
       step_out();
       return;
     }
     double wait0 = plat_ms(), now = wait0;
     for (;;) {
-      double e = now - win_t0, t = win_frame * 1000.0 / hw_hz;
+      double e = now - wnd_t0, t = wnd_frame * 1000.0 / hw_hz;
       if (e >= t) break;
       if (t - e > 2) {
         win_show_pending();
@@ -291,9 +289,9 @@ void win_vblank(void) {
       }
       now = plat_ms();
     }
-    if (win_pace_behind(now - win_t0, win_frame, (int)hw_hz)) {
-      win_t0 = plat_ms();
-      win_frame = 0;
+    if (wrun_pace_behind(now - wnd_t0, wnd_frame, (int)hw_hz)) {
+      wnd_t0 = plat_ms();
+      wnd_frame = 0;
     }
     aq_wait += now - wait0;
     if (aq_perf_on) aq_pf[6] += now - wait0;
@@ -303,15 +301,15 @@ void win_vblank(void) {
   }
 }
 
-int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
-  if (opt.wt_n > 0) plat_msg_box_off();
+int wrun_main(const char *exe_dir, const char *own_dir, const char *disc) {
+  if (opt_cur.wt_n > 0) plat_msg_box_off();
   // The log first: it then says which of the player's paths are too long.
   log_open(own_dir, disc);
   char path[CHEMIN_MAX];
-  if (!opt.collect && path_make(path, sizeof path, "de la liste de blocs", "liste non lue", "%szelnative_blocs.bin",
+  if (!opt_cur.collect && path_make(path, sizeof path, "de la liste de blocs", "liste non lue", "%szelnative_blocs.bin",
                                 exe_dir))
     rc_collect_load(path);
-  win_paths(own_dir);
+  wrun_paths(own_dir);
   // Read before the presentation thread starts, which times its work with it.
   aq_perf_on = gpu_perf_on = aq_perf_env_on(getenv("PERF"));
   aq_pf_t0 = plat_ms();
@@ -319,8 +317,8 @@ int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
   if (info && *info) {
     char text[200];
     snprintf(text, sizeof text, "%s%s", info, cd_music_ready() ? " (musiques de l'autre version)" : "");
-    frame_notice(text);
-    frame_notice_ms = 1;
+    notice_show(text);
+    notice_ms = 1;
   }
   if (!win_open(TITLE, 640 + 320 * settings_cfg.taille, 480 + 240 * settings_cfg.taille)) {
     fprintf(stderr, "zelnative : impossible d'ouvrir la fenêtre ; lancer avec --headless N pour jouer sans écran\n");
@@ -328,33 +326,33 @@ int win_run(const char *exe_dir, const char *own_dir, const char *disc) {
   }
   // Smaller, the menu's texts would run into one another; a size asked on
   // the command line for a test stands.
-  int min_w = opt.cli_w > 0 && opt.cli_w < WIN_MIN_W ? opt.cli_w : WIN_MIN_W;
-  int min_h = opt.cli_h > 0 && opt.cli_h < WIN_MIN_H ? opt.cli_h : WIN_MIN_H;
+  int min_w = opt_cur.cli_w > 0 && opt_cur.cli_w < WND_MIN_W ? opt_cur.cli_w : WND_MIN_W;
+  int min_h = opt_cur.cli_h > 0 && opt_cur.cli_h < WND_MIN_H ? opt_cur.cli_h : WND_MIN_H;
   win_set_min_client_size(min_w, min_h);
-  win_apply();
+  wnd_apply();
   // Without sound the game runs on; the player is told why, once.
   if (!snd_open()) {
     char text[260];
     snprintf(text, sizeof text, "pas de son : %s", snd_error());
     fprintf(stderr, "%s\n", text);
-    frame_notice(text);
+    notice_show(text);
     log_line(text);
   }
-  win_t0 = plat_ms();
-  win_frame = 0;
+  wnd_t0 = plat_ms();
+  wnd_frame = 0;
   pr_ready = plat_event_new();
   pr_idle = plat_event_new();
   if (pr_ready && pr_idle) {
     plat_event_set(pr_idle);
-    pr_on = plat_thread_start(win_presenter, nullptr) != nullptr;
+    pr_on = plat_thread_start(wrun_presenter, nullptr) != nullptr;
   }
   aq_status();
-  win_poll();
-  game_vblank_hook = win_vblank;
-  while (win_running) {
+  wnd_poll();
+  game_vblank_hook = wrun_vblank;
+  while (wnd_running) {
     frame_run();
-    win_vblank();
-    etat_service();
+    wrun_vblank();
+    wrun_quick_service();
   }
-  win_end();
+  wrun_end();
 }

@@ -6,39 +6,39 @@
 #include "shell/chemin.h"
 
 // Quick-save file of the windowed run; empty when its path was too long.
-extern char etat_path[CHEMIN_MAX];
+extern char wrun_quick_path[CHEMIN_MAX];
 
 // The quick save's file in own_dir (ending with "/"), said when too long.
-void win_paths(const char *own_dir);
+void wrun_paths(const char *own_dir);
 
 // Sets up the window and its services and runs until the window closes;
 // never returns when the window opened (the process ends), else gives 1.
 // exe_dir: the program's folder (its block list); own_dir: the folder of the
 // player's files (quick save, log), both ending with "/".
-int win_run(const char *exe_dir, const char *own_dir, const char *disc);
+int wrun_main(const char *exe_dir, const char *own_dir, const char *disc);
 
 // The windowed per-frame step (game_vblank_hook of windowed runs).
-void win_vblank(void);
+void wrun_vblank(void);
 // Called as each windowed step starts (0) and returns (1), when set
 // (benchmarks).
-extern void (*win_step_hook)(int leaving);
+extern void (*wrun_step_hook)(int leaving);
 
 struct View;
 // Hands the picture fb with the view of this moment to the presentation
 // thread (or draws it at once when there is none); fb then points at the
 // other picture buffer.
-void win_present(void);
+void wrun_present(void);
 // The presentation thread's body and one drawing of a picture to the window.
-void win_presenter(void *arg);
-void win_present_now(const u32 *pic, int w, int h, const View *v);
+void wrun_presenter(void *arg);
+void wrun_present_now(const u32 *pic, int w, int h, const View *v);
 
 // Serves a waiting quick save or load between frames (notice and log line).
-void etat_service(void);
+void wrun_quick_service(void);
 
 // Ends the windowed run: settings saved, sound closed, log flushed, exit 0.
-[[noreturn]] void win_end(void);
+[[noreturn]] void wrun_end(void);
 
 // Pacing of a normal frame: given the reference and frame count, how long to
 // wait (ms) is (frame / hz) - elapsed; gives 1 when the reference must
 // restart because emulation fell more than 0.25 s behind.
-int win_pace_behind(double elapsed_ms, u64 frame, int hz);
+int wrun_pace_behind(double elapsed_ms, u64 frame, int hz);

@@ -176,7 +176,7 @@ TEST(Apercu, KeyRetriesAndPictures) {
   ciel_sync = 1;
   ASSERT_TRUE(boot_course(2));
   for (int i = 0; i < 60; i++) frame_run();  // the panorama takes a while to upload
-  grab();
+  grab_live();
 
   // Without change of line, setting or frame, nothing is rendered again.
   apercu_oublie();

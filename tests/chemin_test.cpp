@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 #include "shell/chemin.h"
-#include "shell/frame.h"
+#include "shell/notice.h"
+#include "shell/hang.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -70,7 +71,7 @@ TEST(Paths, PlayerFilesOfAFolderTooLongAreRefused) {
   } cases[] = {
       {"settings", [](const char *d) { settings_load(d); }, "chemin des réglages trop long"},
       {"log", [](const char *d) { log_open(d, "disque"); }, "chemin du journal trop long"},
-      {"quick save", [](const char *d) { win_paths(d); }, "chemin de la sauvegarde rapide trop long"},
+      {"quick save", [](const char *d) { wrun_paths(d); }, "chemin de la sauvegarde rapide trop long"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,12 +83,12 @@ TEST(Paths, PlayerFilesOfAFolderTooLongAreRefused) {
     EXPECT_EQ(said.find(c.said, at + 1), std::string::npos) << "said more than once: " << said;
   }
   EXPECT_STREQ(settings_ini_path, "");
-  EXPECT_EQ(frame_wlog, nullptr);
-  EXPECT_STREQ(etat_path, "");
+  EXPECT_EQ(hang_log, nullptr);
+  EXPECT_STREQ(wrun_quick_path, "");
   // F5 then says why, and writes nothing.
-  etat_req = 1;
-  etat_service();
-  EXPECT_STREQ(frame_notice_txt, "Sauvegarde rapide impossible : chemin du fichier trop long");
+  wnd_quick_set(1);
+  wrun_quick_service();
+  EXPECT_STREQ(notice_txt, "Sauvegarde rapide impossible : chemin du fichier trop long");
   EXPECT_EQ(system(("test -z \"$(ls -A " + base + ")\"").c_str()), 0);
   system(("rm -rf " + base).c_str());
 }
@@ -96,8 +97,8 @@ TEST(Paths, PlayerFilesOfAFolderTooLongAreRefused) {
 // paths: every name is whole (a cut one replaced the program itself).
 TEST(Paths, LongFolderKeepsWholeNames) {
   std::string dir = long_dir("/tmp/", 690);
-  win_paths(dir.c_str());
-  EXPECT_EQ(std::string(etat_path), dir + "zelnative_rapide.etat");
+  wrun_paths(dir.c_str());
+  EXPECT_EQ(std::string(wrun_quick_path), dir + "zelnative_rapide.etat");
   settings_load(dir.c_str());
   EXPECT_EQ(std::string(settings_ini_path), dir + "zelnative.ini");
   settings_ini_path[0] = 0;

@@ -36,7 +36,7 @@ bool boot(int scale) {
 }
 
 std::vector<u32> picture(void) {
-  grab();
+  grab_live();
   return std::vector<u32>(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
 }
 

@@ -24,6 +24,7 @@
 #include "graphics/pool.h"
 #include "shell/capture.h"
 #include "shell/frame.h"
+#include "shell/overlay.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool course_boot(int scale) {
 // The picture of the frame on screen with every effect, the speed pass
 // called as grab_from calls it during a race.
 std::vector<u32> picture(void) {
-  grab();
+  grab_live();
   int x, y, w, h, is24;
   gpu_display_rect(&x, &y, &w, &h, &is24);
   vit_course = 1;
@@ -128,7 +129,7 @@ TEST(FxCourse, SameInBetweenPicturesForOneTwoAndEightParticipants) {
       SCOPED_TRACE(parts);
       pool_fix_participants(parts);
       ASSERT_TRUE(course_boot(scale));
-      frame_race_init = 0;
+      ovl_init = 0;
       gpu_interp = gpu_interp_display = 1;
       for (int i = 0; i < 24; i++) frame_run();
       std::vector<std::vector<u32>> pics;

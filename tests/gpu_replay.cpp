@@ -72,7 +72,7 @@ std::string gpu_replay_text(const std::string &text, const std::string &name) {
     } else if (op == "png" && t.size() == 3) {
       std::string path = std::string(ZEL_BINARY_DIR) + "/" + t[2];
       if (t[1] == "display") {
-        grab();
+        grab_live();
         grab_save_png_buf(path.c_str(), grab_fb, grab_fb_w, grab_fb_h);
       } else {
         static u32 pix[VRAM_W * VRAM_H];

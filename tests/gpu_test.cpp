@@ -608,7 +608,7 @@ TEST(Capture, DisplayWrapsAndPngIsValid) {
   gpu_gp1(0x08000000);  // 256 wide
   gpu_gp1(0x07000000 | 266 << 10 | 16);  // 250 lines
   gpu_gp1(0x05000000 | 511 << 10 | 1000);
-  grab();
+  grab_live();
   ASSERT_EQ(grab_fb_w, 256);
   ASSERT_EQ(grab_fb_h, 250);
   EXPECT_EQ(grab_fb[0], 0xF80000u);
@@ -619,16 +619,16 @@ TEST(Capture, DisplayWrapsAndPngIsValid) {
   row[2046] = 0x11, row[2047] = 0x22, row[0] = 0x33;
   gpu_gp1(0x08000000 | 0x10);
   gpu_gp1(0x05000000 | 5 << 10 | 1022);  // 2 * 1022 + 3 * 0 = byte 2044
-  grab();
+  grab_live();
   EXPECT_EQ(grab_fb[0] & 0xFF, (u32)row[2046]);
   EXPECT_EQ(grab_fb[1], 0x223300u);
   // 600 interlaced lines are cut to 576.
   gpu_gp1(0x07000000 | 316 << 10 | 16);
   gpu_gp1(0x08000000 | 0x20);
-  grab();
+  grab_live();
   EXPECT_EQ(grab_fb_h, 576);
   gpu_gp1(0x03000001);
-  grab();
+  grab_live();
   EXPECT_EQ(grab_fb_w, 320);
   EXPECT_EQ(grab_fb_h, 240);
 }

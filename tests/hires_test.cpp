@@ -342,12 +342,12 @@ TEST(Hires, PictureAtX4) {
   gpu_gp1(0x07000000 | 256 << 10 | 16);
   gpu_gp1(0x05000000 | (200 << 10) | 1000);  // wraps at column 1023
   gpu_gp1(0x03000000);
-  grab();
+  grab_live();
   std::vector<u32> native(grab_fb, grab_fb + grab_fb_w * grab_fb_h);
   int w = grab_fb_w, h = grab_fb_h;
   ASSERT_EQ(w, 320);
   gpu_set_scale(4);
-  grab();
+  grab_live();
   ASSERT_EQ(grab_fb_w, 4 * w);
   ASSERT_EQ(grab_fb_h, 4 * h);
   int bad = 0;
@@ -355,7 +355,7 @@ TEST(Hires, PictureAtX4) {
     for (int x = 0; x < grab_fb_w; x++) bad += grab_fb[y * grab_fb_w + x] != native[(y / 4) * w + x / 4];
   EXPECT_EQ(bad, 0);
   gpu_gp1(0x08000011);  // 24-bit
-  grab();
+  grab_live();
   EXPECT_EQ(grab_fb_w, 320);
   gpu_set_scale(1);
 }
@@ -427,7 +427,7 @@ TEST(Hires, PipelineLockKeepsAForcedScaleAwayFromPictures) {
     }
   });
   for (int i = 0; i < 200; i++) {
-    grab();
+    grab_live();
     if (grab_fb_w != 640 || grab_fb[0] != 0xF80000) wrong++;
   }
   stop = true;

@@ -344,7 +344,7 @@ TEST(FrameRecords, SnapshotKeepsTheTexelsTheFrameWasDrawnWith) {
     gpu_gp1(0x05000000 | (u32)(buf * 256) << 10);
     shown_buf = buf;
   }
-  grab();
+  grab_live();
   std::vector<u32> live = picture();
   // New texels: the frame on screen keeps its own.
   for (u32 &w : words)
@@ -356,7 +356,7 @@ TEST(FrameRecords, SnapshotKeepsTheTexelsTheFrameWasDrawnWith) {
   textured(buf * 256);
   P->vblank_count += 2;
   gpu_gp1(0x05000000 | (u32)(buf * 256) << 10);
-  grab();
+  grab_live();
   EXPECT_NE(picture(), live);
 }
 
@@ -510,7 +510,7 @@ TEST(InBetweenMesh, HalfWayPictureIsTheProgramDrawnHalfWay) {
     u32 field, period;
     ASSERT_EQ(gpu_interp_info(&field, &period), 1);
     EXPECT_EQ(period, 2u);
-    grab();
+    grab_live();
     std::vector<u32> live = picture();
     int w = grab_fb_w, h = grab_fb_h;
     ASSERT_EQ(w, 320 * scale);
@@ -533,7 +533,7 @@ TEST(InBetweenMesh, HalfWayPictureIsTheProgramDrawnHalfWay) {
 
     ASSERT_TRUE(mesh_boot("interp_mesh_half", scale));
     ASSERT_TRUE(mesh_until(13));
-    grab();
+    grab_live();
     std::vector<u32> ref = picture();
     Near n = near_equal(mid, ref, w, h);
     EXPECT_EQ(n.far, 0);

@@ -73,7 +73,7 @@ TEST(RegionsTitle, ScreenShowsTheChosenEditionsPicture) {
     int w, h;
     const std::vector<u32> want = rect1(on ? other : own, &w, &h);
     ASSERT_EQ(guest_rd32(ZEL_MB_VERDICT + 8), (u32)(w | h << 16));
-    grab();
+    grab_live();
     ASSERT_EQ(grab_fb_w, w);
     ASSERT_EQ(grab_fb_h, h);
     int wrong = 0;

@@ -15,7 +15,8 @@
 #include "platform/canvas.h"
 #include "platform/plat.h"
 #include "shell/capture.h"
-#include "shell/frame.h"
+#include "shell/notice.h"
+#include "shell/jauge.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/render.h"
@@ -58,7 +59,7 @@ TEST(Render, PictureBoxedAtFourThirdsOrSixteenNinths) {
     v.wide = k.wide;
     // Whatever the canvas held before (the last picture, the menu) is gone.
     cv_fill(&p.c, 0, 0, k.W, k.H, 0xABCDEF);
-    render(&p.c, grey.data(), 320, 240, &v);
+    render_draw(&p.c, grey.data(), 320, 240, &v);
     int wrong = 0;
     for (int y = 0; y < k.H; y++)
       for (int x = 0; x < k.W; x++)
@@ -78,7 +79,7 @@ TEST(Render, PictureBoxedAtFourThirdsOrSixteenNinths) {
   Pic p(640, 480);
   v.wide = 0;
   v.menu_open = 1;
-  render(&p.c, grey.data(), 320, 240, &v);
+  render_draw(&p.c, grey.data(), 320, 240, &v);
   EXPECT_EQ(p.at(2, 2), 0x202020u);
 }
 
@@ -95,7 +96,7 @@ TEST(Render, TrickGaugeArms) {
   v.jg_spins = -10;  // left arm a fifth, gold; right arm empty
   v.jg_live = 1;
   Pic p(W, H);
-  render(&p.c, nullptr, 0, 0, &v);
+  render_draw(&p.c, nullptr, 0, 0, &v);
   EXPECT_EQ(p.at(mx, my), (u32)RGB_GOLD) << "centre while held";
   EXPECT_EQ(p.at(mx, cy0 - 2), (u32)RGB_HOT);
   EXPECT_EQ(p.at(mx, cy0 - s + 1), (u32)RGB_HOT) << "the whole arm";
@@ -110,10 +111,10 @@ TEST(Render, TrickGaugeArms) {
 
   v.jg_live = 0;
   v.menu_open = 0;
-  render(&p.c, nullptr, 0, 0, &v);
+  render_draw(&p.c, nullptr, 0, 0, &v);
   EXPECT_EQ(p.at(mx, my), (u32)RGB_TICK) << "centre idle";
   v.gauge = 0;
-  render(&p.c, nullptr, 0, 0, &v);
+  render_draw(&p.c, nullptr, 0, 0, &v);
   EXPECT_EQ(p.at(mx, cy0 - 2), 0u);
 }
 
@@ -125,7 +126,7 @@ TEST(Render, TabWithoutLines) {
   v.nlines = 0;
   v.cursor = 0;
   Pic p(640, 480);
-  render(&p.c, nullptr, 0, 0, &v);
+  render_draw(&p.c, nullptr, 0, 0, &v);
   const int L = (640 - 640 * 86 / 100) / 2, T = (480 - 480 * 82 / 100) / 2;
   EXPECT_EQ(p.at(L, T), (u32)RGB_GOLD);
   EXPECT_EQ(p.at(L + 1, T + 1), (u32)RGB_PANEL);
@@ -159,7 +160,7 @@ TEST(Render, MenuTextsStayInsideThePanel) {
       snprintf(v.auto_status, sizeof v.auto_status, "x4 -> x3, éclairage, neige poudreuse, images intermédiaires");
       for (int cursor : {0, v.nlines - 1}) {
         v.cursor = cursor < 0 ? 0 : cursor;
-        render(&p.c, nullptr, 0, 0, &v);
+        render_draw(&p.c, nullptr, 0, 0, &v);
         std::string where = std::to_string(W) + "x" + std::to_string(H) + " onglet " + std::to_string(tab) +
                             " ligne " + std::to_string(v.cursor);
         int bad = 0, bx = 0, by = 0;
@@ -188,31 +189,31 @@ TEST(Render, MenuTextsStayInsideThePanel) {
 
 TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
   View v;
-  frame_notice("Graphismes d'origine   (F2)");
+  notice_show("Graphismes d'origine   (F2)");
   render_view_take(&v);
   EXPECT_EQ(v.notice, 1);
   EXPECT_STREQ(v.notice_txt, "Graphismes d'origine   (F2)");
-  frame_notice_t = plat_ticks() - 2100;
+  notice_t = plat_ticks() - 2100;
   render_view_take(&v);
   EXPECT_EQ(v.notice, 0) << "gone after 2 s";
-  frame_notice_ms = 1;
+  notice_ms = 1;
   render_view_take(&v);
   EXPECT_EQ(v.notice, 1) << "long notices stay 10 s";
-  frame_notice_t = plat_ticks() - 10100;
+  notice_t = plat_ticks() - 10100;
   render_view_take(&v);
   EXPECT_EQ(v.notice, 0);
-  frame_notice_t = 0;
-  frame_notice_ms = 0;
+  notice_t = 0;
+  notice_ms = 0;
 
   settings_cfg.jauge_figures = 1;
-  frame_jg_until = P->vblank_count + 1;
+  jauge_until = P->vblank_count + 1;
   render_view_take(&v);
   EXPECT_EQ(v.gauge, 1);
   settings_cfg.jauge_figures = 0;
   render_view_take(&v);
   EXPECT_EQ(v.gauge, 0) << "setting off";
   settings_cfg.jauge_figures = 1;
-  frame_jg_until = 0;
+  jauge_until = 0;
   render_view_take(&v);
   EXPECT_EQ(v.gauge, 0) << "no trick yet";
   settings_cfg.jauge_figures = 0;
@@ -242,8 +243,8 @@ TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
 TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   const std::string dir = zel_scratch_dir("zelwt");
   ASSERT_FALSE(dir.empty());
-  Options keep = opt;
-  snprintf(opt.wt_dir, sizeof opt.wt_dir, "%s", dir.c_str());
+  Options keep = opt_cur;
+  snprintf(opt_cur.wt_dir, sizeof opt_cur.wt_dir, "%s", dir.c_str());
   grab_fb_w = 4;
   grab_fb_h = 2;
   grab_wt_saved = -1;
@@ -257,7 +258,7 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
       {-3, 26, false},
   };
   for (const Case &c : cases) {
-    opt.wt_step = c.step;
+    opt_cur.wt_step = c.step;
     grab_wt_f = c.frame;
     std::string png = dir + "/f_" + std::to_string(c.frame) + ".png";
     unlink(png.c_str());
@@ -271,7 +272,7 @@ TEST(WindowTest, PicturesEveryStepAndInfoLines) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
   EXPECT_EQ(text.rfind("25 emu=", 0) == 0 || text.find("\n25 emu=") != std::string::npos, true);
   EXPECT_NE(text.find(" fluide=1 large=0\n"), std::string::npos);
-  opt = keep;
+  opt_cur = keep;
   grab_wt_f = 0;
   grab_wt_saved = -1;
 }
@@ -293,7 +294,7 @@ TEST(Render, SettingsPreviewKeptAtEverySize) {
     SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
     // Room left by the widest line, from none at all to plenty.
     for (int left : {-W, 0, W * 86 / 500 - 1, W * 86 / 300, W}) {
-      int pv = menu_preview_width(W, left);
+      int pv = render_preview_width(W, left);
       EXPECT_GE(pv, W * 86 / 500) << left;
       EXPECT_LE(pv, W * 86 / 200) << left;
     }
@@ -308,7 +309,7 @@ TEST(Render, SettingsPreviewKeptAtEverySize) {
     v.nlines = n;
     memcpy(v.lines, lines, sizeof lines);
     v.cursor = 14;
-    render(&p.c, nullptr, 0, 0, &v);
+    render_draw(&p.c, nullptr, 0, 0, &v);
     const int pw = W * 86 / 100, L = (W - pw) / 2, R = L + pw, m = H * 82 / 1800;
     int right = 0;
     for (int y = 0; y < H; y++)

@@ -23,6 +23,7 @@
 #include "graphics/recog.h"
 #include "platform/plat.h"
 #include "shell/frame.h"
+#include "shell/jauge.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/regions.h"
@@ -544,7 +545,7 @@ Switches run_switches(const std::string &line, int windowed, const Settings &fro
   testing::internal::GetCapturedStderr();
   fresh();
   settings_cfg = from;
-  startup_switches(&o, windowed);
+  startup_settings(&o, windowed);
   Switches s = now();
   gpu_set_scale(1);
   return s;
@@ -596,7 +597,7 @@ TEST(Startup, OptionsOverTheSettingsSetEverySwitch) {
   run_switches("--format 2 --jauge --passer-intro", 0);
   EXPECT_EQ(settings_cfg.format, 2);
   EXPECT_EQ(settings_cfg.jauge_figures, 1);
-  EXPECT_EQ(frame_jauge_on, 1);
+  EXPECT_EQ(jauge_on, 1);
   EXPECT_EQ(settings_cfg.passer_intro, 1);
   EXPECT_EQ(frame_intro_ff, 0);
   EXPECT_EQ(ciel_sync, 1);
@@ -617,8 +618,8 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
     std::string ini = d + "zelnative.ini";
     put(ini, "volume=3\n");
     settings_load(d.c_str());
-    opt = Options();
-    opt.wt_n = wt_n;
+    opt_cur = Options();
+    opt_cur.wt_n = wt_n;
     settings_cfg.volume = 7;
     menu_open = 1;
     menu_input(MK_CLOSE);
@@ -629,7 +630,7 @@ TEST(Settings, AWindowTestNeverSavesThePlayersSettings) {
       EXPECT_NE(after.find("volume=7\n"), std::string::npos) << after;
     }
   }
-  opt = Options();
+  opt_cur = Options();
   settings_ini_path[0] = 0;
   settings_cfg = saved;
   zel_remove_tree(d);

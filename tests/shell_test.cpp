@@ -25,6 +25,12 @@
 #include "devices/sio.h"
 #include "guest_run.h"
 #include "shell/frame.h"
+#include "shell/notice.h"
+#include "shell/jauge.h"
+#include "shell/overlay.h"
+#include "shell/hang.h"
+#include "shell/script.h"
+#include "shell/qwait.h"
 #include "shell/headless.h"
 #include "shell/log.h"
 #include "shell/options.h"
@@ -374,27 +380,27 @@ TEST(Options, ButtonLists) {
 }
 
 TEST(ScriptPad, PressesAndRandomCombinations) {
-  opt = Options();
+  opt_cur = Options();
   auto p = parse(words("--press 5-10:CROSS --press 8-12:START --hasard 100-200:1"));
-  opt = *p->o;
-  EXPECT_EQ(frame_script_pad(4), 0);
-  EXPECT_EQ(frame_script_pad(5), 0x4000);
-  EXPECT_EQ(frame_script_pad(7), 0x4000);
-  EXPECT_EQ(frame_script_pad(8), 0x4008);
-  EXPECT_EQ(frame_script_pad(10), 0x4008);
-  EXPECT_EQ(frame_script_pad(11), 0x0008);
-  EXPECT_EQ(frame_script_pad(13), 0);
+  opt_cur = *p->o;
+  EXPECT_EQ(script_pad(4), 0);
+  EXPECT_EQ(script_pad(5), 0x4000);
+  EXPECT_EQ(script_pad(7), 0x4000);
+  EXPECT_EQ(script_pad(8), 0x4008);
+  EXPECT_EQ(script_pad(10), 0x4008);
+  EXPECT_EQ(script_pad(11), 0x0008);
+  EXPECT_EQ(script_pad(13), 0);
   // Seed 1 gives the combinations UP+CROSS, UP+CROSS, UP, LEFT+CROSS on frames
   // 100, 108, 116, 124, each held three frames and released five.
   const u16 combo[4] = {0x4010, 0x4010, 0x0010, 0x4080};
-  for (int f = 100; f < 132; f++) EXPECT_EQ(frame_script_pad(f), (f - 100) % 8 <= 2 ? combo[(f - 100) / 8] : 0) << f;
-  opt = Options();
+  for (int f = 100; f < 132; f++) EXPECT_EQ(script_pad(f), (f - 100) % 8 <= 2 ? combo[(f - 100) / 8] : 0) << f;
+  opt_cur = Options();
 }
 
 namespace {
 
 u16 pads[256];
-void quiet_frame() { pads[hl_f & 255] = pad_buttons; }
+void quiet_frame() { pads[hl_frame() & 255] = pad_buttons; }
 
 // Stands for a readable function whose guest call spans many frames: the
 // per-frame step is called from deep inside it and the run must end there.
@@ -414,14 +420,14 @@ struct HlRun {
   std::string out;
 };
 HlRun run_headless(const std::string &line, void (*frame)()) {
-  opt = Options();
+  opt_cur = Options();
   auto p = parse(words(line));
-  opt = *p->o;
-  P->trace_level = opt.trace_level;
+  opt_cur = *p->o;
+  P->trace_level = opt_cur.trace_level;
   testing::internal::CaptureStdout();
   int code = hl_run(frame);
   std::string out = testing::internal::GetCapturedStdout();
-  opt = Options();
+  opt_cur = Options();
   return {code, out};
 }
 
@@ -552,9 +558,9 @@ TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
   std::string d = temp_dir();
   memset(P, 0, sizeof *P);
   spans = 0;
-  frame_st_saved = 0;
-  etat_wait = 0;
-  etat_game_on = -1;
+  hl_st_saved = 0;
+  qw_wait = 0;
+  qw_game_on = -1;
   game_on = 1;
   HlRun r = run_headless("--headless 6 --savestate 2:" + d + "/q.etat", spanning_frame);
   EXPECT_EQ(r.code, 0);
@@ -563,8 +569,8 @@ TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
   EXPECT_EQ(game_on_seen[4], 0);
   EXPECT_EQ(game_on, 1);  // given back before the save
   EXPECT_NE(r.out.find("état sauvé : " + d + "/q.etat, reprise à l'image 6\n"), std::string::npos) << r.out;
-  EXPECT_EQ(etat_game_on, -1);
-  frame_st_saved = 0;
+  EXPECT_EQ(qw_game_on, -1);
+  hl_st_saved = 0;
   zel_remove_tree(d);
 }
 
@@ -669,19 +675,19 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   P->cpu.pc = 0x80012345;
   P->cpu.r[31] = 0x80054321;
   P->vblank_count = 77;
-  frame_wl_publish();
+  hang_publish();
   P->cpu.pc = P->cpu.r[31] = 0xDEADBEEF;
   P->vblank_count = 99;
-  frame_wl_last = 0;
-  frame_wl_check(&w, 5000, log);  // before the first frame
-  frame_wl_last = 1000;
-  frame_wl_menu_open = 1;
-  for (double t = 1500; t <= 9000; t += 500) frame_wl_check(&w, t, log);  // menu open: silent
-  frame_wl_menu_open = 0;
-  for (double t = 1500; t <= 8000; t += 500) frame_wl_check(&w, t, log);  // a 7-second stall
-  frame_wl_last = 8100;
-  frame_wl_check(&w, 8500, log);
-  frame_wl_check(&w, 9000, log);
+  hang_last = 0;
+  hang_check(&w, 5000, log);  // before the first frame
+  hang_last = 1000;
+  hang_menu_open = 1;
+  for (double t = 1500; t <= 9000; t += 500) hang_check(&w, t, log);  // menu open: silent
+  hang_menu_open = 0;
+  for (double t = 1500; t <= 8000; t += 500) hang_check(&w, t, log);  // a 7-second stall
+  hang_last = 8100;
+  hang_check(&w, 8500, log);
+  hang_check(&w, 9000, log);
   rewind(log);
   std::string text;
   char line[256];
@@ -693,7 +699,7 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   EXPECT_EQ(count(text, "image 77, pc 80012345, ra 80054321"), 2);
   EXPECT_NE(text.find("fonction lisible : aucune"), std::string::npos);
   EXPECT_EQ(count(text, "reprise après 7.0 s\n"), 1);
-  frame_wl_last = 0;
+  hang_last = 0;
 }
 
 // A FIFO and a link as POSIX makes them (the Windows program has its own
@@ -714,7 +720,7 @@ TEST(Log, OnlyAPlainFileIsTheLog) {
     testing::internal::CaptureStderr();
     log_open(dir.c_str(), "disque.iso");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(frame_wlog, nullptr) << sub;
+    EXPECT_EQ(hang_log, nullptr) << sub;
     EXPECT_EQ(err, dir + "zelnative.log n'est pas un fichier ordinaire : pas de journal\n");
   }
   struct stat st;
@@ -732,14 +738,14 @@ TEST(Log, CardHeldInMemoryIsShownAndLogged) {
   std::string err = testing::internal::GetCapturedStderr();
   FILE *log = tmpfile();
   ASSERT_NE(log, nullptr);
-  frame_wlog = log;
-  frame_notice_txt[0] = 0;
-  frame_notice_card();
-  EXPECT_STREQ(frame_notice_txt, "Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
-  frame_notice_txt[0] = 0;
-  frame_notice_card();  // said once
-  EXPECT_STREQ(frame_notice_txt, "");
-  frame_wlog = nullptr;
+  hang_log = log;
+  notice_txt[0] = 0;
+  notice_card();
+  EXPECT_STREQ(notice_txt, "Carte mémoire non enregistrée : elle n'est gardée qu'en mémoire");
+  notice_txt[0] = 0;
+  notice_card();  // said once
+  EXPECT_STREQ(notice_txt, "");
+  hang_log = nullptr;
   rewind(log);
   char text[600] = {};
   fread(text, 1, sizeof text - 1, log);
@@ -795,8 +801,8 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.target << " logo " << c.logo << " skip " << c.skip);
-    opt = Options();
-    opt.fastboot = (u8)c.logo;
+    opt_cur = Options();
+    opt_cur.fastboot = (u8)c.logo;
     frame_booted = 0;
     frame_skip_intro = c.skip;
     frame_intro_ff = 1;
@@ -808,8 +814,8 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
     EXPECT_EQ(frame_intro_ff, c.ff_after);
     EXPECT_EQ(frame_booted, !c.logo);
     // The hang watch's copy follows the frame loop.
-    EXPECT_EQ(frame_wl_seen.pc.load(), P->cpu.pc);
-    EXPECT_EQ(frame_wl_seen.vblank.load(), P->vblank_count);
+    EXPECT_EQ(hang_seen.pc.load(), P->cpu.pc);
+    EXPECT_EQ(hang_seen.vblank.load(), P->vblank_count);
   }
   // Once passed, the shell is never skipped again.
   frame_skip_program(0x8005AF54);
@@ -823,17 +829,17 @@ TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
   // The first call reads the signatures from the disc open at that time
   // (another test of this process may have made that call already).
   ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
-  frame_race_init = 0;
-  memset(frame_race_have, 0, sizeof frame_race_have);
+  ovl_init = 0;
+  memset(ovl_have, 0, sizeof ovl_have);
   memset(P, 0, sizeof *P);
   const char *sbc1 = "SBC1 race overlay signature for the shell tests";
   const char *hp = "HP race overlay signature, thirty-two bytes and more";
   u8 *ovl = P->ram + (zel_ovl & 0x1FFFFF);
-  EXPECT_EQ(frame_race_ovl(), -1);
+  EXPECT_EQ(ovl_race(), -1);
   memcpy(ovl, hp, 32);
-  EXPECT_EQ(frame_race_ovl(), 4);
+  EXPECT_EQ(ovl_race(), 4);
   memcpy(ovl, sbc1, 32);
-  EXPECT_EQ(frame_race_ovl(), 0);
+  EXPECT_EQ(ovl_race(), 0);
 
   auto w32 = [](u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFF), &v, 4); };
   w32(0x80090DF0, 0x80100000);  // the SBC1 overlay's player rider
@@ -841,26 +847,26 @@ TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
   w32(0x80100744, 3);
   w32(0x80100748, 1);
   w32(0x80100754, 9);           // holding a trick
-  frame_jauge_on = 1;
+  jauge_on = 1;
   P->vblank_count = 500;
-  frame_jauge_tick();
-  EXPECT_EQ(frame_jg_live, 1);
-  EXPECT_EQ(frame_jg_flips, 3u);
-  EXPECT_EQ(frame_jg_spins, 1u);
-  EXPECT_EQ(frame_jg_until, 520u);
+  jauge_tick();
+  EXPECT_EQ(jauge_live, 1);
+  EXPECT_EQ(jauge_flips, 3u);
+  EXPECT_EQ(jauge_spins, 1u);
+  EXPECT_EQ(jauge_until, 520u);
   w32(0x8010001A, 0);  // landed: the last trick stays shown until it passes
-  frame_jauge_tick();
-  EXPECT_EQ(frame_jg_live, 0);
-  EXPECT_EQ(frame_jg_until, 520u);
+  jauge_tick();
+  EXPECT_EQ(jauge_live, 0);
+  EXPECT_EQ(jauge_until, 520u);
   w32(0x80090DF0, 0x80200000);  // a pointer outside RAM hides the gauge
-  frame_jauge_tick();
-  EXPECT_EQ(frame_jg_until, 0u);
+  jauge_tick();
+  EXPECT_EQ(jauge_until, 0u);
 
   w32(0x80090DF0, 0x80100000);
   w32(0x8010001A, 2);
   memcpy(ovl, hp, 32);  // no gauge in the HP overlay
-  frame_jauge_tick();
-  EXPECT_EQ(frame_jg_live, 0);
-  EXPECT_EQ(frame_jg_until, 0u);
-  frame_jauge_on = 0;
+  jauge_tick();
+  EXPECT_EQ(jauge_live, 0);
+  EXPECT_EQ(jauge_until, 0u);
+  jauge_on = 0;
 }

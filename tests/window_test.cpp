@@ -10,12 +10,18 @@
 #include "core/game.h"
 #include "core/machine.h"
 #include "devices/sio.h"
+#include "graphics/effects.h"
+#include "graphics/gpu.h"
+#include "graphics/hdtex.h"
+#include "graphics/hires.h"
+#include "graphics/recog.h"
 #include "platform/msgbox.h"
 #include "platform/pad.h"
 #include "platform/plat.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "shell/frame.h"
+#include "shell/notice.h"
+#include "shell/qwait.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -28,24 +34,44 @@ namespace {
 // held, no request.
 struct WindowRules : ::testing::Test {
   Settings saved_cfg;
+  // A graphics toggle lays the switches: left as found for the tests after.
+  int saved_scale, saved_sw[7];
+  int saved_fx[4];
   void SetUp() override {
     saved_cfg = settings_cfg;
+    saved_scale = gpu_scale;
+    int sw[7] = {gpu_subpixel, gpu_perspective, gpu_hdtex, gpu_hd2d, ciel_on, gpu_arbres, gpu_interp};
+    int fx[4] = {fx_snow, fx_light, fx_speed, vit_gte_on};
+    memcpy(saved_sw, sw, sizeof sw);
+    memcpy(saved_fx, fx, sizeof fx);
     menu_init(0);
     menu_open = 0;
     menu_cursor = 0;
-    win_key_buttons = 0;
-    etat_req = 0;
-    win_turbo = win_classic = 0;
-    win_running = 1;
-    frame_notice_txt[0] = 0;
+    wnd_key_buttons = 0;
+    wnd_quick_set(0);
+    wnd_turbo = wnd_classic = 0;
+    wnd_running = 1;
+    notice_txt[0] = 0;
     PadState none{};
-    win_pad(&none, 0);
+    wnd_pad(&none, 0);
   }
   void TearDown() override {
     settings_cfg = saved_cfg;
     menu_open = 0;
-    win_running = 1;
-    win_classic = 0;
+    wnd_running = 1;
+    wnd_classic = 0;
+    gpu_set_scale(saved_scale);
+    gpu_subpixel = saved_sw[0];
+    gpu_perspective = saved_sw[1];
+    gpu_hdtex = saved_sw[2];
+    gpu_hd2d = saved_sw[3];
+    ciel_on = saved_sw[4];
+    gpu_arbres = saved_sw[5];
+    gpu_interp = saved_sw[6];
+    fx_snow = saved_fx[0];
+    fx_light = saved_fx[1];
+    fx_speed = saved_fx[2];
+    vit_gte_on = saved_fx[3];
   }
   static void key(int vk, int down, int repeat = 0, int shift = 0, int alt = 0) {
     WinEvent e{};
@@ -55,7 +81,7 @@ struct WindowRules : ::testing::Test {
     e.repeat = repeat;
     e.shift = shift;
     e.alt = alt;
-    win_key(&e);
+    wnd_key(&e);
   }
   static u16 pad(u16 buttons, s16 lx = 0, s16 ly = 0, u8 lt = 0, u8 rt = 0) {
     PadState p{};
@@ -64,7 +90,7 @@ struct WindowRules : ::testing::Test {
     p.ly = ly;
     p.lt = lt;
     p.rt = rt;
-    return win_pad(&p, 1);
+    return wnd_pad(&p, 1);
   }
 };
 
@@ -80,64 +106,84 @@ TEST_F(WindowRules, KeysSetPadBitsOnlyWhileTheMenuIsClosed) {
                {VK_LSHIFT, 0},  {'W', 0}};
   for (auto &t : table) {
     key(t.vk, 1);
-    EXPECT_EQ(win_key_buttons, t.bits) << t.vk;
+    EXPECT_EQ(wnd_key_buttons, t.bits) << t.vk;
     key(t.vk, 0);
-    EXPECT_EQ(win_key_buttons, 0) << t.vk;
+    EXPECT_EQ(wnd_key_buttons, 0) << t.vk;
   }
   key('X', 1);
   key(VK_F1, 1);  // opening the menu lets go of everything
   EXPECT_EQ(menu_open, 1);
-  EXPECT_EQ(win_key_buttons, 0);
+  EXPECT_EQ(wnd_key_buttons, 0);
   key(VK_DOWN, 1);
   EXPECT_EQ(menu_cursor, 1);
-  EXPECT_EQ(win_key_buttons, 0);
+  EXPECT_EQ(wnd_key_buttons, 0);
   key(VK_DOWN, 0);
   key(VK_ESCAPE, 1);
   EXPECT_EQ(menu_open, 0);
   key(VK_RETURN, 1);  // held through the close: a fresh press counts again
-  EXPECT_EQ(win_key_buttons, 0x0008);
+  EXPECT_EQ(wnd_key_buttons, 0x0008);
 }
 
 TEST_F(WindowRules, QuickSaveTurboGraphicsAndCloseKeys) {
   key(VK_F5, 1);
-  EXPECT_EQ(etat_req, 1);
-  etat_req = 0;
+  EXPECT_EQ(wnd_quick_req(), 1);
+  wnd_quick_set(0);
   key(VK_F5, 1, 1);  // held down: one save only
-  EXPECT_EQ(etat_req, 0);
+  EXPECT_EQ(wnd_quick_req(), 0);
   key(VK_F5, 1, 0, 1);
-  EXPECT_EQ(etat_req, 2);
-  etat_req = 0;
+  EXPECT_EQ(wnd_quick_req(), 2);
+  wnd_quick_set(0);
   key(VK_F9, 1);
-  EXPECT_EQ(etat_req, 2);
-  etat_req = 0;
+  EXPECT_EQ(wnd_quick_req(), 2);
+  wnd_quick_set(0);
   menu_open = 1;  // works with the menu open too
   key(VK_F5, 1);
-  EXPECT_EQ(etat_req, 1);
+  EXPECT_EQ(wnd_quick_req(), 1);
   menu_open = 0;
 
   key(VK_TAB, 1);
-  EXPECT_EQ(win_turbo, 1);
+  EXPECT_EQ(wnd_turbo, 1);
   key(VK_TAB, 0);
-  EXPECT_EQ(win_turbo, 0);
+  EXPECT_EQ(wnd_turbo, 0);
 
   key(VK_F2, 1);
-  EXPECT_EQ(win_classic, 1);
-  EXPECT_STREQ(frame_notice_txt, "Graphismes d'origine   (F2)");
+  EXPECT_EQ(wnd_classic, 1);
+  EXPECT_STREQ(notice_txt, "Graphismes d'origine   (F2)");
   key(VK_F2, 1, 1);
-  EXPECT_EQ(win_classic, 0);
-  EXPECT_STREQ(frame_notice_txt, "Nouveaux graphismes   (F2)");
+  EXPECT_EQ(wnd_classic, 0);
+  EXPECT_STREQ(notice_txt, "Nouveaux graphismes   (F2)");
 
   // Keys with Alt are the system's, but their release still counts.
   key('X', 1);
   key('X', 0, 0, 0, 1);
-  EXPECT_EQ(win_key_buttons, 0);
+  EXPECT_EQ(wnd_key_buttons, 0);
   key('C', 1, 0, 0, 1);
-  EXPECT_EQ(win_key_buttons, 0);
+  EXPECT_EQ(wnd_key_buttons, 0);
 
   WinEvent close{};
   close.type = WE_CLOSE;
-  win_key(&close);
-  EXPECT_EQ(win_running, 0);
+  wnd_key(&close);
+  EXPECT_EQ(wnd_running, 0);
+}
+
+// A setting reaches the switches as it changes, from the menu or the
+// graphics key, with no poll of the window in between.
+TEST_F(WindowRules, SwitchesFollowTheMenuAndTheGraphicsKeyAtOnce) {
+  settings_cfg.resolution = 0;  // the native scale throughout
+  settings_cfg.sous_pixel = 1;
+  gpu_subpixel = 1;
+  menu_open = 1;
+  menu_cursor = 4;  // AFFICHAGE: sub-pixel precision
+  key(VK_RETURN, 1);
+  EXPECT_EQ(settings_cfg.sous_pixel, 0);
+  EXPECT_EQ(gpu_subpixel, 0);
+  key(VK_RETURN, 1);
+  EXPECT_EQ(gpu_subpixel, 1);
+  menu_open = 0;
+  key(VK_F2, 1);
+  EXPECT_EQ(gpu_subpixel, 0);
+  key(VK_F2, 1);
+  EXPECT_EQ(gpu_subpixel, 1);
 }
 
 TEST_F(WindowRules, ControllerGestures) {
@@ -145,20 +191,20 @@ TEST_F(WindowRules, ControllerGestures) {
   // R3 held with a tap of LB: a quick save, no graphics toggle at release.
   EXPECT_EQ(pad(R3), 0);
   EXPECT_EQ(pad(R3 | LB), 0);  // LB does not reach the console as L1
-  EXPECT_EQ(etat_req, 1);
+  EXPECT_EQ(wnd_quick_req(), 1);
   pad(R3);
   pad(0);
-  EXPECT_EQ(win_classic, 0);
-  etat_req = 0;
+  EXPECT_EQ(wnd_classic, 0);
+  wnd_quick_set(0);
   pad(R3);
   pad(R3 | RB);
-  EXPECT_EQ(etat_req, 2);
+  EXPECT_EQ(wnd_quick_req(), 2);
   pad(0);
-  EXPECT_EQ(win_classic, 0);
+  EXPECT_EQ(wnd_classic, 0);
   // A lone tap of R3 toggles the graphics.
   pad(R3);
   pad(0);
-  EXPECT_EQ(win_classic, 1);
+  EXPECT_EQ(wnd_classic, 1);
   // L3 + R3 opens the menu and sends neither to the console.
   EXPECT_EQ(pad(L3), 0);
   EXPECT_EQ(pad(L3 | R3), 0);
@@ -171,7 +217,7 @@ TEST_F(WindowRules, ControllerGestures) {
   pad(PADB_B | PADB_START);  // one close for the pair
   EXPECT_EQ(menu_open, 0);
   pad(0);
-  EXPECT_EQ(win_classic, 1);  // R3 inside L3+R3 was no tap
+  EXPECT_EQ(wnd_classic, 1);  // R3 inside L3+R3 was no tap
 
   struct {
     u16 b;
@@ -192,7 +238,7 @@ TEST_F(WindowRules, ControllerGestures) {
   }
   // Unplugged: nothing held, and the next plug starts fresh.
   PadState p{};
-  EXPECT_EQ(win_pad(&p, 0), 0);
+  EXPECT_EQ(wnd_pad(&p, 0), 0);
 }
 
 // In the menu, LB and RB pressed with R3 held are the quick-save gestures'
@@ -219,8 +265,8 @@ TEST_F(WindowRules, MenuPadActionsPerNewlyPressedButton) {
     for (u16 b : c.polls) pad(b);
     EXPECT_EQ(menu_tab, first + c.tab) << c.what;
     EXPECT_EQ(menu_open, 1) << c.what;
-    EXPECT_EQ(etat_req, 0) << c.what;
-    EXPECT_EQ(win_classic, 0) << c.what;
+    EXPECT_EQ(wnd_quick_req(), 0) << c.what;
+    EXPECT_EQ(wnd_classic, 0) << c.what;
     menu_open = 0;
     pad(0);
   }
@@ -232,47 +278,47 @@ TEST(WindowSize, FollowsTheSizeTheFormatAndClient) {
   for (int t = 0; t < 4; t++) {
     settings_cfg.taille = t;
     int w, h;
-    win_size(0, &w, &h);
+    wnd_size(0, &w, &h);
     EXPECT_EQ(w, want[t][0]);
     EXPECT_EQ(h, want[t][1]);
-    win_size(1, &w, &h);
+    wnd_size(1, &w, &h);
     EXPECT_EQ(w, want[t][2]);
     EXPECT_EQ(h, want[t][3]);
   }
-  opt.cli_w = 1000;
-  opt.cli_h = 500;
+  opt_cur.cli_w = 1000;
+  opt_cur.cli_h = 500;
   int w, h;
-  win_size(1, &w, &h);
+  wnd_size(1, &w, &h);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 500);
-  opt.cli_w = opt.cli_h = 0;
+  opt_cur.cli_w = opt_cur.cli_h = 0;
   settings_cfg = saved;
 }
 
 TEST(WindowPacing, RestartsOnlyWhenFarBehind) {
-  EXPECT_FALSE(win_pace_behind(1000.0 + 250, 50, 50));
-  EXPECT_TRUE(win_pace_behind(1000.0 + 250.5, 50, 50));
-  EXPECT_FALSE(win_pace_behind(10, 60, 60));
+  EXPECT_FALSE(wrun_pace_behind(1000.0 + 250, 50, 50));
+  EXPECT_TRUE(wrun_pace_behind(1000.0 + 250.5, 50, 50));
+  EXPECT_FALSE(wrun_pace_behind(10, 60, 60));
 }
 
 TEST(WindowQuickSave, ServesOneRequestWithNoticeAndGivesGameBack) {
-  snprintf(etat_path, sizeof etat_path, "/nonexistent/dir/zelnative_rapide.etat");
+  snprintf(wrun_quick_path, sizeof wrun_quick_path, "/nonexistent/dir/zelnative_rapide.etat");
   game_on = 0;
-  etat_game_on = 1;
-  etat_wait = 3;
-  etat_req = 2;
-  etat_service();
+  qw_game_on = 1;
+  qw_wait = 3;
+  wnd_quick_set(2);
+  wrun_quick_service();
   EXPECT_EQ(game_on, 1);
-  EXPECT_EQ(etat_game_on, -1);
-  EXPECT_EQ(etat_wait, 0);
-  EXPECT_EQ(etat_req, 0);
-  EXPECT_EQ(strncmp(frame_notice_txt, "Pas de chargement : ", 20), 0) << frame_notice_txt;
+  EXPECT_EQ(qw_game_on, -1);
+  EXPECT_EQ(qw_wait, 0);
+  EXPECT_EQ(wnd_quick_req(), 0);
+  EXPECT_EQ(strncmp(notice_txt, "Pas de chargement : ", 20), 0) << notice_txt;
   menu_action = 1;  // the menu's request goes first
-  etat_req = 2;
-  etat_service();
-  EXPECT_EQ(strncmp(frame_notice_txt, "Sauvegarde rapide impossible : ", 31), 0) << frame_notice_txt;
+  wnd_quick_set(2);
+  wrun_quick_service();
+  EXPECT_EQ(strncmp(notice_txt, "Sauvegarde rapide impossible : ", 31), 0) << notice_txt;
   EXPECT_EQ(menu_action, 0);
-  EXPECT_EQ(etat_req, 0);
+  EXPECT_EQ(wnd_quick_req(), 0);
 }
 
 TEST(Sound, QueueKeepsAtMostNineSlotsAndNeverWaits) {
@@ -332,16 +378,16 @@ TEST(WindowMenu, LinesSayTheSizeGivenAndSmoothModeWithoutSync) {
     SCOPED_TRACE(c.size);
     settings_cfg.taille = c.taille;
     settings_cfg.interpolation = c.interp;
-    win_given_w = c.given_w;
-    win_given_h = c.given_h;
-    win_is_full = c.full;
-    win_no_sync = c.no_sync && c.interp;
-    win_wide = 0;
+    wnd_given_w = c.given_w;
+    wnd_given_h = c.given_h;
+    wnd_is_full = c.full;
+    wnd_no_sync = c.no_sync && c.interp;
+    wnd_wide = 0;
     MenuLine l[MENU_MAX_LINES];
     ASSERT_EQ(menu_lines(l), 15);
     EXPECT_STREQ(l[13].value, c.size);
     EXPECT_STREQ(l[12].value, c.smooth);
   }
-  win_given_w = win_given_h = win_is_full = win_no_sync = 0;
+  wnd_given_w = wnd_given_h = wnd_is_full = wnd_no_sync = 0;
   settings_cfg = saved;
 }
