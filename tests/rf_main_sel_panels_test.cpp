@@ -53,6 +53,12 @@ TEST_F(MselPanels, RiderQuads) {
       {"main_sel_panel_box", {87, 89, 0}, 32752, {0, 76, 76, 76, 0x2C, (u16)clut_of(768, 454),
                                                   (u16)tpage_of(1, 576, 256), uv_rect(0, 128, 112, 80),
                                                   xy_rect(-73, -39, 112, 80)}},
+      {"main_sel_panel_box", {87, 89, 2}, 32752, {0, 127, 127, 127, 0x2C, (u16)clut_of(768, 454),
+                                                  (u16)tpage_of(1, 576, 256), uv_rect(0, 128, 112, 80),
+                                                  xy_rect(-73, -39, 112, 80)}},
+      {"main_sel_panel_box", {87, 89, 11}, 32752, {0, 50, 50, 50, 0x2C, (u16)clut_of(768, 454),
+                                                   (u16)tpage_of(1, 576, 256), uv_rect(0, 128, 112, 80),
+                                                   xy_rect(-73, -39, 112, 80)}},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -445,6 +451,8 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   std::vector<RfCall> c = drawn();
   ASSERT_EQ(c.size(), 17u);
   EXPECT_EQ(c[0].addr, FRAME);
+  EXPECT_EQ(c[0].a[2], 4u);
+  EXPECT_EQ(c[0].a[3], 16u);
   EXPECT_EQ(c[0].stack[0], 10u);
   EXPECT_EQ(c[0].sp, RF_SP - 72);
   EXPECT_EQ(c[1].addr, TITLE);
@@ -473,6 +481,19 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[0].addr, PORTRAIT) << "no frame";
   EXPECT_EQ(c[0].sp, RF_SP - 80);
   expect_body(c, 2, {0, 11, 22, 33, -3, 55});
+
+  // Framed by the flag's low halfword: the frame at (4, 16) in state 10, no title.
+  SetUp();
+  for (u32 i = 0; i < 6; i++) rf_wr16(STATS + 2 * i, (u16)(11 * i));
+  rf_args({OT, PK, 2, STATS, 1});
+  EXPECT_EQ(rf_call("main_sel_draw_boarder_info"), PK + 40 * 15 + 400);
+  c = drawn();
+  ASSERT_EQ(c.size(), 16u);
+  EXPECT_EQ(c[0].addr, FRAME);
+  EXPECT_EQ((std::vector<u32>{c[0].a[1], c[0].a[2], c[0].a[3], c[0].stack[0]}), (std::vector<u32>{PK, 4, 16, 10}));
+  EXPECT_EQ(c[0].sp, RF_SP - 80);
+  EXPECT_EQ(c[1].addr, PORTRAIT);
+  EXPECT_EQ(c[1].a[1], PK + 40);
 }
 
 TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {

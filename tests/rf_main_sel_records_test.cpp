@@ -427,6 +427,24 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
   }
 }
 
+// Both counters count down while positive and stop at 0; a negative one stays.
+TEST_F(MselRecords, TrickScreenCountersStopAtZero) {
+  const struct {
+    s32 before, after;
+  } cases[] = {{3, 2}, {2, 1}, {1, 0}, {0, 0}, {-1, -1}};
+  for (const auto &k : cases) {
+    SetUp();
+    rf_mock(0x800781BC, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 1000; });
+    rf_wr32(S + 16, (u32)k.before);
+    rf_wr32(S + 20, (u32)k.before);
+    rf_args({SLOT, PK, 0xFFFFFFFFu, S, 30, 40});
+    rf_call("main_sel_trick_rec_screen");
+    EXPECT_EQ((s32)rf_rd32(S + 16), k.after) << k.before;
+    EXPECT_EQ((s32)rf_rd32(S + 20), k.after) << k.before;
+    TearDown();
+  }
+}
+
 TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
   constexpr u32 T_ENTRY = 0x8007875C, T_LABEL = 0x80078B80, T_POINTS = 0x80078C08;
   constexpr u32 B_ENTRY = 0x8007960C, B_LABEL = 0x80079A30, B_SCORE = 0x80079AF8;
