@@ -598,6 +598,10 @@ TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
   rf_args({OT, PRIM, 3});
   rf_call("mode_sel_draw_menu");
   EXPECT_EQ(rf_rd16(0x80071B08), 228u);
+  rf_wr16(0x80071B08, 76);
+  rf_args({OT, PRIM, 3});
+  rf_call("mode_sel_draw_menu");
+  EXPECT_EQ(rf_rd16(0x80071B08), 74u) << "74 itself is not below 74";
 }
 
 TEST_F(ModeSelDraw, PanelsChainTheirParts) {
