@@ -184,6 +184,41 @@ TEST_F(MselRecords, PanelsFollowTheirOpening) {
   }
 }
 
+// Each panel's title flashes, and its first row is marked, on its own news
+// field only (a new record of that kind: the field is 0 or more).
+TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
+  const struct {
+    const char *name;
+    u32 field, colour;
+  } panels[] = {{"main_sel_time_panel", 12, 0x8007ACB8},
+                {"main_sel_trick_panel", 16, 0x8007ACD8},
+                {"main_sel_score_panel", 20, 0x8007ACF4}};
+  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
+                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
+  for (const auto &p : panels)
+    for (const auto &news : panels) {
+      SetUp();
+      for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+      for (u32 o : {12u, 16u, 20u}) rf_wr32(NEWS + o, o == news.field ? 0u : 0xFFFFFFFFu);
+      rf_wr32(p.colour, 0x00102030u);
+      rf_wr32(TICK, 5);
+      std::vector<u32> colours;
+      rf_mock_at(WINDOW).action = [&](RfMock &) {
+        colours.push_back(rf_rd32(rf_rd32(P->cpu.r[29] + 28)));
+        P->cpu.r[2] = P->cpu.r[5] + 24;
+      };
+      rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
+      rf_call(p.name);
+      ASSERT_FALSE(colours.empty()) << p.name;
+      EXPECT_EQ(colours[0], p.field == news.field ? flashed : 0x00102030u) << p.name << ", news at +" << news.field;
+      const auto &rows = rf_mock_at(ENTRY).calls;
+      ASSERT_EQ(rows.size(), 3u) << p.name;
+      for (u32 i = 0; i < 3; i++)
+        EXPECT_EQ(rows[i].stack[2], p.field == news.field && i == 0 ? 1u : 0u) << p.name << " row " << i;
+      TearDown();
+    }
+}
+
 TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
   rf_wr32(NEWS + 12, 1);
