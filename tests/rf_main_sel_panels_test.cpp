@@ -356,8 +356,9 @@ TEST_F(MselPanels, StatisticsBarSlices) {
   };
   for (const Case &k : cases) {
     SetUp();
-    // Start (250, 10, 100), end (100, 60, 100): steps -15, 5, 0.
-    const u8 pair[8] = {250, 10, 100, 0, 100, 60, 100, 0};
+    // Start (250, 10, 20), end (105, 60, 115): steps -14 (-14.5 cut toward
+    // zero), 5 and 9.
+    const u8 pair[8] = {250, 10, 20, 0, 105, 60, 115, 0};
     for (u32 i = 0; i < 8; i++) rf_wr8(PAIR + i, pair[i]);
     for (u32 j = 0; j < 4; j++) rf_wr16(HEIGHTS + 2 * j, (u16)(3 + 2 * j));
     rf_args({OT, PK, 100, 90, (u32)k.len, k.right, PAIR});
@@ -368,11 +369,11 @@ TEST_F(MselPanels, StatisticsBarSlices) {
     for (u32 j = 0; j < k.xs.size(); j++) {
       const u32 q = PK + 24 * j;
       const s16 h = (s16)(3 + 2 * j);
-      const u8 b[8] = {5, (u8)(250 - 15 * j), (u8)(10 + 5 * j), 100, 0x2A};
+      const u8 b[8] = {5, (u8)(250 - 14 * j), (u8)(10 + 5 * j), (u8)(20 + 9 * j), 0x2A};
       EXPECT_EQ(rf_rd8(q + 3), b[0]);
       EXPECT_EQ(rf_rd8(q + 4), b[1]) << k.len << " slice " << j;
-      EXPECT_EQ(rf_rd8(q + 5), b[2]);
-      EXPECT_EQ(rf_rd8(q + 6), b[3]);
+      EXPECT_EQ(rf_rd8(q + 5), b[2]) << k.len << " slice " << j;
+      EXPECT_EQ(rf_rd8(q + 6), b[3]) << k.len << " slice " << j;
       EXPECT_EQ(rf_rd8(q + 7), b[4]);
       const s16 xy[8] = {k.xs[j][0], (s16)(-38 - h), k.xs[j][1], (s16)(-38 - h), k.xs[j][0], -38, k.xs[j][1], -38};
       for (u32 i = 0; i < 8; i++) EXPECT_EQ((s16)rf_rd16(q + 8 + 2 * i), xy[i]) << k.len << " slice " << j << " " << i;
