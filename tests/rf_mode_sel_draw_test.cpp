@@ -191,7 +191,8 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneFromTheirFigures) {
     EXPECT_EQ(rf_call(c.name), PRIM + 120) << c.name;
     const u32 depth[3] = {10, 11, 11};
     for (u32 k = 0; k < 3; k++)
-      EXPECT_EQ(ram(PRIM + 40 * k, 40), quad_bytes(ot.link(1, depth[k], PRIM + 40 * k, 9), c.q[k])) << c.name << " quad " << k;
+      EXPECT_EQ(ram(PRIM + 40 * k, 40), quad_bytes(ot.link(1, depth[k], PRIM + 40 * k, 9), c.q[k]))
+          << c.name << " quad " << k;
   }
   expect_ot("cards 0 and 1");
 }
@@ -200,9 +201,10 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   struct Frame {
     u32 sel;
     u16 s2, s4;
-  } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 0}, {2, 6, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2},
-                {4, 0, 3}, {4, 0, 4}, {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0},
-                {6, 0, 0}, {0x16, 0, 0}, {0x8006, 0, 0}};
+  } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 0},
+                {2, 6, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2}, {4, 0, 3}, {4, 0, 4},
+                {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0}, {6, 0, 0}, {0x16, 0, 0},
+                {0x8006, 0, 0}};
   constexpr u32 OFF = 0x80090000;
   rf_wr16(OFF, (u16)-5);
   rf_wr16(OFF + 2, 7);
