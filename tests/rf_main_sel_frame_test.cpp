@@ -371,16 +371,18 @@ TEST_F(MselFrame, AnimatedStripRowsAndTheBackgroundOrder) {
     u32 u, v;
     s16 x;
     u32 clutx;
+    u32 light = 7;
   } cases[] = {{11, 0, 0, 64, -140, 784}, {0, 1, 0, 64, -140, 784}, {1, 2, 64, 64, -137, 800},
                {4, 5, 0, 80, -139, 816},  {6, 7, 64, 80, -140, 832}, {8, 9, 0, 96, -138, 848},
-               {10, 11, 64, 96, -139, 864}, {40, 0, 0, 64, -140, 784}};
+               {10, 11, 64, 96, -139, 864}, {40, 0, 0, 64, -140, 784}, {2, 3, 64, 64, -137, 800, 0}};
   for (const Case &k : cases) {
     SetUp();
     rf_wr16(FRAME, (u16)k.before);
-    rf_args({OT, PK, 7});
+    rf_args({OT, PK, k.light});
     EXPECT_EQ(rf_call("main_sel_bg_anim"), PK + 40);
     EXPECT_EQ((s16)rf_rd16(FRAME), k.after == 0 && k.before == 40 ? 41 : k.after) << k.before;
-    expect_quad(PK, {0x09000000u, 76, 76, 76, 0x2C, (u16)clut_of(k.clutx, 463), (u16)tpage_of(0, 320, 0),
+    const u8 g = k.light ? 76 : 50;
+    expect_quad(PK, {0x09000000u, g, g, g, 0x2C, (u16)clut_of(k.clutx, 463), (u16)tpage_of(0, 320, 0),
                      uv_rect(k.u, k.v, 64, 16), xy_rect(k.x, 42, 64, 16)}, "strip");
     EXPECT_EQ(rf_rd32(entry(32744)), PK & 0xFFFFFF);
     TearDown();

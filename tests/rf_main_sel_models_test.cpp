@@ -110,15 +110,16 @@ TEST_F(MselModels, ThreeGreyLights) {
 }
 
 TEST_F(MselModels, ModelSetUpFindsItsRoot) {
-  for (s32 root : {3, -1}) {
+  // Root 3 before entry 5; only the last entry (29); none, so entry 0.
+  for (s32 root : {3, -1, 29, -2}) {
     SetUp();
     rf_mock(POOL_INIT);
     rf_mock(START);
     rf_mock(GROUP, {}, [root](RfMock &) {
       for (u32 i = 0; i < 30; i++) {
         rf_wr32(ENTRIES + 16 * i + 4, 0x80180000u + 80 * i);
-        rf_wr32(ENTRIES + 16 * i + 12, i == 2 || i == 3 || i == 5 ? i : 0xFFFFFFFFu);
-        rf_wr32(0x80180000u + 80 * i + 72, (s32)i == root || i == 5 ? 0 : 0x80170000u);
+        rf_wr32(ENTRIES + 16 * i + 12, i == 2 || i == 3 || i == 5 || i == 29 ? i : 0xFFFFFFFFu);
+        rf_wr32(0x80180000u + 80 * i + 72, (s32)i == root || (i == 5 && root > -2 && root < 29) ? 0 : 0x80170000u);
       }
     });
     rf_wr32(0x8007C450 + 16, 0x80160000u);
@@ -137,7 +138,7 @@ TEST_F(MselModels, ModelSetUpFindsItsRoot) {
     EXPECT_EQ(g.a[3], 0x8007AFF4u);
     EXPECT_EQ(g.stack[0], 0x80161004u);
     EXPECT_EQ(g.stack[1], 0u);
-    const u32 want = root == 3 ? 3 : 5;
+    const u32 want = root == 3 ? 3 : root == 29 ? 29 : root == -2 ? 0 : 5;
     EXPECT_EQ(rf_rd32(0x80180000u + 80 * want + 72), ROOT) << root;
     EXPECT_EQ(rf_mock_at(START).calls.at(0).a[0], 2u);
     EXPECT_EQ(rf_mock_at(START).calls.at(0).a[1], 0u);

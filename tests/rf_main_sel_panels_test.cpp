@@ -53,6 +53,12 @@ TEST_F(MselPanels, RiderQuads) {
       {"main_sel_panel_box", {87, 89, 0}, 32752, {0, 76, 76, 76, 0x2C, (u16)clut_of(768, 454),
                                                   (u16)tpage_of(1, 576, 256), uv_rect(0, 128, 112, 80),
                                                   xy_rect(-73, -39, 112, 80)}},
+      {"main_sel_panel_box", {87, 89, 2}, 32752, {0, 127, 127, 127, 0x2C, (u16)clut_of(768, 454),
+                                                  (u16)tpage_of(1, 576, 256), uv_rect(0, 128, 112, 80),
+                                                  xy_rect(-73, -39, 112, 80)}},
+      {"main_sel_panel_box", {87, 89, 11}, 32752, {0, 50, 50, 50, 0x2C, (u16)clut_of(768, 454),
+                                                   (u16)tpage_of(1, 576, 256), uv_rect(0, 128, 112, 80),
+                                                   xy_rect(-73, -39, 112, 80)}},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -350,8 +356,9 @@ TEST_F(MselPanels, StatisticsBarSlices) {
   };
   for (const Case &k : cases) {
     SetUp();
-    // Start (250, 10, 100), end (100, 60, 100): steps -15, 5, 0.
-    const u8 pair[8] = {250, 10, 100, 0, 100, 60, 100, 0};
+    // Start (250, 10, 20), end (105, 60, 115): steps -14 (-14.5 cut toward
+    // zero), 5 and 9.
+    const u8 pair[8] = {250, 10, 20, 0, 105, 60, 115, 0};
     for (u32 i = 0; i < 8; i++) rf_wr8(PAIR + i, pair[i]);
     for (u32 j = 0; j < 4; j++) rf_wr16(HEIGHTS + 2 * j, (u16)(3 + 2 * j));
     rf_args({OT, PK, 100, 90, (u32)k.len, k.right, PAIR});
@@ -362,11 +369,11 @@ TEST_F(MselPanels, StatisticsBarSlices) {
     for (u32 j = 0; j < k.xs.size(); j++) {
       const u32 q = PK + 24 * j;
       const s16 h = (s16)(3 + 2 * j);
-      const u8 b[8] = {5, (u8)(250 - 15 * j), (u8)(10 + 5 * j), 100, 0x2A};
+      const u8 b[8] = {5, (u8)(250 - 14 * j), (u8)(10 + 5 * j), (u8)(20 + 9 * j), 0x2A};
       EXPECT_EQ(rf_rd8(q + 3), b[0]);
       EXPECT_EQ(rf_rd8(q + 4), b[1]) << k.len << " slice " << j;
-      EXPECT_EQ(rf_rd8(q + 5), b[2]);
-      EXPECT_EQ(rf_rd8(q + 6), b[3]);
+      EXPECT_EQ(rf_rd8(q + 5), b[2]) << k.len << " slice " << j;
+      EXPECT_EQ(rf_rd8(q + 6), b[3]) << k.len << " slice " << j;
       EXPECT_EQ(rf_rd8(q + 7), b[4]);
       const s16 xy[8] = {k.xs[j][0], (s16)(-38 - h), k.xs[j][1], (s16)(-38 - h), k.xs[j][0], -38, k.xs[j][1], -38};
       for (u32 i = 0; i < 8; i++) EXPECT_EQ((s16)rf_rd16(q + 8 + 2 * i), xy[i]) << k.len << " slice " << j << " " << i;
@@ -445,6 +452,8 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   std::vector<RfCall> c = drawn();
   ASSERT_EQ(c.size(), 17u);
   EXPECT_EQ(c[0].addr, FRAME);
+  EXPECT_EQ(c[0].a[2], 4u);
+  EXPECT_EQ(c[0].a[3], 16u);
   EXPECT_EQ(c[0].stack[0], 10u);
   EXPECT_EQ(c[0].sp, RF_SP - 72);
   EXPECT_EQ(c[1].addr, TITLE);
@@ -473,6 +482,19 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[0].addr, PORTRAIT) << "no frame";
   EXPECT_EQ(c[0].sp, RF_SP - 80);
   expect_body(c, 2, {0, 11, 22, 33, -3, 55});
+
+  // Framed by the flag's low halfword: the frame at (4, 16) in state 10, no title.
+  SetUp();
+  for (u32 i = 0; i < 6; i++) rf_wr16(STATS + 2 * i, (u16)(11 * i));
+  rf_args({OT, PK, 2, STATS, 1});
+  EXPECT_EQ(rf_call("main_sel_draw_boarder_info"), PK + 40 * 15 + 400);
+  c = drawn();
+  ASSERT_EQ(c.size(), 16u);
+  EXPECT_EQ(c[0].addr, FRAME);
+  EXPECT_EQ((std::vector<u32>{c[0].a[1], c[0].a[2], c[0].a[3], c[0].stack[0]}), (std::vector<u32>{PK, 4, 16, 10}));
+  EXPECT_EQ(c[0].sp, RF_SP - 80);
+  EXPECT_EQ(c[1].addr, PORTRAIT);
+  EXPECT_EQ(c[1].a[1], PK + 40);
 }
 
 TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {

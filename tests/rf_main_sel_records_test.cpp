@@ -184,6 +184,41 @@ TEST_F(MselRecords, PanelsFollowTheirOpening) {
   }
 }
 
+// Each panel's title flashes, and its first row is marked, on its own news
+// field only (a new record of that kind: the field is 0 or more).
+TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
+  const struct {
+    const char *name;
+    u32 field, colour;
+  } panels[] = {{"main_sel_time_panel", 12, 0x8007ACB8},
+                {"main_sel_trick_panel", 16, 0x8007ACD8},
+                {"main_sel_score_panel", 20, 0x8007ACF4}};
+  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
+                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
+  for (const auto &p : panels)
+    for (const auto &news : panels) {
+      SetUp();
+      for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+      for (u32 o : {12u, 16u, 20u}) rf_wr32(NEWS + o, o == news.field ? 0u : 0xFFFFFFFFu);
+      rf_wr32(p.colour, 0x00102030u);
+      rf_wr32(TICK, 5);
+      std::vector<u32> colours;
+      rf_mock_at(WINDOW).action = [&](RfMock &) {
+        colours.push_back(rf_rd32(rf_rd32(P->cpu.r[29] + 28)));
+        P->cpu.r[2] = P->cpu.r[5] + 24;
+      };
+      rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
+      rf_call(p.name);
+      ASSERT_FALSE(colours.empty()) << p.name;
+      EXPECT_EQ(colours[0], p.field == news.field ? flashed : 0x00102030u) << p.name << ", news at +" << news.field;
+      const auto &rows = rf_mock_at(ENTRY).calls;
+      ASSERT_EQ(rows.size(), 3u) << p.name;
+      for (u32 i = 0; i < 3; i++)
+        EXPECT_EQ(rows[i].stack[2], p.field == news.field && i == 0 ? 1u : 0u) << p.name << " row " << i;
+      TearDown();
+    }
+}
+
 TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
   rf_wr32(NEWS + 12, 1);
@@ -234,53 +269,61 @@ TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   EXPECT_EQ(rf_rd8(0x8007ACD5), '3');
 }
 
+// The three screens' rows, each from its own badge, icon, page and sub-icon tables.
 TEST_F(MselRecords, RecordRowBadgeLettersIcons) {
   constexpr u32 ROW = 0x80100700u;
   const u8 letters[4] = {0x00, 0x1F, 0x2A, 0xF3};
-  for (u32 n = 0; n < 4; n++) rf_wr8(ROW + 4 + n, letters[n]);
-  for (u32 icon : {2u, 5u}) {
-    SetUp();
-    for (u32 n = 0; n < 4; n++) rf_wr8(ROW + 4 + n, letters[n]);
-    rf_wr8(ROW + 8, (u8)icon);
-    rf_wr8(ROW + 9, 3);
-    rf_wr16(0x8007AD0C + 20, 0x44);
-    rf_wr16(0x8007AD40 + 2 * icon, 0x55);
-    rf_wr16(0x8007AD58 + 30, 0x66);
-    rf_wr32(SLOT, 0xAB000000u);
-    rf_args({SLOT, PK, 100, 50, 2, ROW, 1});
-    const u32 v0 = rf_call("main_sel_record_entry");
-    const u32 lp = PK + 28;  // after the badge and its page
-    for (u32 n = 0; n < 4; n++) {
-      const u32 q = lp + 16 * n;
-      const u8 want[16] = {0, 0, 0, 3, 128, 128, 128, 0x7C, (u8)(196 + 16 * n), 0, 50, 0,
-                           (u8)(letters[n] << 4), (u8)((letters[n] & 0xF0) + 80), 0x74, 0x74};
-      for (u32 b = 0; b < 16; b++) {
-        if (b < 3) continue;
-        EXPECT_EQ(rf_rd8(q + b), want[b]) << "letter " << n << " byte " << b;
+  const struct {
+    const char *name;
+    u32 badges, icons, pages, subs;
+  } rows[] = {{"main_sel_record_entry", 0x8007AD04, 0x8007AD24, 0x8007AD40, 0x8007AD50},
+              {"main_sel_trick_rec_entry", 0x8007AE10, 0x8007AE30, 0x8007AE4C, 0x8007AE5C},
+              {"main_sel_best_rec_entry", 0x8007AF08, 0x8007AF28, 0x8007AF44, 0x8007AF54}};
+  for (const auto &d : rows)
+    for (u32 icon : {2u, 5u}) {
+      SCOPED_TRACE(d.name);
+      SetUp();
+      for (u32 n = 0; n < 4; n++) rf_wr8(ROW + 4 + n, letters[n]);
+      rf_wr8(ROW + 8, (u8)icon);
+      rf_wr8(ROW + 9, 3);
+      rf_wr16(d.badges + 8 + 20, 0x44);
+      rf_wr16(d.pages + 2 * icon, 0x55);
+      rf_wr16(d.subs + 8 + 30, 0x66);
+      rf_wr32(SLOT, 0xAB000000u);
+      rf_args({SLOT, PK, 100, 50, 2, ROW, 1});
+      const u32 v0 = rf_call(d.name);
+      const u32 lp = PK + 28;  // after the badge and its page
+      for (u32 n = 0; n < 4; n++) {
+        const u32 q = lp + 16 * n;
+        const u8 want[16] = {0, 0, 0, 3, 128, 128, 128, 0x7C, (u8)(196 + 16 * n), 0, 50, 0,
+                             (u8)(letters[n] << 4), (u8)((letters[n] & 0xF0) + 80), 0x74, 0x74};
+        for (u32 b = 0; b < 16; b++) {
+          if (b < 3) continue;
+          EXPECT_EQ(rf_rd8(q + b), want[b]) << "letter " << n << " byte " << b;
+        }
+        EXPECT_EQ(rf_rd32(q) & 0xFFFFFF, n ? (lp + 16 * (n - 1)) & 0xFFFFFF : 0u);
       }
-      EXPECT_EQ(rf_rd32(q) & 0xFFFFFF, n ? (lp + 16 * (n - 1)) & 0xFFFFFF : 0u);
+      EXPECT_EQ(rf_rd32(SLOT), 0xAB000000u | ((lp + 48) & 0xFFFFFF));
+      const auto tp = calls_to(TPAGE);
+      ASSERT_EQ(tp.size(), icon < 5 ? 4u : 3u);
+      EXPECT_EQ(tp[0].a[2], 0x44u);
+      EXPECT_EQ(tp[1].a[1], lp + 64);
+      EXPECT_EQ(tp[1].a[2], 28u);
+      EXPECT_EQ(tp[2].a[2], 0x55u);
+      const RfCall i16 = calls_to(SPRITE16).at(0);
+      EXPECT_EQ(i16.a[2], 262u);
+      EXPECT_EQ(i16.stack[0], d.icons + 4 * icon);
+      EXPECT_EQ(calls_to(SPRITE)[0].stack[0], d.badges + 20);
+      if (icon < 5) {
+        const RfCall sub = calls_to(SPRITE).at(1);
+        EXPECT_EQ(sub.a[2], 282u);
+        EXPECT_EQ(sub.a[3], 47u);
+        EXPECT_EQ(sub.stack[0], d.subs + 30);
+        EXPECT_EQ(tp[3].a[2], 0x66u);
+      }
+      EXPECT_EQ(v0, lp + 64 + 8 + 16 + 8 + (icon < 5 ? 28 : 0));
+      TearDown();
     }
-    EXPECT_EQ(rf_rd32(SLOT), 0xAB000000u | ((lp + 48) & 0xFFFFFF));
-    const auto tp = calls_to(TPAGE);
-    ASSERT_EQ(tp.size(), icon < 5 ? 4u : 3u);
-    EXPECT_EQ(tp[0].a[2], 0x44u);
-    EXPECT_EQ(tp[1].a[1], lp + 64);
-    EXPECT_EQ(tp[1].a[2], 28u);
-    EXPECT_EQ(tp[2].a[2], 0x55u);
-    const RfCall i16 = calls_to(SPRITE16).at(0);
-    EXPECT_EQ(i16.a[2], 262u);
-    EXPECT_EQ(i16.stack[0], 0x8007AD24u + 4 * icon);
-    EXPECT_EQ(calls_to(SPRITE)[0].stack[0], 0x8007AD04u + 20);
-    if (icon < 5) {
-      const RfCall sub = calls_to(SPRITE).at(1);
-      EXPECT_EQ(sub.a[2], 282u);
-      EXPECT_EQ(sub.a[3], 47u);
-      EXPECT_EQ(sub.stack[0], 0x8007AD50u + 30);
-      EXPECT_EQ(tp[3].a[2], 0x66u);
-    }
-    EXPECT_EQ(v0, lp + 64 + 8 + 16 + 8 + (icon < 5 ? 28 : 0));
-    TearDown();
-  }
 }
 
 // Glyph rectangles: 20 bytes each.
@@ -415,6 +458,8 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
 
     rf_wr32(S + 0, 0);
     rf_wr32(S + 4, 2);
+    rf_wr16(0x8007AEE8, 0x1234);
+    rf_calls.clear();
     rf_args({SLOT, PK, (u32)k.input, S, 30, 40});
     EXPECT_EQ(rf_call("main_sel_best_rec_screen"), PK + 28 + 2000) << k.input;
     EXPECT_EQ((s32)rf_rd32(S + 0), k.leave ? -1 : 0) << k.input;
@@ -423,6 +468,28 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
     EXPECT_EQ(bp.a[3], 40u);
     EXPECT_EQ(bp.stack[0], 2u);
     EXPECT_EQ(bp.sp, RF_SP - 64);
+    const RfCall h = calls_to(SPRITE).at(0), hp = calls_to(TPAGE).at(0);
+    EXPECT_EQ((std::vector<u32>{h.a[1], h.a[2], h.a[3], h.stack[0], h.stack[1]}),
+              (std::vector<u32>{PK, 46, 56, 0x8007AEE0, 128}));
+    EXPECT_EQ((std::vector<u32>{hp.a[1], hp.a[2]}), (std::vector<u32>{PK + 20, 0x1234}));
+    TearDown();
+  }
+}
+
+// Both counters count down while positive and stop at 0; a negative one stays.
+TEST_F(MselRecords, TrickScreenCountersStopAtZero) {
+  const struct {
+    s32 before, after;
+  } cases[] = {{3, 2}, {2, 1}, {1, 0}, {0, 0}, {-1, -1}};
+  for (const auto &k : cases) {
+    SetUp();
+    rf_mock(0x800781BC, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 1000; });
+    rf_wr32(S + 16, (u32)k.before);
+    rf_wr32(S + 20, (u32)k.before);
+    rf_args({SLOT, PK, 0xFFFFFFFFu, S, 30, 40});
+    rf_call("main_sel_trick_rec_screen");
+    EXPECT_EQ((s32)rf_rd32(S + 16), k.after) << k.before;
+    EXPECT_EQ((s32)rf_rd32(S + 20), k.after) << k.before;
     TearDown();
   }
 }

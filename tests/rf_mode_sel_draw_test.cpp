@@ -168,13 +168,43 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(ram(PRIM + 40 * k + 4, 4), (std::vector<u8>{19, 19, 19, 46}));
 }
 
+// Cards 0 and 1 from their own figures: each quad whole, the card bright,
+// its pieces unselected.
+TEST_F(ModeSelDraw, SubCardsZeroAndOneFromTheirFigures) {
+  const struct {
+    const char *name;
+    u32 card, last;
+    Quad q[3];
+  } cases[] = {
+      {"mode_sel_draw_card0", 0, 0x80071B0C,
+       {{127, 44, clut_of(768, 449), tpage_of(0, 0, 640, 0), 0, 0, 151, 23, -128, -104, 24, -80},
+        {63, 44, clut_of(784, 456), tpage_of(0, 0, 512, 256), 112, 208, 167, 239, 32, -99, 88, -67},
+        {63, 44, clut_of(800, 456), tpage_of(0, 0, 640, 256), 48, 112, 103, 143, 81, -99, 137, -67}}},
+      {"mode_sel_draw_card1", 1, 0x80071B18,
+       {{127, 44, clut_of(768, 450), tpage_of(0, 0, 576, 256), 0, 96, 87, 119, -128, -40, -40, -16},
+        {63, 44, clut_of(832, 456), tpage_of(0, 0, 640, 0), 184, 144, 255, 167, -10, -35, 62, -11},
+        {63, 44, clut_of(848, 456), tpage_of(0, 0, 512, 256), 168, 208, 239, 231, 68, -35, 140, -11}}},
+  };
+  for (const auto &c : cases) {
+    rf_wr16(c.last, 6);  // arriving from no card: step 0
+    rf_args({OT, PRIM, c.card});
+    EXPECT_EQ(rf_call(c.name), PRIM + 120) << c.name;
+    const u32 depth[3] = {10, 11, 11};
+    for (u32 k = 0; k < 3; k++)
+      EXPECT_EQ(ram(PRIM + 40 * k, 40), quad_bytes(ot.link(1, depth[k], PRIM + 40 * k, 9), c.q[k]))
+          << c.name << " quad " << k;
+  }
+  expect_ot("cards 0 and 1");
+}
+
 TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   struct Frame {
     u32 sel;
     u16 s2, s4;
-  } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2},
-                {4, 0, 3}, {4, 0, 4}, {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0},
-                {6, 0, 0}, {0x16, 0, 0}, {0x8006, 0, 0}};
+  } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 0},
+                {2, 6, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2}, {4, 0, 3}, {4, 0, 4},
+                {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0}, {6, 0, 0}, {0x16, 0, 0},
+                {0x8006, 0, 0}};
   constexpr u32 OFF = 0x80090000;
   rf_wr16(OFF, (u16)-5);
   rf_wr16(OFF + 2, 7);
@@ -288,8 +318,10 @@ TEST_F(ModeSelDraw, LetterCornersGoThroughTheRotation) {
   // The rotation is mocked: the "matrix" is the vector's address, and the
   // product adds (1000, 2000) to the input, so each corner shows its input.
   RfMock &rot = rf_mock(0x8002077C);
-  RfMock &apply = rf_mock(0x8001FFEC, {}, [](RfMock &m) {
+  std::vector<u16> zs;
+  RfMock &apply = rf_mock(0x8001FFEC, {}, [&zs](RfMock &m) {
     const RfCall &c = m.calls.back();
+    zs.push_back(rf_rd16(c.a[1] + 4));
     for (u32 i = 0; i < 3; i++) rf_wr16(c.a[2] + 2 * i, (u16)(rf_rd16(c.a[1] + 2 * i) + (i == 0 ? 1000 : i == 1 ? 2000 : 0)));
   });
   constexpr u32 VEC = 0x80090000;
@@ -302,8 +334,11 @@ TEST_F(ModeSelDraw, LetterCornersGoThroughTheRotation) {
     rot.calls.clear();
     apply.calls.clear();
     rf_wr16(MENU_DIM, c.dim);
+    zs.clear();
+    rf_wr16(RF_SP - 128 + 84, 0xCCCC);  // a stale z in the frame
     rf_args({OT, PRIM, (u32)c.letter, (u32)-8, 100, VEC});
     EXPECT_EQ(rf_call("mode_sel_draw_letter"), PRIM + 40);
+    EXPECT_EQ(zs, std::vector<u16>(4, 0)) << "each corner in the letter's plane";
     ASSERT_EQ(rot.calls.size(), 4u);
     ASSERT_EQ(apply.calls.size(), 4u);
     u32 sp = RF_SP - 128;
@@ -565,6 +600,10 @@ TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
   rf_args({OT, PRIM, 3});
   rf_call("mode_sel_draw_menu");
   EXPECT_EQ(rf_rd16(0x80071B08), 228u);
+  rf_wr16(0x80071B08, 76);
+  rf_args({OT, PRIM, 3});
+  rf_call("mode_sel_draw_menu");
+  EXPECT_EQ(rf_rd16(0x80071B08), 74u) << "74 itself is not below 74";
 }
 
 TEST_F(ModeSelDraw, PanelsChainTheirParts) {
@@ -597,6 +636,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   for (u32 a : others) rf_mock(a);
   for (u32 i = 0; i < 12; i++) rf_wr8(0x80071AEC + i, 0xCC);
   for (u32 i = 0; i < 16; i++) rf_wr8(0x800832BA + i, 0xCC);
+  rf_wr16(0x80071AE0, 0xCCCC);  // the end-of-frame flag
   rf_wr32(RF_SP - 112 + 32, 0x11111111);  // the second and third lights are the frame's
   rf_args({OT});
   rf_call("mode_sel_init_graphics");
@@ -624,6 +664,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   EXPECT_EQ(rf_rd32(0x80071AD8), 0x80150000u);
   EXPECT_EQ(rf_rd32(0x80071ADC), 0x80160000u);
   EXPECT_EQ(rf_rd16(0x80071AFC), 2u);
+  EXPECT_EQ(rf_rd16(0x80071AE0), 0u) << "no frame hook";
   EXPECT_EQ(lights[0], (std::vector<u32>{0, 0, 1, 0x007F7F7F | (lights[0][3] & 0xFF000000u)}));
   EXPECT_EQ(lights[1][0], 0x11111111u);
   EXPECT_EQ(flat.calls[2].a[1], RF_SP - 112 + 48);

@@ -460,7 +460,8 @@ TEST_F(ModeSelInput, LinkExchangeOnAConnectedCable) {
     EXPECT_EQ((s32)rf_rd32(LINK_STATE), c.state_after) << c.what;
   }
   rf_wr8(LINK_RX_TAG, 0xF3);
-  EXPECT_EQ(rf_call("mode_sel_link_rx_tag"), 0xF3u);
+  rf_wr8(LINK_RX_TAG + 1, 0x5A);
+  EXPECT_EQ(rf_call("mode_sel_link_rx_tag"), 0xF3u) << "the tag byte alone";
 }
 
 // Only an idle or waiting link asks to connect (with 255), and the state it

@@ -747,6 +747,7 @@ TEST_F(ModeSelDecoder, WaitsGiveUpOnABusyDecoderAndChannel) {
   rf_args({SLICE0, 384});
   rf_call("MDEC_out");
   EXPECT_NE(P->dma_chcr[1] & (1u << 24), 0u);
+  EXPECT_EQ(P->dma_chcr[1], 0x01000200u) << "started to memory, in blocks";
   EXPECT_EQ(P->dma_madr[1], SLICE0 & 0xFFFFFF);
   EXPECT_EQ(P->dma_bcr[1], 12u << 16 | 0x20);
   EXPECT_EQ(rf_call("MDEC_out_sync"), 0xFFFFFFFFu);
