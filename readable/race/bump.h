@@ -15,11 +15,12 @@ RACE_TRAIT(s32, bump_say_cue, 45)  // announcement of a stumble or a small fall 
 // A fall started without a sound; a running fall is never replaced.
 template <class O>
 static inline void bump_fall(u32 m, s32 state, s32 kind) {
-  if (rds32(m + s2f<O, 1848>) != 0) return;
-  wr32(m + s2f<O, 1848>, (u32)state);
-  wr32(m + s2f<O, 1844>, (u32)kind);
-  wr32(m + s2f<O, 18692>, rd32(m + s2f<O, 18688>));
-  if (rds16(m + s2f<O, 18720>) != 0 && rds16(rd32(m + s2f<O, 1752>)) != 3) wr16(m + s2f<O, 3294>, (u16)(rds16(m + s2f<O, 3294>) + 1));
+  if (rds32(m + s2f<O, s2r::CRASH_KIND>) != 0) return;
+  wr32(m + s2f<O, s2r::CRASH_KIND>, (u32)state);
+  wr32(m + s2f<O, s2r::CRASH_SUB>, (u32)kind);
+  wr32(m + s2f<O, s2r::CRASH_SPEED>, rd32(m + s2f<O, s2r::SPEED>));
+  if (rds16(m + s2f<O, s2r::CRASH_COUNTING>) != 0 && rds16(rd32(m + s2f<O, s2r::VIEW>)) != 3)
+    wr16(m + s2f<O, s2r::RECORD_CRASHES>, (u16)(rds16(m + s2f<O, s2r::RECORD_CRASHES>) + 1));
 }
 
 // The sound command and the row of the limit and loss tables of a bump kind.
@@ -59,18 +60,19 @@ static inline void eng_racerBumpResponse(void) {
   const u32 m = gr(A0), a = gr(A1), b = gr(A2);
   const s32 kind = (s32)gr(A3);
   frame_down(168);
-  const s32 cam = rds16(rd32(m + s2f<O, 1752>));
-  const u32 snd = rd8(m + s2f<O, 18727>);
-  const s32 ctrl = (s8)rd8(m + s2f<O, 18726>);
-  const u32 ch = rd8(rd32(m + s2f<O, 18728>) + 3);
+  const s32 cam = rds16(rd32(m + s2f<O, s2r::VIEW>));
+  const u32 snd = rd8(m + s2f<O, s2r::SOUND_BYTE>);
+  const s32 ctrl = (s8)rd8(m + s2f<O, s2r::CONTROL>);
+  const u32 ch = rd8(rd32(m + s2f<O, s2r::ENTRANT>) + 3);
   const s32 v = rds16(a), w = rds16(a + 4), p = rds16(b), q = rds16(b + 4);
-  const bool stance = rds16(m + s2f<O, 3164>) != 0;
+  const bool stance = rds16(m + s2f<O, s2r::REVERSE>) != 0;
   const s32 g = (s32)gcall(mainx::ratan2, stance ? v : -v, stance ? w : -w);
-  const s32 h = rds16(m + s2f<O, 474>);
+  const s32 h = rds16(m + s2f<O, s2r::HEADING>);
   const s32 F = (s32)gcall(mainx::SquareRoot0, addw(bump_sq(v), bump_sq(w)));
   const s32 k = (s32)gcall(mainx::ratan2, p, q);
   const s32 l = (s32)gcall(mainx::ratan2, v, w);
-  const s32 M = (s32)gcall(mainx::SquareRoot12, addw(bump_sq(rds32(m + s2f<O, 18672>) >> 6), bump_sq(rds32(m + s2f<O, 18680>) >> 6)));
+  const s32 M = (s32)gcall(mainx::SquareRoot12,
+                           addw(bump_sq(rds32(m + s2f<O, s2r::VEL>) >> 6), bump_sq(rds32(m + s2f<O, s2r::VEL + 8>) >> 6)));
   const s32 K = ang12(subw(l, k));
   s32 L = K < 0 ? -K : K;
   const bool same = L <= 1024;
@@ -109,17 +111,17 @@ static inline void eng_racerBumpResponse(void) {
   if ((F >= 148 && L < 512) || (F < 148 && L < 683 && F >= 74)) {
     Y = from(Kr);
   } else if ((F >= 148 && L >= 512) || (F < 148 && L >= 683)) {
-    wr16(m + s2f<O, 1888>, 90);
+    wr16(m + s2f<O, s2r::STANCE_TIMER>, 90);
     Y = from(subw(Kr, 2048));
   } else {
     Y = h;
   }
-  const bool lock = rds16(m + s2f<O, 1902>) != 0;
-  if (!lock) wr16(m + s2f<O, 474>, (u16)ang12(Y));
+  const bool lock = rds16(m + s2f<O, s2r::HEADING_LOCK>) != 0;
+  if (!lock) wr16(m + s2f<O, s2r::HEADING>, (u16)ang12(Y));
   const bool player = ctrl == 0 && snd != 0 && cam != 3;
   if (X == 1) {
-    wr16(m + s2f<O, 1856>, (u16)(same ? 30 : -30));
-    wr16(m + s2f<O, 1858>, (u16)(same ? 30 : -30));
+    wr16(m + s2f<O, s2r::WOBBLE_A>, (u16)(same ? 30 : -30));
+    wr16(m + s2f<O, s2r::WOBBLE_B>, (u16)(same ? 30 : -30));
     if (player) gcall(O::template fn<Sbc2Ref>(ed::say), bump_say_cue<O>(), ch);
   } else if (X == 3) {
     bump_fall<O>(m, 1, same ? 2 : 1);
@@ -131,18 +133,18 @@ static inline void eng_racerBumpResponse(void) {
     bump_fall<O>(m, 2, X == 4 ? 3 : 4);
     if (snd != 0) gcall(mainx::cmdq_add, 8, snd);
   }
-  wr32(m + s2f<O, 1864>, 0);
-  wr32(m + s2f<O, 1860>, 0);
-  if (!lock) wr32(m + s2f<O, 1876>, 0);
+  wr32(m + s2f<O, s2r::SPINS>, 0);
+  wr32(m + s2f<O, s2r::FLIPS>, 0);
+  if (!lock) wr32(m + s2f<O, s2r::HELD_TIME>, 0);
   const s32 MS = mulw(M, S);
   const s32 Mn = MS > 147239999 ? (MS / 10000) >> 6 : 230;
   const s32 vx = mulw(Mn, (s32)gcall(mainx::rsin, Kr) >> 6);
-  wr32(m + s2f<O, 18672>, (u32)vx);
+  wr32(m + s2f<O, s2r::VEL>, (u32)vx);
   const s32 vz = mulw(Mn, (s32)gcall(mainx::rcos, Kr) >> 6);
-  wr32(m + s2f<O, 18680>, (u32)vz);
-  wr32(m + s2f<O, 18688>, gcall(mainx::SquareRoot12, addw(bump_sq(vx >> 6), bump_sq(vz >> 6))));
+  wr32(m + s2f<O, s2r::VEL + 8>, (u32)vz);
+  wr32(m + s2f<O, s2r::SPEED>, gcall(mainx::SquareRoot12, addw(bump_sq(vx >> 6), bump_sq(vz >> 6))));
   if (ctrl <= 0) wr32(O::template gl<Sbc2Ref>(ed::zone_call_flag), 0);
-  wr16(m + s2f<O, 1904>, 0xFFFF);
+  wr16(m + s2f<O, s2r::BUMP_MARK>, 0xFFFF);
   frame_up(168);
 }
 
@@ -153,7 +155,7 @@ static inline void eng_racerCollisions(void) {
   frame_down(120);
   const u32 sp = gr(SP), ptrs = O::template gl<Sbc2Ref>(g2::rider_ptrs);
   auto rider = [&](u32 i) { return rd32(ptrs + 4 * i); };
-  const s32 h = rds32(rider(0) + s2f<O, 18696>);
+  const s32 h = rds32(rider(0) + s2f<O, s2r::CONTACT_TOL>);
   wr32(sp + 56, (u32)h);
   for (u32 i = 0; i < 3; i++) wr32(sp + 40 + 4 * i, 0xFFFFFFFFu);
   for (u32 i = 0; i < 3; i++) {
@@ -175,7 +177,7 @@ static inline void eng_racerCollisions(void) {
     const s32 pi = rds32(sp + 40 + 4 * i);
     if (pi < 0) continue;
     const u32 mr = rider(i);
-    if (rds16(rd32(mr + s2f<O, 18728>) + 100) >= 0) continue;
+    if (rds16(rd32(mr + s2f<O, s2r::ENTRANT>) + 100) >= 0) continue;
     const u32 vr = rider((u32)pi);
     for (u32 k = 0; k < 3; k++) {
       wr16(sp + 24 + 2 * k, (u16)(rd32(mr + 132 + 4 * k) - rd32(mr + 220 + 4 * k)));
@@ -188,16 +190,16 @@ static inline void eng_racerCollisions(void) {
       for (u32 k = 0; k < 3; k++) wr16(sp + 32 + 2 * k, (u16)(0 - rd16(sp + 32 + 2 * k)));
     if (D < 0) D = -D;
     if (D >= 1025) D = 2048 - D;
-    s32 bs = ((D * 90) >> 10) + rds16(rd32(mr + s2f<O, 3136>) + 10);
+    s32 bs = ((D * 90) >> 10) + rds16(rd32(mr + s2f<O, s2r::PARAMS>) + 10);
     bs = bs < 0 ? 0 : bs > 90 ? 90 : bs;
     const u32 bsa = O::template gl<Sbc2Ref>(ed::bump_strength);
     wr32(bsa, (u32)bs);
     gcall(O::template fn<Sbc2Ref>(ed::bump_response), mr, sp + 24, sp + 32, 70);
     wr32(bsa, 0);
-    const s32 rr = (s32)gcall(mainx::ratan2, rds32(mr + s2f<O, 18672>),
-                              rds32(mr + s2f<O, 18680>));
-    wr16(mr + s2f<O, 474>,
-         (u16)(rds16(mr + s2f<O, 3164>) != 0 ? rr : (rr & 0xFFF) - 2048));
+    const s32 rr = (s32)gcall(mainx::ratan2, rds32(mr + s2f<O, s2r::VEL>),
+                              rds32(mr + s2f<O, s2r::VEL + 8>));
+    wr16(mr + s2f<O, s2r::HEADING>,
+         (u16)(rds16(mr + s2f<O, s2r::REVERSE>) != 0 ? rr : (rr & 0xFFF) - 2048));
   }
   frame_up(120);
 }

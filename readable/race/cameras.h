@@ -22,21 +22,21 @@ template <class O>
 static inline void eng_riderRotMatrices(void) {
   const u32 r = gr(A0);
   frame_down(32);
-  const u32 kept = rd32(r + s2f<O, 3204>);
-  const u32 second = r + s2f<O, 3180>, body = r + s2f<O, 396>;
+  const u32 kept = rd32(r + s2f<O, s2r::ROOT_COORD + 28>);
+  const u32 second = r + s2f<O, s2r::ROOT_COORD + 4>, body = r + s2f<O, s2r::BODY_MATRIX>;
   copy_words(second, mainx::identity_matrix, 8);
   copy_words(body, mainx::identity_matrix, 8);
-  const s32 ax = rds16(r + s2f<O, 472>), ay = rds16(r + s2f<O, 474>), az = rds16(r + s2f<O, 476>);
+  const s32 ax = rds16(r + s2f<O, s2r::ANGLE_X>), ay = rds16(r + s2f<O, s2r::HEADING>), az = rds16(r + s2f<O, s2r::ANGLE_Z>);
   gcall(mainx::RotMatrixX, ax, body);
   gcall(mainx::RotMatrixZ, az, body);
   gcall(mainx::RotMatrixY, ay, body);
-  const s32 ofs = rds16(r + s2f<O, 3260>);
+  const s32 ofs = rds16(r + s2f<O, s2r::HEADING_OFS>);
   gcall(mainx::RotMatrixY, ay - ofs, second);
-  gcall(mainx::RotMatrixX, (s32)rds16(r + s2f<O, 3256>), second);
+  gcall(mainx::RotMatrixX, (s32)rds16(r + s2f<O, s2r::ROOT_ANGLE_X>), second);
   gcall(mainx::RotMatrixY, ofs - ay, second);
-  wr32(r + s2f<O, 3204>, kept);
-  wr32(r + s2f<O, 3176>, 0);
-  wr32(r + s2f<O, 392>, 0);
+  wr32(r + s2f<O, s2r::ROOT_COORD + 28>, kept);
+  wr32(r + s2f<O, s2r::ROOT_COORD>, 0);
+  wr32(r + s2f<O, s2r::BODY_COORD>, 0);
   frame_up(32);
 }
 
@@ -48,11 +48,11 @@ template <class O>
 static inline void eng_sbc2_camera_follow(void) {
   const u32 r = gr(A0), hold = gr(A2);
   const s32 speed = (s32)gr(A1);
-  const u32 v = rd32(r + s2f<O, 1752>);
+  const u32 v = rd32(r + s2f<O, s2r::VIEW>);
   s32 g = rds16(v + 276), l = rds32(v + 280), o = rds32(v + 284);
   frame_down(88);
   const u32 sp = gr(SP);
-  const s32 seg = rds16(r + s2f<O, 60>), stage = rds16(r + s2f<O, 62>);
+  const s32 seg = rds16(r + s2f<O, s2r::SNAP_BUILD + cr::SEG>), stage = rds16(r + s2f<O, s2r::SNAP_BUILD + cr::STAGE>);
   wr32(sp + 32, (u32)seg);
   wr32(sp + 40, (u32)stage);
   if (hold == 0) {
@@ -66,15 +66,15 @@ static inline void eng_sbc2_camera_follow(void) {
       p = p < -800 ? -800 : p > 800 ? 800 : p;
     }
     g = (s32)gcall(O::template fn<Sbc2Ref>(cm::camera_filter), v, p, g);
-    for (u32 i = 0; i < 3; i++) wr32(sp + 16 + 4 * i, subw(rds32(od + 4 * i), rds32(r + s2f<O, 44> + 4 * i)));
+    for (u32 i = 0; i < 3; i++) wr32(sp + 16 + 4 * i, subw(rds32(od + 4 * i), rds32(r + s2f<O, s2r::SNAP_BUILD + cr::X> + 4 * i)));
     s32 t;
-    if (rds32(r + s2f<O, 1796>) < speed) t = (s32)gcall(mainx::ratan2, rd32(sp + 16), rd32(sp + 24));
-    else t = rds16(r + s2f<O, 474>) - (rds16(r + s2f<O, 3164>) != 0 ? 2048 : 0);
+    if (rds32(r + s2f<O, s2r::STATS_SLOW>) < speed) t = (s32)gcall(mainx::ratan2, rd32(sp + 16), rd32(sp + 24));
+    else t = rds16(r + s2f<O, s2r::HEADING>) - (rds16(r + s2f<O, s2r::REVERSE>) != 0 ? 2048 : 0);
     const s32 diff = subw(t, l) & 0xFFF;
     if (diff >= 92 && diff <= 4004) l = addw(l, ang12(diff) > 0 ? 91 : -91);
     else l = t;
     l = ang12(l);
-    if (rds32(r + s2f<O, 18676>) < 0 && stage != 0) {
+    if (rds32(r + s2f<O, s2r::VEL + 4>) < 0 && stage != 0) {
       o = addw(o, 10);
       if (o > -(s32)rds16(v + 134)) o = -(s32)rds16(v + 134);
     } else {
@@ -105,8 +105,8 @@ static inline void eng_sbc2_camera_follow(void) {
 template <class O>
 static inline void eng_start_camera(void) {
   const u32 r = gr(A0);
-  const u32 v = rd32(r + s2f<O, 1752>);
-  const s32 f = rds16(rd32(r + s2f<O, 18728>) + 100);
+  const u32 v = rd32(r + s2f<O, s2r::VIEW>);
+  const s32 f = rds16(rd32(r + s2f<O, s2r::ENTRANT>) + 100);
   frame_down(72);
   gcall(mainx::memset, gr(SP) + 32, 0, 16);
   const s32 h = rds16(v + 132);
@@ -132,7 +132,7 @@ static inline void eng_start_camera(void) {
   wr16(v + 46, (u16)y0);
   wr32(v + 36, 0);
   wr16(v + 48, (u16)roll);
-  wr32(v + 420, (u32)(s32)rds16(r + s2f<O, 60>));
+  wr32(v + 420, (u32)(s32)rds16(r + s2f<O, s2r::SNAP_BUILD + cr::SEG>));
   frame_up(72);
 }
 
@@ -143,10 +143,10 @@ static inline void eng_start_camera(void) {
 template <class O>
 static inline void eng_sbc2_update_camera(void) {
   const u32 r = gr(A0), hold = gr(A1);
-  const u32 v = rd32(r + s2f<O, 1752>);
+  const u32 v = rd32(r + s2f<O, s2r::VIEW>);
   const s32 h = rds16(v);
-  const s32 c2 = rds16(r + s2f<O, 1858>), c1 = rds16(r + s2f<O, 1856>);
-  const s32 f = rds16(rd32(r + s2f<O, 18728>) + 100);
+  const s32 c2 = rds16(r + s2f<O, s2r::WOBBLE_B>), c1 = rds16(r + s2f<O, s2r::WOBBLE_A>);
+  const s32 f = rds16(rd32(r + s2f<O, s2r::ENTRANT>) + 100);
   frame_down(56);
   s32 u = 0;
   u32 res = 0;
@@ -170,30 +170,30 @@ static inline void eng_sbc2_update_camera(void) {
       wr16(v + 8, (u16)w);
     }
     if (mode == 0 || mode == 6) {
-      const s32 vx = rds32(r + s2f<O, 18672>) >> 6, vz = rds32(r + s2f<O, 18680>) >> 6;
+      const s32 vx = rds32(r + s2f<O, s2r::VEL>) >> 6, vz = rds32(r + s2f<O, s2r::VEL + 8>) >> 6;
       const s32 m = (s32)gcall(mainx::SquareRoot12, addw(mulw(vx, vx), mulw(vz, vz)));
       const s32 speed = mulw(mulw(m, 36) / 10, 17) / 11;
       gcall(O::template fn<Sbc2Ref>(cm::camera_follow), r, speed, hold);
       wr32(v + 400, 0);
       if (mode == 6) wr32(v + 80, rd32(v + 80) + 50);
     } else if (mode == 1) {
-      const s32 D = rds32(r + s2f<O, 1732>), S = D < 44 ? D : D - 42;
-      const s32 Y = rds16(r + s2f<O, 3256>);
-      s32 T = rds16(r + s2f<O, 3258>);
+      const s32 D = rds32(r + s2f<O, s2r::ANIM_LAST>), S = D < 44 ? D : D - 42;
+      const s32 Y = rds16(r + s2f<O, s2r::ROOT_ANGLE_X>);
+      s32 T = rds16(r + s2f<O, s2r::VIEW_FLIP>);
       if (S == 8) T = (s16)((Y + T) - ((Y + T) >> 2));
-      else if (S == 7) T = rds16(r + s2f<O, 3164>) == 0 ? T + 170 : T - 170;
+      else if (S == 7) T = rds16(r + s2f<O, s2r::REVERSE>) == 0 ? T + 170 : T - 170;
       else T = Y;
       T = ang12(T);
-      wr16(r + s2f<O, 3258>, (u16)T);
-      wr16(r + s2f<O, 3256>, (u16)T);
-      const u16 a472 = rd16(r + s2f<O, 472>), a476 = rd16(r + s2f<O, 476>);
-      wr16(r + s2f<O, 472>, 0);
-      wr16(r + s2f<O, 476>, 0);
-      gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, 472>);
-      wr16(r + s2f<O, 472>, a472);
-      wr16(r + s2f<O, 476>, a476);
+      wr16(r + s2f<O, s2r::VIEW_FLIP>, (u16)T);
+      wr16(r + s2f<O, s2r::ROOT_ANGLE_X>, (u16)T);
+      const u16 a472 = rd16(r + s2f<O, s2r::ANGLE_X>), a476 = rd16(r + s2f<O, s2r::ANGLE_Z>);
+      wr16(r + s2f<O, s2r::ANGLE_X>, 0);
+      wr16(r + s2f<O, s2r::ANGLE_Z>, 0);
+      gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, s2r::ANGLE_X>);
+      wr16(r + s2f<O, s2r::ANGLE_X>, a472);
+      wr16(r + s2f<O, s2r::ANGLE_Z>, a476);
       wr32(v + 400, gcall(O::template fn<Sbc2Ref>(cm::camera_first), r, rd32(v + 400), hold));
-      wr16(r + s2f<O, 3256>, (u16)Y);
+      wr16(r + s2f<O, s2r::ROOT_ANGLE_X>, (u16)Y);
     } else if (mode == 2 || mode == 5) {
       if (mode == 2) {
         copy_words(v + 56, mainx::identity_matrix, 8);
@@ -201,7 +201,7 @@ static inline void eng_sbc2_update_camera(void) {
         wr32(v + 80, (u32)-1000);
         wr32(v + 124, 0);
         wr32(v + 52, 0);
-        wr32(v + 420, (u32)(s32)rds16(r + s2f<O, 60>));
+        wr32(v + 420, (u32)(s32)rds16(r + s2f<O, s2r::SNAP_BUILD + cr::SEG>));
       }
       wr32(v + 400, 0);
     }
@@ -209,8 +209,8 @@ static inline void eng_sbc2_update_camera(void) {
     if (hold != 0 || m == 5) {
       u = rds32(v + 36);
     } else if (m == 1) {
-      u = rds32(r + s2f<O, 36>);
-      if (rds16(r + s2f<O, 3164>) == 0) u = negw(u);
+      u = rds32(r + s2f<O, s2r::TILT>);
+      if (rds16(r + s2f<O, s2r::REVERSE>) == 0) u = negw(u);
       u = mulw(u, 360);
       if (c1 != 0) u = addw(u, mulw(mulw(90 - u / 4096, c2 - c1), 128));
       wr32(v + 36, (u32)u);

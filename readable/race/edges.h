@@ -67,24 +67,24 @@ static inline void eng_segment_cross16(void) {
 // A jump zone entered: listed once; the first entry reserves or takes a slot.
 template <class O>
 static inline void sbc2_zone_jump_entry(u32 r, u32 p, u32 zone) {
-  const s32 n = rds16(r + s2f<O, 2120>);
+  const s32 n = rds16(r + s2f<O, s2r::JUMP_ZONE_COUNT>);
   for (s32 i = 0; i < n; i++)
-    if (rd16(r + s2f<O, 2096> + 2 * (u32)i) == (u16)zone) return;
-  const s32 used = rds16(r + s2f<O, 2194>);
-  if (rds32(r + s2f<O, 2196>) == 0 && used < rds16(r + s2f<O, 2192>)) {
-    if (rds16(r + s2f<O, 62>) != 0 && rds32(r + s2f<O, 1848>) == 0) {
-      wr32(r + s2f<O, 2196>, 0xFFFFFFFFu);
+    if (rd16(r + s2f<O, s2r::JUMP_ZONES> + 2 * (u32)i) == (u16)zone) return;
+  const s32 used = rds16(r + s2f<O, s2r::SLOTS_USED>);
+  if (rds32(r + s2f<O, s2r::ZONE_JUMP_PENDING>) == 0 && used < rds16(r + s2f<O, s2r::SLOTS>)) {
+    if (rds16(r + s2f<O, s2r::SNAP_BUILD + cr::STAGE>) != 0 && rds32(r + s2f<O, s2r::CRASH_KIND>) == 0) {
+      wr32(r + s2f<O, s2r::ZONE_JUMP_PENDING>, 0xFFFFFFFFu);
     } else {
-      wr16(r + s2f<O, 2194>, (u16)(used + 1));
-      const u32 slot = rd32(r + s2f<O, 2136>) + 52 * (u32)used;
+      wr16(r + s2f<O, s2r::SLOTS_USED>, (u16)(used + 1));
+      const u32 slot = rd32(r + s2f<O, s2r::JUMP_SLOTS>) + 52 * (u32)used;
       gcall(O::template fn<Sbc2Ref>(ed::slot_clear), slot);
       wr32(slot + 40, rd32(p));
       wr32(slot + 44, rd32(p + 8));
       wr16(slot + 38, 0);
     }
   }
-  wr16(r + s2f<O, 2096> + 2 * (u32)n, (u16)zone);
-  if (n <= 10) wr16(r + s2f<O, 2120>, (u16)(n + 1));
+  wr16(r + s2f<O, s2r::JUMP_ZONES> + 2 * (u32)n, (u16)zone);
+  if (n <= 10) wr16(r + s2f<O, s2r::JUMP_ZONE_COUNT>, (u16)(n + 1));
 }
 
 // The next row of the zone-call table, announced when allowed.
@@ -111,18 +111,18 @@ static inline void sbc2_zone_sound(u32 r, u32 zone, s32 ctrl, u32 snd) {
     s = rds16(O::template gl<Sbc2Ref>(ed::zone_sounds) + 2 * (u32)grem((s32)gcall(mainx::rand), 3));
     if (s < 0) return;
   } else if (kind == 2) {
-    const s32 n = rds16(r + s2f<O, 2132>);
+    const s32 n = rds16(r + s2f<O, s2r::SOUND_ZONE_COUNT>);
     if (n < 5) {
       bool seen = false;
-      for (s32 i = 0; i < n; i++) seen = seen || rd16(r + s2f<O, 2122> + 2 * (u32)i) == (u16)zone;
+      for (s32 i = 0; i < n; i++) seen = seen || rd16(r + s2f<O, s2r::SOUND_ZONES> + 2 * (u32)i) == (u16)zone;
       if (!seen) {
-        wr16(r + s2f<O, 2122> + 2 * (u32)n, (u16)zone);
-        wr16(r + s2f<O, 2132>, (u16)(n + 1));
+        wr16(r + s2f<O, s2r::SOUND_ZONES> + 2 * (u32)n, (u16)zone);
+        wr16(r + s2f<O, s2r::SOUND_ZONE_COUNT>, (u16)(n + 1));
         if (n + 1 == 5 && ctrl == 0 && snd != 0) gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 34);
       }
     }
   }
-  gcall(mainx::cmdq_add, s, rd8(r + s2f<O, 18727>));
+  gcall(mainx::cmdq_add, s, rd8(r + s2f<O, s2r::SOUND_BYTE>));
 }
 
 // ---- Zone-edge pass ---------------------------------------------------------------
@@ -133,10 +133,10 @@ static inline void eng_sbc2_zone_edges(void) {
   const u32 r = gr(A0), cur = gr(A1), bld = gr(A2);
   frame_down(208);
   const u32 sp = gr(SP), va = sp + 32, vb = sp + 48;
-  const u32 seg = rd32(r + s2f<O, 0>);
+  const u32 seg = rd32(r + s2f<O, s2r::SEGMENT>);
   const s32 n = rd16(seg + 22);
   const u32 list = rd32(seg + 28);
-  const s32 ctrl = (s8)rd8(r + s2f<O, 18726>);
+  const s32 ctrl = (s8)rd8(r + s2f<O, s2r::CONTROL>);
   const bool player = ctrl <= 0;
   for (s32 i = 0; i < n; i++) {
     const u32 idx = rd16(list + 2 * (u32)i);
@@ -158,14 +158,14 @@ static inline void eng_sbc2_zone_edges(void) {
     }
     const s32 res = (s32)gcall_here(O::template fn<Sbc2Ref>(ed::segment_cross), va, vb, cur, bld, sp + 64);
     if (res == -1) {
-      if (code <= 31) wr16(r + s2f<O, 1840>, (u16)code);
-      else if (code <= 36) wr16(r + s2f<O, 1842>, (u16)code);
-      else if (code <= 43) wr16(r + s2f<O, 1836>, (u16)(code == 41 ? 2 : code == 42 ? 1 : 3));
+      if (code <= 31) wr16(r + s2f<O, s2r::ZONE_A>, (u16)code);
+      else if (code <= 36) wr16(r + s2f<O, s2r::ZONE_B>, (u16)code);
+      else if (code <= 43) wr16(r + s2f<O, s2r::GROUND_KIND>, (u16)(code == 41 ? 2 : code == 42 ? 1 : 3));
       else if (code <= 50 || code == 52) {
         const s32 from = code == 52 ? 3 : code - 48;
-        if (rds16(r + s2f<O, 3262>) == from) wr16(r + s2f<O, 3262>, (u16)(from + 1));
+        if (rds16(r + s2f<O, s2r::GATES>) == from) wr16(r + s2f<O, s2r::GATES>, (u16)(from + 1));
         if (code == 52) {
-          const u32 en = rd32(r + s2f<O, 18728>);
+          const u32 en = rd32(r + s2f<O, s2r::ENTRANT>);
           if (rds16(en + 102) < 0) wr16(en + 102, 0);
         }
       } else if (code == 51) {
@@ -176,14 +176,14 @@ static inline void eng_sbc2_zone_edges(void) {
           wr32(O::template gl<Sbc2Ref>(ed::zone_call_flag), 0xFFFFFFFFu);
         }
       } else if (code == 54) {
-        if (ctrl == 0 && rd8(r + s2f<O, 18727>) != 0) sbc2_zone_start_next<O>();
+        if (ctrl == 0 && rd8(r + s2f<O, s2r::SOUND_BYTE>) != 0) sbc2_zone_start_next<O>();
       } else if (code == 55) {
-        if (player) sbc2_zone_sound<O>(r, idx, ctrl, rd8(r + s2f<O, 18727>));
+        if (player) sbc2_zone_sound<O>(r, idx, ctrl, rd8(r + s2f<O, s2r::SOUND_BYTE>));
       }
     } else if (res == -2) {
-      if (code <= 31) wr16(r + s2f<O, 1840>, rd16(O::template gl<Sbc2Ref>(ed::zone_default_a)));
-      else if (code >= 33 && code <= 36) wr16(r + s2f<O, 1842>, rd16(O::template gl<Sbc2Ref>(ed::zone_default_b)));
-      else if (code >= 41 && code <= 43) wr16(r + s2f<O, 1836>, 0);
+      if (code <= 31) wr16(r + s2f<O, s2r::ZONE_A>, rd16(O::template gl<Sbc2Ref>(ed::zone_default_a)));
+      else if (code >= 33 && code <= 36) wr16(r + s2f<O, s2r::ZONE_B>, rd16(O::template gl<Sbc2Ref>(ed::zone_default_b)));
+      else if (code >= 41 && code <= 43) wr16(r + s2f<O, s2r::GROUND_KIND>, 0);
       else if (code == 54 && player) {
         const u32 ix = O::template gl<Sbc2Ref>(ed::zone_call_index);
         const s32 z = rds32(ix);
@@ -191,7 +191,9 @@ static inline void eng_sbc2_zone_edges(void) {
       }
     }
   }
-  if (rds16(r + s2f<O, 62>) == 0) wr16(r + s2f<O, 1838>, (u16)gcall(O::template fn<Sbc2Ref>(fn2::riderStats), r + s2f<O, 1756>, rds16(r + s2f<O, 1836>)));
+  if (rds16(r + s2f<O, s2r::SNAP_BUILD + cr::STAGE>) == 0)
+    wr16(r + s2f<O, s2r::SOUND_KIND>, (u16)gcall(O::template fn<Sbc2Ref>(fn2::riderStats), r + s2f<O, s2r::STATS>,
+                                                 rds16(r + s2f<O, s2r::GROUND_KIND>)));
   const u32 q = O::template gl<Sbc2Ref>(ed::bump_quiet);
   if (rd32(q) != 0 && player) wr32(q, rd32(q) - 1);
   frame_up(208);
@@ -291,7 +293,7 @@ static inline void eng_object_collide(void) {
     frame_up(176);
     return;
   }
-  const s32 code = mode == 0 ? rds16(r + s2f<O, 1840>) : rds16(r + s2f<O, 1842>);
+  const s32 code = mode == 0 ? rds16(r + s2f<O, s2r::ZONE_A>) : rds16(r + s2f<O, s2r::ZONE_B>);
   const u32 m = sp + 120, ev = sp + 128, a = sp + 56 + 8 * (u32)win, b = sp + 88 + 8 * (u32)win;
   for (u32 k = 0; k < 3; k++) {
     wr16(m + 2 * k, (u16)subw(rds32(e + 4 * k), rds32(s + 4 * k)));
@@ -386,8 +388,8 @@ static inline void eng_short_edge_hit(void) {
   }
   const s32 farv = dist(bx, by, bz);
   if (!(nearv <= K && K < farv)) {
-    const s32 ctrl = (s8)rd8(r + s2f<O, 18726>);
-    if (ctrl == 0 && I < farv && kind != 8) gcall(mainx::cmdq_add, 31, rd8(r + s2f<O, 18727>));
+    const s32 ctrl = (s8)rd8(r + s2f<O, s2r::CONTROL>);
+    if (ctrl == 0 && I < farv && kind != 8) gcall(mainx::cmdq_add, 31, rd8(r + s2f<O, s2r::SOUND_BYTE>));
     return done();
   }
   s32 strength = 0, res = -2, x, z;

@@ -36,7 +36,7 @@ static inline u32 en_entrant(u32 i) { return O::template gl<Sbc2Ref>(g2::entrant
 template <class O>
 static inline u32 en_rider(u32 i) { return rd32(O::template gl<Sbc2Ref>(g2::rider_ptrs) + 4 * i); }
 template <class O>
-static inline u32 en_bound(u32 r) { return rd32(r + s2f<O, 18728>); }
+static inline u32 en_bound(u32 r) { return rd32(r + s2f<O, s2r::ENTRANT>); }
 
 // The segment after s for entrant e, by the course's forks.
 template <class O>
@@ -55,7 +55,7 @@ static inline s32 next_segment(u32 e, s32 s) {
 // 0x8005F5C4 sbc2_player_rank
 template <class O>
 static inline void eng_player_rank(void) {
-  gr(V0) = (u32)(s32)rds16(en_rider<O>(0) + s2f<O, 18724>);
+  gr(V0) = (u32)(s32)rds16(en_rider<O>(0) + s2f<O, s2r::PLACE>);
 }
 
 // ---- Race step ----------------------------------------------------------------------
@@ -66,7 +66,7 @@ static inline void eng_race_step(void) {
   const u32 hold = gr(A0), all = gr(A1);
   frame_down(80);
   const u32 pl = en_rider<O>(0), clock = O::template gl<Sbc2Ref>(en::race_clock);
-  const s32 e = rds16(pl + s2f<O, 18724>), f = rds16(pl + s2f<O, 60>);
+  const s32 e = rds16(pl + s2f<O, s2r::PLACE>), f = rds16(pl + s2f<O, s2r::SNAP_BUILD + cr::SEG>);
   const s32 h = rds16(rd32(O::template gl<Sbc2Ref>(en::band_table)) + 2 * (u32)(e - 1));
   const s32 kind = rds16(rd32(O::template gl<Sbc2Ref>(g2::race_settings)) + 20);
   for (u32 i = 0; i < 8; i++) {
@@ -91,9 +91,9 @@ static inline void eng_race_step(void) {
   if (all == 0) {
     for (u32 i = 0; i < 3; i++) {
       const u32 R = en_rider<O>(i), E = en_bound<O>(R);
-      wr16(E + re::SEGMENT, rd16(R + s2f<O, 60>));
+      wr16(E + re::SEGMENT, rd16(R + s2f<O, s2r::SNAP_BUILD + cr::SEG>));
       wr16(E + re::SEGMENT_STEP, (u16)(rds16(E + re::SEGMENT_FRAMES) / 2));
-      wr16(E + re::PLACE, rd16(R + s2f<O, 18724>));
+      wr16(E + re::PLACE, rd16(R + s2f<O, s2r::PLACE>));
       chars[i] = rd8(E + re::CHARACTER);
       const s32 fc = rds16(E + re::FINISH_CLOCK);
       if (fc == 0 || (fc < 0 && rds16(E + re::SEGMENT) >= rds16(E + re::FINISH_SEGMENT))) {
@@ -101,7 +101,7 @@ static inline void eng_race_step(void) {
           if (rds16(en_entrant<O>(0) + re::FINISH_CLOCK) < 0) wr16(E + re::FINISH_CLOCK, rd16(clock));
         } else {
           wr16(E + re::FINISH_CLOCK, rd16(clock));
-          if (rds16(R + s2f<O, 3262>) == 3) wr16(R + s2f<O, 3262>, 4);
+          if (rds16(R + s2f<O, s2r::GATES>) == 3) wr16(R + s2f<O, s2r::GATES>, 4);
         }
       }
     }
@@ -279,7 +279,7 @@ static inline void eng_rider_rank(void) {
   if (choice != 0 && en_bound<O>(R) != choice) {
     if (rds16(choice + re::PLACE) > h)
       wr16(choice + re::SEGMENT, (u16)next_segment<O>(choice, rds16(choice + re::SEGMENT)));
-    const s32 cam = rds16(rd32(R + s2f<O, 1752>));
+    const s32 cam = rds16(rd32(R + s2f<O, s2r::VIEW>));
     if (cam != 3 && cam != 4) gcall(O::template fn<Sbc2Ref>(fn2::init_rider), R, choice, 0xFFFFFFFFu, 0xFFFFFFFFu);
   }
   frame_up(40);
@@ -344,8 +344,8 @@ static inline void eng_sbc2_update_ranking(void) {
       s32 n = s;
       for (u32 q = 0; q < 3; q++) n = n > rds16(ss + 12 + 2 * q) ? n : rds16(ss + 12 + 2 * q);
       const u32 sn = segs + 56 * (u32)n;
-      const s32 u = (s32)gcall(mainx::ratan2, subw(rds32(Rl + s2f<O, 132>), rds32(Rk + s2f<O, 132>)),
-                               subw(rds32(Rl + s2f<O, 140>), rds32(Rk + s2f<O, 140>)));
+      const s32 u = (s32)gcall(mainx::ratan2, subw(rds32(Rl + s2f<O, s2r::SNAP_CUR + cr::X>), rds32(Rk + s2f<O, s2r::SNAP_CUR + cr::X>)),
+                               subw(rds32(Rl + s2f<O, s2r::SNAP_CUR + cr::Z>), rds32(Rk + s2f<O, s2r::SNAP_CUR + cr::Z>)));
       const s32 w = (s32)gcall(mainx::ratan2, subw(rds32(sn), rds32(ss)), subw(rds32(sn + 8), rds32(ss + 8)));
       const s32 d = ang12(subw(u, w));
       const bool ahead = d >= -1024 && d <= 1024;
@@ -354,7 +354,7 @@ static inline void eng_sbc2_update_ranking(void) {
   for (u32 i = 0; i < 8; i++) {
     wr16(en_entrant<O>(i) + re::PLACE, (u16)place[i]);
     const s32 r = rider_of(i);
-    if (r >= 0) wr16(en_rider<O>((u32)r) + s2f<O, 18724>, (u16)place[i]);
+    if (r >= 0) wr16(en_rider<O>((u32)r) + s2f<O, s2r::PLACE>, (u16)place[i]);
     by_place[place[i] - 1] = i;
   }
   for (u32 p = 0; p < 8; p++) wr8(O::template gl<Sbc2Ref>(en::entrant_by_place) + p, (u8)by_place[p]);
@@ -389,7 +389,7 @@ static inline void eng_place_at_start(void) {
   const s32 z = rds16(O::template gl<Sbc2Ref>(en::start_offsets_z) + 12 * kind + word);
   frame_down(416);
   gcall_here(O::template fn<Sbc2Ref>(en::placeInSegment), r, 1, x, 0, z);
-  copy_words(r + s2f<O, 128>, r + s2f<O, 40>, 22);
+  copy_words(r + s2f<O, s2r::SNAP_CUR>, r + s2f<O, s2r::SNAP_BUILD>, 22);
   frame_up(416);
 }
 
@@ -402,20 +402,20 @@ static inline void eng_gates_update(void) {
   u32 bonus = 0;
   for (u32 i = 0; i < 3; i++) {
     const u32 R = en_rider<O>(i);
-    const s32 n = rds16(R + s2f<O, 3262>), m = rds16(R + s2f<O, 3264>);
+    const s32 n = rds16(R + s2f<O, s2r::GATES>), m = rds16(R + s2f<O, s2r::GATES_PREV>);
     if (n <= 3) {
-      wr32(R + s2f<O, 3608> + 4 * (u32)n, time);
-      if (rds16(R + s2f<O, 18724>) == 1) wr32(O::template gl<Sbc2Ref>(g2::leader_splits) + 4 * (u32)n, time);
+      wr32(R + s2f<O, s2r::GATE_TIMES> + 4 * (u32)n, time);
+      if (rds16(R + s2f<O, s2r::PLACE>) == 1) wr32(O::template gl<Sbc2Ref>(g2::leader_splits) + 4 * (u32)n, time);
     }
     if (n < 2 || m >= n) {
-      if (rd32(R + s2f<O, 2020>) == 0) wr32(R + s2f<O, 2020>, 0xFFFFFFFFu);
+      if (rd32(R + s2f<O, s2r::SPLIT_ITEM>) == 0) wr32(R + s2f<O, s2r::SPLIT_ITEM>, 0xFFFFFFFFu);
       continue;
     }
     if (n == 4) {
-      wr32(R + s2f<O, 3620>, time);
+      wr32(R + s2f<O, s2r::FINISH_TIME>, time);
       if (i == 0) wr32(O::template gl<Sbc2Ref>(en::race_state), 5);
     } else if (n <= 3) {
-      wr32(R + s2f<O, 2016>, 0);
+      wr32(R + s2f<O, s2r::GATE_ITEM>, 0);
       if (i != 0) continue;
       bonus += rd32(rd32(O::template gl<Sbc2Ref>(en::bonus_record)) + 4 * (u32)(n - 1));
       gcall(mainx::sndq_add, 26 - (gcall(mainx::rand) & 1));

@@ -97,7 +97,7 @@ static inline void draw_full_rider(u32 ot, u32 R, u32 V, u32 n, u32 i, u32 F, u3
       if (gcall(O::template fn<Sbc2Ref>(pview::point_on_screen), ot, F) == 0) {
         const s32 b = (s32)gcall(mainx::ratan2, subw(rds32(F + O::rf(rr::SNAP_CUR + cr::X)), rds32(R + O::rf(rr::SNAP_CUR + cr::X))),
                                  subw(rds32(F + O::rf(rr::SNAP_CUR + cr::Z)), rds32(R + O::rf(rr::SNAP_CUR + cr::Z))));
-        const u32 slot = R + s2f<O, 2044> + 8 * (i > n ? i - 1 : i);
+        const u32 slot = R + s2f<O, s2r::MARKERS> + 8 * (i > n ? i - 1 : i);
         gcall_here(O::template fn<Sbc2Ref>(pview::blink_item), ot, slot, p != q ? 0xFFFFFFFFu : 0u,
                    (s32)rds16(slot + 4), ang12(subw(rds32(V + 280), b)), (s32)rds16(F + O::rf(rr::START_PLACE)));
       }

@@ -309,7 +309,7 @@ static inline void eng_pointOnScreen(void) {
   const u32 r = gr(A1);
   frame_down(64);
   const u32 v = gr(SP) + 16, sxy = gr(SP) + 24, p = gr(SP) + 32, flag = gr(SP) + 36;
-  const u16 up = (u16)(0u - (rd32(r + s2f<O, 18696>) & 0xFFFF));
+  const u16 up = (u16)(0u - (rd32(r + s2f<O, s2r::CONTACT_TOL>) & 0xFFFF));
   wr16(v + 0, 0);
   wr16(v + 2, up);
   wr16(v + 4, 0);

@@ -36,11 +36,11 @@ static inline void eng_draw_hud_a(void) {
   const u32 h = gr(A0), r = gr(A1), pb = gr(A3);
   const u32 f = gr(A2) != pb ? 0xFFFFFFFFu : 0u;
   frame_down(48);
-  gcall(O::template fn<Sbc2Ref>(hr::banner_sort), h, r + s2f<O, 1992>, f);
-  gcall_here(O::template fn<Sbc2Ref>(hr::drawPrimsE078), h, 1, r + s2f<O, 2016>, f, 0);
-  gcall(O::template fn<Sbc2Ref>(hr::drawPrims1D14), h, r + s2f<O, 2028>, f);
+  gcall(O::template fn<Sbc2Ref>(hr::banner_sort), h, r + s2f<O, s2r::BANNER>, f);
+  gcall_here(O::template fn<Sbc2Ref>(hr::drawPrimsE078), h, 1, r + s2f<O, s2r::GATE_ITEM>, f, 0);
+  gcall(O::template fn<Sbc2Ref>(hr::drawPrims1D14), h, r + s2f<O, s2r::INTRO_ITEM>, f);
   if (pb != 3) {
-    const s32 ms = rds32(r + s2f<O, 2064>);
+    const s32 ms = rds32(r + s2f<O, s2r::SECONDS>);
     if (ms >= 0) gcall(O::template fn<Sbc2Ref>(hr::drawSeconds), h, ms, 0, 0);
     gcall(O::template fn<Sbc2Ref>(hr::progress_bar), h, O::template gl<Sbc2Ref>(g2::entrants));
   } else {
@@ -57,48 +57,48 @@ static inline void eng_draw_hud_b(void) {
   const u32 h = gr(A0), r = gr(A1), pa = gr(A2), pb = gr(A3);
   const u32 f = pa != pb ? 0xFFFFFFFFu : 0u;
   frame_down(80);
-  const s32 mode = rds16(rd32(r + s2f<O, 1752>));
+  const s32 mode = rds16(rd32(r + s2f<O, s2r::VIEW>));
   const u32 st = rd32(O::template gl<Sbc2Ref>(g2::race_settings));
   if (mode == 1 || rds32(st + 24) == 6) {
-    const u32 p = gcall_here(O::template fn<Sbc2Ref>(hr::marker_slide), h, rds16(r + s2f<O, 1984>),
-                             rds16(r + s2f<O, 1978>), 0, 0);
-    wr16(r + s2f<O, 1978>, (u16)p);
+    const u32 p = gcall_here(O::template fn<Sbc2Ref>(hr::marker_slide), h, rds16(r + s2f<O, s2r::SWITCH>),
+                             rds16(r + s2f<O, s2r::SIDE_MARKER>), 0, 0);
+    wr16(r + s2f<O, s2r::SIDE_MARKER>, (u16)p);
   } else {
-    wr16(r + s2f<O, 1978>, 200);
+    wr16(r + s2f<O, s2r::SIDE_MARKER>, 200);
   }
-  gcall_here(O::template fn<Sbc2Ref>(hr::drawPrimsE078), h, 2, r + s2f<O, 2020>, f,
-             rd32(r + s2f<O, 2024>));
-  gcall_here(O::template fn<Sbc2Ref>(hr::drawPrims1E44), h, rd32(r + s2f<O, 2000>),
-             r + s2f<O, 1996>, f, rds16(r + s2f<O, 18724>));
-  gcall(O::template fn<Sbc2Ref>(hr::animIcon), h, r + s2f<O, 2060>, f,
-        rds16(r + s2f<O, 3294>));
+  gcall_here(O::template fn<Sbc2Ref>(hr::drawPrimsE078), h, 2, r + s2f<O, s2r::SPLIT_ITEM>, f,
+             rd32(r + s2f<O, s2r::SPLIT_TIME>));
+  gcall_here(O::template fn<Sbc2Ref>(hr::drawPrims1E44), h, rd32(r + s2f<O, s2r::ANNOUNCE>),
+             r + s2f<O, s2r::ANNOUNCE_TIMER>, f, rds16(r + s2f<O, s2r::PLACE>));
+  gcall(O::template fn<Sbc2Ref>(hr::animIcon), h, r + s2f<O, s2r::ICON_ITEM>, f,
+        rds16(r + s2f<O, s2r::RECORD_CRASHES>));
   if (pb == 3) {
     frame_up(80);
     return;
   }
-  const s32 g = rds32(r + s2f<O, 1872>);
+  const s32 g = rds32(r + s2f<O, s2r::JUMP_SPINS>);
   if (g != 0) {
     const s32 m = mulw(180, g);
-    gcall_here(O::template fn<Sbc2Ref>(hr::trail), h, r + s2f<O, 2068>, f, m < 0 ? negw(m) : m,
-               rd32(r + s2f<O, 2072>));
+    gcall_here(O::template fn<Sbc2Ref>(hr::trail), h, r + s2f<O, s2r::ANGLE_ITEM>, f, m < 0 ? negw(m) : m,
+               rd32(r + s2f<O, s2r::AIR_FLAG>));
   }
   if (pb != 4) {
-    const bool base = pa != 5 && mode != 3 && mode != 5 && rds16(r + s2f<O, 60>) >= 5;
-    const u32 hold = r + s2f<O, 2084>;
+    const bool base = pa != 5 && mode != 3 && mode != 5 && rds16(r + s2f<O, s2r::SNAP_BUILD + cr::SEG>) >= 5;
+    const u32 hold = r + s2f<O, s2r::CRASH_TIMER>;
     u32 show = 0;
-    if (base && rds32(r + s2f<O, 18688>) < rds32(r + s2f<O, 1796>)) {
+    if (base && rds32(r + s2f<O, s2r::SPEED>) < rds32(r + s2f<O, s2r::STATS_SLOW>)) {
       show = 0xFFFFFFFFu;
     } else if (base && rds32(hold) != 0) {
       show = 0xFFFFFFFFu;
       if (!f) wr32(hold, rd32(hold) - 1);
     }
-    const u32 dir = r + s2f<O, 2088>;
-    wr32(dir, gcall_here(O::template fn<Sbc2Ref>(hr::drawArrow), h, r + s2f<O, 2080>, f, r,
-                         rd32(r + s2f<O, 2092>), rd32(dir), show, 3));
+    const u32 dir = r + s2f<O, s2r::ARROW_STATE>;
+    wr32(dir, gcall_here(O::template fn<Sbc2Ref>(hr::drawArrow), h, r + s2f<O, s2r::ARROW_ITEM>, f, r,
+                         rd32(r + s2f<O, s2r::ARROW_OBJECT>), rd32(dir), show, 3));
   }
-  gcall_here(O::template fn<Sbc2Ref>(hr::drawRaceHud), h, r + s2f<O, 3608>,
-             rds16(r + s2f<O, 3262>), rd32(r + s2f<O, 2136>),
-             rds16(r + s2f<O, 2194>), 0, 0, 0, rd16(r + s2f<O, 1900>));
+  gcall_here(O::template fn<Sbc2Ref>(hr::drawRaceHud), h, r + s2f<O, s2r::GATE_TIMES>,
+             rds16(r + s2f<O, s2r::GATES>), rd32(r + s2f<O, s2r::JUMP_SLOTS>),
+             rds16(r + s2f<O, s2r::SLOTS_USED>), 0, 0, 0, rd16(r + s2f<O, s2r::JUMPS_TOTAL>));
   const u32 place = gcall(O::template fn<Sbc2Ref>(hr::player_rank));
   gcall_here(O::template fn<Sbc2Ref>(hr::drawGaugeB), h, place, rd32(hr::grade) + 1, 0, 0);
   frame_up(80);
@@ -244,21 +244,21 @@ static inline void eng_drawArrow(void) {
   gcall(mainx::GsSetRefView2, rv);
   const u32 segs = rd32(O::template gl<Sbc2Ref>(g2::segment_table));
   auto mx = [](s32 a, s32 b) { return a > b ? a : b; };
-  s32 s = mx(mx(rds16(r + s2f<O, 148>), rds16(r + s2f<O, 20>)),
-             mx(rds16(r + s2f<O, 22>), rds16(r + s2f<O, 24>)));
+  s32 s = mx(mx(rds16(r + s2f<O, s2r::SNAP_CUR + cr::SEG>), rds16(r + s2f<O, s2r::SEG_NEIGHBOURS>)),
+             mx(rds16(r + s2f<O, s2r::SEG_NEIGHBOURS + 2>), rds16(r + s2f<O, s2r::SEG_NEIGHBOURS + 4>)));
   for (int t = 0; t < 2; t++) {
     const u32 sg = segs + 56 * (u32)s;
     s = mx(mx(s, rds16(sg + 12)), mx(rds16(sg + 14), rds16(sg + 16)));
   }
   const u32 tg = segs + 56 * (u32)s;
-  const u32 view = rd32(r + s2f<O, 1752>);
-  s32 dir = (s32)gcall(mainx::ratan2, subw(rds32(r + s2f<O, 132>), rds32(tg)),
-                       subw(rds32(r + s2f<O, 140>), rds32(tg + 8)));
+  const u32 view = rd32(r + s2f<O, s2r::VIEW>);
+  s32 dir = (s32)gcall(mainx::ratan2, subw(rds32(r + s2f<O, s2r::SNAP_CUR + cr::X>), rds32(tg)),
+                       subw(rds32(r + s2f<O, s2r::SNAP_CUR + cr::Z>), rds32(tg + 8)));
   dir = subw(dir, rds16(view + 46));
   const s32 mode = rds16(view);
   if (mode == 1 || mode == 5) {
-    if (rds16(r + s2f<O, 3164>) != 0) dir = addw(dir, 2048);
-    dir = subw(dir, rds16(r + s2f<O, 474>));
+    if (rds16(r + s2f<O, s2r::REVERSE>) != 0) dir = addw(dir, 2048);
+    dir = subw(dir, rds16(r + s2f<O, s2r::HEADING>));
   }
   const s32 want = ang12(negw(dir));
   const s32 from = rds16(view) == rds16(view + 2) ? (s32)prev : want;
@@ -310,18 +310,18 @@ static inline void eng_start_countdown(void) {
   if (c == -1) c = 130;
   if (c == -2) c = 70;
   frame_down(40);
-  const bool player = (s8)rd8(r + s2f<O, 18726>) <= 0;
+  const bool player = (s8)rd8(r + s2f<O, s2r::CONTROL>) <= 0;
   const u32 upd = O::template fn<Sbc2Ref>(hr::rider_update);
   s32 next = c - 1;
   if (c >= 71) {
     gcall(upd, r, 96, 1, 0);
     if (c == 71) next = hold ? 71 : 70;
   } else if (c == 70) {
-    wr32(r + s2f<O, 1992>, 0);
+    wr32(r + s2f<O, s2r::BANNER>, 0);
     if (player) {
       gcall(mainx::cmdq_add, 16, 128);
       gcall(O::template fn<Sbc2Ref>(fn2::play_voice), 0);
-      const u32 en = rd32(r + s2f<O, 18728>);
+      const u32 en = rd32(r + s2f<O, s2r::ENTRANT>);
       const u32 choice = 2 - ((u32)rds16(en + 88) & 1);
       wr16(O::template gl<Sbc2Ref>(g2::clut_choice), (u16)choice);
       gcall(O::template fn<Sbc2Ref>(fn2::clut_restore), choice);
@@ -332,7 +332,7 @@ static inline void eng_start_countdown(void) {
   } else if (c >= 31) {
   } else if (c == 30) {
     gcall(O::template fn<Sbc2Ref>(hr::clut_restore2), rds16(O::template gl<Sbc2Ref>(g2::clut_choice)));
-    gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, 472>);
+    gcall(O::template fn<Sbc2Ref>(fn2::set_rotation), r + s2f<O, s2r::ANGLE_X>);
     gcall(O::template fn<Sbc2Ref>(hr::rider_nudge), r, 0);
     if (player) {
       gcall(mainx::cmdq_add, 25, 128);
@@ -342,7 +342,7 @@ static inline void eng_start_countdown(void) {
   } else if (c >= 11) {
     gcall(upd, r, 98, 1, 0xFFFFFFFFu);
   } else {
-    gcall(upd, r, 36 + rds16(r + s2f<O, 3164>), 1, 0xFFFFFFFFu);
+    gcall(upd, r, 36 + rds16(r + s2f<O, s2r::REVERSE>), 1, 0xFFFFFFFFu);
   }
   gr(V0) = (u32)next;
   frame_up(40);

@@ -48,14 +48,14 @@ static inline void eng_sbc2_alloc_race(void) {
     wr32(O::template gl<Sbc2Ref>(rl::views) + 4 * i, v);
     if (r == 0 || v == 0) return fail();
     const u32 em = gcall(O::template fn<Sbc2Ref>(rl::particles_new), 8, rds16(st + 20) == 6 ? colour : 0);
-    wr32(r + s2f<O, 18716>, em);
+    wr32(r + s2f<O, s2r::EMITTER>, em);
     gcall(O::template fn<Sbc2Ref>(rl::particles_reset), em);
     const u32 e = O::template gl<Sbc2Ref>(g2::entrants) + 4744 * i;
-    wr32(r + s2f<O, 500>, e + 128);
-    wr32(r + s2f<O, 504>, e + 896);
-    wr32(r + s2f<O, 508>, e + 3456);
+    wr32(r + s2f<O, s2r::ANIM + am::OBJECTS>, e + 128);
+    wr32(r + s2f<O, s2r::ANIM + am::COORDS>, e + 896);
+    wr32(r + s2f<O, s2r::ANIM + am::PARAMS>, e + 3456);
     const u32 n = i == 0 ? (u32)(rds16(st) + 1) : i == 1 ? 8 : 7;
-    gcall(O::template fn<Sbc2Ref>(fn2::loadRacerModels), r + s2f<O, 484>, r + s2f<O, 3176>, n, 0);
+    gcall(O::template fn<Sbc2Ref>(fn2::loadRacerModels), r + s2f<O, s2r::ANIM>, r + s2f<O, s2r::ROOT_COORD>, n, 0);
   }
   const u32 sizes[3] = {8384, 8384, 80};
   const u32 at[3] = {O::template gl<Sbc2Ref>(g2::ot_blocks), O::template gl<Sbc2Ref>(g2::ot_blocks) + 4,
@@ -79,7 +79,7 @@ static inline void eng_sbc2_free_race(void) {
   frame_down(32);
   for (u32 i = 0; i < freed_riders<O>(); i++) {
     const u32 r = rd32(O::template gl<Sbc2Ref>(g2::rider_ptrs) + 4 * i);
-    gcall(O::template fn<Sbc2Ref>(rl::free_ptr), rd32(r + s2f<O, 18716>));
+    gcall(O::template fn<Sbc2Ref>(rl::free_ptr), rd32(r + s2f<O, s2r::EMITTER>));
     gcall(mainx::heap_free, rd32(O::template gl<Sbc2Ref>(rl::views) + 4 * i));
     gcall(mainx::heap_free, r);
   }

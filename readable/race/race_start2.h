@@ -174,7 +174,7 @@ static inline void eng_sbc2_initRace(void) {
       const u32 rider = en_rider<O>(i);
       gcall(O::template fn<Sbc2Ref>(st2::record_init), rider, i == 0 ? S : S + 10);
       const u8 tag[2][4] = {{'U', 'S', 'E', 'R'}, {'C', 'P', 'U', ' '}};
-      for (u32 k = 0; k < 4; k++) wr8(rider + s2f<O, 3276> + k, tag[i == 0 ? 0 : 1][k]);
+      for (u32 k = 0; k < 4; k++) wr8(rider + s2f<O, s2r::RECORD> + k, tag[i == 0 ? 0 : 1][k]);
     }
   }
   gcall(O::template fn<Sbc2Ref>(st2::col_reset));

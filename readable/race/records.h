@@ -151,10 +151,49 @@ constexpr u32 VEL = at(rr::VEL), EMITTER = at(rr::EMITTER), START_PLACE = at(rr:
 }  // namespace frr
 
 // SBC2's record holds two records of its own at +2044 ({s32 -1, s16 25, s16 0}
-// each); every SBC1 field from there on lies 16 bytes further.
+// each); every SBC1 field from there on lies 16 bytes further. SBC2's own
+// routines key their fields by these (O::rf<Sbc2Ref>, s2f).
 namespace s2r {
 constexpr u32 OWN = 2044;
-}
+constexpr u32 at(u32 sbc1) { return sbc1 < OWN ? sbc1 : sbc1 + 16; }
+constexpr u32 MARKERS = OWN;  // the two records: a marker slot for each of the other two full riders
+constexpr u32 SEGMENT = at(rr::SEGMENT), SEG_NEIGHBOURS = at(rr::SEG_NEIGHBOURS), TILT = at(rr::TILT);
+constexpr u32 SNAP_BUILD = at(rr::SNAP_BUILD), SNAP_CUR = at(rr::SNAP_CUR);
+constexpr u32 BODY_COORD = at(rr::BODY_COORD), BODY_MATRIX = at(rr::BODY_MATRIX);
+constexpr u32 ANGLE_X = at(rr::ANGLE_X), HEADING = at(rr::HEADING), ANGLE_Z = at(rr::ANGLE_Z);
+constexpr u32 ANIM = at(rr::ANIM), ANIM_LAST = at(rr::ANIM_LAST), VIEW = at(rr::VIEW), STATS = at(rr::STATS);
+constexpr u32 STATS_SLOW = STATS + 40;  // s32 the statistics' slow speed: the follow camera's and the arrow's threshold
+constexpr u32 GROUND_KIND = at(rr::GROUND_KIND), SOUND_KIND = at(rr::SOUND_KIND);
+constexpr u32 ZONE_A = at(rr::ZONE_A), ZONE_B = at(rr::ZONE_B);
+constexpr u32 CRASH_SUB = at(rr::CRASH_SUB), CRASH_KIND = at(rr::CRASH_KIND);
+constexpr u32 WOBBLE_A = at(rr::WOBBLE_A), WOBBLE_B = at(rr::WOBBLE_B);
+constexpr u32 FLIPS = at(rr::FLIPS), SPINS = at(rr::SPINS), JUMP_SPINS = at(rr::JUMP_SPINS), HELD_TIME = at(rr::HELD_TIME);
+constexpr u32 STANCE_TIMER = at(rr::STANCE_TIMER), JUMPS_TOTAL = at(rr::JUMPS_TOTAL);
+constexpr u32 HEADING_LOCK = at(rr::HEADING_LOCK), BUMP_MARK = at(rr::BUMP_MARK);
+constexpr u32 SIDE_MARKER = at(rr::SIDE_MARKER), SWITCH = at(rr::SWITCH), BANNER = at(rr::BANNER);
+constexpr u32 ANNOUNCE_TIMER = at(rr::ANNOUNCE_TIMER), ANNOUNCE = at(rr::ANNOUNCE);
+constexpr u32 GATE_ITEM = at(rr::GATE_ITEM), SPLIT_ITEM = at(rr::SPLIT_ITEM), SPLIT_TIME = at(rr::SPLIT_TIME);
+constexpr u32 INTRO_ITEM = at(rr::INTRO_ITEM), ICON_ITEM = at(rr::ICON_ITEM), SECONDS = at(rr::SECONDS);
+constexpr u32 ANGLE_ITEM = at(rr::ANGLE_ITEM), AIR_FLAG = at(rr::AIR_FLAG);
+constexpr u32 ARROW_ITEM = at(rr::ARROW_ITEM), ARROW_STATE = at(rr::ARROW_STATE), ARROW_OBJECT = at(rr::ARROW_OBJECT);
+constexpr u32 CRASH_TIMER = at(rr::CRASH_TIMER);  // also the frames the arrow stays shown
+constexpr u32 JUMP_ZONES = at(rr::JUMP_ZONES), JUMP_ZONE_COUNT = at(rr::JUMP_ZONE_COUNT);
+constexpr u32 SOUND_ZONES = at(rr::SOUND_ZONES), SOUND_ZONE_COUNT = at(rr::SOUND_ZONE_COUNT);
+constexpr u32 JUMP_SLOTS = at(rr::JUMP_SLOTS), SLOTS = at(rr::SLOTS), SLOTS_USED = at(rr::SLOTS_USED);
+constexpr u32 ZONE_JUMP_PENDING = at(rr::ZONE_JUMP_PENDING);
+constexpr u32 PARAMS = at(rr::PARAMS), REVERSE = at(rr::REVERSE), ROOT_COORD = at(rr::ROOT_COORD);
+constexpr u32 ROOT_ANGLE_X = at(rr::ROOT_ANGLE_X), VIEW_FLIP = at(rr::VIEW_FLIP), HEADING_OFS = at(rr::HEADING_OFS);
+// SBC2 counts its gates in SBC1's split fields.
+constexpr u32 GATES = at(rr::SPLITS_USED), GATES_PREV = at(rr::SPLITS_PREV);  // s16 gate index (0 to 4)
+constexpr u32 GATE_TIMES = at(rr::RECORD_SPLITS);  // s32[4] race time at each gate index
+constexpr u32 FINISH_TIME = GATE_TIMES + 12;       // the last of them: the race time at the finish
+constexpr u32 RECORD = at(rr::RECORD), RECORD_CRASHES = at(rr::RECORD_CRASHES);  // the record begins with its name tag
+constexpr u32 VEL = at(rr::VEL), SPEED = at(rr::SPEED), CRASH_SPEED = at(rr::CRASH_SPEED);
+constexpr u32 CONTACT_TOL = at(rr::CONTACT_TOL), EMITTER = at(rr::EMITTER), CRASH_COUNTING = at(rr::CRASH_COUNTING);
+constexpr u32 PLACE = at(rr::START_PLACE);  // s16 the rider's place in the race, kept by the ranking
+constexpr u32 CONTROL = at(rr::RIDER_NO);   // s8 0 the player, a computer rider's character + 1
+constexpr u32 SOUND_BYTE = at(rr::SOUND_BYTE), ENTRANT = at(rr::ENTRANT);
+}  // namespace s2r
 
 // ---- RiderSnapshot / ContactRecord (88 bytes) ----------------------------------
 namespace cr {

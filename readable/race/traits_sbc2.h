@@ -12,7 +12,7 @@ struct Sbc2Traits : OverlayBase {
   static constexpr bool rider_inserted_records = true;
 };
 
-// A rider field by its SBC2 offset, placed by O's SBC2-keyed rows.
+// A rider field by its SBC2 offset (s2r names them), placed by O's SBC2-keyed rows.
 template <class O, u32 off>
 constexpr u32 s2f = O::template rf<Sbc2Ref>(off);
 
