@@ -23,7 +23,7 @@ const u32 RIDERS_OF[9] = {0x80090DF0, 0x8009B9A8, 0x800A3DA0, 0x8009FE24, 0, 0x8
 
 void jauge_tick(void) {
   if (!jauge_on && !opt_cur.jg_trace) return;
-  int ov = zel_version == 0 ? ovl_race() : -1;
+  int ov = version_edition == 0 ? ovl_race() : -1;
   // HP, TM, VS and COMB keep no rider record the gauge can follow.
   u32 ptr = ov >= 0 && !(0x1D0 >> ov & 1) ? frame_ram32(RIDERS_OF[ov]) : 0;
   if (ptr < 0x80010000 || ptr >= 0x801F0000) {

@@ -163,7 +163,7 @@ int menu_lines(MenuLine *l) {
     char v[40];
     snprintf(v, sizeof v, "%d %%", c.volume * 10);
     line(&l[0], "Volume", v);
-    if (zel_version == 2) return 1;
+    if (version_edition == 2) return 1;
     line(&l[1], "Musiques", version_music_label());
     return 2;
   }

@@ -10,10 +10,10 @@
 #include "shell/headless.h"
 #include "platform/plat.h"
 
-char rec_dir[260];
-int rec_from = -1, rec_to = -1;
-int rec_W = 1920, rec_H = 1080;
-u32 rec_k, rec_frames, rec_wav_n;
+char record_dir[260];
+int record_from = -1, record_to = -1;
+int record_W = 1920, record_H = 1080;
+static u32 rec_k, rec_frames, rec_wav_n;
 
 namespace {
 
@@ -22,7 +22,7 @@ u8 *rec_canvas;
 
 // Stops recording after a failed write; what was written stays readable.
 void write_failed(const char *what) {
-  fprintf(stderr, "--record : écriture impossible dans %s/%s : l'enregistrement s'arrête\n", rec_dir, what);
+  fprintf(stderr, "--record : écriture impossible dans %s/%s : l'enregistrement s'arrête\n", record_dir, what);
   hl_failed = 1;
   record_close();
 }
@@ -54,7 +54,7 @@ int record_parse(const char *text) {
   const char *dash = strchr(text, '-'), *colon = strchr(text, ':');
   if (!dash || !colon || dash > colon) return 0;
   int f = atoi(text), g = atoi(dash + 1);
-  char dir[sizeof rec_dir];
+  char dir[sizeof record_dir];
   size_t len = strlen(colon + 1);
   if (len >= sizeof dir) {
     fprintf(stderr, "--record : nom de dossier trop long\n");
@@ -68,9 +68,9 @@ int record_parse(const char *text) {
     *last = 0;
     int sw, sh;
     if (sscanf(last + 1, "%dx%d", &sw, &sh) == 2 && sw >= 320 && sh >= 240) {
-      if (sw > REC_MAX_W || sh > REC_MAX_H) {
+      if (sw > RECORD_MAX_W || sh > RECORD_MAX_H) {
         fprintf(stderr, "--record : taille %dx%d trop grande (au plus %dx%d), pas d'enregistrement\n", sw, sh,
-                REC_MAX_W, REC_MAX_H);
+                RECORD_MAX_W, RECORD_MAX_H);
         return 0;
       }
       w = sw;
@@ -78,15 +78,15 @@ int record_parse(const char *text) {
     }
   }
   if (f >= g) return 0;
-  memcpy(rec_dir, dir, sizeof dir);
-  rec_from = f;
-  rec_to = g;
-  rec_W = w;
-  rec_H = h;
+  memcpy(record_dir, dir, sizeof dir);
+  record_from = f;
+  record_to = g;
+  record_W = w;
+  record_H = h;
   return 1;
 }
 
-int record_wants(int frame) { return rec_dir[0] && frame > rec_from && frame <= rec_to; }
+int record_wants(int frame) { return record_dir[0] && frame > record_from && frame <= record_to; }
 
 void record_fit(const u32 *pic, int w, int h, int wide, u8 *canvas, int W, int H) {
   memset(canvas, 0, (size_t)W * (size_t)H * 3);
@@ -123,18 +123,18 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
   if (!record_wants(n)) return;
   if (!rec_v) {
     char path[300];
-    snprintf(path, sizeof path, "%s/video.rgb", rec_dir);
+    snprintf(path, sizeof path, "%s/video.rgb", record_dir);
     rec_v = plat_fopen(path, "wb");
-    snprintf(path, sizeof path, "%s/audio.wav", rec_dir);
+    snprintf(path, sizeof path, "%s/audio.wav", record_dir);
     rec_a = rec_v ? plat_fopen(path, "wb") : nullptr;
-    rec_canvas = rec_a ? (u8 *)malloc((size_t)rec_W * (size_t)rec_H * 3) : nullptr;
+    rec_canvas = rec_a ? (u8 *)malloc((size_t)record_W * (size_t)record_H * 3) : nullptr;
     if (!rec_canvas) {
-      fprintf(stderr, "--record : fichiers impossibles à créer dans le dossier %s\n", rec_dir);
+      fprintf(stderr, "--record : fichiers impossibles à créer dans le dossier %s\n", record_dir);
       hl_failed = 1;  // the run goes on, but does not end as a success
       if (rec_v) fclose(rec_v);
       if (rec_a) fclose(rec_a);
       rec_v = rec_a = nullptr;
-      rec_dir[0] = 0;
+      record_dir[0] = 0;
       return;
     }
     rec_k = rec_frames = rec_wav_n = 0;
@@ -147,17 +147,17 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
   // Emulated frames per output picture: 5/6 at 50 Hz, so pictures fall
   // between emulated frames and take in-between pictures there.
   double s = hw_hz / 60.0;
-  int d = n - rec_from;
-  size_t bytes = (size_t)rec_W * (size_t)rec_H * 3;
+  int d = n - record_from;
+  size_t bytes = (size_t)record_W * (size_t)record_H * 3;
   while (rec_k * s < d) {
     int w = 0, h = 0;
     grab(P->vblank_count - 1 + rec_k * s - (d - 1), &w, &h);
-    record_fit(grab_fb, w, h, wide, rec_canvas, rec_W, rec_H);
+    record_fit(grab_fb, w, h, wide, rec_canvas, record_W, record_H);
     if (fwrite(rec_canvas, 1, bytes, rec_v) != bytes) return write_failed("video.rgb");
     rec_frames++;
     rec_k++;
   }
-  if (n == rec_to) record_close();
+  if (n == record_to) record_close();
 }
 
 void record_close(void) {
@@ -169,21 +169,21 @@ void record_close(void) {
   ok &= fclose(rec_a) == 0;
   rec_a = nullptr;
   char path[300];
-  snprintf(path, sizeof path, "%s/info.txt", rec_dir);
+  snprintf(path, sizeof path, "%s/info.txt", record_dir);
   FILE *f = plat_fopen(path, "wb");
   if (f) {
-    fprintf(f, "%d %d 60 %u\n", rec_W, rec_H, rec_frames);
+    fprintf(f, "%d %d 60 %u\n", record_W, record_H, rec_frames);
     ok &= fclose(f) == 0;
   } else {
     ok = 0;
   }
   if (!ok) {
-    fprintf(stderr, "--record : écriture impossible dans %s : fichiers incomplets\n", rec_dir);
+    fprintf(stderr, "--record : écriture impossible dans %s : fichiers incomplets\n", record_dir);
     hl_failed = 1;
   }
-  fprintf(stderr, "--record : %u images (%d x %d, 60 i/s), %.2f s de son dans %s\n", rec_frames, rec_W, rec_H,
-          rec_wav_n / 44100.0, rec_dir);
+  fprintf(stderr, "--record : %u images (%d x %d, 60 i/s), %.2f s de son dans %s\n", rec_frames, record_W, record_H,
+          rec_wav_n / 44100.0, record_dir);
   free(rec_canvas);
   rec_canvas = nullptr;
-  rec_dir[0] = 0;
+  record_dir[0] = 0;
 }

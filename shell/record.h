@@ -3,16 +3,15 @@
 #pragma once
 #include "core/types.h"
 
-enum { REC_MAX_W = 7680, REC_MAX_H = 4320 };
+enum { RECORD_MAX_W = 7680, RECORD_MAX_H = 4320 };
 
 // Makes the frame picture fb at a fractional vertical-blank position and
 // gives its size (grab_rec).
 typedef void (*RecGrabFn)(double pos, int *w, int *h);
 
-extern char rec_dir[260];  // empty: not recording
-extern int rec_from, rec_to;
-extern int rec_W, rec_H;
-extern u32 rec_k, rec_frames, rec_wav_n;
+extern char record_dir[260];  // empty: not recording
+extern int record_from, record_to;
+extern int record_W, record_H;
 
 // Reads "F-G:DIR[:WxH]"; 1 when F is below G.
 int record_parse(const char *text);

@@ -223,12 +223,12 @@ u8 *regions_fbd_build(const u8 *mine, u32 mine_len, const u8 *other, u32 other_l
 void regions_apply(void) {
   clear_all();
   cd_sector_hook = regions_sector;
-  if (!(regions_title || regions_panels || regions_loadmus) || (zel_version != 0 && zel_version != 1)) return;
+  if (!(regions_title || regions_panels || regions_loadmus) || (version_edition != 0 && version_edition != 1)) return;
   regions_other_ver = version_other_open();
   if (regions_other_ver < 0) return;
   if (regions_title) {
     const char *e1 = "/ETC/ZELT1E.FBD", *a1 = "/ETC/ZELT1A.FBD", *e2 = "/ETC/ZELT2E.FBD", *a2 = "/ETC/ZELT2A.FBD";
-    int us = zel_version == 1;
+    int us = version_edition == 1;
     prepare(us ? a1 : e1, us ? e1 : a1, 2, nullptr, 0);
     prepare(us ? a2 : e2, us ? e2 : a2, 2, nullptr, 0);
   }
@@ -236,7 +236,7 @@ void regions_apply(void) {
     prepare("/DATA/CRSFBD/HS.FBD", "/DATA/CRSFBD/HS.FBD", 0, nullptr, 0);
     prepare("/DATA/CRSFBD/TS.FBD", "/DATA/CRSFBD/TS.FBD", 0, nullptr, 0);
     static const RegSpan as3[2] = {{944, 451, 16}, {960, 451, 16}};
-    if (zel_version == 1) prepare("/DATA/CRSFBD/AS3.FBD", "/DATA/CRSFBD/AS3.FBD", 1, as3, 2);
+    if (version_edition == 1) prepare("/DATA/CRSFBD/AS3.FBD", "/DATA/CRSFBD/AS3.FBD", 1, as3, 2);
   }
   if (regions_loadmus) {
     prepare_music(&T[0], "/SOUND/ETC/SEL_SE.VB");
@@ -315,7 +315,7 @@ void regions_ini_save(FILE *f) {
 }
 
 int regions_menu_lines(MenuLine *l) {
-  if (zel_version > 1) return 0;
+  if (version_edition > 1) return 0;
   static const char *const labels[3] = {"Écran titre", "Panneaux publicitaires", "Musique de chargement"};
   const int set[3] = {regions_title, regions_panels, regions_loadmus};
   for (int i = 0; i < 3; i++) {

@@ -163,7 +163,7 @@ std::vector<FrameOut> frame_outputs(void) {
   // without a word.
   if (opt_cur.st_save_f >= 0 || opt_cur.st_save_path[0])
     v.push_back({"--savestate", opt_cur.st_save_path, opt_cur.st_save_f, 0, OUT_AFTER, 1});
-  if (rec_dir[0]) v.push_back({"--record", rec_dir, rec_from, rec_to, OUT_SPAN, 0});
+  if (record_dir[0]) v.push_back({"--record", record_dir, record_from, record_to, OUT_SPAN, 0});
   return v;
 }
 
@@ -190,7 +190,7 @@ int frame_out_ok(const FrameOut &o, int first, int last, int windowed) {
     }
     if (from < first) {
       fprintf(stderr, "%s %s : l'exécution commence à l'image %d, l'enregistrement aussi\n", o.option, o.file, first);
-      rec_from = first - 1;
+      record_from = first - 1;
     }
     return 1;
   }
@@ -319,7 +319,7 @@ void startup_settings(const Options *o, int windowed) {
   sw_apply(0);
   ciel_sync = !windowed;
   gpu_record = windowed || o->menu_shot_file;
-  frame_skip_intro = zel_version == 0 && c.passer_intro;
+  frame_skip_intro = version_edition == 0 && c.passer_intro;
   frame_intro_ff = windowed ? frame_skip_intro : 0;
 }
 
@@ -402,7 +402,7 @@ int lists_end_run(int windowed, int *code) {
     return 1;
   }
   if (!startup_frames_ok(1, windowed ? opt_cur.wt_n : opt_cur.headless)) return 1;
-  if (opt_cur.record && !folder_ok("--record", rec_dir)) return 1;
+  if (opt_cur.record && !folder_ok("--record", record_dir)) return 1;
   if (opt_cur.cover_out && !game_cover_is_list(opt_cur.cover_out)) {
     fprintf(stderr, "--couverture %s : ce fichier n'est pas une liste de couverture, il ne sera pas remplacé\n",
             opt_cur.cover_out);
@@ -489,7 +489,7 @@ int card_ready(const char *disc, const char *own_dir, int windowed) {
 // from them.
 void settings_ready(const char *own_dir, int windowed) {
   u8 sec[2048];
-  if (cd_read_sector_user(16, sec) && has_marker(sec) && zel_version == 0) korvo_present = 1;
+  if (cd_read_sector_user(16, sec) && has_marker(sec) && version_edition == 0) korvo_present = 1;
   menu_init(korvo_present);
 
   // --hdtex is laid before the file is read: a windowed run's file decides.

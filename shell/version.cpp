@@ -12,9 +12,9 @@
 #include "platform/plat.h"
 #include "shell/settings.h"
 
-int zel_version;
-u32 zel_ovl = 0x8005AEA8;
-char disc_path[CHEMIN_MAX];
+int version_edition;
+u32 version_ovl = 0x8005AEA8;
+static char disc_path[CHEMIN_MAX];
 char version_boot_exe[64];
 char version_exe_dir[CHEMIN_MAX + 1];
 int version_music_disc = -1;
@@ -35,14 +35,14 @@ static int edition_of(const char *boot) {
 void version_detect(const char *path) {
   copy_text(disc_path, sizeof disc_path, path);
   if (!cd_image_boot(nullptr, version_boot_exe, sizeof version_boot_exe)) version_boot_exe[0] = 0;
-  zel_version = edition_of(version_boot_exe);
+  version_edition = edition_of(version_boot_exe);
   static const char *const ntsc_prefix[] = {"SCUS", "SLUS", "SCPS", "SLPS", "SLPM"};
   int ntsc = 0;
   for (const char *p : ntsc_prefix) ntsc |= strncmp(version_boot_exe, p, 4) == 0;
   hw_set_ntsc(ntsc);
-  zel_ovl = 0x8005AEA8;
-  if (zel_version == 1) {
-    zel_ovl = 0x8005AB68;
+  version_ovl = 0x8005AEA8;
+  if (version_edition == 1) {
+    version_ovl = 0x8005AB68;
     game_on = 0;
   }
 }
@@ -62,18 +62,18 @@ int version_try_music(const char *path) {
   char boot[64];
   if (!cd_image_boot(path, boot, sizeof boot)) return 0;
   int ed = edition_of(boot);
-  if (ed == 2 || ed == zel_version) return 0;
+  if (ed == 2 || ed == version_edition) return 0;
   if (!cd_music_open(path)) return 0;
   version_music_disc = ed;
   copy_text(version_music, sizeof version_music, ed == 1 ? "US" : "PAL");
   u8 map[100] = {};
   for (int i = 2; i <= 20; i++) {
-    if (zel_version == 0)
+    if (version_edition == 0)
       map[i] = (u8)(i <= 12 ? i : i + 1);
     else
       map[i] = (u8)(i <= 13 ? i : i - 1);
   }
-  if (zel_version == 1) map[21] = 20;
+  if (version_edition == 1) map[21] = 20;
   cd_music_map(map);
   if (path != settings_music_path) copy_text(settings_music_path, sizeof settings_music_path, path);
   return 1;
@@ -105,11 +105,11 @@ int version_search_dir(const char *folder) {
 }
 
 static int other_usable(void) {
-  return cd_music_ready() && version_music_disc >= 0 && version_music_disc != zel_version;
+  return cd_music_ready() && version_music_disc >= 0 && version_music_disc != version_edition;
 }
 
 int version_other_open(void) {
-  if ((zel_version == 0 || zel_version == 1) && !other_usable() && !version_try_music(settings_music_path)) {
+  if ((version_edition == 0 || version_edition == 1) && !other_usable() && !version_try_music(settings_music_path)) {
     char folder[CHEMIN_MAX];
     const char *cut = nullptr;
     for (const char *p = disc_path; *p; p++)
@@ -135,7 +135,7 @@ int version_music_apply(void) {
 
 const char *version_music_label(void) {
   static char text[96];
-  if (zel_version == 2 || !settings_cfg.musiques_autre_version) return "de ce disque";
+  if (version_edition == 2 || !settings_cfg.musiques_autre_version) return "de ce disque";
   if (!other_usable()) return "autre version introuvable";
   snprintf(text, sizeof text, "de la version %.63s", version_music);
   return text;

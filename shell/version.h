@@ -5,15 +5,14 @@
 #include "core/types.h"
 #include "shell/chemin.h"
 
-extern int zel_version;  // 0 European, 1 US, 2 any other disc
-extern u32 zel_ovl;      // guest address the race overlays load at
-extern char disc_path[CHEMIN_MAX];
+extern int version_edition;  // 0 European, 1 US, 2 any other disc
+extern u32 version_ovl;      // guest address the race overlays load at
 extern char version_boot_exe[64];
 extern char version_exe_dir[CHEMIN_MAX + 1];
 extern int version_music_disc;  // edition of the opened other disc, -1 when none
 extern char version_music[16];  // "US" or "PAL"
 
-void version_detect(const char *disc_path);
+void version_detect(const char *path);
 void version_set_exe_dir(const char *dir);
 // Null-terminated list of BIOS file names for the current video standard.
 const char *const *version_bios(void);

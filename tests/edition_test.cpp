@@ -44,9 +44,9 @@ TEST(Edition, BootFileGivesEditionStandardOverlayAndBiosNames) {
     SCOPED_TRACE(c.disc);
     game_on = 1;
     open_game(c.disc);
-    EXPECT_EQ(zel_version, c.version);
+    EXPECT_EQ(version_edition, c.version);
     EXPECT_EQ(hw_hz, c.hz);
-    EXPECT_EQ(zel_ovl, c.ovl);
+    EXPECT_EQ(version_ovl, c.ovl);
     EXPECT_EQ(game_on, c.game);
     EXPECT_STREQ(version_bios()[0], c.bios);
   }

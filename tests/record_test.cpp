@@ -27,22 +27,22 @@ TEST(Record, ParsesRangeFolderAndSize) {
       {"1-2:out:8000x4000", 0, 0, 0, 0, 0, nullptr},  // never a huge canvas
   };
   for (const ParseCase &c : cases) {
-    rec_dir[0] = 0;
+    record_dir[0] = 0;
     EXPECT_EQ(record_parse(c.text), c.ok) << c.text;
     if (!c.ok) {
-      EXPECT_EQ(rec_dir[0], 0) << c.text;
+      EXPECT_EQ(record_dir[0], 0) << c.text;
       continue;
     }
-    EXPECT_EQ(rec_from, c.from) << c.text;
-    EXPECT_EQ(rec_to, c.to) << c.text;
-    EXPECT_EQ(rec_W, c.w) << c.text;
-    EXPECT_EQ(rec_H, c.h) << c.text;
-    EXPECT_STREQ(rec_dir, c.dir) << c.text;
+    EXPECT_EQ(record_from, c.from) << c.text;
+    EXPECT_EQ(record_to, c.to) << c.text;
+    EXPECT_EQ(record_W, c.w) << c.text;
+    EXPECT_EQ(record_H, c.h) << c.text;
+    EXPECT_STREQ(record_dir, c.dir) << c.text;
     EXPECT_EQ(record_wants(c.from), 0);
     EXPECT_EQ(record_wants(c.from + 1), 1);
     EXPECT_EQ(record_wants(c.to + 1), 0);
   }
-  rec_dir[0] = 0;
+  record_dir[0] = 0;
 }
 
 u32 px(const std::vector<u8> &c, int W, int x, int y) {

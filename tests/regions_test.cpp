@@ -161,7 +161,7 @@ Pair make_pair(const std::vector<std::pair<std::string, Bytes>> &eu, const std::
 void open_pair(const Pair &p) {
   cdt::fresh(p.eu);
   version_detect(p.eu.c_str());
-  ASSERT_EQ(zel_version, 0);
+  ASSERT_EQ(version_edition, 0);
   cd_music_close();  // a previous test's other disc
   snprintf(settings_music_path, sizeof settings_music_path, "%s", p.us.c_str());
 }

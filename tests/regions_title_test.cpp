@@ -52,7 +52,7 @@ TEST(RegionsTitle, ScreenShowsTheChosenEditionsPicture) {
     const std::string eu = DIR + "eu/title.cue";
     ASSERT_TRUE(cd_open(eu.c_str()));
     version_detect(eu.c_str());
-    ASSERT_EQ(zel_version, 0);
+    ASSERT_EQ(version_edition, 0);
     cd_music_close();
     snprintf(settings_music_path, sizeof settings_music_path, "%s", (DIR + "us/title.cue").c_str());
     regions_title = on;

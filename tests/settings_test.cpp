@@ -288,7 +288,7 @@ struct MenuReset {
 
 TEST(Menu, WithoutTheModifiedEdition) {
   MenuReset r;
-  zel_version = 0;
+  version_edition = 0;
   menu_init(0);
   EXPECT_EQ(menu_tab, 6);
   EXPECT_EQ(lines().size(), 15u);
@@ -301,11 +301,11 @@ TEST(Menu, WithoutTheModifiedEdition) {
   EXPECT_EQ(menu_cursor, 0);
   EXPECT_STREQ(menu_tab_name(menu_tab), "VERSIONS");
   EXPECT_EQ(lines().size(), 3u);  // the other edition's three substitutions
-  zel_version = 2;                // a disc of neither edition has none
+  version_edition = 2;                // a disc of neither edition has none
   EXPECT_EQ(lines().size(), 0u);
   menu_input(MK_DOWN);  // no line: nothing moves
   EXPECT_EQ(menu_cursor, 0);
-  zel_version = 0;
+  version_edition = 0;
   menu_input(MK_NEXT_TAB);
   EXPECT_EQ(menu_tab, 6);
 
@@ -347,9 +347,9 @@ TEST(Menu, WithoutTheModifiedEdition) {
   EXPECT_STREQ(lines()[0].value, "100 %");
   for (int i = 0; i < 12; i++) menu_input(MK_LEFT);
   EXPECT_EQ(settings_cfg.volume, 0);
-  zel_version = 2;
+  version_edition = 2;
   EXPECT_EQ(lines().size(), 1u);
-  zel_version = 0;
+  version_edition = 0;
 
   // Picture settings report a change; stepped lines wrap both ways.
   menu_tab = 6;

@@ -834,7 +834,7 @@ TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
   memset(P, 0, sizeof *P);
   const char *sbc1 = "SBC1 race overlay signature for the shell tests";
   const char *hp = "HP race overlay signature, thirty-two bytes and more";
-  u8 *ovl = P->ram + (zel_ovl & 0x1FFFFF);
+  u8 *ovl = P->ram + (version_ovl & 0x1FFFFF);
   EXPECT_EQ(ovl_race(), -1);
   memcpy(ovl, hp, 32);
   EXPECT_EQ(ovl_race(), 4);

@@ -15,7 +15,7 @@
 
 // What the substitutions take from the rest of the program.
 DiscImage D0, D1;
-int zel_version;
+int version_edition;
 static std::vector<uint8_t> img[2];
 static int read_user(int disc, int n, void *dst) {
   size_t at = (size_t)n * 2048;
@@ -25,7 +25,7 @@ static int read_user(int disc, int n, void *dst) {
 }
 int cd_read_sector_user(int n, void *dst) { return read_user(0, n, dst); }
 int cd_other_read_user(int n, void *dst) { return read_user(1, n, dst); }
-int version_other_open(void) { return zel_version ^ 1; }
+int version_other_open(void) { return version_edition ^ 1; }
 void spu_adpcm(const u8 *b, s16 out[28], s16 *h1, s16 *h2) {
   for (int i = 0; i < 28; i++) out[i] = (s16)(b[2 + i / 2] << 8);
   *h2 = out[26];
@@ -34,7 +34,7 @@ void spu_adpcm(const u8 *b, s16 out[28], s16 *h1, s16 *h2) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
-  zel_version = data[0] & 1;
+  version_edition = data[0] & 1;
   size_t half = (size - 1) / 2;
   const uint8_t *part[2] = {data + 1, data + 1 + half};
   size_t len[2] = {half, size - 1 - half};
