@@ -127,13 +127,10 @@ static int pull_stalled(u64 g, int self) {
     if (now - h.since.load(std::memory_order_relaxed) < late) continue;
     u64 e = held(g);
     if (!h.st.compare_exchange_strong(e, g << 2 | PULLING, std::memory_order_acq_rel)) continue;
-    const int cpu = plat_thread_pin_here(h.tid.load(std::memory_order_relaxed), h.keep);
-    h.st.store(g << 2 | (cpu >= 0 ? PULLED : HOLD), std::memory_order_release);
-    if (cpu < 0) continue;
+    const int ok = plat_thread_swap(h.tid.load(std::memory_order_relaxed), h.keep);
+    h.st.store(g << 2 | (ok ? PULLED : HOLD), std::memory_order_release);
+    if (!ok) continue;
     pool_pulls.fetch_add(1, std::memory_order_relaxed);
-    // The holder was told first: its part done, it must not wait for this
-    // one's turn on the other processor.
-    plat_thread_visit(cpu);
     return 1;
   }
   return 0;

@@ -20,19 +20,17 @@ PlatThread *plat_thread_start(PlatThreadFn fn, void *arg);
 void plat_thread_join(PlatThread *t);
 
 // A thread of the process that waits for another holding work, which lost
-// its processor, trades processors with it. plat_thread_pin_here holds
-// thread t to the caller's processor (t's own set kept in keep, PLAT_KEEP
-// bytes, for t's plat_thread_unpin), so t runs there as soon as the caller
-// leaves it, and gives the processor t was queued on; -1 when t was not
-// moved (it is on the caller's processor, or either processor is not the
-// other's to take). plat_thread_visit moves the caller onto processor cpu
-// and returns once it runs there, having given it back its own processors.
-// plat_thread_self names the calling thread for the others, 0 where the
-// system offers none (nothing is moved then).
+// its processor: plat_thread_swap holds thread t to the caller's processor
+// (t's own set kept in keep, PLAT_KEEP bytes, for t's plat_thread_unpin),
+// so t runs there at once, and moves the caller onto the processor t was
+// waiting for, to wait there in its place; it returns once the caller runs
+// there, having given the caller back its own processors. 1 when t was
+// moved; 0 when t is on the caller's own processor or either processor is
+// not the other's to take. plat_thread_self names the calling thread for
+// the others, 0 where the system offers none (nothing is moved then).
 u64 plat_thread_self(void);
 enum { PLAT_KEEP = 128 };
-int plat_thread_pin_here(u64 t, void *keep);
-void plat_thread_visit(int cpu);
+int plat_thread_swap(u64 t, void *keep);
 void plat_thread_unpin(const void *keep);
 
 // Auto-reset events: a set wakes one waiter, which resets the event.

@@ -612,34 +612,17 @@ namespace {
 // until the worker gave up looking and parked; the worker's part ends at
 // once. The pool cannot tell a holder that lost its processor from one
 // whose part is long: a part far longer than its job's others is taken for
-// the first. The caller first leaves the worker's processor (a worker woken
-// by the caller is often put on the caller's), as a holder waiting for
-// another processor would be.
+// the first.
 std::atomic<bool> held_pinned, held_parked;
 std::atomic<pid_t> held_worker;
-std::atomic<int> held_parts, held_worker_cpu;
-cpu_set_t held_kept;
+std::atomic<int> held_parts;
 void held_job(int, int) {
   held_parts++;
   if (std::this_thread::get_id() != caller_id) {
-    held_worker_cpu = sched_getcpu();
     held_worker = (pid_t)syscall(SYS_gettid);
     return;
   }
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (held_worker_cpu < 0 && !held_parked && std::chrono::steady_clock::now() < until) {
-  }
-  const int away = held_worker_cpu;
-  if (away >= 0 && sched_getcpu() == away)
-    for (int c = 0; c < CPU_SETSIZE; c++)
-      if (c != away && CPU_ISSET(c, &held_kept)) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(c, &one);
-        sched_setaffinity(0, sizeof one, &one);
-        sched_setaffinity(0, sizeof held_kept, &held_kept);
-        break;
-      }
   while (!held_parked && std::chrono::steady_clock::now() < until) {
     cpu_set_t now;
     if (sched_getaffinity(0, sizeof now, &now) == 0 && CPU_COUNT(&now) == 1) {
@@ -658,7 +641,7 @@ void held_worker_parks(int worker) {
 // then have their own processors back. A worker kept from looking by the
 // machine's load parks before the part is late; the job is tried again.
 TEST(Pool, ALatePartsHolderIsMovedOntoAWaitingWorkersProcessor) {
-  cpu_set_t &kept = held_kept;
+  cpu_set_t kept;
   ASSERT_EQ(sched_getaffinity(0, sizeof kept, &kept), 0);
   pool_fix_participants(2);
   if (pool_participants() < 2) {
@@ -673,7 +656,6 @@ TEST(Pool, ALatePartsHolderIsMovedOntoAWaitingWorkersProcessor) {
     held_pinned = held_parked = false;
     held_worker = 0;
     held_parts = 0;
-    held_worker_cpu = -1;
     pool_run_begin();
     gpu_parallel_parts(held_job, 2);
     pool_run_end();

@@ -90,25 +90,21 @@ static int thread_cpu(u64 t) {
   return atoi(p + 1);
 }
 
-int plat_thread_pin_here(u64 t, void *keep) {
+int plat_thread_swap(u64 t, void *keep) {
   const int here = sched_getcpu(), cpu = t ? thread_cpu(t) : -1;
-  if (here < 0 || cpu < 0 || cpu == here || cpu >= CPU_SETSIZE) return -1;
+  if (here < 0 || cpu < 0 || cpu == here || cpu >= CPU_SETSIZE) return 0;
   cpu_set_t one, mine;
-  if (sched_getaffinity(0, sizeof mine, &mine) != 0 || !CPU_ISSET(cpu, &mine)) return -1;
+  if (sched_getaffinity(0, sizeof mine, &mine) != 0 || !CPU_ISSET(cpu, &mine)) return 0;
   if (sched_getaffinity((pid_t)t, sizeof(cpu_set_t), (cpu_set_t *)keep) != 0 || !CPU_ISSET(here, (cpu_set_t *)keep))
-    return -1;
+    return 0;
   CPU_ZERO(&one);
   CPU_SET(here, &one);
-  return sched_setaffinity((pid_t)t, sizeof one, &one) == 0 ? cpu : -1;
-}
-
-void plat_thread_visit(int cpu) {
-  cpu_set_t one, mine;
-  if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof mine, &mine) != 0) return;
+  if (sched_setaffinity((pid_t)t, sizeof one, &one) != 0) return 0;
+  // Returns on processor cpu: the system moves a running thread at once.
   CPU_ZERO(&one);
   CPU_SET(cpu, &one);
-  // Returns on processor cpu: the system moves a running thread at once.
   if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof mine, &mine);
+  return 1;
 }
 
 void plat_thread_unpin(const void *keep) { sched_setaffinity(0, sizeof(cpu_set_t), (const cpu_set_t *)keep); }
