@@ -1480,7 +1480,6 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
   };
   gpu_perf_on = pool_timing = split;
   perf_reset();
-  const int pulls0 = pool_pulls.load();
   int pic = 0;
   for (int f = 0; f < fields; f++) {
     frame_run();
@@ -1501,11 +1500,6 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
     }
   }
   gpu_perf_on = pool_timing = 0;
-  // On standard error, out of the tables' way: how often a participant that
-  // lost its processor holding a part was moved onto a waiting one's.
-  if (pool_pulls.load() != pulls0)
-    fprintf(stderr, "  x%d %s %d: %d participants moved onto a waiting one's processor in %d pictures\n", scale,
-            fx ? "on" : "off", counts[0], pool_pulls.load() - pulls0, pic);
   for (int c = 0; c < (mixed ? n : 1); c++) {
     Result &r = out[c];
     const std::vector<double> &t = perf[c];

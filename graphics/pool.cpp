@@ -27,7 +27,6 @@ std::atomic<void (*)(int worker)> pool_part_done;
 std::atomic<void (*)(int worker)> pool_worker_parks;
 int pool_timing;
 double pool_wait_ms;
-std::atomic<int> pool_pulls;
 
 static PlatEvent *wk_go[POOL_MAX], *wk_done[POOL_MAX];
 // 1 while the worker looks for a job before parking. Whoever starts it
@@ -74,82 +73,6 @@ static u32 generation;
 
 static const u64 SHARED = 1ull << 31;
 
-// What each participant is doing in a shared job, for the workers that wait
-// once every part is taken: a participant holding a part far longer than
-// the job's parts take has most likely lost its processor (a thread of
-// another program took it for a time slice, some 3 ms, where a whole job is
-// under 1 ms). A waiting worker trades processors with it: the holder runs
-// on the worker's at once, and the worker, with nothing to do, waits in the
-// holder's place for its turn there (parking instead would hand the
-// processor to another program on a loaded machine, and the process would
-// wait for it later). The caller never trades: its own work between the
-// jobs would wait then. Once its part ends, a moved holder takes back its
-// own processors. The word: 0, or the job's generation << 2 | HOLD,
-// PULLING while a worker moves the holder, PULLED once it did; the
-// holder's end of the part and a worker's move are compare-and-swaps from
-// HOLD, so exactly one comes first and a moved holder always sees it was.
-enum { HOLD = 1, PULLING = 2, PULLED = 3 };
-struct alignas(64) Holder {
-  std::atomic<u64> st;
-  std::atomic<double> since;    // plat_ms as the part was taken
-  std::atomic<u64> tid;         // plat_thread_self of the participant (the caller's for its job)
-  std::atomic<u64> longest_of;  // the job of `longest`
-  std::atomic<double> longest;  // ms, the longest part it ran of that job
-  unsigned char keep[PLAT_KEEP];
-};
-static Holder holders[POOL_MAX];
-// A part is late past its job's longest finished part by half of it and by
-// this much more.
-const double LATE_MS = 0.2;
-static thread_local u64 self_tid = ~0ull;
-
-static u64 my_tid(void) {
-  if (self_tid == ~0ull) self_tid = plat_thread_self();
-  return self_tid;
-}
-
-static u64 held(u64 g) { return g << 2 | HOLD; }
-
-// With every part of job g taken, worker `self` trades processors with a
-// holder whose part is late; 1 when it did.
-static int pull_stalled(u64 g, int self) {
-  double longest = -1;
-  for (int j = 0; j < POOL_MAX; j++)
-    if (holders[j].longest_of.load(std::memory_order_relaxed) == g)
-      longest = std::max(longest, holders[j].longest.load(std::memory_order_relaxed));
-  if (longest < 0) return 0;
-  const double now = plat_ms(), late = 1.5 * longest + LATE_MS;
-  // Every worker is looked at: one woken by a start left over from a job of
-  // more participants may hold a part too.
-  for (int j = 0; j < POOL_MAX; j++) {
-    Holder &h = holders[j];
-    if (j == self || h.st.load(std::memory_order_acquire) != held(g)) continue;
-    if (now - h.since.load(std::memory_order_relaxed) < late) continue;
-    u64 e = held(g);
-    if (!h.st.compare_exchange_strong(e, g << 2 | PULLING, std::memory_order_acq_rel)) continue;
-    const int ok = plat_thread_swap(h.tid.load(std::memory_order_relaxed), h.keep);
-    h.st.store(g << 2 | (ok ? PULLED : HOLD), std::memory_order_release);
-    if (!ok) continue;
-    pool_pulls.fetch_add(1, std::memory_order_relaxed);
-    return 1;
-  }
-  return 0;
-}
-
-// A holder's part is over: it takes back its processors if it was moved.
-static void release(Holder &h, u64 mark) {
-  u64 e = mark;
-  if (h.st.compare_exchange_strong(e, 0, std::memory_order_acq_rel)) return;
-  u64 s;
-  while (((s = h.st.load(std::memory_order_acquire)) & 3) == PULLING) {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-  }
-  if ((s & 3) == PULLED) plat_thread_unpin(h.keep);
-  h.st.store(0, std::memory_order_release);
-}
-
 int pool_size_for(int cpus) {
   int c = cpus < 2 ? 2 : (cpus > POOL_MAX ? POOL_MAX : cpus);
   return c - 1;
@@ -180,20 +103,7 @@ static int take_parts(u64 c, int self) {
     }
     PartFn fn = job.load(std::memory_order_relaxed);
     if (!claim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-    Holder &h = holders[self];
-    const u64 mark = held(c >> 32);
-    const double t0 = plat_ms();
-    h.since.store(t0, std::memory_order_relaxed);
-    h.st.store(mark, std::memory_order_release);
     fn(idx, n);
-    release(h, mark);
-    const double d = plat_ms() - t0;
-    if (h.longest_of.load(std::memory_order_relaxed) != c >> 32) {
-      h.longest.store(d, std::memory_order_relaxed);
-      h.longest_of.store(c >> 32, std::memory_order_relaxed);
-    } else if (d > h.longest.load(std::memory_order_relaxed)) {
-      h.longest.store(d, std::memory_order_relaxed);
-    }
     last = parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 == n;
     if (self && !last)
       if (auto hook = pool_part_done.load(std::memory_order_acquire)) hook(self);
@@ -227,10 +137,6 @@ static void await_start(int i) {
     _mm_pause();
 #endif
     if (k % 64 == 0) {
-      const u64 c = claim.load(std::memory_order_acquire);
-      const int n = claim_parts(c);
-      if ((c & SHARED) && (int)(c & 0xFFFF) >= n && parts_done.load(std::memory_order_acquire) < n)
-        pull_stalled(c >> 32, i);
       const double t = plat_ms() - t0;
       if (t <= SPIN_MS) continue;
       if (t >= RUN_IDLE_MS || !in_run(i)) break;
@@ -247,7 +153,6 @@ static void await_start(int i) {
 
 static void worker(int i) {
   u64 served = 0;  // the last plain job this worker ran
-  holders[i].tid.store(my_tid(), std::memory_order_relaxed);
   for (;;) {
     await_start(i);
     if (auto hook = pool_worker_woken.load(std::memory_order_acquire)) hook(i);
@@ -350,7 +255,6 @@ static void shared_job(PartFn fn, void (*first)(void), int parts) {
   }
   // The last job's ending worker swapped before its caller went on.
   shared_end.store(0, std::memory_order_relaxed);
-  holders[0].tid.store(my_tid(), std::memory_order_relaxed);
   publish(fn, n, SHARED, p);
   wake_children(0, p);
   if (first) first();

@@ -66,8 +66,5 @@ extern std::atomic<void (*)(int worker)> pool_worker_parks;
 // workers at the end of its jobs accumulates in pool_wait_ms.
 extern int pool_timing;
 extern double pool_wait_ms;
-// Participants moved onto a waiting participant's processor, having lost
-// theirs while holding a part (a count for tests and benches).
-extern std::atomic<int> pool_pulls;
 // Workers running (participant 0, the caller, is not one of them).
 int pool_workers(void);

@@ -19,20 +19,6 @@ typedef void (*PlatThreadFn)(void *arg);
 PlatThread *plat_thread_start(PlatThreadFn fn, void *arg);
 void plat_thread_join(PlatThread *t);
 
-// A thread of the process that waits for another holding work, which lost
-// its processor: plat_thread_swap holds thread t to the caller's processor
-// (t's own set kept in keep, PLAT_KEEP bytes, for t's plat_thread_unpin),
-// so t runs there at once, and moves the caller onto the processor t was
-// waiting for, to wait there in its place; it returns once the caller runs
-// there, having given the caller back its own processors. 1 when t was
-// moved; 0 when t is on the caller's own processor or either processor is
-// not the other's to take. plat_thread_self names the calling thread for
-// the others, 0 where the system offers none (nothing is moved then).
-u64 plat_thread_self(void);
-enum { PLAT_KEEP = 128 };
-int plat_thread_swap(u64 t, void *keep);
-void plat_thread_unpin(const void *keep);
-
 // Auto-reset events: a set wakes one waiter, which resets the event.
 struct PlatEvent;
 PlatEvent *plat_event_new(void);

@@ -550,8 +550,6 @@ TEST(BenchParts, AnyCountFromOneToFifteen) {
 
 #ifdef __linux__
 #include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 std::atomic<int> few_runs[16];
@@ -604,78 +602,6 @@ TEST(Pool, SharedJobsTakeNoMoreParticipantsThanProcessors) {
     check_bands(8);
     EXPECT_EQ(ids.size(), 8u);
   }
-  pool_fix_participants(0);
-}
-
-namespace {
-// The caller's part goes on until it finds itself held to one processor, or
-// until the worker gave up looking and parked; the worker's part ends at
-// once. The pool cannot tell a holder that lost its processor from one
-// whose part is long: a part far longer than its job's others is taken for
-// the first.
-std::atomic<bool> held_pinned, held_parked;
-std::atomic<pid_t> held_worker;
-std::atomic<int> held_parts;
-void held_job(int, int) {
-  held_parts++;
-  if (std::this_thread::get_id() != caller_id) {
-    held_worker = (pid_t)syscall(SYS_gettid);
-    return;
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!held_parked && std::chrono::steady_clock::now() < until) {
-    cpu_set_t now;
-    if (sched_getaffinity(0, sizeof now, &now) == 0 && CPU_COUNT(&now) == 1) {
-      held_pinned = true;
-      return;
-    }
-  }
-}
-void held_worker_parks(int worker) {
-  if (worker == 1) held_parked = true;
-}
-}  // namespace
-
-// A waiting worker trades processors with a participant holding a late part:
-// the holder is held to the worker's processor until its part ends, and both
-// then have their own processors back. A worker kept from looking by the
-// machine's load parks before the part is late; the job is tried again.
-TEST(Pool, ALatePartsHolderIsMovedOntoAWaitingWorkersProcessor) {
-  cpu_set_t kept;
-  ASSERT_EQ(sched_getaffinity(0, sizeof kept, &kept), 0);
-  pool_fix_participants(2);
-  if (pool_participants() < 2) {
-    pool_fix_participants(0);
-    GTEST_SKIP() << "one processor";
-  }
-  caller_id = std::this_thread::get_id();
-  pool_worker_parks = held_worker_parks;
-  const int pulls = pool_pulls.load();
-  bool pinned = false;
-  for (int rep = 0; rep < 20 && !pinned; rep++) {
-    held_pinned = held_parked = false;
-    held_worker = 0;
-    held_parts = 0;
-    pool_run_begin();
-    gpu_parallel_parts(held_job, 2);
-    pool_run_end();
-    ASSERT_EQ(held_parts.load(), 2);
-    cpu_set_t now;
-    ASSERT_EQ(sched_getaffinity(0, sizeof now, &now), 0);
-    ASSERT_TRUE(CPU_EQUAL(&now, &kept)) << "the holder kept one processor, job " << rep;
-    pinned = held_pinned;
-    if (!pinned || !held_worker) continue;
-    // The worker gives itself its processors back once it runs in the
-    // holder's place, which may come after the job's end.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (sched_getaffinity(held_worker, sizeof now, &now) == 0 && !CPU_EQUAL(&now, &kept) &&
-           std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(CPU_EQUAL(&now, &kept)) << "the worker kept one processor";
-  }
-  pool_worker_parks = nullptr;
-  EXPECT_TRUE(pinned);
-  EXPECT_GT(pool_pulls.load(), pulls);
   pool_fix_participants(0);
 }
 #endif

@@ -64,51 +64,6 @@ void plat_thread_join(PlatThread *t) {
   free(t);
 }
 
-u64 plat_thread_self(void) { return (u64)syscall(SYS_gettid); }
-
-static_assert(sizeof(cpu_set_t) <= PLAT_KEEP, "a processor set fits the keep");
-
-// The processor whose queue thread t of this process is on (running or
-// waiting there), -1 when the system does not say.
-static int thread_cpu(u64 t) {
-  char path[64], buf[1024];
-  snprintf(path, sizeof path, "/proc/self/task/%llu/stat", (unsigned long long)t);
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const ssize_t n = read(fd, buf, sizeof buf - 1);
-  close(fd);
-  if (n <= 0) return -1;
-  buf[n] = 0;
-  // The name, in brackets, may hold spaces; the processor is the 37th field
-  // after it.
-  const char *p = strrchr(buf, ')');
-  if (!p) return -1;
-  for (int k = 0; k < 37; k++) {
-    p = strchr(p + 1, ' ');
-    if (!p) return -1;
-  }
-  return atoi(p + 1);
-}
-
-int plat_thread_swap(u64 t, void *keep) {
-  const int here = sched_getcpu(), cpu = t ? thread_cpu(t) : -1;
-  if (here < 0 || cpu < 0 || cpu == here || cpu >= CPU_SETSIZE) return 0;
-  cpu_set_t one, mine;
-  if (sched_getaffinity(0, sizeof mine, &mine) != 0 || !CPU_ISSET(cpu, &mine)) return 0;
-  if (sched_getaffinity((pid_t)t, sizeof(cpu_set_t), (cpu_set_t *)keep) != 0 || !CPU_ISSET(here, (cpu_set_t *)keep))
-    return 0;
-  CPU_ZERO(&one);
-  CPU_SET(here, &one);
-  if (sched_setaffinity((pid_t)t, sizeof one, &one) != 0) return 0;
-  // Returns on processor cpu: the system moves a running thread at once.
-  CPU_ZERO(&one);
-  CPU_SET(cpu, &one);
-  if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof mine, &mine);
-  return 1;
-}
-
-void plat_thread_unpin(const void *keep) { sched_setaffinity(0, sizeof(cpu_set_t), (const cpu_set_t *)keep); }
-
 struct PlatEvent {
   pthread_mutex_t mu;
   pthread_cond_t cv;

@@ -138,11 +138,6 @@ int plat_event_wait_ms(PlatEvent *e, u32 ms) {
   return got;
 }
 
-// Not offered here: no thread is named, so none is ever moved.
-u64 plat_thread_self(void) { return 0; }
-int plat_thread_swap(u64, void *) { return 0; }
-void plat_thread_unpin(const void *) {}
-
 int plat_cpu_count(void) {
   DWORD_PTR proc = 0, sys = 0;
   if (GetProcessAffinityMask(GetCurrentProcess(), &proc, &sys) && proc) {
