@@ -1365,6 +1365,39 @@
 //   the workers and the caller looking for the next job of a run for 0.2
 //     ms in place of 2 (a pool setting, measured only): 12 paired rounds,
 //     quiet 0.89 (0.34-1.43), busy 0.98 (0.58-1.93)
+// Thirty-third round (nothing changed in the program; x4 every effect,
+// 0f94f053853bc4db at 1 and 4 in every run). Tried and left out: a waiting
+// worker trading processors with a participant whose part is late (held
+// past 1.5 times the job's longest finished part and 0.2 ms more): the
+// holder held to the worker's processor until its part ends, the worker
+// moved onto the holder's processor to wait there in its place (parking
+// instead hands the processor to another program on a loaded machine),
+// each moved thread given back its own processors. Main's build and that
+// one alternated, one process a round, BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 20
+// fields, processors 10-14, the machine shared with other builds and tests
+// (load 17-38), 16 rounds, mean (range):
+//   main: job / ceiling 0.75 (0.47-1.07), the drawing 0.56 of its share,
+//     busy / quiet 0.75 (0.30-1.17), worst / mean at 4 1.56 quiet, 1.62 busy
+//   trading in every shared job (up to 1.7 trades a picture): job / ceiling
+//     0.68 (0.36-0.96), the drawing 0.48, busy / quiet 0.63 (0.35-0.90),
+//     worst / mean 1.80 and 1.61; paired with main's rounds, the mean at 4
+//     quiet 1.09x main's (faster in 9 of 16), busy 1.20x (faster in 4 of 16)
+//   trading only in jobs of more parts than participants (the drawing), 14
+//     rounds without the ceiling, a quieter stretch: busy / quiet 0.68
+//     (0.54-0.94) against main's 0.76 (0.55-0.92); paired, quiet 1.00x
+//     (faster in 8 of 14), busy 1.12x (faster in 5 of 14)
+// Why it gives nothing where the processors are all taken: some thread of
+// ours shares a processor whichever one it is, and a trade only makes the
+// waiting worker that thread; the next job, a fraction of a millisecond
+// later, lacks it for the rest of the time slice, and the moved holder
+// finds its caches cold. Of 118 parts traded in one busy run, 50 had run
+// under half their wall time; most were a participant's whole share of a
+// job of one part a participant (post, speed), which hands out its rows
+// itself, so a holder that lost its processor keeps back only one short run.
+// Also seen: another thread's processor-time clock (pthread_getcpuclockid)
+// does not move between the kernel's ticks here (0.000 ms over 50
+// microseconds for a thread spinning all along), so it cannot tell within a
+// job whether a holder is running.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -339,6 +339,13 @@ std::thread::id flow_caller;
 std::set<std::thread::id> flow_in[2];
 bool flow_armed, flow_held, flow_begun;
 int flow_timeouts;
+// Worker 1's thread (a plain job's part 1 runs on it), and whether a part of
+// job one went to another thread in its place.
+std::thread::id flow_worker_one;
+bool flow_stray;
+void flow_note_worker_one(int part, int) {
+  if (part == 1) flow_worker_one = std::this_thread::get_id();
+}
 
 // Waits (the lock held) for `ready`; a participant that never comes fails
 // the test rather than hanging it.
@@ -353,7 +360,10 @@ void flow_job(int job) {
   if (job == 1 && caller) flow_begun = true;
   flow_cv.notify_all();
   flow_wait(l, [job] { return flow_in[job].size() >= 4; });
-  if (job == 0 && caller) flow_wait(l, [] { return flow_held; });
+  if (job == 0 && caller) {
+    if (!flow_in[0].count(flow_worker_one)) flow_stray = true;
+    else flow_wait(l, [] { return flow_held; });
+  }
 }
 void flow_first(int, int) { flow_job(0); }
 void flow_second(int, int) { flow_job(1); }
@@ -370,11 +380,16 @@ void flow_hold_worker_one(int worker) {
 
 // A worker that goes on from one job into the next without parking still
 // brings its children in the tree (worker 1 brings worker 3): the next
-// job's four parts, each waiting for four threads, are all taken.
+// job's four parts, each waiting for four threads, are all taken. A worker
+// past the four, woken late by a start left over from a job of more
+// participants, may take a part of job one in worker 1's place: that try
+// shows nothing and is not counted.
 TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
   if (!fix_four()) GTEST_SKIP() << "fewer than five processors";
   flow_caller = std::this_thread::get_id();
-  for (int rep = 0; rep < 5; rep++) {
+  gpu_parallel(flow_note_worker_one);
+  int shown = 0, timeouts = 0;
+  for (int rep = 0; rep < 50 && shown < 5; rep++) {
     SCOPED_TRACE(rep);
     // Under the lock: a worker's note of the last part may still be running
     // once the job has returned.
@@ -382,7 +397,7 @@ TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
     flow_in[0].clear();
     flow_in[1].clear();
     flow_armed = true;
-    flow_held = flow_begun = false;
+    flow_held = flow_begun = flow_stray = false;
     flow_timeouts = 0;
     l.unlock();
     pool_part_done = flow_hold_worker_one;
@@ -390,11 +405,15 @@ TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
     gpu_parallel_parts(flow_second, 4);
     pool_part_done = nullptr;
     l.lock();
+    timeouts += flow_timeouts;
+    if (flow_timeouts) break;
+    if (flow_stray) continue;
+    shown++;
     EXPECT_TRUE(flow_held);
     EXPECT_EQ(flow_in[1].size(), 4u);
-    if (flow_timeouts) break;
   }
-  EXPECT_EQ(flow_timeouts, 0);
+  EXPECT_EQ(timeouts, 0);
+  EXPECT_EQ(shown, 5);
   pool_fix_participants(0);
 }
 
