@@ -15,8 +15,8 @@
 #include "devices/chd.h"
 #include "platform/plat.h"
 
-DiscImage D0;
-DiscImage D1;
+DiscImage disc_game;
+DiscImage disc_other;
 u8 cd_raw_synth;
 
 static const u8 SYNC[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
@@ -926,16 +926,16 @@ int img_open(DiscImage *d, const char *path) {
 
 // ---------------------------------------------------------------- game disc
 
-int cd_open(const char *path) { return img_open(&D0, path); }
-int cd_read_raw(u32 lba, u8 *buf) { return img_read_raw(&D0, lba, buf); }
-int cd_read_sector_user(int n, void *dst) { return img_user(&D0, n, dst); }
-int cd_other_read_user(int n, void *dst) { return D1.kind ? img_user(&D1, n, dst) : 0; }
-int cd_iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&D0, name, first, size); }
+int cd_open(const char *path) { return img_open(&disc_game, path); }
+int cd_read_raw(u32 lba, u8 *buf) { return img_read_raw(&disc_game, lba, buf); }
+int cd_read_sector_user(int n, void *dst) { return img_user(&disc_game, n, dst); }
+int cd_other_read_user(int n, void *dst) { return disc_other.kind ? img_user(&disc_other, n, dst) : 0; }
+int cd_iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&disc_game, name, first, size); }
 
 int cd_image_boot(const char *path, char *buf, int size) {
   static DiscImage tmp;
   if (size > 0) buf[0] = 0;
-  DiscImage *d = &D0;
+  DiscImage *d = &disc_game;
   if (path) {
     if (!img_open(&tmp, path)) return 0;
     d = &tmp;
@@ -961,7 +961,7 @@ int cd_image_boot(const char *path, char *buf, int size) {
 
 const char *cd_disc_kind(void) {
   static char text[80];
-  const DiscImage *d = &D0;
+  const DiscImage *d = &disc_game;
   int k = d->kind >= 0 && d->kind <= 4 ? d->kind : 0;
   if (k == DISC_CUE)
     snprintf(text, sizeof text, "BIN/CUE (%d fichier%s, %d piste%s)", d->nfiles, d->nfiles > 1 ? "s" : "", d->ntracks,
@@ -986,11 +986,11 @@ static int data_held(DiscImage *d) {
   return 0;
 }
 
-int cd_data_ok(void) { return data_held(&D0); }
+int cd_data_ok(void) { return data_held(&disc_game); }
 
 const char *cd_disc_info(void) {
   static char text[200];
-  DiscImage *d = &D0;
+  DiscImage *d = &disc_game;
   if (d->kind != DISC_CLOSED && !data_held(d)) {
     snprintf(text, sizeof text,
              "Pas de piste de données dans l'image (fichier vide ou trop court, ou INDEX au-delà de sa fin) : disque "
@@ -1027,7 +1027,7 @@ const char *cd_disc_info(void) {
 }
 
 void cd_print_toc(FILE *out) {
-  DiscImage *d = &D0;
+  DiscImage *d = &disc_game;
   fprintf(out, "format : %s\n", cd_disc_kind());
   for (int t = 1; t <= d->ntracks; t++) {
     u32 end = t < d->ntracks ? d->track_pregap[t + 1] : d->leadout;
