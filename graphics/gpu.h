@@ -140,7 +140,7 @@ void prim_triangle(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int te
 int prim_tri_setup(GpuPrim *p);
 // Powder-snow class of a triangle at x2 to x4; a snow triangle's model
 // positions are made to agree with its view-space shape (fx_fix, under tag).
-int snow_class(GpuPrim *p, u32 tag);
+int gpu_snow_class(GpuPrim *p, u32 tag);
 void prim_line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
 void prim_submit(const GpuPrim *p);
 void prim_regs(GpuPrim *p);

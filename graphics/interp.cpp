@@ -30,6 +30,7 @@ u32 interp_rr_tag;
 namespace {
 
 enum { PROBES = 64, MOVED_LIMIT = 0x3000, MOTION_LIMIT = 0xFFFF, FILL_PASSES = 48 };
+enum { REC_TAGS = 32768, REC_FIRST_CAP = 8192, MOTION_N = 65536, GRID_N = 24 };
 
 MotionEntry *dmap;
 u32 dgen;
@@ -279,7 +280,7 @@ int rr_apply(GpuPrim *q) {
   if (interp_rr_mode & 8) q->persp = q->textured && q->v[0].depth > 0 && q->v[1].depth > 0 && q->v[2].depth > 0;
   if (interp_rr_mode & 16) q->cls = 0;
   // The preview's snow side asks for snow whatever the live switch says.
-  if ((interp_rr_mode & 32) && ((interp_rr_mode & 16) || q->cls == 0)) q->cls = snow_class(q, interp_rr_tag);
+  if ((interp_rr_mode & 32) && ((interp_rr_mode & 16) || q->cls == 0)) q->cls = gpu_snow_class(q, interp_rr_tag);
   return redo ? prim_tri_setup(q) : 1;
 }
 
@@ -300,7 +301,7 @@ int in_class(const GpuPrim *p, int cls) {
 
 // ---- recording ------------------------------------------------------------
 
-void rec_append(const GpuPrim *p) {
+void interp_rec_append(const GpuPrim *p) {
   PipeLock g;
   FrameRecord *c = &interp_recs[interp_cur];
   int room = 1;
@@ -324,7 +325,7 @@ void rec_append(const GpuPrim *p) {
   if (w > 0 && R.da_x1 < x + w && R.da_x2 >= x && R.da_y1 < y + h && R.da_y2 >= y) interp_recs[interp_last].valid = 0;
 }
 
-void rec_vram_write(int x, int y, int w, int h) {
+void interp_rec_vram_write(int x, int y, int w, int h) {
   if (!gpu_record && !gpu_interp) return;
   if (x <= R.da_x2 && x + w > R.da_x1 && y <= R.da_y2 && y + h > R.da_y1) interp_recs[interp_cur].valid = 0;
   if (interp_last < 0) return;
@@ -333,7 +334,7 @@ void rec_vram_write(int x, int y, int w, int h) {
   if (dw > 0 && x < dx + dw && x + w > dx && y < dy + dh && y + h > dy) interp_recs[interp_last].valid = 0;
 }
 
-void rec_close(int org_x, int org_y) {
+void interp_rec_close(int org_x, int org_y) {
   PipeLock g;
   FrameRecord *c = &interp_recs[interp_cur];
   c->org_x = org_x;
@@ -360,7 +361,7 @@ void rec_close(int org_x, int org_y) {
   }
 }
 
-void rec_rotate(void) {
+void interp_rec_rotate(void) {
   PipeLock g;
   interp_prev = interp_last;
   interp_last = interp_cur;
@@ -371,7 +372,7 @@ void rec_rotate(void) {
   interp_recs[n].valid = 1;
 }
 
-void rec_forget(void) {
+void interp_rec_forget(void) {
   PipeLock g;
   interp_last = interp_prev = -1;
   for (FrameRecord &r : interp_recs) r.count = 0;
