@@ -49,7 +49,7 @@ static SampleRing cd_buf = {cd_frames, CD_LEN, 0, 0};
 static SampleRing out_buf = {out_frames, OUT_LEN, 0, 0};
 
 int spu_no_cd;
-u32 spu_n_kon;
+static u32 spu_n_kon;
 // Some voice plays or waits to start (phase or pending set).
 static int voices_on;
 

@@ -100,7 +100,7 @@ extern int gpu_interp_display;
 extern int gpu_scale;
 extern u16 *gpu_hvram;
 extern GpuPrim *hv_batch;
-extern int hv_nbatch, hv_batch_cap, hv_stale;
+extern int hv_nbatch, hv_stale;
 enum { BATCH_N = 8192 };
 
 // 2-D dump lists: d2c is the one being filled, the other holds the last frame.

@@ -47,7 +47,8 @@ GpuEffectHooks gpu_fx = {no_planes_begin, no_planes_end, no_planes_part, no_plan
                          no_projected};
 u16 *gpu_hvram;
 GpuPrim *hv_batch;
-int hv_nbatch, hv_batch_cap, hv_stale;
+int hv_nbatch, hv_stale;
+static int hv_batch_cap;
 int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
@@ -62,8 +63,9 @@ struct alignas(64) PartTimes {
   double cost[2];  // by target (PartOrder::target)
 };
 static PartTimes part_ms[32];
-GpuPrim *hv_run_list;
-int hv_run_n;
+// The draw job's primitives.
+static GpuPrim *hv_run_list;
+static int hv_run_n;
 u16 *hv_run_buf;
 PartFn hv_run_before;
 PartFn hv_run_after;

@@ -18,14 +18,16 @@
 FrameRecord interp_recs[3] = {{nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
                        {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
                        {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr}};
-int interp_cur = 0, interp_last = -1, interp_prev = -1;
+static int interp_cur = 0;  // record being filled
+int interp_last = -1, interp_prev = -1;
 u16 *gpu_ivram;
 int interp_scale;
 GpuPrim *interp_list;
-int interp_cap, interp_list_n;
+static int interp_cap;
+int interp_list_n;
 double interp_back;
 int interp_rr_mode, interp_rr_n;
-u32 interp_rr_tag;
+static u32 interp_rr_tag;  // of the settings preview's re-render
 
 namespace {
 

@@ -35,7 +35,7 @@ struct MotionEntry {
 };
 
 extern FrameRecord interp_recs[3];
-extern int interp_cur, interp_last, interp_prev;  // record being filled; last closed; the one before (-1 none)
+extern int interp_last, interp_prev;  // last record closed; the one before (-1 none)
 
 // The in-between picture buffer, (1024 s) x (512 s) for s = iv_scale.
 extern u16 *gpu_ivram;
@@ -43,11 +43,10 @@ extern int interp_scale;
 // Primitives drawn into the last in-between or re-rendered picture, and its
 // back weight (0: the last frame exactly).
 extern GpuPrim *interp_list;
-extern int interp_cap, interp_list_n;
+extern int interp_list_n;
 extern double interp_back;
-// Re-render state of the settings preview: mode bits (0 outside), count, tag.
+// Re-render state of the settings preview: mode bits (0 outside), count.
 extern int interp_rr_mode, interp_rr_n;
-extern u32 interp_rr_tag;
 
 // 0: no picture can be made from the records; 1: an in-between picture can
 // be made (*field = vertical-blank count of the last record, *period = the
