@@ -124,7 +124,7 @@ int gpu_dump2d(const char *path);
 
 // Draw the queued primitives into the higher-resolution copy now.
 void gpu_flush(void);
-void render_list(GpuPrim *list, int n, u16 *target);
+void gpu_render_list(GpuPrim *list, int n, u16 *target);
 
 // Command decoder: a complete drawing command in the FIFO, or one word of a
 // poly-line while one is being received.

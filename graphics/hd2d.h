@@ -34,7 +34,7 @@ int hd2d_find(u32 signature, int width, int height);
 u16 *hd2d_image(int row, int scale);
 // Draw one recipe into a new image the caller frees; null when memory runs
 // out.
-u16 *render(const TexteRecette *recipe, int scale);
+u16 *hd2d_render(const TexteRecette *recipe, int scale);
 // -1, 0 or 1 as *a is below, equal to or above *b: the crossing sort.
 int hd2d_fcmp(const float *a, const float *b);
 

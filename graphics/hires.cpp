@@ -98,7 +98,7 @@ void hv_rebuild_part(int part, int nparts) {
 }
 
 static void draw_batch(void) {
-  if (hv_nbatch > 0 && !hv_stale && gpu_hvram) render_list(hv_batch, hv_nbatch, gpu_hvram);
+  if (hv_nbatch > 0 && !hv_stale && gpu_hvram) gpu_render_list(hv_batch, hv_nbatch, gpu_hvram);
   hv_nbatch = 0;
 }
 
@@ -282,7 +282,7 @@ static int sky_prim(const GpuPrim *p) {
          p->tp_depth == 1 && p->pclut_x == 768 && p->pclut_y == 511;
 }
 
-void render_list(GpuPrim *list, int n, u16 *target) {
+void gpu_render_list(GpuPrim *list, int n, u16 *target) {
   if (n == 0 || !target) return;
   PipeLock g;
   double t0 = gpu_perf_on ? gpu_now() : 0;

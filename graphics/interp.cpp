@@ -641,7 +641,7 @@ int gpu_interp_render(double t, int *x, int *y) {
   }
   gpu_tex_src = L->vram;
   hv_run_before = n ? bg_bands : nullptr;
-  render_list(interp_list, n, gpu_ivram);
+  gpu_render_list(interp_list, n, gpu_ivram);
   hv_run_before = nullptr;
   gpu_tex_src = gpu_vram;
   interp_list_n = n;
