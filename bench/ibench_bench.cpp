@@ -925,7 +925,7 @@
 //   x2, K 2 2.54 / 2.53 (load 12-16), 0.51 / 0.44; K 4 2.04 / 2.07, 0.57 /
 //     0.68
 // So K = s at every scale: a part holds every n-th run of 8 native rows.
-// Taken: row_part, the one rule every place follows; the planes' clear
+// Taken: gpu_row_part, the one rule every place follows; the planes' clear
 // keeps its row finish inline (the new loop had the compiler call it:
 // +0.67 M over 68 pictures). Instructions inside grab_at at 1 participant,
 // 68 pictures: 5,030.15 M on main, 5,029.93 M here (73.97 M a picture both).

@@ -145,16 +145,16 @@ void prim_line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
 void prim_submit(const GpuPrim *p);
 void prim_regs(GpuPrim *p);
 
-// The drawing's parts: at scale s, row Y belongs to part row_part(Y, s, n)
+// The drawing's parts: at scale s, row Y belongs to part gpu_row_part(Y, s, n)
 // of n, each part holding every n-th run of 8 native rows (8 s rows). A
 // part's rows lie together, so a triangle meets few parts and the rows stay
 // in the cache of the participant drawing them. What the drawing job does
 // beside the drawing (the background, the planes' clear, the snow, the
 // conversion) takes each part's rows by the same rule.
 enum { PART_ROWS = 8 };
-static inline int row_part(int y, int s, int nparts) { return nparts < 2 ? 0 : y / (PART_ROWS * s) % nparts; }
+static inline int gpu_row_part(int y, int s, int nparts) { return nparts < 2 ? 0 : y / (PART_ROWS * s) % nparts; }
 
-// Rasteriser: the rows of the part (row_part).
+// Rasteriser: the rows of the part (gpu_row_part).
 void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);
 // A list drawn in several parts sets each triangle up once: raster_prepare
 // takes the list (0 when there is no room for its set-ups, or nparts is not

@@ -313,7 +313,7 @@ void gpu_render_list(GpuPrim *list, int n, u16 *target) {
     gpu_stage[GS_PLANES] += gpu_now() - tp;
     for (PartTimes &t : part_ms) t.back = t.plane = t.snow = t.after = 0;
   }
-  // Each part is a set of runs of rows (row_part) drawn whole by one thread;
+  // Each part is a set of runs of rows (gpu_row_part) drawn whole by one thread;
   // a participant that is slow to wake leaves them to the first one free. Eight parts
   // a participant, at most 32 (the snow deferral keeps a list per part): the
   // last part to finish holds up the picture, and with four a participant

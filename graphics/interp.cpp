@@ -497,7 +497,7 @@ static void bg_bands(int part, int nparts) {
   if (bg.w <= 0) return;
   const int s = bg.s, rows = VRAM_H * s, R = PART_ROWS * s;
   for (int y0 = 0; y0 < rows; y0 += R) {
-    if (row_part(y0, s, nparts) != part) continue;
+    if (gpu_row_part(y0, s, nparts) != part) continue;
     for (int y = y0; y < y0 + R; y++) {
       const int r = (y / s - bg.rec->org_y) & (VRAM_H - 1);
       if (r >= bg.h) continue;

@@ -36,10 +36,12 @@ static constexpr ModTable modt;
 
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
-static inline bool in_part(int y, int s, int part, int nparts) { return nparts == 1 || row_part(y, s, nparts) == part; }
+static inline bool in_part(int y, int s, int part, int nparts) {
+  return nparts == 1 || gpu_row_part(y, s, nparts) == part;
+}
 // The part's first row from row y (y >= 0) on.
 static inline int part_row_from(int y, int s, int part, int nparts) {
-  const int R = PART_ROWS * s, r = y / R, k = ((part - row_part(y, s, nparts)) + nparts) % nparts;
+  const int R = PART_ROWS * s, r = y / R, k = ((part - gpu_row_part(y, s, nparts)) + nparts) % nparts;
   return k == 0 ? y : (r + k) * R;
 }
 // Calls row(Y) for the rows of y0..y1 in the part, in order. A part's rows
@@ -1230,7 +1232,7 @@ static u32 parts_of_rows(int y0, int y1, int s, int nparts) {
   if (y0 < 0 || y1 < y0) return all;
   const int R = PART_ROWS * s, n = y1 / R - y0 / R + 1;
   if (n >= nparts) return all;
-  const u64 run = ((1ull << n) - 1) << row_part(y0, s, nparts);
+  const u64 run = ((1ull << n) - 1) << gpu_row_part(y0, s, nparts);
   return (u32)((run | run >> nparts) & all);
 }
 
