@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-const TexteRecette *hd2d_recettes;
-int hd2d_nrecettes;
+// The recipe table in use. The game's recipes are made from its own text
+// textures, which we do not carry: the program's own table is empty.
+static const TexteRecette *hd2d_recettes;
+static int hd2d_nrecettes;
+
+int hd2d_rows(void) { return hd2d_nrecettes; }
 
 static u16 **imgs;
 static int *img_f;

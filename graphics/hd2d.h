@@ -22,10 +22,9 @@ struct TexteRecette {
   i8 embolden;              // 1/16 texel, > 0 thickens
 };
 
-// The program's recipe table. The game's recipes are made from its own text
-// textures, which we do not carry: the table is empty.
-extern const TexteRecette *hd2d_recettes;
-extern int hd2d_nrecettes;
+// Rows of the recipe table in use. The game's recipes are made from its own
+// text textures, which we do not carry: the program's own table is empty.
+int hd2d_rows(void);
 
 // First row with that signature and size, or -1.
 int hd2d_find(u32 signature, int width, int height);
