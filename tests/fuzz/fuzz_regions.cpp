@@ -9,12 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/cdrom.h"
 #include "devices/disc.h"
 #include "shell/regions.h"
 #include "shell/version.h"
 
 // What the substitutions take from the rest of the program.
 DiscImage disc_game, disc_other;
+void (*cd_sector_hook)(u32 lba, u8 *sector);
 int zel_version;
 static std::vector<uint8_t> img[2];
 static int read_user(int disc, int n, void *dst) {
