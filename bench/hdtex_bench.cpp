@@ -68,7 +68,7 @@ double tile_builds(int participants) {
         }
     n = (int)list.size();
     double t0 = wall_ms();
-    render_list(list.data(), n, gpu_hvram);
+    gpu_render_list(list.data(), n, gpu_hvram);
     double t = wall_ms() - t0;
     if (t < best) best = t;
   }
@@ -168,7 +168,7 @@ void texts() {
     double best = 1e30;
     for (int rep = 0; rep < 5; rep++) {
       double t0 = wall_ms();
-      u16 *p = render(&rows[i].r, 4);
+      u16 *p = hd2d_render(&rows[i].r, 4);
       double t = wall_ms() - t0;
       free(p);
       if (t < best) best = t;

@@ -836,7 +836,7 @@
 // this build, which is the load's; 8 against 4 0.95-1.03 on both.
 // Twenty-third round (the same checksums, x2 to x4, effects off and on, 1, 2, 4
 // and 8 participants). What the drawing stage holds at 4 participants, from
-// a bench-only trace of every shared job and of render_list's serial steps
+// a bench-only trace of every shared job and of gpu_render_list's serial steps
 // (x4 on, mixed 1 and 4, processors 3-7, 200 pictures, load 1-7):
 //   serial, on the caller alone (over both counts' pictures): the sky test
 //     and the planes' start 0.011 ms, raster_prepare 0.006, the set-ups'
@@ -925,7 +925,7 @@
 //   x2, K 2 2.54 / 2.53 (load 12-16), 0.51 / 0.44; K 4 2.04 / 2.07, 0.57 /
 //     0.68
 // So K = s at every scale: a part holds every n-th run of 8 native rows.
-// Taken: row_part, the one rule every place follows; the planes' clear
+// Taken: gpu_row_part, the one rule every place follows; the planes' clear
 // keeps its row finish inline (the new loop had the compiler call it:
 // +0.67 M over 68 pictures). Instructions inside grab_at at 1 participant,
 // 68 pictures: 5,030.15 M on main, 5,029.93 M here (73.97 M a picture both).
@@ -964,7 +964,7 @@
 //     0.07 / 0.01: 0.44 in all. Processor time inside parts above one
 //     participant's: drawing +7 %, post +19 %, speed +14 %, about 0.58.
 //     Serial before the drawing job 0.25 (the run's wakes 0.07 median,
-//     the vertex slide 0.14, render_list's own steps 0.01), 0.04 between
+//     the vertex slide 0.14, gpu_render_list's own steps 0.01), 0.04 between
 //     the jobs.
 //   quiet moment (load 1.9; 4 at 9.60, 1 at 20.84, 2.17x): drawing 0.55 /
 //     0.61 / 0.10, post 0.19 / 0.23 / 0.16, speed 0.12 / 0.21 / 0.10: 2.3.

@@ -34,7 +34,7 @@ int mesh_load(const char *build) {
   }
   gpu_set_scale(1);
   gpu_interp = 1;
-  rec_forget();
+  interp_rec_forget();
   cpu_reset();
   hw_reset();
   return 1;

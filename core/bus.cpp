@@ -13,9 +13,11 @@ Machine *P = &machine_storage;
 int cpu_cyc = 2;
 
 IoLogEntry *bus_iolog;
-u32 bus_nio, bus_capio;
+u32 bus_nio;
+static u32 bus_capio;
 DmaNote *bus_dmalog;
-u32 bus_ndma, bus_capdma;
+u32 bus_ndma;
+static u32 bus_capdma;
 u32 bus_iopos;
 int bus_io_err;
 int rc_io_mode;

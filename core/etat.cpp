@@ -25,8 +25,10 @@
 const char *etat_erreur = "";
 
 u8 *etat_sb;
-u64 etat_sb_len, etat_sb_cap, etat_sb_pos;
-u8 etat_sb_read, etat_sb_err;
+u64 etat_sb_len;
+static u64 etat_sb_cap, etat_sb_pos;
+static u8 etat_sb_read;  // 1 while loading
+static u8 etat_sb_err;   // failed growth or a read past sb_len; later reads copy nothing
 
 static const u8 MAGIC[8] = {'Z', 'E', 'L', 'E', 'T', 'A', 'T', 0};
 

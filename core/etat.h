@@ -16,9 +16,7 @@ int etat_charger(const char *path, int *value);
 // The state buffer, main thread only. It always holds the last image built:
 // after a load, successful or not, the machine as it was just before it.
 extern u8 *etat_sb;
-extern u64 etat_sb_len, etat_sb_cap, etat_sb_pos;
-extern u8 etat_sb_read;  // 1 while loading
-extern u8 etat_sb_err;   // failed growth or a read past sb_len; later reads copy nothing
+extern u64 etat_sb_len;
 
 enum {
   ETAT_HEADER = 32,

@@ -139,7 +139,7 @@ int game_try(u32 pc) {
   r->calls++;
   // A verification that cannot take its snapshots leaves the guest routine
   // to run as guest code.
-  if (game_verify_due(r)) return verify(r);
+  if (game_verify_due(r)) return verify_call(r);
   game_run_entry(r->entry);
   return 1;
 }

@@ -65,10 +65,10 @@ const u8 *game_filter(void);
 // Counts the changes of the filter's bits (each build or reset of the registry).
 extern u32 game_filter_gen;
 
-// Verification, report and call counting. verify runs the entry checked
+// Verification, report and call counting. verify_call runs the entry checked
 // against its guest routine; 0 when it ran nothing (no room for its
 // snapshots), the guest routine then runs as guest code.
-int verify(GameRec *r);
+int verify_call(GameRec *r);
 void game_report(void);
 void game_cover_load(const char *path);
 int game_cover_save(const char *path);  // 0 when the file could not be written whole, or is no list

@@ -66,9 +66,9 @@ struct DmaNote {
 };
 
 extern IoLogEntry *bus_iolog;
-extern u32 bus_nio, bus_capio;
+extern u32 bus_nio;
 extern DmaNote *bus_dmalog;
-extern u32 bus_ndma, bus_capdma;
+extern u32 bus_ndma;
 extern u32 bus_iopos;
 extern int bus_io_err;
 extern int rc_io_mode;  // 0 normal, 1 record, 2 replay

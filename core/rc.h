@@ -67,7 +67,7 @@ struct CBlock {
 };
 extern CBlock *rc_cb;
 extern u32 rc_ncb;
-extern u32 *pool;
+extern u32 *rc_pool;
 
 void rc_collect(u32 pc);
 int rc_cadd(u32 pc, const u32 *words, u32 n);

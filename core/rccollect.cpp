@@ -24,7 +24,7 @@ int rc_collecting;
 CBlock *rc_cb;
 u32 rc_ncb;
 static u32 capcb;
-u32 *pool;
+u32 *rc_pool;
 static u32 npool, cappool;
 static u32 *cset;
 static u32 csmask;
@@ -43,7 +43,7 @@ static u32 word_hash(const u32 *w, u32 n) {
 static inline u32 cset_key(u32 pc, u32 h) { return ((pc >> 2) * 0x9E3779B1u) ^ (h * 40503u); }
 
 static int same_block(const CBlock *b, u32 pc, u32 h, const u32 *w, u32 n) {
-  return b->pc == pc && b->hash == h && b->n == n && memcmp(pool + b->off, w, n * 4) == 0;
+  return b->pc == pc && b->hash == h && b->n == n && memcmp(rc_pool + b->off, w, n * 4) == 0;
 }
 
 static int cset_grow(void) {
@@ -82,12 +82,12 @@ int rc_cadd(u32 pc, const u32 *words, u32 n) {
   if (npool + n > cappool) {
     u32 cap = cappool ? cappool : 65536;
     while (npool + n > cap) cap *= 2;
-    u32 *t = (u32 *)realloc(pool, sizeof(u32) * cap);
+    u32 *t = (u32 *)realloc(rc_pool, sizeof(u32) * cap);
     if (!t) return 0;
-    pool = t;
+    rc_pool = t;
     cappool = cap;
   }
-  memcpy(pool + npool, words, n * 4);
+  memcpy(rc_pool + npool, words, n * 4);
   rc_cb[rc_ncb] = CBlock{pc, n, h, npool};
   npool += n;
   u32 s = cset_key(pc, h) & csmask;
@@ -219,7 +219,7 @@ long rc_collect_save(const char *path) {
   int ok = fwrite(MAGIC, 1, 8, f) == 8 && fwrite(&rc_ncb, 4, 1, f) == 1;
   for (u32 i = 0; i < rc_ncb && ok; i++)
     ok = fwrite(&rc_cb[i].pc, 4, 1, f) == 1 && fwrite(&rc_cb[i].n, 4, 1, f) == 1 &&
-         fwrite(pool + rc_cb[i].off, 4, rc_cb[i].n, f) == rc_cb[i].n;
+         fwrite(rc_pool + rc_cb[i].off, 4, rc_cb[i].n, f) == rc_cb[i].n;
   if (fclose(f) != 0) ok = 0;
   if (!ok) {
     plat_remove(tmp);

@@ -212,7 +212,7 @@ int gen_words(const u32 *words, u32 pc, u32 n, int ends_branch, int direct) {
 // gen_block), its branch's target and fall-through (0: none), and whether it
 // may loop onto itself.
 int chain_info(const CBlock *cbk, u32 next[2], int *self) {
-  const u32 *words = pool + cbk->off;
+  const u32 *words = rc_pool + cbk->off;
   u32 pc = cbk->pc, n = cbk->n;
   next[0] = next[1] = 0;
   *self = 0;
@@ -235,7 +235,7 @@ int chain_info(const CBlock *cbk, u32 next[2], int *self) {
 // one ending in a branch may (see chain_info): the target is only known
 // once the jump is taken, so it is looked up among the blocks of the file.
 int ind_chain(const CBlock *cbk) {
-  const u32 *words = pool + cbk->off;
+  const u32 *words = rc_pool + cbk->off;
   u32 n = cbk->n;
   if (n < 2 || delayed_dest(words[n - 1]) != 0) return 0;
   u32 b = words[n - 2];
@@ -248,7 +248,7 @@ int ind_chain(const CBlock *cbk) {
 // Whether row's block ends in a jump through a register other than ra
 // without a link: a jump table.
 int jump_table(u32 row) {
-  const u32 b = pool[rc_cb[row].off + rc_cb[row].n - 2];
+  const u32 b = rc_pool[rc_cb[row].off + rc_cb[row].n - 2];
   return ind_chain(&rc_cb[row]) && (b & 63) == 8 && ((b >> 21) & 31) != 31;
 }
 
@@ -259,7 +259,7 @@ int chain_row(u32 t) {
   // The first variant may have gone into the previous file.
   if (row < 0 || rc_cb[row].n == 0 || (row > 0 && rc_cb[row - 1].pc == t)) return -1;
   // A short loop onto itself may be idle: the run counts those forward.
-  const u32 *tw = pool + rc_cb[row].off;
+  const u32 *tw = rc_pool + rc_cb[row].off;
   if (rc_cb[row].n <= 7 && rc_cb[row].n >= 2 && rc_is_branch(tw[rc_cb[row].n - 2]) &&
       branch_target(tw[rc_cb[row].n - 2], t + 4 * (rc_cb[row].n - 2)) == t)
     return -1;
@@ -313,7 +313,7 @@ void put_sync(const char *tail, u32 apart) {
 }
 
 static void gen_block(const CBlock *b, int variant, char prefix) {
-  const u32 *words = pool + b->off;
+  const u32 *words = rc_pool + b->off;
   u32 pc = b->pc, n = b->n;
   em.acc = 0;
   em.pend = 0;
@@ -479,7 +479,7 @@ int rc_generate(const char *folder) {
     for (u32 i = lo; i < hi; i++) {
       const CBlock *b = &rc_cb[i];
       fprintf(em.g, "static const u32 w_%08x_%d[%u] = {", b->pc, variant[i], b->n);
-      for (u32 k = 0; k < b->n; k++) fprintf(em.g, "%s0x%08x", k ? "," : "", pool[b->off + k]);
+      for (u32 k = 0; k < b->n; k++) fprintf(em.g, "%s0x%08x", k ? "," : "", rc_pool[b->off + k]);
       fputs("};\n", em.g);
       gen_block(b, variant[i], em.loop_of[i - lo] >= 0 ? 's' : 'b');
     }

@@ -174,7 +174,7 @@ void find_carries(int id, int eager) {
   for (u32 r : em.loops[id]) {
     u32 in[2];
     const int k = loop_edges(r, in);
-    const u32 *wa = pool + rc_cb[r].off, na = rc_cb[r].n;
+    const u32 *wa = rc_pool + rc_cb[r].off, na = rc_cb[r].n;
     if (na < 2 || na > 64 || delayed_dest(wa[na - 1])) continue;
     for (int e = 0; e < k; e++) {
       const u32 t = in[e];
@@ -210,7 +210,7 @@ void find_carries(int id, int eager) {
       s32 off[32] = {0};
       known[(wa[lead] >> 21) & 31] = 1;
       for (u32 i = (u32)lead; i < na; i++) carry_track(wa[i], known, off);
-      const u32 *wb = pool + rc_cb[t].off, nb = rc_cb[t].n;
+      const u32 *wb = rc_pool + rc_cb[t].off, nb = rc_cb[t].n;
       find_groups(wb, nb, 1);
       for (u32 j = 0; j < nb; j++) {
         const u32 w = wb[j], base = (w >> 21) & 31;
@@ -394,7 +394,7 @@ static int call_rows(u32 i, int *callee, int *back) {
   u32 next[2];
   int self;
   if (!chain_info(&rc_cb[i], next, &self)) return 0;
-  const u32 *w = pool + rc_cb[i].off;
+  const u32 *w = rc_pool + rc_cb[i].off;
   u32 b = w[rc_cb[i].n - 2], op = b >> 26;
   if (op != 3 && !(op == 1 && ((b >> 16) & 0x1E) == 0x10)) return 0;
   *callee = chain_row(next[0]);
@@ -433,7 +433,7 @@ static void find_recursion(void) {
       }
       for (int e = 0; e < m; e++) {
         const CBlock *t = &rc_cb[out[e]];
-        if (ind_chain(t) && ((pool[t->off + t->n - 2] >> 21) & 31) == 31 && v != (u32)f) returning.push_back(v);
+        if (ind_chain(t) && ((rc_pool[t->off + t->n - 2] >> 21) & 31) == 31 && v != (u32)f) returning.push_back(v);
         if (mark[out[e] - em.part_lo] != f) {
           mark[out[e] - em.part_lo] = f;
           todo.push_back(out[e]);
@@ -539,7 +539,7 @@ static void split_inner(int id) {
   // unconditional branch written as a conditional one (beq with one
   // register twice, bgez zero) never falls through.
   auto always = [&](u32 row) {
-    const u32 b = pool[rc_cb[row].off + rc_cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
+    const u32 b = rc_pool[rc_cb[row].off + rc_cb[row].n - 2], op = b >> 26, rs = (b >> 21) & 31, rt = (b >> 16) & 31;
     return (op == 4 && rs == rt) || (op == 1 && rt == 1 && rs == 0);
   };
   // A jump table may land on any of the span's blocks: it keeps the loop it
@@ -655,7 +655,7 @@ void find_loops(void) {
           continue;
         em.loop_of[row - em.part_lo] = (int)id;
         rows.push_back((u32)row);
-        const u32 *w = pool + rc_cb[row].off;
+        const u32 *w = rc_pool + rc_cb[row].off;
         if (((w[rc_cb[row].n - 2] >> 21) & 31) != 31) table = 1;
       }
     }
@@ -703,7 +703,7 @@ struct RoundAccess {
 };
 
 static int gen_rounds(const CBlock *b, int last) {
-  const u32 *words = pool + b->off;
+  const u32 *words = rc_pool + b->off;
   const u32 n = b->n;
   if (n < 2) return 0;
   const u32 br = words[n - 2];
@@ -1108,7 +1108,7 @@ static void loop_member(LoopFn &fn, u32 r, FILE *cf) {
   LoopBlock lb;
   lb.r = r;
   lb.b = &rc_cb[r];
-  lb.words = pool + lb.b->off;
+  lb.words = rc_pool + lb.b->off;
   lb.k = loop_edges(r, lb.in);
   if (!split_in(r)) fprintf(em.g, "L%08x:\n", lb.b->pc);
   carry_entry(r);

@@ -170,7 +170,7 @@ void verify_release(void) {
   snap0 = snap1 = nullptr;
 }
 
-int verify(GameRec *r) {
+int verify_call(GameRec *r) {
   Cpu *c = &P->cpu;
   const GameEntry *e = r->entry;
   if (!snap0) snap0 = (u8 *)game_verify_alloc(sizeof P->ram);

@@ -229,7 +229,7 @@ static void play_frames(const u8 *sec, int gain) {
 static void read_sector(void) {
   next_read = now() + period();
   u8 buf[2352];
-  img_read_raw(&D0, (u32)read_lba, buf);  // zeros when it fails
+  img_read_raw(&disc_game, (u32)read_lba, buf);  // zeros when it fails
   int synth = cd_raw_synth;
   if (cd_sector_hook) cd_sector_hook((u32)read_lba, buf);
   read_lba++;
@@ -248,36 +248,37 @@ static void read_sector(void) {
 
 static void play_sector(void) {
   next_read = now() + PERIOD_1X;
-  if (cd_music_sub_t && cd_music_sub_lba >= cd_track_end(&D1, cd_music_sub_m)) {
-    read_lba = (s32)cd_track_end(&D0, cd_music_sub_t);
+  if (cd_music_sub_t && cd_music_sub_lba >= cd_track_end(&disc_other, cd_music_sub_m)) {
+    read_lba = (s32)cd_track_end(&disc_game, cd_music_sub_t);
     cd_music_sub_t = 0;
     if (!(mode & MODE_AUTOPAUSE)) cd_music_sub_begin();
   }
-  int m = cd_track_of(&D0, (u32)read_lba);
+  int m = cd_track_of(&disc_game, (u32)read_lba);
   u8 buf[2352];
   if (!cd_music_sub_t) {
-    if ((u32)read_lba >= cd_track_end(&D0, m) && (mode & MODE_AUTOPAUSE)) {
+    if ((u32)read_lba >= cd_track_end(&disc_game, m) && (mode & MODE_AUTOPAUSE)) {
       playing = 0;
       stat = 0x02;
       cd_push(4, &stat, 1, 0);
       return;
     }
-    img_read_raw(&D0, (u32)read_lba, buf);
+    img_read_raw(&disc_game, (u32)read_lba, buf);
     play_frames(buf, -1);
     read_lba++;
   } else {
-    img_read_raw(&D1, cd_music_sub_lba, buf);
+    img_read_raw(&disc_other, cd_music_sub_lba, buf);
     play_frames(buf, cd_music_sub_gain);
     cd_music_sub_lba++;
-    u32 s0 = cd_track_start(&D0, cd_music_sub_t), s1 = cd_track_start(&D1, cd_music_sub_m);
+    u32 s0 = cd_track_start(&disc_game, cd_music_sub_t), s1 = cd_track_start(&disc_other, cd_music_sub_m);
     if (cd_music_sub_lba < s1) {
       read_lba = (s32)(s0 - (s1 - cd_music_sub_lba));
     } else {
-      u64 len0 = (u64)(cd_track_end(&D0, cd_music_sub_t) - s0), len1 = (u64)(cd_track_end(&D1, cd_music_sub_m) - s1);
+      u64 len0 = (u64)(cd_track_end(&disc_game, cd_music_sub_t) - s0);
+      u64 len1 = (u64)(cd_track_end(&disc_other, cd_music_sub_m) - s1);
       read_lba = (s32)(s0 + (len1 ? (u64)(cd_music_sub_lba - s1) * len0 / len1 : 0));
     }
   }
-  int held = cd_track_of(&D0, (u32)read_lba);
+  int held = cd_track_of(&disc_game, (u32)read_lba);
   if (held == 2 || held == 3) menu_mem[held] = {(u32)read_lba, now()};
   if (mode & MODE_REPORT) {
     play_count++;
@@ -286,7 +287,7 @@ static void play_sector(void) {
       if (play_count % 20 == 0) {
         msf((u32)read_lba, r + 3);
       } else {
-        s64 rel = (s64)read_lba - cd_track_start(&D0, m);
+        s64 rel = (s64)read_lba - cd_track_start(&disc_game, m);
         msf(rel < 0 ? 0 : (u32)rel, r + 3);
         r[4] |= 0x80;
       }
@@ -338,21 +339,21 @@ void cd_tick(void) {
 static void play_cmd(void) {
   if (nparam > 0 && param[0]) {
     int t = bcd_to_int(param[0]);
-    if (t >= 1 && t <= D0.ntracks) seek_lba = (s32)D0.track_start[t];
+    if (t >= 1 && t <= disc_game.ntracks) seek_lba = (s32)disc_game.track_start[t];
   }
-  int l = cd_track_of(&D0, (u32)seek_lba);
+  int l = cd_track_of(&disc_game, (u32)seek_lba);
   u32 s = (u32)seek_lba;
   u64 t0 = now();
-  if (*cd_menu_resume && (l == 2 || l == 3) && s == cd_track_start(&D0, l)) {
+  if (*cd_menu_resume && (l == 2 || l == 3) && s == cd_track_start(&disc_game, l)) {
     const MenuMem &mm = menu_mem[l];
-    s64 len = (s64)cd_track_end(&D0, l) - (s64)s;
+    s64 len = (s64)cd_track_end(&disc_game, l) - (s64)s;
     if (mm.cycle && mm.cycle <= t0 && len >= 300) {
       s64 el = (s64)((t0 - mm.cycle) * 75 / CPU_HZ);
       s64 p = el + ((s64)mm.sector - (s64)s);
       if (p >= 0 && (el >= 150 || p + 150 < len)) {
         s64 o = p % len;
         if (o + 150 < len) {
-          s = cd_track_start(&D0, l) + (u32)o;
+          s = cd_track_start(&disc_game, l) + (u32)o;
           if (P->trace_level >= 1)
             fprintf(stderr,
                     "[cd %u] musique des menus : piste %d reprise au secteur %u (+%u s) au lieu du début (dernier "
@@ -452,8 +453,8 @@ static void command(u8 cmd) {
       break;
     case 0x11: {  // GetlocP
       u32 p = (u32)((playing || reading) ? read_lba : seek_lba);
-      int t = cd_track_of(&D0, p);
-      s64 rel = (s64)p - cd_track_start(&D0, t);
+      int t = cd_track_of(&disc_game, p);
+      s64 rel = (s64)p - cd_track_start(&disc_game, t);
       u8 r[8] = {int_to_bcd(t), 0x01};
       msf(rel < 0 ? 0 : (u32)rel, r + 2);
       msf(p, r + 5);
@@ -465,13 +466,13 @@ static void command(u8 cmd) {
       if (cd_push1(3, FIRST_ANSWER)) cd_push1(2, cmd == 0x12 ? 200000 : 400000);
       break;
     case 0x13: {  // GetTN
-      u8 r[3] = {stat, 0x01, int_to_bcd(D0.ntracks)};
+      u8 r[3] = {stat, 0x01, int_to_bcd(disc_game.ntracks)};
       cd_push(3, r, 3, FIRST_ANSWER);
       break;
     }
     case 0x14: {  // GetTD
       int t = bcd_to_int(prm(0));
-      u32 at = (t == 0 || t > D0.ntracks) ? D0.leadout : D0.track_start[t];
+      u32 at = (t == 0 || t > disc_game.ntracks) ? disc_game.leadout : disc_game.track_start[t];
       u8 r[4] = {stat};
       msf(at, r + 1);
       cd_push(3, r, 3, FIRST_ANSWER);

@@ -15,8 +15,8 @@
 #include "devices/chd.h"
 #include "platform/plat.h"
 
-DiscImage D0;
-DiscImage D1;
+DiscImage disc_game;
+DiscImage disc_other;
 u8 cd_raw_synth;
 
 static const u8 SYNC[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
@@ -565,192 +565,203 @@ static int cue_file_name(const char *&a, char *name, size_t cap) {
   return 1;
 }
 
-static int open_cue(DiscImage *d, const char *cue) {
-  FILE *f = plat_fopen(cue, "rb");
-  if (!f) return 0;
-  int utf8 = cue_is_utf8(f);
-  d->kind = DISC_CUE;
-  char folder[4096] = "";
-  if (const char *s = last_sep(cue)) {
-    size_t n = (size_t)(s - cue + 1);
-    if (n >= sizeof folder) {
-      fclose(f);
-      return 0;
-    }
-    memcpy(folder, cue, n);
-    folder[n] = 0;
+enum { CUE_LINE = 1024 };
+
+// A sheet being read: where its files are, what the lines so far have set,
+// and whether reading goes on (ok) and the reason was already said (told).
+struct CueRead {
+  DiscImage *d;
+  const char *cue;
+  int utf8;
+  char folder[4096];
+  u8 has_start[100], has_pregap[100];
+  s64 pending;  // the current track's PREGAP, not held in its file
+  DiscStream *cur;
+  int track, file_lines, lineno, ok, told;
+};
+
+static void cue_stop(CueRead &r, int told) { r.ok = 0, r.told |= told; }
+
+static void cue_too_long(CueRead &r) {
+  fprintf(stderr, "[cd] %s ligne %d : au-delà de 99 minutes, plus long qu'un disque\n", r.cue, r.lineno);
+  cue_stop(r, 1);
+}
+
+static void cue_bad_time(CueRead &r, const char *text) {
+  fprintf(stderr, "[cd] %s ligne %d : temps « %s » invalide (attendu mm:ss:ii, ss < 60, ii < 75)\n", r.cue, r.lineno,
+          text);
+  cue_stop(r, 1);
+}
+
+// The sheet's folder, which names that are not absolute start from; 0 when
+// it does not fit.
+static int cue_folder(CueRead &r) {
+  r.folder[0] = 0;
+  const char *s = last_sep(r.cue);
+  if (!s) return 1;
+  size_t n = (size_t)(s - r.cue + 1);
+  if (n >= sizeof r.folder) return 0;
+  memcpy(r.folder, r.cue, n);
+  r.folder[n] = 0;
+  return 1;
+}
+
+// The file a FILE line names, as found: a is past "FILE" in the decoded
+// line, raw the line as read.
+static int cue_file_path(const CueRead &r, const char *a, const char *raw, char *path, size_t cap, const char **type) {
+  char name[3 * CUE_LINE + 1];
+  if (!cue_file_name(a, name, sizeof name)) return 0;
+  *type = skip_blanks(a);
+  int abs = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
+  if (snprintf(path, cap, "%s%s", abs ? "" : r.folder, name) >= (int)cap) return 0;
+  // A system whose names are bytes may hold the file under the sheet's
+  // own bytes, where it was found before names were read as UTF-8.
+  const char *w = word_is(raw, "FILE");
+  char raw_name[CUE_LINE], raw_path[4096];
+  if (!r.utf8 && plat_file_kind(path) == PLAT_ABSENT && w && cue_file_name(w, raw_name, sizeof raw_name) &&
+      snprintf(raw_path, sizeof raw_path, "%s%s", abs ? "" : r.folder, raw_name) < (int)sizeof raw_path &&
+      plat_file_kind(raw_path) != PLAT_ABSENT)
+    snprintf(path, cap, "%s", raw_path);
+  return 1;
+}
+
+// FILE: a new stream, starting where the last one ends.
+static void cue_file(CueRead &r, const char *a, const char *raw) {
+  DiscImage *d = r.d;
+  char path[4096];
+  const char *type;
+  if (!cue_file_path(r, a, raw, path, sizeof path, &type)) return cue_stop(r, 0);
+  settle(r.cur, r.cue);
+  if (d->nstreams >= DISC_MAX_STREAMS) return cue_stop(r, 0);
+  s64 first = r.cur ? (s64)r.cur->first + r.cur->length : 150;
+  if (first - 150 > DISC_MAX_SECTORS) return cue_too_long(r);
+  DiscStream ns = {};
+  ns.first = (s32)first;
+  ns.sector_size = 2352;
+  ns.swap = strncmp(type, "MOTOROLA", 8) == 0;
+  int kind = plat_file_kind(path);
+  if (kind == PLAT_FOLDER || kind == PLAT_OTHER) {
+    fprintf(stderr, "[cd] fichier du .cue qui n'est pas un fichier ordinaire : %s\n", path);
+    return cue_stop(r, 1);
   }
-  u8 has_start[100] = {0}, has_pregap[100] = {0};
-  s64 pending = 0;
-  DiscStream *cur = nullptr;
-  int track = 0, file_lines = 0, lineno = 0, ok = 1, told = 0;
-  char line[1024], dec[3 * sizeof line + 1];
-  auto too_long = [&] {
-    fprintf(stderr, "[cd] %s ligne %d : au-delà de 99 minutes, plus long qu'un disque\n", cue, lineno);
-    ok = 0, told = 1;
-  };
-  auto bad_time = [&](const char *text) {
-    fprintf(stderr, "[cd] %s ligne %d : temps « %s » invalide (attendu mm:ss:ii, ss < 60, ii < 75)\n", cue, lineno,
-            text);
-    ok = 0, told = 1;
-  };
-  while (ok && fgets(line, sizeof line, f)) {
-    lineno++;
-    line[strcspn(line, "\r\n")] = 0;
-    const char *raw = line;
-    while (*raw == ' ' || *raw == '\t' || *raw == '\xEF' || *raw == '\xBB' || *raw == '\xBF') raw++;
-    const char *p = raw;
-    if (!utf8) cue_from_1252(raw, dec), p = dec;
-    const char *a;
-    if ((a = word_is(p, "FILE"))) {
-      char name[sizeof dec];
-      if (!cue_file_name(a, name, sizeof name)) {
-        ok = 0;
-        break;
-      }
-      const char *type = skip_blanks(a);
-      char path[4096];
-      int abs = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
-      if (snprintf(path, sizeof path, "%s%s", abs ? "" : folder, name) >= (int)sizeof path) {
-        ok = 0;
-        break;
-      }
-      // A system whose names are bytes may hold the file under the sheet's
-      // own bytes, where it was found before names were read as UTF-8.
-      const char *r = word_is(raw, "FILE");
-      char raw_name[sizeof line], raw_path[4096];
-      if (!utf8 && plat_file_kind(path) == PLAT_ABSENT && r && cue_file_name(r, raw_name, sizeof raw_name) &&
-          snprintf(raw_path, sizeof raw_path, "%s%s", abs ? "" : folder, raw_name) < (int)sizeof raw_path &&
-          plat_file_kind(raw_path) != PLAT_ABSENT)
-        memcpy(path, raw_path, sizeof path);
-      settle(cur, cue);
-      if (d->nstreams >= DISC_MAX_STREAMS) {
-        ok = 0;
-        break;
-      }
-      s64 first = cur ? (s64)cur->first + cur->length : 150;
-      if (first - 150 > DISC_MAX_SECTORS) {
-        too_long();
-        break;
-      }
-      DiscStream ns = {};
-      ns.first = (s32)first;
-      ns.sector_size = 2352;
-      ns.swap = strncmp(type, "MOTOROLA", 8) == 0;
-      int kind = plat_file_kind(path);
-      if (kind == PLAT_FOLDER || kind == PLAT_OTHER) {
-        fprintf(stderr, "[cd] fichier du .cue qui n'est pas un fichier ordinaire : %s\n", path);
-        ok = 0, told = 1;
-        break;
-      }
-      ns.file = add_file(d, path);
-      if (!ns.file) {
-        fprintf(stderr, "[cd] fichier du .cue introuvable : %s\n", path);
-        ok = 0, told = 1;
-        break;
-      }
-      if (strncmp(type, "WAVE", 4) == 0 && !wave_data(ns.file, &ns.data_offset)) {
-        fprintf(stderr, "[cd] .wav illisible : %s\n", path);
-        ok = 0, told = 1;
-        break;
-      }
-      d->streams[d->nstreams] = ns;
-      cur = &d->streams[d->nstreams++];
-      file_lines++;
-    } else if ((a = word_is(p, "TRACK"))) {
-      char *e;
-      long n = strtol(a, &e, 10);
-      if (e == a || n < 1 || n > 99 || !cur) {
-        ok = 0;
-        break;
-      }
-      const char *type = skip_blanks(e);
-      if (strstr(type, "/2336") || strstr(type, "/2328") || strstr(type, "CDG")) {
-        fprintf(stderr, "[cd] piste %d : format %s non géré\n", (int)n, type);
-        ok = 0, told = 1;
-        break;
-      }
-      track = (int)n;
-      d->track_audio[track] = strncmp(type, "AUDIO", 5) == 0;
-      if (strstr(type, "/2048")) cur->sector_size = 2048;
-      pending = 0;
-      d->ntracks = std::max(d->ntracks, track);
-    } else if ((a = word_is(p, "PREGAP"))) {
-      pending = parse_msf(a);
-      if (pending < 0) bad_time(a);
-      else if (pending > DISC_MAX_SECTORS) too_long();
-    } else if ((a = word_is(p, "INDEX"))) {
-      char *e;
-      long i = strtol(a, &e, 10);
-      if (e == a || track == 0) continue;
-      s64 t = parse_msf(skip_blanks(e));
-      if (t < 0) {
-        bad_time(skip_blanks(e));
-        break;
-      }
-      if (t > DISC_MAX_SECTORS) {
-        too_long();
-        break;
-      }
-      // After a cut the stream starts inside its file: a time before that
-      // point would give an address below the stream's own start.
-      if (t < (s64)cur->file_sector) {
-        fprintf(stderr, "[cd] %s ligne %d : INDEX avant le début de la piste dans son fichier\n", cue, lineno);
-        ok = 0, told = 1;
-        break;
-      }
-      s64 at = t - (s64)cur->file_sector + cur->first;
-      if (i == 0) {
-        d->track_pregap[track] = (u32)at;
-        has_pregap[track] = 1;
-      } else if (i == 1 && pending == 0) {
-        d->track_start[track] = (u32)at;
-        has_start[track] = 1;
-        if (!has_pregap[track]) d->track_pregap[track] = (u32)at, has_pregap[track] = 1;
-      } else if (i == 1) {
-        // The pregap is not in the file: cut the stream and leave a hole.
-        if (d->nstreams >= DISC_MAX_STREAMS) {
-          ok = 0;
-          break;
-        }
-        if (pending + at - 150 > DISC_MAX_SECTORS) {
-          too_long();
-          break;
-        }
-        DiscStream ns = *cur;
-        cur->length = (s32)(t - (s64)cur->file_sector);
-        ns.file_sector = (u32)t;
-        ns.first = (s32)(pending + at);
-        ns.length = 0;
-        d->streams[d->nstreams] = ns;
-        cur = &d->streams[d->nstreams++];
-        if (!has_pregap[track]) d->track_pregap[track] = (u32)at, has_pregap[track] = 1;
-        d->track_start[track] = (u32)ns.first;
-        has_start[track] = 1;
-      }
-    }
+  ns.file = add_file(d, path);
+  if (!ns.file) {
+    fprintf(stderr, "[cd] fichier du .cue introuvable : %s\n", path);
+    return cue_stop(r, 1);
   }
-  if (ok && ferror(f)) ok = 0;
-  fclose(f);
-  if (!ok) {
-    if (!told) fprintf(stderr, "[cd] %s ligne %d : ligne du .cue illisible\n", cue, lineno);
-    return 0;
+  if (strncmp(type, "WAVE", 4) == 0 && !wave_data(ns.file, &ns.data_offset)) {
+    fprintf(stderr, "[cd] .wav illisible : %s\n", path);
+    return cue_stop(r, 1);
   }
-  settle(cur, cue);
-  if (file_lines == 0 || d->ntracks == 0) return 0;
+  d->streams[d->nstreams] = ns;
+  r.cur = &d->streams[d->nstreams++];
+  r.file_lines++;
+}
+
+static void cue_track(CueRead &r, const char *a) {
+  DiscImage *d = r.d;
+  char *e;
+  long n = strtol(a, &e, 10);
+  if (e == a || n < 1 || n > 99 || !r.cur) return cue_stop(r, 0);
+  const char *type = skip_blanks(e);
+  if (strstr(type, "/2336") || strstr(type, "/2328") || strstr(type, "CDG")) {
+    fprintf(stderr, "[cd] piste %d : format %s non géré\n", (int)n, type);
+    return cue_stop(r, 1);
+  }
+  r.track = (int)n;
+  d->track_audio[r.track] = strncmp(type, "AUDIO", 5) == 0;
+  if (strstr(type, "/2048")) r.cur->sector_size = 2048;
+  r.pending = 0;
+  d->ntracks = std::max(d->ntracks, r.track);
+}
+
+static void cue_pregap(CueRead &r, const char *a) {
+  r.pending = parse_msf(a);
+  if (r.pending < 0) cue_bad_time(r, a);
+  else if (r.pending > DISC_MAX_SECTORS) cue_too_long(r);
+}
+
+// INDEX 01 after a PREGAP: the pregap is not in the file, so the stream is
+// cut at t (the time in the file) and the track's stream starts after a
+// hole of the pregap's length.
+static void cue_cut(CueRead &r, s64 t, s64 at) {
+  DiscImage *d = r.d;
+  if (d->nstreams >= DISC_MAX_STREAMS) return cue_stop(r, 0);
+  if (r.pending + at - 150 > DISC_MAX_SECTORS) return cue_too_long(r);
+  DiscStream ns = *r.cur;
+  r.cur->length = (s32)(t - (s64)r.cur->file_sector);
+  ns.file_sector = (u32)t;
+  ns.first = (s32)(r.pending + at);
+  ns.length = 0;
+  d->streams[d->nstreams] = ns;
+  r.cur = &d->streams[d->nstreams++];
+  if (!r.has_pregap[r.track]) d->track_pregap[r.track] = (u32)at, r.has_pregap[r.track] = 1;
+  d->track_start[r.track] = (u32)ns.first;
+  r.has_start[r.track] = 1;
+}
+
+static void cue_index(CueRead &r, const char *a) {
+  DiscImage *d = r.d;
+  const int track = r.track;
+  char *e;
+  long i = strtol(a, &e, 10);
+  if (e == a || track == 0) return;
+  s64 t = parse_msf(skip_blanks(e));
+  if (t < 0) return cue_bad_time(r, skip_blanks(e));
+  if (t > DISC_MAX_SECTORS) return cue_too_long(r);
+  // After a cut the stream starts inside its file: a time before that
+  // point would give an address below the stream's own start.
+  if (t < (s64)r.cur->file_sector) {
+    fprintf(stderr, "[cd] %s ligne %d : INDEX avant le début de la piste dans son fichier\n", r.cue, r.lineno);
+    return cue_stop(r, 1);
+  }
+  s64 at = t - (s64)r.cur->file_sector + r.cur->first;
+  if (i == 0) {
+    d->track_pregap[track] = (u32)at;
+    r.has_pregap[track] = 1;
+  } else if (i == 1 && r.pending == 0) {
+    d->track_start[track] = (u32)at;
+    r.has_start[track] = 1;
+    if (!r.has_pregap[track]) d->track_pregap[track] = (u32)at, r.has_pregap[track] = 1;
+  } else if (i == 1) {
+    cue_cut(r, t, at);
+  }
+}
+
+// One line of the sheet; the lines it does not know are left alone.
+static void cue_line(CueRead &r, char *line) {
+  char dec[3 * CUE_LINE + 1];
+  line[strcspn(line, "\r\n")] = 0;
+  const char *raw = line;
+  while (*raw == ' ' || *raw == '\t' || *raw == '\xEF' || *raw == '\xBB' || *raw == '\xBF') raw++;
+  const char *p = raw;
+  if (!r.utf8) cue_from_1252(raw, dec), p = dec;
+  const char *a;
+  if ((a = word_is(p, "FILE"))) cue_file(r, a, raw);
+  else if ((a = word_is(p, "TRACK"))) cue_track(r, a);
+  else if ((a = word_is(p, "PREGAP"))) cue_pregap(r, a);
+  else if ((a = word_is(p, "INDEX"))) cue_index(r, a);
+}
+
+// Every track read whole: the lead-out, and what the data track tells of
+// the disc's layout.
+static int cue_finish(CueRead &r) {
+  DiscImage *d = r.d;
+  settle(r.cur, r.cue);
+  if (r.file_lines == 0 || d->ntracks == 0) return 0;
   for (int t = 1; t <= d->ntracks; t++) {
-    if (!has_start[t]) {
-      fprintf(stderr, "[cd] %s : la piste %d n'a pas d'INDEX 01\n", cue, t);
+    if (!r.has_start[t]) {
+      fprintf(stderr, "[cd] %s : la piste %d n'a pas d'INDEX 01\n", r.cue, t);
       return 0;
     }
     // An INDEX 00 after INDEX 01 would make the pregap negative, shown as
     // some four billion sectors.
     if (d->track_pregap[t] > d->track_start[t]) {
-      fprintf(stderr, "[cd] %s : piste %d : INDEX 00 après INDEX 01\n", cue, t);
+      fprintf(stderr, "[cd] %s : piste %d : INDEX 00 après INDEX 01\n", r.cue, t);
       return 0;
     }
   }
-  d->leadout = (u32)((s64)cur->first + cur->length);
+  d->leadout = (u32)((s64)r.cur->first + r.cur->length);
   iso_prepare(d);
   if (d->ntracks == 1 && !d->track_audio[1] && d->track_start[1] == 150) {
     u32 lead = d->leadout;
@@ -762,6 +773,33 @@ static int open_cue(DiscImage *d, const char *cue) {
     walk_free(w);
   }
   return 1;
+}
+
+static int open_cue(DiscImage *d, const char *cue) {
+  FILE *f = plat_fopen(cue, "rb");
+  if (!f) return 0;
+  CueRead r = {};
+  r.d = d;
+  r.cue = cue;
+  r.utf8 = cue_is_utf8(f);
+  r.ok = 1;
+  d->kind = DISC_CUE;
+  if (!cue_folder(r)) {
+    fclose(f);
+    return 0;
+  }
+  char line[CUE_LINE];
+  while (r.ok && fgets(line, sizeof line, f)) {
+    r.lineno++;
+    cue_line(r, line);
+  }
+  if (r.ok && ferror(f)) r.ok = 0;
+  fclose(f);
+  if (!r.ok) {
+    if (!r.told) fprintf(stderr, "[cd] %s ligne %d : ligne du .cue illisible\n", cue, r.lineno);
+    return 0;
+  }
+  return cue_finish(r);
 }
 
 // The cue sheet describing an image: same stem first, else any sheet of the
@@ -926,16 +964,16 @@ int img_open(DiscImage *d, const char *path) {
 
 // ---------------------------------------------------------------- game disc
 
-int cd_open(const char *path) { return img_open(&D0, path); }
-int cd_read_raw(u32 lba, u8 *buf) { return img_read_raw(&D0, lba, buf); }
-int cd_read_sector_user(int n, void *dst) { return img_user(&D0, n, dst); }
-int cd_other_read_user(int n, void *dst) { return D1.kind ? img_user(&D1, n, dst) : 0; }
-int cd_iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&D0, name, first, size); }
+int cd_open(const char *path) { return img_open(&disc_game, path); }
+int cd_read_raw(u32 lba, u8 *buf) { return img_read_raw(&disc_game, lba, buf); }
+int cd_read_sector_user(int n, void *dst) { return img_user(&disc_game, n, dst); }
+int cd_other_read_user(int n, void *dst) { return disc_other.kind ? img_user(&disc_other, n, dst) : 0; }
+int cd_iso_find(const char *name, int *first, u32 *size) { return img_iso_find(&disc_game, name, first, size); }
 
 int cd_image_boot(const char *path, char *buf, int size) {
   static DiscImage tmp;
   if (size > 0) buf[0] = 0;
-  DiscImage *d = &D0;
+  DiscImage *d = &disc_game;
   if (path) {
     if (!img_open(&tmp, path)) return 0;
     d = &tmp;
@@ -961,7 +999,7 @@ int cd_image_boot(const char *path, char *buf, int size) {
 
 const char *cd_disc_kind(void) {
   static char text[80];
-  const DiscImage *d = &D0;
+  const DiscImage *d = &disc_game;
   int k = d->kind >= 0 && d->kind <= 4 ? d->kind : 0;
   if (k == DISC_CUE)
     snprintf(text, sizeof text, "BIN/CUE (%d fichier%s, %d piste%s)", d->nfiles, d->nfiles > 1 ? "s" : "", d->ntracks,
@@ -986,11 +1024,11 @@ static int data_held(DiscImage *d) {
   return 0;
 }
 
-int cd_data_ok(void) { return data_held(&D0); }
+int cd_data_ok(void) { return data_held(&disc_game); }
 
 const char *cd_disc_info(void) {
   static char text[200];
-  DiscImage *d = &D0;
+  DiscImage *d = &disc_game;
   if (d->kind != DISC_CLOSED && !data_held(d)) {
     snprintf(text, sizeof text,
              "Pas de piste de données dans l'image (fichier vide ou trop court, ou INDEX au-delà de sa fin) : disque "
@@ -1027,7 +1065,7 @@ const char *cd_disc_info(void) {
 }
 
 void cd_print_toc(FILE *out) {
-  DiscImage *d = &D0;
+  DiscImage *d = &disc_game;
   fprintf(out, "format : %s\n", cd_disc_kind());
   for (int t = 1; t <= d->ntracks; t++) {
     u32 end = t < d->ntracks ? d->track_pregap[t + 1] : d->leadout;

@@ -52,8 +52,8 @@ struct DiscImage {
   u32 leadout;
 };
 
-extern DiscImage D0;  // the game disc
-extern DiscImage D1;  // the other edition's disc
+extern DiscImage disc_game;   // the game disc
+extern DiscImage disc_other;  // the other edition's disc
 // 1 when the sector just read by img_read_raw was completed from 2,048 bytes.
 extern u8 cd_raw_synth;
 

@@ -27,22 +27,22 @@ static int track_in_raw_stream(const DiscImage *d, int t) {
 }
 
 void cd_music_close(void) {
-  img_close(&D1);
+  img_close(&disc_other);
   memset(rms1, 0, sizeof rms1);
   cd_music_sub_t = 0;
 }
 
 int cd_music_open(const char *path) {
   cd_music_close();
-  if (!path || !img_open(&D1, path)) {
+  if (!path || !img_open(&disc_other, path)) {
     cd_music_close();
     return 0;
   }
   int audio = 0, ok = 1;
-  for (int t = 1; t <= D1.ntracks; t++) {
-    if (!D1.track_audio[t]) continue;
+  for (int t = 1; t <= disc_other.ntracks; t++) {
+    if (!disc_other.track_audio[t]) continue;
     audio = 1;
-    if (D1.kind != DISC_CHD && !track_in_raw_stream(&D1, t)) ok = 0;
+    if (disc_other.kind != DISC_CHD && !track_in_raw_stream(&disc_other, t)) ok = 0;
   }
   if (!audio || !ok) {
     cd_music_close();
@@ -52,7 +52,7 @@ int cd_music_open(const char *path) {
 }
 
 void cd_music_map(const u8 *map) { memcpy(mus_map, map, sizeof mus_map); }
-int cd_music_ready(void) { return D1.kind != DISC_CLOSED; }
+int cd_music_ready(void) { return disc_other.kind != DISC_CLOSED; }
 
 void cd_music_enable(int on) {
   mus_on = on;
@@ -98,15 +98,15 @@ float cd_music_track_rms(DiscImage *d, int t) {
 
 void cd_music_sub_begin(void) {
   cd_music_sub_t = 0;
-  if (!mus_on || D1.kind == DISC_CLOSED) return;
+  if (!mus_on || disc_other.kind == DISC_CLOSED) return;
   u32 p = cd_play_lba();
-  int b = cd_track_of(&D0, p);
-  if (b < D0.ntracks && p >= D0.track_pregap[b + 1]) b++;
+  int b = cd_track_of(&disc_game, p);
+  if (b < disc_game.ntracks && p >= disc_game.track_pregap[b + 1]) b++;
   if (b < 2 || b > 99) return;
   int c = mus_map[b];
-  if (!c || c > D1.ntracks) return;
-  u32 s = cd_track_start(&D0, b), e = cd_track_end(&D0, b);
-  u32 s1 = cd_track_start(&D1, c), e1 = cd_track_end(&D1, c);
+  if (!c || c > disc_other.ntracks) return;
+  u32 s = cd_track_start(&disc_game, b), e = cd_track_end(&disc_game, b);
+  u32 s1 = cd_track_start(&disc_other, c), e1 = cd_track_end(&disc_other, c);
   if (e <= s || e1 <= s1) return;
   u32 at;
   if (p < s)
@@ -115,8 +115,8 @@ void cd_music_sub_begin(void) {
     at = (u32)(s1 + (u64)(p - s) * (u64)(e1 - s1) / (u64)(e - s));
   if (at >= e1) return;
   clock_t c0 = clock();
-  if (rms0[b] == 0) rms0[b] = cd_music_track_rms(&D0, b);
-  if (rms1[c] == 0) rms1[c] = cd_music_track_rms(&D1, c);
+  if (rms0[b] == 0) rms0[b] = cd_music_track_rms(&disc_game, b);
+  if (rms1[c] == 0) rms1[c] = cd_music_track_rms(&disc_other, c);
   float ratio = (rms0[b] < 64 || rms1[c] < 64) ? 1.0f : rms0[b] / rms1[c];
   if (ratio < 0.25f) ratio = 0.25f;
   if (ratio > 2.0f) ratio = 2.0f;

@@ -49,7 +49,7 @@ static SampleRing cd_buf = {cd_frames, CD_LEN, 0, 0};
 static SampleRing out_buf = {out_frames, OUT_LEN, 0, 0};
 
 int spu_no_cd;
-u32 spu_n_kon;
+static u32 spu_n_kon;
 // Some voice plays or waits to start (phase or pending set).
 static int voices_on;
 
@@ -262,7 +262,7 @@ static int any_voice_on(void) {
 int spu_quiet(void) { return !voices_on && cd_buf.w == cd_buf.r; }
 
 void spu_silent(u64 k) {
-  u32 room = OUT_LEN - ring_count(&out_buf);
+  u32 room = OUT_LEN - spu_ring_count(&out_buf);
   for (u64 n = k < room ? k : room; n; n--) spu_ring_push(&out_buf, 0, 0);
 }
 
@@ -315,7 +315,7 @@ void spu_tick(void) {
     lsum += (cd[0] * (s16)regs[R_CD_L]) >> 15;
     rsum += (cd[1] * (s16)regs[R_CD_R]) >> 15;
   }
-  if (ring_count(&out_buf) >= OUT_LEN) return;
+  if (spu_ring_count(&out_buf) >= OUT_LEN) return;
   if (!(regs[R_CTRL] & 0x4000)) lsum = rsum = 0;
   spu_ring_push(&out_buf, clamp16(((s64)lsum * vol(regs[R_MAIN_L])) >> 15),
             clamp16(((s64)rsum * vol(regs[R_MAIN_R])) >> 15));
@@ -334,8 +334,8 @@ void spu_reset(void) {
 }
 
 void spu_cd_push(int left, int right) { spu_ring_push(&cd_buf, left, right); }
-int spu_cd_fill(void) { return (int)ring_count(&cd_buf); }
-int spu_out_avail(void) { return (int)ring_count(&out_buf); }
+int spu_cd_fill(void) { return (int)spu_ring_count(&cd_buf); }
+int spu_out_avail(void) { return (int)spu_ring_count(&out_buf); }
 
 int spu_out_pull(s16 *frames, int max) {
   int n = 0;

@@ -17,10 +17,9 @@ struct SampleRing {
 // empty (pop).
 int spu_ring_push(SampleRing *q, int left, int right);
 int spu_ring_pop(SampleRing *q, s16 out[2]);
-static inline u32 ring_count(const SampleRing *q) { return q->w - q->r; }
+static inline u32 spu_ring_count(const SampleRing *q) { return q->w - q->r; }
 
 extern int spu_no_cd;  // --no-cd-audio: CD frames are consumed, not heard
-extern u32 spu_n_kon;
 
 u16 spu_read(u32 addr);
 void spu_write(u32 addr, u16 value);

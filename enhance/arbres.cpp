@@ -63,7 +63,7 @@ static void corners(float x, float y, int *x0, int *y0, float *ax, float *ay) {
   *ay = fy - (float)*y0;
 }
 
-float alpha_at(const ArbCtx *c, float x, float y) {
+static float alpha_at(const ArbCtx *c, float x, float y) {
   int x0, y0;
   float ax, ay, a = 0;
   corners(x, y, &x0, &y0, &ax, &ay);
@@ -77,7 +77,7 @@ float alpha_at(const ArbCtx *c, float x, float y) {
   return a;
 }
 
-float lum_at(const ArbCtx *c, float x, float y) {
+static float lum_at(const ArbCtx *c, float x, float y) {
   int x0, y0;
   float ax, ay, s = 0, ws = 0;
   bool any = false;

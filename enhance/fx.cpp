@@ -233,7 +233,7 @@ void fx_clear_part(int part, int nparts) {
   // the ones marked.
   const int R = PART_ROWS * s;
   for (int y0 = 0; y0 < H; y0 += R) {
-    if (row_part(y0, s, nparts) != part) continue;
+    if (gpu_row_part(y0, s, nparts) != part) continue;
     for (int y = y0; y < y0 + R; y++) {
       if (!pl->cover_row[y]) continue;
       finish_row(pl, y, clr.x, first);
@@ -275,15 +275,15 @@ void fx_begin(const u16 *vram, int s) {
   snow_tables();
   snow_params(s);
   ps_snow = fx_snow;
-  ps_dbg = (int)fxt(FT_DBG);
+  ps_dbg = (int)fx_tune(FT_DBG);
   ps_vbl = P ? P->vblank_count : 0;
-  ps_dbf_ok = (double)ps_vbl >= fxt(FT_DBF);
+  ps_dbf_ok = (double)ps_vbl >= fx_tune(FT_DBF);
   ps_hproj = gte_hproj;
-  ps_emin = fxt(FT_EMIN);
-  ps_sco = fxt(FT_SCO);
-  ps_light[0] = fxt(FT_LX);
-  ps_light[1] = fxt(FT_LY);
-  ps_light[2] = fxt(FT_LZ);
+  ps_emin = fx_tune(FT_EMIN);
+  ps_sco = fx_tune(FT_SCO);
+  ps_light[0] = fx_tune(FT_LX);
+  ps_light[1] = fx_tune(FT_LY);
+  ps_light[2] = fx_tune(FT_LZ);
   ps_s = s;
   if (!vram) return;
   FxPlanes *pl;
@@ -565,7 +565,7 @@ void fx_fix(GpuVertex *a, GpuVertex *b, GpuVertex *c, u32 frame) {
   tri3(v, &t);
   i32 tag = (i32)frame;
   if (t.rigid) {
-    if (t.emax2 < (double)fxt(FT_EMIN) * fxt(FT_EMIN)) return;
+    if (t.emax2 < (double)fx_tune(FT_EMIN) * fx_tune(FT_EMIN)) return;
     double inv[9], m[9], snm[3] = {t.sc * t.nm[0], t.sc * t.nm[1], t.sc * t.nm[2]};
     if (!inv_cols(t.g1, t.g2, t.nv, inv)) return;
     mat_cols(t.f1, t.f2, snm, inv, m);
@@ -1579,7 +1579,7 @@ static void resolve_band(int part, int nparts, int n, FxPlanes *pl) {
   SnowChunk q;
   const int y1 = B.by1 < 512 * s - 1 ? B.by1 : 512 * s - 1;
   for (int i = B.by0; i <= y1; i++) {
-    if (nparts >= 2 && row_part(i, s, nparts) != part) continue;
+    if (nparts >= 2 && gpu_row_part(i, s, nparts) != part) continue;
     sb_row<S, L>(b, q, pl, i, y1, B.bx0, B.bx1);
   }
 }
@@ -1675,7 +1675,7 @@ static void ao_init(void) {
 }
 
 static void fog_init(void) {
-  float mx = fxt(FT_FMX);
+  float mx = fx_tune(FT_FMX);
   for (int i = 0; i <= 256; i++) fogt[i] = (float)((1 - exp(-i / 32.0)) * mx);
 }
 
@@ -2640,12 +2640,12 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   pp.snow = snow;
   pp.light = light;
-  pp.dbg = (int)fxt(FT_DBG);
-  pp.aor = fxt(FT_AOR);
-  pp.aok = fxt(FT_AOK);
-  pp.fz0 = fxt(FT_FZ0);
-  pp.fzs = fxt(FT_FZS);
-  pp.exp = fxt(FT_EXP);
+  pp.dbg = (int)fx_tune(FT_DBG);
+  pp.aor = fx_tune(FT_AOR);
+  pp.aok = fx_tune(FT_AOK);
+  pp.fz0 = fx_tune(FT_FZ0);
+  pp.fzs = fx_tune(FT_FZS);
+  pp.exp = fx_tune(FT_EXP);
   pp.H = gte_hproj > 1 ? gte_hproj : 300;
   pp.f = s == 2 ? 1 : s == 3 ? 2 : 4;
   if (light) {

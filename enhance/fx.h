@@ -30,7 +30,7 @@ enum {
   FT_EXP, FT_LX, FT_LY, FT_LZ, FT_AOR, FT_AOK, FT_FZ0, FT_FZS, FT_FMX, FT_EMIN, FT_SCO, FT_DBG, FT_DBF, FT_N
 };
 extern TuneEntry fx_T[FT_N];
-static inline float fxt(int i) { return fx_T[i].v.load(std::memory_order_relaxed); }
+static inline float fx_tune(int i) { return fx_T[i].v.load(std::memory_order_relaxed); }
 
 // Applies `text` (name=value,...) to a table; the parser behind FX_TUNE and
 // VIT_TUNE.
@@ -39,7 +39,7 @@ void fx_tune_apply(TuneEntry *t, int n, const char *text);
 void fx_begin(const u16 *vram, int s);
 void fx_end(void);
 // The clear of the in-between copy's planes fx_begin left to the drawing
-// job: the part's rows (row_part; all rows with one part), once the
+// job: the part's rows (gpu_row_part; all rows with one part), once the
 // part has drawn them; what the drawing wrote there is kept.
 void fx_clear_part(int part, int nparts);
 void fx_resolve(int part, int nparts);

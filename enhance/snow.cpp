@@ -69,22 +69,22 @@ static void lane_ks(const SnowParams &p);
 
 void snow_params(int s) {
   SnowParams &p = snow_par;
-  p.gs = fxt(FT_GS);
-  p.ga = fxt(FT_GA);
+  p.gs = fx_tune(FT_GS);
+  p.ga = fx_tune(FT_GA);
   for (int k = 0; k < 4; k++) {
-    p.h[k] = fxt(FT_H1 + 2 * k);
-    p.p[k] = fxt(FT_P1 + 2 * k);
+    p.h[k] = fx_tune(FT_H1 + 2 * k);
+    p.p[k] = fx_tune(FT_P1 + 2 * k);
     p.ihs[k] = 1.0f / p.h[k];
   }
-  p.amb = fxt(FT_AMB);
-  p.cs = fxt(FT_CS);
-  p.sd = fxt(FT_SD);
-  p.st = fxt(FT_ST);
-  p.sl = fxt(FT_SL);
-  p.si = fxt(FT_SI);
+  p.amb = fx_tune(FT_AMB);
+  p.cs = fx_tune(FT_CS);
+  p.sd = fx_tune(FT_SD);
+  p.st = fx_tune(FT_ST);
+  p.sl = fx_tune(FT_SL);
+  p.si = fx_tune(FT_SI);
   p.igs = 1.0f / p.gs;
   p.step = s >= 3 ? 1.5f : 1.0f;
-  p.dbg = (int)fxt(FT_DBG);
+  p.dbg = (int)fx_tune(FT_DBG);
   lane_ks(p);
 }
 

@@ -1281,7 +1281,7 @@ void cross_at(float x, float y, u32 colour) {
 
 // The streaks of this picture from the particles, on the calling thread
 // (while the workers copy), then the lists of the streaks each run meets.
-void build_segs(void) {
+static void build_segs(void) {
   u32 now = P ? P->vblank_count : 0;
   float k = vit_st.k;
   int dbg = vit_dbg_frame();

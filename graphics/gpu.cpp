@@ -122,7 +122,7 @@ static void vram_copy(void) {
   int sx, sy, dx, dy, w, h;
   rect_words(R.cmd[1], R.cmd[3], &sx, &sy, &w, &h);
   rect_words(R.cmd[2], R.cmd[3], &dx, &dy, &w, &h);
-  rec_vram_write(dx, dy, w, h);
+  interp_rec_vram_write(dx, dy, w, h);
   int s = gpu_hvram ? gpu_scale : 1;
   if (gpu_hvram) {
     gpu_flush();
@@ -196,7 +196,7 @@ static void run_command(void) {
     rect_words(R.cmd[1], R.cmd[2], &R.load_x, &R.load_y, &R.load_w, &R.load_h);
     R.load_i = 0;
     R.load_active = 1;
-    rec_vram_write(R.load_x, R.load_y, R.load_w, R.load_h);
+    interp_rec_vram_write(R.load_x, R.load_y, R.load_w, R.load_h);
     if (gpu_hvram) gpu_fx.planes_clear_rect(gpu_hvram, gpu_scale, R.load_x, R.load_y, R.load_w, R.load_h);
   } else if (code >= 0xC0 && code <= 0xDF) {
     rect_words(R.cmd[1], R.cmd[2], &R.store_x, &R.store_y, &R.store_w, &R.store_h);
@@ -270,9 +270,9 @@ static void display_start(u32 w) {
     // The frame record closes before the batch is drawn or dropped (its
     // snapshot is native VRAM, complete already) and rotates after.
     int rec = gpu_record || gpu_interp;
-    if (rec) rec_close(x, y);
+    if (rec) interp_rec_close(x, y);
     hv_flip();
-    if (rec) rec_rotate();
+    if (rec) interp_rec_rotate();
   }
   R.disp_x = x;
   R.disp_y = y;
@@ -500,7 +500,7 @@ void gpu_state(StateFn fn, int loading) {
     gpu_scale = 0;
     gpu_set_scale(s);
   }
-  rec_forget();
+  interp_rec_forget();
 }
 
 int gpu_dump2d(const char *path) {

@@ -100,7 +100,7 @@ extern int gpu_interp_display;
 extern int gpu_scale;
 extern u16 *gpu_hvram;
 extern GpuPrim *hv_batch;
-extern int hv_nbatch, hv_batch_cap, hv_stale;
+extern int hv_nbatch, hv_stale;
 enum { BATCH_N = 8192 };
 
 // 2-D dump lists: d2c is the one being filled, the other holds the last frame.
@@ -124,7 +124,7 @@ int gpu_dump2d(const char *path);
 
 // Draw the queued primitives into the higher-resolution copy now.
 void gpu_flush(void);
-void render_list(GpuPrim *list, int n, u16 *target);
+void gpu_render_list(GpuPrim *list, int n, u16 *target);
 
 // Command decoder: a complete drawing command in the FIFO, or one word of a
 // poly-line while one is being received.
@@ -140,21 +140,21 @@ void prim_triangle(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int te
 int prim_tri_setup(GpuPrim *p);
 // Powder-snow class of a triangle at x2 to x4; a snow triangle's model
 // positions are made to agree with its view-space shape (fx_fix, under tag).
-int snow_class(GpuPrim *p, u32 tag);
+int gpu_snow_class(GpuPrim *p, u32 tag);
 void prim_line_seg(GpuVertex *a, GpuVertex *b, int shaded, int semi);
 void prim_submit(const GpuPrim *p);
 void prim_regs(GpuPrim *p);
 
-// The drawing's parts: at scale s, row Y belongs to part row_part(Y, s, n)
+// The drawing's parts: at scale s, row Y belongs to part gpu_row_part(Y, s, n)
 // of n, each part holding every n-th run of 8 native rows (8 s rows). A
 // part's rows lie together, so a triangle meets few parts and the rows stay
 // in the cache of the participant drawing them. What the drawing job does
 // beside the drawing (the background, the planes' clear, the snow, the
 // conversion) takes each part's rows by the same rule.
 enum { PART_ROWS = 8 };
-static inline int row_part(int y, int s, int nparts) { return nparts < 2 ? 0 : y / (PART_ROWS * s) % nparts; }
+static inline int gpu_row_part(int y, int s, int nparts) { return nparts < 2 ? 0 : y / (PART_ROWS * s) % nparts; }
 
-// Rasteriser: the rows of the part (row_part).
+// Rasteriser: the rows of the part (gpu_row_part).
 void raster_draw_prim(u16 *buf, int stride, int scale, const GpuPrim *p, int part, int nparts);
 // A list drawn in several parts sets each triangle up once: raster_prepare
 // takes the list (0 when there is no room for its set-ups, or nparts is not

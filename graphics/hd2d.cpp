@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-const TexteRecette *hd2d_recettes;
-int hd2d_nrecettes;
+// The recipe table in use. The game's recipes are made from its own text
+// textures, which we do not carry: the program's own table is empty.
+static const TexteRecette *hd2d_recettes;
+static int hd2d_nrecettes;
+
+int hd2d_rows(void) { return hd2d_nrecettes; }
 
 static u16 **imgs;
 static int *img_f;
@@ -58,12 +62,12 @@ u16 *hd2d_image(int row, int scale) {
   }
   if (imgs[row] && img_f[row] == scale) return imgs[row];
   const TexteRecette &r = hd2d_recettes[row];
-  u16 *img = render(&r, scale);
+  u16 *img = hd2d_render(&r, scale);
   if (!img) return nullptr;
   // Rows sharing the key are drawn on top of the first one.
   size_t npx = (size_t)r.width * scale * r.height * scale;
   for (int k = row + 1; k < hd2d_nrecettes && same_key(hd2d_recettes[k], r); k++) {
-    u16 *over = render(&hd2d_recettes[k], scale);
+    u16 *over = hd2d_render(&hd2d_recettes[k], scale);
     if (!over) break;
     for (size_t i = 0; i < npx; i++)
       if (over[i]) img[i] = over[i];
@@ -376,7 +380,7 @@ void paint(const TexteRecette *rc, int scale, const u8 *cov, const u8 *O, u16 *i
 
 }  // namespace
 
-u16 *render(const TexteRecette *rc, int scale) {
+u16 *hd2d_render(const TexteRecette *rc, int scale) {
   const int W = rc->width * scale, H = rc->height * scale;
   if (W <= 0 || H <= 0) return nullptr;
   const size_t N = (size_t)W * H;

@@ -22,10 +22,9 @@ struct TexteRecette {
   i8 embolden;              // 1/16 texel, > 0 thickens
 };
 
-// The program's recipe table. The game's recipes are made from its own text
-// textures, which we do not carry: the table is empty.
-extern const TexteRecette *hd2d_recettes;
-extern int hd2d_nrecettes;
+// Rows of the recipe table in use. The game's recipes are made from its own
+// text textures, which we do not carry: the program's own table is empty.
+int hd2d_rows(void);
 
 // First row with that signature and size, or -1.
 int hd2d_find(u32 signature, int width, int height);
@@ -34,7 +33,7 @@ int hd2d_find(u32 signature, int width, int height);
 u16 *hd2d_image(int row, int scale);
 // Draw one recipe into a new image the caller frees; null when memory runs
 // out.
-u16 *render(const TexteRecette *recipe, int scale);
+u16 *hd2d_render(const TexteRecette *recipe, int scale);
 // -1, 0 or 1 as *a is below, equal to or above *b: the crossing sort.
 int hd2d_fcmp(const float *a, const float *b);
 

@@ -13,12 +13,24 @@
 
 int gpu_hdtex;
 int hd_np, hd_nb;
-HdTile hd_t[HD_TILES];
 int hd_n;
 u16 **hd_ptr;
-int hd_cap;
-f32 hd_g[4][3];
-f32 hd_o[4];
+
+// One cached tile: its key, the pass it was last used in, the change hash of
+// the texels and palette it was built from, and its 128 x 128 image.
+struct HdTile {
+  u32 key;
+  i32 pass;
+  u64 hash;
+  u16 *img;
+};
+static HdTile hd_t[HD_TILES];
+static int hd_cap;  // entries hd_ptr has room for
+
+// Filter weights per output sub-position and offsets of the sub-positions
+// from the texel centre, loaded on the first recognition pass.
+static f32 hd_g[4][3];
+static f32 hd_o[4];
 
 static u32 hd_slot[HD_SLOTS];
 static struct {

@@ -11,23 +11,8 @@ extern int hd_nb;      // tiles queued for building
 
 enum { HD_TILES = 3072, HD_SLOTS = 8192, HD_TILE_PX = 128 };
 
-// One cached tile: its key, the pass it was last used in, the change hash of
-// the texels and palette it was built from, and its 128 x 128 image.
-struct HdTile {
-  u32 key;
-  i32 pass;
-  u64 hash;
-  u16 *img;
-};
-extern HdTile hd_t[HD_TILES];
-extern int hd_n;
+extern int hd_n;       // tiles cached
 extern u16 **hd_ptr;  // the pass's tile pointers, in the order asked for
-extern int hd_cap;
-
-// Filter weights per output sub-position and offsets of the sub-positions
-// from the texel centre, loaded on the first recognition pass.
-extern f32 hd_g[4][3];
-extern f32 hd_o[4];
 
 void hd_tables_load(void);
 // Key of tile (tx, ty) of a texture page; the CLUT counts only below 15 bits.

@@ -47,7 +47,8 @@ GpuEffectHooks gpu_fx = {no_planes_begin, no_planes_end, no_planes_part, no_plan
                          no_projected};
 u16 *gpu_hvram;
 GpuPrim *hv_batch;
-int hv_nbatch, hv_batch_cap, hv_stale;
+int hv_nbatch, hv_stale;
+static int hv_batch_cap;
 int hd_pass;
 double gpu_perf[8];
 int gpu_perf_on;
@@ -62,8 +63,9 @@ struct alignas(64) PartTimes {
   double cost[2];  // by target (PartOrder::target)
 };
 static PartTimes part_ms[32];
-GpuPrim *hv_run_list;
-int hv_run_n;
+// The draw job's primitives.
+static GpuPrim *hv_run_list;
+static int hv_run_n;
 u16 *hv_run_buf;
 PartFn hv_run_before;
 PartFn hv_run_after;
@@ -96,7 +98,7 @@ void hv_rebuild_part(int part, int nparts) {
 }
 
 static void draw_batch(void) {
-  if (hv_nbatch > 0 && !hv_stale && gpu_hvram) render_list(hv_batch, hv_nbatch, gpu_hvram);
+  if (hv_nbatch > 0 && !hv_stale && gpu_hvram) gpu_render_list(hv_batch, hv_nbatch, gpu_hvram);
   hv_nbatch = 0;
 }
 
@@ -280,7 +282,7 @@ static int sky_prim(const GpuPrim *p) {
          p->tp_depth == 1 && p->pclut_x == 768 && p->pclut_y == 511;
 }
 
-void render_list(GpuPrim *list, int n, u16 *target) {
+void gpu_render_list(GpuPrim *list, int n, u16 *target) {
   if (n == 0 || !target) return;
   PipeLock g;
   double t0 = gpu_perf_on ? gpu_now() : 0;
@@ -311,7 +313,7 @@ void render_list(GpuPrim *list, int n, u16 *target) {
     gpu_stage[GS_PLANES] += gpu_now() - tp;
     for (PartTimes &t : part_ms) t.back = t.plane = t.snow = t.after = 0;
   }
-  // Each part is a set of runs of rows (row_part) drawn whole by one thread;
+  // Each part is a set of runs of rows (gpu_row_part) drawn whole by one thread;
   // a participant that is slow to wake leaves them to the first one free. Eight parts
   // a participant, at most 32 (the snow deferral keeps a list per part): the
   // last part to finish holds up the picture, and with four a participant

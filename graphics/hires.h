@@ -15,9 +15,7 @@ extern int gpu_perf_on;
 // (inside the drawing job: each participant's time over the participants), converting, the surface and the speed post passes.
 enum { GS_BACK, GS_PLANES, GS_SNOW, GS_CONV, GS_POST, GS_SPEED, GS_N, GS_AFTER = GS_CONV };
 extern double gpu_stage[GS_N];
-// The draw job's arguments.
-extern GpuPrim *hv_run_list;
-extern int hv_run_n;
+// The draw job's target.
 extern u16 *hv_run_buf;
 // Run by each part of the draw job before it draws (null: nothing): what
 // lies under the primitives in the part's own bands.

@@ -18,18 +18,21 @@
 FrameRecord interp_recs[3] = {{nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
                        {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr},
                        {nullptr, 0, 0, 1, 0, 0, 0, nullptr, 0, nullptr}};
-int interp_cur = 0, interp_last = -1, interp_prev = -1;
+static int interp_cur = 0;  // record being filled
+int interp_last = -1, interp_prev = -1;
 u16 *gpu_ivram;
 int interp_scale;
 GpuPrim *interp_list;
-int interp_cap, interp_list_n;
+static int interp_cap;
+int interp_list_n;
 double interp_back;
 int interp_rr_mode, interp_rr_n;
-u32 interp_rr_tag;
+static u32 interp_rr_tag;  // of the settings preview's re-render
 
 namespace {
 
 enum { PROBES = 64, MOVED_LIMIT = 0x3000, MOTION_LIMIT = 0xFFFF, FILL_PASSES = 48 };
+enum { REC_TAGS = 32768, REC_FIRST_CAP = 8192, MOTION_N = 65536, GRID_N = 24 };
 
 MotionEntry *dmap;
 u32 dgen;
@@ -279,7 +282,7 @@ int rr_apply(GpuPrim *q) {
   if (interp_rr_mode & 8) q->persp = q->textured && q->v[0].depth > 0 && q->v[1].depth > 0 && q->v[2].depth > 0;
   if (interp_rr_mode & 16) q->cls = 0;
   // The preview's snow side asks for snow whatever the live switch says.
-  if ((interp_rr_mode & 32) && ((interp_rr_mode & 16) || q->cls == 0)) q->cls = snow_class(q, interp_rr_tag);
+  if ((interp_rr_mode & 32) && ((interp_rr_mode & 16) || q->cls == 0)) q->cls = gpu_snow_class(q, interp_rr_tag);
   return redo ? prim_tri_setup(q) : 1;
 }
 
@@ -300,7 +303,7 @@ int in_class(const GpuPrim *p, int cls) {
 
 // ---- recording ------------------------------------------------------------
 
-void rec_append(const GpuPrim *p) {
+void interp_rec_append(const GpuPrim *p) {
   PipeLock g;
   FrameRecord *c = &interp_recs[interp_cur];
   int room = 1;
@@ -324,7 +327,7 @@ void rec_append(const GpuPrim *p) {
   if (w > 0 && R.da_x1 < x + w && R.da_x2 >= x && R.da_y1 < y + h && R.da_y2 >= y) interp_recs[interp_last].valid = 0;
 }
 
-void rec_vram_write(int x, int y, int w, int h) {
+void interp_rec_vram_write(int x, int y, int w, int h) {
   if (!gpu_record && !gpu_interp) return;
   if (x <= R.da_x2 && x + w > R.da_x1 && y <= R.da_y2 && y + h > R.da_y1) interp_recs[interp_cur].valid = 0;
   if (interp_last < 0) return;
@@ -333,7 +336,7 @@ void rec_vram_write(int x, int y, int w, int h) {
   if (dw > 0 && x < dx + dw && x + w > dx && y < dy + dh && y + h > dy) interp_recs[interp_last].valid = 0;
 }
 
-void rec_close(int org_x, int org_y) {
+void interp_rec_close(int org_x, int org_y) {
   PipeLock g;
   FrameRecord *c = &interp_recs[interp_cur];
   c->org_x = org_x;
@@ -360,7 +363,7 @@ void rec_close(int org_x, int org_y) {
   }
 }
 
-void rec_rotate(void) {
+void interp_rec_rotate(void) {
   PipeLock g;
   interp_prev = interp_last;
   interp_last = interp_cur;
@@ -371,7 +374,7 @@ void rec_rotate(void) {
   interp_recs[n].valid = 1;
 }
 
-void rec_forget(void) {
+void interp_rec_forget(void) {
   PipeLock g;
   interp_last = interp_prev = -1;
   for (FrameRecord &r : interp_recs) r.count = 0;
@@ -494,7 +497,7 @@ static void bg_bands(int part, int nparts) {
   if (bg.w <= 0) return;
   const int s = bg.s, rows = VRAM_H * s, R = PART_ROWS * s;
   for (int y0 = 0; y0 < rows; y0 += R) {
-    if (row_part(y0, s, nparts) != part) continue;
+    if (gpu_row_part(y0, s, nparts) != part) continue;
     for (int y = y0; y < y0 + R; y++) {
       const int r = (y / s - bg.rec->org_y) & (VRAM_H - 1);
       if (r >= bg.h) continue;
@@ -638,7 +641,7 @@ int gpu_interp_render(double t, int *x, int *y) {
   }
   gpu_tex_src = L->vram;
   hv_run_before = n ? bg_bands : nullptr;
-  render_list(interp_list, n, gpu_ivram);
+  gpu_render_list(interp_list, n, gpu_ivram);
   hv_run_before = nullptr;
   gpu_tex_src = gpu_vram;
   interp_list_n = n;

@@ -21,7 +21,7 @@ struct FrameRecord {
   i32 valid;         // 1 while the frame can be drawn again from the record
   i32 org_x, org_y;  // display start the closing flip set
   u32 vblank;        // vertical-blank count at that flip
-  TagEntry *vtab;    // REC_TAGS entries, made at the first close
+  TagEntry *vtab;    // one slot per vertex identity, made at the first close
   i32 gen;
   u16 *vram;  // native VRAM at the close
 };
@@ -34,10 +34,8 @@ struct MotionEntry {
   double dx, dy, dz;
 };
 
-enum { REC_TAGS = 32768, REC_FIRST_CAP = 8192, MOTION_N = 65536, GRID_N = 24 };
-
 extern FrameRecord interp_recs[3];
-extern int interp_cur, interp_last, interp_prev;  // record being filled; last closed; the one before (-1 none)
+extern int interp_last, interp_prev;  // last record closed; the one before (-1 none)
 
 // The in-between picture buffer, (1024 s) x (512 s) for s = iv_scale.
 extern u16 *gpu_ivram;
@@ -45,11 +43,10 @@ extern int interp_scale;
 // Primitives drawn into the last in-between or re-rendered picture, and its
 // back weight (0: the last frame exactly).
 extern GpuPrim *interp_list;
-extern int interp_cap, interp_list_n;
+extern int interp_list_n;
 extern double interp_back;
-// Re-render state of the settings preview: mode bits (0 outside), count, tag.
+// Re-render state of the settings preview: mode bits (0 outside), count.
 extern int interp_rr_mode, interp_rr_n;
-extern u32 interp_rr_tag;
 
 // 0: no picture can be made from the records; 1: an in-between picture can
 // be made (*field = vertical-blank count of the last record, *period = the
@@ -70,12 +67,12 @@ int gpu_rerender(int scale, int mode, int cls, double t, int *x, int *y, int box
 // Hooks of the GPU, each only while recording (gpu_interp or gpu_record):
 // a submitted primitive; a VRAM load or copy writing the rectangle; the flip
 // (close with the new display start, then rotate once the batch is handled).
-void rec_append(const GpuPrim *p);
-void rec_vram_write(int x, int y, int w, int h);
-void rec_close(int org_x, int org_y);
-void rec_rotate(void);
+void interp_rec_append(const GpuPrim *p);
+void interp_rec_vram_write(int x, int y, int w, int h);
+void interp_rec_close(int org_x, int org_y);
+void interp_rec_rotate(void);
 // A quick-save load: no record of the frames before it counts.
-void rec_forget(void);
+void interp_rec_forget(void);
 
 // The background job: runs of rows handed out to whichever participant asks.
 void interp_bg_part(int part, int nparts);

@@ -67,7 +67,7 @@ int prim_tri_setup(GpuPrim *p) {
   return 1;
 }
 
-int snow_class(GpuPrim *p, u32 tag) {
+int gpu_snow_class(GpuPrim *p, u32 tag) {
   SnowProbe q;
   q.textured = p->textured;
   q.raw = p->rawtex;
@@ -119,7 +119,7 @@ void prim_triangle(GpuVertex *a, GpuVertex *b, GpuVertex *c, int gouraud, int te
   p.dithered = R.dither && (gouraud || (textured && !raw));
   p.persp = textured && gpu_perspective && A.depth > 0 && B.depth > 0 && C.depth > 0;
   prim_regs(&p);
-  p.cls = gpu_hvram && fx_snow ? snow_class(&p, gpu_flips) : 0;
+  p.cls = gpu_hvram && fx_snow ? gpu_snow_class(&p, gpu_flips) : 0;
   prim_submit(&p);
 }
 
@@ -210,6 +210,6 @@ void prim_submit(const GpuPrim *p) {
   if (gpu_d2on && p->textured && (p->kind == PRIM_TRI || p->kind == PRIM_RECT)) dump_entry(p);
   // Native first and at once: the game may read back what it just drew.
   raster_draw_prim(gpu_vram, VRAM_W, 1, p, 0, 1);
-  if (gpu_record || gpu_interp) rec_append(p);
+  if (gpu_record || gpu_interp) interp_rec_append(p);
   if (gpu_hvram) hv_queue(p);
 }

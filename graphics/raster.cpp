@@ -36,10 +36,12 @@ static constexpr ModTable modt;
 
 static inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 static inline int clamp31(int v) { return v < 0 ? 0 : (v > 31 ? 31 : v); }
-static inline bool in_part(int y, int s, int part, int nparts) { return nparts == 1 || row_part(y, s, nparts) == part; }
+static inline bool in_part(int y, int s, int part, int nparts) {
+  return nparts == 1 || gpu_row_part(y, s, nparts) == part;
+}
 // The part's first row from row y (y >= 0) on.
 static inline int part_row_from(int y, int s, int part, int nparts) {
-  const int R = PART_ROWS * s, r = y / R, k = ((part - row_part(y, s, nparts)) + nparts) % nparts;
+  const int R = PART_ROWS * s, r = y / R, k = ((part - gpu_row_part(y, s, nparts)) + nparts) % nparts;
   return k == 0 ? y : (r + k) * R;
 }
 // Calls row(Y) for the rows of y0..y1 in the part, in order. A part's rows
@@ -850,23 +852,26 @@ static bool tri_box(const GpuPrim *p, int s, int *x0, int *y0, int *x1, int *y1)
   return X0 <= X1 && Y0 <= Y1;
 }
 
-// Fills T for the triangle in box X0..X1, Y0..Y1; false when it draws
-// nothing. With `ahead`, the surface set-up is made too, whether or not a
-// pixel gets drawn, so the parts need not make it each.
-static bool tri_make(TriSetup &T, int stride, int s, const GpuPrim *p, int X0, int Y0, int X1, int Y1, bool ahead) {
-  T.X0 = X0, T.Y0 = Y0, T.X1 = X1, T.Y1 = Y1;
+// What a triangle's set-up steps share: its kind of drawing, decided once.
+struct TriKind {
+  bool hires, crack, tex, raw, gour, dit, persp;
+  int frac, D, semi;
+  double area;
+};
 
-  // Vertices in 1/512 of a target pixel; samples at pixel centres of the
-  // target, which at x1 are the integer positions.
+// Edge functions at the box's first sample and their steps, in 1/512 of a
+// target pixel (samples at target pixel centres, at x1 the integer
+// positions), with each edge's threshold; the doubled area, <= 0 when the
+// triangle faces away or is empty.
+static inline double tri_edges(TriSetup &T, int s, const GpuPrim *p, i64 vx[3], i64 vy[3], i64 thr[3]) {
   const GpuVertex *V = p->v;
-  i64 vx[3], vy[3];
   for (int k = 0; k < 3; k++) {
     vx[k] = (i64)V[k].xs * 2 * s;
     vy[k] = (i64)V[k].ys * 2 * s;
   }
-  i64 sx0 = (i64)X0 * 512 + 256 - 256 * s, sy0 = (i64)Y0 * 512 + 256 - 256 * s;
+  i64 sx0 = (i64)T.X0 * 512 + 256 - 256 * s, sy0 = (i64)T.Y0 * 512 + 256 - 256 * s;
   // Edge k runs from vertex (k+1)%3 to (k+2)%3: E0 = B->C, E1 = C->A, E2 = A->B.
-  i64 *e0 = T.e0, *ex = T.ex, *ey = T.ey, thr[3];
+  i64 *e0 = T.e0, *ex = T.ex, *ey = T.ey;
   for (int k = 0; k < 3; k++) {
     int a = (k + 1) % 3, b = (k + 2) % 3;
     i64 dx = vx[b] - vx[a], dy = vy[b] - vy[a];
@@ -875,33 +880,36 @@ static bool tri_make(TriSetup &T, int stride, int s, const GpuPrim *p, int X0, i
     ey[k] = dx * 512;
     thr[k] = -(i64)p->bias[k];  // E + bias >= 0
   }
-  double area = (double)(e0[0] + e0[1] + e0[2]);
-  if (area <= 0) return false;
-  // Crack-free edges: opaque 3-D triangles at x2 to x4 also draw samples up
-  // to half a target pixel outside each edge, so a mesh whose vertices were
-  // moved to sub-pixel positions shows no gaps along its shared edges.
-  bool hires = s >= 2;
-  bool crack = hires && !p->semi && V[0].depth > 0 && V[1].depth > 0 && V[2].depth > 0 && (gpu_interp || gpu_subpixel);
-  if (crack)
-    for (int k = 0; k < 3; k++) {
-      int a = (k + 1) % 3, b = (k + 2) % 3;
-      double dx = (double)(vx[b] - vx[a]), dy = (double)(vy[b] - vy[a]);
-      thr[k] -= (i64)(256.0 * std::sqrt(dx * dx + dy * dy));
-    }
+  return (double)(e0[0] + e0[1] + e0[2]);
+}
 
-  TriCtx &c = T.c;
-  bool tex = p->textured != 0;
-  bool raw = tex && p->rawtex;
-  bool gour = p->gouraud && !raw;
-  bool dit = p->dithered && !raw && !(hires && (gpu_hdtex || p->sky));
-  bool persp = tex && p->persp;
-  int frac = hires && tex ? (p->sky ? 2 : (p->hd_first || p->img) ? 1 : 0) : 0;
-  int D = 0;
-  if (tex) {
-    tex_init(&c.t, p);
-    D = (p->tp_depth & 3) >= 2 ? 3 : (p->tp_depth & 3) + 1;
+// Crack-free edges: opaque 3-D triangles at x2 to x4 also draw samples up
+// to half a target pixel outside each edge, so a mesh whose vertices were
+// moved to sub-pixel positions shows no gaps along its shared edges.
+static inline void tri_widen(const i64 vx[3], const i64 vy[3], i64 thr[3]) {
+  for (int k = 0; k < 3; k++) {
+    int a = (k + 1) % 3, b = (k + 2) % 3;
+    double dx = (double)(vx[b] - vx[a]), dy = (double)(vy[b] - vy[a]);
+    thr[k] -= (i64)(256.0 * std::sqrt(dx * dx + dy * dy));
   }
-  if (raw) c.r = c.g = c.b = 128;
+}
+
+// The drawing's kind, the texture, the flat colour and the mask bits.
+static inline void tri_kind(TriSetup &T, TriKind &k, const GpuPrim *p) {
+  const GpuVertex *V = p->v;
+  TriCtx &c = T.c;
+  k.tex = p->textured != 0;
+  k.raw = k.tex && p->rawtex;
+  k.gour = p->gouraud && !k.raw;
+  k.dit = p->dithered && !k.raw && !(k.hires && (gpu_hdtex || p->sky));
+  k.persp = k.tex && p->persp;
+  k.frac = k.hires && k.tex ? (p->sky ? 2 : (p->hd_first || p->img) ? 1 : 0) : 0;
+  k.D = 0;
+  if (k.tex) {
+    tex_init(&c.t, p);
+    k.D = (p->tp_depth & 3) >= 2 ? 3 : (p->tp_depth & 3) + 1;
+  }
+  if (k.raw) c.r = c.g = c.b = 128;
   else {
     c.r = clamp255(V[0].r);
     c.g = clamp255(V[0].g);
@@ -909,50 +917,58 @@ static bool tri_make(TriSetup &T, int stride, int s, const GpuPrim *p, int X0, i
   }
   c.mchk = p->mask_check ? 0x8000 : 0;
   c.mset = p->mask_set ? 0x8000 : 0;
+  k.semi = p->semi ? (p->smode & 3) + 1 : 0;
+}
 
-  // Attribute planes: value = (E0 a_A + E1 a_B + E2 a_C) / area.
-  auto plane = [&](double aA, double aB, double aC, double *at0, double *dx, double *dy) {
-    *at0 = ((double)e0[0] * aA + (double)e0[1] * aB + (double)e0[2] * aC) / area;
-    *dx = ((double)ex[0] * aA + (double)ex[1] * aB + (double)ex[2] * aC) / area;
-    *dy = ((double)ey[0] * aA + (double)ey[1] * aB + (double)ey[2] * aC) / area;
-  };
-  double &r0 = T.r0, &g0 = T.g0, &b0 = T.b0, &u0 = T.u0, &v0 = T.v0, &q0 = T.q0;
-  double &rdy = T.rdy, &gdy = T.gdy, &bdy = T.bdy, &udy = T.udy, &vdy = T.vdy, &qdy = T.qdy;
-  r0 = g0 = b0 = u0 = v0 = 0, q0 = 1;
-  rdy = gdy = bdy = udy = vdy = qdy = 0;
+// Attribute plane: value = (E0 a_A + E1 a_B + E2 a_C) / area.
+static inline void tri_plane(const TriSetup &T, double area, double aA, double aB, double aC, double *at0, double *dx,
+                             double *dy) {
+  const i64 *e0 = T.e0, *ex = T.ex, *ey = T.ey;
+  *at0 = ((double)e0[0] * aA + (double)e0[1] * aB + (double)e0[2] * aC) / area;
+  *dx = ((double)ex[0] * aA + (double)ex[1] * aB + (double)ex[2] * aC) / area;
+  *dy = ((double)ey[0] * aA + (double)ey[1] * aB + (double)ey[2] * aC) / area;
+}
+
+// Colour and texture coordinate planes, and the texture's clamp.
+static inline void tri_planes(TriSetup &T, const TriKind &k, const GpuPrim *p) {
+  const GpuVertex *V = p->v;
+  TriCtx &c = T.c;
+  const double area = k.area;
+  T.r0 = T.g0 = T.b0 = T.u0 = T.v0 = 0, T.q0 = 1;
+  T.rdy = T.gdy = T.bdy = T.udy = T.vdy = T.qdy = 0;
   c.drx = c.dgx = c.dbx = c.dux = c.dvx = c.dqx = 0;
-  if (gour) {
-    plane(V[0].r, V[1].r, V[2].r, &r0, &c.drx, &rdy);
-    plane(V[0].g, V[1].g, V[2].g, &g0, &c.dgx, &gdy);
-    plane(V[0].b, V[1].b, V[2].b, &b0, &c.dbx, &bdy);
+  if (k.gour) {
+    tri_plane(T, area, V[0].r, V[1].r, V[2].r, &T.r0, &c.drx, &T.rdy);
+    tri_plane(T, area, V[0].g, V[1].g, V[2].g, &T.g0, &c.dgx, &T.gdy);
+    tri_plane(T, area, V[0].b, V[1].b, V[2].b, &T.b0, &c.dbx, &T.bdy);
   }
-  if (tex) {
-    if (persp) {
-      double q[3] = {1.0 / V[0].depth, 1.0 / V[1].depth, 1.0 / V[2].depth};
-      plane(q[0], q[1], q[2], &q0, &c.dqx, &qdy);
-      plane(V[0].u * q[0], V[1].u * q[1], V[2].u * q[2], &u0, &c.dux, &udy);
-      plane(V[0].v * q[0], V[1].v * q[1], V[2].v * q[2], &v0, &c.dvx, &vdy);
-    } else {
-      plane(V[0].u, V[1].u, V[2].u, &u0, &c.dux, &udy);
-      plane(V[0].v, V[1].v, V[2].v, &v0, &c.dvx, &vdy);
-    }
-    int umin = V[0].u, umax = V[0].u, vmin = V[0].v, vmax = V[0].v;
-    for (int k = 1; k < 3; k++) {
-      if (V[k].u < umin) umin = V[k].u;
-      if (V[k].u > umax) umax = V[k].u;
-      if (V[k].v < vmin) vmin = V[k].v;
-      if (V[k].v > vmax) vmax = V[k].v;
-    }
-    // Fractional sampling reaches the far side of the last texel.
-    c.umin = umin;
-    c.umax = umax + (frac ? 0.999 : 0);
-    c.vmin = vmin;
-    c.vmax = vmax + (frac ? 0.999 : 0);
+  if (!k.tex) return;
+  if (k.persp) {
+    double q[3] = {1.0 / V[0].depth, 1.0 / V[1].depth, 1.0 / V[2].depth};
+    tri_plane(T, area, q[0], q[1], q[2], &T.q0, &c.dqx, &T.qdy);
+    tri_plane(T, area, V[0].u * q[0], V[1].u * q[1], V[2].u * q[2], &T.u0, &c.dux, &T.udy);
+    tri_plane(T, area, V[0].v * q[0], V[1].v * q[1], V[2].v * q[2], &T.v0, &c.dvx, &T.vdy);
+  } else {
+    tri_plane(T, area, V[0].u, V[1].u, V[2].u, &T.u0, &c.dux, &T.udy);
+    tri_plane(T, area, V[0].v, V[1].v, V[2].v, &T.v0, &c.dvx, &T.vdy);
   }
-  int semi = p->semi ? (p->smode & 3) + 1 : 0;
-  int uvmode = persp ? 1 : (crack && tex) ? 2 : 0;
-  T.fn = tri_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi][uvmode];
+  int umin = V[0].u, umax = V[0].u, vmin = V[0].v, vmax = V[0].v;
+  for (int i = 1; i < 3; i++) {
+    if (V[i].u < umin) umin = V[i].u;
+    if (V[i].u > umax) umax = V[i].u;
+    if (V[i].v < vmin) vmin = V[i].v;
+    if (V[i].v > vmax) vmax = V[i].v;
+  }
+  // Fractional sampling reaches the far side of the last texel.
+  c.umin = umin;
+  c.umax = umax + (k.frac ? 0.999 : 0);
+  c.vmin = vmin;
+  c.vmax = vmax + (k.frac ? 0.999 : 0);
+}
 
+// Each edge's walk from row to row.
+static inline void tri_walks(TriSetup &T, const i64 thr[3]) {
+  const i64 *e0 = T.e0, *ex = T.ex, *ey = T.ey;
   for (int k = 0; k < 3; k++) {
     EdgeWalk &w = T.walk[k];
     i64 a = ex[k];
@@ -979,45 +995,69 @@ static bool tri_make(TriSetup &T, int stride, int s, const GpuPrim *p, int X0, i
       w.side = 0;
     }
   }
+}
+
+// What the slower span drawer needs beyond the plain one's context; with
+// `ahead`, the surface set-up too.
+static inline void tri_hi(TriSetup &T, const TriKind &k, int stride, const GpuPrim *p, bool ahead) {
+  TriHi &h = T.h;
+  h.p = p;
+  h.D = k.D;
+  h.semi = k.semi;
+  h.gour = k.gour;
+  h.dit = k.dit;
+  h.persp = k.persp;
+  h.uvclamp = k.crack;
+  h.frac = k.frac;
+  h.part = 0;
+  h.stride = stride;
+  h.X0 = T.X0;
+  h.Y0 = T.Y0;
+  h.X1 = T.X1;
+  h.Y1 = T.Y1;
+  h.e0 = T.e0;
+  h.ex = T.ex;
+  h.ey = T.ey;
+  h.inv_area = 1.0 / k.area;
+  h.planes = k.hires && fx_cur;
+  h.fx_on = false;
+  h.fx_made = false;
+  if (ahead && h.planes) {
+    tri_fx_make(h);
+    h.fx_made = true;
+  }
+}
+
+// Fills T for the triangle in box X0..X1, Y0..Y1; false when it draws
+// nothing. With `ahead`, the surface set-up is made too, whether or not a
+// pixel gets drawn, so the parts need not make it each.
+static bool tri_make(TriSetup &T, int stride, int s, const GpuPrim *p, int X0, int Y0, int X1, int Y1, bool ahead) {
+  T.X0 = X0, T.Y0 = Y0, T.X1 = X1, T.Y1 = Y1;
+  const GpuVertex *V = p->v;
+  i64 vx[3], vy[3], thr[3];
+  TriKind k;
+  k.area = tri_edges(T, s, p, vx, vy, thr);
+  if (k.area <= 0) return false;
+  k.hires = s >= 2;
+  k.crack = k.hires && !p->semi && V[0].depth > 0 && V[1].depth > 0 && V[2].depth > 0 && (gpu_interp || gpu_subpixel);
+  if (k.crack) tri_widen(vx, vy, thr);
+  tri_kind(T, k, p);
+  tri_planes(T, k, p);
+  int uvmode = k.persp ? 1 : (k.crack && k.tex) ? 2 : 0;
+  T.fn = tri_fns[k.D][(k.gour ? 2 : 0) + (k.dit ? 1 : 0)][k.semi][uvmode];
+  tri_walks(T, thr);
 
   // The dither entry belongs to the native pixel: a row's pattern repeats
   // every 4 native pixels, i.e. every 4 s target pixels. A powder-snow
   // surface dithers per target pixel instead.
-  bool pixel_dither = hires && p->cls != 0;
-  T.dit = dit;
+  bool pixel_dither = k.hires && p->cls != 0;
+  T.dit = k.dit;
   T.pixel_dither = pixel_dither;
-  T.frac = frac != 0;
+  T.frac = k.frac != 0;
   T.period = pixel_dither ? 4 : 4 * s;
-  TriHi &h = T.h;
-  bool slow = T.slow = frac || (hires && fx_cur) || (dit && pixel_dither);
-  T.fxfn = tri_fx_fns[D][(gour ? 2 : 0) + (dit ? 1 : 0)][semi];
-  if (slow) {
-    h.p = p;
-    h.D = D;
-    h.semi = semi;
-    h.gour = gour;
-    h.dit = dit;
-    h.persp = persp;
-    h.uvclamp = crack;
-    h.frac = frac;
-    h.part = 0;
-    h.stride = stride;
-    h.X0 = X0;
-    h.Y0 = Y0;
-    h.X1 = X1;
-    h.Y1 = Y1;
-    h.e0 = e0;
-    h.ex = ex;
-    h.ey = ey;
-    h.inv_area = 1.0 / area;
-    h.planes = hires && fx_cur;
-    h.fx_on = false;
-    h.fx_made = false;
-    if (ahead && h.planes) {
-      tri_fx_make(h);
-      h.fx_made = true;
-    }
-  }
+  T.slow = k.frac || (k.hires && fx_cur) || (k.dit && pixel_dither);
+  T.fxfn = tri_fx_fns[k.D][(k.gour ? 2 : 0) + (k.dit ? 1 : 0)][k.semi];
+  if (T.slow) tri_hi(T, k, stride, p, ahead);
   return true;
 }
 
@@ -1192,7 +1232,7 @@ static u32 parts_of_rows(int y0, int y1, int s, int nparts) {
   if (y0 < 0 || y1 < y0) return all;
   const int R = PART_ROWS * s, n = y1 / R - y0 / R + 1;
   if (n >= nparts) return all;
-  const u64 run = ((1ull << n) - 1) << row_part(y0, s, nparts);
+  const u64 run = ((1ull << n) - 1) << gpu_row_part(y0, s, nparts);
   return (u32)((run | run >> nparts) & all);
 }
 

@@ -89,7 +89,7 @@ void tree_texels(const int page[3], int cx, int cy, int x, int y, int w, int h, 
 
 }  // namespace
 
-int rec_text_recipes(void) { return hd2d_nrecettes; }
+int rec_text_recipes(void) { return hd2d_rows(); }
 int rec_tree_recipes(void) { return arbres_nrecettes; }
 
 void rec_reset(void) {

@@ -121,13 +121,13 @@ static void conv_bands(int part, int nparts) {
   const int s = cv.scale, rows = 512 * s, R = PART_ROWS * s;
   if (nparts == 1 || cv.h > rows) {
     for (int r = 0; r < cv.h; r++)
-      if (row_part((cv.y + r) % rows, s, nparts) == part) conv_row(hv_run_buf, r);
+      if (gpu_row_part((cv.y + r) % rows, s, nparts) == part) conv_row(hv_run_buf, r);
     return;
   }
   // Only the picture's rows under the part's rows of the copy: each copy
   // row is at most one picture row.
   for (int t = 0; t < rows; t += R) {
-    if (row_part(t, s, nparts) != part) continue;
+    if (gpu_row_part(t, s, nparts) != part) continue;
     for (int k = 0; k < R; k++) {
       const int r = ((t + k - cv.y) % rows + rows) % rows;
       if (r < cv.h) conv_row(hv_run_buf, r);

@@ -70,7 +70,7 @@ int read_sector(int disc, int n, u8 *dst) { return disc ? cd_other_read_user(n, 
 
 // Sectors the disc can hold: a directory claiming more is damaged.
 u32 disc_sectors(int disc) {
-  const DiscImage &d = disc ? D1 : D0;
+  const DiscImage &d = disc ? disc_other : disc_game;
   return d.leadout > 150 ? d.leadout - 150 : 360000;
 }
 

@@ -102,8 +102,8 @@ int output_ok(const char *option, const char *path, const Input *in, int nin, co
   const char *hit = nullptr;
   for (int i = 0; i < nin && !hit; i++)
     if (in[i].path && in[i].path != keep && plat_same_file(path, in[i].path)) hit = in[i].what;
-  for (int i = 0; i < D0.nfiles && !hit; i++)
-    if (D0.files[i] && plat_same_open_file(D0.files[i], path)) hit = "un fichier du disque";
+  for (int i = 0; i < disc_game.nfiles && !hit; i++)
+    if (disc_game.files[i] && plat_same_open_file(disc_game.files[i], path)) hit = "un fichier du disque";
   if (!hit) return 1;
   fprintf(stderr, "%s %s : c'est %s, refusé pour ne pas l'écraser\n", option, path, hit);
   return 0;

@@ -159,7 +159,7 @@ struct Restore {
     ciel_on = 0;
     ciel_sync = 0;
     gpu_record = 0;
-    rec_forget();
+    interp_rec_forget();
     gpu_set_scale(1);
     apercu_oublie();
     apercu_horloge = plat_ms;
@@ -236,7 +236,7 @@ TEST(Apercu, KeyRetriesAndPictures) {
   EXPECT_STREQ(apercu_note(), "Montagnes et ciel du fond redessinés en haute définition.");
 
   // No frame record: only the note.
-  rec_forget();
+  interp_rec_forget();
   apercu_maj(5, 0, 1, 0, 1);
   EXPECT_STREQ(apercu_note(), "Pas encore d'image du jeu à montrer.");
   EXPECT_FALSE(pic(0).valide && pic(1).valide);

@@ -24,11 +24,11 @@ TEST(CdBoot, ProgramBootsFromEachKindOfDiscAndReadsAFile) {
     EXPECT_EQ(guest_rd32(ZEL_MB_VERDICT + 4), 0u);
     EXPECT_GT(guest_rd32(ZEL_MB_VERDICT + 8), 16u);
   }
-  img_close(&D0);
+  img_close(&disc_game);
 }
 
 TEST(CdBoot, NoDiscLeavesTheRomWaitingWithAReason) {
-  img_close(&D0);
+  img_close(&disc_game);
   memset(P, 0, sizeof *P);
   ASSERT_TRUE(guest_load_rom("bootrom"));
   cpu_reset();

@@ -78,7 +78,7 @@ TEST(CdDrive, CommandTableAnswersAndDelays) {
 
 TEST(CdDrive, TrackAndPositionQueries) {
   fresh();
-  const DiscImage &d = D0;
+  const DiscImage &d = disc_game;
   ASSERT_EQ(d.ntracks, 14);
   for (int t : {0, 2, 15}) {
     command(0x14, {bcd(t)});
@@ -267,7 +267,7 @@ TEST(CdDrive, XaSectorsDecodeToTheirTones) {
   // XA/MUSIC.XA: read through the drive's ISO walk is not needed; the disc
   // maker puts it right after the other files, found by its header.
   u32 xa = 0;
-  for (u32 n = 150; n < D0.leadout && !xa; n++) {
+  for (u32 n = 150; n < disc_game.leadout && !xa; n++) {
     u8 raw[2352];
     if (cd_read_raw(n, raw) && raw[15] == 2 && (raw[18] & 4)) xa = n;
   }
@@ -386,7 +386,7 @@ TEST(CdDrive, XaKnownSectorDecodesExactly) {
     in++;
   }
   EXPECT_GT(hits, 9000);
-  img_close(&D0);
+  img_close(&disc_game);
 }
 
 TEST(CdDrive, CdAudioPlaysTheTrackAtItsLoudness) {
@@ -428,7 +428,7 @@ TEST(CdDrive, CdAudioPlaysTheTrackAtItsLoudness) {
 
 TEST(CdDrive, PlayParameterReportsAndAutopause) {
   fresh();
-  command(0x02, loc(D0.track_start[5]));
+  command(0x02, loc(disc_game.track_start[5]));
   command(0x03, {0x00});  // 0: from the Setloc position
   command(0x03, {0x99});  // above the count: the same
   for (int i = 0; i < 3; i++) {
@@ -440,7 +440,7 @@ TEST(CdDrive, PlayParameterReportsAndAutopause) {
   ack();
 
   fresh();
-  const u32 start = D0.track_start[14];
+  const u32 start = disc_game.track_start[14];
   command(0x0E, {0x06});  // autopause and report
   command(0x03, {0x14});
   next_answer();
@@ -472,7 +472,7 @@ TEST(CdDrive, MenuMusicResumesWhereItWas) {
   cd_menu_resume = &settings_cfg.musique_menus_continue;  // as the program does at start-up
   settings_cfg.musique_menus_continue = 1;
   fresh();
-  const u32 start = D0.track_start[2];
+  const u32 start = disc_game.track_start[2];
   command(0x03, {0x02});
   next_answer();
   ack();

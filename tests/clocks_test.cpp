@@ -111,7 +111,7 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
   rc_collecting = 0;
   hw_lazy = 1;
   rc_mode = 2;
-  if (disc) img_close(&D0);
+  if (disc) img_close(&disc_game);
   return t;
 }
 

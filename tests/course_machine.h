@@ -23,7 +23,7 @@ inline bool course_machine(const std::string &path, int scale, bool *absent = nu
   gpu_perspective = gpu_interp_display = gpu_interp = 0;
   gpu_subpixel = 1;
   hv_stale = 0;
-  rec_forget();
+  interp_rec_forget();
   gte_state([](void *, size_t) {}, 1);
   cpu_reset();
   hw_reset();

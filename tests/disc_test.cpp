@@ -139,8 +139,8 @@ std::map<u32, Sub> expected_subheaders(const std::vector<Entry> &files) {
 class Disc : public ::testing::Test {
  protected:
   void TearDown() override {
-    img_close(&D0);
-    img_close(&D1);
+    img_close(&disc_game);
+    img_close(&disc_other);
   }
 };
 
@@ -154,7 +154,7 @@ TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
   for (auto &e : files) by[e.path] = e;
 
   ASSERT_EQ(cd_open(iso.c_str()), 1);
-  EXPECT_EQ(D0.kind, DISC_ISO);
+  EXPECT_EQ(disc_game.kind, DISC_ISO);
   EXPECT_STREQ(cd_disc_kind(), "ISO (3 pistes)");
   EXPECT_STREQ(cd_disc_info(),
                "Image .iso : pas de musique (pas de pistes audio CD), films sans son (pas de secteurs XA)");
@@ -162,15 +162,15 @@ TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
   // The .DA files laid out after the data become audio tracks, each with 150
   // sectors of pregap.
   u32 da2 = by.at("/MUSIC/TRACK02.DA").lsn, da3 = by.at("/MUSIC/TRACK03.DA").lsn;
-  ASSERT_EQ(D0.ntracks, 3);
-  EXPECT_EQ(D0.track_start[1], 150u);
-  EXPECT_EQ(D0.track_audio[1], 0);
-  EXPECT_EQ(D0.track_start[2], da2 + 150);
-  EXPECT_EQ(D0.track_pregap[2], da2);
-  EXPECT_EQ(D0.track_start[3], da3 + 150);
-  EXPECT_EQ(D0.track_audio[3], 1);
+  ASSERT_EQ(disc_game.ntracks, 3);
+  EXPECT_EQ(disc_game.track_start[1], 150u);
+  EXPECT_EQ(disc_game.track_audio[1], 0);
+  EXPECT_EQ(disc_game.track_start[2], da2 + 150);
+  EXPECT_EQ(disc_game.track_pregap[2], da2);
+  EXPECT_EQ(disc_game.track_start[3], da3 + 150);
+  EXPECT_EQ(disc_game.track_audio[3], 1);
   u32 iso_sectors = (u32)(zel_read_file(iso).size() / 2048);
-  EXPECT_EQ(D0.leadout, std::max(iso_sectors + 150, da3 + 150 + 1));
+  EXPECT_EQ(disc_game.leadout, std::max(iso_sectors + 150, da3 + 150 + 1));
 
   // Root files equal libcdio's extents; version suffixes match, case does.
   for (const char *name : {"SYSTEM.CNF", "SLUS_000.01", "EMPTY.DAT"}) {
@@ -187,11 +187,11 @@ TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
   EXPECT_EQ(cd_iso_find("BIG.DAT", &first, &size), 0);  // only the root is searched
 
   // Movie ranges: the .STR and .XA files of the whole tree, libcdio's extents.
-  ASSERT_EQ(D0.nmovies, 3);
+  ASSERT_EQ(disc_game.nmovies, 3);
   const char *movies[3] = {"/MOV/INTRO.STR", "/MOV/SILENT.XA", "/MOV/VOICE.XA"};
   for (int i = 0; i < 3; i++) {
-    EXPECT_EQ(D0.movies[i][0], by.at(movies[i]).lsn);
-    EXPECT_EQ(D0.movies[i][1], by.at(movies[i]).lsn + (by.at(movies[i]).size + 2047) / 2048);
+    EXPECT_EQ(disc_game.movies[i][0], by.at(movies[i]).lsn);
+    EXPECT_EQ(disc_game.movies[i][1], by.at(movies[i]).lsn + (by.at(movies[i]).size + 2047) / 2048);
   }
 
   char boot[64];
@@ -200,14 +200,14 @@ TEST_F(Disc, IsoTrackTableFilesAndBootFollowTheFileSystem) {
   char small[5];
   EXPECT_EQ(cd_image_boot(iso.c_str(), small, sizeof small), 1);  // temporary handle, cut to fit
   EXPECT_STREQ(small, "SLUS");
-  EXPECT_EQ(D0.kind, DISC_ISO);
+  EXPECT_EQ(disc_game.kind, DISC_ISO);
 
   std::string toc = toc_text();
   EXPECT_NE(toc.find("format : ISO (3 pistes)\npiste  1 données début    150 prégap   0 fin "), std::string::npos) << toc;
   char line[128];
   snprintf(line, sizeof line, "film (.STR/.XA) : secteurs %u..%u\n", by.at(movies[0]).lsn, by.at(movies[0]).lsn + 5);
   EXPECT_NE(toc.find(line), std::string::npos) << toc;
-  EXPECT_NE(toc.find("fin du disque " + std::to_string(D0.leadout) + " ; Image .iso : pas de musique"), std::string::npos);
+  EXPECT_NE(toc.find("fin du disque " + std::to_string(disc_game.leadout) + " ; Image .iso : pas de musique"), std::string::npos);
 }
 
 TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
@@ -217,17 +217,17 @@ TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
   auto want = expected_subheaders(files);
   int ok;
   // System area, volume descriptors.
-  std::string s = read_sector(&D0, 150, &ok);
+  std::string s = read_sector(&disc_game, 150, &ok);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(cd_raw_synth, 1);
   EXPECT_EQ((u8)s[18], 0x08);
-  s = read_sector(&D0, 150 + 12);
+  s = read_sector(&disc_game, 150 + 12);
   EXPECT_EQ((u8)s[18], 0x20);
   EXPECT_EQ(s.substr(2072), std::string(280, '\0'));  // form 2: no EDC/ECC
-  s = read_sector(&D0, 150 + 16);
+  s = read_sector(&disc_game, 150 + 16);
   EXPECT_EQ((u8)s[18], 0x09);
   EXPECT_EQ(s.substr(0, 16), std::string("\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x00\x00\x02\x16\x02", 16));
-  s = read_sector(&D0, 150 + 17);
+  s = read_sector(&disc_game, 150 + 17);
   EXPECT_EQ((u8)s[18], 0x89);  // the set terminator
   // Path tables, as the volume descriptor places them (one sector each here).
   u8 pvd[2048];
@@ -235,11 +235,11 @@ TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
   u32 l_table = pvd[140] | pvd[141] << 8 | pvd[142] << 16 | (u32)pvd[143] << 24;
   u32 m_table = (u32)pvd[148] << 24 | pvd[149] << 16 | pvd[150] << 8 | pvd[151];
   ASSERT_TRUE(l_table > 17 && m_table > 17 && l_table != m_table);
-  EXPECT_EQ((u8)read_sector(&D0, 150 + l_table)[18], 0x89);
-  EXPECT_EQ((u8)read_sector(&D0, 150 + m_table)[18], 0x89);
+  EXPECT_EQ((u8)read_sector(&disc_game, 150 + l_table)[18], 0x89);
+  EXPECT_EQ((u8)read_sector(&disc_game, 150 + m_table)[18], 0x89);
 
   for (auto &[lsn, sub] : want) {
-    s = read_sector(&D0, lsn + 150);
+    s = read_sector(&disc_game, lsn + 150);
     const u8 *h = (const u8 *)s.data() + 16;
     EXPECT_EQ(std::string(s, 16, 4), std::string(s, 20, 4)) << lsn;
     if (sub.chan != 0xFF) {
@@ -260,7 +260,7 @@ TEST_F(Disc, CompletedSectorsCarryTheFileSystemsSubHeaders) {
   }
   // The .DA data is marked by nothing: an all-zero sub-header, still with
   // EDC and ECC.
-  s = read_sector(&D0, D0.track_pregap[2] + 150);
+  s = read_sector(&disc_game, disc_game.track_pregap[2] + 150);
   EXPECT_EQ(std::string(s, 16, 8), std::string(8, '\0'));
   EXPECT_NE(std::string(s, 2072, 4), std::string(4, '\0'));
 }
@@ -271,12 +271,12 @@ TEST_F(Disc, CompletedSectorsPassAnIndependentEcma130Check) {
   std::string dir = temp_dir();
   std::string first;
   for (const char *img : {"iso/game.iso", "stem/game.iso", "isoaudio/game.iso"}) {
-    ASSERT_EQ(img_open(&D1, (FX + img).c_str()), 1) << img;
+    ASSERT_EQ(img_open(&disc_other, (FX + img).c_str()), 1) << img;
     std::string all;
     u32 n = (u32)(zel_read_file(FX + img).size() / 2048);
     for (u32 lba = 150; lba < 150 + n; lba++) {
       int ok;
-      all += read_sector(&D1, lba, &ok);
+      all += read_sector(&disc_other, lba, &ok);
       ASSERT_EQ(ok, 1) << img << " " << lba;
     }
     if (first.empty()) {
@@ -318,15 +318,15 @@ TEST_F(Disc, CueTrackStartsEqualCdInfo) {
     std::map<int, bool> audio;
     auto want = cdinfo_tracks(FX + c.oracle, &audio);
     ASSERT_EQ((int)want.size(), c.tracks + 1) << "cd-info gave no track list";
-    ASSERT_EQ(img_open(&D0, (FX + c.image).c_str()), 1);
-    EXPECT_EQ(D0.kind, c.kind);
-    EXPECT_EQ(D0.nfiles, c.files);
-    ASSERT_EQ(D0.ntracks, c.tracks);
+    ASSERT_EQ(img_open(&disc_game, (FX + c.image).c_str()), 1);
+    EXPECT_EQ(disc_game.kind, c.kind);
+    EXPECT_EQ(disc_game.nfiles, c.files);
+    ASSERT_EQ(disc_game.ntracks, c.tracks);
     for (int t = 1; t <= c.tracks; t++) {
-      EXPECT_EQ(D0.track_start[t], want[t] + (t >= 2 ? c.shift_from2 : 0)) << "track " << t;
-      EXPECT_EQ(D0.track_audio[t], audio[t] ? 1 : 0) << "track " << t;
+      EXPECT_EQ(disc_game.track_start[t], want[t] + (t >= 2 ? c.shift_from2 : 0)) << "track " << t;
+      EXPECT_EQ(disc_game.track_audio[t], audio[t] ? 1 : 0) << "track " << t;
     }
-    EXPECT_EQ(D0.leadout, want[170] + c.shift_from2);
+    EXPECT_EQ(disc_game.leadout, want[170] + c.shift_from2);
   }
 }
 
@@ -341,27 +341,27 @@ TEST_F(Disc, CueFormsReadTheSameAudio) {
   for (int t = 2; t <= 4; t++)
     for (u32 k : {0u, 1u, 149u}) {
       int ok;
-      std::string s = read_sector(&D0, D0.track_start[t] + k, &ok);
+      std::string s = read_sector(&disc_game, disc_game.track_start[t] + k, &ok);
       EXPECT_EQ(ok, 1);
       EXPECT_EQ(cd_raw_synth, 0);
       EXPECT_TRUE(s == tone.substr(k * 2352, 2352)) << "track " << t << " sector " << k;
     }
   int ok;
-  read_sector(&D0, D0.leadout, &ok);
+  read_sector(&disc_game, disc_game.leadout, &ok);
   EXPECT_EQ(ok, 0);
 
   // A PREGAP not in the file: 150 addresses no stream holds, then the rest
   // of the file shifted by 150.
   ASSERT_EQ(cd_open((FX + "pregap/pregap.cue").c_str()), 1);
-  u32 data = D0.track_pregap[2];
-  EXPECT_EQ(D0.track_start[2] - data, 150u);
-  std::string s = read_sector(&D0, data, &ok);
+  u32 data = disc_game.track_pregap[2];
+  EXPECT_EQ(disc_game.track_start[2] - data, 150u);
+  std::string s = read_sector(&disc_game, data, &ok);
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(s, std::string(2352, '\0'));
-  read_sector(&D0, data + 149, &ok);
+  read_sector(&disc_game, data + 149, &ok);
   EXPECT_EQ(ok, 0);
   std::string bin = zel_read_file(FX + "pregap/pregap.bin");
-  EXPECT_TRUE(read_sector(&D0, data + 150) == bin.substr((data - 150) * 2352, 2352));
+  EXPECT_TRUE(read_sector(&disc_game, data + 150) == bin.substr((data - 150) * 2352, 2352));
   char line[80];
   snprintf(line, sizeof line, "piste  2 audio   début %6u prégap 150", data + 150);
   EXPECT_NE(toc_text().find(line), std::string::npos) << toc_text();
@@ -369,9 +369,9 @@ TEST_F(Disc, CueFormsReadTheSameAudio) {
   // INDEX 00 inside the file gives the pregap; a track with INDEX 01 alone
   // has none.
   ASSERT_EQ(cd_open((FX + "mixed/mixed.cue").c_str()), 1);
-  EXPECT_EQ(D0.track_start[2] - D0.track_pregap[2], 150u);
-  EXPECT_EQ(D0.track_start[3], D0.track_pregap[3]);
-  snprintf(line, sizeof line, "piste  3 audio   début %6u prégap   0", D0.track_start[3]);
+  EXPECT_EQ(disc_game.track_start[2] - disc_game.track_pregap[2], 150u);
+  EXPECT_EQ(disc_game.track_start[3], disc_game.track_pregap[3]);
+  snprintf(line, sizeof line, "piste  3 audio   début %6u prégap   0", disc_game.track_start[3]);
   EXPECT_NE(toc_text().find(line), std::string::npos) << toc_text();
 }
 
@@ -379,34 +379,34 @@ TEST_F(Disc, ImagesFindTheirCueSheets) {
   std::string out;
   // Same stem: the ISO opens through its sheet, with the tree's tracks.
   ASSERT_EQ(cd_open((FX + "stem/game.iso").c_str()), 1);
-  EXPECT_EQ(D0.kind, DISC_CUE);
-  EXPECT_EQ(D0.ntracks, 3);
-  EXPECT_EQ(D0.nmovies, 3);
+  EXPECT_EQ(disc_game.kind, DISC_CUE);
+  EXPECT_EQ(disc_game.ntracks, 3);
+  EXPECT_EQ(disc_game.nmovies, 3);
   // A broken same-stem sheet: the ISO still opens, alone.
   testing::internal::CaptureStderr();
   ASSERT_EQ(cd_open((FX + "stembad/game.iso").c_str()), 1);
   out = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(D0.kind, DISC_ISO);
+  EXPECT_EQ(disc_game.kind, DISC_ISO);
   EXPECT_NE(out.find("game.cue ligne 2"), std::string::npos) << out;
   // Another sheet of the folder names the raw BIN (behind a folder part).
   ASSERT_EQ(cd_open((FX + "other/Game.bin").c_str()), 1);
-  EXPECT_EQ(D0.kind, DISC_CUE);
+  EXPECT_EQ(disc_game.kind, DISC_CUE);
   EXPECT_STREQ(cd_disc_kind(), "BIN/CUE (2 fichiers, 2 pistes)");
   // The raw BIN alone: tracks from its tree.
   ASSERT_EQ(cd_open((FX + "bin/game.bin").c_str()), 1);
-  EXPECT_EQ(D0.kind, DISC_BIN);
+  EXPECT_EQ(disc_game.kind, DISC_BIN);
   EXPECT_STREQ(cd_disc_kind(), "BIN seul (3 pistes)");
-  EXPECT_EQ(D0.kind_map, nullptr);
-  EXPECT_EQ(D0.nmovies, 3);
+  EXPECT_EQ(disc_game.kind_map, nullptr);
+  EXPECT_EQ(disc_game.nmovies, 3);
   char boot[64];
   EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
   EXPECT_STREQ(boot, "SLUS_000.01");
   // A 2,048-byte data track with an audio track: the tree is walked for the
   // movies, and the audio plays, so only the movies lack sound.
   ASSERT_EQ(cd_open((FX + "isoaudio/game.cue").c_str()), 1);
-  EXPECT_EQ(D0.ntracks, 2);
-  EXPECT_EQ(D0.track_start[2] - D0.track_pregap[2], 30u);
-  EXPECT_EQ(D0.nmovies, 3);
+  EXPECT_EQ(disc_game.ntracks, 2);
+  EXPECT_EQ(disc_game.track_start[2] - disc_game.track_pregap[2], 30u);
+  EXPECT_EQ(disc_game.nmovies, 3);
   EXPECT_STREQ(cd_disc_info(), "Image .iso : films sans son (pas de secteurs XA)");
 }
 
@@ -438,20 +438,20 @@ TEST_F(Disc, ChdTrackListLaysOutTheDisc) {
       {0, 77, 0, 0, 1},        // not a track number: skipped
       {3, 500, 150, 0, 1},     // pregap not stored: addresses skip it
   };
-  disc_chd_layout(&D1, tracks, 4);
-  EXPECT_EQ(D1.ntracks, 3);
-  EXPECT_EQ(D1.chd_start[1], 150);
-  EXPECT_EQ(D1.track_start[1], 150u);
-  EXPECT_EQ(D1.chd_frames[1], 1001);
-  EXPECT_EQ(D1.chd_frame[2], 1004);  // frames rounded up to a multiple of 4
-  EXPECT_EQ(D1.chd_start[2], 1151);
-  EXPECT_EQ(D1.track_pregap[2], 1151u);
-  EXPECT_EQ(D1.track_start[2], 1301u);
-  EXPECT_EQ(D1.chd_start[3], 1151 + 15000 + 150);
-  EXPECT_EQ(D1.track_start[3], (u32)D1.chd_start[3]);
-  EXPECT_EQ(D1.chd_frame[3], 16004);
-  EXPECT_EQ(D1.leadout, (u32)(D1.chd_start[3] + 500));
-  EXPECT_EQ(D1.track_audio[3], 1);
+  disc_chd_layout(&disc_other, tracks, 4);
+  EXPECT_EQ(disc_other.ntracks, 3);
+  EXPECT_EQ(disc_other.chd_start[1], 150);
+  EXPECT_EQ(disc_other.track_start[1], 150u);
+  EXPECT_EQ(disc_other.chd_frames[1], 1001);
+  EXPECT_EQ(disc_other.chd_frame[2], 1004);  // frames rounded up to a multiple of 4
+  EXPECT_EQ(disc_other.chd_start[2], 1151);
+  EXPECT_EQ(disc_other.track_pregap[2], 1151u);
+  EXPECT_EQ(disc_other.track_start[2], 1301u);
+  EXPECT_EQ(disc_other.chd_start[3], 1151 + 15000 + 150);
+  EXPECT_EQ(disc_other.track_start[3], (u32)disc_other.chd_start[3]);
+  EXPECT_EQ(disc_other.chd_frame[3], 16004);
+  EXPECT_EQ(disc_other.leadout, (u32)(disc_other.chd_start[3] + 500));
+  EXPECT_EQ(disc_other.track_audio[3], 1);
 }
 
 }  // namespace
@@ -488,12 +488,12 @@ TEST_F(Disc, CueSheetNamesInUtf8OrWindows1252) {
     EXPECT_EQ(cd_open((dir + "jeu.cue").c_str()), 1) << c.what;
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("introuvable"), std::string::npos) << c.what << ": " << err;
-    EXPECT_EQ(D0.leadout, 450u) << c.what;
+    EXPECT_EQ(disc_game.leadout, 450u) << c.what;
     // The image found through another sheet of its folder.
     ::remove((dir + "jeu.cue").c_str());
     spit(dir + "autre.cue", bom + "FILE \"" + c.named + "\"" + body);
     EXPECT_EQ(cd_open((dir + c.on_disk).c_str()), 1) << c.what;
-    EXPECT_EQ(D0.kind, DISC_CUE) << c.what;
+    EXPECT_EQ(disc_game.kind, DISC_CUE) << c.what;
     ::remove((dir + "autre.cue").c_str());
     ::remove((dir + c.on_disk).c_str());
   }
@@ -552,16 +552,16 @@ TEST_F(Disc, BadCueSheetsAreRefusedWithAMessage) {
     SCOPED_TRACE(c.sheet.substr(0, 60));
     spit(dir + "c.cue", c.sheet);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(img_open(&D0, (dir + "c.cue").c_str()), 0);
+    EXPECT_EQ(img_open(&disc_game, (dir + "c.cue").c_str()), 0);
     std::string out = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(D0.kind, DISC_CLOSED);
-    EXPECT_EQ(D0.nfiles, 0);
+    EXPECT_EQ(disc_game.kind, DISC_CLOSED);
+    EXPECT_EQ(disc_game.nfiles, 0);
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
   // The limit itself is a disc: 99 minutes of pregap still opens.
   spit(dir + "c.cue", "FILE \"d.bin\" BINARY\n  TRACK 01 AUDIO\n    PREGAP 99:00:00\n    INDEX 01 00:00:00\n");
-  EXPECT_EQ(img_open(&D0, (dir + "c.cue").c_str()), 1);
-  EXPECT_EQ(D0.track_start[1], 150u + 99 * 4500);
+  EXPECT_EQ(img_open(&disc_game, (dir + "c.cue").c_str()), 1);
+  EXPECT_EQ(disc_game.track_start[1], 150u + 99 * 4500);
   system(("rm -rf " + dir).c_str());
 }
 
@@ -610,10 +610,10 @@ TEST_F(Disc, OnlyPlainFilesAreImages) {
   ASSERT_EQ(mkfifo((dir + "p.cue").c_str(), 0666), 0);
   for (std::string path : {std::string("/dev/zero"), dir + "p.cue", dir}) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(img_open(&D1, path.c_str()), 0) << path;
+    EXPECT_EQ(img_open(&disc_other, path.c_str()), 0) << path;
     std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("pas un fichier d'image"), std::string::npos) << out;
-    EXPECT_EQ(D1.kind, DISC_CLOSED);
+    EXPECT_EQ(disc_other.kind, DISC_CLOSED);
   }
   // A same-stem sheet that is a pipe is passed over: the ISO opens alone.
   {
@@ -623,9 +623,9 @@ TEST_F(Disc, OnlyPlainFilesAreImages) {
     ASSERT_TRUE(to.good());
   }
   ASSERT_EQ(mkfifo((dir + "g.cue").c_str(), 0666), 0);
-  EXPECT_EQ(img_open(&D1, (dir + "g.iso").c_str()), 1);
-  EXPECT_EQ(D1.kind, DISC_ISO);
-  img_close(&D1);
+  EXPECT_EQ(img_open(&disc_other, (dir + "g.iso").c_str()), 1);
+  EXPECT_EQ(disc_other.kind, DISC_ISO);
+  img_close(&disc_other);
   system(("rm -rf " + dir).c_str());
 }
 
@@ -643,11 +643,11 @@ TEST_F(Disc, CueFilePastNinetyNineMinutesIsCut) {
   }
   spit(dir + "c.cue", "FILE \"big.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
   testing::internal::CaptureStderr();
-  ASSERT_EQ(img_open(&D1, (dir + "c.cue").c_str()), 1);
+  ASSERT_EQ(img_open(&disc_other, (dir + "c.cue").c_str()), 1);
   std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("plus long que 99 minutes"), std::string::npos) << out;
-  EXPECT_EQ(D1.leadout, 150u + 99 * 4500);
-  img_close(&D1);
+  EXPECT_EQ(disc_other.leadout, 150u + 99 * 4500);
+  img_close(&disc_other);
   system(("rm -rf " + dir).c_str());
 }
 
@@ -700,8 +700,8 @@ TEST_F(Disc, LoopingDirectoriesAreWalkedOnce) {
   }
   p.save();
   ASSERT_EQ(cd_open(p.iso.c_str()), 1);
-  EXPECT_EQ(D0.nmovies, 0);
-  EXPECT_EQ(D0.ntracks, 3);  // the rest of the tree was still walked
+  EXPECT_EQ(disc_game.nmovies, 0);
+  EXPECT_EQ(disc_game.ntracks, 3);  // the rest of the tree was still walked
   char boot[64];
   EXPECT_EQ(cd_image_boot(nullptr, boot, sizeof boot), 1);
 }
@@ -713,13 +713,13 @@ TEST_F(Disc, LoopingDirectoriesAreWalkedOnce) {
 TEST_F(Disc, HostileTreeIsWalkedWhole) {
   std::string dir = temp_dir();
   ASSERT_TRUE(iso_hostile::make(dir + "h.iso", 256, 20000, 19000));
-  ASSERT_EQ(img_open(&D1, (dir + "h.iso").c_str()), 1);
-  EXPECT_EQ(D1.kind, DISC_ISO);
-  ASSERT_EQ(D1.nmovies, 1);
-  EXPECT_EQ(D1.movies[0][0], 19000u);
-  ASSERT_EQ(D1.kind_map_len, 20000u);
-  EXPECT_EQ(D1.kind_map[16], 3);  // volume descriptor
-  img_close(&D1);
+  ASSERT_EQ(img_open(&disc_other, (dir + "h.iso").c_str()), 1);
+  EXPECT_EQ(disc_other.kind, DISC_ISO);
+  ASSERT_EQ(disc_other.nmovies, 1);
+  EXPECT_EQ(disc_other.movies[0][0], 19000u);
+  ASSERT_EQ(disc_other.kind_map_len, 20000u);
+  EXPECT_EQ(disc_other.kind_map[16], 3);  // volume descriptor
+  img_close(&disc_other);
   system(("rm -rf " + dir).c_str());
 }
 
@@ -755,8 +755,8 @@ TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
   // An ISO cut after its tree: opens, and what lay past the cut reads as
   // failures that leave the destination untouched.
   spit(dir + "cut.iso", iso.substr(0, 100 * 2048));
-  ASSERT_EQ(img_open(&D1, (dir + "cut.iso").c_str()), 1);
-  EXPECT_EQ(D1.kind, DISC_ISO);
+  ASSERT_EQ(img_open(&disc_other, (dir + "cut.iso").c_str()), 1);
+  EXPECT_EQ(disc_other.kind, DISC_ISO);
   char sec[2048];
   memset(sec, 0x5A, sizeof sec);
   EXPECT_EQ(cd_other_read_user(150, sec), 0);
@@ -764,12 +764,12 @@ TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
   EXPECT_EQ(cd_other_read_user(-1, sec), 0);
   u8 raw[2352];
   memset(raw, 0x5A, sizeof raw);
-  EXPECT_EQ(img_read_raw(&D1, 0xFFFFFFFFu, raw), 0);
+  EXPECT_EQ(img_read_raw(&disc_other, 0xFFFFFFFFu, raw), 0);
   EXPECT_EQ(raw[100], 0);
   // A raw BIN cut before its root directory: one data track, no boot file.
   spit(dir + "cut.bin", bin.substr(0, 20 * 2352));
-  ASSERT_EQ(img_open(&D1, (dir + "cut.bin").c_str()), 1);
-  EXPECT_EQ(D1.ntracks, 1);
+  ASSERT_EQ(img_open(&disc_other, (dir + "cut.bin").c_str()), 1);
+  EXPECT_EQ(disc_other.ntracks, 1);
   char boot[64] = "x";
   EXPECT_EQ(cd_image_boot((dir + "cut.bin").c_str(), boot, sizeof boot), 0);
   EXPECT_STREQ(boot, "");
@@ -781,9 +781,9 @@ TEST_F(Disc, CutAndForeignFilesNeitherOpenNorCrash) {
   spit(dir + "junk.img", std::string(3000, '\xC3'));
   for (const char *name : {"mid.bin", "short.iso", "game.chd", "missing.cue", "junk.img"}) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(img_open(&D1, (dir + name).c_str()), 0) << name;
+    EXPECT_EQ(img_open(&disc_other, (dir + name).c_str()), 0) << name;
     std::string out = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(D1.kind, DISC_CLOSED) << name;
+    EXPECT_EQ(disc_other.kind, DISC_CLOSED) << name;
     if (!strcmp(name, "game.chd")) {
       EXPECT_NE(out.find("image CHD illisible"), std::string::npos) << out;
     }
@@ -811,17 +811,17 @@ TEST_F(Disc, ImagePastNinetyNineMinutesIsCut) {
     GTEST_SKIP() << "no room for a sparse 5 GiB file";
   }
   testing::internal::CaptureStderr();
-  ASSERT_EQ(img_open(&D1, path.c_str()), 1);
+  ASSERT_EQ(img_open(&disc_other, path.c_str()), 1);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("plus long que 99 minutes"), std::string::npos) << err;
-  EXPECT_EQ(D1.kind, DISC_BIN);
-  EXPECT_EQ(D1.leadout, (u32)limit + 150);
+  EXPECT_EQ(disc_other.kind, DISC_BIN);
+  EXPECT_EQ(disc_other.leadout, (u32)limit + 150);
   int ok;
-  EXPECT_TRUE(read_sector(&D1, (u32)limit + 149, &ok) == last);
+  EXPECT_TRUE(read_sector(&disc_other, (u32)limit + 149, &ok) == last);
   EXPECT_EQ(ok, 1);
-  read_sector(&D1, (u32)sectors + 149, &ok);
+  read_sector(&disc_other, (u32)sectors + 149, &ok);
   EXPECT_EQ(ok, 0);
-  img_close(&D1);
+  img_close(&disc_other);
   system(("rm -rf " + dir).c_str());
 }
 

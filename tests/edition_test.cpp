@@ -88,8 +88,8 @@ TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
   EXPECT_NE(err.find("[cd] musique : piste 2 du jeu -> piste 2 de l'autre disque, gain 1.67 ("),
             std::string::npos)
       << err;
-  EXPECT_NEAR(cd_music_track_rms(&D0, 2), 0.5 * 32767 / std::sqrt(2.0), 30);
-  EXPECT_EQ(cd_music_track_rms(&D0, 3), 1.0f);  // 75 sectors: too short to measure
+  EXPECT_NEAR(cd_music_track_rms(&disc_game, 2), 0.5 * 32767 / std::sqrt(2.0), 30);
+  EXPECT_EQ(cd_music_track_rms(&disc_game, 3), 1.0f);  // 75 sectors: too short to measure
   run_to(P->cpu.cycles + 30 * 451584);
   ASSERT_GT(heard.size(), 20u * 588 * 2);
   EXPECT_NEAR(freq_of(heard, 0), 440, 2);
@@ -127,7 +127,7 @@ TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
 TEST(Edition, ReplacementStartsAtTheProportionalPosition) {
   cd_music_close();
   fresh("");
-  img_close(&D0);
+  img_close(&disc_game);
   auto layout = [](DiscImage &d, const u32 *len, int n) {
     memset(&d, 0, sizeof d);
     d.kind = DISC_BIN;
@@ -144,34 +144,34 @@ TEST(Edition, ReplacementStartsAtTheProportionalPosition) {
   };
   const u32 game[7] = {0, 1000, 500, 500, 500, 4000, 500};
   const u32 other[7] = {0, 900, 400, 400, 400, 3000, 400};
-  layout(D0, game, 6);
-  layout(D1, other, 6);
+  layout(disc_game, game, 6);
+  layout(disc_other, other, 6);
   u8 map[100] = {};
   map[1] = 1;
   map[5] = 5;
   cd_music_map(map);
   cd_music_enable(1);
-  command(0x02, loc(D0.track_start[5] + 2000));
+  command(0x02, loc(disc_game.track_start[5] + 2000));
   command(0x03);
   EXPECT_EQ(cd_music_sub_t, 5);
-  EXPECT_EQ(cd_music_sub_lba, D1.track_start[5] + 1500);
+  EXPECT_EQ(cd_music_sub_lba, disc_other.track_start[5] + 1500);
   EXPECT_EQ(cd_music_sub_gain, 4096);  // nothing readable measures 1: unity
-  command(0x02, loc(D0.track_start[5] - 30));
+  command(0x02, loc(disc_game.track_start[5] - 30));
   command(0x03);
   EXPECT_EQ(cd_music_sub_t, 5);
-  EXPECT_EQ(cd_music_sub_lba, D1.track_start[5] - 30);
+  EXPECT_EQ(cd_music_sub_lba, disc_other.track_start[5] - 30);
   command(0x02, loc(200));
   command(0x03);
   EXPECT_EQ(cd_music_sub_t, 0);  // track 1
   // Off while a mapped track plays, then on: replaced at once.
   cd_music_enable(0);
-  command(0x02, loc(D0.track_start[5] + 400));
+  command(0x02, loc(disc_game.track_start[5] + 400));
   command(0x03);
   EXPECT_EQ(cd_music_sub_t, 0);
   cd_music_enable(1);
   EXPECT_EQ(cd_music_sub_t, 5);
-  EXPECT_EQ(cd_music_sub_lba, D1.track_start[5] + 300);
+  EXPECT_EQ(cd_music_sub_lba, disc_other.track_start[5] + 300);
   cd_music_enable(0);
-  memset(&D0, 0, sizeof D0);
-  memset(&D1, 0, sizeof D1);
+  memset(&disc_game, 0, sizeof disc_game);
+  memset(&disc_other, 0, sizeof disc_other);
 }

@@ -82,7 +82,7 @@ Whole whole() {
 // A machine part way through a guest program, with work in the devices: a
 // decoder command collecting words, voices keyed on, a pad transfer begun.
 void busy_machine() {
-  img_close(&D0);
+  img_close(&disc_game);
   hw_set_ntsc(0);
   ASSERT_TRUE(guest_boot("hw_timer2"));
   guest_wr32(ZEL_MB_VERDICT + 4 * 128, 471);
@@ -113,7 +113,7 @@ class Etat : public testing::Test {
     mkdir(DIR.c_str(), 0755);
     busy_machine();
   }
-  void TearDown() override { img_close(&D0); }
+  void TearDown() override { img_close(&disc_game); }
 };
 
 TEST_F(Etat, FileLayoutFieldByField) {
@@ -400,7 +400,7 @@ TEST_F(Etat, DiscIdentity) {
 
   // Without a readable disc the identity is 0, and such a save loads only
   // while no disc can be read.
-  img_close(&D0);
+  img_close(&disc_game);
   ASSERT_TRUE(etat_sauver(none.c_str(), 1));
   EXPECT_EQ(rd32(slurp(none), 24), 0u);
   EXPECT_TRUE(etat_charger(none.c_str(), nullptr));

@@ -151,7 +151,7 @@ TEST(FxCourse, SameInBetweenPicturesForOneTwoAndEightParticipants) {
   }
   pool_fix_participants(0);
   gpu_interp = gpu_interp_display = 0;
-  rec_forget();
+  interp_rec_forget();
   fx_snow = fx_light = fx_speed = 0;
   vit_gte_on = 0;
   vit_reset();

@@ -25,7 +25,7 @@ namespace {
 struct TuneGuard {
   float fx[FT_N], vit[VT_N];
   TuneGuard() {
-    for (int i = 0; i < FT_N; i++) fx[i] = fxt(i);
+    for (int i = 0; i < FT_N; i++) fx[i] = fx_tune(i);
     for (int i = 0; i < VT_N; i++) vit[i] = vt(i);
   }
   ~TuneGuard() {
@@ -209,22 +209,22 @@ TEST(FxFix, EightPlacesMostRecentFirst) {
 
 TEST(FxTune, ItemsSetOnlyKnownNames) {
   TuneGuard keep;
-  float p1 = fxt(FT_P1), h2 = fxt(FT_H2), gs = fxt(FT_GS);
+  float p1 = fx_tune(FT_P1), h2 = fx_tune(FT_H2), gs = fx_tune(FT_GS);
   fx_tune_apply(fx_T, FT_N, "p1=0.1,bogus=3,h2");
-  EXPECT_FLOAT_EQ(fxt(FT_P1), 0.1f);
-  EXPECT_EQ(fxt(FT_H2), h2);
-  EXPECT_EQ(fxt(FT_GS), gs);
+  EXPECT_FLOAT_EQ(fx_tune(FT_P1), 0.1f);
+  EXPECT_EQ(fx_tune(FT_H2), h2);
+  EXPECT_EQ(fx_tune(FT_GS), gs);
   EXPECT_NE(p1, 0.1f);
   fx_tune_apply(fx_T, FT_N, "GS=9,gs=3.5e0,,=,amb=");
-  EXPECT_FLOAT_EQ(fxt(FT_GS), 3.5f) << "names are case-sensitive";
-  EXPECT_EQ(fxt(FT_AMB), 0.0f) << "an empty value reads as 0";
+  EXPECT_FLOAT_EQ(fx_tune(FT_GS), 3.5f) << "names are case-sensitive";
+  EXPECT_EQ(fx_tune(FT_AMB), 0.0f) << "an empty value reads as 0";
   // Only the first 511 characters count.
   std::string longer(600, ' ');
   longer.replace(505, 8, "sd=0.25,");
   fx_tune_apply(fx_T, FT_N, (std::string(500, 'x') + ",sd=0.5").c_str());
-  EXPECT_FLOAT_EQ(fxt(FT_SD), 0.5f);
+  EXPECT_FLOAT_EQ(fx_tune(FT_SD), 0.5f);
   fx_tune_apply(fx_T, FT_N, (std::string(506, 'x') + ",sd=0.7").c_str());
-  EXPECT_FLOAT_EQ(fxt(FT_SD), 0.0f) << "cut at 511: sd= without its value";
+  EXPECT_FLOAT_EQ(fx_tune(FT_SD), 0.0f) << "cut at 511: sd= without its value";
 }
 
 // The machine at scale s with the effect switches given.
@@ -620,7 +620,7 @@ TEST(FxPost, GlintsGlowFromTheSparklesOfTheRowsAround) {
           sp.spk = i >= 2 && i < h - 2 ? spk.data() + (size_t)i * w : nullptr;
           sp.w = sp.n = w;
           sp.snow = 1;
-          sp.ex = fxt(FT_EXP);
+          sp.ex = fx_tune(FT_EXP);
           fx_color_span_ref(sp);
         }
         f.post();

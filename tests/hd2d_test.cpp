@@ -75,7 +75,7 @@ struct Img {
 };
 
 Img draw(const Recipe &rc, int scale) {
-  u16 *p = render(&rc.r, scale);
+  u16 *p = hd2d_render(&rc.r, scale);
   EXPECT_NE(p, nullptr);
   int w = rc.r.width * scale, h = rc.r.height * scale;
   Img out{std::vector<u16>(p, p + (size_t)w * h), w, h};

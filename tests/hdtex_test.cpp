@@ -304,7 +304,7 @@ TEST(HdTiles, TableFullAfterCompactionLeavesTheLastTileNative) {
     list[i].pclut_x = 16 * (i % 64);
     list[i].pclut_y = 256 + i / 64;
   }
-  render_list(list.data(), (int)list.size(), gpu_hvram);
+  gpu_render_list(list.data(), (int)list.size(), gpu_hvram);
   EXPECT_EQ(hd_n, HD_TILES);
   EXPECT_NE(hd_ptr[list[HD_TILES - 1].hd_first - 1], nullptr);
   ASSERT_NE(list[HD_TILES].hd_first, 0);
@@ -314,7 +314,7 @@ TEST(HdTiles, TableFullAfterCompactionLeavesTheLastTileNative) {
   EXPECT_EQ(hd_tex(&list[HD_TILES - 1], 3.5, 3.5, &t), 1);
   // A new pass with one new tile: everything else is dropped.
   list[0].pclut_y = 400;
-  render_list(list.data(), 1, gpu_hvram);
+  gpu_render_list(list.data(), 1, gpu_hvram);
   EXPECT_EQ(hd_n, 1);
   EXPECT_NE(hd_ptr[list[0].hd_first - 1], nullptr);
   gpu_hdtex = 0;

@@ -38,7 +38,7 @@ void fresh(int scale) {
   gpu_subpixel = gpu_perspective = gpu_record = gpu_interp_display = 0;
   gpu_interp = 1;
   hv_stale = 0;
-  rec_forget();
+  interp_rec_forget();
   shown_buf = 0;
   P->scanline = 0;
   P->vblank_count = 100;
@@ -451,7 +451,7 @@ bool mesh_boot(const char *rom, int scale) {
   gpu_subpixel = gpu_perspective = gpu_record = gpu_interp_display = 0;
   gpu_interp = 1;
   hv_stale = 0;
-  rec_forget();
+  interp_rec_forget();
   cpu_reset();
   hw_reset();
   gpu_set_scale(scale);

@@ -84,7 +84,7 @@ TEST(RegionsTitle, ScreenShowsTheChosenEditionsPicture) {
   regions_apply();
   cd_music_close();
   settings_music_path[0] = 0;
-  img_close(&D0);
+  img_close(&disc_game);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#if ZEL_HAVE_SDL2
 #include <SDL.h>
 
 namespace {
@@ -60,13 +59,3 @@ int pad_read(PadState *p) {
   p->ry = flip(SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_RIGHTY));
   return 1;
 }
-
-#else
-
-void pad_device_event(int, int) {}
-int pad_read(PadState *p) {
-  memset(p, 0, sizeof *p);
-  return 0;
-}
-
-#endif

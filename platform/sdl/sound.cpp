@@ -8,7 +8,6 @@
 static char snd_why[200];
 const char *snd_error(void) { return snd_why; }
 
-#if ZEL_HAVE_SDL2
 #include <SDL.h>
 
 namespace {
@@ -103,17 +102,3 @@ int snd_submit(const s16 *lr, int n) {
   next_slot = (next_slot + 1) % SND_SLOTS;
   return 1;
 }
-
-#else
-
-int snd_open(void) {
-  snprintf(snd_why, sizeof snd_why, "programme construit sans son");
-  return 0;
-}
-void snd_close(void) {}
-int snd_is_open(void) { return 0; }
-int snd_queued(void) { return 0; }
-void snd_pause(int) {}
-int snd_submit(const s16 *, int) { return 0; }
-
-#endif

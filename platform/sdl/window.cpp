@@ -14,7 +14,6 @@ int plat_has_display(void) {
   return (x && *x) || (w && *w);
 }
 
-#if ZEL_HAVE_SDL2
 #include <SDL.h>
 
 namespace {
@@ -367,28 +366,3 @@ double win_present_ms(void) {
   return ms;
 }
 void win_show_pending(void) { flush_pending(); }
-
-#else
-
-int win_open(const char *, int, int) {
-  fprintf(stderr, "fenêtre : programme construit sans bibliothèque de fenêtres\n");
-  return 0;
-}
-void win_close(void) {}
-int win_is_open(void) { return 0; }
-int win_next_event(WinEvent *e) {
-  memset(e, 0, sizeof *e);
-  return 0;
-}
-void win_set_fullscreen(int) {}
-int win_is_fullscreen(void) { return 0; }
-void win_set_client_size(int, int) {}
-void win_set_min_client_size(int, int) {}
-void win_client_size(int *w, int *h) { *w = *h = 0; }
-int win_show(const Canvas *) { return 0; }
-int win_present_on_thread(void) { return 0; }
-int win_vsync(void) { return 0; }
-double win_present_ms(void) { return 0; }
-void win_show_pending(void) {}
-
-#endif

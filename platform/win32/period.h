@@ -3,8 +3,8 @@
 #pragma once
 #include <windows.h>
 
-extern UINT(WINAPI *win_period_begin)(UINT ms);
-extern UINT(WINAPI *win_period_end)(UINT ms);
+extern UINT(WINAPI *plat_period_begin)(UINT ms);
+extern UINT(WINAPI *plat_period_end)(UINT ms);
 // Gives the finer period back if it is held (at exit; plat_sleep_ms asks
 // for it again).
-void win_period_give_back(void);
+void plat_period_give_back(void);

@@ -32,8 +32,8 @@ double plat_ms(void) {
 
 u32 plat_ticks(void) { return (u32)GetTickCount(); }
 
-UINT(WINAPI *win_period_begin)(UINT) = timeBeginPeriod;
-UINT(WINAPI *win_period_end)(UINT) = timeEndPeriod;
+UINT(WINAPI *plat_period_begin)(UINT) = timeBeginPeriod;
+UINT(WINAPI *plat_period_end)(UINT) = timeEndPeriod;
 
 // The system's default tick is 15.6 ms: pacing needs short sleeps to end on
 // time. The finer tick is asked at the first sleep and given back when the
@@ -41,15 +41,15 @@ UINT(WINAPI *win_period_end)(UINT) = timeEndPeriod;
 // power).
 static LONG fine;
 
-void win_period_give_back(void) {
-  if (InterlockedExchange(&fine, 0)) win_period_end(1);
+void plat_period_give_back(void) {
+  if (InterlockedExchange(&fine, 0)) plat_period_end(1);
 }
 
 void plat_sleep_ms(u32 ms) {
   if (!InterlockedExchange(&fine, 1)) {
-    win_period_begin(1);
+    plat_period_begin(1);
     static LONG registered;
-    if (!InterlockedExchange(&registered, 1)) atexit(win_period_give_back);
+    if (!InterlockedExchange(&registered, 1)) atexit(plat_period_give_back);
   }
   Sleep(ms);
 }
@@ -239,13 +239,13 @@ int plat_find(const char *dir, const char *pattern, PlatFound *out, int max) {
   if (!is_sep(query.back())) query += '\\';
   query += '*';
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(win_path(query.c_str()).c_str(), &fd);
+  HANDLE h = FindFirstFileW(wide_path(query.c_str()).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return 0;
   int n = 0;
   do {
     if (n >= max) break;
     if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-    std::string name = win_utf8(fd.cFileName);
+    std::string name = wide_utf8(fd.cFileName);
     if (name.size() >= sizeof(out[0].name) || !glob_match(pattern, name.c_str())) continue;
     snprintf(out[n].name, sizeof out[n].name, "%s", name.c_str());
     out[n].size = (u64)fd.nFileSizeHigh << 32 | fd.nFileSizeLow;
@@ -263,7 +263,7 @@ const char *plat_program_dir(void) {
   if (!dir) {
     std::wstring w(32768, L'\0');
     DWORD n = GetModuleFileNameW(nullptr, w.data(), (DWORD)w.size());
-    if (n > 0 && n < w.size()) dir = strdup(win_utf8(w.c_str(), (int)n).c_str());
+    if (n > 0 && n < w.size()) dir = strdup(wide_utf8(w.c_str(), (int)n).c_str());
     char *cut = nullptr;
     for (char *s = dir; s && *s; s++)
       if (is_sep(*s)) cut = s;
@@ -281,21 +281,21 @@ const char *plat_program_dir(void) {
 }
 
 int plat_replace_file(const char *src, const char *dst) {
-  return MoveFileExW(win_path(src).c_str(), win_path(dst).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return MoveFileExW(wide_path(src).c_str(), wide_path(dst).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 int plat_rename(const char *src, const char *dst) {
-  return MoveFileExW(win_path(src).c_str(), win_path(dst).c_str(), 0) != 0;
+  return MoveFileExW(wide_path(src).c_str(), wide_path(dst).c_str(), 0) != 0;
 }
 
-int plat_remove(const char *path) { return path && DeleteFileW(win_path(path).c_str()) ? 0 : -1; }
+int plat_remove(const char *path) { return path && DeleteFileW(wide_path(path).c_str()) ? 0 : -1; }
 
 FILE *plat_fopen(const char *path, const char *mode) {
   if (!path || !mode) return nullptr;
-  return _wfopen(win_path(path).c_str(), win_wide(mode).c_str());
+  return _wfopen(wide_path(path).c_str(), wide_str(mode).c_str());
 }
 
-int plat_name_len(const char *name) { return (int)win_wide(name).size(); }
+int plat_name_len(const char *name) { return (int)wide_str(name).size(); }
 
 void plat_args(int *argc, char ***argv) {
   // The narrow arguments the runtime gives are in the user's code page:
@@ -305,7 +305,7 @@ void plat_args(int *argc, char ***argv) {
   if (!w || n < 1) return;
   char **a = (char **)calloc((size_t)n + 1, sizeof(char *));
   int ok = a != nullptr;
-  for (int i = 0; ok && i < n; i++) ok = (a[i] = strdup(win_utf8(w[i]).c_str())) != nullptr;
+  for (int i = 0; ok && i < n; i++) ok = (a[i] = strdup(wide_utf8(w[i]).c_str())) != nullptr;
   LocalFree(w);
   if (!ok) return;
   // Never freed: the words serve the whole run, as main's do.
@@ -323,14 +323,14 @@ const char *plat_data_home(void) {
   if (n > 1) {
     std::wstring w((size_t)n, L'\0');
     DWORD m = GetEnvironmentVariableW(L"APPDATA", w.data(), n);
-    if (m > 0 && m < n) h = win_utf8(w.c_str(), (int)m);
+    if (m > 0 && m < n) h = wide_utf8(w.c_str(), (int)m);
   }
   // Only a full name: a relative one would move with the current folder.
   int full = (h.size() >= 3 && h[1] == ':' && is_sep(h[2])) || (h.size() >= 2 && is_sep(h[0]) && is_sep(h[1]));
   wchar_t known[MAX_PATH];
   if (!full) {
     h.clear();
-    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, known) == S_OK) h = win_utf8(known);
+    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, known) == S_OK) h = wide_utf8(known);
   }
   if (h.empty()) return nullptr;
   home = strdup(h.c_str());
@@ -338,7 +338,7 @@ const char *plat_data_home(void) {
 }
 
 void plat_exit(int code) {
-  win_period_give_back();
+  plat_period_give_back();
   fflush(stdout);
   fflush(stderr);
   con_restore();
@@ -352,7 +352,7 @@ static int file_id(HANDLE h, BY_HANDLE_FILE_INFORMATION *bi) {
 
 // Opened only to be looked at (no read or write right; folders too).
 static HANDLE open_to_look(const char *path) {
-  return CreateFileW(win_path(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  return CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -360,7 +360,7 @@ int plat_file_kind(const char *path) {
   if (!path || !*path) return PLAT_ABSENT;
   // Never opened: opening a pipe's name would take its client's place.
   if (device_name(path)) return PLAT_OTHER;
-  DWORD a = GetFileAttributesW(win_path(path).c_str());
+  DWORD a = GetFileAttributesW(wide_path(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return PLAT_ABSENT;
   if (a & FILE_ATTRIBUTE_DIRECTORY) return PLAT_FOLDER;
   if (a & FILE_ATTRIBUTE_DEVICE) return PLAT_OTHER;
@@ -399,10 +399,10 @@ int plat_make_dirs(const char *path) {
     if (!is_sep(*s) || is_sep(s[-1]) || s[-1] == ':') continue;
     char c = *s;
     *s = 0;
-    CreateDirectoryW(win_path(p).c_str(), nullptr);
+    CreateDirectoryW(wide_path(p).c_str(), nullptr);
     *s = c;
   }
-  CreateDirectoryW(win_path(p).c_str(), nullptr);
+  CreateDirectoryW(wide_path(p).c_str(), nullptr);
   return plat_file_kind(p) == PLAT_FOLDER;
 }
 
@@ -422,7 +422,7 @@ static FILE *stream_of(HANDLE h, char mode) {
 // empty or begins as the caller's files begin.
 static int temp_leftover(const char *name, int (*ours)(const u8 *head, size_t n)) {
   if (!ours) return 0;
-  std::wstring w = win_path(name);
+  std::wstring w = wide_path(name);
   DWORD a = GetFileAttributesW(w.c_str());
   if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)))
     return 0;
@@ -439,13 +439,13 @@ FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(co
   // Killed writes took the first free names one after another: their
   // leftovers run from the first name up to the first free one.
   for (int i = 0; ours && i < 1000 && plat_temp_name(target, i, tmp, cap); i++) {
-    if (GetFileAttributesW(win_path(tmp).c_str()) == INVALID_FILE_ATTRIBUTES) break;
-    if (temp_leftover(tmp, ours)) DeleteFileW(win_path(tmp).c_str());
+    if (GetFileAttributesW(wide_path(tmp).c_str()) == INVALID_FILE_ATTRIBUTES) break;
+    if (temp_leftover(tmp, ours)) DeleteFileW(wide_path(tmp).c_str());
   }
   if (!target || device_name(target)) return nullptr;
   for (int i = 0; i < 1000; i++) {
     if (!plat_temp_name(target, i, tmp, cap)) return nullptr;
-    HANDLE h = CreateFileW(win_path(tmp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(wide_path(tmp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD err = GetLastError();
@@ -453,7 +453,7 @@ FILE *plat_temp_beside(const char *target, char *tmp, size_t cap, int (*ours)(co
       return nullptr;
     }
     FILE *f = stream_of(h, 'w');
-    if (!f) DeleteFileW(win_path(tmp).c_str());
+    if (!f) DeleteFileW(wide_path(tmp).c_str());
     return f;
   }
   return nullptr;
@@ -466,7 +466,7 @@ FILE *plat_open_plain(const char *path, char mode, int *kind) {
     k = PLAT_OTHER;
   } else if (path && *path) {
     // Made when absent but emptied only once it proves to be a disk file.
-    HANDLE h = CreateFileW(win_path(path).c_str(), mode == 'w' ? GENERIC_WRITE : GENERIC_READ,
+    HANDLE h = CreateFileW(wide_path(path).c_str(), mode == 'w' ? GENERIC_WRITE : GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            mode == 'w' ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

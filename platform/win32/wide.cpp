@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-std::wstring win_wide(const char *s) {
+std::wstring wide_str(const char *s) {
   if (!s || !*s) return std::wstring();
   int n = MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
   if (n <= 0) return std::wstring();
@@ -12,7 +12,7 @@ std::wstring win_wide(const char *s) {
   return w;
 }
 
-std::string win_utf8(const wchar_t *s, int n) {
+std::string wide_utf8(const wchar_t *s, int n) {
   if (!s || !n) return std::string();
   int m = WideCharToMultiByte(CP_UTF8, 0, s, n, nullptr, 0, nullptr, nullptr);
   if (m <= 0) return std::string();
@@ -22,8 +22,8 @@ std::string win_utf8(const wchar_t *s, int n) {
   return u;
 }
 
-std::wstring win_path(const char *path) {
-  std::wstring w = win_wide(path);
+std::wstring wide_path(const char *path) {
+  std::wstring w = wide_str(path);
   // Already in the long form: the system takes it as it is, so its
   // separators must be its own.
   if (w.rfind(L"\\\\?\\", 0) == 0) {

@@ -5,9 +5,9 @@
 
 // UTF-8 into UTF-16 and back (n units, or up to the terminator when n < 0);
 // a byte that is no UTF-8 becomes U+FFFD.
-std::wstring win_wide(const char *s);
-std::string win_utf8(const wchar_t *s, int n = -1);
+std::wstring wide_str(const char *s);
+std::string wide_utf8(const wchar_t *s, int n = -1);
 // A name for the wide file calls: past the old limit of 260 characters,
 // the full name in the long form ("\\?\C:\...", "\\?\UNC\server\share\..."),
 // which the system takes without a length limit of its own.
-std::wstring win_path(const char *path);
+std::wstring wide_path(const char *path);

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/cdrom.h"
 #include "devices/disc.h"
 #include "shell/regions.h"
 #include "shell/version.h"
 
 // What the substitutions take from the rest of the program.
-DiscImage D0, D1;
+DiscImage disc_game, disc_other;
+void (*cd_sector_hook)(u32 lba, u8 *sector);
 int version_edition;
 static std::vector<uint8_t> img[2];
 static int read_user(int disc, int n, void *dst) {
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     img[d].assign(16 * 2048 + (len[d] + 2047) / 2048 * 2048 + 2048, 0);
     memcpy(img[d].data() + 16 * 2048, part[d], len[d]);
     memcpy(img[d].data() + 16 * 2048 + 1, "CD001", 5);
-    (d ? D1 : D0).leadout = (u32)(150 + img[d].size() / 2048);
+    (d ? disc_other : disc_game).leadout = (u32)(150 + img[d].size() / 2048);
   }
   regions_title = regions_panels = regions_loadmus = 1;
   regions_apply();

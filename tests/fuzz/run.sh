@@ -90,7 +90,7 @@ PY
   esac
   srcs="$src devices/inflate.cpp devices/lzma.cpp devices/flac.cpp"
   [ "$t" = chd ] && srcs="$srcs devices/chd.cpp"
-  [ "$t" = iso ] || [ "$t" = cue ] && srcs="$srcs devices/chd.cpp devices/disc.cpp platform/posix/plat.cpp"
+  [ "$t" = iso ] || [ "$t" = cue ] && srcs="$srcs devices/chd.cpp devices/disc.cpp platform/posix/plat.cpp platform/common/files.cpp"
   [ "$t" = regions ] && srcs="$src shell/regions.cpp"
   $CXX $FLAGS $def $srcs -o "$OUT/fuzz_$t"
   echo "== $t: $SECS s"

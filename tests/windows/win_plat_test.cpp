@@ -398,7 +398,7 @@ TEST(Windows, LongNamesTakeTheLongForm) {
       {"\\\\?\\C:\\jeux/" + part + "/x", "\\\\?\\C:\\jeux\\" + part + "\\x"},
       {"\\\\.\\pipe\\" + part + part + part, "\\\\.\\pipe\\" + part + part + part},
   };
-  for (const auto &c : cases) EXPECT_TRUE(win_path(c.in.c_str()) == wide(c.want)) << c.in;
+  for (const auto &c : cases) EXPECT_TRUE(wide_path(c.in.c_str()) == wide(c.want)) << c.in;
 }
 
 // A file name is measured against the system's limit of 255 in UTF-16
@@ -438,20 +438,20 @@ UINT WINAPI say_end(UINT ms) {
 // once, at whichever end the program takes: plat_exit (the window's end,
 // failures) or the end of main.
 TEST(Windows, TimerPeriodAskedOnceAndGivenBackAtEitherEnd) {
-  UINT(WINAPI * real_begin)(UINT) = win_period_begin;
-  UINT(WINAPI * real_end)(UINT) = win_period_end;
-  win_period_give_back();  // what earlier tests' sleeps held
-  win_period_begin = count_begin;
-  win_period_end = count_end;
+  UINT(WINAPI * real_begin)(UINT) = plat_period_begin;
+  UINT(WINAPI * real_end)(UINT) = plat_period_end;
+  plat_period_give_back();  // what earlier tests' sleeps held
+  plat_period_begin = count_begin;
+  plat_period_end = count_end;
   plat_sleep_ms(1);
   plat_sleep_ms(1);
   EXPECT_EQ(periods_begun, 1);
   EXPECT_EQ(periods_ended, 0);
-  win_period_give_back();
-  win_period_give_back();
+  plat_period_give_back();
+  plat_period_give_back();
   EXPECT_EQ(periods_ended, 1);
-  win_period_begin = real_begin;
-  win_period_end = real_end;
+  plat_period_begin = real_begin;
+  plat_period_end = real_end;
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct End {
     void (*end)(void);
@@ -460,9 +460,9 @@ TEST(Windows, TimerPeriodAskedOnceAndGivenBackAtEitherEnd) {
   for (const End &e : ends)
     EXPECT_EXIT(
         {
-          win_period_give_back();
-          win_period_begin = say_begin;
-          win_period_end = say_end;
+          plat_period_give_back();
+          plat_period_begin = say_begin;
+          plat_period_end = say_end;
           plat_sleep_ms(1);
           e.end();
         },
