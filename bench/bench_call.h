@@ -10,14 +10,14 @@
 #include "core/machine.h"
 
 static inline u32 bench_call(const GameEntry *e, const u32 *args, size_t n) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   c.r[29] = 0x801FFF00;
   for (size_t k = 0; k < n; k++) {
     if (k < 4) {
       c.r[4 + k] = args[k];
     } else {
       u32 v = args[k];
-      memcpy(P->ram + ((c.r[29] + 16 + 4 * (u32)(k - 4)) & 0x1FFFFC), &v, 4);
+      memcpy(zel_mach->ram + ((c.r[29] + 16 + 4 * (u32)(k - 4)) & 0x1FFFFC), &v, 4);
     }
   }
   c.r[31] = 0x80001F00;

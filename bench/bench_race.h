@@ -11,8 +11,8 @@
 static inline double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-static inline void put32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
-static inline void put16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
+static inline void put32(u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFC), &v, 4); }
+static inline void put16(u32 a, u16 v) { memcpy(zel_mach->ram + (a & 0x1FFFFE), &v, 2); }
 
 struct BenchMapRows : race::OverlayBase {
   static constexpr race::MapRun fn_runs[] = {{0x8005B000, 0x80090000, 0x400}};

@@ -15,9 +15,9 @@ static u32 R(u32 fn, u32 rs, u32 rt, u32 rd, u32 sa = 0) { return rs << 21 | rt 
 static u32 I(u32 op, u32 rs, u32 rt, u32 imm) { return op << 26 | rs << 21 | rt << 16 | (imm & 0xFFFF); }
 
 static void setup(bool spin) {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   cpu_reset();
-  P->cpu.cop0[COP0_SR] = 0;
+  zel_mach->cpu.cop0[COP0_SR] = 0;
   const u32 code[] = {
       I(0x23, 4, 8, 0),      // lw t0, 0(a0)
       I(0x23, 4, 9, 4),      // lw t1, 4(a0)
@@ -37,15 +37,15 @@ static void setup(bool spin) {
       I(0x05, 0, 0, 0xFFFF), // spin: bne zero, zero, -1 (never taken)
   };
   for (u32 i = 0; i < sizeof code / 4; i++) mem_write32(0x80010000 + 4 * i, code[i]);
-  P->cpu.pc = 0x80010000;
-  P->cpu.next_pc = 0x80010004;
-  P->cpu.r[4] = 0x80020000;
-  P->cpu.r[5] = 1 << 30;
+  zel_mach->cpu.pc = 0x80010000;
+  zel_mach->cpu.next_pc = 0x80010004;
+  zel_mach->cpu.r[4] = 0x80020000;
+  zel_mach->cpu.r[5] = 1 << 30;
   if (spin) {  // bne a1, zero, self; addiu a1, a1, -1: a count run down in the delay slot
     mem_write32(0x80010100, I(0x05, 5, 0, 0xFFFF));
     mem_write32(0x80010104, I(0x09, 5, 5, 0xFFFF));
-    P->cpu.pc = 0x80010100;
-    P->cpu.next_pc = 0x80010104;
+    zel_mach->cpu.pc = 0x80010100;
+    zel_mach->cpu.next_pc = 0x80010104;
   }
 }
 
@@ -64,7 +64,7 @@ static double mips(int way, u64 steps) {
       for (u64 i = 0; i < steps; i++) cpu_step();
       break;
     case 1:
-      while (P->cpu.cycles < end) cpu_block_interp();
+      while (zel_mach->cpu.cycles < end) cpu_block_interp();
       break;
     case 2:
     case 4:
@@ -74,13 +74,13 @@ static double mips(int way, u64 steps) {
       }
       break;
     default:
-      while (P->cpu.cycles < end) {
+      while (zel_mach->cpu.cycles < end) {
         cpu_run();
         hw_tick();
       }
   }
   auto t1 = std::chrono::steady_clock::now();
-  double instr = (double)(P->cpu.cycles / (u64)cpu_cyc);
+  double instr = (double)(zel_mach->cpu.cycles / (u64)cpu_cyc);
   return instr / std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 

@@ -101,10 +101,10 @@ int scene_load(const char *build) {
     printf("scène GPU : %s absent\n", path);
     return 0;
   }
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  memset(zel_mach, 0, sizeof *zel_mach);
+  size_t n = fread(zel_mach->bios, 1, sizeof zel_mach->bios, f);
   fclose(f);
-  if (n != sizeof P->bios) return 0;
+  if (n != sizeof zel_mach->bios) return 0;
   cpu_reset();
   hw_reset();
   return 1;

@@ -46,7 +46,7 @@ static double ns_per_iteration(u32 word, bool from_memory, bool crowded, int cou
     if (word) gte_command(word);
     if ((i & 0xFFF) == 0xFFF) {
       gpu_flips++;
-      P->vblank_count++;
+      zel_mach->vblank_count++;
     }
   }
   auto t1 = std::chrono::steady_clock::now();

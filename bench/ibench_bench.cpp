@@ -1496,8 +1496,8 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
   if (!boot(scale, fx)) return;
   for (int i = 0; i < 24; i++) {
     frame_run();
-    grab_at(P->vblank_count - 0.5, -1);
-    grab_at(P->vblank_count, -1);
+    grab_at(zel_mach->vblank_count - 0.5, -1);
+    grab_at(zel_mach->vblank_count, -1);
   }
   if (child) {
     char c = 'r';
@@ -1523,7 +1523,7 @@ void run(int scale, int fx, const int *counts, int n, int mixed, Result *out) {
         if (mixed) pool_fix_participants(counts[c]);
         totals(perf[c], -1);
         double t0 = wall_ms();
-        grab_at(P->vblank_count - back, -1);
+        grab_at(zel_mach->vblank_count - back, -1);
         ms[c].push_back(wall_ms() - t0);
         totals(perf[c], 1);
         out[c].slid += interp_back > 0;

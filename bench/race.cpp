@@ -22,14 +22,14 @@
 using namespace race;
 
 
-static u32 answer_64(u32, u32) { return P->cpu.r[2] = 64; }
+static u32 answer_64(u32, u32) { return zel_mach->cpu.r[2] = 64; }
 
 constexpr u32 R = 0x80100000u, VIEW = 0x80140000u;
 
 // A rider moving on the ground at speed, its snapshots filled.
 static void rider(u32 extra) {
   auto f = [extra](u32 off) { return off >= 2044 ? off + extra : off; };
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   put32(R + f(rr::VIEW), VIEW);
   put32(R + f(rr::VEL), 160000);

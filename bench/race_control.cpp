@@ -26,7 +26,7 @@
 using namespace race;
 
 
-static u32 answer_0(u32, u32) { return P->cpu.r[2] = 0; }
+static u32 answer_0(u32, u32) { return zel_mach->cpu.r[2] = 0; }
 
 constexpr u32 R = 0x80100000u, VIEW = 0x80140000u, PAR = 0x80141000u, VOICE = 0x80142000u;
 constexpr u32 SEG = 0x80120000u, LIST = 0x80120100u, VERTS = 0x80120200u, EDGES = 0x80120300u;
@@ -37,7 +37,7 @@ constexpr u32 PTS = 0x80150000u;
 // and whose globals lie `gl` later.
 static void rider(u32 extra, u32 gl, bool air) {
   auto f = [extra](u32 off) { return off >= 2044 ? off + extra : off; };
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   for (u32 k = 0; k < 16; k++) put16(g::action_buttons + gl + 2 * k, (u16)(1u << k));
   put32(R + f(pc::SPEED), 20000);

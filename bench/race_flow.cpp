@@ -26,7 +26,7 @@ using namespace race;
 
 static u32 answer(u32 addr, u32) {
   // The next free primitive address for the 2-D builders, 0 otherwise.
-  return P->cpu.r[2] = addr < MAIN_END ? P->cpu.r[5] : 0;
+  return zel_mach->cpu.r[2] = addr < MAIN_END ? zel_mach->cpu.r[5] : 0;
 }
 
 constexpr u32 R = 0x80100000u, VIEW = 0x80140000u, ST = 0x80141000u, OT = 0x80150000u, ENTRIES = 0x80151000u;
@@ -34,9 +34,9 @@ constexpr u32 PK = 0x80180000u, DOME = 0x80160000u, WORK = 0x80162000u, EM = 0x8
 constexpr u32 SPLITS = 0x80165000u, SLOTS = 0x80166000u, T = 0x80167000u, CNT = 0x80168000u;
 
 static void scene() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
-  P->cpu.cop0[12] = 0x40000000u;
+  zel_mach->cpu.cop0[12] = 0x40000000u;
   put32(0x80059150, 320);
   put32(0x80059158, 240);
   put32(OT, 11);
@@ -72,7 +72,7 @@ static void scene() {
     put32(EM + 20 + 20 * i + 16, 256);
   }
   const char *text = "SPLIT 00:42.17";
-  memcpy(P->ram + (TXT & 0x1FFFFF), text, strlen(text) + 1);
+  memcpy(zel_mach->ram + (TXT & 0x1FFFFF), text, strlen(text) + 1);
   put32(0x80090E10 + 12, 0x00000804u);
   put32(0x80090E10 + 16, 0x000C0008u);
   put32(0x80090DE8, T);

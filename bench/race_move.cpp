@@ -19,7 +19,7 @@
 
 using namespace race;
 
-static void put8(u32 a, u8 v) { P->ram[a & 0x1FFFFF] = v; }
+static void put8(u32 a, u8 v) { zel_mach->ram[a & 0x1FFFFF] = v; }
 
 constexpr u32 R = 0x80100000u, SEGS = 0x80120000u, TMD = 0x80130000u, VERTS = 0x80130100u;
 constexpr u32 PRIMS = 0x80130400u, PR = 0x80150000u, L = 0x80150100u, RAIL = 0x80160000u;
@@ -29,11 +29,11 @@ constexpr u32 PRIMS = 0x80130400u, PR = 0x80150000u, L = 0x80150100u, RAIL = 0x8
 static u32 answer(u32 addr, u32) {
   u32 v = 64;
   if (addr == fn::groundContact || addr == fn::collide) v = 0;
-  return P->cpu.r[2] = v;
+  return zel_mach->cpu.r[2] = v;
 }
 
 static void state(void) {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   put32(g::segment_table, SEGS);
   // A 4 x 4 grid of squares of 250, two polygons each, y = x / 10.

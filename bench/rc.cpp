@@ -141,7 +141,7 @@ static Run run_mode(int mode, bool watching = false, const char *program = "benc
   double t0 = now_s();
   while (guest_rd32(ZEL_MB_DONE) != ZEL_DONE_MAGIC) run_some(mode, watching);
   r.seconds = now_s() - t0;
-  r.instr = P->cpu.cycles / (u64)cpu_cyc;
+  r.instr = zel_mach->cpu.cycles / (u64)cpu_cyc;
   r.result = guest_rd32(ZEL_MB_RESULT);
   return r;
 }
@@ -157,7 +157,7 @@ static u64 guest_instructions(const char *program) {
     cpu_step();
     hw_tick();
   }
-  return P->cpu.cycles / (u64)cpu_cyc;
+  return zel_mach->cpu.cycles / (u64)cpu_cyc;
 }
 
 // The translated kernel alone, n times: a profiler's toggle names this.
@@ -347,33 +347,33 @@ static u64 SPIN_INSTR = 100000000;  // BENCH_RC_SPIN_N sets it for a profiler
 
 // bne a1, zero, self; addiu a1, a1, -1: the count runs down in the delay slot.
 static void spin_setup() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   rc_io_mode = rc_atomic = game_in_c = 0;
   cpu_reset();
   hw_reset();
-  P->cpu.cop0[COP0_SR] = 0;
+  zel_mach->cpu.cop0[COP0_SR] = 0;
   guest_wr32(SPIN_PC, I(0x05, 5, 0, 0xFFFF));
   guest_wr32(SPIN_PC + 4, I(0x09, 5, 5, 0xFFFF));
   guest_wr32(SPIN_PC + 8, I(0x04, 0, 0, 0xFFFF));  // then: b self; nop (idle)
-  P->cpu.pc = SPIN_PC;
-  P->cpu.next_pc = SPIN_PC + 4;
-  P->cpu.r[5] = (u32)(SPIN_INSTR / 2);
+  zel_mach->cpu.pc = SPIN_PC;
+  zel_mach->cpu.next_pc = SPIN_PC + 4;
+  zel_mach->cpu.r[5] = (u32)(SPIN_INSTR / 2);
 }
 
 static double spin(int mode) {
   spin_setup();
   rc_mode = mode;
   double t0 = now_s();
-  while (P->cpu.pc != SPIN_PC + 8) run_some(mode);
+  while (zel_mach->cpu.pc != SPIN_PC + 8) run_some(mode);
   double t = now_s() - t0;
-  return (double)(P->cpu.cycles / (u64)cpu_cyc) / t / 1e6;
+  return (double)(zel_mach->cpu.cycles / (u64)cpu_cyc) / t / 1e6;
 }
 
 static void spin_collect() {
   spin_setup();
   rc_mode = 1;
-  P->cpu.r[5] = 100;
-  while (P->cpu.pc != SPIN_PC + 8) run_some(1);
+  zel_mach->cpu.r[5] = 100;
+  while (zel_mach->cpu.pc != SPIN_PC + 8) run_some(1);
 }
 
 // --------------------------------------------------------- the block index
@@ -542,7 +542,7 @@ int main(int argc, char **argv) {
   // --- the block index
   std::vector<RBlock> aligned;
   for (u32 i = 0; i < 470; i++) aligned.push_back(RBlock{0x80100000u + i * 256, 0, no_words, nop_block});
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   double hit = 1e9, miss = 1e9, empty = 1e9;
   for (int rep = 0; rep < 3; rep++) {
     rc_use_table(aligned.data(), (int)aligned.size());

@@ -18,8 +18,8 @@ static double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-static void wr32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
-static void wr16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
+static void wr32(u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFC), &v, 4); }
+static void wr16(u32 a, u16 v) { memcpy(zel_mach->ram + (a & 0x1FFFFE), &v, 2); }
 
 static const GameEntry *entry(const char *name) {
   for (int t = 0; game_tables[t]; t++)
@@ -37,7 +37,7 @@ static void vertex(u32 a, s16 x, s16 y, s16 z) {
 
 // A camera and a front-facing square for the geometry routines.
 static void scene() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   gte_write_ctrl(0, 0x1000);
   gte_write_ctrl(2, 0x1000);
@@ -55,7 +55,7 @@ static void scene() {
   wr32(0x80048CA8, 0);           // matrix stack depth
   wr16(0x80090004, 16);
   wr16(0x80090006, 16);
-  P->cpu.r[29] = 0x801FFF00;
+  zel_mach->cpu.r[29] = 0x801FFF00;
 }
 
 struct Bench {

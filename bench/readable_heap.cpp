@@ -30,11 +30,11 @@ static const GameEntry *heap_alloc_e;
 // The unpacker's allocator is the readable heap itself.
 static u32 callee(u32 addr, u32) {
   if (addr == 0x8001F270 && heap_alloc_e) {
-    u32 ra = P->cpu.r[31];
-    P->cpu.pc = heap_alloc_e->addr;
+    u32 ra = zel_mach->cpu.r[31];
+    zel_mach->cpu.pc = heap_alloc_e->addr;
     game_run_entry(heap_alloc_e);
-    P->cpu.r[31] = ra;
-    return P->cpu.r[2];
+    zel_mach->cpu.r[31] = ra;
+    return zel_mach->cpu.r[2];
   }
   return 0;
 }
@@ -45,7 +45,7 @@ static u32 call(const GameEntry *e, u32 a0, u32 a1 = 0) {
 }
 
 int main() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   game_call_mock = callee;
   const GameEntry *init = entry("heap_init"), *alloc = entry("heap_alloc"), *freee = entry("heap_free");
@@ -102,7 +102,7 @@ int main() {
   data.resize(256 * 1024);
   std::vector<u8> f = lzp_encode(data);
   const u32 SRC = 0x80020000, OUTW = 0x8001FFF0;
-  memcpy(P->ram + (SRC & 0x1FFFFF), f.data(), f.size());
+  memcpy(zel_mach->ram + (SRC & 0x1FFFFF), f.data(), f.size());
   double best = 1e30;
   for (int rep = 0; rep < 10; rep++) {
     call(init, 0x80100000, 0x801C0000);
@@ -116,8 +116,8 @@ int main() {
     if (dt < best) best = dt;
   }
   u32 out;
-  memcpy(&out, P->ram + (OUTW & 0x1FFFFF), 4);
-  bool same = memcmp(P->ram + (out & 0x1FFFFF), data.data(), data.size()) == 0;
+  memcpy(&out, zel_mach->ram + (OUTW & 0x1FFFFF), 4);
+  bool same = memcmp(zel_mach->ram + (out & 0x1FFFFF), data.data(), data.size()) == 0;
   std::printf("  %-20s %7.1f MB/s of output  (%zu -> %zu bytes, %s; declared %u guest instr. per call)\n",
               "init_lzp_unpack", (double)data.size() / best / 1e6, f.size(), data.size(),
               same ? "output checked" : "OUTPUT DIFFERS", lzp->decl);

@@ -17,7 +17,7 @@ static double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-static void wr32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
+static void wr32(u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFC), &v, 4); }
 
 static const GameEntry *entry(const char *name) {
   for (int t = 0; game_tables[t]; t++)
@@ -49,7 +49,7 @@ static double per_call_ns(const GameEntry *e, const std::vector<u32> &args, int 
 }
 
 int main() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   // The sound library's register words point at our sound processor.
   wr32(0x8004FC08, 0x1F801C00);

@@ -18,7 +18,7 @@ static double now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-static void put_str(u32 a, const char *s) { memcpy(P->ram + (a & 0x1FFFFF), s, strlen(s) + 1); }
+static void put_str(u32 a, const char *s) { memcpy(zel_mach->ram + (a & 0x1FFFFF), s, strlen(s) + 1); }
 
 static const GameEntry *entry(const char *name) {
   for (int t = 0; game_tables[t]; t++)
@@ -30,7 +30,7 @@ static const GameEntry *entry(const char *name) {
 static const GameEntry *memmove_entry;
 
 static u32 callee(u32 addr, u32) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   if (addr == 0x800455CC && memmove_entry) {
     u32 ra = c.r[31];
     c.pc = addr;
@@ -38,7 +38,7 @@ static u32 callee(u32 addr, u32) {
     c.r[31] = ra;
     return c.r[2];
   }
-  if (addr == 0x80044CF0) return (u32)strlen((const char *)P->ram + (c.r[4] & 0x1FFFFF));
+  if (addr == 0x80044CF0) return (u32)strlen((const char *)zel_mach->ram + (c.r[4] & 0x1FFFFF));
   return 0;
 }
 
@@ -56,7 +56,7 @@ static double per_call_ns(const GameEntry *e, const std::vector<u32> &args, int 
 }
 
 int main() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   hw_reset();
   put_str(0x80012058, "0123456789ABCDEF");
   put_str(0x8001206C, "0123456789abcdef");

@@ -78,7 +78,7 @@ void restore(const Shot &s, int scale) {
   memcpy(vit_drop, s.drops.data(), sizeof vit_drop);
   memcpy(vit_cams, s.cams, sizeof vit_cams);
   vit_cc = s.cc;
-  P->vblank_count = s.vblank;
+  zel_mach->vblank_count = s.vblank;
   if (fx_gh.depth && fx_gh.scale == scale) {
     memcpy(fx_gh.depth, s.depth.data(), s.depth.size() * sizeof(float));
     memcpy(fx_gh.code, s.code.data(), s.code.size() * sizeof(u32));
@@ -129,7 +129,7 @@ int main(int argc, char **argv) {
       sh.drops.assign(vit_drop, vit_drop + VIT_DROPS);
       memcpy(sh.cams, vit_cams, sizeof vit_cams);
       sh.cc = vit_cc;
-      sh.vblank = P->vblank_count;
+      sh.vblank = zel_mach->vblank_count;
       shots.push_back(std::move(sh));
     }
     for (int parts : {1, 8}) {

@@ -9,7 +9,7 @@
 #include "core/rc.h"
 
 static Machine machine_storage;
-Machine *P = &machine_storage;
+Machine *zel_mach = &machine_storage;
 int cpu_cyc = 2;
 
 IoLogEntry *bus_iolog;
@@ -32,7 +32,7 @@ const u32 bus_seg_mask[8] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                          0x7FFFFFFF, 0x1FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 
 static inline u32 fold(u32 a) { return a & bus_seg_mask[a >> 29]; }
-static inline int isolated(void) { return (P->cpu.cop0[COP0_SR] & 0x10000) != 0; }
+static inline int isolated(void) { return (zel_mach->cpu.cop0[COP0_SR] & 0x10000) != 0; }
 
 // Reads of `n` bytes from a region of `size` bytes: aligned accesses never
 // cross the end, the rare unaligned ones (coprocessor-2 transfers) wrap.
@@ -57,11 +57,11 @@ static inline void region_write(u8 *base, u32 off, u32 size, int n, u32 v) {
 
 static inline u32 bus_read(u32 a, int n) {
   u32 p = fold(a);
-  if (p < 0x00800000) return region_read(P->ram, p & 0x1FFFFF, 0x200000, n);
-  if ((p & ~0x7FFFFu) == 0x1FC00000) return region_read(P->bios, p & 0x7FFFF, 0x80000, n);
-  if ((p & ~0x3FFu) == 0x1F800000) return region_read(P->scratch, p & 0x3FF, 0x400, n);
+  if (p < 0x00800000) return region_read(zel_mach->ram, p & 0x1FFFFF, 0x200000, n);
+  if ((p & ~0x7FFFFu) == 0x1FC00000) return region_read(zel_mach->bios, p & 0x7FFFF, 0x80000, n);
+  if ((p & ~0x3FFu) == 0x1F800000) return region_read(zel_mach->scratch, p & 0x3FF, 0x400, n);
   if (p >= 0x1F801000 && p <= 0x1F802FFF) return rc_io_read(p, n);
-  if (n == 4 && a == 0xFFFE0130) return P->cache_ctl;
+  if (n == 4 && a == 0xFFFE0130) return zel_mach->cache_ctl;
   if ((p & 0xFF800000) == 0x1F000000) return n == 4 ? 0xFFFFFFFFu : n == 2 ? 0xFFFFu : 0xFFu;
   return 0;
 }
@@ -70,15 +70,15 @@ static inline void bus_write(u32 a, u32 v, int n) {
   if (isolated()) return;
   u32 p = fold(a);
   if (p < 0x00800000) {
-    region_write(P->ram, p & 0x1FFFFF, 0x200000, n, v);
+    region_write(zel_mach->ram, p & 0x1FFFFF, 0x200000, n, v);
     RC_WGEN_BUMP(p & 0x1FFFFF);
     RC_WGEN_BUMP(((p & 0x1FFFFF) + (u32)n - 1) & 0x1FFFFF);  // a wrapping access ends on page 0
   } else if ((p & ~0x3FFu) == 0x1F800000) {
-    region_write(P->scratch, p & 0x3FF, 0x400, n, v);
+    region_write(zel_mach->scratch, p & 0x3FF, 0x400, n, v);
   } else if (p >= 0x1F801000 && p <= 0x1F802FFF) {
     rc_io_write(p, v, n);
   } else if (n == 4 && a == 0xFFFE0130) {
-    P->cache_ctl = v;
+    zel_mach->cache_ctl = v;
   }
 }
 
@@ -116,7 +116,7 @@ void rc_dma_note(u32 addr, u32 value) {
 
 void dma_ram_store(u32 at, u32 v) {
   const u32 a = at & 0x1FFFFC;
-  memcpy(P->ram + a, &v, 4);
+  memcpy(zel_mach->ram + a, &v, 4);
   RC_WGEN_BUMP(a);
   if (rc_io_mode == 1) rc_dma_note(at, v);
 }
@@ -127,10 +127,10 @@ u32 rc_io_read(u32 phys, int size) {
   if ((phys & ~7u) != 0x1F801070 || game_in_c || rc_io_mode) rc_io_seen = 1;
   if (game_in_c && !rc_io_mode && !rc_atomic) {
     // Readable code spinning on a status register must see the devices move.
-    P->cpu.cycles += 4 * (u64)cpu_cyc;
+    zel_mach->cpu.cycles += 4 * (u64)cpu_cyc;
     hw_tick();
-    if (P->vblank_flag && game_vblank_hook && !rc_atomic) {
-      P->vblank_flag = 0;
+    if (zel_mach->vblank_flag && game_vblank_hook && !rc_atomic) {
+      zel_mach->vblank_flag = 0;
       game_vblank_hook();
     }
   }
@@ -166,7 +166,7 @@ void rc_io_write(u32 phys, u32 v, int size) {
       if (e.is_write && e.addr == phys && e.size == (u32)size && e.value == v) {
         for (u32 i = e.first; i < e.end && i < bus_ndma; i++) {
           u32 w = bus_dmalog[i].value;
-          memcpy(P->ram + (bus_dmalog[i].addr & 0x1FFFFC), &w, 4);
+          memcpy(zel_mach->ram + (bus_dmalog[i].addr & 0x1FFFFC), &w, 4);
           RC_WGEN_BUMP(bus_dmalog[i].addr & 0x1FFFFC);
         }
         bus_iopos++;

@@ -14,23 +14,23 @@ int cpu_exc_taken;
 u32 cpu_n_irq;
 u32 cpu_dly_reg, cpu_dly_val;
 
-void cpu_irq_raise(int line) { P->i_stat |= 1u << line; }
+void cpu_irq_raise(int line) { zel_mach->i_stat |= 1u << line; }
 
 static inline void refresh_ip2(Cpu &c) {
-  if (P->i_stat & P->i_mask)
+  if (zel_mach->i_stat & zel_mach->i_mask)
     c.cop0[COP0_CAUSE] |= 0x400;
   else
     c.cop0[COP0_CAUSE] &= ~0x400u;
 }
 
 int cpu_irq_pending(void) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   refresh_ip2(c);
   return (c.cop0[COP0_SR] & 1) && (c.cop0[COP0_CAUSE] & c.cop0[COP0_SR] & 0xFF00);
 }
 
 void cpu_exception(int code, int in_delay) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   cpu_exc_taken = 1;
   u32 sr = c.cop0[COP0_SR];
   c.cop0[COP0_SR] = (sr & ~0x3Fu) | ((sr & 0xF) << 2);
@@ -44,7 +44,7 @@ void cpu_exception(int code, int in_delay) {
 }
 
 void cpu_reset(void) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   memset(&c, 0, sizeof c);
   c.pc = 0xBFC00000;
   c.next_pc = 0xBFC00004;
@@ -55,8 +55,8 @@ void cpu_reset(void) {
 
 u32 *rc_code_ptr(u32 addr) {
   u32 p = addr & bus_seg_mask[addr >> 29];
-  if (p < 0x00800000) return (u32 *)(P->ram + (p & 0x1FFFFC));
-  if ((p & ~0x7FFFFu) == 0x1FC00000) return (u32 *)(P->bios + (p & 0x7FFFC));
+  if (p < 0x00800000) return (u32 *)(zel_mach->ram + (p & 0x1FFFFC));
+  if ((p & ~0x7FFFFu) == 0x1FC00000) return (u32 *)(zel_mach->bios + (p & 0x7FFFC));
   return nullptr;
 }
 
@@ -66,7 +66,7 @@ static inline u32 ld32(u32 a) {
   u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000) {
     u32 v;
-    memcpy(&v, P->ram + (p & 0x1FFFFF), 4);
+    memcpy(&v, zel_mach->ram + (p & 0x1FFFFF), 4);
     return v;
   }
   return mem_read32(a);
@@ -75,20 +75,20 @@ static inline u32 ld16(u32 a) {
   u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000) {
     u16 v;
-    memcpy(&v, P->ram + (p & 0x1FFFFF), 2);
+    memcpy(&v, zel_mach->ram + (p & 0x1FFFFF), 2);
     return v;
   }
   return mem_read16(a);
 }
 static inline u32 ld8(u32 a) {
   u32 p = a & bus_seg_mask[a >> 29];
-  if (p < 0x00800000) return P->ram[p & 0x1FFFFF];
+  if (p < 0x00800000) return zel_mach->ram[p & 0x1FFFFF];
   return mem_read8(a);
 }
 static inline void st32(const Cpu &c, u32 a, u32 v) {
   u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
-    memcpy(P->ram + (p & 0x1FFFFF), &v, 4);
+    memcpy(zel_mach->ram + (p & 0x1FFFFF), &v, 4);
     RC_WGEN_BUMP(p & 0x1FFFFF);
   } else
     mem_write32(a, v);
@@ -97,7 +97,7 @@ static inline void st16(const Cpu &c, u32 a, u32 v) {
   u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
     u16 h = (u16)v;
-    memcpy(P->ram + (p & 0x1FFFFF), &h, 2);
+    memcpy(zel_mach->ram + (p & 0x1FFFFF), &h, 2);
     RC_WGEN_BUMP(p & 0x1FFFFF);
   } else {
     mem_write16(a, (u16)v);
@@ -106,7 +106,7 @@ static inline void st16(const Cpu &c, u32 a, u32 v) {
 static inline void st8(const Cpu &c, u32 a, u32 v) {
   u32 p = a & bus_seg_mask[a >> 29];
   if (p < 0x00800000 && !(c.cop0[COP0_SR] & 0x10000)) {
-    P->ram[p & 0x1FFFFF] = (u8)v;
+    zel_mach->ram[p & 0x1FFFFF] = (u8)v;
     RC_WGEN_BUMP(p & 0x1FFFFF);
   } else
     mem_write8(a, (u8)v);
@@ -379,7 +379,7 @@ STEP_INLINE void exec_store(Cpu &c, u32 op, u32 vt, u32 a) {
 // (the caller found it already), saving the address decode of the fetch.
 template <bool CHECK_IRQ>
 STEP_INLINE void step_at(const u32 *wp) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   c.cur_pc = c.pc;
   c.in_delay = c.branch_pending;
   c.branch_pending = 0;
@@ -691,7 +691,7 @@ __attribute__((noinline)) static void full_step(const u32 *wp) {
 // The rest of a block one full step at a time, n instructions in (the last
 // of them a branch or jump when `branch`).
 static void full_steps(int n, int branch) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   for (;; n++) {
     // A branch or jump as the 64th still brings its delay slot in.
     if (n >= 64 && !branch) return;
@@ -712,7 +712,7 @@ static void full_steps(int n, int branch) {
 // the way.
 template <bool CHECK_IRQ>
 static void block_interp(void) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   cpu_exc_taken = 0;
   if (!rc_atomic && c.cycles > rc_blk_at) rc_blk_at = c.cycles;
   if (CHECK_IRQ) {
@@ -729,17 +729,17 @@ static void block_interp(void) {
   u32 room = 0;
   const u32 p0 = pc0 & bus_seg_mask[pc0 >> 29];
   if (p0 < 0x00800000) {
-    cp0 = (const u32 *)(P->ram + (p0 & 0x1FFFFC));
+    cp0 = (const u32 *)(zel_mach->ram + (p0 & 0x1FFFFC));
     room = (0x200000 - (p0 & 0x1FFFFC)) / 4;
   } else if ((p0 & ~0x7FFFFu) == 0x1FC00000) {
-    cp0 = (const u32 *)(P->bios + (p0 & 0x7FFFC));
+    cp0 = (const u32 *)(zel_mach->bios + (p0 & 0x7FFFC));
     room = (0x80000 - (p0 & 0x7FFFC)) / 4;
   }
   if (!cp0 || c.branch_pending || (pc0 & 3) || c.next_pc != pc0 + 4) {
     full_steps(0, 0);
     return;
   }
-  u8 *const mem = P->ram;
+  u8 *const mem = zel_mach->ram;
   const u32 *const end = cp0 + (room < 64 ? room : 64);
   const u32 *cp = cp0, *base = cp0;  // cycles are charged up to base
   Pending ld = {c.load_reg, c.load_val, cpu_dly_val};

@@ -249,7 +249,7 @@ static int section(u8 *buf, u32 n) {
 }
 
 void etat_machine(int loading) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   u8 b[ETAT_IO];
   Sec s{b, 0, loading};
   // What is saved is the clocks as the eager clock has them here.

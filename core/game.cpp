@@ -145,7 +145,7 @@ int game_try(u32 pc) {
 }
 
 void game_run_entry(const GameEntry *e) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   u32 ra = c->r[31];
   u64 start = c->cycles;
   int prev_in_c = game_in_c;
@@ -167,15 +167,15 @@ void game_run_entry(const GameEntry *e) {
 // unless a verification runs; during its replay the blocks are counted
 // against the verification's budget.
 static void run_guest(u32 ret, u32 sp, int exact_sp) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   for (;;) {
     if (c->pc == ret && (!exact_sp || c->r[29] == sp)) return;
     if (rc_io_mode == 2) verify_count_block();
     cpu_block();
     if (!rc_atomic) {
       hw_tick();
-      if (P->vblank_flag && game_vblank_hook) {
-        P->vblank_flag = 0;
+      if (zel_mach->vblank_flag && game_vblank_hook) {
+        zel_mach->vblank_flag = 0;
         game_vblank_hook();
       }
     }
@@ -183,7 +183,7 @@ static void run_guest(u32 ret, u32 sp, int exact_sp) {
 }
 
 u32 game_call_ra(u32 ra, u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   if (n >= 1) c->r[4] = a0;
   if (n >= 2) c->r[5] = a1;
   if (n >= 3) c->r[6] = a2;
@@ -209,7 +209,7 @@ u32 game_call_ra(u32 ra, u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3) {
 u32 game_call(u32 addr, int n, u32 a0, u32 a1, u32 a2, u32 a3) { return game_call_ra(0, addr, n, a0, a1, a2, a3); }
 
 u32 game_syscall(u32 n) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   c->r[4] = n;
   // A test that answers guest calls answers the exception handler too.
   if (game_call_mock) {

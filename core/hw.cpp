@@ -50,7 +50,7 @@ void hw_set_ntsc(int ntsc) {
 }
 
 void hw_reset(void) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   m->i_stat = 0;
   m->i_mask = 0;
   for (int c = 0; c < 7; c++) m->dma_madr[c] = m->dma_bcr[c] = m->dma_chcr[c] = 0;
@@ -80,7 +80,7 @@ void hw_sched_add(int slot, u64 cycle) {
 static inline u32 tmr_eff_target(const RootCounter &t) { return t.target ? t.target : 0x10000; }
 
 // Counter 1 in scanline mode is stepped from the scanline loop instead.
-static inline int tmr_counts_lines(int n) { return n == 1 && (P->timers[1].mode & TM_CLOCK_A); }
+static inline int tmr_counts_lines(int n) { return n == 1 && (zel_mach->timers[1].mode & TM_CLOCK_A); }
 
 // With reset at target and a target set, the counter shows the target for a
 // count and becomes 0 at the next one, as the console does: a lap is target
@@ -88,7 +88,7 @@ static inline int tmr_counts_lines(int n) { return n == 1 && (P->timers[1].mode 
 static inline int tmr_shows_target(const RootCounter &t) { return (t.mode & TM_RESET_AT_TARGET) && t.target; }
 
 static void tmr_count_line(void) {
-  RootCounter &t = P->timers[1];
+  RootCounter &t = zel_mach->timers[1];
   u32 c = t.counter + 1;
   int due = 0;
   if (tmr_shows_target(t) && t.counter == t.target) {
@@ -117,8 +117,8 @@ static inline u64 tmr_rate(int n, u32 mode) {
 
 void tmr_update(int n) {
   if (n < 0 || n > 2 || tmr_counts_lines(n)) return;
-  RootCounter &t = P->timers[n];
-  u64 now = P->cpu.cycles;
+  RootCounter &t = zel_mach->timers[n];
+  u64 now = zel_mach->cpu.cycles;
   if (now <= t.stamp) return;
   u64 rate = tmr_rate(n, t.mode);
   u64 scaled = (now - t.stamp) * rate;
@@ -201,14 +201,14 @@ static inline u32 dicr_with_master(u32 d) {
 }
 
 static void dicr_write(u32 v) {
-  u32 d = P->dicr;
+  u32 d = zel_mach->dicr;
   u32 flags = d & 0x7F000000 & ~v;
-  P->dicr = dicr_with_master((v & 0x00FF803F) | flags);
+  zel_mach->dicr = dicr_with_master((v & 0x00FF803F) | flags);
 }
 
 void dma_finish(int channel) {
   if (channel < 0 || channel > 6) return;
-  Machine *m = P;
+  Machine *m = zel_mach;
   m->dma_chcr[channel] &= ~((1u << 24) | (1u << 28));
   u32 old = m->dicr;
   u32 d = old;
@@ -230,7 +230,7 @@ static void dma_otc(u32 addr, u32 bcr) {
 
 void dma_run(int channel) {
   if (channel < 0 || channel > 6) return;
-  Machine *m = P;
+  Machine *m = zel_mach;
   u32 addr = m->dma_madr[channel] & 0xFFFFFC;
   u32 bcr = m->dma_bcr[channel];
   u32 chcr = m->dma_chcr[channel];
@@ -251,7 +251,7 @@ void dma_run(int channel) {
 
 static void dma_chcr_write(int channel, u32 v) {
   if (channel == 6) v = (v & 0x51000000) | 2;
-  P->dma_chcr[channel] = v;
+  zel_mach->dma_chcr[channel] = v;
   int start = (v >> 24) & 1;
   int triggered = ((v >> 9) & 3) || (v & (1u << 28)) || channel == 6;
   if (start && triggered) dma_run(channel);
@@ -261,7 +261,7 @@ static void dma_chcr_write(int channel, u32 v) {
 // I/O decode
 
 static u32 io_read_word(u32 a) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   if (a >= 0x1F801000 && a <= 0x1F801020) return m->memctl[(a - 0x1F801000) >> 2];
   if (a == 0x1F801060) return m->ram_size;
   if (a >= 0x1F801050 && a <= 0x1F80105F) return a == 0x1F801054 ? 5 : 0;
@@ -312,7 +312,7 @@ u32 hw_io_read(u32 a, int size) {
 }
 
 static void io_write_word(u32 a, u32 v) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   if (a >= 0x1F801000 && a <= 0x1F801020) {
     m->memctl[(a - 0x1F801000) >> 2] = v;
     return;
@@ -405,14 +405,14 @@ void hw_io_write(u32 a, u32 v, int size) {
 // counts up past the last line to 0, and the blank is the step that reaches
 // hw_vbl_line.
 static u32 steps_to_vbl(void) {
-  u32 s = P->scanline;
+  u32 s = zel_mach->scanline;
   if (s < hw_vbl_line) return hw_vbl_line - s;
   if (s < nlines) return nlines - s + hw_vbl_line;
   return 1 + hw_vbl_line;
 }
 
 static void hw_lines(u64 now) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   while (now >= m->next_line) {
     // Lines before the blank's, while counter 1 does not count them, only
     // move the line number: a lazy clock's many owed lines go at once.
@@ -452,7 +452,7 @@ static void hw_lines(u64 now) {
 static inline int spu_can_owe(void) { return spu_quiet() && !cd_playing() && !cd_reading(); }
 
 static inline int lines_raise(void) {
-  const RootCounter &t = P->timers[1];
+  const RootCounter &t = zel_mach->timers[1];
   return (t.mode & TM_CLOCK_A) && (t.mode & (TM_IRQ_TARGET | TM_IRQ_OVERFLOW));
 }
 
@@ -474,12 +474,12 @@ static void spu_until(u64 upto) {
 void hw_catch(u64 upto) {
   // The eager clock owes nothing; its marks may run past a block's start.
   if (!hw_lazy) return;
-  if (upto >= P->next_line) hw_lines(upto);
+  if (upto >= zel_mach->next_line) hw_lines(upto);
   if (upto >= hw_next_spu) spu_until(upto);
 }
 
 void hw_tick(void) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   const u64 now = m->cpu.cycles;
   rc_blk_at = now;
   if (now >= m->next_line) hw_lines(now);
@@ -514,7 +514,7 @@ void hw_tick(void) {
 // clock is the exception (its stamp rounds at every update), so with its
 // interrupt on every tick counts and the answer is "now".
 static u64 tmr_due(int n) {
-  const RootCounter &t = P->timers[n];
+  const RootCounter &t = zel_mach->timers[n];
   u64 rate = tmr_rate(n, t.mode);
   if (rate == 100 || t.counter >= 0x10000) return 0;
   u32 eff = tmr_eff_target(t);
@@ -530,10 +530,10 @@ static u64 tmr_due(int n) {
 }
 
 // When the vertical blank's line begins.
-static u64 vbl_at(void) { return P->next_line + (u64)(steps_to_vbl() - 1) * line_cyc; }
+static u64 vbl_at(void) { return zel_mach->next_line + (u64)(steps_to_vbl() - 1) * line_cyc; }
 
 u64 hw_next_event(void) {
-  Machine *m = P;
+  Machine *m = zel_mach;
   const int lazy = hw_lazy;
   u64 t = !lazy || lines_raise() ? m->next_line : vbl_at();
   if (hw_sched_at[0] && hw_sched_at[0] < t) t = hw_sched_at[0];
@@ -551,5 +551,5 @@ void hw_state(StateFn fn) {
   fn(hw_sched_at, sizeof hw_sched_at);
   fn(&hw_next_spu, sizeof hw_next_spu);
   // A damaged quick save must not leave the sound clock so far from the cycle counter that catching up stalls.
-  if (hw_next_spu > P->cpu.cycles + (1u << 24) || hw_next_spu + (1u << 24) < P->cpu.cycles) hw_next_spu = P->cpu.cycles + SPU_CYC;
+  if (hw_next_spu > zel_mach->cpu.cycles + (1u << 24) || hw_next_spu + (1u << 24) < zel_mach->cpu.cycles) hw_next_spu = zel_mach->cpu.cycles + SPU_CYC;
 }

@@ -1,4 +1,4 @@
-// The whole emulated console in one record, reached through P, and the guest
+// The whole emulated console in one record, reached through zel_mach, and the guest
 // memory bus that every non-RAM access goes through.
 #pragma once
 #include "core/guest_abi.h"
@@ -43,7 +43,7 @@ struct Machine {
 // System-control register indexes.
 enum { COP0_BADVADDR = 8, COP0_SR = 12, COP0_CAUSE = 13, COP0_EPC = 14, COP0_PRID = 15 };
 
-extern Machine *P;
+extern Machine *zel_mach;
 
 // The bus and the cycle charge are also called from generated C blocks.
 

@@ -284,7 +284,7 @@ int rc_profile_save(const char *path) {
 }
 
 void cpu_block(void) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   if (!rc_atomic && c->cycles > rc_blk_at) rc_blk_at = c->cycles;
   if (c->load_reg != 0 || c->branch_pending || (c->pc & 3)) {
     cpu_block_interp();
@@ -453,7 +453,7 @@ static const u8 *watch_filter(const u8 *gf, u32 lo, u32 hi) {
 }
 
 void cpu_run(u32 watch_lo, u32 watch_hi) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   const int follows = rc_follow;
   rc_follow = 0;
   const u8 *gf = rc_atomic ? nullptr : game_filter();

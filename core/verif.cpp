@@ -97,7 +97,7 @@ static void normalise_gte(GteRegs *g) {
 // machine now) and the guest routine's, or null when they agree.
 static const char *compare(const GameEntry *e, const Cpu &A, Cpu B, const GteRegs &G, u32 sp, char *msg,
                            size_t cap) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   if (B.load_reg) B.r[B.load_reg] = B.load_val;
   for (int i = 1; i < 32; i++) {
     if (i == 26 || i == 27) continue;
@@ -116,7 +116,7 @@ static const char *compare(const GameEntry *e, const Cpu &A, Cpu B, const GteReg
     snprintf(msg, cap, "accès au matériel différents (%d/%d rejoués)", (int)bus_iopos, (int)bus_nio);
     return msg;
   }
-  GteRegs g1 = P->gte, g2 = G;
+  GteRegs g1 = zel_mach->gte, g2 = G;
   normalise_gte(&g1);
   normalise_gte(&g2);
   if (memcmp(&g1, &g2, sizeof g1) != 0) return "état du GTE différent";
@@ -128,28 +128,28 @@ static const char *compare(const GameEntry *e, const Cpu &A, Cpu B, const GteReg
     st_lo = st_hi >= 0x4000 ? st_hi - 0x4000 : 0;
   }
   u32 tptr;
-  memcpy(&tptr, P->ram + 0x108, 4);
+  memcpy(&tptr, zel_mach->ram + 0x108, 4);
   u32 trec;
-  memcpy(&trec, P->ram + (tptr & 0x1FFFFC), 4);
+  memcpy(&trec, zel_mach->ram + (tptr & 0x1FFFFC), 4);
   u32 th_lo = trec & 0x1FFFFF, th_hi = th_lo + 192;
   for (u32 page = 0; page < 0x200000; page += 4096) {
-    if (memcmp(P->ram + page, snap1 + page, 4096) == 0) continue;
+    if (memcmp(zel_mach->ram + page, snap1 + page, 4096) == 0) continue;
     for (u32 o = page; o < page + 4096; o++) {
-      if (P->ram[o] == snap1[o]) continue;
+      if (zel_mach->ram[o] == snap1[o]) continue;
       if ((o >= st_lo && o < st_hi) || (o >= th_lo && o < th_hi)) continue;
-      snprintf(msg, cap, "RAM %08x : %02x au lieu de %02x", 0x80000000u + o, P->ram[o], snap1[o]);
+      snprintf(msg, cap, "RAM %08x : %02x au lieu de %02x", 0x80000000u + o, zel_mach->ram[o], snap1[o]);
       return msg;
     }
   }
-  if ((sp & 0x1FFFFC00u) != 0x1F800000u && memcmp(P->scratch, scr1, sizeof scr1) != 0) return "scratchpad différent";
+  if ((sp & 0x1FFFFC00u) != 0x1F800000u && memcmp(zel_mach->scratch, scr1, sizeof scr1) != 0) return "scratchpad différent";
   return nullptr;
 }
 
 static void put_back(const Cpu &B, const GteRegs &G) {
-  P->cpu = B;
-  P->gte = G;
-  memcpy(P->ram, snap1, sizeof P->ram);
-  memcpy(P->scratch, scr1, sizeof scr1);
+  zel_mach->cpu = B;
+  zel_mach->gte = G;
+  memcpy(zel_mach->ram, snap1, sizeof zel_mach->ram);
+  memcpy(zel_mach->scratch, scr1, sizeof scr1);
 }
 
 static void report_mismatch(GameRec *r, const char *msg) {
@@ -171,19 +171,19 @@ void verify_release(void) {
 }
 
 int verify_call(GameRec *r) {
-  Cpu *c = &P->cpu;
+  Cpu *c = &zel_mach->cpu;
   const GameEntry *e = r->entry;
-  if (!snap0) snap0 = (u8 *)game_verify_alloc(sizeof P->ram);
-  if (!snap1) snap1 = (u8 *)game_verify_alloc(sizeof P->ram);
+  if (!snap0) snap0 = (u8 *)game_verify_alloc(sizeof zel_mach->ram);
+  if (!snap1) snap1 = (u8 *)game_verify_alloc(sizeof zel_mach->ram);
   if (!snap0 || !snap1) return 0;  // no room to verify: the guest routine runs unchecked
   if (!r->marks) r->marks = (u8 *)calloc(e->nwords, 1);
   u32 ra = c->r[31], sp = c->r[29];
   static Cpu A, B;
   static GteRegs GA, GB;
   A = *c;
-  GA = P->gte;
-  memcpy(snap0, P->ram, sizeof P->ram);
-  memcpy(scr0, P->scratch, sizeof scr0);
+  GA = zel_mach->gte;
+  memcpy(snap0, zel_mach->ram, sizeof zel_mach->ram);
+  memcpy(scr0, zel_mach->scratch, sizeof scr0);
 
   bus_nio = bus_ndma = 0;
   bus_io_err = 0;
@@ -207,16 +207,16 @@ int verify_call(GameRec *r) {
   }
   cov_g = nullptr;
   B = *c;
-  GB = P->gte;
-  memcpy(snap1, P->ram, sizeof P->ram);
-  memcpy(scr1, P->scratch, sizeof scr1);
+  GB = zel_mach->gte;
+  memcpy(snap1, zel_mach->ram, sizeof zel_mach->ram);
+  memcpy(scr1, zel_mach->scratch, sizeof scr1);
   r->guest_instr += cpu_cyc ? (B.cycles - A.cycles) / (u64)cpu_cyc : 1;
   r->guest_runs++;
 
   *c = A;
-  P->gte = GA;
-  memcpy(P->ram, snap0, sizeof P->ram);
-  memcpy(P->scratch, scr0, sizeof scr0);
+  zel_mach->gte = GA;
+  memcpy(zel_mach->ram, snap0, sizeof zel_mach->ram);
+  memcpy(zel_mach->scratch, scr0, sizeof scr0);
   rc_io_mode = 2;
   bus_iopos = 0;
   vbudget = MAX_BLOCKS;

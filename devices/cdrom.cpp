@@ -82,7 +82,7 @@ static struct {
   s32 st[2][2016];
 } xa_decode;
 
-static inline u64 now(void) { return P->cpu.cycles; }
+static inline u64 now(void) { return zel_mach->cpu.cycles; }
 static inline int bcd_to_int(u8 v) { return v - 6 * (v >> 4); }
 static inline u8 int_to_bcd(int n) { return (u8)((n / 10) * 16 + n % 10); }
 static inline u64 period(void) { return (mode & MODE_SPEED) ? PERIOD_2X : PERIOD_1X; }
@@ -318,7 +318,7 @@ void cd_tick(void) {
       memcpy(resp, e.bytes, sizeof resp);
       nresp = e.len;
       rpos = 0;
-      if (P->trace_level >= 1) fprintf(stderr, "[cd %u] INT%d ien=%02x n=%d\n", P->vblank_count, e.irq, ien, e.len);
+      if (zel_mach->trace_level >= 1) fprintf(stderr, "[cd %u] INT%d ien=%02x n=%d\n", zel_mach->vblank_count, e.irq, ien, e.len);
       if (iflag & ien & 0x1F) cpu_irq_raise(IRQ_CDROM);
     }
   }
@@ -354,11 +354,11 @@ static void play_cmd(void) {
         s64 o = p % len;
         if (o + 150 < len) {
           s = cd_track_start(&disc_game, l) + (u32)o;
-          if (P->trace_level >= 1)
+          if (zel_mach->trace_level >= 1)
             fprintf(stderr,
                     "[cd %u] musique des menus : piste %d reprise au secteur %u (+%u s) au lieu du début (dernier "
                     "secteur joué %u, il y a %u s)\n",
-                    P->vblank_count, l, s, (unsigned)(o / 75), mm.sector, (unsigned)((t0 - mm.cycle) / CPU_HZ));
+                    zel_mach->vblank_count, l, s, (unsigned)(o / 75), mm.sector, (unsigned)((t0 - mm.cycle) / CPU_HZ));
         }
       }
     }
@@ -375,8 +375,8 @@ static void play_cmd(void) {
 }
 
 static void command(u8 cmd) {
-  if (P->trace_level >= 1) {
-    fprintf(stderr, "[cd %u] cmd %02x", P->vblank_count, cmd);
+  if (zel_mach->trace_level >= 1) {
+    fprintf(stderr, "[cd %u] cmd %02x", zel_mach->vblank_count, cmd);
     for (int i = 0; i < nparam; i++) fprintf(stderr, " %02x", param[i]);
     fprintf(stderr, "\n");
   }
@@ -525,8 +525,8 @@ u8 cd_read(int port) {
 
 void cd_write(int port, u8 value) {
   port &= 3;
-  if (P->trace_level >= 2)
-    fprintf(stderr, "[cdw %u] r%d.%d <- %02x  pc=%08x\n", P->vblank_count, port, idxreg, value, P->cpu.cur_pc);
+  if (zel_mach->trace_level >= 2)
+    fprintf(stderr, "[cdw %u] r%d.%d <- %02x  pc=%08x\n", zel_mach->vblank_count, port, idxreg, value, zel_mach->cpu.cur_pc);
   if (port == 0) {
     idxreg = value & 3;
     return;
@@ -539,7 +539,7 @@ void cd_write(int port, u8 value) {
       break;
     case 9:
       ien = value & 0x1F;
-      if (P->trace_level >= 1) fprintf(stderr, "[cd] ien=%02x\n", ien);
+      if (zel_mach->trace_level >= 1) fprintf(stderr, "[cd] ien=%02x\n", ien);
       break;
     case 10: pend_ll = value; break;
     case 11: pend_rl = value; break;

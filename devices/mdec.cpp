@@ -177,7 +177,7 @@ static void in_word(u32 value) {
   }
   cmd_word = value;
   in_len = 0;
-  if (P->trace_level >= 1 && n_traced < 12) {
+  if (zel_mach->trace_level >= 1 && n_traced < 12) {
     n_traced++;
     fprintf(stderr, "[mdec] cmd %08x\n", value);
   }
@@ -225,7 +225,7 @@ void mdec_dma_in(u32 madr, u32 bcr) {
   u32 n = dma_words(bcr);
   for (u32 i = 0; i < n; i++) {
     u32 v;
-    memcpy(&v, P->ram + ((madr + 4 * i) & 0x1FFFFC), 4);
+    memcpy(&v, zel_mach->ram + ((madr + 4 * i) & 0x1FFFFC), 4);
     in_word(v);
   }
 }

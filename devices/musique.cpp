@@ -124,7 +124,7 @@ void cd_music_sub_begin(void) {
   cd_music_sub_gain = (int)(ratio * 4096);
   cd_music_sub_t = b;
   cd_music_sub_m = c;
-  if (P->trace_level >= 1)
+  if (zel_mach->trace_level >= 1)
     fprintf(stderr, "[cd] musique : piste %d du jeu -> piste %d de l'autre disque, gain %.2f (%.0f / %.0f, %ld ms)\n", b,
             c, ratio, rms0[b], rms1[c], (long)((clock() - c0) * 1000 / CLOCKS_PER_SEC));
 }

@@ -190,7 +190,7 @@ static void answer(u8 v, int ack) {
   rx_full = 1;
   if (ack) {
     ack_pending = 1;
-    hw_sched_add(1, P->cpu.cycles + ACK_DELAY);
+    hw_sched_add(1, zel_mach->cpu.cycles + ACK_DELAY);
   }
 }
 
@@ -216,7 +216,7 @@ static void card_read_byte(int pos, u8 in) {
     case 4: card_msb = in; answer(0x00, 1); return;
     case 5:
       card_lsb = in;
-      if (P->trace_level >= 1) fprintf(stderr, "[carte] lecture secteur %u\n", (u32)card_msb << 8 | card_lsb);
+      if (zel_mach->trace_level >= 1) fprintf(stderr, "[carte] lecture secteur %u\n", (u32)card_msb << 8 | card_lsb);
       answer(card_msb, 1);
       return;
     case 6: answer(0x5C, 1); return;
@@ -267,7 +267,7 @@ static void card_write_byte(int pos, u8 in) {
     memcpy(card + 128 * f, card_buf, 128);
     card_save_sector((int)f);
     card_flag = 0;
-    if (P->trace_level >= 1) fprintf(stderr, "[carte] écriture secteur %u\n", f);
+    if (zel_mach->trace_level >= 1) fprintf(stderr, "[carte] écriture secteur %u\n", f);
     end(0x47);
   }
 }
@@ -275,7 +275,7 @@ static void card_write_byte(int pos, u8 in) {
 static void card_byte(int pos, u8 in) {
   if (pos == 1) {
     card_cmd = in;
-    if (P->trace_level >= 1) fprintf(stderr, "[carte %u] %c\n", P->vblank_count, in >= 0x20 && in <= 0x7E ? in : '?');
+    if (zel_mach->trace_level >= 1) fprintf(stderr, "[carte %u] %c\n", zel_mach->vblank_count, in >= 0x20 && in <= 0x7E ? in : '?');
     if (in == 'R' || in == 'S' || in == 'W') answer(card_flag, 1);
     else end(card_flag);
     return;

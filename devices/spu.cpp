@@ -242,7 +242,7 @@ void spu_dma(u32 madr, u32 bcr, u32 chcr) {
     irq_test(xfer_addr);
     u8 *s = spu_ram + (xfer_addr & 0x7FFFC);
     if (chcr & 1) {
-      memcpy(s, P->ram + (madr & 0x1FFFFC), 4);
+      memcpy(s, zel_mach->ram + (madr & 0x1FFFFC), 4);
     } else {
       u32 v;
       memcpy(&v, s, 4);

@@ -465,7 +465,7 @@ void apercu_maj(int item, int wide, int in_race, int lissage, int interpolation)
                lissage,
                wide,
                in_race,
-               P ? (int)P->vblank_count : 0};
+               zel_mach ? (int)zel_mach->vblank_count : 0};
   if (!memcmp(k, cle, sizeof k)) {
     if (relance_n == 0) return;
     if (maintenant() - relance_t < 700) return;

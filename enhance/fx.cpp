@@ -276,7 +276,7 @@ void fx_begin(const u16 *vram, int s) {
   snow_params(s);
   ps_snow = fx_snow;
   ps_dbg = (int)fx_tune(FT_DBG);
-  ps_vbl = P ? P->vblank_count : 0;
+  ps_vbl = zel_mach ? zel_mach->vblank_count : 0;
   ps_dbf_ok = (double)ps_vbl >= fx_tune(FT_DBF);
   ps_hproj = gte_hproj;
   ps_emin = fx_tune(FT_EMIN);

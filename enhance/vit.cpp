@@ -616,7 +616,7 @@ static void analyse(void) {
     air_init = 1;
   }
 
-  u32 now = P ? P->vblank_count : 0;
+  u32 now = zel_mach ? zel_mach->vblank_count : 0;
   if (dbg >= 0 && now >= (u32)dbg && now <= (u32)dbg + 3)
     for (int i = 0; i < ng; i++) {
       const VitGroup &g = gr[i];

@@ -1282,7 +1282,7 @@ void cross_at(float x, float y, u32 colour) {
 // The streaks of this picture from the particles, on the calling thread
 // (while the workers copy), then the lists of the streaks each run meets.
 static void build_segs(void) {
-  u32 now = P ? P->vblank_count : 0;
+  u32 now = zel_mach ? zel_mach->vblank_count : 0;
   float k = vit_st.k;
   int dbg = vit_dbg_frame();
   int drops = 0;
@@ -1367,7 +1367,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   double t0 = prof_mode ? tnow() : 0;
   vit_tune();
   if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vit_st.ready || !vit_course) return;
-  u32 now = P ? P->vblank_count : 0;
+  u32 now = zel_mach ? zel_mach->vblank_count : 0;
   if (now - vit_st.frame > 12) return;
   int W = 1024 * s, H = 512 * s;
   dp.pic = pic;

@@ -75,7 +75,7 @@ u32 gpu_stat(void) {
   s |= (u32)(R.draw_display & 1) << 10;
   s |= (u32)(R.set_mask & 1) << 11;
   s |= (u32)(R.check_mask & 1) << 12;
-  if (interlace) s |= (P->vblank_count & 1) << 13;
+  if (interlace) s |= (zel_mach->vblank_count & 1) << 13;
   s |= (u32)(R.tex_disable & 1) << 15;
   s |= (u32)((R.disp_mode >> 6) & 1) << 16;
   s |= (u32)(R.disp_mode & 0x3F) << 17;
@@ -84,7 +84,7 @@ u32 gpu_stat(void) {
   if (R.dma_dir != 0) s |= 1u << 25;
   s |= 7u << 26;
   s |= (u32)(R.dma_dir & 3) << 29;
-  if (P->scanline < hw_vbl_line) s |= (interlace ? (P->vblank_count & 1) : (P->scanline & 1)) << 31;
+  if (zel_mach->scanline < hw_vbl_line) s |= (interlace ? (zel_mach->vblank_count & 1) : (zel_mach->scanline & 1)) << 31;
   return s;
 }
 
@@ -334,7 +334,7 @@ u32 gpu_read(void) {
 
 static inline u32 ram32(u32 a) {
   u32 v;
-  memcpy(&v, &P->ram[a & 0x1FFFFC], 4);
+  memcpy(&v, &zel_mach->ram[a & 0x1FFFFC], 4);
   return v;
 }
 
@@ -345,9 +345,9 @@ void gpu_dma(u32 madr, u32 bcr, u32 chcr) {
   // there, so every node goes once and one transfer cannot keep a frame busy
   // for minutes. A block transfer larger than RAM only wraps around it: cut
   // at RAM's size.
-  const u32 max_words = sizeof P->ram / 4;
+  const u32 max_words = sizeof zel_mach->ram / 4;
   if (mode == 2) {
-    static u8 sent[sizeof P->ram / 4 / 8];
+    static u8 sent[sizeof zel_mach->ram / 4 / 8];
     memset(sent, 0, sizeof sent);
     u32 addr = madr & 0x1FFFFC;
     for (int node = 0; node < 200001; node++) {

@@ -208,8 +208,8 @@ static constexpr UnrTable unr = make_unr();
 
 // ---- register access ------------------------------------------------------
 
-static inline u32 &dr(int i) { return P->gte.data[i]; }
-static inline u32 &cr(int i) { return P->gte.ctrl[i]; }
+static inline u32 &dr(int i) { return zel_mach->gte.data[i]; }
+static inline u32 &cr(int i) { return zel_mach->gte.ctrl[i]; }
 static inline s32 lo16(u32 w) { return (s16)w; }
 static inline s32 hi16(u32 w) { return (s16)(w >> 16); }
 static inline s32 ir(int n) { return (s16)dr(8 + n); }  // n 0-3
@@ -659,10 +659,10 @@ static inline void plog_room(void) {
 
 template <int SF, int LM>
 static void precise_redo(const Projection *p, const u32 *idh, int count) {
-  const u32 *d = P->gte.data;
+  const u32 *d = zel_mach->gte.data;
   if (pc_table()) {
     alignas(64) LogRecord rec = {};
-    rec.field = P->vblank_count, rec.flips = gpu_flips, rec.count = (u32)count;
+    rec.field = zel_mach->vblank_count, rec.flips = gpu_flips, rec.count = (u32)count;
     for (int n = 0; n < count; n++) {
       gte_rtp_known += idh[n] != 0;
       rec.idh[n] = idh[n];
@@ -738,7 +738,7 @@ static void precise_redo(const Projection *p, const u32 *idh, int count) {
 template <class Fn>
 static inline void pc_each_live(u32 word, Fn fn) {
   const PreciseBucket *b = &pc[pc_bucket(word)];
-  const u32 now = P->vblank_count, order = b->order ^ ORDER_ZERO, live = pc_key_hits(b, word) & b->used;
+  const u32 now = zel_mach->vblank_count, order = b->order ^ ORDER_ZERO, live = pc_key_hits(b, word) & b->used;
   for (int at = PC_WAYS - 1; at >= 0; at--) {
     const int i = (order >> 3 * at) & 7;
     if ((live >> i & 1) && now - b->field[i] <= PC_MAX_AGE && !fn(b, i)) return;
@@ -781,7 +781,7 @@ int gte_precise(u32 word, f32 *x, f32 *y, f32 *depth, u32 *identity) {
 
 // One projection step by step, every flag as it comes.
 __attribute__((noinline)) static void rtp(int n, bool last, Projection *out) {
-  const u32 *cw = P->gte.ctrl;
+  const u32 *cw = zel_mach->gte.ctrl;
   const s32 vx = lo16(dr(2 * n)), vy = hi16(dr(2 * n)), vz = lo16(dr(2 * n + 1));
   const int shift = sf ? 12 : 0;
   raw[1] = mac_row(1, (s32)cw[5], lo16(cw[0]), hi16(cw[0]), lo16(cw[1]), vx, vy, vz);
@@ -875,7 +875,7 @@ struct Camera {
 };
 
 static inline void camera_load(Camera &c) {
-  const u32 *cw = P->gte.ctrl;
+  const u32 *cw = zel_mach->gte.ctrl;
   c.r11 = lo16(cw[0]), c.r12 = hi16(cw[0]), c.r13 = lo16(cw[1]);
   c.r21 = hi16(cw[1]), c.r22 = lo16(cw[2]), c.r23 = hi16(cw[2]);
   c.r31 = lo16(cw[3]), c.r32 = hi16(cw[3]), c.r33 = lo16(cw[4]);
@@ -896,7 +896,7 @@ static u32 cam_words[13];
 static bool cam_read;
 
 static inline const Camera &camera_now(void) {
-  const u32 *cw = P->gte.ctrl;
+  const u32 *cw = zel_mach->gte.ctrl;
 #ifdef __SSE2__
   const __m128i *a = (const __m128i *)cw, *b = (const __m128i *)cam_words;
   __m128i x = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(a), _mm_loadu_si128(b)),
@@ -1038,7 +1038,7 @@ template <int SF, int LM>
 __attribute__((target("avx2"))) static bool rtpt_lanes(const Camera &c) {
   constexpr int shift = SF ? 12 : 0;
   constexpr s32 ir_lo = LM ? 0 : -0x8000;
-  u32 *d = P->gte.data;
+  u32 *d = zel_mach->gte.data;
   const __m128i xy4 = _mm_setr_epi32((int)d[0], (int)d[2], (int)d[4], (int)d[4]);
   const __m128i z4 = _mm_and_si128(_mm_setr_epi32((int)d[1], (int)d[3], (int)d[5], (int)d[5]), _mm_set1_epi32(0xFFFF));
   const __m256i w0 = _mm256_cvtepu32_epi64(xy4), w1 = _mm256_cvtepu32_epi64(z4);
@@ -1134,7 +1134,7 @@ __attribute__((target("avx2"))) static bool rtpt_lanes(const Camera &c) {
   ih = _mm_andnot_si128(_mm_cmpeq_epi32(addr, zero), ih);
   gte_rtp_known += 3 - __builtin_popcount(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ih, zero))) & 7);
   // The command's record, a column at a time.
-  const __m128i head = _mm_setr_epi32((int)P->vblank_count, (int)gpu_flips, 3, (int)(~pl.disagree & 7));
+  const __m128i head = _mm_setr_epi32((int)zel_mach->vblank_count, (int)gpu_flips, 3, (int)(~pl.disagree & 7));
   const __m128i golden = _mm_set1_epi32((int)0x9E3779B1u);
   const __m128i bucket4 = _mm_srli_epi32(_mm_mullo_epi32(key4, golden), 17);
   const __m128i home4 = _mm_srli_epi32(_mm_mullo_epi32(ih, golden), 17);
@@ -1183,7 +1183,7 @@ __attribute__((noinline)) static void cmd_rtp(void) {
   if (N == 3 && c.fast && lanes_on() && pc_table() && rtpt_lanes<SF, LM>(c)) return;
 #endif
   flag = 0;
-  u32 *d = P->gte.data;
+  u32 *d = zel_mach->gte.data;
   u32 idh[N];
   for (int n = 0; n < N; n++) idh[n] = vsrc[n] ? identity_hash(vsrc[n], d[2 * n], (u16)d[2 * n + 1]) : 0;
   Projection p[N];
@@ -1254,7 +1254,7 @@ static void cmd_op(void) {
 
 // MVMVA's vector (IR when vx is 3) and translation (none when tx is 3).
 static inline void mvmva_vector(int vx, s64 &x, s64 &y, s64 &z) {
-  const u32 *d = P->gte.data;
+  const u32 *d = zel_mach->gte.data;
   if (vx == 3)
     x = (s16)d[9], y = (s16)d[10], z = (s16)d[11];
   else
@@ -1263,12 +1263,12 @@ static inline void mvmva_vector(int vx, s64 &x, s64 &y, s64 &z) {
 
 static inline const u32 *mvmva_translation(int tx) {
   static const u32 none[3] = {0, 0, 0};
-  return tx == 3 ? none : P->gte.ctrl + 5 + 8 * tx;
+  return tx == 3 ? none : zel_mach->gte.ctrl + 5 + 8 * tx;
 }
 
 // MACn and IRn from the three sums, then FLAG.
 static inline void mvmva_out(s64 r1, s64 r2, s64 r3) {
-  u32 *d = P->gte.data;
+  u32 *d = zel_mach->gte.data;
   const int shift = sf ? 12 : 0;
   raw[1] = r1, raw[2] = r2, raw[3] = r3;
   const u32 m1 = (u32)(r1 >> shift), m2 = (u32)(r2 >> shift), m3 = (u32)(r3 >> shift);
@@ -1287,7 +1287,7 @@ static inline void mvmva_out(s64 r1, s64 r2, s64 r3) {
 // A translation from 2^30, or the fourth matrix (made of other registers):
 // every partial sum checked.
 __attribute__((noinline)) static void mvmva_checked(u32 word) {
-  const u32 *cw = P->gte.ctrl, *d = P->gte.data;
+  const u32 *cw = zel_mach->gte.ctrl, *d = zel_mach->gte.data;
   const int mx = (word >> 17) & 3;
   u32 rows[5];
   const u32 *m = cw + mx * 8;
@@ -1319,7 +1319,7 @@ __attribute__((noinline, aligned(64))) static void cmd_mvmva(u32 word) {
   if (mx == 3 || ((u64)(t1 + (1LL << 30)) | (u64)(t2 + (1LL << 30)) | (u64)(t3 + (1LL << 30))) >= (1ULL << 31))
     return mvmva_checked(word);
   // See mac_row: no partial sum can overflow.
-  const u32 *m = P->gte.ctrl + mx * 8;
+  const u32 *m = zel_mach->gte.ctrl + mx * 8;
   s64 x, y, z;
   mvmva_vector((word >> 15) & 3, x, y, z);
   flag = 0;

@@ -341,7 +341,7 @@ void interp_rec_close(int org_x, int org_y) {
   FrameRecord *c = &interp_recs[interp_cur];
   c->org_x = org_x;
   c->org_y = org_y;
-  c->vblank = P->vblank_count;
+  c->vblank = zel_mach->vblank_count;
   if (!c->vtab) c->vtab = (TagEntry *)calloc(REC_TAGS, sizeof(TagEntry));
   if (!c->vram) c->vram = (u16 *)malloc((size_t)VRAM_W * VRAM_H * sizeof(u16));
   if (c->vram)

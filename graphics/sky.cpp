@@ -84,7 +84,7 @@ int gpu_sky_tex(int page_x, double u, double v, int px, int py, u16 *out) {
   int flag;
   memcpy(&flag, &mist[1539], sizeof flag);
   if (flag) {
-    float drift = P ? 0.02f * (float)P->vblank_count : 0.0f;
+    float drift = zel_mach ? 0.02f * (float)zel_mach->vblank_count : 0.0f;
     float m = gpu_sky_mist(mist, (float)((X + 0.5) / 8), (float)((Y + 0.5) / 8), drift);
     if (m > 0)
       for (int ch = 0; ch < 3; ch++)

@@ -95,11 +95,11 @@ enum GuestReg : int {
   S0, S1, S2, S3, S4, S5, S6, S7, T8, T9, K0, K1, GP, SP, FP, RA
 };
 
-static inline u32 &gr(int n) { return P->cpu.r[n]; }
+static inline u32 &gr(int n) { return zel_mach->cpu.r[n]; }
 
 // The status register (coprocessor 0 register 12); a register, so written
 // even while the cache is isolated.
-static inline u32 &cop0_sr(void) { return P->cpu.cop0[12]; }
+static inline u32 &cop0_sr(void) { return zel_mach->cpu.cop0[12]; }
 
 // Stack argument k (k >= 4) of the routine, at sp+16+4(k-4) of the sp it was
 // entered with: read it before the function moves sp.

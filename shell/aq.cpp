@@ -73,11 +73,11 @@ void aq_change(u32 bit, int lower, double work, double budget) {
   const char *back = lower ? "" : " -> rétabli";
   if (hang_log) {
     fprintf(hang_log, "image %u : réglage automatique : %s%s (%.1f ms de travail par image, budget %.1f ms)\n",
-            P->vblank_count, name_of(bit), back, work, budget);
+            zel_mach->vblank_count, name_of(bit), back, work, budget);
     fflush(hang_log);
   }
   if (aq_perf_on)
-    fprintf(stderr, "perf image %u : réglage automatique : %s%s (%.1f ms, budget %.1f)\n", P->vblank_count,
+    fprintf(stderr, "perf image %u : réglage automatique : %s%s (%.1f ms, budget %.1f)\n", zel_mach->vblank_count,
             name_of(bit), back, work, budget);
 }
 
@@ -163,7 +163,7 @@ void aq_perf_report(void) {
           "(dont image agrandie : hd %.2f, dessin %.2f) | par image affichée : interp prép %.2f, fond %.2f, hd %.2f, "
           "dessin %.2f (%.0f prim.), conversion %.2f, fx %.2f, grab %.2f, attente %.2f = travail %.2f ms | "
           "présentateur : étirement %.2f, blit %.2f, vsync %.2f%s%s\n",
-          P->vblank_count, aq_pf_n, aq_pf_shown, elapsed, elapsed > 0 ? aq_pf_shown * 1000 / elapsed : 1.0, aq_pf[0] / n,
+          zel_mach->vblank_count, aq_pf_n, aq_pf_shown, elapsed, elapsed > 0 ? aq_pf_shown * 1000 / elapsed : 1.0, aq_pf[0] / n,
           gpu_perf[0] / n, gpu_perf[1] / n, gpu_perf[2] / shown, gpu_perf[3] / shown, gpu_perf[4] / shown,
           gpu_perf[5] / shown, gpu_perf[6] / shown, aq_pf[2] / shown, aq_pf[3] / shown, aq_pf[7] / shown, aq_pf[6] / shown,
           (aq_pf[1] + aq_pf[2] + aq_pf[3] + aq_pf[7]) / shown, aq_pf[4] / shown, aq_pf[5] / shown, aq_pf[9] / shown,

@@ -330,7 +330,7 @@ void grab_wt_dump(int smooth) {
   gpu_display_rect(&x, &y, &w, &h, &is24);
   u32 last = 0, dist = 0;
   int info = gpu_interp_info(&last, &dist);
-  fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", grab_wt_f, P->vblank_count, x,
+  fprintf(f, "%d emu=%u aff=%d,%d %dx%d 24=%d interp=%d vue=%u dt=%u fluide=%d large=%d\n", grab_wt_f, zel_mach->vblank_count, x,
           y, w, h, is24, info, last, dist, smooth, render_wide_now());
   int bad = ferror(f);
   if (fclose(f) != 0 || bad) wt_failed(path);

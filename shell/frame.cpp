@@ -17,7 +17,7 @@ int frame_intro_ff;
 
 u32 frame_ram32(u32 addr) {
   u32 v;
-  memcpy(&v, P->ram + (addr & 0x1FFFFC), 4);
+  memcpy(&v, zel_mach->ram + (addr & 0x1FFFFC), 4);
   return v;
 }
 
@@ -49,12 +49,12 @@ void intro_skip(Cpu *c) {
 }  // namespace
 
 void frame_run(void) {
-  Cpu *c = &P->cpu;
-  P->vblank_flag = 0;
+  Cpu *c = &zel_mach->cpu;
+  zel_mach->vblank_flag = 0;
   // Within the frame RAM is written by the processor, the devices and the
   // readable functions, each of which keeps the blocks' trust right; the
   // host writes between frames.
-  for (int follows = 0; !P->vblank_flag; follows = 1) {
+  for (int follows = 0; !zel_mach->vblank_flag; follows = 1) {
     // The BIOS's start-up shell: return from it at once.
     if (!frame_booted && !opt_cur.fastboot && c->pc == 0x80030000) {
       frame_booted = 1;
@@ -79,14 +79,14 @@ void frame_run(void) {
 u64 frame_state_hash(void) {
   u64 h = 0x14650FB0739D0383ull;
   auto step = [&h](u64 w) { h = (h ^ w) * 0x100000001B3ull; };
-  for (u32 i = 0; i < sizeof P->ram; i += 8) {
+  for (u32 i = 0; i < sizeof zel_mach->ram; i += 8) {
     u64 w;
-    memcpy(&w, P->ram + i, 8);
+    memcpy(&w, zel_mach->ram + i, 8);
     step(w);
   }
-  for (u32 r : P->cpu.r) step(r);
-  step(P->cpu.pc);
-  step(P->cpu.cycles);
+  for (u32 r : zel_mach->cpu.r) step(r);
+  step(zel_mach->cpu.pc);
+  step(zel_mach->cpu.cycles);
   return h;
 }
 

@@ -10,9 +10,9 @@ FILE *hang_log;
 WatchSeen hang_seen;
 
 void hang_publish(void) {
-  hang_seen.pc.store(P->cpu.pc, std::memory_order_relaxed);
-  hang_seen.ra.store(P->cpu.r[31], std::memory_order_relaxed);
-  hang_seen.vblank.store(P->vblank_count, std::memory_order_relaxed);
+  hang_seen.pc.store(zel_mach->cpu.pc, std::memory_order_relaxed);
+  hang_seen.ra.store(zel_mach->cpu.r[31], std::memory_order_relaxed);
+  hang_seen.vblank.store(zel_mach->vblank_count, std::memory_order_relaxed);
 }
 
 void hang_check(WatchState *w, double now, FILE *log) {

@@ -208,8 +208,8 @@ void hl_vblank(void) {
     const OptPoke &p = opt_cur.pokes[i];
     if (p.frame != f) continue;
     u32 a = p.addr & 0x1FFFFE;
-    P->ram[a] = (u8)p.value;
-    P->ram[a + 1] = (u8)(p.value >> 8);
+    zel_mach->ram[a] = (u8)p.value;
+    zel_mach->ram[a + 1] = (u8)(p.value >> 8);
   }
 
   for (int i = 0; i < opt_cur.nshots; i++) {
@@ -253,8 +253,8 @@ void hl_vblank(void) {
   static int ib_n;
   if (opt_cur.ibench && f >= opt_cur.ibench) {
     double t0 = plat_ms();
-    grab_at(P->vblank_count - 0.5, -1);
-    grab_at(P->vblank_count, -1);
+    grab_at(zel_mach->vblank_count - 0.5, -1);
+    grab_at(zel_mach->vblank_count, -1);
     double ms = (plat_ms() - t0) / 2;
     ib_total += ms;
     if (ms > ib_worst) ib_worst = ms;
@@ -270,16 +270,16 @@ void hl_vblank(void) {
     const OptIshot &e = opt_cur.ishots[i];
     if (e.frame != f) continue;
     if (e.timed)
-      grab_at(P->vblank_count - e.time, -1);
+      grab_at(zel_mach->vblank_count - e.time, -1);
     else
       grab_at(0, e.time);
     if (!grab_save_png_buf(e.file, grab_fb, grab_fb_w, grab_fb_h)) hl_out_failed(e.timed ? "--tshot" : "--ishot", e.file);
   }
 
-  if (f % 100 == 0 || (f <= 29 && P->trace_level)) {
-    Cpu *c = &P->cpu;
+  if (f % 100 == 0 || (f <= 29 && zel_mach->trace_level)) {
+    Cpu *c = &zel_mach->cpu;
     printf("image %d pc=%08x istat=%03x imask=%03x sr=%08x irqs=%u vs=%u t=%ld msflips %u rtp %u/%u\n", f, c->pc,
-           P->i_stat, P->i_mask, c->cop0[COP0_SR], cpu_n_irq, frame_ram32(0x8004F6C4), (long)(plat_ms() - hl_t0), gpu_flips,
+           zel_mach->i_stat, zel_mach->i_mask, c->cop0[COP0_SR], cpu_n_irq, frame_ram32(0x8004F6C4), (long)(plat_ms() - hl_t0), gpu_flips,
            gte_rtp_known, gte_rtp_total);
     if (f % 100 == 0) {
       if (rc_mode)
@@ -290,10 +290,10 @@ void hl_vblank(void) {
   }
 
   if (hl_hf)
-    fprintf(hl_hf, "%d %016llx %08x %llu\n", f, (unsigned long long)frame_state_hash(), P->cpu.pc,
-            (unsigned long long)P->cpu.cycles);
+    fprintf(hl_hf, "%d %016llx %08x %llu\n", f, (unsigned long long)frame_state_hash(), zel_mach->cpu.pc,
+            (unsigned long long)zel_mach->cpu.cycles);
 
-  if (f % 500 == 0 && P->trace_level) spu_debug();
+  if (f % 500 == 0 && zel_mach->trace_level) spu_debug();
 
   hl_f = f < INT_MAX ? f + 1 : f;  // the last frame ends the run below
   if (f >= opt_cur.headless) {

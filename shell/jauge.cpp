@@ -32,18 +32,18 @@ void jauge_tick(void) {
     return;
   }
   u16 st;
-  memcpy(&st, P->ram + ((ptr + 0x1A) & 0x1FFFFE), 2);
+  memcpy(&st, zel_mach->ram + ((ptr + 0x1A) & 0x1FFFFE), 2);
   int state = (s16)st;
   u32 flips = frame_ram32(ptr + 0x744), spins = frame_ram32(ptr + 0x748), held = frame_ram32(ptr + 0x754);
   if (opt_cur.jg_trace)
-    fprintf(stderr, "jauge %u état %d salto %d vrille %d tenu %u\n", P->vblank_count, state, (int)flips, (int)spins,
+    fprintf(stderr, "jauge %u état %d salto %d vrille %d tenu %u\n", zel_mach->vblank_count, state, (int)flips, (int)spins,
             held);
   if (state == 2) {
     jauge_live = held != 0;
     if (held) {
       jauge_flips = flips;
       jauge_spins = spins;
-      jauge_until = P->vblank_count + 20;
+      jauge_until = zel_mach->vblank_count + 20;
     }
   } else {
     jauge_live = 0;

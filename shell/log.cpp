@@ -94,13 +94,13 @@ void log_step(double now, int cw, int ch) {
     wl_n++;
     if (dt > wl_worst) {
       wl_worst = dt;
-      wl_worst_f = P->vblank_count;
+      wl_worst_f = zel_mach->vblank_count;
     }
     if (dt > 100 && !menu_open)
       fprintf(hang_log,
               "saccade : image %u, %.0f ms depuis la précédente (fonction lisible : %s, pc %08x ; pendant ce temps : "
               "%llu blocs interprétés, %u blocs du disque décodés, %.0f ms d'affichage)\n",
-              P->vblank_count, dt, game_cur ? game_cur : "aucune", P->cpu.pc,
+              zel_mach->vblank_count, dt, game_cur ? game_cur : "aucune", zel_mach->cpu.pc,
               (unsigned long long)(rc_misses - note_misses), chd_hunks - note_hunks, log_wl_show - note_show);
     note_misses = rc_misses;
     note_hunks = chd_hunks;
@@ -112,7 +112,7 @@ void log_step(double now, int cw, int ch) {
       fprintf(hang_log,
               "image %u : %.1f images du jeu/s (%d voulues), %.1f affichées/s, pire écart %.0f ms (image %u), "
               "affichage %.1f ms/image, écran %dx%d%s, %s, fenêtre %ldx%ld%s\n",
-              P->vblank_count, wl_n * 1000.0 / period, (int)hw_hz, log_wl_shown * 1000.0 / period, wl_worst, wl_worst_f,
+              zel_mach->vblank_count, wl_n * 1000.0 / period, (int)hw_hz, log_wl_shown * 1000.0 / period, wl_worst, wl_worst_f,
               log_wl_shown ? log_wl_show / log_wl_shown : 0.0, w, h, is24 ? " 24 bits" : "", wnd_smooth ? "fluide" : "normal",
               (long)cw, (long)ch, wnd_wide ? " (16:9)" : "");
       fflush(hang_log);
@@ -127,7 +127,7 @@ void log_step(double now, int cw, int ch) {
 
 void log_line(const char *text) {
   if (!hang_log) return;
-  fprintf(hang_log, "image %u : %s\n", P->vblank_count, text);
+  fprintf(hang_log, "image %u : %s\n", zel_mach->vblank_count, text);
   fflush(hang_log);
 }
 

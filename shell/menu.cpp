@@ -62,16 +62,16 @@ const u32 HIDE[10][2] = {
 
 u32 rd32(u32 a) {
   u32 v;
-  memcpy(&v, P->ram + (a & 0x1FFFFC), 4);
+  memcpy(&v, zel_mach->ram + (a & 0x1FFFFC), 4);
   return v;
 }
-void wr32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
+void wr32(u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFC), &v, 4); }
 u16 rd16(u32 a) {
   u16 v;
-  memcpy(&v, P->ram + (a & 0x1FFFFE), 2);
+  memcpy(&v, zel_mach->ram + (a & 0x1FFFFE), 2);
   return v;
 }
-void wr16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
+void wr16(u32 a, u16 v) { memcpy(zel_mach->ram + (a & 0x1FFFFE), &v, 2); }
 
 int mod(int v, int m) { return (v % m + m) % m; }
 

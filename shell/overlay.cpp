@@ -31,9 +31,9 @@ int ovl_race(void) {
     }
   }
   u32 at = version_ovl & 0x1FFFFF;
-  if (at > sizeof P->ram - 32) return -1;
+  if (at > sizeof zel_mach->ram - 32) return -1;
   for (int i = 0; i < 9; i++)
-    if (ovl_have[i] && !memcmp(P->ram + at, race_sig[i], 32)) return i;
+    if (ovl_have[i] && !memcmp(zel_mach->ram + at, race_sig[i], 32)) return i;
   return -1;
 }
 

@@ -151,7 +151,7 @@ void record_vblank(int n, int wide, RecGrabFn grab, const s16 *sound, int count)
   size_t bytes = (size_t)record_W * (size_t)record_H * 3;
   while (rec_k * s < d) {
     int w = 0, h = 0;
-    grab(P->vblank_count - 1 + rec_k * s - (d - 1), &w, &h);
+    grab(zel_mach->vblank_count - 1 + rec_k * s - (d - 1), &w, &h);
     record_fit(grab_fb, w, h, wide, rec_canvas, record_W, record_H);
     if (fwrite(rec_canvas, 1, bytes, rec_v) != bytes) return write_failed("video.rgb");
     rec_frames++;

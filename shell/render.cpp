@@ -43,7 +43,7 @@ void render_view_take(View *v) {
   v->wide = render_wide_now();
   v->preview_wide = settings_cfg.format == 2 ? 1 : settings_cfg.format == 0 ? menu_korvo_widescreen() : 0;
   v->race = ovl_race() >= 0;
-  v->gauge = jauge_until != 0 && settings_cfg.jauge_figures && P->vblank_count <= jauge_until;
+  v->gauge = jauge_until != 0 && settings_cfg.jauge_figures && zel_mach->vblank_count <= jauge_until;
   v->jg_live = jauge_live;
   v->jg_flips = (int)jauge_flips;
   v->jg_spins = (int)jauge_spins;

@@ -374,7 +374,7 @@ void options_hand_over(void) {
   spu_no_cd = opt_cur.spu_no_cd;
   gpu_d2on = opt_cur.gpu_d2on;
   gpu_interp_display = opt_cur.gpu_interp_display;
-  P->trace_level = opt_cur.trace_level;
+  zel_mach->trace_level = opt_cur.trace_level;
 }
 
 // The lists the run reads and writes, and the outputs judged before any
@@ -460,7 +460,7 @@ const char *disc_open(const char *exe_dir, int windowed) {
 
 // The BIOS loaded into the machine; 0 after the failure was said.
 int bios_ready(const char *exe_dir, int windowed) {
-  if (startup_bios_load(opt_cur.bios, exe_dir, P->bios)) return 1;
+  if (startup_bios_load(opt_cur.bios, exe_dir, zel_mach->bios)) return 1;
   char text[4096 + 200];
   snprintf(text, sizeof text, NO_BIOS, hw_hz == 60 ? "scph1001.bin (BIOS américain)" : "scph5502.bin (BIOS PAL)",
            exe_dir);
@@ -532,7 +532,7 @@ int zel_main(int argc, char **argv) {
     fflush(stdout);
     return cd_data_ok() ? 0 : 1;
   }
-  if (windowed || P->trace_level) {
+  if (windowed || zel_mach->trace_level) {
     fprintf(stderr, "disque : %s\n", cd_disc_kind());
     fprintf(stderr, "%s\n", log_rc_line());
   }

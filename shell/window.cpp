@@ -252,7 +252,7 @@ void wnd_poll(void) {
   if (render_wide_chosen() != wnd_wide) wnd_apply();
   int ff = 0;
   if (frame_intro_ff) {
-    if (P->vblank_count < 3001) ff = 1;
+    if (zel_mach->vblank_count < 3001) ff = 1;
     else frame_intro_ff = 0;
   }
   int sync = win_vsync();

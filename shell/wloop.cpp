@@ -160,7 +160,7 @@ void wrun_quick_service(void) {
     ok = 0;
     etat_erreur = "chemin du fichier trop long";
   } else {
-    ok = req == 1 ? etat_sauver(wrun_quick_path, (int)P->vblank_count) : etat_charger(wrun_quick_path, nullptr);
+    ok = req == 1 ? etat_sauver(wrun_quick_path, (int)zel_mach->vblank_count) : etat_charger(wrun_quick_path, nullptr);
   }
   if (req == 1 && ok) {
     snprintf(text, sizeof text, "Sauvegarde rapide faite   (F5)");
@@ -266,7 +266,7 @@ void wrun_vblank(void) {
       } else {
         phase = due - wnd_frame;
       }
-      show(now, take_between, P->vblank_count + phase);
+      show(now, take_between, zel_mach->vblank_count + phase);
       gpu_interp_display = 1;
       aq_tick();
       continue;

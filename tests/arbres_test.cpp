@@ -420,7 +420,7 @@ Drawn run_rom(int trees) {
   Drawn d{};
   gpu_set_scale(1);
   gpu_reset();
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   rc_io_mode = rc_atomic = game_in_c = 0;
   EXPECT_TRUE(guest_load_rom("arbres_tri"));
   cpu_reset();
@@ -433,12 +433,12 @@ Drawn run_rom(int trees) {
   const TreeTexture &t = tree0();
   for (int y = 0; y < 64; y++)
     for (int x = 0; x < 64; x++) {
-      u8 &b = P->ram[0x100000 + y * 32 + x / 2];
+      u8 &b = zel_mach->ram[0x100000 + y * 32 + x / 2];
       b = (u8)((b & (x & 1 ? 0x0F : 0xF0)) | t.idx[y * 64 + x] << (x & 1 ? 4 : 0));
     }
-  memcpy(P->ram + 0x100800, t.clut, sizeof t.clut);
+  memcpy(zel_mach->ram + 0x100800, t.clut, sizeof t.clut);
   const u32 uv[3] = {1 << 8 | 1, 1 << 8 | 62, 62 << 8 | 32};
-  memcpy(P->ram + 0x100900, uv, sizeof uv);
+  memcpy(zel_mach->ram + 0x100900, uv, sizeof uv);
   EXPECT_TRUE(guest_run(4000000));
   gpu_flush();
   for (int i = 0; i < 3; i++) {

@@ -15,7 +15,7 @@ struct FakeDev {
 } dev;
 
 u32 fake_read(u32 phys, int) {
-  if (++dev.reads == dev.vblank_at) P->vblank_flag = 1;
+  if (++dev.reads == dev.vblank_at) zel_mach->vblank_flag = 1;
   return phys ^ 0x5A5A;
 }
 
@@ -24,7 +24,7 @@ void fake_write(u32 phys, u32 v, int) {
   if (phys == 0x1F8010A8) {
     for (u32 i = 0; i < 2; i++) {
       u32 w = v + i;
-      memcpy(P->ram + 0x100 + 4 * i, &w, 4);
+      memcpy(zel_mach->ram + 0x100 + 4 * i, &w, 4);
       if (rc_io_mode == 1) rc_dma_note(0x80000100 + 4 * i, w);
     }
   }
@@ -36,7 +36,7 @@ void count_hook() { hook_calls++; }
 class Bus : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     rc_io_dev_read = fake_read;
     rc_io_dev_write = fake_write;
     rc_io_mode = rc_atomic = game_in_c = 0;
@@ -58,12 +58,12 @@ class Bus : public ::testing::Test {
 
 TEST_F(Bus, ReadRegions) {
   u32 w = 0x11223344;
-  memcpy(P->ram + 4, &w, 4);
+  memcpy(zel_mach->ram + 4, &w, 4);
   w = 0xB105B105;
-  memcpy(P->bios + 0x10, &w, 4);
+  memcpy(zel_mach->bios + 0x10, &w, 4);
   w = 0x5C5C5C5C;
-  memcpy(P->scratch + 0x3FC, &w, 4);
-  P->cache_ctl = 0xC0DE;
+  memcpy(zel_mach->scratch + 0x3FC, &w, 4);
+  zel_mach->cache_ctl = 0xC0DE;
   struct { u32 addr; int size; u32 want; } rows[] = {
       {0x00000004, 4, 0x11223344}, {0x80000004, 4, 0x11223344}, {0xA0000004, 4, 0x11223344},
       {0x00600004, 4, 0x11223344}, {0x80000005, 1, 0x33},       {0xA0000006, 2, 0x1122},
@@ -84,13 +84,13 @@ TEST_F(Bus, ReadRegions) {
 TEST_F(Bus, WriteRules) {
   mem_write32(0xBFC00000, 0xDEADBEEF);
   mem_write8(0x1FC00001, 0x77);
-  for (u32 i = 0; i < 8; i++) EXPECT_EQ(P->bios[i], 0) << i;
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(zel_mach->bios[i], 0) << i;
 
   mem_write16(0xFFFE0130, 0x1234);
   mem_write8(0xFFFE0130, 0x12);
-  EXPECT_EQ(P->cache_ctl, 0u);
+  EXPECT_EQ(zel_mach->cache_ctl, 0u);
   mem_write32(0xFFFE0130, 0x1E988);
-  EXPECT_EQ(P->cache_ctl, 0x1E988u);
+  EXPECT_EQ(zel_mach->cache_ctl, 0x1E988u);
   EXPECT_EQ(mem_read32(0xFFFE0130), 0x1E988u);
 
   mem_write32(0xA0600008, 0xCAFEF00D);  // a mirror of RAM offset 8
@@ -104,15 +104,15 @@ TEST_F(Bus, WriteRules) {
 TEST_F(Bus, IsolatedCacheDropsEveryWrite) {
   mem_write32(0x80000010, 0x12345678);
   mem_write32(0x1F800010, 0x9ABCDEF0);
-  P->cpu.cop0[COP0_SR] = 0x10000;
+  zel_mach->cpu.cop0[COP0_SR] = 0x10000;
   Machine *before = new Machine;
-  memcpy(before, P, sizeof *P);
+  memcpy(before, zel_mach, sizeof *zel_mach);
   mem_write32(0x80000010, 1);
   mem_write16(0xA0000012, 2);
   mem_write8(0x1F800010, 3);
   mem_write32(0x1F801070, 0);
   mem_write32(0xFFFE0130, 5);
-  EXPECT_EQ(memcmp(before, P, sizeof *P), 0);
+  EXPECT_EQ(memcmp(before, zel_mach, sizeof *zel_mach), 0);
   EXPECT_EQ(dev.writes, 0);
   EXPECT_EQ(mem_read32(0x10), 0x12345678u);
   EXPECT_EQ(mem_read32(0x1F800010), 0x9ABCDEF0u);
@@ -123,15 +123,15 @@ TEST_F(Bus, PollingReadableCodeAdvancesTime) {
   game_in_c = 1;
   game_vblank_hook = count_hook;
   dev.vblank_at = 3;
-  P->vblank_flag = 0;
+  zel_mach->vblank_flag = 0;
   for (int i = 0; i < 10; i++) mem_read32(0x1F801814);
-  EXPECT_EQ(P->cpu.cycles, 40u * (u64)cpu_cyc);
+  EXPECT_EQ(zel_mach->cpu.cycles, 40u * (u64)cpu_cyc);
   // The flag raised by the third read is seen before the fourth.
   EXPECT_EQ(hook_calls, 1);
-  EXPECT_EQ(P->vblank_flag, 0u);
+  EXPECT_EQ(zel_mach->vblank_flag, 0u);
 
   // No time passes outside readable code, nor during a check.
-  P->cpu.cycles = 0;
+  zel_mach->cpu.cycles = 0;
   game_in_c = 0;
   mem_read32(0x1F801814);
   game_in_c = 1;
@@ -140,9 +140,9 @@ TEST_F(Bus, PollingReadableCodeAdvancesTime) {
   rc_atomic = 0;
   rc_io_mode = 1;
   mem_read32(0x1F801814);
-  EXPECT_EQ(P->cpu.cycles, 0u);
+  EXPECT_EQ(zel_mach->cpu.cycles, 0u);
   mem_write32(0x1F801814, 0);
-  EXPECT_EQ(P->cpu.cycles, 0u);
+  EXPECT_EQ(zel_mach->cpu.cycles, 0u);
 }
 
 TEST_F(Bus, RecordThenReplay) {
@@ -158,7 +158,7 @@ TEST_F(Bus, RecordThenReplay) {
   EXPECT_EQ(bus_iolog[0].end, 0u);
 
   // Replay: the device is never touched and the DMA words come from the log.
-  memset(P->ram, 0, 0x200);
+  memset(zel_mach->ram, 0, 0x200);
   int reads = dev.reads, writes = dev.writes;
   rc_io_mode = 2;
   bus_iopos = 0;

@@ -49,8 +49,8 @@ inline void load_cd(const std::vector<u8> &v);
 // state across a reset, so it is loaded whole) and the sound processor set
 // to pass CD audio through.
 inline void fresh(const std::string &disc = EU) {
-  memset(P, 0, sizeof *P);
-  P->cpu.cycles = 1000;
+  memset(zel_mach, 0, sizeof *zel_mach);
+  zel_mach->cpu.cycles = 1000;
   rc_io_mode = 0;
   hw_reset();
   std::vector<u8> init(S_SIZE, 0);
@@ -84,12 +84,12 @@ inline void drain_sound() {
 // Runs the drive's event slot up to cycle `to`, the way the timing step does.
 inline void run_to(u64 to) {
   while (hw_sched_at[0] && hw_sched_at[0] <= to) {
-    P->cpu.cycles = hw_sched_at[0];
+    zel_mach->cpu.cycles = hw_sched_at[0];
     hw_sched_at[0] = 0;
     cd_tick();
     drain_sound();
   }
-  if (P->cpu.cycles < to) P->cpu.cycles = to;
+  if (zel_mach->cpu.cycles < to) zel_mach->cpu.cycles = to;
 }
 
 inline u8 iflag() {
@@ -108,13 +108,13 @@ inline void ack() {
 // Waits (at most `limit` cycles) for the next answer; reads its bytes.
 inline Answer next_answer(u64 limit = 2000000) {
   Answer a;
-  u64 end = P->cpu.cycles + limit;
+  u64 end = zel_mach->cpu.cycles + limit;
   while (!iflag()) {
     if (!hw_sched_at[0] || hw_sched_at[0] > end) return a;
     run_to(hw_sched_at[0]);
   }
   a.irq = iflag();
-  a.at = P->cpu.cycles;
+  a.at = zel_mach->cpu.cycles;
   while (cd_read(0) & 0x20) a.bytes.push_back(cd_read(1));
   return a;
 }

@@ -12,12 +12,12 @@ TEST(CdBoot, ProgramBootsFromEachKindOfDiscAndReadsAFile) {
   for (const char *disc : {"pair/Brivanta 2 (Europe).cue", "pair/BRIVANTA2 (USA).cue", "jp/jp.iso"}) {
     SCOPED_TRACE(disc);
     ASSERT_TRUE(cd_open((CD_DIR + disc).c_str()));
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     rc_io_mode = rc_atomic = game_in_c = 0;
     ASSERT_TRUE(guest_load_rom("bootrom"));
     cpu_reset();
     hw_reset();
-    ASSERT_TRUE(guest_run(60000000)) << "error " << guest_rd32(ZEL_MB_CD_ERROR) << " pc " << std::hex << P->cpu.pc;
+    ASSERT_TRUE(guest_run(60000000)) << "error " << guest_rd32(ZEL_MB_CD_ERROR) << " pc " << std::hex << zel_mach->cpu.pc;
     EXPECT_EQ(guest_rd32(ZEL_MB_BOOTED), 1u);
     EXPECT_EQ(guest_rd32(ZEL_MB_RESULT), 0u);
     EXPECT_EQ(guest_rd32(ZEL_MB_VERDICT + 0), 10000u);
@@ -29,7 +29,7 @@ TEST(CdBoot, ProgramBootsFromEachKindOfDiscAndReadsAFile) {
 
 TEST(CdBoot, NoDiscLeavesTheRomWaitingWithAReason) {
   img_close(&disc_game);
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   ASSERT_TRUE(guest_load_rom("bootrom"));
   cpu_reset();
   hw_reset();

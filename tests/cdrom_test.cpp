@@ -60,7 +60,7 @@ TEST(CdDrive, CommandTableAnswersAndDelays) {
   for (const Row &r : rows) {
     SCOPED_TRACE(testing::Message() << "command " << std::hex << (int)r.cmd);
     fresh();
-    u64 t0 = P->cpu.cycles;
+    u64 t0 = zel_mach->cpu.cycles;
     command(r.cmd, r.params);
     Answer a = next_answer();
     EXPECT_EQ(a.irq, 3);
@@ -100,14 +100,14 @@ TEST(CdDrive, TrackAndPositionQueries) {
 
 TEST(CdDrive, AnswersWaitForTheAcknowledgeAndTheQueueHoldsEight) {
   fresh();
-  u64 t0 = P->cpu.cycles;
+  u64 t0 = zel_mach->cpu.cycles;
   command(0x01);
   command(0x01);
   Answer a = next_answer();
   EXPECT_EQ(a.at, t0 + 25000);
   run_to(t0 + 100000);  // no acknowledge: the second answer waits
   EXPECT_EQ(iflag(), 3);
-  u64 ack_at = P->cpu.cycles;
+  u64 ack_at = zel_mach->cpu.cycles;
   ack();
   Answer b = next_answer();
   EXPECT_EQ(b.irq, 3);
@@ -152,7 +152,7 @@ TEST(CdDrive, ReadTimingAndDataAgainstTheImage) {
     command(0x02, loc((u32)first + 150));
     next_answer();
     ack();
-    u64 t0 = P->cpu.cycles;
+    u64 t0 = zel_mach->cpu.cycles;
     command(0x06);
     Answer a = next_answer();
     EXPECT_EQ(a.irq, 3);
@@ -180,10 +180,10 @@ TEST(CdDrive, ReadTimingAndDataAgainstTheImage) {
         EXPECT_EQ(cd_read(2), 0);
       } else {
         // By DMA channel 3, one word past the end reading as 0.
-        memset(P->ram + 0x20000, 0xEE, 2052);
+        memset(zel_mach->ram + 0x20000, 0xEE, 2052);
         cd_dma(0x80020000, (1u << 16) | 513);
-        EXPECT_EQ(memcmp(P->ram + 0x20000, user, 2048), 0);
-        EXPECT_EQ(P->ram[0x20800], 0);
+        EXPECT_EQ(memcmp(zel_mach->ram + 0x20000, user, 2048), 0);
+        EXPECT_EQ(zel_mach->ram[0x20800], 0);
         cd_write(3, 0x00);
       }
       ack();
@@ -219,7 +219,7 @@ TEST(CdDrive, WholeSectorModeAndUnacknowledgedSectors) {
   ack();
   // Never acknowledged: INT1 answers pile up to eight, later ones dropped,
   // while the sector buffer keeps the newest sector.
-  run_to(P->cpu.cycles + 12 * 225792 + 100000);
+  run_to(zel_mach->cpu.cycles + 12 * 225792 + 100000);
   u8 raw[2352];
   ASSERT_TRUE(cd_read_raw((u32)first + 150 + 11, raw));
   cd_write(3, 0x80);
@@ -231,7 +231,7 @@ TEST(CdDrive, WholeSectorModeAndUnacknowledgedSectors) {
   while (iflag() == 1) {
     answers++;
     ack();
-    run_to(P->cpu.cycles + 1000);
+    run_to(zel_mach->cpu.cycles + 1000);
   }
   EXPECT_EQ(answers, 9);  // the one delivered, then eight queued
 }
@@ -255,7 +255,7 @@ TEST(CdDrive, DmaIsNotedWhileRecording) {
   rc_io_mode = 0;
   ASSERT_EQ(bus_ndma, before + 4);
   u32 w;
-  memcpy(&w, P->ram + 0x30000, 4);
+  memcpy(&w, zel_mach->ram + 0x30000, 4);
   EXPECT_EQ(bus_dmalog[before].addr, 0x80030000u);
   EXPECT_EQ(bus_dmalog[before].value, w);
 }
@@ -363,7 +363,7 @@ TEST(CdDrive, XaKnownSectorDecodesExactly) {
   command(0x0E, {0x40});
   command(0x02, {0x00, 0x02, 0x00});
   command(0x06);
-  run_to(P->cpu.cycles + 451584 + 30000);
+  run_to(zel_mach->cpu.cycles + 451584 + 30000);
   // 4,032 samples at 18,900 Hz become 4032 * 44100 / 18900 = 9408 frames.
   ASSERT_NEAR(heard.size() / 2.0, 9408, 2);
   // Linear interpolation with the fixed 16.16 step, from a zero history.
@@ -396,7 +396,7 @@ TEST(CdDrive, CdAudioPlaysTheTrackAtItsLoudness) {
   Answer a = next_answer();
   EXPECT_EQ(a.bytes, std::vector<u8>{0x82});
   ack();
-  run_to(P->cpu.cycles + 40 * 451584);
+  run_to(zel_mach->cpu.cycles + 40 * 451584);
   ASSERT_GT(heard.size(), 30u * 588 * 2);
   EXPECT_NEAR(freq_of(heard, 0), 440, 2);
   EXPECT_NEAR(freq_of(heard, 1), 440, 2);
@@ -409,11 +409,11 @@ TEST(CdDrive, CdAudioPlaysTheTrackAtItsLoudness) {
   cd_write(0, 3);
   cd_write(1, 0x00);  // right to right
   size_t mark = heard.size();
-  run_to(P->cpu.cycles + 5 * 451584);
+  run_to(zel_mach->cpu.cycles + 5 * 451584);
   EXPECT_NEAR(rms_of(heard, 1, mark), 0.5 * 32767 / std::sqrt(2.0), 150);
   cd_write(3, 0x20);
   mark = heard.size();
-  run_to(P->cpu.cycles + 5 * 451584);
+  run_to(zel_mach->cpu.cycles + 5 * 451584);
   EXPECT_NEAR(rms_of(heard, 0, mark), 0.25 * 32767 / std::sqrt(2.0), 100);
   EXPECT_LT(rms_of(heard, 1, mark), 2);
   cd_write(0, 0);
@@ -421,7 +421,7 @@ TEST(CdDrive, CdAudioPlaysTheTrackAtItsLoudness) {
   next_answer();
   ack();
   mark = heard.size();
-  run_to(P->cpu.cycles + 3 * 451584);
+  run_to(zel_mach->cpu.cycles + 3 * 451584);
   EXPECT_GT(heard.size(), mark);
   EXPECT_EQ(rms_of(heard, 0, mark), 0);
 }
@@ -483,11 +483,11 @@ TEST(CdDrive, MenuMusicResumesWhereItWas) {
   ack();
   next_answer();
   ack();
-  run_to(P->cpu.cycles + 2 * SEC);
+  run_to(zel_mach->cpu.cycles + 2 * SEC);
   testing::internal::CaptureStderr();
-  P->trace_level = 1;
+  zel_mach->trace_level = 1;
   command(0x03, {0x02});
-  P->trace_level = 0;
+  zel_mach->trace_level = 0;
   std::string err = testing::internal::GetCapturedStderr();
   // 150 sectors elapsed since start + 100 was played: start + 250.
   EXPECT_EQ(cd_play_lba(), start + 250);
@@ -506,12 +506,12 @@ TEST(CdDrive, MenuMusicResumesWhereItWas) {
   ack();
   next_answer();
   ack();
-  run_to(P->cpu.cycles + SEC);
+  run_to(zel_mach->cpu.cycles + SEC);
   command(0x03, {0x02});
   EXPECT_EQ(cd_play_lba(), start);
   // Off: always from the beginning.
   settings_cfg.musique_menus_continue = 0;
-  run_to(P->cpu.cycles + 3 * SEC);
+  run_to(zel_mach->cpu.cycles + 3 * SEC);
   command(0x03, {0x02});
   EXPECT_EQ(cd_play_lba(), start);
   settings_cfg.musique_menus_continue = 1;
@@ -526,9 +526,9 @@ TEST(CdDrive, QuickSaveKeepsWaitingAnswersAndBoundsDamagedCounts) {
   s32 nq;
   memcpy(&nq, &s[S_NQ], 4);
   EXPECT_EQ(nq, 3);
-  u64 t0 = P->cpu.cycles;
+  u64 t0 = zel_mach->cpu.cycles;
   fresh();
-  P->cpu.cycles = t0;
+  zel_mach->cpu.cycles = t0;
   load_cd(s);
   EXPECT_EQ(save_cd(), s);
   hw_sched_add(0, t0 + 25000);

@@ -87,10 +87,10 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
   rc_mode = mode;
   rc_collecting = collect;
   for (int f = 0; f < frames; f++) {
-    P->vblank_flag = 0;
+    zel_mach->vblank_flag = 0;
     // A clock that lost the blank must fail the test, not hang it.
-    const u64 give_up = P->cpu.cycles + 4 * 33868800 / 50;
-    while (!P->vblank_flag && P->cpu.cycles < give_up) {
+    const u64 give_up = zel_mach->cpu.cycles + 4 * 33868800 / 50;
+    while (!zel_mach->vblank_flag && zel_mach->cpu.cycles < give_up) {
       if (mode == 0) {
         cpu_step();
       } else {
@@ -99,8 +99,8 @@ Trace play(int mode, int lazy, bool disc, int frames, bool collect = false) {
       }
       hw_tick();
     }
-    EXPECT_TRUE(P->vblank_flag) << "no vertical blank in frame " << f;
-    if (!P->vblank_flag) break;
+    EXPECT_TRUE(zel_mach->vblank_flag) << "no vertical blank in frame " << f;
+    if (!zel_mach->vblank_flag) break;
     etat_snapshot(0);
     t.images.push_back(fnv(etat_sb, etat_sb_len));
     if (f + 1 == frames) t.last.assign(etat_sb, etat_sb + etat_sb_len);

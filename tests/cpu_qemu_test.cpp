@@ -147,25 +147,25 @@ void make_case(Rng &g, Case &c) {
 }
 
 void run_ours(const Case &c, u32 regs[34], u8 mem[256]) {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   cpu_reset();
-  P->cpu.cop0[COP0_SR] = 0;
+  zel_mach->cpu.cop0[COP0_SR] = 0;
   for (int i = 0; i < kWords; i++) mem_write32(kCode + 4 * i, c.code[i]);
-  memcpy(P->ram + (kData & 0x1FFFFF), c.mem, 256);
-  memcpy(P->cpu.r, c.regs, 32 * 4);
-  P->cpu.hi = c.regs[32];
-  P->cpu.lo = c.regs[33];
-  P->cpu.r[28] = kData;
-  P->cpu.r[31] = kEnd;
-  P->cpu.pc = kCode;
-  P->cpu.next_pc = kCode + 4;
-  for (int i = 0; i < 4 * kWords && P->cpu.pc != kEnd; i++) cpu_step();
-  memcpy(regs, P->cpu.r, 32 * 4);
+  memcpy(zel_mach->ram + (kData & 0x1FFFFF), c.mem, 256);
+  memcpy(zel_mach->cpu.r, c.regs, 32 * 4);
+  zel_mach->cpu.hi = c.regs[32];
+  zel_mach->cpu.lo = c.regs[33];
+  zel_mach->cpu.r[28] = kData;
+  zel_mach->cpu.r[31] = kEnd;
+  zel_mach->cpu.pc = kCode;
+  zel_mach->cpu.next_pc = kCode + 4;
+  for (int i = 0; i < 4 * kWords && zel_mach->cpu.pc != kEnd; i++) cpu_step();
+  memcpy(regs, zel_mach->cpu.r, 32 * 4);
   regs[28] = c.regs[28];
-  regs[31] = P->cpu.pc == kEnd ? c.regs[31] : 0xDEAD;
-  regs[32] = P->cpu.hi;
-  regs[33] = P->cpu.lo;
-  memcpy(mem, P->ram + (kData & 0x1FFFFF), 256);
+  regs[31] = zel_mach->cpu.pc == kEnd ? c.regs[31] : 0xDEAD;
+  regs[32] = zel_mach->cpu.hi;
+  regs[33] = zel_mach->cpu.lo;
+  memcpy(mem, zel_mach->ram + (kData & 0x1FFFFF), 256);
 }
 
 bool have_qemu() { return system("qemu-mipsel -version > /dev/null 2>&1") == 0; }

@@ -47,13 +47,13 @@ const u32 DATA = 0x80020000;  // data, reached through r10
 class Interp : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     cpu_reset();
     rc_atomic = 0;
-    P->cpu.cop0[COP0_SR] = 0;  // vectors in RAM
-    P->cpu.pc = BASE;
-    P->cpu.next_pc = BASE + 4;
-    P->cpu.r[10] = DATA;
+    zel_mach->cpu.cop0[COP0_SR] = 0;  // vectors in RAM
+    zel_mach->cpu.pc = BASE;
+    zel_mach->cpu.next_pc = BASE + 4;
+    zel_mach->cpu.r[10] = DATA;
     cpu_n_irq = 0;
   }
   void code(std::initializer_list<u32> words, u32 at = BASE) {
@@ -65,8 +65,8 @@ class Interp : public ::testing::Test {
   void run(int n) {
     for (int i = 0; i < n; i++) cpu_step();
   }
-  u32 *r = P->cpu.r;
-  u32 *cop0 = P->cpu.cop0;
+  u32 *r = zel_mach->cpu.r;
+  u32 *cop0 = zel_mach->cpu.cop0;
 };
 
 }  // namespace
@@ -170,7 +170,7 @@ TEST_F(Interp, Exceptions) {
       else code({c.word});
       if (in_slot) at += 4;
       run(in_slot + 1);
-      EXPECT_EQ(P->cpu.pc, 0x80000080u) << c.what;
+      EXPECT_EQ(zel_mach->cpu.pc, 0x80000080u) << c.what;
       EXPECT_EQ((cop0[COP0_CAUSE] >> 2) & 31, c.code) << c.what;
       EXPECT_EQ(cop0[COP0_CAUSE] >> 31, (u32)in_slot) << c.what;
       EXPECT_EQ(cop0[COP0_EPC], in_slot ? BASE : at) << c.what;
@@ -186,38 +186,38 @@ TEST_F(Interp, ExceptionVectorFollowsBev) {
   cop0[COP0_SR] = 0x400000;
   code({SYSCALL});
   run(1);
-  EXPECT_EQ(P->cpu.pc, 0xBFC00180u);
-  EXPECT_EQ(P->cpu.next_pc, 0xBFC00184u);
+  EXPECT_EQ(zel_mach->cpu.pc, 0xBFC00180u);
+  EXPECT_EQ(zel_mach->cpu.next_pc, 0xBFC00184u);
 }
 
 TEST_F(Interp, UnalignedFetch) {
-  P->cpu.r[8] = BASE + 0x42;
+  zel_mach->cpu.r[8] = BASE + 0x42;
   r[2] = 1;
   mem_write32(DATA, 0x55);
   code({LW(2, 0, 10), JR(8), NOP});
   run(3);
-  u64 cycles = P->cpu.cycles;
+  u64 cycles = zel_mach->cpu.cycles;
   EXPECT_EQ(r[2], 0x55u);  // committed by the jump, before the bad fetch
   run(1);
   EXPECT_EQ((cop0[COP0_CAUSE] >> 2) & 31, 4u);
   EXPECT_EQ(cop0[COP0_BADVADDR], BASE + 0x42);
   EXPECT_EQ(cop0[COP0_EPC], BASE + 0x42);
-  EXPECT_EQ(P->cpu.cycles, cycles);
+  EXPECT_EQ(zel_mach->cpu.cycles, cycles);
 
   // A load still pending at a bad fetch stays pending past it.
   SetUp();
-  P->cpu.load_reg = 2;
-  P->cpu.load_val = 9;
-  P->cpu.pc = BASE + 2;
+  zel_mach->cpu.load_reg = 2;
+  zel_mach->cpu.load_val = 9;
+  zel_mach->cpu.pc = BASE + 2;
   run(1);
-  EXPECT_EQ(P->cpu.load_reg, 2u);
+  EXPECT_EQ(zel_mach->cpu.load_reg, 2u);
   EXPECT_EQ(r[2], 0u);
 }
 
 TEST_F(Interp, SystemControl) {
   code({MTC0(0, 13), MTC0(2, 13), RFE});
   r[2] = 0xFFFFFFFF;
-  P->i_stat = P->i_mask = 1;  // keeps Cause bit 10 up
+  zel_mach->i_stat = zel_mach->i_mask = 1;  // keeps Cause bit 10 up
   cop0[COP0_CAUSE] = 0x80000400 | (8 << 2);
   cop0[COP0_SR] = 0x1C | 0x10000;
   run(1);
@@ -235,11 +235,11 @@ TEST_F(Interp, BranchesAndLinks) {
   code({BLTZAL(4, 10), NOP, BGEZAL(4, 4), ADDIU(6, 0, 1), NOP, NOP, ADDIU(7, 0, 1)});
   run(2);
   EXPECT_EQ(r[31], BASE + 8);
-  EXPECT_EQ(P->cpu.pc, BASE + 8);
+  EXPECT_EQ(zel_mach->cpu.pc, BASE + 8);
   run(2);
   EXPECT_EQ(r[31], BASE + 16);
   EXPECT_EQ(r[6], 1u);  // delay slot ran
-  EXPECT_EQ(P->cpu.pc, BASE + 28);
+  EXPECT_EQ(zel_mach->cpu.pc, BASE + 28);
   EXPECT_EQ(r[7], 0u);
 
   SetUp();
@@ -249,18 +249,18 @@ TEST_F(Interp, BranchesAndLinks) {
   run(4);
   EXPECT_EQ(r[5], BASE + 8);
   EXPECT_EQ(r[31], BASE + 0x48);
-  EXPECT_EQ(P->cpu.pc, BASE + 0x80);
+  EXPECT_EQ(zel_mach->cpu.pc, BASE + 0x80);
 
   // Branch offsets count from the delay slot.
   SetUp();
   code({BNE(0, 10, (u32)-1), NOP});
   run(2);
-  EXPECT_EQ(P->cpu.pc, BASE);
+  EXPECT_EQ(zel_mach->cpu.pc, BASE);
   // J keeps the delay slot's top four bits.
   SetUp();
   code({J(0x00012340), NOP});
   run(2);
-  EXPECT_EQ(P->cpu.pc, 0x80012340u);
+  EXPECT_EQ(zel_mach->cpu.pc, 0x80012340u);
 }
 
 TEST_F(Interp, InterruptEntry) {
@@ -278,17 +278,17 @@ TEST_F(Interp, InterruptEntry) {
     r[4] = c.taken ? 0 : 1;
     code({c.branch ? BEQ(4, 0, 8) : NOP, ADDIU(5, 0, 1)});
     run(1);
-    P->i_mask = 1 << 2;
+    zel_mach->i_mask = 1 << 2;
     cpu_irq_raise(2);
     cop0[COP0_SR] = 0x401;
-    u64 cycles = P->cpu.cycles;
+    u64 cycles = zel_mach->cpu.cycles;
     run(1);
-    EXPECT_EQ(P->cpu.pc, 0x80000080u) << c.what;
+    EXPECT_EQ(zel_mach->cpu.pc, 0x80000080u) << c.what;
     EXPECT_EQ(cop0[COP0_EPC], c.epc) << c.what;
     EXPECT_EQ(cop0[COP0_CAUSE] >> 31, c.bd) << c.what;
     EXPECT_EQ(cop0[COP0_CAUSE] & 0x47C, 0x400u) << c.what;
     EXPECT_EQ(r[5], 0u) << c.what;
-    EXPECT_EQ(P->cpu.cycles, cycles) << c.what;
+    EXPECT_EQ(zel_mach->cpu.cycles, cycles) << c.what;
     EXPECT_EQ(cpu_n_irq, 1u) << c.what;
   }
 }
@@ -309,24 +309,24 @@ TEST_F(Interp, InterruptNeedsEnableAndMask) {
     SetUp();
     code({NOP, NOP});
     cpu_irq_raise(2);
-    P->i_mask = c.i_mask;
+    zel_mach->i_mask = c.i_mask;
     cop0[COP0_SR] = c.sr;
     cop0[COP0_CAUSE] = c.swint;
     EXPECT_EQ(cpu_irq_pending(), c.taken ? 1 : 0) << std::hex << c.sr;
     EXPECT_EQ((cop0[COP0_CAUSE] >> 10) & 1, c.i_mask ? 1u : 0u);
     run(1);
-    EXPECT_EQ(P->cpu.pc, c.taken ? 0x80000080u : BASE + 4) << std::hex << c.sr;
+    EXPECT_EQ(zel_mach->cpu.pc, c.taken ? 0x80000080u : BASE + 4) << std::hex << c.sr;
   }
   // A pending load is committed when the interrupt is taken.
   SetUp();
   code({NOP});
-  P->cpu.load_reg = 3;
-  P->cpu.load_val = 0x77;
+  zel_mach->cpu.load_reg = 3;
+  zel_mach->cpu.load_val = 0x77;
   cop0[COP0_SR] = 0x101;
   cop0[COP0_CAUSE] = 0x100;
   run(1);
   EXPECT_EQ(r[3], 0x77u);
-  EXPECT_EQ(P->cpu.load_reg, 0u);
+  EXPECT_EQ(zel_mach->cpu.load_reg, 0u);
 }
 
 TEST_F(Interp, InterruptAtGteCommandKeepsEpc) {
@@ -336,16 +336,16 @@ TEST_F(Interp, InterruptAtGteCommandKeepsEpc) {
   cop0[COP0_SR] = 0x101;
   cop0[COP0_CAUSE] = 0x100;
   run(1);
-  EXPECT_EQ(P->cpu.pc, 0x80000080u);
+  EXPECT_EQ(zel_mach->cpu.pc, 0x80000080u);
   EXPECT_EQ(cop0[COP0_EPC], BASE);
   EXPECT_EQ(gte_read_data(25), 9u);  // the command ran anyway
 }
 
 TEST_F(Interp, BlockBoundaries) {
   auto block_len = [&]() {
-    u64 c0 = P->cpu.cycles;
+    u64 c0 = zel_mach->cpu.cycles;
     cpu_block_interp();
-    return (int)((P->cpu.cycles - c0) / (u64)cpu_cyc);
+    return (int)((zel_mach->cpu.cycles - c0) / (u64)cpu_cyc);
   };
   // 70 straight-line instructions: 64, then the rest.
   for (int i = 0; i < 70; i++) mem_write32(BASE + 4 * i, ADDIU(2, 2, 1));
@@ -353,7 +353,7 @@ TEST_F(Interp, BlockBoundaries) {
   EXPECT_EQ(block_len(), 64);
   EXPECT_EQ(block_len(), 7);  // ends on the terminating SYSCALL
   EXPECT_EQ(r[2], 70u);
-  EXPECT_EQ(P->cpu.pc, 0x80000080u);
+  EXPECT_EQ(zel_mach->cpu.pc, 0x80000080u);
 
   // A jump as the 64th instruction keeps its delay slot in the block.
   SetUp();
@@ -361,7 +361,7 @@ TEST_F(Interp, BlockBoundaries) {
   code({J(BASE + 0x400), ADDIU(2, 0, 9)}, BASE + 63 * 4);
   EXPECT_EQ(block_len(), 65);
   EXPECT_EQ(r[2], 9u);
-  EXPECT_EQ(P->cpu.pc, BASE + 0x400);
+  EXPECT_EQ(zel_mach->cpu.pc, BASE + 0x400);
 
   // A branch ends the block after its slot, taken or not; MTC0 ends it.
   SetUp();
@@ -373,8 +373,8 @@ TEST_F(Interp, BlockBoundaries) {
   SetUp();
   mem_write32(0x1F800000, NOP);
   mem_write32(0x1F800004, NOP);
-  P->cpu.pc = 0x1F800000;
-  P->cpu.next_pc = 0x1F800004;
+  zel_mach->cpu.pc = 0x1F800000;
+  zel_mach->cpu.next_pc = 0x1F800004;
   EXPECT_EQ(block_len(), 1);
 }
 
@@ -385,13 +385,13 @@ TEST_F(Interp, BlockInterpreterInterrupts) {
   rc_atomic = 1;
   cpu_block_interp();
   EXPECT_EQ(cpu_n_irq, 0u);
-  EXPECT_EQ(P->cpu.pc, BASE + 64 * 4);
+  EXPECT_EQ(zel_mach->cpu.pc, BASE + 64 * 4);
   rc_atomic = 0;
-  P->cpu.pc = BASE;
-  P->cpu.next_pc = BASE + 4;
+  zel_mach->cpu.pc = BASE;
+  zel_mach->cpu.next_pc = BASE + 4;
   cpu_block_interp();
   EXPECT_EQ(cpu_n_irq, 1u);
-  EXPECT_EQ(P->cpu.pc, 0x80000080u);
+  EXPECT_EQ(zel_mach->cpu.pc, 0x80000080u);
   EXPECT_EQ(cpu_exc_taken, 1);
 }
 
@@ -408,22 +408,22 @@ TEST_F(Interp, ClassifiersAndCodePointer) {
   EXPECT_TRUE(rc_is_term(SYSCALL));
   EXPECT_TRUE(rc_is_term(BREAK));
   EXPECT_FALSE(rc_is_term(JR(31)));
-  EXPECT_EQ(rc_code_ptr(0x80000104), (u32 *)(P->ram + 0x104));
-  EXPECT_EQ(rc_code_ptr(0xA0600104), (u32 *)(P->ram + 0x104));
-  EXPECT_EQ(rc_code_ptr(0xBFC00180), (u32 *)(P->bios + 0x180));
+  EXPECT_EQ(rc_code_ptr(0x80000104), (u32 *)(zel_mach->ram + 0x104));
+  EXPECT_EQ(rc_code_ptr(0xA0600104), (u32 *)(zel_mach->ram + 0x104));
+  EXPECT_EQ(rc_code_ptr(0xBFC00180), (u32 *)(zel_mach->bios + 0x180));
   EXPECT_EQ(rc_code_ptr(0x1F800000), nullptr);
   EXPECT_EQ(rc_code_ptr(0x1F801810), nullptr);
 }
 
 TEST_F(Interp, ResetState) {
-  memset(&P->cpu, 0xAB, sizeof P->cpu);
+  memset(&zel_mach->cpu, 0xAB, sizeof zel_mach->cpu);
   cpu_reset();
-  EXPECT_EQ(P->cpu.pc, 0xBFC00000u);
-  EXPECT_EQ(P->cpu.next_pc, 0xBFC00004u);
-  EXPECT_EQ(P->cpu.cop0[COP0_SR], 0x00400000u);
-  EXPECT_EQ(P->cpu.cop0[COP0_PRID], 2u);
-  EXPECT_EQ(P->cpu.cycles, 0u);
-  EXPECT_EQ(P->cpu.r[31] | P->cpu.load_reg | P->cpu.branch_pending | P->cpu.cop0[COP0_CAUSE], 0u);
+  EXPECT_EQ(zel_mach->cpu.pc, 0xBFC00000u);
+  EXPECT_EQ(zel_mach->cpu.next_pc, 0xBFC00004u);
+  EXPECT_EQ(zel_mach->cpu.cop0[COP0_SR], 0x00400000u);
+  EXPECT_EQ(zel_mach->cpu.cop0[COP0_PRID], 2u);
+  EXPECT_EQ(zel_mach->cpu.cycles, 0u);
+  EXPECT_EQ(zel_mach->cpu.r[31] | zel_mach->cpu.load_reg | zel_mach->cpu.branch_pending | zel_mach->cpu.cop0[COP0_CAUSE], 0u);
 }
 
 // A block run by the block interpreter leaves exactly the state of the same
@@ -465,16 +465,16 @@ TEST_F(Interp, BlocksMatchSingleSteps) {
     std::vector<u8> ram, scratch;
   };
   auto save = [] {
-    return Image{P->cpu, P->gte, cpu_dly_reg, cpu_dly_val, std::vector<u8>(P->ram, P->ram + sizeof P->ram),
-                 std::vector<u8>(P->scratch, P->scratch + sizeof P->scratch)};
+    return Image{zel_mach->cpu, zel_mach->gte, cpu_dly_reg, cpu_dly_val, std::vector<u8>(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram),
+                 std::vector<u8>(zel_mach->scratch, zel_mach->scratch + sizeof zel_mach->scratch)};
   };
   auto load = [](const Image &m) {
-    P->cpu = m.cpu;
-    P->gte = m.gte;
+    zel_mach->cpu = m.cpu;
+    zel_mach->gte = m.gte;
     cpu_dly_reg = m.dly_reg;
     cpu_dly_val = m.dly_val;
-    memcpy(P->ram, m.ram.data(), sizeof P->ram);
-    memcpy(P->scratch, m.scratch.data(), sizeof P->scratch);
+    memcpy(zel_mach->ram, m.ram.data(), sizeof zel_mach->ram);
+    memcpy(zel_mach->scratch, m.scratch.data(), sizeof zel_mach->scratch);
   };
   auto differs = [](const Image &a, const Image &b) {
     const Cpu &x = a.cpu, &y = b.cpu;
@@ -493,18 +493,18 @@ TEST_F(Interp, BlocksMatchSingleSteps) {
     for (int k = 1; k < 32; k++) r[k] = pick(4) ? rng() : pick(3) - 1;
     r[10] = DATA;
     r[11] = 0x1F800000;
-    P->cpu.hi = rng();
-    P->cpu.lo = rng();
-    P->cpu.pc = at;
-    P->cpu.next_pc = at + 4;
+    zel_mach->cpu.hi = rng();
+    zel_mach->cpu.lo = rng();
+    zel_mach->cpu.pc = at;
+    zel_mach->cpu.next_pc = at + 4;
     if (pick(8) == 0) cop0[COP0_SR] = 0x10000;  // isolated cache: stores dropped
     if (pick(3) == 0) {  // a load lands after the first instruction
-      P->cpu.load_reg = reg();
-      P->cpu.load_val = rng();
+      zel_mach->cpu.load_reg = reg();
+      zel_mach->cpu.load_val = rng();
     }
     if (pick(6) == 0) {  // entered in a delay slot
-      P->cpu.branch_pending = 1;
-      P->cpu.next_pc = BASE + 0x800;
+      zel_mach->cpu.branch_pending = 1;
+      zel_mach->cpu.next_pc = BASE + 0x800;
     }
     cpu_dly_val = rng();
     const Image start = save();
@@ -516,7 +516,7 @@ TEST_F(Interp, BlocksMatchSingleSteps) {
     load(start);
     int steps = 0;
     for (int branch = 0;;) {
-      const u32 *cp = rc_code_ptr(P->cpu.pc);
+      const u32 *cp = rc_code_ptr(zel_mach->cpu.pc);
       const u32 w = cp ? *cp : 0;
       cpu_exc_taken = 0;
       cpu_step();

@@ -15,7 +15,7 @@
 namespace {
 
 bool rom_boot(const char *name) {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   rc_io_mode = rc_atomic = game_in_c = 0;
   if (!guest_load_rom(name)) return false;
   cpu_reset();
@@ -33,7 +33,7 @@ bool rom_run(u64 max_steps, std::vector<s16> *sound = nullptr, u16 (*pad)(u32) =
     for (int i = 0; i < 4096; i++) {
       cpu_step();
       hw_tick();
-      if (pad) pad_buttons = pad(P->vblank_count);
+      if (pad) pad_buttons = pad(zel_mach->vblank_count);
     }
     if (sound)
       for (int n; (n = spu_out_pull(buf, 4096)) > 0;) sound->insert(sound->end(), buf, buf + 2 * n);
@@ -177,8 +177,8 @@ TEST(DevsGuest, MdecPictureIntoRamAndVram) {
   EXPECT_EQ(verdict(1), 1u);
   EXPECT_EQ(verdict(2), 6u * 128);
   EXPECT_EQ(verdict(3), 0u);
-  const u8 *o24 = P->ram + 0x60000;
-  const u8 *o15 = P->ram + 0x70000;
+  const u8 *o24 = zel_mach->ram + 0x60000;
+  const u8 *o15 = zel_mach->ram + 0x70000;
   double sum = 0;
   int worst = 0;
   for (int m = 0; m < 6; m++)  // macroblocks column by column

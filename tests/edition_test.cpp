@@ -79,10 +79,10 @@ TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
 
   // Track 2: 0.5 of full scale on this disc, 0.3 on the other: gain 5/3.
   testing::internal::CaptureStderr();
-  P->trace_level = 1;
+  zel_mach->trace_level = 1;
   heard.clear();
   EXPECT_EQ(played_instead(2), 2);
-  P->trace_level = 0;
+  zel_mach->trace_level = 0;
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NEAR(cd_music_sub_gain, 4096 * 5 / 3, 40);
   EXPECT_NE(err.find("[cd] musique : piste 2 du jeu -> piste 2 de l'autre disque, gain 1.67 ("),
@@ -90,7 +90,7 @@ TEST(Edition, OtherDiscFoundInTheFolderMappedAndMatchedInLoudness) {
       << err;
   EXPECT_NEAR(cd_music_track_rms(&disc_game, 2), 0.5 * 32767 / std::sqrt(2.0), 30);
   EXPECT_EQ(cd_music_track_rms(&disc_game, 3), 1.0f);  // 75 sectors: too short to measure
-  run_to(P->cpu.cycles + 30 * 451584);
+  run_to(zel_mach->cpu.cycles + 30 * 451584);
   ASSERT_GT(heard.size(), 20u * 588 * 2);
   EXPECT_NEAR(freq_of(heard, 0), 440, 2);
   EXPECT_NEAR(rms_of(heard, 0), 0.5 * 32767 / std::sqrt(2.0), 200);

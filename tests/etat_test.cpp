@@ -73,7 +73,7 @@ struct Whole {
 };
 Whole whole() {
   Whole w;
-  w.record.assign((const u8 *)P, (const u8 *)P + sizeof *P);
+  w.record.assign((const u8 *)zel_mach, (const u8 *)zel_mach + sizeof *zel_mach);
   etat_snapshot(0);
   w.image.assign(etat_sb, etat_sb + etat_sb_len);
   return w;
@@ -117,18 +117,18 @@ class Etat : public testing::Test {
 };
 
 TEST_F(Etat, FileLayoutFieldByField) {
-  P->cpu.pc = 0x80012344;
-  P->cpu.load_reg = 7;
-  P->cpu.cycles = 0x123456789ull;
-  P->gte.ctrl[31] = 0xCAFE;
-  P->ram[0x1FFFFF] = 0x5A;
-  P->scratch[0] = 0xA5;
-  P->dicr = 0x00FF0000;
-  P->timers[2].target = 471;
-  P->timers[2].stamp = 0x1234567ull;
-  P->cpu.cycles = 0x123456789ull;
-  P->next_line = P->cpu.cycles + 100;
-  P->vblank_count = 77;
+  zel_mach->cpu.pc = 0x80012344;
+  zel_mach->cpu.load_reg = 7;
+  zel_mach->cpu.cycles = 0x123456789ull;
+  zel_mach->gte.ctrl[31] = 0xCAFE;
+  zel_mach->ram[0x1FFFFF] = 0x5A;
+  zel_mach->scratch[0] = 0xA5;
+  zel_mach->dicr = 0x00FF0000;
+  zel_mach->timers[2].target = 471;
+  zel_mach->timers[2].stamp = 0x1234567ull;
+  zel_mach->cpu.cycles = 0x123456789ull;
+  zel_mach->next_line = zel_mach->cpu.cycles + 100;
+  zel_mach->vblank_count = 77;
   const std::string path = DIR + "layout.etat";
   ASSERT_TRUE(etat_sauver(path.c_str(), 4321)) << etat_erreur;
   std::vector<u8> f = slurp(path);
@@ -153,7 +153,7 @@ TEST_F(Etat, FileLayoutFieldByField) {
   EXPECT_EQ(rd32(f, io + 1168 + 48 + 12), 0u);
   EXPECT_EQ(rd64(f, io + 1168 + 48 + 16), 0x1234567ull);
   EXPECT_EQ(rd64(f, io + 1240), 0u);
-  EXPECT_EQ(rd32(f, io + 1248), P->scanline);
+  EXPECT_EQ(rd32(f, io + 1248), zel_mach->scanline);
   EXPECT_EQ(rd32(f, io + 1252), 0u);
   EXPECT_EQ(rd64(f, io + 1256), 0x123456789ull + 100);
   EXPECT_EQ(rd32(f, io + 1268), 77u);
@@ -248,8 +248,8 @@ TEST_F(Etat, RefusedFilesLeaveTheMachineAlone) {
 // up for hours; the loader brings it back next to the counter.
 TEST_F(Etat, DamagedSoundClockIsBroughtBack) {
   const std::string path = DIR + "horloge.etat";
-  P->cpu.cycles = 1ull << 40;
-  P->next_line = P->cpu.cycles + 100;
+  zel_mach->cpu.cycles = 1ull << 40;
+  zel_mach->next_line = zel_mach->cpu.cycles + 100;
   ASSERT_TRUE(etat_sauver(path.c_str(), 1));
   std::vector<u8> f = slurp(path);
   const size_t next_spu = 32 + 304 + 256 + 2097152 + 1272 + 8 + 16;  // after cpu_state, hw_state's slots
@@ -257,8 +257,8 @@ TEST_F(Etat, DamagedSoundClockIsBroughtBack) {
   wr32(f, next_spu + 4, 0);
   spill(path, f);
   ASSERT_TRUE(etat_charger(path.c_str(), nullptr)) << etat_erreur;
-  EXPECT_GT(next_spu_now(), P->cpu.cycles);
-  EXPECT_LE(next_spu_now(), P->cpu.cycles + 768);
+  EXPECT_GT(next_spu_now(), zel_mach->cpu.cycles);
+  EXPECT_LE(next_spu_now(), zel_mach->cpu.cycles + 768);
   hw_tick();
 }
 
@@ -268,9 +268,9 @@ TEST_F(Etat, DamagedSoundClockIsBroughtBack) {
 // stamped long ago is normal (nobody read it) and loads.
 TEST_F(Etat, ClocksOutOfReachAreRefused) {
   const std::string path = DIR + "horloges.etat";
-  P->cpu.cycles = 1ull << 40;
-  P->next_line = P->cpu.cycles + 100;
-  P->timers[2].stamp = 0;
+  zel_mach->cpu.cycles = 1ull << 40;
+  zel_mach->next_line = zel_mach->cpu.cycles + 100;
+  zel_mach->timers[2].stamp = 0;
   ASSERT_TRUE(etat_sauver(path.c_str(), 1));
   const std::vector<u8> good = slurp(path);
   const size_t io = 32 + 304 + 256 + 2097152, next_line = io + 1256, stamp0 = io + 1168 + 16;

@@ -32,10 +32,10 @@ bool course_boot(int scale) {
   std::string path = std::string(ZEL_GUEST_DIR) + "/fx_course.rom";
   FILE *f = fopen(path.c_str(), "rb");
   if (!f) return false;
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  memset(zel_mach, 0, sizeof *zel_mach);
+  size_t n = fread(zel_mach->bios, 1, sizeof zel_mach->bios, f);
   fclose(f);
-  if (n != sizeof P->bios) return false;
+  if (n != sizeof zel_mach->bios) return false;
   gpu_set_scale(1);
   gpu_perspective = gpu_record = gpu_interp_display = gpu_interp = 0;
   gpu_subpixel = 1;  // precise vertices: what the snow set-up reads
@@ -137,7 +137,7 @@ TEST(FxCourse, SameInBetweenPicturesForOneTwoAndEightParticipants) {
       for (int f = 0; f < 3; f++) {
         frame_run();
         for (double back : {0.5, 0.0}) {
-          ASSERT_EQ(grab_interp(P->vblank_count - back, -1), 1);
+          ASSERT_EQ(grab_interp(zel_mach->vblank_count - back, -1), 1);
           slid += interp_back > 0;
           pics.emplace_back(grab_fb, grab_fb + (size_t)grab_fb_w * grab_fb_h);
         }

@@ -686,7 +686,7 @@ TEST(FxPost, SizesAndPositionsUpToTheLimits) {
       }
       vit_st.ready = 1;
       vit_st.k = 1;
-      vit_st.frame = P->vblank_count;
+      vit_st.frame = zel_mach->vblank_count;
       vit_course = 1;
       vit_drop_add(0.5f, 0.5f, 1);
       vit_post(pic.data(), gpu_hvram, s, c.x, c.y, c.w, c.h);
@@ -710,7 +710,7 @@ void frame_of(double yaw, const std::vector<std::array<float, 3>> &world, int nw
   double c = cos(yaw), s = sin(yaw);
   s16 rot[9] = {(s16)lround(4096 * c), 0, (s16)lround(4096 * s), 0, 4096, 0, (s16)lround(-4096 * s), 0,
                 (s16)lround(4096 * c)};
-  P->vblank_count++;
+  zel_mach->vblank_count++;
   for (const auto &t : world) {
     i32 tr[3] = {(i32)lround(t[0]), (i32)lround(t[1]), (i32)lround(t[2])};
     vit_gte_group(rot, tr, 160 << 16, 120 << 16, 300);
@@ -760,7 +760,7 @@ TEST(VitAnalysis, VelocityAndSpeedFactorAnchors) {
   VitFixture f;
   frame_of(0, world_at(0), 12, false);
   vit_analyse_now();
-  P->vblank_count += 2;  // three fields later
+  zel_mach->vblank_count += 2;  // three fields later
   frame_of(0, world_at(60), 12, false);
   vit_analyse_now();
   ASSERT_EQ(vit_st.motion, 1);

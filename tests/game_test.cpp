@@ -26,7 +26,7 @@ u32 data_addr;
 const u32 TABLE_READY = 0x52454459, GO = 0x474F2121;
 const u32 V = ZEL_MB_VERDICT;
 
-Cpu &C() { return P->cpu; }
+Cpu &C() { return zel_mach->cpu; }
 
 void sum_() { lis_sum_(); }
 void double_bad_() { lis_double_bad_(); }
@@ -36,7 +36,7 @@ void poll_() { lis_poll_(); }
 void poll_short_() { lis_poll_short_(); }
 void looper_() { lis_looper_(); }
 
-u32 code_crc(int r) { return crc32(P->ram + (addr_[r] & 0x1FFFFF), 4 * nwords_[r]); }
+u32 code_crc(int r) { return crc32(zel_mach->ram + (addr_[r] & 0x1FFFFF), 4 * nwords_[r]); }
 
 GameEntry row(int r, void (*fn)(void), const char *name, u32 mask = 4, u32 decl = 0) {
   return GameEntry{addr_[r], nwords_[r], code_crc(r), 0, fn, name, mask, decl};
@@ -68,7 +68,7 @@ bool run_blocks(u64 max_blocks) {
   for (u64 i = 0; i < max_blocks; i++) {
     cpu_block();
     hw_tick();
-    P->vblank_flag = 0;
+    zel_mach->vblank_flag = 0;
     if ((i & 1023) == 0 && guest_rd32(ZEL_MB_DONE) == ZEL_DONE_MAGIC) return true;
   }
   return guest_rd32(ZEL_MB_DONE) == ZEL_DONE_MAGIC;
@@ -254,7 +254,7 @@ TEST_F(GameTest, ReturnAddressAndTimeCharged) {
   static int hooks;
   hooks = 0;
   game_vblank_hook = [] {
-    EXPECT_EQ(P->vblank_flag, 0u);
+    EXPECT_EQ(zel_mach->vblank_flag, 0u);
     hooks++;
   };
   ASSERT_EQ(call_at(addr_[LOOPER]), 1);
@@ -411,27 +411,27 @@ TEST(ReadableAccess, RamsLastBytesWrapToItsStart) {
     int size;
   } cases[] = {{0x801FFFFD, 4}, {0x801FFFFE, 4}, {0x801FFFFF, 4}, {0x001FFFFF, 2}, {0xA01FFFFE, 4}, {0x801FFFFC, 4}};
   u8 head[8], tail[8], bios[8];
-  memcpy(head, P->ram, 8);
-  memcpy(tail, P->ram + 0x1FFFF8, 8);
-  memcpy(bios, P->bios, 8);
+  memcpy(head, zel_mach->ram, 8);
+  memcpy(tail, zel_mach->ram + 0x1FFFF8, 8);
+  memcpy(bios, zel_mach->bios, 8);
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.addr << " size " << c.size);
-    P->cpu.cop0[12] = 0;
+    zel_mach->cpu.cop0[12] = 0;
     for (u32 i = 0; i < 8; i++) {
-      P->ram[0x1FFFF8 + i] = (u8)(0xA0 + i);
-      P->ram[i] = (u8)(0x10 + i);
-      P->bios[i] = (u8)(0xE0 + i);
+      zel_mach->ram[0x1FFFF8 + i] = (u8)(0xA0 + i);
+      zel_mach->ram[i] = (u8)(0x10 + i);
+      zel_mach->bios[i] = (u8)(0xE0 + i);
     }
     u32 want = 0;
-    for (int i = 0; i < c.size; i++) want |= (u32)P->ram[(c.addr + i) & 0x1FFFFF] << (8 * i);
+    for (int i = 0; i < c.size; i++) want |= (u32)zel_mach->ram[(c.addr + i) & 0x1FFFFF] << (8 * i);
     EXPECT_EQ(c.size == 4 ? rd32(c.addr) : rd16(c.addr), want);
     if (c.size == 4) wr32(c.addr, 0x11223344);
     else wr16(c.addr, 0x5566);
     u32 wrote = c.size == 4 ? 0x11223344 : 0x5566;
-    for (int i = 0; i < c.size; i++) EXPECT_EQ(P->ram[(c.addr + i) & 0x1FFFFF], (u8)(wrote >> (8 * i))) << i;
-    for (u32 i = 0; i < 8; i++) EXPECT_EQ(P->bios[i], (u8)(0xE0 + i)) << "the BIOS after RAM was touched";
+    for (int i = 0; i < c.size; i++) EXPECT_EQ(zel_mach->ram[(c.addr + i) & 0x1FFFFF], (u8)(wrote >> (8 * i))) << i;
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(zel_mach->bios[i], (u8)(0xE0 + i)) << "the BIOS after RAM was touched";
   }
-  memcpy(P->ram, head, 8);
-  memcpy(P->ram + 0x1FFFF8, tail, 8);
-  memcpy(P->bios, bios, 8);
+  memcpy(zel_mach->ram, head, 8);
+  memcpy(zel_mach->ram + 0x1FFFF8, tail, 8);
+  memcpy(zel_mach->bios, bios, 8);
 }

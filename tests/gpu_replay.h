@@ -33,7 +33,7 @@ inline void gpu_fresh(int scale) {
   gpu_reset();
   gpu_subpixel = gpu_perspective = gpu_interp = gpu_record = gpu_interp_display = 0;
   hv_stale = 0;
-  P->scanline = 0;
+  zel_mach->scanline = 0;
   gpu_set_scale(scale);
   gp0({0xE3000000, 0xE407FFFF, 0xE5000000});
 }

@@ -31,8 +31,8 @@ void fresh_gpu() {
   gpu_d2on = 0;
   gpu_d2n[0] = gpu_d2n[1] = 0;
   gpu_d2c = 0;
-  P->scanline = 0;
-  P->vblank_count = 0;
+  zel_mach->scanline = 0;
+  zel_mach->vblank_count = 0;
 }
 
 u16 px(int x, int y) { return gpu_vram[(y & 511) * VRAM_W + (x & 1023)]; }
@@ -249,14 +249,14 @@ TEST(Gpu, VramStoreDmaAndReadLatch) {
 
   // Block DMA from RAM to GP0 (a load of 4 pixels), then VRAM to RAM.
   u32 words[] = {0xA0000000, vword(100, 100), 0x00010004, 0x22221111, 0x44443333};
-  memcpy(P->ram + 0x1000, words, sizeof words);
+  memcpy(zel_mach->ram + 0x1000, words, sizeof words);
   gpu_dma(0x80001000, 0x00010005, 0x01000201);
   EXPECT_EQ(px(103, 100), 0x4444);
   gp0({0xC0000000, vword(100, 100), 0x00010004});
-  memset(P->ram + 0x2000, 0, 16);
+  memset(zel_mach->ram + 0x2000, 0, 16);
   gpu_dma(0x00002000, 0x00010002, 0x01000200);
   u32 back[2];
-  memcpy(back, P->ram + 0x2000, 8);
+  memcpy(back, zel_mach->ram + 0x2000, 8);
   EXPECT_EQ(back[0], 0x22221111u);
   EXPECT_EQ(back[1], 0x44443333u);
 }
@@ -264,7 +264,7 @@ TEST(Gpu, VramStoreDmaAndReadLatch) {
 TEST(Gpu, DmaLinkedListStopsAtEndBitAndAtLoops) {
   fresh_gpu();
   gp0({0xE3000000, 0xE407FFFF});
-  auto w32 = [](u32 a, u32 v) { memcpy(P->ram + a, &v, 4); };
+  auto w32 = [](u32 a, u32 v) { memcpy(zel_mach->ram + a, &v, 4); };
   // Node 0x3000: one fill, then node 0x3100 (end bit) with one 1x1 rectangle;
   // node 0x3200 after it must never run.
   w32(0x3000, 0x03003100);
@@ -310,16 +310,16 @@ TEST(Gpu, StatusWord) {
   gpu_gp1(0x03000000);
   EXPECT_EQ(gpu_stat() & (1u << 23), 0u);
   // Odd scanline, progressive: bit 31 follows the line; in vertical blank 0.
-  P->scanline = 5;
+  zel_mach->scanline = 5;
   EXPECT_NE(gpu_stat() & (1u << 31), 0u);
-  P->scanline = hw_vbl_line + 1;
+  zel_mach->scanline = hw_vbl_line + 1;
   EXPECT_EQ(gpu_stat() & (1u << 31), 0u);
   // Interlaced: bits 13 and 31 follow the vertical-blank counter.
   gpu_gp1(0x08000020);
-  P->scanline = 4;
-  P->vblank_count = 3;
+  zel_mach->scanline = 4;
+  zel_mach->vblank_count = 3;
   EXPECT_EQ(gpu_stat() & (1u << 13 | 1u << 31), 1u << 13 | 1u << 31);
-  P->vblank_count = 4;
+  zel_mach->vblank_count = 4;
   EXPECT_EQ(gpu_stat() & (1u << 13 | 1u << 31), 0u);
   gp0({0x1F000000});
   EXPECT_NE(gpu_stat() & (1u << 24), 0u);
@@ -822,7 +822,7 @@ TEST(Raster, BandsAndScaledBlocks) {
 TEST(Gpu, PolygonVerticesFromTheCoprocessorsProjections) {
   fresh_gpu();
   gp0({0xE3000000, 0xE407FFFF});
-  P->vblank_count = 9000;  // older cache entries are out of date
+  zel_mach->vblank_count = 9000;  // older cache entries are out of date
   for (int i = 0; i < 32; i++) {
     gte_write_data(i, 0);
     gte_write_ctrl(i, 0);

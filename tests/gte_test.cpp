@@ -166,7 +166,7 @@ class GtePrecise : public ::testing::Test {
     gte_write_ctrl(2, 0x1000);
     gte_write_ctrl(4, 0x1000);
     gte_write_ctrl(26, 1000);
-    P->vblank_count = 500;
+    zel_mach->vblank_count = 500;
     gpu_flips = 40;
   }
 
@@ -251,11 +251,11 @@ TEST_F(GtePrecise, EntriesAgeOutAfterFourFields) {
   PreciseCandidate c[8];
   f32 x, y, depth;
   u32 id;
-  P->vblank_count += 4;
+  zel_mach->vblank_count += 4;
   EXPECT_EQ(gte_precise_all(word, c), 1);
   EXPECT_EQ(gte_precise(word, &x, &y, &depth, &id), 1);
   EXPECT_EQ(id, c[0].identity);
-  P->vblank_count += 1;
+  zel_mach->vblank_count += 1;
   EXPECT_EQ(gte_precise_all(word, c), 0);
   EXPECT_EQ(gte_precise(word, &x, &y, &depth, &id), 0);
   EXPECT_EQ(gte_precise_all(0x01230456, c), 0);
@@ -263,7 +263,7 @@ TEST_F(GtePrecise, EntriesAgeOutAfterFourFields) {
   EXPECT_EQ(gte_prec_hits - hits, 2u);
   // An emptied cache holds nothing, not even for the all-zero word.
   gte_state(keep_fields, 1);
-  P->vblank_count = 0;
+  zel_mach->vblank_count = 0;
   EXPECT_EQ(gte_precise_all(0, c), 0);
 }
 
@@ -456,7 +456,7 @@ TEST(Gte, FastPathsMatchPlainModel) {
     if (next() % 32 == 0) {
       const int row = next() % 3;
       if (row == 0) gte_write_ctrl(0, 0x80008000u);
-      if (row == 1) gte_write_ctrl(1, (P->gte.ctrl[1] & 0xFFFF) | 0x80000000u), gte_write_ctrl(2, (P->gte.ctrl[2] & 0xFFFF0000u) | 0x8000u);
+      if (row == 1) gte_write_ctrl(1, (zel_mach->gte.ctrl[1] & 0xFFFF) | 0x80000000u), gte_write_ctrl(2, (zel_mach->gte.ctrl[2] & 0xFFFF0000u) | 0x8000u);
       if (row == 2) gte_write_ctrl(3, 0x80008000u);
       gte_write_data(2 * (next() % 3), 0x80008000u);
       // A translation that brings the true sum back to 32 bits of zero.
@@ -467,15 +467,15 @@ TEST(Gte, FastPathsMatchPlainModel) {
     if ((word & 0x3F) == 0x12) word |= (next() % 3) << 17 | (next() & 3) << 15 | (next() & 3) << 13;
 
     RefGte ref;
-    memcpy(ref.d, P->gte.data, sizeof ref.d);
-    memcpy(ref.c, P->gte.ctrl, sizeof ref.c);
+    memcpy(ref.d, zel_mach->gte.data, sizeof ref.d);
+    memcpy(ref.c, zel_mach->gte.ctrl, sizeof ref.c);
     ref.run(word);
     gte_command(word);
     if ((word & 0x3F) == 0x01) {
       // The newest precise projection under the screen word is this one,
       // or, when the redo disagrees, whatever was there before.
       PreciseCandidate want, got[8];
-      int count = gte_precise_all(P->gte.data[14], got);
+      int count = gte_precise_all(zel_mach->gte.data[14], got);
       if (ref.redo(want)) {
         ASSERT_GE(count, 1);
         EXPECT_TRUE(got[0].x == want.x && got[0].y == want.y && got[0].depth == want.depth &&
@@ -487,13 +487,13 @@ TEST(Gte, FastPathsMatchPlainModel) {
                     got[0].view_x != want.view_x);
       }
     }
-    bool same = memcmp(ref.d, P->gte.data, sizeof ref.d) == 0 && ref.c[31] == P->gte.ctrl[31];
+    bool same = memcmp(ref.d, zel_mach->gte.data, sizeof ref.d) == 0 && ref.c[31] == zel_mach->gte.ctrl[31];
     if (!same) {
       mismatches++;
       std::string diff;
       for (int i = 0; i < 32; i++)
-        if (ref.d[i] != P->gte.data[i]) diff += " d" + std::to_string(i);
-      ADD_FAILURE() << "word " << std::hex << word << " flag " << P->gte.ctrl[31] << " (plain " << ref.c[31]
+        if (ref.d[i] != zel_mach->gte.data[i]) diff += " d" + std::to_string(i);
+      ADD_FAILURE() << "word " << std::hex << word << " flag " << zel_mach->gte.ctrl[31] << " (plain " << ref.c[31]
                     << ") registers:" << diff;
     }
   }
@@ -589,7 +589,7 @@ void precise_run_start(u32 seq) {
   gte_write_ctrl(2, 0x1000);
   gte_write_ctrl(4, 0x1000);
   gte_write_ctrl(26, 1000);
-  P->vblank_count = 100;
+  zel_mach->vblank_count = 100;
   gpu_flips = 7;
 }
 
@@ -617,8 +617,8 @@ static void precise_cache_vs_model(const std::vector<u32> &words) {
       if (next() % 3) gte_vsrc(2 * n, addr[n] = 0x80100000u + next() % 4 * 16);
     }
     RefGte ref;
-    memcpy(ref.d, P->gte.data, sizeof ref.d);
-    memcpy(ref.c, P->gte.ctrl, sizeof ref.c);
+    memcpy(ref.d, zel_mach->gte.data, sizeof ref.d);
+    memcpy(ref.c, zel_mach->gte.ctrl, sizeof ref.c);
     ref.sf = 1;
     gte_command(count == 3 ? 0x80030 : 0x80001);
     for (int n = 0; n < count; n++) {
@@ -627,15 +627,15 @@ static void precise_cache_vs_model(const std::vector<u32> &words) {
       PreciseCandidate c;
       if (!ref.redo(c)) continue;
       c.src_x = (s16)ref.d[2 * n], c.src_y = (s16)(ref.d[2 * n] >> 16), c.src_z = (s16)ref.d[2 * n + 1];
-      model.store(ref.d[14], P->vblank_count, id, c);
+      model.store(ref.d[14], zel_mach->vblank_count, id, c);
     }
-    if (next() % 16 == 0) P->vblank_count += 1 + next() % 2;
+    if (next() % 16 == 0) zel_mach->vblank_count += 1 + next() % 2;
     if (next() % 64 == 0) gpu_flips++;
     if (next() % 4) continue;
     for (u32 w : words) {
       PreciseCandidate got[8];
       const int n = gte_precise_all(w, got);
-      const std::vector<PreciseCandidate> want = model.all(w, P->vblank_count);
+      const std::vector<PreciseCandidate> want = model.all(w, zel_mach->vblank_count);
       bool same = n == (int)want.size();
       for (int i = 0; same && i < n; i++) same = same_candidate(got[i], want[i]);
       f32 x, y, depth;
@@ -713,15 +713,15 @@ std::string lanes_vs_plain(u32 word, bool known = false) {
   u32 d0[32], c0[32];
   u32 counted[2];
   f32 hproj[2];
-  memcpy(d0, P->gte.data, sizeof d0);
-  memcpy(c0, P->gte.ctrl, sizeof c0);
+  memcpy(d0, zel_mach->gte.data, sizeof d0);
+  memcpy(c0, zel_mach->gte.ctrl, sizeof c0);
   u32 out[2][64];
   std::vector<u8> state[2];
   PreciseCandidate got[2][3];
   int found[2][3];
   for (int form = 0; form < 2; form++) {
-    memcpy(P->gte.data, d0, sizeof d0);
-    memcpy(P->gte.ctrl, c0, sizeof c0);
+    memcpy(zel_mach->gte.data, d0, sizeof d0);
+    memcpy(zel_mach->gte.ctrl, c0, sizeof c0);
     gte_use_lanes(form);
     const u32 seq = state_seq(), known0 = gte_rtp_known;
     gte_hproj = -1;
@@ -734,13 +734,13 @@ std::string lanes_vs_plain(u32 word, bool known = false) {
     // The store counter: as many stores by each form.
     const u32 stores = state_seq() - seq;
     memcpy(state[form].data() + state[form].size() - 4, &stores, 4);
-    memcpy(out[form], P->gte.data, 128);
-    memcpy(out[form] + 32, P->gte.ctrl, 128);
+    memcpy(out[form], zel_mach->gte.data, 128);
+    memcpy(out[form] + 32, zel_mach->gte.ctrl, 128);
     // The newest precise projection under each screen word: the one this
     // run stored there (sources unknown, so the second run replaces it).
     for (int n = 0; n < 3; n++) {
       PreciseCandidate all[8];
-      found[form][n] = gte_precise_all(P->gte.data[12 + n], all);
+      found[form][n] = gte_precise_all(zel_mach->gte.data[12 + n], all);
       if (found[form][n]) got[form][n] = all[0];
       // New identities: entries of no depth pile up instead of replacing.
       if (known) got[form][n].identity = 0, found[form][n] = found[form][n] > 0;
@@ -773,7 +773,7 @@ TEST(Gte, LaneFormMatchesPlainPath) {
     if (next() & 7) return (u32)((s32)(next() % (2 * range)) - (s32)range);
     return kEdges[next() % (sizeof kEdges / sizeof kEdges[0])];
   };
-  P->vblank_count = 500;
+  zel_mach->vblank_count = 500;
   int failures = 0;
   for (int iter = 0; iter < 40000 && failures < 5; iter++) {
     for (int r = 0; r < 6; r += 2) {
@@ -845,7 +845,7 @@ TEST(Gte, PreciseStoreSeenByEveryReader) {
     }
     const u32 seq = state_seq();
     gte_command(0x80030);
-    const u32 word = P->gte.data[12 + reader];
+    const u32 word = zel_mach->gte.data[12 + reader];
     PreciseCandidate all[8];
     f32 x = 0, y, depth;
     u32 id;
@@ -906,8 +906,8 @@ TEST(Gte, KeeperThreadKeepsTheSameCache) {
       }
       const u32 flags = (next() & 1) << 19 | (next() & 1) << 10;
       gte_command((next() % 8 ? kRtpt : kRtps & ~(1u << 19)) | flags);
-      if (words.size() < 48 && next() % 64 == 0) words.push_back(P->gte.data[14]);
-      if (next() % 32 == 0) P->vblank_count++;
+      if (words.size() < 48 && next() % 64 == 0) words.push_back(zel_mach->gte.data[14]);
+      if (next() % 32 == 0) zel_mach->vblank_count++;
       if (next() % 256 == 0) gpu_flips++;
       if (step % 1999 == 1998) read_all();
       if (step % 7001 == 7000) {

@@ -30,17 +30,17 @@ inline std::vector<u8> guest_file(const std::string &name) {
 
 inline u32 guest_rd32(u32 addr) {
   u32 v;
-  memcpy(&v, P->ram + (addr & 0x1FFFFC), 4);
+  memcpy(&v, zel_mach->ram + (addr & 0x1FFFFC), 4);
   return v;
 }
 
-inline void guest_wr32(u32 addr, u32 v) { memcpy(P->ram + (addr & 0x1FFFFC), &v, 4); }
+inline void guest_wr32(u32 addr, u32 v) { memcpy(zel_mach->ram + (addr & 0x1FFFFC), &v, 4); }
 
 // <name>.rom into the BIOS area.
 inline bool guest_load_rom(const std::string &name) {
   std::vector<u8> rom = guest_file(name + ".rom");
-  if (rom.size() != sizeof P->bios) return false;
-  memcpy(P->bios, rom.data(), rom.size());
+  if (rom.size() != sizeof zel_mach->bios) return false;
+  memcpy(zel_mach->bios, rom.data(), rom.size());
   return true;
 }
 
@@ -51,8 +51,8 @@ inline bool guest_load_exe(const std::string &name) {
   u32 h[14];
   memcpy(h, exe.data(), sizeof h);
   u32 entry = h[4], gp = h[5], load = h[6], size = h[7], sp = h[12];
-  if (size > exe.size() - 0x800 || (load & 0x1FFFFF) + (u64)size > sizeof P->ram) return false;
-  memcpy(P->ram + (load & 0x1FFFFF), exe.data() + 0x800, size);
+  if (size > exe.size() - 0x800 || (load & 0x1FFFFF) + (u64)size > sizeof zel_mach->ram) return false;
+  memcpy(zel_mach->ram + (load & 0x1FFFFF), exe.data() + 0x800, size);
   guest_wr32(ZEL_MB_ENTRY, entry);
   guest_wr32(ZEL_MB_GP, gp);
   guest_wr32(ZEL_MB_SP, sp);
@@ -61,7 +61,7 @@ inline bool guest_load_exe(const std::string &name) {
 
 // Fresh machine with the kit's boot ROM and <exe>.exe, reset and ready.
 inline bool guest_boot(const std::string &exe, const std::string &rom = "bootrom") {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   rc_io_mode = rc_atomic = game_in_c = 0;
   if (!guest_load_rom(rom) || !guest_load_exe(exe)) return false;
   cpu_reset();

@@ -65,7 +65,7 @@ TEST(HwGuest, OrderingTableClearWordByWord) {
   EXPECT_EQ(verdict(5), 0xC0C00000u);
   EXPECT_EQ(verdict(6), 0x00C00000u);
   // The host's own look at the table: the top word was handed to the DMA.
-  u32 top = P->dma_madr[6];
+  u32 top = zel_mach->dma_madr[6];
   for (u32 i = 0; i < 300; i++) {
     u32 a = top - 4 * i;
     ASSERT_EQ(guest_rd32(a), i == 299 ? 0x00FFFFFFu : (a - 4) & 0x1FFFFC) << i;

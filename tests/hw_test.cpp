@@ -19,17 +19,17 @@ const Standard kStandards[] = {{0, 50, 288, 314, 2157}, {1, 60, 240, 263, 2146}}
 
 void power_on(int ntsc = 0) {
   hw_set_ntsc(ntsc);
-  memset(P->ram, 0, sizeof P->ram);
-  P->cpu.cycles = 0;
+  memset(zel_mach->ram, 0, sizeof zel_mach->ram);
+  zel_mach->cpu.cycles = 0;
   hw_reset();
 }
 
 // Runs guest time forward the way the frame loop does: one block, one tick.
 void run(u64 cycles, u64 block = 64) {
-  u64 end = P->cpu.cycles + cycles;
-  while (P->cpu.cycles < end) {
-    u64 step = end - P->cpu.cycles < block ? end - P->cpu.cycles : block;
-    P->cpu.cycles += step;
+  u64 end = zel_mach->cpu.cycles + cycles;
+  while (zel_mach->cpu.cycles < end) {
+    u64 step = end - zel_mach->cpu.cycles < block ? end - zel_mach->cpu.cycles : block;
+    zel_mach->cpu.cycles += step;
     hw_tick();
   }
 }
@@ -38,10 +38,10 @@ u32 rd(u32 a, int size = 4) { return hw_io_read(a, size); }
 void wr(u32 a, u32 v, int size = 4) { hw_io_write(a, v, size); }
 u32 ram32(u32 a) {
   u32 v;
-  memcpy(&v, P->ram + a, 4);
+  memcpy(&v, zel_mach->ram + a, 4);
   return v;
 }
-bool line(int n) { return (P->i_stat >> n) & 1; }
+bool line(int n) { return (zel_mach->i_stat >> n) & 1; }
 
 constexpr u32 I_STAT = 0x1F801070, I_MASK = 0x1F801074, DPCR = 0x1F8010F0, DICR = 0x1F8010F4;
 constexpr u32 dma_reg(int ch, int off) { return 0x1F801080 + 16 * ch + off; }
@@ -55,28 +55,28 @@ TEST(HwTime, VerticalBlankFallsOnItsLineForBothStandards) {
     power_on(s.ntsc);
     EXPECT_EQ(hw_hz, s.hz);
     EXPECT_EQ(hw_vbl_line, s.vbl_line);
-    u32 count0 = P->vblank_count;
+    u32 count0 = zel_mach->vblank_count;
     run((u64)s.vbl_line * s.line_cyc - 1);
     EXPECT_FALSE(line(0));
-    EXPECT_EQ(P->vblank_flag, 0u);
+    EXPECT_EQ(zel_mach->vblank_flag, 0u);
     run(1);
     EXPECT_TRUE(line(0));
-    EXPECT_EQ(P->vblank_flag, 1u);
-    EXPECT_EQ(P->vblank_count, count0 + 1);
-    EXPECT_EQ(P->scanline, s.vbl_line);
+    EXPECT_EQ(zel_mach->vblank_flag, 1u);
+    EXPECT_EQ(zel_mach->vblank_count, count0 + 1);
+    EXPECT_EQ(zel_mach->scanline, s.vbl_line);
 
     // Frames follow every nlines scanlines; the line counter wraps at nlines.
     run((u64)5 * s.nlines * s.line_cyc - 1, 1000);
-    EXPECT_EQ(P->vblank_count, count0 + 5);
+    EXPECT_EQ(zel_mach->vblank_count, count0 + 5);
     run(1);
-    EXPECT_EQ(P->vblank_count, count0 + 6);
-    EXPECT_EQ(P->scanline, s.vbl_line);
+    EXPECT_EQ(zel_mach->vblank_count, count0 + 6);
+    EXPECT_EQ(zel_mach->scanline, s.vbl_line);
 
     // The count survives a reset; the flag does not.
     hw_reset();
-    EXPECT_EQ(P->vblank_count, count0 + 6);
-    EXPECT_EQ(P->vblank_flag, 0u);
-    EXPECT_EQ(P->scanline, 0u);
+    EXPECT_EQ(zel_mach->vblank_count, count0 + 6);
+    EXPECT_EQ(zel_mach->vblank_flag, 0u);
+    EXPECT_EQ(zel_mach->scanline, 0u);
   }
 }
 
@@ -84,23 +84,23 @@ TEST(HwTime, OneSecondHoldsOneFieldPerHertz) {
   for (const Standard &s : kStandards) {
     SCOPED_TRACE(s.hz);
     power_on(s.ntsc);
-    u32 count0 = P->vblank_count;
+    u32 count0 = zel_mach->vblank_count;
     run(33868800, 200);
-    EXPECT_EQ(P->vblank_count - count0, s.hz);
+    EXPECT_EQ(zel_mach->vblank_count - count0, s.hz);
   }
 }
 
 TEST(HwTime, LongBlockCountsEveryScanlineItCrossed) {
   power_on(0);
-  P->cpu.cycles = 3 * 2157 + 1000;
+  zel_mach->cpu.cycles = 3 * 2157 + 1000;
   hw_tick();
-  EXPECT_EQ(P->scanline, 3u);
-  EXPECT_EQ(P->next_line, 4u * 2157);
+  EXPECT_EQ(zel_mach->scanline, 3u);
+  EXPECT_EQ(zel_mach->next_line, 4u * 2157);
 }
 
 TEST(HwTime, EventSlotsRunOnceDueAndSoundClockKeepsPace) {
   power_on(0);
-  P->cpu.cycles = 500;
+  zel_mach->cpu.cycles = 500;
   hw_sched_add(0, 100);   // already passed: runs at the next tick
   hw_sched_add(1, 5000);  // not yet
   hw_sched_add(2, 7);     // no such slot
@@ -111,7 +111,7 @@ TEST(HwTime, EventSlotsRunOnceDueAndSoundClockKeepsPace) {
   EXPECT_EQ(hw_sched_at[1], 0u);
 
   power_on(0);
-  P->cpu.cycles = 768 * 10 + 5;
+  zel_mach->cpu.cycles = 768 * 10 + 5;
   hw_tick();
   EXPECT_EQ(hw_next_spu, 768u * 11);
 }
@@ -141,20 +141,20 @@ TEST(HwState, HandsSlotsThenSoundClockBothWays) {
 
 TEST(HwReset, PowerOnValuesAndKeptStorage) {
   power_on(0);
-  P->memctl[3] = 0x1234;
-  P->ram_size = 0xB88;
-  P->i_stat = P->i_mask = 0x7FF;
-  P->dma_madr[4] = P->dma_chcr[6] = 9;
-  P->timers[2] = RootCounter{1, 2, 3, 4};
-  P->dicr = 0x80FF0000;
+  zel_mach->memctl[3] = 0x1234;
+  zel_mach->ram_size = 0xB88;
+  zel_mach->i_stat = zel_mach->i_mask = 0x7FF;
+  zel_mach->dma_madr[4] = zel_mach->dma_chcr[6] = 9;
+  zel_mach->timers[2] = RootCounter{1, 2, 3, 4};
+  zel_mach->dicr = 0x80FF0000;
   hw_sched_add(0, 99);
   hw_reset();
-  EXPECT_EQ(P->memctl[3], 0x1234u);
-  EXPECT_EQ(P->ram_size, 0xB88u);
-  EXPECT_EQ(P->i_stat | P->i_mask | P->dicr | P->dma_madr[4] | P->dma_chcr[6], 0u);
-  EXPECT_EQ(P->timers[2].mode | P->timers[2].counter | P->timers[2].target, 0u);
-  EXPECT_EQ(P->timers[2].stamp, 0u);
-  EXPECT_EQ(P->dpcr, 0x07654321u);
+  EXPECT_EQ(zel_mach->memctl[3], 0x1234u);
+  EXPECT_EQ(zel_mach->ram_size, 0xB88u);
+  EXPECT_EQ(zel_mach->i_stat | zel_mach->i_mask | zel_mach->dicr | zel_mach->dma_madr[4] | zel_mach->dma_chcr[6], 0u);
+  EXPECT_EQ(zel_mach->timers[2].mode | zel_mach->timers[2].counter | zel_mach->timers[2].target, 0u);
+  EXPECT_EQ(zel_mach->timers[2].stamp, 0u);
+  EXPECT_EQ(zel_mach->dpcr, 0x07654321u);
   EXPECT_EQ(hw_sched_at[0], 0u);
   EXPECT_EQ(hw_next_spu, 768u);
 }
@@ -192,8 +192,8 @@ TEST(HwCounters, CountTargetsAndOverflows) {
     wr(tmr_reg(c.n, 8), c.target);
     wr(tmr_reg(c.n, 4), c.mode);
     EXPECT_EQ(rd(tmr_reg(c.n, 4)) & 0x3FF, c.mode);
-    P->i_stat = 0;
-    P->cpu.cycles += c.cycles;
+    zel_mach->i_stat = 0;
+    zel_mach->cpu.cycles += c.cycles;
     hw_tick();
     EXPECT_EQ(line(4 + c.n), c.raised);
     u32 mode = rd(tmr_reg(c.n, 4));
@@ -226,8 +226,8 @@ TEST(HwCounters, TheTargetIsShownOnceBeforeTheRestart) {
     wr(tmr_reg(2, 4), c.mode);
     u64 counts = 0;
     for (int i = 0; i < 40; i++) {
-      P->i_stat = 0;
-      P->cpu.cycles += c.step;
+      zel_mach->i_stat = 0;
+      zel_mach->cpu.cycles += c.step;
       hw_tick();
       counts += c.step / 8;
       u32 want = (u32)(counts % 11);
@@ -243,14 +243,14 @@ TEST(HwCounters, FractionsCarryAcrossPolls) {
   power_on(0);
   wr(tmr_reg(2, 4), 0x200);
   for (int i = 0; i < 800; i++) {
-    P->cpu.cycles++;
+    zel_mach->cpu.cycles++;
     rd(tmr_reg(2, 0));
   }
   EXPECT_EQ(rd(tmr_reg(2, 0)), 100u);
   // Writing the count keeps the clock running from the new value.
   wr(tmr_reg(2, 0), 0x12345);
   EXPECT_EQ(rd(tmr_reg(2, 0)), 0x2345u);
-  P->cpu.cycles += 16;
+  zel_mach->cpu.cycles += 16;
   EXPECT_EQ(rd(tmr_reg(2, 0)), 0x2347u);
 }
 
@@ -265,7 +265,7 @@ TEST(HwCounters, CounterOneCountsScanlines) {
   EXPECT_EQ(rd(tmr_reg(1, 0)), 3u);  // the target is shown for a line
   EXPECT_TRUE(line(5));
   u32 mode = rd(tmr_reg(1, 4));
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   run(2157);
   EXPECT_EQ(rd(tmr_reg(1, 0)), 0u);
   EXPECT_FALSE(line(5));
@@ -297,7 +297,7 @@ TEST(HwDecode, CoreRegistersReadAndWrite) {
   EXPECT_EQ(rd(0x1F801058), 0u);
   for (int i = 0; i < 9; i++) wr(0x1F801000 + 4 * i, 0x100 + i);
   EXPECT_EQ(rd(0x1F801020), 0x108u);
-  EXPECT_EQ(P->memctl[0], 0x100u);
+  EXPECT_EQ(zel_mach->memctl[0], 0x100u);
   wr(0x1F801060, 0xB88);
   EXPECT_EQ(rd(0x1F801060), 0xB88u);
 
@@ -339,13 +339,13 @@ TEST(HwDecode, NarrowWritesLandShiftedInAZeroWord) {
       {I_STAT, 0xFFFFFFFE, 4, 0x7FF, 0x7FE},
   };
   for (auto &c : cases) {
-    P->i_stat = c.before;
+    zel_mach->i_stat = c.before;
     wr(c.addr, c.value, c.size);
-    EXPECT_EQ(P->i_stat, c.after) << std::hex << c.addr << " " << c.value;
+    EXPECT_EQ(zel_mach->i_stat, c.after) << std::hex << c.addr << " " << c.value;
   }
   power_on(0);
   wr(tmr_reg(0, 8) + 1, 0x12, 1);
-  EXPECT_EQ(P->timers[0].target, 0x1200u);
+  EXPECT_EQ(zel_mach->timers[0].target, 0x1200u);
 }
 
 // ---------------------------------------------------------------------------
@@ -370,7 +370,7 @@ TEST(HwDma, StartRuleAndCompletion) {
   EXPECT_EQ(rd(dma_reg(2, 4)), 1u);
 
   // Bit 31 already up: a second completion raises nothing new.
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   wr(dma_reg(2, 8), 0x01000201);  // sync mode 1 starts by itself
   EXPECT_EQ(rd(dma_reg(2, 8)), 0x00000201u);
   EXPECT_FALSE(line(3));
@@ -401,16 +401,16 @@ TEST(HwDma, DicrWriteRule) {
   };
   for (auto &c : cases) {
     power_on(0);
-    P->dicr = c.before;
+    zel_mach->dicr = c.before;
     wr(DICR, c.value);
-    EXPECT_EQ(P->dicr, c.after) << std::hex << c.before << " " << c.value;
+    EXPECT_EQ(zel_mach->dicr, c.after) << std::hex << c.before << " " << c.value;
     EXPECT_FALSE(line(3));  // a write never raises the line
   }
 }
 
 TEST(HwDma, OrderingTableClearLinksDownward) {
   power_on(0);
-  P->ram[0xFF4] = 0xAA;
+  zel_mach->ram[0xFF4] = 0xAA;
   wr(dma_reg(6, 0), 0x80001000);
   wr(dma_reg(6, 4), 3);
   wr(dma_reg(6, 8), 0x11000002);
@@ -488,17 +488,17 @@ TEST(HwTime, TicksSkippedBeforeTheNextEventChangeNothing) {
       wr(tmr_reg(c.n, 0), c.count);
       u64 next = hw_next_event();
       u32 x = 12345;
-      while (P->cpu.cycles < 400000) {
+      while (zel_mach->cpu.cycles < 400000) {
         x = x * 1103515245u + 12345u;
-        P->cpu.cycles += 1 + (x >> 16) % c.block;
-        if (skip && P->cpu.cycles < next) continue;
+        zel_mach->cpu.cycles += 1 + (x >> 16) % c.block;
+        if (skip && zel_mach->cpu.cycles < next) continue;
         hw_tick();
         next = hw_next_event();
-        const RootCounter &t = P->timers[c.n];
-        seen.push_back({P->cpu.cycles, P->i_stat, t.counter, t.mode});
+        const RootCounter &t = zel_mach->timers[c.n];
+        seen.push_back({zel_mach->cpu.cycles, zel_mach->i_stat, t.counter, t.mode});
       }
       hw_tick();
-      seen.push_back({P->cpu.cycles, P->i_stat, rd(tmr_reg(c.n, 0)), rd(tmr_reg(c.n, 4))});
+      seen.push_back({zel_mach->cpu.cycles, zel_mach->i_stat, rd(tmr_reg(c.n, 0)), rd(tmr_reg(c.n, 4))});
       return seen;
     };
     std::vector<Seen> every = go(false), skipping = go(true);

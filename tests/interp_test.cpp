@@ -40,8 +40,8 @@ void fresh(int scale) {
   hv_stale = 0;
   interp_rec_forget();
   shown_buf = 0;
-  P->scanline = 0;
-  P->vblank_count = 100;
+  zel_mach->scanline = 0;
+  zel_mach->vblank_count = 100;
   gpu_set_scale(scale);
   gpu_gp1(0x03000000);
   gpu_gp1(0x08000001);
@@ -71,7 +71,7 @@ void frame(const std::vector<STri> &tris, int fields = 2, bool clear = false) {
     for (int k = 0; k < 3; k++) v[k].tag = t.tag[k];
     prim_triangle(&v[0], &v[1], &v[2], 1, 0, 0, 0);
   }
-  P->vblank_count += fields;
+  zel_mach->vblank_count += fields;
   gpu_gp1(0x05000000 | (u32)y0 << 10);
   shown_buf = buf;
   // The next frame's drawing area, as a game sets it after the flip.
@@ -340,7 +340,7 @@ TEST(FrameRecords, SnapshotKeepsTheTexelsTheFrameWasDrawnWith) {
   for (int i = 0; i < 2; i++) {
     int buf = shown_buf ^ 1;
     textured(buf * 256);
-    P->vblank_count += 2;
+    zel_mach->vblank_count += 2;
     gpu_gp1(0x05000000 | (u32)(buf * 256) << 10);
     shown_buf = buf;
   }
@@ -354,7 +354,7 @@ TEST(FrameRecords, SnapshotKeepsTheTexelsTheFrameWasDrawnWith) {
   EXPECT_EQ(picture(), live);
   int buf = shown_buf ^ 1;
   textured(buf * 256);
-  P->vblank_count += 2;
+  zel_mach->vblank_count += 2;
   gpu_gp1(0x05000000 | (u32)(buf * 256) << 10);
   grab_live();
   EXPECT_NE(picture(), live);
@@ -402,7 +402,7 @@ TEST(InBetweenRerender, SnowOnFindsSnowTrianglesWithTheSwitchOff) {
                       test_vert(40 * 256, (140 + y0) * 256, 200, 200, 210, 0, 0, 100)};
     for (int k = 0; k < 3; k++) v[k].precise = 1, v[k].tag = 500 + k;
     prim_triangle(&v[0], &v[1], &v[2], 1, 0, 0, 0);
-    P->vblank_count += 2;
+    zel_mach->vblank_count += 2;
     gpu_gp1(0x05000000 | (u32)y0 << 10);
     shown_buf ^= 1;
   }
@@ -458,7 +458,7 @@ bool mesh_boot(const char *rom, int scale) {
   return true;
 }
 
-u32 shown(void) { u32 v; memcpy(&v, P->ram + 0x1404, 4); return v; }
+u32 shown(void) { u32 v; memcpy(&v, zel_mach->ram + 0x1404, 4); return v; }
 
 // Runs until the frame with that index is on screen.
 bool mesh_until(u32 frame) {

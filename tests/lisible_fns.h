@@ -7,7 +7,7 @@
 // Guest addresses the readable versions call; set by whoever registers them.
 inline u32 lis_sum_addr, lis_spin_addr;
 
-inline Cpu &lis_cpu() { return P->cpu; }
+inline Cpu &lis_cpu() { return zel_mach->cpu; }
 
 inline void lis_sum_() { lis_cpu().r[2] = lis_cpu().r[4] + lis_cpu().r[5] + lis_cpu().r[6] + lis_cpu().r[7]; }
 // Wrong on purpose: one too many.

@@ -70,11 +70,11 @@ class MselFixture : public RfFixture {
       rf_wr32(OT + 20 * i + 16, (i ? ORG1 : ORG0) + 32764);
     }
     rf_mock(GETTPAGE, {}, [](RfMock &) {
-      Cpu &c = P->cpu;
+      Cpu &c = zel_mach->cpu;
       c.r[2] = tpage_of(c.r[4], c.r[6], c.r[7]);
     });
-    rf_mock(GETCLUT, {}, [](RfMock &) { P->cpu.r[2] = clut_of(P->cpu.r[4], P->cpu.r[5]); });
-    rf_mock(ACTIVE, {}, [this](RfMock &) { P->cpu.r[2] = buffer; });
+    rf_mock(GETCLUT, {}, [](RfMock &) { zel_mach->cpu.r[2] = clut_of(zel_mach->cpu.r[4], zel_mach->cpu.r[5]); });
+    rf_mock(ACTIVE, {}, [this](RfMock &) { zel_mach->cpu.r[2] = buffer; });
     rf_mock(SFX);
   }
   // The tag-array entry at a byte offset of the active buffer.

@@ -276,17 +276,17 @@ TEST(Mdec, LateOutputDmaCompletesWithTheCommand) {
   for (int b = 0; b < 2; b++) h.insert(h.end(), {hw(1, 0), 0xFE00});
   // Parameters in guest RAM, fed by channel 0 in two pieces.
   u32 words = (u32)h.size() / 2;
-  memcpy(P->ram + 0x1000, h.data(), h.size() * 2);
-  memset(P->ram + 0x8000, 0, 256);
-  P->dma_chcr[1] = 0x01000200;
+  memcpy(zel_mach->ram + 0x1000, h.data(), h.size() * 2);
+  memset(zel_mach->ram + 0x8000, 0, 256);
+  zel_mach->dma_chcr[1] = 0x01000200;
   mdec_write(1, 0x60000000);
   send(0x28000000 | words);  // 8-bit mono, two blocks
   mdec_dma_in(0x1000, 1);
   EXPECT_EQ(mdec_dma_out(0x8000, 0x00020010), 0);  // 32 words asked before they exist
   EXPECT_TRUE(mdec_read(1) & (1u << 28));
   mdec_dma_in(0x1004, words - 1);
-  EXPECT_EQ(P->dma_chcr[1] & (1u << 24), 0u);  // completed by the command
-  for (int i = 0; i < 128; i++) ASSERT_EQ(P->ram[0x8000 + i], 0x80) << i;
+  EXPECT_EQ(zel_mach->dma_chcr[1] & (1u << 24), 0u);  // completed by the command
+  for (int i = 0; i < 128; i++) ASSERT_EQ(zel_mach->ram[0x8000 + i], 0x80) << i;
   EXPECT_TRUE(mdec_read(1) & 0x80000000u);
 }
 

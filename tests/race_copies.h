@@ -64,15 +64,15 @@ inline void copies_budget(u32, int, u32, int) {
 inline u32 copies_discover_call(u32 addr, u32) {
   copies_callees.insert(addr);
   auto it = copies_answers.find(addr);
-  P->cpu.r[2] = it != copies_answers.end() ? it->second : copies_answer_with;
-  return P->cpu.r[2];
+  zel_mach->cpu.r[2] = it != copies_answers.end() ? it->second : copies_answer_with;
+  return zel_mach->cpu.r[2];
 }
 inline bool copies_discover(const GameEntry *e, const RaceState &st, const std::vector<u32> &args, u32 answer,
                             std::map<u32, u32> given = {}) {
   copies_answers = given;
   rf_reset_machine();
   st.lay<race::Sbc1Map>();
-  for (size_t i = 0; i < args.size(); i++) P->cpu.r[4 + i] = args[i];
+  for (size_t i = 0; i < args.size(); i++) zel_mach->cpu.r[4 + i] = args[i];
   copies_callees.clear();
   copies_answer_with = answer;
   copies_accesses = 0;

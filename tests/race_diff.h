@@ -206,7 +206,7 @@ inline std::vector<RfCall> race_cur_calls;
 inline bool race_mock_all;
 
 inline u32 race_mock_call(u32 addr, u32 ra) {
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   RfCall k{addr, {c.r[4], c.r[5], c.r[6], c.r[7]}, c.r[29], ra, {}, {}};
   for (int i = 0; i < 4; i++) k.stack[i] = rf_rd32(c.r[29] + 16 + 4 * (u32)i);
   race_cur_calls.push_back(k);
@@ -238,7 +238,7 @@ RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mo
   rf_args({});
   for (size_t i = 0; i < args.size(); i++) {
     const u32 v = race_map_addr<M, R>(args[i], st.riders);
-    if (i < 4) P->cpu.r[4 + i] = v;
+    if (i < 4) zel_mach->cpu.r[4 + i] = v;
     else rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), v);
   }
   GameEntry e{0x80061000u, 1, 0, 0, routine, "race_diff", 0, 1};
@@ -250,8 +250,8 @@ RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mo
   game_call_mock = nullptr;
   run.trace = rf_trace;
   run.calls = race_cur_calls;
-  run.sp = P->cpu.r[29];
-  for (int i = 0; i < 32; i++) run.r[i] = P->cpu.r[i];
+  run.sp = zel_mach->cpu.r[29];
+  for (int i = 0; i < 32; i++) run.r[i] = zel_mach->cpu.r[i];
   return run;
 }
 

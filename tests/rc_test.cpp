@@ -36,7 +36,7 @@ std::string temp_dir() {
 }
 
 void put_words(u32 pc, const std::vector<u32> &w) {
-  for (size_t i = 0; i < w.size(); i++) memcpy(P->ram + ((pc + 4 * i) & 0x1FFFFF), &w[i], 4);
+  for (size_t i = 0; i < w.size(); i++) memcpy(zel_mach->ram + ((pc + 4 * i) & 0x1FFFFF), &w[i], 4);
 }
 
 // Encoders for the handful of forms the hand-written cases use.
@@ -101,7 +101,7 @@ bool compile_collected(Compiled &out, std::string *src = nullptr, const char *op
 void collect_to(u32 end) {
   rc_mode = 1;
   rc_collecting = 1;
-  while (P->cpu.pc != end) cpu_block();
+  while (zel_mach->cpu.pc != end) cpu_block();
   rc_collecting = 0;
 }
 
@@ -111,8 +111,8 @@ u32 collect_ticking(u32 end, u32 at = 0, u32 *arrivals = nullptr) {
   rc_mode = 1;
   rc_collecting = 1;
   u32 blocks = 0;
-  for (; P->cpu.pc != end; blocks++) {
-    if (arrivals) *arrivals += P->cpu.pc == at;
+  for (; zel_mach->cpu.pc != end; blocks++) {
+    if (arrivals) *arrivals += zel_mach->cpu.pc == at;
     cpu_block();
     hw_tick();
   }
@@ -123,7 +123,7 @@ u32 collect_ticking(u32 end, u32 at = 0, u32 *arrivals = nullptr) {
 // Runs of blocks up to end, at most 100 of them: how many it took.
 int runs_to(u32 end) {
   int runs = 0;
-  for (; runs < 100 && P->cpu.pc != end; runs++) cpu_run();
+  for (; runs < 100 && zel_mach->cpu.pc != end; runs++) cpu_run();
   return runs;
 }
 
@@ -143,12 +143,12 @@ void take_compiled_loops(Compiled &c, const char *holds = nullptr, const char *o
 
 // A machine just reset, the cache not isolated, about to run at pc.
 void reset_at(u32 pc) {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   cpu_reset();
   hw_reset();
-  P->cpu.cop0[12] = 0;
-  P->cpu.pc = pc;
-  P->cpu.next_pc = pc + 4;
+  zel_mach->cpu.cop0[12] = 0;
+  zel_mach->cpu.pc = pc;
+  zel_mach->cpu.next_pc = pc + 4;
 }
 
 struct Snap {
@@ -161,14 +161,14 @@ const u32 DATA_LEN = 0x1000;
 
 Snap snap() {
   Snap s;
-  s.cpu = P->cpu;
-  s.data.assign(P->ram + DATA, P->ram + DATA + DATA_LEN);
+  s.cpu = zel_mach->cpu;
+  s.data.assign(zel_mach->ram + DATA, zel_mach->ram + DATA + DATA_LEN);
   return s;
 }
 
 void restore(const Snap &s) {
-  P->cpu = s.cpu;
-  memcpy(P->ram + DATA, s.data.data(), DATA_LEN);
+  zel_mach->cpu = s.cpu;
+  memcpy(zel_mach->ram + DATA, s.data.data(), DATA_LEN);
 }
 
 // Everything a translated block must leave as the interpreter leaves it.
@@ -201,9 +201,9 @@ std::string diff(const Snap &a, const Snap &b) {
 class RcTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(P, 0, sizeof(Machine));
+    memset(zel_mach, 0, sizeof(Machine));
     cpu_reset();
-    P->cpu.cop0[12] = 0;  // exceptions go to RAM, interrupts off
+    zel_mach->cpu.cop0[12] = 0;  // exceptions go to RAM, interrupts off
     rc_collect_clear();
   }
 };
@@ -215,16 +215,16 @@ class RcTest : public ::testing::Test {
 // first instruction has read its operands).
 std::string run_both(const RBlock *b, u32 pc, const Snap &start, u32 load_reg = 0, u32 load_val = 0) {
   restore(start);
-  P->cpu.load_reg = load_reg;
-  P->cpu.load_val = load_val;
-  P->cpu.branch_pending = 0;
-  P->cpu.pc = pc;
-  P->cpu.next_pc = pc + 4;
+  zel_mach->cpu.load_reg = load_reg;
+  zel_mach->cpu.load_val = load_val;
+  zel_mach->cpu.branch_pending = 0;
+  zel_mach->cpu.pc = pc;
+  zel_mach->cpu.next_pc = pc + 4;
   Snap s0 = snap();
   cpu_block_interp();
   Snap si = snap();
   restore(s0);
-  b->fn(&P->cpu);
+  b->fn(&zel_mach->cpu);
   Snap sg = snap();
   return diff(si, sg);
 }
@@ -591,20 +591,20 @@ TEST_F(RcTest, DispatcherPicksTheVariantMatchingMemory) {
   put_words(pc, {I(9, 0, 2, 2), 12});
   rc_mode = 2;
   rc_hits = 0;
-  P->cpu.pc = pc;
-  P->cpu.next_pc = pc + 4;
+  zel_mach->cpu.pc = pc;
+  zel_mach->cpu.next_pc = pc + 4;
   cpu_block();
   EXPECT_EQ(rc_hits, 1u);
-  EXPECT_EQ(P->cpu.r[2], 2u);
+  EXPECT_EQ(zel_mach->cpu.r[2], 2u);
   rc_mode = 1;
-  P->cpu.pc = pc;
-  P->cpu.next_pc = pc + 4;
+  zel_mach->cpu.pc = pc;
+  zel_mach->cpu.next_pc = pc + 4;
   cpu_block();
   EXPECT_EQ(rc_hits, 1u);
   rc_mode = 2;
-  P->cpu.pc = pc;
-  P->cpu.next_pc = pc + 4;
-  P->cpu.load_reg = 5;
+  zel_mach->cpu.pc = pc;
+  zel_mach->cpu.next_pc = pc + 4;
+  zel_mach->cpu.load_reg = 5;
   cpu_block();
   EXPECT_EQ(rc_hits, 1u);
   rc_use_table(nullptr, 0);
@@ -634,7 +634,7 @@ namespace {
 // is done.
 TEST_F(RcTest, FramesAgreeAcrossExecModes) {
   auto boot = [] {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     ASSERT_TRUE(guest_load_rom("lisible_rom"));
     cpu_reset();
     hw_reset();
@@ -660,7 +660,7 @@ TEST_F(RcTest, FramesAgreeAcrossExecModes) {
       frame_run();
       hashes[mode].push_back(frame_state_hash());
     }
-    ram[mode].assign(P->ram, P->ram + sizeof P->ram);
+    ram[mode].assign(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
     if (mode == 2) {
       EXPECT_GT(rc_hits, 1000u);
     }
@@ -682,13 +682,13 @@ namespace {
 u64 frame_print() {
   u64 h = frame_state_hash();
   auto mix = [&h](u64 v) { h = (h ^ v) * 0x100000001B3ull; };
-  for (u32 v : {P->i_stat, P->i_mask, P->scanline, P->cpu.cop0[12], P->cpu.cop0[13], P->cpu.cop0[14]}) mix(v);
-  for (const RootCounter &t : P->timers) {
+  for (u32 v : {zel_mach->i_stat, zel_mach->i_mask, zel_mach->scanline, zel_mach->cpu.cop0[12], zel_mach->cpu.cop0[13], zel_mach->cpu.cop0[14]}) mix(v);
+  for (const RootCounter &t : zel_mach->timers) {
     mix(t.counter);
     mix(t.mode);
     mix(t.stamp);
   }
-  mix(P->next_line);
+  mix(zel_mach->next_line);
   mix(hw_sched_at[0]);
   mix(hw_sched_at[1]);
   mix(hw_next_spu);
@@ -707,8 +707,8 @@ std::vector<u64> frames_of(const std::function<void()> &load, int n, int runs) {
     if (runs == 1) {
       frame_run();
     } else {
-      P->vblank_flag = 0;
-      while (!P->vblank_flag) {
+      zel_mach->vblank_flag = 0;
+      while (!zel_mach->vblank_flag) {
         if (runs) cpu_run();
         else cpu_block();
         hw_tick();
@@ -730,7 +730,7 @@ TEST_F(RcTest, RunsOfBlocksMatchOneBlockAtATime) {
   for (const char *rom : {"etat_devices", "shell_idle", "lisible_rom"}) {
     SCOPED_TRACE(rom);
     auto load = [&] {
-      memset(P, 0, sizeof *P);
+      memset(zel_mach, 0, sizeof *zel_mach);
       EXPECT_TRUE(guest_load_rom(rom));
       cpu_reset();
       hw_reset();
@@ -769,12 +769,12 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
     put_words(B, {I(9, 2, 2, 1), j(A), 0});
     put_words(A, {I(5, 3, 0, (END - A - 4) >> 2), 0, I(9, 0, 3, 1), I(43, 8, 10, 0x200), j(B), 0});
     put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-    P->cpu.r[8] = A;
-    P->cpu.r[10] = I(9, 2, 2, 100);
+    zel_mach->cpu.r[8] = A;
+    zel_mach->cpu.r[10] = I(9, 2, 2, 100);
   };
   load();
   collect_to(END);
-  EXPECT_EQ(P->cpu.r[2], 101u);
+  EXPECT_EQ(zel_mach->cpu.r[2], 101u);
   Compiled c;
   ASSERT_TRUE(compile_collected(c));
   ASSERT_NE(c.find(B, 1), nullptr) << "both forms of B are translated";
@@ -786,8 +786,8 @@ TEST_F(RcTest, StoreIntoARunningBlockIsSeenInTheSameRun) {
   // cycles away), unless call counting left on by another test makes every
   // block a run of its own.
   runs_to(END);
-  EXPECT_EQ(P->cpu.pc, END);
-  EXPECT_EQ(P->cpu.r[2], 101u);
+  EXPECT_EQ(zel_mach->cpu.pc, END);
+  EXPECT_EQ(zel_mach->cpu.r[2], 101u);
   EXPECT_GE(rc_hits, 4u);
   rc_use_table(nullptr, 0);
 }
@@ -808,7 +808,7 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   const u32 ADDU = R(33, 6, 3, 6);
   auto load = [&] {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     cpu_reset();
     hw_reset();
     put_irq_counter();
@@ -824,24 +824,24 @@ TEST_F(RcTest, LoopsMatchOneBlockAtATime) {
                   br(5, 3, 0, L2 + 20, L0), 0,
                   // END
                   br(4, 0, 0, END, END), 0});
-    P->cpu.cop0[12] = (1u << 10) | 1u;
-    P->i_mask = 1;
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
+    zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
+    zel_mach->i_mask = 1;
+    zel_mach->cpu.pc = S;
+    zel_mach->cpu.next_pc = S + 4;
   };
   auto frames = [&](bool runs) { return frames_of(load, 4, runs ? 2 : 0); };
   rc_mode = 1;
   rc_collecting = 1;
   std::vector<u64> want = frames(false);
   rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-  const u32 irqs = P->cpu.r[23];
+  ASSERT_EQ(zel_mach->cpu.pc, END) << "the program ends within the frames";
+  const u32 irqs = zel_mach->cpu.r[23];
   EXPECT_GE(irqs, 2u) << "interrupts arrive while the loops run";
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   rc_hits = 0;
   EXPECT_EQ(frames(true), want);
-  EXPECT_EQ(P->cpu.r[23], irqs);
+  EXPECT_EQ(zel_mach->cpu.r[23], irqs);
   EXPECT_GT(rc_hits, 3000u * 16);
   rc_use_table(nullptr, 0);
   rc_mode = 2;
@@ -857,7 +857,7 @@ TEST_F(RcTest, LoopKeepingRegistersInTheRecordMatchesOneBlockAtATime) {
   const u32 S = 0x80010000, L1 = S + 4 * 24, L2 = L1 + 4 * 25, END = L2 + 4 * 7;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   auto load = [&] {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     cpu_reset();
     hw_reset();
     put_irq_counter();
@@ -872,18 +872,18 @@ TEST_F(RcTest, LoopKeepingRegistersInTheRecordMatchesOneBlockAtATime) {
     // END
     w.insert(w.end(), {br(4, 0, 0, END, END), 0});
     put_words(S, w);
-    P->cpu.cop0[12] = (1u << 10) | 1u;
-    P->i_mask = 1;
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
+    zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
+    zel_mach->i_mask = 1;
+    zel_mach->cpu.pc = S;
+    zel_mach->cpu.next_pc = S + 4;
   };
   auto frames = [&](bool runs) { return frames_of(load, 4, runs ? 2 : 0); };
   rc_mode = 1;
   rc_collecting = 1;
   std::vector<u64> want = frames(false);
   rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-  EXPECT_GE(P->cpu.r[23], 1u) << "interrupts arrive while the loop runs";
+  ASSERT_EQ(zel_mach->cpu.pc, END) << "the program ends within the frames";
+  EXPECT_GE(zel_mach->cpu.r[23], 1u) << "interrupts arrive while the loop runs";
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RG_HOME("));
   rc_hits = 0;
@@ -936,7 +936,7 @@ TEST_F(RcTest, LoopFaultingAfterWritingRegistersKeptInTheRecordMatchesTheInterpr
     ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, "RG_HOME("));
     load();
     rc_hits = 0;
-    while (P->cpu.pc != END) {
+    while (zel_mach->cpu.pc != END) {
       cpu_run();
       hw_tick();
     }
@@ -976,22 +976,22 @@ TEST_F(RcTest, LoopsReadDevicesAtTheClockOfTheirInstruction) {
   };
   load();
   const u32 blocks = collect_ticking(END);
-  const Cpu want = P->cpu;
+  const Cpu want = zel_mach->cpu;
   ASSERT_EQ(want.cop0[14], L3 + 12) << "the last round's load faults";
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   load();
   rc_hits = 0;
   int runs_l1 = 0;
-  while (P->cpu.pc != END) {
-    runs_l1 += P->cpu.pc - L1 < L2 - L1;
+  while (zel_mach->cpu.pc != END) {
+    runs_l1 += zel_mach->cpu.pc - L1 < L2 - L1;
     cpu_run();
     hw_tick();
   }
   EXPECT_LT(runs_l1, 100) << "the first loop goes on past its reads of the interrupt registers";
-  for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-  EXPECT_EQ(P->cpu.cycles, want.cycles);
-  for (int k : {8, 12, 13, 14}) EXPECT_EQ(P->cpu.cop0[k], want.cop0[k]) << "cop0 " << k;
+  for (int k = 0; k < 32; k++) EXPECT_EQ(zel_mach->cpu.r[k], want.r[k]) << "r" << k;
+  EXPECT_EQ(zel_mach->cpu.cycles, want.cycles);
+  for (int k : {8, 12, 13, 14}) EXPECT_EQ(zel_mach->cpu.cop0[k], want.cop0[k]) << "cop0 " << k;
   EXPECT_EQ(blocks, 3400u + 50 + 1);
   EXPECT_EQ(rc_hits, blocks) << "every pass a translated block";
   rc_use_table(nullptr, 0);
@@ -1006,10 +1006,10 @@ TEST_F(RcTest, WatchedPcEndsEveryRunThatReachesItWithoutEndingChaining) {
   const u32 S = 0x80010000, L = S + 8, M = L + 16, END = M + 24;
   auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
   auto load = [&] {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     cpu_reset();
     hw_reset();
-    P->cpu.cop0[12] = 0;
+    zel_mach->cpu.cop0[12] = 0;
     put_words(S, {I(13, 0, 3, 3000), 0,
                   // L: count down, round again while the low six bits are not all zero
                   I(9, 3, 3, 0xFFFF), I(12, 3, 6, 63), br(5, 6, 0, L + 8, L), 0,
@@ -1019,20 +1019,20 @@ TEST_F(RcTest, WatchedPcEndsEveryRunThatReachesItWithoutEndingChaining) {
                   I(15, 0, 16, 0x1F80), I(35, 16, 12, 0x1100), 0,
                   // END
                   br(4, 0, 0, END, END), 0});
-    P->cpu.pc = S;
-    P->cpu.next_pc = S + 4;
+    zel_mach->cpu.pc = S;
+    zel_mach->cpu.next_pc = S + 4;
   };
   load();
   rc_mode = 1;
   rc_collecting = 1;
   int arrivals = 0;
-  while (P->cpu.pc != END) {
-    arrivals += P->cpu.pc == M;
+  while (zel_mach->cpu.pc != END) {
+    arrivals += zel_mach->cpu.pc == M;
     cpu_block();
     hw_tick();
   }
   rc_collecting = 0;
-  const Cpu want = P->cpu;
+  const Cpu want = zel_mach->cpu;
   ASSERT_EQ(arrivals, 3000 / 64 + 1);
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
@@ -1041,14 +1041,14 @@ TEST_F(RcTest, WatchedPcEndsEveryRunThatReachesItWithoutEndingChaining) {
     load();
     rc_hits = rc_chained = 0;
     int runs = 0, ended_at_m = 0;
-    while (P->cpu.pc != END) {
+    while (zel_mach->cpu.pc != END) {
       watch ? cpu_run(M, M) : cpu_run();
       hw_tick();
       runs++;
-      ended_at_m += P->cpu.pc == M;
+      ended_at_m += zel_mach->cpu.pc == M;
     }
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    for (int k = 0; k < 32; k++) EXPECT_EQ(zel_mach->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(zel_mach->cpu.cycles, want.cycles);
     if (watch) {
       EXPECT_EQ(ended_at_m, arrivals) << "every arrival at the watched pc ends its run";
     }
@@ -1084,16 +1084,16 @@ TEST_F(RcTest, InterruptStatusPollsAreCountedForwardExactly) {
     SCOPED_TRACE(sh.name);
     const u32 AFTER = L + 4 * (u32)sh.words.size();
     auto load = [&] {
-      memset(P, 0, sizeof *P);
+      memset(zel_mach, 0, sizeof *zel_mach);
       cpu_reset();
       hw_reset();
-      P->cpu.cop0[12] = 0;
+      zel_mach->cpu.cop0[12] = 0;
       put_words(S, {I(15, 0, 4, 0x1F80), I(13, 0, 5, 1), 0});
       put_words(L, sh.words);
       // Acknowledge, count the frame, wait again.
       put_words(AFTER, {I(9, 0, 9, 0xFFFE), I(43, 4, 9, 0x1070), I(9, 16, 16, 1), j(L), 0});
-      P->cpu.pc = S;
-      P->cpu.next_pc = S + 4;
+      zel_mach->cpu.pc = S;
+      zel_mach->cpu.next_pc = S + 4;
     };
     const int FRAMES = 3;
     auto frames = [&](bool runs) { return frames_of(load, FRAMES, runs ? 2 : 0); };
@@ -1102,7 +1102,7 @@ TEST_F(RcTest, InterruptStatusPollsAreCountedForwardExactly) {
     rc_collecting = 1;
     const std::vector<u64> want = frames(false);
     rc_collecting = 0;
-    ASSERT_GE(P->cpu.r[16], (u32)FRAMES - 1) << "the program sees the vertical blanks";
+    ASSERT_GE(zel_mach->cpu.r[16], (u32)FRAMES - 1) << "the program sees the vertical blanks";
     Compiled c;
     ASSERT_TRUE(compile_collected(c));
     rc_use_table(c.rows.data(), (int)c.rows.size());
@@ -1131,20 +1131,20 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   const u32 by1 = I(9, 5, 5, 0xFFFF), by2 = I(9, 5, 5, 0xFFFE);  // addiu a1, a1, -1 / -2
   const u32 spin = I(5, 5, 0, 0xFFFF);                            // bne a1, zero, X
   auto load = [&](u32 count) {
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     cpu_reset();
     hw_reset();
-    P->cpu.cop0[12] = 0;
+    zel_mach->cpu.cop0[12] = 0;
     // X counts a1 down by one; then the code after it rewrites X to count
     // by two and goes round once more.
     put_words(X, {spin, by1, I(5, 11, 0, (END - X - 12) >> 2), 0, I(43, 8, 10, 4), I(9, 0, 11, 1), I(9, 0, 5, 10),
                   (2u << 26) | ((X >> 2) & 0x03FFFFFF), 0});
     put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-    P->cpu.r[5] = count;
-    P->cpu.r[8] = X;
-    P->cpu.r[10] = by2;
-    P->cpu.pc = X;
-    P->cpu.next_pc = X + 4;
+    zel_mach->cpu.r[5] = count;
+    zel_mach->cpu.r[8] = X;
+    zel_mach->cpu.r[10] = by2;
+    zel_mach->cpu.pc = X;
+    zel_mach->cpu.next_pc = X + 4;
   };
   const u32 w1[] = {spin, by1}, w2[] = {spin, by2};
   rc_cadd(X, w1, 2);
@@ -1160,8 +1160,8 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   load(20);
   rc_hits = 0;
   const int runs = runs_to(END);
-  EXPECT_EQ(P->cpu.pc, END);
-  EXPECT_EQ(P->cpu.r[5], 0xFFFFFFFEu);
+  EXPECT_EQ(zel_mach->cpu.pc, END);
+  EXPECT_EQ(zel_mach->cpu.r[5], 0xFFFFFFFEu);
   EXPECT_EQ(rc_hits, 6u);
   EXPECT_LE(runs, 2) << "the rewrite should fall within the run of the first loop";
 
@@ -1171,7 +1171,7 @@ TEST_F(RcTest, LoopWithoutBlockFindsItOnceItsWordsOrTheTableChange) {
   load(10000000);
   rc_hits = 0;
   cpu_run();
-  EXPECT_EQ(P->cpu.pc, X);
+  EXPECT_EQ(zel_mach->cpu.pc, X);
   EXPECT_EQ(rc_hits, 0u);
   rc_use_table(b1, 1);
   cpu_run();
@@ -1197,12 +1197,12 @@ TEST_F(RcTest, LoopWithoutBlockSeesATranslatedStoreMakeItIdle) {
   reset_at(X);
   put_words(X, {spin, by1, (2u << 26) | ((REW >> 2) & 0x03FFFFFF), 0});
   put_words(REW, std::vector<u32>(rew, rew + 4));
-  P->cpu.r[5] = 20;
-  P->cpu.r[8] = X;
+  zel_mach->cpu.r[5] = 20;
+  zel_mach->cpu.r[8] = X;
   rc_hits = rc_idle_counted = 0;
   cpu_run();
-  EXPECT_EQ(P->cpu.pc, X);
-  EXPECT_EQ(P->cpu.r[5], 10u);
+  EXPECT_EQ(zel_mach->cpu.pc, X);
+  EXPECT_EQ(zel_mach->cpu.r[5], 10u);
   EXPECT_EQ(rc_hits, 1u);
   EXPECT_GT(rc_idle_counted, 0u) << "the idle loop the store made is counted forward in the same run";
   rc_use_table(nullptr, 0);
@@ -1239,12 +1239,12 @@ TEST_F(RcTest, AccessesReachRamOrTheBusAsTheInterpreter) {
                        0x20000000u | DATA, 0x40000000u | DATA, 0xC0000000u | DATA};  // other segments
   for (u32 base : bases) {
     for (int i = 0; i < 16; i++) {
-      P->ram[i] = (u8)(0xA0 + i);
-      P->ram[0x1FFFF0 + i] = (u8)(0x30 + i);
-      P->scratch[i] = (u8)(0x50 + i);
-      P->bios[i] = (u8)(0x70 + i);
+      zel_mach->ram[i] = (u8)(0xA0 + i);
+      zel_mach->ram[0x1FFFF0 + i] = (u8)(0x30 + i);
+      zel_mach->scratch[i] = (u8)(0x50 + i);
+      zel_mach->bios[i] = (u8)(0x70 + i);
     }
-    P->i_mask = 0;
+    zel_mach->i_mask = 0;
     Snap start = snap();
     start.cpu.r[8] = base;
     start.cpu.r[9] = 0x89ABCDEFu;
@@ -1290,15 +1290,15 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
   const u32 ram = 0x80000000u | DATA;
   const u32 bases[] = {ram, ram + 0x40, 0xA0000000u | (DATA + 0x80), DATA + 0xC0, 0x807FFFF8u, 0x801FFFF8u, 0x801FFFF0u,
                        ram + 2, 0x1F800010u, 0xBF801070u, 0xBFC00000u, 0x00000004u, 0xFFFFFFF8u};
-  std::vector<u8> ram0(P->ram, P->ram + sizeof P->ram), scratch0(P->scratch, P->scratch + sizeof P->scratch);
+  std::vector<u8> ram0(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram), scratch0(zel_mach->scratch, zel_mach->scratch + sizeof zel_mach->scratch);
   for (size_t i = 0; i < ram0.size(); i++) ram0[i] = (u8)(i * 13 + (i >> 8));
   for (size_t i = 0; i < scratch0.size(); i++) scratch0[i] = (u8)(i * 5);
-  memcpy(ram0.data() + (X & 0x1FFFFF), P->ram + (X & 0x1FFFFF), 0x300);
-  const Cpu cpu0 = P->cpu;
+  memcpy(ram0.data() + (X & 0x1FFFFF), zel_mach->ram + (X & 0x1FFFFF), 0x300);
+  const Cpu cpu0 = zel_mach->cpu;
   auto run = [&](u32 pc, const RBlock *b, u32 r8, u32 r9, u32 r14) {
-    P->i_mask = 0;
-    memcpy(P->ram, ram0.data(), ram0.size());
-    memcpy(P->scratch, scratch0.data(), scratch0.size());
+    zel_mach->i_mask = 0;
+    memcpy(zel_mach->ram, ram0.data(), ram0.size());
+    memcpy(zel_mach->scratch, scratch0.data(), scratch0.size());
     Cpu start = cpu0;
     for (int k = 1; k < 32; k++) start.r[k] = 0x01010101u * (u32)k;
     start.r[8] = r8;
@@ -1309,15 +1309,15 @@ TEST_F(RcTest, AccessesThroughOneBaseMatchTheInterpreterAtEveryEnd) {
     start.branch_pending = 0;
     start.pc = pc;
     start.next_pc = pc + 4;
-    P->cpu = start;
+    zel_mach->cpu = start;
     if (b)
-      b->fn(&P->cpu);
+      b->fn(&zel_mach->cpu);
     else
       cpu_block_interp();
     Snap s;
-    s.cpu = P->cpu;
-    s.data.assign(P->ram, P->ram + sizeof P->ram);
-    s.data.insert(s.data.end(), P->scratch, P->scratch + sizeof P->scratch);
+    s.cpu = zel_mach->cpu;
+    s.data.assign(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
+    s.data.insert(s.data.end(), zel_mach->scratch, zel_mach->scratch + sizeof zel_mach->scratch);
     return s;
   };
   const RBlock *bx = c.find(X), *by = c.find(Y), *bz = c.find(Z);
@@ -1357,15 +1357,15 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
       put_words(B, {I(9, 2, 2, 1), j(A), 0});
       put_words(A, a);
       put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-      P->cpu.r[8] = A;
-      P->cpu.r[10] = I(9, 2, 2, 100);
-      P->cpu.r[11] = B;
-      P->cpu.r[12] = A + 0x100;
-      P->cpu.r[13] = 0x12345678;
+      zel_mach->cpu.r[8] = A;
+      zel_mach->cpu.r[10] = I(9, 2, 2, 100);
+      zel_mach->cpu.r[11] = B;
+      zel_mach->cpu.r[12] = A + 0x100;
+      zel_mach->cpu.r[13] = 0x12345678;
     };
     load();
     collect_to(END);
-    ASSERT_EQ(P->cpu.r[2], 101u);
+    ASSERT_EQ(zel_mach->cpu.r[2], 101u);
     Compiled c;
     std::string src;
     ASSERT_TRUE(compile_collected(c, &src));
@@ -1377,8 +1377,8 @@ TEST_F(RcTest, StoreOutsideALoopIsSeenInTheSameRun) {
     load();
     rc_hits = 0;
     const int runs = runs_to(END);
-    EXPECT_EQ(P->cpu.pc, END);
-    EXPECT_EQ(P->cpu.r[2], 101u) << st.size() << " stores";
+    EXPECT_EQ(zel_mach->cpu.pc, END);
+    EXPECT_EQ(zel_mach->cpu.r[2], 101u) << st.size() << " stores";
     EXPECT_EQ(runs, 1) << "the store and B's next entry fall within one run";
     EXPECT_GE(rc_hits, 4u);
     rc_use_table(nullptr, 0);
@@ -1415,20 +1415,20 @@ TEST_F(RcTest, LoopSeesItsOwnWordsRewrittenAfterAStoreNearby) {
       reset_at(X);
       put_words(X, words);
       put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-      P->cpu.r[5] = 10;
-      P->cpu.r[8] = l.t0;
-      P->cpu.r[10] = I(9, 2, 2, 100);
+      zel_mach->cpu.r[5] = 10;
+      zel_mach->cpu.r[8] = l.t0;
+      zel_mach->cpu.r[10] = I(9, 2, 2, 100);
     };
     load();
     collect_to(END);
-    ASSERT_EQ(P->cpu.r[2], 901u);
+    ASSERT_EQ(zel_mach->cpu.r[2], 901u);
     Compiled c;
     ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, l.holds));
     load();
     rc_hits = 0;
     runs_to(END);
-    EXPECT_EQ(P->cpu.pc, END);
-    EXPECT_EQ(P->cpu.r[2], 901u) << l.stores.size() << " stores";
+    EXPECT_EQ(zel_mach->cpu.pc, END);
+    EXPECT_EQ(zel_mach->cpu.r[2], 901u) << l.stores.size() << " stores";
     EXPECT_GT(rc_hits, 0u);
     rc_use_table(nullptr, 0);
     rc_collect_clear();
@@ -1487,25 +1487,25 @@ TEST_F(RcTest, LoopSeesABlockRewrittenOnAPageStoredToBeforeItWasReached) {
       put_words(A, w);
       put_words(B, {I(9, 2, 2, 1), row.b1, I(9, 5, 5, 0xFFFF), I(5, 5, 0, (A - (B + 16)) >> 2), 0});
       put_words(END, {I(4, 0, 0, 0xFFFF), 0});
-      P->cpu.r[5] = 10;
-      P->cpu.r[8] = row.r8;
-      P->cpu.r[10] = 0x5A5A5A5A;
-      P->cpu.r[11] = I(9, 2, 2, 100);
-      P->cpu.r[12] = B;
-      P->cpu.r[13] = I(9, 3, 3, 100);
+      zel_mach->cpu.r[5] = 10;
+      zel_mach->cpu.r[8] = row.r8;
+      zel_mach->cpu.r[10] = 0x5A5A5A5A;
+      zel_mach->cpu.r[11] = I(9, 2, 2, 100);
+      zel_mach->cpu.r[12] = B;
+      zel_mach->cpu.r[13] = I(9, 3, 3, 100);
     };
     load();
     collect_to(END);
-    ASSERT_EQ(P->cpu.r[2], row.r2);
-    ASSERT_EQ(P->cpu.r[3], row.r3);
+    ASSERT_EQ(zel_mach->cpu.r[2], row.r2);
+    ASSERT_EQ(zel_mach->cpu.r[3], row.r3);
     Compiled c;
     ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, row.a.size() > 1 ? "RC_WGROUP" : nullptr));
     load();
     rc_hits = 0;
     runs_to(END);
-    EXPECT_EQ(P->cpu.pc, END);
-    EXPECT_EQ(P->cpu.r[2], row.r2);
-    EXPECT_EQ(P->cpu.r[3], row.r3);
+    EXPECT_EQ(zel_mach->cpu.pc, END);
+    EXPECT_EQ(zel_mach->cpu.r[2], row.r2);
+    EXPECT_EQ(zel_mach->cpu.r[3], row.r3);
     EXPECT_GT(rc_hits, 0u);
     rc_use_table(nullptr, 0);
     rc_collect_clear();
@@ -1526,15 +1526,15 @@ void runs_match_one_block_at_a_time(const Compiled &c, const std::function<void(
     load();
     rc_hits = 0;
     u32 seen = 0;
-    while (P->cpu.pc != end) {
-      seen += P->cpu.pc == watch;
+    while (zel_mach->cpu.pc != end) {
+      seen += zel_mach->cpu.pc == watch;
       watching ? cpu_run(watch, watch) : cpu_run();
       hw_tick();
     }
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    for (int k = 0; k < 32; k++) EXPECT_EQ(zel_mach->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(zel_mach->cpu.cycles, want.cycles);
     if (want_buf) {
-      EXPECT_EQ(std::vector<u8>(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64), *want_buf);
+      EXPECT_EQ(std::vector<u8>(zel_mach->ram + (buf & 0x1FFFFF), zel_mach->ram + (buf & 0x1FFFFF) + 64), *want_buf);
     }
     if (watching && arrivals) {
       EXPECT_EQ(seen, *arrivals);
@@ -1574,7 +1574,7 @@ TEST_F(RcTest, SmallLoopIsEnteredOnlyWithItsBlocksAsInMemory) {
   load();
   u32 arrivals = 0;
   const u32 blocks = collect_ticking(END, A, &arrivals);
-  const Cpu want = P->cpu;
+  const Cpu want = zel_mach->cpu;
   Compiled c;
   std::string src;
   ASSERT_TRUE(compile_collected(c, &src));
@@ -1637,15 +1637,15 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     u32 rounds = 0, even = ADD2;
     bool rewrite = chain == 0;
     auto transfer = [&] {
-      if (P->cpu.pc != L0) return;
+      if (zel_mach->cpu.pc != L0) return;
       rounds++;
-      const u32 w = (rewrite && (P->cpu.r[3] & 1)) ? ADD2 ^ ADD3 ^ even : even;
-      memcpy(P->ram + (A & 0x1FFFFF), &w, 4);
+      const u32 w = (rewrite && (zel_mach->cpu.r[3] & 1)) ? ADD2 ^ ADD3 ^ even : even;
+      memcpy(zel_mach->ram + (A & 0x1FFFFF), &w, 4);
     };
     auto run = [&](bool translated) {
       load();
       rounds = 0;
-      for (int k = 0; k < 1000000 && P->cpu.pc != END; k++) {
+      for (int k = 0; k < 1000000 && zel_mach->cpu.pc != END; k++) {
         transfer();
         translated ? cpu_run() : cpu_block();
         hw_tick();
@@ -1656,7 +1656,7 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     rc_collecting = 1;
     run(false);
     rc_collecting = 0;
-    ASSERT_EQ(P->cpu.pc, END);
+    ASSERT_EQ(zel_mach->cpu.pc, END);
     ASSERT_EQ(rounds, 199u);
     Compiled c;
     // The inner loop is checked all on entering, whatever its size.
@@ -1670,13 +1670,13 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
     rewrite = true;
     rc_mode = 1;
     run(false);
-    const Cpu want = P->cpu;
+    const Cpu want = zel_mach->cpu;
     rc_mode = 2;
     rc_hits = 0;
     run(true);
     EXPECT_EQ(rounds, 199u) << "every outer round ends a run";
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
+    for (int k = 0; k < 32; k++) EXPECT_EQ(zel_mach->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(zel_mach->cpu.cycles, want.cycles);
     // Without a translated form of A, the rounds that rewrite it run the
     // loop's blocks alone.
     EXPECT_GT(rc_hits, 199u * 16 * (chain + 1) / (chain ? 2 : 1));
@@ -1700,14 +1700,14 @@ TEST_F(RcTest, LoopChecksItsBlocksAgainAfterRamWrittenBetweenRuns) {
 // runs).
 u32 trust_at, trust_u;
 void trust_rewrite() {
-  const u32 w = (P->cpu.r[3] & 1) ? I(9, 6, 6, 3) : I(9, 6, 6, 2);
+  const u32 w = (zel_mach->cpu.r[3] & 1) ? I(9, 6, 6, 3) : I(9, 6, 6, 2);
   wr32(trust_at, w);
 }
 void trust_rewrite_and_call() {
   trust_rewrite();
   game_call(trust_u, 0, 0, 0, 0, 0);
 }
-void trust_count() { P->cpu.r[9] += 1000; }
+void trust_count() { zel_mach->cpu.r[9] += 1000; }
 
 TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
   const u32 S = 0x80010000, L0 = S + 16, A = L0 + 4, B = A + 16, L2 = B + 12, END = L2 + 32, RT = END + 8, U = RT + 8,
@@ -1750,7 +1750,7 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
     }
   } restore_after;
   auto take_r = [&](void (*fn)(void)) {
-    rows[0] = GameEntry{RT, 2, crc32(P->ram + (RT & 0x1FFFFF), 8), 0, fn, "r", 4, 0};
+    rows[0] = GameEntry{RT, 2, crc32(zel_mach->ram + (RT & 0x1FFFFF), 8), 0, fn, "r", 4, 0};
     game_use_tables(tables);
   };
   // The GPU's copy of VRAM into RAM: the word goes to VRAM's corner first.
@@ -1774,9 +1774,9 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
       game_use_tables(tables);
       if (wr == READABLE) take_r(trust_rewrite);
       if (wr == READABLE_CALL) take_r(trust_rewrite_and_call);
-      for (int k = 0; k < 1000000 && P->cpu.pc != END; k++) {
-        if (P->cpu.pc == L0 && wr == GPU) gpu_to_a((P->cpu.r[3] & 1) ? ADD3 : ADD2);
-        if (P->cpu.pc == L0 && wr == FILTER && P->cpu.r[3] == 100) take_r(trust_count);
+      for (int k = 0; k < 1000000 && zel_mach->cpu.pc != END; k++) {
+        if (zel_mach->cpu.pc == L0 && wr == GPU) gpu_to_a((zel_mach->cpu.r[3] & 1) ? ADD3 : ADD2);
+        if (zel_mach->cpu.pc == L0 && wr == FILTER && zel_mach->cpu.r[3] == 100) take_r(trust_count);
         rc_follow = translated && k > 0;
         translated ? cpu_run() : cpu_block();
         hw_tick();
@@ -1788,18 +1788,18 @@ TEST_F(RcTest, FollowingRunsSeeRamAndFilterChangedBetweenThem) {
     rc_collecting = 1;
     run(false);
     rc_collecting = 0;
-    ASSERT_EQ(P->cpu.pc, END);
-    const Cpu want = P->cpu;
+    ASSERT_EQ(zel_mach->cpu.pc, END);
+    const Cpu want = zel_mach->cpu;
     Compiled c;
     ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
     if (wr != FILTER) {
       ASSERT_NE(c.find(rewritten, 1), nullptr) << "both forms of the rewritten block are translated";
     }
     run(true);
-    ASSERT_EQ(P->cpu.pc, END);
-    for (int k = 0; k < 32; k++) EXPECT_EQ(P->cpu.r[k], want.r[k]) << "r" << k;
-    EXPECT_EQ(P->cpu.cycles, want.cycles);
-    EXPECT_EQ(P->cpu.r[9], wr == FILTER ? 100u * 1000u : 0u);
+    ASSERT_EQ(zel_mach->cpu.pc, END);
+    for (int k = 0; k < 32; k++) EXPECT_EQ(zel_mach->cpu.r[k], want.r[k]) << "r" << k;
+    EXPECT_EQ(zel_mach->cpu.cycles, want.cycles);
+    EXPECT_EQ(zel_mach->cpu.r[9], wr == FILTER ? 100u * 1000u : 0u);
   }
 }
 
@@ -1840,12 +1840,12 @@ TEST_F(RcTest, SwitchLoopInsideALoopIsAFunctionEnteredWithItsCasesAsInMemory) {
                    br(5, 3, 0, L2 + 16, L0), 0});
     put_words(END, {br(4, 0, 0, END, END), 0});
     put_words(TABLE, {C0, C1, C2, C3});
-    P->cpu.r[10] = ADD1;
-    P->cpu.r[11] = ADD1 ^ ADD100;
+    zel_mach->cpu.r[10] = ADD1;
+    zel_mach->cpu.r[11] = ADD1 ^ ADD100;
   };
   load();
   const u32 blocks = collect_ticking(END);
-  const Cpu want = P->cpu;
+  const Cpu want = zel_mach->cpu;
   // Also as the program compiles it: the table's loads then take the form
   // the optimiser makes of them.
   for (const char *opt : {"-O0", "-O2 -fno-strict-aliasing"}) {
@@ -1922,7 +1922,7 @@ TEST_F(RcTest, SwitchLoopJumpToATargetNotAmongItsCasesLeavesAsOneBlockAtATime) {
     };
     load();
     const u32 blocks = collect_ticking(END);
-    const Cpu want = P->cpu;
+    const Cpu want = zel_mach->cpu;
     EXPECT_EQ(want.r[20] == k.target, k.faults) << "the jump faults where it must";
     Compiled c;
     std::string src;
@@ -1945,8 +1945,8 @@ void expect_inner_loop(const std::function<void()> &load, u32 end, u32 watch, u3
                        const std::vector<std::pair<std::vector<u32>, bool>> &same) {
   load();
   const u32 blocks = collect_ticking(end);
-  const Cpu want = P->cpu;
-  const std::vector<u8> want_buf(P->ram + (buf & 0x1FFFFF), P->ram + (buf & 0x1FFFFF) + 64);
+  const Cpu want = zel_mach->cpu;
+  const std::vector<u8> want_buf(zel_mach->ram + (buf & 0x1FFFFF), zel_mach->ram + (buf & 0x1FFFFF) + 64);
   Compiled c;
   std::string src;
   ASSERT_TRUE(compile_collected(c, &src));
@@ -2048,17 +2048,17 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
     put_words(NEXT, {I(9, 4, 4, 1), I(9, 3, 3, 0xFFFF), br(5, 3, 0, NEXT + 8, H), 0});
     put_words(END, {br(4, 0, 0, END, END), 0});
     put_words(TABLE, {C0, C1, C2, C3});
-    P->cpu.r[10] = ADD1;
-    P->cpu.r[11] = ADD1 ^ ADD100;
-    P->cpu.r[13] = ADD2;
-    P->cpu.r[14] = ADD2 ^ SUB3;
+    zel_mach->cpu.r[10] = ADD1;
+    zel_mach->cpu.r[11] = ADD1 ^ ADD100;
+    zel_mach->cpu.r[13] = ADD2;
+    zel_mach->cpu.r[14] = ADD2 ^ SUB3;
   };
   rc_mode = 1;
   rc_collecting = 1;
   std::vector<u64> want = frames_of(load, 4, 0);
   rc_collecting = 0;
-  ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-  const u32 acc = P->cpu.r[2];
+  ASSERT_EQ(zel_mach->cpu.pc, END) << "the program ends within the frames";
+  const u32 acc = zel_mach->cpu.r[2];
   Compiled c;
   ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c));
   ASSERT_NE(c.find(C0, 1), nullptr) << "both forms of the case are translated";
@@ -2067,7 +2067,7 @@ TEST_F(RcTest, JumpsThroughRegistersSeeTheirTargetsRewritten) {
     SCOPED_TRACE(runs);
     rc_hits = rc_chained = 0;
     EXPECT_EQ(frames_of(load, 4, runs), want);
-    EXPECT_EQ(P->cpu.r[2], acc);
+    EXPECT_EQ(zel_mach->cpu.r[2], acc);
     // The dispatcher sees 2 of the 30 blocks of eight rounds (the entries
     // after the rewrite); it saw 5 when every such jump went through it.
     if (runs == 2) {
@@ -2109,7 +2109,7 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
     auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
     const u32 ADDU = R(33, 2, 4, 2), SUBU = R(35, 2, 4, 2);
     auto load = [&] {
-      memset(P, 0, sizeof *P);
+      memset(zel_mach, 0, sizeof *zel_mach);
       cpu_reset();
       hw_reset();
       put_irq_counter();
@@ -2136,18 +2136,18 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
                        I(9, 2, 2, 1000), j(2, RET_SITE), 0,
                        // TOGGLE: the return site's addition becomes a subtraction or back, then the return onto it
                        I(35, 12, 11, 0), 0, R(38, 11, 13, 11), I(43, 12, 11, 0), R(8, 31, 0, 0), I(9, 29, 29, 8)});
-      P->cpu.cop0[12] = (1u << 10) | 1u;
-      P->i_mask = 1;
-      P->cpu.pc = S;
-      P->cpu.next_pc = S + 4;
+      zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
+      zel_mach->i_mask = 1;
+      zel_mach->cpu.pc = S;
+      zel_mach->cpu.next_pc = S + 4;
     };
     const int FRAMES = 8;
     rc_mode = 1;
     rc_collecting = 1;
     const std::vector<u64> want = frames_of(load, FRAMES, 0);
     rc_collecting = 0;
-    ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-    const u32 irqs = P->cpu.r[23], sum = P->cpu.r[17];
+    ASSERT_EQ(zel_mach->cpu.pc, END) << "the program ends within the frames";
+    const u32 irqs = zel_mach->cpu.r[23], sum = zel_mach->cpu.r[17];
     EXPECT_GE(irqs, 3u) << "interrupts arrive while the recursion runs";
     Compiled c;
     std::string src;
@@ -2169,8 +2169,8 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
       SCOPED_TRACE(runs);
       rc_hits = rc_chained = rc_idle_counted = 0;
       EXPECT_EQ(frames_of(load, FRAMES, runs), want);
-      EXPECT_EQ(P->cpu.r[17], sum);
-      EXPECT_EQ(P->cpu.r[23], irqs);
+      EXPECT_EQ(zel_mach->cpu.r[17], sum);
+      EXPECT_EQ(zel_mach->cpu.r[23], irqs);
       // Less the rounds of the end's idle loop, counted forward; the returns
       // onto the rewritten form of their site (half of them) leave the
       // function, as that form is not one of its blocks.
@@ -2182,17 +2182,17 @@ TEST_F(RcTest, RecursionMatchesOneBlockAtATime) {
     auto arrivals = [&](bool watch) {
       load();
       int n = 0;
-      while (P->cpu.pc != END) {
+      while (zel_mach->cpu.pc != END) {
         if (watch) {
           cpu_run(RET_SITE, RET_SITE);
-          n += P->cpu.pc == RET_SITE;
+          n += zel_mach->cpu.pc == RET_SITE;
         } else {
-          n += P->cpu.pc == RET_SITE;
+          n += zel_mach->cpu.pc == RET_SITE;
           cpu_block();
         }
         hw_tick();
       }
-      EXPECT_EQ(P->cpu.r[17], sum);
+      EXPECT_EQ(zel_mach->cpu.r[17], sum);
       return n;
     };
     EXPECT_EQ(arrivals(true), arrivals(false));
@@ -2208,9 +2208,9 @@ namespace {
 // The processor, RAM and the scratchpad: what a loop may write anywhere.
 Snap whole_machine() {
   Snap s;
-  s.cpu = P->cpu;
-  s.data.assign(P->ram, P->ram + sizeof P->ram);
-  s.data.insert(s.data.end(), P->scratch, P->scratch + sizeof P->scratch);
+  s.cpu = zel_mach->cpu;
+  s.data.assign(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
+  s.data.insert(s.data.end(), zel_mach->scratch, zel_mach->scratch + sizeof zel_mach->scratch);
   return s;
 }
 
@@ -2232,7 +2232,7 @@ std::string diff_whole(const Snap &a, const Snap &b) {
 // `until` (a run gone astray): how many it took.
 int runs_watching(u32 end, u64 until) {
   int runs = 0;
-  for (; P->cpu.pc != end && P->cpu.cycles < until; runs++) {
+  for (; zel_mach->cpu.pc != end && zel_mach->cpu.cycles < until; runs++) {
     cpu_run(end, end);
     hw_tick();
   }
@@ -2274,10 +2274,10 @@ TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
   for (const auto &k : cases) {
     SCOPED_TRACE(k.what);
     auto load = [&] {
-      memset(P, 0, sizeof *P);
+      memset(zel_mach, 0, sizeof *zel_mach);
       cpu_reset();
       hw_reset();
-      P->cpu.cop0[12] = 0;
+      zel_mach->cpu.cop0[12] = 0;
       // Any exception ends the program where it stands.
       put_words(0x80000080, {j(END), 0});
       put_words(S, {I(15, 0, 9, k.sp1 >> 16), I(13, 9, 9, k.sp1 & 0xFFFF), I(15, 0, 29, k.sp0 >> 16),
@@ -2295,20 +2295,20 @@ TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
       // B: the frame's next words, the count; END
       put_words(B, {I(43, 29, 2, 12), I(43, 29, 16, 16), I(35, 29, 14, 12), I(35, 29, 15, 8), R(33, 3, 14, 3),
                     R(33, 2, 15, 2), I(9, 16, 16, 0xFFFF), br(5, 16, 0, B + 28, A), 0, br(4, 0, 0, END, END), 0});
-      P->cpu.pc = S;
-      P->cpu.next_pc = S + 4;
+      zel_mach->cpu.pc = S;
+      zel_mach->cpu.next_pc = S + 4;
     };
     const u64 until = 400000;
     auto end_of = [&](int mode) {
       load();
       rc_mode = mode;
       rc_collecting = mode == 1;
-      while (P->cpu.pc != END && P->cpu.cycles < until) cpu_block();
+      while (zel_mach->cpu.pc != END && zel_mach->cpu.cycles < until) cpu_block();
       rc_collecting = 0;
       return whole_machine();
     };
     const Snap interp = end_of(0), blocks = end_of(1);
-    ASSERT_EQ(P->cpu.pc, END);
+    ASSERT_EQ(zel_mach->cpu.pc, END);
     EXPECT_GT(interp.cpu.r[25], 2 * (LINKS - 1)) << "the rounds go on past the first";
     EXPECT_EQ(diff_whole(interp, blocks), "");
     Compiled c;
@@ -2326,7 +2326,7 @@ TEST_F(RcTest, StackGroupsAfterSpMovesMatchTheInterpreter) {
       if (watched)
         runs_watching(END, until);
       else
-        while (P->cpu.pc != END && P->cpu.cycles < until) cpu_run();
+        while (zel_mach->cpu.pc != END && zel_mach->cpu.cycles < until) cpu_run();
       Snap got = whole_machine();
       if (!watched) got.cpu.cycles = interp.cpu.cycles;
       EXPECT_EQ(diff_whole(interp, got), "");
@@ -2440,7 +2440,7 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     const u32 at = O + 4 * (u32)o.size(), M = L + 4 * (u32)sh.loop.size(), END = M + 12;
     o.insert(o.end(), {br(4, 0, 0, at, L), 0});
     auto load = [&] {
-      memset(P, 0, sizeof *P);
+      memset(zel_mach, 0, sizeof *zel_mach);
       cpu_reset();
       hw_reset();
       put_irq_counter();
@@ -2450,19 +2450,19 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
       put_words(END, {br(4, 0, 0, END, END), 0});
       for (u32 i = 0; i < 0x8000; i += 4) {
         const u32 a = i * 0x9E3779B1u + 0x01234567u, b = i * 0x85EBCA6Bu ^ 0x89ABCDEFu;
-        memcpy(P->ram + (SRC & 0x1FFFFF) + i, &a, 4);
-        memcpy(P->ram + (DST & 0x1FFFFF) + i, &b, 4);
+        memcpy(zel_mach->ram + (SRC & 0x1FFFFF) + i, &a, 4);
+        memcpy(zel_mach->ram + (DST & 0x1FFFFF) + i, &b, 4);
       }
-      P->cpu.r[3] = OUTER;
-      P->cpu.r[16] = SRC;
-      P->cpu.r[17] = DST;
-      P->cpu.r[18] = ACC;
-      P->cpu.cop0[12] = (1u << 10) | 1u;
-      P->i_mask = 1 | 0x10;
-      P->timers[0].target = 1237;
-      P->timers[0].mode = 0x18 | 0x400;  // reset at the target and interrupt there, every time
-      P->cpu.pc = O;
-      P->cpu.next_pc = O + 4;
+      zel_mach->cpu.r[3] = OUTER;
+      zel_mach->cpu.r[16] = SRC;
+      zel_mach->cpu.r[17] = DST;
+      zel_mach->cpu.r[18] = ACC;
+      zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
+      zel_mach->i_mask = 1 | 0x10;
+      zel_mach->timers[0].target = 1237;
+      zel_mach->timers[0].mode = 0x18 | 0x400;  // reset at the target and interrupt there, every time
+      zel_mach->cpu.pc = O;
+      zel_mach->cpu.next_pc = O + 4;
     };
     const int FRAMES = 3;
     rc_collect_clear();
@@ -2470,15 +2470,15 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
     rc_collecting = 1;
     const std::vector<u64> want = frames_of(load, FRAMES, 0);
     rc_collecting = 0;
-    ASSERT_EQ(P->cpu.pc, END) << "the program ends within the frames";
-    const u32 irqs = P->cpu.r[23];
+    ASSERT_EQ(zel_mach->cpu.pc, END) << "the program ends within the frames";
+    const u32 irqs = zel_mach->cpu.r[23];
     EXPECT_GE(irqs, 300u) << "interrupts arrive while the loops run";
     Compiled c;
     ASSERT_NO_FATAL_FAILURE(
         take_compiled_loops(c, sh.alone ? "RS_FN void g_" : "RS_RANGE(", "-O2 -fno-strict-aliasing"));
     rc_hits = rc_idle_counted = 0;
     EXPECT_EQ(frames_of(load, FRAMES, 2), want);
-    EXPECT_EQ(P->cpu.r[23], irqs);
+    EXPECT_EQ(zel_mach->cpu.r[23], irqs);
     EXPECT_GE(rc_hits - rc_idle_counted, rounds);
     rc_use_table(nullptr, 0);
   }
@@ -2743,15 +2743,15 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
     auto load = [&](const Case &cs) {
       reset_at(L);
       for (u32 i = 0; i < 0x8000; i++) {
-        P->ram[0x100000 + i] = (u8)(i * 7 + (i >> 8));
-        P->ram[0x1F8000 + i] = (u8)(i * 11 + 3);
+        zel_mach->ram[0x100000 + i] = (u8)(i * 7 + (i >> 8));
+        zel_mach->ram[0x1F8000 + i] = (u8)(i * 11 + 3);
       }
-      for (u32 i = 0; i < 0x80; i++) P->ram[i] = (u8)(0xC0 + i);
-      for (u32 i = 0; i < sizeof P->scratch; i++) P->scratch[i] = (u8)(i * 5 + 1);
-      for (u32 i = 0; i < 0x200; i++) P->bios[i] = (u8)(i * 3 + 0x40);
+      for (u32 i = 0; i < 0x80; i++) zel_mach->ram[i] = (u8)(0xC0 + i);
+      for (u32 i = 0; i < sizeof zel_mach->scratch; i++) zel_mach->scratch[i] = (u8)(i * 5 + 1);
+      for (u32 i = 0; i < 0x200; i++) zel_mach->bios[i] = (u8)(i * 3 + 0x40);
       // What lies just below RAM in the machine record: a load let through
       // below RAM's first word would read it instead of the bus's value.
-      for (u32 k = 29; k < 32; k++) P->gte.ctrl[k] = 0xA5A50000u + k;
+      for (u32 k = 29; k < 32; k++) zel_mach->gte.ctrl[k] = 0xA5A50000u + k;
       // Into RAM through segments 4 and 5, its next copy and the scratchpad, in turn.
       for (u32 i = 0; i < 0x100; i++) {
         static const u32 to[4] = {0x80140000u, 0xA0140000u, 0x80340000u, 0x1F800000u};
@@ -2761,15 +2761,15 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
                              (16u << 26) | (22u << 16) | (13u << 11), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
       put_words(L, sh.loop);
       put_words(END, {br(4, 0, 0, END, END), 0});
-      P->cpu.r[4] = cs.r4;
-      P->cpu.r[5] = cs.r5;
-      P->cpu.r[6] = cs.r6;
-      P->cpu.r[7] = 0x10203040;
+      zel_mach->cpu.r[4] = cs.r4;
+      zel_mach->cpu.r[5] = cs.r5;
+      zel_mach->cpu.r[6] = cs.r6;
+      zel_mach->cpu.r[7] = 0x10203040;
       if (cs.timer) {
-        P->cpu.cop0[12] = (1u << 10) | 1u;
-        P->i_mask = 0x10;
-        P->timers[0].target = cs.timer;
-        P->timers[0].mode = 0x18 | 0x400;
+        zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
+        zel_mach->i_mask = 0x10;
+        zel_mach->timers[0].target = cs.timer;
+        zel_mach->timers[0].mode = 0x18 | 0x400;
       }
     };
     rc_collect_clear();
@@ -2780,10 +2780,10 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
       collect_ticking(END);
       want.push_back(whole_machine());
       if (cs.exc != -2) {
-        EXPECT_EQ(P->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
+        EXPECT_EQ(zel_mach->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
       }
       if (cs.exc >= 0) {
-        EXPECT_EQ((P->cpu.cop0[13] >> 2) & 31, (u32)cs.exc);
+        EXPECT_EQ((zel_mach->cpu.cop0[13] >> 2) & 31, (u32)cs.exc);
       }
     }
     Compiled c;
@@ -2842,7 +2842,7 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
     }
     put_words(C, copy);
     put_words(CEND, {br(4, 0, 0, CEND, CEND), 0});
-    memcpy(P->ram + (SRC & 0x1FFFFF), P->ram + (DST & 0x1FFFFF), 0x400);
+    memcpy(zel_mach->ram + (SRC & 0x1FFFFF), zel_mach->ram + (DST & 0x1FFFFF), 0x400);
     for (u32 x : XS) put_words(SRC + (x - DST), {ADD100});
   };
   // O: v0 += 1, the destination O (when r3 is 2) or 64 KB past it, the
@@ -2854,34 +2854,34 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
        [&] {
          put_words(L, {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 4, 6, L + 8, L), 0});
          put_words(L + 16, {br(4, 0, 0, L + 16, L + 16), 0});
-         P->cpu.r[4] = L - 256;
-         P->cpu.r[6] = L + 8;
-         P->cpu.r[7] = ADD1;
+         zel_mach->cpu.r[4] = L - 256;
+         zel_mach->cpu.r[6] = L + 8;
+         zel_mach->cpu.r[7] = ADD1;
        },
        false},
       {"fill from the delay slot down onto it", L, L + 12, 1,
        [&] {
          put_words(L, {I(9, 4, 4, -16), br(5, 4, 6, L + 4, L), I(43, 4, 7, 16)});
          put_words(L + 12, {br(4, 0, 0, L + 12, L + 12), 0});
-         P->cpu.r[4] = L + 8 + 16 * 20;
-         P->cpu.r[6] = L - 24;
-         P->cpu.r[7] = ADD1;
+         zel_mach->cpu.r[4] = L + 8 + 16 * 20;
+         zel_mach->cpu.r[6] = L - 24;
+         zel_mach->cpu.r[7] = ADD1;
        },
        false},
       {"copy over blocks that ran before it", S, CEND, 303,
        [&] {
          put_copy({I(35, 4, 8, 0), I(9, 4, 4, 4), I(9, 5, 5, 4), br(5, 5, 6, C + 12, C), I(43, 5, 8, -4)});
-         P->cpu.r[4] = SRC;
-         P->cpu.r[5] = DST;
-         P->cpu.r[6] = DST + 0x400;
+         zel_mach->cpu.r[4] = SRC;
+         zel_mach->cpu.r[5] = DST;
+         zel_mach->cpu.r[6] = DST + 0x400;
        },
        true},
       {"backward copy over blocks that ran before it", S, CEND, 303,
        [&] {
          put_copy({I(9, 4, 4, -4), I(35, 4, 8, 0), I(9, 5, 5, -4), br(5, 5, 6, C + 12, C), I(43, 5, 8, 0)});
-         P->cpu.r[4] = SRC + 0x400;
-         P->cpu.r[5] = DST + 0x400;
-         P->cpu.r[6] = DST;
+         zel_mach->cpu.r[4] = SRC + 0x400;
+         zel_mach->cpu.r[5] = DST + 0x400;
+         zel_mach->cpu.r[6] = DST;
        },
        true},
       {"record copy over the outer loop's other block", S, OEND, 103,
@@ -2895,9 +2895,9 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
          // O's words, its last one adding 100, then three of nothing.
          put_words(SRC, o_words);
          put_words(SRC + 32, {ADD100, 0, 0, 0});
-         P->cpu.r[3] = 3;
-         P->cpu.r[16] = SRC;
-         P->cpu.r[20] = O;
+         zel_mach->cpu.r[3] = 3;
+         zel_mach->cpu.r[16] = SRC;
+         zel_mach->cpu.r[20] = O;
        },
        true},
       // A swap pass over the two words before X's and X's own: the pass's
@@ -2913,8 +2913,8 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
          put_words(D, {j(3, XW), 0});
          put_words(E, {br(4, 0, 0, E, E), 0});
          put_words(XW - 8, {0, ADD100, ADD1, R(8, 31, 0, 0), 0});
-         P->cpu.r[4] = XW - 8;
-         P->cpu.r[9] = XW;
+         zel_mach->cpu.r[4] = XW - 8;
+         zel_mach->cpu.r[9] = XW;
        },
        false, "SWQ(gpc"},
   };
@@ -2934,7 +2934,7 @@ TEST_F(RcTest, LoopStoresIntoTranslatedWordsAreSeenByWhatRunsNext) {
     load();
     const int runs = runs_watching(cs.end, want.cpu.cycles + 100000);
     EXPECT_EQ(diff_whole(want, whole_machine()), "");
-    EXPECT_EQ(P->cpu.r[2], cs.v0);
+    EXPECT_EQ(zel_mach->cpu.r[2], cs.v0);
     if (cs.one_run) {
       EXPECT_EQ(runs, 1) << "the rewrite and the rewritten block's next entry fall within one run";
     }

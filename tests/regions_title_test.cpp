@@ -60,7 +60,7 @@ TEST(RegionsTitle, ScreenShowsTheChosenEditionsPicture) {
     regions_apply();
     EXPECT_EQ(regions_other_ver, on ? 1 : -1);
 
-    memset(P, 0, sizeof *P);
+    memset(zel_mach, 0, sizeof *zel_mach);
     rc_io_mode = rc_atomic = game_in_c = 0;
     ASSERT_TRUE(guest_load_rom("bootrom"));
     gpu_set_scale(1);

@@ -206,7 +206,7 @@ TEST(Render, ViewTakesNoticesGaugeAndWidePicture) {
   notice_ms = 0;
 
   settings_cfg.jauge_figures = 1;
-  jauge_until = P->vblank_count + 1;
+  jauge_until = zel_mach->vblank_count + 1;
   render_view_take(&v);
   EXPECT_EQ(v.gauge, 1);
   settings_cfg.jauge_figures = 0;

@@ -26,23 +26,23 @@ u32 call(u32 addr, std::initializer_list<u32> a) {
   for (u32 x : a) v[n++] = x;
   return game_call(addr, n, v[0], v[1], v[2], v[3]);
 }
-u32 now() { return (u32)(P->cpu.cycles / 564480); }
+u32 now() { return (u32)(zel_mach->cpu.cycles / 564480); }
 
 // One event of the drive; its interrupt goes to the handler unless a
 // callback is running (the waits then poll the drive themselves).
 void tick() {
   if (++steps > 200000) return;
   if (hw_sched_at[0]) cdt::run_to(hw_sched_at[0]);
-  else P->cpu.cycles += 10000;
-  if ((P->i_stat & 4) && !in_irq) {
-    P->i_stat &= ~4u;
+  else zel_mach->cpu.cycles += 10000;
+  if ((zel_mach->i_stat & 4) && !in_irq) {
+    zel_mach->i_stat &= ~4u;
     in_irq = 1;
     call(HANDLER, {});
     in_irq = 0;
   }
 }
 
-void set_ret(u32 v) { P->cpu.r[2] = v; }
+void set_ret(u32 v) { zel_mach->cpu.r[2] = v; }
 // DATA/CHECK.BIN on the disc, by our own disc layer: first sector and size.
 bool find_check(int *first, u32 *size) {
   int dir;
@@ -112,23 +112,23 @@ class CdLib : public RfFixture {
     rf_mock(0x8003C168, {}, [](RfMock &) { set_ret((u32)in_irq); });
     rf_mock(0x80044D50);  // printf
     rf_mock(0x80044C88);  // puts
-    rf_mock(0x80044CC0, {}, [](RfMock &) { set_ret(cmp(P->cpu.r[4], P->cpu.r[5], 0x7FFFFFFF)); });
-    rf_mock(0x80044CD0, {}, [](RfMock &) { set_ret(cmp(P->cpu.r[4], P->cpu.r[5], P->cpu.r[6])); });
+    rf_mock(0x80044CC0, {}, [](RfMock &) { set_ret(cmp(zel_mach->cpu.r[4], zel_mach->cpu.r[5], 0x7FFFFFFF)); });
+    rf_mock(0x80044CD0, {}, [](RfMock &) { set_ret(cmp(zel_mach->cpu.r[4], zel_mach->cpu.r[5], zel_mach->cpu.r[6])); });
     rf_mock(0x80040B4C, {}, [](RfMock &) { swap_word(SYNC_CB); });
     rf_mock(0x80040B64, {}, [](RfMock &) { swap_word(READY_CB); });
     rf_mock(0x800409C0, {}, [](RfMock &) { set_ret(rf_rd8(0x80050194)); });
     rf_mock(0x800409D0, {}, [](RfMock &) { set_ret(rf_rd8(0x800501A4)); });
     rf_mock(0x800409F0, {0x800501A0});
     rf_mock(0x80040A6C, {}, [](RfMock &) { set_ret(call(0x800420A4, {})); });
-    rf_mock(0x80040B2C, {}, [](RfMock &) { set_ret(call(0x80041934, {P->cpu.r[4], P->cpu.r[5]})); });
+    rf_mock(0x80040B2C, {}, [](RfMock &) { set_ret(call(0x80041934, {zel_mach->cpu.r[4], zel_mach->cpu.r[5]})); });
     rf_mock(CD_ISSUE, {}, [](RfMock &) { issue(); });
-    rf_mock(CD_CONTROL, {}, [](RfMock &) { set_ret(control(P->cpu.r[4], P->cpu.r[5], P->cpu.r[6])); });
+    rf_mock(CD_CONTROL, {}, [](RfMock &) { set_ret(control(zel_mach->cpu.r[4], zel_mach->cpu.r[5], zel_mach->cpu.r[6])); });
     rf_mock(0x80040DE0, {}, [](RfMock &) {
-      u32 c = P->cpu.r[4], p = P->cpu.r[5], res = P->cpu.r[6];
+      u32 c = zel_mach->cpu.r[4], p = zel_mach->cpu.r[5], res = zel_mach->cpu.r[6];
       set_ret(control(c, p, res) && call(0x800416B4, {0, res}) == 2);
     });
     rf_mock(CD_READ_SECTORS, {}, [](RfMock &) {
-      u32 n = P->cpu.r[4], sector = P->cpu.r[5], dst = P->cpu.r[6];
+      u32 n = zel_mach->cpu.r[4], sector = zel_mach->cpu.r[5], dst = zel_mach->cpu.r[6];
       call(0x80040FA8, {sector, POS});
       control(0x02, POS, 0);
       call(0x80043604, {n, dst, 0x80});
@@ -141,10 +141,10 @@ class CdLib : public RfFixture {
 
   // The fixture's fresh machine, keeping the drive that fresh() loaded.
   static void rf_reset_machine_keep_drive() {
-    P->cpu.r[29] = RF_SP;
-    P->cpu.r[28] = RF_GP;
-    P->cpu.r[31] = RF_RET;
-    P->cpu.cop0[12] = 0x40000000u;
+    zel_mach->cpu.r[29] = RF_SP;
+    zel_mach->cpu.r[28] = RF_GP;
+    zel_mach->cpu.r[31] = RF_RET;
+    zel_mach->cpu.cop0[12] = 0x40000000u;
   }
 
   static u32 cmp(u32 a, u32 b, u32 n) {
@@ -157,13 +157,13 @@ class CdLib : public RfFixture {
   }
   static void swap_word(u32 at) {
     u32 old = rf_rd32(at);
-    rf_wr32(at, P->cpu.r[4]);
+    rf_wr32(at, zel_mach->cpu.r[4]);
     set_ret(old);
   }
 
   // The library's command issuer.
   static void issue() {
-    u32 cmd = P->cpu.r[4] & 0xFF, param = P->cpu.r[5], result = P->cpu.r[6], nowait = P->cpu.r[7];
+    u32 cmd = zel_mach->cpu.r[4] & 0xFF, param = zel_mach->cpu.r[5], result = zel_mach->cpu.r[6], nowait = zel_mach->cpu.r[7];
     u32 np = rf_rd32(0x800503C8 + 4 * cmd);
     if (np && !param) return set_ret((u32)-2);
     call(0x800416B4, {0, 0});
@@ -181,7 +181,7 @@ class CdLib : public RfFixture {
       if (in_irq) {
         steps++;
         if (hw_sched_at[0]) cdt::run_to(hw_sched_at[0]);
-        P->i_stat &= ~4u;
+        zel_mach->i_stat &= ~4u;
         call(HANDLER, {});
       } else {
         tick();
@@ -201,7 +201,7 @@ class CdLib : public RfFixture {
   }
 
   static void read_ready() {
-    u32 state = P->cpu.r[4] & 0xFF, result = P->cpu.r[5];
+    u32 state = zel_mach->cpu.r[4] & 0xFF, result = zel_mach->cpu.r[5];
     s32 left = (s32)rf_rd32(READ_LEFT);
     if (state == 1 && left > 0) {
       s32 words = (s32)rf_rd32(0x800504AC);
@@ -231,7 +231,7 @@ class CdLib : public RfFixture {
   }
 
   static void read_sync() {
-    u32 mode = P->cpu.r[4], result = P->cpu.r[5];
+    u32 mode = zel_mach->cpu.r[4], result = zel_mach->cpu.r[5];
     s32 ans;
     do {
       u32 t = call(0x8003BE30, {0xFFFFFFFF});
@@ -251,7 +251,7 @@ class CdLib : public RfFixture {
   // The directory table from the volume descriptor and the path table.
   static void new_media() {
     if (!call(CD_READ_SECTORS, {1, 16, SECBUF})) return set_ret(0);
-    if (memcmp(P->ram + (SECBUF & 0x1FFFFF) + 1, "CD001", 5) != 0) return set_ret(0);
+    if (memcmp(zel_mach->ram + (SECBUF & 0x1FFFFF) + 1, "CD001", 5) != 0) return set_ret(0);
     u32 pt = rf_rd32(SECBUF + 140);
     if (!call(CD_READ_SECTORS, {1, pt, SECBUF})) return set_ret(0);
     u32 off = 0, i = 0;
@@ -320,7 +320,7 @@ TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
   ASSERT_TRUE(find_check(&first, &isize));
   std::vector<u8> want(sectors * 2048);
   for (u32 k = 0; k < sectors; k++) ASSERT_TRUE(cd_read_sector_user(first + (int)k, want.data() + 2048 * k));
-  EXPECT_EQ(memcmp(P->ram + (BUF & 0x1FFFFF), want.data(), size), 0);
+  EXPECT_EQ(memcmp(zel_mach->ram + (BUF & 0x1FFFFF), want.data(), size), 0);
   EXPECT_EQ(rf_rd8(BUF + 100), want[100]);
 }
 

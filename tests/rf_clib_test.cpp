@@ -28,16 +28,16 @@ class Clib : public RfFixture {
     put_str(0x8001206C, "0123456789abcdef");
     memmove_calls = &rf_mock_readable(MEMMOVE, "memmove");
     rf_mock(STRLEN, {}, [](RfMock &) {
-      u32 a = P->cpu.r[4], n = 0;
+      u32 a = zel_mach->cpu.r[4], n = 0;
       while (rf_rd8(a + n)) n++;
-      P->cpu.r[2] = n;
+      zel_mach->cpu.r[2] = n;
     });
     rf_mock(MEMCHR, {}, [](RfMock &) {
-      u32 a = P->cpu.r[4], n = P->cpu.r[6];
-      P->cpu.r[2] = 0;
+      u32 a = zel_mach->cpu.r[4], n = zel_mach->cpu.r[6];
+      zel_mach->cpu.r[2] = 0;
       for (u32 i = 0; i < n; i++)
-        if (rf_rd8(a + i) == (u8)P->cpu.r[5]) {
-          P->cpu.r[2] = a + i;
+        if (rf_rd8(a + i) == (u8)zel_mach->cpu.r[5]) {
+          zel_mach->cpu.r[2] = a + i;
           break;
         }
     });
@@ -48,10 +48,10 @@ class Clib : public RfFixture {
     for (u32 i = 0; i < 64; i++) rf_wr8(DST + i, 0xEE);
     std::vector<u32> a = {DST, FMT};
     a.insert(a.end(), args.begin(), args.end());
-    P->cpu.r[4] = a[0];
-    P->cpu.r[5] = a[1];
-    P->cpu.r[6] = a.size() > 2 ? a[2] : 0;
-    P->cpu.r[7] = a.size() > 3 ? a[3] : 0;
+    zel_mach->cpu.r[4] = a[0];
+    zel_mach->cpu.r[5] = a[1];
+    zel_mach->cpu.r[6] = a.size() > 2 ? a[2] : 0;
+    zel_mach->cpu.r[7] = a.size() > 3 ? a[3] : 0;
     for (size_t i = 4; i < a.size(); i++) rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), a[i]);
     u32 n = rf_call("sprintf");
     std::string s = get_str(DST);

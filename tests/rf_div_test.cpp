@@ -29,7 +29,7 @@ class Div : public RfFixture {
   }
   // Builder mock advancing the packet by size (in a0, as the guest's do).
   RfMock &builder(u32 addr, u32 size) {
-    return rf_mock(addr, {}, [size](RfMock &) { P->cpu.r[4] += size; });
+    return rf_mock(addr, {}, [size](RfMock &) { zel_mach->cpu.r[4] += size; });
   }
 };
 
@@ -44,7 +44,7 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
     rf_wr32(W + 96 + 72, W + 24), rf_wr32(W + 96 + 76, W + 48), rf_wr32(W + 96 + 80, W + 72);
     rf_args({PKT, W, 0, W + 96});
     EXPECT_EQ(rf_call("div_emit_f3"), PKT + 20 * (levels == 1 ? 4u : 16u));
-    EXPECT_EQ(P->cpu.r[4], P->cpu.r[2]);
+    EXPECT_EQ(zel_mach->cpu.r[4], zel_mach->cpu.r[2]);
     ASSERT_EQ(b.calls.size(), levels == 1 ? 4u : 16u);
     const u32 f = W + 96, m01 = f, m12 = f + 24, m20 = f + 48;
     if (levels == 1) {

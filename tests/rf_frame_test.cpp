@@ -147,10 +147,10 @@ TEST_F(Frame, TextsAndNumbers) {
   for (const Case &c : cases) {
     std::vector<u32> a = {OT, PK, FONT, 0x1234, 10, 20};
     a.insert(a.end(), c.args.begin(), c.args.end());
-    P->cpu.r[4] = a[0];
-    P->cpu.r[5] = a[1];
-    P->cpu.r[6] = a[2];
-    P->cpu.r[7] = a[3];
+    zel_mach->cpu.r[4] = a[0];
+    zel_mach->cpu.r[5] = a[1];
+    zel_mach->cpu.r[6] = a[2];
+    zel_mach->cpu.r[7] = a[3];
     for (size_t i = 4; i < a.size(); i++) rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), a[i]);
     EXPECT_EQ(rf_call(c.fn), PK + 20 * (u32)c.glyphs.size() + 8) << c.fn;
     for (size_t i = 0; i < c.glyphs.size(); i++) {
@@ -387,10 +387,10 @@ TEST_F(Frame, EveryByteOfEachPacket) {
     rf_mock(GET_GRAPH_TYPE, {1});
     rf_mock(RSIN, {0});
     rf_mock(RCOS, {4096});
-    P->cpu.r[4] = c.args[0];
-    P->cpu.r[5] = c.args[1];
-    P->cpu.r[6] = c.args[2];
-    P->cpu.r[7] = c.args[3];
+    zel_mach->cpu.r[4] = c.args[0];
+    zel_mach->cpu.r[5] = c.args[1];
+    zel_mach->cpu.r[6] = c.args[2];
+    zel_mach->cpu.r[7] = c.args[3];
     for (size_t i = 4; i < c.args.size(); i++) rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), c.args[i]);
     rf_trace_begin();
     EXPECT_EQ(rf_call(c.fn), c.result);

@@ -463,7 +463,7 @@ TEST_F(FreeFrame, PmdColoursScaledInBothCopiesOfEveryPrimitive) {
   rf_wr32(T, 3), rf_wr32(T + 4, G0), rf_wr32(T + 8, G1), rf_wr32(T + 12, G2);
   for (u32 a = 0; a < 0x600; a++) rf_wr8(BASE + a, (u8)(a % 3 == 0 ? 255 : a % 3 == 1 ? 100 : 7));
   rf_wr32(BASE + G0, 0x00020002u), rf_wr32(BASE + G1, 0x00070000u), rf_wr32(BASE + G2, 0x000C0001u);
-  std::vector<u8> before(P->ram + (BASE & 0x1FFFFF), P->ram + (BASE & 0x1FFFFF) + 0x600);
+  std::vector<u8> before(zel_mach->ram + (BASE & 0x1FFFFF), zel_mach->ram + (BASE & 0x1FFFFF) + 0x600);
   std::set<u32> scaled;
   for (u32 i = 0; i < 2; i++)
     for (u32 copy : {0u, 40u})
@@ -480,9 +480,9 @@ TEST_F(FreeFrame, PmdColoursScaledInBothCopiesOfEveryPrimitive) {
   }
   EXPECT_EQ((u8)(2457 * 255 / 4096), 152);
   // A scale of 4096 changes nothing.
-  std::vector<u8> once(P->ram + (BASE & 0x1FFFFF), P->ram + (BASE & 0x1FFFFF) + 0x600);
+  std::vector<u8> once(zel_mach->ram + (BASE & 0x1FFFFF), zel_mach->ram + (BASE & 0x1FFFFF) + 0x600);
   run("free_pmd_scale_colors", {ENTRY, 4096});
-  EXPECT_TRUE(std::equal(once.begin(), once.end(), P->ram + (BASE & 0x1FFFFF)));
+  EXPECT_TRUE(std::equal(once.begin(), once.end(), zel_mach->ram + (BASE & 0x1FFFFF)));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ u32 run_at(u32 addr, std::initializer_list<u32> args) {
 
 // A packet builder that answers a1 + size.
 RfMock &builder(u32 addr, u32 size) {
-  return rf_mock(addr, {}, [size](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + size; });
+  return rf_mock(addr, {}, [size](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + size; });
 }
 
 void rec(u32 at, u8 u, u8 v, s16 w, s16 h, u16 clut, u16 tpage) {
@@ -504,7 +504,7 @@ class FreePanel : public RfFixture {
     rf_wr32(PACKET_PTR, PK);
   }
   u32 go(u32 addr, std::initializer_list<u32> args) {
-    before.assign(P->ram, P->ram + 0x200000);
+    before.assign(zel_mach->ram, zel_mach->ram + 0x200000);
     return run_at(addr, args);
   }
   u32 was(u32 a) const {

@@ -221,14 +221,14 @@ TEST(FreeOwn, BannerWrappersCallTheirOwnBanner) {
       st.w32(HUD + 4, OTE);
       st.w32(PKT, 0x80180000u);
       RaceMocks mk = {{banner, {0x80180040u}}};
-      if (isolated) mk[0].action = [](const RfCall &) { P->cpu.cop0[12] |= 0x10000u; };
+      if (isolated) mk[0].action = [](const RfCall &) { zel_mach->cpu.cop0[12] |= 0x10000u; };
       Seen s = run_free(entry(name)->fn, st, mk, {HUD, 0x801A0000u, 5});
       ASSERT_EQ(s.calls.size(), 1u);
       const std::vector<u32> want = {banner, OTE + 12, 0x80180000u, 0x801A0000u, 5};
       EXPECT_EQ(std::vector<u32>(s.calls[0].begin(), s.calls[0].begin() + 5), want);
       EXPECT_EQ(s.v0, 0x80180040u);
       EXPECT_EQ(rf_rd32(PKT), isolated ? 0x80180000u : 0x80180040u);
-      P->cpu.cop0[12] &= ~0x10000u;
+      zel_mach->cpu.cop0[12] &= ~0x10000u;
     }
   }
 }

@@ -231,11 +231,11 @@ TEST(FreeRunEnd, IsolatedCacheDropsTheToggle) {
   const Case &c = CASES[8];
   RaceState st = run_state(c);
   RaceMocks mk = run_mocks(c);
-  mk[0].action = [](const RfCall &) { P->cpu.cop0[12] |= 0x10000u; };
+  mk[0].action = [](const RfCall &) { zel_mach->cpu.cop0[12] |= 0x10000u; };
   race_run<race::FreeMap, race::FreeRef>(race::eng_run_end<race::Free>, st, mk, {A, 0, 0});
   EXPECT_EQ(rf_rd32(0x800A3FCC), 0x00FF00FFu);
   EXPECT_EQ(rf_rd32(A + 40), 0u);
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
 }
 
 // Under a map that moves every FREE value the run does the same at the moved

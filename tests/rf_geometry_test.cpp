@@ -233,7 +233,7 @@ TEST_F(Geometry, SinesAndCosinesOverTheWholeCircle) {
     rf_args({(u32)a});
     ASSERT_EQ((s32)rf_call("rsin"), want_s) << a;
     ASSERT_EQ((s32)rf_call("rcos"), want_c) << a;
-    ASSERT_EQ(P->cpu.r[29], RF_SP);
+    ASSERT_EQ(zel_mach->cpu.r[29], RF_SP);
   }
   struct Case {
     s32 a;
@@ -269,20 +269,20 @@ TEST_F(Geometry, NormaliseGivesUnitVectors) {
   fill_root_tables();
   s32 vs[][3] = {{1, 0, 0}, {0, -3000, 0}, {100, 200, -300}, {25000, 25000, -10000}, {7, -7, 1}, {-20000, 5, 9000}};
   for (auto &v : vs) {
-    P->cpu.r[8] = (u32)v[0], P->cpu.r[9] = (u32)v[1], P->cpu.r[10] = (u32)v[2];
+    zel_mach->cpu.r[8] = (u32)v[0], zel_mach->cpu.r[9] = (u32)v[1], zel_mach->cpu.r[10] = (u32)v[2];
     rf_call("normalize_t012");
     u32 d = (u32)(v[0] * v[0]) + (u32)(v[1] * v[1]) + (u32)(v[2] * v[2]);
-    EXPECT_EQ(P->cpu.r[2], d);
-    EXPECT_EQ(P->cpu.r[3], (u32)__builtin_clz(d) & ~1u);
+    EXPECT_EQ(zel_mach->cpu.r[2], d);
+    EXPECT_EQ(zel_mach->cpu.r[3], (u32)__builtin_clz(d) & ~1u);
     double len = sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]);
     for (int k = 0; k < 3; k++)
-      EXPECT_NEAR((s32)P->cpu.r[8 + k], 4096.0 * v[k] / len, 4096.0 / 100) << v[0] << "," << v[1] << "," << v[2];
+      EXPECT_NEAR((s32)zel_mach->cpu.r[8 + k], 4096.0 * v[k] / len, 4096.0 / 100) << v[0] << "," << v[1] << "," << v[2];
   }
-  P->cpu.r[8] = P->cpu.r[9] = P->cpu.r[10] = 0;
+  zel_mach->cpu.r[8] = zel_mach->cpu.r[9] = zel_mach->cpu.r[10] = 0;
   rf_call("normalize_t012");
-  EXPECT_EQ(P->cpu.r[2], 0u);
-  EXPECT_EQ(P->cpu.r[3], 32u);
-  EXPECT_EQ(P->cpu.r[8] | P->cpu.r[9] | P->cpu.r[10], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[2], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[3], 32u);
+  EXPECT_EQ(zel_mach->cpu.r[8] | zel_mach->cpu.r[9] | zel_mach->cpu.r[10], 0u);
 }
 
 TEST_F(Geometry, CordicArcTangent) {
@@ -397,22 +397,22 @@ TEST_F(Transforms, ColourOfABackFaceStillLoadsTheFirstNormal) {
 
 TEST_F(Transforms, InitGeomRecordsTheGuestReturnAddresses) {
   RfMock &hook = rf_mock(0x800257B0);
-  P->cpu.cop0[12] = 0;
+  zel_mach->cpu.cop0[12] = 0;
   rf_call("InitGeom");
   ASSERT_EQ(hook.calls.size(), 1u);
   EXPECT_EQ(rf_rd32(0x8004896C), RF_RET);
   EXPECT_EQ(rf_rd32(0x800505BC), 0x8001F904u);
-  EXPECT_EQ(P->cpu.cop0[12], 0x40000000u);
+  EXPECT_EQ(zel_mach->cpu.cop0[12], 0x40000000u);
   EXPECT_EQ(gte_read_ctrl(26), 1000u);
   EXPECT_EQ((s32)gte_read_ctrl(27), -4194);
   EXPECT_EQ(gte_read_ctrl(28), 0x1400000u);
   EXPECT_EQ(gte_read_ctrl(29), 341u);
   // With the cache isolated the stores are dropped but the status bit is set.
   rf_wr32(0x8004896C, 0);
-  P->cpu.cop0[12] = 0x10000;
+  zel_mach->cpu.cop0[12] = 0x10000;
   rf_call("InitGeom");
   EXPECT_EQ(rf_rd32(0x8004896C), 0u);
-  EXPECT_EQ(P->cpu.cop0[12], 0x40010000u);
+  EXPECT_EQ(zel_mach->cpu.cop0[12], 0x40010000u);
 }
 
 }  // namespace

@@ -29,18 +29,18 @@ constexpr u32 RF_GP = 0x800505B4u;
 
 inline u32 rf_rd32(u32 a) {
   u32 v;
-  memcpy(&v, P->ram + (a & 0x1FFFFC), 4);
+  memcpy(&v, zel_mach->ram + (a & 0x1FFFFC), 4);
   return v;
 }
-inline void rf_wr32(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFC), &v, 4); }
+inline void rf_wr32(u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFC), &v, 4); }
 inline u16 rf_rd16(u32 a) {
   u16 v;
-  memcpy(&v, P->ram + (a & 0x1FFFFE), 2);
+  memcpy(&v, zel_mach->ram + (a & 0x1FFFFE), 2);
   return v;
 }
-inline void rf_wr16(u32 a, u16 v) { memcpy(P->ram + (a & 0x1FFFFE), &v, 2); }
-inline u8 rf_rd8(u32 a) { return P->ram[a & 0x1FFFFF]; }
-inline void rf_wr8(u32 a, u8 v) { P->ram[a & 0x1FFFFF] = v; }
+inline void rf_wr16(u32 a, u16 v) { memcpy(zel_mach->ram + (a & 0x1FFFFE), &v, 2); }
+inline u8 rf_rd8(u32 a) { return zel_mach->ram[a & 0x1FFFFF]; }
+inline void rf_wr8(u32 a, u8 v) { zel_mach->ram[a & 0x1FFFFF] = v; }
 
 // ---- Live entries ------------------------------------------------------------
 
@@ -77,10 +77,10 @@ inline std::deque<RfMock> &rf_mocks() {
 inline std::vector<RfCall> rf_calls;
 
 inline void rf_mock_fn(void) {
-  u32 pc = P->cpu.pc;
+  u32 pc = zel_mach->cpu.pc;
   for (RfMock &m : rf_mocks()) {
     if (m.addr != pc) continue;
-    Cpu &c = P->cpu;
+    Cpu &c = zel_mach->cpu;
     RfCall k{pc, {c.r[4], c.r[5], c.r[6], c.r[7]}, c.r[29], c.r[31], {}, {c.r[8], c.r[9], c.r[10], c.r[11]}};
     for (int i = 0; i < 4; i++) k.stack[i] = rf_rd32(c.r[29] + 16 + 4 * (u32)i);
     size_t n = m.calls.size();
@@ -100,7 +100,7 @@ inline void rf_install_mocks() {
   static std::vector<const GameEntry *> tables;
   table.clear();
   for (const RfMock &m : rf_mocks()) {
-    u32 crc = crc32(P->ram + (m.addr & 0x1FFFFF), 8);
+    u32 crc = crc32(zel_mach->ram + (m.addr & 0x1FFFFF), 8);
     table.push_back(GameEntry{m.addr, 2, crc, 0, rf_mock_fn, "mock", 0x4, 2});
   }
   table.push_back(GameEntry{});
@@ -204,22 +204,22 @@ inline void rf_trace_end() { game_access_hook = nullptr; }
 // ---- Machine, arguments, calls ---------------------------------------------------
 
 inline void rf_reset_machine() {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   rc_io_mode = rc_atomic = game_in_c = 0;
   rc_no_override = 0;
   hw_reset();
-  P->cpu.r[29] = RF_SP;
-  P->cpu.r[28] = RF_GP;
-  P->cpu.r[31] = RF_RET;
-  P->cpu.cop0[12] = 0x40000000u;  // coprocessor 2 usable
+  zel_mach->cpu.r[29] = RF_SP;
+  zel_mach->cpu.r[28] = RF_GP;
+  zel_mach->cpu.r[31] = RF_RET;
+  zel_mach->cpu.cop0[12] = 0x40000000u;  // coprocessor 2 usable
 }
 
 // a0..a3, then sp+16, sp+20, ... of the current sp.
 inline void rf_args(std::initializer_list<u32> args) {
   int i = 0;
   for (u32 a : args) {
-    if (i < 4) P->cpu.r[4 + i] = a;
-    else rf_wr32(P->cpu.r[29] + 16 + 4 * (u32)(i - 4), a);
+    if (i < 4) zel_mach->cpu.r[4 + i] = a;
+    else rf_wr32(zel_mach->cpu.r[29] + 16 + 4 * (u32)(i - 4), a);
     i++;
   }
 }
@@ -231,7 +231,7 @@ inline u32 rf_call(const GameEntry *e) {
     ADD_FAILURE() << "entry not registered";
     return 0;
   }
-  Cpu &c = P->cpu;
+  Cpu &c = zel_mach->cpu;
   u32 sp = c.r[29];
   c.pc = e->addr;
   c.next_pc = e->addr + 4;

@@ -167,8 +167,8 @@ TEST_F(Init, NegativeClutInvertsNonzeroColours) {
 
 TEST_F(Init, PickPatternRows) {
   const u32 REC = 0x80090000, RES = 0x80091000;
-  rf_mock(RSIN, {}, [](RfMock &) { P->cpu.r[2] = 4096; });
-  rf_mock(RCOS, {}, [](RfMock &) { P->cpu.r[2] = (u32)-4096; });
+  rf_mock(RSIN, {}, [](RfMock &) { zel_mach->cpu.r[2] = 4096; });
+  rf_mock(RCOS, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)-4096; });
   rf_mock(RAND, {1001, 2002, 3003, 4004, 5});
   struct Case {
     u32 c0, c1;

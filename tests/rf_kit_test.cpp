@@ -71,7 +71,7 @@ TEST_F(Kit, LinkFormsChainAndSurviveAPacketThatIsItsEntry) {
 TEST_F(Kit, GuestCallsOfEveryShape) {
   constexpr u32 F = 0x80070000u;
   RfMock &m = rf_mock(F, {42});
-  P->cpu.r[6] = 0x66, P->cpu.r[7] = 0x77;
+  zel_mach->cpu.r[6] = 0x66, zel_mach->cpu.r[7] = 0x77;
   EXPECT_EQ(gcall(F, 1, 2), 42u);
   EXPECT_EQ(m.calls[0].a[0], 1u);
   EXPECT_EQ(m.calls[0].a[1], 2u);
@@ -83,7 +83,7 @@ TEST_F(Kit, GuestCallsOfEveryShape) {
   EXPECT_EQ(m.calls[1].a[3], 4u);
   EXPECT_EQ(m.calls[1].stack[0], 5u);
   EXPECT_EQ(m.calls[1].stack[2], 7u);
-  EXPECT_EQ(P->cpu.r[29], RF_SP);
+  EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
 
   frame_down(24);
   gcall_here(F, 9, 8, 7, 6, 5);
@@ -95,7 +95,7 @@ TEST_F(Kit, GuestCallsOfEveryShape) {
   // records its return address sees the guest's own.
   gtail(RF_RET, F, 3);
   EXPECT_EQ(m.calls[3].ra, RF_RET);
-  EXPECT_EQ(P->cpu.pc, RF_RET);
+  EXPECT_EQ(zel_mach->cpu.pc, RF_RET);
   gcall_ra(0x80024978u, F);
   EXPECT_EQ(m.calls[4].ra, 0x80024978u);
   EXPECT_EQ(stack_arg(4), rf_rd32(RF_SP + 16));
@@ -107,14 +107,14 @@ TEST_F(Kit, AccessorsFollowTheRamRuleAndTheIsolatedCache) {
   EXPECT_EQ(rd32(0xA0100000), 0x11223344u);
   EXPECT_EQ(rd32(0x80700000 | 0x100000), 0x11223344u) << "mirrored RAM through the bus";
   wr16(0x1F800010, 0xBEEF);        // scratchpad through the bus
-  EXPECT_EQ(P->scratch[0x10], 0xEF);
+  EXPECT_EQ(zel_mach->scratch[0x10], 0xEF);
   EXPECT_EQ(rds16(0x1F800010), (s16)0xBEEF);
   EXPECT_EQ(rd32(0x1F000000), 0xFFFFFFFFu);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   wr32(0x80100000, 0);
   wr8(0x1F800010, 0);
   EXPECT_EQ(rd32(0x80100000), 0x11223344u) << "dropped while isolated";
-  EXPECT_EQ(P->scratch[0x10], 0xEF);
+  EXPECT_EQ(zel_mach->scratch[0x10], 0xEF);
 }
 
 TEST_F(Kit, VertexLoadsNameTheirSource) {

@@ -38,11 +38,11 @@ TEST_F(LibGpu, ClearOTagForwardTables) {
 
 TEST_F(LibGpu, ClearOTagDroppedWhileIsolatedAndAnnouncedAtDebugLevel2) {
   rf_wr32(OT, 0x12345678);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   rf_args({OT, 2});
   EXPECT_EQ(rf_call("ClearOTag"), OT + 4);
   EXPECT_EQ(rf_rd32(OT), 0x12345678u) << "stores dropped while the cache is isolated";
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
 
   rf_mock(PRINT);
   rf_wr8(0x8004E392, 2);
@@ -59,7 +59,7 @@ TEST_F(LibGpu, ClearOTagRCallsTheClearRoutineThenEndsEntryZero) {
   rf_wr32(ROUTINES + 44, CLEAR);
   // The clear routine fills the table downward; a failed one (-1) changes nothing for the caller.
   rf_mock(CLEAR, {0xFFFFFFFFu}, [](RfMock &) {
-    u32 ot = P->cpu.r[4], n = P->cpu.r[5];
+    u32 ot = zel_mach->cpu.r[4], n = zel_mach->cpu.r[5];
     for (u32 i = n - 1; i > 0; i--) rf_wr32(ot + 4 * i, (ot + 4 * (i - 1)) & 0xFFFFFF);
     rf_wr32(ot, 0xAAAAAAAA);
   });

@@ -19,7 +19,7 @@ class LoadQueue : public RfFixture {
     rf_mock(0x8003BE30, {50});
     rf_mock(0x8001F270, {BLOCK});
     start = &rf_mock(0x80014028, {}, [](RfMock &) {  // cdq_start_read
-      u32 s = slot(P->cpu.r[4]);
+      u32 s = slot(zel_mach->cpu.r[4]);
       rf_wr32(s + 24, 10);
       rf_wr32(s, rf_rd32(s + 4));
       rf_wr32(s + 28, rf_rd32(s + 20));

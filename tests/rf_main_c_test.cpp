@@ -404,7 +404,7 @@ TEST_F(MainC, ResetAndVersionProbe) {
 TEST_F(MainC, ResetGraphKeepsTheGpuInModeThree) {
   rf_mock(0x80044D50);
   rf_mock(0x8002C460, {}, [](RfMock &) {
-    for (u32 i = 0; i < P->cpu.r[6]; i++) rf_wr8(P->cpu.r[4] + i, (u8)P->cpu.r[5]);
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, (u8)zel_mach->cpu.r[5]);
   });
   rf_mock(0x8003C014);
   RfMock &cw = rf_mock(0x8003CB3C);
@@ -451,7 +451,7 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   RfMock &ctl = rf_mock(CTL);
   rf_mock(0x8003CB0C, {1});
   rf_mock(0x80044D10, {}, [](RfMock &) {
-    for (u32 i = 0; i < P->cpu.r[6]; i++) rf_wr8(P->cpu.r[4] + i, rf_rd8(P->cpu.r[5] + i));
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
   });
   for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
   rf_args({ENV, 0, 0, 320});
@@ -644,7 +644,7 @@ TEST_F(MainC, StoreImageReadsTheRestByCpu) {
 TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
   const u32 RECT = 0x80100000, Q = 0x80054E00;
   RfMock &dma = rf_mock(0x8002B8D4);
-  rf_mock(0x8002B920, {}, [](RfMock &) { P->cpu.r[2] = 0x100 | P->cpu.r[4]; });
+  rf_mock(0x8002B920, {}, [](RfMock &) { zel_mach->cpu.r[2] = 0x100 | zel_mach->cpu.r[4]; });
   struct {
     s16 x, w, h;
     u32 c;
@@ -769,7 +769,7 @@ TEST_F(MainC, TmdObjectTablesAndPrimitiveUnpacking) {
   }
   rf_mocks().clear();
   RfMock &unpack = rf_mock(0x8002CAA8, {16}, [](RfMock &) {
-    u32 out = P->cpu.r[5];
+    u32 out = zel_mach->cpu.r[5];
     for (u32 i = 0; i < 120; i += 4) rf_wr32(out + i, 0);
     rf_wr16(out + 104, 1);
     rf_wr16(out + 106, 2);
@@ -861,7 +861,7 @@ TEST_F(MainC, ExceptionHookCopiesItsCodeInsideACriticalSection) {
   rf_wr32(TABLE + 24, DEST);
   for (u32 i = 0; i < 16; i++) rf_wr32(0x80025818 + 4 * i, 0xC0DE0000 + i);
   rf_mock(0x8003CBFC);
-  RfMock &b0 = rf_mock(0xB0, {TABLE}, [](RfMock &) { EXPECT_EQ(P->cpu.r[9], 0x56u); });
+  RfMock &b0 = rf_mock(0xB0, {TABLE}, [](RfMock &) { EXPECT_EQ(zel_mach->cpu.r[9], 0x56u); });
   rf_mock(0x8003CB2C);
   rf_mock(0x8003CC0C);
   rf_call("install_exception_hook");
@@ -1000,7 +1000,7 @@ TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
 TEST_F(MainC, LightMatrixIsComputedBetweenPushAndPop) {
   const u32 M = 0x80100000;
   rf_wr16(0x80058E70, 1234);
-  RfMock &mul = rf_mock(0x8002EB20, {}, [](RfMock &) { EXPECT_EQ(rf_rd16(P->cpu.r[4]), 1234); });
+  RfMock &mul = rf_mock(0x8002EB20, {}, [](RfMock &) { EXPECT_EQ(rf_rd16(zel_mach->cpu.r[4]), 1234); });
   for (u32 a : {0x8001FEACu, 0x8001FF4Cu, 0x8002ED40u}) rf_mock(a);
   rf_args({M});
   rf_call("GsSetLightMatrix");
@@ -1072,9 +1072,9 @@ TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
   for (auto &c : cases) {
     rf_wr32(ENTRY, 0x00FFFFFF);
     EXPECT_EQ(run(c.levels), PK + 40 * c.packets) << c.levels;
-    EXPECT_EQ(P->cpu.r[4], PK + 40 * c.packets);
-    EXPECT_EQ(P->cpu.r[6], 0u);
-    EXPECT_EQ(P->cpu.r[7], CTX + 0x60);
+    EXPECT_EQ(zel_mach->cpu.r[4], PK + 40 * c.packets);
+    EXPECT_EQ(zel_mach->cpu.r[6], 0u);
+    EXPECT_EQ(zel_mach->cpu.r[7], CTX + 0x60);
     std::vector<u32> got = chain(ENTRY);
     ASSERT_EQ(got.size(), c.packets) << c.levels;
     for (u32 i = 0; i < c.packets; i++) EXPECT_EQ(got[i], PK + 40 * (c.packets - 1 - i)) << "newest first";

@@ -163,7 +163,7 @@ TEST_F(MainD, Init3DGivesInitGeomItsOwnReturnAddress) {
   EXPECT_EQ(gte_read_ctrl(21), 0u);
   EXPECT_EQ(ofs.calls[0].a[0], 0u);
   EXPECT_EQ(rf_rd32(0x80058F58), 0u);
-  EXPECT_EQ(P->cpu.r[1], 0x80060000u);
+  EXPECT_EQ(zel_mach->cpu.r[1], 0x80060000u);
   rf_args({0x80123456});
   rf_call("GsSetWorkBase");
   EXPECT_EQ(rf_rd32(0x80058E0C), 0x80123456u);
@@ -183,7 +183,7 @@ class MainDCoords : public MainD {
       rf_wr32(rec(i) + 4, 0xC0000000 + i);   // coord
       rf_wr32(rec(i) + 36, 0xCA000000 + i);  // cached
     }
-    mul = &rf_mock(0x8002E8E8, {}, [](RfMock &) { rf_wr32(P->cpu.r[4], rf_rd32(P->cpu.r[4]) + 1); });
+    mul = &rf_mock(0x8002E8E8, {}, [](RfMock &) { rf_wr32(zel_mach->cpu.r[4], rf_rd32(zel_mach->cpu.r[4]) + 1); });
   }
   void link(u32 i, u32 flag, u32 super) {
     rf_wr32(rec(i), flag);
@@ -289,13 +289,13 @@ TEST_F(MainD, FlatLightRowsAndColourColumns) {
     rf_wr16(COLOR + 2 * i, (u16)(200 + i));
   }
   RfMock &root = rf_mock(0x8001F97C, {}, [](RfMock &) {
-    P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]);
+    zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]);
   });
   rf_mock(0x8002F484, {}, [](RfMock &) {
-    for (u32 i = 0; i < 32; i += 4) rf_wr32(P->cpu.r[4] + i, rf_rd32(COLOR + i));
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(zel_mach->cpu.r[4] + i, rf_rd32(COLOR + i));
   });
   RfMock &set = rf_mock(0x8002F41C, {}, [](RfMock &) {
-    for (u32 i = 0; i < 32; i += 4) rf_wr32(COLOR + i, rf_rd32(P->cpu.r[4] + i));
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(COLOR + i, rf_rd32(zel_mach->cpu.r[4] + i));
   });
   rf_wr32(LT + 4, 4096);
   rf_wr8(LT + 12, 255);
@@ -327,12 +327,12 @@ TEST_F(MainD, FlatLightRowsAndColourColumns) {
 // but is still copied back and set.
 TEST_F(MainD, FlatLightEverySlotAndComponent) {
   const u32 LT = 0x80100000, LIGHT = 0x80058E70, COLOR = 0x80058F60;
-  rf_mock(0x8001F97C, {}, [](RfMock &) { P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]); });
+  rf_mock(0x8001F97C, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
   rf_mock(0x8002F484, {}, [](RfMock &) {
-    for (u32 i = 0; i < 32; i += 4) rf_wr32(P->cpu.r[4] + i, rf_rd32(COLOR + i));
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(zel_mach->cpu.r[4] + i, rf_rd32(COLOR + i));
   });
   RfMock &set = rf_mock(0x8002F41C, {}, [](RfMock &) {
-    for (u32 i = 0; i < 32; i += 4) rf_wr32(COLOR + i, rf_rd32(P->cpu.r[4] + i));
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(COLOR + i, rf_rd32(zel_mach->cpu.r[4] + i));
   });
   struct Case {
     u32 id;
@@ -411,9 +411,9 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
   rf_mock(0x8002FE28);
   rf_mock(0x8002FC04, {}, [](RfMock &) {
-    for (u32 i = 0; i < 24; i += 4) rf_wr32(P->cpu.r[5] + i, rf_rd32(P->cpu.r[4] + i));
+    for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
   });
-  rf_mock(0x8001F97C, {}, [](RfMock &) { P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]); });
+  rf_mock(0x8001F97C, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
   RfMock &axis = rf_mock(0x8002FEE0);
   rf_mock(0x8002EB20);
   RfMock &apply = rf_mock(0x8001FD4C);
@@ -600,8 +600,8 @@ class MainDDiv : public MainD {
     MainD::SetUp();
     rf_gte_scene();
     rf_wr32(0x8005AAE8, 0);
-    builder = &rf_mock(0x800383E4, {}, [](RfMock &) { P->cpu.r[4] += 28; });
-    builder4 = &rf_mock(0x80038D58, {}, [](RfMock &) { P->cpu.r[4] += 40; });
+    builder = &rf_mock(0x800383E4, {}, [](RfMock &) { zel_mach->cpu.r[4] += 28; });
+    builder4 = &rf_mock(0x80038D58, {}, [](RfMock &) { zel_mach->cpu.r[4] += 40; });
     leaves.clear();
   }
   static void wr(u32 a, u32 v) { mem_write32(a, v); }
@@ -638,12 +638,12 @@ TEST_F( MainDDiv, TrianglesDivideIntoFourPerLevelInLeafOrder) {
     builder->calls.clear();
     std::vector<std::vector<u32>> seen;
     builder->action = [&seen](RfMock &) {
-      seen.push_back({P->cpu.r[8], P->cpu.r[9], P->cpu.r[10], P->cpu.r[5]});
-      P->cpu.r[4] += 28;
+      seen.push_back({zel_mach->cpu.r[8], zel_mach->cpu.r[9], zel_mach->cpu.r[10], zel_mach->cpu.r[5]});
+      zel_mach->cpu.r[4] += 28;
     };
     rf_args({PK, W, 0, W + 96});
     EXPECT_EQ(rf_call("div_emit_g3"), PK + 28 * c.packets);
-    EXPECT_EQ(P->cpu.r[4], PK + 28 * c.packets);
+    EXPECT_EQ(zel_mach->cpu.r[4], PK + 28 * c.packets);
     ASSERT_EQ(seen.size(), c.packets);
     if (c.level == 1) {
       const u32 F = W + 96, m01 = F, m12 = F + 24, m20 = F + 48;
@@ -682,8 +682,8 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   for (u32 i = 0; i < 4; i++) wr(W + 120 + 120 + 4 * i, W + 24 + 24 * i);
   std::vector<std::vector<u32>> seen;
   builder4->action = [&seen](RfMock &) {
-    seen.push_back({P->cpu.r[8], P->cpu.r[9], P->cpu.r[10], P->cpu.r[11]});
-    P->cpu.r[4] += 40;
+    seen.push_back({zel_mach->cpu.r[8], zel_mach->cpu.r[9], zel_mach->cpu.r[10], zel_mach->cpu.r[11]});
+    zel_mach->cpu.r[4] += 40;
   };
   rf_args({PK, W, 0, W + 120});
   EXPECT_EQ(rf_call("div_emit_ft4"), PK + 160);
@@ -730,8 +730,8 @@ TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
   // A count of 0: the packet address back, and in gs_div_g4_ t0 = W + 120, t1 = 0.
   rf_args({PRIM, VT, 0x80103000, PK, 0, 4, OTH, W});
   EXPECT_EQ(rf_call("gs_div_g4"), PK);
-  EXPECT_EQ(P->cpu.r[8], W + 120);
-  EXPECT_EQ(P->cpu.r[9], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[8], W + 120);
+  EXPECT_EQ(zel_mach->cpu.r[9], 0u);
   EXPECT_EQ(rd(W + 252), W + 96);
 }
 

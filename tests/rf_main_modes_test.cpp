@@ -494,7 +494,7 @@ TEST_F(HeapResizeVerified, DepartingPathsKeepTheSoundHeap) {
     const std::vector<u32> code = guest_resize();
     for (size_t i = 0; i < code.size(); i++) rf_wr32(GUEST + 4 * (u32)i, code[i]);
     static GameEntry t[2];
-    t[0] = GameEntry{GUEST, (u32)code.size(), crc32(P->ram + (GUEST & 0x1FFFFF), 4 * code.size()), 0, live->fn,
+    t[0] = GameEntry{GUEST, (u32)code.size(), crc32(zel_mach->ram + (GUEST & 0x1FFFFF), 4 * code.size()), 0, live->fn,
                      "heap_resize", 4, 51};
     t[1] = GameEntry{};
     static const GameEntry *const tables[] = {t, nullptr};
@@ -502,17 +502,17 @@ TEST_F(HeapResizeVerified, DepartingPathsKeepTheSoundHeap) {
     game_verify = 1;
     game_verify_only = nullptr;
     heap3(c.n_size, c.n_used);
-    P->cpu.r[4] = HB + 16;
-    P->cpu.r[5] = c.want;
-    P->cpu.r[31] = RF_RET;
-    P->cpu.pc = GUEST;
-    P->cpu.next_pc = GUEST + 4;
+    zel_mach->cpu.r[4] = HB + 16;
+    zel_mach->cpu.r[5] = c.want;
+    zel_mach->cpu.r[31] = RF_RET;
+    zel_mach->cpu.pc = GUEST;
+    zel_mach->cpu.next_pc = GUEST + 4;
     testing::internal::CaptureStderr();
     ASSERT_EQ(game_try(GUEST), 1);
     game_report();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(P->cpu.pc, RF_RET);
-    EXPECT_EQ(P->cpu.r[29], RF_SP);
+    EXPECT_EQ(zel_mach->cpu.pc, RF_RET);
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
     ASSERT_EQ(game_ngs, 1);
     EXPECT_EQ(game_gs[0].departs, c.departs ? 1u : 0u);
     EXPECT_EQ(game_gs[0].ok, c.departs ? 0u : 1u);

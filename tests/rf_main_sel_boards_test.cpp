@@ -98,14 +98,14 @@ TEST_F(MselBoards, ConvertersWriteWholeRecords) {
     u32 served = 0;
     rf_mock(OPEN, {(u32)k.count});
     rf_mock(NEXT, {}, [&](RfMock &) {
-      const u32 at = P->cpu.r[4];
+      const u32 at = zel_mach->cpu.r[4];
       EXPECT_EQ(at, RF_SP - frame + 16) << k.what;
       if (served == (u32)k.delivered) {
-        P->cpu.r[2] = 0;
+        zel_mach->cpu.r[2] = 0;
         return;
       }
       reader_record(at, served++);
-      P->cpu.r[2] = at;
+      zel_mach->cpu.r[2] = at;
     });
     rf_args({0x80170000u, BUF, 0xFFFF0000u | k.slot});
     rf_trace_begin();
@@ -135,10 +135,10 @@ TEST_F(MselBoards, SetUpFillsTheViewBlockAndTheSlots) {
     constexpr u32 FILE_ = 0x80170000u;
     for (u32 w = 1; w <= 4; w++) rf_wr32(FILE_ + 4 * w, 0x100 * w);
     u32 next = 0x80180000u;
-    rf_mock(HEAP, {}, [&](RfMock &) { P->cpu.r[2] = next, next += 0x4000; });
-    rf_mock(TO_FT4, {}, [](RfMock &) { P->cpu.r[2] = 0x10000u | (P->cpu.r[6] + 1); });
-    rf_mock(TO_FT3, {}, [](RfMock &) { P->cpu.r[2] = 50 + P->cpu.r[6]; });
-    rf_mock(SPECIAL_CONVERT, {}, [](RfMock &) { P->cpu.r[2] = 77, P->cpu.r[3] = 0x1234; });
+    rf_mock(HEAP, {}, [&](RfMock &) { zel_mach->cpu.r[2] = next, next += 0x4000; });
+    rf_mock(TO_FT4, {}, [](RfMock &) { zel_mach->cpu.r[2] = 0x10000u | (zel_mach->cpu.r[6] + 1); });
+    rf_mock(TO_FT3, {}, [](RfMock &) { zel_mach->cpu.r[2] = 50 + zel_mach->cpu.r[6]; });
+    rf_mock(SPECIAL_CONVERT, {}, [](RfMock &) { zel_mach->cpu.r[2] = 77, zel_mach->cpu.r[3] = 0x1234; });
     for (u32 a = 0x8007A5D8; a < 0x8007A650; a++) rf_wr8(a, (u8)(a * 7));
     for (u32 a = 0x8007D048; a < 0x8007D0E8; a++) rf_wr8(a, 0xEE);
     for (u32 m = 0; m < 24; m++) rf_wr32(PRIMS + 4 * m, 0xDEAD0000u + m), rf_wr16(COUNTS + 2 * m, 0xDEAD);
@@ -190,12 +190,12 @@ TEST_F(MselBoards, SetUpFillsTheViewBlockAndTheSlots) {
       EXPECT_EQ(c.a[1], 0x80180000u + 0x4000 * 24);
       EXPECT_EQ(rf_rd32(PRIMS + 92), 0x80180000u + 0x4000 * 24);
       EXPECT_EQ(rf_rd16(COUNTS + 46), 77u);
-      EXPECT_EQ(P->cpu.r[3], 0x1234u) << "v1 as the converter leaves it";
+      EXPECT_EQ(zel_mach->cpu.r[3], 0x1234u) << "v1 as the converter leaves it";
     } else {
       EXPECT_TRUE(rf_mock_at(SPECIAL_CONVERT).calls.empty());
       EXPECT_EQ(rf_rd32(PRIMS + 92), 0xDEAD0017u);
       EXPECT_EQ(rf_rd16(COUNTS + 46), 0xDEADu);
-      EXPECT_EQ(P->cpu.r[3], k.mode == 2 ? 0xFFFFFFFFu : (u32)k.mode) << k.mode;
+      EXPECT_EQ(zel_mach->cpu.r[3], k.mode == 2 ? 0xFFFFFFFFu : (u32)k.mode) << k.mode;
     }
     TearDown();
   }
@@ -205,9 +205,9 @@ class MselBoardPanel : public MselBoards {
  protected:
   void SetUp() override {
     MselBoards::SetUp();
-    for (u32 a : {BARS, FRAME, ICON, LABEL, TAG}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+    for (u32 a : {BARS, FRAME, ICON, LABEL, TAG}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
     rf_mock(MODEL, {}, [this](RfMock &) {
-      const u32 sp = P->cpu.r[29];
+      const u32 sp = zel_mach->cpu.r[29];
       placed = {rf_rd32(sp + 32), rf_rd32(sp + 36), rf_rd32(sp + 40), rf_rd16(sp + 48), rf_rd16(sp + 50),
                 rf_rd16(sp + 52), rf_rd32(sp + 24)};
     });
@@ -375,12 +375,12 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
     size_t poly = 0;
     std::vector<std::vector<u32>> nclip_args;
     rf_mock(tri ? NCLIP3 : NCLIP4, {}, [&](RfMock &) {
-      const u32 sp = P->cpu.r[29];
-      std::vector<u32> a = {P->cpu.r[4], P->cpu.r[5], P->cpu.r[6], P->cpu.r[7]};
+      const u32 sp = zel_mach->cpu.r[29];
+      std::vector<u32> a = {zel_mach->cpu.r[4], zel_mach->cpu.r[5], zel_mach->cpu.r[6], zel_mach->cpu.r[7]};
       for (u32 i = 0; i < (tri ? 5u : 7u); i++) a.push_back(rf_rd32(sp + 16 + 4 * i));
       nclip_args.push_back(a);
       rf_wr32(sp + 136, (u32)k.polys[poly].depth);
-      P->cpu.r[2] = (u32)k.polys[poly++].z;
+      zel_mach->cpu.r[2] = (u32)k.polys[poly++].z;
     });
     rf_args({OT, k.grey, 0xFFFF0000u | k.slot, 1, POS, SPINV, PLACE});
     rf_trace_begin();

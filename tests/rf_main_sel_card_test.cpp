@@ -27,8 +27,8 @@ class MselCard : public MselFixture {
     MselFixture::SetUp();
     for (u32 n = 0; n < 13; n++) rf_wr32(0x8007A9C0 + 4 * n, msg_text(n));
     rf_wr32(DATA_PTR, DATA);
-    rf_mock(DRAW_TEXT, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
-    rf_mock(CHOICE_BOX, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 24; });
+    rf_mock(DRAW_TEXT, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
+    rf_mock(CHOICE_BOX, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24; });
   }
   // One frame of the box: v0 and the box's address.
   u32 frame(u32 pad = 0, u32 slot = 0) {
@@ -211,7 +211,7 @@ std::vector<u8> read_frame(u32 f) {
 constexpr u32 FIRST = 64 * 1;  // data of block 1
 
 void drive_card() {
-  rf_mock(CARD_CHECK, {}, [](RfMock &) { P->cpu.r[2] = read_frame(0)[0] == 'M' ? 0 : (u32)-1; });
+  rf_mock(CARD_CHECK, {}, [](RfMock &) { zel_mach->cpu.r[2] = read_frame(0)[0] == 'M' ? 0 : (u32)-1; });
   rf_mock(CARD_SAVE, {}, [](RfMock &m) {
     const RfCall &c = m.calls.back();
     for (u32 d = 1; d <= 15; d++)
@@ -228,22 +228,22 @@ void drive_card() {
           for (u32 i = 0; i < 128; i++) buf[i] = o + i < c.a[2] ? rf_rd8(c.a[1] + o + i) : 0;
           write_frame(FIRST + o / 128, buf);
         }
-        P->cpu.r[2] = 0;
+        zel_mach->cpu.r[2] = 0;
         return;
       }
-    P->cpu.r[2] = (u32)-1;
+    zel_mach->cpu.r[2] = (u32)-1;
   });
   rf_mock(CARD_LOAD, {}, [](RfMock &m) {
     const RfCall &c = m.calls.back();
     if (read_frame(1)[0] != 0x51) {
-      P->cpu.r[2] = (u32)-1;
+      zel_mach->cpu.r[2] = (u32)-1;
       return;
     }
     for (u32 o = 0; o < BLOCK; o += 128) {
       std::vector<u8> f = read_frame(FIRST + o / 128);
       for (u32 i = 0; i < 128 && o + i < BLOCK; i++) rf_wr8(c.a[1] + o + i, f[i]);
     }
-    P->cpu.r[2] = 1;
+    zel_mach->cpu.r[2] = 1;
   });
 }
 

@@ -128,7 +128,7 @@ TEST_F(MselCourse, PanelPartsByKind) {
     SetUp();
     for (u32 a : {P_FRAME, P_BAR, P_BOX, TAG, ITEM_RECORDS, PIECES, DRAW_TEXT, KIND[0], KIND[1], KIND[2], KIND[3],
                   KIND[4], KIND[5]})
-      rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+      rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
     rf_mock(ITEM_MODEL);
     rf_wr16(PANEL_COURSE, (u16)k.course);
     rf_wr16(FIRST, 3);
@@ -244,7 +244,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     SetUp();
     std::vector<Printed> printed;
     rf_mock(SPRINTF, {}, [&](RfMock &) {
-      const Cpu &c = P->cpu;
+      const Cpu &c = zel_mach->cpu;
       EXPECT_EQ(c.r[4], RF_SP - 232 + 32);
       printed.push_back({c.r[5], c.r[6], c.r[5] == FIGURE_FMT ? 0 : c.r[7], c.r[5] == TIME_FMT ? rf_rd32(c.r[29] + 16) : 0});
     });
@@ -252,9 +252,9 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     std::vector<RfCall> texts;
     rf_mock(DRAW_TEXT, {}, [&](RfMock &m) {
       texts.push_back(m.calls.back());
-      P->cpu.r[2] = next += 40;
+      zel_mach->cpu.r[2] = next += 40;
     });
-    rf_mock(MARK, {}, [&](RfMock &) { P->cpu.r[2] = next += 8; });
+    rf_mock(MARK, {}, [&](RfMock &) { zel_mach->cpu.r[2] = next += 8; });
     rf_wr16(PANEL_COURSE, C);
     rf_wr16(RECORDS_COURSE, (u16)k.shown);
     rf_wr32(RECORDS_COUNT, k.count);
@@ -311,7 +311,7 @@ TEST_F(MselCourse, CourseModelUnderItsLights) {
   for (u32 a : {ROT, GET_LS, SET_LS, SET_LIGHT, SORT, FLAT, AMB}) rf_mock(a);
   rf_mock_readable(ITEM_LIGHTS, "main_sel_set_item_lights");
   rf_mock(TRANS, {}, [](RfMock &) {
-    for (u32 i = 0; i < 3; i++) rf_wr32(P->cpu.r[4] + 20 + 4 * i, rf_rd32(P->cpu.r[5] + 4 * i));
+    for (u32 i = 0; i < 3; i++) rf_wr32(zel_mach->cpu.r[4] + 20 + 4 * i, rf_rd32(zel_mach->cpu.r[5] + 4 * i));
   });
   for (u32 i = 0; i < 8; i++) rf_wr32(0x80059160 + 4 * i, 0x1000 * (i + 1));
   for (u32 i = 0; i < 3; i++) rf_wr32(POS + 4 * i, 11 * (i + 1));
@@ -389,7 +389,7 @@ TEST_F(MselCourse, FlashFadesFourStepsThenRestores) {
     std::vector<std::array<s16, 4>> rects;
     auto rect = [&](RfMock &) {
       std::array<s16, 4> r;
-      for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(P->cpu.r[4] + 2 * i);
+      for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(zel_mach->cpu.r[4] + 2 * i);
       rects.push_back(r);
     };
     rf_mock(STORE, {}, [&](RfMock &m) {

@@ -84,7 +84,7 @@ TEST_F(MselDeco, PaletteCycleTransfers) {
   std::vector<std::array<s16, 4>> rects;
   auto grab = [&](RfMock &) {
     std::array<s16, 4> r;
-    for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(P->cpu.r[4] + 2 * i);
+    for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(zel_mach->cpu.r[4] + 2 * i);
     rects.push_back(r);
   };
   for (u32 a : {STORE, MOVE, LOAD}) rf_mock(a, {}, grab);
@@ -126,10 +126,10 @@ class MselFly : public MselFixture {
   std::vector<s16> rot_z;
   void SetUp() override {
     MselFixture::SetUp();
-    rf_mock(ROT, {}, [this](RfMock &) { rot_z.push_back((s16)rf_rd16(P->cpu.r[4] + 4)); });
+    rf_mock(ROT, {}, [this](RfMock &) { rot_z.push_back((s16)rf_rd16(zel_mach->cpu.r[4] + 4)); });
     // The identity: each corner comes back as handed over.
     rf_mock(APPLY, {}, [](RfMock &) {
-      for (u32 i = 0; i < 4; i++) rf_wr16(P->cpu.r[6] + 2 * i, rf_rd16(P->cpu.r[5] + 2 * i));
+      for (u32 i = 0; i < 4; i++) rf_wr16(zel_mach->cpu.r[6] + 2 * i, rf_rd16(zel_mach->cpu.r[5] + 2 * i));
     });
     for (u32 d = 0; d < 6; d++) rf_wr16(0x8007B268 + 2 * d, 10);
     const s16 r[4] = {-60, -40, 40, 20};

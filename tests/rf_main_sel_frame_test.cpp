@@ -17,11 +17,11 @@ class MselFrame : public MselFixture {};
 
 TEST_F(MselFrame, PadsRepeatAfterNineUnchangedReads) {
   u32 a = 0, b = 0;
-  rf_mock(READ_PADS, {}, [&](RfMock &) { P->cpu.r[2] = P->cpu.r[4] == 0 ? a : b; });
+  rf_mock(READ_PADS, {}, [&](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[4] == 0 ? a : b; });
   auto read = [&](u32 pa, u32 pb) {
     a = pa, b = pb;
     u32 v0 = rf_call("main_sel_pad_read");
-    return std::pair<u32, u32>{v0, P->cpu.r[3]};
+    return std::pair<u32, u32>{v0, zel_mach->cpu.r[3]};
   };
   // Cross held on pad 1, up held on pad 2.
   const u32 s = 0x40 | 0x1000u << 16;
@@ -59,9 +59,9 @@ TEST_F(MselFrame, PadsRepeatAfterNineUnchangedReads) {
   EXPECT_EQ(rf_mock_at(READ_PADS).calls[1].a[0], 1u);
   // With stores dropped v1 is the repeat held in memory.
   rf_wr32(PAD_REP, 0x55550000u);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   auto [w0, w1] = read(0x10, 0x10);
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
   EXPECT_EQ(w0, 0x10u);
   EXPECT_EQ(w1, 0x5555u);
 }
@@ -144,7 +144,7 @@ TEST_F(MselFrame, ScreenCodesGiveEachLayerItsCode) {
   };
   for (const Case &k : cases) {
     SetUp();
-    for (u32 a : {BG, CHOICE, RIDER, COURSE_L, BOARD}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 0x100; });
+    for (u32 a : {BG, CHOICE, RIDER, COURSE_L, BOARD}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 0x100; });
     rf_args({OT, PK, k.s | 0xFFFF0000u});
     EXPECT_EQ(rf_call("main_sel_draw_screen"), PK + 0x100 * (u32)k.codes.size()) << k.s;
     ASSERT_EQ(rf_calls.size(), k.codes.size()) << k.s;
@@ -177,7 +177,7 @@ TEST_F(MselFrame, TimUploads) {
     std::vector<std::array<s16, 4>> rects;
     rf_mock(LOAD_IMAGE, {}, [&](RfMock &) {
       std::array<s16, 4> r;
-      for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(P->cpu.r[4] + 2 * i);
+      for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(zel_mach->cpu.r[4] + 2 * i);
       rects.push_back(r);
     });
     rf_mock(DRAW_SYNC);
@@ -208,7 +208,7 @@ TEST_F(MselFrame, DisplaySetUpInItsOrder) {
   rf_mock(RES);
   rf_mock(PROJ);
   rf_mock(VIEW, {}, [&](RfMock &) {
-    for (u32 i = 0; i < 8; i++) view.push_back(rf_rd32(P->cpu.r[4] + 4 * i));
+    for (u32 i = 0; i < 8; i++) view.push_back(rf_rd32(zel_mach->cpu.r[4] + 4 * i));
   });
   rf_mock(HEAP, {0x80180000u, 0x80188000u, 0x80190000u, 0x80197000u});
   for (u32 a : {CLEAR, WORK, LMODE, FLAT, AMB}) rf_mock(a);
@@ -390,7 +390,7 @@ TEST_F(MselFrame, AnimatedStripRowsAndTheBackgroundOrder) {
   // The whole background: panel, tiles, sprites, strip, one light flag.
   SetUp();
   for (u32 a : {0x8005F1A0u, 0x8005EF14u, 0x8005F38Cu, 0x8005F6E4u})
-    rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 8; });
+    rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 8; });
   rf_args({OT, PK, 0x30});
   EXPECT_EQ(rf_call("main_sel_draw_bg"), PK + 32);
   ASSERT_EQ(rf_calls.size(), 4u);

@@ -18,7 +18,7 @@ constexpr u32 NAMES = 0x8007B080, NAME_FORMAT = 0x8007A6F0;
 
 inline void set_args(const std::vector<u32> &a) {
   for (size_t i = 0; i < a.size(); i++) {
-    if (i < 4) P->cpu.r[4 + i] = a[i];
+    if (i < 4) zel_mach->cpu.r[4 + i] = a[i];
     else rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), a[i]);
   }
 }
@@ -270,7 +270,7 @@ TEST_F(MselLines, NamePlateAndItsLines) {
   for (const Case &k : cases) {
     SetUp();
     std::vector<std::array<u32, 3>> printed;
-    rf_mock(SPRINTF, {}, [&](RfMock &) { printed.push_back({P->cpu.r[4], P->cpu.r[5], P->cpu.r[6]}); });
+    rf_mock(SPRINTF, {}, [&](RfMock &) { printed.push_back({zel_mach->cpu.r[4], zel_mach->cpu.r[5], zel_mach->cpu.r[6]}); });
     rf_mock(DRAW_TEXT, {TEXT_END, TEXT_END + 40});
     rf_wr32(MODE, (u32)k.mode);
     rf_wr16(LABEL, (u16)k.label_before);
@@ -335,7 +335,7 @@ TEST_F(MselLines, CourseLineInputAndItsPieces) {
   for (const Case &k : cases) {
     SetUp();
     for (u32 a : {LINE_LABEL, GLOW, CHOICE_NAME})
-      rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+      rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
     rf_wr32(MODE, (u32)k.mode);
     rf_wr16(HELD1, k.held1), rf_wr16(HELD2, k.held2), rf_wr16(NEW1, k.new1), rf_wr16(NEW2, k.new2);
     rf_wr16(LABEL, (u16)k.before);

@@ -61,7 +61,7 @@ TEST_F(MselModels, TexturesTurnTheirVariantsIntoPlace) {
     for (u32 a : {STORE, MOVE, LOAD})
       rf_mock(a, {}, [&](RfMock &) {
         std::array<s16, 4> r;
-        for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(P->cpu.r[4] + 2 * i);
+        for (u32 i = 0; i < 4; i++) r[i] = (s16)rf_rd16(zel_mach->cpu.r[4] + 2 * i);
         rects.push_back(r);
       });
     rf_mock(LOAD_TIM);
@@ -96,7 +96,7 @@ TEST_F(MselModels, TexturesTurnTheirVariantsIntoPlace) {
 TEST_F(MselModels, ThreeGreyLights) {
   std::vector<std::array<u32, 4>> recs;
   rf_mock(FLAT, {}, [&](RfMock &) {
-    const u32 a = P->cpu.r[5];
+    const u32 a = zel_mach->cpu.r[5];
     recs.push_back({rf_rd32(a), rf_rd32(a + 4), rf_rd32(a + 8), rf_rd32(a + 12) & 0xFFFFFF});
   });
   rf_mock(AMB);
@@ -154,10 +154,10 @@ TEST_F(MselModels, AnimationStepsThenHoldsItsLastFrame) {
   rf_call("main_sel_anim_start");
   EXPECT_EQ(rf_rd32(ANIM_POS), 0x80160008u);
   EXPECT_EQ(rf_rd16(ANIM_FRAME), 7u);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   rf_wr16(ANIM_FRAME, 1);
   rf_call("main_sel_anim_start");
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
   EXPECT_EQ(rf_rd16(ANIM_FRAME), 1u) << "nothing while isolated";
   rf_wr16(ANIM_FRAME, 7);
 

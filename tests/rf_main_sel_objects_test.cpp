@@ -35,7 +35,7 @@ class MselObjects : public MselFixture {
     rf_mock_readable(FIND_PART, "main_sel_find_object");
     rf_mock_readable(ANIM_COMMAND, "main_sel_anim_command");
     rf_mock(INIT_COORD);
-    rf_mock(LINK4, {}, [](RfMock &) { rf_wr32(P->cpu.r[5] + 8, P->cpu.r[4]); });
+    rf_mock(LINK4, {}, [](RfMock &) { rf_wr32(zel_mach->cpu.r[5] + 8, zel_mach->cpu.r[4]); });
     rf_mock(FLAT_LIGHT);
     rf_mock(OBJ_RELEASE);
     rf_mock(ROT);

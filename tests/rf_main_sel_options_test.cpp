@@ -111,7 +111,7 @@ class MselOptionScreen : public MselOptions {
     rf_wr16(0x8007A7DE, 20);
     rf_wr16(0x8007A7E0, 60);
     rf_wr16(0x8007A7E2, 20);
-    rf_mock(DRAW_TEXT, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+    rf_mock(DRAW_TEXT, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
   }
   struct Text {
     u32 text;
@@ -224,8 +224,8 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
   constexpr u32 STR = 0x80150000u;
   rf_mock(STRLEN, {}, [](RfMock &) {
     u32 n = 0;
-    while (rf_rd8(P->cpu.r[4] + n)) n++;
-    P->cpu.r[2] = n;
+    while (rf_rd8(zel_mach->cpu.r[4] + n)) n++;
+    zel_mach->cpu.r[2] = n;
   });
   auto draw = [&](const char *s, u32 x, u32 y, u32 colour, u32 font) {
     for (u32 i = 0; i <= strlen(s); i++) rf_wr8(STR + i, (u8)s[i]);

@@ -128,9 +128,9 @@ class MselRiderPanel : public MselPanels {
  protected:
   void SetUp() override {
     MselPanels::SetUp();
-    for (u32 a : {FRAME, PORTRAIT, NAME, TAG, BAR}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+    for (u32 a : {FRAME, PORTRAIT, NAME, TAG, BAR}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
     // The next rider for -1, the previous for 1.
-    rf_mock(NEXT, {}, [](RfMock &) { P->cpu.r[2] = 0xABCD0000u | (u16)(P->cpu.r[4] - P->cpu.r[5]); });
+    rf_mock(NEXT, {}, [](RfMock &) { zel_mach->cpu.r[2] = 0xABCD0000u | (u16)(zel_mach->cpu.r[4] - zel_mach->cpu.r[5]); });
   }
   void choose(u32 n, s16 rider, s16 a, s16 b) {
     const u32 p = n ? P2 : P1;
@@ -210,7 +210,7 @@ TEST_F(MselRiderPanel, LayersCallsAndStates) {
     choose(1, 6, 0, 0);
     rf_args({OT, PK, k.state});
     EXPECT_EQ(rf_call("main_sel_rider_panel"), PK + 40 * (u32)k.calls.size()) << k.what;
-    EXPECT_EQ(P->cpu.r[3], (u32)k.mode) << k.what;
+    EXPECT_EQ(zel_mach->cpu.r[3], (u32)k.mode) << k.what;
     std::vector<RfCall> drawn;
     for (const RfCall &c : rf_calls)
       if (c.addr != GETTPAGE && c.addr != GETCLUT && c.addr != ACTIVE) drawn.push_back(c);
@@ -264,7 +264,7 @@ TEST_F(MselRiderPanel, LooksSettledAcrossTheCable) {
     choose(1, k.b[0], k.b[1], k.b[2]);
     rf_args({OT, PK, 5});
     rf_call("main_sel_rider_panel");
-    EXPECT_EQ(P->cpu.r[3], k.v1) << k.what;
+    EXPECT_EQ(zel_mach->cpu.r[3], k.v1) << k.what;
     EXPECT_EQ(field(0, 4), k.look_a) << k.what;
     EXPECT_EQ(field(1, 4), k.b[1]) << k.what;
     TearDown();
@@ -303,7 +303,7 @@ TEST_F(MselPanels, CourseLayerChoiceAndStates) {
   };
   for (const Case &k : cases) {
     SetUp();
-    for (u32 a : {P_FRAME, P_BAR, P_BOX}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+    for (u32 a : {P_FRAME, P_BAR, P_BOX}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
     RfMock &tim = rf_mock(LOAD_TIM);
     rf_wr32(MODE, (u32)k.mode);
     rf_wr32(LINK, (u32)k.link);
@@ -410,7 +410,7 @@ class MselCardBody : public MselPanels {
   void SetUp() override {
     MselPanels::SetUp();
     for (u32 a : {FRAME, PORTRAIT, NAME, TAG, LABEL, SBAR, TITLE, 0x8005C2ACu})
-      rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 40; });
+      rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40; });
     rf_mock(MODEL, {}, [](RfMock &) { rf_wr32(0x80058E0C, rf_rd32(0x80058E0C) + 400); });
     rf_wr16(0x8007B310 + 4, 5);  // slot 2 shows rider 5
     for (u32 i = 0; i < 6; i++) {
@@ -516,7 +516,7 @@ TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
     rf_mock_at(MODEL).results = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
     rf_mock_at(MODEL).action = [](RfMock &m) {
       const RfCall &c = m.calls.back();
-      P->cpu.r[2] = c.a[2] == 1 && c.a[3] == 0 && m.calls.size() % 4 != 0 ? 1 : 0;
+      zel_mach->cpu.r[2] = c.a[2] == 1 && c.a[3] == 0 && m.calls.size() % 4 != 0 ? 1 : 0;
     };
     for (u32 a : {END, START, VOLS, BANK}) rf_mock(a);
     rf_args({OT, 2});

@@ -20,11 +20,11 @@ class MselRecords : public MselFixture {
     MselFixture::SetUp();
     const std::pair<u32, u32> adds[] = {{SPRITE, 20}, {SPRITE16, 16}, {TPAGE, 8}, {TEXT, 100}, {WINDOW, 24},
                                         {TURN, 200},  {LABEL, 40},    {CURSOR, 12}};
-    for (auto [a, n] : adds) rf_mock(a, {}, [n = n](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + n; });
+    for (auto [a, n] : adds) rf_mock(a, {}, [n = n](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + n; });
   }
   void sub_mocks() {
     const std::pair<u32, u32> adds[] = {{TIME_P, 1000}, {TRICK_P, 2000}, {SCORE_P, 3000}, {ENTRY, 4}, {TIME, 5}, {POINTS, 6}};
-    for (auto [a, n] : adds) rf_mock(a, {}, [n = n](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + n; });
+    for (auto [a, n] : adds) rf_mock(a, {}, [n = n](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + n; });
   }
   static std::vector<RfCall> calls_to(u32 a) {
     std::vector<RfCall> v;
@@ -167,7 +167,7 @@ TEST_F(MselRecords, PanelsFollowTheirOpening) {
   };
   for (const Case &k : cases) {
     SetUp();
-    for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+    for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
     rf_wr8(BLOCK3 + 158, k.second_line);
     const char *name = k.panel == TIME_P ? "main_sel_time_panel" : k.panel == TRICK_P ? "main_sel_trick_panel"
                                                                                           : "main_sel_score_panel";
@@ -198,14 +198,14 @@ TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
   for (const auto &p : panels)
     for (const auto &news : panels) {
       SetUp();
-      for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+      for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
       for (u32 o : {12u, 16u, 20u}) rf_wr32(NEWS + o, o == news.field ? 0u : 0xFFFFFFFFu);
       rf_wr32(p.colour, 0x00102030u);
       rf_wr32(TICK, 5);
       std::vector<u32> colours;
       rf_mock_at(WINDOW).action = [&](RfMock &) {
-        colours.push_back(rf_rd32(rf_rd32(P->cpu.r[29] + 28)));
-        P->cpu.r[2] = P->cpu.r[5] + 24;
+        colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+        zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
       };
       rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
       rf_call(p.name);
@@ -220,7 +220,7 @@ TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
 }
 
 TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
-  for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+  for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
   rf_wr32(NEWS + 12, 1);
   rf_wr32(NEWS + 28, 1);
   for (u32 j = 0; j < 3; j++) rf_wr32(BLOCK3 + 4 * j, 1000 + j);
@@ -231,8 +231,8 @@ TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   rf_wr32(TICK, 5);
   std::vector<u32> colours;
   rf_mock_at(WINDOW).action = [&](RfMock &) {
-    colours.push_back(rf_rd32(rf_rd32(P->cpu.r[29] + 28)));
-    P->cpu.r[2] = P->cpu.r[5] + 24;
+    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
   };
   rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 51});
   rf_call("main_sel_time_panel");
@@ -427,8 +427,8 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
   } cases[] = {{-1, false}, {0x40, true}, {0x10, true}, {0x800, true}, {0x20, true}, {0x1000, false}, {0, false}};
   for (const Case &k : cases) {
     SetUp();
-    rf_mock(TRICK_PANEL, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 1000; });
-    rf_mock(BEST_PANEL, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 2000; });
+    rf_mock(TRICK_PANEL, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 1000; });
+    rf_mock(BEST_PANEL, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 2000; });
     rf_wr32(S + 0, 2);
     rf_wr32(S + 8, 5);
     rf_wr32(S + 12, 1);
@@ -483,7 +483,7 @@ TEST_F(MselRecords, TrickScreenCountersStopAtZero) {
   } cases[] = {{3, 2}, {2, 1}, {1, 0}, {0, 0}, {-1, -1}};
   for (const auto &k : cases) {
     SetUp();
-    rf_mock(0x800781BC, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 1000; });
+    rf_mock(0x800781BC, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 1000; });
     rf_wr32(S + 16, (u32)k.before);
     rf_wr32(S + 20, (u32)k.before);
     rf_args({SLOT, PK, 0xFFFFFFFFu, S, 30, 40});
@@ -498,7 +498,7 @@ TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
   constexpr u32 T_ENTRY = 0x8007875C, T_LABEL = 0x80078B80, T_POINTS = 0x80078C08;
   constexpr u32 B_ENTRY = 0x8007960C, B_LABEL = 0x80079A30, B_SCORE = 0x80079AF8;
   for (u32 a : {T_ENTRY, T_LABEL, T_POINTS, B_ENTRY, B_LABEL, B_SCORE})
-    rf_mock(a, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[5] + 4; });
+    rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
   auto trace = [&](u32 from) {
     std::vector<std::pair<u32, s32>> v;
     for (size_t i = from; i < rf_calls.size(); i++)
@@ -544,8 +544,8 @@ TEST_F(MselRecords, BestLabelIsCutAt34Characters) {
   for (u32 i = 0; i < 40; i++) rf_wr8(TXT + i, (u8)('a' + i % 26));
   std::string seen;
   rf_mock_at(TEXT).action = [&](RfMock &) {
-    for (u32 a = rf_rd32(P->cpu.r[29] + 24); rf_rd8(a); a++) seen += (char)rf_rd8(a);
-    P->cpu.r[2] = P->cpu.r[5] + 20;
+    for (u32 a = rf_rd32(zel_mach->cpu.r[29] + 24); rf_rd8(a); a++) seen += (char)rf_rd8(a);
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 20;
   };
   rf_args({SLOT, PK, 50, 60, TXT});
   EXPECT_EQ(rf_call("main_sel_best_rec_label"), PK + 20);

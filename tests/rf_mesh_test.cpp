@@ -67,7 +67,7 @@ TEST_F(Mesh, LevelsGiveFourToTheDepthPieces) {
     rf_args({PKT, CTX});
     u32 end = rf_call("subdiv_ft3_top");
     EXPECT_EQ(end, PKT + 32u * (u32)c.pieces) << c.levels;
-    EXPECT_EQ(P->cpu.r[4], end);
+    EXPECT_EQ(zel_mach->cpu.r[4], end);
     EXPECT_EQ(chain_length(), c.pieces);
     if (c.levels == 2) {
       EXPECT_EQ(rf_rd32(CTX + 0x10C), RF_RET) << "level 0 records the caller's return";
@@ -95,8 +95,8 @@ TEST_F(Mesh, RejectedTrianglesWriteNothing) {
   EXPECT_EQ(rf_call("subdiv_ft3"), PKT);
   rf_trace_end();
   for (const RfIo &a : rf_trace) EXPECT_FALSE(a.write) << a;
-  EXPECT_EQ(P->cpu.r[6], 0u);
-  EXPECT_EQ(P->cpu.r[7], CTX + 0x60);
+  EXPECT_EQ(zel_mach->cpu.r[6], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[7], CTX + 0x60);
   // All three right of the window: nothing; two of three: divided.
   frame0(1);
   for (u32 r : {CTX + 0x18, CTX + 0x30, CTX + 0x48}) rf_wr16(r + 16, 161);
@@ -134,7 +134,7 @@ TEST_F(Mesh, WalkProjectsLightsAndDivides) {
   rf_wr32(CTX, 1);
   rf_args({FACES, VERTS, NORMALS, PKT, 2, 2, HDR, CTX});
   EXPECT_EQ(rf_call("draw_mesh_ft3"), PKT + 4 * 32);
-  EXPECT_EQ(P->cpu.r[8], 2u) << "t0 = count";
+  EXPECT_EQ(zel_mach->cpu.r[8], 2u) << "t0 = count";
   EXPECT_EQ(chain_length(), 4);
   EXPECT_EQ(rf_rd32(CTX + 0xA8), CTX + 0x18);
   EXPECT_EQ(rf_rd8(CTX + 0x13), 0x24);
@@ -150,7 +150,7 @@ TEST_F(Mesh, WalkProjectsLightsAndDivides) {
   for (const RfIo &a : rf_trace)
     if (a.write && a.addr >= CTX && a.addr < CTX + 0x1000) writes++;
   EXPECT_EQ(writes, 3);
-  EXPECT_EQ(P->cpu.r[8], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[8], 0u);
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ class ModeSelDraw : public RfFixture {
     rf_mock(G_ACTIVE, {1});
     rf_mock(G_TPAGE, {}, [](RfMock &m) {
       const RfCall &c = m.calls.back();
-      P->cpu.r[2] = tpage_of(c.a[0], c.a[1], c.a[2], c.a[3]);
+      zel_mach->cpu.r[2] = tpage_of(c.a[0], c.a[1], c.a[2], c.a[3]);
     });
-    rf_mock(G_CLUT, {}, [](RfMock &m) { P->cpu.r[2] = clut_of(m.calls.back().a[0], m.calls.back().a[1]); });
+    rf_mock(G_CLUT, {}, [](RfMock &m) { zel_mach->cpu.r[2] = clut_of(m.calls.back().a[0], m.calls.back().a[1]); });
     rf_mock(G_GRAPH_TYPE, {1});
   }
   // Checks the tag arrays against the model.
@@ -142,7 +142,7 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
     u32 p = PRIM + 120 * (u32)f++;
     rf_args({OT, p, w.sel});
     EXPECT_EQ(rf_call("mode_sel_draw_card3"), p + 120);
-    EXPECT_EQ(P->cpu.r[3], TAGS1) << "v1: the active tag array";
+    EXPECT_EQ(zel_mach->cpu.r[3], TAGS1) << "v1: the active tag array";
     EXPECT_EQ(rf_rd16(0x80071B30), w.step) << std::hex << w.sel << " frame " << f;
     EXPECT_EQ(rf_rd16(0x80071B32), w.c1) << std::hex << w.sel << " frame " << f;
     EXPECT_EQ(rf_rd16(0x80071B34), w.c2) << std::hex << w.sel << " frame " << f;
@@ -423,8 +423,8 @@ TEST_F(ModeSelDraw, TextAndTheBlinkingPrompt) {
 TEST_F(ModeSelDraw, PreviewAdvancesEveryThirdFrameWithBadgesAndSurprise) {
   RfMock &tim = rf_mock(0x80064AAC);
   RfMock &rnd = rf_mock(0x80044D30, {1});
-  RfMock &surprise = rf_mock(0x8006456C, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 28; });
-  RfMock &badge = rf_mock(0x80064798, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 28; });
+  RfMock &surprise = rf_mock(0x8006456C, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 28; });
+  RfMock &badge = rf_mock(0x80064798, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 28; });
   for (u32 k = 0; k < 4; k++) rf_wr32(0x80071B58 + 288 * 2 + 4 * k, 0x80180000 + k);
   rf_wr16(0x80072218 + 4, 4);
   rf_wr16(0x80071B50, 0);
@@ -551,7 +551,7 @@ TEST_F(ModeSelDraw, ImageFilesUploadPaletteAndImage) {
 
 TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
   const u32 parts[] = {0x8005EC04, 0x8005FD68, 0x80060EDC, 0x800612E0, 0x800624B8, 0x80064200, 0x80063E80};
-  for (u32 a : parts) rf_mock(a, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 0x100; });
+  for (u32 a : parts) rf_mock(a, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 0x100; });
   RfMock &strlen_ = rf_mock(0x80044CF0, {4});
   constexpr u32 TXT = 0x80070700;
   const char cap[] = "A BC";
@@ -608,7 +608,7 @@ TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
 
 TEST_F(ModeSelDraw, PanelsChainTheirParts) {
   const u32 parts[] = {0x80063668, 0x80063A34, 0x80062AEC, 0x800630A8};
-  for (u32 a : parts) rf_mock(a, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 40; });
+  for (u32 a : parts) rf_mock(a, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 40; });
   rf_args({OT, PRIM, 0x8005, 0x80090000});
   EXPECT_EQ(rf_call("mode_sel_draw_panels"), PRIM + 160);
   ASSERT_EQ(rf_calls.size(), 4u);

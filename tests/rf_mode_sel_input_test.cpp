@@ -211,10 +211,10 @@ std::vector<u8> poll_pad(bool second_slot) {
   std::vector<u8> got;
   bool answered = true;
   for (u8 b : {0x01, 0x42, 0x00, 0x00, 0x00}) {
-    P->i_stat = 0;
+    zel_mach->i_stat = 0;
     sio_write(DATA, b);
     sio_tick();
-    bool ack = (P->i_stat & (1u << 7)) != 0;
+    bool ack = (zel_mach->i_stat & (1u << 7)) != 0;
     got.push_back((u8)sio_read(DATA, 1));
     sio_write(CTRL, ctrl | 0x10);
     if (!ack && got.size() < 5) {  // the last byte ends the exchange unacknowledged
@@ -223,7 +223,7 @@ std::vector<u8> poll_pad(bool second_slot) {
     }
   }
   sio_write(CTRL, 0);
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   if (!answered || got.size() < 5) return {0xFF, 0, 0, 0};
   return {0, got[1], got[3], got[4]};
 }
@@ -285,10 +285,10 @@ TEST_F(ModeSelInput, SequenceCodesRecordCardsAndAnswerOnTheSeventh) {
       rf_reset_machine();
       for (u32 i = 0; i < 7; i++) rf_wr16(code.expected + 2 * i, (u16)(seq[i] == 0 ? start : seq[i]));
       auto call = [&](u32 sel) {
-        P->cpu.r[4] = sel;
-        P->cpu.r[2] = 0xDEAD;
+        zel_mach->cpu.r[4] = sel;
+        zel_mach->cpu.r[2] = 0xDEAD;
         code.fn(start);
-        return P->cpu.r[2];
+        return zel_mach->cpu.r[2];
       };
       // Resting on the start card restarts; pieces record nothing new.
       EXPECT_EQ(call((u32)start), 0u);
@@ -322,9 +322,9 @@ TEST_F(ModeSelInput, SequenceCodeExpiresAfter120Calls) {
   const u16 seq[7] = {0, 3, 1, 2, 4, 5, 4};
   for (u32 i = 0; i < 7; i++) rf_wr16(0x800701DC + 2 * i, seq[i]);
   auto call = [&](u32 sel) {
-    P->cpu.r[4] = sel;
+    zel_mach->cpu.r[4] = sel;
     mode_sel_code1_with(0);
-    return P->cpu.r[2];
+    return zel_mach->cpu.r[2];
   };
   call(0);
   for (int i = 0; i < 113; i++) call(3);  // the cursor rests on 3: nothing new
@@ -404,7 +404,7 @@ TEST_F(ModeSelInput, SquareCodeCountsPressesOnCardThreesPieces) {
   rf_wr16(0x80071ACC, 0);
   for (const Step &s : steps) {
     rf_wr16(PAD1_PRESSED, s.pressed);
-    P->cpu.r[4] = s.sel;
+    zel_mach->cpu.r[4] = s.sel;
     mode_sel_square_code_with(3);
     EXPECT_EQ(rf_rd16(0x80071ACC), s.count) << std::hex << s.sel;
     EXPECT_EQ(rf_rd16(SQUARE_FLAG), s.flag) << std::hex << s.sel;
@@ -446,7 +446,7 @@ TEST_F(ModeSelInput, LinkExchangeOnAConnectedCable) {
     RfMock &connect = rf_mock(G_CONNECT);
     rf_args({0x10077, P1, P2, 0x42});
     EXPECT_EQ(rf_call("mode_sel_link_exchange"), c.v0) << c.what;
-    EXPECT_EQ(P->cpu.r[3], c.v1) << c.what;
+    EXPECT_EQ(zel_mach->cpu.r[3], c.v1) << c.what;
     EXPECT_EQ(connect.calls.size(), 0u);
     ASSERT_EQ(xfer.calls.size(), 1u);
     EXPECT_EQ(xfer.calls[0].a[0], 8u);
@@ -489,7 +489,7 @@ TEST_F(ModeSelInput, LinkExchangeConnectsOnlyFromIdleOrWaiting) {
     }
     EXPECT_EQ(xfer.calls.size(), c.transfers ? 1u : 0u) << c.state;
     if (!c.transfers) {
-      EXPECT_EQ(P->cpu.r[3], c.asks ? c.connected : (u32)c.state) << c.state;
+      EXPECT_EQ(zel_mach->cpu.r[3], c.asks ? c.connected : (u32)c.state) << c.state;
       EXPECT_EQ(v0, 0xFFFF8077u) << c.state;
     }
   }
@@ -511,7 +511,7 @@ TEST_F(ModeSelInput, LinkWithoutASecondConsoleOnlyTriesToConnect) {
     EXPECT_EQ(rf_call("mode_sel_link_exchange"), 0xFFFFFFFFu) << state;
     // Idle tries and falls back to idle; waiting keeps waiting; failed stays.
     u32 after = state == 0 ? 0 : (u32)state;
-    EXPECT_EQ(P->cpu.r[3], after) << state;
+    EXPECT_EQ(zel_mach->cpu.r[3], after) << state;
     EXPECT_EQ(rf_rd32(LINK_STATE), after) << state;
     EXPECT_EQ(rf_rd8(LINK_RX_TAG), 0u);
     EXPECT_EQ(rf_rd8(LINK_ANSWER), 0u);

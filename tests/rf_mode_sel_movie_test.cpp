@@ -234,7 +234,7 @@ std::vector<u8> quant() {
   for (int i = 0; i < 64; i++) t[i] = (u8)(2 + i / 3), t[64 + i] = (u8)(3 + i / 2);
   return t;
 }
-void put_bytes(u32 a, const void *p, size_t n) { memcpy(P->ram + (a & 0x1FFFFF), p, n); }
+void put_bytes(u32 a, const void *p, size_t n) { memcpy(zel_mach->ram + (a & 0x1FFFFF), p, n); }
 
 // The overlay's data: register pointers, the decoder's tables, the limit.
 void overlay_data(const std::vector<u8> &source) {
@@ -284,7 +284,7 @@ TEST_F(ModeSelMovie, TableBuildExpandsTheStoredTableWhole) {
   overlay_data(source);
   rf_args({TABLE});
   rf_call("DecDCTvlcBuild");
-  std::vector<u8> got(P->ram + (TABLE & 0x1FFFFF), P->ram + (TABLE & 0x1FFFFF) + table.size());
+  std::vector<u8> got(zel_mach->ram + (TABLE & 0x1FFFFF), zel_mach->ram + (TABLE & 0x1FFFFF) + table.size());
   EXPECT_TRUE(got == table) << "the built table differs";
   EXPECT_EQ(rf_rd32(TABLE + 69632), 0u) << "written past the table";
   // A hand-made source: literals, a copy at distance 2 twice in a row, a
@@ -367,10 +367,10 @@ u32 gc(u32 addr, std::initializer_list<u32> a) {
 void dma_irqs() {
   if (disc_irq) return;
   for (int guard = 0; guard < 64; guard++) {
-    u32 d = P->dicr, f = (d >> 24) & (d >> 16) & 0x7F;
+    u32 d = zel_mach->dicr, f = (d >> 24) & (d >> 16) & 0x7F;
     if (!f) return;
     mem_write32(0x1F8010F4, (d & 0x00FFFFFF) | f << 24);
-    P->i_stat &= ~8u;
+    zel_mach->i_stat &= ~8u;
     disc_irq = 1;
     for (u32 ch = 0; ch < 7; ch++)
       if ((f >> ch & 1) && dma_cb[ch]) gc(dma_cb[ch], {});
@@ -382,8 +382,8 @@ void dma_irqs() {
 // routine that ran returns (the guest clock moves on in the routines, and
 // the drive with it).
 void interrupts() {
-  if (P->i_stat & 4) {
-    P->i_stat &= ~4u;
+  if (zel_mach->i_stat & 4) {
+    zel_mach->i_stat &= ~4u;
     disc_irq = 1;
     gc(G_CD_HANDLER, {});
     disc_irq = 0;
@@ -396,7 +396,7 @@ void interrupts() {
 void disc_step() {
   interrupts();
   if (hw_sched_at[0]) cdt::run_to(hw_sched_at[0]);
-  else P->cpu.cycles += 10000;
+  else zel_mach->cpu.cycles += 10000;
   interrupts();
 }
 
@@ -408,7 +408,7 @@ void drive_command(u8 cmd, std::vector<u8> params) {
   cdt::Answer a = cdt::next_answer();
   EXPECT_EQ(a.irq, 3) << "command " << (int)cmd;
   cdt::ack();
-  P->i_stat &= ~4u;
+  zel_mach->i_stat &= ~4u;
 }
 
 class ModeSelMovieDisc : public RfFixture {
@@ -437,10 +437,10 @@ class ModeSelMovieDisc : public RfFixture {
     ASSERT_EQ(fwrite(disc.data(), 1, disc.size(), f), disc.size());
     fclose(f);
     cdt::fresh(path);
-    P->cpu.r[29] = RF_SP;
-    P->cpu.r[28] = RF_GP;
-    P->cpu.r[31] = RF_RET;
-    P->cpu.cop0[12] = 0x40000000u;
+    zel_mach->cpu.r[29] = RF_SP;
+    zel_mach->cpu.r[28] = RF_GP;
+    zel_mach->cpu.r[31] = RF_RET;
+    zel_mach->cpu.cop0[12] = 0x40000000u;
     cd_write(0, 1);
     cd_write(2, 0x1F);  // every drive interrupt enabled
     cd_write(0, 0);
@@ -463,22 +463,22 @@ class ModeSelMovieDisc : public RfFixture {
     };
     for (auto &r : readable) rf_mock_readable(r.addr, r.name);
     rf_mock(0x8003BE30);  // the vertical-blank counter: no time passes in a wait
-    rf_mock(0x8003C168, {}, [](RfMock &) { P->cpu.r[2] = (u32)disc_irq; });
+    rf_mock(0x8003C168, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)disc_irq; });
     rf_mock(0x8003CBFC);
     rf_mock(0x8003CC0C);
     rf_mock(G_DMA_CB, {}, [](RfMock &) {
-      u32 ch = P->cpu.r[4] & 7, fn = P->cpu.r[5];
-      P->cpu.r[2] = dma_cb[ch];
+      u32 ch = zel_mach->cpu.r[4] & 7, fn = zel_mach->cpu.r[5];
+      zel_mach->cpu.r[2] = dma_cb[ch];
       dma_cb[ch] = fn;
-      u32 d = P->dicr & 0x00FFFFFF;
+      u32 d = zel_mach->dicr & 0x00FFFFFF;
       mem_write32(0x1F8010F4, fn ? d | 1u << (16 + ch) : d & ~(1u << (16 + ch)));
     });
     // Each try of the reader lets the drive go on by one event.
     rf_mock(G_ST_NEXT, {}, [](RfMock &) {
-      u32 a0 = P->cpu.r[4], a1 = P->cpu.r[5];
+      u32 a0 = zel_mach->cpu.r[4], a1 = zel_mach->cpu.r[5];
       disc_step();
-      P->cpu.r[4] = a0;
-      P->cpu.r[5] = a1;
+      zel_mach->cpu.r[4] = a0;
+      zel_mach->cpu.r[5] = a1;
       game_run_entry(rf_entry("StGetNext"));
     });
   }
@@ -575,10 +575,10 @@ TEST_F(ModeSelMovieDisc, FramesFromTheDriveDecodeToTheRegisterPathPictures) {
     u32 idx = rf_rd32(ENV + 8) ? 0 : 1, vlc = idx ? VLC1 : VLC0;
     rf_wr32(ENV + 8, idx);
     for (size_t i = 0; i < s.rl.size() + 1; i++) rf_wr16(vlc + 2 * (u32)i, 0xEEEE);
-    P->cpu.cop0[12] = 0x40000000u;
+    zel_mach->cpu.cop0[12] = 0x40000000u;
     rf_args({frame, vlc, TABLE});
     EXPECT_EQ(rf_call("DecDCTvlc2"), 0u);
-    EXPECT_EQ(P->cpu.cop0[12], 0x40020000u);
+    EXPECT_EQ(zel_mach->cpu.cop0[12], 0x40020000u);
     interrupts();
     for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(vlc + 2 * (u32)i), s.rl[i]) << "run-length halfword " << i;
     EXPECT_EQ(rf_rd16(vlc + 2 * (u32)s.rl.size()), 0xEEEE) << "written past the 65 end codes";
@@ -746,10 +746,10 @@ TEST_F(ModeSelDecoder, WaitsGiveUpOnABusyDecoderAndChannel) {
   EXPECT_EQ(rf_call("MDEC_out_sync"), 0u);
   rf_args({SLICE0, 384});
   rf_call("MDEC_out");
-  EXPECT_NE(P->dma_chcr[1] & (1u << 24), 0u);
-  EXPECT_EQ(P->dma_chcr[1], 0x01000200u) << "started to memory, in blocks";
-  EXPECT_EQ(P->dma_madr[1], SLICE0 & 0xFFFFFF);
-  EXPECT_EQ(P->dma_bcr[1], 12u << 16 | 0x20);
+  EXPECT_NE(zel_mach->dma_chcr[1] & (1u << 24), 0u);
+  EXPECT_EQ(zel_mach->dma_chcr[1], 0x01000200u) << "started to memory, in blocks";
+  EXPECT_EQ(zel_mach->dma_madr[1], SLICE0 & 0xFFFFFF);
+  EXPECT_EQ(zel_mach->dma_bcr[1], 12u << 16 | 0x20);
   EXPECT_EQ(rf_call("MDEC_out_sync"), 0xFFFFFFFFu);
   ASSERT_EQ(timeout.calls.size(), 2u);
   EXPECT_EQ(timeout.calls[1].a[0], 0x80070AACu);
@@ -772,8 +772,8 @@ TEST_F(ModeSelDecoder, DecodeCommandBitsFollowTheMode) {
     rf_args({VLC0, c.mode});
     rf_call("DecDCTin");
     EXPECT_EQ(rf_rd32(VLC0), c.want) << c.mode;
-    EXPECT_EQ(P->dma_madr[0], (VLC0 + 4) & 0xFFFFFF);
-    EXPECT_EQ(P->dma_bcr[0], 1u << 16 | 0x20);
+    EXPECT_EQ(zel_mach->dma_madr[0], (VLC0 + 4) & 0xFFFFFF);
+    EXPECT_EQ(zel_mach->dma_bcr[0], 1u << 16 | 0x20);
     EXPECT_EQ(mdec_read(1) & 0xFFFF, 0xFFFFu) << "32 words taken: the command is complete";
   }
 }
@@ -785,8 +785,8 @@ TEST_F(ModeSelDecoder, FrameFetchRemembersTheSizeAndGivesUpAfter2000Tries) {
   rf_wr32(0x80072244, 12);
   RfMock &next = rf_mock(G_ST_NEXT, {1}, [](RfMock &m) {
     if (m.calls.size() < 2000) return;
-    rf_wr32(P->cpu.r[4], FRAME);
-    rf_wr32(P->cpu.r[5], HEADER);
+    rf_wr32(zel_mach->cpu.r[4], FRAME);
+    rf_wr32(zel_mach->cpu.r[5], HEADER);
   });
   RfMock &clear = rf_mock(G_CLEAR_IMAGE);
   for (u32 i = 0; i < 56; i++) rf_wr8(ENV + i, 0xEE);
@@ -802,9 +802,9 @@ TEST_F(ModeSelDecoder, FrameFetchRemembersTheSizeAndGivesUpAfter2000Tries) {
   rf_mock_at(G_ST_NEXT).results = {1};
   next.action = [](RfMock &m) {
     if (m.calls.size() < 2000) return;
-    P->cpu.r[2] = 0;
-    rf_wr32(P->cpu.r[4], FRAME);
-    rf_wr32(P->cpu.r[5], HEADER);
+    zel_mach->cpu.r[2] = 0;
+    rf_wr32(zel_mach->cpu.r[4], FRAME);
+    rf_wr32(zel_mach->cpu.r[5], HEADER);
   };
   rf_args({ENV});
   EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
@@ -821,9 +821,9 @@ TEST_F(ModeSelDecoder, FrameFetchRemembersTheSizeAndGivesUpAfter2000Tries) {
   // The same size again: no clearing.
   next.calls.clear();
   next.action = [](RfMock &) {
-    P->cpu.r[2] = 0;
-    rf_wr32(P->cpu.r[4], FRAME);
-    rf_wr32(P->cpu.r[5], HEADER);
+    zel_mach->cpu.r[2] = 0;
+    rf_wr32(zel_mach->cpu.r[4], FRAME);
+    rf_wr32(zel_mach->cpu.r[5], HEADER);
   };
   rf_args({ENV});
   EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);

@@ -17,7 +17,7 @@ class Prims : public RfFixture {
     rf_wr32(OT + 8, 0x00ABCDEFu);   // the entry's old next
     for (u32 k = 0; k < 4; k++) {
       u32 v = VX + 24 * k;
-      P->cpu.r[8 + k] = v;
+      zel_mach->cpu.r[8 + k] = v;
       rf_wr16(v + 8, (u16)(0x0101 * (k + 1)));
       rf_wr32(v + 12, 0x00102030u * (k + 1));
       rf_wr32(v + 16, (k * 10) << 16 | (k * 20));
@@ -42,7 +42,7 @@ TEST_F(Prims, BuildersWriteTheirPacketAndLinkIt) {
     SCOPED_TRACE(c.name);
     rf_args({PK, W});
     rf_call(c.name);
-    EXPECT_EQ(P->cpu.r[4], PK + c.size) << "next packet in a0";
+    EXPECT_EQ(zel_mach->cpu.r[4], PK + c.size) << "next packet in a0";
     EXPECT_EQ(rf_rd32(PK), (c.n << 24) | 0xABCDEF) << "length and the entry's old next";
     EXPECT_EQ(rf_rd32(OT + 8), PK & 0xFFFFFF) << "entry points to the packet, top byte 0";
     for (u32 k = 0; k < c.xy_at.size(); k++) EXPECT_EQ(rf_rd32(PK + c.xy_at[k]), rf_rd32(VX + 24 * k + 16));
@@ -63,7 +63,7 @@ TEST_F(Prims, BuildersWriteTheirPacketAndLinkIt) {
 TEST_F(Prims, TwoBuildsIntoOneEntryChainBackwards) {
   rf_args({PK, W});
   rf_call("poly_g3_set");
-  u32 second = P->cpu.r[4];
+  u32 second = zel_mach->cpu.r[4];
   rf_args({second, W});
   rf_call("poly_g3_set");
   EXPECT_EQ(rf_rd32(OT + 8), second & 0xFFFFFF);
@@ -141,13 +141,13 @@ TEST_F(Prims, EveryByteOfEachPacket) {
     rf_mock(0x800297A0, {c.graph_type});
     rf_args(std::initializer_list<u32>{});
     for (size_t i = 0; i < c.args.size(); i++) {
-      if (i < 4) P->cpu.r[4 + i] = c.args[i];
+      if (i < 4) zel_mach->cpu.r[4 + i] = c.args[i];
       else rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), c.args[i]);
     }
     rf_trace_begin();
     rf_call(c.name);
     rf_trace_end();
-    EXPECT_EQ(P->cpu.r[c.result_reg], c.result);
+    EXPECT_EQ(zel_mach->cpu.r[c.result_reg], c.result);
     std::vector<PacketWords> want = c.want;
     const bool gouraud = strstr(c.name, "_g") != nullptr;
     for (const PacketWords &r : records(gouraud ? 0x2C : 0)) want.push_back(r);

@@ -826,7 +826,7 @@ RaceMocks ground(s32 h, u32 cur) {
     for (u32 i = 0; i < 4; i++) rf_wr32(k.a[2] + cr::X + 4 * i, rf_rd32(k.a[0] + 4 * i));
     rf_wr16(k.a[2] + cr::SEG, 0);
     rf_wr32(k.a[2] + cr::GROUND, (u32)y);
-    P->cpu.r[2] = (u32)y;
+    zel_mach->cpu.r[2] = (u32)y;
   };
   auto project = [h, cur](const RfCall &k) {
     if (projected_y) *projected_y = (s32)rf_rd32(cur + cr::Y);

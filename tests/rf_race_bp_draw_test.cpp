@@ -575,9 +575,9 @@ RaceState sorter_scene(bool projected, const std::vector<u32> &rec, const std::v
 // its stack argument `list_arg`.
 std::function<void(const RfCall &)> clipper(s32 n, u32 list_arg) {
   return [n, list_arg](const RfCall &) {
-    const u32 list = rf_rd32(P->cpu.r[29] + 16 + 4 * list_arg);
+    const u32 list = rf_rd32(zel_mach->cpu.r[29] + 16 + 4 * list_arg);
     for (s32 i = 0; i < n; i++) rf_wr32(list + 4 * (u32)i, NS_CV + 44 * (u32)i);
-    P->cpu.r[2] = (u32)n;
+    zel_mach->cpu.r[2] = (u32)n;
   };
 }
 
@@ -733,7 +733,7 @@ TEST(HpSortG3, EveryRouteWhole) {
     std::vector<PacketWords> want = r.want;
     want.push_back({RF_SP + 16, {0}});  // the count, consumed in place
     expect_packets(want, rf_trace, {{RF_SP - 0x4000, RF_SP + 0x100}, {SCR, SCR + 24}}, r.what);
-    EXPECT_EQ(P->cpu.r[2], r.end);
+    EXPECT_EQ(zel_mach->cpu.r[2], r.end);
     if (r.projected) {
       for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(SCR + 4 * i), NS_XY[i]);
       if (r.near <= 249) {

@@ -46,11 +46,11 @@ TEST(RaceCameraFilter, DelayedSampleApproachedAtLeastFive) {
 
 RaceMocks atan_mocks() {
   return {{mainx::ratan2, {}, [](const RfCall &c) {
-             P->cpu.r[2] = (u32)(s32)std::lround(std::atan2((double)(s32)c.a[0], (double)(s32)c.a[1]) * 4096.0 /
+             zel_mach->cpu.r[2] = (u32)(s32)std::lround(std::atan2((double)(s32)c.a[0], (double)(s32)c.a[1]) * 4096.0 /
                                                  (2 * M_PI));
            }},
-          {mainx::SquareRoot0, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)std::sqrt((double)c.a[0]); }},
-          {fn::camera_filter, {}, [](const RfCall &c) { P->cpu.r[2] = c.a[2]; }},
+          {mainx::SquareRoot0, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)c.a[0]); }},
+          {fn::camera_filter, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = c.a[2]; }},
           {mainx::RotMatrixX},
           {mainx::RotMatrixY}};
 }
@@ -335,7 +335,7 @@ RaceMocks first_mocks(s32 atan) {
   return {{fn::rotate_vector_l},
           {fn::length_2d, {}, [](const RfCall &c) {
              s32 a = (s16)c.a[0], b = (s16)c.a[1];
-             P->cpu.r[2] = (u32)std::lround(std::sqrt((double)a * a + (double)b * b));
+             zel_mach->cpu.r[2] = (u32)std::lround(std::sqrt((double)a * a + (double)b * b));
            }},
           {mainx::cordic_atan, {(u32)atan}},
           {mainx::RotMatrixX},

@@ -795,13 +795,13 @@ TEST(RaceTrickCombos, LinksAndWoundInputs) {
   for (const Case &c : cases) {
     rf_args({(u32)c.a, (u32)c.b});
     link_of();
-    EXPECT_EQ(P->cpu.r[2], c.want) << c.a << " " << c.b;
+    EXPECT_EQ(zel_mach->cpu.r[2], c.want) << c.a << " " << c.b;
   }
   // An end row first is still compared.
   rf_wr16(g::trick_links, 0);
   rf_args({0, 23});
   link_of();
-  EXPECT_EQ(P->cpu.r[2], 1u);
+  EXPECT_EQ(zel_mach->cpu.r[2], 1u);
   struct Wound {
     s32 in, out;
     s16 level;

@@ -522,7 +522,7 @@ TEST(RaceFlowParticles, NewResetAndEmission) {
     st.w32(EM + 20 + 8, 2);                  // drifting 2 in x
     st.w32(RF_SP + 16, (u32)c.mode);
     RaceMocks mk = {{race::mainx::SquareRoot0, {}, [](const RfCall &k) {
-                       P->cpu.r[2] = (u32)std::lround(std::sqrt((double)k.a[0]));
+                       zel_mach->cpu.r[2] = (u32)std::lround(std::sqrt((double)k.a[0]));
                      }}};
     DIFF(particles_emit, st, mk, {EM, (u32)c.dx, 5, (u32)c.dz});
     const u32 q = EM + 20 + 20 * 4;
@@ -1224,9 +1224,9 @@ TEST(RaceFlowSorters, ClippedFacesFanOrSubdivide) {
                              race::mlib::subdiv_ft3_top});
     const s32 n = c.n;
     mk[0].action = [n](const RfCall &k) {
-      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+      const u32 list = rf_rd32(zel_mach->cpu.r[29] + 16 + 8);
       for (s32 i = 0; i < n; i++) rf_wr32(list + 4 * (u32)i, CV + 44 * (u32)i);
-      P->cpu.r[2] = (u32)n;
+      zel_mach->cpu.r[2] = (u32)n;
       (void)k;
     };
     set_results(mk, race::mlib::subdiv_ft3_top, {PK + 0x100, PK + 0x200, PK + 0x300});
@@ -1269,9 +1269,9 @@ TEST(RaceFlowSorters, ClippedFacesFanOrSubdivide) {
   st.w32(RF_SP + 28, WORK);
   RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project});
   mk[0].action = [](const RfCall &) {
-    const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+    const u32 list = rf_rd32(zel_mach->cpu.r[29] + 16 + 8);
     for (u32 i = 0; i < 3; i++) rf_wr32(list + 4 * i, CV + 44 * i);
-    P->cpu.r[2] = 3;
+    zel_mach->cpu.r[2] = 3;
   };
   RaceRun r = DIFF(sort_ft3, st, mk, {REC, VT, NT, PK});
   EXPECT_EQ(r.v0, PK);
@@ -1295,9 +1295,9 @@ TEST(RaceFlowSorters, UnlitSorterTakesTheRecordsColour) {
     RaceMocks mk = mocks_of({race::mlib::clip_tri_ft_project, race::mlib::SetPolyFT4, race::mlib::header_ft3,
                              race::mlib::subdiv_ft3_top});
     mk[0].action = [](const RfCall &) {
-      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 8);
+      const u32 list = rf_rd32(zel_mach->cpu.r[29] + 16 + 8);
       for (u32 i = 0; i < 4; i++) rf_wr32(list + 4 * i, CV + 44 * i);
-      P->cpu.r[2] = 4;
+      zel_mach->cpu.r[2] = 4;
     };
     set_results(mk, race::mlib::subdiv_ft3_top, {PK + 0x100, PK + 0x200, PK + 0x300, PK + 0x400});
     RaceRun r = DIFF(sort_ft3_nl, st, mk, {REC, VT, PK, 2});
@@ -1340,9 +1340,9 @@ TEST(RaceFlowSorters, GouraudSorterCarriesCornerColours) {
     RaceMocks mk = mocks_of({race::mlib::clip_tri_gt_project, race::mlib::SetPolyGT4, race::mlib::header_gt3,
                              race::mlib::subdiv_gt3_top});
     mk[0].action = [](const RfCall &) {
-      const u32 list = rf_rd32(P->cpu.r[29] + 16 + 20);
+      const u32 list = rf_rd32(zel_mach->cpu.r[29] + 16 + 20);
       for (u32 i = 0; i < 5; i++) rf_wr32(list + 4 * i, CV + 44 * i);
-      P->cpu.r[2] = 5;
+      zel_mach->cpu.r[2] = 5;
     };
     set_results(mk, race::mlib::subdiv_gt3_top, {PK + 0x100, PK + 0x200, PK + 0x300});
     RaceRun r = DIFF(sort_gt3, st, mk, {REC, VT, NT, PK});
@@ -1498,9 +1498,9 @@ TEST(RaceFlowSorters, OnlyAFrontFaceByAtLeastOneUnitIsDrawn) {
         set_results(mk, 0x80084A98, {clipped ? 0u : 0xFFFFFFFFu});  // small enough, or not
         const u32 list_arg = k.list_arg;
         mk[1].action = [list_arg](const RfCall &) {
-          const u32 list = rf_rd32(P->cpu.r[29] + 16 + 4 * list_arg);
+          const u32 list = rf_rd32(zel_mach->cpu.r[29] + 16 + 4 * list_arg);
           for (u32 i = 0; i < 3; i++) rf_wr32(list + 4 * i, CV + 44 * i);
-          P->cpu.r[2] = 3;
+          zel_mach->cpu.r[2] = 3;
         };
         RaceRun r = diff_run(k.sbc1, k.flow, st, mk, args);
         std::vector<u32> calls = {0x80084A98};

@@ -141,7 +141,7 @@ TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
     const u32 flag = c.flag;
     for (RaceMock &m : mk)
       if (m.addr == race::mlib::RotTransPers4)
-        m.action = [flag](const RfCall &) { rf_wr32(rf_rd32(P->cpu.r[29] + 36), flag); };
+        m.action = [flag](const RfCall &) { rf_wr32(rf_rd32(zel_mach->cpu.r[29] + 36), flag); };
     RaceRun r = DIFF(drawShadow, s, mk, {OT, R, 3});
     const u32 sp = r.sp - 120;
     EXPECT_EQ((s16)rf_rd16(sp + 40 + 2), c.dy);
@@ -172,8 +172,8 @@ TEST(RaceFlowScenery, ShadowPacketFromTheTemplate) {
 s32 isin(s32 a) { return (s32)std::lround(4096.0 * std::sin(2 * M_PI * a / 4096.0)); }
 s32 icos(s32 a) { return (s32)std::lround(4096.0 * std::cos(2 * M_PI * a / 4096.0)); }
 RaceMocks trig() {
-  return {{race::mainx::rsin, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)isin((s32)c.a[0]); }},
-          {race::mainx::rcos, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)icos((s32)c.a[0]); }}};
+  return {{race::mainx::rsin, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = (u32)isin((s32)c.a[0]); }},
+          {race::mainx::rcos, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = (u32)icos((s32)c.a[0]); }}};
 }
 
 constexpr u32 DOME = 0x80160000u;
@@ -317,8 +317,8 @@ TEST(RaceFlowSky, DomeBuildEveryCallAndStore) {
     RaceState st;
     st.w32(RF_SP + 16, (u32)d);
     RaceMocks mk = {{race::mainx::heap_alloc, {DOME}},
-                    {race::mainx::rsin, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[0]; }},
-                    {race::mainx::rcos, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[0] + 1; }}};
+                    {race::mainx::rsin, {}, [](const RfCall &k) { zel_mach->cpu.r[2] = k.a[0]; }},
+                    {race::mainx::rcos, {}, [](const RfCall &k) { zel_mach->cpu.r[2] = k.a[0] + 1; }}};
     RaceRun r = race_run<Sbc1Map>(race::eng_dome_init<Sbc1>, st, mk, {0x10, 0x20, 0x30, (u32)YAW});
     std::vector<std::array<u32, 6>> calls = {{race::mainx::heap_alloc, 1, 1280}};
     std::vector<RfIo> w = {W(0x80090068, DOME), W(0x8009006C, 0x10, 1), W(0x8009006D, 0x20, 1),

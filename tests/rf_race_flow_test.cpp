@@ -22,7 +22,7 @@ TEST(RaceFlowSetup, RelocationHappensOnceAndCountsAlways) {
   // Again on the relocated file: unchanged, still the count.
   rf_args({F});
   race::eng_reloc_table<Sbc1>();
-  EXPECT_EQ(P->cpu.r[2], 2u);
+  EXPECT_EQ(zel_mach->cpu.r[2], 2u);
   EXPECT_EQ(rd(F + 4), F + 12);
   for (u8 state : {0, 255}) {
     RaceState s2;
@@ -43,7 +43,7 @@ TEST(RaceFlowSetup, RelocationHappensOnceAndCountsAlways) {
   EXPECT_EQ(rf_rd8(F + 1), 0xFE);
   rf_args({F});
   race::eng_reloc_offsets<Sbc1>();
-  EXPECT_EQ(P->cpu.r[2], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[2], 0u);
   EXPECT_EQ(rd(F + 8), F + 16);
 }
 
@@ -188,7 +188,7 @@ TEST(RaceFlowSetup, BlocksAllocateInTurnAndFreeOnlyBelowTheLimit) {
   ASSERT_EQ(r.calls.size(), 2u);
   EXPECT_EQ(r.calls[0].a[0], 192u);
   EXPECT_EQ(r.calls[1].a[0], 560u);
-  EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+  EXPECT_EQ(zel_mach->cpu.r[1], 0x80090000u);
   set_results(mk, race::mainx::heap_alloc, {0});
   EXPECT_EQ(DIFF(allocTrackBuffers, st, mk, {}).calls.size(), 1u);
   set_results(mk, race::mainx::heap_alloc, {HEAP, HEAP, 0});
@@ -414,7 +414,7 @@ TEST(RaceFlowStart, InitRaceBuildsTablesFadesAndScale) {
     EXPECT_EQ(rf_rd16(0x8008C2E0 + 120 + 4), 0xFFFF);
     EXPECT_EQ(rf_rd16(0x8008C2E0 + 120 + 10), 0);
     EXPECT_EQ(rd(0x800911C0), 0x8008AA98u);
-    EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+    EXPECT_EQ(zel_mach->cpu.r[1], 0x80090000u);
   }
 }
 

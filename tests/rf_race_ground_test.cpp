@@ -244,13 +244,13 @@ TEST(RaceProjectOnGround, ShiftsKeepTheProductsInRange) {
 
 RaceMocks trig() {
   return {{mainx::rsin, {}, [](const RfCall &c) {
-             P->cpu.r[2] = (u32)(s32)std::lround(4096.0 * std::sin(2 * M_PI * (s32)c.a[0] / 4096.0));
+             zel_mach->cpu.r[2] = (u32)(s32)std::lround(4096.0 * std::sin(2 * M_PI * (s32)c.a[0] / 4096.0));
            }},
           {mainx::rcos, {}, [](const RfCall &c) {
-             P->cpu.r[2] = (u32)(s32)std::lround(4096.0 * std::cos(2 * M_PI * (s32)c.a[0] / 4096.0));
+             zel_mach->cpu.r[2] = (u32)(s32)std::lround(4096.0 * std::cos(2 * M_PI * (s32)c.a[0] / 4096.0));
            }},
           {mainx::ratan2, {}, [](const RfCall &c) {
-             P->cpu.r[2] = (u32)(s32)std::lround(std::atan2((double)(s32)c.a[0], (double)(s32)c.a[1]) * 4096.0 /
+             zel_mach->cpu.r[2] = (u32)(s32)std::lround(std::atan2((double)(s32)c.a[0], (double)(s32)c.a[1]) * 4096.0 /
                                                  (2 * M_PI));
            }}};
 }

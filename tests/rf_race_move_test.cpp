@@ -207,15 +207,15 @@ RaceMocks ground_mocks(const Ground &gd) {
     for (u32 i = 0; i < 4; i++) rf_wr32(k.a[2] + cr::X + 4 * i, rf_rd32(k.a[0] + 4 * i));
     rf_wr16(k.a[2] + cr::SEG, (u16)(x <= gd.x0 ? 0 : gd.seg1));
     rf_wr32(k.a[2] + cr::GROUND, (u32)h);
-    P->cpu.r[2] = (u32)h;
+    zel_mach->cpu.r[2] = (u32)h;
   };
   auto project = [gd](const RfCall &k) {
     const s32 x = (s32)rf_rd32(k.a[1]);
     rf_wr32(k.a[1], (u32)(x + gd.proj_dx));
     rf_wr32(k.a[1] + 4, (u32)(x <= gd.x0 ? gd.y0 : gd.y1));
   };
-  auto isqrt = [](const RfCall &k) { P->cpu.r[2] = (u32)std::sqrt((double)(s32)k.a[0]); };
-  auto sqrt12 = [](const RfCall &k) { P->cpu.r[2] = (u32)std::lround(std::sqrt((double)(s32)k.a[0]) * 4096); };
+  auto isqrt = [](const RfCall &k) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)(s32)k.a[0]); };
+  auto sqrt12 = [](const RfCall &k) { zel_mach->cpu.r[2] = (u32)std::lround(std::sqrt((double)(s32)k.a[0]) * 4096); };
   return {{fn::groundProbe, {}, probe},
           {fn::projectOnGround, {}, project},
           {fn::groundHeight, {}, probe},
@@ -511,19 +511,19 @@ RaceMocks rail_mocks(const Railer &q, const Track &tk) {
   auto trig = [](bool sine) {
     return [sine](const RfCall &k) {
       const double a = 2 * M_PI * (s32)k.a[0] / 4096.0;
-      P->cpu.r[2] = (u32)(s32)std::lround(4096.0 * (sine ? std::sin(a) : std::cos(a)));
+      zel_mach->cpu.r[2] = (u32)(s32)std::lround(4096.0 * (sine ? std::sin(a) : std::cos(a)));
     };
   };
   auto probe = [tk](const RfCall &k) {
     const bool rail = k.a[3] == 1;
     rf_wr16(k.a[2] + cr::SEG, (u16)(rail ? tk.rail_seg : tk.seg));
     rf_wr32(k.a[2] + cr::GROUND, (u32)(rail ? tk.rail_h : tk.ground));
-    P->cpu.r[2] = (u32)(rail ? tk.rail_h : tk.ground);
+    zel_mach->cpu.r[2] = (u32)(rail ? tk.rail_h : tk.ground);
   };
   auto advance = [tk](const RfCall &k) {
     rf_wr32(k.a[2], (u32)tk.advance_x);
     rf_wr32(k.a[2] + 8, 0);
-    P->cpu.r[2] = 1024;
+    zel_mach->cpu.r[2] = 1024;
   };
   return {{mainx::ratan2, {(u32)q.travel, 1024}},
           {fn::col_seen_clear},

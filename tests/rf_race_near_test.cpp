@@ -286,7 +286,7 @@ TEST(RaceNearSorter, EachKindOfRunGoesToItsHandler) {
   st.w32(at + 4, 2u | 0x21u << 24);
   RaceMocks mk = {{race::mainx::PushMatrix}, {race::mainx::PopMatrix}};
   for (const Kind &k : kinds)
-    mk.push_back({k.handler, {}, [](const RfCall &) { P->cpu.r[2] = rf_rd32(0x80058E0C) + 0x40; }});
+    mk.push_back({k.handler, {}, [](const RfCall &) { zel_mach->cpu.r[2] = rf_rd32(0x80058E0C) + 0x40; }});
   RaceRun r;
   DIFF(sort_obj_near, st, mk, &r, {OBJ, OT, 3, WORK});
   ASSERT_EQ(r.calls.size(), n + 2);
@@ -377,7 +377,7 @@ TEST(RaceNearSorter, FlatTrianglesPacketsCullingAndDepthSlots) {
                     {race::mlib::header_f3, {}, [](const RfCall &k) { rf_wr8(k.a[0] + 3, 4); }},
                     {race::mlib::clip_tri_f, {}, [nclip](const RfCall &k) {
                        for (s32 i = 0; i < nclip; i++) rf_wr32(k.a[3] + 4 * (u32)i, CV + 44 * (u32)i);
-                       P->cpu.r[2] = (u32)nclip;
+                       zel_mach->cpu.r[2] = (u32)nclip;
                      }}};
     RaceRun r;
     DIFF(sort_obj_near, st, mk, &r, {OBJ, OT, c.shift, WORK});

@@ -361,7 +361,7 @@ TEST(RaceAnimSet, PlayContinueAndStepBack) {
     st.ptr(BLK + 12, MODEL);
     st.ptr(BLK + am::CMD_TABLE, KEYS);
     // Each group returns the next one's address.
-    RaceMocks mk = {{fn::anim_group, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[1] + 0x100; }},
+    RaceMocks mk = {{fn::anim_group, {}, [](const RfCall &k) { zel_mach->cpu.r[2] = k.a[1] + 0x100; }},
                     {fn::anim_group_undo}};
     RaceRun run = race_diff<TestMapRows>(eng_anim_set<Sbc1>, eng_anim_set<TestOv>, st, mk,
                                          {BLK, (u32)c.anim, c.mode, (u32)c.target});
@@ -532,7 +532,7 @@ TEST(RaceAnimScript, GroupRunnersEveryCallFromTheirFrame) {
       st.w32(GRP + 4, c.start);
       const u32 cmd = undo ? fn::anim_command_undo : fn::anim_command;
       // Each command is three words long.
-      RaceMocks mk = {{cmd, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[0] + 12; }}};
+      RaceMocks mk = {{cmd, {}, [](const RfCall &k) { zel_mach->cpu.r[2] = k.a[0] + 12; }}};
       RaceRun run = race_run<Sbc1Map>(undo ? eng_anim_group_undo<Sbc1> : eng_anim_group<Sbc1>, st, mk,
                                       {c.index, GRP, BLK, KEYS, MODEL, 6});
       EXPECT_EQ(run.v0, c.runs ? GRP + 8 + 12 * c.count : GRP);

@@ -285,8 +285,8 @@ TEST(OmtGhost, SetsTheRecordFromTheRaceKindsRow) {
       // The same call with the cache isolated.
       rf_reset_machine();
       st.lay<race::Sbc1Map>();
-      P->cpu.cop0[12] |= 0x10000u;
-      P->cpu.r[4] = c.dir;
+      zel_mach->cpu.cop0[12] |= 0x10000u;
+      zel_mach->cpu.r[4] = c.dir;
       rf_trace_begin();
       GameEntry e = *omt_entry("omt_set_ghost");
       rf_call(&e);

@@ -247,7 +247,7 @@ RaceMocks run_mocks(std::vector<u32> rands, u32 len0, u32 len1) {
          const u32 n = c.a[2] ? len1 : len0;
          for (u32 i = 0; i < n; i++) rf_wr8(c.a[1] + i, (u8)(c.a[2] ? 'b' : 'a'));
          rf_wr8(c.a[1] + n, 0);
-         P->cpu.r[2] = n;
+         zel_mach->cpu.r[2] = n;
        }},
       {mainx::strcat, {}, [](const RfCall &c) {
          u32 d = c.a[0];
@@ -470,15 +470,15 @@ TEST_F(RaceOpponentsLive, TheRegisteredRunDrawsFromTheSharedSequence) {
   st.lay<Sbc1Map>();
   RfMock &rand = rf_mock(0x80044D30, {2, 0, 13, 3, 40, 1, 0, 10});
   rf_mock(0x8006B944, {}, [](RfMock &) {
-    const u32 buf = P->cpu.r[5], n = P->cpu.r[6] ? 5 : 0;
+    const u32 buf = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6] ? 5 : 0;
     for (u32 i = 0; i < n; i++) rf_wr8(buf + i, 'b');
     rf_wr8(buf + n, 0);
-    P->cpu.r[2] = n;
+    zel_mach->cpu.r[2] = n;
   });
   rf_mock(mainx::strcat, {}, [](RfMock &) {
-    u32 d = P->cpu.r[4];
+    u32 d = zel_mach->cpu.r[4];
     while (rf_rd8(d)) d++;
-    for (u32 s = P->cpu.r[5];; s++, d++) {
+    for (u32 s = zel_mach->cpu.r[5];; s++, d++) {
       rf_wr8(d, rf_rd8(s));
       if (!rf_rd8(s)) break;
     }
@@ -528,7 +528,7 @@ TEST(RaceOpponents, PassesMakeUpTheRunsTheyShould) {
                          rf_wr32(k.a[1] + 32 + 4 * order[p], p);
                        }
                      }},
-                    {0x800692F0, {}, [](const RfCall &k) { P->cpu.r[2] = 900 + k.a[1]; }}};
+                    {0x800692F0, {}, [](const RfCall &k) { zel_mach->cpu.r[2] = 900 + k.a[1]; }}};
     RaceRun r = DIFF(update_opponents, st, mk, {(u32)c.a});
     std::vector<u32> made;
     for (const RfCall &k : r.calls) {

@@ -90,7 +90,7 @@ TEST_F(RaceParticles, EmissionByModeWithItsSizeSmoothedAndLimited) {
       for (u32 old : {3u, 0u}) {
         SCOPED_TRACE(std::string(e->name) + ": " + c.what + ", old head " + std::to_string(old));
         SetUp();
-        rf_mock(SQRT, {}, [](RfMock &m) { P->cpu.r[2] = (u32)std::floor(std::sqrt((double)m.calls.back().a[0])); });
+        rf_mock(SQRT, {}, [](RfMock &m) { zel_mach->cpu.r[2] = (u32)std::floor(std::sqrt((double)m.calls.back().a[0])); });
         rf_wr32(EM, ARR);
         rf_wr32(EM + 4, 4);
         rf_wr32(EM + 8, old);

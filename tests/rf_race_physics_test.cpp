@@ -25,7 +25,7 @@ u32 isqrt(u64 n) {
 }
 // Square root in 20.12 of a 20.12 value.
 RaceMock sqrt_mock() {
-  return {mainx::SquareRoot12, {}, [](const RfCall &c) { P->cpu.r[2] = isqrt((u64)c.a[0] << 12); }};
+  return {mainx::SquareRoot12, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = isqrt((u64)c.a[0] << 12); }};
 }
 s32 rsin_of(s32 a) { return (s32)std::lround(4096.0 * std::sin(2 * M_PI * a / 4096.0)); }
 s32 rcos_of(s32 a) { return (s32)std::lround(4096.0 * std::cos(2 * M_PI * a / 4096.0)); }
@@ -33,10 +33,10 @@ RaceMocks trig_mocks() {
   return {sqrt_mock(),
           {mainx::ratan2, {}, [](const RfCall &c) {
              double a = std::atan2((double)(s32)c.a[0], (double)(s32)c.a[1]) * 4096.0 / (2 * M_PI);
-             P->cpu.r[2] = (u32)(s32)std::lround(a);
+             zel_mach->cpu.r[2] = (u32)(s32)std::lround(a);
            }},
-          {mainx::rsin, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)rsin_of((s32)c.a[0]); }},
-          {mainx::rcos, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)rcos_of((s32)c.a[0]); }}};
+          {mainx::rsin, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = (u32)rsin_of((s32)c.a[0]); }},
+          {mainx::rcos, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = (u32)rcos_of((s32)c.a[0]); }}};
 }
 
 // ---- Speed limit -----------------------------------------------------------------

@@ -37,9 +37,9 @@ void score_tables(RaceState &st) {
 RaceMocks score_mocks() {
   return {{mainx::ratan2, {}, [](const RfCall &c) {
              double a = std::atan2((double)(s32)c.a[0], (double)(s32)c.a[1]) * 4096.0 / (2 * M_PI);
-             P->cpu.r[2] = (u32)(s32)std::lround(a);
+             zel_mach->cpu.r[2] = (u32)(s32)std::lround(a);
            }},
-          {mainx::SquareRoot0, {}, [](const RfCall &c) { P->cpu.r[2] = isqrt(c.a[0]); }},
+          {mainx::SquareRoot0, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = isqrt(c.a[0]); }},
           // The total and the penalty are the game's own routines: their readable versions.
           {fn::checksum, {}, RACE_ENGINE_MOCK(eng_checksum)},
           {fn::crash_penalty, {}, RACE_ENGINE_MOCK(eng_crash_penalty)}};
@@ -179,7 +179,7 @@ TEST(RaceJumpScore, ClearingKeepsTheSpeedScoreAndTheUnlistedBytes) {
 constexpr u32 SETTINGS = 0x80160000u, NAMES = 0x80160100u, SAVED = 0x80170000u, MARKS = 0x80160200u;
 
 RaceMocks record_mocks() {
-  return {{mainx::bzero, {}, [](const RfCall &c) { memset(P->ram + (c.a[0] & 0x1FFFFF), 0, c.a[1]); }},
+  return {{mainx::bzero, {}, [](const RfCall &c) { memset(zel_mach->ram + (c.a[0] & 0x1FFFFF), 0, c.a[1]); }},
           {fn::slot_clear, {}, RACE_ENGINE_MOCK(eng_slot_clear)}};
 }
 
@@ -256,7 +256,7 @@ TEST(RaceRecordInit, ResetRecordClearsTheGlobalsUnlessStoresAreDropped) {
 
   rf_reset_machine();
   st.lay<Sbc1Map>();
-  P->cpu.cop0[12] |= 0x10000u;
+  zel_mach->cpu.cop0[12] |= 0x10000u;
   GameEntry e{0x80061000u, 1, 0, 0, eng_resetRecord<Sbc1>, "reset", 0, 1};
   rf_trace_begin();
   rf_call(&e);
@@ -277,7 +277,7 @@ void gput(u32 a, const std::string &s) {
 RaceMocks text_mocks() {
   return {{mainx::strcpy, {}, [](const RfCall &c) { gput(c.a[0], gstr(c.a[1])); }},
           {mainx::strcat, {}, [](const RfCall &c) { gput(c.a[0], gstr(c.a[0]) + gstr(c.a[1])); }},
-          {mainx::strlen, {}, [](const RfCall &c) { P->cpu.r[2] = (u32)gstr(c.a[0]).size(); }},
+          {mainx::strlen, {}, [](const RfCall &c) { zel_mach->cpu.r[2] = (u32)gstr(c.a[0]).size(); }},
           {mainx::sprintf, {}, [](const RfCall &c) {
              EXPECT_EQ(gstr(c.a[1]), "%d ");
              gput(c.a[0], std::to_string(c.a[2]) + " ");

@@ -140,7 +140,7 @@ RaceMocks setup_mocks() {
                                          rf_wr16(k.a[0] + (race_cur_other ? 48 : 40) + cr::SEG, 7);
                                        }},
           {fn::set_camera_mode},      {mainx::GsSetRefView2},
-          {fn::init_camera},          {fn::riderStats, {}, [](const RfCall &k) { P->cpu.r[2] = k.a[1]; }},
+          {fn::init_camera},          {fn::riderStats, {}, [](const RfCall &k) { zel_mach->cpu.r[2] = k.a[1]; }},
           {fn::resetRider}};
 }
 

@@ -148,7 +148,7 @@ TEST(HpStart, TrackBuffersLeaveR1Alone) {
     st.w32(0x80120008, 7);
     st.w32(0x8008FDB0, 0x80121000);
     st.w16(0x80121004, 9);
-    st.before = [] { P->cpu.r[1] = 0x12345678u; };
+    st.before = [] { zel_mach->cpu.r[1] = 0x12345678u; };
     RaceMocks mk = {{HEAP, blocks}};
     RaceRun a = race_diff<HpMap>(eng_allocTrackBuffers<Sbc1>, rf_entry("hp_allocTrackBuffers")->fn, st, mk, {},
                                       rf_entry("hp_allocTrackBuffers")->mask);
@@ -273,7 +273,7 @@ RaceState init_state(u16 rider) {
   st.w32(0x80059150, 320);
   st.w32(0x80059158, 240);
   st.w8(0x8008C2D8, 2);
-  st.before = [] { P->cpu.r[1] = 0x12345678u; };
+  st.before = [] { zel_mach->cpu.r[1] = 0x12345678u; };
   return st;
 }
 bool in_scores(u32 a) { return a >= SC && a < SC + 8 * 168; }

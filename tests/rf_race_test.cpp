@@ -59,7 +59,7 @@ TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
   const u32 CLEAR = 0x80029D08, DRAW = 0x80029EB8, SYNC = 0x800298B8, MASK = 0x8002981C, TEXT = 0x80012CA0;
   const u32 PADS = 0x8001B51C, VSYNC = 0x8003BE30, FINISH = 0x800187E8, CARD = 0x800189EC;
   for (u32 a : {DRAW_ENV, DISP_ENV, PUT_DRAW, PUT_DISP, CLEAR, DRAW, SYNC, MASK, VSYNC, FINISH}) rf_mock(a);
-  RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 100; });
+  RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 100; });
   rf_mock(CARD, {(u32)-2});
   RfMock &pads = rf_mock(PADS, {0x10, 0x10, 0x00, 0x20, 0x40});
 
@@ -124,7 +124,7 @@ TEST_F(Race, AutosaveOutcomeAndWaitByStatus) {
     for (u32 a : {0x80027F6Cu, 0x8002803Cu, 0x80029F2Cu, 0x8002A184u, 0x80029D08u, 0x80029EB8u, 0x800298B8u,
                   0x8002981Cu, VSYNC, 0x800187E8u, PADS})
       rf_mock(a);
-    RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1] + 100; });
+    RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 100; });
     rf_mock(CARD, {(u32)c.status});
     rf_wr16(0x80058050, 1);
     rf_wr32(0x80058054, 1);

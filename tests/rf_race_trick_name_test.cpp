@@ -69,7 +69,7 @@ TEST_F(RaceTrickNameCalls, EachPathsCallsFromItsFrame) {
     rf_mock(STRCAT, {}, [](RfMock &m) {
       put_text(m.calls.back().a[0], text_at(m.calls.back().a[0]) + text_at(m.calls.back().a[1]));
     });
-    rf_mock(STRLEN, {}, [](RfMock &m) { P->cpu.r[2] = (u32)text_at(m.calls.back().a[0]).size(); });
+    rf_mock(STRLEN, {}, [](RfMock &m) { zel_mach->cpu.r[2] = (u32)text_at(m.calls.back().a[0]).size(); });
     rf_mock(SPRINTF, {}, [](RfMock &m) { put_text(m.calls.back().a[0], std::to_string(m.calls.back().a[2]) + "  "); });
     for (int k = 0; k < 3; k++) {
       put_text(text_addr(k), tricks[k]);

@@ -320,7 +320,7 @@ TEST(RaceCollisionMesh, SetUpAndRaceReset) {
 
 TEST(RaceLengths, RoundedAndInteger) {
   auto sqrt12 = [](const RfCall &c) {
-    P->cpu.r[2] = (u32)std::floor(std::sqrt((double)c.a[0]) * 64.0);  // 20.12 of a 20.12 value
+    zel_mach->cpu.r[2] = (u32)std::floor(std::sqrt((double)c.a[0]) * 64.0);  // 20.12 of a 20.12 value
   };
   struct {
     u32 a, b, want;
@@ -335,7 +335,7 @@ TEST(RaceLengths, RoundedAndInteger) {
   RaceRun run = race_diff<TestMapRows>(eng_length_2d<Sbc1>, eng_length_2d<TestOv>, st,
                                        {{mainx::SquareRoot0, {}, [](const RfCall &c) {
                                            EXPECT_EQ(c.a[0], 9u + 16u);
-                                           P->cpu.r[2] = 5;
+                                           zel_mach->cpu.r[2] = 5;
                                          }}},
                                        {0xFFFD, 4});
   EXPECT_EQ(run.v0, 5u);

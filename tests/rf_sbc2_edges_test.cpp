@@ -438,7 +438,7 @@ TEST_F(Sbc2Edges, ShortEdgeHitsDeflectsOrCuesTheNearMiss) {
     const u32 B = 0x80132000, D = B + 16, E = B + 32;
     const s32 b[3] = {0, 0, 0}, d[3] = {1000, 0, 0}, e[3] = {c.ex, c.ey, c.ez};
     for (u32 k = 0; k < 3; k++) rf_wr32(B + 4 * k, (u32)b[k]), rf_wr32(D + 4 * k, (u32)d[k]), rf_wr32(E + 4 * k, (u32)e[k]);
-    rf_mock(SQRT0, {}, [](RfMock &) { P->cpu.r[2] = (u32)std::sqrt((double)P->cpu.r[4]); });
+    rf_mock(SQRT0, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
     rf_mock(RATAN, {700});
     rf_mock(CMDQ);
     u32 seen = 0x5A5A;

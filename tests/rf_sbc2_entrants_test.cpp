@@ -301,7 +301,7 @@ TEST_F(Sbc2Entrants, PlacesByFinishProgressCountdownAndRemainder) {
   rf_wr16(ent(0) + 88, 3);
   RfMock &lv = rf_mock(LEVEL, {}, [](RfMock &m) {
     const u32 s = m.calls.back().a[1];
-    P->cpu.r[2] = s == 30 ? 200 : s == 20 ? 150 : 100;
+    zel_mach->cpu.r[2] = s == 30 ? 200 : s == 20 ? 150 : 100;
   });
   rf_mock(OFF, {0xFFFFFFFFu});
   rf_mock(RAND, {1});
@@ -344,7 +344,7 @@ TEST_F(Sbc2Entrants, PlaceChangesAreAnnouncedWhileTheVoiceIsSilent) {
     for (u32 i = 0; i < 8; i++) rf_wr16(ent(i), (u16)(i == 0 ? c.pseg : 100 - i));
     rf_wr16(ent(0) + 88, (u16)c.old_place);
     rf_wr16(0x8008EC08, (u16)c.timer);
-    rf_mock(LEVEL, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1]; });
+    rf_mock(LEVEL, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1]; });
     rf_mock(OFF, {c.voice_off});
     rf_mock(RAND, {1});
     rf_mock(VOICE);
@@ -383,7 +383,7 @@ TEST_F(Sbc2Entrants, FullRidersOnOneSegmentAreOrderedByTheirPositions) {
     rf_wr32(RIDERS[0] + 140, 20);
     rf_wr32(RIDERS[1] + 132, 50);
     rf_wr32(RIDERS[1] + 140, 90);
-    rf_mock(LEVEL, {}, [](RfMock &m) { P->cpu.r[2] = m.calls.back().a[1]; });
+    rf_mock(LEVEL, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1]; });
     rf_mock(OFF);
     rf_mock(RATAN, {c.ratan_riders, c.ratan_course, c.ratan_riders + 2048, c.ratan_course});
     run("sbc2_update_ranking", {});

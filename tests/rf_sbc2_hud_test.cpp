@@ -78,7 +78,7 @@ Pk dmode(u32 k) { return mode(DMOD + 12 * k); }
 
 struct Image {
   std::vector<u8> ram;
-  void take() { ram.assign(P->ram, P->ram + 0x200000); }
+  void take() { ram.assign(zel_mach->ram, zel_mach->ram + 0x200000); }
   u32 w(u32 a) const {
     u32 v;
     memcpy(&v, &ram[a & 0x1FFFFC], 4);
@@ -456,7 +456,7 @@ TEST_F(Sbc2Hud, BannerWrappersStoreTheDrawersAddress) {
     SetUp();
     RfMock &m = rf_mock(c.drawer, {PA + 0x340});
     for (size_t i = 0; i < c.args.size(); i++) {
-      if (i < 4) P->cpu.r[4 + i] = c.args[i];
+      if (i < 4) zel_mach->cpu.r[4 + i] = c.args[i];
       else rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), c.args[i]);
     }
     EXPECT_EQ(rf_call(c.name), PA + 0x340);

@@ -203,7 +203,7 @@ TEST_F(Sbc2Start, EntrantsAndRidersOfARace) {
     rf_mock(TPAGE, {0x20, 0x40});
     rf_wr32(RF_SP + 16, 0xFFFFFFFFu);
     run("sbc2_init_race", {(u32)c.kind, 0xFFFFFFFFu, 0, 5});
-    EXPECT_EQ(P->cpu.r[1], 0x80090000u);
+    EXPECT_EQ(zel_mach->cpu.r[1], 0x80090000u);
     const u32 sp = RF_SP - 408;
     std::vector<Want> w = {{COUNTER, {0, 0}},
                            {SETTING, {2}},
@@ -318,7 +318,7 @@ TEST_F(Sbc2Start, RaceStartEveryStoreInOrder) {
     w.push_back(W(0x8009B9B4, 1, 2));
     if (setup) w.push_back(W(0x8008F278, 1, 2));
     EXPECT_EQ(writes_of(rf_trace), w);
-    EXPECT_EQ(P->cpu.r[29], RF_SP);
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
   }
 }
 
@@ -381,8 +381,8 @@ TEST_F(Sbc2Start, EntrantsAndRidersEveryStoreInOrder) {
     rf_mock(TPAGE, {0x20, 0x40});
     rf_wr32(RF_SP + 16, c.rec);
     run("sbc2_init_race", {(u32)c.kind, c.mirror, c.option, c.effect});
-    EXPECT_EQ(P->cpu.r[1], 0x80090000u);
-    EXPECT_EQ(P->cpu.r[29], RF_SP);
+    EXPECT_EQ(zel_mach->cpu.r[1], 0x80090000u);
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
     std::vector<Want> calls = {
         {COUNTER, {0, 0}}, {SETTING, {2}}, {RING, {0x8009A8AC, OTA, 11}}, {RING, {0x8009A8C0, OTB, 11}}, {VIEWS, {0}}};
     std::vector<RfIo> w;

@@ -61,18 +61,18 @@ void budget_hook(u32, int, u32, int) {
 
 u32 random_callee(u32, u32) {
   // The callee may leave any caller-saved register changed.
-  for (int r : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25}) P->cpu.r[r] = rnd_value();
-  return P->cpu.r[2];
+  for (int r : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25}) zel_mach->cpu.r[r] = rnd_value();
+  return zel_mach->cpu.r[2];
 }
 
 void randomise(u64 seed) {
   rng_state = seed * 0x9E3779B97F4A7C15ull + 1;
-  u32 *ram = (u32 *)P->ram;
-  for (size_t i = 0; i < sizeof P->ram / 4; i++) ram[i] = rnd_value();
-  for (size_t i = 0; i < sizeof P->scratch; i++) P->scratch[i] = (u8)rnd();
-  for (int r = 1; r < 32; r++) P->cpu.r[r] = rnd_value();
-  P->cpu.r[29] = 0x80000000u + 0x100000u + (rnd() & 0xFFFF8);
-  P->cpu.cop0[12] = 0x40000000u | ((rnd() & 7) == 0 ? 0x10000u : 0);
+  u32 *ram = (u32 *)zel_mach->ram;
+  for (size_t i = 0; i < sizeof zel_mach->ram / 4; i++) ram[i] = rnd_value();
+  for (size_t i = 0; i < sizeof zel_mach->scratch; i++) zel_mach->scratch[i] = (u8)rnd();
+  for (int r = 1; r < 32; r++) zel_mach->cpu.r[r] = rnd_value();
+  zel_mach->cpu.r[29] = 0x80000000u + 0x100000u + (rnd() & 0xFFFF8);
+  zel_mach->cpu.cop0[12] = 0x40000000u | ((rnd() & 7) == 0 ? 0x10000u : 0);
   for (int r = 0; r < 32; r++) {
     gte_write_data(r, rnd());
     gte_write_ctrl(r, rnd());
@@ -91,8 +91,8 @@ bool run_once(const GameEntry *e, u64 seed) {
   started = std::chrono::steady_clock::now();
   game_access_hook = budget_hook;
   if (setjmp(out) == 0) {
-    P->cpu.pc = e->addr;
-    P->cpu.r[31] = RF_RET;
+    zel_mach->cpu.pc = e->addr;
+    zel_mach->cpu.r[31] = RF_RET;
     game_run_entry(e);
   } else {
     // Left through the budget: the dispatcher's bookkeeping is undone.

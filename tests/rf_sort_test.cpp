@@ -93,12 +93,12 @@ u32 tag_length(const std::string &k) {
 
 TEST_F(Sort, CountZeroTouchesNothing) {
   for (const char *k : KINDS) {
-    GteRegs before = P->gte;
+    GteRegs before = zel_mach->gte;
     rf_trace_begin();
     EXPECT_EQ(run(k, 0), PKT) << k;
     rf_trace_end();
     for (const RfIo &a : rf_trace) EXPECT_FALSE(a.write) << k << " " << a;
-    EXPECT_EQ(memcmp(&before, &P->gte, sizeof before), 0) << k << ": no GTE command";
+    EXPECT_EQ(memcmp(&before, &zel_mach->gte, sizeof before), 0) << k << ": no GTE command";
   }
 }
 

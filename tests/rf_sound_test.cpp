@@ -425,5 +425,5 @@ TEST_F(GameSound, StartUpCallsFromItsFrameWithItsSettings) {
   EXPECT_EQ(voice, want_voice);
   EXPECT_EQ(rf_rd32(KEYOFF), 0u);
   EXPECT_EQ(rf_rd16(LOADING), 0u);
-  EXPECT_EQ(P->cpu.r[29], RF_SP) << "sp given back";
+  EXPECT_EQ(zel_mach->cpu.r[29], RF_SP) << "sp given back";
 }

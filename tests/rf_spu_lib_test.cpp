@@ -364,7 +364,7 @@ TEST_F(RfSound, KeysFollowTheDeferFlag) {
   EXPECT_EQ(rf_rd32(DEF_KEYS), 0x10003u);
   EXPECT_EQ(rf_rd32(DEF_PENDING), 1u);
   EXPECT_EQ(rf_rd32(KEY_STATUS), 0x00800002u);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   call("SpuSetKey", {0, 0x3});
   EXPECT_EQ(rf_rd32(DEF_KEYS), 0x10003u);
 }
@@ -515,20 +515,20 @@ TEST_F(RfSound, DmaCompletionReachesTheLibraryThroughTheTrap) {
   static bool delivered;
   delivered = false;
   RfMock &deliver = rf_mock(0x8003E3F0, {}, [](RfMock &) { delivered = true; });
-  rf_mock(0x8003CB9C, {}, [](RfMock &) { P->cpu.r[2] = delivered; });
+  rf_mock(0x8003CB9C, {}, [](RfMock &) { zel_mach->cpu.r[2] = delivered; });
   rf_mock_readable(0x8003E9F4, "spu_dma_done");
   call("setDMA", {4, 0x8003E9F4});
-  EXPECT_EQ(P->dicr & 0x00FF0000u, 0x00900000u) << "channel 4 enabled, master enable on";
+  EXPECT_EQ(zel_mach->dicr & 0x00FF0000u, 0x00900000u) << "channel 4 enabled, master enable on";
 
   square_sample(SAMPLE);
   call("SpuSetTransferStartAddr", {0x2000});
   call("SpuWrite", {SAMPLE, 64});
-  EXPECT_NE(P->dicr & 0x10000000u, 0u) << "channel 4 finished";
+  EXPECT_NE(zel_mach->dicr & 0x10000000u, 0u) << "channel 4 finished";
   EXPECT_EQ(spu_read(SPU + 0x1AA) & 0x30, 0x20) << "still in DMA write mode";
   EXPECT_EQ(call("SpuIsTransferCompleted", {0}), 0u);
 
   call("trapDMA", {});
-  EXPECT_EQ(P->dicr & 0x7F000000u, 0u) << "acknowledged";
+  EXPECT_EQ(zel_mach->dicr & 0x7F000000u, 0u) << "acknowledged";
   EXPECT_EQ(spu_read(SPU + 0x1AA) & 0x30, 0) << "transfer mode cleared";
   ASSERT_EQ(deliver.calls.size(), 1u);
   EXPECT_EQ(deliver.calls[0].a[0], 0xF0000009u);

@@ -204,7 +204,7 @@ TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
 
 TEST_F(SysDrv, WaitTimesOutAfter960Blanks) {
   u32 t = 0;
-  rf_mock(0x8003BE30, {}, [&t](RfMock &) { P->cpu.r[2] = t++ * 100; });
+  rf_mock(0x8003BE30, {}, [&t](RfMock &) { zel_mach->cpu.r[2] = t++ * 100; });
   rf_mock(0x8003C168, {0});
   RfMock &puts = rf_mock(0x80044C88);
   RfMock &printf = rf_mock(0x80044D50);
@@ -283,7 +283,7 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   }
   rf_mock(0x80040B2C, {1});  // CdSync: data ready
   rf_mock(0x800445F4, {}, [](RfMock &) {
-    u32 d = P->cpu.r[4], s = P->cpu.r[5], n = P->cpu.r[6];
+    u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
     for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
   });
   rf_mock_readable(0x80043934, "st_data_callback");
@@ -297,7 +297,7 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   EXPECT_EQ(rf_rd32(0x8005AAF4), 2u);
   EXPECT_EQ(rf_rd32(0x800573FC), 7u);
   for (u32 k = 0; k < 2; k++)
-    EXPECT_EQ(memcmp(P->ram + ((RING + 32 * N + 2016 * k) & 0x1FFFFF), P->ram + ((SRC + 2048 * k + 32) & 0x1FFFFF), 2016), 0) << k;
+    EXPECT_EQ(memcmp(zel_mach->ram + ((RING + 32 * N + 2016 * k) & 0x1FFFFF), zel_mach->ram + ((SRC + 2048 * k + 32) & 0x1FFFFF), 2016), 0) << k;
   rf_call("StCdInterrupt");
   EXPECT_EQ(rf_rd32(0x80050590), 5u) << "bad tag";
   EXPECT_EQ(rf_rd16(RING + 64), 0);
@@ -346,9 +346,9 @@ TEST_F(SysDrv, CardPatchSwapsTheFirmwareWordsAndIsolationDropsTheStores) {
   EXPECT_EQ(b0.calls[0].ra, 0x80044A74u);
   EXPECT_EQ(enter.calls[0].ra, 0x80044A68u);
   EXPECT_EQ(flush.calls[0].ra, 0x80044AB0u);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   rf_call("_patch_card2");
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
   EXPECT_EQ(rf_rd32(BASE + 0x9C8), 0x60u) << "isolated: nothing written";
 }
 

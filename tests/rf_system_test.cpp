@@ -72,7 +72,7 @@ TEST_F(RfSystem, CriticalSectionsAreSystemCallsOneAndTwo) {
   static std::vector<std::pair<u32, u32>> seen;
   seen.clear();
   game_call_mock = [](u32 addr, u32) -> u32 {
-    seen.push_back({addr, P->cpu.r[4]});
+    seen.push_back({addr, zel_mach->cpu.r[4]});
     return 1;
   };
   EXPECT_EQ(call("EnterCriticalSection", {}), 1u);
@@ -289,9 +289,9 @@ TEST_F(RfSystem, SmallEntries) {
   EXPECT_EQ(rf_rd32(0x80080010), 0xAAAAAAAAu);
 
   rf_wr32(VIDEO_MODE, 1);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   EXPECT_EQ(call("SetVideoMode", {0}), 1u) << "the old mode even while isolated";
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
   EXPECT_EQ(call("GetVideoMode", {}), 1u);
   EXPECT_EQ(call("SetVideoMode", {0}), 1u);
   EXPECT_EQ(call("GetVideoMode", {}), 0u);
@@ -354,7 +354,7 @@ class RfDrivers : public RfSystem {
   void SetUp() override {
     RfSystem::SetUp();
     // B(57h) answers the B-function table, whose entry 5Bh locates the pad code.
-    rf_mock(0xB0, {}, [](RfMock &) { P->cpu.r[2] = P->cpu.r[9] == 0x57 ? BTABLE : CTABLE; });
+    rf_mock(0xB0, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[9] == 0x57 ? BTABLE : CTABLE; });
     rf_wr32(BTABLE + 0x16C, PADCODE);
     for (u32 a : {0x8003CBFCu, 0x8003CC0Cu, 0x8003CB2Cu}) rf_mock(a);
   }
@@ -362,10 +362,10 @@ class RfDrivers : public RfSystem {
 
 TEST_F(RfDrivers, PadPatchFindsTheFirmwareCodeAndClearsItsWords) {
   for (u32 k = 0; k < 13; k++) rf_wr32(PADCODE + 0x590 + 4 * k, 0x11111111);
-  P->cpu.r[31] = 0x8003CD9C;
+  zel_mach->cpu.r[31] = 0x8003CD9C;
   rf_args({});
   const GameEntry *e = rf_entry("patch_pad");
-  P->cpu.pc = e->addr;
+  zel_mach->cpu.pc = e->addr;
   game_run_entry(e);
   EXPECT_EQ(rf_rd32(0x800505CC), 0x8003CD9Cu);
   EXPECT_EQ(rf_rd32(0x800505D4), PADCODE + 0x884);
@@ -379,10 +379,10 @@ TEST_F(RfDrivers, PadPatchFindsTheFirmwareCodeAndClearsItsWords) {
 TEST_F(RfDrivers, CardPatchCopiesItsWordsTwiceAndAnswersTheHook) {
   for (u32 k = 0; k < 4; k++) rf_wr32(0x8003D1A8 + 4 * k, 0xC0DE0000 + k);
   rf_wr32(0x800505E0, 0x80012345);
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   EXPECT_EQ(call("patch_card", {}), 0x80012345u) << "isolated: stores dropped, the old hook read back";
   EXPECT_EQ(rf_rd32(PADCODE + 0x3D8), 0u);
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
   rf_calls.clear();
   EXPECT_EQ(call("patch_card", {}), PADCODE + 0x7A0);
   EXPECT_EQ(rf_rd32(0x800505DC), RF_RET);

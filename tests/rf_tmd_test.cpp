@@ -12,7 +12,7 @@ class Tmd : public RfFixture {
   void SetUp() override {
     RfFixture::SetUp();
     rf_mock(MEMSET, {}, [](RfMock &) {
-      for (u32 i = 0; i < P->cpu.r[6]; i++) rf_wr8(P->cpu.r[4] + i, (u8)P->cpu.r[5]);
+      for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, (u8)zel_mach->cpu.r[5]);
     });
   }
 };
@@ -152,7 +152,7 @@ TEST_F(SortObject, ColumnsDivisionAndGradation) {
     ASSERT_EQ(rf_calls.size(), 1u) << c.attr;
     EXPECT_EQ(slot_of(rf_calls[0]), c.slot) << std::hex << c.attr;
     if ((c.attr >> 9) & 7) {
-      EXPECT_EQ(P->scratch[0], 3);
+      EXPECT_EQ(zel_mach->scratch[0], 3);
     }
   }
   // Gradation on a textured kind changes nothing: FT3 has no gradation table.
@@ -170,9 +170,9 @@ TEST_F(SortObject, SkippedObjectsAndDroppedStores) {
   EXPECT_EQ(rf_rd32(0x80058E14), 0xAAAAu) << "bit 31: nothing stored";
   // Isolated cache: the globals keep their values and so does the packet pointer.
   rf_wr32(0x80058378, 1);  // lighting off from before
-  P->cpu.cop0[12] |= 0x10000;
+  zel_mach->cpu.cop0[12] |= 0x10000;
   sort(0, 1);
-  P->cpu.cop0[12] &= ~0x10000u;
+  zel_mach->cpu.cop0[12] &= ~0x10000u;
   ASSERT_EQ(rf_calls.size(), 1u);
   EXPECT_EQ(slot_of(rf_calls[0]), 2u) << "column from the old globals";
   EXPECT_EQ(rf_rd32(0x80058E0C), 0x80200000u);

@@ -50,7 +50,7 @@ TEST(TmplFramePads, ClearedWholeAndTheHookChangesNothing) {
   EXPECT_EQ(writes_of(c), (std::vector<RfIo>{W(PAD_STATE, 0), W(FLAGS0, 0), W(FLAGS1, 0)}));
   EXPECT_TRUE(c.calls.empty());
 
-  st.before = [] { P->cpu.r[2] = 0x1234u; };
+  st.before = [] { zel_mach->cpu.r[2] = 0x1234u; };
   RaceRun h = sbc1("sbc1_pads_hook", st, {}, {0x5678u});
   EXPECT_EQ(h.v0, 0u);
   EXPECT_TRUE(writes_of(h).empty());

@@ -14,8 +14,8 @@ inline bool rom_firmware(const std::string &path, bool *absent = nullptr) {
   FILE *f = fopen(path.c_str(), "rb");
   if (absent) *absent = !f;
   if (!f) return false;
-  memset(P, 0, sizeof *P);
-  size_t n = fread(P->bios, 1, sizeof P->bios, f);
+  memset(zel_mach, 0, sizeof *zel_mach);
+  size_t n = fread(zel_mach->bios, 1, sizeof zel_mach->bios, f);
   fclose(f);
-  return n == sizeof P->bios;
+  return n == sizeof zel_mach->bios;
 }

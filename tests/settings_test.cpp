@@ -260,10 +260,10 @@ namespace {
 
 u32 rd(u32 a) {
   u32 v;
-  memcpy(&v, P->ram + (a & 0x1FFFFF), 4);
+  memcpy(&v, zel_mach->ram + (a & 0x1FFFFF), 4);
   return v;
 }
-void wr(u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFF), &v, 4); }
+void wr(u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFF), &v, 4); }
 
 std::vector<MenuLine> lines() {
   std::vector<MenuLine> l(MENU_MAX_LINES);
@@ -280,7 +280,7 @@ struct MenuReset {
   static void reset() {
     fresh();
     menu_open = menu_cursor = menu_action = 0;
-    memset(P->ram, 0, sizeof P->ram);
+    memset(zel_mach->ram, 0, sizeof zel_mach->ram);
   }
 };
 
@@ -428,7 +428,7 @@ TEST(Menu, OptionPatchesTouchOnlyTheirWords) {
   // Guest memory full of a pattern; the three code words in their original
   // form, except where a case says otherwise.
   auto fill = [] {
-    for (u32 a = 0; a < sizeof P->ram; a += 4) wr(0x80000000 + a, a * 2654435761u);
+    for (u32 a = 0; a < sizeof zel_mach->ram; a += 4) wr(0x80000000 + a, a * 2654435761u);
     wr(0x80057438, 0);
     wr(0x80028BF4, 0x27BDFFE0);
     wr(0x80028BF8, 0xAFBF001C);
@@ -436,8 +436,8 @@ TEST(Menu, OptionPatchesTouchOnlyTheirWords) {
   };
   auto changed = [](const std::vector<u8> &before) {
     std::vector<u32> at;
-    for (u32 a = 0; a < sizeof P->ram; a += 4)
-      if (memcmp(P->ram + a, before.data() + a, 4)) at.push_back(0x80000000 + a);
+    for (u32 a = 0; a < sizeof zel_mach->ram; a += 4)
+      if (memcmp(zel_mach->ram + a, before.data() + a, 4)) at.push_back(0x80000000 + a);
     return at;
   };
   auto toggle = [](int tab, int line) {
@@ -447,7 +447,7 @@ TEST(Menu, OptionPatchesTouchOnlyTheirWords) {
   };
 
   fill();
-  std::vector<u8> before(P->ram, P->ram + sizeof P->ram);
+  std::vector<u8> before(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
   toggle(5, 5);  // option 5
   EXPECT_EQ(changed(before), (std::vector<u32>{0x80057438, 0x80059288}));
   EXPECT_EQ(rd(0x80059288), 0xC00u);
@@ -456,12 +456,12 @@ TEST(Menu, OptionPatchesTouchOnlyTheirWords) {
 
   fill();
   wr(0x80059288, 0x1234);  // not the code we know: left alone
-  before.assign(P->ram, P->ram + sizeof P->ram);
+  before.assign(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
   toggle(5, 5);
   EXPECT_EQ(changed(before), (std::vector<u32>{0x80057438}));
 
   fill();
-  before.assign(P->ram, P->ram + sizeof P->ram);
+  before.assign(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
   toggle(0, 6);  // COMP line 6 is option 4
   EXPECT_EQ(changed(before), (std::vector<u32>{0x80028BF4, 0x80028BF8, 0x80057438}));
   EXPECT_EQ(rd(0x80028BF4), 0x0801CDC5u);
@@ -471,7 +471,7 @@ TEST(Menu, OptionPatchesTouchOnlyTheirWords) {
   EXPECT_EQ(rd(0x80028BF8), 0xAFBF001Cu);
 
   fill();
-  before.assign(P->ram, P->ram + sizeof P->ram);
+  before.assign(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
   toggle(0, 0);  // option 22: its bit only
   EXPECT_EQ(changed(before), (std::vector<u32>{0x80057438}));
   EXPECT_EQ(rd(0x80057438), 1u << 22);
@@ -496,15 +496,15 @@ TEST(Menu, HiddenEntryPatch) {
   wr(0x8006F71C - 24, 0x24080002);
   wr(0x8006F71C - 20, 0x3C010000);
   wr(0x8006F71C - 16, 0xAC280000);
-  std::vector<u8> before(P->ram, P->ram + sizeof P->ram);
+  std::vector<u8> before(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
 
   menu_init(0);
   menu_korvo_hide_tick();
-  EXPECT_EQ(memcmp(P->ram, before.data(), sizeof P->ram), 0) << "without the modified edition";
+  EXPECT_EQ(memcmp(zel_mach->ram, before.data(), sizeof zel_mach->ram), 0) << "without the modified edition";
   menu_init(1);
   settings_cfg.entree_korvo_jeu = 1;
   menu_korvo_hide_tick();
-  EXPECT_EQ(memcmp(P->ram, before.data(), sizeof P->ram), 0) << "entry kept";
+  EXPECT_EQ(memcmp(zel_mach->ram, before.data(), sizeof zel_mach->ram), 0) << "entry kept";
   settings_cfg.entree_korvo_jeu = 0;
   menu_korvo_hide_tick();
   EXPECT_EQ(rd(0x800654A8 + 8), 0x08054321u);
@@ -512,9 +512,9 @@ TEST(Menu, HiddenEntryPatch) {
   EXPECT_EQ(rd(0x80070000 + 8), 0x0C012345u);
   EXPECT_EQ(rd(0x80070000 + 40), 0x24080002u);
   EXPECT_EQ(rd(0x8006F71C - 24), 0x24080002u);
-  std::vector<u8> once(P->ram, P->ram + sizeof P->ram);
+  std::vector<u8> once(zel_mach->ram, zel_mach->ram + sizeof zel_mach->ram);
   menu_korvo_hide_tick();
-  EXPECT_EQ(memcmp(P->ram, once.data(), sizeof P->ram), 0) << "second scan";
+  EXPECT_EQ(memcmp(zel_mach->ram, once.data(), sizeof zel_mach->ram), 0) << "second scan";
 }
 
 namespace {

@@ -423,7 +423,7 @@ HlRun run_headless(const std::string &line, void (*frame)()) {
   opt_cur = Options();
   auto p = parse(words(line));
   opt_cur = *p->o;
-  P->trace_level = opt_cur.trace_level;
+  zel_mach->trace_level = opt_cur.trace_level;
   testing::internal::CaptureStdout();
   int code = hl_run(frame);
   std::string out = testing::internal::GetCapturedStdout();
@@ -441,7 +441,7 @@ int count(const std::string &s, const std::string &what) {
 
 TEST(Headless, StatusLinesHashesPokesAndPresses) {
   std::string d = temp_dir();
-  memset(P->ram, 0, sizeof P->ram);
+  memset(zel_mach->ram, 0, sizeof zel_mach->ram);
   HlRun r = run_headless("--headless 250 --hash " + d + "/h.txt --press 3-4:CROSS --poke 2:80001235:beef", quiet_frame);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(count(r.out, "\nimage ") + (r.out.rfind("image ", 0) == 0), 2);
@@ -451,8 +451,8 @@ TEST(Headless, StatusLinesHashesPokesAndPresses) {
   EXPECT_EQ(count(h, "\n"), 250);
   EXPECT_EQ(h.rfind("1 ", 0), 0u);
   // The poke lands at the even address below, after frame 2's work.
-  EXPECT_EQ(P->ram[0x1234], 0xEF);
-  EXPECT_EQ(P->ram[0x1235], 0xBE);
+  EXPECT_EQ(zel_mach->ram[0x1234], 0xEF);
+  EXPECT_EQ(zel_mach->ram[0x1235], 0xBE);
   EXPECT_EQ(pads[2], 0);
   EXPECT_EQ(pads[3], 0x4000);
   EXPECT_EQ(pads[4], 0x4000);
@@ -461,7 +461,7 @@ TEST(Headless, StatusLinesHashesPokesAndPresses) {
   // With --trace the first 29 frames print status lines too.
   r = run_headless("--headless 40 --trace", quiet_frame);
   EXPECT_EQ(count(r.out, "image "), 29);
-  P->trace_level = 0;
+  zel_mach->trace_level = 0;
   zel_remove_tree(d);
 }
 
@@ -514,7 +514,7 @@ TEST(Headless, RunEndsInsideAReadableFunctionsGuestCall) {
   u32 looper = guest_rd32(V + 8 * LOOPER), looper_words = guest_rd32(V + 8 * LOOPER + 4);
   spin_addr = guest_rd32(V + 8 * SPIN);
   static GameEntry t[2];
-  t[0] = GameEntry{looper, looper_words, crc32(P->ram + (looper & 0x1FFFFF), 4 * looper_words), 0, looper_, "looper", 4, 0};
+  t[0] = GameEntry{looper, looper_words, crc32(zel_mach->ram + (looper & 0x1FFFFF), 4 * looper_words), 0, looper_, "looper", 4, 0};
   t[1] = GameEntry{};
   static const GameEntry *const tables[] = {t, nullptr};
   game_use_tables(tables);
@@ -556,7 +556,7 @@ void spanning_frame() {
 
 TEST(Headless, QuickSaveWaitsForTheFrameAndStopsReadableFunctionsMeanwhile) {
   std::string d = temp_dir();
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   spans = 0;
   hl_st_saved = 0;
   qw_wait = 0;
@@ -672,12 +672,12 @@ TEST(HangWatch, ReportsAtTwoSecondsThenEveryFive) {
   WatchState w = {};
   // The watch names what the main thread published, not the machine's words
   // it goes on writing.
-  P->cpu.pc = 0x80012345;
-  P->cpu.r[31] = 0x80054321;
-  P->vblank_count = 77;
+  zel_mach->cpu.pc = 0x80012345;
+  zel_mach->cpu.r[31] = 0x80054321;
+  zel_mach->vblank_count = 77;
   hang_publish();
-  P->cpu.pc = P->cpu.r[31] = 0xDEADBEEF;
-  P->vblank_count = 99;
+  zel_mach->cpu.pc = zel_mach->cpu.r[31] = 0xDEADBEEF;
+  zel_mach->vblank_count = 99;
   hang_last = 0;
   hang_check(&w, 5000, log);  // before the first frame
   hang_last = 1000;
@@ -762,7 +762,7 @@ namespace {
 
 void put_words(u32 addr, std::initializer_list<u32> words) {
   for (u32 w : words) {
-    memcpy(P->ram + (addr & 0x1FFFFF), &w, 4);
+    memcpy(zel_mach->ram + (addr & 0x1FFFFF), &w, 4);
     addr += 4;
   }
 }
@@ -772,15 +772,15 @@ void put_words(u32 addr, std::initializer_list<u32> words) {
 // 0x80000100 past both, 0x80000104 the intro routine ran, 0x80000108 the
 // shell ran.
 void frame_skip_program(u32 target) {
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   cpu_reset();
   hw_reset();
   u32 jal = 0x0C000000 | (target >> 2 & 0x3FFFFFF);
   put_words(0x8005AF00, {0x3C108000, 0, 0, jal, 0, 0x0C00C000, 0, 0x24090001, 0xAE090100, 0x1000FFFF, 0});
   put_words(target, {0x240A0001, 0xAE0A0104, 0x03E00008, 0});
   put_words(0x80030000, {0x240B0001, 0xAE0B0108, 0x1000FFFF, 0});
-  P->cpu.pc = 0x8005AF00;
-  P->cpu.next_pc = 0x8005AF04;
+  zel_mach->cpu.pc = 0x8005AF00;
+  zel_mach->cpu.next_pc = 0x8005AF04;
 }
 
 }  // namespace
@@ -808,20 +808,20 @@ TEST(RunFrame, SkipsTheBiosShellAndTheIntroRoutines) {
     frame_intro_ff = 1;
     frame_skip_program(c.target);
     for (int i = 0; i < 3; i++) frame_run();
-    EXPECT_EQ(P->ram[0x100], c.past);
-    EXPECT_EQ(P->ram[0x104], c.intro);
-    EXPECT_EQ(P->ram[0x108], c.shell);
+    EXPECT_EQ(zel_mach->ram[0x100], c.past);
+    EXPECT_EQ(zel_mach->ram[0x104], c.intro);
+    EXPECT_EQ(zel_mach->ram[0x108], c.shell);
     EXPECT_EQ(frame_intro_ff, c.ff_after);
     EXPECT_EQ(frame_booted, !c.logo);
     // The hang watch's copy follows the frame loop.
-    EXPECT_EQ(hang_seen.pc.load(), P->cpu.pc);
-    EXPECT_EQ(hang_seen.vblank.load(), P->vblank_count);
+    EXPECT_EQ(hang_seen.pc.load(), zel_mach->cpu.pc);
+    EXPECT_EQ(hang_seen.vblank.load(), zel_mach->vblank_count);
   }
   // Once passed, the shell is never skipped again.
   frame_skip_program(0x8005AF54);
   frame_skip_intro = 0;
   frame_run();
-  EXPECT_EQ(P->ram[0x108], 1);
+  EXPECT_EQ(zel_mach->ram[0x108], 1);
   frame_booted = frame_skip_intro = frame_intro_ff = 0;
 }
 
@@ -831,24 +831,24 @@ TEST(RaceOverlay, RecognisedAndFollowedByTheTrickGauge) {
   ASSERT_EQ(cd_open(ZEL_BINARY_DIR "/tests/discs/shell_boot/shell_boot.iso"), 1);
   ovl_init = 0;
   memset(ovl_have, 0, sizeof ovl_have);
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   const char *sbc1 = "SBC1 race overlay signature for the shell tests";
   const char *hp = "HP race overlay signature, thirty-two bytes and more";
-  u8 *ovl = P->ram + (version_ovl & 0x1FFFFF);
+  u8 *ovl = zel_mach->ram + (version_ovl & 0x1FFFFF);
   EXPECT_EQ(ovl_race(), -1);
   memcpy(ovl, hp, 32);
   EXPECT_EQ(ovl_race(), 4);
   memcpy(ovl, sbc1, 32);
   EXPECT_EQ(ovl_race(), 0);
 
-  auto w32 = [](u32 a, u32 v) { memcpy(P->ram + (a & 0x1FFFFF), &v, 4); };
+  auto w32 = [](u32 a, u32 v) { memcpy(zel_mach->ram + (a & 0x1FFFFF), &v, 4); };
   w32(0x80090DF0, 0x80100000);  // the SBC1 overlay's player rider
   w32(0x8010001A, 2);           // in the air
   w32(0x80100744, 3);
   w32(0x80100748, 1);
   w32(0x80100754, 9);           // holding a trick
   jauge_on = 1;
-  P->vblank_count = 500;
+  zel_mach->vblank_count = 500;
   jauge_tick();
   EXPECT_EQ(jauge_live, 1);
   EXPECT_EQ(jauge_flips, 3u);

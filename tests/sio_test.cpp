@@ -38,16 +38,16 @@ std::vector<Reply> xfer(std::vector<u8> bytes, u16 ctrl = 0x1002) {
   sio_write(CTRL, ctrl);
   std::vector<Reply> out;
   for (u8 b : bytes) {
-    P->i_stat = 0;
+    zel_mach->i_stat = 0;
     sio_write(DATA, b);
     sio_tick();
-    bool irq = (P->i_stat & (1u << 7)) != 0;
+    bool irq = (zel_mach->i_stat & (1u << 7)) != 0;
     EXPECT_EQ(irq, (sio_read(STAT, 2) & 0x200) != 0);
     out.push_back({(u8)sio_read(DATA, 1), irq});
     sio_write(CTRL, ctrl | 0x10);
   }
   sio_write(CTRL, 0);
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   return out;
 }
 
@@ -145,9 +145,9 @@ TEST(Sio, StatusBits) {
   // Without the acknowledge-interrupt enable the event raises nothing.
   sio_write(DATA, 0x42);
   sio_write(CTRL, 0x0002);
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   sio_tick();
-  EXPECT_EQ(P->i_stat, 0u);
+  EXPECT_EQ(zel_mach->i_stat, 0u);
   EXPECT_EQ(sio_read(STAT, 2) & 0x200, 0u);
   // The reset bit clears the port.
   sio_write(CTRL, 0x0040);
@@ -410,11 +410,11 @@ TEST(Sio, QuickSaveRoundTripAndDamagedTransfer) {
   state_bytes[26] = 0xF0;  // card_msb
   state_pos = 0;
   sio_state(feed);
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   sio_write(DATA, 0);
   sio_tick();
   EXPECT_EQ(sio_read(DATA, 1) & 0xFF, 0xFFu);
-  EXPECT_EQ(P->i_stat, 0u);
+  EXPECT_EQ(zel_mach->i_stat, 0u);
   sio_write(CTRL, 0);
   zel_remove_tree(d);
 }

@@ -259,34 +259,34 @@ TEST(Spu, PitchIsCappedAt3FFF) {
 
 TEST(Spu, InterruptOncePerArming) {
   spu_reset();
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   std::vector<u32> words(64, 0x11223344);
-  memcpy(P->ram + 0x10000, words.data(), 256);
+  memcpy(zel_mach->ram + 0x10000, words.data(), 256);
   w(0x1A4, 0x2040 / 8);  // block 0x2040-0x204F
   w(0x1AA, 0x0040);
   w(0x1A6, 0x2000 / 8);
   spu_dma(0x10000, 0x00100004, 0x01000201);  // 64 words: 0x2000-0x20FF
-  EXPECT_EQ(P->i_stat, 1u << 9);
+  EXPECT_EQ(zel_mach->i_stat, 1u << 9);
   EXPECT_EQ(r(0x1AE) & 0x40, 0x40);
-  P->i_stat = 0;
+  zel_mach->i_stat = 0;
   w(0x1A6, 0x2000 / 8);
   spu_dma(0x10000, 0x00100004, 0x01000201);
-  EXPECT_EQ(P->i_stat, 0u);
+  EXPECT_EQ(zel_mach->i_stat, 0u);
   w(0x1AA, 0x0000);
   EXPECT_EQ(r(0x1AE) & 0x40, 0);
   w(0x1AA, 0x0040);
   w(0x1A6, 0x2000 / 8);
   for (int i = 0; i < 64; i++) w(0x1A8, 0);  // FIFO writes test too
-  EXPECT_EQ(P->i_stat, 1u << 9);
+  EXPECT_EQ(zel_mach->i_stat, 1u << 9);
   // The data arrived; reading back by DMA returns it.
-  memset(P->ram + 0x20000, 0, 256);
+  memset(zel_mach->ram + 0x20000, 0, 256);
   w(0x1AA, 0x0000);
   w(0x1A6, 0x2100 / 8);
   spu_dma(0x10000, 0x00010004, 0x01000201);
   w(0x1A6, 0x2100 / 8);
   spu_dma(0x20000, 0x00010004, 0x01000200);
-  EXPECT_EQ(memcmp(P->ram + 0x20000, P->ram + 0x10000, 16), 0);
-  P->i_stat = 0;
+  EXPECT_EQ(memcmp(zel_mach->ram + 0x20000, zel_mach->ram + 0x10000, 16), 0);
+  zel_mach->i_stat = 0;
 }
 
 TEST(Spu, ControlBitsSilenceAndCdMixing) {

@@ -61,7 +61,7 @@ struct Pipe {
 TEST(Windows, QuickSaveReplacesTheOlderFile) {
   std::string d = zel_temp_dir("zelwinetat");
   ASSERT_NE(d, "");
-  memset(P, 0, sizeof *P);
+  memset(zel_mach, 0, sizeof *zel_mach);
   std::string path = d + "/zelnative_rapide.etat";
   put(path, "ancienne sauvegarde");
   for (int value : {1, 2}) {
