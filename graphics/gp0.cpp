@@ -37,6 +37,29 @@ static inline i32 sub256(f32 pos, i32 off) {
   return frac >= 0.5f ? i + 1 : frac <= -0.5f ? i - 1 : i;
 }
 
+// Logarithms of depths, kept by the depth's bits: a mesh's vertex comes back
+// in each polygon around it, and the C library's log is slow in some
+// systems. What is kept is the call's own result, so every choice made from
+// it stays the same.
+struct DepthLog {
+  u32 bits;
+  double lg;
+};
+static DepthLog depth_logs[4096];
+
+// Only for depths of 1 and more: the zero bits an unused entry holds are no
+// such depth.
+static double depth_log(f32 depth) {
+  u32 bits;
+  memcpy(&bits, &depth, sizeof bits);
+  DepthLog &e = depth_logs[(bits * 2654435761u) >> 20];
+  if (e.bits != bits) {
+    e.bits = bits;
+    e.lg = log((double)depth);
+  }
+  return e.lg;
+}
+
 static void match_precise(GpuVertex *vx, const u32 *words, int n) {
   PreciseCandidate cand[4][8];
   int cnt[4], pick[4] = {0, 0, 0, 0};
@@ -48,10 +71,9 @@ static void match_precise(GpuVertex *vx, const u32 *words, int n) {
   if (ambiguous) {
     // A screen word seen more than once this frame: take the candidate whose
     // depth sits closest (in log scale) to the polygon's other vertices.
-    // Each depth's logarithm is taken once (a slow call in some C libraries).
     double lg[4][8];
     for (int k = 0; k < n; k++)
-      for (int i = 0; i < cnt[k]; i++) lg[k][i] = cand[k][i].depth >= 1 ? log((double)cand[k][i].depth) : 0;
+      for (int i = 0; i < cnt[k]; i++) lg[k][i] = cand[k][i].depth >= 1 ? depth_log(cand[k][i].depth) : 0;
     for (int pass = 0; pass < 2; pass++) {
       for (int k = 0; k < n; k++) {
         if (cnt[k] < 2) continue;

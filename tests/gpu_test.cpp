@@ -598,6 +598,29 @@ TEST(Gpu, PreciseVertexMatching) {
   fake.clear();
 }
 
+// The choice between a word's projections stays right after thousands of
+// other depths have been met (each depth's logarithm is worked out once and
+// kept): the near projection is taken every time.
+TEST(Gpu, PreciseMatchingOverManyDepths) {
+  fresh_gpu();
+  gp0({0xE3000000, 0xE407FFFF, 0xE5000000 | 16 | 8 << 11});
+  gpu_precise_src = fake_precise;
+  gpu_subpixel = 1;
+  u32 w0 = vword(10, 10), w1 = vword(60, 10), w2 = vword(10, 60);
+  int right = 0, n = 3000;
+  for (int i = 0; i < n; i++) {
+    f32 near = 10.0f + (f32)i, far = 1000.0f + 7.0f * (f32)i;
+    fake = {{w0, cand(10, 10, far)}, {w0, cand(10, 10, near)}, {w1, cand(60, 10, near * 1.2f)},
+            {w2, cand(10, 60, near * 1.25f)}};
+    auto v = decode_triangle(w0, w1, w2);
+    for (auto &q : v) right += q.x == 26 && q.y == 18 && q.depth == near;
+  }
+  EXPECT_EQ(right, n);
+  gpu_subpixel = 0;
+  gpu_precise_src = gte_precise_all;
+  fake.clear();
+}
+
 TEST(Capture, DisplayWrapsAndPngIsValid) {
   fresh_gpu();
   // 15-bit display at x = 1000: columns past 1023 wrap to 0; rows past 511 to 0.

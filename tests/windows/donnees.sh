@@ -2,9 +2,10 @@
 # The Windows program installed in a folder its player cannot write (run
 # under Wine as another user): settings, memory card, quick saves and log go
 # to %APPDATA%\zelnative, made when needed, the settings already beside the
-# program taken over and the place said once; a second start reads the
-# settings kept there and loads the quick save the first one made (F5, then
-# F9 after the restart); the program's folder is left untouched.
+# program taken over and the place said once (a start that fails, too, leaves
+# its reason there); a second start reads the settings kept there and loads
+# the quick save the first one made (F5, then F9 after the restart); the
+# program's folder is left untouched.
 # Arguments: the Windows program, the Linux build folder, the Windows build
 # folder (the script makes its own Wine folder, the player's).
 set -u
@@ -54,15 +55,22 @@ find_window() {
 }
 
 # start NAME: the program started windowed as the player through a batch
-# file that writes its code into NAME.code; its error stream in NAME.err,
+# file that writes its code into maison/NAME.code (where the player may
+# write); its error stream in NAME.err,
 # a file of its own (a file shared with the run before could still be read
 # before the new run empties it).
-start() {
-  local bat=$t/$1.bat
-  printf '@"%s" "%s" --bios "%s"\r\n@echo code=%%ERRORLEVEL%% > "%s"\r\n' "$(zel_winpath "$t/app/zelnative.exe")" \
-    "$(zel_winpath "$t/app/disque.iso")" "$(zel_winpath "$t/app/bios.rom")" "$(zel_winpath "$t/$1.code")" >"$bat"
-  rm -f "$1.code"
-  as_player wine cmd /c "$(zel_winpath "$bat")" >"$1.out" 2>"$1.err" &
+start() { start_with "$1" "$(zel_winpath "$t/app/disque.iso")" --bios "$(zel_winpath "$t/app/bios.rom")"; }
+# start_with NAME ARGS...: the same with the arguments given.
+start_with() {
+  local name=$1 bat=$t/$1.bat a
+  shift
+  {
+    printf '@"%s"' "$(zel_winpath "$t/app/zelnative.exe")"
+    for a in "$@"; do printf ' "%s"' "$a"; done
+    printf '\r\n@echo code=%%ERRORLEVEL%% > "%s"\r\n' "$(zel_winpath "$t/maison/$name.code")"
+  } >"$bat"
+  rm -f "maison/$name.code"
+  as_player wine cmd /c "$(zel_winpath "$bat")" >"$name.out" 2>"$name.err" &
   run_pid=$!
 }
 # The data folder the program names on its error stream, as a Unix path.
@@ -79,7 +87,7 @@ data_dir() {
 # close NAME: the window closed by its close button, the program's code 0.
 close() {
   zel_py "$zel_lib/fermer.py" "$wid" || fail "$1 : fermeture demandée"
-  zel_wine_wait "$1.code"
+  zel_wine_wait "maison/$1.code"
   [ "$rc" = 0 ] || fail "$1 : code de sortie $rc : $(tail -3 "$1.err")"
 }
 key() {
@@ -87,8 +95,19 @@ key() {
   timeout 10 xdotool key --window "$wid" "$1"
 }
 
+# A start that fails where no box is shown (a window test's never are): its
+# reason goes to the log, which the program's folder cannot hold, so to the
+# data folder, made for it.
+start_with sans_bios "$(zel_winpath "$t/app/disque.iso")" --fenetre-test "10:$(zel_winpath "$t/maison"):5"
+dir=$(data_dir sans_bios) || fail "${dir#ÉCHEC : }"
+zel_wine_wait maison/sans_bios.code
+[ "$rc" = 1 ] || fail "sans BIOS : code $rc : $(tail -3 sans_bios.err)"
+grep -qa ' : démarrage impossible$' "$dir/zelnative.log" 2>/dev/null &&
+  grep -qa 'BIOS PlayStation introuvable : mettre' "$dir/zelnative.log" ||
+  fail "sans BIOS : journal dans $dir : $(cat "$dir/zelnative.log" 2>&1)"
+
 start premier
-dir=$(data_dir premier)
+[ "$(data_dir premier)" = "$dir" ] || fail "premier : autre dossier de données que celui du démarrage manqué"
 case "$dir" in */AppData/Roaming/zelnative/) ;; *) fail "dossier de données : $dir" ;; esac
 zel_wait_for "$dir/zelnative.log" '^réglages : ' "premier : journal"
 wid=$(find_window) || fail "premier : pas de fenêtre : $(tail -3 premier.err)"

@@ -134,7 +134,11 @@ load=$(grep -na ' : Sauvegarde rapide rechargée   (Maj+F5, F9)' "$log" | head -
 # the window's 900 frames).
 "$build/zelnative" "$disc" --bios "$rom" --headless 1100 --wav ref.wav >ref.out 2>&1 ||
   fail "exécution sans fenêtre sous Linux : $(tail -3 ref.out)"
-zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"
+zel_py "$zel_lib/son.py" son.raw ref.wav 5 2>son.err || {
+  line=$(grep -a 'pas de son' app/zelnative.log)
+  fail "le son : $(tail -1 son.err) ; $(stat -c %s son.raw 2>/dev/null || echo 0) octets reçus ;" \
+    "journal : ${line:-aucune ligne « pas de son »} ; erreurs : $(tail -5 run.err)"
+}
 
 # Closed by its window's close button: the settings are written (every key,
 # the unknown one gone), and the next start
