@@ -504,97 +504,100 @@ struct Pending {
 // What quick_step did.
 enum { QUICK_NO, QUICK_DONE, QUICK_BRANCH };
 
-// The instruction w at pc as step_at runs it, for the work that stays in RAM
-// and raises nothing: ALU, multiply and divide, branches and jumps, loads and
-// stores that hit RAM. Anything else (an exception due, the bus, the
-// coprocessors, system calls) gives QUICK_NO with nothing changed, for the
-// full step. The sequencing (pc, cycles) is the caller's; a branch or jump
-// gives QUICK_BRANCH with *target set when it is taken (else *taken 0).
-__attribute__((always_inline)) static inline int quick_step(Cpu &c, u8 *mem, u32 w, u32 pc, Pending &ld,
-                                                           int *taken, u32 *target) {
+// One instruction's fields and operands as quick_step reads them, and what
+// its steps give back: the register a load writes after its delay (0 none),
+// the value in ld.dly, and a branch's outcome.
+struct QuickOp {
+  u32 w, pc, rt, rd, vs, vt, imm;
+  u32 dreg;
+  int done;
+  int *taken;
+  u32 *target;
+};
+
+#define QUICK_INLINE __attribute__((always_inline)) static inline
+
+QUICK_INLINE void quick_jump(QuickOp &q, int t, u32 to) {
+  q.done = QUICK_BRANCH;
+  *q.taken = t;
+  *q.target = to;
+}
+
+// RAM offset of guest address a; 0 when it is not RAM.
+QUICK_INLINE int quick_ram(u32 a, u32 &o) {
+  u32 p = a & bus_seg_mask[a >> 29];
+  o = p & 0x1FFFFF;
+  return p < 0x00800000;
+}
+
+// The steps below give 0 for what the full step must run, with nothing
+// changed.
+
+// Opcode 0: shifts, jumps through a register, hi/lo, multiply and divide, ALU.
+QUICK_INLINE int quick_special(Cpu &c, QuickOp &q) {
   u32 *r = c.r;
-  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
-  const u32 vs = r[rs], vt = r[rt];
-  const u32 imm = (u32)(s32)(s16)w;
-  // The pending load lands after the operands were read; falling back to the
-  // full step puts the register back.
-  const u32 lr = ld.reg, kept = r[lr];
-  if (lr) r[lr] = ld.val;
-  u32 dreg = 0, off;
-  int done = QUICK_DONE;
-  auto ram = [](u32 a, u32 &o) {
-    u32 p = a & bus_seg_mask[a >> 29];
-    o = p & 0x1FFFFF;
-    return p < 0x00800000;
-  };
-  auto ram_store = [&c, &ram](u32 a, u32 &o) { return ram(a, o) && !(c.cop0[COP0_SR] & 0x10000); };
-  auto load = [&ld, &dreg, rt](u32 v) {
-    if (rt) {
-      dreg = rt;
-      ld.dly = v;
-    }
-  };
-  auto jump = [&](int t, u32 to) {
-    done = QUICK_BRANCH;
-    *taken = t;
-    *target = to;
-  };
-  switch (w >> 26) {
-    case 0x00:
-      switch (w & 0x3F) {
-        case 0x00: r[rd] = vt << ((w >> 6) & 31); break;
-        case 0x02: r[rd] = vt >> ((w >> 6) & 31); break;
-        case 0x03: r[rd] = (u32)((s32)vt >> ((w >> 6) & 31)); break;
-        case 0x04: r[rd] = vt << (vs & 31); break;
-        case 0x06: r[rd] = vt >> (vs & 31); break;
-        case 0x07: r[rd] = (u32)((s32)vt >> (vs & 31)); break;
-        case 0x09: r[rd] = pc + 8; [[fallthrough]];
-        case 0x08: jump(1, vs); break;
-        case 0x10: r[rd] = c.hi; break;
-        case 0x11: c.hi = vs; break;
-        case 0x12: r[rd] = c.lo; break;
-        case 0x13: c.lo = vs; break;
-        case 0x18: md_mult(c, vs, vt); break;
-        case 0x19: md_multu(c, vs, vt); break;
-        case 0x1A: md_div(c, vs, vt); break;
-        case 0x1B: md_divu(c, vs, vt); break;
-        case 0x20: {
-          s32 v;
-          if (__builtin_add_overflow((s32)vs, (s32)vt, &v)) goto full;
-          r[rd] = (u32)v;
-          break;
-        }
-        case 0x21: r[rd] = vs + vt; break;
-        case 0x22: {
-          s32 v;
-          if (__builtin_sub_overflow((s32)vs, (s32)vt, &v)) goto full;
-          r[rd] = (u32)v;
-          break;
-        }
-        case 0x23: r[rd] = vs - vt; break;
-        case 0x24: r[rd] = vs & vt; break;
-        case 0x25: r[rd] = vs | vt; break;
-        case 0x26: r[rd] = vs ^ vt; break;
-        case 0x27: r[rd] = ~(vs | vt); break;
-        case 0x2A: r[rd] = (s32)vs < (s32)vt; break;
-        case 0x2B: r[rd] = vs < vt; break;
-        default: goto full;
-      }
+  const u32 vs = q.vs, vt = q.vt, rd = q.rd, w = q.w;
+  switch (w & 0x3F) {
+    case 0x00: r[rd] = vt << ((w >> 6) & 31); break;
+    case 0x02: r[rd] = vt >> ((w >> 6) & 31); break;
+    case 0x03: r[rd] = (u32)((s32)vt >> ((w >> 6) & 31)); break;
+    case 0x04: r[rd] = vt << (vs & 31); break;
+    case 0x06: r[rd] = vt >> (vs & 31); break;
+    case 0x07: r[rd] = (u32)((s32)vt >> (vs & 31)); break;
+    case 0x09: r[rd] = q.pc + 8; [[fallthrough]];
+    case 0x08: quick_jump(q, 1, vs); break;
+    case 0x10: r[rd] = c.hi; break;
+    case 0x11: c.hi = vs; break;
+    case 0x12: r[rd] = c.lo; break;
+    case 0x13: c.lo = vs; break;
+    case 0x18: md_mult(c, vs, vt); break;
+    case 0x19: md_multu(c, vs, vt); break;
+    case 0x1A: md_div(c, vs, vt); break;
+    case 0x1B: md_divu(c, vs, vt); break;
+    case 0x20: {
+      s32 v;
+      if (__builtin_add_overflow((s32)vs, (s32)vt, &v)) return 0;
+      r[rd] = (u32)v;
       break;
+    }
+    case 0x21: r[rd] = vs + vt; break;
+    case 0x22: {
+      s32 v;
+      if (__builtin_sub_overflow((s32)vs, (s32)vt, &v)) return 0;
+      r[rd] = (u32)v;
+      break;
+    }
+    case 0x23: r[rd] = vs - vt; break;
+    case 0x24: r[rd] = vs & vt; break;
+    case 0x25: r[rd] = vs | vt; break;
+    case 0x26: r[rd] = vs ^ vt; break;
+    case 0x27: r[rd] = ~(vs | vt); break;
+    case 0x2A: r[rd] = (s32)vs < (s32)vt; break;
+    case 0x2B: r[rd] = vs < vt; break;
+    default: return 0;
+  }
+  return 1;
+}
+
+// Opcodes 1-15: branches, jumps and the ALU with an immediate.
+QUICK_INLINE int quick_immediate(Cpu &c, QuickOp &q) {
+  u32 *r = c.r;
+  const u32 vs = q.vs, vt = q.vt, rt = q.rt, imm = q.imm, w = q.w, pc = q.pc;
+  switch (w >> 26) {
     case 0x01:
       // Bit 0 of rt picks BGEZ over BLTZ; rt 16/17 (bits 1-3 clear) link.
       if ((rt & 0x1E) == 0x10) r[31] = pc + 8;
-      jump((rt & 1) ? (s32)vs >= 0 : (s32)vs < 0, pc + 4 + (imm << 2));
+      quick_jump(q, (rt & 1) ? (s32)vs >= 0 : (s32)vs < 0, pc + 4 + (imm << 2));
       break;
     case 0x03: r[31] = pc + 8; [[fallthrough]];
-    case 0x02: jump(1, ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2)); break;
-    case 0x04: jump(vs == vt, pc + 4 + (imm << 2)); break;
-    case 0x05: jump(vs != vt, pc + 4 + (imm << 2)); break;
-    case 0x06: jump((s32)vs <= 0, pc + 4 + (imm << 2)); break;
-    case 0x07: jump((s32)vs > 0, pc + 4 + (imm << 2)); break;
+    case 0x02: quick_jump(q, 1, ((pc + 4) & 0xF0000000) | ((w & 0x03FFFFFF) << 2)); break;
+    case 0x04: quick_jump(q, vs == vt, pc + 4 + (imm << 2)); break;
+    case 0x05: quick_jump(q, vs != vt, pc + 4 + (imm << 2)); break;
+    case 0x06: quick_jump(q, (s32)vs <= 0, pc + 4 + (imm << 2)); break;
+    case 0x07: quick_jump(q, (s32)vs > 0, pc + 4 + (imm << 2)); break;
     case 0x08: {
       s32 v;
-      if (__builtin_add_overflow((s32)vs, (s32)imm, &v)) goto full;
+      if (__builtin_add_overflow((s32)vs, (s32)imm, &v)) return 0;
       r[rt] = (u32)v;
       break;
     }
@@ -605,80 +608,109 @@ __attribute__((always_inline)) static inline int quick_step(Cpu &c, u8 *mem, u32
     case 0x0D: r[rt] = vs | (w & 0xFFFF); break;
     case 0x0E: r[rt] = vs ^ (w & 0xFFFF); break;
     case 0x0F: r[rt] = w << 16; break;
+    default: return 0;
+  }
+  return 1;
+}
+
+// Loads that hit RAM. The value waits in ld.dly for its delay slot; LWL and
+// LWR merge into the register as the pending load left it.
+QUICK_INLINE int quick_load(const Cpu &c, const u8 *mem, Pending &ld, QuickOp &q) {
+  const u32 a = q.vs + q.imm, sh = (a & 3) * 8;
+  u32 off, v;
+  switch (q.w >> 26) {
     case 0x20:  // LB
-      if (!ram(vs + imm, off)) goto full;
-      load((u32)(s32)(s8)mem[off]);
+      if (!quick_ram(a, off)) return 0;
+      v = (u32)(s32)(s8)mem[off];
       break;
     case 0x21: {  // LH
-      u32 a = vs + imm;
-      if ((a & 1) || !ram(a, off)) goto full;
+      if ((a & 1) || !quick_ram(a, off)) return 0;
       u16 h;
       memcpy(&h, mem + off, 2);
-      load((u32)(s32)(s16)h);
+      v = (u32)(s32)(s16)h;
       break;
     }
-    case 0x22: {  // LWL: merges into the register as the pending load left it
-      u32 a = vs + imm, sh = (a & 3) * 8, m;
-      if (!ram(a & ~3u, off)) goto full;
+    case 0x22: {  // LWL
+      u32 m;
+      if (!quick_ram(a & ~3u, off)) return 0;
       memcpy(&m, mem + off, 4);
-      load((r[rt] & (0x00FFFFFFu >> sh)) | (m << (24 - sh)));
+      v = (c.r[q.rt] & (0x00FFFFFFu >> sh)) | (m << (24 - sh));
       break;
     }
-    case 0x23: {  // LW
-      u32 a = vs + imm, m;
-      if ((a & 3) || !ram(a, off)) goto full;
-      memcpy(&m, mem + off, 4);
-      load(m);
+    case 0x23:  // LW
+      if ((a & 3) || !quick_ram(a, off)) return 0;
+      memcpy(&v, mem + off, 4);
       break;
-    }
     case 0x24:  // LBU
-      if (!ram(vs + imm, off)) goto full;
-      load(mem[off]);
+      if (!quick_ram(a, off)) return 0;
+      v = mem[off];
       break;
     case 0x25: {  // LHU
-      u32 a = vs + imm;
-      if ((a & 1) || !ram(a, off)) goto full;
+      if ((a & 1) || !quick_ram(a, off)) return 0;
       u16 h;
       memcpy(&h, mem + off, 2);
-      load(h);
+      v = h;
       break;
     }
     case 0x26: {  // LWR
-      u32 a = vs + imm, sh = (a & 3) * 8, m;
-      if (!ram(a & ~3u, off)) goto full;
+      u32 m;
+      if (!quick_ram(a & ~3u, off)) return 0;
       memcpy(&m, mem + off, 4);
-      load((r[rt] & ~(0xFFFFFFFFu >> sh)) | (m >> sh));
+      v = (c.r[q.rt] & ~(0xFFFFFFFFu >> sh)) | (m >> sh);
       break;
     }
-    case 0x28:  // SB
-      if (!ram_store(vs + imm, off)) goto full;
-      mem[off] = (u8)vt;
-      RC_WGEN_BUMP(off);
-      break;
-    case 0x29: {  // SH
-      u32 a = vs + imm;
-      if ((a & 1) || !ram_store(a, off)) goto full;
-      u16 h = (u16)vt;
-      memcpy(mem + off, &h, 2);
-      RC_WGEN_BUMP(off);
-      break;
-    }
-    case 0x2B: {  // SW
-      u32 a = vs + imm;
-      if ((a & 3) || !ram_store(a, off)) goto full;
-      memcpy(mem + off, &vt, 4);
-      RC_WGEN_BUMP(off);
-      break;
-    }
-    default: goto full;
+    default: return 0;
+  }
+  if (q.rt) {
+    q.dreg = q.rt;
+    ld.dly = v;
+  }
+  return 1;
+}
+
+// Stores that hit RAM with the cache not isolated.
+QUICK_INLINE int quick_store(const Cpu &c, u8 *mem, const QuickOp &q) {
+  const u32 a = q.vs + q.imm;
+  u32 off;
+  const int size = (q.w >> 26) == 0x28 ? 1 : (q.w >> 26) == 0x29 ? 2 : (q.w >> 26) == 0x2B ? 4 : 0;
+  if (!size || (a & (u32)(size - 1)) || !quick_ram(a, off) || (c.cop0[COP0_SR] & 0x10000)) return 0;
+  if (size == 1) mem[off] = (u8)q.vt;
+  else if (size == 2) {
+    u16 h = (u16)q.vt;
+    memcpy(mem + off, &h, 2);
+  } else memcpy(mem + off, &q.vt, 4);
+  RC_WGEN_BUMP(off);
+  return 1;
+}
+
+// The instruction w at pc as step_at runs it, for the work that stays in RAM
+// and raises nothing: ALU, multiply and divide, branches and jumps, loads and
+// stores that hit RAM. Anything else (an exception due, the bus, the
+// coprocessors, system calls) gives QUICK_NO with nothing changed, for the
+// full step. The sequencing (pc, cycles) is the caller's; a branch or jump
+// gives QUICK_BRANCH with *target set when it is taken (else *taken 0).
+QUICK_INLINE int quick_step(Cpu &c, u8 *mem, u32 w, u32 pc, Pending &ld, int *taken, u32 *target) {
+  u32 *r = c.r;
+  const u32 rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  QuickOp q = {w, pc, rt, rd, r[rs], r[rt], (u32)(s32)(s16)w, 0, QUICK_DONE, taken, target};
+  // The pending load lands after the operands were read; falling back to the
+  // full step puts the register back.
+  const u32 lr = ld.reg, kept = r[lr];
+  if (lr) r[lr] = ld.val;
+  const u32 op = w >> 26;
+  const int ok = op == 0      ? quick_special(c, q)
+                 : op < 0x10  ? quick_immediate(c, q)
+                 : op < 0x20  ? 0
+                 : op < 0x28  ? quick_load(c, mem, ld, q)
+                              : quick_store(c, mem, q);
+  if (!ok) {
+    r[lr] = kept;
+    return QUICK_NO;
   }
   r[0] = 0;
-  ld.reg = dreg;
+  ld.reg = q.dreg;
   ld.val = ld.dly;
-  return done;
-full:
-  r[lr] = kept;
-  return QUICK_NO;
+  return q.done;
 }
 
 // The full step, kept out of line so that the walk below keeps its state in
