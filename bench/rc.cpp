@@ -422,6 +422,78 @@ static int profile_shape(const char *name, int n) {
   return 0;
 }
 
+// The spin loop, interleaved, best of three; 0 when it cannot be translated.
+static int spin_rows_report(const std::vector<RBlock> &rows) {
+  std::vector<RBlock> spin_rows;
+  if (!translate(spin_rows, spin_collect)) return 0;
+  double s0 = 0, s1 = 0, s_none = 0, s_lacking = 0, s_held = 0;
+  for (int rep = 0; rep < 3; rep++) {
+    rc_use_table(nullptr, 0);
+    s0 = std::max(s0, spin(0));
+    s1 = std::max(s1, spin(1));
+    s_none = std::max(s_none, spin(2));
+    rc_use_table(rows.data(), (int)rows.size());
+    s_lacking = std::max(s_lacking, spin(2));
+    rc_use_table(spin_rows.data(), (int)spin_rows.size());
+    s_held = std::max(s_held, spin(2));
+  }
+  rc_use_table(nullptr, 0);
+  printf("two-instruction spin loop at %08x, %llu instructions (million instructions/s)\n", SPIN_PC,
+         (unsigned long long)SPIN_INSTR);
+  printf("  interpreter %.1f, block interpreter %.1f, translated: table holding it %.1f, lacking it (the kernel's table,\n"
+         "  another block's words at that pc) %.1f, no table %.1f\n",
+         s0, s1, s_held, s_lacking, s_none);
+  printf("  ROW spin, block interpreter vs interpreter: %.2fx (goal >= 1)\n", s1 / s0);
+  printf("  ROW spin, translated vs every other mode: %.2fx the best other (goal >= 1); lacking vs no table %.2fx (goal >= 1)\n",
+         s_held / std::max(std::max(s0, s1), std::max(s_none, s_lacking)), s_lacking / s_none);
+  return 1;
+}
+
+// The block index.
+static void index_report(void) {
+  std::vector<RBlock> aligned;
+  for (u32 i = 0; i < 470; i++) aligned.push_back(RBlock{0x80100000u + i * 256, 0, no_words, nop_block});
+  memset(zel_mach, 0, sizeof *zel_mach);
+  double hit = 1e9, miss = 1e9, empty = 1e9;
+  for (int rep = 0; rep < 3; rep++) {
+    rc_use_table(aligned.data(), (int)aligned.size());
+    hit = std::min(hit, find_ns(0x80100000u, 20000000));
+    miss = std::min(miss, find_ns(0x80100004u, 20000000));
+    rc_use_table(aligned.data(), 0);
+    empty = std::min(empty, find_ns(0x80100000u, 20000000));
+  }
+  rc_use_table(nullptr, 0);
+  printf("block index, 470 blocks at 256-byte aligned pcs: found %.2f ns, missing %.2f ns, empty table %.2f ns\n", hit,
+         miss, empty);
+  printf("  ROW index: missing vs empty table %.2fx the time (goal <= 1, within noise)\n", miss / empty);
+}
+
+// Headless runs of a guest that only waits for vertical blanks, built
+// optimised and not (its poll loop then builds the address every round).
+static void headless_report(const std::string &build) {
+  std::string prog = build + "/zelnative", disc = build + "/tests/discs/shell_boot/shell_boot.iso";
+  for (const char *rom : {"shell_idle", "shell_idle_o0"}) {
+    auto hl = [&](int frames) {
+      return time_cmd(prog + " " + disc + " --bios " + guest_dir + "/" + rom + ".rom --headless " +
+                      std::to_string(frames) + " > /dev/null 2>&1");
+    };
+    // Enough frames that the run outlasts the start-up by a second or more.
+    int F = 3000;
+    double h1 = hl(1), hn = hl(F + 1);
+    while (h1 > 0 && hn > 0 && hn - h1 < 1.0 && F < 3000000) {
+      F *= 10;
+      hn = hl(F + 1);
+    }
+    if (h1 > 0 && hn > 0) {
+      double per_frame = (hn - h1) / F;
+      printf("headless, guest (%s) waiting for vertical blanks: %.3f ms a frame\n", rom, per_frame * 1e3);
+      printf("  ROW headless idle frames, %s: %.1fx real time at x1 (goal >= 200)\n", rom, (1.0 / 50) / per_frame);
+    } else {
+      printf("headless run unavailable (%s)\n", prog.c_str());
+    }
+  }
+}
+
 int main(int argc, char **argv) {
   std::string build = argc > 1 ? argv[1] : "build-bench";
   guest_dir = build + "/tests/guest";
@@ -515,69 +587,8 @@ int main(int argc, char **argv) {
     same = print_row(shape_names[k], r, guest_instructions(current)) && same;
   }
 
-  // --- spin loop, interleaved, best of three
-  std::vector<RBlock> spin_rows;
-  if (!translate(spin_rows, spin_collect)) return 1;
-  double s0 = 0, s1 = 0, s_none = 0, s_lacking = 0, s_held = 0;
-  for (int rep = 0; rep < 3; rep++) {
-    rc_use_table(nullptr, 0);
-    s0 = std::max(s0, spin(0));
-    s1 = std::max(s1, spin(1));
-    s_none = std::max(s_none, spin(2));
-    rc_use_table(rows.data(), (int)rows.size());
-    s_lacking = std::max(s_lacking, spin(2));
-    rc_use_table(spin_rows.data(), (int)spin_rows.size());
-    s_held = std::max(s_held, spin(2));
-  }
-  rc_use_table(nullptr, 0);
-  printf("two-instruction spin loop at %08x, %llu instructions (million instructions/s)\n", SPIN_PC,
-         (unsigned long long)SPIN_INSTR);
-  printf("  interpreter %.1f, block interpreter %.1f, translated: table holding it %.1f, lacking it (the kernel's table,\n"
-         "  another block's words at that pc) %.1f, no table %.1f\n",
-         s0, s1, s_held, s_lacking, s_none);
-  printf("  ROW spin, block interpreter vs interpreter: %.2fx (goal >= 1)\n", s1 / s0);
-  printf("  ROW spin, translated vs every other mode: %.2fx the best other (goal >= 1); lacking vs no table %.2fx (goal >= 1)\n",
-         s_held / std::max(std::max(s0, s1), std::max(s_none, s_lacking)), s_lacking / s_none);
-
-  // --- the block index
-  std::vector<RBlock> aligned;
-  for (u32 i = 0; i < 470; i++) aligned.push_back(RBlock{0x80100000u + i * 256, 0, no_words, nop_block});
-  memset(zel_mach, 0, sizeof *zel_mach);
-  double hit = 1e9, miss = 1e9, empty = 1e9;
-  for (int rep = 0; rep < 3; rep++) {
-    rc_use_table(aligned.data(), (int)aligned.size());
-    hit = std::min(hit, find_ns(0x80100000u, 20000000));
-    miss = std::min(miss, find_ns(0x80100004u, 20000000));
-    rc_use_table(aligned.data(), 0);
-    empty = std::min(empty, find_ns(0x80100000u, 20000000));
-  }
-  rc_use_table(nullptr, 0);
-  printf("block index, 470 blocks at 256-byte aligned pcs: found %.2f ns, missing %.2f ns, empty table %.2f ns\n", hit,
-         miss, empty);
-  printf("  ROW index: missing vs empty table %.2fx the time (goal <= 1, within noise)\n", miss / empty);
-
-  // --- headless runs of a guest that only waits for vertical blanks, built
-  // optimised and not (its poll loop then builds the address every round)
-  std::string prog = build + "/zelnative", disc = build + "/tests/discs/shell_boot/shell_boot.iso";
-  for (const char *rom : {"shell_idle", "shell_idle_o0"}) {
-    auto hl = [&](int frames) {
-      return time_cmd(prog + " " + disc + " --bios " + guest_dir + "/" + rom + ".rom --headless " +
-                      std::to_string(frames) + " > /dev/null 2>&1");
-    };
-    // Enough frames that the run outlasts the start-up by a second or more.
-    int F = 3000;
-    double h1 = hl(1), hn = hl(F + 1);
-    while (h1 > 0 && hn > 0 && hn - h1 < 1.0 && F < 3000000) {
-      F *= 10;
-      hn = hl(F + 1);
-    }
-    if (h1 > 0 && hn > 0) {
-      double per_frame = (hn - h1) / F;
-      printf("headless, guest (%s) waiting for vertical blanks: %.3f ms a frame\n", rom, per_frame * 1e3);
-      printf("  ROW headless idle frames, %s: %.1fx real time at x1 (goal >= 200)\n", rom, (1.0 / 50) / per_frame);
-    } else {
-      printf("headless run unavailable (%s)\n", prog.c_str());
-    }
-  }
+  if (!spin_rows_report(rows)) return 1;
+  index_report();
+  headless_report(build);
   return same ? 0 : 1;
 }
