@@ -1,0 +1,273 @@
+// Main-program and graphics-library routines checked call by call and
+// byte by byte: every callee with its arguments and sp, every word the
+// routine leaves, on each side of the values where its behaviour changes.
+#include <vector>
+
+#include "rf_harness.h"
+
+namespace {
+
+struct Want {
+  u32 addr;
+  std::vector<u32> args;  // only the arguments the callee takes
+};
+
+// The mocked calls against want: address, the arguments named, and sp.
+void expect_calls(const std::vector<Want> &want, u32 sp, const char *what) {
+  ASSERT_EQ(rf_calls.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); i++) {
+    const RfCall &k = rf_calls[i];
+    EXPECT_EQ(k.addr, want[i].addr) << what << ", call " << i;
+    for (size_t j = 0; j < want[i].args.size(); j++)
+      EXPECT_EQ(k.a[j], want[i].args[j]) << what << ", call " << i << " argument " << j;
+    EXPECT_EQ(k.sp, sp) << what << ", call " << i;
+  }
+}
+
+// ---- The CD read's (re)start ----------------------------------------------------
+
+constexpr u32 SYNC_CB = 0x80040B4C, READY_CB = 0x80040B64, STATUS = 0x800409C0, MODE = 0x800409D0;
+constexpr u32 LAST_POS = 0x800409F0, FLUSH = 0x80040A6C, CONTROL_F = 0x80040CB4, POS_TO_INT = 0x800410AC;
+constexpr u32 CONTROL = 0x80040B7C, VSYNC = 0x8003BE30, PUTS = 0x80044C88, READ_READY = 0x800431D4;
+constexpr u32 READ_COUNT = 0x8005049C, READ_BUF = 0x800504A0, READ_PTR = 0x800504A4, READ_MODE = 0x800504A8;
+constexpr u32 READ_LEFT = 0x800504B0, READ_LAST = 0x800504B4, READ_START = 0x800504B8, READ_SECTOR = 0x800504BC;
+
+using CdReadRestart = RfFixture;
+
+TEST_F(CdReadRestart, ShellLidModeAndEachFailureOnItsOwnPath) {
+  constexpr u32 POS = 0x80050300, SP = RF_SP - 40, BAD = 0xFFFFFFFFu;
+  struct Case {
+    const char *what;
+    u32 restart, status, drive_mode;
+    std::vector<u32> vsync, control;  // answers in turn
+    u32 v0, left, start, last, sector;
+    std::vector<Want> calls;
+  } cases[] = {
+      {"shell open, report every 64 blanks", 0, 0x12, 0x22, {640, 700}, {1}, BAD, BAD, 700, 0, 0,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {VSYNC, {BAD}}, {PUTS, {0x80012014}},
+        {CONTROL_F, {1, 0}}, {VSYNC, {BAD}}}},
+      {"shell open between reports", 1, 0x10, 0x22, {641, 701}, {1}, BAD, BAD, 701, 0, 0,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {VSYNC, {BAD}}, {CONTROL_F, {1, 0}}, {VSYNC, {BAD}}}},
+      {"every other status bit, drive already in the mode", 0, 0xEF, 0x22, {900}, {1}, 5, 5, 0, 900, 4321,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {FLUSH, {}}, {MODE, {}}, {LAST_POS, {}},
+        {POS_TO_INT, {POS}}, {READY_CB, {READ_READY}}, {CONTROL_F, {6, 0}}, {VSYNC, {BAD}}}},
+      {"first start, drive in another mode", 0, 0x02, 0x02, {900}, {1}, 5, 5, 0, 900, 4321,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {FLUSH, {}}, {MODE, {}}, {CONTROL, {0x0E, SP + 16, 0}},
+        {LAST_POS, {}}, {POS_TO_INT, {POS}}, {READY_CB, {READ_READY}}, {CONTROL_F, {6, 0}}, {VSYNC, {BAD}}}},
+      {"set-mode refused", 0, 0x02, 0x02, {900}, {0}, BAD, BAD, 0, 0, 0,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {FLUSH, {}}, {MODE, {}}, {CONTROL, {0x0E, SP + 16, 0}}}},
+      {"restart pauses, seeks back and sets the mode", 1, 0x02, 0x22, {900}, {1}, 5, 5, 0, 900, 4321,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {PUTS, {0x8001202C}}, {CONTROL, {0x09, 0, 0}},
+        {LAST_POS, {}}, {CONTROL, {0x02, POS, 0}}, {FLUSH, {}}, {CONTROL, {0x0E, SP + 16, 0}}, {LAST_POS, {}},
+        {POS_TO_INT, {POS}}, {READY_CB, {READ_READY}}, {CONTROL_F, {6, 0}}, {VSYNC, {BAD}}}},
+      {"restart's seek refused", 1, 0x02, 0x22, {900}, {1, 0}, BAD, BAD, 0, 0, 0,
+       {{SYNC_CB, {0}}, {READY_CB, {0}}, {STATUS, {}}, {PUTS, {0x8001202C}}, {CONTROL, {0x09, 0, 0}},
+        {LAST_POS, {}}, {CONTROL, {0x02, POS, 0}}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_reset_machine();
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 a : {SYNC_CB, READY_CB, FLUSH, CONTROL_F, PUTS}) rf_mock(a);
+    rf_mock(STATUS, {c.status});
+    rf_mock(MODE, {c.drive_mode});
+    rf_mock(LAST_POS, {POS});
+    rf_mock(POS_TO_INT, {4321});
+    rf_mock(VSYNC, c.vsync);
+    // The mode byte must already be on the stack when the drive is told.
+    rf_mock(CONTROL, c.control, [](RfMock &m) {
+      if (m.calls.back().a[0] == 0x0E) {
+        EXPECT_EQ(rf_rd8(m.calls.back().a[1]), 0x22u);
+      }
+    });
+    rf_wr32(READ_MODE, 0x1122u);
+    rf_wr32(READ_COUNT, 5);
+    rf_wr32(READ_BUF, 0x80120000);
+    rf_wr32(READ_PTR, 0x80120930);
+    rf_wr32(READ_LEFT, 2);
+    rf_args({c.restart});
+    EXPECT_EQ(rf_call("cd_read_retry"), c.v0);
+    expect_calls(c.calls, SP, c.what);
+    EXPECT_EQ(rf_rd32(READ_LEFT), c.left);
+    EXPECT_EQ(rf_rd32(READ_START), c.start);
+    EXPECT_EQ(rf_rd32(READ_LAST), c.last);
+    EXPECT_EQ(rf_rd32(READ_SECTOR), c.sector);
+    EXPECT_EQ(rf_rd32(READ_PTR), c.sector ? 0x80120000u : 0x80120930u) << "a started read copies from the buffer's start";
+  }
+}
+
+// ---- The PMD object sorter's dispatch --------------------------------------------
+
+using PmdDispatch = RfFixture;
+
+TEST_F(PmdDispatch, EveryBlockTypeReachesItsSorterWithItsArgumentForm) {
+  const u32 sorter[16] = {0x8003192C, 0x80031D14, 0x80031A34, 0x80031E18, 0x8003174C, 0x80031B3C,
+                          0x8003183C, 0x80031C28, 0x80032134, 0x800325D4, 0x80032258, 0x80032718,
+                          0x80031F1C, 0x8003237C, 0x80032028, 0x800324A8};
+  constexpr u32 OBJ = 0x80100000, MODEL = 0x80110000, SHARED = 0x80118000, OTH = 0x80120000, OTE = 0x80130000;
+  constexpr u32 ACTIVE = 0x8005AE7C;
+  for (u32 k = 0; k < 16; k++) rf_mock(sorter[k]);
+  rf_wr32(OBJ + 8, MODEL);
+  rf_wr32(OBJ + 12, MODEL + 0x10);
+  rf_wr32(OBJ + 16, SHARED);
+  rf_wr32(OTH + 4, OTE);
+  rf_wr32(MODEL + 0x10, 16);
+  // Pointers carry low bits the sorter must not see; bit 5 of every third
+  // type keeps back faces whatever the object says, bit 6 is not read.
+  for (u32 k = 0; k < 16; k++) {
+    rf_wr32(MODEL + 0x14 + 4 * k, (0x100 + 0x40 * k) | (k & 3));
+    rf_wr16(MODEL + 0x100 + 0x40 * k + 2, (u16)(k | (k % 3 == 0 ? 0x20 : 0) | 0x40));
+  }
+  struct {
+    u32 attribute;
+    u16 active;
+  } passes[] = {{0x00000000, 0}, {0x00000100, 1}};
+  for (auto &p : passes) {
+    rf_calls.clear();
+    rf_wr32(OBJ, p.attribute);
+    rf_wr16(ACTIVE, p.active);
+    rf_args({OBJ, OTH, 3});
+    rf_call("GsSortObject3");
+    ASSERT_EQ(rf_calls.size(), 16u);
+    for (u32 k = 0; k < 16; k++) {
+      SCOPED_TRACE(testing::Message() << "attribute " << p.attribute << ", type " << k);
+      const RfCall &c = rf_calls[k];
+      u32 block = MODEL + 0x100 + 0x40 * k, f = k % 3 == 0 ? 1 : (p.attribute >> 8) & 1;
+      EXPECT_EQ(c.addr, sorter[k]);
+      EXPECT_EQ(c.sp, RF_SP - 64);
+      if (k <= 7) {
+        EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0]}),
+                  (std::vector<u32>{block, OTE, 11, p.active, f}));
+      } else {
+        EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1]}),
+                  (std::vector<u32>{block, SHARED, OTE, 11, p.active, f}));
+      }
+    }
+  }
+}
+
+// ---- The graphics library's direct packet send -------------------------------------
+
+using PrimSend = RfFixture;
+
+TEST_F(PrimSend, PacketLengthFromItsTagAfterASyncOfModeZero) {
+  constexpr u32 ROUTINES = 0x80071000, SYNC = 0x80072000, CWB = 0x80072100, PKT = 0x80100000;
+  rf_wr32(0x8004E388, ROUTINES);
+  rf_wr32(ROUTINES + 60, SYNC);
+  rf_wr32(ROUTINES + 20, CWB);
+  rf_mock(SYNC, {7});
+  rf_mock(CWB);
+  for (u32 n : {0u, 1u, 6u, 12u, 255u}) {
+    rf_calls.clear();
+    rf_wr32(PKT, (n << 24) | 0x00ABCDEF);  // the link bits must not count
+    rf_args({PKT});
+    rf_call("DrawPrim");
+    SCOPED_TRACE(n);
+    expect_calls({{SYNC, {0}}, {CWB, {PKT + 4, n}}}, RF_SP, "DrawPrim");
+  }
+  for (u32 mode : {0u, 1u}) {
+    rf_calls.clear();
+    rf_args({mode});
+    EXPECT_EQ(rf_call("DrawSync"), 7u) << "the sync routine's answer";
+    expect_calls({{SYNC, {mode}}}, RF_SP, "DrawSync");
+  }
+}
+
+// ---- GTE transforms and lighting ----------------------------------------------------
+
+// Identity rotation, translation (0, 0, 1000), projection distance 1000
+// with the screen offset at (0, 0), no lights: the colour is the back
+// colour times the input colour.
+class GteCases : public RfFixture {
+ protected:
+  static constexpr u32 V = 0x80100000, R = 0x80100100, F = 0x80100200, OUT = 0x80100300, C = 0x80100400;
+  void SetUp() override {
+    RfFixture::SetUp();
+    const u32 ident[5] = {0x1000, 0, 0x1000, 0, 0x1000};
+    for (int i = 0; i < 5; i++) gte_write_ctrl(i, ident[i]);
+    gte_write_ctrl(5, 0);
+    gte_write_ctrl(6, 0);
+    gte_write_ctrl(7, 1000);
+    for (int i = 8; i <= 20; i++) gte_write_ctrl(i, 0);
+    gte_write_ctrl(24, 0);
+    gte_write_ctrl(25, 0);
+    gte_write_ctrl(26, 1000);
+    gte_write_ctrl(29, 341);
+    gte_write_ctrl(30, 256);
+  }
+  static void vertex(u32 a, s16 x, s16 y, s16 z) {
+    rf_wr32(a, ((u32)(u16)y << 16) | (u16)x);
+    rf_wr32(a + 4, 0xEEEE'0000u | (u16)z);
+  }
+  static void poison(u32 a, u32 words) {
+    for (u32 i = 0; i < words; i++) rf_wr32(a + 4 * i, 0xCCCCCCCC);
+  }
+};
+
+TEST_F(GteCases, ShortVectorTransformWritesEveryHalfwordOfTheResult) {
+  struct {
+    s16 z;
+    u16 vz, pad;
+    u32 flag;
+  } cases[] = {
+      {-1030, (u16)-30, 0xFFFF, 0},
+      {-970, 30, 0, 0},
+      {-1000, 0, 0, 0},
+      {32000, 0x7FFF, 0, 0x00400000},  // IR3 saturates: the flag's IR3 bit, no error bit
+  };
+  for (auto &c : cases) {
+    vertex(V, 10, -20, c.z);
+    poison(R, 2);
+    rf_wr32(F, 0xCCCCCCCC);
+    rf_args({V, R, F});
+    EXPECT_EQ(rf_call("RotTransSV"), c.flag) << c.z;
+    EXPECT_EQ(rf_rd32(R), 0xFFEC000Au) << c.z;
+    EXPECT_EQ(rf_rd32(R + 4), ((u32)c.pad << 16) | c.vz) << c.z << ": vz and the pad";
+    EXPECT_EQ(rf_rd32(F), c.flag) << c.z;
+  }
+}
+
+TEST_F(GteCases, DegenerateTrianglesLeaveEveryOutputButTheFlag) {
+  const u32 VS = 0x80101000;
+  vertex(VS, 0, 0, 0);
+  vertex(VS + 8, 50, 0, 0);
+  vertex(VS + 16, 100, 0, 0);  // on one line: NCLIP exactly 0
+  vertex(VS + 24, 100, 100, 0);
+  poison(OUT, 8);
+  rf_args({VS, VS + 8, VS + 16, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20});
+  EXPECT_EQ(rf_call("RotAverageNclip3"), 0u);
+  for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), 0xCCCCCCCCu) << "output " << i;
+  EXPECT_EQ(rf_rd32(OUT + 20), 0u) << "the flag is written";
+  poison(OUT, 8);
+  rf_args({VS, VS + 8, VS + 16, VS + 24, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20, OUT + 24});
+  EXPECT_EQ(rf_call("RotAverageNclip4"), 0u);
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), 0xCCCCCCCCu) << "output " << i;
+  EXPECT_EQ(rf_rd32(OUT + 24), 0u) << "the flag is written";
+}
+
+TEST_F(GteCases, NormalColourKeepsTheColoursCodeByte) {
+  const u32 N = 0x80101000;
+  struct {
+    u32 back, colour, want;
+  } cases[] = {{0x1000, 0x2C806040, 0x2C806040}, {0x800, 0x2C806040, 0x2C403020}, {0x1000, 0x00FF0180, 0x00FF0180}};
+  for (auto &c : cases) {
+    for (int i = 13; i <= 15; i++) gte_write_ctrl(i, c.back);
+    rf_wr32(C, c.colour);
+    vertex(N, 0, 0, 4096);
+    vertex(N + 8, 4096, 0, 0);
+    vertex(N + 16, 0, 4096, 0);
+    poison(OUT, 4);
+    rf_args({N, C, OUT});
+    rf_call("NormalColorCol");
+    EXPECT_EQ(rf_rd32(OUT), c.want) << std::hex << c.colour << " back " << c.back;
+    EXPECT_EQ(rf_rd32(OUT + 4), 0xCCCCCCCCu);
+    poison(OUT, 4);
+    rf_args({N, N + 8, N + 16, C, OUT, OUT + 4, OUT + 8});
+    rf_call("NormalColorCol3");
+    for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), c.want) << "NormalColorCol3 output " << i;
+    EXPECT_EQ(rf_rd32(OUT + 12), 0xCCCCCCCCu);
+  }
+}
+
+}  // namespace
