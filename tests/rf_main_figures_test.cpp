@@ -1,6 +1,7 @@
 // Main-program and graphics-library routines checked call by call and
 // byte by byte: every callee with its arguments and sp, every word the
 // routine leaves, on each side of the values where its behaviour changes.
+#include <array>
 #include <vector>
 
 #include "rf_harness.h"
@@ -267,6 +268,153 @@ TEST_F(GteCases, NormalColourKeepsTheColoursCodeByte) {
     rf_call("NormalColorCol3");
     for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), c.want) << "NormalColorCol3 output " << i;
     EXPECT_EQ(rf_rd32(OUT + 12), 0xCCCCCCCCu);
+  }
+}
+
+TEST_F(GteCases, DepthFifoOfThreeStartsAtTheSecondEntry) {
+  for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)i + 7);
+  poison(OUT, 4);
+  rf_args({OUT + 8, OUT, OUT + 4});
+  rf_call("ReadSZfifo3");
+  EXPECT_EQ(rf_rd32(OUT + 8), 1007u);
+  EXPECT_EQ(rf_rd32(OUT), 2007u);
+  EXPECT_EQ(rf_rd32(OUT + 4), 3007u);
+  EXPECT_EQ(rf_rd32(OUT + 12), 0xCCCCCCCCu);
+}
+
+// ---- Sound RAM writes ------------------------------------------------------------
+
+constexpr u32 SPU_XADDR = 0x8004FC20, SPU_SHIFT = 0x8004FC30, SPU_DONE = 0x8004FC3C, SPU_CALLBACK = 0x8004FC40;
+constexpr u32 SPU_G_WRITE = 0x8003EE10, SPU_G_SET_ADDR = 0x8003EF48;
+
+using SpuWrites = RfFixture;
+
+// The size caps at 0x7EFF0 (unsigned); the done flag drops only without a
+// transfer callback; the partial write moves the transfer address on.
+TEST_F(SpuWrites, SizeCapDoneFlagAndTheNextAddress) {
+  struct {
+    u32 size, want, callback;
+  } cases[] = {
+      {0x7EFEF, 0x7EFEF, 0}, {0x7EFF0, 0x7EFF0, 0}, {0x7EFF1, 0x7EFF0, 0}, {0xFFFFFFF0, 0x7EFF0, 0}, {64, 64, 0x80030000},
+  };
+  for (auto &c : cases) {
+    for (bool partly : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (partly ? "SpuWritePartly " : "SpuWrite ") << std::hex << c.size
+                                      << " callback " << c.callback);
+      rf_mocks().clear();
+      rf_calls.clear();
+      rf_mock(SPU_G_WRITE);
+      rf_mock(SPU_G_SET_ADDR, {0x1234});
+      rf_wr16(SPU_XADDR, 0x0200);
+      rf_wr8(SPU_SHIFT, 3);
+      rf_wr32(SPU_DONE, 1);
+      rf_wr32(SPU_CALLBACK, c.callback);
+      rf_args({0x80100000, c.size});
+      EXPECT_EQ(rf_call(partly ? "SpuWritePartly" : "SpuWrite"), c.want);
+      EXPECT_EQ(rf_rd32(SPU_DONE), c.callback ? 1u : 0u);
+      if (partly) {
+        expect_calls({{SPU_G_WRITE, {0x80100000, c.want}}, {SPU_G_SET_ADDR, {0xFFFFFFFF, c.want + (0x200u << 3)}}},
+                     RF_SP - 32, "SpuWritePartly");
+        EXPECT_EQ(rf_rd16(SPU_XADDR), 0x1234u);
+      } else {
+        expect_calls({{SPU_G_WRITE, {0x80100000, c.want}}}, RF_SP - 24, "SpuWrite");
+        EXPECT_EQ(rf_rd16(SPU_XADDR), 0x0200u);
+      }
+    }
+  }
+}
+
+// ---- The frame set-up's environment save ------------------------------------------------
+
+using EnvSave = RfFixture;
+
+TEST_F(EnvSave, EveryByteOfTheFiveAreasAndNoneBeyond) {
+  struct Area {
+    u32 live, kept, size;
+  } areas[] = {
+      {0x80058EE0, 0x800591A8, 92}, {0x80058F40, 0x80059208, 20}, {0x800592B0, 0x8005ADD0, 8},
+      {0x80058370, 0x80058E1C, 4},  {0x80058374, 0x80058E40, 4},
+  };
+  auto fill = [](u32 a, u32 n, u32 seed) {
+    for (u32 k = 0; k < n; k++) rf_wr8(a + k, (u8)(seed + 7 * k));
+  };
+  for (const char *fn : {"gs_env_save", "gs_env_restore"}) {
+    bool save = fn[7] == 's';
+    SCOPED_TRACE(fn);
+    auto dst = [save](const Area &a) { return save ? a.kept : a.live; };
+    auto src = [save](const Area &a) { return save ? a.live : a.kept; };
+    // The four bytes past each destination, unless another area starts there.
+    auto guarded = [&](const Area &a) {
+      for (const Area &b : areas)
+        if (dst(b) == dst(a) + a.size) return false;
+      return true;
+    };
+    for (const Area &a : areas) fill(dst(a), a.size + 4, 0xE0);
+    for (const Area &a : areas) fill(src(a), a.size, a.live & 0xFF);
+    rf_call(fn);
+    for (const Area &a : areas) {
+      for (u32 k = 0; k < a.size; k++)
+        ASSERT_EQ(rf_rd8(dst(a) + k), (u8)((a.live & 0xFF) + 7 * k)) << std::hex << dst(a) << "+" << k;
+      if (!guarded(a)) continue;
+      for (u32 k = 0; k < 4; k++)
+        EXPECT_EQ(rf_rd8(dst(a) + a.size + k), (u8)(0xE0 + 7 * (a.size + k))) << std::hex << dst(a) << " past the end";
+    }
+  }
+}
+
+// ---- Triangle division's recorded return points ---------------------------------------
+
+// Each level records, for the level below, the return point of the
+// recursive call it is in: during the leaves of sub-triangle j the frame
+// two levels down holds back[j], and so on at every depth.
+using TriangleDivision = RfFixture;
+
+TEST_F(TriangleDivision, EachLevelRecordsTheReturnPointOfItsCall) {
+  constexpr u32 W = 0x80170000, PKT = 0x80180000, F0 = W + 96;
+  struct {
+    const char *name;
+    u32 builder, packet;
+    u32 back[4];
+  } kinds[] = {
+      {"div_emit_f3", 0x80037FE8, 20, {0x80037F70, 0x80037F90, 0x80037FB0, 0x80037FD0}},
+      {"div_emit_g3", 0x800383E4, 28, {0x8003836C, 0x8003838C, 0x800383AC, 0x800383CC}},
+  };
+  for (auto &k : kinds) {
+    SCOPED_TRACE(k.name);
+    rf_reset_machine();
+    rf_mocks().clear();
+    gte_write_ctrl(0, 0x1000);
+    gte_write_ctrl(2, 0x1000);
+    gte_write_ctrl(4, 0x1000);
+    gte_write_ctrl(7, 1000);
+    gte_write_ctrl(26, 256);
+    rf_wr32(W, 4);
+    rf_wr32(W + 4, 320);
+    rf_wr32(W + 8, 240);
+    const s16 xy[3][2] = {{-64, -64}, {64, -64}, {-64, 64}};
+    for (u32 i = 0; i < 3; i++) {
+      u32 r = W + 24 + 24 * i;
+      rf_wr32(r, ((u32)(u16)xy[i][1] << 16) | (u16)xy[i][0]);
+      rf_wr32(r + 4, 0);
+      rf_wr32(r + 16, ((u32)(u16)(xy[i][1] * 256 / 1000) << 16) | (u16)(xy[i][0] * 256 / 1000));
+      rf_wr32(r + 20, 1000);
+      rf_wr32(F0 + 72 + 4 * i, r);
+    }
+    std::vector<std::array<u32, 3>> seen;
+    u32 size = k.packet;
+    rf_mock(k.builder, {}, [&seen, size](RfMock &) {
+      seen.push_back({rf_rd32(F0 + 88 + 84), rf_rd32(F0 + 2 * 88 + 84), rf_rd32(F0 + 3 * 88 + 84)});
+      P->cpu.r[4] += size;
+    });
+    rf_args({PKT, W, 0, F0});
+    EXPECT_EQ(rf_call(k.name), PKT + 256 * k.packet);
+    ASSERT_EQ(seen.size(), 256u);
+    for (u32 i = 0; i < 256; i++) {
+      EXPECT_EQ(seen[i][0], RF_RET) << "leaf " << i;
+      EXPECT_EQ(seen[i][1], k.back[i / 64]) << "leaf " << i;
+      EXPECT_EQ(seen[i][2], k.back[(i / 16) % 4]) << "leaf " << i;
+      if (testing::Test::HasFailure()) break;
+    }
   }
 }
 
