@@ -418,4 +418,120 @@ TEST_F(TriangleDivision, EachLevelRecordsTheReturnPointOfItsCall) {
   }
 }
 
+// ---- The graphics library's information words ----------------------------------------
+
+using LibGpuWords = RfFixture;
+
+TEST_F(LibGpuWords, InfoKeepsTwentyFourBitsAndTheTypeIsOneByte) {
+  rf_wr32(0x8004E460, 0x1F801810);
+  rf_wr32(0x8004E464, 0x1F801814);
+  for (u32 answer : {0xFFABCDEFu, 0x00800001u, 0x7F000000u}) {
+    rf_io_script = {{0x1F801810, {answer}}};
+    rf_io_begin();
+    rf_args({3});
+    EXPECT_EQ(rf_call("gpu_get_info"), answer & 0xFFFFFF) << std::hex << answer;
+    rf_io_end();
+  }
+  for (u8 type : {0, 1, 2, 0xFF}) {
+    rf_wr32(0x8004E390, 0xA5A5A500u | type);
+    EXPECT_EQ(rf_call("GetGraphType"), (u32)type) << "its neighbours are other settings";
+  }
+}
+
+// ---- The clipped triangles' projecting forms -------------------------------------------
+
+using ClipProject = RfFixture;
+
+TEST_F(ClipProject, CopyTheStackArgumentsThenProjectEveryVertexFromTheirFrame) {
+  static constexpr u32 ROT_TRANS_PERS = 0x8002050C, LIST = 0x80100000;
+  struct {
+    const char *name;
+    u32 tri, nstack, frame, flag;
+  } kinds[] = {
+      {"clip_tri_ft_project", 0x80022C08, 3, 64, 32},
+      {"clip_tri_gt_project", 0x80023998, 6, 72, 40},
+      {"clip_tri_g_project", 0x80021E38, 3, 64, 32},
+  };
+  for (auto &k : kinds) {
+    for (u32 count : {0u, 1u, 3u}) {
+      SCOPED_TRACE(testing::Message() << k.name << ", " << count << " vertices");
+      rf_mocks().clear();
+      rf_calls.clear();
+      const u32 SP = RF_SP - k.frame;
+      u32 nstack = k.nstack;
+      rf_mock(k.tri, {count}, [nstack](RfMock &m) {
+        for (u32 i = 0; i + 1 < nstack; i++)
+          EXPECT_EQ(rf_rd32(m.calls.back().sp + 16 + 4 * i), 0x80090000u + 8 * i) << "stack word " << i;
+        EXPECT_EQ(rf_rd32(m.calls.back().sp + 16 + 4 * (nstack - 1)), LIST) << "the list, last";
+      });
+      rf_mock(ROT_TRANS_PERS, {0xFFFF});
+      for (u32 i = 0; i < 3; i++) rf_wr32(LIST + 4 * i, 0x80110000 + 0x40 * i);
+      std::vector<u32> args = {0x80080000, 0x80080008, 0x80080010, 0x80080018};
+      for (u32 i = 0; i + 1 < k.nstack; i++) args.push_back(0x80090000 + 8 * i);
+      args.push_back(LIST);
+      for (u32 i = 0; i < args.size(); i++) {
+        if (i < 4) P->cpu.r[4 + i] = args[i];
+        else rf_wr32(RF_SP + 16 + 4 * (i - 4), args[i]);
+      }
+      EXPECT_EQ(rf_call(k.name), count);
+      std::vector<Want> want = {{k.tri, {0x80080000, 0x80080008, 0x80080010, 0x80080018}}};
+      for (u32 i = 0; i < count; i++) {
+        u32 v = 0x80110000 + 0x40 * i;
+        want.push_back({ROT_TRANS_PERS, {v, v + 24, v + 20, SP + k.flag}});
+      }
+      expect_calls(want, SP, k.name);
+    }
+  }
+}
+
+// ---- The lit quadrilateral handlers' colour word ----------------------------------------
+
+using LitQuads = RfFixture;
+
+TEST_F(LitQuads, LightingGetsTheGreyOfThePrimitivesKindFromTheFrame) {
+  constexpr u32 PRIM = 0x80100000, VT = 0x80101000, NT = 0x80102000, OTH = 0x80103000, W = 0x80104000;
+  constexpr u32 PK = 0x80180000, NCC = 0x80020330, NCC3 = 0x80020350, AVG4 = 0x800206CC, SZ4 = 0x80035654;
+  struct {
+    const char *name;
+    u32 frame, stride, emit, colour;
+  } kinds[] = {
+      {"gs_div_ft4", 128, 32, 0x800388D0, 0x2C808080},
+      {"gs_div_gt4", 136, 36, 0x80039340, 0x3C808080},
+  };
+  for (auto &k : kinds) {
+    SCOPED_TRACE(k.name);
+    rf_mocks().clear();
+    rf_calls.clear();
+    const u32 SP = RF_SP - k.frame;
+    std::vector<u32> colours;
+    auto take = [&colours](u32 at) { colours.push_back(rf_rd32(at)); };
+    rf_mock(AVG4, {1});
+    rf_mock(SZ4);
+    rf_mock(NCC, {}, [take](RfMock &m) { take(m.calls.back().a[1]); });
+    rf_mock(NCC3, {}, [take](RfMock &m) { take(m.calls.back().a[3]); });
+    rf_mock(k.emit, {PK + 0x100});
+    rf_wr32(OTH + 4, 0x80110000);
+    // Normal indices 1..4 at the lit fields; one primitive.
+    for (u32 off = 20; off <= 32; off += 4) rf_wr16(PRIM + off, (u16)((off - 16) / 4));
+    rf_args({PRIM, VT, NT, PK, 1, 4, OTH, W});
+    EXPECT_EQ(rf_call(k.name), PK + 0x100);
+    ASSERT_FALSE(colours.empty());
+    for (u32 c : colours) EXPECT_EQ(c, k.colour);
+    bool gt = k.colour == 0x3C808080;
+    std::vector<Want> lights;
+    for (const RfCall &c : rf_calls)
+      if (c.addr == NCC || c.addr == NCC3) lights.push_back({c.addr, {c.a[0], c.a[1], c.a[2], c.a[3]}});
+    if (gt) {
+      ASSERT_EQ(lights.size(), 2u);
+      EXPECT_EQ(lights[0].args, (std::vector<u32>{NT + 8, NT + 16, NT + 24, SP + 60}));
+      EXPECT_EQ((std::vector<u32>(lights[1].args.begin(), lights[1].args.begin() + 3)),
+                (std::vector<u32>{NT + 32, SP + 60, W + 108}));
+    } else {
+      ASSERT_EQ(lights.size(), 1u);
+      EXPECT_EQ((std::vector<u32>(lights[0].args.begin(), lights[0].args.begin() + 3)),
+                (std::vector<u32>{NT + 8, SP + 60, W + 16}));
+    }
+  }
+}
+
 }  // namespace
