@@ -229,6 +229,27 @@ TEST_F(GteCases, ShortVectorTransformWritesEveryHalfwordOfTheResult) {
   }
 }
 
+// The long-vector form keeps the 32-bit sums where the short form limits
+// them to 16 bits.
+TEST_F(GteCases, LongVectorTransformKeepsTheUnsaturatedSums) {
+  struct {
+    s16 x, z;
+    s32 rz;
+    u32 flag;
+  } cases[] = {{10, -30, 970, 0}, {10, 32000, 33000, 0x00400000}, {-32768, -32768, -31768, 0}};
+  for (auto &c : cases) {
+    vertex(V, c.x, -20, c.z);
+    poison(R, 4);
+    rf_args({V, R, F});
+    EXPECT_EQ(rf_call("RotTrans"), c.flag) << c.z;
+    EXPECT_EQ((s32)rf_rd32(R), c.x);
+    EXPECT_EQ((s32)rf_rd32(R + 4), -20);
+    EXPECT_EQ((s32)rf_rd32(R + 8), c.rz) << c.z;
+    EXPECT_EQ(rf_rd32(R + 12), 0xCCCCCCCCu);
+    EXPECT_EQ(rf_rd32(F), c.flag);
+  }
+}
+
 TEST_F(GteCases, DegenerateTrianglesLeaveEveryOutputButTheFlag) {
   const u32 VS = 0x80101000;
   vertex(VS, 0, 0, 0);
