@@ -555,4 +555,83 @@ TEST_F(LitQuads, LightingGetsTheGreyOfThePrimitivesKindFromTheFrame) {
   }
 }
 
+// ---- Stream ring, 3-D set-up, library fill ---------------------------------------------
+
+using SmallResets = RfFixture;
+
+TEST_F(SmallResets, StreamRingClearsEveryIndexAndStatusFromSlotZero) {
+  RfMock &status = rf_mock(0x80043B64);
+  rf_wr32(0x8005AEA0, 24);  // ring size
+  for (u32 a : {0x8005AB04u, 0x8005AAFCu, 0x8005AAF4u, 0x80059180u, 0x80058E48u, 0x80058368u}) rf_wr32(a, 0xA5A5A5A5);
+  rf_wr32(0x8005838C, 0xA5A5A5A5);
+  rf_call("StClearRing");
+  ASSERT_EQ(status.calls.size(), 1u);
+  EXPECT_EQ((std::vector<u32>{status.calls[0].a[0], status.calls[0].a[1]}), (std::vector<u32>{0, 24}));
+  EXPECT_EQ(status.calls[0].sp, RF_SP - 24);
+  for (u32 a : {0x8005AB04u, 0x8005AAFCu, 0x8005AAF4u, 0x80059180u, 0x80058E48u, 0x80058368u})
+    EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a;
+  EXPECT_EQ(rf_rd32(0x8005838C), 0xA5A50000u) << "the sector count is a halfword";
+}
+
+TEST_F(SmallResets, Init3DClearsTheWholeFarColour) {
+  rf_mock(0x8001F8F4);
+  rf_mock(0x8002E34C);
+  for (int r = 21; r <= 23; r++) gte_write_ctrl(r, 0x1234 + r);
+  rf_call("GsInit3D");
+  for (int r = 21; r <= 23; r++) EXPECT_EQ(gte_read_ctrl(r), 0u) << "control " << r;
+}
+
+TEST_F(SmallResets, LibraryFillWritesExactlyItsCountOfLowBytes) {
+  constexpr u32 D = 0x80100000;
+  for (u32 n : {0u, 1u, 5u, 256u}) {
+    for (u32 i = 0; i < 260; i++) rf_wr8(D + i, 0x11);
+    rf_args({D, 0x1FE, n});
+    rf_call("gpu_memset");
+    for (u32 i = 0; i < n; i++) ASSERT_EQ(rf_rd8(D + i), 0xFE) << n << " at " << i;
+    EXPECT_EQ(rf_rd8(D + n), 0x11) << n << ": the byte after";
+  }
+}
+
+// ---- The long-coordinate view: its two root paths on each side of 13 leading zeros ------
+
+using RefView = RfFixture;
+
+TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
+  constexpr u32 RV = 0x80100000, LZC = 0x80031374, SQRT12 = 0x800310E4, ROOT0 = 0x8001F97C, AXIS = 0x8002FEE0;
+  auto isqrt = [](u64 v) {
+    u64 r = 0;
+    while ((r + 1) * (r + 1) <= v) r++;
+    return (u32)r;
+  };
+  // Viewpoint 0, reference (300, 400, 0): squares 90000 and 160000 of 250000.
+  for (u32 k : {12u, 13u}) {
+    SCOPED_TRACE(testing::Message() << k << " leading zeros");
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 a : {0x8002FE28u, 0x8002EB20u, 0x8001FD4Cu}) rf_mock(a);
+    rf_mock(LZC, {k});
+    rf_mock(SQRT12, {}, [isqrt](RfMock &m) { P->cpu.r[2] = isqrt((u64)m.calls.back().a[0] * 4096); });
+    rf_mock(ROOT0, {}, [isqrt](RfMock &m) { P->cpu.r[2] = isqrt(m.calls.back().a[0]); });
+    rf_mock(AXIS);
+    for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, 0);
+    rf_wr32(RV + 12, 300);
+    rf_wr32(RV + 16, 400);
+    rf_args({RV});
+    EXPECT_EQ(rf_call("GsSetRefView2L"), 0u);
+    const u32 SP = RF_SP - 184, X = 'x', Y = 'y', NEG4096 = (u32)-4096;
+    std::vector<Want> want;
+    if (k < 13)
+      want = {{SQRT12, {160000u * 4096 / 250000}}, {SQRT12, {90000u * 4096 / 250000}}, {AXIS, {SP + 48, 3276, 2457, X}},
+              {SQRT12, {4096}}, {SQRT12, {0}}, {AXIS, {SP + 48, NEG4096, 0, Y}}};
+    else
+      want = {{ROOT0, {250000}}, {ROOT0, {90000}}, {ROOT0, {250000}}, {AXIS, {SP + 48, 3276, 2457, X}},
+              {ROOT0, {90000}}, {ROOT0, {90000}}, {AXIS, {SP + 48, NEG4096, 0, Y}}};
+    std::vector<RfCall> seen;
+    for (const RfCall &c : rf_calls)
+      if (c.addr == SQRT12 || c.addr == ROOT0 || c.addr == AXIS) seen.push_back(c);
+    rf_calls = seen;
+    expect_calls(want, SP, "GsSetRefView2L");
+  }
+}
+
 }  // namespace
