@@ -634,4 +634,128 @@ TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
   }
 }
 
+// ---- Small entries: their one call, their mode words ----------------------------------
+
+using SmallEntries = RfFixture;
+
+TEST_F(SmallEntries, TransferModeIsInputOutputOnlyForOne) {
+  for (u32 mode : {0u, 1u, 2u, 0xFFFFFFFFu}) {
+    rf_wr32(0x8004FC24, 0xA5A5A5A5);
+    rf_args({mode});
+    EXPECT_EQ(rf_call("SpuSetTransferMode"), mode == 1 ? 1u : 0u) << mode;
+    EXPECT_EQ(rf_rd32(0x8004FC24), mode == 1 ? 1u : 0u) << mode;
+  }
+}
+
+TEST_F(SmallEntries, ProjectionSetsTheScreenDistanceAndSectorReadsAnswerSuccess) {
+  RfMock &screen = rf_mock(0x8002EF30);
+  rf_mock(0x8002E34C);
+  rf_args({1000});
+  rf_call("GsSetProjection");
+  ASSERT_EQ(screen.calls.size(), 1u);
+  EXPECT_EQ(screen.calls[0].a[0], 1000u);
+  EXPECT_EQ(screen.calls[0].sp, RF_SP);
+
+  rf_calls.clear();
+  rf_mock(0x80042620, {0, 1, 0xFFFFFFFF});
+  for (u32 want : {1u, 0u, 0u}) {
+    rf_args({0x80100000, 512});
+    EXPECT_EQ(rf_call("CdGetSector"), want);
+  }
+  expect_calls({{0x80042620, {0x80100000, 512}}, {0x80042620, {0x80100000, 512}}, {0x80042620, {0x80100000, 512}}},
+               RF_SP - 24, "CdGetSector");
+}
+
+TEST_F(GteCases, FourVertexProjectionOrsBothFlags) {
+  vertex(V, 10, 10, -999);  // depth 1: the divide overflows
+  vertex(V + 8, 20, 0, 0);
+  vertex(V + 16, 0, 20, 0);
+  vertex(V + 24, 30, 30, 0);
+  const u32 S = 0x80100500;
+  poison(S, 8);
+  rf_args({V, V + 8, V + 16, V + 24, S, S + 4, S + 8, S + 12, S + 16, F});
+  EXPECT_EQ(rf_call("RotTransPers4"), 250u) << "SZ3 1000 / 4";
+  u32 flag = rf_rd32(F);
+  EXPECT_NE(flag & 0x00020000u, 0u) << std::hex << flag << ": the first three vertices' divide overflow";
+  EXPECT_EQ(rf_rd32(S + 12), (30u << 16) | 30u);
+  // The fourth alone overflowing is kept as well.
+  vertex(V, 10, 10, 0);
+  vertex(V + 24, 30, 30, -999);
+  rf_args({V, V + 8, V + 16, V + 24, S, S + 4, S + 8, S + 12, S + 16, F});
+  rf_call("RotTransPers4");
+  EXPECT_NE(rf_rd32(F) & 0x00020000u, 0u);
+}
+
+TEST_F(SmallEntries, MatrixProductKeepsItsOrder) {
+  constexpr u32 A = 0x80100000, B = 0x80100100;
+  const s16 a[9] = {4096, 2048, 0, 0, 4096, 1024, 512, 0, 4096}, b[9] = {0, 4096, 0, -4096, 0, 0, 0, 0, 2048};
+  for (u32 i = 0; i < 9; i++) {
+    rf_wr16(A + 2 * i, (u16)a[i]);
+    rf_wr16(B + 2 * i, (u16)b[i]);
+  }
+  rf_args({A, B});
+  EXPECT_EQ(rf_call("MulMatrix"), A);
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) {
+      s32 want = 0;
+      for (int k = 0; k < 3; k++) want += a[3 * r + k] * b[3 * k + c];
+      EXPECT_EQ((s16)rf_rd16(A + 2 * (u32)(3 * r + c)), (s16)(want >> 12)) << r << "," << c;
+    }
+}
+
+TEST_F(SmallEntries, NegativeColourTableInvertsEveryNonZeroColourWithTheTransparencyBit) {
+  constexpr u32 STORE = 0x80029BE0, LOAD = 0x80029B7C, SYNC = 0x800298B8;
+  const u16 row[6] = {0, 0x0001, 0x7FFF, 0x8000, 0x1234, 0xFFFF};
+  std::vector<u16> sent;
+  std::vector<std::vector<u16>> rects;
+  rf_mock(STORE, {}, [&row, &rects](RfMock &m) {
+    u32 r = m.calls.back().a[0], buf = m.calls.back().a[1];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+    for (u32 k = 0; k < 256; k++) rf_wr16(buf + 2 * k, row[k % 6]);
+  });
+  rf_mock(LOAD, {}, [&sent, &rects](RfMock &m) {
+    u32 r = m.calls.back().a[0], buf = m.calls.back().a[1];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+    for (u32 k = 0; k < 256; k++) sent.push_back(rf_rd16(buf + 2 * k));
+  });
+  RfMock &sync = rf_mock(SYNC);
+  rf_call("init_make_negative_clut");
+  ASSERT_EQ(sent.size(), 256u);
+  for (u32 k = 0; k < 256; k++) {
+    u16 v = row[k % 6];
+    EXPECT_EQ(sent[k], v ? (u16)(~v | 0x8000) : 0) << k;
+  }
+  EXPECT_EQ(rects, (std::vector<std::vector<u16>>{{768, 511, 256, 1}, {768, 510, 256, 1}}));
+  ASSERT_EQ(sync.calls.size(), 2u);
+  for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 544);
+}
+
+// The attribute's fields land in the object globals before any primitive;
+// an object whose first primitive is of no known kind stops after its report.
+TEST_F(SmallEntries, ObjectAttributeFieldsAtTheirWidths) {
+  constexpr u32 OBJ = 0x80100000, E = 0x80100100, Q = 0x80100200, WORK = 0x80100300, PRINTF = 0x80044D50;
+  rf_wr32(OBJ + 8, E);
+  rf_wr32(E + 16, Q);
+  rf_wr32(E + 20, 1);
+  rf_wr32(Q, 0xFD000001);
+  struct Field {
+    u32 addr, shift, mask;
+  } fields[] = {{0x80058E14, 0, 7},  {0x8005837C, 3, 3},  {0x80058380, 5, 1},
+                {0x80058378, 6, 1},  {0x8005AE98, 9, 7},  {0x8005AAE8, 30, 1}};
+  for (u32 attr : {0x00000000u, 0x40000FFFu, 0x00000E00u, 0x00000800u, 0x00000A5Au}) {
+    rf_mocks().clear();
+    RfMock &print = rf_mock(PRINTF);
+    rf_wr32(OBJ, attr);
+    rf_args({OBJ, 0x80100400, 2, WORK});
+    rf_call("GsSortObject4J");
+    EXPECT_EQ(print.calls.size(), 1u) << std::hex << attr;
+    for (const Field &f : fields)
+      EXPECT_EQ(rf_rd32(f.addr), (attr >> f.shift) & f.mask) << std::hex << attr << " field at " << f.addr;
+    u32 level = (attr >> 9) & 7;
+    if (level) {
+      EXPECT_EQ(rf_rd32(WORK), level) << std::hex << attr;
+    }
+  }
+}
+
 }  // namespace
