@@ -758,4 +758,68 @@ TEST_F(SmallEntries, ObjectAttributeFieldsAtTheirWidths) {
   }
 }
 
+TEST_F(SmallEntries, ActiveBufferIsASignedHalfword) {
+  for (u16 v : {(u16)0, (u16)1, (u16)0xFFFF, (u16)0x8000}) {
+    rf_wr32(0x8005AE7C, 0xABCD0000u | v);
+    EXPECT_EQ(rf_call("GsGetActiveBuff"), (u32)(s32)(s16)v) << v;
+  }
+}
+
+TEST_F(SmallEntries, DriveCopyMovesExactlyItsCount) {
+  constexpr u32 S = 0x80100000, D = 0x80100100;
+  for (u32 i = 0; i < 16; i++) rf_wr8(S + i, (u8)(0x40 + i));
+  for (s32 n : {0, 1, 7, -1}) {
+    for (u32 i = 0; i < 16; i++) rf_wr8(D + i, 0xEE);
+    rf_args({D, S, (u32)n});
+    rf_call("cd_memcpy");
+    for (s32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd8(D + (u32)i), i < n ? 0x40 + i : 0xEE) << n << " at " << i;
+  }
+}
+
+// GsMulCoord3 keeps the product in the first system, GsMulCoord2 in the
+// second; both add the first's translation to the second's turned by it.
+TEST_F(SmallEntries, CoordinateProductsLandInTheirOwnSystem) {
+  constexpr u32 M1 = 0x80100000, M2 = 0x80100100, APPLY = 0x8001FD4C, MUL = 0x8002EB20, MUL2 = 0x8002EC30;
+  for (bool three : {false, true}) {
+    SCOPED_TRACE(three ? "GsMulCoord3" : "GsMulCoord2");
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(APPLY, {}, [](RfMock &m) {
+      u32 out = m.calls.back().a[2];
+      rf_wr32(out, 100), rf_wr32(out + 4, 200), rf_wr32(out + 8, 300);
+    });
+    rf_mock(MUL);
+    rf_mock(MUL2);
+    for (u32 k = 0; k < 3; k++) {
+      rf_wr32(M1 + 20 + 4 * k, 10 + k);
+      rf_wr32(M2 + 20 + 4 * k, 1000 + k);
+    }
+    rf_args({M1, M2});
+    rf_call(three ? "GsMulCoord3" : "GsMulCoord2");
+    const u32 SP = RF_SP - 48;
+    expect_calls({{APPLY, {M1, M2 + 20, SP + 16}}, {three ? MUL : MUL2, {M1, M2}}}, SP, "product");
+    u32 into = three ? M1 : M2, other = three ? M2 : M1;
+    for (u32 k = 0; k < 3; k++) {
+      EXPECT_EQ(rf_rd32(into + 20 + 4 * k), 100 * (k + 1) + 10 + k) << k;
+      EXPECT_EQ(rf_rd32(other + 20 + 4 * k), (three ? 1000 : 10) + k) << "the other system's translation";
+    }
+  }
+}
+
+TEST_F(SmallEntries, GraphicsParametersLeaveTheLightAndColourMatricesEmpty) {
+  constexpr u32 LIGHT = 0x80058E70, COLOUR = 0x80058F60, SCREEN = 0x80059288;
+  for (u32 a : {LIGHT, COLOUR, SCREEN})
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(a + i, 0xA5A5A5A5);
+  rf_args({320, 240});
+  rf_call("gs_init_params");
+  for (u32 a : {LIGHT, COLOUR})
+    for (u32 i = 0; i < 32; i += 2) {
+      if (i == 18) continue;  // the pad is the identity's
+      EXPECT_EQ(rf_rd16(a + i), 0u) << std::hex << a << "+" << i;
+    }
+  const u16 want[9] = {4096, 0, 0, 0, (u16)((240 << 14) / 320 / 3), 0, 0, 0, 4096};
+  for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(SCREEN + 2 * i), want[i]) << "screen element " << i;
+  for (u32 i = 20; i < 32; i += 4) EXPECT_EQ(rf_rd32(SCREEN + i), 0u);
+}
+
 }  // namespace
