@@ -822,4 +822,29 @@ TEST_F(SmallEntries, GraphicsParametersLeaveTheLightAndColourMatricesEmpty) {
   for (u32 i = 20; i < 32; i += 4) EXPECT_EQ(rf_rd32(SCREEN + i), 0u);
 }
 
+// The graphics set-up starts drawing into buffer 0, set before the
+// parameters and the buffer's clip and offset are computed from it.
+TEST_F(SmallEntries, GraphicsSetUpStartsOnBufferZero) {
+  std::vector<u16> seen;
+  auto take = [&seen](RfMock &) { seen.push_back(rf_rd16(0x8005AE7C)); };
+  for (u32 a : {0x8002DCA0u, 0x8002F7D4u, 0x8002DE88u, 0x8002E36Cu, 0x8002E238u}) rf_mock(a, {}, take);
+  rf_wr32(0x8005AE7C, 0xABCD0001);
+  rf_args({320, 240, 0, 0, 0});
+  rf_call("GsInitGraph");
+  EXPECT_EQ(seen, (std::vector<u16>{1, 1, 0, 0, 0}));
+  EXPECT_EQ(rf_rd32(0x8005AE7C), 0xABCD0000u) << "a halfword";
+}
+
+TEST_F(GteCases, FourVertexClipOrsTheFirstFlagIntoTheLast) {
+  const u32 VS = 0x80101000;
+  vertex(VS, 0, 0, 0);
+  vertex(VS + 8, 20, 0, -999);  // depth 1: the divide overflows, still clockwise
+  vertex(VS + 16, 0, 100, 0);
+  vertex(VS + 24, 100, 100, 0);
+  poison(OUT, 8);
+  rf_args({VS, VS + 8, VS + 16, VS + 24, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20, OUT + 24});
+  EXPECT_GT((s32)rf_call("RotAverageNclip4"), 0);
+  EXPECT_NE(rf_rd32(OUT + 24) & 0x00020000u, 0u) << std::hex << rf_rd32(OUT + 24);
+}
+
 }  // namespace
