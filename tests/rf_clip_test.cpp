@@ -178,6 +178,25 @@ TEST_F(Clip, ColourSetCallsItsOwnInterpolator) {
   EXPECT_EQ(rf_rd32(slot(0) + 28), rf_rd32(RGB));
 }
 
+// Each textured set crosses a plane through its own interpolator: the
+// flat set's keeps the colour words out of the new vertex.
+TEST_F(Clip, TexturedSetsCrossThroughTheirOwnInterpolators) {
+  constexpr u32 LERP_FT = 0x80023724, LERP_GT = 0x80024598;
+  for (bool gt : {false, true}) {
+    SCOPED_TRACE(gt ? "clip_tri_gt" : "clip_tri_ft");
+    rf_mock_at(LERP_FT).calls.clear();
+    rf_mock_at(LERP_GT).calls.clear();
+    vertex(0, 0, 0, 50);
+    vertex(1, 100, 0, 300);
+    vertex(2, 0, 100, 300);
+    if (gt) rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, RGB, RGB + 4, RGB + 8, LIST});
+    else rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, LIST});
+    EXPECT_EQ(rf_call(gt ? "clip_tri_gt" : "clip_tri_ft"), 4u);
+    EXPECT_EQ(rf_mock_at(gt ? LERP_GT : LERP_FT).calls.size(), 2u);
+    EXPECT_TRUE(rf_mock_at(gt ? LERP_FT : LERP_GT).calls.empty());
+  }
+}
+
 TEST_F(Clip, BlendsWeighAndSignExtend) {
   rf_wr32(SV, ((u32)(u16)-100 << 16) | 200);
   rf_wr32(SV + 4, (u16)-300);

@@ -64,7 +64,8 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
   record(W + 24, -3, 32767, 0);
   record(W + 48, 0, 32767, 0);
   record(W + 72, 100, 32767, 0);
-  for (u32 r : {W + 24, W + 48, W + 72}) rf_wr32(r + 16, 0);  // on screen  rf_args({PKT, W, 0, W + 96});
+  for (u32 r : {W + 24, W + 48, W + 72}) rf_wr32(r + 16, 0);  // on screen
+  rf_args({PKT, W, 0, W + 96});
   rf_call("div_emit_f3");
   EXPECT_EQ((s16)rf_rd16(W + 96), -2);
   EXPECT_EQ((s16)rf_rd16(W + 96 + 2), 32767);

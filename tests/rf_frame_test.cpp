@@ -405,10 +405,14 @@ TEST_F(Frame, EveryByteOfEachPacket) {
   rf_wr32(STR, 0x0312);
   rf_wr32(OT + 4, 0x00FFFFFF);
   packets_fill(PK, PK + 244, F);
+  // The settled character's builders answer, so that a character drawn
+  // settled fails here rather than running into empty guest memory.
+  RfMock &settled = rf_mock(0x800129C0, {PK + 20}), &page = rf_mock(0x80012BDC, {PK + 28});
   rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});
   rf_trace_begin();
   EXPECT_EQ(rf_call("text_reveal"), PK + 240);
   rf_trace_end();
+  EXPECT_TRUE(settled.calls.empty() && page.calls.empty()) << "e = g is still a ghost frame";
   std::vector<u32> ghosts;
   for (u32 k = 0; k < 6; k++) {
     const u32 tag = 0x09000000u | (k ? (PK + 40 * (k - 1)) & 0xFFFFFF : 0xFFFFFF);

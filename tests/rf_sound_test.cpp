@@ -86,6 +86,35 @@ TEST_F(GameSound, SfxRoundRobinAndVolumes) {
   EXPECT_EQ(recs.back().vol_l, 3199u) << "bank 1: its volume x 32 - 1";
 }
 
+// The bank-0 scale of the voice mask (voice 23 alone has its own), clamped
+// on both sides; a bank load in progress does not hold it back.
+TEST_F(GameSound, VoiceVolumeSetsBothSidesOfPlayingVoices) {
+  rf_wr16(V23_VOL, 64);
+  rf_wr16(LOADING, 2);
+  struct {
+    u32 voices, volume, want;
+  } cases[] = {
+      {0x10, 100, 100 * 192 / 4 - 1}, {0x800000, 100, 100 * 64 / 4 - 1}, {0x800010, 100, 100 * 192 / 4 - 1},
+      {0x10, 0, 0},                   {0x10, 341, 341 * 48 - 1},          {0x10, 342, 0x3FFF},
+      {0x10, 1000, 0},  // 47999 is negative as a halfword
+  };
+  for (auto &c : cases) {
+    recs.clear();
+    RfMock &attr = rf_mock_at(SET_ATTR);
+    attr.calls.clear();
+    rf_args({c.voices, c.volume});
+    rf_call("voice_set_volume");
+    ASSERT_EQ(recs.size(), 1u) << c.voices << " at " << c.volume;
+    EXPECT_EQ(recs[0].voices, c.voices);
+    EXPECT_EQ(recs[0].mask, 3u) << "both volumes, nothing else";
+    EXPECT_EQ(recs[0].vol_l, c.want) << c.voices << " at " << c.volume;
+    EXPECT_EQ(recs[0].vol_r, c.want) << c.voices << " at " << c.volume;
+    EXPECT_EQ(attr.calls[0].sp, RF_SP - 88);
+    EXPECT_EQ(attr.calls[0].a[0], RF_SP - 88 + 16);
+  }
+  EXPECT_TRUE(rf_mock_at(KEY_ON_ATTR).calls.empty());
+}
+
 TEST_F(GameSound, VolumesMuteAndPoll) {
   RfMock &mix = rf_mock(CD_MIX, {}, [](RfMock &m) {
     u32 a = m.calls.back().a[0];

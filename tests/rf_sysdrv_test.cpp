@@ -146,6 +146,21 @@ TEST_F(SysDrv, ReadSetUpByModeAndDriveStatus) {
   }
 }
 
+// The answer is read while the drive has bytes, eight at most; an error
+// hands all eight to both results.
+TEST_F(SysDrv, AnswerIsReadUpToItsEighthByte) {
+  for (u32 n : {7u, 8u, 9u}) {
+    std::vector<u32> answer;
+    for (u32 i = 0; i < n; i++) answer.push_back(i ? 0x11 * i : 0x03);
+    for (u32 i = 0; i < 8; i++) rf_wr8(0x80054FD8 + i, 0xEE);
+    EXPECT_EQ(intr(5, answer), 6u);
+    u32 hi = 0;
+    for (u32 i = 4; i < 8; i++) hi |= (i < n ? 0x11 * i : 0) << (8 * (i - 4));
+    EXPECT_EQ(rf_rd32(0x80054FD8), 0x33221103u) << n;
+    EXPECT_EQ(rf_rd32(0x80054FDC), hi) << n << " answer bytes";
+  }
+}
+
 TEST_F(SysDrv, InterruptKindsAndStates) {
   // Data ready with a one-byte answer: the error bits do not count.
   EXPECT_EQ(intr(1, {0x11}), 4u);
