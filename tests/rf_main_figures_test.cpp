@@ -425,7 +425,7 @@ TEST_F(TriangleDivision, EachLevelRecordsTheReturnPointOfItsCall) {
     u32 size = k.packet;
     rf_mock(k.builder, {}, [&seen, size](RfMock &) {
       seen.push_back({rf_rd32(F0 + 88 + 84), rf_rd32(F0 + 2 * 88 + 84), rf_rd32(F0 + 3 * 88 + 84)});
-      P->cpu.r[4] += size;
+      zel_mach->cpu.r[4] += size;
     });
     rf_args({PKT, W, 0, F0});
     EXPECT_EQ(rf_call(k.name), PKT + 256 * k.packet);
@@ -491,7 +491,7 @@ TEST_F(ClipProject, CopyTheStackArgumentsThenProjectEveryVertexFromTheirFrame) {
       for (u32 i = 0; i + 1 < k.nstack; i++) args.push_back(0x80090000 + 8 * i);
       args.push_back(LIST);
       for (u32 i = 0; i < args.size(); i++) {
-        if (i < 4) P->cpu.r[4 + i] = args[i];
+        if (i < 4) zel_mach->cpu.r[4 + i] = args[i];
         else rf_wr32(RF_SP + 16 + 4 * (i - 4), args[i]);
       }
       EXPECT_EQ(rf_call(k.name), count);
@@ -610,8 +610,8 @@ TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
     rf_calls.clear();
     for (u32 a : {0x8002FE28u, 0x8002EB20u, 0x8001FD4Cu}) rf_mock(a);
     rf_mock(LZC, {k});
-    rf_mock(SQRT12, {}, [isqrt](RfMock &m) { P->cpu.r[2] = isqrt((u64)m.calls.back().a[0] * 4096); });
-    rf_mock(ROOT0, {}, [isqrt](RfMock &m) { P->cpu.r[2] = isqrt(m.calls.back().a[0]); });
+    rf_mock(SQRT12, {}, [isqrt](RfMock &m) { zel_mach->cpu.r[2] = isqrt((u64)m.calls.back().a[0] * 4096); });
+    rf_mock(ROOT0, {}, [isqrt](RfMock &m) { zel_mach->cpu.r[2] = isqrt(m.calls.back().a[0]); });
     rf_mock(AXIS);
     for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, 0);
     rf_wr32(RV + 12, 300);
