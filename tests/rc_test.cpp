@@ -2485,64 +2485,33 @@ TEST_F(RcTest, CopyAndFillLoopsMatchOneBlockAtATime) {
   rc_mode = 2;
 }
 
-// Loops whose rounds may not all go straight to RAM, each against the block
-// interpreter: accesses that run off the first 2 MB of RAM (into its next
-// copy, past its last copy, below its start), RAM through segments 0 and 5,
-// the scratchpad, the BIOS, a misaligned pointer (the handler keeps EPC,
-// BadVAddr and Cause in r24, r25 and r22 and goes to the end), pointers
-// moving by less than the access's width (a later round misaligned), limits
-// met only after wrapping round the address space or never (an interrupt
-// from root counter 0 ends those, through the same handler). The ends are
-// exact: the rounds that go round may end on RAM's last word (0x801FFFFC)
-// or its first, not one word beyond. Loops whose rounds cannot be known
-// ahead as well: stores through pointers loaded in the loop, and two
-// pointers meeting in the middle.
-TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
-  const u32 L = 0x80010000, TABLE = 0x80108000;
-  auto br = [](u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); };
-  // r4 and r5 the pointers, r6 the limit, r7 a value or a sum, r8 the word
-  // moved.
-  struct Case {
-    const char *what;
-    u32 r4, r5, r6;
-    u32 timer;  // root counter 0's target (0: none)
-    int exc;    // the exception the loop ends in (-1: none, -2: either)
-  };
-  struct Shape {
-    const char *name;
-    std::vector<u32> loop;
-    bool rounds;  // a loop whose rounds may be run all at once
-    std::vector<Case> cases;
-    const char *holds = nullptr;  // what its rounds' C holds (by default RS_RANGE)
-  };
-  // An interrupt due at each cycle from before a short dot product's last
-  // rounds to past its end: where its rounds run at once, they must stop
-  // at the round where one at a time would have.
-  std::vector<std::string> due_names;
-  for (u32 t = 60; t <= 360; t += 3) due_names.push_back("an interrupt due at cycle " + std::to_string(t));
-  std::vector<Case> due;
-  for (size_t i = 0; i < due_names.size(); i++)
-    due.push_back({due_names[i].c_str(), 0x80100000, 0x80101000, 0x80100020, 60 + 3 * (u32)i, -2});
-  // The same at each cycle of a swap pass's first 20 rounds, every one of
-  // which swaps (its first word is the largest): rounds whose window test
-  // was counted down end their compare's and their swap's blocks without
-  // an event test of their own, so they must still stop at the block where
-  // one at a time would have.
-  std::vector<std::string> swap_due_names;
-  for (u32 t = 20; t <= 240; t++) swap_due_names.push_back("an interrupt due at cycle " + std::to_string(t));
-  std::vector<Case> swap_due;
-  for (size_t i = 0; i < swap_due_names.size(); i++)
-    swap_due.push_back({swap_due_names[i].c_str(), 0x80100020, 0, 0x80100120, 20 + (u32)i, -2});
-  // And at each cycle of 32 rounds of which each sixth does not swap (from
-  // its first four on, a new largest word every sixth): the way back from
-  // the compare past the swap starts a new count, and the swaps of the
-  // rounds counted down end without an event test either.
-  std::vector<std::string> mixed_due_names;
-  for (u32 t = 20; t <= 340; t++)
-    mixed_due_names.push_back("swapping five rounds of six, an interrupt due at cycle " + std::to_string(t));
-  for (size_t i = 0; i < mixed_due_names.size(); i++)
-    swap_due.push_back({mixed_due_names[i].c_str(), 0x801F8000, 0, 0x801F8080, 20 + (u32)i, -2});
-  const Shape shapes[] = {
+// What LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter runs: its loop
+// shapes, grouped by what they exercise, and one shape's run against the
+// block interpreter.
+namespace off_ram {
+
+const u32 L = 0x80010000, TABLE = 0x80108000;
+
+u32 br(u32 op, u32 rs, u32 rt, u32 at, u32 to) { return I(op, rs, rt, (to - at - 4) >> 2); }
+
+// r4 and r5 the pointers, r6 the limit, r7 a value or a sum, r8 the word
+// moved.
+struct Case {
+  const char *what;
+  u32 r4, r5, r6;
+  u32 timer;  // root counter 0's target (0: none)
+  int exc;    // the exception the loop ends in (-1: none, -2: either)
+};
+struct Shape {
+  const char *name;
+  std::vector<u32> loop;
+  bool rounds;  // a loop whose rounds may be run all at once
+  std::vector<Case> cases;
+  const char *holds = nullptr;  // what its rounds' C holds (by default RS_RANGE)
+};
+
+std::vector<Shape> straight_shapes() {
+  return {
       {"word fill",
        {I(43, 4, 7, 0), I(9, 4, 4, 4), br(5, 6, 4, L + 8, L), I(9, 7, 7, 1)},
        true,
@@ -2589,6 +2558,11 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        true,
        {{"into the scratchpad through segment 4", 0x80100001, 0x9F800003, 0x80100101, 0, -1},
         {"from the end of RAM into its next copy", 0x80100000, 0x801FFFC1, 0x80100080, 0, -1}}},
+  };
+}
+
+std::vector<Shape> dividing_and_stepping_shapes() {
+  return {
       // r5 the divisor, the same every round; the sums make dividends of
       // every size.
       {"word remainders and quotients by a divisor that stays",
@@ -2632,6 +2606,11 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        {I(4, 4, 6, 4), 0, I(9, 4, 4, 2), (2u << 26) | ((L >> 2) & 0x03FFFFFF), I(43, 4, 7, 0)},
        false,
        {{"in its second round", 0x80100002, 0, 0x80200000, 0, 5}}},
+  };
+}
+
+std::vector<Shape> calling_and_record_shapes() {
+  return {
       // A function calling itself r4 deep, its frames on a stack of its own;
       // the deepest call stores through r6 (a misaligned r6 faults there),
       // and every frame returns onto the call's return site, which adds r4
@@ -2690,6 +2669,11 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
         {"from a misaligned base", 0x80100302, 0x55555555, 0x80100002, 0, 5},
         {"walking down into the watched page of its own words", L + 0x3E4, 0x88888888, L + 0x3C, 0, -1}},
        "L80010000_s:"},
+  };
+}
+
+std::vector<Shape> swapping_and_product_shapes(const std::vector<Case> &due, const std::vector<Case> &swap_due) {
+  return {
       // A swap pass (a bubble sort's): the compare's block leads the
       // group of its two loads and of the next block's two stores, which it
       // skips where the words are in order; its window tests counted down.
@@ -2737,66 +2721,119 @@ TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
        false,
        {{"of 257 words", 0x80100000, 0x80100400, 0, 0, -1}}},
   };
+}
+
+void run_shape(const Shape &sh) {
+  const u32 END = L + 4 * (u32)sh.loop.size();
+  auto load = [&](const Case &cs) {
+    reset_at(L);
+    for (u32 i = 0; i < 0x8000; i++) {
+      zel_mach->ram[0x100000 + i] = (u8)(i * 7 + (i >> 8));
+      zel_mach->ram[0x1F8000 + i] = (u8)(i * 11 + 3);
+    }
+    for (u32 i = 0; i < 0x80; i++) zel_mach->ram[i] = (u8)(0xC0 + i);
+    for (u32 i = 0; i < sizeof zel_mach->scratch; i++) zel_mach->scratch[i] = (u8)(i * 5 + 1);
+    for (u32 i = 0; i < 0x200; i++) zel_mach->bios[i] = (u8)(i * 3 + 0x40);
+    // What lies just below RAM in the machine record: a load let through
+    // below RAM's first word would read it instead of the bus's value.
+    for (u32 k = 29; k < 32; k++) zel_mach->gte.ctrl[k] = 0xA5A50000u + k;
+    // Into RAM through segments 4 and 5, its next copy and the scratchpad, in turn.
+    for (u32 i = 0; i < 0x100; i++) {
+      static const u32 to[4] = {0x80140000u, 0xA0140000u, 0x80340000u, 0x1F800000u};
+      put_words(TABLE + 4 * i, {to[i % 4] + ((i * 0x94) & (i % 4 == 3 ? 0x3FC : 0xFFC))});
+    }
+    put_words(0x80000080, {(16u << 26) | (24u << 16) | (14u << 11), (16u << 26) | (25u << 16) | (8u << 11),
+                           (16u << 26) | (22u << 16) | (13u << 11), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
+    put_words(L, sh.loop);
+    put_words(END, {br(4, 0, 0, END, END), 0});
+    zel_mach->cpu.r[4] = cs.r4;
+    zel_mach->cpu.r[5] = cs.r5;
+    zel_mach->cpu.r[6] = cs.r6;
+    zel_mach->cpu.r[7] = 0x10203040;
+    if (cs.timer) {
+      zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
+      zel_mach->i_mask = 0x10;
+      zel_mach->timers[0].target = cs.timer;
+      zel_mach->timers[0].mode = 0x18 | 0x400;
+    }
+  };
+  rc_collect_clear();
+  std::vector<Snap> want;
+  for (const Case &cs : sh.cases) {
+    SCOPED_TRACE(cs.what);
+    load(cs);
+    collect_ticking(END);
+    want.push_back(whole_machine());
+    if (cs.exc != -2) {
+      EXPECT_EQ(zel_mach->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
+    }
+    if (cs.exc >= 0) {
+      EXPECT_EQ((zel_mach->cpu.cop0[13] >> 2) & 31, (u32)cs.exc);
+    }
+  }
+  Compiled c;
+  ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.holds ? sh.holds : sh.rounds ? "RS_RANGE(" : nullptr));
+  for (size_t k = 0; k < sh.cases.size(); k++) {
+    SCOPED_TRACE(sh.cases[k].what);
+    load(sh.cases[k]);
+    rc_hits = 0;
+    runs_watching(END, want[k].cpu.cycles + 100000);
+    EXPECT_EQ(diff_whole(want[k], whole_machine()), "");
+    EXPECT_GT(rc_hits, 0u);
+  }
+  rc_use_table(nullptr, 0);
+}
+
+}  // namespace off_ram
+
+// Loops whose rounds may not all go straight to RAM, each against the block
+// interpreter: accesses that run off the first 2 MB of RAM (into its next
+// copy, past its last copy, below its start), RAM through segments 0 and 5,
+// the scratchpad, the BIOS, a misaligned pointer (the handler keeps EPC,
+// BadVAddr and Cause in r24, r25 and r22 and goes to the end), pointers
+// moving by less than the access's width (a later round misaligned), limits
+// met only after wrapping round the address space or never (an interrupt
+// from root counter 0 ends those, through the same handler). The ends are
+// exact: the rounds that go round may end on RAM's last word (0x801FFFFC)
+// or its first, not one word beyond. Loops whose rounds cannot be known
+// ahead as well: stores through pointers loaded in the loop, and two
+// pointers meeting in the middle.
+TEST_F(RcTest, LoopRoundsOutsideRamOrMisalignedMatchTheInterpreter) {
+  using namespace off_ram;
+  // An interrupt due at each cycle from before a short dot product's last
+  // rounds to past its end: where its rounds run at once, they must stop
+  // at the round where one at a time would have.
+  std::vector<std::string> due_names;
+  for (u32 t = 60; t <= 360; t += 3) due_names.push_back("an interrupt due at cycle " + std::to_string(t));
+  std::vector<Case> due;
+  for (size_t i = 0; i < due_names.size(); i++)
+    due.push_back({due_names[i].c_str(), 0x80100000, 0x80101000, 0x80100020, 60 + 3 * (u32)i, -2});
+  // The same at each cycle of a swap pass's first 20 rounds, every one of
+  // which swaps (its first word is the largest): rounds whose window test
+  // was counted down end their compare's and their swap's blocks without
+  // an event test of their own, so they must still stop at the block where
+  // one at a time would have.
+  std::vector<std::string> swap_due_names;
+  for (u32 t = 20; t <= 240; t++) swap_due_names.push_back("an interrupt due at cycle " + std::to_string(t));
+  std::vector<Case> swap_due;
+  for (size_t i = 0; i < swap_due_names.size(); i++)
+    swap_due.push_back({swap_due_names[i].c_str(), 0x80100020, 0, 0x80100120, 20 + (u32)i, -2});
+  // And at each cycle of 32 rounds of which each sixth does not swap (from
+  // its first four on, a new largest word every sixth): the way back from
+  // the compare past the swap starts a new count, and the swaps of the
+  // rounds counted down end without an event test either.
+  std::vector<std::string> mixed_due_names;
+  for (u32 t = 20; t <= 340; t++)
+    mixed_due_names.push_back("swapping five rounds of six, an interrupt due at cycle " + std::to_string(t));
+  for (size_t i = 0; i < mixed_due_names.size(); i++)
+    swap_due.push_back({mixed_due_names[i].c_str(), 0x801F8000, 0, 0x801F8080, 20 + (u32)i, -2});
+  std::vector<Shape> shapes;
+  for (const std::vector<Shape> &part : {straight_shapes(), dividing_and_stepping_shapes(), calling_and_record_shapes(),
+                                         swapping_and_product_shapes(due, swap_due)})
+    shapes.insert(shapes.end(), part.begin(), part.end());
   for (const Shape &sh : shapes) {
     SCOPED_TRACE(sh.name);
-    const u32 END = L + 4 * (u32)sh.loop.size();
-    auto load = [&](const Case &cs) {
-      reset_at(L);
-      for (u32 i = 0; i < 0x8000; i++) {
-        zel_mach->ram[0x100000 + i] = (u8)(i * 7 + (i >> 8));
-        zel_mach->ram[0x1F8000 + i] = (u8)(i * 11 + 3);
-      }
-      for (u32 i = 0; i < 0x80; i++) zel_mach->ram[i] = (u8)(0xC0 + i);
-      for (u32 i = 0; i < sizeof zel_mach->scratch; i++) zel_mach->scratch[i] = (u8)(i * 5 + 1);
-      for (u32 i = 0; i < 0x200; i++) zel_mach->bios[i] = (u8)(i * 3 + 0x40);
-      // What lies just below RAM in the machine record: a load let through
-      // below RAM's first word would read it instead of the bus's value.
-      for (u32 k = 29; k < 32; k++) zel_mach->gte.ctrl[k] = 0xA5A50000u + k;
-      // Into RAM through segments 4 and 5, its next copy and the scratchpad, in turn.
-      for (u32 i = 0; i < 0x100; i++) {
-        static const u32 to[4] = {0x80140000u, 0xA0140000u, 0x80340000u, 0x1F800000u};
-        put_words(TABLE + 4 * i, {to[i % 4] + ((i * 0x94) & (i % 4 == 3 ? 0x3FC : 0xFFC))});
-      }
-      put_words(0x80000080, {(16u << 26) | (24u << 16) | (14u << 11), (16u << 26) | (25u << 16) | (8u << 11),
-                             (16u << 26) | (22u << 16) | (13u << 11), (2u << 26) | ((END >> 2) & 0x03FFFFFF), 0});
-      put_words(L, sh.loop);
-      put_words(END, {br(4, 0, 0, END, END), 0});
-      zel_mach->cpu.r[4] = cs.r4;
-      zel_mach->cpu.r[5] = cs.r5;
-      zel_mach->cpu.r[6] = cs.r6;
-      zel_mach->cpu.r[7] = 0x10203040;
-      if (cs.timer) {
-        zel_mach->cpu.cop0[12] = (1u << 10) | 1u;
-        zel_mach->i_mask = 0x10;
-        zel_mach->timers[0].target = cs.timer;
-        zel_mach->timers[0].mode = 0x18 | 0x400;
-      }
-    };
-    rc_collect_clear();
-    std::vector<Snap> want;
-    for (const Case &cs : sh.cases) {
-      SCOPED_TRACE(cs.what);
-      load(cs);
-      collect_ticking(END);
-      want.push_back(whole_machine());
-      if (cs.exc != -2) {
-        EXPECT_EQ(zel_mach->cpu.r[24] != 0, cs.exc >= 0) << "the handler runs";
-      }
-      if (cs.exc >= 0) {
-        EXPECT_EQ((zel_mach->cpu.cop0[13] >> 2) & 31, (u32)cs.exc);
-      }
-    }
-    Compiled c;
-    ASSERT_NO_FATAL_FAILURE(take_compiled_loops(c, sh.holds ? sh.holds : sh.rounds ? "RS_RANGE(" : nullptr));
-    for (size_t k = 0; k < sh.cases.size(); k++) {
-      SCOPED_TRACE(sh.cases[k].what);
-      load(sh.cases[k]);
-      rc_hits = 0;
-      runs_watching(END, want[k].cpu.cycles + 100000);
-      EXPECT_EQ(diff_whole(want[k], whole_machine()), "");
-      EXPECT_GT(rc_hits, 0u);
-    }
-    rc_use_table(nullptr, 0);
+    ASSERT_NO_FATAL_FAILURE(run_shape(sh));
   }
   rc_mode = 2;
 }

@@ -76,17 +76,16 @@ void make_file(const std::string &path, long size) {
   fclose(f);
 }
 
-}  // namespace
+// The command lines of TableOfCommandLines, by the options they exercise.
+struct OptLine {
+  std::string line;
+  int ok;
+  const char *err;  // expected part of the error stream, or null for none
+  std::function<void(const Options &)> check;
+};
 
-TEST(Options, TableOfCommandLines) {
-  const std::string longp(300, 'a');
-  struct Case {
-    std::string line;
-    int ok;
-    const char *err;  // expected part of the error stream, or null for none
-    std::function<void(const Options &)> check;
-  };
-  const Case cases[] = {
+std::vector<OptLine> count_and_input_lines() {
+  return {
       {"--headless", 1, "option --headless : argument manquant",
        [](const Options &o) {
          EXPECT_EQ(str(o.disc), "--headless");
@@ -153,6 +152,11 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_EQ(o.rc_mode, 2);
          EXPECT_EQ(o.cpu_cyc, 2);
        }},
+  };
+}
+
+std::vector<OptLine> window_size_lines() {
+  return {
       {"--menu-taille 100x100 --client nimporte", 1, "--menu-taille",
        [](const Options &o) {
          EXPECT_EQ(o.ms_w, 960);
@@ -199,6 +203,12 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_EQ(o.wt_step, 25);
        }},
       {"--fenetre-test 3:/tmp/x:-5", 1, "--fenetre-test", [](const Options &o) { EXPECT_EQ(o.wt_step, 25); }},
+  };
+}
+
+std::vector<OptLine> file_lines() {
+  const std::string longp(300, 'a');
+  return {
       {"--savestate 5:s.etat --loadstate l.etat --savestate sans-deux-points", 1, "--savestate",
        [](const Options &o) {
          EXPECT_EQ(o.st_save_f, 5);
@@ -228,6 +238,11 @@ TEST(Options, TableOfCommandLines) {
          EXPECT_EQ(o.ishots[0].timed, 0);
          EXPECT_DOUBLE_EQ(o.ishots[0].time, 0.5);
        }},
+  };
+}
+
+std::vector<OptLine> trace_and_tool_lines() {
+  return {
       {"--dump-3d 4:d.bin --dump-2d 5:e.bin", 1, nullptr,
        [](const Options &o) {
          EXPECT_EQ(o.nd2, 2);
@@ -253,14 +268,21 @@ TEST(Options, TableOfCommandLines) {
       {"--headless 99999999999 --vbench -5", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.headless, 2147483647); }},
       {"", 1, nullptr, [](const Options &o) { EXPECT_EQ(o.disc, nullptr); }},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.line.substr(0, 80));
-    auto p = parse(words(c.line));
-    EXPECT_EQ(p->ok, c.ok);
-    if (c.err) EXPECT_NE(p->err.find(c.err), std::string::npos) << p->err;
-    else EXPECT_EQ(p->err, "");
-    if (c.check) c.check(*p->o);
-  }
+}
+
+}  // namespace
+
+TEST(Options, TableOfCommandLines) {
+  for (const std::vector<OptLine> &part :
+       {count_and_input_lines(), window_size_lines(), file_lines(), trace_and_tool_lines()})
+    for (const OptLine &c : part) {
+      SCOPED_TRACE(c.line.substr(0, 80));
+      auto p = parse(words(c.line));
+      EXPECT_EQ(p->ok, c.ok);
+      if (c.err) EXPECT_NE(p->err.find(c.err), std::string::npos) << p->err;
+      else EXPECT_EQ(p->err, "");
+      if (c.check) c.check(*p->o);
+    }
 }
 
 TEST(Options, MalformedArgumentsNeverCrash) {
