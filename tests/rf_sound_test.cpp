@@ -190,6 +190,30 @@ TEST_F(GameSound, CommandQueueKeysAFrameTogether) {
   EXPECT_EQ(rf_call("cmdq_add"), 0xFFFFFFFFu) << "banks loading";
 }
 
+// Bank 0 holds ten sounds: the last one queues into the slot, the count itself
+// is refused and leaves the slot and the write index as they were.
+TEST_F(GameSound, CommandQueueTakesBankZerosLastSoundOnly) {
+  constexpr u32 SLOT3 = 0x80058F88 + 8 * 3;
+  struct Case {
+    u32 sound;
+    u32 answer, word, code, volume, next;
+  } cases[] = {
+      {9, 0, 0, 9, 77, 4},
+      {10, 0xFFFFFFFFu, 255, 0xFF, 0, 3},
+      {11, 0xFFFFFFFFu, 255, 0xFF, 0, 3},
+  };
+  for (const Case &c : cases) {
+    rf_call("cmdq_clear");
+    rf_wr32(CMDQ_WRITE, 3);
+    rf_args({c.sound, 77});
+    EXPECT_EQ(rf_call("cmdq_add"), c.answer) << c.sound;
+    EXPECT_EQ(rf_rd32(SLOT3), c.word) << c.sound;
+    EXPECT_EQ(rf_rd8(SLOT3 + 4), c.code) << c.sound;
+    EXPECT_EQ(rf_rd8(SLOT3 + 5), c.volume) << c.sound;
+    EXPECT_EQ(rf_rd32(CMDQ_WRITE), c.next) << c.sound;
+  }
+}
+
 // One queued command of each kind, taken at the queue's wrap (entry 15): the
 // voices keyed off first (added to those already pending), the record handed
 // to the library, and the voices keyed on, with the volume on each side of
