@@ -95,6 +95,38 @@ TEST_F(Image, Image2ReachesVram) {
   EXPECT_EQ(rf_mock_at(LOAD_IMAGE).calls.size(), 6u);
 }
 
+// LoadImage reads its rectangle from guest memory: each uploader hands it
+// from sp+16 of its own frame (Image2's second one from sp+24).
+TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
+  struct Case {
+    const char *name;
+    bool tim;
+    u32 frame;
+    u32 second;
+  } cases[] = {
+      {"tim_upload", true, 40, 16},
+      {"tim_load", true, 48, 16},
+      {"image_load", false, 48, 24},
+      {"UploadImage", false, 48, 24},
+  };
+  RfMock &load = rf_mock(LOAD_IMAGE, {}, gp0_load);
+  for (const Case &c : cases) {
+    load.calls.clear();
+    if (c.tim) {
+      make_tim(true);
+    } else {
+      put16(IMG + 4, {768, 300, 4, 1, 640, 100, 2, 2});
+    }
+    rf_args({IMG, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    EXPECT_EQ(rf_call(c.name), 3u) << c.name;
+    ASSERT_EQ(load.calls.size(), 2u) << c.name;
+    for (int k = 0; k < 2; k++) {
+      EXPECT_EQ(load.calls[k].sp, RF_SP - c.frame) << c.name << " " << k;
+      EXPECT_EQ(load.calls[k].a[0], RF_SP - c.frame + (k ? c.second : 16)) << c.name << " " << k;
+    }
+  }
+}
+
 TEST_F(Image, LoadJobsQueueTheirFiles) {
   const u32 JOB = 0x80095000;
   RfMock &add = rf_mock(CDQ_ADD);
