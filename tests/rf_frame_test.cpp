@@ -302,6 +302,73 @@ TEST_F(Frame, ResolutionDoubleBuffersAndTheSaveArea) {
   EXPECT_EQ(rf_rd16(DB + 200 + 34), 256u);
 }
 
+// Both double-buffer set-ups over a filled area: every byte they write, the
+// rest left as it was, and each environment call with its five arguments
+// from the 40-byte frame.
+TEST_F(Frame, DoubleBufferSetUpsWriteTheirFieldsOnly) {
+  constexpr u32 DB = 0x80084000, DISP = DB + 400, SIZE = 0x8000;
+  constexpr u8 FILL = 0xA5;
+  RfMock &dr = rf_mock(0x80027F6C), &di = rf_mock(0x8002803C);
+  RfMock &alloc = rf_mock(0x8001F270, {0x80100000, 0x80108000});
+  using Writes = std::vector<std::pair<u32, u32>>;  // offset, halfword
+  struct Call {
+    u32 env, y;
+  };
+  struct Case {
+    const char *name;
+    u32 draw1, disp0, disp1;
+    Writes halves;
+    bool buffers;
+  } cases[] = {
+      {"db_init", DB + 124, DB + 92, DB + 216, {{100, 6}, {102, 16}, {106, 255}, {224, 6}, {226, 16}, {230, 255}}, true},
+      {"db_init2", DB + 92, DISP, DISP + 20,
+       {{400 + 8, 6}, {400 + 10, 16}, {400 + 14, 256}, {400 + 28, 6}, {400 + 30, 16}, {400 + 34, 256}}, false},
+  };
+  for (const Case &c : cases) {
+    for (u32 i = 0; i < 480; i++) rf_wr8(DB + i, FILL);
+    dr.calls.clear();
+    di.calls.clear();
+    alloc.calls.clear();
+    rf_args({DB, c.buffers ? SIZE : DISP});
+    rf_call(c.name);
+    std::vector<int> want(480, -1);
+    for (u32 env : {DB, c.draw1}) {
+      for (u32 k = 25; k < 28; k++) want[env - DB + k] = 0;
+      want[env - DB + 24] = 1;
+    }
+    for (auto [o, v] : c.halves) {
+      want[o] = (int)(v & 0xFF);
+      want[o + 1] = (int)(v >> 8);
+    }
+    if (c.buffers) {
+      for (u32 o : {116u, 240u}) {
+        u32 v = o == 116 ? 0x80100000u : 0x80108000u;
+        for (u32 b = 0; b < 4; b++) want[o + b] = (int)((v >> (8 * b)) & 0xFF);
+      }
+    }
+    for (u32 i = 0; i < 480; i++)
+      EXPECT_EQ(rf_rd8(DB + i), want[i] < 0 ? FILL : (u8)want[i]) << c.name << " byte +" << i;
+    const Call draws[] = {{DB, 256}, {c.draw1, 0}}, disps[] = {{c.disp0, 0}, {c.disp1, 256}};
+    for (auto [m, calls] : {std::pair{&dr, draws}, std::pair{&di, disps}}) {
+      ASSERT_EQ(m->calls.size(), 2u) << c.name;
+      for (int k = 0; k < 2; k++) {
+        const RfCall &got = m->calls[k];
+        EXPECT_EQ(got.a[0], calls[k].env) << c.name << " " << k;
+        EXPECT_EQ(got.a[1], 0u) << c.name << " " << k;
+        EXPECT_EQ(got.a[2], calls[k].y) << c.name << " " << k;
+        EXPECT_EQ(got.a[3], 320u) << c.name << " " << k;
+        EXPECT_EQ(got.stack[0], 256u) << c.name << " " << k;
+        EXPECT_EQ(got.sp, RF_SP - 40) << c.name << " " << k;
+      }
+    }
+    ASSERT_EQ(alloc.calls.size(), c.buffers ? 2u : 0u) << c.name;
+    for (const RfCall &k : alloc.calls) {
+      EXPECT_EQ(k.a[0], SIZE);
+      EXPECT_EQ(k.sp, RF_SP - 40);
+    }
+  }
+}
+
 TEST_F(Frame, FontSetUp) {
   rf_args({640 + 5, 256 + 3, 512 + 32, 480});
   rf_call("font_init");
