@@ -330,6 +330,22 @@ TEST_F(MainC, ControlShadowAndLowLevelSends) {
                                          W(CHCR2, 0x01000401), W(GP1, 0x04000000), W(GP0, 0x11), W(GP0, 0x22)}));
 }
 
+// The shadow keeps the last low byte sent under each of the 256 command
+// numbers, the top command byte itself as the index.
+TEST_F(MainC, ControlShadowIndexedByTheWholeCommandByte) {
+  constexpr u32 SHADOW = 0x80054E44;
+  const u32 words[] = {0x00000001, 0x0F0000F0, 0x10000007, 0x200000AB, 0x8F00005A, 0xFF0000C3};
+  for (u32 w : words) {
+    for (u32 i = 0; i < 256; i++) rf_wr8(SHADOW + i, 0xEE);
+    rf_io_begin();
+    rf_args({w});
+    rf_call("gpu_ctl");
+    EXPECT_EQ(writes(), (std::vector<RfIo>{W(GP1, w)})) << std::hex << w;
+    rf_io_end();
+    for (u32 i = 0; i < 256; i++) EXPECT_EQ(rf_rd8(SHADOW + i), i == (w >> 24) ? (w & 0xFF) : 0xEEu) << std::hex << w << " " << i;
+  }
+}
+
 TEST_F(MainC, ClearOtagStartsChannelSixFromTheLastEntry) {
   rf_mock(0x8002C1E4);
   rf_mock(0x8002C218, {0});
