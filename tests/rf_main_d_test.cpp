@@ -433,6 +433,64 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   EXPECT_EQ(rf_rd32(0x80058E20), 0x5A5Au);
 }
 
+// Both turns of the camera, each call with its sine, cosine, axis and the
+// frame's matrix buffer, for a reference point off to each side.
+TEST_F(MainD, CameraTurnsAboutXThenYWithTheirSigns) {
+  const u32 RV = 0x80100000;
+  rf_mock(0x8002FE28);
+  rf_mock(0x8002FC04, {}, [](RfMock &) {
+    for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
+  });
+  rf_mock(0x8001F97C, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
+  RfMock &axis = rf_mock(0x8002FEE0);
+  rf_mock(0x8002EB20);
+  rf_mock(0x8001FD4C);
+  struct Case {
+    s32 dx, dy, dz;
+    s32 xs, xc, ys, yc;
+  } cases[] = {
+      {300, 0, 400, 0, 4096, -2457, 3276},
+      {-300, 120, 400, 956, 3984, 2457, 3276},
+      {0, -50, -200, -994, 3976, 0, -4096},
+  };
+  for (const Case &c : cases) {
+    const s32 rv[8] = {10, 20, 30, 10 + c.dx, 20 + c.dy, 30 + c.dz, 0, 0};
+    for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+    axis.calls.clear();
+    rf_args({RV});
+    EXPECT_EQ(rf_call("GsSetRefView2"), 0u) << c.dx;
+    ASSERT_EQ(axis.calls.size(), 2u) << c.dx;
+    const s32 want[2][3] = {{c.xs, c.xc, 'x'}, {c.ys, c.yc, 'y'}};
+    for (int k = 0; k < 2; k++) {
+      EXPECT_EQ(axis.calls[k].a[0], RF_SP - 192 + 48) << c.dx << " " << k;
+      EXPECT_EQ((s32)axis.calls[k].a[1], want[k][0]) << c.dx << " " << k;
+      EXPECT_EQ((s32)axis.calls[k].a[2], want[k][1]) << c.dx << " " << k;
+      EXPECT_EQ(axis.calls[k].a[3], (u32)want[k][2]) << c.dx << " " << k;
+      EXPECT_EQ(axis.calls[k].sp, RF_SP - 192) << c.dx << " " << k;
+    }
+  }
+}
+
+// A run ends where the flag alone changes as well as where the mode does.
+TEST_F(MainD, TmdRunsSplitWhereTheFlagAloneChanges) {
+  const u32 TAB = 0x80100000, OBJ = 0x80100100, PR = 0x80110000;
+  const u32 heads[5] = {0x20000304, 0x20010304, 0x20010304, 0x20040304, 0x20040304};
+  const u32 sizes[5] = {16, 16, 16, 24, 24};
+  const u16 runs[5] = {1, 2, 0x0304, 2, 0x0304};
+  u32 a = PR, at[5];
+  for (u32 i = 0; i < 5; i++) {
+    at[i] = a;
+    rf_wr32(a, heads[i]);
+    a += sizes[i];
+  }
+  rf_wr32(TAB + 28 * 2 + 16, PR);
+  rf_wr32(TAB + 28 * 2 + 20, 5);
+  rf_args({TAB, OBJ, 2});
+  rf_call("GsLinkObject4");
+  EXPECT_EQ(rf_rd32(OBJ + 8), TAB + 56);
+  for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd16(at[i]), runs[i]) << i;
+}
+
 // ---- Object linking ----
 
 TEST_F(MainD, TmdPrimitiveRuns) {
