@@ -601,6 +601,41 @@ TEST_F(MainC, DefaultDrawEnvironmentDrawsOnDisplayOnlyForShortPictures) {
   }
 }
 
+// Both default environments over a filled record: every byte of theirs, from
+// arguments whose low bits differ from their high ones, and nothing beyond.
+TEST_F(MainC, DefaultEnvironmentsWriteEveryByteOfTheirsOnly) {
+  const u32 ENV = 0x80100000;
+  constexpr u8 FILL = 0xA5;
+  const u32 x = 0x10012, y = 0x20034, w = 0x30140, h = 0x400F0;
+  rf_mock(0x8003CB0C, {0});
+  // offset, halfword (a single byte where the second value is -1)
+  using Bytes = std::vector<std::pair<u32, int>>;
+  struct Case {
+    const char *name;
+    Bytes halves, bytes;
+  } cases[] = {
+      {"SetDefDispEnv",
+       {{0, 0x12}, {2, 0x34}, {4, 0x140}, {6, 0xF0}, {8, 0}, {10, 0}, {12, 0}, {14, 0}},
+       {{16, 0}, {17, 0}, {18, 0}, {19, 0}}},
+      {"SetDefDrawEnv",
+       {{0, 0x12}, {2, 0x34}, {4, 0x140}, {6, 0xF0}, {8, 0x12}, {10, 0x34}, {12, 0}, {14, 0}, {16, 0}, {18, 0},
+        {20, 10}},
+       {{22, 1}, {23, 0}, {24, 0}, {25, 0}, {26, 0}, {27, 0}}},  // h compared whole: tall
+  };
+  for (const Case &c : cases) {
+    for (u32 i = 0; i < 96; i++) rf_wr8(ENV + i, FILL);
+    rf_args({ENV, x, y, w, h});
+    EXPECT_EQ(rf_call(c.name), ENV) << c.name;
+    std::vector<int> want(96, FILL);
+    for (auto [o, v] : c.halves) {
+      want[o] = v & 0xFF;
+      want[o + 1] = v >> 8;
+    }
+    for (auto [o, v] : c.bytes) want[o] = v;
+    for (u32 i = 0; i < 96; i++) EXPECT_EQ(rf_rd8(ENV + i), (u8)want[i]) << c.name << " byte +" << i;
+  }
+}
+
 // ---- Image transfers ----
 
 TEST_F(MainC, LoadImageSplitsWordsBetweenCpuAndDma) {
