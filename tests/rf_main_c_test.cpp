@@ -1031,6 +1031,41 @@ TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
   EXPECT_EQ(rf_calls[2].a[1], 0xF0u);
 }
 
+// Both clip setters in each buffer: the drawing area moved by that buffer's
+// own x and y origins (different on each axis), width and height as given,
+// the stored clip left alone, then the environment sent.
+TEST_F(MainC, ClipSettersMoveTheAreaByTheActiveBuffersOrigin) {
+  constexpr u32 BUF_X = 0x80058370, BUF_Y = 0x80058374, DRAW_ENV = 0x80058EE0, CLIP = 0x800592B0;
+  constexpr u32 ACTIVE = 0x8005AE7C, R = 0x80100000;
+  RfMock &put = rf_mock(0x80029F2C);
+  const u16 bx[2] = {5, 320}, by[2] = {7, 256}, clip[4] = {1, 2, 300, 200}, r[4] = {10, 20, 64, 48};
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr16(BUF_X + 2 * i, bx[i]);
+    rf_wr16(BUF_Y + 2 * i, by[i]);
+  }
+  for (u32 k = 0; k < 4; k++) {
+    rf_wr16(CLIP + 2 * k, clip[k]);
+    rf_wr16(R + 2 * k, r[k]);
+  }
+  for (const char *name : {"GsSetClip", "GsSetDrawBuffClip"}) {
+    const u16 *from = name[5] == 'C' ? r : clip;
+    for (u32 a = 0; a < 2; a++) {
+      for (u32 k = 0; k < 8; k++) rf_wr16(DRAW_ENV + 2 * k, 0xEEEE);
+      rf_wr16(ACTIVE, (u16)a);
+      put.calls.clear();
+      rf_args({R});
+      rf_call(name);
+      const u16 want[8] = {(u16)(from[0] + bx[a]), (u16)(from[1] + by[a]), from[2], from[3], 0xEEEE, 0xEEEE, 0xEEEE,
+                           0xEEEE};
+      for (u32 k = 0; k < 8; k++) EXPECT_EQ(rf_rd16(DRAW_ENV + 2 * k), want[k]) << name << " buffer " << a << " " << k;
+      for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd16(CLIP + 2 * k), clip[k]) << name;
+      ASSERT_EQ(put.calls.size(), 1u) << name;
+      EXPECT_EQ(put.calls[0].a[0], DRAW_ENV);
+      EXPECT_EQ(put.calls[0].sp, RF_SP);
+    }
+  }
+}
+
 // ---- Coordinate systems ----
 
 TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
