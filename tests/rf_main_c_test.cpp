@@ -160,6 +160,16 @@ TEST_F(MainC, TextureWindowWords) {
   EXPECT_EQ(rf_call("get_tw"), 0u);
 }
 
+// The debug level is one byte: its neighbour never joins the answer.
+TEST_F(MainC, DebugLevelIsOneByte) {
+  for (u8 level : {0, 1, 2, 0xFF}) {
+    rf_wr8(0x8004E392, level);
+    rf_wr8(0x8004E393, 0xAB);
+    rf_wr8(0x8004E391, 0xCD);
+    EXPECT_EQ(rf_call("GetGraphDebug"), level);
+  }
+}
+
 // ---- GPU request queue ----
 
 TEST_F(MainC, RequestQueuedCopiesItsParameterBlock) {

@@ -282,6 +282,32 @@ TEST_F(MainD, ViewFittingAndAxisRotations) {
   EXPECT_EQ(mul.calls[0].a[1], RF_SP - 64 + 16);
 }
 
+// The twist's matrix as MulMatrix reads it from the frame: cosine and sine
+// in their places with their signs, the translation words cleared.
+TEST_F(MainD, TwistMatrixEveryElementAtTheProduct) {
+  const u32 M = 0x80100000;
+  std::vector<u16> seen;
+  RfMock &mul = rf_mock(0x8002EB20, {}, [&seen](RfMock &m) {
+    seen.clear();
+    for (u32 i = 0; i < 16; i++) seen.push_back(rf_rd16(m.calls.back().a[1] + 2 * i));
+  });
+  RfMock &cs = rf_mock(0x8001F778, {3000});
+  RfMock &sn = rf_mock(0x8001F6AC, {(u32)-2000});
+  for (u32 i = 0; i < 16; i++) rf_wr16(RF_SP - 64 + 16 + 2 * i, 0x7777);
+  rf_args({M, (u32)(-360 * 100)});
+  rf_call("gs_rot_z");
+  ASSERT_EQ(mul.calls.size(), 1u);
+  EXPECT_EQ(mul.calls[0].a[0], M);
+  EXPECT_EQ(mul.calls[0].sp, RF_SP - 64);
+  for (RfMock *m : {&cs, &sn}) {
+    ASSERT_EQ(m->calls.size(), 1u);
+    EXPECT_EQ((s32)m->calls[0].a[0], -100);
+    EXPECT_EQ(m->calls[0].sp, RF_SP);
+  }
+  const s16 want[16] = {3000, 2000, 0, -2000, 3000, 0, 0, 0, 4096, 0x7777, 0, 0, 0, 0, 0, 0};
+  for (u32 i = 0; i < 16; i++) EXPECT_EQ((s16)seen[i], want[i]) << i;
+}
+
 TEST_F(MainD, FlatLightRowsAndColourColumns) {
   const u32 LT = 0x80100000, LIGHT = 0x80058E70, COLOR = 0x80058F60;
   for (u32 i = 0; i < 9; i++) {
