@@ -278,6 +278,26 @@ TEST_F(RfSound, ControlSwitchesClampAndKeepOtherBits) {
   }
 }
 
+// The two one-call entries hand their callee its arguments from a 24-byte
+// frame and pass its answer back.
+TEST_F(RfSound, OneCallEntriesCallFromTheirFrame) {
+  struct Case {
+    const char *name;
+    u32 callee, a0, want0;
+  } cases[] = {
+      {"spu_set_dma_callback", 0x8003C074, 0x8003E9F4, 4},
+      {"SpuInit", 0x8003E420, 0x12345678, 0},
+  };
+  for (const Case &c : cases) {
+    RfMock &m = rf_mock(c.callee, {0xCAFE});
+    EXPECT_EQ(call(c.name, {c.a0}), 0xCAFEu) << c.name;
+    ASSERT_EQ(m.calls.size(), 1u) << c.name;
+    EXPECT_EQ(m.calls[0].a[0], c.want0) << c.name;
+    if (c.want0) EXPECT_EQ(m.calls[0].a[1], c.a0) << c.name;
+    EXPECT_EQ(m.calls[0].sp, RF_SP - 24) << c.name;
+  }
+}
+
 TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
   const u32 EV = 0xF1000004;
   rf_mock(0x8003CBFC);
