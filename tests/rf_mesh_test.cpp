@@ -87,6 +87,18 @@ TEST_F(Mesh, LevelsGiveFourToTheDepthPieces) {
   EXPECT_EQ(rf_rd16(CTX + 0x60 + 0x18 + 8), 0x2020) << "m12 between (64,0) and (0,64)";
 }
 
+// The step's callers take the next packet from a0 as well as v0, and find
+// a2 and a3 as they passed them.
+TEST_F(Mesh, StepLeavesTheNextPacketInBothRegisters) {
+  frame0(1);
+  rf_args({PKT, CTX, 0, CTX + 0x60});
+  EXPECT_EQ(rf_call("subdiv_ft3"), PKT + 4 * 32);
+  EXPECT_EQ(zel_mach->cpu.r[4], PKT + 4 * 32);
+  EXPECT_EQ(zel_mach->cpu.r[6], 0u);
+  EXPECT_EQ(zel_mach->cpu.r[7], CTX + 0x60);
+  EXPECT_EQ(chain_length(), 4);
+}
+
 TEST_F(Mesh, RejectedTrianglesWriteNothing) {
   frame0(2);
   for (u32 r : {CTX + 0x18, CTX + 0x30, CTX + 0x48}) rf_wr32(r + 20, 127);  // all below H / 2
