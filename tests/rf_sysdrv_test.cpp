@@ -453,3 +453,33 @@ TEST_F(VoiceAttr, RangesAreCheckedAndCut) {
 }
 
 }  // namespace
+
+namespace {
+using SectorDma = RfFixture;
+
+// A sector read by DMA: every register write in its order, with the block
+// count and the word count together in the block control word.
+TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
+  constexpr u32 DST = 0x80100000, DPCR = 0x1F8010F0, MADR3 = 0x1F8010B0, BCR3 = 0x1F8010B4, CHCR3 = 0x1F8010B8;
+  for (u32 k = 0; k < 4; k++) rf_wr32(0x80050448 + 4 * k, 0x1F801800 + k);
+  const u32 ptrs[][2] = {{0x8005047C, 0x1F801018}, {0x80050458, 0x1F801020}, {0x80050480, DPCR},
+                         {0x80050484, MADR3},      {0x80050488, BCR3},       {0x8005048C, CHCR3}};
+  for (auto &p : ptrs) rf_wr32(p[0], p[1]);
+  for (u32 words : {1u, 512u, 585u}) {
+    rf_io_script = {{0x1F801800, {0, 0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
+    rf_io_begin();
+    rf_args({DST, words});
+    EXPECT_EQ(rf_call("CD_getsector"), 0u);
+    std::vector<RfIo> w;
+    for (const RfIo &io : rf_io_log())
+      if (io.write) w.push_back(io);
+    rf_io_end();
+    const std::vector<RfIo> want = {{0x1F801800, 0, 1, 1},          {0x1F801803, 0x80, 1, 1},
+                                    {0x1F801018, 0x20943, 4, 1},    {0x1F801020, 0x1323, 4, 1},
+                                    {DPCR, 0x00008900, 4, 1},       {MADR3, DST, 4, 1},
+                                    {BCR3, words | 0x10000, 4, 1},  {CHCR3, 0x11000000, 4, 1},
+                                    {0x1F801020, 0x1325, 4, 1}};
+    EXPECT_EQ(w, want) << words;
+  }
+}
+}  // namespace
