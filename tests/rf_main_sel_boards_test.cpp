@@ -379,8 +379,12 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
       std::vector<u32> a = {zel_mach->cpu.r[4], zel_mach->cpu.r[5], zel_mach->cpu.r[6], zel_mach->cpu.r[7]};
       for (u32 i = 0; i < (tri ? 5u : 7u); i++) a.push_back(rf_rd32(sp + 16 + 4 * i));
       nclip_args.push_back(a);
-      rf_wr32(sp + 136, (u32)k.polys[poly].depth);
-      zel_mach->cpu.r[2] = (u32)k.polys[poly++].z;
+      // Polygons past the case's own (a wrong slot's count) project behind
+      // the view, so the fault shows as extra calls instead of a stray read.
+      const bool own = poly < k.polys.size();
+      rf_wr32(sp + 136, own ? (u32)k.polys[poly].depth : 0u);
+      zel_mach->cpu.r[2] = own ? (u32)k.polys[poly].z : 0u;
+      poly++;
     });
     rf_args({OT, k.grey, 0xFFFF0000u | k.slot, 1, POS, SPINV, PLACE});
     rf_trace_begin();

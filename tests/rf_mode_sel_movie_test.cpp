@@ -869,3 +869,21 @@ TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
 }
 
 }  // namespace
+
+TEST_F(ModeSelDecoder, InputTransferTakesTheWholeSizeInWords) {
+  // Sizes above a halfword occur once a caller sends a run of macroblocks
+  // whole; the block count must keep every bit above the halfword.
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  struct Case {
+    u32 size, bcr;
+  } cases[] = {{32, 1u << 16 | 0x20}, {0x10020, 0x801u << 16 | 0x20}, {0x1FFE0, 0xFFFu << 16 | 0x20}};
+  for (const Case &c : cases) {
+    mdec_write(1, 0x80000000);
+    rf_wr32(VLC0, 0x40000001);
+    rf_args({VLC0, c.size});
+    rf_call("MDEC_in");
+    EXPECT_EQ(zel_mach->dma_madr[0], (VLC0 + 4) & 0xFFFFFF) << c.size;
+    EXPECT_EQ(zel_mach->dma_bcr[0], c.bcr) << c.size;
+    EXPECT_EQ(zel_mach->dma_chcr[0] & ~(1u << 24), 0x01000201u & ~(1u << 24)) << c.size;
+  }
+}
