@@ -565,6 +565,28 @@ TEST_F(MselRecords, BestLabelIsCutAt34Characters) {
   EXPECT_EQ(seen.size(), 40u) << "the trick line runs to its zero";
 }
 
+TEST_F(MselRecords, LabelsCallTheTextWithEveryArgument) {
+  constexpr u32 TXT = 0x80150000u;
+  rf_wr8(TXT, 'a');
+  struct Case {
+    const char *name;
+    u32 frame, font, colour, text;  // text 0: the copy in the frame
+  } cases[] = {{"main_sel_trick_rec_label", 64, 0x8007ADE8u, 0x8007ADF0u, TXT},
+               {"main_sel_best_rec_label", 104, 0x8007AFCCu, 0x8007AFD4u, 0}};
+  for (const Case &k : cases) {
+    SetUp();
+    const u32 sp = RF_SP - k.frame;
+    rf_wr32(sp + 32, 0xEEEEEEEEu);  // the last argument over a stale frame
+    rf_args({SLOT, PK, 50, 60, TXT});
+    EXPECT_EQ(rf_call(k.name), PK + 100) << k.name;
+    const RfCall t = calls_to(TEXT).at(0);
+    EXPECT_EQ((std::array<u32, 10>{t.a[0], t.a[1], t.a[2], t.a[3], t.sp, t.stack[0], t.stack[1], t.stack[2],
+                                   t.stack[3], rf_rd32(sp + 32)}),
+              (std::array<u32, 10>{SLOT, PK, k.font, 0x73FAu, sp, 50u, 62u, k.text ? k.text : sp + 56, k.colour, 0u}))
+        << k.name;
+  }
+}
+
 TEST_F(MselRecords, BestValuesBehindTheirSeparator) {
   struct Case {
     u32 v;
