@@ -148,6 +148,7 @@ TEST_F(MselOptionScreen, EveryTextWithItsPositionAndColour) {
       {"one player browsing", 0, 0, 1, {1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0}, 1},
       {"two players editing line 1", 3, 0x101, 2, {2, 2, 2, 1, 1, 2, 2, 2, 2, 2, 2, 2}, 2},
       {"card choice 5 shown as 0", 0, 0x102, 5, {2, 2, 2, 2, 2, 1, 1, 0, 0, 2, 2, 2}, 0},
+      {"card choice 3, the first past the choices, shown as 0", 0, 0x102, 3, {2, 2, 2, 2, 2, 1, 1, 0, 0, 2, 2, 2}, 0},
       {"prompt, first answer marked", 0, 0x1402, 2, {2, 2, 2, 2, 2, 1, 0, 0, 1, 2, 2, 2, 3, 0}, 2},
       {"prompt, second answer marked", 3, 0x2402, -1, {2, 2, 2, 2, 2, 0, 0, 0, 0, 2, 2, 2, 0, 5}, 0},
   };
