@@ -530,10 +530,17 @@ TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
   EXPECT_EQ(rf_mock_at(T_ENTRY).calls[2].stack[1], 0x80058124u + 104 + 24);
 
   for (u8 second : {(u8)0, (u8)'Z'}) {
-    const size_t from = rf_calls.size();
+    const size_t from = rf_calls.size(), labels = rf_mock_at(B_LABEL).calls.size();
     rf_wr8(0x800582A6, second);
     rf_args({SLOT, PK, 30, 0, 7, 0});
     rf_call("main_sel_best_rec_panel");
+    // Each line's own text: the second starts where its flag byte is.
+    std::vector<std::array<u32, 3>> lines;
+    const auto &lab = rf_mock_at(B_LABEL).calls;
+    for (size_t i = labels; i < lab.size(); i++) lines.push_back({lab[i].a[2], lab[i].a[3], lab[i].stack[0]});
+    std::vector<std::array<u32, 3>> want_lines = {{54, 190, 0x8005825Cu + 40}};
+    if (second) want_lines.push_back({54, 212, 0x8005825Cu + 74});
+    EXPECT_EQ(lines, want_lines) << (int)second;
     V want = {{SPRITE, 76},   {WINDOW, 76},   {B_ENTRY, 98},  {B_SCORE, 98},  {WINDOW, 98},
               {B_ENTRY, 120}, {B_SCORE, 120}, {WINDOW, 120},  {B_ENTRY, 142}, {B_SCORE, 142},
               {WINDOW, 142},  {SPRITE, 168},  {WINDOW, 168},  {B_LABEL, 190}, {WINDOW, 190}};
