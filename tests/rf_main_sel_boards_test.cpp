@@ -273,6 +273,32 @@ TEST_F(MselBoardPanel, BoardChoiceTable) {
   }
 }
 
+TEST_F(MselBoardPanel, TwoPlayerChoiceOnEachSideOfTheFixedBoardRiders) {
+  // Riders 5 and 6 ride their own board: from rider 5 on, a player's board
+  // stays as it is (slot 99 shows it untouched); rider 4 still chooses.
+  struct Case {
+    s16 rider1, rider2;
+    s16 want_board1, want_slot1, want_board2, want_slot2;
+    u32 sounds;
+  } cases[] = {{4, 4, 2, 3, 11, 20, 2}, {4, 5, 2, 3, 0, 99, 1}, {5, 4, 1, 99, 11, 20, 1}, {5, 6, 1, 99, 0, 99, 0}};
+  for (const Case &k : cases) {
+    SetUp();
+    rf_wr32(MODE, 3);
+    rf_wr16(UNLOCK, 7);
+    rf_wr16(HELD1, 8), rf_wr16(HELD2, 0), rf_wr16(NEW1, 0x2000), rf_wr16(NEW2, 0x8000);
+    choose(0, k.rider1, 1, 99);
+    choose(1, k.rider2, 0, 99);
+    rf_args({OT, PK, 3});
+    rf_call("main_sel_board_panel");
+    const std::string what = std::to_string(k.rider1) + "/" + std::to_string(k.rider2);
+    EXPECT_EQ((std::array<s16, 4>{(s16)rf_rd16(P1 + 2), (s16)rf_rd16(P1 + 8), (s16)rf_rd16(P2 + 2), (s16)rf_rd16(P2 + 8)}),
+              (std::array<s16, 4>{k.want_board1, k.want_slot1, k.want_board2, k.want_slot2}))
+        << what;
+    EXPECT_EQ(sounds(), std::vector<u32>(k.sounds, 3)) << what;
+    TearDown();
+  }
+}
+
 TEST_F(MselBoardPanel, LayerCallsByModeAndState) {
   struct Call {
     u32 addr, a2, a3, s0, s1, s2;
