@@ -219,6 +219,21 @@ TEST_F(MselOptions, TabsAndBoxesWholeQuads) {
   }
 }
 
+TEST_F(MselOptions, BoxesPastTheThirdDrawNothing) {
+  // Only three boxes have figures: from index 3 (or a negative one) the
+  // packet is skipped untouched.
+  for (u32 index : {3u, 4u, 0xFFFFFFFFu}) {
+    SetUp();
+    rf_args({OT, PK, 200, 100, 10, index});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_draw_box"), PK + 40) << index;
+    rf_trace_end();
+    EXPECT_EQ(written(), std::set<u32>{}) << index;
+    EXPECT_EQ(order(), std::vector<u32>{}) << index;
+    TearDown();
+  }
+}
+
 // ---- The text printer ----
 
 TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
