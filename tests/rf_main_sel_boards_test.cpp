@@ -82,6 +82,10 @@ TEST_F(MselBoards, ConvertersWriteWholeRecords) {
       {"slot 5", "main_sel_tmd_to_ft4", 5, 3, 3, tpage_of(1, 768, 0), clut_of(768, 496), 128, 64},
       {"slot 18", "main_sel_tmd_to_ft4", 18, 2, 2, tpage_of(1, 896, 256), clut_of(768, 509), 0, 0},
       {"slot 14", "main_sel_tmd_to_ft4", 14, 2, 2, tpage_of(1, 896, 0), clut_of(768, 505), 0, 192},
+      {"slot 15, the last of the first page row", "main_sel_tmd_to_ft4", 15, 2, 2, tpage_of(1, 896, 0),
+       clut_of(768, 506), 128, 192},
+      {"slot 16, the first of the second", "main_sel_tmd_to_ft4", 16, 2, 2, tpage_of(1, 768, 256), clut_of(768, 507),
+       0, 0},
       {"slot 21", "main_sel_tmd_to_ft4", 21, 2, 2, tpage_of(1, 768, 256), clut_of(768, 512), 128, 64},
       {"100 polygons keep 80", "main_sel_tmd_to_ft4", 0, 100, 100, tpage_of(1, 768, 0), clut_of(768, 491), 0, 0},
       {"the reader runs out", "main_sel_tmd_to_ft4", 3, 6, 4, tpage_of(1, 896, 0), clut_of(768, 494), 128, 0},
@@ -269,6 +273,32 @@ TEST_F(MselBoardPanel, BoardChoiceTable) {
   }
 }
 
+TEST_F(MselBoardPanel, TwoPlayerChoiceOnEachSideOfTheFixedBoardRiders) {
+  // Riders 5 and 6 ride their own board: from rider 5 on, a player's board
+  // stays as it is (slot 99 shows it untouched); rider 4 still chooses.
+  struct Case {
+    s16 rider1, rider2;
+    s16 want_board1, want_slot1, want_board2, want_slot2;
+    u32 sounds;
+  } cases[] = {{4, 4, 2, 3, 11, 20, 2}, {4, 5, 2, 3, 0, 99, 1}, {5, 4, 1, 99, 11, 20, 1}, {5, 6, 1, 99, 0, 99, 0}};
+  for (const Case &k : cases) {
+    SetUp();
+    rf_wr32(MODE, 3);
+    rf_wr16(UNLOCK, 7);
+    rf_wr16(HELD1, 8), rf_wr16(HELD2, 0), rf_wr16(NEW1, 0x2000), rf_wr16(NEW2, 0x8000);
+    choose(0, k.rider1, 1, 99);
+    choose(1, k.rider2, 0, 99);
+    rf_args({OT, PK, 3});
+    rf_call("main_sel_board_panel");
+    const std::string what = std::to_string(k.rider1) + "/" + std::to_string(k.rider2);
+    EXPECT_EQ((std::array<s16, 4>{(s16)rf_rd16(P1 + 2), (s16)rf_rd16(P1 + 8), (s16)rf_rd16(P2 + 2), (s16)rf_rd16(P2 + 8)}),
+              (std::array<s16, 4>{k.want_board1, k.want_slot1, k.want_board2, k.want_slot2}))
+        << what;
+    EXPECT_EQ(sounds(), std::vector<u32>(k.sounds, 3)) << what;
+    TearDown();
+  }
+}
+
 TEST_F(MselBoardPanel, LayerCallsByModeAndState) {
   struct Call {
     u32 addr, a2, a3, s0, s1, s2;
@@ -379,8 +409,12 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
       std::vector<u32> a = {zel_mach->cpu.r[4], zel_mach->cpu.r[5], zel_mach->cpu.r[6], zel_mach->cpu.r[7]};
       for (u32 i = 0; i < (tri ? 5u : 7u); i++) a.push_back(rf_rd32(sp + 16 + 4 * i));
       nclip_args.push_back(a);
-      rf_wr32(sp + 136, (u32)k.polys[poly].depth);
-      zel_mach->cpu.r[2] = (u32)k.polys[poly++].z;
+      // Polygons past the case's own (a wrong slot's count) project behind
+      // the view, so the fault shows as extra calls instead of a stray read.
+      const bool own = poly < k.polys.size();
+      rf_wr32(sp + 136, own ? (u32)k.polys[poly].depth : 0u);
+      zel_mach->cpu.r[2] = own ? (u32)k.polys[poly].z : 0u;
+      poly++;
     });
     rf_args({OT, k.grey, 0xFFFF0000u | k.slot, 1, POS, SPINV, PLACE});
     rf_trace_begin();

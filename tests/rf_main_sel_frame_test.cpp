@@ -93,6 +93,8 @@ TEST_F(MselFrame, CursorTable) {
       {"right at 0, mode 4", 4, 0, 0, 0x2000, 0, 0, 0, 1, {}, 0, 9},
       {"pad 2 ignored in mode 2", 2, 0, 0, 0, 0x2000, 0, 0, 0, {}, 0, 9},
       {"pad 2 in mode 3", 3, 0, 0, 0, 0x2000, 0, 0, 1, {}, 0, 9},
+      {"pad 2 ignored in mode 4", 4, 0, 0, 0, 0x2000, 0, 0, 0, {}, 0, 9},
+      {"R1 on pad 2 ignored in mode 4", 4, 2, 0, 0x1000, 0, 0, 0x08, 0, {}, 0, 9},
       {"R1 held stops moves", 0, 2, 0, 0x1000, 0, 0x08, 0, 2, {}, 0, 9},
       {"R1 on pad 2 in mode 3", 3, 2, 0, 0x1000, 0, 0, 0x08, 2, {}, 0, 9},
       {"start confirms position 4", 0, 2, 0, 0x800 | 0x1000, 0, 0x08, 0, 0xFFFF8004u, {}, 0, 9},

@@ -148,6 +148,7 @@ TEST_F(MselOptionScreen, EveryTextWithItsPositionAndColour) {
       {"one player browsing", 0, 0, 1, {1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0}, 1},
       {"two players editing line 1", 3, 0x101, 2, {2, 2, 2, 1, 1, 2, 2, 2, 2, 2, 2, 2}, 2},
       {"card choice 5 shown as 0", 0, 0x102, 5, {2, 2, 2, 2, 2, 1, 1, 0, 0, 2, 2, 2}, 0},
+      {"card choice 3, the first past the choices, shown as 0", 0, 0x102, 3, {2, 2, 2, 2, 2, 1, 1, 0, 0, 2, 2, 2}, 0},
       {"prompt, first answer marked", 0, 0x1402, 2, {2, 2, 2, 2, 2, 1, 0, 0, 1, 2, 2, 2, 3, 0}, 2},
       {"prompt, second answer marked", 3, 0x2402, -1, {2, 2, 2, 2, 2, 0, 0, 0, 0, 2, 2, 2, 0, 5}, 0},
   };
@@ -214,6 +215,21 @@ TEST_F(MselOptions, TabsAndBoxesWholeQuads) {
     EXPECT_EQ(rf_rd32(BOX_PRIM), PK) << k.name;
     EXPECT_EQ(diff(written(), join(quads(PK, 1), span({{entry(20), 4}, {BOX_PRIM, 4}}))), "") << k.name;
     EXPECT_EQ(order(), (std::vector<u32>{ACTIVE, GETTPAGE, GETCLUT})) << k.name;
+    TearDown();
+  }
+}
+
+TEST_F(MselOptions, BoxesPastTheThirdDrawNothing) {
+  // Only three boxes have figures: from index 3 (or a negative one) the
+  // packet is skipped untouched.
+  for (u32 index : {3u, 4u, 0xFFFFFFFFu}) {
+    SetUp();
+    rf_args({OT, PK, 200, 100, 10, index});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_draw_box"), PK + 40) << index;
+    rf_trace_end();
+    EXPECT_EQ(written(), std::set<u32>{}) << index;
+    EXPECT_EQ(order(), std::vector<u32>{}) << index;
     TearDown();
   }
 }

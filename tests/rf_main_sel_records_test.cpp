@@ -48,6 +48,9 @@ TEST_F(MselRecords, StatesAndInput) {
       {"open", 0, 0x40, 2, 0, 4, 2, 2, 19, 3, {4}, TIME_P, 0},
       {"up", 0, 0x1000, 2, 0, 4, 0, 1, 0, 0, {1}, TIME_P, 1},
       {"up at the top", 0, 0x1000, 0, 0, 4, 0, 0, 0, 3, {}, TIME_P, 0},
+      {"up from the middle", 0, 0x1000, 1, 0, 4, 0, 0, 0, 0, {1}, TIME_P, 1},
+      {"down from the middle", 0, 0x4000, 1, 0, 4, 0, 2, 0, 0, {1}, TIME_P, 1},
+      {"down from the top", 0, 0x4000, 0, 0, 4, 0, 1, 0, 0, {1}, TIME_P, 1},
       {"up at the top, down too", 0, 0x5000, 0, 0, 4, 0, 1, 0, 0, {1}, TIME_P, 1},
       {"down at the bottom", 0, 0x4000, 2, 0, 0, 0, 2, 0, 0, {}, TIME_P, 1},
       {"closing", 1, 0, 1, 5, 0, 1, 1, 4, 0, {}, TURN, 0},
@@ -527,10 +530,17 @@ TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
   EXPECT_EQ(rf_mock_at(T_ENTRY).calls[2].stack[1], 0x80058124u + 104 + 24);
 
   for (u8 second : {(u8)0, (u8)'Z'}) {
-    const size_t from = rf_calls.size();
+    const size_t from = rf_calls.size(), labels = rf_mock_at(B_LABEL).calls.size();
     rf_wr8(0x800582A6, second);
     rf_args({SLOT, PK, 30, 0, 7, 0});
     rf_call("main_sel_best_rec_panel");
+    // Each line's own text: the second starts where its flag byte is.
+    std::vector<std::array<u32, 3>> lines;
+    const auto &lab = rf_mock_at(B_LABEL).calls;
+    for (size_t i = labels; i < lab.size(); i++) lines.push_back({lab[i].a[2], lab[i].a[3], lab[i].stack[0]});
+    std::vector<std::array<u32, 3>> want_lines = {{54, 190, 0x8005825Cu + 40}};
+    if (second) want_lines.push_back({54, 212, 0x8005825Cu + 74});
+    EXPECT_EQ(lines, want_lines) << (int)second;
     V want = {{SPRITE, 76},   {WINDOW, 76},   {B_ENTRY, 98},  {B_SCORE, 98},  {WINDOW, 98},
               {B_ENTRY, 120}, {B_SCORE, 120}, {WINDOW, 120},  {B_ENTRY, 142}, {B_SCORE, 142},
               {WINDOW, 142},  {SPRITE, 168},  {WINDOW, 168},  {B_LABEL, 190}, {WINDOW, 190}};
@@ -560,6 +570,28 @@ TEST_F(MselRecords, BestLabelIsCutAt34Characters) {
   rf_args({SLOT, PK, 50, 60, TXT});
   rf_call("main_sel_trick_rec_label");
   EXPECT_EQ(seen.size(), 40u) << "the trick line runs to its zero";
+}
+
+TEST_F(MselRecords, LabelsCallTheTextWithEveryArgument) {
+  constexpr u32 TXT = 0x80150000u;
+  rf_wr8(TXT, 'a');
+  struct Case {
+    const char *name;
+    u32 frame, font, colour, text;  // text 0: the copy in the frame
+  } cases[] = {{"main_sel_trick_rec_label", 64, 0x8007ADE8u, 0x8007ADF0u, TXT},
+               {"main_sel_best_rec_label", 104, 0x8007AFCCu, 0x8007AFD4u, 0}};
+  for (const Case &k : cases) {
+    SetUp();
+    const u32 sp = RF_SP - k.frame;
+    rf_wr32(sp + 32, 0xEEEEEEEEu);  // the last argument over a stale frame
+    rf_args({SLOT, PK, 50, 60, TXT});
+    EXPECT_EQ(rf_call(k.name), PK + 100) << k.name;
+    const RfCall t = calls_to(TEXT).at(0);
+    EXPECT_EQ((std::array<u32, 10>{t.a[0], t.a[1], t.a[2], t.a[3], t.sp, t.stack[0], t.stack[1], t.stack[2],
+                                   t.stack[3], rf_rd32(sp + 32)}),
+              (std::array<u32, 10>{SLOT, PK, k.font, 0x73FAu, sp, 50u, 62u, k.text ? k.text : sp + 56, k.colour, 0u}))
+        << k.name;
+  }
 }
 
 TEST_F(MselRecords, BestValuesBehindTheirSeparator) {

@@ -651,6 +651,33 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
   for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(VLC0 + 2 * (u32)i), s.rl[i]) << "halfword " << i;
 }
 
+TEST_F(ModeSelMovie, FrameVersionChoosesTheFirstValuesCoding) {
+  // One stream, read by each version: from version 3 on, ten set bits are
+  // the end of the frame; below, they are the first value itself, then an
+  // end of block and the older end marker (0111111111).
+  std::vector<u8> table = build_table(), source = compress(table);
+  overlay_data(source);
+  rf_args({TABLE});
+  rf_call("DecDCTvlcBuild");
+  struct Case {
+    u16 version;
+    std::vector<u16> head;  // the output before the closing end-of-block run
+  } cases[] = {{3, {0x1234, 0x3800}}, {4, {0x1234, 0x3800}}, {2, {0x1234, 0x3800, 0x07FF, 0xFE00}}};
+  for (const Case &k : cases) {
+    const u16 frame[] = {0x1234, 0x3800, 1, k.version, 0xFFE7, 0xFC00, 0, 0, 0, 0};
+    for (u32 i = 0; i < 10; i++) rf_wr16(FRAME + 2 * i, frame[i]);
+    for (u32 i = 0; i < 80; i++) rf_wr16(VLC0 + 2 * i, 0xEEEE);
+    rf_wr32(MAXSIZE, 0x1000);
+    rf_args({FRAME, VLC0, TABLE});
+    EXPECT_EQ(rf_call("DecDCTvlc2"), 0u) << k.version;
+    std::vector<u16> want = k.head, got;
+    want.insert(want.end(), 65, 0xFE00);
+    want.push_back(0xEEEE);
+    for (u32 i = 0; i < want.size(); i++) got.push_back((u16)rf_rd16(VLC0 + 2 * i));
+    EXPECT_EQ(got, want) << k.version;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -869,3 +896,21 @@ TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
 }
 
 }  // namespace
+
+TEST_F(ModeSelDecoder, InputTransferTakesTheWholeSizeInWords) {
+  // Sizes above a halfword occur once a caller sends a run of macroblocks
+  // whole; the block count must keep every bit above the halfword.
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  struct Case {
+    u32 size, bcr;
+  } cases[] = {{32, 1u << 16 | 0x20}, {0x10020, 0x801u << 16 | 0x20}, {0x1FFE0, 0xFFFu << 16 | 0x20}};
+  for (const Case &c : cases) {
+    mdec_write(1, 0x80000000);
+    rf_wr32(VLC0, 0x40000001);
+    rf_args({VLC0, c.size});
+    rf_call("MDEC_in");
+    EXPECT_EQ(zel_mach->dma_madr[0], (VLC0 + 4) & 0xFFFFFF) << c.size;
+    EXPECT_EQ(zel_mach->dma_bcr[0], c.bcr) << c.size;
+    EXPECT_EQ(zel_mach->dma_chcr[0] & ~(1u << 24), 0x01000201u & ~(1u << 24)) << c.size;
+  }
+}
