@@ -145,7 +145,7 @@ grep -q '^volume=5$' app/zelnative.ini || fail "volume perdu : $(cat app/zelnati
 grep -q inconnu app/zelnative.ini && fail "clé inconnue gardée"
 [ "$(head -1 app/zelnative.ini)" = plein_ecran=0 ] || fail "fichier de réglages : $(head -3 app/zelnative.ini)"
 
-# Sound: pieces of what the device received are found in the headless
+# Sound: slices of what the device received are found in the headless
 # --wav of the same ROM at half volume.
 "$prog" "$disc" --bios "$rom" --headless 700 --wav ref.wav >ref.out 2>&1 || fail "exécution sans fenêtre : $(tail -3 ref.out)"
 zel_py "$zel_lib/son.py" son.raw ref.wav 5 || fail "le son"

@@ -129,7 +129,7 @@ load=$(grep -na ' : Sauvegarde rapide rechargée   (Maj+F5, F9)' "$log" | head -
 [ "$(cat app/zelnative.ini)" = "$(printf 'volume=5\ninconnu=1')" ] ||
   fail "le test de fenêtre a réécrit les réglages : $(head -3 app/zelnative.ini)"
 
-# Sound: pieces of what the device received are found in the Linux
+# Sound: slices of what the device received are found in the Linux
 # program's headless --wav of the same ROM at half volume (a run longer than
 # the window's 900 frames).
 "$build/zelnative" "$disc" --bios "$rom" --headless 1100 --wav ref.wav >ref.out 2>&1 ||

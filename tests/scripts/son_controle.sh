@@ -12,7 +12,7 @@ disc=$build/tests/discs/shell_boot/shell_boot.iso
 source "$(dirname "$0")/lib/common.sh"
 zel_need_tools python3
 [ -f "$rom" ] && [ -f "$disc" ] || fail "ROM ou disque de test absents de $build"
-zel_scratch zelsonp
+zel_scratch zelsonc
 cd "$t"
 "$prog" "$disc" --bios "$rom" --headless 300 --wav ref.wav >ref.out 2>&1 || fail "référence : $(tail -3 ref.out)"
 python3 - <<'PY' || fail "captures"
