@@ -314,6 +314,68 @@ TEST_F(ModeSelDraw, CardsGridAndFramesCallFromTheirFrames) {
   }
 }
 
+// The page and palette codes made here drop the low bits of a position, so
+// each routine's page and palette requests are checked as they are made,
+// every argument, in order.
+TEST_F(ModeSelDraw, EveryRoutineAsksForItsOwnPagesAndPalettes) {
+  using Page = std::array<u32, 4>;
+  using Clut = std::array<u32, 2>;
+  constexpr u32 OFF = 0x80090000, STR = 0x80070604;
+  rf_mock(0x8002077C);
+  rf_mock(0x8001FFEC);
+  rf_mock(0x80064AAC);
+  rf_mock(0x80044D30, {7});
+  rf_mock(0x80044CF0, {3});
+  for (u32 i = 0; i < 4; i++) rf_wr8(STR + i, (u8)"A B"[i]);
+  rf_wr16(0x80057446, 1);
+  rf_wr16(0x80057444, 1);
+  const std::vector<Clut> grid_cluts = [] {
+    std::vector<Clut> v(19, Clut{864, 457});
+    v.push_back({960, 457});
+    return v;
+  }();
+  const struct {
+    const char *name;
+    std::vector<u32> args;
+    std::vector<Page> pages;
+    std::vector<Clut> cluts;
+  } cases[] = {
+      {"mode_sel_draw_card0", {OT, PRIM, 0x10}, {{0, 0, 640, 0}, {0, 0, 512, 256}, {0, 0, 640, 256}},
+       {{768, 449}, {784, 456}, {800, 456}}},
+      {"mode_sel_draw_card1", {OT, PRIM, 1}, {{0, 0, 576, 256}, {0, 0, 640, 0}, {0, 0, 512, 256}},
+       {{768, 450}, {832, 456}, {848, 456}}},
+      {"mode_sel_draw_card3", {OT, PRIM, 3}, {{0, 0, 512, 256}, {0, 0, 576, 256}, {0, 0, 640, 256}},
+       {{768, 451}, {896, 456}, {912, 456}}},
+      {"mode_sel_draw_card2", {OT, PRIM, 2}, {{0, 0, 512, 0}}, {{768, 452}}},
+      {"mode_sel_draw_card4", {OT, PRIM, 4, OFF}, {{0, 0, 640, 0}, {0, 0, 640, 0}}, {{960, 456}, {976, 456}}},
+      {"mode_sel_draw_card5", {OT, PRIM, 5, 0}, {{0, 0, 640, 256}, {0, 0, 640, 256}}, {{928, 456}, {944, 456}}},
+      {"mode_sel_draw_grid", {OT, PRIM}, std::vector<Page>(20, Page{0, 0, 576, 0}), grid_cluts},
+      {"mode_sel_draw_frame", {OT, PRIM, OFF, OFF}, {{1, 0, 640, 256}, {1, 0, 512, 256}, {1, 0, 640, 256}},
+       {{768, 453}, {768, 454}, {768, 455}}},
+      {"mode_sel_draw_frame2", {OT, PRIM, 2, OFF}, {{1, 3, 576, 256}, {0, 0, 512, 256}}, {{768, 458}, {1008, 456}}},
+      {"mode_sel_draw_letter", {OT, PRIM, 3, (u32)-8, 100, OFF}, {{0, 0, 704, 256}}, {{976, 457}}},
+      {"mode_sel_draw_surprise", {OT, PRIM}, {{0, 0, 704, 256}}, {{832, 459}}},
+      {"mode_sel_draw_badge", {OT, PRIM, 1, 0}, {{0, 0, 704, 256}}, {{800, 459}}},
+      {"mode_sel_draw_text", {OT, PRIM, STR, 40, 176}, {{0, 0, 512, 0}}, {{992, 460}, {992, 460}}},
+  };
+  for (const auto &c : cases) {
+    RfMock &tp = rf_mock_at(G_TPAGE), &cl = rf_mock_at(G_CLUT);
+    tp.calls.clear();
+    cl.calls.clear();
+    for (size_t i = 0; i < c.args.size(); i++) {
+      if (i < 4) zel_mach->cpu.r[4 + i] = c.args[i];
+      else rf_wr32(zel_mach->cpu.r[29] + 16 + 4 * (u32)(i - 4), c.args[i]);
+    }
+    rf_call(c.name);
+    std::vector<Page> pages;
+    std::vector<Clut> cluts;
+    for (const RfCall &k : tp.calls) pages.push_back({k.a[0], k.a[1], k.a[2], k.a[3]});
+    for (const RfCall &k : cl.calls) cluts.push_back({k.a[0], k.a[1]});
+    EXPECT_EQ(pages, c.pages) << c.name;
+    EXPECT_EQ(cluts, c.cluts) << c.name;
+  }
+}
+
 TEST_F(ModeSelDraw, LetterCornersGoThroughTheRotation) {
   // The rotation is mocked: the "matrix" is the vector's address, and the
   // product adds (1000, 2000) to the input, so each corner shows its input.

@@ -582,4 +582,93 @@ TEST_F(ModeSelInput, EndOfFrameDrawsSwapsAndExchanges) {
   }
 }
 
+// Every call of the end of frame with all its arguments, from its own frame,
+// with the finished table in the second header and the next in the first
+// (and the other way round), so that each table address shows which buffer
+// it came from.
+TEST_F(ModeSelInput, EndOfFrameCallsCarryTheirWholeArguments) {
+  constexpr u32 OT = 0x80100000, AREA0 = 0x80120000, AREA1 = 0x80130000;
+  constexpr u32 ACTIVE = 0x8002E228, PADS = 0x8005CCE4, HOOK = 0x80028414, SYNC = 0x800298B8, VBL = 0x8003BE30;
+  constexpr u32 SWAP = 0x8002E574, SORT_CLEAR = 0x8002E0EC, DRAW_OT = 0x8002F758, CLEAR_OT = 0x8002F77C;
+  constexpr u32 WORK = 0x8002F820, EXCHANGE = 0x8006F448, RX_TAG = 0x8006F5AC, RESET = 0x8001BFD4;
+  constexpr u32 ANY = 0xA5A5A5A5;  // a register the call does not read
+  struct Want {
+    u32 addr, a0, a1, a2, a3;
+  };
+  struct Case {
+    const char *what;
+    u32 b, d;
+    s32 link;
+    u8 rx_state;
+    std::vector<Want> calls;
+  } cases[] = {
+      {"second table drawn, link up",
+       1,
+       0,
+       1,
+       7,
+       {{ACTIVE, ANY, ANY, ANY, ANY},
+        {PADS, ANY, ANY, ANY, ANY},
+        {HOOK, 0xFFFFFFFF, ANY, ANY, ANY},
+        {SYNC, 0, ANY, ANY, ANY},
+        {VBL, 3, ANY, ANY, ANY},
+        {SWAP, ANY, ANY, ANY, ANY},
+        {SORT_CLEAR, 0, 0, 0, OT + 20},
+        {DRAW_OT, OT + 20, ANY, ANY, ANY},
+        {ACTIVE, ANY, ANY, ANY, ANY},
+        {CLEAR_OT, 0, 0, OT, ANY},
+        {WORK, AREA0, ANY, ANY, ANY},
+        {EXCHANGE, 0, P1, P2, 0x21},
+        {RX_TAG, ANY, ANY, ANY, ANY}}},
+      {"first table drawn, link failed",
+       0,
+       1,
+       -1,
+       0,
+       {{ACTIVE, ANY, ANY, ANY, ANY},
+        {PADS, ANY, ANY, ANY, ANY},
+        {HOOK, 0xFFFFFFFF, ANY, ANY, ANY},
+        {SYNC, 0, ANY, ANY, ANY},
+        {VBL, 3, ANY, ANY, ANY},
+        {SWAP, ANY, ANY, ANY, ANY},
+        {SORT_CLEAR, 0, 0, 0, OT},
+        {DRAW_OT, OT, ANY, ANY, ANY},
+        {ACTIVE, ANY, ANY, ANY, ANY},
+        {CLEAR_OT, 0, 0, OT + 20, ANY},
+        {WORK, AREA1, ANY, ANY, ANY},
+        {EXCHANGE, 0, P1, P2, 255},
+        {RESET, ANY, ANY, ANY, ANY}}},
+  };
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(0x80071AD8, AREA0);
+    rf_wr32(0x80071ADC, AREA1);
+    rf_wr16(0x80071AFC, 3);
+    rf_wr16(0x80071AE0, 0x100);
+    rf_wr8(0x80071B00, 0x21);
+    rf_wr8(0x80071B04, c.rx_state);
+    rf_wr32(LINK_STATE, (u32)c.link);
+    for (u32 a : {ACTIVE, PADS, HOOK, SYNC, VBL, SWAP, SORT_CLEAR, DRAW_OT, CLEAR_OT, WORK, EXCHANGE, RX_TAG, RESET})
+      rf_mock(a);
+    rf_mock_at(ACTIVE).results = {c.b, c.d};
+    rf_mock_at(RX_TAG).results = {0x66};
+    rf_args({OT});
+    rf_call("mode_sel_end_frame");
+    ASSERT_EQ(rf_calls.size(), c.calls.size()) << c.what;
+    for (size_t i = 0; i < c.calls.size(); i++) {
+      const RfCall &k = rf_calls[i];
+      const Want &w = c.calls[i];
+      EXPECT_EQ(k.addr, w.addr) << c.what << " call " << i;
+      EXPECT_EQ(k.sp, RF_SP - 32) << c.what << " call " << i;
+      const u32 want[4] = {w.a0, w.a1, w.a2, w.a3};
+      for (int r = 0; r < 4; r++)
+        if (want[r] != ANY) EXPECT_EQ(k.a[r], want[r]) << c.what << " call " << i << " a" << r;
+    }
+    EXPECT_EQ(rf_rd8(0x80071B04), c.link == -1 ? c.rx_state : 0x66) << c.what;
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP) << c.what;
+  }
+}
+
 }  // namespace

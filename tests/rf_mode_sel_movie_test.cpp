@@ -634,12 +634,34 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
   // A limit of 20 halfwords: the call stops right after the first DC value
   // at or past it, and calls with 0 continue at the saved state.
   rf_wr32(MAXSIZE, 10);
+  // The first value of each block, by block, and guards below the state.
+  std::vector<u32> dc = {2};
+  for (u32 i = 2; i + 1 < s.rl.size() - 65; i++)
+    if (s.rl[i] == 0xFE00) dc.push_back(i + 1);
+  for (u32 i = 1; i <= 9; i++) rf_wr32(VLC_STATE - 4 * i, 0x5A5A5A5A);
   rf_args({FRAME, VLC0, TABLE});
   u32 r = rf_call("DecDCTvlc2");
   int calls = 1;
+  u32 from = 0;  // the output halfword the limit counts from
   while (r == 1 && calls < 100) {
     u32 at = rf_rd32(VLC_STATE + 4);
     EXPECT_GE(at - VLC0, 2u * 10u);
+    // The state names the block whose first value reached the limit; a
+    // wrong state sends the next call into memory that is no stream, so
+    // the checks stop the test first.
+    size_t j = 0;
+    while (j < dc.size() && dc[j] < from + 10) j++;
+    ASSERT_LT(j, dc.size()) << calls;
+    ASSERT_EQ(at, VLC0 + 2 * (dc[j] + 1)) << calls;
+    const u32 h = rf_rd32(VLC_STATE), f = (u32)(j % 6 + 1);
+    ASSERT_TRUE(h >= FRAME + 12 && h <= FRAME + 2 * (u32)s.bits.size() + 4) << std::hex << h;
+    ASSERT_LT(rf_rd32(VLC_STATE + 12), 16u) << calls;
+    ASSERT_EQ(rf_rd32(VLC_STATE + 16), 5u << 10) << calls;
+    ASSERT_EQ(rf_rd32(VLC_STATE + 20), f % 6 + 1) << calls;
+    const u32 pred = VLC_STATE + 24 + 4 * (f == 1 ? 0u : f == 2 ? 1u : 2u);
+    ASSERT_EQ(rf_rd32(pred) & 0xFF, (u32)(s.rl[dc[j]] >> 2) & 0xFF) << calls;
+    for (u32 i = 1; i <= 9; i++) ASSERT_EQ(rf_rd32(VLC_STATE - 4 * i), 0x5A5A5A5Au) << i;
+    from = dc[j] + 1;
     rf_wr32(0x80190000, 0xDEADBEEF);
     rf_args({0, 0x80190000, TABLE});
     r = rf_call("DecDCTvlc2");
