@@ -318,6 +318,36 @@ TEST_F(ModeSelInput, SequenceCodesRecordCardsAndAnswerOnTheSeventh) {
   }
 }
 
+// The start card restarts the recording only up to position 5: at 6 it is
+// recorded as the seventh card and completes the code.
+TEST_F(ModeSelInput, StartCardRestartsOnlyUpToPositionFive) {
+  const u16 seq[7] = {0, 3, 1, 2, 4, 5, 0};
+  struct Case {
+    s16 position;
+    u32 result;
+    SeqState after;
+  } cases[] = {
+      {5, 0, {1, 0, 1, {0, 3, 1, 2, 4, 5, 0xEE, 0xEE}}},
+      {6, 11, {11, 0, 7, {0, 3, 1, 2, 4, 5, 0, 0xEE}}},
+  };
+  for (const Case &c : cases) {
+    rf_reset_machine();
+    for (u32 i = 0; i < 7; i++) rf_wr16(0x800701DC + 2 * i, seq[i]);
+    for (u32 i = 0; i < 8; i++) rf_wr16(0x80071A88 + 12 + 2 * i, i < 6 ? seq[i] : 0xEE);
+    rf_wr16(0x80071A88, 10);
+    rf_wr16(0x80071A88 + 4, 2);
+    rf_wr16(0x80071A88 + 8, (u16)c.position);
+    zel_mach->cpu.r[4] = 0;
+    mode_sel_code1_with(0);
+    EXPECT_EQ(zel_mach->cpu.r[2], c.result) << c.position;
+    SeqState s = seq_state(0x80071A88);
+    EXPECT_EQ(s.counter, c.after.counter) << c.position;
+    EXPECT_EQ(s.last, c.after.last) << c.position;
+    EXPECT_EQ(s.position, c.after.position) << c.position;
+    EXPECT_EQ(s.history, c.after.history) << c.position;
+  }
+}
+
 TEST_F(ModeSelInput, SequenceCodeExpiresAfter120Calls) {
   const u16 seq[7] = {0, 3, 1, 2, 4, 5, 4};
   for (u32 i = 0; i < 7; i++) rf_wr16(0x800701DC + 2 * i, seq[i]);
