@@ -25,6 +25,7 @@ int game_on = 1;
 int game_departed;
 void (*game_access_hook)(u32 addr, int size, u32 value, int write);
 u32 (*game_call_mock)(u32 addr, u32 ra);
+int (*game_guest_watch)(u32 called, u32 pc);
 const char *game_cur;
 int rc_no_override;
 
@@ -168,8 +169,16 @@ void game_run_entry(const GameEntry *e) {
 // against the verification's budget.
 static void run_guest(u32 ret, u32 sp, int exact_sp) {
   Cpu *c = &zel_mach->cpu;
+  const u32 called = c->pc;
   for (;;) {
     if (c->pc == ret && (!exact_sp || c->r[29] == sp)) return;
+    if (__builtin_expect(game_guest_watch != nullptr, 0) && game_guest_watch(called, c->pc)) {
+      c->pc = ret;
+      c->next_pc = ret + 4;
+      c->branch_pending = 0;
+      if (sp) c->r[29] = sp;
+      return;
+    }
     if (rc_io_mode == 2) verify_count_block();
     cpu_block();
     if (!rc_atomic) {

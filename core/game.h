@@ -98,6 +98,11 @@ void game_run_entry(const GameEntry *e);
 // vector, 0x80000080) in place of running guest code.
 extern void (*game_access_hook)(u32 addr, int size, u32 value, int write);
 extern u32 (*game_call_mock)(u32 addr, u32 ra);
+// Sees each block a guest call (game_call, game_syscall) is about to run,
+// with the address called; nonzero abandons the call there as if the callee
+// had returned, so that a test's watchdog can end a run into code nobody
+// mocked instead of hanging.
+extern int (*game_guest_watch)(u32 called, u32 pc);
 // The verifier's allocator of its RAM snapshots (malloc; tests make it fail).
 extern void *(*game_verify_alloc)(size_t size);
 // Frees the verifier's snapshots; the next verification allocates them again.

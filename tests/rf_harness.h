@@ -8,9 +8,14 @@
 //   RfMock &m = rf_mock(0x800297A0, {1});     // jr ra; nop + a registered entry
 //   u32 v0 = rf_call("GetGraphType");         // the live entry of that name
 //   m.calls[0].a[0], rf_calls (every mocked call in order), rf_io_log(), rf_trace
+//
+// A call that runs past its budget of guest blocks or of accesses (a fault
+// calling code nobody mocked, or a loop that never meets its end) fails the
+// test, naming the entry and where it was, instead of hanging it.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -224,6 +229,49 @@ inline void rf_args(std::initializer_list<u32> args) {
   }
 }
 
+// ---- Watchdog ----------------------------------------------------------------------
+
+// Far above the heaviest call of the suites (some 2,800 blocks, 2.1 million
+// accesses), and still spent within a second.
+constexpr u64 RF_GUEST_BUDGET = 4000000;    // guest blocks
+constexpr u64 RF_ACCESS_BUDGET = 100000000;  // accesses of the readable functions
+inline u64 rf_guest_blocks, rf_accesses;
+inline bool rf_spent;                // latched: every later guest call returns at once
+inline int rf_depth;                 // rf_call nesting
+inline const char *rf_outer;         // the entry the test called
+inline jmp_buf rf_out;
+inline void (*rf_inner_hook)(u32, int, u32, int);
+
+// Inside an rf_call the whole call is left; a guest call the test made
+// itself is abandoned, as are all after it.
+inline void rf_stop(const char *what, u32 at) {
+  if (!rf_spent) {
+    const char *in = game_cur ? game_cur : "no readable function";
+    ADD_FAILURE() << what << " in " << (rf_depth ? rf_outer : "a guest call of the test") << " (running " << in
+                  << ") at guest address " << std::hex << at << ": a call into code no test mocked, or a loop"
+                  << " that never ends?";
+  }
+  rf_spent = true;
+  if (rf_depth) longjmp(rf_out, 1);
+}
+inline int rf_guest_watch(u32 called, u32 pc) {
+  if (rf_spent || ++rf_guest_blocks > RF_GUEST_BUDGET) {
+    char b[64];
+    snprintf(b, sizeof b, "%llu guest blocks from a call to %08x", (unsigned long long)RF_GUEST_BUDGET, called);
+    rf_stop(b, pc);
+    return 1;
+  }
+  return 0;
+}
+inline void rf_access_watch(u32 a, int size, u32 v, int write) {
+  if (rf_inner_hook) rf_inner_hook(a, size, v, write);
+  if (++rf_accesses > RF_ACCESS_BUDGET) {
+    char b[64];
+    snprintf(b, sizeof b, "%llu accesses", (unsigned long long)RF_ACCESS_BUDGET);
+    rf_stop(b, a);
+  }
+}
+
 // Calls e as the dispatcher does once its code matched; returns v0. The
 // caller's sp, ra and pc must come back as they were.
 inline u32 rf_call(const GameEntry *e) {
@@ -236,7 +284,33 @@ inline u32 rf_call(const GameEntry *e) {
   c.pc = e->addr;
   c.next_pc = e->addr + 4;
   c.r[31] = RF_RET;
-  game_run_entry(e);
+  if (rf_depth) {
+    game_run_entry(e);
+  } else {
+    rf_guest_blocks = rf_accesses = 0;
+    rf_spent = false;
+    rf_outer = e->name;
+    // A hook the test set (the trace) still sees every access.
+    rf_inner_hook = game_access_hook;
+    game_access_hook = rf_access_watch;
+    const int in_c = game_in_c;
+    const char *cur = game_cur;
+    int (*const watch)(u32, u32) = game_guest_watch;
+    game_guest_watch = rf_guest_watch;
+    rf_depth = 1;
+    volatile bool left = false;
+    if (setjmp(rf_out) == 0) game_run_entry(e);
+    else left = true;
+    rf_depth = 0;
+    game_guest_watch = watch;
+    if (game_access_hook == rf_access_watch) game_access_hook = rf_inner_hook;
+    if (left) {
+      // The dispatcher's bookkeeping, skipped by the jump.
+      game_in_c = in_c;
+      game_cur = cur;
+      return c.r[2];
+    }
+  }
   EXPECT_EQ(c.r[29], sp) << e->name << " moved sp";
   EXPECT_EQ(c.pc, RF_RET) << e->name;
   return c.r[2];
@@ -272,11 +346,15 @@ class RfFixture : public ::testing::Test {
     rf_calls.clear();
     rf_io_script.clear();
     rf_reset_machine();
+    rf_guest_blocks = 0;
+    rf_spent = false;
+    game_guest_watch = rf_guest_watch;
   }
   void TearDown() override {
     rf_io_end();
     rf_trace_end();
     game_call_mock = nullptr;
+    game_guest_watch = nullptr;
     rf_mocks().clear();
     game_use_tables(nullptr);
   }

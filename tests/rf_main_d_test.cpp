@@ -431,10 +431,12 @@ TEST_F(MainD, LightModeAmbientAndRelocation) {
   EXPECT_EQ(rf_rd32(T + 8 + 4), 0u) << "counts untouched";
 }
 
-TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
-  const u32 RV = 0x80100000;
-  const s32 rv[8] = {10, 20, 30, 10, 520, 30, 0, 0};
-  for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+// The camera's callees: the matrix copy moves its 24 bytes and the square
+// root answers the host's, so the turns reach the axis rotation as computed.
+struct RefViewMocks {
+  RfMock &axis, &apply;
+};
+RefViewMocks mock_ref_view_callees() {
   rf_mock(0x8002FE28);
   rf_mock(0x8002FC04, {}, [](RfMock &) {
     for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
@@ -443,6 +445,14 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   RfMock &axis = rf_mock(0x8002FEE0);
   rf_mock(0x8002EB20);
   RfMock &apply = rf_mock(0x8001FD4C);
+  return {axis, apply};
+}
+
+TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
+  const u32 RV = 0x80100000;
+  const s32 rv[8] = {10, 20, 30, 10, 520, 30, 0, 0};
+  for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+  auto [axis, apply] = mock_ref_view_callees();
   rf_args({RV});
   EXPECT_EQ(rf_call("GsSetRefView2"), 0u);
   ASSERT_EQ(axis.calls.size(), 1u);
@@ -463,14 +473,7 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
 // frame's matrix buffer, for a reference point off to each side.
 TEST_F(MainD, CameraTurnsAboutXThenYWithTheirSigns) {
   const u32 RV = 0x80100000;
-  rf_mock(0x8002FE28);
-  rf_mock(0x8002FC04, {}, [](RfMock &) {
-    for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
-  });
-  rf_mock(0x8001F97C, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
-  RfMock &axis = rf_mock(0x8002FEE0);
-  rf_mock(0x8002EB20);
-  rf_mock(0x8001FD4C);
+  RfMock &axis = mock_ref_view_callees().axis;
   struct Case {
     s32 dx, dy, dz;
     s32 xs, xc, ys, yc;

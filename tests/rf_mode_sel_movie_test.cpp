@@ -266,7 +266,9 @@ std::vector<u8> register_picture(const Stream &s) {
   mdec_write(0, 0x32000000 | s.size);
   for (u32 i = 0; i < s.size; i++) mdec_write(0, s.rl[2 + 2 * i] | (u32)s.rl[3 + 2 * i] << 16);
   std::vector<u8> mb;
-  while (!(mdec_read(1) & 0x80000000u)) {
+  // Twice the picture's 768 words: a decoder that never empties fails the
+  // size check below instead of hanging.
+  for (int n = 0; n < 2 * 768 && !(mdec_read(1) & 0x80000000u); n++) {
     u32 v = mdec_read(0);
     mb.insert(mb.end(), {(u8)v, (u8)(v >> 8), (u8)(v >> 16), (u8)(v >> 24)});
   }
@@ -643,7 +645,8 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
   u32 r = rf_call("DecDCTvlc2");
   int calls = 1;
   u32 from = 0;  // the output halfword the limit counts from
-  while (r == 1 && calls < 100) {
+  // A call that failed (its watchdog spent) leaves r as it was: no more.
+  while (r == 1 && calls < 100 && !HasFailure()) {
     u32 at = rf_rd32(VLC_STATE + 4);
     EXPECT_GE(at - VLC0, 2u * 10u);
     // The state names the block whose first value reached the limit; a
