@@ -1398,6 +1398,72 @@
 // does not move between the kernel's ticks here (0.000 ms over 50
 // microseconds for a thread spinning all along), so it cannot tell within a
 // job whether a holder is running.
+// Thirty-fourth round (every checksum as above: the 24 of 10 fields the same
+// as main's for x2 to x4, effects off and on, 1, 2, 4 and 8 participants,
+// runs that stepped down among them; 0f94f053853bc4db at 20 fields in every
+// run below). Tried and left out: a participant count that follows the machine. Each
+// participant times its parts (two clock reads a part); at a job's end the
+// caller compares the last participant's end with every other one's, and a
+// job stalled when it ended over 0.3 ms and over half the participants' mean
+// time in parts after all the others (a holder off its processor for a
+// kernel slice; a longer last part ends within a short part of the rest, and
+// the jobs handing out rows end within microseconds). Two stalls within 8
+// jobs step the shared jobs down one participant (not below two), as does
+// one within 16 jobs of a step up; 64 calm jobs step up one, a step up that
+// soon stalls doubling that wait up to 2048 jobs. Workers past the active
+// count take no parts and park rather than look on through a run. The
+// drawing's part count still follows pool_participants(), not the active
+// count, so every part keeps its rows: which participant runs a part never
+// changes a pixel (the post, speed, conversion and background jobs hand out
+// their rows by counters). Why this way and not a stalled part done again
+// by a waiter: that needs every pass's parts writing to scratch and
+// committing, the drawing's bands, the post pass's units and the speed
+// pass's runs alike; this stays in the pool and cannot change the pictures.
+// 1 participant ran inline as before: instructions inside grab_at
+// (callgrind as above, 68 pictures) 5,710,392,784 on main, 5,710,393,998
+// with it (84.0 M a picture both).
+// Measured, main's build and the adaptive one alternated one process a round,
+// BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 20 fields, 1 and 4 participants,
+// processors 10-14 (spinners on 13 and 14), mean of the rounds (range);
+// "paired" is the adaptive build's mean at 4 over main's in the same round:
+//   a lone stall stepping down, 8 rounds at load 35-40: job / ceiling 0.62
+//     (0.52-0.72) -> 0.66 (0.54-0.87), busy / quiet 0.75 (0.62-0.86) ->
+//     0.72 (0.43-0.95), worst / mean quiet 1.69 -> 1.60, busy 1.65 -> 1.56;
+//     paired quiet 1.02 (faster in 4 of 8), busy 1.13 (4 of 8); steps down
+//     in 3 of 8 quiet runs, none busy
+//   the same, 10 rounds at load 20-37: 0.53 -> 0.59, busy / quiet 0.73 ->
+//     0.76; paired quiet 0.97 (5 of 10), busy 0.92 (7 of 10); steps down 10
+//     in 10 quiet runs, 7 in 10 busy ones
+//   the same, 9 rounds at load 20-28: busy / quiet 0.86 -> 0.86, worst /
+//     mean quiet 1.86 -> 2.27; paired quiet 1.27 (4 of 9), busy 1.44 (2 of
+//     9); steps down 6 quiet, 10 busy
+//   two stalls within 8 jobs (the last rule), 10 rounds at load 24-36: job /
+//     ceiling 0.52 (0.33-0.80) -> 0.66 (0.39-0.99), the drawing 0.32 -> 0.35
+//     of its share, busy / quiet 0.78 (0.36-1.25) -> 0.74 (0.38-1.37), worst
+//     / mean quiet 1.76 -> 1.88, busy 2.19 -> 1.67; paired quiet 0.98 (0.53-
+//     1.37, 5 of 10), busy 1.08 (0.44-1.65, 4 of 10); steps down 1 in 10
+//     quiet runs, 2 in 10 busy ones
+//   the same at 150 fields (300 pictures), 3 rounds at load 30-46: job /
+//     ceiling 0.70 (0.56-0.87) -> 0.67 (0.52-0.80), busy / quiet 0.69 ->
+//     0.85 (0.40-1.48), worst / mean quiet 2.67 -> 2.94, busy 2.71 -> 2.69;
+//     steps down 0-4 a quiet run, 3-6 a busy one; the 1-participant picture
+//     20-108 ms from one round to the next
+//   the 13 pairs of the last rule together: its mean at 4 over main's, quiet
+//     median 1.05 (geometric mean 0.95), busy median 1.06 (geometric mean
+//     1.00, 0.39-1.75)
+// Every processor of the machine was busy all through (/proc/stat: 100 %
+// on each of the 15), so the case this is for, processors taken by other
+// work beside free ones, never came: a bench-only trace of the stall test
+// (load 40, one quiet and one busy run with the warm-up, 257 shared jobs
+// each) found the drawing job's last participant ending 0.34 / 0.59 ms
+// after the others (median, quiet / busy; 99th percentile 7.5 / 7.0), for
+// 10.5 / 10.3 ms in parts a participant, and fewer than four participants
+// taking parts in 86 of 86 / 83 of 86 drawing jobs: everything time-sliced
+// alike, where a participant fewer is only a smaller share of the machine.
+// A lone stall stepping down did that 1-2 times a run quiet or busy and was
+// slower in the third set; two within 8 jobs seldom step down here, and the
+// figures move with the machine, not the build. Left out: no gain shown,
+// and it could only be judged where processors are free beside busy ones.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
