@@ -170,24 +170,32 @@ TEST_F(Init, PickPatternRows) {
   rf_mock(RSIN, {}, [](RfMock &) { zel_mach->cpu.r[2] = 4096; });
   rf_mock(RCOS, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)-4096; });
   rf_mock(RAND, {1001, 2002, 3003, 4004, 5});
+  // Two records where the row depends on i: the second record's words and
+  // every sine and cosine argument in call order.
   struct Case {
     u32 c0, c1;
     s32 count;
     u32 res, length;
-    std::vector<s32> rec0;
+    std::vector<s32> rec0, rec1;
+    std::vector<u32> trig;
   } cases[] = {
-      {3, 5, 2, 9, 960, {384 + 320, -384 + 240, 4096, 512}},      // 8 % 7 = 1: the curve
-      {9, 0, 2, 7, 672, {160 - 96, 240, 4096, 512}},              // 2
-      {11, 0, 2, 7, 752, {160 - 107, 240, -1024, 512}},           // 4
-      {12, 0, 2, 7, 720, {(4096 >> 5) + 160, 240, 0, 512}},       // 5
-      {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}},  // 6
-      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}},  // 0: random
-      {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}},  // negative: random
+      {3, 5, 2, 9, 960, {384 + 320, -384 + 240, 4096, 512}, {384 + 320, -384 + 240, 4096, 512},
+       {32768 / 48, 32768 / 34, 19 * 8, 36864 / 48, 36864 / 34, 19 * 9}},  // 8 % 7 = 1: the curve
+      {9, 0, 2, 7, 672, {160 - 96, 240, 4096, 512}, {161 - 96, 240, 4096, 512}, {}},        // 2
+      {11, 0, 2, 7, 752, {160 - 107, 240, -1024, 512}, {161 - 107, 240, 1024, 512}, {}},    // 4
+      {12, 0, 2, 7, 720, {(4096 >> 5) + 160, 240, 0, 512}, {(4096 >> 5) + 161, 240, 0, 512},
+       {57 * 12, 57 * 13}},  // 5
+      {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}, {(4096 >> 5) + 161, (4096 >> 5) + 240, 0, 512},
+       {57 * 13, 72 * 13, 57 * 14, 72 * 14}},  // 6
+      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}, {}, {}},  // 0: random
+      {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}, {}, {}},  // negative: random
   };
   RfMock &vs = rf_mock(VSYNC);
   for (const Case &c : cases) {
     vs.results = {c.c0, c.c1};
     vs.calls.clear();
+    rf_calls.clear();
+    for (u32 a = REC; a < REC + 48; a += 4) rf_wr32(a, 0xEEEEEEEE);
     rf_args({REC, RES, (u32)c.count});
     EXPECT_EQ(rf_call("init_pick_pattern"), c.length) << c.c0;
     EXPECT_EQ(rf_rd32(RES), c.res) << c.c0;
@@ -195,6 +203,13 @@ TEST_F(Init, PickPatternRows) {
     EXPECT_EQ(vs.calls[0].a[0], 0xFFFFFFFFu);
     EXPECT_EQ(vs.calls[1].a[0], 1u);
     for (int k = 0; k < 4; k++) EXPECT_EQ((s32)rf_rd32(REC + 4 * (u32)k), c.rec0[(size_t)k]) << c.c0 << " word " << k;
+    for (size_t k = 0; k < c.rec1.size(); k++)
+      EXPECT_EQ((s32)rf_rd32(REC + 16 + 4 * (u32)k), c.rec1[k]) << c.c0 << " record 1 word " << k;
+    EXPECT_EQ(rf_rd32(REC + 16 * (u32)c.count), 0xEEEEEEEEu) << c.c0 << " no record past the count";
+    std::vector<u32> trig;
+    for (const RfCall &k : rf_calls)
+      if (k.addr == RSIN || k.addr == RCOS) trig.push_back(k.a[0]);
+    EXPECT_EQ(trig, c.trig) << c.c0;
   }
   // Row 3 calls rand once even for no record; its half bit picks w3.
   rf_mock_at(RAND).results = {7};

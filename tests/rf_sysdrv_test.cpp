@@ -319,6 +319,71 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   EXPECT_EQ(rf_rd32(0x800592B8), 0u) << "the memory source restarts";
 }
 
+// A one-sector frame from the drive by DMA, in each transfer mode: both
+// transfers with all seven arguments (the data's channel control word is the
+// mode's), every write to the drive's timing registers in order, and the
+// ring's state after the frame's last sector.
+TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
+  constexpr u32 RING = 0x80120000u, N = 4, SCR = 0x80100100u, DMA = 0x80044628u;
+  constexpr u32 DELAY = SCR + 0x58, COM = SCR + 0x5C, HSP = RF_SP - 64;
+  for (u32 mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    rf_mocks().clear();
+    rf_wr32(0x8005AE90, RING);
+    rf_wr32(0x8005AEA0, N);
+    rf_wr32(0x8005AAF4, 0);
+    rf_wr32(0x80059180, 0);
+    rf_wr16(0x8005838C, 0);
+    rf_wr32(0x80058368, 0);
+    rf_wr32(0x80058E90, 5);  // the next channel, taken after the last sector
+    rf_wr32(0x80059048, 0);
+    rf_wr16(RING, 0);
+    for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+      rf_wr32(a, SCR + (a & 0xFF));
+    rf_wr32(0x80058390, mode);
+    rf_wr32(0x80058394, 1);
+    RfMock &sync = rf_mock(0x80040B2C, {1});
+    RfMock &dma = rf_mock(DMA, {}, [](RfMock &m) {
+      if (m.calls.size() != 1) return;
+      const u32 d = m.calls[0].a[1];
+      rf_wr16(d, 0x0160);
+      rf_wr16(d + 2, 0);
+      rf_wr16(d + 4, 0);
+      rf_wr16(d + 6, 1);
+      rf_wr32(d + 8, 7);
+    });
+    rf_trace_begin();
+    rf_call("StCdInterrupt");
+    rf_trace_end();
+    ASSERT_EQ(sync.calls.size(), 1u);
+    EXPECT_EQ(sync.calls[0].a[0], 1u);
+    EXPECT_EQ(sync.calls[0].a[1], HSP + 48);
+    ASSERT_EQ(dma.calls.size(), 2u);
+    const u32 want[2][7] = {{3, RING, 0, 8, 0x11000000, 0, 0},
+                            {3, RING + 32 * N, 0, 504, mode ? 0x11000000u : 0x11400100u, 1, 0}};
+    for (u32 k = 0; k < 2; k++) {
+      const RfCall &c = dma.calls[k];
+      EXPECT_EQ(c.sp, HSP) << k;
+      const u32 got[7] = {c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1], c.stack[2]};
+      for (int i = 0; i < 7; i++) EXPECT_EQ(got[i], want[k][i]) << "transfer " << k << " argument " << i;
+    }
+    std::vector<std::pair<u32, u32>> timing, want_timing = {{DELAY, 0x20943}, {COM, 0x1323}, {DELAY, 0x20843},
+                                                            {COM, 0x1325}};
+    if (mode) want_timing.insert(want_timing.end(), {{DELAY, 0x20943}, {COM, 0x1323}});
+    else want_timing.push_back({DELAY, 0x21020843});
+    want_timing.push_back({COM, 0x1325});
+    for (const RfIo &a : rf_trace)
+      if (a.write && (a.addr == DELAY || a.addr == COM)) timing.push_back({a.addr, a.value});
+    EXPECT_EQ(timing, want_timing);
+    EXPECT_EQ(rf_rd32(0x80050590), 10u);
+    EXPECT_EQ(rf_rd16(RING), 3);
+    EXPECT_EQ(rf_rd32(0x8005AAF4), 1u);
+    EXPECT_EQ(rf_rd32(0x80059180), 1u) << "the last sector's transfer is pending";
+    EXPECT_EQ(rf_rd32(0x80059048), 5u);
+    EXPECT_EQ(rf_rd32(0x8005AE8C), RING + 32 * N);
+  }
+}
+
 TEST_F(SysDrv, KeyStatusFromKeyWordAndEnvelope) {
   constexpr u32 SPU = 0x1F801C00u;
   rf_wr32(0x8004FC08, SPU);
