@@ -305,6 +305,60 @@ TEST_F(CdLib, SearchFindsFilesOnTheTestDiscAndMissesOthers) {
   EXPECT_EQ(rf_rd32(READY_CB), 0u) << "the reads left the callbacks as they found them";
 }
 
+// The library's reports by debug level: each printf with its text and
+// arguments (the component buffer is the frame's, at sp+16), the directory
+// read's line per record with its stack words, and nothing at level 0.
+TEST_F(CdLib, SearchReportsByDebugLevel) {
+  constexpr u32 PRINTF = 0x80044D50, DEBUG = 0x80050190, BUF = RF_SP - 72 + 16, CACHE = 0x80054FF8;
+  RfMock &pf = rf_mock_at(PRINTF);
+  auto lines = [&](bool records) {
+    std::vector<std::pair<u32, u32>> v;
+    for (const RfCall &c : pf.calls)
+      if (records == (c.a[0] == 0x80011FC0u)) v.push_back({c.a[0], c.a[1]});
+    return v;
+  };
+  rf_wr32(DEBUG, 2);
+  ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
+  const size_t n = lines(true).size();
+  ASSERT_GE(n, 3u);
+  const std::vector<std::pair<u32, u32>> found = {
+      {0x80011F9C, pf.calls[0].a[1]}, {0x80011FDC, (u32)n}, {0x80011E60, BUF}, {0x80011E80, BUF}};
+  EXPECT_EQ(lines(false), found);
+  for (u32 i = 0; i < 3; i++) {
+    const RfCall &c = pf.calls[1 + i];
+    const u32 e = CACHE + 24 * i;
+    EXPECT_EQ(c.a[0], 0x80011FC0u) << i;
+    EXPECT_EQ(c.a[1], rf_rd8(e)) << i;
+    EXPECT_EQ(c.a[2], rf_rd8(e + 1)) << i;
+    EXPECT_EQ(c.a[3], rf_rd8(e + 2)) << i;
+    EXPECT_EQ(c.stack[0], rf_rd32(e + 4)) << "the size at sp+16, record " << i;
+    EXPECT_EQ(c.stack[1], e + 8) << "the name at sp+20, record " << i;
+  }
+
+  struct Case {
+    u32 level;
+    const char *path;
+    std::vector<std::pair<u32, u32>> want;
+  } cases[] = {
+      {1, "\\DATA\\MISSING.BIN;1", {{0x80011E8C, BUF}}},
+      {1, "\\NODIR\\CHECK.BIN;1", {{0x80011E2C, PATH}}},
+      {1, "\\DATA\\CHECK.BIN;1", {}},
+      {0, "\\DATA\\MISSING.BIN;1", {}},
+      {0, "\\NODIR\\CHECK.BIN;1", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.level << " " << c.path);
+    pf.calls.clear();
+    rf_wr32(DEBUG, c.level);
+    search(c.path);
+    EXPECT_EQ(lines(false), c.want);
+  }
+  rf_wr32(DEBUG, 1);
+  pf.calls.clear();
+  EXPECT_EQ(search("\\DATA\\MISSING.BIN;1"), 0u);
+  EXPECT_EQ(get_name(BUF), "MISSING.BIN;1") << "the name sought, in the frame's buffer";
+}
+
 TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
   ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
   u32 size = rf_rd32(REC + 4), sectors = (size + 2047) / 2048;

@@ -325,7 +325,8 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
 // ring's state after the frame's last sector.
 TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
   constexpr u32 RING = 0x80120000u, N = 4, SCR = 0x80100100u, DMA = 0x80044628u;
-  constexpr u32 DELAY = SCR + 0x58, COM = SCR + 0x5C, HSP = RF_SP - 64;
+  constexpr u32 DELAY = SCR + 0x58, COM = SCR + 0x5C, REG0 = SCR + 0x48, REG2 = SCR + 0x50, REG3 = SCR + 0x54;
+  constexpr u32 HSP = RF_SP - 64;
   for (u32 mode : {0u, 1u}) {
     SCOPED_TRACE(mode);
     rf_mocks().clear();
@@ -341,7 +342,8 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
       rf_wr32(a, SCR + (a & 0xFF));
     rf_wr32(0x80058390, mode);
-    rf_wr32(0x80058394, 1);
+    rf_wr32(0x80058394, 0);
+    rf_wr32(REG2, 0x42);  // the position bytes the drive answers
     RfMock &sync = rf_mock(0x80040B2C, {1});
     RfMock &dma = rf_mock(DMA, {}, [](RfMock &m) {
       if (m.calls.size() != 1) return;
@@ -367,13 +369,15 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
       const u32 got[7] = {c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1], c.stack[2]};
       for (int i = 0; i < 7; i++) EXPECT_EQ(got[i], want[k][i]) << "transfer " << k << " argument " << i;
     }
-    std::vector<std::pair<u32, u32>> timing, want_timing = {{DELAY, 0x20943}, {COM, 0x1323}, {DELAY, 0x20843},
-                                                            {COM, 0x1325}};
+    std::vector<std::pair<u32, u32>> timing, want_timing = {{REG0, 0},          {REG3, 0},      {REG0, 0},
+                                                            {REG3, 0x80},       {DELAY, 0x20943}, {COM, 0x1323},
+                                                            {DELAY, 0x20843}, {COM, 0x1325}};
     if (mode) want_timing.insert(want_timing.end(), {{DELAY, 0x20943}, {COM, 0x1323}});
     else want_timing.push_back({DELAY, 0x21020843});
     want_timing.push_back({COM, 0x1325});
     for (const RfIo &a : rf_trace)
-      if (a.write && (a.addr == DELAY || a.addr == COM)) timing.push_back({a.addr, a.value});
+      if (a.write && (a.addr == DELAY || a.addr == COM || a.addr == REG0 || a.addr == REG3))
+        timing.push_back({a.addr, a.value});
     EXPECT_EQ(timing, want_timing);
     EXPECT_EQ(rf_rd32(0x80050590), 10u);
     EXPECT_EQ(rf_rd16(RING), 3);
@@ -381,6 +385,10 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     EXPECT_EQ(rf_rd32(0x80059180), 1u) << "the last sector's transfer is pending";
     EXPECT_EQ(rf_rd32(0x80059048), 5u);
     EXPECT_EQ(rf_rd32(0x8005AE8C), RING + 32 * N);
+    EXPECT_EQ(rf_rd32(RING + 28), 0x42424242u) << "the sector's position after its header";
+    size_t reads = 0;
+    for (const RfIo &a : rf_trace) reads += !a.write && a.addr == REG2;
+    EXPECT_EQ(reads, 12u) << "the position and the subheader";
   }
 }
 
