@@ -139,6 +139,15 @@ TEST_F(Clib, SprintfStoresTheCountAndCopiesThroughTheGuestMemmove) {
   ASSERT_EQ(memmove_calls->calls.size(), before + 1) << "called for an empty text too";
   EXPECT_EQ(memmove_calls->calls.back().a[2], 0u);
   EXPECT_EQ(memmove_calls->calls.back().sp, RF_SP - 584) << "inside the routine's frame";
+  // A conversion's text ends at frame + 527 (entry sp - 57), whatever its
+  // length, and is copied from there.
+  for (auto [v, len] : {std::pair<u32, u32>{7, 1}, {12345, 5}, {(u32)-2147483647 - 1, 11}}) {
+    EXPECT_EQ(run("%d", {v}), host("%d", (int)v));
+    const RfCall &m = memmove_calls->calls.back();
+    EXPECT_EQ(m.a[0], DST) << v;
+    EXPECT_EQ(m.a[1], RF_SP - 57 - (len - 1)) << v;
+    EXPECT_EQ(m.a[2], len) << v;
+  }
 }
 
 TEST_F(Clib, MemmoveBothDirections) {
