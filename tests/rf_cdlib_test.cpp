@@ -360,8 +360,12 @@ TEST_F(CdLib, SearchReportsByDebugLevel) {
 }
 
 TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
+  int first;
+  u32 isize;
+  ASSERT_TRUE(find_check(&first, &isize));
   ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
   u32 size = rf_rd32(REC + 4), sectors = (size + 2047) / 2048;
+  ASSERT_EQ(size, isize) << "a wrong size would read past the file for ever";
   ASSERT_EQ(control(0x02, REC, 0), 1u);
   for (u32 i = 0; i < sectors * 2048; i++) rf_wr8(BUF + i, 0xEE);
   rf_args({sectors, BUF, 0x80});
@@ -369,9 +373,6 @@ TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
   EXPECT_EQ(rf_rd32(0x800504AC), 512u) << "whole user data, header checked";
   EXPECT_EQ(call(CD_READ_SYNC, {0, 0}), 0u);
   EXPECT_EQ(rf_rd32(READ_LEFT), 0u);
-  int first;
-  u32 isize;
-  ASSERT_TRUE(find_check(&first, &isize));
   std::vector<u8> want(sectors * 2048);
   for (u32 k = 0; k < sectors; k++) ASSERT_TRUE(cd_read_sector_user(first + (int)k, want.data() + 2048 * k));
   EXPECT_EQ(memcmp(zel_mach->ram + (BUF & 0x1FFFFF), want.data(), size), 0);
