@@ -305,6 +305,26 @@ TEST_F(CdLib, SearchFindsFilesOnTheTestDiscAndMissesOthers) {
   EXPECT_EQ(rf_rd32(READY_CB), 0u) << "the reads left the callbacks as they found them";
 }
 
+// A directory's first two records take their names from the game's two
+// texts (2 bytes, then 3), the others from the disc, each with its size.
+TEST_F(CdLib, DirectoryCacheNamesItsFirstRecordsFromTheGamesTexts) {
+  constexpr u32 CACHE = 0x80054FF8;
+  for (u32 a = 0x80011FB4; a < 0x80011FC4; a++) rf_wr8(a, (u8)(0x61 + (a & 0xF)));
+  int first;
+  u32 size;
+  ASSERT_TRUE(find_check(&first, &size));
+  ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
+  for (u32 k = 0; k < 2; k++) EXPECT_EQ(rf_rd8(CACHE + 8 + k), rf_rd8(0x80011FB8 + k)) << k;
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rf_rd8(CACHE + 24 + 8 + k), rf_rd8(0x80011FBC + k)) << k;
+  bool seen = false;
+  for (u32 i = 2; i < 64 && rf_rd8(CACHE + 24 * i + 8); i++)
+    if (get_name(CACHE + 24 * i + 8) == "CHECK.BIN;1") {
+      seen = true;
+      EXPECT_EQ(rf_rd32(CACHE + 24 * i + 4), size);
+    }
+  EXPECT_TRUE(seen);
+}
+
 // The library's reports by debug level: each printf with its text and
 // arguments (the component buffer is the frame's, at sp+16), the directory
 // read's line per record with its stack words, and nothing at level 0.
