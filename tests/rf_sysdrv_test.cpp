@@ -515,6 +515,41 @@ TEST_F(VoiceAttr, RowsInOrderAndTheirFields) {
   EXPECT_EQ(reg(5, 0), 200);
 }
 
+// Each envelope row alone over registers full of other bits: its own field
+// set (clamped, with its mode bit when the mode applies) and every other bit
+// of both envelope registers kept.
+TEST_F(VoiceAttr, EnvelopeRowsKeepTheOtherBits) {
+  rf_wr16(REC + 48, 300);  // attack rate: clamped to 127
+  rf_wr16(REC + 50, 20);   // decay: 15
+  rf_wr16(REC + 52, 200);  // sustain rate: 127
+  rf_wr16(REC + 54, 40);   // release: 31
+  rf_wr16(REC + 56, 9);    // sustain level
+  rf_wr32(REC + 36, 5);
+  rf_wr32(REC + 40, 5);
+  rf_wr32(REC + 44, 7);
+  const u16 R8 = 0x5AA5, R10 = 0xA55A;
+  struct Case {
+    u32 mask;
+    u16 r8, r10;
+  } cases[] = {
+      {0x800, (u16)((127 << 8) | (R8 & 0xFF)), R10},
+      {0x800 | 0x100, (u16)((0xFF << 8) | (R8 & 0xFF)), R10},
+      {0x1000, (u16)((R8 & ~0xF0) | (15 << 4)), R10},
+      {0x8000, (u16)((R8 & ~0xF) | 9), R10},
+      {0x2000, R8, (u16)((127 << 6) | (R10 & 0x3F))},
+      {0x4000, R8, (u16)((R10 & ~0x3F) | 31)},
+      {0x4000 | 0x400, R8, (u16)((R10 & ~0x3F) | 31 | 0x20)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask);
+    rf_wr16(VREGS + 16 * 6 + 8, R8);
+    rf_wr16(VREGS + 16 * 6 + 10, R10);
+    EXPECT_EQ(set(1u << 6, c.mask), 0u);
+    EXPECT_EQ(reg(6, 8), c.r8);
+    EXPECT_EQ(reg(6, 10), c.r10);
+  }
+}
+
 TEST_F(VoiceAttr, RangesAreCheckedAndCut) {
   rf_wr16(REC + 20, 0x777);
   EXPECT_EQ(set(0xFFFFFFFF, 0x10, 20, 30), 0u);
