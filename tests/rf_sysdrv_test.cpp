@@ -217,6 +217,30 @@ TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
   EXPECT_EQ(rf_rd8(0x80050460), 2);
 }
 
+// Each wait hands its state's eight answer bytes to the caller's buffer,
+// and not a byte more (the answers lie next to each other).
+TEST_F(SysDrv, WaitsCopyTheirAnswersEightBytes) {
+  constexpr u32 OUT = 0x80100000;
+  rf_mock(0x8003BE30, {100});
+  rf_mock(0x8003C168, {0});
+  for (u32 i = 0; i < 32; i++) rf_wr8(0x80054FD0 + i, (u8)(0x40 + i));
+  struct Case {
+    const char *entry;
+    u32 ready, state, answer, want;
+  } cases[] = {{"CD_sync", 0, 0x80050460, 0x80054FD0, 2},
+               {"CD_ready", 1, 0x80050462, 0x80054FE0, 4},
+               {"CD_ready", 1, 0x80050461, 0x80054FD8, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    for (u32 i = 0; i < 12; i++) rf_wr8(OUT + i, 0xEE);
+    rf_wr8(c.state, (u8)c.want);
+    rf_args({c.ready, OUT});
+    EXPECT_EQ(rf_call(c.entry), c.want);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd8(OUT + i), rf_rd8(c.answer + i)) << i;
+    for (u32 i = 8; i < 12; i++) EXPECT_EQ(rf_rd8(OUT + i), 0xEE) << i;
+  }
+}
+
 TEST_F(SysDrv, WaitTimesOutAfter960Blanks) {
   u32 t = 0;
   rf_mock(0x8003BE30, {}, [&t](RfMock &) { zel_mach->cpu.r[2] = t++ * 100; });
