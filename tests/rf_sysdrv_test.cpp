@@ -343,6 +343,98 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   EXPECT_EQ(rf_rd32(0x800592B8), 0u) << "the memory source restarts";
 }
 
+// Every path that turns a sector away, from a memory source: its status (or
+// none), whether it counts the sector, the slot's state, the frame it drops
+// (cleared slots, write index back at the frame's start) and the end
+// routine it calls.
+TEST_F(SysDrv, StreamSectorRefusalsByPath) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u, FUNC2 = 0x80150000u;
+  constexpr u32 STATUS = 0x80050590, WRITE = 0x8005AAF4, START = 0x8005AAFC, FRAME = 0x80058368;
+  constexpr u32 SECTOR = 0x8005838C, COUNT = 0x800592B8, MASK = 0x8005AE88;
+  struct Case {
+    const char *what;
+    u32 mode, busy;
+    u8 answer;
+    u16 slot_state, tag, type, index, count;
+    u32 frame_no, sector, frame, write, frame_start, end_frame, ring0, mask, start_frame;
+    // expected
+    u32 status, counted;
+    u16 slot_after;
+    bool dropped, func2;
+  } cases[] = {
+      {"transfer busy", 1, 0x01000000, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, false, false},
+      {"seek error", 0, 0, 4, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 3, 0, 0, false, false},
+      {"ring full", 0, 0, 0, 2, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 4, 1, 2, false, false},
+      {"waits for its start frame", 0, 0, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 1, 5, 0xAB, 1, 0, false, false},
+      {"another tag", 0, 0, 0, 0, 0x161, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 5, 0, 0, false, false},
+      {"another channel", 0, 0, 0, 0, 0x160, 3 << 10, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 5, 0, 0, false, false},
+      {"out of sequence", 0, 0, 0, 0, 0x160, 0, 0, 1, 7, 1, 7, 2, 1, 0, 0, 0, 0, 6, 1, 0, true, false},
+      {"another frame", 0, 0, 0, 0, 0x160, 0, 1, 2, 8, 1, 7, 2, 1, 0, 0, 0, 0, 6, 1, 0, true, false},
+      {"at the end frame", 0, 0, 0, 0, 0x160, 0, 0, 1, 9, 0, 0, 2, 1, 9, 0, 0, 0, 7, 1, 0, true, true},
+      {"no room, no end frame", 0, 0, 0, 0, 0x160, 0, 0, 2, 7, 0, 0, 3, 3, 0, 0, 0, 0, 8, 1, 1, false, true},
+      {"no room, slot 0 taken", 0, 0, 0, 0, 0x160, 0, 0, 2, 7, 0, 0, 3, 3, 100, 2, 0, 0, 9, 1, 0, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(0x8005AE90, RING);
+    rf_wr32(0x8005AEA0, N);
+    for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+      rf_wr32(a, SCR + (a & 0xFF));
+    rf_wr32(SCR + 0x68, c.busy);
+    rf_wr32(0x80058390, c.mode);
+    rf_wr32(0x80058394, 1);
+    rf_wr32(0x8005AE74, SRC);
+    rf_wr32(0x80058E18, FUNC2);
+    rf_wr32(STATUS, 0xAB);
+    rf_wr32(WRITE, c.write);
+    rf_wr32(START, c.frame_start);
+    rf_wr32(FRAME, c.frame);
+    rf_wr16(SECTOR, (u16)c.sector);
+    rf_wr32(0x8005AE80, c.end_frame);
+    rf_wr32(MASK, c.mask);
+    rf_wr32(0x80058E94, c.start_frame);
+    for (u32 k = 0; k < N; k++) rf_wr32(RING + 32 * k, k == c.write ? c.slot_state : 0);
+    if (c.ring0) rf_wr16(RING, (u16)c.ring0);
+    rf_wr16(SRC, c.tag);
+    rf_wr16(SRC + 2, c.type);
+    rf_wr16(SRC + 4, c.index);
+    rf_wr16(SRC + 6, c.count);
+    rf_wr32(SRC + 8, c.frame_no);
+    const u8 answer = c.answer;
+    rf_mock(0x80040B2C, {1}, [answer](RfMock &m) { rf_wr8(m.calls.back().a[1], answer); });
+    rf_mock(0x800445F4, {}, [](RfMock &) {
+      u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
+      for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
+    });
+    RfMock &clear = rf_mock(0x80043B64), &func2 = rf_mock(FUNC2);
+    rf_call("StCdInterrupt");
+    EXPECT_EQ(rf_rd32(STATUS), c.status);
+    EXPECT_EQ(rf_rd32(COUNT), c.counted);
+    EXPECT_EQ(rf_rd16(RING + 32 * c.write), c.slot_after);
+    EXPECT_EQ(rf_rd32(0x80058E48), c.busy ? 1u : 0u) << "skipped";
+    ASSERT_EQ(clear.calls.size(), c.dropped ? 1u : 0u);
+    if (c.dropped) {
+      EXPECT_EQ(clear.calls[0].a[0], c.frame_start);
+      EXPECT_EQ(clear.calls[0].a[1], c.write - c.frame_start);
+      EXPECT_EQ(rf_rd32(WRITE), c.frame_start);
+      EXPECT_EQ(rf_rd32(FRAME), 0u);
+      EXPECT_EQ(rf_rd16(SECTOR), 0);
+    } else {
+      EXPECT_EQ(rf_rd32(WRITE), c.write);
+    }
+    EXPECT_EQ(func2.calls.size(), c.func2 ? 1u : 0u);
+    if (c.func2) {
+      EXPECT_EQ(rf_rd32(MASK), 1u);
+    }
+    if (c.ring0) {
+      EXPECT_EQ(rf_rd16(RING), c.ring0) << "slot 0 left as it was";
+    }
+  }
+}
+
 // A one-sector frame from the drive by DMA, in each transfer mode: both
 // transfers with all seven arguments (the data's channel control word is the
 // mode's), every write to the drive's timing registers in order, and the
