@@ -26,7 +26,16 @@ class Clib : public RfFixture {
     RfFixture::SetUp();
     put_str(0x80012058, "0123456789ABCDEF");
     put_str(0x8001206C, "0123456789abcdef");
-    memmove_calls = &rf_mock_readable(MEMMOVE, "memmove");
+    // The readable memmove, behind a bound: a text longer than any frame
+    // fails here instead of copying across the whole address space.
+    memmove_calls = &rf_mock(MEMMOVE, {}, [](RfMock &m) {
+      if (m.calls.back().a[2] > 0x1000) {
+        ADD_FAILURE() << "a text of " << m.calls.back().a[2] << " bytes";
+        zel_mach->cpu.r[2] = m.calls.back().a[0];
+        return;
+      }
+      game_run_entry(rf_entry("memmove"));
+    });
     rf_mock(STRLEN, {}, [](RfMock &) {
       u32 a = zel_mach->cpu.r[4], n = 0;
       while (rf_rd8(a + n)) n++;
