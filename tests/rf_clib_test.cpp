@@ -151,7 +151,12 @@ TEST_F(Clib, SprintfStoresTheCountAndCopiesThroughTheGuestMemmove) {
   // A conversion's text ends at frame + 527 (entry sp - 57), whatever its
   // length, and is copied from there.
   for (auto [v, len] : {std::pair<u32, u32>{7, 1}, {12345, 5}, {(u32)-2147483647 - 1, 11}}) {
+    for (u32 a = RF_SP - 584; a < RF_SP; a++) rf_wr8(a, 0xEE);
     EXPECT_EQ(run("%d", {v}), host("%d", (int)v));
+    for (u32 a = RF_SP - 584; a < RF_SP; a++)
+      if (a < RF_SP - 57 - (len - 1) || a > RF_SP - 57) {
+        EXPECT_EQ(rf_rd8(a), 0xEE) << "frame byte " << (a - (RF_SP - 584));
+      }
     const RfCall &m = memmove_calls->calls.back();
     EXPECT_EQ(m.a[0], DST) << v;
     EXPECT_EQ(m.a[1], RF_SP - 57 - (len - 1)) << v;
