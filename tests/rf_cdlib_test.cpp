@@ -325,6 +325,29 @@ TEST_F(CdLib, DirectoryCacheNamesItsFirstRecordsFromTheGamesTexts) {
   EXPECT_TRUE(seen);
 }
 
+// A full cache of 64 records is searched to its end and no further: the
+// directory table right after it is not a 65th record, even where its bytes
+// spell the name sought.
+TEST_F(CdLib, SearchStopsAtTheCachesSixtyFourthRecord) {
+  constexpr u32 CACHE = 0x80054FF8, TABLE = 0x800555F8;
+  rf_wr32(0x80050494, rf_rd32(0x8005019C));  // no new medium
+  rf_wr32(0x80050490, 1);                    // the root's directory is cached
+  for (u32 i = 0; i < 64; i++) {
+    rf_wr32(CACHE + 24 * i + 8, 0x00303046u + ((i % 10) << 8) + ((i / 10) << 16));  // "F00".."F36"
+    rf_wr32(CACHE + 24 * i + 12, 0);
+  }
+  rf_wr32(TABLE + 0, 1);
+  rf_wr32(TABLE + 4, 1);                                   // the root: parent 1,
+  rf_wr32(TABLE + 8, 'A' | 'B' << 8 | ';' << 16 | '1' << 24);  // a sector word that reads "AB;1",
+  rf_wr32(TABLE + 12, 0);                                  // and the empty name
+  rf_wr32(TABLE + 44 + 4, 0);
+  EXPECT_EQ(search("\\AB;1"), 0u);
+  rf_wr32(REC + 24, 0x12345678);
+  EXPECT_EQ(search("\\F36"), CACHE + 24 * 63) << "the 64th record is searched";
+  for (u32 w = 0; w < 24; w += 4) EXPECT_EQ(rf_rd32(REC + w), rf_rd32(CACHE + 24 * 63 + w)) << w;
+  EXPECT_EQ(rf_rd32(REC + 24), 0x12345678u) << "six words copied, not seven";
+}
+
 // The library's reports by debug level: each printf with its text and
 // arguments (the component buffer is the frame's, at sp+16), the directory
 // read's line per record with its stack words, and nothing at level 0.

@@ -133,6 +133,12 @@ TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
   EXPECT_EQ(rf_rd8(sp + 40 + 22), 0) << "no dither";
   EXPECT_EQ(rf_rd8(sp + 40 + 23), 0xEE);
   EXPECT_EQ(rf_rd32(sp + 40 + 24), 1u) << "clear, to black";
+
+  // Every button, bit 0 to bit 31, held from the start: the whole wait.
+  pads.results = {0xFFFFFFFF};
+  pads.calls.clear();
+  rf_call("autosave");
+  EXPECT_EQ(pads.calls.size(), 179u);
 }
 
 // The outcome by the card routine's status: the three failure texts at

@@ -321,7 +321,7 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
     for (u32 i = 32; i < 2048; i += 4) rf_wr32(sec + i, 0x01010101u * (k + 1) + i);
   }
   rf_mock(0x80040B2C, {1});  // CdSync: data ready
-  rf_mock(0x800445F4, {}, [](RfMock &) {
+  RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &) {
     u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
     for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
   });
@@ -341,6 +341,15 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   EXPECT_EQ(rf_rd32(0x80050590), 5u) << "bad tag";
   EXPECT_EQ(rf_rd16(RING + 64), 0);
   EXPECT_EQ(rf_rd32(0x800592B8), 0u) << "the memory source restarts";
+  // Each copy from the source: the header at the sector's start, the data
+  // 32 bytes on, the interrupt flag for the frame's last sector only.
+  const u32 want[5][3] = {{SRC, 8, 0}, {SRC + 32, 504, 0}, {SRC + 2048, 8, 0}, {SRC + 2048 + 32, 504, 1}, {SRC + 4096, 8, 0}};
+  ASSERT_EQ(copy.calls.size(), 5u);
+  for (u32 k = 0; k < 5; k++) {
+    EXPECT_EQ(copy.calls[k].a[1], want[k][0]) << k;
+    EXPECT_EQ(copy.calls[k].a[2], want[k][1]) << k;
+    EXPECT_EQ(copy.calls[k].a[3], want[k][2]) << k;
+  }
 }
 
 // Every path that turns a sector away, from a memory source: its status (or
