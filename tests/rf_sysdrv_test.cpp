@@ -464,6 +464,7 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     rf_wr32(0x80058E90, 5);  // the next channel, taken after the last sector
     rf_wr32(0x80059048, 0);
     rf_wr16(RING, 0);
+    rf_wr32(RING + 32, 0x77777777);  // the next slot
     for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
       rf_wr32(a, SCR + (a & 0xFF));
     rf_wr32(0x80058390, mode);
@@ -511,6 +512,7 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     EXPECT_EQ(rf_rd32(0x80059048), 5u);
     EXPECT_EQ(rf_rd32(0x8005AE8C), RING + 32 * N);
     EXPECT_EQ(rf_rd32(RING + 28), 0x42424242u) << "the sector's position after its header";
+    EXPECT_EQ(rf_rd32(RING + 32), 0x77777777u) << "four position bytes, the next slot untouched";
     size_t reads = 0;
     for (const RfIo &a : rf_trace) reads += !a.write && a.addr == REG2;
     EXPECT_EQ(reads, 12u) << "the position and the subheader";
