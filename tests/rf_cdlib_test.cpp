@@ -305,9 +305,110 @@ TEST_F(CdLib, SearchFindsFilesOnTheTestDiscAndMissesOthers) {
   EXPECT_EQ(rf_rd32(READY_CB), 0u) << "the reads left the callbacks as they found them";
 }
 
+// A directory's first two records take their names from the game's two
+// texts (2 bytes, then 3), the others from the disc, each with its size.
+TEST_F(CdLib, DirectoryCacheNamesItsFirstRecordsFromTheGamesTexts) {
+  constexpr u32 CACHE = 0x80054FF8;
+  for (u32 a = 0x80011FB4; a < 0x80011FC4; a++) rf_wr8(a, (u8)(0x61 + (a & 0xF)));
+  int first;
+  u32 size;
+  ASSERT_TRUE(find_check(&first, &size));
+  ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
+  for (u32 k = 0; k < 2; k++) EXPECT_EQ(rf_rd8(CACHE + 8 + k), rf_rd8(0x80011FB8 + k)) << k;
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rf_rd8(CACHE + 24 + 8 + k), rf_rd8(0x80011FBC + k)) << k;
+  bool seen = false;
+  for (u32 i = 2; i < 64 && rf_rd8(CACHE + 24 * i + 8); i++)
+    if (get_name(CACHE + 24 * i + 8) == "CHECK.BIN;1") {
+      seen = true;
+      EXPECT_EQ(rf_rd32(CACHE + 24 * i + 4), size);
+    }
+  EXPECT_TRUE(seen);
+}
+
+// A full cache of 64 records is searched to its end and no further: the
+// directory table right after it is not a 65th record, even where its bytes
+// spell the name sought.
+TEST_F(CdLib, SearchStopsAtTheCachesSixtyFourthRecord) {
+  constexpr u32 CACHE = 0x80054FF8, TABLE = 0x800555F8;
+  rf_wr32(0x80050494, rf_rd32(0x8005019C));  // no new medium
+  rf_wr32(0x80050490, 1);                    // the root's directory is cached
+  for (u32 i = 0; i < 64; i++) {
+    rf_wr32(CACHE + 24 * i + 8, 0x00303046u + ((i % 10) << 8) + ((i / 10) << 16));  // "F00".."F36"
+    rf_wr32(CACHE + 24 * i + 12, 0);
+  }
+  rf_wr32(TABLE + 0, 1);
+  rf_wr32(TABLE + 4, 1);                                   // the root: parent 1,
+  rf_wr32(TABLE + 8, 'A' | 'B' << 8 | ';' << 16 | '1' << 24);  // a sector word that reads "AB;1",
+  rf_wr32(TABLE + 12, 0);                                  // and the empty name
+  rf_wr32(TABLE + 44 + 4, 0);
+  EXPECT_EQ(search("\\AB;1"), 0u);
+  rf_wr32(REC + 24, 0x12345678);
+  EXPECT_EQ(search("\\F36"), CACHE + 24 * 63) << "the 64th record is searched";
+  for (u32 w = 0; w < 24; w += 4) EXPECT_EQ(rf_rd32(REC + w), rf_rd32(CACHE + 24 * 63 + w)) << w;
+  EXPECT_EQ(rf_rd32(REC + 24), 0x12345678u) << "six words copied, not seven";
+}
+
+// The library's reports by debug level: each printf with its text and
+// arguments (the component buffer is the frame's, at sp+16), the directory
+// read's line per record with its stack words, and nothing at level 0.
+TEST_F(CdLib, SearchReportsByDebugLevel) {
+  constexpr u32 PRINTF = 0x80044D50, DEBUG = 0x80050190, BUF = RF_SP - 72 + 16, CACHE = 0x80054FF8;
+  RfMock &pf = rf_mock_at(PRINTF);
+  auto lines = [&](bool records) {
+    std::vector<std::pair<u32, u32>> v;
+    for (const RfCall &c : pf.calls)
+      if (records == (c.a[0] == 0x80011FC0u)) v.push_back({c.a[0], c.a[1]});
+    return v;
+  };
+  rf_wr32(DEBUG, 2);
+  ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
+  const size_t n = lines(true).size();
+  ASSERT_GE(n, 3u);
+  const std::vector<std::pair<u32, u32>> found = {
+      {0x80011F9C, pf.calls[0].a[1]}, {0x80011FDC, (u32)n}, {0x80011E60, BUF}, {0x80011E80, BUF}};
+  EXPECT_EQ(lines(false), found);
+  for (u32 i = 0; i < 3; i++) {
+    const RfCall &c = pf.calls[1 + i];
+    const u32 e = CACHE + 24 * i;
+    EXPECT_EQ(c.a[0], 0x80011FC0u) << i;
+    EXPECT_EQ(c.a[1], rf_rd8(e)) << i;
+    EXPECT_EQ(c.a[2], rf_rd8(e + 1)) << i;
+    EXPECT_EQ(c.a[3], rf_rd8(e + 2)) << i;
+    EXPECT_EQ(c.stack[0], rf_rd32(e + 4)) << "the size at sp+16, record " << i;
+    EXPECT_EQ(c.stack[1], e + 8) << "the name at sp+20, record " << i;
+  }
+
+  struct Case {
+    u32 level;
+    const char *path;
+    std::vector<std::pair<u32, u32>> want;
+  } cases[] = {
+      {1, "\\DATA\\MISSING.BIN;1", {{0x80011E8C, BUF}}},
+      {1, "\\NODIR\\CHECK.BIN;1", {{0x80011E2C, PATH}}},
+      {1, "\\DATA\\CHECK.BIN;1", {}},
+      {0, "\\DATA\\MISSING.BIN;1", {}},
+      {0, "\\NODIR\\CHECK.BIN;1", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.level << " " << c.path);
+    pf.calls.clear();
+    rf_wr32(DEBUG, c.level);
+    search(c.path);
+    EXPECT_EQ(lines(false), c.want);
+  }
+  rf_wr32(DEBUG, 1);
+  pf.calls.clear();
+  EXPECT_EQ(search("\\DATA\\MISSING.BIN;1"), 0u);
+  EXPECT_EQ(get_name(BUF), "MISSING.BIN;1") << "the name sought, in the frame's buffer";
+}
+
 TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
+  int first;
+  u32 isize;
+  ASSERT_TRUE(find_check(&first, &isize));
   ASSERT_NE(search("\\DATA\\CHECK.BIN;1"), 0u);
   u32 size = rf_rd32(REC + 4), sectors = (size + 2047) / 2048;
+  ASSERT_EQ(size, isize) << "a wrong size would read past the file for ever";
   ASSERT_EQ(control(0x02, REC, 0), 1u);
   for (u32 i = 0; i < sectors * 2048; i++) rf_wr8(BUF + i, 0xEE);
   rf_args({sectors, BUF, 0x80});
@@ -315,9 +416,6 @@ TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {
   EXPECT_EQ(rf_rd32(0x800504AC), 512u) << "whole user data, header checked";
   EXPECT_EQ(call(CD_READ_SYNC, {0, 0}), 0u);
   EXPECT_EQ(rf_rd32(READ_LEFT), 0u);
-  int first;
-  u32 isize;
-  ASSERT_TRUE(find_check(&first, &isize));
   std::vector<u8> want(sectors * 2048);
   for (u32 k = 0; k < sectors; k++) ASSERT_TRUE(cd_read_sector_user(first + (int)k, want.data() + 2048 * k));
   EXPECT_EQ(memcmp(zel_mach->ram + (BUF & 0x1FFFFF), want.data(), size), 0);

@@ -26,7 +26,16 @@ class Clib : public RfFixture {
     RfFixture::SetUp();
     put_str(0x80012058, "0123456789ABCDEF");
     put_str(0x8001206C, "0123456789abcdef");
-    memmove_calls = &rf_mock_readable(MEMMOVE, "memmove");
+    // The readable memmove, behind a bound: a text longer than any frame
+    // fails here instead of copying across the whole address space.
+    memmove_calls = &rf_mock(MEMMOVE, {}, [](RfMock &m) {
+      if (m.calls.back().a[2] > 0x1000) {
+        ADD_FAILURE() << "a text of " << m.calls.back().a[2] << " bytes";
+        zel_mach->cpu.r[2] = m.calls.back().a[0];
+        return;
+      }
+      game_run_entry(rf_entry("memmove"));
+    });
     rf_mock(STRLEN, {}, [](RfMock &) {
       u32 a = zel_mach->cpu.r[4], n = 0;
       while (rf_rd8(a + n)) n++;
@@ -139,6 +148,20 @@ TEST_F(Clib, SprintfStoresTheCountAndCopiesThroughTheGuestMemmove) {
   ASSERT_EQ(memmove_calls->calls.size(), before + 1) << "called for an empty text too";
   EXPECT_EQ(memmove_calls->calls.back().a[2], 0u);
   EXPECT_EQ(memmove_calls->calls.back().sp, RF_SP - 584) << "inside the routine's frame";
+  // A conversion's text ends at frame + 527 (entry sp - 57), whatever its
+  // length, and is copied from there.
+  for (auto [v, len] : {std::pair<u32, u32>{7, 1}, {12345, 5}, {(u32)-2147483647 - 1, 11}}) {
+    for (u32 a = RF_SP - 584; a < RF_SP; a++) rf_wr8(a, 0xEE);
+    EXPECT_EQ(run("%d", {v}), host("%d", (int)v));
+    for (u32 a = RF_SP - 584; a < RF_SP; a++)
+      if (a < RF_SP - 57 - (len - 1) || a > RF_SP - 57) {
+        EXPECT_EQ(rf_rd8(a), 0xEE) << "frame byte " << (a - (RF_SP - 584));
+      }
+    const RfCall &m = memmove_calls->calls.back();
+    EXPECT_EQ(m.a[0], DST) << v;
+    EXPECT_EQ(m.a[1], RF_SP - 57 - (len - 1)) << v;
+    EXPECT_EQ(m.a[2], len) << v;
+  }
 }
 
 TEST_F(Clib, MemmoveBothDirections) {

@@ -157,6 +157,32 @@ TEST_F(Clip, DepthPlanesAtTheirFigures) {
   }
 }
 
+// Each side plane cuts where its own slope puts it: the new vertices lie on
+// the plane (the coordinate at the extent of their own depth), which a slope
+// read from the wrong word or with the wrong sign moves off it.
+TEST_F(Clip, SidePlanesCutOnThePlane) {
+  struct Case {
+    s16 x, y;
+    bool x_plane;
+    int side;
+  } cases[] = {{0, -800, false, -1}, {0, 800, false, 1}, {-1000, 0, true, -1}, {1000, 0, true, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "outside vertex " << c.x << "," << c.y);
+    vertex(0, c.x, c.y, 1000);
+    vertex(1, 0, 0, 1000);
+    vertex(2, c.x_plane ? 0 : 100, c.x_plane ? 100 : 0, 1200);
+    ASSERT_EQ(tri_ft(), 4u);
+    EXPECT_EQ(rf_rd32(LIST + 0), slot(3));
+    EXPECT_EQ(rf_rd32(LIST + 12), slot(4));
+    for (int k : {3, 4}) {
+      const s32 coord = (s32)rf_rd32(slot(k) + (c.x_plane ? 8 : 12));
+      const s32 ext = (s32)rf_rd32(slot(k) + (c.x_plane ? 36 : 40));
+      EXPECT_GT(ext, 400) << k;
+      EXPECT_NEAR(coord, c.side * ext, 2) << "slot " << k;
+    }
+  }
+}
+
 TEST_F(Clip, ColourSetCallsItsOwnInterpolator) {
   // The colour set's interpolator is guest code without a readable version:
   // the clipper's calls of it are the behaviour.

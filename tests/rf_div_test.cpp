@@ -126,6 +126,18 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
     // At a leaf only the gouraud-textured step keeps the depths of m13 and m23.
     EXPECT_EQ(rf_rd32(m13 + 20) == 0xDDDD, !gt) << name;
     EXPECT_EQ(rf_rd32(m01 + 20), 1000u);
+    // Each edge's midpoint: the corners' average position and the average
+    // of each byte field the kind carries (colours; texture coordinates too
+    // for the textured kind), each at its own offset.
+    const u32 edges[4][3] = {{m01, W + 24, W + 48}, {m02, W + 24, W + 72}, {m13, W + 48, W + 96}, {m23, W + 72, W + 96}};
+    for (const auto &e : edges) {
+      SCOPED_TRACE(::testing::Message() << name << " midpoint at +" << (e[0] - f));
+      for (u32 c = 0; c < 6; c += 2)
+        EXPECT_EQ((s16)rf_rd16(e[0] + c), ((s16)rf_rd16(e[1] + c) + (s16)rf_rd16(e[2] + c)) >> 1) << c;
+      std::vector<u32> bytes = {12, 13, 14};
+      if (gt) bytes.insert(bytes.begin(), {8, 9});
+      for (u32 c : bytes) EXPECT_EQ(rf_rd8(e[0] + c), (rf_rd8(e[1] + c) + rf_rd8(e[2] + c)) >> 1) << c;
+    }
   }
   // The centre of x = 1, 2, 3, 3 is 2; of -1, -1, -1, -2 is -2.
   SetUp();

@@ -170,24 +170,32 @@ TEST_F(Init, PickPatternRows) {
   rf_mock(RSIN, {}, [](RfMock &) { zel_mach->cpu.r[2] = 4096; });
   rf_mock(RCOS, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)-4096; });
   rf_mock(RAND, {1001, 2002, 3003, 4004, 5});
+  // Two records where the row depends on i: the second record's words and
+  // every sine and cosine argument in call order.
   struct Case {
     u32 c0, c1;
     s32 count;
     u32 res, length;
-    std::vector<s32> rec0;
+    std::vector<s32> rec0, rec1;
+    std::vector<u32> trig;
   } cases[] = {
-      {3, 5, 2, 9, 960, {384 + 320, -384 + 240, 4096, 512}},      // 8 % 7 = 1: the curve
-      {9, 0, 2, 7, 672, {160 - 96, 240, 4096, 512}},              // 2
-      {11, 0, 2, 7, 752, {160 - 107, 240, -1024, 512}},           // 4
-      {12, 0, 2, 7, 720, {(4096 >> 5) + 160, 240, 0, 512}},       // 5
-      {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}},  // 6
-      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}},  // 0: random
-      {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}},  // negative: random
+      {3, 5, 2, 9, 960, {384 + 320, -384 + 240, 4096, 512}, {384 + 320, -384 + 240, 4096, 512},
+       {32768 / 48, 32768 / 34, 19 * 8, 36864 / 48, 36864 / 34, 19 * 9}},  // 8 % 7 = 1: the curve
+      {9, 0, 2, 7, 672, {160 - 96, 240, 4096, 512}, {161 - 96, 240, 4096, 512}, {}},        // 2
+      {11, 0, 2, 7, 752, {160 - 107, 240, -1024, 512}, {161 - 107, 240, 1024, 512}, {}},    // 4
+      {12, 0, 2, 7, 720, {(4096 >> 5) + 160, 240, 0, 512}, {(4096 >> 5) + 161, 240, 0, 512},
+       {57 * 12, 57 * 13}},  // 5
+      {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}, {(4096 >> 5) + 161, (4096 >> 5) + 240, 0, 512},
+       {57 * 13, 72 * 13, 57 * 14, 72 * 14}},  // 6
+      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}, {}, {}},  // 0: random
+      {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}, {}, {}},  // negative: random
   };
   RfMock &vs = rf_mock(VSYNC);
   for (const Case &c : cases) {
     vs.results = {c.c0, c.c1};
     vs.calls.clear();
+    rf_calls.clear();
+    for (u32 a = REC; a < REC + 48; a += 4) rf_wr32(a, 0xEEEEEEEE);
     rf_args({REC, RES, (u32)c.count});
     EXPECT_EQ(rf_call("init_pick_pattern"), c.length) << c.c0;
     EXPECT_EQ(rf_rd32(RES), c.res) << c.c0;
@@ -195,6 +203,13 @@ TEST_F(Init, PickPatternRows) {
     EXPECT_EQ(vs.calls[0].a[0], 0xFFFFFFFFu);
     EXPECT_EQ(vs.calls[1].a[0], 1u);
     for (int k = 0; k < 4; k++) EXPECT_EQ((s32)rf_rd32(REC + 4 * (u32)k), c.rec0[(size_t)k]) << c.c0 << " word " << k;
+    for (size_t k = 0; k < c.rec1.size(); k++)
+      EXPECT_EQ((s32)rf_rd32(REC + 16 + 4 * (u32)k), c.rec1[k]) << c.c0 << " record 1 word " << k;
+    EXPECT_EQ(rf_rd32(REC + 16 * (u32)c.count), 0xEEEEEEEEu) << c.c0 << " no record past the count";
+    std::vector<u32> trig;
+    for (const RfCall &k : rf_calls)
+      if (k.addr == RSIN || k.addr == RCOS) trig.push_back(k.a[0]);
+    EXPECT_EQ(trig, c.trig) << c.c0;
   }
   // Row 3 calls rand once even for no record; its half bit picks w3.
   rf_mock_at(RAND).results = {7};
@@ -246,6 +261,95 @@ TEST_F(Init, ResetGameDataFromTheTemplate) {
   EXPECT_EQ(rf_rd16(0x800582C8 + 16 + 6), rf_rd16(0x8005F698 + 16 + 6));
   EXPECT_EQ(rf_rd16(0x800582C8 + 10), 0xAAAAu) << "not written";
   EXPECT_EQ(rf_rd32(0x80058360), 0u);
+}
+
+// Every byte of the persistent data against an image built from the data's
+// layout: the header's defaults, eight race slots, ten ranking records, the
+// four named records, the three short records and the cleared tail, with the
+// bytes the reset must not write still holding their old contents. Names of
+// every length up to past the 34-byte cap, one per record, so a record given
+// another's name or a name copied one byte too far shows.
+TEST_F(Init, ResetGameDataWritesEveryByteOfItsLayout) {
+  constexpr u32 LO = 0x80057408, HI = 0x80058364, STR = 0x80070000;
+  for (u32 a = LO; a < HI; a++) rf_wr8(a, 0xAA);
+  for (u32 a = 0x8005F0F8; a < 0x8005F6C8; a++) rf_wr8(a, (u8)(a * 7 + 3));
+  auto name_at = [&](u32 ptr, u32 n) {
+    const u32 s = STR + 64 * n;
+    const u32 len = (n * 3) % 40;
+    for (u32 i = 0; i < 40; i++) rf_wr8(s + i, i < len ? (u8)('A' + (n + i) % 26) : 0);
+    rf_wr32(ptr, s);
+  };
+  for (u32 j = 0; j < 10; j++) name_at(0x8005F5D0 + 4 * j, j + 1);
+  const u32 rec_names[4] = {0x8005F664, 0x8005F668, 0x8005F66C, 0x8005F694};
+  for (u32 i = 0; i < 4; i++) name_at(rec_names[i], 11 + i);
+  name_at(0x8005F5D0 + 4 * 2, 25);  // 35 letters: the cap cuts it at 34
+
+  std::vector<u8> want(HI - LO);
+  for (u32 a = LO; a < HI; a++) want[a - LO] = rf_rd8(a);
+  auto w8 = [&](u32 a, u8 v) { want[a - LO] = v; };
+  auto w16 = [&](u32 a, u16 v) { w8(a, (u8)v), w8(a + 1, (u8)(v >> 8)); };
+  auto w32 = [&](u32 a, u32 v) { w16(a, (u16)v), w16(a + 2, (u16)(v >> 16)); };
+  auto zero = [&](u32 a, u32 n) {
+    for (u32 i = 0; i < n; i++) w8(a + i, 0);
+  };
+  auto ranking = [&](u32 dst, u32 src) {
+    for (u32 e = 0; e < 36; e += 12)
+      for (u32 k = 0; k < 10; k++) w8(dst + e + k, rf_rd8(src + e + k));
+  };
+  auto named = [&](u32 name, u32 ptr) {
+    zero(name, 68);
+    const u32 s = rf_rd32(ptr);
+    for (u32 k = 0; k < 34 && rf_rd8(s + k); k++) w8(name + k, rf_rd8(s + k));
+  };
+  zero(0x80057408, 0x80057456 - 0x80057408);
+  w16(0x80057416, 1);
+  w16(0x80057418, 1);
+  w32(0x80057420, 1);
+  w16(0x80057432, 9);
+  w16(0x8005743C, 3);
+  w16(0x80057440, 15);
+  w16(0x80057452, 0xFFFF);
+  w16(0x80057454, 0xFFFF);
+  zero(0x80057458, 12);
+  for (u32 k = 0; k < 8; k++) {
+    const u32 s = 0x80057464 + 168 * k;
+    zero(s, 168);
+    w16(s + 2, 0xFFFF);
+    w16(s + 4, 0xFFFF);
+    for (u32 h = 148; h < 168; h += 2) w16(s + h, 0xFFFF);
+  }
+  for (u32 j = 0; j < 10; j++) {
+    const u32 r = 0x800579A4 + 192 * j;
+    for (u32 k = 0; k < 12; k++) w8(r + k, rf_rd8(0x8005F0F8 + 12 * j + k));
+    ranking(r + 12, 0x8005F170 + 36 * j);
+    ranking(r + 48, 0x8005F2D8 + 36 * j);
+    ranking(r + 84, 0x8005F440 + 36 * j);
+    w32(r + 120, rf_rd32(0x8005F5A8 + 4 * j));
+    named(r + 124, 0x8005F5D0 + 4 * j);
+  }
+  const u32 recs[3] = {0x80058124, 0x8005818C, 0x800581F4}, tabs[3] = {0x8005F5F8, 0x8005F61C, 0x8005F640};
+  for (u32 i = 0; i < 3; i++) {
+    ranking(recs[i], tabs[i]);
+    named(recs[i] + 36, rec_names[i]);
+  }
+  ranking(0x8005825C, 0x8005F670);
+  w32(0x8005825C + 36, 800);
+  named(0x8005825C + 40, rec_names[3]);
+  for (u32 v = 0; v < 3; v++) {
+    const u32 d = 0x800582C8 + 16 * v, s = 0x8005F698 + 16 * v;
+    for (u32 k : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 14u, 15u}) w8(d + k, rf_rd8(s + k));
+  }
+  zero(0x8005831C, 72);
+
+  rf_call("init_reset_game_data");
+  int bad = 0;
+  for (u32 a = LO; a < HI && bad < 8; a++)
+    if (rf_rd8(a) != want[a - LO]) {
+      ADD_FAILURE() << std::hex << "byte " << a << ": " << (u32)rf_rd8(a) << ", want " << (u32)want[a - LO];
+      bad++;
+    }
+  EXPECT_EQ(rf_rd8(0x800579A4 + 192 * 2 + 124 + 33), 'A' + (25 + 33) % 26) << "34 letters of 35";
+  EXPECT_EQ(rf_rd8(0x800579A4 + 192 * 2 + 158), 0) << "the 35th is not copied over the text";
 }
 
 }  // namespace

@@ -138,6 +138,93 @@ TEST_F(BankStream, TakesTheLastSectorAndPlaysTheEndSound) {
   EXPECT_EQ(rf_rd8(JOB + 3), 1);
 }
 
+// Every path of the callback, by the calls it makes in order (address and
+// arguments) and the job words it leaves: an error restarts the file, any
+// other state but ready only removes the callback, a wrong sector or a DMA
+// still running reads again, a sector with more to come waits for the next,
+// and the last sector of a file starts the next lower file.
+TEST_F(BankStream, EveryPathByItsCallsAndJobWords) {
+  constexpr u32 JOB = 0x80140000u, BANKS = 0x800592C4u, SELF = 0x800163E0u;
+  constexpr u32 READY = 0x80040B64, GET = 0x80040F44, POS = 0x800410AC, TOPOS = 0x80040FA8, CONTROL = 0x80040B7C;
+  constexpr u32 START = 0x8003F808, WRITE = 0x8003F894, DONE = 0x8003F920, KEY = 0x8003F6E0;
+  constexpr u32 FSP = RF_SP - 96;
+  struct Call {
+    u32 addr;
+    std::vector<u32> a;
+  };
+  struct Case {
+    const char *what;
+    u32 status;
+    s16 index;
+    u8 dma_running;  // R[+3] on entry
+    u32 dma_done, pos, left;
+    std::vector<Call> calls;
+    s16 index_after;
+    u32 cur_after, left_after;
+    u16 loading_after;
+  } cases[] = {
+      {"error: the current file again", 0x105, 1, 1, 1, 500, 1,
+       {{READY, {0}}, {POS, {JOB + 8}}, {START, {0x5000}}, {READY, {SELF}}, {CONTROL, {6, JOB + 8, 0}}},
+       1, 499, 2, 2},
+      {"data end: callback removed, nothing more", 4, 1, 1, 1, 100, 3, {{READY, {0}}}, 1, 99, 3, 1},
+      {"another sector: read the expected one", 1, 1, 0, 1, 120, 3,
+       {{READY, {0}}, {GET, {JOB + 28, 3}}, {POS, {JOB + 28}}, {TOPOS, {100, FSP + 16}}, {READY, {SELF}},
+        {CONTROL, {6, FSP + 16, 0}}},
+       1, 99, 3, 1},
+      {"DMA still running: read again", 1, 1, 1, 0, 100, 3,
+       {{READY, {0}}, {GET, {JOB + 28, 3}}, {POS, {JOB + 28}}, {DONE, {0}}, {TOPOS, {100, FSP + 16}},
+        {READY, {SELF}}, {CONTROL, {6, FSP + 16, 0}}},
+       1, 99, 3, 1},
+      {"sectors remain", 1, 1, 1, 1, 100, 3,
+       {{READY, {0}}, {GET, {JOB + 28, 3}}, {POS, {JOB + 28}}, {DONE, {0}}, {GET, {JOB + 28, 512}},
+        {WRITE, {JOB + 28, 2048}}, {READY, {SELF}}},
+       1, 100, 2, 1},
+      {"file 1 complete: file 0 starts", 1, 1, 0, 1, 100, 1,
+       {{READY, {0}}, {GET, {JOB + 28, 3}}, {POS, {JOB + 28}}, {GET, {JOB + 28, 512}}, {WRITE, {JOB + 28, 2048}},
+        {CONTROL, {9, 0, 0}}, {POS, {JOB + 4}}, {START, {0x1000}}, {READY, {SELF}}, {CONTROL, {6, JOB + 4, 0}}},
+       0, 99, 1, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_wr32(0x8004802C, JOB);
+    rf_wr16(0x800508A8, 1);
+    rf_wr16(JOB, (u16)c.index);
+    rf_wr8(JOB + 2, 5);  // beyond bank 0's count: no end sound
+    rf_wr8(JOB + 3, c.dma_running);
+    rf_wr32(JOB + 4, 0x00020010);  // file 0's position, then file 1's
+    rf_wr32(JOB + 8, 0x00030020);
+    rf_wr32(JOB + 12, 2048);       // file 0: one sector; file 1: two
+    rf_wr32(JOB + 16, 2049);
+    rf_wr32(JOB + 20, 99);
+    rf_wr32(JOB + 24, c.left);
+    rf_wr32(JOB + 28, 0x44332211);
+    rf_wr32(BANKS, 0x1000);
+    rf_wr32(BANKS + 12, 2);
+    rf_wr32(BANKS + 20, 0x5000);
+    for (u32 a : {READY, GET, TOPOS, CONTROL, START, WRITE, KEY}) rf_mock(a);
+    rf_mock(POS, {c.pos});
+    rf_mock(DONE, {c.dma_done});
+    rf_args({c.status});
+    rf_call("stream_cd_ready");
+    ASSERT_EQ(rf_calls.size(), c.calls.size());
+    for (size_t i = 0; i < c.calls.size(); i++) {
+      EXPECT_EQ(rf_calls[i].addr, c.calls[i].addr) << "call " << i;
+      EXPECT_EQ(rf_calls[i].sp, FSP) << "call " << i;
+      for (size_t k = 0; k < c.calls[i].a.size(); k++) EXPECT_EQ(rf_calls[i].a[k], c.calls[i].a[k]) << "call " << i << " a" << k;
+    }
+    EXPECT_EQ((s16)rf_rd16(JOB), c.index_after);
+    EXPECT_EQ(rf_rd32(JOB + 20), c.cur_after);
+    EXPECT_EQ(rf_rd32(JOB + 24), c.left_after);
+    EXPECT_EQ(rf_rd8(JOB + 3), 1) << "set on every path";
+    EXPECT_EQ(rf_rd16(0x800508A8), c.loading_after);
+    if (c.status == 1) {
+      EXPECT_EQ(rf_rd32(FSP + 16), 0x44332211u) << "the header's first bytes";
+    }
+  }
+}
+
 TEST_F(RaceSetup, QueuesTheRaceFilesOfTheMode) {
   constexpr u32 JOB = 0x80140000u;
   rf_wr32(0x80057420, 5);

@@ -91,6 +91,54 @@ TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
   EXPECT_EQ(text.calls[0].a[3], 0x733Eu);
   EXPECT_EQ(rf_rd8(sp + 4256 + 7), 0x77u) << "the font rectangle copied into the frame";
   EXPECT_EQ(pads.calls[0].a[0], 0u);
+
+  // Every call of the display and both showings with all its arguments, from
+  // the frame; the drawing environment's flags set between the two set-ups.
+  rf_calls.clear();
+  for (u32 a = sp; a < RF_SP; a += 4) rf_wr32(a, 0xEEEEEEEE);
+  rf_call("autosave");
+  const u32 ot = sp + 4272, p0 = sp + 160;
+  struct Want {
+    u32 addr;
+    std::vector<u32> a;  // a0..a3, then sp+16
+  } calls[] = {{DRAW_ENV, {sp + 40, 0, 0, 320, 256}},
+               {DISP_ENV, {sp + 136, 0, 0, 320, 256}},
+               {PUT_DRAW, {sp + 40}},
+               {PUT_DISP, {sp + 136}},
+               {CLEAR, {ot, 1}},
+               {TEXT, {ot, p0, sp + 4256, 0x733E}},
+               {FINISH, {ot, p0 + 100}},
+               {DRAW, {ot}},
+               {SYNC, {0}},
+               {MASK, {1}},
+               {CARD, {}},
+               {CLEAR, {ot, 1}},
+               {TEXT, {ot, p0}},
+               {TEXT, {ot, p0 + 100}},
+               {TEXT, {ot, p0 + 200}},
+               {FINISH, {ot, p0 + 300}},
+               {DRAW, {ot}},
+               {SYNC, {0}},
+               {MASK, {1}},
+               {PADS, {0, 0}},
+               {VSYNC, {0}}};
+  ASSERT_GE(rf_calls.size(), std::size(calls));
+  for (size_t i = 0; i < std::size(calls); i++) {
+    const RfCall &k = rf_calls[i];
+    EXPECT_EQ(k.addr, calls[i].addr) << i;
+    EXPECT_EQ(k.sp, sp) << i;
+    for (size_t j = 0; j < calls[i].a.size(); j++)
+      EXPECT_EQ(j < 4 ? k.a[j] : k.stack[j - 4], calls[i].a[j]) << "call " << i << " argument " << j;
+  }
+  EXPECT_EQ(rf_rd8(sp + 40 + 22), 0) << "no dither";
+  EXPECT_EQ(rf_rd8(sp + 40 + 23), 0xEE);
+  EXPECT_EQ(rf_rd32(sp + 40 + 24), 1u) << "clear, to black";
+
+  // Every button, bit 0 to bit 31, held from the start: the whole wait.
+  pads.results = {0xFFFFFFFF};
+  pads.calls.clear();
+  rf_call("autosave");
+  EXPECT_EQ(pads.calls.size(), 179u);
 }
 
 // The outcome by the card routine's status: the three failure texts at

@@ -146,6 +146,36 @@ TEST_F(GameSound, VolumesMuteAndPoll) {
   EXPECT_EQ(fr.calls[0].sp, RF_SP - 24);
 }
 
+// A bank-1 command on each side of each refusal: loading (its halfword),
+// the bank's count (signed) and an entry still taken; an accepted one fills
+// the entry and the write index wraps at 16.
+TEST_F(GameSound, Bank1CommandRefusalsAtTheirFigures) {
+  constexpr u32 SLOTS = 0x80058F88;
+  struct Case {
+    u16 loading;
+    u32 sound, slot_word, write;
+    bool accepted;
+  } cases[] = {
+      {0, 3, 255, 15, true},  {0, 4, 255, 2, false},  {0, 0xFFFFFFFF, 255, 2, true}, {1, 0, 255, 2, false},
+      {0x8000, 0, 255, 2, false}, {0, 0, 254, 2, false}, {0, 0, 0x1FF, 2, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.loading << " " << (s32)c.sound << " " << c.slot_word << " " << c.write);
+    rf_wr16(LOADING, c.loading);
+    rf_wr16(LOADING + 2, 0x5A5A);  // the halfword beside it
+    rf_wr32(CMDQ_WRITE, c.write);
+    const u32 e = SLOTS + 8 * c.write;
+    rf_wr32(e, c.slot_word);
+    rf_wr32(e + 4, 0xEEEEEEEE);
+    rf_args({0x20000, c.sound});
+    EXPECT_EQ(rf_call("cmdq_add_bank1"), c.accepted ? 0u : 0xFFFFFFFFu);
+    EXPECT_EQ(rf_rd32(CMDQ_WRITE), c.accepted ? (c.write + 1) % 16 : c.write);
+    EXPECT_EQ(rf_rd32(e), c.accepted ? 0x20000u : c.slot_word);
+    EXPECT_EQ(rf_rd32(e + 4), c.accepted ? (0xEEEE0000u | 0x8000u | (c.sound & 0xFF)) : 0xEEEEEEEEu);
+  }
+  rf_wr16(LOADING, 0);
+}
+
 TEST_F(GameSound, CommandQueueKeysAFrameTogether) {
   RfMock &key = rf_mock(SET_KEY);
   rf_call("cmdq_clear");

@@ -217,6 +217,30 @@ TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
   EXPECT_EQ(rf_rd8(0x80050460), 2);
 }
 
+// Each wait hands its state's eight answer bytes to the caller's buffer,
+// and not a byte more (the answers lie next to each other).
+TEST_F(SysDrv, WaitsCopyTheirAnswersEightBytes) {
+  constexpr u32 OUT = 0x80100000;
+  rf_mock(0x8003BE30, {100});
+  rf_mock(0x8003C168, {0});
+  for (u32 i = 0; i < 32; i++) rf_wr8(0x80054FD0 + i, (u8)(0x40 + i));
+  struct Case {
+    const char *entry;
+    u32 ready, state, answer, want;
+  } cases[] = {{"CD_sync", 0, 0x80050460, 0x80054FD0, 2},
+               {"CD_ready", 1, 0x80050462, 0x80054FE0, 4},
+               {"CD_ready", 1, 0x80050461, 0x80054FD8, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    for (u32 i = 0; i < 12; i++) rf_wr8(OUT + i, 0xEE);
+    rf_wr8(c.state, (u8)c.want);
+    rf_args({c.ready, OUT});
+    EXPECT_EQ(rf_call(c.entry), c.want);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd8(OUT + i), rf_rd8(c.answer + i)) << i;
+    for (u32 i = 8; i < 12; i++) EXPECT_EQ(rf_rd8(OUT + i), 0xEE) << i;
+  }
+}
+
 TEST_F(SysDrv, WaitTimesOutAfter960Blanks) {
   u32 t = 0;
   rf_mock(0x8003BE30, {}, [&t](RfMock &) { zel_mach->cpu.r[2] = t++ * 100; });
@@ -297,7 +321,7 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
     for (u32 i = 32; i < 2048; i += 4) rf_wr32(sec + i, 0x01010101u * (k + 1) + i);
   }
   rf_mock(0x80040B2C, {1});  // CdSync: data ready
-  rf_mock(0x800445F4, {}, [](RfMock &) {
+  RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &) {
     u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
     for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
   });
@@ -317,6 +341,182 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   EXPECT_EQ(rf_rd32(0x80050590), 5u) << "bad tag";
   EXPECT_EQ(rf_rd16(RING + 64), 0);
   EXPECT_EQ(rf_rd32(0x800592B8), 0u) << "the memory source restarts";
+  // Each copy from the source: the header at the sector's start, the data
+  // 32 bytes on, the interrupt flag for the frame's last sector only.
+  const u32 want[5][3] = {{SRC, 8, 0}, {SRC + 32, 504, 0}, {SRC + 2048, 8, 0}, {SRC + 2048 + 32, 504, 1}, {SRC + 4096, 8, 0}};
+  ASSERT_EQ(copy.calls.size(), 5u);
+  for (u32 k = 0; k < 5; k++) {
+    EXPECT_EQ(copy.calls[k].a[1], want[k][0]) << k;
+    EXPECT_EQ(copy.calls[k].a[2], want[k][1]) << k;
+    EXPECT_EQ(copy.calls[k].a[3], want[k][2]) << k;
+  }
+}
+
+// Every path that turns a sector away, from a memory source: its status (or
+// none), whether it counts the sector, the slot's state, the frame it drops
+// (cleared slots, write index back at the frame's start) and the end
+// routine it calls.
+TEST_F(SysDrv, StreamSectorRefusalsByPath) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u, FUNC2 = 0x80150000u;
+  constexpr u32 STATUS = 0x80050590, WRITE = 0x8005AAF4, START = 0x8005AAFC, FRAME = 0x80058368;
+  constexpr u32 SECTOR = 0x8005838C, COUNT = 0x800592B8, MASK = 0x8005AE88;
+  struct Case {
+    const char *what;
+    u32 mode, busy;
+    u8 answer;
+    u16 slot_state, tag, type, index, count;
+    u32 frame_no, sector, frame, write, frame_start, end_frame, ring0, mask, start_frame;
+    // expected
+    u32 status, counted;
+    u16 slot_after;
+    bool dropped, func2;
+  } cases[] = {
+      {"transfer busy", 1, 0x01000000, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, false, false},
+      {"seek error", 0, 0, 4, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 3, 0, 0, false, false},
+      {"ring full", 0, 0, 0, 2, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 4, 1, 2, false, false},
+      {"waits for its start frame", 0, 0, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 1, 5, 0xAB, 1, 0, false, false},
+      {"another tag", 0, 0, 0, 0, 0x161, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 5, 0, 0, false, false},
+      {"another channel", 0, 0, 0, 0, 0x160, 3 << 10, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 5, 0, 0, false, false},
+      {"out of sequence", 0, 0, 0, 0, 0x160, 0, 0, 1, 7, 1, 7, 2, 1, 0, 0, 0, 0, 6, 1, 0, true, false},
+      {"another frame", 0, 0, 0, 0, 0x160, 0, 1, 2, 8, 1, 7, 2, 1, 0, 0, 0, 0, 6, 1, 0, true, false},
+      {"at the end frame", 0, 0, 0, 0, 0x160, 0, 0, 1, 9, 0, 0, 2, 1, 9, 0, 0, 0, 7, 1, 0, true, true},
+      {"no room, no end frame", 0, 0, 0, 0, 0x160, 0, 0, 2, 7, 0, 0, 3, 3, 0, 0, 0, 0, 8, 1, 1, false, true},
+      {"no room, slot 0 taken", 0, 0, 0, 0, 0x160, 0, 0, 2, 7, 0, 0, 3, 3, 100, 2, 0, 0, 9, 1, 0, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(0x8005AE90, RING);
+    rf_wr32(0x8005AEA0, N);
+    for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+      rf_wr32(a, SCR + (a & 0xFF));
+    rf_wr32(SCR + 0x68, c.busy);
+    rf_wr32(0x80058390, c.mode);
+    rf_wr32(0x80058394, 1);
+    rf_wr32(0x8005AE74, SRC);
+    rf_wr32(0x80058E18, FUNC2);
+    rf_wr32(STATUS, 0xAB);
+    rf_wr32(WRITE, c.write);
+    rf_wr32(START, c.frame_start);
+    rf_wr32(FRAME, c.frame);
+    rf_wr16(SECTOR, (u16)c.sector);
+    rf_wr32(0x8005AE80, c.end_frame);
+    rf_wr32(MASK, c.mask);
+    rf_wr32(0x80058E94, c.start_frame);
+    for (u32 k = 0; k < N; k++) rf_wr32(RING + 32 * k, k == c.write ? c.slot_state : 0);
+    if (c.ring0) rf_wr16(RING, (u16)c.ring0);
+    rf_wr16(SRC, c.tag);
+    rf_wr16(SRC + 2, c.type);
+    rf_wr16(SRC + 4, c.index);
+    rf_wr16(SRC + 6, c.count);
+    rf_wr32(SRC + 8, c.frame_no);
+    const u8 answer = c.answer;
+    rf_mock(0x80040B2C, {1}, [answer](RfMock &m) { rf_wr8(m.calls.back().a[1], answer); });
+    rf_mock(0x800445F4, {}, [](RfMock &) {
+      u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
+      for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
+    });
+    RfMock &clear = rf_mock(0x80043B64), &func2 = rf_mock(FUNC2);
+    rf_call("StCdInterrupt");
+    EXPECT_EQ(rf_rd32(STATUS), c.status);
+    EXPECT_EQ(rf_rd32(COUNT), c.counted);
+    EXPECT_EQ(rf_rd16(RING + 32 * c.write), c.slot_after);
+    EXPECT_EQ(rf_rd32(0x80058E48), c.busy ? 1u : 0u) << "skipped";
+    ASSERT_EQ(clear.calls.size(), c.dropped ? 1u : 0u);
+    if (c.dropped) {
+      EXPECT_EQ(clear.calls[0].a[0], c.frame_start);
+      EXPECT_EQ(clear.calls[0].a[1], c.write - c.frame_start);
+      EXPECT_EQ(rf_rd32(WRITE), c.frame_start);
+      EXPECT_EQ(rf_rd32(FRAME), 0u);
+      EXPECT_EQ(rf_rd16(SECTOR), 0);
+    } else {
+      EXPECT_EQ(rf_rd32(WRITE), c.write);
+    }
+    EXPECT_EQ(func2.calls.size(), c.func2 ? 1u : 0u);
+    if (c.func2) {
+      EXPECT_EQ(rf_rd32(MASK), 1u);
+    }
+    if (c.ring0) {
+      EXPECT_EQ(rf_rd16(RING), c.ring0) << "slot 0 left as it was";
+    }
+  }
+}
+
+// A one-sector frame from the drive by DMA, in each transfer mode: both
+// transfers with all seven arguments (the data's channel control word is the
+// mode's), every write to the drive's timing registers in order, and the
+// ring's state after the frame's last sector.
+TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
+  constexpr u32 RING = 0x80120000u, N = 4, SCR = 0x80100100u, DMA = 0x80044628u;
+  constexpr u32 DELAY = SCR + 0x58, COM = SCR + 0x5C, REG0 = SCR + 0x48, REG2 = SCR + 0x50, REG3 = SCR + 0x54;
+  constexpr u32 HSP = RF_SP - 64;
+  for (u32 mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    rf_mocks().clear();
+    rf_wr32(0x8005AE90, RING);
+    rf_wr32(0x8005AEA0, N);
+    rf_wr32(0x8005AAF4, 0);
+    rf_wr32(0x80059180, 0);
+    rf_wr16(0x8005838C, 0);
+    rf_wr32(0x80058368, 0);
+    rf_wr32(0x80058E90, 5);  // the next channel, taken after the last sector
+    rf_wr32(0x80059048, 0);
+    rf_wr16(RING, 0);
+    rf_wr32(RING + 32, 0x77777777);  // the next slot
+    for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+      rf_wr32(a, SCR + (a & 0xFF));
+    rf_wr32(0x80058390, mode);
+    rf_wr32(0x80058394, 0);
+    rf_wr32(REG2, 0x42);  // the position bytes the drive answers
+    RfMock &sync = rf_mock(0x80040B2C, {1});
+    RfMock &dma = rf_mock(DMA, {}, [](RfMock &m) {
+      if (m.calls.size() != 1) return;
+      const u32 d = m.calls[0].a[1];
+      rf_wr16(d, 0x0160);
+      rf_wr16(d + 2, 0);
+      rf_wr16(d + 4, 0);
+      rf_wr16(d + 6, 1);
+      rf_wr32(d + 8, 7);
+    });
+    rf_trace_begin();
+    rf_call("StCdInterrupt");
+    rf_trace_end();
+    ASSERT_EQ(sync.calls.size(), 1u);
+    EXPECT_EQ(sync.calls[0].a[0], 1u);
+    EXPECT_EQ(sync.calls[0].a[1], HSP + 48);
+    ASSERT_EQ(dma.calls.size(), 2u);
+    const u32 want[2][7] = {{3, RING, 0, 8, 0x11000000, 0, 0},
+                            {3, RING + 32 * N, 0, 504, mode ? 0x11000000u : 0x11400100u, 1, 0}};
+    for (u32 k = 0; k < 2; k++) {
+      const RfCall &c = dma.calls[k];
+      EXPECT_EQ(c.sp, HSP) << k;
+      const u32 got[7] = {c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1], c.stack[2]};
+      for (int i = 0; i < 7; i++) EXPECT_EQ(got[i], want[k][i]) << "transfer " << k << " argument " << i;
+    }
+    std::vector<std::pair<u32, u32>> timing, want_timing = {{REG0, 0},          {REG3, 0},      {REG0, 0},
+                                                            {REG3, 0x80},       {DELAY, 0x20943}, {COM, 0x1323},
+                                                            {DELAY, 0x20843}, {COM, 0x1325}};
+    if (mode) want_timing.insert(want_timing.end(), {{DELAY, 0x20943}, {COM, 0x1323}});
+    else want_timing.push_back({DELAY, 0x21020843});
+    want_timing.push_back({COM, 0x1325});
+    for (const RfIo &a : rf_trace)
+      if (a.write && (a.addr == DELAY || a.addr == COM || a.addr == REG0 || a.addr == REG3))
+        timing.push_back({a.addr, a.value});
+    EXPECT_EQ(timing, want_timing);
+    EXPECT_EQ(rf_rd32(0x80050590), 10u);
+    EXPECT_EQ(rf_rd16(RING), 3);
+    EXPECT_EQ(rf_rd32(0x8005AAF4), 1u);
+    EXPECT_EQ(rf_rd32(0x80059180), 1u) << "the last sector's transfer is pending";
+    EXPECT_EQ(rf_rd32(0x80059048), 5u);
+    EXPECT_EQ(rf_rd32(0x8005AE8C), RING + 32 * N);
+    EXPECT_EQ(rf_rd32(RING + 28), 0x42424242u) << "the sector's position after its header";
+    EXPECT_EQ(rf_rd32(RING + 32), 0x77777777u) << "four position bytes, the next slot untouched";
+    size_t reads = 0;
+    for (const RfIo &a : rf_trace) reads += !a.write && a.addr == REG2;
+    EXPECT_EQ(reads, 12u) << "the position and the subheader";
+  }
 }
 
 TEST_F(SysDrv, KeyStatusFromKeyWordAndEnvelope) {
@@ -440,6 +640,41 @@ TEST_F(VoiceAttr, RowsInOrderAndTheirFields) {
   rf_wr16(REC + 12, 0);
   EXPECT_EQ(set(1u << 5, 0x5), 0u);
   EXPECT_EQ(reg(5, 0), 200);
+}
+
+// Each envelope row alone over registers full of other bits: its own field
+// set (clamped, with its mode bit when the mode applies) and every other bit
+// of both envelope registers kept.
+TEST_F(VoiceAttr, EnvelopeRowsKeepTheOtherBits) {
+  rf_wr16(REC + 48, 300);  // attack rate: clamped to 127
+  rf_wr16(REC + 50, 20);   // decay: 15
+  rf_wr16(REC + 52, 200);  // sustain rate: 127
+  rf_wr16(REC + 54, 40);   // release: 31
+  rf_wr16(REC + 56, 9);    // sustain level
+  rf_wr32(REC + 36, 5);
+  rf_wr32(REC + 40, 5);
+  rf_wr32(REC + 44, 7);
+  const u16 R8 = 0x5AA5, R10 = 0xA55A;
+  struct Case {
+    u32 mask;
+    u16 r8, r10;
+  } cases[] = {
+      {0x800, (u16)((127 << 8) | (R8 & 0xFF)), R10},
+      {0x800 | 0x100, (u16)((0xFF << 8) | (R8 & 0xFF)), R10},
+      {0x1000, (u16)((R8 & ~0xF0) | (15 << 4)), R10},
+      {0x8000, (u16)((R8 & ~0xF) | 9), R10},
+      {0x2000, R8, (u16)((127 << 6) | (R10 & 0x3F))},
+      {0x4000, R8, (u16)((R10 & ~0x3F) | 31)},
+      {0x4000 | 0x400, R8, (u16)((R10 & ~0x3F) | 31 | 0x20)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask);
+    rf_wr16(VREGS + 16 * 6 + 8, R8);
+    rf_wr16(VREGS + 16 * 6 + 10, R10);
+    EXPECT_EQ(set(1u << 6, c.mask), 0u);
+    EXPECT_EQ(reg(6, 8), c.r8);
+    EXPECT_EQ(reg(6, 10), c.r10);
+  }
 }
 
 TEST_F(VoiceAttr, RangesAreCheckedAndCut) {

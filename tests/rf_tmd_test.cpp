@@ -65,6 +65,57 @@ TEST_F(Tmd, UnpackReadsTheFormsFields) {
   EXPECT_EQ(print.calls[0].sp, RF_SP - 32) << "inside the routine's frame";
 }
 
+// All sixteen kinds against the format's table: the size, and every byte of
+// the record (colours, texture fields, vertex and normal numbers by their
+// offsets and strides, zeros where a kind has no field), from a primitive of
+// distinct bytes.
+TEST_F(Tmd, EveryKindByItsRowOfTheForms) {
+  rf_mock(PRINTF);
+  rf_mock(DEBUG, {0});
+  struct Row {
+    u32 header, size, verts;
+    bool textured;
+    int colour, colour_stride, normal, normal_stride, vertex, vertex_stride;
+  } rows[] = {
+      {0x20000304, 16, 3, false, 4, 0, 8, 0, 10, 2},   {0x30000406, 20, 3, false, 4, 0, 8, 4, 10, 4},
+      {0x24000507, 24, 3, true, -1, 0, 16, 0, 18, 2},  {0x34000609, 28, 3, true, -1, 0, 16, 4, 18, 4},
+      {0x21010304, 16, 3, false, 4, 0, -1, 0, 8, 2},   {0x31010506, 24, 3, false, 4, 4, -1, 0, 16, 2},
+      {0x25010607, 28, 3, true, 16, 0, -1, 0, 20, 2},  {0x35010809, 36, 3, true, 16, 4, -1, 0, 28, 2},
+      {0x28000405, 20, 4, false, 4, 0, 8, 0, 10, 2},   {0x38000508, 24, 4, false, 4, 0, 8, 4, 10, 4},
+      {0x2C000709, 32, 4, true, -1, 0, 20, 0, 22, 2},  {0x3C00080C, 36, 4, true, -1, 0, 20, 4, 22, 4},
+      {0x29010305, 16, 4, false, 4, 0, -1, 0, 8, 2},   {0x39010608, 28, 4, false, 4, 4, -1, 0, 20, 2},
+      {0x2D010709, 32, 4, true, 20, 0, -1, 0, 24, 2},  {0x3D010A0C, 44, 4, true, 20, 4, -1, 0, 36, 2},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(::testing::Message() << std::hex << r.header);
+    for (u32 i = 4; i < 64; i++) rf_wr8(PRIM + i, (u8)(i * 5 + 1));
+    rf_wr32(PRIM, r.header);
+    for (u32 i = 0; i < 30; i++) rf_wr32(OUT + 4 * i, 0xEEEEEEEE);
+    rf_args({PRIM, OUT});
+    EXPECT_EQ(rf_call("tmd_unpack"), r.size);
+    std::vector<u8> want(120, 0);
+    auto b = [](u32 off) { return rf_rd8(PRIM + off); };
+    for (u32 k = 0; k < 4; k++) want[k] = b(k);
+    for (u32 i = 0; i < r.verts; i++) {
+      if (r.colour >= 0)
+        for (u32 k = 0; k < 3; k++) want[4 + 4 * i + k] = b((u32)(r.colour + r.colour_stride * (int)i) + k);
+      if (r.textured) {
+        want[24 + 2 * i] = b(4 + 4 * i);
+        want[25 + 2 * i] = b(5 + 4 * i);
+      }
+      for (u32 k = 0; k < 2; k++) want[104 + 2 * i + k] = b((u32)(r.vertex + r.vertex_stride * (int)i) + k);
+      if (r.normal >= 0)
+        for (u32 k = 0; k < 2; k++) want[112 + 2 * i + k] = b((u32)(r.normal + r.normal_stride * (int)i) + k);
+    }
+    if (r.textured)
+      for (u32 k = 0; k < 2; k++) {
+        want[20 + k] = b(10 + k);  // the texture page
+        want[22 + k] = b(6 + k);   // the colour table
+      }
+    for (u32 i = 0; i < 120; i++) EXPECT_EQ(rf_rd8(OUT + i), want[i]) << "byte " << i;
+  }
+}
+
 constexpr u32 OBJ = 0x801A0000u, ENTRY = 0x801A0100u, PRIMS = 0x801A1000u, WORK = 0x1F800000u, HDR = 0x801A2000u;
 constexpr u32 H = 0x801B0000u;  // mocked handlers: H + 16 k
 
