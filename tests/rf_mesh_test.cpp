@@ -151,6 +151,19 @@ TEST_F(Mesh, WalkProjectsLightsAndDivides) {
   EXPECT_EQ(rf_rd32(CTX + 0xA8), CTX + 0x18);
   EXPECT_EQ(rf_rd8(CTX + 0x13), 0x24);
   EXPECT_EQ(rf_rd16(CTX + 0x0E), 0x011A);
+  // The records keep the turned-away face's positions (copied before its
+  // test) but the facing one's screen words, colours, depths and uv:
+  // H / 1000 is 16777 / 65536, so +-64 lands on 16 and -17.
+  const u32 rec[3] = {CTX + 0x18, CTX + 0x30, CTX + 0x48}, vert[3] = {0, 2, 1};
+  const u32 sxy[3] = {0xFFEFFFEF, 0xFFEF0010, 0x0010FFEF}, uv[3] = {0x78010000, 0x011A0040, 0x00004000};
+  for (u32 k = 0; k < 3; k++) {
+    EXPECT_EQ(rf_rd32(rec[k]), rf_rd32(VERTS + 8 * vert[k])) << "record " << k;
+    EXPECT_EQ(rf_rd32(rec[k] + 4), rf_rd32(VERTS + 8 * vert[k] + 4)) << "record " << k;
+    EXPECT_EQ(rf_rd32(rec[k] + 8), uv[k]) << "record " << k;
+    EXPECT_EQ(rf_rd32(rec[k] + 0x10), sxy[k]) << "record " << k;
+    EXPECT_EQ(rf_rd32(rec[k] + 0x14), 1000u) << "record " << k;
+    if (k) EXPECT_EQ(rf_rd32(rec[k] + 0x0C), 0x24000000u) << "record " << k << ": unlit, the code byte alone";
+  }
 
   // count 0: nothing but the work area's frame-0 addresses.
   SetUp();
