@@ -398,15 +398,15 @@ TEST_F(Transforms, ColourOfABackFaceStillLoadsTheFirstNormal) {
 TEST_F(Transforms, InitGeomRecordsTheGuestReturnAddresses) {
   RfMock &hook = rf_mock(0x800257B0);
   zel_mach->cpu.cop0[12] = 0;
+  for (int r = 24; r <= 30; r++) gte_write_ctrl(r, 0x1234);  // none left from the scene
   rf_call("InitGeom");
   ASSERT_EQ(hook.calls.size(), 1u);
   EXPECT_EQ(rf_rd32(0x8004896C), RF_RET);
   EXPECT_EQ(rf_rd32(0x800505BC), 0x8001F904u);
   EXPECT_EQ(zel_mach->cpu.cop0[12], 0x40000000u);
-  EXPECT_EQ(gte_read_ctrl(26), 1000u);
-  EXPECT_EQ((s32)gte_read_ctrl(27), -4194);
-  EXPECT_EQ(gte_read_ctrl(28), 0x1400000u);
-  EXPECT_EQ(gte_read_ctrl(29), 341u);
+  // OFX, OFY, H, DQA, DQB, ZSF3, ZSF4 as the GTE reads them back.
+  const u32 want[7] = {0, 0, 1000, (u32)-4194, 0x1400000, 341, 256};
+  for (int r = 24; r <= 30; r++) EXPECT_EQ(gte_read_ctrl(r), want[r - 24]) << "control register " << r;
   // With the cache isolated the stores are dropped but the status bit is set.
   rf_wr32(0x8004896C, 0);
   zel_mach->cpu.cop0[12] = 0x10000;

@@ -369,6 +369,70 @@ TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
             (std::vector<u32>{9, 0, RF_SP - 24}));
 }
 
+// The pause state asks the drive's status, and on a playing drive its
+// position, for the resume point; the state is put back to 6 when a call
+// changed it, keeping what it was. Every call from the 40-byte frame.
+TEST_F(GameSound, CdAudioPauseKeepsTheResumePointAndTheState) {
+  constexpr u32 STATE = 0x800509BC, SAVED = 0x800509D0, RESUME = 0x800509CC, CONTROL = 0x80040B7C;
+  constexpr u32 SP = RF_SP - 40, BUF = SP + 24;
+  struct Case {
+    const char *what;
+    std::vector<u32> answers;  // cd_control's, in turn
+    u8 status;                 // the status byte the first call leaves
+    u32 changed_to;            // a state written during the first call (6: none)
+    std::vector<std::vector<u32>> control_f;  // CdControlF's arguments (a2 only when three)
+    u32 resume, saved;
+  } cases[] = {
+      {"status refused", {0}, 0x80, 6, {}, 0xCCCCCCCC, 0xCCCCCCCC},
+      {"drive not playing", {1}, 0x7F, 6, {}, 0xCCCCCCCC, 0xCCCCCCCC},
+      {"playing, position read", {1, 1}, 0x80, 6, {{9, 0}}, 0x80151413, 0xCCCCCCCC},
+      {"playing, position refused: the track's start", {1, 0}, 0x82, 6, {{9, 0, RESUME}}, 0x04030201,
+       0xCCCCCCCC},
+      {"state changed meanwhile", {0}, 0, 2, {}, 0xCCCCCCCC, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_wr32(STATE, 6);
+    rf_wr32(SAVED, 0xCCCCCCCC);
+    rf_wr32(RESUME, 0xCCCCCCCC);
+    rf_wr8(0x800509B7, 3);
+    rf_wr32(0x800508B0 + 4 * 3, 0x04030201);
+    RfMock &ctl = rf_mock(CONTROL, c.answers, [&c](RfMock &m) {
+      u32 buf = m.calls.back().a[2];
+      if (m.calls.size() == 1) {
+        rf_wr8(buf, c.status);
+        if (c.changed_to != 6) rf_wr32(STATE, c.changed_to);
+      } else {
+        const u8 res[8] = {0x80, 0x11, 0x12, 0x01, 0x02, 0x13, 0x14, 0x15};
+        for (u32 k = 0; k < 8; k++) rf_wr8(buf + k, res[k]);
+      }
+    });
+    RfMock &cf = rf_mock(CONTROL_F);
+    rf_mock(CD_MIX);
+    rf_mock(POS_TO_INT);
+    rf_args({1, 0x80054FD8});
+    rf_call("cdda_report");
+    ASSERT_EQ(ctl.calls.size(), c.answers.size());
+    for (size_t k = 0; k < ctl.calls.size(); k++) {
+      EXPECT_EQ(ctl.calls[k].a[0], k ? 0x11u : 1u) << k;
+      EXPECT_EQ(ctl.calls[k].a[1], 0u) << k;
+      EXPECT_EQ(ctl.calls[k].a[2], BUF) << k;
+      EXPECT_EQ(ctl.calls[k].sp, SP) << k;
+    }
+    ASSERT_EQ(cf.calls.size(), c.control_f.size());
+    for (size_t k = 0; k < cf.calls.size(); k++) {
+      for (size_t j = 0; j < c.control_f[k].size(); j++) EXPECT_EQ(cf.calls[k].a[j], c.control_f[k][j]) << j;
+      EXPECT_EQ(cf.calls[k].sp, SP);
+    }
+    EXPECT_EQ(rf_calls.size(), ctl.calls.size() + cf.calls.size()) << "nothing else: no report handling";
+    EXPECT_EQ(rf_rd32(RESUME), c.resume);
+    EXPECT_EQ(rf_rd32(STATE), 6u);
+    EXPECT_EQ(rf_rd32(SAVED), c.saved);
+  }
+}
+
 // The fade's step is halved once the volume is 32 or less: a volume that
 // lands on 32 itself falls by half a step next, one at 33 by a whole step;
 // each report's mix carries half the volume into both channels' first bytes.
