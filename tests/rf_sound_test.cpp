@@ -86,6 +86,57 @@ TEST_F(GameSound, SfxRoundRobinAndVolumes) {
   EXPECT_EQ(recs.back().vol_l, 3199u) << "bank 1: its volume x 32 - 1";
 }
 
+// Each play's whole voice record from the 88-byte frame (voices, the
+// attribute mask, both volumes, pitch, sample address), and what it
+// refuses: a bank load in progress, a sound number at the bank's count;
+// bank 1 plays any number.
+TEST_F(GameSound, EachPlayKeysOnWithTheWholeRecord) {
+  rf_wr16(V23_VOL, 64);
+  rf_wr16(B1_VOL, 100);
+  struct Case {
+    const char *fn;
+    std::vector<u32> args;
+    u16 loading;
+    bool played;
+    Rec want;
+  } cases[] = {
+      {"sfx_play", {9, 4}, 0, true, {1u << 5, 0x93, 1486, 191, 191, 0x1010 + 0x900}},
+      {"sfx_play", {10, 4}, 0, false, {}},
+      {"sfx_play", {2, 4}, 1, false, {}},
+      {"sfx_play_on", {0x0400, 0x30, 9, 8}, 0, true, {0x30, 0x93, 0x0400, 383, 383, 0x1010 + 0x900}},
+      {"sfx_play_on", {0, 0x800000, 1, 8}, 0, true, {0x800000, 0x93, 0x0800, 127, 127, 0x1010 + 0x100}},
+      {"sfx_play_on", {0x0400, 0x30, 10, 8}, 0, false, {}},
+      {"sfx_play_on", {0x0400, 0x30, 1, 8}, 0xFFFF, false, {}},
+      {"bank1_play", {0x40000, 3}, 0, true, {0x40000, 0x93, 0x0800, 3199, 3199, 0x8000 + 0xC0}},
+      {"bank1_play", {0x40000, 3}, 2, false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fn << " " << c.args[0] << ", " << c.args[1] << " loading " << c.loading);
+    recs.clear();
+    rf_calls.clear();
+    rf_wr32(NEXT_VOICE, 5);
+    rf_wr16(LOADING, c.loading);
+    for (u32 a = RF_SP - 88; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
+    if (c.args.size() == 4) rf_args({c.args[0], c.args[1], c.args[2], c.args[3]});
+    else rf_args({c.args[0], c.args[1]});
+    u32 v0 = rf_call(c.fn);
+    if (strcmp(c.fn, "sfx_play") == 0) EXPECT_EQ(v0, c.played ? 6u : 5u) << "the next voice";
+    EXPECT_EQ(rf_rd32(NEXT_VOICE), strcmp(c.fn, "sfx_play") == 0 && c.played ? 6u : 5u);
+    ASSERT_EQ(recs.size(), c.played ? 1u : 0u);
+    if (!c.played) continue;
+    EXPECT_EQ(recs[0].voices, c.want.voices);
+    EXPECT_EQ(recs[0].mask, c.want.mask);
+    EXPECT_EQ(recs[0].pitch, c.want.pitch);
+    EXPECT_EQ(recs[0].vol_l, c.want.vol_l);
+    EXPECT_EQ(recs[0].vol_r, c.want.vol_r);
+    EXPECT_EQ(recs[0].addr, c.want.addr);
+    ASSERT_EQ(rf_calls.size(), 1u);
+    EXPECT_EQ(rf_calls[0].addr, KEY_ON_ATTR);
+    EXPECT_EQ(rf_calls[0].sp, RF_SP - 88);
+    EXPECT_EQ(rf_calls[0].a[0], RF_SP - 88 + 16);
+  }
+}
+
 // The bank-0 scale of the voice mask (voice 23 alone has its own), clamped
 // on both sides; a bank load in progress does not hold it back.
 TEST_F(GameSound, VoiceVolumeSetsBothSidesOfPlayingVoices) {
