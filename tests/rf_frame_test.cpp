@@ -382,6 +382,37 @@ TEST_F(Frame, FontSetUp) {
   EXPECT_EQ(rf_rd32(0x8005836C), 77u);
 }
 
+// Every font setting from the signed arguments (C remainders, logical
+// shifts, the colour-table x's six bits), the grey, the text area and the
+// text parameter cleared; the byte past the grey stays.
+TEST_F(Frame, FontSetUpAtEachArgumentsEdges) {
+  struct Case {
+    u32 x, y, cx, cy;
+    u32 u, v;
+    u16 clut, page;
+  } cases[] = {
+      {645, 259, 544, 480, 20, 3, 34 | (480 << 6), 0x1A},
+      {(u32)-5, (u32)-3, 0x7F0, 1, (u32)-20, (u32)-3, 0x7F, 0x1F},
+      {64, 256, 15, 0, 0, 0, 0, 0x11},
+      {63, 255, 16, 0x3FF, 252, 255, (u16)(1 | (0x3FF << 6)), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << (s32)c.x << ", " << (s32)c.y);
+    for (u32 a : {0x8005AE68u, 0x8005AE70u, 0x8005836Cu, 0x80058E54u, 0x8005AE60u}) rf_wr32(a, 0xA5A5A5A5);
+    rf_wr16(0x800592A8, 0xA5A5);
+    rf_wr16(0x8005AAF0, 0xA5A5);
+    rf_args({c.x, c.y, c.cx, c.cy});
+    rf_call("font_init");
+    EXPECT_EQ(rf_rd32(0x8005AE68), c.u);
+    EXPECT_EQ(rf_rd32(0x8005AE70), c.v);
+    EXPECT_EQ(rf_rd16(0x800592A8), c.clut);
+    EXPECT_EQ(rf_rd16(0x8005AAF0), c.page);
+    EXPECT_EQ(rf_rd32(0x8005AE60), 0xA5808080u) << "grey, the fourth byte kept";
+    EXPECT_EQ(rf_rd32(0x80058E54), 0x00F00140u);
+    EXPECT_EQ(rf_rd32(0x8005836C), 0u);
+  }
+}
+
 // Every word of the packets of the sprite, text and window builders over a
 // filled area, the ordering-table entry they leave, and nothing else written.
 TEST_F(Frame, EveryByteOfEachPacket) {
