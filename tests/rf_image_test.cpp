@@ -279,4 +279,41 @@ TEST_F(Image, QueueSlotsFillInTurnAndRefuseABusySlot) {
   EXPECT_EQ(rf_rd32(0x8004569C), 0u);
 }
 
+// The whole slot: dest, notify, flags | 1, file and size written; ptr,
+// sector and left as they were; the slots around untouched; a busy slot
+// changes nothing. The write index wraps after 19.
+TEST_F(Image, QueueSlotTakesEachFieldAndKeepsTheRest) {
+  constexpr u32 SLOTS = 0x80050628, WRITE = 0x8004569C, FILES = 0x800583E8;
+  struct Case {
+    u32 write, slot;
+    bool busy;
+  } cases[] = {{4, 5, false}, {18, 19, false}, {19, 0, false}, {0xFFFFFFFF, 0, false}, {7, 8, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "write index " << (s32)c.write);
+    for (u32 a = SLOTS - 32; a < SLOTS + 21 * 32; a += 4) rf_wr32(a, 0xEEEEEEEE);
+    for (u32 k = 0; k < 20; k++) rf_wr32(SLOTS + 32 * k + 12, 0);
+    if (c.busy) rf_wr32(SLOTS + 32 * c.slot + 12, 2);
+    rf_wr32(FILES + 8 * 9 + 4, 0x12345);
+    rf_wr32(WRITE, c.write);
+    std::vector<u32> before;
+    for (u32 a = SLOTS - 32; a < SLOTS + 21 * 32; a += 4) before.push_back(rf_rd32(a));
+    rf_args({9, 0x80100000, 0x80090000, 0x102});
+    u32 v0 = rf_call("cdq_add");
+    std::vector<u32> want = before;
+    if (!c.busy) {
+      const u32 at = (SLOTS + 32 * c.slot - (SLOTS - 32)) / 4;
+      want[at + 1] = 0x80100000;
+      want[at + 2] = 0x80090000;
+      want[at + 3] = 0x103;
+      want[at + 4] = 9;
+      want[at + 5] = 0x12345;
+    }
+    std::vector<u32> after;
+    for (u32 a = SLOTS - 32; a < SLOTS + 21 * 32; a += 4) after.push_back(rf_rd32(a));
+    EXPECT_EQ(v0, c.busy ? 0xFFFFFFFFu : 0x12345u);
+    EXPECT_EQ(rf_rd32(WRITE), c.busy ? c.write : c.slot);
+    EXPECT_EQ(after, want);
+  }
+}
+
 }  // namespace
