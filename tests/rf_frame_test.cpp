@@ -194,6 +194,28 @@ TEST_F(Frame, RevealGhostsThenSettles) {
   EXPECT_EQ(rf_rd32(PK + 4), 0x2E181818u);
 }
 
+// Six frames before it settles (g 10, e 4): quadrilateral k grows by
+// (w or h) x 6k / 10, truncated, half of it (rounded up) to the left and
+// above; odd and even growths both appear.
+TEST_F(Frame, RevealGhostsGrowWithTheTimeLeft) {
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  const u32 STR = 0x80083000;
+  rf_wr32(STR, 0x0312);
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 4});
+  EXPECT_EQ(rf_call("text_reveal"), PK + 240);
+  const u16 box[6][4] = {{103, 50, 127, 58}, {96, 48, 134, 60}, {89, 45, 141, 62},
+                         {81, 43, 148, 65},  {74, 40, 155, 67}, {67, 38, 163, 70}};
+  for (u32 k = 0; k < 6; k++) {
+    const u32 q = PK + 40 * k;
+    const u16 l = box[k][0], t = box[k][1], r = box[k][2], b = box[k][3];
+    const u32 at[8] = {8, 10, 16, 18, 24, 26, 32, 34};
+    const u16 want[8] = {l, t, r, t, l, b, r, b};
+    for (u32 j = 0; j < 8; j++) EXPECT_EQ(rf_rd16(q + at[j]), want[j]) << "quadrilateral " << k << " +" << at[j];
+  }
+  EXPECT_EQ(chain(OT + 4).size(), 6u);
+}
+
 TEST_F(Frame, WindowPacketsAndColours) {
   rf_mock(GET_GRAPH_TYPE, {1});
   rf_wr32(OT, 0x00FFFFFF);
