@@ -184,6 +184,14 @@ TEST_F(Frame, RevealGhostsThenSettles) {
   EXPECT_EQ(rf_rd8(local + 1), 80u);
   EXPECT_EQ(sa.calls[0].stack[1], 128u);
   EXPECT_EQ(ta.calls[0].a[2], 6u);
+  // Both calls whole: the sprite at (x + dx, y) with the local copy and
+  // brightness 128 on the 104-byte frame, the page from the sprite's end.
+  EXPECT_EQ((std::vector<u32>{sa.calls[0].a[0], sa.calls[0].a[1], sa.calls[0].a[3], sa.calls[0].sp}),
+            (std::vector<u32>{OT, PK, 50, RF_SP - 104}));
+  EXPECT_EQ(local, RF_SP - 104 + 24);
+  ASSERT_EQ(ta.calls.size(), 1u);
+  EXPECT_EQ((std::vector<u32>{ta.calls[0].a[0], ta.calls[0].a[1], ta.calls[0].a[3], ta.calls[0].sp}),
+            (std::vector<u32>{OT, PK + 20, 0, RF_SP - 104}));
   // e = g: six quadrilaterals of the glyph's own size, linked one entry on.
   rf_wr32(OT + 4, 0x00FFFFFF);
   rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});
