@@ -307,6 +307,29 @@ TEST_F(Pads, LinkConnectFollowsTheOtherConsolesLines) {
   }
 }
 
+// The wait's time-out: the argument itself from 0 up, 500000 for any
+// negative one, on both paths that wait.
+TEST_F(Pads, LinkConnectWaitsWithItsTimeOut) {
+  struct Case {
+    u32 timeout, wait;
+  } cases[] = {{0xFFFFFFFF, 500000}, {0x80000000, 500000}, {0, 0}, {1, 1}, {0x7FFFFFFF, 0x7FFFFFFF}};
+  for (const Case &c : cases) {
+    for (u32 state : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << "time-out " << c.timeout << " state " << state);
+      rf_mocks().clear();
+      rf_calls.clear();
+      rf_mock(SIO, {state ? 0x80u : 0x180u});
+      RfMock &wait = rf_mock(WAIT_OTHER);
+      rf_mock(ANSWER);
+      rf_wr32(LINK_STATE, state);
+      rf_args({c.timeout});
+      rf_call("link_connect");
+      ASSERT_EQ(wait.calls.size(), 1u);
+      EXPECT_EQ(wait.calls[0].a[0], c.wait);
+    }
+  }
+}
+
 TEST_F(Pads, SecondPlayerTakenFromTheRecord) {
   const u32 REC = 0x801EDE00;
   struct Case {
