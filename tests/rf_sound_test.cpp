@@ -420,6 +420,70 @@ TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
             (std::vector<u32>{9, 0, RF_SP - 24}));
 }
 
+// A position report in each playing state: the report kept, a marked one
+// apart, nothing until the position passes the end sector (equal is not
+// past), then each state's action; state 5's next end less 75 when early.
+TEST_F(GameSound, CdAudioReportActsOnceThePositionPassesTheEnd) {
+  constexpr u32 STATE = 0x800509BC, REP = 0x80054FD8, LAST = 0x800509A4, POS = 0x800509AC, MARKED = 0x800509B0;
+  constexpr u32 END_POS = 0x800509B4, END = 0x800509B8, COUNT = 0x800509C0, EARLY = 0x80048044, TRACK = 0x800509B7;
+  constexpr u32 STARTS = 0x800508B0;
+  struct Case {
+    const char *what;
+    u32 state;
+    u8 byte4;
+    u32 pos, early;
+    u32 state_after;
+    std::vector<std::vector<u32>> control_f;
+    u32 end_after, count_after;
+    u8 track_after;
+  } cases[] = {
+      {"marked", 1, 0x80, 500, 0, 1, {}, 100, 2, 3},
+      {"state 1 at the end sector", 1, 0x14, 100, 0, 1, {}, 100, 2, 3},
+      {"state 1 past it", 1, 0x14, 101, 0, 0, {{9, 0}}, 100, 2, 3},
+      {"state 2 past it: the track again", 2, 0x14, 101, 0, 2, {{3, STARTS + 12}}, 100, 3, 3},
+      {"state 3 past it", 3, 0x14, 101, 0, 0, {{9, 0}}, 100, 2, 3},
+      {"state 5 past it", 5, 0x14, 101, 0, 5, {{3, STARTS + 24}}, 5000, 3, 6},
+      {"state 5 past it, ending early", 5, 0x14, 101, 1, 5, {{3, STARTS + 24}}, 4925, 3, 6},
+      {"state 4 past it: nothing", 4, 0x14, 101, 0, 4, {}, 100, 2, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    RfMock &cf = rf_mock(CONTROL_F);
+    RfMock &pos = rf_mock(POS_TO_INT, {c.pos, 5000});
+    rf_mock(CD_MIX);
+    rf_wr32(STATE, c.state);
+    rf_wr32(0x800509C8, 1000);  // a fade far from its end
+    rf_wr32(0x800509C4, 1);
+    rf_wr32(END, 100);
+    rf_wr32(COUNT, 2);
+    rf_wr32(EARLY, c.early);
+    for (u32 a : {POS, MARKED, END_POS}) rf_wr32(a, 0xCCCCCCCC);
+    rf_wr8(TRACK, 3);  // the end position's last byte
+    rf_wr32(0x80050980 + 4 * 3, 6);
+    rf_wr32(0x80050918 + 4 * 6, 0x44332211);
+    for (u32 k = 0; k < 8; k++) rf_wr8(REP + k, (u8)(0x10 + k));
+    rf_wr8(REP + 4, c.byte4);
+    rf_args({1, REP});
+    rf_call("cdda_report");
+    for (u32 k = 0; k < 8; k++) EXPECT_EQ(rf_rd8(LAST + k), k == 4 ? c.byte4 : 0x10 + k) << "report byte " << k;
+    const u32 word = 0x11000000u | 0x150000u | (u32)c.byte4 << 8 | 0x13u;
+    EXPECT_EQ(rf_rd32(MARKED), c.byte4 & 0x80 ? word : 0xCCCCCCCCu);
+    EXPECT_EQ(rf_rd32(POS), c.byte4 & 0x80 ? 0xCCCCCCCCu : word);
+    ASSERT_EQ(pos.calls.size(), c.byte4 & 0x80 ? 0u : c.state == 5 ? 2u : 1u);
+    if (!pos.calls.empty()) EXPECT_EQ(pos.calls[0].a[0], POS);
+    if (pos.calls.size() > 1) EXPECT_EQ(pos.calls[1].a[0], END_POS);
+    ASSERT_EQ(cf.calls.size(), c.control_f.size());
+    for (size_t k = 0; k < cf.calls.size(); k++)
+      for (size_t j = 0; j < c.control_f[k].size(); j++) EXPECT_EQ(cf.calls[k].a[j], c.control_f[k][j]) << j;
+    EXPECT_EQ(rf_rd32(STATE), c.state_after);
+    EXPECT_EQ(rf_rd32(END), c.end_after);
+    EXPECT_EQ(rf_rd32(COUNT), c.count_after);
+    EXPECT_EQ(rf_rd8(TRACK), c.track_after);
+    EXPECT_EQ(rf_rd32(END_POS), c.state == 5 && c.pos > 100 ? 0x06332211u : 0x03CCCCCCu);
+  }
+}
+
 // The pause state asks the drive's status, and on a playing drive its
 // position, for the resume point; the state is put back to 6 when a call
 // changed it, keeping what it was. Every call from the 40-byte frame.
