@@ -332,6 +332,29 @@ TEST_F(GameSound, CommandQueueEachKindByItsVoices) {
   }
 }
 
+// Both clears over poisoned queues: every slot's fields, the indexes and the
+// key-off mask, and the bytes they do not own (a slot's last two, the byte
+// past the sound queue) kept.
+TEST_F(GameSound, QueueClearsResetEverySlotAndNothingElse) {
+  constexpr u32 SNDQ = 0x80059008, SNDQ_READ = 0x80058E50, SNDQ_WRITE = 0x8005AAF8, CMDQ = 0x80058F88;
+  for (u32 a : {SNDQ_READ, SNDQ_WRITE, CMDQ_READ, CMDQ_WRITE, KEYOFF}) rf_wr32(a, 0x5A5A5A5A);
+  for (u32 k = 0; k < 66; k++) rf_wr8(SNDQ - 1 + k, 0x5A);
+  for (u32 k = 0; k < 8 * 16 + 8; k++) rf_wr8(CMDQ - 8 + k, 0x5A);
+  rf_call("sndq_clear");
+  rf_call("cmdq_clear");
+  EXPECT_EQ(rf_rd8(SNDQ - 1), 0x5Au);
+  for (u32 k = 0; k < 64; k++) EXPECT_EQ(rf_rd8(SNDQ + k), 0xFFu) << "sound slot " << k;
+  EXPECT_EQ(rf_rd8(SNDQ + 64), 0x5Au);
+  for (u32 k = 0; k < 16; k++) {
+    const u32 e = CMDQ + 8 * k;
+    EXPECT_EQ((std::vector<u32>{rf_rd32(e), rf_rd8(e + 4), rf_rd8(e + 5), rf_rd16(e + 6)}),
+              (std::vector<u32>{255, 0xFF, 0, 0x5A5A}))
+        << "command slot " << k;
+  }
+  EXPECT_EQ(rf_rd32(CMDQ - 8), 0x5A5A5A5Au);  // the sound queue follows the last command slot
+  for (u32 a : {SNDQ_READ, SNDQ_WRITE, CMDQ_READ, CMDQ_WRITE, KEYOFF}) EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a;
+}
+
 TEST_F(GameSound, SoundQueueFeedsVoice17WhenSilent) {
   rf_call("sndq_clear");
   rf_call("cmdq_clear");
