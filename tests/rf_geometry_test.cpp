@@ -218,10 +218,26 @@ TEST_F(Geometry, GeometryRegistersReadBack) {
   rf_call("SetTransMatrix");
   for (int i = 0; i < 5; i++) EXPECT_EQ(gte_read_ctrl(i) & 0xFFFF, rf_rd32(M + 4 * (u32)i) & 0xFFFF);
   EXPECT_EQ(gte_read_ctrl(7), 0x12345u);
+  EXPECT_EQ(gte_read_ctrl(5), 0xFFFFFFFFu);
+  EXPECT_EQ(gte_read_ctrl(6), 2u);
+  // Each rotation word whole (both elements of the first four), from a
+  // matrix with no two alike.
+  const s16 dis[9] = {1, -2, 3, -4, 5, -6, 7, -8, 9};
+  put_matrix(M, dis, 0, 0, 0);
+  rf_args({M});
+  rf_call("SetRotMatrix");
+  for (int i = 0; i < 4; i++) EXPECT_EQ(gte_read_ctrl(i), rf_rd32(M + 4 * (u32)i)) << "rotation word " << i;
+  EXPECT_EQ(gte_read_ctrl(4), 9u);
+  for (u32 k = 0; k < 3; k++) rf_wr32(M + 20 + 4 * k, 0xCCCCCCCC);
+  rf_wr32(M + 32, 0xCCCCCCCC);
   rf_wr32(V, 1), rf_wr32(V + 4, 2), rf_wr32(V + 8, 3);
   rf_args({M, V});
   EXPECT_EQ(rf_call("TransMatrix"), M);
   EXPECT_EQ(rf_rd32(M + 28), 3u);
+  EXPECT_EQ(rf_rd32(M + 20), 1u);
+  EXPECT_EQ(rf_rd32(M + 24), 2u);
+  EXPECT_EQ(rf_rd32(M + 32), 0xCCCCCCCCu);
+  EXPECT_EQ(rf_rd16(M), 1u) << "the rotation untouched";
 }
 
 TEST_F(Geometry, SinesAndCosinesOverTheWholeCircle) {
