@@ -172,6 +172,7 @@ TEST_F(GameSound, VolumesMuteAndPoll) {
     EXPECT_EQ(rf_rd32(a), 0x007F007Fu);
   });
   rf_wr16(SFX_VOL, 7);
+  for (u32 a = RF_SP - 32; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);  // the zero bytes are written
   rf_args({0x100, 50, 255});
   rf_call("sound_set_volumes");
   EXPECT_EQ(rf_rd16(SFX_VOL), 7u);
