@@ -192,6 +192,21 @@ TEST_F(Frame, RevealGhostsThenSettles) {
   ASSERT_EQ(ta.calls.size(), 1u);
   EXPECT_EQ((std::vector<u32>{ta.calls[0].a[0], ta.calls[0].a[1], ta.calls[0].a[3], ta.calls[0].sp}),
             (std::vector<u32>{OT, PK + 20, 0, RF_SP - 104}));
+  // Two settled characters: each its own cell and x offset, the second
+  // sprite after the first's page.
+  std::vector<std::vector<u32>> seen;
+  sa.calls.clear();
+  ta.calls.clear();
+  sa.action = [&seen](RfMock &m) {
+    const RfCall &k = m.calls.back();
+    seen.push_back({k.a[1], k.a[2], rf_rd8(k.stack[0]), rf_rd8(k.stack[0] + 1)});
+  };
+  rf_wr8(STR + 2, 0x21);
+  rf_wr8(STR + 3, 9);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 2, 100});
+  EXPECT_EQ(rf_call("text_reveal"), PK + 28);
+  EXPECT_EQ(seen, (std::vector<std::vector<u32>>{{PK, 103, 32, 80}, {PK + 28, 109, 16, 96}}));
+  sa.action = nullptr;
   // e = g: six quadrilaterals of the glyph's own size, linked one entry on.
   rf_wr32(OT + 4, 0x00FFFFFF);
   rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});

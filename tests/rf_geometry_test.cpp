@@ -224,10 +224,17 @@ TEST_F(Geometry, GeometryRegistersReadBack) {
   // matrix with no two alike.
   const s16 dis[9] = {1, -2, 3, -4, 5, -6, 7, -8, 9};
   put_matrix(M, dis, 0, 0, 0);
+  rf_wr32(M + 32, 0x7777);
+  gte_write_ctrl(5, 0x1111);
+  gte_write_ctrl(8, 0x2222);
   rf_args({M});
   rf_call("SetRotMatrix");
   for (int i = 0; i < 4; i++) EXPECT_EQ(gte_read_ctrl(i), rf_rd32(M + 4 * (u32)i)) << "rotation word " << i;
   EXPECT_EQ(gte_read_ctrl(4), 9u);
+  EXPECT_EQ(gte_read_ctrl(5), 0x1111u) << "the translation is not the rotation's";
+  rf_call("SetTransMatrix");
+  EXPECT_EQ(gte_read_ctrl(5), 0u);
+  EXPECT_EQ(gte_read_ctrl(8), 0x2222u) << "the light matrix follows the translation";
   for (u32 k = 0; k < 3; k++) rf_wr32(M + 20 + 4 * k, 0xCCCCCCCC);
   rf_wr32(M + 32, 0xCCCCCCCC);
   rf_wr32(V, 1), rf_wr32(V + 4, 2), rf_wr32(V + 8, 3);
