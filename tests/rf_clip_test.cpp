@@ -271,4 +271,42 @@ TEST_F(Clip, InterpolatorEnds) {
   EXPECT_EQ(rf_rd16(slot(6) + 32), 0x2020);
 }
 
+// Both interpolators against mocked callees: the weights 4096 - t and t,
+// each blend's pair and output, the colours only for the gouraud one, the
+// view transform of the new record, all from the 56-byte frame.
+TEST_F(Clip, InterpolatorsBlendTheirOwnFieldsWithBothWeights) {
+  constexpr u32 BSV = 0x80021B28, BUV = 0x80021C38, BRGB = 0x80021C98, ROT = 0x800211AC, SP = RF_SP - 56;
+  struct Case {
+    const char *name;
+    s32 num, den;
+    u32 t;
+  } cases[] = {
+      {"clip_lerp_ft", 1, 4, 1024}, {"clip_lerp_gt", 1, 4, 1024}, {"clip_lerp_gt", 3, 0, 0},
+      {"clip_lerp_ft", -3, -4, 3072}, {"clip_lerp_gt", 5, 5, 4096},
+  };
+  const u32 A = slot(0), B = slot(1), OUT = slot(5);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.num << "/" << c.den);
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 m : {BSV, BUV, BRGB, ROT}) rf_mock(m);
+    rf_wr32(OUT + 16, 1000);  // the depth the view transform would leave
+    rf_args({A, B, OUT, (u32)c.num, (u32)c.den});
+    EXPECT_EQ(rf_call(c.name), 468u) << "1000 x 1920 >> 12";
+    EXPECT_EQ(rf_rd32(OUT + 36), 625u) << "1000 x 2560 >> 12";
+    const bool gt = c.name[10] == 'g';
+    std::vector<std::vector<u32>> want = {{BSV, A, B, 4096 - c.t, c.t, OUT}, {BUV, A + 32, B + 32, 4096 - c.t, c.t, OUT + 32}};
+    if (gt) want.push_back({BRGB, A + 28, B + 28, 4096 - c.t, c.t, OUT + 28});
+    want.push_back({ROT, OUT, OUT + 8, SP + 24});
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &k = rf_calls[i];
+      std::vector<u32> got = {k.addr, k.a[0], k.a[1], k.a[2]};
+      if (want[i].size() == 6) got.insert(got.end(), {k.a[3], k.stack[0]});
+      EXPECT_EQ(got, want[i]) << "call " << i;
+      EXPECT_EQ(k.sp, SP) << "call " << i;
+    }
+  }
+}
+
 }  // namespace

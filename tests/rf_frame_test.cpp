@@ -184,6 +184,29 @@ TEST_F(Frame, RevealGhostsThenSettles) {
   EXPECT_EQ(rf_rd8(local + 1), 80u);
   EXPECT_EQ(sa.calls[0].stack[1], 128u);
   EXPECT_EQ(ta.calls[0].a[2], 6u);
+  // Both calls whole: the sprite at (x + dx, y) with the local copy and
+  // brightness 128 on the 104-byte frame, the page from the sprite's end.
+  EXPECT_EQ((std::vector<u32>{sa.calls[0].a[0], sa.calls[0].a[1], sa.calls[0].a[3], sa.calls[0].sp}),
+            (std::vector<u32>{OT, PK, 50, RF_SP - 104}));
+  EXPECT_EQ(local, RF_SP - 104 + 24);
+  ASSERT_EQ(ta.calls.size(), 1u);
+  EXPECT_EQ((std::vector<u32>{ta.calls[0].a[0], ta.calls[0].a[1], ta.calls[0].a[3], ta.calls[0].sp}),
+            (std::vector<u32>{OT, PK + 20, 0, RF_SP - 104}));
+  // Two settled characters: each its own cell and x offset, the second
+  // sprite after the first's page.
+  std::vector<std::vector<u32>> seen;
+  sa.calls.clear();
+  ta.calls.clear();
+  sa.action = [&seen](RfMock &m) {
+    const RfCall &k = m.calls.back();
+    seen.push_back({k.a[1], k.a[2], rf_rd8(k.stack[0]), rf_rd8(k.stack[0] + 1)});
+  };
+  rf_wr8(STR + 2, 0x21);
+  rf_wr8(STR + 3, 9);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 2, 100});
+  EXPECT_EQ(rf_call("text_reveal"), PK + 28);
+  EXPECT_EQ(seen, (std::vector<std::vector<u32>>{{PK, 103, 32, 80}, {PK + 28, 109, 16, 96}}));
+  sa.action = nullptr;
   // e = g: six quadrilaterals of the glyph's own size, linked one entry on.
   rf_wr32(OT + 4, 0x00FFFFFF);
   rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 10});
@@ -192,6 +215,28 @@ TEST_F(Frame, RevealGhostsThenSettles) {
   EXPECT_EQ(rf_rd16(PK + 40 * 5 + 8), 103u);
   EXPECT_EQ(rf_rd16(PK + 40 * 5 + 32), 119u);
   EXPECT_EQ(rf_rd32(PK + 4), 0x2E181818u);
+}
+
+// Six frames before it settles (g 10, e 4): quadrilateral k grows by
+// (w or h) x 6k / 10, truncated, half of it (rounded up) to the left and
+// above; odd and even growths both appear.
+TEST_F(Frame, RevealGhostsGrowWithTheTimeLeft) {
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  const u32 STR = 0x80083000;
+  rf_wr32(STR, 0x0312);
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 1, 4});
+  EXPECT_EQ(rf_call("text_reveal"), PK + 240);
+  const u16 box[6][4] = {{103, 50, 127, 58}, {96, 48, 134, 60}, {89, 45, 141, 62},
+                         {81, 43, 148, 65},  {74, 40, 155, 67}, {67, 38, 163, 70}};
+  for (u32 k = 0; k < 6; k++) {
+    const u32 q = PK + 40 * k;
+    const u16 l = box[k][0], t = box[k][1], r = box[k][2], b = box[k][3];
+    const u32 at[8] = {8, 10, 16, 18, 24, 26, 32, 34};
+    const u16 want[8] = {l, t, r, t, l, b, r, b};
+    for (u32 j = 0; j < 8; j++) EXPECT_EQ(rf_rd16(q + at[j]), want[j]) << "quadrilateral " << k << " +" << at[j];
+  }
+  EXPECT_EQ(chain(OT + 4).size(), 6u);
 }
 
 TEST_F(Frame, WindowPacketsAndColours) {
@@ -380,6 +425,37 @@ TEST_F(Frame, FontSetUp) {
   rf_args({77});
   rf_call("text_set_param");
   EXPECT_EQ(rf_rd32(0x8005836C), 77u);
+}
+
+// Every font setting from the signed arguments (C remainders, logical
+// shifts, the colour-table x's six bits), the grey, the text area and the
+// text parameter cleared; the byte past the grey stays.
+TEST_F(Frame, FontSetUpAtEachArgumentsEdges) {
+  struct Case {
+    u32 x, y, cx, cy;
+    u32 u, v;
+    u16 clut, page;
+  } cases[] = {
+      {645, 259, 544, 480, 20, 3, 34 | (480 << 6), 0x1A},
+      {(u32)-5, (u32)-3, 0x7F0, 1, (u32)-20, (u32)-3, 0x7F, 0x1F},
+      {64, 256, 15, 0, 0, 0, 0, 0x11},
+      {63, 255, 16, 0x3FF, 252, 255, (u16)(1 | (0x3FF << 6)), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << (s32)c.x << ", " << (s32)c.y);
+    for (u32 a : {0x8005AE68u, 0x8005AE70u, 0x8005836Cu, 0x80058E54u, 0x8005AE60u}) rf_wr32(a, 0xA5A5A5A5);
+    rf_wr16(0x800592A8, 0xA5A5);
+    rf_wr16(0x8005AAF0, 0xA5A5);
+    rf_args({c.x, c.y, c.cx, c.cy});
+    rf_call("font_init");
+    EXPECT_EQ(rf_rd32(0x8005AE68), c.u);
+    EXPECT_EQ(rf_rd32(0x8005AE70), c.v);
+    EXPECT_EQ(rf_rd16(0x800592A8), c.clut);
+    EXPECT_EQ(rf_rd16(0x8005AAF0), c.page);
+    EXPECT_EQ(rf_rd32(0x8005AE60), 0xA5808080u) << "grey, the fourth byte kept";
+    EXPECT_EQ(rf_rd32(0x80058E54), 0x00F00140u);
+    EXPECT_EQ(rf_rd32(0x8005836C), 0u);
+  }
 }
 
 // Every word of the packets of the sprite, text and window builders over a

@@ -218,10 +218,33 @@ TEST_F(Geometry, GeometryRegistersReadBack) {
   rf_call("SetTransMatrix");
   for (int i = 0; i < 5; i++) EXPECT_EQ(gte_read_ctrl(i) & 0xFFFF, rf_rd32(M + 4 * (u32)i) & 0xFFFF);
   EXPECT_EQ(gte_read_ctrl(7), 0x12345u);
+  EXPECT_EQ(gte_read_ctrl(5), 0xFFFFFFFFu);
+  EXPECT_EQ(gte_read_ctrl(6), 2u);
+  // Each rotation word whole (both elements of the first four), from a
+  // matrix with no two alike.
+  const s16 dis[9] = {1, -2, 3, -4, 5, -6, 7, -8, 9};
+  put_matrix(M, dis, 0, 0, 0);
+  rf_wr32(M + 32, 0x7777);
+  gte_write_ctrl(5, 0x1111);
+  gte_write_ctrl(8, 0x2222);
+  rf_args({M});
+  rf_call("SetRotMatrix");
+  for (int i = 0; i < 4; i++) EXPECT_EQ(gte_read_ctrl(i), rf_rd32(M + 4 * (u32)i)) << "rotation word " << i;
+  EXPECT_EQ(gte_read_ctrl(4), 9u);
+  EXPECT_EQ(gte_read_ctrl(5), 0x1111u) << "the translation is not the rotation's";
+  rf_call("SetTransMatrix");
+  EXPECT_EQ(gte_read_ctrl(5), 0u);
+  EXPECT_EQ(gte_read_ctrl(8), 0x2222u) << "the light matrix follows the translation";
+  for (u32 k = 0; k < 3; k++) rf_wr32(M + 20 + 4 * k, 0xCCCCCCCC);
+  rf_wr32(M + 32, 0xCCCCCCCC);
   rf_wr32(V, 1), rf_wr32(V + 4, 2), rf_wr32(V + 8, 3);
   rf_args({M, V});
   EXPECT_EQ(rf_call("TransMatrix"), M);
   EXPECT_EQ(rf_rd32(M + 28), 3u);
+  EXPECT_EQ(rf_rd32(M + 20), 1u);
+  EXPECT_EQ(rf_rd32(M + 24), 2u);
+  EXPECT_EQ(rf_rd32(M + 32), 0xCCCCCCCCu);
+  EXPECT_EQ(rf_rd16(M), 1u) << "the rotation untouched";
 }
 
 TEST_F(Geometry, SinesAndCosinesOverTheWholeCircle) {
@@ -398,15 +421,15 @@ TEST_F(Transforms, ColourOfABackFaceStillLoadsTheFirstNormal) {
 TEST_F(Transforms, InitGeomRecordsTheGuestReturnAddresses) {
   RfMock &hook = rf_mock(0x800257B0);
   zel_mach->cpu.cop0[12] = 0;
+  for (int r = 24; r <= 30; r++) gte_write_ctrl(r, 0x1234);  // none left from the scene
   rf_call("InitGeom");
   ASSERT_EQ(hook.calls.size(), 1u);
   EXPECT_EQ(rf_rd32(0x8004896C), RF_RET);
   EXPECT_EQ(rf_rd32(0x800505BC), 0x8001F904u);
   EXPECT_EQ(zel_mach->cpu.cop0[12], 0x40000000u);
-  EXPECT_EQ(gte_read_ctrl(26), 1000u);
-  EXPECT_EQ((s32)gte_read_ctrl(27), -4194);
-  EXPECT_EQ(gte_read_ctrl(28), 0x1400000u);
-  EXPECT_EQ(gte_read_ctrl(29), 341u);
+  // OFX, OFY, H, DQA, DQB, ZSF3, ZSF4 as the GTE reads them back.
+  const u32 want[7] = {0, 0, 1000, (u32)-4194, 0x1400000, 341, 256};
+  for (int r = 24; r <= 30; r++) EXPECT_EQ(gte_read_ctrl(r), want[r - 24]) << "control register " << r;
   // With the cache isolated the stores are dropped but the status bit is set.
   rf_wr32(0x8004896C, 0);
   zel_mach->cpu.cop0[12] = 0x10000;

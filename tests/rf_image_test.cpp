@@ -177,6 +177,74 @@ TEST_F(Image, LoadJobsQueueTheirFiles) {
   }
 }
 
+// Every job word each routine leaves and every queued file with all four
+// arguments: the event's second file by both flags, its third by each kind
+// (none for 1, 6 and above 8), the index copied only for kind 0.
+TEST_F(Image, LoadJobsLeaveEveryWordAndQueueEachKindsFiles) {
+  constexpr u32 JOB = 0x80095000, KIND = 0x80057420, INDEX = 0x8005741C, ALT = 0x8005742A, SRC = 0x80057458;
+  RfMock &add = rf_mock(CDQ_ADD);
+  auto job_words = [] {
+    std::vector<u32> w;
+    for (u32 k = 0; k < 16; k++) w.push_back(rf_rd32(JOB + 4 * k));
+    return w;
+  };
+  auto poison = [] {
+    for (u32 k = 0; k < 17; k++) rf_wr32(JOB + 4 * k, 0xEEEEEEEE);
+  };
+  for (u32 flag : {0u, 1u, 0x100u}) {
+    poison();
+    rf_args({JOB, flag});
+    EXPECT_EQ(rf_call("loadjob_reset"), 3u);
+    std::vector<u32> want(16, 0);
+    want[2] = flag ? 0xFFFFFFFFu : 0;
+    EXPECT_EQ(job_words(), want) << "loadjob_reset " << flag;
+    EXPECT_EQ(rf_rd32(JOB + 64), 0xEEEEEEEEu);
+  }
+  poison();
+  rf_args({JOB, 0x18000});
+  rf_call("loadjob_menu");
+  std::vector<u32> menu(16, 0);
+  menu[0] = 1;
+  menu[5] = 0xFFFF8000u;
+  EXPECT_EQ(job_words(), menu) << "loadjob_menu: notify words untouched by the mocked queue";
+  EXPECT_EQ(rf_rd32(JOB + 64), 0xEEEEEEEEu);
+
+  for (u16 i = 0; i < 10; i++) rf_wr16(0x80010C58 + 2 * i, (u16)(200 + i));
+  struct Case {
+    u32 kind;
+    u16 alt;
+    u32 second;
+    s32 third;  // -1: none
+  } cases[] = {{0, 1, 94, 204}, {1, 1, 95, -1}, {2, 0, 94, 96}, {3, 1, 95, 96}, {4, 0, 94, 96}, {5, 0, 94, 97},
+               {6, 1, 95, -1},  {7, 0, 94, 98}, {8, 1, 95, 99},  {9, 0, 94, -1}, {0xFFFFFFFF, 0, 94, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " alt " << c.alt);
+    add.calls.clear();
+    poison();
+    rf_wr32(KIND, c.kind);
+    rf_wr16(ALT, c.alt);
+    rf_wr32(SRC, 0x12340004);
+    rf_wr16(INDEX, 7);
+    rf_args({JOB, 0x1FFFE});
+    EXPECT_EQ(rf_call("loadjob_event"), 6u);
+    EXPECT_EQ(rf_rd16(INDEX), c.kind == 0 ? 4u : 7u);
+    std::vector<std::vector<u32>> want = {{93, 0, 0, 0x104}, {c.second, 0, JOB + 8, 1}};
+    if (c.third >= 0) want.push_back({(u32)c.third, 0, JOB + 12, 1});
+    ASSERT_EQ(add.calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ((std::vector<u32>{add.calls[i].a[0], add.calls[i].a[1], add.calls[i].a[2], add.calls[i].a[3]}),
+                want[i])
+          << "call " << i;
+      EXPECT_EQ(add.calls[i].sp, RF_SP - 56);
+    }
+    std::vector<u32> words(16, 0);
+    words[0] = 2;
+    words[1] = 0x4000;
+    words[4] = 0xFFFFFFFEu;
+    EXPECT_EQ(job_words(), words);
+  }
+}
+
 TEST_F(Image, ProgramLoadQueuesAndSetsTheHeapUp) {
   const u32 HEAP_INIT = 0x8001F220;
   RfMock &add = rf_mock(CDQ_ADD), &hi = rf_mock(HEAP_INIT);
@@ -209,6 +277,43 @@ TEST_F(Image, QueueSlotsFillInTurnAndRefuseABusySlot) {
   rf_args({7, 0, 0, 0});
   EXPECT_EQ(rf_call("cdq_add"), 0xFFFFFFFFu);
   EXPECT_EQ(rf_rd32(0x8004569C), 0u);
+}
+
+// The whole slot: dest, notify, flags | 1, file and size written; ptr,
+// sector and left as they were; the slots around untouched; a busy slot
+// changes nothing. The write index wraps after 19.
+TEST_F(Image, QueueSlotTakesEachFieldAndKeepsTheRest) {
+  constexpr u32 SLOTS = 0x80050628, WRITE = 0x8004569C, FILES = 0x800583E8;
+  struct Case {
+    u32 write, slot;
+    bool busy;
+  } cases[] = {{4, 5, false}, {18, 19, false}, {19, 0, false}, {0xFFFFFFFF, 0, false}, {7, 8, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "write index " << (s32)c.write);
+    for (u32 a = SLOTS - 32; a < SLOTS + 21 * 32; a += 4) rf_wr32(a, 0xEEEEEEEE);
+    for (u32 k = 0; k < 20; k++) rf_wr32(SLOTS + 32 * k + 12, 0);
+    if (c.busy) rf_wr32(SLOTS + 32 * c.slot + 12, 2);
+    rf_wr32(FILES + 8 * 9 + 4, 0x12345);
+    rf_wr32(WRITE, c.write);
+    std::vector<u32> before;
+    for (u32 a = SLOTS - 32; a < SLOTS + 21 * 32; a += 4) before.push_back(rf_rd32(a));
+    rf_args({9, 0x80100000, 0x80090000, 0x102});
+    u32 v0 = rf_call("cdq_add");
+    std::vector<u32> want = before;
+    if (!c.busy) {
+      const u32 at = (SLOTS + 32 * c.slot - (SLOTS - 32)) / 4;
+      want[at + 1] = 0x80100000;
+      want[at + 2] = 0x80090000;
+      want[at + 3] = 0x103;
+      want[at + 4] = 9;
+      want[at + 5] = 0x12345;
+    }
+    std::vector<u32> after;
+    for (u32 a = SLOTS - 32; a < SLOTS + 21 * 32; a += 4) after.push_back(rf_rd32(a));
+    EXPECT_EQ(v0, c.busy ? 0xFFFFFFFFu : 0x12345u);
+    EXPECT_EQ(rf_rd32(WRITE), c.busy ? c.write : c.slot);
+    EXPECT_EQ(after, want);
+  }
 }
 
 }  // namespace

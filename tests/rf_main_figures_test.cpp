@@ -686,6 +686,27 @@ TEST_F(GteCases, FourVertexProjectionOrsBothFlags) {
   EXPECT_NE(rf_rd32(F) & 0x00020000u, 0u);
 }
 
+// Every output: the first three screen words from the triple projection, the
+// fourth's and the depth cue from the single one (v3 twice as deep as the
+// rest, so a cue taken from the triple would differ).
+TEST_F(GteCases, FourVertexProjectionWritesEachScreenWordAndTheFourthsCue) {
+  gte_write_ctrl(27, 0x10);  // DQA: the cue is 0x1000000 / depth
+  gte_write_ctrl(28, 0);
+  vertex(V, 10, 10, 0);
+  vertex(V + 8, 20, 0, 0);
+  vertex(V + 16, 0, 20, 0);
+  vertex(V + 24, 30, 30, 1000);
+  const u32 S = 0x80100500;
+  poison(S, 8);
+  rf_wr32(F, 0xCCCCCCCC);
+  rf_args({V, V + 8, V + 16, V + 24, S, S + 4, S + 8, S + 12, S + 16, F});
+  EXPECT_EQ(rf_call("RotTransPers4"), 500u) << "the fourth's depth 2000 / 4";
+  const u32 want[5] = {(10u << 16) | 10u, 20u, 20u << 16, (15u << 16) | 15u, 0x80};
+  for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd32(S + 4 * i), want[i]) << "output " << i;
+  EXPECT_EQ(rf_rd32(S + 20), 0xCCCCCCCCu);
+  EXPECT_EQ(rf_rd32(F), 0u);
+}
+
 TEST_F(SmallEntries, MatrixProductKeepsItsOrder) {
   constexpr u32 A = 0x80100000, B = 0x80100100;
   const s16 a[9] = {4096, 2048, 0, 0, 4096, 1024, 512, 0, 4096}, b[9] = {0, 4096, 0, -4096, 0, 0, 0, 0, 2048};

@@ -39,11 +39,21 @@ TEST_F(Pads, ReadPadsDecodesEachKindOfController) {
 
 TEST_F(Pads, StartUpAndResetsFillTheBuffers) {
   RfMock &init = rf_mock(0x8003CD68), &card = rf_mock(0x8003D0A4), &start = rf_mock(0x8003CDF4);
+  // Both card buffers (68 bytes) and the 13 parameters, each byte around
+  // them poisoned first: the bytes just past them stay.
+  for (u32 i = 0; i < 70; i++) rf_wr8(0x8005923F + i, 0xA5);
+  for (u32 i = 0; i < 28; i++) rf_wr8(0x80058302 + i, 0xA5);
   rf_wr8(0x80059240 + 33, 7);
   rf_call("pads_init");
   EXPECT_EQ(rf_rd8(0x80059240 + 33), 0u);
   EXPECT_EQ(rf_rd16(0x80058302 + 2 * 12), 200u);
   EXPECT_EQ(rf_rd16(0x80058302 + 2 * 2), 24u);
+  for (u32 i = 0; i < 68; i++) EXPECT_EQ(rf_rd8(0x80059240 + i), 0u) << "card buffer byte " << i;
+  EXPECT_EQ(rf_rd8(0x8005923F), 0xA5u);
+  EXPECT_EQ(rf_rd8(0x80059240 + 68), 0xA5u);
+  const u16 params[13] = {128, 128, 24, 96, 128, 128, 24, 96, 128, 8, 100, 8, 200};
+  for (u32 i = 0; i < 13; i++) EXPECT_EQ(rf_rd16(0x80058302 + 2 * i), params[i]) << "parameter " << i;
+  EXPECT_EQ(rf_rd16(0x80058302 + 26), 0xA5A5u);
   ASSERT_EQ(rf_calls.size(), 3u);
   EXPECT_EQ(init.calls[0].a[0], PAD0);
   EXPECT_EQ(init.calls[0].a[2], PAD0 + 34);
@@ -52,13 +62,27 @@ TEST_F(Pads, StartUpAndResetsFillTheBuffers) {
   EXPECT_EQ(start.calls.size(), 1u);
 
   for (u32 i = 0; i < 8; i++) rf_wr8(0x80048058 + i, 0xFF);
+  for (u32 i = 0; i < 68; i++) rf_wr8(0x80059240 + i, 0xA5);
+  rf_wr8(0x80048060, 0xA5);
   rf_call("pads_aux_reset");
   EXPECT_EQ(rf_rd16(0x80059240), 0x4001u);
   EXPECT_EQ(rf_rd16(0x80059262), 0x4001u);
   EXPECT_EQ(rf_rd32(0x80048058 + 4), 0u);
+  // Each header's three bytes (status, type, and the byte after), the rest
+  // of both buffers as they were, all eight misc bytes.
+  for (u32 side : {0u, 34u}) {
+    const u8 head[4] = {0x01, 0x40, 0x00, 0xA5};
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd8(0x80059240 + side + k), head[k]) << side << " byte " << k;
+    EXPECT_EQ(rf_rd8(0x80059240 + side + 33), 0xA5u) << side;
+  }
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd8(0x80048058 + i), 0u) << "misc byte " << i;
+  EXPECT_EQ(rf_rd8(0x80048060), 0xA5u);
   rf_wr8(0x80048058 + 7, 1);
+  for (u32 i = 0; i < 7; i++) rf_wr8(0x80048058 + i, 0x5A);
   rf_call("pad_misc_clear");
   EXPECT_EQ(rf_rd8(0x80048058 + 7), 0u);
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd8(0x80048058 + i), 0u) << "misc byte " << i;
+  EXPECT_EQ(rf_rd8(0x80048060), 0xA5u);
 }
 
 TEST_F(Pads, CardEventsOpenEightThenEnableThem) {
@@ -279,6 +303,29 @@ TEST_F(Pads, LinkConnectFollowsTheOtherConsolesLines) {
       for (int k = 0; k < 3; k++) EXPECT_EQ(sio.calls[i].a[k], c.sio[i][k]) << c.what << " call " << i << " a" << k;
     if (!wait.calls.empty()) {
       EXPECT_EQ(wait.calls[0].a[0], 500000u) << c.what;
+    }
+  }
+}
+
+// The wait's time-out: the argument itself from 0 up, 500000 for any
+// negative one, on both paths that wait.
+TEST_F(Pads, LinkConnectWaitsWithItsTimeOut) {
+  struct Case {
+    u32 timeout, wait;
+  } cases[] = {{0xFFFFFFFF, 500000}, {0x80000000, 500000}, {0, 0}, {1, 1}, {0x7FFFFFFF, 0x7FFFFFFF}};
+  for (const Case &c : cases) {
+    for (u32 state : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << "time-out " << c.timeout << " state " << state);
+      rf_mocks().clear();
+      rf_calls.clear();
+      rf_mock(SIO, {state ? 0x80u : 0x180u});
+      RfMock &wait = rf_mock(WAIT_OTHER);
+      rf_mock(ANSWER);
+      rf_wr32(LINK_STATE, state);
+      rf_args({c.timeout});
+      rf_call("link_connect");
+      ASSERT_EQ(wait.calls.size(), 1u);
+      EXPECT_EQ(wait.calls[0].a[0], c.wait);
     }
   }
 }

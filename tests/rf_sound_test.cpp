@@ -86,6 +86,57 @@ TEST_F(GameSound, SfxRoundRobinAndVolumes) {
   EXPECT_EQ(recs.back().vol_l, 3199u) << "bank 1: its volume x 32 - 1";
 }
 
+// Each play's whole voice record from the 88-byte frame (voices, the
+// attribute mask, both volumes, pitch, sample address), and what it
+// refuses: a bank load in progress, a sound number at the bank's count;
+// bank 1 plays any number.
+TEST_F(GameSound, EachPlayKeysOnWithTheWholeRecord) {
+  rf_wr16(V23_VOL, 64);
+  rf_wr16(B1_VOL, 100);
+  struct Case {
+    const char *fn;
+    std::vector<u32> args;
+    u16 loading;
+    bool played;
+    Rec want;
+  } cases[] = {
+      {"sfx_play", {9, 4}, 0, true, {1u << 5, 0x93, 1486, 191, 191, 0x1010 + 0x900}},
+      {"sfx_play", {10, 4}, 0, false, {}},
+      {"sfx_play", {2, 4}, 1, false, {}},
+      {"sfx_play_on", {0x0400, 0x30, 9, 8}, 0, true, {0x30, 0x93, 0x0400, 383, 383, 0x1010 + 0x900}},
+      {"sfx_play_on", {0, 0x800000, 1, 8}, 0, true, {0x800000, 0x93, 0x0800, 127, 127, 0x1010 + 0x100}},
+      {"sfx_play_on", {0x0400, 0x30, 10, 8}, 0, false, {}},
+      {"sfx_play_on", {0x0400, 0x30, 1, 8}, 0xFFFF, false, {}},
+      {"bank1_play", {0x40000, 3}, 0, true, {0x40000, 0x93, 0x0800, 3199, 3199, 0x8000 + 0xC0}},
+      {"bank1_play", {0x40000, 3}, 2, false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fn << " " << c.args[0] << ", " << c.args[1] << " loading " << c.loading);
+    recs.clear();
+    rf_calls.clear();
+    rf_wr32(NEXT_VOICE, 5);
+    rf_wr16(LOADING, c.loading);
+    for (u32 a = RF_SP - 88; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
+    if (c.args.size() == 4) rf_args({c.args[0], c.args[1], c.args[2], c.args[3]});
+    else rf_args({c.args[0], c.args[1]});
+    u32 v0 = rf_call(c.fn);
+    if (strcmp(c.fn, "sfx_play") == 0) EXPECT_EQ(v0, c.played ? 6u : 5u) << "the next voice";
+    EXPECT_EQ(rf_rd32(NEXT_VOICE), strcmp(c.fn, "sfx_play") == 0 && c.played ? 6u : 5u);
+    ASSERT_EQ(recs.size(), c.played ? 1u : 0u);
+    if (!c.played) continue;
+    EXPECT_EQ(recs[0].voices, c.want.voices);
+    EXPECT_EQ(recs[0].mask, c.want.mask);
+    EXPECT_EQ(recs[0].pitch, c.want.pitch);
+    EXPECT_EQ(recs[0].vol_l, c.want.vol_l);
+    EXPECT_EQ(recs[0].vol_r, c.want.vol_r);
+    EXPECT_EQ(recs[0].addr, c.want.addr);
+    ASSERT_EQ(rf_calls.size(), 1u);
+    EXPECT_EQ(rf_calls[0].addr, KEY_ON_ATTR);
+    EXPECT_EQ(rf_calls[0].sp, RF_SP - 88);
+    EXPECT_EQ(rf_calls[0].a[0], RF_SP - 88 + 16);
+  }
+}
+
 // The bank-0 scale of the voice mask (voice 23 alone has its own), clamped
 // on both sides; a bank load in progress does not hold it back.
 TEST_F(GameSound, VoiceVolumeSetsBothSidesOfPlayingVoices) {
@@ -121,6 +172,7 @@ TEST_F(GameSound, VolumesMuteAndPoll) {
     EXPECT_EQ(rf_rd32(a), 0x007F007Fu);
   });
   rf_wr16(SFX_VOL, 7);
+  for (u32 a = RF_SP - 32; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);  // the zero bytes are written
   rf_args({0x100, 50, 255});
   rf_call("sound_set_volumes");
   EXPECT_EQ(rf_rd16(SFX_VOL), 7u);
@@ -311,6 +363,29 @@ TEST_F(GameSound, CommandQueueEachKindByItsVoices) {
   }
 }
 
+// Both clears over poisoned queues: every slot's fields, the indexes and the
+// key-off mask, and the bytes they do not own (a slot's last two, the byte
+// past the sound queue) kept.
+TEST_F(GameSound, QueueClearsResetEverySlotAndNothingElse) {
+  constexpr u32 SNDQ = 0x80059008, SNDQ_READ = 0x80058E50, SNDQ_WRITE = 0x8005AAF8, CMDQ = 0x80058F88;
+  for (u32 a : {SNDQ_READ, SNDQ_WRITE, CMDQ_READ, CMDQ_WRITE, KEYOFF}) rf_wr32(a, 0x5A5A5A5A);
+  for (u32 k = 0; k < 66; k++) rf_wr8(SNDQ - 1 + k, 0x5A);
+  for (u32 k = 0; k < 8 * 16 + 8; k++) rf_wr8(CMDQ - 8 + k, 0x5A);
+  rf_call("sndq_clear");
+  rf_call("cmdq_clear");
+  EXPECT_EQ(rf_rd8(SNDQ - 1), 0x5Au);
+  for (u32 k = 0; k < 64; k++) EXPECT_EQ(rf_rd8(SNDQ + k), 0xFFu) << "sound slot " << k;
+  EXPECT_EQ(rf_rd8(SNDQ + 64), 0x5Au);
+  for (u32 k = 0; k < 16; k++) {
+    const u32 e = CMDQ + 8 * k;
+    EXPECT_EQ((std::vector<u32>{rf_rd32(e), rf_rd8(e + 4), rf_rd8(e + 5), rf_rd16(e + 6)}),
+              (std::vector<u32>{255, 0xFF, 0, 0x5A5A}))
+        << "command slot " << k;
+  }
+  EXPECT_EQ(rf_rd32(CMDQ - 8), 0x5A5A5A5Au);  // the sound queue follows the last command slot
+  for (u32 a : {SNDQ_READ, SNDQ_WRITE, CMDQ_READ, CMDQ_WRITE, KEYOFF}) EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a;
+}
+
 TEST_F(GameSound, SoundQueueFeedsVoice17WhenSilent) {
   rf_call("sndq_clear");
   rf_call("cmdq_clear");
@@ -397,6 +472,134 @@ TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
   ASSERT_EQ(cf.calls.size(), n + 2);
   EXPECT_EQ((std::vector<u32>{cf.calls.back().a[0], cf.calls.back().a[1], cf.calls.back().sp}),
             (std::vector<u32>{9, 0, RF_SP - 24}));
+}
+
+// A position report in each playing state: the report kept, a marked one
+// apart, nothing until the position passes the end sector (equal is not
+// past), then each state's action; state 5's next end less 75 when early.
+TEST_F(GameSound, CdAudioReportActsOnceThePositionPassesTheEnd) {
+  constexpr u32 STATE = 0x800509BC, REP = 0x80054FD8, LAST = 0x800509A4, POS = 0x800509AC, MARKED = 0x800509B0;
+  constexpr u32 END_POS = 0x800509B4, END = 0x800509B8, COUNT = 0x800509C0, EARLY = 0x80048044, TRACK = 0x800509B7;
+  constexpr u32 STARTS = 0x800508B0;
+  struct Case {
+    const char *what;
+    u32 state;
+    u8 byte4;
+    u32 pos, early;
+    u32 state_after;
+    std::vector<std::vector<u32>> control_f;
+    u32 end_after, count_after;
+    u8 track_after;
+  } cases[] = {
+      {"marked", 1, 0x80, 500, 0, 1, {}, 100, 2, 3},
+      {"state 1 at the end sector", 1, 0x14, 100, 0, 1, {}, 100, 2, 3},
+      {"state 1 past it", 1, 0x14, 101, 0, 0, {{9, 0}}, 100, 2, 3},
+      {"state 2 past it: the track again", 2, 0x14, 101, 0, 2, {{3, STARTS + 12}}, 100, 3, 3},
+      {"state 3 past it", 3, 0x14, 101, 0, 0, {{9, 0}}, 100, 2, 3},
+      {"state 5 past it", 5, 0x14, 101, 0, 5, {{3, STARTS + 24}}, 5000, 3, 6},
+      {"state 5 past it, ending early", 5, 0x14, 101, 1, 5, {{3, STARTS + 24}}, 4925, 3, 6},
+      {"state 4 past it: nothing", 4, 0x14, 101, 0, 4, {}, 100, 2, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    RfMock &cf = rf_mock(CONTROL_F);
+    RfMock &pos = rf_mock(POS_TO_INT, {c.pos, 5000});
+    rf_mock(CD_MIX);
+    rf_wr32(STATE, c.state);
+    rf_wr32(0x800509C8, 1000);  // a fade far from its end
+    rf_wr32(0x800509C4, 1);
+    rf_wr32(END, 100);
+    rf_wr32(COUNT, 2);
+    rf_wr32(EARLY, c.early);
+    for (u32 a : {POS, MARKED, END_POS}) rf_wr32(a, 0xCCCCCCCC);
+    rf_wr8(TRACK, 3);  // the end position's last byte
+    rf_wr32(0x80050980 + 4 * 3, 6);
+    rf_wr32(0x80050918 + 4 * 6, 0x44332211);
+    for (u32 k = 0; k < 8; k++) rf_wr8(REP + k, (u8)(0x10 + k));
+    rf_wr8(REP + 4, c.byte4);
+    rf_args({1, REP});
+    rf_call("cdda_report");
+    for (u32 k = 0; k < 8; k++) EXPECT_EQ(rf_rd8(LAST + k), k == 4 ? c.byte4 : 0x10 + k) << "report byte " << k;
+    const u32 word = 0x11000000u | 0x150000u | (u32)c.byte4 << 8 | 0x13u;
+    EXPECT_EQ(rf_rd32(MARKED), c.byte4 & 0x80 ? word : 0xCCCCCCCCu);
+    EXPECT_EQ(rf_rd32(POS), c.byte4 & 0x80 ? 0xCCCCCCCCu : word);
+    ASSERT_EQ(pos.calls.size(), c.byte4 & 0x80 ? 0u : c.state == 5 ? 2u : 1u);
+    if (!pos.calls.empty()) EXPECT_EQ(pos.calls[0].a[0], POS);
+    if (pos.calls.size() > 1) EXPECT_EQ(pos.calls[1].a[0], END_POS);
+    ASSERT_EQ(cf.calls.size(), c.control_f.size());
+    for (size_t k = 0; k < cf.calls.size(); k++)
+      for (size_t j = 0; j < c.control_f[k].size(); j++) EXPECT_EQ(cf.calls[k].a[j], c.control_f[k][j]) << j;
+    EXPECT_EQ(rf_rd32(STATE), c.state_after);
+    EXPECT_EQ(rf_rd32(END), c.end_after);
+    EXPECT_EQ(rf_rd32(COUNT), c.count_after);
+    EXPECT_EQ(rf_rd8(TRACK), c.track_after);
+    EXPECT_EQ(rf_rd32(END_POS), c.state == 5 && c.pos > 100 ? 0x06332211u : 0x03CCCCCCu);
+  }
+}
+
+// The pause state asks the drive's status, and on a playing drive its
+// position, for the resume point; the state is put back to 6 when a call
+// changed it, keeping what it was. Every call from the 40-byte frame.
+TEST_F(GameSound, CdAudioPauseKeepsTheResumePointAndTheState) {
+  constexpr u32 STATE = 0x800509BC, SAVED = 0x800509D0, RESUME = 0x800509CC, CONTROL = 0x80040B7C;
+  constexpr u32 SP = RF_SP - 40, BUF = SP + 24;
+  struct Case {
+    const char *what;
+    std::vector<u32> answers;  // cd_control's, in turn
+    u8 status;                 // the status byte the first call leaves
+    u32 changed_to;            // a state written during the first call (6: none)
+    std::vector<std::vector<u32>> control_f;  // CdControlF's arguments (a2 only when three)
+    u32 resume, saved;
+  } cases[] = {
+      {"status refused", {0}, 0x80, 6, {}, 0xCCCCCCCC, 0xCCCCCCCC},
+      {"drive not playing", {1}, 0x7F, 6, {}, 0xCCCCCCCC, 0xCCCCCCCC},
+      {"playing, position read", {1, 1}, 0x80, 6, {{9, 0}}, 0x80151413, 0xCCCCCCCC},
+      {"playing, position refused: the track's start", {1, 0}, 0x82, 6, {{9, 0, RESUME}}, 0x04030201,
+       0xCCCCCCCC},
+      {"state changed meanwhile", {0}, 0, 2, {}, 0xCCCCCCCC, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_wr32(STATE, 6);
+    rf_wr32(SAVED, 0xCCCCCCCC);
+    rf_wr32(RESUME, 0xCCCCCCCC);
+    rf_wr8(0x800509B7, 3);
+    rf_wr32(0x800508B0 + 4 * 3, 0x04030201);
+    RfMock &ctl = rf_mock(CONTROL, c.answers, [&c](RfMock &m) {
+      u32 buf = m.calls.back().a[2];
+      if (m.calls.size() == 1) {
+        rf_wr8(buf, c.status);
+        if (c.changed_to != 6) rf_wr32(STATE, c.changed_to);
+      } else {
+        const u8 res[8] = {0x80, 0x11, 0x12, 0x01, 0x02, 0x13, 0x14, 0x15};
+        for (u32 k = 0; k < 8; k++) rf_wr8(buf + k, res[k]);
+      }
+    });
+    RfMock &cf = rf_mock(CONTROL_F);
+    rf_mock(CD_MIX);
+    rf_mock(POS_TO_INT);
+    rf_args({1, 0x80054FD8});
+    rf_call("cdda_report");
+    ASSERT_EQ(ctl.calls.size(), c.answers.size());
+    for (size_t k = 0; k < ctl.calls.size(); k++) {
+      EXPECT_EQ(ctl.calls[k].a[0], k ? 0x11u : 1u) << k;
+      EXPECT_EQ(ctl.calls[k].a[1], 0u) << k;
+      EXPECT_EQ(ctl.calls[k].a[2], BUF) << k;
+      EXPECT_EQ(ctl.calls[k].sp, SP) << k;
+    }
+    ASSERT_EQ(cf.calls.size(), c.control_f.size());
+    for (size_t k = 0; k < cf.calls.size(); k++) {
+      for (size_t j = 0; j < c.control_f[k].size(); j++) EXPECT_EQ(cf.calls[k].a[j], c.control_f[k][j]) << j;
+      EXPECT_EQ(cf.calls[k].sp, SP);
+    }
+    EXPECT_EQ(rf_calls.size(), ctl.calls.size() + cf.calls.size()) << "nothing else: no report handling";
+    EXPECT_EQ(rf_rd32(RESUME), c.resume);
+    EXPECT_EQ(rf_rd32(STATE), 6u);
+    EXPECT_EQ(rf_rd32(SAVED), c.saved);
+  }
 }
 
 // The fade's step is halved once the volume is 32 or less: a volume that
