@@ -390,18 +390,26 @@ TEST_F(MselPanels, StatisticsBarSlices) {
 }
 
 TEST_F(MselPanels, StatisticsLabels) {
-  for (u32 f : {0u, 5u, 7u}) {
+  // Every label of the table: the last two lie elsewhere on the texture page.
+  constexpr u8 U[8] = {160, 160, 160, 160, 160, 160, 112, 112}, V[8] = {0, 12, 24, 36, 48, 60, 232, 244};
+  for (u32 f = 0; f < 8; f++) {
     rf_args({OT, PK, 30, 200, f});
     EXPECT_EQ(rf_call("main_sel_stat_label"), PK + 40);
-    const u8 u = f < 6 ? 160 : 112, v = f < 6 ? (u8)(12 * f) : 244;
+    const u8 u = U[f], v = V[f];
     expect_quad(PK, {0x09000000u, 127, 127, 127, 0x2C, (u16)clut_of(1008, 455), (u16)tpage_of(0, 576, 256),
                      uv_rect(u, v, 79, 11), xy_rect(-130, 72, 80, 12)}, "label");
     EXPECT_EQ(rf_rd32(entry(52)), PK & 0xFFFFFF);
     EXPECT_EQ(rf_rd32(0x8007B230), PK);
     rf_wr32(entry(52), 0);
   }
-  rf_args({OT, PK, 30, 200, 8});
-  EXPECT_EQ(rf_call("main_sel_stat_label"), PK) << "no label 8";
+  // Past either end of the table there is no picture: nothing is written.
+  for (u32 f : {8u, 0xFFFFu}) {
+    rf_args({OT, PK, 30, 200, f});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_stat_label"), PK) << "no label " << (s16)f;
+    rf_trace_end();
+    EXPECT_EQ(diff(written(), {}), "") << "label " << (s16)f;
+  }
 }
 
 class MselCardBody : public MselPanels {
