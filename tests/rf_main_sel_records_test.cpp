@@ -549,6 +549,110 @@ TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
   }
 }
 
+// Every call of both panels with its arguments and packet address, and the
+// colour each row window receives: the highlighted row's glows.
+TEST_F(MselRecords, PanelsCallEveryRoutineWithItsArguments) {
+  constexpr u32 T_ENTRY = 0x8007875C, T_LABEL = 0x80078B80, T_POINTS = 0x80078C08;
+  constexpr u32 B_ENTRY = 0x8007960C, B_LABEL = 0x80079A30, B_SCORE = 0x80079AF8;
+  for (u32 a : {T_ENTRY, T_LABEL, T_POINTS, B_ENTRY, B_LABEL, B_SCORE})
+    rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+  std::vector<u32> colours;  // the window colour word as each window call sees it
+  rf_mock_at(WINDOW).action = [&](RfMock &) {
+    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+  };
+  struct Want {
+    u32 addr;
+    std::vector<u32> args;  // a0..a3, then sp+16 onward
+  };
+  auto check = [&](const std::vector<Want> &want, u32 frame, const char *what) {
+    ASSERT_EQ(rf_calls.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &c = rf_calls[i];
+      std::vector<u32> got;
+      for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
+      EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
+      EXPECT_EQ(got, want[i].args) << what << " call " << i;
+      EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
+    }
+  };
+  constexpr u32 T = 0x80058124u + 104, TCOL = 0x8007ADF4, TLINE = 0x8007ADF8;
+  rf_wr16(0x8007ADFE, 100);
+  rf_wr16(0x8007AE08, 72);
+  rf_wr16(0x8007AE00, 14);
+  rf_wr16(0x8007AE04, 0x21);
+  rf_wr16(0x8007AE0E, 0x22);
+  rf_wr32(T, 555);
+  rf_wr32(T + 12, 777);
+  rf_wr32(T + 24, 999);
+  rf_wr32(TCOL, 0x7F204060);
+  rf_wr32(TLINE, 0x01020304);
+  rf_args({SLOT, PK, 1, 30, 10, 1, 60});
+  EXPECT_EQ(rf_call("main_sel_trick_rec_panel"), PK + 232);
+  const u32 tw = RF_SP - 136 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ADFC, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x21}},
+         {SPRITE, {SLOT, PK + 28, 154, 86, 0x8007AE06, 128}},
+         {TPAGE, {SLOT, PK + 48, 0x22}},
+         {WINDOW, {SLOT, PK + 56, 54, 86, 172, 14, 3, TCOL}},
+         {T_ENTRY, {SLOT, PK + 80, 54, 108, 0, T}},
+         {T_POINTS, {SLOT, PK + 84, 90, 108, 555, 0, 0}},
+         {WINDOW, {SLOT, PK + 88, 54, 108, 272, 16, 3, tw}},
+         {T_LABEL, {SLOT, PK + 112, 54, 130, T + 36}},
+         {WINDOW, {SLOT, PK + 116, 54, 130, 272, 16, 3, TLINE}},
+         {T_LABEL, {SLOT, PK + 140, 54, 152, T + 70}},
+         {WINDOW, {SLOT, PK + 144, 54, 152, 272, 16, 3, TLINE}},
+         {T_ENTRY, {SLOT, PK + 168, 54, 174, 1, T + 12}},
+         {T_POINTS, {SLOT, PK + 172, 90, 174, 777, 1, 0}},
+         {WINDOW, {SLOT, PK + 176, 54, 174, 272, 16, 3, tw}},
+         {T_ENTRY, {SLOT, PK + 200, 54, 196, 2, T + 24}},
+         {T_POINTS, {SLOT, PK + 204, 90, 196, 999, 0, 0}},
+         {WINDOW, {SLOT, PK + 208, 54, 196, 272, 16, 3, tw}}},
+        136, "trick");
+  // 0x60 + 60 x 0x9F / 255 = 0x85, 0x40 -> 0x6C, 0x20 -> 0x54; the top byte kept.
+  EXPECT_EQ(colours, (std::vector<u32>{0x7F204060, 0x7F204060, 0x01020304, 0x01020304, 0x7F546C85, 0x7F204060}));
+
+  rf_calls.clear();
+  colours.clear();
+  constexpr u32 B = 0x8005825Cu, BCOL = 0x8007AEEC, BLINE = 0x8007AEF0;
+  rf_wr16(0x8007AEFC, 0x31);
+  rf_wr16(0x8007AEF6, 120);
+  rf_wr16(0x8007AEF8, 18);
+  rf_wr16(0x8007AF06, 0x32);
+  rf_wr16(0x8007AF00, 130);
+  rf_wr16(0x8007AF02, 20);
+  for (u32 i = 0; i < 3; i++) rf_wr32(B + 12 * i, 100 + i);
+  rf_wr8(B + 74, 'Z');
+  rf_wr32(BCOL, 0x11223344);
+  rf_wr32(BLINE, 0x05060708);
+  rf_args({SLOT, PK, 30, 10, 2, 100});
+  EXPECT_EQ(rf_call("main_sel_best_rec_panel"), PK + 256);
+  const u32 bw = RF_SP - 152 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007AEF4, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x31}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 120, 18, 3, BCOL}},
+         {B_ENTRY, {SLOT, PK + 52, 54, 108, 0, B}},
+         {B_SCORE, {SLOT, PK + 56, 90, 108, 100, 0, 0}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, bw}},
+         {B_ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 12}},
+         {B_SCORE, {SLOT, PK + 88, 90, 130, 101, 0, 0}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, bw}},
+         {B_ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 24}},
+         {B_SCORE, {SLOT, PK + 120, 90, 152, 102, 1, 0}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, bw}},
+         {SPRITE, {SLOT, PK + 148, 54, 178, 0x8007AEFE, 128}},
+         {TPAGE, {SLOT, PK + 168, 0x32}},
+         {WINDOW, {SLOT, PK + 176, 54, 178, 130, 20, 3, BLINE}},
+         {B_LABEL, {SLOT, PK + 200, 54, 200, B + 40}},
+         {WINDOW, {SLOT, PK + 204, 54, 200, 272, 16, 3, BLINE}},
+         {B_LABEL, {SLOT, PK + 228, 54, 222, B + 74}},
+         {WINDOW, {SLOT, PK + 232, 54, 222, 272, 16, 3, BLINE}}},
+        152, "best");
+  // 0x44 + 100 x 0xBB / 255 = 0x8D, 0x33 -> 0x83, 0x22 -> 0x78.
+  EXPECT_EQ(colours, (std::vector<u32>{0x11223344, 0x11223344, 0x11223344, 0x1178838D, 0x05060708, 0x05060708,
+                                       0x05060708}));
+}
+
 TEST_F(MselRecords, BestLabelIsCutAt34Characters) {
   constexpr u32 TXT = 0x80150000u;
   for (u32 i = 0; i < 40; i++) rf_wr8(TXT + i, (u8)('a' + i % 26));
