@@ -272,6 +272,103 @@ TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   EXPECT_EQ(rf_rd8(0x8007ACD5), '3');
 }
 
+// The trick and score panels open: every call with its arguments and packet
+// address, and the colour each window receives.
+TEST_F(MselRecords, TrickAndScorePanelsCallEveryRoutineWithItsArguments) {
+  for (u32 a : {ENTRY, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+  std::vector<u32> colours;
+  rf_mock_at(WINDOW).action = [&](RfMock &) {
+    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+  };
+  struct Want {
+    u32 addr;
+    std::vector<u32> args;  // a0..a3, then sp+16 onward
+  };
+  auto check = [&](const std::vector<Want> &want, u32 frame, const char *what) {
+    ASSERT_EQ(rf_calls.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &c = rf_calls[i];
+      std::vector<u32> got;
+      for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
+      EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
+      EXPECT_EQ(got, want[i].args) << what << " call " << i;
+      EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
+    }
+  };
+  constexpr u32 B = BLOCK3;
+  const struct {
+    u32 d;
+    s16 w, h;
+    u16 page;
+  } descs[] = {{0x8007ACE0, 120, 18, 0x41}, {0x8007ACEA, 60, 16, 0x42}, {0x8007ACF8, 110, 17, 0x43}};
+  for (const auto &d : descs) {
+    rf_wr16(d.d + 2, (u16)d.w);
+    rf_wr16(d.d + 4, (u16)d.h);
+    rf_wr16(d.d + 8, d.page);
+  }
+  for (u32 i = 0; i < 3; i++) rf_wr32(B + 48 + 12 * i, 300 + i), rf_wr32(B + 84 + 12 * i, 500 + i);
+  rf_wr32(B + 120, 400);
+  rf_wr8(B + 158, 'A');
+  rf_wr32(NEWS + 12, 0xFFFFFFFFu);
+  rf_wr32(NEWS + 16, 2);
+  rf_wr32(NEWS + 20, 1);
+  rf_wr32(NEWS + 36, 1);
+  for (u32 c : {0x8007ACD8u, 0x8007ACF4u}) rf_wr32(c, 0x00102030u);
+  rf_wr32(0x8007ACDC, 0x01020304u);
+  rf_wr32(TICK, 5);
+  // The title pulses (27 of 32 toward 200), the new row glows (100 of 255).
+  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
+                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
+  const u32 glow = 0x006D7781u, plain = 0x00102030u, best = 0x01020304u;
+
+  rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
+  EXPECT_EQ(rf_call("main_sel_trick_panel"), PK + 332);
+  const u32 tw = RF_SP - 160 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACE0, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x41}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 120, 18, 3, tw}},
+         {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 48, 0}},
+         {POINTS, {SLOT, PK + 56, 90, 108, 300, 0, 2}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, tw}},
+         {ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 60, 0}},
+         {POINTS, {SLOT, PK + 88, 90, 130, 301, 0, 2}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, tw}},
+         {ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 72, 1}},
+         {POINTS, {SLOT, PK + 120, 90, 152, 302, 1, 2}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, tw}},
+         {SPRITE, {SLOT, PK + 148, 54, 178, 0x8007ACEA, 128}},
+         {TPAGE, {SLOT, PK + 168, 0x42}},
+         {POINTS, {SLOT, PK + 176, 150, 178, 400, 1, 2}},
+         {WINDOW, {SLOT, PK + 180, 54, 178, 116, 16, 3, 0x8007ACDC}},
+         {LABEL, {SLOT, PK + 204, 54, 200, B + 124}},
+         {WINDOW, {SLOT, PK + 244, 54, 200, 272, 16, 3, 0x8007ACDC}},
+         {LABEL, {SLOT, PK + 268, 54, 222, B + 158}},
+         {WINDOW, {SLOT, PK + 308, 54, 222, 272, 16, 3, 0x8007ACDC}}},
+        160, "trick");
+  EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, plain, glow, best, best, best}));
+
+  rf_calls.clear();
+  colours.clear();
+  rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
+  EXPECT_EQ(rf_call("main_sel_score_panel"), PK + 148);
+  const u32 sw = RF_SP - 136 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACF8, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x43}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 110, 17, 3, sw}},
+         {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 84, 0}},
+         {POINTS, {SLOT, PK + 56, 90, 108, 500, 0, 1}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, sw}},
+         {ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 96, 1}},
+         {POINTS, {SLOT, PK + 88, 90, 130, 501, 1, 1}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, sw}},
+         {ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 108, 0}},
+         {POINTS, {SLOT, PK + 120, 90, 152, 502, 0, 1}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, sw}}},
+        136, "score");
+  EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, glow, plain}));
+}
+
 // The three screens' rows, each from its own badge, icon, page and sub-icon tables.
 TEST_F(MselRecords, RecordRowBadgeLettersIcons) {
   constexpr u32 ROW = 0x80100700u;
