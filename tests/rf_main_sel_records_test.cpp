@@ -547,6 +547,14 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
     EXPECT_EQ(t.stack[1], 64u);
     EXPECT_EQ(t.stack[2], 0x80170000u) << "title of block 2";
     EXPECT_EQ(rf_rd32(t.stack[3]), 0x11808080u);
+    // The heading, the title's colour word in the frame and the panel, each call whole.
+    const RfCall hs = calls_to(SPRITE).at(0), ht = calls_to(TPAGE).at(0), pn = calls_to(TRICK_PANEL).at(0);
+    EXPECT_EQ((std::vector<u32>{hs.a[0], hs.a[1], hs.a[2], hs.a[3], hs.stack[0], hs.stack[1], hs.sp}),
+              (std::vector<u32>{SLOT, PK, 46, 56, 0x8007ADDC, 128, RF_SP - 112}));
+    EXPECT_EQ((std::vector<u32>{ht.a[0], ht.a[1], ht.a[2]}), (std::vector<u32>{SLOT, PK + 20, rf_rd16(0x8007ADE4)}));
+    EXPECT_EQ((std::vector<u32>{t.a[0], t.a[1], t.a[3], t.stack[3], t.sp}),
+              (std::vector<u32>{SLOT, PK + 28, 0x73FA, RF_SP - 112 + 64, RF_SP - 112}));
+    EXPECT_EQ((std::vector<u32>{pn.a[0], pn.a[1], pn.sp}), (std::vector<u32>{SLOT, PK + 128, RF_SP - 112}));
     const RfCall tp = calls_to(TRICK_PANEL).at(0);
     EXPECT_EQ(tp.a[2], 2u);
     EXPECT_EQ(tp.a[3], 30u);
