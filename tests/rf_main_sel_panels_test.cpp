@@ -83,6 +83,78 @@ TEST_F(MselPanels, RiderQuads) {
   EXPECT_EQ(rf_call("main_sel_rider_portrait"), PK);
 }
 
+// Every panel drawer on each side of its states: its own active state, 10,
+// 11, and states of the other layers; the grey, the transparency and the
+// entry follow from the state alone.
+TEST_F(MselPanels, PanelDrawersByState) {
+  struct Drawer {
+    const char *name;
+    std::vector<u32> args;  // before the state; the rider after it
+    s32 on;
+    bool names, semi;  // two greys only; semi-transparent unless bright
+    u32 bright, other;  // entry when bright, otherwise
+  } drawers[] = {
+      {"main_sel_rider_bar", {}, 0, false, true, 32760, 32760},
+      {"main_sel_rider_frame", {4, 16}, 0, false, false, 32740, 32748},
+      {"main_sel_rider_portrait", {122, 12}, 0, false, false, 32736, 32752},
+      {"main_sel_rider_name", {64, 54}, 0, true, false, 32732, 32732},
+      {"main_sel_panel_bar", {7, 81}, 2, false, true, 32760, 32760},
+      {"main_sel_panel_frame", {12, 82}, 2, false, false, 32740, 32748},
+      {"main_sel_panel_box", {87, 89}, 2, false, false, 32752, 32752},
+  };
+  for (const Drawer &d : drawers)
+    for (s32 st : {0, 1, 2, 3, 10, 11, 12}) {
+      SetUp();
+      std::vector<u32> a = {OT, PK};
+      a.insert(a.end(), d.args.begin(), d.args.end());
+      a.push_back((u32)st);
+      if (std::string(d.name).find("portrait") != std::string::npos || std::string(d.name).find("name") != std::string::npos)
+        a.push_back(2);
+      if (a.size() == 3) rf_args({a[0], a[1], a[2]});
+      if (a.size() == 5) rf_args({a[0], a[1], a[2], a[3], a[4]});
+      if (a.size() == 6) rf_args({a[0], a[1], a[2], a[3], a[4], a[5]});
+      EXPECT_EQ(rf_call(d.name), PK + 40) << d.name << " state " << st;
+      const bool bright = st == d.on || st == 10;
+      const u8 grey = bright ? 127 : st == 11 && !d.names ? 50 : 76;
+      for (u32 i = 4; i < 7; i++) EXPECT_EQ(rf_rd8(PK + i), grey) << d.name << " state " << st;
+      EXPECT_EQ(rf_rd8(PK + 7), d.semi && !bright ? 0x2E : 0x2C) << d.name << " state " << st;
+      EXPECT_EQ(rf_rd32(entry(bright ? d.bright : d.other)), PK & 0xFFFFFF) << d.name << " state " << st;
+      TearDown();
+    }
+}
+
+// The portrait and the name of every rider, from their tables; none past them.
+TEST_F(MselPanels, PortraitAndNameOfEveryRider) {
+  struct Art {
+    u32 tpx, u, v, cluty, name_u, name_v;
+  } art[7] = {{320, 0, 80, 456, 80, 160},  {320, 64, 80, 457, 176, 160}, {320, 64, 160, 459, 128, 160},
+              {320, 0, 160, 458, 80, 192}, {320, 64, 0, 461, 128, 192},  {320, 0, 0, 460, 176, 192},
+              {384, 0, 176, 462, 128, 224}};
+  for (u32 r = 0; r < 7; r++) {
+    const Art &t = art[r];
+    const u32 six = r == 6 ? 1 : 0;
+    rf_args({OT, PK, 122, 12, 0, r});
+    EXPECT_EQ(rf_call("main_sel_rider_portrait"), PK + 40);
+    expect_quad(PK, {rf_rd32(PK), 127, 127, 127, 0x2C, (u16)clut_of(768, t.cluty), (u16)tpage_of(1, t.tpx, 256),
+                     uv_rect(t.u, t.v, 64 - six, 80 - six), xy_rect(-38, -116, 64, 80)},
+                "portrait");
+    rf_args({OT, PK + 40, 64, 54, 0, r});
+    EXPECT_EQ(rf_call("main_sel_rider_name"), PK + 80);
+    expect_quad(PK + 40, {rf_rd32(PK + 40), 127, 127, 127, 0x2C, (u16)clut_of(768, 464), (u16)tpage_of(0, 320, 0),
+                          uv_rect(t.name_u, t.name_v, 48 - six, 32 - six), xy_rect(-96, -74, 48, 32)},
+                "name");
+    if (HasFailure()) FAIL() << "rider " << r;
+  }
+  for (u32 r : {7u, 0xFFFFu})
+    for (const char *n : {"main_sel_rider_portrait", "main_sel_rider_name"}) {
+      rf_args({OT, PK, 122, 12, 0, r});
+      rf_trace_begin();
+      EXPECT_EQ(rf_call(n), PK) << n << " rider " << (s16)r;
+      rf_trace_end();
+      EXPECT_EQ(diff(written(), {}), "") << n << " rider " << (s16)r;
+    }
+}
+
 TEST_F(MselPanels, FramesPulseWhileActive) {
   constexpr u32 R_GROW = 0x8007B304, R_BLINK = 0x8007B308, R_TABLE = 0x8007A340;
   constexpr u32 C_GROW = 0x8007C544, C_BLINK = 0x8007C548, C_TABLE = 0x8007A504;
