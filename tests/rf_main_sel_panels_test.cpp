@@ -598,7 +598,15 @@ TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
       const RfCall &c = m.calls.back();
       zel_mach->cpu.r[2] = c.a[2] == 1 && c.a[3] == 0 && m.calls.size() % 4 != 0 ? 1 : 0;
     };
-    for (u32 a : {END, START, VOLS, BANK}) rf_mock(a);
+    for (u32 a : {START, VOLS, BANK}) rf_mock(a);
+    // A turn that never comes round to the front is stopped here, as a
+    // failure, instead of running on.
+    rf_mock(END, {}, [](RfMock &m) {
+      if (m.calls.size() == 200) {
+        ADD_FAILURE() << "the turn does not end";
+        rf_wr16(ROT_Y, 0);
+      }
+    });
     rf_args({OT, 2});
     rf_call("main_sel_rider_turn");
     EXPECT_EQ(rf_rd16(ROT_Y) & 0xFFF, 0u);
