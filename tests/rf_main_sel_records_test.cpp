@@ -272,10 +272,10 @@ TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   EXPECT_EQ(rf_rd8(0x8007ACD5), '3');
 }
 
-// The trick and score panels open: every call with its arguments and packet
-// address, and the colour each window receives.
-TEST_F(MselRecords, TrickAndScorePanelsCallEveryRoutineWithItsArguments) {
-  for (u32 a : {ENTRY, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+// The three panels open: every call with its arguments and packet address,
+// and the colour each window receives.
+TEST_F(MselRecords, PanelsOpenCallEveryRoutineWithItsArguments) {
+  for (u32 a : {ENTRY, POINTS, TIME}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
   std::vector<u32> colours;
   rf_mock_at(WINDOW).action = [&](RfMock &) {
     colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
@@ -367,6 +367,50 @@ TEST_F(MselRecords, TrickAndScorePanelsCallEveryRoutineWithItsArguments) {
          {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, sw}}},
         136, "score");
   EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, glow, plain}));
+
+  // The time panel, its row 1 and its second extra time new.
+  rf_calls.clear();
+  colours.clear();
+  std::string digits;
+  rf_mock_at(LABEL).action = [&](RfMock &) {
+    digits += (char)rf_rd8(0x8007ACD5);
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40;
+  };
+  rf_wr16(0x8007ACC2, 130), rf_wr16(0x8007ACC4, 19), rf_wr16(0x8007ACC8, 0x44);
+  rf_wr16(0x8007ACCC, 140), rf_wr16(0x8007ACCE, 21), rf_wr16(0x8007ACD2, 0x45);
+  for (u32 i = 0; i < 3; i++) rf_wr32(B + 4 * i, 600 + i), rf_wr32(B + 12 + 12 * i, 700 + i);
+  rf_wr32(NEWS + 12, 1);
+  rf_wr32(NEWS + 28, 1);
+  rf_wr32(0x8007ACB8, plain);
+  rf_wr32(0x8007ACBC, 0x0A0B0C0D);
+  rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
+  EXPECT_EQ(rf_call("main_sel_time_panel"), PK + 356);
+  const u32 mw = RF_SP - 144 + 48, EXTRA = 0x8007ACBC;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACC0, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x44}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 130, 19, 3, mw}},
+         {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 12, 0}},
+         {TIME, {SLOT, PK + 56, 82, 108, 700, 0}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, mw}},
+         {ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 24, 1}},
+         {TIME, {SLOT, PK + 88, 82, 130, 701, 1}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, mw}},
+         {ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 36, 0}},
+         {TIME, {SLOT, PK + 120, 82, 152, 702, 0}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, mw}},
+         {SPRITE, {SLOT, PK + 148, 54, 178, 0x8007ACCA, 128}},
+         {TPAGE, {SLOT, PK + 168, 0x45}},
+         {WINDOW, {SLOT, PK + 176, 54, 178, 140, 21, 3, EXTRA}},
+         {LABEL, {SLOT, PK + 200, 54, 200, 0x8007ACD4}},
+         {TIME, {SLOT, PK + 240, 74, 200, 600, 0}},
+         {LABEL, {SLOT, PK + 244, 148, 200, 0x8007ACD4}},
+         {TIME, {SLOT, PK + 284, 168, 200, 601, 1}},
+         {LABEL, {SLOT, PK + 288, 242, 200, 0x8007ACD4}},
+         {TIME, {SLOT, PK + 328, 262, 200, 602, 0}},
+         {WINDOW, {SLOT, PK + 332, 54, 200, 272, 16, 3, EXTRA}}},
+        144, "time");
+  EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, glow, plain, 0x0A0B0C0D, 0x0A0B0C0D}));
+  EXPECT_EQ(digits, "123");
 }
 
 // The three screens' rows, each from its own badge, icon, page and sub-icon tables.
