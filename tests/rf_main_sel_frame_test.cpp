@@ -173,6 +173,9 @@ TEST_F(MselFrame, TimUploads) {
       {"odd CLUT size rounds down", 9, {0, 480, 3, 3}, {0, 0, 4, 4}, {{0, 480, 3, 3, 20}, {0, 0, 4, 4, 20 + 16 + 12}}},
       {"16-bit without a CLUT", 2, {}, {512, 0, 64, 64}, {{512, 0, 64, 64, 8 + 12}}},
       {"no CLUT, zero height", 0, {}, {512, 0, 64, 0}, {}},
+      // Only bit 3 says a CLUT is present: mode bits alone do not.
+      {"8-bit mode bit, no CLUT", 1, {}, {256, 0, 32, 16}, {{256, 0, 32, 16, 8 + 12}}},
+      {"no CLUT, zero width", 0, {}, {512, 0, 0, 64}, {}},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -183,6 +186,9 @@ TEST_F(MselFrame, TimUploads) {
       rects.push_back(r);
     });
     rf_mock(DRAW_SYNC);
+    // What lies past the image reads as a block of its own: a read past the
+    // end shows as one more upload.
+    for (u32 i = 0; i < 4096; i++) rf_wr8(TIM + i, 1);
     rf_wr32(TIM + 4, k.flags);
     for (u32 i = 0; i < 4; i++) rf_wr16(TIM + 12 + 2 * i, (u16)k.clut[i]);
     const u32 b = k.flags & 8 ? TIM + 20 + 2 * (u32)(k.clut[2] * k.clut[3] / 2) * 2 : TIM + 8;
