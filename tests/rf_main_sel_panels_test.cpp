@@ -577,6 +577,56 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[1].a[1], PK + 40);
 }
 
+// One frame of the turn's card, every call whole: the title up to rider 3,
+// the stack arguments of each drawer, the packet chained through
+// prim_cursor, the statistics of the rider shown.
+TEST_F(MselCardBody, RiderTurnFrameWhole) {
+  constexpr u32 END = 0x8005BFD0, CURSOR = 0x80058E0C;
+  for (u32 r : {3u, 4u, 5u}) {
+    SetUp();
+    for (u32 a : {END, 0x80064B60u, 0x80015F54u, 0x80015EA4u}) rf_mock(a);
+    rf_mock_at(MODEL).action = [](RfMock &) { zel_mach->cpu.r[2] = 0; };
+    rf_wr16(0x8007B310 + 4, (u16)r);
+    for (u32 i = 0; i < 6; i++) rf_wr16(0x8007B328 + 12 * r + 2 * i, (u16)(r + i));
+    rf_wr32(MODE, 3);
+    rf_wr32(CURSOR, PK);
+    rf_args({OT, 2});
+    rf_call("main_sel_rider_turn");
+    std::vector<RfCall> c = drawn();
+    const bool title = r <= 3;
+    const size_t n = 17 + title;
+    ASSERT_GE(c.size(), n + 1) << r;
+    for (size_t i = 0; i < n; i++) {
+      EXPECT_EQ(c[i].a[0], OT) << r << " call " << i;
+      EXPECT_EQ(c[i].a[1], PK + 40 * (u32)i) << r << " call " << i;
+      EXPECT_EQ(c[i].sp, RF_SP - 112) << r << " call " << i;
+    }
+    EXPECT_EQ(c[0].addr, 0x8005C2ACu);
+    EXPECT_EQ(c[0].a[2], 12u);
+    EXPECT_EQ((std::vector<u32>{c[1].addr, c[1].a[2], c[1].a[3], c[1].stack[0]}),
+              (std::vector<u32>{FRAME, 4, 16, 10}));
+    if (title) EXPECT_EQ(c[2].addr, TITLE);
+    const RfCall &pt = c[2 + title], &nm = c[3 + title];
+    EXPECT_EQ((std::vector<u32>{pt.addr, pt.a[2], pt.a[3], pt.stack[0], pt.stack[1]}),
+              (std::vector<u32>{PORTRAIT, 220, 16, 10, r}));
+    EXPECT_EQ((std::vector<u32>{nm.addr, nm.a[2], nm.a[3], nm.stack[0], nm.stack[1]}),
+              (std::vector<u32>{NAME, 257, 58, 10, r}));
+    std::vector<s32> lengths;
+    for (u32 i = 0; i < 6; i++) lengths.push_back(9 * (s32)(r + i));
+    expect_body(c, 4 + title, lengths);
+    const RfCall &tag = c[n - 1];
+    EXPECT_EQ((std::vector<u32>{tag.addr, tag.a[2], tag.a[3], tag.stack[0], tag.stack[1], tag.stack[2]}),
+              (std::vector<u32>{TAG, 16, 32, 10, 2, 1}));
+    EXPECT_EQ(c[n].addr, MODEL);
+    EXPECT_EQ(c[n + 1].addr, END);
+    size_t next = n + 1;
+    while (next < c.size() && c[next].addr != 0x8005C2ACu) next++;
+    ASSERT_LT(next, c.size()) << r;
+    EXPECT_EQ(c[next].a[1], PK + 40 * (u32)n) << "the next frame goes on from prim_cursor";
+    TearDown();
+  }
+}
+
 TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
   constexpr u32 ROT_Y = 0x8007C412, VOL = 0x800582FA, END = 0x8005BFD0, START = 0x80064B60;
   constexpr u32 VOLS = 0x80015F54, BANK = 0x80015EA4;
