@@ -402,6 +402,14 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
     rf_wr16(P1 + 10, (u16)k.rider);
     rf_wr16(P1, 0);
     for (u32 a : {ROT, TRANS, SET_LS, SET_LIGHT, ROTTRANS, SET_ROT, SET_TRANS}) rf_mock(a);
+    // The spin turns about the origin: the translation handed over is (0, 0, 0)
+    // over a stale frame.
+    for (u32 i = 0; i < 3; i++) rf_wr32(RF_SP - 208 + 112 + 4 * i, 0xEEEEEEEEu);
+    std::vector<std::array<u32, 3>> origins;
+    rf_mock_at(TRANS).action = [&](RfMock &) {
+      const u32 v = zel_mach->cpu.r[5];
+      if (v != POS) origins.push_back({rf_rd32(v), rf_rd32(v + 4), rf_rd32(v + 8)});
+    };
     size_t poly = 0;
     std::vector<std::vector<u32>> nclip_args;
     rf_mock(tri ? NCLIP3 : NCLIP4, {}, [&](RfMock &) {
@@ -470,6 +478,7 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
       }
     }
     for (auto [e, pk] : entries) EXPECT_EQ(rf_rd32(e), pk & 0xFFFFFF) << k.what;
+    EXPECT_EQ(origins, (std::vector<std::array<u32, 3>>(k.polys.size(), {0, 0, 0}))) << k.what;
     EXPECT_EQ(diff(written(), bytes), "") << k.what;
     TearDown();
   }

@@ -220,8 +220,13 @@ TEST_F(MselModels, SetUpFromTheModelFile) {
       rf_wr32(at(models[r] - 2 + a) + 12, 100 + 10 * r + a);
     }
   for (u32 i = 0; i < 108; i += 4) rf_wr32(0x8007A2C0 + i, 0x01010101u * i);
+  // The defaults end at 108 bytes; the word after them and the colour rows'
+  // fourth bytes are no part of the set-up.
+  rf_wr32(0x8007A2C0 + 108, 0xEEEEEEEEu);
+  for (u32 n = 0; n < 6; n++) rf_wr32(0x8007B394 + 4 * n, 0x5A5A5A5Au);
   rf_args({FILE_});
   rf_call("main_sel_setup_models");
+  for (u32 n = 0; n < 6; n++) EXPECT_EQ(rf_rd8(0x8007B394 + 4 * n + 3), 0x5Au) << "colour row " << n;
   for (u32 i = 0; i < 108; i += 4) EXPECT_EQ(rf_rd32(0x8007B328 + i), 0x01010101u * i) << i;
   const u16 ids[6] = {3, 4, 5, 6, 7, 0};
   for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd16(0x8007B31C + 2 * i), ids[i]);
