@@ -176,6 +176,7 @@ TEST_F(MselFrame, TimUploads) {
       // Only bit 3 says a CLUT is present: mode bits alone do not.
       {"8-bit mode bit, no CLUT", 1, {}, {256, 0, 32, 16}, {{256, 0, 32, 16, 8 + 12}}},
       {"no CLUT, zero width", 0, {}, {512, 0, 0, 64}, {}},
+      {"one word of one line", 2, {}, {512, 0, 1, 1}, {{512, 0, 1, 1, 8 + 12}}},
   };
   for (const Case &k : cases) {
     SetUp();
