@@ -313,6 +313,13 @@ TEST_F(MselFrame, EndOfFrameAndTheCableExchange) {
     EXPECT_EQ(rf_mock_at(CLEAR).calls[0].a[2], OT + 20);
     EXPECT_EQ(rf_mock_at(WORK).calls[0].a[0], 0x80197000u);
     EXPECT_EQ(rf_mock_at(DRAW_SYNC).calls[0].sp, RF_SP - 32);
+    // Black, undepthed clears and a DrawSync that waits: every argument, each
+    // call from the routine's frame.
+    const RfCall &sc = rf_mock_at(SORT_CLEAR).calls[0], &cl = rf_mock_at(CLEAR).calls[0];
+    EXPECT_EQ((std::array<u32, 4>{sc.a[0], sc.a[1], sc.a[2], sc.a[3]}), (std::array<u32, 4>{0, 0, 0, OT})) << k.what;
+    EXPECT_EQ((std::array<u32, 3>{cl.a[0], cl.a[1], cl.a[2]}), (std::array<u32, 3>{0, 0, OT + 20})) << k.what;
+    EXPECT_EQ(rf_mock_at(DRAW_SYNC).calls[0].a[0], 0u) << k.what;
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 32) << k.what << " " << std::hex << c.addr;
     if (!ex.calls.empty()) {
       const RfCall &c = ex.calls[0];
       EXPECT_EQ(c.a[0], k.link == -1 ? 0u : 0xFFFFFFFDu) << k.what;
