@@ -242,6 +242,8 @@ TEST_F(MselBoardPanel, BoardChoiceTable) {
       {"2 right skips locked 3", 1, 3, 0, 8, 0, 0x2000, 0, 0, 2, 1, 0, 4, 7, 0, 0, 0, 0, 0, 1},
       {"mode 7: 2 right gives 0", 7, 3, 0, 8, 0, 0x2000, 0, 0, 2, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1},
       {"mode 7: 0 left, locked 3: 2", 7, 3, 0, 8, 0, 0x8000, 0, 0, 0, 4, 0, 2, 4, 0, 0, 0, 0, 0, 1},
+      {"mode 7: 0 left to the unlocked special board", 7, 3, 1, 8, 0, 0x8000, 0, 0, 0, 4, 0, 3, 18, 5, 0, 0, 0, 0, 1},
+      {"mode 7: the special board right wraps to 0", 7, 3, 1, 8, 0, 0x2000, 0, 0, 3, 18, 3, 0, 2, 0, 0, 0, 0, 0, 1},
       {"10 right skips 11 and wraps", 1, 3, 0, 8, 0, 0x2000, 0, 0, 10, 13, 0, 0, 1, 0, 0, 0, 0, 0, 1},
       {"to the special board keeps the colour", 1, 3, 2, 8, 0, 0x2000, 0, 0, 6, 8, 0, 7, 19, 3, 0, 0, 0, 0, 1},
       {"back from it restores the colour", 1, 3, 2, 8, 0, 0x8000, 0, 0, 7, 19, 3, 6, 8, 0, 0, 0, 0, 0, 1},
