@@ -540,9 +540,15 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[2].addr, PORTRAIT);
   EXPECT_EQ(c[2].a[2], 220u);
   EXPECT_EQ(c[2].stack[1], 5u);
+  EXPECT_EQ((std::vector<u32>{c[2].a[1], c[2].a[3], c[2].stack[0], c[2].sp}),
+            (std::vector<u32>{PK + 80, 16, 10, RF_SP - 72}))
+      << "the portrait in its bright state";
   EXPECT_EQ(c[3].addr, NAME);
   EXPECT_EQ(c[3].a[2], 257u);
   EXPECT_EQ(c[3].a[3], 58u);
+  EXPECT_EQ((std::vector<u32>{c[3].a[1], c[3].stack[0], c[3].stack[1], c[3].sp}),
+            (std::vector<u32>{PK + 120, 10, 5, RF_SP - 72}))
+      << "the name in its bright state";
   expect_body(c, 4, {9, 18, 27, 36, 45, 54});
   EXPECT_EQ(c[16].addr, MODEL);
   EXPECT_EQ(c[16].a[0], OT);
