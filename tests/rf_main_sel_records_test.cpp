@@ -159,6 +159,9 @@ TEST_F(MselRecords, PanelsFollowTheirOpening) {
       {"time, closed", TIME_P, 0, 0, {98, 98, 98}},
       {"time, half open", TIME_P, 128, 0,
        {98, 98, 98, 120, 120, 120, 142, 142, 142, 144, 144, 144, 144, 144, 144, 144, 144, 144}},
+      // 180 / 256 of 92 is 64 (of 93 it would be 65): the last row ends 20 lower.
+      {"time, opening 180", TIME_P, 180, 0,
+       {98, 98, 98, 120, 120, 120, 142, 142, 142, 162, 162, 162, 162, 162, 162, 162, 162, 162}},
       {"time, open", TIME_P, 256, 0,
        {98, 98, 98, 120, 120, 120, 142, 142, 142, 168, 168, 190, 190, 190, 190, 190, 190, 190}},
       {"trick, open, one line", TRICK_P, 256, 0,
