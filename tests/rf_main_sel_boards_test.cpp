@@ -242,6 +242,8 @@ TEST_F(MselBoardPanel, BoardChoiceTable) {
       {"2 right skips locked 3", 1, 3, 0, 8, 0, 0x2000, 0, 0, 2, 1, 0, 4, 7, 0, 0, 0, 0, 0, 1},
       {"mode 7: 2 right gives 0", 7, 3, 0, 8, 0, 0x2000, 0, 0, 2, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1},
       {"mode 7: 0 left, locked 3: 2", 7, 3, 0, 8, 0, 0x8000, 0, 0, 0, 4, 0, 2, 4, 0, 0, 0, 0, 0, 1},
+      {"mode 7: 0 left to the unlocked special board", 7, 3, 1, 8, 0, 0x8000, 0, 0, 0, 4, 0, 3, 18, 5, 0, 0, 0, 0, 1},
+      {"mode 7: the special board right wraps to 0", 7, 3, 1, 8, 0, 0x2000, 0, 0, 3, 18, 3, 0, 2, 0, 0, 0, 0, 0, 1},
       {"10 right skips 11 and wraps", 1, 3, 0, 8, 0, 0x2000, 0, 0, 10, 13, 0, 0, 1, 0, 0, 0, 0, 0, 1},
       {"to the special board keeps the colour", 1, 3, 2, 8, 0, 0x2000, 0, 0, 6, 8, 0, 7, 19, 3, 0, 0, 0, 0, 1},
       {"back from it restores the colour", 1, 3, 2, 8, 0, 0x8000, 0, 0, 7, 19, 3, 6, 8, 0, 0, 0, 0, 0, 1},
@@ -402,6 +404,14 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
     rf_wr16(P1 + 10, (u16)k.rider);
     rf_wr16(P1, 0);
     for (u32 a : {ROT, TRANS, SET_LS, SET_LIGHT, ROTTRANS, SET_ROT, SET_TRANS}) rf_mock(a);
+    // The spin turns about the origin: the translation handed over is (0, 0, 0)
+    // over a stale frame.
+    for (u32 i = 0; i < 3; i++) rf_wr32(RF_SP - 208 + 112 + 4 * i, 0xEEEEEEEEu);
+    std::vector<std::array<u32, 3>> origins;
+    rf_mock_at(TRANS).action = [&](RfMock &) {
+      const u32 v = zel_mach->cpu.r[5];
+      if (v != POS) origins.push_back({rf_rd32(v), rf_rd32(v + 4), rf_rd32(v + 8)});
+    };
     size_t poly = 0;
     std::vector<std::vector<u32>> nclip_args;
     rf_mock(tri ? NCLIP3 : NCLIP4, {}, [&](RfMock &) {
@@ -470,6 +480,7 @@ TEST_F(MselBoards, ModelDrawsTheFacingPolygonsByDepth) {
       }
     }
     for (auto [e, pk] : entries) EXPECT_EQ(rf_rd32(e), pk & 0xFFFFFF) << k.what;
+    EXPECT_EQ(origins, (std::vector<std::array<u32, 3>>(k.polys.size(), {0, 0, 0}))) << k.what;
     EXPECT_EQ(diff(written(), bytes), "") << k.what;
     TearDown();
   }

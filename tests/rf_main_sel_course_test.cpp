@@ -218,6 +218,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     u32 count_after;
     std::vector<Printed> printed;
     std::vector<u32> marks;  // y of each mark drawn
+    u32 best = 83456;        // the course's best time, in milliseconds
   } cases[] = {
       {"a new course starts from 0", 7, 5000, 256,
        {{FIGURE_FMT, 0, 0, 0}, {TENTHS_FMT, 0, 0, 0}, {TENTHS_FMT, 0, 0, 0}, {TIME_FMT, 0, 0, 0},
@@ -239,6 +240,15 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
        {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
        {Y + 111, Y + 146}},
+      // A whole minute and the millisecond before it: the minutes carry.
+      {"a best time of one minute", C, 360000, 360000,
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 0, 0},
+        {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
+       {Y + 111, Y + 146}, 60000},
+      {"a best time just under a minute", C, 360000, 360000,
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 0, 59, 999},
+        {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
+       {Y + 111, Y + 146}, 59999},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -260,7 +270,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     rf_wr32(RECORDS_COUNT, k.count);
     rf_wr16(FIG_A + 2 * C, 100), rf_wr16(FIG_B + 2 * C, 150), rf_wr16(FIG_C + 2 * C, 200);
     rf_wr16(FIG_A, 0x7777), rf_wr16(FIG_B + 2, 0x7777);
-    rf_wr32(RECORDS + 192 * C + 12, 83456);
+    rf_wr32(RECORDS + 192 * C + 12, k.best);
     rf_wr16(RECORDS + 192 * C + 48, 1000);
     rf_wr16(RECORDS + 192 * C + 84, 3000);
     rf_wr16(TARGET + 6 * C, 1), rf_wr16(TARGET + 6 * C + 2, 30), rf_wr16(TARGET + 6 * C + 4, 500);

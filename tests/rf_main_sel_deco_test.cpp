@@ -182,6 +182,35 @@ TEST_F(MselFly, OutThenBackWithItsSound) {
   EXPECT_EQ(sounds(), (std::vector<u32>{7}));
 }
 
+// A flight's start from its rectangle: the steps toward the centre truncate
+// toward zero, on both sides of it.
+TEST_F(MselFly, FlightStartsFromItsRectangle) {
+  struct Case {
+    s16 r[4];
+    u32 back;
+    s16 x, y, dx, dy, size;  // the slot's fields after the first frame
+    s32 cx, cy;              // the first frame's centre
+  } cases[] = {
+      {{55, 40, 61, 60}, 0, 215, 168, -8, -7, 14, 85, 70},
+      {{55, 40, 61, 60}, 1, 215, 168, -8, -7, 126, 5, 0},
+      {{-160, -128, 320, 256}, 0, 0, 0, 0, 0, 14, 0, 0},
+      // Distances of 9, 10 and -10: steps of 0, 1 and -1.
+      {{-19, -28, 20, 20}, 0, 141, 100, 0, 1, 14, -9, -18},
+      {{0, -8, 20, 20}, 0, 160, 120, -1, -1, 14, 10, 2},
+  };
+  for (const Case &k : cases) {
+    SetUp();
+    for (u32 i = 0; i < 4; i++) rf_wr16(RECT + 2 * i, (u16)k.r[i]);
+    EXPECT_EQ(fly(k.back, 1), 0u);
+    const s16 want[7] = {k.x, k.y, k.dx, k.dy, k.r[2], k.r[3], k.size};
+    for (u32 f = 0; f < 7; f++)
+      EXPECT_EQ((s16)rf_rd16(0x8007B274 + 12 * f + 2), want[f]) << k.r[0] << "," << k.r[2] << " field " << f;
+    EXPECT_EQ(rf_rd16(0x8007B268 + 2), 1u);
+    expect_corners(k.cx, k.cy, k.r[2] / 2 + k.size, k.r[3] / 2 + k.size, 0);
+    TearDown();
+  }
+}
+
 TEST_F(MselFly, SlotsFlyIndependentlyAndOnlyLowSlotsSound) {
   fly(1, 4);
   const s16 r[4] = {100, 50, 20, 20};

@@ -173,6 +173,10 @@ TEST_F(MselFrame, TimUploads) {
       {"odd CLUT size rounds down", 9, {0, 480, 3, 3}, {0, 0, 4, 4}, {{0, 480, 3, 3, 20}, {0, 0, 4, 4, 20 + 16 + 12}}},
       {"16-bit without a CLUT", 2, {}, {512, 0, 64, 64}, {{512, 0, 64, 64, 8 + 12}}},
       {"no CLUT, zero height", 0, {}, {512, 0, 64, 0}, {}},
+      // Only bit 3 says a CLUT is present: mode bits alone do not.
+      {"8-bit mode bit, no CLUT", 1, {}, {256, 0, 32, 16}, {{256, 0, 32, 16, 8 + 12}}},
+      {"no CLUT, zero width", 0, {}, {512, 0, 0, 64}, {}},
+      {"one word of one line", 2, {}, {512, 0, 1, 1}, {{512, 0, 1, 1, 8 + 12}}},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -183,6 +187,9 @@ TEST_F(MselFrame, TimUploads) {
       rects.push_back(r);
     });
     rf_mock(DRAW_SYNC);
+    // What lies past the image reads as a block of its own: a read past the
+    // end shows as one more upload.
+    for (u32 i = 0; i < 4096; i++) rf_wr8(TIM + i, 1);
     rf_wr32(TIM + 4, k.flags);
     for (u32 i = 0; i < 4; i++) rf_wr16(TIM + 12 + 2 * i, (u16)k.clut[i]);
     const u32 b = k.flags & 8 ? TIM + 20 + 2 * (u32)(k.clut[2] * k.clut[3] / 2) * 2 : TIM + 8;
@@ -306,6 +313,13 @@ TEST_F(MselFrame, EndOfFrameAndTheCableExchange) {
     EXPECT_EQ(rf_mock_at(CLEAR).calls[0].a[2], OT + 20);
     EXPECT_EQ(rf_mock_at(WORK).calls[0].a[0], 0x80197000u);
     EXPECT_EQ(rf_mock_at(DRAW_SYNC).calls[0].sp, RF_SP - 32);
+    // Black, undepthed clears and a DrawSync that waits: every argument, each
+    // call from the routine's frame.
+    const RfCall &sc = rf_mock_at(SORT_CLEAR).calls[0], &cl = rf_mock_at(CLEAR).calls[0];
+    EXPECT_EQ((std::array<u32, 4>{sc.a[0], sc.a[1], sc.a[2], sc.a[3]}), (std::array<u32, 4>{0, 0, 0, OT})) << k.what;
+    EXPECT_EQ((std::array<u32, 3>{cl.a[0], cl.a[1], cl.a[2]}), (std::array<u32, 3>{0, 0, OT + 20})) << k.what;
+    EXPECT_EQ(rf_mock_at(DRAW_SYNC).calls[0].a[0], 0u) << k.what;
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 32) << k.what << " " << std::hex << c.addr;
     if (!ex.calls.empty()) {
       const RfCall &c = ex.calls[0];
       EXPECT_EQ(c.a[0], k.link == -1 ? 0u : 0xFFFFFFFDu) << k.what;

@@ -110,8 +110,9 @@ TEST_F(MselModels, ThreeGreyLights) {
 }
 
 TEST_F(MselModels, ModelSetUpFindsItsRoot) {
-  // Root 3 before entry 5; only the last entry (29); none, so entry 0.
-  for (s32 root : {3, -1, 29, -2}) {
+  // Root 3 before entry 5; only the last entry (29); none, so entry 0; an
+  // unused entry (1) whose parent is 0 before root 3 is no root (-3).
+  for (s32 root : {3, -1, 29, -2, -3}) {
     SetUp();
     rf_mock(POOL_INIT);
     rf_mock(START);
@@ -119,7 +120,8 @@ TEST_F(MselModels, ModelSetUpFindsItsRoot) {
       for (u32 i = 0; i < 30; i++) {
         rf_wr32(ENTRIES + 16 * i + 4, 0x80180000u + 80 * i);
         rf_wr32(ENTRIES + 16 * i + 12, i == 2 || i == 3 || i == 5 || i == 29 ? i : 0xFFFFFFFFu);
-        rf_wr32(0x80180000u + 80 * i + 72, (s32)i == root || (i == 5 && root > -2 && root < 29) ? 0 : 0x80170000u);
+        const bool parentless = (s32)i == root || (i == 5 && root > -2 && root < 29) || (root == -3 && (i == 1 || i == 3));
+        rf_wr32(0x80180000u + 80 * i + 72, parentless ? 0 : 0x80170000u);
       }
     });
     rf_wr32(0x8007C450 + 16, 0x80160000u);
@@ -138,7 +140,7 @@ TEST_F(MselModels, ModelSetUpFindsItsRoot) {
     EXPECT_EQ(g.a[3], 0x8007AFF4u);
     EXPECT_EQ(g.stack[0], 0x80161004u);
     EXPECT_EQ(g.stack[1], 0u);
-    const u32 want = root == 3 ? 3 : root == 29 ? 29 : root == -2 ? 0 : 5;
+    const u32 want = root == 3 || root == -3 ? 3 : root == 29 ? 29 : root == -2 ? 0 : 5;
     EXPECT_EQ(rf_rd32(0x80180000u + 80 * want + 72), ROOT) << root;
     EXPECT_EQ(rf_mock_at(START).calls.at(0).a[0], 2u);
     EXPECT_EQ(rf_mock_at(START).calls.at(0).a[1], 0u);
@@ -218,8 +220,13 @@ TEST_F(MselModels, SetUpFromTheModelFile) {
       rf_wr32(at(models[r] - 2 + a) + 12, 100 + 10 * r + a);
     }
   for (u32 i = 0; i < 108; i += 4) rf_wr32(0x8007A2C0 + i, 0x01010101u * i);
+  // The defaults end at 108 bytes; the word after them and the colour rows'
+  // fourth bytes are no part of the set-up.
+  rf_wr32(0x8007A2C0 + 108, 0xEEEEEEEEu);
+  for (u32 n = 0; n < 6; n++) rf_wr32(0x8007B394 + 4 * n, 0x5A5A5A5Au);
   rf_args({FILE_});
   rf_call("main_sel_setup_models");
+  for (u32 n = 0; n < 6; n++) EXPECT_EQ(rf_rd8(0x8007B394 + 4 * n + 3), 0x5Au) << "colour row " << n;
   for (u32 i = 0; i < 108; i += 4) EXPECT_EQ(rf_rd32(0x8007B328 + i), 0x01010101u * i) << i;
   const u16 ids[6] = {3, 4, 5, 6, 7, 0};
   for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd16(0x8007B31C + 2 * i), ids[i]);

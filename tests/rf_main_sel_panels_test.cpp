@@ -83,6 +83,78 @@ TEST_F(MselPanels, RiderQuads) {
   EXPECT_EQ(rf_call("main_sel_rider_portrait"), PK);
 }
 
+// Every panel drawer on each side of its states: its own active state, 10,
+// 11, and states of the other layers; the grey, the transparency and the
+// entry follow from the state alone.
+TEST_F(MselPanels, PanelDrawersByState) {
+  struct Drawer {
+    const char *name;
+    std::vector<u32> args;  // before the state; the rider after it
+    s32 on;
+    bool names, semi;  // two greys only; semi-transparent unless bright
+    u32 bright, other;  // entry when bright, otherwise
+  } drawers[] = {
+      {"main_sel_rider_bar", {}, 0, false, true, 32760, 32760},
+      {"main_sel_rider_frame", {4, 16}, 0, false, false, 32740, 32748},
+      {"main_sel_rider_portrait", {122, 12}, 0, false, false, 32736, 32752},
+      {"main_sel_rider_name", {64, 54}, 0, true, false, 32732, 32732},
+      {"main_sel_panel_bar", {7, 81}, 2, false, true, 32760, 32760},
+      {"main_sel_panel_frame", {12, 82}, 2, false, false, 32740, 32748},
+      {"main_sel_panel_box", {87, 89}, 2, false, false, 32752, 32752},
+  };
+  for (const Drawer &d : drawers)
+    for (s32 st : {0, 1, 2, 3, 10, 11, 12}) {
+      SetUp();
+      std::vector<u32> a = {OT, PK};
+      a.insert(a.end(), d.args.begin(), d.args.end());
+      a.push_back((u32)st);
+      if (std::string(d.name).find("portrait") != std::string::npos || std::string(d.name).find("name") != std::string::npos)
+        a.push_back(2);
+      if (a.size() == 3) rf_args({a[0], a[1], a[2]});
+      if (a.size() == 5) rf_args({a[0], a[1], a[2], a[3], a[4]});
+      if (a.size() == 6) rf_args({a[0], a[1], a[2], a[3], a[4], a[5]});
+      EXPECT_EQ(rf_call(d.name), PK + 40) << d.name << " state " << st;
+      const bool bright = st == d.on || st == 10;
+      const u8 grey = bright ? 127 : st == 11 && !d.names ? 50 : 76;
+      for (u32 i = 4; i < 7; i++) EXPECT_EQ(rf_rd8(PK + i), grey) << d.name << " state " << st;
+      EXPECT_EQ(rf_rd8(PK + 7), d.semi && !bright ? 0x2E : 0x2C) << d.name << " state " << st;
+      EXPECT_EQ(rf_rd32(entry(bright ? d.bright : d.other)), PK & 0xFFFFFF) << d.name << " state " << st;
+      TearDown();
+    }
+}
+
+// The portrait and the name of every rider, from their tables; none past them.
+TEST_F(MselPanels, PortraitAndNameOfEveryRider) {
+  struct Art {
+    u32 tpx, u, v, cluty, name_u, name_v;
+  } art[7] = {{320, 0, 80, 456, 80, 160},  {320, 64, 80, 457, 176, 160}, {320, 64, 160, 459, 128, 160},
+              {320, 0, 160, 458, 80, 192}, {320, 64, 0, 461, 128, 192},  {320, 0, 0, 460, 176, 192},
+              {384, 0, 176, 462, 128, 224}};
+  for (u32 r = 0; r < 7; r++) {
+    const Art &t = art[r];
+    const u32 six = r == 6 ? 1 : 0;
+    rf_args({OT, PK, 122, 12, 0, r});
+    EXPECT_EQ(rf_call("main_sel_rider_portrait"), PK + 40);
+    expect_quad(PK, {rf_rd32(PK), 127, 127, 127, 0x2C, (u16)clut_of(768, t.cluty), (u16)tpage_of(1, t.tpx, 256),
+                     uv_rect(t.u, t.v, 64 - six, 80 - six), xy_rect(-38, -116, 64, 80)},
+                "portrait");
+    rf_args({OT, PK + 40, 64, 54, 0, r});
+    EXPECT_EQ(rf_call("main_sel_rider_name"), PK + 80);
+    expect_quad(PK + 40, {rf_rd32(PK + 40), 127, 127, 127, 0x2C, (u16)clut_of(768, 464), (u16)tpage_of(0, 320, 0),
+                          uv_rect(t.name_u, t.name_v, 48 - six, 32 - six), xy_rect(-96, -74, 48, 32)},
+                "name");
+    if (HasFailure()) FAIL() << "rider " << r;
+  }
+  for (u32 r : {7u, 0xFFFFu})
+    for (const char *n : {"main_sel_rider_portrait", "main_sel_rider_name"}) {
+      rf_args({OT, PK, 122, 12, 0, r});
+      rf_trace_begin();
+      EXPECT_EQ(rf_call(n), PK) << n << " rider " << (s16)r;
+      rf_trace_end();
+      EXPECT_EQ(diff(written(), {}), "") << n << " rider " << (s16)r;
+    }
+}
+
 TEST_F(MselPanels, FramesPulseWhileActive) {
   constexpr u32 R_GROW = 0x8007B304, R_BLINK = 0x8007B308, R_TABLE = 0x8007A340;
   constexpr u32 C_GROW = 0x8007C544, C_BLINK = 0x8007C548, C_TABLE = 0x8007A504;
@@ -390,18 +462,26 @@ TEST_F(MselPanels, StatisticsBarSlices) {
 }
 
 TEST_F(MselPanels, StatisticsLabels) {
-  for (u32 f : {0u, 5u, 7u}) {
+  // Every label of the table: the last two lie elsewhere on the texture page.
+  constexpr u8 U[8] = {160, 160, 160, 160, 160, 160, 112, 112}, V[8] = {0, 12, 24, 36, 48, 60, 232, 244};
+  for (u32 f = 0; f < 8; f++) {
     rf_args({OT, PK, 30, 200, f});
     EXPECT_EQ(rf_call("main_sel_stat_label"), PK + 40);
-    const u8 u = f < 6 ? 160 : 112, v = f < 6 ? (u8)(12 * f) : 244;
+    const u8 u = U[f], v = V[f];
     expect_quad(PK, {0x09000000u, 127, 127, 127, 0x2C, (u16)clut_of(1008, 455), (u16)tpage_of(0, 576, 256),
                      uv_rect(u, v, 79, 11), xy_rect(-130, 72, 80, 12)}, "label");
     EXPECT_EQ(rf_rd32(entry(52)), PK & 0xFFFFFF);
     EXPECT_EQ(rf_rd32(0x8007B230), PK);
     rf_wr32(entry(52), 0);
   }
-  rf_args({OT, PK, 30, 200, 8});
-  EXPECT_EQ(rf_call("main_sel_stat_label"), PK) << "no label 8";
+  // Past either end of the table there is no picture: nothing is written.
+  for (u32 f : {8u, 0xFFFFu}) {
+    rf_args({OT, PK, 30, 200, f});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_stat_label"), PK) << "no label " << (s16)f;
+    rf_trace_end();
+    EXPECT_EQ(diff(written(), {}), "") << "label " << (s16)f;
+  }
 }
 
 class MselCardBody : public MselPanels {
@@ -460,9 +540,15 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[2].addr, PORTRAIT);
   EXPECT_EQ(c[2].a[2], 220u);
   EXPECT_EQ(c[2].stack[1], 5u);
+  EXPECT_EQ((std::vector<u32>{c[2].a[1], c[2].a[3], c[2].stack[0], c[2].sp}),
+            (std::vector<u32>{PK + 80, 16, 10, RF_SP - 72}))
+      << "the portrait in its bright state";
   EXPECT_EQ(c[3].addr, NAME);
   EXPECT_EQ(c[3].a[2], 257u);
   EXPECT_EQ(c[3].a[3], 58u);
+  EXPECT_EQ((std::vector<u32>{c[3].a[1], c[3].stack[0], c[3].stack[1], c[3].sp}),
+            (std::vector<u32>{PK + 120, 10, 5, RF_SP - 72}))
+      << "the name in its bright state";
   expect_body(c, 4, {9, 18, 27, 36, 45, 54});
   EXPECT_EQ(c[16].addr, MODEL);
   EXPECT_EQ(c[16].a[0], OT);
@@ -497,6 +583,56 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[1].a[1], PK + 40);
 }
 
+// One frame of the turn's card, every call whole: the title up to rider 3,
+// the stack arguments of each drawer, the packet chained through
+// prim_cursor, the statistics of the rider shown.
+TEST_F(MselCardBody, RiderTurnFrameWhole) {
+  constexpr u32 END = 0x8005BFD0, CURSOR = 0x80058E0C;
+  for (u32 r : {3u, 4u, 5u}) {
+    SetUp();
+    for (u32 a : {END, 0x80064B60u, 0x80015F54u, 0x80015EA4u}) rf_mock(a);
+    rf_mock_at(MODEL).action = [](RfMock &) { zel_mach->cpu.r[2] = 0; };
+    rf_wr16(0x8007B310 + 4, (u16)r);
+    for (u32 i = 0; i < 6; i++) rf_wr16(0x8007B328 + 12 * r + 2 * i, (u16)(r + i));
+    rf_wr32(MODE, 3);
+    rf_wr32(CURSOR, PK);
+    rf_args({OT, 2});
+    rf_call("main_sel_rider_turn");
+    std::vector<RfCall> c = drawn();
+    const bool title = r <= 3;
+    const size_t n = 17 + title;
+    ASSERT_GE(c.size(), n + 1) << r;
+    for (size_t i = 0; i < n; i++) {
+      EXPECT_EQ(c[i].a[0], OT) << r << " call " << i;
+      EXPECT_EQ(c[i].a[1], PK + 40 * (u32)i) << r << " call " << i;
+      EXPECT_EQ(c[i].sp, RF_SP - 112) << r << " call " << i;
+    }
+    EXPECT_EQ(c[0].addr, 0x8005C2ACu);
+    EXPECT_EQ(c[0].a[2], 12u);
+    EXPECT_EQ((std::vector<u32>{c[1].addr, c[1].a[2], c[1].a[3], c[1].stack[0]}),
+              (std::vector<u32>{FRAME, 4, 16, 10}));
+    if (title) EXPECT_EQ(c[2].addr, TITLE);
+    const RfCall &pt = c[2 + title], &nm = c[3 + title];
+    EXPECT_EQ((std::vector<u32>{pt.addr, pt.a[2], pt.a[3], pt.stack[0], pt.stack[1]}),
+              (std::vector<u32>{PORTRAIT, 220, 16, 10, r}));
+    EXPECT_EQ((std::vector<u32>{nm.addr, nm.a[2], nm.a[3], nm.stack[0], nm.stack[1]}),
+              (std::vector<u32>{NAME, 257, 58, 10, r}));
+    std::vector<s32> lengths;
+    for (u32 i = 0; i < 6; i++) lengths.push_back(9 * (s32)(r + i));
+    expect_body(c, 4 + title, lengths);
+    const RfCall &tag = c[n - 1];
+    EXPECT_EQ((std::vector<u32>{tag.addr, tag.a[2], tag.a[3], tag.stack[0], tag.stack[1], tag.stack[2]}),
+              (std::vector<u32>{TAG, 16, 32, 10, 2, 1}));
+    EXPECT_EQ(c[n].addr, MODEL);
+    EXPECT_EQ(c[n + 1].addr, END);
+    size_t next = n + 1;
+    while (next < c.size() && c[next].addr != 0x8005C2ACu) next++;
+    ASSERT_LT(next, c.size()) << r;
+    EXPECT_EQ(c[next].a[1], PK + 40 * (u32)n) << "the next frame goes on from prim_cursor";
+    TearDown();
+  }
+}
+
 TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
   constexpr u32 ROT_Y = 0x8007C412, VOL = 0x800582FA, END = 0x8005BFD0, START = 0x80064B60;
   constexpr u32 VOLS = 0x80015F54, BANK = 0x80015EA4;
@@ -518,7 +654,15 @@ TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
       const RfCall &c = m.calls.back();
       zel_mach->cpu.r[2] = c.a[2] == 1 && c.a[3] == 0 && m.calls.size() % 4 != 0 ? 1 : 0;
     };
-    for (u32 a : {END, START, VOLS, BANK}) rf_mock(a);
+    for (u32 a : {START, VOLS, BANK}) rf_mock(a);
+    // A turn that never comes round to the front is stopped here, as a
+    // failure, instead of running on.
+    rf_mock(END, {}, [](RfMock &m) {
+      if (m.calls.size() == 200) {
+        ADD_FAILURE() << "the turn does not end";
+        rf_wr16(ROT_Y, 0);
+      }
+    });
     rf_args({OT, 2});
     rf_call("main_sel_rider_turn");
     EXPECT_EQ(rf_rd16(ROT_Y) & 0xFFF, 0u);

@@ -159,6 +159,9 @@ TEST_F(MselRecords, PanelsFollowTheirOpening) {
       {"time, closed", TIME_P, 0, 0, {98, 98, 98}},
       {"time, half open", TIME_P, 128, 0,
        {98, 98, 98, 120, 120, 120, 142, 142, 142, 144, 144, 144, 144, 144, 144, 144, 144, 144}},
+      // 180 / 256 of 92 is 64 (of 93 it would be 65): the last row ends 20 lower.
+      {"time, opening 180", TIME_P, 180, 0,
+       {98, 98, 98, 120, 120, 120, 142, 142, 142, 162, 162, 162, 162, 162, 162, 162, 162, 162}},
       {"time, open", TIME_P, 256, 0,
        {98, 98, 98, 120, 120, 120, 142, 142, 142, 168, 168, 190, 190, 190, 190, 190, 190, 190}},
       {"trick, open, one line", TRICK_P, 256, 0,
@@ -270,6 +273,147 @@ TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
     EXPECT_EQ(rf_mock_at(LABEL).calls[i].stack[0], 0x8007ACD4u);
   }
   EXPECT_EQ(rf_rd8(0x8007ACD5), '3');
+}
+
+// The three panels open: every call with its arguments and packet address,
+// and the colour each window receives.
+TEST_F(MselRecords, PanelsOpenCallEveryRoutineWithItsArguments) {
+  for (u32 a : {ENTRY, POINTS, TIME}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+  std::vector<u32> colours;
+  rf_mock_at(WINDOW).action = [&](RfMock &) {
+    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+  };
+  struct Want {
+    u32 addr;
+    std::vector<u32> args;  // a0..a3, then sp+16 onward
+  };
+  auto check = [&](const std::vector<Want> &want, u32 frame, const char *what) {
+    ASSERT_EQ(rf_calls.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &c = rf_calls[i];
+      std::vector<u32> got;
+      for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
+      EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
+      EXPECT_EQ(got, want[i].args) << what << " call " << i;
+      EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
+    }
+  };
+  constexpr u32 B = BLOCK3;
+  const struct {
+    u32 d;
+    s16 w, h;
+    u16 page;
+  } descs[] = {{0x8007ACE0, 120, 18, 0x41}, {0x8007ACEA, 60, 16, 0x42}, {0x8007ACF8, 110, 17, 0x43}};
+  for (const auto &d : descs) {
+    rf_wr16(d.d + 2, (u16)d.w);
+    rf_wr16(d.d + 4, (u16)d.h);
+    rf_wr16(d.d + 8, d.page);
+  }
+  for (u32 i = 0; i < 3; i++) rf_wr32(B + 48 + 12 * i, 300 + i), rf_wr32(B + 84 + 12 * i, 500 + i);
+  rf_wr32(B + 120, 400);
+  rf_wr8(B + 158, 'A');
+  rf_wr32(NEWS + 12, 0xFFFFFFFFu);
+  rf_wr32(NEWS + 16, 2);
+  rf_wr32(NEWS + 20, 1);
+  rf_wr32(NEWS + 36, 1);
+  for (u32 c : {0x8007ACD8u, 0x8007ACF4u}) rf_wr32(c, 0x00102030u);
+  rf_wr32(0x8007ACDC, 0x01020304u);
+  rf_wr32(TICK, 5);
+  // The title pulses (27 of 32 toward 200), the new row glows (100 of 255).
+  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
+                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
+  const u32 glow = 0x006D7781u, plain = 0x00102030u, best = 0x01020304u;
+
+  rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
+  EXPECT_EQ(rf_call("main_sel_trick_panel"), PK + 332);
+  const u32 tw = RF_SP - 160 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACE0, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x41}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 120, 18, 3, tw}},
+         {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 48, 0}},
+         {POINTS, {SLOT, PK + 56, 90, 108, 300, 0, 2}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, tw}},
+         {ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 60, 0}},
+         {POINTS, {SLOT, PK + 88, 90, 130, 301, 0, 2}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, tw}},
+         {ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 72, 1}},
+         {POINTS, {SLOT, PK + 120, 90, 152, 302, 1, 2}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, tw}},
+         {SPRITE, {SLOT, PK + 148, 54, 178, 0x8007ACEA, 128}},
+         {TPAGE, {SLOT, PK + 168, 0x42}},
+         {POINTS, {SLOT, PK + 176, 150, 178, 400, 1, 2}},
+         {WINDOW, {SLOT, PK + 180, 54, 178, 116, 16, 3, 0x8007ACDC}},
+         {LABEL, {SLOT, PK + 204, 54, 200, B + 124}},
+         {WINDOW, {SLOT, PK + 244, 54, 200, 272, 16, 3, 0x8007ACDC}},
+         {LABEL, {SLOT, PK + 268, 54, 222, B + 158}},
+         {WINDOW, {SLOT, PK + 308, 54, 222, 272, 16, 3, 0x8007ACDC}}},
+        160, "trick");
+  EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, plain, glow, best, best, best}));
+
+  rf_calls.clear();
+  colours.clear();
+  rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
+  EXPECT_EQ(rf_call("main_sel_score_panel"), PK + 148);
+  const u32 sw = RF_SP - 136 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACF8, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x43}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 110, 17, 3, sw}},
+         {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 84, 0}},
+         {POINTS, {SLOT, PK + 56, 90, 108, 500, 0, 1}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, sw}},
+         {ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 96, 1}},
+         {POINTS, {SLOT, PK + 88, 90, 130, 501, 1, 1}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, sw}},
+         {ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 108, 0}},
+         {POINTS, {SLOT, PK + 120, 90, 152, 502, 0, 1}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, sw}}},
+        136, "score");
+  EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, glow, plain}));
+
+  // The time panel, its row 1 and its second extra time new.
+  rf_calls.clear();
+  colours.clear();
+  std::string digits;
+  rf_mock_at(LABEL).action = [&](RfMock &) {
+    digits += (char)rf_rd8(0x8007ACD5);
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 40;
+  };
+  rf_wr16(0x8007ACC2, 130), rf_wr16(0x8007ACC4, 19), rf_wr16(0x8007ACC8, 0x44);
+  rf_wr16(0x8007ACCC, 140), rf_wr16(0x8007ACCE, 21), rf_wr16(0x8007ACD2, 0x45);
+  for (u32 i = 0; i < 3; i++) rf_wr32(B + 4 * i, 600 + i), rf_wr32(B + 12 + 12 * i, 700 + i);
+  rf_wr32(NEWS + 12, 1);
+  rf_wr32(NEWS + 28, 1);
+  rf_wr32(0x8007ACB8, plain);
+  rf_wr32(0x8007ACBC, 0x0A0B0C0D);
+  rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
+  EXPECT_EQ(rf_call("main_sel_time_panel"), PK + 356);
+  const u32 mw = RF_SP - 144 + 48, EXTRA = 0x8007ACBC;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACC0, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x44}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 130, 19, 3, mw}},
+         {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 12, 0}},
+         {TIME, {SLOT, PK + 56, 82, 108, 700, 0}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, mw}},
+         {ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 24, 1}},
+         {TIME, {SLOT, PK + 88, 82, 130, 701, 1}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, mw}},
+         {ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 36, 0}},
+         {TIME, {SLOT, PK + 120, 82, 152, 702, 0}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, mw}},
+         {SPRITE, {SLOT, PK + 148, 54, 178, 0x8007ACCA, 128}},
+         {TPAGE, {SLOT, PK + 168, 0x45}},
+         {WINDOW, {SLOT, PK + 176, 54, 178, 140, 21, 3, EXTRA}},
+         {LABEL, {SLOT, PK + 200, 54, 200, 0x8007ACD4}},
+         {TIME, {SLOT, PK + 240, 74, 200, 600, 0}},
+         {LABEL, {SLOT, PK + 244, 148, 200, 0x8007ACD4}},
+         {TIME, {SLOT, PK + 284, 168, 200, 601, 1}},
+         {LABEL, {SLOT, PK + 288, 242, 200, 0x8007ACD4}},
+         {TIME, {SLOT, PK + 328, 262, 200, 602, 0}},
+         {WINDOW, {SLOT, PK + 332, 54, 200, 272, 16, 3, EXTRA}}},
+        144, "time");
+  EXPECT_EQ(colours, (std::vector<u32>{flashed, plain, glow, plain, 0x0A0B0C0D, 0x0A0B0C0D}));
+  EXPECT_EQ(digits, "123");
 }
 
 // The three screens' rows, each from its own badge, icon, page and sub-icon tables.
@@ -450,6 +594,14 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
     EXPECT_EQ(t.stack[1], 64u);
     EXPECT_EQ(t.stack[2], 0x80170000u) << "title of block 2";
     EXPECT_EQ(rf_rd32(t.stack[3]), 0x11808080u);
+    // The heading, the title's colour word in the frame and the panel, each call whole.
+    const RfCall hs = calls_to(SPRITE).at(0), ht = calls_to(TPAGE).at(0), pn = calls_to(TRICK_PANEL).at(0);
+    EXPECT_EQ((std::vector<u32>{hs.a[0], hs.a[1], hs.a[2], hs.a[3], hs.stack[0], hs.stack[1], hs.sp}),
+              (std::vector<u32>{SLOT, PK, 46, 56, 0x8007ADDC, 128, RF_SP - 112}));
+    EXPECT_EQ((std::vector<u32>{ht.a[0], ht.a[1], ht.a[2]}), (std::vector<u32>{SLOT, PK + 20, rf_rd16(0x8007ADE4)}));
+    EXPECT_EQ((std::vector<u32>{t.a[0], t.a[1], t.a[3], t.stack[3], t.sp}),
+              (std::vector<u32>{SLOT, PK + 28, 0x73FA, RF_SP - 112 + 64, RF_SP - 112}));
+    EXPECT_EQ((std::vector<u32>{pn.a[0], pn.a[1], pn.sp}), (std::vector<u32>{SLOT, PK + 128, RF_SP - 112}));
     const RfCall tp = calls_to(TRICK_PANEL).at(0);
     EXPECT_EQ(tp.a[2], 2u);
     EXPECT_EQ(tp.a[3], 30u);
@@ -547,6 +699,110 @@ TEST_F(MselRecords, PanelsOfTheTrickAndBestRecords) {
     if (second) want.insert(want.end(), {{B_LABEL, 212}, {WINDOW, 212}});
     EXPECT_EQ(trace(from), want) << (int)second;
   }
+}
+
+// Every call of both panels with its arguments and packet address, and the
+// colour each row window receives: the highlighted row's glows.
+TEST_F(MselRecords, PanelsCallEveryRoutineWithItsArguments) {
+  constexpr u32 T_ENTRY = 0x8007875C, T_LABEL = 0x80078B80, T_POINTS = 0x80078C08;
+  constexpr u32 B_ENTRY = 0x8007960C, B_LABEL = 0x80079A30, B_SCORE = 0x80079AF8;
+  for (u32 a : {T_ENTRY, T_LABEL, T_POINTS, B_ENTRY, B_LABEL, B_SCORE})
+    rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+  std::vector<u32> colours;  // the window colour word as each window call sees it
+  rf_mock_at(WINDOW).action = [&](RfMock &) {
+    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+  };
+  struct Want {
+    u32 addr;
+    std::vector<u32> args;  // a0..a3, then sp+16 onward
+  };
+  auto check = [&](const std::vector<Want> &want, u32 frame, const char *what) {
+    ASSERT_EQ(rf_calls.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &c = rf_calls[i];
+      std::vector<u32> got;
+      for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
+      EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
+      EXPECT_EQ(got, want[i].args) << what << " call " << i;
+      EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
+    }
+  };
+  constexpr u32 T = 0x80058124u + 104, TCOL = 0x8007ADF4, TLINE = 0x8007ADF8;
+  rf_wr16(0x8007ADFE, 100);
+  rf_wr16(0x8007AE08, 72);
+  rf_wr16(0x8007AE00, 14);
+  rf_wr16(0x8007AE04, 0x21);
+  rf_wr16(0x8007AE0E, 0x22);
+  rf_wr32(T, 555);
+  rf_wr32(T + 12, 777);
+  rf_wr32(T + 24, 999);
+  rf_wr32(TCOL, 0x7F204060);
+  rf_wr32(TLINE, 0x01020304);
+  rf_args({SLOT, PK, 1, 30, 10, 1, 60});
+  EXPECT_EQ(rf_call("main_sel_trick_rec_panel"), PK + 232);
+  const u32 tw = RF_SP - 136 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ADFC, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x21}},
+         {SPRITE, {SLOT, PK + 28, 154, 86, 0x8007AE06, 128}},
+         {TPAGE, {SLOT, PK + 48, 0x22}},
+         {WINDOW, {SLOT, PK + 56, 54, 86, 172, 14, 3, TCOL}},
+         {T_ENTRY, {SLOT, PK + 80, 54, 108, 0, T}},
+         {T_POINTS, {SLOT, PK + 84, 90, 108, 555, 0, 0}},
+         {WINDOW, {SLOT, PK + 88, 54, 108, 272, 16, 3, tw}},
+         {T_LABEL, {SLOT, PK + 112, 54, 130, T + 36}},
+         {WINDOW, {SLOT, PK + 116, 54, 130, 272, 16, 3, TLINE}},
+         {T_LABEL, {SLOT, PK + 140, 54, 152, T + 70}},
+         {WINDOW, {SLOT, PK + 144, 54, 152, 272, 16, 3, TLINE}},
+         {T_ENTRY, {SLOT, PK + 168, 54, 174, 1, T + 12}},
+         {T_POINTS, {SLOT, PK + 172, 90, 174, 777, 1, 0}},
+         {WINDOW, {SLOT, PK + 176, 54, 174, 272, 16, 3, tw}},
+         {T_ENTRY, {SLOT, PK + 200, 54, 196, 2, T + 24}},
+         {T_POINTS, {SLOT, PK + 204, 90, 196, 999, 0, 0}},
+         {WINDOW, {SLOT, PK + 208, 54, 196, 272, 16, 3, tw}}},
+        136, "trick");
+  // 0x60 + 60 x 0x9F / 255 = 0x85, 0x40 -> 0x6C, 0x20 -> 0x54; the top byte kept.
+  EXPECT_EQ(colours, (std::vector<u32>{0x7F204060, 0x7F204060, 0x01020304, 0x01020304, 0x7F546C85, 0x7F204060}));
+
+  rf_calls.clear();
+  colours.clear();
+  constexpr u32 B = 0x8005825Cu, BCOL = 0x8007AEEC, BLINE = 0x8007AEF0;
+  rf_wr16(0x8007AEFC, 0x31);
+  rf_wr16(0x8007AEF6, 120);
+  rf_wr16(0x8007AEF8, 18);
+  rf_wr16(0x8007AF06, 0x32);
+  rf_wr16(0x8007AF00, 130);
+  rf_wr16(0x8007AF02, 20);
+  for (u32 i = 0; i < 3; i++) rf_wr32(B + 12 * i, 100 + i);
+  rf_wr8(B + 74, 'Z');
+  rf_wr32(BCOL, 0x11223344);
+  rf_wr32(BLINE, 0x05060708);
+  rf_args({SLOT, PK, 30, 10, 2, 100});
+  EXPECT_EQ(rf_call("main_sel_best_rec_panel"), PK + 256);
+  const u32 bw = RF_SP - 152 + 48;
+  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007AEF4, 128}},
+         {TPAGE, {SLOT, PK + 20, 0x31}},
+         {WINDOW, {SLOT, PK + 28, 54, 86, 120, 18, 3, BCOL}},
+         {B_ENTRY, {SLOT, PK + 52, 54, 108, 0, B}},
+         {B_SCORE, {SLOT, PK + 56, 90, 108, 100, 0, 0}},
+         {WINDOW, {SLOT, PK + 60, 54, 108, 272, 16, 3, bw}},
+         {B_ENTRY, {SLOT, PK + 84, 54, 130, 1, B + 12}},
+         {B_SCORE, {SLOT, PK + 88, 90, 130, 101, 0, 0}},
+         {WINDOW, {SLOT, PK + 92, 54, 130, 272, 16, 3, bw}},
+         {B_ENTRY, {SLOT, PK + 116, 54, 152, 2, B + 24}},
+         {B_SCORE, {SLOT, PK + 120, 90, 152, 102, 1, 0}},
+         {WINDOW, {SLOT, PK + 124, 54, 152, 272, 16, 3, bw}},
+         {SPRITE, {SLOT, PK + 148, 54, 178, 0x8007AEFE, 128}},
+         {TPAGE, {SLOT, PK + 168, 0x32}},
+         {WINDOW, {SLOT, PK + 176, 54, 178, 130, 20, 3, BLINE}},
+         {B_LABEL, {SLOT, PK + 200, 54, 200, B + 40}},
+         {WINDOW, {SLOT, PK + 204, 54, 200, 272, 16, 3, BLINE}},
+         {B_LABEL, {SLOT, PK + 228, 54, 222, B + 74}},
+         {WINDOW, {SLOT, PK + 232, 54, 222, 272, 16, 3, BLINE}}},
+        152, "best");
+  // 0x44 + 100 x 0xBB / 255 = 0x8D, 0x33 -> 0x83, 0x22 -> 0x78.
+  EXPECT_EQ(colours, (std::vector<u32>{0x11223344, 0x11223344, 0x11223344, 0x1178838D, 0x05060708, 0x05060708,
+                                       0x05060708}));
 }
 
 TEST_F(MselRecords, BestLabelIsCutAt34Characters) {
