@@ -664,8 +664,12 @@ TEST_F(MselCardBody, RiderTurnFacesFrontThenPlays) {
       }
     });
     rf_args({OT, 2});
+    game_departed = 0;
     rf_call("main_sel_rider_turn");
     EXPECT_EQ(rf_rd16(ROT_Y) & 0xFFF, 0u);
+    // Off the steps the guest would turn for ever: the verifier keeps this
+    // result, told by the mark.
+    EXPECT_EQ(game_departed, (k.angle & 63) != 0) << k.angle;
     const auto &m = rf_mock_at(MODEL).calls;
     u32 turning = 0;
     while (turning < m.size() && m[turning].a[2] == 0) turning++;

@@ -101,8 +101,9 @@ static void main_sel_rider_turn_(void) {
     gcall(end_frame, ot);
     const s32 a = rds16(card_model_rot + 2);
     if ((a & 0xFFF) == 0) break;
-    // An angle off the 64-unit steps would never come round to 0: it first
-    // goes to the next step.
+    // An angle off the 64-unit steps would never come round to 0 (the guest
+    // turns for ever): it first goes to the next step.
+    if (a & 63) departs();
     const s32 step = (a & 63) ? 64 - (a & 63) : 64 + ((a & 0x7F) == 0 ? 64 : 0);
     wr16(card_model_rot + 2, (u16)(a + step));
   }
