@@ -628,6 +628,8 @@ TEST_F(ModeSelDraw, ImageFilesUploadPaletteAndImage) {
   });
   RfMock &sync = rf_mock(0x800298B8);
   auto file = [&](u32 flags, std::vector<s16> clut, std::vector<s16> img) {
+    // Pixels everywhere else, so a block looked for at the wrong place has a size.
+    for (u32 i = 0; i < 512; i += 2) rf_wr16(FILE + i, 0x0101);
     rf_wr32(FILE + 4, flags);
     u32 q = FILE + 8;
     if (flags & 8) {
@@ -651,6 +653,7 @@ TEST_F(ModeSelDraw, ImageFilesUploadPaletteAndImage) {
       {"odd palette size truncates", 8, {0, 0, 3, 3}, {1, 2, 3, 4}, {0, 9, 0, 5}, {{0, 5, 3, 3}, {0, 9, 3, 4}},
        {20, 20 + 16 + 12}},
       {"no palette", 2, {}, {5, 6, 7, 8}, {0, 0, 0, 0}, {{5, 6, 7, 8}}, {8 + 12}},
+      {"no palette, the low mode bits set", 3, {}, {5, 6, 7, 8}, {0, 0, 0, 0}, {{5, 6, 7, 8}}, {8 + 12}},
       {"empty image not uploaded", 2, {}, {5, 6, 0, 8}, {0, 0, 0, 0}, {}, {}},
       {"negative height not uploaded; the palette always is", 8, {1, 2, 0, 0}, {5, 6, 7, -1}, {0, 0, 0, 0},
        {{1, 2, 0, 0}}, {20}},
