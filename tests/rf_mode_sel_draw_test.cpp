@@ -197,6 +197,66 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneFromTheirFigures) {
   expect_ot("cards 0 and 1");
 }
 
+// Cards 0 and 1 keep their own piece counters: entering the pieces starts
+// both at 7, staying on one piece raises both, moving to the other restarts
+// it and drops the first; leaving for another card puts everything back.
+TEST_F(ModeSelDraw, SubCardsZeroAndOneRunEachPieceCounterApart) {
+  const struct {
+    const char *name;
+    u32 card, last, grow, c1, c2;
+    Quad q[3];
+  } cards[] = {
+      {"mode_sel_draw_card0", 0, 0x80071B0C, 0x80071B10, 0x80071B14, 0x80071B16,
+       {{0, 0, clut_of(768, 449), tpage_of(0, 0, 640, 0), 0, 0, 151, 23, -128, -104, 24, -80},
+        {0, 0, clut_of(784, 456), tpage_of(0, 0, 512, 256), 112, 208, 167, 239, 32, -99, 88, -67},
+        {0, 0, clut_of(800, 456), tpage_of(0, 0, 640, 256), 48, 112, 103, 143, 81, -99, 137, -67}}},
+      {"mode_sel_draw_card1", 1, 0x80071B18, 0x80071B1C, 0x80071B20, 0x80071B22,
+       {{0, 0, clut_of(768, 450), tpage_of(0, 0, 576, 256), 0, 96, 87, 119, -128, -40, -40, -16},
+        {0, 0, clut_of(832, 456), tpage_of(0, 0, 640, 0), 184, 144, 255, 167, -10, -35, 62, -11},
+        {0, 0, clut_of(848, 456), tpage_of(0, 0, 512, 256), 168, 208, 239, 231, 68, -35, 140, -11}}},
+  };
+  // sel's low digit is replaced by the card's number; 2 stands for another card.
+  struct Frame {
+    u32 sel;
+    u16 step, c1, c2;
+    u32 card_depth, d1, d2;
+  } frames[] = {
+      {0x0F, 0, 0, 0, 10, 11, 11}, {0x0F, 1, 0, 0, 10, 11, 11}, {0x1F, 2, 7, 7, 10, 7, 8},
+      {0x1F, 3, 8, 8, 10, 7, 8},   {0x2F, 4, 0, 7, 10, 8, 7},   {0x2F, 5, 0, 8, 10, 8, 7},
+      {0x0F, 6, 0, 0, 10, 11, 11}, {0x02, 0, 0, 0, 13, 12, 12},
+  };
+  u32 p = PRIM;
+  for (const auto &c : cards) {
+    rf_wr16(c.last, 6);
+    int f = 0;
+    for (const Frame &w : frames) {
+      f++;
+      u32 sel = (w.sel & 0xF) == 0xF ? (w.sel & 0xF0) | c.card : w.sel;
+      rf_args({OT, p, sel});
+      EXPECT_EQ(rf_call(c.name), p + 120) << c.name << " frame " << f;
+      EXPECT_EQ(zel_mach->cpu.r[3], TAGS1) << c.name;
+      EXPECT_EQ(rf_rd16(c.grow), w.step) << c.name << " frame " << f;
+      EXPECT_EQ(rf_rd16(c.c1), w.c1) << c.name << " frame " << f;
+      EXPECT_EQ(rf_rd16(c.c2), w.c2) << c.name << " frame " << f;
+      EXPECT_EQ(rf_rd16(c.last), (u16)sel) << c.name << " frame " << f;
+      bool active = (sel & 0xF) == c.card;
+      const u32 depth[3] = {w.card_depth, w.d1, w.d2};
+      const s32 grow[3] = {GROW_TABLE[w.step], GROW_TABLE[w.c1 % 7], GROW_TABLE[w.c2 % 7]};
+      const bool bright[3] = {true, (sel & 0x10) != 0, (sel & 0x20) != 0};
+      for (u32 k = 0; k < 3; k++) {
+        Quad q = c.q[k];
+        q.rgb = active ? (bright[k] ? 127 : 63) : 63;
+        q.code = active ? 44 : 46;
+        q.x0 -= grow[k], q.y0 -= grow[k], q.x1 += grow[k], q.y1 += grow[k];
+        EXPECT_EQ(ram(p + 40 * k, 40), quad_bytes(ot.link(1, depth[k], p + 40 * k, 9), q))
+            << c.name << " frame " << f << " quad " << k;
+      }
+      p += 120;
+    }
+  }
+  expect_ot("cards 0 and 1's pieces");
+}
+
 TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   struct Frame {
     u32 sel;
@@ -568,6 +628,8 @@ TEST_F(ModeSelDraw, ImageFilesUploadPaletteAndImage) {
   });
   RfMock &sync = rf_mock(0x800298B8);
   auto file = [&](u32 flags, std::vector<s16> clut, std::vector<s16> img) {
+    // Pixels everywhere else, so a block looked for at the wrong place has a size.
+    for (u32 i = 0; i < 512; i += 2) rf_wr16(FILE + i, 0x0101);
     rf_wr32(FILE + 4, flags);
     u32 q = FILE + 8;
     if (flags & 8) {
@@ -591,6 +653,7 @@ TEST_F(ModeSelDraw, ImageFilesUploadPaletteAndImage) {
       {"odd palette size truncates", 8, {0, 0, 3, 3}, {1, 2, 3, 4}, {0, 9, 0, 5}, {{0, 5, 3, 3}, {0, 9, 3, 4}},
        {20, 20 + 16 + 12}},
       {"no palette", 2, {}, {5, 6, 7, 8}, {0, 0, 0, 0}, {{5, 6, 7, 8}}, {8 + 12}},
+      {"no palette, the low mode bits set", 3, {}, {5, 6, 7, 8}, {0, 0, 0, 0}, {{5, 6, 7, 8}}, {8 + 12}},
       {"empty image not uploaded", 2, {}, {5, 6, 0, 8}, {0, 0, 0, 0}, {}, {}},
       {"negative height not uploaded; the palette always is", 8, {1, 2, 0, 0}, {5, 6, 7, -1}, {0, 0, 0, 0},
        {{1, 2, 0, 0}}, {20}},

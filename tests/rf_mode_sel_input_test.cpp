@@ -57,6 +57,7 @@ TEST_F(ModeSelInput, CursorMovesEntersConfirmsAndPlaysItsSounds) {
       {"cross in a piece confirms", 0x21, 0x40, 0, 0, 0, 0, 0, 0xFFFF8021, {S4}, 0, 0, 0},
       {"first extra choice wins over the second", 0x10, 0x40, 0x0C, 1, 1, 0, 0, 0xFFFF8010, {R, CHEER}, 1, 10, 0},
       {"second extra choice", 0x10, 0x40, 0x0C, 0, 1, 0, 0, 0xFFFF8010, {R, CHEER}, 0, 0, 1},
+      {"both unlocked, R1 alone: second extra choice", 0x10, 0x40, 0x08, 1, 1, 0, 0, 0xFFFF8010, {R, CHEER}, 0, 0, 1},
       {"extra choice unlocked, button not held", 0x10, 0x40, 0x04, 0, 1, 0, 0, 0xFFFF8010, {S4}, 0, 0, 0},
       {"square code chimes", 0x13, 0x40, 0, 0, 0, 1, 0, 0xFFFF8013, {CHIME}, 0, 0, 0},
       {"square code and R1: chime, no cheer", 0x13, 0x40, 0x08, 0, 1, 1, 0, 0xFFFF8013, {CHIME}, 0, 0, 1},

@@ -920,6 +920,32 @@ TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
   EXPECT_EQ(rf_rd32(ENV + 44), 8u << 16);
 }
 
+// The menu's preview counts lie just below the environment; the callback
+// must take the area being filled from the environment's own index, in both
+// areas in turn.
+TEST_F(ModeSelDecoder, CallbackFillsBothDisplayAreasInTurn) {
+  const u16 preview_counts[6] = {27, 27, 72, 35, 50, 3};
+  for (u32 i = 0; i < 6; i++) rf_wr16(0x80072218 + 2 * i, preview_counts[i]);
+  RfMock &load = rf_mock(G_LOAD_IMAGE);
+  RfMock &out = rf_mock(G_OUT);
+  rf_args({ENV});
+  rf_mock(G_HEAP, {VLC0, VLC1, SLICE0, SLICE1});
+  rf_call("mode_sel_dec_init");
+  for (u32 area = 0; area < 2; area++) {
+    for (u32 s = 1; s <= 20; s++) {
+      rf_call("mode_sel_str_callback");
+      ASSERT_EQ(rf_rd32(ENV + 52), s == 20 ? 1u : 0u) << "area " << area << " slice " << s;
+      EXPECT_EQ(load.calls.back().stack[0], (256 * area + 8) << 16 | 24 * (s - 1)) << "area " << area << " slice " << s;
+    }
+    EXPECT_EQ(rf_rd32(ENV + 40), 1 - area);
+    EXPECT_EQ(rf_rd32(ENV + 44), (256 * (1 - area) + 8) << 16);
+    rf_args({ENV});
+    rf_call("mode_sel_str_sync");
+  }
+  EXPECT_EQ(out.calls.size(), 38u);
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd16(0x80072218 + 2 * i), preview_counts[i]);
+}
+
 }  // namespace
 
 TEST_F(ModeSelDecoder, InputTransferTakesTheWholeSizeInWords) {
