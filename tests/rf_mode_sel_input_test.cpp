@@ -694,8 +694,11 @@ TEST_F(ModeSelInput, EndOfFrameCallsCarryTheirWholeArguments) {
       EXPECT_EQ(k.addr, w.addr) << c.what << " call " << i;
       EXPECT_EQ(k.sp, RF_SP - 32) << c.what << " call " << i;
       const u32 want[4] = {w.a0, w.a1, w.a2, w.a3};
-      for (int r = 0; r < 4; r++)
-        if (want[r] != ANY) EXPECT_EQ(k.a[r], want[r]) << c.what << " call " << i << " a" << r;
+      for (int r = 0; r < 4; r++) {
+        if (want[r] != ANY) {
+          EXPECT_EQ(k.a[r], want[r]) << c.what << " call " << i << " a" << r;
+        }
+      }
     }
     EXPECT_EQ(rf_rd8(0x80071B04), c.link == -1 ? c.rx_state : 0x66) << c.what;
     EXPECT_EQ(zel_mach->cpu.r[29], RF_SP) << c.what;
