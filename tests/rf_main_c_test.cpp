@@ -452,6 +452,103 @@ TEST_F(MainC, ResetGraphKeepsTheGpuInModeThree) {
   EXPECT_EQ(rf_rd32(0x8004E3A0 + 88), 0xFFFFFFFFu);
 }
 
+// Every mode class of the reset: the full start (0, 3, 5; the diagnostic for
+// 0 and 3 only), the graph type and VRAM limits from the reset's answer, and
+// the light reset of the other modes through the table's slot.
+TEST_F(MainC, ResetGraphByModeClass) {
+  constexpr u32 STATE = 0x8004E390, SLOT52 = 0x80077000;
+  rf_wr32(ROUTINES + 52, SLOT52);
+  RfMock &printf_ = rf_mock(0x80044D50);
+  RfMock &memset = rf_mock(0x8002C460, {}, [](RfMock &) {
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, (u8)zel_mach->cpu.r[5]);
+  });
+  RfMock &cb = rf_mock(0x8003C014);
+  RfMock &cw = rf_mock(0x8003CB3C);
+  RfMock &reset = rf_mock(0x8002BF40, {0x102});
+  RfMock &light = rf_mock(SLOT52, {0x55});
+  RfMock &dbg = rf_mock(PRINT);
+  for (u32 t = 0; t < 5; t++) {
+    rf_wr32(0x8004E410 + 4 * t, 0xAAAA0000u | (1000 + t));
+    rf_wr32(0x8004E424 + 4 * t, 0xBBBB0000u | (500 + t));
+  }
+  struct {
+    u32 mode;
+    bool full, diagnostic;
+  } cases[] = {{0, true, true}, {3, true, true}, {5, true, false}, {8, true, true}, {0xD, true, false},
+               {1, false, false}, {2, false, false}, {4, false, false}, {6, false, false}, {0xF, false, false}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    for (RfMock *m : {&printf_, &memset, &cb, &cw, &reset, &light, &dbg}) m->calls.clear();
+    rf_calls.clear();
+    for (u32 i = 0; i < 128; i++) rf_wr8(STATE + i, 0x11);
+    rf_wr8(0x8004E392, 2);  // debug level: the light reset reports itself
+    rf_args({c.mode});
+    u32 v0 = rf_call("ResetGraph");
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 32) << std::hex << k.addr;
+    if (!c.full) {
+      EXPECT_EQ(v0, 0x55u);
+      ASSERT_EQ(light.calls.size(), 1u);
+      EXPECT_EQ(light.calls[0].a[0], 1u);
+      ASSERT_EQ(dbg.calls.size(), 1u);
+      EXPECT_EQ(dbg.calls[0].a[0], 0x80011430u);
+      EXPECT_EQ(dbg.calls[0].a[1], c.mode);
+      EXPECT_EQ(rf_calls.size(), 2u);
+      EXPECT_EQ(rf_rd8(STATE), 0x11) << "the library state is kept";
+      continue;
+    }
+    EXPECT_EQ(v0, 2u);
+    EXPECT_TRUE(light.calls.empty());
+    ASSERT_EQ(printf_.calls.size(), c.diagnostic ? 1u : 0u);
+    if (c.diagnostic) {
+      EXPECT_EQ((std::vector<u32>{printf_.calls[0].a[0], printf_.calls[0].a[1], printf_.calls[0].a[2]}),
+                (std::vector<u32>{0x80011410, 0x8004E348, STATE}));
+    }
+    ASSERT_EQ(memset.calls.size(), 3u);
+    const u32 want[3][3] = {{STATE, 0, 128}, {0x8004E3A0, 0xFFFFFFFF, 92}, {0x8004E3FC, 0xFFFFFFFF, 20}};
+    for (u32 k = 0; k < 3; k++)
+      for (u32 j = 0; j < 3; j++) EXPECT_EQ(memset.calls[k].a[j], want[k][j]) << "memset " << k;
+    EXPECT_EQ(cb.calls.size(), 1u);
+    EXPECT_EQ(cw.calls[0].a[0], ROUTINES & 0xFFFFFF);
+    EXPECT_EQ(reset.calls[0].a[0], c.mode);
+    EXPECT_EQ(rf_rd8(STATE), 2) << "graph type: the answer's low byte";
+    EXPECT_EQ(rf_rd8(STATE + 1), 1);
+    EXPECT_EQ(rf_rd8(STATE + 2), 0);
+    EXPECT_EQ(rf_rd16(0x8004E394), 1002);
+    EXPECT_EQ(rf_rd16(0x8004E396), 502);
+    EXPECT_TRUE(dbg.calls.empty()) << "the full start sends no debug message";
+  }
+}
+
+// The mask word by the argument, and the forgetting of the last display
+// environment only when the display goes off.
+TEST_F(MainC, DisplayMaskWordAndForgetting) {
+  constexpr u32 CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &memset = rf_mock(0x8002C460);
+  RfMock &dbg = rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  struct {
+    u32 on, word;
+    bool forget;
+  } cases[] = {{0, 0x03000001, true}, {1, 0x03000000, false}, {0x100, 0x03000000, false}, {0xFFFFFFFF, 0x03000000, false}};
+  for (auto &c : cases) {
+    for (RfMock *m : {&ctl, &memset, &dbg}) m->calls.clear();
+    rf_args({c.on});
+    rf_call("SetDispMask");
+    ASSERT_EQ(ctl.calls.size(), 1u);
+    EXPECT_EQ(ctl.calls[0].a[0], c.word) << c.on;
+    ASSERT_EQ(memset.calls.size(), c.forget ? 1u : 0u) << c.on;
+    if (c.forget) {
+      EXPECT_EQ((std::vector<u32>{memset.calls[0].a[0], memset.calls[0].a[1], memset.calls[0].a[2]}),
+                (std::vector<u32>{0x8004E3FC, 0xFF, 20}));
+    }
+    ASSERT_EQ(dbg.calls.size(), 1u);
+    EXPECT_EQ(dbg.calls[0].a[0], 0x800114B8u);
+    EXPECT_EQ(dbg.calls[0].a[1], c.on);
+  }
+}
+
 // ---- Drawing and display environments ----
 
 TEST_F(MainC, CornerAndOffsetWords) {
@@ -593,6 +690,71 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
   EXPECT_EQ(rf_mock_at(0x8002ADE8).calls[0].a[0], 319u) << "bottom-right corner";
 }
 
+// Each encoder gets its own fields (signed where the routine widens them, the
+// corner sums wrapped at 16 bits) and its word lands in its own slot.
+TEST_F(MainC, DrawEnvironmentHandsEachEncoderItsFields) {
+  const u32 ENV = 0x80100000, PK = 0x80100100;
+  struct {
+    u32 addr, word;
+  } enc[] = {{0x8002AD1C, 0xE3000011}, {0x8002ADE8, 0xE4000022}, {0x8002AEB4, 0xE5000033},
+             {0x8002ACC4, 0xE1000044}, {0x8002AEF8, 0xE2000055}};
+  for (auto &e : enc) rf_mock(e.addr, {e.word});
+  const u16 f[11] = {0xFFF0, 0x7FFF, 0x0020, 0x0002, (u16)-3, 0x8000, 0, 0, 0, 0, 0x1234};
+  for (u32 k = 0; k < 11; k++) rf_wr16(ENV + 2 * k, f[k]);
+  rf_wr8(ENV + 22, 0x5A);  // dither
+  rf_wr8(ENV + 23, 0xA5);  // draw on display
+  rf_wr8(ENV + 24, 0);
+  rf_wr32(PK, 0x00ABCDEF);
+  rf_args({PK, ENV});
+  rf_call("SetDrawEnv");
+  ASSERT_EQ(rf_calls.size(), 5u);
+  const std::vector<u32> want[5] = {{0xFFFFFFF0, 0x7FFF},
+                                    {0x0000000F, 0xFFFF8000},
+                                    {0xFFFFFFFD, 0xFFFF8000},
+                                    {0xA5, 0x5A, 0x1234},
+                                    {ENV + 12}};
+  for (u32 k = 0; k < 5; k++) {
+    EXPECT_EQ(rf_calls[k].addr, enc[k].addr);
+    EXPECT_EQ(rf_calls[k].sp, RF_SP);
+    for (u32 j = 0; j < want[k].size(); j++) EXPECT_EQ(rf_calls[k].a[j], want[k][j]) << "encoder " << k << " a" << j;
+    EXPECT_EQ(rf_rd32(PK + 4 + 4 * k), enc[k].word);
+  }
+  EXPECT_EQ(rf_rd32(PK), 0x06ABCDEFu) << "the link's address bits are kept";
+}
+
+// Sent by the request routine as a 64-byte copy ending the chain, then the
+// whole record kept as the last one sent, with the copy loop's registers.
+TEST_F(MainC, PutDrawEnvQueuesTheEndedPacketAndKeepsTheRecord) {
+  constexpr u32 ENV = 0x80100000, ADD = 0x80075000, DMA = 0x80076018, LAST = 0x8004E3A0;
+  rf_wr32(ROUTINES + 8, ADD);
+  rf_wr32(ROUTINES + 24, DMA);
+  for (u32 i = 0; i < 96; i += 4) rf_wr32(ENV + i, 0x10000000u + i);
+  for (u32 i = 0; i < 96; i += 4) rf_wr32(LAST + i, 0xEEEEEEEE);
+  RfMock &set = rf_mock(0x8002AA34, {}, [](RfMock &) { rf_wr32(zel_mach->cpu.r[4], 0x09123456); });
+  u32 seen = 0;
+  RfMock &add = rf_mock(ADD, {3}, [&](RfMock &) { seen = rf_rd32(ENV + 28); });
+  RfMock &dbg = rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("PutDrawEnv"), ENV);
+  ASSERT_EQ(dbg.calls.size(), 1u);
+  EXPECT_EQ(dbg.calls[0].a[0], 0x80011578u);
+  EXPECT_EQ(dbg.calls[0].a[1], ENV);
+  ASSERT_EQ(set.calls.size(), 1u);
+  EXPECT_EQ(set.calls[0].a[0], ENV + 28);
+  EXPECT_EQ(set.calls[0].a[1], ENV);
+  ASSERT_EQ(add.calls.size(), 1u);
+  const RfCall &c = add.calls[0];
+  EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{DMA, ENV + 28, 64, 0}));
+  EXPECT_EQ(seen, 0x09FFFFFFu) << "the packet ends the chain before it is queued";
+  for (u32 i = 0; i < 92; i += 4) EXPECT_EQ(rf_rd32(LAST + i), rf_rd32(ENV + i)) << "+" << i;
+  EXPECT_EQ(rf_rd32(LAST + 92), 0xEEEEEEEEu) << "the display copy after it is not touched";
+  const Cpu &cpu = zel_mach->cpu;
+  EXPECT_EQ(cpu.r[3], 0x10000000u + 84);
+  EXPECT_EQ(cpu.r[4], 0x10000000u + 88);
+  EXPECT_EQ(cpu.r[5], 0x10000000u + 76);
+}
+
 TEST_F(MainC, DefaultDrawEnvironmentDrawsOnDisplayOnlyForShortPictures) {
   const u32 ENV = 0x80100000;
   struct {
@@ -700,6 +862,56 @@ TEST_F(MainC, StoreImageReadsTheRestByCpu) {
   EXPECT_EQ(rf_rd32(BUF), 0x11112222u);
   EXPECT_EQ(rf_rd32(BUF + 4), 0x33334444u);
   EXPECT_EQ(writes().back(), W(GP0, 0x00010003));
+}
+
+// The waits on GPUSTAT: a GPU that becomes ready after one alarm check is
+// used; one still busy when the alarm fires sends nothing (or, at the store's
+// second wait, nothing after the command and the rectangle).
+TEST_F(MainC, ImageWorkersWaitForTheGpuUnderTheAlarm) {
+  const u32 RECT = 0x80100000, PIX = 0x80110000;
+  rf_mock(0x8002C1E4);
+  RfMock &alarm = rf_mock(0x8002C218);
+  const std::vector<RfIo> head_load = {W(GP1, 0x04000000), W(GP0, 0x01000000), W(GP0, 0xA0000000),
+                                       W(GP0, 0x00200010), W(GP0, 0x00010001)};
+  std::vector<RfIo> head_store = head_load;
+  head_store[2] = W(GP0, 0xC0000000);
+  struct {
+    const char *fn;
+    std::vector<u32> stat, alarms;
+    s32 v0;
+    size_t checks;
+    std::vector<RfIo> writes;
+  } cases[] = {
+      {"gpu_load_image", {0, 0x04000000}, {0}, 0, 1, head_load},
+      {"gpu_load_image", {0x08000000}, {0, 1}, -1, 2, {}},
+      {"gpu_store_image", {0}, {1}, -1, 1, {}},
+      {"gpu_store_image", {0x04000000, 0}, {1}, -1, 1, head_store},
+      {"gpu_store_image", {0x04000000, 0, 0x08000000}, {0}, 0, 1, head_store},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fn << " " << c.v0 << " after " << c.checks);
+    rf_wr32(RECT, 0x00200010);
+    rf_wr32(RECT + 4, 0x00010001);  // 1 x 1: one word by the CPU
+    rf_wr32(PIX, 0x5555AAAA);
+    alarm.results = c.alarms;
+    alarm.calls.clear();
+    rf_io_script = {{GP1, c.stat}, {GP0, {0x77778888}}};
+    rf_io_begin();
+    rf_args({RECT, PIX});
+    EXPECT_EQ((s32)rf_call(c.fn), c.v0);
+    std::vector<RfIo> w = writes();
+    if (c.v0 == 0 && c.fn[4] == 'l') {
+      ASSERT_EQ(w.size(), c.writes.size() + 1);
+      EXPECT_EQ(w.back(), W(GP0, 0x5555AAAA));
+      w.pop_back();
+    }
+    EXPECT_EQ(w, c.writes);
+    EXPECT_EQ(alarm.calls.size(), c.checks);
+    if (c.fn[4] == 's') {
+      EXPECT_EQ(rf_rd32(PIX), c.v0 == 0 ? 0x77778888u : 0x5555AAAAu);
+    }
+    rf_io_end();
+  }
 }
 
 TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
@@ -1039,6 +1251,51 @@ TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
   EXPECT_EQ(rf_calls[0].stack[0], 1u);
   EXPECT_EQ(rf_calls[0].sp, RF_SP - 40);
   EXPECT_EQ(rf_calls[2].a[1], 0xF0u);
+}
+
+// Every byte of both environments for each reset choice and video mode: the
+// clip and the fill colour are not the routine's, the rest is.
+TEST_F(MainC, InitGraph2FillsBothEnvironmentsAndKeepsTheGpuOnlyForBothFlags) {
+  constexpr u32 DRAW = 0x80058EE0, DISP = 0x80058F40, OFS_MODE = 0x8005AE84;
+  RfMock &reset = rf_mock(0x800293F8);
+  RfMock &video = rf_mock(0x8003CB0C);
+  for (u32 a : {0x80029F2Cu, 0x8002A184u}) rf_mock(a);
+  struct {
+    u32 flags, video, reset_mode;
+  } cases[] = {{0x35, 1, 3}, {0x10, 0, 0}, {0x22, 2, 0}, {0x34, 1, 3}, {0x01, 0, 0}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " video " << c.video);
+    for (u32 i = 0; i < 28; i++) rf_wr8(DRAW + i, 0xEE);
+    for (u32 i = 0; i < 20; i++) rf_wr8(DISP + i, 0xEE);
+    rf_wr16(OFS_MODE, 0xEEEE);
+    video.results = {c.video};
+    rf_calls.clear();
+    reset.calls.clear();
+    rf_args({0xAB0140, 0x12300F0, c.flags, 0x1201, 0x3401});
+    rf_call("GsInitGraph2");
+    ASSERT_EQ(rf_calls.size(), 4u);
+    const u32 order[4] = {0x800293F8, 0x80029F2C, 0x8003CB0C, 0x8002A184};
+    for (u32 k = 0; k < 4; k++) {
+      EXPECT_EQ(rf_calls[k].addr, order[k]);
+      EXPECT_EQ(rf_calls[k].sp, RF_SP - 48);
+    }
+    EXPECT_EQ(reset.calls[0].a[0], c.reset_mode);
+    EXPECT_EQ(rf_calls[1].a[0], DRAW);
+    EXPECT_EQ(rf_calls[3].a[0], DISP);
+    for (u32 i = 0; i < 28; i++) {
+      u8 want = i < 8 || i > 24 ? 0xEE : i == 22 ? 0x01 : 0;
+      EXPECT_EQ(rf_rd8(DRAW + i), want) << "draw env +" << i;
+    }
+    // display w, h: the width's low halfword, the height shifted into the high one
+    u8 disp[20] = {0, 0, 0, 0, 0x40, 0x01, 0xF0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0xEE, 0xEE};
+    disp[16] = (u8)(c.flags & 1);
+    if (c.video == 1) {
+      disp[10] = 24;
+      disp[18] = 1;
+    }
+    for (u32 i = 0; i < 20; i++) EXPECT_EQ(rf_rd8(DISP + i), disp[i]) << "disp env +" << i;
+    EXPECT_EQ(rf_rd16(OFS_MODE), c.flags & 4);
+  }
 }
 
 // Both clip setters in each buffer: the drawing area moved by that buffer's

@@ -235,6 +235,68 @@ TEST_F(MainDCoords, LoopingChainEndsAtTheArraysEnd) {
   EXPECT_TRUE(mul->calls.empty());
 }
 
+// The screen-space forms: the world-screen product applied after the walk,
+// to m itself or to a copy of the local-world matrix, with the caller's sp.
+TEST_F(MainDCoords, LocalScreenProductsFollowTheWalk) {
+  const u32 LS = 0x80100100, WS = 0x80059220;
+  link(0, SWAP, rec(1));  // cached: the walk answers rec(0)'s matrix
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(rec(0) + 36 + i, 0xCA000000 + i);
+  std::vector<u32> seen;
+  RfMock &mul2 = rf_mock(0x8002E864, {}, [&](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) seen.push_back(rf_rd32(zel_mach->cpu.r[5] + i));
+  });
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(LS + i, 0xEEEEEEEE);
+  rf_args({rec(0), M});
+  rf_call("GsGetLs");
+  ASSERT_EQ(mul2.calls.size(), 1u);
+  EXPECT_EQ(mul2.calls[0].a[0], WS);
+  EXPECT_EQ(mul2.calls[0].a[1], M);
+  EXPECT_EQ(mul2.calls[0].sp, RF_SP);
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(seen[i], 0xCA000000 + 4 * i) << "m before the product, word " << i;
+  seen.clear();
+  rf_args({rec(0), M, LS});
+  rf_call("GsGetLws");
+  ASSERT_EQ(mul2.calls.size(), 2u);
+  EXPECT_EQ(mul2.calls[1].a[0], WS);
+  EXPECT_EQ(mul2.calls[1].a[1], LS);
+  EXPECT_EQ(mul2.calls[1].sp, RF_SP);
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(seen[i], 0xCA000000 + 4 * i) << "ls before the product, word " << i;
+    EXPECT_EQ(rf_rd32(M + 4 * i), 0xCA000000 + 4 * i) << "lw, word " << i;
+  }
+  EXPECT_TRUE(mul->calls.empty());
+}
+
+// The saved world-screen matrix scaled: the scale on the guest stack, the
+// translation scaled per axis with a product that truncates toward zero.
+TEST_F(MainD, ScaleScreenFromTheSavedMatrix) {
+  const u32 V = 0x80100000, WS = 0x80059220, SAVED = 0x80058E20;
+  const s16 v[3] = {-2048, 8192, 4095};
+  for (u32 k = 0; k < 3; k++) rf_wr16(V + 2 * k, (u16)v[k]);
+  const s32 t[3] = {1001, -3001, 4097};
+  for (u32 i = 0; i < 20; i += 4) rf_wr32(SAVED + i, 0x5A000000 + i);
+  for (u32 k = 0; k < 3; k++) rf_wr32(SAVED + 20 + 4 * k, (u32)t[k]);
+  rf_wr32(SAVED + 32, 0x77777777);
+  for (u32 i = 0; i < 36; i += 4) rf_wr32(WS + i, 0xEEEEEEEE);
+  std::vector<u32> at_call;
+  RfMock &scale = rf_mock(0x8002007C, {}, [&](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) at_call.push_back(rf_rd32(WS + i));
+  });
+  rf_args({V});
+  rf_call("GsScaleScreen");
+  ASSERT_EQ(scale.calls.size(), 1u);
+  const RfCall &c = scale.calls[0];
+  EXPECT_EQ(c.a[0], WS);
+  EXPECT_EQ(c.a[1], RF_SP - 40 + 16);
+  EXPECT_EQ(c.sp, RF_SP - 40);
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)c.stack[k], v[k]) << "scale word " << k;
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(at_call[i], rf_rd32(SAVED + 4 * i)) << "copied before the scaling, word " << i;
+  for (u32 i = 0; i < 20; i += 4) EXPECT_EQ(rf_rd32(WS + i), 0x5A000000 + i);
+  const s32 want[3] = {-500, -6002, 4095};
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(WS + 20 + 4 * k), want[k]) << "translation " << k;
+  EXPECT_EQ(rf_rd32(WS + 32), 0xEEEEEEEEu);
+}
+
 TEST_F(MainD, ViewFittingAndAxisRotations) {
   const u32 V = 0x80100000, Q = 0x80100100;
   const s32 big[6] = {0x12345, -5, 7, -0x11111, 0, 100};
@@ -400,6 +462,29 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
   }
 }
 
+// The colour matrix's copies: all eight words each way (the pad included),
+// the GTE loaded from the caller's record with the caller's sp.
+TEST_F(MainD, ColourMatrixCopiesEveryWordBothWays) {
+  const u32 M = 0x80100000, OUT = 0x80100040, COLOR = 0x80058F60;
+  for (u32 i = 0; i < 36; i += 4) {
+    rf_wr32(M + i, 0xC0000000u + i);
+    rf_wr32(COLOR + i, 0xEEEEEEEE);
+    rf_wr32(OUT + i, 0xDDDDDDDD);
+  }
+  RfMock &gte = rf_mock(0x8002F4D4);
+  rf_args({M});
+  rf_call("gs_set_color_matrix");
+  for (u32 i = 0; i < 32; i += 4) EXPECT_EQ(rf_rd32(COLOR + i), 0xC0000000u + i) << "+" << i;
+  EXPECT_EQ(rf_rd32(COLOR + 32), 0xEEEEEEEEu);
+  ASSERT_EQ(gte.calls.size(), 1u);
+  EXPECT_EQ(gte.calls[0].a[0], M);
+  EXPECT_EQ(gte.calls[0].sp, RF_SP);
+  rf_args({OUT});
+  rf_call("gs_get_color_matrix");
+  for (u32 i = 0; i < 32; i += 4) EXPECT_EQ(rf_rd32(OUT + i), 0xC0000000u + i) << "+" << i;
+  EXPECT_EQ(rf_rd32(OUT + 32), 0xDDDDDDDDu);
+}
+
 TEST_F(MainD, LightModeAmbientAndRelocation) {
   RfMock &pr = rf_mock(0x80044D50);
   for (u32 mode : {3u, 4u, 0xFFFFFFFFu}) {
@@ -494,6 +579,74 @@ TEST_F(MainD, CameraTurnsAboutXThenYWithTheirSigns) {
       EXPECT_EQ(axis.calls[k].a[3], (u32)want[k][2]) << c.dx << " " << k;
       EXPECT_EQ(axis.calls[k].sp, RF_SP - 192) << c.dx << " " << k;
     }
+  }
+}
+
+// The camera's end on its frame: the translation from the negated viewpoint,
+// and under a parent the product with the parent's inverse (its transposed
+// rotation, the negated rotated translation), copied back and saved.
+TEST_F(MainD, CameraEndAppliesTheParentsInverseAndSavesTheMatrix) {
+  constexpr u32 RV = 0x80100000, PARENT = 0x80100200, WS = 0x80059220, SAVED = 0x80058E20, SCREEN = 0x80059288;
+  constexpr u32 SP = RF_SP - 192;
+  constexpr u32 APPLY = 0x8001FD4C, GETLW = 0x8002FFA4, TRANS = 0x8002FDD8, MUL2 = 0x8002E864;
+  rf_mock(0x8002FE28);
+  rf_mock(0x8002FC04, {}, [](RfMock &) {
+    for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
+  });
+  rf_mock(0x8001F97C, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
+  rf_mock(0x8002FEE0);
+  rf_mock(0x8002EB20);
+  std::vector<s32> viewpoint;
+  rf_mock(APPLY, {}, [&](RfMock &m) {
+    const Cpu &c = zel_mach->cpu;
+    if (m.calls.size() == 1) {
+      for (u32 k = 0; k < 3; k++) viewpoint.push_back((s32)rf_rd32(c.r[5] + 4 * k));
+    } else {
+      const s32 tl[3] = {111, -222, 333};
+      for (u32 k = 0; k < 3; k++) rf_wr32(c.r[6] + 4 * k, (u32)tl[k]);
+    }
+  });
+  rf_mock(GETLW);
+  rf_mock(TRANS, {}, [](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, 0x7A000000 + i);
+  });
+  std::vector<s32> inverse_t;
+  rf_mock(MUL2, {}, [&](RfMock &) {
+    const u32 m2 = zel_mach->cpu.r[5];
+    for (u32 k = 0; k < 3; k++) inverse_t.push_back((s32)rf_rd32(m2 + 20 + 4 * k));
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(m2 + i, 0x3C000000 + i);
+  });
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(SCREEN + i, 0x51000000 + i);
+  const s32 rv[7] = {10, -20, 30, 10, 500, 30, 0};
+  for (u32 i = 0; i < 7; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+  for (u32 super : {0u, PARENT}) {
+    SCOPED_TRACE(super ? "with a parent" : "no parent");
+    rf_wr32(RV + 28, super);
+    rf_calls.clear();
+    viewpoint.clear();
+    inverse_t.clear();
+    for (auto &m : rf_mocks()) m.calls.clear();
+    rf_args({RV});
+    EXPECT_EQ(rf_call("GsSetRefView2"), 0u);
+    std::vector<std::vector<u32>> got;
+    for (const RfCall &c : rf_calls)
+      if (c.addr == APPLY || c.addr == GETLW || c.addr == TRANS || c.addr == MUL2)
+        got.push_back({c.addr, c.a[0], c.a[1], c.addr == APPLY ? c.a[2] : 0, c.sp});
+    std::vector<std::vector<u32>> want = {{APPLY, WS, SP + 144, WS + 20, SP}};
+    if (super) {
+      want.push_back({GETLW, PARENT, SP + 48, 0, SP});
+      want.push_back({TRANS, SP + 48, SP + 80, 0, SP});
+      want.push_back({APPLY, SP + 80, SP + 68, SP + 144, SP});
+      want.push_back({MUL2, WS, SP + 80, 0, SP});
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(viewpoint, (std::vector<s32>{-10, 20, -30}));
+    const u32 base = super ? 0x3C000000 : 0x51000000;
+    for (u32 i = 0; i < 32; i += 4) {
+      EXPECT_EQ(rf_rd32(WS + i), base + i) << "world-screen +" << i;
+      EXPECT_EQ(rf_rd32(SAVED + i), base + i) << "saved +" << i;
+    }
+    EXPECT_EQ(inverse_t, super ? (std::vector<s32>{-111, 222, -333}) : std::vector<s32>{});
   }
 }
 
