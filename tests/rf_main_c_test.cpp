@@ -646,6 +646,109 @@ TEST_F(MainC, DisplayRangesOnEachSideOfTheirFigures) {
   }
 }
 
+// The display-mode word on each side of every width and height figure, each
+// flag on its own, PAL only for a video mode whose low byte is 1, and the
+// display start in both graph-type layouts.
+TEST_F(MainC, DisplayModeWordAndStartAtEveryFigure) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000, DISP_X = 0x8002AF7C;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &video = rf_mock(0x8003CB0C);
+  RfMock &disp_x = rf_mock(DISP_X, {0x1ABC});
+  rf_mock(0x80044D10);
+  struct Case {
+    u32 video;
+    u16 dw;
+    s16 dh;
+    u8 interlace, c24, flag;
+    u32 word;
+  } cases[] = {
+      {0, 280, 240, 0, 0, 0, 0x08000000}, {0, 281, 240, 0, 0, 0, 0x08000001}, {0, 352, 240, 0, 0, 0, 0x08000001},
+      {0, 353, 240, 0, 0, 0, 0x08000040}, {0, 400, 240, 0, 0, 0, 0x08000040}, {0, 401, 240, 0, 0, 0, 0x08000002},
+      {0, 560, 240, 0, 0, 0, 0x08000002}, {0, 561, 240, 0, 0, 0, 0x08000003}, {0, 0x8000, 240, 0, 0, 0, 0x08000000},
+      {0, 256, 256, 0, 0, 0, 0x08000000}, {0, 256, 257, 0, 0, 0, 0x08000024}, {1, 256, 288, 0, 0, 0, 0x08000008},
+      {1, 256, 289, 0, 0, 0, 0x0800002C}, {2, 256, 288, 0, 0, 0, 0x08000000}, {2, 256, 289, 0, 0, 0, 0x08000024},
+      {0x101, 256, 240, 0, 0, 0, 0x08000008}, {0, 256, 240, 1, 0, 0, 0x08000020}, {0, 256, 240, 0, 1, 0, 0x08000010},
+      {0, 256, 240, 0, 0, 1, 0x08000080},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "video " << c.video << " " << c.dw << "x" << c.dh << " i" << (int)c.interlace
+                                    << " c" << (int)c.c24 << " f" << (int)c.flag);
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, c.dw);
+    rf_wr16(ENV + 6, (u16)c.dh);
+    rf_wr8(ENV + 16, c.interlace);
+    rf_wr8(ENV + 17, c.c24);
+    rf_wr8(0x8004E393, c.flag);
+    video.results = {c.video};
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    ASSERT_EQ(ctl.calls.size(), 4u);
+    EXPECT_EQ(ctl.calls[3].a[0], c.word);
+    EXPECT_EQ(rf_rd8(ENV + 18), (u8)c.video);
+  }
+  rf_wr8(0x8004E393, 0);
+  struct {
+    u8 type;
+    u32 word;
+  } starts[] = {{0, 0x05000000 | (0x3FF << 10) | 0x2BC}, {1, 0x05000000 | (0x3FF << 12) | 0xABC},
+                {2, 0x05000000 | (0x3FF << 12) | 0xABC}, {3, 0x05000000 | (0x3FF << 10) | 0x2BC}};
+  for (auto &st : starts) {
+    rf_wr8(0x8004E390, st.type);
+    rf_wr16(ENV + 0, 0x12BC);
+    rf_wr16(ENV + 2, 0x13FF);
+    ctl.calls.clear();
+    disp_x.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    EXPECT_EQ(ctl.calls[0].a[0], st.word) << "graph type " << (int)st.type;
+    const bool ext = st.type == 1 || st.type == 2;
+    ASSERT_EQ(disp_x.calls.size(), ext ? 1u : 0u);
+    if (ext) {
+      EXPECT_EQ(disp_x.calls[0].a[0], ENV);
+    }
+  }
+}
+
+// What each change sends after a first full send: the mode word alone for
+// the flags word or the display area, the ranges alone for the screen area.
+TEST_F(MainC, DisplayEnvironmentResendsEachPartOnItsOwnChange) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  rf_mock(0x8003CB0C, {0});
+  rf_mock(0x80044D10, {}, [](RfMock &) {
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
+  });
+  struct {
+    const char *what;
+    u32 off;
+    u8 value;
+    std::vector<u32> prefixes;  // command bytes sent
+  } cases[] = {
+      {"interlace", 16, 1, {0x05, 0x08}},     {"24-bit", 17, 1, {0x05, 0x08}},     {"spare byte", 19, 1, {0x05, 0x08}},
+      {"display x", 0, 64, {0x05, 0x08}},     {"display h", 6, 1, {0x05, 0x08}},   {"screen x", 8, 4, {0x05, 0x06, 0x07}},
+      {"screen h", 14, 200, {0x05, 0x06, 0x07}},
+  };
+  for (auto &c : cases) {
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, 320);
+    rf_wr16(ENV + 6, 240);
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    rf_wr8(ENV + c.off, c.value);
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    std::vector<u32> got;
+    for (const RfCall &k : ctl.calls) got.push_back(k.a[0] >> 24);
+    EXPECT_EQ(got, c.prefixes) << c.what;
+  }
+}
+
 TEST_F(MainC, DrawEnvironmentFillForms) {
   const u32 ENV = 0x80100000, PK = 0x80100100;
   rf_mock(0x8002AD1C, {0xE3000000});

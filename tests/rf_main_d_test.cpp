@@ -938,6 +938,140 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
 }
 
+// Each division handler over two primitives, the second reported facing away
+// (or, double-sided, kept at a depth of 0): the projection's arguments and
+// stack words, the depth reads, the entry, every copy into the work area as
+// the division routine sees it, every call's sp in the handler's frame, and
+// the stride to the second primitive.
+TEST_F(MainDDiv, HandlersProjectCopyAndDivideEachPrimitiveFromTheirFrame) {
+  constexpr u32 PRIM = 0x80100000, VT = 0x80101000, NT = 0x80102000, OTH = 0x80103000;
+  constexpr u32 SZ3 = 0x800249C8, SZ4 = 0x80035654, NCLIP3 = 0x8002063C, AVGZ3 = 0x800249E8, CC3 = 0x80024A48,
+                NCLIP4 = 0x800206CC;
+  enum Copy { DEPTH_ONLY, FLAT, TEXTURED3, QUAD_UV };
+  struct Kind {
+    const char *name;
+    bool lit;
+    u32 frame, stride, proj, depth_at, emit;
+    std::vector<u32> vidx;  // offsets of the vertex indices
+    u8 flag;                // the primitive's flag byte
+    Copy copy;
+    u32 colour_off;  // W+16's source, 0 for none
+    bool clear_bit0;
+  } kinds[] = {
+      {"gs_div_nf3", false, 112, 16, NCLIP3, 44, 0x80037CD0, {8, 10, 12}, 0, FLAT, 4, false},
+      {"gs_div_nft3", false, 120, 28, NCLIP3, 44, 0x80024D98, {20, 22, 24}, 0, TEXTURED3, 16, true},
+      {"gs_div_nft3", false, 120, 28, AVGZ3, 44, 0x80024D98, {20, 22, 24}, 2, TEXTURED3, 16, true},
+      {"gs_div_g3", true, 136, 20, CC3, 64, 0x80038040, {10, 14, 18}, 0, DEPTH_ONLY, 0, false},
+      {"gs_div_nft4", false, 128, 32, NCLIP4, 52, 0x800388D0, {24, 26, 28, 30}, 0, QUAD_UV, 20, true},
+  };
+  rf_wr32(OTH + 4, 0x80110000);
+  rf_wr32(OTH + 8, 8);
+  for (u32 i = 0; i < 0x100; i++) rf_wr8(VT + i, (u8)(0x80 + i));
+  for (const Kind &k : kinds) {
+    SCOPED_TRACE(testing::Message() << k.name << " flag " << (int)k.flag);
+    rf_mocks().clear();
+    rf_calls.clear();
+    const u32 F = RF_SP - k.frame;
+    const bool avg = k.proj == AVGZ3;
+    // Primitive bytes all distinct; then the mode and flag bytes, the vertex
+    // indices 1.. (second primitive 5..) and the normal indices 9.. of a lit one.
+    for (u32 i = 0; i < 2 * k.stride; i++) rf_wr8(PRIM + i, (u8)(0x10 + i));
+    for (u32 p = 0; p < 2; p++) {
+      const u32 q = PRIM + k.stride * p;
+      rf_wr8(q + 3, 0x25);
+      rf_wr8(q + 2, k.flag);
+      for (u32 v = 0; v < k.vidx.size(); v++) rf_wr16(q + k.vidx[v], (u16)(1 + 4 * p + v));
+      if (k.lit)
+        for (u32 v = 0; v < 3; v++) rf_wr16(q + 8 + 4 * v, (u16)(9 + v));
+    }
+    std::vector<std::vector<u32>> stacks;  // sp+16 .. sp+56 at each projection
+    std::vector<u32> first_vertex;         // the first record's first word there
+    const u32 depth_at = F + k.depth_at;
+    rf_mock(k.proj, avg ? std::vector<u32>{200, 0} : std::vector<u32>{1, 0}, [&, avg, depth_at](RfMock &) {
+      std::vector<u32> st;
+      for (u32 o = 16; o <= 56; o += 4) st.push_back(rf_rd32(zel_mach->cpu.r[29] + o));
+      stacks.push_back(st);
+      first_vertex.push_back(rd(W + 24));
+      if (!avg) rf_wr16(depth_at, 200);
+    });
+    rf_mock(k.vidx.size() == 4 ? SZ4 : SZ3);
+    std::vector<std::vector<u8>> work;  // W+12 .. W+119 at each division call
+    rf_mock(k.emit, {PK + 0x100, PK + 0x200}, [&work](RfMock &) {
+      std::vector<u8> b;
+      for (u32 o = 12; o < 120; o++) b.push_back(mem_read8(W + o));
+      work.push_back(b);
+    });
+    rf_wr32(0x8005AAE8, 1);
+    for (u32 o = 12; o < 120; o++) mem_write8(W + o, 0xEE);
+    if (k.lit)
+      rf_args({PRIM, VT, NT, PK, 2, 0x24, OTH, W});
+    else
+      rf_args({PRIM, VT, PK, 2, 0x24, OTH, W});
+    const u32 kept = avg ? 2 : 1;
+    EXPECT_EQ(rf_call(k.name), avg ? PK + 0x200 : PK + 0x100);
+    if (k.name != std::string("gs_div_nf3")) {
+      EXPECT_EQ(zel_mach->cpu.r[8], 2u) << "t0: the count";
+    }
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, F) << std::hex << c.addr;
+    // The projections: both primitives, the second from its own vertices.
+    ASSERT_EQ(first_vertex.size(), 2u);
+    EXPECT_EQ(first_vertex[0], rf_rd32(VT + 8 * 1));
+    EXPECT_EQ(first_vertex[1], rf_rd32(VT + 8 * 5)) << "the second primitive one stride on";
+    std::vector<u32> want_a, want_st;
+    if (k.proj == CC3) {
+      want_a = {W + 24, W + 48, W + 72, NT + 8 * 9};
+      want_st = {NT + 8 * 10, NT + 8 * 11, PRIM + 4, W + 40, W + 64, W + 88, W + 36, W + 60, W + 84, F + 64, F + 68};
+    } else if (k.proj == NCLIP4) {
+      want_a = {W + 24, W + 48, W + 72, W + 96};
+      want_st = {W + 40, W + 64, W + 88, W + 112, F + 48, F + 52, F + 56};
+    } else if (avg) {
+      want_a = {W + 24, W + 48, W + 72, W + 40};
+      want_st = {W + 64, W + 88, F + 40, F + 48};
+    } else {
+      want_a = {W + 24, W + 48, W + 72, W + 40};
+      want_st = {W + 64, W + 88, F + 40, F + 44, F + 48};
+    }
+    const RfCall &pc = rf_mock_at(k.proj).calls[0];
+    EXPECT_EQ((std::vector<u32>{pc.a[0], pc.a[1], pc.a[2], pc.a[3]}), want_a);
+    EXPECT_EQ(std::vector<u32>(stacks[0].begin(), stacks[0].begin() + want_st.size()), want_st);
+    // Depth reads and divisions only for what was kept.
+    RfMock &sz = rf_mock_at(k.vidx.size() == 4 ? SZ4 : SZ3);
+    ASSERT_EQ(sz.calls.size(), kept);
+    std::vector<u32> want_sz = {W + 44, W + 68, W + 92, k.vidx.size() == 4 ? W + 116 : 0};
+    EXPECT_EQ((std::vector<u32>{sz.calls[0].a[0], sz.calls[0].a[1], sz.calls[0].a[2],
+                                k.vidx.size() == 4 ? sz.calls[0].a[3] : 0}),
+              want_sz);
+    RfMock &emit = rf_mock_at(k.emit);
+    ASSERT_EQ(emit.calls.size(), kept);
+    for (u32 p = 0; p < kept; p++) {
+      const RfCall &e = emit.calls[p];
+      EXPECT_EQ((std::vector<u32>{e.a[0], e.a[1], e.a[2], e.a[3]}),
+                (std::vector<u32>{p ? PK + 0x100 : PK, W, 0, k.vidx.size() == 4 ? W + 120 : W + 96}));
+      const u32 q = PRIM + k.stride * p;
+      auto at = [&](u32 o) { return work[p][o - 12]; };
+      auto at32 = [&](u32 o) { return (u32)at(o) | (u32)at(o + 1) << 8 | (u32)at(o + 2) << 16 | (u32)at(o + 3) << 24; };
+      const u32 depth = avg && p == 1 ? 0 : 200;
+      EXPECT_EQ(at32(20), 0x80110000u + 4 * ((depth - 8) >> 4)) << "entry of primitive " << p;
+      EXPECT_EQ(at(19), k.clear_bit0 ? 0x26 : 0x27) << "code byte of primitive " << p;
+      if (k.colour_off) {
+        EXPECT_EQ(at(16), rf_rd8(q + k.colour_off));
+        EXPECT_EQ(at(17), rf_rd8(q + k.colour_off + 1));
+        EXPECT_EQ(at(18), rf_rd8(q + k.colour_off + 2));
+      } else {
+        EXPECT_EQ(at32(16) & 0x00FFFFFF, 0xEEEEEEu) << "a lit triangle's colour word is not copied";
+      }
+      const bool tex = k.copy == TEXTURED3 || k.copy == QUAD_UV;
+      for (u32 b = 0; b < 4; b++) {
+        EXPECT_EQ(at(12 + b), tex ? rf_rd8(q + (b < 2 ? 6 : 8) + b) : 0xEE) << "W+" << 12 + b;
+      }
+      for (u32 v = 0; v < (k.copy == QUAD_UV ? 4u : tex ? 3u : 0u); v++)
+        EXPECT_EQ(at32(32 + 24 * v), rf_rd32(q + 4 + 4 * v)) << "texture word of vertex " << v;
+      for (u32 v = 0; v < k.vidx.size(); v++)
+        for (u32 b = 0; b < 8; b++) EXPECT_EQ(at(24 + 24 * v + b), rf_rd8(VT + 8 * (1 + 4 * p + v) + b)) << v << " " << b;
+    }
+  }
+}
+
 TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
   const u32 PRIM = 0x80100000, VT = 0x80101000, OTH = 0x80102000;
   rf_wr32(OTH + 4, 0x80110000);
