@@ -136,6 +136,19 @@ TEST_F(MainC, PacketSettersAndDrawModes) {
   EXPECT_EQ(rf_rd32(P + 8), 0u);
   EXPECT_EQ(gm.calls[0].a[2], 0x1234u) << "tpage taken as 16 bits";
   EXPECT_EQ(tw.calls[0].a[0], 0u);
+  // Every byte of the packet, each word from its own encoder.
+  tw.results = {0xE2012345};
+  for (u32 i = 0; i < 16; i++) rf_wr8(P + i, 0xAA);
+  rf_args({P, 0x100, 0x7, 0x2345, 0x80100100});
+  rf_call("SetDrawMode");
+  EXPECT_EQ(rf_rd32(P), 0x02AAAAAAu);
+  EXPECT_EQ(rf_rd32(P + 4), 0xE1000111u);
+  EXPECT_EQ(rf_rd32(P + 8), 0xE2012345u);
+  EXPECT_EQ(rf_rd32(P + 12), 0xAAAAAAAAu);
+  EXPECT_EQ((std::vector<u32>{gm.calls[1].a[0], gm.calls[1].a[1], gm.calls[1].a[2]}), (std::vector<u32>{0x100, 7, 0x2345}));
+  EXPECT_EQ(tw.calls[1].a[0], 0x80100100u);
+  EXPECT_EQ(gm.calls[1].sp, RF_SP);
+  EXPECT_EQ(tw.calls[1].sp, RF_SP);
 }
 
 TEST_F(MainC, TextureWindowWords) {

@@ -1072,6 +1072,75 @@ TEST_F(MainDDiv, HandlersProjectCopyAndDivideEachPrimitiveFromTheirFrame) {
   }
 }
 
+// The lit quadrilateral handlers' lighting: each vertex's normal (the
+// primitive's own indices, the second primitive one stride on), the colour
+// source, the three vertex colours on the stack and the fourth's record, all
+// from the handler's frame, then the division of a kept primitive.
+TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
+  constexpr u32 PRIM = 0x80100000, VT = 0x80101000, NT = 0x80102000, OTH = 0x80103000;
+  constexpr u32 NCC = 0x80020330, NCC3 = 0x80020350, NCLIP4 = 0x800206CC, SZ4 = 0x80035654;
+  struct Kind {
+    const char *name;
+    u32 frame, stride, vfirst, vstep, nfirst, emit;
+    bool grey;  // the colour comes from the frame's grey word, else from the primitive
+  } kinds[] = {
+      {"gs_div_ft4", 128, 32, 22, 2, 20, 0x800388D0, true},
+      {"gs_div_g4", 144, 24, 10, 4, 8, 0x80038DF0, false},
+      {"gs_div_gt4", 136, 36, 22, 4, 20, 0x80039340, true},
+  };
+  rf_wr32(OTH + 4, 0x80110000);
+  for (u32 i = 0; i < 0x100; i++) rf_wr8(VT + i, (u8)(0x80 + i));
+  for (const Kind &k : kinds) {
+    SCOPED_TRACE(k.name);
+    rf_mocks().clear();
+    rf_calls.clear();
+    const u32 F = RF_SP - k.frame;
+    for (u32 i = 0; i < 2 * k.stride; i++) rf_wr8(PRIM + i, 0);
+    for (u32 p = 0; p < 2; p++) {
+      const u32 q = PRIM + k.stride * p;
+      for (u32 v = 0; v < 4; v++) rf_wr16(q + k.vfirst + k.vstep * v, (u16)(1 + 4 * p + v));
+      const bool ft4 = k.vstep == 2;
+      for (u32 v = 0; v < (ft4 ? 1u : 4u); v++) rf_wr16(q + k.nfirst + 4 * v, (u16)(9 + 4 * p + v));
+    }
+    std::vector<u32> first_vertex;
+    rf_mock(NCLIP4, {1}, [&](RfMock &) {
+      first_vertex.push_back(rd(W + 24));
+      rf_wr16(zel_mach->cpu.r[29] + 52, 8);
+    });
+    rf_mock(SZ4);
+    std::vector<std::vector<u32>> ncc3_stack;
+    RfMock &ncc3 = rf_mock(NCC3, {}, [&](RfMock &) {
+      std::vector<u32> st;
+      for (u32 o = 16; o <= 24; o += 4) st.push_back(rf_rd32(zel_mach->cpu.r[29] + o));
+      ncc3_stack.push_back(st);
+    });
+    RfMock &ncc = rf_mock(NCC);
+    RfMock &emit = rf_mock(k.emit, {PK + 0x100, PK + 0x200});
+    rf_args({PRIM, VT, NT, PK, 2, 4, OTH, W});
+    EXPECT_EQ(rf_call(k.name), PK + 0x200);
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, F) << std::hex << c.addr;
+    ASSERT_EQ(first_vertex.size(), 2u);
+    EXPECT_EQ(first_vertex[0], rf_rd32(VT + 8));
+    EXPECT_EQ(first_vertex[1], rf_rd32(VT + 8 * 5));
+    ASSERT_EQ(emit.calls.size(), 2u);
+    ASSERT_EQ(ncc.calls.size(), 2u);
+    const bool ft4 = k.vstep == 2;
+    ASSERT_EQ(ncc3.calls.size(), ft4 ? 0u : 2u);
+    for (u32 p = 0; p < 2; p++) {
+      const u32 q = PRIM + k.stride * p, colour = k.grey ? F + 60 : q + 4;
+      if (!ft4) {
+        const RfCall &c = ncc3.calls[p];
+        EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}),
+                  (std::vector<u32>{NT + 8 * (9 + 4 * p), NT + 8 * (10 + 4 * p), NT + 8 * (11 + 4 * p), colour}));
+        EXPECT_EQ(ncc3_stack[p], (std::vector<u32>{W + 36, W + 60, W + 84}));
+      }
+      const RfCall &c = ncc.calls[p];
+      EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2]}),
+                (std::vector<u32>{NT + 8 * (ft4 ? 9 + 4 * p : 12 + 4 * p), colour, ft4 ? W + 16 : W + 108}));
+    }
+  }
+}
+
 TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
   const u32 PRIM = 0x80100000, VT = 0x80101000, OTH = 0x80102000;
   rf_wr32(OTH + 4, 0x80110000);
