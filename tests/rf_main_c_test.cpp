@@ -965,6 +965,42 @@ TEST_F(MainC, LoadImageSplitsWordsBetweenCpuAndDma) {
   }
 }
 
+// A run-at-once transfer clamps the caller's own rectangle, each size to its
+// VRAM limit and at 0, and sends the clamped size.
+TEST_F(MainC, ImageWorkersClampTheCallersRectangle) {
+  const u32 RECT = 0x80100008, PIX = 0x80110000;
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {0});
+  struct {
+    s16 w, h, cw, ch;
+    s32 v0;
+  } cases[] = {{2000, 600, 1024, 512, 0}, {1024, 512, 1024, 512, 0}, {1025, 513, 1024, 512, 0},
+               {-3, 5, 0, 5, -1},     {5, -2, 5, 0, -1},      {1, 1, 1, 1, 0}};
+  for (const char *fn : {"gpu_load_image", "gpu_store_image"})
+    for (auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << fn << " " << c.w << "x" << c.h);
+      for (u32 i = 0; i < 16; i += 4) rf_wr32(RECT - 8 + i, 0xA5A5A5A5);
+      rf_wr32(RECT, 0x00200010);
+      rf_wr16(RECT + 4, (u16)c.w);
+      rf_wr16(RECT + 6, (u16)c.h);
+      rf_io_script = {{GP1, {0x0C000000}}};
+      rf_io_begin();
+      rf_args({RECT, PIX});
+      EXPECT_EQ((s32)rf_call(fn), c.v0);
+      EXPECT_EQ(rf_rd16(RECT + 4), (u16)c.cw);
+      EXPECT_EQ(rf_rd16(RECT + 6), (u16)c.ch);
+      EXPECT_EQ(rf_rd32(RECT), 0x00200010u);
+      EXPECT_EQ(rf_rd32(RECT - 8), 0xA5A5A5A5u);
+      EXPECT_EQ(rf_rd32(RECT - 4), 0xA5A5A5A5u);
+      if (c.v0 == 0) {
+        std::vector<RfIo> w = writes();
+        ASSERT_GE(w.size(), 5u);
+        EXPECT_EQ(w[4], W(GP0, (u32)(u16)c.ch << 16 | (u16)c.cw));
+      }
+      rf_io_end();
+    }
+}
+
 TEST_F(MainC, StoreImageReadsTheRestByCpu) {
   const u32 RECT = 0x80100000, BUF = 0x80110000;
   rf_mock(0x8002C1E4);

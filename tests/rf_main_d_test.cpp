@@ -708,6 +708,37 @@ TEST_F(MainD, TmdPrimitiveRuns) {
   EXPECT_EQ(rf_rd16(PR + 16), 2);
 }
 
+// Every kind's size, plain and with the gradation flag, with and without
+// the semi-transparency bit: two primitives of the kind then one of another,
+// found only where both sizes put it.
+TEST_F(MainD, TmdRunsAdvanceByEveryKindsSize) {
+  const u32 TAB = 0x80100000, OBJ = 0x80100100, PR = 0x80110000;
+  struct {
+    u8 mode, size, grad;
+  } kinds[] = {{0x20, 16, 24}, {0x24, 24, 24}, {0x30, 20, 28}, {0x34, 28, 28}, {0x28, 20, 32}, {0x2C, 32, 32},
+               {0x38, 24, 36}, {0x3C, 36, 36}, {0x21, 16, 16}, {0x25, 28, 28}, {0x31, 24, 24}, {0x35, 36, 36},
+               {0x29, 16, 16}, {0x2D, 32, 32}, {0x39, 28, 28}, {0x3D, 44, 44}};
+  RfMock &pr = rf_mock(0x80044D50);
+  rf_wr32(TAB + 16, PR);
+  rf_wr32(TAB + 20, 3);
+  for (auto &k : kinds)
+    for (u32 flag : {0u, 4u})
+      for (u32 semi : {0u, 2u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "mode " << (k.mode | semi) << " flag " << flag);
+        for (u32 i = 0; i < 0x100; i += 4) rf_wr32(PR + i, 0);
+        const u32 size = flag ? k.grad : k.size, head = (u32)(k.mode | semi) << 24 | flag << 16 | 0x0304;
+        rf_wr32(PR, head);
+        rf_wr32(PR + size, head);
+        rf_wr32(PR + 2 * size, (k.mode == 0x24 ? 0x20000304u : 0x24000304u));
+        pr.calls.clear();
+        rf_args({TAB, OBJ, 0});
+        rf_call("GsLinkObject4");
+        EXPECT_TRUE(pr.calls.empty());
+        EXPECT_EQ(rf_rd16(PR), 2);
+        EXPECT_EQ(rf_rd16(PR + 2 * size), 1);
+      }
+}
+
 // ---- PMD objects ----
 
 TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
