@@ -204,6 +204,7 @@ TEST_F(MainC, RequestQueuedCopiesItsParameterBlock) {
     rf_wr32(QWR, 5);
     rf_wr32(QRD, 4);
     rf_args({ROUTINE, PARAM, c.len, 0x77});
+    rf_io_script = {{GP1, {0x04000000}}};  // a request wrongly run at once fails rather than waits
     rf_io_begin();
     EXPECT_EQ(rf_call("gpu_addque2"), 2u) << "waiting after the runner: (6 - 4) & 63";
     const u32 s = QUEUE + 96 * 5;
@@ -269,6 +270,55 @@ TEST_F(MainC, RequestRunsAtOnceWhenIdleAndWaitsForTheGpu) {
   EXPECT_EQ(rf_rd32(0x8004E488), 0x1234u);
   EXPECT_EQ(rf_rd32(0x8004E48C), 0x99u);
   EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(GP1, 0), Rd(GP1, 0), Rd(GP1, 0x04000000)}));
+}
+
+// At once only when the queue is off, or when the ring is empty, then
+// channel 2 idle, then nothing held, each tested only after the one before
+// passed; otherwise queued.
+TEST_F(MainC, RequestRunsAtOnceOnlyWhenEverythingIsIdle) {
+  const u32 ROUTINE = 0x80073000;
+  struct {
+    const char *what;
+    u8 on;
+    u32 wr, rd, chcr, hold;
+    bool now;
+    std::vector<RfIo> reads;
+  } cases[] = {
+      {"queue off", 0, 9, 3, 0x01000000, 1, true, {Rd(GP1, 0x04000000)}},
+      {"all idle", 1, 4, 4, 0, 0, true, {Rd(CHCR2, 0), Rd(GP1, 0x04000000)}},
+      {"ring not empty", 1, 5, 4, 0, 0, false, {}},
+      {"channel busy", 1, 4, 4, 0x01000000, 0, false, {Rd(CHCR2, 0x01000000)}},
+      {"held", 1, 4, 4, 0, 1, false, {Rd(CHCR2, 0)}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    RfMock &r = rf_mock(ROUTINE);
+    rf_mock(0x8002C1E4);
+    rf_mock(0x8003C190);
+    RfMock &cb = rf_mock(0x8003C074);
+    rf_mock(0x8002BC54);
+    rf_wr8(0x8004E391, c.on);
+    rf_wr32(QWR, c.wr);
+    rf_wr32(QRD, c.rd);
+    rf_wr32(0x8004E39C, c.hold);
+    rf_wr32(0x8004E398, 0);
+    rf_io_script = {{GP1, {0x04000000}}, {CHCR2, {c.chcr}}};
+    rf_io_begin();
+    rf_args({ROUTINE, 0x1234, 0, 0x99});
+    const u32 v0 = rf_call("gpu_addque2");
+    EXPECT_EQ(r.calls.size(), c.now ? 1u : 0u);
+    EXPECT_EQ(cb.calls.size(), c.now ? 0u : 1u);
+    EXPECT_EQ(rf_rd32(QWR), c.now ? c.wr : (c.wr + 1) & 63);
+    EXPECT_EQ(v0, c.now ? 0u : (((c.wr + 1) & 63) - c.rd) & 63);
+    EXPECT_EQ(rf_rd32(0x8004E398), 1u) << "every accepted request marks the queue";
+    std::vector<RfIo> reads;
+    for (const RfIo &io : rf_io_log())
+      if (!io.write) reads.push_back(io);
+    EXPECT_EQ(reads, c.reads);
+    rf_io_end();
+  }
 }
 
 TEST_F(MainC, FullRingTimesOutWithoutWriting) {
@@ -637,6 +687,8 @@ TEST_F(MainC, DisplayRangesOnEachSideOfTheirFigures) {
       {0, 0, 0, 100, 3, 608, 1608, 16, 19},    {1, 0, -4, 100, 0, 608, 1608, 16, 255},
       {1, 0, -3, 100, 0, 608, 1608, 16, 256},  {1, 0, 291, 100, 0, 608, 1608, 310, 312},
       {1, 0, 292, 100, 0, 608, 1608, 310, 312}, {1, 0, 0, 100, 300, 608, 1608, 19, 312},
+      // the minimum span against the 3290 cap: an end exactly 80 on is capped, one short of it is not
+      {0, 268, 0, 8, 0, 3288, 3290, 16, 256},   {0, 268, 0, 7, 0, 3288, 3368, 16, 256},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("pal " + std::to_string(c.pal) + " sx " + std::to_string(c.sx) + " sy " + std::to_string(c.sy) +
