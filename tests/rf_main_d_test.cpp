@@ -1146,7 +1146,17 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
       ncc3_stack.push_back(st);
     });
     RfMock &ncc = rf_mock(NCC);
-    RfMock &emit = rf_mock(k.emit, {PK + 0x100, PK + 0x200});
+    std::vector<std::vector<u8>> work;  // W+12 .. W+119 at each division call
+    RfMock &emit = rf_mock(k.emit, {PK + 0x100, PK + 0x200}, [&work](RfMock &) {
+      std::vector<u8> b;
+      for (u32 o = 12; o < 120; o++) b.push_back(mem_read8(W + o));
+      work.push_back(b);
+    });
+    for (u32 p = 0; p < 2; p++) rf_wr8(PRIM + k.stride * p + 3, 0x25);
+    if (k.grey)  // the texture words of the first, below its indices
+      for (u32 i = 4; i < 20; i++) rf_wr8(PRIM + i, (u8)(0x40 + i));
+    rf_wr32(0x8005AAE8, 1);
+    for (u32 o = 12; o < 120; o++) mem_write8(W + o, 0xEE);
     rf_args({PRIM, VT, NT, PK, 2, 4, OTH, W});
     EXPECT_EQ(rf_call(k.name), PK + 0x200);
     for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, F) << std::hex << c.addr;
@@ -1168,7 +1178,17 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
       const RfCall &c = ncc.calls[p];
       EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2]}),
                 (std::vector<u32>{NT + 8 * (ft4 ? 9 + 4 * p : 12 + 4 * p), colour, ft4 ? W + 16 : W + 108}));
+      auto at = [&](u32 o) { return work[p][o - 12]; };
+      EXPECT_EQ(at(19), k.grey && !ft4 ? 0x26 : 0x27) << "code byte of primitive " << p;
+      EXPECT_EQ((u32)at(20) | (u32)at(21) << 8 | (u32)at(22) << 16 | (u32)at(23) << 24, 0x80110000u);
     }
+    // The texture copies of the first primitive: the two ids, then one word per vertex.
+    const bool tex = k.grey;
+    for (u32 b = 0; b < 4; b++)
+      EXPECT_EQ(work[0][b], tex ? rf_rd8(PRIM + (b < 2 ? 6 : 8) + b) : 0xEE) << "W+" << 12 + b;
+    for (u32 v = 0; v < 4; v++)
+      for (u32 b = 0; b < 4; b++)
+        EXPECT_EQ(work[0][32 + 24 * v + b - 12], tex ? rf_rd8(PRIM + 4 + 4 * v + b) : 0xEE) << v << " " << b;
   }
 }
 
