@@ -1284,6 +1284,30 @@ void put_matrix(u32 a, const Mat &m) {
 }
 s16 elem(u32 a, int r, int c) { return (s16)rf_rd16(a + 2 * (u32)(3 * r + c)); }
 
+// The offsets go to OFX and OFY in 16.16, each from its own argument; the
+// local-screen matrix sets the rotation, then the translation, from m.
+TEST_F(MainC, GeometryOffsetAndLocalScreenMatrix) {
+  struct {
+    u32 x, y, ofx, ofy;
+  } cases[] = {{160, 120, 160u << 16, 120u << 16}, {0xFFFFFFFF, 0x10007, 0xFFFF0000, 0x00070000}, {0, 0x8000, 0, 0x80000000}};
+  for (auto &c : cases) {
+    rf_args({c.x, c.y});
+    rf_call("SetGeomOffset");
+    EXPECT_EQ(gte_read_ctrl(24), c.ofx) << c.x;
+    EXPECT_EQ(gte_read_ctrl(25), c.ofy) << c.y;
+  }
+  rf_mock(0x800201AC);
+  rf_mock(0x800201DC);
+  rf_args({0x80100000});
+  rf_call("GsSetLsMatrix");
+  ASSERT_EQ(rf_calls.size(), 2u);
+  for (u32 k = 0; k < 2; k++) {
+    EXPECT_EQ(rf_calls[k].addr, k ? 0x800201DCu : 0x800201ACu);
+    EXPECT_EQ(rf_calls[k].a[0], 0x80100000u);
+    EXPECT_EQ(rf_calls[k].sp, RF_SP);
+  }
+}
+
 TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
   const u32 A = 0x80100000, B = 0x80100040;
   Mat a = {{{4096, 0, 0}, {0, 2048, -2048}, {100, 300, -4096}}, 0x1111, {1, 2, 3}};
@@ -1423,6 +1447,38 @@ TEST_F(MainC, SwapsAlternateBuffersAndCountNeverReachesZero) {
   EXPECT_EQ(rf_mock_at(0x8002981C).calls[0].a[0], 1u);
 }
 
+// Each swap shows the buffer drawn until now at both of its origins, then
+// turns the display on, flips, and moves the clip and offset to the other.
+TEST_F(MainC, SwapShowsTheDrawnBufferThenMovesTheClipAndOffset) {
+  const u32 PUT = 0x8002A184, MASK = 0x8002981C, CLIP = 0x8002E36C, OFS = 0x8002E238;
+  for (u32 a : {PUT, MASK, CLIP, OFS}) rf_mock(a);
+  const u16 bx[2] = {16, 336}, by[2] = {8, 264};
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr16(0x80058370 + 2 * i, bx[i]);
+    rf_wr16(0x80058374 + 2 * i, by[i]);
+  }
+  rf_wr32(0x80058F44, 0xABCDEF01);
+  rf_wr32(0x8005AE78, 5);
+  for (u32 a : {0u, 1u}) {
+    rf_wr16(0x8005AE7C, (u16)a);
+    rf_calls.clear();
+    rf_call("GsSwapDispBuff");
+    EXPECT_EQ(rf_rd16(0x80058F40), bx[a]);
+    EXPECT_EQ(rf_rd16(0x80058F42), by[a]);
+    EXPECT_EQ(rf_rd32(0x80058F44), 0xABCDEF01u) << "the display size is not the swap's";
+    EXPECT_EQ(rf_rd16(0x8005AE7C), a ? 0 : 1);
+    EXPECT_EQ(rf_rd32(0x8005AE78), 6 + a);
+    ASSERT_EQ(rf_calls.size(), 4u);
+    const u32 order[4] = {PUT, MASK, CLIP, OFS};
+    for (u32 k = 0; k < 4; k++) {
+      EXPECT_EQ(rf_calls[k].addr, order[k]);
+      EXPECT_EQ(rf_calls[k].sp, RF_SP);
+    }
+    EXPECT_EQ(rf_calls[0].a[0], 0x80058F40u);
+    EXPECT_EQ(rf_calls[1].a[0], 1u);
+  }
+}
+
 TEST_F(MainC, ScreenClearPacketOfTheActiveBuffer) {
   const u32 OTH = 0x80100000;
   RfMock &add = rf_mock(0x80028D3C);
@@ -1441,6 +1497,22 @@ TEST_F(MainC, ScreenClearPacketOfTheActiveBuffer) {
   EXPECT_EQ(rf_rd32(Q + 12), (240u << 16) | 480) << "24-bit: 1.5 VRAM pixels per screen pixel";
   EXPECT_EQ(add.calls[0].a[0], 0x80120000u);
   EXPECT_EQ(add.calls[0].a[1], Q);
+  // Buffer 0 at 16 bits: its own packet, every byte but the tag's, the other packet left alone.
+  const u32 Q0 = 0x80054F60;
+  for (u32 i = 0; i < 16; i++) rf_wr8(Q0 + i, 0xEE);
+  rf_wr16(0x80058370, 24);
+  rf_wr16(0x80058374, 40);
+  rf_wr16(0x8005AE7C, 0);
+  rf_wr8(0x80058F51, 0);
+  rf_wr32(0x80059158, 0x123400F0);
+  rf_args({0x1FF, 0x280, 0x37F, OTH});
+  rf_call("GsSortClear");
+  EXPECT_EQ(rf_rd32(Q0), 0xEEEEEEEEu);
+  EXPECT_EQ(rf_rd32(Q0 + 4), 0xEE7F80FFu);
+  EXPECT_EQ(rf_rd32(Q0 + 8), (40u << 16) | 24);
+  EXPECT_EQ(rf_rd32(Q0 + 12), (240u << 16) | 320);
+  EXPECT_EQ(rf_rd32(Q + 4), 0x00030201u);
+  EXPECT_EQ(add.calls[1].a[1], Q0);
 }
 
 TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
@@ -1621,6 +1693,22 @@ class MainCSubdiv : public MainC {
     return rf_call("subdiv_gt3_top");
   }
 };
+
+// The full entry starts at its own depth and frame: one level short of the
+// count gives the last level's four pieces.
+TEST_F(MainCSubdiv, FullEntryStartsAtTheDepthAndFrameItIsGiven) {
+  struct {
+    u32 levels, depth, packets;
+  } cases[] = {{1, 0, 4}, {2, 0, 16}, {2, 1, 4}, {3, 1, 16}};
+  for (auto &c : cases) {
+    rf_wr32(ENTRY, 0x00FFFFFF);
+    rf_wr32(CTX, c.levels);
+    rf_args({PK, CTX, c.depth, CTX + 0x60});
+    EXPECT_EQ(rf_call("subdiv_gt3"), PK + 40 * c.packets) << c.levels << " from " << c.depth;
+    EXPECT_EQ(zel_mach->cpu.r[4], PK + 40 * c.packets);
+    EXPECT_EQ(chain(ENTRY).size(), c.packets);
+  }
+}
 
 TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
   struct {
