@@ -339,7 +339,7 @@ TEST_F(MainC, FullRingTimesOutWithoutWriting) {
 }
 
 TEST_F(MainC, SyncWithoutWaitingCountsWhatIsLeft) {
-  rf_mock(0x8002BC54);
+  RfMock &run = rf_mock(0x8002BC54);
   struct {
     u32 wr, rd, chcr, stat, want;
   } cases[] = {
@@ -351,8 +351,10 @@ TEST_F(MainC, SyncWithoutWaitingCountsWhatIsLeft) {
     rf_wr32(QRD, c.rd);
     rf_io_script = {{CHCR2, {c.chcr}}, {GP1, {c.stat}}};
     rf_io_begin();
+    run.calls.clear();
     rf_args({1});
     EXPECT_EQ(rf_call("gpu_sync"), c.want) << c.wr << "-" << c.rd << " chcr " << c.chcr << " stat " << c.stat;
+    EXPECT_EQ(run.calls.size(), c.wr != c.rd ? 1u : 0u) << "the runner only for a waiting request";
     // GPUSTAT is read only when channel 2 is idle.
     EXPECT_EQ(rf_io_log().size(), c.chcr ? 1u : 2u);
     rf_io_end();
@@ -381,6 +383,26 @@ TEST_F(MainC, SyncWaitsUnderTheAlarm) {
   rf_io_begin();
   rf_args({0});
   EXPECT_EQ(rf_call("gpu_sync"), 0xFFFFFFFFu);
+  rf_io_end();
+  // A ring that never drains: the runner before each alarm check, -1 at the
+  // time-out, and the channel never looked at.
+  rf_mocks().clear();
+  rf_calls.clear();
+  rf_mock(0x8002C1E4);
+  RfMock &alarm = rf_mock(0x8002C218, {0, 0, 1});
+  RfMock &stuck = rf_mock(0x8002BC54);
+  rf_wr32(QWR, 5);
+  rf_wr32(QRD, 1);
+  rf_io_script = {{CHCR2, {0}}, {GP1, {0x04000000}}};
+  rf_io_begin();
+  rf_args({0});
+  EXPECT_EQ(rf_call("gpu_sync"), 0xFFFFFFFFu);
+  EXPECT_EQ(stuck.calls.size(), 3u);
+  EXPECT_EQ(alarm.calls.size(), 3u);
+  EXPECT_TRUE(rf_io_log().empty());
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8002C1E4, 0x8002BC54, 0x8002C218, 0x8002BC54, 0x8002C218, 0x8002BC54, 0x8002C218}));
 }
 
 TEST_F(MainC, ControlShadowAndLowLevelSends) {
