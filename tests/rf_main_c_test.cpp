@@ -1157,9 +1157,10 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
   };
   for (auto &c : cases) {
     rf_wr16(RECT, (u16)c.x);
-    rf_wr16(RECT + 2, 0);
+    rf_wr16(RECT + 2, 0x30);
     rf_wr16(RECT + 4, (u16)c.w);
     rf_wr16(RECT + 6, (u16)c.h);
+    for (u32 i = 0; i < 52; i += 4) rf_wr32(Q + i, 0xCCCCCCCC);
     rf_io_script = {{GP1, {0x7FF}}};
     rf_io_begin();
     rf_args({RECT, c.c});
@@ -1168,12 +1169,19 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.w);
     EXPECT_EQ(rf_rd32(RECT + 4), c.wh) << "clamped in place";
     u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | 0x7FF;
+    const u32 xy = 0x00300000u | (u16)c.x;
     if (c.shortform) {
       EXPECT_EQ(rf_rd32(Q), 0x05FFFFFFu);
       EXPECT_EQ(rf_rd32(Q + 8), mode);
       EXPECT_EQ(rf_rd32(Q + 12), (c.c & 0xFFFFFF) | 0x02000000u);
       EXPECT_EQ(rf_rd32(Q + 20), c.wh);
+      EXPECT_EQ(rf_rd32(Q + 4), 0xE6000000u);
+      EXPECT_EQ(rf_rd32(Q + 16), xy);
+      for (u32 i = 24; i < 52; i += 4) EXPECT_EQ(rf_rd32(Q + i), 0xCCCCCCCCu) << "the short form ends at +24";
     } else {
+      const u32 head[5] = {0x08054E24, 0xE3000000, 0xE4FFFFFF, 0xE5000000, 0xE6000000};
+      for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd32(Q + 4 * i), head[i]) << "+" << 4 * i;
+      EXPECT_EQ(rf_rd32(Q + 28), xy);
       EXPECT_EQ(rf_rd32(Q), 0x08054E24u);
       EXPECT_EQ(rf_rd32(Q + 20), mode);
       EXPECT_EQ(rf_rd32(Q + 24), (c.c & 0xFFFFFF) | 0x60000000u);
