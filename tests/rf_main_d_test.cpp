@@ -514,6 +514,9 @@ TEST_F(MainD, LightModeAmbientAndRelocation) {
   EXPECT_EQ(rf_rd32(T), 1u);
   EXPECT_EQ(rf_rd32(T + 8 + 28 + 16), T + 8 + 0x210) << "relocated once";
   EXPECT_EQ(rf_rd32(T + 8 + 4), 0u) << "counts untouched";
+  for (u32 i = 0; i < 2; i++)
+    for (u32 o : {0u, 8u, 16u})
+      EXPECT_EQ(rf_rd32(T + 8 + 28 * i + o), T + 8 + 0x100 * (i + 1) + o) << "object " << i << " table +" << o;
 }
 
 TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
@@ -536,6 +539,29 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   EXPECT_EQ(axis.calls[0].a[2], 0u);
   EXPECT_EQ(apply.calls[0].a[2], 0x80059234u);
   EXPECT_EQ((s32)rf_rd32(RF_SP - 192 + 144), -10);
+  // The twist turns the screen matrix back by rz, in both builders.
+  const u32 WS = 0x80059220, SCREEN = 0x80059288;
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(SCREEN + i, 0x51000000 + i);
+  rf_wr32(RV + 24, 12345);
+  rf_mock(0x80031374, {13});  // Lzc: the exact-root paths need no 20.12 root
+  std::vector<u32> ws;
+  for (const char *fn : {"GsSetRefView2", "GsSetRefView2L"}) {
+    rf_mock_at(0x8002FE28).calls.clear();
+    ws.clear();
+    rf_mock_at(0x8002FE28).action = [&ws](RfMock &) {
+      for (u32 i = 0; i < 32; i += 4) ws.push_back(rf_rd32(zel_mach->cpu.r[4] + i));
+    };
+    rf_args({RV});
+    rf_call(fn);
+    RfMock &twist = rf_mock_at(0x8002FE28);
+    ASSERT_EQ(twist.calls.size(), 1u) << fn;
+    EXPECT_EQ(twist.calls[0].a[0], WS) << fn;
+    EXPECT_EQ((s32)twist.calls[0].a[1], -12345) << fn;
+    ASSERT_EQ(ws.size(), 8u);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(ws[i], 0x51000000 + 4 * i) << fn << " screen matrix word " << i;
+  }
+  rf_mock_at(0x8002FE28).action = nullptr;
+  rf_wr32(RV + 24, 0);
   // Coincident points: 1, and the saved matrix is left alone.
   rf_wr32(0x80058E20, 0x5A5A);
   rf_wr32(RV + 16, 20);
@@ -829,6 +855,7 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
+    for (u32 i = 0; i < 0x4000; i += 4) rf_wr32(OT + i, 0x00123450);  // every entry links on
     gt3(0, c.v);
     rf_wr16(BLOCK, (u16)c.count);
     rf_wr16(BLOCK + 2, 2);
@@ -839,7 +866,7 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
       EXPECT_EQ(rf_rd32(pk), c.buf ? 0xBBBBBBBBu : 0xAAAAAAAAu);
       continue;
     }
-    EXPECT_EQ(rf_rd8(pk + 3), 9);
+    EXPECT_EQ(rf_rd32(pk), 0x09123450u) << "the entry's old link under the length";
     EXPECT_EQ(rf_rd32(pk + 8), (120u << 16) | 160);
     u32 otz = gte_read_data(7);
     EXPECT_EQ(rf_rd32(OT + 4 * (otz >> 2)), pk & 0xFFFFFF) << "indexed by OTZ >> shift";
