@@ -450,6 +450,9 @@ TEST_F(MainC, ClearOtagStartsChannelSixFromTheLastEntry) {
   EXPECT_EQ(rf_call("gpu_clear_otag"), 256u);
   EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(DPCR, 0x800), W(DPCR, 0x08000800), W(CHCR6, 0), W(MADR6, 0x80100000 + 1020),
                                             W(BCR6, 256), W(CHCR6, 0x11000002), Rd(CHCR6, 0x01000000), Rd(CHCR6, 0)}));
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8002C1E4, 0x8002C218})) << "the wait is armed, then checked once";
   rf_io_end();
   rf_mocks().clear();
   rf_mock(0x8002C1E4);
@@ -1891,6 +1894,9 @@ TEST_F(MainCSorter, GouraudTrianglesAreCulledByWindingAndSortedByDepth) {
   EXPECT_EQ(rf_rd32(PK + 16), (120u << 16) | 260);
   EXPECT_EQ(rf_rd32(PK + 24), (220u << 16) | 160);
   EXPECT_EQ(rf_rd8(PK + 7), 0x30) << "NCCT keeps the code of RGBC";
+  EXPECT_EQ(rf_rd32(PK + 12), rf_rd32(PK + 4)) << "one normal for all three: one colour";
+  EXPECT_EQ(rf_rd32(PK + 20), rf_rd32(PK + 4));
+  EXPECT_EQ(rf_rd32(PK + 56), 0xEEEEEEEEu) << "nothing past the second packet";
   // count 0: nothing happens.
   for (u32 i = 0; i < 1024; i += 4) rf_wr32(PK + i, 0xEEEEEEEE);
   lit(0);

@@ -544,6 +544,7 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   for (u32 i = 0; i < 32; i += 4) rf_wr32(SCREEN + i, 0x51000000 + i);
   rf_wr32(RV + 24, 12345);
   rf_mock(0x80031374, {13});  // Lzc: the exact-root paths need no 20.12 root
+  rf_wr32(WS + 32, 0x5A5A5A5A);
   std::vector<u32> ws;
   for (const char *fn : {"GsSetRefView2", "GsSetRefView2L"}) {
     rf_mock_at(0x8002FE28).calls.clear();
@@ -559,6 +560,7 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
     EXPECT_EQ((s32)twist.calls[0].a[1], -12345) << fn;
     ASSERT_EQ(ws.size(), 8u);
     for (u32 i = 0; i < 8; i++) EXPECT_EQ(ws[i], 0x51000000 + 4 * i) << fn << " screen matrix word " << i;
+    EXPECT_EQ(rf_rd32(WS + 32), 0x5A5A5A5Au) << fn << ": 32 bytes copied, no more";
   }
   rf_mock_at(0x8002FE28).action = nullptr;
   rf_wr32(RV + 24, 0);
@@ -1067,6 +1069,9 @@ TEST_F(MainDDiv, HandlersProjectCopyAndDivideEachPrimitiveFromTheirFrame) {
       rf_args({PRIM, VT, PK, 2, 0x24, OTH, W});
     const u32 kept = avg ? 2 : 1;
     EXPECT_EQ(rf_call(k.name), avg ? PK + 0x200 : PK + 0x100);
+    // The work area's record pointers, set before the loop.
+    const u32 ptrs = k.vidx.size() == 4 ? W + 240 : W + 168;
+    for (u32 v = 0; v < k.vidx.size(); v++) EXPECT_EQ(rd(ptrs + 4 * v), W + 24 + 24 * v) << "record pointer " << v;
     if (k.name != std::string("gs_div_nf3")) {
       EXPECT_EQ(zel_mach->cpu.r[8], 2u) << "t0: the count";
     }
@@ -1163,7 +1168,7 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
     std::vector<u32> first_vertex;
     rf_mock(NCLIP4, {1}, [&](RfMock &) {
       first_vertex.push_back(rd(W + 24));
-      rf_wr16(zel_mach->cpu.r[29] + 52, 8);
+      rf_wr16(zel_mach->cpu.r[29] + 52, 200);
     });
     rf_mock(SZ4);
     std::vector<std::vector<u32>> ncc3_stack;
@@ -1207,7 +1212,7 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
                 (std::vector<u32>{NT + 8 * (ft4 ? 9 + 4 * p : 12 + 4 * p), colour, ft4 ? W + 16 : W + 108}));
       auto at = [&](u32 o) { return work[p][o - 12]; };
       EXPECT_EQ(at(19), k.grey && !ft4 ? 0x26 : 0x27) << "code byte of primitive " << p;
-      EXPECT_EQ((u32)at(20) | (u32)at(21) << 8 | (u32)at(22) << 16 | (u32)at(23) << 24, 0x80110000u);
+      EXPECT_EQ((u32)at(20) | (u32)at(21) << 8 | (u32)at(22) << 16 | (u32)at(23) << 24, 0x80110000u + 4 * (200 >> 4));
     }
     // The texture copies of the first primitive: the two ids, then one word per vertex.
     const bool tex = k.grey;

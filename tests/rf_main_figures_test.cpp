@@ -604,7 +604,7 @@ TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
     return (u32)r;
   };
   // Viewpoint 0, reference (300, 400, 0): squares 90000 and 160000 of 250000.
-  for (u32 k : {12u, 13u}) {
+  for (u32 k : {11u, 12u, 13u}) {
     SCOPED_TRACE(testing::Message() << k << " leading zeros");
     rf_mocks().clear();
     rf_calls.clear();
@@ -621,8 +621,12 @@ TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
     const u32 SP = RF_SP - 184, X = 'x', Y = 'y', NEG4096 = (u32)-4096;
     std::vector<Want> want;
     if (k < 13)
-      want = {{SQRT12, {160000u * 4096 / 250000}}, {SQRT12, {90000u * 4096 / 250000}}, {AXIS, {SP + 48, 3276, 2457, X}},
-              {SQRT12, {4096}}, {SQRT12, {0}}, {AXIS, {SP + 48, NEG4096, 0, Y}}};
+      want = {{SQRT12, {(160000u << k) / (250000u >> (12 - k))}},
+              {SQRT12, {(90000u << k) / (250000u >> (12 - k))}},
+              {AXIS, {SP + 48, 3276, 2457, X}},
+              {SQRT12, {(90000u << k) / (90000u >> (12 - k))}},
+              {SQRT12, {0}},
+              {AXIS, {SP + 48, NEG4096, 0, Y}}};
     else
       want = {{ROOT0, {250000}}, {ROOT0, {90000}}, {ROOT0, {250000}}, {AXIS, {SP + 48, 3276, 2457, X}},
               {ROOT0, {90000}}, {ROOT0, {90000}}, {AXIS, {SP + 48, NEG4096, 0, Y}}};
