@@ -1950,12 +1950,16 @@ TEST_F(MainCSorter, LitQuadsLinkAndLight) {
     rf_wr32(REC + 24 * i + 4, 0x38808080);
     for (u32 k = 0; k < 4; k++) rf_wr32(REC + 24 * i + 8 + 4 * k, nv(k, quads[i][k]));
   }
+  for (int r = 13; r <= 15; r++) gte_write_ctrl(r, 4096);  // a white background light: colours are not 0
   lit(2);
   EXPECT_EQ(rf_call("tmd_sort_g4"), PK + 36) << "the overflowing quad is dropped after its screen words";
   EXPECT_EQ(rf_rd8(PK + 3), 8);
   EXPECT_EQ(rf_rd32(PK + 32), (220u << 16) | 260);
   EXPECT_EQ(rf_rd32(PK + 36 + 8), (120u << 16) | 160) << "dropped quad's early stores stay";
   EXPECT_EQ(rf_rd32(PK + 36), 0xEEEEEEEEu) << "and it has no tag";
+  // One normal and one colour for all four vertices: four equal colour words, the fourth's by NCCS.
+  EXPECT_NE(rf_rd32(PK + 4) & 0xFFFFFF, 0u);
+  for (u32 k = 1; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 4 + 8 * k), rf_rd32(PK + 4)) << "colour of vertex " << k;
   // GT4: the same front-facing quad; texture words copied, grey lit by rule B.
   for (u32 k = 0; k < 4; k++) {
     rf_wr32(REC + 4 + 4 * k, 0x11000000u + k);
@@ -1969,6 +1973,7 @@ TEST_F(MainCSorter, LitQuadsLinkAndLight) {
   EXPECT_EQ(rf_rd32(PK + 48), 0x11000003u);
   EXPECT_EQ(rf_rd32(PK + 44), (220u << 16) | 260);
   EXPECT_EQ(rf_rd8(PK + 7), 0x3D) << "rule B keeps bit 0";
+  for (u32 k = 1; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 4 + 12 * k), rf_rd32(PK + 4)) << "colour of vertex " << k;
 }
 
 }  // namespace
