@@ -1073,6 +1073,15 @@ TEST_F(MainC, ImageWorkersClampTheCallersRectangle) {
         std::vector<RfIo> w = writes();
         ASSERT_GE(w.size(), 5u);
         EXPECT_EQ(w[4], W(GP0, (u32)(u16)c.ch << 16 | (u16)c.cw));
+        // The whole picture by DMA blocks of 16 words, to or from RAM.
+        const u32 blocks = ((u32)c.cw * (u32)c.ch + 1) >> 5;
+        if (blocks) {
+          const bool load = fn[4] == 'l';
+          ASSERT_GE(w.size(), 9u);
+          const std::vector<RfIo> tail(w.end() - 4, w.end());
+          EXPECT_EQ(tail, (std::vector<RfIo>{W(GP1, load ? 0x04000002 : 0x04000003), W(MADR2, PIX),
+                                             W(BCR2, blocks << 16 | 16), W(CHCR2, load ? 0x01000201 : 0x01000200)}));
+        }
       }
       rf_io_end();
     }
@@ -1427,6 +1436,8 @@ TEST_F(MainC, GraphicsSystemParameters) {
   EXPECT_EQ(rf_rd16(0x80058E70), 0) << "light matrix has no rotation";
   EXPECT_EQ(rf_rd32(0x80054F60), 0x03000000u);
   EXPECT_EQ(rf_rd32(0x80054F64), 0x02000000u);
+  EXPECT_EQ(rf_rd32(0x80054F70), 0x03000000u) << "the second buffer's packet too";
+  EXPECT_EQ(rf_rd32(0x80054F74), 0x02000000u);
   EXPECT_EQ(rf_rd32(0x8005AE78), 1u);
   // A width of 0 takes the console's quotient, not a host trap.
   rf_args({0, 240});

@@ -228,9 +228,13 @@ TEST_F(MainDCoords, LoopingChainEndsAtTheArraysEnd) {
   link(0, 3, rec(1));
   link(1, 3, rec(0));
   rf_wr32(0x8005AE58, 0x1234);  // the global after the chain array
+  for (u32 i = 4; i < 32; i += 4) rf_wr32(rec(0) + 36 + i, 0xCB000000 + i);
+  rf_wr32(M + 32, 0x5A5A5A5A);
   rf_args({rec(0), M});
   rf_call("GsGetLw");
   EXPECT_EQ(rf_rd32(M), 0xCA000000u);
+  for (u32 i = 4; i < 32; i += 4) EXPECT_EQ(rf_rd32(M + i), 0xCB000000 + i) << "the whole cached matrix, +" << i;
+  EXPECT_EQ(rf_rd32(M + 32), 0x5A5A5A5Au) << "and no more";
   EXPECT_EQ(rf_rd32(0x8005AE58), 0x1234u) << "the lighting mode is not overwritten";
   EXPECT_TRUE(mul->calls.empty());
 }
@@ -426,7 +430,8 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
     u32 id;
     s32 x, y, z;
     u8 r, g, b;
-  } cases[] = {{0, 0, 0, -2048, 1, 128, 254}, {2, 300, 400, 0, 254, 1, 128}, {3, 0, 4096, 0, 255, 255, 255}};
+  } cases[] = {{0, 0, 0, -2048, 1, 128, 254}, {2, 300, 400, 0, 254, 1, 128}, {3, 0, 4096, 0, 255, 255, 255},
+               {1, 0, 0, 100, 0, 255, 255}};
   for (const Case &c : cases) {
     set.calls.clear();
     for (u32 i = 0; i < 9; i++) {
@@ -569,6 +574,9 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   rf_wr32(RV + 16, 20);
   rf_args({RV});
   EXPECT_EQ(rf_call("GsSetRefView2"), 1u);
+  EXPECT_EQ(rf_rd32(0x80058E20), 0x5A5Au);
+  rf_args({RV});
+  EXPECT_EQ(rf_call("GsSetRefView2L"), 1u);
   EXPECT_EQ(rf_rd32(0x80058E20), 0x5A5Au);
 }
 
