@@ -607,6 +607,27 @@ TEST_F(MainC, ResetGraphByModeClass) {
   }
 }
 
+// The wait's debug message and the synchronisation slot with the caller's mode.
+TEST_F(MainC, DrawSyncReportsThenAsksTheSyncSlot) {
+  constexpr u32 SYNC = 0x80078000;
+  rf_wr32(ROUTINES + 60, SYNC);
+  RfMock &sync = rf_mock(SYNC, {0x4321});
+  RfMock &dbg = rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  rf_args({7});
+  EXPECT_EQ(rf_call("DrawSync"), 0x4321u);
+  ASSERT_EQ(dbg.calls.size(), 1u);
+  EXPECT_EQ(dbg.calls[0].a[0], 0x800114CCu);
+  EXPECT_EQ(dbg.calls[0].a[1], 7u);
+  ASSERT_EQ(sync.calls.size(), 1u);
+  EXPECT_EQ(sync.calls[0].a[0], 7u);
+  EXPECT_EQ(sync.calls[0].sp, RF_SP);
+  rf_wr8(0x8004E392, 1);
+  rf_args({0});
+  rf_call("DrawSync");
+  EXPECT_EQ(dbg.calls.size(), 1u) << "below level 2 nothing is printed";
+}
+
 // The mask word by the argument, and the forgetting of the last display
 // environment only when the display goes off.
 TEST_F(MainC, DisplayMaskWordAndForgetting) {
@@ -856,6 +877,7 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {0, 0, 256, 240, 5, 5, 1, 0x02030201, 0, (240u << 16) | 256, 9},
       {8, 0, 64, 240, 100, 7, 1, 0x60030201, ((u32)(u16)-7 << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 2048, 600, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {64, 16, 256, 240, 5, 5, 1, 0x02030201, (16u << 16) | 64, (240u << 16) | 256, 9},
       {0, 0, 320, 240, 0, 0, 0, 0xAAAAAAAA, 0xAAAAAAAA, 0xAAAAAAAA, 6},
   };
   for (auto &c : cases) {
@@ -1222,10 +1244,14 @@ TEST_F(MainC, ImageFrontEndsQueueTheirWorkers) {
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 12, RECT, 8, 0xFF}));
   rf_args({RECT, 0x80110000});
   rf_call("StoreImage");
+  EXPECT_EQ(check.calls.back().a[0], 0x8001151Cu);
+  EXPECT_EQ(check.calls.back().a[1], RECT);
   c = add.calls.back();
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 28, RECT, 8, 0x80110000}));
   rf_args({RECT, 0x30, 0x40});
   rf_call("MoveImage");
+  EXPECT_EQ(check.calls.back().a[0], 0x80011528u);
+  EXPECT_EQ(check.calls.back().a[1], RECT);
   c = add.calls.back();
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 24, 0x8004E438, 20, 0}));
   EXPECT_EQ(rf_rd32(0x8004E440), 0x00200010u);

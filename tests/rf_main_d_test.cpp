@@ -850,6 +850,8 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
   const s16 front[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
   const s16 back[3][3] = {{0, 0, 0}, {0, 100, 0}, {100, 0, 0}};
   const s16 flat[3][3] = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
+  // 100 units from the eye at a projection distance of 1000: the division overflows, no depth saturates
+  const s16 near[3][3] = {{0, 0, -900}, {10, 0, -900}, {0, 10, -900}};
   struct {
     const char *what;
     const s16 (*v)[3];
@@ -862,6 +864,7 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
       {"back face kept", back, 0, 1, 1, true},
       {"degenerate, kept faces", flat, 0, 1, 1, false},
       {"count 0 sorts one", front, 0, 0, 0, true},
+      {"too near: divide overflow", near, 0, 1, 1, false},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -882,6 +885,22 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
     EXPECT_EQ(rf_rd32(OT + 4 * (otz >> 2)), pk & 0xFFFFFF) << "indexed by OTZ >> shift";
     rf_wr32(OT + 4 * (otz >> 2), 0);
   }
+}
+
+// The next record's vertices are loaded while the current one is tested:
+// the second record is drawn from its own.
+TEST_F(MainDPmd, EachTriangleRecordProjectsItsOwnVertices) {
+  const s16 a[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
+  const s16 b[3][3] = {{-100, -50, 0}, {0, -50, 0}, {-100, 50, 0}};
+  gt3(0, a);
+  gt3(1, b);
+  rf_wr16(BLOCK, 2);
+  sort("pmd_sort_gt3", 0, 0);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 8), (120u << 16) | 160);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 104 + 8), (70u << 16) | 60);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 104 + 20), (70u << 16) | 160);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 104 + 32), (170u << 16) | 60);
+  EXPECT_EQ(rf_rd8(BLOCK + 4 + 104 + 3), 9);
 }
 
 TEST_F(MainDPmd, QuadrilateralsProjectTheirFourthVertex) {

@@ -814,8 +814,11 @@ TEST_F(SmallEntries, GraphicsParametersLeaveTheLightAndColourMatricesEmpty) {
   constexpr u32 LIGHT = 0x80058E70, COLOUR = 0x80058F60, SCREEN = 0x80059288;
   for (u32 a : {LIGHT, COLOUR, SCREEN})
     for (u32 i = 0; i < 32; i += 4) rf_wr32(a + i, 0xA5A5A5A5);
+  rf_wr16(0x80059160 + 18, 0x7E57);  // the identity's pad: not the routine's, copied with it
   rf_args({320, 240});
   rf_call("gs_init_params");
+  EXPECT_EQ(rf_rd16(0x80059160 + 18), 0x7E57);
+  for (u32 a : {LIGHT, COLOUR, SCREEN}) EXPECT_EQ(rf_rd16(a + 18), 0x7E57) << std::hex << a;
   for (u32 a : {LIGHT, COLOUR})
     for (u32 i = 0; i < 32; i += 2) {
       if (i == 18) continue;  // the pad is the identity's
