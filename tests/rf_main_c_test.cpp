@@ -878,6 +878,7 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {8, 0, 64, 240, 100, 7, 1, 0x60030201, ((u32)(u16)-7 << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 2048, 600, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
       {64, 16, 256, 240, 5, 5, 1, 0x02030201, (16u << 16) | 64, (240u << 16) | 256, 9},
+      {8, 16, 64, 240, 100, 7, 1, 0x60030201, (9u << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 320, 240, 0, 0, 0, 0xAAAAAAAA, 0xAAAAAAAA, 0xAAAAAAAA, 6},
   };
   for (auto &c : cases) {
@@ -1242,6 +1243,9 @@ TEST_F(MainC, ImageFrontEndsQueueTheirWorkers) {
   EXPECT_EQ(check.calls.back().a[0], 0x80011504u);
   RfCall c = add.calls.back();
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 12, RECT, 8, 0xFF}));
+  rf_args({RECT, 0x1FF, 0x2AB, 0x3CD});
+  rf_call("ClearImage");
+  EXPECT_EQ(add.calls.back().a[3], 0x00CDABFFu) << "each component's low byte in its own place";
   rf_args({RECT, 0x80110000});
   rf_call("StoreImage");
   EXPECT_EQ(check.calls.back().a[0], 0x8001151Cu);

@@ -798,6 +798,8 @@ TEST_F(SmallEntries, CoordinateProductsLandInTheirOwnSystem) {
       rf_wr32(M1 + 20 + 4 * k, 10 + k);
       rf_wr32(M2 + 20 + 4 * k, 1000 + k);
     }
+    rf_wr32(M1 + 32, 0x5A5A5A5A);
+    rf_wr32(M2 + 32, 0x5A5A5A5A);
     rf_args({M1, M2});
     rf_call(three ? "GsMulCoord3" : "GsMulCoord2");
     const u32 SP = RF_SP - 48;
@@ -807,6 +809,8 @@ TEST_F(SmallEntries, CoordinateProductsLandInTheirOwnSystem) {
       EXPECT_EQ(rf_rd32(into + 20 + 4 * k), 100 * (k + 1) + 10 + k) << k;
       EXPECT_EQ(rf_rd32(other + 20 + 4 * k), (three ? 1000 : 10) + k) << "the other system's translation";
     }
+    EXPECT_EQ(rf_rd32(M1 + 32), 0x5A5A5A5Au) << "three translation words, no more";
+    EXPECT_EQ(rf_rd32(M2 + 32), 0x5A5A5A5Au);
   }
 }
 
