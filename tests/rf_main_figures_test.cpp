@@ -800,6 +800,7 @@ TEST_F(SmallEntries, CoordinateProductsLandInTheirOwnSystem) {
     }
     rf_wr32(M1 + 32, 0x5A5A5A5A);
     rf_wr32(M2 + 32, 0x5A5A5A5A);
+    rf_wr32(RF_SP - 48 + 28, 7);  // the frame word after the rotated translation
     rf_args({M1, M2});
     rf_call(three ? "GsMulCoord3" : "GsMulCoord2");
     const u32 SP = RF_SP - 48;
