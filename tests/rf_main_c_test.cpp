@@ -136,6 +136,19 @@ TEST_F(MainC, PacketSettersAndDrawModes) {
   EXPECT_EQ(rf_rd32(P + 8), 0u);
   EXPECT_EQ(gm.calls[0].a[2], 0x1234u) << "tpage taken as 16 bits";
   EXPECT_EQ(tw.calls[0].a[0], 0u);
+  // Every byte of the packet, each word from its own encoder.
+  tw.results = {0xE2012345};
+  for (u32 i = 0; i < 16; i++) rf_wr8(P + i, 0xAA);
+  rf_args({P, 0x100, 0x7, 0x2345, 0x80100100});
+  rf_call("SetDrawMode");
+  EXPECT_EQ(rf_rd32(P), 0x02AAAAAAu);
+  EXPECT_EQ(rf_rd32(P + 4), 0xE1000111u);
+  EXPECT_EQ(rf_rd32(P + 8), 0xE2012345u);
+  EXPECT_EQ(rf_rd32(P + 12), 0xAAAAAAAAu);
+  EXPECT_EQ((std::vector<u32>{gm.calls[1].a[0], gm.calls[1].a[1], gm.calls[1].a[2]}), (std::vector<u32>{0x100, 7, 0x2345}));
+  EXPECT_EQ(tw.calls[1].a[0], 0x80100100u);
+  EXPECT_EQ(gm.calls[1].sp, RF_SP);
+  EXPECT_EQ(tw.calls[1].sp, RF_SP);
 }
 
 TEST_F(MainC, TextureWindowWords) {
@@ -191,6 +204,7 @@ TEST_F(MainC, RequestQueuedCopiesItsParameterBlock) {
     rf_wr32(QWR, 5);
     rf_wr32(QRD, 4);
     rf_args({ROUTINE, PARAM, c.len, 0x77});
+    rf_io_script = {{GP1, {0x04000000}}};  // a request wrongly run at once fails rather than waits
     rf_io_begin();
     EXPECT_EQ(rf_call("gpu_addque2"), 2u) << "waiting after the runner: (6 - 4) & 63";
     const u32 s = QUEUE + 96 * 5;
@@ -258,6 +272,55 @@ TEST_F(MainC, RequestRunsAtOnceWhenIdleAndWaitsForTheGpu) {
   EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(GP1, 0), Rd(GP1, 0), Rd(GP1, 0x04000000)}));
 }
 
+// At once only when the queue is off, or when the ring is empty, then
+// channel 2 idle, then nothing held, each tested only after the one before
+// passed; otherwise queued.
+TEST_F(MainC, RequestRunsAtOnceOnlyWhenEverythingIsIdle) {
+  const u32 ROUTINE = 0x80073000;
+  struct {
+    const char *what;
+    u8 on;
+    u32 wr, rd, chcr, hold;
+    bool now;
+    std::vector<RfIo> reads;
+  } cases[] = {
+      {"queue off", 0, 9, 3, 0x01000000, 1, true, {Rd(GP1, 0x04000000)}},
+      {"all idle", 1, 4, 4, 0, 0, true, {Rd(CHCR2, 0), Rd(GP1, 0x04000000)}},
+      {"ring not empty", 1, 5, 4, 0, 0, false, {}},
+      {"channel busy", 1, 4, 4, 0x01000000, 0, false, {Rd(CHCR2, 0x01000000)}},
+      {"held", 1, 4, 4, 0, 1, false, {Rd(CHCR2, 0)}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    RfMock &r = rf_mock(ROUTINE);
+    rf_mock(0x8002C1E4);
+    rf_mock(0x8003C190);
+    RfMock &cb = rf_mock(0x8003C074);
+    rf_mock(0x8002BC54);
+    rf_wr8(0x8004E391, c.on);
+    rf_wr32(QWR, c.wr);
+    rf_wr32(QRD, c.rd);
+    rf_wr32(0x8004E39C, c.hold);
+    rf_wr32(0x8004E398, 0);
+    rf_io_script = {{GP1, {0x04000000}}, {CHCR2, {c.chcr}}};
+    rf_io_begin();
+    rf_args({ROUTINE, 0x1234, 0, 0x99});
+    const u32 v0 = rf_call("gpu_addque2");
+    EXPECT_EQ(r.calls.size(), c.now ? 1u : 0u);
+    EXPECT_EQ(cb.calls.size(), c.now ? 0u : 1u);
+    EXPECT_EQ(rf_rd32(QWR), c.now ? c.wr : (c.wr + 1) & 63);
+    EXPECT_EQ(v0, c.now ? 0u : (((c.wr + 1) & 63) - c.rd) & 63);
+    EXPECT_EQ(rf_rd32(0x8004E398), 1u) << "every accepted request marks the queue";
+    std::vector<RfIo> reads;
+    for (const RfIo &io : rf_io_log())
+      if (!io.write) reads.push_back(io);
+    EXPECT_EQ(reads, c.reads);
+    rf_io_end();
+  }
+}
+
 TEST_F(MainC, FullRingTimesOutWithoutWriting) {
   rf_mock(0x8002C1E4);
   RfMock &alarm = rf_mock(0x8002C218, {0, 0, 1});
@@ -276,7 +339,7 @@ TEST_F(MainC, FullRingTimesOutWithoutWriting) {
 }
 
 TEST_F(MainC, SyncWithoutWaitingCountsWhatIsLeft) {
-  rf_mock(0x8002BC54);
+  RfMock &run = rf_mock(0x8002BC54);
   struct {
     u32 wr, rd, chcr, stat, want;
   } cases[] = {
@@ -288,8 +351,10 @@ TEST_F(MainC, SyncWithoutWaitingCountsWhatIsLeft) {
     rf_wr32(QRD, c.rd);
     rf_io_script = {{CHCR2, {c.chcr}}, {GP1, {c.stat}}};
     rf_io_begin();
+    run.calls.clear();
     rf_args({1});
     EXPECT_EQ(rf_call("gpu_sync"), c.want) << c.wr << "-" << c.rd << " chcr " << c.chcr << " stat " << c.stat;
+    EXPECT_EQ(run.calls.size(), c.wr != c.rd ? 1u : 0u) << "the runner only for a waiting request";
     // GPUSTAT is read only when channel 2 is idle.
     EXPECT_EQ(rf_io_log().size(), c.chcr ? 1u : 2u);
     rf_io_end();
@@ -318,6 +383,26 @@ TEST_F(MainC, SyncWaitsUnderTheAlarm) {
   rf_io_begin();
   rf_args({0});
   EXPECT_EQ(rf_call("gpu_sync"), 0xFFFFFFFFu);
+  rf_io_end();
+  // A ring that never drains: the runner before each alarm check, -1 at the
+  // time-out, and the channel never looked at.
+  rf_mocks().clear();
+  rf_calls.clear();
+  rf_mock(0x8002C1E4);
+  RfMock &alarm = rf_mock(0x8002C218, {0, 0, 1});
+  RfMock &stuck = rf_mock(0x8002BC54);
+  rf_wr32(QWR, 5);
+  rf_wr32(QRD, 1);
+  rf_io_script = {{CHCR2, {0}}, {GP1, {0x04000000}}};
+  rf_io_begin();
+  rf_args({0});
+  EXPECT_EQ(rf_call("gpu_sync"), 0xFFFFFFFFu);
+  EXPECT_EQ(stuck.calls.size(), 3u);
+  EXPECT_EQ(alarm.calls.size(), 3u);
+  EXPECT_TRUE(rf_io_log().empty());
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8002C1E4, 0x8002BC54, 0x8002C218, 0x8002BC54, 0x8002C218, 0x8002BC54, 0x8002C218}));
 }
 
 TEST_F(MainC, ControlShadowAndLowLevelSends) {
@@ -365,6 +450,9 @@ TEST_F(MainC, ClearOtagStartsChannelSixFromTheLastEntry) {
   EXPECT_EQ(rf_call("gpu_clear_otag"), 256u);
   EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{Rd(DPCR, 0x800), W(DPCR, 0x08000800), W(CHCR6, 0), W(MADR6, 0x80100000 + 1020),
                                             W(BCR6, 256), W(CHCR6, 0x11000002), Rd(CHCR6, 0x01000000), Rd(CHCR6, 0)}));
+  std::vector<u32> order;
+  for (const RfCall &c : rf_calls) order.push_back(c.addr);
+  EXPECT_EQ(order, (std::vector<u32>{0x8002C1E4, 0x8002C218})) << "the wait is armed, then checked once";
   rf_io_end();
   rf_mocks().clear();
   rf_mock(0x8002C1E4);
@@ -452,6 +540,124 @@ TEST_F(MainC, ResetGraphKeepsTheGpuInModeThree) {
   EXPECT_EQ(rf_rd32(0x8004E3A0 + 88), 0xFFFFFFFFu);
 }
 
+// Every mode class of the reset: the full start (0, 3, 5; the diagnostic for
+// 0 and 3 only), the graph type and VRAM limits from the reset's answer, and
+// the light reset of the other modes through the table's slot.
+TEST_F(MainC, ResetGraphByModeClass) {
+  constexpr u32 STATE = 0x8004E390, SLOT52 = 0x80077000;
+  rf_wr32(ROUTINES + 52, SLOT52);
+  RfMock &printf_ = rf_mock(0x80044D50);
+  RfMock &memset = rf_mock(0x8002C460, {}, [](RfMock &) {
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, (u8)zel_mach->cpu.r[5]);
+  });
+  RfMock &cb = rf_mock(0x8003C014);
+  RfMock &cw = rf_mock(0x8003CB3C);
+  RfMock &reset = rf_mock(0x8002BF40, {0x102});
+  RfMock &light = rf_mock(SLOT52, {0x55});
+  RfMock &dbg = rf_mock(PRINT);
+  for (u32 t = 0; t < 5; t++) {
+    rf_wr32(0x8004E410 + 4 * t, 0xAAAA0000u | (1000 + t));
+    rf_wr32(0x8004E424 + 4 * t, 0xBBBB0000u | (500 + t));
+  }
+  struct {
+    u32 mode;
+    bool full, diagnostic;
+  } cases[] = {{0, true, true}, {3, true, true}, {5, true, false}, {8, true, true}, {0xD, true, false},
+               {1, false, false}, {2, false, false}, {4, false, false}, {6, false, false}, {0xF, false, false}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    for (RfMock *m : {&printf_, &memset, &cb, &cw, &reset, &light, &dbg}) m->calls.clear();
+    rf_calls.clear();
+    for (u32 i = 0; i < 128; i++) rf_wr8(STATE + i, 0x11);
+    rf_wr8(0x8004E392, 2);  // debug level: the light reset reports itself
+    rf_args({c.mode});
+    u32 v0 = rf_call("ResetGraph");
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 32) << std::hex << k.addr;
+    if (!c.full) {
+      EXPECT_EQ(v0, 0x55u);
+      ASSERT_EQ(light.calls.size(), 1u);
+      EXPECT_EQ(light.calls[0].a[0], 1u);
+      ASSERT_EQ(dbg.calls.size(), 1u);
+      EXPECT_EQ(dbg.calls[0].a[0], 0x80011430u);
+      EXPECT_EQ(dbg.calls[0].a[1], c.mode);
+      EXPECT_EQ(rf_calls.size(), 2u);
+      EXPECT_EQ(rf_rd8(STATE), 0x11) << "the library state is kept";
+      continue;
+    }
+    EXPECT_EQ(v0, 2u);
+    EXPECT_TRUE(light.calls.empty());
+    ASSERT_EQ(printf_.calls.size(), c.diagnostic ? 1u : 0u);
+    if (c.diagnostic) {
+      EXPECT_EQ((std::vector<u32>{printf_.calls[0].a[0], printf_.calls[0].a[1], printf_.calls[0].a[2]}),
+                (std::vector<u32>{0x80011410, 0x8004E348, STATE}));
+    }
+    ASSERT_EQ(memset.calls.size(), 3u);
+    const u32 want[3][3] = {{STATE, 0, 128}, {0x8004E3A0, 0xFFFFFFFF, 92}, {0x8004E3FC, 0xFFFFFFFF, 20}};
+    for (u32 k = 0; k < 3; k++)
+      for (u32 j = 0; j < 3; j++) EXPECT_EQ(memset.calls[k].a[j], want[k][j]) << "memset " << k;
+    EXPECT_EQ(cb.calls.size(), 1u);
+    EXPECT_EQ(cw.calls[0].a[0], ROUTINES & 0xFFFFFF);
+    EXPECT_EQ(reset.calls[0].a[0], c.mode);
+    EXPECT_EQ(rf_rd8(STATE), 2) << "graph type: the answer's low byte";
+    EXPECT_EQ(rf_rd8(STATE + 1), 1);
+    EXPECT_EQ(rf_rd8(STATE + 2), 0);
+    EXPECT_EQ(rf_rd16(0x8004E394), 1002);
+    EXPECT_EQ(rf_rd16(0x8004E396), 502);
+    EXPECT_TRUE(dbg.calls.empty()) << "the full start sends no debug message";
+  }
+}
+
+// The wait's debug message and the synchronisation slot with the caller's mode.
+TEST_F(MainC, DrawSyncReportsThenAsksTheSyncSlot) {
+  constexpr u32 SYNC = 0x80078000;
+  rf_wr32(ROUTINES + 60, SYNC);
+  RfMock &sync = rf_mock(SYNC, {0x4321});
+  RfMock &dbg = rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  rf_args({7});
+  EXPECT_EQ(rf_call("DrawSync"), 0x4321u);
+  ASSERT_EQ(dbg.calls.size(), 1u);
+  EXPECT_EQ(dbg.calls[0].a[0], 0x800114CCu);
+  EXPECT_EQ(dbg.calls[0].a[1], 7u);
+  ASSERT_EQ(sync.calls.size(), 1u);
+  EXPECT_EQ(sync.calls[0].a[0], 7u);
+  EXPECT_EQ(sync.calls[0].sp, RF_SP);
+  rf_wr8(0x8004E392, 1);
+  rf_args({0});
+  rf_call("DrawSync");
+  EXPECT_EQ(dbg.calls.size(), 1u) << "below level 2 nothing is printed";
+}
+
+// The mask word by the argument, and the forgetting of the last display
+// environment only when the display goes off.
+TEST_F(MainC, DisplayMaskWordAndForgetting) {
+  constexpr u32 CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &memset = rf_mock(0x8002C460);
+  RfMock &dbg = rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  struct {
+    u32 on, word;
+    bool forget;
+  } cases[] = {{0, 0x03000001, true}, {1, 0x03000000, false}, {0x100, 0x03000000, false}, {0xFFFFFFFF, 0x03000000, false}};
+  for (auto &c : cases) {
+    for (RfMock *m : {&ctl, &memset, &dbg}) m->calls.clear();
+    rf_args({c.on});
+    rf_call("SetDispMask");
+    ASSERT_EQ(ctl.calls.size(), 1u);
+    EXPECT_EQ(ctl.calls[0].a[0], c.word) << c.on;
+    ASSERT_EQ(memset.calls.size(), c.forget ? 1u : 0u) << c.on;
+    if (c.forget) {
+      EXPECT_EQ((std::vector<u32>{memset.calls[0].a[0], memset.calls[0].a[1], memset.calls[0].a[2]}),
+                (std::vector<u32>{0x8004E3FC, 0xFF, 20}));
+    }
+    ASSERT_EQ(dbg.calls.size(), 1u);
+    EXPECT_EQ(dbg.calls[0].a[0], 0x800114B8u);
+    EXPECT_EQ(dbg.calls[0].a[1], c.on);
+  }
+}
+
 // ---- Drawing and display environments ----
 
 TEST_F(MainC, CornerAndOffsetWords) {
@@ -527,6 +733,8 @@ TEST_F(MainC, DisplayRangesOnEachSideOfTheirFigures) {
       {0, 0, 0, 100, 3, 608, 1608, 16, 19},    {1, 0, -4, 100, 0, 608, 1608, 16, 255},
       {1, 0, -3, 100, 0, 608, 1608, 16, 256},  {1, 0, 291, 100, 0, 608, 1608, 310, 312},
       {1, 0, 292, 100, 0, 608, 1608, 310, 312}, {1, 0, 0, 100, 300, 608, 1608, 19, 312},
+      // the minimum span against the 3290 cap: an end exactly 80 on is capped, one short of it is not
+      {0, 268, 0, 8, 0, 3288, 3290, 16, 256},   {0, 268, 0, 7, 0, 3288, 3368, 16, 256},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("pal " + std::to_string(c.pal) + " sx " + std::to_string(c.sx) + " sy " + std::to_string(c.sy) +
@@ -549,6 +757,109 @@ TEST_F(MainC, DisplayRangesOnEachSideOfTheirFigures) {
   }
 }
 
+// The display-mode word on each side of every width and height figure, each
+// flag on its own, PAL only for a video mode whose low byte is 1, and the
+// display start in both graph-type layouts.
+TEST_F(MainC, DisplayModeWordAndStartAtEveryFigure) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000, DISP_X = 0x8002AF7C;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &video = rf_mock(0x8003CB0C);
+  RfMock &disp_x = rf_mock(DISP_X, {0x1ABC});
+  rf_mock(0x80044D10);
+  struct Case {
+    u32 video;
+    u16 dw;
+    s16 dh;
+    u8 interlace, c24, flag;
+    u32 word;
+  } cases[] = {
+      {0, 280, 240, 0, 0, 0, 0x08000000}, {0, 281, 240, 0, 0, 0, 0x08000001}, {0, 352, 240, 0, 0, 0, 0x08000001},
+      {0, 353, 240, 0, 0, 0, 0x08000040}, {0, 400, 240, 0, 0, 0, 0x08000040}, {0, 401, 240, 0, 0, 0, 0x08000002},
+      {0, 560, 240, 0, 0, 0, 0x08000002}, {0, 561, 240, 0, 0, 0, 0x08000003}, {0, 0x8000, 240, 0, 0, 0, 0x08000000},
+      {0, 256, 256, 0, 0, 0, 0x08000000}, {0, 256, 257, 0, 0, 0, 0x08000024}, {1, 256, 288, 0, 0, 0, 0x08000008},
+      {1, 256, 289, 0, 0, 0, 0x0800002C}, {2, 256, 288, 0, 0, 0, 0x08000000}, {2, 256, 289, 0, 0, 0, 0x08000024},
+      {0x101, 256, 240, 0, 0, 0, 0x08000008}, {0, 256, 240, 1, 0, 0, 0x08000020}, {0, 256, 240, 0, 1, 0, 0x08000010},
+      {0, 256, 240, 0, 0, 1, 0x08000080},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "video " << c.video << " " << c.dw << "x" << c.dh << " i" << (int)c.interlace
+                                    << " c" << (int)c.c24 << " f" << (int)c.flag);
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, c.dw);
+    rf_wr16(ENV + 6, (u16)c.dh);
+    rf_wr8(ENV + 16, c.interlace);
+    rf_wr8(ENV + 17, c.c24);
+    rf_wr8(0x8004E393, c.flag);
+    video.results = {c.video};
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    ASSERT_EQ(ctl.calls.size(), 4u);
+    EXPECT_EQ(ctl.calls[3].a[0], c.word);
+    EXPECT_EQ(rf_rd8(ENV + 18), (u8)c.video);
+  }
+  rf_wr8(0x8004E393, 0);
+  struct {
+    u8 type;
+    u32 word;
+  } starts[] = {{0, 0x05000000 | (0x3FF << 10) | 0x2BC}, {1, 0x05000000 | (0x3FF << 12) | 0xABC},
+                {2, 0x05000000 | (0x3FF << 12) | 0xABC}, {3, 0x05000000 | (0x3FF << 10) | 0x2BC}};
+  for (auto &st : starts) {
+    rf_wr8(0x8004E390, st.type);
+    rf_wr16(ENV + 0, 0x12BC);
+    rf_wr16(ENV + 2, 0x13FF);
+    ctl.calls.clear();
+    disp_x.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    EXPECT_EQ(ctl.calls[0].a[0], st.word) << "graph type " << (int)st.type;
+    const bool ext = st.type == 1 || st.type == 2;
+    ASSERT_EQ(disp_x.calls.size(), ext ? 1u : 0u);
+    if (ext) {
+      EXPECT_EQ(disp_x.calls[0].a[0], ENV);
+    }
+  }
+}
+
+// What each change sends after a first full send: the mode word alone for
+// the flags word or the display area, the ranges alone for the screen area.
+TEST_F(MainC, DisplayEnvironmentResendsEachPartOnItsOwnChange) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  rf_mock(0x8003CB0C, {0});
+  rf_mock(0x80044D10, {}, [](RfMock &) {
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
+  });
+  struct {
+    const char *what;
+    u32 off;
+    u8 value;
+    std::vector<u32> prefixes;  // command bytes sent
+  } cases[] = {
+      {"interlace", 16, 1, {0x05, 0x08}},     {"24-bit", 17, 1, {0x05, 0x08}},     {"spare byte", 19, 1, {0x05, 0x08}},
+      {"display x", 0, 64, {0x05, 0x08}},     {"display h", 6, 1, {0x05, 0x08}},   {"screen x", 8, 4, {0x05, 0x06, 0x07}},
+      {"screen h", 14, 200, {0x05, 0x06, 0x07}},
+  };
+  for (auto &c : cases) {
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, 320);
+    rf_wr16(ENV + 6, 240);
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    rf_wr8(ENV + c.off, c.value);
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    std::vector<u32> got;
+    for (const RfCall &k : ctl.calls) got.push_back(k.a[0] >> 24);
+    EXPECT_EQ(got, c.prefixes) << c.what;
+  }
+}
+
 TEST_F(MainC, DrawEnvironmentFillForms) {
   const u32 ENV = 0x80100000, PK = 0x80100100;
   rf_mock(0x8002AD1C, {0xE3000000});
@@ -566,6 +877,8 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {0, 0, 256, 240, 5, 5, 1, 0x02030201, 0, (240u << 16) | 256, 9},
       {8, 0, 64, 240, 100, 7, 1, 0x60030201, ((u32)(u16)-7 << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 2048, 600, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {64, 16, 256, 240, 5, 5, 1, 0x02030201, (16u << 16) | 64, (240u << 16) | 256, 9},
+      {8, 16, 64, 240, 100, 7, 1, 0x60030201, (9u << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 320, 240, 0, 0, 0, 0xAAAAAAAA, 0xAAAAAAAA, 0xAAAAAAAA, 6},
   };
   for (auto &c : cases) {
@@ -591,6 +904,71 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
     EXPECT_EQ(rf_rd32(PK + 36), c.w36);
   }
   EXPECT_EQ(rf_mock_at(0x8002ADE8).calls[0].a[0], 319u) << "bottom-right corner";
+}
+
+// Each encoder gets its own fields (signed where the routine widens them, the
+// corner sums wrapped at 16 bits) and its word lands in its own slot.
+TEST_F(MainC, DrawEnvironmentHandsEachEncoderItsFields) {
+  const u32 ENV = 0x80100000, PK = 0x80100100;
+  struct {
+    u32 addr, word;
+  } enc[] = {{0x8002AD1C, 0xE3000011}, {0x8002ADE8, 0xE4000022}, {0x8002AEB4, 0xE5000033},
+             {0x8002ACC4, 0xE1000044}, {0x8002AEF8, 0xE2000055}};
+  for (auto &e : enc) rf_mock(e.addr, {e.word});
+  const u16 f[11] = {0xFFF0, 0x7FFF, 0x0020, 0x0002, (u16)-3, 0x8000, 0, 0, 0, 0, 0x1234};
+  for (u32 k = 0; k < 11; k++) rf_wr16(ENV + 2 * k, f[k]);
+  rf_wr8(ENV + 22, 0x5A);  // dither
+  rf_wr8(ENV + 23, 0xA5);  // draw on display
+  rf_wr8(ENV + 24, 0);
+  rf_wr32(PK, 0x00ABCDEF);
+  rf_args({PK, ENV});
+  rf_call("SetDrawEnv");
+  ASSERT_EQ(rf_calls.size(), 5u);
+  const std::vector<u32> want[5] = {{0xFFFFFFF0, 0x7FFF},
+                                    {0x0000000F, 0xFFFF8000},
+                                    {0xFFFFFFFD, 0xFFFF8000},
+                                    {0xA5, 0x5A, 0x1234},
+                                    {ENV + 12}};
+  for (u32 k = 0; k < 5; k++) {
+    EXPECT_EQ(rf_calls[k].addr, enc[k].addr);
+    EXPECT_EQ(rf_calls[k].sp, RF_SP);
+    for (u32 j = 0; j < want[k].size(); j++) EXPECT_EQ(rf_calls[k].a[j], want[k][j]) << "encoder " << k << " a" << j;
+    EXPECT_EQ(rf_rd32(PK + 4 + 4 * k), enc[k].word);
+  }
+  EXPECT_EQ(rf_rd32(PK), 0x06ABCDEFu) << "the link's address bits are kept";
+}
+
+// Sent by the request routine as a 64-byte copy ending the chain, then the
+// whole record kept as the last one sent, with the copy loop's registers.
+TEST_F(MainC, PutDrawEnvQueuesTheEndedPacketAndKeepsTheRecord) {
+  constexpr u32 ENV = 0x80100000, ADD = 0x80075000, DMA = 0x80076018, LAST = 0x8004E3A0;
+  rf_wr32(ROUTINES + 8, ADD);
+  rf_wr32(ROUTINES + 24, DMA);
+  for (u32 i = 0; i < 96; i += 4) rf_wr32(ENV + i, 0x10000000u + i);
+  for (u32 i = 0; i < 96; i += 4) rf_wr32(LAST + i, 0xEEEEEEEE);
+  RfMock &set = rf_mock(0x8002AA34, {}, [](RfMock &) { rf_wr32(zel_mach->cpu.r[4], 0x09123456); });
+  u32 seen = 0;
+  RfMock &add = rf_mock(ADD, {3}, [&](RfMock &) { seen = rf_rd32(ENV + 28); });
+  RfMock &dbg = rf_mock(PRINT);
+  rf_wr8(0x8004E392, 2);
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("PutDrawEnv"), ENV);
+  ASSERT_EQ(dbg.calls.size(), 1u);
+  EXPECT_EQ(dbg.calls[0].a[0], 0x80011578u);
+  EXPECT_EQ(dbg.calls[0].a[1], ENV);
+  ASSERT_EQ(set.calls.size(), 1u);
+  EXPECT_EQ(set.calls[0].a[0], ENV + 28);
+  EXPECT_EQ(set.calls[0].a[1], ENV);
+  ASSERT_EQ(add.calls.size(), 1u);
+  const RfCall &c = add.calls[0];
+  EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{DMA, ENV + 28, 64, 0}));
+  EXPECT_EQ(seen, 0x09FFFFFFu) << "the packet ends the chain before it is queued";
+  for (u32 i = 0; i < 92; i += 4) EXPECT_EQ(rf_rd32(LAST + i), rf_rd32(ENV + i)) << "+" << i;
+  EXPECT_EQ(rf_rd32(LAST + 92), 0xEEEEEEEEu) << "the display copy after it is not touched";
+  const Cpu &cpu = zel_mach->cpu;
+  EXPECT_EQ(cpu.r[3], 0x10000000u + 84);
+  EXPECT_EQ(cpu.r[4], 0x10000000u + 88);
+  EXPECT_EQ(cpu.r[5], 0x10000000u + 76);
 }
 
 TEST_F(MainC, DefaultDrawEnvironmentDrawsOnDisplayOnlyForShortPictures) {
@@ -687,6 +1065,51 @@ TEST_F(MainC, LoadImageSplitsWordsBetweenCpuAndDma) {
   }
 }
 
+// A run-at-once transfer clamps the caller's own rectangle, each size to its
+// VRAM limit and at 0, and sends the clamped size.
+TEST_F(MainC, ImageWorkersClampTheCallersRectangle) {
+  const u32 RECT = 0x80100008, PIX = 0x80110000;
+  rf_mock(0x8002C1E4);
+  rf_mock(0x8002C218, {0});
+  struct {
+    s16 w, h, cw, ch;
+    s32 v0;
+  } cases[] = {{2000, 600, 1024, 512, 0}, {1024, 512, 1024, 512, 0}, {1025, 513, 1024, 512, 0},
+               {-3, 5, 0, 5, -1},     {5, -2, 5, 0, -1},      {1, 1, 1, 1, 0}};
+  for (const char *fn : {"gpu_load_image", "gpu_store_image"})
+    for (auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << fn << " " << c.w << "x" << c.h);
+      for (u32 i = 0; i < 16; i += 4) rf_wr32(RECT - 8 + i, 0xA5A5A5A5);
+      rf_wr32(RECT, 0x00200010);
+      rf_wr16(RECT + 4, (u16)c.w);
+      rf_wr16(RECT + 6, (u16)c.h);
+      rf_io_script = {{GP1, {0x0C000000}}};
+      rf_io_begin();
+      rf_args({RECT, PIX});
+      EXPECT_EQ((s32)rf_call(fn), c.v0);
+      EXPECT_EQ(rf_rd16(RECT + 4), (u16)c.cw);
+      EXPECT_EQ(rf_rd16(RECT + 6), (u16)c.ch);
+      EXPECT_EQ(rf_rd32(RECT), 0x00200010u);
+      EXPECT_EQ(rf_rd32(RECT - 8), 0xA5A5A5A5u);
+      EXPECT_EQ(rf_rd32(RECT - 4), 0xA5A5A5A5u);
+      if (c.v0 == 0) {
+        std::vector<RfIo> w = writes();
+        ASSERT_GE(w.size(), 5u);
+        EXPECT_EQ(w[4], W(GP0, (u32)(u16)c.ch << 16 | (u16)c.cw));
+        // The whole picture by DMA blocks of 16 words, to or from RAM.
+        const u32 blocks = ((u32)c.cw * (u32)c.ch + 1) >> 5;
+        if (blocks) {
+          const bool load = fn[4] == 'l';
+          ASSERT_GE(w.size(), 9u);
+          const std::vector<RfIo> tail(w.end() - 4, w.end());
+          EXPECT_EQ(tail, (std::vector<RfIo>{W(GP1, load ? 0x04000002 : 0x04000003), W(MADR2, PIX),
+                                             W(BCR2, blocks << 16 | 16), W(CHCR2, load ? 0x01000201 : 0x01000200)}));
+        }
+      }
+      rf_io_end();
+    }
+}
+
 TEST_F(MainC, StoreImageReadsTheRestByCpu) {
   const u32 RECT = 0x80100000, BUF = 0x80110000;
   rf_mock(0x8002C1E4);
@@ -700,6 +1123,56 @@ TEST_F(MainC, StoreImageReadsTheRestByCpu) {
   EXPECT_EQ(rf_rd32(BUF), 0x11112222u);
   EXPECT_EQ(rf_rd32(BUF + 4), 0x33334444u);
   EXPECT_EQ(writes().back(), W(GP0, 0x00010003));
+}
+
+// The waits on GPUSTAT: a GPU that becomes ready after one alarm check is
+// used; one still busy when the alarm fires sends nothing (or, at the store's
+// second wait, nothing after the command and the rectangle).
+TEST_F(MainC, ImageWorkersWaitForTheGpuUnderTheAlarm) {
+  const u32 RECT = 0x80100000, PIX = 0x80110000;
+  rf_mock(0x8002C1E4);
+  RfMock &alarm = rf_mock(0x8002C218);
+  const std::vector<RfIo> head_load = {W(GP1, 0x04000000), W(GP0, 0x01000000), W(GP0, 0xA0000000),
+                                       W(GP0, 0x00200010), W(GP0, 0x00010001)};
+  std::vector<RfIo> head_store = head_load;
+  head_store[2] = W(GP0, 0xC0000000);
+  struct {
+    const char *fn;
+    std::vector<u32> stat, alarms;
+    s32 v0;
+    size_t checks;
+    std::vector<RfIo> writes;
+  } cases[] = {
+      {"gpu_load_image", {0, 0x04000000}, {0}, 0, 1, head_load},
+      {"gpu_load_image", {0x08000000}, {0, 1}, -1, 2, {}},
+      {"gpu_store_image", {0}, {1}, -1, 1, {}},
+      {"gpu_store_image", {0x04000000, 0}, {1}, -1, 1, head_store},
+      {"gpu_store_image", {0x04000000, 0, 0x08000000}, {0}, 0, 1, head_store},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fn << " " << c.v0 << " after " << c.checks);
+    rf_wr32(RECT, 0x00200010);
+    rf_wr32(RECT + 4, 0x00010001);  // 1 x 1: one word by the CPU
+    rf_wr32(PIX, 0x5555AAAA);
+    alarm.results = c.alarms;
+    alarm.calls.clear();
+    rf_io_script = {{GP1, c.stat}, {GP0, {0x77778888}}};
+    rf_io_begin();
+    rf_args({RECT, PIX});
+    EXPECT_EQ((s32)rf_call(c.fn), c.v0);
+    std::vector<RfIo> w = writes();
+    if (c.v0 == 0 && c.fn[4] == 'l') {
+      ASSERT_EQ(w.size(), c.writes.size() + 1);
+      EXPECT_EQ(w.back(), W(GP0, 0x5555AAAA));
+      w.pop_back();
+    }
+    EXPECT_EQ(w, c.writes);
+    EXPECT_EQ(alarm.calls.size(), c.checks);
+    if (c.fn[4] == 's') {
+      EXPECT_EQ(rf_rd32(PIX), c.v0 == 0 ? 0x77778888u : 0x5555AAAAu);
+    }
+    rf_io_end();
+  }
 }
 
 TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
@@ -719,9 +1192,10 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
   };
   for (auto &c : cases) {
     rf_wr16(RECT, (u16)c.x);
-    rf_wr16(RECT + 2, 0);
+    rf_wr16(RECT + 2, 0x30);
     rf_wr16(RECT + 4, (u16)c.w);
     rf_wr16(RECT + 6, (u16)c.h);
+    for (u32 i = 0; i < 52; i += 4) rf_wr32(Q + i, 0xCCCCCCCC);
     rf_io_script = {{GP1, {0x7FF}}};
     rf_io_begin();
     rf_args({RECT, c.c});
@@ -730,12 +1204,19 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.w);
     EXPECT_EQ(rf_rd32(RECT + 4), c.wh) << "clamped in place";
     u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | 0x7FF;
+    const u32 xy = 0x00300000u | (u16)c.x;
     if (c.shortform) {
       EXPECT_EQ(rf_rd32(Q), 0x05FFFFFFu);
       EXPECT_EQ(rf_rd32(Q + 8), mode);
       EXPECT_EQ(rf_rd32(Q + 12), (c.c & 0xFFFFFF) | 0x02000000u);
       EXPECT_EQ(rf_rd32(Q + 20), c.wh);
+      EXPECT_EQ(rf_rd32(Q + 4), 0xE6000000u);
+      EXPECT_EQ(rf_rd32(Q + 16), xy);
+      for (u32 i = 24; i < 52; i += 4) EXPECT_EQ(rf_rd32(Q + i), 0xCCCCCCCCu) << "the short form ends at +24";
     } else {
+      const u32 head[5] = {0x08054E24, 0xE3000000, 0xE4FFFFFF, 0xE5000000, 0xE6000000};
+      for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd32(Q + 4 * i), head[i]) << "+" << 4 * i;
+      EXPECT_EQ(rf_rd32(Q + 28), xy);
       EXPECT_EQ(rf_rd32(Q), 0x08054E24u);
       EXPECT_EQ(rf_rd32(Q + 20), mode);
       EXPECT_EQ(rf_rd32(Q + 24), (c.c & 0xFFFFFF) | 0x60000000u);
@@ -762,12 +1243,19 @@ TEST_F(MainC, ImageFrontEndsQueueTheirWorkers) {
   EXPECT_EQ(check.calls.back().a[0], 0x80011504u);
   RfCall c = add.calls.back();
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 12, RECT, 8, 0xFF}));
+  rf_args({RECT, 0x1FF, 0x2AB, 0x3CD});
+  rf_call("ClearImage");
+  EXPECT_EQ(add.calls.back().a[3], 0x00CDABFFu) << "each component's low byte in its own place";
   rf_args({RECT, 0x80110000});
   rf_call("StoreImage");
+  EXPECT_EQ(check.calls.back().a[0], 0x8001151Cu);
+  EXPECT_EQ(check.calls.back().a[1], RECT);
   c = add.calls.back();
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 28, RECT, 8, 0x80110000}));
   rf_args({RECT, 0x30, 0x40});
   rf_call("MoveImage");
+  EXPECT_EQ(check.calls.back().a[0], 0x80011528u);
+  EXPECT_EQ(check.calls.back().a[1], RECT);
   c = add.calls.back();
   EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}), (std::vector<u32>{0x80076000 + 24, 0x8004E438, 20, 0}));
   EXPECT_EQ(rf_rd32(0x8004E440), 0x00200010u);
@@ -868,6 +1356,30 @@ void put_matrix(u32 a, const Mat &m) {
 }
 s16 elem(u32 a, int r, int c) { return (s16)rf_rd16(a + 2 * (u32)(3 * r + c)); }
 
+// The offsets go to OFX and OFY in 16.16, each from its own argument; the
+// local-screen matrix sets the rotation, then the translation, from m.
+TEST_F(MainC, GeometryOffsetAndLocalScreenMatrix) {
+  struct {
+    u32 x, y, ofx, ofy;
+  } cases[] = {{160, 120, 160u << 16, 120u << 16}, {0xFFFFFFFF, 0x10007, 0xFFFF0000, 0x00070000}, {0, 0x8000, 0, 0x80000000}};
+  for (auto &c : cases) {
+    rf_args({c.x, c.y});
+    rf_call("SetGeomOffset");
+    EXPECT_EQ(gte_read_ctrl(24), c.ofx) << c.x;
+    EXPECT_EQ(gte_read_ctrl(25), c.ofy) << c.y;
+  }
+  rf_mock(0x800201AC);
+  rf_mock(0x800201DC);
+  rf_args({0x80100000});
+  rf_call("GsSetLsMatrix");
+  ASSERT_EQ(rf_calls.size(), 2u);
+  for (u32 k = 0; k < 2; k++) {
+    EXPECT_EQ(rf_calls[k].addr, k ? 0x800201DCu : 0x800201ACu);
+    EXPECT_EQ(rf_calls[k].a[0], 0x80100000u);
+    EXPECT_EQ(rf_calls[k].sp, RF_SP);
+  }
+}
+
 TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
   const u32 A = 0x80100000, B = 0x80100040;
   Mat a = {{{4096, 0, 0}, {0, 2048, -2048}, {100, 300, -4096}}, 0x1111, {1, 2, 3}};
@@ -954,6 +1466,8 @@ TEST_F(MainC, GraphicsSystemParameters) {
   EXPECT_EQ(rf_rd16(0x80058E70), 0) << "light matrix has no rotation";
   EXPECT_EQ(rf_rd32(0x80054F60), 0x03000000u);
   EXPECT_EQ(rf_rd32(0x80054F64), 0x02000000u);
+  EXPECT_EQ(rf_rd32(0x80054F70), 0x03000000u) << "the second buffer's packet too";
+  EXPECT_EQ(rf_rd32(0x80054F74), 0x02000000u);
   EXPECT_EQ(rf_rd32(0x8005AE78), 1u);
   // A width of 0 takes the console's quotient, not a host trap.
   rf_args({0, 240});
@@ -1007,6 +1521,38 @@ TEST_F(MainC, SwapsAlternateBuffersAndCountNeverReachesZero) {
   EXPECT_EQ(rf_mock_at(0x8002981C).calls[0].a[0], 1u);
 }
 
+// Each swap shows the buffer drawn until now at both of its origins, then
+// turns the display on, flips, and moves the clip and offset to the other.
+TEST_F(MainC, SwapShowsTheDrawnBufferThenMovesTheClipAndOffset) {
+  const u32 PUT = 0x8002A184, MASK = 0x8002981C, CLIP = 0x8002E36C, OFS = 0x8002E238;
+  for (u32 a : {PUT, MASK, CLIP, OFS}) rf_mock(a);
+  const u16 bx[2] = {16, 336}, by[2] = {8, 264};
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr16(0x80058370 + 2 * i, bx[i]);
+    rf_wr16(0x80058374 + 2 * i, by[i]);
+  }
+  rf_wr32(0x80058F44, 0xABCDEF01);
+  rf_wr32(0x8005AE78, 5);
+  for (u32 a : {0u, 1u}) {
+    rf_wr16(0x8005AE7C, (u16)a);
+    rf_calls.clear();
+    rf_call("GsSwapDispBuff");
+    EXPECT_EQ(rf_rd16(0x80058F40), bx[a]);
+    EXPECT_EQ(rf_rd16(0x80058F42), by[a]);
+    EXPECT_EQ(rf_rd32(0x80058F44), 0xABCDEF01u) << "the display size is not the swap's";
+    EXPECT_EQ(rf_rd16(0x8005AE7C), a ? 0 : 1);
+    EXPECT_EQ(rf_rd32(0x8005AE78), 6 + a);
+    ASSERT_EQ(rf_calls.size(), 4u);
+    const u32 order[4] = {PUT, MASK, CLIP, OFS};
+    for (u32 k = 0; k < 4; k++) {
+      EXPECT_EQ(rf_calls[k].addr, order[k]);
+      EXPECT_EQ(rf_calls[k].sp, RF_SP);
+    }
+    EXPECT_EQ(rf_calls[0].a[0], 0x80058F40u);
+    EXPECT_EQ(rf_calls[1].a[0], 1u);
+  }
+}
+
 TEST_F(MainC, ScreenClearPacketOfTheActiveBuffer) {
   const u32 OTH = 0x80100000;
   RfMock &add = rf_mock(0x80028D3C);
@@ -1025,6 +1571,22 @@ TEST_F(MainC, ScreenClearPacketOfTheActiveBuffer) {
   EXPECT_EQ(rf_rd32(Q + 12), (240u << 16) | 480) << "24-bit: 1.5 VRAM pixels per screen pixel";
   EXPECT_EQ(add.calls[0].a[0], 0x80120000u);
   EXPECT_EQ(add.calls[0].a[1], Q);
+  // Buffer 0 at 16 bits: its own packet, every byte but the tag's, the other packet left alone.
+  const u32 Q0 = 0x80054F60;
+  for (u32 i = 0; i < 16; i++) rf_wr8(Q0 + i, 0xEE);
+  rf_wr16(0x80058370, 24);
+  rf_wr16(0x80058374, 40);
+  rf_wr16(0x8005AE7C, 0);
+  rf_wr8(0x80058F51, 0);
+  rf_wr32(0x80059158, 0x123400F0);
+  rf_args({0x1FF, 0x280, 0x37F, OTH});
+  rf_call("GsSortClear");
+  EXPECT_EQ(rf_rd32(Q0), 0xEEEEEEEEu);
+  EXPECT_EQ(rf_rd32(Q0 + 4), 0xEE7F80FFu);
+  EXPECT_EQ(rf_rd32(Q0 + 8), (40u << 16) | 24);
+  EXPECT_EQ(rf_rd32(Q0 + 12), (240u << 16) | 320);
+  EXPECT_EQ(rf_rd32(Q + 4), 0x00030201u);
+  EXPECT_EQ(add.calls[1].a[1], Q0);
 }
 
 TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
@@ -1039,6 +1601,51 @@ TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
   EXPECT_EQ(rf_calls[0].stack[0], 1u);
   EXPECT_EQ(rf_calls[0].sp, RF_SP - 40);
   EXPECT_EQ(rf_calls[2].a[1], 0xF0u);
+}
+
+// Every byte of both environments for each reset choice and video mode: the
+// clip and the fill colour are not the routine's, the rest is.
+TEST_F(MainC, InitGraph2FillsBothEnvironmentsAndKeepsTheGpuOnlyForBothFlags) {
+  constexpr u32 DRAW = 0x80058EE0, DISP = 0x80058F40, OFS_MODE = 0x8005AE84;
+  RfMock &reset = rf_mock(0x800293F8);
+  RfMock &video = rf_mock(0x8003CB0C);
+  for (u32 a : {0x80029F2Cu, 0x8002A184u}) rf_mock(a);
+  struct {
+    u32 flags, video, reset_mode;
+  } cases[] = {{0x35, 1, 3}, {0x10, 0, 0}, {0x22, 2, 0}, {0x34, 1, 3}, {0x01, 0, 0}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " video " << c.video);
+    for (u32 i = 0; i < 28; i++) rf_wr8(DRAW + i, 0xEE);
+    for (u32 i = 0; i < 20; i++) rf_wr8(DISP + i, 0xEE);
+    rf_wr16(OFS_MODE, 0xEEEE);
+    video.results = {c.video};
+    rf_calls.clear();
+    reset.calls.clear();
+    rf_args({0xAB0140, 0x12300F0, c.flags, 0x1201, 0x3401});
+    rf_call("GsInitGraph2");
+    ASSERT_EQ(rf_calls.size(), 4u);
+    const u32 order[4] = {0x800293F8, 0x80029F2C, 0x8003CB0C, 0x8002A184};
+    for (u32 k = 0; k < 4; k++) {
+      EXPECT_EQ(rf_calls[k].addr, order[k]);
+      EXPECT_EQ(rf_calls[k].sp, RF_SP - 48);
+    }
+    EXPECT_EQ(reset.calls[0].a[0], c.reset_mode);
+    EXPECT_EQ(rf_calls[1].a[0], DRAW);
+    EXPECT_EQ(rf_calls[3].a[0], DISP);
+    for (u32 i = 0; i < 28; i++) {
+      u8 want = i < 8 || i > 24 ? 0xEE : i == 22 ? 0x01 : 0;
+      EXPECT_EQ(rf_rd8(DRAW + i), want) << "draw env +" << i;
+    }
+    // display w, h: the width's low halfword, the height shifted into the high one
+    u8 disp[20] = {0, 0, 0, 0, 0x40, 0x01, 0xF0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0xEE, 0xEE};
+    disp[16] = (u8)(c.flags & 1);
+    if (c.video == 1) {
+      disp[10] = 24;
+      disp[18] = 1;
+    }
+    for (u32 i = 0; i < 20; i++) EXPECT_EQ(rf_rd8(DISP + i), disp[i]) << "disp env +" << i;
+    EXPECT_EQ(rf_rd16(OFS_MODE), c.flags & 4);
+  }
 }
 
 // Both clip setters in each buffer: the drawing area moved by that buffer's
@@ -1160,6 +1767,22 @@ class MainCSubdiv : public MainC {
     return rf_call("subdiv_gt3_top");
   }
 };
+
+// The full entry starts at its own depth and frame: one level short of the
+// count gives the last level's four pieces.
+TEST_F(MainCSubdiv, FullEntryStartsAtTheDepthAndFrameItIsGiven) {
+  struct {
+    u32 levels, depth, packets;
+  } cases[] = {{1, 0, 4}, {2, 0, 16}, {2, 1, 4}, {3, 1, 16}};
+  for (auto &c : cases) {
+    rf_wr32(ENTRY, 0x00FFFFFF);
+    rf_wr32(CTX, c.levels);
+    rf_args({PK, CTX, c.depth, CTX + 0x60});
+    EXPECT_EQ(rf_call("subdiv_gt3"), PK + 40 * c.packets) << c.levels << " from " << c.depth;
+    EXPECT_EQ(zel_mach->cpu.r[4], PK + 40 * c.packets);
+    EXPECT_EQ(chain(ENTRY).size(), c.packets);
+  }
+}
 
 TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
   struct {
@@ -1312,6 +1935,9 @@ TEST_F(MainCSorter, GouraudTrianglesAreCulledByWindingAndSortedByDepth) {
   EXPECT_EQ(rf_rd32(PK + 16), (120u << 16) | 260);
   EXPECT_EQ(rf_rd32(PK + 24), (220u << 16) | 160);
   EXPECT_EQ(rf_rd8(PK + 7), 0x30) << "NCCT keeps the code of RGBC";
+  EXPECT_EQ(rf_rd32(PK + 12), rf_rd32(PK + 4)) << "one normal for all three: one colour";
+  EXPECT_EQ(rf_rd32(PK + 20), rf_rd32(PK + 4));
+  EXPECT_EQ(rf_rd32(PK + 56), 0xEEEEEEEEu) << "nothing past the second packet";
   // count 0: nothing happens.
   for (u32 i = 0; i < 1024; i += 4) rf_wr32(PK + i, 0xEEEEEEEE);
   lit(0);
@@ -1365,12 +1991,16 @@ TEST_F(MainCSorter, LitQuadsLinkAndLight) {
     rf_wr32(REC + 24 * i + 4, 0x38808080);
     for (u32 k = 0; k < 4; k++) rf_wr32(REC + 24 * i + 8 + 4 * k, nv(k, quads[i][k]));
   }
+  for (int r = 13; r <= 15; r++) gte_write_ctrl(r, 4096);  // a white background light: colours are not 0
   lit(2);
   EXPECT_EQ(rf_call("tmd_sort_g4"), PK + 36) << "the overflowing quad is dropped after its screen words";
   EXPECT_EQ(rf_rd8(PK + 3), 8);
   EXPECT_EQ(rf_rd32(PK + 32), (220u << 16) | 260);
   EXPECT_EQ(rf_rd32(PK + 36 + 8), (120u << 16) | 160) << "dropped quad's early stores stay";
   EXPECT_EQ(rf_rd32(PK + 36), 0xEEEEEEEEu) << "and it has no tag";
+  // One normal and one colour for all four vertices: four equal colour words, the fourth's by NCCS.
+  EXPECT_NE(rf_rd32(PK + 4) & 0xFFFFFF, 0u);
+  for (u32 k = 1; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 4 + 8 * k), rf_rd32(PK + 4)) << "colour of vertex " << k;
   // GT4: the same front-facing quad; texture words copied, grey lit by rule B.
   for (u32 k = 0; k < 4; k++) {
     rf_wr32(REC + 4 + 4 * k, 0x11000000u + k);
@@ -1384,6 +2014,7 @@ TEST_F(MainCSorter, LitQuadsLinkAndLight) {
   EXPECT_EQ(rf_rd32(PK + 48), 0x11000003u);
   EXPECT_EQ(rf_rd32(PK + 44), (220u << 16) | 260);
   EXPECT_EQ(rf_rd8(PK + 7), 0x3D) << "rule B keeps bit 0";
+  for (u32 k = 1; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 4 + 12 * k), rf_rd32(PK + 4)) << "colour of vertex " << k;
 }
 
 }  // namespace

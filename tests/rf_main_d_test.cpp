@@ -228,11 +228,77 @@ TEST_F(MainDCoords, LoopingChainEndsAtTheArraysEnd) {
   link(0, 3, rec(1));
   link(1, 3, rec(0));
   rf_wr32(0x8005AE58, 0x1234);  // the global after the chain array
+  for (u32 i = 4; i < 32; i += 4) rf_wr32(rec(0) + 36 + i, 0xCB000000 + i);
+  rf_wr32(M + 32, 0x5A5A5A5A);
   rf_args({rec(0), M});
   rf_call("GsGetLw");
   EXPECT_EQ(rf_rd32(M), 0xCA000000u);
+  for (u32 i = 4; i < 32; i += 4) EXPECT_EQ(rf_rd32(M + i), 0xCB000000 + i) << "the whole cached matrix, +" << i;
+  EXPECT_EQ(rf_rd32(M + 32), 0x5A5A5A5Au) << "and no more";
   EXPECT_EQ(rf_rd32(0x8005AE58), 0x1234u) << "the lighting mode is not overwritten";
   EXPECT_TRUE(mul->calls.empty());
+}
+
+// The screen-space forms: the world-screen product applied after the walk,
+// to m itself or to a copy of the local-world matrix, with the caller's sp.
+TEST_F(MainDCoords, LocalScreenProductsFollowTheWalk) {
+  const u32 LS = 0x80100100, WS = 0x80059220;
+  link(0, SWAP, rec(1));  // cached: the walk answers rec(0)'s matrix
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(rec(0) + 36 + i, 0xCA000000 + i);
+  std::vector<u32> seen;
+  RfMock &mul2 = rf_mock(0x8002E864, {}, [&](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) seen.push_back(rf_rd32(zel_mach->cpu.r[5] + i));
+  });
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(LS + i, 0xEEEEEEEE);
+  rf_args({rec(0), M});
+  rf_call("GsGetLs");
+  ASSERT_EQ(mul2.calls.size(), 1u);
+  EXPECT_EQ(mul2.calls[0].a[0], WS);
+  EXPECT_EQ(mul2.calls[0].a[1], M);
+  EXPECT_EQ(mul2.calls[0].sp, RF_SP);
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(seen[i], 0xCA000000 + 4 * i) << "m before the product, word " << i;
+  seen.clear();
+  rf_args({rec(0), M, LS});
+  rf_call("GsGetLws");
+  ASSERT_EQ(mul2.calls.size(), 2u);
+  EXPECT_EQ(mul2.calls[1].a[0], WS);
+  EXPECT_EQ(mul2.calls[1].a[1], LS);
+  EXPECT_EQ(mul2.calls[1].sp, RF_SP);
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(seen[i], 0xCA000000 + 4 * i) << "ls before the product, word " << i;
+    EXPECT_EQ(rf_rd32(M + 4 * i), 0xCA000000 + 4 * i) << "lw, word " << i;
+  }
+  EXPECT_TRUE(mul->calls.empty());
+}
+
+// The saved world-screen matrix scaled: the scale on the guest stack, the
+// translation scaled per axis with a product that truncates toward zero.
+TEST_F(MainD, ScaleScreenFromTheSavedMatrix) {
+  const u32 V = 0x80100000, WS = 0x80059220, SAVED = 0x80058E20;
+  const s16 v[3] = {-2048, 8192, 4095};
+  for (u32 k = 0; k < 3; k++) rf_wr16(V + 2 * k, (u16)v[k]);
+  const s32 t[3] = {1001, -3001, 4097};
+  for (u32 i = 0; i < 20; i += 4) rf_wr32(SAVED + i, 0x5A000000 + i);
+  for (u32 k = 0; k < 3; k++) rf_wr32(SAVED + 20 + 4 * k, (u32)t[k]);
+  rf_wr32(SAVED + 32, 0x77777777);
+  for (u32 i = 0; i < 36; i += 4) rf_wr32(WS + i, 0xEEEEEEEE);
+  std::vector<u32> at_call;
+  RfMock &scale = rf_mock(0x8002007C, {}, [&](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) at_call.push_back(rf_rd32(WS + i));
+  });
+  rf_args({V});
+  rf_call("GsScaleScreen");
+  ASSERT_EQ(scale.calls.size(), 1u);
+  const RfCall &c = scale.calls[0];
+  EXPECT_EQ(c.a[0], WS);
+  EXPECT_EQ(c.a[1], RF_SP - 40 + 16);
+  EXPECT_EQ(c.sp, RF_SP - 40);
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)c.stack[k], v[k]) << "scale word " << k;
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(at_call[i], rf_rd32(SAVED + 4 * i)) << "copied before the scaling, word " << i;
+  for (u32 i = 0; i < 20; i += 4) EXPECT_EQ(rf_rd32(WS + i), 0x5A000000 + i);
+  const s32 want[3] = {-500, -6002, 4095};
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(WS + 20 + 4 * k), want[k]) << "translation " << k;
+  EXPECT_EQ(rf_rd32(WS + 32), 0xEEEEEEEEu);
 }
 
 TEST_F(MainD, ViewFittingAndAxisRotations) {
@@ -364,7 +430,8 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
     u32 id;
     s32 x, y, z;
     u8 r, g, b;
-  } cases[] = {{0, 0, 0, -2048, 1, 128, 254}, {2, 300, 400, 0, 254, 1, 128}, {3, 0, 4096, 0, 255, 255, 255}};
+  } cases[] = {{0, 0, 0, -2048, 1, 128, 254}, {2, 300, 400, 0, 254, 1, 128}, {3, 0, 4096, 0, 255, 255, 255},
+               {1, 0, 0, 100, 0, 255, 255}};
   for (const Case &c : cases) {
     set.calls.clear();
     for (u32 i = 0; i < 9; i++) {
@@ -400,6 +467,29 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
   }
 }
 
+// The colour matrix's copies: all eight words each way (the pad included),
+// the GTE loaded from the caller's record with the caller's sp.
+TEST_F(MainD, ColourMatrixCopiesEveryWordBothWays) {
+  const u32 M = 0x80100000, OUT = 0x80100040, COLOR = 0x80058F60;
+  for (u32 i = 0; i < 36; i += 4) {
+    rf_wr32(M + i, 0xC0000000u + i);
+    rf_wr32(COLOR + i, 0xEEEEEEEE);
+    rf_wr32(OUT + i, 0xDDDDDDDD);
+  }
+  RfMock &gte = rf_mock(0x8002F4D4);
+  rf_args({M});
+  rf_call("gs_set_color_matrix");
+  for (u32 i = 0; i < 32; i += 4) EXPECT_EQ(rf_rd32(COLOR + i), 0xC0000000u + i) << "+" << i;
+  EXPECT_EQ(rf_rd32(COLOR + 32), 0xEEEEEEEEu);
+  ASSERT_EQ(gte.calls.size(), 1u);
+  EXPECT_EQ(gte.calls[0].a[0], M);
+  EXPECT_EQ(gte.calls[0].sp, RF_SP);
+  rf_args({OUT});
+  rf_call("gs_get_color_matrix");
+  for (u32 i = 0; i < 32; i += 4) EXPECT_EQ(rf_rd32(OUT + i), 0xC0000000u + i) << "+" << i;
+  EXPECT_EQ(rf_rd32(OUT + 32), 0xDDDDDDDDu);
+}
+
 TEST_F(MainD, LightModeAmbientAndRelocation) {
   RfMock &pr = rf_mock(0x80044D50);
   for (u32 mode : {3u, 4u, 0xFFFFFFFFu}) {
@@ -429,6 +519,9 @@ TEST_F(MainD, LightModeAmbientAndRelocation) {
   EXPECT_EQ(rf_rd32(T), 1u);
   EXPECT_EQ(rf_rd32(T + 8 + 28 + 16), T + 8 + 0x210) << "relocated once";
   EXPECT_EQ(rf_rd32(T + 8 + 4), 0u) << "counts untouched";
+  for (u32 i = 0; i < 2; i++)
+    for (u32 o : {0u, 8u, 16u})
+      EXPECT_EQ(rf_rd32(T + 8 + 28 * i + o), T + 8 + 0x100 * (i + 1) + o) << "object " << i << " table +" << o;
 }
 
 // The camera's callees: the matrix copy moves its 24 bytes and the square
@@ -461,11 +554,39 @@ TEST_F(MainD, CameraLookingStraightUpTurnsAboutXOnly) {
   EXPECT_EQ(axis.calls[0].a[2], 0u);
   EXPECT_EQ(apply.calls[0].a[2], 0x80059234u);
   EXPECT_EQ((s32)rf_rd32(RF_SP - 192 + 144), -10);
+  // The twist turns the screen matrix back by rz, in both builders.
+  const u32 WS = 0x80059220, SCREEN = 0x80059288;
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(SCREEN + i, 0x51000000 + i);
+  rf_wr32(RV + 24, 12345);
+  rf_mock(0x80031374, {13});  // Lzc: the exact-root paths need no 20.12 root
+  rf_wr32(WS + 32, 0x5A5A5A5A);
+  std::vector<u32> ws;
+  for (const char *fn : {"GsSetRefView2", "GsSetRefView2L"}) {
+    rf_mock_at(0x8002FE28).calls.clear();
+    ws.clear();
+    rf_mock_at(0x8002FE28).action = [&ws](RfMock &) {
+      for (u32 i = 0; i < 32; i += 4) ws.push_back(rf_rd32(zel_mach->cpu.r[4] + i));
+    };
+    rf_args({RV});
+    rf_call(fn);
+    RfMock &twist = rf_mock_at(0x8002FE28);
+    ASSERT_EQ(twist.calls.size(), 1u) << fn;
+    EXPECT_EQ(twist.calls[0].a[0], WS) << fn;
+    EXPECT_EQ((s32)twist.calls[0].a[1], -12345) << fn;
+    ASSERT_EQ(ws.size(), 8u);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(ws[i], 0x51000000 + 4 * i) << fn << " screen matrix word " << i;
+    EXPECT_EQ(rf_rd32(WS + 32), 0x5A5A5A5Au) << fn << ": 32 bytes copied, no more";
+  }
+  rf_mock_at(0x8002FE28).action = nullptr;
+  rf_wr32(RV + 24, 0);
   // Coincident points: 1, and the saved matrix is left alone.
   rf_wr32(0x80058E20, 0x5A5A);
   rf_wr32(RV + 16, 20);
   rf_args({RV});
   EXPECT_EQ(rf_call("GsSetRefView2"), 1u);
+  EXPECT_EQ(rf_rd32(0x80058E20), 0x5A5Au);
+  rf_args({RV});
+  EXPECT_EQ(rf_call("GsSetRefView2L"), 1u);
   EXPECT_EQ(rf_rd32(0x80058E20), 0x5A5Au);
 }
 
@@ -497,6 +618,74 @@ TEST_F(MainD, CameraTurnsAboutXThenYWithTheirSigns) {
       EXPECT_EQ(axis.calls[k].a[3], (u32)want[k][2]) << c.dx << " " << k;
       EXPECT_EQ(axis.calls[k].sp, RF_SP - 192) << c.dx << " " << k;
     }
+  }
+}
+
+// The camera's end on its frame: the translation from the negated viewpoint,
+// and under a parent the product with the parent's inverse (its transposed
+// rotation, the negated rotated translation), copied back and saved.
+TEST_F(MainD, CameraEndAppliesTheParentsInverseAndSavesTheMatrix) {
+  constexpr u32 RV = 0x80100000, PARENT = 0x80100200, WS = 0x80059220, SAVED = 0x80058E20, SCREEN = 0x80059288;
+  constexpr u32 SP = RF_SP - 192;
+  constexpr u32 APPLY = 0x8001FD4C, GETLW = 0x8002FFA4, TRANS = 0x8002FDD8, MUL2 = 0x8002E864;
+  rf_mock(0x8002FE28);
+  rf_mock(0x8002FC04, {}, [](RfMock &) {
+    for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
+  });
+  rf_mock(0x8001F97C, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
+  rf_mock(0x8002FEE0);
+  rf_mock(0x8002EB20);
+  std::vector<s32> viewpoint;
+  rf_mock(APPLY, {}, [&](RfMock &m) {
+    const Cpu &c = zel_mach->cpu;
+    if (m.calls.size() == 1) {
+      for (u32 k = 0; k < 3; k++) viewpoint.push_back((s32)rf_rd32(c.r[5] + 4 * k));
+    } else {
+      const s32 tl[3] = {111, -222, 333};
+      for (u32 k = 0; k < 3; k++) rf_wr32(c.r[6] + 4 * k, (u32)tl[k]);
+    }
+  });
+  rf_mock(GETLW);
+  rf_mock(TRANS, {}, [](RfMock &) {
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, 0x7A000000 + i);
+  });
+  std::vector<s32> inverse_t;
+  rf_mock(MUL2, {}, [&](RfMock &) {
+    const u32 m2 = zel_mach->cpu.r[5];
+    for (u32 k = 0; k < 3; k++) inverse_t.push_back((s32)rf_rd32(m2 + 20 + 4 * k));
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(m2 + i, 0x3C000000 + i);
+  });
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(SCREEN + i, 0x51000000 + i);
+  const s32 rv[7] = {10, -20, 30, 10, 500, 30, 0};
+  for (u32 i = 0; i < 7; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+  for (u32 super : {0u, PARENT}) {
+    SCOPED_TRACE(super ? "with a parent" : "no parent");
+    rf_wr32(RV + 28, super);
+    rf_calls.clear();
+    viewpoint.clear();
+    inverse_t.clear();
+    for (auto &m : rf_mocks()) m.calls.clear();
+    rf_args({RV});
+    EXPECT_EQ(rf_call("GsSetRefView2"), 0u);
+    std::vector<std::vector<u32>> got;
+    for (const RfCall &c : rf_calls)
+      if (c.addr == APPLY || c.addr == GETLW || c.addr == TRANS || c.addr == MUL2)
+        got.push_back({c.addr, c.a[0], c.a[1], c.addr == APPLY ? c.a[2] : 0, c.sp});
+    std::vector<std::vector<u32>> want = {{APPLY, WS, SP + 144, WS + 20, SP}};
+    if (super) {
+      want.push_back({GETLW, PARENT, SP + 48, 0, SP});
+      want.push_back({TRANS, SP + 48, SP + 80, 0, SP});
+      want.push_back({APPLY, SP + 80, SP + 68, SP + 144, SP});
+      want.push_back({MUL2, WS, SP + 80, 0, SP});
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(viewpoint, (std::vector<s32>{-10, 20, -30}));
+    const u32 base = super ? 0x3C000000 : 0x51000000;
+    for (u32 i = 0; i < 32; i += 4) {
+      EXPECT_EQ(rf_rd32(WS + i), base + i) << "world-screen +" << i;
+      EXPECT_EQ(rf_rd32(SAVED + i), base + i) << "saved +" << i;
+    }
+    EXPECT_EQ(inverse_t, super ? (std::vector<s32>{-111, 222, -333}) : std::vector<s32>{});
   }
 }
 
@@ -556,6 +745,37 @@ TEST_F(MainD, TmdPrimitiveRuns) {
   EXPECT_EQ(pr.calls.size(), 2u);
   EXPECT_EQ(rf_rd16(PR), 1);
   EXPECT_EQ(rf_rd16(PR + 16), 2);
+}
+
+// Every kind's size, plain and with the gradation flag, with and without
+// the semi-transparency bit: two primitives of the kind then one of another,
+// found only where both sizes put it.
+TEST_F(MainD, TmdRunsAdvanceByEveryKindsSize) {
+  const u32 TAB = 0x80100000, OBJ = 0x80100100, PR = 0x80110000;
+  struct {
+    u8 mode, size, grad;
+  } kinds[] = {{0x20, 16, 24}, {0x24, 24, 24}, {0x30, 20, 28}, {0x34, 28, 28}, {0x28, 20, 32}, {0x2C, 32, 32},
+               {0x38, 24, 36}, {0x3C, 36, 36}, {0x21, 16, 16}, {0x25, 28, 28}, {0x31, 24, 24}, {0x35, 36, 36},
+               {0x29, 16, 16}, {0x2D, 32, 32}, {0x39, 28, 28}, {0x3D, 44, 44}};
+  RfMock &pr = rf_mock(0x80044D50);
+  rf_wr32(TAB + 16, PR);
+  rf_wr32(TAB + 20, 3);
+  for (auto &k : kinds)
+    for (u32 flag : {0u, 4u})
+      for (u32 semi : {0u, 2u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "mode " << (k.mode | semi) << " flag " << flag);
+        for (u32 i = 0; i < 0x100; i += 4) rf_wr32(PR + i, 0);
+        const u32 size = flag ? k.grad : k.size, head = (u32)(k.mode | semi) << 24 | flag << 16 | 0x0304;
+        rf_wr32(PR, head);
+        rf_wr32(PR + size, head);
+        rf_wr32(PR + 2 * size, (k.mode == 0x24 ? 0x20000304u : 0x24000304u));
+        pr.calls.clear();
+        rf_args({TAB, OBJ, 0});
+        rf_call("GsLinkObject4");
+        EXPECT_TRUE(pr.calls.empty());
+        EXPECT_EQ(rf_rd16(PR), 2);
+        EXPECT_EQ(rf_rd16(PR + 2 * size), 1);
+      }
 }
 
 // ---- PMD objects ----
@@ -633,6 +853,8 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
   const s16 front[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
   const s16 back[3][3] = {{0, 0, 0}, {0, 100, 0}, {100, 0, 0}};
   const s16 flat[3][3] = {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}};
+  // 100 units from the eye at a projection distance of 1000: the division overflows, no depth saturates
+  const s16 near[3][3] = {{0, 0, -900}, {10, 0, -900}, {0, 10, -900}};
   struct {
     const char *what;
     const s16 (*v)[3];
@@ -645,9 +867,11 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
       {"back face kept", back, 0, 1, 1, true},
       {"degenerate, kept faces", flat, 0, 1, 1, false},
       {"count 0 sorts one", front, 0, 0, 0, true},
+      {"too near: divide overflow", near, 0, 1, 1, false},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
+    for (u32 i = 0; i < 0x4000; i += 4) rf_wr32(OT + i, 0x00123450);  // every entry links on
     gt3(0, c.v);
     rf_wr16(BLOCK, (u16)c.count);
     rf_wr16(BLOCK + 2, 2);
@@ -658,12 +882,28 @@ TEST_F(MainDPmd, TrianglesWriteTheActiveBuffersPacket) {
       EXPECT_EQ(rf_rd32(pk), c.buf ? 0xBBBBBBBBu : 0xAAAAAAAAu);
       continue;
     }
-    EXPECT_EQ(rf_rd8(pk + 3), 9);
+    EXPECT_EQ(rf_rd32(pk), 0x09123450u) << "the entry's old link under the length";
     EXPECT_EQ(rf_rd32(pk + 8), (120u << 16) | 160);
     u32 otz = gte_read_data(7);
     EXPECT_EQ(rf_rd32(OT + 4 * (otz >> 2)), pk & 0xFFFFFF) << "indexed by OTZ >> shift";
     rf_wr32(OT + 4 * (otz >> 2), 0);
   }
+}
+
+// The next record's vertices are loaded while the current one is tested:
+// the second record is drawn from its own.
+TEST_F(MainDPmd, EachTriangleRecordProjectsItsOwnVertices) {
+  const s16 a[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}};
+  const s16 b[3][3] = {{-100, -50, 0}, {0, -50, 0}, {-100, 50, 0}};
+  gt3(0, a);
+  gt3(1, b);
+  rf_wr16(BLOCK, 2);
+  sort("pmd_sort_gt3", 0, 0);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 8), (120u << 16) | 160);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 104 + 8), (70u << 16) | 60);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 104 + 20), (70u << 16) | 160);
+  EXPECT_EQ(rf_rd32(BLOCK + 4 + 104 + 32), (170u << 16) | 60);
+  EXPECT_EQ(rf_rd8(BLOCK + 4 + 104 + 3), 9);
 }
 
 TEST_F(MainDPmd, QuadrilateralsProjectTheirFourthVertex) {
@@ -786,6 +1026,232 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   EXPECT_EQ(mem_read8(mc + 8), 25);
   EXPECT_EQ(mem_read8(m23 + 8), 35);
   EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
+}
+
+// Each division handler over two primitives, the second reported facing away
+// (or, double-sided, kept at a depth of 0): the projection's arguments and
+// stack words, the depth reads, the entry, every copy into the work area as
+// the division routine sees it, every call's sp in the handler's frame, and
+// the stride to the second primitive.
+TEST_F(MainDDiv, HandlersProjectCopyAndDivideEachPrimitiveFromTheirFrame) {
+  constexpr u32 PRIM = 0x80100000, VT = 0x80101000, NT = 0x80102000, OTH = 0x80103000;
+  constexpr u32 SZ3 = 0x800249C8, SZ4 = 0x80035654, NCLIP3 = 0x8002063C, AVGZ3 = 0x800249E8, CC3 = 0x80024A48,
+                NCLIP4 = 0x800206CC;
+  enum Copy { DEPTH_ONLY, FLAT, TEXTURED3, QUAD_UV };
+  struct Kind {
+    const char *name;
+    bool lit;
+    u32 frame, stride, proj, depth_at, emit;
+    std::vector<u32> vidx;  // offsets of the vertex indices
+    u8 flag;                // the primitive's flag byte
+    Copy copy;
+    u32 colour_off;  // W+16's source, 0 for none
+    bool clear_bit0;
+  } kinds[] = {
+      {"gs_div_nf3", false, 112, 16, NCLIP3, 44, 0x80037CD0, {8, 10, 12}, 0, FLAT, 4, false},
+      {"gs_div_nft3", false, 120, 28, NCLIP3, 44, 0x80024D98, {20, 22, 24}, 0, TEXTURED3, 16, true},
+      {"gs_div_nft3", false, 120, 28, AVGZ3, 44, 0x80024D98, {20, 22, 24}, 2, TEXTURED3, 16, true},
+      {"gs_div_g3", true, 136, 20, CC3, 64, 0x80038040, {10, 14, 18}, 0, DEPTH_ONLY, 0, false},
+      {"gs_div_nft4", false, 128, 32, NCLIP4, 52, 0x800388D0, {24, 26, 28, 30}, 0, QUAD_UV, 20, true},
+  };
+  rf_wr32(OTH + 4, 0x80110000);
+  rf_wr32(OTH + 8, 8);
+  for (u32 i = 0; i < 0x100; i++) rf_wr8(VT + i, (u8)(0x80 + i));
+  for (const Kind &k : kinds) {
+    SCOPED_TRACE(testing::Message() << k.name << " flag " << (int)k.flag);
+    rf_mocks().clear();
+    rf_calls.clear();
+    const u32 F = RF_SP - k.frame;
+    const bool avg = k.proj == AVGZ3;
+    // Primitive bytes all distinct; then the mode and flag bytes, the vertex
+    // indices 1.. (second primitive 5..) and the normal indices 9.. of a lit one.
+    for (u32 i = 0; i < 2 * k.stride; i++) rf_wr8(PRIM + i, (u8)(0x10 + i));
+    for (u32 p = 0; p < 2; p++) {
+      const u32 q = PRIM + k.stride * p;
+      rf_wr8(q + 3, 0x25);
+      rf_wr8(q + 2, k.flag);
+      for (u32 v = 0; v < k.vidx.size(); v++) rf_wr16(q + k.vidx[v], (u16)(1 + 4 * p + v));
+      if (k.lit)
+        for (u32 v = 0; v < 3; v++) rf_wr16(q + 8 + 4 * v, (u16)(9 + v));
+    }
+    std::vector<std::vector<u32>> stacks;  // sp+16 .. sp+56 at each projection
+    std::vector<u32> first_vertex;         // the first record's first word there
+    const u32 depth_at = F + k.depth_at;
+    rf_mock(k.proj, avg ? std::vector<u32>{200, 0} : std::vector<u32>{1, 0}, [&, avg, depth_at](RfMock &) {
+      std::vector<u32> st;
+      for (u32 o = 16; o <= 56; o += 4) st.push_back(rf_rd32(zel_mach->cpu.r[29] + o));
+      stacks.push_back(st);
+      first_vertex.push_back(rd(W + 24));
+      if (!avg) rf_wr16(depth_at, 200);
+    });
+    rf_mock(k.vidx.size() == 4 ? SZ4 : SZ3);
+    std::vector<std::vector<u8>> work;  // W+12 .. W+119 at each division call
+    rf_mock(k.emit, {PK + 0x100, PK + 0x200}, [&work](RfMock &) {
+      std::vector<u8> b;
+      for (u32 o = 12; o < 120; o++) b.push_back(mem_read8(W + o));
+      work.push_back(b);
+    });
+    rf_wr32(0x8005AAE8, 1);
+    for (u32 o = 12; o < 120; o++) mem_write8(W + o, 0xEE);
+    if (k.lit)
+      rf_args({PRIM, VT, NT, PK, 2, 0x24, OTH, W});
+    else
+      rf_args({PRIM, VT, PK, 2, 0x24, OTH, W});
+    const u32 kept = avg ? 2 : 1;
+    EXPECT_EQ(rf_call(k.name), avg ? PK + 0x200 : PK + 0x100);
+    // The work area's record pointers, set before the loop.
+    const u32 ptrs = k.vidx.size() == 4 ? W + 240 : W + 168;
+    for (u32 v = 0; v < k.vidx.size(); v++) EXPECT_EQ(rd(ptrs + 4 * v), W + 24 + 24 * v) << "record pointer " << v;
+    if (k.name != std::string("gs_div_nf3")) {
+      EXPECT_EQ(zel_mach->cpu.r[8], 2u) << "t0: the count";
+    }
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, F) << std::hex << c.addr;
+    // The projections: both primitives, the second from its own vertices.
+    ASSERT_EQ(first_vertex.size(), 2u);
+    EXPECT_EQ(first_vertex[0], rf_rd32(VT + 8 * 1));
+    EXPECT_EQ(first_vertex[1], rf_rd32(VT + 8 * 5)) << "the second primitive one stride on";
+    std::vector<u32> want_a, want_st;
+    if (k.proj == CC3) {
+      want_a = {W + 24, W + 48, W + 72, NT + 8 * 9};
+      want_st = {NT + 8 * 10, NT + 8 * 11, PRIM + 4, W + 40, W + 64, W + 88, W + 36, W + 60, W + 84, F + 64, F + 68};
+    } else if (k.proj == NCLIP4) {
+      want_a = {W + 24, W + 48, W + 72, W + 96};
+      want_st = {W + 40, W + 64, W + 88, W + 112, F + 48, F + 52, F + 56};
+    } else if (avg) {
+      want_a = {W + 24, W + 48, W + 72, W + 40};
+      want_st = {W + 64, W + 88, F + 40, F + 48};
+    } else {
+      want_a = {W + 24, W + 48, W + 72, W + 40};
+      want_st = {W + 64, W + 88, F + 40, F + 44, F + 48};
+    }
+    const RfCall &pc = rf_mock_at(k.proj).calls[0];
+    EXPECT_EQ((std::vector<u32>{pc.a[0], pc.a[1], pc.a[2], pc.a[3]}), want_a);
+    EXPECT_EQ(std::vector<u32>(stacks[0].begin(), stacks[0].begin() + want_st.size()), want_st);
+    // Depth reads and divisions only for what was kept.
+    RfMock &sz = rf_mock_at(k.vidx.size() == 4 ? SZ4 : SZ3);
+    ASSERT_EQ(sz.calls.size(), kept);
+    std::vector<u32> want_sz = {W + 44, W + 68, W + 92, k.vidx.size() == 4 ? W + 116 : 0};
+    EXPECT_EQ((std::vector<u32>{sz.calls[0].a[0], sz.calls[0].a[1], sz.calls[0].a[2],
+                                k.vidx.size() == 4 ? sz.calls[0].a[3] : 0}),
+              want_sz);
+    RfMock &emit = rf_mock_at(k.emit);
+    ASSERT_EQ(emit.calls.size(), kept);
+    for (u32 p = 0; p < kept; p++) {
+      const RfCall &e = emit.calls[p];
+      EXPECT_EQ((std::vector<u32>{e.a[0], e.a[1], e.a[2], e.a[3]}),
+                (std::vector<u32>{p ? PK + 0x100 : PK, W, 0, k.vidx.size() == 4 ? W + 120 : W + 96}));
+      const u32 q = PRIM + k.stride * p;
+      auto at = [&](u32 o) { return work[p][o - 12]; };
+      auto at32 = [&](u32 o) { return (u32)at(o) | (u32)at(o + 1) << 8 | (u32)at(o + 2) << 16 | (u32)at(o + 3) << 24; };
+      const u32 depth = avg && p == 1 ? 0 : 200;
+      EXPECT_EQ(at32(20), 0x80110000u + 4 * ((depth - 8) >> 4)) << "entry of primitive " << p;
+      EXPECT_EQ(at(19), k.clear_bit0 ? 0x26 : 0x27) << "code byte of primitive " << p;
+      if (k.colour_off) {
+        EXPECT_EQ(at(16), rf_rd8(q + k.colour_off));
+        EXPECT_EQ(at(17), rf_rd8(q + k.colour_off + 1));
+        EXPECT_EQ(at(18), rf_rd8(q + k.colour_off + 2));
+      } else {
+        EXPECT_EQ(at32(16) & 0x00FFFFFF, 0xEEEEEEu) << "a lit triangle's colour word is not copied";
+      }
+      const bool tex = k.copy == TEXTURED3 || k.copy == QUAD_UV;
+      for (u32 b = 0; b < 4; b++) {
+        EXPECT_EQ(at(12 + b), tex ? rf_rd8(q + (b < 2 ? 6 : 8) + b) : 0xEE) << "W+" << 12 + b;
+      }
+      for (u32 v = 0; v < (k.copy == QUAD_UV ? 4u : tex ? 3u : 0u); v++)
+        EXPECT_EQ(at32(32 + 24 * v), rf_rd32(q + 4 + 4 * v)) << "texture word of vertex " << v;
+      for (u32 v = 0; v < k.vidx.size(); v++)
+        for (u32 b = 0; b < 8; b++) EXPECT_EQ(at(24 + 24 * v + b), rf_rd8(VT + 8 * (1 + 4 * p + v) + b)) << v << " " << b;
+    }
+  }
+}
+
+// The lit quadrilateral handlers' lighting: each vertex's normal (the
+// primitive's own indices, the second primitive one stride on), the colour
+// source, the three vertex colours on the stack and the fourth's record, all
+// from the handler's frame, then the division of a kept primitive.
+TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
+  constexpr u32 PRIM = 0x80100000, VT = 0x80101000, NT = 0x80102000, OTH = 0x80103000;
+  constexpr u32 NCC = 0x80020330, NCC3 = 0x80020350, NCLIP4 = 0x800206CC, SZ4 = 0x80035654;
+  struct Kind {
+    const char *name;
+    u32 frame, stride, vfirst, vstep, nfirst, emit;
+    bool grey;  // the colour comes from the frame's grey word, else from the primitive
+  } kinds[] = {
+      {"gs_div_ft4", 128, 32, 22, 2, 20, 0x800388D0, true},
+      {"gs_div_g4", 144, 24, 10, 4, 8, 0x80038DF0, false},
+      {"gs_div_gt4", 136, 36, 22, 4, 20, 0x80039340, true},
+  };
+  rf_wr32(OTH + 4, 0x80110000);
+  for (u32 i = 0; i < 0x100; i++) rf_wr8(VT + i, (u8)(0x80 + i));
+  for (const Kind &k : kinds) {
+    SCOPED_TRACE(k.name);
+    rf_mocks().clear();
+    rf_calls.clear();
+    const u32 F = RF_SP - k.frame;
+    for (u32 i = 0; i < 2 * k.stride; i++) rf_wr8(PRIM + i, 0);
+    for (u32 p = 0; p < 2; p++) {
+      const u32 q = PRIM + k.stride * p;
+      for (u32 v = 0; v < 4; v++) rf_wr16(q + k.vfirst + k.vstep * v, (u16)(1 + 4 * p + v));
+      const bool ft4 = k.vstep == 2;
+      for (u32 v = 0; v < (ft4 ? 1u : 4u); v++) rf_wr16(q + k.nfirst + 4 * v, (u16)(9 + 4 * p + v));
+    }
+    std::vector<u32> first_vertex;
+    rf_mock(NCLIP4, {1}, [&](RfMock &) {
+      first_vertex.push_back(rd(W + 24));
+      rf_wr16(zel_mach->cpu.r[29] + 52, 200);
+    });
+    rf_mock(SZ4);
+    std::vector<std::vector<u32>> ncc3_stack;
+    RfMock &ncc3 = rf_mock(NCC3, {}, [&](RfMock &) {
+      std::vector<u32> st;
+      for (u32 o = 16; o <= 24; o += 4) st.push_back(rf_rd32(zel_mach->cpu.r[29] + o));
+      ncc3_stack.push_back(st);
+    });
+    RfMock &ncc = rf_mock(NCC);
+    std::vector<std::vector<u8>> work;  // W+12 .. W+119 at each division call
+    RfMock &emit = rf_mock(k.emit, {PK + 0x100, PK + 0x200}, [&work](RfMock &) {
+      std::vector<u8> b;
+      for (u32 o = 12; o < 120; o++) b.push_back(mem_read8(W + o));
+      work.push_back(b);
+    });
+    for (u32 p = 0; p < 2; p++) rf_wr8(PRIM + k.stride * p + 3, 0x25);
+    if (k.grey)  // the texture words of the first, below its indices
+      for (u32 i = 4; i < 20; i++) rf_wr8(PRIM + i, (u8)(0x40 + i));
+    rf_wr32(0x8005AAE8, 1);
+    for (u32 o = 12; o < 120; o++) mem_write8(W + o, 0xEE);
+    rf_args({PRIM, VT, NT, PK, 2, 4, OTH, W});
+    EXPECT_EQ(rf_call(k.name), PK + 0x200);
+    for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, F) << std::hex << c.addr;
+    ASSERT_EQ(first_vertex.size(), 2u);
+    EXPECT_EQ(first_vertex[0], rf_rd32(VT + 8));
+    EXPECT_EQ(first_vertex[1], rf_rd32(VT + 8 * 5));
+    ASSERT_EQ(emit.calls.size(), 2u);
+    ASSERT_EQ(ncc.calls.size(), 2u);
+    const bool ft4 = k.vstep == 2;
+    ASSERT_EQ(ncc3.calls.size(), ft4 ? 0u : 2u);
+    for (u32 p = 0; p < 2; p++) {
+      const u32 q = PRIM + k.stride * p, colour = k.grey ? F + 60 : q + 4;
+      if (!ft4) {
+        const RfCall &c = ncc3.calls[p];
+        EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3]}),
+                  (std::vector<u32>{NT + 8 * (9 + 4 * p), NT + 8 * (10 + 4 * p), NT + 8 * (11 + 4 * p), colour}));
+        EXPECT_EQ(ncc3_stack[p], (std::vector<u32>{W + 36, W + 60, W + 84}));
+      }
+      const RfCall &c = ncc.calls[p];
+      EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2]}),
+                (std::vector<u32>{NT + 8 * (ft4 ? 9 + 4 * p : 12 + 4 * p), colour, ft4 ? W + 16 : W + 108}));
+      auto at = [&](u32 o) { return work[p][o - 12]; };
+      EXPECT_EQ(at(19), k.grey && !ft4 ? 0x26 : 0x27) << "code byte of primitive " << p;
+      EXPECT_EQ((u32)at(20) | (u32)at(21) << 8 | (u32)at(22) << 16 | (u32)at(23) << 24, 0x80110000u + 4 * (200 >> 4));
+    }
+    // The texture copies of the first primitive: the two ids, then one word per vertex.
+    const bool tex = k.grey;
+    for (u32 b = 0; b < 4; b++)
+      EXPECT_EQ(work[0][b], tex ? rf_rd8(PRIM + (b < 2 ? 6 : 8) + b) : 0xEE) << "W+" << 12 + b;
+    for (u32 v = 0; v < 4; v++)
+      for (u32 b = 0; b < 4; b++)
+        EXPECT_EQ(work[0][32 + 24 * v + b - 12], tex ? rf_rd8(PRIM + 4 + 4 * v + b) : 0xEE) << v << " " << b;
+  }
 }
 
 TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {

@@ -604,7 +604,7 @@ TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
     return (u32)r;
   };
   // Viewpoint 0, reference (300, 400, 0): squares 90000 and 160000 of 250000.
-  for (u32 k : {12u, 13u}) {
+  for (u32 k : {11u, 12u, 13u}) {
     SCOPED_TRACE(testing::Message() << k << " leading zeros");
     rf_mocks().clear();
     rf_calls.clear();
@@ -621,8 +621,12 @@ TEST_F(RefView, RootPathChangesAtThirteenLeadingZeros) {
     const u32 SP = RF_SP - 184, X = 'x', Y = 'y', NEG4096 = (u32)-4096;
     std::vector<Want> want;
     if (k < 13)
-      want = {{SQRT12, {160000u * 4096 / 250000}}, {SQRT12, {90000u * 4096 / 250000}}, {AXIS, {SP + 48, 3276, 2457, X}},
-              {SQRT12, {4096}}, {SQRT12, {0}}, {AXIS, {SP + 48, NEG4096, 0, Y}}};
+      want = {{SQRT12, {(160000u << k) / (250000u >> (12 - k))}},
+              {SQRT12, {(90000u << k) / (250000u >> (12 - k))}},
+              {AXIS, {SP + 48, 3276, 2457, X}},
+              {SQRT12, {(90000u << k) / (90000u >> (12 - k))}},
+              {SQRT12, {0}},
+              {AXIS, {SP + 48, NEG4096, 0, Y}}};
     else
       want = {{ROOT0, {250000}}, {ROOT0, {90000}}, {ROOT0, {250000}}, {AXIS, {SP + 48, 3276, 2457, X}},
               {ROOT0, {90000}}, {ROOT0, {90000}}, {AXIS, {SP + 48, NEG4096, 0, Y}}};
@@ -815,6 +819,9 @@ TEST_F(SmallEntries, CoordinateProductsLandInTheirOwnSystem) {
       rf_wr32(M1 + 20 + 4 * k, 10 + k);
       rf_wr32(M2 + 20 + 4 * k, 1000 + k);
     }
+    rf_wr32(M1 + 32, 0x5A5A5A5A);
+    rf_wr32(M2 + 32, 0x5A5A5A5A);
+    rf_wr32(RF_SP - 48 + 28, 7);  // the frame word after the rotated translation
     rf_args({M1, M2});
     rf_call(three ? "GsMulCoord3" : "GsMulCoord2");
     const u32 SP = RF_SP - 48;
@@ -824,6 +831,8 @@ TEST_F(SmallEntries, CoordinateProductsLandInTheirOwnSystem) {
       EXPECT_EQ(rf_rd32(into + 20 + 4 * k), 100 * (k + 1) + 10 + k) << k;
       EXPECT_EQ(rf_rd32(other + 20 + 4 * k), (three ? 1000 : 10) + k) << "the other system's translation";
     }
+    EXPECT_EQ(rf_rd32(M1 + 32), 0x5A5A5A5Au) << "three translation words, no more";
+    EXPECT_EQ(rf_rd32(M2 + 32), 0x5A5A5A5Au);
   }
 }
 
@@ -831,8 +840,11 @@ TEST_F(SmallEntries, GraphicsParametersLeaveTheLightAndColourMatricesEmpty) {
   constexpr u32 LIGHT = 0x80058E70, COLOUR = 0x80058F60, SCREEN = 0x80059288;
   for (u32 a : {LIGHT, COLOUR, SCREEN})
     for (u32 i = 0; i < 32; i += 4) rf_wr32(a + i, 0xA5A5A5A5);
+  rf_wr16(0x80059160 + 18, 0x7E57);  // the identity's pad: not the routine's, copied with it
   rf_args({320, 240});
   rf_call("gs_init_params");
+  EXPECT_EQ(rf_rd16(0x80059160 + 18), 0x7E57);
+  for (u32 a : {LIGHT, COLOUR, SCREEN}) EXPECT_EQ(rf_rd16(a + 18), 0x7E57) << std::hex << a;
   for (u32 a : {LIGHT, COLOUR})
     for (u32 i = 0; i < 32; i += 2) {
       if (i == 18) continue;  // the pad is the identity's
