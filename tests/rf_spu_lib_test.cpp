@@ -227,6 +227,68 @@ TEST_F(RfSound, DmaSetUpProgramsBlocksOf64BytesAndTimesOut) {
   EXPECT_EQ(rf_rd16(XADDR), 0x400);
 }
 
+// The reset's every register access in order, with the waits between them,
+// for the full reset and the one that keeps the voices.
+TEST_F(RfSound, ResetWritesEveryRegisterInItsOrder) {
+  static std::vector<u32> waits_at;
+  RfMock &fw = rf_mock(0x8003F0E0, {}, [](RfMock &) { waits_at.push_back(bus_nio); });
+  RfMock &io = rf_mock(0x8003E828, {}, [](RfMock &) { waits_at.push_back(0x10000 + bus_nio); });
+  RfMock &print = rf_mock(PRINTF);
+  constexpr u32 DPCR = 0x1F8010F0;
+  for (u32 mode : {0u, 1u}) {
+    waits_at.clear();
+    fw.calls.clear();
+    io.calls.clear();
+    for (u32 a = 0x8004FC20; a < 0x8004FC48; a += 4) rf_wr32(a, 0x5A5A5A5A);
+    for (u32 a = SHADOW + 0x184; a < SHADOW + 0x1A0; a += 4) rf_wr32(a, 0x5A5A5A5A);
+    rf_io_script = {{DPCR, {0x00000800}}, {SPU + 0x1AE, {0x7FF, 0}}};
+    rf_io_begin(true);
+    EXPECT_EQ(call("_spu_init", {mode}), 0u);
+    rf_io_end();
+    auto W = [](u32 off, u32 v) { return RfIo{SPU + off, v, 2, 1}; };
+    std::vector<RfIo> want = {{DPCR, 0x800, 4, 0}, {DPCR, 0x000B0800, 4, 1}, W(0x180, 0), W(0x182, 0), W(0x1AA, 0)};
+    std::vector<u32> waits = {(u32)want.size()};
+    for (RfIo w : {W(0x180, 0), W(0x182, 0)}) want.push_back(w);
+    want.push_back({SPU + 0x1AE, 0x7FF, 2, 0});
+    want.push_back({SPU + 0x1AE, 0, 2, 0});
+    for (RfIo w : {W(0x1AC, 4), W(0x184, 0), W(0x186, 0), W(0x18C, 0xFFFF), W(0x18E, 0xFFFF), W(0x198, 0),
+                   W(0x19A, 0)})
+      want.push_back(w);
+    if (mode == 0) {
+      for (u32 off : {0x190u, 0x192u, 0x194u, 0x196u, 0x1B0u, 0x1B2u, 0x1B4u, 0x1B6u}) want.push_back(W(off, 0));
+      waits.push_back(0x10000 + (u32)want.size());
+      for (u32 v = 0; v < 24; v++)
+        for (u32 k = 0; k < 6; k++) want.push_back(W(16 * v + 2 * k, k == 2 ? 0x3FFF : k == 3 ? 0x200 : 0));
+      want.push_back(W(0x188, 0xFFFF));
+      want.push_back(W(0x18A, 0x00FF));
+      for (int i = 0; i < 4; i++) waits.push_back((u32)want.size());
+      want.push_back(W(0x18C, 0xFFFF));
+      want.push_back(W(0x18E, 0x00FF));
+      for (int i = 0; i < 4; i++) waits.push_back((u32)want.size());
+    }
+    want.push_back(W(0x1AA, 0xC000));
+    EXPECT_EQ(rf_io_log(), want) << "mode " << mode;
+    EXPECT_EQ(waits_at, waits) << "mode " << mode;
+    for (const RfCall &k : rf_calls)
+      if (k.addr == 0x8003F0E0 || k.addr == 0x8003E828) EXPECT_EQ(k.sp, RF_SP - 32);
+    if (mode == 0) {
+      ASSERT_EQ(io.calls.size(), 1u);
+      EXPECT_EQ(io.calls[0].a[0], 0x8004FC48u);
+      EXPECT_EQ(io.calls[0].a[1], 16u);
+    }
+    EXPECT_EQ(rf_rd16(XADDR), mode == 0 ? 0x200 : 0) << mode;
+    EXPECT_EQ(rf_rd16(XADDR + 2), 0x5A5A) << "a halfword";
+    const u32 words[][2] = {{BY_IO, 0},       {BY_IO + 4, 0},  {0x8004FC2C, 2}, {0x8004FC30, 3},
+                            {0x8004FC34, 8},  {0x8004FC38, 7}, {DONE, 1},       {CALLBACK, 0},
+                            {CALLBACK + 4, 0}};
+    for (auto &w : words) EXPECT_EQ(rf_rd32(w[0]), w[1]) << std::hex << w[0] << " mode " << mode;
+    EXPECT_EQ(rf_rd32(SHADOW + 0x184), 0x5A5A5A5Au);
+    for (u32 a = SHADOW + 0x188; a < SHADOW + 0x19C; a += 4) EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a;
+    EXPECT_EQ(rf_rd32(SHADOW + 0x19C), 0x5A5A5A5Au);
+  }
+  EXPECT_TRUE(print.calls.empty());
+}
+
 TEST_F(RfSound, InitWaitThatRunsOutReportsAndGoesOn) {
   rf_mock(0x8003F0E0);
   rf_mock(PRINTF);
@@ -518,6 +580,38 @@ TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
   EXPECT_EQ(rf_rd32(KEY_STATUS), 0u);
   EXPECT_EQ(rf_rd32(XMODE), 0u);
   EXPECT_EQ(rf_rd32(DEFER), 0u);
+}
+
+// Every state word the start-up clears, the words beside them kept, each
+// callee from the 24-byte frame; mode 1 keeps the base notes.
+TEST_F(RfSound, StartUpClearsItsStateWordsAndKeepsTheirNeighbours) {
+  for (u32 a : {0x8003C014u, 0x8003E594u, 0x8003E518u, 0x8003EF00u}) rf_mock(a);
+  const u32 cleared[] = {0x8004F7A0, 0x8004F7A4, 0x8004F7A8, 0x8004F7AC, 0x8004F7B8, 0x8004F7BC, 0x8004F7C0,
+                         0x8004F7C4, 0x8004F7C8, 0x8004F7CC, 0x8004FC00, 0x8004FC24, 0x8004FC64, 0x8004FC68,
+                         0x8004FC6C};
+  const u32 kept[] = {0x8004F79C, 0x8004F7B4, 0x8004FC04, 0x8004FC28, 0x8004FC60};
+  for (u32 mode : {0u, 1u}) {
+    for (u32 a = 0x8004F79C; a < 0x8004F804; a += 4) rf_wr32(a, 0x5A5A5A5A);
+    for (u32 a = 0x8004FC00; a < 0x8004FC70; a += 4)
+      if (a != REGS && a != 0x8004FC30) rf_wr32(a, 0x5A5A5A5A);
+    rf_wr32(0x8004FC70, 0x7FF00);
+    rf_calls.clear();
+    call("_SpuInit", {mode});
+    std::vector<u32> order;
+    for (const RfCall &c : rf_calls) {
+      order.push_back(c.addr);
+      EXPECT_EQ(c.sp, RF_SP - 24) << std::hex << c.addr;
+    }
+    ASSERT_EQ(order, (std::vector<u32>{0x8003C014, 0x8003E594, 0x8003E518, 0x8003EF00}));
+    EXPECT_EQ(rf_calls[1].a[0], mode);
+    EXPECT_EQ(rf_calls[3].a[1], 0x7FF00u);
+    EXPECT_EQ(rf_calls[3].a[2], 0u);
+    for (u32 a : cleared) EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a << " mode " << mode;
+    for (u32 a : kept) EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
+    EXPECT_EQ(rf_rd32(0x8004F7B0), 0x7FF00u);
+    for (u32 v = 0; v < 24; v++) EXPECT_EQ(rf_rd16(BASE_NOTE + 2 * v), mode == 0 ? 0xC000 : 0x5A5A) << v;
+    EXPECT_EQ(rf_rd16(BASE_NOTE + 48), 0x5A5A);
+  }
 }
 
 }  // namespace

@@ -196,6 +196,102 @@ TEST_F(SysDrv, InterruptKindsAndStates) {
   EXPECT_EQ(rf_io_log().size(), 2u);
 }
 
+// Each kind against every state byte, result buffer, register write and
+// report it may touch: the ones it should set and the ones it must leave.
+TEST_F(SysDrv, EachKindSetsItsStatesResultsAndReports) {
+  constexpr u32 CMD = 0x0B, NAME = 0x80019000;
+  constexpr u8 K = 0xEE;  // a state byte left alone
+  enum { SYNC = 1, READY = 2, END = 4 };
+  struct Case {
+    std::vector<u32> flags;  // register 3 reads: the kind, then the settling reads
+    std::vector<u32> answer;
+    u32 two_answers, ack_status;
+    s32 debug;
+    u32 v0;
+    u8 sync, ready, end;
+    u32 results;     // buffers given the answer
+    bool no_data;    // register 0 and 3 cleared after the acknowledge
+    int reports;     // 0 none, 1 error report, 2 unknown kind
+    bool status;     // status and its argument taken from the answer
+  } cases[] = {
+      {{1, 1}, {0x01, 0x22}, 0, 1, 0, 4, K, 5, K, READY, true, 0, true},
+      {{1, 1}, {0x20, 0x22}, 0, 1, 0, 4, K, 1, K, READY, true, 0, true},
+      {{2, 2}, {0x20, 0x22}, 0, 1, 0, 2, 2, K, K, SYNC, false, 0, true},
+      {{2, 2}, {0x04, 0x22}, 0, 1, 0, 2, 5, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x08, 0x22}, 1, 1, 0, 2, 5, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x20, 0x22}, 1, 1, 0, 1, 3, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x20, 0x22}, 0, 1, 0, 2, 2, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x01, 0x22}, 0, 0, 0, 2, 2, K, K, SYNC, false, 0, false},
+      {{4, 4}, {0x01, 0x22}, 0, 1, 0, 4, K, 4, 4, READY | END, false, 0, true},
+      {{5, 5}, {0x01, 0x22}, 0, 1, 0, 6, 5, 5, K, SYNC | READY, false, 0, true},
+      {{5, 5}, {0x01, 0x22}, 0, 1, 1, 6, 5, 5, K, SYNC | READY, false, 1, true},
+      {{5, 5}, {0x01, 0x22}, 0, 1, -1, 6, 5, 5, K, SYNC | READY, false, 0, true},
+      {{6, 6}, {0x20, 0x22}, 0, 1, 0, 0, K, K, K, 0, false, 2, true},
+      {{7, 7}, {0x20, 0x22}, 0, 1, 0, 0, K, K, K, 0, false, 2, true},
+      // The kind changes while it settles: the second read of a pair is taken.
+      {{3, 1, 2, 2}, {0x20, 0x22}, 1, 1, 0, 2, 2, K, K, SYNC, false, 0, true},
+  };
+  RfMock &printf = rf_mock(0x80044D50);
+  RfMock &puts = rf_mock(0x80044C88);
+  rf_wr8(0x800501A5, CMD);
+  rf_wr32(0x800501A8 + 4 * CMD, NAME);
+  for (const Case &c : cases) {
+    printf.calls.clear();
+    puts.calls.clear();
+    rf_wr32(0x80050248 + 4 * CMD, c.two_answers);
+    rf_wr32(0x80050348 + 4 * CMD, c.ack_status);
+    rf_wr32(0x80050190, (u32)c.debug);
+    rf_wr32(0x80050194, 0x77);
+    rf_wr32(0x80050198, 0x66);
+    for (u32 i = 0; i < 3; i++) rf_wr8(0x80050460 + i, K);
+    for (u32 i = 0; i < 24; i++) rf_wr8(0x80054FD0 + i, K);
+    rf_io_script.clear();
+    rf_io_script.push_back({REG + 3, c.flags});
+    rf_io_script.push_back({REG + 0, {0x20, 0x20, 0}});
+    rf_io_script.push_back({REG + 1, c.answer});
+    rf_io_begin();
+    EXPECT_EQ(rf_call("CD_getintr"), c.v0) << c.flags[0];
+    rf_io_end();
+    const std::string at = "kind " + std::to_string(c.flags.back()) + " answer " + std::to_string(c.answer[0]);
+    EXPECT_EQ(rf_rd8(0x80050460), c.sync) << at;
+    EXPECT_EQ(rf_rd8(0x80050461), c.ready) << at;
+    EXPECT_EQ(rf_rd8(0x80050462), c.end) << at;
+    const u32 word0 = c.answer[0] | c.answer[1] << 8;
+    for (u32 b = 0; b < 3; b++) {
+      u32 at_b = 0x80054FD0 + 8 * b;
+      bool given = (c.results >> b) & 1;
+      EXPECT_EQ(rf_rd32(at_b), given ? word0 : 0xEEEEEEEEu) << at << " buffer " << b;
+      EXPECT_EQ(rf_rd32(at_b + 4), given ? 0u : 0xEEEEEEEEu) << at << " buffer " << b;
+    }
+    EXPECT_EQ(rf_rd32(0x80050194), c.status ? c.answer[0] : 0x77u) << at;
+    EXPECT_EQ(rf_rd32(0x80050198), c.status ? c.answer[1] : 0x66u) << at;
+    std::vector<RfIo> writes, want = {{REG + 0, 1, 1, 1}, {REG + 0, 1, 1, 1}, {REG + 3, 7, 1, 1}, {REG + 2, 7, 1, 1}};
+    if (c.no_data) {
+      want.push_back({REG + 0, 0, 1, 1});
+      want.push_back({REG + 3, 0, 1, 1});
+    }
+    for (const RfIo &io : rf_io_log())
+      if (io.write) writes.push_back(io);
+    EXPECT_EQ(writes, want) << at;
+    size_t prints = c.reports == 1 ? 2 : c.reports == 2 ? 1 : 0;
+    ASSERT_EQ(printf.calls.size(), prints) << at;
+    ASSERT_EQ(puts.calls.size(), c.reports == 2 ? 1u : 0u) << at;
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 48) << at;
+    if (c.reports == 1) {
+      EXPECT_EQ(printf.calls[0].a[0], 0x80011D28u);
+      EXPECT_EQ(printf.calls[1].a[0], 0x80011D34u);
+      EXPECT_EQ(printf.calls[1].a[1], NAME);
+      EXPECT_EQ(printf.calls[1].a[2], c.answer[0]);
+      EXPECT_EQ(printf.calls[1].a[3], c.answer[1]);
+    } else if (c.reports == 2) {
+      EXPECT_EQ(puts.calls[0].a[0], 0x80011D50u);
+      EXPECT_EQ(printf.calls[0].a[0], 0x80011D64u);
+      EXPECT_EQ(printf.calls[0].a[1], c.flags.back());
+    }
+    rf_calls.clear();
+  }
+}
+
 TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
   rf_mock(0x8003BE30, {100});
   rf_mock(0x8003C168, {0});
