@@ -292,6 +292,54 @@ TEST_F(SysDrv, EachKindSetsItsStatesResultsAndReports) {
   }
 }
 
+// The handler serves every answer from its 40-byte frame, each callback
+// with the state byte as it stands, and puts the interrupted index back.
+TEST_F(SysDrv, InterruptHandlerServesEachAnswerAndRestoresTheIndex) {
+  constexpr u32 GETINTR = 0x8004112C, READY = 0x80070000, SYNC = 0x80071000;
+  rf_mock(GETINTR, {6, 2, 4, 0});
+  rf_mock(READY);
+  rf_mock(SYNC);
+  rf_wr32(0x80050184, SYNC);
+  rf_wr32(0x80050188, READY);
+  rf_wr8(0x80050460, 5);
+  rf_wr8(0x80050461, 4);
+  rf_io_script = {{REG + 0, {0x1A}}};
+  rf_io_begin();
+  rf_call("CD_intr_handler");
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{REG + 0, 0x1A, 1, 0}, {REG + 0, 2, 1, 1}}));
+  const std::vector<std::vector<u32>> want = {{GETINTR}, {READY, 4, 0x80054FD8}, {SYNC, 5, 0x80054FD0},
+                                              {GETINTR}, {SYNC, 5, 0x80054FD0},  {GETINTR},
+                                              {READY, 4, 0x80054FD8}, {GETINTR}};
+  ASSERT_EQ(rf_calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(rf_calls[i].addr, want[i][0]) << i;
+    if (want[i].size() > 1) {
+      EXPECT_EQ(rf_calls[i].a[0], want[i][1]) << i;
+      EXPECT_EQ(rf_calls[i].a[1], want[i][2]) << i;
+    }
+    EXPECT_EQ(rf_calls[i].sp, RF_SP - 40) << i;
+  }
+}
+
+// The flush acknowledges until no kind is left, then sets the three states
+// with a halfword and a byte, clears the request and restores the delay.
+TEST_F(SysDrv, FlushAcknowledgesEveryPendingInterrupt) {
+  constexpr u32 COM = 0x1F801020;
+  rf_wr32(0x80050458, COM);
+  rf_wr32(0x80050460, 0xEEEEEEEE);
+  rf_io_script = {{REG + 3, {0x0D, 0x0B, 0x18}}};
+  rf_io_begin();
+  EXPECT_EQ(rf_call("CD_flush"), 0x1325u);
+  rf_io_end();
+  auto W8 = [](u32 a, u32 v) { return RfIo{a, v, 1, 1}; };
+  auto R3 = [](u32 v) { return RfIo{REG + 3, v, 1, 0}; };
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{W8(REG, 1), R3(0x0D), W8(REG, 1), W8(REG + 3, 7), W8(REG + 2, 7),
+                                            R3(0x0B), W8(REG, 1), W8(REG + 3, 7), W8(REG + 2, 7), R3(0x18),
+                                            W8(REG, 0), W8(REG + 3, 0), {COM, 0x1325, 4, 1}}));
+  EXPECT_EQ(rf_rd32(0x80050460), 0xEE000002u) << "sync 2, ready 0, end 0, the next byte kept";
+}
+
 TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
   rf_mock(0x8003BE30, {100});
   rf_mock(0x8003C168, {0});
