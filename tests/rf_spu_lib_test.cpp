@@ -536,6 +536,41 @@ TEST_F(RfSound, CommonAttributesByMask) {
   EXPECT_EQ(writes, (std::vector<u32>{0x180, 0x182, 0x1B0, 0x1B2, 0x1B4, 0x1B6, 0x1AA, 0x1AA, 0x1AA, 0x1AA}));
 }
 
+// Each mask bit alone reaches its own register with its own field; the
+// mode bits alone write nothing.
+TEST_F(RfSound, CommonAttributesEachBitAlone) {
+  auto W = [](u32 off, u32 v) { return RfIo{SPU + off, v, 2, 1}; };
+  const RfIo R = {SPU + 0x1AA, 0, 2, 0};
+  struct Case {
+    u32 mask;
+    u16 mode_r;
+    std::vector<RfIo> want;
+  } cases[] = {
+      {0x1, 0, {W(0x180, 0x1111)}},    {0x2, 2, {W(0x182, 0x2222)}},    {0xA, 2, {W(0x182, 0x907F)}},
+      {0xA, 7, {W(0x182, 0xE07F)}},    {0x40, 0, {W(0x1B0, 0x3333)}},   {0x80, 0, {W(0x1B2, 0x4444)}},
+      {0x400, 0, {W(0x1B4, 0x5555)}},  {0x800, 0, {W(0x1B6, 0x6666)}},  {0x100, 0, {R, W(0x1AA, 0x4)}},
+      {0x200, 0, {R, W(0x1AA, 0x1)}},  {0x1000, 0, {R, W(0x1AA, 0x8)}}, {0x2000, 0, {R, W(0x1AA, 0x2)}},
+      {0x4, 3, {}},                    {0x8, 3, {}},                    {0x4000, 0, {}},
+  };
+  for (const Case &c : cases) {
+    rf_wr32(SETTINGS, c.mask);
+    rf_wr16(SETTINGS + 4, 0x1111);
+    rf_wr16(SETTINGS + 6, 0x2222);
+    rf_wr16(SETTINGS + 8, 0);
+    rf_wr16(SETTINGS + 10, c.mode_r);
+    rf_wr16(SETTINGS + 16, 0x3333);
+    rf_wr16(SETTINGS + 18, 0x4444);
+    for (u32 off : {20u, 24u, 32u, 36u}) rf_wr32(SETTINGS + off, 1);
+    rf_wr16(SETTINGS + 28, 0x5555);
+    rf_wr16(SETTINGS + 30, 0x6666);
+    rf_io_script = {{SPU + 0x1AA, {0}}};
+    rf_io_begin(true);
+    call("SpuSetCommonAttr", {SETTINGS});
+    rf_io_end();
+    EXPECT_EQ(rf_io_log(), c.want) << std::hex << c.mask << " mode " << c.mode_r;
+  }
+}
+
 TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
   RfMock &range = rf_mock(0x8003FD84, {0xFFFFFFFD});
   EXPECT_EQ(call("SpuSetVoiceAttr", {SETTINGS}), 0xFFFFFFFDu);
