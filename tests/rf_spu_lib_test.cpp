@@ -168,6 +168,88 @@ TEST_F(RfSound, ProgrammedWritesGoInChunksOf64AndIoModeIsCompleteAtOnce) {
   for (const RfIo &io : rf_io_log()) EXPECT_NE(io.addr, SPU + 0x1A8) << io;
 }
 
+// A programmed write whose waits never end: each reports once and the copy
+// goes on; a chunk of odd length advances the address past its last halfword.
+TEST_F(RfSound, ProgrammedWriteReportsEachWaitAndAdvancesByWhatItSent) {
+  RfMock &fw = rf_mock(0x8003F0E0);
+  RfMock &print = rf_mock(PRINTF);
+  for (u32 i = 0; i < 80; i += 2) rf_wr16(SAMPLE + i, (u16)(0x100 + i));
+  rf_wr16(XADDR, 0x0345);
+  rf_io_script = {{SPU + 0x1AE, {0x005, 0x400}}, {SPU + 0x1AA, {0xFFFF}}};
+  rf_io_begin(true);
+  call("_spu_writeByIO", {SAMPLE, 67});
+  rf_io_end();
+  std::vector<u32> fifo;
+  std::vector<RfIo> ctrl;
+  const auto log = rf_io_log();
+  for (const RfIo &io : log) {
+    if (io.write && io.addr == SPU + 0x1A8) fifo.push_back(io.value);
+    if (io.write && io.addr == SPU + 0x1AA) ctrl.push_back(io);
+  }
+  std::vector<u32> want;
+  for (u32 i = 0; i < 64; i += 2) want.push_back(0x100 + i);
+  want.push_back(0x100 + 64);
+  want.push_back(0x100 + 66);
+  EXPECT_EQ(fifo, want);
+  EXPECT_EQ(log[1], (RfIo{SPU + 0x1A6, 0x0345, 2, 1})) << "the transfer address first";
+  EXPECT_EQ(ctrl, (std::vector<RfIo>{{SPU + 0x1AA, 0xFFDF, 2, 1}, {SPU + 0x1AA, 0xFFDF, 2, 1},
+                                     {SPU + 0x1AA, 0xFFCF, 2, 1}}));
+  ASSERT_EQ(print.calls.size(), 3u);
+  for (u32 k = 0; k < 3; k++) {
+    EXPECT_EQ(print.calls[k].a[0], 0x80011A98u);
+    EXPECT_EQ(print.calls[k].a[1], k < 2 ? 0x80011AB8u : 0x80011ACCu) << k;
+    EXPECT_EQ(print.calls[k].sp, RF_SP - 48);
+  }
+  EXPECT_EQ(fw.calls.size(), 7u) << "one per round and two per chunk";
+  for (const RfCall &k : fw.calls) EXPECT_EQ(k.sp, RF_SP - 48);
+}
+
+// The event's set-up and removal in their order, and the completion's
+// waits only after a write, every call from the 24-byte frame.
+TEST_F(RfSound, DmaEventCallsInOrderFromTheFrame) {
+  const u32 EV = 0xF1000004;
+  for (u32 a : {0x8003CBFCu, 0x8003CC0Cu, 0x8003F140u, 0x8003CBACu, 0x8003CB8Cu, 0x8003F200u, 0x8003E3F0u,
+                0x8003F0E0u})
+    rf_mock(a);
+  rf_mock(0x8003CB7C, {EV});
+  auto seen = []() {
+    std::vector<std::vector<u32>> v;
+    for (const RfCall &k : rf_calls) {
+      EXPECT_EQ(k.sp, RF_SP - 24) << std::hex << k.addr;
+      v.push_back({k.addr, k.a[0]});
+    }
+    rf_calls.clear();
+    return v;
+  };
+  call("spu_dma_open", {});
+  EXPECT_EQ(seen(), (std::vector<std::vector<u32>>{
+                        {0x8003CBFC, 0}, {0x8003F140, 0x8003E9F4}, {0x8003CB7C, 0xF0000009}, {0x8003CBAC, EV},
+                        {0x8003CC0C, EV}}));
+  EXPECT_EQ(rf_rd32(OPENED), 1u);
+  rf_wr32(CALLBACK, 0x80070000);
+  rf_wr32(CALLBACK + 4, 0x80070004);
+  call("spu_dma_close", {});
+  auto close = seen();
+  ASSERT_EQ(close.size(), 5u);
+  EXPECT_EQ(close[1], (std::vector<u32>{0x8003F140, 0}));
+  EXPECT_EQ(close[2], (std::vector<u32>{0x8003CB8C, EV}));
+  EXPECT_EQ(close[3], (std::vector<u32>{0x8003F200, EV}));
+  EXPECT_EQ(close[4][0], 0x8003CC0Cu);
+  EXPECT_EQ(rf_rd32(CALLBACK + 4), 0u);
+
+  for (u32 reading : {0u, 1u}) {
+    rf_wr32(0x8004FC58, reading);
+    rf_io_script = {{SPU + 0x1AA, {0}}};
+    rf_io_begin(true);
+    call("spu_dma_done", {});
+    rf_io_end();
+    auto done = seen();
+    ASSERT_EQ(done.size(), reading ? 1u : 4u);
+    for (size_t i = 0; i + 1 < done.size(); i++) EXPECT_EQ(done[i][0], 0x8003F0E0u);
+    EXPECT_EQ(done.back()[0], 0x8003E3F0u);
+  }
+}
+
 TEST_F(RfSound, TransferAddressesRoundToTheUnitAndRefuseTheReservedArea) {
   rf_wr32(0x8004FC2C, 2);
   rf_wr32(0x8004FC34, 8);
@@ -287,6 +369,140 @@ TEST_F(RfSound, ResetWritesEveryRegisterInItsOrder) {
     EXPECT_EQ(rf_rd32(SHADOW + 0x19C), 0x5A5A5A5Au);
   }
   EXPECT_TRUE(print.calls.empty());
+}
+
+// The transfer primitive's directions, its waits that run out, and the
+// write entry's two paths, each callee from the routine's frame.
+TEST_F(RfSound, TransferPrimitiveByModeAndTheWriteEntrysPaths) {
+  RfMock &delay_rd = rf_mock(0x8003F0B4);
+  RfMock &delay_wr = rf_mock(0x8003F088);
+  rf_wr16(XADDR, 0x0403);
+  struct Case {
+    u32 mode, reading_before;
+    std::vector<u32> xfer, ctrl;  // scripted reads
+    u32 v0, reading_after;
+    int ctrl_written;  // -1: none
+    u32 chcr;          // 0: no DMA programmed
+  } cases[] = {
+      {0, 0, {0x0403}, {0x0000}, 0, 1, 0x30, 0},
+      {1, 1, {0x0403}, {0xFFFF}, 0, 0, 0xFFEF, 0},
+      {0, 0, {0x0402}, {0x0000}, (u32)-2, 1, -1, 0},
+      {1, 1, {0x1403}, {0x0000}, (u32)-2, 0, -1, 0},
+      {3, 1, {}, {0x0030}, 0, 1, -1, 0x01000200},
+      {3, 0, {}, {0x0030}, (u32)-2, 0, -1, 0},
+      {4, 1, {}, {}, 0, 1, -1, 0},
+  };
+  for (const Case &c : cases) {
+    rf_calls.clear();
+    rf_wr32(0x8004FC58, c.reading_before);
+    rf_io_script = {{SPU + 0x1A6, c.xfer}, {SPU + 0x1AA, c.ctrl}};
+    rf_io_begin(true);
+    EXPECT_EQ(call("_spu_t", {c.mode, SAMPLE, 64}), c.v0) << c.mode;
+    rf_io_end();
+    EXPECT_EQ(rf_rd32(0x8004FC58), c.reading_after) << c.mode;
+    const auto log = rf_io_log();
+    int written = -1;
+    u32 chcr = 0;
+    for (const RfIo &io : log) {
+      if (io.write && io.addr == SPU + 0x1AA) written = (int)io.value;
+      if (io.write && io.addr == 0x1F8010C8) chcr = io.value;
+    }
+    EXPECT_EQ(written, c.ctrl_written) << c.mode << " " << c.v0;
+    EXPECT_EQ(chcr, c.chcr) << c.mode << " " << c.v0;
+    if (c.v0 == (u32)-2) EXPECT_EQ(log.size(), 3841u) << c.mode;
+    if (c.chcr) {
+      ASSERT_EQ(rf_calls.size(), 1u);
+      EXPECT_EQ(rf_calls[0].addr, 0x8003F0B4u) << "the reading delay";
+      EXPECT_EQ(rf_calls[0].sp, RF_SP - 24);
+    }
+  }
+  EXPECT_TRUE(delay_wr.calls.empty());
+  EXPECT_EQ(delay_rd.calls.size(), 1u);
+
+  // The write entry: by programmed I/O, or address, direction and DMA.
+  RfMock &io = rf_mock(0x8003E828);
+  RfMock &t = rf_mock(0x8003EB80);
+  for (u32 by_io : {1u, 0u}) {
+    rf_calls.clear();
+    rf_wr32(BY_IO, by_io);
+    EXPECT_EQ(call("_spu_write", {SAMPLE, 130}), 130u);
+    if (by_io) {
+      ASSERT_EQ(rf_calls.size(), 1u);
+      EXPECT_EQ(io.calls.back().a[0], SAMPLE);
+      EXPECT_EQ(io.calls.back().a[1], 130u);
+    } else {
+      ASSERT_EQ(rf_calls.size(), 3u);
+      ASSERT_EQ(t.calls.size(), 3u);
+      EXPECT_EQ(t.calls[0].a[0], 2u);
+      EXPECT_EQ(t.calls[0].a[1], 0x0403u << 3);
+      EXPECT_EQ(t.calls[1].a[0], 1u);
+      EXPECT_EQ(t.calls[2].a[0], 3u);
+      EXPECT_EQ(t.calls[2].a[1], SAMPLE);
+      EXPECT_EQ(t.calls[2].a[2], 130u);
+    }
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 32);
+  }
+}
+
+// Register words: the shift on request, the bus delay's bit fields, the
+// address rounding only with alignment and a unit.
+TEST_F(RfSound, RegisterWordsShiftsDelayBitsAndRounding) {
+  rf_io_begin(true);
+  call("spu_write_reg", {5, 0x2008, 1});
+  call("spu_write_reg", {5, 0x12345, 0});
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{SPU + 10, 0x401, 2, 1}, {SPU + 10, 0x2345, 2, 1}}));
+
+  // Bits 24..27 cleared, bit 29 set, bit 28 and the rest kept.
+  const u32 delays[][2] = {{0xFFFFFFFF, 0xF0FFFFFF}, {0x0F000000, 0x20000000}, {0x10000000, 0x30000000},
+                           {0x00123456, 0x20123456}};
+  for (auto &d : delays) {
+    rf_io_script = {{0x1F801014, {d[0]}}};
+    rf_io_begin(true);
+    call("spu_set_delay_write", {});
+    rf_io_end();
+    ASSERT_EQ(rf_io_log().size(), 2u);
+    EXPECT_EQ(rf_io_log()[1], (RfIo{0x1F801014, d[1], 4, 1})) << std::hex << d[0];
+  }
+
+  struct Case {
+    u32 align, unit, addr, v0;
+  } cases[] = {{0, 8, 0x2001, 0x2001}, {2, 0, 0x2001, 0x2001}, {2, 8, 0x2008, 0x2008}, {2, 8, 0x2007, 0x2008},
+               {2, 16, 0x2001, 0x2010}};
+  for (const Case &c : cases) {
+    rf_wr32(0x8004FC2C, c.align);
+    rf_wr32(0x8004FC34, c.unit);
+    rf_wr32(0x8004FC38, c.unit ? c.unit - 1 : 0);
+    EXPECT_EQ(call("spu_set_addr_reg", {0xFFFFFFFE, c.addr}), c.v0) << c.align << " " << c.unit << " " << c.addr;
+  }
+}
+
+// The completion test: answered at once in I/O mode or when done; an event
+// answer other than 1 passed back without waiting; each test from the frame.
+TEST_F(RfSound, TransferCompletionByModeAndEventAnswer) {
+  rf_wr32(EVENT, 0xF1000004);
+  struct Case {
+    u32 xmode, done, wait;
+    std::vector<u32> answers;
+    u32 v0, done_after;
+    size_t tests;
+  } cases[] = {
+      {1, 0, 0, {0}, 1, 0, 0},   {0, 1, 0, {0}, 1, 1, 0},      {0, 0, 0, {1}, 1, 1, 1},
+      {0, 0, 0, {5}, 5, 0, 1},   {0, 0, 2, {0}, 0, 0, 1},      {0, 0, 1, {0, 0, 7}, 1, 1, 3},
+  };
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    RfMock &test = rf_mock(0x8003CB9C, c.answers);
+    rf_wr32(XMODE, c.xmode);
+    rf_wr32(DONE, c.done);
+    EXPECT_EQ(call("SpuIsTransferCompleted", {c.wait}), c.v0) << c.xmode << c.done << c.wait;
+    EXPECT_EQ(rf_rd32(DONE), c.done_after) << c.xmode << c.done << c.wait;
+    ASSERT_EQ(test.calls.size(), c.tests);
+    for (const RfCall &k : test.calls) {
+      EXPECT_EQ(k.a[0], 0xF1000004u);
+      EXPECT_EQ(k.sp, RF_SP - 32);
+    }
+  }
 }
 
 TEST_F(RfSound, InitWaitThatRunsOutReportsAndGoesOn) {
