@@ -423,6 +423,124 @@ TEST_F(SysDrv, StreamRingHandsOutAndReleasesFrames) {
   EXPECT_EQ(rf_rd32(0x80059180), 0u);
 }
 
+// The reader's side of the ring at each slot state, the wrap mark with and
+// without an end frame, and the release's index rounding and counts.
+TEST_F(SysDrv, StreamRingStatesOnEachSide) {
+  constexpr u32 RING = 0x80120000u, N = 8, PD = 0x80100000u, PH = 0x80100004u;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  auto slot = [](u32 i) { return RING + 32 * i; };
+  auto data = [](u32 i) { return RING + 32 * N + 2016 * i; };
+  auto fill = [&](const std::vector<std::pair<u32, u16>> &states) {
+    for (u32 i = 0; i < N; i++) rf_wr32(slot(i), 0x00550000u);
+    for (auto &st : states) rf_wr16(slot(st.first), st.second);
+  };
+  struct Next {
+    u32 read, end;
+    std::vector<std::pair<u32, u16>> states;
+    u32 v0, read_after, given;  // the slot handed out
+    u16 mark_after;             // slot 6 afterwards
+  } nexts[] = {
+      {2, 0, {{2, 2}}, 0, 2, 2, 0},   {2, 0, {{2, 3}}, 1, 2, 0, 0},          {2, 0, {{2, 4}}, 1, 2, 0, 0},
+      {6, 0, {{6, 1}, {0, 2}}, 0, 0, 0, 1}, {6, 5, {{6, 1}, {0, 2}}, 0, 0, 0, 0}, {6, 5, {{6, 1}}, 1, 0, 0, 0},
+  };
+  for (const Next &c : nexts) {
+    fill(c.states);
+    rf_wr32(0x8005AB04, c.read);
+    rf_wr32(0x8005AE80, c.end);
+    rf_wr32(PD, 0xAAAAAAAA);
+    rf_wr32(PH, 0xBBBBBBBB);
+    rf_args({PD, PH});
+    EXPECT_EQ(rf_call("StGetNext"), c.v0) << c.read << " end " << c.end;
+    EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << c.read << " end " << c.end;
+    if (c.read == 6) EXPECT_EQ(rf_rd16(slot(6)), c.mark_after) << "end " << c.end;
+    if (c.v0 == 0) {
+      EXPECT_EQ(rf_rd32(PD), data(c.given));
+      EXPECT_EQ(rf_rd32(PH), slot(c.given));
+      EXPECT_EQ(rf_rd16(slot(c.given)), 4);
+    } else {
+      EXPECT_EQ(rf_rd32(PD), 0xAAAAAAAAu);
+      EXPECT_EQ(rf_rd32(PH), 0xBBBBBBBBu);
+    }
+  }
+
+  struct Free {
+    u32 addr;
+    u16 state;
+    s16 count;
+    u32 v0, read_after, cleared_from, cleared_to;  // slots [from, to) freed
+    u32 at;                                        // the slot the address names
+  } frees[] = {
+      {data(3), 4, 2, 0, 5, 3, 5, 3},      {data(3), 4, 0, 0, 3, 0, 0, 3},     {data(3), 4, -1, 0, 3, 0, 0, 3},
+      {data(3) + 2012, 4, 1, 0, 4, 3, 4, 3}, {data(0) - 4, 4, 1, 0, 1, 0, 1, 0}, {data(3), 2, 2, 1, 7, 0, 0, 3},
+  };
+  for (const Free &c : frees) {
+    fill({});
+    rf_wr16(slot(c.at), c.state);
+    rf_wr16(slot(c.at) + 6, (u16)c.count);
+    rf_wr32(0x8005AB04, 7);
+    rf_args({c.addr});
+    EXPECT_EQ(rf_call("StFreeRing"), c.v0) << std::hex << c.addr;
+    EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << std::hex << c.addr;
+    for (u32 i = 0; i < N; i++) {
+      u16 want = i >= c.cleared_from && i < c.cleared_to ? 0 : i == c.at ? c.state : 0;
+      EXPECT_EQ(rf_rd16(slot(i)), want) << std::hex << c.addr << " slot " << i;
+      EXPECT_EQ(rf_rd16(slot(i) + 2), 0x55) << "the type is kept";
+    }
+  }
+
+  // The status clear takes whole words; it leaves v0 as it was for no slot.
+  for (u32 count : {3u, 0u}) {
+    fill({{1, 2}, {2, 2}, {4, 2}, {5, 2}});
+    zel_mach->cpu.r[2] = 0x55;
+    rf_args({2, count});
+    EXPECT_EQ(rf_call("st_clear_status"), count ? 0u : 0x55u);
+    for (u32 i = 0; i < N; i++)
+      EXPECT_EQ(rf_rd32(slot(i)), count && i >= 2 && i < 5 ? 0u : (i == 1 || i == 2 || i == 4 || i == 5 ? 0x00550002u : 0x00550000u))
+          << count << " slot " << i;
+  }
+}
+
+// The stream's set-up writes every global it owns, the mode to one bit, the
+// end routine from the caller's stack; the mask entry its three words.
+TEST_F(SysDrv, StreamSetUpWritesEveryGlobal) {
+  RfMock &mask = rf_mock(0x80043C64);
+  const u32 words[] = {0x8005AE74, 0x80058E10, 0x80058390, 0x80059048, 0x80058E90, 0x80058368, 0x80058E18};
+  for (u32 a : words) rf_wr32(a, 0xA5A5A5A5);
+  rf_wr32(0x8005838C, 0xA5A5A5A5);
+  rf_args({3, 11, 22, 0x80070000, 0x80071000});
+  rf_call("StSetStream");
+  ASSERT_EQ(mask.calls.size(), 1u);
+  EXPECT_EQ((std::vector<u32>{mask.calls[0].a[0], mask.calls[0].a[1], mask.calls[0].a[2]}),
+            (std::vector<u32>{1, 11, 22}));
+  const u32 want[] = {0, 0x80070000, 1, 0, 0, 0, 0x80071000};
+  for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(words[i]), want[i]) << std::hex << words[i];
+  EXPECT_EQ(rf_rd32(0x8005838C), 0xA5A50000u) << "the sector index is a halfword";
+  rf_args({2, 11, 22, 0x80070000, 0x80071000});
+  rf_call("StSetStream");
+  EXPECT_EQ(rf_rd32(0x80058390), 0u);
+
+  rf_args({1, 0x1234, 0x5678});
+  rf_call("StSetMask");
+  EXPECT_EQ((std::vector<u32>{rf_rd32(0x8005AE88), rf_rd32(0x80058E94), rf_rd32(0x8005AE80)}),
+            (std::vector<u32>{1, 0x1234, 0x5678}));
+
+  // Stopping: both callbacks taken off, no data requested, in a critical section.
+  constexpr u32 R0 = 0x80101000, R3 = 0x80101010;
+  rf_wr32(0x800504D8, R0);
+  rf_wr32(0x800504E4, R3);
+  rf_wr32(R0, 0xEEEEEEEE);
+  rf_wr32(R3, 0xEEEEEEEE);
+  for (u32 a : {0x8003CBFCu, 0x80040F64u, 0x80040B64u, 0x8003CC0Cu}) rf_mock(a);
+  rf_calls.clear();
+  rf_call("StUnSetRing");
+  ASSERT_EQ(rf_calls.size(), 4u);
+  EXPECT_EQ(rf_calls[1].a[0], 0u);
+  EXPECT_EQ(rf_calls[2].a[0], 0u);
+  EXPECT_EQ(rf_rd32(R0), 0xEEEEEE00u);
+  EXPECT_EQ(rf_rd32(R3), 0xEEEEEE00u);
+}
+
 TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
   rf_wr32(0x8005AE90, RING);
