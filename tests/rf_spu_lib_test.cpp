@@ -300,12 +300,15 @@ TEST_F(RfSound, DmaSetUpProgramsBlocksOf64BytesAndTimesOut) {
   EXPECT_EQ(call("_spu_t", {3, SAMPLE, 64}), (u32)-2);
   rf_io_end();
   EXPECT_EQ(rf_io_log().size(), 3841u);
-  // The home area holds the four argument registers.
+  // The home area holds the four argument registers, and no word above it.
   rf_args({2, 0x2000, 7, 9});
+  rf_wr32(RF_SP + 16, 0xEEEEEEEE);
+  zel_mach->cpu.r[8] = 0x12345678;
   rf_io_begin(true);
   rf_call("_spu_t");
   rf_io_end();
   for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd32(RF_SP + 4 * k), (std::vector<u32>{2, 0x2000, 7, 9})[k]);
+  EXPECT_EQ(rf_rd32(RF_SP + 16), 0xEEEEEEEEu);
   EXPECT_EQ(rf_rd16(XADDR), 0x400);
 }
 
