@@ -60,6 +60,7 @@ TEST_F(RfFrames, EveryCalleeSeesTheRoutinesFrame) {
       {"cd_def_sync", {2, 0x80054FD0}, 24, {0x8003E3F0}},
       {"cd_def_data", {1, 0x80054FD8}, 24, {0x8003E3F0}},
       {"CdFlush", {}, 24, {0x800420A4}},
+      {"CD_ready", {1, 0}, 64, {0x8003BE30, 0x8003BE30, 0x8003C168}},
       {"StSetRing", {0x80120000, 8}, 24, {0x8004387C}},
       {"CdDataCallback", {CB}, 24, {0x8003C074}},
       {"cd_namecmp", {0x80100000, 0x80100100}, 24, {0x80044CD0}},
