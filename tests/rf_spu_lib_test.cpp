@@ -670,6 +670,40 @@ TEST_F(RfSound, KeysFollowTheDeferFlag) {
   EXPECT_EQ(rf_rd32(DEF_KEYS), 0x10003u);
 }
 
+// Deferred keys off: the shadow key-off words, the voices taken out of the
+// shadow key-on words only where they were set, voices above 23 dropped.
+TEST_F(RfSound, DeferredKeysOffTakeTheVoicesOutOfTheKeyOnWords) {
+  rf_wr32(DEFER, 1);
+  struct Case {
+    u32 voices;
+    u16 on_lo, on_hi;
+    u32 keys_before;
+    u16 off_lo, off_hi, on_lo_after, on_hi_after;
+    u32 keys_after;
+  } cases[] = {
+      {0x01810003, 0x000F, 0x0083, 0x00FF000F, 0x0003, 0x0081, 0x000C, 0x0002, 0x007E000C},
+      {0x00000010, 0x000F, 0x0083, 0x00FF000F, 0x0010, 0x0000, 0x000F, 0x0083, 0x00FF000F},
+  };
+  for (const Case &c : cases) {
+    rf_wr16(SHADOW + 0x188, c.on_lo);
+    rf_wr16(SHADOW + 0x18A, c.on_hi);
+    rf_wr16(SHADOW + 0x18C, 0x5555);
+    rf_wr16(SHADOW + 0x18E, 0x5555);
+    rf_wr32(DEF_KEYS, c.keys_before);
+    rf_wr32(DEF_PENDING, 4);
+    rf_io_begin(true);
+    call("SpuSetKey", {0, c.voices});
+    rf_io_end();
+    EXPECT_TRUE(rf_io_log().empty());
+    EXPECT_EQ(rf_rd16(SHADOW + 0x18C), c.off_lo) << std::hex << c.voices;
+    EXPECT_EQ(rf_rd16(SHADOW + 0x18E), c.off_hi) << std::hex << c.voices;
+    EXPECT_EQ(rf_rd16(SHADOW + 0x188), c.on_lo_after) << std::hex << c.voices;
+    EXPECT_EQ(rf_rd16(SHADOW + 0x18A), c.on_hi_after) << std::hex << c.voices;
+    EXPECT_EQ(rf_rd32(DEF_KEYS), c.keys_after) << std::hex << c.voices;
+    EXPECT_EQ(rf_rd32(DEF_PENDING), 5u);
+  }
+}
+
 TEST_F(RfSound, VoiceSwitchesReturnTheStateAndMarkDeferredGroups) {
   struct Case {
     u32 on, voices, lo, hi, defer;

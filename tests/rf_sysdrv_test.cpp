@@ -425,6 +425,40 @@ TEST_F(SysDrv, StreamRingHandsOutAndReleasesFrames) {
 
 // The reader's side of the ring at each slot state, the wrap mark with and
 // without an end frame, and the release's index rounding and counts.
+// The directory search: only records of the parent are compared, the list
+// ends at a parent of 0 or after its 128th record; names compare over 12.
+TEST_F(SysDrv, DirectorySearchComparesOnlyItsParentsRecordsUpToTheTableEnd) {
+  constexpr u32 DIRS = 0x800555F8, NAME = 0x80100000;
+  struct Case {
+    u32 records, match;  // parent 1 in every record; strcmp answers 0 at record `match` only
+    u32 parent, v0;
+    size_t compares;
+  } cases[] = {{5, 0, 1, 1, 1}, {5, 3, 1, 4, 4}, {5, 99, 1, (u32)-1, 5}, {5, 3, 2, (u32)-1, 0},
+               {128, 127, 1, 128, 128}, {128, 999, 1, (u32)-1, 128}};
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    for (u32 i = 0; i < 130; i++) rf_wr32(DIRS + 44 * i + 4, i < c.records ? 1 : 0);
+    rf_wr32(DIRS + 44 * 128 + 4, 1);  // beyond the table: never looked at
+    RfMock &cmp = rf_mock(0x80044CC0, {}, [&c](RfMock &m) {
+      zel_mach->cpu.r[2] = m.calls.back().a[1] == DIRS + 44 * c.match + 12 ? 0 : 1;
+    });
+    rf_args({c.parent, NAME});
+    EXPECT_EQ(rf_call("CD_searchdir"), c.v0) << c.records << " " << c.match << " " << c.parent;
+    ASSERT_EQ(cmp.calls.size(), c.compares) << c.records << " " << c.match << " " << c.parent;
+    for (u32 i = 0; i < cmp.calls.size(); i++) {
+      EXPECT_EQ(cmp.calls[i].a[0], NAME);
+      EXPECT_EQ(cmp.calls[i].a[1], DIRS + 44 * i + 12);
+    }
+  }
+  for (u32 r : {0u, 7u, 0xFFFFFFFFu}) {
+    rf_mocks().clear();
+    RfMock &n = rf_mock(0x80044CD0, {r});
+    rf_args({0x80100000, 0x80100100});
+    EXPECT_EQ(rf_call("cd_namecmp"), r == 0 ? 1u : 0u) << r;
+    EXPECT_EQ(n.calls[0].a[2], 12u);
+  }
+}
+
 TEST_F(SysDrv, StreamRingStatesOnEachSide) {
   constexpr u32 RING = 0x80120000u, N = 8, PD = 0x80100000u, PH = 0x80100004u;
   rf_wr32(0x8005AE90, RING);

@@ -128,6 +128,18 @@ TEST_F(RfSystem, EnvironmentSetUpRunsOnce) {
   EXPECT_EQ(intr.calls[0].a[0], 2u);
 }
 
+// Resumed through the jump buffer (setjmp answering non-zero), the set-up
+// enters the dispatcher at once and goes on.
+TEST_F(RfSystem, EnvironmentSetUpEntersTheDispatcherWhenResumed) {
+  for (u32 a : {0x8003C6F8u, 0x8003CBECu, 0x8003CB64u, 0x8003CC0Cu, 0x8003C724u, 0x8003C84Cu, 0x8003C288u}) rf_mock(a);
+  rf_mock(0x80044CA0, {1});
+  rf_io_begin(true);
+  EXPECT_EQ(call("ResetCallback_impl", {}), ENV);
+  rf_io_end();
+  EXPECT_EQ(order(), (std::vector<u32>{0x8003C6F8, 0x80044CA0, 0x8003C288, 0x8003CBEC, 0x8003C724, 0x8003C84C,
+                                       0x8003CB64, 0x8003CC0C}));
+}
+
 TEST_F(RfSystem, InterruptCallbackSetterSwitchesTheLineAndItsCounter) {
   RfMock &pad = rf_mock(0x8003CC9C);
   RfMock &rcnt = rf_mock(0x8003CCAC);
