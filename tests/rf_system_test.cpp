@@ -368,6 +368,10 @@ TEST_F(RfSystem, CdEntries) {
   rf_wr32(0x80050498, 0x80074000);
   EXPECT_EQ(call("CdReadCallback", {0x80075000}), 0x80074000u);
   EXPECT_EQ(rf_rd32(0x80050498), 0x80075000u);
+  RfMock &dma_cb = rf_mock(0x8003C074, {0x80076000});
+  EXPECT_EQ(call("CdDataCallback", {0x80077000}), 0x80076000u) << "the old callback of channel 3";
+  EXPECT_EQ(dma_cb.calls[0].a[0], 3u);
+  EXPECT_EQ(dma_cb.calls[0].a[1], 0x80077000u);
 
   // The sync entry waits on the data states; the flush answers its last stored word.
   RfMock &ready = rf_mock(0x80041934, {4});
