@@ -495,7 +495,12 @@ TEST_F(RfSound, TransferCompletionByModeAndEventAnswer) {
   };
   for (const Case &c : cases) {
     rf_mocks().clear();
-    RfMock &test = rf_mock(0x8003CB9C, c.answers);
+    // A wait that would never end is stopped with an answer of its own.
+    RfMock &test = rf_mock(0x8003CB9C, c.answers, [](RfMock &m) {
+      if (m.calls.size() <= 16) return;
+      ADD_FAILURE() << "the event is tested without end";
+      zel_mach->cpu.r[2] = 9;
+    });
     rf_wr32(XMODE, c.xmode);
     rf_wr32(DONE, c.done);
     EXPECT_EQ(call("SpuIsTransferCompleted", {c.wait}), c.v0) << c.xmode << c.done << c.wait;
@@ -917,7 +922,13 @@ TEST_F(RfSound, DmaCompletionReachesTheLibraryThroughTheTrap) {
   static bool delivered;
   delivered = false;
   RfMock &deliver = rf_mock(0x8003E3F0, {}, [](RfMock &) { delivered = true; });
-  rf_mock(0x8003CB9C, {}, [](RfMock &) { zel_mach->cpu.r[2] = delivered; });
+  rf_mock(0x8003CB9C, {}, [](RfMock &m) {
+    zel_mach->cpu.r[2] = delivered;
+    if (m.calls.size() > 16) {
+      ADD_FAILURE() << "the event is tested without end";
+      zel_mach->cpu.r[2] = 9;
+    }
+  });
   rf_mock_readable(0x8003E9F4, "spu_dma_done");
   call("setDMA", {4, 0x8003E9F4});
   EXPECT_EQ(zel_mach->dicr & 0x00FF0000u, 0x00900000u) << "channel 4 enabled, master enable on";
