@@ -13,10 +13,18 @@ class SysDrv : public RfFixture {
     RfFixture::SetUp();
     for (u32 k = 0; k < 4; k++) rf_wr32(0x80050448 + 4 * k, REG + k);
   }
-  // One interrupt of the given kind with the given answer bytes.
+  // One interrupt of the given kind with the given answer bytes. The
+  // reports of an unknown kind reach mocks, not empty memory.
   u32 intr(u32 kind, std::vector<u32> answer) {
+    for (u32 a : {0x80044C88u, 0x80044D50u}) {
+      bool mocked = false;
+      for (const RfMock &m : rf_mocks()) mocked |= m.addr == a;
+      if (!mocked) rf_mock(a);
+    }
     rf_io_script.clear();
-    rf_io_script.push_back({REG + 3, {kind, kind}});
+    // Two more flag reads that differ: a settling loop that never stops on
+    // its kind ends on them instead of spinning on a repeated value.
+    rf_io_script.push_back({REG + 3, {kind, kind, 6, 7}});
     std::vector<u32> more;
     for (size_t i = 0; i < answer.size(); i++) more.push_back(0x20);
     more.push_back(0);
@@ -246,7 +254,10 @@ TEST_F(SysDrv, EachKindSetsItsStatesResultsAndReports) {
     for (u32 i = 0; i < 3; i++) rf_wr8(0x80050460 + i, K);
     for (u32 i = 0; i < 24; i++) rf_wr8(0x80054FD0 + i, K);
     rf_io_script.clear();
-    rf_io_script.push_back({REG + 3, c.flags});
+    std::vector<u32> flags = c.flags;
+    flags.push_back(6);
+    flags.push_back(7);
+    rf_io_script.push_back({REG + 3, flags});
     rf_io_script.push_back({REG + 0, {0x20, 0x20, 0}});
     rf_io_script.push_back({REG + 1, c.answer});
     rf_io_begin();

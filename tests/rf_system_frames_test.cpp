@@ -80,10 +80,12 @@ TEST_F(RfFrames, EveryCalleeSeesTheRoutinesFrame) {
       for (u32 a : k.callees)
         if (a != 0xB0 && a != CB) rf_mock(a);
     rf_mock(0xB0, {BTABLE});
-    // The DMA trap's callback acknowledges its channel, as the device would.
-    rf_mock(CB, {}, [](RfMock &) { rf_wr32(RAM_REGS + 0xCC * 16, 0); });
+    rf_mock(CB);
     rf_wr16(0x8004E608, std::string(c.name) == "ResetCallback_impl" ? 0 : 1);
-    rf_wr32(RAM_REGS + 0xCC * 16, 0x01800000);  // channel 0's flag for the trap
+    // The DMA trap's register answers channel 0's flag, then none.
+    rf_wr32(0x8004F6CC, 0x1F8010F4);
+    rf_io_script = {{0x1F8010F4, {0x01800000, 0x01800000, 0}}};
+    rf_io_begin(true);
     rf_wr32(0x8004F6D0, CB);
     rf_wr32(0x80058E10, CB);
     rf_wr32(0x8005AE90, 0x80120000);
@@ -95,6 +97,7 @@ TEST_F(RfFrames, EveryCalleeSeesTheRoutinesFrame) {
       else rf_wr32(RF_SP + 16 + 4 * (u32)(i - 4), c.args[i]);
     }
     rf_call(c.name);
+    rf_io_end();
     std::vector<u32> seen;
     for (const RfCall &k : rf_calls) {
       seen.push_back(k.addr);
