@@ -720,6 +720,7 @@ TEST_F(RfSound, VoiceSwitchesReturnTheStateAndMarkDeferredGroups) {
       {1, 0x000010, 200, 201, 1, 0x020011, 0x0011, 0x0002, 2},
       {1, 0x000010, 204, 205, 1, 0x020011, 0x0011, 0x0002, 8},
       {1, 0x000010, 202, 203, 1, 0x020011, 0x0011, 0x0002, 4},
+      {2, 0x000010, 202, 203, 1, 0x020001, 0x0001, 0x0002, 0},
   };
   for (const Case &c : cases) {
     rf_wr32(DEFER, c.defer);
@@ -735,10 +736,10 @@ TEST_F(RfSound, VoiceSwitchesReturnTheStateAndMarkDeferredGroups) {
     rf_io_begin(true);
     EXPECT_EQ(call("_SpuSetAnyVoice", {c.on, c.voices, c.lo, c.hi}), c.v0) << c.on << " " << c.lo;
     rf_io_end();
+    EXPECT_EQ(rf_rd32(DEF_PENDING), c.pending) << c.on << " " << c.lo << " defer " << c.defer;
     if (c.defer) {
       EXPECT_EQ(rf_rd16(lo_at), c.lo_after);
       EXPECT_EQ(rf_rd16(hi_at), c.hi_after);
-      EXPECT_EQ(rf_rd32(DEF_PENDING), c.pending) << c.lo;
     } else if (c.on > 1) {
       EXPECT_EQ(rf_io_log().size(), 2u) << "reads only";
     } else {
@@ -748,6 +749,19 @@ TEST_F(RfSound, VoiceSwitchesReturnTheStateAndMarkDeferredGroups) {
       EXPECT_EQ(log[5], (RfIo{hi_at, c.hi_after, 2, 1}));
     }
   }
+  // From clear registers: the state takes voice 0, and nothing above voice 23.
+  rf_wr32(DEFER, 0);
+  rf_io_script = {{SPU + 0x194, {0}}, {SPU + 0x196, {0}}};
+  rf_io_begin(true);
+  EXPECT_EQ(call("_SpuSetAnyVoice", {1, 0x01800001, 202, 203}), 0x800001u);
+  rf_io_end();
+  auto log = rf_io_log();
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[0], (RfIo{SPU + 0x196, 0, 2, 0})) << "the high register read first";
+  EXPECT_EQ(log[1], (RfIo{SPU + 0x194, 0, 2, 0}));
+  EXPECT_EQ(log[3], (RfIo{SPU + 0x194, 0x0001, 2, 1}));
+  EXPECT_EQ(log[5], (RfIo{SPU + 0x196, 0x0080, 2, 1}));
+
   // The noise entry is the switch on the noise pair.
   RfMock &any = rf_mock(0x8003F28C, {0x55});
   EXPECT_EQ(call("SpuSetNoiseVoice", {1, 0x30}), 0x55u);

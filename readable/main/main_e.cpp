@@ -444,7 +444,10 @@ static void _SpuSetAnyVoice_(void) {
   bool deferred = rd32(DEFER) & 1;
   u32 base = deferred ? SHADOW : rd32(REGS);
   u32 lo_at = base + 2 * lo, hi_at = base + 2 * hi;
-  u32 state = ((u32)(rd16(hi_at) & 0xFF) << 16) | rd16(lo_at);
+  // Two statements: the verifier replays the reads in the guest's order,
+  // high register first, which one expression would leave to the compiler.
+  u32 hi_byte = rd16(hi_at) & 0xFF;
+  u32 state = (hi_byte << 16) | rd16(lo_at);
   if (on == 1) {
     wr16(lo_at, (u16)(rd16(lo_at) | voices));
     wr16(hi_at, (u16)(rd16(hi_at) | ((voices >> 16) & 0xFF)));
