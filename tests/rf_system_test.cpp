@@ -654,6 +654,8 @@ TEST_F(RfDrivers, SerialControlStatesAndSettings) {
       {2, 3, 0, 0xFFFF, 0, {{SIO + 10, 0xF7DF, 2, 1}}, true, 0xC, 0x105, 0x4E, 216},
       {3, 0, 1, 0x0000, 0, {{SIO + 10, 0x20, 2, 1}}, false, 0, 0x105, 0x4E, 216},
       {3, 0, 0, 0xFFFF, 0, {{SIO + 10, 0xFFDF, 2, 1}}, false, 0, 0x105, 0x4E, 216},
+      // A sub-command of 16 is no row of the next command.
+      {1, 16, 0, 0x0000, 0, {}, false, 0, 0x105, 0x4E, 216},
   };
   const u32 words[4] = {TX, TX2, RX, RX2};
   for (const Case &c : cases) {
