@@ -632,6 +632,11 @@ TEST_F(RfDrivers, SerialControlStatesAndSettings) {
     u32 cleared;  // bit k: word k of TX, TX2, RX, RX2 zeroed
     u16 sio_ctrl, sio_mode, sio_baud;
   } cases[] = {
+      // The line bits: RTS from bit 5 of the second read, DTR from bit 1 of the first.
+      {0, 1, 0, 0x0020, 2, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 1, 0, 0x0002, 1, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 1, 0, 0x0010, 0, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 1, 0, 0xFFCD, 0, {}, false, 0, 0x105, 0x4E, 216},
       {0, 2, 0, 0, 0x4E, {}, false, 0, 0x105, 0x4E, 216},
       {0, 4, 0, 0, 1, {}, false, 0, 0x105, 0x4E, 216},
       {0, 5, 0, 0, 0x11110000, {}, false, 0, 0x105, 0x4E, 216},
