@@ -22,9 +22,9 @@ class SysDrv : public RfFixture {
       if (!mocked) rf_mock(a);
     }
     rf_io_script.clear();
-    // Two more flag reads that differ: a settling loop that never stops on
-    // its kind ends on them instead of spinning on a repeated value.
-    rf_io_script.push_back({REG + 3, {kind, kind, 6, 7}});
+    // More flag reads that differ, then none: a settling loop that never
+    // stops on its kind ends on them instead of spinning on a repeated value.
+    rf_io_script.push_back({REG + 3, {kind, kind, 6, 7, 0}});
     std::vector<u32> more;
     for (size_t i = 0; i < answer.size(); i++) more.push_back(0x20);
     more.push_back(0);
@@ -255,8 +255,7 @@ TEST_F(SysDrv, EachKindSetsItsStatesResultsAndReports) {
     for (u32 i = 0; i < 24; i++) rf_wr8(0x80054FD0 + i, K);
     rf_io_script.clear();
     std::vector<u32> flags = c.flags;
-    flags.push_back(6);
-    flags.push_back(7);
+    for (u32 f : {6u, 7u, 0u}) flags.push_back(f);
     rf_io_script.push_back({REG + 3, flags});
     rf_io_script.push_back({REG + 0, {0x20, 0x20, 0}});
     rf_io_script.push_back({REG + 1, c.answer});
@@ -773,13 +772,17 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
                          {0x80050484, MADR3},      {0x80050488, BCR3},       {0x8005048C, CHCR3}};
   for (auto &p : ptrs) rf_wr32(p[0], p[1]);
   for (u32 words : {1u, 512u, 585u}) {
-    rf_io_script = {{0x1F801800, {0, 0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
+    // Register 1 shows data too, so that a wait on the wrong register ends.
+    rf_io_script = {{0x1F801800, {0, 0x40}}, {0x1F801801, {0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
     rf_io_begin();
     rf_args({DST, words});
     EXPECT_EQ(rf_call("CD_getsector"), 0u);
-    std::vector<RfIo> w;
-    for (const RfIo &io : rf_io_log())
+    std::vector<RfIo> w, drive_reads;
+    for (const RfIo &io : rf_io_log()) {
       if (io.write) w.push_back(io);
+      else if (io.addr >= 0x1F801800 && io.addr < 0x1F801804) drive_reads.push_back(io);
+    }
+    EXPECT_EQ(drive_reads, (std::vector<RfIo>{{0x1F801800, 0, 1, 0}, {0x1F801800, 0x40, 1, 0}})) << "the data wait";
     rf_io_end();
     const std::vector<RfIo> want = {{0x1F801800, 0, 1, 1},          {0x1F801803, 0x80, 1, 1},
                                     {0x1F801018, 0x20943, 4, 1},    {0x1F801020, 0x1323, 4, 1},
