@@ -817,7 +817,7 @@ TEST_F(SectorDma, ChannelStartProgramsItsChannelAndReportsABusyOne) {
     rf_io_script = {{chcr, c.busy ? std::vector<u32>{0x01000000} : std::vector<u32>{0, 0x123}},
                     {DICR + 2, {c.byte_before}},
                     {DPCR, {0x100}},
-                    {REG0, {0, 0x40}}};
+                    {REG0, {0, 0x40, 0x80}}};
     rf_io_begin();
     rf_args({c.ch, MADR, 0x10, 0x20, 0x11000000, c.irq});
     EXPECT_EQ(rf_call("dma_start"), c.busy ? 0x01000000u : 0x123u) << c.ch;

@@ -430,7 +430,7 @@ TEST_F(RfDrivers, PadPatchFindsTheFirmwareCodeAndClearsItsWords) {
 }
 
 TEST_F(RfDrivers, CardPatchCopiesItsWordsTwiceAndAnswersTheHook) {
-  for (u32 k = 0; k < 4; k++) rf_wr32(0x8003D1A8 + 4 * k, 0xC0DE0000 + k);
+  for (u32 k = 0; k < 5; k++) rf_wr32(0x8003D1A8 + 4 * k, 0xC0DE0000 + k);
   rf_wr32(0x800505E0, 0x80012345);
   zel_mach->cpu.cop0[12] |= 0x10000;
   EXPECT_EQ(call("patch_card", {}), 0x80012345u) << "isolated: stores dropped, the old hook read back";
@@ -443,6 +443,8 @@ TEST_F(RfDrivers, CardPatchCopiesItsWordsTwiceAndAnswersTheHook) {
     EXPECT_EQ(rf_rd32(PADCODE + 0x3D8 + 4 * k), 0xC0DE0000 + k);
     EXPECT_EQ(rf_rd32(PADCODE + 0x4E0 + 4 * k), 0xC0DE0000 + k);
   }
+  EXPECT_EQ(rf_rd32(PADCODE + 0x3E8), 0u) << "four words, no fifth";
+  EXPECT_EQ(rf_rd32(PADCODE + 0x4F0), 0u);
   EXPECT_EQ(order(), (std::vector<u32>{0x8003CBFC, 0xB0, 0x8003CB2C, 0x8003CC0C}));
 
   // Starting a card call: the patch with the guest's return address, then the hook.
