@@ -13,10 +13,18 @@ class SysDrv : public RfFixture {
     RfFixture::SetUp();
     for (u32 k = 0; k < 4; k++) rf_wr32(0x80050448 + 4 * k, REG + k);
   }
-  // One interrupt of the given kind with the given answer bytes.
+  // One interrupt of the given kind with the given answer bytes. The
+  // reports of an unknown kind reach mocks, not empty memory.
   u32 intr(u32 kind, std::vector<u32> answer) {
+    for (u32 a : {0x80044C88u, 0x80044D50u}) {
+      bool mocked = false;
+      for (const RfMock &m : rf_mocks()) mocked |= m.addr == a;
+      if (!mocked) rf_mock(a);
+    }
     rf_io_script.clear();
-    rf_io_script.push_back({REG + 3, {kind, kind}});
+    // More flag reads that differ, then none: a settling loop that never
+    // stops on its kind ends on them instead of spinning on a repeated value.
+    rf_io_script.push_back({REG + 3, {kind, kind, 6, 7, 0}});
     std::vector<u32> more;
     for (size_t i = 0; i < answer.size(); i++) more.push_back(0x20);
     more.push_back(0);
@@ -196,6 +204,152 @@ TEST_F(SysDrv, InterruptKindsAndStates) {
   EXPECT_EQ(rf_io_log().size(), 2u);
 }
 
+// Each kind against every state byte, result buffer, register write and
+// report it may touch: the ones it should set and the ones it must leave.
+TEST_F(SysDrv, EachKindSetsItsStatesResultsAndReports) {
+  constexpr u32 CMD = 0x0B, NAME = 0x80019000;
+  constexpr u8 K = 0xEE;  // a state byte left alone
+  enum { SYNC = 1, READY = 2, END = 4 };
+  struct Case {
+    std::vector<u32> flags;  // register 3 reads: the kind, then the settling reads
+    std::vector<u32> answer;
+    u32 two_answers, ack_status;
+    s32 debug;
+    u32 v0;
+    u8 sync, ready, end;
+    u32 results;     // buffers given the answer
+    bool no_data;    // register 0 and 3 cleared after the acknowledge
+    int reports;     // 0 none, 1 error report, 2 unknown kind
+    bool status;     // status and its argument taken from the answer
+  } cases[] = {
+      {{1, 1}, {0x01, 0x22}, 0, 1, 0, 4, K, 5, K, READY, true, 0, true},
+      {{1, 1}, {0x20, 0x22}, 0, 1, 0, 4, K, 1, K, READY, true, 0, true},
+      {{2, 2}, {0x20, 0x22}, 0, 1, 0, 2, 2, K, K, SYNC, false, 0, true},
+      {{2, 2}, {0x04, 0x22}, 0, 1, 0, 2, 5, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x08, 0x22}, 1, 1, 0, 2, 5, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x20, 0x22}, 1, 1, 0, 1, 3, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x20, 0x22}, 0, 1, 0, 2, 2, K, K, SYNC, false, 0, true},
+      {{3, 3}, {0x01, 0x22}, 0, 0, 0, 2, 2, K, K, SYNC, false, 0, false},
+      {{4, 4}, {0x01, 0x22}, 0, 1, 0, 4, K, 4, 4, READY | END, false, 0, true},
+      {{5, 5}, {0x01, 0x22}, 0, 1, 0, 6, 5, 5, K, SYNC | READY, false, 0, true},
+      {{5, 5}, {0x01, 0x22}, 0, 1, 1, 6, 5, 5, K, SYNC | READY, false, 1, true},
+      {{5, 5}, {0x01, 0x22}, 0, 1, -1, 6, 5, 5, K, SYNC | READY, false, 0, true},
+      {{6, 6}, {0x20, 0x22}, 0, 1, 0, 0, K, K, K, 0, false, 2, true},
+      {{7, 7}, {0x20, 0x22}, 0, 1, 0, 0, K, K, K, 0, false, 2, true},
+      // The kind changes while it settles: the second read of a pair is taken.
+      {{3, 1, 2, 2}, {0x20, 0x22}, 1, 1, 0, 2, 2, K, K, SYNC, false, 0, true},
+  };
+  RfMock &printf = rf_mock(0x80044D50);
+  RfMock &puts = rf_mock(0x80044C88);
+  rf_wr8(0x800501A5, CMD);
+  rf_wr32(0x800501A8 + 4 * CMD, NAME);
+  for (const Case &c : cases) {
+    printf.calls.clear();
+    puts.calls.clear();
+    rf_wr32(0x80050248 + 4 * CMD, c.two_answers);
+    rf_wr32(0x80050348 + 4 * CMD, c.ack_status);
+    rf_wr32(0x80050190, (u32)c.debug);
+    rf_wr32(0x80050194, 0x77);
+    rf_wr32(0x80050198, 0x66);
+    for (u32 i = 0; i < 3; i++) rf_wr8(0x80050460 + i, K);
+    for (u32 i = 0; i < 24; i++) rf_wr8(0x80054FD0 + i, K);
+    rf_io_script.clear();
+    std::vector<u32> flags = c.flags;
+    for (u32 f : {6u, 7u, 0u}) flags.push_back(f);
+    rf_io_script.push_back({REG + 3, flags});
+    rf_io_script.push_back({REG + 0, {0x20, 0x20, 0}});
+    rf_io_script.push_back({REG + 1, c.answer});
+    rf_io_begin();
+    EXPECT_EQ(rf_call("CD_getintr"), c.v0) << c.flags[0];
+    rf_io_end();
+    const std::string at = "kind " + std::to_string(c.flags.back()) + " answer " + std::to_string(c.answer[0]);
+    EXPECT_EQ(rf_rd8(0x80050460), c.sync) << at;
+    EXPECT_EQ(rf_rd8(0x80050461), c.ready) << at;
+    EXPECT_EQ(rf_rd8(0x80050462), c.end) << at;
+    const u32 word0 = c.answer[0] | c.answer[1] << 8;
+    for (u32 b = 0; b < 3; b++) {
+      u32 at_b = 0x80054FD0 + 8 * b;
+      bool given = (c.results >> b) & 1;
+      EXPECT_EQ(rf_rd32(at_b), given ? word0 : 0xEEEEEEEEu) << at << " buffer " << b;
+      EXPECT_EQ(rf_rd32(at_b + 4), given ? 0u : 0xEEEEEEEEu) << at << " buffer " << b;
+    }
+    EXPECT_EQ(rf_rd32(0x80050194), c.status ? c.answer[0] : 0x77u) << at;
+    EXPECT_EQ(rf_rd32(0x80050198), c.status ? c.answer[1] : 0x66u) << at;
+    std::vector<RfIo> writes, want = {{REG + 0, 1, 1, 1}, {REG + 0, 1, 1, 1}, {REG + 3, 7, 1, 1}, {REG + 2, 7, 1, 1}};
+    if (c.no_data) {
+      want.push_back({REG + 0, 0, 1, 1});
+      want.push_back({REG + 3, 0, 1, 1});
+    }
+    for (const RfIo &io : rf_io_log())
+      if (io.write) writes.push_back(io);
+    EXPECT_EQ(writes, want) << at;
+    size_t prints = c.reports == 1 ? 2 : c.reports == 2 ? 1 : 0;
+    ASSERT_EQ(printf.calls.size(), prints) << at;
+    ASSERT_EQ(puts.calls.size(), c.reports == 2 ? 1u : 0u) << at;
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 48) << at;
+    if (c.reports == 1) {
+      EXPECT_EQ(printf.calls[0].a[0], 0x80011D28u);
+      EXPECT_EQ(printf.calls[1].a[0], 0x80011D34u);
+      EXPECT_EQ(printf.calls[1].a[1], NAME);
+      EXPECT_EQ(printf.calls[1].a[2], c.answer[0]);
+      EXPECT_EQ(printf.calls[1].a[3], c.answer[1]);
+    } else if (c.reports == 2) {
+      EXPECT_EQ(puts.calls[0].a[0], 0x80011D50u);
+      EXPECT_EQ(printf.calls[0].a[0], 0x80011D64u);
+      EXPECT_EQ(printf.calls[0].a[1], c.flags.back());
+    }
+    rf_calls.clear();
+  }
+}
+
+// The handler serves every answer from its 40-byte frame, each callback
+// with the state byte as it stands, and puts the interrupted index back.
+TEST_F(SysDrv, InterruptHandlerServesEachAnswerAndRestoresTheIndex) {
+  constexpr u32 GETINTR = 0x8004112C, READY = 0x80070000, SYNC = 0x80071000;
+  rf_mock(GETINTR, {6, 2, 4, 0});
+  rf_mock(READY);
+  rf_mock(SYNC);
+  rf_wr32(0x80050184, SYNC);
+  rf_wr32(0x80050188, READY);
+  rf_wr8(0x80050460, 5);
+  rf_wr8(0x80050461, 4);
+  rf_io_script = {{REG + 0, {0x1A}}};
+  rf_io_begin();
+  rf_call("CD_intr_handler");
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{REG + 0, 0x1A, 1, 0}, {REG + 0, 2, 1, 1}}));
+  const std::vector<std::vector<u32>> want = {{GETINTR}, {READY, 4, 0x80054FD8}, {SYNC, 5, 0x80054FD0},
+                                              {GETINTR}, {SYNC, 5, 0x80054FD0},  {GETINTR},
+                                              {READY, 4, 0x80054FD8}, {GETINTR}};
+  ASSERT_EQ(rf_calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(rf_calls[i].addr, want[i][0]) << i;
+    if (want[i].size() > 1) {
+      EXPECT_EQ(rf_calls[i].a[0], want[i][1]) << i;
+      EXPECT_EQ(rf_calls[i].a[1], want[i][2]) << i;
+    }
+    EXPECT_EQ(rf_calls[i].sp, RF_SP - 40) << i;
+  }
+}
+
+// The flush acknowledges until no kind is left, then sets the three states
+// with a halfword and a byte, clears the request and restores the delay.
+TEST_F(SysDrv, FlushAcknowledgesEveryPendingInterrupt) {
+  constexpr u32 COM = 0x1F801020;
+  rf_wr32(0x80050458, COM);
+  rf_wr32(0x80050460, 0xEEEEEEEE);
+  rf_io_script = {{REG + 3, {0x0D, 0x0B, 0x18}}};
+  rf_io_begin();
+  EXPECT_EQ(rf_call("CD_flush"), 0x1325u);
+  rf_io_end();
+  auto W8 = [](u32 a, u32 v) { return RfIo{a, v, 1, 1}; };
+  auto R3 = [](u32 v) { return RfIo{REG + 3, v, 1, 0}; };
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{W8(REG, 1), R3(0x0D), W8(REG, 1), W8(REG + 3, 7), W8(REG + 2, 7),
+                                            R3(0x0B), W8(REG, 1), W8(REG + 3, 7), W8(REG + 2, 7), R3(0x18),
+                                            W8(REG, 0), W8(REG + 3, 0), {COM, 0x1325, 4, 1}}));
+  EXPECT_EQ(rf_rd32(0x80050460), 0xEE000002u) << "sync 2, ready 0, end 0, the next byte kept";
+}
+
 TEST_F(SysDrv, ReadyWaitGivesTheDataEndFirst) {
   rf_mock(0x8003BE30, {100});
   rf_mock(0x8003C168, {0});
@@ -301,6 +455,158 @@ TEST_F(SysDrv, StreamRingHandsOutAndReleasesFrames) {
   EXPECT_EQ(rf_rd32(0x8005AAFC), 5u);
   EXPECT_EQ(f1.calls.size(), 1u);
   EXPECT_EQ(rf_rd32(0x80059180), 0u);
+}
+
+// The reader's side of the ring at each slot state, the wrap mark with and
+// without an end frame, and the release's index rounding and counts.
+// The directory search: only records of the parent are compared, the list
+// ends at a parent of 0 or after its 128th record; names compare over 12.
+TEST_F(SysDrv, DirectorySearchComparesOnlyItsParentsRecordsUpToTheTableEnd) {
+  constexpr u32 DIRS = 0x800555F8, NAME = 0x80100000;
+  struct Case {
+    u32 records, match;  // parent 1 in every record; strcmp answers 0 at record `match` only
+    u32 parent, v0;
+    size_t compares;
+  } cases[] = {{5, 0, 1, 1, 1}, {5, 3, 1, 4, 4}, {5, 99, 1, (u32)-1, 5}, {5, 3, 2, (u32)-1, 0},
+               {128, 127, 1, 128, 128}, {128, 999, 1, (u32)-1, 128}};
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    for (u32 i = 0; i < 130; i++) rf_wr32(DIRS + 44 * i + 4, i < c.records ? 1 : 0);
+    rf_wr32(DIRS + 44 * 128 + 4, 1);  // beyond the table: never looked at
+    RfMock &cmp = rf_mock(0x80044CC0, {}, [&c](RfMock &m) {
+      zel_mach->cpu.r[2] = m.calls.back().a[1] == DIRS + 44 * c.match + 12 ? 0 : 1;
+    });
+    rf_args({c.parent, NAME});
+    EXPECT_EQ(rf_call("CD_searchdir"), c.v0) << c.records << " " << c.match << " " << c.parent;
+    ASSERT_EQ(cmp.calls.size(), c.compares) << c.records << " " << c.match << " " << c.parent;
+    for (u32 i = 0; i < cmp.calls.size(); i++) {
+      EXPECT_EQ(cmp.calls[i].a[0], NAME);
+      EXPECT_EQ(cmp.calls[i].a[1], DIRS + 44 * i + 12);
+    }
+  }
+  for (u32 r : {0u, 7u, 0xFFFFFFFFu}) {
+    rf_mocks().clear();
+    RfMock &n = rf_mock(0x80044CD0, {r});
+    rf_args({0x80100000, 0x80100100});
+    EXPECT_EQ(rf_call("cd_namecmp"), r == 0 ? 1u : 0u) << r;
+    EXPECT_EQ(n.calls[0].a[2], 12u);
+  }
+}
+
+TEST_F(SysDrv, StreamRingStatesOnEachSide) {
+  constexpr u32 RING = 0x80120000u, N = 8, PD = 0x80100000u, PH = 0x80100004u;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  auto slot = [](u32 i) { return RING + 32 * i; };
+  auto data = [](u32 i) { return RING + 32 * N + 2016 * i; };
+  auto fill = [&](const std::vector<std::pair<u32, u16>> &states) {
+    for (u32 i = 0; i < N; i++) rf_wr32(slot(i), 0x00550000u);
+    for (auto &st : states) rf_wr16(slot(st.first), st.second);
+  };
+  struct Next {
+    u32 read, end;
+    std::vector<std::pair<u32, u16>> states;
+    u32 v0, read_after, given;  // the slot handed out
+    u16 mark_after;             // slot 6 afterwards
+  } nexts[] = {
+      {2, 0, {{2, 2}}, 0, 2, 2, 0},   {2, 0, {{2, 3}}, 1, 2, 0, 0},          {2, 0, {{2, 4}}, 1, 2, 0, 0},
+      {6, 0, {{6, 1}, {0, 2}}, 0, 0, 0, 1}, {6, 5, {{6, 1}, {0, 2}}, 0, 0, 0, 0}, {6, 5, {{6, 1}}, 1, 0, 0, 0},
+  };
+  for (const Next &c : nexts) {
+    fill(c.states);
+    rf_wr32(0x8005AB04, c.read);
+    rf_wr32(0x8005AE80, c.end);
+    rf_wr32(PD, 0xAAAAAAAA);
+    rf_wr32(PH, 0xBBBBBBBB);
+    rf_args({PD, PH});
+    EXPECT_EQ(rf_call("StGetNext"), c.v0) << c.read << " end " << c.end;
+    EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << c.read << " end " << c.end;
+    if (c.read == 6) EXPECT_EQ(rf_rd16(slot(6)), c.mark_after) << "end " << c.end;
+    if (c.v0 == 0) {
+      EXPECT_EQ(rf_rd32(PD), data(c.given));
+      EXPECT_EQ(rf_rd32(PH), slot(c.given));
+      EXPECT_EQ(rf_rd16(slot(c.given)), 4);
+    } else {
+      EXPECT_EQ(rf_rd32(PD), 0xAAAAAAAAu);
+      EXPECT_EQ(rf_rd32(PH), 0xBBBBBBBBu);
+    }
+  }
+
+  struct Free {
+    u32 addr;
+    u16 state;
+    s16 count;
+    u32 v0, read_after, cleared_from, cleared_to;  // slots [from, to) freed
+    u32 at;                                        // the slot the address names
+  } frees[] = {
+      {data(3), 4, 2, 0, 5, 3, 5, 3},      {data(3), 4, 0, 0, 3, 0, 0, 3},     {data(3), 4, -1, 0, 3, 0, 0, 3},
+      {data(3) + 2012, 4, 1, 0, 4, 3, 4, 3}, {data(0) - 4, 4, 1, 0, 1, 0, 1, 0}, {data(3), 2, 2, 1, 7, 0, 0, 3},
+  };
+  for (const Free &c : frees) {
+    fill({});
+    rf_wr16(slot(c.at), c.state);
+    rf_wr16(slot(c.at) + 6, (u16)c.count);
+    rf_wr32(0x8005AB04, 7);
+    rf_args({c.addr});
+    EXPECT_EQ(rf_call("StFreeRing"), c.v0) << std::hex << c.addr;
+    EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << std::hex << c.addr;
+    for (u32 i = 0; i < N; i++) {
+      u16 want = i >= c.cleared_from && i < c.cleared_to ? 0 : i == c.at ? c.state : 0;
+      EXPECT_EQ(rf_rd16(slot(i)), want) << std::hex << c.addr << " slot " << i;
+      EXPECT_EQ(rf_rd16(slot(i) + 2), 0x55) << "the type is kept";
+    }
+  }
+
+  // The status clear takes whole words; it leaves v0 as it was for no slot.
+  for (u32 count : {3u, 0u}) {
+    fill({{1, 2}, {2, 2}, {4, 2}, {5, 2}});
+    zel_mach->cpu.r[2] = 0x55;
+    rf_args({2, count});
+    EXPECT_EQ(rf_call("st_clear_status"), count ? 0u : 0x55u);
+    for (u32 i = 0; i < N; i++)
+      EXPECT_EQ(rf_rd32(slot(i)), count && i >= 2 && i < 5 ? 0u : (i == 1 || i == 2 || i == 4 || i == 5 ? 0x00550002u : 0x00550000u))
+          << count << " slot " << i;
+  }
+}
+
+// The stream's set-up writes every global it owns, the mode to one bit, the
+// end routine from the caller's stack; the mask entry its three words.
+TEST_F(SysDrv, StreamSetUpWritesEveryGlobal) {
+  RfMock &mask = rf_mock(0x80043C64);
+  const u32 words[] = {0x8005AE74, 0x80058E10, 0x80058390, 0x80059048, 0x80058E90, 0x80058368, 0x80058E18};
+  for (u32 a : words) rf_wr32(a, 0xA5A5A5A5);
+  rf_wr32(0x8005838C, 0xA5A5A5A5);
+  rf_args({3, 11, 22, 0x80070000, 0x80071000});
+  rf_call("StSetStream");
+  ASSERT_EQ(mask.calls.size(), 1u);
+  EXPECT_EQ((std::vector<u32>{mask.calls[0].a[0], mask.calls[0].a[1], mask.calls[0].a[2]}),
+            (std::vector<u32>{1, 11, 22}));
+  const u32 want[] = {0, 0x80070000, 1, 0, 0, 0, 0x80071000};
+  for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(words[i]), want[i]) << std::hex << words[i];
+  EXPECT_EQ(rf_rd32(0x8005838C), 0xA5A50000u) << "the sector index is a halfword";
+  rf_args({2, 11, 22, 0x80070000, 0x80071000});
+  rf_call("StSetStream");
+  EXPECT_EQ(rf_rd32(0x80058390), 0u);
+
+  rf_args({1, 0x1234, 0x5678});
+  rf_call("StSetMask");
+  EXPECT_EQ((std::vector<u32>{rf_rd32(0x8005AE88), rf_rd32(0x80058E94), rf_rd32(0x8005AE80)}),
+            (std::vector<u32>{1, 0x1234, 0x5678}));
+
+  // Stopping: both callbacks taken off, no data requested, in a critical section.
+  constexpr u32 R0 = 0x80101000, R3 = 0x80101010;
+  rf_wr32(0x800504D8, R0);
+  rf_wr32(0x800504E4, R3);
+  rf_wr32(R0, 0xEEEEEEEE);
+  rf_wr32(R3, 0xEEEEEEEE);
+  for (u32 a : {0x8003CBFCu, 0x80040F64u, 0x80040B64u, 0x8003CC0Cu}) rf_mock(a);
+  rf_calls.clear();
+  rf_call("StUnSetRing");
+  ASSERT_EQ(rf_calls.size(), 4u);
+  EXPECT_EQ(rf_calls[1].a[0], 0u);
+  EXPECT_EQ(rf_calls[2].a[0], 0u);
+  EXPECT_EQ(rf_rd32(R0), 0xEEEEEE00u);
+  EXPECT_EQ(rf_rd32(R3), 0xEEEEEE00u);
 }
 
 TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
@@ -701,13 +1007,17 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
                          {0x80050484, MADR3},      {0x80050488, BCR3},       {0x8005048C, CHCR3}};
   for (auto &p : ptrs) rf_wr32(p[0], p[1]);
   for (u32 words : {1u, 512u, 585u}) {
-    rf_io_script = {{0x1F801800, {0, 0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
+    // Register 1 shows data too, so that a wait on the wrong register ends.
+    rf_io_script = {{0x1F801800, {0, 0x40}}, {0x1F801801, {0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
     rf_io_begin();
     rf_args({DST, words});
     EXPECT_EQ(rf_call("CD_getsector"), 0u);
-    std::vector<RfIo> w;
-    for (const RfIo &io : rf_io_log())
+    std::vector<RfIo> w, drive_reads;
+    for (const RfIo &io : rf_io_log()) {
       if (io.write) w.push_back(io);
+      else if (io.addr >= 0x1F801800 && io.addr < 0x1F801804) drive_reads.push_back(io);
+    }
+    EXPECT_EQ(drive_reads, (std::vector<RfIo>{{0x1F801800, 0, 1, 0}, {0x1F801800, 0x40, 1, 0}})) << "the data wait";
     rf_io_end();
     const std::vector<RfIo> want = {{0x1F801800, 0, 1, 1},          {0x1F801803, 0x80, 1, 1},
                                     {0x1F801018, 0x20943, 4, 1},    {0x1F801020, 0x1323, 4, 1},
@@ -715,6 +1025,54 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
                                     {BCR3, words | 0x10000, 4, 1},  {CHCR3, 0x11000000, 4, 1},
                                     {0x1F801020, 0x1325, 4, 1}};
     EXPECT_EQ(w, want) << words;
+  }
+}
+
+// A channel start: the busy wait's bound and its report, the channel's
+// interrupt bit by the low byte of the sixth argument, its priority nibble,
+// the two address words, the wait for drive data, the control read back.
+TEST_F(SectorDma, ChannelStartProgramsItsChannelAndReportsABusyOne) {
+  constexpr u32 DICR = 0x1F8010F4, DPCR = 0x1F8010F0, REG0 = 0x1F801800, MADR = 0x80100000;
+  rf_wr32(0x80050564, DICR);
+  rf_wr32(0x80050560, DPCR);
+  rf_wr32(0x80050548, REG0);
+  RfMock &print = rf_mock(0x80044D50);
+  struct Case {
+    u32 ch, irq;
+    bool busy;
+    u32 byte_before, byte_after, dpcr_after;
+  } cases[] = {
+      {3, 1, false, 0x00, 0x08, 0x00008100},     {3, 0x101, false, 0x00, 0x08, 0x00008100},
+      {2, 0, false, 0xFF, 0xFB, 0x00000900},     {6, 1, false, 0x00, 0x40, 0x08000100},
+      {3, 2, true, 0xFF, 0xF7, 0x00008100},
+  };
+  for (const Case &c : cases) {
+    print.calls.clear();
+    const u32 chcr = 0x1F801088 + 16 * c.ch;
+    rf_io_script = {{chcr, c.busy ? std::vector<u32>{0x01000000} : std::vector<u32>{0, 0x123}},
+                    {DICR + 2, {c.byte_before}},
+                    {DPCR, {0x100}},
+                    {REG0, {0, 0x40, 0x80}}};
+    rf_io_begin();
+    rf_args({c.ch, MADR, 0x10, 0x20, 0x11000000, c.irq});
+    EXPECT_EQ(rf_call("dma_start"), c.busy ? 0x01000000u : 0x123u) << c.ch;
+    rf_io_end();
+    std::vector<RfIo> want = {{chcr, c.busy ? 0x01000000u : 0u, 4, 0}};
+    if (c.busy)
+      for (u32 i = 0; i < 65536 + 1; i++) want.push_back({chcr, 0x01000000, 4, 0});
+    const std::vector<RfIo> rest = {
+        {DICR + 2, c.byte_before, 1, 0}, {DICR + 2, c.byte_after, 1, 1},     {DICR, 0, 4, 0},
+        {DPCR, 0x100, 4, 0},             {DPCR, c.dpcr_after, 4, 1},          {chcr - 8, MADR, 4, 1},
+        {chcr - 4, 0x00100020, 4, 1},    {REG0, 0, 1, 0},                     {REG0, 0x40, 1, 0},
+        {chcr, 0x11000000, 4, 1},        {chcr, c.busy ? 0x01000000u : 0x123u, 4, 0}};
+    want.insert(want.end(), rest.begin(), rest.end());
+    EXPECT_EQ(rf_io_log(), want) << c.ch << " " << c.irq;
+    ASSERT_EQ(print.calls.size(), c.busy ? 1u : 0u);
+    if (c.busy) {
+      EXPECT_EQ(print.calls[0].a[0], 0x80012040u);
+      EXPECT_EQ(print.calls[0].a[1], 0x01000000u);
+      EXPECT_EQ(print.calls[0].sp, RF_SP - 56);
+    }
   }
 }
 }  // namespace

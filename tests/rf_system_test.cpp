@@ -128,6 +128,18 @@ TEST_F(RfSystem, EnvironmentSetUpRunsOnce) {
   EXPECT_EQ(intr.calls[0].a[0], 2u);
 }
 
+// Resumed through the jump buffer (setjmp answering non-zero), the set-up
+// enters the dispatcher at once and goes on.
+TEST_F(RfSystem, EnvironmentSetUpEntersTheDispatcherWhenResumed) {
+  for (u32 a : {0x8003C6F8u, 0x8003CBECu, 0x8003CB64u, 0x8003CC0Cu, 0x8003C724u, 0x8003C84Cu, 0x8003C288u}) rf_mock(a);
+  rf_mock(0x80044CA0, {1});
+  rf_io_begin(true);
+  EXPECT_EQ(call("ResetCallback_impl", {}), ENV);
+  rf_io_end();
+  EXPECT_EQ(order(), (std::vector<u32>{0x8003C6F8, 0x80044CA0, 0x8003C288, 0x8003CBEC, 0x8003C724, 0x8003C84C,
+                                       0x8003CB64, 0x8003CC0C}));
+}
+
 TEST_F(RfSystem, InterruptCallbackSetterSwitchesTheLineAndItsCounter) {
   RfMock &pad = rf_mock(0x8003CC9C);
   RfMock &rcnt = rf_mock(0x8003CCAC);
@@ -222,6 +234,40 @@ TEST_F(RfSystem, DmaTrapAcknowledgesEachChannelBeforeItsCallback) {
   EXPECT_EQ(print.calls[0].a[1], 0x00008000u);
   EXPECT_EQ(print.calls[7].a[0], 0x80011A2Cu);
   EXPECT_EQ(print.calls[7].a[1], 6u);
+}
+
+// The error check after the pass: below 0x81000000 (signed) always reported,
+// from it upward only with bit 15; the report names every channel's register.
+TEST_F(RfSystem, DmaTrapReportsOnEachSideOfItsErrorFigure) {
+  RfMock &print = rf_mock(PRINTF);
+  struct Case {
+    u32 dicr;
+    bool report;
+  } cases[] = {{0x81000000, false}, {0x80FFFFFF, true}, {0x81008000, true}, {0x7FFF7FFF, false},
+               {0x00008000, true},  {0x00000000, false}};
+  for (const Case &c : cases) {
+    print.calls.clear();
+    rf_io_script = {{DICR, {0, c.dicr}}};
+    for (u32 i = 0; i < 7; i++) rf_io_script.push_back({0x1F801080 + 16 * i, {0x100 + i}});
+    rf_io_begin(true);
+    call("trapDMA", {});
+    rf_io_end();
+    size_t dicr_reads = 0;
+    for (const RfIo &io : rf_io_log())
+      if (io.addr == DICR) dicr_reads++;
+    bool high = (s32)c.dicr >= (s32)0x81000000u;
+    EXPECT_EQ(dicr_reads, 2u + (high ? 1 : 0) + (c.report ? 1 : 0)) << std::hex << c.dicr;
+    ASSERT_EQ(print.calls.size(), c.report ? 8u : 0u) << std::hex << c.dicr;
+    if (!c.report) continue;
+    EXPECT_EQ(print.calls[0].a[0], 0x80011A10u);
+    EXPECT_EQ(print.calls[0].a[1], c.dicr);
+    for (u32 i = 0; i < 7; i++) {
+      EXPECT_EQ(print.calls[1 + i].a[0], 0x80011A2Cu);
+      EXPECT_EQ(print.calls[1 + i].a[1], i);
+      EXPECT_EQ(print.calls[1 + i].a[2], 0x100 + i) << i;
+    }
+    for (const RfCall &k : print.calls) EXPECT_EQ(k.sp, RF_SP - 48);
+  }
 }
 
 TEST_F(RfSystem, DmaCallbackSetterKeepsTheMasterEnableAndWritesNoFlag) {
@@ -319,6 +365,13 @@ TEST_F(RfSystem, CdEntries) {
   EXPECT_EQ(rf_rd32(0x80050184), 0x80071000u);
   EXPECT_EQ(call("CdReadyCallback", {0x80072000}), 0u);
   EXPECT_EQ(rf_rd32(0x80050188), 0x80072000u);
+  rf_wr32(0x80050498, 0x80074000);
+  EXPECT_EQ(call("CdReadCallback", {0x80075000}), 0x80074000u);
+  EXPECT_EQ(rf_rd32(0x80050498), 0x80075000u);
+  RfMock &dma_cb = rf_mock(0x8003C074, {0x80076000});
+  EXPECT_EQ(call("CdDataCallback", {0x80077000}), 0x80076000u) << "the old callback of channel 3";
+  EXPECT_EQ(dma_cb.calls[0].a[0], 3u);
+  EXPECT_EQ(dma_cb.calls[0].a[1], 0x80077000u);
 
   // The sync entry waits on the data states; the flush answers its last stored word.
   RfMock &ready = rf_mock(0x80041934, {4});
@@ -377,7 +430,7 @@ TEST_F(RfDrivers, PadPatchFindsTheFirmwareCodeAndClearsItsWords) {
 }
 
 TEST_F(RfDrivers, CardPatchCopiesItsWordsTwiceAndAnswersTheHook) {
-  for (u32 k = 0; k < 4; k++) rf_wr32(0x8003D1A8 + 4 * k, 0xC0DE0000 + k);
+  for (u32 k = 0; k < 5; k++) rf_wr32(0x8003D1A8 + 4 * k, 0xC0DE0000 + k);
   rf_wr32(0x800505E0, 0x80012345);
   zel_mach->cpu.cop0[12] |= 0x10000;
   EXPECT_EQ(call("patch_card", {}), 0x80012345u) << "isolated: stores dropped, the old hook read back";
@@ -390,6 +443,8 @@ TEST_F(RfDrivers, CardPatchCopiesItsWordsTwiceAndAnswersTheHook) {
     EXPECT_EQ(rf_rd32(PADCODE + 0x3D8 + 4 * k), 0xC0DE0000 + k);
     EXPECT_EQ(rf_rd32(PADCODE + 0x4E0 + 4 * k), 0xC0DE0000 + k);
   }
+  EXPECT_EQ(rf_rd32(PADCODE + 0x3E8), 0u) << "four words, no fifth";
+  EXPECT_EQ(rf_rd32(PADCODE + 0x4F0), 0u);
   EXPECT_EQ(order(), (std::vector<u32>{0x8003CBFC, 0xB0, 0x8003CB2C, 0x8003CC0C}));
 
   // Starting a card call: the patch with the guest's return address, then the hook.
@@ -404,6 +459,66 @@ TEST_F(RfDrivers, CardPatchCopiesItsWordsTwiceAndAnswersTheHook) {
   EXPECT_EQ(call("card_hook", {9, 8, 7, 6}), 5u);
   EXPECT_EQ(target.calls[0].a[0], 9u);
   EXPECT_EQ(target.calls[0].sp, RF_SP - 24);
+}
+
+// The exception code's target is the address its lui/ori pair loads: the
+// high half from the first instruction, the low half zero-extended.
+TEST_F(RfDrivers, ExceptionPatchCopiesItsWordsAtTheLoadedAddress) {
+  constexpr u32 HANDLER = 0x800B0000, TARGET = 0x800C9000;
+  rf_wr32(CTABLE + 24, HANDLER);
+  rf_wr32(HANDLER + 0x70, 0x3C1A800C);  // lui k0, 0x800C
+  rf_wr32(HANDLER + 0x74, 0x375A9000);  // ori k0, k0, 0x9000
+  for (u32 k = 0; k < 5; k++) rf_wr32(0x80044948 + 4 * k, 0xE0E00000 + k);
+  for (u32 k = 0; k < 8; k++) rf_wr32(TARGET + 0x24 + 4 * k, 0x11111111);
+  zel_mach->cpu.r[31] = 0x8004488C;
+  const GameEntry *e = rf_entry("_patch_card");
+  ASSERT_NE(e, nullptr);
+  zel_mach->cpu.pc = e->addr;
+  game_run_entry(e);
+  EXPECT_EQ(rf_rd32(0x800505EC), 0x8004488Cu);
+  EXPECT_EQ(rf_rd32(TARGET + 0x24), 0x11111111u);
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(rf_rd32(TARGET + 0x28 + 4 * k), 0xE0E00000 + k) << k;
+  EXPECT_EQ(rf_rd32(TARGET + 0x3C), 0x11111111u);
+  EXPECT_EQ(rf_rd32(0x800505F0), TARGET + 0x3C);
+  ASSERT_EQ(order(), (std::vector<u32>{0x8003CBFC, 0xB0, 0x8003CB2C})) << "interrupts stay off";
+  EXPECT_EQ(rf_calls[0].ra, 0x800449B0u);
+  EXPECT_EQ(rf_calls[1].ra, 0x800449BCu);
+  EXPECT_EQ(rf_calls[1].t[1], 0x56u);
+  EXPECT_EQ(rf_calls[1].t[2], 0xB0u);
+  EXPECT_EQ(rf_calls[2].ra, 0x80044A14u);
+}
+
+// Every step of the card set-up under the routine's frame, with the guest's
+// own return address, as the firmware sees it.
+TEST_F(RfDrivers, CardInitAndStartCallEachStepWithItsReturnAddress) {
+  for (u32 a : {0x8003CC9Cu, 0x80044918u, 0x800449A0u, 0x80044A58u, 0x80044928u}) rf_mock(a);
+  struct Step {
+    u32 addr, ra, a0;
+  };
+  auto check = [](const char *name, const std::vector<Step> &want) {
+    ASSERT_EQ(rf_calls.size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(rf_calls[i].addr, want[i].addr) << name << " " << i;
+      EXPECT_EQ(rf_calls[i].ra, want[i].ra) << name << " " << i;
+      EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << name << " " << i;
+      if (want[i].a0 != 0xFFFFFFFFu) EXPECT_EQ(rf_calls[i].a[0], want[i].a0) << name << " " << i;
+    }
+  };
+  constexpr u32 ANY = 0xFFFFFFFFu;
+  rf_calls.clear();
+  call("InitCARD", {7});
+  check("InitCARD", {{0x8003CC9C, 0x80044874, 0},
+                     {0x8003CBFC, 0x8004487C, ANY},
+                     {0x80044918, 0x80044884, 7},
+                     {0x800449A0, 0x8004488C, ANY},
+                     {0x80044A58, 0x80044894, ANY},
+                     {0x8003CC0C, 0x8004489C, ANY}});
+  rf_calls.clear();
+  call("StartCARD", {7});
+  check("StartCARD", {{0x8003CBFC, 0x800448C0, ANY},
+                      {0x80044928, 0x800448C8, ANY},
+                      {0x8003CC9C, 0x800448D0, 0},
+                      {0x8003CC0C, 0x800448D8, ANY}});
 }
 
 TEST_F(RfDrivers, PadStartUpOrder) {
@@ -477,6 +592,8 @@ TEST_F(RfDrivers, SerialControlRequests) {
       {1, 4, 4, 0x200, {{SIO + 10, 0x0205, 2, 1}}},
       {1, 4, 9, 0, {}},
       {1, 1, 3, 0, {{SIO + 10, 0x22, 2, 1}}},
+      {1, 1, 1, 0, {{SIO + 10, 0x02, 2, 1}}},
+      {1, 1, 2, 0, {{SIO + 10, 0x20, 2, 1}}},
       {3, 0, 0, 0, {{SIO + 10, 0x02, 2, 1}}},
       {3, 1, 0, 1, {}},
       {6, 0, 0, 0, {}},
@@ -501,6 +618,77 @@ TEST_F(RfDrivers, SerialControlRequests) {
   EXPECT_EQ(rf_rd32(0x80054FA8), 0x80071000u);
   EXPECT_EQ(call("_sio_control", {5, 0, 0}), 0u);
   EXPECT_EQ(rf_mock_at(0x800293F8).calls[0].a[0], 5u);
+}
+
+// The rows that keep the port's settings in guest memory, reach the driver's
+// states or run inside a critical section, each on both sides of its argument.
+TEST_F(RfDrivers, SerialControlStatesAndSettings) {
+  rf_wr32(0x8004F70C, SIO);
+  const s16 levels[8] = {0x000, 0x100, -1, 0x200, -1, -1, -1, 0x300};
+  for (u32 i = 0; i < 8; i++) rf_wr16(0x8004F72A + 2 * i, (u16)levels[i]);
+  constexpr u32 TX = 0x80054FAC, TX2 = 0x80054FB4, RX = 0x80054FBC, RX2 = 0x80054FC4;
+  struct Case {
+    u32 cmd, sub, arg, ctrl, v0;
+    std::vector<RfIo> writes;
+    bool critical;
+    u32 cleared;  // bit k: word k of TX, TX2, RX, RX2 zeroed
+    u16 sio_ctrl, sio_mode, sio_baud;
+  } cases[] = {
+      // The line bits: RTS from bit 5 of the second read, DTR from bit 1 of the first.
+      {0, 1, 0, 0x0020, 2, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 1, 0, 0x0002, 1, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 1, 0, 0x0010, 0, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 1, 0, 0xFFCD, 0, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 2, 0, 0, 0x4E, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 4, 0, 0, 1, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 5, 0, 0, 0x11110000, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 5, 1, 0, 0x22220000, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 6, 0, 0, 1, {}, false, 0, 0x105, 0x4E, 216},
+      {0, 6, 1, 0, 0, {}, false, 0, 0x105, 0x4E, 216},
+      {1, 1, 1, 0x0000, 0, {{SIO + 10, 0x02, 2, 1}}, false, 0, 0x0002, 0x4E, 216},
+      {1, 1, 2, 0xFFFF, 0, {{SIO + 10, 0xFFFD, 2, 1}}, false, 0, 0xFFFD, 0x4E, 216},
+      {1, 2, 0x4D, 0, 0, {{SIO + 8, 0x4D, 2, 1}}, false, 0, 0x105, 0x4D, 216},
+      {1, 3, 19200, 0, 0, {{SIO + 14, 108, 2, 1}, {SIO + 10, 0x10, 2, 1}}, false, 0, 0x105, 0x4E, 108},
+      {1, 4, 0, 0, 0, {}, false, 0, 0x105, 0x4E, 216},
+      {1, 4, 1, 0, 0, {{SIO + 10, 0x0005, 2, 1}}, false, 0, 0x0005, 0x4E, 216},
+      {1, 4, 8, 0, 0x300, {{SIO + 10, 0x0305, 2, 1}}, false, 0, 0x0305, 0x4E, 216},
+      {2, 0, 0, 0x0000, 0,
+       {{SIO + 10, 0x50, 2, 1}, {SIO + 8, 0x4E, 2, 1}, {SIO + 10, 0x105, 2, 1}, {SIO + 14, 216, 2, 1},
+        {SIO + 10, 0x10, 2, 1}},
+       true, 0, 0x105, 0x4E, 216},
+      {2, 1, 0, 0x0000, 0, {{SIO + 10, 0x10, 2, 1}}, false, 0, 0x105, 0x4E, 216},
+      {2, 2, 0, 0xFFFF, 0, {{SIO + 10, 0xFBFF, 2, 1}}, true, 0x3, 0x105, 0x4E, 216},
+      {2, 3, 0, 0xFFFF, 0, {{SIO + 10, 0xF7DF, 2, 1}}, true, 0xC, 0x105, 0x4E, 216},
+      {3, 0, 1, 0x0000, 0, {{SIO + 10, 0x20, 2, 1}}, false, 0, 0x105, 0x4E, 216},
+      {3, 0, 0, 0xFFFF, 0, {{SIO + 10, 0xFFDF, 2, 1}}, false, 0, 0x105, 0x4E, 216},
+      // A sub-command of 16 is no row of the next command.
+      {1, 16, 0, 0x0000, 0, {}, false, 0, 0x105, 0x4E, 216},
+  };
+  const u32 words[4] = {TX, TX2, RX, RX2};
+  for (const Case &c : cases) {
+    // The resets run with every state set, to show each word they clear.
+    const u32 before[4] = {7, 0x11110000, c.cmd == 2 ? 9u : 0u, 0x22220000};
+    for (u32 k = 0; k < 4; k++) rf_wr32(words[k], before[k]);
+    rf_wr16(0x80054FA0, 0x4E);
+    rf_wr16(0x80054FA2, 0x0105);
+    rf_wr16(0x80054FA6, 216);
+    rf_calls.clear();
+    rf_io_script = {{SIO + 10, {c.ctrl}}};
+    rf_io_begin(true);
+    EXPECT_EQ(call("_sio_control", {c.cmd, c.sub, c.arg}), c.v0) << c.cmd << "," << c.sub << "," << c.arg;
+    rf_io_end();
+    std::vector<RfIo> w;
+    for (const RfIo &io : rf_io_log())
+      if (io.write) w.push_back(io);
+    EXPECT_EQ(w, c.writes) << c.cmd << "," << c.sub << "," << c.arg;
+    EXPECT_EQ(order(), c.critical ? (std::vector<u32>{0x8003CBFC, 0x8003CC0C}) : std::vector<u32>{})
+        << c.cmd << "," << c.sub;
+    for (u32 k = 0; k < 4; k++)
+      EXPECT_EQ(rf_rd32(words[k]), (c.cleared >> k) & 1 ? 0u : before[k]) << c.cmd << "," << c.sub << " word " << k;
+    EXPECT_EQ(rf_rd16(0x80054FA2), c.sio_ctrl) << c.cmd << "," << c.sub << "," << c.arg;
+    EXPECT_EQ(rf_rd16(0x80054FA0), c.sio_mode) << c.cmd << "," << c.sub;
+    EXPECT_EQ(rf_rd16(0x80054FA6), c.sio_baud) << c.cmd << "," << c.sub;
+  }
 }
 
 TEST_F(RfDrivers, SerialInitAndInterruptTest) {

@@ -444,7 +444,7 @@ static void _SpuSetAnyVoice_(void) {
   bool deferred = rd32(DEFER) & 1;
   u32 base = deferred ? SHADOW : rd32(REGS);
   u32 lo_at = base + 2 * lo, hi_at = base + 2 * hi;
-  u32 state = ((u32)(rd16(hi_at) & 0xFF) << 16) | rd16(lo_at);
+  u32 hi8 = rd16(hi_at) & 0xFF, state = (hi8 << 16) | rd16(lo_at);  // in sequence: high register first
   if (on == 1) {
     wr16(lo_at, (u16)(rd16(lo_at) | voices));
     wr16(hi_at, (u16)(rd16(hi_at) | ((voices >> 16) & 0xFF)));
