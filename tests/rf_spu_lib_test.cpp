@@ -355,7 +355,9 @@ TEST_F(RfSound, ResetWritesEveryRegisterInItsOrder) {
     EXPECT_EQ(rf_io_log(), want) << "mode " << mode;
     EXPECT_EQ(waits_at, waits) << "mode " << mode;
     for (const RfCall &k : rf_calls)
-      if (k.addr == 0x8003F0E0 || k.addr == 0x8003E828) EXPECT_EQ(k.sp, RF_SP - 32);
+      if (k.addr == 0x8003F0E0 || k.addr == 0x8003E828) {
+        EXPECT_EQ(k.sp, RF_SP - 32);
+      }
     if (mode == 0) {
       ASSERT_EQ(io.calls.size(), 1u);
       EXPECT_EQ(io.calls[0].a[0], 0x8004FC48u);
@@ -412,7 +414,9 @@ TEST_F(RfSound, TransferPrimitiveByModeAndTheWriteEntrysPaths) {
     }
     EXPECT_EQ(written, c.ctrl_written) << c.mode << " " << c.v0;
     EXPECT_EQ(chcr, c.chcr) << c.mode << " " << c.v0;
-    if (c.v0 == (u32)-2) EXPECT_EQ(log.size(), 3841u) << c.mode;
+    if (c.v0 == (u32)-2) {
+      EXPECT_EQ(log.size(), 3841u) << c.mode;
+    }
     if (c.chcr) {
       ASSERT_EQ(rf_calls.size(), 1u);
       EXPECT_EQ(rf_calls[0].addr, 0x8003F0B4u) << "the reading delay";
@@ -579,7 +583,9 @@ TEST_F(RfSound, OneCallEntriesCallFromTheirFrame) {
     EXPECT_EQ(call(c.name, {c.a0}), 0xCAFEu) << c.name;
     ASSERT_EQ(m.calls.size(), 1u) << c.name;
     EXPECT_EQ(m.calls[0].a[0], c.want0) << c.name;
-    if (c.want0) EXPECT_EQ(m.calls[0].a[1], c.a0) << c.name;
+    if (c.want0) {
+      EXPECT_EQ(m.calls[0].a[1], c.a0) << c.name;
+    }
     EXPECT_EQ(m.calls[0].sp, RF_SP - 24) << c.name;
   }
 }

@@ -521,7 +521,9 @@ TEST_F(SysDrv, StreamRingStatesOnEachSide) {
     rf_args({PD, PH});
     EXPECT_EQ(rf_call("StGetNext"), c.v0) << c.read << " end " << c.end;
     EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << c.read << " end " << c.end;
-    if (c.read == 6) EXPECT_EQ(rf_rd16(slot(6)), c.mark_after) << "end " << c.end;
+    if (c.read == 6) {
+      EXPECT_EQ(rf_rd16(slot(6)), c.mark_after) << "end " << c.end;
+    }
     if (c.v0 == 0) {
       EXPECT_EQ(rf_rd32(PD), data(c.given));
       EXPECT_EQ(rf_rd32(PH), slot(c.given));

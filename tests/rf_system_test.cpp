@@ -501,7 +501,9 @@ TEST_F(RfDrivers, CardInitAndStartCallEachStepWithItsReturnAddress) {
       EXPECT_EQ(rf_calls[i].addr, want[i].addr) << name << " " << i;
       EXPECT_EQ(rf_calls[i].ra, want[i].ra) << name << " " << i;
       EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << name << " " << i;
-      if (want[i].a0 != 0xFFFFFFFFu) EXPECT_EQ(rf_calls[i].a[0], want[i].a0) << name << " " << i;
+      if (want[i].a0 != 0xFFFFFFFFu) {
+        EXPECT_EQ(rf_calls[i].a[0], want[i].a0) << name << " " << i;
+      }
     }
   };
   constexpr u32 ANY = 0xFFFFFFFFu;
