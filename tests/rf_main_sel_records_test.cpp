@@ -275,30 +275,37 @@ TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   EXPECT_EQ(rf_rd8(0x8007ACD5), '3');
 }
 
+// A call as a panel test wants it: the callee, then a0..a3 and sp+16 onward.
+struct PanelCall {
+  u32 addr;
+  std::vector<u32> args;
+};
+static void check_panel_calls(const std::vector<PanelCall> &want, u32 frame, const char *what) {
+  ASSERT_EQ(rf_calls.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); i++) {
+    const RfCall &c = rf_calls[i];
+    std::vector<u32> got;
+    for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
+    EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
+    EXPECT_EQ(got, want[i].args) << what << " call " << i;
+    EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
+  }
+}
+// The window mock: keeps the colour word each window call is given (through
+// its sp+28 pointer) and answers the packet after the window's 24 bytes.
+static std::function<void(RfMock &)> window_colours(std::vector<u32> &colours) {
+  return [&colours](RfMock &) {
+    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+  };
+}
+
 // The three panels open: every call with its arguments and packet address,
 // and the colour each window receives.
 TEST_F(MselRecords, PanelsOpenCallEveryRoutineWithItsArguments) {
   for (u32 a : {ENTRY, POINTS, TIME}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
   std::vector<u32> colours;
-  rf_mock_at(WINDOW).action = [&](RfMock &) {
-    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
-    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
-  };
-  struct Want {
-    u32 addr;
-    std::vector<u32> args;  // a0..a3, then sp+16 onward
-  };
-  auto check = [&](const std::vector<Want> &want, u32 frame, const char *what) {
-    ASSERT_EQ(rf_calls.size(), want.size()) << what;
-    for (size_t i = 0; i < want.size(); i++) {
-      const RfCall &c = rf_calls[i];
-      std::vector<u32> got;
-      for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
-      EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
-      EXPECT_EQ(got, want[i].args) << what << " call " << i;
-      EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
-    }
-  };
+  rf_mock_at(WINDOW).action = window_colours(colours);
   constexpr u32 B = BLOCK3;
   const struct {
     u32 d;
@@ -328,7 +335,7 @@ TEST_F(MselRecords, PanelsOpenCallEveryRoutineWithItsArguments) {
   rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
   EXPECT_EQ(rf_call("main_sel_trick_panel"), PK + 332);
   const u32 tw = RF_SP - 160 + 48;
-  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACE0, 128}},
+  check_panel_calls({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACE0, 128}},
          {TPAGE, {SLOT, PK + 20, 0x41}},
          {WINDOW, {SLOT, PK + 28, 54, 86, 120, 18, 3, tw}},
          {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 48, 0}},
@@ -356,7 +363,7 @@ TEST_F(MselRecords, PanelsOpenCallEveryRoutineWithItsArguments) {
   rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
   EXPECT_EQ(rf_call("main_sel_score_panel"), PK + 148);
   const u32 sw = RF_SP - 136 + 48;
-  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACF8, 128}},
+  check_panel_calls({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACF8, 128}},
          {TPAGE, {SLOT, PK + 20, 0x43}},
          {WINDOW, {SLOT, PK + 28, 54, 86, 110, 17, 3, sw}},
          {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 84, 0}},
@@ -389,7 +396,7 @@ TEST_F(MselRecords, PanelsOpenCallEveryRoutineWithItsArguments) {
   rf_args({SLOT, PK, 3, 30, 10, 256, NEWS, 100});
   EXPECT_EQ(rf_call("main_sel_time_panel"), PK + 356);
   const u32 mw = RF_SP - 144 + 48, EXTRA = 0x8007ACBC;
-  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACC0, 128}},
+  check_panel_calls({{SPRITE, {SLOT, PK, 54, 86, 0x8007ACC0, 128}},
          {TPAGE, {SLOT, PK + 20, 0x44}},
          {WINDOW, {SLOT, PK + 28, 54, 86, 130, 19, 3, mw}},
          {ENTRY, {SLOT, PK + 52, 54, 108, 0, B + 12, 0}},
@@ -709,25 +716,7 @@ TEST_F(MselRecords, PanelsCallEveryRoutineWithItsArguments) {
   for (u32 a : {T_ENTRY, T_LABEL, T_POINTS, B_ENTRY, B_LABEL, B_SCORE})
     rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
   std::vector<u32> colours;  // the window colour word as each window call sees it
-  rf_mock_at(WINDOW).action = [&](RfMock &) {
-    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
-    zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
-  };
-  struct Want {
-    u32 addr;
-    std::vector<u32> args;  // a0..a3, then sp+16 onward
-  };
-  auto check = [&](const std::vector<Want> &want, u32 frame, const char *what) {
-    ASSERT_EQ(rf_calls.size(), want.size()) << what;
-    for (size_t i = 0; i < want.size(); i++) {
-      const RfCall &c = rf_calls[i];
-      std::vector<u32> got;
-      for (size_t j = 0; j < want[i].args.size(); j++) got.push_back(j < 4 ? c.a[j] : c.stack[j - 4]);
-      EXPECT_EQ(c.addr, want[i].addr) << what << " call " << i;
-      EXPECT_EQ(got, want[i].args) << what << " call " << i;
-      EXPECT_EQ(c.sp, RF_SP - frame) << what << " call " << i;
-    }
-  };
+  rf_mock_at(WINDOW).action = window_colours(colours);
   constexpr u32 T = 0x80058124u + 104, TCOL = 0x8007ADF4, TLINE = 0x8007ADF8;
   rf_wr16(0x8007ADFE, 100);
   rf_wr16(0x8007AE08, 72);
@@ -742,7 +731,7 @@ TEST_F(MselRecords, PanelsCallEveryRoutineWithItsArguments) {
   rf_args({SLOT, PK, 1, 30, 10, 1, 60});
   EXPECT_EQ(rf_call("main_sel_trick_rec_panel"), PK + 232);
   const u32 tw = RF_SP - 136 + 48;
-  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007ADFC, 128}},
+  check_panel_calls({{SPRITE, {SLOT, PK, 54, 86, 0x8007ADFC, 128}},
          {TPAGE, {SLOT, PK + 20, 0x21}},
          {SPRITE, {SLOT, PK + 28, 154, 86, 0x8007AE06, 128}},
          {TPAGE, {SLOT, PK + 48, 0x22}},
@@ -780,7 +769,7 @@ TEST_F(MselRecords, PanelsCallEveryRoutineWithItsArguments) {
   rf_args({SLOT, PK, 30, 10, 2, 100});
   EXPECT_EQ(rf_call("main_sel_best_rec_panel"), PK + 256);
   const u32 bw = RF_SP - 152 + 48;
-  check({{SPRITE, {SLOT, PK, 54, 86, 0x8007AEF4, 128}},
+  check_panel_calls({{SPRITE, {SLOT, PK, 54, 86, 0x8007AEF4, 128}},
          {TPAGE, {SLOT, PK + 20, 0x31}},
          {WINDOW, {SLOT, PK + 28, 54, 86, 120, 18, 3, BCOL}},
          {B_ENTRY, {SLOT, PK + 52, 54, 108, 0, B}},
