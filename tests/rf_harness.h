@@ -190,6 +190,13 @@ inline std::vector<RfIo> rf_io_log() {
   for (u32 i = 0; i < bus_nio; i++) v.push_back({bus_iolog[i].addr, bus_iolog[i].value, bus_iolog[i].size, bus_iolog[i].is_write});
   return v;
 }
+// The log's writes alone, in order.
+inline std::vector<RfIo> rf_io_writes() {
+  std::vector<RfIo> v;
+  for (const RfIo &io : rf_io_log())
+    if (io.write) v.push_back(io);
+  return v;
+}
 inline void rf_io_end() {
   rc_io_mode = 0;
   rc_io_dev_read = hw_io_read;

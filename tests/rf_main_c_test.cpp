@@ -31,12 +31,7 @@ class MainC : public RfFixture {
     rf_wr16(0x8004E396, 512);
   }
   // Writes from the I/O log, in order.
-  static std::vector<RfIo> writes() {
-    std::vector<RfIo> w;
-    for (const RfIo &io : rf_io_log())
-      if (io.write) w.push_back(io);
-    return w;
-  }
+  static std::vector<RfIo> writes() { return rf_io_writes(); }
   static std::vector<u32> args0(const RfMock &m) {
     std::vector<u32> v;
     for (const RfCall &c : m.calls) v.push_back(c.a[0]);

@@ -611,7 +611,9 @@ TEST_F(MselCardBody, RiderTurnFrameWhole) {
     EXPECT_EQ(c[0].a[2], 12u);
     EXPECT_EQ((std::vector<u32>{c[1].addr, c[1].a[2], c[1].a[3], c[1].stack[0]}),
               (std::vector<u32>{FRAME, 4, 16, 10}));
-    if (title) EXPECT_EQ(c[2].addr, TITLE);
+    if (title) {
+      EXPECT_EQ(c[2].addr, TITLE);
+    }
     const RfCall &pt = c[2 + title], &nm = c[3 + title];
     EXPECT_EQ((std::vector<u32>{pt.addr, pt.a[2], pt.a[3], pt.stack[0], pt.stack[1]}),
               (std::vector<u32>{PORTRAIT, 220, 16, 10, r}));

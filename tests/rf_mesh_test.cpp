@@ -162,7 +162,9 @@ TEST_F(Mesh, WalkProjectsLightsAndDivides) {
     EXPECT_EQ(rf_rd32(rec[k] + 8), uv[k]) << "record " << k;
     EXPECT_EQ(rf_rd32(rec[k] + 0x10), sxy[k]) << "record " << k;
     EXPECT_EQ(rf_rd32(rec[k] + 0x14), 1000u) << "record " << k;
-    if (k) EXPECT_EQ(rf_rd32(rec[k] + 0x0C), 0x24000000u) << "record " << k << ": unlit, the code byte alone";
+    if (k) {
+      EXPECT_EQ(rf_rd32(rec[k] + 0x0C), 0x24000000u) << "record " << k << ": unlit, the code byte alone";
+    }
   }
 
   // count 0: nothing but the work area's frame-0 addresses.

@@ -120,7 +120,9 @@ TEST_F(GameSound, EachPlayKeysOnWithTheWholeRecord) {
     if (c.args.size() == 4) rf_args({c.args[0], c.args[1], c.args[2], c.args[3]});
     else rf_args({c.args[0], c.args[1]});
     u32 v0 = rf_call(c.fn);
-    if (strcmp(c.fn, "sfx_play") == 0) EXPECT_EQ(v0, c.played ? 6u : 5u) << "the next voice";
+    if (strcmp(c.fn, "sfx_play") == 0) {
+      EXPECT_EQ(v0, c.played ? 6u : 5u) << "the next voice";
+    }
     EXPECT_EQ(rf_rd32(NEXT_VOICE), strcmp(c.fn, "sfx_play") == 0 && c.played ? 6u : 5u);
     ASSERT_EQ(recs.size(), c.played ? 1u : 0u);
     if (!c.played) continue;
@@ -525,8 +527,12 @@ TEST_F(GameSound, CdAudioReportActsOnceThePositionPassesTheEnd) {
     EXPECT_EQ(rf_rd32(MARKED), c.byte4 & 0x80 ? word : 0xCCCCCCCCu);
     EXPECT_EQ(rf_rd32(POS), c.byte4 & 0x80 ? 0xCCCCCCCCu : word);
     ASSERT_EQ(pos.calls.size(), c.byte4 & 0x80 ? 0u : c.state == 5 ? 2u : 1u);
-    if (!pos.calls.empty()) EXPECT_EQ(pos.calls[0].a[0], POS);
-    if (pos.calls.size() > 1) EXPECT_EQ(pos.calls[1].a[0], END_POS);
+    if (!pos.calls.empty()) {
+      EXPECT_EQ(pos.calls[0].a[0], POS);
+    }
+    if (pos.calls.size() > 1) {
+      EXPECT_EQ(pos.calls[1].a[0], END_POS);
+    }
     ASSERT_EQ(cf.calls.size(), c.control_f.size());
     for (size_t k = 0; k < cf.calls.size(); k++)
       for (size_t j = 0; j < c.control_f[k].size(); j++) EXPECT_EQ(cf.calls[k].a[j], c.control_f[k][j]) << j;

@@ -608,10 +608,7 @@ TEST_F(RfDrivers, SerialControlRequests) {
     rf_io_begin(true);
     EXPECT_EQ(call("_sio_control", {c.cmd, c.sub, c.arg}), c.v0) << c.cmd << "," << c.sub << "," << c.arg;
     rf_io_end();
-    std::vector<RfIo> w;
-    for (const RfIo &io : rf_io_log())
-      if (io.write) w.push_back(io);
-    EXPECT_EQ(w, c.writes) << c.cmd << "," << c.sub << "," << c.arg;
+    EXPECT_EQ(rf_io_writes(), c.writes) << c.cmd << "," << c.sub << "," << c.arg;
   }
   rf_wr16(0x80054FA6, 0);
   EXPECT_EQ(call("_sio_control", {0, 3, 0}), 0u) << "no division by a zero rate";
@@ -679,10 +676,7 @@ TEST_F(RfDrivers, SerialControlStatesAndSettings) {
     rf_io_begin(true);
     EXPECT_EQ(call("_sio_control", {c.cmd, c.sub, c.arg}), c.v0) << c.cmd << "," << c.sub << "," << c.arg;
     rf_io_end();
-    std::vector<RfIo> w;
-    for (const RfIo &io : rf_io_log())
-      if (io.write) w.push_back(io);
-    EXPECT_EQ(w, c.writes) << c.cmd << "," << c.sub << "," << c.arg;
+    EXPECT_EQ(rf_io_writes(), c.writes) << c.cmd << "," << c.sub << "," << c.arg;
     EXPECT_EQ(order(), c.critical ? (std::vector<u32>{0x8003CBFC, 0x8003CC0C}) : std::vector<u32>{})
         << c.cmd << "," << c.sub;
     for (u32 k = 0; k < 4; k++)
