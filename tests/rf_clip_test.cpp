@@ -238,16 +238,20 @@ TEST_F(Clip, BlendsWeighAndSignExtend) {
   EXPECT_EQ(rf_rd16(SV + 22), 0xFFFF) << "a negative z signs the pad";
 
   gte_write_data(11, 77);
+  gte_write_data(30, 0x00F00000);  // LZCR 8: what v0 must bring back
   rf_wr32(UV, 0x00FF2010);
   rf_wr32(UV + 4, 0x00003050);
+  rf_wr32(UV + 8, 0xA5A5A5A5);
   rf_args({UV, UV + 4, 2048, 2048, UV + 8});
-  rf_call("blend_uv");
+  EXPECT_EQ(rf_call("blend_uv"), 8u);
   EXPECT_EQ(rf_rd16(UV + 8), 0x2830);
+  EXPECT_EQ(rf_rd32(UV + 8), 0xA5A52830u) << "u and v only: the bytes after them kept";
   // IR3 is not loaded: the commands run on the 77 it held (saturating).
   EXPECT_EQ(gte_read_data(11), 32767u);
   rf_args({UV, UV + 4, 2048, 2048, UV + 8});
-  rf_call("blend_rgb");
+  EXPECT_EQ(rf_call("blend_rgb"), 8u);
   EXPECT_EQ(rf_rd8(UV + 10), 0x7F);
+  EXPECT_EQ(rf_rd32(UV + 8), 0xA57F2830u) << "r, g, b, the fourth byte kept";
 }
 
 TEST_F(Clip, InterpolatorEnds) {

@@ -140,9 +140,14 @@ TEST_F(Frame, TextsAndNumbers) {
   } cases[] = {
       {"number_add", {0, 0}, {{10, 0}}},
       {"number_add", {1234, 0}, {{10, 8}, {18, 16}, {26, 24}, {34, 32}}},
+      {"number_add", {10, 0}, {{10, 8}, {18, 0}}},
       {"number_add_right", {7, 3, 0}, {{26, 56}}},
       {"number_add_right", {1234, 2, 0}, {{18, 32}, {10, 24}}},
       {"number_add_right", {5, 0, 0}, {}},
+      // Each side of the one-digit bound, and a field of one.
+      {"number_add_right", {9, 3, 0}, {{26, 72}}},
+      {"number_add_right", {10, 3, 0}, {{26, 0}, {18, 8}}},
+      {"number_add_right", {12, 1, 0}, {{10, 16}}},
   };
   for (const Case &c : cases) {
     std::vector<u32> a = {OT, PK, FONT, 0x1234, 10, 20};

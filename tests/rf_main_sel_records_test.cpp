@@ -528,21 +528,35 @@ TEST_F(MselRecords, TimesAsEightGlyphs) {
   }
 }
 
+// The suffix descriptor's fields, in bytes poisoned around it so that one
+// read from a neighbouring word shows.
+void suffix_desc(u32 d) {
+  for (u32 a = d - 4; a < d + 12; a++) rf_wr8(a, 0x5A);
+  rf_wr8(d, 40);
+  rf_wr8(d + 1, 200);
+  rf_wr16(d + 6, 0x1234);
+}
+
+// Both points routines, each with its own suffix descriptor.
 TEST_F(MselRecords, PointsWithTheirSuffix) {
   struct Case {
     u32 v, hl, mode;
     std::vector<u8> digits;  // right to left
   } cases[] = {{0, 0, 2, {0}}, {1234567890u, 0, 2, {0, 9, 8, 7, 6, 5, 4, 3, 2, 1}}, {45, 1, 1, {5, 4}},
-               {7, 1, 2, {7}}};
-  for (const Case &k : cases) {
+               {7, 1, 2, {7}}, {9, 0, 2, {9}}, {10, 0, 2, {0, 1}}};
+  const std::pair<const char *, u32> fns[] = {{"main_sel_draw_points", 0x8007ADC8},
+                                              {"main_sel_trick_rec_points", 0x8007AED4}};
+  constexpr size_t N = std::size(cases);
+  for (size_t run = 0; run < std::size(fns) * N; run++) {
+    const auto &[fn, desc] = fns[run / N];
+    const Case &k = cases[run % N];
     SetUp();
-    rf_wr8(0x8007ADC8, 40);
-    rf_wr8(0x8007ADC9, 200);
-    rf_wr16(0x8007ADCE, 0x1234);
+    SCOPED_TRACE(::testing::Message() << fn << " " << k.v);
+    suffix_desc(desc);
     rf_wr32(TICK, 30);  // phase 18
     rf_args({SLOT, PK, 100, 60, k.v, k.hl, k.mode});
     const u32 n = (u32)k.digits.size();
-    EXPECT_EQ(rf_call("main_sel_draw_points"), PK + 68 + 20 * n + 8);
+    EXPECT_EQ(rf_call(fn), PK + 68 + 20 * n + 8);
     s32 f = 18;
     auto colour = [&](u8 &r, u8 &g, u8 &b) {
       r = g = b = 128;
@@ -852,11 +866,15 @@ TEST_F(MselRecords, BestValuesBehindTheirSeparator) {
     rf_wr16(0x8007AFE8, 6);
     rf_wr16(0x8007AFEA, 0x4321);
     rf_wr16(0x8007AFEC, 0x33);
+    suffix_desc(0x8007AFD8);
     rf_args({SLOT, PK, 100, 60, k.v, 0, 0});
     const u32 n = (u32)k.us.size();
     EXPECT_EQ(rf_call("main_sel_best_rec_score"), PK + 68 + 28 * n) << k.v;
     const auto tp = calls_to(TPAGE);
     ASSERT_EQ(tp.size(), 1 + n);
+    for (u32 i = 0; i < 3; i++)
+      expect_glyph(PK + 20 * i, 60, {(s16)(148 - 8 * (s32)i), (u8)(56 - 8 * i), 200, 0x1234, 128, 128, 128}, "suffix", i);
+    EXPECT_EQ((std::vector<u32>{tp[0].a[0], tp[0].a[1], tp[0].a[2]}), (std::vector<u32>{SLOT, PK + 60, 30u}));
     for (u32 i = 0; i < n; i++) {
       const u32 q = PK + 68 + 28 * i;
       const bool sep = k.us[i] < 0;

@@ -408,13 +408,42 @@ TEST_F(GameSound, SoundQueueFeedsVoice17WhenSilent) {
   EXPECT_EQ(rf_calls.size(), 3u);
   EXPECT_EQ(rf_rd8(0x80059008), 0xFFu);
   EXPECT_EQ(rf_rd32(0x80058E50), 1u);
-  // A full queue refuses.
+  // The 63 free slots take a sound each, the write index wrapping from 63 to
+  // 0; then the full queue refuses.
   for (u32 k = 0; k < 63; k++) {
     rf_args({1});
-    rf_call("sndq_add");
+    EXPECT_EQ(rf_call("sndq_add"), 0u) << k;
   }
+  EXPECT_EQ(rf_rd32(0x8005AAF8), 1u);
+  EXPECT_EQ(rf_rd8(0x80059008 + 63), 1u);
+  EXPECT_EQ(rf_rd8(0x80059008), 1u);
   rf_args({1});
   EXPECT_EQ(rf_call("sndq_add"), 0xFFFFFFFFu);
+}
+
+// The read index at each end of the 64-slot ring: only its own slot freed,
+// the slots beside it kept, the index one on (63 wraps to 0).
+TEST_F(GameSound, SoundQueueReadStepsRoundSixtyFourSlots) {
+  constexpr u32 SNDQ = 0x80059008, SNDQ_READ = 0x80058E50;
+  struct Case {
+    u32 read, next;
+  } cases[] = {{0, 1}, {62, 63}, {63, 0}};
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.read);
+    for (u32 k = 0; k < 66; k++) rf_wr8(SNDQ - 1 + k, (u8)(0x40 + k));
+    rf_wr32(SNDQ_READ, c.read);
+    rf_mock(KEY_STATUS, {0});
+    RfMock &add = rf_mock(0x80016AB0);
+    rf_call("sndq_update");
+    ASSERT_EQ(add.calls.size(), 1u);
+    EXPECT_EQ((std::vector<u32>{add.calls[0].a[0], add.calls[0].a[1], add.calls[0].sp}),
+              (std::vector<u32>{0x20000u, 0x41u + c.read, RF_SP - 32}));
+    EXPECT_EQ(rf_rd32(SNDQ_READ), c.next);
+    for (u32 k = 0; k < 66; k++)
+      EXPECT_EQ(rf_rd8(SNDQ - 1 + k), k == c.read + 1 ? 0xFFu : (u8)(0x40 + k)) << "byte " << k;
+    TearDown();
+  }
 }
 
 TEST_F(GameSound, CdAudioFadeAndTrackEnds) {
