@@ -739,6 +739,7 @@ TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
        {{0x1F801824, 0x80000000, 4, 1}, {0x1F801088, 0, 4, 1}, {0x1F801098, 0, 4, 1}, {0x1F801098, 0, 4, 0},
         {0x1F801824, 0x60000000, 4, 1}}},
       {2, false, true, {}},
+      {0xFFFFFFFF, false, true, {}},
       {0, true, false, {}},
   };
   for (const Case &c : cases) {
@@ -753,7 +754,7 @@ TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
     ASSERT_EQ(print.calls.size(), c.printed ? 1u : 0u) << c.mode;
     if (c.printed) {
       EXPECT_EQ(print.calls[0].a[0], 0x80070A80u);
-      EXPECT_EQ(print.calls[0].a[1], 2u);
+      EXPECT_EQ(print.calls[0].a[1], c.mode);
     }
     if (c.mode == 0) {
       // The full reset loads both tables by channel 0: the decoder then
@@ -827,6 +828,74 @@ TEST_F(ModeSelDecoder, DecodeCommandBitsFollowTheMode) {
     EXPECT_EQ(zel_mach->dma_madr[0], (VLC0 + 4) & 0xFFFFFF);
     EXPECT_EQ(zel_mach->dma_bcr[0], 1u << 16 | 0x20);
     EXPECT_EQ(mdec_read(1) & 0xFFFF, 0xFFFFu) << "32 words taken: the command is complete";
+  }
+}
+
+// The decode command's whole count reaches the input transfer: counts on
+// each side of 0x8000, a full halfword, and command bits just above the
+// count that must not leak into the block count. Every access in its order,
+// the other DMA enable bits kept.
+TEST_F(ModeSelDecoder, DecodeCommandCountIsItsWholeLowHalfword) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  constexpr u32 DPCR = 0x1F8010F0, DPCR_WAS = 0x07650321;
+  struct Case {
+    u32 cmd, mode, want, blocks;
+  } cases[] = {
+      {0x38000020, 3, 0x32000020, 0x001}, {0x30007FFF, 3, 0x32007FFF, 0x3FF}, {0x30008000, 0, 0x38008000, 0x400},
+      {0x3A008020, 1, 0x30008020, 0x401}, {0x3000FFE0, 2, 0x3A00FFE0, 0x7FF}, {0x3800FFFF, 7, 0x3200FFFF, 0x7FF},
+      {0x301F7FE0, 4, 0x381F7FE0, 0x3FF}, {0x3A1FFFE0, 0, 0x381FFFE0, 0x7FF},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.cmd << " mode " << c.mode);
+    rf_wr32(VLC0, c.cmd);
+    rf_wr32(VLC0 + 4, 0x5A5A5A5A);
+    rf_io_script = {{DPCR, {DPCR_WAS}}};
+    rf_io_begin(true);
+    rf_args({VLC0, c.mode});
+    rf_call("DecDCTin");
+    rf_io_end();
+    EXPECT_EQ(rf_rd32(VLC0), c.want);
+    EXPECT_EQ(rf_rd32(VLC0 + 4), 0x5A5A5A5Au) << "only the command word rewritten";
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
+    const std::vector<RfIo> want = {{0x1F801824, 0, 4, 0},        {DPCR, DPCR_WAS, 4, 0},
+                                    {DPCR, DPCR_WAS | 0x88, 4, 1}, {0x1F801080, VLC0 + 4, 4, 1},
+                                    {0x1F801084, c.blocks << 16 | 0x20, 4, 1}, {0x1F801820, c.want, 4, 1},
+                                    {0x1F801088, 0x01000201, 4, 1}};
+    EXPECT_EQ(rf_io_log(), want);
+  }
+}
+
+// The transfer entries take their size whole, above a halfword too: every
+// access of each in its order.
+TEST_F(ModeSelDecoder, TransferEntriesTakeTheirWholeSize) {
+  overlay_data(compress(std::vector<u8>(16, 0)));
+  constexpr u32 DPCR = 0x1F8010F0, DPCR_WAS = 0x07650321, CMD = 0x3200ABCD;
+  const u32 sizes[] = {384, 0x7FE0, 0x8000, 0xFFE0, 0x10020, 0x1FFE0};
+  for (const char *entry : {"DecDCTout", "MDEC_out", "MDEC_in"}) {
+    const bool in = entry[5] == 'i';
+    const u32 at = in ? VLC0 : SLICE0;
+    for (u32 size : sizes) {
+      SCOPED_TRACE(::testing::Message() << entry << " " << std::hex << size);
+      rf_wr32(VLC0, CMD);
+      rf_io_script = {{DPCR, {DPCR_WAS}}};
+      rf_io_begin(true);
+      rf_args({at, size});
+      rf_call(entry);
+      rf_io_end();
+      const u32 bcr = (size >> 5) << 16 | 0x20;
+      std::vector<RfIo> want;
+      if (in)
+        want = {{0x1F801824, 0, 4, 0},  {DPCR, DPCR_WAS, 4, 0},  {DPCR, DPCR_WAS | 0x88, 4, 1},
+                {0x1F801080, at + 4, 4, 1}, {0x1F801084, bcr, 4, 1}, {0x1F801820, CMD, 4, 1},
+                {0x1F801088, 0x01000201, 4, 1}};
+      else
+        want = {{0x1F801098, 0, 4, 0}, {DPCR, DPCR_WAS, 4, 0}, {DPCR, DPCR_WAS | 0x88, 4, 1},
+                {0x1F801098, 0, 4, 1}, {0x1F801090, at, 4, 1}, {0x1F801094, bcr, 4, 1},
+                {0x1F801098, 0x01000200, 4, 1}};
+      EXPECT_EQ(rf_io_log(), want);
+      EXPECT_EQ(rf_rd32(VLC0), CMD) << "the data is not touched";
+      EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
+    }
   }
 }
 

@@ -868,6 +868,9 @@ TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
   EXPECT_EQ(attr.calls[0].a[0], SETTINGS);
   EXPECT_EQ(key.calls[0].a[0], 1u);
   EXPECT_EQ(key.calls[0].a[1], 0x00C00001u);
+  EXPECT_EQ(attr.calls[0].sp, RF_SP - 24);
+  EXPECT_EQ(key.calls[0].sp, RF_SP - 24);
+  EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
 
   // Start-up: callbacks, reset, base notes, event, reverb area, state cleared.
   rf_calls.clear();

@@ -830,12 +830,14 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
 TEST_F(SysDrv, KeyStatusFromKeyWordAndEnvelope) {
   constexpr u32 SPU = 0x1F801C00u;
   rf_wr32(0x8004FC08, SPU);
-  rf_wr32(0x8004F7A0, 0x3);  // voices 0 and 1 keyed on
+  rf_wr32(0x8004F7A0, 0x800003);  // voices 0, 1 and 23 keyed on
   struct Case {
     u32 voices, env, want;
     size_t reads;
-  } cases[] = {{0x1, 5, 1, 1}, {0x1, 0, 3, 1}, {0x4, 5, 2, 1}, {0x4, 0, 0, 1},
-               {0x6, 7, 1, 1}, {0x1000000, 7, (u32)-1, 0}, {0, 7, (u32)-1, 0}};
+  } cases[] = {{0x1, 5, 1, 1},        {0x1, 0, 3, 1},          {0x4, 5, 2, 1},
+               {0x4, 0, 0, 1},        {0x6, 7, 1, 1},          {0x1000000, 7, (u32)-1, 0},
+               {0, 7, (u32)-1, 0},    {0x800000, 5, 1, 1},     {0x1800000, 0, 3, 1},
+               {0x400000, 5, 2, 1},   {0xFF000000, 7, (u32)-1, 0}};
   for (const Case &c : cases) {
     u32 v = 0;
     while (c.voices && !(c.voices & (1u << v))) v++;
@@ -844,7 +846,9 @@ TEST_F(SysDrv, KeyStatusFromKeyWordAndEnvelope) {
     rf_args({c.voices});
     EXPECT_EQ(rf_call("SpuGetKeyStatus"), c.want) << std::hex << c.voices;
     rf_io_end();
-    EXPECT_EQ(rf_io_log().size(), c.reads);
+    std::vector<RfIo> want;
+    if (c.reads) want.push_back({SPU + 16 * v + 12, c.env, 2, 0});
+    EXPECT_EQ(rf_io_log(), want) << "the lowest voice's envelope alone";
   }
 }
 
@@ -993,6 +997,42 @@ TEST_F(VoiceAttr, RangesAreCheckedAndCut) {
   EXPECT_EQ(set(0xFFFFFFFF, 0x10, 24, 30), (u32)-3);
   EXPECT_EQ(set(0xFFFFFFFF, 0x10, 0, -1), (u32)-3);
   EXPECT_EQ(reg(4, 4), 0) << "nothing written";
+}
+
+// Each end of the voice range and the step past it, the ends compared
+// signed: every register of voices 0..25 (the two past the last voice
+// included) and every address call with its arguments and frame.
+TEST_F(VoiceAttr, RangeEndsReachExactlyTheirVoices) {
+  rf_wr16(REC + 20, 0x777);
+  rf_wr32(REC + 28, 0x5000);
+  constexpr u16 OLD = 0xEEEE;
+  struct Case {
+    s32 first, last;
+    u32 v0;
+    s32 lo, hi;  // the voices written; none when lo > hi
+  } cases[] = {
+      {0, 0, 0, 0, 0},      {23, 23, 0, 23, 23},  {22, 23, 0, 22, 23},       {23, 30, 0, 23, 23},
+      {0, 23, 0, 0, 23},    {0, 24, 0, 0, 23},    {5, 5, 0, 5, 5},           {-5, 0, 0, 0, 0},
+      {-1, 1, 0, 0, 1},     {INT32_MIN, 0, 0, 0, 0},
+      {24, 24, (u32)-3, 1, 0}, {24, 30, (u32)-3, 1, 0}, {6, 5, (u32)-3, 1, 0}, {23, 22, (u32)-3, 1, 0},
+      {0, -1, (u32)-3, 1, 0},  {-3, -1, (u32)-3, 1, 0}, {0, INT32_MIN, (u32)-3, 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.first << ".." << c.last);
+    for (u32 i = 0; i < 26 * 8; i++) rf_wr16(VREGS + 2 * i, OLD);
+    addr->calls.clear();
+    EXPECT_EQ(set(0xFFFFFFFF, 0x90, c.first, c.last), c.v0);
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP) << "frame raised";
+    for (s32 v = 0; v < 26; v++)
+      for (u32 off = 0; off < 16; off += 2) {
+        bool written = off == 4 && v >= c.lo && v <= c.hi;
+        ASSERT_EQ(reg((u32)v, off), written ? 0x777 : OLD) << "voice " << v << " +" << off;
+      }
+    std::vector<std::vector<u32>> want, got;
+    for (s32 v = c.lo; v <= c.hi; v++) want.push_back({8 * (u32)v + 3, 0x5000, RF_SP - 80});
+    for (const RfCall &k : addr->calls) got.push_back({k.a[0], k.a[1], k.sp});
+    EXPECT_EQ(got, want) << "start address of each voice, from the 80-byte frame";
+  }
 }
 
 }  // namespace
