@@ -295,6 +295,57 @@ TEST_F(Pmd, EveryByteOfThePacket) {
   }
 }
 
+// Two records with different vertices, into each buffer: every word of both
+// records (both packets and the vertices) and the ordering-table entry, and
+// no write elsewhere. A record stride off by a word moves the second packet
+// or projects the wrong vertices into it.
+TEST_F(Pmd, EachRecordOfABlockWhole) {
+  constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62;
+  struct Kind {
+    PmdKind k;
+    std::vector<u32> sxy;  // screen-coordinate words' offsets in a packet
+  } kinds[] = {
+      {PMD_KINDS[0], {8, 16, 24}},
+      {PMD_KINDS[1], {8, 16, 24}},
+      {PMD_KINDS[2], {8, 16, 24, 32}},
+      {{"pmd_sort_gt3", 104, 80, 40, 9, 3}, {8, 20, 32}},
+      {{"pmd_sort_gt4", 136, 104, 52, 12, 4}, {8, 20, 32, 44}},
+  };
+  // Corners of the square at depth 1000: x and y of -50 project to -13, of 50 to 12.
+  auto screen = [](int v) {
+    u32 x = (u16)(v & 1 ? 12 : -13), y = (u16)(v & 2 ? 12 : -13);
+    return y << 16 | x;
+  };
+  const std::vector<std::vector<int>> prims = {{0, 1, 2, 3}, {1, 3, 0, 2}};  // both front-facing
+  for (const Kind &kk : kinds) {
+    const PmdKind &k = kk.k;
+    for (u32 buf = 0; buf < 2; buf++) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << k.name << " buffer " << buf);
+      block(k, 2, prims);
+      rf_trace_begin();
+      run_pmd(k, buf, 0);
+      rf_trace_end();
+      std::vector<PacketWords> want;
+      u32 link = (E + 4) & 0xFFFFFF;  // the entry's old next
+      for (u32 r = 0; r < 2; r++) {
+        const u32 rec = BLOCK + 4 + k.rec * r, pk = rec + buf * k.pkt;
+        std::vector<u32> w(k.rec / 4, C);
+        for (u32 v = 0; v < k.nverts; v++) {  // vertices stay
+          w[(k.vtx + 8 * v) / 4] = rf_rd32(VERTS + 8 * (u32)prims[r][v]);
+          w[(k.vtx + 8 * v) / 4 + 1] = rf_rd32(VERTS + 8 * (u32)prims[r][v] + 4);
+        }
+        w[(pk - rec) / 4] = k.len << 24 | link;
+        for (u32 v = 0; v < k.nverts; v++) w[(pk - rec + kk.sxy[v]) / 4] = screen(prims[r][v]);
+        want.push_back({rec, w});
+        link = pk & 0xFFFFFF;
+      }
+      want.push_back({E, {link}});
+      expect_packets(want, rf_trace, {}, k.name);
+    }
+  }
+}
+
 TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
   struct Case {
     int kind;
