@@ -165,6 +165,40 @@ TEST_F(Frame, TextsAndNumbers) {
   }
 }
 
+// Every byte of one glyph and of the draw-mode packet on each side of the
+// semi-transparency figure, and a negative mode (a signed halfword, so
+// opaque, blend bits 3).
+TEST_F(Frame, TextModeSetsTransparencyAndBlend) {
+  rf_wr16(FONT, 640);
+  rf_wr16(FONT + 2, 256);
+  rf_wr16(FONT + 4, 8);
+  rf_wr16(FONT + 6, 12);
+  rf_mock(GET_GRAPH_TYPE, {1, 1, 1});
+  const u32 STR = 0x80083000;
+  rf_wr8(STR, 'A');
+  rf_wr8(STR + 1, 0);
+  rf_wr32(COL, 0x20506070);
+  struct Case {
+    u32 mode;
+    u8 cmd;
+    u32 page;
+  } cases[] = {{127, 0x64, 0xE100007Au}, {128, 0x66, 0xE100001Au}, {0xFFFF, 0x64, 0xE100007Au}};
+  for (const Case &c : cases) {
+    for (u32 a = PK; a < PK + 32; a += 4) rf_wr32(a, 0xA5A5A5A5u);
+    rf_wr32(OT, 0x00FFFFFF);
+    rf_args({OT, PK, FONT, 0x1234, 10, 20, STR, COL, c.mode});
+    EXPECT_EQ(rf_call("text_add"), PK + 28) << c.mode;
+    const u8 want[28] = {0xFF, 0xFF, 0xFF, 4,    0x70, 0x60, 0x50, c.cmd, 10,   0, 20, 0, 8, 24,
+                         0x34, 0x12, 8,    0,    12,   0,    0x00, 0x10, 0x08, 1,    0,    0, 0, 0};
+    for (u32 i = 0; i < 28; i++) {
+      u8 w = want[i];
+      if (i >= 24) w = (u8)(c.page >> (8 * (i - 24)));
+      EXPECT_EQ(rf_rd8(PK + i), w) << "mode " << c.mode << " byte " << i;
+    }
+    EXPECT_EQ(rf_rd32(OT), (PK + 20) & 0xFFFFFF) << c.mode;
+  }
+}
+
 TEST_F(Frame, RevealGhostsThenSettles) {
   RfMock &sa = rf_mock(0x800129C0, {PK + 20}), &ta = rf_mock(0x80012BDC, {PK + 28});
   info(0, 64, 16, 16, 5, 6);
