@@ -71,6 +71,26 @@ TEST_F(Frame, SpritesAndDrawMode) {
   EXPECT_EQ(rf_rd32(OT), (PK + 60) & 0xFFFFFF) << "the last packet heads the entry";
 }
 
+// Any nonzero flag (a word) or fourth colour byte makes a sprite
+// semi-transparent, not only 1.
+TEST_F(Frame, SpriteTransparencyIsAnyNonzeroFlag) {
+  rf_mock(RSIN, {0, 0, 0, 0, 0});
+  rf_mock(RCOS, {4096, 4096, 4096, 4096, 4096});
+  info(0, 0, 5, 3, 1, 2);
+  rf_wr32(OT, 0x00FFFFFF);
+  for (u32 flag : {0u, 1u, 2u, 0x100u, 0x80000000u}) {
+    rf_args({OT, PK, 1, 2, INFO, 0, flag});
+    rf_call("sprite_add_rgb");
+    EXPECT_EQ(rf_rd8(PK + 7), flag ? 0x66u : 0x64u) << flag;
+  }
+  for (u32 b3 : {0u, 1u, 2u, 0x80u, 0xFFu}) {
+    rf_wr32(COL, 0x00102030u | (b3 << 24));
+    rf_args({OT, PK, INFO, 100, 50, 0, 256, COL});
+    rf_call("sprite_rot_add");
+    EXPECT_EQ(rf_rd8(PK + 7), b3 ? 0x2Eu : 0x2Cu) << b3;
+  }
+}
+
 TEST_F(Frame, RotatedAndShearedSprites) {
   rf_mock(RSIN, {0});
   rf_mock(RCOS, {4096});
