@@ -71,6 +71,26 @@ TEST_F(Frame, SpritesAndDrawMode) {
   EXPECT_EQ(rf_rd32(OT), (PK + 60) & 0xFFFFFF) << "the last packet heads the entry";
 }
 
+// Any nonzero flag (a word) or fourth colour byte makes a sprite
+// semi-transparent, not only 1.
+TEST_F(Frame, SpriteTransparencyIsAnyNonzeroFlag) {
+  rf_mock(RSIN, {0, 0, 0, 0, 0});
+  rf_mock(RCOS, {4096, 4096, 4096, 4096, 4096});
+  info(0, 0, 5, 3, 1, 2);
+  rf_wr32(OT, 0x00FFFFFF);
+  for (u32 flag : {0u, 1u, 2u, 0x100u, 0x80000000u}) {
+    rf_args({OT, PK, 1, 2, INFO, 0, flag});
+    rf_call("sprite_add_rgb");
+    EXPECT_EQ(rf_rd8(PK + 7), flag ? 0x66u : 0x64u) << flag;
+  }
+  for (u32 b3 : {0u, 1u, 2u, 0x80u, 0xFFu}) {
+    rf_wr32(COL, 0x00102030u | (b3 << 24));
+    rf_args({OT, PK, INFO, 100, 50, 0, 256, COL});
+    rf_call("sprite_rot_add");
+    EXPECT_EQ(rf_rd8(PK + 7), b3 ? 0x2Eu : 0x2Cu) << b3;
+  }
+}
+
 TEST_F(Frame, RotatedAndShearedSprites) {
   rf_mock(RSIN, {0});
   rf_mock(RCOS, {4096});
@@ -162,6 +182,40 @@ TEST_F(Frame, TextsAndNumbers) {
       EXPECT_EQ(rf_rd16(PK + 20 * (u32)i + 8), c.glyphs[i].first) << c.fn << " " << i;
       EXPECT_EQ(rf_rd8(PK + 20 * (u32)i + 12), c.glyphs[i].second) << c.fn << " " << i;
     }
+  }
+}
+
+// Every byte of one glyph and of the draw-mode packet on each side of the
+// semi-transparency figure, and a negative mode (a signed halfword, so
+// opaque, blend bits 3).
+TEST_F(Frame, TextModeSetsTransparencyAndBlend) {
+  rf_wr16(FONT, 640);
+  rf_wr16(FONT + 2, 256);
+  rf_wr16(FONT + 4, 8);
+  rf_wr16(FONT + 6, 12);
+  rf_mock(GET_GRAPH_TYPE, {1, 1, 1});
+  const u32 STR = 0x80083000;
+  rf_wr8(STR, 'A');
+  rf_wr8(STR + 1, 0);
+  rf_wr32(COL, 0x20506070);
+  struct Case {
+    u32 mode;
+    u8 cmd;
+    u32 page;
+  } cases[] = {{127, 0x64, 0xE100007Au}, {128, 0x66, 0xE100001Au}, {0xFFFF, 0x64, 0xE100007Au}};
+  for (const Case &c : cases) {
+    for (u32 a = PK; a < PK + 32; a += 4) rf_wr32(a, 0xA5A5A5A5u);
+    rf_wr32(OT, 0x00FFFFFF);
+    rf_args({OT, PK, FONT, 0x1234, 10, 20, STR, COL, c.mode});
+    EXPECT_EQ(rf_call("text_add"), PK + 28) << c.mode;
+    const u8 want[28] = {0xFF, 0xFF, 0xFF, 4,    0x70, 0x60, 0x50, c.cmd, 10,   0, 20, 0, 8, 24,
+                         0x34, 0x12, 8,    0,    12,   0,    0x00, 0x10, 0x08, 1,    0,    0, 0, 0};
+    for (u32 i = 0; i < 28; i++) {
+      u8 w = want[i];
+      if (i >= 24) w = (u8)(c.page >> (8 * (i - 24)));
+      EXPECT_EQ(rf_rd8(PK + i), w) << "mode " << c.mode << " byte " << i;
+    }
+    EXPECT_EQ(rf_rd32(OT), (PK + 20) & 0xFFFFFF) << c.mode;
   }
 }
 

@@ -319,6 +319,19 @@ TEST_F(Geometry, CordicArcTangent) {
   }
 }
 
+// With step i's angle 2^i the result spells out the sign taken at every one
+// of the twelve steps, so a missing step or a wrong sign rule shows whole.
+TEST_F(Geometry, CordicStepsAndSigns) {
+  for (u32 i = 0; i < 12; i++) rf_wr32(0x8004893C + 4 * i, 1u << i);
+  rf_wr32(0x8004893C + 48, 1u << 12);  // a thirteenth word, never read
+  const s32 cases[][2] = {{0, -3677},    {1, -3677},    {-1, 3677},   {4096, 3847},  {-4096, 3845},
+                          {100, 611},    {2048, 1323},  {40000, 1263}, {-7000, 873}, {-40000, -1263}};
+  for (const auto &c : cases) {
+    rf_args({(u32)c[0]});
+    EXPECT_EQ((s32)rf_call("cordic_atan"), c[1]) << c[0];
+  }
+}
+
 // A camera at the origin looking down z with the screen at 1000 and the
 // offset at (0, 0): a point (x, y, z + 1000) projects to (x, y) · 1000 / (z + 1000).
 class Transforms : public RfFixture {

@@ -530,10 +530,17 @@ TEST_F(RfDrivers, PadStartUpOrder) {
   EXPECT_EQ(order(), (std::vector<u32>{0x8003CBFC, 0x8003D03C, 0x8003CC0C, 0x8003CC9C, 0x8003CE54, 0x8003CFB4}));
   EXPECT_EQ(rf_calls[1].ra, 0x8003CD9Cu);
   EXPECT_EQ(rf_calls[5].a[2], 0x80080100u);
+  EXPECT_EQ(rf_calls[3].a[0], 0u) << "InitPAD's ChangeClearPad flag";
+  EXPECT_EQ((std::vector<u32>{rf_calls[5].a[0], rf_calls[5].a[1], rf_calls[5].a[3]}),
+            (std::vector<u32>{0x80080000, 34, 34}));
   EXPECT_EQ(rf_rd32(0x8004F6F8), 1u);
   rf_calls.clear();
   EXPECT_EQ(call("StartPAD", {}), 0x99u);
   EXPECT_EQ(order(), (std::vector<u32>{0x8003CFC4, 0x8003CC9C, 0x8003D014}));
+  // Every call whole: the pad clear flag is 0 in both entries, and each
+  // callee runs on the routine's own frame.
+  for (size_t i = 0; i < rf_calls.size(); i++) EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
+  EXPECT_EQ(rf_calls[1].a[0], 0u) << "StartPAD's ChangeClearPad flag";
 
   // The interrupt record at priority 1, taken out then put in.
   rf_calls.clear();
