@@ -194,6 +194,16 @@ class MeshWalk : public RfFixture {
   };
   std::vector<Seen> seen;
   std::vector<std::vector<u32>> at_project, at_divide;
+  // Every call as the walk made it: callee, sp and each wanted argument.
+  void expect_seen(const std::vector<Seen> &want) {
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(seen[i].addr, want[i].addr) << "call " << i;
+      EXPECT_EQ(seen[i].sp, want[i].sp) << "call " << i;
+      for (size_t j = 0; j < want[i].args.size(); j++)
+        EXPECT_EQ(seen[i].args[j], want[i].args[j]) << "call " << i << " argument " << j;
+    }
+  }
   void SetUp() override {
     RfFixture::SetUp();
     gte_write_ctrl(7, 1000);  // every midpoint as deep as the corners: no piece dropped
@@ -285,13 +295,7 @@ TEST_F(MeshWalk, FlatWalkCallsEachCalleeWithItsArgumentsAndSetsTheWorkAreaPerFac
       {RANCC3, SP, rancc3(N0)},
       {RANCC3, SP, rancc3(N2)},
   };
-  ASSERT_EQ(seen.size(), want.size());
-  for (size_t i = 0; i < want.size(); i++) {
-    EXPECT_EQ(seen[i].addr, want[i].addr) << "call " << i;
-    EXPECT_EQ(seen[i].sp, want[i].sp) << "call " << i;
-    for (size_t j = 0; j < want[i].args.size(); j++)
-      EXPECT_EQ(seen[i].args[j], want[i].args[j]) << "call " << i << " argument " << j;
-  }
+  expect_seen(want);
   // The corners copied from each face's vertex numbers, and the light's
   // input colour, as each projection sees them.
   const u32 vs[4][3] = {{2, 0, 3}, {1, 3, 2}, {3, 2, 1}, {0, 1, 3}};
@@ -359,13 +363,7 @@ TEST_F(MeshWalk, GouraudWalkUsesTheVertexNormalsAndTheGuestStep) {
       {RANCC3, SP, rancc3(3, 0, 2)}, {SZ3, SP, sz3}, {GT3_TOP, SP, {PKT + 640, CTX}},
       {RANCC3, SP, rancc3(0, 0, 0)},
   };
-  ASSERT_EQ(seen.size(), want.size());
-  for (size_t i = 0; i < want.size(); i++) {
-    EXPECT_EQ(seen[i].addr, want[i].addr) << "call " << i;
-    EXPECT_EQ(seen[i].sp, want[i].sp) << "call " << i;
-    for (size_t j = 0; j < want[i].args.size(); j++)
-      EXPECT_EQ(seen[i].args[j], want[i].args[j]) << "call " << i << " argument " << j;
-  }
+  expect_seen(want);
   const u32 vs[3][3] = {{2, 0, 3}, {1, 3, 2}, {0, 1, 2}};
   ASSERT_EQ(at_project.size(), 3u);
   for (u32 f = 0; f < 3; f++) {
