@@ -110,6 +110,13 @@ class ModeSelDraw : public RfFixture {
     rf_mock(G_CLUT, {}, [](RfMock &m) { zel_mach->cpu.r[2] = clut_of(m.calls.back().a[0], m.calls.back().a[1]); });
     rf_mock(G_GRAPH_TYPE, {1});
   }
+  // One frame of a sub-card test: the selection and the step and piece
+  // counters it leaves, and the depths of the card and its two pieces.
+  struct CardFrame {
+    u32 sel;
+    u16 step, c1, c2;
+    u32 card_depth, d1, d2;
+  };
   // Checks the tag arrays against the model.
   void expect_ot(const char *what) {
     for (auto [a, w] : ot.entry) EXPECT_EQ(rf_rd32(a), w) << what << " entry " << std::hex << a;
@@ -120,11 +127,7 @@ class ModeSelDraw : public RfFixture {
 
 TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
   // Card 3: growing depth 6, grown 10, piece depth 6.
-  struct Frame {
-    u32 sel;
-    u16 step, c1, c2;
-    u32 card_depth, d1, d2;
-  } frames[] = {
+  const CardFrame frames[] = {
       {0, 0, 0, 0, 13, 12, 12},     {3, 0, 0, 0, 6, 11, 11},      {3, 1, 0, 0, 6, 11, 11},
       {3, 2, 0, 0, 6, 11, 11},      {3, 3, 0, 0, 6, 11, 11},      {3, 4, 0, 0, 6, 11, 11},
       {3, 5, 0, 0, 6, 11, 11},      {3, 6, 0, 0, 10, 11, 11},     {3, 6, 0, 0, 10, 11, 11},
@@ -138,7 +141,7 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
                         {0, 0, clut_of(896, 456), tpage_of(0, 0, 576, 256), 208, 48, 231, 65, 33, -67, 57, -49},
                         {0, 0, clut_of(912, 456), tpage_of(0, 0, 640, 256), 0, 112, 23, 129, 59, -67, 83, -49}};
   int f = 0;
-  for (const Frame &w : frames) {
+  for (const CardFrame &w : frames) {
     u32 p = PRIM + 120 * (u32)f++;
     rf_args({OT, p, w.sel});
     EXPECT_EQ(rf_call("mode_sel_draw_card3"), p + 120);
@@ -216,11 +219,7 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneRunEachPieceCounterApart) {
         {0, 0, clut_of(848, 456), tpage_of(0, 0, 512, 256), 168, 208, 239, 231, 68, -35, 140, -11}}},
   };
   // sel's low digit is replaced by the card's number; 2 stands for another card.
-  struct Frame {
-    u32 sel;
-    u16 step, c1, c2;
-    u32 card_depth, d1, d2;
-  } frames[] = {
+  const CardFrame frames[] = {
       {0x0F, 0, 0, 0, 10, 11, 11}, {0x0F, 1, 0, 0, 10, 11, 11}, {0x1F, 2, 7, 7, 10, 7, 8},
       {0x1F, 3, 8, 8, 10, 7, 8},   {0x2F, 4, 0, 7, 10, 8, 7},   {0x2F, 5, 0, 8, 10, 8, 7},
       {0x0F, 6, 0, 0, 10, 11, 11}, {0x02, 0, 0, 0, 13, 12, 12},
@@ -229,7 +228,7 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneRunEachPieceCounterApart) {
   for (const auto &c : cards) {
     rf_wr16(c.last, 6);
     int f = 0;
-    for (const Frame &w : frames) {
+    for (const CardFrame &w : frames) {
       f++;
       u32 sel = (w.sel & 0xF) == 0xF ? (w.sel & 0xF0) | c.card : w.sel;
       rf_args({OT, p, sel});
