@@ -2012,4 +2012,96 @@ TEST_F(MainCSorter, LitQuadsLinkAndLight) {
   for (u32 k = 1; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 4 + 12 * k), rf_rd32(PK + 4)) << "colour of vertex " << k;
 }
 
+// Every rejection test of every sorter: a primitive dropped there leaves only
+// the stores its member makes before that test, the packet pointer stays, and
+// the next primitive takes the same packet.
+TEST_F(MainCSorter, EachRejectionKeepsOnlyTheStoresMadeBeforeIt) {
+  put_vertex(VT + 40, 32000, 32000, -990);  // vertex 5 saturates the screen words: FLAG bit 31
+  constexpr u32 XY0 = (120u << 16) | 160, XY1 = (120u << 16) | 260, XY2 = (220u << 16) | 160;
+  const u32 front3[3] = {0, 1, 2}, over3[3] = {0, 1, 5}, back3[3] = {0, 2, 1};
+  const u32 front4[4] = {0, 1, 2, 3}, over4[4] = {0, 1, 5, 3}, back4[4] = {0, 2, 1, 3}, late4[4] = {0, 1, 2, 5};
+  enum Kind { G3, G4, FT4, GT4 };
+  struct Sorter {
+    Kind kind;
+    const char *name;
+    u32 rec, pkt, len;
+  } sorters[] = {{G3, "tmd_sort_g3", 20, 28, 6},
+                 {G4, "tmd_sort_g4", 24, 36, 8},
+                 {FT4, "tmd_sort_ft4", 32, 40, 9},
+                 {GT4, "tmd_sort_gt4", 36, 52, 12}};
+  const u32 ft4_colour = 0x2C102030u;  // rule C of mode 0x2D with no semi-transparency
+  struct Case {
+    Kind kind;
+    const u32 *verts;
+    std::vector<std::pair<u32, u32>> early;  // packet offset, word
+  } cases[] = {
+      {G3, over3, {}},
+      {G3, back3, {}},
+      {G4, over4, {}},
+      {G4, back4, {}},
+      {G4, late4, {{8, XY0}, {16, XY1}, {24, XY2}}},
+      {FT4, over4, {{4, ft4_colour}}},
+      {FT4, back4, {{4, ft4_colour}}},
+      {FT4, late4,
+       {{4, ft4_colour}, {8, XY0}, {16, XY1}, {24, XY2}, {12, 0x7C000000}, {20, 0x7C000001}, {28, 0x7C000002},
+        {36, 0x7C000003}}},
+      {GT4, over4, {}},
+      {GT4, back4, {}},
+      {GT4, late4, {{8, XY0}, {20, XY1}, {32, XY2}}},
+  };
+  auto put = [&](const Sorter &s, u32 i, const u32 *v) {
+    u32 r = REC + s.rec * i;
+    switch (s.kind) {
+      case G3:
+      case G4:
+        rf_wr32(r + 4, 0x30808080);
+        for (u32 k = 0; k < (s.kind == G3 ? 3u : 4u); k++) rf_wr32(r + 8 + 4 * k, nv(k, v[k]));
+        break;
+      case FT4:
+        for (u32 k = 0; k < 4; k++) rf_wr32(r + 4 + 4 * k, 0x7C000000u + k);
+        rf_wr32(r + 20, 0x2D102030u);
+        rf_wr8(r + 3, 0x2D);
+        for (u32 k = 0; k < 4; k++) rf_wr16(r + 24 + 2 * k, (u16)v[k]);
+        break;
+      case GT4:
+        for (u32 k = 0; k < 4; k++) rf_wr32(r + 4 + 4 * k, 0x7C000000u + k);
+        for (u32 k = 0; k < 4; k++) rf_wr32(r + 20 + 4 * k, nv(k, v[k]));
+        rf_wr8(r + 3, 0x3C);
+        break;
+    }
+  };
+  auto run = [&](const Sorter &s, u32 count) {
+    for (u32 i = 0; i < 1024; i += 4) rf_wr32(PK + i, 0xEEEEEEEE);
+    for (u32 i = 0; i < 1024; i += 4) rf_wr32(ORG + i, 0);
+    if (s.kind == FT4) rf_args({REC, VT, PK, count, 2, OTH});
+    else lit(count);
+    return rf_call(s.name);
+  };
+  rf_wr32(0x8005AAE8, 0);
+  for (const Case &c : cases) {
+    const Sorter &s = sorters[c.kind];
+    SCOPED_TRACE(std::string(s.name) + " vertices " + std::to_string(c.verts[0]) + std::to_string(c.verts[1]) +
+                 std::to_string(c.verts[2]));
+    // Alone: nothing linked, only the early stores in the packet area.
+    put(s, 0, c.verts);
+    EXPECT_EQ(run(s, 1), PK);
+    for (u32 o = 0; o < 64; o += 4) {
+      u32 want = 0xEEEEEEEE;
+      for (auto &e : c.early)
+        if (e.first == o) want = e.second;
+      EXPECT_EQ(rf_rd32(PK + o), want) << "packet word +" << o;
+    }
+    for (u32 i = 0; i < 1024; i += 4) EXPECT_EQ(rf_rd32(ORG + i), 0u) << "entry " << i / 4;
+    // Followed by a front-facing one: that one is written at the same packet.
+    put(s, 1, s.kind == G3 ? front3 : front4);
+    EXPECT_EQ(run(s, 2), PK + s.pkt);
+    EXPECT_EQ(rf_rd8(PK + 3), s.len);
+    EXPECT_EQ(rf_rd32(PK + 8), XY0);
+    EXPECT_EQ(rf_rd32(PK + s.pkt), 0xEEEEEEEEu);
+    u32 e = entry_of(PK);
+    ASSERT_NE(e, 0u);
+    EXPECT_EQ(chain(e), (std::vector<u32>{PK}));
+  }
+}
+
 }  // namespace
