@@ -1413,6 +1413,11 @@ TEST_F(MainC, ArcTangentAgainstTheFormula) {
   EXPECT_EQ(ratan2(-5, 0), -1024);
   EXPECT_EQ(ratan2(3, 3), 1024 - 512);
   EXPECT_EQ(ratan2(0x300000, 0x400000), ratan2(3, 4)) << "x shifted down rather than y up";
+  // The same on the other side of the diagonal: a large x shifts y down (arithmetically).
+  EXPECT_EQ(ratan2(0x400000, 0x300000), ratan2(4, 3)) << "y shifted down rather than x up";
+  EXPECT_EQ(ratan2(-0x400000, -0x300000), ratan2(-4, -3));
+  EXPECT_EQ(ratan2(4, 3), 1024 - (s32)rf_rd16(A + 2 * 768));
+  EXPECT_EQ(ratan2(3, 4), (s32)rf_rd16(A + 2 * 768));
   for (s32 y = -3000; y <= 3000; y += 97)
     for (s32 x = -3000; x <= 3000; x += 89) {
       double want = std::atan2((double)y, (double)x) * 2048 / M_PI;
@@ -1484,13 +1489,22 @@ TEST_F(MainC, OffsetGoesToTheGteOrTheDrawingEnvironment) {
   EXPECT_EQ(geom.calls[0].a[1], 360u);
   EXPECT_EQ(rf_rd32(0x80058F58), (360u << 16) | 160);
   EXPECT_TRUE(put.calls.empty());
+  // Buffer 1 drawn: the origin of buffer 0.
+  rf_wr16(0x8005AE7C, 1);
+  rf_args({160, 120});
+  rf_call("GsSetOffset");
+  ASSERT_EQ(geom.calls.size(), 2u);
+  EXPECT_EQ(geom.calls[1].a[0], 160u);
+  EXPECT_EQ(geom.calls[1].a[1], 120u);
+  EXPECT_EQ(rf_rd32(0x80058F58), (120u << 16) | 160);
+  EXPECT_TRUE(put.calls.empty());
   // GPU-offset mode, buffer 1 drawn: the centre plus buffer 1's origin.
   rf_wr16(0x8005AE84, 4);
   rf_wr16(0x8005AE7C, 1);
   rf_wr16(0x80058E08, 160);
   rf_wr16(0x80058E0A, 120);
   rf_call("GsSetDrawBuffOffset");
-  EXPECT_EQ(geom.calls.size(), 1u);
+  EXPECT_EQ(geom.calls.size(), 2u);
   ASSERT_EQ(put.calls.size(), 1u);
   EXPECT_EQ(rf_rd16(0x80058EE8), 160);
   EXPECT_EQ(rf_rd16(0x80058EEA), 360);
