@@ -362,10 +362,23 @@ TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
       {0, {0, 1, 2}, 0, true},
       {0, {0, 1, 4}, 0, false},   // too near: divide overflow
       {2, {4, 1, 2, 3}, 0, false},
+      // The gouraud-textured kinds take the same tests.
+      {3, {0, 1, 2}, 0, true},
+      {3, {0, 1, 1}, 1, false},
+      {3, {0, 2, 1}, 1, true},
+      {3, {0, 2, 1}, 0, false},
+      {3, {0, 1, 4}, 1, false},
+      {4, {0, 1, 2, 3}, 0, true},
+      {4, {0, 1, 1, 3}, 1, false},
+      {4, {0, 2, 1, 3}, 1, true},
+      {4, {0, 2, 1, 3}, 0, false},
+      {4, {4, 1, 2, 3}, 1, false},
   };
+  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
+                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
   for (const Case &c : cases) {
     SetUp();
-    const PmdKind &k = PMD_KINDS[c.kind];
+    const PmdKind &k = kinds[c.kind];
     SCOPED_TRACE(testing::Message() << k.name << " keep " << c.keep << " verts " << c.verts[0] << c.verts[1] << c.verts[2]);
     std::vector<int> v = c.verts;
     if (v.size() < 4) v.push_back(3);
