@@ -1254,6 +1254,44 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
   }
 }
 
+// A normal clip of 0 or below drops the quadrilateral before its depths are
+// read, its lighting and its division; the next one is handled whole.
+TEST_F(MainDDiv, LitQuadHandlersDropFacesWhoseNormalClipIsNotPositive) {
+  constexpr u32 PRIM = 0x80100000, VT = 0x80101000, NT = 0x80102000, OTH = 0x80103000;
+  constexpr u32 NCC = 0x80020330, NCC3 = 0x80020350, NCLIP4 = 0x800206CC, SZ4 = 0x80035654;
+  struct Kind {
+    const char *name;
+    u32 stride, nfirst, emit;
+    bool three;  // lights three vertices by the triple call
+  } kinds[] = {
+      {"gs_div_ft4", 32, 20, 0x800388D0, false},
+      {"gs_div_g4", 24, 20, 0x80038DF0, true},
+      {"gs_div_gt4", 36, 32, 0x80039340, true},
+  };
+  rf_wr32(OTH + 4, 0x80110000);
+  for (const Kind &k : kinds) {
+    SCOPED_TRACE(k.name);
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 i = 0; i < 3 * k.stride; i++) rf_wr8(PRIM + i, 0);
+    for (u32 p = 0; p < 3; p++) rf_wr16(PRIM + k.stride * p + k.nfirst, (u16)(1 + p));  // the last normal
+    RfMock &clip = rf_mock(NCLIP4, {0, 0xFFFFFFFF, 1});
+    RfMock &sz = rf_mock(SZ4);
+    RfMock &ncc3 = rf_mock(NCC3);
+    RfMock &ncc = rf_mock(NCC);
+    RfMock &emit = rf_mock(k.emit, {PK + 0x100});
+    rf_args({PRIM, VT, NT, PK, 3, 4, OTH, W});
+    EXPECT_EQ(rf_call(k.name), PK + 0x100);
+    EXPECT_EQ(clip.calls.size(), 3u);
+    EXPECT_EQ(sz.calls.size(), 1u);
+    EXPECT_EQ(ncc3.calls.size(), k.three ? 1u : 0u);
+    ASSERT_EQ(ncc.calls.size(), 1u);
+    EXPECT_EQ(ncc.calls[0].a[0], NT + 8 * 3) << "the third primitive's normal";
+    ASSERT_EQ(emit.calls.size(), 1u);
+    EXPECT_EQ(emit.calls[0].a[0], PK);
+  }
+}
+
 TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
   const u32 PRIM = 0x80100000, VT = 0x80101000, OTH = 0x80102000;
   rf_wr32(OTH + 4, 0x80110000);
