@@ -348,6 +348,28 @@ TEST_F(MainD, ViewFittingAndAxisRotations) {
   EXPECT_EQ(mul.calls[0].a[1], RF_SP - 64 + 16);
 }
 
+// The shift starts at a largest magnitude of 16 bits: 15 bits keep every
+// word, 16 halve it, 31 keep one bit of 32; v0 is the last word stored.
+TEST_F(MainD, ViewFittingShiftsOnlyFromSixteenBits) {
+  const u32 V = 0x80100000, Q = 0x80100100;
+  const s32 in[6] = {0x7FFFFFFF, -0x8001, 0x4321, -1, 0x10000, -0x7FFF};
+  for (u32 i = 0; i < 6; i++) rf_wr32(V + 4 * i, (u32)in[i]);
+  struct {
+    u32 bits, shift;
+  } cases[] = {{0, 0}, {15, 0}, {16, 1}, {17, 2}, {31, 16}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.bits);
+    rf_mocks().clear();
+    rf_mock(0x8002FCF4, {0x12345});
+    rf_mock(0x8002FDBC, {c.bits});
+    for (u32 i = 0; i < 7; i++) rf_wr32(Q + 4 * i, 0xEEEEEEEE);
+    rf_args({V, Q});
+    EXPECT_EQ(rf_call("gs_view_fit"), (u32)(in[5] >> c.shift));
+    for (u32 i = 0; i < 6; i++) EXPECT_EQ((s32)rf_rd32(Q + 4 * i), in[i] >> c.shift) << i;
+    EXPECT_EQ(rf_rd32(Q + 24), 0xEEEEEEEEu) << "six words only";
+  }
+}
+
 // The twist's matrix as MulMatrix reads it from the frame: cosine and sine
 // in their places with their signs, the translation words cleared.
 TEST_F(MainD, TwistMatrixEveryElementAtTheProduct) {
