@@ -687,8 +687,13 @@ TEST_F(MainD, CameraEndAppliesTheParentsInverseAndSavesTheMatrix) {
     viewpoint.clear();
     inverse_t.clear();
     for (auto &m : rf_mocks()) m.calls.clear();
+    rf_wr32(WS + 32, 0x5E5E5E5E);  // the words after both matrices stay
+    rf_wr32(SAVED + 32, 0x6D6D6D6D);
+    rf_wr32(SP + 112, 0x0F0F0F0F);
     rf_args({RV});
     EXPECT_EQ(rf_call("GsSetRefView2"), 0u);
+    EXPECT_EQ(rf_rd32(WS + 32), 0x5E5E5E5Eu);
+    EXPECT_EQ(rf_rd32(SAVED + 32), 0x6D6D6D6Du);
     std::vector<std::vector<u32>> got;
     for (const RfCall &c : rf_calls)
       if (c.addr == APPLY || c.addr == GETLW || c.addr == TRANS || c.addr == MUL2)
