@@ -1275,8 +1275,12 @@ TEST_F(MainC, TmdObjectTablesAndPrimitiveUnpacking) {
   rf_wr32(e + 8, 0x200);
   rf_wr32(e + 16, 0x300);
   rf_wr32(e + 20, 5);
+  rf_wr32(TMD + 0, 0x41);
+  rf_wr32(TMD + 4, 0x42);
+  rf_wr32(e + 4, 0x44);
+  rf_wr32(e + 12, 0x45);
   const u32 OUTS = 0x80054F4C;  // the reader's own words: vertex, normal, primitive tables
-  for (u32 level : {0u, 2u}) {
+  for (u32 level : {0u, 1u, 3u, 2u}) {
     rf_mocks().clear();
     RfMock &dbg = rf_mock(0x800297B0, {level});
     RfMock &pr = rf_mock(0x80044D50);
@@ -1288,8 +1292,28 @@ TEST_F(MainC, TmdObjectTablesAndPrimitiveUnpacking) {
       EXPECT_EQ(pr.calls[1].stack[0], 1u) << "object index as fifth argument";
       EXPECT_EQ(pr.calls[1].sp, RF_SP - 56);
       EXPECT_EQ(pr.calls[4].a[1], 0x300u);
+      const std::vector<std::vector<u32>> want = {{0x80011638, RF_SP},
+                                                  {0x8001164C, 0x41, 0x42, 2, 1, RF_SP - 56},
+                                                  {0x80011674, 0x100, 0x44, RF_SP},
+                                                  {0x8001168C, 0x200, 0x45, RF_SP},
+                                                  {0x800116A4, 0x300, 5, RF_SP}};
+      const size_t n[5] = {1, 5, 3, 3, 3};
+      for (u32 i = 0; i < 5; i++) {
+        const RfCall &c = pr.calls[i];
+        std::vector<u32> got = {c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0]};
+        got.resize(n[i]);
+        got.push_back(c.sp);
+        EXPECT_EQ(got, want[i]) << "print " << i;
+      }
     }
   }
+  // Each print asks for the level itself.
+  rf_mocks().clear();
+  rf_mock(0x800297B0, {2, 0, 2, 0, 2});
+  RfMock &pr = rf_mock(0x80044D50);
+  rf_args({TMD, 1, OUTS + 8, OUTS, OUTS + 4});
+  EXPECT_EQ(rf_call("tmd_get_object"), 5u);
+  EXPECT_EQ(args0(pr), (std::vector<u32>{0x80011638, 0x80011674, 0x800116A4}));
   rf_mocks().clear();
   RfMock &get = rf_mock(0x8002C910, {5});
   rf_args({TMD, 1});
