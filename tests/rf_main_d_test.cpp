@@ -310,6 +310,21 @@ TEST_F(MainD, ViewFittingAndAxisRotations) {
   rf_wr32(V + 8, 0x80000000);
   rf_args({V});
   EXPECT_EQ(rf_call("gs_max_abs6"), 0x12345u) << "|INT_MIN| counts as the smallest";
+  // Six words exactly, the largest anywhere; six of INT_MIN give INT_MIN.
+  const u32 MIN = 0x80000000u;
+  struct {
+    u32 w[7], want;
+  } maxes[] = {{{0x12345, (u32)-5, 7, (u32)-0x11111, 0, 100, 0x7FFFFFFF}, 0x12345},
+               {{(u32)-9, 1, 2, 3, 4, 5, 0}, 9},
+               {{1, 2, 3, 4, 5, (u32)-0x7FFF, 0x7FFFFFFF}, 0x7FFF},
+               {{MIN, MIN, MIN, MIN, MIN, MIN, 5}, MIN},
+               {{MIN, 0, MIN, 3, MIN, 2, 0}, 3}};
+  for (auto &c : maxes) {
+    for (u32 i = 0; i < 7; i++) rf_wr32(V + 4 * i, c.w[i]);
+    rf_args({V});
+    EXPECT_EQ(rf_call("gs_max_abs6"), c.want) << std::hex << c.w[0] << " " << c.w[5];
+  }
+  for (u32 i = 0; i < 6; i++) rf_wr32(V + 4 * i, (u32)big[i]);
   rf_wr32(V + 8, 7);
   RfMock &mx = rf_mock(0x8002FCF4, {0x12345});
   RfMock &bl = rf_mock(0x8002FDBC, {17});
@@ -523,6 +538,9 @@ TEST_F(MainD, LightModeAmbientAndRelocation) {
   ASSERT_EQ(pr.calls.size(), 2u);
   EXPECT_EQ(pr.calls[0].a[0], 0x80011778u);
   EXPECT_EQ(pr.calls[0].a[1], 4u);
+  EXPECT_EQ(pr.calls[1].a[0], 0x80011778u);
+  EXPECT_EQ(pr.calls[1].a[1], 0xFFFFFFFFu);
+  for (const RfCall &c : pr.calls) EXPECT_EQ(c.sp, RF_SP - 24) << "the report's own frame";
   RfMock &back = rf_mock(0x8002F738);
   rf_args({0x80, (u32)-32, 0xFFF});
   rf_call("GsSetAmbient");
