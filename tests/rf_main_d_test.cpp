@@ -40,6 +40,7 @@ TEST_F(MainD, MatrixRegistersAndTransposition) {
   rf_call("SetBackColor");
   EXPECT_EQ(gte_read_ctrl(13), (u32)-48);
   EXPECT_EQ(gte_read_ctrl(14), 255u * 16);
+  EXPECT_EQ(gte_read_ctrl(15), 256u);
   rf_args({0x9000});
   rf_call("SetGeomScreen");
   EXPECT_EQ(gte_read_ctrl(26), 0xFFFF9000u);
@@ -123,11 +124,14 @@ TEST_F(MainD, DisplayBuffersAndScreenCentre) {
   EXPECT_EQ(order(), (std::vector<u32>{0x8002E36C, 0x8002E238, 0x8002E36C, 0x8002E238}));
   rf_wr32(0x80059150, 321);
   rf_wr32(0x80059158, 240);
+  rf_wr32(0x8005AE58, 3);
   rf_call("gs_init_screen");
   EXPECT_EQ(rf_rd16(0x80058E08), 160);
   EXPECT_EQ(rf_rd16(0x80058E0A), 120);
   EXPECT_EQ(rf_rd32(0x8005AE64), 10u);
+  EXPECT_EQ(rf_rd32(0x8005AE58), 0u) << "lighting mode back to 0";
   EXPECT_EQ(rf_rd32(0x80059284), 0x3FFFu);
+  EXPECT_EQ(zel_mach->cpu.r[1], 0x80060000u);
   EXPECT_EQ(off.calls.size(), 3u);
 }
 
@@ -154,14 +158,18 @@ TEST_F(MainD, DisplayBufferCornersEachToItsHalfword) {
 TEST_F(MainD, Init3DGivesInitGeomItsOwnReturnAddress) {
   RfMock &geom = rf_mock(0x8001F8F4);
   RfMock &ofs = rf_mock(0x8002E34C);
-  gte_write_ctrl(21, 5);
+  for (int r = 21; r <= 23; r++) gte_write_ctrl(r, 5);
   rf_wr32(0x80058F58, 0x12345678);
   rf_call("GsInit3D");
   ASSERT_EQ(geom.calls.size(), 1u);
   EXPECT_EQ(geom.calls[0].ra, 0x8002F7E4u);
   EXPECT_EQ(geom.calls[0].sp, RF_SP - 24);
-  EXPECT_EQ(gte_read_ctrl(21), 0u);
+  for (int r = 21; r <= 23; r++) EXPECT_EQ(gte_read_ctrl(r), 0u) << "far colour " << r;
+  ASSERT_EQ(ofs.calls.size(), 1u);
   EXPECT_EQ(ofs.calls[0].a[0], 0u);
+  EXPECT_EQ(ofs.calls[0].a[1], 0u);
+  EXPECT_EQ(ofs.calls[0].sp, RF_SP - 24);
+  EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
   EXPECT_EQ(rf_rd32(0x80058F58), 0u);
   EXPECT_EQ(zel_mach->cpu.r[1], 0x80060000u);
   rf_args({0x80123456});
