@@ -1839,6 +1839,14 @@ TEST_F(MainCSubdiv, EachLevelQuadruplesThePiecesOfOneEntry) {
   EXPECT_EQ(rf_rd32(CTX + 0x10C), 0x5555u);
   run(2);
   EXPECT_EQ(rf_rd32(CTX + 0x10C), RF_RET);
+  // Level 3 records, for each of the four calls of the level above, that call's own return point.
+  rf_trace_begin();
+  run(3);
+  rf_trace_end();
+  std::vector<u32> rets;
+  for (const RfIo &t : rf_trace)
+    if (t.write && t.addr == CTX + 0x10C + 88) rets.push_back(t.value);
+  EXPECT_EQ(rets, (std::vector<u32>{0x80025524, 0x80025544, 0x80025564, 0x80025584}));
 }
 
 TEST_F(MainCSubdiv, LeafOrderAndGouraudPackets) {
