@@ -1081,6 +1081,30 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
 }
 
+// Three levels: the first records the entry's return address for the
+// second, and each of the second level's four calls records its own return
+// point for the third.
+TEST_F(MainDDiv, QuadrilateralLevelsRecordTheReturnPointOfTheirCall) {
+  constexpr u32 F = W + 120;
+  work(3);
+  record(W + 24, -100, -80, 1000, 0);
+  record(W + 48, 100, -80, 1000, 0);
+  record(W + 72, -100, 90, 1000, 0);
+  record(W + 96, 100, 90, 1000, 0);
+  for (u32 i = 0; i < 4; i++) wr(F + 120 + 4 * i, W + 24 + 24 * i);
+  rf_args({PK, W, 0, F});
+  rf_trace_begin();
+  EXPECT_EQ(rf_call("div_emit_ft4"), PK + 64 * 40);
+  rf_trace_end();
+  std::vector<u32> second, third;
+  for (const RfIo &t : rf_trace) {
+    if (t.write && t.addr == F + 140 + 136) second.push_back(t.value);
+    if (t.write && t.addr == F + 280 + 136) third.push_back(t.value);
+  }
+  EXPECT_EQ(second, (std::vector<u32>{RF_RET}));
+  EXPECT_EQ(third, (std::vector<u32>{0x80038CC8, 0x80038CF0, 0x80038D18, 0x80038D40}));
+}
+
 // Each division handler over two primitives, the second reported facing away
 // (or, double-sided, kept at a depth of 0): the projection's arguments and
 // stack words, the depth reads, the entry, every copy into the work area as
