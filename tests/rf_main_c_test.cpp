@@ -2058,6 +2058,47 @@ TEST_F(MainCSorter, LitQuadsLinkAndLight) {
   for (u32 k = 1; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 4 + 12 * k), rf_rd32(PK + 4)) << "colour of vertex " << k;
 }
 
+// Each vertex lit by its own normal: a light along z and a unit colour
+// matrix make vertex k's channels 0x80 * (k + 1) / 4, in the colour word the
+// member's table gives it, with the code byte of its colour rule.
+TEST_F(MainCSorter, LitSortersLightEachVertexByItsOwnNormal) {
+  for (u32 i = 0; i < 4; i++) put_vertex(NT + 8 * i, 0, 0, (s16)(1024 * (i + 1)));
+  gte_write_ctrl(8, 0);
+  gte_write_ctrl(9, 0x1000);  // L13: the light is the normal's z
+  for (int r = 10; r <= 12; r++) gte_write_ctrl(r, 0);
+  gte_write_ctrl(16, 0x1000);
+  gte_write_ctrl(17, 0x1000u << 16);
+  gte_write_ctrl(18, 0);
+  gte_write_ctrl(19, 0x1000);
+  gte_write_ctrl(20, 0);
+  const u32 xy[4] = {(120u << 16) | 160, (120u << 16) | 260, (220u << 16) | 160, (220u << 16) | 260};
+  struct {
+    const char *name;
+    u32 nv_at, count, code, size;
+    u32 colour_at[4], xy_at[4];
+  } sorters[] = {{"tmd_sort_g3", 8, 3, 0x30, 28, {4, 12, 20}, {8, 16, 24}},
+                 {"tmd_sort_g4", 8, 4, 0x30, 36, {4, 12, 20, 28}, {8, 16, 24, 32}},
+                 {"tmd_sort_gt4", 20, 4, 0x3C, 52, {4, 16, 28, 40}, {8, 20, 32, 44}}};
+  rf_wr32(0x8005AAE8, 0);
+  for (auto &s : sorters) {
+    SCOPED_TRACE(s.name);
+    for (u32 i = 0; i < 64; i += 4) rf_wr32(REC + i, 0);
+    rf_wr32(REC + 4, 0x30808080);  // the colour word of g3 and g4; gt4's first texture word
+    rf_wr8(REC + 3, 0x3C);
+    for (u32 k = 0; k < s.count; k++) rf_wr32(REC + s.nv_at + 4 * k, nv(k, k));
+    if (s.nv_at == 20)
+      for (u32 k = 1; k < 4; k++) rf_wr32(REC + 4 + 4 * k, 0x51000000u + k);  // the other texture words
+    lit(1);
+    EXPECT_EQ(rf_call(s.name), PK + s.size);
+    for (u32 k = 0; k < s.count; k++) {
+      u32 c = 0x80 * (k + 1) / 4;
+      EXPECT_EQ(rf_rd32(PK + s.colour_at[k]), s.code << 24 | c << 16 | c << 8 | c) << "vertex " << k;
+      EXPECT_EQ(rf_rd32(PK + s.xy_at[k]), xy[k]) << "vertex " << k;
+      if (s.nv_at == 20) EXPECT_EQ(rf_rd32(PK + 12 + 12 * k), rf_rd32(REC + 4 + 4 * k)) << "texture word " << k;
+    }
+  }
+}
+
 // Every rejection test of every sorter: a primitive dropped there leaves only
 // the stores its member makes before that test, the packet pointer stays, and
 // the next primitive takes the same packet.
