@@ -344,18 +344,26 @@ TEST_F(MainD, ViewFittingAndAxisRotations) {
 
   const u32 M = 0x80100200;
   for (u32 i = 0; i < 9; i++) rf_wr16(0x80059160 + 2 * i, i % 4 == 0 ? 4096 : 0);
+  // The identity's pad and translation words are copied too, and nothing past them.
+  rf_wr16(0x80059160 + 18, 0x7777);
+  for (u32 k = 0; k < 3; k++) rf_wr32(0x80059160 + 20 + 4 * k, 0x70000000u + k);
   struct {
     u32 axis;
     s16 want[9];
   } axes[] = {
       {'X', {4096, 0, 0, 0, 40, -30, 0, 30, 40}}, {'x', {4096, 0, 0, 0, 40, -30, 0, 30, 40}},
-      {'Y', {40, 0, 30, 0, 4096, 0, -30, 0, 40}}, {'z', {40, -30, 0, 30, 40, 0, 0, 0, 4096}},
+      {'Y', {40, 0, 30, 0, 4096, 0, -30, 0, 40}}, {'y', {40, 0, 30, 0, 4096, 0, -30, 0, 40}},
+      {'Z', {40, -30, 0, 30, 40, 0, 0, 0, 4096}}, {'z', {40, -30, 0, 30, 40, 0, 0, 0, 4096}},
       {'w', {4096, 0, 0, 0, 4096, 0, 0, 0, 4096}}, {0, {4096, 0, 0, 0, 4096, 0, 0, 0, 4096}},
   };
   for (auto &a : axes) {
+    for (u32 i = 0; i < 36; i += 4) rf_wr32(M + i, 0xEEEEEEEE);
     rf_args({M, 30, 40, a.axis});
     rf_call("rot_matrix_axis");
     for (u32 i = 0; i < 9; i++) EXPECT_EQ((s16)rf_rd16(M + 2 * i), a.want[i]) << (char)a.axis << " " << i;
+    EXPECT_EQ(rf_rd16(M + 18), 0x7777u);
+    for (u32 k = 0; k < 3; k++) EXPECT_EQ(rf_rd32(M + 20 + 4 * k), 0x70000000u + k);
+    EXPECT_EQ(rf_rd32(M + 32), 0xEEEEEEEEu);
   }
   // A twist of 0 asks for sine and cosine but writes nothing.
   RfMock &mul = rf_mock(0x8002EB20);
