@@ -206,17 +206,26 @@ TEST_F(MainDCoords, LocalWorldWalkRecomputesOnlyChangedLevels) {
     u32 flags[3];  // child, parent, root (root has no super)
     u32 m0;        // m's first word afterwards
     std::vector<u32> recomputed;
+    u32 src;  // the matrix m starts from: its other words are m's
   } cases[] = {
-      {"root changed", {0, 0, 0}, 0xC0000002 + 2, {1, 0}},
-      {"only the child changed", {0, 3, 3}, 0xCA000001 + 1, {0}},
-      {"nothing changed, root older", {3, 3, 3}, 0xCA000000, {}},
-      {"child computed this period", {SWAP, 0, 0}, 0xCA000000, {}},
-      {"parent computed this period", {0, SWAP, 3}, 0xCA000001 + 1, {0}},
-      {"root computed this period", {3, 3, SWAP}, 0xC0000002 + 2, {1, 0}},
+      {"root changed", {0, 0, 0}, 0xC0000002 + 2, {1, 0}, rec(2) + 4},
+      {"only the child changed", {0, 3, 3}, 0xCA000001 + 1, {0}, rec(1) + 36},
+      {"nothing changed, root older", {3, 3, 3}, 0xCA000000, {}, rec(0) + 36},
+      {"child computed this period", {SWAP, 0, 0}, 0xCA000000, {}, rec(0) + 36},
+      {"parent computed this period", {0, SWAP, 3}, 0xCA000001 + 1, {0}, rec(1) + 36},
+      {"root computed this period", {3, 3, SWAP}, 0xC0000002 + 2, {1, 0}, rec(2) + 4},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
-    for (u32 i = 0; i < 3; i++) rf_wr32(rec(i) + 36, 0xCA000000 + i);
+    for (u32 i = 0; i < 3; i++) {
+      rf_wr32(rec(i) + 36, 0xCA000000 + i);
+      for (u32 j = 4; j < 32; j += 4) {  // each word its own address
+        rf_wr32(rec(i) + 4 + j, rec(i) + 4 + j);
+        rf_wr32(rec(i) + 36 + j, rec(i) + 36 + j);
+      }
+      rf_wr32(rec(i) + 68, 0x68680000 + i);  // the word after the cached matrix
+    }
+    rf_wr32(M + 32, 0x5A5A5A5A);
     link(0, c.flags[0], rec(1));
     link(1, c.flags[1], rec(2));
     link(2, c.flags[2], 0);
@@ -228,6 +237,11 @@ TEST_F(MainDCoords, LocalWorldWalkRecomputesOnlyChangedLevels) {
     for (const RfCall &k : mul->calls) got.push_back((k.a[1] - 4 - rec(0)) / 0x100);
     EXPECT_EQ(got, c.recomputed);
     for (u32 i : c.recomputed) EXPECT_EQ(rf_rd32(rec(i)), SWAP) << "flag of level " << i;
+    for (u32 j = 4; j < 32; j += 4) EXPECT_EQ(rf_rd32(M + j), c.src + j) << "m +" << j;
+    EXPECT_EQ(rf_rd32(M + 32), 0x5A5A5A5Au) << "and no more";
+    for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(rec(i) + 68), 0x68680000 + i) << "past the cache of " << i;
+    for (u32 i : c.recomputed)
+      for (u32 j = 4; j < 32; j += 4) EXPECT_EQ(rf_rd32(rec(i) + 36 + j), c.src + j) << "cache of " << i << " +" << j;
     EXPECT_EQ(rf_rd32(0x8005ADD8), rec(0));
   }
 }
@@ -258,6 +272,8 @@ TEST_F(MainDCoords, LocalScreenProductsFollowTheWalk) {
     for (u32 i = 0; i < 32; i += 4) seen.push_back(rf_rd32(zel_mach->cpu.r[5] + i));
   });
   for (u32 i = 0; i < 32; i += 4) rf_wr32(LS + i, 0xEEEEEEEE);
+  rf_wr32(LS + 32, 0x15151515);
+  rf_wr32(M + 32, 0x5A5A5A5A);
   rf_args({rec(0), M});
   rf_call("GsGetLs");
   ASSERT_EQ(mul2.calls.size(), 1u);
@@ -276,6 +292,7 @@ TEST_F(MainDCoords, LocalScreenProductsFollowTheWalk) {
     EXPECT_EQ(seen[i], 0xCA000000 + 4 * i) << "ls before the product, word " << i;
     EXPECT_EQ(rf_rd32(M + 4 * i), 0xCA000000 + 4 * i) << "lw, word " << i;
   }
+  EXPECT_EQ(rf_rd32(LS + 32), 0x15151515u) << "eight words only";
   EXPECT_TRUE(mul->calls.empty());
 }
 
@@ -487,6 +504,7 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
                {1, 0, 0, 100, 0, 255, 255}};
   for (const Case &c : cases) {
     set.calls.clear();
+    rf_wr32(LIGHT + 32, 0x4C4C4C4C);
     for (u32 i = 0; i < 9; i++) {
       rf_wr16(LIGHT + 2 * i, (u16)(100 + i));
       rf_wr16(COLOR + 2 * i, (u16)(200 + i));
@@ -514,6 +532,7 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
       EXPECT_EQ((s16)rf_rd16(LIGHT + 2 * i), light[i]) << "slot " << c.id << " light " << i;
       EXPECT_EQ((s16)rf_rd16(COLOR + 2 * i), color[i]) << "slot " << c.id << " colour " << i;
     }
+    EXPECT_EQ(rf_rd32(LIGHT + 32), 0x4C4C4C4Cu) << "the light matrix's eight words only";
     ASSERT_EQ(set.calls.size(), 1u) << c.id;
     EXPECT_EQ(set.calls[0].a[0], RF_SP - 176 + 48);
     EXPECT_EQ(set.calls[0].sp, RF_SP - 176);
