@@ -1331,9 +1331,9 @@ TEST_F(MainC, TmdObjectTablesAndPrimitiveUnpacking) {
   const u32 VT = TMD + 12 + 0x100, NT = TMD + 12 + 0x200;
   for (u32 i = 0; i < 4; i++) {
     rf_wr32(VT + 8 * i, 0x00010001u * (i + 1) * 10);
-    rf_wr32(VT + 8 * i + 4, 100 + i);
+    rf_wr32(VT + 8 * i + 4, 0xDD000000u | (100 + i));  // a pad the copies leave behind
     rf_wr32(NT + 8 * i, 0x00020002u * (i + 7));
-    rf_wr32(NT + 8 * i + 4, 200 + i);
+    rf_wr32(NT + 8 * i + 4, 0xDD000000u | (200 + i));
   }
   rf_mocks().clear();
   RfMock &unpack = rf_mock(0x8002CAA8, {16}, [](RfMock &) {
@@ -1355,10 +1355,30 @@ TEST_F(MainC, TmdObjectTablesAndPrimitiveUnpacking) {
   }
   EXPECT_EQ(rf_rd32(OUT + 96), VT);
   EXPECT_EQ(rf_rd32(OUT + 100), NT);
+  // Each vertex its own normal: x, y and z copied, the pads not.
+  unpack.action = [](RfMock &) {
+    u32 out = zel_mach->cpu.r[5];
+    for (u32 i = 0; i < 120; i += 4) rf_wr32(out + i, 0);
+    const u16 vn[4][2] = {{1, 2}, {2, 0}, {3, 3}, {0, 1}};
+    for (u32 i = 0; i < 4; i++) {
+      rf_wr16(out + 104 + 2 * i, vn[i][0]);
+      rf_wr16(out + 112 + 2 * i, vn[i][1]);
+    }
+  };
+  rf_args({OUT});
+  EXPECT_EQ(rf_call("tmd_next_prim"), OUT);
+  const u32 vs[4] = {1, 2, 3, 0}, ns[4] = {2, 0, 3, 1};
+  for (u32 i = 0; i < 4; i++) {
+    EXPECT_EQ(rf_rd32(OUT + 32 + 8 * i), rf_rd32(VT + 8 * vs[i])) << i;
+    EXPECT_EQ(rf_rd32(OUT + 36 + 8 * i), 100 + vs[i]) << i;
+    EXPECT_EQ(rf_rd32(OUT + 64 + 8 * i), rf_rd32(NT + 8 * ns[i])) << i;
+    EXPECT_EQ(rf_rd32(OUT + 68 + 8 * i), 200 + ns[i]) << i;
+  }
+  EXPECT_EQ(rf_rd32(0x80054F54), TMD + 12 + 0x320);
   unpack.results = {0xFFFFFFFFu};
   rf_args({OUT});
   EXPECT_EQ(rf_call("tmd_next_prim"), 0u);
-  EXPECT_EQ(rf_rd32(0x80054F54), TMD + 12 + 0x310) << "an unknown kind does not advance";
+  EXPECT_EQ(rf_rd32(0x80054F54), TMD + 12 + 0x320) << "an unknown kind does not advance";
 }
 
 // ---- Matrix product and arc tangent ----
