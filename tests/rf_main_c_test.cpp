@@ -1741,14 +1741,20 @@ TEST_F(MainC, ClipSettersMoveTheAreaByTheActiveBuffersOrigin) {
 TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
   const u32 C = 0x80100000, SUP = 0x80100100;
   rf_wr16(0x80059160, 4096);
+  for (u32 i = 4; i < 32; i += 4) rf_wr32(0x80059160 + i, 0x1D000000u + i);  // every word of the identity
   for (u32 super : {0u, 1u, SUP}) {
     rf_wr32(SUP + 76, 0xDDDD);
     rf_wr32(C, 0xFFFF);
+    rf_wr32(C + 36, 0xC36C36C3);
+    rf_wr32(C + 76, 0xC76C76C7);
     rf_args({super, C});
     rf_call("GsInitCoordinate2");
     EXPECT_EQ(rf_rd32(C), 0u);
     EXPECT_EQ(rf_rd32(C + 72), super);
     EXPECT_EQ(rf_rd16(C + 4), 4096);
+    for (u32 i = 4; i < 32; i += 4) EXPECT_EQ(rf_rd32(C + 4 + i), 0x1D000000u + i) << "coord +" << i;
+    EXPECT_EQ(rf_rd32(C + 36), 0xC36C36C3u) << "the cached matrix is not touched";
+    EXPECT_EQ(rf_rd32(C + 76), 0xC76C76C7u);
     EXPECT_EQ(rf_rd32(SUP + 76), super == SUP ? C : 0xDDDDu);
   }
 }
