@@ -1039,6 +1039,12 @@ TEST_F( MainDDiv, TrianglesDivideIntoFourPerLevelInLeafOrder) {
     record(W + 24, -100, -80, 1000, 10);
     record(W + 48, 100, -80, 1000, 20);
     record(W + 72, 0, 90, 1000, 31);
+    for (u32 v = 0; v < 3; v++) {  // green, blue and the code byte
+      mem_write8(W + 24 + 24 * v + 13, (u8)(40 + 20 * v));
+      mem_write8(W + 24 + 24 * v + 14, (u8)(101 + 10 * v));
+      mem_write8(W + 24 + 24 * v + 15, (u8)(0x30 + v));
+    }
+    for (u32 o = 0; o < 72; o += 4) wr(W + 96 + o, 0xEEEEEEEE);
     wr(W + 96 + 72, W + 24);
     wr(W + 96 + 76, W + 48);
     wr(W + 96 + 80, W + 72);
@@ -1060,6 +1066,16 @@ TEST_F( MainDDiv, TrianglesDivideIntoFourPerLevelInLeafOrder) {
       EXPECT_EQ(seen[3], (std::vector<u32>{W + 72, m20, m12, W}));
       EXPECT_EQ(mem_read8(m01 + 12), 15) << "colour midpoint";
       EXPECT_EQ(mem_read8(m12 + 12), 25);
+      // Each channel of each midpoint; the code byte is not averaged.
+      const u32 mids[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+      const u32 at[3] = {m01, m12, m20};
+      for (u32 k = 0; k < 3; k++) {
+        const u32 a = mids[k][0], b = mids[k][1];
+        EXPECT_EQ(mem_read8(at[k] + 12), (u8)(((10 + 10 * a + (a == 2)) + (10 + 10 * b + (b == 2))) >> 1)) << k;
+        EXPECT_EQ(mem_read8(at[k] + 13), (u8)((80 + 20 * a + 20 * b) >> 1)) << k;
+        EXPECT_EQ(mem_read8(at[k] + 14), (u8)((202 + 10 * a + 10 * b) >> 1)) << k;
+        EXPECT_EQ(mem_read8(at[k] + 15), 0xEE) << k;
+      }
     } else {
       EXPECT_EQ(rd(W + 96 + 172), RF_RET) << "the entry's return address for the next level";
     }
