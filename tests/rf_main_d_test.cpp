@@ -429,9 +429,10 @@ TEST_F(MainD, TwistMatrixEveryElementAtTheProduct) {
   });
   RfMock &cs = rf_mock(0x8001F778, {3000});
   RfMock &sn = rf_mock(0x8001F6AC, {(u32)-2000});
-  for (u32 i = 0; i < 16; i++) rf_wr16(RF_SP - 64 + 16 + 2 * i, 0x7777);
+  for (u32 i = 0; i < 24; i++) rf_wr16(RF_SP - 64 + 16 + 2 * i, 0x7777);
   rf_args({M, (u32)(-360 * 100)});
   rf_call("gs_rot_z");
+  for (u32 i = 16; i < 24; i++) EXPECT_EQ(rf_rd16(RF_SP - 64 + 16 + 2 * i), 0x7777u) << "frame past the matrix";
   ASSERT_EQ(mul.calls.size(), 1u);
   EXPECT_EQ(mul.calls[0].a[0], M);
   EXPECT_EQ(mul.calls[0].sp, RF_SP - 64);
