@@ -95,6 +95,12 @@ TEST_F(Clib, SprintfMatchesTheHostOnOrdinaryFormats) {
       {"%hu", 0x1FFFF, 0},    {"%hx", 0x12345, 0},    {"%*d", 6, 42},
       {"%-*d|", 6, 42},       {"%.*d", 4, 42},        {"a%db%xc", 10, 10},     {"%%", 0, 0},
       {"100%% %d", 5, 0},     {"%d%d", 12, 34},       {"", 0, 0},              {"%1d", 12345, 0},
+      // Zero fill without a sign, a negative "*" precision (none given), a
+      // precision over zero fill, a left field its text overflows.
+      {"%05d", 42, 0},        {"% 05d", 42, 0},       {"%05u", 42, 0},         {"%.*d", (u32)-3, 42},
+      {"%05.*d", (u32)-1, 42}, {"%06.2d", 7, 0},      {"%08.3x", 0x1F, 0},     {"%ho", 0x1FFFF, 0},
+      {"%.4o", 8, 0},         {"%#.4o", 8, 0},        {"%06.2o", 8, 0},        {"%.0o", 0, 0},
+      {"%-2d|", 12345, 0},    {"%-3d|", 123, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(run(c.fmt, {c.a, c.b}), host(c.fmt, c.a, c.b)) << c.fmt;
 
@@ -115,6 +121,7 @@ TEST_F(Clib, SprintfOwnDepartures) {
   EXPECT_EQ(run("%#.3x", {0}), "0x000");
   EXPECT_EQ(run("%p", {0x1234}), "00001234");
   EXPECT_EQ(run("%5%", {}), "%");
+  EXPECT_EQ(run("%#.0o", {0}), "") << "no digit, so no alternate-form zero";
   rf_wr8(STR, 3);
   put_str(STR + 1, "abcd");
   EXPECT_EQ(run("%#s", {STR}), "abc");
