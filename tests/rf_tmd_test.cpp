@@ -54,7 +54,13 @@ TEST_F(Tmd, UnpackReadsTheFormsFields) {
   ASSERT_EQ(print.calls.size(), 1u);
   EXPECT_EQ(print.calls[0].a[0], 0x80011724u);
 
-  // Unknown kind: reported whatever the debug level, -1.
+  // Unknown kind: reported whatever the debug level, -1; a header of 0 too.
+  print.calls.clear();
+  rf_wr32(PRIM, 0);
+  rf_args({PRIM, OUT});
+  EXPECT_EQ(rf_call("tmd_unpack"), 0xFFFFFFFFu);
+  ASSERT_EQ(print.calls.size(), 1u);
+  EXPECT_EQ(print.calls[0].a[0], 0x8001172Cu);
   print.calls.clear();
   rf_wr32(PRIM, 0x22000305);
   rf_args({PRIM, OUT});
@@ -302,6 +308,16 @@ TEST_F(SortObject, SkippedObjectsAndDroppedStores) {
   ASSERT_EQ(print.calls.size(), 1u);
   EXPECT_EQ(print.calls[0].a[1], 0x40u);
   EXPECT_EQ(print.calls[0].a[2], PRIMS);
+  // Mode bytes next to the table's codes, and 0, name no kind either.
+  for (u8 mode : {0x00, 0x02, 0x1F, 0x41, 0x60, 0xA0}) {
+    print.calls.clear();
+    rf_calls.clear();
+    run(PRIMS, mode, 1, 16);
+    sort(0, 1);
+    ASSERT_EQ(print.calls.size(), 1u) << (int)mode;
+    EXPECT_EQ(print.calls[0].a[1], (u32)(mode & ~2)) << (int)mode;
+    EXPECT_EQ(rf_calls.size(), 1u) << "no handler for " << (int)mode;
+  }
   rf_calls.clear();
   run(PRIMS, 0x20, 0, 16);
   sort(0, 5);
