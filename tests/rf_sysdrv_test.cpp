@@ -1014,6 +1014,62 @@ TEST_F(VoiceAttr, EnvelopeRowsKeepTheOtherBits) {
   }
 }
 
+// Each row of the table alone under its own mask bit, and bits of no row:
+// every register of the voice, its base note, and the pitch and address
+// calls with their arguments.
+TEST_F(VoiceAttr, EachRowAloneUnderItsOwnBit) {
+  rf_wr16(REC + 8, 0x0111);
+  rf_wr16(REC + 10, 0x0222);
+  rf_wr16(REC + 20, 0x0333);
+  rf_wr16(REC + 22, 0x3C05);
+  rf_wr16(REC + 24, 0x4400);
+  rf_wr32(REC + 28, 0x2000);
+  rf_wr32(REC + 32, 0x3000);
+  rf_wr16(REC + 58, 0x1122);
+  rf_wr16(REC + 60, 0x3344);
+  constexpr u32 V = 9;
+  struct Case {
+    u32 mask;
+    u16 regs[8];
+    u16 base;
+    u32 pitch_calls;
+    std::vector<std::vector<u32>> addr_calls;  // a0, a1
+  } cases[] = {
+      {0x10, {0, 0, 0x0333, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0x40, {0, 0, 0, 0, 0, 0, 0, 0}, 0x4400, 0, {}},
+      {0x20, {0, 0, 0x1234, 0, 0, 0, 0, 0}, 0xC000, 1, {}},
+      {0x20000, {0, 0, 0, 0, 0x1122, 0, 0, 0}, 0xC000, 0, {}},
+      {0x40000, {0, 0, 0, 0, 0, 0x3344, 0, 0}, 0xC000, 0, {}},
+      {0x1, {0x0111, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0x2, {0, 0x0222, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0x10000, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {{8 * V + 7, 0x3000}}},
+      {0x80, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {{8 * V + 3, 0x2000}}},
+      {0x80000, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0xFFF00000, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask);
+    for (u32 off = 0; off < 16; off += 2) rf_wr16(VREGS + 16 * V + off, 0);
+    rf_wr16(0x8004F7D0 + 2 * V, 0xC000);
+    pitch->calls.clear();
+    addr->calls.clear();
+    EXPECT_EQ(set(1u << V, c.mask), 0u);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(reg(V, 2 * i), c.regs[i]) << "+" << 2 * i;
+    EXPECT_EQ(rf_rd16(0x8004F7D0 + 2 * V), c.base);
+    ASSERT_EQ(pitch->calls.size(), c.pitch_calls);
+    if (c.pitch_calls) {
+      const RfCall &k = pitch->calls[0];
+      EXPECT_EQ((std::vector<u32>{k.a[0], k.a[1], k.a[2], k.a[3], k.sp}), (std::vector<u32>{0xC0, 0, 0x3C, 0x05, RF_SP - 80}));
+    }
+    std::vector<std::vector<u32>> got;
+    for (const RfCall &k : addr->calls) {
+      got.push_back({k.a[0], k.a[1]});
+      EXPECT_EQ(k.sp, RF_SP - 80);
+    }
+    EXPECT_EQ(got, c.addr_calls);
+  }
+}
+
 // A mode is read only under its own mask bit, and each mode value gives its
 // figure: the volume sweep for modes 1..7 only (volume clamped to 0..127),
 // the attack's exponential bit for mode 5, every row of the sustain table,
