@@ -283,6 +283,39 @@ TEST_F(SortObject, ColumnsDivisionAndGradation) {
   EXPECT_EQ(slot_of(rf_calls[0]), 16u);
 }
 
+// The six attribute fields each into its own global, whole; the division
+// work area's three words only with a division level.
+TEST_F(SortObject, AttributeFieldsStoredAndTheWorkAreaFilled) {
+  struct Case {
+    u32 attr;
+    u32 low, light_mode, own, off, level, semi;
+  } cases[] = {
+      {0x40000B75, 5, 2, 1, 1, 5, 1},
+      {0x0000048A, 2, 1, 0, 0, 2, 0},
+      {0x3FFFF1FF, 7, 3, 1, 1, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.attr);
+    SetUp();
+    memset(zel_mach->scratch, 0xEE, 16);  // the work area
+    run(PRIMS, 0x20, 1, 16);
+    sort(c.attr, 1);
+    EXPECT_EQ(rf_rd32(0x80058E14), c.low);
+    EXPECT_EQ(rf_rd32(0x8005837C), c.light_mode);
+    EXPECT_EQ(rf_rd32(0x80058380), c.own);
+    EXPECT_EQ(rf_rd32(0x80058378), c.off);
+    EXPECT_EQ(rf_rd32(0x8005AE98), c.level);
+    EXPECT_EQ(rf_rd32(0x8005AAE8), c.semi);
+    const u32 work[4] = {c.level ? c.level : 0xEEEEEEEE, c.level ? 320u : 0xEEEEEEEE, c.level ? 240u : 0xEEEEEEEE,
+                         0xEEEEEEEE};
+    for (u32 i = 0; i < 4; i++) {
+      u32 w;
+      memcpy(&w, zel_mach->scratch + 4 * i, 4);
+      EXPECT_EQ(w, work[i]) << "work +" << 4 * i;
+    }
+  }
+}
+
 TEST_F(SortObject, SkippedObjectsAndDroppedStores) {
   run(PRIMS, 0x20, 1, 16);
   rf_wr32(0x80058E14, 0xAAAA);
