@@ -228,6 +228,7 @@ TEST_F(SortObject, EveryKindByItsRowOfTheKinds) {
       SCOPED_TRACE(::testing::Message() << std::hex << (u32)r.code << " division " << d << " semi " << semi
                                         << " gradation " << grad);
       SetUp();
+      RfMock &print = rf_mock(PRINTF);  // a walk gone astray reports, rather than running into empty memory
       rf_wr32(0x8005AE58, 1);  // column 1
       const bool by_gradation = r.gradation && grad;
       const u32 size = by_gradation ? r.gradation_size : r.size;
@@ -247,6 +248,7 @@ TEST_F(SortObject, EveryKindByItsRowOfTheKinds) {
       EXPECT_EQ(rf_calls[1].a[0], PRIMS + 2 * size) << "the next run";
       EXPECT_EQ(slot_of(rf_calls[1]), (0x8004E4D8u - BASE) / 4 + d);
       EXPECT_EQ(rf_calls[1].a[2], 0x80300000u + slot) << "the first handler's packet pointer";
+      EXPECT_TRUE(print.calls.empty());
     }
 }
 
