@@ -204,9 +204,9 @@ TEST_F(SortObject, RunsGoToTheirKindsHandlers) {
 }
 
 // Each of the sixteen kinds by its row of the kinds table, plain and
-// semi-transparent, with and without division, with and without the
-// gradation flag: the handler entry, the calling convention with every
-// argument, and the size that takes the walk to the next run.
+// semi-transparent, with and without division, with no flag, the gradation
+// flag, or every flag but it: the handler entry, the calling convention with
+// every argument, and the size that takes the walk to the next run.
 TEST_F(SortObject, EveryKindByItsRowOfTheKinds) {
   struct Row {
     u8 code, lit;
@@ -223,16 +223,17 @@ TEST_F(SortObject, EveryKindByItsRowOfTheKinds) {
   };
   constexpr u32 BASE = 0x8004E4C0;
   for (const Row &r : rows)
-    for (u32 v = 0; v < 8; v++) {
+    for (u32 v = 0; v < 12; v++) {
       const u32 d = v & 1, semi = (v >> 1) & 1, grad = v >> 2;
+      const u8 flag = grad == 0 ? 0x00 : grad == 1 ? 0x04 : 0xFB;
       SCOPED_TRACE(::testing::Message() << std::hex << (u32)r.code << " division " << d << " semi " << semi
                                         << " gradation " << grad);
       SetUp();
       RfMock &print = rf_mock(PRINTF);  // a walk gone astray reports, rather than running into empty memory
       rf_wr32(0x8005AE58, 1);  // column 1
-      const bool by_gradation = r.gradation && grad;
+      const bool by_gradation = r.gradation && grad == 1;
       const u32 size = by_gradation ? r.gradation_size : r.size;
-      run(run(PRIMS, (u8)(r.code | semi << 1), 2, size, (u8)(grad << 2)), 0x21, 1, 16);
+      run(run(PRIMS, (u8)(r.code | semi << 1), 2, size, flag), 0x21, 1, 16);
       sort(d << 9, 3);
       ASSERT_EQ(rf_calls.size(), 2u);
       const RfCall &k = rf_calls[0];
