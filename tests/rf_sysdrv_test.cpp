@@ -663,6 +663,51 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   }
 }
 
+// A frame's last sector is the one whose index is its count less one, and
+// no other, whatever the sectors before it said: only it starts the
+// interrupting transfer, ends the frame, takes the next channel and, from
+// memory, makes the frame ready at once.
+TEST_F(SysDrv, StreamSectorIsLastOnlyAtItsCountLessOne) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
+  struct Case {
+    u16 index, count;
+    bool last;
+  } cases[] = {{0, 1, true}, {0, 2, false}, {1, 2, true}, {2, 2, false}, {1, 3, false}, {2, 3, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.index << " of " << c.count);
+    rf_mocks().clear();
+    rf_reset_machine();
+    rf_wr32(0x8005AE90, RING);
+    rf_wr32(0x8005AEA0, N);
+    for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+      rf_wr32(a, SCR + (a & 0xFF));
+    rf_wr32(0x80058394, 1);
+    rf_wr32(0x8005AE74, SRC);
+    rf_wr32(0x80058E90, 5);                       // the next channel
+    rf_wr16(0x8005838C, c.index);                 // the sector expected
+    rf_wr32(0x80058368, c.index ? 7u : 0u);       // the frame under way
+    rf_wr16(SRC, 0x0160);
+    rf_wr16(SRC + 4, c.index);
+    rf_wr16(SRC + 6, c.count);
+    rf_wr32(SRC + 8, 7);
+    rf_mock(0x80040B2C, {1});
+    RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &) {
+      u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
+      for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
+    });
+    RfMock &ready = rf_mock(0x80043934);
+    rf_call("StCdInterrupt");
+    EXPECT_EQ(rf_rd32(0x80050590), 10u);
+    ASSERT_EQ(copy.calls.size(), 2u);
+    EXPECT_EQ(copy.calls[1].a[3], c.last ? 1u : 0u) << "the data's interrupt flag";
+    EXPECT_EQ(rf_rd32(0x80059180), c.last ? 1u : 0u) << "transfer pending";
+    EXPECT_EQ(rf_rd16(0x8005838C), c.last ? 0u : c.index + 1u);
+    EXPECT_EQ(rf_rd32(0x80058368), c.last ? 0u : 7u);
+    EXPECT_EQ(rf_rd32(0x80059048), c.last ? 5u : 0u) << "the channel";
+    EXPECT_EQ(ready.calls.size(), c.last ? 1u : 0u);
+  }
+}
+
 // Every path that turns a sector away, from a memory source: its status (or
 // none), whether it counts the sector, the slot's state, the frame it drops
 // (cleared slots, write index back at the frame's start) and the end
