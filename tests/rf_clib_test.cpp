@@ -95,6 +95,13 @@ TEST_F(Clib, SprintfMatchesTheHostOnOrdinaryFormats) {
       {"%hu", 0x1FFFF, 0},    {"%hx", 0x12345, 0},    {"%*d", 6, 42},
       {"%-*d|", 6, 42},       {"%.*d", 4, 42},        {"a%db%xc", 10, 10},     {"%%", 0, 0},
       {"100%% %d", 5, 0},     {"%d%d", 12, 34},       {"", 0, 0},              {"%1d", 12345, 0},
+      // Zero fill without a sign, a negative "*" precision (none given), a
+      // precision over zero fill, a left field its text overflows.
+      {"%05d", 42, 0},        {"% 05d", 42, 0},       {"%05u", 42, 0},         {"%.*d", (u32)-3, 42},
+      {"%05.*d", (u32)-1, 42}, {"%06.2d", 7, 0},      {"%08.3x", 0x1F, 0},     {"%ho", 0x1FFFF, 0},
+      {"%.4o", 8, 0},         {"%#.4o", 8, 0},        {"%06.2o", 8, 0},        {"%.0o", 0, 0},
+      {"%-2d|", 12345, 0},    {"%-3d|", 123, 0},      {"%.0x", 0, 0},          {"%hx", 0x10000, 0},
+      {"%08hx", 0x10000, 0},  {"%o", 0xFFFFFFFF, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(run(c.fmt, {c.a, c.b}), host(c.fmt, c.a, c.b)) << c.fmt;
 
@@ -115,12 +122,37 @@ TEST_F(Clib, SprintfOwnDepartures) {
   EXPECT_EQ(run("%#.3x", {0}), "0x000");
   EXPECT_EQ(run("%p", {0x1234}), "00001234");
   EXPECT_EQ(run("%5%", {}), "%");
+  EXPECT_EQ(run("%#.0o", {0}), "") << "no digit, so no alternate-form zero";
   rf_wr8(STR, 3);
   put_str(STR + 1, "abcd");
   EXPECT_EQ(run("%#s", {STR}), "abc");
   EXPECT_EQ(run("%#.2s", {STR}), "ab");
   // A negative "*" width left-justifies.
   EXPECT_EQ(run("[%*d]", {(u32)-4, 7}), "[7   ]");
+}
+
+// Each conversion starts from the game's three default words: the flag set
+// and sign character, the width and the precision, the format's digits
+// accumulating onto them.
+TEST_F(Clib, SprintfStartsEachConversionFromTheDefaults) {
+  struct Case {
+    u32 flags_sign, width, prec;
+    const char *fmt;
+    u32 arg;
+    const char *want;
+  } cases[] = {
+      {0x2B01, 4, 0, "[%d]", 7, "[+7  ]"},       {0x2B01, 4, 0, "[%d]", (u32)-7, "[-7  ]"},
+      {0x2000, 0, 0, "%d", 5, " 5"},             {0x0008, 5, 0, "%d", 42, "00042"},
+      {0, 0, 3, "%d", 7, "007"},                 {0, 0, 3, "%x", 10, "00a"},
+      {0, 0, 3, "%.d", 7, "007"},                {0x0004, 0, 0, "%x", 255, "0xff"},
+      {0, 1, 0, "%2d|", 7, "           7|"},
+  };
+  for (const Case &c : cases) {
+    rf_wr32(0x800505A8, c.flags_sign);
+    rf_wr32(0x800505AC, c.width);
+    rf_wr32(0x800505B0, c.prec);
+    EXPECT_EQ(run(c.fmt, {c.arg}), c.want) << std::hex << c.flags_sign << " " << c.width << " " << c.prec << " " << c.fmt;
+  }
 }
 
 TEST_F(Clib, SprintfStopsAtAnUnknownConversionAndRecordsWhere) {

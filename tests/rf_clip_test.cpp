@@ -94,6 +94,57 @@ TEST_F(Clip, TriangleInsideStaysWhole) {
   }
 }
 
+// Each triangle routine against mocked callees: every word of the three
+// pool records (the fields of its set only, the depth the transform left
+// giving both extents), each view transform's arguments with the flag word
+// at sp+16 of the 48-byte frame, and its own clipper called with (3, list).
+TEST_F(Clip, TrianglesViewEachVertexFromTheirFrame) {
+  constexpr u32 ROT = 0x800211AC, SP = RF_SP - 48, F = 0xA5A5A5A5;
+  struct Case {
+    const char *name;
+    u32 poly;
+    bool uv, rgb;
+  } cases[] = {{"clip_tri_ft", 0x80022F24, true, false},
+               {"clip_tri_gt", 0x80023D98, true, true},
+               {"clip_tri_g", 0x800221CC, false, true}};
+  vertex(0, -48, -40, 1024);
+  vertex(1, 60, -28, 1024);
+  vertex(2, 0, 72, 1024);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    rf_mocks().clear();
+    rf_calls.clear();
+    RfMock &rot = rf_mock(ROT);
+    RfMock &poly = rf_mock(c.poly, {5});
+    for (u32 a = POOL; a < POOL + 44 * 4; a += 4) rf_wr32(a, F);
+    for (u32 k = 0; k < 3; k++) rf_wr32(slot((int)k) + 16, 1000 + k);  // as the transform would leave it
+    for (u32 i = 0; i < 20; i++) rf_wr32(LIST + 4 * i, 0xEEEEEEEE);
+    if (c.uv && c.rgb) rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, RGB, RGB + 4, RGB + 8, LIST});
+    else if (c.uv) rf_args({SV, SV + 8, SV + 16, UV, UV + 2, UV + 4, LIST});
+    else rf_args({SV, SV + 8, SV + 16, RGB, RGB + 4, RGB + 8, LIST});
+    EXPECT_EQ(rf_call(c.name), 5u);
+    ASSERT_EQ(rot.calls.size(), 3u);
+    for (u32 k = 0; k < 3; k++) {
+      const RfCall &r = rot.calls[k];
+      EXPECT_EQ((std::vector<u32>{r.a[0], r.a[1], r.a[2], r.sp}), (std::vector<u32>{slot((int)k), slot((int)k) + 8, SP + 16, SP}))
+          << "vertex " << k;
+      const u32 z = 1000 + k;
+      const std::vector<u32> want = {rf_rd32(SV + 8 * k), rf_rd32(SV + 8 * k + 4), F, F, z, F, F,
+                                     c.rgb ? rf_rd32(RGB + 4 * k) : F,
+                                     c.uv ? (F & 0xFFFF0000u) | rf_rd16(UV + 2 * k) : F,
+                                     z * 2560 >> 12, z * 1920 >> 12};
+      std::vector<u32> got;
+      for (u32 i = 0; i < 11; i++) got.push_back(rf_rd32(slot((int)k) + 4 * i));
+      EXPECT_EQ(got, want) << "record " << k;
+      EXPECT_EQ(rf_rd32(LIST + 4 * k), slot((int)k));
+    }
+    ASSERT_EQ(poly.calls.size(), 1u);
+    EXPECT_EQ((std::vector<u32>{poly.calls[0].a[0], poly.calls[0].a[1], poly.calls[0].sp}), (std::vector<u32>{3, LIST, SP}));
+    EXPECT_EQ(rf_rd32(slot(3)), F) << "no fourth record";
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
+  }
+}
+
 TEST_F(Clip, NearPlaneCutsOneVertex) {
   vertex(0, 0, 0, 50);  // in front of the near depth 100
   vertex(1, 100, 0, 300);

@@ -519,6 +519,47 @@ TEST_F(Frame, FontSetUpAtEachArgumentsEdges) {
 
 // Every word of the packets of the sprite, text and window builders over a
 // filled area, the ordering-table entry they leave, and nothing else written.
+// The rotated sprite's corners at other angles and scales: the sine and
+// cosine each in its place, the offsets' arithmetic shifts, odd sizes and
+// 16-bit wrap; both callees given the angle from the routine's 72-byte frame.
+TEST_F(Frame, RotatedSpriteCornersByAngleAndScale) {
+  struct Case {
+    s32 x, y;
+    u16 w, h;
+    s32 scale, sn, cs;
+    u16 corners[4][2];
+  } cases[] = {
+      {100, 50, 24, 8, 256, 4096, 0, {{104, 38}, {104, 62}, {96, 38}, {96, 62}}},
+      {100, 50, 24, 8, 100, 2896, 2896, {{97, 45}, {104, 51}, {95, 47}, {102, 53}}},
+      {100, 50, 5, 3, 512, -4096, 0, {{98, 54}, {98, 44}, {104, 54}, {104, 44}}},
+      {10, 5, 7, 9, 256, 0, -4096, {{13, 9}, {6, 9}, {13, 0}, {6, 0}}},
+      {-3, 2, 24, 8, 300, -1000, -3900, {{10, 10}, {65518, 3}, {12, 1}, {65520, 65530}}},
+  };
+  rf_wr32(OT, 0x00FFFFFF);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " scale " << c.scale << " sin " << c.sn << " cos " << c.cs);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(RSIN, {(u32)c.sn});
+    rf_mock(RCOS, {(u32)c.cs});
+    info(0, 0, c.w, c.h, 1, 2);
+    rf_args({OT, PK, INFO, (u32)c.x, (u32)c.y, 0x321, (u32)c.scale, 0});
+    EXPECT_EQ(rf_call("sprite_rot_add"), PK + 40);
+    for (u32 k = 0; k < 4; k++) {
+      EXPECT_EQ(rf_rd16(PK + 8 + 8 * k), c.corners[k][0]) << "corner " << k;
+      EXPECT_EQ(rf_rd16(PK + 10 + 8 * k), c.corners[k][1]) << "corner " << k;
+    }
+    ASSERT_EQ(rf_calls.size(), 2u);
+    EXPECT_EQ(rf_calls[0].addr, RSIN);
+    EXPECT_EQ(rf_calls[1].addr, RCOS);
+    for (const RfCall &k : rf_calls) {
+      EXPECT_EQ(k.a[0], 0x321u);
+      EXPECT_EQ(k.sp, RF_SP - 72);
+    }
+    EXPECT_EQ(zel_mach->cpu.r[29], RF_SP);
+  }
+}
+
 TEST_F(Frame, EveryByteOfEachPacket) {
   constexpr u32 F = 0xA5A5A5A5u, STR = 0x80083000;
   struct Case {

@@ -54,6 +54,60 @@ TEST_F(Race, TwoPlayerFilesInOrder) {
   for (const RfCall &k : add.calls) EXPECT_EQ(k.sp, RF_SP - 128);
 }
 
+// Every file of the queue by mode, course, riders and link side: the mode-3
+// first files and rider tables on each side of rider 4, the own model files
+// of riders 4 to 6 with each side flag, the variant models of riders 2 and 3
+// by the side's rider and record, and the link word on each side of 1.
+TEST_F(Race, TwoPlayerFilesByModeRidersAndSide) {
+  const u32 JOB = 0x80090000, SEL = 0x80057408;
+  RfMock &add = rf_mock(CDQ_ADD);
+  rf_mock(RAND, {7});
+  for (u32 i = 0; i < 7; i++) rf_wr32(0x80011158 + 4 * i, 100 + i);
+  for (u32 i = 0; i < 5; i++) rf_wr32(0x80011174 + 4 * i, 50 + i);
+  for (u32 i = 0; i < 7; i++) rf_wr16(0x80010AB4 + 2 * i, (u16)i);
+  struct Case {
+    u32 mode;
+    s16 d, e, g;
+    u32 link, job44;
+    u16 alt;
+    // first file, then the files for job+12, +16, +20, +24, +36, +40
+    u32 first, f12, f16, f20, f24, f36, f40;
+  } cases[] = {
+      {0, 4, 1, 5, 0, 0, 0, 261, 243, 101, 112, 236, 196, 0xDB},
+      {3, 0, 5, 6, 2, 0, 1, 293, 283, 105, 113, 238, 0xDB, 0xDC},
+      {3, 9, 4, 3, 3, 0, 1, 294, 292, 54, 58, 238, 0xD8, 1 + 225},
+      {3, 5, 2, 2, 1, 1, 1, 262, 288, 52, 57, 238, 2 + 222, 1 + 222},
+      {1, 0, 3, 2, 4, 2, 1, 257, 239, 103, 109, 244, 214, 203},
+      {0, 1, 2, 3, 2, 0, 1, 258, 240, 102, 110, 240, 1 + 225, 2 + 222},
+      {2, 8, 0, 6, 0, 0, 1, 265, 247, 100, 113, 232, 187, 0xDD},
+      {0, 2, 4, 4, 1, 0, 0, 259, 241, 104, 111, 248, 0xD8, 0xD9},
+      {3, 7, 6, 4, 0, 0, 0, 264, 290, 106, 59, 238, 0xDC, 0xD9},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " course " << c.d << " riders " << c.e << "," << c.g
+                                      << " link " << c.link << " word " << c.job44);
+    add.calls.clear();
+    const s16 sel[11] = {c.e, 0, 2, 1, 0, c.g, 0, 1, 2, 0, c.d};
+    for (u32 i = 0; i < 11; i++) rf_wr16(SEL + 2 * i, (u16)sel[i]);
+    rf_wr32(SEL + 24, c.mode);
+    rf_wr32(0x8005AE9C, c.link);
+    rf_wr32(JOB + 44, c.job44);
+    rf_wr16(0x8005742A, c.alt);
+    rf_args({JOB, SEL});
+    rf_call("race_queue_files_2p");
+    const std::vector<std::vector<u32>> want = {
+        {c.first, 0, 0x104}, {297, 0, 0x104},       {c.f12, JOB + 12, 1}, {c.f16, JOB + 16, 1},
+        {c.f20, JOB + 20, 1}, {c.f24, JOB + 24, 1}, {237, JOB + 28, 1},   {c.f36, JOB + 36, 1},
+        {c.f40, JOB + 40, 1}, {228, JOB + 32, 1}};
+    std::vector<std::vector<u32>> got;
+    for (const RfCall &k : add.calls) {
+      EXPECT_EQ(k.a[1], 0u);
+      got.push_back({k.a[0], k.a[2], k.a[3]});
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
   const u32 DRAW_ENV = 0x80027F6C, DISP_ENV = 0x8002803C, PUT_DRAW = 0x80029F2C, PUT_DISP = 0x8002A184;
   const u32 CLEAR = 0x80029D08, DRAW = 0x80029EB8, SYNC = 0x800298B8, MASK = 0x8002981C, TEXT = 0x80012CA0;
@@ -67,6 +121,14 @@ TEST_F(Race, AutosaveShowsTheOutcomeAndWaitsForANewPress) {
   rf_wr16(0x80058050, 1);
   rf_call("autosave");
   EXPECT_TRUE(rf_calls.empty());
+  rf_wr16(0x80058050, 0);
+  rf_wr32(0x80058054, 1);
+  for (u32 k = 0; k < 16; k++) rf_wr8(0x80010020 + k, (u8)(0x21 + k));
+  rf_call("autosave");
+  EXPECT_TRUE(rf_calls.empty()) << "nor without the request";
+  for (u32 k = 0; k < 16; k++)
+    EXPECT_EQ(rf_rd8(RF_SP - 4304 + 4256 + k), 0x21 + k) << "the rectangle and colours copied before the check";
+  rf_wr16(0x80058050, 1);
 
   rf_wr32(0x80058054, 1);
   for (u32 k = 0; k < 8; k++) rf_wr8(0x80010020 + k, (u8)(0x11 * k));

@@ -150,6 +150,15 @@ TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
   EXPECT_NE(rf_rd32(PKT + 36), 0xCCCCCCCCu);
   EXPECT_EQ(rf_rd32(PKT), 0xCCCCCCCCu) << "no tag";
   EXPECT_EQ(rf_rd32(PKT + 32), 0xCCCCCCCCu);
+  // A front-facing flat triangle with a vertex too near: the projection's
+  // overflow alone turns it away, before any store or link.
+  SetUp();
+  const int near3[4] = {0, 1, 4, 0};
+  record("tmd_sort_f3", near3, 0x20);
+  rf_trace_begin();
+  EXPECT_EQ(run("tmd_sort_f3", 1), PKT);
+  rf_trace_end();
+  for (const RfIo &a : rf_trace) EXPECT_FALSE(a.write) << a;
 }
 
 TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {

@@ -200,6 +200,21 @@ TEST_F(GameSound, VolumesMuteAndPoll) {
   EXPECT_EQ(fr.calls[0].sp, RF_SP - 24);
 }
 
+// The mute flag is any nonzero halfword, negative or high byte only: muting
+// refuses and unmuting clears it; only 0 is unmuted.
+TEST_F(GameSound, MuteFlagIsAnyNonzeroHalfword) {
+  constexpr u32 MUTED = 0x80047C08;
+  for (u16 flag : {(u16)0, (u16)1, (u16)0xFFFF, (u16)0x8000, (u16)0x0100}) {
+    SCOPED_TRACE(flag);
+    rf_wr32(MUTED, 0xAAAA0000u | flag);
+    EXPECT_EQ(rf_call("sound_mute"), flag ? 0xFFFFFFFFu : 0u);
+    EXPECT_EQ(rf_rd32(MUTED), 0xAAAA0000u | (flag ? flag : 1u));
+    rf_wr32(MUTED, 0xAAAA0000u | flag);
+    EXPECT_EQ(rf_call("sound_unmute"), flag ? 0u : 0xFFFFFFFFu);
+    EXPECT_EQ(rf_rd32(MUTED), 0xAAAA0000u);
+  }
+}
+
 // A bank-1 command on each side of each refusal: loading (its halfword),
 // the bank's count (signed) and an entry still taken; an accepted one fills
 // the entry and the write index wraps at 16.
@@ -443,6 +458,25 @@ TEST_F(GameSound, SoundQueueReadStepsRoundSixtyFourSlots) {
     for (u32 k = 0; k < 66; k++)
       EXPECT_EQ(rf_rd8(SNDQ - 1 + k), k == c.read + 1 ? 0xFFu : (u8)(0x40 + k)) << "byte " << k;
     TearDown();
+  }
+}
+
+// A fade starts only from the two playing states, and then takes its step,
+// state 3 and the CD volume sign-extended; any other state changes nothing.
+TEST_F(GameSound, CdAudioFadeOutStartsOnlyWhilePlaying) {
+  const u32 STATE = 0x800509BC, STEP = 0x800509C4, VOLUME = 0x800509C8;
+  for (s32 st : {-1, 0, 1, 2, 3, 4, 0x101}) {
+    SCOPED_TRACE(st);
+    const bool playing = st == 1 || st == 2;
+    rf_wr32(STATE, (u32)st);
+    rf_wr32(STEP, 0x5555);
+    rf_wr32(VOLUME, 0x6666);
+    rf_wr16(CD_VOL, 0xFF9C);  // -100
+    rf_args({12});
+    rf_call("cdda_fade_out");
+    EXPECT_EQ(rf_rd32(STATE), playing ? 3u : (u32)st);
+    EXPECT_EQ(rf_rd32(STEP), playing ? 12u : 0x5555u);
+    EXPECT_EQ(rf_rd32(VOLUME), playing ? 0xFFFFFF9Cu : 0x6666u);
   }
 }
 

@@ -635,9 +635,12 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   });
   rf_mock_readable(0x80043934, "st_data_callback");
   rf_mock_readable(0x80043B64, "st_clear_status");
+  rf_wr32(0x8005AE88, 1);  // awaiting frame 7, which comes first
+  rf_wr32(0x80058E94, 7);
   rf_call("StCdInterrupt");
   EXPECT_EQ(rf_rd32(0x80050590), 10u);
   EXPECT_EQ(rf_rd16(RING), 3) << "sector loaded";
+  EXPECT_EQ(rf_rd32(0x8005AE88), 0u) << "its start frame came: the wait is over";
   rf_call("StCdInterrupt");
   EXPECT_EQ(rf_rd16(RING), 2) << "the frame is ready at its first slot";
   EXPECT_EQ(rf_rd32(0x800592B8), 2u);
@@ -660,6 +663,51 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
   }
 }
 
+// A frame's last sector is the one whose index is its count less one, and
+// no other, whatever the sectors before it said: only it starts the
+// interrupting transfer, ends the frame, takes the next channel and, from
+// memory, makes the frame ready at once.
+TEST_F(SysDrv, StreamSectorIsLastOnlyAtItsCountLessOne) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
+  struct Case {
+    u16 index, count;
+    bool last;
+  } cases[] = {{0, 1, true}, {0, 2, false}, {1, 2, true}, {2, 2, false}, {1, 3, false}, {2, 3, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.index << " of " << c.count);
+    rf_mocks().clear();
+    rf_reset_machine();
+    rf_wr32(0x8005AE90, RING);
+    rf_wr32(0x8005AEA0, N);
+    for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+      rf_wr32(a, SCR + (a & 0xFF));
+    rf_wr32(0x80058394, 1);
+    rf_wr32(0x8005AE74, SRC);
+    rf_wr32(0x80058E90, 5);                       // the next channel
+    rf_wr16(0x8005838C, c.index);                 // the sector expected
+    rf_wr32(0x80058368, c.index ? 7u : 0u);       // the frame under way
+    rf_wr16(SRC, 0x0160);
+    rf_wr16(SRC + 4, c.index);
+    rf_wr16(SRC + 6, c.count);
+    rf_wr32(SRC + 8, 7);
+    rf_mock(0x80040B2C, {1});
+    RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &) {
+      u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
+      for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
+    });
+    RfMock &ready = rf_mock(0x80043934);
+    rf_call("StCdInterrupt");
+    EXPECT_EQ(rf_rd32(0x80050590), 10u);
+    ASSERT_EQ(copy.calls.size(), 2u);
+    EXPECT_EQ(copy.calls[1].a[3], c.last ? 1u : 0u) << "the data's interrupt flag";
+    EXPECT_EQ(rf_rd32(0x80059180), c.last ? 1u : 0u) << "transfer pending";
+    EXPECT_EQ(rf_rd16(0x8005838C), c.last ? 0u : c.index + 1u);
+    EXPECT_EQ(rf_rd32(0x80058368), c.last ? 0u : 7u);
+    EXPECT_EQ(rf_rd32(0x80059048), c.last ? 5u : 0u) << "the channel";
+    EXPECT_EQ(ready.calls.size(), c.last ? 1u : 0u);
+  }
+}
+
 // Every path that turns a sector away, from a memory source: its status (or
 // none), whether it counts the sector, the slot's state, the frame it drops
 // (cleared slots, write index back at the frame's start) and the end
@@ -678,7 +726,12 @@ TEST_F(SysDrv, StreamSectorRefusalsByPath) {
     u32 status, counted;
     u16 slot_after;
     bool dropped, func2;
+    u32 dma_busy = 0, sync = 1, end_routine = FUNC2;
   } cases[] = {
+      {"a last sector's transfer pending", 0, 0, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 0xAB, 0, 0, false, false, 1},
+      {"the drive has no data", 0, 0, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 0xAB, 0, 0, false, false, 0, 5},
+      {"at the end frame, no end routine", 0, 0, 0, 0, 0x160, 0, 0, 1, 9, 0, 0, 2, 1, 9, 0, 0, 0, 7, 1, 0, true, false, 0, 1, 0},
+      {"no room, no end frame nor routine", 0, 0, 0, 0, 0x160, 0, 0, 2, 7, 0, 0, 3, 3, 0, 0, 0, 0, 8, 1, 1, false, false, 0, 1, 0},
       {"transfer busy", 1, 0x01000000, 0, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, false, false},
       {"seek error", 0, 0, 4, 0, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 3, 0, 0, false, false},
       {"ring full", 0, 0, 0, 2, 0x160, 0, 0, 1, 7, 0, 0, 1, 1, 0, 0, 0, 0, 4, 1, 2, false, false},
@@ -704,7 +757,8 @@ TEST_F(SysDrv, StreamSectorRefusalsByPath) {
     rf_wr32(0x80058390, c.mode);
     rf_wr32(0x80058394, 1);
     rf_wr32(0x8005AE74, SRC);
-    rf_wr32(0x80058E18, FUNC2);
+    rf_wr32(0x80058E18, c.end_routine);
+    rf_wr32(0x80059180, c.dma_busy);
     rf_wr32(STATUS, 0xAB);
     rf_wr32(WRITE, c.write);
     rf_wr32(START, c.frame_start);
@@ -721,13 +775,18 @@ TEST_F(SysDrv, StreamSectorRefusalsByPath) {
     rf_wr16(SRC + 6, c.count);
     rf_wr32(SRC + 8, c.frame_no);
     const u8 answer = c.answer;
-    rf_mock(0x80040B2C, {1}, [answer](RfMock &m) { rf_wr8(m.calls.back().a[1], answer); });
+    RfMock &sync = rf_mock(0x80040B2C, {c.sync}, [answer](RfMock &m) { rf_wr8(m.calls.back().a[1], answer); });
     rf_mock(0x800445F4, {}, [](RfMock &) {
       u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
       for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
     });
     RfMock &clear = rf_mock(0x80043B64), &func2 = rf_mock(FUNC2);
+    // Guest address 0 notes any call made there: sw ra, 0x200(zero); jr ra; nop.
+    rf_wr32(0, 0xAC1F0200u);
+    rf_wr32(4, 0x03E00008u);
+    rf_wr32(8, 0);
     rf_call("StCdInterrupt");
+    EXPECT_EQ(rf_rd32(0x200), 0u) << "no call to a routine of 0";
     EXPECT_EQ(rf_rd32(STATUS), c.status);
     EXPECT_EQ(rf_rd32(COUNT), c.counted);
     EXPECT_EQ(rf_rd16(RING + 32 * c.write), c.slot_after);
@@ -743,9 +802,11 @@ TEST_F(SysDrv, StreamSectorRefusalsByPath) {
       EXPECT_EQ(rf_rd32(WRITE), c.write);
     }
     EXPECT_EQ(func2.calls.size(), c.func2 ? 1u : 0u);
-    if (c.func2) {
-      EXPECT_EQ(rf_rd32(MASK), 1u);
+    if (c.status == 7 || c.status == 8) {
+      EXPECT_EQ(rf_rd32(MASK), 1u) << "set with or without an end routine";
     }
+    EXPECT_EQ(sync.calls.size(), c.dma_busy || c.busy ? 0u : 1u) << "a pending or busy transfer asks the drive nothing";
+    EXPECT_EQ(rf_rd32(0x80059180), c.dma_busy);
     if (c.ring0) {
       EXPECT_EQ(rf_rd16(RING), c.ring0) << "slot 0 left as it was";
     }
@@ -778,6 +839,11 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     rf_wr32(0x80058390, mode);
     rf_wr32(0x80058394, 0);
     rf_wr32(REG2, 0x42);  // the position bytes the drive answers
+    // The header's transfer still running at the first two looks.
+    constexpr u32 CHCR3 = 0x1F8010B8;
+    rf_wr32(0x80050578, CHCR3);
+    rf_io_script = {{CHCR3, {0x01000000, 0x01FFFFFF, 0x00FFFFFF}}};
+    rf_io_begin();
     RfMock &sync = rf_mock(0x80040B2C, {1});
     RfMock &dma = rf_mock(DMA, {}, [](RfMock &m) {
       if (m.calls.size() != 1) return;
@@ -791,6 +857,10 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     rf_trace_begin();
     rf_call("StCdInterrupt");
     rf_trace_end();
+    const std::vector<RfIo> waits = rf_io_log();
+    rf_io_end();
+    EXPECT_EQ(waits, (std::vector<RfIo>{{CHCR3, 0x01000000, 4, 0}, {CHCR3, 0x01FFFFFF, 4, 0}, {CHCR3, 0x00FFFFFF, 4, 0}}))
+        << "the wait ends at the first read with bit 24 clear";
     ASSERT_EQ(sync.calls.size(), 1u);
     EXPECT_EQ(sync.calls[0].a[0], 1u);
     EXPECT_EQ(sync.calls[0].a[1], HSP + 48);
@@ -987,6 +1057,130 @@ TEST_F(VoiceAttr, EnvelopeRowsKeepTheOtherBits) {
     EXPECT_EQ(reg(6, 8), c.r8);
     EXPECT_EQ(reg(6, 10), c.r10);
   }
+}
+
+// Each row of the table alone under its own mask bit, and bits of no row:
+// every register of the voice, its base note, and the pitch and address
+// calls with their arguments.
+TEST_F(VoiceAttr, EachRowAloneUnderItsOwnBit) {
+  rf_wr16(REC + 8, 0x0111);
+  rf_wr16(REC + 10, 0x0222);
+  rf_wr16(REC + 20, 0x0333);
+  rf_wr16(REC + 22, 0x3C05);
+  rf_wr16(REC + 24, 0x4400);
+  rf_wr32(REC + 28, 0x2000);
+  rf_wr32(REC + 32, 0x3000);
+  rf_wr16(REC + 58, 0x1122);
+  rf_wr16(REC + 60, 0x3344);
+  constexpr u32 V = 9;
+  struct Case {
+    u32 mask;
+    u16 regs[8];
+    u16 base;
+    u32 pitch_calls;
+    std::vector<std::vector<u32>> addr_calls;  // a0, a1
+  } cases[] = {
+      {0x10, {0, 0, 0x0333, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0x40, {0, 0, 0, 0, 0, 0, 0, 0}, 0x4400, 0, {}},
+      {0x20, {0, 0, 0x1234, 0, 0, 0, 0, 0}, 0xC000, 1, {}},
+      {0x20000, {0, 0, 0, 0, 0x1122, 0, 0, 0}, 0xC000, 0, {}},
+      {0x40000, {0, 0, 0, 0, 0, 0x3344, 0, 0}, 0xC000, 0, {}},
+      {0x1, {0x0111, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0x2, {0, 0x0222, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0x10000, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {{8 * V + 7, 0x3000}}},
+      {0x80, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {{8 * V + 3, 0x2000}}},
+      {0x80000, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+      {0xFFF00000, {0, 0, 0, 0, 0, 0, 0, 0}, 0xC000, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask);
+    for (u32 off = 0; off < 16; off += 2) rf_wr16(VREGS + 16 * V + off, 0);
+    rf_wr16(0x8004F7D0 + 2 * V, 0xC000);
+    pitch->calls.clear();
+    addr->calls.clear();
+    EXPECT_EQ(set(1u << V, c.mask), 0u);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(reg(V, 2 * i), c.regs[i]) << "+" << 2 * i;
+    EXPECT_EQ(rf_rd16(0x8004F7D0 + 2 * V), c.base);
+    ASSERT_EQ(pitch->calls.size(), c.pitch_calls);
+    if (c.pitch_calls) {
+      const RfCall &k = pitch->calls[0];
+      EXPECT_EQ((std::vector<u32>{k.a[0], k.a[1], k.a[2], k.a[3], k.sp}), (std::vector<u32>{0xC0, 0, 0x3C, 0x05, RF_SP - 80}));
+    }
+    std::vector<std::vector<u32>> got;
+    for (const RfCall &k : addr->calls) {
+      got.push_back({k.a[0], k.a[1]});
+      EXPECT_EQ(k.sp, RF_SP - 80);
+    }
+    EXPECT_EQ(got, c.addr_calls);
+  }
+}
+
+// A mode is read only under its own mask bit, and each mode value gives its
+// figure: the volume sweep for modes 1..7 only (volume clamped to 0..127),
+// the attack's exponential bit for mode 5, every row of the sustain table,
+// the release's exponential bit for mode 7. Every register of the voice is
+// compared, so a row that writes a neighbour's register shows too.
+TEST_F(VoiceAttr, ModesApplyUnderTheirBitsAndByTheirValues) {
+  rf_wr16(REC + 48, 100);  // attack rate, below its clamp
+  rf_wr16(REC + 52, 100);  // sustain rate
+  rf_wr16(REC + 54, 20);   // release rate
+  struct Case {
+    const char *what;
+    u32 mask;
+    u16 mode_l, mode_r;
+    s16 vol_l, vol_r;
+    s32 attack, sustain, release;
+    u16 r0, r2, r8, r10;
+  } cases[] = {
+      {"left, its mode not read", 0x1, 3, 0, 200, 0, 5, 0, 0, 200, 0, 0, 0},
+      {"left, the right mode bit", 0x9, 3, 3, 200, 0, 5, 0, 0, 200, 0, 0, 0},
+      {"left sweep 3, clamped", 0x5, 3, 0, 200, 0, 5, 0, 0, 0xA07F, 0, 0, 0},
+      {"left sweep 1", 0x5, 1, 0, 5, 0, 5, 0, 0, 0x8005, 0, 0, 0},
+      {"left sweep 7", 0x5, 7, 0, 5, 0, 5, 0, 0, 0xE005, 0, 0, 0},
+      {"left mode 0: direct", 0x5, 0, 0, 5, 0, 5, 0, 0, 5, 0, 0, 0},
+      {"left mode 8: direct", 0x5, 8, 0, -1, 0, 5, 0, 0, 0x7FFF, 0, 0, 0},
+      {"left sweep, negative", 0x5, 2, 0, -1, 0, 5, 0, 0, 0x9000, 0, 0, 0},
+      {"left sweep 127", 0x5, 2, 0, 127, 0, 5, 0, 0, 0x907F, 0, 0, 0},
+      {"left sweep 128", 0x5, 2, 0, 128, 0, 5, 0, 0, 0x907F, 0, 0, 0},
+      {"right, its mode not read", 0x2, 0, 3, 0, 200, 5, 0, 0, 0, 200, 0, 0},
+      {"right, the left mode bit", 0x6, 3, 3, 0, 200, 5, 0, 0, 0, 200, 0, 0},
+      {"right sweep 3", 0xA, 0, 3, 0, 200, 5, 0, 0, 0, 0xA07F, 0, 0},
+      {"mode bits alone", 0x70C, 3, 3, 200, 200, 5, 5, 7, 0, 0, 0, 0},
+      {"attack, its mode not read", 0x800, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0x6400, 0},
+      {"attack mode 5", 0x900, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0xE400, 0},
+      {"attack mode 4", 0x900, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0x6400, 0},
+      {"attack mode 6", 0x900, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0x6400, 0},
+      {"sustain, its mode not read", 0x2000, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 100 << 6},
+      {"sustain mode -1", 0x2200, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, (100 | 0x100) << 6},
+      {"sustain mode 0", 0x2200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, (100 | 0x100) << 6},
+      {"sustain mode 1", 0x2200, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 100 << 6},
+      {"sustain mode 2", 0x2200, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, (100 | 0x100) << 6},
+      {"sustain mode 4", 0x2200, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, (100 | 0x100) << 6},
+      {"sustain mode 5", 0x2200, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, (100 | 0x200) << 6},
+      {"sustain mode 6", 0x2200, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, (100 | 0x100) << 6},
+      {"sustain mode 7", 0x2200, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, (100 | 0x300) << 6},
+      {"sustain mode 8", 0x2200, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, (100 | 0x100) << 6},
+      {"release, its mode not read", 0x4000, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 20},
+      {"release mode 7", 0x4400, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 20 | 0x20},
+      {"release mode 6", 0x4400, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 20},
+      {"release mode 8", 0x4400, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 20},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (u32 off = 0; off < 16; off += 2) rf_wr16(VREGS + 16 * 7 + off, 0);
+    rf_wr16(REC + 8, (u16)c.vol_l);
+    rf_wr16(REC + 10, (u16)c.vol_r);
+    rf_wr16(REC + 12, c.mode_l);
+    rf_wr16(REC + 14, c.mode_r);
+    rf_wr32(REC + 36, (u32)c.attack);
+    rf_wr32(REC + 40, (u32)c.sustain);
+    rf_wr32(REC + 44, (u32)c.release);
+    EXPECT_EQ(set(1u << 7, c.mask), 0u);
+    const u16 want[8] = {c.r0, c.r2, 0, 0, c.r8, c.r10, 0, 0};
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(reg(7, 2 * i), want[i]) << "+" << 2 * i;
+  }
+  EXPECT_TRUE(pitch->calls.empty());
+  EXPECT_TRUE(addr->calls.empty());
 }
 
 TEST_F(VoiceAttr, RangesAreCheckedAndCut) {

@@ -54,7 +54,13 @@ TEST_F(Tmd, UnpackReadsTheFormsFields) {
   ASSERT_EQ(print.calls.size(), 1u);
   EXPECT_EQ(print.calls[0].a[0], 0x80011724u);
 
-  // Unknown kind: reported whatever the debug level, -1.
+  // Unknown kind: reported whatever the debug level, -1; a header of 0 too.
+  print.calls.clear();
+  rf_wr32(PRIM, 0);
+  rf_args({PRIM, OUT});
+  EXPECT_EQ(rf_call("tmd_unpack"), 0xFFFFFFFFu);
+  ASSERT_EQ(print.calls.size(), 1u);
+  EXPECT_EQ(print.calls[0].a[0], 0x8001172Cu);
   print.calls.clear();
   rf_wr32(PRIM, 0x22000305);
   rf_args({PRIM, OUT});
@@ -113,6 +119,23 @@ TEST_F(Tmd, EveryKindByItsRowOfTheForms) {
         want[22 + k] = b(6 + k);   // the colour table
       }
     for (u32 i = 0; i < 120; i++) EXPECT_EQ(rf_rd8(OUT + i), want[i]) << "byte " << i;
+  }
+  // At debug level 2 each kind prints its own name, semi-transparent or not.
+  const u32 names[16] = {0x800116BC, 0x800116C4, 0x800116CC, 0x800116D4, 0x800116DC, 0x800116E0,
+                         0x800116E4, 0x800116EC, 0x800116F4, 0x800116FC, 0x80011704, 0x8001170C,
+                         0x80011714, 0x80011718, 0x8001171C, 0x80011724};
+  rf_mock_at(DEBUG).results = {2};
+  RfMock &print = rf_mock_at(PRINTF);
+  for (u32 k = 0; k < 32; k++) {
+    const Row &r = rows[k % 16];
+    SCOPED_TRACE(::testing::Message() << std::hex << r.header << " semi " << k / 16);
+    print.calls.clear();
+    rf_wr32(PRIM, r.header | (k / 16) << 25);
+    rf_args({PRIM, OUT});
+    EXPECT_EQ(rf_call("tmd_unpack"), r.size);
+    ASSERT_EQ(print.calls.size(), 1u);
+    EXPECT_EQ(print.calls[0].a[0], names[k % 16]);
+    EXPECT_EQ(print.calls[0].sp, RF_SP - 32);
   }
 }
 
@@ -180,6 +203,56 @@ TEST_F(SortObject, RunsGoToTheirKindsHandlers) {
   EXPECT_EQ(rf_rd32(0x80058E0C), 0x80300000u + 54);
 }
 
+// Each of the sixteen kinds by its row of the kinds table, plain and
+// semi-transparent, with and without division, with no flag, the gradation
+// flag, or every flag but it: the handler entry, the calling convention with
+// every argument, and the size that takes the walk to the next run.
+TEST_F(SortObject, EveryKindByItsRowOfTheKinds) {
+  struct Row {
+    u8 code, lit;
+    u32 handlers, gradation, size, gradation_size;
+  } rows[] = {
+      {0x20, 1, 0x8004E4C0, 0x8004E5C0, 16, 24}, {0x24, 1, 0x8004E500, 0, 24, 0},
+      {0x30, 1, 0x8004E4E0, 0x8004E5CC, 20, 28}, {0x34, 1, 0x8004E520, 0, 28, 0},
+      {0x28, 1, 0x8004E540, 0x8004E5D8, 20, 32}, {0x2C, 1, 0x8004E580, 0, 32, 0},
+      {0x38, 1, 0x8004E560, 0x8004E5E4, 24, 36}, {0x3C, 1, 0x8004E5A0, 0, 36, 0},
+      {0x21, 0, 0x8004E4D8, 0, 16, 0},           {0x25, 0, 0x8004E518, 0, 28, 0},
+      {0x31, 0, 0x8004E4F8, 0, 24, 0},           {0x35, 0, 0x8004E538, 0, 36, 0},
+      {0x29, 0, 0x8004E558, 0, 16, 0},           {0x2D, 0, 0x8004E598, 0, 32, 0},
+      {0x39, 0, 0x8004E578, 0, 28, 0},           {0x3D, 0, 0x8004E5B8, 0, 44, 0},
+  };
+  constexpr u32 BASE = 0x8004E4C0;
+  for (const Row &r : rows)
+    for (u32 v = 0; v < 12; v++) {
+      const u32 d = v & 1, semi = (v >> 1) & 1, grad = v >> 2;
+      const u8 flag = grad == 0 ? 0x00 : grad == 1 ? 0x04 : 0xFB;
+      SCOPED_TRACE(::testing::Message() << std::hex << (u32)r.code << " division " << d << " semi " << semi
+                                        << " gradation " << grad);
+      SetUp();
+      RfMock &print = rf_mock(PRINTF);  // a walk gone astray reports, rather than running into empty memory
+      rf_wr32(0x8005AE58, 1);  // column 1
+      const bool by_gradation = r.gradation && grad == 1;
+      const u32 size = by_gradation ? r.gradation_size : r.size;
+      run(run(PRIMS, (u8)(r.code | semi << 1), 2, size, flag), 0x21, 1, 16);
+      sort(d << 9, 3);
+      ASSERT_EQ(rf_calls.size(), 2u);
+      const RfCall &k = rf_calls[0];
+      const u32 slot = by_gradation ? (r.gradation - BASE) / 4 + 1
+                       : r.lit      ? (r.handlers - BASE) / 4 + 1 + 3 * d
+                                    : (r.handlers - BASE) / 4 + d;
+      EXPECT_EQ(slot_of(k), slot);
+      std::vector<u32> got = {k.a[0], k.a[1], k.a[2], k.a[3], k.stack[0], k.stack[1], k.stack[2], k.stack[3]};
+      std::vector<u32> want = r.lit ? std::vector<u32>{PRIMS, 0x801C0000, 0x801C1000, 0x80200000, 2, 3, HDR, WORK}
+                                    : std::vector<u32>{PRIMS, 0x801C0000, 0x80200000, 2, 3, HDR, WORK, got[7]};
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(k.sp, RF_SP - 88);
+      EXPECT_EQ(rf_calls[1].a[0], PRIMS + 2 * size) << "the next run";
+      EXPECT_EQ(slot_of(rf_calls[1]), (0x8004E4D8u - BASE) / 4 + d);
+      EXPECT_EQ(rf_calls[1].a[2], 0x80300000u + slot) << "the first handler's packet pointer";
+      EXPECT_TRUE(print.calls.empty());
+    }
+}
+
 TEST_F(SortObject, ColumnsDivisionAndGradation) {
   struct Case {
     u32 attr, global_mode;
@@ -213,6 +286,39 @@ TEST_F(SortObject, ColumnsDivisionAndGradation) {
   EXPECT_EQ(slot_of(rf_calls[0]), 16u);
 }
 
+// The six attribute fields each into its own global, whole; the division
+// work area's three words only with a division level.
+TEST_F(SortObject, AttributeFieldsStoredAndTheWorkAreaFilled) {
+  struct Case {
+    u32 attr;
+    u32 low, light_mode, own, off, level, semi;
+  } cases[] = {
+      {0x40000B75, 5, 2, 1, 1, 5, 1},
+      {0x0000048A, 2, 1, 0, 0, 2, 0},
+      {0x3FFFF1FF, 7, 3, 1, 1, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.attr);
+    SetUp();
+    memset(zel_mach->scratch, 0xEE, 16);  // the work area
+    run(PRIMS, 0x20, 1, 16);
+    sort(c.attr, 1);
+    EXPECT_EQ(rf_rd32(0x80058E14), c.low);
+    EXPECT_EQ(rf_rd32(0x8005837C), c.light_mode);
+    EXPECT_EQ(rf_rd32(0x80058380), c.own);
+    EXPECT_EQ(rf_rd32(0x80058378), c.off);
+    EXPECT_EQ(rf_rd32(0x8005AE98), c.level);
+    EXPECT_EQ(rf_rd32(0x8005AAE8), c.semi);
+    const u32 work[4] = {c.level ? c.level : 0xEEEEEEEE, c.level ? 320u : 0xEEEEEEEE, c.level ? 240u : 0xEEEEEEEE,
+                         0xEEEEEEEE};
+    for (u32 i = 0; i < 4; i++) {
+      u32 w;
+      memcpy(&w, zel_mach->scratch + 4 * i, 4);
+      EXPECT_EQ(w, work[i]) << "work +" << 4 * i;
+    }
+  }
+}
+
 TEST_F(SortObject, SkippedObjectsAndDroppedStores) {
   run(PRIMS, 0x20, 1, 16);
   rf_wr32(0x80058E14, 0xAAAA);
@@ -238,10 +344,50 @@ TEST_F(SortObject, SkippedObjectsAndDroppedStores) {
   ASSERT_EQ(print.calls.size(), 1u);
   EXPECT_EQ(print.calls[0].a[1], 0x40u);
   EXPECT_EQ(print.calls[0].a[2], PRIMS);
+  // Mode bytes next to the table's codes, and 0, name no kind either.
+  for (u8 mode : {0x00, 0x02, 0x1F, 0x41, 0x60, 0xA0}) {
+    print.calls.clear();
+    rf_calls.clear();
+    run(PRIMS, mode, 1, 16);
+    sort(0, 1);
+    ASSERT_EQ(print.calls.size(), 1u) << (int)mode;
+    EXPECT_EQ(print.calls[0].a[1], (u32)(mode & ~2)) << (int)mode;
+    EXPECT_EQ(rf_calls.size(), 1u) << "no handler for " << (int)mode;
+  }
   rf_calls.clear();
   run(PRIMS, 0x20, 0, 16);
   sort(0, 5);
   EXPECT_EQ(rf_calls.size(), 1u) << "one call, then the run of 0 stops the walk";
+}
+
+// With the stores dropped the column comes from whatever the globals held,
+// values the attribute word could never give among them: lighting off only
+// at exactly 1, the object's own mode only at exactly 1 and then by bit 0 of
+// the light mode, else bit 0 of the global mode.
+TEST_F(SortObject, DroppedStoresChooseTheColumnFromTheOldGlobals) {
+  struct Case {
+    u32 attr, off, own, light_mode, global_mode, column;
+  } cases[] = {
+      {1u << 6, 0, 0, 0, 1, 1}, {0, 2, 0, 0, 1, 1}, {0, 1, 1, 1, 1, 2}, {0, 0, 2, 1, 0, 0},
+      {0, 0, 1, 3, 0, 1},       {0, 0, 1, 2, 1, 0}, {0, 0, 0, 0, 3, 1}, {0, 0, 0, 1, 2, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.off << " " << c.own << " " << c.light_mode << " " << c.global_mode);
+    SetUp();
+    run(PRIMS, 0x20, 1, 16);
+    rf_wr32(0x80058378, c.off);
+    rf_wr32(0x80058380, c.own);
+    rf_wr32(0x8005837C, c.light_mode);
+    rf_wr32(0x8005AE58, c.global_mode);
+    zel_mach->cpu.cop0[12] |= 0x10000;
+    sort(c.attr, 1);
+    zel_mach->cpu.cop0[12] &= ~0x10000u;
+    ASSERT_EQ(rf_calls.size(), 1u);
+    EXPECT_EQ(slot_of(rf_calls[0]), c.column);
+    EXPECT_EQ(rf_rd32(0x80058378), c.off);
+    EXPECT_EQ(rf_rd32(0x80058380), c.own);
+    EXPECT_EQ(rf_rd32(0x80058E0C), 0x80200000u);
+  }
 }
 
 }  // namespace

@@ -193,7 +193,8 @@ static void sprite16_add_(void) {
 }
 
 // A textured quadrilateral turned by angle about its centre and scaled
-// (256 = 1.0).
+// (256 = 1.0). The guest's 72-byte frame holds nothing, but the sine and
+// cosine are called from below it.
 // 0x800133B0 sprite_rot_add
 static void sprite_rot_add_(void) {
   u32 e = gr(A0), p = gr(A1), info = gr(A2);
@@ -201,6 +202,7 @@ static void sprite_rot_add_(void) {
   u32 angle = stack_arg(5);
   s32 scale = (s32)stack_arg(6);
   u32 colour = stack_arg(7);
+  frame_down(72);
   s32 w = rds16(info + 2), h = rds16(info + 4);
   s32 sn = (s32)gcall(rsin, angle);
   s32 cs = (s32)gcall(rcos, angle);
@@ -236,6 +238,7 @@ static void sprite_rot_add_(void) {
     wr16(p + 10 + 8 * k, (u16)addw(y, addw(mulw(dx, sn), mulw(dy, cs)) >> 12));
   }
   ot_link(e, p);
+  frame_up(72);
   gr(V0) = p + 40;
 }
 
