@@ -47,11 +47,7 @@ struct {
   float cx, cy;  // projection centre
   float B, V;
   int dbg;
-  int redo;  // runs drawn into a participant's own rows, committed once
 } dp;
-// The drops of this picture, as they were when the pass began: a part
-// still running after its job is over reads these, not the game's.
-LensDrop drop_now[VIT_DROPS];
 size_t drow[MAXDIM];
 
 int prof_mode = -1;
@@ -343,7 +339,6 @@ void copy_part(int part, int nparts) {
 void vit_half(const VitHalf &a, u32 *half_out, int lanes) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (!a.pic || !half_out || a.w <= 0 || a.h <= 0 || a.w > MAXDIM || a.h > MAXDIM) return;
-  pool_settle();
   dp.pic = const_cast<u32 *>(a.pic);
   dp.w = a.w;
   dp.h = a.h;
@@ -1060,8 +1055,8 @@ void seg_part(int part, int nparts) {
   vit_streaks(a, part, nparts, 0);
 }
 
-// Drop d on rows r0..r1-1 of this part, into pic (dp.pic's rows).
-void drop_rows(const LensDrop &d, int r0, int r1, int part, int nparts, u32 *pic = dp.pic) {
+// Drop d on rows r0..r1-1 of this part.
+void drop_rows(const LensDrop &d, int r0, int r1, int part, int nparts) {
   static const float off[13][2] = {{0, 0},        {0.5f, 0},       {-0.5f, 0},       {0.25f, 0.43f}, {-0.25f, 0.43f},
                                    {0.25f, -0.43f}, {-0.25f, -0.43f}, {0, 1},         {0, -1},        {0.87f, 0.5f},
                                    {-0.87f, 0.5f},  {0.87f, -0.5f},  {-0.87f, -0.5f}};
@@ -1109,11 +1104,11 @@ void drop_rows(const LensDrop &d, int r0, int r1, int part, int nparts, u32 *pic
           for (int q = 0; q < 3; q++) c[q] += (star[q] - c[q]) * jj;
         }
         float al = (1 - S((J - 0.78f) / 0.22f)) * (1 - fade) * 0.85f;
-        u32 p = pic[o];
+        u32 p = dp.pic[o];
         int ch[3] = {(int)(p >> 16 & 255), (int)(p >> 8 & 255), (int)(p & 255)};
         u32 out = 0;
         for (int q = 0; q < 3; q++) out |= (u32)clampi((int)(ch[q] + (c[q] - ch[q]) * al), 0, 255) << (16 - 8 * q);
-        pic[o] = out;
+        dp.pic[o] = out;
       }
     });
   }
@@ -1157,23 +1152,21 @@ inline void wait_until(const std::atomic<int> &v, int want) {
   spin_until([&] { return v.load(std::memory_order_acquire) >= want; });
 }
 
-// Draws run c into pic, a picture laid out as dp.pic whose rows of run c
-// hold dp.pic's (only those are read or written).
-void draw_run(int c, u32 *pic = dp.pic) {
+void draw_run(int c) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
   if (dp.do_blur) {
-    VitBlur v = {pic, half(), dp.hasdep ? &dd : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
+    VitBlur v = {dp.pic, half(), dp.hasdep ? &dd : nullptr, dp.w, dp.h, dp.s, dp.hx, dp.hy, dp.B, dp.V};
     vit_blur_rows(v, r0 / 2, std::min(r1 / 2, dp.hh), 0);
   }
   if (int n = run_first[c + 1] - run_first[c]) {
-    VitStreaks a = {pic, dp.hasdep && dp.dbg != 2 ? &dd : nullptr, dp.w, seg, nseg};
+    VitStreaks a = {dp.pic, dp.hasdep && dp.dbg != 2 ? &dd : nullptr, dp.w, seg, nseg};
     if (avx2) streaks_rows8(a, run_seg + run_first[c], n, r0, r1);
     else streaks_rows4(a, run_seg + run_first[c], n, r0, r1);
   }
   if (dp.do_drops)
-    for (const LensDrop &d : drop_now)
-      if (d.active) drop_rows(d, r0, r1, 0, 1, pic);
+    for (const LensDrop &d : vit_drop)
+      if (d.active) drop_rows(d, r0, r1, 0, 1);
 }
 
 // With a copy, each participant copies the runs it takes and draws them
@@ -1185,64 +1178,6 @@ void draw_run(int c, u32 *pic = dp.pic) {
 // last copied and taken for drawing for (no clear per picture).
 std::atomic<u32> run_copied[MAXDIM], run_drawn[MAXDIM];
 u32 copy_gen;
-// With dp.redo, a run is drawn into rows of the participant's own (the
-// picture's rows copied there first) and then copied back by whoever ends
-// first, chosen by one compare-and-swap on run_done[c]: so a participant
-// with nothing left can draw a run another one took and has not finished
-// (it may have lost its processor for a kernel slice), and the job ends
-// without it. The picture's rows of a run are read only under
-// run_readers[c], which the run's winner waits to fall to 0 before it
-// writes them; a reader that finds the run done reads nothing.
-std::atomic<u32> run_done[MAXDIM], run_redone[MAXDIM];
-std::atomic<int> run_readers[MAXDIM];
-LineAlone<std::atomic<int>> runs_done_line;
-std::atomic<int> &runs_done = runs_done_line.v;
-u32 *run_own[16];
-size_t run_own_cap;
-
-// Counts run c as drawn; the last one ends the job.
-void run_finished(void) {
-  if (runs_done.fetch_add(1, std::memory_order_acq_rel) + 1 == nruns) pool_job_finished();
-}
-
-// Draws run c into slot's own rows and commits it, unless another
-// participant did first.
-void draw_own(int c, int slot) {
-  const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
-  const size_t n = (size_t)(r1 - r0) * dp.w, at = (size_t)r0 * dp.w;
-  u32 *const own = run_own[slot];
-  std::atomic<int> &readers = run_readers[c];
-  readers.fetch_add(1, std::memory_order_seq_cst);
-  if (run_done[c].load(std::memory_order_seq_cst) == copy_gen) {
-    readers.fetch_sub(1, std::memory_order_release);
-    return;
-  }
-  memcpy(own, dp.pic + at, n * sizeof(u32));
-  readers.fetch_sub(1, std::memory_order_release);
-  // The rows laid out as the picture's: row r0 of `pic` is own's first.
-  draw_run(c, (u32 *)((uintptr_t)own - at * sizeof(u32)));
-  u32 v = run_done[c].load(std::memory_order_relaxed);
-  if (v == copy_gen || !run_done[c].compare_exchange_strong(v, copy_gen, std::memory_order_seq_cst)) return;
-  spin_until([&] { return readers.load(std::memory_order_acquire) == 0; });
-  memcpy(dp.pic + at, own, n * sizeof(u32));
-  run_finished();
-}
-
-void draw_taken(int c, int slot) {
-  if (dp.redo) {
-    draw_own(c, slot);
-  } else {
-    draw_run(c);
-    run_finished();
-  }
-}
-
-// Whether this participant draws run c again (once for a run, past its
-// first taker).
-bool claim_redo(int c) {
-  u32 v = run_redone[c].load(std::memory_order_relaxed);
-  return v != copy_gen && run_redone[c].compare_exchange_strong(v, copy_gen, std::memory_order_relaxed);
-}
 
 // The runs whose copies run c reads: [*c0, *c1].
 void run_needs(int c, int *c0, int *c1) {
@@ -1287,7 +1222,7 @@ void copy_draw_part(int part) {
     int k = 0;
     for (int q = 0; q < np; q++)
       if (run_ready(&pend[q][1], pend[q][2])) {
-        if (claim_draw(pend[q][0])) draw_taken(pend[q][0], slot);
+        if (claim_draw(pend[q][0])) draw_run(pend[q][0]);
       } else {
         memmove(pend[k++], pend[q], sizeof pend[q]);
       }
@@ -1312,17 +1247,10 @@ void copy_draw_part(int part) {
     draw_ready();
     bool left = np > 0;
     for (int c = 0; c < nruns; c++) {
-      if (run_drawn[c].load(std::memory_order_relaxed) == copy_gen) {
-        // Taken and not finished: drawn again here, once.
-        if (dp.redo && run_done[c].load(std::memory_order_acquire) != copy_gen) {
-          if (claim_redo(c)) draw_own(c, slot);
-          left = true;
-        }
-        continue;
-      }
+      if (run_drawn[c].load(std::memory_order_relaxed) == copy_gen) continue;
       int c0, c1;
       run_needs(c, &c0, &c1);
-      if (run_ready(&c0, c1) && claim_draw(c)) draw_taken(c, slot);
+      if (run_ready(&c0, c1) && claim_draw(c)) draw_run(c);
       else left = true;
     }
     return !left;
@@ -1335,7 +1263,6 @@ void vit_job(int part, int nparts) {
     copy_draw_part(part);
     return;
   }
-  // (Runs without a copy are drawn in place, each by its taker.)
   wait_until(segs_ready, 1);
   for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
        c = draw_next.fetch_add(1, std::memory_order_relaxed))
@@ -1439,8 +1366,6 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   double t0 = prof_mode ? tnow() : 0;
   vit_tune();
-  // A part of the last pass may still be running (its job ended without it).
-  pool_settle();
   if (!pic || w <= 0 || h <= 0 || w > MAXDIM || h > MAXDIM || s <= 1 || !vit_st.ready || !vit_course) return;
   u32 now = zel_mach ? zel_mach->vblank_count : 0;
   if (now - vit_st.frame > 12) return;
@@ -1525,24 +1450,8 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     if (++copy_gen == 0) copy_gen = 1;
     draw_next.store(0, std::memory_order_relaxed);
     segs_ready.store(0, std::memory_order_relaxed);
-    runs_done.store(0, std::memory_order_relaxed);
-    memcpy(drop_now, vit_drop, sizeof drop_now);
-    dp.redo = 0;
-    if (dp.copy && pool_participants() > 1) {
-      const size_t need = (size_t)run_rows * w;
-      if (run_own_cap < need) {
-        bool ok = true;
-        for (u32 *&b : run_own) {
-          u32 *g = (u32 *)realloc(b, need * sizeof(u32));
-          if (g) b = g;
-          else ok = false;
-        }
-        if (ok) run_own_cap = need;
-      }
-      dp.redo = run_own_cap >= need;
-    }
     if (dp.copy) {
-      gpu_parallel_redo(vit_job, build_segs);
+      gpu_parallel_shared(vit_job, build_segs);
     } else {
       // Nothing to copy: the workers are only woken when there are streaks.
       build_segs();

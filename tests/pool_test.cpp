@@ -624,3 +624,72 @@ TEST(Pool, SharedJobsTakeNoMoreParticipantsThanProcessors) {
   pool_fix_participants(0);
 }
 #endif
+
+namespace {
+// A job whose work any part ends (pool_job_finished) once a worker holds a
+// part of it; that part is held until the test lets it go, and notes when it
+// returns. The next job's parts note whether they ran before that.
+std::mutex redo_mu;
+std::condition_variable redo_cv;
+std::thread::id redo_caller;
+bool redo_held, redo_let_go, redo_back;
+std::atomic<int> redo_early;
+
+void redo_job(int, int) {
+  std::unique_lock<std::mutex> l(redo_mu);
+  if (std::this_thread::get_id() != redo_caller && !redo_held) {
+    redo_held = true;
+    redo_cv.notify_all();
+    redo_cv.wait_for(l, std::chrono::seconds(10), [] { return redo_let_go; });
+    redo_back = true;
+    return;
+  }
+  // Any other part, the caller's or a worker's, ends the work.
+  redo_cv.wait_for(l, std::chrono::seconds(10), [] { return redo_held; });
+  pool_job_finished();
+}
+
+void after_redo_job(int, int) {
+  std::lock_guard<std::mutex> l(redo_mu);
+  if (!redo_back) redo_early++;
+}
+}  // namespace
+
+// A job that ends on its work's end returns with one of its parts still
+// held (that participant off its processor), and the pool's next job, as
+// pool_settle, waits for that part to return before anything of it runs:
+// whatever the late part still reads stays as it was.
+TEST(Pool, AJobEndingOnItsWorkReturnsWithoutAPartStillRunning) {
+  pool_fix_participants(2);
+  if (pool_participants() < 2) {
+    pool_fix_participants(0);
+    GTEST_SKIP() << "fewer than three processors";
+  }
+  for (int next = 0; next < 2; next++) {
+    SCOPED_TRACE(next ? "pool_settle" : "next job");
+    {
+      std::lock_guard<std::mutex> l(redo_mu);
+      redo_caller = std::this_thread::get_id();
+      redo_held = redo_let_go = redo_back = false;
+    }
+    redo_early = 0;
+    gpu_parallel_redo(redo_job, nullptr);
+    {
+      std::lock_guard<std::mutex> l(redo_mu);
+      EXPECT_TRUE(redo_held);
+      EXPECT_FALSE(redo_back) << "the job waited for the held part";
+      redo_let_go = true;
+    }
+    redo_cv.notify_all();
+    if (next) {
+      pool_settle();
+      std::lock_guard<std::mutex> l(redo_mu);
+      EXPECT_TRUE(redo_back);
+    } else {
+      gpu_parallel_parts(after_redo_job, 2);
+      EXPECT_EQ(redo_early.load(), 0);
+    }
+  }
+  pool_settle();
+  pool_fix_participants(0);
+}
