@@ -358,6 +358,8 @@ void fx_end(void) {
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h) {
   FxPlanes *pl = vram && vram == gpu_hvram ? &fx_gh : vram && vram == gpu_ivram ? &fx_gi : nullptr;
   if (!pl) return;
+  // A late part of the last post pass may still be reading the planes.
+  pool_settle();
   pl->changes++;
   if (!pl->depth || pl->scale != s || w <= 0 || h <= 0 || s < 2) return;
   if (w > 1024) w = 1024;

@@ -285,7 +285,7 @@ static int sky_prim(const GpuPrim *p) {
 void gpu_render_list(GpuPrim *list, int n, u16 *target) {
   if (n == 0 || !target) return;
   PipeLock g;
-  // The planes are rewritten below: a part of the last speed pass may
+  // The planes are rewritten below: a late part of the last post pass may
   // still be reading them (its job ended without it).
   pool_settle();
   double t0 = gpu_perf_on ? gpu_now() : 0;

@@ -223,8 +223,6 @@ static void start(void) {
 // presentation thread): the once-guard makes the second wait for the first.
 void pool_threads_start(void) { std::call_once(start_once, start); }
 
-// Publishes the job under pool_mu; the events set afterwards order it
-// before the workers' reads.
 static void settle(void) {
   for (int k = 0; inside.load(std::memory_order_acquire) > 0; k++) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -239,6 +237,8 @@ static void settle(void) {
 
 void pool_settle(void) { settle(); }
 
+// Publishes the job under pool_mu, once every part of the last one has
+// returned; the events set afterwards order it before the workers' reads.
 static void publish(PartFn fn, int n, u64 shared, int p, int redo = 0) {
   settle();
   job_redo.store(redo, std::memory_order_relaxed);
