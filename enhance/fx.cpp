@@ -358,8 +358,6 @@ void fx_end(void) {
 void fx_clear_rect(const u16 *vram, int s, int x, int y, int w, int h) {
   FxPlanes *pl = vram && vram == gpu_hvram ? &fx_gh : vram && vram == gpu_ivram ? &fx_gi : nullptr;
   if (!pl) return;
-  // A late part of the last post pass may still be reading the planes.
-  pool_settle();
   pl->changes++;
   if (!pl->depth || pl->scale != s || w <= 0 || h <= 0 || s < 2) return;
   if (w > 1024) w = 1024;
@@ -1648,7 +1646,6 @@ static struct {
   int snow, light, dbg;
   float aor, aok, fz0, fzs, exp, H;
   u32 *keep;  // where the finished rows are kept for reuse, or null
-  int redo;   // grid rows made in a participant's own row, committed once
 } pp;
 
 static struct {
@@ -2512,112 +2509,25 @@ static void wait_made(const std::atomic<u32> &v) {
   }
 }
 
-std::atomic<void (*)(int first)> fx_ao_run_taken;
-
-static FxAoGrid ao_grid(void) {
-  return {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
-          pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
-}
-
-// With pp.redo, a grid row is made into a row of the participant's own and
-// copied into the grid by whoever ends first, chosen by one
-// compare-and-swap on ao_done[ay]: a grid row is a function of the depth
-// plane alone, so a participant whose colour unit waits for a row that
-// another one took and has not made (it may have lost its processor for a
-// kernel slice) makes it itself, and the job ends without the late one,
-// which then finds its rows made and writes nothing. The grid's rows are
-// read only once made (ao_made), after their one copy.
-static std::atomic<u32> ao_done[MAX_ROWS], ao_redone[MAX_ROWS];
-static float *ao_own[16];
-static size_t ao_own_cap;
-// Runs of colour units not yet coloured, and participants that coloured
-// some and have not yet added their sky sums: the one that ends the last
-// ends the job.
-static LineAlone<std::atomic<int>> post_left_line;
-static std::atomic<int> &post_left = post_left_line.v;
-// Pauses a unit waits for a grid row before making it itself: about the
-// time of a row, so a row still being made by its taker is seldom made
-// twice.
-enum { AO_REDO_AFTER = 256 };
-
-static void ao_row_own(const FxAoGrid &g, int ay, int slot) {
-  if (ao_done[ay].load(std::memory_order_acquire) == post_gen) return;
-  const size_t at = (size_t)ay * pp.aw;
-  float *const own = ao_own[slot];
-  FxAoGrid o = g;
-  // Laid out as the grid: row ay of o's planes is own's (occlusion, then
-  // depth).
-  o.occ = (float *)((uintptr_t)own - at * sizeof(float));
-  o.cdep = (float *)((uintptr_t)(own + pp.aw) - at * sizeof(float));
-  fx_ao_row(o, ay, 0);
-  u32 v = ao_done[ay].load(std::memory_order_relaxed);
-  if (v == post_gen || !ao_done[ay].compare_exchange_strong(v, post_gen, std::memory_order_acq_rel)) return;
-  memcpy(pp.occ + at, own, sizeof(float) * pp.aw);
-  memcpy(pp.cdep + at, own + pp.aw, sizeof(float) * pp.aw);
-  ao_made[ay].store(post_gen, std::memory_order_release);
-}
-
 static void prep_part(int part, int nparts) {
+  (void)part;
   (void)nparts;
   if (pp.light) {
-    const FxAoGrid g = ao_grid();
-    const int slot = part < 15 ? part : 15;
+    const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
+                        pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
     for (int a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed); a0 < pp.ah;
-         a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed)) {
-      if (auto hook = fx_ao_run_taken.load(std::memory_order_acquire)) hook(a0);
+         a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed))
       for (int ay = a0; ay < a0 + AO_RUN && ay < pp.ah; ay++) {
-        if (pp.redo) {
-          ao_row_own(g, ay, slot);
-        } else {
-          fx_ao_row(g, ay, 0);
-          ao_made[ay].store(post_gen, std::memory_order_release);
-        }
+        fx_ao_row(g, ay, 0);
+        ao_made[ay].store(post_gen, std::memory_order_release);
       }
-    }
   }
-}
-
-static bool claim_ao_redo(int ay) {
-  u32 v = ao_redone[ay].load(std::memory_order_relaxed);
-  return v != post_gen && ao_redone[ay].compare_exchange_strong(v, post_gen, std::memory_order_relaxed);
 }
 
 // Waits until the grid rows colour unit m reads are made.
-static void wait_unit(int m, int slot) {
-  if (!pp.light) return;
-  for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) {
-    if (!pp.redo) {
-      wait_made(ao_made[r]);
-      continue;
-    }
-    for (int k = 0; ao_made[r].load(std::memory_order_acquire) != post_gen; k++) {
-      if (k == AO_REDO_AFTER && claim_ao_redo(r)) {
-        ao_row_own(ao_grid(), r, slot);
-        continue;
-      }
-#if defined(__SSE2__)
-      if (k < 2000) {
-        _mm_pause();
-        continue;
-      }
-#endif
-      std::this_thread::yield();
-    }
-  }
-}
-
-// Units of one picture row go eight at a time, for the same reason as the
-// grid rows; with snow, taller units go sixteen picture rows at a time, so
-// that a participant's sparkle window runs on from one unit to the next (a
-// unit alone makes the sparkles of two rows above and below it too).
-static int color_run(void) {
-  const int c = pp.light ? pp.f : 1;
-  return c == 1 ? 8 : pp.snow ? 16 / c : 1;
-}
-
-static int color_units(void) {
-  const int c = pp.light ? pp.f : 1;
-  return (pp.h + c - 1) / c;
+static void wait_unit(int m) {
+  if (pp.light)
+    for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) wait_made(ao_made[r]);
 }
 
 static void color_part(int part, int nparts) {
@@ -2644,28 +2554,24 @@ static void color_part(int part, int nparts) {
   sp.fzs = pp.fzs;
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
-  const int nm = color_units(), run = color_run();
-  bool took = false;
+  const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
+  // Units of one picture row go eight at a time, for the same reason as
+  // the grid rows; with snow, taller units go sixteen picture rows at a
+  // time, so that a participant's sparkle window runs on from one unit to
+  // the next (a unit alone makes the sparkles of two rows above and below
+  // it too).
+  const int run = c == 1 ? 8 : pp.snow ? 16 / c : 1;
   for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
-       m0 = color_next.fetch_add(run, std::memory_order_relaxed)) {
-    // Counted before the run is: the job cannot end before this part's sky
-    // sums are in.
-    if (pp.redo && !took) post_left.fetch_add(1, std::memory_order_relaxed);
-    took = true;
+       m0 = color_next.fetch_add(run, std::memory_order_relaxed))
     for (int m = m0; m < m0 + run && m < nm; m++) {
-      wait_unit(m, x.slot);
+      wait_unit(m);
       color_unit(x, m);
     }
-    if (pp.redo && post_left.fetch_sub(1, std::memory_order_acq_rel) == 1) pool_job_finished();
-  }
-  // A part that coloured nothing has nothing to add (and, with pp.redo,
-  // may be running after its job is over).
-  if (took || !pp.redo) memcpy(skysum[x.slot], x.bin, sizeof x.bin);
+  memcpy(skysum[x.slot], x.bin, sizeof x.bin);
 #if defined(__SSE2__)
   // The kept rows were written past the caches: done before the job is.
   _mm_sfence();
 #endif
-  if (took && pp.redo && post_left.fetch_sub(1, std::memory_order_acq_rel) == 1) pool_job_finished();
 }
 
 static void post_part(int part, int nparts) {
@@ -2691,8 +2597,6 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
     pr_nd = pr_np = 0;
   }
   if (s <= 1 || !(fx_light || fx_snow) || !pic || w <= 0 || h <= 0) return;
-  // A part of the last pass may still be running (its job ended without it).
-  pool_settle();
   double t0 = prof > 0 ? fx_now_ms() : 0;
   const FxPlanes *pl = nullptr;
   if (vram && vram == gpu_hvram && fx_gh.depth && !gpu_interp_display) pl = &fx_gh;
@@ -2777,27 +2681,7 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   if (++post_gen == 0) post_gen = 1;
   ao_next.store(0, std::memory_order_relaxed);
   color_next.store(0, std::memory_order_relaxed);
-  pp.redo = 0;
-  if (light && pool_participants() > 1) {
-    const size_t need = 2 * (size_t)pp.aw;
-    if (ao_own_cap < need) {
-      bool ok = true;
-      for (float *&b : ao_own) {
-        float *g = (float *)realloc(b, need * sizeof(float));
-        if (g) b = g;
-        else ok = false;
-      }
-      if (ok) ao_own_cap = need;
-    }
-    pp.redo = ao_own_cap >= need;
-  }
-  if (pp.redo) {
-    const int nm = color_units(), run = color_run();
-    post_left.store((nm + run - 1) / run, std::memory_order_relaxed);
-    gpu_parallel_redo(post_part, nullptr);
-  } else {
-    gpu_parallel_shared(post_part, nullptr);
-  }
+  gpu_parallel_shared(post_part, nullptr);
   if (live) {
     if (pp.keep) {
       memcpy(reuse.sig, sig, sizeof(u32) * m);

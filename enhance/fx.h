@@ -63,9 +63,6 @@ int fx_band_count(int band);
 // The fog colour (R, G, B) the post pass has reached; forget the stored picture.
 const float *fx_fog_colour(void);
 void fx_reuse_forget(void);
-// Called by a participant of the post pass as it takes a run of occlusion
-// grid rows from `first`, before it makes them (test hook, null by default).
-extern std::atomic<void (*)(int first)> fx_ao_run_taken;
 // Back to the start-up state: classifier cache, maps, fog colour, stored picture.
 void fx_reset(void);
 // Weights of the eight occlusion samples of one grid cell: the fast form the

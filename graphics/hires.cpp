@@ -285,9 +285,6 @@ static int sky_prim(const GpuPrim *p) {
 void gpu_render_list(GpuPrim *list, int n, u16 *target) {
   if (n == 0 || !target) return;
   PipeLock g;
-  // The planes are rewritten below: a late part of the last post pass may
-  // still be reading them (its job ended without it).
-  pool_settle();
   double t0 = gpu_perf_on ? gpu_now() : 0;
   int base = target == gpu_hvram ? 0 : 4;
   if ((gpu_hd2d || gpu_hdtex || gpu_arbres) && gpu_scale > 1) {

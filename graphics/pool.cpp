@@ -70,15 +70,6 @@ static std::atomic<int> job_p{1};  // participants the job wakes (job_n but for 
 static std::atomic<u64> claim;
 static std::atomic<int> parts_done;
 static u32 generation;
-// Of a job whose pieces may be done again (gpu_parallel_redo): set once its
-// last piece is committed, the caller going on without the parts still
-// running. `inside` counts the participants running a part of a shared job
-// (taken from before their claim, so that a claim won before the job was
-// closed is seen by whoever waits for it to be 0); nothing of a job is
-// rewritten before the parts of the last one have all returned.
-static std::atomic<int> job_redo;
-static std::atomic<int> redo_done;
-static std::atomic<int> inside;
 
 static const u64 SHARED = 1ull << 31;
 
@@ -110,19 +101,10 @@ static int take_parts(u64 c, int self) {
       entered = c >> 32;
       wake_children(self, job_p.load(std::memory_order_relaxed));
     }
-    inside.fetch_add(1, std::memory_order_seq_cst);
-    if (!claim.compare_exchange_weak(c, c + 1, std::memory_order_seq_cst, std::memory_order_acquire)) {
-      inside.fetch_sub(1, std::memory_order_release);
-      continue;
-    }
-    // Read once the part is won: the job's words stay as they are while
-    // one of its parts runs.
     PartFn fn = job.load(std::memory_order_relaxed);
-    const int redo = job_redo.load(std::memory_order_relaxed);
+    if (!claim.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
     fn(idx, n);
-    // A part of a job already over counts for nothing (its caller went on).
-    if (!redo) last = parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 == n;
-    inside.fetch_sub(1, std::memory_order_release);
+    last = parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 == n;
     if (self && !last)
       if (auto hook = pool_part_done.load(std::memory_order_acquire)) hook(self);
   }
@@ -223,26 +205,9 @@ static void start(void) {
 // presentation thread): the once-guard makes the second wait for the first.
 void pool_threads_start(void) { std::call_once(start_once, start); }
 
-static void settle(void) {
-  for (int k = 0; inside.load(std::memory_order_acquire) > 0; k++) {
-#if defined(__x86_64__) || defined(__i386__)
-    if (k < 2000) {
-      _mm_pause();
-      continue;
-    }
-#endif
-    std::this_thread::yield();
-  }
-}
-
-void pool_settle(void) { settle(); }
-
-// Publishes the job under pool_mu, once every part of the last one has
-// returned; the events set afterwards order it before the workers' reads.
-static void publish(PartFn fn, int n, u64 shared, int p, int redo = 0) {
-  settle();
-  job_redo.store(redo, std::memory_order_relaxed);
-  redo_done.store(0, std::memory_order_relaxed);
+// Publishes the job under pool_mu; the events set afterwards order it
+// before the workers' reads.
+static void publish(PartFn fn, int n, u64 shared, int p) {
   job.store(fn, std::memory_order_relaxed);
   job_n.store(n, std::memory_order_relaxed);
   job_p.store(p, std::memory_order_relaxed);
@@ -274,7 +239,7 @@ int pool_participants(void) {
   return std::min(pool_nthreads, c < 2 ? 1 : c == 2 ? 2 : c - 1);
 }
 
-static void shared_job(PartFn fn, void (*first)(void), int parts, int redo = 0) {
+static void shared_job(PartFn fn, void (*first)(void), int parts) {
   pool_threads_start();
   std::lock_guard<std::mutex> g(pool_mu);
   // Parts go to whoever asks, so a shared job wakes no more participants
@@ -290,27 +255,9 @@ static void shared_job(PartFn fn, void (*first)(void), int parts, int redo = 0) 
   }
   // The last job's ending worker swapped before its caller went on.
   shared_end.store(0, std::memory_order_relaxed);
-  publish(fn, n, SHARED, p, redo);
+  publish(fn, n, SHARED, p);
   wake_children(0, p);
   if (first) first();
-  if (redo) {
-    take_parts(claim.load(std::memory_order_acquire), 0);
-    double t0 = pool_timing ? plat_ms() : 0;
-    for (int k = 0; !redo_done.load(std::memory_order_acquire); k++) {
-#if defined(__x86_64__) || defined(__i386__)
-      if (k < 2000) {
-        _mm_pause();
-        continue;
-      }
-#endif
-      std::this_thread::yield();
-    }
-    // No part is taken once the job is over: a worker waking late finds
-    // none, rather than a part of a job whose words may be rewritten.
-    claim.store((u64)generation << 32 | SHARED | (u64)n << 16 | (u64)n, std::memory_order_seq_cst);
-    if (pool_timing) pool_wait_ms += plat_ms() - t0;
-    return;
-  }
   if (take_parts(claim.load(std::memory_order_acquire), 0)) return;
   double t0 = pool_timing ? plat_ms() : 0;
   // The last part is a worker's.
@@ -351,10 +298,6 @@ void pool_run_begin(void) {
 void pool_run_end(void) { run_on.fetch_sub(1, std::memory_order_relaxed); }
 
 void gpu_parallel_parts(PartFn fn, int parts) { shared_job(fn, nullptr, parts < 1 ? 1 : parts); }
-
-void gpu_parallel_redo(PartFn fn, void (*first)(void)) { shared_job(fn, first, 0, 1); }
-
-void pool_job_finished(void) { redo_done.store(1, std::memory_order_release); }
 
 void pool_fix_participants(int n) {
   pool_threads_start();

@@ -33,20 +33,6 @@ void gpu_parallel_shared(PartFn job, void (*first)(void));
 // parts of unequal cost and a participant that loses its processor.
 void gpu_parallel_parts(PartFn job, int parts);
 
-// As gpu_parallel_shared, for a job whose pieces of work may be done again by
-// a participant with nothing left and are committed once: the job is over
-// once one of its parts called pool_job_finished (when the last piece was
-// committed), not once every part returned, so a participant off its
-// processor in the middle of a piece holds nobody. Its part goes on when the
-// kernel runs it again, to find its piece committed, and writes nothing;
-// the pool's next job, and pool_settle, wait for it to return. With one
-// participant it runs inline as gpu_parallel_shared does.
-void gpu_parallel_redo(PartFn job, void (*first)(void));
-void pool_job_finished(void);
-// Waits until no part of an earlier job is still running: a pass calls it
-// before it rewrites what the parts of its last job read.
-void pool_settle(void);
-
 // A run of jobs, such as the passes of one picture: pool_run_begin wakes the
 // workers the run's shared jobs take (see pool_participants), so they are up
 // when its first job comes, and until the run's pool_run_end they look for

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/hw.h"
@@ -630,91 +626,6 @@ TEST(FxPost, GlintsGlowFromTheSparklesOfTheRowsAround) {
         f.post();
         ASSERT_EQ(f.pic, want);
       }
-}
-
-namespace {
-// Holds the first worker to take a run of occlusion grid rows until the test
-// lets it go; the caller takes no run before one is held, so the held run
-// is a worker's whatever the order they wake in.
-std::mutex ao_mu;
-std::condition_variable ao_cv;
-std::thread::id ao_caller;
-bool ao_held, ao_let_go, ao_back;
-
-void hold_first_run(int) {
-  std::unique_lock<std::mutex> l(ao_mu);
-  if (std::this_thread::get_id() == ao_caller) {
-    ao_cv.wait_for(l, std::chrono::seconds(10), [] { return ao_held; });
-    return;
-  }
-  if (ao_held) return;
-  ao_held = true;
-  ao_cv.notify_all();
-  ao_cv.wait_for(l, std::chrono::seconds(10), [] { return ao_let_go; });
-  ao_back = true;
-}
-}  // namespace
-
-// A participant that took a run of occlusion grid rows and lost its
-// processor holds no one: the colour units waiting for those rows make them
-// themselves, the pass returns with that participant still held, and the
-// picture is the one participant's, bit for bit (again once it let go).
-TEST(FxPost, GridRowsOfAStalledParticipantAreMadeByAnother) {
-  Switches keep;
-  TuneGuard tk;
-  struct Back {
-    ~Back() {
-      fx_ao_run_taken = nullptr;
-      pool_fix_participants(0);
-    }
-  } back;
-  const int s = 4, w = 160, h = 300;  // 75 grid rows: five runs
-  PostFixture f(s, w, h, 1, 1);
-  struct Clear {
-    PostFixture &f;
-    ~Clear() {
-      for (int i = 0; i < f.h; i++)
-        for (int j = 0; j < f.w; j++) fx_gh.code[f.at(i, j)] = 0, fx_gh.depth[f.at(i, j)] = 0;
-    }
-  } clear{f};
-  Rng r;
-  for (int i = 0; i < h; i++)
-    for (int j = 0; j < w; j++) {
-      fx_gh.code[f.at(i, j)] = r.below(4) ? 0x80000000u : 0xC0000000u | r.below(256);
-      fx_gh.depth[f.at(i, j)] = 1 / (300.0f + (j / 20 % 2) * 400 + r.below(50));
-    }
-  std::vector<u32> start(f.pic.size());
-  for (u32 &p : start) p = r.next() & 0xFFFFFF;
-  auto post = [&] {
-    f.pic = start;
-    fx_reuse_forget();
-    f.post();
-  };
-  pool_fix_participants(1);
-  post();
-  const std::vector<u32> want = f.pic;
-  pool_fix_participants(4);
-  if (pool_participants() < 2) GTEST_SKIP() << "fewer than three processors";
-  {
-    std::lock_guard<std::mutex> l(ao_mu);
-    ao_caller = std::this_thread::get_id();
-    ao_held = ao_let_go = ao_back = false;
-  }
-  fx_ao_run_taken = hold_first_run;
-  post();
-  {
-    std::lock_guard<std::mutex> l(ao_mu);
-    EXPECT_TRUE(ao_held);
-    EXPECT_FALSE(ao_back) << "the pass waited for the held participant";
-    ao_let_go = true;
-  }
-  ao_cv.notify_all();
-  fx_ao_run_taken = nullptr;
-  EXPECT_EQ(f.pic, want);
-  post();
-  EXPECT_EQ(f.pic, want);
-  std::lock_guard<std::mutex> l(ao_mu);
-  EXPECT_TRUE(ao_back);
 }
 
 TEST(FxPost, FogColourNeedsMoreThanFiftySkySamples) {
