@@ -1464,6 +1464,77 @@
 // slower in the third set; two within 8 jobs seldom step down here, and the
 // figures move with the machine, not the build. Left out: no gain shown,
 // and it could only be judged where processors are free beside busy ones.
+// Thirty-fifth round (every checksum as above: the 24 of 10 fields the same
+// as main's for x2 to x4, effects off and on, 1, 2, 4 and 8 participants, for
+// each build below; 0f94f053853bc4db at 20 fields in every run). Tried and
+// left out: the work of a late part done again by a participant that has
+// nothing left, and committed once. The pool took jobs that end when their
+// work is committed, not when every part has returned (gpu_parallel_redo and
+// pool_job_finished, the job's claim closed at its end): the late part, once
+// the kernel runs it again, finds its work committed and writes nothing, and
+// the pool's next job, and each pass before it rewrites what such a part
+// reads (the post and speed passes' own state, the planes the drawing and
+// the clears rewrite), waits for it to return (pool_settle). No pixel could
+// differ: each piece is a function of what its pass does not write, made
+// into rows of the participant's own and copied once, by whoever finished
+// it first (one compare-and-swap); the tests held a participant inside its
+// part through a hook (no timing) and found the pass returning without it,
+// the same picture bit for bit. ThreadSanitizer found one race in the post
+// pass's form: the held part, let go after the job, went on into its colour
+// part and read the fog colour, which the caller rewrites from the sky sums
+// once the job is over (to be read only once a colour run is taken): every
+// read of a late part, not only its writes, must find what it read before,
+// pass by pass. 1 participant ran as before (callgrind inside grab_at, 20
+// fields at x4 every effect: 5,710,367,562 on main, 5,710,711,740 with the
+// post pass's form, +0.006 %).
+// Main's build and the other alternated, one process a round,
+// BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 20 fields, 1 and 4 participants,
+// processors 10-14 (spinners on 13 and 14), the machine loaded by the other
+// builds (load 20-40); "paired" is the build's figure over main's in the
+// same round (median, and in how many rounds it was faster):
+//   the speed pass's runs (blur, streaks and drops read and write the run's
+//     own rows of the picture): the run's rows copied into rows of the
+//     participant's own, drawn there, copied back by the first to finish
+//     (the picture's rows read only under a count of readers the winner
+//     waits out); a participant with nothing left drew a run another had
+//     taken and not finished, one such a run. 16 rounds: the speed stage
+//     1.33 -> 1.59 ms quiet, 1.90 -> 2.18 busy (paired 1.20, faster in 1 of
+//     16, and 1.17, 2 of 16); the mean at 4 paired 1.03 quiet, 1.05 busy.
+//     Four builds taking turns (7 rounds), the speed stage paired against
+//     main's, quiet / busy: the jobs ending on their commit with the runs
+//     drawn in place 1.01 / 1.03; the copies through own rows, no run drawn
+//     again, 1.12 / 1.20; with the runs drawn again 1.18 / 1.14 (434 runs
+//     taken again a bench run, 68 of them finished first). The two copies
+//     of 80 KB a run (16 rows of 1280 pixels at x4) cost a tenth to a fifth
+//     of the pass, more than the late runs given back.
+//   the post pass's occlusion grid rows (a grid row is a function of the
+//     depth plane alone, 2 x 320 floats at x4, so its copy costs nothing
+//     against its making): each made into a row of the participant's own
+//     and copied into the grid by the first to finish; a colour unit
+//     waiting 256 pauses for a grid row made it itself (once a row); the
+//     job ended with its last colour run and the last sky sums. 127 of the
+//     40,320 grid rows of a bench run (0.3 %) made by another participant.
+//     40 rounds: job / ceiling 0.90 -> 0.90, busy / quiet 0.71 -> 0.73,
+//     worst / mean (a round's 40 pictures) quiet 1.39 -> 1.43, busy 1.59 ->
+//     1.47, post busy 2.45 -> 2.36 ms; paired: the mean at 4 quiet 1.00
+//     (faster in 21 of 40), busy 0.99 (21 of 40), post busy 0.95 (22 of
+//     40), busy / quiet higher in 24 of 40 (median 1.03). 30 more rounds of
+//     the build as committed: job / ceiling 0.86 -> 0.87, busy / quiet 0.70
+//     -> 0.71, worst / mean quiet 1.57 -> 1.54, busy 1.61 -> 1.57; paired:
+//     quiet 1.02 (13 of 30), busy 1.00 (15 of 30), post quiet 1.03 (13 of
+//     30), busy 1.00 (15 of 30), busy / quiet higher in 14 of 30 (median
+//     0.99).
+// Why it gives so little: a piece can only be taken back where it reads
+// nothing its pass writes. The grid rows are such pieces, but a small share
+// of the post pass; its colour units (most of it), the speed pass's runs and
+// the drawing's parts all blend onto what is there, so taking them back
+// needs their rows' starting state copied first and the result copied
+// after, every time, for the few that come late: the speed pass showed that
+// cost above the gain (the drawing, which also shares its set-ups between
+// parts and keeps snow lists per part, would pay more). A late part's
+// return is still waited for, one job later (the next pass's pool_settle,
+// the next picture's drawing): over a pass or two of a picture, most of a
+// kernel slice. Left out: no gain shown in 70 paired rounds.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
