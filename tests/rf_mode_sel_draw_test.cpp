@@ -786,6 +786,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   for (u32 i = 0; i < 12; i++) rf_wr8(0x80071AEC + i, 0xCC);
   for (u32 i = 0; i < 16; i++) rf_wr8(0x800832BA + i, 0xCC);
   rf_wr16(0x80071AE0, 0xCCCC);  // the end-of-frame flag
+  for (u32 i = 16; i < 32; i++) rf_wr8(RF_SP - 112 + i, 0xCC);  // the first light: every byte written but +31
   rf_wr32(RF_SP - 112 + 32, 0x11111111);  // the second and third lights are the frame's
   rf_args({OT});
   rf_call("mode_sel_init_graphics");
@@ -814,7 +815,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   EXPECT_EQ(rf_rd32(0x80071ADC), 0x80160000u);
   EXPECT_EQ(rf_rd16(0x80071AFC), 2u);
   EXPECT_EQ(rf_rd16(0x80071AE0), 0u) << "no frame hook";
-  EXPECT_EQ(lights[0], (std::vector<u32>{0, 0, 1, 0x007F7F7F | (lights[0][3] & 0xFF000000u)}));
+  EXPECT_EQ(lights[0], (std::vector<u32>{0, 0, 1, 0xCC7F7F7F}));
   EXPECT_EQ(lights[1][0], 0x11111111u);
   EXPECT_EQ(flat.calls[2].a[1], RF_SP - 112 + 48);
   const RfCall &amb = rf_calls[14];
