@@ -568,35 +568,48 @@ TEST_F(ModeSelDraw, PreviewAdvancesEveryThirdFrameWithBadgesAndSurprise) {
   RfMock &rnd = rf_mock(0x80044D30, {1});
   RfMock &surprise = rf_mock(0x8006456C, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 28; });
   RfMock &badge = rf_mock(0x80064798, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 28; });
-  for (u32 k = 0; k < 4; k++) rf_wr32(0x80071B58 + 288 * 2 + 4 * k, 0x80180000 + k);
+  // Card 2 (confirmed), then card 3's first piece: an odd card, with
+  // pictures and a count of its own, shows the card is the low digit whole.
+  const struct {
+    u32 sel, card;
+  } sels[] = {{0x8002, 2}, {0x13, 3}};
+  for (u32 card : {2u, 3u})
+    for (u32 k = 0; k < 4; k++) rf_wr32(0x80071B58 + 288 * card + 4 * k, 0x80180000 + 0x100 * card + k);
   rf_wr16(0x80072218 + 4, 4);
+  rf_wr16(0x80072218 + 6, 3);
   rf_wr16(0x80071B50, 0);
-  std::vector<u32> loads;
-  for (int f = 0; f < 14; f++) {
-    rnd.results = {f == 5 ? 30u : 1u};
-    tim.calls.clear();
-    surprise.calls.clear();
-    badge.calls.clear();
-    rf_args({OT, PRIM, 0x8002});
-    u32 p = PRIM + (f == 5 ? 28 : 0) + 84;
-    EXPECT_EQ(rf_call("mode_sel_draw_preview"), p + 28) << f;
-    for (const RfCall &c : tim.calls) {
-      loads.push_back(c.a[0] - 0x80180000);
-      EXPECT_EQ((std::vector<u32>{c.a[1], c.a[2], c.a[3], c.stack[0], c.sp}), (std::vector<u32>{0, 0, 0, 0, RF_SP - 48}));
+  for (const auto &s : sels) {
+    std::vector<u32> loads;
+    for (int f = 0; f < 14; f++) {
+      rnd.results = {f == 5 ? 30u : 1u};
+      tim.calls.clear();
+      surprise.calls.clear();
+      badge.calls.clear();
+      rf_args({OT, PRIM, s.sel});
+      u32 p = PRIM + (f == 5 ? 28 : 0) + 84;
+      EXPECT_EQ(rf_call("mode_sel_draw_preview"), p + 28) << f;
+      for (const RfCall &c : tim.calls) {
+        loads.push_back(c.a[0]);
+        EXPECT_EQ((std::vector<u32>{c.a[1], c.a[2], c.a[3], c.stack[0], c.sp}), (std::vector<u32>{0, 0, 0, 0, RF_SP - 48}));
+      }
+      EXPECT_EQ(surprise.calls.size(), f == 5 ? 1u : 0u);
+      ASSERT_EQ(badge.calls.size(), 3u);
+      for (u32 b = 0; b < 3; b++)
+        EXPECT_EQ((std::vector<u32>{badge.calls[b].a[1], badge.calls[b].a[2], badge.calls[b].a[3]}),
+                  (std::vector<u32>{PRIM + (f == 5 ? 28 : 0) + 28 * b, b, s.sel}));
+      EXPECT_EQ(ram(p, 20), sprite_bytes(ot.link(1, 15, p, 4), 100, clut_of(768, 457), 128, 0, -28, 20, 80, 80));
+      EXPECT_EQ(ram(p + 20, 8), tpage_bytes(ot.link(1, 15, p + 20, 1), 0xE1001000u | (0x27FF & tpage_of(0, 0, 640, 256))));
     }
-    EXPECT_EQ(surprise.calls.size(), f == 5 ? 1u : 0u);
-    ASSERT_EQ(badge.calls.size(), 3u);
-    for (u32 b = 0; b < 3; b++)
-      EXPECT_EQ((std::vector<u32>{badge.calls[b].a[1], badge.calls[b].a[2], badge.calls[b].a[3]}),
-                (std::vector<u32>{PRIM + (f == 5 ? 28 : 0) + 28 * b, b, 0x8002}));
-    EXPECT_EQ(ram(p, 20), sprite_bytes(ot.link(1, 15, p, 4), 100, clut_of(768, 457), 128, 0, -28, 20, 80, 80));
-    EXPECT_EQ(ram(p + 20, 8), tpage_bytes(ot.link(1, 15, p + 20, 1), 0xE1001000u | (0x27FF & tpage_of(0, 0, 640, 256))));
+    // The card changed on the first frame: its first picture, then one every
+    // third frame, looping after the card's count (4, then 3).
+    const u32 at = 0x80180000 + 0x100 * s.card;
+    EXPECT_EQ(loads, s.card == 2 ? (std::vector<u32>{at, at + 1, at + 2, at + 3, at})
+                                 : (std::vector<u32>{at, at + 1, at + 2, at, at + 1}))
+        << s.card;
+    EXPECT_EQ(rf_rd16(0x80071B4C), s.card == 2 ? 0u : 1u);
+    EXPECT_EQ(rf_rd16(0x80071B48), 2u);
+    EXPECT_EQ(rf_rd16(0x80071B50), s.card);
   }
-  // The card changed on the first frame: its first picture, then one every
-  // third frame, looping after the fourth.
-  EXPECT_EQ(loads, (std::vector<u32>{0, 1, 2, 3, 0}));
-  EXPECT_EQ(rf_rd16(0x80071B4C), 0u);
-  EXPECT_EQ(rf_rd16(0x80071B48), 2u);
   expect_ot("preview");
 }
 
