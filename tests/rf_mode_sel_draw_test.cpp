@@ -218,11 +218,12 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneRunEachPieceCounterApart) {
         {0, 0, clut_of(832, 456), tpage_of(0, 0, 640, 0), 184, 144, 255, 167, -10, -35, 62, -11},
         {0, 0, clut_of(848, 456), tpage_of(0, 0, 512, 256), 168, 208, 239, 231, 68, -35, 140, -11}}},
   };
-  // sel's low digit is replaced by the card's number; 2 stands for another card.
+  // sel's low digit is replaced by the card's number; 2 stands for another
+  // card, 0x12 for a piece of another card (this card's counters stay 0).
   const CardFrame frames[] = {
       {0x0F, 0, 0, 0, 10, 11, 11}, {0x0F, 1, 0, 0, 10, 11, 11}, {0x1F, 2, 7, 7, 10, 7, 8},
       {0x1F, 3, 8, 8, 10, 7, 8},   {0x2F, 4, 0, 7, 10, 8, 7},   {0x2F, 5, 0, 8, 10, 8, 7},
-      {0x0F, 6, 0, 0, 10, 11, 11}, {0x02, 0, 0, 0, 13, 12, 12},
+      {0x0F, 6, 0, 0, 10, 11, 11}, {0x02, 0, 0, 0, 13, 12, 12}, {0x12, 0, 0, 0, 13, 12, 12},
   };
   u32 p = PRIM;
   for (const auto &c : cards) {
@@ -514,7 +515,7 @@ TEST_F(ModeSelDraw, TextAndTheBlinkingPrompt) {
   rf_mock(0x80044CF0, {5});
   rf_mock_readable(0x80067880, "mode_sel_draw_text");
   // The text links into the active table's second entry.
-  auto expect_text = [&](u32 p, s16 x, s16 y) {
+  auto expect_text = [&](u32 p, s16 x, s16 y, u32 page = 0xE1000000u | (0x27FF & tpage_of(0, 0, 512, 0))) {
     const u8 cs[4] = {'A', 'b', '~'};
     s16 xs[3] = {(s16)(x - 160), (s16)(x - 160 + 16), (s16)(x - 160 + 24)};
     for (u32 i = 0; i < 3; i++) {
@@ -523,11 +524,32 @@ TEST_F(ModeSelDraw, TextAndTheBlinkingPrompt) {
                                                   (u8)(c / 16 * 12 + 48), xs[i], (s16)(y - 112), 8, 12, 128))
           << i;
     }
-    EXPECT_EQ(ram(p + 60, 8), tpage_bytes(ot.link(1, 1, p + 60, 1), 0xE1000000u | (0x27FF & tpage_of(0, 0, 512, 0))));
+    EXPECT_EQ(ram(p + 60, 8), tpage_bytes(ot.link(1, 1, p + 60, 1), page));
   };
   rf_args({OT, PRIM, STR, (u32)-20, 50});
   EXPECT_EQ(rf_call("mode_sel_draw_text"), PRIM + 68);
   expect_text(PRIM, -20, 50);
+  // The page mask: a first answer of 1 decides alone; otherwise a second
+  // question decides, 2 for the wide mask and anything else for the narrow.
+  // The page code answered has every bit set, so the mask shows whole.
+  const struct {
+    std::vector<u32> answers;
+    u32 mask;
+    size_t asked;
+  } graphs[] = {{{2}, 0x27FF, 2}, {{0}, 0x9FF, 2}, {{3, 2}, 0x27FF, 2}, {{2, 0}, 0x9FF, 2}, {{1, 0}, 0x27FF, 1}};
+  RfMock &graph = rf_mock_at(G_GRAPH_TYPE), &page = rf_mock_at(G_TPAGE);
+  const auto page_of_args = page.action;
+  page.action = [](RfMock &) { zel_mach->cpu.r[2] = 0xFFFF; };
+  for (const auto &g : graphs) {
+    graph.results = g.answers;
+    graph.calls.clear();
+    rf_args({OT, PRIM + 200, STR, 30, 60});
+    EXPECT_EQ(rf_call("mode_sel_draw_text"), PRIM + 268) << g.answers[0];
+    expect_text(PRIM + 200, 30, 60, 0xE1000000u | g.mask);
+    EXPECT_EQ(graph.calls.size(), g.asked) << g.answers[0];
+  }
+  graph.results = {1};
+  page.action = page_of_args;
   // The prompt: shown on counts 1..20, hidden on 21..41, 41 back to 0.
   rf_wr16(0x80072238, 0);
   for (int n = 1; n <= 42; n++) {
@@ -546,50 +568,65 @@ TEST_F(ModeSelDraw, PreviewAdvancesEveryThirdFrameWithBadgesAndSurprise) {
   RfMock &rnd = rf_mock(0x80044D30, {1});
   RfMock &surprise = rf_mock(0x8006456C, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 28; });
   RfMock &badge = rf_mock(0x80064798, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 28; });
-  for (u32 k = 0; k < 4; k++) rf_wr32(0x80071B58 + 288 * 2 + 4 * k, 0x80180000 + k);
+  // Card 2 (confirmed), then card 3's first piece: an odd card, with
+  // pictures and a count of its own, shows the card is the low digit whole.
+  const struct {
+    u32 sel, card;
+  } sels[] = {{0x8002, 2}, {0x13, 3}};
+  for (u32 card : {2u, 3u})
+    for (u32 k = 0; k < 4; k++) rf_wr32(0x80071B58 + 288 * card + 4 * k, 0x80180000 + 0x100 * card + k);
   rf_wr16(0x80072218 + 4, 4);
+  rf_wr16(0x80072218 + 6, 3);
   rf_wr16(0x80071B50, 0);
-  std::vector<u32> loads;
-  for (int f = 0; f < 14; f++) {
-    rnd.results = {f == 5 ? 30u : 1u};
-    tim.calls.clear();
-    surprise.calls.clear();
-    badge.calls.clear();
-    rf_args({OT, PRIM, 0x8002});
-    u32 p = PRIM + (f == 5 ? 28 : 0) + 84;
-    EXPECT_EQ(rf_call("mode_sel_draw_preview"), p + 28) << f;
-    for (const RfCall &c : tim.calls) {
-      loads.push_back(c.a[0] - 0x80180000);
-      EXPECT_EQ((std::vector<u32>{c.a[1], c.a[2], c.a[3], c.stack[0], c.sp}), (std::vector<u32>{0, 0, 0, 0, RF_SP - 48}));
+  for (const auto &s : sels) {
+    std::vector<u32> loads;
+    for (int f = 0; f < 14; f++) {
+      rnd.results = {f == 5 ? 30u : 1u};
+      tim.calls.clear();
+      surprise.calls.clear();
+      badge.calls.clear();
+      rf_args({OT, PRIM, s.sel});
+      u32 p = PRIM + (f == 5 ? 28 : 0) + 84;
+      EXPECT_EQ(rf_call("mode_sel_draw_preview"), p + 28) << f;
+      for (const RfCall &c : tim.calls) {
+        loads.push_back(c.a[0]);
+        EXPECT_EQ((std::vector<u32>{c.a[1], c.a[2], c.a[3], c.stack[0], c.sp}), (std::vector<u32>{0, 0, 0, 0, RF_SP - 48}));
+      }
+      EXPECT_EQ(surprise.calls.size(), f == 5 ? 1u : 0u);
+      ASSERT_EQ(badge.calls.size(), 3u);
+      for (u32 b = 0; b < 3; b++)
+        EXPECT_EQ((std::vector<u32>{badge.calls[b].a[1], badge.calls[b].a[2], badge.calls[b].a[3]}),
+                  (std::vector<u32>{PRIM + (f == 5 ? 28 : 0) + 28 * b, b, s.sel}));
+      EXPECT_EQ(ram(p, 20), sprite_bytes(ot.link(1, 15, p, 4), 100, clut_of(768, 457), 128, 0, -28, 20, 80, 80));
+      EXPECT_EQ(ram(p + 20, 8), tpage_bytes(ot.link(1, 15, p + 20, 1), 0xE1001000u | (0x27FF & tpage_of(0, 0, 640, 256))));
     }
-    EXPECT_EQ(surprise.calls.size(), f == 5 ? 1u : 0u);
-    ASSERT_EQ(badge.calls.size(), 3u);
-    for (u32 b = 0; b < 3; b++)
-      EXPECT_EQ((std::vector<u32>{badge.calls[b].a[1], badge.calls[b].a[2], badge.calls[b].a[3]}),
-                (std::vector<u32>{PRIM + (f == 5 ? 28 : 0) + 28 * b, b, 0x8002}));
-    EXPECT_EQ(ram(p, 20), sprite_bytes(ot.link(1, 15, p, 4), 100, clut_of(768, 457), 128, 0, -28, 20, 80, 80));
-    EXPECT_EQ(ram(p + 20, 8), tpage_bytes(ot.link(1, 15, p + 20, 1), 0xE1001000u | (0x27FF & tpage_of(0, 0, 640, 256))));
+    // The card changed on the first frame: its first picture, then one every
+    // third frame, looping after the card's count (4, then 3).
+    const u32 at = 0x80180000 + 0x100 * s.card;
+    EXPECT_EQ(loads, s.card == 2 ? (std::vector<u32>{at, at + 1, at + 2, at + 3, at})
+                                 : (std::vector<u32>{at, at + 1, at + 2, at, at + 1}))
+        << s.card;
+    EXPECT_EQ(rf_rd16(0x80071B4C), s.card == 2 ? 0u : 1u);
+    EXPECT_EQ(rf_rd16(0x80071B48), 2u);
+    EXPECT_EQ(rf_rd16(0x80071B50), s.card);
   }
-  // The card changed on the first frame: its first picture, then one every
-  // third frame, looping after the fourth.
-  EXPECT_EQ(loads, (std::vector<u32>{0, 1, 2, 3, 0}));
-  EXPECT_EQ(rf_rd16(0x80071B4C), 0u);
-  EXPECT_EQ(rf_rd16(0x80071B48), 2u);
   expect_ot("preview");
 }
 
 TEST_F(ModeSelDraw, BadgesAndTheSurpriseSprite) {
-  rf_wr16(0x80057446, 1);  // first extra choice available
-  rf_wr16(0x80057444, 1);  // second
   struct Case {
     u32 badge, sel;
+    u16 first, second;  // the extra choices available
     bool drawn;
-  } cases[] = {{0, 0, true},  {0, 0x13, false}, {1, 0x10, true}, {1, 3, true},
-               {1, 1, false}, {2, 0, false},    {0x10000, 0, true}};
+  } cases[] = {{0, 0, 1, 1, true},  {0, 0x13, 1, 1, false}, {1, 0x10, 1, 1, true}, {1, 3, 1, 1, true},
+               {1, 1, 1, 1, false}, {2, 0, 1, 1, false},    {0x10000, 0, 1, 1, true},
+               {1, 0, 1, 0, false}, {1, 3, 1, 0, false},    {2, 0, 0, 0, false}};
   for (const Case &c : cases) {
+    rf_wr16(0x80057446, c.first);
+    rf_wr16(0x80057444, c.second);
     rf_args({OT, PRIM, c.badge, c.sel});
     u32 v0 = rf_call("mode_sel_draw_badge");
-    EXPECT_EQ(v0, c.drawn ? PRIM + 28 : PRIM) << c.badge << " " << c.sel;
+    EXPECT_EQ(v0, c.drawn ? PRIM + 28 : PRIM) << c.badge << " " << c.sel << " " << c.first << c.second;
     if (!c.drawn) continue;
     u32 b = c.badge & 0xFFFF;
     EXPECT_EQ(ram(PRIM, 20), sprite_bytes(ot.link(1, 15, PRIM, 4), 102, clut_of(800, 459), 80, (u8)(96 + 24 * b), -28,
@@ -597,6 +634,7 @@ TEST_F(ModeSelDraw, BadgesAndTheSurpriseSprite) {
     EXPECT_EQ(ram(PRIM + 20, 8), tpage_bytes(ot.link(1, 15, PRIM + 20, 1), 0xE1001000u | (0x27FF & tpage_of(0, 0, 704, 256))));
   }
   rf_wr16(0x80057446, 0);
+  rf_wr16(0x80057444, 1);
   rf_args({OT, PRIM, 0, 0});
   EXPECT_EQ(rf_call("mode_sel_draw_badge"), PRIM);
   ASSERT_FALSE(rf_calls.empty());
@@ -761,6 +799,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   for (u32 i = 0; i < 12; i++) rf_wr8(0x80071AEC + i, 0xCC);
   for (u32 i = 0; i < 16; i++) rf_wr8(0x800832BA + i, 0xCC);
   rf_wr16(0x80071AE0, 0xCCCC);  // the end-of-frame flag
+  for (u32 i = 16; i < 32; i++) rf_wr8(RF_SP - 112 + i, 0xCC);  // the first light: every byte written but +31
   rf_wr32(RF_SP - 112 + 32, 0x11111111);  // the second and third lights are the frame's
   rf_args({OT});
   rf_call("mode_sel_init_graphics");
@@ -789,7 +828,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   EXPECT_EQ(rf_rd32(0x80071ADC), 0x80160000u);
   EXPECT_EQ(rf_rd16(0x80071AFC), 2u);
   EXPECT_EQ(rf_rd16(0x80071AE0), 0u) << "no frame hook";
-  EXPECT_EQ(lights[0], (std::vector<u32>{0, 0, 1, 0x007F7F7F | (lights[0][3] & 0xFF000000u)}));
+  EXPECT_EQ(lights[0], (std::vector<u32>{0, 0, 1, 0xCC7F7F7F}));
   EXPECT_EQ(lights[1][0], 0x11111111u);
   EXPECT_EQ(flat.calls[2].a[1], RF_SP - 112 + 48);
   const RfCall &amb = rf_calls[14];

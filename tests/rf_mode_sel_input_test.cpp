@@ -59,9 +59,13 @@ TEST_F(ModeSelInput, CursorMovesEntersConfirmsAndPlaysItsSounds) {
       {"second extra choice", 0x10, 0x40, 0x0C, 0, 1, 0, 0, 0xFFFF8010, {R, CHEER}, 0, 0, 1},
       {"both unlocked, R1 alone: second extra choice", 0x10, 0x40, 0x08, 1, 1, 0, 0, 0xFFFF8010, {R, CHEER}, 0, 0, 1},
       {"extra choice unlocked, button not held", 0x10, 0x40, 0x04, 0, 1, 0, 0, 0xFFFF8010, {S4}, 0, 0, 0},
+      {"R1 held, second choice locked", 0x10, 0x40, 0x08, 1, 0, 0, 0, 0xFFFF8010, {S4}, 0, 0, 0},
       {"square code chimes", 0x13, 0x40, 0, 0, 0, 1, 0, 0xFFFF8013, {CHIME}, 0, 0, 0},
       {"square code and R1: chime, no cheer", 0x13, 0x40, 0x08, 0, 1, 1, 0, 0xFFFF8013, {CHIME}, 0, 0, 1},
       {"R1 on card 3's piece cheers", 0x23, 0x40, 0x08, 0, 1, 0, 0, 0xFFFF8023, {R, CHEER}, 0, 0, 1},
+      {"card 3's piece, second choice unlocked, L1 held", 0x13, 0x40, 0x04, 0, 1, 0, 0, 0xFFFF8013, {S4}, 0, 0, 0},
+      {"another card's piece: no chime, no cheer", 0x21, 0x40, 0x08, 0, 1, 1, 0, 0xFFFF8021, {S4}, 0, 0, 0},
+      {"card 3 backed out has no piece: no chime", 0x4003, 0x40, 0x08, 0, 1, 1, 0, 0xFFFFC003, {S4}, 0, 0, 0},
       {"second piece of 3 refused without pad 2", 0x23, 0x40, 0, 0, 0, 0, 0xFFFF, 0x23, {S6}, 0, 0, 0},
       {"first piece of 3 without pad 2", 0x13, 0x40, 0, 0, 0, 0, 0xFFFF, 0xFFFF8013, {S4}, 0, 0, 0},
       {"triangle leaves the pieces", 0x11, 0x10, 0, 0, 0, 0, 0, 1, {S5}, 0, 0, 0},
@@ -463,7 +467,7 @@ TEST_F(ModeSelInput, LinkExchangeOnAConnectedCable) {
     rf_reset_machine();
     const u16 mine[5] = {0x102, 3, 4, 0xFF05, 6};
     for (u32 i = 0; i < 5; i++) rf_wr16(P1 + 2 * i, mine[i]);
-    for (u32 i = 0; i < 5; i++) rf_wr16(P2 + 2 * i, 0xEEEE);
+    for (u32 i = 0; i < 6; i++) rf_wr16(P2 + 2 * i, 0xEEEE);  // one past the five received
     rf_wr32(LINK_STATE, (u32)c.state);
     rf_wr8(LINK_RX_TAG, 0x55);
     std::vector<u8> sent;
@@ -484,8 +488,9 @@ TEST_F(ModeSelInput, LinkExchangeOnAConnectedCable) {
     EXPECT_EQ(xfer.calls[0].a[1], RF_SP - 48 + 16) << "packet in the frame";
     EXPECT_EQ(xfer.calls[0].a[2], 187u);
     EXPECT_EQ(sent, (std::vector<u8>{0x42, 2, 3, 4, 5, 6, 0x77, 187})) << c.what;
-    std::vector<u8> p2 = c.received ? std::vector<u8>{10, 0, 11, 0, 12, 0, 13, 0, 14, 0} : std::vector<u8>(10, 0xEE);
-    EXPECT_EQ(bytes(P2, 10), p2) << c.what;
+    std::vector<u8> p2 =
+        c.received ? std::vector<u8>{10, 0, 11, 0, 12, 0, 13, 0, 14, 0, 0xEE, 0xEE} : std::vector<u8>(12, 0xEE);
+    EXPECT_EQ(bytes(P2, 12), p2) << c.what;
     EXPECT_EQ(rf_rd8(LINK_RX_TAG), c.received ? 9u : 0u) << c.what;
     EXPECT_EQ(rf_rd8(LINK_ANSWER), c.answer & 0xFF) << c.what;
     EXPECT_EQ((s32)rf_rd32(LINK_STATE), c.state_after) << c.what;

@@ -813,6 +813,43 @@ TEST_F(ModeSelDecoder, WaitsGiveUpOnABusyDecoderAndChannel) {
   EXPECT_EQ(timeout.calls.size(), 2u);
 }
 
+// A status register busy for a given number of reads, then free with every
+// other bit set, so only the mask's bit can end the wait.
+u32 poll_phys, poll_mask;
+u64 poll_reads, poll_busy_for;
+u32 poll_read(u32 phys, int) {
+  if (phys != poll_phys) return 0;
+  return poll_reads++ < poll_busy_for ? poll_mask : ~poll_mask;
+}
+
+TEST_F(ModeSelDecoder, WaitsEndAtTheFirstFreePollUpToTheLast) {
+  RfMock &timeout = rf_mock(0x8006FBEC);
+  const struct {
+    const char *name;
+    u32 ptr, reg, mask, text;
+  } waits[] = {{"MDEC_in_sync", 0x80070C70, 0x1F801824, 0x20000000, 0x80070A9C},
+               {"MDEC_out_sync", 0x80070C50, 0x1F8010C8, 0x01000000, 0x80070AAC}};
+  // Busy for this many reads: the first read, then up to 1,048,576 polls.
+  const struct {
+    u64 busy, reads;
+    u32 v0;
+  } cases[] = {{0, 1, 0}, {3, 4, 0}, {0x100000, 0x100001, 0}, {0x100001, 0x100001, 0xFFFFFFFFu}};
+  for (const auto &w : waits)
+    for (const auto &c : cases) {
+      rf_wr32(w.ptr, w.reg);
+      timeout.calls.clear();
+      poll_phys = w.reg, poll_mask = w.mask, poll_reads = 0, poll_busy_for = c.busy;
+      rf_io_begin();
+      rc_io_dev_read = poll_read;
+      u32 v0 = rf_call(w.name);
+      rf_io_end();
+      EXPECT_EQ(v0, c.v0) << w.name << " busy " << c.busy;
+      EXPECT_EQ(poll_reads, c.reads) << w.name << " busy " << c.busy;
+      ASSERT_EQ(timeout.calls.size(), c.v0 ? 1u : 0u) << w.name << " busy " << c.busy;
+      if (c.v0) EXPECT_EQ(timeout.calls[0].a[0], w.text) << w.name;
+    }
+}
+
 TEST_F(ModeSelDecoder, DecodeCommandBitsFollowTheMode) {
   overlay_data(compress(std::vector<u8>(16, 0)));
   struct Case {
@@ -950,6 +987,14 @@ TEST_F(ModeSelDecoder, FrameFetchRemembersTheSizeAndGivesUpAfter2000Tries) {
   EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
   EXPECT_EQ(next.calls.size(), 1u);
   EXPECT_EQ(clear.calls.size(), 1u);
+  // The same width with another height clears again and keeps the height.
+  rf_wr16(HEADER + 18, 224);
+  rf_args({ENV});
+  EXPECT_EQ(rf_call("mode_sel_str_next"), FRAME);
+  EXPECT_EQ(clear.calls.size(), 2u);
+  EXPECT_EQ((std::vector<u32>{rf_rd32(0x80083280), rf_rd32(0x80083284)}), (std::vector<u32>{321, 224}));
+  EXPECT_EQ((std::vector<u32>{rf_rd16(ENV + 28), rf_rd16(ENV + 30), rf_rd16(ENV + 36), rf_rd16(ENV + 38), rf_rd16(ENV + 50)}),
+            (std::vector<u32>{481, 224, 481, 224, 224}));
 }
 
 TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
@@ -987,6 +1032,17 @@ TEST_F(ModeSelDecoder, CallbackServesTheStreamAndSyncForcesALostFrame) {
   EXPECT_EQ(rf_rd32(ENV + 52), 0u);
   EXPECT_EQ(rf_rd32(ENV + 40), 0u);
   EXPECT_EQ(rf_rd32(ENV + 44), 8u << 16);
+  // Lost again, now in the first area: the second is filled next, and
+  // nothing else in the environment moves.
+  std::vector<u8> want(56);
+  for (u32 i = 0; i < 56; i++) want[i] = (u8)rf_rd8(ENV + i);
+  want[40] = 1;
+  const u16 x = rf_rd16(ENV + 32), y = (u16)(rf_rd16(ENV + 34) + 8);
+  want[44] = (u8)x, want[45] = (u8)(x >> 8), want[46] = (u8)y, want[47] = (u8)(y >> 8);
+  rf_args({ENV});
+  rf_call("mode_sel_str_sync");
+  for (u32 i = 0; i < 56; i++) EXPECT_EQ(rf_rd8(ENV + i), want[i]) << "byte " << i;
+  EXPECT_EQ(rf_rd32(ENV + 44), 264u << 16);
 }
 
 // The menu's preview counts lie just below the environment; the callback
