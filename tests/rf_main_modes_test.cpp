@@ -419,6 +419,7 @@ TEST_F(LoadQueueFigures, PostProcessingByFlagsThenTheNextRead) {
     rf_wr32(s + 4, DEST);
     rf_wr32(s + 12, c.flags);
     rf_wr32(cdq_slot(9) + 12, 0x80000000u);
+    rf_wr32(cdq_slot(20) + 12, 0xFFFFFFFFu);  // the word after the queue is not a slot
     if (c.next_queued) {
       rf_wr32(n + 4, NEXT_DEST);
       rf_wr32(n + 8, NOTIFY);
