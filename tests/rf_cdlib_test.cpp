@@ -414,6 +414,7 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
   constexpr u32 NEW_MEDIA = 0x80042B00u, SEARCHDIR = 0x80042DE0u, CACHEFILE = 0x80042E88u, NAMECMP = 0x80042AE0u;
   constexpr u32 PRINTF = 0x80044D50u, DEBUG = 0x80050190u, SEEN = 0x80050494u, SHELL = 0x8005019Cu;
   constexpr u32 CACHE = 0x80054FF8u, FRAME = RF_SP - 72, NAMEBUF = FRAME + 16;
+#define D31 "\\DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD"  // a backslash and 31 characters
   struct Case {
     const char *path;
     bool new_disc;
@@ -436,6 +437,10 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
       {"\\", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
       {"\\A\\", false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},  // an empty file name
       {"\\NO\\FILE;1", false, 1, 1, 1, {"", "NO"}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
+      {D31 "\\FILE;1", false, 1, 1, 1, {"", D31 + 1}, 3, {}, CACHE + 48},  // the buffer's longest name
+      {D31 "D\\FILE;1", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
+      {"\\A" D31, false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},
+      {"\\A" D31 "D", false, 1, 1, 1, {"", "A"}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.path) + (c.new_disc ? " on a new disc" : "") + " cache " +
@@ -492,6 +497,7 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
       EXPECT_EQ(rf_rd32(REC + w), c.v0 ? rf_rd32(c.v0 + w) : 0xEEEEEEEEu) << "the record's word " << w;
   }
 }
+#undef D31
 
 // The directory cache from one sector: the records up to the sector's end
 // or the 64th (never over the directory table that follows the cache), names
@@ -524,8 +530,8 @@ TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
     u32 recs = 0;
     for (u32 off = 0; off + c.reclen <= 2048; off += c.reclen, recs++) {
       sec[off] = (u8)c.reclen;
-      for (u32 k = 0; k < 4; k++) sec[off + 2 + k] = (u8)((200 + recs) >> (8 * k));
-      for (u32 k = 0; k < 4; k++) sec[off + 10 + k] = (u8)((0x10000 * recs + 77) >> (8 * k));
+      for (u32 k = 0; k < 4; k++) sec[off + 2 + k] = (u8)((0x10203040u + 0x01010101u * recs) >> (8 * k));
+      for (u32 k = 0; k < 4; k++) sec[off + 10 + k] = (u8)((0x0A0B0C0Du + 0x01010101u * recs) >> (8 * k));
     }
     // Names where a record has room for them: length i mod 20, bytes from 'A'.
     for (u32 i = 0, off = 0; i < recs && off + 33 <= 2048; i++, off += c.reclen) {
@@ -563,7 +569,7 @@ TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
       if (c.debug > 1) reports.push_back(0x80011F9Cu);
       for (u32 i = 0; i < c.made; i++) {
         const u32 e = 24 * i, off = c.reclen * i;
-        pos.push_back({200 + i, CACHE + e});
+        pos.push_back({0x10203040u + 0x01010101u * i, CACHE + e});
         for (u32 k = 0; k < 4; k++) want[e + 4 + k] = sec[off + 10 + k];
         if (i < 2) {
           const char *n = i == 0 ? "xy" : "pqr";

@@ -71,6 +71,65 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
   EXPECT_EQ((s16)rf_rd16(W + 96 + 2), 32767);
 }
 
+// Three levels of triangles: the sixteen pieces of each first-level quarter
+// in the division's order, the leaves in theirs, each frame's +84 the
+// return address of the call that fills it, and the midpoints' depths kept
+// at the levels that divide further only.
+TEST_F(Div, TrianglesDivideEachQuarterInTheNextFrame) {
+  constexpr u32 F0 = W + 96, F1 = F0 + 88, F2 = F1 + 88;
+  const u32 back[4] = {0x80037F70u, 0x80037F90u, 0x80037FB0u, 0x80037FD0u};
+  struct Leaf {
+    u32 a0, a1, t[3], ret1, ret2;
+  };
+  std::vector<Leaf> leaves;
+  rf_mock(0x80037FE8, {}, [&leaves](RfMock &) {
+    const auto &r = zel_mach->cpu.r;
+    leaves.push_back({r[4], r[5], {r[8], r[9], r[10]}, rf_rd32(F1 + 84), rf_rd32(F2 + 84)});
+    zel_mach->cpu.r[4] += 20;
+  });
+  rf_wr32(W, 3);
+  record(W + 24, -64, -64, 0);
+  record(W + 48, 64, -64, 0);
+  record(W + 72, -64, 64, 0);
+  rf_wr32(F0 + 72, W + 24), rf_wr32(F0 + 76, W + 48), rf_wr32(F0 + 80, W + 72);
+  for (u32 f : {F0, F1, F2})
+    for (u32 i = 0; i < 3; i++) rf_wr32(f + 24 * i + 20, 0xDDDD);
+  rf_args({PKT, W, 0, F0});
+  EXPECT_EQ(rf_call("div_emit_f3"), PKT + 64 * 20);
+  auto pieces = [](u32 f, const u32 *p, bool leaf, u32 (*q)[3]) {
+    const u32 m01 = f, m12 = f + 24, m20 = f + 48;
+    const u32 divide[4][3] = {{p[0], m01, m20}, {p[1], m12, m01}, {p[2], m20, m12}, {m01, m12, m20}};
+    const u32 leafs[4][3] = {{p[1], m12, m01}, {m01, m12, m20}, {p[0], m01, m20}, {p[2], m20, m12}};
+    memcpy(q, leaf ? leafs : divide, sizeof divide);
+  };
+  const u32 p0[3] = {W + 24, W + 48, W + 72};
+  u32 q0[4][3], q1[4][3], q2[4][3];
+  std::vector<Leaf> want;
+  pieces(F0, p0, false, q0);
+  for (u32 i = 0; i < 4; i++) {
+    pieces(F1, q0[i], false, q1);
+    for (u32 j = 0; j < 4; j++) {
+      pieces(F2, q1[j], true, q2);
+      for (u32 l = 0; l < 4; l++) {
+        const u32 n = (u32)want.size();
+        want.push_back({PKT + 20 * n, W, {q2[l][0], q2[l][1], q2[l][2]}, RF_RET, back[i]});
+      }
+    }
+  }
+  ASSERT_EQ(leaves.size(), want.size());
+  for (size_t n = 0; n < want.size(); n++) {
+    SCOPED_TRACE("leaf " + std::to_string(n));
+    EXPECT_EQ(leaves[n].a0, want[n].a0);
+    EXPECT_EQ(leaves[n].a1, want[n].a1);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(leaves[n].t[i], want[n].t[i]) << i;
+    EXPECT_EQ(leaves[n].ret1, want[n].ret1) << "frame 1's return address";
+    EXPECT_EQ(leaves[n].ret2, want[n].ret2) << "frame 2's return address";
+  }
+  for (u32 f : {F0, F1, F2})
+    for (u32 i = 0; i < 3; i++)
+      EXPECT_EQ(rf_rd32(f + 24 * i + 20), f == F2 ? 0xDDDDu : 1000u) << "frame " << (f - F0) / 88 << " midpoint " << i;
+}
+
 TEST_F(Div, RejectedTrianglesProduceNothing) {
   RfMock &b = builder(0x80037FE8, 20);
   rf_wr32(W, 1);
