@@ -332,6 +332,44 @@ TEST_F(SysDrv, InterruptHandlerServesEachAnswerAndRestoresTheIndex) {
   }
 }
 
+// By kind: an acknowledge (1) calls neither callback, 2 the completion one,
+// 4 the data one, 6 both; a callback word of 0 is skipped; any index comes back.
+TEST_F(SysDrv, InterruptLoopCallsByKindOnlyTheCallbacksSet) {
+  constexpr u32 GETINTR = 0x8004112C, READY = 0x80070000, SYNC = 0x80071000;
+  struct Case {
+    std::vector<u32> kinds;
+    u32 sync_cb, ready_cb, reg0;
+    std::vector<u32> calls;  // callbacks called, in order
+  } cases[] = {{{1, 0}, SYNC, READY, 0x1B, {}},          {{2, 0}, SYNC, READY, 0x19, {SYNC}},
+               {{4, 0}, SYNC, READY, 0x18, {READY}},     {{6, 0}, SYNC, READY, 0x1F, {READY, SYNC}},
+               {{6, 0}, 0, READY, 0x1A, {READY}},        {{6, 0}, SYNC, 0, 0x1A, {SYNC}},
+               {{0}, SYNC, READY, 0x1A, {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kinds " << c.kinds[0] << " sync " << c.sync_cb << " ready " << c.ready_cb);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(GETINTR, c.kinds);
+    rf_mock(READY);
+    rf_mock(SYNC);
+    rf_mock(0);  // a call through a callback word of 0 would land here
+    rf_wr32(0x80050184, c.sync_cb);
+    rf_wr32(0x80050188, c.ready_cb);
+    rf_io_script = {{REG + 0, {c.reg0}}};
+    rf_io_begin();
+    rf_call("CD_intr_handler");
+    rf_io_end();
+    EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{REG + 0, c.reg0, 1, 0}, {REG + 0, c.reg0 & 3, 1, 1}}));
+    std::vector<u32> called;
+    u32 polls = 0;
+    for (const RfCall &k : rf_calls) {
+      if (k.addr == GETINTR) polls++;
+      else called.push_back(k.addr);
+    }
+    EXPECT_EQ(called, c.calls);
+    EXPECT_EQ(polls, (u32)c.kinds.size());
+  }
+}
+
 // The flush acknowledges until no kind is left, then sets the three states
 // with a halfword and a byte, clears the request and restores the delay.
 TEST_F(SysDrv, FlushAcknowledgesEveryPendingInterrupt) {
