@@ -423,6 +423,7 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
     s32 cached;                          // directory handed to the cache, -1 none
     std::vector<std::array<u32, 3>> reports;  // format, a1, a2
     u32 v0;
+    bool mends = false;  // a name too long for the guest's buffer
   } cases[] = {
       {"\\FILE;1", true, 0, 1, 1, {}, -1, {}, 0},
       {"\\FILE;1", true, 1, 1, 1, {""}, 1 + 1, {}, CACHE + 48},
@@ -438,9 +439,9 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
       {"\\A\\", false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},  // an empty file name
       {"\\NO\\FILE;1", false, 1, 1, 1, {"", "NO"}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
       {D31 "\\FILE;1", false, 1, 1, 1, {"", D31 + 1}, 3, {}, CACHE + 48},  // the buffer's longest name
-      {D31 "D\\FILE;1", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
+      {D31 "D\\FILE;1", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0, true},
       {"\\A" D31, false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},
-      {"\\A" D31 "D", false, 1, 1, 1, {"", "A"}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
+      {"\\A" D31 "D", false, 1, 1, 1, {"", "A"}, -1, {{0x80011E2Cu, PATH, 0}}, 0, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.path) + (c.new_disc ? " on a new disc" : "") + " cache " +
@@ -472,7 +473,9 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
     });
     RfMock &pf = rf_mock(PRINTF);
     rf_args({REC, PATH});
+    game_departed = 0;
     EXPECT_EQ(rf_call("CdSearchFile"), c.v0);
+    EXPECT_EQ(game_departed != 0, c.mends) << "a departure only where the guest would overrun";
     EXPECT_EQ(dirs, c.dirs);
     EXPECT_EQ(rf_rd32(SEEN), c.new_disc && c.media_ok ? 4u : c.new_disc ? 3u : 4u);
     for (const RfCall &k : rf_calls) {
@@ -547,7 +550,9 @@ TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
     rf_mock(INT2POS);
     RfMock &pf = rf_mock(PRINTF);
     rf_args({3});
+    game_departed = 0;
     const u32 v0 = rf_call("CD_cachefile");
+    const bool departed = game_departed != 0;
     const bool cached = c.cached == 3, failed = !cached && c.read_answer != 1;
     EXPECT_EQ(v0, failed ? (u32)-1 : 1u);
     EXPECT_EQ(rf_rd32(CACHED), failed || cached ? (u32)c.cached : 3u);
@@ -564,6 +569,7 @@ TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
     std::vector<u8> want(TABLE + 16 - CACHE, 0xEE);
     std::vector<std::pair<u32, u32>> pos;
     std::vector<u32> reports;
+    bool cut = false;
     if (failed && c.debug) reports.push_back(0x80011F7Cu);
     if (!failed && !cached) {
       if (c.debug > 1) reports.push_back(0x80011F9Cu);
@@ -576,6 +582,7 @@ TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
           for (u32 k = 0; k < 2 + i; k++) want[e + 8 + k] = (u8)n[k];
         } else {
           const u32 n = std::min<u32>(sec[off + 32], 15);
+          cut |= sec[off + 32] > 15;
           for (u32 k = 0; k < n; k++) want[e + 8 + k] = sec[off + 33 + k];
           want[e + 8 + n] = 0;
         }
@@ -584,6 +591,7 @@ TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
       if (c.made < 64) want[24 * c.made + 8] = 0;
       if (c.debug > 1) reports.push_back(0x80011FDCu);
     }
+    EXPECT_EQ(departed, cut) << "a departure only where a name is cut";
     std::vector<u8> got(want.size());
     for (u32 k = 0; k < got.size(); k++) got[k] = rf_rd8(CACHE + k);
     for (u32 k = 0; k < got.size(); k++) ASSERT_EQ(got[k], want[k]) << "cache byte " << k;

@@ -308,7 +308,7 @@ TEST_F(Div, QuadrilateralsDivideEachQuarterInTheNextFrame) {
       const bool kept = f != F2 || k.leaf_depths;
       EXPECT_EQ(rf_rd32(f + 48 + 20), kept ? 1000u : 0xDDDDu) << "m13's depth in frame " << (f - F0) / 140;
       EXPECT_EQ(rf_rd32(f + 72 + 20), kept ? 1000u : 0xDDDDu) << "m23's depth in frame " << (f - F0) / 140;
-      EXPECT_EQ(rf_rd32(f + 20), 1000u) << "m01's depth in frame " << (f - F0) / 140;
+      for (u32 r : {0u, 24u, 96u}) EXPECT_EQ(rf_rd32(f + r + 20), 1000u) << "depth at +" << r << " in frame " << (f - F0) / 140;
     }
   }
 }
@@ -334,8 +334,10 @@ TEST_F(Div, LevelWordsOutsideOneToSevenMakeNoPackets) {
     const u32 ptrs = c.corners == 3 ? 72 : 120;
     for (u32 i = 0; i < c.corners; i++) rf_wr32(W + c.frame + ptrs + 4 * i, W + 24 + 24 * i);
     rf_args({PKT, W, 0, W + c.frame});
+    game_departed = 0;
     EXPECT_EQ(rf_call(c.name), PKT + 20 * c.leaves);
     EXPECT_EQ(b.calls.size(), c.leaves);
+    EXPECT_EQ(game_departed != 0, c.levels == 0 || c.levels > 7) << "the stop departs from the guest";
   }
 }
 }  // namespace
