@@ -434,6 +434,7 @@ TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
       {"\\A\\FILE;1", false, 1, 0, 1, {"", "A"}, 3, {{0x80011E44u, 0, 0}}, 0},
       {"\\A\\FILE;1", false, 1, 0, 0, {"", "A"}, 3, {}, 0},
       {"\\A\\FILE;1", false, 1, (u32)-1, 1, {"", "A"}, 3, {}, CACHE + 48},
+      {"\\A\\.", false, 1, 1, 1, {"", "A"}, 3, {}, CACHE},  // the cache's first record is searched too
       {"\\A\\OTHER;1", false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},
       {"\\", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
       {"\\A\\", false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},  // an empty file name
