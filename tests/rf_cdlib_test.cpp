@@ -5,6 +5,8 @@
 // wait) are stood in for by small host versions that follow the game's
 // routines; the interrupt reaches the readable handler whenever the drive
 // raises it outside a callback.
+#include <array>
+
 #include "cd_drive.h"
 #include "rf_harness.h"
 
@@ -400,6 +402,211 @@ TEST_F(CdLib, SearchReportsByDebugLevel) {
   pf.calls.clear();
   EXPECT_EQ(search("\\DATA\\MISSING.BIN;1"), 0u);
   EXPECT_EQ(get_name(BUF), "MISSING.BIN;1") << "the name sought, in the frame's buffer";
+}
+
+// The search's steps with its callees stood in for: a new medium that cannot
+// be read, the depth limit at the eighth backslash, a directory cache that
+// fails (0) or keeps the old records (-1), the paths that name no file; each
+// callee with its arguments and the frame's buffer, each report by level.
+class CdSearchSteps : public RfFixture {};
+
+TEST_F(CdSearchSteps, DepthMediumAndCacheAnswers) {
+  constexpr u32 NEW_MEDIA = 0x80042B00u, SEARCHDIR = 0x80042DE0u, CACHEFILE = 0x80042E88u, NAMECMP = 0x80042AE0u;
+  constexpr u32 PRINTF = 0x80044D50u, DEBUG = 0x80050190u, SEEN = 0x80050494u, SHELL = 0x8005019Cu;
+  constexpr u32 CACHE = 0x80054FF8u, FRAME = RF_SP - 72, NAMEBUF = FRAME + 16;
+#define D31 "\\DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD"  // a backslash and 31 characters
+  struct Case {
+    const char *path;
+    bool new_disc;
+    u32 media_ok, cache_answer, debug;
+    std::vector<std::string> dirs;       // components looked up, from directory 1
+    s32 cached;                          // directory handed to the cache, -1 none
+    std::vector<std::array<u32, 3>> reports;  // format, a1, a2
+    u32 v0;
+    bool mends = false;  // a name too long for the guest's buffer
+  } cases[] = {
+      {"\\FILE;1", true, 0, 1, 1, {}, -1, {}, 0},
+      {"\\FILE;1", true, 1, 1, 1, {""}, 1 + 1, {}, CACHE + 48},
+      {"\\A\\B\\C\\D\\E\\F\\FILE;1", false, 1, 1, 1, {"", "A", "B", "C", "D", "E", "F"}, 8, {}, CACHE + 48},
+      {"\\A\\B\\C\\D\\E\\F\\G\\FILE;1", false, 1, 1, 1, {"", "A", "B", "C", "D", "E", "F", "G"}, -1,
+       {{0x80011E10u, PATH, 8}}, 0},
+      {"\\A\\B\\C\\D\\E\\F\\G\\H\\FILE;1", false, 1, 1, 0, {"", "A", "B", "C", "D", "E", "F", "G"}, -1, {}, 0},
+      {"\\A\\FILE;1", false, 1, 0, 1, {"", "A"}, 3, {{0x80011E44u, 0, 0}}, 0},
+      {"\\A\\FILE;1", false, 1, 0, 0, {"", "A"}, 3, {}, 0},
+      {"\\A\\FILE;1", false, 1, (u32)-1, 1, {"", "A"}, 3, {}, CACHE + 48},
+      {"\\A\\.", false, 1, 1, 1, {"", "A"}, 3, {}, CACHE},  // the cache's first record is searched too
+      {"\\A\\OTHER;1", false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},
+      {"\\", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
+      {"\\A\\", false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},  // an empty file name
+      {"\\NO\\FILE;1", false, 1, 1, 1, {"", "NO"}, -1, {{0x80011E2Cu, PATH, 0}}, 0},
+      {D31 "\\FILE;1", false, 1, 1, 1, {"", D31 + 1}, 3, {}, CACHE + 48},  // the buffer's longest name
+      {D31 "D\\FILE;1", false, 1, 1, 1, {""}, -1, {{0x80011E2Cu, PATH, 0}}, 0, true},
+      {"\\A" D31, false, 1, 1, 1, {"", "A"}, 3, {{0x80011E8Cu, NAMEBUF, 0}}, 0},
+      {"\\A" D31 "D", false, 1, 1, 1, {"", "A"}, -1, {{0x80011E2Cu, PATH, 0}}, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.new_disc ? " on a new disc" : "") + " cache " +
+                 std::to_string((s32)c.cache_answer) + " level " + std::to_string(c.debug));
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    std::string p = c.path;
+    for (size_t i = 0; i <= p.size(); i++) rf_wr8(PATH + (u32)i, i < p.size() ? (u8)p[i] : 0);
+    for (u32 i = 0; i < 24; i++) rf_wr8(REC + i, 0xEE);
+    const char *names[] = {".", "..", "FILE;1"};
+    for (u32 i = 0; i < 3; i++) {
+      for (u32 k = 0; k < 8; k++) rf_wr8(CACHE + 24 * i + k, (u8)(0x30 + 8 * i + k));
+      for (u32 k = 0; k <= strlen(names[i]); k++) rf_wr8(CACHE + 24 * i + 8 + k, (u8)names[i][k]);
+    }
+    rf_wr32(SHELL, 4);
+    rf_wr32(SEEN, c.new_disc ? 3 : 4);
+    rf_wr32(DEBUG, c.debug);
+    std::vector<std::string> dirs;
+    rf_mock(NEW_MEDIA, {c.media_ok});
+    rf_mock(SEARCHDIR, {}, [&dirs](RfMock &) {
+      const std::string n = get_name(zel_mach->cpu.r[5]);
+      dirs.push_back(n);
+      set_ret(n == "NO" ? (u32)-1 : zel_mach->cpu.r[4] + 1);
+    });
+    rf_mock(CACHEFILE, {c.cache_answer});
+    rf_mock(NAMECMP, {}, [](RfMock &) {
+      set_ret(get_name(zel_mach->cpu.r[4]).substr(0, 12) == get_name(zel_mach->cpu.r[5]).substr(0, 12));
+    });
+    RfMock &pf = rf_mock(PRINTF);
+    rf_args({REC, PATH});
+    game_departed = 0;
+    EXPECT_EQ(rf_call("CdSearchFile"), c.v0);
+    EXPECT_EQ(game_departed != 0, c.mends) << "a departure only where the guest would overrun";
+    EXPECT_EQ(dirs, c.dirs);
+    EXPECT_EQ(rf_rd32(SEEN), c.new_disc && c.media_ok ? 4u : c.new_disc ? 3u : 4u);
+    for (const RfCall &k : rf_calls) {
+      EXPECT_EQ(k.sp, FRAME) << std::hex << k.addr;
+      if (k.addr == SEARCHDIR || k.addr == NAMECMP) {
+        EXPECT_EQ(k.a[1], NAMEBUF) << "the frame's buffer";
+      }
+    }
+    u32 n_new = 0, n_cache = 0, dir_cached = 0;
+    for (const RfCall &k : rf_calls) {
+      n_new += k.addr == NEW_MEDIA;
+      if (k.addr == CACHEFILE) n_cache++, dir_cached = k.a[0];
+    }
+    EXPECT_EQ(n_new, c.new_disc ? 1u : 0u);
+    EXPECT_EQ(n_cache, c.cached >= 0 ? 1u : 0u);
+    EXPECT_EQ(dir_cached, c.cached >= 0 ? (u32)c.cached : 0u);
+    std::vector<std::array<u32, 3>> reports;
+    for (const RfCall &k : pf.calls)
+      reports.push_back({k.a[0], k.a[0] == 0x80011E44u ? 0 : k.a[1], k.a[0] == 0x80011E10u ? k.a[2] : 0});
+    EXPECT_EQ(reports, c.reports);
+    for (u32 w = 0; w < 24; w += 4)
+      EXPECT_EQ(rf_rd32(REC + w), c.v0 ? rf_rd32(c.v0 + w) : 0xEEEEEEEEu) << "the record's word " << w;
+  }
+}
+#undef D31
+
+// The directory cache from one sector: the records up to the sector's end
+// or the 64th (never over the directory table that follows the cache), names
+// cut to the record's field, and a failed read that keeps the cache as it was.
+TEST_F(CdSearchSteps, DirectoryCacheBoundsAndReadFailure) {
+  constexpr u32 READ_SECTORS = 0x80043134u, INT2POS = 0x80040FA8u, PRINTF = 0x80044D50u, DEBUG = 0x80050190u;
+  constexpr u32 CACHED = 0x80050490u, CACHE = 0x80054FF8u, TABLE = 0x800555F8u, SEC_END = 0x800573F8u;
+  struct Case {
+    const char *what;
+    s32 cached;
+    u32 read_answer, reclen, debug;
+    u32 made;  // records expected; ignored when the read fails or the directory is cached
+  } cases[] = {
+      {"already cached", 3, 1, 64, 2, 0},     {"read fails", 1, 0, 64, 1, 0},   {"read fails quietly", 1, 0, 64, 0, 0},
+      {"read answers 2", 1, 2, 64, 1, 0},     {"to the sector's end", 1, 1, 64, 2, 32},
+      {"to the 64th record", 0, 1, 31, 0, 64}, {"one record short", 0, 1, 32, 0, 63},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(CACHED, (u32)c.cached);
+    rf_wr32(DEBUG, c.debug);
+    rf_wr32(TABLE + 44 * 2 + 8, 0x1234);  // directory 3's sector
+    rf_wr16(0x80011FB8, 'x' | 'y' << 8);
+    rf_wr32(0x80011FBC, 'p' | 'q' << 8 | 'r' << 16);
+    for (u32 a = CACHE; a < TABLE + 16; a++) rf_wr8(a, 0xEE);
+    std::vector<u8> sec(2048 + 64, 0);
+    u32 recs = 0;
+    for (u32 off = 0; off + c.reclen <= 2048; off += c.reclen, recs++) {
+      sec[off] = (u8)c.reclen;
+      for (u32 k = 0; k < 4; k++) sec[off + 2 + k] = (u8)((0x10203040u + 0x01010101u * recs) >> (8 * k));
+      for (u32 k = 0; k < 4; k++) sec[off + 10 + k] = (u8)((0x0A0B0C0Du + 0x01010101u * recs) >> (8 * k));
+    }
+    // Names where a record has room for them: length i mod 20, bytes from 'A'.
+    for (u32 i = 0, off = 0; i < recs && off + 33 <= 2048; i++, off += c.reclen) {
+      if (c.reclen < 33 + 19) break;
+      sec[off + 32] = (u8)(i % 20);
+      for (u32 k = 0; k < i % 20; k++) sec[off + 33 + k] = (u8)('A' + k);
+    }
+    if (c.reclen == 31) sec[2048 - 2048 % 31] = 0;  // a zero length ends the sector's 66 records
+    if (c.made == 63) sec[63 * 32] = 0;  // a zero length after 63 records
+    for (u32 k = 0; k < 2048 + 64; k++) rf_wr8(0x80056BF8 + k, sec[k]);
+    rf_wr8(SEC_END, 64);  // a length byte right after the sector: never a record
+    rf_mock(READ_SECTORS, {c.read_answer});
+    rf_mock(INT2POS);
+    RfMock &pf = rf_mock(PRINTF);
+    rf_args({3});
+    game_departed = 0;
+    const u32 v0 = rf_call("CD_cachefile");
+    const bool departed = game_departed != 0;
+    const bool cached = c.cached == 3, failed = !cached && c.read_answer != 1;
+    EXPECT_EQ(v0, failed ? (u32)-1 : 1u);
+    EXPECT_EQ(rf_rd32(CACHED), failed || cached ? (u32)c.cached : 3u);
+    if (cached) {
+      EXPECT_TRUE(rf_calls.empty());
+    } else {
+      ASSERT_FALSE(rf_calls.empty());
+      EXPECT_EQ(rf_calls[0].addr, READ_SECTORS);
+      EXPECT_EQ(rf_calls[0].a[0], 1u);
+      EXPECT_EQ(rf_calls[0].a[1], 0x1234u);
+      EXPECT_EQ(rf_calls[0].a[2], 0x80056BF8u);
+    }
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - 64) << std::hex << k.addr;
+    std::vector<u8> want(TABLE + 16 - CACHE, 0xEE);
+    std::vector<std::pair<u32, u32>> pos;
+    std::vector<u32> reports;
+    bool cut = false;
+    if (failed && c.debug) reports.push_back(0x80011F7Cu);
+    if (!failed && !cached) {
+      if (c.debug > 1) reports.push_back(0x80011F9Cu);
+      for (u32 i = 0; i < c.made; i++) {
+        const u32 e = 24 * i, off = c.reclen * i;
+        pos.push_back({0x10203040u + 0x01010101u * i, CACHE + e});
+        for (u32 k = 0; k < 4; k++) want[e + 4 + k] = sec[off + 10 + k];
+        if (i < 2) {
+          const char *n = i == 0 ? "xy" : "pqr";
+          for (u32 k = 0; k < 2 + i; k++) want[e + 8 + k] = (u8)n[k];
+        } else {
+          const u32 n = std::min<u32>(sec[off + 32], 15);
+          cut |= sec[off + 32] > 15;
+          for (u32 k = 0; k < n; k++) want[e + 8 + k] = sec[off + 33 + k];
+          want[e + 8 + n] = 0;
+        }
+        if (c.debug > 1) reports.push_back(0x80011FC0u);
+      }
+      if (c.made < 64) want[24 * c.made + 8] = 0;
+      if (c.debug > 1) reports.push_back(0x80011FDCu);
+    }
+    EXPECT_EQ(departed, cut) << "a departure only where a name is cut";
+    std::vector<u8> got(want.size());
+    for (u32 k = 0; k < got.size(); k++) got[k] = rf_rd8(CACHE + k);
+    for (u32 k = 0; k < got.size(); k++) ASSERT_EQ(got[k], want[k]) << "cache byte " << k;
+    std::vector<std::pair<u32, u32>> got_pos;
+    for (const RfCall &k : rf_calls)
+      if (k.addr == INT2POS) got_pos.push_back({k.a[0], k.a[1]});
+    EXPECT_EQ(got_pos, pos);
+    std::vector<u32> got_reports;
+    for (const RfCall &k : pf.calls) got_reports.push_back(k.a[0]);
+    EXPECT_EQ(got_reports, reports);
+    if (c.debug > 1 && !pf.calls.empty() && !cached) {
+      EXPECT_EQ(pf.calls.back().a[1], c.made) << "the count";
+    }
+  }
 }
 
 TEST_F(CdLib, ReadBringsTheFilesBytesThroughTheDrive) {

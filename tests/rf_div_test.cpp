@@ -71,6 +71,65 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
   EXPECT_EQ((s16)rf_rd16(W + 96 + 2), 32767);
 }
 
+// Three levels of triangles: the sixteen pieces of each first-level quarter
+// in the division's order, the leaves in theirs, each frame's +84 the
+// return address of the call that fills it, and the midpoints' depths kept
+// at the levels that divide further only.
+TEST_F(Div, TrianglesDivideEachQuarterInTheNextFrame) {
+  constexpr u32 F0 = W + 96, F1 = F0 + 88, F2 = F1 + 88;
+  const u32 back[4] = {0x80037F70u, 0x80037F90u, 0x80037FB0u, 0x80037FD0u};
+  struct Leaf {
+    u32 a0, a1, t[3], ret1, ret2;
+  };
+  std::vector<Leaf> leaves;
+  rf_mock(0x80037FE8, {}, [&leaves](RfMock &) {
+    const auto &r = zel_mach->cpu.r;
+    leaves.push_back({r[4], r[5], {r[8], r[9], r[10]}, rf_rd32(F1 + 84), rf_rd32(F2 + 84)});
+    zel_mach->cpu.r[4] += 20;
+  });
+  rf_wr32(W, 3);
+  record(W + 24, -64, -64, 0);
+  record(W + 48, 64, -64, 0);
+  record(W + 72, -64, 64, 0);
+  rf_wr32(F0 + 72, W + 24), rf_wr32(F0 + 76, W + 48), rf_wr32(F0 + 80, W + 72);
+  for (u32 f : {F0, F1, F2})
+    for (u32 i = 0; i < 3; i++) rf_wr32(f + 24 * i + 20, 0xDDDD);
+  rf_args({PKT, W, 0, F0});
+  EXPECT_EQ(rf_call("div_emit_f3"), PKT + 64 * 20);
+  auto pieces = [](u32 f, const u32 *p, bool leaf, u32 (*q)[3]) {
+    const u32 m01 = f, m12 = f + 24, m20 = f + 48;
+    const u32 divide[4][3] = {{p[0], m01, m20}, {p[1], m12, m01}, {p[2], m20, m12}, {m01, m12, m20}};
+    const u32 leafs[4][3] = {{p[1], m12, m01}, {m01, m12, m20}, {p[0], m01, m20}, {p[2], m20, m12}};
+    memcpy(q, leaf ? leafs : divide, sizeof divide);
+  };
+  const u32 p0[3] = {W + 24, W + 48, W + 72};
+  u32 q0[4][3], q1[4][3], q2[4][3];
+  std::vector<Leaf> want;
+  pieces(F0, p0, false, q0);
+  for (u32 i = 0; i < 4; i++) {
+    pieces(F1, q0[i], false, q1);
+    for (u32 j = 0; j < 4; j++) {
+      pieces(F2, q1[j], true, q2);
+      for (u32 l = 0; l < 4; l++) {
+        const u32 n = (u32)want.size();
+        want.push_back({PKT + 20 * n, W, {q2[l][0], q2[l][1], q2[l][2]}, RF_RET, back[i]});
+      }
+    }
+  }
+  ASSERT_EQ(leaves.size(), want.size());
+  for (size_t n = 0; n < want.size(); n++) {
+    SCOPED_TRACE("leaf " + std::to_string(n));
+    EXPECT_EQ(leaves[n].a0, want[n].a0);
+    EXPECT_EQ(leaves[n].a1, want[n].a1);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(leaves[n].t[i], want[n].t[i]) << i;
+    EXPECT_EQ(leaves[n].ret1, want[n].ret1) << "frame 1's return address";
+    EXPECT_EQ(leaves[n].ret2, want[n].ret2) << "frame 2's return address";
+  }
+  for (u32 f : {F0, F1, F2})
+    for (u32 i = 0; i < 3; i++)
+      EXPECT_EQ(rf_rd32(f + 24 * i + 20), f == F2 ? 0xDDDDu : 1000u) << "frame " << (f - F0) / 88 << " midpoint " << i;
+}
+
 TEST_F(Div, RejectedTrianglesProduceNothing) {
   RfMock &b = builder(0x80037FE8, 20);
   rf_wr32(W, 1);
@@ -85,6 +144,15 @@ TEST_F(Div, RejectedTrianglesProduceNothing) {
       {{0, 10, 20}, {130, 125, 200}, {1000, 1000, 1000}, true},      // all below +120
       {{0, 10, 20}, {0, 0, 0}, {127, 100, 5}, true},                 // all nearer than H / 2
       {{0, 10, 20}, {0, 0, 0}, {127, 100, 128}, false},              // one deep vertex
+      {{0, 10, 20}, {0, 0, 0}, {128, 100, 5}, false},                // the first one deep
+      {{-161, -170, -190}, {0, 10, 20}, {1000, 1000, 1000}, true},   // each side at its figure:
+      {{-160, -170, -190}, {0, 10, 20}, {1000, 1000, 1000}, false},  // one vertex on the edge
+      {{161, 170, 300}, {0, 10, 20}, {1000, 1000, 1000}, true},      // all right of +160
+      {{161, 160, 300}, {0, 10, 20}, {1000, 1000, 1000}, false},
+      {{0, 10, 20}, {121, 125, 200}, {1000, 1000, 1000}, true},
+      {{0, 10, 20}, {121, 120, 200}, {1000, 1000, 1000}, false},
+      {{-300, 300, 0}, {-121, -125, -200}, {1000, 1000, 1000}, true},  // all above -120
+      {{-300, 300, 0}, {-121, -125, -120}, {1000, 1000, 1000}, false},
   };
   for (const Case &c : cases) {
     b.calls.clear();
@@ -98,6 +166,22 @@ TEST_F(Div, RejectedTrianglesProduceNothing) {
     u32 end = rf_call("div_emit_f3");
     EXPECT_EQ(end == PKT, c.dropped) << c.x[0] << "," << c.y[0] << " sz " << c.sz[0];
     EXPECT_EQ(b.calls.empty(), c.dropped);
+  }
+  // A quadrilateral all above the rectangle is dropped though its x spread
+  // covers the screen; with one corner on the edge it is divided.
+  RfMock &q = builder(0x800392C4, 36);
+  for (s16 last : {-121, -120}) {
+    q.calls.clear();
+    const s16 xs[4] = {-300, 300, -300, 300}, ys[4] = {-200, -130, -121, last};
+    for (u32 k = 0; k < 4; k++) {
+      u32 r = W + 24 + 24 * k;
+      record(r, 0, 0, 0);
+      rf_wr32(r + 16, ((u32)(u16)ys[k] << 16) | (u16)xs[k]);
+      rf_wr32(W + 240 + 4 * k, r);
+    }
+    rf_args({PKT, W, 0, W + 120});
+    EXPECT_EQ(rf_call("div_emit_g4"), last < -120 ? PKT : PKT + 4 * 36) << last;
+    EXPECT_EQ(q.calls.size(), last < -120 ? 0u : 4u) << last;
   }
 }
 
@@ -156,4 +240,104 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
   }
 }
 
+// Below the first level each quarter is divided in the next frame, in the
+// same order: the leaves come grouped by quarter, each frame's +136 holds
+// the return address of the call that fills it (the entry's ra for frame 1,
+// the kind's table entry of the quarter for frame 2), and the depths of m13 and m23 are kept at every level that
+// divides further; at a leaf only the gouraud-textured kind keeps them.
+TEST_F(Div, QuadrilateralsDivideEachQuarterInTheNextFrame) {
+  struct Kind {
+    const char *name;
+    u32 builder, back[4];
+    bool leaf_depths;
+  } kinds[] = {{"div_emit_g4", 0x800392C4u, {0x80039230u, 0x80039258u, 0x80039280u, 0x800392A8u}, false},
+               {"div_emit_gt4", 0x800398A4u, {0x80039814u, 0x8003983Cu, 0x80039864u, 0x8003988Cu}, true}};
+  constexpr u32 LEVELS = 3, F0 = W + 120, F1 = F0 + 140, F2 = F1 + 140;
+  for (const Kind &k : kinds) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    struct Leaf {
+      u32 a0, a1, t[4], ret0, ret1;
+    };
+    std::vector<Leaf> leaves;
+    rf_mock(k.builder, {}, [&leaves](RfMock &) {
+      const auto &r = zel_mach->cpu.r;
+      leaves.push_back({r[4], r[5], {r[8], r[9], r[10], r[11]}, rf_rd32(F1 + 136), rf_rd32(F2 + 136)});
+      zel_mach->cpu.r[4] += 52;
+    });
+    rf_wr32(W, LEVELS);
+    record(W + 24, -64, -64, 0, 0x10);
+    record(W + 48, 64, -64, 0, 0x20);
+    record(W + 72, -64, 64, 0, 0x30);
+    record(W + 96, 64, 64, 0, 0x31);
+    for (u32 i = 0; i < 4; i++) rf_wr32(F0 + 120 + 4 * i, W + 24 + 24 * i);
+    for (u32 f : {F0, F1, F2})
+      for (u32 i = 0; i < 5; i++) rf_wr32(f + 24 * i + 20, 0xDDDD);
+    rf_args({PKT, W, 0, F0});
+    EXPECT_EQ(rf_call(k.name), PKT + 64 * 52);
+    EXPECT_EQ(zel_mach->cpu.r[4], PKT + 64 * 52);
+    auto quarters = [](u32 f, const u32 *p, u32 (*q)[4]) {
+      const u32 m01 = f, m02 = f + 24, m13 = f + 48, m23 = f + 72, mc = f + 96;
+      const u32 s[4][4] = {{p[0], m01, m02, mc}, {p[1], m13, m01, mc}, {p[2], m02, m23, mc}, {p[3], m23, m13, mc}};
+      memcpy(q, s, sizeof s);
+    };
+    std::vector<Leaf> want;
+    const u32 p0[4] = {W + 24, W + 48, W + 72, W + 96};
+    u32 q0[4][4], q1[4][4], q2[4][4];
+    quarters(F0, p0, q0);
+    for (u32 i = 0; i < 4; i++) {
+      quarters(F1, q0[i], q1);
+      for (u32 j = 0; j < 4; j++) {
+        quarters(F2, q1[j], q2);
+        for (u32 l = 0; l < 4; l++) {
+          const u32 n = (u32)want.size();
+          want.push_back({PKT + 52 * n, W, {q2[l][0], q2[l][1], q2[l][2], q2[l][3]}, RF_RET, k.back[i]});
+        }
+      }
+    }
+    ASSERT_EQ(leaves.size(), want.size());
+    for (size_t n = 0; n < want.size(); n++) {
+      SCOPED_TRACE("leaf " + std::to_string(n));
+      EXPECT_EQ(leaves[n].a0, want[n].a0);
+      EXPECT_EQ(leaves[n].a1, want[n].a1);
+      for (int i = 0; i < 4; i++) EXPECT_EQ(leaves[n].t[i], want[n].t[i]) << i;
+      EXPECT_EQ(leaves[n].ret0, want[n].ret0) << "frame 1's return address";
+      EXPECT_EQ(leaves[n].ret1, want[n].ret1) << "frame 2's return address";
+    }
+    for (u32 f : {F0, F1, F2}) {
+      const bool kept = f != F2 || k.leaf_depths;
+      EXPECT_EQ(rf_rd32(f + 48 + 20), kept ? 1000u : 0xDDDDu) << "m13's depth in frame " << (f - F0) / 140;
+      EXPECT_EQ(rf_rd32(f + 72 + 20), kept ? 1000u : 0xDDDDu) << "m23's depth in frame " << (f - F0) / 140;
+      for (u32 r : {0u, 24u, 96u}) EXPECT_EQ(rf_rd32(f + r + 20), 1000u) << "depth at +" << r << " in frame " << (f - F0) / 140;
+    }
+  }
+}
+
+// The level word decides the depth of the leaves: 4^7 of them at level 7,
+// and none for a word of 0 or beyond 7 (which would recurse without end).
+TEST_F(Div, LevelWordsOutsideOneToSevenMakeNoPackets) {
+  struct Case {
+    const char *name;
+    u32 builder, frame, corners, levels, leaves;
+  } cases[] = {{"div_emit_f3", 0x80037FE8u, 96, 3, 7, 16384}, {"div_emit_f3", 0x80037FE8u, 96, 3, 8, 0},
+               {"div_emit_f3", 0x80037FE8u, 96, 3, 0, 0},     {"div_emit_g4", 0x800392C4u, 120, 4, 8, 0},
+               {"div_emit_g4", 0x800392C4u, 120, 4, 0, 0},    {"div_emit_g4", 0x800392C4u, 120, 4, 2, 16}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " level word " + std::to_string(c.levels));
+    SetUp();
+    RfMock &b = builder(c.builder, 20);
+    rf_wr32(W, c.levels);
+    record(W + 24, -64, -64, 0);
+    record(W + 48, 64, -64, 0);
+    record(W + 72, -64, 64, 0);
+    record(W + 96, 64, 64, 0);
+    const u32 ptrs = c.corners == 3 ? 72 : 120;
+    for (u32 i = 0; i < c.corners; i++) rf_wr32(W + c.frame + ptrs + 4 * i, W + 24 + 24 * i);
+    rf_args({PKT, W, 0, W + c.frame});
+    game_departed = 0;
+    EXPECT_EQ(rf_call(c.name), PKT + 20 * c.leaves);
+    EXPECT_EQ(b.calls.size(), c.leaves);
+    EXPECT_EQ(game_departed != 0, c.levels == 0 || c.levels > 7) << "the stop departs from the guest";
+  }
+}
 }  // namespace

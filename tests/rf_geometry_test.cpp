@@ -105,6 +105,18 @@ TEST_F(Geometry, ApplyMatrixShortVectorLeavesThePad) {
   EXPECT_EQ((s16)rf_rd16(R + 2), 100);
   EXPECT_EQ((s16)rf_rd16(R + 4), -64);
   EXPECT_EQ(rf_rd16(R + 6), 0xABCD);
+  // The product loads the rotation only: the translation and the light
+  // matrix that follow it in the control registers are the caller's.
+  gte_write_ctrl(5, 0x11111111);
+  gte_write_ctrl(6, 0x22222222);
+  gte_write_ctrl(8, 0x33333333);
+  rf_wr32(M + 20, 0x44444444);
+  rf_args({M, V, R});
+  rf_call("ApplyMatrixSV");
+  for (int i = 0; i < 5; i++) EXPECT_EQ(gte_read_ctrl(i), i == 4 ? (u32)(s32)(s16)rf_rd16(M + 16) : rf_rd32(M + 4 * (u32)i)) << i;
+  EXPECT_EQ(gte_read_ctrl(5), 0x11111111u);
+  EXPECT_EQ(gte_read_ctrl(6), 0x22222222u);
+  EXPECT_EQ(gte_read_ctrl(8), 0x33333333u);
 }
 
 TEST_F(Geometry, RotationsAgreeWithTheFormula) {
@@ -201,6 +213,56 @@ TEST_F(Geometry, MatrixStackHoldsTwentyEntries) {
   gte_write_ctrl(4, 0x9000);
   rf_call("PushMatrix");
   EXPECT_EQ(rf_rd32(0x80048CAC + 16), 0xFFFF9000u);
+}
+
+// Each push stores its eight words and nothing else (the report text right
+// after the stack stays whole), each pop loads control 0..7 only; a refused
+// one stores the caller's ra and reports, without a frame.
+TEST_F(Geometry, MatrixStackStoresOneEntryAndLoadsOnlyItsRegisters) {
+  constexpr u32 DEPTH = 0x80048CA8u, STACK = 0x80048CACu, SAVED_RA = 0x80048C9Cu;
+  auto ctrl = [](int r, u32 v) { return r == 4 ? (u32)(s32)(s16)v : v; };  // R33 reads sign-extended
+  struct Case {
+    bool push;
+    u32 depth;
+    bool refused;
+  } cases[] = {{true, 0, false},  {true, 320, false}, {true, 608, false}, {true, 640, true},
+               {false, 32, false}, {false, 352, false}, {false, 640, false}, {false, 0, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.push ? "push at " : "pop at ") << c.depth);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    RfMock &print = rf_mock(0x80044D50);
+    for (u32 a = STACK - 16; a < STACK + 680; a += 4) rf_wr32(a, 0xA0000000u + a - STACK);
+    rf_wr32(DEPTH, c.depth);
+    rf_wr32(SAVED_RA, 0x5A5A5A5A);
+    for (int r = 0; r < 10; r++) gte_write_ctrl(r, 0x01010000u * (u32)(r + 1) + 0x100);
+    rf_trace_begin();
+    rf_call(c.push ? "PushMatrix" : "PopMatrix");
+    rf_trace_end();
+    std::vector<std::pair<u32, u32>> writes, want;
+    for (const RfIo &x : rf_trace)
+      if (x.write) writes.push_back({x.addr, x.value});
+    if (c.refused) {
+      want.push_back({SAVED_RA, RF_RET});
+      ASSERT_EQ(print.calls.size(), 1u);
+      EXPECT_EQ(print.calls[0].a[0], c.push ? 0x80048F2Cu : 0x80048F5Du);
+      EXPECT_EQ(print.calls[0].sp, RF_SP);
+    } else if (c.push) {
+      for (u32 i = 0; i < 8; i++) want.push_back({STACK + c.depth + 4 * i, ctrl((int)i, 0x01010000u * (i + 1) + 0x100)});
+      want.push_back({DEPTH, c.depth + 32});
+      EXPECT_TRUE(print.calls.empty());
+    } else {
+      want.push_back({DEPTH, c.depth - 32});
+      EXPECT_TRUE(print.calls.empty());
+    }
+    EXPECT_EQ(writes, want);
+    for (int r = 0; r < 10; r++) {
+      const bool loaded = !c.push && !c.refused && r < 8;
+      const u32 v = loaded ? 0xA0000000u + c.depth - 32 + 4 * (u32)r : 0x01010000u * (u32)(r + 1) + 0x100;
+      EXPECT_EQ(gte_read_ctrl(r), ctrl(r, v)) << "control " << r;
+    }
+  }
 }
 
 TEST_F(Geometry, GeometryRegistersReadBack) {

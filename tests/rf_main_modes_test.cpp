@@ -396,6 +396,142 @@ TEST_F(LoadQueueFigures, HeapEndByFlags) {
   }
 }
 
+// A loaded slot is uploaded by its flags (TIM before Image2, the buffer freed
+// on bit 8, the flags then cleared), and the next slot starts reading with
+// the buffer it was given; an empty next slot ends the call with 0.
+TEST_F(LoadQueueFigures, PostProcessingByFlagsThenTheNextRead) {
+  constexpr u32 TIM = 0x8001ED48u, IMG = 0x8001EFB0u, SYNC = 0x800298B8u, FREE = 0x8001F448u;
+  constexpr u32 DEST = 0x80120000u, NEXT_DEST = 0x80128000u, NOTIFY = 0x80100000u;
+  struct Case {
+    u32 flags;
+    u32 upload;  // 0 = none
+    bool frees, next_queued;
+  } cases[] = {{0x002, TIM, false, false}, {0x004, IMG, false, false}, {0x104, IMG, true, false},
+               {0x102, TIM, true, false},  {0x006, TIM, false, true},  {0x100, 0, false, true},
+               {0x000, 0, false, true},    {0x0F8, 0, false, false},   {0x10C, IMG, true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE("flags " + std::to_string(c.flags) + (c.next_queued ? ", next queued" : ""));
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    const u32 r = 19, s = cdq_slot(r), n = cdq_slot(0);
+    rf_wr32(CDQ_READ, r);
+    rf_wr32(s + 4, DEST);
+    rf_wr32(s + 12, c.flags);
+    rf_wr32(cdq_slot(9) + 12, 0x80000000u);
+    rf_wr32(cdq_slot(20) + 12, 0xFFFFFFFFu);  // the word after the queue is not a slot
+    if (c.next_queued) {
+      rf_wr32(n + 4, NEXT_DEST);
+      rf_wr32(n + 8, NOTIFY);
+      rf_wr32(n + 12, 0x107);
+    }
+    for (u32 a : {TIM, IMG, SYNC, FREE, START_READ, HEAP_ALLOC, HEAP_HIGH, VSYNC}) rf_mock(a);
+    rf_trace_begin();
+    const u32 v0 = rf_call("cdq_update");
+    rf_trace_end();
+    const bool kept = c.upload == 0 && c.flags != 0;
+    EXPECT_EQ(v0, c.next_queued ? 2u + kept : 0u) << "the busy slots, or 0 with nothing next";
+    Bytes b;
+    std::vector<std::pair<u32, u32>> want;  // address, a0
+    if (c.upload) {
+      want.push_back({c.upload, DEST});
+      want.push_back({SYNC, 0});
+      if (c.frees) want.push_back({FREE, DEST});
+      b.w32(s + 12, 0);
+    }
+    if (c.next_queued) {
+      b.w32(CDQ_READ, 0);
+      b.w32(NOTIFY, NEXT_DEST);
+      want.push_back({START_READ, 0});
+    }
+    EXPECT_EQ(bytes_written(), b.v);
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(rf_calls[i].addr, want[i].first) << i;
+      EXPECT_EQ(rf_calls[i].a[0], want[i].second) << i;
+      EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
+    }
+  }
+}
+
+// The data callback by interrupt state (its low byte): an error reads the
+// whole file again, any other state but 1 only counts; a sector in order
+// takes at most 2048 bytes, in whole words, and the last one ends the file;
+// one out of order asks the drive again from the sector expected.
+TEST_F(LoadQueueFigures, ReadyCallbackByStateAndBytesLeft) {
+  constexpr u32 N_INTR = 0x80045690u, N_ERROR = 0x80045694u, READY = 0x80040B64u, GET = 0x80040F44u;
+  constexpr u32 POS2INT = 0x800410ACu, INT2POS = 0x80040FA8u, CONTROL = 0x80040B7Cu, PTR = 0x80130000u;
+  constexpr u32 N_RESYNC = 0x80045698u;
+  constexpr u32 FRAME = RF_SP - 2088;
+  struct Case {
+    u32 state, left, header = 700;  // the sector the header names
+  } cases[] = {{5, 0}, {0x305, 0}, {2, 0}, {4, 0}, {6, 0}, {0xFF, 0}, {0, 0}, {0x100, 0}, {0x101, 2048}, {1, 5},
+               {1, 4}, {1, 2049}, {1, 2052}, {1, 0x80000000u}, {1, 100, 701}, {1, 100, 699}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE("state " + std::to_string(c.state) + " left " + std::to_string(c.left));
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    const u32 s = cdq_slot(6);
+    rf_wr32(CDQ_READ, 6);
+    rf_wr32(N_INTR, 40);
+    rf_wr32(N_ERROR, 3);
+    rf_wr32(N_RESYNC, 9);
+    rf_wr32(s + 0, PTR);
+    rf_wr32(s + 12, 0x30107);
+    rf_wr32(s + 24, 700);
+    rf_wr32(s + 28, c.left);
+    rf_wr32(CDQ_EXPECT, 700);
+    for (u32 a : {READY, GET, CONTROL, START_READ, INT2POS}) rf_mock(a);
+    rf_mock(POS2INT, {c.header});
+    rf_mock(VSYNC, {4321});
+    rf_args({c.state, 0x80054FD8});
+    rf_trace_begin();
+    rf_call("cdq_ready_callback");
+    rf_trace_end();
+    const u32 st = c.state & 0xFF;
+    Bytes b;
+    b.w32(N_INTR, 41);
+    std::vector<std::vector<u32>> want = {{READY, 0}};  // address, then each argument
+    if (st == 5) {
+      b.w32(N_ERROR, 4);
+      want.push_back({START_READ, 6});
+    } else if (st == 1 && c.header != 700) {
+      want.push_back({GET, FRAME + 24, 3});
+      want.push_back({POS2INT, FRAME + 24});
+      want.push_back({INT2POS, 700, FRAME + 16});
+      want.push_back({READY, 0x80014110u});
+      want.push_back({CONTROL, 6, FRAME + 16, 0});
+      b.w32(N_RESYNC, 10);
+    } else if (st == 1) {
+      const u32 bytes = c.left <= 2048 ? c.left : 2048, words = (bytes + 3) / 4, left = c.left - bytes;
+      want.push_back({GET, FRAME + 24, 3});
+      want.push_back({POS2INT, FRAME + 24});
+      want.push_back({GET, PTR, words});
+      b.w32(s + 0, PTR + 4 * words);
+      b.w32(s + 28, left);
+      if ((s32)left > 0) {
+        want.push_back({READY, 0x80014110u});
+        want.push_back({VSYNC, 0xFFFFFFFFu});
+        b.w32(s + 24, 701);
+        b.w32(CDQ_EXPECT, 701);
+        b.w32(CDQ_TIME, 4321);
+      } else {
+        b.w32(s + 12, 0x0106);
+        want.push_back({CONTROL, 9, 0, 0});
+        b.w32(CDQ_EXPECT, 0);
+      }
+    }
+    EXPECT_EQ(bytes_written(), b.v);
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(rf_calls[i].addr, want[i][0]) << i;
+      for (size_t k = 1; k < want[i].size(); k++) EXPECT_EQ(rf_calls[i].a[k - 1], want[i][k]) << i << " a" << k - 1;
+      EXPECT_EQ(rf_calls[i].sp, FRAME) << i;
+    }
+  }
+}
+
 }  // namespace
 
 // ---- The heap's mended resize under the verifier ----------------------------

@@ -332,6 +332,44 @@ TEST_F(SysDrv, InterruptHandlerServesEachAnswerAndRestoresTheIndex) {
   }
 }
 
+// By kind: an acknowledge (1) calls neither callback, 2 the completion one,
+// 4 the data one, 6 both; a callback word of 0 is skipped; any index comes back.
+TEST_F(SysDrv, InterruptLoopCallsByKindOnlyTheCallbacksSet) {
+  constexpr u32 GETINTR = 0x8004112C, READY = 0x80070000, SYNC = 0x80071000;
+  struct Case {
+    std::vector<u32> kinds;
+    u32 sync_cb, ready_cb, reg0;
+    std::vector<u32> calls;  // callbacks called, in order
+  } cases[] = {{{1, 0}, SYNC, READY, 0x1B, {}},          {{2, 0}, SYNC, READY, 0x19, {SYNC}},
+               {{4, 0}, SYNC, READY, 0x18, {READY}},     {{6, 0}, SYNC, READY, 0x1F, {READY, SYNC}},
+               {{6, 0}, 0, READY, 0x1A, {READY}},        {{6, 0}, SYNC, 0, 0x1A, {SYNC}},
+               {{0}, SYNC, READY, 0x1A, {}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kinds " << c.kinds[0] << " sync " << c.sync_cb << " ready " << c.ready_cb);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_mock(GETINTR, c.kinds);
+    rf_mock(READY);
+    rf_mock(SYNC);
+    rf_mock(0);  // a call through a callback word of 0 would land here
+    rf_wr32(0x80050184, c.sync_cb);
+    rf_wr32(0x80050188, c.ready_cb);
+    rf_io_script = {{REG + 0, {c.reg0}}};
+    rf_io_begin();
+    rf_call("CD_intr_handler");
+    rf_io_end();
+    EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{REG + 0, c.reg0, 1, 0}, {REG + 0, c.reg0 & 3, 1, 1}}));
+    std::vector<u32> called;
+    u32 polls = 0;
+    for (const RfCall &k : rf_calls) {
+      if (k.addr == GETINTR) polls++;
+      else called.push_back(k.addr);
+    }
+    EXPECT_EQ(called, c.calls);
+    EXPECT_EQ(polls, (u32)c.kinds.size());
+  }
+}
+
 // The flush acknowledges until no kind is left, then sets the three states
 // with a halfword and a byte, clears the request and restores the delay.
 TEST_F(SysDrv, FlushAcknowledgesEveryPendingInterrupt) {
@@ -393,6 +431,15 @@ TEST_F(SysDrv, WaitsCopyTheirAnswersEightBytes) {
     for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd8(OUT + i), rf_rd8(c.answer + i)) << i;
     for (u32 i = 8; i < 12; i++) EXPECT_EQ(rf_rd8(OUT + i), 0xEE) << i;
   }
+  // Without a buffer (a1 = 0) the answer goes nowhere: not to address 0.
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "no buffer " << c.answer);
+    for (u32 i = 0; i < 8; i++) rf_wr8(i, 0xEE);
+    rf_wr8(c.state, (u8)c.want);
+    rf_args({c.ready, 0});
+    EXPECT_EQ(rf_call(c.entry), c.want);
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd8(i), 0xEE) << i;
+  }
 }
 
 TEST_F(SysDrv, WaitTimesOutAfter960Blanks) {
@@ -409,6 +456,59 @@ TEST_F(SysDrv, WaitTimesOutAfter960Blanks) {
   ASSERT_EQ(printf.calls.size(), 1u);
   EXPECT_EQ(printf.calls[0].a[1], 0x80011D84u) << "the waiting routine's name";
   EXPECT_EQ(flush.calls.size(), 1u);
+}
+
+// The wait gives up on the first round past its deadline (960 blanks after
+// its start: the 960th still waits) or after 0x3C0000 polls (the count
+// before a round's increment must exceed it), and reports which wait, which
+// command and which states were pending.
+TEST_F(SysDrv, WaitGivesUpPastItsDeadlineOrItsPollCount) {
+  constexpr u32 POLLS = 0x80054FECu, PUTS = 0x80044C88u, PRINTF = 0x80044D50u, FLUSH = 0x800420A4u;
+  constexpr u32 CHECK = 0x8003C168u, VSYNC = 0x8003BE30u;
+  struct Case {
+    const char *entry;
+    std::vector<u32> times;  // vsync_wait's answers, the last repeating
+    u32 polls;               // the count the first round's check leaves, 0 = as counted
+    u32 rounds;              // rounds that waited before the one that gave up
+  } cases[] = {{"CD_sync", {5000, 5960, 5961}, 0, 1},       {"CD_sync", {5000, 5960, 5960, 5961}, 0, 2},
+               {"CD_ready", {5000, 5959, 5961}, 0, 1},      {"CD_sync", {5000}, 0x3C0000, 2},
+               {"CD_sync", {5000}, 0x3C0001, 1},            {"CD_ready", {5000}, 0x3BFFFF, 3},
+               {"CD_sync", {0xFFFFFC40u, 0, 1}, 0, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.entry << " " << c.times.size() << " times, polls " << c.polls);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    SetUp();
+    const bool ready = std::string(c.entry) == "CD_ready";
+    rf_wr32(0x80050460, ready ? 0 : 0x100);  // CD_sync: the data state 1, named in the report only
+    rf_wr8(0x800501A5, 3);  // the last command
+    for (u32 i = 0; i < 8; i++) rf_wr32(0x800501A8 + 4 * i, 0x80070000u + i);
+    for (u32 i = 0; i < 8; i++) rf_wr32(0x80050228 + 4 * i, 0x80071000u + i);
+    rf_mock(VSYNC, c.times);
+    u32 checks = 0;
+    const u32 polls = c.polls;
+    rf_mock(CHECK, {0}, [&checks, polls](RfMock &) {
+      if (checks++ == 0 && polls) rf_wr32(POLLS, polls);
+    });
+    RfMock &puts = rf_mock(PUTS), &pf = rf_mock(PRINTF), &flush = rf_mock(FLUSH);
+    rf_args({0, 0x80100000});
+    EXPECT_EQ(rf_call(c.entry), (u32)-1);
+    EXPECT_EQ(checks, c.rounds) << "rounds that waited";
+    // A round past the deadline gives up before counting; one past the count after.
+    EXPECT_EQ(rf_rd32(POLLS), c.polls ? c.polls + c.rounds : c.rounds) << "the poll count";
+    ASSERT_EQ(puts.calls.size(), 1u);
+    EXPECT_EQ(puts.calls[0].a[0], 0x80011CFCu);
+    ASSERT_EQ(pf.calls.size(), 1u);
+    const RfCall &p = pf.calls[0];
+    EXPECT_EQ(p.a[0], 0x80011D0Cu);
+    EXPECT_EQ(p.a[1], ready ? 0x80011D8Cu : 0x80011D84u);
+    EXPECT_EQ(p.a[2], 0x80070003u) << "the last command's name";
+    EXPECT_EQ(p.a[3], 0x80071000u) << "the completion state's name";
+    EXPECT_EQ(p.stack[0], ready ? 0x80071000u : 0x80071001u) << "the data state's name at sp+16";
+    EXPECT_EQ(flush.calls.size(), 1u);
+    for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP - (ready ? 64u : 56u)) << std::hex << k.addr;
+  }
 }
 
 TEST_F(SysDrv, StreamRingHandsOutAndReleasesFrames) {

@@ -69,6 +69,7 @@ static void CdSearchFile_(void) {
       }
       if (too_long) {
         wr8(buf, 0);
+        departs();  // the guest's copy runs over its frame
         break;
       }
       if (c == 0) break;
@@ -141,7 +142,10 @@ static void CD_cachefile_(void) {
         for (u32 k = 0; k < 3; k++) wr8(e + 8 + k, rd8(0x80011FBC + k));
       } else {
         u32 n = rd8(rec + 32);
-        if (n > file_name_max) n = file_name_max;
+        if (n > file_name_max) {
+          n = file_name_max;
+          departs();  // the guest's copy runs into the next record
+        }
         for (u32 k = 0; k < n; k++) wr8(e + 8 + k, rd8(rec + 33 + k));
         wr8(e + 8 + n, 0);
       }
