@@ -128,15 +128,21 @@ TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
     std::vector<u32> written;  // packet words written before the rejection
   } cases[] = {{"tmd_sort_f3", {}}, {"render_ft3", {12, 20, 28}}, {"render_ft3_lit", {12, 20, 28}},
                {"render_gt3_lit", {}}, {"tmd_sort_ft4_lit", {}}};
-  for (const Case &c : cases) {
-    SetUp();
-    SCOPED_TRACE(c.kind);
-    record(c.kind, back, 0x24);
-    EXPECT_EQ(run(c.kind, 1), PKT) << "the packet pointer stays";
-    for (u32 off = 0; off < 40; off += 4) {
-      bool w = std::find(c.written.begin(), c.written.end(), off) != c.written.end();
-      if (w) EXPECT_NE(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
-      else EXPECT_EQ(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+  // A front-facing face with a corner too near to project: rejected on the
+  // projection's error flag alone, with the same early stores.
+  const int near3[4] = {0, 1, 4, 3};
+  for (const int *verts : {back, near3}) {
+    for (const Case &c : cases) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << c.kind << (verts == back ? " back face" : " too near"));
+      record(c.kind, verts, 0x24);
+      EXPECT_EQ(run(c.kind, 1), PKT) << "the packet pointer stays";
+      for (u32 off = 0; off < 40; off += 4) {
+        bool w = std::find(c.written.begin(), c.written.end(), off) != c.written.end();
+        if (w) EXPECT_NE(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+        else EXPECT_EQ(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+      }
+      for (u32 i = 0; i < 1024; i++) ASSERT_EQ(rf_rd32(OT + 4 * i), (OT + 4 * i + 4) & 0xFFFFFF) << "no link, entry " << i;
     }
   }
   // The fourth vertex too near: the three screen words and the texture words

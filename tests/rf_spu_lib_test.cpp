@@ -901,7 +901,19 @@ TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
 // Every state word the start-up clears, the words beside them kept, each
 // callee from the 24-byte frame; mode 1 keeps the base notes.
 TEST_F(RfSound, StartUpClearsItsStateWordsAndKeepsTheirNeighbours) {
-  for (u32 a : {0x8003C014u, 0x8003E594u, 0x8003E518u, 0x8003EF00u}) rf_mock(a);
+  for (u32 a : {0x8003C014u, 0x8003E594u, 0x8003E518u}) rf_mock(a);
+  // The reverb register is written between the two clears: the first block
+  // (to 0x8004F7C7) already zero, the deferred keys and the rest not yet.
+  static std::vector<u32> at_reverb;
+  rf_mock(0x8003EF00, {}, [](RfMock &) {
+    at_reverb.clear();
+    for (u32 a = 0x8004F7A0; a < 0x8004F7D0; a += 4) at_reverb.push_back(rf_rd32(a));
+    for (u32 a = 0x8004FC60; a < 0x8004FC70; a += 4) at_reverb.push_back(rf_rd32(a));
+    at_reverb.push_back(rf_rd32(0x8004FC00));
+    at_reverb.push_back(rf_rd32(0x8004FC24));
+  });
+  constexpr u32 X = 0x5A5A5A5A;
+  const std::vector<u32> want_at_reverb = {X, X, 0, 0, 0x7FF00, X, 0, 0, 0, 0, X, X, X, X, X, X, X, X};
   const u32 cleared[] = {0x8004F7A0, 0x8004F7A4, 0x8004F7A8, 0x8004F7AC, 0x8004F7B8, 0x8004F7BC, 0x8004F7C0,
                          0x8004F7C4, 0x8004F7C8, 0x8004F7CC, 0x8004FC00, 0x8004FC24, 0x8004FC64, 0x8004FC68,
                          0x8004FC6C};
@@ -922,6 +934,7 @@ TEST_F(RfSound, StartUpClearsItsStateWordsAndKeepsTheirNeighbours) {
     EXPECT_EQ(rf_calls[1].a[0], mode);
     EXPECT_EQ(rf_calls[3].a[1], 0x7FF00u);
     EXPECT_EQ(rf_calls[3].a[2], 0u);
+    EXPECT_EQ(at_reverb, want_at_reverb) << "mode " << mode;
     for (u32 a : cleared) EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a << " mode " << mode;
     for (u32 a : kept) EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
     EXPECT_EQ(rf_rd32(0x8004F7B0), 0x7FF00u);

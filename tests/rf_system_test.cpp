@@ -224,6 +224,25 @@ TEST_F(RfSystem, DmaTrapAcknowledgesEachChannelBeforeItsCallback) {
   EXPECT_EQ(at_call, (std::vector<u32>{3, 5, 8})) << "each callback right after its acknowledge";
   EXPECT_TRUE(print.calls.empty());
 
+  // A flag whose channel has no callback is acknowledged and nothing called
+  // (a call to address 0 would show on its mock).
+  at_call.clear();
+  RfMock &null_fn = rf_mock(0);
+  rf_io_script = {{DICR, {0x82850000, 0x82850000, 0x00850000}}};
+  rf_io_begin(true);
+  call("trapDMA", {});
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{DICR, 0x82850000, 4, 0},
+                                            {DICR, 0x82850000, 4, 0},
+                                            {DICR, 0x02850000, 4, 1},
+                                            {DICR, 0x00850000, 4, 0},
+                                            {DICR, 0x00850000, 4, 0},
+                                            {DICR, 0x00850000, 4, 0}}));
+  EXPECT_TRUE(at_call.empty());
+  EXPECT_TRUE(null_fn.calls.empty());
+  EXPECT_EQ(c0.calls.size(), 2u);
+  EXPECT_EQ(c2.calls.size(), 1u);
+
   // An error bit (15) reports the register and the seven channels.
   rf_io_script = {{DICR, {0x00008000}}};
   rf_io_begin(true);
@@ -607,6 +626,15 @@ TEST_F(RfDrivers, SerialControlRequests) {
       {3, 1, 0, 1, {}},
       {6, 0, 0, 0, {}},
       {0, 17, 0, 0, {}},
+      // Unlisted sub-commands of listed commands.
+      {0, 7, 0, 0, {}},
+      {1, 0, 5, 0, {}},
+      {1, 5, 5, 0, {}},
+      {2, 4, 0, 0, {}},
+      {3, 2, 1, 0, {}},
+      {4, 1, 0x80071000, 0, {}},
+      {5, 1, 0, 0, {}},
+      {1, 15, 5, 0, {}},
   };
   for (const Case &c : cases) {
     rf_wr16(0x80054FA2, 0x0105);  // sio_ctrl
@@ -623,6 +651,7 @@ TEST_F(RfDrivers, SerialControlRequests) {
   EXPECT_EQ(call("_sio_control", {4, 0, 0x80071000}), 0x80070000u);
   EXPECT_EQ(rf_rd32(0x80054FA8), 0x80071000u);
   EXPECT_EQ(call("_sio_control", {5, 0, 0}), 0u);
+  ASSERT_EQ(rf_mock_at(0x800293F8).calls.size(), 1u) << "the reset of (5, 0) only";
   EXPECT_EQ(rf_mock_at(0x800293F8).calls[0].a[0], 5u);
 }
 
