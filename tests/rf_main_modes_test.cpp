@@ -548,6 +548,8 @@ TEST_F(RaceFilesByMode, EveryFileOfEachModeAndRider) {
       {5, 0, 1, 2, 0, 7, 3},   {6, 1, 0, 1, 0, 5, 0},   {7, 2, 2, 0, 0, -7, 9},  {8, 5, 1, 1, 0, 8, 2},
       {8, 6, 0, 0, 0, 2, 2},   {8, 4, 1, 1, 1, 3, 1},   {2, 3, 2, 1, 1, 6, 4},   {7, 2, 1, 2, 1, 1, 4},
       {0x80000000u, 3, 1, 0, 0, 0, -1},
+      // The alternative models leave riders 0 and 1 theirs.
+      {6, 1, 2, 1, 1, 5, 0},   {5, 0, 1, 1, 1, 2, 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " rider " + std::to_string(c.rider));
