@@ -391,7 +391,30 @@ TEST_F(Init, ResetGameDataWritesEveryByteOfItsLayout) {
   }
   zero(0x8005831C, 72);
 
+  rf_trace_begin();
   rf_call("init_reset_game_data");
+  rf_trace_end();
+  // Each byte is stored once, but for a name's letters, stored again over
+  // their clearing.
+  std::vector<u8> stores(HI - LO);
+  for (const RfIo &x : rf_trace)
+    if (x.write)
+      for (u32 i = 0; i < x.size; i++)
+        if (x.addr + i >= LO && x.addr + i < HI) stores[x.addr + i - LO]++;
+  std::vector<u32> names;
+  for (u32 j = 0; j < 10; j++) names.push_back(0x800579A4 + 192 * j + 124);
+  for (u32 r : {0x80058124u + 36, 0x8005818Cu + 36, 0x800581F4u + 36, 0x8005825Cu + 40}) names.push_back(r);
+  auto in_name = [&](u32 a) {
+    for (u32 n : names)
+      if (a >= n && a < n + 34) return true;
+    return false;
+  };
+  int twice = 0;
+  for (u32 a = LO; a < HI && twice < 8; a++)
+    if (stores[a - LO] > (in_name(a) ? 2 : 1)) {
+      ADD_FAILURE() << std::hex << "byte " << a << " stored " << (u32)stores[a - LO] << " times";
+      twice++;
+    }
   int bad = 0;
   for (u32 a = LO; a < HI && bad < 8; a++)
     if (rf_rd8(a) != want[a - LO]) {

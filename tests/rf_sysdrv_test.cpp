@@ -1050,7 +1050,7 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
   for (auto &p : ptrs) rf_wr32(p[0], p[1]);
   for (u32 words : {1u, 512u, 585u}) {
     // Register 1 shows data too, so that a wait on the wrong register ends.
-    rf_io_script = {{0x1F801800, {0, 0x40}}, {0x1F801801, {0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
+    rf_io_script = {{0x1F801800, {0, 0x40}}, {0x1F801801, {0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0x01000000, 0}}};
     rf_io_begin();
     rf_args({DST, words});
     EXPECT_EQ(rf_call("CD_getsector"), 0u);
@@ -1060,6 +1060,11 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
       else if (io.addr >= 0x1F801800 && io.addr < 0x1F801804) drive_reads.push_back(io);
     }
     EXPECT_EQ(drive_reads, (std::vector<RfIo>{{0x1F801800, 0, 1, 0}, {0x1F801800, 0x40, 1, 0}})) << "the data wait";
+    std::vector<RfIo> chcr_reads;
+    for (const RfIo &io : rf_io_log())
+      if (!io.write && io.addr == CHCR3) chcr_reads.push_back(io);
+    EXPECT_EQ(chcr_reads, (std::vector<RfIo>{{CHCR3, 0x01000000, 4, 0}, {CHCR3, 0x01000000, 4, 0}, {CHCR3, 0, 4, 0}}))
+        << "the wait on the busy bit";
     rf_io_end();
     const std::vector<RfIo> want = {{0x1F801800, 0, 1, 1},          {0x1F801803, 0x80, 1, 1},
                                     {0x1F801018, 0x20943, 4, 1},    {0x1F801020, 0x1323, 4, 1},
