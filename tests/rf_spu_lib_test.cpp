@@ -630,6 +630,30 @@ TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
   rf_io_end();
   EXPECT_EQ(rf_io_log()[1], (RfIo{SPU + 0x1AA, 0xC000, 2, 1}));
   ASSERT_EQ(deliver.calls.size(), 1u);
+  // The wait for the transfer bits: each read of the control register until
+  // bits 4 and 5 are both clear, or 3,840 reads after the first, then on.
+  {
+    struct Case {
+      std::vector<u32> reads;  // after the read of the clearing
+      u32 count;               // reads of the wait
+    } cases[] = {{{0xC000}, 1}, {{0x0010, 0x0020, 0xFFCF}, 3}, {{0x0030}, 3841}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.count);
+      std::vector<u32> script = {0xC020};
+      script.insert(script.end(), c.reads.begin(), c.reads.end());
+      rf_io_script = {{SPU + 0x1AA, script}};
+      rf_io_begin(true);
+      call("spu_dma_done", {});
+      rf_io_end();
+      std::vector<RfIo> want = {{SPU + 0x1AA, 0xC020, 2, 0}, {SPU + 0x1AA, 0xC000, 2, 1}};
+      for (u32 i = 0; i < c.count; i++) want.push_back({SPU + 0x1AA, c.reads[std::min<size_t>(i, c.reads.size() - 1)], 2, 0});
+      std::vector<RfIo> got;
+      for (const RfIo &x : rf_io_log())
+        if (x.addr == SPU + 0x1AA) got.push_back(x);
+      EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(deliver.calls.size(), 4u) << "delivered after every wait, met or not";
+  }
   EXPECT_EQ(deliver.calls[0].a[0], 0xF0000009u);
   EXPECT_EQ(deliver.calls[0].a[1], 0x20u);
   RfMock &user = rf_mock(0x80070000);
@@ -637,7 +661,7 @@ TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
   call("spu_dma_done", {});
   ASSERT_EQ(user.calls.size(), 1u);
   EXPECT_EQ(user.calls[0].a[0], 0xF0000000u);
-  EXPECT_EQ(deliver.calls.size(), 1u);
+  EXPECT_EQ(deliver.calls.size(), 4u);
 
   RfMock &close = rf_mock(0x8003CB8C);
   RfMock &disable = rf_mock(0x8003F200);

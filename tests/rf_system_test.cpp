@@ -561,15 +561,23 @@ TEST_F(RfDrivers, PadStartUpOrder) {
   for (size_t i = 0; i < rf_calls.size(); i++) EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
   EXPECT_EQ(rf_calls[1].a[0], 0u) << "StartPAD's ChangeClearPad flag";
 
-  // The interrupt record at priority 1, taken out then put in.
+  // The interrupt record at priority 1, taken out then put in, whole (next
+  // link, handler, test, and the last word) before it is taken out.
   rf_calls.clear();
-  for (u32 a : {0x8003D004u, 0x8003CFF4u}) rf_mock(a);
+  for (u32 a = 0x80054F88; a < 0x80054F9C; a += 4) rf_wr32(a, 0xEEEEEEEE);
+  static std::vector<u32> record;
+  record.clear();
+  rf_mock(0x8003D004, {}, [](RfMock &) {
+    for (u32 a = 0x80054F88; a < 0x80054F9C; a += 4) record.push_back(rf_rd32(a));
+  });
+  rf_mock(0x8003CFF4);
   EXPECT_EQ(call("pad_intr_install", {}), 1u);
   EXPECT_EQ(order(), (std::vector<u32>{0x8003CBFC, 0x8003D004, 0x8003CFF4, 0x8003CC0C}));
-  EXPECT_EQ(rf_calls[1].a[0], 1u);
-  EXPECT_EQ(rf_calls[2].a[1], 0x80054F88u);
-  EXPECT_EQ(rf_rd32(0x80054F8C), 0x8003CF0Cu);
-  EXPECT_EQ(rf_rd32(0x80054F90), 0x8003CF74u);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(rf_calls[(size_t)k].a[0], 1u) << k;
+    EXPECT_EQ(rf_calls[(size_t)k].a[1], 0x80054F88u) << k;
+  }
+  EXPECT_EQ(record, (std::vector<u32>{0, 0x8003CF0Cu, 0x8003CF74u, 0, 0xEEEEEEEE}));
 
   // The hook runs the firmware's pad code straight back to the caller.
   RfMock &code = rf_mock(PADCODE + 0x884, {3});
