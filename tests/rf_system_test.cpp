@@ -324,6 +324,24 @@ TEST_F(RfSystem, VerticalBlankTrapCountsAndCallsEachSlotAsItStandsThen) {
   EXPECT_EQ(b.calls.size(), 1u) << "a slot filled during the pass is called in it";
   EXPECT_EQ(a.calls[0].sp, RF_SP - 32);
 
+  // Every slot filled: eight calls in slot order, and the count after the
+  // table (here a mocked address once raised) is no slot.
+  std::vector<u32> want;
+  for (u32 k = 0; k < 8; k++) {
+    rf_mock(0x80076000 + 0x100 * k);
+    rf_wr32(VSYNC_CALLBACKS + 4 * k, 0x80076000 + 0x100 * k);
+    want.push_back(0x80076000 + 0x100 * k);
+  }
+  RfMock &past = rf_mock(0x80074000);
+  rf_wr32(VSYNC_COUNT, 0x80073FFF);
+  rf_calls.clear();
+  call("trapVSync", {});
+  EXPECT_EQ(rf_rd32(VSYNC_COUNT), 0x80074000u);
+  std::vector<u32> order;
+  for (const RfCall &k : rf_calls) order.push_back(k.addr);
+  EXPECT_EQ(order, want);
+  EXPECT_TRUE(past.calls.empty());
+
   // Set-ups: counter mode, tables cleared through the three copies, callbacks installed.
   RfMock &clr2 = rf_mock(0x8003C820);
   RfMock &clr3 = rf_mock(0x8003CAC8);
