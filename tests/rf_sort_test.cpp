@@ -158,6 +158,27 @@ TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
   EXPECT_EQ(rf_rd32(PKT + 32), 0xCCCCCCCCu);
 }
 
+// The normal clip's own figure: the smallest front face on screen
+// ((0,0), (1,0), (0,1): MAC0 = 1) is drawn, a face along a line (MAC0 = 0)
+// is not.
+TEST_F(Sort, NormalClipKeepsMac0OfOneAndDropsZero) {
+  const int tiny[4] = {5, 6, 7, 9}, flat[4] = {5, 6, 8, 9};
+  for (const char *k : KINDS) {
+    for (const int *v : {tiny, flat}) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << k << (v == tiny ? " MAC0 1" : " MAC0 0"));
+      put_vertex(VERTS, 5, 0, 0, 0);  // screen (0, 0)
+      put_vertex(VERTS, 6, 4, 0, 0);  // (1, 0)
+      put_vertex(VERTS, 7, 0, 4, 0);  // (0, 1)
+      put_vertex(VERTS, 8, 8, 0, 0);  // (2, 0)
+      put_vertex(VERTS, 9, 4, 4, 0);  // (1, 1)
+      record(k, v, 0x24);
+      EXPECT_EQ(run(k, 1), v == tiny ? PKT + packet_size(k) : PKT);
+      EXPECT_EQ(rf_rd32(PKT + 8), v == tiny ? 0u : 0xCCCCCCCCu) << "screen xy of vertex 0";
+    }
+  }
+}
+
 TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
   const int front[4] = {0, 1, 2, 3};
   struct Case {
