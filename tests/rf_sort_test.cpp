@@ -179,6 +179,29 @@ TEST_F(Sort, NormalClipKeepsMac0OfOneAndDropsZero) {
   }
 }
 
+// The entry from the header's offset word and the depth shift: depth 249
+// (250 for quadrilaterals) less the offset, shifted, 16 bits kept.
+TEST_F(Sort, OffsetAndShiftPickTheEntry) {
+  const int front[4] = {0, 1, 2, 3};
+  struct Case {
+    u32 offset, shift, entry;
+  } cases[] = {{0, 2, 62}, {8, 2, 60}, {0, 3, 31}, {256, 2, 0xFFFE}, {0, 34, 62}};
+  for (const char *k : KINDS) {
+    for (const Case &c : cases) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << k << " offset " << c.offset << " shift " << c.shift);
+      rf_wr32(HDR + 8, c.offset);
+      rf_wr32(HDR + 12, 0x00FFFFFF);  // the word after the offset
+      rf_wr32(OT + 4 * 0xFFFE, 0x00ABCDEF);
+      record(k, front, 0x24);
+      EXPECT_EQ(run(k, 1, c.shift), PKT + packet_size(k));
+      const u32 e = OT + 4 * c.entry;
+      EXPECT_EQ(rf_rd32(e), PKT & 0xFFFFFF);
+      EXPECT_EQ(rf_rd32(PKT) & 0xFFFFFF, c.entry == 0xFFFE ? 0x00ABCDEFu : (e + 4) & 0xFFFFFF) << "the entry's old next";
+    }
+  }
+}
+
 TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
   const int front[4] = {0, 1, 2, 3};
   struct Case {

@@ -718,6 +718,7 @@ TEST_F(RfSound, DeferredKeysOffTakeTheVoicesOutOfTheKeyOnWords) {
   } cases[] = {
       {0x01810003, 0x000F, 0x0083, 0x00FF000F, 0x0003, 0x0081, 0x000C, 0x0002, 0x007E000C},
       {0x00000010, 0x000F, 0x0083, 0x00FF000F, 0x0010, 0x0000, 0x000F, 0x0083, 0x00FF000F},
+      {0x00020001, 0x000F, 0x0081, 0x0081000F, 0x0001, 0x0002, 0x000E, 0x0081, 0x0081000E},
   };
   for (const Case &c : cases) {
     rf_wr16(SHADOW + 0x188, c.on_lo);
@@ -727,9 +728,18 @@ TEST_F(RfSound, DeferredKeysOffTakeTheVoicesOutOfTheKeyOnWords) {
     rf_wr32(DEF_KEYS, c.keys_before);
     rf_wr32(DEF_PENDING, 4);
     rf_io_begin(true);
+    rf_trace_begin();
     call("SpuSetKey", {0, c.voices});
+    rf_trace_end();
     rf_io_end();
     EXPECT_TRUE(rf_io_log().empty());
+    // A key-on word is stored only where it shares a voice with the keys off.
+    std::vector<u32> on_stores, want_on;
+    for (const RfIo &x : rf_trace)
+      if (x.write && (x.addr == SHADOW + 0x188 || x.addr == SHADOW + 0x18A)) on_stores.push_back(x.addr);
+    if (c.voices & c.on_lo & 0xFFFF) want_on.push_back(SHADOW + 0x188);
+    if ((c.voices >> 16) & c.on_hi & 0xFF) want_on.push_back(SHADOW + 0x18A);
+    EXPECT_EQ(on_stores, want_on) << std::hex << c.voices;
     EXPECT_EQ(rf_rd16(SHADOW + 0x18C), c.off_lo) << std::hex << c.voices;
     EXPECT_EQ(rf_rd16(SHADOW + 0x18E), c.off_hi) << std::hex << c.voices;
     EXPECT_EQ(rf_rd16(SHADOW + 0x188), c.on_lo_after) << std::hex << c.voices;
