@@ -567,8 +567,11 @@ TEST_F(RaceFilesByMode, EveryFileOfEachModeAndRider) {
     rf_wr16(0x8005742A, c.alt);
     rf_mock(ADD);
     rf_mock(RAND, {(u32)c.r});
+    rf_wr32(0x80011158 + 28, 0xBAD0BAD0);  // the word after the seven files
+    rf_wr32(RF_SP - 80 + 44, 0x5A5A5A5A);
     rf_args({JOB, SEL, (u32)(s32)c.course});
     rf_call("race_queue_files");
+    EXPECT_EQ(rf_rd32(RF_SP - 80 + 44), 0x5A5A5A5Au) << "seven words copied, no more";
     struct W {
       u32 file, notify, flags;
     };
