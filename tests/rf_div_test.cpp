@@ -191,11 +191,14 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
     bool gt = std::string(name) == "div_emit_gt4";
     RfMock &b = builder(gt ? 0x800398A4 : 0x800392C4, 52);
     rf_wr32(W, 1);
-    record(W + 24, -64, -64, 0, 0x00000010);
-    record(W + 48, 64, -64, 0, 0x00000020);
-    record(W + 72, -64, 64, 0, 0x00000030);
-    record(W + 96, 64, 64, 0, 0x00000031);
+    // Every colour byte differs between corners; the code byte (+15) is
+    // none of the averaged fields.
+    record(W + 24, -64, -64, 0, 0x5A302010);
+    record(W + 48, 64, -64, 0, 0x5A604020);
+    record(W + 72, -64, 64, 0, 0x5A103030);
+    record(W + 96, 64, 64, 0, 0x5A425331);
     const u32 f = W + 120;
+    for (u32 a = f; a < f + 120; a++) rf_wr8(a, 0xEE);
     for (u32 i = 0; i < 4; i++) rf_wr32(f + 120 + 4 * i, W + 24 + 24 * i);
     for (u32 i = 0; i < 5; i++) rf_wr32(f + 24 * i + 20, 0xDDDD);
     rf_args({PKT, W, 0, f});
@@ -206,6 +209,12 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
     for (int i = 0; i < 4; i++)
       for (int k = 0; k < 4; k++) EXPECT_EQ(b.calls[i].t[k], want[i][k]) << name << " " << i << "," << k;
     EXPECT_EQ(rf_rd8(mc + 12), (0x10 + 0x20 + 0x30 + 0x31) >> 2) << "red of the centre";
+    EXPECT_EQ(rf_rd8(mc + 13), (0x20 + 0x40 + 0x30 + 0x53) >> 2) << "green of the centre";
+    EXPECT_EQ(rf_rd8(mc + 14), (0x30 + 0x60 + 0x10 + 0x42) >> 2) << "blue of the centre";
+    for (u32 m = f; m <= mc; m += 24) {
+      EXPECT_EQ(rf_rd8(m + 15), 0xEEu) << name << " +" << (m - f) << ": the code byte is not averaged";
+      if (!gt) EXPECT_EQ(rf_rd16(m + 8), 0xEEEEu) << name << " +" << (m - f) << ": no texture coordinates";
+    }
     EXPECT_EQ(rf_rd32(mc + 16), 0u) << "the centre projects to the offset";
     // At a leaf only the gouraud-textured step keeps the depths of m13 and m23.
     EXPECT_EQ(rf_rd32(m13 + 20) == 0xDDDD, !gt) << name;

@@ -71,6 +71,50 @@ TEST_F(Image, TimReachesVram) {
   EXPECT_EQ(rf_call("tim_upload"), 0u);
 }
 
+// The placing uploader takes each override alone where it is >= 0 (0
+// included); the other leaves the TIM's positions whatever a1..a3 hold. A
+// pixel block empty by one side only, or by two negative sides, is not sent.
+TEST_F(Image, TimOverridesAndEmptyPixelSides) {
+  struct Case {
+    const char *what, *name;
+    u32 cx, cy, px, py;
+    s16 pw, ph;
+    u32 v0;
+    std::vector<std::vector<u16>> rects;
+  } cases[] = {
+      {"every override", "tim_load", 1, 2, 3, 4, 4, 2, 3, {{1, 2, 16, 1}, {3, 4, 4, 2}}},
+      {"overrides of 0", "tim_load", 0, 0, 0, 0, 4, 2, 3, {{0, 0, 16, 1}, {0, 0, 4, 2}}},
+      {"pixel y 0 alone", "tim_load", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 4, 2, 3,
+       {{320, 480, 16, 1}, {512, 0, 4, 2}}},
+      {"colour y alone", "tim_load", 0xFFFFFFFF, 7, 0xFFFFFFFF, 0xFFFFFFFF, 4, 2, 3,
+       {{320, 7, 16, 1}, {512, 256, 4, 2}}},
+      {"not placed", "tim_upload", 1, 2, 3, 4, 4, 2, 3, {{320, 480, 16, 1}, {512, 256, 4, 2}}},
+      {"pixel height 0", "tim_load", 1, 2, 3, 4, 4, 0, 2, {{1, 2, 16, 1}}},
+      {"pixel width 0", "tim_load", 1, 2, 3, 4, 0, 2, 2, {{1, 2, 16, 1}}},
+      {"negative pixel sides", "tim_load", 1, 2, 3, 4, -4, -2, 2, {{1, 2, 16, 1}}},
+  };
+  std::vector<std::vector<u16>> rects;
+  rf_mock(LOAD_IMAGE, {}, [&](RfMock &m) {
+    u32 r = m.calls.back().a[0];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+  });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rects.clear();
+    make_tim(true);
+    put16(IMG + 52 + 8, {(u16)c.pw, (u16)c.ph});
+    rf_args({IMG, c.cx, c.cy, c.px, c.py});
+    EXPECT_EQ(rf_call(c.name), c.v0);
+    EXPECT_EQ(rects, c.rects);
+    const RfMock &m = rf_mock_at(LOAD_IMAGE);
+    EXPECT_EQ(m.calls[0].a[1], IMG + 20);
+    if (m.calls.size() > 1) {
+      EXPECT_EQ(m.calls[1].a[1], IMG + 64) << "the pixels after the 16 colours";
+    }
+    rf_mock_at(LOAD_IMAGE).calls.clear();
+  }
+}
+
 TEST_F(Image, Image2ReachesVram) {
   rf_mock(LOAD_IMAGE, {}, gp0_load);
   put16(IMG + 4, {768, 300, 4, 1, 640, 100, 2, 2});

@@ -144,6 +144,56 @@ TEST_F(Init, UploadImageMarksColoursAndSendsBoth) {
   EXPECT_EQ(li.calls.size(), 2u);
 }
 
+// Each override alone at 0 and above, and each rectangle empty by one side
+// only (zero or negative, the two negatives whose product is positive among
+// them): which rectangles go, from where, whether the colours are marked,
+// and the result.
+TEST_F(Init, UploadImageOverridesAndEmptySides) {
+  const u32 IMG = 0x80090000;
+  struct Case {
+    const char *what;
+    u32 cx, cy, px, py;
+    s16 cw, ch, pw, ph;
+    u32 v0;
+    std::vector<std::vector<u16>> rects;  // x, y, w, h of each upload in turn
+  } cases[] = {
+      {"every override taken", 3, 0, 0, 9, 2, 1, 1, 1, 3, {{3, 0, 2, 1}, {0, 9, 1, 1}}},
+      {"overrides of 0", 0, 0, 0, 0, 2, 1, 1, 1, 3, {{0, 0, 2, 1}, {0, 0, 1, 1}}},
+      {"x overrides only", 4, 0xFFFFFFFF, 6, 0xFFFFFFFF, 2, 1, 1, 1, 3, {{4, 509, 2, 1}, {6, 50, 1, 1}}},
+      {"y overrides only", 0xFFFFFFFF, 1, 0xFFFFFFFF, 2, 2, 1, 1, 1, 3, {{768, 1, 2, 1}, {640, 2, 1, 1}}},
+      {"colour height 0, pixel width 0", 0, 0, 0, 0, 2, 0, 0, 1, 0xFFFFFFFF, {}},
+      {"colour width 0, pixel height 0", 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFFFF, {}},
+      {"negative colour sides", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, -1, -2, 1, 1, 1, {{640, 50, 1, 1}}},
+      {"negative pixel width", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 1, -1, 1, 2, {{768, 509, 2, 1}}},
+      {"negative pixel height", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 1, 1, -1, 2, {{768, 509, 2, 1}}},
+  };
+  std::vector<std::vector<u16>> rects;
+  std::vector<u32> data;
+  rf_mock(LOAD_IMAGE, {}, [&](RfMock &m) {
+    u32 r = m.calls.back().a[0];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+    data.push_back(m.calls.back().a[1]);
+  });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rects.clear();
+    data.clear();
+    std::vector<u16> hw = {0, 0, 768, 509, (u16)c.cw, (u16)c.ch, 640, 50, (u16)c.pw, (u16)c.ph};
+    for (size_t i = 0; i < hw.size(); i++) rf_wr16(IMG + 2 * (u32)i, hw[i]);
+    for (u32 i = 0; i < 8; i++) rf_wr16(IMG + 20 + 2 * i, 0x0001);
+    rf_args({IMG, c.cx, c.cy, c.px, c.py});
+    EXPECT_EQ(rf_call("init_upload_image"), c.v0);
+    EXPECT_EQ(rects, c.rects);
+    const bool clut = c.v0 != 0xFFFFFFFF && (c.v0 & 2);
+    const u32 n = clut ? (u32)(c.cw * c.ch) : 0;
+    std::vector<u32> want_data;
+    if (clut) want_data.push_back(IMG + 20);
+    if (c.v0 != 0xFFFFFFFF && (c.v0 & 1)) want_data.push_back(IMG + 20 + 2 * n);
+    EXPECT_EQ(data, want_data) << "the pixels follow the colours sent";
+    for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd16(IMG + 20 + 2 * i), i < n ? 0x8001u : 0x0001u) << i;
+  }
+}
+
 TEST_F(Init, NegativeClutInvertsNonzeroColours) {
   rf_mock(STORE_IMAGE, {}, [](RfMock &m) {
     u32 buf = m.calls.back().a[1];
@@ -341,7 +391,30 @@ TEST_F(Init, ResetGameDataWritesEveryByteOfItsLayout) {
   }
   zero(0x8005831C, 72);
 
+  rf_trace_begin();
   rf_call("init_reset_game_data");
+  rf_trace_end();
+  // Each byte is stored once, but for a name's letters, stored again over
+  // their clearing.
+  std::vector<u8> stores(HI - LO);
+  for (const RfIo &x : rf_trace)
+    if (x.write)
+      for (u32 i = 0; i < x.size; i++)
+        if (x.addr + i >= LO && x.addr + i < HI) stores[x.addr + i - LO]++;
+  std::vector<u32> names;
+  for (u32 j = 0; j < 10; j++) names.push_back(0x800579A4 + 192 * j + 124);
+  for (u32 r : {0x80058124u + 36, 0x8005818Cu + 36, 0x800581F4u + 36, 0x8005825Cu + 40}) names.push_back(r);
+  auto in_name = [&](u32 a) {
+    for (u32 n : names)
+      if (a >= n && a < n + 34) return true;
+    return false;
+  };
+  int twice = 0;
+  for (u32 a = LO; a < HI && twice < 8; a++)
+    if (stores[a - LO] > (in_name(a) ? 2 : 1)) {
+      ADD_FAILURE() << std::hex << "byte " << a << " stored " << (u32)stores[a - LO] << " times";
+      twice++;
+    }
   int bad = 0;
   for (u32 a = LO; a < HI && bad < 8; a++)
     if (rf_rd8(a) != want[a - LO]) {

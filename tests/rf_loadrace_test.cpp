@@ -98,44 +98,57 @@ class RaceSetup : public RfFixture {};
 
 TEST_F(BankStream, TakesTheLastSectorAndPlaysTheEndSound) {
   constexpr u32 JOB = 0x80140000u, OFFS = 0x80100000u;
-  rf_wr32(0x8004802C, JOB);
-  rf_wr16(0x800508A8, 2);
-  rf_wr16(JOB, 0);
-  rf_wr8(JOB + 2, 1);   // sound 1 of bank 0 at the end
-  rf_wr8(JOB + 3, 1);   // a sector came before
-  rf_wr32(JOB + 20, 99);
-  rf_wr32(JOB + 24, 1);
-  rf_wr32(0x800592C4, 0x1000);  // bank 0: address, offsets, two sounds
-  rf_wr32(0x800592C4 + 8, OFFS);
-  rf_wr32(0x800592C4 + 12, 2);
-  rf_wr32(OFFS + 4, 0x240);
-  rf_wr16(0x800582FE, 100);
-  RfMock &get = rf_mock(0x80040F44), &write = rf_mock(0x8003F894), &key = rf_mock(0x8003F6E0);
-  rf_mock(0x800410AC, {100});
-  rf_mock(0x8003F920, {1});
-  RfMock &control = rf_mock(0x80040B7C, {1});
-  rf_mock(0x80040B64);
-  key.action = [](RfMock &m) {
-    u32 r = m.calls.back().a[0];
-    EXPECT_EQ(rf_rd32(r), 0x800000u);
-    EXPECT_EQ(rf_rd32(r + 4), 0x93u);
-    EXPECT_EQ(rf_rd16(r + 8), 3199);
-    EXPECT_EQ(rf_rd16(r + 10), 3199);
-    EXPECT_EQ(rf_rd16(r + 20), 0x1000);
-    EXPECT_EQ(rf_rd32(r + 28), 0x1240u);
-  };
-  rf_args({1, 0x80054FD8});
-  rf_call("stream_cd_ready");
-  ASSERT_EQ(get.calls.size(), 2u);
-  EXPECT_EQ(get.calls[1].a[1], 512u);
-  ASSERT_EQ(write.calls.size(), 1u);
-  EXPECT_EQ(write.calls[0].a[0], JOB + 28);
-  EXPECT_EQ(write.calls[0].a[1], 2048u);
-  EXPECT_EQ(control.calls.back().a[0], 9u);
-  EXPECT_EQ(key.calls.size(), 1u);
-  EXPECT_EQ(rf_rd16(0x800508A8), 0);
-  EXPECT_EQ((s16)rf_rd16(JOB), -1);
-  EXPECT_EQ(rf_rd8(JOB + 3), 1);
+  // The end sound plays only below bank 0's count (signed).
+  struct Case {
+    u8 sound;
+    s32 count;
+    bool plays;
+  } cases[] = {{1, 2, true}, {0, 1, true}, {2, 2, false}, {3, 2, false}, {0, 0, false}, {0, -1, false}, {0xFF, 0x100, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "sound " << (u32)c.sound << " of " << c.count);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(0x8004802C, JOB);
+    rf_wr16(0x800508A8, 2);
+    rf_wr16(JOB, 0);
+    rf_wr8(JOB + 2, c.sound);  // the sound of bank 0 at the end
+    rf_wr8(JOB + 3, 1);        // a sector came before
+    rf_wr32(JOB + 20, 99);
+    rf_wr32(JOB + 24, 1);
+    rf_wr32(0x800592C4, 0x1000);  // bank 0: address, offsets, count
+    rf_wr32(0x800592C4 + 8, OFFS);
+    rf_wr32(0x800592C4 + 12, (u32)c.count);
+    rf_wr32(OFFS + 4u * c.sound, 0x240);
+    rf_wr16(0x800582FE, 100);
+    RfMock &get = rf_mock(0x80040F44), &write = rf_mock(0x8003F894), &key = rf_mock(0x8003F6E0);
+    rf_mock(0x800410AC, {100});
+    rf_mock(0x8003F920, {1});
+    RfMock &control = rf_mock(0x80040B7C, {1});
+    rf_mock(0x80040B64);
+    key.action = [](RfMock &m) {
+      u32 r = m.calls.back().a[0];
+      EXPECT_EQ(r, RF_SP - 96 + 24);
+      EXPECT_EQ(rf_rd32(r), 0x800000u);
+      EXPECT_EQ(rf_rd32(r + 4), 0x93u);
+      EXPECT_EQ(rf_rd16(r + 8), 3199);
+      EXPECT_EQ(rf_rd16(r + 10), 3199);
+      EXPECT_EQ(rf_rd16(r + 20), 0x1000);
+      EXPECT_EQ(rf_rd32(r + 28), 0x1240u);
+    };
+    rf_args({1, 0x80054FD8});
+    rf_call("stream_cd_ready");
+    ASSERT_EQ(get.calls.size(), 2u);
+    EXPECT_EQ(get.calls[1].a[1], 512u);
+    ASSERT_EQ(write.calls.size(), 1u);
+    EXPECT_EQ(write.calls[0].a[0], JOB + 28);
+    EXPECT_EQ(write.calls[0].a[1], 2048u);
+    EXPECT_EQ(control.calls.back().a[0], 9u);
+    EXPECT_EQ(key.calls.size(), c.plays ? 1u : 0u);
+    EXPECT_EQ(rf_rd16(0x800508A8), 0);
+    EXPECT_EQ((s16)rf_rd16(JOB), -1);
+    EXPECT_EQ(rf_rd8(JOB + 3), 1);
+  }
 }
 
 // Every path of the callback, by the calls it makes in order (address and
@@ -222,6 +235,41 @@ TEST_F(BankStream, EveryPathByItsCallsAndJobWords) {
     if (c.status == 1) {
       EXPECT_EQ(rf_rd32(FSP + 16), 0x44332211u) << "the header's first bytes";
     }
+  }
+}
+
+// The entry before the set-up: the first player's five halfwords cleared in
+// mode 6 only, the job's sixteen words from the highest, then the set-up
+// with both arguments from the 24-byte frame and its result passed on.
+TEST_F(RaceSetup, InitClearsTheJobAndModeSixSelection) {
+  constexpr u32 JOB = 0x80140000u, SEL = 0x80057408u;
+  for (u32 mode : {5u, 6u, 7u, 0u}) {
+    SCOPED_TRACE(mode);
+    rf_mocks().clear();
+    rf_calls.clear();
+    rf_reset_machine();
+    rf_wr32(0x80057420, mode);
+    for (u32 i = 0; i < 12; i++) rf_wr16(SEL + 2 * i, (u16)(0x100 + i));
+    for (u32 i = 0; i < 17; i++) rf_wr32(JOB + 4 * i, 0xEEEEEEEE);
+    RfMock &setup = rf_mock(0x8001C7B8, {0x77});
+    rf_args({JOB, 2});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("race_init"), 0x77u);
+    rf_trace_end();
+    std::vector<std::pair<u32, u32>> stores, want;
+    for (const RfIo &x : rf_trace)
+      if (x.write) stores.push_back({x.addr, x.size});
+    if (mode == 6)
+      for (u32 i = 0; i < 5; i++) want.push_back({SEL + 2 * i, 2});
+    for (s32 i = 15; i >= 0; i--) want.push_back({JOB + 4 * (u32)i, 4});
+    EXPECT_EQ(stores, want);
+    for (u32 i = 0; i < 16; i++) EXPECT_EQ(rf_rd32(JOB + 4 * i), 0u) << i;
+    EXPECT_EQ(rf_rd32(JOB + 64), 0xEEEEEEEEu);
+    for (u32 i = 0; i < 12; i++) EXPECT_EQ(rf_rd16(SEL + 2 * i), mode == 6 && i < 5 ? 0u : 0x100u + i) << i;
+    ASSERT_EQ(setup.calls.size(), 1u);
+    EXPECT_EQ(setup.calls[0].a[0], JOB);
+    EXPECT_EQ(setup.calls[0].a[1], 2u);
+    EXPECT_EQ(setup.calls[0].sp, RF_SP - 24);
   }
 }
 

@@ -684,6 +684,8 @@ TEST_F(RaceFilesByMode, EveryFileOfEachModeAndRider) {
       {5, 0, 1, 2, 0, 7, 3},   {6, 1, 0, 1, 0, 5, 0},   {7, 2, 2, 0, 0, -7, 9},  {8, 5, 1, 1, 0, 8, 2},
       {8, 6, 0, 0, 0, 2, 2},   {8, 4, 1, 1, 1, 3, 1},   {2, 3, 2, 1, 1, 6, 4},   {7, 2, 1, 2, 1, 1, 4},
       {0x80000000u, 3, 1, 0, 0, 0, -1},
+      // The alternative models leave riders 0 and 1 theirs.
+      {6, 1, 2, 1, 1, 5, 0},   {5, 0, 1, 1, 1, 2, 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " rider " + std::to_string(c.rider));
@@ -701,8 +703,11 @@ TEST_F(RaceFilesByMode, EveryFileOfEachModeAndRider) {
     rf_wr16(0x8005742A, c.alt);
     rf_mock(ADD);
     rf_mock(RAND, {(u32)c.r});
+    rf_wr32(0x80011158 + 28, 0xBAD0BAD0);  // the word after the seven files
+    rf_wr32(RF_SP - 80 + 44, 0x5A5A5A5A);
     rf_args({JOB, SEL, (u32)(s32)c.course});
     rf_call("race_queue_files");
+    EXPECT_EQ(rf_rd32(RF_SP - 80 + 44), 0x5A5A5A5Au) << "seven words copied, no more";
     struct W {
       u32 file, notify, flags;
     };

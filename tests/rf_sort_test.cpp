@@ -128,15 +128,21 @@ TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
     std::vector<u32> written;  // packet words written before the rejection
   } cases[] = {{"tmd_sort_f3", {}}, {"render_ft3", {12, 20, 28}}, {"render_ft3_lit", {12, 20, 28}},
                {"render_gt3_lit", {}}, {"tmd_sort_ft4_lit", {}}};
-  for (const Case &c : cases) {
-    SetUp();
-    SCOPED_TRACE(c.kind);
-    record(c.kind, back, 0x24);
-    EXPECT_EQ(run(c.kind, 1), PKT) << "the packet pointer stays";
-    for (u32 off = 0; off < 40; off += 4) {
-      bool w = std::find(c.written.begin(), c.written.end(), off) != c.written.end();
-      if (w) EXPECT_NE(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
-      else EXPECT_EQ(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+  // A front-facing face with a corner too near to project: rejected on the
+  // projection's error flag alone, with the same early stores.
+  const int near3[4] = {0, 1, 4, 3};
+  for (const int *verts : {back, near3}) {
+    for (const Case &c : cases) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << c.kind << (verts == back ? " back face" : " too near"));
+      record(c.kind, verts, 0x24);
+      EXPECT_EQ(run(c.kind, 1), PKT) << "the packet pointer stays";
+      for (u32 off = 0; off < 40; off += 4) {
+        bool w = std::find(c.written.begin(), c.written.end(), off) != c.written.end();
+        if (w) EXPECT_NE(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+        else EXPECT_EQ(rf_rd32(PKT + off), 0xCCCCCCCCu) << off;
+      }
+      for (u32 i = 0; i < 1024; i++) ASSERT_EQ(rf_rd32(OT + 4 * i), (OT + 4 * i + 4) & 0xFFFFFF) << "no link, entry " << i;
     }
   }
   // The fourth vertex too near: the three screen words and the texture words
@@ -159,6 +165,50 @@ TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
   EXPECT_EQ(run("tmd_sort_f3", 1), PKT);
   rf_trace_end();
   for (const RfIo &a : rf_trace) EXPECT_FALSE(a.write) << a;
+}
+
+// The normal clip's own figure: the smallest front face on screen
+// ((0,0), (1,0), (0,1): MAC0 = 1) is drawn, a face along a line (MAC0 = 0)
+// is not.
+TEST_F(Sort, NormalClipKeepsMac0OfOneAndDropsZero) {
+  const int tiny[4] = {5, 6, 7, 9}, flat[4] = {5, 6, 8, 9};
+  for (const char *k : KINDS) {
+    for (const int *v : {tiny, flat}) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << k << (v == tiny ? " MAC0 1" : " MAC0 0"));
+      put_vertex(VERTS, 5, 0, 0, 0);  // screen (0, 0)
+      put_vertex(VERTS, 6, 4, 0, 0);  // (1, 0)
+      put_vertex(VERTS, 7, 0, 4, 0);  // (0, 1)
+      put_vertex(VERTS, 8, 8, 0, 0);  // (2, 0)
+      put_vertex(VERTS, 9, 4, 4, 0);  // (1, 1)
+      record(k, v, 0x24);
+      EXPECT_EQ(run(k, 1), v == tiny ? PKT + packet_size(k) : PKT);
+      EXPECT_EQ(rf_rd32(PKT + 8), v == tiny ? 0u : 0xCCCCCCCCu) << "screen xy of vertex 0";
+    }
+  }
+}
+
+// The entry from the header's offset word and the depth shift: depth 249
+// (250 for quadrilaterals) less the offset, shifted, 16 bits kept.
+TEST_F(Sort, OffsetAndShiftPickTheEntry) {
+  const int front[4] = {0, 1, 2, 3};
+  struct Case {
+    u32 offset, shift, entry;
+  } cases[] = {{0, 2, 62}, {8, 2, 60}, {0, 3, 31}, {256, 2, 0xFFFE}, {0, 34, 62}};
+  for (const char *k : KINDS) {
+    for (const Case &c : cases) {
+      SetUp();
+      SCOPED_TRACE(testing::Message() << k << " offset " << c.offset << " shift " << c.shift);
+      rf_wr32(HDR + 8, c.offset);
+      rf_wr32(HDR + 12, 0x00FFFFFF);  // the word after the offset
+      rf_wr32(OT + 4 * 0xFFFE, 0x00ABCDEF);
+      record(k, front, 0x24);
+      EXPECT_EQ(run(k, 1, c.shift), PKT + packet_size(k));
+      const u32 e = OT + 4 * c.entry;
+      EXPECT_EQ(rf_rd32(e), PKT & 0xFFFFFF);
+      EXPECT_EQ(rf_rd32(PKT) & 0xFFFFFF, c.entry == 0xFFFE ? 0x00ABCDEFu : (e + 4) & 0xFFFFFF) << "the entry's old next";
+    }
+  }
 }
 
 TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {

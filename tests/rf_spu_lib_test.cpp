@@ -630,6 +630,30 @@ TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
   rf_io_end();
   EXPECT_EQ(rf_io_log()[1], (RfIo{SPU + 0x1AA, 0xC000, 2, 1}));
   ASSERT_EQ(deliver.calls.size(), 1u);
+  // The wait for the transfer bits: each read of the control register until
+  // bits 4 and 5 are both clear, or 3,840 reads after the first, then on.
+  {
+    struct Case {
+      std::vector<u32> reads;  // after the read of the clearing
+      u32 count;               // reads of the wait
+    } cases[] = {{{0xC000}, 1}, {{0x0010, 0x0020, 0xFFCF}, 3}, {{0x0030}, 3841}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.count);
+      std::vector<u32> script = {0xC020};
+      script.insert(script.end(), c.reads.begin(), c.reads.end());
+      rf_io_script = {{SPU + 0x1AA, script}};
+      rf_io_begin(true);
+      call("spu_dma_done", {});
+      rf_io_end();
+      std::vector<RfIo> want = {{SPU + 0x1AA, 0xC020, 2, 0}, {SPU + 0x1AA, 0xC000, 2, 1}};
+      for (u32 i = 0; i < c.count; i++) want.push_back({SPU + 0x1AA, c.reads[std::min<size_t>(i, c.reads.size() - 1)], 2, 0});
+      std::vector<RfIo> got;
+      for (const RfIo &x : rf_io_log())
+        if (x.addr == SPU + 0x1AA) got.push_back(x);
+      EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(deliver.calls.size(), 4u) << "delivered after every wait, met or not";
+  }
   EXPECT_EQ(deliver.calls[0].a[0], 0xF0000009u);
   EXPECT_EQ(deliver.calls[0].a[1], 0x20u);
   RfMock &user = rf_mock(0x80070000);
@@ -637,7 +661,7 @@ TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
   call("spu_dma_done", {});
   ASSERT_EQ(user.calls.size(), 1u);
   EXPECT_EQ(user.calls[0].a[0], 0xF0000000u);
-  EXPECT_EQ(deliver.calls.size(), 1u);
+  EXPECT_EQ(deliver.calls.size(), 4u);
 
   RfMock &close = rf_mock(0x8003CB8C);
   RfMock &disable = rf_mock(0x8003F200);
@@ -694,6 +718,7 @@ TEST_F(RfSound, DeferredKeysOffTakeTheVoicesOutOfTheKeyOnWords) {
   } cases[] = {
       {0x01810003, 0x000F, 0x0083, 0x00FF000F, 0x0003, 0x0081, 0x000C, 0x0002, 0x007E000C},
       {0x00000010, 0x000F, 0x0083, 0x00FF000F, 0x0010, 0x0000, 0x000F, 0x0083, 0x00FF000F},
+      {0x00020001, 0x000F, 0x0081, 0x0081000F, 0x0001, 0x0002, 0x000E, 0x0081, 0x0081000E},
   };
   for (const Case &c : cases) {
     rf_wr16(SHADOW + 0x188, c.on_lo);
@@ -703,9 +728,18 @@ TEST_F(RfSound, DeferredKeysOffTakeTheVoicesOutOfTheKeyOnWords) {
     rf_wr32(DEF_KEYS, c.keys_before);
     rf_wr32(DEF_PENDING, 4);
     rf_io_begin(true);
+    rf_trace_begin();
     call("SpuSetKey", {0, c.voices});
+    rf_trace_end();
     rf_io_end();
     EXPECT_TRUE(rf_io_log().empty());
+    // A key-on word is stored only where it shares a voice with the keys off.
+    std::vector<u32> on_stores, want_on;
+    for (const RfIo &x : rf_trace)
+      if (x.write && (x.addr == SHADOW + 0x188 || x.addr == SHADOW + 0x18A)) on_stores.push_back(x.addr);
+    if (c.voices & c.on_lo & 0xFFFF) want_on.push_back(SHADOW + 0x188);
+    if ((c.voices >> 16) & c.on_hi & 0xFF) want_on.push_back(SHADOW + 0x18A);
+    EXPECT_EQ(on_stores, want_on) << std::hex << c.voices;
     EXPECT_EQ(rf_rd16(SHADOW + 0x18C), c.off_lo) << std::hex << c.voices;
     EXPECT_EQ(rf_rd16(SHADOW + 0x18E), c.off_hi) << std::hex << c.voices;
     EXPECT_EQ(rf_rd16(SHADOW + 0x188), c.on_lo_after) << std::hex << c.voices;
@@ -901,7 +935,19 @@ TEST_F(RfSound, EntriesCallTheirRoutinesInTheirFrames) {
 // Every state word the start-up clears, the words beside them kept, each
 // callee from the 24-byte frame; mode 1 keeps the base notes.
 TEST_F(RfSound, StartUpClearsItsStateWordsAndKeepsTheirNeighbours) {
-  for (u32 a : {0x8003C014u, 0x8003E594u, 0x8003E518u, 0x8003EF00u}) rf_mock(a);
+  for (u32 a : {0x8003C014u, 0x8003E594u, 0x8003E518u}) rf_mock(a);
+  // The reverb register is written between the two clears: the first block
+  // (to 0x8004F7C7) already zero, the deferred keys and the rest not yet.
+  static std::vector<u32> at_reverb;
+  rf_mock(0x8003EF00, {}, [](RfMock &) {
+    at_reverb.clear();
+    for (u32 a = 0x8004F7A0; a < 0x8004F7D0; a += 4) at_reverb.push_back(rf_rd32(a));
+    for (u32 a = 0x8004FC60; a < 0x8004FC70; a += 4) at_reverb.push_back(rf_rd32(a));
+    at_reverb.push_back(rf_rd32(0x8004FC00));
+    at_reverb.push_back(rf_rd32(0x8004FC24));
+  });
+  constexpr u32 X = 0x5A5A5A5A;
+  const std::vector<u32> want_at_reverb = {X, X, 0, 0, 0x7FF00, X, 0, 0, 0, 0, X, X, X, X, X, X, X, X};
   const u32 cleared[] = {0x8004F7A0, 0x8004F7A4, 0x8004F7A8, 0x8004F7AC, 0x8004F7B8, 0x8004F7BC, 0x8004F7C0,
                          0x8004F7C4, 0x8004F7C8, 0x8004F7CC, 0x8004FC00, 0x8004FC24, 0x8004FC64, 0x8004FC68,
                          0x8004FC6C};
@@ -922,6 +968,7 @@ TEST_F(RfSound, StartUpClearsItsStateWordsAndKeepsTheirNeighbours) {
     EXPECT_EQ(rf_calls[1].a[0], mode);
     EXPECT_EQ(rf_calls[3].a[1], 0x7FF00u);
     EXPECT_EQ(rf_calls[3].a[2], 0u);
+    EXPECT_EQ(at_reverb, want_at_reverb) << "mode " << mode;
     for (u32 a : cleared) EXPECT_EQ(rf_rd32(a), 0u) << std::hex << a << " mode " << mode;
     for (u32 a : kept) EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
     EXPECT_EQ(rf_rd32(0x8004F7B0), 0x7FF00u);

@@ -1344,7 +1344,7 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
   for (auto &p : ptrs) rf_wr32(p[0], p[1]);
   for (u32 words : {1u, 512u, 585u}) {
     // Register 1 shows data too, so that a wait on the wrong register ends.
-    rf_io_script = {{0x1F801800, {0, 0x40}}, {0x1F801801, {0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0}}};
+    rf_io_script = {{0x1F801800, {0, 0x40}}, {0x1F801801, {0x40}}, {DPCR, {0x00000900}}, {CHCR3, {0x01000000, 0x01000000, 0}}};
     rf_io_begin();
     rf_args({DST, words});
     EXPECT_EQ(rf_call("CD_getsector"), 0u);
@@ -1354,6 +1354,11 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
       else if (io.addr >= 0x1F801800 && io.addr < 0x1F801804) drive_reads.push_back(io);
     }
     EXPECT_EQ(drive_reads, (std::vector<RfIo>{{0x1F801800, 0, 1, 0}, {0x1F801800, 0x40, 1, 0}})) << "the data wait";
+    std::vector<RfIo> chcr_reads;
+    for (const RfIo &io : rf_io_log())
+      if (!io.write && io.addr == CHCR3) chcr_reads.push_back(io);
+    EXPECT_EQ(chcr_reads, (std::vector<RfIo>{{CHCR3, 0x01000000, 4, 0}, {CHCR3, 0x01000000, 4, 0}, {CHCR3, 0, 4, 0}}))
+        << "the wait on the busy bit";
     rf_io_end();
     const std::vector<RfIo> want = {{0x1F801800, 0, 1, 1},          {0x1F801803, 0x80, 1, 1},
                                     {0x1F801018, 0x20943, 4, 1},    {0x1F801020, 0x1323, 4, 1},
@@ -1367,44 +1372,51 @@ TEST_F(SectorDma, SectorReadWritesEveryRegisterInTurn) {
 // A channel start: the busy wait's bound and its report, the channel's
 // interrupt bit by the low byte of the sixth argument, its priority nibble,
 // the two address words, the wait for drive data, the control read back.
+// The busy wait on each side of its 65,536 polls: a channel busy at entry
+// that clears on a poll, the last one included, is started unreported.
 TEST_F(SectorDma, ChannelStartProgramsItsChannelAndReportsABusyOne) {
   constexpr u32 DICR = 0x1F8010F4, DPCR = 0x1F8010F0, REG0 = 0x1F801800, MADR = 0x80100000;
+  constexpr u32 NEVER = 65537;  // the entry read and every poll busy
   rf_wr32(0x80050564, DICR);
   rf_wr32(0x80050560, DPCR);
   rf_wr32(0x80050548, REG0);
   RfMock &print = rf_mock(0x80044D50);
   struct Case {
     u32 ch, irq;
-    bool busy;
+    u32 busy_reads;  // reads of the control register showing busy before it clears
     u32 byte_before, byte_after, dpcr_after;
   } cases[] = {
-      {3, 1, false, 0x00, 0x08, 0x00008100},     {3, 0x101, false, 0x00, 0x08, 0x00008100},
-      {2, 0, false, 0xFF, 0xFB, 0x00000900},     {6, 1, false, 0x00, 0x40, 0x08000100},
-      {3, 2, true, 0xFF, 0xF7, 0x00008100},
+      {3, 1, 0, 0x00, 0x08, 0x00008100},     {3, 0x101, 0, 0x00, 0x08, 0x00008100},
+      {2, 0, 0, 0xFF, 0xFB, 0x00000900},     {6, 1, 0, 0x00, 0x40, 0x08000100},
+      {3, 2, NEVER, 0xFF, 0xF7, 0x00008100}, {3, 1, 1, 0x00, 0x08, 0x00008100},
+      {3, 1, 3, 0x00, 0x08, 0x00008100},     {3, 1, 65536, 0x00, 0x08, 0x00008100},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "channel " << c.ch << ", busy for " << c.busy_reads << " reads");
     print.calls.clear();
+    const bool report = c.busy_reads == NEVER;
+    const u32 back = report ? 0x01000000u : 0x123u;
     const u32 chcr = 0x1F801088 + 16 * c.ch;
-    rf_io_script = {{chcr, c.busy ? std::vector<u32>{0x01000000} : std::vector<u32>{0, 0x123}},
-                    {DICR + 2, {c.byte_before}},
-                    {DPCR, {0x100}},
-                    {REG0, {0, 0x40, 0x80}}};
+    std::vector<u32> chcr_reads(c.busy_reads, 0x01000000);
+    if (!report) chcr_reads.insert(chcr_reads.end(), {0, 0x123});
+    rf_io_script = {{chcr, chcr_reads}, {DICR + 2, {c.byte_before}}, {DPCR, {0x100}}, {REG0, {0, 0x40, 0x80}}};
     rf_io_begin();
     rf_args({c.ch, MADR, 0x10, 0x20, 0x11000000, c.irq});
-    EXPECT_EQ(rf_call("dma_start"), c.busy ? 0x01000000u : 0x123u) << c.ch;
+    EXPECT_EQ(rf_call("dma_start"), back);
     rf_io_end();
-    std::vector<RfIo> want = {{chcr, c.busy ? 0x01000000u : 0u, 4, 0}};
-    if (c.busy)
-      for (u32 i = 0; i < 65536 + 1; i++) want.push_back({chcr, 0x01000000, 4, 0});
+    std::vector<RfIo> want;
+    for (u32 i = 0; i < c.busy_reads; i++) want.push_back({chcr, 0x01000000, 4, 0});
+    if (report) want.push_back({chcr, 0x01000000, 4, 0});  // read again for the report
+    else want.push_back({chcr, 0, 4, 0});
     const std::vector<RfIo> rest = {
         {DICR + 2, c.byte_before, 1, 0}, {DICR + 2, c.byte_after, 1, 1},     {DICR, 0, 4, 0},
         {DPCR, 0x100, 4, 0},             {DPCR, c.dpcr_after, 4, 1},          {chcr - 8, MADR, 4, 1},
         {chcr - 4, 0x00100020, 4, 1},    {REG0, 0, 1, 0},                     {REG0, 0x40, 1, 0},
-        {chcr, 0x11000000, 4, 1},        {chcr, c.busy ? 0x01000000u : 0x123u, 4, 0}};
+        {chcr, 0x11000000, 4, 1},        {chcr, back, 4, 0}};
     want.insert(want.end(), rest.begin(), rest.end());
-    EXPECT_EQ(rf_io_log(), want) << c.ch << " " << c.irq;
-    ASSERT_EQ(print.calls.size(), c.busy ? 1u : 0u);
-    if (c.busy) {
+    EXPECT_EQ(rf_io_log(), want);
+    ASSERT_EQ(print.calls.size(), report ? 1u : 0u);
+    if (report) {
       EXPECT_EQ(print.calls[0].a[0], 0x80012040u);
       EXPECT_EQ(print.calls[0].a[1], 0x01000000u);
       EXPECT_EQ(print.calls[0].sp, RF_SP - 56);

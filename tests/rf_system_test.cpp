@@ -224,6 +224,25 @@ TEST_F(RfSystem, DmaTrapAcknowledgesEachChannelBeforeItsCallback) {
   EXPECT_EQ(at_call, (std::vector<u32>{3, 5, 8})) << "each callback right after its acknowledge";
   EXPECT_TRUE(print.calls.empty());
 
+  // A flag whose channel has no callback is acknowledged and nothing called
+  // (a call to address 0 would show on its mock).
+  at_call.clear();
+  RfMock &null_fn = rf_mock(0);
+  rf_io_script = {{DICR, {0x82850000, 0x82850000, 0x00850000}}};
+  rf_io_begin(true);
+  call("trapDMA", {});
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{DICR, 0x82850000, 4, 0},
+                                            {DICR, 0x82850000, 4, 0},
+                                            {DICR, 0x02850000, 4, 1},
+                                            {DICR, 0x00850000, 4, 0},
+                                            {DICR, 0x00850000, 4, 0},
+                                            {DICR, 0x00850000, 4, 0}}));
+  EXPECT_TRUE(at_call.empty());
+  EXPECT_TRUE(null_fn.calls.empty());
+  EXPECT_EQ(c0.calls.size(), 2u);
+  EXPECT_EQ(c2.calls.size(), 1u);
+
   // An error bit (15) reports the register and the seven channels.
   rf_io_script = {{DICR, {0x00008000}}};
   rf_io_begin(true);
@@ -304,6 +323,24 @@ TEST_F(RfSystem, VerticalBlankTrapCountsAndCallsEachSlotAsItStandsThen) {
   EXPECT_EQ(a.calls.size(), 1u);
   EXPECT_EQ(b.calls.size(), 1u) << "a slot filled during the pass is called in it";
   EXPECT_EQ(a.calls[0].sp, RF_SP - 32);
+
+  // Every slot filled: eight calls in slot order, and the count after the
+  // table (here a mocked address once raised) is no slot.
+  std::vector<u32> want;
+  for (u32 k = 0; k < 8; k++) {
+    rf_mock(0x80076000 + 0x100 * k);
+    rf_wr32(VSYNC_CALLBACKS + 4 * k, 0x80076000 + 0x100 * k);
+    want.push_back(0x80076000 + 0x100 * k);
+  }
+  RfMock &past = rf_mock(0x80074000);
+  rf_wr32(VSYNC_COUNT, 0x80073FFF);
+  rf_calls.clear();
+  call("trapVSync", {});
+  EXPECT_EQ(rf_rd32(VSYNC_COUNT), 0x80074000u);
+  std::vector<u32> order;
+  for (const RfCall &k : rf_calls) order.push_back(k.addr);
+  EXPECT_EQ(order, want);
+  EXPECT_TRUE(past.calls.empty());
 
   // Set-ups: counter mode, tables cleared through the three copies, callbacks installed.
   RfMock &clr2 = rf_mock(0x8003C820);
@@ -542,15 +579,23 @@ TEST_F(RfDrivers, PadStartUpOrder) {
   for (size_t i = 0; i < rf_calls.size(); i++) EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
   EXPECT_EQ(rf_calls[1].a[0], 0u) << "StartPAD's ChangeClearPad flag";
 
-  // The interrupt record at priority 1, taken out then put in.
+  // The interrupt record at priority 1, taken out then put in, whole (next
+  // link, handler, test, and the last word) before it is taken out.
   rf_calls.clear();
-  for (u32 a : {0x8003D004u, 0x8003CFF4u}) rf_mock(a);
+  for (u32 a = 0x80054F88; a < 0x80054F9C; a += 4) rf_wr32(a, 0xEEEEEEEE);
+  static std::vector<u32> record;
+  record.clear();
+  rf_mock(0x8003D004, {}, [](RfMock &) {
+    for (u32 a = 0x80054F88; a < 0x80054F9C; a += 4) record.push_back(rf_rd32(a));
+  });
+  rf_mock(0x8003CFF4);
   EXPECT_EQ(call("pad_intr_install", {}), 1u);
   EXPECT_EQ(order(), (std::vector<u32>{0x8003CBFC, 0x8003D004, 0x8003CFF4, 0x8003CC0C}));
-  EXPECT_EQ(rf_calls[1].a[0], 1u);
-  EXPECT_EQ(rf_calls[2].a[1], 0x80054F88u);
-  EXPECT_EQ(rf_rd32(0x80054F8C), 0x8003CF0Cu);
-  EXPECT_EQ(rf_rd32(0x80054F90), 0x8003CF74u);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(rf_calls[(size_t)k].a[0], 1u) << k;
+    EXPECT_EQ(rf_calls[(size_t)k].a[1], 0x80054F88u) << k;
+  }
+  EXPECT_EQ(record, (std::vector<u32>{0, 0x8003CF0Cu, 0x8003CF74u, 0, 0xEEEEEEEE}));
 
   // The hook runs the firmware's pad code straight back to the caller.
   RfMock &code = rf_mock(PADCODE + 0x884, {3});
@@ -607,6 +652,15 @@ TEST_F(RfDrivers, SerialControlRequests) {
       {3, 1, 0, 1, {}},
       {6, 0, 0, 0, {}},
       {0, 17, 0, 0, {}},
+      // Unlisted sub-commands of listed commands.
+      {0, 7, 0, 0, {}},
+      {1, 0, 5, 0, {}},
+      {1, 5, 5, 0, {}},
+      {2, 4, 0, 0, {}},
+      {3, 2, 1, 0, {}},
+      {4, 1, 0x80071000, 0, {}},
+      {5, 1, 0, 0, {}},
+      {1, 15, 5, 0, {}},
   };
   for (const Case &c : cases) {
     rf_wr16(0x80054FA2, 0x0105);  // sio_ctrl
@@ -623,6 +677,7 @@ TEST_F(RfDrivers, SerialControlRequests) {
   EXPECT_EQ(call("_sio_control", {4, 0, 0x80071000}), 0x80070000u);
   EXPECT_EQ(rf_rd32(0x80054FA8), 0x80071000u);
   EXPECT_EQ(call("_sio_control", {5, 0, 0}), 0u);
+  ASSERT_EQ(rf_mock_at(0x800293F8).calls.size(), 1u) << "the reset of (5, 0) only";
   EXPECT_EQ(rf_mock_at(0x800293F8).calls[0].a[0], 5u);
 }
 
