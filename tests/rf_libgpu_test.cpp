@@ -88,6 +88,7 @@ TEST_F(LibGpu, CheckRectReportsWhatTheDebugLevelAsks) {
   } cases[] = {
       {1, 0, 0, 16, 16, 0},
       {1, 1008, 0, 16, 16, 0},           // x + w = width: accepted
+      {1, 0, 0, 1024, 512, 0},           // the whole of VRAM: accepted
       {1, 1009, 0, 16, 16, 0x800114E0},  // one past
       {1, 0, 0, 0, 16, 0x800114E0},      // w = 0
       {1, -1, 0, 16, 16, 0x800114E0},
