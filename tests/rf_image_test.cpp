@@ -111,14 +111,23 @@ TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
       {"image_load", false, 48, 24},
       {"UploadImage", false, 48, 24},
   };
-  RfMock &load = rf_mock(LOAD_IMAGE, {}, gp0_load);
+  // The frame is poisoned before each call, so every rectangle byte the
+  // uploader does not copy shows.
+  std::vector<std::vector<u32>> rects;
+  RfMock &load = rf_mock(LOAD_IMAGE, {}, [&rects](RfMock &m) {
+    const u32 r = m.calls.back().a[0];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+    gp0_load(m);
+  });
   for (const Case &c : cases) {
     load.calls.clear();
+    rects.clear();
     if (c.tim) {
       make_tim(true);
     } else {
       put16(IMG + 4, {768, 300, 4, 1, 640, 100, 2, 2});
     }
+    for (u32 a = RF_SP - 64; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
     rf_args({IMG, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
     EXPECT_EQ(rf_call(c.name), 3u) << c.name;
     ASSERT_EQ(load.calls.size(), 2u) << c.name;
@@ -126,6 +135,10 @@ TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
       EXPECT_EQ(load.calls[k].sp, RF_SP - c.frame) << c.name << " " << k;
       EXPECT_EQ(load.calls[k].a[0], RF_SP - c.frame + (k ? c.second : 16)) << c.name << " " << k;
     }
+    const std::vector<std::vector<u32>> want =
+        c.tim ? std::vector<std::vector<u32>>{{320, 480, 16, 1}, {512, 256, 4, 2}}
+              : std::vector<std::vector<u32>>{{768, 300, 4, 1}, {640, 100, 2, 2}};
+    EXPECT_EQ(rects, want) << c.name;
   }
 }
 

@@ -183,6 +183,14 @@ TEST_F(GameSound, VoiceVolumeSetsBothSidesOfPlayingVoices) {
     EXPECT_EQ(attr.calls[0].sp, RF_SP - 88);
     EXPECT_EQ(attr.calls[0].a[0], RF_SP - 88 + 16);
   }
+  // The floor's other side: a scaled value of 1 (8 >> 2, less 1) is kept.
+  rf_wr16(SFX_VOL, 8);
+  recs.clear();
+  rf_args({0x10, 1});
+  rf_call("voice_set_volume");
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].vol_l, 1u);
+  EXPECT_EQ(recs[0].vol_r, 1u);
   EXPECT_TRUE(rf_mock_at(KEY_ON_ATTR).calls.empty());
 }
 
