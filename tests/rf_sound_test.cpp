@@ -402,6 +402,9 @@ TEST_F(GameSound, CommandQueueEachKindByItsVoices) {
     rf_wr8(E15 + 4, 2);
     rf_wr8(E15 + 5, c.volume);
     rf_wr16(E15 + 6, 0x1234);
+    // The frame poisoned: a record field left unwritten shows, not the
+    // previous case's value at the same sp.
+    for (u32 a = RF_SP - 96; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
     rf_wr32(REC, STALE);
     rf_call("cmdq_process");
     const u32 off = c.kind == 255 || (c.kind >= 2 && c.kind < 16) ? 0 : c.voices;
