@@ -452,8 +452,9 @@ TEST_F(Transforms, ColourOfABackFaceStillLoadsTheFirstNormal) {
 }
 
 // A front face under one light along x with a white light colour: every
-// output word, each normal's colour its own share of the light (the third
-// normal unlit), the depth average and the flag; nothing past the flag.
+// output word, each normal's colour its own share of the light (none of
+// them the share a vertex of the face would get), the depth average and the
+// flag; nothing past the flag.
 TEST_F(Transforms, ColourOfAFrontFaceLightsEachNormal) {
   const u32 VS = 0x80101000u, N = 0x80101100u, OUT = 0x80102000u, C = 0x80101200u;
   for (int i = 8; i <= 20; i++) gte_write_ctrl(i, 0);
@@ -466,13 +467,13 @@ TEST_F(Transforms, ColourOfAFrontFaceLightsEachNormal) {
   vertex(VS + 16, 0, 100, 0);
   vertex(N, 4096, 0, 0);
   vertex(N + 8, 0x800, 0, 0);
-  vertex(N + 16, 0, 4096, 0);
+  vertex(N + 16, 0xC00, 0, 0);
   rf_wr32(C, 0x2C806040);
   for (u32 i = 0; i < 9; i++) rf_wr32(OUT + 4 * i, 0xCCCCCCCC);
   rf_args({VS, VS + 8, VS + 16, N, N + 8, N + 16, C, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20, OUT + 24,
            OUT + 28});
   EXPECT_EQ(rf_call("RotAverageNclipColorCol3"), 10000u);
-  const u32 want[9] = {0, 100, 100u << 16, 0x2C806040, 0x2C403020, 0x2C000000, 249, 0, 0xCCCCCCCC};
+  const u32 want[9] = {0, 100, 100u << 16, 0x2C806040, 0x2C403020, 0x2C604830, 249, 0, 0xCCCCCCCC};
   for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), want[i]) << "output " << i;
 }
 
