@@ -219,6 +219,36 @@ TEST_F(Frame, TextModeSetsTransparencyAndBlend) {
   }
 }
 
+// No colour record: the code is looked up as it is and the glyph is grey;
+// the graph type is asked a second time unless the first answer is 1, and
+// neither answer changes the page word.
+TEST_F(Frame, TextWithoutColourAndTheGraphTypeAsked) {
+  rf_wr16(FONT, 640);
+  rf_wr16(FONT + 2, 256);
+  rf_wr16(FONT + 4, 8);
+  rf_wr16(FONT + 6, 12);
+  const u32 STR = 0x80083000;
+  rf_wr8(STR, 'A');
+  rf_wr8(STR + 1, 0);
+  struct Case {
+    std::vector<u32> types;
+    size_t asked;
+  } cases[] = {{{1}, 1}, {{0}, 2}, {{2}, 2}, {{3, 1}, 2}};
+  for (const Case &c : cases) {
+    rf_mocks().clear();
+    RfMock &gt = rf_mock(GET_GRAPH_TYPE, c.types);
+    for (u32 a = PK; a < PK + 32; a += 4) rf_wr32(a, 0xA5A5A5A5u);
+    rf_wr32(OT, 0x00FFFFFF);
+    rf_wr8(3, 0x20);  // what a null record's fourth byte would read
+    rf_args({OT, PK, FONT, 0x1234, 10, 20, STR, 0, 0});
+    EXPECT_EQ(rf_call("text_add"), PK + 28);
+    EXPECT_EQ(gt.calls.size(), c.asked) << c.types[0];
+    const u8 want[28] = {0xFF, 0xFF, 0xFF, 4,  128, 128, 128, 0x64, 10, 0,    20,   0,    8, 48,
+                         0x34, 0x12, 8,    0,  12,  0,   0x00, 0x10, 0x08, 1, 0x1A, 0, 0, 0xE1};
+    for (u32 i = 0; i < 28; i++) EXPECT_EQ(rf_rd8(PK + i), want[i]) << c.types[0] << " byte " << i;
+  }
+}
+
 TEST_F(Frame, RevealGhostsThenSettles) {
   RfMock &sa = rf_mock(0x800129C0, {PK + 20}), &ta = rf_mock(0x80012BDC, {PK + 28});
   info(0, 64, 16, 16, 5, 6);

@@ -335,6 +335,18 @@ TEST_F(Geometry, SinesAndCosinesOverTheWholeCircle) {
   EXPECT_EQ(rf_mocks().front().calls[0].sp, RF_SP - 24);
 }
 
+// Each side of each quarter's bound, for both signs; the halfwords on
+// either side of the quarter table hold values that would show if read.
+TEST_F(Geometry, CosineAtEachSideOfItsQuarters) {
+  fill_quarter_table();
+  rf_wr16(0x80048138 - 2, 0x0777);
+  rf_wr16(0x80048138 + 2 * 1025, 0x0777);
+  for (s32 a : {0, 1, 1023, 1024, 1025, 2047, 2048, 2049, 3071, 3072, 3073, 4095, 4096, -1, -1025, -3073, -4095}) {
+    rf_args({(u32)a});
+    EXPECT_EQ((s32)rf_call("rcos"), lround(4096 * cos(2 * PI * a / 4096))) << a;
+  }
+}
+
 TEST_F(Geometry, SquareRootsAgainstHostArithmetic) {
   fill_root_tables();
   for (u64 a = 1; a < 0x7FFFFFFF; a = a * 3 / 2 + 1) {
@@ -343,6 +355,10 @@ TEST_F(Geometry, SquareRootsAgainstHostArithmetic) {
     EXPECT_NEAR((double)rf_call("SquareRoot0"), r, r / 100 + 1) << a;
     EXPECT_NEAR((double)rf_call("SquareRoot12"), r * 64, r * 64 / 100 + 1) << a;
   }
+  // 0 and -1 stop before the table: the entries their indices would name
+  // (0, and -256 for -1) hold a root that would show.
+  rf_wr16(0x800488FC, 0x7FFF);
+  rf_wr16(0x800488FC - 512, 0x7FFF);
   for (u32 a : {0u, 0xFFFFFFFFu}) {
     rf_args({a});
     EXPECT_EQ(rf_call("SquareRoot0"), 0u);
@@ -461,6 +477,8 @@ TEST_F(Transforms, BackFacesWriteOnlyTheFlag) {
       EXPECT_EQ(rf_rd32(OUT), 0u);
       EXPECT_EQ(rf_rd32(OUT + 4), 100u);
       EXPECT_EQ(rf_rd32(OUT + 16), 249u) << "AVSZ3 of three depths 1000 with ZSF3 341";
+      const u32 want[7] = {0, 100, 100u << 16, 0, 249, 0, 0xCCCCCCCC};  // sxy0..2, depth cue, otz, flag
+      for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), want[i]) << "three, output " << i;
     }
     // RotAverageNclip4: no RTPS of the fourth vertex on a back face.
     for (u32 i = 0; i < 16; i++) rf_wr32(OUT + 4 * i, 0xCCCCCCCC);
@@ -473,6 +491,8 @@ TEST_F(Transforms, BackFacesWriteOnlyTheFlag) {
     } else {
       EXPECT_EQ(rf_rd32(OUT + 12), (100u << 16) | 100u);
       EXPECT_EQ(rf_rd32(OUT + 20), 250u) << "AVSZ4 of four depths 1000 with ZSF4 256";
+      const u32 want[8] = {0, 100, 100u << 16, (100u << 16) | 100u, 0, 250, 0, 0xCCCCCCCC};
+      for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), want[i]) << "four, output " << i;
     }
   }
 }
@@ -491,6 +511,32 @@ TEST_F(Transforms, ColourOfABackFaceStillLoadsTheFirstNormal) {
   EXPECT_LE((s32)rf_call("RotAverageNclipColorCol3"), 0);
   EXPECT_EQ(gte_read_data(0), rf_rd32(N));
   EXPECT_EQ(gte_read_data(1), 5u) << "VZ0 keeps vertex 0's z";
+}
+
+// A front face under one light along x with a white light colour: every
+// output word, each normal's colour its own share of the light (none of
+// them the share a vertex of the face would get), the depth average and the
+// flag; nothing past the flag.
+TEST_F(Transforms, ColourOfAFrontFaceLightsEachNormal) {
+  const u32 VS = 0x80101000u, N = 0x80101100u, OUT = 0x80102000u, C = 0x80101200u;
+  for (int i = 8; i <= 20; i++) gte_write_ctrl(i, 0);
+  gte_write_ctrl(8, 0x1000);       // L11
+  gte_write_ctrl(16, 0x1000);      // LR1
+  gte_write_ctrl(17, 0x10000000);  // LG1
+  gte_write_ctrl(19, 0x1000);      // LB1
+  vertex(VS, 0, 0, 0);
+  vertex(VS + 8, 100, 0, 0);
+  vertex(VS + 16, 0, 100, 0);
+  vertex(N, 4096, 0, 0);
+  vertex(N + 8, 0x800, 0, 0);
+  vertex(N + 16, 0xC00, 0, 0);
+  rf_wr32(C, 0x2C806040);
+  for (u32 i = 0; i < 9; i++) rf_wr32(OUT + 4 * i, 0xCCCCCCCC);
+  rf_args({VS, VS + 8, VS + 16, N, N + 8, N + 16, C, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20, OUT + 24,
+           OUT + 28});
+  EXPECT_EQ(rf_call("RotAverageNclipColorCol3"), 10000u);
+  const u32 want[9] = {0, 100, 100u << 16, 0x2C806040, 0x2C403020, 0x2C604830, 249, 0, 0xCCCCCCCC};
+  for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), want[i]) << "output " << i;
 }
 
 TEST_F(Transforms, InitGeomRecordsTheGuestReturnAddresses) {

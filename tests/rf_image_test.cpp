@@ -1,6 +1,8 @@
 // The game's image uploaders and load jobs: a TIM and an Image2 block of
 // ours reach our emulated GPU's VRAM through a LoadImage that feeds GP0, and
 // the load jobs queue their files in order.
+#include <array>
+
 #include "graphics/gpu.h"
 #include "rf_harness.h"
 
@@ -153,14 +155,23 @@ TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
       {"image_load", false, 48, 24},
       {"UploadImage", false, 48, 24},
   };
-  RfMock &load = rf_mock(LOAD_IMAGE, {}, gp0_load);
+  // The frame is poisoned before each call, so every rectangle byte the
+  // uploader does not copy shows.
+  std::vector<std::vector<u32>> rects;
+  RfMock &load = rf_mock(LOAD_IMAGE, {}, [&rects](RfMock &m) {
+    const u32 r = m.calls.back().a[0];
+    rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+    gp0_load(m);
+  });
   for (const Case &c : cases) {
     load.calls.clear();
+    rects.clear();
     if (c.tim) {
       make_tim(true);
     } else {
       put16(IMG + 4, {768, 300, 4, 1, 640, 100, 2, 2});
     }
+    for (u32 a = RF_SP - 64; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
     rf_args({IMG, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
     EXPECT_EQ(rf_call(c.name), 3u) << c.name;
     ASSERT_EQ(load.calls.size(), 2u) << c.name;
@@ -168,6 +179,53 @@ TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
       EXPECT_EQ(load.calls[k].sp, RF_SP - c.frame) << c.name << " " << k;
       EXPECT_EQ(load.calls[k].a[0], RF_SP - c.frame + (k ? c.second : 16)) << c.name << " " << k;
     }
+    const std::vector<std::vector<u32>> want =
+        c.tim ? std::vector<std::vector<u32>>{{320, 480, 16, 1}, {512, 256, 4, 2}}
+              : std::vector<std::vector<u32>>{{768, 300, 4, 1}, {640, 100, 2, 2}};
+    EXPECT_EQ(rects, want) << c.name;
+  }
+}
+
+// The 16 header bytes go to sp+16 and nothing past them; each rectangle is
+// sent only when both its sizes are positive, the pixels' data after the
+// colours' only when the colours were sent, and the result says which.
+TEST_F(Image, Image2SendsEachRectangleOnItsOwnSizes) {
+  struct Case {
+    s16 cw, ch, pw, ph;
+    u32 result;
+    std::vector<std::array<u32, 2>> loads;  // rectangle, data
+  } cases[] = {
+      {4, 1, 2, 2, 3, {{16, IMG + 20}, {24, IMG + 28}}},
+      {4, 0, 2, 2, 1, {{24, IMG + 20}}},
+      {0, 1, 2, 2, 1, {{24, IMG + 20}}},
+      {-4, -1, 2, 2, 1, {{24, IMG + 20}}},
+      {4, 1, 2, 0, 2, {{16, IMG + 20}}},
+      {4, 1, 0, 2, 2, {{16, IMG + 20}}},
+      {1, 1, 1, -1, 2, {{16, IMG + 20}}},
+      {0, 0, 0, 0, 0xFFFFFFFFu, {}},
+  };
+  RfMock &load = rf_mock(LOAD_IMAGE);
+  std::vector<u8> header;
+  load.action = [&header](RfMock &m) {
+    if (m.calls.size() > 1) return;
+    for (u32 i = 16; i < 48; i++) header.push_back(rf_rd8(m.calls[0].sp + i));
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph);
+    load.calls.clear();
+    header.clear();
+    put16(IMG + 4, {768, 300, (u16)c.cw, (u16)c.ch, 640, 100, (u16)c.pw, (u16)c.ph});
+    for (u32 a = RF_SP - 48; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
+    rf_args({IMG});
+    EXPECT_EQ(rf_call("image_load"), c.result);
+    ASSERT_EQ(load.calls.size(), c.loads.size());
+    for (size_t k = 0; k < c.loads.size(); k++)
+      EXPECT_EQ((std::array<u32, 3>{load.calls[k].a[0], load.calls[k].a[1], load.calls[k].sp}),
+                (std::array<u32, 3>{RF_SP - 48 + c.loads[k][0], c.loads[k][1], RF_SP - 48}))
+          << k;
+    if (c.loads.empty()) continue;
+    for (u32 i = 0; i < 32; i++)
+      EXPECT_EQ(header[i], i < 16 ? rf_rd8(IMG + 4 + i) : 0xA5u) << "frame byte " << 16 + i;
   }
 }
 

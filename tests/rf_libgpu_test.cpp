@@ -88,12 +88,15 @@ TEST_F(LibGpu, CheckRectReportsWhatTheDebugLevelAsks) {
   } cases[] = {
       {1, 0, 0, 16, 16, 0},
       {1, 1008, 0, 16, 16, 0},           // x + w = width: accepted
+      {1, 0, 0, 1024, 512, 0},           // the whole of VRAM: accepted
       {1, 1009, 0, 16, 16, 0x800114E0},  // one past
       {1, 0, 0, 0, 16, 0x800114E0},      // w = 0
       {1, -1, 0, 16, 16, 0x800114E0},
       {1, 0, 500, 16, 12, 0},
       {1, 0, 500, 16, 13, 0x800114E0},
       {1, 0, 0, 16, -4, 0x800114E0},
+      {1, 0, 0, 16, 0, 0x800114E0},      // h = 0
+      {1, 0, 0, 1, 1, 0},                // the smallest accepted
       {2, 0, 0, 16, 16, 0x80011500},  // reported without a check
       {0, -5, -5, 0, 0, 0},
       {3, -5, -5, 0, 0, 0},

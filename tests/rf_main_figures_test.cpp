@@ -292,6 +292,32 @@ TEST_F(GteCases, NormalColourKeepsTheColoursCodeByte) {
   }
 }
 
+// One light along x with a white light colour and no back colour: each
+// normal's own share of the light, so the three outputs differ, each as the
+// one-normal routine gives it.
+TEST_F(GteCases, NormalColourOfThreeLightsEachNormalOnItsOwn) {
+  const u32 N = 0x80101000;
+  gte_write_ctrl(8, 0x1000);        // L11
+  gte_write_ctrl(16, 0x1000);       // LR1
+  gte_write_ctrl(17, 0x10000000);   // LG1
+  gte_write_ctrl(19, 0x1000);       // LB1
+  rf_wr32(C, 0x2C806040);
+  vertex(N, 4096, 0, 0);
+  vertex(N + 8, 0x800, 0, 0);
+  vertex(N + 16, 0, 4096, 0);
+  const u32 want[3] = {0x2C806040, 0x2C403020, 0x2C000000};
+  poison(OUT, 4);
+  rf_args({N, N + 8, N + 16, C, OUT, OUT + 4, OUT + 8});
+  rf_call("NormalColorCol3");
+  for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), want[i]) << "output " << i;
+  EXPECT_EQ(rf_rd32(OUT + 12), 0xCCCCCCCCu);
+  for (u32 i = 0; i < 3; i++) {
+    rf_args({N + 8 * i, C, OUT + 16});
+    rf_call("NormalColorCol");
+    EXPECT_EQ(rf_rd32(OUT + 16), want[i]) << "one normal " << i;
+  }
+}
+
 TEST_F(GteCases, DepthFifoOfThreeStartsAtTheSecondEntry) {
   for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)i + 7);
   poison(OUT, 4);

@@ -27,13 +27,16 @@ TEST_F(Pads, ReadPadsDecodesEachKindOfController) {
       {"mouse: buttons in the report only", 0, {0, 0x12, 0xF0, 0xFC, 5, 0xFB}, true, 0, {5, 0xFB, 0x0F, 0x03, 0x12}},
       {"another type keeps its type byte", 0, {0, 0x73, 0x00, 0x00, 1, 1}, true, 0, {0, 0, 0, 0, 0x73}},
       {"no controller", 1, {0xFF, 0x41, 0, 0, 1, 1}, true, 0xFFFF0000u, {0, 0, 0, 0, 0}},
+      {"no controller, no report", 0, {0x01, 0x41, 0, 0, 1, 1}, false, 0xFFFF0000u, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
   };
   for (const Case &c : cases) {
     for (u32 i = 0; i < c.buf.size(); i++) rf_wr8(PAD0 + 34 * c.port + i, c.buf[i]);
     for (u32 i = 0; i < 5; i++) rf_wr8(REP + i, 0xAA);
+    for (u32 i = 0; i < 5; i++) rf_wr8(i, 0x77);  // a null report must not land at address 0
     rf_args({c.port, c.report ? REP : 0});
     EXPECT_EQ(rf_call("ReadPads"), c.word) << c.what;
     for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd8(REP + i), c.rep[i]) << c.what << " byte " << i;
+    for (u32 i = 0; i < 5; i++) EXPECT_EQ(rf_rd8(i), 0x77u) << c.what << " address " << i;
   }
 }
 
@@ -235,6 +238,7 @@ TEST_F(Pads, LinkExchangePacketsBySide) {
       {1, 0, {BWRITE, BREAD}, 0x60},
       {2, 0, {BREAD, BWRITE}, 0x60},
       {1, -1, {BWRITE}, 0x55},
+      {2, -1, {BREAD}, 0x60},
       {0, 0, {}, 0},
       {3, 0, {}, 0},
   };
@@ -244,7 +248,14 @@ TEST_F(Pads, LinkExchangePacketsBySide) {
     wrm.calls.clear();
     rf_wr8(RX, 0x55);
     rf_wr32(LINK_STATE, (u32)c.state);
-    wrm.action = c.fail_to ? std::function<void(RfMock &)>([&](RfMock &) { rf_wr32(LINK_STATE, (u32)c.fail_to); }) : nullptr;
+    auto fail = [&c](RfMock &) {
+      if (c.fail_to) rf_wr32(LINK_STATE, (u32)c.fail_to);
+    };
+    wrm.action = c.state == 1 ? std::function<void(RfMock &)>(fail) : nullptr;
+    rd.action = [&c, fill_rx, fail](RfMock &m) {
+      fill_rx(m);
+      if (c.state == 2) fail(m);
+    };
     rf_args({0xFFFFFFFF, 0x1A7});
     EXPECT_EQ(rf_call("link_exchange"), c.result) << c.state;
     ASSERT_EQ(rf_calls.size(), c.order.size()) << c.state;
@@ -255,6 +266,7 @@ TEST_F(Pads, LinkExchangePacketsBySide) {
     EXPECT_EQ(rf_rd32(TIMEOUTS + 4), 5000000u);
   }
   wrm.action = nullptr;
+  rd.action = fill_rx;
   rf_calls.clear();
   rf_wr32(LINK_STATE, 1);
   rf_args({1, 1});

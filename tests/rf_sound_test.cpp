@@ -139,6 +139,24 @@ TEST_F(GameSound, EachPlayKeysOnWithTheWholeRecord) {
   }
 }
 
+// Bank 1's scale is its volume x 32 - 1 taken as a signed halfword, then
+// clamped: each side of 0x3FFF, the halfword's sign, and a product past 16
+// bits whose low half is small again.
+TEST_F(GameSound, Bank1VolumeScaleKeepsTheLowHalfword) {
+  struct {
+    u16 volume, want;
+  } cases[] = {{0, 0}, {1, 31}, {512, 0x3FFF}, {513, 0x3FFF}, {1024, 0x3FFF}, {1025, 0}, {2048, 0}, {2049, 31}};
+  for (auto &c : cases) {
+    recs.clear();
+    rf_wr16(B1_VOL, c.volume);
+    rf_args({0x40000, 1});
+    rf_call("bank1_play");
+    ASSERT_EQ(recs.size(), 1u) << c.volume;
+    EXPECT_EQ(recs[0].vol_l, c.want) << c.volume;
+    EXPECT_EQ(recs[0].vol_r, c.want) << c.volume;
+  }
+}
+
 // The bank-0 scale of the voice mask (voice 23 alone has its own), clamped
 // on both sides; a bank load in progress does not hold it back.
 TEST_F(GameSound, VoiceVolumeSetsBothSidesOfPlayingVoices) {
@@ -165,6 +183,14 @@ TEST_F(GameSound, VoiceVolumeSetsBothSidesOfPlayingVoices) {
     EXPECT_EQ(attr.calls[0].sp, RF_SP - 88);
     EXPECT_EQ(attr.calls[0].a[0], RF_SP - 88 + 16);
   }
+  // The floor's other side: a scaled value of 1 (8 >> 2, less 1) is kept.
+  rf_wr16(SFX_VOL, 8);
+  recs.clear();
+  rf_args({0x10, 1});
+  rf_call("voice_set_volume");
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].vol_l, 1u);
+  EXPECT_EQ(recs[0].vol_r, 1u);
   EXPECT_TRUE(rf_mock_at(KEY_ON_ATTR).calls.empty());
 }
 
@@ -212,6 +238,45 @@ TEST_F(GameSound, MuteFlagIsAnyNonzeroHalfword) {
     rf_wr32(MUTED, 0xAAAA0000u | flag);
     EXPECT_EQ(rf_call("sound_unmute"), flag ? 0u : 0xFFFFFFFFu);
     EXPECT_EQ(rf_rd32(MUTED), 0xAAAA0000u);
+  }
+}
+
+// Each argument on each side of its refusal (any of bits 8..15; bits above
+// 15 do not refuse and are cut to the halfword), and the CD mix from the
+// stored CD volume halved toward zero, kept or new.
+TEST_F(GameSound, SoundSetVolumesTakesEachArgumentByItsMiddleByte) {
+  struct Case {
+    u32 sfx, b1, cd;
+    u16 cd_before;
+    u16 want_sfx, want_b1, want_v23, want_cd;
+    u8 half;
+  } cases[] = {
+      {0xFF, 0, 0x10032, 13, 0xFF, 0, 0x32, 0x32, 25},
+      {0x8000, 0x100, 0x200, 13, 7, 9, 11, 13, 6},
+      {0x10000, 0xFF00, 0x80, 13, 0, 9, 0x80, 0x80, 64},
+      {0x100, 0xFF, 0x100, 0xFFFD, 7, 0xFF, 11, 0xFFFD, 0xFF},  // -3 / 2 = -1
+      {0x100, 0x1FF, 0xFF, 13, 7, 9, 0xFF, 0xFF, 127},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sfx << " " << c.b1 << " " << c.cd);
+    rf_wr16(SFX_VOL, 7);
+    rf_wr16(B1_VOL, 9);
+    rf_wr16(V23_VOL, 11);
+    rf_wr16(CD_VOL, c.cd_before);
+    std::vector<u32> mixed;
+    rf_mocks().clear();
+    RfMock &mix = rf_mock(CD_MIX, {}, [&mixed](RfMock &m) { mixed.push_back(rf_rd32(m.calls.back().a[0])); });
+    for (u32 a = RF_SP - 32; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
+    rf_args({c.sfx, c.b1, c.cd});
+    rf_call("sound_set_volumes");
+    EXPECT_EQ(rf_rd16(SFX_VOL), c.want_sfx);
+    EXPECT_EQ(rf_rd16(B1_VOL), c.want_b1);
+    EXPECT_EQ(rf_rd16(V23_VOL), c.want_v23);
+    EXPECT_EQ(rf_rd16(CD_VOL), c.want_cd);
+    ASSERT_EQ(mix.calls.size(), 1u);
+    EXPECT_EQ(mix.calls[0].sp, RF_SP - 32);
+    EXPECT_EQ(mix.calls[0].a[0], RF_SP - 32 + 16);
+    EXPECT_EQ(mixed, (std::vector<u32>{c.half | ((u32)c.half << 16)}));
   }
 }
 
@@ -352,6 +417,9 @@ TEST_F(GameSound, CommandQueueEachKindByItsVoices) {
     rf_wr8(E15 + 4, 2);
     rf_wr8(E15 + 5, c.volume);
     rf_wr16(E15 + 6, 0x1234);
+    // The frame poisoned: a record field left unwritten shows, not the
+    // previous case's value at the same sp.
+    for (u32 a = RF_SP - 96; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5);
     rf_wr32(REC, STALE);
     rf_call("cmdq_process");
     const u32 off = c.kind == 255 || (c.kind >= 2 && c.kind < 16) ? 0 : c.voices;
@@ -477,6 +545,29 @@ TEST_F(GameSound, CdAudioFadeOutStartsOnlyWhilePlaying) {
     EXPECT_EQ(rf_rd32(STATE), playing ? 3u : (u32)st);
     EXPECT_EQ(rf_rd32(STEP), playing ? 12u : 0x5555u);
     EXPECT_EQ(rf_rd32(VOLUME), playing ? 0xFFFFFF9Cu : 0x6666u);
+  }
+}
+
+// The free-slot byte is 0xFF alone: it asks nothing and moves nothing,
+// while sound 0xFE is a sound like any other.
+TEST_F(GameSound, SoundQueueSkipsOnlyTheFreeSlot) {
+  constexpr u32 SNDQ = 0x80059008, SNDQ_READ = 0x80058E50;
+  for (u8 sound : {(u8)0xFF, (u8)0xFE}) {
+    SetUp();
+    SCOPED_TRACE(sound);
+    rf_wr8(SNDQ + 5, sound);
+    rf_wr32(SNDQ_READ, 5);
+    RfMock &st = rf_mock(KEY_STATUS, {0});
+    RfMock &add = rf_mock(0x80016AB0);
+    rf_call("sndq_update");
+    EXPECT_EQ(st.calls.size(), sound == 0xFF ? 0u : 1u);
+    EXPECT_EQ(add.calls.size(), sound == 0xFF ? 0u : 1u);
+    if (!add.calls.empty()) {
+      EXPECT_EQ(add.calls[0].a[1], 0xFEu);
+    }
+    EXPECT_EQ(rf_rd32(SNDQ_READ), sound == 0xFF ? 5u : 6u);
+    EXPECT_EQ(rf_rd8(SNDQ + 5), 0xFFu);
+    TearDown();
   }
 }
 
