@@ -213,7 +213,9 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
     EXPECT_EQ(rf_rd8(mc + 14), (0x30 + 0x60 + 0x10 + 0x42) >> 2) << "blue of the centre";
     for (u32 m = f; m <= mc; m += 24) {
       EXPECT_EQ(rf_rd8(m + 15), 0xEEu) << name << " +" << (m - f) << ": the code byte is not averaged";
-      if (!gt) EXPECT_EQ(rf_rd16(m + 8), 0xEEEEu) << name << " +" << (m - f) << ": no texture coordinates";
+      if (!gt) {
+        EXPECT_EQ(rf_rd16(m + 8), 0xEEEEu) << name << " +" << (m - f) << ": no texture coordinates";
+      }
     }
     EXPECT_EQ(rf_rd32(mc + 16), 0u) << "the centre projects to the offset";
     // At a leaf only the gouraud-textured step keeps the depths of m13 and m23.

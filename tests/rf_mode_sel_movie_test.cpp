@@ -846,7 +846,9 @@ TEST_F(ModeSelDecoder, WaitsEndAtTheFirstFreePollUpToTheLast) {
       EXPECT_EQ(v0, c.v0) << w.name << " busy " << c.busy;
       EXPECT_EQ(poll_reads, c.reads) << w.name << " busy " << c.busy;
       ASSERT_EQ(timeout.calls.size(), c.v0 ? 1u : 0u) << w.name << " busy " << c.busy;
-      if (c.v0) EXPECT_EQ(timeout.calls[0].a[0], w.text) << w.name;
+      if (c.v0) {
+        EXPECT_EQ(timeout.calls[0].a[0], w.text) << w.name;
+      }
     }
 }
 

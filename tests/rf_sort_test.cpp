@@ -159,8 +159,8 @@ TEST_F(Sort, RejectedPrimitivesLeaveTheirEarlyStoresOnly) {
   // A front-facing flat triangle with a vertex too near: the projection's
   // overflow alone turns it away, before any store or link.
   SetUp();
-  const int near3[4] = {0, 1, 4, 0};
-  record("tmd_sort_f3", near3, 0x20);
+  const int near_f3[4] = {0, 1, 4, 0};
+  record("tmd_sort_f3", near_f3, 0x20);
   rf_trace_begin();
   EXPECT_EQ(run("tmd_sort_f3", 1), PKT);
   rf_trace_end();
