@@ -110,6 +110,7 @@ TEST_F(MselFrame, CursorTable) {
       {"prompt: left marks the second", 0, 4, 1, 0x8000, 0, 0, 0, 4, {0}, 2, 9},
       {"prompt: left at the second", 0, 4, 2, 0x8000, 0, 0, 0, 4, {}, 2, 9},
       {"prompt: right marks the first", 0, 4, 2, 0x2000, 0, 0, 0, 4, {0}, 1, 9},
+      {"prompt: right at the first", 0, 4, 1, 0x2000, 0, 0, 0, 4, {}, 1, 9},
       {"prompt: start ignored", 0, 0x14, 1, 0x800, 0, 0, 0, 4, {}, 1, 9},
       {"prompt not in mode 4", 4, 4, 1, 0x2000, 0, 0, 0, 5, {}, 1, 9},
   };
