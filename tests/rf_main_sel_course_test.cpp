@@ -101,6 +101,42 @@ TEST_F(MselCourse, ModelsSetUpByGameMode) {
   }
 }
 
+// Game modes 1 and 6 set no models: the count, the first course, the
+// preview list and the frame's model list stay as they were, and the common
+// steps run on them.
+TEST_F(MselCourse, ModesWithoutModelsKeepTheirCourses) {
+  constexpr u32 FILE_ = 0x80170000u, OBJ = 0x80180000u, CRD = 0x80181000u, TMD = 0x80190000u;
+  for (s32 mode : {1, 6}) {
+    SetUp();
+    for (u32 e = 0; e < 30; e++) rf_wr32(FILE_ + 4 * e, 0x100 + 0x10 * e);
+    for (u32 i = 0; i < 3; i++) rf_wr16(COLOURS + 6 * 4 + 2 * i, (u16)(0xAB40 + i));
+    for (u32 i = 0; i < 10; i++) rf_wr32(TIMS + 4 * i, 0xDEAD0000u + i);
+    rf_wr32(RF_SP - 184 + 16, TMD);
+    rf_wr32(MODE, (u32)mode);
+    rf_wr16(COURSE, 5);
+    rf_wr16(FIRST, 4);
+    rf_wr16(COUNT, 1);
+    rf_mock(HEAP, {OBJ, CRD});
+    rf_mock(LOAD_TIM);
+    for (u32 a : {MAP, INIT, LINK4}) rf_mock(a);
+    rf_args({FILE_});
+    rf_call("main_sel_init_items");
+    EXPECT_EQ(rf_rd16(FIRST), 4u) << mode;
+    EXPECT_EQ(rf_rd16(COUNT), 1u) << mode;
+    for (u32 i = 0; i < 10; i++) EXPECT_EQ(rf_rd32(TIMS + 4 * i), 0xDEAD0000u + i) << mode;
+    EXPECT_EQ(rf_mock_at(LOAD_TIM).calls.at(0).a[0], 0xDEAD0001u) << mode;
+    const auto &heap = rf_mock_at(HEAP).calls;
+    ASSERT_EQ(heap.size(), 2u);
+    EXPECT_EQ(heap[0].a[0], 16u);
+    EXPECT_EQ(heap[1].a[0], 80u);
+    ASSERT_EQ(rf_mock_at(MAP).calls.size(), 1u) << mode;
+    EXPECT_EQ(rf_mock_at(MAP).calls[0].a[0], TMD + 4) << mode;
+    EXPECT_EQ(rf_mock_at(LINK4).calls.at(0).a[0], TMD + 12) << mode;
+    EXPECT_EQ(rf_rd32(LIGHTS + 12) & 0xFFFFFF, 0x424140u) << "colour entry of course 4";
+    TearDown();
+  }
+}
+
 TEST_F(MselCourse, PanelPartsByKind) {
   constexpr u32 Y = 0xFFFF0020u;  // y 32 in the low half
   struct Case {
@@ -409,6 +445,7 @@ TEST_F(MselCourse, FlashFadesFourStepsThenRestores) {
     rf_mock(LOAD, {}, rect);
     rf_mock(SYNC);
     rf_wr16(FLASH_STEP, 5);
+    rf_wr32(WORK + 1024, 0x5A5A5A5Au);  // the word past the working palette
     const s32 dir = (s16)a == 1 ? 1 : 0;
     for (u32 call = 0; call < 5; call++) {
       rf_args({a});
@@ -429,6 +466,7 @@ TEST_F(MselCourse, FlashFadesFourStepsThenRestores) {
     EXPECT_EQ(order()[1], SYNC);
     for (const auto &r : rects) EXPECT_EQ(r, (std::array<s16, 4>{768, 454, 256, 1}));
     EXPECT_EQ(rects.size(), 6u);
+    EXPECT_EQ(rf_rd32(WORK + 1024), 0x5A5A5A5Au) << "256 words are faded, not one more";
     TearDown();
   }
   // White at step 2.
