@@ -366,6 +366,7 @@ TEST_F(MselCourse, CourseModelUnderItsLights) {
   rf_wr16(PANEL_COURSE, 12);
   rf_wr16(FIRST, 10);
   rf_wr32(CRD + 160, 0x55);
+  rf_wr32(CRD + 160 + 36, 0x66);  // the record's word after its matrix
   rf_args({OT, POS, ROTV});
   rf_call("main_sel_draw_item_model");
   const u32 sp = RF_SP - 104, coord = CRD + 160;
@@ -390,6 +391,7 @@ TEST_F(MselCourse, CourseModelUnderItsLights) {
   const u32 m[8] = {0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 11, 22, 33};
   for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd32(coord + 4 + 4 * i), m[i]) << i;
   EXPECT_EQ(rf_rd32(coord), 0u);
+  EXPECT_EQ(rf_rd32(coord + 36), 0x66u) << "eight words of the matrix, not nine";
   const RfCall g = rf_mock_at(GET_LS).calls.at(0);
   EXPECT_EQ((std::array<u32, 2>{g.a[0], g.a[1]}), (std::array<u32, 2>{coord, sp + 48}));
   EXPECT_EQ(rf_mock_at(SET_LS).calls.at(0).a[0], sp + 48);
