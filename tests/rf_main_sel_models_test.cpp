@@ -44,10 +44,14 @@ TEST_F(MselModels, NextRiderByMode) {
     SetUp();
     rf_wr16(UNLOCK, k.bits);
     rf_wr32(MODE, (u32)k.mode);
+    // A stale frame: every slot the list does not fill must read -1.
+    for (u32 i = 0; i < 7; i++) rf_wr16(RF_SP - 16 + 2 * i, 5);
+    for (u32 i = 0; i < 16; i += 4) rf_wr32(RF_SP - 32 + i, 0xA5A5A5A5u);
     rf_wr16(RF_SP - 16 + 14, 0x1234);
     rf_args({(u32)k.current, k.dir});
     EXPECT_EQ((s32)rf_call("main_sel_next_rider"), k.want) << k.what;
     EXPECT_EQ(rf_rd16(RF_SP - 2), 0x1234u) << "slot 7 is never written";
+    for (u32 i = 0; i < 16; i += 4) EXPECT_EQ(rf_rd32(RF_SP - 32 + i), 0xA5A5A5A5u) << "below the frame";
     TearDown();
   }
 }
