@@ -255,6 +255,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     std::vector<Printed> printed;
     std::vector<u32> marks;  // y of each mark drawn
     u32 best = 83456;        // the course's best time, in milliseconds
+    std::array<s16, 3> target = {1, 30, 500};  // minutes, seconds, milliseconds
   } cases[] = {
       {"a new course starts from 0", 7, 5000, 256,
        {{FIGURE_FMT, 0, 0, 0}, {TENTHS_FMT, 0, 0, 0}, {TENTHS_FMT, 0, 0, 0}, {TIME_FMT, 0, 0, 0},
@@ -285,6 +286,15 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
        {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 0, 59, 999},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
        {Y + 111, Y + 146}, 59999},
+      // The target likewise, also from seconds past a minute.
+      {"a target of one minute", C, 360000, 360000,
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
+        {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 0, 0}},
+       {Y + 111, Y + 146}, 83456, {1, 0, 0}},
+      {"a target of 75 seconds", C, 360000, 360000,
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
+        {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 15, 250}},
+       {Y + 111, Y + 146}, 83456, {0, 75, 250}},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -309,7 +319,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     rf_wr32(RECORDS + 192 * C + 12, k.best);
     rf_wr16(RECORDS + 192 * C + 48, 1000);
     rf_wr16(RECORDS + 192 * C + 84, 3000);
-    rf_wr16(TARGET + 6 * C, 1), rf_wr16(TARGET + 6 * C + 2, 30), rf_wr16(TARGET + 6 * C + 4, 500);
+    for (u32 i = 0; i < 3; i++) rf_wr16(TARGET + 6 * C + 2 * i, (u16)k.target[i]);
     rf_wr16(MARKS, 1 << C), rf_wr16(MARKS + 2, 1 << 3), rf_wr16(MARKS + 4, 0xFFFF);
     rf_args({OT, PK, Y});
     const u32 v0 = rf_call("main_sel_item_records");
