@@ -117,6 +117,13 @@ TEST_F(MselModels, ThreeGreyLights) {
   EXPECT_EQ(recs[2], (std::array<u32, 4>{0, 0xFFFFFFFFu, 1, 0x202020}));
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(rf_mock_at(FLAT).calls[k].a[0], k);
   EXPECT_EQ(rf_mock_at(AMB).calls[0].a[1], 2048u);
+  // The records lie in the 80-byte frame; the ambient light is grey.
+  for (u32 k = 0; k < 3; k++) {
+    EXPECT_EQ(rf_mock_at(FLAT).calls[k].a[1], RF_SP - 80 + 16 + 16 * k);
+    EXPECT_EQ(rf_mock_at(FLAT).calls[k].sp, RF_SP - 80);
+  }
+  const RfCall &amb = rf_mock_at(AMB).calls.at(0);
+  EXPECT_EQ((std::array<u32, 4>{amb.a[0], amb.a[1], amb.a[2], amb.sp}), (std::array<u32, 4>{2048, 2048, 2048, RF_SP - 80}));
 }
 
 TEST_F(MselModels, ModelSetUpFindsItsRoot) {
