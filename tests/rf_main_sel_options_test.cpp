@@ -280,7 +280,8 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
   EXPECT_EQ(rf_mock_at(STRLEN).calls[0].sp, RF_SP - 224);
 
   // Font 2 samples 8 x 8 texels; code 31 steps back a cell; colour 9 and
-  // -1 leave the colour bytes; font 1's page and palette.
+  // -1 leave the colour bytes, colour 0 is the first grey; font 1's page and
+  // palette.
   struct Case {
     const char *s;
     u32 colour, font;
@@ -295,6 +296,7 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
        (u16)clut_of(928, 463), 12},
       {"p", 1, 1, 127, 127, 127, {128, 236, 135, 236, 128, 247, 135, 247}, (u16)tpage_of(0, 384, 256), (u16)clut_of(928, 463),
        12},
+      {"q", 0, 0, 76, 76, 76, {136, 60, 143, 60, 136, 71, 143, 71}, tp0, cl0, 12},
   };
   for (const Case &k : cases) {
     SetUp();
