@@ -239,6 +239,8 @@ TEST_F(MselBoardPanel, BoardChoiceTable) {
   } cases[] = {
       {"0 left wraps to 11, locked: 10", 1, 3, 0, 8, 0, 0x8000, 0, 0, 0, 2, 0, 10, 14, 0, 0, 0, 0, 0, 1},
       {"0 left wraps to the special board", 1, 3, 4, 8, 0, 0x8000, 0, 0, 0, 2, 0, 11, 20, 3, 0, 0, 0, 0, 1},
+      {"1 left gives 0", 1, 3, 0, 8, 0, 0x8000, 0, 0, 1, 2, 0, 0, 2, 0, 0, 0, 0, 0, 1},
+      {"mode 7: 1 left gives 0", 7, 3, 0, 8, 0, 0x8000, 0, 0, 1, 3, 0, 0, 3, 0, 0, 0, 0, 0, 1},
       {"2 right skips locked 3", 1, 3, 0, 8, 0, 0x2000, 0, 0, 2, 1, 0, 4, 7, 0, 0, 0, 0, 0, 1},
       {"mode 7: 2 right gives 0", 7, 3, 0, 8, 0, 0x2000, 0, 0, 2, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1},
       {"mode 7: 0 left, locked 3: 2", 7, 3, 0, 8, 0, 0x8000, 0, 0, 0, 4, 0, 2, 4, 0, 0, 0, 0, 0, 1},
@@ -255,6 +257,7 @@ TEST_F(MselBoardPanel, BoardChoiceTable) {
       {"mode 3 re-derives the slot every frame", 3, 0x1003, 0, 0, 8, 0, 0, 0, 5, 99, 0, 5, 9, 0, 1, 8, 1, 2, 0},
       {"mode 3, both pads", 3, 3, 7, 8, 0, 0x2000, 0x8000, 0, 1, 7, 0, 2, 1, 0, 0, 14, 11, 20, 2},
       {"mode 3, other state", 3, 2, 7, 8, 8, 0x2000, 0x8000, 0, 1, 7, 0, 1, 7, 0, 0, 14, 0, 14, 0},
+      {"mode 3 stays on the special board, its colour kept", 3, 3, 1, 8, 0, 0, 0, 0, 3, 5, 4, 3, 18, 4, 0, 0, 0, 0, 0},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -325,6 +328,12 @@ TEST_F(MselBoardPanel, LayerCallsByModeAndState) {
       {"other state", 2, 0xFFFF8005u, 0,
        {{FRAME, 198, 67, 0xFFFF8005u, 0, 0}, {ICON, 0, 276, 139, 0xFFFF8005u, 2},
         {LABEL, 0, 210, 108, 0xFFFF8005u, 1}, {MODEL, 76, 8, 0, 0, 0}, {BARS, 0xFFFF8005u, 0, 0, 0, 0}}},
+      {"flagged other state", 1, 0x1005, 0,
+       {{FRAME, 198, 67, 0x1005, 0, 0}, {ICON, 0, 276, 139, 0x1005, 2}, {LABEL, 0, 210, 108, 0x1005, 1},
+        {MODEL, 76, 8, 0, 0, 0}, {BARS, 0x1005, 0, 0, 0, 0}}},
+      {"state 8 with bit 14", 1, 0x4008, 0,
+       {{FRAME, 198, 67, 0x4008, 0, 0}, {ICON, 0, 276, 139, 0x4008, 2}, {LABEL, 0, 210, 108, 0x4008, 1},
+        {MODEL, 76, 8, 0, 0, 0}, {BARS, 0x4008, 0, 0, 0, 0}}},
       {"two players, active", 3, 0x1003, 100,
        {{FRAME, 198, 67, 10, 0, 0}, {ICON, 0, 276, 107, 10, 2}, {ICON, 1, 276, 139, 10, 3},
         {LABEL, 0, 243, 108, 10, 1}, {LABEL, 1, 243, 139, 10, 2}, {TAG, 210, 94, 10, 0, 1},

@@ -102,6 +102,7 @@ TEST_F(MselCard, StatusTransitions) {
       {"check fails", 2, 0, 0, {(u32)-4}, -4, true, {msg_text(0)}},
       {"load", 3, 0, 0, {1}, 1, true, {msg_text(7)}},
       {"load fails", 3, 0, 0, {(u32)-1}, 10, true, {msg_text(7)}},
+      {"save", 4, 0, 0, {3}, 9, true, {msg_text(6)}},
       {"save fails", 4, 0, 0, {(u32)-1}, 10, true, {msg_text(6)}},
       {"save refused", 4, 0, 0, {(u32)-3}, -3, true, {msg_text(6)}},
       {"format", 5, 0, 0, {}, 2, true, {msg_text(5)}},
@@ -130,6 +131,7 @@ TEST_F(MselCard, StatusTransitions) {
     rf_wr16(BOX_OPEN, 5);
     rf_wr16(TEXT_WAIT, 2);
     rf_wr16(CHECK_RESULT, 0x5555);
+    rf_wr16(DONE_WAIT, 7);
     frame(k.pad, 0xFFFF0002u);
     EXPECT_EQ(status(), k.want) << k.what;
     EXPECT_EQ(rf_rd16(BOX_OPEN), k.restarted ? 0u : 5u) << k.what;
@@ -137,7 +139,16 @@ TEST_F(MselCard, StatusTransitions) {
     std::vector<u32> texts;
     for (const RfCall &c : rf_mock_at(DRAW_TEXT).calls) texts.push_back(c.a[2]);
     EXPECT_EQ(texts, k.texts) << k.what;
-    EXPECT_EQ(check.calls.size(), k.st == 2 ? 1u : 0u) << k.what;
+    // A save that went through checks the card again and starts the
+    // saved message's wait.
+    const bool saved = k.st == 4 && (s32)k.results[0] >= 0;
+    EXPECT_EQ(check.calls.size(), k.st == 2 || saved ? 1u : 0u) << k.what;
+    EXPECT_EQ(rf_rd16(DONE_WAIT), saved ? 0u : 7u) << k.what;
+    if (saved && check.calls.size() == 1) {
+      EXPECT_EQ(check.calls[0].a[0], CARD_INFO);
+      EXPECT_EQ(rf_rd16(CHECK_RESULT), (u16)k.results[0]);
+      EXPECT_EQ(order().back(), CARD_CHECK) << "checked after the save";
+    }
     EXPECT_EQ(load.calls.size(), k.st == 3 ? 1u : 0u) << k.what;
     EXPECT_EQ(save.calls.size(), k.st == 4 ? 1u : 0u) << k.what;
     EXPECT_EQ(format.calls.size(), k.st == 5 ? 1u : 0u) << k.what;

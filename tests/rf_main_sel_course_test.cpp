@@ -101,6 +101,42 @@ TEST_F(MselCourse, ModelsSetUpByGameMode) {
   }
 }
 
+// Game modes 1 and 6 set no models: the count, the first course, the
+// preview list and the frame's model list stay as they were, and the common
+// steps run on them.
+TEST_F(MselCourse, ModesWithoutModelsKeepTheirCourses) {
+  constexpr u32 FILE_ = 0x80170000u, OBJ = 0x80180000u, CRD = 0x80181000u, TMD = 0x80190000u;
+  for (s32 mode : {1, 6}) {
+    SetUp();
+    for (u32 e = 0; e < 30; e++) rf_wr32(FILE_ + 4 * e, 0x100 + 0x10 * e);
+    for (u32 i = 0; i < 3; i++) rf_wr16(COLOURS + 6 * 4 + 2 * i, (u16)(0xAB40 + i));
+    for (u32 i = 0; i < 10; i++) rf_wr32(TIMS + 4 * i, 0xDEAD0000u + i);
+    rf_wr32(RF_SP - 184 + 16, TMD);
+    rf_wr32(MODE, (u32)mode);
+    rf_wr16(COURSE, 5);
+    rf_wr16(FIRST, 4);
+    rf_wr16(COUNT, 1);
+    rf_mock(HEAP, {OBJ, CRD});
+    rf_mock(LOAD_TIM);
+    for (u32 a : {MAP, INIT, LINK4}) rf_mock(a);
+    rf_args({FILE_});
+    rf_call("main_sel_init_items");
+    EXPECT_EQ(rf_rd16(FIRST), 4u) << mode;
+    EXPECT_EQ(rf_rd16(COUNT), 1u) << mode;
+    for (u32 i = 0; i < 10; i++) EXPECT_EQ(rf_rd32(TIMS + 4 * i), 0xDEAD0000u + i) << mode;
+    EXPECT_EQ(rf_mock_at(LOAD_TIM).calls.at(0).a[0], 0xDEAD0001u) << mode;
+    const auto &heap = rf_mock_at(HEAP).calls;
+    ASSERT_EQ(heap.size(), 2u);
+    EXPECT_EQ(heap[0].a[0], 16u);
+    EXPECT_EQ(heap[1].a[0], 80u);
+    ASSERT_EQ(rf_mock_at(MAP).calls.size(), 1u) << mode;
+    EXPECT_EQ(rf_mock_at(MAP).calls[0].a[0], TMD + 4) << mode;
+    EXPECT_EQ(rf_mock_at(LINK4).calls.at(0).a[0], TMD + 12) << mode;
+    EXPECT_EQ(rf_rd32(LIGHTS + 12) & 0xFFFFFF, 0x424140u) << "colour entry of course 4";
+    TearDown();
+  }
+}
+
 TEST_F(MselCourse, PanelPartsByKind) {
   constexpr u32 Y = 0xFFFF0020u;  // y 32 in the low half
   struct Case {
@@ -219,6 +255,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     std::vector<Printed> printed;
     std::vector<u32> marks;  // y of each mark drawn
     u32 best = 83456;        // the course's best time, in milliseconds
+    std::array<s16, 3> target = {1, 30, 500};  // minutes, seconds, milliseconds
   } cases[] = {
       {"a new course starts from 0", 7, 5000, 256,
        {{FIGURE_FMT, 0, 0, 0}, {TENTHS_FMT, 0, 0, 0}, {TENTHS_FMT, 0, 0, 0}, {TIME_FMT, 0, 0, 0},
@@ -249,6 +286,15 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
        {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 0, 59, 999},
         {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 30, 500}},
        {Y + 111, Y + 146}, 59999},
+      // The target likewise, also from seconds past a minute.
+      {"a target of one minute", C, 360000, 360000,
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
+        {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 0, 0}},
+       {Y + 111, Y + 146}, 83456, {1, 0, 0}},
+      {"a target of 75 seconds", C, 360000, 360000,
+       {{FIGURE_FMT, 100, 0, 0}, {TENTHS_FMT, 15, 0, 0}, {TENTHS_FMT, 20, 0, 0}, {TIME_FMT, 1, 23, 456},
+        {FIGURE_FMT, 1000, 0, 0}, {FIGURE_FMT, 3000, 0, 0}, {TIME_FMT, 1, 15, 250}},
+       {Y + 111, Y + 146}, 83456, {0, 75, 250}},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -273,7 +319,7 @@ TEST_F(MselCourse, RecordsCountUpToTheirValues) {
     rf_wr32(RECORDS + 192 * C + 12, k.best);
     rf_wr16(RECORDS + 192 * C + 48, 1000);
     rf_wr16(RECORDS + 192 * C + 84, 3000);
-    rf_wr16(TARGET + 6 * C, 1), rf_wr16(TARGET + 6 * C + 2, 30), rf_wr16(TARGET + 6 * C + 4, 500);
+    for (u32 i = 0; i < 3; i++) rf_wr16(TARGET + 6 * C + 2 * i, (u16)k.target[i]);
     rf_wr16(MARKS, 1 << C), rf_wr16(MARKS + 2, 1 << 3), rf_wr16(MARKS + 4, 0xFFFF);
     rf_args({OT, PK, Y});
     const u32 v0 = rf_call("main_sel_item_records");
@@ -330,6 +376,7 @@ TEST_F(MselCourse, CourseModelUnderItsLights) {
   rf_wr16(PANEL_COURSE, 12);
   rf_wr16(FIRST, 10);
   rf_wr32(CRD + 160, 0x55);
+  rf_wr32(CRD + 160 + 36, 0x66);  // the record's word after its matrix
   rf_args({OT, POS, ROTV});
   rf_call("main_sel_draw_item_model");
   const u32 sp = RF_SP - 104, coord = CRD + 160;
@@ -354,6 +401,7 @@ TEST_F(MselCourse, CourseModelUnderItsLights) {
   const u32 m[8] = {0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 11, 22, 33};
   for (u32 i = 0; i < 8; i++) EXPECT_EQ(rf_rd32(coord + 4 + 4 * i), m[i]) << i;
   EXPECT_EQ(rf_rd32(coord), 0u);
+  EXPECT_EQ(rf_rd32(coord + 36), 0x66u) << "eight words of the matrix, not nine";
   const RfCall g = rf_mock_at(GET_LS).calls.at(0);
   EXPECT_EQ((std::array<u32, 2>{g.a[0], g.a[1]}), (std::array<u32, 2>{coord, sp + 48}));
   EXPECT_EQ(rf_mock_at(SET_LS).calls.at(0).a[0], sp + 48);
@@ -409,6 +457,7 @@ TEST_F(MselCourse, FlashFadesFourStepsThenRestores) {
     rf_mock(LOAD, {}, rect);
     rf_mock(SYNC);
     rf_wr16(FLASH_STEP, 5);
+    rf_wr32(WORK + 1024, 0x5A5A5A5Au);  // the word past the working palette
     const s32 dir = (s16)a == 1 ? 1 : 0;
     for (u32 call = 0; call < 5; call++) {
       rf_args({a});
@@ -429,6 +478,7 @@ TEST_F(MselCourse, FlashFadesFourStepsThenRestores) {
     EXPECT_EQ(order()[1], SYNC);
     for (const auto &r : rects) EXPECT_EQ(r, (std::array<s16, 4>{768, 454, 256, 1}));
     EXPECT_EQ(rects.size(), 6u);
+    EXPECT_EQ(rf_rd32(WORK + 1024), 0x5A5A5A5Au) << "256 words are faded, not one more";
     TearDown();
   }
   // White at step 2.

@@ -110,6 +110,7 @@ TEST_F(MselFrame, CursorTable) {
       {"prompt: left marks the second", 0, 4, 1, 0x8000, 0, 0, 0, 4, {0}, 2, 9},
       {"prompt: left at the second", 0, 4, 2, 0x8000, 0, 0, 0, 4, {}, 2, 9},
       {"prompt: right marks the first", 0, 4, 2, 0x2000, 0, 0, 0, 4, {0}, 1, 9},
+      {"prompt: right at the first", 0, 4, 1, 0x2000, 0, 0, 0, 4, {}, 1, 9},
       {"prompt: start ignored", 0, 0x14, 1, 0x800, 0, 0, 0, 4, {}, 1, 9},
       {"prompt not in mode 4", 4, 4, 1, 0x2000, 0, 0, 0, 5, {}, 1, 9},
   };
@@ -225,6 +226,10 @@ TEST_F(MselFrame, DisplaySetUpInItsOrder) {
   for (u32 a = HELD1; a < NEW2 + 2; a += 2) rf_wr16(a, 0xFFFF);
   rf_wr32(PAD_REP, 0x1234);
   rf_wr16(PAD_COUNT, 5);
+  rf_wr16(0x8007B1FC, 0xFFFF);
+  // A stale frame: light 0's words and the view all written, lights 1 and 2
+  // left as they lie.
+  for (u32 i = 16; i < 96; i += 4) rf_wr32(sp + i, 0xA5A5A5A5u);
   rf_args({OT});
   rf_call("main_sel_init_display");
   EXPECT_EQ(order(), (std::vector<u32>{RES, PROJ, VIEW, HEAP, HEAP, ACTIVE, CLEAR, HEAP, HEAP, ACTIVE, WORK, LMODE,
@@ -257,6 +262,23 @@ TEST_F(MselFrame, DisplaySetUpInItsOrder) {
   for (u32 a = HELD1; a < NEW2 + 2; a += 2) EXPECT_EQ(rf_rd16(a), 0u) << std::hex << a;
   EXPECT_EQ(rf_rd32(PAD_REP), 0x1234u);
   EXPECT_EQ(rf_rd16(PAD_COUNT), 5u);
+  // Every call whole, from the 112-byte frame.
+  const std::vector<std::array<u32, 4>> args = {
+      {320, 256, 0, 0}, {512, 0, 0, 0}, {sp + 64, 0, 0, 0}, {0x8000, 0, 0, 0}, {0x8000, 0, 0, 0}, {0, 0, 0, 0},
+      {0, 0, OT + 20, 0}, {28000, 0, 0, 0}, {28000, 0, 0, 0}, {0, 0, 0, 0}, {0x80197000u, 0, 0, 0}, {0, 0, 0, 0},
+      {0, sp + 16, 0, 0}, {1, sp + 32, 0, 0}, {2, sp + 48, 0, 0}, {2048, 2048, 2048, 0}};
+  const u32 used[16] = {2, 1, 1, 1, 1, 0, 3, 1, 1, 0, 1, 1, 2, 2, 2, 3};
+  ASSERT_EQ(rf_calls.size(), args.size());
+  for (size_t i = 0; i < args.size(); i++) {
+    for (u32 j = 0; j < used[i]; j++) EXPECT_EQ(rf_calls[i].a[j], args[i][j]) << "call " << i << " argument " << j;
+    EXPECT_EQ(rf_calls[i].sp, sp) << "call " << i;
+  }
+  EXPECT_EQ((std::array<u32, 4>{rf_rd32(0x8007B1EC), rf_rd32(0x8007B1F0), rf_rd32(0x8007B1F4), rf_rd32(0x8007B1F8)}),
+            (std::array<u32, 4>{0x80180000u, 0x80188000u, 0x80190000u, 0x80197000u}));
+  EXPECT_EQ(rf_rd16(0x8007B1FC), 0u) << "no frame hook";
+  EXPECT_EQ(rf_rd32(sp + 20), 0u);
+  EXPECT_EQ(rf_rd32(sp + 28), 0xA57F7F7Fu);
+  for (u32 i = 32; i < 64; i += 4) EXPECT_EQ(rf_rd32(sp + i), 0xA5A5A5A5u) << "lights 1 and 2 at sp+" << i;
 }
 
 TEST_F(MselFrame, EndOfFrameAndTheCableExchange) {

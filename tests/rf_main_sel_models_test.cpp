@@ -33,15 +33,25 @@ TEST_F(MselModels, NextRiderByMode) {
       {"mode 8: next from 6", 0x7F, 8, 6, 0x8000, 0},
       {"mode 8: previous from 0", 0x7F, 8, 0, 0, 6},
       {"only rider 0, previous", 0x01, 2, 0, 0, 0},
+      {"0,1,2,4 in mode 2: next from 1", 0x17, 2, 1, 0x8000, 2},
+      {"mode 4: previous from 2", 0x7F, 4, 2, 0, 1},
+      {"mode 7: next from 2", 0x7F, 7, 2, 0x8000, 3},
+      {"mode 7 without rider 6: next from 5", 0x3F, 7, 5, 0x8000, 0},
+      {"mode 7 without rider 6: previous from 0", 0x3F, 7, 0, 0, 5},
+      {"a rider not listed counts as the first", 0x17, 2, 3, 0x8000, 1},
   };
   for (const Case &k : cases) {
     SetUp();
     rf_wr16(UNLOCK, k.bits);
     rf_wr32(MODE, (u32)k.mode);
+    // A stale frame: every slot the list does not fill must read -1.
+    for (u32 i = 0; i < 7; i++) rf_wr16(RF_SP - 16 + 2 * i, 5);
+    for (u32 i = 0; i < 16; i += 4) rf_wr32(RF_SP - 32 + i, 0xA5A5A5A5u);
     rf_wr16(RF_SP - 16 + 14, 0x1234);
     rf_args({(u32)k.current, k.dir});
     EXPECT_EQ((s32)rf_call("main_sel_next_rider"), k.want) << k.what;
     EXPECT_EQ(rf_rd16(RF_SP - 2), 0x1234u) << "slot 7 is never written";
+    for (u32 i = 0; i < 16; i += 4) EXPECT_EQ(rf_rd32(RF_SP - 32 + i), 0xA5A5A5A5u) << "below the frame";
     TearDown();
   }
 }
@@ -107,6 +117,13 @@ TEST_F(MselModels, ThreeGreyLights) {
   EXPECT_EQ(recs[2], (std::array<u32, 4>{0, 0xFFFFFFFFu, 1, 0x202020}));
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(rf_mock_at(FLAT).calls[k].a[0], k);
   EXPECT_EQ(rf_mock_at(AMB).calls[0].a[1], 2048u);
+  // The records lie in the 80-byte frame; the ambient light is grey.
+  for (u32 k = 0; k < 3; k++) {
+    EXPECT_EQ(rf_mock_at(FLAT).calls[k].a[1], RF_SP - 80 + 16 + 16 * k);
+    EXPECT_EQ(rf_mock_at(FLAT).calls[k].sp, RF_SP - 80);
+  }
+  const RfCall &amb = rf_mock_at(AMB).calls.at(0);
+  EXPECT_EQ((std::array<u32, 4>{amb.a[0], amb.a[1], amb.a[2], amb.sp}), (std::array<u32, 4>{2048, 2048, 2048, RF_SP - 80}));
 }
 
 TEST_F(MselModels, ModelSetUpFindsItsRoot) {

@@ -44,7 +44,17 @@ TEST_F(MselOptions, InputTable) {
       {"line 1 at 3, down", 3, 0x101, 0x4000, 0, 3, 0, 0, 0, 0x101, {}, 0, 3, 0, 0},
       {"line 1 at 0, down", 3, 0x101, 0x4000, 0, 0, 0, 0, 0, 0x101, {3}, 0, 2, 0, 0},
       {"line 1 at 0, right", 3, 0x101, 0x2000, 0, 0, 0, 0, 0, 0x101, {3}, 0, 1, 0, 0},
+      {"line 1 at 2, up", 3, 0x101, 0x1000, 0, 2, 0, 0, 0, 0x101, {3}, 0, 0, 0, 0},
+      {"line 1 at 1, up", 3, 0x101, 0x1000, 0, 1, 0, 0, 0, 0x101, {}, 0, 1, 0, 0},
+      {"line 1 at 1, down", 3, 0x101, 0x4000, 0, 1, 0, 0, 0, 0x101, {3}, 0, 3, 0, 0},
+      {"line 1 at 2, down", 3, 0x101, 0x4000, 0, 2, 0, 0, 0, 0x101, {}, 0, 2, 0, 0},
+      {"line 1 at 1, left", 3, 0x101, 0x8000, 0, 1, 0, 0, 0, 0x101, {3}, 0, 0, 0, 0},
+      {"line 1 at 0, left", 3, 0x101, 0x8000, 0, 0, 0, 0, 0, 0x101, {}, 0, 0, 0, 0},
+      {"line 1 at 2, left", 3, 0x101, 0x8000, 0, 2, 0, 0, 0, 0x101, {}, 0, 2, 0, 0},
+      {"line 1 at 2, right", 3, 0x101, 0x2000, 0, 2, 0, 0, 0, 0x101, {3}, 0, 3, 0, 0},
+      {"line 1 at 1, right", 3, 0x101, 0x2000, 0, 1, 0, 0, 0, 0x101, {}, 0, 1, 0, 0},
       {"up on line 0 edits nothing", 0, 0x100, 0x1000, 1, 3, 0, 0, 0, 0x100, {}, 1, 3, 0, 0},
+      {"down on line 0 edits nothing", 0, 0x100, 0x4000, 1, 1, 0, 0, 0, 0x100, {}, 1, 1, 0, 0},
       {"line 0 off", 0, 0x100, 0x8000, 1, 0, 0, 0, 0, 0x100, {3}, 0, 0, 0, 0},
       {"line 0 already off", 0, 0x100, 0x8000, 0, 0, 0, 0, 0, 0x100, {}, 0, 0, 0, 0},
       {"line 0 on", 0, 0x100, 0x2000, 0, 0, 0, 0, 0, 0x100, {3}, 1, 0, 0, 0},
@@ -58,16 +68,22 @@ TEST_F(MselOptions, InputTable) {
       {"prompt and editing count as editing", 0, 0x502, 0x8000, 0, 0, 1, 0, 0, 0x502, {3}, 0, 0, 0, 0},
       {"browsing up from 3", 0, 3, 0x1000, 0, 0, 0, 0, 0, 1, {3}, 0, 0, 0, 0},
       {"browsing up from 1", 0, 1, 0x1000, 0, 0, 0, 0, 0, 1, {}, 0, 0, 0, 0},
+      {"browsing up from 2", 0, 2, 0x1000, 0, 0, 0, 0, 0, 0, {3}, 0, 0, 0, 0},
+      {"browsing down from 0", 0, 0, 0x4000, 0, 0, 0, 0, 0, 2, {3}, 0, 0, 0, 0},
       {"browsing down from 1", 0, 1, 0x4000, 0, 0, 0, 0, 0, 3, {3}, 0, 0, 0, 0},
       {"browsing down from 2", 0, 2, 0x4000, 0, 0, 0, 0, 0, 2, {}, 0, 0, 0, 0},
       {"browsing right at 1", 0, 1, 0x2000, 0, 0, 0, 0, 0, 1, {}, 0, 0, 0, 0},
       {"browsing right at 2", 0, 2, 0x2000, 0, 0, 0, 0, 0, 3, {3}, 0, 0, 0, 0},
       {"browsing left at 3", 0, 3, 0x8000, 0, 0, 0, 0, 0, 2, {3}, 0, 0, 0, 0},
       {"browsing left at 0", 0, 0, 0x8000, 0, 0, 0, 0, 0, 0, {}, 0, 0, 0, 0},
+      {"browsing left at 1", 0, 1, 0x8000, 0, 0, 0, 0, 0, 0, {3}, 0, 0, 0, 0},
+      {"browsing right at 0", 0, 0, 0x2000, 0, 0, 0, 0, 0, 1, {3}, 0, 0, 0, 0},
       {"prompt down marks the second", 0, 0x1402, 0x4000, 0, 0, 0, 0, 0, 0x2402, {3}, 0, 0, 0, 0},
       {"prompt up marks the first", 0, 0x2402, 0x1000, 0, 0, 0, 0, 0, 0x1402, {3}, 0, 0, 0, 0},
       {"prompt up at the first", 0, 0x1402, 0x1000, 0, 0, 0, 0, 0, 0x1402, {}, 0, 0, 0, 0},
+      {"prompt down at the second", 0, 0x2402, 0x4000, 0, 0, 0, 0, 0, 0x2402, {}, 0, 0, 0, 0},
       {"prompt ignores left", 0, 0x1402, 0x8000, 0, 0, 0, 0, 0, 0x1402, {}, 0, 0, 0, 0},
+      {"prompt ignores right", 0, 0x2402, 0x2000, 0, 0, 0, 0, 0, 0x2402, {}, 0, 0, 0, 0},
       {"nothing pressed", 0, 0x1402, 0, 0, 0, 0, 0, 0, 0x1402, {}, 0, 0, 0, 0},
   };
   for (const Case &k : cases) {
@@ -264,7 +280,8 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
   EXPECT_EQ(rf_mock_at(STRLEN).calls[0].sp, RF_SP - 224);
 
   // Font 2 samples 8 x 8 texels; code 31 steps back a cell; colour 9 and
-  // -1 leave the colour bytes; font 1's page and palette.
+  // -1 leave the colour bytes, colour 0 is the first grey; font 1's page and
+  // palette.
   struct Case {
     const char *s;
     u32 colour, font;
@@ -279,6 +296,7 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
        (u16)clut_of(928, 463), 12},
       {"p", 1, 1, 127, 127, 127, {128, 236, 135, 236, 128, 247, 135, 247}, (u16)tpage_of(0, 384, 256), (u16)clut_of(928, 463),
        12},
+      {"q", 0, 0, 76, 76, 76, {136, 60, 143, 60, 136, 71, 143, 71}, tp0, cl0, 12},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -299,6 +317,23 @@ TEST_F(MselOptions, EmptyTextStillAsksItsLengthAndBuffer) {
   rf_trace_end();
   EXPECT_TRUE(written().empty());
   EXPECT_EQ(order(), (std::vector<u32>{STRLEN, ACTIVE}));
+}
+
+// Only three fonts exist: another number draws no glyph rather than read
+// past the font tables.
+TEST_F(MselOptions, FontsOutsideTheTablesDrawNothing) {
+  for (u32 font : {3u, 0xFFFFu}) {
+    SetUp();
+    rf_mock(STRLEN, {2});
+    rf_wr8(0x80150000u, 'A'), rf_wr8(0x80150001u, 'B');
+    rf_args({OT, PK, 0x80150000u, 10, 10, 1, font});
+    rf_trace_begin();
+    EXPECT_EQ(rf_call("main_sel_draw_text"), PK) << font;
+    rf_trace_end();
+    EXPECT_TRUE(written().empty()) << font;
+    EXPECT_EQ(order(), (std::vector<u32>{STRLEN, ACTIVE})) << font;
+    TearDown();
+  }
 }
 
 }  // namespace

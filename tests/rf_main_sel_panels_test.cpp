@@ -258,6 +258,42 @@ TEST_F(MselRiderPanel, RiderChoiceInput) {
   EXPECT_EQ(field(0, 4), 2);
 }
 
+// Two players on one console: player 2's first look moves on only when the
+// rider and first look match and player 1's two looks are alike; the input
+// block runs only at state 0 (flags aside) with R1 held.
+TEST_F(MselRiderPanel, TwoPlayersNeverShowTheSameLooks) {
+  struct Case {
+    const char *what;
+    u32 state;
+    u16 held1;
+    s16 p1[3], p2[3];
+    s16 p2_look_a;
+  } cases[] = {
+      {"alike at 0: 1", 0, 0x08, {1, 0, 0}, {1, 0, 2}, 1},
+      {"alike at 1: 2", 0x1000, 0x08, {6, 1, 1}, {6, 1, 0}, 2},
+      {"alike at 2 wraps: 0", 0, 0x08, {0, 2, 2}, {0, 2, 2}, 0},
+      {"first looks differ", 0, 0x08, {1, 1, 1}, {1, 0, 1}, 0},
+      {"player 1's looks differ", 0, 0x08, {1, 1, 2}, {1, 1, 1}, 1},
+      {"other riders", 0, 0x08, {1, 1, 1}, {2, 1, 1}, 1},
+      {"without R1", 0, 0, {1, 1, 1}, {1, 1, 1}, 1},
+      {"other state", 2, 0x08, {1, 1, 1}, {1, 1, 1}, 1},
+  };
+  for (const Case &k : cases) {
+    SetUp();
+    rf_wr32(MODE, 3);
+    choose(0, k.p1[0], k.p1[1], k.p1[2]);
+    choose(1, k.p2[0], k.p2[1], k.p2[2]);
+    rf_wr16(HELD1, k.held1);
+    rf_args({OT, PK, k.state});
+    rf_call("main_sel_rider_panel");
+    EXPECT_EQ((std::array<s16, 6>{field(0, 0), field(0, 4), field(0, 6), field(1, 0), field(1, 4), field(1, 6)}),
+              (std::array<s16, 6>{k.p1[0], k.p1[1], k.p1[2], k.p2[0], k.p2_look_a, k.p2[2]}))
+        << k.what;
+    EXPECT_TRUE(sounds().empty()) << k.what;
+    TearDown();
+  }
+}
+
 TEST_F(MselRiderPanel, LayersCallsAndStates) {
   struct Call {
     u32 addr, x, y, state, arg6, arg7;
@@ -350,6 +386,27 @@ TEST_F(MselRiderPanel, LooksSettledAcrossTheCable) {
   rf_call("main_sel_rider_panel");
   EXPECT_EQ(field(0, 6), 2);
   EXPECT_EQ(field(1, 6), 0);
+  // Both players, each rider on each side of the pair, and game mode 0,
+  // where the code changes nothing.
+  struct Code {
+    s32 mode;
+    s16 flag, r1, r2;
+    s16 b1, b2;
+  } codes[] = {{3, 1, 2, 1, 2, 0}, {3, 1, 4, 3, 0, 1}, {0, 1, 2, 3, 0, 0}, {3, 0, 2, 3, 0, 0}};
+  for (const Code &k : codes) {
+    SetUp();
+    rf_wr32(MODE, (u32)k.mode);
+    rf_wr16(COURSE, 5);
+    rf_wr16(0x8005742A, (u16)k.flag);
+    choose(0, k.r1, 2, 0);
+    choose(1, k.r2, 1, 0);
+    rf_args({OT, PK, 5});
+    rf_call("main_sel_rider_panel");
+    EXPECT_EQ((std::array<s16, 4>{field(0, 4), field(0, 6), field(1, 4), field(1, 6)}),
+              (std::array<s16, 4>{2, k.b1, 1, k.b2}))
+        << "mode " << k.mode << ", riders " << k.r1 << " and " << k.r2;
+    TearDown();
+  }
 }
 
 TEST_F(MselPanels, CourseLayerChoiceAndStates) {
@@ -362,6 +419,7 @@ TEST_F(MselPanels, CourseLayerChoiceAndStates) {
     s16 course, course_after;
     std::vector<u32> tims;
     u32 frame_state, rest_state;
+    u16 held1 = 0, press1 = 0;
   } cases[] = {
       {"right", 2, 0, 2, 0x08, 0x2000, 5, 6, {0x80190001u}, 2, 2},
       {"left", 2, 0, 2, 0x08, 0x8000, 5, 4, {0x80190000u - 1}, 2, 2},
@@ -372,6 +430,9 @@ TEST_F(MselPanels, CourseLayerChoiceAndStates) {
       {"mode 0", 0, 0, 2, 0x08, 0x2000, 5, 5, {}, 2, 2},
       {"state 7", 2, 0, 7, 0x08, 0x2000, 5, 5, {}, 10, 11},
       {"linked second console", 4, 2, 0, 0, 0, 6, 6, {0x80190002u}, 0, 0},
+      {"R1 without a direction", 2, 0, 2, 0x08, 0x1040, 5, 5, {}, 2, 2},
+      {"R1 on pad 1, pad 1's press", 3, 0, 2, 0, 0, 5, 6, {0x80190001u}, 2, 2, 0x08, 0x2000},
+      {"both pads' presses: left first", 3, 0, 2, 0, 0x2000, 5, 4, {0x80190000u - 1}, 2, 2, 0x08, 0x8000},
   };
   for (const Case &k : cases) {
     SetUp();
@@ -384,6 +445,8 @@ TEST_F(MselPanels, CourseLayerChoiceAndStates) {
     for (u32 g = 0; g < 8; g++) rf_wr32(TIMS + 4 * g, 0x80190000u + g - 1);
     rf_wr16(HELD2, k.held2);
     rf_wr16(NEW2, k.press);
+    rf_wr16(HELD1, k.held1);
+    rf_wr16(NEW1, k.press1);
     rf_wr16(COURSE, (u16)k.course);
     rf_args({OT, PK, k.state});
     EXPECT_EQ(rf_call("main_sel_layer3"), PK + 120) << k.what;
@@ -581,26 +644,40 @@ TEST_F(MselCardBody, CardFromTheTableOrFromAnArray) {
   EXPECT_EQ(c[0].sp, RF_SP - 80);
   EXPECT_EQ(c[1].addr, PORTRAIT);
   EXPECT_EQ(c[1].a[1], PK + 40);
+
+  // The card without its frame: neither the frame nor the title, the body
+  // from the packet given.
+  SetUp();
+  rf_args({OT, PK, 0xFFFF0002u, 0});
+  EXPECT_EQ(rf_call("main_sel_draw_boarder_card"), PK + 40 * 14 + 400);
+  c = drawn();
+  ASSERT_EQ(c.size(), 15u);
+  EXPECT_EQ((std::vector<u32>{c[0].addr, c[0].a[1], c[0].a[2], c[0].a[3], c[0].stack[0], c[0].stack[1], c[0].sp}),
+            (std::vector<u32>{PORTRAIT, PK, 220, 16, 10, 5, RF_SP - 72}));
+  EXPECT_EQ((std::vector<u32>{c[1].addr, c[1].a[1], c[1].sp}), (std::vector<u32>{NAME, PK + 40, RF_SP - 72}));
+  expect_body(c, 2, {9, 18, 27, 36, 45, 54});
 }
 
 // One frame of the turn's card, every call whole: the title up to rider 3,
 // the stack arguments of each drawer, the packet chained through
-// prim_cursor, the statistics of the rider shown.
+// prim_cursor, the statistics of the rider shown, the player tag in game
+// mode 3 only.
 TEST_F(MselCardBody, RiderTurnFrameWhole) {
   constexpr u32 END = 0x8005BFD0, CURSOR = 0x80058E0C;
-  for (u32 r : {3u, 4u, 5u}) {
+  const std::pair<u32, s32> turns[] = {{3, 3}, {4, 3}, {5, 3}, {2, 1}};
+  for (auto [r, mode] : turns) {
     SetUp();
     for (u32 a : {END, 0x80064B60u, 0x80015F54u, 0x80015EA4u}) rf_mock(a);
     rf_mock_at(MODEL).action = [](RfMock &) { zel_mach->cpu.r[2] = 0; };
     rf_wr16(0x8007B310 + 4, (u16)r);
     for (u32 i = 0; i < 6; i++) rf_wr16(0x8007B328 + 12 * r + 2 * i, (u16)(r + i));
-    rf_wr32(MODE, 3);
+    rf_wr32(MODE, (u32)mode);
     rf_wr32(CURSOR, PK);
     rf_args({OT, 2});
     rf_call("main_sel_rider_turn");
     std::vector<RfCall> c = drawn();
-    const bool title = r <= 3;
-    const size_t n = 17 + title;
+    const bool title = r <= 3, tagged = mode == 3;
+    const size_t n = 16 + title + tagged;
     ASSERT_GE(c.size(), n + 1) << r;
     for (size_t i = 0; i < n; i++) {
       EXPECT_EQ(c[i].a[0], OT) << r << " call " << i;
@@ -622,9 +699,11 @@ TEST_F(MselCardBody, RiderTurnFrameWhole) {
     std::vector<s32> lengths;
     for (u32 i = 0; i < 6; i++) lengths.push_back(9 * (s32)(r + i));
     expect_body(c, 4 + title, lengths);
-    const RfCall &tag = c[n - 1];
-    EXPECT_EQ((std::vector<u32>{tag.addr, tag.a[2], tag.a[3], tag.stack[0], tag.stack[1], tag.stack[2]}),
-              (std::vector<u32>{TAG, 16, 32, 10, 2, 1}));
+    if (tagged) {
+      const RfCall &tag = c[n - 1];
+      EXPECT_EQ((std::vector<u32>{tag.addr, tag.a[2], tag.a[3], tag.stack[0], tag.stack[1], tag.stack[2]}),
+                (std::vector<u32>{TAG, 16, 32, 10, 2, 1}));
+    }
     EXPECT_EQ(c[n].addr, MODEL);
     EXPECT_EQ(c[n + 1].addr, END);
     size_t next = n + 1;

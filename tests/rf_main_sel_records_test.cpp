@@ -225,6 +225,39 @@ TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
     }
 }
 
+// The time panel's title also flashes on a new best lap (any of the three
+// lap words nonzero) when no race time is new; the trick panel's on a new
+// best trick.
+TEST_F(MselRecords, TitlesFlashOnTheirOtherNews) {
+  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
+                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
+  const struct {
+    const char *name;
+    u32 colour, field;
+    bool flash;
+  } cases[] = {{"main_sel_time_panel", 0x8007ACB8, 24, true},  {"main_sel_time_panel", 0x8007ACB8, 28, true},
+               {"main_sel_time_panel", 0x8007ACB8, 32, true},  {"main_sel_time_panel", 0x8007ACB8, 36, false},
+               {"main_sel_trick_panel", 0x8007ACD8, 36, true}, {"main_sel_trick_panel", 0x8007ACD8, 24, false}};
+  for (const auto &k : cases) {
+    SetUp();
+    for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+    for (u32 o : {12u, 16u, 20u}) rf_wr32(NEWS + o, 0xFFFFFFFFu);
+    for (u32 o : {24u, 28u, 32u, 36u}) rf_wr32(NEWS + o, o == k.field ? 0x100u : 0u);
+    rf_wr32(k.colour, 0x00102030u);
+    rf_wr32(TICK, 5);
+    std::vector<u32> colours;
+    rf_mock_at(WINDOW).action = [&](RfMock &) {
+      colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+      zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+    };
+    rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
+    rf_call(k.name);
+    ASSERT_FALSE(colours.empty()) << k.name;
+    EXPECT_EQ(colours[0], k.flash ? flashed : 0x00102030u) << k.name << ", news at +" << k.field;
+    TearDown();
+  }
+}
+
 TEST_F(MselRecords, TimePanelNewsAndRowArguments) {
   for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
   rf_wr32(NEWS + 12, 1);
