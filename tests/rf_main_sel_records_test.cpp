@@ -32,6 +32,24 @@ class MselRecords : public MselFixture {
       if (c.addr == a) v.push_back(c);
     return v;
   }
+  // A panel drawn at tick 5 with its title colour 0x00102030 (the news set by
+  // the caller): the colour each window call was given.
+  static std::vector<u32> title_colours(const char *name, u32 colour) {
+    for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
+    rf_wr32(colour, 0x00102030u);
+    rf_wr32(TICK, 5);
+    std::vector<u32> colours;
+    rf_mock_at(WINDOW).action = [&](RfMock &) {
+      colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+      zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
+    };
+    rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
+    rf_call(name);
+    return colours;
+  }
+  // The title's colour at tick 5 of its flash.
+  static constexpr u32 FLASHED = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
+                                 (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
 };
 
 TEST_F(MselRecords, StatesAndInput) {
@@ -199,24 +217,13 @@ TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
   } panels[] = {{"main_sel_time_panel", 12, 0x8007ACB8},
                 {"main_sel_trick_panel", 16, 0x8007ACD8},
                 {"main_sel_score_panel", 20, 0x8007ACF4}};
-  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
-                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
   for (const auto &p : panels)
     for (const auto &news : panels) {
       SetUp();
-      for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
       for (u32 o : {12u, 16u, 20u}) rf_wr32(NEWS + o, o == news.field ? 0u : 0xFFFFFFFFu);
-      rf_wr32(p.colour, 0x00102030u);
-      rf_wr32(TICK, 5);
-      std::vector<u32> colours;
-      rf_mock_at(WINDOW).action = [&](RfMock &) {
-        colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
-        zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
-      };
-      rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
-      rf_call(p.name);
+      const std::vector<u32> colours = title_colours(p.name, p.colour);
       ASSERT_FALSE(colours.empty()) << p.name;
-      EXPECT_EQ(colours[0], p.field == news.field ? flashed : 0x00102030u) << p.name << ", news at +" << news.field;
+      EXPECT_EQ(colours[0], p.field == news.field ? FLASHED : 0x00102030u) << p.name << ", news at +" << news.field;
       const auto &rows = rf_mock_at(ENTRY).calls;
       ASSERT_EQ(rows.size(), 3u) << p.name;
       for (u32 i = 0; i < 3; i++)
@@ -229,8 +236,6 @@ TEST_F(MselRecords, TitlesFlashOnTheirOwnNews) {
 // lap words nonzero) when no race time is new; the trick panel's on a new
 // best trick.
 TEST_F(MselRecords, TitlesFlashOnTheirOtherNews) {
-  const u32 flashed = (u32)(0x30 + 27 * (200 - 0x30) / 32) | (u32)(0x20 + 27 * (200 - 0x20) / 32) << 8 |
-                      (u32)(0x10 + 27 * (200 - 0x10) / 32) << 16;
   const struct {
     const char *name;
     u32 colour, field;
@@ -240,20 +245,11 @@ TEST_F(MselRecords, TitlesFlashOnTheirOtherNews) {
                {"main_sel_trick_panel", 0x8007ACD8, 36, true}, {"main_sel_trick_panel", 0x8007ACD8, 24, false}};
   for (const auto &k : cases) {
     SetUp();
-    for (u32 a : {ENTRY, TIME, POINTS}) rf_mock(a, {}, [](RfMock &) { zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 4; });
     for (u32 o : {12u, 16u, 20u}) rf_wr32(NEWS + o, 0xFFFFFFFFu);
     for (u32 o : {24u, 28u, 32u, 36u}) rf_wr32(NEWS + o, o == k.field ? 0x100u : 0u);
-    rf_wr32(k.colour, 0x00102030u);
-    rf_wr32(TICK, 5);
-    std::vector<u32> colours;
-    rf_mock_at(WINDOW).action = [&](RfMock &) {
-      colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
-      zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
-    };
-    rf_args({SLOT, PK, 3, 30, 0, 256, NEWS, 0});
-    rf_call(k.name);
+    const std::vector<u32> colours = title_colours(k.name, k.colour);
     ASSERT_FALSE(colours.empty()) << k.name;
-    EXPECT_EQ(colours[0], k.flash ? flashed : 0x00102030u) << k.name << ", news at +" << k.field;
+    EXPECT_EQ(colours[0], k.flash ? FLASHED : 0x00102030u) << k.name << ", news at +" << k.field;
     TearDown();
   }
 }
