@@ -353,6 +353,25 @@ TEST_F(ModeSelInput, StartCardRestartsOnlyUpToPositionFive) {
   }
 }
 
+// All seven recorded cards are compared, the first one too: after the
+// position wraps, the first place holds whatever was pressed there.
+TEST_F(ModeSelInput, SequenceCodeComparesEachOfTheSevenCards) {
+  const u16 seq[7] = {0, 3, 1, 2, 4, 5, 0};
+  for (int wrong = -1; wrong < 6; wrong++) {
+    SCOPED_TRACE(wrong);
+    rf_reset_machine();
+    for (u32 i = 0; i < 7; i++) rf_wr16(0x800701DC + 2 * i, seq[i]);
+    for (u32 i = 0; i < 8; i++) rf_wr16(0x80071A88 + 12 + 2 * i, i < 6 ? (u16)(seq[i] + ((int)i == wrong ? 6 : 0)) : 0xEE);
+    rf_wr16(0x80071A88, 10);
+    rf_wr16(0x80071A88 + 4, 2);
+    rf_wr16(0x80071A88 + 8, 6);
+    zel_mach->cpu.r[4] = 0;
+    mode_sel_code1_with(0);
+    EXPECT_EQ(zel_mach->cpu.r[2], wrong < 0 ? 11u : 0u);
+    EXPECT_EQ(seq_state(0x80071A88).position, 7);
+  }
+}
+
 TEST_F(ModeSelInput, SequenceCodeExpiresAfter120Calls) {
   const u16 seq[7] = {0, 3, 1, 2, 4, 5, 4};
   for (u32 i = 0; i < 7; i++) rf_wr16(0x800701DC + 2 * i, seq[i]);
