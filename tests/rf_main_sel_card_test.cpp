@@ -139,6 +139,15 @@ TEST_F(MselCard, StatusTransitions) {
     std::vector<u32> texts;
     for (const RfCall &c : rf_mock_at(DRAW_TEXT).calls) texts.push_back(c.a[2]);
     EXPECT_EQ(texts, k.texts) << k.what;
+    // Each text whole: the message at (20, 107), the press line under it at
+    // (20, 119), the question at (84, 121), all in colour 1 and font 1.
+    for (const RfCall &c : rf_mock_at(DRAW_TEXT).calls) {
+      const u32 y = c.a[2] == 0x8007A9F4 ? 119 : c.a[2] == 0x8007AA18 ? 121 : 107;
+      const u32 x = c.a[2] == 0x8007AA18 ? 84 : 20;
+      EXPECT_EQ((std::vector<u32>{c.a[0], c.a[3], c.stack[0], c.stack[1], c.stack[2], c.sp}),
+                (std::vector<u32>{OT, x, y, 1, 1, RF_SP - 120}))
+          << k.what << " text " << std::hex << c.a[2];
+    }
     // A save that went through checks the card again and starts the
     // saved message's wait.
     const bool saved = k.st == 4 && (s32)k.results[0] >= 0;
