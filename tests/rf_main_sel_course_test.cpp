@@ -57,6 +57,8 @@ TEST_F(MselCourse, ModelsSetUpByGameMode) {
     rf_wr32(MODE, (u32)k.mode);
     rf_wr16(COURSE, (u16)k.course);
     rf_wr16(BONUS_B, (u16)k.bonus);
+    // The heap's blocks hold old data: each object's first two words are set.
+    for (u32 a = OBJ; a < OBJ + 16 * 10; a += 4) rf_wr32(a, 0xCCCCCCCCu);
     rf_mock(HEAP, {OBJ, CRD});
     rf_mock(LOAD_TIM);
     std::vector<u32> order_seen;
