@@ -633,9 +633,13 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
   put_bytes(FRAME, s.bits.data(), 2 * s.bits.size());
   rf_args({TABLE});
   rf_call("DecDCTvlcBuild");
-  // A limit of 20 halfwords: the call stops right after the first DC value
-  // at or past it, and calls with 0 continue at the saved state.
-  rf_wr32(MAXSIZE, 10);
+  // A limit of twice MAXSIZE halfwords: the call stops right after the first
+  // DC value at or past it, and calls with 0 continue at the saved state.
+  // Each limit stops the reader at other bits of its halfwords.
+  for (u32 limit : {10u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 11u, 12u, 13u}) {
+  SCOPED_TRACE(limit);
+  for (u32 i = 0; i < (u32)s.rl.size() + 8; i++) rf_wr16(VLC0 + 2 * i, 0xDDDD);
+  rf_wr32(MAXSIZE, limit);
   // The first value of each block, by block, and guards below the state.
   std::vector<u32> dc = {2};
   for (u32 i = 2; i + 1 < s.rl.size() - 65; i++)
@@ -648,12 +652,12 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
   // A call that failed (its watchdog spent) leaves r as it was: no more.
   while (r == 1 && calls < 100 && !HasFailure()) {
     u32 at = rf_rd32(VLC_STATE + 4);
-    EXPECT_GE(at - VLC0, 2u * 10u);
+    EXPECT_GE(at - VLC0, 2u * limit);
     // The state names the block whose first value reached the limit; a
     // wrong state sends the next call into memory that is no stream, so
     // the checks stop the test first.
     size_t j = 0;
-    while (j < dc.size() && dc[j] < from + 10) j++;
+    while (j < dc.size() && dc[j] < from + limit) j++;
     ASSERT_LT(j, dc.size()) << calls;
     ASSERT_EQ(at, VLC0 + 2 * (dc[j] + 1)) << calls;
     const u32 h = rf_rd32(VLC_STATE), f = (u32)(j % 6 + 1);
@@ -674,6 +678,7 @@ TEST_F(ModeSelMovie, DecodingStopsAtTheLimitAndGoesOn) {
   EXPECT_EQ(r, 0u);
   EXPECT_GT(calls, 3);
   for (size_t i = 0; i < s.rl.size(); i++) ASSERT_EQ(rf_rd16(VLC0 + 2 * (u32)i), s.rl[i]) << "halfword " << i;
+  }
 }
 
 TEST_F(ModeSelMovie, FrameVersionChoosesTheFirstValuesCoding) {
