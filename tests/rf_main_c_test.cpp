@@ -1497,12 +1497,15 @@ TEST_F(MainC, GraphicsSystemParameters) {
   struct {
     u32 w, h;
     u16 aspect;
-  } cases[] = {{320, 240, 4096}, {640, 480, 4096}, {256, 240, 5120}, {320, 480, 8192}};
+  } cases[] = {{320, 240, 4096}, {640, 480, 4096}, {256, 240, 5120}, {320, 480, 8192},
+               // odd sizes: each argument's lowest bit is part of the size
+               {321, 240, 4083}, {320, 239, 4078}, {321, 239, 4066}};
   for (auto &c : cases) {
-    rf_args({c.w | 0xABCD0000, c.h});
+    rf_args({c.w | 0xABCD0000, c.h | 0x12350000});
     rf_call("gs_init_params");
     EXPECT_EQ(rf_rd16(0x80059290), c.aspect) << c.w << "x" << c.h;
     EXPECT_EQ(rf_rd32(0x80059150), c.w);
+    EXPECT_EQ(rf_rd32(0x80059158), c.h);
     EXPECT_EQ(rf_rd16(0x800592B4), c.w);
     EXPECT_EQ(rf_rd16(0x800592B6), c.h);
   }
