@@ -79,10 +79,16 @@ TEST_F(MainD, BitCountsAgainstHostArithmetic) {
 }
 
 TEST_F(MainD, DepthFifoIsStoredAsWords) {
-  for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)i);
-  rf_args({0x80100000, 0x80100004, 0x80100008, 0x8010000C});
+  // Each destination its own place, in no order, and each depth non-zero
+  // over a marker, so a store left out or sent elsewhere shows.
+  const u32 dst[4] = {0x80100040, 0x80100008, 0x80100100, 0x80100020};
+  for (u32 a = 0x80100000; a < 0x80100110; a += 4) rf_wr32(a, 0x5A5A5A5A);
+  for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)(i + 1));
+  rf_args({dst[0], dst[1], dst[2], dst[3]});
   rf_call("ReadSZfifo4");
-  for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd32(0x80100000 + 4 * i), (u32)(u16)(1000 * i)) << i;
+  for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd32(dst[i]), (u32)(u16)(1000 * (i + 1))) << i;
+  for (u32 a = 0x80100000; a < 0x80100110; a += 4)
+    if (a != dst[0] && a != dst[1] && a != dst[2] && a != dst[3]) EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
 }
 
 // ---- Buffers and ordering-table headers ----
