@@ -677,7 +677,7 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   rf_wr32(ROUTINES + 16, CTL);
   RfMock &ctl = rf_mock(CTL);
   rf_mock(0x8003CB0C, {1});
-  rf_mock(0x80044D10, {}, [](RfMock &) {
+  RfMock &copy = rf_mock(0x80044D10, {}, [](RfMock &) {
     for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
   });
   for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
@@ -688,6 +688,11 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   EXPECT_EQ(rf_call("PutDispEnv"), ENV);
   EXPECT_EQ(args0(ctl), (std::vector<u32>{0x05000000, 0x06C60260, 0x07040C13, 0x08000009}));
   EXPECT_EQ(rf_rd8(ENV + 18), 1);
+  // The environment is kept whole for the next comparison: its 20 bytes, no more.
+  ASSERT_EQ(copy.calls.size(), 1u);
+  EXPECT_EQ(copy.calls[0].a[0], 0x8004E3FCu);
+  EXPECT_EQ(copy.calls[0].a[1], ENV);
+  EXPECT_EQ(copy.calls[0].a[2], 20u);
   ctl.calls.clear();
   rf_args({ENV});
   rf_call("PutDispEnv");
