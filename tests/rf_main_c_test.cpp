@@ -1186,6 +1186,7 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     u32 wh;
   } cases[] = {
       {0, 1024, 512, 0x000000FF, false, (511u << 16) | 1023},
+      {0, 1024, 512, 0x80123456, false, (511u << 16) | 1023},
       {0, 960, 512, 0x80FFFFFF, true, (511u << 16) | 960},
       {64, 64, 1, 0, true, (1u << 16) | 64},
       {8, 64, 1, 0, false, (1u << 16) | 64},

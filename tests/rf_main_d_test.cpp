@@ -45,15 +45,19 @@ TEST_F(MainD, MatrixRegistersAndTransposition) {
   rf_call("SetGeomScreen");
   EXPECT_EQ(gte_read_ctrl(26), 0xFFFF9000u);
   // Transpose into another record, then onto itself (element by element).
-  for (u32 i = 0; i < 9; i++) rf_wr16(M + 2 * i, (u16)(i + 1));
+  // Only the nine elements move: the pad and translation of both records stay.
+  for (u32 i = 0; i < 16; i++) rf_wr16(M + 2 * i, (u16)(i + 1));
+  for (u32 i = 9; i < 16; i++) rf_wr16(N + 2 * i, (u16)(0x7E00 + i));
   rf_args({M, N});
   EXPECT_EQ(rf_call("TransposeMatrix"), N);
   const u16 t[9] = {1, 4, 7, 2, 5, 8, 3, 6, 9};
   for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(N + 2 * i), t[i]) << i;
+  for (u32 i = 9; i < 16; i++) EXPECT_EQ(rf_rd16(N + 2 * i), 0x7E00 + i) << i;
   rf_args({M, M});
   rf_call("TransposeMatrix");
   const u16 self[9] = {1, 4, 7, 4, 5, 8, 7, 8, 9};
   for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(M + 2 * i), self[i]) << i;
+  for (u32 i = 9; i < 16; i++) EXPECT_EQ(rf_rd16(M + 2 * i), i + 1) << i;
 }
 
 TEST_F(MainD, BitCountsAgainstHostArithmetic) {
