@@ -677,7 +677,7 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   rf_wr32(ROUTINES + 16, CTL);
   RfMock &ctl = rf_mock(CTL);
   rf_mock(0x8003CB0C, {1});
-  rf_mock(0x80044D10, {}, [](RfMock &) {
+  RfMock &copy = rf_mock(0x80044D10, {}, [](RfMock &) {
     for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
   });
   for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
@@ -688,6 +688,11 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   EXPECT_EQ(rf_call("PutDispEnv"), ENV);
   EXPECT_EQ(args0(ctl), (std::vector<u32>{0x05000000, 0x06C60260, 0x07040C13, 0x08000009}));
   EXPECT_EQ(rf_rd8(ENV + 18), 1);
+  // The environment is kept whole for the next comparison: its 20 bytes, no more.
+  ASSERT_EQ(copy.calls.size(), 1u);
+  EXPECT_EQ(copy.calls[0].a[0], 0x8004E3FCu);
+  EXPECT_EQ(copy.calls[0].a[1], ENV);
+  EXPECT_EQ(copy.calls[0].a[2], 20u);
   ctl.calls.clear();
   rf_args({ENV});
   rf_call("PutDispEnv");
@@ -1181,6 +1186,7 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     u32 wh;
   } cases[] = {
       {0, 1024, 512, 0x000000FF, false, (511u << 16) | 1023},
+      {0, 1024, 512, 0x80123456, false, (511u << 16) | 1023},
       {0, 960, 512, 0x80FFFFFF, true, (511u << 16) | 960},
       {64, 64, 1, 0, true, (1u << 16) | 64},
       {8, 64, 1, 0, false, (1u << 16) | 64},
@@ -1497,12 +1503,15 @@ TEST_F(MainC, GraphicsSystemParameters) {
   struct {
     u32 w, h;
     u16 aspect;
-  } cases[] = {{320, 240, 4096}, {640, 480, 4096}, {256, 240, 5120}, {320, 480, 8192}};
+  } cases[] = {{320, 240, 4096}, {640, 480, 4096}, {256, 240, 5120}, {320, 480, 8192},
+               // odd sizes: each argument's lowest bit is part of the size
+               {321, 240, 4083}, {320, 239, 4078}, {321, 239, 4066}};
   for (auto &c : cases) {
-    rf_args({c.w | 0xABCD0000, c.h});
+    rf_args({c.w | 0xABCD0000, c.h | 0x12350000});
     rf_call("gs_init_params");
     EXPECT_EQ(rf_rd16(0x80059290), c.aspect) << c.w << "x" << c.h;
     EXPECT_EQ(rf_rd32(0x80059150), c.w);
+    EXPECT_EQ(rf_rd32(0x80059158), c.h);
     EXPECT_EQ(rf_rd16(0x800592B4), c.w);
     EXPECT_EQ(rf_rd16(0x800592B6), c.h);
   }

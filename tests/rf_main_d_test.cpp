@@ -45,15 +45,19 @@ TEST_F(MainD, MatrixRegistersAndTransposition) {
   rf_call("SetGeomScreen");
   EXPECT_EQ(gte_read_ctrl(26), 0xFFFF9000u);
   // Transpose into another record, then onto itself (element by element).
-  for (u32 i = 0; i < 9; i++) rf_wr16(M + 2 * i, (u16)(i + 1));
+  // Only the nine elements move: the pad and translation of both records stay.
+  for (u32 i = 0; i < 16; i++) rf_wr16(M + 2 * i, (u16)(i + 1));
+  for (u32 i = 9; i < 16; i++) rf_wr16(N + 2 * i, (u16)(0x7E00 + i));
   rf_args({M, N});
   EXPECT_EQ(rf_call("TransposeMatrix"), N);
   const u16 t[9] = {1, 4, 7, 2, 5, 8, 3, 6, 9};
   for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(N + 2 * i), t[i]) << i;
+  for (u32 i = 9; i < 16; i++) EXPECT_EQ(rf_rd16(N + 2 * i), 0x7E00 + i) << i;
   rf_args({M, M});
   rf_call("TransposeMatrix");
   const u16 self[9] = {1, 4, 7, 4, 5, 8, 7, 8, 9};
   for (u32 i = 0; i < 9; i++) EXPECT_EQ(rf_rd16(M + 2 * i), self[i]) << i;
+  for (u32 i = 9; i < 16; i++) EXPECT_EQ(rf_rd16(M + 2 * i), i + 1) << i;
 }
 
 TEST_F(MainD, BitCountsAgainstHostArithmetic) {
@@ -79,10 +83,16 @@ TEST_F(MainD, BitCountsAgainstHostArithmetic) {
 }
 
 TEST_F(MainD, DepthFifoIsStoredAsWords) {
-  for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)i);
-  rf_args({0x80100000, 0x80100004, 0x80100008, 0x8010000C});
+  // Each destination its own place, in no order, and each depth non-zero
+  // over a marker, so a store left out or sent elsewhere shows.
+  const u32 dst[4] = {0x80100040, 0x80100008, 0x80100100, 0x80100020};
+  for (u32 a = 0x80100000; a < 0x80100110; a += 4) rf_wr32(a, 0x5A5A5A5A);
+  for (int i = 0; i < 4; i++) gte_write_data(16 + i, 0xABCD0000u + 1000 * (u32)(i + 1));
+  rf_args({dst[0], dst[1], dst[2], dst[3]});
   rf_call("ReadSZfifo4");
-  for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd32(0x80100000 + 4 * i), (u32)(u16)(1000 * i)) << i;
+  for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd32(dst[i]), (u32)(u16)(1000 * (i + 1))) << i;
+  for (u32 a = 0x80100000; a < 0x80100110; a += 4)
+    if (a != dst[0] && a != dst[1] && a != dst[2] && a != dst[3]) EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
 }
 
 // ---- Buffers and ordering-table headers ----

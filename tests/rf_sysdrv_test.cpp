@@ -989,6 +989,7 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     EXPECT_EQ(rf_rd32(0x80059180), 1u) << "the last sector's transfer is pending";
     EXPECT_EQ(rf_rd32(0x80059048), 5u);
     EXPECT_EQ(rf_rd32(0x8005AE8C), RING + 32 * N);
+    EXPECT_EQ(rf_rd32(0x80057400), RING) << "the slot being filled, kept for the frame's drop";
     EXPECT_EQ(rf_rd32(RING + 28), 0x42424242u) << "the sector's position after its header";
     EXPECT_EQ(rf_rd32(RING + 32), 0x77777777u) << "four position bytes, the next slot untouched";
     size_t reads = 0;
