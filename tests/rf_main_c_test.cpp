@@ -2129,7 +2129,9 @@ TEST_F(MainCSorter, LitSortersLightEachVertexByItsOwnNormal) {
       u32 c = 0x80 * (k + 1) / 4;
       EXPECT_EQ(rf_rd32(PK + s.colour_at[k]), s.code << 24 | c << 16 | c << 8 | c) << "vertex " << k;
       EXPECT_EQ(rf_rd32(PK + s.xy_at[k]), xy[k]) << "vertex " << k;
-      if (s.nv_at == 20) EXPECT_EQ(rf_rd32(PK + 12 + 12 * k), rf_rd32(REC + 4 + 4 * k)) << "texture word " << k;
+      if (s.nv_at == 20) {
+        EXPECT_EQ(rf_rd32(PK + 12 + 12 * k), rf_rd32(REC + 4 + 4 * k)) << "texture word " << k;
+      }
     }
   }
 }

@@ -92,7 +92,9 @@ TEST_F(MainD, DepthFifoIsStoredAsWords) {
   rf_call("ReadSZfifo4");
   for (u32 i = 0; i < 4; i++) EXPECT_EQ(rf_rd32(dst[i]), (u32)(u16)(1000 * (i + 1))) << i;
   for (u32 a = 0x80100000; a < 0x80100110; a += 4)
-    if (a != dst[0] && a != dst[1] && a != dst[2] && a != dst[3]) EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
+    if (a != dst[0] && a != dst[1] && a != dst[2] && a != dst[3]) {
+      EXPECT_EQ(rf_rd32(a), 0x5A5A5A5Au) << std::hex << a;
+    }
 }
 
 // ---- Buffers and ordering-table headers ----
