@@ -311,7 +311,18 @@ constexpr u32 HEAP_ALLOC = 0x8001F270u, HEAP_HIGH = 0x8001F35Cu;
 
 u32 cdq_slot(u32 i) { return CDQ_SLOTS + 32 * i; }
 
-class LoadQueueFigures : public RfFixture {};
+class LoadQueueFigures : public RfFixture {
+ protected:
+  // The calls made, in order, by address and a0, each from the 24-byte frame.
+  static void expect_calls(const std::vector<std::pair<u32, u32>> &want) {
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      EXPECT_EQ(rf_calls[i].addr, want[i].first) << i;
+      EXPECT_EQ(rf_calls[i].a[0], want[i].second) << i;
+      EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
+    }
+  }
+};
 
 // A read still loading is restarted once more than 180 vertical blanks have
 // gone by without a sector, and only while a sector is expected.
@@ -339,12 +350,7 @@ TEST_F(LoadQueueFigures, StallRestartAfter181Blanks) {
     std::vector<std::pair<u32, u32>> want;  // address, a0
     if (c.expect) want.push_back({VSYNC, 0xFFFFFFFFu});
     if (c.restart) want.push_back({START_READ, 7});
-    ASSERT_EQ(rf_calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-      EXPECT_EQ(rf_calls[i].addr, want[i].first);
-      EXPECT_EQ(rf_calls[i].a[0], want[i].second);
-      EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << "in the 24-byte frame";
-    }
+    expect_calls(want);
     EXPECT_EQ(bytes_written(), std::vector<ByteW>{}) << "a stalled read changes no slot";
   }
 }
@@ -387,12 +393,7 @@ TEST_F(LoadQueueFigures, HeapEndByFlags) {
     EXPECT_EQ(bytes_written(), b.v);
     std::vector<std::pair<u32, u32>> want = {{c.high ? HEAP_HIGH : HEAP_ALLOC, 2049}};
     if (c.block) want.push_back({START_READ, n});
-    ASSERT_EQ(rf_calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-      EXPECT_EQ(rf_calls[i].addr, want[i].first) << i;
-      EXPECT_EQ(rf_calls[i].a[0], want[i].second) << i;
-      EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
-    }
+    expect_calls(want);
   }
 }
 
@@ -445,12 +446,7 @@ TEST_F(LoadQueueFigures, PostProcessingByFlagsThenTheNextRead) {
       want.push_back({START_READ, 0});
     }
     EXPECT_EQ(bytes_written(), b.v);
-    ASSERT_EQ(rf_calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-      EXPECT_EQ(rf_calls[i].addr, want[i].first) << i;
-      EXPECT_EQ(rf_calls[i].a[0], want[i].second) << i;
-      EXPECT_EQ(rf_calls[i].sp, RF_SP - 24) << i;
-    }
+    expect_calls(want);
   }
 }
 
