@@ -66,13 +66,16 @@ struct Tri {
   u32 (*emit)(u32 packet, u32 w, const u32 *t) = nullptr;
 };
 
+// Past the deepest level the guest goes on dividing without end; we stop.
+static inline bool too_deep(u32 d) {
+  if (d < MAX_LEVELS) return false;
+  departs();
+  return true;
+}
+
 static inline u32 tri(const Tri &k, u32 packet, u32 w, u32 d, u32 f, u32 ret) {
   u32 p[3] = {rd32(f + 72), rd32(f + 76), rd32(f + 80)};
-  if (reject(w, p, 3)) return packet;
-  if (d >= MAX_LEVELS) {
-    departs();  // the guest goes on dividing without end
-    return packet;
-  }
+  if (reject(w, p, 3) || too_deep(d)) return packet;
   u32 m01 = f, m12 = f + 24, m20 = f + 48;
   for (u32 c = 0; c < 6; c += 2) {
     mid16(m01, p[0], p[1], c);
@@ -138,11 +141,7 @@ static inline void quad_bytes(u32 f, const u32 *p, const u32 *fields, int n) {
 
 static inline u32 quad(const Quad &k, u32 packet, u32 w, u32 d, u32 f, u32 ret) {
   u32 p[4] = {rd32(f + 120), rd32(f + 124), rd32(f + 128), rd32(f + 132)};
-  if (reject(w, p, 4)) return packet;
-  if (d >= MAX_LEVELS) {
-    departs();  // the guest goes on dividing without end
-    return packet;
-  }
+  if (reject(w, p, 4) || too_deep(d)) return packet;
   u32 m01 = f, m02 = f + 24, m13 = f + 48, m23 = f + 72, mc = f + 96;
   for (u32 c = 0; c < 6; c += 2) {
     mid16(m01, p[0], p[1], c);
