@@ -612,6 +612,31 @@ TEST_F(MainD, LightModeAmbientAndRelocation) {
       EXPECT_EQ(rf_rd32(T + 8 + 28 * i + o), T + 8 + 0x100 * (i + 1) + o) << "object " << i << " table +" << o;
 }
 
+// Only the three table words of each of the header's objects move, and the
+// flag keeps its other bits: every word of three objects (the third past the
+// count), each word distinct, compared whole.
+TEST_F(MainD, ModelingDataRelocatesOnlyTheCountedObjectsTables) {
+  const u32 T = 0x80100000, N = 2 + 7 * 3;
+  struct {
+    u32 count, flag;
+  } cases[] = {{2, 0x80000006}, {1, 0x10}, {0, 0}, {0xFFFFFFFF, 4}, {3, 1}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<u32> want(N + 1);
+    for (u32 i = 0; i <= N; i++) rf_wr32(T + 4 * i, want[i] = 0x3000 + 0x44 * i);
+    rf_wr32(T, want[0] = c.flag);
+    rf_wr32(T + 4, want[1] = c.count);
+    if (!(c.flag & 1)) {
+      want[0] = c.flag | 1;
+      for (s32 i = 0; i < (s32)c.count; i++)
+        for (u32 o : {0u, 2u, 4u}) want[2 + 7 * (u32)i + o] += T + 8;
+    }
+    rf_args({T});
+    rf_call("GsMapModelingData");
+    for (u32 i = 0; i <= N; i++) EXPECT_EQ(rf_rd32(T + 4 * i), want[i]) << "word " << i;
+  }
+}
+
 // The camera's callees: the matrix copy moves its 24 bytes and the square
 // root answers the host's, so the turns reach the axis rotation as computed.
 struct RefViewMocks {
@@ -705,6 +730,77 @@ TEST_F(MainD, CameraTurnsAboutXThenYWithTheirSigns) {
       EXPECT_EQ((s32)axis.calls[k].a[2], want[k][1]) << c.dx << " " << k;
       EXPECT_EQ(axis.calls[k].a[3], (u32)want[k][2]) << c.dx << " " << k;
       EXPECT_EQ(axis.calls[k].sp, RF_SP - 192) << c.dx << " " << k;
+    }
+  }
+}
+
+// Every call of both camera builders in order, each with all its arguments
+// and sp: the twist, the fitting or the roots, both turns each followed by
+// its product into the world-screen matrix, and the end under a parent.
+TEST_F(MainD, CameraBuildersCallEveryCalleeInOrderFromTheirFrame) {
+  constexpr u32 RV = 0x80100000, PARENT = 0x80100200, WS = 0x80059220;
+  constexpr u32 ROTZ = 0x8002FE28, FIT = 0x8002FC04, ROOT = 0x8001F97C, AXIS = 0x8002FEE0, MUL = 0x8002EB20,
+                APPLY = 0x8001FD4C, GETLW = 0x8002FFA4, TRANS = 0x8002FDD8, MUL2 = 0x8002E864, LZC = 0x80031374,
+                ROOT12 = 0x800310E4;
+  rf_mock(ROTZ);
+  rf_mock(FIT, {}, [](RfMock &) {
+    for (u32 i = 0; i < 24; i += 4) rf_wr32(zel_mach->cpu.r[5] + i, rf_rd32(zel_mach->cpu.r[4] + i));
+  });
+  rf_mock(ROOT, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)std::sqrt((double)zel_mach->cpu.r[4]); });
+  rf_mock(LZC, {}, [](RfMock &) {
+    const u32 a = zel_mach->cpu.r[4];
+    zel_mach->cpu.r[2] = a ? (u32)__builtin_clz(a) : 32;
+  });
+  rf_mock(ROOT12);
+  for (u32 f : {AXIS, MUL, APPLY, GETLW, TRANS, MUL2}) rf_mock(f);
+  // dx = -300, dy = 120, dz = 400: the sums 264400 and 250000, roots 514 and 500.
+  const s32 rv[8] = {10, 20, 30, -290, 140, 430, 77, (s32)PARENT};
+  for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
+  struct Want {
+    u32 addr;
+    std::vector<u32> a;
+  };
+  for (const char *fn : {"GsSetRefView2", "GsSetRefView2L"}) {
+    SCOPED_TRACE(fn);
+    const bool l = fn == std::string("GsSetRefView2L");
+    const u32 F = RF_SP - (l ? 184 : 192);
+    std::vector<Want> want = {{ROTZ, {WS, (u32)-77}}};
+    if (!l) {
+      want.push_back({FIT, {RV, F + 16}});
+      want.push_back({ROOT, {264400}});
+      want.push_back({ROOT, {250000}});
+    } else {
+      // Every square has 13 or more leading zeros: each ratio from the roots.
+      want.push_back({LZC, {14400}});
+      want.push_back({ROOT, {264400}});
+      want.push_back({LZC, {250000}});
+      want.push_back({ROOT, {250000}});
+      want.push_back({ROOT, {264400}});
+    }
+    want.push_back({AXIS, {F + 48, 956, 3984, 'x'}});
+    want.push_back({MUL, {WS, F + 48}});
+    if (l) {
+      want.push_back({LZC, {90000}});
+      want.push_back({ROOT, {250000}});
+      want.push_back({LZC, {160000}});
+      want.push_back({ROOT, {250000}});
+    }
+    want.push_back({AXIS, {F + 48, 2457, 3276, 'y'}});
+    want.push_back({MUL, {WS, F + 48}});
+    want.push_back({APPLY, {WS, F + 144, WS + 20}});
+    want.push_back({GETLW, {PARENT, F + 48}});
+    want.push_back({TRANS, {F + 48, F + 80}});
+    want.push_back({APPLY, {F + 80, F + 68, F + 144}});
+    want.push_back({MUL2, {WS, F + 80}});
+    rf_calls.clear();
+    rf_args({RV});
+    EXPECT_EQ(rf_call(fn), 0u);
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &c = rf_calls[i];
+      EXPECT_EQ(c.addr, want[i].addr) << "call " << i;
+      EXPECT_EQ(std::vector<u32>(c.a, c.a + want[i].a.size()), want[i].a) << "call " << i << std::hex << " to " << c.addr;
+      EXPECT_EQ(c.sp, F) << "call " << i;
     }
   }
 }
@@ -838,6 +934,19 @@ TEST_F(MainD, TmdPrimitiveRuns) {
   EXPECT_EQ(pr.calls.size(), 2u);
   EXPECT_EQ(rf_rd16(PR), 1);
   EXPECT_EQ(rf_rd16(PR + 16), 2);
+  // The report names the mode byte alone (not the flag byte) after the
+  // game's format, from the caller's sp.
+  rf_wr32(PR, 0x41FF0304);
+  rf_wr32(TAB + 28 + 20, 2);
+  rf_args({TAB, OBJ, 1});
+  rf_call("GsLinkObject4");
+  ASSERT_EQ(pr.calls.size(), 4u);
+  for (u32 k = 0; k < 4; k++) {
+    EXPECT_EQ(pr.calls[k].a[0], 0x80011864u) << k;
+    EXPECT_EQ(pr.calls[k].a[1], k < 2 ? 0u : 0x41u) << k;
+    EXPECT_EQ(pr.calls[k].sp, RF_SP) << k;
+  }
+  EXPECT_EQ(rf_rd16(PR), 2);
 }
 
 // Every kind's size, plain and with the gradation flag, with and without
@@ -1353,7 +1462,12 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
     rf_wr32(0x8005AAE8, 1);
     for (u32 o = 12; o < 120; o++) mem_write8(W + o, 0xEE);
     rf_args({PRIM, VT, NT, PK, 2, 4, OTH, W});
+    zel_mach->cpu.r[8] = zel_mach->cpu.r[9] = 0xDEADBEEF;
     EXPECT_EQ(rf_call(k.name), PK + 0x200);
+    EXPECT_EQ(zel_mach->cpu.r[8], 2u) << "t0: the count";
+    if (k.name == std::string("gs_div_g4")) {
+      EXPECT_EQ(zel_mach->cpu.r[9], 2u) << "t1: the count";
+    }
     for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, F) << std::hex << c.addr;
     ASSERT_EQ(first_vertex.size(), 2u);
     EXPECT_EQ(first_vertex[0], rf_rd32(VT + 8));
@@ -1453,6 +1567,7 @@ TEST_F( MainDDiv, HandlersCullThenLinkOneEntryPerPrimitive) {
   EXPECT_EQ(rd(W + 168), W + 24);
   // A count of 0: the packet address back, and in gs_div_g4_ t0 = W + 120, t1 = 0.
   rf_args({PRIM, VT, 0x80103000, PK, 0, 4, OTH, W});
+  zel_mach->cpu.r[8] = zel_mach->cpu.r[9] = 0xDEADBEEF;
   EXPECT_EQ(rf_call("gs_div_g4"), PK);
   EXPECT_EQ(zel_mach->cpu.r[8], W + 120);
   EXPECT_EQ(zel_mach->cpu.r[9], 0u);

@@ -123,7 +123,7 @@ TEST_F(PmdDispatch, EveryBlockTypeReachesItsSorterWithItsArgumentForm) {
   struct {
     u32 attribute;
     u16 active;
-  } passes[] = {{0x00000000, 0}, {0x00000100, 1}};
+  } passes[] = {{0x00000000, 0}, {0x00000100, 1}, {0x7FFFFEFF, 0xFFFF}};  // no other attribute bit keeps faces
   for (auto &p : passes) {
     rf_calls.clear();
     rf_wr32(OBJ, p.attribute);
@@ -135,14 +135,15 @@ TEST_F(PmdDispatch, EveryBlockTypeReachesItsSorterWithItsArgumentForm) {
       SCOPED_TRACE(testing::Message() << "attribute " << p.attribute << ", type " << k);
       const RfCall &c = rf_calls[k];
       u32 block = MODEL + 0x100 + 0x40 * k, f = k % 3 == 0 ? 1 : (p.attribute >> 8) & 1;
+      const u32 active = (u32)(s32)(s16)p.active;  // sign-extended
       EXPECT_EQ(c.addr, sorter[k]);
       EXPECT_EQ(c.sp, RF_SP - 64);
       if (k <= 7) {
         EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0]}),
-                  (std::vector<u32>{block, OTE, 11, p.active, f}));
+                  (std::vector<u32>{block, OTE, 11, active, f}));
       } else {
         EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.a[2], c.a[3], c.stack[0], c.stack[1]}),
-                  (std::vector<u32>{block, SHARED, OTE, 11, p.active, f}));
+                  (std::vector<u32>{block, SHARED, OTE, 11, active, f}));
       }
     }
   }

@@ -305,7 +305,9 @@ class Pmd : public Sort {
 };
 
 TEST_F(Pmd, CountsBuffersAndChainOrder) {
-  for (const PmdKind &k : PMD_KINDS) {
+  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
+                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
+  for (const PmdKind &k : kinds) {
     SetUp();
     SCOPED_TRACE(k.name);
     block(k, 0, {{0, 1, 2, 3}, {0, 1, 2, 3}});  // N = 0 still sorts one
@@ -357,7 +359,8 @@ TEST_F(Pmd, EveryByteOfThePacket) {
 // Two records with different vertices, into each buffer: every word of both
 // records (both packets and the vertices) and the ordering-table entry, and
 // no write elsewhere. A record stride off by a word moves the second packet
-// or projects the wrong vertices into it.
+// or projects the wrong vertices into it. A third front face follows the
+// block, so a loop that runs one record too far links it.
 TEST_F(Pmd, EachRecordOfABlockWhole) {
   constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62;
   struct Kind {
@@ -375,7 +378,7 @@ TEST_F(Pmd, EachRecordOfABlockWhole) {
     u32 x = (u16)(v & 1 ? 12 : -13), y = (u16)(v & 2 ? 12 : -13);
     return y << 16 | x;
   };
-  const std::vector<std::vector<int>> prims = {{0, 1, 2, 3}, {1, 3, 0, 2}};  // both front-facing
+  const std::vector<std::vector<int>> prims = {{0, 1, 2, 3}, {1, 3, 0, 2}, {0, 1, 2, 3}};  // all front-facing
   for (const Kind &kk : kinds) {
     const PmdKind &k = kk.k;
     for (u32 buf = 0; buf < 2; buf++) {
@@ -399,6 +402,14 @@ TEST_F(Pmd, EachRecordOfABlockWhole) {
         want.push_back({rec, w});
         link = pk & 0xFFFFFF;
       }
+      const u32 after = BLOCK + 4 + k.rec * 2;
+      std::vector<u32> untouched(k.rec / 4, C);
+      for (u32 v = 0; v < k.nverts; v++) {
+        untouched[(k.vtx + 8 * v) / 4] = rf_rd32(VERTS + 8 * (u32)prims[2][v]);
+        untouched[(k.vtx + 8 * v) / 4 + 1] = rf_rd32(VERTS + 8 * (u32)prims[2][v] + 4);
+      }
+      EXPECT_EQ(rf_rd32(BLOCK), 2u) << "the count stays";
+      for (u32 i = 0; i < k.rec / 4; i++) EXPECT_EQ(rf_rd32(after + 4 * i), untouched[i]) << "record after the block, word " << i;
       want.push_back({E, {link}});
       expect_packets(want, rf_trace, {}, k.name);
     }
