@@ -28,14 +28,23 @@ void put_vertex(u32 a, s16 x, s16 y, s16 z) {
 TEST_F(MainD, MatrixRegistersAndTransposition) {
   const u32 M = 0x80100000, N = 0x80100040;
   for (u32 i = 0; i < 5; i++) rf_wr32(M + 4 * i, 0x00010001u * (i + 1));
+  rf_wr32(M + 20, 0x00060006);  // the translation's first word: not a matrix word
+  gte_write_ctrl(7, 0x07070707);  // the registers on each side of both
+  gte_write_ctrl(13, 0x13131313);
+  gte_write_ctrl(15, 0x15151515);
+  gte_write_ctrl(21, 0x21212121);
   rf_args({M});
   rf_call("SetLightMatrix");
   rf_args({M});
   rf_call("SetColorMatrix");
-  for (int i = 0; i < 4; i++) {
-    EXPECT_EQ(gte_read_ctrl(8 + i), 0x00010001u * (u32)(i + 1));
-    EXPECT_EQ(gte_read_ctrl(16 + i), 0x00010001u * (u32)(i + 1));
+  for (int i = 0; i < 5; i++) {  // the fifth (m33) a halfword register
+    EXPECT_EQ(gte_read_ctrl(8 + i), 0x00010001u * (u32)(i + 1) & (i < 4 ? 0xFFFFFFFF : 0xFFFF)) << i;
+    EXPECT_EQ(gte_read_ctrl(16 + i), 0x00010001u * (u32)(i + 1) & (i < 4 ? 0xFFFFFFFF : 0xFFFF)) << i;
   }
+  EXPECT_EQ(gte_read_ctrl(7), 0x07070707u);
+  EXPECT_EQ(gte_read_ctrl(13), 0x13131313u);
+  EXPECT_EQ(gte_read_ctrl(15), 0x15151515u);
+  EXPECT_EQ(gte_read_ctrl(21), 0x21212121u);
   rf_args({(u32)-3, 255, 16});
   rf_call("SetBackColor");
   EXPECT_EQ(gte_read_ctrl(13), (u32)-48);
@@ -517,6 +526,7 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
                {1, 0, 0, 100, 0, 255, 255}};
   for (const Case &c : cases) {
     set.calls.clear();
+    rf_calls.clear();
     rf_wr32(LIGHT + 32, 0x4C4C4C4C);
     for (u32 i = 0; i < 9; i++) {
       rf_wr16(LIGHT + 2 * i, (u16)(100 + i));
@@ -549,6 +559,16 @@ TEST_F(MainD, FlatLightEverySlotAndComponent) {
     ASSERT_EQ(set.calls.size(), 1u) << c.id;
     EXPECT_EQ(set.calls[0].a[0], RF_SP - 176 + 48);
     EXPECT_EQ(set.calls[0].sp, RF_SP - 176);
+    // Every call in order from the frame: the colour copy into it, the root
+    // of the squared length, the colour set from it.
+    std::vector<std::vector<u32>> got, want = {{0x8002F484, RF_SP - 176 + 48},
+                                               {0x8001F97C, (u32)(c.x * c.x + c.y * c.y + c.z * c.z)},
+                                               {0x8002F41C, RF_SP - 176 + 48}};
+    for (const RfCall &k : rf_calls) {
+      got.push_back({k.addr, k.a[0]});
+      EXPECT_EQ(k.sp, RF_SP - 176) << std::hex << k.addr;
+    }
+    EXPECT_EQ(got, want) << "slot " << c.id;
   }
 }
 
@@ -992,6 +1012,9 @@ TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
   rf_wr32(MODEL + 28, 0xFFFFFFFF);  // object 1: count -1, 4 bytes
   rf_wr32(MODEL + 32, 0);           // object 2
   rf_args({MODEL, OBJS});
+  // Every word of the objects and of the one after them marked, so that a
+  // word written elsewhere or an object too many shows.
+  for (u32 a = OBJS; a < OBJS + 24 * 4; a += 4) rf_wr32(a, 0xD0D00000 + a - OBJS);
   EXPECT_EQ(rf_call("GsLinkObject3"), 3u);
   const u32 ents[3] = {MODEL + 16, MODEL + 28, MODEL + 32};
   for (u32 i = 0; i < 3; i++) {
@@ -999,6 +1022,10 @@ TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
     EXPECT_EQ(rf_rd32(OBJS + 24 * i + 12), ents[i]) << i;
     EXPECT_EQ(rf_rd32(OBJS + 24 * i + 16), MODEL + 0x400);
   }
+  for (u32 o = 0; o < 24 * 4; o += 4)
+    if (o >= 72 || (o % 24 != 8 && o % 24 != 12 && o % 24 != 16)) {
+      EXPECT_EQ(rf_rd32(OBJS + o), 0xD0D00000 + o) << "object " << o / 24 << " +" << o % 24;
+    }
   rf_wr32(MODEL + 12, 0xFFFFFFFE);
   rf_wr32(OBJS + 8, 0);
   rf_args({MODEL, OBJS});
