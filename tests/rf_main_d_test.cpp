@@ -1,6 +1,7 @@
 // Geometry registers, bit counts, the graphics system's buffers and headers,
 // coordinate systems, cameras and lights, object linking, PMD objects and
 // polygon division, with their guest callees mocked and the real GTE.
+#include <algorithm>
 #include <cmath>
 
 #include "rf_harness.h"
@@ -1055,6 +1056,30 @@ TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
   rf_args({OBJS, OT, 3});
   rf_call("GsSortObject3");
   EXPECT_EQ(sep.calls.size(), 1u) << "display off";
+}
+
+// The count decides how many objects are bound, one at the count's edge
+// included, and a count of 0 or below binds none but is still the result.
+TEST_F(MainD, PmdLinkBindsExactlyTheCountedObjects) {
+  const u32 MODEL = 0x80100000, OBJS = 0x80110000;
+  rf_wr32(MODEL + 8, 0x202);
+  for (u32 i = 0; i < 4; i++) rf_wr32(MODEL + 16 + 4 * i, 0);  // entries of no pointers: 4 bytes each
+  for (u32 count : {1u, 2u, 0u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE((s32)count);
+    rf_wr32(MODEL + 12, count);
+    for (u32 a = OBJS; a < OBJS + 24 * 4; a += 4) rf_wr32(a, 0xD0D00000 + a - OBJS);
+    rf_args({MODEL, OBJS});
+    EXPECT_EQ(rf_call("GsLinkObject3"), count);
+    for (u32 o = 0; o < 24 * 4; o += 4) {
+      u32 want = 0xD0D00000 + o;
+      if (o / 24 < (u32)std::max((s32)count, 0)) {
+        if (o % 24 == 8) want = MODEL;
+        if (o % 24 == 12) want = MODEL + 16 + 4 * (o / 24);
+        if (o % 24 == 16) want = MODEL + 0x200;
+      }
+      EXPECT_EQ(rf_rd32(OBJS + o), want) << "object " << o / 24 << " +" << o % 24;
+    }
+  }
 }
 
 class MainDPmd : public MainD {
