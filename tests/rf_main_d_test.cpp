@@ -1063,8 +1063,13 @@ TEST_F(MainD, PmdObjectsLinkAndDispatchByBlockType) {
 TEST_F(MainD, PmdLinkBindsExactlyTheCountedObjects) {
   const u32 MODEL = 0x80100000, OBJS = 0x80110000;
   rf_wr32(MODEL + 8, 0x202);
-  for (u32 i = 0; i < 4; i++) rf_wr32(MODEL + 16 + 4 * i, 0);  // entries of no pointers: 4 bytes each
-  for (u32 count : {1u, 2u, 0u, 0xFFFFFFFFu}) {
+  // Entries of 1, 0 and 2 pointers: 8, 4 and 12 bytes.
+  const u32 entry[4] = {MODEL + 16, MODEL + 24, MODEL + 28, MODEL + 40};
+  rf_wr32(entry[0], 1);
+  rf_wr32(entry[1], 0);
+  rf_wr32(entry[2], 2);
+  rf_wr32(entry[3], 0);
+  for (u32 count : {1u, 2u, 3u, 0u, 0xFFFFFFFFu}) {
     SCOPED_TRACE((s32)count);
     rf_wr32(MODEL + 12, count);
     for (u32 a = OBJS; a < OBJS + 24 * 4; a += 4) rf_wr32(a, 0xD0D00000 + a - OBJS);
@@ -1074,7 +1079,7 @@ TEST_F(MainD, PmdLinkBindsExactlyTheCountedObjects) {
       u32 want = 0xD0D00000 + o;
       if (o / 24 < (u32)std::max((s32)count, 0)) {
         if (o % 24 == 8) want = MODEL;
-        if (o % 24 == 12) want = MODEL + 16 + 4 * (o / 24);
+        if (o % 24 == 12) want = entry[o / 24];
         if (o % 24 == 16) want = MODEL + 0x200;
       }
       EXPECT_EQ(rf_rd32(OBJS + o), want) << "object " << o / 24 << " +" << o % 24;
@@ -1455,6 +1460,23 @@ TEST_F(MainDDiv, HandlersProjectCopyAndDivideEachPrimitiveFromTheirFrame) {
         EXPECT_EQ(at32(32 + 24 * v), rf_rd32(q + 4 + 4 * v)) << "texture word of vertex " << v;
       for (u32 v = 0; v < k.vidx.size(); v++)
         for (u32 b = 0; b < 8; b++) EXPECT_EQ(at(24 + 24 * v + b), rf_rd8(VT + 8 * (1 + 4 * p + v) + b)) << v << " " << b;
+      // The whole work area as the division finds it: what the handler
+      // writes, and the marker everywhere else (a vertex copied a byte too
+      // far, a word one record off).
+      std::vector<u8> want(work[p].size(), 0xEE);
+      auto put = [&](u32 o, u8 v) { want[o - 12] = v; };
+      if (tex)
+        for (u32 b = 0; b < 4; b++) put(12 + b, rf_rd8(q + (b < 2 ? 6 : 8) + b));
+      if (k.colour_off)
+        for (u32 b = 0; b < 3; b++) put(16 + b, rf_rd8(q + k.colour_off + b));
+      put(19, at(19));
+      for (u32 b = 0; b < 4; b++) put(20 + b, at(20 + b));
+      for (u32 v = 0; v < k.vidx.size(); v++) {
+        for (u32 b = 0; b < 8; b++) put(24 + 24 * v + b, rf_rd8(VT + 8 * (1 + 4 * p + v) + b));
+        if (tex)
+          for (u32 b = 0; b < 4; b++) put(32 + 24 * v + b, rf_rd8(q + 4 + 4 * v + b));
+      }
+      EXPECT_EQ(work[p], want) << "work area of primitive " << p;
     }
   }
 }
