@@ -1087,6 +1087,29 @@ TEST_F(MainD, PmdLinkBindsExactlyTheCountedObjects) {
   }
 }
 
+// The walk takes exactly the entry's pointer count, one pointer included.
+TEST_F(MainD, PmdSortTakesEachPointerOfTheEntry) {
+  const u32 MODEL = 0x80100000, OBJ = 0x80110000, OT = 0x80120000;
+  RfMock &gt3 = rf_mock(0x80031A34);
+  rf_wr32(OBJ, 0);
+  rf_wr32(OBJ + 8, MODEL);
+  rf_wr32(OBJ + 12, MODEL + 16);
+  rf_wr32(OT + 4, 0x80130000);
+  for (u32 j = 0; j < 4; j++) {
+    rf_wr32(MODEL + 20 + 4 * j, 0x100 * (j + 1));
+    rf_wr16(MODEL + 0x100 * (j + 1) + 2, 2);
+  }
+  for (u32 m : {1u, 3u, 0u}) {
+    SCOPED_TRACE(m);
+    gt3.calls.clear();
+    rf_wr32(MODEL + 16, m);
+    rf_args({OBJ, OT, 3});
+    rf_call("GsSortObject3");
+    ASSERT_EQ(gt3.calls.size(), m);
+    for (u32 j = 0; j < m; j++) EXPECT_EQ(gt3.calls[j].a[0], MODEL + 0x100 * (j + 1)) << j;
+  }
+}
+
 class MainDPmd : public MainD {
  protected:
   static constexpr u32 BLOCK = 0x80100000, OT = 0x80110000;
@@ -1281,6 +1304,7 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   mem_write8(W + 48 + 8, 20);
   mem_write8(W + 72 + 8, 30);
   mem_write8(W + 96 + 8, 41);
+  for (u32 i = 0; i < 4; i++) mem_write8(W + 24 + 24 * i + 9, (u8)(50 + 20 * i + (i == 3)));  // v: 50 70 90 111
   for (u32 i = 0; i < 4; i++) wr(W + 120 + 120 + 4 * i, W + 24 + 24 * i);
   std::vector<std::vector<u32>> seen;
   builder4->action = [&seen](RfMock &) {
@@ -1300,6 +1324,12 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   EXPECT_EQ((s16)mem_read16(mc + 2), -2) << "(-1 - 1 - 1 - 2) >> 2 floors";
   EXPECT_EQ(mem_read8(mc + 8), 25);
   EXPECT_EQ(mem_read8(m23 + 8), 35);
+  // The v byte on its own: every midpoint and the centre.
+  EXPECT_EQ(mem_read8(mc + 9), (50 + 70 + 90 + 111) >> 2);
+  EXPECT_EQ(mem_read8(m01 + 9), (50 + 70) >> 1);
+  EXPECT_EQ(mem_read8(m02 + 9), (50 + 90) >> 1);
+  EXPECT_EQ(mem_read8(m13 + 9), (70 + 111) >> 1);
+  EXPECT_EQ(mem_read8(m23 + 9), (90 + 111) >> 1);
   EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
 }
 
@@ -1564,6 +1594,21 @@ TEST_F(MainDDiv, LitQuadHandlersLightEveryVertexIntoItsRecord) {
       auto at = [&](u32 o) { return work[p][o - 12]; };
       EXPECT_EQ(at(19), k.grey && !ft4 ? 0x26 : 0x27) << "code byte of primitive " << p;
       EXPECT_EQ((u32)at(20) | (u32)at(21) << 8 | (u32)at(22) << 16 | (u32)at(23) << 24, 0x80110000u + 4 * (200 >> 4));
+      // The whole work area: the four vertices, the texture copies of the
+      // textured kinds, the code byte and entry, the marker elsewhere (the
+      // lighting callees are mocked and write nothing).
+      std::vector<u8> want(work[p].size(), 0xEE);
+      auto put = [&](u32 o, u8 v) { want[o - 12] = v; };
+      if (k.grey)
+        for (u32 b = 0; b < 4; b++) put(12 + b, rf_rd8(q + (b < 2 ? 6 : 8) + b));
+      put(19, at(19));
+      for (u32 b = 0; b < 4; b++) put(20 + b, at(20 + b));
+      for (u32 v = 0; v < 4; v++) {
+        for (u32 b = 0; b < 8; b++) put(24 + 24 * v + b, rf_rd8(VT + 8 * (1 + 4 * p + v) + b));
+        if (k.grey)
+          for (u32 b = 0; b < 4; b++) put(32 + 24 * v + b, rf_rd8(q + 4 + 4 * v + b));
+      }
+      EXPECT_EQ(work[p], want) << "work area of primitive " << p;
     }
     // The texture copies of the first primitive: the two ids, then one word per vertex.
     const bool tex = k.grey;
