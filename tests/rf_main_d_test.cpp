@@ -813,16 +813,33 @@ TEST_F(MainD, CameraBuildersCallEveryCalleeInOrderFromTheirFrame) {
     want.push_back({TRANS, {F + 48, F + 80}});
     want.push_back({APPLY, {F + 80, F + 68, F + 144}});
     want.push_back({MUL2, {WS, F + 80}});
-    rf_calls.clear();
-    rf_args({RV});
-    EXPECT_EQ(rf_call(fn), 0u);
-    ASSERT_EQ(rf_calls.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-      const RfCall &c = rf_calls[i];
-      EXPECT_EQ(c.addr, want[i].addr) << "call " << i;
-      EXPECT_EQ(std::vector<u32>(c.a, c.a + want[i].a.size()), want[i].a) << "call " << i << std::hex << " to " << c.addr;
-      EXPECT_EQ(c.sp, F) << "call " << i;
-    }
+    auto expect_calls_of = [&](const std::vector<Want> &want) {
+      rf_calls.clear();
+      rf_args({RV});
+      EXPECT_EQ(rf_call(fn), 0u);
+      ASSERT_EQ(rf_calls.size(), want.size());
+      for (size_t i = 0; i < want.size(); i++) {
+        const RfCall &c = rf_calls[i];
+        EXPECT_EQ(c.addr, want[i].addr) << "call " << i;
+        EXPECT_EQ(std::vector<u32>(c.a, c.a + want[i].a.size()), want[i].a)
+            << "call " << i << std::hex << " to " << c.addr;
+        EXPECT_EQ(c.sp, F) << "call " << i;
+      }
+    };
+    expect_calls_of(want);
+    // Straight up (dx = dz = 0, dy = 500) and no parent: the turn about x
+    // alone, then the translation.
+    const s32 up[8] = {10, 20, 30, 10, 520, 30, 77, 0};
+    for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)up[i]);
+    if (!l)
+      want = {{ROTZ, {WS, (u32)-77}}, {FIT, {RV, F + 16}}, {ROOT, {250000}}, {ROOT, {0}}};
+    else
+      want = {{ROTZ, {WS, (u32)-77}}, {LZC, {250000}}, {ROOT, {250000}}, {LZC, {0}}, {ROOT, {0}}, {ROOT, {250000}}};
+    want.push_back({AXIS, {F + 48, 4096, 0, 'x'}});
+    want.push_back({MUL, {WS, F + 48}});
+    want.push_back({APPLY, {WS, F + 144, WS + 20}});
+    expect_calls_of(want);
+    for (u32 i = 0; i < 8; i++) rf_wr32(RV + 4 * i, (u32)rv[i]);
   }
 }
 
