@@ -1330,6 +1330,7 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   };
   rf_args({PK, W, 0, W + 120});
   EXPECT_EQ(rf_call("div_emit_ft4"), PK + 160);
+  EXPECT_EQ(zel_mach->cpu.r[4], PK + 160) << "a0 too";
   const u32 F = W + 120, m01 = F, m02 = F + 24, m13 = F + 48, m23 = F + 72, mc = F + 96;
   const u32 p0 = W + 24, p1 = W + 48, p2 = W + 72, p3 = W + 96;
   ASSERT_EQ(seen.size(), 4u);
