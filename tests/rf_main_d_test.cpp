@@ -1295,6 +1295,13 @@ TEST_F( MainDDiv, TrianglesDivideIntoFourPerLevelInLeafOrder) {
         EXPECT_EQ(mem_read8(at[k] + 14), (u8)((202 + 10 * a + 10 * b) >> 1)) << k;
         EXPECT_EQ(mem_read8(at[k] + 15), 0xEE) << k;
       }
+      // Each midpoint's coordinates whole (signed halves, floored), and no
+      // byte of them averaged again after the projection.
+      const s16 xyz[3][3] = {{0, -80, 0}, {50, 5, 0}, {-50, 5, 0}};
+      for (u32 k = 0; k < 3; k++)
+        for (u32 c = 0; c < 3; c++) {
+          EXPECT_EQ((s16)mem_read16(at[k] + 2 * c), xyz[k][c]) << "midpoint " << k << " coordinate " << c;
+        }
     } else {
       EXPECT_EQ(rd(W + 96 + 172), RF_RET) << "the entry's return address for the next level";
     }
@@ -1349,6 +1356,21 @@ TEST_F( MainDDiv, QuadrilateralsDivideAroundTheirCentre) {
   EXPECT_EQ(mem_read8(m13 + 9), (70 + 111) >> 1);
   EXPECT_EQ(mem_read8(m23 + 9), (90 + 111) >> 1);
   EXPECT_EQ(rd(m13 + 20), 0u) << "a leaf level leaves m13's depth unwritten";
+  // Corners of both signs: each midpoint's and the centre's coordinates as
+  // signed halfwords, untouched by the byte averaging.
+  const s16 cx[4] = {-100, 60, -20, 100}, cy[4] = {-50, -50, 70, 70};
+  for (u32 i = 0; i < 4; i++) record(W + 24 + 24 * i, cx[i], cy[i], 1000, 0);
+  rf_args({PK, W, 0, W + 120});
+  EXPECT_EQ(rf_call("div_emit_ft4"), PK + 160);
+  struct {
+    u32 at;
+    s16 x, y;
+  } mids[] = {{m01, -20, -50}, {m02, -60, 10}, {m13, 80, 10}, {m23, 40, 70}, {mc, 10, 10}};
+  for (auto &m : mids) {
+    EXPECT_EQ((s16)mem_read16(m.at), m.x) << std::hex << m.at - F;
+    EXPECT_EQ((s16)mem_read16(m.at + 2), m.y) << std::hex << m.at - F;
+    EXPECT_EQ((s16)mem_read16(m.at + 4), 0) << std::hex << m.at - F;
+  }
 }
 
 // Three levels: the first records the entry's return address for the
