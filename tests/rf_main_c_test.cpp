@@ -316,6 +316,80 @@ TEST_F(MainC, RequestRunsAtOnceOnlyWhenEverythingIsIdle) {
   }
 }
 
+// Both paths whole: every call with its arguments and sp in order, every
+// word of the ring (the slots beside the written one included), the saved
+// mask, the record of the last request run at once, and the write index's wrap.
+TEST_F(MainC, RequestPathsCallAndStoreEverythingInOrder) {
+  constexpr u32 ROUTINE = 0x80073000, PARAM = 0x80100000, ARG = 0x77, MASKW = 0x8004E49C, LAST = 0x8004E484;
+  constexpr u32 SET_ALARM = 0x8002C1E4, INTR = 0x8003C190, DMACB = 0x8003C074, RUN = 0x8002BC54;
+  for (u32 i = 0; i < 21; i++) rf_wr32(PARAM + 4 * i, 0x1000 + 3 * i);
+  struct {
+    const char *what;
+    u8 on;
+    u32 wr, rd, len, words, v0;
+  } cases[] = {
+      {"at once", 0, 62, 60, 20, 0, 0},
+      {"queued", 1, 62, 60, 20, 5, 3},
+      {"queued at the last slot", 1, 63, 10, 7, 1, 54},
+      {"queued without a copy", 1, 0, 2, 0, 0, 63},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool now = c.on == 0;
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 i = 0; i < 6144; i += 4) rf_wr32(QUEUE + i, 0xCCCCCCCC);
+    for (u32 a = 0x8004E480; a < 0x8004E4B0; a += 4)
+      if (a != QWR && a != QRD) rf_wr32(a, 0xDDDDDDDD);
+    rf_wr32(0x8004E480, DPCR);
+    rf_mock(SET_ALARM);
+    rf_mock(0x8002C218, {0});
+    rf_mock(INTR, {0x55, 0x66});
+    rf_mock(DMACB);
+    rf_mock(RUN);
+    rf_mock(ROUTINE);
+    rf_wr8(0x8004E391, c.on);
+    rf_wr32(QWR, c.wr);
+    rf_wr32(QRD, c.rd);
+    rf_wr32(0x8004E398, 0);
+    rf_args({ROUTINE, PARAM, c.len, ARG});
+    rf_io_script = {{GP1, {0x04000000}}};
+    rf_io_begin();
+    EXPECT_EQ(rf_call("gpu_addque2"), c.v0);
+    rf_io_end();
+    std::vector<std::vector<u32>> want;  // callee, a0, a1
+    if (now)
+      want = {{SET_ALARM}, {INTR, 0}, {ROUTINE, PARAM, ARG}, {INTR, 0x55}};
+    else
+      want = {{SET_ALARM}, {INTR, 0}, {DMACB, 2, RUN}, {INTR, 0x55}, {RUN}};
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t k = 0; k < want.size(); k++) {
+      EXPECT_EQ(rf_calls[k].addr, want[k][0]) << k;
+      for (size_t j = 1; j < want[k].size(); j++) EXPECT_EQ(rf_calls[k].a[j - 1], want[k][j]) << k << " a" << j - 1;
+      EXPECT_EQ(rf_calls[k].sp, RF_SP) << k;
+    }
+    EXPECT_EQ(rf_rd32(MASKW), 0x55u);
+    EXPECT_EQ(rf_rd32(0x8004E398), 1u);
+    EXPECT_EQ(rf_rd32(QWR), now ? c.wr : (c.wr + 1) & 63);
+    EXPECT_EQ(rf_rd32(QRD), c.rd);
+    const std::vector<u32> last = now ? std::vector<u32>{ROUTINE, PARAM, ARG} : std::vector<u32>(3, 0xDDDDDDDD);
+    EXPECT_EQ((std::vector<u32>{rf_rd32(LAST), rf_rd32(LAST + 4), rf_rd32(LAST + 8)}), last);
+    EXPECT_EQ(rf_rd32(LAST + 12), 0xDDDDDDDDu);
+    const u32 slot = QUEUE + 96 * c.wr;
+    for (u32 a = QUEUE; a < QUEUE + 6144; a += 4) {
+      u32 w = 0xCCCCCCCC;
+      if (!now && a >= slot && a < slot + 96) {
+        const u32 o = a - slot;
+        if (o == 0) w = ROUTINE;
+        else if (o == 4) w = c.len ? slot + 12 : PARAM;
+        else if (o == 8) w = ARG;
+        else if (o >= 12 && (o - 12) / 4 < c.words) w = 0x1000 + 3 * ((o - 12) / 4);
+      }
+      ASSERT_EQ(rf_rd32(a), w) << "ring word +" << a - QUEUE;
+    }
+  }
+}
+
 TEST_F(MainC, FullRingTimesOutWithoutWriting) {
   rf_mock(0x8002C1E4);
   RfMock &alarm = rf_mock(0x8002C218, {0, 0, 1});
@@ -506,6 +580,91 @@ TEST_F(MainC, ResetAndVersionProbe) {
     rf_args({p.mode});
     EXPECT_EQ(rf_call("gpu_version"), p.want) << p.mode << " " << p.answer;
     EXPECT_EQ(writes(), p.writes);
+    rf_io_end();
+  }
+}
+
+// Every mode of the reset (bit 3 ignored by the class, kept in the version
+// probe's argument): each call with all its arguments and sp in order, every
+// register access, and the saved mask.
+TEST_F(MainC, ResetEveryModeCallsAndRegisterAccessesInOrder) {
+  RfMock &mask = rf_mock(0x8003C190, {0x1234, 0x9999});
+  rf_mock(0x8002C460);
+  RfMock &version = rf_mock(0x8002C384, {3});
+  const std::vector<RfIo> full = {W(CHCR2, 0x401), Rd(DPCR, 0x00F0F000), W(DPCR, 0x00F0F800), W(GP1, 0)};
+  const std::vector<RfIo> ack = {W(CHCR2, 0x401), Rd(DPCR, 0x00F0F000), W(DPCR, 0x00F0F800), W(GP1, 0x02000000),
+                                 W(GP1, 0x01000000)};
+  for (u32 mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 0xDu, 0xBu}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const u32 m = mode & 7;
+    for (RfMock &k : rf_mocks()) k.calls.clear();
+    rf_calls.clear();
+    mask.results = {0x1234, 0x9999};
+    rf_wr32(QWR, 5);
+    rf_wr32(QRD, 7);
+    rf_wr32(0x8004E4A4, 0xDEADBEEF);
+    rf_io_script = {{DPCR, {0x00F0F000}}};
+    rf_io_begin();
+    rf_args({mode});
+    EXPECT_EQ(rf_call("gpu_lib_reset"), m == 0 ? 3u : 0u);
+    EXPECT_EQ(rf_io_log(), m == 0 || m == 5 ? full : m == 1 || m == 3 ? ack : std::vector<RfIo>{});
+    rf_io_end();
+    struct Want {
+      u32 addr, a0, a1, a2;
+    };
+    std::vector<Want> want = {{0x8003C190, 0, 0, 0}};
+    if (m == 0 || m == 5) {
+      want.push_back({0x8002C460, 0x80054E44, 0, 256});
+      want.push_back({0x8002C460, QUEUE, 0, 6144});
+    }
+    want.push_back({0x8003C190, 0x1234, 0, 0});
+    if (m == 0) want.push_back({0x8002C384, mode, 0, 0});
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &k = rf_calls[i];
+      EXPECT_EQ(k.addr, want[i].addr) << i;
+      EXPECT_EQ(k.a[0], want[i].a0) << i;
+      EXPECT_EQ(k.sp, RF_SP) << i;
+      if (want[i].addr == 0x8002C460) {
+        EXPECT_EQ(k.a[1], want[i].a1) << i;
+        EXPECT_EQ(k.a[2], want[i].a2) << i;
+      }
+    }
+    EXPECT_EQ(rf_rd32(0x8004E4A4), 0x1234u) << "the mask of the first call is kept";
+    EXPECT_EQ(rf_rd32(QWR), 0u);
+    EXPECT_EQ(rf_rd32(QRD), 0u);
+    EXPECT_EQ(version.calls.size(), m == 0 ? 1u : 0u);
+  }
+}
+
+// The probe at each side of its figures: only the answer's low 24 bits are
+// compared with 2, only GPUSTAT's low 14 bits go back in the draw-mode word,
+// and the second GPUSTAT read (after the GP0 read) decides bit 12.
+TEST_F(MainC, VersionProbeMasksEachAnswerAndRereadsTheStatus) {
+  struct {
+    u32 mode, answer;
+    std::vector<u32> stat;
+    u32 want;
+    std::vector<RfIo> io;
+  } probes[] = {
+      {0, 0xFF000002, {0}, 3, {W(GP1, 0x10000007), Rd(GP0, 0xFF000002)}},
+      {0x18, 0x7F000002, {0}, 4, {W(GP1, 0x10000007), Rd(GP0, 0x7F000002), W(GP1, 0x09000001)}},
+      {0, 3, {0xFFFFEFFF, 0x1000}, 1,
+       {W(GP1, 0x10000007), Rd(GP0, 3), Rd(GP1, 0xFFFFEFFF), W(GP0, 0xE1003FFF), Rd(GP0, 0), Rd(GP1, 0x1000)}},
+      {0, 0x102, {0x1000, 0xFFFFEFFF}, 0,
+       {W(GP1, 0x10000007), Rd(GP0, 0x102), Rd(GP1, 0x1000), W(GP0, 0xE1001000), Rd(GP0, 0), Rd(GP1, 0xFFFFEFFF)}},
+      {7, 6, {0, 0x1000}, 1,
+       {W(GP1, 0x10000007), Rd(GP0, 6), Rd(GP1, 0), W(GP0, 0xE1001000), Rd(GP0, 0), Rd(GP1, 0x1000)}},
+      {0xF, 0, {0x0234, 0x1000}, 2,
+       {W(GP1, 0x10000007), Rd(GP0, 0), Rd(GP1, 0x0234), W(GP0, 0xE1001234), Rd(GP0, 0), Rd(GP1, 0x1000),
+        W(GP1, 0x20000504)}},
+  };
+  for (auto &p : probes) {
+    rf_io_script = {{GP0, {p.answer, 0}}, {GP1, p.stat}};
+    rf_io_begin();
+    rf_args({p.mode});
+    EXPECT_EQ(rf_call("gpu_version"), p.want) << std::hex << p.mode << " " << p.answer;
+    EXPECT_EQ(rf_io_log(), p.io) << std::hex << p.mode << " " << p.answer;
     rf_io_end();
   }
 }
@@ -880,9 +1039,14 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {64, 16, 256, 240, 5, 5, 1, 0x02030201, (16u << 16) | 64, (240u << 16) | 256, 9},
       {8, 16, 64, 240, 100, 7, 1, 0x60030201, (9u << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 320, 240, 0, 0, 0, 0xAAAAAAAA, 0xAAAAAAAA, 0xAAAAAAAA, 6},
+      // each side of both clamps: negative sizes give 0, the limits minus one stay
+      {0, 0, -4, -2, 3, 3, 1, 0x02030201, 0, 0, 9},
+      {0, 0, 1023, 511, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {0, 0, 1024, 512, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {128, 4, 1022, 510, 0, 0, 1, 0x60030201, (4u << 16) | 128, (510u << 16) | 1022, 9},
   };
   for (auto &c : cases) {
-    for (u32 i = 0; i < 64; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
+    for (u32 i = 0; i < 96; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
     rf_wr16(ENV + 0, (u16)c.x);
     rf_wr16(ENV + 2, (u16)c.y);
     rf_wr16(ENV + 4, (u16)c.w);
@@ -902,6 +1066,11 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
     EXPECT_EQ(rf_rd32(PK + 28), c.w28);
     EXPECT_EQ(rf_rd32(PK + 32), c.w32);
     EXPECT_EQ(rf_rd32(PK + 36), c.w36);
+    // the rest of the packet and the words after it
+    EXPECT_EQ(rf_rd32(PK), ((u32)c.len << 24) | 0xAAAAAAu) << "the link's address bits are kept";
+    const u32 mid[4] = {0xE4000000, 0xE5000000, 0xE1000000, 0xE2000000};
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 8 + 4 * k), mid[k]) << "+" << 8 + 4 * k;
+    for (u32 i = 40; i < 96; i += 4) EXPECT_EQ(rf_rd32(PK + i), 0xAAAAAAAAu) << "+" << i;
   }
   EXPECT_EQ(rf_mock_at(0x8002ADE8).calls[0].a[0], 319u) << "bottom-right corner";
 }
@@ -1184,12 +1353,17 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     u32 c;
     bool shortform;
     u32 wh;
+    u32 stat = 0x7FF;
   } cases[] = {
       {0, 1024, 512, 0x000000FF, false, (511u << 16) | 1023},
       {0, 1024, 512, 0x80123456, false, (511u << 16) | 1023},
       {0, 960, 512, 0x80FFFFFF, true, (511u << 16) | 960},
       {64, 64, 1, 0, true, (1u << 16) | 64},
       {8, 64, 1, 0, false, (1u << 16) | 64},
+      // negative sizes clamp to 0; the limits themselves stay; GPUSTAT's bits above 10 stay out
+      {0, -5, -1, 0x00ABCDEF, true, 0, 0x01C0F5A5},
+      {128, 128, 513, 0x80000000, true, (511u << 16) | 128, 0x00000155},
+      {32, 1023, 511, 0x7F000001, false, (511u << 16) | 1023, 0xFFFFF800},
   };
   for (auto &c : cases) {
     rf_wr16(RECT, (u16)c.x);
@@ -1197,14 +1371,14 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     rf_wr16(RECT + 4, (u16)c.w);
     rf_wr16(RECT + 6, (u16)c.h);
     for (u32 i = 0; i < 52; i += 4) rf_wr32(Q + i, 0xCCCCCCCC);
-    rf_io_script = {{GP1, {0x7FF}}};
+    rf_io_script = {{GP1, {c.stat}}};
     rf_io_begin();
     rf_args({RECT, c.c});
     EXPECT_EQ(rf_call("gpu_clear"), 0u);
     rf_io_end();
     SCOPED_TRACE(testing::Message() << c.x << " " << c.w);
     EXPECT_EQ(rf_rd32(RECT + 4), c.wh) << "clamped in place";
-    u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | 0x7FF;
+    u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | (c.stat & 0x7FF);
     const u32 xy = 0x00300000u | (u16)c.x;
     if (c.shortform) {
       EXPECT_EQ(rf_rd32(Q), 0x05FFFFFFu);
@@ -1226,6 +1400,7 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     }
     EXPECT_EQ(dma.calls.back().a[0], Q);
   }
+  // the last case is a long form
   EXPECT_EQ(rf_rd32(Q + 40), 0xE3000103u) << "the GPU's own drawing area and offset restored";
   EXPECT_EQ(rf_rd32(Q + 44), 0xE4000104u);
   EXPECT_EQ(rf_rd32(Q + 48), 0xE5000105u);
@@ -1449,6 +1624,20 @@ TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
   EXPECT_EQ(rf_call("MulMatrix"), A);
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++) EXPECT_EQ(elem(A, r, c), product(a, a, r, c)) << r << c;
+  // Into the first of two matrices: every byte of the second and both translations kept.
+  put_matrix(A, a);
+  put_matrix(B, b);
+  for (u32 i = 32; i < 40; i += 4) rf_wr32(A + i, 0x5A5A5A5A);
+  std::vector<u32> before;
+  for (u32 i = 0; i < 40; i += 4) before.push_back(rf_rd32(B + i));
+  rf_args({A, B});
+  EXPECT_EQ(rf_call("MulMatrix"), A);
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) EXPECT_EQ(elem(A, r, c), product(a, b, r, c)) << r << c;
+  EXPECT_EQ(rf_rd16(A + 18), product(a, b, 2, 2) < 0 ? 0xFFFF : 0);
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(A + 20 + 4 * k), a.t[k]) << "translation " << k;
+  for (u32 i = 32; i < 40; i += 4) EXPECT_EQ(rf_rd32(A + i), 0x5A5A5A5Au);
+  for (u32 i = 0; i < 40; i += 4) EXPECT_EQ(rf_rd32(B + i), before[i / 4]) << "m1 +" << i;
 }
 
 TEST_F(MainC, ArcTangentAgainstTheFormula) {
