@@ -3,6 +3,7 @@
 // graphics system's set-up, the gouraud subdivision and the TMD sorters, with
 // their guest callees mocked and the real GTE.
 #include <cmath>
+#include <map>
 
 #include "packets.h"
 #include "rf_harness.h"
@@ -869,6 +870,38 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   EXPECT_EQ(ctl.calls[2].a[0], 0x07000000u + ((312u << 10) & 0xFFC00) + 310);
 }
 
+// The display environment reports itself first, from debug level 2 up (the
+// level an unsigned byte), through the print routine the library names.
+TEST_F(MainC, DisplayEnvironmentDebugMessageFromLevelTwo) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000, PRINT2 = 0x80070100;
+  rf_wr32(ROUTINES + 16, CTL);
+  rf_mock(CTL);
+  rf_mock(0x8003CB0C, {0});
+  rf_mock(0x80044D10);
+  RfMock &p1 = rf_mock(PRINT);
+  RfMock &p2 = rf_mock(PRINT2);
+  for (u8 level : {0, 1, 2, 3, 0x80, 0xFF}) {
+    SCOPED_TRACE(testing::Message() << "level " << (int)level);
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    rf_wr8(0x8004E392, level);
+    rf_wr32(0x8004E38C, level == 3 ? PRINT2 : PRINT);
+    p1.calls.clear();
+    p2.calls.clear();
+    rf_calls.clear();
+    rf_args({ENV});
+    EXPECT_EQ(rf_call("PutDispEnv"), ENV);
+    const RfMock &p = level == 3 ? p2 : p1;
+    EXPECT_EQ(p1.calls.size() + p2.calls.size(), level >= 2 ? 1u : 0u);
+    if (level >= 2) {
+      ASSERT_EQ(p.calls.size(), 1u);
+      EXPECT_EQ(rf_calls[0].addr, level == 3 ? PRINT2 : PRINT) << "reported before anything is sent";
+      EXPECT_EQ(p.calls[0].a[0], 0x800115ACu);
+      EXPECT_EQ(p.calls[0].a[1], ENV);
+      EXPECT_EQ(p.calls[0].sp, RF_SP);
+    }
+  }
+}
+
 // The screen ranges on each side of every figure: the horizontal start's
 // -10 and 269, the end's minimum span of 80 and its 3290, the vertical
 // start's 16 (with PAL's 3 lines more), 256 or 310 and the end's 2-line
@@ -1044,6 +1077,7 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {0, 0, 1023, 511, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
       {0, 0, 1024, 512, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
       {128, 4, 1022, 510, 0, 0, 1, 0x60030201, (4u << 16) | 128, (510u << 16) | 1022, 9},
+      {40, 3, 100, 20, 1, 0, 1, 0x60030201, (3u << 16) | 39, (20u << 16) | 100, 9},  // odd differences
   };
   for (auto &c : cases) {
     for (u32 i = 0; i < 96; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
@@ -1210,9 +1244,12 @@ TEST_F(MainC, LoadImageSplitsWordsBetweenCpuAndDma) {
     rf_io_script = {{GP1, {0x04000000}}};
     rf_io_begin();
     rf_args({RECT, PIX});
+    rf_calls.clear();
     EXPECT_EQ((s32)rf_call("gpu_load_image"), c.v0);
     std::vector<RfIo> w = writes();
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    ASSERT_FALSE(rf_calls.empty());
+    EXPECT_EQ(rf_calls[0].addr, 0x8002C1E4u) << "armed before the size is taken";
     if (c.v0 < 0) {
       EXPECT_TRUE(w.empty());
       rf_io_end();
@@ -1299,7 +1336,7 @@ TEST_F(MainC, StoreImageReadsTheRestByCpu) {
 // second wait, nothing after the command and the rectangle).
 TEST_F(MainC, ImageWorkersWaitForTheGpuUnderTheAlarm) {
   const u32 RECT = 0x80100000, PIX = 0x80110000;
-  rf_mock(0x8002C1E4);
+  RfMock &arm = rf_mock(0x8002C1E4);
   RfMock &alarm = rf_mock(0x8002C218);
   const std::vector<RfIo> head_load = {W(GP1, 0x04000000), W(GP0, 0x01000000), W(GP0, 0xA0000000),
                                        W(GP0, 0x00200010), W(GP0, 0x00010001)};
@@ -1325,10 +1362,15 @@ TEST_F(MainC, ImageWorkersWaitForTheGpuUnderTheAlarm) {
     rf_wr32(PIX, 0x5555AAAA);
     alarm.results = c.alarms;
     alarm.calls.clear();
+    arm.calls.clear();
+    rf_calls.clear();
     rf_io_script = {{GP1, c.stat}, {GP0, {0x77778888}}};
     rf_io_begin();
     rf_args({RECT, PIX});
     EXPECT_EQ((s32)rf_call(c.fn), c.v0);
+    ASSERT_FALSE(rf_calls.empty());
+    EXPECT_EQ(rf_calls[0].addr, 0x8002C1E4u) << "the wait is armed first, once";
+    EXPECT_EQ(arm.calls.size(), 1u);
     std::vector<RfIo> w = writes();
     if (c.v0 == 0 && c.fn[4] == 'l') {
       ASSERT_EQ(w.size(), c.writes.size() + 1);
@@ -1716,6 +1758,49 @@ TEST_F(MainC, GraphicsSystemParameters) {
   rf_call("gs_init_params");
 }
 
+// Every byte of every record the set-up writes, and the bytes around each,
+// laid with a pattern first: the stores of 0 and the pads show too.
+TEST_F(MainC, GraphicsSystemParametersWriteEveryByteOfTheirsOnly) {
+  struct Region {
+    u32 addr, len;
+  };
+  const Region regions[] = {{0x80059150, 16}, {0x80059160, 32}, {0x80059288, 32}, {0x80058E70, 32},
+                            {0x80058F60, 32}, {0x80058E08, 4},  {0x800592B0, 8},  {0x8005839C, 8},
+                            {0x80054F60, 32}, {0x8005AE78, 4}};
+  std::map<u32, u8> want;
+  for (const Region &r : regions)
+    for (u32 i = 0; i < r.len + 8; i++) {
+      const u32 a = r.addr - 4 + i;
+      const u8 v = (u8)(0x5A ^ (a * 7));
+      rf_wr8(a, v);
+      want[a] = v;
+    }
+  auto h16 = [&](u32 a, u16 v) { want[a] = (u8)v, want[a + 1] = (u8)(v >> 8); };
+  auto w32 = [&](u32 a, u32 v) { h16(a, (u16)v), h16(a + 2, (u16)(v >> 16)); };
+  const u32 w = 321, h = 239;
+  w32(0x80059158, h);
+  w32(0x80059150, w);
+  const u32 ID = 0x80059160;
+  for (u32 i = 0; i < 9; i++) h16(ID + 2 * i, i % 4 == 0 ? 4096 : 0);
+  for (u32 o = 20; o < 32; o += 4) w32(ID + o, 0);
+  for (u32 m : {0x80059288u, 0x80058E70u, 0x80058F60u})
+    for (u32 i = 0; i < 32; i++) want[m + i] = want[ID + i];  // copies, the identity's pad with them
+  for (u32 m : {0x80058E70u, 0x80058F60u})
+    for (u32 o : {0u, 8u, 16u}) h16(m + o, 0);
+  h16(0x80059288 + 8, (u16)((h << 14) / w / 3));
+  w32(0x80058E08, 0);
+  w32(0x800592B0, 0);
+  h16(0x800592B4, (u16)w);
+  h16(0x800592B6, (u16)h);
+  w32(0x8005839C, 0);
+  w32(0x800583A0, 0);
+  for (u32 q : {0x80054F60u, 0x80054F70u}) want[q + 3] = 3, want[q + 7] = 2;
+  w32(0x8005AE78, 1);
+  rf_args({w | 0x7FFF0000, h | 0x80010000});
+  rf_call("gs_init_params");
+  for (const auto &[a, v] : want) EXPECT_EQ(rf_rd8(a), v) << std::hex << a;
+}
+
 TEST_F(MainC, OffsetGoesToTheGteOrTheDrawingEnvironment) {
   RfMock &geom = rf_mock(0x8002E34C);
   RfMock &put = rf_mock(0x80029F2C);
@@ -1751,6 +1836,59 @@ TEST_F(MainC, OffsetGoesToTheGteOrTheDrawingEnvironment) {
   EXPECT_EQ(rf_rd16(0x80058EE8), 160);
   EXPECT_EQ(rf_rd16(0x80058EEA), 360);
   EXPECT_EQ(rf_rd32(0x80058F58), 0u);
+}
+
+// Both modes, both buffers, both entries, each origin different on each axis
+// and buffer (one negative): the call with its arguments and sp, every byte
+// of the drawing environment and of the GTE offset's neighbourhood.
+TEST_F(MainC, OffsetEachModeAndBufferFromItsOwnOrigins) {
+  constexpr u32 GEOM = 0x8002E34C, PUT = 0x80029F2C, DRAW = 0x80058EE0, GTEOFS = 0x80058F58;
+  const s16 bx[2] = {16, 336}, by[2] = {-8, 264};
+  rf_mock(GEOM);
+  rf_mock(PUT);
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr16(0x80058370 + 2 * i, (u16)bx[i]);
+    rf_wr16(0x80058374 + 2 * i, (u16)by[i]);
+  }
+  rf_wr16(0x80058E08, (u16)-5);
+  rf_wr16(0x80058E0A, 7);
+  for (u16 mode : {0, 4})
+    for (u16 a : {0, 1})
+      for (bool centre : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " buffer " << a << (centre ? " centre" : " given"));
+        rf_wr16(0x8005AE84, mode);
+        rf_wr16(0x8005AE7C, a);
+        for (u32 i = 0; i < 28; i++) rf_wr8(DRAW + i, 0xEE);
+        for (u32 i = 0; i < 12; i += 4) rf_wr32(GTEOFS - 4 + i, 0xC3C3C3C3);
+        rf_calls.clear();
+        const s32 x = centre ? -5 : 100, y = centre ? 7 : 50;
+        if (centre) {
+          rf_call("GsSetDrawBuffOffset");
+        } else {
+          rf_args({(u32)x, (u32)y});
+          rf_call("GsSetOffset");
+        }
+        ASSERT_EQ(rf_calls.size(), 1u);
+        EXPECT_EQ(rf_calls[0].sp, RF_SP);
+        std::vector<u8> env(28, 0xEE);
+        if (mode) {
+          const u16 ox = (u16)(x + bx[a]), oy = (u16)(y + by[a]);
+          EXPECT_EQ(rf_calls[0].addr, PUT);
+          EXPECT_EQ(rf_calls[0].a[0], DRAW);
+          EXPECT_EQ(rf_rd32(GTEOFS), 0u);
+          env[8] = (u8)ox, env[9] = (u8)(ox >> 8), env[10] = (u8)oy, env[11] = (u8)(oy >> 8);
+        } else {
+          const u32 i = a ? 0 : 1;  // the buffer not being drawn
+          const s32 ox = x + bx[i], oy = y + by[i];
+          EXPECT_EQ(rf_calls[0].addr, GEOM);
+          EXPECT_EQ(rf_calls[0].a[0], (u32)ox);
+          EXPECT_EQ(rf_calls[0].a[1], (u32)oy);
+          EXPECT_EQ(rf_rd32(GTEOFS), ((u32)(u16)oy << 16) | (u16)ox);
+        }
+        for (u32 i = 0; i < 28; i++) EXPECT_EQ(rf_rd8(DRAW + i), env[i]) << "draw env +" << i;
+        EXPECT_EQ(rf_rd32(GTEOFS - 4), 0xC3C3C3C3u);
+        EXPECT_EQ(rf_rd32(GTEOFS + 4), 0xC3C3C3C3u);
+      }
 }
 
 TEST_F(MainC, SwapsAlternateBuffersAndCountNeverReachesZero) {
@@ -1852,6 +1990,17 @@ TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
   EXPECT_EQ(rf_calls[0].stack[0], 1u);
   EXPECT_EQ(rf_calls[0].sp, RF_SP - 40);
   EXPECT_EQ(rf_calls[2].a[1], 0xF0u);
+  // Every argument of every call, each from its own low halfword, and sp at each.
+  rf_calls.clear();
+  rf_wr16(0x8005AE7C, 0x1234);
+  rf_args({0xFFFF0100, 0x800000E0, 0x00070006, 0x12340000, 0xABCD0002});
+  rf_call("GsInitGraph");
+  ASSERT_EQ(rf_calls.size(), 5u);
+  EXPECT_EQ((std::vector<u32>{rf_calls[0].a[0], rf_calls[0].a[1], rf_calls[0].a[2], rf_calls[0].a[3], rf_calls[0].stack[0]}),
+            (std::vector<u32>{0x100, 0xE0, 6, 0, 2}));
+  EXPECT_EQ((std::vector<u32>{rf_calls[2].a[0], rf_calls[2].a[1]}), (std::vector<u32>{0x100, 0xE0}));
+  for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 40) << std::hex << c.addr;
+  EXPECT_EQ(rf_rd16(0x8005AE7C), 0) << "buffer 0 drawn first";
 }
 
 // Every byte of both environments for each reset choice and video mode: the
