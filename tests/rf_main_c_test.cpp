@@ -1993,12 +1993,12 @@ TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
   // Every argument of every call, each from its own low halfword, and sp at each.
   rf_calls.clear();
   rf_wr16(0x8005AE7C, 0x1234);
-  rf_args({0xFFFF0100, 0x800000E0, 0x00070006, 0x12340000, 0xABCD0002});
+  rf_args({0xFFFF0141, 0x800000EF, 0x00070005, 0x12340001, 0xABCD0003});
   rf_call("GsInitGraph");
   ASSERT_EQ(rf_calls.size(), 5u);
   EXPECT_EQ((std::vector<u32>{rf_calls[0].a[0], rf_calls[0].a[1], rf_calls[0].a[2], rf_calls[0].a[3], rf_calls[0].stack[0]}),
-            (std::vector<u32>{0x100, 0xE0, 6, 0, 2}));
-  EXPECT_EQ((std::vector<u32>{rf_calls[2].a[0], rf_calls[2].a[1]}), (std::vector<u32>{0x100, 0xE0}));
+            (std::vector<u32>{0x141, 0xEF, 5, 1, 3}));
+  EXPECT_EQ((std::vector<u32>{rf_calls[2].a[0], rf_calls[2].a[1]}), (std::vector<u32>{0x141, 0xEF}));
   for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 40) << std::hex << c.addr;
   EXPECT_EQ(rf_rd16(0x8005AE7C), 0) << "buffer 0 drawn first";
 }
@@ -2119,6 +2119,21 @@ TEST_F(MainC, LightMatrixIsComputedBetweenPushAndPop) {
   EXPECT_EQ(mul.calls[0].a[0], RF_SP - 64 + 16);
   EXPECT_EQ(mul.calls[0].a[1], M);
   EXPECT_EQ(rf_calls[3].a[0], RF_SP - 64 + 16);
+  // The whole 32-byte light matrix goes to the frame, nothing after it; every call from the frame.
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(0x80058E70 + i, 0x10203040u + 0x01010101u * i);
+  rf_wr32(RF_SP - 64 + 48, 0x7E577E57);
+  std::vector<u32> seen;
+  mul.action = [&](RfMock &) {
+    for (u32 i = 0; i < 36; i += 4) seen.push_back(rf_rd32(zel_mach->cpu.r[4] + i));
+  };
+  rf_calls.clear();
+  rf_args({M});
+  rf_call("GsSetLightMatrix");
+  std::vector<u32> want;
+  for (u32 i = 0; i < 32; i += 4) want.push_back(0x10203040u + 0x01010101u * i);
+  want.push_back(0x7E577E57);
+  EXPECT_EQ(seen, want);
+  for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 64) << std::hex << c.addr;
 }
 
 // ---- GTE scenes: subdivision and TMD sorters ----
