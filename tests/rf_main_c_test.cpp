@@ -1486,6 +1486,22 @@ TEST_F(MainC, ImageFrontEndsQueueTheirWorkers) {
     EXPECT_EQ(rf_call("MoveImage"), 0xFFFFFFFFu);
   }
   EXPECT_EQ(add.calls.size(), n) << "an empty rectangle queues nothing";
+  // The destination from the low halfword of x and the low one of y; the
+  // packet's own link and command words, and the words after it, left alone.
+  for (u32 i = 0; i < 28; i += 4) rf_wr32(0x8004E438 + i, 0xE7E7E7E7);
+  rf_wr32(RECT + 4, 0x00090005);
+  check.calls.clear();
+  rf_args({RECT, 0xFFFF0031, 0x70041});
+  rf_call("MoveImage");
+  const u32 pkt[7] = {0xE7E7E7E7, 0xE7E7E7E7, 0x00200010, 0x00410031, 0x00090005, 0xE7E7E7E7, 0xE7E7E7E7};
+  for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(0x8004E438 + 4 * i), pkt[i]) << "move packet +" << 4 * i;
+  ASSERT_EQ(check.calls.size(), 1u);
+  EXPECT_EQ(check.calls[0].a[1], RECT);
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP) << std::hex << k.addr;
+  check.calls.clear();
+  rf_args({RECT, 1, 2, 3});
+  rf_call("ClearImage");
+  EXPECT_EQ(check.calls[0].a[1], RECT);
 }
 
 // ---- TMD reader ----
