@@ -1696,6 +1696,20 @@ TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
   for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(A + 20 + 4 * k), a.t[k]) << "translation " << k;
   for (u32 i = 32; i < 40; i += 4) EXPECT_EQ(rf_rd32(A + i), 0x5A5A5A5Au);
   for (u32 i = 0; i < 40; i += 4) EXPECT_EQ(rf_rd32(B + i), before[i / 4]) << "m1 +" << i;
+  // Odd elements everywhere (the low bit of each halfword counts) and negative ones, both products.
+  const Mat a2 = {{{4095, -1, 3}, {-4095, 2047, -2049}, {101, 301, -4095}}, 0x3333, {7, 8, 9}};
+  const Mat b2 = {{{-4095, 1001, 7}, {1, 4095, 511}, {2047, -2999, 4095}}, 0x4444, {10, 11, 12}};
+  for (bool into_first : {false, true}) {
+    put_matrix(A, a2);
+    put_matrix(B, b2);
+    rf_args({A, B});
+    EXPECT_EQ(rf_call(into_first ? "MulMatrix" : "MulMatrix2"), into_first ? A : B);
+    const u32 out = into_first ? A : B;
+    for (int r = 0; r < 3; r++)
+      for (int c = 0; c < 3; c++) EXPECT_EQ(elem(out, r, c), product(a2, b2, r, c)) << into_first << " " << r << c;
+    EXPECT_EQ(rf_rd16(out + 18), product(a2, b2, 2, 2) < 0 ? 0xFFFF : 0);
+    for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(out + 20 + 4 * k), (into_first ? a2 : b2).t[k]);
+  }
 }
 
 TEST_F(MainC, ArcTangentAgainstTheFormula) {
