@@ -1699,17 +1699,21 @@ TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
   // Odd elements everywhere (the low bit of each halfword counts) and negative ones, both products.
   const Mat a2 = {{{4095, -1, 3}, {-4095, 2047, -2049}, {101, 301, -4095}}, 0x3333, {7, 8, 9}};
   const Mat b2 = {{{-4095, 1001, 7}, {1, 4095, 511}, {2047, -2999, 4095}}, 0x4444, {10, 11, 12}};
-  for (bool into_first : {false, true}) {
-    put_matrix(A, a2);
-    put_matrix(B, b2);
-    rf_args({A, B});
-    EXPECT_EQ(rf_call(into_first ? "MulMatrix" : "MulMatrix2"), into_first ? A : B);
-    const u32 out = into_first ? A : B;
-    for (int r = 0; r < 3; r++)
-      for (int c = 0; c < 3; c++) EXPECT_EQ(elem(out, r, c), product(a2, b2, r, c)) << into_first << " " << r << c;
-    EXPECT_EQ(rf_rd16(out + 18), product(a2, b2, 2, 2) < 0 ? 0xFFFF : 0);
-    for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(out + 20 + 4 * k), (into_first ? a2 : b2).t[k]);
-  }
+  // With the identity on one side the other comes out bit for bit.
+  const Mat id = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, 0x5555, {13, 14, 15}};
+  const std::pair<Mat, Mat> pairs[] = {{a2, b2}, {id, b2}, {a2, id}};
+  for (const auto &[x, y] : pairs)
+    for (bool into_first : {false, true}) {
+      put_matrix(A, x);
+      put_matrix(B, y);
+      rf_args({A, B});
+      EXPECT_EQ(rf_call(into_first ? "MulMatrix" : "MulMatrix2"), into_first ? A : B);
+      const u32 out = into_first ? A : B;
+      for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++) EXPECT_EQ(elem(out, r, c), product(x, y, r, c)) << into_first << " " << r << c;
+      EXPECT_EQ(rf_rd16(out + 18), product(x, y, 2, 2) < 0 ? 0xFFFF : 0);
+      for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(out + 20 + 4 * k), (into_first ? x : y).t[k]);
+    }
 }
 
 TEST_F(MainC, ArcTangentAgainstTheFormula) {
@@ -1729,6 +1733,31 @@ TEST_F(MainC, ArcTangentAgainstTheFormula) {
   EXPECT_EQ(ratan2(-0x400000, -0x300000), ratan2(-4, -3));
   EXPECT_EQ(ratan2(4, 3), 1024 - (s32)rf_rd16(A + 2 * 768));
   EXPECT_EQ(ratan2(3, 4), (s32)rf_rd16(A + 2 * 768));
+  // Exact table entries in every octant, near the diagonal and on each side of
+  // the 0x7FE00000 magnitude figure.
+  auto T = [&](u32 k) { return (s32)rf_rd16(A + 2 * k); };
+  const struct {
+    s32 y, x, want;
+  } exact[] = {
+      {0, 1, T(0)},
+      {1, 0, 1024 - T(0)},
+      {1, 1, 1024 - T(1024)},
+      {1, -1, 2048 - (1024 - T(1024))},
+      {-1, -1, -(2048 - (1024 - T(1024)))},
+      {-1, 1, -(1024 - T(1024))},
+      {1, 2, T(512)},
+      {2, 1, 1024 - T(512)},
+      {1, -2, 2048 - T(512)},
+      {-2, -1, -(2048 - (1024 - T(512)))},
+      {-3, 7, -T(438)},
+      {7, -3, 2048 - (1024 - T(438))},
+      {1, 3, T(341)},
+      {0x1FFFFF, 0x200000, T(1023)},
+      {0x200000, 0x1FFFFF, 1024 - T(1023)},
+      {0x200000, 0x300000, T(0x200000 / 0xC00)},
+      {-0x300000, -0x200000, -(2048 - (1024 - T(0x200000 / 0xC00)))},
+  };
+  for (const auto &c : exact) EXPECT_EQ(ratan2(c.y, c.x), c.want) << c.y << "," << c.x;
   for (s32 y = -3000; y <= 3000; y += 97)
     for (s32 x = -3000; x <= 3000; x += 89) {
       double want = std::atan2((double)y, (double)x) * 2048 / M_PI;
@@ -2076,6 +2105,11 @@ TEST_F(MainC, InitGraph2FillsBothEnvironmentsAndKeepsTheGpuOnlyForBothFlags) {
     for (u32 i = 0; i < 20; i++) EXPECT_EQ(rf_rd8(DISP + i), disp[i]) << "disp env +" << i;
     EXPECT_EQ(rf_rd16(OFS_MODE), c.flags & 4);
   }
+  // An odd size: every bit of the width's low halfword, the height's low one above it.
+  video.results = {0};
+  rf_args({0xAB0141, 0x12300EF, 0, 0, 0});
+  rf_call("GsInitGraph2");
+  EXPECT_EQ(rf_rd32(DISP + 4), 0x00EF0141u);
 }
 
 // Both clip setters in each buffer: the drawing area moved by that buffer's
