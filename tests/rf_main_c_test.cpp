@@ -830,6 +830,29 @@ TEST_F(MainC, CornerAndOffsetWords) {
     rf_args({(u32)c.x, (u32)c.y});
     EXPECT_EQ(rf_call(c.fn), c.want) << c.fn << " type " << (int)c.type << " " << c.x << "," << c.y;
   }
+  // Each side of both clamps, the arguments' low halfwords only, and each
+  // layout's field widths where the VRAM limits let them show.
+  struct {
+    const char *fn;
+    u8 type;
+    u32 x, y;
+    s16 vw, vh;
+    u32 want;
+  } more[] = {
+      {"get_cs", 0, 1023, 511, 1024, 512, 0xE307FFFF}, {"get_cs", 0, 1024, 512, 1024, 512, 0xE307FFFF},
+      {"get_ce", 0, 1022, 510, 1024, 512, 0xE407FBFE}, {"get_ce", 0, 0xFFFFFFFF, 0, 1024, 512, 0xE4000000},
+      {"get_cs", 0, 0x10005, 0x2000A, 1024, 512, 0xE3002805}, {"get_ce", 3, 0x8005, 7, 1024, 512, 0xE4001C00},
+      {"get_ce", 2, 2000, 1000, 2048, 1024, 0xE43E87D0}, {"get_cs", 1, 2048, 1024, 2048, 1024, 0xE33FF7FF},
+      {"get_ofs", 0, 0x955, 0xAAA, 1024, 512, 0xE5155155}, {"get_ofs", 1, 0x1955, 0x1AAA, 1024, 512, 0xE5AAA955},
+      {"get_ofs", 4, 0x800, 0x800, 1024, 512, 0xE5000000},
+  };
+  for (auto &c : more) {
+    rf_wr8(0x8004E390, c.type);
+    rf_wr16(0x8004E394, (u16)c.vw);
+    rf_wr16(0x8004E396, (u16)c.vh);
+    rf_args({c.x, c.y});
+    EXPECT_EQ(rf_call(c.fn), c.want) << c.fn << " type " << (int)c.type << " " << std::hex << c.x << "," << c.y;
+  }
 }
 
 TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
@@ -1013,6 +1036,51 @@ TEST_F(MainC, DisplayModeWordAndStartAtEveryFigure) {
       EXPECT_EQ(disp_x.calls[0].a[0], ENV);
     }
   }
+}
+
+// The video mode is asked again for the mode word and stored again: the
+// ranges follow the first answer, the mode word and its height figure the
+// second, and a mode word sent alone stores its own answer.
+TEST_F(MainC, DisplayModeWordTakesTheVideoModeAskedForIt) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &video = rf_mock(0x8003CB0C);
+  rf_mock(0x80044D10, {}, [](RfMock &) {
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
+  });
+  struct {
+    std::vector<u32> answers;
+    std::vector<u32> words;
+    u8 stored;
+  } cases[] = {
+      {{0, 1}, {0x05000000, 0x06C60260, 0x07040010, 0x08000009}, 1},
+      {{1, 0}, {0x05000000, 0x06C60260, 0x07040C13, 0x08000025}, 0},
+  };
+  for (auto &c : cases) {
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, 320);
+    rf_wr16(ENV + 6, 260);
+    video.results = c.answers;
+    video.calls.clear();
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    EXPECT_EQ(args0(ctl), c.words) << c.answers[0];
+    EXPECT_EQ(video.calls.size(), 2u);
+    EXPECT_EQ(rf_rd8(ENV + 18), c.stored);
+  }
+  // The mode word alone (the interlace flag changed), with the machine now PAL.
+  rf_wr8(ENV + 16, 1);
+  video.results = {1};
+  video.calls.clear();
+  ctl.calls.clear();
+  rf_args({ENV});
+  rf_call("PutDispEnv");
+  EXPECT_EQ(args0(ctl), (std::vector<u32>{0x05000000, 0x08000029}));
+  EXPECT_EQ(video.calls.size(), 1u);
+  EXPECT_EQ(rf_rd8(ENV + 18), 1);
 }
 
 // What each change sends after a first full send: the mode word alone for
