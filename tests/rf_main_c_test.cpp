@@ -1146,6 +1146,9 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {0, 0, 1024, 512, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
       {128, 4, 1022, 510, 0, 0, 1, 0x60030201, (4u << 16) | 128, (510u << 16) | 1022, 9},
       {40, 3, 100, 20, 1, 0, 1, 0x60030201, (3u << 16) | 39, (20u << 16) | 100, 9},  // odd differences
+      // the lowest bit alone of x, then of w, takes the offset-relative rectangle
+      {1, 0, 64, 10, 0, 0, 1, 0x60030201, 1, (10u << 16) | 64, 9},
+      {0, 0, 65, 10, 0, 0, 1, 0x60030201, 0, (10u << 16) | 65, 9},
   };
   for (auto &c : cases) {
     for (u32 i = 0; i < 96; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
@@ -1473,6 +1476,8 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
       // negative sizes clamp to 0; the limits themselves stay; GPUSTAT's bits above 10 stay out
       {0, -5, -1, 0x00ABCDEF, true, 0, 0x01C0F5A5},
       {128, 128, 513, 0x80000000, true, (511u << 16) | 128, 0x00000155},
+      {1, 64, 1, 0, false, (1u << 16) | 64},  // the lowest bit alone of x, then of w
+      {0, 65, 1, 0, false, (1u << 16) | 65},
       {32, 1023, 511, 0x7F000001, false, (511u << 16) | 1023, 0xFFFFF800},
   };
   for (auto &c : cases) {
@@ -2222,6 +2227,7 @@ TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
   rf_wr16(0x80059160, 4096);
   for (u32 i = 4; i < 32; i += 4) rf_wr32(0x80059160 + i, 0x1D000000u + i);  // every word of the identity
   for (u32 super : {0u, 1u, SUP}) {
+    for (u32 a = 0x40; a < 0x60; a++) rf_wr8(a, (u8)(0x90 + a));  // where "super + 76" would land for 0 or 1
     rf_wr32(SUP + 76, 0xDDDD);
     rf_wr32(C, 0xFFFF);
     rf_wr32(C + 36, 0xC36C36C3);
@@ -2235,6 +2241,7 @@ TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
     EXPECT_EQ(rf_rd32(C + 36), 0xC36C36C3u) << "the cached matrix is not touched";
     EXPECT_EQ(rf_rd32(C + 76), 0xC76C76C7u);
     EXPECT_EQ(rf_rd32(SUP + 76), super == SUP ? C : 0xDDDDu);
+    for (u32 a = 0x40; a < 0x60; a++) EXPECT_EQ(rf_rd8(a), (u8)(0x90 + a)) << "no parent: nothing linked at " << a;
   }
 }
 
